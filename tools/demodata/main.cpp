@@ -1,0 +1,21 @@
+// Lays out the demo data set under the folder given on the command line
+// (normally <build>/resource): the game's own formats with simple content.
+#include "tools/demodata/demo_files.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <resource folder>\n", argv[0]);
+        return 2;
+    }
+    const std::string root = std::string(argv[1]) + "/gd_PC/";
+    // A marker that tells a demo set from the original data.
+    const std::string note = "Zenthra demo data\n";
+    if (!demodata::WriteFile(root + "DEMODATA.TXT", demodata::Bytes(note.begin(), note.end()))) {
+        std::fprintf(stderr, "cannot write the demo data under %s\n", root.c_str());
+        return 1;
+    }
+    return 0;
+}
