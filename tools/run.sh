@@ -4,5 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
-./tools/build.sh build -DZENTHRA_TESTS=OFF
+./tools/build.sh build -DCMAKE_BUILD_TYPE=Release -DZENTHRA_TESTS=OFF
 cd build && exec ./zenthra "$@"

@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UBSan, runs every test, then
-# starts the game headless on the demo data.
+# Builds everything in Debug with AddressSanitizer and UBSan and runs every
+# test; the last test starts the game headless on the demo data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
-./tools/build.sh build-check -DZENTHRA_SANITIZE=ON
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+./tools/build.sh build-check -DCMAKE_BUILD_TYPE=Debug -DZENTHRA_SANITIZE=ON
+export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-(cd build-check && ctest --output-on-failure -j "$(nproc)")
-echo "smoke run on the demo data"
-(cd build-check && timeout 300 ./zenthra)
+cd build-check
+ctest --output-on-failure -j "$(nproc)"
