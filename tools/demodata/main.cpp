@@ -1,5 +1,6 @@
 // Lays out the demo data set under the folder given on the command line
 // (normally <build>/resource): the game's own formats with simple content.
+#include "tools/demodata/config_writer.h"
 #include "tools/demodata/demo_files.h"
 
 #include <cstdio>
@@ -15,6 +16,13 @@ int main(int argc, char** argv) {
     const std::string note = "Zenthra demo data\n";
     if (!demodata::WriteFile(root + "DEMODATA.TXT", demodata::Bytes(note.begin(), note.end()))) {
         std::fprintf(stderr, "cannot write the demo data under %s\n", root.c_str());
+        return 1;
+    }
+    // The launch configuration sits in "Config" beside resource/, in the
+    // folder the program starts in.
+    const std::string config = std::string(argv[1]) + "/../Config";
+    if (!demodata::WriteConfigFolder(config)) {
+        std::fprintf(stderr, "cannot write the launch configuration under %s\n", config.c_str());
         return 1;
     }
     return 0;

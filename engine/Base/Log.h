@@ -1,0 +1,26 @@
+// The engine's levelled debug log, written to stderr (the original's debugger output).
+#pragma once
+
+namespace Magic::Base {
+
+enum LogLevel : int {
+    kLogTrace = 0,
+    kLogWarning1 = 1,
+    kLogWarning2 = 2,
+    kLogWarning3 = 3,
+    kLogWarning4 = 4,
+    kLogError = 5,
+};
+
+// "Trace", "Warning_1" .. "Warning_4", "Error"; "" for any other level.
+const char* LogLevelName(int level);
+
+// Messages below the threshold are dropped; 0 at start (everything is printed).
+void SetLogThreshold(int level);
+int GetLogThreshold();
+
+// Prints "[hh:mm:ss][source.PC][Level]" and the formatted message on one line.
+// Prefix and message are each cut to 1023 characters.
+void Log(int level, const char* source, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+} // namespace Magic::Base

@@ -1,0 +1,108 @@
+// The engine's file object over the runtime's buffered files, and the
+// replace-by-rename writer used for files that must never be left half-written.
+#include "engine/IO/File.h"
+
+#include "engine/IO/Path.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace Magic::IO {
+
+namespace {
+const char* ModeString(int mode) {
+    switch (mode) {
+    case File::kReadWriteNew: return "wb+";
+    case File::kRead: return "rb";
+    case File::kWrite: return "wb";
+    case File::kAppendRead: return "ab+";
+    case File::kReadWrite: return "rb+";
+    default: return "";
+    }
+}
+
+// The runtime the game was written for refuses to open a folder as a file;
+// glibc opens it for reading and fails each read, so folders are turned away here.
+std::FILE* OpenHostFile(const std::string& hostPath, const char* mode) {
+    if (*mode == '\0') return nullptr;
+    std::FILE* f = std::fopen(hostPath.c_str(), mode);
+    if (!f) return nullptr;
+    struct stat st;
+    if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+} // namespace
+
+File::~File() { Close(); }
+
+bool File::Open(std::string_view path, int mode) {
+    Close();
+    path_.assign(path);
+    handle_ = OpenHostFile(Path::ToHost(path_), ModeString(mode));
+    return handle_ != nullptr;
+}
+
+std::size_t File::GetSize() {
+    if (!handle_) return kInvalidSize;
+    const long here = std::ftell(handle_);
+    if (here < 0 || std::fseek(handle_, 0, SEEK_END) != 0) return kInvalidSize;
+    const long end = std::ftell(handle_);
+    std::fseek(handle_, here, SEEK_SET);
+    return end < 0 ? kInvalidSize : static_cast<std::size_t>(end);
+}
+
+bool File::Read(void* buffer, std::size_t size, std::size_t* count) {
+    if (!handle_) return false;
+    const std::size_t moved = size == 0 ? 0 : std::fread(buffer, 1, size, handle_);
+    if (count) *count = moved;
+    return true;
+}
+
+bool File::Write(const void* buffer, std::size_t size, std::size_t* count) {
+    if (!handle_) return false;
+    const std::size_t moved = size == 0 ? 0 : std::fwrite(buffer, 1, size, handle_);
+    if (count) *count = moved;
+    return true;
+}
+
+bool File::AtEnd() { return !handle_ || std::feof(handle_) != 0; }
+
+bool File::Rewind() { return handle_ && std::fseek(handle_, 0, SEEK_SET) == 0; }
+
+bool File::Close() {
+    if (!handle_) return false;
+    std::fclose(handle_);
+    handle_ = nullptr;
+    return true;
+}
+
+bool File::Delete(std::string_view path) {
+    return std::remove(Path::ToHost(path).c_str()) == 0;
+}
+
+bool File::Exists(std::string_view path) {
+    File f;
+    return f.Open(path, kRead);
+}
+
+bool WriteFileReplacing(std::string_view path, const void* data, std::size_t size) {
+    if (path.empty()) return false;
+    const std::string target = Path::ToHost(path);
+    const std::string temp = target + ".tmp";
+    std::FILE* f = OpenHostFile(temp, "wb");
+    if (!f) return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(::fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+    std::remove(temp.c_str());
+    return false;
+}
+
+} // namespace Magic::IO

@@ -1,0 +1,5 @@
+// The per-frame immediate vertex stream that all immediate drawing writes into.
+#pragma once
+
+// Empties the stream after a present: no open primitive, writing from the start.
+void QXVImmStreamReset();

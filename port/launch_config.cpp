@@ -1,0 +1,270 @@
+// Reading of the launch configuration files "UserConfig.cfg" and "Keyboard.cfg"
+// (XML through TinyXML), the built-in key tables and the launch language.
+#include "port/launch_config.h"
+
+#include "engine/IO/File.h"
+#include "platform/fs/host_path.h"
+#include "port/input_way.h"
+
+#include <tinyxml.h>
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+// Engine key codes of the DirectInput keys, noted beside each entry.
+const KeyTableEntry DefaultKeyTable[kKeyTableSize] = {
+    {0, 27},        // Start: RETURN
+    {1, 120},       // Up: UP
+    {2, 125},       // Down: DOWN
+    {3, 122},       // Left: LEFT
+    {4, 123},       // Right: RIGHT
+    {5, 44},        // A: X
+    {6, 43},        // B: Z
+    {7, 30},        // X: S
+    {8, 29},        // Y: A
+    {9, kNoKey},    // shoulder buttons: pad only
+    {10, kNoKey},   //
+    {11, 15},       // L: Q
+    {12, 16},       // R: W
+    {13, kNoKey},   // stick directions: pad only
+    {14, kNoKey},   //
+    {15, kNoKey},   //
+    {16, kNoKey},   //
+    {17, 30},       // S
+    {18, 37},       // L
+    {19, 105},      // player 2 Start: NUMPADENTER
+    {20, 71},       // Up: NUMPAD8
+    {21, 75},       // Down: NUMPAD5
+    {22, 74},       // Left: NUMPAD4
+    {23, 76},       // Right: NUMPAD6
+    {24, 81},       // A: NUMPAD0
+    {25, 78},       // B: NUMPAD1
+    {26, 79},       // X: NUMPAD2
+    {27, 80},       // Y: NUMPAD3
+    {28, kNoKey},   //
+    {29, kNoKey},   //
+    {30, 115},      // L: DIVIDE
+    {31, 54},       // R: MULTIPLY
+    {32, kNoKey},   //
+    {33, kNoKey},   //
+    {34, kNoKey},   //
+    {35, kNoKey},   //
+};
+
+const std::int32_t KeyList[kKeyListSize] = {
+    // 0..25: A to Z
+    29, 47, 45, 31, 17, 32, 33, 34, 22, 35, 36, 37, 49, 48, 23, 24, 15, 18, 30, 19, 21, 46, 16, 44, 20, 43,
+    // 26..35: 0 to 9
+    10, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+    // 36..51: APOSTROPHE AT BACKSLASH CIRCUMFLEX COLON COMMA EQUALS GRAVE
+    //         LBRACKET MINUS PERIOD RBRACKET SEMICOLON SLASH SPACE YEN
+    39, 97, 42, 96, 98, 50, 12, 40, 25, 11, 51, 26, 38, 52, 56, 93,
+    // 52..60: LMENU RMENU LCONTROL RCONTROL LSHIFT RSHIFT LWIN RWIN APPS
+    55, 117, 28, 106, 41, 53, 129, 130, 131,
+    // 61..72: BACK CAPITAL CONVERT DELETE DOWN END RETURN ESCAPE HOME INSERT KANA KANJI
+    13, 57, 91, 128, 125, 124, 27, 0, 119, 127, 89, 100,
+    // 73..83: LEFT NOCONVERT NUMLOCK NEXT PRIOR PAUSE RIGHT SCROLL SYSRQ TAB UP
+    122, 92, 68, 126, 121, 118, 123, 69, 116, 14, 120,
+    // 84: one past the engine's keys; choosing it leaves the button's key as it was
+    kEngineKeyCount,
+    // 85..96: F1 to F12
+    58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 84, 85,
+    // 97..106: NUMPAD0 to NUMPAD9
+    81, 78, 79, 80, 74, 75, 76, 70, 71, 72,
+    // 107..113: NUMPADENTER NUMPADEQUALS SUBTRACT DECIMAL ADD DIVIDE MULTIPLY
+    105, 95, 73, 82, 77, 115, 54,
+};
+
+namespace {
+
+constexpr LaunchDisplayRecord kDefaultDisplay = {
+    /*FullScreen*/ 0, /*Width*/ 853, /*Height*/ 480, /*RefreshRate*/ 60, /*Language*/ LaunchLanguageGerman,
+    /*Display*/ 0,    /*Res*/ 0,     /*Analytics*/ 1, /*Reserved*/ 0,
+};
+
+constexpr int kPlayers = 2;
+constexpr int kKeyElements = 16;
+// The pad-button code each key element of a player sets (player 1), or -1
+// for the elements that are read but set nothing.
+constexpr int kKeyElementCodes[kKeyElements] = {1, 2, 3, 4, 8, 5, 7, 6, -1, 11, -1, -1, 12, -1, -1, 0};
+
+// A configuration file is a few kilobytes; anything far larger is not one.
+constexpr std::size_t kMaxConfigFileSize = 1 << 20;
+
+// Diagnostics of the shell go to the debugger output: stderr here.
+void DebugLine(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+// The folder the configuration hangs off: the game's base folder when one is
+// set, else the working directory. Empty when it cannot be found.
+std::string WorkingDirectory() {
+    std::string dir = platform::fs::BaseDirectory();
+    if (!dir.empty()) return dir;
+    std::error_code ec;
+    dir = std::filesystem::current_path(ec).string();
+    return ec ? std::string() : dir;
+}
+
+bool LoadXml(const std::string& path, TiXmlDocument& doc) {
+    Magic::IO::File file;
+    if (!file.Open(path, Magic::IO::File::kRead)) return false;
+    const std::size_t size = file.GetSize();
+    if (size == Magic::IO::File::kInvalidSize || size > kMaxConfigFileSize) return false;
+    std::string text(size, '\0');
+    std::size_t got = 0;
+    if (!file.Read(text.data(), size, &got) || got != size) return false;
+    doc.Parse(text.c_str());
+    return !doc.Error();
+}
+
+// A whole decimal number, blanks around it allowed, within 32 bits.
+bool ParseDecimal(const char* text, std::int32_t& out) {
+    std::string_view s(text);
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return false;
+    out = value;
+    return true;
+}
+
+// Stores the attribute in `field` when it is a number of at least `minimum`.
+bool ReadInt(const TiXmlElement& element, const char* name, std::int32_t& field, std::int32_t minimum = INT_MIN) {
+    const char* text = element.Attribute(name);
+    std::int32_t value = 0;
+    if (!text || !ParseDecimal(text, value) || value < minimum) return false;
+    field = value;
+    return true;
+}
+
+void ReadDisplay(const TiXmlElement& root, LaunchDisplayRecord& display) {
+    ReadInt(root, "FullScreen", display.FullScreen);
+    ReadInt(root, "Display", display.Display, 0);
+    ReadInt(root, "Res", display.Res);
+    ReadInt(root, "Width", display.Width, 1);
+    ReadInt(root, "Height", display.Height, 1);
+    ReadInt(root, "RefreshRate", display.RefreshRate, 0);
+    ReadInt(root, "Language", display.Language);
+    ReadInt(root, "Analytics", display.Analytics);
+}
+
+// The first element called `name`, in document order.
+const TiXmlElement* FindElement(const TiXmlNode& node, const char* name) {
+    for (const TiXmlElement* e = node.FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (std::string_view(e->Value()) == name) return e;
+        if (const TiXmlElement* inner = FindElement(*e, name)) return inner;
+    }
+    return nullptr;
+}
+
+void ReadPlayer(LaunchConfig& config, const TiXmlElement& player, int p) {
+    ReadInt(player, "InputWay", config.InputWay[p]);
+    ReadInt(player, "Vibrate", config.Vibrate[p]);
+    ::InputWay[p] = config.InputWay[p];
+
+    // Key elements beyond the sixteenth, like player elements beyond the
+    // second, have no button to set.
+    int k = 0;
+    for (const TiXmlElement* key = player.FirstChildElement(); key && k < kKeyElements;
+         key = key->NextSiblingElement(), ++k) {
+        std::int32_t index = 0;
+        if (kKeyElementCodes[k] < 0 || !ReadInt(*key, "index", index)) continue;
+        KeyTableAssign(config, kKeyElementCodes[k] + p * kPlayer2CodeOffset, index);
+    }
+}
+
+} // namespace
+
+LaunchConfig::LaunchConfig() : display(kDefaultDisplay), InputWay{1, 1}, Vibrate{1, 1} {
+    for (int i = 0; i < kKeyTableSize; ++i) keyTable[i] = DefaultKeyTable[i];
+}
+
+LaunchConfig::~LaunchConfig() = default;
+
+LaunchConfig* LaunchConfig_GetInstance() {
+    static LaunchConfig instance;
+    return &instance;
+}
+
+const char* LaunchConfigFolder(LaunchConfig& config) {
+    const std::string dir = WorkingDirectory();
+    if (dir.empty()) {
+        DebugLine("Failure to get the path!!! \n");
+        config.configFolder.clear();
+        return nullptr;
+    }
+    DebugLine("The user dir is :");
+    DebugLine(dir);
+    DebugLine("\n");
+    config.configFolder = dir + "/Config/";
+    const std::string host = platform::fs::ResolvePath(config.configFolder);
+    std::error_code ec;
+    if (!std::filesystem::exists(host, ec)) std::filesystem::create_directories(host, ec);
+    return config.configFolder.c_str();
+}
+
+const LaunchDisplayRecord& LaunchConfigRead(LaunchConfig& config) {
+    config.display = kDefaultDisplay;
+    const char* folder = LaunchConfigFolder(config);
+    TiXmlDocument doc;
+    if (!folder || !LoadXml(std::string(folder) + "UserConfig.cfg", doc)) {
+        DebugLine("Failure to load the user config file! \n");
+        return config.display;
+    }
+    DebugLine("Succeed to load the user config file! \n");
+    // Only the first element counts, whatever its name.
+    if (const TiXmlElement* root = doc.FirstChildElement()) ReadDisplay(*root, config.display);
+    config.display.Reserved = 0;
+    KeyboardConfigRead(config, (std::string(folder) + "Keyboard.cfg").c_str());
+    return config.display;
+}
+
+bool KeyboardConfigRead(LaunchConfig& config, const char* path) {
+    TiXmlDocument doc;
+    if (!path || !LoadXml(path, doc)) {
+        DebugLine("Failure to load the key config file! \n");
+        return false;
+    }
+    DebugLine("Succeed to load the key config file! \n");
+    for (int i = 0; i < kKeyTableSize; ++i) config.keyTable[i] = DefaultKeyTable[i];
+
+    const TiXmlElement* players = FindElement(doc, "Players");
+    if (!players) return true;
+    int p = 0;
+    for (const TiXmlElement* player = players->FirstChildElement(); player && p < kPlayers;
+         player = player->NextSiblingElement(), ++p) {
+        ReadPlayer(config, *player, p);
+    }
+    return true;
+}
+
+bool KeyTableAssign(LaunchConfig& config, int code, int listIndex) {
+    if (listIndex < 0 || listIndex >= kKeyListSize) return false;
+    const std::int32_t key = KeyList[listIndex];
+    if (key < 0 || key >= kEngineKeyCount) return false;
+    for (KeyTableEntry& entry : config.keyTable) {
+        if (entry.code == code) {
+            entry.key = key;
+            return true;
+        }
+    }
+    return false;
+}
+
+int LaunchLanguageRead() {
+    const std::string dir = WorkingDirectory();
+    TiXmlDocument doc;
+    if (dir.empty() || !LoadXml(dir + "/Config/UserConfig.cfg", doc)) {
+        DebugLine("Failure to load the User config file! \n");
+        return LaunchLanguageGerman;
+    }
+    std::int32_t language = LaunchLanguageGerman;
+    if (const TiXmlElement* root = doc.FirstChildElement()) ReadInt(*root, "Language", language);
+    return language;
+}

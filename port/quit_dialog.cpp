@@ -1,0 +1,42 @@
+// The quit confirmation: its texts per launch language (UTF-8) and the
+// two-button box, Yes and No, that keeps the game paused until one is chosen.
+#include "port/quit_dialog.h"
+
+#include "platform/window/message_box.h"
+#include "port/launch_config.h"
+
+const char* const QuitDialogCaption = "ZENTHARA";
+
+const char* QuitPromptMessage(int launchLanguage) {
+    switch (launchLanguage) {
+    case LaunchLanguageEnglish:
+        return "Are you sure you want to quit ZENTHARA ?\nYour progress will not be saved!";
+    case LaunchLanguageGerman:
+        return "Sind Sie sicher, dass Sie ZENTHARA beenden wollen?\nIhr Fortschritt wird nicht gespeichert.";
+    case LaunchLanguageSpanish:
+        return "¿Seguro que quieres salir de ZENTHARA ?\nTu progreso no será guardado.";
+    case LaunchLanguageFrench:
+        return "Êtes-vous sûr de vouloir quitter ZENTHARA ?\nVotre progression ne sera pas sauvegardée !";
+    case LaunchLanguageItalian:
+        return "Sei sicuro di voler uscire da ZENTHARA ?\nI tuoi progressi non saranno salvati!";
+    case LaunchLanguageJapanese:
+        return "ZENTHARAを終了してもよろしいですか？\n進行状況は保存されません！";
+    default:
+        return "Are you sure you want to quit ZENTHARA?\nYour progress will not be saved!";
+    }
+}
+
+int QuitDialogShow(SDL_Window* owner, const char* message) {
+    using namespace platform::window;
+    static constexpr MessageBoxButton kButtons[] = {{QuitDialogYes, "Yes"}, {QuitDialogNo, "No"}};
+    MessageBoxRequest request;
+    request.owner = ResolveDialogOwner(owner);
+    request.title = QuitDialogCaption;
+    request.message = message ? message : "";
+    request.buttons = kButtons;
+    request.buttonCount = 2;
+    // No is the safe answer: Return, or closing the box, keeps the game running.
+    request.defaultButton = QuitDialogNo;
+    const int chosen = ShowMessageBox(request);
+    return chosen == QuitDialogYes || chosen == QuitDialogNo ? chosen : QuitDialogFailed;
+}

@@ -1,0 +1,170 @@
+// The port file layer over the engine's File: the data folder, whole-file
+// reads as loading jobs, file sizes, the resource-file reader and save files.
+#include "port/qxv_file.h"
+
+#include "engine/IO/File.h"
+#include "engine/IO/Path.h"
+#include "platform/arena/low_arena.h"
+#include "platform/memory/game_alloc.h"
+#include "port/asyndo.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kResourceRoot = "./resource/";
+constexpr const char* kBaseDataFolder = "gd_PC/";
+
+std::string g_dataFolder = kBaseDataFolder;
+
+// The size of an open file as the layer's int, or -1 when it has none that fits.
+int OpenFileSize(Magic::IO::File& file) {
+    const std::size_t size = file.GetSize();
+    if (size == Magic::IO::File::kInvalidSize || size > static_cast<std::size_t>(INT_MAX - 3)) return -1;
+    return static_cast<int>(size);
+}
+
+int SaveStatus(bool ok) { return ok ? 0 : -4; }
+
+} // namespace
+
+int QXVDataFolderSet(const char* name) {
+    if (!name || std::strcmp(name, "..") == 0) {
+        g_dataFolder = kBaseDataFolder;
+    } else {
+        g_dataFolder = std::string(kBaseDataFolder) + name + "/";
+    }
+    return 0;
+}
+
+const char* QXVDataFolder() { return g_dataFolder.c_str(); }
+
+void QXVLog(const char*, ...) {}
+
+// --- Data files ---
+
+void QXVFileReadJob(void* record) {
+    auto* job = static_cast<QXVFileReadRecord*>(record);
+    QXVResourceFile reader;
+    if (reader.ReadInto(job->destination, job->name.c_str())) {
+        job->result = reader.GetSize();
+        QXVLog("Warning! Reading file: %s", job->name.c_str());
+    } else {
+        job->result = 0;
+        QXVLog("Warning! Can not Read file: %s", job->name.c_str());
+    }
+}
+
+int QXVFileReadAsync(const char* name, void* destination, int* sizeOut) {
+    QXVFileReadRecord job{g_dataFolder + (name ? name : ""), destination, 0};
+    if (name) {
+        if (LoadingMode == 1) {
+            QXV_AsynDoWithNowLoading(QXVFileReadJob, &job);
+        } else {
+            QXV_AsynDoWithCurrentFrame(QXVFileReadJob, &job);
+        }
+    }
+    if (sizeOut) *sizeOut = job.result;
+    return job.result != 0 ? 0 : -1;
+}
+
+int QXVFileGetSize(const char* name, int* sizeOut) {
+    const std::string path = std::string(kResourceRoot) + g_dataFolder + (name ? name : "");
+    Magic::IO::File file;
+    if (!name || !file.Open(Magic::IO::Path::Normalize(path), Magic::IO::File::kRead)) {
+        QXVLog("Warning! Can not Read file: %s", path.c_str());
+        return -1;
+    }
+    const int size = OpenFileSize(file);
+    file.Close();
+    if (size < 0) return -1;
+    // Game code allocates from this size before reading, so round up to whole words.
+    if (sizeOut) *sizeOut = (size + 3) & ~3;
+    return 0;
+}
+
+bool QXVFileExists(const char* path) {
+    return path && Magic::IO::File::Exists(Magic::IO::Path::Normalize(path));
+}
+
+bool QXVFileOpenMode(Magic::IO::File* file, const char* path, int mode) {
+    return file && path && file->Open(Magic::IO::Path::Normalize(path), mode);
+}
+
+bool QXVFileDelete(const char* path) {
+    return path && Magic::IO::File::Delete(Magic::IO::Path::Normalize(path));
+}
+
+std::string QXVStringToLower(const char* text) { return Magic::IO::Path::ToLower(text ? text : ""); }
+
+// --- Resource-file reader ---
+
+QXVResourceFile::QXVResourceFile() : root_(kResourceRoot) {}
+
+QXVResourceFile::~QXVResourceFile() { ReleaseBuffer(); }
+
+void QXVResourceFile::ReleaseBuffer() {
+    if (buffer_) DeferredRelease(buffer_);
+    buffer_ = nullptr;
+}
+
+bool QXVResourceFile::ReadInto(void* destination, const char* name) { return ReadFile(name, destination, false); }
+
+bool QXVResourceFile::Read(const char* name) { return ReadFile(name, nullptr, true); }
+
+bool QXVResourceFile::ReadFile(const char* name, void* destination, bool owned) {
+    if (!name) return false;
+    Magic::IO::File file;
+    if (!file.Open(Magic::IO::Path::Normalize(root_ + name), Magic::IO::File::kRead)) return false;
+    const int size = OpenFileSize(file);
+    if (size < 0 || (!owned && !destination && size > 0)) return false;
+
+    if (owned) {
+        destination = platform::LowAlloc(static_cast<std::size_t>(size));
+        if (!destination) return false;
+    }
+    ReleaseBuffer();
+    if (owned) buffer_ = destination;
+    // Never more than the file's size, even should the file grow meanwhile.
+    std::size_t moved = 0;
+    file.Read(destination, static_cast<std::size_t>(size), &moved);
+    file.Close();
+    size_ = static_cast<int>(moved);
+    return true;
+}
+
+// --- Save files ---
+
+int QXVSaveLastStatus = 0;
+
+int QXVSaveFileWrite(const char* path, const void* buffer, int size) {
+    if (!path || size < 0 || (!buffer && size > 0)) return -4;
+    return SaveStatus(
+        Magic::IO::WriteFileReplacing(Magic::IO::Path::Normalize(path), buffer, static_cast<std::size_t>(size)));
+}
+
+int QXVSaveFileRead(const char* path, void* buffer, int size) {
+    Magic::IO::File file;
+    if (!QXVFileOpenMode(&file, path, Magic::IO::File::kRead)) return -4;
+    if (buffer && size > 0) file.Read(buffer, static_cast<std::size_t>(size));
+    file.Close();
+    return 0;
+}
+
+int QXVSaveFileCreate(const char* path) {
+    Magic::IO::File file;
+    QXVSaveLastStatus = SaveStatus(QXVFileOpenMode(&file, path, Magic::IO::File::kAppendRead));
+    return QXVSaveLastStatus;
+}
+
+int QXVSaveFileDelete(const char* path) {
+    QXVSaveLastStatus = SaveStatus(QXVFileDelete(path));
+    return QXVSaveLastStatus;
+}
+
+int QXVSaveFileExists(const char* path) {
+    Magic::IO::File file;
+    QXVSaveLastStatus = SaveStatus(QXVFileOpenMode(&file, path, Magic::IO::File::kRead));
+    return QXVSaveLastStatus;
+}

@@ -1,0 +1,95 @@
+// The port file layer: the game's console-style file calls mapped onto the PC
+// file tree. Data files live under "./resource/" + the current data folder;
+// whole-file reads run as loading jobs so the screen stays alive. Save files
+// have their own direct calls with console-style status codes.
+#pragma once
+#include <string>
+
+namespace Magic::IO {
+class File;
+}
+
+// Sets the data folder: ".." gives "gd_PC/", any other name "gd_PC/" + name + "/".
+// Always 0.
+int QXVDataFolderSet(const char* name);
+// The current data folder, always ending in "/".
+const char* QXVDataFolder();
+
+// The layer's debug print; it prints nothing in this build.
+void QXVLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Data files (0 success, -1 failure).
+
+// Reads the whole data file `name` into `destination` inside a loading job.
+// The destination must hold the whole file (QXVFileGetSize gives a safe size);
+// no more than the file holds is written. The bytes read go to *sizeOut (0 on
+// failure, when sizeOut is not null); an empty file counts as a failure.
+int QXVFileReadAsync(const char* name, void* destination, int* sizeOut);
+
+// Record of a whole-file read job: the name under "./resource/" (data folder
+// included), the destination and the bytes read (0 on failure).
+struct QXVFileReadRecord {
+    std::string name;
+    void* destination;
+    int result;
+};
+// The job callback of QXVFileReadAsync (runs on the job's worker thread).
+void QXVFileReadJob(void* record);
+
+// The size of data file `name` rounded up to a multiple of 4, into *sizeOut
+// (when not null); -1, with *sizeOut untouched, when the file does not open.
+int QXVFileGetSize(const char* name, int* sizeOut);
+
+// Engine-level calls on any game path (normalised first); true on success.
+bool QXVFileExists(const char* path);
+bool QXVFileOpenMode(Magic::IO::File* file, const char* path, int mode);
+bool QXVFileDelete(const char* path);
+
+// A copy lower-cased by the single-byte mapping; resource names are compared so.
+std::string QXVStringToLower(const char* text);
+
+// Reads resource files under "./resource/". A buffer it owns outlives it by
+// the deferred-release delay, so data handed out from it stays valid a little
+// longer. Owned buffers go on the main thread's release list: Read belongs to
+// the main thread; ReadInto (which owns nothing new) may run on a worker.
+class QXVResourceFile {
+public:
+    QXVResourceFile();
+    ~QXVResourceFile();
+    QXVResourceFile(const QXVResourceFile&) = delete;
+    QXVResourceFile& operator=(const QXVResourceFile&) = delete;
+
+    // Reads the whole file root + name into `destination`; false when it
+    // does not open (nothing else changes then).
+    bool ReadInto(void* destination, const char* name);
+    // As ReadInto, into a new owned buffer of exactly the file's size.
+    bool Read(const char* name);
+
+    const void* GetBuffer() const { return buffer_; }
+    // Bytes of the last file read.
+    int GetSize() const { return size_; }
+
+private:
+    void ReleaseBuffer();
+    bool ReadFile(const char* name, void* destination, bool owned);
+
+    std::string root_;
+    void* buffer_ = nullptr;
+    int size_ = 0;
+};
+
+// Save files (0 success, -4 failure); the path is only normalised.
+
+// Status of the last create, delete or exists call on a save file: 0 or -4.
+extern int QXVSaveLastStatus;
+
+// Replaces the file's content with `size` bytes. The new content is written
+// beside the file and renamed into place, so a failed or interrupted write
+// leaves the previous save intact and reports -4.
+int QXVSaveFileWrite(const char* path, const void* buffer, int size);
+// Reads up to `size` bytes; -4 when the file does not open.
+int QXVSaveFileRead(const char* path, void* buffer, int size);
+// Creates the file when absent; an existing file is left as it is.
+int QXVSaveFileCreate(const char* path);
+int QXVSaveFileDelete(const char* path);
+int QXVSaveFileExists(const char* path);

@@ -1,0 +1,31 @@
+// The data library: the separate library file of the game's fixed data tables
+// (land tables, object trees, object lists and the like), loaded once at
+// start-up and asked for tables by exported name.
+#pragma once
+
+namespace Magic::Base {
+class DynamicLibrary;
+}
+
+// The program-wide holder of the library object, or null.
+extern Magic::Base::DynamicLibrary* DataLibrary;
+
+// The library file, under "./resource/".
+extern const char DataLibraryFileName[];
+
+// The record of a loading job: the library name in, 1 (loaded) or 0 out.
+struct DataLibraryJob {
+    const char* name;
+    int result;
+};
+
+// Loads (or reloads) the library as an asynchronous job; 1 when it is loaded, else 0.
+int DataLibraryLoad();
+// The job's work, on its worker thread: replaces the holder's object with a
+// new one and loads the library into it. `job` is a DataLibraryJob.
+void DataLibraryLoadJob(void* job);
+// The address the library exports under `name`; null when there is no
+// library object, it holds no module, or the name is not exported as data.
+void* DataLibGetSymbol(const char* name);
+// Unloads the library and frees its object (at game exit).
+void DataLibraryUnload();

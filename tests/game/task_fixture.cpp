@@ -1,0 +1,44 @@
+// The task tests' shared fixture.
+#include "tests/game/task_fixture.h"
+
+#include "graphics/qz_matrix.h"
+#include "platform/memory/game_alloc.h"
+#include "src/camera.h"
+#include "src/particlecore.h"
+
+namespace tasktest {
+
+std::vector<std::string> g_log;
+
+Task* MakeTask(int level, int id, TaskFunc exec, std::uint8_t flags) {
+    Task* task = TaskCreateWithWork(flags, level, exec, "TestTask");
+    if (task) task->spare1.i = id;
+    return task;
+}
+
+Task* MakeChild(Task* parent, int id, TaskFunc exec, std::uint8_t flags) {
+    Task* task = TaskCreateChild(flags, exec, parent);
+    if (task) task->spare1.i = id;
+    return task;
+}
+
+namespace {
+void ResetWorld() {
+    AllocatorInstall();
+    TaskDeleteAll();
+    DeferredReleaseTick(1);
+    g_log.clear();
+    qzViewMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    SortedQueueFree();
+    PoseDisplayMode = 0;
+    PoseOneView = 0;
+    CameraViewIndex = 0;
+    CameraCount = 1;
+    TaskCurrentFunc = nullptr;
+}
+} // namespace
+
+void TaskTest::SetUp() { ResetWorld(); }
+void TaskTest::TearDown() { ResetWorld(); }
+
+} // namespace tasktest
