@@ -2,26 +2,11 @@
 // itself is built: plain state is kept as real state (set and read back); calls
 // that only reach the device do nothing yet.
 #include "graphics/qxv_shader.h"
-#include "graphics/qz_matrix.h"
 #include "graphics/qz_render_state.h"
-#include "graphics/qz_view.h"
 #include "graphics/qxv_imm_stream.h"
 #include "graphics/qxv_screen.h"
 #include "graphics/qxv_texture_load.h"
 #include "port/asyndo.h"
-
-// --- Matrices (view matrix and point transform) ---
-
-qzMatrix qzViewMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
-
-void qzPointTransform(const qzMatrix* matrix, const qzVector* in, qzVector* out, std::uint8_t noTranslate) {
-    const float* m = matrix->m;
-    const float x = in->x, y = in->y, z = in->z;
-    const bool t = noTranslate == 0;
-    out->x = m[0] * x + m[1] * y + m[2] * z + (t ? m[3] : 0.0f);
-    out->y = m[4] * x + m[5] * y + m[6] * z + (t ? m[7] : 0.0f);
-    out->z = m[8] * x + m[9] * y + m[10] * z + (t ? m[11] : 0.0f);
-}
 
 // --- Render state ---
 
@@ -57,7 +42,6 @@ int qzDepthStateGet() { return g_depthState; }
 
 namespace {
 int g_combineMode = 1;
-int g_fogModeSent = 0;
 constexpr int kVertexRegisters = 256;
 float g_vertexConsts[kVertexRegisters];
 } // namespace
@@ -71,30 +55,6 @@ void QXVVtxConstSet(int reg, float value) {
 }
 float QXVVtxConstGet(int reg) { return reg >= 0 && reg < kVertexRegisters ? g_vertexConsts[reg] : 0.0f; }
 void QXVLightSet(int, std::uint32_t) {}
-void QXVFogSet(int mode, float, float, std::uint32_t) { g_fogModeSent = mode; }
-int QXVFogModeGet() { return g_fogModeSent; }
-
-// --- View, fog and lights ---
-
-qzFogRecord qzFog;
-std::uint8_t FogOnFlag = 1;
-int FogSuppressed;
-std::uint32_t qzLightEnableBits;
-
-void qzFogApply() {
-    if (FogSuppressed) return;
-    QXVFogSet(FogOnFlag ? qzFog.mode : 0, qzFog.near, qzFog.far, qzFog.colour);
-}
-
-void qzAmbientSet(float, float, float) {}
-void qzLightApply(int) {}
-void qzPointLightSet(int, float, std::uint32_t, float, float) {}
-void qzViewFrameReset() {}
-
-void qzColorWriteEnable() {
-    qzDepthStateOpaque();
-    QXVRenderStateSet(kRenderStateColorWrite, QXVRenderStateGet(kRenderStateColorWrite) | 7u);
-}
 
 // --- Virtual screen, immediate stream and PC pictures ---
 
@@ -129,3 +89,109 @@ void QXVRenderStartup() {
     };
     QXVLoadingGlueSet(&glue);
 }
+
+// --- Texture table and picture files (used by the game-mode machine) ---
+#include "graphics/qz_texlist.h"
+
+// No texture is created yet, so there is nothing to release or load.
+void qzTextureReleaseAll() {}
+QXVTexBinding* QXVTextureLoadFile(const char*) { return nullptr; }
+
+// --- Control flags, material masks and the coloured screen strip ---
+#include "graphics/qz_immediate.h"
+
+// No vertex stream exists yet: only the draw's depth state is set.
+void qzTexPolyListDrawEx(int flag, int, const qzScreenVertex*) {
+    if (flag) {
+        qzDepthStateTranslucent();
+    } else {
+        qzDepthStateOpaque();
+    }
+}
+
+// --- Shader set: fog, lights, lighting channels, projection (used by the view) ---
+// Kept as the shaders would hold them, so the view's effects can be read back.
+
+namespace {
+QXVFogState g_fogSent = {0, 0.0f, 100000.0f, 0};
+constexpr int kPixelRegisters = 256;
+float g_pixelVectors[kPixelRegisters][4];
+QXVLightRecord g_lightSlots[4];
+std::uint32_t g_ambient;
+float g_projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+} // namespace
+
+void QXVFogSet(int mode, float start, float end, std::uint32_t colour) { g_fogSent = {mode, start, end, colour}; }
+int QXVFogModeGet() { return g_fogSent.mode; }
+QXVFogState QXVFogStateGet() { return g_fogSent; }
+
+void QXVPixelVectorSet(int reg, const float value[4]) {
+    if (reg < 0 || reg >= kPixelRegisters) return;
+    for (int i = 0; i < 4; ++i) g_pixelVectors[reg][i] = value[i];
+}
+void QXVPixelVectorGet(int reg, float out[4]) {
+    for (int i = 0; i < 4; ++i) out[i] = reg >= 0 && reg < kPixelRegisters ? g_pixelVectors[reg][i] : 0.0f;
+}
+
+void QXVLightUpload(int slot, const QXVLightRecord* record) {
+    if (slot >= 0 && slot < 4) g_lightSlots[slot] = *record;
+}
+const QXVLightRecord* QXVLightSlotGet(int slot) { return slot >= 0 && slot < 4 ? &g_lightSlots[slot] : nullptr; }
+
+void QXVLightColorSet(QXVLightRecord* record, std::uint32_t rgba) {
+    for (int i = 0; i < 4; ++i) record->colour[i] = static_cast<float>(rgba >> (8 * i) & 0xFF) / 255.0f;
+}
+
+void QXVLightAttnSet(int channel, float enable, float ambientFromRegister, float materialFromRegister, float mask0,
+                     float mask1, float mask2, float mask3, float diffuse, float attenuation) {
+    if (channel < 0 || channel > 3) return;
+    QXVVtxConstSet(40 + channel, materialFromRegister);
+    QXVVtxConstSet(52 + channel, enable);
+    if (enable <= 0.5f) return;
+    QXVVtxConstSet(44 + channel, ambientFromRegister);
+    QXVVtxConstSet(48 + channel, diffuse);
+    QXVVtxConstSet(56 + channel, attenuation);
+    const float mask[4] = {mask0, mask1, mask2, mask3};
+    for (int i = 0; i < 4; ++i) QXVVtxConstSet(70 + 4 * channel + i, mask[i]);
+}
+
+void QXVAmbientSet(std::uint32_t rgba) { g_ambient = rgba; }
+std::uint32_t QXVAmbientGet() { return g_ambient; }
+
+void QXVProjMatrixLoad(const float projection[16]) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) g_projection[4 * r + c] = projection[4 * c + r];
+}
+void QXVProjMatrixGet(float out[16]) {
+    for (int i = 0; i < 16; ++i) out[i] = g_projection[i];
+}
+
+void QXVMtx44Inverse(float out[16], const float in[16]) {
+    const float* m = in;
+    // 2x2 minors of the top two rows (s) and the bottom two rows (c).
+    const float s0 = m[0] * m[5] - m[4] * m[1], s1 = m[0] * m[6] - m[4] * m[2], s2 = m[0] * m[7] - m[4] * m[3];
+    const float s3 = m[1] * m[6] - m[5] * m[2], s4 = m[1] * m[7] - m[5] * m[3], s5 = m[2] * m[7] - m[6] * m[3];
+    const float c5 = m[10] * m[15] - m[14] * m[11], c4 = m[9] * m[15] - m[13] * m[11];
+    const float c3 = m[9] * m[14] - m[13] * m[10], c2 = m[8] * m[15] - m[12] * m[11];
+    const float c1 = m[8] * m[14] - m[12] * m[10], c0 = m[8] * m[13] - m[12] * m[9];
+    const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    if (det <= 1.1920929e-07f && det >= -1.1920929e-07f) {
+        for (int i = 0; i < 16; ++i) out[i] = i % 5 == 0 ? 1.0f : 0.0f;
+        return;
+    }
+    const float k = 1.0f / det;
+    const float r[16] = {
+        (m[5] * c5 - m[6] * c4 + m[7] * c3) * k,   (-m[1] * c5 + m[2] * c4 - m[3] * c3) * k,
+        (m[13] * s5 - m[14] * s4 + m[15] * s3) * k, (-m[9] * s5 + m[10] * s4 - m[11] * s3) * k,
+        (-m[4] * c5 + m[6] * c2 - m[7] * c1) * k,  (m[0] * c5 - m[2] * c2 + m[3] * c1) * k,
+        (-m[12] * s5 + m[14] * s2 - m[15] * s1) * k, (m[8] * s5 - m[10] * s2 + m[11] * s1) * k,
+        (m[4] * c4 - m[5] * c2 + m[7] * c0) * k,   (-m[0] * c4 + m[1] * c2 - m[3] * c0) * k,
+        (m[12] * s4 - m[13] * s2 + m[15] * s0) * k, (-m[8] * s4 + m[9] * s2 - m[11] * s0) * k,
+        (-m[4] * c3 + m[5] * c1 - m[6] * c0) * k,  (m[0] * c3 - m[1] * c1 + m[2] * c0) * k,
+        (-m[12] * s3 + m[13] * s1 - m[14] * s0) * k, (m[8] * s3 - m[9] * s1 + m[10] * s0) * k,
+    };
+    for (int i = 0; i < 16; ++i) out[i] = r[i];
+}
+
+// No display list is converted and cached yet.
+void QXVGeometryCacheClear() {}

@@ -3,3 +3,6 @@
 
 // Empties the stream after a present: no open primitive, writing from the start.
 void QXVImmStreamReset();
+
+// Empties the geometry cache of converted display lists.
+void QXVGeometryCacheClear();

@@ -19,3 +19,8 @@ void QXVPakClose();
 // Now Loading picture 0 (the language's caption) or 1 (the icon frames); null
 // when not loaded.
 QXVTexBinding* QXVNowLoadingPicture(int index);
+
+// A texture from "parent/archive/file": the member "archive\file" of the picture
+// archive "parent\archive.pak" when it exists, else the loose file; null when
+// neither can be read.
+QXVTexBinding* QXVTextureLoadFile(const char* path);

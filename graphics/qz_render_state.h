@@ -55,3 +55,12 @@ extern qzMaterialState* qzCurrentMaterial;
 // (source alpha / inverse source alpha) they select.
 constexpr std::uint32_t kMaterialBlendMask = 0xFC000000u;
 constexpr std::uint32_t kMaterialBlendAlpha = 0x94000000u;
+
+// The library's control flags (0x10 colour override replaces material colours,
+// 0x20 adds it, 0x100 sphere clip test, 0x800 material masks applied to strip
+// flags, 0x8000 blend chunks locked, 0x80000 lights on, 0x100000 environment
+// matrix built) and the masks ANDed and ORed into the material flags of chunk
+// strips.
+extern std::uint32_t qzControlFlags;
+extern std::uint32_t qzMaterialAndMask;
+extern std::uint32_t qzMaterialOrMask;

@@ -17,3 +17,6 @@ struct qzTexList {
     std::uint32_t count;
 };
 static_assert(sizeof(qzTexList) == 8);
+
+// Releases every texture of the texture table.
+void qzTextureReleaseAll();

@@ -15,3 +15,26 @@ extern std::uint8_t PoseOneView;
 // Called last by the camera file loader: clears the kind of every record of
 // the three record sets whose kind is 17 and whose third word is 1.
 void CameraRecordsCleanup();
+
+// The camera task "cameraCons" and the state of up to four cameras.
+void CameraCreate(int viewCount);
+void CameraDestroy();
+// Camera mode 24 looks at a player from the front for the results.
+inline constexpr int kCameraModeResult = 24;
+// The stacks of camera modes (levels 0 to 15) and adjust modes per camera.
+void CameraSetMode(int camera, int level, int mode);
+// 0, or -1 when the stack is full (above level 15).
+int CameraPushMode(int camera, int mode);
+void CameraSetAdjust(int camera, int level, int adjust);
+void CameraReleaseLevel(int camera, int level);
+// The top level in use and its mode.
+int CameraLevelGet(int camera);
+int CameraModeGet(int camera);
+// A scripted camera motion (the result poses).
+struct CameraMotionRecord;
+void CameraSetMotion(int level, const CameraMotionRecord* motion, float speed);
+// The pose motion of a character id (with an alternate for one kind of
+// characters 0, 1, 4 and 5); null for the characters without one.
+const CameraMotionRecord* CameraPoseMotionGet(int character, int kind);
+// The result camera of the result placements.
+void CameraResultStart();

@@ -19,3 +19,9 @@ struct PlacementEntry {
         void* savedState;  // with flag bit 1: the saved rotation, position and scale
     };
 };
+
+// Marks every placement entry free (keeping those flagged for a reload when
+// `keepReloadEntries` is set) and releases their work blocks.
+void PlacementReset(int keepReloadEntries);
+// Clears the run flags of every placement entry not marked as kept.
+void PlacementFlagsReset();

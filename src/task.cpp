@@ -347,8 +347,7 @@ void TaskShadowPass() {
     qzAmbientSet(1.0f, 1.0f, 1.0f);
     qzLightEnableBits &= ~1u;
     qzLightApply(0);
-    qzPointLightSet(0, 0.0f, 0, 1.0f, 1.0f);
-    qzPointLightSet(2, 0.0f, 0, 1.0f, 1.0f);
+    qzLightsNeutral();
 
     QXVPixelConstSet(0, 4);
     QXVVtxConstByte(0);

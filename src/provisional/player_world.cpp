@@ -23,3 +23,146 @@ std::uint8_t PoseOneView;
 int PlayerGetCharacter(int) { return -1; }
 // No camera record is interpreted yet, so none needs clearing.
 void CameraRecordsCleanup() {}
+
+// --- Player slots and the stage light table (cleared by the stage switch) ---
+#include "src/stage_light.h"
+
+Task* PlayerTasks[8];
+std::uint8_t StageLightBasic[kStageLightSlots][32];
+std::uint8_t StageLightExtended[kStageLightSlots][48];
+
+// --- Player entities, gravity, item stock and the collision pass (read by the stage frame) ---
+
+EntityData* PlayerEntities[8];
+std::uint8_t SecondPlayer;
+qzVector GravityDirection = {0.0f, -1.0f, 0.0f};
+// No item stock is kept yet.
+void ItemStockReset() {}
+// No collision lists are filled yet.
+void CollisionPass() {}
+
+// --- Land queries (the stage frame's land cache and the land ray cast) ---
+#include "src/land.h"
+
+std::int16_t LandCandidateCount;
+LandCandidate LandCandidates[kLandCandidateMax];
+LandSphereProbe LandProbe;
+// No land is loaded yet: no polygons to cache, and the candidates are what a
+// test put there.
+void LandPolygonCacheUpdate() {}
+void LandPolygonGather(LandQuery*) {}
+int LandObjectSphereHit(const LandCandidate* candidate, LandQuery* query, std::uint32_t) {
+    return LandProbe ? LandProbe(candidate, query) : 0;
+}
+
+// --- Player layer, camera, land and placement as the stage set-up drives them ---
+#include "src/game_state.h"
+#include "src/score.h"
+#include "src/set.h"
+
+PlayerWork* PlayerWorks[8];
+std::int32_t GravityAngleX;
+std::int32_t GravityAngleZ;
+std::int32_t LandQueryMode = 3;
+int LandDrawEnabled;
+
+// The slots are forgotten; the tasks themselves went with the task lists.
+void InitPlayerSystem() {
+    for (int i = 0; i < 8; ++i) {
+        PlayerTasks[i] = nullptr;
+        PlayerEntities[i] = nullptr;
+        PlayerWorks[i] = nullptr;
+    }
+}
+void ExitPlayerSystem() {}
+
+// Without the characters' own restart, a miss is marked by the missed bit of
+// the power-up flags; it costs a life in one-player play.
+void PlayerResetForRestart(int n) {
+    PlayerWork* work = (n >= 0 && n < 8) ? PlayerWorks[n] : nullptr;
+    if (!work) return;
+    if (work->powerUpFlags & 0x4000u) {
+        if (!TwoPlayerMode) LivesAdd(n, -1);
+        work->powerUpFlags &= ~0x4000u;
+    }
+}
+
+void PlayerSetCommand(int n, int command, int parameter) {
+    if (n < 0 || n >= 8 || !PlayerEntities[n]) return;
+    PlayerEntities[n]->flags |= 0x1000;
+    PlayerEntities[n]->command = static_cast<std::uint8_t>(command);
+    if (PlayerWorks[n]) PlayerWorks[n]->motionWord = parameter;
+}
+
+// There is no physics yet: the facing and the floor follow the entity.
+void PlayerPhysicsPlace(int n) {
+    if (n < 0 || n >= 8 || !PlayerEntities[n] || !PlayerWorks[n]) return;
+    PlayerWorks[n]->angleY = PlayerEntities[n]->rot.y;
+    PlayerWorks[n]->floorHeight = PlayerEntities[n]->pos.y - 10.0f;
+}
+
+void GravityReset() {
+    GravityAngleX = 0;
+    GravityAngleZ = 0;
+    LandQueryMode = 3;
+    GravityDirection = {0.0f, -1.0f, 0.0f};
+}
+// The direction is not derived from the angles yet; only the angles are kept.
+void GravitySetByAngles(int angleX, int angleZ) {
+    GravityAngleX = angleX;
+    GravityAngleZ = angleZ;
+}
+
+void CreatePoseEffect2PStartMan() {}
+void StageListReset() {}
+void Extra_Exec(Task*) {}
+void Extra_Destructor(Task*) {}
+
+// The camera keeps only its stacks of modes, so that what the stage flow asks
+// of it can be seen.
+namespace {
+constexpr int kCameras = 4;
+constexpr int kCameraLevels = 16;
+int g_cameraTop[kCameras];
+int g_cameraModes[kCameras][kCameraLevels];
+bool IsCamera(int camera) { return camera >= 0 && camera < kCameras; }
+} // namespace
+
+void CameraCreate(int viewCount) {
+    CameraCount = viewCount;
+    for (int c = 0; c < kCameras; ++c) {
+        g_cameraTop[c] = 0;
+        for (int& mode : g_cameraModes[c]) mode = 0;
+    }
+}
+void CameraDestroy() { CameraCreate(1); }
+void CameraSetMode(int camera, int level, int mode) {
+    if (!IsCamera(camera) || level < 0 || level >= kCameraLevels) return;
+    g_cameraModes[camera][level] = mode;
+    if (level > g_cameraTop[camera]) g_cameraTop[camera] = level;
+}
+int CameraPushMode(int camera, int mode) {
+    if (!IsCamera(camera) || g_cameraTop[camera] >= kCameraLevels - 1) return -1;
+    g_cameraModes[camera][++g_cameraTop[camera]] = mode;
+    return 0;
+}
+void CameraSetAdjust(int, int, int) {}
+void CameraReleaseLevel(int camera, int level) {
+    if (!IsCamera(camera) || level <= 0 || level > g_cameraTop[camera]) return;
+    g_cameraTop[camera] = level - 1;
+}
+int CameraLevelGet(int camera) { return IsCamera(camera) ? g_cameraTop[camera] : 0; }
+int CameraModeGet(int camera) { return IsCamera(camera) ? g_cameraModes[camera][g_cameraTop[camera]] : 0; }
+void CameraSetMotion(int, const CameraMotionRecord*, float) {}
+const CameraMotionRecord* CameraPoseMotionGet(int, int) { return nullptr; }
+void CameraResultStart() {}
+
+// No collision lists, placement, land or lights are kept yet.
+void CollisionLists() {}
+void CollisionStateReset() {}
+void PlacementReset(int) {}
+void PlacementFlagsReset() {}
+void LandStart() {}
+void LandRelease() {}
+void LandPolygonCacheReset() {}
+void StageLightsReset() {}

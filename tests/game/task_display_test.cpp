@@ -163,8 +163,18 @@ TEST_F(TaskTest, ShadowPassWalksLevelsZeroToFiveInsideItsOwnState) {
     const std::uint32_t colour = qzCurrentMaterial->colour;
     QXVRenderStateSet(kRenderStateColorWrite, 0x7);
 
+    qzLightEnableBits = 0x5;
+    QXVVtxConstSet(52, 1.0f);
+    QXVVtxConstSet(54, 1.0f);
+
     TaskShadowPass();
     EXPECT_EQ(g_log, (Log{"H0", "H1", "H2", "H21", "H3", "H4", "H5"}));
+    // Shadow casters are lit by white ambient only: light 0 and lighting
+    // channels 0 and 2 are off.
+    EXPECT_EQ(QXVAmbientGet(), 0xFFFFFFFFu);
+    EXPECT_EQ(qzLightEnableBits, 0x4u);
+    EXPECT_EQ(QXVVtxConstGet(52), 0.0f);
+    EXPECT_EQ(QXVVtxConstGet(54), 0.0f);
     EXPECT_EQ(g_seen.combine, 4);
     EXPECT_EQ(g_seen.shadowFlag, 1);
     EXPECT_EQ(g_seen.fogOn, 0);

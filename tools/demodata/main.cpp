@@ -2,6 +2,7 @@
 // (normally <build>/resource): the game's own formats with simple content.
 #include "tools/demodata/config_writer.h"
 #include "tools/demodata/demo_files.h"
+#include "tools/demodata/module_stub_writer.h"
 
 #include <cstdio>
 #include <string>
@@ -16,6 +17,10 @@ int main(int argc, char** argv) {
     const std::string note = "Zenthra demo data\n";
     if (!demodata::WriteFile(root + "DEMODATA.TXT", demodata::Bytes(note.begin(), note.end()))) {
         std::fprintf(stderr, "cannot write the demo data under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteModuleStubs(root)) {
+        std::fprintf(stderr, "cannot write the module stubs under %s\n", root.c_str());
         return 1;
     }
     // The launch configuration sits in "Config" beside resource/, in the

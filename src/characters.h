@@ -1,0 +1,12 @@
+// The playable characters as the stage set-up sees them: one loader per
+// character id, creating the character's task (level 1) for a player.
+#pragma once
+
+void VexonLoad(int player);
+void UmbrixLoad(int player);
+void KitsoLoad(int player);
+void GorvakLoad(int player);
+void BrawlkinLoad(int player);
+void SorlaLoad(int player);
+void KitsoWalkerLoad(int player);
+void GorvakWalkerLoad(int player);

@@ -1,0 +1,7 @@
+// The message renderer's text panels as the stage flow sees them.
+#pragma once
+
+// A laid-out text panel (texture, size, colours).
+struct EfMsgPanel;
+// Releases a panel and its texture.
+void EfMsgPanelFree(EfMsgPanel* panel);

@@ -1,0 +1,45 @@
+// The pause menu and the message boxes of stage play, the card message window,
+// the stage intro panel and the two-player picture.
+#pragma once
+#include <cstdint>
+
+// Frames left to show the two-player picture ("GAME2PTEX") at the start of a
+// two-player run; the stage frame counts it down.
+extern std::int32_t TwoPlayerPictureTimer;
+// Draws the two-player picture with blending, fog off.
+void TwoPlayerPictureDraw();
+// Draws the card message panel.
+void CardMessageDraw();
+
+// Pause-menu state: 1 main menu, 2 help-and-options submenu; the cursor and
+// the item count (6, 5 or 4); the two Yes/No boxes; the hint timer.
+extern std::int32_t PauseMenuLevel;
+extern std::int8_t PauseCursor;
+extern std::int8_t PauseItemCount;
+extern std::int32_t QuitBoxOpen;
+extern std::int32_t RestartBoxOpen;
+extern std::int16_t PauseHintTimer;
+extern std::int8_t PauseMenuHidden;
+// The menu visibility word and the copy restored on resume.
+extern std::int32_t PauseMenuVisible;
+extern std::int32_t PauseMenuVisibleSaved;
+// The pause menu's pictures and panels, made on stage entry and released on
+// stage exit.
+void PauseMenuLoad();
+void PauseMenuRelease();
+// The paused stage's frame: draw, navigate and act (stage state 17).
+void PauseStateStep();
+// The card message window: each open sets the stage state it belongs to
+// (22; 24; 25 or 26); the finish closes it back to play or to the pause.
+void CardStatusMessageOpen();
+void CardErrorMessageOpen();
+void CardPauseMessageOpen();
+void CardMessageFinish();
+// Draws the stage's intro text.
+void StageIntroPanelStep();
+// The settings window of the pause menu (stage states 35 to 37): the step
+// moves to state 37 when the window is done.
+void SettingsWindowOpen();
+void SettingsWindowStep();
+void SettingsWindowDraw();
+void SettingsWindowClose();

@@ -1,0 +1,28 @@
+// Provisional bodies of the front end, standing in until it is built.
+#include "src/front_end.h"
+
+// No character has been chosen in a front end yet.
+PendingCharacter SelectedCharacter = {0, -2};
+
+// The language pictures are not loaded yet, so there is nothing to draw.
+void PressStartPictureDraw(int) {}
+
+// --- The front end's flags and PC help screens as the stage flow uses them ---
+
+std::uint8_t TwoPlayerKind;
+int ScreenEffectActive;
+void PressStartPictureLoad() {}
+// The help screens are not built yet: each is done as soon as it opens.
+void CreditsScreenCreate() {}
+int CreditsScreenStep() { return 1; }
+void CreditsScreenDraw() {}
+void CreditsScreenFree() {}
+void ControlsScreenLoad(int) {}
+void ControlsScreenUpdate() {}
+int ControlsScreenDone() { return 1; }
+void ControlsScreenFree() {}
+void HowToPlayScreenCreate() {}
+void HowToPlayScreenUpdate() {}
+int HowToPlayScreenDone() { return 1; }
+void HowToPlayScreenFree() {}
+void HelpScreensRelease() {}

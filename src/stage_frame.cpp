@@ -1,0 +1,213 @@
+// The stage frame: the logic steps of stage play (pads, task levels 0 to 5,
+// collision, land cache, clock, pause check), the display passes and HUD, the
+// victory-pose frame and the reduced frames of the paused and fading states.
+#include "src/stage_frame.h"
+
+#include "graphics/qz_matrix.h"
+#include "graphics/qz_view.h"
+#include "port/app_shell.h"
+#include "port/console_pad.h"
+#include "src/c_colli.h"
+#include "src/demo.h"
+#include "src/front_end.h"
+#include "src/game_state.h"
+#include "src/land.h"
+#include "src/main_gc.h"
+#include "src/math_util.h"
+#include "src/pad.h"
+#include "src/pause_menu.h"
+#include "src/player.h"
+#include "src/save_record.h"
+#include "src/score.h"
+#include "src/stage_game.h"
+#include "src/stage_setup.h"
+#include "src/swap_once.h"
+#include "src/task.h"
+
+std::uint8_t TimingMode;
+std::uint8_t FiveFrameCounter;
+std::uint8_t PosePlayer;
+std::uint8_t StageDebugWords[3];
+
+namespace {
+
+constexpr int kStageLevelLast = 5;
+constexpr int kRingGoal = 100;
+constexpr std::uint32_t kPressStartBlink = 0x40;
+constexpr std::uint8_t kEmblemsAll = 180;
+
+// Step 2 of every frame: one logic step, two on every fifth frame of timing
+// mode 2 (six steps in five frames give 60 steps a second at 50 frames).
+void LogicStepsBegin() {
+    LogicStepsThisFrame = 1;
+    LogicStepsDone = 0;
+    if (TimingMode == 2 && ++FiveFrameCounter >= 5) {
+        ++LogicStepsThisFrame;
+        FiveFrameCounter = 0;
+    }
+}
+
+// The ring mission (mission byte 1) clears itself at 100 rings in one-player
+// play of the action stages and the kart stage.
+void RingMissionCheck() {
+    if (MissionNumber != 1 || TwoPlayerMode) return;
+    if (!(StageNumber <= 60 || StageNumber == 70)) return;
+    if (PlayerRings[0] < kRingGoal || StageClearGuard[0] || StageClearGuard[1]) return;
+    StageClear(0);
+}
+
+void DebugButtons() {
+    const GamePad& pad = GamePads[0];
+    if (!(pad.held & kPadL)) return;
+    if (pad.pressed & kPadA) StageDebugWords[0] ^= 1;
+    if (pad.pressed & kPadX) StageDebugWords[1] ^= 1;
+    if (pad.pressed & kPadY) {
+        StageDebugWords[2] ^= 1;
+        if (pad.held & kPadR) EndReason = kEndCleared;
+    }
+}
+
+// 1 or 2 when player 1 or player 2 pressed pause this step, else 0.
+int PauseCheck() {
+    if (StageOver || StageEnded || MiniEventStarted || StageClearGuard[0] || StageClearGuard[1]) return 0;
+    if (GamePads[0].pressed & kPadStart) return 1;
+    if ((TwoPlayerMode || SecondPlayer) && (GamePads[1].pressed & kPadStart)) return 2;
+    return 0;
+}
+
+bool PlayerLostControl(int slot) {
+    const EntityData* entity = PlayerEntities[slot];
+    return entity && (entity->flags & kPlayerNoControl);
+}
+
+// Demo play ends on player 1's pause press (on the controller or on the pad
+// the demo feeds), when a player loses control (a miss) or when playback has
+// used every frame of the demo area. A press on the controller also leaves
+// the attract loop.
+bool DemoEndCheck() {
+    bool ended = false;
+    const ConsolePadRecord* controller = PadSource[0];
+    if (controller && (controller->pressed & kPadStart)) {
+        ended = true;
+        AttractLoop = 0;
+    }
+    if (GamePads[0].pressed & kPadStart) ended = true;
+    if (PlayerLostControl(0) || PlayerLostControl(1)) ended = true;
+    if (DemoMode == 1 && DemoPlaybackOver(StageFrameCounter)) ended = true;
+    return ended;
+}
+
+// Step 5: the display passes (once per view in split screen) and the HUD.
+void StageDisplay(bool hud) {
+    if (SplitScreen) {
+        FrameDisplayViews();
+        ViewportReset();
+    } else {
+        FrameDisplay();
+        qzMtxPop();
+    }
+    if (hud) HudDraw();
+}
+
+void TwoPlayerPictureStep() {
+    if (!TwoPlayerMode || TwoPlayerPictureTimer <= 0) return;
+    TwoPlayerPictureDraw();
+    --TwoPlayerPictureTimer;
+}
+
+// The blinking press-start picture over demo play.
+void PressStartShow() {
+    if (!DemoMode || StageState != kStagePlay) return;
+    if (!(LogicFrameCounter & kPressStartBlink) || HudVisible != 1) return;
+    FogOnFlag = 0;
+    qzFogApply();
+    // Languages 0 and 1 draw the "PRESSSTART" texture list of the stage set-up;
+    // its sprite placement comes with the texture-list drawing.
+    if (TextLanguage > 1) PressStartPictureDraw(1);
+    FogOnFlag = 1;
+    qzFogApply();
+}
+
+void PlayTimeCount() {
+    auto count = [](std::size_t offset) {
+        const std::uint32_t v = LoadU32(SaveRecordData + offset);
+        if (v < kSaveRecordPlayTimeMax) StoreU32(SaveRecordData + offset, v + 1);
+    };
+    if (SaveRecordData[kSaveRecordEmblemCount] < kEmblemsAll) count(kSaveRecordPlayTime);
+    count(kSaveRecordPlayTimeTotal);
+}
+
+} // namespace
+
+int GameFrame() {
+    if (PosePlayer) {
+        PoseFrame();
+        return kFrameNoPause;
+    }
+    LogicStepsBegin();
+    RingMissionCheck();
+
+    int pause = kFrameNoPause;
+    bool demoEnded = false;
+    while (LogicStepsDone < LogicStepsThisFrame) {
+        PadsUpdate();
+        for (int level = 0; level <= kStageLevelLast; ++level) TaskRunLevel(level);
+        CollisionPass();
+        LandPolygonCacheUpdate();
+        StageTimeTick();
+        if (InGameDebug) DebugButtons();
+        if (const int who = PauseCheck()) pause = who;
+        if (DemoMode && DemoEndCheck()) demoEnded = true;
+        // The step wait of the console never holds on the PC (LogicStepWait is 1).
+        ++LogicStepsDone;
+    }
+
+    StageDisplay(true);
+    TwoPlayerPictureStep();
+    PressStartShow();
+    if (demoEnded) {
+        EndReason = kEndCleared;
+        ItemStockReset();
+    }
+    PlayTimeCount();
+    return pause;
+}
+
+void PoseFrame() {
+    LogicStepsBegin();
+    bool demoEnded = false;
+    const int slot = PosePlayer - 1;
+    while (LogicStepsDone < LogicStepsThisFrame) {
+        PadsUpdate();
+        TaskRunLevel(0);
+        if (slot >= 0 && slot < 8) {
+            if (Task* task = PlayerTasks[slot]; task && task->exec) {
+                TaskCurrentFunc = task->exec;
+                task->exec(task);
+                TaskCurrentFunc = nullptr;
+            }
+        }
+        LandPolygonCacheUpdate();
+        if (DemoMode && DemoEndCheck()) demoEnded = true;
+        ++LogicStepsDone;
+    }
+    StageDisplay(false);
+    PressStartShow();
+    if (demoEnded) EndReason = kEndCleared;
+}
+
+void GameDisplayPaused() {
+    PadsUpdate();
+    LogicStepsDone = 0;
+    StageDisplay(true);
+}
+
+void GameDisplayOnly() { GameDisplayPaused(); }
+
+void GameDisplayMessageOnly() {
+    PadsUpdate();
+    LogicStepsDone = 0;
+    qzColorWriteEnable();
+    qzViewFrameReset();
+    CardMessageDraw();
+}

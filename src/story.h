@@ -1,0 +1,21 @@
+// Story scripts: the steps of the story modes, boss-attack runs and single-stage
+// replays that the game-mode machine runs in its story-step mode.
+#pragma once
+#include <cstdint>
+
+// The current script, 1 to 15; 0 when no story runs (15 is the last script).
+extern std::uint8_t StoryKind;
+// The index of the step to run next in that script.
+extern std::uint8_t StoryStep;
+// The index of the step last run.
+extern std::uint8_t StoryStepLast;
+// 1 when a step has been completed; a pending mini event plays only while set.
+extern std::uint8_t StoryAdvance;
+
+// Runs the current step; the step sets the game mode that follows.
+void StoryStepRun();
+
+// 1 when a mini event is due for the stage being entered.
+int MiniEventCheck();
+// Starts the due mini event.
+void MiniEventStart();

@@ -1,0 +1,285 @@
+// The OpenGL backend end to end on a hidden window: clears, draws, texture
+// uploads (locked, compressed, from another thread), render targets, the
+// orientation conventions and a forced device loss, checked by reading
+// pixels back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/gpu/gpu_device.h"
+#include "tests/platform/gpu_test_window.h"
+
+namespace {
+
+using namespace platform::gpu;
+using gputest::ColourRegister;
+using gputest::kSolidProgram;
+using gputest::kTexturedProgram;
+using gputest::kVertexProgram;
+using gputest::Vertex;
+
+constexpr unsigned kSize = 16;
+
+// Clip-space rectangle with texture coordinates (0, 0) at its top left.
+std::array<Vertex, 4> Quad(float left, float top, float right, float bottom) {
+    return {{{left, top, 0.5f, 0, 0}, {right, top, 0.5f, 1, 0}, {left, bottom, 0.5f, 0, 1}, {right, bottom, 0.5f, 1, 1}}};
+}
+
+class GpuGlDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!window_.CreateDevice(kSize, kSize, &system_, &device_)) GTEST_SKIP() << window_.why();
+        const VertexElement elements[] = {{0, 0, DeclType::Float3, DeclMethod::Default, DeclUsage::Position, 0},
+                                          {0, 12, DeclType::Float2, DeclMethod::Default, DeclUsage::TexCoord, 0},
+                                          kDeclEnd};
+        ASSERT_EQ(device_->CreateVertexDeclaration(elements, decl_.Out()), kOk);
+        ASSERT_EQ(device_->CreateVertexShader(kVertexProgram, std::strlen(kVertexProgram), vs_.Out()), kOk);
+        ASSERT_EQ(device_->CreatePixelShader(kSolidProgram, std::strlen(kSolidProgram), solid_.Out()), kOk);
+        ASSERT_EQ(device_->CreatePixelShader(kTexturedProgram, std::strlen(kTexturedProgram), textured_.Out()), kOk);
+        Prepare();
+    }
+
+    // Depth testing stays off unless a test turns it on.
+    void Prepare() {
+        device_->SetVertexDeclaration(decl_.Get());
+        device_->SetVertexShader(vs_.Get());
+        device_->SetRenderState(RenderStateType::ZEnable, 0);
+    }
+
+    void TearDown() override {
+        decl_.Reset();
+        vs_.Reset();
+        solid_.Reset();
+        textured_.Reset();
+        device_.reset();
+    }
+
+    // The back buffer as 0xAARRGGBB words, top row first.
+    std::vector<std::uint32_t> ReadBack() {
+        Ref<Surface> back;
+        EXPECT_EQ(device_->GetBackBuffer(0, back.Out()), kOk);
+        std::vector<std::uint32_t> pixels(kSize * kSize);
+        EXPECT_EQ(device_->ReadSurface(back.Get(), pixels.data(), kSize * 4), kOk);
+        return pixels;
+    }
+
+    void DrawSolid(const std::array<Vertex, 4>& quad, std::uint32_t argb) {
+        float colour[4];
+        ColourRegister(argb, colour);
+        device_->SetPixelShaderConstantF(0, colour, 1);
+        device_->SetPixelShader(solid_.Get());
+        ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad.data(), sizeof(Vertex)), kOk);
+    }
+
+    void DrawTextured(Texture* texture) {
+        device_->SetTexture(0, texture);
+        device_->SetPixelShader(textured_.Get());
+        const auto quad = Quad(-1, 1, 1, -1);
+        ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad.data(), sizeof(Vertex)), kOk);
+        device_->SetTexture(0, nullptr);
+    }
+
+    static std::uint32_t At(const std::vector<std::uint32_t>& pixels, unsigned x, unsigned y) {
+        return pixels[y * kSize + x];
+    }
+
+    gputest::GlTestWindow window_;
+    std::unique_ptr<System> system_;
+    std::unique_ptr<Device> device_;
+    Ref<VertexDeclaration> decl_;
+    Ref<VertexShader> vs_;
+    Ref<PixelShader> solid_;
+    Ref<PixelShader> textured_;
+};
+
+TEST_F(GpuGlDeviceTest, ClearFillsTheViewportAndPresentShowsIt) {
+    ASSERT_EQ(device_->Clear(kClearTarget | kClearZBuffer | kClearStencil, 0xFF3366CCu, 1.0f, 0), kOk);
+    auto pixels = ReadBack();
+    EXPECT_EQ(At(pixels, 0, 0), 0xFF3366CCu);
+    EXPECT_EQ(At(pixels, kSize - 1, kSize - 1), 0xFF3366CCu);
+
+    // A narrower viewport clears only itself, and a write mask does not stop a clear.
+    ASSERT_EQ(device_->SetViewport({4, 4, 4, 4, 0.0f, 1.0f}), kOk);
+    device_->SetRenderState(RenderStateType::ColorWriteEnable, 0);
+    ASSERT_EQ(device_->Clear(kClearTarget, 0xFF00FF00u, 1.0f, 0), kOk);
+    pixels = ReadBack();
+    EXPECT_EQ(At(pixels, 5, 5), 0xFF00FF00u);
+    EXPECT_EQ(At(pixels, 3, 3), 0xFF3366CCu);
+    EXPECT_EQ(At(pixels, 8, 8), 0xFF3366CCu);
+    EXPECT_EQ(device_->Present(), kOk);
+}
+
+TEST_F(GpuGlDeviceTest, TriangleLandsWhereClipSpaceSays) {
+    device_->Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    // Top half of the screen: clip y from 1 (top) to 0.
+    DrawSolid(Quad(-1, 1, 1, 0), 0xFFFF0000u);
+    const auto pixels = ReadBack();
+    EXPECT_EQ(At(pixels, 3, 2), 0xFFFF0000u) << "top rows are drawn";
+    EXPECT_EQ(At(pixels, 3, 12), 0xFF000000u) << "bottom rows are left";
+}
+
+TEST_F(GpuGlDeviceTest, CullModesFollowTheEngineWinding) {
+    // The quad's triangles run clockwise on screen: culling counter-clockwise
+    // ones (the default) keeps them, culling clockwise ones drops them.
+    struct Case {
+        CullMode cull;
+        std::uint32_t expected;
+    } cases[] = {{CullMode::CCW, 0xFFFF0000u}, {CullMode::CW, 0xFF000000u}, {CullMode::None, 0xFFFF0000u}};
+    for (const Case& c : cases) {
+        device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+        device_->SetRenderState(RenderStateType::CullMode, static_cast<std::uint32_t>(c.cull));
+        DrawSolid(Quad(-1, 1, 1, -1), 0xFFFF0000u);
+        EXPECT_EQ(At(ReadBack(), 8, 8), c.expected) << "cull mode " << static_cast<int>(c.cull);
+    }
+}
+
+TEST_F(GpuGlDeviceTest, DepthAndAlphaTestsDecide) {
+    device_->SetRenderState(RenderStateType::ZEnable, 1);
+    device_->Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 0.25f, 0);
+    DrawSolid(Quad(-1, 1, 1, -1), 0xFFFF0000u); // z 0.5 behind the cleared 0.25
+    EXPECT_EQ(At(ReadBack(), 8, 8), 0xFF000000u);
+
+    device_->Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    device_->SetRenderState(RenderStateType::AlphaTestEnable, 1);
+    device_->SetRenderState(RenderStateType::AlphaFunc, static_cast<std::uint32_t>(CompareFunc::Greater));
+    device_->SetRenderState(RenderStateType::AlphaRef, 0x80);
+    DrawSolid(Quad(-1, 1, 1, -1), 0x40FF0000u); // alpha 0x40 fails
+    EXPECT_EQ(At(ReadBack(), 8, 8), 0xFF000000u);
+    DrawSolid(Quad(-1, 1, 1, -1), 0xC0FF0000u);
+    EXPECT_EQ(At(ReadBack(), 8, 8), 0xC0FF0000u);
+}
+
+TEST_F(GpuGlDeviceTest, LockedTexelsReachTheScreenTopRowFirst) {
+    Ref<Texture> texture;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, texture.Out()), kOk);
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, 0, nullptr, 0, &locked), kOk);
+    for (unsigned y = 0; y < 4; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch);
+        for (unsigned x = 0; x < 4; ++x) row[x] = 0xFF000000u | (y * 0x40u) << 16 | (x * 0x40u);
+    }
+    ASSERT_EQ(texture->UnlockRect(0, 0), kOk);
+    device_->Clear(kClearTarget, 0, 1.0f, 0);
+    DrawTextured(texture.Get());
+    const auto pixels = ReadBack();
+    for (unsigned y = 0; y < 4; ++y)
+        for (unsigned x = 0; x < 4; ++x)
+            EXPECT_EQ(At(pixels, x * 4 + 2, y * 4 + 2), 0xFF000000u | (y * 0x40u) << 16 | (x * 0x40u)) << x << "," << y;
+
+    // A second fill after the first upload reaches the screen too.
+    ASSERT_EQ(texture->LockRect(0, 0, nullptr, kLockDiscard, &locked), kOk);
+    for (unsigned y = 0; y < 4; ++y)
+        for (unsigned x = 0; x < 4; ++x)
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch)[x] = 0xFF00FF00u;
+    texture->UnlockRect(0, 0);
+    DrawTextured(texture.Get());
+    EXPECT_EQ(At(ReadBack(), 1, 1), 0xFF00FF00u);
+}
+
+TEST_F(GpuGlDeviceTest, Dxt1BlocksDecodeOnTheGpu) {
+    Ref<Texture> texture;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, Format::DXT1, Pool::Managed, texture.Out()), kOk);
+    // Colour 0 red, colour 1 blue (565); rows 0 and 2 take colour 0, rows 1 and 3 colour 1.
+    const std::uint8_t block[8] = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0x00, 0x55};
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, 0, nullptr, 0, &locked), kOk);
+    EXPECT_EQ(locked.pitch, 8);
+    std::memcpy(locked.bits, block, sizeof block);
+    texture->UnlockRect(0, 0);
+    device_->Clear(kClearTarget, 0, 1.0f, 0);
+    DrawTextured(texture.Get());
+    const auto pixels = ReadBack();
+    EXPECT_EQ(At(pixels, 2, 2), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 2, 6), 0xFF0000FFu);
+    EXPECT_EQ(At(pixels, 14, 10), 0xFFFF0000u);
+    EXPECT_EQ(At(pixels, 14, 14), 0xFF0000FFu);
+}
+
+TEST_F(GpuGlDeviceTest, TextureMadeOnAnotherThreadIsReadyWhenItsCallsReturn) {
+    Ref<Texture> texture;
+    std::thread worker([&] {
+        ASSERT_FALSE(device_->IsRenderThread());
+        ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, Format::X8R8G8B8, Pool::Managed, texture.Out()), kOk);
+        LockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, 0, nullptr, 0, &locked), kOk);
+        for (unsigned y = 0; y < 4; ++y)
+            for (unsigned x = 0; x < 4; ++x)
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch)[x] =
+                    0x00123456u;
+        ASSERT_EQ(texture->UnlockRect(0, 0), kOk);
+    });
+    worker.join();
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->nativeName.load(), 0u) << "no OpenGL object is made off the render thread";
+    device_->BeginScene();
+    EXPECT_NE(texture->nativeName.load(), 0u) << "the queued creation is done on the render thread";
+    device_->Clear(kClearTarget, 0, 1.0f, 0);
+    DrawTextured(texture.Get());
+    device_->EndScene();
+    EXPECT_EQ(At(ReadBack(), 8, 8), 0xFF123456u) << "X8 textures read with full alpha";
+}
+
+TEST_F(GpuGlDeviceTest, RenderTargetKeepsTheOrientationOfTheBackBuffer) {
+    Ref<Texture> target;
+    ASSERT_EQ(device_->CreateTexture(kSize, kSize, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default,
+                                     target.Out()),
+              kOk);
+    Ref<Surface> targetSurface;
+    Ref<Surface> back;
+    ASSERT_EQ(target->GetSurfaceLevel(0, targetSurface.Out()), kOk);
+    ASSERT_EQ(device_->GetRenderTarget(0, back.Out()), kOk);
+    ASSERT_EQ(device_->SetRenderTarget(0, targetSurface.Get()), kOk);
+    device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+    DrawSolid(Quad(-1, 1, 1, 0), 0xFF00FF00u); // top half
+
+    ASSERT_EQ(device_->SetRenderTarget(0, back.Get()), kOk);
+    device_->Clear(kClearTarget, 0xFFFFFFFFu, 1.0f, 0);
+    DrawTextured(target.Get());
+    auto pixels = ReadBack();
+    EXPECT_EQ(At(pixels, 8, 3), 0xFF00FF00u);
+    EXPECT_EQ(At(pixels, 8, 12), 0xFF000000u);
+
+    // A copy of the back buffer into a texture that keeps its texels in memory.
+    Ref<Texture> capture;
+    ASSERT_EQ(device_->CreateTexture(kSize, kSize, 1, 0, Format::X8R8G8B8, Pool::Managed, capture.Out()), kOk);
+    Ref<Surface> captureSurface;
+    capture->GetSurfaceLevel(0, captureSurface.Out());
+    ASSERT_EQ(device_->CopySurface(back.Get(), captureSurface.Get()), kOk);
+    LockedRect locked;
+    ASSERT_EQ(capture->LockRect(0, 0, nullptr, kLockReadOnly, &locked), kOk);
+    EXPECT_EQ(static_cast<std::uint32_t*>(locked.bits)[3 * kSize + 8], 0xFF00FF00u);
+    capture->UnlockRect(0, 0);
+}
+
+TEST_F(GpuGlDeviceTest, ForcedLossNeedsDefaultPoolObjectsGoneBeforeReset) {
+    Ref<Texture> target;
+    ASSERT_EQ(device_->CreateTexture(8, 8, 1, kUsageRenderTarget, Format::A8R8G8B8, Pool::Default, target.Out()),
+              kOk);
+    device_->ForceDeviceLost(true);
+    EXPECT_EQ(device_->Present(), kErrDeviceLost);
+    EXPECT_EQ(device_->TestCooperativeLevel(), kErrDeviceLost);
+    device_->ForceDeviceLost(false);
+    EXPECT_EQ(device_->TestCooperativeLevel(), kErrDeviceNotReset);
+    PresentParameters params = gputest::GlTestWindow::Params(kSize, kSize);
+    EXPECT_EQ(device_->Reset(&params), kErrInvalidCall);
+    target.Reset();
+    ASSERT_EQ(device_->Reset(&params), kOk);
+    EXPECT_EQ(device_->TestCooperativeLevel(), kOk);
+    Prepare();
+    device_->Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    DrawSolid(Quad(-1, 1, 1, -1), 0xFF0000FFu);
+    EXPECT_EQ(At(ReadBack(), 8, 8), 0xFF0000FFu);
+    EXPECT_EQ(device_->Present(), kOk);
+}
+
+TEST_F(GpuGlDeviceTest, ProgramThatDoesNotCompileIsRefused) {
+    const char* broken = "void main() { oC0 = undefined_thing; }";
+    Ref<PixelShader> shader;
+    EXPECT_NE(device_->CreatePixelShader(broken, std::strlen(broken), shader.Out()), kOk);
+    EXPECT_FALSE(shader);
+}
+
+} // namespace

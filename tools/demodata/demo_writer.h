@@ -1,0 +1,29 @@
+// Demo input files ("demo%02d%s.bin"): one 44-byte pad frame of both players
+// per logic step, high byte first; the four single bytes at 24 to 27 as they are.
+#pragma once
+#include "tools/demodata/demo_files.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace demodata {
+
+struct DemoFrame {
+    std::uint32_t held[2] = {};
+    std::uint32_t pressed[2] = {};
+    std::int16_t stickX[2] = {};
+    std::int16_t stickY[2] = {};
+    std::uint8_t stickPushed[2] = {};
+    std::uint8_t padding[2] = {};
+    std::int32_t angle1 = 0;
+    float magnitude1 = 0.0f;
+    std::int32_t angle2 = 0;
+    float magnitude2 = 0.0f;
+};
+
+inline constexpr std::size_t kDemoFrameBytes = 44;
+
+// The file of `frames`, in order.
+Bytes DemoInputFile(const std::vector<DemoFrame>& frames);
+
+} // namespace demodata
