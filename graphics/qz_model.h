@@ -35,3 +35,7 @@ struct qzModel {
     float radius;
 };
 static_assert(sizeof(qzModel) == 36);
+
+// The environment-map texture matrix of the current view (4x4, as texture
+// matrices are loaded), kept by the model drawing set-up.
+void qzEnvMatrixGet(float out[16]);

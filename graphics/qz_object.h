@@ -14,3 +14,12 @@ struct qzObject {
     Ptr32<qzObject> sibling;  // next sibling; null = none
 };
 static_assert(sizeof(qzObject) == 52);
+
+// A tree walker's model callback: receives the node's model (a qzChunkModel or
+// a qzModel, as the callback expects) with the node's matrix on the stack top;
+// a non-zero result culls the node's children where the walker honours it.
+using qzModelCallback = int (*)(void* model);
+
+// Draws a chunk model with the stack top as its matrix, unless its bounding
+// sphere lies entirely outside the view. The result means nothing.
+int qzChunkModelDrawClipped(void* model);

@@ -1,5 +1,7 @@
 // The camera layer's view globals that the frame display reads.
 #pragma once
+#include "graphics/qz_matrix.h"
+
 #include <cstdint>
 
 // Number of cameras (views) drawn this frame.
@@ -11,6 +13,19 @@ extern int CameraViewIndex;
 extern std::uint8_t PoseDisplayMode;
 // Set while a victory pose is shown: only the first view is drawn.
 extern std::uint8_t PoseOneView;
+
+// Where a camera stands and looks, as the stick and the sound read it.
+struct CameraLocation {
+    qzVector position;
+    qzAngle3 angles; // y: the yaw, a 16-bit angle
+    qzVector direction;
+};
+inline constexpr int kCameraLocations = 4;
+// One per camera view; null when that camera does not exist.
+extern CameraLocation* CameraLocations[kCameraLocations];
+// While non-zero the players' stick angles are turned relative to the cameras;
+// cleared when the camera is created.
+extern std::int32_t CameraInputRelative;
 
 // Called last by the camera file loader: clears the kind of every record of
 // the three record sets whose kind is 17 and whose third word is 1.

@@ -5,3 +5,7 @@
 struct EfMsgPanel;
 // Releases a panel and its texture.
 void EfMsgPanelFree(EfMsgPanel* panel);
+
+// The message fonts: loaded last at game start, released at game exit.
+void EfMsgFontsLoad();
+void EfMsgFontsRelease();

@@ -1,15 +1,19 @@
-// Game start and the PC frame: the game's entry points for the application
-// shell, and the graphics defaults restored after every module.
+// Game start and the PC frame: the game's three entry points for the
+// application shell (start, one frame, exit), the graphics defaults restored
+// after every module, and four small 2D drawing operations.
 #pragma once
 #include <cstdint>
+
+struct qzTexList;
+struct qzSpritePart;
+struct qzVector;
 
 // 0 at start; set to 1 the first time the frame reports quit and by the front
 // end. While it is 1 a mode-machine result of 1 no longer quits.
 extern std::int32_t QuitLatch;
 
-// Restores the screen, camera, texture tables, colours, fog and clip range that
-// stages and modules may change, and reseeds the random generator.
-void GraphicsDefaultsSet();
+// Frames run since start-up.
+extern std::uint32_t FrameCounter;
 
 // The step counters of the stage frame: logic steps to run this frame, steps
 // done, and the step wait (1 on the PC, so the frame never waits).
@@ -18,3 +22,75 @@ extern std::int32_t LogicStepsDone;
 extern std::int32_t LogicStepWait;
 // Raised each frame by the logic steps that frame ran.
 extern std::uint32_t LogicFrameCounter;
+
+// Blocks game start makes for the drawing and effect code, and releases at
+// exit: the display scratch (24,576 bytes), the two vertex scratch areas
+// sharing 262,144 bytes (size words 4,096 and 16,384), the draw-list buffer
+// (2,496 bytes: a 32-byte-aligned area, count 4, 368 zeroed bytes) and the
+// effect work buffer (49,252 bytes).
+extern void* DisplayScratch;
+struct VertexScratchArea {
+    void* data;
+    std::int32_t size;
+};
+extern VertexScratchArea VertexScratch[2];
+extern void* DrawListBuffer;
+extern void* EffectWorkBuffer;
+
+// The stage colour counter that drives the scene colour of test-stage play.
+extern std::int32_t StageColourCounter;
+
+// Once at start-up, after the render device, controllers, sound and movies
+// exist: memory, graphics defaults, globals; enters game mode 0.
+void QXVGameStart();
+// One PC frame; 1 when the program should quit, else 0.
+int QXVFrame();
+// The game side's shutdown; waits for a card write in progress first.
+void GameExit();
+
+// The game's memory, tables and defaults (the first part of QXVGameStart).
+void GameInit();
+// Restores the screen, camera, texture tables, colours, fog and clip range that
+// stages and modules may change, and reseeds the random generator.
+void GraphicsDefaultsSet();
+
+// A sprite drawn with the projection's aspect factor forced to 1.
+struct SpriteNoAspectRecord {
+    qzTexList* texList;
+    const qzSpritePart* parts;
+    std::int32_t partIndex;
+    float x, y, z;
+    float scaleX, scaleY;
+    float depth;
+    std::int32_t flags;
+};
+void SpriteDrawNoAspect(const SpriteNoAspectRecord* record);
+// Around fading pictures: every component of the constant colour = value, the
+// material masks saved; ConstantColorRestore puts the masks back and the
+// constant colour to 0.
+void ConstantColorSetUniform(float value);
+void ConstantColorRestore();
+// A full-screen picture as eight tiles of one texture list, parts first to
+// first + 7, at `position` (its z is the depth); covers 640 x 512.
+void DrawScreenTiles8(qzTexList* texList, int firstPart, const qzVector* position);
+
+// The services the PC frame drives, in the order it drives them. The game's own
+// by default; tests swap in recorders.
+struct PcFrameServices {
+    void (*storePoll)();          // achievements and leaderboards, once a frame
+    void (*padsRead)();
+    void (*soundUpdate)();
+    void (*viewportBegin)();      // full-screen 2D viewport, scene begun
+    void (*clear)(std::uint32_t argb);
+    bool (*storeBlocking)();      // a store message stops the game
+    int (*modeMachine)();
+    void (*storePump)();
+    void (*endScene)();
+    void (*present)();
+    void (*deferredReleaseTick)();
+    void (*colourScaleSet)(float value);
+    void (*pixelConstantSet)(int reg, float value);
+};
+const PcFrameServices& PcFrameDefaultServices();
+// Null restores the defaults. The table must outlive its use.
+void PcFrameServicesSet(const PcFrameServices* services);

@@ -42,3 +42,6 @@ void TimeLimitStart();
 void DispWinnerAndContinue(int player);
 void BossTimeCollect();
 void TotalBossScoreStart();
+
+// The HUD counters back to their start values (game start).
+void HudCountersReset();

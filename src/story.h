@@ -19,3 +19,6 @@ void StoryStepRun();
 int MiniEventCheck();
 // Starts the due mini event.
 void MiniEventStart();
+
+// Forgets any mini event in progress (game start).
+void MiniEventStateReset();

@@ -7,3 +7,9 @@ unsigned char* EventBlockB() {
     static auto* const block = static_cast<unsigned char*>(platform::LowAllocAligned(kEventBlockSize, 32));
     return block;
 }
+
+// --- Mini events (game start) ---
+#include "src/story.h"
+
+// No mini event can be in progress before the events are built.
+void MiniEventStateReset() {}

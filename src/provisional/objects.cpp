@@ -13,3 +13,9 @@ void MinimalRelease() {}
 
 // No panel can be made yet, so none is ever given back.
 void EfMsgPanelFree(EfMsgPanel*) {}
+
+// --- Message fonts (game start and exit) ---
+
+// No font is loaded yet, so there is nothing to release.
+void EfMsgFontsLoad() {}
+void EfMsgFontsRelease() {}

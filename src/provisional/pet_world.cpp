@@ -18,3 +18,8 @@ void Karate() {}
 } // namespace PetActivityPrologs
 
 int PetStagePrevious = -1;
+
+// --- Garden state words (read by the pad vibration) ---
+
+// The garden is never between two states yet.
+std::int32_t PetGardenStateWords[2];

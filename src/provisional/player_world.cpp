@@ -166,3 +166,9 @@ void LandStart() {}
 void LandRelease() {}
 void LandPolygonCacheReset() {}
 void StageLightsReset() {}
+
+// --- Camera locations (read by the players' stick angles) ---
+
+// No camera keeps a location yet, and the sticks stay absolute.
+CameraLocation* CameraLocations[kCameraLocations];
+std::int32_t CameraInputRelative;

@@ -1,15 +1,6 @@
 // Provisional bodies of the game runtime core, standing in until their Parts
 // of the core are built.
 
-// --- Game start: the quit latch and the graphics defaults ---
-#include "platform/crt/crt_rand.h"
-#include "src/main_gc.h"
-
-std::int32_t QuitLatch;
-// The graphics library keeps no defaults to restore yet; the random seed is
-// the one default the game logic sees.
-void GraphicsDefaultsSet() { platform::crt::Srand(0xDEAD0CABu); }
-
 // --- Story scripts ---
 #include "src/game_state.h"
 #include "src/story.h"
@@ -28,12 +19,6 @@ std::uint8_t SaveRecordData[kSaveRecordSize];
 std::uint8_t SaveRecordState;
 std::uint16_t EmblemCount;
 
-// --- Game pads ---
-#include "src/pad.h"
-
-// No menu repeat is counted yet.
-void PadRepeatReset() {}
-
 // --- Texture lists by name ---
 #include "src/texture.h"
 
@@ -43,101 +28,9 @@ void TexlistListLoad(const TexlistPair*) {}
 void TexlistListFree() {}
 void TexlistListMarkEmpty() {}
 
-// --- Stage frame step counters ---
-
-std::int32_t LogicStepsThisFrame = 1;
-std::int32_t LogicStepsDone;
-std::int32_t LogicStepWait = 1;
-std::uint32_t LogicFrameCounter;
-
-// --- Game pads: the slot copy and the demo step ---
-#include "src/demo.h"
+// --- Stage counters and the HUD ---
 #include "src/score.h"
 #include "src/stage_game.h"
-
-GamePad GamePads[kGamePadCount];
-const ConsolePadRecord* PadSource[kConsolePadPorts] = {&ConsolePads[0], &ConsolePads[1], &ConsolePads[2],
-                                                       &ConsolePads[3]};
-std::uint8_t PlayerControlEnabled[2] = {1, 1};
-std::int32_t StickAngle[kGamePadCount];
-float StickMagnitude[kGamePadCount];
-std::uint8_t StickPushed[kGamePadCount];
-
-namespace {
-void GamePadClear(GamePad& pad) {
-    pad.old = pad.held;
-    pad.held = 0;
-    pad.notHeld = 0xFFFFFFFFu;
-    pad.pressed = pad.released = 0;
-    pad.triggerR = pad.triggerL = 0;
-    pad.stickX = pad.stickY = pad.stick2X = pad.stick2Y = 0;
-}
-
-void GamePadsFromPorts() {
-    for (int i = 0; i < kGamePadCount; ++i) {
-        if (PadInputLive == 1 && i < 2 && PlayerControlEnabled[i] == 1 && PadSource[i]) {
-            GamePads[i] = *PadSource[i];
-        } else {
-            GamePadClear(GamePads[i]);
-        }
-    }
-}
-
-// Playback past the last frame of the demo area gives no input.
-void DemoPlaybackStep() {
-    const DemoPadFrame* frame = DemoPlaybackFrame(StageFrameCounter);
-    for (int p = 0; p < 2; ++p) {
-        GamePad& pad = GamePads[p];
-        if (PlayerControlEnabled[p] != 1) continue;
-        if (!frame) {
-            GamePadClear(pad);
-            StickAngle[p] = 0;
-            StickMagnitude[p] = 0.0f;
-            StickPushed[p] = 0;
-            continue;
-        }
-        pad.old = pad.held;
-        pad.held = frame->held[p];
-        pad.notHeld = ~pad.held;
-        pad.pressed = frame->pressed[p];
-        pad.released = pad.old ^ pad.held;
-        pad.stickX = frame->stickX[p];
-        pad.stickY = frame->stickY[p];
-        pad.triggerR = pad.triggerL = 0;
-        pad.stick2X = pad.stick2Y = 0;
-        StickAngle[p] = p == 0 ? frame->angle1 : frame->angle2;
-        StickMagnitude[p] = p == 0 ? frame->magnitude1 : frame->magnitude2;
-        StickPushed[p] = frame->stickPushed[p];
-    }
-}
-
-// Recording stops at the last frame of the demo area.
-void DemoRecordStep() {
-    DemoPadFrame* frame = DemoRecordFrame(StageFrameCounter);
-    if (!frame) return;
-    for (int p = 0; p < 2; ++p) {
-        frame->held[p] = GamePads[p].held;
-        frame->pressed[p] = GamePads[p].pressed;
-        frame->stickX[p] = GamePads[p].stickX;
-        frame->stickY[p] = GamePads[p].stickY;
-        frame->stickPushed[p] = StickPushed[p];
-    }
-    frame->angle1 = StickAngle[0];
-    frame->magnitude1 = StickMagnitude[0];
-    frame->angle2 = StickAngle[1];
-    frame->magnitude2 = StickMagnitude[1];
-}
-} // namespace
-
-// The stick, button-flag and menu steps are not built yet.
-void PadsUpdate() {
-    GamePadsFromPorts();
-    if (DemoMode == 1) DemoPlaybackStep();
-    if (DemoMode == 2) DemoRecordStep();
-}
-void PadsUpdateLight() { GamePadsFromPorts(); }
-
-// --- Stage counters and the HUD ---
 
 std::uint32_t StageFrameCounter;
 std::int16_t PlayerRings[2];
@@ -243,6 +136,7 @@ int StageNameDisplayExecutor() { return 0; }
 
 // --- Pause menu and card messages ---
 #include "graphics/qz_view.h"
+#include "src/pad.h"
 
 std::int32_t PauseMenuLevel = 1;
 std::int8_t PauseCursor;
@@ -315,7 +209,18 @@ void SettingsWindowClose() {}
 // No story script is built yet, so no mini event is ever due.
 int MiniEventCheck() { return 0; }
 void MiniEventStart() {}
-void VibrationStopAll() {}
 void TextFilesLoad() {}
 qzTexList* TexlistCreate(const char*) { return nullptr; }
 void TexlistRelease(qzTexList*) {}
+
+// --- Game start: text buffers, HUD counters, stream warning, curves ---
+#include "src/dvdwarn.h"
+#include "src/keyed_curve.h"
+
+// No message file is read into the buffers yet.
+void TextBuffersAlloc() {}
+void TextBuffersFree() {}
+void HudCountersReset() {}
+// The warning screen is not built yet; a failed read is never shown.
+void DvdWarnInit() {}
+void KeyedCurveTablesInit() {}

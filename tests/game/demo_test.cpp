@@ -79,6 +79,7 @@ protected:
         DemoMode = 0;
         PadInputLive = 1;
         PlayerControlEnabled[0] = PlayerControlEnabled[1] = 1;
+        for (auto& record : ConsolePads) record.supportMask = kConsoleSupportMask; // a pad on every port
     }
     void TearDown() override {
         DemoMode = 0;

@@ -91,6 +91,7 @@ void ResetStageWorld() {
     qzFog.colour = 0;
     std::memset(SaveRecordData, 0, sizeof SaveRecordData);
     std::memset(ConsolePads, 0, sizeof ConsolePads);
+    for (auto& record : ConsolePads) record.supportMask = kConsoleSupportMask; // a pad on every port
     std::memset(GamePads, 0, sizeof GamePads);
     PlayerControlEnabled[0] = PlayerControlEnabled[1] = 1;
     RestartPointReset(0);

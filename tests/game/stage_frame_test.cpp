@@ -62,6 +62,7 @@ protected:
         PadInputLive = 1;
         PlayerControlEnabled[0] = PlayerControlEnabled[1] = 1;
         std::memset(ConsolePads, 0, sizeof ConsolePads);
+        for (auto& record : ConsolePads) record.supportMask = kConsoleSupportMask; // a pad on every port
         std::memset(GamePads, 0, sizeof GamePads);
         StageFrameCounter = 0;
         LogicFrameCounter = 0;

@@ -3,6 +3,8 @@
 #include "tools/demodata/config_writer.h"
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/module_stub_writer.h"
+#include "tools/demodata/pc_model_writer.h"
+#include "tools/demodata/picture_pak_writer.h"
 
 #include <cstdio>
 #include <string>
@@ -21,6 +23,11 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteModuleStubs(root)) {
         std::fprintf(stderr, "cannot write the module stubs under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteNowLoadingPak(root + "QXV") || !demodata::WriteDemoTextures(root) ||
+        !demodata::WriteFile(root + "qxv/model/cube2", demodata::PcModelCube())) {
+        std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }
     // The launch configuration sits in "Config" beside resource/, in the
