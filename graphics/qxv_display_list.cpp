@@ -47,7 +47,8 @@ const std::uint8_t* Element(int kind, int index, int size) {
     const QXVVtxArrayRecord& a = QXVVtxArray[kind - kAttrPosition];
     if (!a.base) return nullptr;
     const int stride = a.stride > 0 ? a.stride : size;
-    return static_cast<const std::uint8_t*>(a.base) + static_cast<std::size_t>(index) * static_cast<std::size_t>(stride);
+    return static_cast<const std::uint8_t*>(a.base) +
+           static_cast<std::size_t>(index) * static_cast<std::size_t>(stride);
 }
 
 void CopyElement(int kind, int index, int size) {
@@ -68,9 +69,13 @@ int ReadIndex(const std::uint8_t*& p, int mode) {
     return v;
 }
 
-int IndexBytes(int mode) { return mode == kAttrIndex8 ? 1 : 2; }
+int IndexBytes(int mode) {
+    return mode == kAttrIndex8 ? 1 : 2;
+}
 
-int ModeOf(std::uint32_t kind) { return QXVVtxAttrMode[static_cast<int>(kind) - kAttrPosition]; }
+int ModeOf(std::uint32_t kind) {
+    return QXVVtxAttrMode[static_cast<int>(kind) - kAttrPosition];
+}
 
 // Appends `count` vertices of `stride` bytes to `out`.
 void Append(std::vector<std::uint8_t>& out, const std::uint8_t* data, int count, int stride) {
@@ -109,7 +114,8 @@ std::vector<QXVPrimRecord> Merge(std::vector<QXVPrimRecord>& temp, int stride) {
                     // The first new triangle must start on an even index.
                     const bool even = (stripVertices - 2) % 2 == 0;
                     Append(strip, strip.data() + strip.size() - static_cast<std::size_t>(stride), 1, stride);
-                    for (int i = 0; i < (even ? 1 : 2); ++i) Append(strip, r.data, 1, stride);
+                    for (int i = 0; i < (even ? 1 : 2); ++i)
+                        Append(strip, r.data, 1, stride);
                     stripVertices += even ? 2 : 3;
                 }
                 Append(strip, r.data, r.vertexCount, stride);
@@ -119,7 +125,8 @@ std::vector<QXVPrimRecord> Merge(std::vector<QXVPrimRecord>& temp, int stride) {
         FreeRecord(r);
     }
     std::vector<QXVPrimRecord> merged;
-    FinishMerged(merged, triangles, triangleVertices, PrimitiveType::TriangleList, triangleVertices / 3, stride);
+    FinishMerged(merged, triangles, triangleVertices, PrimitiveType::TriangleList, triangleVertices / 3,
+                 stride);
     FinishMerged(merged, strip, stripVertices, PrimitiveType::TriangleStrip, stripVertices - 2, stride);
     return merged;
 }
@@ -153,7 +160,8 @@ void QXVPrimFlush(QXVPrimRecord* record, int draw) {
             record->data = static_cast<std::uint8_t*>(std::malloc(bytes));
             if (record->data) std::memcpy(record->data, s.buffer + s.start, bytes);
             if (draw && record->primitiveCount > 0)
-                QXVDrawUP(QXVDeclCurrent, record->primitive, record->primitiveCount, s.buffer + s.start, stride);
+                QXVDrawUP(QXVDeclCurrent, record->primitive, record->primitiveCount, s.buffer + s.start,
+                          stride);
         }
         s.prim = 0;
         s.count = 0;
@@ -164,7 +172,8 @@ void QXVPrimFlush(QXVPrimRecord* record, int draw) {
     }
     if (!record->buffer) {
         if (draw && record->primitiveCount > 0)
-            QXVDrawUP(record->declaration, record->primitive, record->primitiveCount, record->data, record->stride);
+            QXVDrawUP(record->declaration, record->primitive, record->primitiveCount, record->data,
+                      record->stride);
         // Keeps the vertices (and is drawn from memory) while no buffer can be made.
         auto* buffer = new VertexBuffer;
         if (buffer->Create(record->data, record->vertexCount, record->stride,
@@ -179,7 +188,8 @@ void QXVPrimFlush(QXVPrimRecord* record, int draw) {
     }
     if (draw)
         if (Magic::RenderCore::RenderDevice* device = QXVShaderDevice())
-            device->DrawBuffers(record->declaration, record->buffer, 0, record->buffer->GetCount(), nullptr, 0, 0);
+            device->DrawBuffers(record->declaration, record->buffer, 0, record->buffer->GetCount(), nullptr,
+                                0, 0);
 }
 
 void QXVDisplayListDraw(const std::uint8_t* list, int size) {
@@ -187,7 +197,8 @@ void QXVDisplayListDraw(const std::uint8_t* list, int size) {
     if (QXVGeometryCacheEnabled) {
         auto it = g_cache.find(list);
         if (it != g_cache.end()) {
-            for (QXVPrimRecord& r : it->second.records) QXVPrimFlush(&r, 1);
+            for (QXVPrimRecord& r : it->second.records)
+                QXVPrimFlush(&r, 1);
             it->second.stamp = QXVFrameStamp;
             return;
         }
@@ -199,8 +210,8 @@ void QXVDisplayListDraw(const std::uint8_t* list, int size) {
     const QXVVtxAttrDesc* third = attributes >= 3 ? &QXVVtxAttrList[2] : nullptr;
     const bool normal = second && second->kind == kAttrNormal;
     const bool colour = second && second->kind == kAttrColor0;
-    const int vertexBytes =
-        kPositionBytes + (normal ? kNormalBytes : 0) + (colour ? kColourBytes : 0) + (third ? kTexCoordBytes : 0);
+    const int vertexBytes = kPositionBytes + (normal ? kNormalBytes : 0) + (colour ? kColourBytes : 0) +
+                            (third ? kTexCoordBytes : 0);
     const int stride = QXVDeclStride();
     // The vertices must fill the declaration exactly, or the draw would read them skewed.
     if (stride != vertexBytes) return;
@@ -224,7 +235,9 @@ void QXVDisplayListDraw(const std::uint8_t* list, int size) {
         offset += 3;
         // A command running past the list or past the stream ends the replay.
         if (n * indexBytes > size - offset) break;
-        if (static_cast<long long>(QXVImmStream.write) + static_cast<long long>(n) * stride > kQXVImmStreamBytes) break;
+        if (static_cast<long long>(QXVImmStream.write) + static_cast<long long>(n) * stride >
+            kQXVImmStreamBytes)
+            break;
         QXVPrimBegin(op, n);
         const std::uint8_t* p = list + offset;
         for (int v = 0; v < n; ++v) {
@@ -234,7 +247,8 @@ void QXVDisplayListDraw(const std::uint8_t* list, int size) {
             } else if (colour) {
                 const int index = ReadIndex(p, secondMode);
                 std::uint32_t rgba = 0;
-                if (const std::uint8_t* in = Element(kAttrColor0, index, kColourBytes)) std::memcpy(&rgba, in, 4);
+                if (const std::uint8_t* in = Element(kAttrColor0, index, kColourBytes))
+                    std::memcpy(&rgba, in, 4);
                 const std::uint32_t argb = rgba >> 8 | rgba << 24;
                 std::memcpy(QXVImmStream.buffer + QXVImmStream.write, &argb, 4);
                 QXVImmStream.write += kColourBytes;
@@ -257,15 +271,20 @@ void QXVDisplayListDraw(const std::uint8_t* list, int size) {
 
 void QXVGeometryCacheClear() {
     for (auto& [list, entry] : g_cache)
-        for (QXVPrimRecord& r : entry.records) FreeRecord(r);
+        for (QXVPrimRecord& r : entry.records)
+            FreeRecord(r);
     g_cache.clear();
     g_cpuTransform.clear();
 }
 
-int QXVGeometryCacheSize() { return static_cast<int>(g_cache.size()); }
+int QXVGeometryCacheSize() {
+    return static_cast<int>(g_cache.size());
+}
 
 void QXVCpuTransformSetAdd(const void* model) {
     if (model) g_cpuTransform.insert(model);
 }
 
-int QXVCpuTransformSetHas(const void* model) { return g_cpuTransform.count(model) ? 1 : 0; }
+int QXVCpuTransformSetHas(const void* model) {
+    return g_cpuTransform.count(model) ? 1 : 0;
+}

@@ -43,13 +43,18 @@ struct PrimRow {
 };
 // Quads are drawn as a strip: writers order each quad's corners as one.
 constexpr PrimRow kPrimTable[] = {
-    {kPrimPoints, PrimitiveType::PointList},        {kPrimLines, PrimitiveType::LineList},
-    {kPrimLineStrip, PrimitiveType::LineStrip},     {kPrimTriangles, PrimitiveType::TriangleList},
-    {kPrimTriangleStrip, PrimitiveType::TriangleStrip}, {kPrimTriangleFan, PrimitiveType::TriangleFan},
+    {kPrimPoints, PrimitiveType::PointList},
+    {kPrimLines, PrimitiveType::LineList},
+    {kPrimLineStrip, PrimitiveType::LineStrip},
+    {kPrimTriangles, PrimitiveType::TriangleList},
+    {kPrimTriangleStrip, PrimitiveType::TriangleStrip},
+    {kPrimTriangleFan, PrimitiveType::TriangleFan},
     {kPrimQuads, PrimitiveType::TriangleStrip},
 };
 
-int ElementBytes(DeclType type) { return Magic::RenderCore::DeclTypeSize(type); }
+int ElementBytes(DeclType type) {
+    return Magic::RenderCore::DeclTypeSize(type);
+}
 
 // The device element of a descriptor (its type and usage).
 VertexElement ElementOf(const QXVVtxAttrDesc& d, int offset) {
@@ -93,7 +98,8 @@ void RepeatLastVertex(int stride) {
 // --- The stream ---
 
 bool QXVImmStreamCreate() {
-    if (!QXVImmStream.buffer) QXVImmStream.buffer = static_cast<std::uint8_t*>(std::malloc(kQXVImmStreamBytes));
+    if (!QXVImmStream.buffer)
+        QXVImmStream.buffer = static_cast<std::uint8_t*>(std::malloc(kQXVImmStreamBytes));
     std::uint8_t* buffer = QXVImmStream.buffer;
     QXVImmStream = {};
     QXVImmStream.buffer = buffer;
@@ -119,13 +125,18 @@ int QXVPrimDeviceType(std::uint32_t consoleCode) {
 
 int QXVPrimCount(std::uint32_t consoleCode, int n) {
     switch (consoleCode) {
-    case kPrimLines: return n / 2;
-    case kPrimLineStrip: return n - 1;
-    case kPrimTriangles: return n / 3;
+    case kPrimLines:
+        return n / 2;
+    case kPrimLineStrip:
+        return n - 1;
+    case kPrimTriangles:
+        return n / 3;
     case kPrimTriangleStrip:
     case kPrimTriangleFan:
-    case kPrimQuads: return n - 2;
-    default: return n;
+    case kPrimQuads:
+        return n - 2;
+    default:
+        return n;
     }
 }
 
@@ -142,12 +153,15 @@ void QXVPrimEnd() {
     if (s.count != 0 && s.buffer) {
         const int primitives = QXVPrimCount(s.prim, s.count);
         if (primitives > 0)
-            QXVDrawUP(QXVDeclCurrent, QXVPrimDeviceType(s.prim), primitives, s.buffer + s.start, QXVDeclStride());
+            QXVDrawUP(QXVDeclCurrent, QXVPrimDeviceType(s.prim), primitives, s.buffer + s.start,
+                      QXVDeclStride());
     }
     ClosePrimitive();
 }
 
-void QXVPrimEndCached() { QXVPrimEnd(); }
+void QXVPrimEndCached() {
+    QXVPrimEnd();
+}
 
 void QXVStripJoin(int n) {
     QXVImmStreamRecord& s = QXVImmStream;
@@ -166,7 +180,8 @@ void QXVStripJoin(int n) {
     if (m >= 1) {
         const bool even = m % 2 == 0;
         const int copies = (even && r == 1) || (!even && r == 0) ? 2 : 1;
-        for (int i = 0; i < copies; ++i) RepeatLastVertex(stride);
+        for (int i = 0; i < copies; ++i)
+            RepeatLastVertex(stride);
     }
     s.joinSlot = s.write;
     s.write += stride;
@@ -176,7 +191,8 @@ void QXVStripJoin(int n) {
 
 void QXVDrawUP(VertexDeclaration* declaration, int type, int primitiveCount, const void* data, int stride) {
     if (Magic::RenderCore::RenderDevice* device = QXVShaderDevice())
-        device->DrawUserPrimitives(declaration, static_cast<PrimitiveType>(type), primitiveCount, data, stride);
+        device->DrawUserPrimitives(declaration, static_cast<PrimitiveType>(type), primitiveCount, data,
+                                   stride);
 }
 
 // --- Declarations ---
@@ -203,7 +219,9 @@ void QXVVtxFormatCommit() {
     g_stride = offset;
 }
 
-int QXVDeclStride() { return QXVDeclCurrent ? QXVDeclCurrent->GetStride(0) : g_stride; }
+int QXVDeclStride() {
+    return QXVDeclCurrent ? QXVDeclCurrent->GetStride(0) : g_stride;
+}
 
 void QXVDeclInit() {
     struct Attr {
@@ -233,7 +251,8 @@ void QXVDeclInit() {
         {kPos, kNrm, kCol, kTex},
     };
     for (int n = 1; n <= kQXVDeclPredefined; ++n) {
-        for (std::int32_t& mode : QXVVtxAttrMode) mode = kAttrAbsent;
+        for (std::int32_t& mode : QXVVtxAttrMode)
+            mode = kAttrAbsent;
         for (const Attr& a : table[n]) {
             if (a.kind == 0) continue;
             QXVVtxAttr[a.kind - kAttrPosition] = {static_cast<std::uint32_t>(a.kind), a.countCode, a.compType,

@@ -25,13 +25,13 @@ class VertexBuffer;
 // --- The stream ---
 
 struct QXVImmStreamRecord {
-    std::uint8_t* buffer;   // kQXVImmStreamBytes, one frame's vertices
-    std::uint32_t prim;     // console code of the open primitive, 0 = none
-    std::int32_t count;     // vertices of the open primitive
-    std::int32_t start;     // byte offset of its first vertex
-    std::int32_t write;     // byte offset of the next vertex byte
-    std::int32_t joinSlot;  // slot reserved by the last strip join, 0 = none
-    std::int32_t reversed;  // 1 while the appended strip has reversed winding
+    std::uint8_t* buffer;  // kQXVImmStreamBytes, one frame's vertices
+    std::uint32_t prim;    // console code of the open primitive, 0 = none
+    std::int32_t count;    // vertices of the open primitive
+    std::int32_t start;    // byte offset of its first vertex
+    std::int32_t write;    // byte offset of the next vertex byte
+    std::int32_t joinSlot; // slot reserved by the last strip join, 0 = none
+    std::int32_t reversed; // 1 while the appended strip has reversed winding
 };
 extern QXVImmStreamRecord QXVImmStream;
 constexpr std::int32_t kQXVImmStreamBytes = 0x1400000;
@@ -72,8 +72,8 @@ void QXVPrimEndCached();
 // new strip's first vertex both in the reserved slot (joinSlot) and in its place.
 void QXVStripJoin(int n);
 // Forwards to the device's DrawUserPrimitives (type: PrimitiveType code).
-void QXVDrawUP(Magic::RenderCore::VertexDeclaration* declaration, int type, int primitiveCount, const void* data,
-               int stride);
+void QXVDrawUP(Magic::RenderCore::VertexDeclaration* declaration, int type, int primitiveCount,
+               const void* data, int stride);
 
 // --- Vertex declarations ---
 
@@ -82,7 +82,7 @@ constexpr int kAttrPosition = 9;
 constexpr int kAttrNormal = 10;
 constexpr int kAttrColor0 = 11;
 constexpr int kAttrColor1 = 12;
-constexpr int kAttrTexCoord0 = 13;  // to 20 for coordinates 0-7
+constexpr int kAttrTexCoord0 = 13; // to 20 for coordinates 0-7
 constexpr int kQXVAttrKinds = 12;
 // Mode words: 0 absent, 1 direct, 2 8-bit index, 3 16-bit index.
 constexpr int kAttrAbsent = 0;
@@ -93,10 +93,10 @@ constexpr std::uint32_t kCompFloat = 4;
 constexpr std::uint32_t kCompS16 = 3;
 
 struct QXVVtxAttrDesc {
-    std::uint32_t kind;       // 9 to 20
-    std::uint32_t countCode;  // position 1 xyz / 0 xy; normal 0 xyz; colour 1 rgba; texcoord 1 st / 0 s
-    std::uint32_t compType;   // 4 float, 3 signed 16-bit
-    std::uint8_t fracBits;    // integer texture coordinates: 8 or 12
+    std::uint32_t kind;      // 9 to 20
+    std::uint32_t countCode; // position 1 xyz / 0 xy; normal 0 xyz; colour 1 rgba; texcoord 1 st / 0 s
+    std::uint32_t compType;  // 4 float, 3 signed 16-bit
+    std::uint8_t fracBits;   // integer texture coordinates: 8 or 12
 };
 // Descriptors and mode words in kind order (index = kind - 9).
 extern QXVVtxAttrDesc QXVVtxAttr[kQXVAttrKinds];
@@ -141,11 +141,11 @@ void QXVTexCoordPush(int index, float scale);
 // A display list converted into device geometry.
 struct QXVPrimRecord {
     Magic::RenderCore::VertexDeclaration* declaration;
-    std::int32_t primitive;       // PrimitiveType code
+    std::int32_t primitive; // PrimitiveType code
     std::int32_t primitiveCount;
     std::int32_t vertexCount;
     std::int32_t stride;
-    std::uint8_t* data;           // heap copy until the vertex buffer exists
+    std::uint8_t* data; // heap copy until the vertex buffer exists
     Magic::RenderCore::VertexBuffer* buffer;
 };
 // Empty record: takes the open primitive (drawing it when `draw`). Record

@@ -110,7 +110,9 @@ struct ShaderManager {
 ShaderManager g;
 int g_combineMode = kCombineInterface;
 
-void Copy16(float out[16], const float in[16]) { std::memcpy(out, in, 16 * sizeof(float)); }
+void Copy16(float out[16], const float in[16]) {
+    std::memcpy(out, in, 16 * sizeof(float));
+}
 
 // Writes `count` registers from `data` (four floats each), mirrored first.
 // Writes that would leave the register file are dropped.
@@ -144,7 +146,8 @@ void Upload3(int reg, const float xyz[3], float w) {
 
 // Bytes of a packed colour, lowest first, each / 255.
 void BytesLowFirst(std::uint32_t word, float out[4]) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<float>(word >> (8 * i) & 0xFF) / 255.0f;
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<float>(word >> (8 * i) & 0xFF) / 255.0f;
 }
 
 const float* TableMatrix(int id) {
@@ -174,7 +177,8 @@ ShaderType* MakeShader(const Magic::IO::ArchiveDirectory* archive, const char* n
 }
 
 void ReleasePairs() {
-    for (auto& pair : g.pairs) pair.reset();
+    for (auto& pair : g.pairs)
+        pair.reset();
 }
 
 } // namespace
@@ -183,13 +187,20 @@ void ReleasePairs() {
 
 int QXVCombinePair(int mode) {
     switch (mode) {
-    case kCombineInterface: return 0;
-    case kCombineLit: return 1 + static_cast<int>(QXVShaderFeatureBits & 7u);
-    case kCombineSimple: return 9;
-    case kCombineSmoke: return 10;
-    case kCombineShadowGen: return 11;
-    case kCombineNormalUV: return 12;
-    default: return -1;
+    case kCombineInterface:
+        return 0;
+    case kCombineLit:
+        return 1 + static_cast<int>(QXVShaderFeatureBits & 7u);
+    case kCombineSimple:
+        return 9;
+    case kCombineSmoke:
+        return 10;
+    case kCombineShadowGen:
+        return 11;
+    case kCombineNormalUV:
+        return 12;
+    default:
+        return -1;
     }
 }
 
@@ -199,7 +210,9 @@ void QXVSetCombineMode(int mode) {
     if (pair >= 0) QXVShaderPairSelect(pair);
 }
 
-int QXVCombineModeGet() { return g_combineMode; }
+int QXVCombineModeGet() {
+    return g_combineMode;
+}
 
 void QXVShaderPairSelect(int pair) {
     if (pair < 0 || pair >= kQXVShaderPairs || !g.device || !g.pairs[pair]) return;
@@ -224,8 +237,10 @@ void QXVShaderManagerCreate(RenderDevice* device) {
     ReleasePairs();
     g = ShaderManager{};
     g.device = device;
-    for (auto& m : g.matrixTable) Copy16(m, kIdentity);
-    for (auto& m : g.texMatrix) Copy16(m, kIdentity);
+    for (auto& m : g.matrixTable)
+        Copy16(m, kIdentity);
+    for (auto& m : g.texMatrix)
+        Copy16(m, kIdentity);
     Copy16(g.diag, kIdentity);
     QXVShaderSetWorld(kIdentity);
     QXVProjMatrixLoad(kIdentity);
@@ -240,11 +255,14 @@ void QXVShaderManagerDestroy() {
     g.device = nullptr;
 }
 
-RenderDevice* QXVShaderDevice() { return g.device ? g.device : Magic::RenderCore::GetCurrentRenderDevice(); }
+RenderDevice* QXVShaderDevice() {
+    return g.device ? g.device : Magic::RenderCore::GetCurrentRenderDevice();
+}
 
 void QXVShaderLoad() {
     ReleasePairs();
-    const std::string path = Magic::IO::Path::NormalizeKey(std::string("./resource/") + g.basePath + "obj.pak");
+    const std::string path =
+        Magic::IO::Path::NormalizeKey(std::string("./resource/") + g.basePath + "obj.pak");
     // No archive is the usual case (the demo data has none): nothing to report.
     std::unique_ptr<Magic::IO::Archive> archive;
     if (Magic::IO::File::Exists(path)) archive.reset(Magic::IO::CreateArchive());
@@ -289,7 +307,9 @@ void QXVShaderSetWorld(const float world[16]) {
     UploadMatrix(kVertex, kRegNormalMatrix, normal);
 }
 
-void QXVShaderWorldGet(float out[16]) { Copy16(out, g.world); }
+void QXVShaderWorldGet(float out[16]) {
+    Copy16(out, g.world);
+}
 
 void QXVMatrixSlotStore(const qzMatrix* matrix, int id) {
     if (!matrix || id < 0 || id / 3 >= kQXVMatrixSlots) return;
@@ -304,7 +324,9 @@ void QXVWorldMatrixLoad(const qzMatrix* matrix, int id) {
     QXVShaderSetWorld(m);
 }
 
-const float* QXVMatrixSlotGet(int id) { return TableMatrix(id); }
+const float* QXVMatrixSlotGet(int id) {
+    return TableMatrix(id);
+}
 
 void QXVMatrixSlotLoad(int kind, int id, int slot) {
     switch (kind) {
@@ -342,21 +364,27 @@ void QXVTexStageIndexSet(int slot, int index) {
     UploadMatrix(kVertex, kRegTexMatrix + 4 * slot, g.texMatrix[index]);
 }
 
-int QXVTexStageIndexGet(int slot) { return slot >= 0 && slot < kQXVTexMatrixSlots ? g.stageIndex[slot] : -1; }
+int QXVTexStageIndexGet(int slot) {
+    return slot >= 0 && slot < kQXVTexMatrixSlots ? g.stageIndex[slot] : -1;
+}
 
 void QXVDiagMatrixSet(float a, float b, float c, float d) {
     const float m[16] = {a, 0, 0, 0, 0, b, 0, 0, 0, 0, c, 0, 0, 0, 0, d};
     Copy16(g.diag, m);
 }
 
-const float* QXVDiagMatrixGet() { return g.diag; }
+const float* QXVDiagMatrixGet() {
+    return g.diag;
+}
 
 void QXVProjMatrixLoad(const float projection[16]) {
     QXVMtx44Transpose(g.projection, projection);
     UploadMatrix(kVertex, kRegProjection, g.projection);
 }
 
-void QXVProjMatrixGet(float out[16]) { Copy16(out, g.projection); }
+void QXVProjMatrixGet(float out[16]) {
+    Copy16(out, g.projection);
+}
 
 // --- Lights ---
 
@@ -371,7 +399,9 @@ void QXVLightUpload(int slot, const QXVLightRecord* record) {
     Upload3(kRegLightDistance + slot, l.distance, 0.0f);
 }
 
-const QXVLightRecord* QXVLightSlotGet(int slot) { return slot >= 0 && slot < 4 ? &g.lights[slot] : nullptr; }
+const QXVLightRecord* QXVLightSlotGet(int slot) {
+    return slot >= 0 && slot < 4 ? &g.lights[slot] : nullptr;
+}
 
 void QXVLightColorSet(QXVLightRecord* record, std::uint32_t rgba) {
     if (record) BytesLowFirst(rgba, record->colour);
@@ -384,13 +414,38 @@ void QXVLightSpotInit(QXVLightRecord* record, float angle, int function) {
     const float d = (1.0f - c) * (1.0f - c);
     float a0 = 1.0f, a1 = 0.0f, a2 = 0.0f;
     switch (function) {
-    case 1: a0 = -1000.0f * c; a1 = 1000.0f; a2 = 0.0f; break;
-    case 2: a0 = -c / (1.0f - c); a1 = 1.0f / (1.0f - c); a2 = 0.0f; break;
-    case 3: a0 = 0.0f; a1 = -c / (1.0f - c); a2 = 1.0f / (1.0f - c); break;
-    case 4: a0 = c * (c - 2.0f) / d; a1 = 2.0f / d; a2 = -1.0f / d; break;
-    case 5: a0 = -4.0f * c / d; a1 = 4.0f * (c + 1.0f) / d; a2 = -4.0f / d; break;
-    case 6: a0 = 1.0f - 2.0f * c * c / d; a1 = 4.0f * c / d; a2 = -2.0f / d; break;
-    default: break;
+    case 1:
+        a0 = -1000.0f * c;
+        a1 = 1000.0f;
+        a2 = 0.0f;
+        break;
+    case 2:
+        a0 = -c / (1.0f - c);
+        a1 = 1.0f / (1.0f - c);
+        a2 = 0.0f;
+        break;
+    case 3:
+        a0 = 0.0f;
+        a1 = -c / (1.0f - c);
+        a2 = 1.0f / (1.0f - c);
+        break;
+    case 4:
+        a0 = c * (c - 2.0f) / d;
+        a1 = 2.0f / d;
+        a2 = -1.0f / d;
+        break;
+    case 5:
+        a0 = -4.0f * c / d;
+        a1 = 4.0f * (c + 1.0f) / d;
+        a2 = -4.0f / d;
+        break;
+    case 6:
+        a0 = 1.0f - 2.0f * c * c / d;
+        a1 = 4.0f * c / d;
+        a2 = -2.0f / d;
+        break;
+    default:
+        break;
     }
     record->angular[0] = a0;
     record->angular[1] = a1;
@@ -404,7 +459,8 @@ void QXVLightChannelSet(int channel, int enable, int ambientSource, int material
     const float amb = ambientSource == 0 ? 1.0f : 0.0f;
     const float mat = materialSource == 0 ? 1.0f : 0.0f;
     float mask[4];
-    for (int i = 0; i < 4; ++i) mask[i] = lightMask >> i & 1 ? 1.0f : 0.0f;
+    for (int i = 0; i < 4; ++i)
+        mask[i] = lightMask >> i & 1 ? 1.0f : 0.0f;
     const float diffuse = diffuseFunction != 0 ? 1.0f : 0.0f;
     const float attenuation = attenuationFunction == 0 ? 0.0f : attenuationFunction == 1 ? 0.5f : 1.0f;
     auto set = [&](int ch) {
@@ -418,8 +474,8 @@ void QXVLightChannelSet(int channel, int enable, int ambientSource, int material
     }
 }
 
-void QXVLightAttnSet(int channel, float enable, float ambientFromRegister, float materialFromRegister, float mask0,
-                     float mask1, float mask2, float mask3, float diffuse, float attenuation) {
+void QXVLightAttnSet(int channel, float enable, float ambientFromRegister, float materialFromRegister,
+                     float mask0, float mask1, float mask2, float mask3, float diffuse, float attenuation) {
     if (channel < 0 || channel > 3) return;
     const float mask[4] = {mask0, mask1, mask2, mask3};
     g.channelEnable[channel] = enable;
@@ -427,22 +483,26 @@ void QXVLightAttnSet(int channel, float enable, float ambientFromRegister, float
     g.channelMaterial[channel] = materialFromRegister;
     g.channelDiffuse[channel] = diffuse;
     g.channelAttenuation[channel] = attenuation;
-    for (int i = 0; i < 4; ++i) g.channelMask[channel][i] = mask[i];
+    for (int i = 0; i < 4; ++i)
+        g.channelMask[channel][i] = mask[i];
     UploadScalar(kVertex, kRegChannelMaterial + channel, materialFromRegister);
     UploadScalar(kVertex, kRegChannelEnable + channel, enable);
     if (enable <= 0.5f) return;
     UploadScalar(kVertex, kRegChannelAmbient + channel, ambientFromRegister);
     UploadScalar(kVertex, kRegChannelDiffuse + channel, diffuse);
     UploadScalar(kVertex, kRegChannelAttenuation + channel, attenuation);
-    for (int i = 0; i < 4; ++i) UploadScalar(kVertex, kRegChannelMask + 4 * channel + i, mask[i]);
+    for (int i = 0; i < 4; ++i)
+        UploadScalar(kVertex, kRegChannelMask + 4 * channel + i, mask[i]);
 }
 
 void QXVLightSet(int channel, std::uint32_t rgba) {
     float c[4];
-    for (int i = 0; i < 4; ++i) c[i] = static_cast<float>(rgba >> (24 - 8 * i) & 0xFF) / 255.0f;
+    for (int i = 0; i < 4; ++i)
+        c[i] = static_cast<float>(rgba >> (24 - 8 * i) & 0xFF) / 255.0f;
     const int which = channel == 1 ? 1 : 0;
     float* m = g.material[which];
-    for (int i = 0; i < (which == 1 ? 3 : 4); ++i) m[i] = c[i];
+    for (int i = 0; i < (which == 1 ? 3 : 4); ++i)
+        m[i] = c[i];
     UploadVector(kVertex, kRegMaterial0 + which, m);
 }
 
@@ -453,7 +513,9 @@ void QXVAmbientSet(std::uint32_t rgba) {
     UploadVector(kVertex, kRegAmbient, c);
 }
 
-std::uint32_t QXVAmbientGet() { return g.ambientWord; }
+std::uint32_t QXVAmbientGet() {
+    return g.ambientWord;
+}
 
 // --- Fog, colour scale and single registers ---
 
@@ -471,55 +533,78 @@ void QXVFogSet(int mode, float start, float end, std::uint32_t colour) {
     UploadVector(kPixel, kPixelRegFogColour, c);
 }
 
-QXVFogState QXVFogStateGet() { return {g.fogMode, g.fogStart, g.fogEnd, g.fogColourWord}; }
+QXVFogState QXVFogStateGet() {
+    return {g.fogMode, g.fogStart, g.fogEnd, g.fogColourWord};
+}
 
-int QXVFogModeGet() { return g.fogMode; }
+int QXVFogModeGet() {
+    return g.fogMode;
+}
 
 void QXVColorScaleSet(float v) {
     const float scale[4] = {v, v, v, 1.0f};
     UploadVector(kPixel, kPixelRegColourScale, scale);
 }
 
-void QXVPixelConstSet(int reg, int value) { UploadScalar(kPixel, reg, static_cast<float>(value)); }
+void QXVPixelConstSet(int reg, int value) {
+    UploadScalar(kPixel, reg, static_cast<float>(value));
+}
 
-void QXVVtxConstByte(int value) { UploadScalar(kVertex, kRegTexSets, static_cast<float>(value & 0xFF)); }
+void QXVVtxConstByte(int value) {
+    UploadScalar(kVertex, kRegTexSets, static_cast<float>(value & 0xFF));
+}
 
-void QXVVtxConstSet(int reg, float value) { UploadScalar(kVertex, reg, value); }
+void QXVVtxConstSet(int reg, float value) {
+    UploadScalar(kVertex, reg, value);
+}
 
-void QXVPixelVectorSet(int reg, const float value[4]) { UploadVector(kPixel, reg, value); }
+void QXVPixelVectorSet(int reg, const float value[4]) {
+    UploadVector(kPixel, reg, value);
+}
 
-float QXVVtxConstGet(int reg) { return reg >= 0 && reg < kVertexRegisters ? g.vc[reg][0] : 0.0f; }
+float QXVVtxConstGet(int reg) {
+    return reg >= 0 && reg < kVertexRegisters ? g.vc[reg][0] : 0.0f;
+}
 
 void QXVVtxVectorGet(int reg, float out[4]) {
-    for (int i = 0; i < 4; ++i) out[i] = reg >= 0 && reg < kVertexRegisters ? g.vc[reg][i] : 0.0f;
+    for (int i = 0; i < 4; ++i)
+        out[i] = reg >= 0 && reg < kVertexRegisters ? g.vc[reg][i] : 0.0f;
 }
 
 void QXVPixelVectorGet(int reg, float out[4]) {
-    for (int i = 0; i < 4; ++i) out[i] = reg >= 0 && reg < kPixelRegisters ? g.pc[reg][i] : 0.0f;
+    for (int i = 0; i < 4; ++i)
+        out[i] = reg >= 0 && reg < kPixelRegisters ? g.pc[reg][i] : 0.0f;
 }
 
 // --- 4x4 helpers ---
 
-void QXVMtx44Set(float out[16], const float values[16]) { std::memmove(out, values, 16 * sizeof(float)); }
+void QXVMtx44Set(float out[16], const float values[16]) {
+    std::memmove(out, values, 16 * sizeof(float));
+}
 
 void QXVVec4MulMtx44(float out[4], const float v[4], const float m[16]) {
     float r[4];
-    for (int c = 0; c < 4; ++c) r[c] = v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c] + v[3] * m[12 + c];
-    for (int c = 0; c < 4; ++c) out[c] = r[c];
+    for (int c = 0; c < 4; ++c)
+        r[c] = v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c] + v[3] * m[12 + c];
+    for (int c = 0; c < 4; ++c)
+        out[c] = r[c];
 }
 
 void QXVMtx44Transpose(float out[16], const float in[16]) {
     float t[16];
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) t[4 * c + r] = in[4 * r + c];
+        for (int c = 0; c < 4; ++c)
+            t[4 * c + r] = in[4 * r + c];
     Copy16(out, t);
 }
 
 void QXVMtx44Inverse(float out[16], const float in[16]) {
     const float* m = in;
     // 2x2 minors of the top two rows (s) and the bottom two rows (c).
-    const float s0 = m[0] * m[5] - m[4] * m[1], s1 = m[0] * m[6] - m[4] * m[2], s2 = m[0] * m[7] - m[4] * m[3];
-    const float s3 = m[1] * m[6] - m[5] * m[2], s4 = m[1] * m[7] - m[5] * m[3], s5 = m[2] * m[7] - m[6] * m[3];
+    const float s0 = m[0] * m[5] - m[4] * m[1], s1 = m[0] * m[6] - m[4] * m[2],
+                s2 = m[0] * m[7] - m[4] * m[3];
+    const float s3 = m[1] * m[6] - m[5] * m[2], s4 = m[1] * m[7] - m[5] * m[3],
+                s5 = m[2] * m[7] - m[6] * m[3];
     const float c5 = m[10] * m[15] - m[14] * m[11], c4 = m[9] * m[15] - m[13] * m[11];
     const float c3 = m[9] * m[14] - m[13] * m[10], c2 = m[8] * m[15] - m[12] * m[11];
     const float c1 = m[8] * m[14] - m[12] * m[10], c0 = m[8] * m[13] - m[12] * m[9];
@@ -530,18 +615,19 @@ void QXVMtx44Inverse(float out[16], const float in[16]) {
     }
     const float k = 1.0f / det;
     const float r[16] = {
-        (m[5] * c5 - m[6] * c4 + m[7] * c3) * k,    (-m[1] * c5 + m[2] * c4 - m[3] * c3) * k,
-        (m[13] * s5 - m[14] * s4 + m[15] * s3) * k, (-m[9] * s5 + m[10] * s4 - m[11] * s3) * k,
-        (-m[4] * c5 + m[6] * c2 - m[7] * c1) * k,   (m[0] * c5 - m[2] * c2 + m[3] * c1) * k,
+        (m[5] * c5 - m[6] * c4 + m[7] * c3) * k,     (-m[1] * c5 + m[2] * c4 - m[3] * c3) * k,
+        (m[13] * s5 - m[14] * s4 + m[15] * s3) * k,  (-m[9] * s5 + m[10] * s4 - m[11] * s3) * k,
+        (-m[4] * c5 + m[6] * c2 - m[7] * c1) * k,    (m[0] * c5 - m[2] * c2 + m[3] * c1) * k,
         (-m[12] * s5 + m[14] * s2 - m[15] * s1) * k, (m[8] * s5 - m[10] * s2 + m[11] * s1) * k,
-        (m[4] * c4 - m[5] * c2 + m[7] * c0) * k,    (-m[0] * c4 + m[1] * c2 - m[3] * c0) * k,
-        (m[12] * s4 - m[13] * s2 + m[15] * s0) * k, (-m[8] * s4 + m[9] * s2 - m[11] * s0) * k,
-        (-m[4] * c3 + m[5] * c1 - m[6] * c0) * k,   (m[0] * c3 - m[1] * c1 + m[2] * c0) * k,
+        (m[4] * c4 - m[5] * c2 + m[7] * c0) * k,     (-m[0] * c4 + m[1] * c2 - m[3] * c0) * k,
+        (m[12] * s4 - m[13] * s2 + m[15] * s0) * k,  (-m[8] * s4 + m[9] * s2 - m[11] * s0) * k,
+        (-m[4] * c3 + m[5] * c1 - m[6] * c0) * k,    (m[0] * c3 - m[1] * c1 + m[2] * c0) * k,
         (-m[12] * s3 + m[13] * s1 - m[14] * s0) * k, (m[8] * s3 - m[9] * s1 + m[10] * s0) * k,
     };
     Copy16(out, r);
 }
 
 void QXVMtx44Scale(float out[16], const float in[16], float s) {
-    for (int i = 0; i < 16; ++i) out[i] = in[i] * s;
+    for (int i = 0; i < 16; ++i)
+        out[i] = in[i] * s;
 }

@@ -22,16 +22,16 @@ class ShaderProgram;
 
 // --- Combine modes, feature bits and pairs ---
 
-constexpr int kCombineInterface = 0;  // 2D and interface drawing: pair 0
-constexpr int kCombineLit = 1;        // lit models: pair 1 + feature bits
-constexpr int kCombineSimple = 2;     // unlit simple: pair 9
-constexpr int kCombineSmoke = 3;      // smoke: pair 10
-constexpr int kCombineShadowGen = 4;  // shadow-texture generation: pair 11
-constexpr int kCombineNormalUV = 5;   // normal-based texture coordinates: pair 12
+constexpr int kCombineInterface = 0; // 2D and interface drawing: pair 0
+constexpr int kCombineLit = 1;       // lit models: pair 1 + feature bits
+constexpr int kCombineSimple = 2;    // unlit simple: pair 9
+constexpr int kCombineSmoke = 3;     // smoke: pair 10
+constexpr int kCombineShadowGen = 4; // shadow-texture generation: pair 11
+constexpr int kCombineNormalUV = 5;  // normal-based texture coordinates: pair 12
 
-constexpr std::uint32_t kShaderFeatureNearLights = 0x1;  // nearest point lights active
-constexpr std::uint32_t kShaderFeatureFog = 0x2;         // fog mode not 0
-constexpr std::uint32_t kShaderFeaturePalette = 0x4;     // palette texture on stage 1
+constexpr std::uint32_t kShaderFeatureNearLights = 0x1; // nearest point lights active
+constexpr std::uint32_t kShaderFeatureFog = 0x2;        // fog mode not 0
+constexpr std::uint32_t kShaderFeaturePalette = 0x4;    // palette texture on stage 1
 extern std::uint32_t QXVShaderFeatureBits;
 // While non-zero the latched combine mode stays as it is.
 extern int QXVCombineModeLock;
@@ -128,8 +128,8 @@ struct QXVLightRecord {
     float position[3];
     float direction[3];
     float colour[4];
-    float angular[4];   // angular attenuation a0, a1, a2 and the cut-off cosine
-    float distance[3];  // distance attenuation k0, k1, k2
+    float angular[4];  // angular attenuation a0, a1, a2 and the cut-off cosine
+    float distance[3]; // distance attenuation k0, k1, k2
 };
 static_assert(sizeof(QXVLightRecord) == 68);
 

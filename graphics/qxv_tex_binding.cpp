@@ -109,13 +109,15 @@ void QXVPaletteUpload(int slot) {
     if (!palette) {
         palette = new Texture;
         palette->Create(Magic::RenderCore::kTextureKind2D, kQXVPaletteEntries, 1, 1,
-                        Magic::RenderCore::PixelFormat::R5G6B5, 1, Magic::RenderCore::ResourcePool::Managed, 0);
+                        Magic::RenderCore::PixelFormat::R5G6B5, 1, Magic::RenderCore::ResourcePool::Managed,
+                        0);
     }
     Magic::RenderCore::TextureLock lock;
     if (!palette->IsValid() || !palette->Lock(0, Magic::RenderCore::LockMode::None, &lock)) return;
     auto* out = static_cast<std::uint16_t*>(lock.bits);
     const int length = QXVPaletteArray ? QXVPaletteLength : 0;
-    for (int i = 0; i < kQXVPaletteEntries; ++i) out[i] = i < length ? QXVPaletteArray[i] : 0;
+    for (int i = 0; i < kQXVPaletteEntries; ++i)
+        out[i] = i < length ? QXVPaletteArray[i] : 0;
     palette->Unlock();
 }
 
@@ -128,5 +130,6 @@ std::uint16_t QXVRgb565(int r, int g, int b) {
 }
 
 void QXVColorUnpack(std::uint32_t rgba, float out[4]) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<float>(rgba >> (8 * i) & 0xFF) / 255.0f;
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<float>(rgba >> (8 * i) & 0xFF) / 255.0f;
 }

@@ -12,16 +12,17 @@ class Texture;
 // The texture comes first: loaders hand out records whose first word is it.
 struct QXVTexBinding {
     Magic::RenderCore::Texture* texture;
-    std::int32_t wrapS;      // console wrap code: 0 clamp, 1 repeat, 2 mirror
+    std::int32_t wrapS; // console wrap code: 0 clamp, 1 repeat, 2 mirror
     std::int32_t wrapT;
-    std::int32_t minFilter;  // console filter code: 0 nearest, 1-5 linear kinds
+    std::int32_t minFilter; // console filter code: 0 nearest, 1-5 linear kinds
     std::int32_t magFilter;
     std::uint32_t flag;
-    std::int32_t palette;    // palette slot 0-63, -1 = none
+    std::int32_t palette; // palette slot 0-63, -1 = none
 };
 
 // texture, wrap codes, both filters 1, flag = (flag != 0), no palette.
-void QXVTexBindingInit(QXVTexBinding* binding, Magic::RenderCore::Texture* texture, int wrapS, int wrapT, int flag);
+void QXVTexBindingInit(QXVTexBinding* binding, Magic::RenderCore::Texture* texture, int wrapS, int wrapT,
+                       int flag);
 // Both filters; the palette is cleared.
 void QXVTexBindingFilter(QXVTexBinding* binding, int minFilter, int magFilter);
 

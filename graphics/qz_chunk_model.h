@@ -1,5 +1,6 @@
 // qzChunkModel: a model of a vertex chunk list and a polygon chunk list, laid
-// out as in the game's 32-bit data.
+// out as in the game's 32-bit data, with the vertex work buffer the vertex
+// chunks unpack into and the interpreters of both lists.
 #pragma once
 #include "platform/arena/ptr32.h"
 
@@ -12,3 +13,64 @@ struct qzChunkModel {
     float radius;                // 0 or less: never clipped
 };
 static_assert(sizeof(qzChunkModel) == 24);
+
+// --- Vertex work buffer ---
+
+// One unpacked vertex: position, normal and a packed ARGB colour.
+struct qzVertexWork {
+    float pos[3];
+    float nrm[3];
+    std::uint32_t colour;
+    std::uint32_t reserved;
+};
+static_assert(sizeof(qzVertexWork) == 32);
+
+constexpr int kQzVertexWorkEntries = 8192;
+// The shared buffer (kQzVertexWorkEntries entries), null before qzVertexWorkInit.
+extern qzVertexWork* qzVertexWorkBuffer;
+// Allocates the buffer once (low arena); false when it cannot be had.
+bool qzVertexWorkInit();
+
+// --- Chunk drawing state ---
+
+// State kept between chunks and models; qzChunkStateReset (run by the model
+// drawing set-up) clears the marks and the last flags and makes all dirty.
+struct qzChunkState {
+    std::uint32_t blend;       // blend word: source code bits 11-13, destination 8-10
+    std::uint32_t dirty;       // bit 0 lighting channels, bit 3 blend
+    std::uint32_t lastFlags;   // flags byte of the last strip
+    int colourNoNormal;        // a vertex chunk gave colours without normals
+    int vertexColours;         // a vertex chunk gave colours
+};
+extern qzChunkState qzChunkDrawState;
+void qzChunkStateReset();
+
+// Remembered polygon lists (type 4 caches, type 5 draws), persisting between models.
+constexpr int kQzPolyListSlots = 256;
+extern const std::uint16_t* qzPolyListSlot[kQzPolyListSlots];
+extern int qzPolyListCount;
+
+// Switches of strip drawing that game code sets.
+using qzStripLightHookFn = void (*)(int flags);
+extern qzStripLightHookFn qzStripLightHook;  // replaces the channel set-up while lights are on
+extern int qzLightMode;                      // 0, 1 or other: the lights' diffuse factor
+extern int qzForceBlend;                     // non-zero: every strip blended
+extern int qzForceBlendDst;                  // 1: destination code 3
+extern int qzEventTextureSwitch;             // environment-mapped strips use pixel mode 3
+
+// --- Unpacking and interpreting ---
+// Every index a chunk names is checked against the work buffer: a chunk that
+// would reach outside it stops the list and the result is -1 (else 0).
+
+int qzVertexChunksUnpack(const std::uint32_t* list, qzVertexWork* work, int transform);
+int qzVertexChunksUnpackPos(int transform, const std::uint32_t* list, qzVertexWork* work);
+int qzPolyChunksDraw(const std::uint16_t* list, const qzVertexWork* work);
+int qzPolyChunksDrawPos(const std::uint16_t* list, const qzVertexWork* work);
+
+void qzStripMaterialSet(int flags);
+void qzStripBlendSet(int flags);
+void qzMaterialColorSet(std::uint16_t header, const std::uint16_t* data);
+
+// Packed colour (bytes B, G, R, A from the lowest) from and to floats A, B, G, R in 0-1.
+std::uint32_t qzColorFromFloats(const float abgr[4]);
+void qzColorToFloats(std::uint32_t colour, float abgr[4]);

@@ -26,7 +26,8 @@ struct CodePair {
 // Searched linearly, as the console's drawing code hands them any value.
 constexpr CodePair kCompareTable[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}};
 constexpr CodePair kCullTable[] = {{0, 0}, {1, 1}, {2, 2}};
-constexpr CodePair kBlendTable[] = {{0, 0}, {1, 1}, {9, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {2, 9}};
+constexpr CodePair kBlendTable[] = {{0, 0}, {1, 1}, {9, 2}, {3, 3}, {4, 4},
+                                    {5, 5}, {6, 6}, {7, 7}, {8, 8}, {2, 9}};
 constexpr CodePair kWrapTable[] = {{0, 2}, {1, 0}, {2, 1}};
 constexpr CodePair kFilterTable[] = {{0, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}};
 
@@ -38,7 +39,8 @@ template <std::size_t N> int Lookup(const CodePair (&table)[N], int console) {
 
 constexpr int kRenderStates = Magic::RenderCore::kRenderStateCount;
 // The device's defaults, kept while there is no device to ask.
-std::uint32_t g_states[kRenderStates] = {2, 1, 2, 1, 3, 1, 0, 0, 4, 5, 7, 0, 0, 0, 0, 0, 7, 0, 0xFF, 0xFF, 0xF, 0, 1};
+std::uint32_t g_states[kRenderStates] = {2, 1, 2, 1, 3, 1, 0,    0,    4,   5, 7, 0,
+                                         0, 0, 0, 0, 7, 0, 0xFF, 0xFF, 0xF, 0, 1};
 
 int g_depthState = kDepthUndefined;
 
@@ -55,11 +57,21 @@ bool Switch(int state) {
 
 } // namespace
 
-int QXVCompareFuncCode(int console) { return Lookup(kCompareTable, console); }
-int QXVCullCode(int console) { return Lookup(kCullTable, console); }
-int QXVBlendFactorCode(int console) { return Lookup(kBlendTable, console); }
-int QXVWrapCode(int console) { return Lookup(kWrapTable, console); }
-int QXVFilterCode(int console) { return Lookup(kFilterTable, console); }
+int QXVCompareFuncCode(int console) {
+    return Lookup(kCompareTable, console);
+}
+int QXVCullCode(int console) {
+    return Lookup(kCullTable, console);
+}
+int QXVBlendFactorCode(int console) {
+    return Lookup(kBlendTable, console);
+}
+int QXVWrapCode(int console) {
+    return Lookup(kWrapTable, console);
+}
+int QXVFilterCode(int console) {
+    return Lookup(kFilterTable, console);
+}
 
 std::uint32_t QXVRenderStateGet(int state) {
     if (state < 0 || state >= kRenderStates) return 0;
@@ -84,7 +96,9 @@ void QXVBlendFuncSet(int mode, int src, int dst) {
     QXVRenderStateSet(kRenderStateDestBlend, static_cast<std::uint32_t>(QXVBlendFactorCode(dst)));
 }
 
-void QXVCullModeSet(int code) { QXVRenderStateSet(kRenderStateCullMode, static_cast<std::uint32_t>(QXVCullCode(code))); }
+void QXVCullModeSet(int code) {
+    QXVRenderStateSet(kRenderStateCullMode, static_cast<std::uint32_t>(QXVCullCode(code)));
+}
 
 void QXVPointSizeSet(int n) {
     const auto size = static_cast<std::uint32_t>(static_cast<float>(static_cast<std::uint8_t>(n)) * 0.3f);
@@ -95,8 +109,8 @@ void QXVClear(std::uint32_t rgba) {
     Magic::RenderCore::RenderDevice* device = QXVShaderDevice();
     if (!device) return;
     const std::uint32_t r = rgba & 0xFF, g = rgba >> 8 & 0xFF, b = rgba >> 16 & 0xFF, a = rgba >> 24;
-    device->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, a << 24 | r << 16 | g << 8 | b,
-                  0.0f, 0);
+    device->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth,
+                  a << 24 | r << 16 | g << 8 | b, 0.0f, 0);
 }
 
 // --- Depth states ---
@@ -132,11 +146,20 @@ void qzDepthStateRefresh() {
     const int state = g_depthState;
     g_depthState = kDepthUndefined;
     switch (state) {
-    case kDepthOpaque: qzDepthStateOpaque(); break;
-    case kDepthAlphaTest: qzDepthStateAlphaTest(); break;
-    case kDepthTranslucent: qzDepthStateTranslucent(); break;
-    default: break;
+    case kDepthOpaque:
+        qzDepthStateOpaque();
+        break;
+    case kDepthAlphaTest:
+        qzDepthStateAlphaTest();
+        break;
+    case kDepthTranslucent:
+        qzDepthStateTranslucent();
+        break;
+    default:
+        break;
     }
 }
 
-int qzDepthStateGet() { return g_depthState; }
+int qzDepthStateGet() {
+    return g_depthState;
+}

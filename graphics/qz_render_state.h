@@ -45,7 +45,7 @@ constexpr int kRenderStateSrcBlend = 8;
 constexpr int kRenderStateDestBlend = 9;
 constexpr int kRenderStateAlphaFunc = 10;
 constexpr int kRenderStateAlphaRef = 11;
-constexpr int kRenderStateColorWrite = 20;  // bits: 1 red, 2 green, 4 blue, 8 alpha
+constexpr int kRenderStateColorWrite = 20; // bits: 1 red, 2 green, 4 blue, 8 alpha
 constexpr int kRenderStatePointSize = 22;
 // Read from and written to the device; without a device the last value set
 // is kept and read back.
@@ -90,8 +90,8 @@ extern float ConstantColor[4];
 // The current material that every drawer reads.
 struct qzMaterialState {
     std::uint32_t colour;
-    const void* texDesc;  // description inside a texture table record, null = none
-    std::uint32_t attr;   // bits 31-29 source blend code, 28-26 destination blend code
+    const void* texDesc; // description inside a texture table record, null = none
+    std::uint32_t attr;  // bits 31-29 source blend code, 28-26 destination blend code
     std::uint32_t word3;
     std::int32_t texId;   // current global texture id, -1 = none
     std::int32_t palette; // -1 = none

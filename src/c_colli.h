@@ -16,3 +16,7 @@ void CollisionPass();
 void CollisionLists();
 // Clears the collision state (and the chain flag outside stages 34 to 38).
 void CollisionStateReset();
+
+// The collision info's flag word (0 without collision info); flag 0x10 wakes a
+// resting moved object.
+unsigned CollisionInfoFlags(const CollisionInfo* info);

@@ -71,3 +71,27 @@ void LandRelease();
 void LandPolygonCacheReset();
 // 1 once play has started: the land is drawn.
 extern int LandDrawEnabled;
+
+// --- Point probes along the six axes (object move work) ---
+
+// One axis's probe result: found non-zero on a hit; `coordinate` is the hit
+// along the probe axis (for the ground: the ground height).
+struct LandAxisHit {
+    float found;
+    std::uint32_t words[3];
+    float coordinate;
+    qzVector normal;
+};
+// Probe directions, in the order of the six results.
+enum LandAxis { kLandAxisNegX, kLandAxisPosX, kLandAxisGround, kLandAxisCeiling, kLandAxisNegZ, kLandAxisPosZ };
+// Land flags that make a piece water.
+inline constexpr std::uint32_t kLandWaterFlags = 0x2000 | 0x0002;
+
+// Gathers the land pieces near a point into the candidate list.
+void LandGatherNearPoint(const qzVector* point, float radius);
+// Probes one gathered piece along the six axes from `origin`; each direction
+// hit gets its result filled (found set). Returns the bits (1 << LandAxis) hit.
+int LandObjectSixAxisHit(const LandCandidate* candidate, const qzVector* origin, LandAxisHit results[6]);
+// Until the land is built the six-axis probe asks this hook (no hit while null).
+using LandAxisProbe = int (*)(const LandCandidate* candidate, const qzVector* origin, LandAxisHit results[6]);
+extern LandAxisProbe LandSixAxisProbe;

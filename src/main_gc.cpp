@@ -7,6 +7,7 @@
 #include "graphics/qxv_screen.h"
 #include "graphics/qxv_shader.h"
 #include "graphics/qxv_texture_load.h"
+#include "graphics/qz_chunk_model.h"
 #include "graphics/qz_matrix.h"
 #include "graphics/qz_render_state.h"
 #include "graphics/qz_texture.h"
@@ -169,6 +170,7 @@ void GameInit() {
     qzDrawStateReset();
     QXVRenderStartup();
     qzDisplayModeSet(&kVideoMode);
+    qzVertexWorkInit();  // the chunk models' shared vertex work buffer
 
     AllocatorInstall();
 

@@ -65,7 +65,8 @@ const std::vector<Program>& Programs() {
         std::vector<Program> out;
         for (const Builtin& b : builtins) {
             std::string text;
-            for (const char* piece : b.pieces) text += piece;
+            for (const char* piece : b.pieces)
+                text += piece;
             out.push_back({b.name, std::move(text)});
         }
         return out;

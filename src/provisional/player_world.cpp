@@ -172,3 +172,22 @@ void StageLightsReset() {}
 // No camera keeps a location yet, and the sticks stay absolute.
 CameraLocation* CameraLocations[kCameraLocations];
 std::int32_t CameraInputRelative;
+
+// --- Land task and stage light of the effect-model table ---
+// No land task or stage light exists yet: the header is not used and the
+// directional light stays as it is.
+#include "src/particlecore_links.h"
+
+void LandManager(const LandTable*) {}
+void ApplyLight(int) {}
+
+// --- Six-axis land probes and the collision flag word (read by the object move work) ---
+
+LandAxisProbe LandSixAxisProbe;
+// No land is loaded yet: the candidates are what a test put there.
+void LandGatherNearPoint(const qzVector*, float) {}
+int LandObjectSixAxisHit(const LandCandidate* candidate, const qzVector* origin, LandAxisHit results[6]) {
+    return LandSixAxisProbe ? LandSixAxisProbe(candidate, origin, results) : 0;
+}
+// No collision info is created yet.
+unsigned CollisionInfoFlags(const CollisionInfo*) { return 0; }

@@ -19,15 +19,6 @@ std::uint8_t SaveRecordData[kSaveRecordSize];
 std::uint8_t SaveRecordState;
 std::uint16_t EmblemCount;
 
-// --- Texture lists by name ---
-#include "src/texture.h"
-
-const TexlistPair* TexlistCommonTable;
-// No list is loaded by name yet, so none is kept.
-void TexlistListLoad(const TexlistPair*) {}
-void TexlistListFree() {}
-void TexlistListMarkEmpty() {}
-
 // --- Stage counters and the HUD ---
 #include "src/score.h"
 #include "src/stage_game.h"
@@ -74,7 +65,6 @@ void CardMessageDraw() {}
 #include "src/card.h"
 #include "src/output.h"
 #include "src/stagename.h"
-#include "src/Text.h"
 #include "src/stage_frame.h"
 
 std::uint8_t CardStatus;
@@ -204,22 +194,16 @@ void SettingsWindowStep() { StageState = kStageSettingsClose; }
 void SettingsWindowDraw() {}
 void SettingsWindowClose() {}
 
-// --- Mini events, vibration, text files and texture lists by name ---
+// --- Mini events and vibration ---
 
 // No story script is built yet, so no mini event is ever due.
 int MiniEventCheck() { return 0; }
 void MiniEventStart() {}
-void TextFilesLoad() {}
-qzTexList* TexlistCreate(const char*) { return nullptr; }
-void TexlistRelease(qzTexList*) {}
 
-// --- Game start: text buffers, HUD counters, stream warning, curves ---
+// --- Game start: HUD counters, stream warning, curves ---
 #include "src/dvdwarn.h"
 #include "src/keyed_curve.h"
 
-// No message file is read into the buffers yet.
-void TextBuffersAlloc() {}
-void TextBuffersFree() {}
 void HudCountersReset() {}
 // The warning screen is not built yet; a failed read is never shown.
 void DvdWarnInit() {}

@@ -23,12 +23,17 @@ Task* MakeChild(Task* parent, int id, TaskFunc exec, std::uint8_t flags) {
 }
 
 namespace {
+qzMatrix g_stack[kQzMatrixStackSlots];
+
 void ResetWorld() {
     AllocatorInstall();
     TaskDeleteAll();
     DeferredReleaseTick(1);
     g_log.clear();
     qzViewMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    // The sorted queue measures depth through the matrix stack, whose base is the view.
+    qzMatrixStackBlock = g_stack;
+    qzMatrixStackInit();
     SortedQueueFree();
     PoseDisplayMode = 0;
     PoseOneView = 0;

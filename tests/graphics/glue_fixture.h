@@ -12,10 +12,12 @@
 namespace gluetest {
 
 class GlueTest : public screentest::ScreenFixture {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(Open(640, 480)); }
 
-    platform::gpu::RecordingDevice* rec() const { return static_cast<platform::gpu::RecordingDevice*>(gpu()); }
+    platform::gpu::RecordingDevice* rec() const {
+        return static_cast<platform::gpu::RecordingDevice*>(gpu());
+    }
 
     // Register n as the device holds it.
     std::vector<float> VertexReg(int n) const {

@@ -25,11 +25,12 @@ struct Vertex {
 static_assert(sizeof(Vertex) == 16);
 
 class ImmStreamTest : public GlueTest {
-protected:
+  protected:
     void TearDown() override {
         QXVGeometryCacheClear();
         QXVGeometryCacheEnabled = 1;
-        for (QXVVtxArrayRecord& a : QXVVtxArray) a = {};
+        for (QXVVtxArrayRecord& a : QXVVtxArray)
+            a = {};
         GlueTest::TearDown();
     }
 
@@ -80,7 +81,8 @@ TEST_F(ImmStreamTest, ConsolePrimitiveCodesBecomeDeviceDraws) {
         rec()->ClearCalls();
         QXVPrimBegin(c.code, c.vertices);
         const std::int32_t start = QXVImmStream.write;
-        for (int i = 0; i < c.vertices; ++i) Write({i});
+        for (int i = 0; i < c.vertices; ++i)
+            Write({i});
         QXVPrimEnd();
         const gpu::RecordedCall* draw = LastDrawUP();
         ASSERT_NE(draw, nullptr);
@@ -138,8 +140,10 @@ TEST_F(ImmStreamTest, StripJoinKeepsEachStripsWindingWithDegenerateTriangles) {
         QXVImmStreamReset();
         rec()->ClearCalls();
         std::vector<int> a, b;
-        for (int i = 0; i < c.first; ++i) a.push_back(i);
-        for (int i = 0; i < (c.second < 0 ? -c.second : c.second); ++i) b.push_back(10 + i);
+        for (int i = 0; i < c.first; ++i)
+            a.push_back(i);
+        for (int i = 0; i < (c.second < 0 ? -c.second : c.second); ++i)
+            b.push_back(10 + i);
         JoinStrip(c.first, a);
         EXPECT_EQ(QXVImmStream.prim, kPrimTriangleStrip);
         JoinStrip(c.second, b);
@@ -168,7 +172,8 @@ TEST_F(ImmStreamTest, DeclarationsFollowTheAttributeDescriptors) {
     EXPECT_EQ(QXVDeclStride(), 32);
 
     // An xy position and a one-component texture coordinate 3.
-    for (std::int32_t& mode : QXVVtxAttrMode) mode = kAttrAbsent;
+    for (std::int32_t& mode : QXVVtxAttrMode)
+        mode = kAttrAbsent;
     QXVVtxAttr[0] = {kAttrPosition, 0, kCompFloat, 0};
     QXVVtxAttr[7] = {kAttrTexCoord0 + 3, 0, kCompFloat, 0};
     QXVVtxAttrMode[0] = kAttrDirect;
@@ -192,8 +197,8 @@ TEST_F(ImmStreamTest, IntegerTextureCoordinatesAreScaledByTheirFractionBits) {
     const std::int16_t uv[4] = {256, -512, 4096, 16};
     QXVVtxArray[4] = {uv, 4, 0};
     QXVImmStreamReset();
-    QXVTexCoordPush(0, 1.0f);          // 8 fraction bits
-    QXVTexCoordPush(1, 1.0f / 16.0f);  // 12 fraction bits
+    QXVTexCoordPush(0, 1.0f);         // 8 fraction bits
+    QXVTexCoordPush(1, 1.0f / 16.0f); // 12 fraction bits
     EXPECT_EQ(QXVImmStream.write, 16);
     float out[4];
     std::memcpy(out, QXVImmStream.buffer, sizeof out);
@@ -204,15 +209,16 @@ TEST_F(ImmStreamTest, IntegerTextureCoordinatesAreScaledByTheirFractionBits) {
 }
 
 class DisplayListTest : public ImmStreamTest {
-protected:
+  protected:
     void SetUp() override {
         ImmStreamTest::SetUp();
         for (int i = 0; i < 6; ++i) {
             positions_[i][0] = static_cast<float>(i);
-            colours_[i] = 0x11223300u | static_cast<std::uint32_t>(i);  // RGBA, alpha lowest
+            colours_[i] = 0x11223300u | static_cast<std::uint32_t>(i); // RGBA, alpha lowest
         }
         // Positions by 8-bit index, colours by 16-bit index.
-        for (std::int32_t& mode : QXVVtxAttrMode) mode = kAttrAbsent;
+        for (std::int32_t& mode : QXVVtxAttrMode)
+            mode = kAttrAbsent;
         QXVVtxAttr[0] = {kAttrPosition, 1, kCompFloat, 0};
         QXVVtxAttr[2] = {kAttrColor0, 1, 5, 0};
         QXVVtxAttrMode[0] = kAttrIndex8;
@@ -225,12 +231,14 @@ protected:
         rec()->ClearCalls();
     }
 
-    void Draw(const std::vector<std::uint8_t>& list) { QXVDisplayListDraw(list.data(), static_cast<int>(list.size())); }
+    void Draw(const std::vector<std::uint8_t>& list) {
+        QXVDisplayListDraw(list.data(), static_cast<int>(list.size()));
+    }
 
     // Triangles 0 1 2, a strip 3 4 5 0 and a strip 1 2 3.
     const std::vector<std::uint8_t> list_ = {
-        0x00, 0x90, 0x00, 0x03, 0, 0, 0,  1, 0, 1, 2, 0, 2, 0x98, 0x00, 0x04, 3, 0, 3, 4, 0, 4, 5, 0, 5,
-        0,    0,    0,    0x00, 0x98, 0x00, 0x03, 1, 0, 1, 2, 0, 2, 3, 0, 3,
+        0x00, 0x90, 0x00, 0x03, 0, 0, 0, 1,    0,    1,    2,    0, 2, 0x98, 0x00, 0x04, 3, 0, 3, 4, 0,
+        4,    5,    0,    5,    0, 0, 0, 0x00, 0x98, 0x00, 0x03, 1, 0, 1,    2,    0,    2, 3, 0, 3,
     };
     float positions_[6][3] = {};
     std::uint32_t colours_[6] = {};
@@ -252,7 +260,7 @@ TEST_F(DisplayListTest, ConvertedOnceAndDrawnFromTwoCachedBuffers) {
     EXPECT_EQ(Ids(strip->Data(), 9), (std::vector<int>{3, 4, 5, 0, 0, 1, 1, 2, 3}));
     Vertex v;
     std::memcpy(&v, strip->Data(), sizeof v);
-    EXPECT_EQ(v.argb, 0x03112233u);  // RGBA turned ARGB
+    EXPECT_EQ(v.argb, 0x03112233u); // RGBA turned ARGB
     EXPECT_EQ(QXVGeometryCacheSize(), 1);
 
     rec()->ClearCalls();
@@ -273,6 +281,25 @@ TEST_F(DisplayListTest, ConvertedOnceAndDrawnFromTwoCachedBuffers) {
     EXPECT_EQ(QXVCpuTransformSetHas(&model), 0);
 }
 
+TEST_F(DisplayListTest, ListsWhoseBufferCannotBeMadeAreStillDrawn) {
+    rec()->FailNext(gpu::Call::CreateVertexBuffer); // the triangles' buffer
+    Draw(list_);
+    rec()->ClearCalls();
+    rec()->FailNext(gpu::Call::CreateVertexBuffer);
+    Draw(list_);
+    // The triangles kept their vertices and are drawn from memory; the strip has its buffer.
+    const std::vector<gpu::RecordedCall> fromMemory = rec()->CallsOf(gpu::Call::DrawPrimitiveUP);
+    ASSERT_EQ(fromMemory.size(), 1u);
+    EXPECT_EQ(Ids(fromMemory[0].object, 3), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(rec()->Count(gpu::Call::DrawPrimitive), 1u);
+    // Once a buffer can be made, both draw from buffers.
+    Draw(list_);
+    rec()->ClearCalls();
+    Draw(list_);
+    EXPECT_EQ(rec()->Count(gpu::Call::DrawPrimitiveUP), 0u);
+    EXPECT_EQ(rec()->Count(gpu::Call::DrawPrimitive), 2u);
+}
+
 TEST_F(DisplayListTest, WithoutTheCacheEachCommandIsDrawnAtOnce) {
     QXVGeometryCacheEnabled = 0;
     Draw(list_);
@@ -287,9 +314,9 @@ TEST_F(DisplayListTest, WithoutTheCacheEachCommandIsDrawnAtOnce) {
 TEST_F(DisplayListTest, DamagedListsStopWithoutReadingPastTheirEnd) {
     QXVGeometryCacheEnabled = 0;
     const std::vector<std::vector<std::uint8_t>> lists = {
-        {0x98, 0x00, 0x09, 1, 0, 1},  // nine vertices announced, one given
-        {0x98, 0x00},                 // cut inside the count
-        {0x55, 0x90, 0x00, 0x03, 0, 0, 0, 1, 0, 1, 2, 0, 2},  // unknown opcode first
+        {0x98, 0x00, 0x09, 1, 0, 1},                         // nine vertices announced, one given
+        {0x98, 0x00},                                        // cut inside the count
+        {0x55, 0x90, 0x00, 0x03, 0, 0, 0, 1, 0, 1, 2, 0, 2}, // unknown opcode first
     };
     for (const auto& list : lists) {
         const std::int32_t write = QXVImmStream.write;

@@ -45,7 +45,7 @@ struct ColourVertex {
 };
 
 class ShaderGlTest : public screentest::ScreenFixture {
-protected:
+  protected:
     void SetUp() override {
         if (!window_.Open(kWidth, kHeight)) GTEST_SKIP() << window_.why();
         if (!Open(kWidth, kHeight, gpu::Backend::OpenGL, window_.window()))
@@ -90,7 +90,8 @@ protected:
         Magic::RenderCore::TextureLock lock;
         ASSERT_TRUE(texture_->Lock(0, Magic::RenderCore::LockMode::None, &lock));
         for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x) *reinterpret_cast<std::uint32_t*>(texture_->TexelAddress(lock, x, y)) = argb;
+            for (int x = 0; x < 2; ++x)
+                *reinterpret_cast<std::uint32_t*>(texture_->TexelAddress(lock, x, y)) = argb;
         texture_->Unlock();
         QXVTexBindingInit(&binding_, texture_.get(), 1, 1, 0);
         QXVTextureBind(&binding_, 0);
@@ -119,10 +120,14 @@ protected:
     QXVTexBinding binding_ = {};
 };
 
-std::uint32_t Rgb(std::uint32_t argb) { return argb & 0x00FFFFFFu; }
+std::uint32_t Rgb(std::uint32_t argb) {
+    return argb & 0x00FFFFFFu;
+}
 
 // Channel c (0 blue, 1 green, 2 red) of a pixel.
-int Channel(std::uint32_t argb, int c) { return static_cast<int>(argb >> (8 * c) & 0xFF); }
+int Channel(std::uint32_t argb, int c) {
+    return static_cast<int>(argb >> (8 * c) & 0xFF);
+}
 
 testing::AssertionResult ColourNear(std::uint32_t actual, std::uint32_t expected, int tolerance = 3) {
     for (int c = 0; c < 3; ++c)
@@ -133,7 +138,7 @@ testing::AssertionResult ColourNear(std::uint32_t actual, std::uint32_t expected
 
 TEST_F(ShaderGlTest, EveryPairCompilesLinksAndDraws) {
     constexpr std::uint32_t kGreen = 0xFF00FF00u;
-    QXVLightSet(0, 0x00FF00FFu);  // the shadow casters' colour: material colour 0
+    QXVLightSet(0, 0x00FF00FFu); // the shadow casters' colour: material colour 0
     for (int pair = 0; pair < kQXVShaderPairs; ++pair) {
         SCOPED_TRACE(testing::Message() << "pair " << pair << " " << QXVShaderPairNames[pair].pixel);
         Magic::RenderCore::ShaderProgram* program = QXVShaderPair(pair);
@@ -170,7 +175,7 @@ TEST_F(ShaderGlTest, LitDrawTakesWorldProjectionAndLights) {
 
     QXVLightRecord light = {};
     light.position[2] = 1e8f;
-    QXVLightColorSet(&light, 0xFF0000FFu);  // red, bytes lowest first
+    QXVLightColorSet(&light, 0xFF0000FFu); // red, bytes lowest first
     light.angular[0] = 1.0f;
     light.distance[0] = 1.0f;
     QXVLightUpload(0, &light);
@@ -194,9 +199,9 @@ TEST_F(ShaderGlTest, LitDrawTakesWorldProjectionAndLights) {
     quad(0.25f, -1.0f);
     std::vector<std::uint32_t> pixels = Pixels();
     // x = -1 at z = -5 with a 90 degree field of view lands at ndc -0.2.
-    EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 23], 0xFFFF3333u));  // red light + ambient 0.2
-    EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 39], 0xFF333333u));  // ambient only
-    EXPECT_EQ(pixels[24 * kWidth + 4], kBlack);                      // outside the quads
+    EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 23], 0xFFFF3333u)); // red light + ambient 0.2
+    EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 39], 0xFF333333u)); // ambient only
+    EXPECT_EQ(pixels[24 * kWidth + 4], kBlack);                     // outside the quads
     EXPECT_EQ(pixels[2 * kWidth + 23], kBlack);
 
     // The scene's colour scale darkens everything 3D.
@@ -216,7 +221,7 @@ TEST_F(ShaderGlTest, UnlitDrawModulatesTheTextureAndFogs) {
     QXVDiagMatrixSet(1, 1, 1, 1);
     QXVMatrixSlotLoad(4, kQXVIdentityMatrixId, 0);
     QXVSetCombineMode(kCombineSimple);
-    ClipQuad(-1.0f, -1.0f, 0.0f, 1.0f, 0xFFFFFF00u);  // yellow vertices
+    ClipQuad(-1.0f, -1.0f, 0.0f, 1.0f, 0xFFFFFF00u); // yellow vertices
     std::vector<std::uint32_t> pixels = Pixels();
     EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 16], 0xFF808000u));
     EXPECT_EQ(pixels[24 * kWidth + 48], kBlack);
@@ -227,8 +232,8 @@ TEST_F(ShaderGlTest, UnlitDrawModulatesTheTextureAndFogs) {
     QXVProjMatrixLoad(projection);
     const qzMatrix world = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5}};
     QXVWorldMatrixLoad(&world, 0);
-    QXVFogSet(2, -1.0f, -3.0f, 0xFF00FF00u);  // green, bytes lowest first
-    QXVSetCombineMode(kCombineSimple);  // the fog change latched mode 1
+    QXVFogSet(2, -1.0f, -3.0f, 0xFF00FF00u); // green, bytes lowest first
+    QXVSetCombineMode(kCombineSimple);       // the fog change latched mode 1
     Clear();
     ClipQuad(-1.0f, -1.0f, 1.0f, 1.0f, 0xFFFFFF00u);
     pixels = Pixels();
@@ -263,12 +268,14 @@ TEST_F(ShaderGlTest, TwoDimensionalQuadLandsOnItsPixels) {
 TEST_F(ShaderGlTest, PaletteAndPointLightVariantsDoTheirWork) {
     // A 2 x 2 index texture whose texels all name palette entry 2 (green).
     texture_ = std::make_unique<Texture>();
-    ASSERT_TRUE(texture_->Create(Magic::RenderCore::kTextureKind2D, 2, 2, 1, Magic::RenderCore::PixelFormat::A8, 1,
+    ASSERT_TRUE(texture_->Create(Magic::RenderCore::kTextureKind2D, 2, 2, 1,
+                                 Magic::RenderCore::PixelFormat::A8, 1,
                                  Magic::RenderCore::ResourcePool::Managed, 0));
     Magic::RenderCore::TextureLock lock;
     ASSERT_TRUE(texture_->Lock(0, Magic::RenderCore::LockMode::None, &lock));
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) *texture_->TexelAddress(lock, x, y) = 2;
+        for (int x = 0; x < 2; ++x)
+            *texture_->TexelAddress(lock, x, y) = 2;
     texture_->Unlock();
     const std::uint16_t palette[3] = {QXVRgb565(255, 0, 0), QXVRgb565(0, 0, 255), QXVRgb565(0, 255, 0)};
     QXVPaletteTableCreate();
@@ -300,7 +307,7 @@ TEST_F(ShaderGlTest, PaletteAndPointLightVariantsDoTheirWork) {
     QXVShaderPairSelect(2);
     Clear();
     ClipQuad(-1.0f, -1.0f, 1.0f, 1.0f, 0xFF202020u);
-    EXPECT_TRUE(ColourNear(Pixels()[24 * kWidth + 32], 0xFF202020u));  // light off
+    EXPECT_TRUE(ColourNear(Pixels()[24 * kWidth + 32], 0xFF202020u)); // light off
     QXVPixelConstSet(1, 1);
     Clear();
     ClipQuad(-1.0f, -1.0f, 1.0f, 1.0f, 0xFF202020u);

@@ -28,7 +28,7 @@ using Floats = std::vector<float>;
 constexpr float kIdentity44[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 class ShaderSetTest : public GlueTest {
-protected:
+  protected:
     void TearDown() override {
         QXVShaderFeatureBits = 0;
         QXVCombineModeLock = 0;
@@ -50,9 +50,10 @@ TEST_F(ShaderSetTest, CombineModeAndFeatureBitsChooseThePair) {
         int pair;
     };
     const Case cases[] = {
-        {kCombineInterface, 7, 0}, {kCombineLit, 0, 1},         {kCombineLit, 1, 2},       {kCombineLit, 2, 3},
-        {kCombineLit, 3, 4},       {kCombineLit, 4, 5},         {kCombineLit, 6, 7},       {kCombineLit, 7, 8},
-        {kCombineSimple, 7, 9},    {kCombineSmoke, 0, 10},      {kCombineShadowGen, 0, 11}, {kCombineNormalUV, 0, 12},
+        {kCombineInterface, 7, 0}, {kCombineLit, 0, 1},        {kCombineLit, 1, 2},
+        {kCombineLit, 2, 3},       {kCombineLit, 3, 4},        {kCombineLit, 4, 5},
+        {kCombineLit, 6, 7},       {kCombineLit, 7, 8},        {kCombineSimple, 7, 9},
+        {kCombineSmoke, 0, 10},    {kCombineShadowGen, 0, 11}, {kCombineNormalUV, 0, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " bits " << c.bits);
@@ -88,7 +89,7 @@ TEST_F(ShaderSetTest, LockedModeStaysAndFeatureChangesReselect) {
     QXVSetCombineMode(kCombineShadowGen);
     EXPECT_EQ(QXVCombineModeGet(), kCombineSimple);
     EXPECT_TRUE(PairBound(9));
-    QXVFogSet(0, 0, 0, 0);  // the bit changes, mode 1 is asked for, the lock holds
+    QXVFogSet(0, 0, 0, 0); // the bit changes, mode 1 is asked for, the lock holds
     EXPECT_EQ(QXVShaderFeatureBits, 0u);
     EXPECT_EQ(QXVCombineModeGet(), kCombineSimple);
 }
@@ -165,7 +166,7 @@ TEST_F(ShaderSetTest, WorldProjectionAndNormalMatricesReachTheDeviceTransposed) 
 TEST_F(ShaderSetTest, TextureMatrixSlotsCarryTheConsoleRowsAndTheSource) {
     const qzMatrix stored = {{1, 0, 0, 0.5f, 0, -1, 0, 0.25f, 0, 0, 1, 0}};
     QXVMatrixSlotStore(&stored, 45);
-    QXVMatrixSlotLoad(1, 45, 2);  // normal source into slot 2
+    QXVMatrixSlotLoad(1, 45, 2); // normal source into slot 2
     EXPECT_EQ(VertexReg(168), (Floats{1, 0, 0, 0.5f}));
     EXPECT_EQ(VertexReg(169), (Floats{0, -1, 0, 0.25f}));
     EXPECT_EQ(PixelReg(169), (Floats{0, -1, 0, 0.25f}));
@@ -174,9 +175,9 @@ TEST_F(ShaderSetTest, TextureMatrixSlotsCarryTheConsoleRowsAndTheSource) {
     QXVMatrixSlotLoad(4, kQXVIdentityMatrixId, 0);
     EXPECT_EQ(VertexReg(160), (Floats{2, 0, 0, 0}));
     EXPECT_EQ(VertexReg(161), (Floats{0, 3, 0, 0}));
-    EXPECT_EQ(VertexReg(140)[0], 2.5f);  // texture coordinate source
+    EXPECT_EQ(VertexReg(140)[0], 2.5f); // texture coordinate source
     QXVMatrixSlotLoad(0, 45, 0);
-    EXPECT_EQ(VertexReg(140)[0], 0.5f);  // position source
+    EXPECT_EQ(VertexReg(140)[0], 0.5f); // position source
     EXPECT_EQ(VertexReg(160), (Floats{1, 0, 0, 0.5f}));
 
     // A point light's slot takes a stored matrix by index.
@@ -216,9 +217,10 @@ TEST_F(ShaderSetTest, LightsAndChannelsReachTheirRegisters) {
         EXPECT_EQ(VertexReg(48 + ch)[0], 1.0f);
         EXPECT_EQ(VertexReg(52 + ch)[0], 1.0f);
         EXPECT_EQ(VertexReg(56 + ch)[0], 0.5f);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(VertexReg(70 + 4 * ch + i)[0], i % 2 == 0 ? 1.0f : 0.0f) << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(VertexReg(70 + 4 * ch + i)[0], i % 2 == 0 ? 1.0f : 0.0f) << i;
     }
-    EXPECT_EQ(VertexReg(53)[0], 0.0f);  // channel 1 untouched
+    EXPECT_EQ(VertexReg(53)[0], 0.0f); // channel 1 untouched
 
     // Lighting off: only material source and enable are sent.
     QXVLightChannelSet(1, 1, 0, 0, 0xF, 1, 2);
@@ -227,23 +229,23 @@ TEST_F(ShaderSetTest, LightsAndChannelsReachTheirRegisters) {
     EXPECT_EQ(rec()->Count(platform::gpu::Call::SetVertexShaderConstantF), 2u);
     EXPECT_EQ(VertexReg(41)[0], 0.0f);
     EXPECT_EQ(VertexReg(53)[0], 0.0f);
-    EXPECT_EQ(VertexReg(45)[0], 1.0f);  // as the lit call left them
+    EXPECT_EQ(VertexReg(45)[0], 1.0f); // as the lit call left them
     EXPECT_EQ(VertexReg(74)[0], 1.0f);
 }
 
 TEST_F(ShaderSetTest, ColoursFogAndScaleReachTheirRegisters) {
-    QXVLightSet(0, 0x336699CCu);  // red on top
+    QXVLightSet(0, 0x336699CCu); // red on top
     EXPECT_EQ(VertexReg(66), (Floats{0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 0xCC / 255.0f}));
-    QXVLightSet(1, 0x336699CCu);  // colour 1 takes red, green and blue only
+    QXVLightSet(1, 0x336699CCu); // colour 1 takes red, green and blue only
     EXPECT_EQ(VertexReg(67), (Floats{0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 0}));
-    QXVAmbientSet(0xFF000080u);  // red lowest
+    QXVAmbientSet(0xFF000080u); // red lowest
     EXPECT_EQ(VertexReg(68), (Floats{0x80 / 255.0f, 0, 0, 1}));
     EXPECT_EQ(QXVAmbientGet(), 0xFF000080u);
 
     QXVFogSet(5, -10.0f, -1000.0f, 0x00FF0000u);
     EXPECT_EQ(PixelReg(50), (Floats{5, -10.0f, -1000.0f, 0}));
     EXPECT_EQ(PixelReg(51), (Floats{0, 0, 1, 0}));
-    QXVFogSet(0, -10.0f, -1000.0f, 0);  // off, whatever the range
+    QXVFogSet(0, -10.0f, -1000.0f, 0); // off, whatever the range
     EXPECT_EQ(PixelReg(50), (Floats{0, 0, 100000.0f, 0}));
     EXPECT_EQ(QXVFogStateGet().start, -10.0f);
 
@@ -251,7 +253,7 @@ TEST_F(ShaderSetTest, ColoursFogAndScaleReachTheirRegisters) {
     EXPECT_EQ(PixelReg(70), (Floats{0.75f, 0.75f, 0.75f, 1}));
     QXVPixelConstSet(0, 5);
     EXPECT_EQ(PixelReg(0), (Floats{5, 0, 0, 0}));
-    QXVVtxConstByte(0x102);  // a byte
+    QXVVtxConstByte(0x102); // a byte
     EXPECT_EQ(VertexReg(155)[0], 2.0f);
     EXPECT_EQ(QXVVtxConstGet(155), 2.0f);
 }
@@ -303,14 +305,17 @@ TEST(ShaderSet, InverseOfRegularAndSingularMatrices) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
             float s = 0;
-            for (int k = 0; k < 4; ++k) s += m[4 * r + k] * inv[4 * k + c];
+            for (int k = 0; k < 4; ++k)
+                s += m[4 * r + k] * inv[4 * k + c];
             product[4 * r + c] = s;
         }
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(product[i], i % 5 == 0 ? 1.0f : 0.0f, 1e-5) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(product[i], i % 5 == 0 ? 1.0f : 0.0f, 1e-5) << i;
 
     const float singular[16] = {1, 2, 3, 4, 2, 4, 6, 8, 0, 0, 1, 0, 0, 0, 0, 1};
     QXVMtx44Inverse(inv, singular);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(inv[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(inv[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
 
     // Row vector times matrix.
     const float v[4] = {1, 1, 1, 1};
@@ -323,7 +328,7 @@ TEST(ShaderSet, InverseOfRegularAndSingularMatrices) {
 // A shader in the archive is used when it is program text; the original's
 // compiled programs and missing members are replaced by the built-in ones.
 class ShaderArchiveTest : public GlueTest {
-protected:
+  protected:
     void SetUp() override {
         platform::fs::SetBaseDirectory(dir_.path());
         GlueTest::SetUp();
@@ -346,7 +351,9 @@ TEST_F(ShaderArchiveTest, ProgramTextMembersReplaceTheBuiltInOnes) {
     ASSERT_TRUE(archive.Save((dir_ / "resource/shader/win32/obj.pak").c_str()));
 
     QXVShaderLoad();
-    const auto size = [](const char* name) { return static_cast<std::int32_t>(std::strlen(QXVShaderBuiltinText(name))); };
+    const auto size = [](const char* name) {
+        return static_cast<std::int32_t>(std::strlen(QXVShaderBuiltinText(name)));
+    };
     EXPECT_EQ(QXVShaderPair(0)->GetPixelShader()->GetCodeSize(), static_cast<std::int32_t>(custom.size()));
     EXPECT_EQ(QXVShaderPair(0)->GetVertexShader()->GetCodeSize(), size("obj/VexonUIVS.wvu"));
     EXPECT_EQ(QXVShaderPair(1)->GetPixelShader()->GetCodeSize(), size("obj/VexonPS.wpu"));
@@ -361,8 +368,10 @@ TEST(ShaderSet, BuiltInProgramsByArchiveName) {
     EXPECT_EQ(QXVShaderBuiltinText("obj\\vexonps_s_f.wpu"), QXVShaderBuiltinText("obj/VexonPS_s_f.wpu"));
     EXPECT_EQ(QXVShaderBuiltinText("obj/Unknown.wpu"), nullptr);
     // The variants differ only by their feature switches.
-    EXPECT_NE(std::string(QXVShaderBuiltinText("obj/VexonPS_s_f_p.wpu")).find("#define ZX_PALETTE"), std::string::npos);
-    EXPECT_EQ(std::string(QXVShaderBuiltinText("obj/VexonPS_s_f.wpu")).find("#define ZX_PALETTE"), std::string::npos);
+    EXPECT_NE(std::string(QXVShaderBuiltinText("obj/VexonPS_s_f_p.wpu")).find("#define ZX_PALETTE"),
+              std::string::npos);
+    EXPECT_EQ(std::string(QXVShaderBuiltinText("obj/VexonPS_s_f.wpu")).find("#define ZX_PALETTE"),
+              std::string::npos);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ namespace gpu = platform::gpu;
 using Magic::RenderCore::Texture;
 
 class TexBindingTest : public GlueTest {
-protected:
+  protected:
     void SetUp() override {
         GlueTest::SetUp();
         texture_ = std::make_unique<Texture>();
@@ -79,8 +79,10 @@ TEST_F(TexBindingTest, WrapAndFilterCodesBecomeSamplerStates) {
     QXVTexBindOverrideMask = 3;
     QXVTexBindOverride[0] = QXVTexBindOverride[1] = 0;
     QXVTextureBind(&b, 0);
-    EXPECT_EQ(Sampler(0, gpu::SamplerStateType::AddressU), static_cast<std::uint32_t>(gpu::TextureAddress::Clamp));
-    EXPECT_EQ(Sampler(0, gpu::SamplerStateType::AddressV), static_cast<std::uint32_t>(gpu::TextureAddress::Clamp));
+    EXPECT_EQ(Sampler(0, gpu::SamplerStateType::AddressU),
+              static_cast<std::uint32_t>(gpu::TextureAddress::Clamp));
+    EXPECT_EQ(Sampler(0, gpu::SamplerStateType::AddressV),
+              static_cast<std::uint32_t>(gpu::TextureAddress::Clamp));
 
     // No binding unbinds the stage.
     QXVTextureBind(nullptr, 0);
@@ -99,7 +101,7 @@ TEST_F(TexBindingTest, PaletteTexturesHoldTheCurrentPalette) {
     const std::uint16_t entries[3] = {0xF800, 0x07E0, 0x7BEF};
     QXVPaletteArray = entries;
     QXVPaletteLength = 3;
-    QXVPaletteUpload(2);  // no table yet: nothing
+    QXVPaletteUpload(2); // no table yet: nothing
     EXPECT_EQ(QXVPaletteTexture(2), nullptr);
     QXVPaletteTableCreate();
     QXVPaletteUpload(2);

@@ -32,11 +32,12 @@ TEST(RenderStateCodes, ConsoleCodesTranslateAndUnknownOnesGiveZero) {
         {QXVFilterCode, "filter", 0, 1},       {QXVFilterCode, "filter", 5, 2},
         {QXVFilterCode, "filter", 6, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.lookup(c.console), c.device) << c.name << " " << c.console;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.lookup(c.console), c.device) << c.name << " " << c.console;
 }
 
 class RenderStateTest : public GlueTest {
-protected:
+  protected:
     std::uint32_t State(RenderState s) const {
         std::uint32_t v = 0;
         device()->GetRenderState(s, &v);
@@ -45,11 +46,11 @@ protected:
 };
 
 TEST_F(RenderStateTest, BlendCullAndPointSizeReachTheDevice) {
-    QXVBlendFuncSet(1, 2, 9);  // destination colour / source colour, swapped by the table
+    QXVBlendFuncSet(1, 2, 9); // destination colour / source colour, swapped by the table
     EXPECT_EQ(State(RenderState::AlphaBlendEnable), 1u);
     EXPECT_EQ(State(RenderState::SrcBlend), 9u);
     EXPECT_EQ(State(RenderState::DestBlend), 2u);
-    QXVBlendFuncSet(2, 4, 12);  // only mode 1 blends; unknown codes give zero
+    QXVBlendFuncSet(2, 4, 12); // only mode 1 blends; unknown codes give zero
     EXPECT_EQ(State(RenderState::AlphaBlendEnable), 0u);
     EXPECT_EQ(State(RenderState::SrcBlend), 4u);
     EXPECT_EQ(State(RenderState::DestBlend), 0u);
@@ -62,7 +63,7 @@ TEST_F(RenderStateTest, BlendCullAndPointSizeReachTheDevice) {
     // The device hands the point size back as the float's bits.
     QXVPointSizeSet(200);
     EXPECT_EQ(std::bit_cast<float>(State(RenderState::PointSize)), 60.0f);
-    QXVPointSizeSet(0x1FF);  // a byte: 255 × 0.3
+    QXVPointSizeSet(0x1FF); // a byte: 255 × 0.3
     EXPECT_EQ(std::bit_cast<float>(State(RenderState::PointSize)), 76.0f);
 
     QXVRenderStateSet(kRenderStateColorWrite, 0x9);
@@ -72,7 +73,7 @@ TEST_F(RenderStateTest, BlendCullAndPointSizeReachTheDevice) {
 
 TEST_F(RenderStateTest, ClearSendsTheColourAsArgbWithDepthZero) {
     rec()->ClearCalls();
-    QXVClear(0x80332211u);  // red 0x11, green 0x22, blue 0x33, alpha 0x80
+    QXVClear(0x80332211u); // red 0x11, green 0x22, blue 0x33, alpha 0x80
     const std::vector<gpu::RecordedCall> clears = rec()->CallsOf(gpu::Call::Clear);
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0].args[0], gpu::kClearTarget | gpu::kClearZBuffer);
@@ -82,22 +83,22 @@ TEST_F(RenderStateTest, ClearSendsTheColourAsArgbWithDepthZero) {
 }
 
 TEST_F(RenderStateTest, DepthStatesSwitchOnlyWhenTheyChange) {
-    qzDepthStateTranslucent();  // whatever an earlier test left current
+    qzDepthStateTranslucent(); // whatever an earlier test left current
     qzDepthStateAlphaTest();
     EXPECT_EQ(qzDepthStateGet(), kDepthAlphaTest);
     EXPECT_EQ(State(RenderState::AlphaTestEnable), 1u);
     EXPECT_EQ(State(RenderState::AlphaRef), 64u);
-    EXPECT_EQ(State(RenderState::AlphaFunc), 6u);  // greater or equal
+    EXPECT_EQ(State(RenderState::AlphaFunc), 6u); // greater or equal
     EXPECT_EQ(State(RenderState::ZWriteEnable), 1u);
 
     qzDepthStateTranslucent();
     EXPECT_EQ(State(RenderState::AlphaTestEnable), 0u);
     EXPECT_EQ(State(RenderState::ZEnable), 1u);
-    EXPECT_EQ(State(RenderState::ZFunc), 3u);  // less or equal
+    EXPECT_EQ(State(RenderState::ZFunc), 3u); // less or equal
     EXPECT_EQ(State(RenderState::ZWriteEnable), 0u);
 
     qzDepthStateOpaque();
-    EXPECT_EQ(State(RenderState::ZFunc), 1u);  // less
+    EXPECT_EQ(State(RenderState::ZFunc), 1u); // less
     EXPECT_EQ(State(RenderState::ZWriteEnable), 1u);
     EXPECT_EQ(State(RenderState::AlphaTestEnable), 0u);
 

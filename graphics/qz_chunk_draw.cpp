@@ -1,0 +1,379 @@
+// Chunk models' polygon side: the interpreters of polygon chunk lists (state
+// chunks and triangle strips indexing the vertex work buffer) and the strip
+// material, blend and colour set-up they drive.
+#include "graphics/qxv_imm_stream.h"
+#include "graphics/qxv_shader.h"
+#include "graphics/qz_chunk_model.h"
+#include "graphics/qz_model.h"
+#include "graphics/qz_render_state.h"
+#include "graphics/qz_texlist.h"
+#include "graphics/qz_texture.h"
+#include "graphics/qz_view.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kChunkEnd = 255;
+constexpr int kChunkBlend = 1;
+constexpr int kChunkCacheList = 4;
+constexpr int kChunkDrawList = 5;
+constexpr int kChunkTinyFirst = 8, kChunkTinyLast = 15;
+constexpr int kChunkMaterialFirst = 16, kChunkMaterialLast = 63;
+constexpr int kChunkStrip = 64, kChunkStripUV = 65, kChunkStripUVHigh = 66;
+constexpr int kFlagEnvMap = 0x40;
+constexpr std::uint32_t kDirtyBlend = 0x8;
+// Draw lists may name cached lists that draw lists again; a chain this deep
+// can only be a loop.
+constexpr int kMaxListDepth = 8;
+constexpr int kAlphaTestedFormat = 14;
+
+const float kIdentity44[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// A strip chunk: its words and the numbers its header gives.
+struct StripChunk {
+    const std::uint16_t* header;
+    int type;
+    int flags;       // header flags byte
+    int size;        // words after the size word
+    int strips;
+    int k;
+    const std::uint16_t* data;
+};
+
+StripChunk ReadStrip(const std::uint16_t* p) {
+    StripChunk c;
+    c.header = p;
+    c.type = p[0] & 0xFF;
+    c.flags = p[0] >> 8;
+    c.size = p[1];
+    c.strips = p[2] & 0x3FFF;
+    c.k = p[2] >> 14;
+    c.data = p + 3;
+    return c;
+}
+
+int VertexWords(const StripChunk& c) { return (c.type == kChunkStrip ? 1 : 3) + c.k; }
+
+// Every strip of the chunk lies inside the chunk's own words and names only
+// entries of the work buffer.
+bool StripFits(const StripChunk& c, int vertexWords, int* vertexTotal) {
+    const std::uint16_t* p = c.data;
+    const std::uint16_t* end = c.header + 2 + c.size;
+    int total = 0;
+    for (int s = 0; s < c.strips; ++s) {
+        if (p >= end) return false;
+        int n = static_cast<std::int16_t>(*p++);
+        if (n < 0) n = -n;
+        if (end - p < static_cast<std::ptrdiff_t>(n) * vertexWords) return false;
+        for (int v = 0; v < n; ++v, p += vertexWords)
+            if (p[0] >= kQzVertexWorkEntries) return false;
+        total += n + 3;  // with the joins' repeated vertices
+    }
+    *vertexTotal = total;
+    return true;
+}
+
+enum class Layout { PosNormal, PosColour, PosColourUV, PosNormalUV, Pos };
+
+int LayoutBytes(Layout l) {
+    switch (l) {
+    case Layout::Pos: return 12;
+    case Layout::PosColour: return 16;
+    case Layout::PosNormal: return 24;
+    case Layout::PosColourUV: return 24;
+    case Layout::PosNormalUV: return 32;
+    }
+    return 0;
+}
+
+int DeclOf(Layout l, int type) {
+    switch (l) {
+    case Layout::Pos: return 1;
+    case Layout::PosNormal: return 2;
+    case Layout::PosColour: return 3;
+    case Layout::PosColourUV: return type == kChunkStripUVHigh ? 6 : 7;
+    case Layout::PosNormalUV: return type == kChunkStripUVHigh ? 9 : 10;
+    }
+    return 1;
+}
+
+void PutFloats(std::uint8_t*& out, const float* f, int n) {
+    std::memcpy(out, f, sizeof(float) * n);
+    out += sizeof(float) * n;
+}
+
+void WriteVertex(std::uint8_t* out, const qzVertexWork& e, Layout l, const std::uint16_t* rec, int type) {
+    PutFloats(out, e.pos, 3);
+    if (l == Layout::PosNormal || l == Layout::PosNormalUV) PutFloats(out, e.nrm, 3);
+    if (l == Layout::PosColour || l == Layout::PosColourUV) {
+        std::memcpy(out, &e.colour, 4);
+        out += 4;
+    }
+    if (l == Layout::PosColourUV || l == Layout::PosNormalUV) {
+        int u = static_cast<std::int16_t>(rec[1]);
+        int v = static_cast<std::int16_t>(rec[2]);
+        if (type == kChunkStripUVHigh) {
+            u >>= 4;
+            v >>= 4;
+        }
+        const float uv[2] = {static_cast<float>(u) / 255.0f, static_cast<float>(v) / 255.0f};
+        PutFloats(out, uv, 2);
+    }
+}
+
+// Writes the chunk's strips as one joined device strip. False (nothing
+// written) when a strip would reach outside the chunk or the work buffer.
+bool EmitStrips(const StripChunk& c, const qzVertexWork* work, Layout layout, int vertexWords) {
+    int total = 0;
+    if (!StripFits(c, vertexWords, &total)) return false;
+    QXVImmStreamRecord& s = QXVImmStream;
+    const int bytes = LayoutBytes(layout);
+    if (!s.buffer || s.write + static_cast<std::int64_t>(total) * bytes > kQXVImmStreamBytes) return true;
+    QXVDeclSelect(DeclOf(layout, c.type));
+    const std::uint16_t* p = c.data;
+    for (int strip = 0; strip < c.strips; ++strip) {
+        const int signedLength = static_cast<std::int16_t>(*p++);
+        const int n = signedLength < 0 ? -signedLength : signedLength;
+        QXVStripJoin(signedLength);
+        for (int v = 0; v < n; ++v, p += vertexWords) {
+            WriteVertex(s.buffer + s.write, work[p[0]], layout, p, c.type);
+            if (v == 0 && s.joinSlot != 0) {
+                std::memcpy(s.buffer + s.joinSlot, s.buffer + s.write, bytes);
+                s.joinSlot = 0;
+            }
+            s.write += bytes;
+        }
+    }
+    QXVPrimEndCached();
+    return true;
+}
+
+void LitConstants() {
+    QXVVtxConstSet(155, 1.0f);
+    QXVPixelConstSet(0, 0);
+    QXVTexMatrixReload(0);
+}
+
+void EnvMatrixLoad() {
+    float env[16];
+    qzEnvMatrixGet(env);
+    QXVTexMatrixLoad(0, env, 1);
+}
+
+// Draws one strip chunk as steps 4-7 choose its constants and layout.
+bool DrawStripChunk(const StripChunk& c, const qzVertexWork* work) {
+    const bool env = (c.flags & kFlagEnvMap) != 0;
+    const bool colours = qzChunkDrawState.vertexColours != 0;
+    const int words = VertexWords(c);
+    if (c.type == kChunkStrip) {
+        if (env) {
+            LitConstants();
+            EnvMatrixLoad();
+            if (qzEventTextureSwitch) QXVPixelConstSet(0, 3);
+            return EmitStrips(c, work, Layout::PosNormal, words);
+        }
+        QXVVtxConstSet(155, 0.0f);
+        QXVPixelConstSet(0, 4);
+        return EmitStrips(c, work, colours ? Layout::PosColour : Layout::PosNormal, words);
+    }
+    LitConstants();
+    if (env) {
+        EnvMatrixLoad();
+        return EmitStrips(c, work, Layout::PosNormal, words);
+    }
+    QXVTexMatrixLoad(0, kIdentity44, 2);
+    return EmitStrips(c, work, colours ? Layout::PosColourUV : Layout::PosNormalUV, words);
+}
+
+// A completed multi-texture group: the layers set up, then the first chunk
+// carries the drawing.
+bool DrawGroup(const StripChunk& first, const qzVertexWork* work) {
+    if (first.type != kChunkStrip && !(first.flags & kFlagEnvMap)) {
+        const int layers = first.k + 1;
+        QXVVtxConstSet(155, static_cast<float>(layers));
+        for (int i = 0; i < layers; ++i) {
+            QXVPixelConstSet(i, i == 0 ? 0 : 1);
+            QXVTexMatrixReload(i);
+            QXVMatrixSlotLoad(4, kQXVIdentityMatrixId, i);
+        }
+        const Layout layout = qzChunkDrawState.vertexColours ? Layout::PosColourUV : Layout::PosNormalUV;
+        return EmitStrips(first, work, layout, VertexWords(first));
+    }
+    return DrawStripChunk(first, work);
+}
+
+int StripFlags(std::uint16_t header) {
+    if (qzControlFlags & kQzFlagMaterialMasks)
+        return static_cast<int>(((header & qzMaterialAndMask) | qzMaterialOrMask) >> 8 & 0xFF);
+    return header >> 8;
+}
+
+struct Interpreter {
+    const qzVertexWork* work;
+    bool positionsOnly;
+    // A multi-texture group being gathered.
+    int groupLeft = 0;
+    int groupStage = 0;
+    StripChunk groupFirst{};
+
+    // 0 at the end, -1 at a chunk that reaches outside its buffers.
+    int Run(const std::uint16_t* p, int depth) {
+        if (!p) return 0;
+        for (;;) {
+            const std::uint16_t header = p[0];
+            const int type = header & 0xFF;
+            const int flags = header >> 8;
+            if (type == kChunkEnd) return 0;
+            if (type == kChunkCacheList) {
+                qzPolyListSlot[flags] = p + 1;
+                ++qzPolyListCount;
+                return 0;
+            }
+            if (type == kChunkDrawList) {
+                if (depth >= kMaxListDepth) return -1;
+                if (qzPolyListSlot[flags] && Run(qzPolyListSlot[flags], depth + 1) != 0) return -1;
+                --qzPolyListCount;
+                ++p;
+            } else if (type == kChunkBlend) {
+                if (!(qzControlFlags & kQzFlagBlendLocked)) {
+                    qzChunkDrawState.blend = header & 0x3F00;
+                    qzChunkDrawState.dirty |= kDirtyBlend;
+                }
+                ++p;
+            } else if (type < kChunkTinyFirst) {
+                ++p;
+            } else if (type <= kChunkTinyLast) {
+                if (!positionsOnly) {
+                    if (groupLeft > 0) {
+                        qzTextureBindTinyStage(p[1], flags << 8, groupStage);
+                    } else {
+                        qzTextureBindTiny(p[1], flags << 8);
+                    }
+                }
+                p += 2;
+            } else if (type <= kChunkMaterialLast) {
+                if (!positionsOnly) {
+                    if (!(qzControlFlags & kQzFlagBlendLocked)) {
+                        qzChunkDrawState.blend = header & 0x3F00;
+                        qzChunkDrawState.dirty |= kDirtyBlend;
+                    }
+                    if (type & 1) qzMaterialColorSet(header, p + 2);
+                }
+                p += p[1] + 2;
+            } else if (type <= kChunkStripUVHigh) {
+                if (Strip(ReadStrip(p)) != 0) return -1;
+                p += p[1] + 2;
+            } else {
+                p += p[1] + 2;
+            }
+        }
+    }
+
+    int Strip(const StripChunk& c) {
+        if (positionsOnly) return StripPos(c);
+        if (groupLeft > 0) {
+            ++groupStage;
+            if (--groupLeft == 0) return DrawGroup(groupFirst, work) ? 0 : -1;
+            return 0;
+        }
+        const int flags = StripFlags(c.header[0]);
+        qzChunkState& st = qzChunkDrawState;
+        if ((((static_cast<std::uint32_t>(flags) ^ st.lastFlags) | st.dirty) & 1) != 0) qzStripMaterialSet(flags);
+        st.lastFlags = static_cast<std::uint32_t>(flags);
+        st.dirty = 0;
+        qzStripBlendSet(flags);
+        if (c.k != 0) {
+            groupFirst = c;
+            groupLeft = c.k;
+            groupStage = 0;
+            return 0;
+        }
+        return DrawStripChunk(c, work) ? 0 : -1;
+    }
+
+    int StripPos(const StripChunk& c) {
+        if (groupLeft > 0) {
+            --groupLeft;
+            return 0;
+        }
+        groupLeft = c.k;
+        int words = 1 + c.k;
+        if (c.type != kChunkStrip)
+            words = (qzChunkDrawState.vertexColours || (c.flags & kFlagEnvMap)) ? 3 + c.k : 3;
+        return EmitStrips(c, work, Layout::Pos, words) ? 0 : -1;
+    }
+};
+
+} // namespace
+
+int qzPolyChunksDraw(const std::uint16_t* list, const qzVertexWork* work) {
+    Interpreter in{work, false};
+    return in.Run(list, 0);
+}
+
+int qzPolyChunksDrawPos(const std::uint16_t* list, const qzVertexWork* work) {
+    Interpreter in{work, true};
+    const int status = in.Run(list, 0);
+    QXVPrimEndCached();
+    return status;
+}
+
+void qzStripMaterialSet(int flags) {
+    if ((qzControlFlags & kQzFlagLightsOn) && qzStripLightHook) {
+        qzStripLightHook(flags);
+        return;
+    }
+    const qzChunkState& st = qzChunkDrawState;
+    const int lit = !(st.colourNoNormal || (flags & 0x01));
+    QXVLightChannelSet(0, lit, 0, st.vertexColours ? 1 : 0, static_cast<int>(qzLightEnableBits & 0xF), qzLightMode, 2);
+    const float colour = st.vertexColours ? 0.0f : 1.0f;
+    const float factor = qzLightMode == 0 ? 0.0f : (qzLightMode == 1 ? 0.5f : 1.0f);
+    float e[4];
+    for (int i = 0; i < 4; ++i) e[i] = (qzLightEnableBits >> i & 1) ? 1.0f : 0.0f;
+    QXVLightAttnSet(2, 1.0f, colour, factor, e[0], e[1], e[2], e[3], 0.0f, 0.0f);
+    if (flags & 0x02) {
+        QXVLightAttnSet(1, 1.0f, 1.0f, 1.0f, e[0], e[1], e[2], e[3], 0.0f, 1.0f);
+    } else {
+        QXVLightAttnSet(1, 1.0f, colour, 1.0f, e[0], e[1], e[2], e[3], 0.0f, 0.0f);
+        QXVLightAttnSet(3, 1.0f, colour, 1.0f, e[0], e[1], e[2], e[3], 0.0f, 0.0f);
+    }
+}
+
+void qzStripBlendSet(int flags) {
+    const bool enable = qzForceBlend || (flags & 0x88);
+    const int src = static_cast<int>(qzChunkDrawState.blend >> 11 & 7);
+    const int dst = qzForceBlendDst == 1 ? 3 : static_cast<int>(qzChunkDrawState.blend >> 8 & 7);
+    QXVBlendFuncSet(enable ? 1 : 0, src, dst);
+    if (!enable) {
+        qzDepthStateOpaque();
+    } else if (flags & 0x80) {
+        qzDepthStateTranslucent();
+    } else {
+        const qzTextureDesc* tex = qzTinyTextureDesc();
+        if (src != 1 && dst != 1 && tex && tex->format == kAlphaTestedFormat) {
+            qzDepthStateAlphaTest();
+        } else {
+            qzDepthStateTranslucent();
+        }
+    }
+}
+
+void qzMaterialColorSet(std::uint16_t, const std::uint16_t* data) {
+    const std::uint32_t d0 = data[0], d1 = data[1];
+    std::uint32_t colour = (d1 >> 8) << 24 | (d0 & 0xFF) << 16 | (d0 >> 8) << 8 | (d1 & 0xFF);
+    // The override record holds alpha, red, green, blue.
+    const float override[4] = {ConstantColor[0], ConstantColor[3], ConstantColor[2], ConstantColor[1]};
+    if (qzControlFlags & kQzFlagColorReplace) {
+        colour = qzColorFromFloats(override);
+    } else if (qzControlFlags & kQzFlagColorAdd) {
+        float m[4];
+        qzColorToFloats(colour, m);
+        for (int i = 0; i < 4; ++i) m[i] += override[i];
+        colour = qzColorFromFloats(m);
+    }
+    // The shader takes red in the top byte.
+    const std::uint32_t rgba = ((colour >> 16 & 0xFF) << 24) | ((colour >> 8 & 0xFF) << 16) |
+                               ((colour & 0xFF) << 8) | (colour >> 24);
+    QXVLightSet(4, rgba);
+}

@@ -1,0 +1,360 @@
+// Chunk-model lists: vertex unpacking into the work buffer, the polygon-list
+// interpreter's state and strips on the recording device, lists that reach
+// outside their buffers, and a cube drawn for real on OpenGL.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "graphics/qxv_imm_stream.h"
+#include "graphics/qxv_shader.h"
+#include "graphics/qz_chunk_model.h"
+#include "graphics/qz_model.h"
+#include "graphics/qz_object.h"
+#include "graphics/qz_render_state.h"
+#include "graphics/qz_view.h"
+#include "platform/arena/low_arena.h"
+#include "platform/gpu/gpu_objects.h"
+#include "tests/graphics/chunk_model_fixture.h"
+#include "tests/graphics/glue_fixture.h"
+#include "tests/platform/gpu_test_window.h"
+#include "tools/demodata/chunk_model_writer.h"
+
+namespace {
+
+namespace gpu = platform::gpu;
+
+std::uint32_t F(float f) {
+    std::uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
+std::uint32_t VertexHeader(int type, int flags, int size) {
+    return static_cast<std::uint32_t>(type | flags << 8 | size << 16);
+}
+
+// A work buffer of exactly the entries the game has, on the checked heap, so
+// a write past it is caught.
+class UnpackTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        qzChunkStateReset();
+        top_ = {{1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0}};
+        qzMatrixStackBlock = stack_;
+        qzMatrixStackInit();
+        *qzMatrixStack.top = top_;
+    }
+    std::vector<qzVertexWork> work_ = std::vector<qzVertexWork>(kQzVertexWorkEntries);
+    qzMatrix stack_[kQzMatrixStackSlots];
+    qzMatrix top_;
+};
+
+TEST_F(UnpackTest, VertexTypesFillTheirEntriesAndMarks) {
+    const std::vector<std::uint32_t> list = {
+        // type 41 at entry 5: position + normal, colour white
+        VertexHeader(41, 0, 7), 5u | 1u << 16, F(1), F(2), F(3), F(0), F(1), F(0),
+        // an unknown type is skipped by its size
+        VertexHeader(7, 0, 2), 0xDEAD, 0xBEEF,
+        // type 42 at entries 6, 7
+        VertexHeader(42, 0, 15), 6u | 2u << 16, F(0), F(0), F(0), F(0), F(0), F(1), 0x80102030u, F(1), F(1), F(1),
+        F(1), F(0), F(0), 0xFF000000u, 255};
+    ASSERT_EQ(qzVertexChunksUnpack(list.data(), work_.data(), 1), 0);
+    // Positions through the top with its translation, normals through its 3x3.
+    EXPECT_FLOAT_EQ(work_[5].pos[0], 11.0f);
+    EXPECT_FLOAT_EQ(work_[5].nrm[1], 1.0f);
+    EXPECT_EQ(work_[5].colour, 0xFFFFFFFFu);
+    EXPECT_EQ(work_[6].colour, 0x80102030u);
+    EXPECT_FLOAT_EQ(work_[7].pos[0], 11.0f);
+    EXPECT_FLOAT_EQ(work_[7].nrm[0], 1.0f);
+    EXPECT_EQ(qzChunkDrawState.vertexColours, 1);
+    EXPECT_EQ(qzChunkDrawState.colourNoNormal, 0);
+
+    // Device transform copies as given; type 35 marks colours without normals.
+    const std::vector<std::uint32_t> coloured = {VertexHeader(35, 0, 5), 9u | 1u << 16, F(1), F(2), F(3), 0xFF00FF00u,
+                                                 255};
+    ASSERT_EQ(qzVertexChunksUnpack(coloured.data(), work_.data(), 0), 0);
+    EXPECT_FLOAT_EQ(work_[9].pos[0], 1.0f);
+    EXPECT_EQ(work_[9].colour, 0xFF00FF00u);
+    EXPECT_EQ(qzChunkDrawState.colourNoNormal, 1);
+}
+
+TEST_F(UnpackTest, WeightedPassesSumIntoOneEntry) {
+    // Pass 0 stores p1·w1, pass 2 adds p2·w2 and makes the colour white.
+    const std::uint32_t w1 = 51, w2 = 204;  // 0.2 and 0.8 of 255
+    const std::vector<std::uint32_t> list = {
+        VertexHeader(44, 0, 8), 100u | 1u << 16, F(10), F(0), F(0), F(1), F(0), F(0), 3u | w1 << 16,
+        VertexHeader(44, 2, 8), 100u | 1u << 16, F(0), F(10), F(0), F(0), F(1), F(0), 3u | w2 << 16, 255};
+    work_[103].colour = 0;
+    ASSERT_EQ(qzVertexChunksUnpack(list.data(), work_.data(), 0), 0);
+    EXPECT_NEAR(work_[103].pos[0], 2.0f, 1e-5f);
+    EXPECT_NEAR(work_[103].pos[1], 8.0f, 1e-5f);
+    EXPECT_NEAR(work_[103].nrm[1], 0.8f, 1e-5f);
+    EXPECT_EQ(work_[103].colour, 0xFFFFFFFFu);
+    // The position-only unpacker writes positions and leaves the rest.
+    work_[103] = {};
+    ASSERT_EQ(qzVertexChunksUnpackPos(0, list.data(), work_.data()), 0);
+    EXPECT_NEAR(work_[103].pos[1], 8.0f, 1e-5f);
+    EXPECT_EQ(work_[103].nrm[1], 0.0f);
+    EXPECT_EQ(work_[103].colour, 0u);
+}
+
+// Chunks whose indices or counts reach past the work buffer or past their
+// own size stop the list before anything is written outside.
+TEST_F(UnpackTest, ChunksReachingOutsideTheBufferEndTheList) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> words;
+    };
+    const std::vector<std::uint32_t> rec41 = {F(1), F(1), F(1), F(0), F(0), F(1)};
+    auto chunk = [&](std::uint32_t header, std::uint32_t counts, int records) {
+        std::vector<std::uint32_t> w = {header, counts};
+        for (int i = 0; i < records; ++i) w.insert(w.end(), rec41.begin(), rec41.end());
+        w.push_back(255);
+        return w;
+    };
+    std::vector<std::uint32_t> weighted = {VertexHeader(44, 0, 8), 8190u | 1u << 16, F(1), F(1), F(1),
+                                           F(0), F(0), F(1), 5u | 255u << 16, 255};
+    const Case cases[] = {
+        {"offset past the end", chunk(VertexHeader(41, 0, 7), 8192u | 1u << 16, 1)},
+        {"count running past the end", chunk(VertexHeader(41, 0, 13), 8191u | 2u << 16, 2)},
+        {"count larger than the chunk", chunk(VertexHeader(41, 0, 7), 0u | 500u << 16, 1)},
+        {"weighted index past the end", weighted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qzVertexChunksUnpack(c.words.data(), work_.data(), 1), -1);
+        EXPECT_EQ(qzVertexChunksUnpackPos(1, c.words.data(), work_.data()), -1);
+    }
+    // The last entry itself is in reach.
+    const std::vector<std::uint32_t> last = chunk(VertexHeader(41, 0, 7), 8191u | 1u << 16, 1);
+    EXPECT_EQ(qzVertexChunksUnpack(last.data(), work_.data(), 0), 0);
+    EXPECT_FLOAT_EQ(work_[8191].nrm[2], 1.0f);
+}
+
+TEST(ChunkColourTest, PackingRoundTripsAndClamps) {
+    float abgr[4];
+    qzColorToFloats(0x80FF4000u, abgr);  // A 0x80, R 0xFF, G 0x40, B 0
+    EXPECT_NEAR(abgr[0], 128 / 255.0f, 1e-6f);
+    EXPECT_NEAR(abgr[1], 0.0f, 1e-6f);
+    EXPECT_NEAR(abgr[2], 64 / 255.0f, 1e-6f);
+    EXPECT_NEAR(abgr[3], 1.0f, 1e-6f);
+    EXPECT_EQ(qzColorFromFloats(abgr), 0x80FF4000u);
+    const float wild[4] = {2.0f, -1.0f, 0.5f, 1.5f};
+    EXPECT_EQ(qzColorFromFloats(wild), 0xFFFF7F00u);
+}
+
+// --- The polygon-list interpreter on the recording device ---
+
+class PolyChunkTest : public gluetest::GlueTest {
+  protected:
+    void SetUp() override {
+        gluetest::GlueTest::SetUp();
+        ASSERT_TRUE(qzVertexWorkInit());
+        qzControlFlags = 0;
+        qzModelDrawSetup();
+        qzChunkDrawState.blend = 0;
+        for (int i = 0; i < 16; ++i) {
+            qzVertexWork& e = qzVertexWorkBuffer[i];
+            e = {{static_cast<float>(i), 0, -5}, {0, 0, 1}, 0xFFFFFFFFu, 0};
+        }
+    }
+    void TearDown() override {
+        qzControlFlags = 0;
+        for (const std::uint16_t*& slot : qzPolyListSlot) slot = nullptr;
+        gluetest::GlueTest::TearDown();
+    }
+    std::vector<gpu::RecordedCall> Draws() const { return rec()->CallsOf(gpu::Call::DrawPrimitiveUP); }
+    // The i-th position's x of draw call d (position first in every layout).
+    float DrawnX(std::size_t d, int vertex) const {
+        const std::vector<gpu::RecordedCall> draws = Draws();
+        const gpu::RecordedCall& c = draws[d];
+        float x;
+        std::memcpy(&x, static_cast<const std::uint8_t*>(c.object) + vertex * c.args[2], sizeof x);
+        return x;
+    }
+    std::uint32_t RenderState(int state) const { return QXVRenderStateGet(state); }
+};
+
+TEST_F(PolyChunkTest, ReversedStripIsJoinedWithItsWindingFlipped) {
+    std::vector<std::uint16_t> list;
+    demodata::PutStripChunk(list, 64, 0, {{0, 1, 2, 3}, {4, 5, 6}});
+    list[list.size() - 4] = static_cast<std::uint16_t>(-3);  // the second strip reversed
+    list.push_back(255);
+    ASSERT_EQ(qzPolyChunksDraw(list.data(), qzVertexWorkBuffer), 0);
+    ASSERT_EQ(Draws().size(), 1u);
+    // 4 vertices, then the join: the last vertex twice (the extra copy flips
+    // the winding for the reversed strip), the first of the new strip, then its three.
+    const std::vector<float> expected = {0, 1, 2, 3, 3, 3, 4, 4, 5, 6};
+    EXPECT_EQ(Draws()[0].args[1], expected.size() - 2);
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(DrawnX(0, static_cast<int>(i)), expected[i]) << i;
+}
+
+TEST_F(PolyChunkTest, CacheListStopsAndDrawListDrawsTheRest) {
+    std::vector<std::uint16_t> first = {static_cast<std::uint16_t>(4 | 3 << 8)};  // cache into slot 3
+    demodata::PutStripChunk(first, 64, 0, {{0, 1, 2}});
+    first.push_back(255);
+    ASSERT_EQ(qzPolyChunksDraw(first.data(), qzVertexWorkBuffer), 0);
+    EXPECT_EQ(Draws().size(), 0u);
+    EXPECT_EQ(qzPolyListSlot[3], first.data() + 1);
+    const std::vector<std::uint16_t> second = {static_cast<std::uint16_t>(5 | 3 << 8), 255};
+    ASSERT_EQ(qzPolyChunksDraw(second.data(), qzVertexWorkBuffer), 0);
+    EXPECT_EQ(Draws().size(), 1u);
+}
+
+TEST_F(PolyChunkTest, DrawListsThatLoopAreCutOff) {
+    // Slot 1 holds a list that draws slot 1 again.
+    const std::vector<std::uint16_t> loop = {static_cast<std::uint16_t>(4 | 1 << 8),
+                                             static_cast<std::uint16_t>(5 | 1 << 8), 255};
+    ASSERT_EQ(qzPolyChunksDraw(loop.data(), qzVertexWorkBuffer), 0);
+    EXPECT_EQ(qzPolyChunksDraw(loop.data() + 1, qzVertexWorkBuffer), -1);
+}
+
+TEST_F(PolyChunkTest, BlendAndMaterialChunksSetTheStripState) {
+    // Blend chunk: source 4 (bits 11-13), destination 5 (bits 8-10); strip flag 0x08 blends.
+    const std::uint16_t blend = 1 | (4 << 11 | 5 << 8);
+    std::vector<std::uint16_t> list = {blend};
+    demodata::PutStripChunk(list, 64, 0x08, {{0, 1, 2}});
+    list.push_back(255);
+    ASSERT_EQ(qzPolyChunksDraw(list.data(), qzVertexWorkBuffer), 0);
+    EXPECT_EQ(qzChunkDrawState.blend, static_cast<std::uint32_t>(blend & 0x3F00));
+    EXPECT_EQ(RenderState(kRenderStateAlphaBlend), 1u);
+    EXPECT_EQ(qzDepthStateGet(), kDepthTranslucent);
+
+    // A type-16 material chunk (no diffuse) changes only the blend word.
+    float before[4];
+    QXVVtxVectorGet(66, before);
+    std::vector<std::uint16_t> material;
+    demodata::PutMaterialChunk(material, 16, (2 << 3 | 1), 0xFF00FF00u);
+    demodata::PutStripChunk(material, 64, 0, {{0, 1, 2}});
+    material.push_back(255);
+    ASSERT_EQ(qzPolyChunksDraw(material.data(), qzVertexWorkBuffer), 0);
+    EXPECT_EQ(qzChunkDrawState.blend, static_cast<std::uint32_t>((2 << 3 | 1) << 8));
+    float after[4];
+    QXVVtxVectorGet(66, after);
+    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
+    EXPECT_EQ(RenderState(kRenderStateAlphaBlend), 0u);
+    EXPECT_EQ(qzDepthStateGet(), kDepthOpaque);
+
+    // With the blend lock the chunks leave the word as it is.
+    qzControlFlags |= kQzFlagBlendLocked;
+    ASSERT_EQ(qzPolyChunksDraw(list.data(), qzVertexWorkBuffer), 0);
+    EXPECT_EQ(qzChunkDrawState.blend, static_cast<std::uint32_t>((2 << 3 | 1) << 8));
+}
+
+TEST_F(PolyChunkTest, MaterialColourFollowsTheOverrideSwitches) {
+    const std::uint16_t data[2] = {0x4080, 0xFF20};  // R 0x80, G 0x40, A 0xFF, B 0x20
+    float reg[4];
+    qzMaterialColorSet(17, data);
+    QXVVtxVectorGet(66, reg);
+    EXPECT_NEAR(reg[0], 0x80 / 255.0f, 1e-6f);
+    EXPECT_NEAR(reg[1], 0x40 / 255.0f, 1e-6f);
+    EXPECT_NEAR(reg[2], 0x20 / 255.0f, 1e-6f);
+    ConstantColor[0] = 1.0f;  // alpha, red, green, blue
+    ConstantColor[1] = 1.0f;
+    ConstantColor[2] = 0.0f;
+    ConstantColor[3] = 0.0f;
+    qzControlFlags = kQzFlagColorReplace;
+    qzMaterialColorSet(17, data);
+    QXVVtxVectorGet(66, reg);
+    EXPECT_NEAR(reg[0], 1.0f, 1e-6f);
+    EXPECT_NEAR(reg[1], 0.0f, 1e-6f);
+    qzControlFlags = kQzFlagColorAdd;
+    qzMaterialColorSet(17, data);
+    QXVVtxVectorGet(66, reg);
+    EXPECT_NEAR(reg[0], 1.0f, 1e-6f);  // clamped
+    EXPECT_NEAR(reg[1], 0x40 / 255.0f, 1e-6f);
+    qzDrawStateReset();
+}
+
+// Strips naming entries outside the work buffer, or running past their
+// chunk, end the list there: chunks before are drawn, the bad one and those
+// after are not.
+TEST_F(PolyChunkTest, BadStripChunksEndTheList) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::uint16_t>> strips;
+        int sizeDelta;  // added to the chunk's size word
+    };
+    const Case cases[] = {
+        {"index past the buffer", {{0, 1, 8192}}, 0},
+        {"strip past the chunk", {{0, 1, 2}}, -2},
+        {"more strips than words", {{0, 1, 2}, {3, 4, 5}}, -4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = Draws().size();
+        std::vector<std::uint16_t> list;
+        demodata::PutStripChunk(list, 64, 0, {{0, 1, 2}});
+        const std::size_t bad = list.size();
+        demodata::PutStripChunk(list, 64, 0, c.strips);
+        list[bad + 1] = static_cast<std::uint16_t>(list[bad + 1] + c.sizeDelta);
+        list.resize(bad + 2 + list[bad + 1]);
+        demodata::PutStripChunk(list, 64, 0, {{3, 4, 5}});
+        list.push_back(255);
+        EXPECT_EQ(qzPolyChunksDraw(list.data(), qzVertexWorkBuffer), -1);
+        EXPECT_EQ(Draws().size(), before + 1);
+        EXPECT_EQ(qzPolyChunksDrawPos(list.data(), qzVertexWorkBuffer), -1);
+        EXPECT_EQ(Draws().size(), before + 2);
+    }
+}
+
+TEST_F(PolyChunkTest, ModelWithABadVertexChunkIsNotDrawn) {
+    // 24 vertices from entry 8180 would end past the buffer.
+    const chunktest::LowChunkModel cube(demodata::ChunkCube(1.0f, 8180, 0xFFFF0000u, 0xFF0000FFu));
+    qzChunkModelDraw(cube.get());
+    EXPECT_EQ(Draws().size(), 0u);
+}
+
+// --- End to end on OpenGL ---
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+class ChunkDrawGlTest : public screentest::ScreenFixture {
+  protected:
+    void SetUp() override {
+        if (!window_.Open(kWidth, kHeight)) GTEST_SKIP() << window_.why();
+        if (!Open(kWidth, kHeight, gpu::Backend::OpenGL, window_.window()))
+            GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
+        ASSERT_TRUE(qzVertexWorkInit());
+    }
+    gputest::GlTestWindow window_;
+};
+
+TEST_F(ChunkDrawGlTest, CubeAtAKnownCameraCoversTheExpectedPixels) {
+    // Camera at the origin looking down -z, 90 degrees across; the cube's
+    // front face (half-size 1 at z = -4 + 1 = -3) spans x, y in ±1/3 of the
+    // half-screen: pixels 32 ± 10.7 across and 24 ± 10.7 down.
+    qzCamera camera;
+    qzCameraInit(&camera);
+    camera.fov = 0x4000;
+    qzCameraSet(&camera);
+    qzProjectionSetFov(0x4000, 1.0f, 1.0f, 100.0f);
+    QXVCullModeSet(0);
+    QXVFogSet(0, 0, 0, 0);
+    device()->BeginScene();
+    device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, 0xFF000000u, 1.0f, 0);
+
+    const chunktest::LowChunkModel cube(demodata::ChunkCube(1.0f, 0, 0xFFFF0000u, 0xFF0000FFu));
+    auto* node = static_cast<qzObject*>(platform::LowCalloc(1, sizeof(qzObject)));
+    node->evalFlags = kQzEvalNoRotate | kQzEvalNoScale;
+    node->model = cube.get();
+    node->pos[2] = -4.0f;
+    qzControlFlags |= kQzFlagSphereClip;
+    qzObjectDraw(node);
+    qzControlFlags = 0;
+
+    const std::vector<std::uint32_t> pixels = ReadBackBuffer(kWidth, kHeight);
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * kWidth + x] & 0x00FFFFFFu; };
+    EXPECT_NE(at(32, 24), 0u) << "centre";
+    EXPECT_NE(at(24, 17), 0u) << "inside the front face";
+    EXPECT_NE(at(40, 31), 0u) << "inside the front face";
+    EXPECT_EQ(at(4, 4), 0u) << "corner";
+    EXPECT_EQ(at(32, 4), 0u) << "above";
+    EXPECT_EQ(at(60, 24), 0u) << "right of it";
+    EXPECT_EQ(at(32, 44), 0u) << "below";
+    platform::LowFree(node);
+}
+
+} // namespace
