@@ -130,27 +130,27 @@ void DrawFlagsClear(std::uint32_t bits) { qzControlFlags &= ~bits; }
 
 namespace {
 
-struct FieldSpec {
+struct FieldFormat {
     bool left = false;
     bool plus = false;
     bool zero = false;
     int width = 0;
 };
 
-// Writes `sign` (0 for none) and `digits` as one field of the spec.
-char* PutField(char* out, const FieldSpec& spec, char sign, const char* text, int length, bool number) {
+// Writes `sign` (0 for none) and `digits` as one field laid out by its format.
+char* PutField(char* out, const FieldFormat& field, char sign, const char* text, int length, bool number) {
     const int used = length + (sign ? 1 : 0);
-    const int pad = spec.width > used ? spec.width - used : 0;
-    if (number && spec.zero && !spec.left) {
+    const int pad = field.width > used ? field.width - used : 0;
+    if (number && field.zero && !field.left) {
         if (sign) *out++ = sign;
         for (int i = 0; i < pad; ++i) *out++ = '0';
     } else {
-        if (!spec.left)
+        if (!field.left)
             for (int i = 0; i < pad; ++i) *out++ = ' ';
         if (sign) *out++ = sign;
     }
     for (int i = 0; i < length; ++i) *out++ = text[i];
-    if (spec.left)
+    if (field.left)
         for (int i = 0; i < pad; ++i) *out++ = ' ';
     return out;
 }
@@ -180,14 +180,14 @@ int FormatText(char* buffer, const char* format, ...) {
             continue;
         }
         ++f;
-        FieldSpec spec;
+        FieldFormat field;
         for (;; ++f) {
-            if (*f == '-') spec.left = true;
-            else if (*f == '+') spec.plus = true;
-            else if (*f == '0') spec.zero = true;
+            if (*f == '-') field.left = true;
+            else if (*f == '+') field.plus = true;
+            else if (*f == '0') field.zero = true;
             else break;
         }
-        while (*f >= '0' && *f <= '9') spec.width = spec.width * 10 + (*f++ - '0');
+        while (*f >= '0' && *f <= '9') field.width = field.width * 10 + (*f++ - '0');
         const char conversion = *f;
         if (!conversion) break;
         ++f;
@@ -196,31 +196,31 @@ int FormatText(char* buffer, const char* format, ...) {
         case 'd': {
             const int v = va_arg(args, int);
             const std::uint32_t magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-            const char sign = v < 0 ? '-' : (spec.plus ? '+' : 0);
-            out = PutField(out, spec, sign, digits, Digits(magnitude, 10, false, digits), true);
+            const char sign = v < 0 ? '-' : (field.plus ? '+' : 0);
+            out = PutField(out, field, sign, digits, Digits(magnitude, 10, false, digits), true);
             break;
         }
         case 'u':
-            out = PutField(out, spec, 0, digits, Digits(va_arg(args, unsigned), 10, false, digits), true);
+            out = PutField(out, field, 0, digits, Digits(va_arg(args, unsigned), 10, false, digits), true);
             break;
         case 'x':
         case 'X':
-            out = PutField(out, spec, 0, digits, Digits(va_arg(args, unsigned), 16, conversion == 'X', digits), true);
+            out = PutField(out, field, 0, digits, Digits(va_arg(args, unsigned), 16, conversion == 'X', digits), true);
             break;
         case 'c':
             digits[0] = static_cast<char>(va_arg(args, int));
-            out = PutField(out, spec, 0, digits, 1, false);
+            out = PutField(out, field, 0, digits, 1, false);
             break;
         case 's': {
             const char* s = va_arg(args, const char*);
             int length = 0;
             if (s)
                 while (s[length]) ++length;
-            out = PutField(out, spec, 0, s, length, false);
+            out = PutField(out, field, 0, s, length, false);
             break;
         }
         default:
-            out = PutField(out, spec, 0, nullptr, 0, false);
+            out = PutField(out, field, 0, nullptr, 0, false);
             break;
         }
     }

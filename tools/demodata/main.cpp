@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!demodata::WriteNowLoadingPak(root + "QXV") || !demodata::WriteDemoTextures(root) ||
-        !demodata::WriteFile(root + "qxv/model/cube2", demodata::PcModelCube())) {
+        !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube())) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }
