@@ -19,6 +19,23 @@ struct LandEntry {
 };
 static_assert(sizeof(LandEntry) == 32);
 
+struct qzTexList;
+
+// A land table's header as the data library exports it ("objLandTable" + stage).
+struct LandTable {
+    std::int16_t count;
+    std::int16_t effectCount; // leading entries that are decoration models
+    std::uint32_t words[2];
+    float drawDistance;
+    Ptr32<LandEntry> entries;
+    std::uint32_t words2[2];
+    Ptr32<qzTexList> texList;
+};
+static_assert(sizeof(LandTable) == 32);
+
+// Creates the stage's land task for the header.
+void LandManager(const LandTable* header);
+
 // Per-frame rebuild of the polygon cache of the land objects near the players.
 void LandPolygonCacheUpdate();
 

@@ -209,6 +209,9 @@ Task* epTaskExec(int capacity, const LandTable* header);
 void EffectTaskDestroy(Task* task);
 bool ModelYRange(const qzModel* model, float* minY, float* maxY);
 void EffectModelDisplay(Task* task);
+// The header's land entries drawn as effect models, their texture
+// coordinates shifted by (0, dv), translucent parts queued as scrolled items.
+void EffectModelDisplayScrolled(const LandTable* header, std::int16_t dv);
 // Frees the entry array (with the queue).
 void EffectModelsFree();
 // The header copies EffectLandInit makes.

@@ -12,7 +12,7 @@
 #include "platform/memory/game_alloc.h"
 #include "src/camera.h"
 #include "src/land.h"
-#include "src/particlecore_links.h"
+#include "src/stage_light.h"
 #include "src/task.h"
 
 #include <algorithm>
@@ -42,7 +42,18 @@ void FogResend() {
     if (!FogSuppressed) QXVFogSet(qzFog.mode, qzFog.near, qzFog.far, qzFog.colour);
 }
 
-void DrawEntry(const EffectModelEntry& e, const qzModel* model, float viewZ) {
+// The object's transform: translation, then rotations Z, Y, X (each only
+// when non-zero), and the scale when asked for.
+void ObjectTransform(const qzObject* obj, bool scaled) {
+    qzMtxTranslate(qzMatrixStack.top, obj->pos[0], obj->pos[1], obj->pos[2]);
+    qzMtxRotZYX(nullptr, obj->ang[2], obj->ang[1], obj->ang[0]);
+    if (scaled) qzMtxScale(obj->scl[0], obj->scl[1], obj->scl[2]);
+}
+
+// Draws one entry under its loaded matrix: the translucent part queued, the
+// opaque part drawn now under the point lights near it. `scrolled` draws
+// with the texture coordinates shifted by (0, dv).
+void DrawEntry(const EffectModelEntry& e, const qzModel* model, float viewZ, bool scrolled, std::int16_t dv) {
     if (e.flags & kEffectNoFog) {
         FogOnFlag = 0;
         qzFogApply();
@@ -56,27 +67,92 @@ void DrawEntry(const EffectModelEntry& e, const qzModel* model, float viewZ) {
         item->matrix = *qzMatrixStack.top;
         item->material = *qzCurrentMaterial;
         item->kind = kSortedModel;
+        if (scrolled) item->dv = dv;
         if (!FogOnFlag) item->flags |= kSortedFogOff;
         if ((qzControlFlags & kQzFlagNearLights) && !(e.flags & kEffectNoLights)) item->flags |= kSortedLights;
     }
     if (model->opaqueMeshes) {
-        if (e.flags & kEffectNoLights) {
-            qzModelDraw(model);
-        } else {
+        const bool lit = !(e.flags & kEffectNoLights);
+        if (lit) {
             const qzVector c = {e.centre[0], e.centre[1], e.centre[2]};
-            if (EffectLightsBounded) {
+            if (EffectLightsBounded && !scrolled) {
                 LightsGatherNearBounded(&c, e.radius, e.maxY + kLightBandMargin, e.minY - kLightBandMargin);
             } else {
                 LightsGatherNear(&c, e.radius);
             }
-            LightsApplyMatrix(&e.matrix);
-            qzModelDraw(model);
-            LightsEnd();
+            // The lights follow the object's placement; its scale would
+            // stretch their projections.
+            const qzVector pos = {e.object->pos[0], e.object->pos[1], e.object->pos[2]};
+            const qzAngle3 ang = {e.object->ang[0], e.object->ang[1], e.object->ang[2]};
+            LightsApply(&pos, &ang);
         }
+        if (scrolled) {
+            ModelDrawScrolled(model, 0, dv);
+        } else {
+            qzModelDraw(model);
+        }
+        if (lit) LightsEnd();
     }
     if (e.flags & kEffectNoFog) {
         FogOnFlag = 1;
         qzFogApply();
+    }
+}
+
+const qzModel* ModelOf(const qzObject* obj) { return obj ? static_cast<const qzModel*>(obj->model.get()) : nullptr; }
+
+// Steps shared by both displays: the camera's inverse, the view's pose
+// test, the pass state and the header's textures. False when this view
+// shows no effect models (nothing was changed but the inverse).
+bool PassBegin(const LandTable* header, qzMatrix* camera) {
+    qzMtxInvert(&CameraInverse, qzMatrixStack.top);
+    if (HiddenInThisView() || !header) return false;
+    qzControlFlags |= kControlEffect;
+    FogOnFlag = 1;
+    qzFogApply();
+    MeshPassSelector = 1;
+    *camera = *qzMatrixStack.top;
+    qzMtxPush();
+    qzTexListSetCurrent(header->texList.get());
+    return true;
+}
+
+void PassEnd() {
+    qzMtxPop();
+    qzControlFlags &= ~kControlEffect;
+    MeshPassSelector = 3;
+    FogOnFlag = 1;
+    FogResend();
+}
+
+bool EntryShown(std::uint32_t flags, std::uint32_t mask, std::uint32_t viewMask) {
+    return (flags & kEffectActive) && (!mask || (mask & viewMask));
+}
+
+// The header's land entries as they stand, each placed every frame without
+// its scale; their far limit allows twice the radius.
+void DrawRawEntries(const LandTable* header, const qzMatrix& camera, std::uint32_t viewMask, bool scrolled,
+                    std::int16_t dv) {
+    const LandEntry* entries = header->entries.get();
+    for (int i = 0; entries && i < header->count; ++i) {
+        const LandEntry& land = entries[i];
+        if (!EntryShown(land.flags, land.viewMask, viewMask)) continue;
+        const qzVector c = {land.centre[0], land.centre[1], land.centre[2]};
+        float z;
+        if (SphereInView(&c, &z, land.radius)) continue;
+        if (!(land.flags & kEffectAnyDistance) && !(z > -(header->drawDistance + 2.0f * land.radius))) continue;
+        const qzObject* obj = land.object.get();
+        const qzModel* model = ModelOf(obj);
+        if (!model) continue;
+        EffectModelEntry e = {};
+        e.object = obj;
+        std::memcpy(e.centre, land.centre, sizeof e.centre);
+        e.radius = land.radius;
+        e.playerMask = land.viewMask;
+        e.flags = land.flags;
+        ObjectTransform(obj, false);
+        DrawEntry(e, model, z, scrolled, dv);
+        *qzMatrixStack.top = camera;
     }
 }
 } // namespace
@@ -135,18 +211,14 @@ void EffectLandInit(int capacity, const LandTable* header) {
         e = {};
         qzMtxPush();
         qzMtxIdentityTop();
-        if (obj) {
-            qzMtxTranslate(qzMatrixStack.top, obj->pos[0], obj->pos[1], obj->pos[2]);
-            qzMtxRotZYX(nullptr, obj->ang[2], obj->ang[1], obj->ang[0]);
-            qzMtxScale(obj->scl[0], obj->scl[1], obj->scl[2]);
-        }
+        if (obj) ObjectTransform(obj, true);
         e.matrix = *qzMatrixStack.top;
         e.object = obj;
         std::memcpy(e.centre, land.centre, sizeof e.centre);
         e.radius = land.radius;
         e.playerMask = land.viewMask;
         e.flags = land.flags;
-        const auto* model = obj ? static_cast<const qzModel*>(obj->model.get()) : nullptr;
+        const qzModel* model = ModelOf(obj);
         if (!model || !ModelYRange(model, &e.minY, &e.maxY)) e.minY = e.maxY = 0.0f;
         qzMtxPop();
     }
@@ -181,38 +253,34 @@ void EffectTaskDestroy(Task*) {
 }
 
 void EffectModelDisplay(Task* task) {
-    qzMtxInvert(&CameraInverse, qzMatrixStack.top);
-    if (HiddenInThisView()) return;
     const auto* header = static_cast<const LandTable*>(task->spare1.p);
-    if (!header || !EffectModels) return;
-
-    qzControlFlags |= kControlEffect;
-    FogOnFlag = 1;
-    qzFogApply();
-    MeshPassSelector = 1;
+    qzMatrix camera;
+    if (!PassBegin(header, &camera)) return;
     const std::uint32_t viewMask = EffectPlayerMask[CameraViewIndex & 1];
-    const qzMatrix camera = *qzMatrixStack.top;
-    qzMtxPush();
-    qzTexListSetCurrent(header->texList.get());
-
+    if (!EffectModels) {
+        DrawRawEntries(header, camera, viewMask, false, 0);
+        PassEnd();
+        return;
+    }
     for (int i = 0; i < g_entryCount; ++i) {
         const EffectModelEntry& e = EffectModels[i];
-        if (!(e.flags & kEffectActive)) continue;
-        if (e.playerMask && !(e.playerMask & viewMask)) continue;
+        if (!EntryShown(e.flags, e.playerMask, viewMask)) continue;
         const qzVector c = {e.centre[0], e.centre[1], e.centre[2]};
         float z;
         if (SphereInView(&c, &z, e.radius)) continue;
         if (!(e.flags & kEffectAnyDistance) && !(z > -(header->drawDistance + e.radius))) continue;
-        const auto* model = e.object ? static_cast<const qzModel*>(e.object->model.get()) : nullptr;
+        const qzModel* model = ModelOf(e.object);
         if (!model) continue;
         qzMtxMul(qzMatrixStack.top, &camera, &e.matrix);
-        DrawEntry(e, model, z);
+        DrawEntry(e, model, z, false, 0);
         *qzMatrixStack.top = camera;
     }
+    PassEnd();
+}
 
-    qzMtxPop();
-    qzControlFlags &= ~kControlEffect;
-    MeshPassSelector = 3;
-    FogOnFlag = 1;
-    FogResend();
+void EffectModelDisplayScrolled(const LandTable* header, std::int16_t dv) {
+    qzMatrix camera;
+    if (!PassBegin(header, &camera)) return;
+    DrawRawEntries(header, camera, EffectPlayerMask[CameraViewIndex & 1], true, dv);
+    PassEnd();
 }

@@ -11,7 +11,8 @@
 #include "graphics/qz_point_light.h"
 #include "graphics/qz_view.h"
 #include "platform/memory/game_alloc.h"
-#include "src/particlecore_links.h"
+#include "src/land.h"
+#include "src/stage_light.h"
 #include "src/task.h"
 
 #include <cstring>

@@ -10,3 +10,6 @@ extern std::uint8_t StageLightExtended[kStageLightSlots][48];
 
 // Recomputes the enabled stage-light bits from the stage's light masks.
 void StageLightsReset();
+
+// The renderer's directional light from light slot n of the stage's light table.
+void ApplyLight(int slot);

@@ -42,6 +42,7 @@ bool RecordingDevice::TakeFailure(Call call, Result* result) {
 }
 
 std::vector<RecordedCall> RecordingDevice::CallsOf(Call call) const {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
     std::vector<RecordedCall> out;
     for (const RecordedCall& c : calls_)
         if (c.call == call) out.push_back(c);
@@ -49,6 +50,7 @@ std::vector<RecordedCall> RecordingDevice::CallsOf(Call call) const {
 }
 
 std::size_t RecordingDevice::Count(Call call) const {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
     std::size_t n = 0;
     for (const RecordedCall& c : calls_) n += c.call == call;
     return n;
@@ -57,6 +59,7 @@ std::size_t RecordingDevice::Count(Call call) const {
 // Records the call, then runs `body` unless a failure was queued for it.
 #define RECORDED(call, object, body, ...)                                                                            \
     do {                                                                                                             \
+        const std::lock_guard<std::recursive_mutex> guard_(lock_);                                                   \
         const std::size_t index_ = calls_.size();                                                                   \
         Record(call, {__VA_ARGS__}, object);                                                                         \
         Result r_;                                                                                                   \
@@ -68,6 +71,7 @@ std::size_t RecordingDevice::Count(Call call) const {
 // As RECORDED for creations: the object made is recorded, a failure leaves *out null.
 #define RECORDED_CREATE(call, out, body, ...)                                                                        \
     do {                                                                                                             \
+        const std::lock_guard<std::recursive_mutex> guard_(lock_);                                                   \
         const std::size_t index_ = calls_.size();                                                                   \
         Record(call, {__VA_ARGS__});                                                                                 \
         if (out) *(out) = nullptr;                                                                                   \
@@ -93,6 +97,7 @@ Result RecordingDevice::BeginScene() { RECORDED(Call::BeginScene, nullptr, Devic
 Result RecordingDevice::EndScene() { RECORDED(Call::EndScene, nullptr, DeviceCore::EndScene()); }
 
 Result RecordingDevice::Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
     const std::size_t index = calls_.size();
     Record(Call::Clear, {flags, argb, stencil}).value = z;
     Result r;
@@ -220,6 +225,7 @@ Result RecordingDevice::SetDepthStencilSurface(Surface* surface) {
 }
 
 Result RecordingDevice::CopySurface(Surface* source, Surface* destination) {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
     const std::size_t index = calls_.size();
     Record(Call::CopySurface, {}, source).object2 = destination;
     Result r;
@@ -274,6 +280,7 @@ Result RecordingDevice::SetPixelShader(PixelShader* shader) {
 
 #define RECORDED_CONSTANTS(call, method, width)                                                                      \
     do {                                                                                                             \
+        const std::lock_guard<std::recursive_mutex> guard_(lock_);                                                   \
         const std::size_t index_ = calls_.size();                                                                   \
         Record(call, {start, count}).data = Words(data, static_cast<std::size_t>(count) * (width));                 \
         Result r_;                                                                                                   \

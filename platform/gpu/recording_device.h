@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,10 @@ public:
     explicit RecordingDevice(const PresentParameters& params);
 
     const std::vector<RecordedCall>& Calls() const { return calls_; }
-    void ClearCalls() { calls_.clear(); }
+    void ClearCalls() {
+        const std::lock_guard<std::recursive_mutex> guard(lock_);
+        calls_.clear();
+    }
     std::vector<RecordedCall> CallsOf(Call call) const;
     std::size_t Count(Call call) const;
     // The next call of this kind fails with `result` (and does nothing).
@@ -124,6 +128,9 @@ private:
     // True (and the result stored) when a failure was queued for this call.
     bool TakeFailure(Call call, Result* result);
 
+    // Loading jobs create textures on their worker threads while the main
+    // thread draws, so the log is appended under a lock.
+    mutable std::recursive_mutex lock_;
     std::vector<RecordedCall> calls_;
     std::map<Call, Result> failures_;
     std::map<const Surface*, std::uint32_t> clearColours_;

@@ -176,7 +176,8 @@ std::int32_t CameraInputRelative;
 // --- Land task and stage light of the effect-model table ---
 // No land task or stage light exists yet: the header is not used and the
 // directional light stays as it is.
-#include "src/particlecore_links.h"
+#include "src/land.h"
+#include "src/stage_light.h"
 
 void LandManager(const LandTable*) {}
 void ApplyLight(int) {}

@@ -1,6 +1,7 @@
 /* The demo data library: the test stage's land table with its object tree and
- * texture list, a name string and a zero-filled work area. The one function
- * is there only so that loaders can show they never hand out code. */
+ * texture list, the demo cube's chunk-model tree, texture list and motion, a
+ * display-list triangle, a name string and a zero-filled work area. The one
+ * function is there only so that loaders can show they never hand out code. */
 #include "data_dll.h"
 
 #define EXPORT __declspec(dllexport)
@@ -25,6 +26,99 @@ EXPORT DemoLandEntry objLandTable0000_entries[1] = {
 };
 EXPORT DemoLandTable objLandTable0000 = {
     1, 0, {0, 0}, DEMO_LAND_DRAW_DISTANCE, objLandTable0000_entries, {0, 0}, &texlist_landtx00,
+};
+
+/* --- The demo cube ---
+ * Its chunk lists are word for word what the demo-data cube writer produces,
+ * so code-built and library-built cubes can be compared. */
+
+typedef union DemoWord {
+    uint32_t u;
+    float f;
+} DemoWord;
+
+#define H DEMO_CUBE_HALF
+#define W(x) {.f = (x)}
+#define VTX(x, y, z, nx, ny, nz) W(x), W(y), W(z), W(nx), W(ny), W(nz)
+/* Corners in strip order over the face's two other axes. */
+#define FACE_Z(s) VTX(-H, H, (s)*H, 0.0f, 0.0f, (s)), VTX(-H, -H, (s)*H, 0.0f, 0.0f, (s)), \
+                  VTX(H, H, (s)*H, 0.0f, 0.0f, (s)), VTX(H, -H, (s)*H, 0.0f, 0.0f, (s))
+#define FACE_X(s) VTX((s)*H, -H, H, (s), 0.0f, 0.0f), VTX((s)*H, -H, -H, (s), 0.0f, 0.0f), \
+                  VTX((s)*H, H, H, (s), 0.0f, 0.0f), VTX((s)*H, H, -H, (s), 0.0f, 0.0f)
+#define FACE_Y(s) VTX(H, (s)*H, -H, 0.0f, (s), 0.0f), VTX(-H, (s)*H, -H, 0.0f, (s), 0.0f), \
+                  VTX(H, (s)*H, H, 0.0f, (s), 0.0f), VTX(-H, (s)*H, H, 0.0f, (s), 0.0f)
+
+/* One type-41 chunk (position and normal) of 24 vertices at entry 0. */
+EXPORT DemoWord model_democube_vlist[2 + 24 * 6 + 1] = {
+    {.u = 41u | (1u + 24u * 6u) << 16}, {.u = 0u | 24u << 16},
+    FACE_Z(1.0f), FACE_Z(-1.0f), FACE_X(1.0f), FACE_X(-1.0f), FACE_Y(1.0f), FACE_Y(-1.0f),
+    {.u = 255u},
+};
+
+/* Material chunk (type 17) with a diffuse colour, then an unlit strip chunk
+ * (type 64, flag 0x01) of one strip of four entries per face. */
+#define MATERIAL(argb) 17u, 2u, (uint16_t)(((argb) >> 8 & 0xFFu) << 8 | ((argb) >> 16 & 0xFFu)), \
+                       (uint16_t)(((argb) >> 24) << 8 | ((argb)&0xFFu))
+#define STRIP(face) 4u, (face)*4u, (face)*4u + 1u, (face)*4u + 2u, (face)*4u + 3u
+EXPORT uint16_t model_democube_plist[] = {
+    MATERIAL(DEMO_CUBE_SIDES), 64u | 0x01u << 8, 1u + 4u * 5u, 4u, STRIP(0), STRIP(1), STRIP(2), STRIP(3),
+    MATERIAL(DEMO_CUBE_CAPS),  64u | 0x01u << 8, 1u + 2u * 5u, 2u, STRIP(4), STRIP(5),
+    255u,
+};
+
+EXPORT DemoChunkModel model_democube = {
+    model_democube_vlist, model_democube_plist, {0.0f, 0.0f, 0.0f}, DEMO_CUBE_RADIUS,
+};
+
+EXPORT DemoObject object_democube_top = {
+    0, &model_democube, {0.0f, DEMO_CUBE_CHILD_Y, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0,
+};
+EXPORT DemoObject object_democube = {
+    0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_democube_top, 0,
+};
+
+EXPORT DemoTexName texlist_democube_names[2] = {
+    {DEMO_CUBE_TEXTURE_0, 0, 0},
+    {DEMO_CUBE_TEXTURE_1, 0, 0},
+};
+EXPORT DemoTexList texlist_democube = {texlist_democube_names, 2};
+
+/* Position keys of both nodes; one channel per node, linear. */
+EXPORT DemoMotionKeyVec motion_democube_root[2] = {
+    {0, {0.0f, 0.0f, 0.0f}},
+    {DEMO_MOTION_FRAMES, {DEMO_MOTION_ROOT_X, 0.0f, 0.0f}},
+};
+EXPORT DemoMotionKeyVec motion_democube_top[2] = {
+    {0, {0.0f, DEMO_CUBE_CHILD_Y, 0.0f}},
+    {DEMO_MOTION_FRAMES, {0.0f, DEMO_MOTION_CHILD_Y, 0.0f}},
+};
+EXPORT DemoMotionNode motion_democube_nodes[2] = {
+    {motion_democube_root, 2},
+    {motion_democube_top, 2},
+};
+EXPORT DemoMotion motion_democube = {motion_democube_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
+
+/* --- The display-list triangle ---
+ * One opaque mesh: positions as three floats from 8-bit indices, then a
+ * triangle list of the three positions. */
+EXPORT float model_demotri_positions[9] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+EXPORT DemoVertexAttr model_demotri_attrs[2] = {
+    {1, 12, 36, 0, model_demotri_positions, 0},
+    {255, 0, 0, 0, 0, 0},
+};
+EXPORT DemoMeshParam model_demotri_params[2] = {
+    {0, {0, 0, 0}, 9u << 16 | 1u << 12 | 4u << 8},
+    {1, {0, 0, 0}, 2u << 2},
+};
+EXPORT uint8_t model_demotri_dlist[6] = {0x90, 0x00, 0x03, 0, 1, 2};
+EXPORT DemoMesh model_demotri_meshes[1] = {
+    {model_demotri_params, 2, model_demotri_dlist, sizeof model_demotri_dlist},
+};
+EXPORT DemoModel model_demotri = {
+    model_demotri_attrs, 0, model_demotri_meshes, 0, 1, 0, {0.0f, 0.0f, 0.0f}, 0.0f,
+};
+EXPORT DemoObject object_demotri = {
+    0, &model_demotri, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0,
 };
 
 /* Uninitialised: lives beyond the section's raw data and must read as zero. */

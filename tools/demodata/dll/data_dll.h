@@ -58,12 +58,83 @@ typedef struct DemoLandTable {
     DEMO_PTR(DemoTexList) texList;
 } DemoLandTable;
 
+
+/* Chunk model: a vertex chunk list (32-bit words) and a polygon chunk list
+ * (16-bit words), both ended by a chunk of type 255. */
+typedef struct DemoChunkModel {
+    DEMO_PTR(void) vlist;
+    DEMO_PTR(void) plist;
+    float center[3];
+    float radius;
+} DemoChunkModel;
+
+/* Display-list model: vertex attribute arrays and meshes of state
+ * parameters and display lists. */
+typedef struct DemoVertexAttr {
+    uint8_t kind;
+    uint8_t format;
+    uint16_t size;
+    uint32_t flags;
+    DEMO_PTR(void) data;
+    uint32_t reserved;
+} DemoVertexAttr;
+
+typedef struct DemoMeshParam {
+    uint8_t type;
+    uint8_t pad[3];
+    uint32_t value;
+} DemoMeshParam;
+
+typedef struct DemoMesh {
+    DEMO_PTR(DemoMeshParam) params;
+    uint32_t paramCount;
+    DEMO_PTR(void) displayList;
+    uint32_t displayListSize;
+} DemoMesh;
+
+typedef struct DemoModel {
+    DEMO_PTR(DemoVertexAttr) vertexAttrs;
+    DEMO_PTR(void) material;
+    DEMO_PTR(DemoMesh) opaqueMeshes;
+    DEMO_PTR(DemoMesh) translucentMeshes;
+    uint16_t opaqueCount;
+    uint16_t translucentCount;
+    float center[3];
+    float radius;
+} DemoModel;
+
+/* Motion with position keys only: per node one key-array pointer and its
+ * key count. */
+typedef struct DemoMotionKeyVec {
+    uint32_t frame;
+    float v[3];
+} DemoMotionKeyVec;
+
+typedef struct DemoMotionNode {
+    DEMO_PTR(DemoMotionKeyVec) keys;
+    uint32_t count;
+} DemoMotionNode;
+
+typedef struct DemoMotion {
+    DEMO_PTR(DemoMotionNode) keyData;
+    int32_t frameCount;
+    uint16_t channelFlags;
+    uint16_t elementInfo;
+} DemoMotion;
+
 #ifdef __cplusplus
 static_assert(sizeof(DemoTexName) == 12);
 static_assert(sizeof(DemoTexList) == 8);
 static_assert(sizeof(DemoObject) == 52);
 static_assert(sizeof(DemoLandEntry) == 32);
 static_assert(sizeof(DemoLandTable) == 32);
+static_assert(sizeof(DemoChunkModel) == 24);
+static_assert(sizeof(DemoVertexAttr) == 16);
+static_assert(sizeof(DemoMeshParam) == 8);
+static_assert(sizeof(DemoMesh) == 16);
+static_assert(sizeof(DemoModel) == 36);
+static_assert(sizeof(DemoMotionKeyVec) == 16);
+static_assert(sizeof(DemoMotion) == 12);
 #endif
 
 /* Values the DLL holds, for the tests to compare against. */
@@ -74,5 +145,22 @@ static_assert(sizeof(DemoLandTable) == 32);
 #define DEMO_LAND_DRAW_DISTANCE 4000.0f
 #define DEMO_LAND_FLAGS 0x80000000u
 #define DEMO_SCRATCH_WORDS 64
+
+/* The demo cube: a chunk model of half-size DEMO_CUBE_HALF whose four side
+ * faces have material colour DEMO_CUBE_SIDES and whose two caps
+ * DEMO_CUBE_CAPS (ARGB), its vertices at work-buffer entries 0-23. Its tree
+ * is a root at the origin with one child at DEMO_CUBE_CHILD_Y above it; the
+ * motion moves the root along x and the child along y over frames 0 to
+ * DEMO_MOTION_FRAMES. */
+#define DEMO_CUBE_HALF 10.0f
+#define DEMO_CUBE_RADIUS 18.0f
+#define DEMO_CUBE_SIDES 0xFFC04020u
+#define DEMO_CUBE_CAPS 0xFF2040C0u
+#define DEMO_CUBE_CHILD_Y 30.0f
+#define DEMO_MOTION_FRAMES 10
+#define DEMO_MOTION_ROOT_X 40.0f
+#define DEMO_MOTION_CHILD_Y 50.0f
+#define DEMO_CUBE_TEXTURE_0 "democube_side"
+#define DEMO_CUBE_TEXTURE_1 "democube_cap"
 
 #endif

@@ -1,0 +1,217 @@
+// Drawing an object tree of 60 chunk-model nodes 500 times a frame through
+// the render glue on the recording device. Beside the time per node it
+// reports the device calls the frame issues and the time those same calls
+// take when sent to the device directly, so the glue's own share shows as a
+// ratio (glue_over_raw).
+#include "engine/RenderCore/D3DSystem.h"
+#include "engine/RenderCore/RenderDevice.h"
+#include "engine/RenderCore/RenderDeviceD3D9.h"
+#include "graphics/qxv_imm_stream.h"
+#include "graphics/qxv_screen.h"
+#include "graphics/qxv_shader.h"
+#include "graphics/qz_chunk_model.h"
+#include "graphics/qz_matrix.h"
+#include "graphics/qz_object.h"
+#include "graphics/qz_render_state.h"
+#include "graphics/qz_view.h"
+#include "platform/arena/low_arena.h"
+#include "platform/gpu/recording_device.h"
+#include "port/app_shell.h"
+#include "tests/graphics/chunk_model_fixture.h"
+#include "tools/demodata/chunk_model_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+namespace gpu = platform::gpu;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kNodes = 60;
+constexpr int kDrawsPerFrame = 500;
+
+// The glue on a recording device, brought up as start-up does.
+class RecordingGlue {
+  public:
+    RecordingGlue() {
+        system_ = std::make_unique<Magic::RenderCore::D3DSystem>(gpu::Backend::Recording);
+        Magic::RenderCore::RenderDeviceDesc desc;
+        desc.width = 640;
+        desc.height = 480;
+        device_.reset(Magic::RenderCore::CreateRenderDevice(desc));
+        ok_ = device_->GetD3DDevice() && Magic::RenderCore::SetCurrentRenderDevice(device_.get()) &&
+              QXVImmStreamCreate();
+        if (!ok_) return;
+        QXVDeclInit();
+        QXVShaderManagerCreate(device_.get());
+        qzMatrixStackBlock = stack_;
+        qzMatrixStackInit();
+    }
+    ~RecordingGlue() {
+        QXVScreenCaptureRelease();
+        QXVShaderManagerDestroy();
+        QXVImmStreamDestroy();
+        Magic::RenderCore::DestroyCurrentRenderDevice();
+        device_.reset();
+        qzMatrixStackBlock = nullptr;
+        qzMatrixStack = {};
+    }
+    bool ok() const { return ok_; }
+    gpu::RecordingDevice* rec() const { return static_cast<gpu::RecordingDevice*>(device_->GetD3DDevice()); }
+
+  private:
+    std::unique_ptr<Magic::RenderCore::D3DSystem> system_;
+    std::unique_ptr<Magic::RenderCore::RenderDevice> device_;
+    qzMatrix stack_[kQzMatrixStackSlots];
+    bool ok_ = false;
+};
+
+// A three-way tree of cubes (node i under node (i - 1) / 3), in the low arena
+// as loaded trees are.
+class CubeTree {
+  public:
+    CubeTree() : nodes_(static_cast<qzObject*>(platform::LowCalloc(kNodes, sizeof(qzObject)))) {
+        for (int i = 0; i < kNodes; ++i) {
+            qzObject& n = nodes_[i];
+            n.model = cube_.get();
+            n.pos[0] = static_cast<float>(i % 3 - 1) * 12.0f;
+            n.pos[1] = 10.0f;
+            n.ang[1] = 0x1000 * (i % 4);
+            n.scl[0] = n.scl[1] = n.scl[2] = 0.8f;
+            if (i == 0) continue;
+            qzObject& parent = nodes_[(i - 1) / 3];
+            if (!parent.child) {
+                parent.child = &n;
+            } else {
+                qzObject* last = parent.child.get();
+                while (last->sibling) last = last->sibling.get();
+                last->sibling = &n;
+            }
+        }
+    }
+    ~CubeTree() { platform::LowFree(nodes_); }
+    CubeTree(const CubeTree&) = delete;
+    CubeTree& operator=(const CubeTree&) = delete;
+    const qzObject* root() const { return nodes_; }
+
+  private:
+    chunktest::LowChunkModel cube_{demodata::ChunkCube(4.0f, 0, 0xFFC04020u, 0xFF2040C0u), 7.0f};
+    qzObject* nodes_;
+};
+
+// One tree's vertices take some 46 KiB of the immediate stream; 500 of them
+// overflow the 20 MiB a frame has, and the stream drops what does not fit.
+// So that every draw is measured, each starts the stream afresh, as if it
+// were a frame of its own.
+void DrawFrame(const qzObject* tree) {
+    for (int i = 0; i < kDrawsPerFrame; ++i) {
+        QXVImmStreamReset();
+        qzMtxIdentityTop();
+        qzMtxTranslate(qzMatrixStack.top, 0, -20, -150);
+        qzObjectDraw(tree);
+    }
+}
+
+// Sends recorded calls to the device again as plain calls: the cost of the
+// device work alone. Draws take their vertices from a scratch block (the
+// glue's stream has moved on). Answers the calls it could not replay.
+std::size_t Replay(gpu::Device* device, const std::vector<gpu::RecordedCall>& calls,
+                   const std::vector<unsigned char>& scratch) {
+    std::size_t skipped = 0;
+    for (const gpu::RecordedCall& c : calls) {
+        const auto* words = reinterpret_cast<const float*>(c.data.data());
+        switch (c.call) {
+        case gpu::Call::SetRenderState:
+            device->SetRenderState(static_cast<gpu::RenderStateType>(c.args[0]), c.args[1]);
+            break;
+        case gpu::Call::SetSamplerState:
+            device->SetSamplerState(c.args[0], static_cast<gpu::SamplerStateType>(c.args[1]), c.args[2]);
+            break;
+        case gpu::Call::SetVertexShaderConstantF:
+            device->SetVertexShaderConstantF(c.args[0], words, c.args[1]);
+            break;
+        case gpu::Call::SetPixelShaderConstantF:
+            device->SetPixelShaderConstantF(c.args[0], words, c.args[1]);
+            break;
+        case gpu::Call::SetVertexDeclaration:
+            device->SetVertexDeclaration(static_cast<gpu::VertexDeclaration*>(const_cast<void*>(c.object)));
+            break;
+        case gpu::Call::SetStreamSource:
+            device->SetStreamSource(c.args[0], static_cast<gpu::VertexBuffer*>(const_cast<void*>(c.object)),
+                                    c.args[1], c.args[2]);
+            break;
+        case gpu::Call::DrawPrimitiveUP:
+            device->DrawPrimitiveUP(static_cast<gpu::PrimitiveType>(c.args[0]), c.args[1], scratch.data(),
+                                    c.args[2]);
+            break;
+        default:
+            ++skipped;
+        }
+    }
+    return skipped;
+}
+
+void BM_TreeDraw(benchmark::State& state) {
+    RecordingGlue glue;
+    if (!glue.ok()) {
+        state.SkipWithError("no recording device");
+        return;
+    }
+    if (!qzVertexWorkInit()) {
+        state.SkipWithError("no vertex work buffer");
+        return;
+    }
+    const std::uint32_t savedFlags = qzControlFlags;
+    qzControlFlags = kQzFlagSphereClip;
+    CubeTree tree;
+    gpu::RecordingDevice* rec = glue.rec();
+    DrawFrame(tree.root());  // states settle; the timed frames all start alike
+
+    Clock::duration glueTime{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        rec->ClearCalls();
+        state.ResumeTiming();
+        const auto begin = Clock::now();
+        DrawFrame(tree.root());
+        glueTime += Clock::now() - begin;
+    }
+
+    // The last frame's calls, straight to the device.
+    const std::vector<gpu::RecordedCall> frame = rec->Calls();
+    const std::vector<unsigned char> scratch(64 * 1024);
+    constexpr int kReplays = 3;
+    Clock::duration rawTime{};
+    std::size_t skipped = 0;
+    for (int i = 0; i < kReplays; ++i) {
+        rec->ClearCalls();
+        const auto begin = Clock::now();
+        skipped = Replay(rec, frame, scratch);
+        rawTime += Clock::now() - begin;
+    }
+    rec->ClearCalls();
+    qzControlFlags = savedFlags;
+
+    const double nodesPerFrame = static_cast<double>(kNodes) * kDrawsPerFrame;
+    const double gluePerNode = std::chrono::duration<double>(glueTime).count() /
+                               (static_cast<double>(state.iterations()) * nodesPerFrame);
+    const double rawPerNode = std::chrono::duration<double>(rawTime).count() / (kReplays * nodesPerFrame);
+    using benchmark::Counter;
+    state.counters["node"] = Counter(nodesPerFrame, Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["device_calls"] = static_cast<double>(frame.size());
+    state.counters["calls_per_node"] = static_cast<double>(frame.size()) / nodesPerFrame;
+    std::size_t draws = 0;
+    for (const gpu::RecordedCall& c : frame) draws += c.call == gpu::Call::DrawPrimitiveUP;
+    state.counters["draws"] = static_cast<double>(draws);
+    state.counters["raw_ns_per_node"] = rawPerNode * 1e9;
+    state.counters["glue_over_raw"] = rawPerNode > 0 ? gluePerNode / rawPerNode : 0.0;
+    state.counters["unreplayed_calls"] = static_cast<double>(skipped);
+}
+BENCHMARK(BM_TreeDraw)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+} // namespace
