@@ -27,6 +27,8 @@ constexpr std::uint32_t kDirtyBlend = 0x8;
 // can only be a loop.
 constexpr int kMaxListDepth = 8;
 constexpr int kAlphaTestedFormat = 14;
+// A group is its first strip chunk and k <= 3 further layers.
+constexpr int kMaxGroupChunks = 4;
 
 const float kIdentity44[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -103,6 +105,18 @@ void PutFloats(std::uint8_t*& out, const float* f, int n) {
     out += sizeof(float) * n;
 }
 
+// The texture coordinates of a type 65/66 vertex record as two floats.
+void PutUV(std::uint8_t*& out, const std::uint16_t* rec, int type) {
+    int u = static_cast<std::int16_t>(rec[1]);
+    int v = static_cast<std::int16_t>(rec[2]);
+    if (type == kChunkStripUVHigh) {
+        u >>= 4;
+        v >>= 4;
+    }
+    const float uv[2] = {static_cast<float>(u) / 255.0f, static_cast<float>(v) / 255.0f};
+    PutFloats(out, uv, 2);
+}
+
 void WriteVertex(std::uint8_t* out, const qzVertexWork& e, Layout l, const std::uint16_t* rec, int type) {
     PutFloats(out, e.pos, 3);
     if (l == Layout::PosNormal || l == Layout::PosNormalUV) PutFloats(out, e.nrm, 3);
@@ -110,16 +124,37 @@ void WriteVertex(std::uint8_t* out, const qzVertexWork& e, Layout l, const std::
         std::memcpy(out, &e.colour, 4);
         out += 4;
     }
-    if (l == Layout::PosColourUV || l == Layout::PosNormalUV) {
-        int u = static_cast<std::int16_t>(rec[1]);
-        int v = static_cast<std::int16_t>(rec[2]);
-        if (type == kChunkStripUVHigh) {
-            u >>= 4;
-            v >>= 4;
+    if (l == Layout::PosColourUV || l == Layout::PosNormalUV) PutUV(out, rec, type);
+}
+
+// Writes the strips of chunks[0] as one joined device strip, `bytes` a
+// vertex; the other chunks (further layers of a multi-texture group) are read
+// in step with it, vertex for vertex. `write` puts one vertex at `out` from
+// each chunk's current vertex record. Called only with chunks that StripFits
+// accepted.
+template <class Write>
+void EmitJoined(const StripChunk* chunks, const int* vertexWords, int count, int total, int bytes,
+                Write write) {
+    QXVImmStreamRecord& s = QXVImmStream;
+    if (!s.buffer || s.write + static_cast<std::int64_t>(total) * bytes > kQXVImmStreamBytes) return;
+    const std::uint16_t* p[kMaxGroupChunks];
+    for (int j = 0; j < count; ++j) p[j] = chunks[j].data;
+    for (int strip = 0; strip < chunks[0].strips; ++strip) {
+        const int signedLength = static_cast<std::int16_t>(*p[0]);
+        for (int j = 0; j < count; ++j) ++p[j];
+        const int n = signedLength < 0 ? -signedLength : signedLength;
+        QXVStripJoin(signedLength);
+        for (int v = 0; v < n; ++v) {
+            write(s.buffer + s.write, p);
+            if (v == 0 && s.joinSlot != 0) {
+                std::memcpy(s.buffer + s.joinSlot, s.buffer + s.write, bytes);
+                s.joinSlot = 0;
+            }
+            s.write += bytes;
+            for (int j = 0; j < count; ++j) p[j] += vertexWords[j];
         }
-        const float uv[2] = {static_cast<float>(u) / 255.0f, static_cast<float>(v) / 255.0f};
-        PutFloats(out, uv, 2);
     }
+    QXVPrimEndCached();
 }
 
 // Writes the chunk's strips as one joined device strip. False (nothing
@@ -127,25 +162,93 @@ void WriteVertex(std::uint8_t* out, const qzVertexWork& e, Layout l, const std::
 bool EmitStrips(const StripChunk& c, const qzVertexWork* work, Layout layout, int vertexWords) {
     int total = 0;
     if (!StripFits(c, vertexWords, &total)) return false;
-    QXVImmStreamRecord& s = QXVImmStream;
-    const int bytes = LayoutBytes(layout);
-    if (!s.buffer || s.write + static_cast<std::int64_t>(total) * bytes > kQXVImmStreamBytes) return true;
     QXVDeclSelect(DeclOf(layout, c.type));
-    const std::uint16_t* p = c.data;
-    for (int strip = 0; strip < c.strips; ++strip) {
-        const int signedLength = static_cast<std::int16_t>(*p++);
-        const int n = signedLength < 0 ? -signedLength : signedLength;
-        QXVStripJoin(signedLength);
-        for (int v = 0; v < n; ++v, p += vertexWords) {
-            WriteVertex(s.buffer + s.write, work[p[0]], layout, p, c.type);
-            if (v == 0 && s.joinSlot != 0) {
-                std::memcpy(s.buffer + s.joinSlot, s.buffer + s.write, bytes);
-                s.joinSlot = 0;
-            }
-            s.write += bytes;
+    EmitJoined(&c, &vertexWords, 1, total, LayoutBytes(layout),
+               [&](std::uint8_t* out, const std::uint16_t* const* rec) {
+                   WriteVertex(out, work[rec[0][0]], layout, rec[0], c.type);
+               });
+    return true;
+}
+
+// The group's strips carry the same vertices layer after layer: the same
+// strip count and lengths, each layer giving its own texture coordinates.
+bool LayersMatch(const StripChunk* chunks, int count) {
+    for (int j = 1; j < count; ++j) {
+        if (chunks[j].type == kChunkStrip || chunks[j].strips != chunks[0].strips) return false;
+        const std::uint16_t* a = chunks[0].data;
+        const std::uint16_t* b = chunks[j].data;
+        for (int s = 0; s < chunks[0].strips; ++s) {
+            const int n = static_cast<std::int16_t>(*a);
+            if (static_cast<std::int16_t>(*b) != n) return false;
+            const int len = n < 0 ? -n : n;
+            a += 1 + len * VertexWords(chunks[0]);
+            b += 1 + len * VertexWords(chunks[j]);
         }
     }
-    QXVPrimEndCached();
+    return true;
+}
+
+// Position, colour and one float pair of texture coordinates per layer,
+// described through the attribute table so the device builds (and keeps)
+// the declaration. The table belongs to the display-list replay, so it is
+// put back afterwards and marked changed for that replay's next commit.
+struct LayeredDecl {
+    QXVVtxAttrDesc attr[kQXVAttrKinds];
+    std::int32_t mode[kQXVAttrKinds];
+    QXVVtxAttrDesc list[kQXVAttrKinds];
+    int listLength;
+
+    explicit LayeredDecl(int layers) {
+        std::memcpy(attr, QXVVtxAttr, sizeof attr);
+        std::memcpy(mode, QXVVtxAttrMode, sizeof mode);
+        std::memcpy(list, QXVVtxAttrList, sizeof list);
+        listLength = QXVVtxAttrListLength;
+        for (std::int32_t& m : QXVVtxAttrMode) m = kAttrAbsent;
+        Use(kAttrPosition, 1, kCompFloat);
+        Use(kAttrColor0, 1, 5);
+        for (int i = 0; i < layers; ++i) Use(kAttrTexCoord0 + i, 1, kCompFloat);
+        QXVVtxAttrChanged = 1;
+        QXVVtxFormatCommit();
+    }
+    ~LayeredDecl() {
+        std::memcpy(QXVVtxAttr, attr, sizeof attr);
+        std::memcpy(QXVVtxAttrMode, mode, sizeof mode);
+        std::memcpy(QXVVtxAttrList, list, sizeof list);
+        QXVVtxAttrListLength = listLength;
+        QXVVtxAttrChanged = 1;
+    }
+    LayeredDecl(const LayeredDecl&) = delete;
+    LayeredDecl& operator=(const LayeredDecl&) = delete;
+
+    static void Use(int kind, std::uint32_t countCode, std::uint32_t compType) {
+        QXVVtxAttr[kind - kAttrPosition] = {static_cast<std::uint32_t>(kind), countCode, compType, 0};
+        QXVVtxAttrMode[kind - kAttrPosition] = kAttrDirect;
+    }
+};
+
+// Writes a complete group as position + colour + one coordinate pair per
+// layer (the layer's own chunk gives its pair, at its own precision).
+bool EmitLayered(const StripChunk* chunks, int count, const qzVertexWork* work) {
+    int words[kMaxGroupChunks];
+    int total = 0;
+    for (int j = 0; j < count; ++j) {
+        words[j] = VertexWords(chunks[j]);
+        int layerTotal = 0;
+        if (!StripFits(chunks[j], words[j], &layerTotal)) return false;
+        if (j == 0) total = layerTotal;
+    }
+    // Layers that disagree on the strips cannot be paired up: the first
+    // chunk is drawn alone with its own coordinates.
+    if (!LayersMatch(chunks, count)) return EmitStrips(chunks[0], work, Layout::PosColourUV, words[0]);
+    const LayeredDecl decl(count);
+    const int bytes = 16 + 8 * count;
+    EmitJoined(chunks, words, count, total, bytes, [&](std::uint8_t* out, const std::uint16_t* const* rec) {
+        const qzVertexWork& e = work[rec[0][0]];
+        PutFloats(out, e.pos, 3);
+        std::memcpy(out, &e.colour, 4);
+        out += 4;
+        for (int j = 0; j < count; ++j) PutUV(out, rec[j], chunks[j].type);
+    });
     return true;
 }
 
@@ -186,21 +289,21 @@ bool DrawStripChunk(const StripChunk& c, const qzVertexWork* work) {
     return EmitStrips(c, work, colours ? Layout::PosColourUV : Layout::PosNormalUV, words);
 }
 
-// A completed multi-texture group: the layers set up, then the first chunk
-// carries the drawing.
-bool DrawGroup(const StripChunk& first, const qzVertexWork* work) {
-    if (first.type != kChunkStrip && !(first.flags & kFlagEnvMap)) {
-        const int layers = first.k + 1;
-        QXVVtxConstSet(155, static_cast<float>(layers));
-        for (int i = 0; i < layers; ++i) {
-            QXVPixelConstSet(i, i == 0 ? 0 : 1);
-            QXVTexMatrixReload(i);
-            QXVMatrixSlotLoad(4, kQXVIdentityMatrixId, i);
-        }
-        const Layout layout = qzChunkDrawState.vertexColours ? Layout::PosColourUV : Layout::PosNormalUV;
-        return EmitStrips(first, work, layout, VertexWords(first));
+// A completed multi-texture group (the first chunk and its k layers).
+bool DrawGroup(const StripChunk* chunks, int count, const qzVertexWork* work) {
+    const StripChunk& first = chunks[0];
+    if (first.type == kChunkStrip || (first.flags & kFlagEnvMap)) return DrawStripChunk(first, work);
+    QXVVtxConstSet(155, static_cast<float>(count));
+    for (int i = 0; i < count; ++i) {
+        QXVPixelConstSet(i, i == 0 ? 0 : 1);
+        QXVTexMatrixReload(i);
+        QXVMatrixSlotLoad(4, kQXVIdentityMatrixId, i);
     }
-    return DrawStripChunk(first, work);
+    // Stage 0 was bound by the tiny chunk before the first; the others were
+    // filled while the group was gathered.
+    for (int i = 1; i < count; ++i) QXVTextureBind(qzStageBinding(i), i);
+    if (qzChunkDrawState.vertexColours) return EmitLayered(chunks, count, work);
+    return EmitStrips(first, work, Layout::PosNormalUV, VertexWords(first));
 }
 
 int StripFlags(std::uint16_t header) {
@@ -212,10 +315,11 @@ int StripFlags(std::uint16_t header) {
 struct Interpreter {
     const qzVertexWork* work;
     bool positionsOnly;
-    // A multi-texture group being gathered.
+    // A multi-texture group being gathered: the chunks so far and how many
+    // are still to come.
     int groupLeft = 0;
-    int groupStage = 0;
-    StripChunk groupFirst{};
+    int groupCount = 0;
+    StripChunk group[kMaxGroupChunks]{};
 
     // 0 at the end, -1 at a chunk that reaches outside its buffers.
     int Run(const std::uint16_t* p, int depth) {
@@ -246,7 +350,7 @@ struct Interpreter {
             } else if (type <= kChunkTinyLast) {
                 if (!positionsOnly) {
                     if (groupLeft > 0) {
-                        qzTextureBindTinyStage(p[1], flags << 8, groupStage);
+                        qzTextureBindTinyStage(p[1], flags << 8, groupCount);
                     } else {
                         qzTextureBindTiny(p[1], flags << 8);
                     }
@@ -273,8 +377,8 @@ struct Interpreter {
     int Strip(const StripChunk& c) {
         if (positionsOnly) return StripPos(c);
         if (groupLeft > 0) {
-            ++groupStage;
-            if (--groupLeft == 0) return DrawGroup(groupFirst, work) ? 0 : -1;
+            group[groupCount++] = c;
+            if (--groupLeft == 0) return DrawGroup(group, groupCount, work) ? 0 : -1;
             return 0;
         }
         const int flags = StripFlags(c.header[0]);
@@ -284,9 +388,9 @@ struct Interpreter {
         st.dirty = 0;
         qzStripBlendSet(flags);
         if (c.k != 0) {
-            groupFirst = c;
+            group[0] = c;
+            groupCount = 1;
             groupLeft = c.k;
-            groupStage = 0;
             return 0;
         }
         return DrawStripChunk(c, work) ? 0 : -1;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "graphics/qxv_imm_stream.h"
@@ -12,9 +13,14 @@
 #include "graphics/qz_model.h"
 #include "graphics/qz_object.h"
 #include "graphics/qz_render_state.h"
+#include "graphics/qz_texture.h"
 #include "graphics/qz_view.h"
+#include "engine/RenderCore/Texture.h"
+#include "engine/RenderCore/VertexDeclaration.h"
+#include "graphics/qxv_tex_binding.h"
 #include "platform/arena/low_arena.h"
 #include "platform/gpu/gpu_objects.h"
+#include "tests/graphics/chunk_gl_fixture.h"
 #include "tests/graphics/chunk_model_fixture.h"
 #include "tests/graphics/glue_fixture.h"
 #include "tests/platform/gpu_test_window.h"
@@ -306,33 +312,156 @@ TEST_F(PolyChunkTest, ModelWithABadVertexChunkIsNotDrawn) {
     EXPECT_EQ(Draws().size(), 0u);
 }
 
-// --- End to end on OpenGL ---
+// --- Multi-texture strip groups ---
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
-
-class ChunkDrawGlTest : public screentest::ScreenFixture {
+class StripGroupTest : public PolyChunkTest {
   protected:
     void SetUp() override {
-        if (!window_.Open(kWidth, kHeight)) GTEST_SKIP() << window_.why();
-        if (!Open(kWidth, kHeight, gpu::Backend::OpenGL, window_.window()))
-            GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
-        ASSERT_TRUE(qzVertexWorkInit());
+        PolyChunkTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (int i = 0; i < 16; ++i) qzVertexWorkBuffer[i].colour = 0xFF000000u | static_cast<std::uint32_t>(i);
     }
-    gputest::GlTestWindow window_;
+    void TearDown() override {
+        for (int i = 1; i < 4; ++i) {
+            *qzStageBinding(i) = {};
+            qzStageBinding(i)->palette = -1;
+        }
+        PolyChunkTest::TearDown();
+    }
+    float DrawnFloat(std::size_t d, int vertex, int byte) const {
+        const gpu::RecordedCall c = Draws()[d];
+        float f;
+        std::memcpy(&f, static_cast<const std::uint8_t*>(c.object) + vertex * c.args[2] + byte, sizeof f);
+        return f;
+    }
+    std::uint32_t DrawnWord(std::size_t d, int vertex, int byte) const {
+        const gpu::RecordedCall c = Draws()[d];
+        std::uint32_t w;
+        std::memcpy(&w, static_cast<const std::uint8_t*>(c.object) + vertex * c.args[2] + byte, sizeof w);
+        return w;
+    }
+    // Three layers over entries 0-2 (type 65, 66, 65) with a tiny chunk
+    // before the last layer; `lastLength` cuts the last layer's strip short.
+    static std::vector<std::uint16_t> ThreeLayers(std::size_t lastLength = 3) {
+        std::vector<std::uint16_t> list;
+        demodata::PutUVStripChunk(list, 65, 0, 2, {{{0, 255, 0}, {1, 0, 255}, {2, 510, -255}}});
+        demodata::PutUVStripChunk(list, 66, 0, 0, {{{0, 16 * 255, 0}, {1, 0, 16 * 51}, {2, -16 * 255, 0}}});
+        list.push_back(static_cast<std::uint16_t>(8 | 0x20 << 8));  // tiny: clamp U
+        list.push_back(7);
+        std::vector<demodata::UVStripVertex> last = {{0, 51, 102}, {1, 0, 0}, {2, 255, 255}};
+        last.resize(lastLength);
+        demodata::PutUVStripChunk(list, 65, 0, 0, {last});
+        list.push_back(255);
+        return list;
+    }
 };
+
+TEST_F(StripGroupTest, ColouredGroupCarriesOneCoordinatePairPerLayer) {
+    const std::unique_ptr<Magic::RenderCore::Texture> layer1 = SolidTexture(4, 0xFF00FF00u);
+    const std::unique_ptr<Magic::RenderCore::Texture> layer2 = SolidTexture(4, 0xFF0000FFu);
+    qzStageBinding(1)->texture = layer1.get();
+    qzStageBinding(2)->texture = layer2.get();
+    const std::int32_t modesBefore[3] = {QXVVtxAttrMode[0], QXVVtxAttrMode[1], QXVVtxAttrMode[2]};
+    qzChunkDrawState.vertexColours = 1;
+    const std::vector<std::uint16_t> list = ThreeLayers();
+    rec()->ClearCalls();
+    ASSERT_EQ(qzPolyChunksDraw(list.data(), qzVertexWorkBuffer), 0);
+
+    // One draw of the first layer's strip: position, colour, three pairs.
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(Draws()[0].args[1], 1u);
+    ASSERT_EQ(Draws()[0].args[2], 12u + 4u + 3u * 8u);
+    struct Expected {
+        float x;
+        float uv[3][2];
+    };
+    const Expected expected[3] = {
+        {0, {{1, 0}, {1, 0}, {0.2f, 0.4f}}},
+        {1, {{0, 1}, {0, 0.2f}, {0, 0}}},
+        {2, {{2, -1}, {-1, 0}, {1, 1}}},
+    };
+    for (int v = 0; v < 3; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_FLOAT_EQ(DrawnFloat(0, v, 0), expected[v].x);
+        EXPECT_EQ(DrawnWord(0, v, 12), 0xFF000000u | static_cast<std::uint32_t>(v));
+        for (int layer = 0; layer < 3; ++layer) {
+            EXPECT_NEAR(DrawnFloat(0, v, 16 + 8 * layer), expected[v].uv[layer][0], 1e-6f) << layer;
+            EXPECT_NEAR(DrawnFloat(0, v, 20 + 8 * layer), expected[v].uv[layer][1], 1e-6f) << layer;
+        }
+    }
+    // The declaration: position, colour, texture coordinates 0-2.
+    ASSERT_NE(QXVDeclCurrent, nullptr);
+    const std::vector<Magic::RenderCore::VertexElement>& elements = QXVDeclCurrent->GetElements();
+    ASSERT_GE(elements.size(), 5u);
+    EXPECT_EQ(elements[0].usage, Magic::RenderCore::DeclUsage::Position);
+    EXPECT_EQ(elements[1].usage, Magic::RenderCore::DeclUsage::Color);
+    for (int layer = 0; layer < 3; ++layer) {
+        EXPECT_EQ(elements[2 + layer].usage, Magic::RenderCore::DeclUsage::TexCoord);
+        EXPECT_EQ(elements[2 + layer].usageIndex, layer);
+        EXPECT_EQ(elements[2 + layer].offset, 16 + 8 * layer);
+    }
+    // The display-list replay's attribute table is left as it was, to be
+    // committed afresh.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(QXVVtxAttrMode[i], modesBefore[i]);
+    EXPECT_EQ(QXVVtxAttrChanged, 1);
+
+    // Layer constants and texture stages: the tiny chunk gathered after the
+    // second layer binds the third stage; the second keeps its texture.
+    EXPECT_FLOAT_EQ(VertexReg(155)[0], 3.0f);
+    EXPECT_FLOAT_EQ(PixelReg(0)[0], 0.0f);
+    EXPECT_FLOAT_EQ(PixelReg(1)[0], 1.0f);
+    EXPECT_FLOAT_EQ(PixelReg(2)[0], 1.0f);
+    std::vector<const void*> stageTextures(3, layer1.get());
+    for (const gpu::RecordedCall& c : rec()->CallsOf(gpu::Call::SetTexture))
+        if (c.args[0] == 1 || c.args[0] == 2) stageTextures[c.args[0]] = c.object;
+    EXPECT_EQ(stageTextures[1], layer1->GetGpuTexture());
+    EXPECT_EQ(stageTextures[2], nullptr);
+    EXPECT_EQ(qzStageBinding(2)->texture, nullptr);
+}
+
+TEST_F(StripGroupTest, GroupsThatCannotBePairedDrawTheirFirstLayer) {
+    struct Case {
+        const char* name;
+        int colours;
+        std::size_t lastLength;
+        bool positionsOnly;
+        std::uint32_t stride;  // of the one draw
+    };
+    const Case cases[] = {
+        {"no vertex colours: position, normal, first pair", 0, 3, false, 32},
+        {"layers of different lengths: position, colour, first pair", 1, 2, false, 24},
+        {"position-only drawing", 1, 3, true, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qzChunkDrawState.vertexColours = c.colours;
+        const std::vector<std::uint16_t> list = ThreeLayers(c.lastLength);
+        rec()->ClearCalls();
+        const int status = c.positionsOnly ? qzPolyChunksDrawPos(list.data(), qzVertexWorkBuffer)
+                                           : qzPolyChunksDraw(list.data(), qzVertexWorkBuffer);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(Draws().size(), 1u);
+        EXPECT_EQ(Draws()[0].args[2], c.stride);
+        EXPECT_FLOAT_EQ(DrawnX(0, 2), 2.0f);
+        if (!c.positionsOnly) {
+            EXPECT_NEAR(DrawnFloat(0, 2, c.stride - 8), 2.0f, 1e-6f);  // the first layer's u
+            EXPECT_FLOAT_EQ(VertexReg(155)[0], 3.0f);
+        }
+    }
+}
+
+// --- End to end on OpenGL ---
+
+constexpr int kWidth = chunktest::kGlWidth;
+constexpr int kHeight = chunktest::kGlHeight;
+
+using ChunkDrawGlTest = chunktest::ChunkGlTest;
 
 TEST_F(ChunkDrawGlTest, CubeAtAKnownCameraCoversTheExpectedPixels) {
     // Camera at the origin looking down -z, 90 degrees across; the cube's
     // front face (half-size 1 at z = -4 + 1 = -3) spans x, y in ±1/3 of the
     // half-screen: pixels 32 ± 10.7 across and 24 ± 10.7 down.
-    qzCamera camera;
-    qzCameraInit(&camera);
-    camera.fov = 0x4000;
-    qzCameraSet(&camera);
-    qzProjectionSetFov(0x4000, 1.0f, 1.0f, 100.0f);
-    QXVCullModeSet(0);
-    QXVFogSet(0, 0, 0, 0);
+    chunktest::LookDownZ();
     device()->BeginScene();
     device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, 0xFF000000u, 1.0f, 0);
 

@@ -36,6 +36,24 @@ void PutStripChunk(std::vector<std::uint16_t>& out, int type, int flags,
     out[sizeAt] = static_cast<std::uint16_t>(out.size() - sizeAt - 1);
 }
 
+void PutUVStripChunk(std::vector<std::uint16_t>& out, int type, int flags, int k,
+                     const std::vector<std::vector<UVStripVertex>>& strips) {
+    out.push_back(static_cast<std::uint16_t>(type | flags << 8));
+    const std::size_t sizeAt = out.size();
+    out.push_back(0);
+    out.push_back(static_cast<std::uint16_t>(strips.size() | static_cast<std::size_t>(k) << 14));
+    for (const std::vector<UVStripVertex>& s : strips) {
+        out.push_back(static_cast<std::uint16_t>(s.size()));
+        for (const UVStripVertex& v : s) {
+            out.push_back(v.index);
+            out.push_back(static_cast<std::uint16_t>(v.u));
+            out.push_back(static_cast<std::uint16_t>(v.v));
+            out.insert(out.end(), static_cast<std::size_t>(k), 0);
+        }
+    }
+    out[sizeAt] = static_cast<std::uint16_t>(out.size() - sizeAt - 1);
+}
+
 ChunkModelWords ChunkCube(float half, int offset, std::uint32_t sides, std::uint32_t caps) {
     // Each face: its normal axis and sign; corners in strip order.
     struct Face {

@@ -18,6 +18,15 @@ void PutMaterialChunk(std::vector<std::uint16_t>& out, int type, int flags, std:
 // word a vertex: for type 64 only).
 void PutStripChunk(std::vector<std::uint16_t>& out, int type, int flags,
                    const std::vector<std::vector<std::uint16_t>>& strips);
+// One vertex of a strip with texture coordinates: work-buffer index, u, v.
+struct UVStripVertex {
+    std::uint16_t index;
+    std::int16_t u, v;
+};
+// A strip chunk of type 65 or 66 whose strip word carries `k` (0-3) extra
+// texture layers; each vertex record is followed by k zero words.
+void PutUVStripChunk(std::vector<std::uint16_t>& out, int type, int flags, int k,
+                     const std::vector<std::vector<UVStripVertex>>& strips);
 
 // A cube of half-size `half` about the origin: 24 vertices (position and
 // normal, type 41) at work-buffer entries `offset`..`offset` + 23; the faces
