@@ -60,7 +60,9 @@ private:
 };
 
 void PutU32(std::vector<unsigned char>* out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out->push_back(static_cast<unsigned char>(v >> (8 * i)));
+    const unsigned char bytes[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                    static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    out->insert(out->end(), bytes, bytes + 4);
 }
 
 void PutString(std::vector<unsigned char>* out, const std::string& s) {

@@ -39,7 +39,10 @@ InstanceLockResult InstanceLock::Acquire(const char* name, const std::string& fo
     path_ = WithSlash(folder.empty() ? RuntimeFolder() : folder) + name;
     // In a shared temporary folder the file names the user, so two users'
     // copies do not lock each other out.
-    if (folder.empty() && !IsFolder(std::getenv("XDG_RUNTIME_DIR"))) path_ += "-" + std::to_string(getuid());
+    if (folder.empty() && !IsFolder(std::getenv("XDG_RUNTIME_DIR"))) {
+        path_ += '-';
+        path_ += std::to_string(getuid());
+    }
     path_ += ".lock";
 
     const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -34,10 +34,15 @@ using tasktest::g_log;
 // Logs the task's number with player 1's pressed word and the frame counter
 // it sees.
 void LogStep(Task* task) {
-    g_log.push_back("L" + std::to_string(task->spare1.i) + " p" + std::to_string(GamePads[0].pressed) + " c" +
-                    std::to_string(StageFrameCounter));
+    std::string line = "L";
+    line += std::to_string(task->spare1.i);
+    line += " p";
+    line += std::to_string(GamePads[0].pressed);
+    line += " c";
+    line += std::to_string(StageFrameCounter);
+    g_log.push_back(line);
 }
-void LogDisplay(Task* task) { g_log.push_back("D" + std::to_string(task->spare1.i)); }
+void LogDisplay(Task* task) { g_log.push_back(std::string("D").append(std::to_string(task->spare1.i))); }
 
 class StageFrameTest : public tasktest::TaskTest {
 protected:

@@ -105,7 +105,7 @@ TEST_F(TaskTest, TaskCreatedDuringTheWalkRunsUnlessTheCreatorWasLast) {
         g_log.clear();
         for (int id = 0; id < c.count; ++id) MakeTask(2, id, id == c.creator ? CreateOnce : Record<'x'>);
         TaskRunLevel(2);
-        const std::string created = "x" + std::to_string(100 + c.creator);
+        const std::string created = std::string("x").append(std::to_string(100 + c.creator));
         EXPECT_EQ(std::count(g_log.begin(), g_log.end(), created), c.runsNow ? 1 : 0);
         EXPECT_EQ(LevelIds(2).back(), 100 + c.creator);  // appended at the tail
         g_log.clear();

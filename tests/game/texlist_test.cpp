@@ -102,7 +102,7 @@ TEST_F(TexlistByName, CreateMakesAListAndReleaseGivesItBack) {
 TEST_F(TexlistByName, TheTemporaryHoldsAt512Entries) {
     std::vector<demodata::ReplacementPicture> pictures;
     for (int i = 0; i < 513; ++i)
-        pictures.push_back(Picture("p" + std::to_string(i), 700 + i));
+        pictures.push_back(Picture(std::string("p").append(std::to_string(i)), 700 + i));
     Replacement("BIGTEX", pictures);
 
     qzTexList* created = TexlistCreate("BIGTEX");

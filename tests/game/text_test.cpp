@@ -150,7 +150,7 @@ TEST(TextFileString, OffsetTable) {
         return b;
     };
     Bytes unterminated = good;
-    unterminated.pop_back(); // the last string loses its NUL
+    unterminated.resize(unterminated.size() - 1); // the last string loses its NUL
     const Bytes outside0 = with(0, 0x7FFFFFF0u), outside1 = with(4, static_cast<std::uint32_t>(good.size()));
     const Bytes intoTable = with(4, 0);
     struct Case {
