@@ -240,6 +240,33 @@ TEST_F(ShaderGlTest, UnlitDrawModulatesTheTextureAndFogs) {
     EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 32], 0xFF00FF00u));
 }
 
+// Fog by distance: with linear fog from 3 to 8 units out, a quad 1.5 units
+// out keeps its colour while one 9.5 units out takes the fog colour.
+TEST_F(ShaderGlTest, FogChangesAFarPixelButNotANearOne) {
+    BindTexture(0xFFFFFFFFu);
+    QXVPixelConstSet(0, 0);
+    QXVVtxConstByte(1);
+    QXVDiagMatrixSet(1, 1, 1, 1);
+    QXVMatrixSlotLoad(4, kQXVIdentityMatrixId, 0);
+    float projection[16];
+    qzProjectionMatrixBuild(projection, 3.14159265f / 2.0f, 1.0f, 1.0f, 100.0f);
+    QXVProjMatrixLoad(projection);
+    QXVFogSet(2, -3.0f, -8.0f, 0xFF00FF00u);
+    QXVSetCombineMode(kCombineSimple);
+
+    const qzMatrix nearWorld = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -2}};
+    QXVWorldMatrixLoad(&nearWorld, 0);
+    ClipQuad(-1.0f, -1.0f, -0.5f, 1.0f, 0xFFFFFF00u); // window columns 11 to 21
+    const qzMatrix farWorld = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -10}};
+    QXVWorldMatrixLoad(&farWorld, 0);
+    ClipQuad(0.5f, -1.0f, 1.5f, 1.0f, 0xFFFFFF00u); // window columns 34 to 37
+
+    const std::vector<std::uint32_t> pixels = Pixels();
+    EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 16], 0xFFFFFF00u));
+    EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 35], 0xFF00FF00u));
+    EXPECT_EQ(pixels[24 * kWidth + 50], kBlack);
+}
+
 // 2D drawing: a textured quad at virtual (160, 120)-(480, 360) covers the
 // middle of the window; a deeper factor keeps the position.
 TEST_F(ShaderGlTest, TwoDimensionalQuadLandsOnItsPixels) {
