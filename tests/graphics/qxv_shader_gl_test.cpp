@@ -97,6 +97,22 @@ class ShaderGlTest : public screentest::ScreenFixture {
         QXVTextureBind(&binding_, 0);
     }
 
+    // Unlit drawing: the texture modulates the vertex colour through an
+    // identity texture matrix 0.
+    void UnlitTexturing() {
+        QXVPixelConstSet(0, 0);
+        QXVVtxConstByte(1);
+        QXVDiagMatrixSet(1, 1, 1, 1);
+        QXVMatrixSlotLoad(4, kQXVIdentityMatrixId, 0);
+    }
+
+    // A 90-degree square perspective from 1 to 100 units.
+    void LoadPerspective() {
+        float projection[16];
+        qzProjectionMatrixBuild(projection, 3.14159265f / 2.0f, 1.0f, 1.0f, 100.0f);
+        QXVProjMatrixLoad(projection);
+    }
+
     // A quad of the given vertices (a strip: top left, bottom left, top right, bottom right).
     template <class V> void Strip(int declaration, const V (&v)[4]) {
         QXVDeclSelect(declaration);
@@ -167,9 +183,7 @@ TEST_F(ShaderGlTest, EveryPairCompilesLinksAndDraws) {
 // of the camera, lit by a light in front of it, and one facing away that gets
 // the ambient colour only.
 TEST_F(ShaderGlTest, LitDrawTakesWorldProjectionAndLights) {
-    float projection[16];
-    qzProjectionMatrixBuild(projection, 3.14159265f / 2.0f, 1.0f, 1.0f, 100.0f);
-    QXVProjMatrixLoad(projection);
+    LoadPerspective();
     const qzMatrix world = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5}};
     QXVWorldMatrixLoad(&world, 0);
 
@@ -216,10 +230,7 @@ TEST_F(ShaderGlTest, LitDrawTakesWorldProjectionAndLights) {
 // through texture matrix 0, and linear fog by distance.
 TEST_F(ShaderGlTest, UnlitDrawModulatesTheTextureAndFogs) {
     BindTexture(0xFF8080FFu);
-    QXVPixelConstSet(0, 0);
-    QXVVtxConstByte(1);
-    QXVDiagMatrixSet(1, 1, 1, 1);
-    QXVMatrixSlotLoad(4, kQXVIdentityMatrixId, 0);
+    UnlitTexturing();
     QXVSetCombineMode(kCombineSimple);
     ClipQuad(-1.0f, -1.0f, 0.0f, 1.0f, 0xFFFFFF00u); // yellow vertices
     std::vector<std::uint32_t> pixels = Pixels();
@@ -227,9 +238,7 @@ TEST_F(ShaderGlTest, UnlitDrawModulatesTheTextureAndFogs) {
     EXPECT_EQ(pixels[24 * kWidth + 48], kBlack);
 
     // Fog 1 to 3 units out, the quad at distance 5 (view z -5): all fog colour.
-    float projection[16];
-    qzProjectionMatrixBuild(projection, 3.14159265f / 2.0f, 1.0f, 1.0f, 100.0f);
-    QXVProjMatrixLoad(projection);
+    LoadPerspective();
     const qzMatrix world = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5}};
     QXVWorldMatrixLoad(&world, 0);
     QXVFogSet(2, -1.0f, -3.0f, 0xFF00FF00u); // green, bytes lowest first
@@ -244,13 +253,8 @@ TEST_F(ShaderGlTest, UnlitDrawModulatesTheTextureAndFogs) {
 // out keeps its colour while one 9.5 units out takes the fog colour.
 TEST_F(ShaderGlTest, FogChangesAFarPixelButNotANearOne) {
     BindTexture(0xFFFFFFFFu);
-    QXVPixelConstSet(0, 0);
-    QXVVtxConstByte(1);
-    QXVDiagMatrixSet(1, 1, 1, 1);
-    QXVMatrixSlotLoad(4, kQXVIdentityMatrixId, 0);
-    float projection[16];
-    qzProjectionMatrixBuild(projection, 3.14159265f / 2.0f, 1.0f, 1.0f, 100.0f);
-    QXVProjMatrixLoad(projection);
+    UnlitTexturing();
+    LoadPerspective();
     QXVFogSet(2, -3.0f, -8.0f, 0xFF00FF00u);
     QXVSetCombineMode(kCombineSimple);
 
