@@ -1,0 +1,446 @@
+// 10,000 textured quads a frame on OpenGL (SDL's offscreen driver), drawn
+// through the render glue and device (QXVDrawSprite2D, one draw per quad) and,
+// in the same run and on the same context, as one indexed draw of the same
+// 40,000 vertices sent straight to OpenGL. Both end with glFinish so the GPU
+// work is inside the time. Counters: device_ms and gl_ms per frame and their
+// ratio (device_over_gl), the device's overhead for this load.
+#define GL_GLEXT_PROTOTYPES 1
+#include <SDL2/SDL_opengl.h>
+
+#include "engine/RenderCore/D3DSystem.h"
+#include "engine/RenderCore/RenderDevice.h"
+#include "engine/RenderCore/RenderDeviceD3D9.h"
+#include "engine/RenderCore/Texture.h"
+#include "graphics/qxv_imm_stream.h"
+#include "graphics/qxv_screen.h"
+#include "graphics/qxv_shader.h"
+#include "graphics/qxv_tex_binding.h"
+#include "graphics/qz_matrix.h"
+#include "graphics/qz_render_state.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/gpu/gpu_objects.h"
+#include "port/app_shell.h"
+#include "tests/platform/gpu_test_window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace gpu = platform::gpu;
+using Clock = std::chrono::steady_clock;
+using Magic::RenderCore::Texture;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+// A 100 x 100 grid of quads tiling the virtual screen once: enough draws to
+// show per-call cost while the pixels filled stay one screen's worth.
+constexpr int kColumns = 100;
+constexpr int kRows = 100;
+constexpr int kQuads = kColumns * kRows;
+constexpr float kCellW = 640.0f / kColumns;
+constexpr float kCellH = 480.0f / kRows;
+constexpr std::uint32_t kTexel = 0xFF20C040u; // ARGB, opaque
+constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr int kTextureSize = 4;
+
+// The entry points the direct path calls, from the device's own context.
+struct GlEntry {
+#define QUAD_GL_FUNCTIONS(X)                                                                                           \
+    X(GetError) X(GetIntegerv) X(Finish) X(CreateShader) X(ShaderSource) X(CompileShader) X(GetShaderiv)               \
+    X(DeleteShader) X(CreateProgram) X(AttachShader) X(LinkProgram) X(GetProgramiv) X(DeleteProgram) X(UseProgram)  \
+    X(GetUniformLocation) X(Uniform1i) X(GenVertexArrays) X(DeleteVertexArrays) X(BindVertexArray) X(GenBuffers)   \
+    X(DeleteBuffers) X(BindBuffer) X(BufferData) X(BufferSubData) X(EnableVertexAttribArray)                        \
+    X(VertexAttribPointer) X(GenTextures) X(DeleteTextures) X(BindTexture) X(ActiveTexture) X(TexImage2D)          \
+    X(TexParameteri) X(DrawElements)
+#define QUAD_GL_MEMBER(name) decltype(&::gl##name) name = nullptr;
+    QUAD_GL_FUNCTIONS(QUAD_GL_MEMBER)
+#undef QUAD_GL_MEMBER
+
+    // Loads every entry point; false with the first missing name in *missing.
+    bool Load(std::string* missing) {
+#define QUAD_GL_LOAD(name)                                                                                             \
+    name = reinterpret_cast<decltype(name)>(SDL_GL_GetProcAddress("gl" #name));                                        \
+    if (!name) {                                                                                                       \
+        *missing = "gl" #name;                                                                                         \
+        return false;                                                                                                  \
+    }
+        QUAD_GL_FUNCTIONS(QUAD_GL_LOAD)
+#undef QUAD_GL_LOAD
+        return true;
+    }
+};
+
+// Same layout as the glue's 2D vertex (declaration 5).
+struct Vertex2D {
+    float x, y, z;
+    std::uint32_t argb;
+    float s, t;
+};
+static_assert(sizeof(Vertex2D) == 24);
+
+constexpr char kVertexSource[] = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec4 a_colour;
+layout(location = 2) in vec2 a_uv;
+out vec4 v_colour;
+out vec2 v_uv;
+void main() {
+    // Virtual 640 x 480 units; the back buffer holds its top row first.
+    gl_Position = vec4(a_position.x / 320.0 - 1.0, a_position.y / 240.0 - 1.0, 0.0, 1.0);
+    v_colour = a_colour;
+    v_uv = a_uv;
+}
+)";
+constexpr char kFragmentSource[] = R"(#version 330 core
+in vec4 v_colour;
+in vec2 v_uv;
+uniform sampler2D u_picture;
+out vec4 o_colour;
+void main() { o_colour = texture(u_picture, v_uv) * v_colour; }
+)";
+
+// The quads written as four corners each, as the glue writes them.
+void FillVertices(std::vector<Vertex2D>* out) {
+    Vertex2D* v = out->data();
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kColumns; ++col) {
+            const float x0 = col * kCellW, y0 = row * kCellH;
+            const float x1 = x0 + kCellW, y1 = y0 + kCellH;
+            *v++ = {x0, y0, 0.0f, 0xFFFFFFFFu, 0.0f, 0.0f};
+            *v++ = {x0, y1, 0.0f, 0xFFFFFFFFu, 0.0f, 1.0f};
+            *v++ = {x1, y1, 0.0f, 0xFFFFFFFFu, 1.0f, 1.0f};
+            *v++ = {x1, y0, 0.0f, 0xFFFFFFFFu, 1.0f, 0.0f};
+        }
+    }
+}
+
+// The same quads sent straight to OpenGL: a program, the picture, a dynamic
+// vertex buffer refilled each frame and a fixed index buffer. The device
+// caches what it has bound, so each frame puts back the bindings it changes.
+class DirectQuads {
+  public:
+    DirectQuads() = default;
+    DirectQuads(const DirectQuads&) = delete;
+    DirectQuads& operator=(const DirectQuads&) = delete;
+    ~DirectQuads() {
+        if (!gl_.DeleteProgram) return;
+        gl_.DeleteProgram(program_);
+        gl_.DeleteBuffers(1, &vertexBuffer_);
+        gl_.DeleteBuffers(1, &indexBuffer_);
+        gl_.DeleteVertexArrays(1, &vao_);
+        gl_.DeleteTextures(1, &texture_);
+    }
+
+    // On the current context; false with the reason in *why.
+    bool Create(std::string* why) {
+        std::string missing;
+        if (!gl_.Load(&missing)) {
+            *why = "OpenGL entry point missing: " + missing;
+            gl_ = GlEntry{};
+            return false;
+        }
+        const Saved saved = Save();
+        program_ = Link(why);
+        if (!program_) return false;
+        gl_.UseProgram(program_);
+        gl_.Uniform1i(gl_.GetUniformLocation(program_, "u_picture"), 0);
+
+        gl_.GenTextures(1, &texture_);
+        gl_.ActiveTexture(GL_TEXTURE0);
+        gl_.BindTexture(GL_TEXTURE_2D, texture_);
+        const std::vector<std::uint32_t> texels(kTextureSize * kTextureSize, kTexel);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                       texels.data());
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+
+        std::vector<std::uint32_t> indices(static_cast<std::size_t>(kQuads) * 6);
+        for (std::uint32_t q = 0; q < static_cast<std::uint32_t>(kQuads); ++q) {
+            const std::uint32_t base = q * 4;
+            const std::uint32_t tri[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+            for (int i = 0; i < 6; ++i)
+                indices[q * 6 + i] = tri[i];
+        }
+        gl_.GenVertexArrays(1, &vao_);
+        gl_.BindVertexArray(vao_);
+        gl_.GenBuffers(1, &indexBuffer_);
+        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                       indices.data(), GL_STATIC_DRAW);
+        gl_.GenBuffers(1, &vertexBuffer_);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        gl_.BufferData(GL_ARRAY_BUFFER, kVertexBytes, nullptr, GL_STREAM_DRAW);
+        gl_.EnableVertexAttribArray(0);
+        gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), nullptr);
+        gl_.EnableVertexAttribArray(1);
+        gl_.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D),
+                                reinterpret_cast<const void*>(offsetof(Vertex2D, argb)));
+        gl_.EnableVertexAttribArray(2);
+        gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                                reinterpret_cast<const void*>(offsetof(Vertex2D, s)));
+        Restore(saved);
+        if (const GLenum error = gl_.GetError(); error != GL_NO_ERROR) {
+            *why = "OpenGL error " + std::to_string(error) + " setting up the direct path";
+            return false;
+        }
+        vertices_.resize(static_cast<std::size_t>(kQuads) * 4);
+        return true;
+    }
+
+    // One frame: the vertices written, uploaded into a fresh store, drawn in one call.
+    void Frame() {
+        const Saved saved = Save();
+        FillVertices(&vertices_);
+        gl_.UseProgram(program_);
+        gl_.BindVertexArray(vao_);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        gl_.BufferData(GL_ARRAY_BUFFER, kVertexBytes, nullptr, GL_STREAM_DRAW);
+        gl_.BufferSubData(GL_ARRAY_BUFFER, 0, kVertexBytes, vertices_.data());
+        gl_.ActiveTexture(GL_TEXTURE0);
+        gl_.BindTexture(GL_TEXTURE_2D, texture_);
+        gl_.DrawElements(GL_TRIANGLES, kQuads * 6, GL_UNSIGNED_INT, nullptr);
+        gl_.Finish();
+        Restore(saved);
+    }
+
+    void Finish() const { gl_.Finish(); }
+    GLenum Error() const { return gl_.GetError(); }
+
+  private:
+    static constexpr GLsizeiptr kVertexBytes = static_cast<GLsizeiptr>(kQuads) * 4 * sizeof(Vertex2D);
+
+    struct Saved {
+        GLint program, vao, arrayBuffer, activeTexture, texture0;
+    };
+    Saved Save() const {
+        Saved s{};
+        gl_.GetIntegerv(GL_CURRENT_PROGRAM, &s.program);
+        gl_.GetIntegerv(GL_VERTEX_ARRAY_BINDING, &s.vao);
+        gl_.GetIntegerv(GL_ARRAY_BUFFER_BINDING, &s.arrayBuffer);
+        gl_.GetIntegerv(GL_ACTIVE_TEXTURE, &s.activeTexture);
+        gl_.ActiveTexture(GL_TEXTURE0);
+        gl_.GetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture0);
+        return s;
+    }
+    void Restore(const Saved& s) const {
+        gl_.UseProgram(static_cast<GLuint>(s.program));
+        gl_.BindVertexArray(static_cast<GLuint>(s.vao));
+        gl_.BindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(s.arrayBuffer));
+        gl_.ActiveTexture(GL_TEXTURE0);
+        gl_.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(s.texture0));
+        gl_.ActiveTexture(static_cast<GLenum>(s.activeTexture));
+    }
+
+    GLuint Compile(GLenum stage, const char* source, std::string* why) const {
+        const GLuint shader = gl_.CreateShader(stage);
+        gl_.ShaderSource(shader, 1, &source, nullptr);
+        gl_.CompileShader(shader);
+        GLint ok = GL_FALSE;
+        gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (ok) return shader;
+        gl_.DeleteShader(shader);
+        *why = "the direct path's shader does not compile";
+        return 0;
+    }
+    GLuint Link(std::string* why) const {
+        const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, why);
+        const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentSource, why) : 0;
+        if (!fs) {
+            if (vs) gl_.DeleteShader(vs);
+            return 0;
+        }
+        const GLuint program = gl_.CreateProgram();
+        gl_.AttachShader(program, vs);
+        gl_.AttachShader(program, fs);
+        gl_.LinkProgram(program);
+        gl_.DeleteShader(vs);
+        gl_.DeleteShader(fs);
+        GLint ok = GL_FALSE;
+        gl_.GetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok) return program;
+        gl_.DeleteProgram(program);
+        *why = "the direct path's program does not link";
+        return 0;
+    }
+
+    GlEntry gl_;
+    GLuint program_ = 0, vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, texture_ = 0;
+    std::vector<Vertex2D> vertices_;
+};
+
+// The glue on an OpenGL render device in a hidden window, brought up as
+// start-up does, with the picture the quads show.
+class GlGlue {
+  public:
+    GlGlue() = default;
+    GlGlue(const GlGlue&) = delete;
+    GlGlue& operator=(const GlGlue&) = delete;
+    ~GlGlue() {
+        direct_.reset();
+        picture_.reset();
+        if (device_) {
+            QXVScreenCaptureRelease();
+            QXVShaderManagerDestroy();
+            QXVImmStreamDestroy();
+            Magic::RenderCore::DestroyCurrentRenderDevice();
+            device_.reset();
+        }
+        system_.reset();
+        qzMatrixStackBlock = nullptr;
+        qzMatrixStack = {};
+        ScreenWidth = 640.0f;
+        ScreenHeight = 480.0f;
+    }
+
+    // False with the reason in *why when there is no OpenGL to draw with.
+    bool Open(std::string* why) {
+        if (!window_.Open(kWidth, kHeight)) {
+            *why = window_.why();
+            return false;
+        }
+        ScreenWidth = static_cast<float>(kWidth);
+        ScreenHeight = static_cast<float>(kHeight);
+        system_ = std::make_unique<Magic::RenderCore::D3DSystem>(gpu::Backend::OpenGL);
+        Magic::RenderCore::RenderDeviceDesc desc;
+        desc.width = kWidth;
+        desc.height = kHeight;
+        desc.window = window_.window();
+        device_.reset(Magic::RenderCore::CreateRenderDevice(desc));
+        if (!device_->GetD3DDevice()) {
+            device_->Release();
+            device_.reset();
+            *why = "no OpenGL 3.3 core context on this machine";
+            return false;
+        }
+        if (!Magic::RenderCore::SetCurrentRenderDevice(device_.get()) || !QXVImmStreamCreate()) {
+            *why = "the render glue could not start";
+            return false;
+        }
+        QXVDeclInit();
+        QXVShaderManagerCreate(device_.get());
+        qzMatrixStackBlock = stack_;
+        qzMatrixStackInit();
+        QXVCullModeSet(0);
+
+        picture_ = std::make_unique<Texture>();
+        Magic::RenderCore::TextureLock lock;
+        if (!picture_->Create(Magic::RenderCore::kTextureKind2D, kTextureSize, kTextureSize, 1,
+                              Magic::RenderCore::PixelFormat::A8R8G8B8, 1, Magic::RenderCore::ResourcePool::Managed,
+                              0) ||
+            !picture_->Lock(0, Magic::RenderCore::LockMode::None, &lock)) {
+            *why = "the picture could not be made";
+            return false;
+        }
+        for (int y = 0; y < kTextureSize; ++y)
+            for (int x = 0; x < kTextureSize; ++x)
+                *reinterpret_cast<std::uint32_t*>(picture_->TexelAddress(lock, x, y)) = kTexel;
+        picture_->Unlock();
+        QXVTexBindingInit(&binding_, picture_.get(), 1, 1, 0);
+
+        direct_ = std::make_unique<DirectQuads>();
+        return direct_->Create(why);
+    }
+
+    // One frame of the quads through the glue, finished on the GPU.
+    void GlueFrame() {
+        QXVImmStreamReset();
+        QXVViewportReset();
+        for (int row = 0; row < kRows; ++row)
+            for (int col = 0; col < kColumns; ++col)
+                QXVDrawSprite2D(&binding_, col * kCellW, row * kCellH, kCellW, kCellH, 0.0f, 0.0f, 0.0f, 1.0f,
+                                1.0f, 0xFFFFFFFFu);
+        device_->EndScene();
+        direct_->Finish();
+    }
+
+    void DirectFrame() { direct_->Frame(); }
+
+    void ClearToBlack() {
+        QXVViewportReset();
+        device_->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kBlack, 1.0f, 0);
+        device_->EndScene();
+    }
+
+    // The back buffer pixel at (x, y), ARGB; 0 when it cannot be read.
+    std::uint32_t Pixel(int x, int y) const {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+        gpu::Ref<gpu::Surface> back;
+        gpu::Device* d = device_->GetD3DDevice();
+        if (d->GetBackBuffer(0, back.Out()) != gpu::kOk ||
+            d->ReadSurface(back.Get(), pixels.data(), static_cast<std::uint32_t>(kWidth) * 4) != gpu::kOk)
+            return 0;
+        return pixels[static_cast<std::size_t>(y) * kWidth + x];
+    }
+
+    // Both paths must really cover the screen with the picture, or the times
+    // compare nothing. Empty when they do, else what went wrong.
+    std::string Check() {
+        const auto covered = [&] {
+            return Pixel(1, 1) == kTexel && Pixel(kWidth / 2, kHeight / 2) == kTexel &&
+                   Pixel(kWidth - 2, kHeight - 2) == kTexel;
+        };
+        ClearToBlack();
+        GlueFrame();
+        if (!covered()) return "the glue's quads did not reach the back buffer";
+        ClearToBlack();
+        DirectFrame();
+        if (!covered()) return "the direct quads did not reach the back buffer";
+        if (const GLenum error = direct_->Error(); error != GL_NO_ERROR)
+            return "OpenGL error " + std::to_string(error) + " in the direct path";
+        return {};
+    }
+
+  private:
+    gputest::GlTestWindow window_;
+    std::unique_ptr<Magic::RenderCore::D3DSystem> system_;
+    std::unique_ptr<Magic::RenderCore::RenderDevice> device_;
+    qzMatrix stack_[kQzMatrixStackSlots];
+    std::unique_ptr<Texture> picture_;
+    QXVTexBinding binding_ = {};
+    std::unique_ptr<DirectQuads> direct_;
+};
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+void BM_TexturedQuads(benchmark::State& state) {
+    // Headless unless the caller chose a video driver.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    GlGlue glue;
+    std::string why;
+    if (!glue.Open(&why)) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    if (const std::string wrong = glue.Check(); !wrong.empty()) {
+        state.SkipWithError(wrong.c_str());
+        return;
+    }
+    double deviceSeconds = 0.0, glSeconds = 0.0;
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        glue.GlueFrame();
+        const Clock::time_point t1 = Clock::now();
+        glue.DirectFrame();
+        const Clock::time_point t2 = Clock::now();
+        deviceSeconds += Seconds(t1 - t0);
+        glSeconds += Seconds(t2 - t1);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    if (frames == 0.0) return;
+    state.counters["device_ms"] = deviceSeconds / frames * 1e3;
+    state.counters["gl_ms"] = glSeconds / frames * 1e3;
+    state.counters["device_over_gl"] = glSeconds > 0.0 ? deviceSeconds / glSeconds : 0.0;
+    state.counters["quads"] = kQuads;
+}
+BENCHMARK(BM_TexturedQuads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
