@@ -21,6 +21,7 @@
 #include "platform/gpu/gpu_objects.h"
 #include "port/app_shell.h"
 #include "tests/platform/gpu_test_window.h"
+#include "tests/support/glue_rig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -285,18 +286,7 @@ class GlGlue {
     ~GlGlue() {
         direct_.reset();
         picture_.reset();
-        if (device_) {
-            QXVScreenCaptureRelease();
-            QXVShaderManagerDestroy();
-            QXVImmStreamDestroy();
-            Magic::RenderCore::DestroyCurrentRenderDevice();
-            device_.reset();
-        }
-        system_.reset();
-        qzMatrixStackBlock = nullptr;
-        qzMatrixStack = {};
-        ScreenWidth = 640.0f;
-        ScreenHeight = 480.0f;
+        rig_.Close();
     }
 
     // False with the reason in *why when there is no OpenGL to draw with.
@@ -305,28 +295,10 @@ class GlGlue {
             *why = window_.why();
             return false;
         }
-        ScreenWidth = static_cast<float>(kWidth);
-        ScreenHeight = static_cast<float>(kHeight);
-        system_ = std::make_unique<Magic::RenderCore::D3DSystem>(gpu::Backend::OpenGL);
-        Magic::RenderCore::RenderDeviceDesc desc;
-        desc.width = kWidth;
-        desc.height = kHeight;
-        desc.window = window_.window();
-        device_.reset(Magic::RenderCore::CreateRenderDevice(desc));
-        if (!device_->GetD3DDevice()) {
-            device_->Release();
-            device_.reset();
-            *why = "no OpenGL 3.3 core context on this machine";
+        if (!rig_.Open(kWidth, kHeight, gpu::Backend::OpenGL, window_.window())) {
+            *why = rig_.device() ? "the render glue could not start" : "no OpenGL 3.3 core context on this machine";
             return false;
         }
-        if (!Magic::RenderCore::SetCurrentRenderDevice(device_.get()) || !QXVImmStreamCreate()) {
-            *why = "the render glue could not start";
-            return false;
-        }
-        QXVDeclInit();
-        QXVShaderManagerCreate(device_.get());
-        qzMatrixStackBlock = stack_;
-        qzMatrixStackInit();
         QXVCullModeSet(0);
 
         picture_ = std::make_unique<Texture>();
@@ -356,7 +328,7 @@ class GlGlue {
             for (int col = 0; col < kColumns; ++col)
                 QXVDrawSprite2D(&binding_, col * kCellW, row * kCellH, kCellW, kCellH, 0.0f, 0.0f, 0.0f, 1.0f,
                                 1.0f, 0xFFFFFFFFu);
-        device_->EndScene();
+        rig_.device()->EndScene();
         direct_->Finish();
     }
 
@@ -364,15 +336,15 @@ class GlGlue {
 
     void ClearToBlack() {
         QXVViewportReset();
-        device_->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kBlack, 1.0f, 0);
-        device_->EndScene();
+        rig_.device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kBlack, 1.0f, 0);
+        rig_.device()->EndScene();
     }
 
     // The back buffer pixel at (x, y), ARGB; 0 when it cannot be read.
     std::uint32_t Pixel(int x, int y) const {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
         gpu::Ref<gpu::Surface> back;
-        gpu::Device* d = device_->GetD3DDevice();
+        gpu::Device* d = rig_.gpu();
         if (d->GetBackBuffer(0, back.Out()) != gpu::kOk ||
             d->ReadSurface(back.Get(), pixels.data(), static_cast<std::uint32_t>(kWidth) * 4) != gpu::kOk)
             return 0;
@@ -399,9 +371,7 @@ class GlGlue {
 
   private:
     gputest::GlTestWindow window_;
-    std::unique_ptr<Magic::RenderCore::D3DSystem> system_;
-    std::unique_ptr<Magic::RenderCore::RenderDevice> device_;
-    qzMatrix stack_[kQzMatrixStackSlots];
+    testsupport::GlueRig rig_;
     std::unique_ptr<Texture> picture_;
     QXVTexBinding binding_ = {};
     std::unique_ptr<DirectQuads> direct_;

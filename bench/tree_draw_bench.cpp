@@ -18,6 +18,7 @@
 #include "platform/gpu/recording_device.h"
 #include "port/app_shell.h"
 #include "tests/graphics/chunk_model_fixture.h"
+#include "tests/support/glue_rig.h"
 #include "tools/demodata/chunk_model_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -38,36 +39,12 @@ constexpr int kDrawsPerFrame = 500;
 // The glue on a recording device, brought up as start-up does.
 class RecordingGlue {
   public:
-    RecordingGlue() {
-        system_ = std::make_unique<Magic::RenderCore::D3DSystem>(gpu::Backend::Recording);
-        Magic::RenderCore::RenderDeviceDesc desc;
-        desc.width = 640;
-        desc.height = 480;
-        device_.reset(Magic::RenderCore::CreateRenderDevice(desc));
-        ok_ = device_->GetD3DDevice() && Magic::RenderCore::SetCurrentRenderDevice(device_.get()) &&
-              QXVImmStreamCreate();
-        if (!ok_) return;
-        QXVDeclInit();
-        QXVShaderManagerCreate(device_.get());
-        qzMatrixStackBlock = stack_;
-        qzMatrixStackInit();
-    }
-    ~RecordingGlue() {
-        QXVScreenCaptureRelease();
-        QXVShaderManagerDestroy();
-        QXVImmStreamDestroy();
-        Magic::RenderCore::DestroyCurrentRenderDevice();
-        device_.reset();
-        qzMatrixStackBlock = nullptr;
-        qzMatrixStack = {};
-    }
+    RecordingGlue() { ok_ = rig_.Open(640, 480, gpu::Backend::Recording); }
     bool ok() const { return ok_; }
-    gpu::RecordingDevice* rec() const { return static_cast<gpu::RecordingDevice*>(device_->GetD3DDevice()); }
+    gpu::RecordingDevice* rec() const { return static_cast<gpu::RecordingDevice*>(rig_.gpu()); }
 
   private:
-    std::unique_ptr<Magic::RenderCore::D3DSystem> system_;
-    std::unique_ptr<Magic::RenderCore::RenderDevice> device_;
-    qzMatrix stack_[kQzMatrixStackSlots];
+    testsupport::GlueRig rig_;
     bool ok_ = false;
 };
 

@@ -80,6 +80,20 @@ void AbortToFrontEnd() {
     MenuReturn = 0;
 }
 
+// Runs the mode's module hook. An abort unloads the module and returns to the
+// front end; true when the hook reported done (the module is unloaded then).
+bool ModuleModeFinished() {
+    const int result = ModuleModeRun();
+    if (result == kHookAbort) {
+        Unload(true);
+        AbortToFrontEnd();
+        return false;
+    }
+    if (!IsDone(result)) return false;
+    Unload(false);
+    return true;
+}
+
 enum class StageEntryKind { kFull, kChain, kTestStage };
 
 // Modes 4, 6 and 9.
@@ -332,12 +346,7 @@ int GameModeMachine() {
         ModuleModeLoad("ENDING", 0, kModeEndingRun);
         break;
     case kModeEndingRun:
-        result = ModuleModeRun();
-        if (result == kHookAbort) {
-            Unload(true);
-            AbortToFrontEnd();
-        } else if (IsDone(result)) {
-            Unload(false);
+        if (ModuleModeFinished()) {
             GameMode = NextGameMode;
             EmblemGetCheck();
             AttractLoop = 1;
@@ -349,14 +358,7 @@ int GameModeMachine() {
         ModuleModeLoad("EMBLEMGET", 0, kModeEmblemRun);
         break;
     case kModeEmblemRun:
-        result = ModuleModeRun();
-        if (result == kHookAbort) {
-            Unload(true);
-            AbortToFrontEnd();
-        } else if (IsDone(result)) {
-            Unload(false);
-            GameMode = ReturnGameMode;
-        }
+        if (ModuleModeFinished()) GameMode = ReturnGameMode;
         break;
     case kModeCardWarnLoad:
         ModuleModeLoad("MCWARN", 0, kModeCardWarnRun);

@@ -12,43 +12,10 @@
 namespace screentest {
 
 bool ScreenFixture::Open(int width, int height, platform::gpu::Backend backend, SDL_Window* window) {
-    Close();
-    ScreenWidth = static_cast<float>(width);
-    ScreenHeight = static_cast<float>(height);
-    system_ = std::make_unique<Magic::RenderCore::D3DSystem>(backend);
-    Magic::RenderCore::RenderDeviceDesc desc;
-    desc.width = width;
-    desc.height = height;
-    desc.window = window;
-    device_.reset(Magic::RenderCore::CreateRenderDevice(desc));
-    if (!device_->GetD3DDevice()) {
-        device_->Release();
-        device_.reset();
-        return false;
-    }
-    if (!Magic::RenderCore::SetCurrentRenderDevice(device_.get())) return false;
-    if (!QXVImmStreamCreate()) return false;
-    QXVDeclInit();
-    QXVShaderManagerCreate(device_.get());
-    qzMatrixStackBlock = stack_;
-    qzMatrixStackInit();
-    return true;
+    return rig_.Open(width, height, backend, window);
 }
 
-void ScreenFixture::Close() {
-    if (device_) {
-        QXVScreenCaptureRelease();
-        QXVShaderManagerDestroy();
-        QXVImmStreamDestroy();
-        Magic::RenderCore::DestroyCurrentRenderDevice();
-        device_.reset();
-    }
-    system_.reset();
-    qzMatrixStackBlock = nullptr;
-    qzMatrixStack = {};
-    ScreenWidth = 640.0f;
-    ScreenHeight = 480.0f;
-}
+void ScreenFixture::Close() { rig_.Close(); }
 
 std::unique_ptr<Magic::RenderCore::Texture> ScreenFixture::SolidTexture(int size, std::uint32_t argb) {
     auto texture = std::make_unique<Magic::RenderCore::Texture>();

@@ -8,10 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/RenderCore/D3DSystem.h"
 #include "engine/RenderCore/RenderDevice.h"
-#include "graphics/qz_matrix.h"
 #include "platform/gpu/gpu_device.h"
+#include "tests/support/glue_rig.h"
 
 struct SDL_Window;
 namespace Magic::RenderCore {
@@ -38,8 +37,8 @@ class ScreenFixture : public ::testing::Test {
               SDL_Window* window = nullptr);
     void Close();
 
-    Magic::RenderCore::RenderDevice* device() const { return device_.get(); }
-    platform::gpu::Device* gpu() const { return device_ ? device_->GetD3DDevice() : nullptr; }
+    Magic::RenderCore::RenderDevice* device() const { return rig_.device(); }
+    platform::gpu::Device* gpu() const { return rig_.gpu(); }
 
     // A size x size picture of one colour (A8R8G8B8, managed).
     static std::unique_ptr<Magic::RenderCore::Texture> SolidTexture(int size, std::uint32_t argb);
@@ -47,9 +46,7 @@ class ScreenFixture : public ::testing::Test {
     std::vector<std::uint32_t> ReadBackBuffer(int width, int height) const;
 
   private:
-    std::unique_ptr<Magic::RenderCore::D3DSystem> system_;
-    std::unique_ptr<Magic::RenderCore::RenderDevice> device_;
-    qzMatrix stack_[kQzMatrixStackSlots];
+    testsupport::GlueRig rig_;
 };
 
 } // namespace screentest

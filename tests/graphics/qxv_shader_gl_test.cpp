@@ -81,18 +81,23 @@ class ShaderGlTest : public screentest::ScreenFixture {
         return pixels;
     }
 
-    // A 2 x 2 texture of one colour on stage 0, wrapping.
-    void BindTexture(std::uint32_t argb) {
+    // A 2 x 2 texture of the format whose texels all hold `texel` (its low
+    // bytes, as many as a texel has).
+    void MakeTexture(Magic::RenderCore::PixelFormat format, std::uint32_t texel) {
         texture_ = std::make_unique<Texture>();
-        ASSERT_TRUE(texture_->Create(Magic::RenderCore::kTextureKind2D, 2, 2, 1,
-                                     Magic::RenderCore::PixelFormat::A8R8G8B8, 1,
+        ASSERT_TRUE(texture_->Create(Magic::RenderCore::kTextureKind2D, 2, 2, 1, format, 1,
                                      Magic::RenderCore::ResourcePool::Managed, 0));
         Magic::RenderCore::TextureLock lock;
         ASSERT_TRUE(texture_->Lock(0, Magic::RenderCore::LockMode::None, &lock));
+        const auto bytes = static_cast<std::size_t>(Magic::RenderCore::PixelFormatBytes(format));
         for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x)
-                *reinterpret_cast<std::uint32_t*>(texture_->TexelAddress(lock, x, y)) = argb;
+            for (int x = 0; x < 2; ++x) std::memcpy(texture_->TexelAddress(lock, x, y), &texel, bytes);
         texture_->Unlock();
+    }
+
+    // A 2 x 2 texture of one colour on stage 0, wrapping.
+    void BindTexture(std::uint32_t argb) {
+        MakeTexture(Magic::RenderCore::PixelFormat::A8R8G8B8, argb);
         QXVTexBindingInit(&binding_, texture_.get(), 1, 1, 0);
         QXVTextureBind(&binding_, 0);
     }
@@ -298,16 +303,7 @@ TEST_F(ShaderGlTest, TwoDimensionalQuadLandsOnItsPixels) {
 // a nearest point light adds its texture's light to the vertex colour.
 TEST_F(ShaderGlTest, PaletteAndPointLightVariantsDoTheirWork) {
     // A 2 x 2 index texture whose texels all name palette entry 2 (green).
-    texture_ = std::make_unique<Texture>();
-    ASSERT_TRUE(texture_->Create(Magic::RenderCore::kTextureKind2D, 2, 2, 1,
-                                 Magic::RenderCore::PixelFormat::A8, 1,
-                                 Magic::RenderCore::ResourcePool::Managed, 0));
-    Magic::RenderCore::TextureLock lock;
-    ASSERT_TRUE(texture_->Lock(0, Magic::RenderCore::LockMode::None, &lock));
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x)
-            *texture_->TexelAddress(lock, x, y) = 2;
-    texture_->Unlock();
+    MakeTexture(Magic::RenderCore::PixelFormat::A8, 2);
     const std::uint16_t palette[3] = {QXVRgb565(255, 0, 0), QXVRgb565(0, 0, 255), QXVRgb565(0, 255, 0)};
     QXVPaletteTableCreate();
     QXVPaletteArray = palette;
