@@ -1,9 +1,9 @@
 // Motion evaluation: the transforms of a 60-node character motion (position,
 // angles and scale keyed on every node) fetched at random frames, as a tree
 // walk does before each draw.
-#include "graphics/qz_matrix.h"
-#include "graphics/qz_motion.h"
-#include "graphics/qz_object.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
 #include "platform/crt/crt_rand.h"
 

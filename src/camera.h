@@ -1,6 +1,6 @@
 // The camera layer's view globals that the frame display reads.
 #pragma once
-#include "graphics/qz_matrix.h"
+#include "graphics/math/qz_matrix.h"
 
 #include <cstdint>
 

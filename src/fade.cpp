@@ -2,9 +2,9 @@
 // one quad over the whole window.
 #include "src/fade.h"
 
-#include "graphics/qz_immediate.h"
-#include "graphics/qz_render_state.h"
-#include "graphics/qz_view.h"
+#include "graphics/draw/qz_immediate.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
 #include "src/stage_frame.h"
 #include "src/task.h"

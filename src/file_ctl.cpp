@@ -2,8 +2,8 @@
 // object-tree and motion converters of loaded console data.
 #include "src/file_ctl.h"
 
-#include "graphics/qz_motion.h"
-#include "graphics/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
 #include "platform/arena/ptr32.h"
 #include "platform/memory/game_alloc.h"

@@ -4,8 +4,8 @@
 // reports done or abort, and unloads it again.
 #include "src/game_mode.h"
 
-#include "graphics/qxv_texture_load.h"
-#include "graphics/qz_texlist.h"
+#include "graphics/texture/qxv_texture_load.h"
+#include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
 #include "port/asyndo.h"

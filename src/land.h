@@ -1,7 +1,7 @@
 // Land: the stage's land pieces and the sphere queries that players, objects
 // and the game's helpers make against them.
 #pragma once
-#include "graphics/qz_matrix.h"
+#include "graphics/math/qz_matrix.h"
 #include "platform/arena/ptr32.h"
 
 #include <cstdint>

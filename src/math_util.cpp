@@ -3,9 +3,9 @@
 // formatter, player control, the full-screen viewport and the land sphere cast.
 #include "src/math_util.h"
 
-#include "graphics/qz_matrix.h"
-#include "graphics/qz_object.h"
-#include "graphics/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/draw/qz_render_state.h"
 #include "src/game_state.h"
 #include "src/land.h"
 #include "src/pad.h"

@@ -3,9 +3,9 @@
 // from the untouched source, and the point-distance helper.
 #include "src/misc.h"
 
-#include "graphics/qz_chunk_model.h"
-#include "graphics/qz_matrix.h"
-#include "graphics/qz_object.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/math_util.h"

@@ -3,7 +3,7 @@
 #include "src/module.h"
 
 #include "engine/Base/Log.h"
-#include "graphics/qz_view.h"
+#include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"

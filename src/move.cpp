@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "graphics/qz_geometry.h"
-#include "graphics/qz_object.h"
+#include "graphics/math/qz_geometry.h"
+#include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
 #include "src/c_colli.h"
 #include "src/camera.h"

@@ -3,11 +3,11 @@
 // sphere-against-view tests of the sorted drawing.
 #include "src/particlecore.h"
 
-#include "graphics/qxv_imm_stream.h"
-#include "graphics/qxv_shader.h"
-#include "graphics/qz_draw_state.h"
-#include "graphics/qz_texlist.h"
-#include "graphics/qz_view.h"
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/draw/qz_draw_state.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/task.h"
 

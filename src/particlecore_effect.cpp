@@ -4,11 +4,11 @@
 // translucent parts through the depth-sorted queue) and flushes the queue.
 #include "src/particlecore.h"
 
-#include "graphics/qz_model.h"
-#include "graphics/qz_object.h"
-#include "graphics/qz_point_light.h"
-#include "graphics/qz_texlist.h"
-#include "graphics/qz_view.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/view/qz_point_light.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/camera.h"
 #include "src/land.h"

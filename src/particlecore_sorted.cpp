@@ -4,12 +4,12 @@
 // multiplied colours) whose temporary arrays come from one ring.
 #include "src/particlecore.h"
 
-#include "graphics/qxv_imm_stream.h"
-#include "graphics/qxv_shader.h"
-#include "graphics/qz_model.h"
-#include "graphics/qz_object.h"
-#include "graphics/qz_point_light.h"
-#include "graphics/qz_view.h"
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/view/qz_point_light.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/land.h"
 #include "src/stage_light.h"

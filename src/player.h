@@ -1,6 +1,6 @@
 // The player layer as the runtime core sees it.
 #pragma once
-#include "graphics/qz_matrix.h"
+#include "graphics/math/qz_matrix.h"
 
 #include <cstdint>
 

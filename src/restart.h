@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/qz_matrix.h"
+#include "graphics/math/qz_matrix.h"
 
 struct RestartPoint {
     std::int16_t stage;  // the stage the point belongs to

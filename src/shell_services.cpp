@@ -6,9 +6,9 @@
 
 #include "engine/Base/Log.h"
 #include "engine/RenderCore/RenderDevice.h"
-#include "graphics/qz_render_state.h"
-#include "graphics/qz_view.h"
-#include "graphics/qxv_shader.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/view/qz_view.h"
+#include "graphics/shader/qxv_shader.h"
 #include "platform/fs/host_path.h"
 #include "port/app_shell.h"
 #include "src/data_library.h"

@@ -3,8 +3,8 @@
 // victory-pose frame and the reduced frames of the paused and fading states.
 #include "src/stage_frame.h"
 
-#include "graphics/qz_matrix.h"
-#include "graphics/qz_view.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
 #include "port/console_pad.h"
 #include "src/c_colli.h"

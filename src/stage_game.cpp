@@ -3,8 +3,8 @@
 // running or only drawing the stage meanwhile, and acts once the fade arrives.
 #include "src/stage_game.h"
 
-#include "graphics/qxv_screen.h"
-#include "graphics/qz_view.h"
+#include "graphics/screen/qxv_screen.h"
+#include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
 #include "port/asyndo.h"
 #include "port/leaderboard.h"

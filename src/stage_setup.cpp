@@ -4,7 +4,7 @@
 // and placing of the players.
 #include "src/stage_setup.h"
 
-#include "graphics/qxv_imm_stream.h"
+#include "graphics/draw/qxv_imm_stream.h"
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
 #include "port/sound.h"

@@ -2,9 +2,9 @@
 // deletion, and the display walkers with the passes that draw a frame.
 #include "src/task.h"
 
-#include "graphics/qxv_shader.h"
-#include "graphics/qz_render_state.h"
-#include "graphics/qz_view.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/c_colli.h"
 #include "src/camera.h"

@@ -8,7 +8,7 @@
 // are native pointers, and every 32-bit word that the game may use for a
 // pointer (the spare words, the stock work areas' words) is pointer-sized.
 #pragma once
-#include "graphics/qz_matrix.h"
+#include "graphics/math/qz_matrix.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // entry name.
 #include "src/texture.h"
 
-#include "graphics/qz_texlist.h"
+#include "graphics/texture/qz_texlist.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"

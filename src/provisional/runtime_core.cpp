@@ -32,8 +32,8 @@ void StageTimeTick() { ++StageFrameCounter; }
 void HudDraw() {}
 
 // --- Viewports ---
-#include "graphics/qxv_screen.h"
-#include "graphics/qz_render_state.h"
+#include "graphics/screen/qxv_screen.h"
+#include "graphics/draw/qz_render_state.h"
 #include "src/viewport.h"
 
 const ViewportRect ViewportDefault = {0.0f, 0.0f, 640.0f, 480.0f, 320.0f, 240.0f, 320.0f, 240.0f};
@@ -125,7 +125,7 @@ void TotalBossScoreStart() {}
 int StageNameDisplayExecutor() { return 0; }
 
 // --- Pause menu and card messages ---
-#include "graphics/qz_view.h"
+#include "graphics/view/qz_view.h"
 #include "src/pad.h"
 
 std::int32_t PauseMenuLevel = 1;

@@ -1,10 +1,10 @@
 // The swap-once registry and the console data converters, on small trees,
 // models and motions built high byte first in code.
-#include "graphics/qz_chunk_model.h"
-#include "graphics/qz_model.h"
-#include "graphics/qz_motion.h"
-#include "graphics/qz_object.h"
-#include "graphics/qz_texlist.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/Event/console_conv.h"
 #include "src/Event/loader.h"
 #include "src/swap_once.h"

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "graphics/qz_chunk_model.h"
-#include "graphics/qz_object.h"
-#include "graphics/qz_render_state.h"
-#include "graphics/qz_view.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/view/qz_view.h"
 #include "src/file_ctl.h"
 #include "src/swap_once.h"
 #include "tests/game/console_image.h"

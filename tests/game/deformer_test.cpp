@@ -3,9 +3,9 @@
 // keep the spring chain and the blend modes inside their data.
 #include "src/misc.h"
 
-#include "graphics/qz_chunk_model.h"
-#include "graphics/qz_matrix.h"
-#include "graphics/qz_object.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"

@@ -2,10 +2,10 @@
 // clean task system and allocator, a material of our own, an identity camera
 // on the matrix stack, and reads of the vertices that reached the device.
 #pragma once
-#include "graphics/qxv_imm_stream.h"
-#include "graphics/qz_model.h"
-#include "graphics/qz_render_state.h"
-#include "graphics/qz_view.h"
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
 #include "src/camera.h"

@@ -5,9 +5,9 @@
 #include "tests/game/draw_fixture.h"
 
 #include "engine/RenderCore/Texture.h"
-#include "graphics/qxv_shader.h"
-#include "graphics/qz_object.h"
-#include "graphics/qz_point_light.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/view/qz_point_light.h"
 #include "src/land.h"
 
 #include <algorithm>

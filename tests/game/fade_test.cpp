@@ -2,9 +2,9 @@
 // modes (and inside a task walker), colour fades, and the drawn quad.
 #include "src/fade.h"
 
-#include "graphics/qz_immediate.h"
-#include "graphics/qz_render_state.h"
-#include "graphics/qz_view.h"
+#include "graphics/draw/qz_immediate.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
 #include "src/stage_frame.h"
 #include "tests/game/task_fixture.h"

@@ -4,8 +4,8 @@
 // graphics defaults and constant-colour pair of game start.
 #include "src/main_gc.h"
 
-#include "graphics/qz_render_state.h"
-#include "graphics/qz_view.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "src/game_state.h"
 #include "src/math_util.h"

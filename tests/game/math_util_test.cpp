@@ -3,9 +3,9 @@
 // draw-state slots, player control, and the land ray cast against a land probe.
 #include "src/math_util.h"
 
-#include "graphics/qz_matrix.h"
-#include "graphics/qz_object.h"
-#include "graphics/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/draw/qz_render_state.h"
 #include "platform/arena/low_arena.h"
 #include "src/game_state.h"
 #include "src/land.h"

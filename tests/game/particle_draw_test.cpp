@@ -4,9 +4,9 @@
 // front.
 #include "tests/game/draw_fixture.h"
 
-#include "graphics/qxv_shader.h"
-#include "graphics/qz_model.h"
-#include "graphics/qz_texlist.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/texture/qz_texlist.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // Particle core, depth-sorted queue and point lights.
 #include "tests/game/task_fixture.h"
 
-#include "graphics/qz_point_light.h"
-#include "graphics/qz_view.h"
+#include "graphics/view/qz_point_light.h"
+#include "graphics/view/qz_view.h"
 #include "src/particlecore.h"
 
 using namespace tasktest;
@@ -147,7 +147,7 @@ TEST(PointLights, GatherTheNearestFiveInListOrder) {
     LightsClear();
 }
 
-#include "graphics/qz_model.h"
+#include "graphics/model/qz_model.h"
 #include "platform/arena/low_arena.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The stage tests' shared fixture.
 #include "tests/game/stage_fixture.h"
 
-#include "graphics/qz_view.h"
+#include "graphics/view/qz_view.h"
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "port/console_pad.h"

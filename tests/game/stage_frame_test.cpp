@@ -4,7 +4,7 @@
 // reduced frames and the per-frame counters.
 #include "src/stage_frame.h"
 
-#include "graphics/qxv_screen.h"
+#include "graphics/screen/qxv_screen.h"
 #include "port/app_shell.h"
 #include "port/console_pad.h"
 #include "src/camera.h"

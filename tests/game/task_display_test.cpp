@@ -2,10 +2,10 @@
 // the order of the display passes of a frame.
 #include "tests/game/task_fixture.h"
 
-#include "graphics/qxv_shader.h"
-#include "graphics/qz_matrix.h"
-#include "graphics/qz_render_state.h"
-#include "graphics/qz_view.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/view/qz_view.h"
 #include "src/camera.h"
 #include "src/particlecore.h"
 

@@ -1,7 +1,7 @@
 // The task tests' shared fixture.
 #include "tests/game/task_fixture.h"
 
-#include "graphics/qz_matrix.h"
+#include "graphics/math/qz_matrix.h"
 #include "platform/memory/game_alloc.h"
 #include "src/camera.h"
 #include "src/particlecore.h"

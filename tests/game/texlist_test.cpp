@@ -3,7 +3,7 @@
 // pair tables and binding model lists by entry name.
 #include "src/texture.h"
 
-#include "graphics/qz_texture.h"
+#include "graphics/texture/qz_texture.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/console_texture_writer.h"
 #include "tools/demodata/dds_writer.h"

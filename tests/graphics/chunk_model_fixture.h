@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/qz_chunk_model.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "platform/arena/low_arena.h"
 #include "tools/demodata/chunk_model_writer.h"
 

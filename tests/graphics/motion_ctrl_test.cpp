@@ -1,6 +1,6 @@
 // The motion controller: end modes, row chaining, blends, phase-kept blends,
 // the speed scale and the posed draw.
-#include "graphics/motion_ctrl.h"
+#include "graphics/motion/motion_ctrl.h"
 #include "tests/graphics/motion_test_support.h"
 #include "tests/graphics/qz_test_support.h"
 

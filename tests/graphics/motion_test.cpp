@@ -1,6 +1,6 @@
 // Motions: key search, the interpolators, the per-node transform fetch from
 // a motion context, camera motions and the shape context.
-#include "graphics/qz_view.h"
+#include "graphics/view/qz_view.h"
 #include "tests/graphics/motion_test_support.h"
 #include "tests/graphics/qz_test_support.h"
 

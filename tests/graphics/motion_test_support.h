@@ -1,9 +1,9 @@
 // Motions and object-tree nodes built in code for the motion tests, in the
 // game's 32-bit layout and in the low arena so their Ptr32 fields can hold them.
 #pragma once
-#include "graphics/qz_matrix.h"
-#include "graphics/qz_motion.h"
-#include "graphics/qz_object.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/model/qz_object.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/RenderCore/VertexDeclaration.h"
-#include "graphics/qxv_imm_stream.h"
+#include "graphics/draw/qxv_imm_stream.h"
 #include "platform/gpu/gpu_objects.h"
 #include "tests/graphics/glue_fixture.h"
 

@@ -3,9 +3,9 @@
 
 #include "engine/RenderCore/RenderDeviceD3D9.h"
 #include "engine/RenderCore/Texture.h"
-#include "graphics/qxv_imm_stream.h"
-#include "graphics/qxv_screen.h"
-#include "graphics/qxv_shader.h"
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/screen/qxv_screen.h"
+#include "graphics/shader/qxv_shader.h"
 #include "platform/gpu/gpu_objects.h"
 #include "port/app_shell.h"
 

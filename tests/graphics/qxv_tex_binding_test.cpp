@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/RenderCore/Texture.h"
-#include "graphics/qxv_tex_binding.h"
+#include "graphics/texture/qxv_tex_binding.h"
 #include "platform/gpu/gpu_types.h"
 #include "tests/graphics/glue_fixture.h"
 

@@ -2,15 +2,15 @@
 // textures from picture files, pictures by path and from the current picture
 // archive, the Now Loading pictures of render start-up, plain and
 // render-target textures, the text image upload, and the PC-only models.
-#include "graphics/qxv_texture_load.h"
+#include "graphics/texture/qxv_texture_load.h"
 
 #include "engine/RenderCore/Texture.h"
-#include "graphics/qxv_imm_stream.h"
-#include "graphics/qxv_pc_model.h"
-#include "graphics/qxv_shader.h"
-#include "graphics/qxv_tex_binding.h"
-#include "graphics/qz_render_state.h"
-#include "graphics/qz_texture_picture.h"
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/model/qxv_pc_model.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/texture/qxv_tex_binding.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/texture/qz_texture_picture.h"
 #include "port/app_shell.h"
 #include "port/asyndo.h"
 #include "tests/graphics/qz_test_support.h"

@@ -2,13 +2,13 @@
 // selects and the depth state each draw runs under, the replay of mesh
 // parameters (only changes reach the device), the clip test, the environment
 // matrix and the collected drawing of up to ten models.
-#include "graphics/qz_model.h"
+#include "graphics/model/qz_model.h"
 
-#include "graphics/qxv_imm_stream.h"
-#include "graphics/qxv_shader.h"
-#include "graphics/qz_render_state.h"
-#include "graphics/qz_texture.h"
-#include "graphics/qz_view.h"
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/texture/qz_texture.h"
+#include "graphics/view/qz_view.h"
 #include "tests/graphics/glue_fixture.h"
 #include "tests/graphics/motion_test_support.h"
 #include "tests/graphics/qz_test_support.h"

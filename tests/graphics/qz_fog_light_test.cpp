@@ -1,5 +1,5 @@
 // Fog, background colour, lights, the frame state and the scene colour factor.
-#include "graphics/qz_view.h"
+#include "graphics/view/qz_view.h"
 
 #include <gtest/gtest.h>
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "engine/RenderCore/Texture.h"
-#include "graphics/qxv_imm_stream.h"
-#include "graphics/qxv_screen.h"
-#include "graphics/qxv_shader.h"
-#include "graphics/qz_draw_state.h"
-#include "graphics/qz_geometry.h"
-#include "graphics/qz_immediate.h"
-#include "graphics/qz_render_state.h"
-#include "graphics/qz_texture.h"
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/screen/qxv_screen.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/draw/qz_draw_state.h"
+#include "graphics/math/qz_geometry.h"
+#include "graphics/draw/qz_immediate.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/texture/qz_texture.h"
 #include "tests/graphics/glue_fixture.h"
 #include "tests/graphics/qz_test_support.h"
 

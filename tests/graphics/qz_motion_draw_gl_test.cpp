@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/RenderCore/RenderDevice.h"
-#include "graphics/qz_chunk_model.h"
-#include "graphics/qz_model.h"
-#include "graphics/qz_motion.h"
-#include "graphics/qz_motion_draw.h"
-#include "graphics/qz_object.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
+#include "graphics/model/qz_object.h"
 #include "tests/graphics/chunk_gl_fixture.h"
 #include "tests/graphics/chunk_model_fixture.h"
 #include "tests/graphics/motion_test_support.h"

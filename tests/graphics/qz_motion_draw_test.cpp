@@ -2,11 +2,11 @@
 // still consuming their motion node, motions as the file loader converts
 // them, blends at 0, 0.5 and 1, shape motions morphing vertex chunks into the
 // shape buffer (and refusing lists that would not fit) and the collected path.
-#include "graphics/qz_motion_draw.h"
+#include "graphics/motion/qz_motion_draw.h"
 
-#include "graphics/qz_chunk_model.h"
-#include "graphics/qz_model.h"
-#include "graphics/qz_motion.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/motion/qz_motion.h"
 #include "tests/graphics/motion_test_support.h"
 #include "tests/graphics/qz_test_support.h"
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/qxv_imm_stream.h"
-#include "graphics/qxv_shader.h"
-#include "graphics/qz_chunk_model.h"
-#include "graphics/qz_model.h"
-#include "graphics/qz_object.h"
-#include "graphics/qz_view.h"
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "tests/graphics/chunk_model_fixture.h"
 #include "tests/graphics/glue_fixture.h"

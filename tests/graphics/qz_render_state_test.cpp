@@ -5,7 +5,7 @@
 #include <bit>
 
 #include "engine/RenderCore/RenderDevice.h"
-#include "graphics/qz_render_state.h"
+#include "graphics/draw/qz_render_state.h"
 #include "platform/gpu/gpu_types.h"
 #include "tests/graphics/glue_fixture.h"
 

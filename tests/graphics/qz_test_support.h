@@ -1,7 +1,7 @@
 // Shared helpers of the graphics library tests: a matrix stack on a block of
 // the test's own and comparisons of matrices and vectors.
 #pragma once
-#include "graphics/qz_matrix.h"
+#include "graphics/math/qz_matrix.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // keyboard variants, damaged descriptions), from console texture archives
 // (global indices, counts held to the list's room, archives cut short) and
 // entry by entry (archive, console file, in-memory picture).
-#include "graphics/qz_texlist.h"
+#include "graphics/texture/qz_texlist.h"
 
 #include "engine/RenderCore/Texture.h"
-#include "graphics/qz_texture.h"
+#include "graphics/texture/qz_texture.h"
 #include "port/input_way.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/console_texture_writer.h"

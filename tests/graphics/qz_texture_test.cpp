@@ -1,11 +1,11 @@
 // The texture table and memory list: claiming records by id, sharing a
 // texture between lists, release of a list and of everything, the current
 // texture and the stage binds, and palette chunks.
-#include "graphics/qz_texture.h"
+#include "graphics/texture/qz_texture.h"
 
 #include "engine/RenderCore/Texture.h"
-#include "graphics/qxv_tex_binding.h"
-#include "graphics/qz_render_state.h"
+#include "graphics/texture/qxv_tex_binding.h"
+#include "graphics/draw/qz_render_state.h"
 #include "tests/graphics/texture_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "graphics/qxv_imm_stream.h"
-#include "graphics/qz_chunk_model.h"
-#include "graphics/qz_uv_anim.h"
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "platform/arena/low_arena.h"
 
 namespace {

@@ -2,10 +2,10 @@
 // sphere clip test of models and the console viewport.
 #include "tests/graphics/qz_test_support.h"
 
-#include "graphics/qxv_screen.h"
-#include "graphics/qz_chunk_model.h"
-#include "graphics/qz_model.h"
-#include "graphics/qz_view.h"
+#include "graphics/screen/qxv_screen.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
 
 #include <cmath>

@@ -2,10 +2,10 @@
 // (twiddle order, VQ code books, 4-bit indices, bump angles, the tiled
 // formats), the damaged cases that must stay inside their buffers, and the
 // two entries making device textures on the recording device.
-#include "graphics/texture_decode.h"
+#include "graphics/texture/texture_decode.h"
 
 #include "engine/RenderCore/Texture.h"
-#include "graphics/qz_texture.h"
+#include "graphics/texture/qz_texture.h"
 #include "tests/engine/render_test_device.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "tests/graphics/texture_fixture.h"
 
 #include "engine/RenderCore/Resource.h"
-#include "graphics/qz_render_state.h"
+#include "graphics/draw/qz_render_state.h"
 #include "platform/arena/low_arena.h"
 #include "platform/fs/host_path.h"
 #include "port/asyndo.h"

@@ -3,7 +3,7 @@
 // temporary resource tree as the data folder, and texture lists whose
 // entries and names live in the low arena as the game's data does.
 #pragma once
-#include "graphics/qz_texture.h"
+#include "graphics/texture/qz_texture.h"
 #include "tests/engine/render_test_device.h"
 #include "tests/support/temp_dir.h"
 

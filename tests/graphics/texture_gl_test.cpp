@@ -4,12 +4,12 @@
 // 2D drawing draws pictures; the pixels read back show the texels landed
 // where the decoders put them.
 #include "engine/RenderCore/Texture.h"
-#include "graphics/qxv_screen.h"
-#include "graphics/qxv_tex_binding.h"
-#include "graphics/qxv_texture_load.h"
-#include "graphics/qz_render_state.h"
-#include "graphics/qz_texture.h"
-#include "graphics/texture_decode.h"
+#include "graphics/screen/qxv_screen.h"
+#include "graphics/texture/qxv_tex_binding.h"
+#include "graphics/texture/qxv_texture_load.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/texture/qz_texture.h"
+#include "graphics/texture/texture_decode.h"
 #include "platform/fs/host_path.h"
 #include "port/asyndo.h"
 #include "port/qxv_file.h"

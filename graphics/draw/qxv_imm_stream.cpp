@@ -1,0 +1,274 @@
+// The immediate vertex stream, the vertex declarations made from the console's
+// attribute descriptors, and the drawing of open primitives (console codes to
+// device primitives, strips joined with degenerate triangles).
+#include "graphics/draw/qxv_imm_stream.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/RenderCore/RenderDevice.h"
+#include "engine/RenderCore/VertexDeclaration.h"
+#include "graphics/shader/qxv_shader.h"
+
+using Magic::RenderCore::DeclMethod;
+using Magic::RenderCore::DeclType;
+using Magic::RenderCore::DeclUsage;
+using Magic::RenderCore::PrimitiveType;
+using Magic::RenderCore::VertexDeclaration;
+using Magic::RenderCore::VertexElement;
+
+QXVImmStreamRecord QXVImmStream;
+std::uint32_t QXVFrameStamp;
+
+QXVVtxAttrDesc QXVVtxAttr[kQXVAttrKinds];
+std::int32_t QXVVtxAttrMode[kQXVAttrKinds];
+int QXVVtxAttrChanged;
+QXVVtxAttrDesc QXVVtxAttrList[kQXVAttrKinds];
+int QXVVtxAttrListLength;
+
+VertexDeclaration* QXVDeclPredef[kQXVDeclPredefined + 1];
+VertexDeclaration* QXVDeclCurrent;
+
+namespace {
+
+// The stride of the current declaration when no device made one (the
+// bookkeeping still needs it).
+int g_stride;
+// Bytes per vertex of the predefined declarations, in table order.
+constexpr int kPredefStride[kQXVDeclPredefined + 1] = {0, 12, 24, 16, 28, 24, 24, 24, 32, 32, 32, 36};
+
+struct PrimRow {
+    std::uint32_t console;
+    PrimitiveType device;
+};
+// Quads are drawn as a strip: writers order each quad's corners as one.
+constexpr PrimRow kPrimTable[] = {
+    {kPrimPoints, PrimitiveType::PointList},
+    {kPrimLines, PrimitiveType::LineList},
+    {kPrimLineStrip, PrimitiveType::LineStrip},
+    {kPrimTriangles, PrimitiveType::TriangleList},
+    {kPrimTriangleStrip, PrimitiveType::TriangleStrip},
+    {kPrimTriangleFan, PrimitiveType::TriangleFan},
+    {kPrimQuads, PrimitiveType::TriangleStrip},
+};
+
+int ElementBytes(DeclType type) {
+    return Magic::RenderCore::DeclTypeSize(type);
+}
+
+// The device element of a descriptor (its type and usage).
+VertexElement ElementOf(const QXVVtxAttrDesc& d, int offset) {
+    VertexElement e{0, offset, DeclType::Float3, DeclMethod::Default, DeclUsage::Position, 0};
+    const int kind = static_cast<int>(d.kind);
+    if (kind == kAttrPosition) {
+        e.type = d.countCode == 1 ? DeclType::Float3 : DeclType::Float2;
+    } else if (kind == kAttrNormal) {
+        e.usage = DeclUsage::Normal;
+    } else if (kind == kAttrColor0 || kind == kAttrColor1) {
+        e.type = DeclType::Color;
+        e.usage = DeclUsage::Color;
+        e.usageIndex = kind - kAttrColor0;
+    } else {
+        e.type = d.countCode == 0 ? DeclType::Float1 : DeclType::Float2;
+        e.usage = DeclUsage::TexCoord;
+        e.usageIndex = kind - kAttrTexCoord0;
+    }
+    return e;
+}
+
+void ClosePrimitive() {
+    QXVImmStream.prim = 0;
+    QXVImmStream.count = 0;
+    QXVImmStream.start = 0;
+    QXVImmStream.joinSlot = 0;
+    QXVImmStream.reversed = 0;
+}
+
+// Copies the last written vertex to the write offset.
+void RepeatLastVertex(int stride) {
+    QXVImmStreamRecord& s = QXVImmStream;
+    if (s.write < stride) return;
+    std::memmove(s.buffer + s.write, s.buffer + s.write - stride, static_cast<std::size_t>(stride));
+    s.write += stride;
+    ++s.count;
+}
+
+} // namespace
+
+// --- The stream ---
+
+bool QXVImmStreamCreate() {
+    if (!QXVImmStream.buffer)
+        QXVImmStream.buffer = static_cast<std::uint8_t*>(std::malloc(kQXVImmStreamBytes));
+    std::uint8_t* buffer = QXVImmStream.buffer;
+    QXVImmStream = {};
+    QXVImmStream.buffer = buffer;
+    return buffer != nullptr;
+}
+
+void QXVImmStreamDestroy() {
+    std::free(QXVImmStream.buffer);
+    QXVImmStream = {};
+}
+
+void QXVImmStreamReset() {
+    ClosePrimitive();
+    QXVImmStream.write = 0;
+    ++QXVFrameStamp;
+}
+
+int QXVPrimDeviceType(std::uint32_t consoleCode) {
+    for (const PrimRow& row : kPrimTable)
+        if (row.console == consoleCode) return static_cast<int>(row.device);
+    return static_cast<int>(PrimitiveType::PointList);
+}
+
+int QXVPrimCount(std::uint32_t consoleCode, int n) {
+    switch (consoleCode) {
+    case kPrimLines:
+        return n / 2;
+    case kPrimLineStrip:
+        return n - 1;
+    case kPrimTriangles:
+        return n / 3;
+    case kPrimTriangleStrip:
+    case kPrimTriangleFan:
+    case kPrimQuads:
+        return n - 2;
+    default:
+        return n;
+    }
+}
+
+void QXVPrimBegin(std::uint32_t consoleCode, int count) {
+    QXVImmStream.prim = consoleCode;
+    QXVImmStream.count = count;
+    QXVImmStream.start = QXVImmStream.write;
+    QXVImmStream.joinSlot = 0;
+    QXVImmStream.reversed = 0;
+}
+
+void QXVPrimEnd() {
+    const QXVImmStreamRecord& s = QXVImmStream;
+    if (s.count != 0 && s.buffer) {
+        const int primitives = QXVPrimCount(s.prim, s.count);
+        if (primitives > 0)
+            QXVDrawUP(QXVDeclCurrent, QXVPrimDeviceType(s.prim), primitives, s.buffer + s.start,
+                      QXVDeclStride());
+    }
+    ClosePrimitive();
+}
+
+void QXVPrimEndCached() {
+    QXVPrimEnd();
+}
+
+void QXVStripJoin(int n) {
+    QXVImmStreamRecord& s = QXVImmStream;
+    const int r = n <= 0 ? 1 : 0;
+    if (n < 0) n = -n;
+    if (s.count == 0) {
+        s.prim = kPrimTriangleStrip;
+        s.start = s.write;
+        s.count = n;
+        s.joinSlot = 0;
+        s.reversed = r;
+        return;
+    }
+    const int stride = QXVDeclStride();
+    const int m = s.count - 2;
+    if (m >= 1) {
+        const bool even = m % 2 == 0;
+        const int copies = (even && r == 1) || (!even && r == 0) ? 2 : 1;
+        for (int i = 0; i < copies; ++i)
+            RepeatLastVertex(stride);
+    }
+    s.joinSlot = s.write;
+    s.write += stride;
+    s.reversed = r;
+    s.count += 1 + n;
+}
+
+void QXVDrawUP(VertexDeclaration* declaration, int type, int primitiveCount, const void* data, int stride) {
+    if (Magic::RenderCore::RenderDevice* device = QXVShaderDevice())
+        device->DrawUserPrimitives(declaration, static_cast<PrimitiveType>(type), primitiveCount, data,
+                                   stride);
+}
+
+// --- Declarations ---
+
+void QXVVtxFormatCommit() {
+    if (!QXVVtxAttrChanged) return;
+    QXVVtxAttrChanged = 0;
+    VertexElement elements[kQXVAttrKinds + 1];
+    int count = 0;
+    int offset = 0;
+    for (int i = 0; i < kQXVAttrKinds; ++i) {
+        if (QXVVtxAttrMode[i] == kAttrAbsent) continue;
+        QXVVtxAttrDesc d = QXVVtxAttr[i];
+        d.kind = static_cast<std::uint32_t>(kAttrPosition + i);
+        QXVVtxAttrList[count] = d;
+        elements[count] = ElementOf(d, offset);
+        offset += ElementBytes(elements[count].type);
+        ++count;
+    }
+    QXVVtxAttrListLength = count;
+    elements[count] = Magic::RenderCore::kVertexElementListEnd;
+    Magic::RenderCore::RenderDevice* device = QXVShaderDevice();
+    QXVDeclCurrent = device && count > 0 ? device->GetVertexDeclaration(elements, count + 1) : nullptr;
+    g_stride = offset;
+}
+
+int QXVDeclStride() {
+    return QXVDeclCurrent ? QXVDeclCurrent->GetStride(0) : g_stride;
+}
+
+void QXVDeclInit() {
+    struct Attr {
+        int kind;
+        std::uint32_t countCode, compType;
+        std::uint8_t fracBits;
+    };
+    constexpr Attr kPos = {kAttrPosition, 1, kCompFloat, 0};
+    constexpr Attr kNrm = {kAttrNormal, 0, kCompFloat, 0};
+    constexpr Attr kCol = {kAttrColor0, 1, 5, 0};
+    constexpr Attr kTex = {kAttrTexCoord0, 1, kCompFloat, 0};
+    constexpr Attr kTex12 = {kAttrTexCoord0, 1, kCompS16, 12};
+    constexpr Attr kTex8 = {kAttrTexCoord0, 1, kCompS16, 8};
+    constexpr Attr kNone = {0, 0, 0, 0};
+    const Attr table[kQXVDeclPredefined + 1][4] = {
+        {kNone},
+        {kPos},
+        {kPos, kNrm},
+        {kPos, kCol},
+        {kPos, kNrm, kCol},
+        {kPos, kCol, kTex},
+        {kPos, kCol, kTex12},
+        {kPos, kCol, kTex8},
+        {kPos, kNrm, kTex},
+        {kPos, kNrm, kTex12},
+        {kPos, kNrm, kTex8},
+        {kPos, kNrm, kCol, kTex},
+    };
+    for (int n = 1; n <= kQXVDeclPredefined; ++n) {
+        for (std::int32_t& mode : QXVVtxAttrMode)
+            mode = kAttrAbsent;
+        for (const Attr& a : table[n]) {
+            if (a.kind == 0) continue;
+            QXVVtxAttr[a.kind - kAttrPosition] = {static_cast<std::uint32_t>(a.kind), a.countCode, a.compType,
+                                                  a.fracBits};
+            QXVVtxAttrMode[a.kind - kAttrPosition] = kAttrDirect;
+        }
+        QXVVtxAttrChanged = 1;
+        QXVVtxFormatCommit();
+        QXVDeclPredef[n] = QXVDeclCurrent;
+    }
+    QXVDeclCurrent = nullptr;
+    g_stride = 0;
+}
+
+void QXVDeclSelect(int n) {
+    if (n < 1 || n > kQXVDeclPredefined) return;
+    QXVDeclCurrent = QXVDeclPredef[n];
+    g_stride = kPredefStride[n];
+}
