@@ -540,6 +540,11 @@ void ResultCameraPush(int player) {
 
 } // namespace
 
+bool StageClearShowsResults() {
+    if (StageNumber < 35 || StageNumber > 38) return true;
+    return MissionNumber == 1 && PlayerRings[0] >= 100;
+}
+
 void StageClear(int player) {
     if (StageClearGuard[0] || StageClearGuard[1]) return;
     PlayerControlDisable(0);
@@ -561,7 +566,7 @@ void StageClear(int player) {
     BossTimeCollect();
 
     if (StageNumber >= 35 && StageNumber <= 38) {
-        if (MissionNumber == 1 && PlayerRings[0] >= 100) {
+        if (StageClearShowsResults()) {
             DispWinnerAndContinue(player);
             const int camera = IsPlayerIndex(player) ? player : 0;
             CameraPushMode(camera, kCameraModeResult);

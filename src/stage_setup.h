@@ -114,9 +114,13 @@ int PlayerStartPositionGet(int player, qzVector* position, qzAngle3* rotation);
 void PlayerPlaceAtStart(int player);
 void PlayerPlaceAtStartKeepClock(int player);
 
-// Stage end from game code.
+// Stage end from game code. A clear shows the results (winner, result camera)
+// except in the final stages 35 to 38, where only the ring mission with at
+// least 100 rings shows them and every other clear ends play at once.
 void StageClear(int player);
 void StageAdvance(int player);
+// Whether a clear of the current stage shows the results (see StageClear).
+bool StageClearShowsResults();
 
 // Result placements.
 void ResultPlacePlayers();
