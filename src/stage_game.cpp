@@ -6,7 +6,7 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 #include "port/leaderboard.h"
 #include "port/sound.h"
 #include "src/card.h"
