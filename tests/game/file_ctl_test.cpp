@@ -43,8 +43,8 @@ protected:
         platform::fs::SetBaseDirectory(savedBase_);
     }
     static void ResetRegistry() {
+        QXVSwapMarksClear();
         while (SwapScopeDepth > 0) QXVSwapMarksClose();
-        QXVSwapMarksClose();
     }
     void Put(const std::string& name, const Bytes& bytes) const { dir_.Write("resource/gd_PC/" + name, bytes); }
     void* Keep(void* block) {
