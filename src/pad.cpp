@@ -154,7 +154,9 @@ void DemoPlaybackStep() {
     for (int p = 0; p < 2; ++p) {
         GamePad& pad = GamePads[p];
         if (PlayerControlEnabled[p] == 1) {
-            // `old` already holds last step's held (GamePadsFromPorts).
+            // The watcher's live held, copied in this step, becomes `old`:
+            // `released` marks every bit the frame holds differently from it.
+            pad.old = pad.held;
             pad.held = frame ? frame->held[p] : 0;
             pad.notHeld = ~pad.held;
             pad.pressed = frame ? frame->pressed[p] : 0;
