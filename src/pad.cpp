@@ -85,8 +85,7 @@ void GamePadClear(GamePad& pad) {
 }
 
 // The console record's own `old` is never kept on the PC, so the copy takes
-// last step's held from the slot itself: the demo step's released word
-// depends on it.
+// last step's held from the slot itself.
 void GamePadsFromPorts() {
     for (int i = 0; i < kGamePadCount; ++i) {
         GamePad& pad = GamePads[i];
