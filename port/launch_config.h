@@ -83,7 +83,8 @@ const char* LaunchConfigFolder(LaunchConfig& config);
 const LaunchDisplayRecord& LaunchConfigRead(LaunchConfig& config);
 
 // Reads the players' input way, vibration and keys from the file at `path`
-// (a game path). False when it cannot be read as XML; the record is then unchanged.
+// (a game path). False when it cannot be read as XML or nests deeper than
+// kLaunchConfigMaxDepth; the record is then unchanged.
 bool KeyboardConfigRead(LaunchConfig& config, const char* path);
 
 // Gives the first key-table row with pad-button `code` the key at `listIndex`
