@@ -8,6 +8,7 @@
 
 struct qzVector;
 struct qzAngle3;
+struct qzTexList;
 
 // Character ids of Player1Character and Player2Character.
 enum CharacterId : std::int32_t {
@@ -48,6 +49,9 @@ extern std::uint8_t SecondaryChain;
 extern std::uint8_t KartPlayerFlag;
 // The cameras (views) of the stage: 2 with split screen and in the pet world.
 extern int StageViewCount;
+// The "PRESSSTART" texture list shown over demo play in languages 0 and 1
+// (loaded by the stage set-up; null otherwise).
+extern qzTexList* PressStartTexList;
 
 // Rows of the start-position tables (one table per character kind). A table
 // ends with a row whose stage is kStartTableEnd. Variant 0 serves one-player

@@ -22,9 +22,10 @@ class ConversionTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetRegistry(); }
     void TearDown() override { ResetRegistry(); }
+    // Opening a scope forgets every address; closing only lowers the depth.
     static void ResetRegistry() {
+        QXVSwapMarksClear();
         while (SwapScopeDepth > 0) QXVSwapMarksClose();
-        QXVSwapMarksClose();
     }
 };
 
@@ -56,10 +57,27 @@ TEST_F(SwapOnceRegistry, RecordsOnlyInsideAScope) {
     EXPECT_FALSE(QXVSwapMarkOnce(&words[0]));
     QXVSwapMarksClose();
     EXPECT_EQ(SwapScopeDepth, 1);
-    EXPECT_EQ(QXVSwapMarkCount(), 0u); // closing forgets as well
+    EXPECT_TRUE(QXVSwapMarkRecorded(&words[0])); // closing only lowers the depth
     QXVSwapMarksClose();
     QXVSwapMarksClose(); // an extra close does not go below 0
     EXPECT_EQ(SwapScopeDepth, 0);
+    EXPECT_FALSE(QXVSwapMarkRecorded(&words[0])); // no scope: nothing counts
+}
+
+// An outer loader that carries on after a nested one meets the data the
+// nested one converted (a model both reach) and must leave it as it is.
+TEST_F(SwapOnceRegistry, AnOuterLoaderAfterANestedOneConvertsSharedDataOnce) {
+    std::uint32_t shared = 0x11223344u;
+    std::uint32_t own = 0xAABBCCDDu;
+    QXVSwapMarksClear(); // the outer loader
+    QXVSwapMarksClear(); // a nested loader
+    EXPECT_TRUE(SwapOnce32(&shared));
+    QXVSwapMarksClose();
+    EXPECT_FALSE(SwapOnce32(&shared)); // the outer loader reaches it too
+    EXPECT_TRUE(SwapOnce32(&own));
+    QXVSwapMarksClose();
+    EXPECT_EQ(shared, 0x44332211u);
+    EXPECT_EQ(own, 0xDDCCBBAAu);
 }
 
 TEST_F(SwapOnceRegistry, ForgetsExactlyTheRangeGiven) {
