@@ -82,10 +82,10 @@ using LandSphereProbe = int (*)(const LandCandidate* candidate, LandQuery* query
 extern LandSphereProbe LandProbe;
 
 // The land buffers: allocated once at stage entry, freed at stage exit.
-void LandStart();
-void LandRelease();
+void LandSystemInit();
+void LandSystemExit();
 // Empties the polygon cache and rebuilds its free list.
-void LandPolygonCacheReset();
+void LandPolygonCacheInit();
 // 1 once play has started: the land is drawn.
 extern int LandDrawEnabled;
 
@@ -112,3 +112,6 @@ int LandObjectSixAxisHit(const LandCandidate* candidate, const qzVector* origin,
 // Until the land is built the six-axis probe asks this hook (no hit while null).
 using LandAxisProbe = int (*)(const LandCandidate* candidate, const qzVector* origin, LandAxisHit results[6]);
 extern LandAxisProbe LandSixAxisProbe;
+
+// Clears the shared words of common and stage objects at stage set-up and restart.
+void StageObjectStateReset();

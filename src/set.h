@@ -20,8 +20,6 @@ struct PlacementEntry {
     };
 };
 
-// Marks every placement entry free (keeping those flagged for a reload when
-// `keepReloadEntries` is set) and releases their work blocks.
-void PlacementReset(int keepReloadEntries);
-// Clears the run flags of every placement entry not marked as kept.
-void PlacementFlagsReset();
+void PlacementResetRestart();
+void PlacementResetStage();
+void PlacementResetAll();

@@ -9,7 +9,7 @@ extern std::uint8_t StageLightBasic[kStageLightSlots][32];
 extern std::uint8_t StageLightExtended[kStageLightSlots][48];
 
 // Recomputes the enabled stage-light bits from the stage's light masks.
-void StageLightsReset();
+void LightSlotsReset();
 
 // The renderer's directional light from light slot n of the stage's light table.
 void ApplyLight(int slot);

@@ -4,10 +4,6 @@
 #include "src/camera.h"
 #include "src/task.h"
 
-// --- Collision ---
-
-// No collision info is created yet, so there is nothing to free but the link.
-void CollisionFree(EntityData* entity) { entity->colli = nullptr; }
 
 // --- Camera ---
 
@@ -38,8 +34,6 @@ std::uint8_t SecondPlayer;
 qzVector GravityDirection = {0.0f, -1.0f, 0.0f};
 // No item stock is kept yet.
 void ItemStockReset() {}
-// No collision lists are filled yet.
-void CollisionPass() {}
 
 // --- Land queries (the stage frame's land cache and the land ray cast) ---
 #include "src/land.h"
@@ -158,14 +152,14 @@ const CameraMotionRecord* CameraPoseMotionGet(int, int) { return nullptr; }
 void CameraResultStart() {}
 
 // No collision lists, placement, land or lights are kept yet.
-void CollisionLists() {}
-void CollisionStateReset() {}
-void PlacementReset(int) {}
-void PlacementFlagsReset() {}
-void LandStart() {}
-void LandRelease() {}
-void LandPolygonCacheReset() {}
-void StageLightsReset() {}
+void StageObjectStateReset() {}
+void PlacementResetStage() {}
+void PlacementResetAll() {}
+void PlacementResetRestart() {}
+void LandSystemInit() {}
+void LandSystemExit() {}
+void LandPolygonCacheInit() {}
+void LightSlotsReset() {}
 
 // --- Camera locations (read by the players' stick angles) ---
 
@@ -190,5 +184,20 @@ void LandGatherNearPoint(const qzVector*, float) {}
 int LandObjectSixAxisHit(const LandCandidate* candidate, const qzVector* origin, LandAxisHit results[6]) {
     return LandSixAxisProbe ? LandSixAxisProbe(candidate, origin, results) : 0;
 }
-// No collision info is created yet.
-unsigned CollisionInfoFlags(const CollisionInfo*) { return 0; }
+
+// --- Player numbers and position histories (the command interface) ---
+
+// A player task is found by its slot; no other task has a player number yet.
+int TaskGetPlayerNumber(Task* task) {
+    for (int i = 0; task && i < 8; ++i)
+        if (PlayerTasks[i] == task) return i;
+    return -1;
+}
+// No history is kept yet: the current position stands for every frame back.
+int PlayerGetHistory(int n, int, qzVector* position, qzAngle3* rotation) {
+    if (n < 0 || n >= 8 || !PlayerEntities[n]) return 0;
+    if (position) *position = PlayerEntities[n]->pos;
+    if (rotation) *rotation = PlayerEntities[n]->rot;
+    return 1;
+}
+int PlayerSetHistory(int n, const qzVector*, int) { return n >= 0 && n < 8 && PlayerEntities[n] ? 1 : 0; }
