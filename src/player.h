@@ -57,7 +57,8 @@ void PlayerPhysicsPlace(int n);
 // The gravity angles and the land query mode (3 = plain ground).
 extern std::int32_t GravityAngleX;
 extern std::int32_t GravityAngleZ;
-extern std::int32_t LandQueryMode;
+// The gravity axis mode (src/c_colli.h) under the name the restart points use.
+extern std::int32_t& LandQueryMode;
 // Gravity straight down, angles 0, land query mode 3.
 void GravityReset();
 void GravitySetByAngles(int angleX, int angleZ);

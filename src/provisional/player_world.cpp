@@ -31,23 +31,9 @@ std::uint8_t StageLightExtended[kStageLightSlots][48];
 
 EntityData* PlayerEntities[8];
 std::uint8_t SecondPlayer;
-qzVector GravityDirection = {0.0f, -1.0f, 0.0f};
 // No item stock is kept yet.
 void ItemStockReset() {}
 
-// --- Land queries (the stage frame's land cache and the land ray cast) ---
-#include "src/land.h"
-
-std::int16_t LandCandidateCount;
-LandCandidate LandCandidates[kLandCandidateMax];
-LandSphereProbe LandProbe;
-// No land is loaded yet: no polygons to cache, and the candidates are what a
-// test put there.
-void LandPolygonCacheUpdate() {}
-void LandPolygonGather(LandQuery*) {}
-int LandObjectSphereHit(const LandCandidate* candidate, LandQuery* query, std::uint32_t) {
-    return LandProbe ? LandProbe(candidate, query) : 0;
-}
 
 // --- Player layer, camera, land and placement as the stage set-up drives them ---
 #include "src/game_state.h"
@@ -55,10 +41,6 @@ int LandObjectSphereHit(const LandCandidate* candidate, LandQuery* query, std::u
 #include "src/set.h"
 
 PlayerWork* PlayerWorks[8];
-std::int32_t GravityAngleX;
-std::int32_t GravityAngleZ;
-std::int32_t LandQueryMode = 3;
-int LandDrawEnabled;
 
 // The slots are forgotten; the tasks themselves went with the task lists.
 void InitPlayerSystem() {
@@ -95,17 +77,6 @@ void PlayerPhysicsPlace(int n) {
     PlayerWorks[n]->floorHeight = PlayerEntities[n]->pos.y - 10.0f;
 }
 
-void GravityReset() {
-    GravityAngleX = 0;
-    GravityAngleZ = 0;
-    LandQueryMode = 3;
-    GravityDirection = {0.0f, -1.0f, 0.0f};
-}
-// The direction is not derived from the angles yet; only the angles are kept.
-void GravitySetByAngles(int angleX, int angleZ) {
-    GravityAngleX = angleX;
-    GravityAngleZ = angleZ;
-}
 
 void CreatePoseEffect2PStartMan() {}
 void StageListReset() {}
@@ -152,13 +123,6 @@ const CameraMotionRecord* CameraPoseMotionGet(int, int) { return nullptr; }
 void CameraResultStart() {}
 
 // No collision lists, placement, land or lights are kept yet.
-void StageObjectStateReset() {}
-void PlacementResetStage() {}
-void PlacementResetAll() {}
-void PlacementResetRestart() {}
-void LandSystemInit() {}
-void LandSystemExit() {}
-void LandPolygonCacheInit() {}
 void LightSlotsReset() {}
 
 // --- Camera locations (read by the players' stick angles) ---
@@ -173,17 +137,8 @@ std::int32_t CameraInputRelative;
 #include "src/land.h"
 #include "src/stage_light.h"
 
-void LandManager(const LandTable*) {}
 void ApplyLight(int) {}
 
-// --- Six-axis land probes and the collision flag word (read by the object move work) ---
-
-LandAxisProbe LandSixAxisProbe;
-// No land is loaded yet: the candidates are what a test put there.
-void LandGatherNearPoint(const qzVector*, float) {}
-int LandObjectSixAxisHit(const LandCandidate* candidate, const qzVector* origin, LandAxisHit results[6]) {
-    return LandSixAxisProbe ? LandSixAxisProbe(candidate, origin, results) : 0;
-}
 
 // --- Player numbers and position histories (the command interface) ---
 
