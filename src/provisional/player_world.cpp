@@ -1,9 +1,7 @@
-// Provisional bodies of the player, camera and collision world, standing in
-// until that subsystem is built.
-#include "src/c_colli.h"
+// Provisional bodies of the player layer and the camera, standing in until
+// those subsystems are built.
 #include "src/camera.h"
 #include "src/task.h"
-
 
 // --- Camera ---
 
@@ -20,25 +18,15 @@ int PlayerGetCharacter(int) { return -1; }
 // No camera record is interpreted yet, so none needs clearing.
 void CameraRecordsCleanup() {}
 
-// --- Player slots and the stage light table (cleared by the stage switch) ---
-#include "src/stage_light.h"
+// --- Player slots (cleared by the stage switch, read by the stage frame) ---
 
 Task* PlayerTasks[8];
-std::uint8_t StageLightBasic[kStageLightSlots][32];
-std::uint8_t StageLightExtended[kStageLightSlots][48];
-
-// --- Player entities, gravity, item stock and the collision pass (read by the stage frame) ---
-
 EntityData* PlayerEntities[8];
 std::uint8_t SecondPlayer;
-// No item stock is kept yet.
-void ItemStockReset() {}
 
-
-// --- Player layer, camera, land and placement as the stage set-up drives them ---
+// --- Player layer and camera as the stage set-up drives them ---
 #include "src/game_state.h"
 #include "src/score.h"
-#include "src/set.h"
 
 PlayerWork* PlayerWorks[8];
 
@@ -122,23 +110,11 @@ void CameraSetMotion(int, const CameraMotionRecord*, float) {}
 const CameraMotionRecord* CameraPoseMotionGet(int, int) { return nullptr; }
 void CameraResultStart() {}
 
-// No collision lists, placement, land or lights are kept yet.
-void LightSlotsReset() {}
-
 // --- Camera locations (read by the players' stick angles) ---
 
 // No camera keeps a location yet, and the sticks stay absolute.
 CameraLocation* CameraLocations[kCameraLocations];
 std::int32_t CameraInputRelative;
-
-// --- Land task and stage light of the effect-model table ---
-// No land task or stage light exists yet: the header is not used and the
-// directional light stays as it is.
-#include "src/land.h"
-#include "src/stage_light.h"
-
-void ApplyLight(int) {}
-
 
 // --- Player numbers and position histories (the command interface) ---
 
