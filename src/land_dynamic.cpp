@@ -12,7 +12,7 @@
 #include "src/camera.h"
 #include "src/game_state.h"
 #include "src/land.h"
-#include "src/math_util.h"
+#include "src/land_cast.h"
 #include "src/player.h"
 #include "src/task.h"
 
