@@ -564,3 +564,63 @@ TEST_F(LandMapTest, BadFilesAreRefused) {
 }
 
 } // namespace
+
+namespace {
+
+class LandStripTest : public LandTest {
+protected:
+    // A node whose one mesh set holds `meshes` strips, each a header word
+    // followed by its indices, over a fan of vertices along x.
+    qzObject* Strips(const std::vector<std::vector<std::int16_t>>& meshes, int vertexCount) {
+        auto* vertices = Low<qzVector>(vertexCount);
+        for (int i = 0; i < vertexCount; ++i) vertices[i] = {static_cast<float>(i / 2), 0.0f, static_cast<float>(i % 2)};
+        std::size_t words = 0;
+        for (const auto& m : meshes) words += m.size();
+        auto* indices = Low<std::int16_t>(words);
+        std::size_t at = 0;
+        for (const auto& m : meshes)
+            for (std::int16_t w : m) indices[at++] = w;
+        auto* set = Low<qzMeshSet>();
+        set->typeMaterial = kQzMeshStrips;
+        set->meshCount = static_cast<std::uint16_t>(meshes.size());
+        set->indices = indices;
+        auto* model = Low<qzBasicModel>();
+        model->vertices = vertices;
+        model->meshSets = set;
+        model->meshSetCount = 1;
+        auto* node = Low<qzObject>();
+        node->model = model;
+        node->scl[0] = node->scl[1] = node->scl[2] = 1.0f;
+        return node;
+    }
+};
+
+TEST_F(LandStripTest, AFlippedStripStartsWithTheReversedWinding) {
+    const auto flip = static_cast<std::int16_t>(0x8000 | 4);
+    qzObject* o = Strips({{flip, 0, 1, 2, 3}}, 4);
+    Table({{o, 0x1}});
+    Refresh();
+    ASSERT_EQ(PolygonCount(o), 2);
+    for (const LandPolygon* p = LandCacheUsed->first; p; p = p->next) {
+        if (p->p[0].x == 0.0f && p->p[0].z == 0.0f) {  // the first: (u0, u2, u1)
+            EXPECT_EQ(p->p[1].x, 1.0f);
+            EXPECT_EQ(p->p[1].z, 0.0f);
+            EXPECT_EQ(p->p[2].z, 1.0f);
+        } else {  // the second: (u1, u2, u3)
+            EXPECT_EQ(p->p[0].z, 1.0f);
+            EXPECT_EQ(p->p[1].x, 1.0f);
+            EXPECT_EQ(p->p[1].z, 0.0f);
+        }
+    }
+}
+
+TEST_F(LandStripTest, AStripOfMoreThan1024IndicesMakesAt1024AndTheNextMeshStillReads) {
+    std::vector<std::int16_t> longStrip = {1030};
+    for (int i = 0; i < 1030; ++i) longStrip.push_back(static_cast<std::int16_t>(i));
+    qzObject* o = Strips({longStrip, {3, 0, 1, 2}}, 1030);
+    Table({{o, 0x1}});
+    Refresh();
+    EXPECT_EQ(PolygonCount(o), 1022 + 1);
+}
+
+} // namespace
