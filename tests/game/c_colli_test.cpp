@@ -437,6 +437,40 @@ TEST_F(CollisionTest, PlayerStandingStillOnABoxKeepsLanding) {
     EXPECT_TRUE(Info(p)->flags & kColliOnTop);
 }
 
+TEST_F(CollisionTest, APlayerInsideABoxSideLeavesByTheNearestFaceWithAnOutwardPush) {
+    Task* p = Object(0, {12, 0, 0}, {Shape(kShapePlayerBody, {0, 5, 0}, 3, 5, 2)});
+    Task* box = Object(4, {0, 0, 0}, {Shape(kShapeBox, {0, 0, 0}, 10, 10, 10, kAll)});
+    CollisionListAdd(p);
+    CollisionListAdd(box);
+    CollisionPass();
+    Near(p->entity->pos, 12.999f, 0, 0);
+    qzVector push;
+    ASSERT_EQ(CollisionGetPushVector(p, &push), 1);
+    Near(push, 1, 0, 0);  // outward, unlike the sphere and cylinder routines
+}
+
+TEST_F(CollisionTest, GravityBoxTopsFollowTheGravityAxis) {
+    const struct {
+        int mode;
+        qzVector player, after;
+    } cases[] = {
+        {3, {0, 9.5f, 0}, {0, 9.999f, 0}},    // up +y: the underside 0.001 below the top
+        {0, {-9.5f, 0, 0}, {-9.999f, 0, 0}},  // up -x: the same along -x
+    };
+    for (const auto& c : cases) {
+        CollisionListsInit();
+        GravityAxisMode = c.mode;
+        const qzVector centre = c.mode == 3 ? qzVector{0, 5, 0} : qzVector{-5, 0, 0};
+        Task* p = Object(0, c.player, {Shape(kShapePlayerBody, centre, 3, 5, 2)});
+        Task* box = Object(4, {0, 0, 0}, {Shape(kShapeGravityBox, {0, 0, 0}, 10, 10, 10, kAll)});
+        CollisionListAdd(p);
+        CollisionListAdd(box);
+        CollisionPass();
+        Near(p->entity->pos, c.after.x, c.after.y, c.after.z);
+    }
+    GravityAxisMode = 3;
+}
+
 TEST_F(CollisionTest, OneWayWallPutsNearPlayersInFront) {
     // The wall faces +z; a motionless player meets it at its current point.
     const struct {
