@@ -63,7 +63,7 @@ std::int16_t CollisionPrevEnemyCounts[2];
 
 int CollisionInit(Task* task, const CollisionShape* shapes, int count, int type) {
     if (!task || !task->entity) return 0;
-    if (count < 0) count = 0;
+    if (count < 0 || !shapes) count = 0;
     CollisionShape* copy = nullptr;
     if (count > 0) {
         copy = static_cast<CollisionShape*>(MemAllocTagged(sizeof(CollisionShape) * count, kSource, 230));
@@ -82,7 +82,7 @@ int CollisionInit(Task* task, const CollisionShape* shapes, int count, int type)
 
 int CollisionInitShared(Task* task, CollisionShape* shapes, int count, int type) {
     if (!task || !task->entity) return 0;
-    CollisionInfo* info = NewInfo(task, shapes, count < 0 ? 0 : count, type, false);
+    CollisionInfo* info = NewInfo(task, shapes, count < 0 || !shapes ? 0 : count, type, false);
     if (!info) return 0;
     const int t = type & 0xFF;
     if (t == 2 || t == 7) info->flags |= kColliProximity;
