@@ -81,13 +81,12 @@ class CubeTree {
     qzObject* nodes_;
 };
 
-// One tree's vertices take some 46 KiB of the immediate stream; 500 of them
-// overflow the 20 MiB a frame has, and the stream drops what does not fit.
-// So that every draw is measured, each starts the stream afresh, as if it
-// were a frame of its own.
+// One frame: the stream is reset once, as the present does; the 23 MiB of
+// vertices the frame writes pass through its 20 MiB by starting over at its
+// front, so no draw is dropped.
 void DrawFrame(const qzObject* tree) {
+    QXVImmStreamReset();
     for (int i = 0; i < kDrawsPerFrame; ++i) {
-        QXVImmStreamReset();
         qzMtxIdentityTop();
         qzMtxTranslate(qzMatrixStack.top, 0, -20, -150);
         qzObjectDraw(tree);

@@ -9,6 +9,7 @@
 #include "engine/RenderCore/RenderDevice.h"
 #include "engine/RenderCore/VertexDeclaration.h"
 #include "graphics/shader/qxv_shader.h"
+#include "port/qxv_file.h"
 
 using Magic::RenderCore::DeclMethod;
 using Magic::RenderCore::DeclType;
@@ -19,6 +20,7 @@ using Magic::RenderCore::VertexElement;
 
 QXVImmStreamRecord QXVImmStream;
 std::uint32_t QXVFrameStamp;
+std::uint32_t QXVImmStreamDropped;
 
 QXVVtxAttrDesc QXVVtxAttr[kQXVAttrKinds];
 std::int32_t QXVVtxAttrMode[kQXVAttrKinds];
@@ -34,6 +36,13 @@ namespace {
 // The stride of the current declaration when no device made one (the
 // bookkeeping still needs it).
 int g_stride;
+// Primitives dropped this frame (logged at the frame's reset).
+std::uint32_t g_frameDrops;
+
+void CountDrop() {
+    ++QXVImmStreamDropped;
+    ++g_frameDrops;
+}
 // Bytes per vertex of the predefined declarations, in table order.
 constexpr int kPredefStride[kQXVDeclPredefined + 1] = {0, 12, 24, 16, 28, 24, 24, 24, 32, 32, 32, 36};
 
@@ -115,6 +124,29 @@ void QXVImmStreamReset() {
     ClosePrimitive();
     QXVImmStream.write = 0;
     ++QXVFrameStamp;
+    if (g_frameDrops != 0) {
+        QXVLog("Warning! %u primitives larger than the immediate stream were not drawn", g_frameDrops);
+        g_frameDrops = 0;
+    }
+}
+
+bool QXVImmStreamRoom(std::int64_t bytes) {
+    QXVImmStreamRecord& s = QXVImmStream;
+    if (!s.buffer || bytes < 0) return false;
+    if (s.write >= 0 && s.write + bytes <= kQXVImmStreamBytes) return true;
+    const bool open = s.count != 0 || s.prim != 0;
+    const std::int64_t keep = open && s.start >= 0 && s.start <= s.write ? s.write - s.start : 0;
+    if (keep + bytes > kQXVImmStreamBytes) {
+        CountDrop();
+        return false;
+    }
+    if (keep > 0) std::memmove(s.buffer, s.buffer + s.start, static_cast<std::size_t>(keep));
+    if (open) {
+        if (s.joinSlot != 0) s.joinSlot -= s.start;
+        s.start = 0;
+    }
+    s.write = static_cast<std::int32_t>(keep);
+    return true;
 }
 
 int QXVPrimDeviceType(std::uint32_t consoleCode) {
@@ -141,6 +173,9 @@ int QXVPrimCount(std::uint32_t consoleCode, int n) {
 }
 
 void QXVPrimBegin(std::uint32_t consoleCode, int count) {
+    QXVImmStream.prim = 0;
+    QXVImmStream.count = 0;
+    if (count > 0) QXVImmStreamRoom(static_cast<std::int64_t>(count) * QXVDeclStride());
     QXVImmStream.prim = consoleCode;
     QXVImmStream.count = count;
     QXVImmStream.start = QXVImmStream.write;
@@ -152,7 +187,12 @@ void QXVPrimEnd() {
     const QXVImmStreamRecord& s = QXVImmStream;
     if (s.count != 0 && s.buffer) {
         const int primitives = QXVPrimCount(s.prim, s.count);
-        if (primitives > 0)
+        // A primitive that could not be written whole is not drawn from
+        // past the stream's end.
+        const std::int64_t end = static_cast<std::int64_t>(s.start) + static_cast<std::int64_t>(s.count) * QXVDeclStride();
+        if (primitives > 0 && (s.start < 0 || end > kQXVImmStreamBytes))
+            CountDrop();
+        else if (primitives > 0)
             QXVDrawUP(QXVDeclCurrent, QXVPrimDeviceType(s.prim), primitives, s.buffer + s.start,
                       QXVDeclStride());
     }
@@ -168,6 +208,7 @@ void QXVStripJoin(int n) {
     const int r = n <= 0 ? 1 : 0;
     if (n < 0) n = -n;
     if (s.count == 0) {
+        QXVImmStreamRoom(static_cast<std::int64_t>(n) * QXVDeclStride());
         s.prim = kPrimTriangleStrip;
         s.start = s.write;
         s.count = n;
@@ -176,6 +217,8 @@ void QXVStripJoin(int n) {
         return;
     }
     const int stride = QXVDeclStride();
+    // The repeated vertices, the reserved slot and the strip itself.
+    QXVImmStreamRoom(static_cast<std::int64_t>(n + 3) * stride);
     const int m = s.count - 2;
     if (m >= 1) {
         const bool even = m % 2 == 0;
