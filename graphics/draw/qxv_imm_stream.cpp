@@ -43,6 +43,10 @@ void CountDrop() {
     ++QXVImmStreamDropped;
     ++g_frameDrops;
 }
+
+// QXVImmStreamRoom without counting a drop: for a primitive that goes on
+// being written, whose draw counts it if it cannot be made.
+bool MakeRoom(std::int64_t bytes);
 // Bytes per vertex of the predefined declarations, in table order.
 constexpr int kPredefStride[kQXVDeclPredefined + 1] = {0, 12, 24, 16, 28, 24, 24, 24, 32, 32, 32, 36};
 
@@ -131,15 +135,20 @@ void QXVImmStreamReset() {
 }
 
 bool QXVImmStreamRoom(std::int64_t bytes) {
+    if (MakeRoom(bytes)) return true;
+    CountDrop();
+    return false;
+}
+
+namespace {
+
+bool MakeRoom(std::int64_t bytes) {
     QXVImmStreamRecord& s = QXVImmStream;
     if (!s.buffer || bytes < 0) return false;
     if (s.write >= 0 && s.write + bytes <= kQXVImmStreamBytes) return true;
     const bool open = s.count != 0 || s.prim != 0;
     const std::int64_t keep = open && s.start >= 0 && s.start <= s.write ? s.write - s.start : 0;
-    if (keep + bytes > kQXVImmStreamBytes) {
-        CountDrop();
-        return false;
-    }
+    if (keep + bytes > kQXVImmStreamBytes) return false;
     if (keep > 0) std::memmove(s.buffer, s.buffer + s.start, static_cast<std::size_t>(keep));
     if (open) {
         if (s.joinSlot != 0) s.joinSlot -= s.start;
@@ -148,6 +157,8 @@ bool QXVImmStreamRoom(std::int64_t bytes) {
     s.write = static_cast<std::int32_t>(keep);
     return true;
 }
+
+} // namespace
 
 int QXVPrimDeviceType(std::uint32_t consoleCode) {
     for (const PrimRow& row : kPrimTable)
@@ -175,7 +186,7 @@ int QXVPrimCount(std::uint32_t consoleCode, int n) {
 void QXVPrimBegin(std::uint32_t consoleCode, int count) {
     QXVImmStream.prim = 0;
     QXVImmStream.count = 0;
-    if (count > 0) QXVImmStreamRoom(static_cast<std::int64_t>(count) * QXVDeclStride());
+    if (count > 0) MakeRoom(static_cast<std::int64_t>(count) * QXVDeclStride());
     QXVImmStream.prim = consoleCode;
     QXVImmStream.count = count;
     QXVImmStream.start = QXVImmStream.write;
@@ -208,7 +219,7 @@ void QXVStripJoin(int n) {
     const int r = n <= 0 ? 1 : 0;
     if (n < 0) n = -n;
     if (s.count == 0) {
-        QXVImmStreamRoom(static_cast<std::int64_t>(n) * QXVDeclStride());
+        MakeRoom(static_cast<std::int64_t>(n) * QXVDeclStride());
         s.prim = kPrimTriangleStrip;
         s.start = s.write;
         s.count = n;
@@ -218,7 +229,7 @@ void QXVStripJoin(int n) {
     }
     const int stride = QXVDeclStride();
     // The repeated vertices, the reserved slot and the strip itself.
-    QXVImmStreamRoom(static_cast<std::int64_t>(n + 3) * stride);
+    MakeRoom(static_cast<std::int64_t>(n + 3) * stride);
     const int m = s.count - 2;
     if (m >= 1) {
         const bool even = m % 2 == 0;

@@ -47,16 +47,17 @@ public:
     }
 
     void ContentsChanged(Object* object) override {
-        if (std::this_thread::get_id() == renderThread_) {
-            // Realised when next used; draws held back must see the old contents.
-            if (onRenderThreadChange_) onRenderThreadChange_();
-            return;
-        }
+        if (std::this_thread::get_id() == renderThread_) return; // realised when next used
         std::lock_guard<std::mutex> hold(mutex_);
         if (!alive_) return;
         object->AddRef();
         pending_.push_back(object);
         work_.store(true, std::memory_order_release);
+    }
+
+    void ContentsChanging(Object*) override {
+        // Draws held back must be sent while the old contents are still there.
+        if (std::this_thread::get_id() == renderThread_ && onRenderThreadChange_) onRenderThreadChange_();
     }
 
     bool HasWork() const { return work_.load(std::memory_order_acquire); }
@@ -293,8 +294,16 @@ private:
         GLenum mode = 0;
         std::uint32_t stride = 0;
         std::uint32_t vertexCount = 0;
+        // Grown, never shrunk or cleared, so appending writes no filler.
         std::vector<std::uint8_t> vertices;
+        std::size_t vertexBytes = 0;
         std::vector<std::uint32_t> indices;
+        std::size_t indexCount = 0;
+        // Room for `bytes` more vertex bytes and `count` more indices.
+        void Reserve(std::size_t bytes, std::size_t count) {
+            if (vertexBytes + bytes > vertices.size()) vertices.resize(std::max(vertices.size() * 2, vertexBytes + bytes));
+            if (indexCount + count > indices.size()) indices.resize(std::max(indices.size() * 2, indexCount + count));
+        }
     };
     static GLenum BatchMode(PrimitiveType type);
     void DrawUserNow(PrimitiveType type, std::uint32_t count, const void* data, std::uint32_t stride);
@@ -1122,19 +1131,19 @@ Result GlDevice::DrawUser(PrimitiveType type, std::uint32_t primitiveCount, cons
         b.mode = mode;
         b.stride = stride;
         b.vertexCount = 0;
-        b.vertices.clear();
-        b.indices.clear();
+        b.vertexBytes = 0;
+        b.indexCount = 0;
     }
     const std::uint32_t first = b.vertexCount;
     const std::size_t bytes = static_cast<std::size_t>(count) * stride;
-    const std::size_t at = b.vertices.size();
-    b.vertices.resize(at + bytes);
-    std::memcpy(b.vertices.data() + at, data, bytes);
+    // At most three indices a vertex (strips and fans; lists take one).
+    b.Reserve(bytes, static_cast<std::size_t>(count) * 3);
+    std::memcpy(b.vertices.data() + b.vertexBytes, data, bytes);
+    b.vertexBytes += bytes;
     b.vertexCount += count;
-    std::size_t n = b.indices.size();
+    std::size_t n = b.indexCount;
     switch (type) {
     case PrimitiveType::TriangleStrip:
-        b.indices.resize(n + static_cast<std::size_t>(primitiveCount) * 3);
         for (std::uint32_t i = 0; i < primitiveCount; ++i, n += 3) {
             const std::uint32_t v = first + i;
             const bool odd = (i & 1) != 0;
@@ -1144,7 +1153,6 @@ Result GlDevice::DrawUser(PrimitiveType type, std::uint32_t primitiveCount, cons
         }
         break;
     case PrimitiveType::TriangleFan:
-        b.indices.resize(n + static_cast<std::size_t>(primitiveCount) * 3);
         for (std::uint32_t i = 0; i < primitiveCount; ++i, n += 3) {
             b.indices[n] = first;
             b.indices[n + 1] = first + i + 1;
@@ -1152,17 +1160,17 @@ Result GlDevice::DrawUser(PrimitiveType type, std::uint32_t primitiveCount, cons
         }
         break;
     case PrimitiveType::LineStrip:
-        b.indices.resize(n + static_cast<std::size_t>(primitiveCount) * 2);
         for (std::uint32_t i = 0; i < primitiveCount; ++i, n += 2) {
             b.indices[n] = first + i;
             b.indices[n + 1] = first + i + 1;
         }
         break;
     default:
-        b.indices.resize(n + count);
         for (std::uint32_t i = 0; i < count; ++i) b.indices[n + i] = first + i;
+        n += count;
         break;
     }
+    b.indexCount = n;
     return kOk;
 }
 
@@ -1171,13 +1179,13 @@ void GlDevice::FlushBatch() {
     if (!b.open) return;
     b.open = false;
     GLsizei instances;
-    if (b.indices.empty() || !PrepareDraw(&instances)) return;
+    if (b.indexCount == 0 || !PrepareDraw(&instances)) return;
     const std::uint32_t offset =
-        RingPut(vertexRing_, b.vertices.data(), static_cast<std::uint32_t>(b.vertices.size()), b.stride);
+        RingPut(vertexRing_, b.vertices.data(), static_cast<std::uint32_t>(b.vertexBytes), b.stride);
     SyncAttributes(true, b.stride, vertexRing_.name);
-    const std::uint32_t indexOffset = RingPut(
-        indexRing_, b.indices.data(), static_cast<std::uint32_t>(b.indices.size() * sizeof(std::uint32_t)), 4);
-    gl_.DrawElementsBaseVertex(b.mode, static_cast<GLsizei>(b.indices.size()), GL_UNSIGNED_INT,
+    const std::uint32_t indexOffset =
+        RingPut(indexRing_, b.indices.data(), static_cast<std::uint32_t>(b.indexCount * sizeof(std::uint32_t)), 4);
+    gl_.DrawElementsBaseVertex(b.mode, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(indexOffset)),
                                static_cast<GLint>(offset / b.stride));
 }
