@@ -1,5 +1,6 @@
 // Lays out the demo data set under the folder given on the command line
 // (normally <build>/resource): the game's own formats with simple content.
+#include "tools/demodata/sound_writer.h"
 #include "tools/demodata/config_writer.h"
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/module_stub_writer.h"
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
     if (!demodata::WriteNowLoadingPak(root + "QXV") || !demodata::WriteDemoTextures(root) ||
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube())) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteDemoSounds(root)) {
+        std::fprintf(stderr, "cannot write the sounds under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteLanguageTexts(root)) {
