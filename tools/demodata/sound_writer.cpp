@@ -179,8 +179,7 @@ Bytes SequenceFile(int division, const std::vector<SequenceEvent>& events) {
     PutBE32(out, 6);
     PutBE16(out, 0);
     PutBE16(out, 1);
-    // The player reads the division high byte last, so the header keeps it so.
-    PutLE16(out, static_cast<std::uint16_t>(division));
+    PutBE16(out, static_cast<std::uint16_t>(division));
     PutBytes(out, "MTrk");
     PutBE32(out, static_cast<std::uint32_t>(track.size()));
     out.insert(out.end(), track.begin(), track.end());
@@ -188,7 +187,7 @@ Bytes SequenceFile(int division, const std::vector<SequenceEvent>& events) {
 }
 
 Bytes DemoSequence() {
-    return SequenceFile(96, {
+    return SequenceFile(480, {
         {0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}}, // 500,000 us a quarter: 120
         {0, {0xB0, 32, 1}},                        // channel 0 plays bank 1
         {0, {0xC0, 2}},                            // cue 2
@@ -196,13 +195,13 @@ Bytes DemoSequence() {
         {0, {0xB0, 10, 64}},                       // pan
         {0, {0xB0, 31, 2}},                        // loop marker: two passes
         {0, {0x90, 60, 100}},                      // note on
-        {48, {0x80, 60, 0}},                       // note off
+        {240, {0x80, 60, 0}},                      // note off
         {0, {0xB0, 64, 127}},                      // hold on
-        {48, {0x90, 62, 80}},
-        {24, {0x80, 62, 0}},                       // held: keeps sounding
+        {240, {0x90, 62, 80}},
+        {120, {0x80, 62, 0}},                      // held: keeps sounding
         {0, {0xB0, 64, 0}},                        // hold off
-        {24, {0xB0, 31, 2}},                       // loop marker: back
-        {96, {0xFF, 0x2F, 0x00}},                  // end of track
+        {120, {0xB0, 31, 2}},                      // loop marker: back
+        {480, {0xFF, 0x2F, 0x00}},                 // end of track
     });
 }
 

@@ -40,8 +40,9 @@ struct SequenceEvent {
     std::uint32_t delta;
     Bytes bytes;
 };
-// A one-track sequence file with `division` ticks a quarter note; the player
-// reads the events from byte 22. No end-of-track is added (the caller adds it).
+// A one-track standard sequence file with `division` ticks a quarter note;
+// the player reads the events from byte 22. No end-of-track is added (the
+// caller adds it).
 Bytes SequenceFile(int division, const std::vector<SequenceEvent>& events);
 // The demo event sequence: tempo, bank select, program, notes, hold and a loop.
 Bytes DemoSequence();
