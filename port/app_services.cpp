@@ -6,6 +6,8 @@
 #include "engine/Input/InputSystem.h"
 #include "engine/RenderCore/D3DSystem.h"
 #include "engine/RenderCore/RenderDeviceD3D9.h"
+#include "engine/Movie/MovieManager.h"
+#include "engine/Movie/MoviePlayer.h"
 #include "engine/Sound/SoundManager.h"
 #include "port/app_shell.h"
 #include "port/controller.h"
@@ -201,7 +203,7 @@ void QXVSoundUpdate() {
 QXVMovie* QXVMovie_GetInstance() {
     if (!g_movie) {
         g_movie = new QXVMovie;
-        g_movie->manager = MovieManagerCreate();
+        g_movie->manager = Magic::Movie::MovieManagerCreate();
     }
     return g_movie;
 }

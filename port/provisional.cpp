@@ -12,18 +12,8 @@ QXVLB* QXVLB_GetInstance() {
     return &board;
 }
 
-// --- Movies and the store (the shell) ---
-#include "port/movie.h"
+// --- The store (the shell) ---
 #include "port/store.h"
-
-// No movie is ever played yet.
-MoviePlayer::~MoviePlayer() = default;
-void MoviePlayer::Stop() {}
-MovieManager::~MovieManager() = default;
-void MovieManager::Init(SDL_Window*) {}
-void MovieManager::Finish() {}
-bool MovieManager::DestroyPlayer(MoviePlayer*) { return false; }
-MovieManager* MovieManagerCreate() { return new MovieManager; }
 
 // The store stand-in is not built yet: it starts, stays signed in and never
 // shows a message; there is nothing to grant, upload or report.

@@ -3,6 +3,8 @@
 // remainder in 4 bits with one scale per 32 samples.
 #include "tools/demodata/sound_writer.h"
 
+#include "tools/demodata/movie_writer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -228,6 +230,8 @@ bool WriteDemoSounds(const std::string& root) {
                                "MPB/chr00_e/3.csb"})
         ok = ok && WriteFile(root + folder, bank);
     ok = ok && WriteFile(root + "MLT/e0000/e0000004000.mid", DemoSequence());
+    // Two seconds of movie.
+    ok = ok && WriteMovie(root + "movie/demo.sfd", 2 * kMovieRate);
     return ok;
 }
 
