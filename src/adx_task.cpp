@@ -3,6 +3,7 @@
 #include "src/adx_task.h"
 
 #include "port/sound/adx.h"
+#include "src/dvdwarn.h"
 #include "src/task.h"
 
 #include <cstdlib>
@@ -13,6 +14,7 @@ namespace {
 Task* g_adxTask = nullptr;
 
 void ADX_TaskLoop(Task*) {
+    StreamErrorWarningCheck();
     AdxTaskLoopStep();
 }
 

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
@@ -60,6 +61,8 @@ bool WriteMovie(const std::string& path, int frames) {
     std::error_code ec;
     const std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
+    // The muxer's advice on buffer sizes for disc formats is no concern here.
+    av_log_set_level(AV_LOG_ERROR);
     Writer w;
     if (avformat_alloc_output_context2(&w.format, nullptr, "mpeg", path.c_str()) < 0 || !w.format) return false;
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG1VIDEO);
@@ -77,7 +80,6 @@ bool WriteMovie(const std::string& path, int frames) {
     w.codec->gop_size = 12;
     w.codec->max_b_frames = 0;
     w.codec->bit_rate = 2000000;
-    w.codec->rc_buffer_size = 224 * 1024 * 8;
     w.codec->flags |= AV_CODEC_FLAG_QSCALE;
     w.codec->global_quality = FF_QP2LAMBDA * 2;
     if (w.format->oformat->flags & AVFMT_GLOBALHEADER) w.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
