@@ -16,8 +16,8 @@
 #include "src/card.h"
 #include "src/ef_message.h"
 #include "src/game_state.h"
-#include "src/output.h"
 #include "src/pad.h"
+#include "src/vibration.h"
 #include "src/viewport.h"
 
 std::uint8_t WarningState;

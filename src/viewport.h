@@ -16,6 +16,8 @@ extern const ViewportRect ViewportDefault;
 void ViewportSet(const ViewportRect* rect);
 // 0 full screen, 1 the current rectangle, 2 the partner rectangle.
 void ViewportApply(int kind);
+// The default full-screen viewport, set and applied.
+void ViewportReset();
 // Keeps the screen record, the viewport state and the field of view, and
 // brings them back.
 void ViewportSave();
