@@ -21,6 +21,10 @@ std::uint16_t SequenceSustainMask;
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// A loop whose body is shorter than one step's advance would repeat without
+// end inside a single step; past this many passes the step stops and the
+// next one goes on.
+constexpr int kLoopPassesPerStep = 16;
 
 std::int64_t NowMs() {
     if (SoundLinks.frameMilliseconds) return SoundLinks.frameMilliseconds();
@@ -125,6 +129,8 @@ void SequenceStep() {
     const std::uint8_t* end = SequenceBuffer + (SequenceSize > kSequenceBufferSize ? kSequenceBufferSize : SequenceSize);
     Reader in{Sequence.current, end};
     bool ended = Sequence.current >= end;
+    int passes = 0;
+    bool stalled = false;
     while (!ended) {
         const std::uint8_t* eventStart = in.p;
         const std::int64_t delta = in.VarLen();
@@ -214,6 +220,14 @@ void SequenceStep() {
                     } else {
                         bool repeat = true;
                         if (Sequence.loopCount != 0) repeat = --Sequence.loopCount > 0;
+                        if (repeat && ++passes > kLoopPassesPerStep) {
+                            // Wait at the marker; it is read again next step.
+                            if (Sequence.loopCount != 0) ++Sequence.loopCount;
+                            Sequence.lastEventTime = Sequence.previousEventTime;
+                            in.p = eventStart;
+                            stalled = true;
+                            break;
+                        }
                         if (repeat) {
                             Sequence.position = Sequence.savedPosition;
                             Sequence.lastEventTime = Sequence.savedEventTime;
@@ -246,6 +260,7 @@ void SequenceStep() {
             default: break;
             }
         }
+        if (stalled) break;
         if (!in.ok) {
             ended = true;
             break;

@@ -129,6 +129,16 @@ TEST_F(SequenceTest, ALoopMarkerRepeatsItsBodyTheGivenNumberOfPasses) {
     }
 }
 
+TEST_F(SequenceTest, AnEndlessLoopShorterThanAStepDoesNotHangTheStep) {
+    Start({{0, {0xB0, 31, 0}}, {0, {0x90, 60, 100}}, {1, {0xB0, 31, 0}}, {0, {0xFF, 0x2F, 0}}});
+    EXPECT_EQ(CountPlays(5, this), 5);
+    EXPECT_EQ(SequenceRunning, 1);
+    // A counted loop of the same shape still plays its passes and ends.
+    Start({{0, {0xB0, 31, 40}}, {0, {0x90, 60, 100}}, {1, {0xB0, 31, 0}}, {0, {0xFF, 0x2F, 0}}});
+    CountPlays(10, this);
+    EXPECT_EQ(SequenceRunning, 0);
+}
+
 TEST_F(SequenceTest, ASequenceCutShortEndsAtItsLastByte) {
     const std::vector<SequenceEvent> events = {{0, {0x90, 60, 100}}, {50, {0x80, 60, 0}}, {50, {0x90, 62, 100}}};
     // No end-of-track at all, and the same cut inside an event and inside a delta.
