@@ -1,11 +1,12 @@
 // Lays out the demo data set under the folder given on the command line
 // (normally <build>/resource): the game's own formats with simple content.
-#include "tools/demodata/sound_writer.h"
 #include "tools/demodata/config_writer.h"
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pc_model_writer.h"
 #include "tools/demodata/picture_pak_writer.h"
+#include "tools/demodata/sound_writer.h"
+#include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/text_writer.h"
 
 #include <cstdio>
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteDemoSounds(root)) {
         std::fprintf(stderr, "cannot write the sounds under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteDemoStageFiles(root)) {
+        std::fprintf(stderr, "cannot write the demo stage's placement and value map under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteLanguageTexts(root)) {
