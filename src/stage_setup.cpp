@@ -8,6 +8,7 @@
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
 #include "port/sound.h"
+#include "src/adx_task.h"
 #include "src/camera.h"
 #include "src/c_colli.h"
 #include "src/card.h"
