@@ -83,6 +83,12 @@ void AnglesFromDirection(const qzVector* v, const qzVector* reference, qzAngle3*
     out->z = pitch;
 }
 
+void VectorToAngles(const qzVector* v, std::int32_t* angleX, std::int32_t* angleZ) {
+    const float across = std::sqrt(v->x * v->x + v->y * v->y);
+    *angleX = static_cast<std::int32_t>(std::atan2(v->z, across) * kRadiansToAngle);
+    *angleZ = static_cast<std::int32_t>(std::atan2(-v->x, v->y) * kRadiansToAngle);
+}
+
 int ObjectTreeListNodes(qzObject** array, int* index) {
     // Children recurse; siblings loop, so a long sibling chain costs no stack.
     for (;;) {

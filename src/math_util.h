@@ -31,6 +31,10 @@ float FloatApproach(float current, float target, float step);
 // units, minus the same angles of `reference` when one is given. out->x is
 // not touched.
 void AnglesFromDirection(const qzVector* v, const qzVector* reference, qzAngle3* out);
+// The x and z angles (angle units, truncated) that tilt the up axis (0, 1, 0)
+// onto the direction v when turned about X and then about Z:
+// x = atan2(v.z, |(v.x, v.y)|), z = atan2(-v.x, v.y).
+void VectorToAngles(const qzVector* v, std::int32_t* angleX, std::int32_t* angleZ);
 // Lists the nodes of the tree whose root the caller put at array[*index]
 // (normally index 0) in depth-first pre-order; returns the index after the
 // last node, so from 0 the node count. The array must hold every node.

@@ -47,3 +47,6 @@ void BrawlkinLoad(int player) { BareCharacterLoad(player, 4, "Brawlkin"); }
 void SorlaLoad(int player) { BareCharacterLoad(player, 5, "Sorla"); }
 void KitsoWalkerLoad(int player) { BareCharacterLoad(player, 6, "KitsoWalker"); }
 void GorvakWalkerLoad(int player) { BareCharacterLoad(player, 7, "GorvakWalker"); }
+
+// No emerald hunt runs yet.
+const EmeraldHuntPiece* EmeraldHuntPieces() { return nullptr; }

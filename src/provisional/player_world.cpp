@@ -19,21 +19,17 @@ std::uint8_t PoseOneView;
 // --- Player layer and camera records (read by the camera file loader) ---
 #include "src/player.h"
 
-// No player exists yet.
-int PlayerGetCharacter(int) { return -1; }
 // No camera record is interpreted yet, so none needs clearing.
 void CameraRecordsCleanup() {}
 
 // --- Player slots and the stage light table (cleared by the stage switch) ---
 #include "src/stage_light.h"
 
-Task* PlayerTasks[8];
 std::uint8_t StageLightBasic[kStageLightSlots][32];
 std::uint8_t StageLightExtended[kStageLightSlots][48];
 
 // --- Player entities, gravity, item stock and the collision pass (read by the stage frame) ---
 
-EntityData* PlayerEntities[8];
 std::uint8_t SecondPlayer;
 qzVector GravityDirection = {0.0f, -1.0f, 0.0f};
 // No item stock is kept yet.
@@ -60,45 +56,20 @@ int LandObjectSphereHit(const LandCandidate* candidate, LandQuery* query, std::u
 #include "src/score.h"
 #include "src/set.h"
 
-PlayerWork* PlayerWorks[8];
 std::int32_t GravityAngleX;
 std::int32_t GravityAngleZ;
 std::int32_t LandQueryMode = 3;
 int LandDrawEnabled;
-
-// The slots are forgotten; the tasks themselves went with the task lists.
-void InitPlayerSystem() {
-    for (int i = 0; i < 8; ++i) {
-        PlayerTasks[i] = nullptr;
-        PlayerEntities[i] = nullptr;
-        PlayerWorks[i] = nullptr;
-    }
-}
-void ExitPlayerSystem() {}
 
 // Without the characters' own restart, a miss is marked by the missed bit of
 // the power-up flags; it costs a life in one-player play.
 void PlayerResetForRestart(int n) {
     PlayerWork* work = (n >= 0 && n < 8) ? PlayerWorks[n] : nullptr;
     if (!work) return;
-    if (work->powerUpFlags & 0x4000u) {
+    if (work->powerUpFlags & kPowerMissed) {
         if (!TwoPlayerMode) LivesAdd(n, -1);
-        work->powerUpFlags &= ~0x4000u;
+        work->powerUpFlags &= static_cast<std::uint16_t>(~kPowerMissed);
     }
-}
-
-void PlayerSetCommand(int n, int command, int parameter) {
-    if (n < 0 || n >= 8 || !PlayerEntities[n]) return;
-    PlayerEntities[n]->flags |= 0x1000;
-    PlayerEntities[n]->command = static_cast<std::uint8_t>(command);
-    if (PlayerWorks[n]) PlayerWorks[n]->motionWord = parameter;
-}
-
-// There is no physics yet: the facing and the floor follow the entity.
-void PlayerPhysicsPlace(int n) {
-    if (n < 0 || n >= 8 || !PlayerEntities[n] || !PlayerWorks[n]) return;
-    PlayerWorks[n]->angleY = PlayerEntities[n]->rot.y;
-    PlayerWorks[n]->floorHeight = PlayerEntities[n]->pos.y - 10.0f;
 }
 
 void GravityReset() {
@@ -114,6 +85,8 @@ void GravitySetByAngles(int angleX, int angleZ) {
 }
 
 void CreatePoseEffect2PStartMan() {}
+// The breath counter's own countdown is not built yet: it goes at once.
+void BreathCounterP(Task* task) { TaskSetDeleted(task); }
 void StageListReset() {}
 void Extra_Exec(Task*) {}
 void Extra_Destructor(Task*) {}

@@ -4,6 +4,7 @@
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pc_model_writer.h"
+#include "tools/demodata/player_archive_writer.h"
 #include "tools/demodata/picture_pak_writer.h"
 #include "tools/demodata/text_writer.h"
 
@@ -29,6 +30,10 @@ int main(int argc, char** argv) {
     if (!demodata::WriteNowLoadingPak(root + "QXV") || !demodata::WriteDemoTextures(root) ||
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube())) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WritePlayerArchives(root)) {
+        std::fprintf(stderr, "cannot write the player archives under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteLanguageTexts(root)) {
