@@ -21,3 +21,15 @@ struct EmeraldHuntPiece {
 };
 // The three slots of the running hunt; null without a hunt record.
 const EmeraldHuntPiece* EmeraldHuntPieces();
+
+// --- Services of the playable characters that the character tasks call ---
+
+// The player's water-spray task.
+void CreateObjectMizuiki(int player);
+// Once per stage: each speed character's effect texture list and its holder task.
+void LoadVexonEffectTextures();
+void LoadUmbrixEffectTextures();
+void LoadYuzEffectTextures();
+void LoadMetalvEffectTextures();
+// The robot double's jet flame particles.
+void MetalvJetFlame(int player, int flag, float strength);

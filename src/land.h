@@ -112,3 +112,9 @@ int LandObjectSixAxisHit(const LandCandidate* candidate, const qzVector* origin,
 // Until the land is built the six-axis probe asks this hook (no hit while null).
 using LandAxisProbe = int (*)(const LandCandidate* candidate, const qzVector* origin, LandAxisHit results[6]);
 extern LandAxisProbe LandSixAxisProbe;
+
+struct PlayerWork;
+struct EntityData;
+// The per-frame probes at a character's feet and in front of it (the work's
+// foot and front probe records) and the water entry effects.
+void CharacterGroundUpdate(EntityData* entity, PlayerWork* work);

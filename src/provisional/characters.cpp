@@ -39,8 +39,6 @@ void BareCharacterLoad(int player, int character, const char* name) {
 
 } // namespace
 
-void VexonLoad(int player) { BareCharacterLoad(player, 0, "Vexon"); }
-void UmbrixLoad(int player) { BareCharacterLoad(player, 1, "Umbrix"); }
 void KitsoLoad(int player) { BareCharacterLoad(player, 2, "Kitso"); }
 void GorvakLoad(int player) { BareCharacterLoad(player, 3, "Gorvak"); }
 void BrawlkinLoad(int player) { BareCharacterLoad(player, 4, "Brawlkin"); }
@@ -50,3 +48,25 @@ void GorvakWalkerLoad(int player) { BareCharacterLoad(player, 7, "GorvakWalker")
 
 // No emerald hunt runs yet.
 const EmeraldHuntPiece* EmeraldHuntPieces() { return nullptr; }
+
+// --- Effects and the speed family's later parts (the speed character task calls them) ---
+#include "src/figure/vexon/vexon.h"
+
+// No effects are drawn yet.
+void CreateObjectMizuiki(int) {}
+void LoadVexonEffectTextures() {}
+void LoadUmbrixEffectTextures() {}
+void LoadYuzEffectTextures() {}
+void LoadMetalvEffectTextures() {}
+void MetalvJetFlame(int, int, float) {}
+// No action machine or per-action movement yet: the character stands.
+void VexonActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void VexonActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+// Nothing is drawn yet.
+void VexonDisplay(Task*) {}
+void VexonDisplayEffects(Task*) {}
+void UmbrixDisplayEffects(Task*) {}
+void VexonDrawShadowTexture(Task*) {}
+void PosBar2PCreate(int) {}
+// Nothing is carried yet.
+void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}

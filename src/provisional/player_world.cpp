@@ -165,3 +165,19 @@ int LandObjectSixAxisHit(const LandCandidate* candidate, const qzVector* origin,
 }
 // No collision info is created yet.
 unsigned CollisionInfoFlags(const CollisionInfo*) { return 0; }
+
+// --- Collision records, ground probes, pre-update and head look (the character tasks) ---
+#include "src/land.h"
+
+// No collision info is kept yet: the object is simply not tested.
+int CollisionInit(Task* task, const CollisionShape*, int, int) { return task && task->entity ? 1 : 0; }
+int CollisionListAdd(Task*) { return 0; }
+void CollisionSetRadius(Task*, float) {}
+// No land probes yet: the probes keep what they hold.
+void CharacterGroundUpdate(EntityData*, PlayerWork*) {}
+// No damage or support handling yet.
+void PlayerPreUpdate(Task*, EntityData*, PlayerMoveWork*, PlayerWork*) {}
+// No head-look task yet.
+int CreatePlayerHeadLook(qzObject*[3], int) { return 0; }
+// No stage sets a second gravity yet: straight down.
+GravitySet Stage40SecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};

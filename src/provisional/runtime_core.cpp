@@ -208,3 +208,9 @@ void HudCountersReset() {}
 // The warning screen is not built yet; a failed read is never shown.
 void DvdWarnInit() {}
 void KeyedCurveTablesInit() {}
+
+// --- The player's in-stage window (the speed loaders create it) ---
+#include "src/stage_setup.h"
+
+// No in-stage window is drawn yet.
+void PlayerWindowCreate(int) {}

@@ -16,6 +16,14 @@ namespace playertest {
 
 namespace {
 
+int g_allocsLeft;
+void* FailingAlloc(std::size_t size, const char* file, int line) {
+    if (g_allocsLeft-- <= 0) return nullptr;
+    return GameAllocatorTable.alloc(size, file, line);
+}
+const AllocatorTable kFailingTable = {FailingAlloc, GameAllocatorTable.free, GameAllocatorTable.calloc,
+                                      GameAllocatorTable.realloc};
+
 void DestroyCharacter(Task* task) {
     auto* work = static_cast<PlayerWork*>(task->work4);
     PlayerExitCommon(work->playerIndex, work);
@@ -46,6 +54,11 @@ void ResetWorld() {
 }
 
 } // namespace
+
+void FailAllocationsAfter(int allowed) {
+    g_allocsLeft = allowed;
+    AllocatorInstall(&kFailingTable);
+}
 
 void PlayerTest::SetUp() {
     savedBase_ = platform::fs::BaseDirectory();

@@ -13,6 +13,10 @@
 
 namespace playertest {
 
+// From now on the game allocator gives `allowed` more blocks and then fails;
+// AllocatorInstall() puts the stock table back.
+void FailAllocationsAfter(int allowed);
+
 class PlayerTest : public ::testing::Test {
 protected:
     void SetUp() override;

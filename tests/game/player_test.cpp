@@ -130,21 +130,12 @@ TEST_F(PlayerTest, OnlyTheLeadHeroTakesTheDebugUpgrades) {
     EXPECT_EQ(WorkOf(again)->upgradeBits, 0x4u);
 }
 
-// An allocator whose every allocation from the n-th on fails.
-int g_allocsLeft;
-void* FailingAlloc(std::size_t size, const char* file, int line) {
-    if (g_allocsLeft-- <= 0) return nullptr;
-    return GameAllocatorTable.alloc(size, file, line);
-}
-const AllocatorTable kFailingTable = {FailingAlloc, GameAllocatorTable.free, GameAllocatorTable.calloc,
-                                      GameAllocatorTable.realloc};
 
 TEST_F(PlayerTest, CreationFailsCleanlyWhenTheLandWorkOrTargetsCannotBeHad) {
     for (int allowed : {0, 1}) {
         Task* task = MakeCharacterTask(0, 0, 0);
         ASSERT_NE(task, nullptr);
-        g_allocsLeft = allowed;
-        AllocatorInstall(&kFailingTable);
+        FailAllocationsAfter(allowed);
         const int result = PlayerInitCommon(task, 0);
         AllocatorInstall();
         EXPECT_EQ(result, -1) << allowed;
