@@ -293,19 +293,21 @@ void StageListReset();
 void Extra_Exec(Task* task);
 void Extra_Destructor(Task* task);
 
-// A gravity direction with its two angles; stage 40 gives its second player
-// a second set.
+// A gravity direction with its two angles. Stages 40, 44 and 50 run their
+// second player under a second set.
 struct GravitySet {
     qzVector direction;
     std::int32_t angleX;
     std::int32_t angleZ;
 };
-extern GravitySet Stage40SecondGravity;
+extern GravitySet StageSecondGravity;
 
 // --- Per-frame player work of the later player-layer parts ---
 
 struct qzObject;
 // Damage, support and restart handling at the start of every character's frame.
 void PlayerPreUpdate(Task* task, EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// Action 0 with the standing motion (unless held by an event).
+void PlayerStand(EntityData* entity, PlayerWork* work);
 // The head-look child task over three model nodes: 1, or 0 when it cannot be made.
 int CreatePlayerHeadLook(qzObject* nodes[3], int playerIndex);

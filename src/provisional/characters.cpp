@@ -41,8 +41,6 @@ void BareCharacterLoad(int player, int character, const char* name) {
 
 void KitsoLoad(int player) { BareCharacterLoad(player, 2, "Kitso"); }
 void GorvakLoad(int player) { BareCharacterLoad(player, 3, "Gorvak"); }
-void BrawlkinLoad(int player) { BareCharacterLoad(player, 4, "Brawlkin"); }
-void SorlaLoad(int player) { BareCharacterLoad(player, 5, "Sorla"); }
 void KitsoWalkerLoad(int player) { BareCharacterLoad(player, 6, "KitsoWalker"); }
 void GorvakWalkerLoad(int player) { BareCharacterLoad(player, 7, "GorvakWalker"); }
 
@@ -70,3 +68,22 @@ void VexonDrawShadowTexture(Task*) {}
 void PosBar2PCreate(int) {}
 // Nothing is carried yet.
 void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}
+
+// --- The treasure hunters' later parts and the emerald hunt ---
+#include "src/figure/brawlkin/brawlkin.h"
+
+// No hunt runs and every place is inside the playing area.
+void EmeraldHuntCreate() {}
+int BrawlkinAllowedAreaTest(EntityData*, PlayerWork*) { return 0; }
+// No action machine, movement or attack shapes yet: the character stands.
+void BrawlkinActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void BrawlkinActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void BrawlkinUpdateShapes(PlayerWork*, EntityData*) {}
+// Nothing is drawn yet.
+void BrawlkinDisplay(Task*) {}
+void SorlaDisplay(Task*) {}
+void AshniDisplay(Task*) {}
+void Murak0Display(Task*) {}
+void Murak0DisplayEffects(Task*) {}
+void BrawlkinDrawShadowTexture(Task*) {}
+void SorlaDrawShadowTexture(Task*) {}

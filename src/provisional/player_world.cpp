@@ -177,7 +177,9 @@ void CollisionSetRadius(Task*, float) {}
 void CharacterGroundUpdate(EntityData*, PlayerWork*) {}
 // No damage or support handling yet.
 void PlayerPreUpdate(Task*, EntityData*, PlayerMoveWork*, PlayerWork*) {}
+// Standing is the character's own action 0.
+void PlayerStand(EntityData* entity, PlayerWork*) { entity->action = 0; }
 // No head-look task yet.
 int CreatePlayerHeadLook(qzObject*[3], int) { return 0; }
 // No stage sets a second gravity yet: straight down.
-GravitySet Stage40SecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};
+GravitySet StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};

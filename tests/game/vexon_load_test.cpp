@@ -205,11 +205,11 @@ TEST_F(VexonLoadTest, TheSecondPlayerOfStage40RunsUnderItsOwnGravity) {
     StageNumber = 40;
     VexonLoad(1);
     const qzVector before = GravityDirection;
-    Stage40SecondGravity = {{0.0f, 1.0f, 0.0f}, 0x8000, 0};
+    StageSecondGravity = {{0.0f, 1.0f, 0.0f}, 0x8000, 0};
     VexonTheSprinter(PlayerTasks[1]);
     EXPECT_EQ(GravityDirection.y, before.y);
     EXPECT_EQ(GravityAngleX, 0);
-    Stage40SecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};
+    StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};
 }
 
 TEST_F(VexonLoadTest, ReleaseEmptiesTheSlotsAndTheArchiveTables) {

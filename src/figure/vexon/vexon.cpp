@@ -10,6 +10,7 @@
 #include "port/sound.h"
 #include "src/c_colli.h"
 #include "src/characters.h"
+#include "src/figure/character_task.h"
 #include "src/figure/lives_icon.h"
 #include "src/game_state.h"
 #include "src/land.h"
@@ -34,7 +35,6 @@ const CollisionShape VexonShapes[2] = {
 
 namespace {
 
-constexpr const char* kSource = "vexon";
 constexpr const char* kTaskName = "VexonTheSprinter";
 
 // What sets the four speed loaders apart.
@@ -74,35 +74,11 @@ const SpeedMember kMetalv = {1,       12,      MetalvMotionTable.data(), "METALV
 
 VexonWork* WorkOf(Task* task) { return static_cast<VexonWork*>(task->work4); }
 
-bool ArchiveSlotsFilled(const int* slots, int count) {
-    for (int i = 0; i < count; ++i)
-        if (!PlayerModelTable[slots[i]].object) return false;
-    return true;
-}
-
 void LoadSpeedCharacter(const SpeedMember& m, int player) {
-    Task* task = TaskCreate(1, VexonTheSprinter, kTaskName);
+    Task* task = CharacterTaskCreate(VexonTheSprinter, kTaskName, sizeof(VexonWork), player, m.character, m.kind);
     if (!task) return;
-    task->entity = TaskAllocEntityData();
-    task->work3 = task->entity ? TaskAllocWork3() : nullptr;
-    task->work2 = task->work3 ? MemCallocTagged(1, sizeof(PlayerMoveWork), kSource, __LINE__) : nullptr;
-    auto* w = task->work2 ? static_cast<VexonWork*>(MemCallocTagged(1, sizeof(VexonWork), kSource, __LINE__)) : nullptr;
-    if (!w) {
-        TaskDelete(task);
-        return;
-    }
-    task->work4 = w;
+    VexonWork* w = WorkOf(task);
     PlayerWork& head = w->head;
-    head.playerIndex = static_cast<std::uint8_t>(player);
-    head.characterId = m.character;
-    head.physicsKind = m.kind;
-    task->entity->action = 0;
-    task->entity->command = 0;
-    head.actionCounter = 0;
-    if (PlayerInitCommon(task, player) != 0) {
-        TaskDelete(task);
-        return;
-    }
     head.motion.requestedEntry = 0;
     head.motion.table = m.table;
 
@@ -128,25 +104,12 @@ void LoadSpeedCharacter(const SpeedMember& m, int player) {
     w->motionArchive = LoadPlayerMotionFile(m.motions);
     PlayerMotionControl(&head.motion);
 
-    // Without the model archive (or when another archive holds the slots
-    // empty) there are no nodes to look with or to deform.
-    if (w->modelArchive && ArchiveSlotsFilled(m.headLook, 3)) {
-        static qzObject* nodes[8][3];
-        for (int i = 0; i < 3; ++i) nodes[player][i] = PlayerModelTable[m.headLook[i]].object;
-        CreatePlayerHeadLook(nodes[player], player);
-    }
+    // Only the character's own archive gives it nodes to look with and to
+    // deform: after a failed load the slots are empty or another's.
+    CharacterHeadLook(w->modelArchive, m.headLook, player);
     if (m.deformerSlot >= 0) {
-        const qzObject* owner = w->modelArchive ? PlayerModelTable[m.deformerSlot].object : nullptr;
-        if (owner && owner->child) {
-            if (ModelDeformer* d = ModelDeformerCreate(owner->child.get())) {
-                d->mode = m.deformerMode;
-                d->amplitude = 0.4f;
-                d->frequency = 0;
-                d->phaseStep = 1024;
-                d->source = nullptr;
-                w->deformer = d;
-            }
-        }
+        const qzObject* owner = CharacterModel(w->modelArchive, m.deformerSlot);
+        w->deformer = CharacterDeformerCreate(owner ? owner->child.get() : nullptr, m.deformerMode, 0, nullptr);
         w->deformerPosition = task->entity->pos;
     }
     PlayerWindowCreate(player);
@@ -169,8 +132,6 @@ void LoadSpeedCharacter(const SpeedMember& m, int player) {
     }
     if ((StageNumber == 19 || StageNumber == 42) && player == 1) head.upgradeBits = 0;
 }
-
-bool TakesAlternate(int player) { return TwoPlayerMode && player >= 0 && player < 2 && PlayerAlternate[player]; }
 
 // Physics 1, 28, 29 and 32 of row 0 (shared by the four speed kinds), shrunk
 // to 0.4 in the ball attacks.
@@ -222,14 +183,14 @@ bool HeldMotionRow(const VexonWork* w) {
 } // namespace
 
 void VexonLoad(int player) {
-    if (TakesAlternate(player))
+    if (CharacterTakesAlternate(player))
         YuzLoad(player);
     else
         LoadSpeedCharacter(kVexon, player);
 }
 
 void UmbrixLoad(int player) {
-    if (TakesAlternate(player))
+    if (CharacterTakesAlternate(player))
         MetalvLoad(player);
     else
         LoadSpeedCharacter(kUmbrix, player);
@@ -247,19 +208,7 @@ void VexonTheSprinter(Task* task) {
 
     // Stage 40 runs its second player under a gravity of its own.
     const bool swapGravity = StageNumber == 40 && n != 0;
-    const GravitySet saved = {GravityDirection, GravityAngleX, GravityAngleZ};
-    if (swapGravity) {
-        GravityDirection = Stage40SecondGravity.direction;
-        GravityAngleX = Stage40SecondGravity.angleX;
-        GravityAngleZ = Stage40SecondGravity.angleZ;
-    }
-    const auto restoreGravity = [&] {
-        if (!swapGravity) return;
-        GravityDirection = saved.direction;
-        GravityAngleX = saved.angleX;
-        GravityAngleZ = saved.angleZ;
-    };
-
+    const GravitySet saved = CharacterGravityEnter(swapGravity);
     PlayerPreUpdate(task, e, move, head);
     const bool ran = !(TimeStopMask & (1u << n));
     if (ran) {
@@ -278,7 +227,7 @@ void VexonTheSprinter(Task* task) {
         CharacterGroundUpdate(e, head);
         if (!HeldMotionRow(w)) RegisterCollision(task, w);
         PlayerEndFrameCommon(e, move, head);
-        restoreGravity();
+        CharacterGravityLeave(swapGravity, saved);
         return;
     }
     if (e->flags & 0x100) ++w->ballFrames;
@@ -290,7 +239,7 @@ void VexonTheSprinter(Task* task) {
     CharacterGroundUpdate(e, head);
     if (!HeldMotionRow(w) && e->action != 54) RegisterCollision(task, w);
     PlayerEndFrameCommon(e, move, head);
-    restoreGravity();
+    CharacterGravityLeave(swapGravity, saved);
 }
 
 void VexonDestroy(Task* task) {
@@ -298,15 +247,9 @@ void VexonDestroy(Task* task) {
     if (!w) return;
     ModelDeformerFree(w->deformer);
     w->deformer = nullptr;
-    PlayerExitCommon(w->head.playerIndex, &w->head);
-    SeStopByOwner(task->entity);
     TexlistRelease(w->texList);
     w->texList = nullptr;
     // Stage 3's objects draw with the lead hero's list after the character goes.
     if (StageNumber == 3 && StageState == kStagePlay) w->texList = TexlistCreate("VEXONTEX");
-    if (qzTexList* icon = LivesIconTexList(w->head.physicsKind)) qzTexListRelease(icon);
-    ReleasePlayerModelFile(w->modelArchive);
-    ReleasePlayerMotionFile(w->motionArchive);
-    w->modelArchive = nullptr;
-    w->motionArchive = nullptr;
+    CharacterRelease(task, &w->head, &w->modelArchive, &w->motionArchive);
 }
