@@ -55,6 +55,23 @@ void CharacterRelease(Task* task, PlayerWork* head, void** modelArchive, void** 
     *motionArchive = nullptr;
 }
 
+bool CharacterMissedStep(EntityData* entity, PlayerWork* head, bool* restarted) {
+    *restarted = false;
+    if (entity->action != 55 && entity->action != 57) return false;
+    if ((entity->flags & kEntityCommandPending) && entity->command == 36) {
+        entity->flags &= static_cast<std::uint16_t>(~0x3C);
+        head->powerUpFlags &= 0x3FFC;
+        PlayerStand(entity, head);
+        *restarted = true;
+    }
+    return true;
+}
+
+bool CharacterTakesPart(const EntityData* entity, const PlayerWork* head) {
+    const int requested = head->motion.requestedEntry;
+    return requested != 54 && requested != 85 && entity->action != 54;
+}
+
 qzObject* CharacterModel(const void* modelArchive, int slot) {
     if (!modelArchive || slot < 0 || slot >= kPlayerModelSlots) return nullptr;
     return PlayerModelTable[slot].object;

@@ -25,6 +25,15 @@ bool CharacterTakesAlternate(int player);
 // sounds, the lives icon of the work's kind and the two archives.
 void CharacterRelease(Task* task, PlayerWork* head, void** modelArchive, void** motionArchive);
 
+// In actions 55 (drowning) and 57 (miss) a family's action machine does not
+// run: only a pending restart (command 36) is taken, clearing the contact
+// bits and the power-ups and standing the character. True in those actions;
+// *restarted tells whether a restart was taken.
+bool CharacterMissedStep(EntityData* entity, PlayerWork* head, bool* restarted);
+// False while the character is held in a pose (requested row 54 or 85, or
+// action 54): its collision is not registered then.
+bool CharacterTakesPart(const EntityData* entity, const PlayerWork* head);
+
 // The object of a model slot, but only when the character's own model archive
 // was loaded (another archive may hold the slot).
 qzObject* CharacterModel(const void* modelArchive, int slot);

@@ -40,9 +40,6 @@ void BareCharacterLoad(int player, int character, const char* name) {
 } // namespace
 
 void KitsoLoad(int player) { BareCharacterLoad(player, 2, "Kitso"); }
-void GorvakLoad(int player) { BareCharacterLoad(player, 3, "Gorvak"); }
-void KitsoWalkerLoad(int player) { BareCharacterLoad(player, 6, "KitsoWalker"); }
-void GorvakWalkerLoad(int player) { BareCharacterLoad(player, 7, "GorvakWalker"); }
 
 // No emerald hunt runs yet.
 const EmeraldHuntPiece* EmeraldHuntPieces() { return nullptr; }
@@ -87,3 +84,25 @@ void Murak0Display(Task*) {}
 void Murak0DisplayEffects(Task*) {}
 void BrawlkinDrawShadowTexture(Task*) {}
 void SorlaDrawShadowTexture(Task*) {}
+
+// --- The villain's and the walkers' later parts ---
+#include "src/figure/gorvak/gorvak.h"
+#include "src/figure/zwalker/zwalker.h"
+
+// No action machine, weapons, movement or shapes yet: the character stands.
+void GorvakActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void GorvakActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void GorvakSetShapeCentres(EntityData*, PlayerWork*) {}
+void GorvakSetAttackShapes(EntityData*, PlayerWork*) {}
+void WalkerActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void WalkerWeaponStep(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void WalkerActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void WalkerPlaceShapes(EntityData*, PlayerWork*) {}
+void WalkerSetShapes(EntityData*, PlayerWork*, Task*) {}
+// Nothing is drawn yet.
+void GorvakDisplay(Task*) {}
+void GorvakDrawShadowTexture(Task*) {}
+void WalkerDisplay(Task*) {}
+void WalkerDisplayEffects(Task*) {}
+void WalkerDrawShadowTexture(Task*) {}
+void WalkerHealthGauge(Task*) {}

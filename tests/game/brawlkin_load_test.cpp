@@ -46,7 +46,7 @@ TEST_F(BrawlkinLoadTest, TheTreasureHunterComesWithItsFilesAndHairDeformer) {
     EXPECT_EQ(task->exec, BrawlkinTheDigger);
     EXPECT_EQ(task->destructor, BrawlkinDestroy);
     EXPECT_EQ(task->display, BrawlkinDisplay);
-    EXPECT_EQ(task->displayAfterSorted, nullptr);
+    EXPECT_EQ(task->displayOverFade, nullptr);
     BrawlkinWork* w = Hunter(0);
     EXPECT_EQ(w->head.characterId, 4);
     EXPECT_EQ(w->head.physicsKind, 4);

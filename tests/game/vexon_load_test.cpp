@@ -46,7 +46,7 @@ TEST_F(VexonLoadTest, TheLeadHeroComesWithItsModelsMotionsAndSlots) {
     EXPECT_EQ(task->exec, VexonTheSprinter);
     EXPECT_EQ(task->destructor, VexonDestroy);
     EXPECT_EQ(task->display, VexonDisplay);
-    EXPECT_EQ(task->displayAfterSorted, VexonDisplayEffects);
+    EXPECT_EQ(task->displayOverFade, VexonDisplayEffects);
     EXPECT_EQ(task->displayShadow, VexonDrawShadowTexture);
     VexonWork* w = Vexon(0);
     ASSERT_NE(w, nullptr);

@@ -134,7 +134,7 @@ void LoadHunter(const HunterMember& m, int player) {
 
     task->destructor = BrawlkinDestroy;
     task->display = m.display;
-    task->displayAfterSorted = m.thirdPass;
+    task->displayOverFade = m.thirdPass;
     task->displayShadow = m.shadowPass;
     w->lastDigPosition = {0.0f, 0.0f, 0.0f};
     if (m.wings) {
@@ -275,13 +275,8 @@ void BrawlkinTheDigger(Task* task) {
     const GravitySet saved = CharacterGravityEnter(swapGravity);
 
     PlayerPreUpdate(task, e, move, head);
-    if (e->action != 55 && e->action != 57) {
-        BrawlkinActionControl(e, move, head);
-    } else if ((e->flags & kEntityCommandPending) && e->command == 36) {
-        e->flags &= static_cast<std::uint16_t>(~0x3C);
-        head->powerUpFlags &= 0x3FFC;
-        PlayerStand(e, head);
-    }
+    bool restarted;
+    if (!CharacterMissedStep(e, head, &restarted)) BrawlkinActionControl(e, move, head);
     if (e->flags & 0x100) ++w->attackFrames;
     if (e->action <= 81) BrawlkinActionMove(e, move, head);
     if (GameMode == kModeStagePlay && e->action != 59 && e->action != 60) PushBackIntoArea(e, w);
@@ -292,8 +287,7 @@ void BrawlkinTheDigger(Task* task) {
     PlayerCarriedObjectCheck(e, head);
     CharacterGroundUpdate(e, head);
     BrawlkinUpdateShapes(head, e);
-    const int requested = head->motion.requestedEntry;
-    if (requested != 54 && requested != 85 && e->action != 54) CollisionListAdd(task);
+    if (CharacterTakesPart(e, head)) CollisionListAdd(task);
     PlayerEndFrameCommon(e, move, head);
     CharacterGravityLeave(swapGravity, saved);
 }

@@ -117,7 +117,7 @@ void LoadSpeedCharacter(const SpeedMember& m, int player) {
 
     task->destructor = VexonDestroy;
     task->display = VexonDisplay;
-    task->displayAfterSorted = m.thirdPass;
+    task->displayOverFade = m.thirdPass;
     task->displayShadow = VexonDrawShadowTexture;
     m.effectTextures();
 
