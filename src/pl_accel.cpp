@@ -5,7 +5,7 @@
 #include "src/pl_accel.h"
 
 #include "src/land.h"
-#include "src/math_util.h"
+#include "src/angles.h"
 #include "src/pl_collision.h"
 #include "src/pl_input.h"
 #include "src/player.h"

@@ -93,6 +93,7 @@ void* LoadPlayerModelFile(const char* name) {
     if (!archive) return nullptr;
     const int count = CheckArchive(archive, name, false, sizeof(qzObject));
     if (count < 0) return nullptr;
+    const std::size_t size = MemBlockSize(archive);
 
     QXVSwapMarksClear();
     unsigned char* entries = Bytes(archive);
@@ -108,7 +109,7 @@ void* LoadPlayerModelFile(const char* name) {
         StoreU32(entry + 4, address);
         auto* object = static_cast<qzObject*>(FromPtr32(address));
         if (id >= 0 && id < kPlayerModelSlots && !PlayerModelTable[id].object) PlayerModelTable[id].object = object;
-        if (object) ConvChunkObject(object, archive);
+        if (object) ConvChunkObject(object, archive, size);
     }
     QXVSwapMarksClose();
     return archive;
@@ -119,6 +120,7 @@ void* LoadPlayerMotionFile(const char* name) {
     if (!archive) return nullptr;
     const int count = CheckArchive(archive, name, true, sizeof(qzMotion));
     if (count < 0) return nullptr;
+    const std::size_t size = MemBlockSize(archive);
 
     unsigned char* entries = Bytes(archive);
     for (int i = 0; i <= count; ++i) {
@@ -141,7 +143,7 @@ void* LoadPlayerMotionFile(const char* name) {
         // A record that another entry shares has a frame count in the PC's
         // order already; a console-order count reads as 0xFFFF or more.
         if (motion && static_cast<std::uint32_t>(motion->frameCount) >= 0xFFFFu) {
-            ConvMotion(motion, archive, nodes);
+            ConvMotion(motion, archive, nodes, size);
             ConvMotionKeys(motion);
         }
     }

@@ -5,7 +5,7 @@
 #include "src/pl_collision.h"
 
 #include "src/game_state.h"
-#include "src/math_util.h"
+#include "src/angles.h"
 #include "src/player.h"
 #include "src/task.h"
 

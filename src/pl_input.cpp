@@ -3,7 +3,7 @@
 #include "src/pl_input.h"
 
 #include "src/game_state.h"
-#include "src/math_util.h"
+#include "src/angles.h"
 #include "src/pad.h"
 #include "src/pl_collision.h"
 #include "src/player.h"

@@ -16,3 +16,5 @@ extern const ViewportRect ViewportDefault;
 void ViewportSet(const ViewportRect* rect);
 // 0 full screen, 1 the current rectangle, 2 the partner rectangle.
 void ViewportApply(int kind);
+// The default full-screen viewport, set and applied.
+void ViewportReset();

@@ -7,7 +7,7 @@
 #include "port/sound.h"
 #include "src/figure/lives_icon.h"
 #include "src/game_state.h"
-#include "src/misc.h"
+#include "src/model_deformer.h"
 #include "src/pl_archive.h"
 #include "src/task.h"
 

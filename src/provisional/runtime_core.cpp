@@ -63,7 +63,7 @@ void CardMessageDraw() {}
 // --- Memory card, save record, counters, results and title card (stage flow) ---
 #include "port/sound.h"
 #include "src/card.h"
-#include "src/output.h"
+#include "src/vibration.h"
 #include "src/stagename.h"
 #include "src/stage_frame.h"
 

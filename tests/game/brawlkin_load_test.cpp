@@ -6,7 +6,7 @@
 #include "graphics/model/qz_object.h"
 #include "src/characters.h"
 #include "src/game_state.h"
-#include "src/misc.h"
+#include "src/model_deformer.h"
 #include "src/pl_archive.h"
 #include "tests/game/player_fixture.h"
 #include "tools/demodata/player_archive_writer.h"

@@ -2,7 +2,7 @@
 // rules, on hand-worked cases: angles and strengths for stick positions,
 // class and step boundaries, speed cut rules, drag, water and grip.
 #include "src/game_state.h"
-#include "src/math_util.h"
+#include "src/angles.h"
 #include "src/pad.h"
 #include "src/pl_accel.h"
 #include "src/pl_collision.h"

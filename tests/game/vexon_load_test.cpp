@@ -8,7 +8,7 @@
 #include "platform/memory/game_alloc.h"
 #include "src/characters.h"
 #include "src/game_state.h"
-#include "src/misc.h"
+#include "src/model_deformer.h"
 #include "src/pl_archive.h"
 #include "src/stage_game.h"
 #include "tests/game/player_fixture.h"

@@ -14,7 +14,7 @@
 #include "src/figure/vexon/vexon.h"
 #include "src/game_state.h"
 #include "src/land.h"
-#include "src/misc.h"
+#include "src/model_deformer.h"
 #include "src/pl_archive.h"
 #include "src/pl_collision.h"
 #include "src/pl_motion.h"
