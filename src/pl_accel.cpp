@@ -5,6 +5,8 @@
 #include "src/pl_accel.h"
 
 #include "src/land.h"
+#include "src/pad.h"
+#include "src/pl_motion.h"
 #include "src/angles.h"
 #include "src/pl_collision.h"
 #include "src/pl_input.h"
@@ -340,8 +342,9 @@ void PlayerCalcAirAccelSimple(EntityData* entity, PlayerMoveWork* move, PlayerWo
     work->accel = {a.x + u, a.y, a.z};
 }
 
-void PlayerCalcBrakeAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
-    if (entity->flags & kPlayerNoControl) return;
+namespace {
+// Drag and ground friction, with the brake against the motion when asked.
+void Brake(EntityData* entity, PlayerMoveWork* move, PlayerWork* work, bool withBrake) {
     const PlayerPhysics& p = work->physics;
     qzVector a = WeightedGravity(entity, move, work);
     const float s = work->speed.x;
@@ -357,7 +360,7 @@ void PlayerCalcBrakeAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
         // The brake acts against the motion; friction takes the sum toward
         // zero, and a sum that would reverse the speed stops it exactly.
         const auto brake = [&](float speed, float acc, float friction) {
-            const float sum = acc + Sign(speed) * p.brakeDecel * fs;
+            const float sum = withBrake ? acc + Sign(speed) * p.brakeDecel * fs : acc;
             float n = TowardZero(sum, friction);
             if (speed + n != 0.0f && Sign(speed + n) != Sign(speed)) n = -speed;
             return n;
@@ -372,7 +375,18 @@ void PlayerCalcBrakeAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
             a.z = 0.0f;
     }
     work->accel = a;
+}
+} // namespace
+
+void PlayerCalcBrakeAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    if (entity->flags & kPlayerNoControl) return;
+    Brake(entity, move, work, true);
     PlayerTurnToward(entity, work, move->wantedRotation.y);
+}
+
+void PlayerCalcBrakeAccel2(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    if (entity->flags & kPlayerNoControl) return;
+    Brake(entity, move, work, false);
 }
 
 void PlayerCalcDragAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
@@ -438,4 +452,107 @@ void PlayerApplyAccelMinSpeed(EntityData* entity, PlayerMoveWork* move, PlayerWo
     if (work->speed.x > 3.5f) work->speed.x = 3.5f;
     SpeedToVelocity(entity, move, work, false);
     PlayerClampVelocity(move, work);
+}
+
+void PlayerCalcSteerAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work, float dragSpeed) {
+    if (entity->flags & kPlayerNoControl) return;
+    const PlayerPhysics& p = work->physics;
+    qzVector a = LocalOf(entity, {move->force.x, move->force.y - p.weight, move->force.z});
+    const float s = work->speed.x;
+    if (s > dragSpeed) {
+        a.x += p.forwardDrag * s;
+        a.z += 1.5f * p.forwardDrag * work->speed.z;
+    } else if (s < 0.0f) {
+        a.x += 1.5f * p.forwardDrag * s;
+        a.z += 2.0f * p.forwardDrag * work->speed.z;
+    }
+    a.y += p.verticalDrag * work->speed.y;
+
+    std::int32_t angle = 0;
+    float k = 0.0f;
+    float u = 0.0f;
+    work->inputAccel = 0.0f;
+    if (PlayerGetInputAngle(entity, work, &angle, &k)) {
+        if (s == 0.0f && AngleDiffAbs(angle, entity->rot.y) > 4096) {
+            move->wantedRotation.y = angle;
+            PlayerTurnKeepVelocity(entity, work, angle);
+        } else {
+            // The side value: the raw stick's x over its length.
+            const GamePad& pad = GamePads[work->playerIndex & 7];
+            const float x = pad.stickX, y = pad.stickY;
+            const float length = std::sqrt(x * x + y * y);
+            const float v = length > 0.0f ? x / length : 0.0f;
+            work->inputAccel = v * k;
+            if (work->motion.mode == 13 && work->motion.table) {
+                const float frames = PlayerMotionFrames(&work->motion.table[work->motion.currentEntry]);
+                if (frames > 0.0f) k = 0.5f * k + 0.005f * work->motion.frame / frames;
+            }
+            const float lean = v * k;
+            int t = 512 - static_cast<int>((s - 11.5f) * 256.0f / 11.5f);
+            t = t < 288 ? 288 : t > 640 ? 640 : t;
+            move->wantedRotation.y = entity->rot.y + static_cast<int>(static_cast<float>(t) * lean);
+            if (s > 3.68f && lean > 0.05f) a.x += p.forwardDrag * s;
+            const int step = ((AngleDiffAbs(move->wantedRotation.y, entity->rot.y) >> 4) & 0xFFF) + 256;
+            entity->rot.y = AngleApproach(move->wantedRotation.y, step, entity->rot.y);
+            u = s > p.walkSpeed ? 0.0f : p.runAccel * k * (s >= p.dragFreeSpeed ? 0.4f : 1.0f);
+        }
+    }
+
+    // The board keeps most of its heading: the side speed folds into the forward.
+    qzVector& sp = work->speed;
+    float h = std::sqrt(sp.x * sp.x + sp.z * sp.z);
+    if (sp.x < 0.0f) h = -h;
+    const float w = sp.x < 11.5f ? 0.6f : sp.x < 14.72f ? 0.6f + (sp.x - 11.5f) * 0.3f / 11.5f : 0.9f;
+    sp.x = w * sp.x + (1.0f - w) * h;
+    sp.z = w * sp.z;
+
+    const float fs = work->frictionScale;
+    const float f = std::fmax(0.0f, a.y * p.groundFriction * fs);
+    a.x = TowardZero(u + a.x, f);
+    if (sp.z != 0.0f)
+        a.z = TowardZero(a.z, std::fmax(0.0f, a.y * p.sideFriction * fs));
+    else if (std::fabs(a.z) < f)
+        a.z = 0.0f;
+    work->accel = a;
+}
+
+void PlayerCalcGlideAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    const PlayerPhysics& p = work->physics;
+    const float g = p.weight * 0.05f;
+    qzVector a = LocalOf(entity, {move->force.x + GravityDirection.x * g, move->force.y + GravityDirection.y * g,
+                                  move->force.z + GravityDirection.z * g});
+    a.x += 0.5f * p.forwardDrag * work->speed.x;
+    a.y += 0.5f * p.verticalDrag * work->speed.y;
+    a.z += 0.5f * p.sideDrag * work->speed.z;
+    std::int32_t angle = 0;
+    float k = 0.0f;
+    if (PlayerGetInputAngle(entity, work, &angle, &k)) {
+        move->wantedRotation.y = angle;
+        a.x += p.airAccel * k;
+        PlayerTurnToward(entity, work, angle);
+    }
+    work->accel = a;
+}
+
+void PlayerCalcAirAccelSlope(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    const PlayerPhysics& p = work->physics;
+    qzVector a = LocalOf(entity, move->force);
+    a.y -= p.weight;
+    a.x += p.airDrag * work->speed.x;
+    VerticalAndSideDrag(a, work);
+    float u = 0.0f;
+    if (PlayerHasInput(entity, work)) {
+        u = AirInput(entity, move, work, true);
+    } else if (work->speed.x <= p.walkSpeed) {
+        // Down the floor below: the fall line of the floor's tilt.
+        EntityData floor{};
+        floor.rot = {work->footProbe.floorAngleX, 0, work->footProbe.floorAngleZ};
+        qzVector n = {0.0f, 1.0f, 0.0f};
+        PlayerVecToWorld(&n, &floor);
+        if (std::sqrt(n.x * n.x + n.z * n.z) > 0.01f) {
+            const auto downhill = static_cast<std::int32_t>(std::atan2(n.z, n.x) * kRadiansToAngle);
+            entity->rot.y = AngleApproach(downhill, 512, entity->rot.y);
+        }
+    }
+    work->accel = {a.x + u, a.y, a.z};
 }

@@ -13,6 +13,13 @@ void PlayerCalcRunAccelPathSurface(EntityData* entity, PlayerMoveWork* move, Pla
 void PlayerCalcAirAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerCalcAirAccelSimple(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerCalcBrakeAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// Friction and drag without the brake and without turning.
+void PlayerCalcBrakeAccel2(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// Steering by the stick's side value with the speed blend of the board ride;
+// forward drag acts above `dragSpeed`.
+void PlayerCalcSteerAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work, float dragSpeed);
+void PlayerCalcGlideAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void PlayerCalcAirAccelSlope(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerCalcDragAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerCalcFreeAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerCalcFallAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);

@@ -412,3 +412,45 @@ TEST_F(MovementTest, OnGentleSlopesOfThePetGardenACreepingCharacterStops) {
 
 } // namespace
 } // namespace playertest
+
+namespace playertest {
+namespace {
+
+TEST_F(MovementTest, BoardSteeringTurnsByTheSpeedBand) {
+    struct Case {
+        float speed;
+        std::int32_t wanted, yaw;
+    };
+    // t = 512 - trunc((s - 11.5) x 256 / 11.5) held within 288..640; the yaw
+    // steps by |gap| / 16 + 256.
+    const Case cases[] = {{0.0f, 640, 296}, {11.5f, 512, 288}, {20.0f, 323, 276}, {30.0f, 288, 274}};
+    for (const Case& c : cases) {
+        entity_->flags = kEntityOnGround;
+        entity_->rot = {};
+        work_->speed = {c.speed, 0, 0};
+        GamePads[0].stickX = 100;
+        GamePads[0].stickY = 0;
+        Stick(0, 1.0f);
+        PlayerCalcSteerAccel(entity_, move_, work_, 100.0f);
+        EXPECT_EQ(move_->wantedRotation.y, c.wanted) << c.speed;
+        EXPECT_EQ(entity_->rot.y, c.yaw) << c.speed;
+    }
+}
+
+TEST_F(MovementTest, BoardSpeedFoldsTheSideSpeedIntoTheForward) {
+    struct Case {
+        float x, z, w;
+    };
+    const Case cases[] = {{10.0f, 3.0f, 0.6f}, {13.0f, 3.0f, 0.6f + 1.5f * 0.3f / 11.5f}, {20.0f, 5.0f, 0.9f}};
+    for (const Case& c : cases) {
+        work_->speed = {c.x, 0, c.z};
+        Stick(0, 0.0f);
+        PlayerCalcSteerAccel(entity_, move_, work_, 100.0f);
+        const float h = std::sqrt(c.x * c.x + c.z * c.z);
+        EXPECT_FLOAT_EQ(work_->speed.x, c.w * c.x + (1.0f - c.w) * h) << c.x;
+        EXPECT_FLOAT_EQ(work_->speed.z, c.w * c.z) << c.x;
+    }
+}
+
+} // namespace
+} // namespace playertest
