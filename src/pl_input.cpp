@@ -206,27 +206,68 @@ void PlayerTurnToInput(EntityData* entity, PlayerMoveWork* move, PlayerWork* wor
     PlayerTurnToward(entity, work, move->wantedRotation.y);
 }
 
-void PlayerTurnDownhill(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
-    if (work->noControlTimer != 0 || (entity->flags & kEntityOnPath)) return;
-    const float speed = qzVecLength(&move->velocity);
-    if (speed > work->physics.walkSpeed) {
-        qzVector d = move->velocity;
-        qzVecNormalize(&d);
-        if (d.x * GravityDirection.x + d.y * GravityDirection.y + d.z * GravityDirection.z < -0.86f) return;
-    }
+namespace {
+
+// The slope turns need the character moving no faster than walking, or not
+// heading more than about 30 degrees down.
+bool HeadingSteeplyDown(const PlayerMoveWork* move, const PlayerWork* work) {
+    if (qzVecLength(&move->velocity) <= work->physics.walkSpeed) return false;
+    qzVector d = move->velocity;
+    qzVecNormalize(&d);
+    return d.x * GravityDirection.x + d.y * GravityDirection.y + d.z * GravityDirection.z < -0.86f;
+}
+
+qzVector LocalGravity(const EntityData* entity) {
     qzVector g = GravityDirection;
     PlayerVecToLocal(&g, entity);
+    return g;
+}
+
+// The downhill turn toward `target` (a yaw), at the path-surface or plain rate.
+void TurnTowardSlope(EntityData* entity, PlayerMoveWork* move, PlayerWork* work, std::int32_t target, float gz) {
     const float low = StageNumber == 34 ? -0.9f : -0.87f;
+    const qzVector g = LocalGravity(entity);
     if (g.y > low && g.y < 0.0f) {
-        const auto downhill =
-            entity->rot.y + static_cast<std::int32_t>(std::atan2(g.z, std::fabs(g.x)) * kRadiansToAngle);
         const float rate = (entity->flags & kEntityPathSurface) ? 3072.0f : 1536.0f;
-        move->wantedRotation.y =
-            AngleApproach(downhill, static_cast<int>(std::fabs(g.z) * rate), move->wantedRotation.y);
+        move->wantedRotation.y = AngleApproach(target, static_cast<int>(std::fabs(gz) * rate), move->wantedRotation.y);
     } else {
         move->wantedRotation.y = entity->rot.y;
     }
     PlayerTurnToward(entity, work, move->wantedRotation.y);
+}
+
+std::int32_t ToAngle(float radians) { return static_cast<std::int32_t>(radians * kRadiansToAngle); }
+
+} // namespace
+
+void PlayerTurnDownhill(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    if (work->noControlTimer != 0 || (entity->flags & kEntityOnPath) || HeadingSteeplyDown(move, work)) return;
+    const qzVector g = LocalGravity(entity);
+    TurnTowardSlope(entity, move, work, entity->rot.y + ToAngle(std::atan2(g.z, std::fabs(g.x))), g.z);
+}
+
+float PlayerTurnAlongSlope(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    const qzVector g = LocalGravity(entity);
+    const float across = std::sqrt(g.x * g.x + g.z * g.z);
+    const float cosine = across > 0.0f ? g.x / across : 1.0f;
+    if (work->noControlTimer != 0 || (entity->flags & kEntityOnPath) || HeadingSteeplyDown(move, work)) return cosine;
+    std::int32_t line = ToAngle(std::atan2(g.z, g.x));
+    if (cosine < 0.0f) line += 0x8000;
+    TurnTowardSlope(entity, move, work, entity->rot.y + line, g.z);
+    return cosine;
+}
+
+void PlayerTurnDownhillFast(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    const float speed = qzVecLength(&move->velocity);
+    if (speed <= work->physics.walkSpeed || HeadingSteeplyDown(move, work)) return;
+    const qzVector g = LocalGravity(entity);
+    if (g.y > -0.87f) {
+        const float rate = (entity->flags & kEntityPathSurface) ? 4096.0f * speed / work->physics.walkSpeed : 2048.0f;
+        const std::int32_t downhill = entity->rot.y + ToAngle(std::atan2(g.z, std::fabs(g.x)));
+        move->wantedRotation.y =
+            AngleApproach(downhill, static_cast<int>(std::fabs(g.z) * rate), move->wantedRotation.y);
+    }
+    PlayerTurnKeepVelocity(entity, work, move->wantedRotation.y);
 }
 
 void PlayerAlignUpInAir(EntityData* entity, PlayerWork* work) {

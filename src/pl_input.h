@@ -40,4 +40,8 @@ void PlayerTurnToInput(EntityData* entity, PlayerMoveWork* move, PlayerWork* wor
 void PlayerTurnToInputAngle(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerTurnToInputSlow(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerTurnDownhill(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void PlayerTurnDownhillFast(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// As PlayerTurnDownhill toward the nearer end of the fall line; the cosine of
+// the fall line's angle to the facing.
+float PlayerTurnAlongSlope(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerAlignUpInAir(EntityData* entity, PlayerWork* work);

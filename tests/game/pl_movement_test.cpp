@@ -454,3 +454,63 @@ TEST_F(MovementTest, BoardSpeedFoldsTheSideSpeedIntoTheForward) {
 
 } // namespace
 } // namespace playertest
+
+namespace playertest {
+namespace {
+
+TEST_F(MovementTest, BrakingStopsWithoutReversingAndOnlyOnTheGround) {
+    struct Case {
+        std::uint16_t flags;
+        float speed;
+        bool brake;
+        float accel;
+    };
+    // a.y = -0.08; forward drag -0.008 x s; brake -0.18; low-grip friction
+    // -0.08 x -0.1 = 0.008 takes the sum toward zero.
+    const Case cases[] = {
+        {kEntityOnGround, 0.5f, true, -0.18f - 0.004f + 0.008f},
+        {kEntityOnGround, 0.1f, true, -0.1f},  // would reverse: exactly -s
+        {kEntityOnGround, -0.5f, true, 0.18f + 0.004f - 0.008f},
+        {kEntityOnGround, 0.0f, true, 0.0f},
+        {0, 0.5f, true, -0.004f},  // in the air only the drag
+        {kEntityOnGround, 0.5f, false, 0.0f},  // the drag alone is within the friction
+    };
+    for (const Case& c : cases) {
+        entity_->flags = c.flags;
+        entity_->rot = {};
+        work_->speed = {c.speed, 0, 0};
+        move_->wantedRotation.y = 0;
+        Stick(0, 0.0f);
+        (c.brake ? PlayerCalcBrakeAccel : PlayerCalcBrakeAccel2)(entity_, move_, work_);
+        EXPECT_FLOAT_EQ(work_->accel.x, c.accel) << c.flags << "/" << c.speed << "/" << c.brake;
+    }
+}
+
+TEST_F(MovementTest, OnASlopeTheWantedYawTurnsDownhill) {
+    // Tilted 0x1800 about x: local gravity leans to the side.
+    entity_->flags = kEntityOnGround;
+    entity_->rot = {0x1800, 0, 0};
+    move_->velocity = {};
+    move_->wantedRotation.y = 0;
+    qzVector g = GravityDirection;
+    PlayerVecToLocal(&g, entity_);
+    ASSERT_LT(g.y, 0.0f);
+    ASSERT_GT(g.y, -0.87f);
+    PlayerTurnDownhill(entity_, move_, work_);
+    const int step = static_cast<int>(std::fabs(g.z) * 1536.0f);
+    EXPECT_EQ(static_cast<std::int16_t>(move_->wantedRotation.y), g.z < 0 ? -step : step);
+    // Flat ground: the wanted yaw stays the yaw.
+    entity_->rot = {};
+    move_->wantedRotation.y = 0x100;
+    PlayerTurnDownhill(entity_, move_, work_);
+    EXPECT_EQ(move_->wantedRotation.y, 0);
+    // The timer holds it.
+    entity_->rot = {0x1800, 0, 0};
+    work_->noControlTimer = 1;
+    move_->wantedRotation.y = 0x100;
+    PlayerTurnDownhill(entity_, move_, work_);
+    EXPECT_EQ(move_->wantedRotation.y, 0x100);
+}
+
+} // namespace
+} // namespace playertest
