@@ -514,3 +514,29 @@ TEST_F(MovementTest, OnASlopeTheWantedYawTurnsDownhill) {
 
 } // namespace
 } // namespace playertest
+
+namespace playertest {
+namespace {
+
+TEST_F(MovementTest, ClimbingSpeedHasAFloorAndACap) {
+    struct Case {
+        float speed, accel, result;
+    };
+    const Case cases[] = {{1.0f, 0.2f, 1.35f}, {-0.5f, 0.0f, 0.15f}, {0.0f, 0.0f, 0.0f}, {1.3f, 0.2f, 1.5f},
+                          {1.2f, 0.2f, 1.55f}, {3.4f, 0.2f, 3.5f}};
+    for (const Case& c : cases) {
+        work_->speed = {c.speed, 0, 0};
+        work_->accel = {c.accel, 0, 0};
+        PlayerApplyAccelMinSpeed(entity_, move_, work_);
+        EXPECT_FLOAT_EQ(work_->speed.x, c.result) << c.speed << "+" << c.accel;
+        EXPECT_FLOAT_EQ(move_->velocity.x, c.result) << c.speed << "+" << c.accel;
+    }
+    PlayerStopMotion(work_, nullptr);
+    EXPECT_EQ(work_->speed.x, 0.0f);
+    EXPECT_NE(move_->velocity.x, 0.0f);
+    PlayerStopMotion(nullptr, move_);
+    EXPECT_EQ(move_->velocity.x, 0.0f);
+}
+
+} // namespace
+} // namespace playertest
