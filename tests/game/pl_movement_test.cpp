@@ -540,3 +540,27 @@ TEST_F(MovementTest, ClimbingSpeedHasAFloorAndACap) {
 
 } // namespace
 } // namespace playertest
+
+namespace playertest {
+namespace {
+
+TEST_F(MovementTest, CappedTurnsNarrowAboveEachKindsTopSpeed) {
+    struct Case {
+        int kind;
+        float over;  // above the kind's top speed
+        std::int32_t yaw;
+    };
+    // 256 - 256 x sqrt(over / 16): over 1 gives 192, over 16 nothing; at the
+    // top speed itself the full 256.
+    const Case cases[] = {{0, 1.0f, 192}, {2, 1.0f, 192}, {6, 1.0f, 192}, {6, 16.0f, 0}, {2, 0.0f, 256}, {14, 4.0f, 128}};
+    for (const Case& c : cases) {
+        work_->physics = PlayerPhysicsTable[c.kind];
+        work_->speed = {PlayerPhysicsTable[c.kind].topSpeed + c.over, 0, 0};
+        entity_->rot = {};
+        PlayerTurnCapped(entity_, work_, 0x4000);
+        EXPECT_EQ(entity_->rot.y, c.yaw) << c.kind << " +" << c.over;
+    }
+}
+
+} // namespace
+} // namespace playertest
