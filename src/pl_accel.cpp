@@ -13,6 +13,7 @@
 #include "src/player.h"
 #include "src/task.h"
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -171,8 +172,8 @@ void ApplyWith(EntityData* entity, PlayerMoveWork* move, PlayerWork* work, float
     if (oldZ < 0.0f && ((oldZ > -e && z >= oldZ) || (oldZ <= -e && z > -e))) z = 0.0f;
     work->speed.z = z;
 
-    const std::uint32_t above = work->footProbe.upperFlags;
-    const bool under = entity->pos.y + 20.0f < work->footProbe.upperHeight;
+    const std::uint32_t above = work->footProbe.aboveFlags;
+    const bool under = entity->pos.y + 20.0f < work->footProbe.aboveHeight;
     if ((above & kSurfaceDeepWater) && under) {
         if (s >= 0.8f * p.walkSpeed) s += p.brakeDecel;
     } else if ((above & (kSurfaceWater | kSurfaceDeepWater)) && under) {
@@ -233,7 +234,12 @@ void PlayerCalcRunAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* wo
 
     // Slopes, walls and ceilings: the first rule that matches.
     qzVector across{};
-    if (work->landWork) qzVecCross(&move->velocity, &work->landWork->up, &across);
+    if (const LandSphereQuery* q = work->landWork) {
+        // The query's caller words hold the up axis the land collision used.
+        const qzVector up = {std::bit_cast<float>(q->callerWords[0]), std::bit_cast<float>(q->callerWords[1]),
+                             std::bit_cast<float>(q->callerWords[2])};
+        qzVecCross(&move->velocity, &up, &across);
+    }
     if (c < 0.1f && std::fabs(across.y) > 0.6f && s > 1.16f)
         a = {0.0f, -w, 0.0f};
     else if (c < -0.4f && s > 1.16f)

@@ -58,8 +58,8 @@ void PlayerVecToSurfaceLocal(const qzVector* normal, qzVector* v, std::int32_t y
 
 void PlayerSetSurface(PlayerWork* work, std::uint32_t flags, EntityData* entity) {
     work->surfaceFlags |= flags;
-    const std::uint32_t above = work->footProbe.upperFlags;
-    const bool submerged = entity->pos.y + work->physics.height < work->footProbe.upperHeight;
+    const std::uint32_t above = work->footProbe.aboveFlags;
+    const bool submerged = entity->pos.y + work->physics.height < work->footProbe.aboveHeight;
     const PlayerPhysics* own = RowOf(work->characterId);
     const PlayerPhysics* kind = RowOf(work->physicsKind);
     const float weight = PlayerStageWeight(work);

@@ -221,10 +221,10 @@ void PlayerEndFrameCommon(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
                           StageOver == 1 || (work->powerUpFlags & kPowerMissed);
     if (breathes) {
         work->breathCount = 0;
-    } else if (work->footProbe.prevUpperFlags & kWaterFlags) {
+    } else if (work->footProbe.prevAboveFlags & kWaterFlags) {
         qzVector head = {0.0f, work->physics.headHeight, 0.0f};
         PlayerVecToWorld(&head, entity);
-        if (entity->pos.y + head.y <= work->footProbe.upperHeight) {
+        if (entity->pos.y + head.y <= work->footProbe.aboveHeight) {
             if (++work->breathCount == kBreathTaskFrames) {
                 if (Task* task = TaskCreate(0, BreathCounterP, "BreathCounterP")) {
                     auto* w = static_cast<std::uint8_t*>(MemCallocTagged(1, 16, kSource, __LINE__));
@@ -246,6 +246,9 @@ void PlayerEndFrameCommon(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
     FrontObjectAlignFlag = 0;
     work->touchedTask = nullptr;
     if (work->objectSignal == 50) work->objectSignal = 0;
+    // The body shape refuses no contact group at the start of the next frame.
+    if (CollisionInfo* info = entity->colli; info && info->shapes && info->shapeCount > 0)
+        info->shapes[0].contact &= 0x8F;
 }
 
 void PlayerUpdateLagFlags(int n) {

@@ -7,6 +7,7 @@
 // allocate them by sizeof, never by the console's byte counts.
 #pragma once
 #include "graphics/math/qz_matrix.h"
+#include "src/land.h"
 
 #include <cstdint>
 
@@ -14,8 +15,7 @@ struct Task;
 struct EntityData;
 struct qzMotion;
 struct PathRecord;
-struct LandQuery;
-using LandSphereQuery = LandQuery;
+struct LandSphereQuery;
 namespace Magic::RenderCore {
 class Texture;
 }
@@ -94,19 +94,6 @@ struct PlayerMotionRecord {
     const float* paramSource;
     const PlayerMotionEntry* table;
     qzMotion* blendPose;
-};
-
-// --- Surface probe (filled by the ground update of the land layer) ---
-
-struct SurfaceProbeRecord {
-    std::int32_t floorAngleX;
-    std::int32_t floorAngleZ;
-    std::uint32_t upperFlags;  // land flags of the surface above (water 0x2002)
-    std::uint32_t floorFlags;
-    float upperHeight;         // height of the surface above
-    float floorHeight;
-    std::uint32_t prevUpperFlags;
-    std::uint32_t prevFloorFlags;
 };
 
 // --- Move work and player work ---
@@ -281,7 +268,8 @@ void PlayerPhysicsPlace(int n);
 // The gravity angles and the land query mode (3 = plain ground).
 extern std::int32_t GravityAngleX;
 extern std::int32_t GravityAngleZ;
-extern std::int32_t LandQueryMode;
+// The gravity axis mode (src/c_colli.h) under the name the restart points use.
+extern std::int32_t& LandQueryMode;
 // Gravity straight down, angles 0, land query mode 3.
 void GravityReset();
 void GravitySetByAngles(int angleX, int angleZ);
@@ -311,3 +299,11 @@ void PlayerPreUpdate(Task* task, EntityData* entity, PlayerMoveWork* move, Playe
 void PlayerStand(EntityData* entity, PlayerWork* work);
 // The head-look child task over three model nodes: 1, or 0 when it cannot be made.
 int CreatePlayerHeadLook(qzObject* nodes[3], int playerIndex);
+
+// The player index of a player task or of a task whose parent is one; -1 otherwise.
+int TaskGetPlayerNumber(Task* task);
+// Player n's position (and rotation) k frames back in its history: 0 for an
+// empty slot, else 1. Null outputs are skipped.
+int PlayerGetHistory(int n, int k, qzVector* position, qzAngle3* rotation);
+// Overwrites the position-history entry k frames back: 0 for an empty slot, else 1.
+int PlayerSetHistory(int n, const qzVector* position, int k);

@@ -266,8 +266,8 @@ TEST_F(MovementTest, DeepWaterBrakesARunningCharacter) {
     };
     for (const Case& c : cases) {
         entity_->pos = {0, 0, 0};
-        work_->footProbe.upperFlags = c.flags;
-        work_->footProbe.upperHeight = c.height;
+        work_->footProbe.aboveFlags = c.flags;
+        work_->footProbe.aboveHeight = c.height;
         work_->speed = {c.speed, 0, 0};
         work_->accel = {};
         Stick(0, 1.0f);
@@ -344,21 +344,21 @@ TEST_F(MovementTest, SurfaceGripAndWaterRules) {
         PlayerSetSurface(work_, c.flags, entity_);
         EXPECT_EQ(work_->frictionScale, c.friction) << c.flags;
     }
-    work_->footProbe.upperFlags = 0x2;
-    work_->footProbe.upperHeight = 10.01f;  // height 10 below the surface
+    work_->footProbe.aboveFlags = 0x2;
+    work_->footProbe.aboveHeight = 10.01f;  // height 10 below the surface
     PlayerSetSurface(work_, 0, entity_);
     EXPECT_FLOAT_EQ(work_->physics.weight, 0.08f * 0.45f);
     EXPECT_FLOAT_EQ(work_->physics.verticalDrag, -0.01f * 1.5f);
     EXPECT_FLOAT_EQ(work_->physics.runAccel, 0.05f * 0.65f);
-    work_->footProbe.upperHeight = 10.0f;  // not submerged: water keeps the values
+    work_->footProbe.aboveHeight = 10.0f;  // not submerged: water keeps the values
     PlayerSetSurface(work_, 0, entity_);
     EXPECT_FLOAT_EQ(work_->physics.weight, 0.08f * 0.45f);
-    work_->footProbe.upperFlags = 0x2000;
-    work_->footProbe.upperHeight = 11.0f;
+    work_->footProbe.aboveFlags = 0x2000;
+    work_->footProbe.aboveHeight = 11.0f;
     PlayerSetSurface(work_, 0, entity_);
     EXPECT_FLOAT_EQ(work_->physics.weight, 0.08f * 0.6f);
     EXPECT_FLOAT_EQ(work_->physics.verticalDrag, -0.02f);
-    work_->footProbe.upperFlags = 0;
+    work_->footProbe.aboveFlags = 0;
     work_->surfaceFlags = 0;
     PlayerSetSurface(work_, 0x100, entity_);
     EXPECT_FLOAT_EQ(work_->physics.weight, 0.08f);

@@ -2,6 +2,7 @@
 // creation (slots, physics copy, stage tweaks, upgrades), the end of its
 // frame (timers, history, breath), its release and the two-player lag levels.
 #include "platform/memory/game_alloc.h"
+#include "src/c_colli.h"
 #include "src/game_state.h"
 #include "src/pl_collision.h"
 #include "src/stage_game.h"
@@ -203,8 +204,11 @@ TEST_F(PlayerTest, EndOfFrameClearsTheFrameStateAndCountsTimersDown) {
     EXPECT_EQ(work->targetCount, 0);
     EXPECT_EQ(work->objectSignal, 0);
     work->objectSignal = 49;
+    const CollisionShape body = {0, 7, 0xF7, 0xE0, 0x420, {0, 1, 0}, 4, 4, 0.65f, 0, 0, 0, 0};
+    ASSERT_EQ(CollisionInit(task, &body, 1, 0), 1);
     PlayerEndFrameCommon(entity, MoveOf(task), work);
     EXPECT_EQ(work->objectSignal, 49);
+    EXPECT_EQ(entity->colli->shapes[0].contact, 0x87);
     EXPECT_EQ(work->noControlTimer, 0);
 }
 
@@ -243,8 +247,8 @@ protected:
 TEST_F(BreathTest, OneTaskAfter1140FramesUnderWaterAndSurfacingResets) {
     Task* task = MakeCharacter(0, 0, 0);
     PlayerWork* work = WorkOf(task);
-    work->footProbe.prevUpperFlags = 0x2000;
-    work->footProbe.upperHeight = 7.0f;  // the head (height 7) exactly at the surface
+    work->footProbe.prevAboveFlags = 0x2000;
+    work->footProbe.aboveHeight = 7.0f;  // the head (height 7) exactly at the surface
     Frames(task, 1139);
     EXPECT_EQ(work->breathCount, 1139);
     EXPECT_EQ(BreathTasks(), 0);
@@ -252,7 +256,7 @@ TEST_F(BreathTest, OneTaskAfter1140FramesUnderWaterAndSurfacingResets) {
     EXPECT_EQ(BreathTasks(), 1);
     Frames(task, 10);
     EXPECT_EQ(BreathTasks(), 1);
-    work->footProbe.upperHeight = 6.99f;
+    work->footProbe.aboveHeight = 6.99f;
     Frames(task, 1);
     EXPECT_EQ(work->breathCount, 0);
 }
@@ -277,8 +281,8 @@ TEST_F(BreathTest, CharactersThatBreatheUnderWaterNeverCount) {
         work->upgradeBits = c.upgrades;
         work->powerUpFlags = c.power;
         StageOver = c.stageOver;
-        work->footProbe.prevUpperFlags = c.water;
-        work->footProbe.upperHeight = 100.0f;
+        work->footProbe.prevAboveFlags = c.water;
+        work->footProbe.aboveHeight = 100.0f;
         Frames(task, 1);
         EXPECT_EQ(work->breathCount, c.count) << c.character << "/" << c.kind;
         TaskDelete(task);

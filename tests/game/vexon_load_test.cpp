@@ -6,6 +6,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "platform/memory/game_alloc.h"
+#include "src/c_colli.h"
 #include "src/characters.h"
 #include "src/game_state.h"
 #include "src/model_deformer.h"
@@ -196,7 +197,13 @@ TEST_F(VexonLoadTest, BallAttacksShrinkTheBody) {
     EXPECT_FLOAT_EQ(PlayerWorks[0]->physics.radius, 1.6f);
     task->entity->action = 0;
     Vexon(0)->spinCounter = 1;
+    task->entity->pos = {1, 2, 3};
     VexonTheSprinter(task);
+    // Both shapes centre 5.4 above the feet.
+    ASSERT_NE(task->entity->colli, nullptr);
+    EXPECT_FLOAT_EQ(task->entity->colli->shapes[0].centre.y, 7.4f);
+    EXPECT_FLOAT_EQ(task->entity->colli->shapes[1].centre.x, 1.0f);
+    EXPECT_EQ(task->entity->colli->shapes[0].a, 4.0f);
     EXPECT_EQ(PlayerWorks[0]->physics.height, 10.0f);
     EXPECT_EQ(PlayerWorks[0]->physics.centreHeight, 5.4f);
 }

@@ -6,6 +6,7 @@
 #include "tools/demodata/pc_model_writer.h"
 #include "tools/demodata/player_archive_writer.h"
 #include "tools/demodata/picture_pak_writer.h"
+#include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/text_writer.h"
 
 #include <cstdio>
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WritePlayerArchives(root)) {
         std::fprintf(stderr, "cannot write the player archives under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteDemoStageFiles(root)) {
+        std::fprintf(stderr, "cannot write the demo stage's placement and value map under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteLanguageTexts(root)) {

@@ -20,11 +20,11 @@ const std::array<PlayerMotionEntry, kGorvakMotionRows> GorvakMotionTable =
     MotionTableMake<kGorvakMotionRows>(230, 0, {}, {});
 
 const CollisionShape GorvakShapes[5] = {
-    {0, 7, 0x07, 0xE0, 0x420, {0.0f, 1.0f, 0.0f}, 4.0f, 4.0f, 0.78f, 0, {0, 0, 0}},  // body
-    {0, 0, 0x77, 0xE0, 0x420, {0.0f, 0.0f, 0.0f}, 3.5f, 0.0f, 0.0f, 0, {0, 0, 0}},   // upper body
-    {0, 0, 0x77, 0xE0, 0x420, {0.0f, 0.0f, 0.0f}, 1.5f, 0.0f, 0.0f, 0, {0, 0, 0}},   // head
-    {0, 0, 0x77, 0xE5, 0x420, {0.0f, 0.0f, 0.0f}, 3.0f, 0.0f, 0.0f, 0, {0, 0, 0}},   // shot of motion 162
-    {0, 0, 0x77, 0xE5, 0x420, {0.0f, 0.0f, 0.0f}, 3.0f, 0.0f, 0.0f, 0, {0, 0, 0}},   // shot of motion 163
+    {0, 7, 0x07, 0xE0, 0x420, {0.0f, 1.0f, 0.0f}, 4.0f, 4.0f, 0.78f, 0, 0, 0, 0},  // body
+    {0, 0, 0x77, 0xE0, 0x420, {0.0f, 0.0f, 0.0f}, 3.5f, 0.0f, 0.0f, 0, 0, 0, 0},   // upper body
+    {0, 0, 0x77, 0xE0, 0x420, {0.0f, 0.0f, 0.0f}, 1.5f, 0.0f, 0.0f, 0, 0, 0, 0},   // head
+    {0, 0, 0x77, 0xE5, 0x420, {0.0f, 0.0f, 0.0f}, 3.0f, 0.0f, 0.0f, 0, 0, 0, 0},   // shot of motion 162
+    {0, 0, 0x77, 0xE5, 0x420, {0.0f, 0.0f, 0.0f}, 3.0f, 0.0f, 0.0f, 0, 0, 0, 0},   // shot of motion 163
 };
 
 namespace {

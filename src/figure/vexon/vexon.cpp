@@ -28,9 +28,9 @@
 const CollisionShape VexonShapes[2] = {
     // The body: damageable, centred in world coordinates; its radius is set
     // from the physics copy at creation.
-    {0, 7, 0x07, 0xE0, 0x420, {0.0f, 1.0f, 0.0f}, 4.0f, 4.0f, 0.65f, 0, {0, 0, 0}},
+    {0, 7, 0x07, 0xE0, 0x420, {0.0f, 1.0f, 0.0f}, 4.0f, 4.0f, 0.65f, 0, 0, 0, 0},
     // The spin sphere, off until a spin attack switches it on.
-    {0, 0, 0x72, 0xEE, 0x430, {0.0f, 0.0f, 0.0f}, 7.0f, 0.0f, 0.0f, 0, {0, 0, 0}},
+    {0, 0, 0x72, 0xEE, 0x430, {0.0f, 0.0f, 0.0f}, 7.0f, 0.0f, 0.0f, 0, 0, 0, 0},
 };
 
 namespace {
@@ -175,6 +175,19 @@ void RegisterCollision(Task* task, VexonWork* w) {
     CollisionSetRadius(task, qzVecLength(&w->head.speed) + w->head.physics.height);
 }
 
+// Both shapes centre on the body: (0, centre height, 0) in the character's
+// frame, below it in action 72 (hanging from a rail).
+void VexonSetShapeCentres(EntityData* e, const VexonWork* w) {
+    CollisionInfo* info = e->colli;
+    if (!info || !info->shapes || info->shapeCount < 2) return;
+    const float h = w->head.physics.centreHeight;
+    qzVector offset = {0.0f, e->action == 72 ? -h : h, 0.0f};
+    PlayerVecToWorld(&offset, e);
+    const qzVector centre = {e->pos.x + offset.x, e->pos.y + offset.y, e->pos.z + offset.z};
+    info->shapes[0].centre = centre;
+    info->shapes[1].centre = centre;
+}
+
 bool HeldMotionRow(const VexonWork* w) {
     const int row = w->head.motion.currentEntry;
     return row == 54 || row == 85;
@@ -223,6 +236,7 @@ void VexonTheSprinter(Task* task) {
         --w->jetCounter;
     }
     if (!ran) {
+        VexonSetShapeCentres(e, w);
         PlayerCarriedObjectCheck(e, head);
         CharacterGroundUpdate(e, head);
         if (!HeldMotionRow(w)) RegisterCollision(task, w);
@@ -233,6 +247,7 @@ void VexonTheSprinter(Task* task) {
     if (e->flags & 0x100) ++w->ballFrames;
     VexonActionMove(e, move, head);
     PlayerMotionControl(&head->motion);
+    VexonSetShapeCentres(e, w);
     AdvanceDeformer(e, w);
     PlayerCarriedObjectCheck(e, head);
     w->effectHistory = static_cast<std::uint8_t>(w->effectHistory << 1);

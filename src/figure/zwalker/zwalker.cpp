@@ -31,11 +31,11 @@ const std::array<PlayerMotionEntry, kDWalkerMotionRows> DarkWalkerMotionTable =
     MotionTableMake<kDWalkerMotionRows>(473, 0, {}, {{0, Stand(473)}});
 
 const CollisionShape WalkerShapes[5] = {
-    {0, 7, 0x07, 0xE0, 0x800420, {0.0f, 1.0f, 0.0f}, 4.0f, 10.0f, 4.0f, 0, {0, 0, 0}},  // body
-    {0, 0, 0x7E, 0xE0, 0x800420, {0.0f, 0.0f, 0.0f}, 7.0f, 0.0f, 0.0f, 0, {0, 0, 0}},   // upper body
-    {0, 0, 0x7E, 0xE0, 0x800420, {0.0f, 0.0f, 0.0f}, 7.0f, 0.0f, 0.0f, 0, {0, 0, 0}},   // body copy
-    {7, 0, 0x7E, 0xEF, 0x800420, {0.0f, 0.0f, 0.0f}, 15.0f, 0.0f, 0.0f, 0, {0, 0, 0}},  // punch
-    {0, 0, 0x70, 0x08, 0x800420, {0.0f, 0.0f, 0.0f}, 12.0f, 0.0f, 0.0f, 0, {0, 0, 0}},  // spare
+    {0, 7, 0x07, 0xE0, 0x800420, {0.0f, 1.0f, 0.0f}, 4.0f, 10.0f, 4.0f, 0, 0, 0, 0},  // body
+    {0, 0, 0x7E, 0xE0, 0x800420, {0.0f, 0.0f, 0.0f}, 7.0f, 0.0f, 0.0f, 0, 0, 0, 0},   // upper body
+    {0, 0, 0x7E, 0xE0, 0x800420, {0.0f, 0.0f, 0.0f}, 7.0f, 0.0f, 0.0f, 0, 0, 0, 0},   // body copy
+    {7, 0, 0x7E, 0xEF, 0x800420, {0.0f, 0.0f, 0.0f}, 15.0f, 0.0f, 0.0f, 0, 0, 0, 0},  // punch
+    {0, 0, 0x70, 0x08, 0x800420, {0.0f, 0.0f, 0.0f}, 12.0f, 0.0f, 0.0f, 0, 0, 0, 0},  // spare
 };
 
 namespace {
