@@ -211,3 +211,9 @@ void MiniEventStart() {}
 
 void HudCountersReset() {}
 void KeyedCurveTablesInit() {}
+
+// --- The player's in-stage window (the speed loaders create it) ---
+#include "src/stage_setup.h"
+
+// No in-stage window is drawn yet.
+void PlayerWindowCreate(int) {}

@@ -4,6 +4,7 @@
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pc_model_writer.h"
+#include "tools/demodata/player_archive_writer.h"
 #include "tools/demodata/picture_pak_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage_data_writer.h"
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteDemoSounds(root)) {
         std::fprintf(stderr, "cannot write the sounds under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WritePlayerArchives(root)) {
+        std::fprintf(stderr, "cannot write the player archives under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteDemoStageFiles(root)) {
