@@ -77,3 +77,6 @@ void QXVLB::Update() {}
 void QXVLB_Destroy() {}
 void MetricsAgentStart(const char*, int, const char*) {}
 void MetricsAgentStop() {}
+
+// There is no store user yet.
+std::uint32_t StoreAccountNumber() { return 0; }

@@ -10,3 +10,8 @@ void BrawlkinLoad(int player);
 void SorlaLoad(int player);
 void KitsoWalkerLoad(int player);
 void GorvakWalkerLoad(int player);
+
+struct qzVector;
+// The current stage's race goal point into *out (zeroed first); the row index
+// of the goal table, -1 when the stage has none.
+int RaceGoalPointGet(int which, qzVector* out);

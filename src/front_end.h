@@ -35,3 +35,7 @@ void HowToPlayScreenUpdate();
 int HowToPlayScreenDone();
 void HowToPlayScreenFree();
 void HelpScreensRelease();
+
+// Queues achievement n (counted from 1) with a controller word, for the save
+// record's owner only.
+void GameAchievementUnlock(int n, int value);

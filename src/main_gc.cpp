@@ -34,11 +34,8 @@
 #include "src/texture.h"
 #include "src/viewport.h"
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 std::int32_t QuitLatch;
 std::uint32_t FrameCounter;
@@ -300,10 +297,9 @@ int QXVFrame() {
 }
 
 void GameExit() {
-    // A card write runs on its own; its file must be complete before exit.
-    while (std::atomic_ref<std::uint8_t>(CardStatus).load() == 1) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // A queued save only runs in frames, and there are no more frames: write
+    // it now rather than lose it or wait for it.
+    CardWriteFlush();
     DataLibraryUnload();
     if (MenuButtonPicture) {
         QXVPictureRelease(MenuButtonPicture);

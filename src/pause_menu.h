@@ -43,3 +43,6 @@ void SettingsWindowOpen();
 void SettingsWindowStep();
 void SettingsWindowDraw();
 void SettingsWindowClose();
+
+// Set while the options screen opened from the pause menu is shown.
+extern std::int32_t PauseOptionsOpen;

@@ -37,6 +37,7 @@ struct PlayerWork {
     std::int32_t motionWord;   // the parameter of the last command
     std::int32_t angleY;       // the facing the physics turns from
     float floorHeight;
+    float walkerHealth;        // the walkers' health; compared in two-player battles
 };
 extern PlayerWork* PlayerWorks[8];
 

@@ -4,9 +4,10 @@
 #include <cstdint>
 
 // The current script, 1 to 15; 0 when no story runs (15 is the last script).
-extern std::uint8_t StoryKind;
-// The index of the step to run next in that script.
-extern std::uint8_t StoryStep;
+// Kept in the story block, so a save carries it.
+extern std::uint8_t& StoryKind;
+// The index of the step to run next in that script (in the story block too).
+extern std::uint8_t& StoryStep;
 // The index of the step last run.
 extern std::uint8_t StoryStepLast;
 // 1 when a step has been completed; a pending mini event plays only while set.

@@ -19,3 +19,21 @@ void EfMsgPanelFree(EfMsgPanel*) {}
 // No font is loaded yet, so there is nothing to release.
 void EfMsgFontsLoad() {}
 void EfMsgFontsRelease() {}
+
+// --- Pet key ---
+#include "src/score.h"
+
+// No stage places a pet key yet.
+std::uint8_t PetKeyFound;
+
+// --- Text objects ---
+
+// The message renderer is not built yet: no text object is ever made.
+EfMsgText* EfMsgTextCreate(const char*, int, int, int) { return nullptr; }
+void EfMsgTextLayout(EfMsgText*, int, unsigned short* width, unsigned short* height) {
+    *width = 0;
+    *height = 0;
+}
+void EfMsgTextStyleSet(EfMsgText*, float, unsigned int, unsigned int) {}
+void EfMsgTextQuadDraw(EfMsgText*, float, float, float, float, float, unsigned int) {}
+void EfMsgTextDestroy(EfMsgText*) {}

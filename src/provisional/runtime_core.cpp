@@ -5,29 +5,17 @@
 #include "src/game_state.h"
 #include "src/story.h"
 
-std::uint8_t StoryKind;
-std::uint8_t StoryStep;
 std::uint8_t StoryStepLast;
 std::uint8_t StoryAdvance;
 // There are no story scripts yet: a story step goes back to the front end.
 void StoryStepRun() { GameMode = kModeToFrontEnd; }
 
-// --- Save record ---
-#include "src/save_record.h"
-
-std::uint8_t SaveRecordData[kSaveRecordSize];
-std::uint8_t SaveRecordState;
-std::uint16_t EmblemCount;
-
-// --- Stage counters and the HUD ---
+// --- HUD ---
 #include "src/score.h"
-#include "src/stage_game.h"
 
-std::uint32_t StageFrameCounter;
-std::int16_t PlayerRings[2];
 std::uint8_t HudVisible;
-// The clock is not built yet; the frame counter runs.
-void StageTimeTick() { ++StageFrameCounter; }
+std::uint8_t HudRingsVisible;
+std::uint8_t HudLivesVisible;
 // No HUD is drawn yet.
 void HudDraw() {}
 
@@ -60,61 +48,18 @@ std::int32_t TwoPlayerPictureTimer;
 void TwoPlayerPictureDraw() {}
 void CardMessageDraw() {}
 
-// --- Memory card, save record, counters, results and title card (stage flow) ---
+// --- Results and title card (stage flow) ---
 #include "port/sound.h"
 #include "src/card.h"
 #include "src/output.h"
 #include "src/stagename.h"
 #include "src/stage_frame.h"
+#include "src/stage_game.h"
 
-std::uint8_t CardStatus;
-Task* CardWriteTask;
-Task* CardIndicatorTask;
-// The indicator has nothing to draw until the card is built.
-void CardIndicatorExec(Task*) {}
-void CardIndicatorDestroy(Task* task) {
-    if (CardIndicatorTask == task) CardIndicatorTask = nullptr;
-}
-// Both slots are always present and idle.
-int CardSlotStatusGet(CardSlotStatus* out, int slot) {
-    if (slot < 0 || slot > 1) return -1;
-    *out = {0, 0, 1, 0, 1};
-    return 0;
-}
-int CardSlotReset(int) { return kCardSlotResetDone; }
+#include "src/save_record.h"
 
-std::int32_t SaveSlot = -1;
-std::int16_t TwoPlayerWins[2];
-// Without a card nothing is written, which counts as saved.
-int SaveRecordUpdate() { return 1; }
+// The versus stages' unlock bytes belong to the two-player modes, not built yet.
 int SaveRecordVersusUnlocked() { return 0; }
-
-StageClock StageTime;
-StageClock RestartTime;
-std::int16_t RingsAtRestart;
-std::int16_t PlayerLives[2] = {4, 4};
-std::uint32_t Score;
-void StageTimeSet(int minutes, int seconds, int frames) {
-    if (minutes >= 0) StageTime.minutes = static_cast<std::uint8_t>(minutes);
-    if (seconds >= 0) StageTime.seconds = static_cast<std::uint8_t>(seconds);
-    if (frames >= 0) StageTime.frames = static_cast<std::uint8_t>(frames);
-}
-void RestartTimeClear() { RestartTime = {0, 0, 0}; }
-void RestartTimeSave() { RestartTime = StageTime; }
-void RestartTimeRestore() {
-    StageTime = RestartTime;
-    StageFrameCounter = 0;
-}
-void RestartRingsRestore() {
-    PlayerRings[0] = StageNumber == 66 ? 50 : RingsAtRestart;
-    PlayerRings[1] = 0;
-}
-int LivesAdd(int player, int delta) {
-    std::int16_t& lives = PlayerLives[player & 1];
-    const int sum = lives + delta;
-    lives = static_cast<std::int16_t>((sum > 99 || (delta > 0 && sum < 0)) ? 99 : sum);
-    return lives;
-}
 
 // There are no result screens yet: a cleared stage ends at once.
 void DispWinnerAndContinue(int) { EndReason = kEndCleared; }
@@ -137,6 +82,7 @@ std::int16_t PauseHintTimer;
 std::int8_t PauseMenuHidden;
 std::int32_t PauseMenuVisible = 1;
 std::int32_t PauseMenuVisibleSaved = 1;
+std::int32_t PauseOptionsOpen;
 void PauseMenuLoad() {}
 void PauseMenuRelease() {}
 // The menu is not built yet: the paused stage is drawn and the pause button
@@ -204,7 +150,6 @@ void MiniEventStart() {}
 #include "src/dvdwarn.h"
 #include "src/keyed_curve.h"
 
-void HudCountersReset() {}
 // The warning screen is not built yet; a failed read is never shown.
 void DvdWarnInit() {}
 void KeyedCurveTablesInit() {}

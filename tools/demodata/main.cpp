@@ -8,6 +8,7 @@
 #include "tools/demodata/text_writer.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -29,6 +30,14 @@ int main(int argc, char** argv) {
     if (!demodata::WriteNowLoadingPak(root + "QXV") || !demodata::WriteDemoTextures(root) ||
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube())) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
+        return 1;
+    }
+    // The save files go into a folder the game expects to exist: its card
+    // layer creates files, never folders.
+    std::error_code ec;
+    std::filesystem::create_directories(root + "SAVEDATA", ec);
+    if (ec) {
+        std::fprintf(stderr, "cannot make the save folder under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteLanguageTexts(root)) {
