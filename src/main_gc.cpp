@@ -212,7 +212,7 @@ void GameInit() {
     if (!EffectWorkBuffer) EffectWorkBuffer = MemAllocTagged(kEffectWorkBytes, "effect2", __LINE__);
 
     GraphicsDefaultsSet();
-    KeyedCurveTablesInit();
+    CubicWeightTablesBuild();
 
     qzBackColorSet(0, 0, 0);
     QXVCullModeSet(0);

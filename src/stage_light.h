@@ -13,3 +13,5 @@ void StageLightsReset();
 
 // The renderer's directional light from light slot n of the stage's light table.
 void ApplyLight(int slot);
+// The slot last applied; viewports re-apply it after changing the screen.
+extern std::int32_t CurrentLightSlot;

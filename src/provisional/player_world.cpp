@@ -181,6 +181,7 @@ std::int32_t CameraInputRelative;
 
 void LandManager(const LandTable*) {}
 void ApplyLight(int) {}
+std::int32_t CurrentLightSlot;
 
 // --- Six-axis land probes and the collision flag word (read by the object move work) ---
 

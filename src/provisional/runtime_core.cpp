@@ -19,27 +19,6 @@ std::uint8_t HudLivesVisible;
 // No HUD is drawn yet.
 void HudDraw() {}
 
-// --- Viewports ---
-#include "graphics/screen/qxv_screen.h"
-#include "graphics/draw/qz_render_state.h"
-#include "src/viewport.h"
-
-const ViewportRect ViewportDefault = {0.0f, 0.0f, 640.0f, 480.0f, 320.0f, 240.0f, 320.0f, 240.0f};
-
-namespace {
-ViewportRect g_viewport = ViewportDefault;
-} // namespace
-
-void ViewportSet(const ViewportRect* rect) { g_viewport = *rect; }
-// The screen record, light and projection are not built yet: only the device
-// viewport and scissor follow the rectangle (the partner's is full screen).
-void ViewportApply(int kind) {
-    const ViewportRect& r = kind == 1 ? g_viewport : ViewportDefault;
-    const float w = r.x1 - r.x0, h = r.y1 - r.y0;
-    QXVViewportSet(r.centreX - w / 2, r.centreY - h / 2, w, h, 0.0f, 1.0f);
-    QXVScissorSet(r.centreX - w / 2, r.centreY - h / 2, w, h);
-}
-
 // --- Pause menu: the two-player picture and the card message ---
 #include "src/pause_menu.h"
 
@@ -146,10 +125,8 @@ void SettingsWindowClose() {}
 int MiniEventCheck() { return 0; }
 void MiniEventStart() {}
 
-// --- Game start: HUD counters, stream warning, curves ---
+// --- Game start: stream warning ---
 #include "src/dvdwarn.h"
-#include "src/keyed_curve.h"
 
 // The warning screen is not built yet; a failed read is never shown.
 void DvdWarnInit() {}
-void KeyedCurveTablesInit() {}
