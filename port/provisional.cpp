@@ -80,3 +80,6 @@ void MetricsAgentStop() {}
 
 // There is no store user yet.
 std::uint32_t StoreAccountNumber() { return 0; }
+
+// The metrics agent records nothing yet.
+void MetricsLogEvent(const char*, const char*, const char*) {}

@@ -28,3 +28,5 @@ void MetricsAgentStop();
 
 // The store user's account number (0 without a store user).
 std::uint32_t StoreAccountNumber();
+// Logs one event with one key and value (only when analytics is on).
+void MetricsLogEvent(const char* event, const char* key, const char* value);

@@ -13,3 +13,10 @@ unsigned char* EventBlockB() {
 
 // No mini event can be in progress before the events are built.
 void MiniEventStateReset() {}
+
+// --- Event list and mini events (the story steps) ---
+
+std::int32_t EventPlayList[4] = {-1, -1, -1, -1};
+// No mini event can be loaded or played yet.
+void MiniEventLoad(int) {}
+void miniEventExec(Task*) {}

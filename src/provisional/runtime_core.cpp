@@ -1,15 +1,6 @@
 // Provisional bodies of the game runtime core, standing in until their Parts
 // of the core are built.
 
-// --- Story scripts ---
-#include "src/game_state.h"
-#include "src/story.h"
-
-std::uint8_t StoryStepLast;
-std::uint8_t StoryAdvance;
-// There are no story scripts yet: a story step goes back to the front end.
-void StoryStepRun() { GameMode = kModeToFrontEnd; }
-
 // --- HUD ---
 #include "src/score.h"
 
@@ -118,12 +109,6 @@ void SettingsWindowOpen() {}
 void SettingsWindowStep() { StageState = kStageSettingsClose; }
 void SettingsWindowDraw() {}
 void SettingsWindowClose() {}
-
-// --- Mini events and vibration ---
-
-// No story script is built yet, so no mini event is ever due.
-int MiniEventCheck() { return 0; }
-void MiniEventStart() {}
 
 // --- Game start: stream warning ---
 #include "src/dvdwarn.h"
