@@ -34,7 +34,6 @@ int SaveRecordVersusUnlocked() { return 0; }
 // There are no result screens yet: a cleared stage ends at once.
 void DispWinnerAndContinue(int) { EndReason = kEndCleared; }
 void TimeLimitStart() {}
-void BossTimeCollect() {}
 void TotalBossScoreStart() {}
 // No title card is shown yet: every stage starts at once.
 int StageNameDisplayExecutor() { return 0; }
