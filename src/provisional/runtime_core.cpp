@@ -1,15 +1,6 @@
 // Provisional bodies of the game runtime core, standing in until their Parts
 // of the core are built.
 
-// --- HUD ---
-#include "src/score.h"
-
-std::uint8_t HudVisible;
-std::uint8_t HudRingsVisible;
-std::uint8_t HudLivesVisible;
-// No HUD is drawn yet.
-void HudDraw() {}
-
 // --- Pause menu: the two-player picture and the card message ---
 #include "src/pause_menu.h"
 
