@@ -39,3 +39,5 @@ void HelpScreensRelease();
 // Queues achievement n (counted from 1) with a controller word, for the save
 // record's owner only.
 void GameAchievementUnlock(int n, int value);
+// Opens the achievements view from the pause menu.
+void AchievementsScreenOpen();

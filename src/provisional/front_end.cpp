@@ -29,3 +29,5 @@ void HelpScreensRelease() {}
 
 // There are no achievements to queue yet.
 void GameAchievementUnlock(int, int) {}
+// The achievements view is not built yet.
+void AchievementsScreenOpen() {}
