@@ -29,8 +29,8 @@ std::unique_ptr<Magic::RenderCore::D3DSystem> g_graphicsSystem;
 RenderDevice* g_createdDevice = nullptr;
 
 bool StoreStart() {
-    VexonSteamClient_IsBlocking();  // makes the client
-    return VexonSteamClient_Start();
+    StoreClientIsBlocking();  // makes the client
+    return StoreClientStart();
 }
 
 void MetricsStart() { MetricsAgentStart(kMetricsVersion, kMetricsNumber, kMetricsKey); }

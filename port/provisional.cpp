@@ -64,9 +64,9 @@ MovieManager* MovieManagerCreate() { return new MovieManager; }
 
 // The store stand-in is not built yet: it starts, stays signed in and never
 // shows a message; there is nothing to grant, upload or report.
-bool VexonSteamClient_IsBlocking() { return false; }
-bool VexonSteamClient_Start() { return true; }
-void VexonSteamClient_Pump() {}
+bool StoreClientIsBlocking() { return false; }
+bool StoreClientStart() { return true; }
+void StoreClientPump() {}
 void StoreShutdown() {}
 void QXVWAchievement::Update() {}
 QXVWAchievement* QXVWAchievement_GetInstance() {

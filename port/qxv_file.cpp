@@ -6,7 +6,7 @@
 #include "engine/IO/Path.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 
 #include <climits>
 #include <cstring>

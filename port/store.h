@@ -5,11 +5,11 @@
 #include <cstdint>
 
 // Creates the client on first use; true while a store message stops the game.
-bool VexonSteamClient_IsBlocking();
+bool StoreClientIsBlocking();
 // Starts the store interface; false when the store cannot be used.
-bool VexonSteamClient_Start();
+bool StoreClientStart();
 // Delivers the store's events and runs one step of its message screens.
-void VexonSteamClient_Pump();
+void StoreClientPump();
 // Shuts the store interface down.
 void StoreShutdown();
 

@@ -5,7 +5,7 @@
 
 #include "engine/Base/DynamicLibrary.h"
 #include "engine/IO/Path.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Whole-file loading for game code: plain files into a buffer or a new block,
-// PRS files expanded into a new block or a buffer, the pet world image into
-// the module area and the stage camera files into the camera areas; and the
-// generic converters of console object trees and motions.
+// and PRS files expanded into a new block or a buffer. (The pet world image is
+// expanded by src/module.h, the stage camera files are read by
+// src/camera_file.h.)
 //
 // Every loader checks the file against the room it reads into and fails (-1
 // or null) when it does not fit; every buffer filled with new data has its
@@ -35,34 +35,6 @@ void* FileLoadPrs(const char* name);
 // Reads a PRS file and expands it into `buffer` of `capacity` bytes: 0, or -1
 // when the file cannot be read or its stream is damaged or too large.
 int FileLoadPrsInto(const char* name, void* buffer, std::size_t capacity);
-
-// Expands the pet world module "VOBIMAIN" into the module area and switches
-// it in: 0, or -1 (nothing switched in) when its image cannot be read or does
-// not fit the area.
-int PetWorldImageExpand();
-// The end of the pet world's work area, set by PetWorldImageExpand.
-extern void* PetWorldWorkEnd;
-
-// Camera areas: record sets 0 (the stage's, 65,536 bytes), 1 and 2 (player
-// 1's and player 2's character, 16,384 each), then line tables 0 and 1 (one
-// per player, 16,384 each), one after another in the low arena.
-constexpr std::size_t kCameraRecordSize = 152;
-constexpr std::size_t kCameraLineSize = 48;
-constexpr std::size_t kCameraLineTableSize = 16384;
-// Start of record set 0 to 2; 3 gives the end of set 2. Null for other values.
-unsigned char* CameraRecordSet(int set);
-// Line table 0 or 1; null for other values.
-unsigned char* CameraLineTable(int table);
-// One-letter names of the characters (ids 0 to 10) in camera file names.
-extern const char* const CameraCharacterLetters[11];
-
-// Loads the camera files of the current stage into the camera areas.
-void CameraFilesLoad();
-// Converts every whole record of record set 0 to 2.
-void CameraRecordsSwap(int set);
-// Converts the records of a line file of `size` bytes in `table` but its last
-// one; -1 (no file) or fewer than two records convert nothing.
-void CameraLinesSwap(int size, void* table);
 
 // Converts and relocates an object tree of chunk models loaded at `base`:
 // offsets not above base become addresses.

@@ -8,7 +8,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 #include "port/input_way.h"
 #include "src/front_end.h"
 #include "src/game_state.h"

@@ -27,7 +27,7 @@
 #include "src/game_mode.h"
 #include "src/game_state.h"
 #include "src/keyed_curve.h"
-#include "src/math_util.h"
+#include "src/draw_state_slots.h"
 #include "src/pad.h"
 #include "src/score.h"
 #include "src/story.h"
@@ -106,8 +106,7 @@ void StorePoll() {
 }
 
 void ViewportBegin() {
-    ViewportSet(&ViewportDefault);
-    ViewportApply(0);
+    ViewportReset();
     QXVViewportReset();
 }
 
@@ -125,9 +124,9 @@ const PcFrameServices kGameFrameServices = {
     QXVSoundUpdate,
     ViewportBegin,
     Clear,
-    VexonSteamClient_IsBlocking,
+    StoreClientIsBlocking,
     GameModeMachine,
-    VexonSteamClient_Pump,
+    StoreClientPump,
     QXVDevice::EndScene,
     QXVFramePresent,
     DeferredReleaseStep,

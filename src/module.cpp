@@ -1,21 +1,15 @@
 // Module switching: reading a module's stub, finding its row and running its
-// prolog and epilog; the module area; the stage number's module.
+// prolog and epilog; the module area; the pet world's image expanded into it.
 #include "src/module.h"
 
 #include "engine/Base/Log.h"
-#include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
+#include "platform/arena/ptr32.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
-#include "port/sound.h"
-#include "src/demo.h"
 #include "src/file_ctl.h"
-#include "src/game_state.h"
-#include "src/player.h"
-#include "src/stage_light.h"
-#include "src/stage_setup.h"
+#include "src/prs.h"
 #include "src/swap_once.h"
-#include "src/task.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -26,7 +20,6 @@ const ModuleEntry* CurrentModuleEntry;
 void* ModuleFilePointer;
 void* ModuleWorkPointer;
 int ModuleUseHeap;
-std::int32_t StageSecondaryWord;
 
 namespace {
 
@@ -37,9 +30,6 @@ constexpr int kLineStubRelease = 1186;
 constexpr int kLineWorkAlloc = 1197;
 constexpr int kLineUnload = 1221;
 
-// The module number the pet world is switched in under.
-constexpr int kPetWorldStage = 90;
-
 const ModuleEntry* g_rows = ModuleTable;
 int g_rowCount = ModuleTableCount;
 
@@ -48,8 +38,7 @@ int g_rowCount = ModuleTableCount;
 void* g_stubBlock;
 void* g_workBlock;
 
-const char* const kBossModules[] = {"boss_zovozez", "boss_blazer", "boss_shound", "boss_zararud",
-                                    "boss_golem",   "boss_last1",  "boss_last2",  "boss_golemE"};
+constexpr std::uint64_t RoundUp32(std::uint64_t v) { return (v + 31) & ~std::uint64_t{31}; }
 
 unsigned char* Align32(void* p) {
     const auto a = reinterpret_cast<std::uintptr_t>(p);
@@ -120,19 +109,6 @@ bool StubReadToArea(const char* stub) {
     return true;
 }
 
-// Player 1's character when it cannot enter `stage`: the walkers are not
-// allowed in the pet world, their on-foot twins not in the action stages.
-int CharacterForStage(int stage, int character) {
-    if (stage == kPetWorldStage) {
-        if (character == kCharGorvakWalker) return kCharGorvak;
-        if (character == kCharKitsoWalker) return kCharKitso;
-    } else if ((stage >= 3 && stage <= 60) || stage == 70) {
-        if (character == kCharGorvak) return kCharGorvakWalker;
-        if (character == kCharKitso) return kCharKitsoWalker;
-    }
-    return character;
-}
-
 } // namespace
 
 void NullTaskFunc() {}
@@ -193,55 +169,51 @@ void ModuleUnload() {
     }
 }
 
-const char* StageModuleName(int stage, char* buffer, std::size_t size) {
-    if (stage >= 0 && stage <= 59) {
-        if (!buffer || std::snprintf(buffer, size, "stg%02d", stage) >= static_cast<int>(size)) return nullptr;
-        return buffer;
+void* PetWorldWorkEnd;
+
+int PetWorldImageExpand() {
+    static const char kModule[] = "VOBIMAIN";
+    static const char kImage[] = "VOBIMAIN.prs";
+    unsigned char* area = ModuleArea();
+    if (!area) return -1;
+    int size = -1;
+    if (QXVFileGetSize(kImage, &size) != 0 || size < 0) return -1;
+    if (static_cast<std::size_t>(size) > kModuleAreaSize) {
+        ModuleError("%s (%d bytes) is larger than the module area", kImage, size);
+        return -1;
     }
-    if (stage >= 60 && stage <= 67) return kBossModules[stage - 60];
-    if (stage == 70 || stage == 71) return "cart";
-    if (stage == kPetWorldStage) return "VOBIMAIN";
-    return nullptr;
-}
+    const std::size_t streamAt = (kModuleAreaSize - static_cast<std::size_t>(size)) & ~std::size_t{31};
+    int read = 0;
+    if (FileReadToBuffer(kImage, area + streamAt, kModuleAreaSize - streamAt, &read) != 0) return -1;
+    std::size_t n = 0;
+    const PrsStatus status = PrsDecode(area + streamAt, static_cast<std::size_t>(read), area, streamAt, &n);
+    // The whole area holds new data now, whatever happens next.
+    QXVSwapMarksForget(area, kModuleAreaSize);
+    if (status != kPrsOk || n < 36) {
+        ModuleError("%s: damaged pet world image (%d)", kImage, static_cast<int>(status));
+        return -1;
+    }
+    const std::size_t workAt = RoundUp32(n);
+    const std::uint64_t workEndAt = RoundUp32(workAt + std::uint64_t{LoadU32(area + 32)});
+    if (workEndAt > kModuleAreaSize) {
+        ModuleError("%s: its work area does not fit the module area", kImage);
+        return -1;
+    }
+    ModuleFilePointer = area;
+    ModuleWorkPointer = area + workAt;
+    PetWorldWorkEnd = area + workEndAt;
+    QXVLog("Expanding %s SIZE:%x\n", kModule, static_cast<unsigned>(n));
+    QXVLog("header %x\n", platform::ToPtr32(area));
+    QXVLog("bss    %x\n", platform::ToPtr32(ModuleWorkPointer));
+    QXVLog("bssEnd %x\n\n", platform::ToPtr32(PetWorldWorkEnd));
 
-void StageModuleLoad() {
-    StageSecondaryWord = 0;
-    if (StageNumber < 2) StageNumber = kPetWorldStage;
-    const int stage = StageNumber;
-
-    qzFog.colour = 0;
-    FogSuppressed = 0;
-
-    if (ForcedCharacter != -2) {
-        ForcedCharacter = -2;
-    } else {
-        const int character = CharacterForStage(stage, Player1Character);
-        if (character != Player1Character) {
-            if (PlayerTasks[0]) {
-                TaskDelete(PlayerTasks[0]);
-                PlayerTasks[0] = nullptr;
-            }
-            Player1Character = character;
-            PlayersLoad();
+    CurrentModuleEntry = nullptr;
+    for (int i = 0; i < ModuleTableCount; ++i) {
+        if (std::strcmp(ModuleTable[i].name, kModule) == 0) {
+            CurrentModuleEntry = &ModuleTable[i];
+            CurrentModuleEntry->prolog();
+            return 0;
         }
     }
-
-    std::memset(StageLightBasic, 0, sizeof StageLightBasic);
-    std::memset(StageLightExtended, 0, sizeof StageLightExtended);
-    SeLoadCharacterBanks();
-
-    char buffer[16];
-    const char* name = StageModuleName(stage, buffer, sizeof buffer);
-    if (stage == kPetWorldStage) {
-        PetWorldImageExpand();
-    } else if (name) {
-        ModuleLoad(name, 0);
-    } else {
-        ModuleError("no module for stage %d", stage);
-    }
-
-    if (stage >= 0 && stage <= 59) {
-        if (DemoMode == 1) DemoFramesLoad(stage, TwoPlayerMode);
-        else if (DemoMode == 3) DemoMode = 1;
-    }
+    return -1;
 }

@@ -2,6 +2,7 @@
 // program, switched in by name. Switching reads the module's small stub file
 // (only its work-size word is used), finds the module's row in the module
 // table and runs the row's prolog, which installs the module's descriptor.
+// The pet world alone is switched in from a whole compressed image.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -76,19 +77,15 @@ unsigned char* ModuleArea();
 void ModuleLoad(const char* name, int useHeap);
 // Switches out the current module: its free, the row's epilog, the heap blocks.
 void ModuleUnload();
-// Switches in the module of StageNumber (below 2: the pet world), reading the
-// demo input when a demo plays.
-void StageModuleLoad();
-// The stage's secondary word: cleared before every stage switch, a stage's
-// load may set it.
-extern std::int32_t StageSecondaryWord;
+// Expands the pet world module "VOBIMAIN" (a whole PRS image, not a stub)
+// into the module area and switches it in: 0, or -1 (nothing switched in)
+// when its image cannot be read or does not fit the area.
+int PetWorldImageExpand();
+// The end of the pet world's work area, set by PetWorldImageExpand.
+extern void* PetWorldWorkEnd;
 // Installs `descriptor` as CurrentModule (for prologs that do not store it).
 void ModuleDescriptorSet(ModuleDescriptor* descriptor);
 // The stock empty function for epilogs and other argument-less slots (the task
 // slots' one, taking the task, is in src/task.h).
 void NullTaskFunc();
-
-// The module name of a stage number: "stg%02d" for 0 to 59 (written into
-// `buffer`, which holds at least 8 bytes), the boss names for 60 to 67, "cart"
-// for 70 and 71, "VOBIMAIN" for 90; null for the numbers without a module.
-const char* StageModuleName(int stage, char* buffer, std::size_t size);
+// The stage switch (which module a stage number is) is in src/stage_module.h.

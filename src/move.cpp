@@ -10,7 +10,7 @@
 #include "platform/memory/game_alloc.h"
 #include "src/c_colli.h"
 #include "src/camera.h"
-#include "src/math_util.h"
+#include "src/angles.h"
 #include "src/player.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "src/card.h"
 #include "src/fade.h"
 #include "src/front_end.h"
-#include "src/output.h"
+#include "src/vibration.h"
 #include "src/game_state.h"
 #include "src/pad.h"
 #include "src/player.h"

@@ -13,7 +13,7 @@
 #include "port/app_shell.h"
 #include "src/data_library.h"
 #include "src/main_gc.h"
-#include "src/output.h"
+#include "src/vibration.h"
 
 #include <filesystem>
 #include <string>

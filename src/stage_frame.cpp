@@ -13,7 +13,7 @@
 #include "src/game_state.h"
 #include "src/land.h"
 #include "src/main_gc.h"
-#include "src/math_util.h"
+#include "src/viewport.h"
 #include "src/pad.h"
 #include "src/pause_menu.h"
 #include "src/player.h"
@@ -23,6 +23,7 @@
 #include "src/stage_setup.h"
 #include "src/swap_once.h"
 #include "src/task.h"
+#include "src/task_display.h"
 
 std::uint8_t TimingMode;
 std::uint8_t FiveFrameCounter;

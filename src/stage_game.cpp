@@ -6,7 +6,7 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 #include "port/leaderboard.h"
 #include "port/sound.h"
 #include "src/card.h"
@@ -16,8 +16,8 @@
 #include "src/front_end.h"
 #include "src/game_state.h"
 #include "src/land.h"
-#include "src/module.h"
-#include "src/output.h"
+#include "src/stage_module.h"
+#include "src/vibration.h"
 #include "src/pad.h"
 #include "src/pause_menu.h"
 #include "src/pet_world.h"
@@ -29,6 +29,7 @@
 #include "src/stagename.h"
 #include "src/story.h"
 #include "src/task.h"
+#include "src/task_display.h"
 
 #include <cstdio>
 #include <cstring>

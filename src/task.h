@@ -123,10 +123,4 @@ void TaskRunLevel(int level);
 void TaskRunChildren(Task* task);
 void TaskRunAll();
 void NullTaskFunc(Task* task);
-
-// Drawing.
-void FrameDisplay();
-void FrameDisplayViews();
-void TaskShadowPass();
-void TaskDisplayPasses();
-void TaskDrawSorted(Task* first);
+// Drawing: the display walkers and passes are in src/task_display.h.

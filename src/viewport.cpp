@@ -1,6 +1,7 @@
 // Viewports and direction angles: the current rectangle and its split-screen
 // partner applied to the screen record, light, device viewport, scissor and
-// projection; the one saved viewport; a direction vector to two angles.
+// projection; the one saved viewport; the full-screen reset that modes and the
+// stage frame apply; a direction vector to two angles.
 #include "src/viewport.h"
 
 #include "graphics/draw/qz_render_state.h"
@@ -117,4 +118,9 @@ void VectorToAngles(float a, float b, float c, int* first, int* second) {
     constexpr double kUnits = 65536.0 / (2.0 * std::numbers::pi);
     *first = static_cast<int>(std::asin(c) * kUnits);
     *second = static_cast<int>(-std::atan2(a, b) * kUnits);
+}
+
+void ViewportReset() {
+    ViewportSet(&ViewportDefault);
+    ViewportApply(0);
 }

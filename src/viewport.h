@@ -30,6 +30,8 @@ void ViewportSet(const ViewportRect* rect);
 void ViewportApply(int kind);
 void ViewportSave();
 void ViewportRestore();
+// The default full-screen viewport, set and applied.
+void ViewportReset();
 
 // A direction (a, b, c) to two angles (0x10000 a turn): the first from c
 // (up and down), the second from a and b.

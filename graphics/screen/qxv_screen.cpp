@@ -16,7 +16,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/draw/qz_render_state.h"
 #include "port/app_shell.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 
 using Magic::RenderCore::GetCurrentRenderDevice;
 using Magic::RenderCore::RenderDevice;

@@ -17,7 +17,7 @@
 #include "graphics/texture/qxv_tex_binding.h"
 #include "graphics/texture/qz_texture_picture.h"
 #include "port/app_shell.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 #include "port/qxv_file.h"
 
 #include <climits>

@@ -5,7 +5,7 @@
 #include "engine/Base/DynamicLibrary.h"
 #include "platform/arena/low_arena.h"
 #include "platform/fs/host_path.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demodata/dll/data_dll.h"
 

@@ -4,7 +4,7 @@
 #include "src/game_mode.h"
 
 #include "platform/crt/crt_rand.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 #include "src/front_end.h"
 #include "src/game_state.h"
 #include "src/main_gc.h"

@@ -8,7 +8,6 @@
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "src/game_state.h"
-#include "src/math_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 // Module switching on stubs in a temporary resource folder: stub names, the
 // work-size word of the heap variant, prolog and epilog order, the descriptor's
-// free, names without a row, and the stage number's module.
+// free, names without a row, the stage number's module (the stage switch), and
+// the pet world's image expanded into the module area.
 #include "src/module.h"
+#include "src/stage_module.h"
 
 #include "src/demo.h"
 #include "src/file_ctl.h"
@@ -10,6 +12,7 @@
 #include "src/stage_light.h"
 #include "src/stage_setup.h"
 #include "src/swap_once.h"
+#include "tests/game/file_fixture.h"
 #include "tests/game/module_fixture.h"
 #include "tools/demodata/prs_writer.h"
 
@@ -380,4 +383,58 @@ TEST_F(ModuleTest, CharactersThatCannotEnterTheStageAreExchanged) {
         EXPECT_EQ(ForcedCharacter, -2);
     }
     Player1Character = 0;
+}
+
+// --- The pet world's image ---
+
+namespace {
+class PetWorldImageTest : public FileFixture {};
+using demodata::PrsCompress;
+} // namespace
+
+TEST_F(PetWorldImageTest, PetWorldImageIsExpandedAndSwitchedIn) {
+    Bytes image = Pattern(70);
+    demodata::Bytes work;
+    demodata::PutLE32(work, 100); // the work size, in the machine's order as stored
+    std::copy(work.begin(), work.end(), image.begin() + 32);
+    Put("VOBIMAIN.prs", PrsCompress(image));
+    CurrentModuleEntry = nullptr;
+    ASSERT_EQ(PetWorldImageExpand(), 0);
+    ASSERT_NE(CurrentModuleEntry, nullptr);
+    EXPECT_STREQ(CurrentModuleEntry->name, "VOBIMAIN");
+    unsigned char* area = ModuleArea();
+    EXPECT_EQ(Bytes(area, area + image.size()), image);
+    EXPECT_EQ(ModuleFilePointer, area);
+    EXPECT_EQ(ModuleWorkPointer, area + 96);
+    EXPECT_EQ(PetWorldWorkEnd, area + 224);
+}
+
+TEST_F(PetWorldImageTest, PetWorldSwitchIsRefusedWhenTheImageCannotBeRead) {
+    Bytes tooShort = Pattern(20);
+    Bytes hugeWork = Pattern(64);
+    demodata::Bytes size;
+    demodata::PutLE32(size, 0x7FFFFFF0);
+    std::copy(size.begin(), size.end(), hugeWork.begin() + 32);
+    const Bytes good = PrsCompress(Pattern(64));
+    const struct {
+        const char* name;
+        Bytes file;
+        bool present;
+    } cases[] = {
+        {"missing", {}, false},
+        {"truncated stream", Bytes(good.begin(), good.end() - 3), true},
+        {"image without its work size", PrsCompress(tooShort), true},
+        {"work area past the module area", PrsCompress(hugeWork), true},
+        {"larger than the module area", Bytes(kModuleAreaSize + 4, 0xFF), true},
+    };
+    const ModuleEntry sentinel{"before", nullptr, nullptr};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((dir_ / "resource/gd_PC/VOBIMAIN.prs").c_str());
+        if (c.present) Put("VOBIMAIN.prs", c.file);
+        CurrentModuleEntry = &sentinel;
+        EXPECT_EQ(PetWorldImageExpand(), -1);
+        EXPECT_EQ(CurrentModuleEntry, &sentinel);
+    }
+    CurrentModuleEntry = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "graphics/view/qz_view.h"
 #include "src/camera.h"
 #include "src/particlecore.h"
+#include "src/task_display.h"
 
 using namespace tasktest;
 

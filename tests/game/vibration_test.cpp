@@ -1,7 +1,7 @@
 // Pad vibration: the request gate, power, time and count clamping, the pulse
 // period, and the per-port task that starts the motor a step late and stops it
 // on time, observed through a virtual controller's rumble.
-#include "src/output.h"
+#include "src/vibration.h"
 
 #include "port/app_shell.h"
 #include "port/console_pad.h"

@@ -17,7 +17,7 @@
 #include "graphics/view/qz_view.h"
 #include "platform/gpu/recording_device.h"
 #include "port/app_shell.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 #include "tests/graphics/qxv_screen_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qz_texture_picture.h"
 #include "port/app_shell.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 #include "tests/graphics/qz_test_support.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/dds_writer.h"

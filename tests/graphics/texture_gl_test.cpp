@@ -11,7 +11,7 @@
 #include "graphics/texture/qz_texture.h"
 #include "graphics/texture/texture_decode.h"
 #include "platform/fs/host_path.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 #include "port/qxv_file.h"
 #include "tests/graphics/qxv_screen_fixture.h"
 #include "tests/platform/gpu_test_window.h"

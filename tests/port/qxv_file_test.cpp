@@ -7,7 +7,7 @@
 #include "engine/IO/File.h"
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

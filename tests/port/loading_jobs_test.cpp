@@ -1,7 +1,7 @@
 // Loading jobs and the loading screen, observed through a recording render
 // glue: the job's results reach the caller, both runners keep frames coming,
 // and the overlay's icon, tips and guide pet advance and scale as they should.
-#include "port/asyndo.h"
+#include "port/loading_jobs.h"
 
 #include "port/app_shell.h"
 #include "port/input_way.h"

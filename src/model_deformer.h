@@ -1,6 +1,6 @@
 // The model vertex deformer: a private copy of one chunk-model node whose
 // vertex positions are rewritten every frame in one of twenty modes, and the
-// point-distance helper of the same module.
+// point-distance helper of the same module (the game's "misc").
 #pragma once
 #include <cstdint>
 

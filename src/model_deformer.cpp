@@ -1,14 +1,15 @@
 // The model vertex deformer: creation of the private node, model and vertex
 // list copies, the twenty per-frame modes that rewrite the copy's positions
-// from the untouched source, and the point-distance helper.
-#include "src/misc.h"
+// from the untouched source, and the point-distance helper. (The game keeps
+// this in its "misc" module; the allocation tags still carry that name.)
+#include "src/model_deformer.h"
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
-#include "src/math_util.h"
+#include "src/angles.h"
 
 #include <algorithm>
 #include <cmath>

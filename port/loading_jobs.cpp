@@ -1,7 +1,8 @@
 // Asynchronous jobs and the loading screen: the job objects, the two runners
 // that keep frames coming while a job's worker runs, and the loading overlay
 // (tips, guide pet, icon and caption) that both runners and the frame present draw.
-#include "port/asyndo.h"
+// The game's own name for this unit is asyndo.
+#include "port/loading_jobs.h"
 
 #include "engine/IO/Archive.h"
 #include "port/app_shell.h"

@@ -1,6 +1,7 @@
 // Pad vibration: the request gate, the clamping of power, time and count, and
 // the per-port "VibTask" that runs the motor through the controller layer.
-#include "src/output.h"
+// The game keeps this in its "output" module.
+#include "src/vibration.h"
 
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"

@@ -1,7 +1,7 @@
 // The model vertex deformer on a tiny model: creation and release of the
 // copies, one table of frames covering the twenty modes, and the bounds that
 // keep the spring chain and the blend modes inside their data.
-#include "src/misc.h"
+#include "src/model_deformer.h"
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/math/qz_matrix.h"

@@ -1,7 +1,8 @@
 // Asynchronous jobs and the loading screen. Every blocking load runs its work
 // on a worker thread of its own while the main thread keeps the screen alive,
 // either with the Now Loading screen or with the last frame kept on screen;
-// to the caller each job is a blocking call.
+// to the caller each job is a blocking call. (The game's own source calls
+// this unit asyndo, after its job class QXV_AsynDo.)
 #pragma once
 #include <atomic>
 #include <cstdint>

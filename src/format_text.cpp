@@ -1,0 +1,107 @@
+// The game's small text formatter: flags, width and six conversions, one
+// argument word each.
+#include "src/format_text.h"
+
+#include <cstdarg>
+#include <cstdint>
+
+namespace {
+
+struct FieldFormat {
+    bool left = false;
+    bool plus = false;
+    bool zero = false;
+    int width = 0;
+};
+
+// Writes `sign` (0 for none) and `digits` as one field laid out by its format.
+char* PutField(char* out, const FieldFormat& field, char sign, const char* text, int length, bool number) {
+    const int used = length + (sign ? 1 : 0);
+    const int pad = field.width > used ? field.width - used : 0;
+    if (number && field.zero && !field.left) {
+        if (sign) *out++ = sign;
+        for (int i = 0; i < pad; ++i) *out++ = '0';
+    } else {
+        if (!field.left)
+            for (int i = 0; i < pad; ++i) *out++ = ' ';
+        if (sign) *out++ = sign;
+    }
+    for (int i = 0; i < length; ++i) *out++ = text[i];
+    if (field.left)
+        for (int i = 0; i < pad; ++i) *out++ = ' ';
+    return out;
+}
+
+// Digits of v in `base`, most significant first, into `buf`; returns the count.
+int Digits(std::uint32_t v, unsigned base, bool upper, char* buf) {
+    const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char tmp[12];
+    int n = 0;
+    do {
+        tmp[n++] = set[v % base];
+        v /= base;
+    } while (v);
+    for (int i = 0; i < n; ++i) buf[i] = tmp[n - 1 - i];
+    return n;
+}
+
+} // namespace
+
+int FormatText(char* buffer, const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    char* out = buffer;
+    for (const char* f = format; *f;) {
+        if (*f != '%') {
+            *out++ = *f++;
+            continue;
+        }
+        ++f;
+        FieldFormat field;
+        for (;; ++f) {
+            if (*f == '-') field.left = true;
+            else if (*f == '+') field.plus = true;
+            else if (*f == '0') field.zero = true;
+            else break;
+        }
+        while (*f >= '0' && *f <= '9') field.width = field.width * 10 + (*f++ - '0');
+        const char conversion = *f;
+        if (!conversion) break;
+        ++f;
+        char digits[12];
+        switch (conversion) {
+        case 'd': {
+            const int v = va_arg(args, int);
+            const std::uint32_t magnitude = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+            const char sign = v < 0 ? '-' : (field.plus ? '+' : 0);
+            out = PutField(out, field, sign, digits, Digits(magnitude, 10, false, digits), true);
+            break;
+        }
+        case 'u':
+            out = PutField(out, field, 0, digits, Digits(va_arg(args, unsigned), 10, false, digits), true);
+            break;
+        case 'x':
+        case 'X':
+            out = PutField(out, field, 0, digits, Digits(va_arg(args, unsigned), 16, conversion == 'X', digits), true);
+            break;
+        case 'c':
+            digits[0] = static_cast<char>(va_arg(args, int));
+            out = PutField(out, field, 0, digits, 1, false);
+            break;
+        case 's': {
+            const char* s = va_arg(args, const char*);
+            int length = 0;
+            if (s)
+                while (s[length]) ++length;
+            out = PutField(out, field, 0, s, length, false);
+            break;
+        }
+        default:
+            out = PutField(out, field, 0, nullptr, 0, false);
+            break;
+        }
+    }
+    va_end(args);
+    *out = '\0';
+    return static_cast<int>(out - buffer);
+}
