@@ -8,6 +8,7 @@
 #include "port/sound.h"
 #include "src/card.h"
 #include "src/fade.h"
+#include "src/format_text.h"
 #include "src/front_end.h"
 #include "src/vibration.h"
 #include "src/game_state.h"
@@ -227,29 +228,6 @@ void PauseStateStep() {
 }
 
 // --- The card message window ---
-
-int TextFormatOne(char* out, int size, const char* format, const char* argument) {
-    if (!out || size <= 0) return 0;
-    int n = 0;
-    bool used = false;
-    const auto put = [&](char c) {
-        if (n < size - 1) out[n++] = c;
-    };
-    for (const char* p = format ? format : ""; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's' && !used) {
-            for (const char* a = argument ? argument : ""; *a; ++a) put(*a);
-            used = true;
-            ++p;
-        } else if (p[0] == '%' && p[1] == '%') {
-            put('%');
-            ++p;
-        } else {
-            put(*p);
-        }
-    }
-    out[n] = '\0';
-    return n;
-}
 
 namespace {
 

@@ -37,9 +37,6 @@ void PauseMenuDraw();
 void PauseStateStep();
 // The card message window's current text.
 extern char CardMessageText[512];
-// `format` with its first "%s" replaced by `argument` and "%%" by "%"; any
-// other '%' is copied as it stands. The length written (out is always ended).
-int TextFormatOne(char* out, int size, const char* format, const char* argument);
 // The card message window: each open sets the stage state it belongs to
 // (22; 24; 25 or 26); the finish closes it back to play or to the pause.
 void CardStatusMessageOpen();

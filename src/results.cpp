@@ -332,16 +332,21 @@ int RankVoice(int physicsKind, int rank) {
     return -1;
 }
 
+int TimeLimitLookup(int stage, int* minutes, int* seconds) {
+    for (const TimeLimitRow* row = kTimeLimits; row->stage != kTableEnd; ++row) {
+        if (row->stage != stage) continue;
+        *minutes = row->minutes;
+        *seconds = row->seconds;
+        return 1;
+    }
+    return 0;
+}
+
 int MissionTimeLimit(int stage, int mission, int* minutes, int* seconds) {
     if (mission == 3) {
-        const int key = stage >= 34 && stage <= 38 ? 36 : stage;
-        *minutes = 10;
-        *seconds = 0;
-        for (const TimeLimitRow* row = kTimeLimits; row->stage != kTableEnd; ++row) {
-            if (row->stage != key) continue;
-            *minutes = row->minutes;
-            *seconds = row->seconds;
-            break;
+        if (!TimeLimitLookup(stage >= 34 && stage <= 38 ? 36 : stage, minutes, seconds)) {
+            *minutes = 10;
+            *seconds = 0;
         }
         return 1;
     }

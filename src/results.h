@@ -33,6 +33,8 @@ int RankVoice(int physicsKind, int rank);
 // The count-down of a one-player mission: 1 with the limit when the stage
 // and mission have one (mission 4 by the table, mission 1 on stages 3, 4, 8).
 int MissionTimeLimit(int stage, int mission, int* minutes, int* seconds);
+// The time-limit table's row of a stage: 1 with its limit, 0 when it has none.
+int TimeLimitLookup(int stage, int* minutes, int* seconds);
 
 // The boss-attack list: up to 18 cleared bosses with their times.
 inline constexpr int kBossAttackEntries = 18;

@@ -5,6 +5,7 @@
 #include "src/pause_menu.h"
 
 #include "src/card.h"
+#include "src/format_text.h"
 #include "src/game_state.h"
 #include "src/pad.h"
 #include "src/player.h"
@@ -95,7 +96,9 @@ TEST_F(PauseTest, TheFiveItemMenuSkipsRestart) {
         EXPECT_EQ(StageState, c.state) << c.items << "/" << c.cursor;
         EXPECT_EQ(QuitBoxOpen, c.quitBox) << c.items << "/" << c.cursor;
         EXPECT_EQ(RestartBoxOpen, c.restartBox) << c.items << "/" << c.cursor;
-        if (c.quitBox || c.restartBox) EXPECT_EQ(BoxAnswer, 0);  // a box opens on No
+        if (c.quitBox || c.restartBox) {
+            EXPECT_EQ(BoxAnswer, 0);  // a box opens on No
+        }
     }
 }
 
