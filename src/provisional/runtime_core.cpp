@@ -1,12 +1,11 @@
 // Least bodies for the runtime core's screens that are not built yet: the
-// result screens and count-downs, the title card, the pause menu's pictures
-// and panels, the settings window, the intro panel and the stream warning.
+// result screens and count-downs, the pause menu's pictures and panels, the
+// settings window, the intro panel and the stream warning.
 
-// --- Results, count-downs and the title card (stage flow) ---
+// --- Results and count-downs (stage flow) ---
 #include "src/save_record.h"
 #include "src/score.h"
 #include "src/stage_game.h"
-#include "src/stagename.h"
 
 // The versus stages' unlock bytes belong to the two-player modes, not built yet.
 int SaveRecordVersusUnlocked() { return 0; }
@@ -15,8 +14,6 @@ int SaveRecordVersusUnlocked() { return 0; }
 void DispWinnerAndContinue(int) { EndReason = kEndCleared; }
 void TimeLimitStart() {}
 void TotalBossScoreStart() {}
-// No title card is shown yet: every stage starts at once.
-int StageNameDisplayExecutor() { return 0; }
 
 // --- Pause menu pictures and panels, the two-player picture, the settings window ---
 #include "src/pause_menu.h"
