@@ -10,8 +10,6 @@
 // The versus stages' unlock bytes belong to the two-player modes, not built yet.
 int SaveRecordVersusUnlocked() { return 0; }
 
-// There are no result screens yet: a cleared stage ends at once.
-void DispWinnerAndContinue(int) { EndReason = kEndCleared; }
 void TimeLimitStart() {}
 void TotalBossScoreStart() {}
 
