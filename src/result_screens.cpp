@@ -56,6 +56,38 @@ void FadeOutAndPose(ResultWork* w) {
     Next(w, 1);
 }
 
+// States 0 to 2 of the score and time results: black and the pose, the fade
+// in with the jingle after 180 frames, then the reckoning once the fade is
+// half way back.
+void Opening(ResultWork* w, void (*reckon)(ResultWork*)) {
+    switch (w->state) {
+    case 0: FadeOutAndPose(w); break;
+    case 1:
+        ScreenFadeIn();
+        if (w->frames >= 180) {
+            JingleClear();
+            Next(w, 2);
+        }
+        break;
+    default:
+        if (ScreenFadeTo(128)) {
+            reckon(w);
+            Next(w, 3);
+        }
+        break;
+    }
+}
+
+void ScoreReckon(ResultWork* w) {
+    RankCompute(w);
+    w->total = static_cast<std::int32_t>(Score);
+}
+
+void TimeReckon(ResultWork* w) {
+    if (StageNumber == 70) KartTimeRank(w);
+    else TimeRank(w);
+}
+
 void RankVoicePlay(const ResultWork* w) {
     if (StageNumber == 70 || !PlayerWorks[0]) return;
     const int voice = RankVoice(PlayerWorks[0]->physicsKind, w->rank);
@@ -78,21 +110,7 @@ bool TickState(ResultWork* w, int frames) {
 void CalcTotalScore(Task* task) {
     ResultWork* w = Work(task);
     switch (w->state) {
-    case 0: FadeOutAndPose(w); break;
-    case 1:
-        ScreenFadeIn();
-        if (w->frames >= 180) {
-            JingleClear();
-            Next(w, 2);
-        }
-        break;
-    case 2:
-        if (ScreenFadeTo(128)) {
-            RankCompute(w);
-            w->total = static_cast<std::int32_t>(Score);
-            Next(w, 3);
-        }
-        break;
+    case 0: case 1: case 2: Opening(w, ScoreReckon); break;
     case 3:
         if (w->frames >= 30) {
             Next(w, 5);
@@ -154,21 +172,7 @@ void CalcTotalScore(Task* task) {
 void CalcTotalTime(Task* task) {
     ResultWork* w = Work(task);
     switch (w->state) {
-    case 0: FadeOutAndPose(w); break;
-    case 1:
-        ScreenFadeIn();
-        if (w->frames >= 180) {
-            JingleClear();
-            Next(w, 2);
-        }
-        break;
-    case 2:
-        if (ScreenFadeTo(128)) {
-            if (StageNumber == 70) KartTimeRank(w);
-            else TimeRank(w);
-            Next(w, 3);
-        }
-        break;
+    case 0: case 1: case 2: Opening(w, TimeReckon); break;
     case 3: if (w->frames >= 30) Next(w, 5); break;
     case 5: if (TickState(w, 20)) Next(w, 6); break;
     case 6:
