@@ -1,13 +1,16 @@
 // Reading of the launch configuration files "UserConfig.cfg" and "Keyboard.cfg"
-// (XML through TinyXML), the built-in key tables and the launch language.
+// (XML through TinyXML-2, which stops a parse nested too deeply for its stack;
+// our own walks over the elements are loops), the built-in key tables and the
+// launch language.
 #include "port/launch_config.h"
 
 #include "engine/IO/File.h"
 #include "platform/fs/host_path.h"
 #include "port/input_way.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdio>
@@ -108,7 +111,49 @@ std::string WorkingDirectory() {
     return ec ? std::string() : dir;
 }
 
-bool LoadXml(const std::string& path, TiXmlDocument& doc) {
+using tinyxml2::XMLDocument;
+using tinyxml2::XMLElement;
+
+// The element after `e` in document order (its first child, else the next
+// sibling of it or of its nearest ancestor that has one), `depth` following
+// it; null after the last.
+const XMLElement* NextElement(const XMLElement* e, int& depth) {
+    if (const XMLElement* child = e->FirstChildElement()) {
+        ++depth;
+        return child;
+    }
+    while (e) {
+        if (const XMLElement* sibling = e->NextSiblingElement()) return sibling;
+        const tinyxml2::XMLNode* parent = e->Parent();
+        e = parent ? parent->ToElement() : nullptr;
+        --depth;
+    }
+    return nullptr;
+}
+
+// The deepest element's depth; the outermost elements are at 1.
+int DeepestElement(const XMLDocument& doc) {
+    int deepest = 0;
+    int depth = 1;
+    for (const XMLElement* e = doc.FirstChildElement(); e; e = NextElement(e, depth)) deepest = std::max(deepest, depth);
+    return deepest;
+}
+
+// The first element called `name`, in document order.
+const XMLElement* FindElement(const XMLDocument& doc, const char* name) {
+    int depth = 1;
+    for (const XMLElement* e = doc.FirstChildElement(); e; e = NextElement(e, depth))
+        if (std::string_view(e->Name()) == name) return e;
+    return nullptr;
+}
+
+void NestedTooDeeply(const std::string& path) {
+    DebugLine(path);
+    DebugLine(": elements nested deeper than " + std::to_string(kLaunchConfigMaxDepth) +
+              "; the file is damaged and not used\n");
+}
+
+bool LoadXml(const std::string& path, XMLDocument& doc) {
     Magic::IO::File file;
     if (!file.Open(path, Magic::IO::File::kRead)) return false;
     const std::size_t size = file.GetSize();
@@ -117,6 +162,12 @@ bool LoadXml(const std::string& path, TiXmlDocument& doc) {
     std::size_t got = 0;
     if (!file.Read(text.data(), size, &got) || got != size) return false;
     doc.Parse(text.c_str());
+    // The parser's own bound is wider than ours; either way the file is refused.
+    if (doc.ErrorID() == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED ||
+        (!doc.Error() && DeepestElement(doc) > kLaunchConfigMaxDepth)) {
+        NestedTooDeeply(path);
+        return false;
+    }
     return !doc.Error();
 }
 
@@ -135,7 +186,7 @@ bool ParseDecimal(const char* text, std::int32_t& out) {
 }
 
 // Stores the attribute in `field` when it is a number of at least `minimum`.
-bool ReadInt(const TiXmlElement& element, const char* name, std::int32_t& field, std::int32_t minimum = INT_MIN) {
+bool ReadInt(const XMLElement& element, const char* name, std::int32_t& field, std::int32_t minimum = INT_MIN) {
     const char* text = element.Attribute(name);
     std::int32_t value = 0;
     if (!text || !ParseDecimal(text, value) || value < minimum) return false;
@@ -143,7 +194,7 @@ bool ReadInt(const TiXmlElement& element, const char* name, std::int32_t& field,
     return true;
 }
 
-void ReadDisplay(const TiXmlElement& root, LaunchDisplayRecord& display) {
+void ReadDisplay(const XMLElement& root, LaunchDisplayRecord& display) {
     ReadInt(root, "FullScreen", display.FullScreen);
     ReadInt(root, "Display", display.Display, 0);
     ReadInt(root, "Res", display.Res);
@@ -154,16 +205,7 @@ void ReadDisplay(const TiXmlElement& root, LaunchDisplayRecord& display) {
     ReadInt(root, "Analytics", display.Analytics);
 }
 
-// The first element called `name`, in document order.
-const TiXmlElement* FindElement(const TiXmlNode& node, const char* name) {
-    for (const TiXmlElement* e = node.FirstChildElement(); e; e = e->NextSiblingElement()) {
-        if (std::string_view(e->Value()) == name) return e;
-        if (const TiXmlElement* inner = FindElement(*e, name)) return inner;
-    }
-    return nullptr;
-}
-
-void ReadPlayer(LaunchConfig& config, const TiXmlElement& player, int p) {
+void ReadPlayer(LaunchConfig& config, const XMLElement& player, int p) {
     ReadInt(player, "InputWay", config.InputWay[p]);
     ReadInt(player, "Vibrate", config.Vibrate[p]);
     ::InputWay[p] = config.InputWay[p];
@@ -171,7 +213,7 @@ void ReadPlayer(LaunchConfig& config, const TiXmlElement& player, int p) {
     // Key elements beyond the sixteenth, like player elements beyond the
     // second, have no button to set.
     int k = 0;
-    for (const TiXmlElement* key = player.FirstChildElement(); key && k < kKeyElements;
+    for (const XMLElement* key = player.FirstChildElement(); key && k < kKeyElements;
          key = key->NextSiblingElement(), ++k) {
         std::int32_t index = 0;
         if (kKeyElementCodes[k] < 0 || !ReadInt(*key, "index", index)) continue;
@@ -212,21 +254,21 @@ const char* LaunchConfigFolder(LaunchConfig& config) {
 const LaunchDisplayRecord& LaunchConfigRead(LaunchConfig& config) {
     config.display = kDefaultDisplay;
     const char* folder = LaunchConfigFolder(config);
-    TiXmlDocument doc;
+    XMLDocument doc;
     if (!folder || !LoadXml(std::string(folder) + "UserConfig.cfg", doc)) {
         DebugLine("Failure to load the user config file! \n");
         return config.display;
     }
     DebugLine("Succeed to load the user config file! \n");
     // Only the first element counts, whatever its name.
-    if (const TiXmlElement* root = doc.FirstChildElement()) ReadDisplay(*root, config.display);
+    if (const XMLElement* root = doc.FirstChildElement()) ReadDisplay(*root, config.display);
     config.display.Reserved = 0;
     KeyboardConfigRead(config, (std::string(folder) + "Keyboard.cfg").c_str());
     return config.display;
 }
 
 bool KeyboardConfigRead(LaunchConfig& config, const char* path) {
-    TiXmlDocument doc;
+    XMLDocument doc;
     if (!path || !LoadXml(path, doc)) {
         DebugLine("Failure to load the key config file! \n");
         return false;
@@ -234,10 +276,10 @@ bool KeyboardConfigRead(LaunchConfig& config, const char* path) {
     DebugLine("Succeed to load the key config file! \n");
     for (int i = 0; i < kKeyTableSize; ++i) config.keyTable[i] = DefaultKeyTable[i];
 
-    const TiXmlElement* players = FindElement(doc, "Players");
+    const XMLElement* players = FindElement(doc, "Players");
     if (!players) return true;
     int p = 0;
-    for (const TiXmlElement* player = players->FirstChildElement(); player && p < kPlayers;
+    for (const XMLElement* player = players->FirstChildElement(); player && p < kPlayers;
          player = player->NextSiblingElement(), ++p) {
         ReadPlayer(config, *player, p);
     }
@@ -259,12 +301,12 @@ bool KeyTableAssign(LaunchConfig& config, int code, int listIndex) {
 
 int LaunchLanguageRead() {
     const std::string dir = WorkingDirectory();
-    TiXmlDocument doc;
+    XMLDocument doc;
     if (dir.empty() || !LoadXml(dir + "/Config/UserConfig.cfg", doc)) {
         DebugLine("Failure to load the User config file! \n");
         return LaunchLanguageGerman;
     }
     std::int32_t language = LaunchLanguageGerman;
-    if (const TiXmlElement* root = doc.FirstChildElement()) ReadInt(*root, "Language", language);
+    if (const XMLElement* root = doc.FirstChildElement()) ReadInt(*root, "Language", language);
     return language;
 }

@@ -45,6 +45,10 @@ inline constexpr int kEngineKeyCount = 144;
 // Pad-button codes of player 2 are player 1's plus this.
 inline constexpr int kPlayer2CodeOffset = 19;
 inline constexpr int kNoKey = -1;
+// The deepest element nesting a configuration file may have (the outermost
+// element is depth 1); the files need 4. A deeper file is damaged and is read
+// as unreadable, before its depth can exhaust the stack.
+inline constexpr int kLaunchConfigMaxDepth = 32;
 
 // The key table the game starts with, in code order 0 to 35.
 extern const KeyTableEntry DefaultKeyTable[kKeyTableSize];
@@ -79,7 +83,8 @@ const char* LaunchConfigFolder(LaunchConfig& config);
 const LaunchDisplayRecord& LaunchConfigRead(LaunchConfig& config);
 
 // Reads the players' input way, vibration and keys from the file at `path`
-// (a game path). False when it cannot be read as XML; the record is then unchanged.
+// (a game path). False when it cannot be read as XML or nests deeper than
+// kLaunchConfigMaxDepth; the record is then unchanged.
 bool KeyboardConfigRead(LaunchConfig& config, const char* path);
 
 // Gives the first key-table row with pad-button `code` the key at `listIndex`

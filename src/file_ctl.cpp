@@ -2,16 +2,11 @@
 // block, through the loaders' scratch area.
 #include "src/file_ctl.h"
 
-#include "graphics/motion/qz_motion.h"
-#include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
-#include "platform/arena/ptr32.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
-#include "src/Event/console_conv.h"
 #include "src/swap_once.h"
 
-#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -146,103 +141,4 @@ int FileLoadPrsInto(const char* name, void* buffer, std::size_t capacity) {
         return -1;
     }
     return 0;
-}
-
-// --- Object trees and motions ---
-
-namespace {
-
-// A stored value is an offset from the load address when it is not 0 and not
-// above that address; a larger value is a pointer relocated already.
-bool IsOffset(std::uint32_t value, std::uint32_t base) { return value != 0 && value <= base; }
-
-bool RelocateField(void* field, std::uint32_t base) {
-    const std::uint32_t value = LoadU32(field);
-    if (!IsOffset(value, base)) return false;
-    StoreU32(field, value + base);
-    return true;
-}
-
-void* Address(std::uint32_t value) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(value)); }
-unsigned char* At(void* p, std::size_t offset) { return static_cast<unsigned char*>(p) + offset; }
-
-void ChunkModelConvert(void* model, std::uint32_t base) {
-    for (std::size_t list = 0; list < 2; ++list) {
-        void* field = At(model, 4 * list);
-        SwapOnce32(field);
-        if (LoadU32(field) == 0) continue;
-        RelocateField(field, base);
-        if (list == 0) ConvChunkVertexList(Address(LoadU32(field)));
-        else ConvChunkPolyList(Address(LoadU32(field)));
-    }
-    // Centre and radius are stored high byte first like everything else; the
-    // sphere clip test reads them.
-    for (std::size_t i = 0; i < 4; ++i) SwapOnce32(At(model, 8 + 4 * i));
-}
-
-} // namespace
-
-void ConvChunkObject(qzObject* node, void* base) {
-    const std::uint32_t b = platform::ToPtr32(base);
-    while (node) {
-        void* model = At(node, 4);
-        void* child = At(node, 44);
-        void* sibling = At(node, 48);
-        // Inside a scope a node already converted has had its subtree and
-        // siblings walked too.
-        if (QXVSwapMarkRecorded(model)) return;
-        SwapOnce32(model);
-        SwapOnce32(child);
-        SwapOnce32(sibling);
-        if (RelocateField(model, b)) ChunkModelConvert(Address(LoadU32(model)), b);
-        if (RelocateField(child, b)) ConvChunkObject(static_cast<qzObject*>(Address(LoadU32(child))), base);
-        ObjectNodeFieldsConvert(node);
-        node = RelocateField(sibling, b) ? static_cast<qzObject*>(Address(LoadU32(sibling))) : nullptr;
-    }
-}
-
-void ConvMotion(qzMotion* motion, void* base, int elements) {
-    if (!motion) return;
-    const std::uint32_t b = platform::ToPtr32(base);
-    SwapOnce32(At(motion, 0));
-    SwapOnce32(At(motion, 4));
-    SwapOnce16(At(motion, 8));
-    SwapOnce16(At(motion, 10));
-    RelocateField(At(motion, 0), b);
-    const unsigned kind = motion->channelFlags;
-    const unsigned shape = motion->elementInfo;
-    const unsigned arrays = shape & 0xFu;
-    // Shape-key arrays: after as many arrays as the kind bits before them.
-    const unsigned vertexAt = static_cast<unsigned>(std::popcount(kind & 0xFu));
-    const unsigned normalAt = vertexAt + ((kind & 0x10u) ? 1u : 0u);
-    const unsigned thirdAt = static_cast<unsigned>(std::popcount(kind & 0x181u));
-    struct ShapeArray {
-        unsigned bit, index;
-        bool relocate;
-    };
-    const ShapeArray shapeArrays[3] = {{0x10, vertexAt, true}, {0x20, normalAt, true}, {0x40, thirdAt, false}};
-
-    unsigned char* element = static_cast<unsigned char*>(Address(LoadU32(At(motion, 0))));
-    for (int e = 0; element && e < elements; ++e, element += 8 * arrays) {
-        for (unsigned i = 0; i < arrays; ++i) {
-            SwapOnce32(element + 4 * i);
-            RelocateField(element + 4 * i, b);
-        }
-        for (const ShapeArray& a : shapeArrays) {
-            if (!(kind & a.bit) || a.index >= arrays) continue;
-            void* keys = Address(LoadU32(element + 4 * a.index));
-            if (!keys) continue;
-            void* count = element + 4 * (arrays + a.index);
-            SwapOnce32(count);
-            const std::uint32_t n = LoadU32(count);
-            for (std::uint32_t k = 0; k < n; ++k) {
-                unsigned char* key = At(keys, std::size_t{k} * 8);
-                SwapOnce32(key);
-                SwapOnce32(key + 4);
-                if (a.relocate) RelocateField(key + 4, b);
-            }
-        }
-    }
-    if ((shape >> 8) == 0 && elements >= 0 && elements <= 4095)
-        motion->elementInfo = static_cast<std::uint16_t>((static_cast<unsigned>(elements) << 4) | arrays);
 }

@@ -12,9 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 
-struct qzObject;
-struct qzMotion;
-
 // The staging buffer of the loaders (2 MiB, low arena). Its contents are only
 // valid until the next load. Null only when the arena is exhausted.
 constexpr std::size_t kFileScratchSize = 0x200000;
@@ -35,10 +32,3 @@ void* FileLoadPrs(const char* name);
 // Reads a PRS file and expands it into `buffer` of `capacity` bytes: 0, or -1
 // when the file cannot be read or its stream is damaged or too large.
 int FileLoadPrsInto(const char* name, void* buffer, std::size_t capacity);
-
-// Converts and relocates an object tree of chunk models loaded at `base`:
-// offsets not above base become addresses.
-void ConvChunkObject(qzObject* node, void* base);
-// Converts and relocates a motion loaded at `base` for a tree of `elements`
-// nodes, and stores that count in the upper 12 bits of its element word.
-void ConvMotion(qzMotion* motion, void* base, int elements);

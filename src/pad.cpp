@@ -85,8 +85,7 @@ void GamePadClear(GamePad& pad) {
 }
 
 // The console record's own `old` is never kept on the PC, so the copy takes
-// last step's held from the slot itself: the demo step's released word
-// depends on it.
+// last step's held from the slot itself.
 void GamePadsFromPorts() {
     for (int i = 0; i < kGamePadCount; ++i) {
         GamePad& pad = GamePads[i];
@@ -154,7 +153,9 @@ void DemoPlaybackStep() {
     for (int p = 0; p < 2; ++p) {
         GamePad& pad = GamePads[p];
         if (PlayerControlEnabled[p] == 1) {
-            // `old` already holds last step's held (GamePadsFromPorts).
+            // The watcher's live held, copied in this step, becomes `old`:
+            // `released` marks every bit the frame holds differently from it.
+            pad.old = pad.held;
             pad.held = frame ? frame->held[p] : 0;
             pad.notHeld = ~pad.held;
             pad.pressed = frame ? frame->pressed[p] : 0;

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-// A game pad has the console record's layout; `old` holds last step's held.
+// A game pad has the console record's layout; `old` holds last step's held
+// (in demo playback, the live pad's held of this step).
 using GamePad = ConsolePadRecord;
 inline constexpr int kGamePadCount = 8;
 // One per player slot (players 1 and 2 are slots 0 and 1).

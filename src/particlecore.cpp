@@ -79,7 +79,19 @@ void ParticleCoreSetup(Task* task) {
 }
 
 void ParticleCoreDelete() {
-    if (ParticleTask) TaskSetDeleted(ParticleTask);
+    Task* task = ParticleTask;
+    if (!task) return;
+    if (!TaskCurrentFunc) {
+        TaskDelete(task);
+        return;
+    }
+    // Inside a walk another task's record must not go outright (the walker
+    // holds its successor): the particle system goes now, so a create in the
+    // same step makes a new task, and the emptied record at its next run.
+    ParticleCoreDestroy(task);
+    task->destructor = nullptr;
+    task->displayAfterSorted = nullptr;
+    TaskSetDeleted(task);
 }
 
 void ParticleCoreDestroy(Task*) {

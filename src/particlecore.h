@@ -78,6 +78,8 @@ extern std::uint8_t BillboardSmokeMode;
 
 void ParticleCoreTask();
 void ParticleCoreSetup(Task* task);
+// Deletes the particle task when it exists: afterwards there is none, so a
+// ParticleCoreTask in the same step makes a new one.
 void ParticleCoreDelete();
 void ParticleCoreDestroy(Task* task);
 void ParticleExec(Task* task);
@@ -203,6 +205,9 @@ extern Task* EffectTask;
 extern std::uint32_t EffectPlayerMask[2];
 // Gather lights only within the model's height band.
 extern std::uint8_t EffectLightsBounded;
+// 1 once EffectLandInit has set up a stage's land (its effect models split
+// off and the rest handed to the land manager).
+extern std::uint8_t EffectLandSetUp;
 
 void EffectLandInit(int capacity, const LandTable* header);
 Task* epTaskExec(int capacity, const LandTable* header);

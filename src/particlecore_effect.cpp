@@ -22,6 +22,7 @@ EffectModelEntry* EffectModels = nullptr;
 Task* EffectTask = nullptr;
 std::uint32_t EffectPlayerMask[2] = {0, 0};
 std::uint8_t EffectLightsBounded = 0;
+std::uint8_t EffectLandSetUp = 0;
 
 namespace {
 constexpr const char* kSource = "..\\..\\src\\particlecore";
@@ -194,6 +195,7 @@ void EffectLandInit(int capacity, const LandTable* header) {
     g_landHeader.effectCount = 0;
     g_landHeader.entries = header->entries.get() + header->effectCount;
     epTaskExec(capacity, &g_effectHeader);
+    EffectLandSetUp = 1;
     LandManager(&g_landHeader);
 
     if (EffectModels) MemFreeTagged(EffectModels, kSource, 1466);

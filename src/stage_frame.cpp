@@ -4,6 +4,7 @@
 #include "src/stage_frame.h"
 
 #include "graphics/math/qz_matrix.h"
+#include "graphics/screen/qxv_screen.h"
 #include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
 #include "port/console_pad.h"
@@ -115,15 +116,34 @@ void TwoPlayerPictureStep() {
     --TwoPlayerPictureTimer;
 }
 
+// The "PRESSSTART" list's picture: 256 x 32 around its centre, so it stays
+// centred at any aspect, where the other languages' pictures are drawn.
+void PressStartListDraw() {
+    // Sprites point at their parts with 32-bit fields, so the part lives in
+    // the program image, below 4 GiB.
+    static const qzSpritePart kPart = {256, 32, 128, 16, 0, 0, 256, 256, 0, 0};
+    if (!PressStartTexList) return;
+    qzSprite sprite{};
+    sprite.x = 320.0f;
+    sprite.y = 288.0f;
+    sprite.scaleX = 1.0f;
+    sprite.scaleY = 1.0f;
+    sprite.texList = PressStartTexList;
+    sprite.parts = &kPart;
+    qzSpriteDraw(0, &sprite, -1.0f, kSpriteBlend);
+}
+
 // The blinking press-start picture over demo play.
 void PressStartShow() {
     if (!DemoMode || StageState != kStagePlay) return;
     if (!(LogicFrameCounter & kPressStartBlink) || HudVisible != 1) return;
     FogOnFlag = 0;
     qzFogApply();
-    // Languages 0 and 1 draw the "PRESSSTART" texture list of the stage set-up;
-    // its sprite placement comes with the texture-list drawing.
-    if (TextLanguage > 1) PressStartPictureDraw(1);
+    if (TextLanguage > 1) {
+        PressStartPictureDraw(1);
+    } else {
+        PressStartListDraw();
+    }
     FogOnFlag = 1;
     qzFogApply();
 }

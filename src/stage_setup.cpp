@@ -63,6 +63,8 @@ const std::int16_t* TwoPlayerStageLists[2][2];
 std::int32_t ResultAngleOffsets[kCharacterKinds];
 float ResultSecondOffsets[kCharacterKinds][3];
 
+qzTexList* PressStartTexList;
+
 namespace {
 
 using CharacterLoader = void (*)(int player);
@@ -71,7 +73,6 @@ constexpr CharacterLoader kLoaders[kCharacterLoaderCount] = {
 };
 
 Task* g_extraTask;
-qzTexList* g_pressStartList;
 qzTexList* g_twoPlayerList;
 // The logic frame in which a kart player without a task last lost a life.
 std::uint32_t g_kartLifeFrame[2] = {~0u, ~0u};
@@ -203,7 +204,7 @@ int StagePlayBegin() {
     TaskListsReset();
     TextFilesLoad();
     PauseMenuLoad();
-    if (TextLanguage <= 1) g_pressStartList = TexlistCreate("PRESSSTART");
+    if (TextLanguage <= 1) PressStartTexList = TexlistCreate("PRESSSTART");
     else PressStartPictureLoad();
 
     if (DemoMode) platform::crt::Srand(0xDEAD0CABu);
@@ -253,9 +254,9 @@ void StagePlayEnd() {
     CameraDestroy();
     LandRelease();
     PauseMenuRelease();
-    if (g_pressStartList) {
-        TexlistRelease(g_pressStartList);
-        g_pressStartList = nullptr;
+    if (PressStartTexList) {
+        TexlistRelease(PressStartTexList);
+        PressStartTexList = nullptr;
     }
     // The two-player picture's textures would otherwise outlive the run.
     ReleaseTwoPlayerList();
@@ -540,6 +541,11 @@ void ResultCameraPush(int player) {
 
 } // namespace
 
+bool StageClearShowsResults() {
+    if (StageNumber < 35 || StageNumber > 38) return true;
+    return MissionNumber == 1 && PlayerRings[0] >= 100;
+}
+
 void StageClear(int player) {
     if (StageClearGuard[0] || StageClearGuard[1]) return;
     PlayerControlDisable(0);
@@ -561,7 +567,7 @@ void StageClear(int player) {
     BossTimeCollect();
 
     if (StageNumber >= 35 && StageNumber <= 38) {
-        if (MissionNumber == 1 && PlayerRings[0] >= 100) {
+        if (StageClearShowsResults()) {
             DispWinnerAndContinue(player);
             const int camera = IsPlayerIndex(player) ? player : 0;
             CameraPushMode(camera, kCameraModeResult);

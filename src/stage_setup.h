@@ -8,6 +8,7 @@
 
 struct qzVector;
 struct qzAngle3;
+struct qzTexList;
 
 // Character ids of Player1Character and Player2Character.
 enum CharacterId : std::int32_t {
@@ -48,6 +49,9 @@ extern std::uint8_t SecondaryChain;
 extern std::uint8_t KartPlayerFlag;
 // The cameras (views) of the stage: 2 with split screen and in the pet world.
 extern int StageViewCount;
+// The "PRESSSTART" texture list shown over demo play in languages 0 and 1
+// (loaded by the stage set-up; null otherwise).
+extern qzTexList* PressStartTexList;
 
 // Rows of the start-position tables (one table per character kind). A table
 // ends with a row whose stage is kStartTableEnd. Variant 0 serves one-player
@@ -114,9 +118,13 @@ int PlayerStartPositionGet(int player, qzVector* position, qzAngle3* rotation);
 void PlayerPlaceAtStart(int player);
 void PlayerPlaceAtStartKeepClock(int player);
 
-// Stage end from game code.
+// Stage end from game code. A clear shows the results (winner, result camera)
+// except in the final stages 35 to 38, where only the ring mission with at
+// least 100 rings shows them and every other clear ends play at once.
 void StageClear(int player);
 void StageAdvance(int player);
+// Whether a clear of the current stage shows the results (see StageClear).
+bool StageClearShowsResults();
 
 // Result placements.
 void ResultPlacePlayers();

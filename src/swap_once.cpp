@@ -23,9 +23,10 @@ void QXVSwapMarksClear() {
     Marks().clear();
 }
 
+// The addresses stay: an outer loader still running meets the data a nested
+// one converted. Only a buffer read again forgets its range (QXVSwapMarksForget).
 void QXVSwapMarksClose() {
     if (SwapScopeDepth > 0) --SwapScopeDepth;
-    Marks().clear();
 }
 
 bool QXVSwapMarkOnce(const void* address) {

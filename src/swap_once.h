@@ -11,8 +11,8 @@ extern int SwapScopeDepth;
 
 // Opens a conversion scope: the depth rises and every recorded address is forgotten.
 void QXVSwapMarksClear();
-// Closes the scope a loader opened: the depth falls (never below 0) and the
-// recorded addresses are forgotten again.
+// Closes the scope a loader opened: the depth falls (never below 0); the
+// recorded addresses are kept for a scope still open around it.
 void QXVSwapMarksClose();
 // True when `address` is already recorded (its field must not be converted
 // again); otherwise records it and returns false. Always false, recording

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config
-  libsdl2-dev libgl-dev libegl-dev libtinyxml-dev libpng-dev
+  libsdl2-dev libgl-dev libegl-dev libtinyxml2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   gcc-mingw-w64-i686
 )

@@ -4,10 +4,16 @@
 
 #include "engine/IO/Path.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <set>
 
 namespace Magic::IO {
 
@@ -35,6 +41,47 @@ std::FILE* OpenHostFile(const std::string& hostPath, const char* mode) {
         return nullptr;
     }
     return f;
+}
+constexpr std::string_view kTempSuffix = ".replacing.tmp";
+
+bool IsOwnTemporary(std::string_view name) {
+    return name.size() > kTempSuffix.size() && name.ends_with(kTempSuffix);
+}
+
+std::string FolderOf(const std::string& hostPath) {
+    const std::size_t slash = hostPath.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// Removes what earlier runs' writers left in the folder, once a run per folder
+// and before the first temporary of this run is made there; the lock keeps
+// another thread's write into the same folder waiting until the sweep is done.
+void SweepOnFirstUse(const std::string& folder) {
+    static std::mutex mutex;
+    static std::set<std::string> swept;
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.c_str(), resolved)) return;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(resolved).second) return;
+    DIR* dir = ::opendir(resolved);
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsOwnTemporary(entry->d_name)) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// A rename is only durable once the folder holding the names is synced.
+bool SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 } // namespace
 
@@ -93,14 +140,21 @@ bool File::Exists(std::string_view path) {
 bool WriteFileReplacing(std::string_view path, const void* data, std::size_t size) {
     if (path.empty()) return false;
     const std::string target = Path::ToHost(path);
-    const std::string temp = target + ".tmp";
+    const std::string folder = FolderOf(target);
+    SweepOnFirstUse(folder);
+    const std::string temp = target + std::string(kTempSuffix);
     std::FILE* f = OpenHostFile(temp, "wb");
     if (!f) return false;
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(::fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), target.c_str()) == 0) return true;
+    if (ok && std::rename(temp.c_str(), target.c_str()) == 0) {
+        // The new content is in place whatever the sync answers; a folder that
+        // cannot be synced (some file systems refuse) only loses durability.
+        SyncFolder(folder);
+        return true;
+    }
     std::remove(temp.c_str());
     return false;
 }

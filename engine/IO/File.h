@@ -56,8 +56,11 @@ private:
 };
 
 // Writes `size` bytes as the whole new content of `path` through a temporary
-// file beside it that is renamed into place, so a failure mid-write leaves the
-// previous file as it was. True when the new content is in place.
+// file beside it ("<name>.replacing.tmp") that is renamed into place, and syncs
+// the folder, so neither a crash nor a power loss mid-write leaves anything
+// but the previous file or the new one. A crash does leave the temporary: the
+// first write into a folder in a run removes those the folder holds. True when
+// the new content is in place.
 bool WriteFileReplacing(std::string_view path, const void* data, std::size_t size);
 
 } // namespace Magic::IO

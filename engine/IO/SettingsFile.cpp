@@ -2,6 +2,7 @@
 // file renamed into place, so a settings file is never left half-written.
 #include "engine/IO/SettingsFile.h"
 
+#include "engine/Base/Log.h"
 #include "engine/IO/File.h"
 #include "engine/IO/Path.h"
 
@@ -13,6 +14,11 @@ namespace Magic::IO {
 
 namespace {
 constexpr const char* kDefaultBlanks = " \t\r\n";
+constexpr const char* kLogSource = "SettingsFile";
+
+// Entries are kept under "section&key" and written back split at the first
+// "&", so a section name holding one would come back under another name.
+bool IsStorableSection(std::string_view section) { return section.find('&') == std::string_view::npos; }
 
 std::string CombinedKey(std::string_view section, std::string_view key) {
     std::string combined(section);
@@ -66,7 +72,8 @@ bool IsPlainText(std::string_view text) {
 } // namespace
 
 SettingsFile::~SettingsFile() {
-    if (modified_ && !path_.empty() && !entries_.empty()) Save();
+    if (!modified_ || path_.empty() || entries_.empty()) return;
+    if (!Save()) Base::Log(Base::kLogError, kLogSource, "cannot write the settings file %s", path_.c_str());
 }
 
 std::string SettingsFile::Trim(std::string_view text, const char* blanks) {
@@ -95,10 +102,11 @@ int SettingsFile::Load(std::string_view path) {
     text[got] = '\0';
 
     std::string section;
+    bool refused = false;
     std::string line;
     for (std::size_t i = 0; i <= got; ++i) {
         if (IsLineEnd(text[i])) {
-            ParseLine(line, &section);
+            ParseLine(line, &section, &refused);
             line.clear();
         } else {
             line.push_back(text[i]);
@@ -107,9 +115,15 @@ int SettingsFile::Load(std::string_view path) {
     return kOk;
 }
 
-void SettingsFile::ParseLine(const std::string& line, std::string* section) {
-    if (ReadsAsHeader(line, section)) return;
-    if (line.empty() || IsComment(line)) return;
+void SettingsFile::ParseLine(const std::string& line, std::string* section, bool* refused) {
+    if (ReadsAsHeader(line, section)) {
+        *refused = !IsStorableSection(*section);
+        if (*refused)
+            Base::Log(Base::kLogWarning2, kLogSource, "%s: the entries of section \"%s\" are skipped (\"&\" in its name)",
+                      path_.c_str(), section->c_str());
+        return;
+    }
+    if (*refused || line.empty() || IsComment(line)) return;
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) return;
     std::string key = Trim(std::string_view(line).substr(0, eq));
@@ -140,7 +154,7 @@ int SettingsFile::GetInt(std::string_view section, std::string_view key, int def
 
 bool SettingsFile::Set(std::string_view section, std::string_view key, std::string_view value) {
     if (!IsPlainText(section) || !IsPlainText(key) || !IsPlainText(value)) return false;
-    if (section.find_first_of("[]&") != std::string_view::npos) return false;
+    if (!IsStorableSection(section) || section.find_first_of("[]") != std::string_view::npos) return false;
     if (key.find('=') != std::string_view::npos) return false;
     std::string line(key);
     line += '=';
@@ -151,7 +165,7 @@ bool SettingsFile::Set(std::string_view section, std::string_view key, std::stri
     return true;
 }
 
-bool SettingsFile::Save() const {
+bool SettingsFile::Save() {
     if (path_.empty()) return false;
     std::string text;
     std::string previous;
@@ -176,7 +190,9 @@ bool SettingsFile::Save() const {
         text += value;
         text += '\n';
     }
-    return WriteFileReplacing(path_, text.data(), text.size());
+    if (!WriteFileReplacing(path_, text.data(), text.size())) return false;
+    modified_ = false;
+    return true;
 }
 
 } // namespace Magic::IO

@@ -20,7 +20,8 @@ public:
     };
 
     SettingsFile() = default;
-    // Writes the file back when it was marked modified (see Save).
+    // Writes the file back when it is still marked modified (see Save); a
+    // failure is reported in the log, as nobody is left to hear the result.
     ~SettingsFile();
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
@@ -28,7 +29,9 @@ public:
     // Normalises the path and loads it: kOk when read, kNotOpened otherwise.
     int LoadFile(std::string_view path);
     // Loads the path as given; an empty path answers kNotOpened and changes nothing.
-    // Entries of the file are added to (or replace) those already held.
+    // Entries of the file are added to (or replace) those already held. The
+    // entries under a section whose name holds "&" are refused (the log names
+    // it): they could not be written back under the same name.
     int Load(std::string_view path);
 
     // The value as an int: 1 to 5 characters with at least one digit, read as
@@ -46,8 +49,9 @@ public:
     // Writes every entry to the path of the last load, grouped under their
     // section headers, through a temporary file renamed into place; a key that
     // begins with "#" or "//" is written after a space so it is not read back
-    // as a comment. True when written; false with nothing changed on disk otherwise.
-    bool Save() const;
+    // as a comment. True when written, and the file is no longer marked
+    // modified; false with nothing changed on disk (and the mark kept) otherwise.
+    bool Save();
 
     void SetModified(bool modified) { modified_ = modified; }
     bool IsModified() const { return modified_; }
@@ -60,7 +64,7 @@ public:
     static std::string Trim(std::string_view text, const char* blanks = nullptr);
 
 private:
-    void ParseLine(const std::string& line, std::string* section);
+    void ParseLine(const std::string& line, std::string* section, bool* refused);
 
     std::map<std::string, std::string> entries_;
     std::string path_;

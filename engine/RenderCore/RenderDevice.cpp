@@ -23,9 +23,25 @@ RenderDevice::RenderDevice()
     : registry_(std::make_unique<Base::ResourceRegistry>()),
       declarationCache_(std::make_unique<VertexDeclarationCache>()) {}
 
-RenderDevice::~RenderDevice() = default;
+RenderDevice::~RenderDevice() { RunReleaseCallbacks(); }
+
+void RenderDevice::AddReleaseCallback(ReleaseCallback callback, void* user) {
+    if (!callback) return;
+    for (const auto& entry : releaseCallbacks_)
+        if (entry.first == callback && entry.second == user) return;
+    releaseCallbacks_.emplace_back(callback, user);
+}
+
+void RenderDevice::RunReleaseCallbacks() {
+    // Taken first: a callback may register again (with a device made anew).
+    std::vector<std::pair<ReleaseCallback, void*>> callbacks = std::move(releaseCallbacks_);
+    releaseCallbacks_.clear();
+    for (const auto& [callback, user] : callbacks)
+        callback(this, user);
+}
 
 void RenderDevice::Release() {
+    RunReleaseCallbacks();
     std::unique_ptr<VertexDeclarationCache> cache = std::move(declarationCache_);
     cache.reset(); // the declarations release their GPU objects through this device
     std::lock_guard<std::mutex> hold(registryMutex_);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/RenderCore/RenderTypes.h"
 
@@ -214,11 +216,24 @@ public:
     bool IsRegistered(const Resource* resource) const;
     std::int32_t GetShaderOverrideDepth() const { return shaderOverrideDepth_; }
 
+    // An upper layer that keeps pointers to this device or to objects it owns
+    // (its vertex declarations) registers a callback here, since this layer
+    // cannot call up to it. Release() (or the destructor, when the device goes
+    // unreleased) calls each callback once, first, while those objects still
+    // exist, and then forgets it. Registering the same pair twice keeps one.
+    using ReleaseCallback = void (*)(RenderDevice* device, void* user);
+    void AddReleaseCallback(ReleaseCallback callback, void* user);
+
 protected:
+    // Calls and forgets the release callbacks; the releases of derived devices
+    // call it before they take anything down.
+    void RunReleaseCallbacks();
+
     std::int32_t shaderOverrideDepth_ = 0;
     std::unique_ptr<Base::ResourceRegistry> registry_;
     std::unique_ptr<VertexDeclarationCache> declarationCache_;
     mutable std::mutex registryMutex_;
+    std::vector<std::pair<ReleaseCallback, void*>> releaseCallbacks_;
 };
 
 // The current device: SetCurrentRenderDevice stores a device and runs its

@@ -117,6 +117,7 @@ void RenderDeviceD3D9::Initialise() {
 }
 
 void RenderDeviceD3D9::Release() {
+    RunReleaseCallbacks(); // the upper layers' pointers go while the GPU objects still can
     caps_.reset();
     // Holders deleted with the stack must not find it while it goes.
     std::unique_ptr<RenderTargetStack> stack = std::move(stack_);

@@ -269,11 +269,15 @@ void QXVDisplayListDraw(const std::uint8_t* list, int size) {
     entry.stamp = QXVFrameStamp;
 }
 
-void QXVGeometryCacheClear() {
+void QXVGeometryCacheDrop() {
     for (auto& [list, entry] : g_cache)
         for (QXVPrimRecord& r : entry.records)
             FreeRecord(r);
     g_cache.clear();
+}
+
+void QXVGeometryCacheClear() {
+    QXVGeometryCacheDrop();
     g_cpuTransform.clear();
 }
 

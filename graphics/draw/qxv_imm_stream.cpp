@@ -8,6 +8,7 @@
 
 #include "engine/RenderCore/RenderDevice.h"
 #include "engine/RenderCore/VertexDeclaration.h"
+#include "graphics/draw/qxv_device_watch.h"
 #include "graphics/shader/qxv_shader.h"
 
 using Magic::RenderCore::DeclMethod;
@@ -215,12 +216,19 @@ void QXVVtxFormatCommit() {
     QXVVtxAttrListLength = count;
     elements[count] = Magic::RenderCore::kVertexElementListEnd;
     Magic::RenderCore::RenderDevice* device = QXVShaderDevice();
+    QXVDeviceWatch(device);
     QXVDeclCurrent = device && count > 0 ? device->GetVertexDeclaration(elements, count + 1) : nullptr;
     g_stride = offset;
 }
 
 int QXVDeclStride() {
     return QXVDeclCurrent ? QXVDeclCurrent->GetStride(0) : g_stride;
+}
+
+void QXVDeclForget() {
+    for (VertexDeclaration*& declaration : QXVDeclPredef)
+        declaration = nullptr;
+    QXVDeclCurrent = nullptr;
 }
 
 void QXVDeclInit() {

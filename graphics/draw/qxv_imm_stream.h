@@ -123,6 +123,8 @@ void QXVDeclSelect(int n);
 void QXVVtxFormatCommit();
 // Bytes per vertex of the current declaration (0 for none).
 int QXVDeclStride();
+// Forgets the predefined and current declarations (their device released them).
+void QXVDeclForget();
 
 // --- Display lists ---
 
@@ -162,6 +164,8 @@ void QXVDisplayListDraw(const std::uint8_t* list, int size);
 extern int QXVGeometryCacheEnabled;
 // Destroys every cached list and empties the CPU-transform set (stage end).
 void QXVGeometryCacheClear();
+// Destroys every cached list only (their device is released).
+void QXVGeometryCacheDrop();
 // Number of display lists cached (for diagnostics and tests).
 int QXVGeometryCacheSize();
 

@@ -21,6 +21,7 @@
 #include "engine/RenderCore/Shader.h"
 #include "engine/RenderCore/ShaderProgram.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/draw/qxv_device_watch.h"
 
 using Magic::RenderCore::PixelShader;
 using Magic::RenderCore::RenderDevice;
@@ -239,6 +240,7 @@ void QXVShaderManagerCreate(RenderDevice* device) {
     ReleasePairs();
     g = ShaderManager{};
     g.device = device;
+    QXVDeviceWatch(device);
     for (auto& m : g.matrixTable)
         Copy16(m, kIdentity);
     for (auto& m : g.texMatrix)

@@ -3,9 +3,12 @@
 // it level by level. Each decoder is one pass over the source; texels the
 // source does not hold come out zero, and writes stay inside the locked level
 // whatever the header claims (a pitch wider than the row, fewer rows than a
-// square twiddled texture has, or more texels than the data holds).
+// square twiddled texture has, or more texels than the data holds). Headers
+// with a side beyond the largest texture, and "GVRT" headers whose data is
+// shorter than their level, are refused before any size is worked out.
 #include "graphics/texture/texture_decode.h"
 
+#include "engine/Base/Log.h"
 #include "engine/RenderCore/RenderDevice.h"
 #include "engine/RenderCore/Texture.h"
 #include "graphics/texture/qz_texture.h"
@@ -211,11 +214,28 @@ TexelTarget TargetOf(const TextureLock& lock, const Texture& texture) {
     return {static_cast<std::uint8_t*>(lock.bits), lock.pitch, width, height};
 }
 
+bool SidesFit(const qzTextureDesc& desc) {
+    return desc.width > 0 && desc.height > 0 && desc.width <= kMaxSide && desc.height <= kMaxSide;
+}
+
+// Bytes of a width x height level at `bits` a texel, truncated; 64-bit, so any
+// header's sides are safe to multiply.
+std::uint64_t LevelBytes(const qzTextureDesc& desc, int bits) {
+    return std::uint64_t{desc.width} * desc.height * static_cast<std::uint64_t>(bits) / 8;
+}
+
+// A damaged header: its texture stays an empty object with no size.
+void Refuse(qzTextureDesc* desc, const char* kind, const char* why) {
+    Magic::Base::Log(Magic::Base::kLogError, "TextureDecode", "%s texture of %u x %u refused: %s", kind,
+                     static_cast<unsigned>(desc->width), static_cast<unsigned>(desc->height), why);
+    desc->texture = new Texture();
+    desc->size = 0;
+}
+
 // A new texture object, created when the device allows; stored either way.
 Texture* MakeTexture(const qzTextureDesc& desc, PixelFormat format, int levels, std::uint32_t flags) {
     auto* texture = new Texture();
-    if (desc.width == 0 || desc.height == 0 || desc.width > kMaxSide || desc.height > kMaxSide)
-        return texture;
+    if (!SidesFit(desc)) return texture;
     texture->Create(Magic::RenderCore::kTextureKind2D, static_cast<std::int32_t>(desc.width),
                     static_cast<std::int32_t>(desc.height), 1, format, levels, ResourcePool::Managed, flags);
     return texture;
@@ -475,6 +495,10 @@ void PvrTextureDecode(qzTextureDesc* desc, const void* data, std::size_t size) {
     const PvrDataFormat* layout = nullptr;
     for (const PvrDataFormat& f : kPvrDataFormats)
         if (f.code == code) layout = &f;
+    if (!SidesFit(*desc)) {
+        Refuse(desc, "PVRT", "a side is 0 or beyond the largest texture");
+        return;
+    }
     const bool bump = desc->kind == kPvrBump;
     const PvrDecoder decoder = !layout ? PvrDecoder::None : bump ? layout->bump : layout->decoder;
     const TexelSource src{static_cast<const std::uint8_t*>(data), data ? size : 0};
@@ -499,31 +523,49 @@ void PvrTextureDecode(qzTextureDesc* desc, const void* data, std::size_t size) {
         }
     }
     desc->texture = texture;
-    desc->size = desc->width * desc->height * static_cast<std::uint32_t>(pixel->bytes);
+    desc->size = static_cast<std::uint32_t>(LevelBytes(*desc, 8 * pixel->bytes));
 }
 
 void GvrTextureDecode(qzTextureDesc* desc, const void* data, std::size_t size) {
     if (!desc) return;
+    // The size factor as device bits a texel (0.5, 4 and 1 bytes), and the
+    // bits a texel takes in the console data.
     PixelFormat format;
-    double factor;
+    int deviceBits;
+    int sourceBits;
     switch (desc->kind) {
     case 0x0E:
         format = PixelFormat::DXT1;
-        factor = 0.5;
+        deviceBits = 4;
+        sourceBits = 4;
         break;
     case 5:
+        format = PixelFormat::A8R8G8B8;
+        deviceBits = 32;
+        sourceBits = 16;
+        break;
     case 6:
         format = PixelFormat::A8R8G8B8;
-        factor = 4.0;
+        deviceBits = 32;
+        sourceBits = 32;
         break;
     case 8:
         format = PixelFormat::A8;
-        factor = 1.0;
+        deviceBits = 8;
+        sourceBits = 4;
         break;
     default:
         return;
     }
-    const auto bytes = static_cast<std::uint32_t>(static_cast<double>(desc->width) * desc->height * factor);
+    if (!SidesFit(*desc)) {
+        Refuse(desc, "GVRT", "a side is 0 or beyond the largest texture");
+        return;
+    }
+    if (LevelBytes(*desc, sourceBits) > (data ? size : 0)) {
+        Refuse(desc, "GVRT", "its texel data is cut short");
+        return;
+    }
+    const auto bytes = static_cast<std::uint32_t>(LevelBytes(*desc, deviceBits));
     const bool chain = (desc->flags & kTexDescFlagMipChain) != 0;
     const TexelSource src{static_cast<const std::uint8_t*>(data), data ? size : 0};
 

@@ -2,16 +2,23 @@
 // share their record layouts. Fields are reached by byte offset through the
 // unaligned-safe helpers: until converted they hold high-byte-first values
 // that are no use as typed fields.
+//
+// Object trees have one walker: the event files' trees (every link relocated)
+// and the loaders' trees (only offsets from the load address relocated) differ
+// only in how a link word becomes an address.
 #include "src/Event/console_conv.h"
 
+#include "engine/Base/Log.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "platform/arena/ptr32.h"
 #include "src/Event/loader.h"
 #include "src/swap_once.h"
 
+#include <bit>
 #include <cstddef>
 
 namespace {
@@ -29,10 +36,35 @@ void ConvGuardedCount(void* field) {
 }
 
 // Record sizes and offsets of the console layouts.
-constexpr std::size_t kNodeFlags = 0, kNodeModel = 4, kNodeChild = 44, kNodeSibling = 48;
-constexpr std::size_t kChunkModelVlist = 0, kChunkModelPlist = 4, kChunkModelFloats = 8;
+constexpr std::size_t kNodeFlags = 0, kNodeModel = 4, kNodeTransform = 8, kNodeChild = 44, kNodeSibling = 48;
+constexpr std::size_t kNodeTransformWords = 9; // position, angles, scale
+constexpr std::size_t kNodeSize = 52;          // the words a walk reads (a basic-model node has 4 more)
+constexpr std::size_t kChunkModelVlist = 0, kChunkModelPlist = 4, kChunkModelFloats = 8, kChunkModelSize = 24;
+constexpr std::size_t kMotionKeyData = 0, kMotionFrames = 4, kMotionChannels = 8, kMotionElements = 10;
+constexpr std::size_t kMotionSize = 12;
+constexpr std::size_t kShapeKeySize = 8; // frame word and a data pointer or value
 constexpr std::size_t kAttrSize = 16, kAttrEnd = 0xFF;
 constexpr std::size_t kMeshSize = 16, kPrimitiveSize = 8;
+
+void ConvError(const char* what) { Magic::Base::Log(Magic::Base::kLogError, "console_conv", "%s", what); }
+
+// The buffer one conversion may touch.
+struct ConvSpan {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+    // Bytes from `p` to the end of the buffer; 0 when `p` lies outside it.
+    std::size_t Room(const void* p) const {
+        const auto a = reinterpret_cast<std::uintptr_t>(p);
+        return a >= begin && a < end ? static_cast<std::size_t>(end - a) : 0;
+    }
+    bool Holds(const void* p, std::size_t n) const { return Room(p) != 0 && n <= Room(p); }
+};
+
+ConvSpan SpanOf(const void* base, std::size_t size) {
+    const void* start = base ? base : EventBlockB();
+    const auto a = reinterpret_cast<std::uintptr_t>(start);
+    return start ? ConvSpan{a, a + size} : ConvSpan{};
+}
 
 } // namespace
 
@@ -49,23 +81,38 @@ bool ConvPointer(void* field, const void* base) {
     return true;
 }
 
-void ConvChunkVertexList(void* list) {
-    if (!list || QXVSwapMarkOnce(list)) return;
+bool ConvChunkVertexList(void* list, std::size_t size) {
+    if (!list) return true;
+    if (QXVSwapMarkRecorded(list)) return true;
+    // The end chunk must lie inside the buffer: a list that runs off its end
+    // is damaged and stays as stored.
+    const std::size_t words = size / 4;
     std::size_t end = 0; // word index of the end chunk
     for (;;) {
+        if (end >= words) {
+            ConvError("a vertex chunk list has no end inside its buffer");
+            return false;
+        }
         const std::uint32_t header = LoadBE32(At(list, end * 4));
         if ((header & 0xFFu) == 0xFFu) break;
         end += 1 + (header >> 16);
     }
+    QXVSwapMarkOnce(list);
     for (std::size_t i = 0; i <= end; ++i) StoreU32(At(list, i * 4), ByteSwap32(LoadU32(At(list, i * 4))));
+    return true;
 }
 
-void ConvChunkPolyList(void* list) {
+bool ConvChunkPolyList(void* list, std::size_t size) {
     // A list whose first word is recorded was converted whole already; its
     // words no longer read as the walk expects.
-    if (!list || QXVSwapMarkRecorded(list)) return;
+    if (!list || QXVSwapMarkRecorded(list)) return true;
+    const std::size_t words = size / 2;
     std::size_t end = 0;
     for (;;) {
+        if (end >= words) {
+            ConvError("a polygon chunk list has no end inside its buffer");
+            return false;
+        }
         const std::uint16_t header = LoadBE16(At(list, end * 2));
         if (header == 0x00FF) break;
         const unsigned type = header & 0xFFu;
@@ -73,50 +120,108 @@ void ConvChunkPolyList(void* list) {
             end += 1;
         } else if (type < 16) {
             end += 2;
-        } else {
+        } else if (end + 1 < words) {
             end += 2 + LoadBE16(At(list, (end + 1) * 2));
+        } else {
+            end = words; // the size word itself lies past the end
         }
     }
     for (std::size_t i = 0; i <= end; ++i) SwapOnce16(At(list, i * 2));
-}
-
-void ConvChunkModel(qzChunkModel* model, const void* base) {
-    if (!model) return;
-    for (int i = 0; i < 4; ++i) SwapOnce32(At(model, kChunkModelFloats + 4 * i));
-    ConvPointer(At(model, kChunkModelVlist), base);
-    if (model->vlist) ConvChunkVertexList(model->vlist.get());
-    ConvPointer(At(model, kChunkModelPlist), base);
-    if (model->plist) ConvChunkPolyList(model->plist.get());
+    return true;
 }
 
 void ObjectNodeFieldsConvert(qzObject* node) {
     if (!node) return;
     SwapOnce32(At(node, kNodeFlags));
-    for (int i = 0; i < 9; ++i) SwapOnce32(At(node, 8 + 4 * i)); // position, angles, scale
+    for (std::size_t i = 0; i < kNodeTransformWords; ++i) SwapOnce32(At(node, kNodeTransform + 4 * i));
 }
 
 namespace {
 
-// The walk shared by the chunk-model and basic-model trees.
-template <class ModelConv> void ConvTree(qzObject* node, const void* base, ModelConv convModel) {
+// How a link word of a tree becomes an address: swapped once and relocated.
+// True when the walk goes on through it.
+using LinkConv = bool (*)(void* field, const void* base);
+
+// A stored value is an offset from the load address when it is not 0 and not
+// above that address; a larger value is an address relocated already.
+bool IsOffset(std::uint32_t value, std::uint32_t base) { return value != 0 && value <= base; }
+
+// The loaders' links: relocated (and walked) only while they are offsets.
+bool ConvOffsetLink(void* field, const void* base) {
+    SwapOnce32(field);
+    const std::uint32_t value = LoadU32(field);
+    const std::uint32_t b = platform::ToPtr32(base);
+    if (!IsOffset(value, b)) return false;
+    StoreU32(field, value + b); // 32-bit on purpose, as ConvRelocate
+    return true;
+}
+
+struct TreeConv;
+using ModelConv = void (*)(void* model, const TreeConv& conv);
+
+// One walk: the relocation base, the buffer it stays in, its link rule and
+// what a node's model is.
+struct TreeConv {
+    const void* base;
+    ConvSpan span;
+    LinkConv link;
+    ModelConv model;
+};
+
+// A list word of a chunk model: converted when it lies whole in the buffer,
+// otherwise dropped so that nothing walks it.
+void ChunkListConv(void* model, std::size_t field, bool (*conv)(void*, std::size_t), const TreeConv& c) {
+    c.link(At(model, field), c.base);
+    void* list = Target(At(model, field));
+    if (list && !conv(list, c.span.Room(list))) StoreU32(At(model, field), 0);
+}
+
+void ChunkModelConv(void* model, const TreeConv& c) {
+    if (!c.span.Holds(model, kChunkModelSize)) {
+        ConvError("a chunk model lies outside its buffer");
+        return;
+    }
+    // Centre and radius are stored high byte first like everything else; the
+    // sphere clip test reads them.
+    for (std::size_t i = 0; i < 4; ++i) SwapOnce32(At(model, kChunkModelFloats + 4 * i));
+    ChunkListConv(model, kChunkModelVlist, ConvChunkVertexList, c);
+    ChunkListConv(model, kChunkModelPlist, ConvChunkPolyList, c);
+}
+
+void BasicModelConv(void* model, const TreeConv&) { ConvModel(static_cast<qzModel*>(model)); }
+
+// The one tree walker: each node, its model, its children, then its siblings.
+void ConvTree(qzObject* node, const TreeConv& c) {
     while (node) {
+        if (!c.span.Holds(node, kNodeSize)) {
+            ConvError("an object node lies outside its buffer");
+            return;
+        }
         // Inside a scope a converted node means its subtree and siblings were
         // walked already; stopping also ends walks around a cycle.
         if (QXVSwapMarkRecorded(At(node, kNodeFlags))) return;
         ObjectNodeFieldsConvert(node);
-        ConvPointer(At(node, kNodeModel), base);
-        ConvPointer(At(node, kNodeChild), base);
-        ConvPointer(At(node, kNodeSibling), base);
-        if (node->model) convModel(node->model.get());
-        if (node->child) ConvTree(node->child.get(), base, convModel);
-        node = node->sibling.get();
+        const bool model = c.link(At(node, kNodeModel), c.base);
+        const bool child = c.link(At(node, kNodeChild), c.base);
+        const bool sibling = c.link(At(node, kNodeSibling), c.base);
+        if (void* m = Target(At(node, kNodeModel)); model && m) c.model(m, c);
+        if (void* n = Target(At(node, kNodeChild)); child && n) ConvTree(static_cast<qzObject*>(n), c);
+        node = sibling ? static_cast<qzObject*>(Target(At(node, kNodeSibling))) : nullptr;
     }
 }
 
 } // namespace
 
-void ConvChunkObjectTree(qzObject* node, const void* base) {
-    ConvTree(node, base, [base](void* model) { ConvChunkModel(static_cast<qzChunkModel*>(model), base); });
+void ConvChunkModel(qzChunkModel* model, const void* base, std::size_t size) {
+    if (model) ChunkModelConv(model, {base, SpanOf(base, size), ConvPointer, ChunkModelConv});
+}
+
+void ConvChunkObjectTree(qzObject* node, const void* base, std::size_t size) {
+    ConvTree(node, {base, SpanOf(base, size), ConvPointer, ChunkModelConv});
+}
+
+void ConvChunkObject(qzObject* node, void* base, std::size_t size) {
+    if (base) ConvTree(node, {base, SpanOf(base, size), ConvOffsetLink, ChunkModelConv});
 }
 
 void ConvModelVertexAttr(void* entry) {
@@ -165,7 +270,15 @@ void ConvModel(qzModel* model) {
     if (!model) return;
     ConvPointer(At(model, 0), nullptr);
     if (void* attrs = Target(At(model, 0))) {
-        for (unsigned char* e = Bytes(attrs); *e != kAttrEnd; e += kAttrSize) ConvModelVertexAttr(e);
+        const ConvSpan span = SpanOf(nullptr, kEventBlockSize);
+        for (unsigned char* e = Bytes(attrs);; e += kAttrSize) {
+            if (!span.Holds(e, 1) || (*e != kAttrEnd && !span.Holds(e, kAttrSize))) {
+                ConvError("vertex attributes have no end inside the event buffer");
+                break;
+            }
+            if (*e == kAttrEnd) break;
+            ConvModelVertexAttr(e);
+        }
     }
     ConvPointer(At(model, 4), nullptr);
     ConvPointer(At(model, 8), nullptr);
@@ -181,15 +294,22 @@ void ConvModel(qzModel* model) {
 }
 
 void ConvModelObjectTree(qzObject* node) {
-    ConvTree(node, nullptr, [](void* model) { ConvModel(static_cast<qzModel*>(model)); });
+    ConvTree(node, {nullptr, SpanOf(nullptr, kEventBlockSize), ConvPointer, BasicModelConv});
 }
 
+namespace {
+
+void MotionHeaderConv(qzMotion* motion, const void* base, LinkConv link) {
+    link(At(motion, kMotionKeyData), base);
+    SwapOnce32(At(motion, kMotionFrames));
+    SwapOnce16(At(motion, kMotionChannels));
+    SwapOnce16(At(motion, kMotionElements));
+}
+
+} // namespace
+
 void ConvMotionHeader(qzMotion* motion) {
-    if (!motion) return;
-    ConvPointer(At(motion, 0), nullptr);
-    SwapOnce32(At(motion, 4));
-    SwapOnce16(At(motion, 8));
-    SwapOnce16(At(motion, 10));
+    if (motion) MotionHeaderConv(motion, nullptr, ConvPointer);
 }
 
 void ConvMotionKey16(void* key) {
@@ -274,7 +394,13 @@ void ConvMotionData(qzMotion* motion) {
     const unsigned channels = motion->elementInfo & 0xFu;
     if (channels == 0) return;
     const std::uint32_t nodeData = motion->keyData.raw;
-    for (unsigned char* record = Bytes(motion->keyData.get());; record += 8 * channels) {
+    const ConvSpan span = SpanOf(nullptr, kEventBlockSize);
+    const std::size_t stride = std::size_t{8} * channels;
+    for (unsigned char* record = Bytes(motion->keyData.get());; record += stride) {
+        if (!span.Holds(record, stride)) {
+            ConvError("motion node records have no marker inside the event buffer");
+            return;
+        }
         const std::uint32_t first =
             QXVSwapMarkRecorded(record) ? LoadU32(record) : ConvRelocate(LoadBE32(record), nullptr);
         if (first == nodeData) break;
@@ -292,6 +418,61 @@ void ConvMotionKeys(qzMotion* motion) {
     unsigned char* record = Bytes(motion->keyData.get());
     for (unsigned n = 0; n < nodes; ++n, record += 8 * channels)
         ConvNodeKeys(record, channels, motion->channelFlags, false);
+}
+
+void ConvMotion(qzMotion* motion, void* base, int elements, std::size_t size) {
+    if (!motion || !base) return;
+    const ConvSpan span = SpanOf(base, size);
+    if (!span.Holds(motion, kMotionSize)) {
+        ConvError("a motion lies outside its buffer");
+        return;
+    }
+    MotionHeaderConv(motion, base, ConvOffsetLink);
+    const unsigned kind = motion->channelFlags;
+    const unsigned shape = motion->elementInfo;
+    const unsigned arrays = shape & 0xFu;
+    // Shape-key arrays: after as many arrays as the kind bits before them.
+    const unsigned vertexAt = static_cast<unsigned>(std::popcount(kind & 0xFu));
+    const unsigned normalAt = vertexAt + ((kind & kQzMotionVertex) ? 1u : 0u);
+    const unsigned thirdAt = static_cast<unsigned>(std::popcount(kind & 0x181u));
+    struct ShapeArray {
+        unsigned bit, index;
+        bool relocate;
+    };
+    const ShapeArray shapeArrays[3] = {
+        {kQzMotionVertex, vertexAt, true}, {kQzMotionNormal, normalAt, true}, {kQzMotionTarget, thirdAt, false}};
+
+    // An element record: `arrays` key-array words, then as many counts.
+    const std::size_t stride = std::size_t{8} * arrays;
+    auto* element = static_cast<unsigned char*>(Target(At(motion, kMotionKeyData)));
+    for (int e = 0; element && e < elements; ++e, element += stride) {
+        if (!span.Holds(element, stride)) {
+            ConvError("motion element records run past their buffer");
+            break;
+        }
+        for (unsigned i = 0; i < arrays; ++i) ConvOffsetLink(element + 4 * i, base);
+        for (const ShapeArray& a : shapeArrays) {
+            if (!(kind & a.bit) || a.index >= arrays) continue;
+            void* keys = Target(element + 4 * a.index);
+            if (!keys) continue;
+            void* count = element + 4 * (arrays + a.index);
+            SwapOnce32(count);
+            const std::uint32_t n = LoadU32(count);
+            if (n == 0) continue;
+            if (!span.Holds(keys, std::size_t{n} * kShapeKeySize)) {
+                ConvError("motion shape keys run past their buffer");
+                continue;
+            }
+            for (std::uint32_t k = 0; k < n; ++k) {
+                void* key = At(keys, std::size_t{k} * kShapeKeySize);
+                SwapOnce32(key);
+                if (a.relocate) ConvOffsetLink(At(key, 4), base);
+                else SwapOnce32(At(key, 4));
+            }
+        }
+    }
+    if ((shape >> 8) == 0 && elements >= 0 && elements <= 4095)
+        motion->elementInfo = static_cast<std::uint16_t>((static_cast<unsigned>(elements) << 4) | arrays);
 }
 
 void ConvTexName(qzTexName* entry) {

@@ -118,41 +118,17 @@ void StageListReset() {}
 void Extra_Exec(Task*) {}
 void Extra_Destructor(Task*) {}
 
-// The camera keeps only its stacks of modes, so that what the stage flow asks
-// of it can be seen.
-namespace {
-constexpr int kCameras = 4;
-constexpr int kCameraLevels = 16;
-int g_cameraTop[kCameras];
-int g_cameraModes[kCameras][kCameraLevels];
-bool IsCamera(int camera) { return camera >= 0 && camera < kCameras; }
-} // namespace
-
-void CameraCreate(int viewCount) {
-    CameraCount = viewCount;
-    for (int c = 0; c < kCameras; ++c) {
-        g_cameraTop[c] = 0;
-        for (int& mode : g_cameraModes[c]) mode = 0;
-    }
-}
-void CameraDestroy() { CameraCreate(1); }
-void CameraSetMode(int camera, int level, int mode) {
-    if (!IsCamera(camera) || level < 0 || level >= kCameraLevels) return;
-    g_cameraModes[camera][level] = mode;
-    if (level > g_cameraTop[camera]) g_cameraTop[camera] = level;
-}
-int CameraPushMode(int camera, int mode) {
-    if (!IsCamera(camera) || g_cameraTop[camera] >= kCameraLevels - 1) return -1;
-    g_cameraModes[camera][++g_cameraTop[camera]] = mode;
-    return 0;
-}
+// No camera exists yet: only the number of views is kept (the frame display
+// draws that many), mode requests are dropped, and every camera answers level
+// 0 in mode 0.
+void CameraCreate(int viewCount) { CameraCount = viewCount; }
+void CameraDestroy() { CameraCount = 1; }
+void CameraSetMode(int, int, int) {}
+int CameraPushMode(int, int) { return 0; }
 void CameraSetAdjust(int, int, int) {}
-void CameraReleaseLevel(int camera, int level) {
-    if (!IsCamera(camera) || level <= 0 || level > g_cameraTop[camera]) return;
-    g_cameraTop[camera] = level - 1;
-}
-int CameraLevelGet(int camera) { return IsCamera(camera) ? g_cameraTop[camera] : 0; }
-int CameraModeGet(int camera) { return IsCamera(camera) ? g_cameraModes[camera][g_cameraTop[camera]] : 0; }
+void CameraReleaseLevel(int, int) {}
+int CameraLevelGet(int) { return 0; }
+int CameraModeGet(int) { return 0; }
 void CameraSetMotion(int, const CameraMotionRecord*, float) {}
 const CameraMotionRecord* CameraPoseMotionGet(int, int) { return nullptr; }
 void CameraResultStart() {}

@@ -130,13 +130,13 @@ TEST_F(EngineFile, ReplacingWriteLeavesNoTemporaryAndKeepsOldContentOnFailure) {
     const std::string host = dir.Write("save.bin", "old");
     ASSERT_TRUE(Magic::IO::WriteFileReplacing("SAVE.BIN", "newer", 5));
     EXPECT_EQ(Text(host), "newer");
-    EXPECT_FALSE(std::filesystem::exists(host + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(host + ".replacing.tmp"));
 
     // A target that cannot be replaced (a folder) fails without leftovers.
     std::filesystem::create_directories(dir / "taken");
     EXPECT_FALSE(Magic::IO::WriteFileReplacing("taken", "x", 1));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "taken.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "taken.replacing.tmp"));
     // No folder for the temporary: nothing is written.
     EXPECT_FALSE(Magic::IO::WriteFileReplacing("no/such/folder/x.bin", "x", 1));
 }
@@ -219,4 +219,21 @@ TEST_F(EngineFileLoader, ChunkedLoadReportsProgressAndMayBeStopped) {
     g_stopAt = 2; // stop before the second read: what was read stays
     EXPECT_FALSE(loader.Load("big.bin"));
     EXPECT_EQ(loader.GetSize(), 300u);
+}
+
+// A crash mid-save leaves the writer's temporary behind; the first save into
+// the folder sweeps such leftovers, and only the writer's own.
+TEST_F(EngineFile, TheFirstReplacingWriteIntoAFolderRemovesStaleTemporaries) {
+    const std::string stale = dir.Write("Save/game.sav.replacing.tmp", std::string(64, 'x'));
+    const std::string staleOther = dir.Write("Save/options.ini.replacing.tmp", "half");
+    const std::string notOurs[] = {dir.Write("Save/notes.tmp", "keep"), dir.Write("Save/game.sav.tmp", "keep"),
+                                   dir.Write("Save/.replacing.tmp", "keep"),
+                                   dir.Write("Save/inner/deep.bin.replacing.tmp", "keep")};
+    const std::string elsewhere = dir.Write("Other/x.bin.replacing.tmp", "keep");
+    ASSERT_TRUE(Magic::IO::WriteFileReplacing("Save\\record.bin", "new", 3));
+    EXPECT_EQ(Text(dir / "Save/record.bin"), "new");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_FALSE(std::filesystem::exists(staleOther));
+    for (const std::string& path : notOurs) EXPECT_EQ(Text(path), "keep") << path;
+    EXPECT_TRUE(std::filesystem::exists(elsewhere)); // a folder not yet used is left alone
 }

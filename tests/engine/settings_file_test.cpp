@@ -129,7 +129,7 @@ TEST_F(EngineSettingsFile, WrittenFileReadsBackTheSameEntries) {
     const auto bytes = testsupport::ReadFile(host);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
               "[a b]\nk=[x\n[debug]\nin_game_debug=1\n[video]\n #first=not a comment\nmode=640 x 480\nnot#first=ok=still the value\n");
-    EXPECT_FALSE(std::filesystem::exists(host + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(host + ".replacing.tmp"));
 
     SettingsFile in;
     ASSERT_EQ(in.LoadFile("config\\written.ini"), SettingsFile::kOk);
@@ -197,4 +197,79 @@ TEST_F(EngineSettingsFile, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(settings.Save());
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.ini"));
     settings.SetModified(false);
+}
+
+// Save then Load gives back exactly what Load accepted. Entries are kept
+// under "section&key" and saved split at the first "&", so a section name
+// holding "&" cannot come back as it was: its entries are refused at Load
+// (as Set refuses such a name), and the rest of the file is kept.
+TEST_F(EngineSettingsFile, SaveThenLoadGivesBackWhatLoadAccepted) {
+    using Entries = std::map<std::string, std::string>;
+    struct Case {
+        const char* text;
+        Entries accepted;
+    } cases[] = {
+        {"[a&b]\nk=1\n[c]\nk=2\n", {{"c&k", "2"}}},
+        // Without the refusal these two would share "a&b&k" and one be lost.
+        {"[a]\nb&k=1\n[a&b]\nk=2\n", {{"a&b&k", "1"}}},
+        {"k=0\n[s&]\nk=1\n[t]\nk=2\n", {{"&k", "0"}, {"t&k", "2"}}},
+        {"[&]\nk=1\n", {}},
+        // A "[" inside a header reads back the same; so does "&" in a key.
+        {"[a[b]\nk=1\n", {{"a[b&k", "1"}}},
+        {"x[ a [ b ]y\nk=1\n", {{"a [ b&k", "1"}}},
+        {"a&b=1\n[s]\nc&&d=2\n", {{"&a&b", "1"}, {"s&c&&d", "2"}}},
+        {"[a]\nk][=v\n", {{"a&k][", "v"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dir.Write("s.ini", c.text);
+        SettingsFile first;
+        ASSERT_EQ(first.Load("s.ini"), SettingsFile::kOk);
+        EXPECT_EQ(first.GetEntries(), c.accepted);
+        if (c.accepted.empty()) continue; // an empty map is never written
+        ASSERT_TRUE(first.Save());
+        SettingsFile again;
+        ASSERT_EQ(again.Load("s.ini"), SettingsFile::kOk);
+        EXPECT_EQ(again.GetEntries(), c.accepted);
+    }
+}
+
+TEST_F(EngineSettingsFile, ASuccessfulSaveIsTheLastWrite) {
+    const std::string host = dir / "s.ini";
+    {
+        SettingsFile settings;
+        EXPECT_EQ(settings.Load("s.ini"), SettingsFile::kNotOpened);
+        ASSERT_TRUE(settings.Set("s", "k", "1"));
+        ASSERT_TRUE(settings.Save());
+        EXPECT_FALSE(settings.IsModified());
+        // Someone else writes the file; our object has nothing left to write.
+        dir.Write("s.ini", "[s]\nk=2\n");
+    }
+    const auto bytes = testsupport::ReadFile(host);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[s]\nk=2\n");
+}
+
+TEST_F(EngineSettingsFile, AFailedWriteOnDestructionIsLogged) {
+    std::filesystem::create_directories(dir / "taken.ini");
+    testing::internal::CaptureStderr();
+    {
+        SettingsFile settings;
+        EXPECT_EQ(settings.Load("taken.ini"), SettingsFile::kNotOpened);
+        ASSERT_TRUE(settings.Set("s", "k", "v"));
+        EXPECT_FALSE(settings.Save());
+        EXPECT_TRUE(settings.IsModified()); // still to be written
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("taken.ini"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Error]"), std::string::npos) << log;
+}
+
+TEST_F(EngineSettingsFile, ARefusedSectionIsNamedInTheLog) {
+    dir.Write("s.ini", "[x&y]\nk=1\n");
+    testing::internal::CaptureStderr();
+    SettingsFile settings;
+    EXPECT_EQ(settings.Load("s.ini"), SettingsFile::kOk);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("x&y"), std::string::npos) << log;
+    EXPECT_TRUE(settings.GetEntries().empty());
 }

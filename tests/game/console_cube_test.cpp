@@ -9,7 +9,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/view/qz_view.h"
-#include "src/file_ctl.h"
+#include "src/Event/console_conv.h"
 #include "src/swap_once.h"
 #include "tests/game/console_image.h"
 #include "tests/graphics/draw_trace.h"
@@ -70,7 +70,7 @@ TEST_F(ConsoleCubeTest, ConvertedConsoleTreeDrawsLikeTheLibrarysTree) {
 
     // One scope, as a loader opens: the shared model is converted once.
     QXVSwapMarksClear();
-    ConvChunkObject(img.as<qzObject>(kRoot), img.at(0));
+    ConvChunkObject(img.as<qzObject>(kRoot), img.at(0), img.size());
     QXVSwapMarksClose();
     const qzObject* console = img.as<qzObject>(kRoot);
     ASSERT_EQ(console->child.get(), img.as<qzObject>(kChild));

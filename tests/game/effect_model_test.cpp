@@ -77,7 +77,9 @@ TEST_F(EffectModelTest, DisplayDrawsOnlyActiveVisibleEntriesInRange) {
         {6, -20, kOn, 2, true, false},                      // view 1 only
         {7, -101, kOn, 1, true, false},                     // inside 100 + radius 2
     });
+    EffectLandSetUp = 0;
     EffectLandInit(8, table);
+    EXPECT_EQ(EffectLandSetUp, 1);
     ASSERT_NE(EffectTask, nullptr);
     EXPECT_EQ(EffectLandHeader()->count, 1);
     EXPECT_EQ(EffectLandHeader()->entries.get(), table->entries.get() + 7);

@@ -37,9 +37,10 @@ protected:
         DemoMode = 0;
         platform::fs::SetBaseDirectory(savedBase_);
     }
+    // Opening a scope forgets every address; closing only lowers the depth.
     static void ResetRegistry() {
+        QXVSwapMarksClear();
         while (SwapScopeDepth > 0) QXVSwapMarksClose();
-        QXVSwapMarksClose();
     }
     void Put(const std::string& name, const demodata::Bytes& bytes) const {
         dir_.Write("resource/gd_PC/" + name, bytes);

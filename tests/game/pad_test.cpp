@@ -377,17 +377,17 @@ TEST_F(PadDemoTest, PlaybackFeedsPlayersOneAndTwoFromTheFrames) {
     StageFrameCounter = 1;
     PadsUpdate();
     const GamePad& p1 = GamePads[0];
-    EXPECT_EQ(p1.old, kPadA);
+    EXPECT_EQ(p1.old, kPadY); // the live pad's held, taken before the frame is read
     EXPECT_EQ(p1.held, kPadB);
     EXPECT_EQ(p1.notHeld, ~kPadB);
     EXPECT_EQ(p1.pressed, kPadB);
-    EXPECT_EQ(p1.released, kPadA | kPadB); // every bit that changed
+    EXPECT_EQ(p1.released, kPadY | kPadB);
     EXPECT_EQ(p1.stickX, 30);
     EXPECT_EQ(p1.stickY, 0);
     EXPECT_EQ(p1.triggerL, 0);
     EXPECT_EQ(p1.stick2X, 0);
     EXPECT_EQ(GamePads[1].held, kPadX);
-    EXPECT_EQ(GamePads[1].released, 0u);
+    EXPECT_EQ(GamePads[1].released, kPadX); // nothing held on port 1
     EXPECT_EQ(GamePads[1].stickY, -30);
     EXPECT_EQ(StickAngle[0], 0x1234);
     EXPECT_EQ(StickMagnitude[0], 0.75f);
@@ -408,8 +408,43 @@ TEST_F(PadDemoTest, PlaybackFeedsPlayersOneAndTwoFromTheFrames) {
     StageFrameCounter = kDemoFrameCount;
     PadsUpdate();
     EXPECT_EQ(GamePads[0].held, 0u);
-    EXPECT_EQ(GamePads[0].released, kPadA);
+    EXPECT_EQ(GamePads[0].released, kPadY);
     EXPECT_EQ(StickMagnitude[0], 0.0f);
+}
+
+// Playback edges of three recorded frames: `pressed` is the frame's own,
+// `old` the live pad's held of that step and `released` old XOR the frame's
+// held; last step's frame plays no part.
+TEST_F(PadDemoTest, PlaybackEdgesPerRecordedFrame) {
+    struct Row {
+        std::uint32_t liveHeld;    // what the watcher holds on port 0
+        std::uint32_t frameHeld;   // recorded for player 1
+        std::uint32_t framePressed;
+        std::uint32_t old, pressed, released;
+        std::uint8_t aPressed, aReleased;
+    } rows[] = {
+        {0, kPadA, kPadA, 0, kPadA, kPadA, 1, 1},
+        {0, kPadA | kPadB, kPadB, 0, kPadB, kPadA | kPadB, 0, 1},
+        {kPadY, 0, 0, kPadY, 0, kPadY, 0, 0},
+    };
+    for (int i = 0; i < 3; ++i) {
+        frames_[i].held[0] = rows[i].frameHeld;
+        frames_[i].pressed[0] = rows[i].framePressed;
+    }
+    DemoMode = 1;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(testing::Message() << "frame " << i);
+        const Row& r = rows[i];
+        Buttons(0, r.liveHeld, 0);
+        StageFrameCounter = i;
+        PadsUpdate();
+        EXPECT_EQ(GamePads[0].held, r.frameHeld);
+        EXPECT_EQ(GamePads[0].old, r.old);
+        EXPECT_EQ(GamePads[0].pressed, r.pressed);
+        EXPECT_EQ(GamePads[0].released, r.released);
+        EXPECT_EQ(ButtonAPressed[0], r.aPressed);
+        EXPECT_EQ(ButtonAReleased[0], r.aReleased);
+    }
 }
 
 TEST_F(PadDemoTest, RecordingKeepsEachStepsPadsInItsFrame) {

@@ -53,6 +53,49 @@ TEST_F(TaskTest, ParticlesSpawnFromTheTemplateUpdateAndExpire) {
     ParticleCoreDestroy(ParticleTask);
 }
 
+// A stage free deletes the particle task outright; the next stage's load
+// creates a new one in the same step, and that one lives on.
+TEST_F(TaskTest, DeletingTheParticleTaskThenCreatingItLeavesANewTask) {
+    RunSetup();
+    ParticleCoreDelete();
+    EXPECT_EQ(ParticleTask, nullptr);
+    EXPECT_EQ(ParticlePool, nullptr);
+    ParticleCoreTask();
+    ASSERT_NE(ParticleTask, nullptr);
+    Task* fresh = ParticleTask;
+    TaskRunLevel(1); // set-up
+    TaskRunLevel(1);
+    EXPECT_EQ(ParticleTask, fresh);
+    EXPECT_NE(ParticlePool, nullptr);
+    ParticleCoreDelete();
+    ParticleCoreDelete(); // nothing left to delete
+    EXPECT_EQ(ParticleTask, nullptr);
+}
+
+// Asked from another task's exec during a walk, the deletion still takes the
+// particle system down at once, so the same step can create it afresh; the
+// old record goes at its own next run, as the walkers need.
+TEST_F(TaskTest, DeletingAndCreatingTheParticleTaskWithinAWalk) {
+    RunSetup();
+    Task* old = ParticleTask;
+    MakeTask(0, 1, [](Task* self) {
+        ParticleCoreDelete();
+        EXPECT_EQ(ParticleTask, nullptr);
+        ParticleCoreTask();
+        self->exec = NullTaskFunc;
+    });
+    TaskRunLevel(0);
+    ASSERT_NE(ParticleTask, nullptr);
+    EXPECT_NE(ParticleTask, old);
+    Task* fresh = ParticleTask;
+    TaskRunLevel(1); // the old record goes, the new one sets up
+    TaskRunLevel(1);
+    EXPECT_EQ(ParticleTask, fresh);
+    EXPECT_NE(ParticlePool, nullptr);
+    EXPECT_EQ(TaskLevelHeads[1], fresh);
+    EXPECT_EQ(fresh->next, fresh);
+}
+
 TEST_F(TaskTest, HeldParticlesStayStillUnlessEmittedDuringTheHold) {
     RunSetup();
     ParticleDesc d = MakeDesc();

@@ -5,6 +5,8 @@
 #include "src/stage_setup.h"
 
 #include "src/camera.h"
+#include "src/pad.h"
+#include "src/player_control.h"
 #include "src/front_end.h"
 #include "src/game_state.h"
 #include "src/main_gc.h"
@@ -254,38 +256,53 @@ TEST_F(StageTest, RestartPointsAreForgottenWhenTheStageEndsOrRestarts) {
 
 // --- Stage clear ---
 
-TEST_F(StageTest, AStageClearActsOnceAndTurnsTheCameraToTheResult) {
+TEST_F(StageTest, AStageClearActsOnce) {
     PlayersLoad();
-    CameraCreate(1);
+    PlayerControlEnable(2);
     StageClear(0);
     EXPECT_EQ(StageClearGuard[0], 1);
     EXPECT_EQ(StageOver, 1);
     EXPECT_EQ(StageEnded, 1);
-    EXPECT_EQ(CameraLevelGet(0), 1);
-    EXPECT_EQ(CameraModeGet(0), kCameraModeResult);
+    EXPECT_EQ(PlayerControlEnabled[0], 0);
+    EXPECT_EQ(PlayerControlEnabled[1], 1); // one-player play keeps player 2's pad
+    // The guard turns a second clear away before it touches anything.
+    StageOver = 0;
+    StageEnded = 0;
+    PlayerControlEnable(2);
     StageClear(0);
-    EXPECT_EQ(CameraLevelGet(0), 1);
+    EXPECT_EQ(StageOver, 0);
+    EXPECT_EQ(StageEnded, 0);
+    EXPECT_EQ(PlayerControlEnabled[0], 1);
 }
 
 TEST_F(StageTest, TheFinalStagesClearWithoutResultsExceptOnTheRingMission) {
     struct Case {
+        int stage;
         std::uint8_t mission;
         std::int16_t rings;
         bool results;
     };
-    const Case cases[] = {{0, 150, false}, {1, 99, false}, {1, 100, true}};
+    const Case cases[] = {
+        {34, 0, 0, true},    // before the final stages every clear shows results
+        {35, 0, 150, false}, // the first final stage: not on another mission
+        {36, 1, 99, false},  // nor one ring short
+        {36, 1, 100, true},
+        {38, 1, 100, true},  // the last final stage
+        {38, 0, 150, false},
+        {39, 0, 0, true},    // after them results again
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mission " << int(c.mission) << " rings " << c.rings);
-        StageNumber = 36;
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage << " mission " << int(c.mission) << " rings "
+                                        << c.rings);
+        StageNumber = c.stage;
         MissionNumber = c.mission;
         PlayerRings[0] = c.rings;
-        StageClearGuard[0] = 0;
-        EndReason = kEndNone;
-        CameraCreate(1);
-        StageClear(0);
-        EXPECT_EQ(CameraModeGet(0), c.results ? kCameraModeResult : 0);
+        EXPECT_EQ(StageClearShowsResults(), c.results);
         // Without results the clear ends play at once.
         if (!c.results) {
+            StageClearGuard[0] = 0;
+            EndReason = kEndNone;
+            StageClear(0);
             EXPECT_EQ(EndReason, kEndCleared);
         }
     }
@@ -320,11 +337,12 @@ TEST_F(StageTest, TwoPlayerClearsCountMatchAndTotalWins) {
 
 TEST_F(StageTest, StageAdvanceEndsStage34sPartOfTheChain) {
     PlayersLoad();
-    CameraCreate(1);
+    PlayerControlEnable(2);
     StageAdvance(0);
     EXPECT_EQ(EndReason, kEndAdvance);
     EXPECT_EQ(StageOver, 1);
-    EXPECT_EQ(CameraModeGet(0), kCameraModeResult);
+    EXPECT_EQ(StageEnded, 1);
+    EXPECT_EQ(PlayerControlEnabled[0], 0);
 }
 
 // --- Stage entry ---

@@ -3,6 +3,7 @@
 // pair tables and binding model lists by entry name.
 #include "src/texture.h"
 
+#include "engine/RenderCore/Texture.h"
 #include "graphics/texture/qz_texture.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/console_texture_writer.h"
@@ -79,6 +80,21 @@ TEST_F(TexlistByName, PictureArchiveThenConsoleArchive) {
         EXPECT_EQ(list->textures.get()[0].name.get(), firstName) << "names stay";
     }
     EXPECT_EQ(qzTexturesInUse, 0);
+}
+
+// The demo set's "PRESSSTART" list, shown over demo play: one picture of 256 x 32.
+TEST_F(TexlistByName, TheDemoSetHasAPressStartList) {
+    ASSERT_TRUE(demodata::WriteDemoTextures(DataPath("")));
+    qzTexList* list = TexlistCreate("PRESSSTART");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 1u);
+    const qzTextureMemRecord* p = list->textures.get()[0].texture.get();
+    ASSERT_TRUE(p && p->record);
+    EXPECT_EQ(p->record->desc.width, 256u);
+    EXPECT_EQ(p->record->desc.height, 32u);
+    ASSERT_NE(p->record->desc.texture, nullptr);
+    EXPECT_TRUE(p->record->desc.texture->IsValid());
+    TexlistRelease(list);
 }
 
 TEST_F(TexlistByName, CreateMakesAListAndReleaseGivesItBack) {

@@ -7,9 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/RenderCore/RenderDeviceD3D9.h"
 #include "engine/RenderCore/VertexDeclaration.h"
 #include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/shader/qxv_shader.h"
 #include "platform/gpu/gpu_objects.h"
+#include "platform/gpu/recording_device.h"
 #include "tests/graphics/glue_fixture.h"
 
 namespace {
@@ -329,6 +332,41 @@ TEST_F(DisplayListTest, DamagedListsStopWithoutReadingPastTheirEnd) {
     // A list after the damaged ones still draws.
     Draw({0x90, 0x00, 0x03, 0, 0, 0, 1, 0, 1, 2, 0, 2});
     EXPECT_EQ(rec()->Count(gpu::Call::DrawPrimitiveUP), 1u);
+}
+
+// The game releases its device and makes another (at a restart of the
+// renderer, at shutdown): nothing the glue kept of the old device, neither its
+// declarations nor the cached lists' buffers nor the device itself, is used after.
+TEST_F(DisplayListTest, AfterTheDeviceIsReleasedAndMadeAgainOnlyTheNewOneIsUsed) {
+    Draw(list_);
+    ASSERT_EQ(QXVGeometryCacheSize(), 1);
+    ASSERT_NE(QXVDeclCurrent, nullptr);
+    Magic::RenderCore::DestroyCurrentRenderDevice();
+    Magic::RenderCore::RenderDeviceDesc desc;
+    desc.width = 640;
+    desc.height = 480;
+    std::unique_ptr<Magic::RenderCore::RenderDevice> again(Magic::RenderCore::CreateRenderDevice(desc));
+    ASSERT_TRUE(Magic::RenderCore::SetCurrentRenderDevice(again.get()));
+    auto* rec2 = static_cast<gpu::RecordingDevice*>(again->GetD3DDevice());
+    EXPECT_EQ(QXVShaderDevice(), again.get());
+    EXPECT_EQ(QXVDeclCurrent, nullptr);
+    for (Magic::RenderCore::VertexDeclaration* predefined : QXVDeclPredef)
+        EXPECT_EQ(predefined, nullptr);
+    EXPECT_EQ(QXVGeometryCacheSize(), 0);
+
+    // A stream draw before any declaration is chosen (it reads the stride).
+    QXVPrimBegin(kPrimTriangles, 3);
+    Write({0, 1, 2});
+    QXVPrimEnd();
+    EXPECT_EQ(rec2->Count(gpu::Call::DrawPrimitiveUP), 1u);
+    // The list is converted anew, into buffers of the new device.
+    QXVVtxAttrChanged = 1;
+    QXVVtxFormatCommit();
+    EXPECT_NE(QXVDeclCurrent, nullptr);
+    Draw(list_);
+    EXPECT_EQ(rec2->Count(gpu::Call::CreateVertexBuffer), 2u);
+    EXPECT_EQ(QXVGeometryCacheSize(), 1);
+    Magic::RenderCore::DestroyCurrentRenderDevice();
 }
 
 } // namespace

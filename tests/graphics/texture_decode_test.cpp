@@ -467,6 +467,52 @@ TEST_F(DecodeEntries, GvrWithFlagBit31GetsAFilteredMipChain) {
     EXPECT_EQ(texel, 0xFFFF0000u);
 }
 
+// Headers are checked before any size is worked out: a side beyond the
+// largest texture (1024), or texel data shorter than the level needs, makes
+// an empty texture object and a size word of 0. A 65535 x 65535 header once
+// overflowed the size computation.
+TEST_F(DecodeEntries, SizesBeyondTheSourceOrTheLargestTextureAreRefused) {
+    struct Row {
+        bool gvr;
+        std::uint32_t format, kind, width, height;
+        std::size_t source; // bytes of texel data given
+        bool made;
+        std::uint32_t size;
+    } rows[] = {
+        {true, 0, 6, 8, 8, 256, true, 256}, // 32-bit colour: 4 bytes a texel
+        {true, 0, 6, 8, 8, 255, false, 0},
+        {true, 0, 5, 8, 8, 128, true, 256}, // RGB5A3: 2 bytes a texel in the data
+        {true, 0, 5, 8, 8, 127, false, 0},
+        {true, 0, 0x0E, 8, 8, 32, true, 32}, // 4 bits a texel in the data and on the device
+        {true, 0, 0x0E, 8, 8, 31, false, 0},
+        {true, 0, 8, 8, 8, 32, true, 64},
+        {true, 0, 8, 8, 8, 31, false, 0},
+        {true, 0, 8, 1, 1, 0, true, 1}, // half a byte of data: none needed
+        {true, 0, 5, 1024, 4, 8192, true, 16384},
+        {true, 0, 5, 1025, 4, 8200, false, 0},
+        {true, 0, 5, 4, 1025, 8200, false, 0},
+        {true, 0, 6, 65535, 65535, 2, false, 0},
+        {true, 0, 0x0E, 65535, 65535, 2, false, 0},
+        {false, 0x01000000u, 0x00000000u, 1024, 1024, 64, true, 2097152},
+        {false, 0x01000000u, 0x00000000u, 1025, 8, 64, false, 0},
+        {false, 0x01000000u, 0x00000000u, 65535, 65535, 2, false, 0},
+    };
+    const Bytes data(8200, 0);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << (r.gvr ? "GVRT" : "PVRT") << " kind " << r.kind << " " << r.width
+                                        << " x " << r.height << " from " << r.source << " bytes");
+        qzTextureDesc& d = Desc(r.format, r.kind, r.width, r.height);
+        if (r.gvr) {
+            GvrTextureDecode(&d, data.data(), r.source);
+        } else {
+            PvrTextureDecode(&d, data.data(), r.source);
+        }
+        ASSERT_NE(d.texture, nullptr);
+        EXPECT_EQ(d.texture->IsValid(), r.made);
+        EXPECT_EQ(d.size, r.size);
+    }
+}
+
 TEST_F(DecodeEntries, ImpossibleSizesMakeAnEmptyTextureObject) {
     const Bytes data(64, 0);
     qzTextureDesc& d = Desc(0, 5, 40000, 4);

@@ -138,6 +138,66 @@ TEST_F(LaunchConfigTest, AnUnreadableUserConfigGivesDefaultsAndSkipsTheKeys) {
     }
 }
 
+// `depth` elements, each inside the one before; the outermost carries the
+// attributes.
+std::string Nested(int depth, const char* attributes) {
+    std::string text = "<UserConfig " + std::string(attributes) + ">";
+    for (int i = 1; i < depth; ++i) text += "<a>";
+    for (int i = 1; i < depth; ++i) text += "</a>";
+    return text + "</UserConfig>";
+}
+
+// A damaged file nesting elements deeper than any configuration does is
+// refused before it can exhaust the stack; the log says why.
+TEST_F(LaunchConfigTest, ConfigsNestedTooDeeplyAreRefused) {
+    struct Row {
+        int depth;
+        bool read;
+    } rows[] = {{kLaunchConfigMaxDepth, true}, {kLaunchConfigMaxDepth + 1, false}, {50000, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "depth " << r.depth);
+        WriteUserConfig(Nested(r.depth, "Width=\"1024\" Language=\"3\""));
+        auto keys = demodata::DefaultKeyboardPlayer(0);
+        keys.InputWay = 0;
+        WriteKeyboard({keys});
+        LaunchConfig fresh;
+        testing::internal::CaptureStderr();
+        const LaunchDisplayRecord display = LaunchConfigRead(fresh);
+        const int language = LaunchLanguageRead();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(display.Width, r.read ? 1024 : kDefaults.Width);
+        EXPECT_EQ(language, r.read ? LaunchLanguageFrench : LaunchLanguageGerman);
+        EXPECT_EQ(fresh.InputWay[0], r.read ? 0 : 1); // the keys only follow a readable user config
+        EXPECT_EQ(log.find("nested") != std::string::npos, !r.read) << log;
+        std::fill(InputWay, InputWay + kInputWayPorts, 1);
+    }
+}
+
+TEST_F(LaunchConfigTest, AKeyboardConfigNestedTooDeeplyKeepsTheBuiltInKeys) {
+    WriteUserConfig();
+    std::string text = "<Keys>";
+    for (int i = 0; i < 50000; ++i) text += "<a>";
+    text += "<Players><P1 InputWay=\"0\"><Up index=\"0\"/></P1></Players>";
+    for (int i = 0; i < 50000; ++i) text += "</a>";
+    dir.Write("Config/Keyboard.cfg", text + "</Keys>");
+    Read();
+    EXPECT_EQ(config.InputWay[0], 1);
+    ExpectKeyTable(config, DefaultTable());
+    EXPECT_FALSE(KeyboardConfigRead(config, (dir / "Config/Keyboard.cfg").c_str()));
+}
+
+// The players are found wherever they are, within the depth allowed.
+TEST_F(LaunchConfigTest, PlayersAreFoundAnywhereInTheKeyboardConfig) {
+    WriteUserConfig();
+    std::string text = "<Keys><x/><y><z/></y>";
+    for (int i = 2; i < kLaunchConfigMaxDepth - 2; ++i) text += "<a>";
+    text += "<Players><P1 InputWay=\"0\"/></Players>";
+    for (int i = 2; i < kLaunchConfigMaxDepth - 2; ++i) text += "</a>";
+    dir.Write("Config/Keyboard.cfg", text + "<Players><P1 InputWay=\"2\"/></Players></Keys>");
+    Read();
+    EXPECT_EQ(config.InputWay[0], 0); // the first in document order
+}
+
 TEST_F(LaunchConfigTest, LanguageIsReadAfreshAndOutOfRangeValuesPassThrough) {
     WriteUserConfig("<UserConfig Language=\"9\" />");
     EXPECT_EQ(LaunchLanguageRead(), 9);

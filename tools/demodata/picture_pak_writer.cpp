@@ -54,6 +54,11 @@ constexpr Glyph kGlyphs[] = {
     {'I', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"}},
     {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
     {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
 };
 
 void DrawGlyph(Picture& p, int width, char letter, int x0, int y0, int block) {
@@ -166,6 +171,15 @@ Bytes NowLoadingCaption(int language) {
     return DdsArgb(p, kWidth, kHeight);
 }
 
+Bytes PressStartCaption() {
+    constexpr int kWidth = 256, kHeight = 32, kBlock = 3;
+    Picture p(kWidth * kHeight, kClear);
+    const char* text = "PRESS START";
+    for (int i = 0; text[i]; ++i)
+        DrawGlyph(p, kWidth, text[i], 29 + i * 6 * kBlock, 5, kBlock);
+    return DdsArgb(p, kWidth, kHeight);
+}
+
 bool WriteNowLoadingPak(const std::string& qxvFolder) {
     std::vector<PakMember> members;
     for (int language = 0; language < 6; ++language)
@@ -191,6 +205,10 @@ bool WriteDemoTextures(const std::string& dataFolder) {
         {record("matome01", 9001, 32), FramedPicture(32, 0xFF20A040u), FramedPicture(32, 0xFFC08020u)},
     };
     if (!WriteReplacementPak(dataFolder + "prs", "DEMOTEX", pictures)) return false;
+    InfRecord pressStart = record("pressstart", 9002, 256);
+    pressStart.words[4] = 32;
+    pressStart.words[5] = 256 * 32 * 4;
+    if (!WriteReplacementPak(dataFolder + "prs", "PRESSSTART", {{pressStart, PressStartCaption(), {}}})) return false;
 
     // The console fallback: two textures in the two commonest console formats.
     constexpr int kSide = 16;

@@ -45,12 +45,16 @@ bool WriteReplacementPak(const std::string& prsFolder, const std::string& list,
 // caption of block letters. Both A8R8G8B8 DDS files.
 Bytes NowLoadingIconGrid();
 Bytes NowLoadingCaption(int language);
+// The press-start picture shown over demo play: 256 x 32, "PRESS START" in
+// block letters (A8R8G8B8 DDS).
+Bytes PressStartCaption();
 // "<qxvFolder>/NowLoading.pak": "NowLoading\LOAD_text_<n>.dds" for the six
 // languages and "NowLoading\LOAD.dds".
 bool WriteNowLoadingPak(const std::string& qxvFolder);
 
 // The demo set's replacement pictures and console texture archive: the list
-// "DEMOTEX" in "prs\DEMOTEX.pak" (with a keyboard variant of "matome01") and
+// "DEMOTEX" in "prs\DEMOTEX.pak" (with a keyboard variant of "matome01"), the
+// press-start list "PRESSSTART" in "prs\PRESSSTART.pak", and
 // the compressed console archive "DEMOGVM.PRS"; under `dataFolder` (gd_PC/).
 bool WriteDemoTextures(const std::string& dataFolder);
 

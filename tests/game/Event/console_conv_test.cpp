@@ -1,5 +1,6 @@
 // The swap-once registry and the console data converters, on small trees,
-// models and motions built high byte first in code.
+// models and motions built high byte first in code, and the bounds of the
+// buffers they walk.
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/motion/qz_motion.h"
@@ -21,9 +22,10 @@ class ConversionTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetRegistry(); }
     void TearDown() override { ResetRegistry(); }
+    // Opening a scope forgets every address; closing only lowers the depth.
     static void ResetRegistry() {
+        QXVSwapMarksClear();
         while (SwapScopeDepth > 0) QXVSwapMarksClose();
-        QXVSwapMarksClose();
     }
 };
 
@@ -55,10 +57,27 @@ TEST_F(SwapOnceRegistry, RecordsOnlyInsideAScope) {
     EXPECT_FALSE(QXVSwapMarkOnce(&words[0]));
     QXVSwapMarksClose();
     EXPECT_EQ(SwapScopeDepth, 1);
-    EXPECT_EQ(QXVSwapMarkCount(), 0u); // closing forgets as well
+    EXPECT_TRUE(QXVSwapMarkRecorded(&words[0])); // closing only lowers the depth
     QXVSwapMarksClose();
     QXVSwapMarksClose(); // an extra close does not go below 0
     EXPECT_EQ(SwapScopeDepth, 0);
+    EXPECT_FALSE(QXVSwapMarkRecorded(&words[0])); // no scope: nothing counts
+}
+
+// An outer loader that carries on after a nested one meets the data the
+// nested one converted (a model both reach) and must leave it as it is.
+TEST_F(SwapOnceRegistry, AnOuterLoaderAfterANestedOneConvertsSharedDataOnce) {
+    std::uint32_t shared = 0x11223344u;
+    std::uint32_t own = 0xAABBCCDDu;
+    QXVSwapMarksClear(); // the outer loader
+    QXVSwapMarksClear(); // a nested loader
+    EXPECT_TRUE(SwapOnce32(&shared));
+    QXVSwapMarksClose();
+    EXPECT_FALSE(SwapOnce32(&shared)); // the outer loader reaches it too
+    EXPECT_TRUE(SwapOnce32(&own));
+    QXVSwapMarksClose();
+    EXPECT_EQ(shared, 0x44332211u);
+    EXPECT_EQ(own, 0xDDCCBBAAu);
 }
 
 TEST_F(SwapOnceRegistry, ForgetsExactlyTheRangeGiven) {
@@ -131,7 +150,7 @@ TEST_F(ChunkTreeConversion, EventTreeConvertsOnceInAScope) {
     ConsoleImage img(EventBlockB(), 256);
     BuildEventTree(img);
     QXVSwapMarksClear();
-    ConvChunkObjectTree(img.as<qzObject>(0), nullptr);
+    ConvChunkObjectTree(img.as<qzObject>(0), nullptr, kEventBlockSize);
 
     const qzObject* root = img.as<qzObject>(0);
     EXPECT_EQ(root->evalFlags, 0x12u);
@@ -156,8 +175,8 @@ TEST_F(ChunkTreeConversion, EventTreeConvertsOnceInAScope) {
 
     // The same tree (and its shared model) again in the same scope: no change.
     const auto once = Snapshot(img);
-    ConvChunkObjectTree(img.as<qzObject>(0), nullptr);
-    ConvChunkModel(img.as<qzChunkModel>(100), nullptr);
+    ConvChunkObjectTree(img.as<qzObject>(0), nullptr, kEventBlockSize);
+    ConvChunkModel(img.as<qzChunkModel>(100), nullptr, kEventBlockSize);
     EXPECT_EQ(Snapshot(img), once);
 }
 
@@ -165,7 +184,7 @@ TEST_F(ChunkTreeConversion, NullLinksStayNullWithABase) {
     ConsoleImage img(128);
     img.be32(4, 52); // the model right after the node
     img.beF(52 + 8, 1.0f);
-    ConvChunkObjectTree(img.as<qzObject>(0), img.at(0));
+    ConvChunkObjectTree(img.as<qzObject>(0), img.at(0), img.size());
     const qzObject* node = img.as<qzObject>(0);
     EXPECT_EQ(node->model.get(), img.at(52));
     EXPECT_EQ(node->child.get(), nullptr);
@@ -179,9 +198,107 @@ TEST_F(ChunkTreeConversion, ACycleInATreeEndsTheWalkInAScope) {
     img.be32(48, 52);      // node 0's sibling is node 1
     img.be32(52 + 44, 52); // whose child is itself
     QXVSwapMarksClear();
-    ConvChunkObjectTree(img.as<qzObject>(0), img.at(0));
+    ConvChunkObjectTree(img.as<qzObject>(0), img.at(0), img.size());
     EXPECT_EQ(img.as<qzObject>(0)->sibling.get(), img.as<qzObject>(52));
     EXPECT_EQ(img.as<qzObject>(52)->child.get(), img.as<qzObject>(52));
+}
+
+// Chunk lists are walked to their end chunk, and never past the room they are
+// given: a list whose end chunk (or a chunk's size word) lies beyond it is
+// refused and left as stored, with nothing recorded.
+TEST_F(ChunkTreeConversion, ChunkListsStopAtTheEndOfTheirBuffer) {
+    const std::vector<std::uint32_t> vertices = {(2u << 16) | 41u, 0x00010000, 0x3F800000, 0xFF};
+    const std::vector<std::uint16_t> polygons = {0x0008, 0x1234, 0x0040, 0x0002, 0xAAAA, 0xBBBB, 0x0001, 0x00FF};
+    const struct Case {
+        const char* name;
+        bool vertex; // a vertex list, else a polygon list
+        std::vector<std::uint32_t> words;
+        std::size_t room;
+        bool converted;
+    } cases[] = {
+        {"vertex list ending in its last word", true, vertices, 16, true},
+        {"vertex end chunk one byte past the room", true, vertices, 15, false},
+        {"vertex end chunk one word past the room", true, vertices, 12, false},
+        {"vertex list with no end chunk", true, {(1u << 16) | 41u, 7}, 8, false},
+        {"vertex chunk size running past the room", true, {(1000u << 16) | 41u, 0xFF, 0xFF, 0xFF}, 16, false},
+        {"vertex list with no room", true, vertices, 0, false},
+        {"polygon list ending in its last word", false, {polygons.begin(), polygons.end()}, 16, true},
+        {"polygon end word one word past the room", false, {polygons.begin(), polygons.end()}, 14, false},
+        {"polygon list with no end word", false, {0x0001, 0x0001}, 4, false},
+        {"polygon strip whose size word is past the room", false, {0x0040}, 2, false},
+        {"polygon strip size running past the room", false, {0x0040, 0x0100, 0x00FF}, 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleImage img(64);
+        for (std::size_t i = 0; i < c.words.size(); ++i) {
+            if (c.vertex) img.be32(4 * i, c.words[i]);
+            else img.be16(2 * i, static_cast<std::uint16_t>(c.words[i]));
+        }
+        const auto stored = Snapshot(img);
+        QXVSwapMarksClear();
+        const bool ok = c.vertex ? ConvChunkVertexList(img.at(0), c.room) : ConvChunkPolyList(img.at(0), c.room);
+        EXPECT_EQ(ok, c.converted);
+        if (c.converted) {
+            if (c.vertex) EXPECT_EQ(img.u32(12), 0xFFu);
+            else EXPECT_EQ(img.u16(14), 0x00FF);
+        } else {
+            EXPECT_EQ(Snapshot(img), stored);
+            EXPECT_EQ(QXVSwapMarkCount(), 0u);
+        }
+        QXVSwapMarksClose();
+    }
+}
+
+// In a tree, a list that runs off the end of the tree's buffer is dropped from
+// its model (nothing walks it later); the rest of the model and the tree are
+// converted, and nothing past the buffer is touched.
+TEST_F(ChunkTreeConversion, AModelsListRunningOffTheBufferIsDropped) {
+    ConsoleImage img(256);
+    img.be32(4, 60);   // model
+    img.be32(44, 120); // child
+    img.be32(60, 96);  // vertex list: a chunk claiming 40 words, past the buffer
+    img.be32(64, 112); // polygon list: one bits word, then the end
+    img.beF(80, 3.0f);
+    img.be32(96, (40u << 16) | 41u);
+    img.be16(112, 0x0001);
+    img.be16(114, 0x00FF);
+    img.be32(120, 0x4);
+    img.be32(176, 0xFF); // an end chunk past the buffer's 176 bytes
+    const std::uint32_t guard = img.u32(176);
+    QXVSwapMarksClear();
+    ConvChunkObject(img.as<qzObject>(0), img.at(0), 176);
+    const qzChunkModel* model = img.as<qzChunkModel>(60);
+    EXPECT_EQ(model->vlist.get(), nullptr);
+    EXPECT_EQ(img.u32(96), ByteSwap32((40u << 16) | 41u)); // left as stored
+    EXPECT_EQ(model->plist.get(), img.as<std::uint16_t>(112));
+    EXPECT_EQ(img.u16(114), 0x00FF);
+    EXPECT_EQ(model->radius, 3.0f);
+    EXPECT_EQ(img.as<qzObject>(120)->evalFlags, 0x4u);
+    EXPECT_EQ(img.u32(176), guard);
+}
+
+// A link that leads outside the tree's buffer is not walked.
+TEST_F(ChunkTreeConversion, ALinkOutsideTheBufferIsNotWalked) {
+    const struct {
+        const char* name;
+        std::uint32_t child; // offset of the child node
+        bool walked;
+    } cases[] = {
+        {"child ending at the buffer's end", 128 - 52, true},
+        {"child one byte past it", 128 - 51, false},
+        {"child wholly past it", 200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleImage img(256);
+        img.be32(44, c.child);
+        img.be32(c.child, 0x4);
+        QXVSwapMarksClear();
+        ConvChunkObjectTree(img.as<qzObject>(0), img.at(0), 128);
+        QXVSwapMarksClose();
+        EXPECT_EQ(img.u32(c.child), c.walked ? 0x4u : ByteSwap32(0x4u));
+    }
 }
 
 using ModelConversion = ConversionTest;
@@ -406,8 +523,6 @@ TEST_F(MotionConversion, UnstoredNodeCountWalksToTheMarkerRecord) {
 
 // --- The generic converters of loaded files (offsets from the load address) ---
 
-#include "src/file_ctl.h"
-
 using LoadedTreeConversion = ConversionTest;
 
 namespace {
@@ -435,7 +550,7 @@ TEST_F(LoadedTreeConversion, ConvertsAndRelocatesOncePerScope) {
     ConsoleImage img(256);
     BuildLoadedTree(img);
     QXVSwapMarksClear();
-    ConvChunkObject(img.as<qzObject>(0), img.at(0));
+    ConvChunkObject(img.as<qzObject>(0), img.at(0), img.size());
     const qzObject* root = img.as<qzObject>(0);
     EXPECT_EQ(root->evalFlags, 0x20u);
     EXPECT_EQ(root->pos[0], 10.0f);
@@ -450,15 +565,15 @@ TEST_F(LoadedTreeConversion, ConvertsAndRelocatesOncePerScope) {
     EXPECT_EQ(img.u32(100), 0xDEADBEEFu);
 
     const auto once = Snapshot(img);
-    ConvChunkObject(img.as<qzObject>(0), img.at(0));
+    ConvChunkObject(img.as<qzObject>(0), img.at(0), img.size());
     EXPECT_EQ(Snapshot(img), once);
 }
 
 TEST_F(LoadedTreeConversion, WithoutAScopeASecondConversionReversesAgain) {
     ConsoleImage img(256);
     BuildLoadedTree(img);
-    ConvChunkObject(img.as<qzObject>(0), img.at(0));
-    ConvChunkObject(img.as<qzObject>(0), img.at(0));
+    ConvChunkObject(img.as<qzObject>(0), img.at(0), img.size());
+    ConvChunkObject(img.as<qzObject>(0), img.at(0), img.size());
     EXPECT_EQ(img.u32(0), ByteSwap32(0x20u));
 }
 
@@ -466,7 +581,7 @@ TEST_F(LoadedTreeConversion, AChildWordAlreadyAPointerIsNotRelocatedAgain) {
     ConsoleImage img(256);
     BuildLoadedTree(img);
     img.be32(44, img.addr(120)); // above the load address: a pointer already
-    ConvChunkObject(img.as<qzObject>(0), img.at(0));
+    ConvChunkObject(img.as<qzObject>(0), img.at(0), img.size());
     EXPECT_EQ(img.as<qzObject>(0)->child.get(), img.as<qzObject>(120));
     EXPECT_EQ(img.u32(120), ByteSwap32(0x4u)); // and not walked into
 }
@@ -500,7 +615,7 @@ TEST_F(LoadedTreeConversion, MotionKeyArraysByKind) {
             img.be32(keys + 36, 400);
         }
         auto* motion = img.as<qzMotion>(0);
-        ConvMotion(motion, img.at(0), 2);
+        ConvMotion(motion, img.at(0), 2, img.size());
         EXPECT_EQ(motion->keyData.get(), img.at(16));
         EXPECT_EQ(motion->frameCount, 10);
         EXPECT_EQ(motion->channelFlags, c.kind);
@@ -526,11 +641,79 @@ TEST_F(LoadedTreeConversion, MotionOf4096ElementsKeepsItsShapeWord) {
     img.be32(0, 12);
     img.be16(10, 1);
     auto* motion = img.as<qzMotion>(0);
-    ConvMotion(motion, img.at(0), 4096);
+    ConvMotion(motion, img.at(0), 4096, img.size());
     EXPECT_EQ(motion->elementInfo, 1);
     ConsoleImage small(12 + 4095 * 8);
     small.be32(0, 12);
     small.be16(10, 1);
-    ConvMotion(small.as<qzMotion>(0), small.at(0), 4095);
+    ConvMotion(small.as<qzMotion>(0), small.at(0), 4095, small.size());
     EXPECT_EQ(small.as<qzMotion>(0)->elementInfo, (4095 << 4) | 1);
+}
+
+// Element records and shape keys are converted only inside the motion's block.
+TEST_F(LoadedTreeConversion, MotionElementsAndKeysStayInsideTheBlock) {
+    // One array an element (8 bytes: the key-array word and its count), elements
+    // from byte 12; every element's array word is the offset 4.
+    const struct {
+        const char* name;
+        int elements;
+        std::size_t size;
+        int converted;
+    } cases[] = {
+        {"three elements ending at the block's end", 3, 36, 3},
+        {"the third one byte past it", 3, 35, 2},
+        {"a fourth element past it", 4, 36, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleImage img(64);
+        img.be32(0, 12);
+        img.be16(10, 1);
+        for (int e = 0; e < 4; ++e) img.be32(12 + 8 * e, 4);
+        ConvMotion(img.as<qzMotion>(0), img.at(0), c.elements, c.size);
+        for (int e = 0; e < 4; ++e) EXPECT_EQ(img.u32(12 + 8 * e), e < c.converted ? img.addr(4) : ByteSwap32(4u)) << e;
+    }
+
+    // Vertex shape keys (kind 0x10): two keys at 40 fit a 56-byte block, not a 55-byte one.
+    for (const std::size_t size : {std::size_t{56}, std::size_t{55}}) {
+        SCOPED_TRACE(size);
+        ConsoleImage img(64);
+        img.be32(0, 12);
+        img.be16(8, 0x10);
+        img.be16(10, 1);
+        img.be32(12, 40); // the element's vertex keys
+        img.be32(16, 2);  // two of them
+        img.be32(40, 7);
+        img.be32(48, 9);
+        ConvMotion(img.as<qzMotion>(0), img.at(0), 1, size);
+        EXPECT_EQ(img.u32(16), 2u);
+        EXPECT_EQ(img.u32(40), size == 56 ? 7u : ByteSwap32(7u));
+        EXPECT_EQ(img.u32(48), size == 56 ? 9u : ByteSwap32(9u));
+    }
+}
+
+// The event converters' walks to an end mark stop at the end of the scene
+// buffer when the mark is missing.
+TEST_F(MotionConversion, NodeRecordsWithoutAMarkerStopAtTheEventBuffersEnd) {
+    ConsoleImage img(EventBlockB(), kEventBlockSize);
+    const std::size_t last = kEventBlockSize - 16; // the last whole record of two channels
+    img.be32(0, EventAddress(last - 16));
+    img.be16(10, 2); // two channels of a layout without key rules: only channel 0's count converts
+    for (const std::size_t rec : {last - 16, last}) img.be32(rec + 8, 5);
+    QXVSwapMarksClear();
+    auto* motion = img.as<qzMotion>(0);
+    ConvMotionHeader(motion);
+    ConvMotionData(motion);
+    EXPECT_EQ(img.u32(last - 16 + 8), 5u);
+    EXPECT_EQ(img.u32(last + 8), 5u);
+}
+
+TEST_F(ModelConversion, AttributesWithoutAnEndStopAtTheEventBuffersEnd) {
+    ConsoleImage img(EventBlockB(), kEventBlockSize);
+    const std::size_t attrs = kEventBlockSize - 16; // one whole entry, no end entry after it
+    img.be32(0, EventAddress(attrs));
+    img.at(attrs)[0] = 1;
+    img.be32(attrs + 4, 0x12345678);
+    ConvModel(img.as<qzModel>(0));
+    EXPECT_EQ(img.u32(attrs + 4), 0x12345678u);
 }
