@@ -78,7 +78,7 @@ TEST_F(SaveCardTest, BadRequestsAndAMissingFolderFailWithoutTouchingTheStatus) {
 
 TEST_F(SaveCardTest, AFailedFirstWriteLeavesNoEmptyFileBehind) {
     const Record record(1);
-    std::filesystem::create_directories(SavePath() + ".tmp");
+    BlockReplacement();
     EXPECT_EQ(CardWriteNow(0, SaveFileName, record.bytes), -1);
     EXPECT_EQ(CardStatus, kCardWriteFailed);
     EXPECT_FALSE(std::filesystem::exists(SavePath()));
@@ -127,13 +127,13 @@ TEST_F(SaveCardTest, AFailedWaitingWriteRestoresTheCommittedCopyWhenASaveAskedFo
         const Record record(1);
         ASSERT_EQ(CardWriteWaiting(0, SaveFileName, record.bytes), 0);
         SaveRestorePending = pending;
-        std::filesystem::create_directories(SavePath() + ".tmp");
+        BlockReplacement();
         RunFrames(62);
         EXPECT_EQ(CardStatus, kCardWriteFailed) << pending;
         EXPECT_EQ(CardSlots[0].operation, 0);
         EXPECT_EQ(SaveRecordCommitted[0], pending ? 0xB0 : 0xC0) << pending;
         EXPECT_EQ(SaveRestorePending, 0);
-        std::filesystem::remove_all(SavePath() + ".tmp");
+        UnblockReplacement();
         CardStatus = 0;
     }
 }

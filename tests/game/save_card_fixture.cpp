@@ -63,6 +63,10 @@ void SaveCardTest::TearDown() {
 
 std::string SaveCardTest::SavePath() const { return dir / (SaveFileName + 2); }
 
+// The port file layer writes "<file>.replacing.tmp" beside the save first.
+void SaveCardTest::BlockReplacement() const { std::filesystem::create_directories(SavePath() + ".replacing.tmp"); }
+void SaveCardTest::UnblockReplacement() const { std::filesystem::remove_all(SavePath() + ".replacing.tmp"); }
+
 std::vector<unsigned char> SaveCardTest::SaveFile() const { return testsupport::ReadFile(SavePath()); }
 
 void SaveCardTest::RunFrames(int frames) {

@@ -20,6 +20,10 @@ protected:
     // The save file of the current name, as it lies in the folder.
     std::vector<unsigned char> SaveFile() const;
     std::string SavePath() const;
+    // Makes the replacing write fail before its rename, as a full disk or a
+    // crash mid-write would: a folder stands where its temporary goes.
+    void BlockReplacement() const;
+    void UnblockReplacement() const;
     // Runs the exec pass of level 0 `frames` times.
     static void RunFrames(int frames);
     // A record with a few recognisable bytes and a right checksum, written

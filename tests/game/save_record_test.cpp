@@ -179,7 +179,7 @@ TEST_F(SaveCardTest, AFailedWriteKeepsTheOldFileAndUndoesTheCommittedCopy) {
 
     // The replacement cannot be made beside the file: as a full disk or a
     // crash before the rename, the old save must stay whole.
-    std::filesystem::create_directories(SavePath() + ".tmp");
+    BlockReplacement();
     PlayerLives[0] = 9;
     EXPECT_EQ(SaveRecordUpdate(), 0);
     EXPECT_EQ(CardStatus, kCardWriteFailed);
