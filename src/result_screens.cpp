@@ -1,8 +1,9 @@
 // The result tasks of a cleared stage: the score result, the time result, the
 // short clear without a result and the two-player winner; each reckons its
 // rank, records and saves the stage, and ends with the end-reason word that
-// tells the stage machine what follows. Their pictures are drawn by the
-// result layouts; the timeline lives here.
+// tells the stage machine what follows. Also the one-player count-down of a
+// mission's time limit. Their pictures are drawn by the result layouts; the
+// timelines live here.
 #include "src/results.h"
 
 #include "graphics/view/qz_view.h"
@@ -17,8 +18,10 @@
 #include "src/score.h"
 #include "src/stage_game.h"
 #include "src/stage_setup.h"
+#include "src/stagename.h"
 #include "src/story.h"
 #include "src/task.h"
+#include "src/two_player.h"
 #include "src/vibration.h"
 
 namespace {
@@ -288,4 +291,53 @@ void DispWinnerAndContinue(int player) {
     }
     w->player = static_cast<std::uint8_t>(player);
     task->work2 = w;
+}
+
+// --- Count-downs ---
+
+namespace {
+
+struct CountDownWork {
+    std::int32_t limitMinutes;
+    std::int32_t limitSeconds;
+};
+
+bool ClockAtOrPast(int minutes, int seconds) {
+    const int now = StageTime.minutes * 60 + StageTime.seconds;
+    return now >= minutes * 60 + seconds;
+}
+
+void CountDownForGameOver(Task* task) {
+    const auto* w = static_cast<const CountDownWork*>(task->work2);
+    if (!ClockAtOrPast(w->limitMinutes, w->limitSeconds)) return;
+    StageHold = 1;
+    if (PlayerLives[0] > 0) {
+        EndReason = kEndRestartStage;
+        if (PlayerEntities[0]) PlayerEntities[0]->flags |= kPlayerNoControl;
+        TreasureHuntState.endMark = 1;
+    } else {
+        EndReason = kEndMissed;
+    }
+    TaskSetDeleted(task);
+}
+
+} // namespace
+
+Task* CountDownTimerForGameOver(int minutes, int seconds) {
+    Task* task = TaskCreate(3, CountDownForGameOver, "CountDownTimerForGameOver");
+    if (!task) return nullptr;
+    auto* w = static_cast<CountDownWork*>(MemCallocTagged(1, sizeof(CountDownWork), "result", __LINE__));
+    if (!w) {
+        TaskDelete(task);
+        return nullptr;
+    }
+    *w = {minutes, seconds};
+    task->work2 = w;
+    return task;
+}
+
+void TimeLimitStart() {
+    if (TwoPlayerMode || StageNumber == 70) return;
+    int minutes = 0, seconds = 0;
+    if (MissionTimeLimit(StageNumber, MissionNumber, &minutes, &seconds)) CountDownTimerForGameOver(minutes, seconds);
 }

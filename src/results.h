@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+struct Task;
+
 // The work of a result task.
 struct ResultWork {
     std::uint8_t state;
@@ -33,6 +35,10 @@ int RankVoice(int physicsKind, int rank);
 // The count-down of a one-player mission: 1 with the limit when the stage
 // and mission have one (mission 4 by the table, mission 1 on stages 3, 4, 8).
 int MissionTimeLimit(int stage, int mission, int* minutes, int* seconds);
+// The one-player count-down: at the limit the stage holds, and play restarts
+// (lives left, the player's control taken) or is missed.
+Task* CountDownTimerForGameOver(int minutes, int seconds);
+
 // The time-limit table's row of a stage: 1 with its limit, 0 when it has none.
 int TimeLimitLookup(int stage, int* minutes, int* seconds);
 

@@ -1,8 +1,8 @@
 // Least bodies for the runtime core's screens that are not built yet: the
-// result screens and count-downs, the pause menu's pictures and panels, the
-// settings window, the intro panel and the stream warning.
+// boss-attack total, the pause menu's pictures and panels, the settings
+// window, the intro panel and the stream warning.
 
-// --- Results and count-downs (stage flow) ---
+// --- The boss-attack total and the versus unlock (stage flow) ---
 #include "src/save_record.h"
 #include "src/score.h"
 #include "src/stage_game.h"
@@ -10,7 +10,7 @@
 // The versus stages' unlock bytes belong to the two-player modes, not built yet.
 int SaveRecordVersusUnlocked() { return 0; }
 
-void TimeLimitStart() {}
+// There is no boss-attack total screen yet.
 void TotalBossScoreStart() {}
 
 // --- Pause menu pictures and panels, the two-player picture, the settings window ---

@@ -13,6 +13,8 @@
 #include "src/score.h"
 #include "src/stage_game.h"
 #include "src/stage_setup.h"
+#include "src/stagename.h"
+#include "src/two_player.h"
 #include "src/task.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +163,53 @@ TEST_F(ResultTaskTest, WithoutAnAnswerTheQuestionEndsBackAtTheMenu) {
     Frame();
     Frame();
     EXPECT_EQ(EndReason, kEndCleared);
+}
+
+TEST_F(ResultTaskTest, TheMissionCountDownEndsPlayAtItsLimit) {
+    struct Case {
+        int stage, mission;
+        std::uint8_t twoPlayer;
+        bool counts;
+    };
+    const Case starts[] = {{13, 3, 0, true}, {3, 0, 0, true}, {13, 0, 0, false}, {13, 3, 1, false}, {70, 3, 0, false}};
+    for (const Case& c : starts) {
+        TaskDeleteAll();
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        MissionNumber = static_cast<std::uint8_t>(c.mission);
+        TwoPlayerMode = c.twoPlayer;
+        TimeLimitStart();
+        EXPECT_EQ(Find("CountDownTimerForGameOver") != nullptr, c.counts) << c.stage << " m" << c.mission;
+    }
+    TwoPlayerMode = 0;
+
+    // Stage 13, mission 4: 3:00. With lives left play restarts; without, a miss.
+    EntityData entity{};
+    PlayerEntities[0] = &entity;
+    struct Limit {
+        StageClock time;
+        int lives;
+        int reason;
+    };
+    const Limit limits[] = {{{2, 59, 59}, 3, kEndNone}, {{3, 0, 0}, 3, kEndRestartStage}, {{3, 0, 0}, 0, kEndMissed}};
+    for (const Limit& l : limits) {
+        TaskDeleteAll();
+        StageNumber = 13;
+        MissionNumber = 3;
+        EndReason = kEndNone;
+        StageHold = 0;
+        entity.flags = 0;
+        TreasureHuntState.endMark = 0;
+        TimeLimitStart();
+        StageTime = l.time;
+        PlayerLives[0] = static_cast<std::int16_t>(l.lives);
+        TaskRunLevel(3);
+        EXPECT_EQ(EndReason, l.reason) << int(l.time.minutes) << ":" << int(l.time.seconds) << " lives " << l.lives;
+        EXPECT_EQ(StageHold, l.reason == kEndNone ? 0 : 1);
+        EXPECT_EQ((entity.flags & kPlayerNoControl) != 0, l.reason == kEndRestartStage);
+        EXPECT_EQ(TreasureHuntState.endMark, l.reason == kEndRestartStage ? 1 : 0);
+    }
+    PlayerEntities[0] = nullptr;
+    StageHold = 0;
 }
 
 } // namespace
