@@ -22,7 +22,6 @@ std::int16_t PlayerRings[2];
 std::int16_t RingsAtRestart;
 std::int16_t PlayerLives[2] = {4, 4};
 std::uint32_t Score;
-std::int16_t StageRingTotal;
 std::int16_t TwoPlayerRingTotal;
 std::uint32_t ScoreSecond;
 std::uint8_t ClockStopped;

@@ -23,7 +23,7 @@ extern std::int16_t PlayerLives[2];
 // 0 to 99,999,999.
 extern std::uint32_t Score;
 inline constexpr std::uint32_t kScoreMax = 99999999;
-// Rings placed in the stage (counted by the object placement).
+// Rings placed in the stage: counted and kept by the object placement (set.h).
 extern std::int16_t StageRingTotal;
 // The two-player ring total and the second score word, cleared with the rest.
 extern std::int16_t TwoPlayerRingTotal;

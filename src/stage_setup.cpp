@@ -225,7 +225,7 @@ int StagePlayBegin() {
         PlayersLoad();
     }
 
-    LandStart();
+    LandSystemInit();
     AdxTaskCreate();
     VoiceResume();
     SeResumeAll();
@@ -252,7 +252,7 @@ void StagePlayEnd() {
     ExitPlayerSystem();
     AdxTaskEnd();
     CameraDestroy();
-    LandRelease();
+    LandSystemExit();
     PauseMenuRelease();
     if (PressStartTexList) {
         TexlistRelease(PressStartTexList);
@@ -280,9 +280,9 @@ void StageRunStart() {
     TaskFunc hook = CurrentModule ? CurrentModule->hook.exec : nullptr;
     TaskCreateWithWork(kTaskEntity, 2, hook, "pfo->exec.subprgmanager");
 
-    CollisionLists();
-    PlacementFlagsReset();
-    LandPolygonCacheReset();
+    CollisionListsInit();
+    PlacementResetRestart();
+    LandPolygonCacheInit();
     BgmPlay();
     TimeLimitStart();
 
@@ -311,9 +311,10 @@ void StageSessionResets() {
         Score = RestartScore;
     }
     StageIntroByte = 1;
-    PlacementReset(ReloadInPlace);
-    StageLightsReset();
-    CollisionStateReset();
+    if (ReloadInPlace) PlacementResetStage();
+    else PlacementResetAll();
+    LightSlotsReset();
+    StageObjectStateReset();
     RestartPointReset(0);
     RestartPointReset(1);
     GravityReset();
@@ -329,7 +330,7 @@ void StageFrameResets() {
     if (TwoPlayerMode) PlayerControlEnable(1);
     FiveFrameCounter = 0;
     PosePlayer = 0;
-    CollisionStateReset();
+    StageObjectStateReset();
     StageListReset();
 }
 
