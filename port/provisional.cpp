@@ -31,5 +31,8 @@ void QXVLB_Destroy() {}
 void MetricsAgentStart(const char*, int, const char*) {}
 void MetricsAgentStop() {}
 
-// Nothing sounds yet, so no owner has sounds to stop.
-void SeStopByOwner(const void*) {}
+// There is no store user yet.
+std::uint32_t StoreAccountNumber() { return 0; }
+
+// The metrics agent records nothing yet.
+void MetricsLogEvent(const char*, const char*, const char*) {}

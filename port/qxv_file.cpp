@@ -152,6 +152,14 @@ int QXVSaveFileRead(const char* path, void* buffer, int size) {
     return 0;
 }
 
+int QXVSaveFileSize(const char* path) {
+    Magic::IO::File file;
+    if (!QXVFileOpenMode(&file, path, Magic::IO::File::kRead)) return -4;
+    const int size = OpenFileSize(file);
+    file.Close();
+    return size < 0 ? -4 : size;
+}
+
 int QXVSaveFileCreate(const char* path) {
     Magic::IO::File file;
     QXVSaveLastStatus = SaveStatus(QXVFileOpenMode(&file, path, Magic::IO::File::kAppendRead));

@@ -89,6 +89,8 @@ extern int QXVSaveLastStatus;
 int QXVSaveFileWrite(const char* path, const void* buffer, int size);
 // Reads up to `size` bytes; -4 when the file does not open.
 int QXVSaveFileRead(const char* path, void* buffer, int size);
+// The file's size in bytes; -4 when it does not open or is too large to say.
+int QXVSaveFileSize(const char* path);
 // Creates the file when absent; an existing file is left as it is.
 int QXVSaveFileCreate(const char* path);
 int QXVSaveFileDelete(const char* path);

@@ -2,6 +2,7 @@
 // (start-up, the once-a-frame pump, its blocking messages), achievements and
 // leaderboards, and the usage-metrics agent.
 #pragma once
+#include <cstdint>
 
 // Creates the client on first use; true while a store message stops the game.
 bool StoreClientIsBlocking();
@@ -24,3 +25,8 @@ QXVWAchievement* QXVWAchievement_GetInstance();
 // The usage-metrics agent (only when analytics is on).
 void MetricsAgentStart(const char* version, int number, const char* applicationKey);
 void MetricsAgentStop();
+
+// The store user's account number (0 without a store user).
+std::uint32_t StoreAccountNumber();
+// Logs one event with one key and value (only when analytics is on).
+void MetricsLogEvent(const char* event, const char* key, const char* value);

@@ -33,3 +33,7 @@ void LoadYuzEffectTextures();
 void LoadMetalvEffectTextures();
 // The robot double's jet flame particles.
 void MetalvJetFlame(int player, int flag, float strength);
+struct qzVector;
+// The current stage's race goal point into *out (zeroed first); the row index
+// of the goal table, -1 when the stage has none.
+int RaceGoalPointGet(int which, qzVector* out);

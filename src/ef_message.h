@@ -20,5 +20,13 @@ EfMsgText* EfMsgTextCreate(const char* text, int language, int size, int widthLi
 void EfMsgTextLayout(const char* text, EfMsgText* object, int language, std::uint16_t* width, std::uint16_t* height);
 void EfMsgTextPlace(EfMsgText* object, float x, float y, std::uint32_t face, std::uint32_t shade, std::uint32_t back);
 void EfMsgTextDraw(EfMsgText* object, float scale);
+// The same text object laid out again in a language; its laid-out width and
+// height.
+void EfMsgTextLayout(EfMsgText* object, int language, unsigned short* width, unsigned short* height);
+// The scale (x and y) and the face and shade colours (ARGB).
+void EfMsgTextStyleSet(EfMsgText* object, float scale, unsigned int face, unsigned int shade);
+// One textured quad of w x h virtual pixels at (x, y) and depth in one colour;
+// the texture runs over the laid-out width and height.
+void EfMsgTextQuadDraw(EfMsgText* object, float x, float y, float w, float h, float depth, unsigned int colour);
 // Frees its texture id, texture and pixel buffer, then the object.
 void EfMsgTextDestroy(EfMsgText* object);

@@ -105,3 +105,88 @@ int FormatText(char* buffer, const char* format, ...) {
     *out = '\0';
     return static_cast<int>(out - buffer);
 }
+
+// --- Bounded substitutions for texts from data ---
+
+namespace {
+
+struct Bounded {
+    char* out;
+    int size;
+    int n = 0;
+    void Put(char c) {
+        if (n < size - 1) out[n++] = c;
+    }
+    void Put(const char* text) {
+        while (*text) Put(*text++);
+    }
+    int End() {
+        out[n] = '\0';
+        return n;
+    }
+};
+
+} // namespace
+
+int TextFormatOne(char* out, int size, const char* format, const char* argument) {
+    if (!out || size <= 0) return 0;
+    Bounded b{out, size};
+    bool used = false;
+    for (const char* p = format ? format : ""; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's' && !used) {
+            b.Put(argument ? argument : "");
+            used = true;
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            b.Put('%');
+            ++p;
+        } else {
+            b.Put(*p);
+        }
+    }
+    return b.End();
+}
+
+int TextFormatNumbers(char* out, int size, const char* format, const int* numbers, int count) {
+    if (!out || size <= 0) return 0;
+    Bounded b{out, size};
+    int next = 0;
+    for (const char* p = format ? format : ""; *p; ++p) {
+        if (p[0] == '%' && p[1] == '%') {
+            b.Put('%');
+            ++p;
+            continue;
+        }
+        if (p[0] != '%') {
+            b.Put(*p);
+            continue;
+        }
+        // %[-][0][width]d
+        const char* q = p + 1;
+        bool left = false, zero = false;
+        while (*q == '-' || *q == '0') (*q == '-' ? left : zero) = true, ++q;
+        int width = 0;
+        if (*q >= '1' && *q <= '9') width = *q++ - '0';
+        if (*q != 'd' || next >= count) {
+            b.Put(*p);
+            continue;
+        }
+        char digits[16];
+        const long long value = numbers[next++];
+        unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+        int length = 0;
+        do {
+            digits[length++] = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        const int used = length + (value < 0 ? 1 : 0);
+        const int pad = width > used ? width - used : 0;
+        if (!left && !zero) for (int i = 0; i < pad; ++i) b.Put(' ');
+        if (value < 0) b.Put('-');
+        if (!left && zero) for (int i = 0; i < pad; ++i) b.Put('0');
+        while (length) b.Put(digits[--length]);
+        if (left) for (int i = 0; i < pad; ++i) b.Put(' ');
+        p = q;
+    }
+    return b.End();
+}

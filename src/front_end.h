@@ -35,3 +35,9 @@ void HowToPlayScreenUpdate();
 int HowToPlayScreenDone();
 void HowToPlayScreenFree();
 void HelpScreensRelease();
+
+// Queues achievement n (counted from 1) with a controller word, for the save
+// record's owner only.
+void GameAchievementUnlock(int n, int value);
+// Opens the achievements view from the pause menu.
+void AchievementsScreenOpen();

@@ -36,11 +36,8 @@
 #include "src/texture.h"
 #include "src/viewport.h"
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 std::int32_t QuitLatch;
 std::uint32_t FrameCounter;
@@ -217,7 +214,7 @@ void GameInit() {
     if (!EffectWorkBuffer) EffectWorkBuffer = MemAllocTagged(kEffectWorkBytes, "effect2", __LINE__);
 
     GraphicsDefaultsSet();
-    KeyedCurveTablesInit();
+    CubicWeightTablesBuild();
 
     qzBackColorSet(0, 0, 0);
     QXVCullModeSet(0);
@@ -302,10 +299,9 @@ int QXVFrame() {
 }
 
 void GameExit() {
-    // A card write runs on its own; its file must be complete before exit.
-    while (std::atomic_ref<std::uint8_t>(CardStatus).load() == 1) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // A queued save only runs in frames, and there are no more frames: write
+    // it now rather than lose it or wait for it.
+    CardWriteFlush();
     DataLibraryUnload();
     if (MenuButtonPicture) {
         QXVPictureRelease(MenuButtonPicture);

@@ -18,6 +18,8 @@ extern std::int8_t PauseCursor;
 extern std::int8_t PauseItemCount;
 extern std::int32_t QuitBoxOpen;
 extern std::int32_t RestartBoxOpen;
+// The boxes' answer: 1 Yes, 0 No (a box opens on No).
+extern std::int32_t BoxAnswer;
 extern std::int16_t PauseHintTimer;
 extern std::int8_t PauseMenuHidden;
 // The menu visibility word and the copy restored on resume.
@@ -27,8 +29,14 @@ extern std::int32_t PauseMenuVisibleSaved;
 // stage exit.
 void PauseMenuLoad();
 void PauseMenuRelease();
-// The paused stage's frame: draw, navigate and act (stage state 17).
+// One frame of the paused stage: draw, navigate (cursor, box answer, hint
+// hold, hide buttons) and draw the menu.
+void PauseFrame();
+void PauseMenuDraw();
+// The paused stage's state (17): PauseFrame, then the decisions.
 void PauseStateStep();
+// The card message window's current text.
+extern char CardMessageText[512];
 // The card message window: each open sets the stage state it belongs to
 // (22; 24; 25 or 26); the finish closes it back to play or to the pause.
 void CardStatusMessageOpen();
@@ -43,3 +51,6 @@ void SettingsWindowOpen();
 void SettingsWindowStep();
 void SettingsWindowDraw();
 void SettingsWindowClose();
+
+// Set while the options screen opened from the pause menu is shown.
+extern std::int32_t PauseOptionsOpen;

@@ -19,3 +19,7 @@ extern int PetStagePrevious;
 // Two garden state words: while the first differs from the second and is not
 // -1, the garden is changing state and pad vibrations stop.
 extern std::int32_t PetGardenStateWords[2];
+
+// The pet world's say over the action window (stage 90): 1 to 3 lets the
+// window switch and show; null or anything else keeps it still and hidden.
+extern int (*PetActionWindowHook)(int player);

@@ -133,6 +133,7 @@ struct PlayerWork {
     std::int8_t physicsKind;
     std::uint8_t contextActions[8];
     std::uint8_t contextActionCount;
+    std::uint8_t currentAction;    // the context action the action window names; the window rewrites it
     std::uint8_t objectSignal;     // an object's 50 for one frame
     std::uint16_t powerUpFlags;    // bit 0 barrier, 1 thunder barrier, 14 missed, 15 invincible
     std::uint16_t jumpHoldCount;

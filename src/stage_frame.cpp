@@ -36,7 +36,6 @@ namespace {
 constexpr int kStageLevelLast = 5;
 constexpr int kRingGoal = 100;
 constexpr std::uint32_t kPressStartBlink = 0x40;
-constexpr std::uint8_t kEmblemsAll = 180;
 
 // Step 2 of every frame: one logic step, two on every fifth frame of timing
 // mode 2 (six steps in five frames give 60 steps a second at 50 frames).

@@ -315,14 +315,7 @@ bool PlayEnded() {
         StageState = kStageRestartPointOut;
         break;
     case kEndRestartStage:
-        if (IsChainRestartStage(StageNumber)) {
-            NextStage = 36;
-            StageChain = 0;
-            StageRepeat = 0;
-            StageState = kStageNextOut;
-        } else {
-            StageState = kStageRestart;
-        }
+        StageRestartOrChainStart();
         SeStopAll();
         break;
     default:
@@ -439,6 +432,17 @@ void MenuMusicStart() {
 void MenuMusicEnd() { MusicDestroy(1); }
 
 } // namespace
+
+void StageRestartOrChainStart() {
+    if (IsChainRestartStage(StageNumber)) {
+        NextStage = 36;
+        StageChain = 0;
+        StageRepeat = 0;
+        StageState = kStageNextOut;
+    } else {
+        StageState = kStageRestart;
+    }
+}
 
 int StageGameMachine() {
     switch (StageState) {

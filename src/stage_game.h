@@ -127,3 +127,7 @@ extern StageHookTable StageHooks;
 
 // One frame of stage play: 0 continue, 1 stage over (go on), -1 back to the menu.
 int StageGameMachine();
+
+// A restart of the stage: the final-base stages 34, 35, 37 and 38 go back to
+// the chain's start (stage 36), any other stage restarts in place.
+void StageRestartOrChainStart();

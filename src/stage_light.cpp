@@ -122,6 +122,8 @@ void LightModeSet(int value) { LightMode = static_cast<std::uint8_t>(value); }
 void LightMode2Set(int value) { LightMode2 = static_cast<std::uint8_t>(value); }
 void LightSlotForPlayer(int player, int slot) { LightSideSlot[player & 1] = static_cast<std::uint8_t>(slot); }
 
+std::int32_t CurrentLightSlot;
+
 void ApplyLight(int n) {
     if (!ValidSlot(n)) return;
     LightSlot basic;

@@ -40,6 +40,8 @@ void LightSlotForPlayer(int player, int slot);
 // The renderer's directional light from light slot n.
 void ApplyLight(int slot);
 void ApplyPlayerLight(int player);
+// The slot last applied; viewports re-apply it after changing the screen.
+extern std::int32_t CurrentLightSlot;
 
 // --- Item stock ---
 

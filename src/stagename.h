@@ -1,6 +1,35 @@
-// The stage title card shown when a stage is entered.
+// The stage title card shown when a stage is entered: two bands with the
+// stage's title picture slide in, the mission message opens, and the card
+// tells the stage machine (end reason 6) when the stage may start.
 #pragma once
+#include <cstdint>
 
-// Starts the card: 1 when one was started, 0 when the stage has none (it then
-// starts at once). The card sets the end reason 6 when the stage may start.
+struct qzTexList;
+struct Task;
+
+// Set every frame while the card runs; stage objects hold still meanwhile.
+extern std::uint8_t StageHold;
+
+// 1 for the stages that show a card.
+int StageHasTitleCard(int stage);
+// The title picture list's name ("stg_title%02d"; the kart's by player 1).
+void StageTitleListName(char* out, int size, int stage, int characterId);
+// The two-letter code of the mission texture lists ("MISSIONTEX_%s").
+const char* MissionTexCode(int twoPlayer, int characterId, int stage);
+
+// Starts the card: 1 when one was started, 0 when the stage has none or a
+// list failed (the stage then starts at once).
 int StageNameDisplayExecutor();
+// The card's task over a title list (null draws no picture); null when the
+// task cannot be made.
+Task* StageNameCardCreate(qzTexList* title);
+void StageNameExec(Task* task);
+
+// The card's work: state, frame counter and the bands' edges.
+struct StageNameWork {
+    std::uint8_t state;
+    std::uint16_t frames;
+    float bandA[2];  // left, right
+    float bandB[2];
+    qzTexList* title;
+};

@@ -8,3 +8,11 @@ constexpr std::size_t kEventBlockSize = 393216;
 // Block B: the voice-language effect block, then the scene file and the
 // motion file of the current event. Lives in the low arena for the whole run.
 unsigned char* EventBlockB();
+
+#include <cstdint>
+struct Task;
+// The events the event module plays next, as four words (-1 for an empty slot).
+extern std::int32_t EventPlayList[4];
+// Loads mini event n and starts its task, which runs miniEventExec.
+void MiniEventLoad(int number);
+void miniEventExec(Task* task);

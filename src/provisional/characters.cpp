@@ -2,6 +2,7 @@
 // character families are built: each loader makes a bare player (a level-1
 // task with entity data and the work's head) in the player's slot.
 #include "src/characters.h"
+#include "graphics/math/qz_matrix.h"
 #include "src/player.h"
 #include "src/task.h"
 
@@ -106,3 +107,9 @@ void WalkerDisplay(Task*) {}
 void WalkerDisplayEffects(Task*) {}
 void WalkerDrawShadowTexture(Task*) {}
 void WalkerHealthGauge(Task*) {}
+
+// There is no goal table yet: no stage has a goal point.
+int RaceGoalPointGet(int, qzVector* out) {
+    *out = {0.0f, 0.0f, 0.0f};
+    return -1;
+}

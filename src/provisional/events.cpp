@@ -19,3 +19,9 @@ void MiniEventStateReset() {}
 
 // No event movie plays yet, so none has installed its callbacks.
 EventMovieCallbackSet* EventMovieCallbacks = nullptr;
+// --- Event list and mini events (the story steps) ---
+
+std::int32_t EventPlayList[4] = {-1, -1, -1, -1};
+// No mini event can be loaded or played yet.
+void MiniEventLoad(int) {}
+void miniEventExec(Task*) {}

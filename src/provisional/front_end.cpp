@@ -26,3 +26,8 @@ void HowToPlayScreenUpdate() {}
 int HowToPlayScreenDone() { return 1; }
 void HowToPlayScreenFree() {}
 void HelpScreensRelease() {}
+
+// There are no achievements to queue yet.
+void GameAchievementUnlock(int, int) {}
+// The achievements view is not built yet.
+void AchievementsScreenOpen() {}

@@ -23,3 +23,8 @@ int PetStagePrevious = -1;
 
 // The garden is never between two states yet.
 std::int32_t PetGardenStateWords[2];
+
+// --- The action window's gate in the garden ---
+
+// No garden runs yet, so nothing opens the window there.
+int (*PetActionWindowHook)(int player);

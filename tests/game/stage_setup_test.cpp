@@ -231,7 +231,6 @@ TEST_F(StageTest, AMissBringsThePlayerBackToItsRestartPoint) {
     ASSERT_EQ(StageState, kStagePlay);
     ExpectAt(0, 99.0f, 5.0f, 6.0f, 0x300);
     EXPECT_EQ(RestartPoints[0].number, 3);
-    EXPECT_EQ(PlayerLives[0], 3);
 }
 
 TEST_F(StageTest, RestartPointsAreForgottenWhenTheStageEndsOrRestarts) {

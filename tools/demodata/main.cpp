@@ -11,6 +11,7 @@
 #include "tools/demodata/text_writer.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -44,6 +45,14 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteDemoStageFiles(root)) {
         std::fprintf(stderr, "cannot write the demo stage's placement and value map under %s\n", root.c_str());
+        return 1;
+    }
+    // The save files go into a folder the game expects to exist: its card
+    // layer creates files, never folders.
+    std::error_code ec;
+    std::filesystem::create_directories(root + "SAVEDATA", ec);
+    if (ec) {
+        std::fprintf(stderr, "cannot make the save folder under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteLanguageTexts(root)) {

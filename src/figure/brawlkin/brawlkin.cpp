@@ -1,6 +1,7 @@
 // The treasure hunters' task: the four loaders (one template driven by a row
 // per character), the exec with its area push-back, deformers and the bat's
 // wing overlay, and the destructor.
+#include "src/action_window.h"
 #include "src/figure/brawlkin/brawlkin.h"
 
 #include "graphics/model/qz_object.h"

@@ -1,5 +1,6 @@
 // The villain on foot's task: loader, exec and destructor on the family
 // template, and its motion table.
+#include "src/action_window.h"
 #include "src/figure/gorvak/gorvak.h"
 
 #include "graphics/texture/qz_texlist.h"

@@ -1,6 +1,7 @@
 // The speed characters' task: the four loaders (one template driven by a row
 // per character), the exec that runs a speed character's frame, and the
 // destructor.
+#include "src/action_window.h"
 #include "src/figure/vexon/vexon.h"
 
 #include "graphics/model/qz_object.h"

@@ -1,6 +1,7 @@
 // The walkers' task: four loaders on one template, the exec, the health reset
 // and the destructor, and the four motion tables (a looping stand in row 0,
 // placeholders elsewhere).
+#include "src/action_window.h"
 #include "src/figure/zwalker/zwalker.h"
 
 #include "graphics/texture/qz_texlist.h"

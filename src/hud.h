@@ -1,0 +1,70 @@
+// The stage HUD: numbers drawn from a small descriptor by one routine, the
+// score, clock, rings and lives of stage play, and the two score pop-ups (the
+// technique score and the enemy chain that decides it).
+#pragma once
+#include <cstdint>
+
+struct qzTexList;
+struct Task;
+
+// Flags: 0x01 use the scale, 0x08 clamp to the limit and take the digit count
+// from it, 0x10 exactly two digits, 0x20 every digit the separator glyph,
+// 0x40 leading zeros, 0x80 depth 1.0. Layout: bits 0-2 a depth layer; 0x10 no
+// upward shift, 0x20 up by 32 x scale, neither up by 16 x scale; 0x80 x is the
+// number's left edge, 0x40 one cell right of x, neither centred on x.
+struct NumberSprite {
+    std::uint8_t flags;
+    std::uint8_t layout;
+    std::uint32_t limit;
+    std::uint32_t value;
+    float x, y;
+    float scale;
+    std::uint32_t colour;
+};
+
+// One digit cell as drawn: the glyph (0-9, 10 the separator), its top-left
+// corner on the virtual screen (HUD origin included), size and depth.
+struct NumberCell {
+    int glyph;
+    float x, y;
+    float size;
+    float depth;
+};
+inline constexpr int kNumberCellsMax = 10;
+// The cells DrawNumberSprite draws, rightmost first; their count.
+int NumberSpriteLayout(const NumberSprite* sprite, NumberCell* cells);
+void DrawNumberSprite(const NumberSprite* sprite);
+
+// The HUD origin: x follows the window's widening (set every frame by the
+// ring counter); y is 7 unless a result or two-player layout sets it.
+extern float HudOriginX;
+extern float HudOriginY;
+// The number pictures ("CONSOLE") and the HUD's icons; null draws the quads
+// without a texture.
+extern qzTexList* HudTexList;
+extern qzTexList* HudIconList;
+// Set by the final battle's second phase; cleared by the stage set-up's reset.
+extern std::uint8_t SuperPairHud;
+
+// Parts of the HUD (also used by the result screens and the kart).
+void HudScoreDraw();
+void HudTimeDraw(int upperRow);
+void HudTimeFieldsDraw(float x, float y, int minutes, int seconds, int hundredths);
+void HudRingsDraw(int kind, std::uint32_t blink, int player);
+void HudLivesDraw();
+// The red-to-white sweep of the counters at zero.
+std::uint32_t HudBlinkColour();
+// The dim zeros' limit before a score: the score always fills eight cells.
+std::uint32_t HudScoreFillerLimit(std::uint32_t score);
+
+// Technique pop-ups: alive count; the picture for a number of points.
+extern std::int32_t TechniquePopupCount;
+int TechniquePicture(int points);
+void DispTechniqueScore(int points);
+// The running enemy chain; null when none.
+extern Task* EnemyChainTask;
+// The bonus of a chain of n enemies after the first.
+int EnemyChainBonus(int count);
+void CounterOfDestructedEnemy(int points);
+// Installed by the item boxes while their effect runs: no chain then.
+extern void (*ItemBoxEffectHook)(Task*);

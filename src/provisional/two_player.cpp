@@ -1,0 +1,10 @@
+// Provisional bodies of the two-player modes, standing in until those modes are
+// built.
+#include "src/two_player.h"
+
+// No treasure stage runs yet: nothing is found or carried.
+TreasureHuntRecord TreasureHuntState;
+
+// No kart race runs yet.
+std::uint8_t KartCourse;
+std::uint8_t KartSelection;

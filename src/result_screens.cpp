@@ -1,0 +1,343 @@
+// The result tasks of a cleared stage: the score result, the time result, the
+// short clear without a result and the two-player winner; each reckons its
+// rank, records and saves the stage, and ends with the end-reason word that
+// tells the stage machine what follows. Also the one-player count-down of a
+// mission's time limit. Their pictures are drawn by the result layouts; the
+// timelines live here.
+#include "src/results.h"
+
+#include "graphics/view/qz_view.h"
+#include "platform/memory/game_alloc.h"
+#include "port/sound.h"
+#include "src/card.h"
+#include "src/fade.h"
+#include "src/game_state.h"
+#include "src/pad.h"
+#include "src/player.h"
+#include "src/save_record.h"
+#include "src/score.h"
+#include "src/stage_game.h"
+#include "src/stage_setup.h"
+#include "src/stagename.h"
+#include "src/story.h"
+#include "src/task.h"
+#include "src/two_player.h"
+#include "src/vibration.h"
+
+namespace {
+
+constexpr int kTick = 0x801C;
+constexpr int kRankSound = 0x801D;
+constexpr int kCountSound = 0x8004;
+constexpr int kChoiceSound = 0x8001;
+constexpr int kMoveSound = 0x8000;
+constexpr int kBonusStep = 40;
+constexpr std::uint32_t kConfirm = 0x0C;
+
+void FogBlack() { qzFog.colour &= 0xFF000000u; }
+bool FadedToBlack() { return ScreenFadeToColor(255, 0, 0, 0) != 0; }
+void JingleClear() {
+    MusicOpen("rndclear.adx", 1);
+    MusicPlay(1);
+}
+void Buzz() { VibrationStart(0, 7, 0, 3); }
+bool ConfirmPressed() { return ((GamePads[0].pressed | GamePads[1].pressed) & kConfirm) != 0; }
+
+ResultWork* Work(Task* task) { return static_cast<ResultWork*>(task->work2); }
+
+// Moves to `state` with its frame counter back at 0.
+void Next(ResultWork* w, int state) {
+    w->state = static_cast<std::uint8_t>(state);
+    w->frames = -1;  // raised to 0 at the end of this frame
+}
+
+// The first state of every result: black, then the winner's pose.
+void FadeOutAndPose(ResultWork* w) {
+    FogBlack();
+    if (!FadedToBlack()) return;
+    if (StageNumber != 70) ResultPoseStart(w->player);
+    Next(w, 1);
+}
+
+// States 0 to 2 of the score and time results: black and the pose, the fade
+// in with the jingle after 180 frames, then the reckoning once the fade is
+// half way back.
+void Opening(ResultWork* w, void (*reckon)(ResultWork*)) {
+    switch (w->state) {
+    case 0: FadeOutAndPose(w); break;
+    case 1:
+        ScreenFadeIn();
+        if (w->frames >= 180) {
+            JingleClear();
+            Next(w, 2);
+        }
+        break;
+    default:
+        if (ScreenFadeTo(128)) {
+            reckon(w);
+            Next(w, 3);
+        }
+        break;
+    }
+}
+
+void ScoreReckon(ResultWork* w) {
+    RankCompute(w);
+    w->total = static_cast<std::int32_t>(Score);
+}
+
+void TimeReckon(ResultWork* w) {
+    if (StageNumber == 70) KartTimeRank(w);
+    else TimeRank(w);
+}
+
+void RankVoicePlay(const ResultWork* w) {
+    if (StageNumber == 70 || !PlayerWorks[0]) return;
+    const int voice = RankVoice(PlayerWorks[0]->physicsKind, w->rank);
+    if (voice >= 0) VoicePlay(2, voice);
+}
+
+void EndWhenSaved(ResultWork* w, int nextState) {
+    FogBlack();
+    if (CardStatus != 0) return;
+    EndReason = kEndCleared;
+    Next(w, nextState);
+}
+
+// A state of `frames` frames with the tick on its fifth.
+bool TickState(ResultWork* w, int frames) {
+    if (w->frames == 5) SePlay(kTick);
+    return w->frames >= frames;
+}
+
+void CalcTotalScore(Task* task) {
+    ResultWork* w = Work(task);
+    switch (w->state) {
+    case 0: case 1: case 2: Opening(w, ScoreReckon); break;
+    case 3:
+        if (w->frames >= 30) {
+            Next(w, 5);
+            Buzz();
+        }
+        break;
+    case 5: case 6: case 10:
+        if (TickState(w, 20)) {
+            Next(w, w->state == 10 ? 11 : w->state + 1);
+            Buzz();
+        }
+        break;
+    case 7:
+        if (TickState(w, 20)) {
+            SePlay(kTick);
+            Next(w, 8);
+        }
+        break;
+    case 8: if (w->frames >= 10) Next(w, 9); break;
+    case 9:
+        if (w->frames >= 30) {
+            Next(w, 10);
+            Buzz();
+        }
+        break;
+    case 11: if (TickState(w, 20)) Next(w, 12); break;
+    case 12:
+        if (w->frames >= 20 && w->timeBonus > 0) {
+            const int move = (w->frames > 9 && ConfirmPressed()) || w->timeBonus < kBonusStep ? w->timeBonus : kBonusStep;
+            w->timeBonus -= move;
+            w->total += move;
+            SePlay(kCountSound);
+        }
+        if (w->frames >= 20 && w->timeBonus == 0) {
+            SePlay(kCountSound);
+            StageResultRecord(w->total);
+            SaveRecordUpdate();
+            Next(w, 13);
+        }
+        break;
+    case 13: if (w->frames >= 120) Next(w, 14); break;
+    case 14:
+        if (w->frames == 5) {
+            SePlay(kRankSound);
+            Buzz();
+        }
+        if (w->frames >= 30) Next(w, 15);
+        break;
+    case 15:
+        if (w->frames == 34) RankVoicePlay(w);
+        if (w->frames >= 230) Next(w, 16);
+        break;
+    case 16: EndWhenSaved(w, 17); break;
+    default: break;
+    }
+    ++w->frames;
+}
+
+void CalcTotalTime(Task* task) {
+    ResultWork* w = Work(task);
+    switch (w->state) {
+    case 0: case 1: case 2: Opening(w, TimeReckon); break;
+    case 3: if (w->frames >= 30) Next(w, 5); break;
+    case 5: if (TickState(w, 20)) Next(w, 6); break;
+    case 6:
+        if (w->frames == 5) SePlay(kRankSound);
+        if (w->frames >= 30) Next(w, 7);
+        break;
+    case 7:
+        if (w->frames == 34) RankVoicePlay(w);
+        if (w->frames >= 230) {
+            StageResultRecord(0);
+            SaveRecordUpdate();
+            Next(w, 8);
+        }
+        break;
+    case 8: EndWhenSaved(w, 9); break;
+    default: break;
+    }
+    ++w->frames;
+}
+
+void NotCalcTotalScore(Task* task) {
+    ResultWork* w = Work(task);
+    switch (w->state) {
+    case 0:
+        FogBlack();
+        if (!FadedToBlack()) break;
+        if (StageNumber != 70) ResultPoseStart(w->player);
+        JingleClear();
+        if (StoryKind >= 1 && StoryKind <= 3) SaveRecordUpdate();
+        Next(w, 1);
+        break;
+    case 1:
+        ScreenFadeIn();
+        if (w->frames >= 360) Next(w, 16);
+        break;
+    case 16: EndWhenSaved(w, 17); break;
+    default: break;
+    }
+    ++w->frames;
+}
+
+void WinnerAndContinue(Task* task) {
+    ResultWork* w = Work(task);
+    switch (w->state) {
+    case 0:
+        FogBlack();
+        if (!FadedToBlack()) break;
+        if (w->player < 2) ResultPoseStart(w->player);
+        JingleClear();
+        SaveRecordUpdate2P(1);
+        Next(w, 1);
+        break;
+    case 1:
+        ScreenFadeIn();
+        if (w->frames < 360) break;
+        if (w->player >= 2) Next(w, 5);  // a draw
+        else if (TwoPlayerMode == 2 || MatchWins[0] > 1 || MatchWins[1] > 1) Next(w, 2);
+        else Next(w, 3);
+        break;
+    case 2:
+        // The continue question keeps its answer in the rank byte (1 continue).
+        if (ConfirmPressed()) {
+            SePlay(kChoiceSound);
+            Next(w, w->rank == 1 ? 4 : 3);
+        } else if ((GamePads[0].pressed | GamePads[1].pressed) & (kPadLeft | kPadRight)) {
+            w->rank = w->rank ? 0 : 1;  // the continue choice
+            SePlay(kMoveSound);
+        } else if (w->frames >= 600) {
+            Next(w, 3);
+        }
+        break;
+    case 3:
+        EndReason = kEndCleared;
+        break;
+    case 4:
+        if (w->frames >= 61) {
+            MatchWins[0] = MatchWins[1] = 0;
+            LastWinnerKind = 255;
+            EndReason = kEndRestartStage;
+        }
+        break;
+    case 5:
+        if (w->frames >= 301) EndReason = kEndRestartStage;
+        break;
+    default: break;
+    }
+    ++w->frames;
+}
+
+bool NoResultStage(int stage) {
+    return stage == 19 || stage == 20 || stage == 29 || stage == 33 || stage == 42 || (stage >= 60 && stage != 70);
+}
+
+} // namespace
+
+void DispWinnerAndContinue(int player) {
+    MusicStop(0);
+    Task* task;
+    if (TwoPlayerMode) {
+        task = TaskCreate(0, WinnerAndContinue, "DispWinnerAndContinue");
+    } else if (NoResultStage(StageNumber)) {
+        task = TaskCreate(1, NotCalcTotalScore, "NotCalcTotalScore");
+    } else if (StageNumber == 70 || MissionNumber == 1 || MissionNumber == 2) {
+        task = TaskCreate(1, CalcTotalTime, "CalcTotalTime");
+    } else {
+        task = TaskCreate(1, CalcTotalScore, "CalcTotalScore");
+    }
+    if (!task) return;
+    auto* w = static_cast<ResultWork*>(MemCallocTagged(1, sizeof(ResultWork), "result", __LINE__));
+    if (!w) {
+        TaskDelete(task);
+        return;
+    }
+    w->player = static_cast<std::uint8_t>(player);
+    task->work2 = w;
+}
+
+// --- Count-downs ---
+
+namespace {
+
+struct CountDownWork {
+    std::int32_t limitMinutes;
+    std::int32_t limitSeconds;
+};
+
+bool ClockAtOrPast(int minutes, int seconds) {
+    const int now = StageTime.minutes * 60 + StageTime.seconds;
+    return now >= minutes * 60 + seconds;
+}
+
+void CountDownForGameOver(Task* task) {
+    const auto* w = static_cast<const CountDownWork*>(task->work2);
+    if (!ClockAtOrPast(w->limitMinutes, w->limitSeconds)) return;
+    StageHold = 1;
+    if (PlayerLives[0] > 0) {
+        EndReason = kEndRestartStage;
+        if (PlayerEntities[0]) PlayerEntities[0]->flags |= kPlayerNoControl;
+        TreasureHuntState.endMark = 1;
+    } else {
+        EndReason = kEndMissed;
+    }
+    TaskSetDeleted(task);
+}
+
+} // namespace
+
+Task* CountDownTimerForGameOver(int minutes, int seconds) {
+    Task* task = TaskCreate(3, CountDownForGameOver, "CountDownTimerForGameOver");
+    if (!task) return nullptr;
+    auto* w = static_cast<CountDownWork*>(MemCallocTagged(1, sizeof(CountDownWork), "result", __LINE__));
+    if (!w) {
+        TaskDelete(task);
+        return nullptr;
+    }
+    *w = {minutes, seconds};
+    task->work2 = w;
+    return task;
+}
+
+void TimeLimitStart() {
+    if (TwoPlayerMode || StageNumber == 70) return;
+    int minutes = 0, seconds = 0;
+    if (MissionTimeLimit(StageNumber, MissionNumber, &minutes, &seconds)) CountDownTimerForGameOver(minutes, seconds);
+}

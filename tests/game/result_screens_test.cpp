@@ -1,0 +1,215 @@
+// The result tasks: which one a clear starts, the score result's reckoning,
+// bonus count and record through to the end reason (held while the card
+// writes), and the two-player continue question.
+#include "src/results.h"
+
+#include "platform/memory/game_alloc.h"
+#include "src/card.h"
+#include "src/fade.h"
+#include "src/game_state.h"
+#include "src/pad.h"
+#include "src/player.h"
+#include "src/save_record.h"
+#include "src/score.h"
+#include "src/stage_game.h"
+#include "src/stage_setup.h"
+#include "src/stagename.h"
+#include "src/two_player.h"
+#include "src/task.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class ResultTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AllocatorInstall();
+        TaskDeleteAll();
+        StageNumber = 13;
+        MissionNumber = 0;
+        TwoPlayerMode = 0;
+        SaveSlot = -1;
+        CardStatus = 0;
+        EndReason = kEndNone;
+        FadeColour = 0;
+        Score = 0;
+        PlayerRings[0] = 0;
+        StageRingTotal = 100;
+        StageTime = {1, 0, 0};
+        RewardPending = 1;  // keep the reward checks out of the way
+        std::memset(SaveRecordData, 0, kSaveRecordSize);
+        MatchWins[0] = MatchWins[1] = 0;
+        std::memset(GamePads, 0, sizeof GamePads);
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        DeferredReleaseTick(1);
+        RewardPending = 0;
+        EndReason = kEndNone;
+        FadeColour = 0;
+        TwoPlayerMode = 0;
+    }
+    static Task* Find(const char* name) {
+        for (Task* head : TaskLevelHeads) {
+            for (Task* t = head; t; t = t->next == head ? nullptr : t->next) {
+                if (t->name && std::string(t->name) == name) return t;
+            }
+        }
+        return nullptr;
+    }
+    static void Frame() {
+        TaskRunLevel(0);
+        TaskRunLevel(1);
+    }
+    static void RunUntilState(const ResultWork* w, int state, int limit = 2000) {
+        for (int i = 0; i < limit && w->state != state; ++i) Frame();
+    }
+};
+
+TEST_F(ResultTaskTest, EachKindOfClearStartsItsResult) {
+    struct Case {
+        int stage, mission;
+        std::uint8_t twoPlayer;
+        const char* task;
+    };
+    const Case cases[] = {
+        {13, 0, 0, "CalcTotalScore"}, {13, 3, 0, "CalcTotalScore"}, {13, 4, 0, "CalcTotalScore"},
+        {13, 1, 0, "CalcTotalTime"},  {13, 2, 0, "CalcTotalTime"},  {70, 0, 0, "CalcTotalTime"},
+        {19, 0, 0, "NotCalcTotalScore"}, {42, 1, 0, "NotCalcTotalScore"}, {60, 0, 0, "NotCalcTotalScore"},
+        {71, 0, 0, "NotCalcTotalScore"}, {13, 0, 1, "DispWinnerAndContinue"},
+    };
+    for (const Case& c : cases) {
+        TaskDeleteAll();
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        MissionNumber = static_cast<std::uint8_t>(c.mission);
+        TwoPlayerMode = c.twoPlayer;
+        DispWinnerAndContinue(0);
+        EXPECT_NE(Find(c.task), nullptr) << c.stage << " m" << c.mission;
+    }
+}
+
+TEST_F(ResultTaskTest, AScoreResultCountsTheBonusRecordsAndEndsOnceTheCardIsIdle) {
+    Score = 5000;  // with the 10,000 bonus of a one-minute clear: 150 -> rank B
+    DispWinnerAndContinue(0);
+    Task* task = Find("CalcTotalScore");
+    ASSERT_NE(task, nullptr);
+    const auto* w = static_cast<const ResultWork*>(task->work2);
+    RunUntilState(w, 12);
+    ASSERT_EQ(w->state, 12);
+    EXPECT_EQ(w->rank, 3);
+    EXPECT_EQ(w->timeBonus, 10000);
+    EXPECT_EQ(w->total, 5000);
+    for (int i = 0; i < 21; ++i) Frame();  // 20 frames of wait, then 40 a frame
+    EXPECT_EQ(w->timeBonus, 10000 - 40);
+    EXPECT_EQ(w->total, 5040);
+    GamePads[0].pressed = 0x04;  // confirm: the whole rest at once
+    Frame();
+    GamePads[0].pressed = 0;
+    EXPECT_EQ(w->timeBonus, 0);
+    EXPECT_EQ(w->total, 15000);
+    Frame();
+    EXPECT_EQ(w->state, 13);
+    const std::uint8_t* row = SaveRecordData + kSaveRecordStageRows + kStageRowSize * 13;
+    EXPECT_EQ(row[0], 4);  // grade B
+    std::int32_t best;
+    std::memcpy(&best, row + kStageRowRanking + 4, sizeof best);
+    EXPECT_EQ(best, 15000);
+
+    RunUntilState(w, 16);
+    CardStatus = 1;  // a save still being written holds the end
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(EndReason, kEndNone);
+    CardStatus = 0;
+    Frame();
+    EXPECT_EQ(EndReason, kEndCleared);
+}
+
+TEST_F(ResultTaskTest, TheTwoPlayerWinnerAsksWhetherToContinue) {
+    TwoPlayerMode = 1;
+    MatchWins[0] = 2;
+    DispWinnerAndContinue(0);
+    Task* task = Find("DispWinnerAndContinue");
+    ASSERT_NE(task, nullptr);
+    const auto* w = static_cast<const ResultWork*>(task->work2);
+    RunUntilState(w, 2);
+    ASSERT_EQ(w->state, 2);
+    GamePads[1].pressed = kPadLeft;  // either pad flips the choice
+    Frame();
+    GamePads[1].pressed = 0;
+    GamePads[0].pressed = kPadA;
+    Frame();
+    GamePads[0].pressed = 0;
+    EXPECT_EQ(w->state, 4);
+    for (int i = 0; i < 61; ++i) Frame();
+    EXPECT_EQ(EndReason, kEndNone);
+    Frame();
+    EXPECT_EQ(EndReason, kEndRestartStage);
+    EXPECT_EQ(MatchWins[0], 0);
+    EXPECT_EQ(LastWinnerKind, 255);
+}
+
+TEST_F(ResultTaskTest, WithoutAnAnswerTheQuestionEndsBackAtTheMenu) {
+    TwoPlayerMode = 1;
+    MatchWins[1] = 3;
+    DispWinnerAndContinue(1);
+    const auto* w = static_cast<const ResultWork*>(Find("DispWinnerAndContinue")->work2);
+    RunUntilState(w, 2);
+    for (int i = 0; i < 600; ++i) Frame();
+    EXPECT_EQ(w->state, 2);
+    Frame();
+    Frame();
+    EXPECT_EQ(EndReason, kEndCleared);
+}
+
+TEST_F(ResultTaskTest, TheMissionCountDownEndsPlayAtItsLimit) {
+    struct Case {
+        int stage, mission;
+        std::uint8_t twoPlayer;
+        bool counts;
+    };
+    const Case starts[] = {{13, 3, 0, true}, {3, 0, 0, true}, {13, 0, 0, false}, {13, 3, 1, false}, {70, 3, 0, false}};
+    for (const Case& c : starts) {
+        TaskDeleteAll();
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        MissionNumber = static_cast<std::uint8_t>(c.mission);
+        TwoPlayerMode = c.twoPlayer;
+        TimeLimitStart();
+        EXPECT_EQ(Find("CountDownTimerForGameOver") != nullptr, c.counts) << c.stage << " m" << c.mission;
+    }
+    TwoPlayerMode = 0;
+
+    // Stage 13, mission 4: 3:00. With lives left play restarts; without, a miss.
+    EntityData entity{};
+    PlayerEntities[0] = &entity;
+    struct Limit {
+        StageClock time;
+        int lives;
+        int reason;
+    };
+    const Limit limits[] = {{{2, 59, 59}, 3, kEndNone}, {{3, 0, 0}, 3, kEndRestartStage}, {{3, 0, 0}, 0, kEndMissed}};
+    for (const Limit& l : limits) {
+        TaskDeleteAll();
+        StageNumber = 13;
+        MissionNumber = 3;
+        EndReason = kEndNone;
+        StageHold = 0;
+        entity.flags = 0;
+        TreasureHuntState.endMark = 0;
+        TimeLimitStart();
+        StageTime = l.time;
+        PlayerLives[0] = static_cast<std::int16_t>(l.lives);
+        TaskRunLevel(3);
+        EXPECT_EQ(EndReason, l.reason) << int(l.time.minutes) << ":" << int(l.time.seconds) << " lives " << l.lives;
+        EXPECT_EQ(StageHold, l.reason == kEndNone ? 0 : 1);
+        EXPECT_EQ((entity.flags & kPlayerNoControl) != 0, l.reason == kEndRestartStage);
+        EXPECT_EQ(TreasureHuntState.endMark, l.reason == kEndRestartStage ? 1 : 0);
+    }
+    PlayerEntities[0] = nullptr;
+    StageHold = 0;
+}
+
+} // namespace
