@@ -10,7 +10,14 @@ cd "$folder" || exit 1
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$folder"
 "$program" > run.log 2>&1 &
 pid=$!
-sleep 3
+# Wait until start-up has got as far as looking for its data (a loaded
+# machine can take several seconds), then let it run frames for a moment.
+for _ in $(seq 1 600); do
+    grep -q "no data folder" run.log 2>/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+sleep 1
 if ! kill -0 "$pid" 2>/dev/null; then
     echo "the program stopped before it was asked to"
     cat run.log
