@@ -81,6 +81,3 @@ QXVSound* QXVSound_GetInstance();
 // The once-a-frame sound step: the engine sound manager's update (once it is
 // started), then the sound effects'.
 void QXVSoundUpdate();
-
-// Stops every sound of the owner (the character destructors pass their entity).
-void SeStopByOwner(const void* owner);
