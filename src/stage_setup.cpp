@@ -8,6 +8,7 @@
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
 #include "port/sound.h"
+#include "src/adx_task.h"
 #include "src/camera.h"
 #include "src/c_colli.h"
 #include "src/card.h"
@@ -225,7 +226,7 @@ int StagePlayBegin() {
         PlayersLoad();
     }
 
-    LandStart();
+    LandSystemInit();
     AdxTaskCreate();
     VoiceResume();
     SeResumeAll();
@@ -252,7 +253,7 @@ void StagePlayEnd() {
     ExitPlayerSystem();
     AdxTaskEnd();
     CameraDestroy();
-    LandRelease();
+    LandSystemExit();
     PauseMenuRelease();
     if (PressStartTexList) {
         TexlistRelease(PressStartTexList);
@@ -280,9 +281,9 @@ void StageRunStart() {
     TaskFunc hook = CurrentModule ? CurrentModule->hook.exec : nullptr;
     TaskCreateWithWork(kTaskEntity, 2, hook, "pfo->exec.subprgmanager");
 
-    CollisionLists();
-    PlacementFlagsReset();
-    LandPolygonCacheReset();
+    CollisionListsInit();
+    PlacementResetRestart();
+    LandPolygonCacheInit();
     BgmPlay();
     TimeLimitStart();
 
@@ -311,9 +312,10 @@ void StageSessionResets() {
         Score = RestartScore;
     }
     StageIntroByte = 1;
-    PlacementReset(ReloadInPlace);
-    StageLightsReset();
-    CollisionStateReset();
+    if (ReloadInPlace) PlacementResetStage();
+    else PlacementResetAll();
+    LightSlotsReset();
+    StageObjectStateReset();
     RestartPointReset(0);
     RestartPointReset(1);
     GravityReset();
@@ -329,7 +331,7 @@ void StageFrameResets() {
     if (TwoPlayerMode) PlayerControlEnable(1);
     FiveFrameCounter = 0;
     PosePlayer = 0;
-    CollisionStateReset();
+    StageObjectStateReset();
     StageListReset();
 }
 
@@ -698,7 +700,7 @@ void ResultPoseStart(int n) {
     if (PlayerEntities[n]) PlayerSetCommand(n, 9, 54);
     if ((TwoPlayerMode || StageNumber == 66) && PlayerEntities[o]) PlayerSetCommand(o, 9, 85);
     for (int player = 0; player < 2; ++player)
-        if (PlayerWork* work = PlayerWorks[player]) work->status &= ~0x8003u;
+        if (PlayerWork* work = PlayerWorks[player]) work->powerUpFlags &= static_cast<std::uint16_t>(~0x8003u);
 
     int level = n;
     if (TwoPlayerMode) {

@@ -1,13 +1,7 @@
-// Provisional bodies of the player, camera and collision world, standing in
-// until that subsystem is built.
-#include "src/c_colli.h"
+// Provisional bodies of the player layer and the camera, standing in until
+// those subsystems are built.
 #include "src/camera.h"
 #include "src/task.h"
-
-// --- Collision ---
-
-// No collision info is created yet, so there is nothing to free but the link.
-void CollisionFree(EntityData* entity) { entity->colli = nullptr; }
 
 // --- Camera ---
 
@@ -19,101 +13,32 @@ std::uint8_t PoseOneView;
 // --- Player layer and camera records (read by the camera file loader) ---
 #include "src/player.h"
 
-// No player exists yet.
-int PlayerGetCharacter(int) { return -1; }
 // No camera record is interpreted yet, so none needs clearing.
 void CameraRecordsCleanup() {}
 
-// --- Player slots and the stage light table (cleared by the stage switch) ---
-#include "src/stage_light.h"
+// --- A second player joining one-player play (read by the stage frame) ---
 
-Task* PlayerTasks[8];
-std::uint8_t StageLightBasic[kStageLightSlots][32];
-std::uint8_t StageLightExtended[kStageLightSlots][48];
-
-// --- Player entities, gravity, item stock and the collision pass (read by the stage frame) ---
-
-EntityData* PlayerEntities[8];
 std::uint8_t SecondPlayer;
-qzVector GravityDirection = {0.0f, -1.0f, 0.0f};
-// No item stock is kept yet.
-void ItemStockReset() {}
-// No collision lists are filled yet.
-void CollisionPass() {}
 
-// --- Land queries (the stage frame's land cache and the land ray cast) ---
-#include "src/land.h"
-
-std::int16_t LandCandidateCount;
-LandCandidate LandCandidates[kLandCandidateMax];
-LandSphereProbe LandProbe;
-// No land is loaded yet: no polygons to cache, and the candidates are what a
-// test put there.
-void LandPolygonCacheUpdate() {}
-void LandPolygonGather(LandQuery*) {}
-int LandObjectSphereHit(const LandCandidate* candidate, LandQuery* query, std::uint32_t) {
-    return LandProbe ? LandProbe(candidate, query) : 0;
-}
-
-// --- Player layer, camera, land and placement as the stage set-up drives them ---
+// --- Player layer and camera as the stage set-up drives them ---
 #include "src/game_state.h"
 #include "src/score.h"
-#include "src/set.h"
-
-PlayerWork* PlayerWorks[8];
-std::int32_t GravityAngleX;
-std::int32_t GravityAngleZ;
-std::int32_t LandQueryMode = 3;
-int LandDrawEnabled;
-
-// The slots are forgotten; the tasks themselves went with the task lists.
-void InitPlayerSystem() {
-    for (int i = 0; i < 8; ++i) {
-        PlayerTasks[i] = nullptr;
-        PlayerEntities[i] = nullptr;
-        PlayerWorks[i] = nullptr;
-    }
-}
-void ExitPlayerSystem() {}
 
 // Without the characters' own restart, a miss is marked by the missed bit of
 // the power-up flags; it costs a life in one-player play.
 void PlayerResetForRestart(int n) {
     PlayerWork* work = (n >= 0 && n < 8) ? PlayerWorks[n] : nullptr;
     if (!work) return;
-    if (work->powerUpFlags & 0x4000u) {
+    if (work->powerUpFlags & kPowerMissed) {
         if (!TwoPlayerMode) LivesAdd(n, -1);
-        work->powerUpFlags &= ~0x4000u;
+        work->powerUpFlags &= static_cast<std::uint16_t>(~kPowerMissed);
     }
 }
 
-void PlayerSetCommand(int n, int command, int parameter) {
-    if (n < 0 || n >= 8 || !PlayerEntities[n]) return;
-    PlayerEntities[n]->flags |= 0x1000;
-    PlayerEntities[n]->command = static_cast<std::uint8_t>(command);
-    if (PlayerWorks[n]) PlayerWorks[n]->motionWord = parameter;
-}
-
-// There is no physics yet: the facing and the floor follow the entity.
-void PlayerPhysicsPlace(int n) {
-    if (n < 0 || n >= 8 || !PlayerEntities[n] || !PlayerWorks[n]) return;
-    PlayerWorks[n]->angleY = PlayerEntities[n]->rot.y;
-    PlayerWorks[n]->floorHeight = PlayerEntities[n]->pos.y - 10.0f;
-}
-
-void GravityReset() {
-    GravityAngleX = 0;
-    GravityAngleZ = 0;
-    LandQueryMode = 3;
-    GravityDirection = {0.0f, -1.0f, 0.0f};
-}
-// The direction is not derived from the angles yet; only the angles are kept.
-void GravitySetByAngles(int angleX, int angleZ) {
-    GravityAngleX = angleX;
-    GravityAngleZ = angleZ;
-}
 
 void CreatePoseEffect2PStartMan() {}
+// The breath counter's own countdown is not built yet: it goes at once.
+void BreathCounterP(Task* task) { TaskSetDeleted(task); }
 void StageListReset() {}
 void Extra_Exec(Task*) {}
 void Extra_Destructor(Task*) {}
@@ -133,38 +58,39 @@ void CameraSetMotion(int, const CameraMotionRecord*, float) {}
 const CameraMotionRecord* CameraPoseMotionGet(int, int) { return nullptr; }
 void CameraResultStart() {}
 
-// No collision lists, placement, land or lights are kept yet.
-void CollisionLists() {}
-void CollisionStateReset() {}
-void PlacementReset(int) {}
-void PlacementFlagsReset() {}
-void LandStart() {}
-void LandRelease() {}
-void LandPolygonCacheReset() {}
-void StageLightsReset() {}
-
 // --- Camera locations (read by the players' stick angles) ---
 
 // No camera keeps a location yet, and the sticks stay absolute.
 CameraLocation* CameraLocations[kCameraLocations];
 std::int32_t CameraInputRelative;
 
-// --- Land task and stage light of the effect-model table ---
-// No land task or stage light exists yet: the header is not used and the
-// directional light stays as it is.
-#include "src/land.h"
-#include "src/stage_light.h"
+// --- Player numbers and position histories (the command interface) ---
 
-void LandManager(const LandTable*) {}
-void ApplyLight(int) {}
-
-// --- Six-axis land probes and the collision flag word (read by the object move work) ---
-
-LandAxisProbe LandSixAxisProbe;
-// No land is loaded yet: the candidates are what a test put there.
-void LandGatherNearPoint(const qzVector*, float) {}
-int LandObjectSixAxisHit(const LandCandidate* candidate, const qzVector* origin, LandAxisHit results[6]) {
-    return LandSixAxisProbe ? LandSixAxisProbe(candidate, origin, results) : 0;
+// A player task is found by its slot; no other task has a player number yet.
+int TaskGetPlayerNumber(Task* task) {
+    for (int i = 0; task && i < 8; ++i)
+        if (PlayerTasks[i] == task) return i;
+    return -1;
 }
-// No collision info is created yet.
-unsigned CollisionInfoFlags(const CollisionInfo*) { return 0; }
+// No history is kept yet: the current position stands for every frame back.
+int PlayerGetHistory(int n, int, qzVector* position, qzAngle3* rotation) {
+    if (n < 0 || n >= 8 || !PlayerEntities[n]) return 0;
+    if (position) *position = PlayerEntities[n]->pos;
+    if (rotation) *rotation = PlayerEntities[n]->rot;
+    return 1;
+}
+int PlayerSetHistory(int n, const qzVector*, int) { return n >= 0 && n < 8 && PlayerEntities[n] ? 1 : 0; }
+
+// --- Ground update, pre-update, standing and head look (the character tasks) ---
+#include "src/land.h"
+
+// No land probes yet: the probes keep what they hold.
+void CharacterGroundUpdate(EntityData*, PlayerWork*) {}
+// No damage or support handling yet.
+void PlayerPreUpdate(Task*, EntityData*, PlayerMoveWork*, PlayerWork*) {}
+// Standing is the character's own action 0.
+void PlayerStand(EntityData* entity, PlayerWork*) { entity->action = 0; }
+// No head-look task yet.
+int CreatePlayerHeadLook(qzObject*[3], int) { return 0; }
+// No stage sets a second gravity yet: straight down.
+GravitySet StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};
