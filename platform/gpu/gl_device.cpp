@@ -294,6 +294,11 @@ private:
         GLenum mode = 0;
         std::uint32_t stride = 0;
         std::uint32_t vertexCount = 0;
+        // The first draw's primitive, how many draws were taken, and whether
+        // every one was a list (then the vertices need no indices).
+        PrimitiveType firstType = PrimitiveType::TriangleList;
+        std::uint32_t draws = 0;
+        bool lists = true;
         // Grown, never shrunk or cleared, so appending writes no filler.
         std::vector<std::uint8_t> vertices;
         std::size_t vertexBytes = 0;
@@ -1133,7 +1138,13 @@ Result GlDevice::DrawUser(PrimitiveType type, std::uint32_t primitiveCount, cons
         b.vertexCount = 0;
         b.vertexBytes = 0;
         b.indexCount = 0;
+        b.firstType = type;
+        b.draws = 0;
+        b.lists = true;
     }
+    ++b.draws;
+    b.lists = b.lists && (type == PrimitiveType::TriangleList || type == PrimitiveType::LineList ||
+                          type == PrimitiveType::PointList);
     const std::uint32_t first = b.vertexCount;
     const std::size_t bytes = static_cast<std::size_t>(count) * stride;
     // At most three indices a vertex (strips and fans; lists take one).
@@ -1183,6 +1194,13 @@ void GlDevice::FlushBatch() {
     const std::uint32_t offset =
         RingPut(vertexRing_, b.vertices.data(), static_cast<std::uint32_t>(b.vertexBytes), b.stride);
     SyncAttributes(true, b.stride, vertexRing_.name);
+    // One draw, or lists only: the vertices as they are, with no indices to
+    // send or to walk.
+    if (b.draws == 1 || b.lists) {
+        gl_.DrawArrays(b.draws == 1 ? PrimitiveMode(b.firstType) : b.mode, static_cast<GLint>(offset / b.stride),
+                       static_cast<GLsizei>(b.vertexCount));
+        return;
+    }
     const std::uint32_t indexOffset =
         RingPut(indexRing_, b.indices.data(), static_cast<std::uint32_t>(b.indexCount * sizeof(std::uint32_t)), 4);
     gl_.DrawElementsBaseVertex(b.mode, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,

@@ -380,4 +380,42 @@ TEST_F(GpuGlDeviceTest, ADeviceMadeAgainDrawsFromItsOwnState) {
     EXPECT_EQ(At(pixels, 12, 8), 0xFF000000u);
 }
 
+// Strips and fans held together become one list of their triangles; with
+// back faces culled, a triangle given the wrong winding or the wrong
+// vertices would show. Held and sent one by one, the pixels are the same.
+TEST_F(GpuGlDeviceTest, HeldStripsAndFansKeepTheirTriangles) {
+    // A six-vertex strip (its odd triangles turn the other way) and a
+    // five-vertex fan per band of rows, two bands.
+    const auto scene = [&] {
+        device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+        float colour[4];
+        ColourRegister(0xFF30C060u, colour);
+        device_->SetPixelShaderConstantF(0, colour, 1);
+        device_->SetPixelShader(solid_.Get());
+        for (int band = 0; band < 2; ++band) {
+            const float top = band == 0 ? 1.0f : 0.0f;
+            const float bottom = top - 0.9f;
+            const Vertex strip[6] = {{-1.0f, bottom, 0.5f, 0, 0}, {-1.0f, top, 0.5f, 0, 0},
+                                     {-0.6f, bottom, 0.5f, 0, 0}, {-0.6f, top, 0.5f, 0, 0},
+                                     {-0.1f, bottom, 0.5f, 0, 0}, {-0.2f, top, 0.5f, 0, 0}};
+            EXPECT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 4, strip, sizeof(Vertex)), kOk);
+            const Vertex fan[5] = {{0.5f, (top + bottom) / 2, 0.5f, 0, 0},
+                                   {0.1f, top, 0.5f, 0, 0},
+                                   {0.9f, top, 0.5f, 0, 0},
+                                   {0.9f, bottom, 0.5f, 0, 0},
+                                   {0.1f, bottom, 0.5f, 0, 0}};
+            EXPECT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleFan, 3, fan, sizeof(Vertex)), kOk);
+        }
+        return ReadBack();
+    };
+    const std::vector<std::uint32_t> held = scene();
+    device_->SetDrawBatching(false);
+    const std::vector<std::uint32_t> oneByOne = scene();
+    device_->SetDrawBatching(true);
+    EXPECT_EQ(held, oneByOne);
+    int lit = 0;
+    for (std::uint32_t p : held) lit += p == 0xFF30C060u;
+    EXPECT_GT(lit, static_cast<int>(kSize * kSize) / 3) << "the front faces are drawn";
+}
+
 } // namespace
