@@ -9,7 +9,7 @@
 #include "src/game_state.h"
 #include "src/module.h"
 #include "src/swap_once.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/camera_writer.h"
 #include "tools/demodata/prs_writer.h"
 

@@ -4,7 +4,7 @@
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pc_model_writer.h"
-#include "tools/demodata/picture_pak_writer.h"
+#include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/text_writer.h"
 
 #include <cstdio>
