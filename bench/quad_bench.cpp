@@ -20,8 +20,8 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_objects.h"
 #include "port/app_shell.h"
-#include "tests/platform/gpu_test_window.h"
-#include "tests/support/glue_rig.h"
+#include "tools/testing/gl_test_window.h"
+#include "tools/testing/glue_rig.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,9 +22,9 @@
 #include "platform/arena/low_arena.h"
 #include "platform/gpu/recording_device.h"
 #include "port/app_shell.h"
-#include "tests/graphics/chunk_model_fixture.h"
-#include "tests/platform/gpu_test_window.h"
-#include "tests/support/glue_rig.h"
+#include "tools/testing/gl_test_window.h"
+#include "tools/testing/glue_rig.h"
+#include "tools/testing/low_chunk_model.h"
 #include "tools/demodata/chunk_model_writer.h"
 
 #include <benchmark/benchmark.h>

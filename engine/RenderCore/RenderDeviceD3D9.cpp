@@ -386,6 +386,12 @@ void RenderDeviceD3D9::SetRenderState(RenderState state, std::uint32_t value) {
     if (!gpu_ || i < 0 || i >= kRenderStateCount) return;
     const Tables::RenderStateEntry& entry = Tables::kRenderStates[i];
     const std::uint32_t gpuValue = Tables::ToGpuValue(entry.valueClass, value);
+    // A code outside its table has no device value (the device's codes of
+    // these classes start at 1): refused, the state keeps its value.
+    using Tables::ValueClass;
+    const bool coded = entry.valueClass != ValueClass::Boolean && entry.valueClass != ValueClass::ColorMask &&
+                       entry.valueClass != ValueClass::PointSize && entry.valueClass != ValueClass::Raw;
+    if (coded && gpuValue == 0) return;
     if (!cacheEnabled_ || cache_.resend[i] || cache_.renderStates[i] != gpuValue) {
         gpu_->SetRenderState(entry.state, gpuValue);
         cache_.resend[i] = 0;

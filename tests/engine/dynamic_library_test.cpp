@@ -2,7 +2,7 @@
 // module, and the program-wide look-up that must never outlive its library.
 #include "engine/Base/DynamicLibrary.h"
 #include "platform/arena/low_arena.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A temporary folder that relative game paths resolve against for one test.
 #pragma once
 #include "platform/fs/host_path.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/Input/InputSystem.h"
 #include "engine/Input/Keyboard.h"
 #include "platform/input/key_codes.h"
-#include "tests/support/sdl_input.h"
+#include "tools/testing/sdl_input.h"
 
 #include <gtest/gtest.h>
 

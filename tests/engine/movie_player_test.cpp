@@ -6,7 +6,7 @@
 #include "engine/RenderCore/Texture.h"
 #include "engine/Sound/AudioKit.h"
 #include "tests/engine/render_test_device.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/movie_writer.h"
 
 using namespace Magic::Movie;

@@ -238,6 +238,9 @@ TEST_F(RenderDeviceTest, ValueClassesTranslateBothWays) {
         {RenderState::ZFunc, 8, 0, 0}, // out of range: refused by the device, nothing kept
     };
     for (const Case& c : cases) {
+        std::uint32_t rawBefore = 0, backBefore = 0;
+        device_->GetRenderStateRaw(c.state, &rawBefore);
+        device_->GetRenderState(c.state, &backBefore);
         device_->SetRenderState(c.state, c.engine);
         std::uint32_t raw = 0, back = 0;
         device_->GetRenderStateRaw(c.state, &raw);
@@ -245,6 +248,11 @@ TEST_F(RenderDeviceTest, ValueClassesTranslateBothWays) {
         if (c.sent != 0) {
             EXPECT_EQ(raw, c.sent) << "state " << static_cast<int>(c.state);
             EXPECT_EQ(back, c.readBack) << "state " << static_cast<int>(c.state);
+        } else {
+            // Refused: the device and the engine's view of it keep the value before.
+            EXPECT_EQ(raw, rawBefore) << "state " << static_cast<int>(c.state);
+            EXPECT_EQ(back, backBefore) << "state " << static_cast<int>(c.state);
+            EXPECT_NE(back, c.engine) << "state " << static_cast<int>(c.state);
         }
     }
 }

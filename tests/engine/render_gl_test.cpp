@@ -13,7 +13,7 @@
 #include "engine/RenderCore/Texture.h"
 #include "platform/gpu/gpu_device.h"
 #include "tests/engine/render_test_device.h"
-#include "tests/platform/gpu_test_window.h"
+#include "tools/testing/gl_test_window.h"
 #include "tools/demodata/dds_writer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // fresh controller manager, plugged pads, and the input system started on an
 // offscreen window.
 #pragma once
-#include "tests/support/sdl_input.h"
+#include "tools/testing/sdl_input.h"
 
 #include <memory>
 #include <vector>

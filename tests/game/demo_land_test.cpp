@@ -5,7 +5,7 @@
 #include "platform/fs/host_path.h"
 #include "src/data_library.h"
 #include "tests/game/land_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/dll/data_dll.h"
 
 namespace {

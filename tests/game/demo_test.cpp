@@ -13,7 +13,7 @@
 #include "src/stage_game.h"
 #include "src/swap_once.h"
 #include "tests/game/task_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/demo_writer.h"
 #include "tools/demodata/prs_writer.h"
 

@@ -7,8 +7,8 @@
 #include "port/sound/adx.h"
 #include "port/sound/sound_system.h"
 #include "src/dvdwarn.h"
-#include "tests/support/loopback.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/loopback.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

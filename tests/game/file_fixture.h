@@ -8,7 +8,7 @@
 #include "src/file_ctl.h"
 #include "src/game_state.h"
 #include "src/swap_once.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/prs_writer.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "port/qxv_file.h"
 #include "src/game_state.h"
 #include "tests/game/land_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 

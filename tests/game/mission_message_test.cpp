@@ -13,7 +13,7 @@
 #include "src/game_state.h"
 #include "src/stage_setup.h"
 #include "src/task.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/text_writer.h"
 
 #include <gtest/gtest.h>

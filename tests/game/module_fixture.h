@@ -6,7 +6,7 @@
 #include "port/qxv_file.h"
 #include "src/module.h"
 #include "src/task.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/module_stub_writer.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #pragma once
 #include "src/player.h"
 #include "src/task.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/demo_files.h"
 
 #include <gtest/gtest.h>

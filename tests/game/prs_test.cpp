@@ -113,6 +113,31 @@ TEST(PrsDecode, TokenEdgeCases) {
     }
 }
 
+// Copies whose source overlaps what they write repeat the last `period`
+// bytes; the decoder takes eight bytes at a time only from eight or more back.
+// Periods 1 to 9 against lengths on both sides of one and two eight-byte steps.
+TEST(PrsDecode, OverlappingCopiesRepeatTheirPeriod) {
+    for (int period = 1; period <= 9; ++period) {
+        for (int length : {1, 2, 7, 8, 9, 15, 16, 17, 24, 25}) {
+            SCOPED_TRACE(testing::Message() << "period " << period << " length " << length);
+            PrsWriter w;
+            Bytes expected;
+            for (int k = 0; k < period; ++k) {
+                w.Literal(static_cast<unsigned char>('a' + k));
+                expected.push_back(static_cast<unsigned char>('a' + k));
+            }
+            w.LongCopyCounted(period, length);
+            w.End();
+            for (int i = 0; i < length; ++i)
+                expected.push_back(static_cast<unsigned char>('a' + i % period));
+            const Decoded d = Decode(w.bytes(), expected.size());
+            EXPECT_EQ(d.status, kPrsOk);
+            EXPECT_EQ(d.out, expected);
+            EXPECT_TRUE(d.guardsIntact);
+        }
+    }
+}
+
 TEST(PrsDecode, LongCopyReachesTheWholeWindow) {
     Bytes data(9000);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 7 + i / 251);

@@ -2,7 +2,7 @@
 // with "./resource/gd_PC/SAVEDATA/" as the working folder, a clean task world
 // and allocator, slot 0 with the slot-1 file name, and every card word idle.
 #pragma once
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

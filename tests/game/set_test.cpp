@@ -11,7 +11,7 @@
 #include "src/player.h"
 #include "src/set.h"
 #include "tests/game/task_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/stage_data_writer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/fs/host_path.h"
 #include "port/app_shell.h"
 #include "src/data_library.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

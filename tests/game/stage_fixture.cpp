@@ -20,7 +20,7 @@
 #include "src/stage_game.h"
 #include "src/story.h"
 #include "src/task.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 
 #include "engine/RenderCore/RenderDevice.h"
 #include "platform/gpu/gpu_device.h"
-#include "tests/support/glue_rig.h"
+#include "tools/testing/glue_rig.h"
 
 struct SDL_Window;
 namespace Magic::RenderCore {

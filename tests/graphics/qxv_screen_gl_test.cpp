@@ -14,7 +14,7 @@
 #include "graphics/draw/qz_render_state.h"
 #include "platform/gpu/gpu_device.h"
 #include "tests/graphics/qxv_screen_fixture.h"
-#include "tests/platform/gpu_test_window.h"
+#include "tools/testing/gl_test_window.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_objects.h"
 #include "tests/graphics/qxv_screen_fixture.h"
-#include "tests/platform/gpu_test_window.h"
+#include "tools/testing/gl_test_window.h"
 
 namespace {
 

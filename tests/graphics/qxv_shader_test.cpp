@@ -20,7 +20,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "platform/fs/host_path.h"
 #include "tests/graphics/glue_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 
 namespace {
 

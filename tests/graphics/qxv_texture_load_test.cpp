@@ -17,7 +17,7 @@
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/dds_writer.h"
 #include "tools/demodata/pc_model_writer.h"
-#include "tools/demodata/picture_pak_writer.h"
+#include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/picture_writer.h"
 
 #include <gtest/gtest.h>

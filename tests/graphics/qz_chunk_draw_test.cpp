@@ -22,9 +22,9 @@
 #include "platform/arena/low_arena.h"
 #include "platform/gpu/gpu_objects.h"
 #include "tests/graphics/chunk_gl_fixture.h"
-#include "tests/graphics/chunk_model_fixture.h"
+#include "tools/testing/low_chunk_model.h"
 #include "tests/graphics/glue_fixture.h"
-#include "tests/platform/gpu_test_window.h"
+#include "tools/testing/gl_test_window.h"
 #include "tools/demodata/chunk_model_writer.h"
 
 namespace {

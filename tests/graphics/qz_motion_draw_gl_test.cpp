@@ -13,7 +13,7 @@
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/model/qz_object.h"
 #include "tests/graphics/chunk_gl_fixture.h"
-#include "tests/graphics/chunk_model_fixture.h"
+#include "tools/testing/low_chunk_model.h"
 #include "tests/graphics/motion_test_support.h"
 #include "tools/demodata/chunk_model_writer.h"
 

@@ -14,7 +14,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
-#include "tests/graphics/chunk_model_fixture.h"
+#include "tools/testing/low_chunk_model.h"
 #include "tests/graphics/glue_fixture.h"
 #include "tests/graphics/qz_test_support.h"
 #include "tools/demodata/chunk_model_writer.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include "graphics/texture/qz_texture.h"
 #include "tests/engine/render_test_device.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 
 #include <string>
 #include <vector>

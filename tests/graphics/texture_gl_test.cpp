@@ -14,10 +14,10 @@
 #include "port/loading_jobs.h"
 #include "port/qxv_file.h"
 #include "tests/graphics/qxv_screen_fixture.h"
-#include "tests/platform/gpu_test_window.h"
-#include "tests/support/temp_dir.h"
-#include "tools/demodata/console_texture_writer.h"
-#include "tools/demodata/picture_pak_writer.h"
+#include "tools/testing/gl_test_window.h"
+#include "tools/testing/temp_dir.h"
+#include "tools/demodata/textures/console_texture_writer.h"
+#include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/picture_writer.h"
 
 #include <gtest/gtest.h>

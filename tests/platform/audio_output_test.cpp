@@ -3,7 +3,7 @@
 // the left and right channels.
 #include "platform/audio/adx_player.h"
 #include "platform/audio/cue_sheet.h"
-#include "tests/support/loopback.h"
+#include "tools/testing/loopback.h"
 #include "tools/demodata/sound_writer.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/fs/host_path.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/gpu/gpu_device.h"
-#include "tests/platform/gpu_test_window.h"
+#include "tools/testing/gl_test_window.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // independent; a folder that cannot hold the file fails rather than passing.
 #include "platform/instance/instance_lock.h"
 
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

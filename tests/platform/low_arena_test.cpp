@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -114,4 +115,18 @@ TEST(Ptr32, RoundTripsLowAddresses) {
 TEST(Ptr32DeathTest, AddressAbove4GiBAborts) {
     int onStack = 0;  // stacks live far above 4 GiB
     EXPECT_DEATH({ Ptr32<int> p(&onStack); (void)p; }, "above 4 GiB");
+}
+
+// The limit itself, from integers: the last address of the low 4 GiB is kept
+// (never dereferenced), the first one above aborts, by construction and by
+// assignment alike.
+TEST(Ptr32DeathTest, TheLastLowAddressFitsAndTheNextAborts) {
+    char* const last = reinterpret_cast<char*>(std::uintptr_t{0xFFFFFFFFu});
+    char* const first = reinterpret_cast<char*>(std::uintptr_t{0x100000000u});
+    Ptr32<char> p(last);
+    EXPECT_EQ(p.raw, 0xFFFFFFFFu);
+    EXPECT_EQ(p.get(), last);
+    EXPECT_EQ(platform::ToPtr32(last), 0xFFFFFFFFu);
+    EXPECT_DEATH({ Ptr32<char> q(first); (void)q; }, "above 4 GiB");
+    EXPECT_DEATH({ p = first; }, "above 4 GiB");
 }

@@ -1,7 +1,7 @@
 // The movie decoder on the demo movie: its frames, their times and pixels
 // against the pictures that were encoded, and damaged movies.
 #include "platform/audio/movie_decoder.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/movie_writer.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "port/frame_pacer.h"
 #include "port/launch_config.h"
 #include "port/render_device.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/input/key_codes.h"
 #include "port/app_shell.h"
 #include "port/console_pad.h"
-#include "tests/support/sdl_input.h"
+#include "tools/testing/sdl_input.h"
 
 #include <gtest/gtest.h>
 

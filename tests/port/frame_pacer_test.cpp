@@ -74,6 +74,25 @@ TEST_F(FramePacerTest, ALongStallStartsANewRhythmInsteadOfABurst) {
     EXPECT_NEAR(pacer.WaitForFrame(), FramePacer::kFramePeriodMs - 1.0, 1e-6);
 }
 
+// The stall threshold is one period of lateness: below it the rhythm holds,
+// from it on a new rhythm starts. A period of 16 ms keeps the sums exact.
+TEST_F(FramePacerTest, OnePeriodLateStartsANewRhythm) {
+    constexpr double kPeriod = 16.0;
+    struct Case {
+        double late; // in periods
+        bool newRhythm;
+    } const cases[] = {{0.5, false}, {1.0, true}, {1.01, true}, {2.0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.late);
+        FramePacer p(kPeriod, FakeNow, FakeSleep);
+        g_now = 1000.0;
+        p.WaitForFrame();                        // next due at 1016
+        g_now = 1016.0 + c.late * kPeriod;
+        EXPECT_EQ(p.WaitForFrame(), 0.0);
+        EXPECT_DOUBLE_EQ(p.DelayAt(g_now), c.newRhythm ? kPeriod : kPeriod - c.late * kPeriod);
+    }
+}
+
 TEST_F(FramePacerTest, InactiveWhenTheDisplayPaces) {
     pacer.SetActive(false);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(pacer.WaitForFrame(), 0.0);

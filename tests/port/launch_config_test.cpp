@@ -4,7 +4,7 @@
 #include "port/launch_config.h"
 
 #include "platform/fs/host_path.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/config_writer.h"
 
 #include <gtest/gtest.h>

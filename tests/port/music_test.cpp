@@ -6,7 +6,7 @@
 #include "engine/Sound/AdxStream.h"
 #include "port/app_shell.h"
 #include "port/sound/adx.h"
-#include "tests/support/loopback.h"
+#include "tools/testing/loopback.h"
 #include "tools/demodata/sound_writer.h"
 
 #include <cmath>

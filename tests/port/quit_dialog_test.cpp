@@ -5,7 +5,7 @@
 #include "platform/fs/host_path.h"
 #include "platform/window/message_box.h"
 #include "port/launch_config.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/demodata/config_writer.h"
 
 #include <gtest/gtest.h>

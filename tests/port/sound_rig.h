@@ -8,7 +8,7 @@
 #include "port/sound/sound_links.h"
 #include "port/sound/sound_system.h"
 #include "port/sound/voice_layer.h"
-#include "tests/support/temp_dir.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

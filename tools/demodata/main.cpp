@@ -5,7 +5,7 @@
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pc_model_writer.h"
 #include "tools/demodata/player_archive_writer.h"
-#include "tools/demodata/picture_pak_writer.h"
+#include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/text_writer.h"

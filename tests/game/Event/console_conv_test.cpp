@@ -586,6 +586,33 @@ TEST_F(LoadedTreeConversion, AChildWordAlreadyAPointerIsNotRelocatedAgain) {
     EXPECT_EQ(img.u32(120), ByteSwap32(0x4u)); // and not walked into
 }
 
+// A word is an offset while it is not above the load address: the word equal
+// to the address is relocated (to twice the address), the next one up is a
+// pointer already. The base is chosen so that twice it lands on node 120.
+TEST_F(LoadedTreeConversion, AWordEqualToTheLoadAddressIsStillAnOffset) {
+    struct Case {
+        std::uint32_t above; // child word = base + above
+        bool relocated;
+    } const cases[] = {{0, true}, {1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.above);
+        ConsoleImage img(256);
+        const std::uint32_t base = (img.addr(0) + 120) / 2;
+        img.be32(44, base + c.above);
+        img.be32(120, 0x4); // the child's flags
+        QXVSwapMarksClear();
+        ConvChunkObject(img.as<qzObject>(0), reinterpret_cast<void*>(static_cast<std::uintptr_t>(base)),
+                        img.addr(0) + 256 - base);
+        if (c.relocated) {
+            EXPECT_EQ(img.as<qzObject>(0)->child.get(), img.as<qzObject>(120));
+            EXPECT_EQ(img.u32(120), 0x4u); // walked into
+        } else {
+            EXPECT_EQ(img.u32(44), base + 1);
+            EXPECT_EQ(img.u32(120), ByteSwap32(0x4u));
+        }
+    }
+}
+
 TEST_F(LoadedTreeConversion, MotionKeyArraysByKind) {
     // Two elements of two arrays each; kind 0x30 puts the vertex keys first
     // and the normal keys second (both carry data pointers); kind 0x41 puts

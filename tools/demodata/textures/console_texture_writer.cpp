@@ -1,5 +1,7 @@
 // Writer of console texture files and texture archives.
-#include "tools/demodata/console_texture_writer.h"
+#include "tools/demodata/textures/console_texture_writer.h"
+
+#include "graphics/texture/texture_decode.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,15 +19,6 @@ void PutChunk(Bytes& out, const char* tag, const Bytes& body) {
     PutTag(out, tag);
     PutLE32(out, static_cast<std::uint32_t>(body.size()));
     out.insert(out.end(), body.begin(), body.end());
-}
-
-std::uint32_t TwiddleIndex(std::uint32_t x, std::uint32_t y) {
-    std::uint32_t index = 0;
-    for (int k = 0; k < 16; ++k) {
-        index |= ((y >> k) & 1u) << (2 * k);
-        index |= ((x >> k) & 1u) << (2 * k + 1);
-    }
-    return index;
 }
 
 std::uint32_t At(const std::vector<std::uint32_t>& argb, int width, int height, int x, int y) {

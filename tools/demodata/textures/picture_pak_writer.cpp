@@ -1,10 +1,10 @@
 // Writer of picture archives: replacement-picture archives of texture lists,
 // the Now Loading archive with its placeholder art, and the demo set's
 // texture lists.
-#include "tools/demodata/picture_pak_writer.h"
+#include "tools/demodata/textures/picture_pak_writer.h"
 
 #include "engine/IO/Archive.h"
-#include "tools/demodata/console_texture_writer.h"
+#include "tools/demodata/textures/console_texture_writer.h"
 #include "tools/demodata/dds_writer.h"
 #include "tools/demodata/prs_writer.h"
 

@@ -1,5 +1,5 @@
 // The SDL session and virtual controllers of the input tests.
-#include "tests/support/sdl_input.h"
+#include "tools/testing/sdl_input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The render glue brought up on a new render device as start-up brings it up
 // (render size, device, immediate stream, declarations, shader set and a
-// matrix stack), and taken down again. Header-only so that the benchmarks,
-// which do not link the test support library, share it with the tests.
+// matrix stack), and taken down again. Header-only: the testing library
+// itself links nothing above the platform layer.
 #pragma once
 #include "engine/RenderCore/D3DSystem.h"
 #include "engine/RenderCore/RenderDevice.h"

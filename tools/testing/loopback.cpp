@@ -1,4 +1,4 @@
-#include "tests/support/loopback.h"
+#include "tools/testing/loopback.h"
 
 #include "platform/audio/adx_player.h"
 #include "platform/audio/audio_output.h"

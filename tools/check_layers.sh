@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Layer checks: calls go down platform < engine < port < graphics < src, so
+#  1. no file of a layer includes a header of a layer above it, nor of tools/,
+#     tests/ or bench/ (those three may include anything);
+#  2. with a build tree given, every source of a layer compiles with the
+#     include folders of its own layer and the layers below it only (each
+#     layer's target exposes its own folder; see zenthra_layer in CMakeLists.txt).
+# Usage: tools/check_layers.sh [build-folder]. Prints each fault; exit 1 on any.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=${1:-}
+
+layers=(platform engine port graphics src)
+rank() {
+    local i
+    for i in "${!layers[@]}"; do
+        if [[ ${layers[$i]} == "$1" ]]; then
+            echo "$i"
+            return
+        fi
+    done
+    echo -1
+}
+
+faults=0
+fault() {
+    echo "layer check: $*" >&2
+    faults=$((faults + 1))
+}
+
+# 1. Includes, as written: "layer/..." or <layer/...>, or a path relative to
+# the including file ("../x.h") taken from that file's folder.
+while IFS= read -r message; do
+    fault "$message"
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${layers[@]}" \
+    --include='*.h' --include='*.hpp' --include='*.inl' --include='*.c' --include='*.cpp' |
+    awk -v order="${layers[*]}" '
+        BEGIN { n = split(order, names, " "); for (i = 1; i <= n; ++i) rank[names[i]] = i }
+        {
+            file = $0; sub(/:.*/, "", file)
+            rest = substr($0, length(file) + 2); line = rest; sub(/:.*/, "", line)
+            target = rest; sub(/^[^"<]*["<]/, "", target); sub(/[">].*/, "", target)
+            path = target
+            if (target ~ /^\.\.?\//) {
+                dir = file; sub(/\/[^\/]*$/, "", dir)
+                k = split(dir "/" target, parts, "/"); m = 0
+                for (i = 1; i <= k; ++i) {
+                    if (parts[i] == "." || parts[i] == "") continue
+                    if (parts[i] == "..") { if (m > 0) --m; continue }
+                    kept[++m] = parts[i]
+                }
+                path = kept[1]; for (i = 2; i <= m; ++i) path = path "/" kept[i]
+            }
+            if (path !~ /\//) next
+            top = path; sub(/\/.*/, "", top)
+            own = file; sub(/\/.*/, "", own)
+            if (top == "tools" || top == "tests" || top == "bench")
+                print file ":" line " includes " target " (" top "/ is for programs, not layers)"
+            else if ((top in rank) && rank[top] > rank[own])
+                print file ":" line " includes " target ": " top " is above " own
+        }')
+
+# 2. Include folders of each layer's sources, from the build's compile commands.
+if [[ -n $build ]]; then
+    commands=$build/compile_commands.json
+    if [[ ! -f $commands ]]; then
+        fault "$commands missing (configure the build first)"
+    else
+        # One line per layer and include folder its sources compile with.
+        while IFS=$'\t' read -r layer dir; do
+            own=$(rank "$layer")
+            ((own >= 0)) || continue
+            dir=$(realpath -m "$dir")
+            case $dir in
+            "$(realpath -m "$build")"/layer_include/*)
+                shown=${dir##*/layer_include/}
+                shown=${shown%%/*}
+                if (($(rank "$shown") > own || $(rank "$shown") < 0)); then
+                    fault "the sources of $layer see the include folder of $shown"
+                fi
+                ;;
+            "$root" | "$root"/*)
+                fault "the sources of $layer compile with -I${dir#"$root"/} (a layer sees only layer_include/<layer>)"
+                ;;
+            esac
+        done < <(awk -F'"' -v root="$root/" '
+            /"command":/ { command = $0 }
+            /"file":/ {
+                file = $4
+                if (index(file, root) != 1) next
+                layer = substr(file, length(root) + 1)
+                sub(/\/.*/, "", layer)
+                n = split(command, words, " ")
+                for (i = 1; i <= n; ++i)
+                    if (words[i] ~ /^-I/) print layer "\t" substr(words[i], 3)
+            }' "$commands" | sort -u)
+    fi
+fi
+
+if ((faults > 0)); then
+    echo "layer check: $faults fault(s)" >&2
+    exit 1
+fi
+echo "layer check: passed"
