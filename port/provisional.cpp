@@ -20,6 +20,7 @@ void SoundResumeAll() {}
 int VoicePlay(int, int) { return -1; }
 void VoiceResume() {}
 void VoiceStopAll() {}
+void VoiceStop(int) {}
 void BgmPlay() {}
 void MusicOpen(const char*, int) {}
 void MusicPlay(int) {}

@@ -17,6 +17,8 @@ void SoundResumeAll();
 int VoicePlay(int priorityClass, int clip);
 void VoiceResume();
 void VoiceStopAll();
+// Stops the voice stream of one channel (as VoicePlay returned it).
+void VoiceStop(int channel);
 void BgmPlay();
 // Music streams by slot: 0 the background music, 1 a PC screen's music.
 void MusicOpen(const char* name, int slot);
