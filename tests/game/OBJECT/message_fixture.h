@@ -11,6 +11,7 @@
 #include "tools/demodata/font_writer.h"
 
 #include <cstring>
+#include <filesystem>
 
 class MessageTest : public textest::TextureTest {
 protected:
