@@ -178,11 +178,12 @@ std::uint32_t* EfMsgTextInitOwnBuffer(EfMsgText* record, int width, int height, 
         std::fprintf(stderr, "ef_message: a %d x %d text panel is too large; refused\n", width, height);
         return nullptr;
     }
-    auto* buffer = static_cast<std::uint32_t*>(GAME_ALLOC(bytes, kSource));
+    // Room for the move up to a 32-byte boundary that the set-up makes.
+    auto* buffer = static_cast<std::uint32_t*>(GAME_ALLOC(bytes + 31, kSource));
     if (!buffer) return nullptr;
-    EfMsgTextInit(record, 0, 0, width, height, textureId, buffer, bytes, -1, -1, colour15);
+    EfMsgTextInit(record, 0, 0, width, height, textureId, buffer, bytes + 31, -1, -1, colour15);
     record->ownBuffer = buffer;
-    return buffer;
+    return record->pixels;
 }
 
 void EfMsgTextUpload(EfMsgText* record) {
