@@ -12,6 +12,7 @@ void SeLoadCharacterBanks() {}
 
 // Nothing sounds yet.
 void SePlay(int) {}
+int SePlayAt(int, const float*, int, int, int) { return -1; }
 void SeStopAll() {}
 void SePauseAll() {}
 void SeResumeAll() {}

@@ -8,6 +8,9 @@ void SeLoadCharacterBanks();
 
 // Sound effects, voices and music as the stage flow drives them.
 void SePlay(int id);
+// Plays the effect at a world position (three floats, copied), its volume
+// following the distance; the sound slot, or -1.
+int SePlayAt(int id, const float* position, int a, int b, int volume);
 void SeStopAll();
 void SePauseAll();
 void SeResumeAll();

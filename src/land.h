@@ -1,5 +1,7 @@
-// Land: the stage's land pieces and the sphere queries that players, objects
-// and the game's helpers make against them.
+// Land: the stage's land table and its manager, moving land registered by
+// objects, the lists of land near the players that every query re-gathers
+// from, the polygon cache of the near land and the queries against it, and
+// gravity and loose objects.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "platform/arena/ptr32.h"
@@ -7,108 +9,293 @@
 #include <cstdint>
 
 struct qzObject;
+struct qzTexList;
+struct qzMotion;
+struct Task;
+struct EntityData;
 
-// One land piece of a land table (the data library's 32-bit layout).
+// --- Land tables (the data library's 32-bit layout) ---
+
+// One land piece.
 struct LandEntry {
-    float centre[3];
+    float centre[3]; // bounding sphere (world)
     float radius;
     Ptr32<qzObject> object;
     std::uint32_t word;
-    std::uint32_t viewMask;
-    std::uint32_t flags;  // bit 31 drawn, 0x800000 far radius, 0x400000 no fog, 0x8000 no point lights
+    std::uint32_t viewMask; // 0: drawn in every zone
+    std::uint32_t flags;    // land flags (below)
 };
 static_assert(sizeof(LandEntry) == 32);
 
-struct qzTexList;
+struct LandMotion {
+    float frame;
+    float step;
+    float frameCount;
+    Ptr32<qzObject> object;
+    Ptr32<qzMotion> motion;
+};
+static_assert(sizeof(LandMotion) == 20);
 
-// A land table's header as the data library exports it ("objLandTable" + stage).
+// A stage's land ("objLandTable" + the four-digit stage number).
 struct LandTable {
     std::int16_t count;
-    std::int16_t effectCount; // leading entries that are decoration models
-    std::uint32_t words[2];
+    std::int16_t drawnCount; // entries before it are drawn, the rest collide; -1: all do both
+    std::uint16_t word;
+    std::int16_t motionCount;
+    std::uint8_t flags;
+    std::uint8_t spare;
+    std::int16_t texUseCount; // texture-list users among the land managers
     float drawDistance;
     Ptr32<LandEntry> entries;
-    std::uint32_t words2[2];
-    Ptr32<qzTexList> texList;
+    Ptr32<LandMotion> motions;
+    Ptr32<const char> texListName; // null: no texture list of its own
+    Ptr32<qzTexList> texList;      // filled when the list is first loaded
 };
 static_assert(sizeof(LandTable) == 32);
 
-// Creates the stage's land task for the header.
-void LandManager(const LandTable* header);
+// Land flags.
+inline constexpr std::uint32_t kLandDrawn = 0x80000000u;
+inline constexpr std::uint32_t kLandCollides = 0x2003;
+inline constexpr std::uint32_t kLandWater = 0x2002;      // also: range tests are horizontal
+inline constexpr std::uint32_t kLandFarRadius = 0x800000;
+inline constexpr std::uint32_t kLandNoFog = 0x400000;
+inline constexpr std::uint32_t kLandNoPointLights = 0x8000;
+inline constexpr std::uint32_t kLandOwnTransform = 0x10000000;
+inline constexpr std::uint32_t kLandRebuilt = 0x8000000;  // polygons rebuilt every step
+inline constexpr std::uint32_t kLandTwoSided = 0x800000;  // a polygon attribute
 
-// Per-frame rebuild of the polygon cache of the land objects near the players.
-void LandPolygonCacheUpdate();
-
-// This step's change of a moving land object: what it carries a contact by.
-struct LandMover {
-    qzVector displacement;
-    qzAngle3 rotationChange;
+// A value map colour: the low 24 bits of `colour` (0xAARRGGBB) are matched.
+struct LandMapColour {
+    std::uint32_t colour;
+    std::uint32_t value;
 };
 
-// A sphere moved from `position` along `motion`, and the result of the last
-// contact found for it.
-struct LandQuery {
-    float radius;
-    qzVector position;
-    qzVector motion;
-    qzVector up;
-    qzVector contact;       // the sphere's centre at the contact: where it ends up
-    qzVector normal;        // the contact normal
-    qzVector motionLeft;    // the motion left after the contact
-    const LandMover* mover; // the moving object the piece belongs to; null for still land
-};
-
-// Land pieces gathered for a query or a point.
-struct LandCandidate {
-    std::uint32_t flags;  // kLandCandidateSkip: not tested
-    const LandEntry* entry;
-    std::uint32_t mode;
-};
-inline constexpr std::uint32_t kLandCandidateSkip = 0x2;
-inline constexpr int kLandCandidateMax = 128;
-extern std::int16_t LandCandidateCount;
-extern LandCandidate LandCandidates[kLandCandidateMax];
-
-// Gathers the land pieces within the query's sphere (radius plus the motion's
-// length) into the candidate list.
-void LandPolygonGather(LandQuery* query);
-// Tests the query's sphere against one gathered piece: non-zero on a contact,
-// whose results are then in the query.
-int LandObjectSphereHit(const LandCandidate* candidate, LandQuery* query, std::uint32_t flags);
-
-// Until the land is built the candidate list is only what a test puts there,
-// and the sphere test asks this probe (no contact while it is null).
-using LandSphereProbe = int (*)(const LandCandidate* candidate, LandQuery* query);
-extern LandSphereProbe LandProbe;
-
-// The land buffers: allocated once at stage entry, freed at stage exit.
-void LandStart();
-void LandRelease();
-// Empties the polygon cache and rebuilds its free list.
-void LandPolygonCacheReset();
-// 1 once play has started: the land is drawn.
+// Land state.
+extern const LandTable* LandCurrentTable;
+extern Task* LandManagerTask;
 extern int LandDrawEnabled;
+extern int LandCollisionEnabled;
+extern int LandLitMode;
+extern std::uint8_t LandHideScreens;
+extern std::uint32_t LandViewMask[2];
+extern std::uint32_t LandZoneMask[2];
+extern float LandNearRange;
 
-// --- Point probes along the six axes (object move work) ---
+// The land buffers: allocated once at play start, freed at play end.
+void LandSystemInit();
+void LandSystemExit();
+void LandStateReset();
+// Creates the one land manager for the table (null: no land): 1, or 0 when
+// its task cannot be made. The previous manager is deleted first.
+int LandManager(const LandTable* table);
+int LandManagerWithLights(const LandTable* table);
+int LandManagerDelete();
+void LandDrawListBuild();
+void LandDrawListDraw();
+void LandMotionsDraw();
+inline constexpr int kLandDrawListMax = 1024;
+extern const LandEntry** LandDrawList;
+extern int LandDrawCount;
 
-// One axis's probe result: found non-zero on a hit; `coordinate` is the hit
-// along the probe axis (for the ground: the ground height).
-struct LandAxisHit {
-    float found;
-    std::uint32_t words[3];
+// The land value map: a 1, 4 or 8 bit BMP (a ".prs" of the same name tried
+// first) whose palette colours take values from `colours` (`colourCount` rows).
+int LandMapLoad(const char* fileName, const LandMapColour* colours, int colourCount, const float origin[3],
+                const float cellSize[3]);
+void LandMapFree();
+// 1 while a value map is loaded (the land manager's reset switches it off).
+extern int LandMapLoaded;
+std::uint32_t LandMapLookup(std::uint32_t fallback, float x, float z);
+
+// --- Moving land and the near lists ---
+
+// A registered moving-land entry, and an entry of the collision list (owner
+// null for land-table pieces).
+struct LandCollisionEntry {
+    std::uint32_t flags;
+    qzObject* object;
+    Task* owner;
+};
+using DynamicLandEntry = LandCollisionEntry;
+
+inline constexpr int kDynamicLandMax = 256;
+inline constexpr int kLandCollisionMax = 1024;
+inline constexpr int kLandNearMax = 128;
+inline constexpr int kLandObjectPoolSize = 256;
+
+// One object record of the pool: a node and a spare word.
+struct LandObjectRecord {
+    std::uint8_t node[52]; // a qzObject
+    std::uint32_t spare;
+};
+static_assert(sizeof(LandObjectRecord) == 56);
+
+extern LandCollisionEntry* LandCollisionList;
+extern std::int16_t LandCollisionCount;
+extern DynamicLandEntry* DynamicLandTable;
+extern int DynamicLandCount;
+extern DynamicLandEntry* LandNearDynamicList;
+extern int LandNearDynamicCount;
+extern LandEntry* LandNearTableList;
+extern int LandNearTableCount;
+extern LandObjectRecord* LandObjectPool;
+extern std::uint8_t* LandObjectPoolUsed;
+
+qzObject* LandDynamicAlloc();
+void LandDynamicFree(qzObject* record);
+void LandDynamicAdd(std::uint32_t flags, qzObject* object, Task* owner);
+void LandDynamicRemove(Task* owner, qzObject* object);
+void LandGatherNearPlayers();
+void LandGatherNearPoint(float x, float y, float z, float radius);
+// The world centre of a moving-land object's model.
+qzVector LandDynamicCentre(const LandCollisionEntry* entry, bool horizontalOnly);
+
+// --- Gravity and loose objects ---
+
+extern qzVector GravityBaseDirection;
+extern std::int32_t GravityBaseAngleX;
+extern std::int32_t GravityBaseAngleZ;
+// GravityDirection, GravityAngleX/Z, GravityReset and GravitySetByAngles: src/player.h.
+int ObjectSetCarryKind(EntityData* entity, int kind);
+void ObjectGravityMove(Task* task);
+void ObjectGravityMoveDamped(Task* task);
+void ObjectGravityMoveLarge(Task* task);
+void ObjectOffsetRotate(qzVector* v, const EntityData* entity);
+// Clears the shared words of common and stage objects at stage set-up and restart.
+void StageObjectStateReset();
+extern std::int32_t StageObjectWords[8];
+extern std::int32_t StageObjectStageWords[9];
+extern std::uint8_t FinalBaseChainFlag;
+
+// --- The polygon cache and the land queries ---
+
+// A cached world-space triangle.
+struct LandPolygon {
+    LandPolygon* next;
+    LandPolygon* prev;
+    qzVector centroid;
+    float radiusSq;
+    qzVector p[3];
+    std::uint32_t attribute;
+};
+
+struct LandPolygonCacheEntry {
+    LandPolygonCacheEntry* next;
+    LandPolygonCacheEntry** prevNext;
+    qzObject* object;
+    std::uint32_t flags;
+    LandPolygon* first;
+    LandPolygon* last;
+    int gatherStart;
+    int gatherCount;
+    float zExtent;
+    qzVector centre;
+};
+
+struct LandSphereQuery {
+    float radius;
+    qzVector centre;
+    qzVector motion;
+    std::uint32_t callerWords[3];
+    std::int16_t hitCount;
+    std::int16_t chosen;
+    std::uint32_t callerWords2[2];
+    std::int32_t angleX, angleZ;
+    qzVector polygonNormal;
+    qzVector contactNormal;
+    qzVector planePoint;
+    qzVector restingCentre;
+    qzVector motionAlongPlane;
+    qzVector motionAlongNormal;
+};
+
+struct LandSphereHit {
+    std::int32_t angleX, angleZ;
+    qzVector polygonNormal;
+    qzVector contactNormal;
+    qzVector planePoint;
+    qzVector restingCentre;
+    qzVector motionAlongPlane;
+    qzVector motionAlongNormal;
+    float startHeight;
+    float endHeight;
+};
+static_assert(sizeof(LandSphereHit) == 88);
+
+struct LandSurfaceHit {
+    std::uint32_t found;
+    std::uint32_t flags;
+    std::int32_t angleX, angleZ;
     float coordinate;
     qzVector normal;
 };
-// Probe directions, in the order of the six results.
-enum LandAxis { kLandAxisNegX, kLandAxisPosX, kLandAxisGround, kLandAxisCeiling, kLandAxisNegZ, kLandAxisPosZ };
-// Land flags that make a piece water.
-inline constexpr std::uint32_t kLandWaterFlags = 0x2000 | 0x0002;
+static_assert(sizeof(LandSurfaceHit) == 32);
 
-// Gathers the land pieces near a point into the candidate list.
-void LandGatherNearPoint(const qzVector* point, float radius);
-// Probes one gathered piece along the six axes from `origin`; each direction
-// hit gets its result filled (found set). Returns the bits (1 << LandAxis) hit.
-int LandObjectSixAxisHit(const LandCandidate* candidate, const qzVector* origin, LandAxisHit results[6]);
-// Until the land is built the six-axis probe asks this hook (no hit while null).
-using LandAxisProbe = int (*)(const LandCandidate* candidate, const qzVector* origin, LandAxisHit results[6]);
-extern LandAxisProbe LandSixAxisProbe;
+struct LandFloorCeilingQuery {
+    qzVector point;
+    LandSurfaceHit floor;
+    LandSurfaceHit ceiling;
+};
+
+// The six directions, in the order of the records.
+enum LandAxis { kLandAxisNegX, kLandAxisPosX, kLandAxisFloor, kLandAxisCeiling, kLandAxisNegZ, kLandAxisPosZ };
+struct LandSixAxisQuery {
+    qzVector point;
+    LandSurfaceHit hits[6];
+};
+
+struct LandRayQuery {
+    float range;
+    qzVector start;
+    qzVector direction;
+    float distance;
+    qzVector hitPoint;
+    std::uint32_t found;
+    std::uint32_t flags;
+    std::int32_t angleX, angleZ;
+    std::uint32_t word;
+    qzVector normal;
+};
+
+inline constexpr int kLandCacheEntries = 192;
+inline constexpr int kLandPolygons = 8192;
+inline constexpr int kLandGatherMax = 192;
+inline constexpr int kLandSphereHitMax = 128;
+
+extern LandPolygon* LandGatherList[kLandGatherMax];
+extern int LandGatherCount;
+extern LandSphereHit LandSphereHits[kLandSphereHitMax];
+extern qzVector LandSphereHitTriangles[kLandSphereHitMax][3];
+extern int LandSphereHitCount;
+extern LandPolygonCacheEntry* LandCacheUsed;
+
+void LandPolygonCacheInit();
+int LandPolygonCacheUpdate();
+int LandPolygonGather(LandSphereQuery* query);
+int LandObjectSphereHit(const qzObject* object, LandSphereQuery* query, int coarse);
+int LandObjectFloorCeilingHit(LandFloorCeilingQuery* query, const qzObject* object);
+int LandObjectSixAxisHit(LandSixAxisQuery* query, const qzObject* object);
+int LandRayHit(LandRayQuery* query);
+int LandObjectPolygonScan(LandFloorCeilingQuery* query, const qzObject* object);
+float LandHeightAlongGravity(const qzVector* point);
+float SegmentPointDistance(const qzVector* a, const qzVector* b, const qzVector* p, qzVector* closest);
+void TriangleNormal(const qzVector* p0, const qzVector* p1, const qzVector* p2, qzVector* out);
+// The tilt angles of a unit normal.
+void LandTiltAngles(const qzVector& n, std::int32_t* angleX, std::int32_t* angleZ);
+
+// --- Ground height and six-way probes ---
+
+// Kept in a character's work: one at the feet and one in front.
+struct SurfaceProbeRecord {
+    std::int32_t floorAngleX, floorAngleZ;
+    std::uint32_t aboveFlags;
+    std::uint32_t floorFlags;
+    float aboveHeight;
+    float floorHeight;
+    std::uint32_t prevAboveFlags;
+    std::uint32_t prevFloorFlags;
+};
+
+float GroundHeightAt(float x, float y, float z, std::int32_t angles[3]);
+int LandProbeSixWays(LandSixAxisQuery* query);
+int LandProbeSixWaysWater(LandSixAxisQuery* query);
+void CharacterSurfaceProbe(const qzVector* point, SurfaceProbeRecord* record);

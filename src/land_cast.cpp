@@ -1,6 +1,5 @@
-// The land sphere cast: gathers the land polygons along a motion, asks each
-// candidate piece for a contact, keeps the nearest and carries position and
-// rotation with a moving land object.
+// The land sphere cast: gathers the land polygons along a motion, tests the
+// sphere against each gathered land object and keeps the nearest contact.
 #include "src/land_cast.h"
 
 #include "graphics/math/qz_matrix.h"
@@ -8,7 +7,9 @@
 #include "src/land.h"
 #include "src/player.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -36,41 +37,39 @@ int TiltNear(float s, int current) {
 
 } // namespace
 
+// Land flag bit 1 marks entries the sweep leaves out.
+constexpr std::uint32_t kLandSkipBit = 0x2;
+
 int LandRayCast(qzVector* position, qzVector* motion, qzAngle3* rotation, float radius) {
-    LandQuery query{};
+    LandSphereQuery query{};
     query.radius = radius;
-    query.position = *position;
+    query.centre = *position;
     query.motion = *motion;
-    query.up = rotation ? TurnedUp(*rotation) : qzVector{0.0f, 1.0f, 0.0f};
+    const qzVector up = rotation ? TurnedUp(*rotation) : qzVector{0.0f, 1.0f, 0.0f};
+    query.callerWords[0] = std::bit_cast<std::uint32_t>(up.x);
+    query.callerWords[1] = std::bit_cast<std::uint32_t>(up.y);
+    query.callerWords[2] = std::bit_cast<std::uint32_t>(up.z);
     LandPolygonGather(&query);
 
     int flags = 0;
     bool kept = false;
     float nearest = 0.0f;
-    LandQuery best{};
+    LandSphereQuery best{};
     qzAngle3 bestChange{};
-    const int count = LandCandidateCount < kLandCandidateMax ? LandCandidateCount : kLandCandidateMax;
-    for (int i = 0; i < count; ++i) {
-        const LandCandidate& candidate = LandCandidates[i];
-        if (candidate.flags & kLandCandidateSkip) continue;
-        if (!LandObjectSphereHit(&candidate, &query, candidate.flags)) continue;
+    for (int i = 0; LandCollisionList && i < LandCollisionCount; ++i) {
+        const LandCollisionEntry& entry = LandCollisionList[i];
+        if (entry.flags & kLandSkipBit) continue;
+        if (!LandObjectSphereHit(entry.object, &query, 0)) continue;
 
         qzAngle3 change{};
+        const qzVector& normal = query.contactNormal;
         // Under a ceiling the rotation turns to the surface: x from the
         // normal's z, z from its x.
-        if (rotation && query.normal.y < 0.0f) {
-            change.x = AngleDiff(TiltNear(query.normal.z, rotation->x), rotation->x);
-            change.z = AngleDiff(TiltNear(-query.normal.x, rotation->z), rotation->z);
+        if (rotation && normal.y < 0.0f) {
+            change.x = AngleDiff(TiltNear(normal.z, rotation->x), rotation->x);
+            change.z = AngleDiff(TiltNear(-normal.x, rotation->z), rotation->z);
         }
-        if (const LandMover* mover = query.mover) {
-            query.contact.x += mover->displacement.x;
-            query.contact.y += mover->displacement.y;
-            query.contact.z += mover->displacement.z;
-            change.x += mover->rotationChange.x;
-            change.y += mover->rotationChange.y;
-            change.z += mover->rotationChange.z;
-        }
-        const qzVector d = Sub(query.contact, *position);
+        const qzVector d = Sub(query.restingCentre, *position);
         const float distance = std::sqrt(Dot(d, d));
         if (!kept || distance < nearest) {
             kept = true;
@@ -78,11 +77,11 @@ int LandRayCast(qzVector* position, qzVector* motion, qzAngle3* rotation, float 
             best = query;
             bestChange = change;
         }
-        flags |= Dot(query.normal, GravityDirection) > -0.5f ? kLandHitWall : kLandHitGround;
+        flags |= Dot(normal, GravityDirection) > -0.5f ? kLandHitWall : kLandHitGround;
     }
     if (!flags) return 0;
-    *position = best.contact;
-    *motion = best.motionLeft;
+    *position = best.restingCentre;
+    *motion = best.motionAlongPlane;
     if (rotation) {
         rotation->x += bestChange.x;
         rotation->y += bestChange.y;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/math/qz_geometry.h"
+#include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
 #include "src/c_colli.h"
@@ -47,16 +48,16 @@ int TurnToward(Task* task, const qzVector& target, int rate) {
     return AngleDiffAbs(e->rot.y, yaw);
 }
 
-// Whether the gathered piece is near enough to probe: pieces with a bounding
-// radius only within that radius grown by the object's largest scale.
-bool CandidateInReach(const LandCandidate& c, const qzVector& origin) {
-    const LandEntry* entry = c.entry;
-    if (!entry || entry->radius <= 0.0f) return true;
-    float scale = 1.0f;
-    if (const qzObject* object = entry->object.get())
-        scale = std::fmax(std::fmax(object->scl[0], object->scl[1]), object->scl[2]);
-    const qzVector d = {origin.x - entry->centre[0], origin.y - entry->centre[1], origin.z - entry->centre[2]};
-    return std::sqrt(Dot(d, d)) <= entry->radius * scale;
+// Whether the gathered piece is near enough to probe: a piece whose model has
+// a bounding radius only within that radius grown by the object's largest scale.
+bool CandidateInReach(const LandCollisionEntry& c, const qzVector& origin) {
+    const qzObject* object = c.object;
+    const auto* model = object ? static_cast<const qzBasicModel*>(object->model.get()) : nullptr;
+    if (!model || model->radius <= 0.0f) return true;
+    const float scale = std::fmax(std::fmax(object->scl[0], object->scl[1]), object->scl[2]);
+    const qzVector centre = LandDynamicCentre(&c, false);
+    const qzVector d = {origin.x - centre.x, origin.y - centre.y, origin.z - centre.z};
+    return std::sqrt(Dot(d, d)) <= model->radius * scale;
 }
 
 // Pushes the position horizontally along the wall normal by `amount`.
@@ -153,31 +154,30 @@ void MoveGroundProbe(Task* task) {
     w->probeOrigin = origin;
     for (int a = 0; a < 6; ++a) {
         w->probes[a] = w->saved[a];
-        w->probes[a].found = 0.0f;
+        w->probes[a].found = 0;
         w->probes[a].coordinate = kNegative[a] ? -kMoveProbeFar : kMoveProbeFar;
     }
     w->waterHeight = kMoveNoWater;
 
-    LandGatherNearPoint(&origin, 1.0f);
-    for (int i = 0; i < LandCandidateCount && i < kLandCandidateMax; ++i) {
-        const LandCandidate& c = LandCandidates[i];
+    LandGatherNearPoint(origin.x, origin.y, origin.z, 1.0f);
+    for (int i = 0; LandCollisionList && i < LandCollisionCount; ++i) {
+        const LandCollisionEntry& c = LandCollisionList[i];
         if (!CandidateInReach(c, origin)) continue;
-        LandAxisHit hits[6] = {};
-        const int mask = LandObjectSixAxisHit(&c, &origin, hits);
-        const bool water = c.entry && (c.entry->flags & kLandWaterFlags);
+        LandSixAxisQuery query{};
+        query.point = origin;
+        if (!LandObjectSixAxisHit(&query, c.object)) continue;
+        const LandSurfaceHit* hits = query.hits;
+        const bool water = (c.flags & kLandWater) != 0;
         for (int a = 0; a < 6; ++a) {
-            if (!(mask & 1 << a)) continue;
+            if (!hits[a].found) continue;
             if (water && a == kLandAxisPosX) continue;
-            if (water && (a == kLandAxisGround || a == kLandAxisCeiling)) {
-                if (mask & 1 << kLandAxisGround) w->waterHeight = hits[kLandAxisGround].coordinate;
+            if (water && (a == kLandAxisFloor || a == kLandAxisCeiling)) {
+                if (hits[kLandAxisFloor].found) w->waterHeight = hits[kLandAxisFloor].coordinate;
                 w->flags |= kMoveWater;
                 continue;
             }
             const float o = AxisCoord(origin, a);
-            if (std::fabs(hits[a].coordinate - o) < std::fabs(w->probes[a].coordinate - o)) {
-                w->probes[a] = hits[a];
-                w->probes[a].found = 1.0f;
-            }
+            if (std::fabs(hits[a].coordinate - o) < std::fabs(w->probes[a].coordinate - o)) w->probes[a] = hits[a];
         }
     }
 }
@@ -186,7 +186,7 @@ void MoveCollisionSetup(Task* task) {
     MoveWork* w = Work(task);
     EntityData* e = task->entity;
     w->flags &= static_cast<std::uint16_t>(~kMoveTouchedGround);
-    const LandAxisHit& ground = w->probes[kLandAxisGround];
+    const LandSurfaceHit& ground = w->probes[kLandAxisFloor];
     const float bottom = e->pos.y + w->probeHeight + w->footOffset;
     if (!(bottom < ground.coordinate)) return;
 
@@ -216,8 +216,8 @@ void MoveCollide(Task* task) {
     w->flags &= static_cast<std::uint16_t>(~(kMoveTouchedWall | kMoveFacingWall));
     static constexpr int kWallAxes[4] = {kLandAxisNegX, kLandAxisPosX, kLandAxisNegZ, kLandAxisPosZ};
     for (int a : kWallAxes) {
-        const LandAxisHit& hit = w->probes[a];
-        if (hit.found == 0.0f) continue;
+        const LandSurfaceHit& hit = w->probes[a];
+        if (!hit.found) continue;
         qzVector wallPoint = w->probeOrigin;
         AxisCoordSet(wallPoint, a, hit.coordinate);
         const qzPlane plane = {wallPoint, hit.normal};

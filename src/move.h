@@ -41,8 +41,8 @@ struct MoveWork {
     TaskWord spare53[2];
     float waterHeight;       // from the last probe, kMoveNoWater when none
     qzVector probeOrigin;
-    LandAxisHit probes[6];   // indexed by LandAxis
-    LandAxisHit saved[6];    // the probes are reset from these each step
+    LandSurfaceHit probes[6];   // indexed by LandAxis
+    LandSurfaceHit saved[6];    // the probes are reset from these each step
 };
 
 // Flags of MoveWork::flags.

@@ -189,11 +189,11 @@ bool ModelYRange(const qzModel* model, float* minY, float* maxY) {
 
 void EffectLandInit(int capacity, const LandTable* header) {
     g_effectHeader = *header;
-    g_effectHeader.count = header->effectCount;
+    g_effectHeader.count = header->drawnCount;
     g_landHeader = *header;
-    g_landHeader.count = static_cast<std::int16_t>(header->count - header->effectCount);
-    g_landHeader.effectCount = 0;
-    g_landHeader.entries = header->entries.get() + header->effectCount;
+    g_landHeader.count = static_cast<std::int16_t>(header->count - header->drawnCount);
+    g_landHeader.drawnCount = 0;
+    g_landHeader.entries = header->entries.get() + header->drawnCount;
     epTaskExec(capacity, &g_effectHeader);
     EffectLandSetUp = 1;
     LandManager(&g_landHeader);
@@ -201,7 +201,7 @@ void EffectLandInit(int capacity, const LandTable* header) {
     if (EffectModels) MemFreeTagged(EffectModels, kSource, 1466);
     EffectModels = nullptr;
     g_entryCount = 0;
-    const int n = header->effectCount;
+    const int n = header->drawnCount;
     if (n <= 0) return;
     EffectModels = static_cast<EffectModelEntry*>(MemAllocTagged(sizeof(EffectModelEntry) * n, kSource, 1468));
     if (!EffectModels) return;

@@ -37,6 +37,8 @@ struct PlayerWork {
     std::int32_t motionWord;   // the parameter of the last command
     std::int32_t angleY;       // the facing the physics turns from
     float floorHeight;
+    qzVector displacement;     // world push added to this frame's movement (the collision pass's push vector)
+    qzVector speed;            // local speed: x forward, y up, z side
 };
 extern PlayerWork* PlayerWorks[8];
 
@@ -55,7 +57,8 @@ void PlayerPhysicsPlace(int n);
 // The gravity angles and the land query mode (3 = plain ground).
 extern std::int32_t GravityAngleX;
 extern std::int32_t GravityAngleZ;
-extern std::int32_t LandQueryMode;
+// The gravity axis mode (src/c_colli.h) under the name the restart points use.
+extern std::int32_t& LandQueryMode;
 // Gravity straight down, angles 0, land query mode 3.
 void GravityReset();
 void GravitySetByAngles(int angleX, int angleZ);
@@ -66,3 +69,11 @@ void StageListReset();
 // The stage extras task "Extra_Exec" that the stage set-up creates at level 1.
 void Extra_Exec(Task* task);
 void Extra_Destructor(Task* task);
+
+// The player index of a player task or of a task whose parent is one; -1 otherwise.
+int TaskGetPlayerNumber(Task* task);
+// Player n's position (and rotation) k frames back in its history: 0 for an
+// empty slot, else 1. Null outputs are skipped.
+int PlayerGetHistory(int n, int k, qzVector* position, qzAngle3* rotation);
+// Overwrites the position-history entry k frames back: 0 for an empty slot, else 1.
+int PlayerSetHistory(int n, const qzVector* position, int k);

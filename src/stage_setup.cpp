@@ -224,7 +224,7 @@ int StagePlayBegin() {
         PlayersLoad();
     }
 
-    LandStart();
+    LandSystemInit();
     AdxTaskCreate();
     VoiceResume();
     SeResumeAll();
@@ -251,7 +251,7 @@ void StagePlayEnd() {
     ExitPlayerSystem();
     AdxTaskEnd();
     CameraDestroy();
-    LandRelease();
+    LandSystemExit();
     PauseMenuRelease();
     if (PressStartTexList) {
         TexlistRelease(PressStartTexList);
@@ -279,9 +279,9 @@ void StageRunStart() {
     TaskFunc hook = CurrentModule ? CurrentModule->hook.exec : nullptr;
     TaskCreateWithWork(kTaskEntity, 2, hook, "pfo->exec.subprgmanager");
 
-    CollisionLists();
-    PlacementFlagsReset();
-    LandPolygonCacheReset();
+    CollisionListsInit();
+    PlacementResetRestart();
+    LandPolygonCacheInit();
     BgmPlay();
     TimeLimitStart();
 
@@ -310,9 +310,10 @@ void StageSessionResets() {
         Score = RestartScore;
     }
     StageIntroByte = 1;
-    PlacementReset(ReloadInPlace);
-    StageLightsReset();
-    CollisionStateReset();
+    if (ReloadInPlace) PlacementResetStage();
+    else PlacementResetAll();
+    LightSlotsReset();
+    StageObjectStateReset();
     RestartPointReset(0);
     RestartPointReset(1);
     GravityReset();
@@ -328,7 +329,7 @@ void StageFrameResets() {
     if (TwoPlayerMode) PlayerControlEnable(1);
     FiveFrameCounter = 0;
     PosePlayer = 0;
-    CollisionStateReset();
+    StageObjectStateReset();
     StageListReset();
 }
 

@@ -44,7 +44,7 @@ constexpr std::size_t kMotionKeyData = 0, kMotionFrames = 4, kMotionChannels = 8
 constexpr std::size_t kMotionSize = 12;
 constexpr std::size_t kShapeKeySize = 8; // frame word and a data pointer or value
 constexpr std::size_t kAttrSize = 16, kAttrEnd = 0xFF;
-constexpr std::size_t kMeshSize = 16, kPrimitiveSize = 8;
+constexpr std::size_t kMaterialSize = 16, kMeshSize = 16, kPrimitiveSize = 8;
 
 void ConvError(const char* what) { Magic::Base::Log(Magic::Base::kLogError, "console_conv", "%s", what); }
 
@@ -65,6 +65,9 @@ ConvSpan SpanOf(const void* base, std::size_t size) {
     const auto a = reinterpret_cast<std::uintptr_t>(start);
     return start ? ConvSpan{a, a + size} : ConvSpan{};
 }
+
+// The event files' buffer: what the converters without a base walk in.
+ConvSpan EventSpan() { return SpanOf(nullptr, kEventBlockSize); }
 
 } // namespace
 
@@ -233,9 +236,14 @@ void ConvModelVertexAttr(void* entry) {
     ConvPointer(At(entry, 8), nullptr);
     SwapOnce32(At(entry, 12));
     void* data = Target(At(entry, 8));
-    if (!data || QXVSwapMarkOnce(data)) return;
-    const unsigned kind = Bytes(entry)[0];
     const std::size_t bytes = std::size_t{Bytes(entry)[1]} * LoadU16(At(entry, 2));
+    if (!data || QXVSwapMarkRecorded(data)) return;
+    if (bytes && !EventSpan().Holds(data, bytes)) {
+        ConvError("vertex attribute data runs past the event buffer");
+        return;
+    }
+    QXVSwapMarkOnce(data);
+    const unsigned kind = Bytes(entry)[0];
     if (kind >= 5 && kind <= 12) {
         for (std::size_t i = 0; i + 2 <= bytes; i += 2) StoreU16(At(data, i), ByteSwap16(LoadU16(At(data, i))));
     } else {
@@ -245,6 +253,10 @@ void ConvModelVertexAttr(void* entry) {
 
 void ConvModelMaterial(void* material) {
     if (!material) return;
+    if (!EventSpan().Holds(material, kMaterialSize)) {
+        ConvError("a material lies outside the event buffer");
+        return;
+    }
     for (int i = 0; i < 4; ++i) SwapOnce16(At(material, 2 * i));
     ConvPointer(At(material, 8), nullptr);
     ConvPointer(At(material, 12), nullptr);
@@ -252,6 +264,10 @@ void ConvModelMaterial(void* material) {
 
 void ConvModelMesh(void* mesh) {
     if (!mesh) return;
+    if (!EventSpan().Holds(mesh, kMeshSize)) {
+        ConvError("a mesh lies outside the event buffer");
+        return;
+    }
     ConvPointer(At(mesh, 0), nullptr);
     SwapOnce32(At(mesh, 4));
     ConvPointer(At(mesh, 8), nullptr);
@@ -259,6 +275,10 @@ void ConvModelMesh(void* mesh) {
     void* primitives = Target(At(mesh, 0));
     if (!primitives) return;
     const std::uint32_t count = LoadU32(At(mesh, 4));
+    if (count && !EventSpan().Holds(primitives, std::size_t{count} * kPrimitiveSize)) {
+        ConvError("mesh primitives run past the event buffer");
+        return;
+    }
     for (std::uint32_t i = 0; i < count; ++i) {
         void* p = At(primitives, std::size_t{i} * kPrimitiveSize);
         SwapOnce16(At(p, 2)); // the first 16-bit word stays as stored
@@ -268,9 +288,13 @@ void ConvModelMesh(void* mesh) {
 
 void ConvModel(qzModel* model) {
     if (!model) return;
+    if (!EventSpan().Holds(model, sizeof(qzModel))) {
+        ConvError("a model lies outside the event buffer");
+        return;
+    }
     ConvPointer(At(model, 0), nullptr);
     if (void* attrs = Target(At(model, 0))) {
-        const ConvSpan span = SpanOf(nullptr, kEventBlockSize);
+        const ConvSpan span = EventSpan();
         for (unsigned char* e = Bytes(attrs);; e += kAttrSize) {
             if (!span.Holds(e, 1) || (*e != kAttrEnd && !span.Holds(e, kAttrSize))) {
                 ConvError("vertex attributes have no end inside the event buffer");
@@ -287,14 +311,21 @@ void ConvModel(qzModel* model) {
     SwapOnce16(At(model, 18));
     for (int i = 0; i < 4; ++i) SwapOnce32(At(model, 20 + 4 * i));
     ConvModelMaterial(model->material.get());
-    for (unsigned i = 0; model->opaqueMeshes && i < model->opaqueCount; ++i)
-        ConvModelMesh(At(model->opaqueMeshes.get(), i * kMeshSize));
-    for (unsigned i = 0; model->translucentMeshes && i < model->translucentCount; ++i)
-        ConvModelMesh(At(model->translucentMeshes.get(), i * kMeshSize));
+    // A mesh list reaching past the buffer is refused whole.
+    const auto meshes = [](void* list, unsigned count) {
+        if (!list || !count) return;
+        if (!EventSpan().Holds(list, std::size_t{count} * kMeshSize)) {
+            ConvError("a mesh list runs past the event buffer");
+            return;
+        }
+        for (unsigned i = 0; i < count; ++i) ConvModelMesh(At(list, i * kMeshSize));
+    };
+    meshes(model->opaqueMeshes.get(), model->opaqueCount);
+    meshes(model->translucentMeshes.get(), model->translucentCount);
 }
 
 void ConvModelObjectTree(qzObject* node) {
-    ConvTree(node, {nullptr, SpanOf(nullptr, kEventBlockSize), ConvPointer, BasicModelConv});
+    ConvTree(node, {nullptr, EventSpan(), ConvPointer, BasicModelConv});
 }
 
 namespace {
@@ -365,6 +396,13 @@ void ConvNodeKeys(void* record, unsigned channels, unsigned layout, bool relocat
         ConvGuardedCount(count);
         void* keys = Target(pointer);
         const std::uint32_t n = LoadU32(count);
+        // Console addresses are relocated into the event buffer, and their
+        // keys must lie in it.
+        const std::size_t keySize = form == KeyForm::Key16 ? 16 : 8;
+        if (relocate && n && !EventSpan().Holds(keys, std::size_t{n} * keySize)) {
+            ConvError("motion keys run past the event buffer");
+            continue;
+        }
         // Pointer-carrying 8-byte keys (shape keys, channel 3 of layout
         // 0x1C1) get their second word relocated when relocating.
         const bool pointerKeys = relocate && (layout == 0x30 || (layout == 0x1C1 && c == 3));
@@ -394,7 +432,7 @@ void ConvMotionData(qzMotion* motion) {
     const unsigned channels = motion->elementInfo & 0xFu;
     if (channels == 0) return;
     const std::uint32_t nodeData = motion->keyData.raw;
-    const ConvSpan span = SpanOf(nullptr, kEventBlockSize);
+    const ConvSpan span = EventSpan();
     const std::size_t stride = std::size_t{8} * channels;
     for (unsigned char* record = Bytes(motion->keyData.get());; record += stride) {
         if (!span.Holds(record, stride)) {

@@ -11,7 +11,9 @@
 //
 // Buffers: a converter given a size reads and writes only inside the buffer
 // that starts at its base (EventBlockB() when the base is null) and holds that
-// many bytes. A link, list or array that leaves it is logged and not walked.
+// many bytes; the event converters that take no size keep to the event scene
+// buffer (ConvMotionKeys alone, for motions relocated already, does not know
+// its buffer). A link, list or array that leaves it is logged and not walked.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,13 +1,7 @@
-// Provisional bodies of the player, camera and collision world, standing in
-// until that subsystem is built.
-#include "src/c_colli.h"
+// Provisional bodies of the player layer and the camera, standing in until
+// those subsystems are built.
 #include "src/camera.h"
 #include "src/task.h"
-
-// --- Collision ---
-
-// No collision info is created yet, so there is nothing to free but the link.
-void CollisionFree(EntityData* entity) { entity->colli = nullptr; }
 
 // --- Camera ---
 
@@ -24,47 +18,17 @@ int PlayerGetCharacter(int) { return -1; }
 // No camera record is interpreted yet, so none needs clearing.
 void CameraRecordsCleanup() {}
 
-// --- Player slots and the stage light table (cleared by the stage switch) ---
-#include "src/stage_light.h"
+// --- Player slots (cleared by the stage switch, read by the stage frame) ---
 
 Task* PlayerTasks[8];
-std::uint8_t StageLightBasic[kStageLightSlots][32];
-std::uint8_t StageLightExtended[kStageLightSlots][48];
-
-// --- Player entities, gravity, item stock and the collision pass (read by the stage frame) ---
-
 EntityData* PlayerEntities[8];
 std::uint8_t SecondPlayer;
-qzVector GravityDirection = {0.0f, -1.0f, 0.0f};
-// No item stock is kept yet.
-void ItemStockReset() {}
-// No collision lists are filled yet.
-void CollisionPass() {}
 
-// --- Land queries (the stage frame's land cache and the land ray cast) ---
-#include "src/land.h"
-
-std::int16_t LandCandidateCount;
-LandCandidate LandCandidates[kLandCandidateMax];
-LandSphereProbe LandProbe;
-// No land is loaded yet: no polygons to cache, and the candidates are what a
-// test put there.
-void LandPolygonCacheUpdate() {}
-void LandPolygonGather(LandQuery*) {}
-int LandObjectSphereHit(const LandCandidate* candidate, LandQuery* query, std::uint32_t) {
-    return LandProbe ? LandProbe(candidate, query) : 0;
-}
-
-// --- Player layer, camera, land and placement as the stage set-up drives them ---
+// --- Player layer and camera as the stage set-up drives them ---
 #include "src/game_state.h"
 #include "src/score.h"
-#include "src/set.h"
 
 PlayerWork* PlayerWorks[8];
-std::int32_t GravityAngleX;
-std::int32_t GravityAngleZ;
-std::int32_t LandQueryMode = 3;
-int LandDrawEnabled;
 
 // The slots are forgotten; the tasks themselves went with the task lists.
 void InitPlayerSystem() {
@@ -101,17 +65,6 @@ void PlayerPhysicsPlace(int n) {
     PlayerWorks[n]->floorHeight = PlayerEntities[n]->pos.y - 10.0f;
 }
 
-void GravityReset() {
-    GravityAngleX = 0;
-    GravityAngleZ = 0;
-    LandQueryMode = 3;
-    GravityDirection = {0.0f, -1.0f, 0.0f};
-}
-// The direction is not derived from the angles yet; only the angles are kept.
-void GravitySetByAngles(int angleX, int angleZ) {
-    GravityAngleX = angleX;
-    GravityAngleZ = angleZ;
-}
 
 void CreatePoseEffect2PStartMan() {}
 void StageListReset() {}
@@ -133,38 +86,25 @@ void CameraSetMotion(int, const CameraMotionRecord*, float) {}
 const CameraMotionRecord* CameraPoseMotionGet(int, int) { return nullptr; }
 void CameraResultStart() {}
 
-// No collision lists, placement, land or lights are kept yet.
-void CollisionLists() {}
-void CollisionStateReset() {}
-void PlacementReset(int) {}
-void PlacementFlagsReset() {}
-void LandStart() {}
-void LandRelease() {}
-void LandPolygonCacheReset() {}
-void StageLightsReset() {}
-
 // --- Camera locations (read by the players' stick angles) ---
 
 // No camera keeps a location yet, and the sticks stay absolute.
 CameraLocation* CameraLocations[kCameraLocations];
 std::int32_t CameraInputRelative;
 
-// --- Land task and stage light of the effect-model table ---
-// No land task or stage light exists yet: the header is not used and the
-// directional light stays as it is.
-#include "src/land.h"
-#include "src/stage_light.h"
+// --- Player numbers and position histories (the command interface) ---
 
-void LandManager(const LandTable*) {}
-void ApplyLight(int) {}
-
-// --- Six-axis land probes and the collision flag word (read by the object move work) ---
-
-LandAxisProbe LandSixAxisProbe;
-// No land is loaded yet: the candidates are what a test put there.
-void LandGatherNearPoint(const qzVector*, float) {}
-int LandObjectSixAxisHit(const LandCandidate* candidate, const qzVector* origin, LandAxisHit results[6]) {
-    return LandSixAxisProbe ? LandSixAxisProbe(candidate, origin, results) : 0;
+// A player task is found by its slot; no other task has a player number yet.
+int TaskGetPlayerNumber(Task* task) {
+    for (int i = 0; task && i < 8; ++i)
+        if (PlayerTasks[i] == task) return i;
+    return -1;
 }
-// No collision info is created yet.
-unsigned CollisionInfoFlags(const CollisionInfo*) { return 0; }
+// No history is kept yet: the current position stands for every frame back.
+int PlayerGetHistory(int n, int, qzVector* position, qzAngle3* rotation) {
+    if (n < 0 || n >= 8 || !PlayerEntities[n]) return 0;
+    if (position) *position = PlayerEntities[n]->pos;
+    if (rotation) *rotation = PlayerEntities[n]->rot;
+    return 1;
+}
+int PlayerSetHistory(int n, const qzVector*, int) { return n >= 0 && n < 8 && PlayerEntities[n] ? 1 : 0; }

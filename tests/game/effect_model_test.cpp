@@ -58,7 +58,7 @@ class EffectModelTest : public DrawTest {
         }
         auto* table = Low<LandTable>();
         table->count = static_cast<std::int16_t>(n + 1);
-        table->effectCount = static_cast<std::int16_t>(n);
+        table->drawnCount = static_cast<std::int16_t>(n);
         table->drawDistance = 100.0f;
         table->entries = entries;
         return table;

@@ -1,10 +1,11 @@
-// The land sphere cast against a land probe: nearest contact, contact kinds by
-// gravity, moving land and the rotation's tilt.
+// The land sphere cast against land of the test's own: nearest contact,
+// contact kinds by gravity, moving land and the rotation's tilt.
 #include "src/land_cast.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "src/land.h"
 #include "src/player.h"
+#include "tests/game/land_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,56 +14,27 @@
 
 namespace {
 
-// A contact the probe reports for a land piece, keyed by the piece.
-struct ProbeContact {
-    const LandEntry* entry;
-    qzVector contact;
-    qzVector normal;
-    const LandMover* mover;
-};
-ProbeContact g_contacts[4];
-int g_contactCount;
-qzVector g_lastUp;
+// --- The land ray cast against land of the test's own ---
 
-int ProbeHit(const LandCandidate* candidate, LandQuery* query) {
-    g_lastUp = query->up;
-    for (int i = 0; i < g_contactCount; ++i) {
-        const ProbeContact& c = g_contacts[i];
-        if (c.entry != candidate->entry) continue;
-        query->contact = c.contact;
-        query->normal = c.normal;
-        query->motionLeft = {0.0f, 0.0f, 0.0f};
-        query->mover = c.mover;
-        return 1;
-    }
-    return 0;
-}
-
-class LandRayCastTest : public ::testing::Test {
+class LandRayCastTest : public landtest::LandFixture {
 protected:
     void SetUp() override {
-        LandProbe = ProbeHit;
+        LandFixture::SetUp();
         GravityDirection = {0.0f, -1.0f, 0.0f};
-        g_contactCount = 0;
-        LandCandidateCount = 0;
     }
     void TearDown() override {
-        LandProbe = nullptr;
-        LandCandidateCount = 0;
+        GravityDirection = {0.0f, -1.0f, 0.0f};
+        LandFixture::TearDown();
     }
-    void AddPiece(std::uint32_t flags, qzVector contact, qzVector normal, const LandMover* mover = nullptr) {
-        const int i = LandCandidateCount++;
-        LandCandidates[i] = {flags, &entries_[i], 0};
-        g_contacts[g_contactCount++] = {&entries_[i], contact, normal, mover};
-    }
-
-    LandEntry entries_[4] = {};
     qzVector position_{0.0f, 10.0f, 0.0f};
     qzVector motion_{0.0f, -20.0f, 0.0f};
 };
 
+constexpr std::uint32_t kSkip = 0x2;  // land flag bit 1: left out of the sweep
+
 TEST_F(LandRayCastTest, NothingTouchedChangesNothing) {
-    AddPiece(kLandCandidateSkip, {0, 1, 0}, {0, 1, 0});  // skipped pieces are not tested
+    Table({{Object({landtest::Floor(1, -50, 50, -50, 50)}), kSkip}});
+    Refresh();
     qzAngle3 rotation{0x100, 0x200, 0x300};
     EXPECT_EQ(LandRayCast(&position_, &motion_, &rotation, 2.0f), 0);
     EXPECT_FLOAT_EQ(position_.y, 10.0f);
@@ -71,55 +43,49 @@ TEST_F(LandRayCastTest, NothingTouchedChangesNothing) {
 }
 
 TEST_F(LandRayCastTest, KeepsTheNearestContactAndReportsEveryKind) {
-    AddPiece(0, {0, 1, 0}, {0, 1, 0});     // ground, 9 away
-    AddPiece(0, {0, 6, 0}, {1, 0, 0});     // wall, 4 away: the nearest
-    AddPiece(0, {0, 8.5f, 0}, {0, 1, 0});  // skipped, though nearer still
-    LandCandidates[2].flags = kLandCandidateSkip;
+    Table({{Object({landtest::Floor(1, -50, 50, -50, 50)}), 0x1},         // ground: rests at y 3, 7 away
+           {Object({landtest::WallX(1.5f, 0, 20, -10, 10)}), 0x1},       // wall: rests at x -0.5, 0.5 away
+           {Object({landtest::Floor(9.8f, -50, 50, -50, 50)}), kSkip}}); // skipped, though nearer
+    Refresh();
     EXPECT_EQ(LandRayCast(&position_, &motion_, nullptr, 2.0f), kLandHitGround | kLandHitWall);
-    EXPECT_FLOAT_EQ(position_.y, 6.0f);
-    EXPECT_FLOAT_EQ(motion_.y, 0.0f);
+    EXPECT_NEAR(position_.x, -0.5f, 1e-4f);
+    EXPECT_NEAR(position_.y, 10.0f, 1e-4f);
+    EXPECT_NEAR(motion_.y, -20.0f, 1e-4f);  // the motion along the wall
+    EXPECT_NEAR(motion_.x, 0.0f, 1e-4f);
 }
 
 TEST_F(LandRayCastTest, GroundAndWallFollowGravity) {
-    GravityDirection = {1.0f, 0.0f, 0.0f};  // gravity along +x: a -x normal is ground
-    AddPiece(0, {0, 1, 0}, {-1, 0, 0});
+    GravityDirection = {1.0f, 0.0f, 0.0f};  // gravity along +x: a wall facing -x is ground
+    Table({{Object({landtest::WallX(1.5f, 0, 20, -10, 10)}), 0x1}});
+    Refresh();
     EXPECT_EQ(LandRayCast(&position_, &motion_, nullptr, 2.0f), kLandHitGround);
 }
 
-TEST_F(LandRayCastTest, MovingLandCarriesPositionAndRotation) {
-    const LandMover mover{{3.0f, 0.0f, -1.0f}, {0, 0x400, 0}};
-    AddPiece(0, {0, 1, 0}, {0, 1, 0}, &mover);
-    qzAngle3 rotation{0, 0x1000, 0};
-    EXPECT_EQ(LandRayCast(&position_, &motion_, &rotation, 2.0f), kLandHitGround);
-    EXPECT_FLOAT_EQ(position_.x, 3.0f);
-    EXPECT_FLOAT_EQ(position_.z, -1.0f);
-    EXPECT_EQ(rotation.y, 0x1400);
-}
-
-TEST_F(LandRayCastTest, TheUpVectorTurnsWithTheRotation) {
-    AddPiece(0, {0, 1, 0}, {0, 1, 0});
-    qzAngle3 rotation{0x4000, 0x1234, 0};  // a quarter turn about x tips up onto +z
-    LandRayCast(&position_, &motion_, &rotation, 2.0f);
-    EXPECT_NEAR(g_lastUp.x, 0.0f, 1e-5f);
-    EXPECT_NEAR(g_lastUp.y, 0.0f, 1e-5f);
-    EXPECT_NEAR(g_lastUp.z, 1.0f, 1e-5f);
-    LandRayCast(&position_, &motion_, nullptr, 2.0f);
-    EXPECT_FLOAT_EQ(g_lastUp.y, 1.0f);
+TEST_F(LandRayCastTest, MovingLandIsSweptLikeTableLand) {
+    Task* owner = TaskCreateWithWork(kTaskEntity, 1, nullptr, "lift");
+    ASSERT_NE(owner, nullptr);
+    LandDynamicAdd(0x1, Object({landtest::Floor(0, -20, 20, -20, 20)}, {0, 1, 0}), owner);
+    Refresh();
+    EXPECT_EQ(LandRayCast(&position_, &motion_, nullptr, 2.0f), kLandHitGround);
+    EXPECT_NEAR(position_.y, 3.0f, 1e-4f);
 }
 
 TEST_F(LandRayCastTest, UnderACeilingTheRotationTiltsContinuously) {
-    // A ceiling tilted toward +z: the x tilt is asin(0.5) = 1/12 turn or its
-    // mirror; the one nearer the current x angle is taken.
-    const float s = 0.5f, c = std::sqrt(0.75f);
-    AddPiece(0, {0, 12, 0}, {0, -c, s});
+    // A ceiling through (0, 11, 0) tilted toward +z: normal (0, -c, s). The x
+    // tilt is asin(0.5) = 1/12 turn or its mirror; the one nearer the current
+    // x angle is taken.
+    const float s = 0.5f, c = std::sqrt(0.75f), k = s / c;
+    landtest::Quad ceiling = {{{-50, 11 - 50 * k, -50}, {50, 11 - 50 * k, -50}, {-50, 11 + 50 * k, 50}, {50, 11 + 50 * k, 50}}};
+    Table({{Object({ceiling}), 0x1}});
+    Refresh();
     struct Case {
         int x, expected;
     } cases[] = {{0, 0x1555}, {0x7000, 0x8000 - 0x1555}};
-    for (const Case& k : cases) {
+    for (const Case& q : cases) {
         qzVector position = position_, motion = motion_;
-        qzAngle3 rotation{k.x, 0, 0};
+        qzAngle3 rotation{q.x, 0, 0};
         EXPECT_EQ(LandRayCast(&position, &motion, &rotation, 2.0f), kLandHitWall);
-        EXPECT_NEAR(rotation.x & 0xFFFF, k.expected, 2) << k.x;
+        EXPECT_NEAR(rotation.x & 0xFFFF, q.expected, 2) << q.x;
         EXPECT_EQ(rotation.z, 0);
     }
 }

@@ -1,60 +1,53 @@
-// The object move work against a land probe of the test's own: integration
-// with gravity, the ground bounce, wall push-out, water, rest and turning.
+// The object move work against land of the test's own: integration with
+// gravity, the ground bounce, wall push-out, water, rest and turning.
 #include <gtest/gtest.h>
 
 #include "src/land.h"
 #include "src/move.h"
 #include "src/player.h"
-#include "tests/game/task_fixture.h"
+#include "tests/game/land_fixture.h"
 
 namespace {
 
-// The land the probe answers with: ground at groundY (normal up) and, when
-// wallOn, a wall at x = wallX facing −x, hit by the +X probe.
+// The land: ground at groundY (a floor, or with slopeX a plane through
+// (0, groundY, 0) whose normal is (slopeX, slopeY, 0)) and, when wallOn, a wall
+// at x = wallX facing -x. `flags` are the ground's land flags.
 struct TestLand {
     float groundY = 0.0f;
     bool wallOn = false;
     float wallX = 3.0f;
+    float slopeX = 0.0f, slopeY = 1.0f;
+    std::uint32_t flags = 0x1;
 };
 TestLand g_land;
 
-int Probe(const LandCandidate*, const qzVector*, LandAxisHit results[6]) {
-    results[kLandAxisGround].found = 1.0f;
-    results[kLandAxisGround].coordinate = g_land.groundY;
-    results[kLandAxisGround].normal = {0.0f, 1.0f, 0.0f};
-    int mask = 1 << kLandAxisGround;
-    if (g_land.wallOn) {
-        results[kLandAxisPosX].found = 1.0f;
-        results[kLandAxisPosX].coordinate = g_land.wallX;
-        results[kLandAxisPosX].normal = {-1.0f, 0.0f, 0.0f};
-        mask |= 1 << kLandAxisPosX;
-    }
-    return mask;
-}
-
-class MoveTest : public tasktest::TaskTest {
+class MoveTest : public landtest::LandFixture {
   protected:
     void SetUp() override {
-        TaskTest::SetUp();
+        LandFixture::SetUp();
         g_land = TestLand{};
-        entry_ = {};
-        LandCandidates[0] = {0, &entry_, 0};
-        LandCandidateCount = 1;
-        LandSixAxisProbe = Probe;
+        BuildLand();
         task_ = TaskCreateWithWork(kTaskEntity, 1, nullptr, "mover");
         ASSERT_NE(task_, nullptr);
         work_ = MoveWorkCreate(task_);
         ASSERT_NE(work_, nullptr);
     }
     void TearDown() override {
-        LandSixAxisProbe = nullptr;
-        LandCandidateCount = 0;
         PlayerEntities[1] = nullptr;
-        TaskTest::TearDown();
+        LandFixture::TearDown();
+    }
+    // The land of g_land as the current table, cached around the origin.
+    void BuildLand() {
+        const float y = g_land.groundY, k = g_land.slopeX / g_land.slopeY;
+        landtest::Quad ground = landtest::Floor(y, -100, 100, -100, 100);
+        for (qzVector& v : ground.p) v.y = y - k * v.x;
+        std::vector<std::pair<qzObject*, std::uint32_t>> pieces = {{Object({ground}), g_land.flags}};
+        if (g_land.wallOn) pieces.push_back({Object({landtest::WallX(g_land.wallX, -100, 100, -100, 100)}), 0x1});
+        Table(pieces);
+        Refresh();
     }
     EntityData& entity() { return *task_->entity; }
 
-    LandEntry entry_;
     Task* task_ = nullptr;
     MoveWork* work_ = nullptr;
 };
@@ -96,7 +89,7 @@ TEST_F(MoveTest, ABallLandingOnFlatGroundBounces) {
     EXPECT_FLOAT_EQ(work_->velocity.z, 0.4f);
     EXPECT_TRUE(work_->flags & kMoveTouchedGround);
     EXPECT_TRUE(entity().flags & 1);
-    EXPECT_FLOAT_EQ(work_->probes[kLandAxisGround].coordinate, 0.0f);
+    EXPECT_FLOAT_EQ(work_->probes[kLandAxisFloor].coordinate, 0.0f);
 
     // Above the ground nothing changes and the contact is gone.
     entity().pos = {0.0f, 5.0f, 0.0f};
@@ -108,26 +101,26 @@ TEST_F(MoveTest, ABallLandingOnFlatGroundBounces) {
 
 TEST_F(MoveTest, SlopedGroundReflectsAboutItsNormal) {
     g_land.groundY = 1.0f;
-    LandSixAxisProbe = [](const LandCandidate* c, const qzVector* o, LandAxisHit r[6]) {
-        const int mask = Probe(c, o, r);
-        r[kLandAxisGround].normal = {0.6f, 0.8f * 0.5f, 0.0f};  // y below 0.78: sloped
-        return mask;
-    };
+    g_land.slopeX = 0.8f;  // normal y 0.6, below 0.78: sloped
+    g_land.slopeY = 0.6f;
+    BuildLand();
     work_->flags = kMoveSlopedGround;
     work_->velocity = {0.0f, -1.0f, 0.0f};
     MoveCollideStep(task_);
-    // v += n · (−2 · 0.9 · (n · v)) with n · v = −0.4
-    EXPECT_FLOAT_EQ(work_->velocity.x, 0.6f * 0.72f);
-    EXPECT_FLOAT_EQ(work_->velocity.y, -1.0f + 0.4f * 0.72f);
+    // v += n · (−2 · 0.9 · (n · v)) with n · v = −0.6
+    EXPECT_NEAR(entity().pos.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(work_->velocity.x, 0.8f * 1.08f, 1e-5f);
+    EXPECT_NEAR(work_->velocity.y, -1.0f + 0.6f * 1.08f, 1e-5f);
     EXPECT_FALSE(work_->flags & kMoveSlopedGround);
 }
 
 TEST_F(MoveTest, WithoutLandNothingIsFoundOrPushed) {
-    LandCandidateCount = 0;
+    LandCurrentTable = nullptr;
+    Refresh();
     entity().pos = {1.0f, -50.0f, 2.0f};
     work_->velocity = {0.0f, -3.0f, 0.0f};
     MoveCollideStep(task_);
-    EXPECT_FLOAT_EQ(work_->probes[kLandAxisGround].coordinate, -kMoveProbeFar);
+    EXPECT_FLOAT_EQ(work_->probes[kLandAxisFloor].coordinate, -kMoveProbeFar);
     EXPECT_FLOAT_EQ(work_->probes[kLandAxisCeiling].coordinate, kMoveProbeFar);
     EXPECT_FLOAT_EQ(work_->waterHeight, kMoveNoWater);
     EXPECT_FLOAT_EQ(entity().pos.y, -50.0f);
@@ -138,6 +131,7 @@ TEST_F(MoveTest, WithoutLandNothingIsFoundOrPushed) {
 TEST_F(MoveTest, AWallPushesOutAndReflects) {
     g_land.groundY = -100.0f;
     g_land.wallOn = true;
+    BuildLand();
     entity().pos = {2.0f, 0.0f, 0.0f};
     entity().rot.y = 0x4000;  // facing +x, into the wall
     work_->velocity = {1.0f, 0.0f, 0.5f};
@@ -164,14 +158,15 @@ TEST_F(MoveTest, AWallPushesOutAndReflects) {
 }
 
 TEST_F(MoveTest, WaterGivesAHeightInsteadOfGround) {
-    entry_.flags = 0x2000;
+    g_land.flags = 0x2000;
     g_land.groundY = 1.0f;
-    entity().pos = {0.0f, -2.0f, 0.0f};
+    BuildLand();
+    entity().pos = {0.0f, -1.5f, 0.0f};  // the probe 0.5 above the surface
     MoveCollideStep(task_);
     EXPECT_TRUE(work_->flags & kMoveWater);
     EXPECT_FLOAT_EQ(work_->waterHeight, 1.0f);
-    EXPECT_FLOAT_EQ(work_->probes[kLandAxisGround].coordinate, -kMoveProbeFar);
-    EXPECT_FLOAT_EQ(entity().pos.y, -2.0f);  // it sinks
+    EXPECT_FLOAT_EQ(work_->probes[kLandAxisFloor].coordinate, -kMoveProbeFar);
+    EXPECT_FLOAT_EQ(entity().pos.y, -1.5f);  // it sinks
 }
 
 TEST_F(MoveTest, RestingObjectsStayPutUntilMoved) {

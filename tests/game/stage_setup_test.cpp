@@ -181,8 +181,9 @@ TEST_F(StageTest, RestoringAPointBringsBackClockRingsAndGravity) {
     EXPECT_EQ(StageTime.minutes, 1);
     EXPECT_EQ(StageTime.frames, 3);
     EXPECT_EQ(PlayerRings[0], 42);
-    EXPECT_EQ(GravityAngleX, 0x100);
-    EXPECT_EQ(GravityAngleZ, 0x200);
+    // The angles come back through the gravity direction, within its rounding.
+    EXPECT_NEAR(GravityAngleX, 0x100, 4);
+    EXPECT_NEAR(GravityAngleZ, 0x200, 4);
     EXPECT_EQ(LandQueryMode, 5);
 
     // With the clock kept (or in two-player play) only the place comes back.
@@ -215,8 +216,8 @@ TEST_F(StageTest, Stage22sGravityBoxRestoresGravityStraightDown) {
         qzVector outPosition;
         qzAngle3 outRotation;
         RestartPointRestore(&outRotation, 0, &outPosition);
-        EXPECT_EQ(GravityAngleX, c.inBox ? 0 : 0x400);
-        EXPECT_EQ(GravityAngleZ, c.inBox ? 0 : 0x800);
+        EXPECT_NEAR(GravityAngleX, c.inBox ? 0 : 0x400, c.inBox ? 0 : 4);
+        EXPECT_NEAR(GravityAngleZ, c.inBox ? 0 : 0x800, c.inBox ? 0 : 4);
         EXPECT_EQ(LandQueryMode, c.inBox ? 3 : 1);
     }
 }

@@ -2,6 +2,7 @@
 #include "tests/game/task_fixture.h"
 
 #include "platform/memory/game_alloc.h"
+#include "src/c_colli.h"
 #include "src/set.h"
 
 #include <algorithm>
@@ -250,7 +251,8 @@ TEST_F(TaskTest, DeletedTaskStaysReadableForTenFrames) {
 TEST_F(TaskTest, DeletionReleasesCollisionAndPlacementMarks) {
     Task* task = MakeTask(2, 1, Record<'x'>, kTaskEntity);
     EntityData* entity = task->entity;
-    entity->colli = reinterpret_cast<CollisionInfo*>(task);  // any non-null info
+    const CollisionShape shape{};
+    ASSERT_EQ(CollisionInit(task, &shape, 1, 4), 1);
     PlacementEntry entry{};
     entry.flags = 0x8005;
     entry.task = task;

@@ -7,6 +7,7 @@
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pc_model_writer.h"
 #include "tools/demodata/picture_pak_writer.h"
+#include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/text_writer.h"
 
 #include <cstdio>
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
     if (!demodata::WriteNowLoadingPak(root + "QXV") || !demodata::WriteDemoTextures(root) ||
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube())) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteDemoStageFiles(root)) {
+        std::fprintf(stderr, "cannot write the demo stage's placement and value map under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteLanguageTexts(root)) {

@@ -708,6 +708,77 @@ TEST_F(MotionConversion, NodeRecordsWithoutAMarkerStopAtTheEventBuffersEnd) {
     EXPECT_EQ(img.u32(last + 8), 5u);
 }
 
+// Every count of a basic model is checked against the scene buffer: a mesh
+// list, a mesh's primitives or an attribute's data that ends at the buffer's
+// last byte is converted, one that reaches a byte past it is refused.
+TEST_F(ModelConversion, CountsReachingPastTheEventBufferAreRefused) {
+    constexpr std::size_t kEnd = kEventBlockSize;
+    const struct Case {
+        const char* name;
+        int part;          // 0 mesh list, 1 primitives, 2 attribute data
+        unsigned count;
+        bool converted;
+    } cases[] = {
+        {"one mesh ending at the buffer's end", 0, 1, true},
+        {"a second mesh past it", 0, 2, false},
+        {"one primitive ending at the end", 1, 1, true},
+        {"a second primitive past it", 1, 2, false},
+        {"attribute data of two words ending at the end", 2, 2, true},
+        {"a third word past it", 2, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleImage img(EventBlockB(), kEventBlockSize);
+        std::size_t watch = 0; // a word the conversion swaps when it goes ahead
+        img.at(64)[0] = 0xFF; // an empty attribute list
+        img.be32(0, EventAddress(64));
+        if (c.part == 0) {
+            img.be32(8, EventAddress(kEnd - 16)); // opaque meshes
+            img.be16(16, static_cast<std::uint16_t>(c.count));
+            img.be32(kEnd - 16 + 12, 7);
+            watch = kEnd - 16 + 12;
+        } else if (c.part == 1) {
+            img.be32(8, EventAddress(128));
+            img.be16(16, 1);
+            img.be32(128, EventAddress(kEnd - 8)); // primitives
+            img.be32(128 + 4, c.count);
+            img.be32(kEnd - 8 + 4, 7);
+            watch = kEnd - 8 + 4;
+        } else {
+            img.at(64)[0] = 1; // 32-bit data, 4-byte elements
+            img.at(65)[0] = 4;
+            img.be16(66, static_cast<std::uint16_t>(c.count));
+            img.be32(72, EventAddress(kEnd - 8));
+            img.at(80)[0] = 0xFF;
+            img.be32(kEnd - 8, 7);
+            watch = kEnd - 8;
+        }
+        ConvModel(img.as<qzModel>(0));
+        EXPECT_EQ(img.u32(watch), c.converted ? 7u : ByteSwap32(7u));
+    }
+}
+
+// Key arrays of the event motions must lie in the scene buffer too.
+TEST_F(MotionConversion, KeysReachingPastTheEventBufferAreRefused) {
+    constexpr std::size_t kEnd = kEventBlockSize;
+    for (const std::uint32_t keys : {1u, 2u}) {
+        SCOPED_TRACE(keys);
+        ConsoleImage img(EventBlockB(), kEventBlockSize);
+        img.be32(0, EventAddress(16));
+        img.be16(8, 0x7); // three channels of 16-byte keys
+        img.be16(10, 3);
+        img.be32(16, EventAddress(kEnd - 16)); // channel 0's keys: one ends at the buffer's end
+        img.be32(16 + 12, keys);
+        img.be32(40, EventAddress(16));        // the marker record
+        img.be32(kEnd - 16 + 4, 7);
+        QXVSwapMarksClear();
+        auto* motion = img.as<qzMotion>(0);
+        ConvMotionHeader(motion);
+        ConvMotionData(motion);
+        EXPECT_EQ(img.u32(kEnd - 16 + 4), keys == 1 ? 7u : ByteSwap32(7u));
+    }
+}
+
 TEST_F(ModelConversion, AttributesWithoutAnEndStopAtTheEventBuffersEnd) {
     ConsoleImage img(EventBlockB(), kEventBlockSize);
     const std::size_t attrs = kEventBlockSize - 16; // one whole entry, no end entry after it

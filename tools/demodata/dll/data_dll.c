@@ -25,7 +25,7 @@ EXPORT DemoLandEntry objLandTable0000_entries[1] = {
     {{0.0f, 0.0f, 0.0f}, DEMO_LAND_RADIUS, &object_land0000_ground, 0, 0xFFFFFFFFu, DEMO_LAND_FLAGS},
 };
 EXPORT DemoLandTable objLandTable0000 = {
-    1, 0, {0, 0}, DEMO_LAND_DRAW_DISTANCE, objLandTable0000_entries, {0, 0}, &texlist_landtx00,
+    1, 0, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, objLandTable0000_entries, 0, 0, &texlist_landtx00,
 };
 
 /* --- The demo cube ---
@@ -125,3 +125,40 @@ EXPORT DemoObject object_demotri = {
 EXPORT uint32_t DemoScratch[DEMO_SCRATCH_WORDS];
 
 EXPORT int DemoLibraryVersion(void) { return 1; }
+
+/* --- The demo stage's land --- */
+
+static int16_t land0001_quad[4] = {0, 1, 2, 3};
+static DemoMaterial land0001_material = {{0, 0, 0, 0}, 0};
+static DemoMeshSet land0001_quads = {0x4000, 1, land0001_quad, {0, 0, 0, 0}};
+
+/* One quad model over its corners (in quad order), with centre and radius. */
+#define LAND_QUAD(name, cx, cy, cz, r) \
+    EXPORT DemoBasicModel name = {name##_vertices, {0, 0}, &land0001_quads, &land0001_material, 1, 0, {cx, cy, cz}, r}; \
+    EXPORT DemoObject object_##name = {0x17, &name, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
+
+static DemoVec land0001_floor_vertices[4] = {{-100, 0, -100}, {-100, 0, 100}, {100, 0, -100}, {100, 0, 100}};
+static DemoVec land0001_ramp_vertices[4] = {{100, 0, -50}, {100, 0, 50}, {200, 50, -50}, {200, 50, 50}};
+static DemoVec land0001_wall_vertices[4] = {{-100, 0, -100}, {100, 0, -100}, {-100, 100, -100}, {100, 100, -100}};
+static DemoVec land0001_step_vertices[4] = {{-50, 10, 20}, {-50, 10, 50}, {-20, 10, 20}, {-20, 10, 50}};
+static DemoVec land0001_water_vertices[4] = {{-100, 5, 60}, {-100, 5, 100}, {-60, 5, 60}, {-60, 5, 100}};
+LAND_QUAD(land0001_floor, 0, 0, 0, 141.5f);
+LAND_QUAD(land0001_ramp, 150, 25, 0, 76.0f);
+LAND_QUAD(land0001_wall, 0, 50, -100, 112.0f);
+LAND_QUAD(land0001_step, -35, 10, 35, 21.3f);
+LAND_QUAD(land0001_water, -80, 5, 80, 28.3f);
+
+EXPORT DemoLandEntry objLandTable0001_entries[DEMO_STAGE_LAND_ENTRIES] = {
+    {{0.0f, 0.0f, 0.0f}, 141.5f, &object_land0001_floor, 0, 0, 0x1u},
+    {{150.0f, 25.0f, 0.0f}, 76.0f, &object_land0001_ramp, 0, 0, 0x1u},
+    {{0.0f, 50.0f, -100.0f}, 112.0f, &object_land0001_wall, 0, 0, 0x1u},
+    {{-35.0f, 10.0f, 35.0f}, 21.3f, &object_land0001_step, 0, 0, 0x1u},
+    {{-80.0f, 5.0f, 80.0f}, 28.3f, &object_land0001_water, 0, 0, DEMO_STAGE_WATER_FLAGS},
+};
+EXPORT DemoLandMotion objLandTable0001_motions[1] = {
+    {0.0f, 1.0f, (float)DEMO_MOTION_FRAMES, &object_democube, &motion_democube},
+};
+EXPORT DemoLandTable objLandTable0001 = {
+    DEMO_STAGE_LAND_ENTRIES, 0, 0, 1, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
+    objLandTable0001_entries, objLandTable0001_motions, "landtx00", &texlist_landtx00,
+};

@@ -48,15 +48,58 @@ typedef struct DemoLandEntry {
     uint32_t flags;
 } DemoLandEntry;
 
+/* A land motion: frame, step, frame count, object tree and motion. */
+struct DemoMotion;
+typedef struct DemoLandMotion {
+    float frame;
+    float step;
+    float frameCount;
+    DEMO_PTR(DemoObject) object;
+    DEMO_PTR(struct DemoMotion) motion;
+} DemoLandMotion;
+
 typedef struct DemoLandTable {
     int16_t entryCount;
-    int16_t effectModelCount;
-    uint32_t words[2];
+    int16_t drawnCount; /* -1: every entry is drawn and collides */
+    uint16_t word;
+    int16_t motionCount;
+    uint8_t flags;
+    uint8_t spare;
+    int16_t texUseCount;
     float drawDistance;
     DEMO_PTR(DemoLandEntry) entries;
-    uint32_t words2[2];
+    DEMO_PTR(DemoLandMotion) motions;
+    DEMO_PTR(const char) texListName;
     DEMO_PTR(DemoTexList) texList;
 } DemoLandTable;
+
+/* The land's collision models: a vertex array and mesh sets of quads. */
+typedef struct DemoVec {
+    float x, y, z;
+} DemoVec;
+
+typedef struct DemoMeshSet {
+    uint16_t typeMaterial; /* 0x4000: quads; the low bits the material */
+    uint16_t meshCount;
+    DEMO_PTR(int16_t) indices;
+    uint32_t words[4];
+} DemoMeshSet;
+
+typedef struct DemoMaterial {
+    uint32_t words[4];
+    uint32_t attribute;
+} DemoMaterial;
+
+typedef struct DemoBasicModel {
+    DEMO_PTR(DemoVec) vertices;
+    uint32_t words[2];
+    DEMO_PTR(DemoMeshSet) meshSets;
+    DEMO_PTR(DemoMaterial) materials;
+    uint16_t meshSetCount;
+    uint16_t word;
+    float centre[3];
+    float radius;
+} DemoBasicModel;
 
 
 /* Chunk model: a vertex chunk list (32-bit words) and a polygon chunk list
@@ -128,6 +171,10 @@ static_assert(sizeof(DemoTexList) == 8);
 static_assert(sizeof(DemoObject) == 52);
 static_assert(sizeof(DemoLandEntry) == 32);
 static_assert(sizeof(DemoLandTable) == 32);
+static_assert(sizeof(DemoLandMotion) == 20);
+static_assert(sizeof(DemoMeshSet) == 24);
+static_assert(sizeof(DemoMaterial) == 20);
+static_assert(sizeof(DemoBasicModel) == 40);
 static_assert(sizeof(DemoChunkModel) == 24);
 static_assert(sizeof(DemoVertexAttr) == 16);
 static_assert(sizeof(DemoMeshParam) == 8);
@@ -145,6 +192,16 @@ static_assert(sizeof(DemoMotion) == 12);
 #define DEMO_LAND_DRAW_DISTANCE 4000.0f
 #define DEMO_LAND_FLAGS 0x80000000u
 #define DEMO_SCRATCH_WORDS 64
+
+/* The demo stage's land ("objLandTable0001"): a floor at 0 over x and z in
+ * -100..100, a ramp rising 0.5 a unit over x 100..200 (z -50..50), a wall in
+ * the plane z -100 facing +z (x -100..100, y 0..100), a step top at 10 over
+ * x -50..-20, z 20..50, water at 5 over x -100..-60, z 60..100, and the
+ * demo cube as its one moving piece. */
+#define DEMO_STAGE_LAND_ENTRIES 5
+#define DEMO_STAGE_STEP_Y 10.0f
+#define DEMO_STAGE_WATER_Y 5.0f
+#define DEMO_STAGE_WATER_FLAGS 0x2002u
 
 /* The demo cube: a chunk model of half-size DEMO_CUBE_HALF whose four side
  * faces have material colour DEMO_CUBE_SIDES and whose two caps

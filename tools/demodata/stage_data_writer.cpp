@@ -1,0 +1,71 @@
+// Placement files and land value maps.
+#include "tools/demodata/stage_data_writer.h"
+
+#include <bit>
+#include <cstdio>
+
+namespace demodata {
+
+Bytes SetFile(const std::vector<SetRow>& rows, std::uint32_t count) {
+    Bytes out;
+    PutBE32(out, count);
+    out.resize(32, 0);
+    for (const SetRow& r : rows) {
+        PutBE16(out, r.id);
+        for (std::int16_t a : r.rotation) PutBE16(out, static_cast<std::uint16_t>(a));
+        for (float f : r.position) PutBE32(out, std::bit_cast<std::uint32_t>(f));
+        for (float f : r.parameters) PutBE32(out, std::bit_cast<std::uint32_t>(f));
+    }
+    return out;
+}
+
+Bytes SetFile(const std::vector<SetRow>& rows) { return SetFile(rows, static_cast<std::uint32_t>(rows.size())); }
+
+Bytes PaletteBmpFile(const std::vector<std::uint8_t>& indices, std::uint32_t width, std::uint32_t height, int bits,
+                     const std::vector<std::uint32_t>& palette) {
+    const std::uint32_t stride = (width * bits + 31) / 32 * 4;
+    const std::uint32_t offset = 54 + 4 * static_cast<std::uint32_t>(palette.size());
+    Bytes out = {'B', 'M'};
+    PutLE32(out, offset + stride * height);
+    PutLE32(out, 0);
+    PutLE32(out, offset);
+    PutLE32(out, 40);
+    PutLE32(out, width);
+    PutLE32(out, height);
+    PutLE16(out, 1);
+    PutLE16(out, static_cast<std::uint16_t>(bits));
+    PutLE32(out, 0);
+    PutLE32(out, stride * height);
+    PutLE32(out, 0);
+    PutLE32(out, 0);
+    PutLE32(out, static_cast<std::uint32_t>(palette.size()));
+    PutLE32(out, 0);
+    for (std::uint32_t rgb : palette) PutLE32(out, rgb & 0xFFFFFF);
+    for (std::uint32_t row = 0; row < height; ++row) {
+        Bytes line(stride, 0);
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint8_t v = indices[row * width + x];
+            const std::uint32_t bit = x * bits;
+            line[bit / 8] |= static_cast<unsigned char>(v << (8 - bits - bit % 8));
+        }
+        out.insert(out.end(), line.begin(), line.end());
+    }
+    return out;
+}
+
+bool WriteDemoStageFiles(const std::string& gdRoot) {
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "set%04d", kDemoLandStage);
+    // Object 0 near the start, object 1 further out and one row of the _u part.
+    const std::vector<SetRow> start = {{0, {0, 0x4000, 0}, {0.0f, 0.0f, 50.0f}, {1.0f, 0.0f, 0.0f}},
+                                       {1, {0, 0, 0}, {600.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 3.0f}}};
+    const std::vector<SetRow> extra = {{0, {0, 0, 0}, {-80.0f, 10.0f, -80.0f}, {0.0f, 0.0f, 0.0f}}};
+    char name[64];
+    std::snprintf(name, sizeof name, "land%04d.bmp", kDemoLandStage);
+    // Two zones across a 4 x 2 map of 8-bit pixels: the west half 0, the east 1.
+    const Bytes map = PaletteBmpFile({0, 0, 1, 1, 0, 0, 1, 1}, 4, 2, 8, {0x000000, 0xFF0000});
+    return WriteFile(gdRoot + stem + "_s.bin", SetFile(start)) && WriteFile(gdRoot + stem + "_u.bin", SetFile(extra)) &&
+           WriteFile(gdRoot + name, map);
+}
+
+} // namespace demodata

@@ -1,0 +1,33 @@
+// Stage data files of the collision world: placement files (a 32-byte header
+// and 32-byte rows, high byte first) and land value maps (palette BMPs of 1,
+// 4 or 8 bits per pixel with padded rows), and the demo stage's set of both.
+#pragma once
+#include "tools/demodata/demo_files.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace demodata {
+
+// One placement row as the game reads it.
+struct SetRow {
+    std::uint16_t id;
+    std::int16_t rotation[3];
+    float position[3];
+    float parameters[3];
+};
+// A placement file: header count `count` (the rows actually written may differ).
+Bytes SetFile(const std::vector<SetRow>& rows, std::uint32_t count);
+Bytes SetFile(const std::vector<SetRow>& rows);
+
+// A palette BMP, rows bottom first as BMPs store them: `indices` holds one
+// palette index per pixel, row by row in stored order; `palette` is 0xRRGGBB.
+Bytes PaletteBmpFile(const std::vector<std::uint8_t>& indices, std::uint32_t width, std::uint32_t height, int bits,
+                     const std::vector<std::uint32_t>& palette);
+
+// The demo stage (1): its placement files and its value map, under gd_PC.
+inline constexpr int kDemoLandStage = 1;
+bool WriteDemoStageFiles(const std::string& gdRoot);
+
+} // namespace demodata
