@@ -7,6 +7,8 @@
 // past a font block or an advance table.
 #include "src/OBJECT/ef_message.h"
 
+#include "platform/memory/game_alloc.h"
+#include "port/qxv_file.h"
 #include "src/file_ctl.h"
 
 #include <algorithm>
@@ -24,6 +26,24 @@ std::size_t FontGlyphCounts[kFontFiles];
 // The slots point here; it stays zero while the kanji file is missing.
 std::int8_t FontAdvanceK[kKanjiGlyphs];
 bool MissingGlyphLogged;
+
+constexpr const char* kSource = "OBJECT/ef_message";
+
+// A font file whole, read straight into its block: the full kanji font
+// (3423 cells, about 7.9 MB) is larger than the loaders' scratch area.
+void* FontFileLoad(const char* name, std::size_t* sizeOut) {
+    int size = -1;
+    if (QXVFileGetSize(name, &size) != 0 || size <= 0) return nullptr;
+    void* block = GAME_ALLOC(static_cast<std::size_t>(size), kSource);
+    if (!block) return nullptr;
+    int read = 0;
+    if (FileReadToBuffer(name, block, static_cast<std::size_t>(size), &read) != 0 || read <= 0) {
+        GAME_FREE(block, kSource);
+        return nullptr;
+    }
+    *sizeOut = static_cast<std::size_t>(read);
+    return block;
+}
 
 // The 2-byte codes' default advance: the full-width cell with a little room.
 constexpr std::int8_t kKanjiDefaultAdvance = 22;
@@ -134,7 +154,7 @@ void EfMsgFontsLoad() {
     for (int i = 0; i < kFontFiles; ++i) {
         if (FontBlocks[i]) continue;
         std::size_t size = 0;
-        FontBlocks[i] = FileLoad(kFontFileNames[i], &size);
+        FontBlocks[i] = FontFileLoad(kFontFileNames[i], &size);
         FontGlyphCounts[i] = FontBlocks[i] ? size / kGlyphBytes : 0;
         if (!FontBlocks[i]) std::fprintf(stderr, "ef_message: font %s is missing\n", kFontFileNames[i]);
     }
@@ -149,7 +169,7 @@ void EfMsgFontsLoad() {
 
 void EfMsgFontsFree() {
     for (int i = 0; i < kFontFiles; ++i) {
-        FileFree(FontBlocks[i]);
+        if (FontBlocks[i]) GAME_FREE(FontBlocks[i], kSource);
         FontBlocks[i] = nullptr;
         FontGlyphCounts[i] = 0;
     }

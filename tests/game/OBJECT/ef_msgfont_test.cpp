@@ -224,3 +224,14 @@ TEST_F(MessageTest, HexDigitsAndFifteenBitColours) {
     EXPECT_EQ(EfMsgRgbTo15(0x000008), 1) << "8 x 32 / 255 = 1.004";
     EXPECT_EQ(EfMsgRgbTo15(0x000007), 0) << "7 x 32 / 255 = 0.88";
 }
+
+TEST_F(MessageTest, TheFullKanjiFontLoadsWhole) {
+    WriteFonts(0xFF, kKanjiGlyphs); // 3423 cells, larger than the loaders' scratch area
+    EfMsgFontsLoad();
+    ASSERT_NE(EfMsgFonts[0].glyphs2, nullptr);
+    EXPECT_EQ(KanjiCell(0x889F), 458);
+    // The last cell: index 3422 = 4374 before the 952 are taken off, row 23, column 50.
+    EXPECT_EQ(KanjiCell(0x9840 + 50), 3422);
+    EXPECT_EQ(KanjiCell(0x9840 + 51), -1) << "one past the table";
+    EXPECT_EQ(EfMsgGlyphAdvance(0x9840 + 50, 0), 23);
+}
