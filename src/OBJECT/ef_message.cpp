@@ -12,7 +12,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
-#include "port/sound.h"
+#include "port/sound/adx.h"
 #include "src/file_ctl.h"
 #include "src/pad.h"
 #include "src/particlecore.h"

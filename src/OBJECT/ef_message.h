@@ -133,3 +133,16 @@ void EfMsgWnd0Exec(Task* task);
 void EfMsgWnd0Exec_LevelUpDai(Task* task);
 void EfMsgWndDisplay(Task* task);
 void EfMsgWndDestroy(Task* task);
+
+// --- The warning screen's text object ---
+// Calls of the stream warning screen not matched to the panels above yet
+// (provisional bodies).
+
+// Null when the text cannot be laid out.
+EfMsgText* EfMsgTextCreate(const char* text, int language, int size, int widthLimit);
+// The laid-out width and height.
+void EfMsgTextLayout(const char* text, EfMsgText* object, int language, std::uint16_t* width, std::uint16_t* height);
+void EfMsgTextPlace(EfMsgText* object, float x, float y, std::uint32_t face, std::uint32_t shade, std::uint32_t back);
+void EfMsgTextDraw(EfMsgText* object, float scale);
+// Frees its texture id, texture and pixel buffer, then the object.
+void EfMsgTextDestroy(EfMsgText* object);

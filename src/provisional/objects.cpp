@@ -1,5 +1,6 @@
 // Provisional bodies of the common objects and effects, standing in until
 // that subsystem is built.
+#include "src/OBJECT/ef_message.h"
 #include "src/minimal.h"
 
 // --- Small animals ---
@@ -7,3 +8,15 @@
 // No small-animal kinds are loaded yet.
 void MinimalLoadStage() {}
 void MinimalRelease() {}
+
+// --- The warning screen's text calls ---
+
+// Without the message renderer no text object is made, so nothing is drawn.
+EfMsgText* EfMsgTextCreate(const char*, int, int, int) { return nullptr; }
+void EfMsgTextLayout(const char*, EfMsgText*, int, std::uint16_t* width, std::uint16_t* height) {
+    *width = 0;
+    *height = 0;
+}
+void EfMsgTextPlace(EfMsgText*, float, float, std::uint32_t, std::uint32_t, std::uint32_t) {}
+void EfMsgTextDraw(EfMsgText*, float) {}
+void EfMsgTextDestroy(EfMsgText*) {}
