@@ -31,5 +31,3 @@ void QXVLB_Destroy() {}
 void MetricsAgentStart(const char*, int, const char*) {}
 void MetricsAgentStop() {}
 
-// Nothing sounds yet, so no owner has sounds to stop.
-void SeStopByOwner(const void*) {}
