@@ -6,7 +6,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/card.h"
-#include "src/ef_message.h"
+#include "src/OBJECT/ef_message.h"
 #include "src/game_state.h"
 #include "src/pad.h"
 #include "src/pet_world.h"

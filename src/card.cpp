@@ -7,7 +7,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/qxv_file.h"
-#include "src/ef_message.h"
+#include "src/OBJECT/ef_message.h"
 #include "src/front_end.h"
 #include "src/save_record.h"
 #include "src/task.h"

@@ -14,7 +14,7 @@
 #include "src/Event/event_movie.h"
 #include "src/Text.h"
 #include "src/card.h"
-#include "src/ef_message.h"
+#include "src/OBJECT/ef_message.h"
 #include "src/game_state.h"
 #include "src/pad.h"
 #include "src/vibration.h"

@@ -40,6 +40,8 @@ int FileSize(const char* name) {
 
 } // namespace
 
+unsigned char* TextWorkArea() { return FileScratchArea(); }
+
 unsigned char* FileScratchArea() {
     static auto* const area = static_cast<unsigned char*>(platform::LowAllocAligned(kFileScratchSize, 32));
     return area;
@@ -62,7 +64,7 @@ int FileReadToBuffer(const char* name, void* buffer, std::size_t capacity, int* 
     return result;
 }
 
-void* FileLoad(const char* name) {
+void* FileLoad(const char* name, std::size_t* sizeOut) {
     const int size = FileSize(name);
     if (size < 0) return nullptr;
     unsigned char* scratch = FileScratchArea();
@@ -81,12 +83,13 @@ void* FileLoad(const char* name) {
     std::memcpy(block, scratch, static_cast<std::size_t>(read));
     std::memset(block + read, 0, static_cast<std::size_t>(size - read));
     QXVSwapMarksForget(block, static_cast<std::size_t>(size));
+    if (sizeOut) *sizeOut = static_cast<std::size_t>(read);
     return block;
 }
 
 void FileFree(void* block) { MemFreeTagged(block, kSource, kLineFree); }
 
-void* FileLoadPrs(const char* name) {
+void* FileLoadPrs(const char* name, std::size_t* sizeOut) {
     const int size = FileSize(name);
     if (size < 0) return nullptr;
     unsigned char* scratch = FileScratchArea();
@@ -114,6 +117,7 @@ void* FileLoadPrs(const char* name) {
     std::memcpy(block, scratch, expanded);
     std::memset(block + expanded, 0, n - expanded);
     QXVSwapMarksForget(block, n);
+    if (sizeOut) *sizeOut = expanded;
     return block;
 }
 

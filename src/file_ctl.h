@@ -16,6 +16,11 @@
 // valid until the next load. Null only when the arena is exhausted.
 constexpr std::size_t kFileScratchSize = 0x200000;
 unsigned char* FileScratchArea();
+// The text work area: the first 1 MiB of the scratch area, which text layout
+// borrows for pixels between laying a text out and uploading it (no file is
+// read in between).
+constexpr std::size_t kTextWorkAreaSize = 0x100000;
+unsigned char* TextWorkArea();
 
 // Reads the whole data file `name` into `buffer`, which holds `capacity`
 // bytes: 0, or -1 when the file is missing, unreadable, empty or larger than
@@ -23,12 +28,14 @@ unsigned char* FileScratchArea();
 int FileReadToBuffer(const char* name, void* buffer, std::size_t capacity, int* sizeOut = nullptr);
 // The whole file in a new block (its size rounded up to 4, zero-padded); null
 // when missing, unreadable, too large for the scratch area or out of memory.
-void* FileLoad(const char* name);
+// *sizeOut gets the file's own size (the bytes that hold data).
+void* FileLoad(const char* name, std::size_t* sizeOut = nullptr);
 // Releases a block made by FileLoad or FileLoadPrs; null does nothing.
 void FileFree(void* block);
 // The expanded contents of a PRS file in a new block (rounded up to 4,
-// zero-padded); null on failure, including a damaged stream.
-void* FileLoadPrs(const char* name);
+// zero-padded); null on failure, including a damaged stream. *sizeOut gets the
+// expanded size.
+void* FileLoadPrs(const char* name, std::size_t* sizeOut = nullptr);
 // Reads a PRS file and expands it into `buffer` of `capacity` bytes: 0, or -1
 // when the file cannot be read or its stream is damaged or too large.
 int FileLoadPrsInto(const char* name, void* buffer, std::size_t capacity);

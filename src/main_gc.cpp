@@ -25,7 +25,7 @@
 #include "src/card.h"
 #include "src/data_library.h"
 #include "src/dvdwarn.h"
-#include "src/ef_message.h"
+#include "src/OBJECT/ef_message.h"
 #include "src/game_mode.h"
 #include "src/game_state.h"
 #include "src/keyed_curve.h"
@@ -307,7 +307,7 @@ void GameExit() {
         QXVPictureRelease(MenuButtonPicture);
         MenuButtonPicture = nullptr;
     }
-    EfMsgFontsRelease();
+    EfMsgFontsFree();
     TexlistListFree();
     qzTextureReleaseAll();
 

@@ -6,7 +6,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/input_way.h"
-#include "src/ef_message.h"
+#include "src/OBJECT/ef_message.h"
 #include "src/file_ctl.h"
 #include "src/format_text.h"
 #include "src/front_end.h"

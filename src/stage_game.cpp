@@ -11,7 +11,7 @@
 #include "port/sound.h"
 #include "src/card.h"
 #include "src/demo.h"
-#include "src/ef_message.h"
+#include "src/OBJECT/ef_message.h"
 #include "src/fade.h"
 #include "src/front_end.h"
 #include "src/game_state.h"
@@ -51,7 +51,7 @@ std::uint8_t StageEnded;
 std::uint8_t MiniEventStarted;
 std::uint8_t StageCaptureRequest;
 std::uint8_t HelpScreenActive;
-EfMsgPanel* StageIntroPanel;
+EfMsgText* StageIntroPanel;
 StageHookTable StageHooks;
 
 namespace {

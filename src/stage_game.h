@@ -106,9 +106,9 @@ extern std::uint8_t StageCaptureRequest;
 // Set while the leaderboard screen is open from the pause menu.
 extern std::uint8_t HelpScreenActive;
 
-struct EfMsgPanel;
+struct EfMsgText;
 // An intro panel the stage load may leave; freed when play starts.
-extern EfMsgPanel* StageIntroPanel;
+extern EfMsgText* StageIntroPanel;
 
 // The fourteen hook words a stage load may install; the pet world uses the
 // first five. All cleared when the stage module is unloaded.

@@ -13,7 +13,6 @@
 #include "src/c_colli.h"
 #include "src/card.h"
 #include "src/characters.h"
-#include "src/ef_message.h"
 #include "src/fade.h"
 #include "src/camera_file.h"
 #include "src/front_end.h"

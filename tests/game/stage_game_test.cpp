@@ -2,8 +2,10 @@
 // stage, the ways play ends (clear, miss with and without lives, restarts,
 // the final chain, game over), the pause, the card messages and the states
 // that only lead on.
+#include "src/OBJECT/ef_message.h"
 #include "src/stage_game.h"
 
+#include "platform/memory/game_alloc.h"
 #include "port/console_pad.h"
 #include "src/card.h"
 #include "src/fade.h"
@@ -104,8 +106,9 @@ TEST_F(StageTest, DemoPlayAndTwoPlayerEntriesReloadWithoutCountingThePlay) {
 // The entry state stays while an intro panel shows; the play is counted and
 // the module switched in once, not on every frame of the panel.
 TEST_F(StageTest, AnIntroPanelHoldsTheEntryButThePlayCountsOnce) {
-    int panelStandIn = 0;
-    StageIntroPanel = reinterpret_cast<EfMsgPanel*>(&panelStandIn);
+    auto* panel = static_cast<EfMsgText*>(MemCallocTagged(1, sizeof(EfMsgText), "test", __LINE__));
+    panel->textureId = EfMsgTexIdAlloc();
+    StageIntroPanel = panel;
     StagePlayBegin();
     const Trace trace = RunUntil(kStageStart, 30);
     EXPECT_EQ(trace.states, (States{kStageStart}));

@@ -2,6 +2,8 @@
 // (normally <build>/resource): the game's own formats with simple content.
 #include "tools/demodata/config_writer.h"
 #include "tools/demodata/demo_files.h"
+#include "tools/demodata/font_writer.h"
+#include "tools/demodata/message_writer.h"
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pc_model_writer.h"
 #include "tools/demodata/player_archive_writer.h"
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteLanguageTexts(root)) {
         std::fprintf(stderr, "cannot write the language texts under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteFonts(root) || !demodata::WriteMessageFiles(root)) {
+        std::fprintf(stderr, "cannot write the fonts and message files under %s\n", root.c_str());
         return 1;
     }
     // The launch configuration sits in "Config" beside resource/, in the

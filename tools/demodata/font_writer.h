@@ -1,0 +1,25 @@
+// Font files of the text renderer: plain arrays of 24 x 24 glyph cells of
+// 32-bit pixels, drawn from a small pixel font written here.
+#pragma once
+#include "tools/demodata/demo_files.h"
+
+#include <cstdint>
+
+namespace demodata {
+
+inline constexpr int kFontCell = 24;
+inline constexpr std::uint32_t kFontInk = 0xFFFFFFFFu;
+
+// The 1-byte font of codes 0x20 up to `lastCode` (0xFF for the Western file,
+// 0x7F for the Japanese slot's), glyph (code - 0x20).
+Bytes AsciiFontFile(int lastCode);
+// The 2-byte font in glyph-index order, `cells` glyphs: the full-width digits
+// and letters as the pixel font's shapes, every other cell a small box. The
+// demo file holds the first 512 cells (symbols, digits, letters, kana); codes
+// beyond it draw as the space.
+Bytes KanjiFontFile(int cells = 512);
+
+// Writes the three font files under `root`. False on failure.
+bool WriteFonts(const std::string& root);
+
+} // namespace demodata
