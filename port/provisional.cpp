@@ -7,8 +7,7 @@
 // No sound bank is loaded yet.
 void SeLoadCharacterBanks() {}
 
-// --- Sound effects, voices, music and the leaderboard screen of stage play ---
-#include "port/leaderboard.h"
+// --- Sound effects, voices and music of stage play ---
 
 // Nothing sounds yet.
 void SePlay(int) {}
@@ -29,15 +28,7 @@ void MusicDestroy(int) {}
 int AdxTaskCreate() { return 0; }
 void AdxTaskEnd() {}
 
-// The boards are not built yet: the screen closes as soon as it opens.
-int QXVLB::ScreenUpdate() { return 1; }
-void QXVLB::ScreenDraw() {}
-QXVLB* QXVLB_GetInstance() {
-    static QXVLB board;
-    return &board;
-}
-
-// --- Sound system, engine sound manager, movies and the store (the shell) ---
+// --- Sound system, engine sound manager, movies and usage metrics (the shell) ---
 #include "port/movie.h"
 #include "port/store.h"
 
@@ -63,18 +54,6 @@ void MovieManager::Finish() {}
 bool MovieManager::DestroyPlayer(MoviePlayer*) { return false; }
 MovieManager* MovieManagerCreate() { return new MovieManager; }
 
-// The store stand-in is not built yet: it starts, stays signed in and never
-// shows a message; there is nothing to grant, upload or report.
-bool StoreClientIsBlocking() { return false; }
-bool StoreClientStart() { return true; }
-void StoreClientPump() {}
-void StoreShutdown() {}
-void QXVWAchievement::Update() {}
-QXVWAchievement* QXVWAchievement_GetInstance() {
-    static QXVWAchievement achievements;
-    return &achievements;
-}
-void QXVLB::Update() {}
-void QXVLB_Destroy() {}
+// The usage-metrics agent is not built yet: there is nothing to report.
 void MetricsAgentStart(const char*, int, const char*) {}
 void MetricsAgentStop() {}
