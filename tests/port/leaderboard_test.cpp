@@ -124,6 +124,25 @@ TEST_F(Leaderboards, BoardWithoutHandleIsSkipped) {
     EXPECT_EQ(Own(7), (std::vector<int>{300, 300, 300}));
 }
 
+// A damaged file is read as empty and left alone until an upload writes a
+// whole new one.
+TEST_F(Leaderboards, DamagedFileIsReadAsEmptyAndKeptUntilAnUpload) {
+    rec.uploads[0] = {5000, 100};
+    UploadAll();
+    const std::vector<unsigned char> cut = {'Z', 'S', 'L', '1', 37, 0, 0, 0, 'L', 'B'};
+    Restart();
+    const std::string path = dir.Write("resource/gd_PC/SAVEDATA/store_leaderboards", cut);
+    Restart();
+    LookUp();
+    EXPECT_TRUE(Own(0).empty());
+    EXPECT_EQ(testsupport::ReadFile(path), cut);
+    rec.uploads[0] = {10, 100};
+    UploadAll();
+    Restart();
+    LookUp();
+    EXPECT_EQ(Own(0), (std::vector<int>{10, 100, 10}));
+}
+
 TEST_F(Leaderboards, UploadForOwnerOnlyForTheAccountsSave) {
     rec.uploads[0] = {5000, 100};
     rec.owner = StoreAccountNumber + 1;
