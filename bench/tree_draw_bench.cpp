@@ -1,8 +1,13 @@
 // Drawing an object tree of 60 chunk-model nodes 500 times a frame through
-// the render glue on the recording device. Beside the time per node it
-// reports the device calls the frame issues and the time those same calls
-// take when sent to the device directly, so the glue's own share shows as a
-// ratio (glue_over_raw).
+// the render glue. On the recording device (BM_TreeDraw), beside the time per
+// node it reports the device calls the frame issues and the time those same
+// calls take when sent to the device directly, so the glue's own share shows
+// as a ratio (glue_over_raw, limit 1.5). On the OpenGL device (SDL's
+// offscreen driver, BM_TreeDrawGl) it reports the time per node with the
+// GPU's work finished (node_us, limit 1.5 us).
+#define GL_GLEXT_PROTOTYPES 1
+#include <SDL2/SDL_opengl.h>
+
 #include "engine/RenderCore/D3DSystem.h"
 #include "engine/RenderCore/RenderDevice.h"
 #include "engine/RenderCore/RenderDeviceD3D9.h"
@@ -18,6 +23,7 @@
 #include "platform/gpu/recording_device.h"
 #include "port/app_shell.h"
 #include "tests/graphics/chunk_model_fixture.h"
+#include "tests/platform/gpu_test_window.h"
 #include "tests/support/glue_rig.h"
 #include "tools/demodata/chunk_model_writer.h"
 
@@ -25,6 +31,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -81,13 +89,12 @@ class CubeTree {
     qzObject* nodes_;
 };
 
-// One tree's vertices take some 46 KiB of the immediate stream; 500 of them
-// overflow the 20 MiB a frame has, and the stream drops what does not fit.
-// So that every draw is measured, each starts the stream afresh, as if it
-// were a frame of its own.
+// One frame: the stream is reset once, as the present does; the 23 MiB of
+// vertices the frame writes pass through its 20 MiB by starting over at its
+// front, so no draw is dropped.
 void DrawFrame(const qzObject* tree) {
+    QXVImmStreamReset();
     for (int i = 0; i < kDrawsPerFrame; ++i) {
-        QXVImmStreamReset();
         qzMtxIdentityTop();
         qzMtxTranslate(qzMatrixStack.top, 0, -20, -150);
         qzObjectDraw(tree);
@@ -190,5 +197,48 @@ void BM_TreeDraw(benchmark::State& state) {
     state.counters["unreplayed_calls"] = static_cast<double>(skipped);
 }
 BENCHMARK(BM_TreeDraw)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+void BM_TreeDrawGl(benchmark::State& state) {
+    // Headless unless the caller chose a video driver.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    gputest::GlTestWindow window;
+    if (!window.Open(640, 480)) {
+        state.SkipWithError(window.why().c_str());
+        return;
+    }
+    testsupport::GlueRig rig;
+    if (!rig.Open(640, 480, gpu::Backend::OpenGL, window.window())) {
+        state.SkipWithError("no OpenGL 3.3 core context on this machine");
+        return;
+    }
+    const auto finish = reinterpret_cast<decltype(&::glFinish)>(SDL_GL_GetProcAddress("glFinish"));
+    if (!finish || !qzVertexWorkInit()) {
+        state.SkipWithError("no glFinish or no vertex work buffer");
+        return;
+    }
+    const std::uint32_t savedFlags = qzControlFlags;
+    qzControlFlags = kQzFlagSphereClip;
+    CubeTree tree;
+    const auto frame = [&] {
+        QXVViewportReset();
+        rig.device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, 0xFF000000u, 1.0f, 0);
+        DrawFrame(tree.root());
+        rig.device()->EndScene();
+        finish();
+    };
+    frame(); // programs linked, buffers made
+    Clock::duration time{};
+    for (auto _ : state) {
+        const auto begin = Clock::now();
+        frame();
+        time += Clock::now() - begin;
+    }
+    qzControlFlags = savedFlags;
+    const double nodes = static_cast<double>(kNodes) * kDrawsPerFrame * static_cast<double>(state.iterations());
+    const double perNode = std::chrono::duration<double>(time).count() / nodes;
+    state.counters["node_us"] = perNode * 1e6;
+    state.counters["node_us_over_limit"] = perNode * 1e6 / 1.5;
+}
+BENCHMARK(BM_TreeDrawGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "engine/Input/InputSystem.h"
 #include "engine/RenderCore/D3DSystem.h"
 #include "engine/RenderCore/RenderDeviceD3D9.h"
+#include "engine/Movie/MovieManager.h"
+#include "engine/Movie/MoviePlayer.h"
+#include "engine/Sound/SoundManager.h"
 #include "port/app_shell.h"
 #include "port/controller.h"
 #include "port/leaderboard.h"
@@ -166,19 +169,19 @@ QXVTimer* QXVTimer_GetInstance() {
     return &timer;
 }
 
-QXVSound::QXVSound() : manager(EngineSoundManagerCreate()) {}
+QXVSound::QXVSound() : manager(Magic::Sound::EngineSoundManagerCreate()) {}
 
 void QXVSound::Start(SDL_Window* window) {
     if (started) return;
     if (manager) manager->Init(window);
     for (auto& table : streams)
-        for (void*& stream : table) stream = nullptr;
+        for (auto*& stream : table) stream = nullptr;
     started = 1;
 }
 
 void QXVSound::Stop() {
     if (!started) return;
-    for (void*& stream : streams[0]) stream = nullptr;
+    for (auto*& stream : streams[0]) stream = nullptr;
     if (manager) manager->Finish();
     started = 0;
 }
@@ -200,7 +203,7 @@ void QXVSoundUpdate() {
 QXVMovie* QXVMovie_GetInstance() {
     if (!g_movie) {
         g_movie = new QXVMovie;
-        g_movie->manager = MovieManagerCreate();
+        g_movie->manager = Magic::Movie::MovieManagerCreate();
     }
     return g_movie;
 }

@@ -2,26 +2,12 @@
 // movie library and the players it owns) and the game's movie object.
 #pragma once
 
-struct SDL_Window;
-
-// One movie being played.
-class MoviePlayer {
-public:
-    virtual ~MoviePlayer();
-    virtual void Stop();
-};
-
-class MovieManager {
-public:
-    virtual ~MovieManager();
-    // Starts the kit and its movie library for the first user.
-    virtual void Init(SDL_Window* window);
-    // Deletes every owned player and lets the kit go.
-    virtual void Finish();
-    // Marks a player for destruction; true when it is owned here.
-    virtual bool DestroyPlayer(MoviePlayer* player);
-};
-MovieManager* MovieManagerCreate();
+namespace Magic::Movie {
+class MovieManager;
+class MoviePlayer;
+}
+using Magic::Movie::MovieManager;
+using Magic::Movie::MoviePlayer;
 
 // The game's movie object: the engine movie manager and the current player.
 struct QXVMovie {

@@ -1,67 +1,68 @@
-// The game's sound effects as the stage flow sees them.
+// The game's sound as the rest of the program calls it: the sound system
+// (start-up, banks, pause, output mode), the sound-effect manager, music,
+// voices and jingles, and the sound object of the shell.
 #pragma once
+#include "port/sound/se_manager.h"
+
 #include <cstdint>
 
+struct SDL_Window;
+namespace Magic::Sound {
+class AdxStream;
+class EngineSoundManager;
+}
+
+// --- Sound system ---
+void SoundStartup();
+void SoundShutdown();
+// Bank loading: each replaces the table slots it names (0 system, 1 common,
+// 2 character effects, 3 character voices, 4 and 7 defaults, 5 the stage,
+// event or menu table).
+void SeLoadStageBank(const char* name, const SeBankTable* table);
+void SeLoadStageBankEx(const char* name, const SeBankTable* table, int option);
+void SeLoadEventBank(const char* name);
+void SeLoadBankWithDefaults(const char* name, const SeBankTable* table);
 // Loads the sound-effect banks of the current characters (nothing in the pet
 // world, above it and in the kart stages).
 void SeLoadCharacterBanks();
-
-// Sound effects, voices and music as the stage flow drives them.
-void SePlay(int id);
-// Plays the effect at a world position (three floats, copied), its volume
-// following the distance; the sound slot, or -1.
-int SePlayAt(int id, const float* position, int a, int b, int volume);
-void SeStopAll();
-void SePauseAll();
-void SeResumeAll();
+void SeLoadMenuBank();
+void SeBanksClear();
+void SeLoadMpbBank(const char* name, const SeBankTable* table);
+void SeLoadMltFolder(const char* name);
+void SeLoadMpbFolder(const char* name);
 void SoundPauseAll();
 void SoundResumeAll();
+// The window or the store overlay gives the focus back.
+void SoundReactivate();
+void SePauseAll();
+void SeResumeAll();
+void SoundToggleOutputMode();
+void SoundApplyOutputMode();
+// Once a frame: the sound effects' per-frame step (and the sequence player's
+// and the voice layer's).
+void SeUpdate();
+
+// --- Music, voices and jingles (port/sound/adx.h has the rest) ---
+Magic::Sound::AdxStream* MusicOpen(const char* name, int slot);
+void MusicPlay(int slot);
+void MusicStop(int slot);
+void MusicDestroy(int slot);
+void BgmPlay();
+void BgmChange(const char* name);
+void BgmSetStageMusic(const char* name);
 // The channel used, or -1.
 int VoicePlay(int priorityClass, int clip);
 void VoiceResume();
 void VoiceStopAll();
-void BgmPlay();
-// Music streams by slot: 0 the background music, 1 a PC screen's music.
-void MusicOpen(const char* name, int slot);
-void MusicPlay(int slot);
-void MusicStop(int slot);
-void MusicDestroy(int slot);
-// The music task "ADX_TaskLoop": 1 when it exists.
-int AdxTaskCreate();
-void AdxTaskEnd();
 
-// The sound system's start-up and shutdown (effects state, voice layer,
-// sequence buffer) and the mono/stereo output mode stored with the options.
-void SoundStartup();
-void SoundShutdown();
-void SoundApplyOutputMode();
-// The window or the store overlay gives the focus back.
-void SoundReactivate();
-// Once a frame: the sound effects' per-frame step.
-void SeUpdate();
-
-struct SDL_Window;
-
-// The engine's sound manager: the audio kit and the streams it owns.
-class EngineSoundManager {
-public:
-    virtual ~EngineSoundManager();
-    // Starts the kit unless it runs; 0 when it was running already.
-    virtual int Init(SDL_Window* window);
-    virtual void Finish();
-    // Once a frame.
-    virtual void Update();
-};
-EngineSoundManager* EngineSoundManagerCreate();
-
-// The game's sound object: the started flag, the music stream tables and the
-// engine sound manager.
+// The game's sound object: the started flag (streams exist only while it is
+// set), the music stream tables and the engine sound manager.
 struct QXVSound {
     static constexpr int kStreamSlots = 36;
     std::uint8_t reserved = 0;
     std::uint8_t started = 0;
-    void* streams[3][kStreamSlots] = {};
-    EngineSoundManager* manager = nullptr;
+    Magic::Sound::AdxStream* streams[3][kStreamSlots] = {};
+    Magic::Sound::EngineSoundManager* manager = nullptr;
     std::int32_t musicVolume = 0;
 
     // Clears the tables and makes the engine sound manager.
@@ -80,3 +81,6 @@ QXVSound* QXVSound_GetInstance();
 // The once-a-frame sound step: the engine sound manager's update (once it is
 // started), then the sound effects'.
 void QXVSoundUpdate();
+
+// Stops every sound of the owner (the character destructors pass their entity).
+void SeStopByOwner(const void* owner);

@@ -71,3 +71,9 @@ void AnglesFromDirection(const qzVector* v, const qzVector* reference, qzAngle3*
     out->y = yaw;
     out->z = pitch;
 }
+
+void VectorToAngles(const qzVector* v, std::int32_t* angleX, std::int32_t* angleZ) {
+    const float across = std::sqrt(v->x * v->x + v->y * v->y);
+    *angleX = static_cast<std::int32_t>(std::atan2(v->z, across) * kRadiansToAngle);
+    *angleZ = static_cast<std::int32_t>(std::atan2(-v->x, v->y) * kRadiansToAngle);
+}

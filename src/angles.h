@@ -28,3 +28,7 @@ float FloatApproach(float current, float target, float step);
 // units, minus the same angles of `reference` when one is given. out->x is
 // not touched.
 void AnglesFromDirection(const qzVector* v, const qzVector* reference, qzAngle3* out);
+// The x and z angles (angle units, truncated) that tilt the up axis (0, 1, 0)
+// onto the direction v when turned about X and then about Z:
+// x = atan2(v.z, |(v.x, v.y)|), z = atan2(-v.x, v.y).
+void VectorToAngles(const qzVector* v, std::int32_t* angleX, std::int32_t* angleZ);

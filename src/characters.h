@@ -1,6 +1,7 @@
 // The playable characters as the stage set-up sees them: one loader per
 // character id, creating the character's task (level 1) for a player.
 #pragma once
+#include <cstdint>
 
 void VexonLoad(int player);
 void UmbrixLoad(int player);
@@ -10,3 +11,25 @@ void BrawlkinLoad(int player);
 void SorlaLoad(int player);
 void KitsoWalkerLoad(int player);
 void GorvakWalkerLoad(int player);
+
+// The emerald hunt's piece slots as the two-player lag levels read them: a
+// found piece belongs to player 1 when its owner byte is 0, else to player 2.
+inline constexpr int kEmeraldHuntPieces = 3;
+struct EmeraldHuntPiece {
+    std::uint8_t found;
+    std::uint8_t owner;
+};
+// The three slots of the running hunt; null without a hunt record.
+const EmeraldHuntPiece* EmeraldHuntPieces();
+
+// --- Services of the playable characters that the character tasks call ---
+
+// The player's water-spray task.
+void CreateObjectMizuiki(int player);
+// Once per stage: each speed character's effect texture list and its holder task.
+void LoadVexonEffectTextures();
+void LoadUmbrixEffectTextures();
+void LoadYuzEffectTextures();
+void LoadMetalvEffectTextures();
+// The robot double's jet flame particles.
+void MetalvJetFlame(int player, int flag, float strength);

@@ -26,3 +26,12 @@ std::uint8_t StageEntryFlags[2];
 std::uint8_t StageEntryMark;
 std::uint8_t MissionNumber;
 std::int32_t ForcedCharacter = -2;
+
+std::uint8_t ProgressBlock[kProgressBlockSize];
+std::uint8_t DebugAllUpgrades;
+std::uint32_t PlayerControlWord;
+std::uint8_t PlayerCostume[2];
+std::uint8_t PlayerAlternate[2];
+std::uint8_t LagFlags[2][3];
+std::int16_t LagHoldCounter[2];
+std::uint8_t TimeStopMask;

@@ -87,3 +87,24 @@ extern std::uint8_t MissionNumber;
 // A character that must not be exchanged on the next stage switch, consumed
 // there; -2 none.
 extern std::int32_t ForcedCharacter;
+
+// --- Values of the stage flow that the player layer reads ---
+
+// The story's progress block (kept whole in the save record); bytes 0-28 are
+// the characters' upgrades.
+inline constexpr int kProgressBlockSize = 512;
+extern std::uint8_t ProgressBlock[kProgressBlockSize];
+// 1 gives the lead hero every upgrade (a debug switch).
+extern std::uint8_t DebugAllUpgrades;
+// Bits 3-4 choose how the stick is remapped while a player's twist timer runs.
+extern std::uint32_t PlayerControlWord;
+// Per player (0, 1): the two-player costume and the alternate character
+// chosen on the two-player character screens.
+extern std::uint8_t PlayerCostume[2];
+extern std::uint8_t PlayerAlternate[2];
+// Per player (0, 1): the three two-player lag flags (at most one set) and the
+// frames the level is held.
+extern std::uint8_t LagFlags[2][3];
+extern std::int16_t LagHoldCounter[2];
+// Bit n set while player n is frozen.
+extern std::uint8_t TimeStopMask;

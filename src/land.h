@@ -299,3 +299,8 @@ float GroundHeightAt(float x, float y, float z, std::int32_t angles[3]);
 int LandProbeSixWays(LandSixAxisQuery* query);
 int LandProbeSixWaysWater(LandSixAxisQuery* query);
 void CharacterSurfaceProbe(const qzVector* point, SurfaceProbeRecord* record);
+
+struct PlayerWork;
+// The per-frame probes at a character's feet and in front of it (the work's
+// foot and front probe records) and the water entry effects.
+void CharacterGroundUpdate(EntityData* entity, PlayerWork* work);

@@ -18,6 +18,8 @@
 #include "port/leaderboard.h"
 #include "port/render_device.h"
 #include "port/sound.h"
+#include "src/adx_task.h"
+#include "src/sound_links.h"
 #include "port/store.h"
 #include "src/Text.h"
 #include "src/card.h"
@@ -208,6 +210,7 @@ void GameInit() {
     LogicStepWait = 1;
     LogicStepsDone = 0;
 
+    SoundLinksInstall();
     SoundStartup();
     SoundApplyOutputMode();
     TextBuffersAlloc();

@@ -8,6 +8,7 @@
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
 #include "port/sound.h"
+#include "src/adx_task.h"
 #include "src/camera.h"
 #include "src/c_colli.h"
 #include "src/card.h"
@@ -699,7 +700,7 @@ void ResultPoseStart(int n) {
     if (PlayerEntities[n]) PlayerSetCommand(n, 9, 54);
     if ((TwoPlayerMode || StageNumber == 66) && PlayerEntities[o]) PlayerSetCommand(o, 9, 85);
     for (int player = 0; player < 2; ++player)
-        if (PlayerWork* work = PlayerWorks[player]) work->status &= ~0x8003u;
+        if (PlayerWork* work = PlayerWorks[player]) work->powerUpFlags &= static_cast<std::uint16_t>(~0x8003u);
 
     int level = n;
     if (TwoPlayerMode) {

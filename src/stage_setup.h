@@ -134,3 +134,6 @@ void TwoPlayerEndPlace(int player, int beside);
 void ResultPoseStart(int player);
 // The voice a result pose plays for player n (class 2), -1 for none.
 int ResultPoseVoice(int player);
+
+// The player's in-stage window task (none for player 2 on the rival stages).
+void PlayerWindowCreate(int playerIndex);

@@ -18,3 +18,7 @@ void ViewportSet(const ViewportRect* rect);
 void ViewportApply(int kind);
 // The default full-screen viewport, set and applied.
 void ViewportReset();
+// Keeps the screen record, the viewport state and the field of view, and
+// brings them back.
+void ViewportSave();
+void ViewportRestore();

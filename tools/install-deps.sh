@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config
   libsdl2-dev libgl-dev libegl-dev libtinyxml2-dev libpng-dev
+  libopenal-dev libavcodec-dev libavformat-dev libswresample-dev libswscale-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   gcc-mingw-w64-i686
 )

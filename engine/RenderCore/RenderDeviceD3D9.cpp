@@ -364,9 +364,10 @@ void RenderDeviceD3D9::DrawUserPrimitives(VertexDeclaration* declaration, Primit
                                           std::int32_t primitiveCount, const void* data, std::int32_t stride) {
     if (!gpu_) return;
     BindDeclaration(declaration);
+    // The GPU device leaves stream 0 unbound after a draw from memory, so
+    // only the cache entry needs clearing.
     gpu_->DrawPrimitiveUP(GpuPrimitive(type), static_cast<std::uint32_t>(primitiveCount), data,
                           static_cast<std::uint32_t>(stride));
-    gpu_->SetStreamSource(0, nullptr, 0, 0);
     cache_.streams[0] = StreamBinding{};
 }
 
@@ -551,6 +552,13 @@ void RenderDeviceD3D9::ClearShaders() {
 
 // ---- Named constants ----
 
+// A named constant of any type may sit in float registers and is written past
+// the register cache, which therefore forgets that stage's floats.
+void RenderDeviceD3D9::ForgetFloats(const Shader* shader) {
+    const std::int32_t kind = shader->GetStage();
+    if (kind == 0 || kind == 1) cache_.floatKnown[kind].reset();
+}
+
 void RenderDeviceD3D9::SetTextureByName(Shader* shader, const char* name, SamplerParameter* parameter,
                                         std::uintptr_t* handle, std::int32_t* samplerIndex) {
     if (!shader || !samplerIndex || !gpu_) return;
@@ -571,27 +579,42 @@ void RenderDeviceD3D9::SetTextureByName(Shader* shader, const char* name, Sample
 
 void RenderDeviceD3D9::SetMatrixByName(Shader* shader, const char* name, const float* matrix, std::uintptr_t* handle) {
     gpu::ConstantTable* table = shader ? shader->GetConstantTable() : nullptr;
-    if (gpu_ && ResolveHandle(table, name, handle)) table->SetMatrix(gpu_, *handle, matrix);
+    if (gpu_ && ResolveHandle(table, name, handle)) {
+        ForgetFloats(shader);
+        table->SetMatrix(gpu_, *handle, matrix);
+    }
 }
 
 void RenderDeviceD3D9::SetVectorByName(Shader* shader, const char* name, const float* vector, std::uintptr_t* handle) {
     gpu::ConstantTable* table = shader ? shader->GetConstantTable() : nullptr;
-    if (gpu_ && ResolveHandle(table, name, handle)) table->SetVector(gpu_, *handle, vector);
+    if (gpu_ && ResolveHandle(table, name, handle)) {
+        ForgetFloats(shader);
+        table->SetVector(gpu_, *handle, vector);
+    }
 }
 
 void RenderDeviceD3D9::SetFloatByName(Shader* shader, const char* name, float value, std::uintptr_t* handle) {
     gpu::ConstantTable* table = shader ? shader->GetConstantTable() : nullptr;
-    if (gpu_ && ResolveHandle(table, name, handle)) table->SetFloat(gpu_, *handle, value);
+    if (gpu_ && ResolveHandle(table, name, handle)) {
+        ForgetFloats(shader);
+        table->SetFloat(gpu_, *handle, value);
+    }
 }
 
 void RenderDeviceD3D9::SetIntByName(Shader* shader, const char* name, std::int32_t value, std::uintptr_t* handle) {
     gpu::ConstantTable* table = shader ? shader->GetConstantTable() : nullptr;
-    if (gpu_ && ResolveHandle(table, name, handle)) table->SetInt(gpu_, *handle, value);
+    if (gpu_ && ResolveHandle(table, name, handle)) {
+        ForgetFloats(shader);
+        table->SetInt(gpu_, *handle, value);
+    }
 }
 
 void RenderDeviceD3D9::SetBoolByName(Shader* shader, const char* name, std::uint8_t value, std::uintptr_t* handle) {
     gpu::ConstantTable* table = shader ? shader->GetConstantTable() : nullptr;
-    if (gpu_ && ResolveHandle(table, name, handle)) table->SetBool(gpu_, *handle, value != 0);
+    if (gpu_ && ResolveHandle(table, name, handle)) {
+        ForgetFloats(shader);
+        table->SetBool(gpu_, *handle, value != 0);
+    }
 }
 
 // ---- Textures and constant registers ----
@@ -615,10 +638,25 @@ void RenderDeviceD3D9::SetVectorConstant(std::int32_t kind, std::int32_t reg, co
 void RenderDeviceD3D9::SetFloatConstants(std::int32_t kind, std::int32_t reg, const float* data, std::int32_t n) {
     if (!ReadyForConstants(kind) || !data || n <= 0 || reg < 0) return;
     const auto registers = static_cast<std::uint32_t>((n + 3) / 4);
-    if (kind == kShaderKindVertex)
-        gpu_->SetVertexShaderConstantF(static_cast<std::uint32_t>(reg), data, registers);
-    else
-        gpu_->SetPixelShaderConstantF(static_cast<std::uint32_t>(reg), data, registers);
+    const auto first = static_cast<std::uint32_t>(reg);
+    // The glue writes the same matrices and colours over and over; a write
+    // that repeats what the registers hold is not sent.
+    const bool cached = first + registers <= kFloatRegisterSlots;
+    float* shadow = cached ? cache_.floats[kind] + static_cast<std::size_t>(first) * 4 : nullptr;
+    if (cached && cacheEnabled_) {
+        bool known = true;
+        for (std::uint32_t r = first; r < first + registers && known; ++r) known = cache_.floatKnown[kind][r];
+        if (known && std::memcmp(shadow, data, sizeof(float) * 4 * registers) == 0) return;
+    }
+    const gpu::Result r = kind == kShaderKindVertex ? gpu_->SetVertexShaderConstantF(first, data, registers)
+                                                    : gpu_->SetPixelShaderConstantF(first, data, registers);
+    if (!cached) return;
+    if (gpu::Failed(r)) {
+        for (std::uint32_t i = first; i < first + registers; ++i) cache_.floatKnown[kind][i] = false;
+        return;
+    }
+    std::memcpy(shadow, data, sizeof(float) * 4 * registers);
+    for (std::uint32_t i = first; i < first + registers; ++i) cache_.floatKnown[kind][i] = true;
 }
 
 void RenderDeviceD3D9::SetIntConstants(std::int32_t kind, std::int32_t reg, const std::int32_t* data,

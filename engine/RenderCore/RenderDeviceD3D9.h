@@ -3,6 +3,7 @@
 // being sent again, resources get their GPU objects here, and the lost/reset
 // protocol runs the shell's callbacks around the device reset.
 #pragma once
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -153,6 +154,8 @@ public:
     bool IsCacheEnabled() const { return cacheEnabled_ != 0; }
 
 private:
+    // Float constant registers a shader kind can have (the vertex kind's 256).
+    static constexpr std::uint32_t kFloatRegisterSlots = 256;
     struct StreamBinding {
         const platform::gpu::VertexBuffer* buffer = nullptr;
         std::uint32_t offset = 0;
@@ -173,6 +176,11 @@ private:
         const platform::gpu::PixelShader* pixelShader = nullptr;
         std::uint32_t renderStates[kRenderStateCount] = {};
         std::uint8_t resend[kRenderStateCount] = {};
+        // Float constant registers as last sent, per shader kind; a register
+        // is known once sent through SetFloatConstants and forgotten when a
+        // named constant (which goes past this cache) is set.
+        float floats[2][kFloatRegisterSlots * 4] = {};
+        std::bitset<kFloatRegisterSlots> floatKnown[2];
     };
 
     void UnbindAll();
@@ -190,6 +198,7 @@ private:
     template <class EngineShader, class GpuShader>
     void BindShader(EngineShader* shader, EngineShader* ShaderPair::*slot, const GpuShader*& cached,
                     std::int32_t (platform::gpu::Device::*set)(GpuShader*));
+    void ForgetFloats(const Shader* shader);
     bool ReadyForConstants(std::int32_t kind) const { return gpu_ && (kind == 0 || kind == 1); }
 
     std::int32_t videoMemory_ = 0;

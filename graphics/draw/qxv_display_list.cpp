@@ -235,9 +235,7 @@ void QXVDisplayListDraw(const std::uint8_t* list, int size) {
         offset += 3;
         // A command running past the list or past the stream ends the replay.
         if (n * indexBytes > size - offset) break;
-        if (static_cast<long long>(QXVImmStream.write) + static_cast<long long>(n) * stride >
-            kQXVImmStreamBytes)
-            break;
+        if (!QXVImmStreamRoom(static_cast<std::int64_t>(n) * stride)) break;
         QXVPrimBegin(op, n);
         const std::uint8_t* p = list + offset;
         for (int v = 0; v < n; ++v) {

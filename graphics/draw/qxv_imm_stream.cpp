@@ -10,6 +10,7 @@
 #include "engine/RenderCore/VertexDeclaration.h"
 #include "graphics/draw/qxv_device_watch.h"
 #include "graphics/shader/qxv_shader.h"
+#include "port/qxv_file.h"
 
 using Magic::RenderCore::DeclMethod;
 using Magic::RenderCore::DeclType;
@@ -20,6 +21,7 @@ using Magic::RenderCore::VertexElement;
 
 QXVImmStreamRecord QXVImmStream;
 std::uint32_t QXVFrameStamp;
+std::uint32_t QXVImmStreamDropped;
 
 QXVVtxAttrDesc QXVVtxAttr[kQXVAttrKinds];
 std::int32_t QXVVtxAttrMode[kQXVAttrKinds];
@@ -35,6 +37,17 @@ namespace {
 // The stride of the current declaration when no device made one (the
 // bookkeeping still needs it).
 int g_stride;
+// Primitives dropped this frame (logged at the frame's reset).
+std::uint32_t g_frameDrops;
+
+void CountDrop() {
+    ++QXVImmStreamDropped;
+    ++g_frameDrops;
+}
+
+// QXVImmStreamRoom without counting a drop: for a primitive that goes on
+// being written, whose draw counts it if it cannot be made.
+bool MakeRoom(std::int64_t bytes);
 // Bytes per vertex of the predefined declarations, in table order.
 constexpr int kPredefStride[kQXVDeclPredefined + 1] = {0, 12, 24, 16, 28, 24, 24, 24, 32, 32, 32, 36};
 
@@ -116,7 +129,37 @@ void QXVImmStreamReset() {
     ClosePrimitive();
     QXVImmStream.write = 0;
     ++QXVFrameStamp;
+    if (g_frameDrops != 0) {
+        QXVLog("Warning! %u primitives larger than the immediate stream were not drawn", g_frameDrops);
+        g_frameDrops = 0;
+    }
 }
+
+bool QXVImmStreamRoom(std::int64_t bytes) {
+    if (MakeRoom(bytes)) return true;
+    CountDrop();
+    return false;
+}
+
+namespace {
+
+bool MakeRoom(std::int64_t bytes) {
+    QXVImmStreamRecord& s = QXVImmStream;
+    if (!s.buffer || bytes < 0) return false;
+    if (s.write >= 0 && s.write + bytes <= kQXVImmStreamBytes) return true;
+    const bool open = s.count != 0 || s.prim != 0;
+    const std::int64_t keep = open && s.start >= 0 && s.start <= s.write ? s.write - s.start : 0;
+    if (keep + bytes > kQXVImmStreamBytes) return false;
+    if (keep > 0) std::memmove(s.buffer, s.buffer + s.start, static_cast<std::size_t>(keep));
+    if (open) {
+        if (s.joinSlot != 0) s.joinSlot -= s.start;
+        s.start = 0;
+    }
+    s.write = static_cast<std::int32_t>(keep);
+    return true;
+}
+
+} // namespace
 
 int QXVPrimDeviceType(std::uint32_t consoleCode) {
     for (const PrimRow& row : kPrimTable)
@@ -142,6 +185,9 @@ int QXVPrimCount(std::uint32_t consoleCode, int n) {
 }
 
 void QXVPrimBegin(std::uint32_t consoleCode, int count) {
+    QXVImmStream.prim = 0;
+    QXVImmStream.count = 0;
+    if (count > 0) MakeRoom(static_cast<std::int64_t>(count) * QXVDeclStride());
     QXVImmStream.prim = consoleCode;
     QXVImmStream.count = count;
     QXVImmStream.start = QXVImmStream.write;
@@ -153,7 +199,12 @@ void QXVPrimEnd() {
     const QXVImmStreamRecord& s = QXVImmStream;
     if (s.count != 0 && s.buffer) {
         const int primitives = QXVPrimCount(s.prim, s.count);
-        if (primitives > 0)
+        // A primitive that could not be written whole is not drawn from
+        // past the stream's end.
+        const std::int64_t end = static_cast<std::int64_t>(s.start) + static_cast<std::int64_t>(s.count) * QXVDeclStride();
+        if (primitives > 0 && (s.start < 0 || end > kQXVImmStreamBytes))
+            CountDrop();
+        else if (primitives > 0)
             QXVDrawUP(QXVDeclCurrent, QXVPrimDeviceType(s.prim), primitives, s.buffer + s.start,
                       QXVDeclStride());
     }
@@ -169,6 +220,7 @@ void QXVStripJoin(int n) {
     const int r = n <= 0 ? 1 : 0;
     if (n < 0) n = -n;
     if (s.count == 0) {
+        MakeRoom(static_cast<std::int64_t>(n) * QXVDeclStride());
         s.prim = kPrimTriangleStrip;
         s.start = s.write;
         s.count = n;
@@ -177,6 +229,8 @@ void QXVStripJoin(int n) {
         return;
     }
     const int stride = QXVDeclStride();
+    // The repeated vertices, the reserved slot and the strip itself.
+    MakeRoom(static_cast<std::int64_t>(n + 3) * stride);
     const int m = s.count - 2;
     if (m >= 1) {
         const bool even = m % 2 == 0;

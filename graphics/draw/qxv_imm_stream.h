@@ -41,8 +41,16 @@ constexpr std::int32_t kQXVImmStreamBytes = 0x1400000;
 bool QXVImmStreamCreate();
 void QXVImmStreamDestroy();
 // After a present: no open primitive, writing from the start; also counts the
-// frame (QXVFrameStamp).
+// frame (QXVFrameStamp) and logs the frame's dropped primitives, if any.
 void QXVImmStreamReset();
+// Makes room for `bytes` more at the write offset. The device copies a
+// primitive's vertices when it is drawn, so the stream need not hold a whole
+// frame: when the bytes do not fit, writing starts over at the front (an open
+// primitive is moved there with it). False, with the drop counted, only for
+// a primitive larger than the whole stream.
+bool QXVImmStreamRoom(std::int64_t bytes);
+// Primitives dropped because they could not fit the stream, since start-up.
+extern std::uint32_t QXVImmStreamDropped;
 // Frames presented so far; stamped on the geometry cache's entries.
 extern std::uint32_t QXVFrameStamp;
 
@@ -60,7 +68,8 @@ constexpr std::uint32_t kPrimPoints = 0xB8;
 int QXVPrimDeviceType(std::uint32_t consoleCode);
 int QXVPrimCount(std::uint32_t consoleCode, int vertices);
 
-// Opens a primitive of `count` vertices at the write offset.
+// Opens a primitive of `count` vertices at the write offset (making room for
+// them in the current declaration's stride).
 void QXVPrimBegin(std::uint32_t consoleCode, int count);
 // Draws the open primitive from the stream (nothing when count is 0) and
 // closes it; the buffer and the write offset stay.

@@ -130,7 +130,7 @@ bool ParseModel(FileReader& in, std::vector<QXVPcVertex>& vertices, std::vector<
 void EmitVertices(std::uint32_t code, const QXVPcVertex* vertices, int count) {
     if (!QXVImmStream.buffer || count <= 0) return;
     const std::int64_t bytes = static_cast<std::int64_t>(count) * sizeof(QXVPcVertex);
-    if (QXVImmStream.write < 0 || bytes > kQXVImmStreamBytes - QXVImmStream.write) return;
+    if (!QXVImmStreamRoom(bytes)) return;
     QXVPrimBegin(code, count);
     std::uint8_t* out = QXVImmStream.buffer + QXVImmStream.write;
     for (int i = 0; i < count; ++i, out += sizeof(QXVPcVertex)) {

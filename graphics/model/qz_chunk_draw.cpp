@@ -136,7 +136,7 @@ template <class Write>
 void EmitJoined(const StripChunk* chunks, const int* vertexWords, int count, int total, int bytes,
                 Write write) {
     QXVImmStreamRecord& s = QXVImmStream;
-    if (!s.buffer || s.write + static_cast<std::int64_t>(total) * bytes > kQXVImmStreamBytes) return;
+    if (!QXVImmStreamRoom(static_cast<std::int64_t>(total) * bytes)) return;
     const std::uint16_t* p[kMaxGroupChunks];
     for (int j = 0; j < count; ++j) p[j] = chunks[j].data;
     for (int strip = 0; strip < chunks[0].strips; ++strip) {

@@ -42,13 +42,10 @@ float DepthFactor(float depth) {
     return depth == 0.0f ? -1.0f : -(depth + 1.0f) / depth;
 }
 
-// Writes the four vertices as one primitive and draws it. A frame that has
-// filled the stream drops the quad rather than write past it.
+// Writes the four vertices as one primitive and draws it.
 void EmitQuad(std::uint32_t consoleCode, const Vertex2D (&v)[4]) {
     QXVImmStreamRecord& stream = QXVImmStream;
-    if (!stream.buffer || stream.write < 0 ||
-        static_cast<std::int64_t>(stream.write) + static_cast<std::int64_t>(sizeof v) > kQXVImmStreamBytes)
-        return;
+    if (!QXVImmStreamRoom(static_cast<std::int64_t>(sizeof v))) return;
     QXVPrimBegin(consoleCode, 4);
     std::memcpy(stream.buffer + stream.write, v, sizeof v);
     stream.write += static_cast<std::int32_t>(sizeof v);

@@ -123,6 +123,11 @@ void DeviceCore::ResetState() {
     vertexBools_.fill(0);
     pixelBools_.fill(0);
     ++constantsVersion_;
+    vertexFloatChanged_.fill(constantsVersion_);
+    pixelFloatChanged_.fill(constantsVersion_);
+    smallFileChanged_.fill(constantsVersion_);
+    vertexFloatDirty_.Add(0, kVertexFloatRegisters);
+    pixelFloatDirty_.Add(0, kPixelFloatRegisters);
     for (auto& target : renderTargets_) target.Reset();
     renderTargets_[0] = backBuffer_;
     depthStencil_ = autoDepthStencil_;
@@ -143,6 +148,7 @@ Result DeviceCore::TestCooperativeLevel() {
 }
 
 void DeviceCore::ForceDeviceLost(bool held) {
+    BeforeStateChange();
     lost_ = true;
     lostHeld_ = held;
 }
@@ -156,6 +162,7 @@ Result DeviceCore::Reset(PresentParameters* params) {
         lost_ = true;
         return kErrInvalidCall;
     }
+    BeforeStateChange();
     PresentParameters next = *params;
     if (next.backBufferWidth == 0) next.backBufferWidth = params_.backBufferWidth;
     if (next.backBufferHeight == 0) next.backBufferHeight = params_.backBufferHeight;
@@ -176,6 +183,7 @@ Result DeviceCore::Reset(PresentParameters* params) {
 Result DeviceCore::Present() {
     if (WindowLost()) lost_ = true;
     if (lost_) return kErrDeviceLost;
+    BeforeStateChange();
     return PresentFrame();
 }
 
@@ -187,6 +195,7 @@ Result DeviceCore::BeginScene() {
 
 Result DeviceCore::EndScene() {
     if (!inScene_) return kErrInvalidCall;
+    BeforeStateChange();
     inScene_ = false;
     return kOk;
 }
@@ -196,6 +205,7 @@ Result DeviceCore::Clear(std::uint32_t flags, std::uint32_t argb, float z, std::
     if ((flags & (kClearZBuffer | kClearStencil)) && !depthStencil_) return kErrInvalidCall;
     if ((flags & kClearStencil) && !GetFormatInfo(depthStencil_->GetDesc().format).stencil) return kErrInvalidCall;
     if (lost_) return kOk;
+    BeforeStateChange();
     return ClearTargets(flags, argb, z, stencil);
 }
 
@@ -220,6 +230,8 @@ Result DeviceCore::GetDeviceCaps(DeviceCaps* out) {
 Result DeviceCore::SetRenderState(RenderStateType state, std::uint32_t value) {
     const auto index = static_cast<std::uint32_t>(state);
     if (index >= kRenderStateSlots) return kErrInvalidCall;
+    if (renderStates_[index] == value) return kOk;
+    BeforeStateChange();
     renderStates_[index] = value;
     return kOk;
 }
@@ -242,6 +254,8 @@ Result DeviceCore::SetSamplerState(std::uint32_t sampler, SamplerStateType type,
     const int slot = SamplerSlot(sampler);
     const auto index = static_cast<std::uint32_t>(type);
     if (slot < 0 || index == 0 || index >= kSamplerStateSlots) return kErrInvalidCall;
+    if (samplers_[slot].states[index] == value) return kOk;
+    BeforeStateChange();
     samplers_[slot].states[index] = value;
     return kOk;
 }
@@ -257,6 +271,8 @@ Result DeviceCore::GetSamplerState(std::uint32_t sampler, SamplerStateType type,
 Result DeviceCore::SetTexture(std::uint32_t sampler, Texture* texture) {
     const int slot = SamplerSlot(sampler);
     if (slot < 0 || !Mine(texture)) return kErrInvalidCall;
+    if (samplers_[slot].texture.Get() == texture) return kOk;
+    BeforeStateChange();
     samplers_[slot].texture.Assign(texture);
     return kOk;
 }
@@ -266,6 +282,8 @@ Result DeviceCore::SetViewport(const Viewport& viewport) {
     if (viewport.width == 0 || viewport.height == 0 || viewport.x + viewport.width > target.width ||
         viewport.y + viewport.height > target.height || viewport.minZ > viewport.maxZ)
         return kErrInvalidCall;
+    if (std::memcmp(&viewport_, &viewport, sizeof viewport) == 0) return kOk;
+    BeforeStateChange();
     viewport_ = viewport;
     return kOk;
 }
@@ -278,6 +296,8 @@ Result DeviceCore::GetViewport(Viewport* out) {
 
 Result DeviceCore::SetScissorRect(const Rect& rect) {
     if (rect.left > rect.right || rect.top > rect.bottom) return kErrInvalidCall;
+    if (std::memcmp(&scissor_, &rect, sizeof rect) == 0) return kOk;
+    BeforeStateChange();
     scissor_ = rect;
     return kOk;
 }
@@ -306,6 +326,8 @@ Result DeviceCore::CreateVertexDeclaration(const VertexElement* elements, Vertex
 
 Result DeviceCore::SetVertexDeclaration(VertexDeclaration* declaration) {
     if (!Mine(declaration)) return kErrInvalidCall;
+    if (declaration_.Get() == declaration) return kOk;
+    BeforeStateChange();
     declaration_.Assign(declaration);
     return kOk;
 }
@@ -331,6 +353,10 @@ Result DeviceCore::CreateIndexBuffer(std::uint32_t length, std::uint32_t usage, 
 Result DeviceCore::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t offset,
                                    std::uint32_t stride) {
     if (stream >= kMaxStreams || !Mine(buffer)) return kErrInvalidCall;
+    const Stream& was = streams_[stream];
+    if (was.buffer.Get() == buffer && was.offset == (buffer ? offset : 0) && was.stride == (buffer ? stride : 0))
+        return kOk;
+    BeforeStateChange();
     streams_[stream].buffer.Assign(buffer);
     streams_[stream].offset = buffer ? offset : 0;
     streams_[stream].stride = buffer ? stride : 0;
@@ -339,12 +365,16 @@ Result DeviceCore::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, s
 
 Result DeviceCore::SetStreamSourceFreq(std::uint32_t stream, std::uint32_t setting) {
     if (stream >= kMaxStreams || (setting & ~(kStreamIndexedData | kStreamInstanceData)) == 0) return kErrInvalidCall;
+    if (streams_[stream].frequency == setting) return kOk;
+    BeforeStateChange();
     streams_[stream].frequency = setting;
     return kOk;
 }
 
 Result DeviceCore::SetIndices(IndexBuffer* buffer) {
     if (!Mine(buffer)) return kErrInvalidCall;
+    if (indices_.Get() == buffer) return kOk;
+    BeforeStateChange();
     indices_.Assign(buffer);
     return kOk;
 }
@@ -390,6 +420,7 @@ Result DeviceCore::DrawPrimitive(PrimitiveType type, std::uint32_t startVertex, 
     // Reading past a buffer is undefined on the GPU: such a draw is refused.
     if (!streams_[0].buffer || !StreamHolds(startVertex, VertexCountOf(type, primitiveCount))) return kErrInvalidCall;
     if (lost_) return kOk;
+    BeforeStateChange();
     return DrawVertices(type, startVertex, primitiveCount);
 }
 
@@ -404,6 +435,7 @@ Result DeviceCore::DrawIndexedPrimitive(PrimitiveType type, std::int32_t baseVer
     if (end > indices_->Length() || !StreamHolds(static_cast<std::int64_t>(baseVertex) + minIndex, numVertices))
         return kErrInvalidCall;
     if (lost_) return kOk;
+    BeforeStateChange();
     return DrawIndexed(type, baseVertex, minIndex, numVertices, startIndex, primitiveCount);
 }
 
@@ -498,6 +530,7 @@ Result DeviceCore::GetRenderTarget(std::uint32_t index, Surface** out) {
 Result DeviceCore::SetRenderTarget(std::uint32_t index, Surface* surface) {
     if (index >= kMaxRenderTargets || (index == 0 && !surface) || !Mine(surface)) return kErrInvalidCall;
     if (surface && (surface->GetDesc().usage & kUsageRenderTarget) == 0) return kErrInvalidCall;
+    BeforeStateChange();
     renderTargets_[index].Assign(surface);
     if (index == 0) {
         const SurfaceDesc& desc = surface->GetDesc();
@@ -517,6 +550,8 @@ Result DeviceCore::GetDepthStencilSurface(Surface** out) {
 
 Result DeviceCore::SetDepthStencilSurface(Surface* surface) {
     if (!Mine(surface) || (surface && (surface->GetDesc().usage & kUsageDepthStencil) == 0)) return kErrInvalidCall;
+    if (depthStencil_.Get() == surface) return kOk;
+    BeforeStateChange();
     depthStencil_.Assign(surface);
     return kOk;
 }
@@ -538,6 +573,7 @@ Result DeviceCore::CopySurface(Surface* source, Surface* destination) {
     if (s.width != d.width || s.height != d.height || !IsColourFormat(s.format) || !IsColourFormat(d.format))
         return kErrInvalidCall;
     if (lost_) return kOk;
+    BeforeStateChange();
     return CopySurfaceData(source, destination);
 }
 
@@ -576,6 +612,7 @@ Result DeviceCore::CopySurfaceData(Surface* source, Surface* destination) {
 Result DeviceCore::ReadSurface(Surface* source, void* destination, std::uint32_t pitch) {
     if (!source || !destination || !Mine(source) || pitch < source->GetDesc().width * 4 || !IsColourFormat(source->GetDesc().format))
         return kErrInvalidCall;
+    BeforeStateChange();
     return ReadSurfaceData(source, destination, pitch);
 }
 
@@ -614,46 +651,63 @@ Result DeviceCore::CreatePixelShader(const void* function, std::size_t size, Pix
 
 Result DeviceCore::SetVertexShader(VertexShader* shader) {
     if (!Mine(shader)) return kErrInvalidCall;
+    if (vertexShader_.Get() == shader) return kOk;
+    BeforeStateChange();
     vertexShader_.Assign(shader);
     return kOk;
 }
 
 Result DeviceCore::SetPixelShader(PixelShader* shader) {
     if (!Mine(shader)) return kErrInvalidCall;
+    if (pixelShader_.Get() == shader) return kOk;
+    BeforeStateChange();
     pixelShader_.Assign(shader);
     return kOk;
 }
 
-namespace {
-
+// Writes registers when their values differ, stamping the file's change
+// record (`changed`: one stamp per register, or one for the whole file) and
+// widening its dirty range. Equal values change nothing, so a backend
+// uploads nothing for them.
 template <class T, std::size_t N>
-Result WriteRegisters(std::array<T, N>& file, std::uint32_t width, std::uint32_t start, const T* data,
-                      std::uint32_t count, std::uint64_t* version) {
+Result DeviceCore::WriteRegisters(std::array<T, N>& file, std::uint32_t width, std::uint32_t start, const T* data,
+                                  std::uint32_t count, std::uint64_t* changed, std::size_t changedSlots,
+                                  RegisterRange* dirty) {
     if (!data || count == 0 || static_cast<std::uint64_t>(start) + count > N / width) return kErrInvalidCall;
-    std::memcpy(file.data() + static_cast<std::size_t>(start) * width, data, sizeof(T) * width * count);
-    ++*version;
+    T* at = file.data() + static_cast<std::size_t>(start) * width;
+    const std::size_t bytes = sizeof(T) * width * count;
+    if (std::memcmp(at, data, bytes) == 0) return kOk;
+    BeforeStateChange();
+    std::memcpy(at, data, bytes);
+    ++constantsVersion_;
+    if (changedSlots == 1) {
+        changed[0] = constantsVersion_;
+    } else {
+        for (std::uint32_t r = start; r < start + count; ++r) changed[r] = constantsVersion_;
+    }
+    if (dirty) dirty->Add(start, count);
     return kOk;
 }
 
-} // namespace
-
 Result DeviceCore::SetVertexShaderConstantF(std::uint32_t start, const float* data, std::uint32_t count) {
-    return WriteRegisters(vertexFloats_, 4, start, data, count, &constantsVersion_);
+    return WriteRegisters(vertexFloats_, 4, start, data, count, vertexFloatChanged_.data(), kVertexFloatRegisters,
+                          &vertexFloatDirty_);
 }
 Result DeviceCore::SetVertexShaderConstantI(std::uint32_t start, const std::int32_t* data, std::uint32_t count) {
-    return WriteRegisters(vertexInts_, 4, start, data, count, &constantsVersion_);
+    return WriteRegisters(vertexInts_, 4, start, data, count, &smallFileChanged_[0], 1, nullptr);
 }
 Result DeviceCore::SetVertexShaderConstantB(std::uint32_t start, const std::int32_t* data, std::uint32_t count) {
-    return WriteRegisters(vertexBools_, 1, start, data, count, &constantsVersion_);
+    return WriteRegisters(vertexBools_, 1, start, data, count, &smallFileChanged_[1], 1, nullptr);
 }
 Result DeviceCore::SetPixelShaderConstantF(std::uint32_t start, const float* data, std::uint32_t count) {
-    return WriteRegisters(pixelFloats_, 4, start, data, count, &constantsVersion_);
+    return WriteRegisters(pixelFloats_, 4, start, data, count, pixelFloatChanged_.data(), kPixelFloatRegisters,
+                          &pixelFloatDirty_);
 }
 Result DeviceCore::SetPixelShaderConstantI(std::uint32_t start, const std::int32_t* data, std::uint32_t count) {
-    return WriteRegisters(pixelInts_, 4, start, data, count, &constantsVersion_);
+    return WriteRegisters(pixelInts_, 4, start, data, count, &smallFileChanged_[2], 1, nullptr);
 }
 Result DeviceCore::SetPixelShaderConstantB(std::uint32_t start, const std::int32_t* data, std::uint32_t count) {
-    return WriteRegisters(pixelBools_, 1, start, data, count, &constantsVersion_);
+    return WriteRegisters(pixelBools_, 1, start, data, count, &smallFileChanged_[3], 1, nullptr);
 }
 
 } // namespace platform::gpu

@@ -81,6 +81,10 @@ public:
     Result SetPixelShaderConstantB(std::uint32_t start, const std::int32_t* data, std::uint32_t count) override;
 
     void ForceDeviceLost(bool held) override;
+    void SetDrawBatching(bool on) override {
+        BeforeStateChange();
+        batching_ = on;
+    }
     bool IsRenderThread() const override { return std::this_thread::get_id() == renderThread_; }
 
     // Sampler slots: pixel samplers 0 to 15, then the four vertex samplers.
@@ -119,6 +123,10 @@ protected:
     virtual Result ApplyPresentParameters(const PresentParameters&) { return kOk; }
     // Every state was put back to its default (creation and reset).
     virtual void StateReset() {}
+    // Something a draw reads is about to change (a state, a binding, a
+    // constant, a target) or to be read back; a backend that holds draws
+    // back sends them now. Setters call it only when the value differs.
+    virtual void BeforeStateChange() {}
     // Whether a texture of this description keeps its levels in memory.
     virtual bool KeepsContents(const Texture::Desc& desc) const;
     virtual std::uint32_t MaxTextureSize() const { return 8192; }
@@ -154,8 +162,27 @@ protected:
     std::array<std::int32_t, kIntRegisters * 4> pixelInts_{};
     std::array<std::int32_t, kBoolRegisters> vertexBools_{};
     std::array<std::int32_t, kBoolRegisters> pixelBools_{};
-    // Raised by every constant write, so a backend knows when to upload.
+    // Raised by every constant write that changes a value, so a backend knows
+    // when to upload. Each register file keeps the version at which its
+    // registers last changed (float files per register, the small files as a
+    // whole) and the range changed since the backend last took it, so an
+    // upload sends only what changed.
     std::uint64_t constantsVersion_ = 1;
+    struct RegisterRange {
+        std::uint32_t begin = ~0u;
+        std::uint32_t end = 0;
+        bool Empty() const { return begin >= end; }
+        void Add(std::uint32_t first, std::uint32_t count) {
+            begin = first < begin ? first : begin;
+            end = first + count > end ? first + count : end;
+        }
+    };
+    std::array<std::uint64_t, kVertexFloatRegisters> vertexFloatChanged_{};
+    std::array<std::uint64_t, kPixelFloatRegisters> pixelFloatChanged_{};
+    // Vertex ints, vertex bools, pixel ints, pixel bools.
+    std::array<std::uint64_t, 4> smallFileChanged_{};
+    RegisterRange vertexFloatDirty_;
+    RegisterRange pixelFloatDirty_;
     std::array<Ref<Surface>, kMaxRenderTargets> renderTargets_;
     Ref<Surface> depthStencil_;
     Ref<Surface> backBuffer_;
@@ -163,6 +190,7 @@ protected:
     Viewport viewport_;
     Rect scissor_;
     bool inScene_ = false;
+    bool batching_ = true;
 
 private:
     void MakeImplicitSurfaces();
@@ -171,6 +199,10 @@ private:
     // True when stream 0 holds vertices first to first + count - 1.
     bool StreamHolds(std::int64_t first, std::uint32_t count) const;
     Result MakeTexture(const Texture::Desc& desc, Texture** out);
+    template <class T, std::size_t N>
+    Result WriteRegisters(std::array<T, N>& file, std::uint32_t width, std::uint32_t start, const T* data,
+                          std::uint32_t count, std::uint64_t* changed, std::size_t changedSlots,
+                          RegisterRange* dirty);
 
     bool lost_ = false;
     bool lostHeld_ = false;

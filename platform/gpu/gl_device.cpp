@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -54,7 +55,13 @@ public:
         work_.store(true, std::memory_order_release);
     }
 
+    void ContentsChanging(Object*) override {
+        // Draws held back must be sent while the old contents are still there.
+        if (std::this_thread::get_id() == renderThread_ && onRenderThreadChange_) onRenderThreadChange_();
+    }
+
     bool HasWork() const { return work_.load(std::memory_order_acquire); }
+    void OnRenderThreadChange(std::function<void()> call) { onRenderThreadChange_ = std::move(call); }
 
     void Take(std::vector<std::pair<ObjectKind, std::uint32_t>>* disposals, std::vector<Object*>* pending) {
         std::lock_guard<std::mutex> hold(mutex_);
@@ -82,6 +89,7 @@ private:
     std::vector<std::pair<ObjectKind, std::uint32_t>> disposals_;
     std::vector<Object*> pending_;
     std::atomic<bool> work_{false};
+    std::function<void()> onRenderThreadChange_;
 };
 
 GLenum PrimitiveMode(PrimitiveType type) {
@@ -259,8 +267,47 @@ protected:
     Result DrawUser(PrimitiveType type, std::uint32_t primitiveCount, const void* data, std::uint32_t stride) override;
     Result CopySurfaceData(Surface* source, Surface* destination) override;
     Result ReadSurfaceData(Surface* source, void* destination, std::uint32_t pitch) override;
+    void BeforeStateChange() override { FlushBatch(); }
+
+public:
+    // Sends the draws held in the open batch.
+    void FlushBatch();
 
 private:
+    // A buffer written front to back, a fresh range at a time, and orphaned
+    // (given new storage) when it wraps, so nothing is ever written where
+    // the GPU may still be reading.
+    struct Ring {
+        GLuint name = 0;
+        GLenum target = 0;
+        std::uint32_t capacity = 0;
+        std::uint32_t offset = 0;
+    };
+    // Copies `bytes` into the ring at a multiple of `align`; the offset used.
+    std::uint32_t RingPut(Ring& ring, const void* data, std::uint32_t bytes, std::uint32_t align);
+    // Consecutive user-memory draws of one kind of primitive (triangles,
+    // lines or points), one stride and unchanged state, held as one indexed
+    // draw: strips and fans become their triangles, in the order and
+    // winding OpenGL gives them.
+    struct Batch {
+        bool open = false;
+        GLenum mode = 0;
+        std::uint32_t stride = 0;
+        std::uint32_t vertexCount = 0;
+        // Grown, never shrunk or cleared, so appending writes no filler.
+        std::vector<std::uint8_t> vertices;
+        std::size_t vertexBytes = 0;
+        std::vector<std::uint32_t> indices;
+        std::size_t indexCount = 0;
+        // Room for `bytes` more vertex bytes and `count` more indices.
+        void Reserve(std::size_t bytes, std::size_t count) {
+            if (vertexBytes + bytes > vertices.size()) vertices.resize(std::max(vertices.size() * 2, vertexBytes + bytes));
+            if (indexCount + count > indices.size()) indices.resize(std::max(indices.size() * 2, indexCount + count));
+        }
+    };
+    static GLenum BatchMode(PrimitiveType type);
+    void DrawUserNow(PrimitiveType type, std::uint32_t count, const void* data, std::uint32_t stride);
+
     template <class T> Result CheckCompiles(T* shader, T** out);
     void Service();
     void RealiseTexture(Texture* texture);
@@ -275,7 +322,10 @@ private:
     gl::LinkedProgram* SyncProgram();
     // Everything a draw needs; false when nothing can be drawn.
     bool PrepareDraw(GLsizei* instances);
-    void SyncAttributes(bool fromUserBuffer, std::uint32_t userStride);
+    // Points the attributes at the bound streams, or at `userBuffer` with
+    // `userStride` for user-memory draws; unchanged set-ups are not sent again.
+    void SyncAttributes(bool fromUserBuffer, std::uint32_t userStride, GLuint userBuffer = 0);
+    void UploadConstants(gl::LinkedProgram& program);
     void ForgetTextureName(GLuint name);
     void ForgetShaderName(GLuint name);
     void InvalidateApplied();
@@ -289,7 +339,26 @@ private:
     GLuint drawFbo_ = 0;
     GLuint readFbo_ = 0;
     GLuint copyFbo_ = 0;
-    GLuint userBuffer_ = 0;
+    Ring vertexRing_;
+    Ring indexRing_;
+    Batch batch_;
+    // The program that took the last constant upload, and at what version:
+    // the dirty ranges the core keeps are relative to that upload.
+    const gl::LinkedProgram* constantsProgram_ = nullptr;
+    std::uint64_t constantsProgramVersion_ = 0;
+    // The attribute set-up last sent (declaration, per stream buffer, offset,
+    // stride and frequency, user stride); valid while attributesKnown_.
+    struct AttributeKey {
+        std::uint64_t declaration = 0;
+        std::array<std::uint64_t, kMaxStreams> buffer{};
+        std::array<std::uint32_t, kMaxStreams> offset{};
+        std::array<std::uint32_t, kMaxStreams> stride{};
+        std::array<std::uint32_t, kMaxStreams> frequency{};
+        GLuint userBuffer = 0;
+        bool operator==(const AttributeKey&) const = default;
+    };
+    AttributeKey attributes_;
+    bool attributesKnown_ = false;
     std::array<GLuint, kSamplerSlots> samplerObjects_{};
     std::map<std::pair<GLuint, GLuint>, gl::LinkedProgram> programs_;
     GLuint currentProgram_ = 0;
@@ -313,11 +382,14 @@ private:
 
 GlDevice::~GlDevice() {
     SDL_GL_MakeCurrent(window_, context_);
+    glTracker_->OnRenderThreadChange(nullptr);
+    batch_ = Batch{};
     Service();
     for (auto& entry : programs_)
         if (entry.second.name) gl_.DeleteProgram(entry.second.name);
     gl_.DeleteSamplers(static_cast<GLsizei>(samplerObjects_.size()), samplerObjects_.data());
-    gl_.DeleteBuffers(1, &userBuffer_);
+    gl_.DeleteBuffers(1, &vertexRing_.name);
+    gl_.DeleteBuffers(1, &indexRing_.name);
     gl_.DeleteFramebuffers(1, &drawFbo_);
     gl_.DeleteFramebuffers(1, &readFbo_);
     gl_.DeleteFramebuffers(1, &copyFbo_);
@@ -333,7 +405,17 @@ Result GlDevice::Init() {
     gl_.GenFramebuffers(1, &drawFbo_);
     gl_.GenFramebuffers(1, &readFbo_);
     gl_.GenFramebuffers(1, &copyFbo_);
-    gl_.GenBuffers(1, &userBuffer_);
+    gl_.GenBuffers(1, &vertexRing_.name);
+    vertexRing_.target = GL_ARRAY_BUFFER;
+    vertexRing_.capacity = 4u << 20;
+    gl_.BindBuffer(GL_ARRAY_BUFFER, vertexRing_.name);
+    gl_.BufferData(GL_ARRAY_BUFFER, vertexRing_.capacity, nullptr, GL_STREAM_DRAW);
+    gl_.GenBuffers(1, &indexRing_.name);
+    indexRing_.target = GL_ELEMENT_ARRAY_BUFFER;
+    indexRing_.capacity = 1u << 20;
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexRing_.name);
+    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, indexRing_.capacity, nullptr, GL_STREAM_DRAW);
+    glTracker_->OnRenderThreadChange([this] { FlushBatch(); });
     gl_.GenSamplers(static_cast<GLsizei>(samplerObjects_.size()), samplerObjects_.data());
     for (std::uint32_t slot = 0; slot < kSamplerSlots; ++slot)
         gl_.BindSampler(gl::TextureUnitOfSlot(static_cast<int>(slot)), samplerObjects_[slot]);
@@ -356,6 +438,8 @@ void GlDevice::InvalidateApplied() {
     appliedSamplerValid_.fill(false);
     viewportValid_ = false;
     scissorValid_ = false;
+    attributesKnown_ = false;
+    constantsProgram_ = nullptr;
 }
 
 void GlDevice::StateReset() { InvalidateApplied(); }
@@ -417,6 +501,7 @@ void GlDevice::ForgetShaderName(GLuint name) {
     for (auto it = programs_.begin(); it != programs_.end();) {
         if (it->first.first == name || it->first.second == name) {
             if (it->second.name == currentProgram_) currentProgram_ = 0;
+            if (&it->second == constantsProgram_) constantsProgram_ = nullptr;
             if (it->second.name) gl_.DeleteProgram(it->second.name);
             it = programs_.erase(it);
         } else {
@@ -564,8 +649,9 @@ void GlDevice::Attach(GLenum target, GLenum attachment, Surface* surface) {
     gl_.FramebufferRenderbuffer(target, attachment, GL_RENDERBUFFER, RenderbufferOf(surface));
 }
 
+// GL_FRAMEBUFFER stays bound to drawFbo_: every path that binds another
+// framebuffer binds it back before it returns.
 void GlDevice::SyncFramebuffer() {
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     bool changed = false;
     for (std::uint32_t i = 0; i < kMaxRenderTargets; ++i) {
         Surface* target = renderTargets_[i].Get();
@@ -758,15 +844,7 @@ gl::LinkedProgram* GlDevice::SyncProgram() {
         gl_.UseProgram(program.name);
         currentProgram_ = program.name;
     }
-    if (program.constantsVersion != constantsVersion_) {
-        if (program.vertexFloats >= 0) gl_.Uniform4fv(program.vertexFloats, kVertexFloatRegisters, vertexFloats_.data());
-        if (program.vertexInts >= 0) gl_.Uniform4iv(program.vertexInts, kIntRegisters, vertexInts_.data());
-        if (program.vertexBools >= 0) gl_.Uniform1iv(program.vertexBools, kBoolRegisters, vertexBools_.data());
-        if (program.pixelFloats >= 0) gl_.Uniform4fv(program.pixelFloats, kPixelFloatRegisters, pixelFloats_.data());
-        if (program.pixelInts >= 0) gl_.Uniform4iv(program.pixelInts, kIntRegisters, pixelInts_.data());
-        if (program.pixelBools >= 0) gl_.Uniform1iv(program.pixelBools, kBoolRegisters, pixelBools_.data());
-        program.constantsVersion = constantsVersion_;
-    }
+    if (program.constantsVersion != constantsVersion_) UploadConstants(program);
     const bool alphaTest = renderStates_[static_cast<std::uint32_t>(RenderStateType::AlphaTestEnable)] != 0;
     const GLint alphaFunc =
         alphaTest ? static_cast<GLint>(renderStates_[static_cast<std::uint32_t>(RenderStateType::AlphaFunc)]) : 8;
@@ -782,7 +860,88 @@ gl::LinkedProgram* GlDevice::SyncProgram() {
     return &program;
 }
 
-void GlDevice::SyncAttributes(bool fromUserBuffer, std::uint32_t userStride) {
+namespace {
+
+// The registers of a float file changed after `since`.
+template <std::size_t N>
+void ChangedSince(const std::array<std::uint64_t, N>& changed, std::uint64_t since, std::uint32_t* begin,
+                  std::uint32_t* end) {
+    std::uint32_t b = N;
+    std::uint32_t e = 0;
+    for (std::uint32_t r = 0; r < N; ++r) {
+        if (changed[r] > since) {
+            if (b == N) b = r;
+            e = r + 1;
+        }
+    }
+    *begin = b;
+    *end = e;
+}
+
+} // namespace
+
+void GlDevice::UploadConstants(gl::LinkedProgram& program) {
+    const std::uint64_t since = program.constantsVersion;
+    std::uint32_t vb, ve, pb, pe;
+    if (&program == constantsProgram_ && since == constantsProgramVersion_) {
+        vb = vertexFloatDirty_.begin;
+        ve = vertexFloatDirty_.end;
+        pb = pixelFloatDirty_.begin;
+        pe = pixelFloatDirty_.end;
+    } else {
+        ChangedSince(vertexFloatChanged_, since, &vb, &ve);
+        ChangedSince(pixelFloatChanged_, since, &pb, &pe);
+    }
+    const auto floats = [&](GLint base, std::uint32_t span, std::uint32_t total, const float* file,
+                            std::uint32_t begin, std::uint32_t end) {
+        if (base < 0 || begin >= end) return;
+        if (span == 0) {
+            gl_.Uniform4fv(base, static_cast<GLsizei>(total), file);
+            return;
+        }
+        end = std::min(end, span);
+        if (begin < end)
+            gl_.Uniform4fv(base + static_cast<GLint>(begin), static_cast<GLsizei>(end - begin), file + begin * 4);
+    };
+    floats(program.vertexFloats, program.vertexFloatSpan, kVertexFloatRegisters, vertexFloats_.data(), vb, ve);
+    floats(program.pixelFloats, program.pixelFloatSpan, kPixelFloatRegisters, pixelFloats_.data(), pb, pe);
+    if (program.vertexInts >= 0 && smallFileChanged_[0] > since)
+        gl_.Uniform4iv(program.vertexInts, kIntRegisters, vertexInts_.data());
+    if (program.vertexBools >= 0 && smallFileChanged_[1] > since)
+        gl_.Uniform1iv(program.vertexBools, kBoolRegisters, vertexBools_.data());
+    if (program.pixelInts >= 0 && smallFileChanged_[2] > since)
+        gl_.Uniform4iv(program.pixelInts, kIntRegisters, pixelInts_.data());
+    if (program.pixelBools >= 0 && smallFileChanged_[3] > since)
+        gl_.Uniform1iv(program.pixelBools, kBoolRegisters, pixelBools_.data());
+    program.constantsVersion = constantsVersion_;
+    constantsProgram_ = &program;
+    constantsProgramVersion_ = constantsVersion_;
+    vertexFloatDirty_ = RegisterRange{};
+    pixelFloatDirty_ = RegisterRange{};
+}
+
+void GlDevice::SyncAttributes(bool fromUserBuffer, std::uint32_t userStride, GLuint userBuffer) {
+    AttributeKey key;
+    key.declaration = declaration_->Serial();
+    for (std::uint32_t i = 0; i < kMaxStreams; ++i) {
+        const Stream& stream = streams_[i];
+        if (fromUserBuffer) break;
+        if (stream.buffer) {
+            // Contents written since the last draw still have to reach OpenGL.
+            RealiseBuffer(stream.buffer.Get(), GL_ARRAY_BUFFER);
+            key.buffer[i] = stream.buffer->Serial();
+        }
+        key.offset[i] = stream.offset;
+        key.stride[i] = stream.stride;
+        key.frequency[i] = stream.frequency;
+    }
+    if (fromUserBuffer) {
+        key.stride[0] = userStride;
+        key.userBuffer = userBuffer;
+    }
+    if (attributesKnown_ && key == attributes_) return;
+    attributes_ = key;
+    attributesKnown_ = true;
     std::uint32_t enabled = 0;
     for (const VertexElement& e : declaration_->Elements()) {
         const int location = gl::AttributeLocation(e.usage, e.usageIndex);
@@ -793,11 +952,10 @@ void GlDevice::SyncAttributes(bool fromUserBuffer, std::uint32_t userStride) {
         GLsizei stride;
         if (fromUserBuffer) {
             if (e.stream != 0) continue;
-            gl_.BindBuffer(GL_ARRAY_BUFFER, userBuffer_);
+            gl_.BindBuffer(GL_ARRAY_BUFFER, userBuffer);
             stride = static_cast<GLsizei>(userStride);
         } else {
             if (!stream.buffer) continue;
-            RealiseBuffer(stream.buffer.Get(), GL_ARRAY_BUFFER);
             gl_.BindBuffer(GL_ARRAY_BUFFER, stream.buffer->nativeName);
             offset += stream.offset;
             stride = static_cast<GLsizei>(stream.stride ? stream.stride : declaration_->StreamStride(e.stream));
@@ -909,15 +1067,127 @@ Result GlDevice::DrawIndexed(PrimitiveType type, std::int32_t baseVertex, std::u
     return kOk;
 }
 
-Result GlDevice::DrawUser(PrimitiveType type, std::uint32_t primitiveCount, const void* data, std::uint32_t stride) {
+std::uint32_t GlDevice::RingPut(Ring& ring, const void* data, std::uint32_t bytes, std::uint32_t align) {
+    std::uint32_t offset = (ring.offset + align - 1) / align * align;
+    gl_.BindBuffer(ring.target, ring.name);
+    if (bytes > ring.capacity || offset > ring.capacity - bytes) {
+        // Orphaned: the draws still reading the old storage keep it.
+        while (ring.capacity < bytes) ring.capacity *= 2;
+        gl_.BufferData(ring.target, ring.capacity, nullptr, GL_STREAM_DRAW);
+        offset = 0;
+        attributesKnown_ = false;
+    }
+    void* at = gl_.MapBufferRange(ring.target, offset, bytes,
+                                  GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (at) {
+        std::memcpy(at, data, bytes);
+        gl_.UnmapBuffer(ring.target);
+    } else {
+        // No mapping to be had: fresh storage filled whole, never a write
+        // into storage in use.
+        ring.capacity = std::max(ring.capacity, bytes);
+        gl_.BufferData(ring.target, ring.capacity, nullptr, GL_STREAM_DRAW);
+        gl_.BufferData(ring.target, bytes, data, GL_STREAM_DRAW);
+        ring.capacity = bytes;
+        offset = 0;
+        attributesKnown_ = false;
+    }
+    ring.offset = offset + bytes;
+    return offset;
+}
+
+GLenum GlDevice::BatchMode(PrimitiveType type) {
+    switch (type) {
+    case PrimitiveType::PointList:
+        return GL_POINTS;
+    case PrimitiveType::LineList:
+    case PrimitiveType::LineStrip:
+        return GL_LINES;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+void GlDevice::DrawUserNow(PrimitiveType type, std::uint32_t count, const void* data, std::uint32_t stride) {
     GLsizei instances;
-    if (!PrepareDraw(&instances)) return kOk;
+    if (!PrepareDraw(&instances)) return;
+    const std::uint32_t offset = RingPut(vertexRing_, data, count * stride, stride);
+    SyncAttributes(true, stride, vertexRing_.name);
+    gl_.DrawArrays(PrimitiveMode(type), static_cast<GLint>(offset / stride), static_cast<GLsizei>(count));
+}
+
+Result GlDevice::DrawUser(PrimitiveType type, std::uint32_t primitiveCount, const void* data, std::uint32_t stride) {
     const std::uint32_t count = VertexCountOf(type, primitiveCount);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, userBuffer_);
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * stride, data, GL_STREAM_DRAW);
-    SyncAttributes(true, stride);
-    gl_.DrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(count));
+    if (!batching_ || streams_[0].frequency != 1) {
+        FlushBatch();
+        DrawUserNow(type, count, data, stride);
+        return kOk;
+    }
+    const GLenum mode = BatchMode(type);
+    Batch& b = batch_;
+    if (b.open && (b.mode != mode || b.stride != stride)) FlushBatch();
+    if (!b.open) {
+        b.open = true;
+        b.mode = mode;
+        b.stride = stride;
+        b.vertexCount = 0;
+        b.vertexBytes = 0;
+        b.indexCount = 0;
+    }
+    const std::uint32_t first = b.vertexCount;
+    const std::size_t bytes = static_cast<std::size_t>(count) * stride;
+    // At most three indices a vertex (strips and fans; lists take one).
+    b.Reserve(bytes, static_cast<std::size_t>(count) * 3);
+    std::memcpy(b.vertices.data() + b.vertexBytes, data, bytes);
+    b.vertexBytes += bytes;
+    b.vertexCount += count;
+    std::size_t n = b.indexCount;
+    switch (type) {
+    case PrimitiveType::TriangleStrip:
+        for (std::uint32_t i = 0; i < primitiveCount; ++i, n += 3) {
+            const std::uint32_t v = first + i;
+            const bool odd = (i & 1) != 0;
+            b.indices[n] = odd ? v + 1 : v;
+            b.indices[n + 1] = odd ? v : v + 1;
+            b.indices[n + 2] = v + 2;
+        }
+        break;
+    case PrimitiveType::TriangleFan:
+        for (std::uint32_t i = 0; i < primitiveCount; ++i, n += 3) {
+            b.indices[n] = first;
+            b.indices[n + 1] = first + i + 1;
+            b.indices[n + 2] = first + i + 2;
+        }
+        break;
+    case PrimitiveType::LineStrip:
+        for (std::uint32_t i = 0; i < primitiveCount; ++i, n += 2) {
+            b.indices[n] = first + i;
+            b.indices[n + 1] = first + i + 1;
+        }
+        break;
+    default:
+        for (std::uint32_t i = 0; i < count; ++i) b.indices[n + i] = first + i;
+        n += count;
+        break;
+    }
+    b.indexCount = n;
     return kOk;
+}
+
+void GlDevice::FlushBatch() {
+    Batch& b = batch_;
+    if (!b.open) return;
+    b.open = false;
+    GLsizei instances;
+    if (b.indexCount == 0 || !PrepareDraw(&instances)) return;
+    const std::uint32_t offset =
+        RingPut(vertexRing_, b.vertices.data(), static_cast<std::uint32_t>(b.vertexBytes), b.stride);
+    SyncAttributes(true, b.stride, vertexRing_.name);
+    const std::uint32_t indexOffset =
+        RingPut(indexRing_, b.indices.data(), static_cast<std::uint32_t>(b.indexCount * sizeof(std::uint32_t)), 4);
+    gl_.DrawElementsBaseVertex(b.mode, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(static_cast<std::uintptr_t>(indexOffset)),
+                               static_cast<GLint>(offset / b.stride));
 }
 
 Result GlDevice::CopySurfaceData(Surface* source, Surface* destination) {

@@ -130,6 +130,26 @@ GLuint CompileStage(const Functions& gl, ShaderStage stage, const std::string& t
     return 0;
 }
 
+namespace {
+
+// How many elements of a uniform array are active with locations base + i;
+// 0 when an active element lies elsewhere.
+std::uint32_t ContiguousSpan(const Functions& gl, GLuint program, const char* array, GLint base, std::uint32_t size) {
+    if (base < 0) return 0;
+    char name[16];
+    std::uint32_t span = 0;
+    for (std::uint32_t i = 0; i < size; ++i) {
+        std::snprintf(name, sizeof name, "%s[%u]", array, i);
+        const GLint location = gl.GetUniformLocation(program, name);
+        if (location < 0) continue;
+        if (location != base + static_cast<GLint>(i)) return 0;
+        span = i + 1;
+    }
+    return span;
+}
+
+} // namespace
+
 bool LinkStages(const Functions& gl, GLuint vertexShader, GLuint pixelShader, LinkedProgram* out, std::string* log) {
     const GLuint program = gl.CreateProgram();
     if (!program) return false;
@@ -158,6 +178,8 @@ bool LinkStages(const Functions& gl, GLuint vertexShader, GLuint pixelShader, Li
     out->pixelFloats = gl.GetUniformLocation(program, "pc");
     out->pixelInts = gl.GetUniformLocation(program, "pi");
     out->pixelBools = gl.GetUniformLocation(program, "pb");
+    out->vertexFloatSpan = ContiguousSpan(gl, program, "vc", out->vertexFloats, kVertexFloatRegisters);
+    out->pixelFloatSpan = ContiguousSpan(gl, program, "pc", out->pixelFloats, kPixelFloatRegisters);
     out->alphaFunc = gl.GetUniformLocation(program, "zx_alphaFunc");
     out->alphaRef = gl.GetUniformLocation(program, "zx_alphaRef");
     // Samplers are named after their registers: s0-s15 in the pixel program,

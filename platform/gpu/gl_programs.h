@@ -31,6 +31,11 @@ struct LinkedProgram {
     GLint vertexFloats = -1, vertexInts = -1, vertexBools = -1;
     GLint pixelFloats = -1, pixelInts = -1, pixelBools = -1;
     GLint alphaFunc = -1, alphaRef = -1;
+    // Registers of vc and pc the program uses (the linker may drop unused
+    // trailing ones) when their locations run on from element 0, so a range
+    // of registers can be sent alone; 0 when they do not (whole arrays are
+    // sent then).
+    std::uint32_t vertexFloatSpan = 0, pixelFloatSpan = 0;
     // What was last uploaded to this program.
     std::uint64_t constantsVersion = 0;
     GLint alphaFuncValue = -1;

@@ -112,6 +112,10 @@ public:
     // While `held`, TestCooperativeLevel answers kErrDeviceLost; after a call
     // with held false it answers kErrDeviceNotReset until a Reset.
     virtual void ForceDeviceLost(bool held) = 0;
+    // On (the default): consecutive draws from memory with unchanged state
+    // are held and sent as one. Off: each is sent as it comes (tests compare
+    // the two).
+    virtual void SetDrawBatching(bool on) = 0;
     // True on the thread that may make backend objects (the one that created
     // the device); objects made elsewhere get their backend object there later.
     virtual bool IsRenderThread() const = 0;

@@ -18,6 +18,7 @@ std::uint64_t NextSerial() {
 
 void ObjectTracker::Dispose(ObjectKind, std::uint32_t) {}
 void ObjectTracker::ContentsChanged(Object*) {}
+void ObjectTracker::ContentsChanging(Object*) {}
 
 Object::Object(ObjectKind kind, std::shared_ptr<ObjectTracker> tracker)
     : kind_(kind), serial_(NextSerial()), tracker_(std::move(tracker)) {}
@@ -130,6 +131,7 @@ Result Texture::LockRect(std::uint32_t face, std::uint32_t level, const Rect* re
                 return kErrInvalidCall;
         }
     }
+    if (!(flags & kLockReadOnly) && Tracker()) Tracker()->ContentsChanging(this);
     std::lock_guard<std::mutex> hold(mutex_);
     const std::uint32_t index = Index(face, level);
     if (locked_[index]) return kErrInvalidCall;

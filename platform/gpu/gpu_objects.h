@@ -33,6 +33,9 @@ public:
     // An object's contents changed (an unlock, a new texture): a backend that
     // makes its objects on one thread queues it here.
     virtual void ContentsChanged(Object* object);
+    // An object's contents are about to be written (a lock for writing): a
+    // backend that holds draws back sends those made before it.
+    virtual void ContentsChanging(Object* object);
 
     // Live default-pool textures and surfaces, which must all be released
     // before a device reset.

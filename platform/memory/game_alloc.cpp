@@ -60,6 +60,10 @@ void* MemAllocTagged(std::size_t size, const char* file, int line) {
     auto* block = static_cast<unsigned char*>(Table().alloc(size + kBlockHeaderSize, file, line));
     if (!block) return nullptr;
     const std::uint32_t mark = kBlockMarkLive;
+    // The size asked for sits at the start of the header, so that readers of
+    // loaded data can bound what they read by the block.
+    const std::uint64_t requested = size;
+    std::memcpy(block, &requested, sizeof requested);
     std::memcpy(block + kBlockHeaderSize - 4, &mark, 4);
     return block + kBlockHeaderSize;
 }
@@ -77,6 +81,13 @@ void MemFreeTagged(void* user, const char* file, int line) {
     const std::uint32_t mark = kBlockMarkFreed;
     std::memcpy(block + kBlockHeaderSize - 4, &mark, 4);
     Table().free(block, file, line);
+}
+
+std::size_t MemBlockSize(const void* user) {
+    if (!user || MemBlockMark(user) != kBlockMarkLive) return 0;
+    std::uint64_t size;
+    std::memcpy(&size, static_cast<const unsigned char*>(user) - kBlockHeaderSize, sizeof size);
+    return static_cast<std::size_t>(size);
 }
 
 std::uint32_t MemBlockMark(const void* user) {

@@ -32,6 +32,8 @@ void* MemAllocTagged(std::size_t size, const char* file, int line);
 void* MemCallocTagged(std::size_t count, std::size_t size, const char* file, int line);
 // Marks the block freed and hands it to the table's free; null does nothing.
 void MemFreeTagged(void* user, const char* file, int line);
+// The size a live tagged block was asked for; 0 for null or a freed block.
+std::size_t MemBlockSize(const void* user);
 // The guard mark of a tagged block (for checks and tests).
 std::uint32_t MemBlockMark(const void* user);
 

@@ -45,9 +45,10 @@ void StopVibration() {
 }
 
 void Quit() { platform::window::PostQuitMessage(0); }
+void PlayEffect(int id) { SePlay(id); }
 
 const StoreClientDevices kDefaultDevices = {
-    RescanPads, qzPadReadAll, StopVibration, SoundPauseAll, SoundResumeAll, SePlay, Quit,
+    RescanPads, qzPadReadAll, StopVibration, SoundPauseAll, SoundResumeAll, PlayEffect, Quit,
 };
 const StoreClientDevices* g_devices = &kDefaultDevices;
 

@@ -39,11 +39,70 @@ void BareCharacterLoad(int player, int character, const char* name) {
 
 } // namespace
 
-void VexonLoad(int player) { BareCharacterLoad(player, 0, "Vexon"); }
-void UmbrixLoad(int player) { BareCharacterLoad(player, 1, "Umbrix"); }
 void KitsoLoad(int player) { BareCharacterLoad(player, 2, "Kitso"); }
-void GorvakLoad(int player) { BareCharacterLoad(player, 3, "Gorvak"); }
-void BrawlkinLoad(int player) { BareCharacterLoad(player, 4, "Brawlkin"); }
-void SorlaLoad(int player) { BareCharacterLoad(player, 5, "Sorla"); }
-void KitsoWalkerLoad(int player) { BareCharacterLoad(player, 6, "KitsoWalker"); }
-void GorvakWalkerLoad(int player) { BareCharacterLoad(player, 7, "GorvakWalker"); }
+
+// No emerald hunt runs yet.
+const EmeraldHuntPiece* EmeraldHuntPieces() { return nullptr; }
+
+// --- Effects and the speed family's later parts (the speed character task calls them) ---
+#include "src/figure/vexon/vexon.h"
+
+// No effects are drawn yet.
+void CreateObjectMizuiki(int) {}
+void LoadVexonEffectTextures() {}
+void LoadUmbrixEffectTextures() {}
+void LoadYuzEffectTextures() {}
+void LoadMetalvEffectTextures() {}
+void MetalvJetFlame(int, int, float) {}
+// No action machine or per-action movement yet: the character stands.
+void VexonActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void VexonActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+// Nothing is drawn yet.
+void VexonDisplay(Task*) {}
+void VexonDisplayEffects(Task*) {}
+void UmbrixDisplayEffects(Task*) {}
+void VexonDrawShadowTexture(Task*) {}
+void PosBar2PCreate(int) {}
+// Nothing is carried yet.
+void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}
+
+// --- The treasure hunters' later parts and the emerald hunt ---
+#include "src/figure/brawlkin/brawlkin.h"
+
+// No hunt runs and every place is inside the playing area.
+void EmeraldHuntCreate() {}
+int BrawlkinAllowedAreaTest(EntityData*, PlayerWork*) { return 0; }
+// No action machine, movement or attack shapes yet: the character stands.
+void BrawlkinActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void BrawlkinActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void BrawlkinUpdateShapes(PlayerWork*, EntityData*) {}
+// Nothing is drawn yet.
+void BrawlkinDisplay(Task*) {}
+void SorlaDisplay(Task*) {}
+void AshniDisplay(Task*) {}
+void Murak0Display(Task*) {}
+void Murak0DisplayEffects(Task*) {}
+void BrawlkinDrawShadowTexture(Task*) {}
+void SorlaDrawShadowTexture(Task*) {}
+
+// --- The villain's and the walkers' later parts ---
+#include "src/figure/gorvak/gorvak.h"
+#include "src/figure/zwalker/zwalker.h"
+
+// No action machine, weapons, movement or shapes yet: the character stands.
+void GorvakActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void GorvakActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void GorvakSetShapeCentres(EntityData*, PlayerWork*) {}
+void GorvakSetAttackShapes(EntityData*, PlayerWork*) {}
+void WalkerActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void WalkerWeaponStep(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void WalkerActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void WalkerPlaceShapes(EntityData*, PlayerWork*) {}
+void WalkerSetShapes(EntityData*, PlayerWork*, Task*) {}
+// Nothing is drawn yet.
+void GorvakDisplay(Task*) {}
+void GorvakDrawShadowTexture(Task*) {}
+void WalkerDisplay(Task*) {}
+void WalkerDisplayEffects(Task*) {}
+void WalkerDrawShadowTexture(Task*) {}
+void WalkerHealthGauge(Task*) {}

@@ -13,3 +13,9 @@ unsigned char* EventBlockB() {
 
 // No mini event can be in progress before the events are built.
 void MiniEventStateReset() {}
+
+// --- The event movie (stream error warning) ---
+#include "src/Event/event_movie.h"
+
+// No event movie plays yet, so none has installed its callbacks.
+EventMovieCallbackSet* EventMovieCallbacks = nullptr;

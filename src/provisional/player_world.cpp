@@ -13,60 +13,32 @@ std::uint8_t PoseOneView;
 // --- Player layer and camera records (read by the camera file loader) ---
 #include "src/player.h"
 
-// No player exists yet.
-int PlayerGetCharacter(int) { return -1; }
 // No camera record is interpreted yet, so none needs clearing.
 void CameraRecordsCleanup() {}
 
-// --- Player slots (cleared by the stage switch, read by the stage frame) ---
+// --- A second player joining one-player play (read by the stage frame) ---
 
-Task* PlayerTasks[8];
-EntityData* PlayerEntities[8];
 std::uint8_t SecondPlayer;
 
 // --- Player layer and camera as the stage set-up drives them ---
 #include "src/game_state.h"
 #include "src/score.h"
 
-PlayerWork* PlayerWorks[8];
-
-// The slots are forgotten; the tasks themselves went with the task lists.
-void InitPlayerSystem() {
-    for (int i = 0; i < 8; ++i) {
-        PlayerTasks[i] = nullptr;
-        PlayerEntities[i] = nullptr;
-        PlayerWorks[i] = nullptr;
-    }
-}
-void ExitPlayerSystem() {}
-
 // Without the characters' own restart, a miss is marked by the missed bit of
 // the power-up flags; it costs a life in one-player play.
 void PlayerResetForRestart(int n) {
     PlayerWork* work = (n >= 0 && n < 8) ? PlayerWorks[n] : nullptr;
     if (!work) return;
-    if (work->powerUpFlags & 0x4000u) {
+    if (work->powerUpFlags & kPowerMissed) {
         if (!TwoPlayerMode) LivesAdd(n, -1);
-        work->powerUpFlags &= ~0x4000u;
+        work->powerUpFlags &= static_cast<std::uint16_t>(~kPowerMissed);
     }
-}
-
-void PlayerSetCommand(int n, int command, int parameter) {
-    if (n < 0 || n >= 8 || !PlayerEntities[n]) return;
-    PlayerEntities[n]->flags |= 0x1000;
-    PlayerEntities[n]->command = static_cast<std::uint8_t>(command);
-    if (PlayerWorks[n]) PlayerWorks[n]->motionWord = parameter;
-}
-
-// There is no physics yet: the facing and the floor follow the entity.
-void PlayerPhysicsPlace(int n) {
-    if (n < 0 || n >= 8 || !PlayerEntities[n] || !PlayerWorks[n]) return;
-    PlayerWorks[n]->angleY = PlayerEntities[n]->rot.y;
-    PlayerWorks[n]->floorHeight = PlayerEntities[n]->pos.y - 10.0f;
 }
 
 
 void CreatePoseEffect2PStartMan() {}
+// The breath counter's own countdown is not built yet: it goes at once.
+void BreathCounterP(Task* task) { TaskSetDeleted(task); }
 void StageListReset() {}
 void Extra_Exec(Task*) {}
 void Extra_Destructor(Task*) {}
@@ -108,3 +80,17 @@ int PlayerGetHistory(int n, int, qzVector* position, qzAngle3* rotation) {
     return 1;
 }
 int PlayerSetHistory(int n, const qzVector*, int) { return n >= 0 && n < 8 && PlayerEntities[n] ? 1 : 0; }
+
+// --- Ground update, pre-update, standing and head look (the character tasks) ---
+#include "src/land.h"
+
+// No land probes yet: the probes keep what they hold.
+void CharacterGroundUpdate(EntityData*, PlayerWork*) {}
+// No damage or support handling yet.
+void PlayerPreUpdate(Task*, EntityData*, PlayerMoveWork*, PlayerWork*) {}
+// Standing is the character's own action 0.
+void PlayerStand(EntityData* entity, PlayerWork*) { entity->action = 0; }
+// No head-look task yet.
+int CreatePlayerHeadLook(qzObject*[3], int) { return 0; }
+// No stage sets a second gravity yet: straight down.
+GravitySet StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};

@@ -43,6 +43,12 @@ ViewportRect g_viewport = ViewportDefault;
 } // namespace
 
 void ViewportSet(const ViewportRect* rect) { g_viewport = *rect; }
+// The screen record is not built: only the rectangle is kept and brought back.
+namespace {
+ViewportRect g_savedViewport = ViewportDefault;
+} // namespace
+void ViewportSave() { g_savedViewport = g_viewport; }
+void ViewportRestore() { g_viewport = g_savedViewport; }
 // The screen record, light and projection are not built yet: only the device
 // viewport and scissor follow the rectangle (the partner's is full screen).
 void ViewportApply(int kind) {
@@ -200,11 +206,14 @@ void SettingsWindowClose() {}
 int MiniEventCheck() { return 0; }
 void MiniEventStart() {}
 
-// --- Game start: HUD counters, stream warning, curves ---
-#include "src/dvdwarn.h"
+// --- Game start: HUD counters, curves ---
 #include "src/keyed_curve.h"
 
 void HudCountersReset() {}
-// The warning screen is not built yet; a failed read is never shown.
-void DvdWarnInit() {}
 void KeyedCurveTablesInit() {}
+
+// --- The player's in-stage window (the speed loaders create it) ---
+#include "src/stage_setup.h"
+
+// No in-stage window is drawn yet.
+void PlayerWindowCreate(int) {}

@@ -513,6 +513,36 @@ TEST_F(RenderShaderTest, NamedConstantsWriteTheirRegisters) {
     EXPECT_EQ(gpu()->Calls().size(), before) << "no constant, nothing set";
 }
 
+// A float write that repeats what the registers hold is not sent; one that
+// reaches a register not yet sent, or follows a named constant (written past
+// the cache), is.
+TEST_F(RenderShaderTest, RepeatedFloatConstantsAreSentOnce) {
+    const float a[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const float b[4] = {1, 2, 3, 5};
+    gpu()->ClearCalls();
+    device_->SetVectorConstant(kShaderKindVertex, 4, a);
+    device_->SetVectorConstant(kShaderKindVertex, 4, a);
+    EXPECT_EQ(gpu()->Count(Call::SetVertexShaderConstantF), 1u);
+    device_->SetFloatConstants(kShaderKindVertex, 4, a, 8); // register 5 not sent yet
+    device_->SetFloatConstants(kShaderKindVertex, 4, a, 8);
+    device_->SetVectorConstant(kShaderKindVertex, 5, a + 4);
+    EXPECT_EQ(gpu()->Count(Call::SetVertexShaderConstantF), 2u);
+    device_->SetVectorConstant(kShaderKindVertex, 4, b); // last word differs
+    EXPECT_EQ(gpu()->Count(Call::SetVertexShaderConstantF), 3u);
+    device_->SetVectorConstant(kShaderKindPixel, 4, b); // the other kind keeps its own registers
+    EXPECT_EQ(gpu()->Count(Call::SetPixelShaderConstantF), 1u);
+
+    const float world[16] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+    std::uintptr_t handle = 0;
+    device_->SetMatrixByName(&vertex_, "world", world, &handle); // registers 4 to 7
+    gpu()->ClearCalls();
+    device_->SetVectorConstant(kShaderKindVertex, 4, b);
+    EXPECT_EQ(gpu()->Count(Call::SetVertexShaderConstantF), 1u);
+    EXPECT_EQ(gpu()->VertexFloats()[4 * 4 + 3], 5.0f);
+    device_->SetVectorConstant(kShaderKindPixel, 4, b);
+    EXPECT_EQ(gpu()->Count(Call::SetPixelShaderConstantF), 0u) << "a vertex name leaves pixel registers known";
+}
+
 TEST_F(RenderShaderTest, NamedSamplerFindsItsRegisterOnce) {
     Texture texture;
     ASSERT_TRUE(texture.Create(kTextureKind2D, 4, 4, 1, PixelFormat::A8R8G8B8, 1, ResourcePool::Managed, 0));

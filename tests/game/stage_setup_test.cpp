@@ -73,7 +73,7 @@ TEST_F(StageTest, PlayersAreLoadedAndPlacedAtTheirStartVariant) {
             ExpectAt(1, c.second.x, c.second.y, c.second.z, c.second.angle);
         }
         // The physics takes its floor from the placed position.
-        EXPECT_FLOAT_EQ(PlayerWorks[0]->floorHeight, c.first.y - 10.0f);
+        EXPECT_FLOAT_EQ(PlayerWorks[0]->footProbe.floorHeight, c.first.y - 10.0f);
         TaskDeleteAll();
     }
 }
@@ -484,7 +484,7 @@ TEST_F(StageTest, AResultPosePlacesBothPlayersAtTheTwoPlayerEnd) {
     ExpectAt(1, 1.0f, 2.0f, 3.0f, 0x100);
     ExpectAt(0, 4.0f, 5.0f, 6.0f, 0x200);
     EXPECT_EQ(PlayerEntities[1]->command, 9);
-    EXPECT_EQ(PlayerWorks[1]->motionWord, 54);
-    EXPECT_EQ(PlayerWorks[0]->motionWord, 85);
+    EXPECT_EQ(PlayerWorks[1]->commandParam, 54);
+    EXPECT_EQ(PlayerWorks[0]->commandParam, 85);
     EXPECT_EQ(PoseOneView, 1);
 }

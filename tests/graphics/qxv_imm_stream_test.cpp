@@ -124,6 +124,71 @@ void JoinStrip(int n, const std::vector<int>& ids) {
         std::memcpy(QXVImmStream.buffer + slot, QXVImmStream.buffer + first, sizeof(Vertex));
 }
 
+// The stream is not a frame's worth of vertices: the device copies each
+// primitive when it is drawn, so a primitive that does not fit starts the
+// stream over at its front (an open strip moves there with it) and every
+// draw is made, whatever the frame's load. Only a primitive larger than the
+// whole stream is dropped, and counted.
+TEST_F(ImmStreamTest, APrimitiveThatDoesNotFitStartsTheStreamOver) {
+    constexpr std::int32_t kQuadBytes = 4 * sizeof(Vertex);
+    struct Case {
+        std::int32_t write;   // where the stream stands before the primitive
+        std::int32_t drawnAt; // offset the draw reads from
+    };
+    const Case cases[] = {
+        {kQXVImmStreamBytes - kQuadBytes, kQXVImmStreamBytes - kQuadBytes}, // fits exactly
+        {kQXVImmStreamBytes - kQuadBytes + 1, 0},                           // one byte short
+        {kQXVImmStreamBytes, 0},
+    };
+    QXVDeclSelect(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.write);
+        rec()->ClearCalls();
+        QXVImmStream.write = c.write;
+        QXVPrimBegin(kPrimTriangleStrip, 4);
+        Write({1, 2, 3, 4});
+        QXVPrimEnd();
+        const gpu::RecordedCall* draw = LastDrawUP();
+        ASSERT_NE(draw, nullptr);
+        EXPECT_EQ(draw->object, QXVImmStream.buffer + c.drawnAt);
+        EXPECT_EQ(Ids(draw->object, 4), (std::vector<int>{1, 2, 3, 4}));
+    }
+
+    // A strip open near the end is moved to the front when the next strip
+    // joined to it does not fit; the joined strip is drawn whole.
+    rec()->ClearCalls();
+    QXVImmStream.write = kQXVImmStreamBytes - 5 * static_cast<std::int32_t>(sizeof(Vertex));
+    JoinStrip(4, {0, 1, 2, 3});
+    JoinStrip(4, {10, 11, 12, 13});
+    QXVPrimEnd();
+    const gpu::RecordedCall* joined = LastDrawUP();
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->object, QXVImmStream.buffer);
+    EXPECT_EQ(Ids(joined->object, 10), (std::vector<int>{0, 1, 2, 3, 3, 10, 10, 11, 12, 13}));
+
+    // A frame of more vertices than the stream holds draws every primitive.
+    rec()->ClearCalls();
+    QXVImmStreamReset();
+    const std::uint32_t dropped = QXVImmStreamDropped;
+    constexpr int kVertices = 1000;
+    const int primitives = kQXVImmStreamBytes / (kVertices * static_cast<int>(sizeof(Vertex))) + 40;
+    for (int p = 0; p < primitives; ++p) {
+        QXVPrimBegin(kPrimTriangles, kVertices - 1);
+        for (int v = 0; v < kVertices - 1; ++v) Write({p});
+        QXVPrimEnd();
+    }
+    EXPECT_EQ(rec()->Count(gpu::Call::DrawPrimitiveUP), static_cast<std::size_t>(primitives));
+    EXPECT_EQ(QXVImmStreamDropped, dropped);
+
+    // One primitive larger than the stream is not drawn; the drop is counted.
+    rec()->ClearCalls();
+    QXVPrimBegin(kPrimPoints, kQXVImmStreamBytes / static_cast<int>(sizeof(Vertex)) + 1);
+    QXVPrimEnd();
+    EXPECT_EQ(rec()->Count(gpu::Call::DrawPrimitiveUP), 0u);
+    EXPECT_EQ(QXVImmStreamDropped, dropped + 1);
+    QXVImmStreamReset();
+}
+
 TEST_F(ImmStreamTest, StripJoinKeepsEachStripsWindingWithDegenerateTriangles) {
     struct Case {
         int first, second;

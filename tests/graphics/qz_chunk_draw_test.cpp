@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/screen/qxv_screen.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
@@ -484,6 +485,59 @@ TEST_F(ChunkDrawGlTest, CubeAtAKnownCameraCoversTheExpectedPixels) {
     EXPECT_EQ(at(60, 24), 0u) << "right of it";
     EXPECT_EQ(at(32, 44), 0u) << "below";
     platform::LowFree(node);
+}
+
+// The device holds consecutive draws of one state and sends them as one;
+// the pixels must be those of sending each draw as it comes. A scene of
+// chunk-model strips (two colours a cube, each cube turned its own way) under
+// overlapping translucent 2D quads (fans, blended in order), drawn both ways.
+TEST_F(ChunkDrawGlTest, BatchedAndDrawByDrawScenesGiveTheSamePixels) {
+    chunktest::LookDownZ();
+    const chunktest::LowChunkModel cube(demodata::ChunkCube(1.0f, 0, 0xFFFF0000u, 0xFF0000FFu));
+    auto* nodes = static_cast<qzObject*>(platform::LowCalloc(4, sizeof(qzObject)));
+    for (int i = 0; i < 4; ++i) {
+        nodes[i].model = cube.get();
+        nodes[i].pos[0] = static_cast<float>(i) * 1.6f - 2.4f;
+        nodes[i].pos[1] = static_cast<float>(i % 2) * 0.8f - 0.4f;
+        nodes[i].pos[2] = -6.0f;
+        nodes[i].ang[0] = 0x1000 * i;
+        nodes[i].ang[1] = 0x0C00 * (i + 1);
+        nodes[i].scl[0] = nodes[i].scl[1] = nodes[i].scl[2] = 1.0f;
+    }
+    const auto scene = [&] {
+        const std::unique_ptr<Magic::RenderCore::Texture> picture = SolidTexture(4, 0xFFFFFFFFu);
+        QXVTexBinding binding = {};
+        QXVTexBindingInit(&binding, picture.get(), 0, 0, 0);
+        device()->BeginScene();
+        device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, 0xFF102030u, 1.0f, 0);
+        qzControlFlags |= kQzFlagSphereClip;
+        QXVCullModeSet(2); // a triangle turned the wrong way round shows
+        for (int i = 0; i < 4; ++i) {
+            qzMtxIdentityTop();
+            qzObjectDraw(&nodes[i]);
+        }
+        qzControlFlags = 0;
+        QXVCullModeSet(0);
+        for (int i = 0; i < 12; ++i)
+            QXVDrawSprite2D(&binding, 40.0f * i, 30.0f * i, 200.0f, 150.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f,
+                            0x20FF8040u + 0x10000000u * static_cast<std::uint32_t>(i % 4));
+        device()->EndScene();
+        return ReadBackBuffer(chunktest::kGlWidth, chunktest::kGlHeight);
+    };
+    const std::vector<std::uint32_t> batched = scene();
+    gpu()->SetDrawBatching(false);
+    const std::vector<std::uint32_t> oneByOne = scene();
+    gpu()->SetDrawBatching(true);
+    ASSERT_EQ(batched.size(), oneByOne.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < batched.size(); ++i) differing += batched[i] != oneByOne[i];
+    EXPECT_EQ(differing, 0);
+    // The scene is really there: cubes and quads changed the clear colour.
+    int drawn = 0;
+    for (std::uint32_t p : batched) drawn += (p & 0x00FFFFFFu) != 0x102030u;
+    EXPECT_GT(drawn, static_cast<int>(batched.size()) / 4);
+
+    platform::LowFree(nodes);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The OpenGL backend end to end on a hidden window: clears, draws, texture
 // uploads (locked, compressed, from another thread), render targets, the
-// orientation conventions and a forced device loss, checked by reading
-// pixels back.
+// orientation conventions, a forced device loss, and draws held in a batch
+// (what may and may not reach into a held draw), checked by reading pixels
+// back.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -280,6 +281,103 @@ TEST_F(GpuGlDeviceTest, ProgramThatDoesNotCompileIsRefused) {
     Ref<PixelShader> shader;
     EXPECT_NE(device_->CreatePixelShader(broken, std::strlen(broken), shader.Out()), kOk);
     EXPECT_FALSE(shader);
+}
+
+// Held draws are sent as they were made: a texture filled again, a constant
+// changed while another program is bound, or a read-back in between, never
+// reach back into draws made before them.
+TEST_F(GpuGlDeviceTest, HeldDrawsSeeTheStateOfTheirOwnCall) {
+    Ref<Texture> texture;
+    ASSERT_EQ(device_->CreateTexture(1, 1, 1, 0, Format::A8R8G8B8, Pool::Managed, texture.Out()), kOk);
+    const auto fill = [&](std::uint32_t argb) {
+        LockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, 0, nullptr, 0, &locked), kOk);
+        *static_cast<std::uint32_t*>(locked.bits) = argb;
+        ASSERT_EQ(texture->UnlockRect(0, 0), kOk);
+    };
+    device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+    // Left half from the texture while it is red, right half once it is green.
+    fill(0xFFFF0000u);
+    device_->SetTexture(0, texture.Get());
+    device_->SetPixelShader(textured_.Get());
+    auto left = Quad(-1, 1, 0, -1);
+    ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, left.data(), sizeof(Vertex)), kOk);
+    fill(0xFF00FF00u);
+    auto right = Quad(0, 1, 1, -1);
+    ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, right.data(), sizeof(Vertex)), kOk);
+    auto pixels = ReadBack();
+    EXPECT_EQ(At(pixels, 3, 8), 0xFFFF0000u) << "the draw made before the refill";
+    EXPECT_EQ(At(pixels, 12, 8), 0xFF00FF00u);
+
+    // A register changed while the other program is bound reaches the first
+    // program when it is bound again (its upload is behind by two changes).
+    DrawSolid(Quad(-1, 1, 1, 0), 0xFF0000FFu);
+    device_->SetPixelShader(textured_.Get());
+    ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, left.data(), sizeof(Vertex)), kOk);
+    float yellow[4];
+    ColourRegister(0xFFFFFF00u, yellow);
+    device_->SetPixelShaderConstantF(0, yellow, 1);
+    device_->SetPixelShader(solid_.Get());
+    auto bottom = Quad(-1, 0, 1, -1);
+    ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, bottom.data(), sizeof(Vertex)), kOk);
+    pixels = ReadBack();
+    EXPECT_EQ(At(pixels, 8, 3), 0xFF0000FFu);
+    EXPECT_EQ(At(pixels, 8, 12), 0xFFFFFF00u);
+    // The same value written again changes nothing and the draw still lands.
+    device_->SetPixelShaderConstantF(0, yellow, 1);
+    device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+    ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, bottom.data(), sizeof(Vertex)), kOk);
+    EXPECT_EQ(At(ReadBack(), 8, 12), 0xFFFFFF00u);
+}
+
+// More vertices than the upload ring holds, in one held draw and across
+// several frames, still land whole: the ring grows for a draw larger than
+// itself and starts on fresh storage when it wraps.
+TEST_F(GpuGlDeviceTest, DrawsLargerThanTheUploadRingLandWhole) {
+    // 8 MiB of triangles in one draw: the first half of them cover the left
+    // half of the screen, the second half the right half, so a draw cut
+    // short or read from the wrong place leaves grey showing.
+    constexpr std::size_t kQuads = 8u * 1024 * 1024 / (6 * sizeof(Vertex));
+    std::vector<Vertex> big;
+    big.reserve(kQuads * 6);
+    const auto addQuad = [&](const std::array<Vertex, 4>& q) {
+        for (int i : {0, 1, 2, 2, 1, 3}) big.push_back(q[static_cast<std::size_t>(i)]);
+    };
+    for (std::size_t i = 0; i < kQuads; ++i) addQuad(i < kQuads / 2 ? Quad(-1, 1, 0, -1) : Quad(0, 1, 1, -1));
+    for (std::uint32_t frame : {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u}) {
+        device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+        DrawSolid(Quad(-1, 1, 1, -1), 0xFF808080u);
+        float colour[4];
+        ColourRegister(frame, colour);
+        device_->SetPixelShaderConstantF(0, colour, 1);
+        ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleList, static_cast<std::uint32_t>(big.size() / 3),
+                                           big.data(), sizeof(Vertex)),
+                  kOk);
+        const auto pixels = ReadBack();
+        EXPECT_EQ(At(pixels, 3, 8), frame);
+        EXPECT_EQ(At(pixels, 12, 8), frame);
+        EXPECT_EQ(device_->Present(), kOk);
+    }
+}
+
+// A device released with draws still held, and a new one made on the same
+// window: the new one draws from its own upload rings and set-ups, nothing of
+// the old one's is left to reach.
+TEST_F(GpuGlDeviceTest, ADeviceMadeAgainDrawsFromItsOwnState) {
+    device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+    DrawSolid(Quad(-1, 1, 1, -1), 0xFFFF0000u); // held when the device goes
+    decl_.Reset();
+    vs_.Reset();
+    solid_.Reset();
+    textured_.Reset();
+    device_.reset();
+    system_.reset();
+    SetUp();
+    device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+    DrawSolid(Quad(-1, 1, 0, -1), 0xFF00FF00u);
+    const auto pixels = ReadBack();
+    EXPECT_EQ(At(pixels, 3, 8), 0xFF00FF00u);
+    EXPECT_EQ(At(pixels, 12, 8), 0xFF000000u);
 }
 
 } // namespace

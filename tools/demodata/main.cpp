@@ -5,7 +5,9 @@
 #include "tools/demodata/leaderboard_writer.h"
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pc_model_writer.h"
+#include "tools/demodata/player_archive_writer.h"
 #include "tools/demodata/picture_pak_writer.h"
+#include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/text_writer.h"
 
@@ -32,6 +34,14 @@ int main(int argc, char** argv) {
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
         !demodata::WriteLeaderboardPictures(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteDemoSounds(root)) {
+        std::fprintf(stderr, "cannot write the sounds under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WritePlayerArchives(root)) {
+        std::fprintf(stderr, "cannot write the player archives under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteDemoStageFiles(root)) {

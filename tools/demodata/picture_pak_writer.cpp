@@ -77,7 +77,8 @@ bool ForgetFolder(const std::filesystem::path& folder) {
     return !ec;
 }
 
-// A picture of `side` x `side` in one colour with a lighter frame.
+} // namespace
+
 Bytes FramedPicture(std::uint32_t side, std::uint32_t colour) {
     Picture p(std::size_t{side} * side, colour);
     const int s = static_cast<int>(side);
@@ -87,8 +88,6 @@ Bytes FramedPicture(std::uint32_t side, std::uint32_t colour) {
     FillRect(p, s, s - 1, 0, 1, s, kWhite);
     return DdsArgb(p, side, side);
 }
-
-} // namespace
 
 bool WritePicturePak(const std::string& pakPath, const std::vector<PakMember>& members) {
     if (members.empty()) return false;

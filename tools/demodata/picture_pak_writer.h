@@ -40,6 +40,9 @@ struct ReplacementPicture {
 bool WriteReplacementPak(const std::string& prsFolder, const std::string& list,
                          const std::vector<ReplacementPicture>& pictures);
 
+// A DDS picture of `side` x `side` in one colour with a lighter frame.
+Bytes FramedPicture(std::uint32_t side, std::uint32_t colour);
+
 // Placeholder art of the Now Loading screen: a 256 x 256 grid of 4 x 4 icon
 // cells (a ring of dots, one lit, turning from cell to cell) and a 256 x 64
 // caption of block letters. Both A8R8G8B8 DDS files.

@@ -1,0 +1,57 @@
+// The audio kit's shared state. A test opens the loopback output before the
+// first user; otherwise the kit opens the system's device.
+#include "engine/Sound/AudioKit.h"
+
+#include "engine/Base/Log.h"
+#include "platform/audio/adx_player.h"
+#include "platform/audio/audio_output.h"
+
+namespace Magic::Sound {
+
+namespace {
+
+int g_users = 0;
+bool g_running = false;
+bool g_openedHere = false;
+bool g_silentReported = false;
+std::int32_t g_frameCounter = 0;
+
+} // namespace
+
+bool KitAcquire() {
+    ++g_users;
+    if (g_running) return false;
+    if (!platform::audio::OutputIsOpen()) {
+        g_openedHere = platform::audio::OutputOpen(platform::audio::OutputKind::Device, 48000) ||
+                       platform::audio::OutputOpen(platform::audio::OutputKind::Device, 44100);
+        if (!g_openedHere && !g_silentReported) {
+            g_silentReported = true;
+            Base::Log(Base::kLogWarning1, "Sound", "no audio device: the game runs silent");
+        }
+    }
+    g_running = true;
+    return true;
+}
+
+void KitRelease() {
+    if (g_users <= 0) return;
+    if (--g_users > 0) return;
+    g_running = false;
+    if (g_openedHere) platform::audio::OutputClose();
+    g_openedHere = false;
+}
+
+bool KitIsRunning() { return g_running; }
+int KitUsers() { return g_users; }
+
+std::int32_t KitServerOnce(std::int32_t lastSeen) {
+    if (lastSeen == g_frameCounter) {
+        platform::audio::AdxServerAll();
+        ++g_frameCounter;
+    }
+    return g_frameCounter;
+}
+
+std::int32_t KitFrameCounter() { return g_frameCounter; }
+
+} // namespace Magic::Sound

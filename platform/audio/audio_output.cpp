@@ -1,0 +1,240 @@
+// The sound output over OpenAL Soft. Distance attenuation is off: the game
+// computes its own volumes, so a source's position only carries its pan.
+#include "platform/audio/audio_output.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <cmath>
+#include <mutex>
+
+namespace platform::audio {
+
+namespace {
+
+ALCdevice* g_device = nullptr;
+ALCcontext* g_context = nullptr;
+bool g_loopback = false;
+int g_rate = 0;
+LPALCRENDERSAMPLESSOFT g_render = nullptr;
+std::mutex g_renderLock;
+
+ALenum FormatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
+
+} // namespace
+
+bool OutputOpen(OutputKind kind, int rate) {
+    if (g_context) return true;
+    if (kind == OutputKind::Loopback) {
+        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        g_render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        if (!open || !g_render) return false;
+        g_device = open(nullptr);
+        if (!g_device) return false;
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                     ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+        g_context = alcCreateContext(g_device, attributes);
+    } else {
+        g_device = alcOpenDevice(nullptr);
+        if (!g_device) return false;
+        const ALCint attributes[] = {ALC_FREQUENCY, rate, 0};
+        g_context = alcCreateContext(g_device, attributes);
+    }
+    if (!g_context || !alcMakeContextCurrent(g_context)) {
+        if (g_context) alcDestroyContext(g_context);
+        alcCloseDevice(g_device);
+        g_context = nullptr;
+        g_device = nullptr;
+        return false;
+    }
+    g_loopback = kind == OutputKind::Loopback;
+    ALCint actual = rate;
+    alcGetIntegerv(g_device, ALC_FREQUENCY, 1, &actual);
+    g_rate = actual > 0 ? actual : rate;
+    alDistanceModel(AL_NONE);
+    return true;
+}
+
+void OutputClose() {
+    if (!g_context) return;
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(g_context);
+    alcCloseDevice(g_device);
+    g_context = nullptr;
+    g_device = nullptr;
+    g_loopback = false;
+    g_rate = 0;
+}
+
+bool OutputIsOpen() { return g_context != nullptr; }
+bool OutputIsLoopback() { return g_loopback; }
+int OutputRate() { return g_rate; }
+
+void OutputRender(std::int16_t* stereo, int frames) {
+    if (!g_loopback || frames <= 0) return;
+    std::lock_guard<std::mutex> lock(g_renderLock);
+    g_render(g_device, stereo, frames);
+}
+
+BufferId BufferCreate(const std::int16_t* pcm, int frames, int channels, int rate) {
+    if (!g_context || !pcm || frames <= 0 || channels < 1 || channels > 2 || rate <= 0) return 0;
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    alBufferData(buffer, FormatOf(channels), pcm, frames * channels * 2, rate);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    return buffer;
+}
+
+void BufferDelete(BufferId buffer) {
+    if (!g_context || !buffer) return;
+    ALuint b = buffer;
+    alDeleteBuffers(1, &b);
+}
+
+SourceId SourceCreate() {
+    if (!g_context) return 0;
+    ALuint source = 0;
+    alGenSources(1, &source);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source, AL_POSITION, 0.0f, 0.0f, -1.0f);
+    return source;
+}
+
+namespace {
+
+// Buffers queued by SourceQueue belong to the source; the unqueue step deletes them.
+void DeleteQueued(ALuint source) {
+    alSourceStop(source);
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    while (processed-- > 0) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(source, 1, &b);
+        if (b) alDeleteBuffers(1, &b);
+    }
+}
+
+void DropQueue(ALuint source) {
+    ALint type = 0;
+    alGetSourcei(source, AL_SOURCE_TYPE, &type);
+    if (type == AL_STREAMING) DeleteQueued(source);
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+}
+
+} // namespace
+
+void SourceDelete(SourceId source) {
+    if (!g_context || !source) return;
+    ALuint s = source;
+    DropQueue(s);
+    alDeleteSources(1, &s);
+}
+
+void SourcePlay(SourceId source, BufferId buffer, bool loop) {
+    if (!g_context || !source) return;
+    DropQueue(source);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (buffer) alSourcePlay(source);
+}
+
+void SourceStop(SourceId source) {
+    if (!g_context || !source) return;
+    ALint type = 0;
+    alGetSourcei(source, AL_SOURCE_TYPE, &type);
+    // Stopping marks every queued buffer processed, so the whole queue goes.
+    if (type == AL_STREAMING) DeleteQueued(source);
+    alSourceStop(source);
+}
+
+void SourcePause(SourceId source) {
+    if (g_context && source && SourceGetState(source) == kSourcePlaying) alSourcePause(source);
+}
+
+void SourceResume(SourceId source) {
+    if (g_context && source && SourceGetState(source) == kSourcePaused) alSourcePlay(source);
+}
+
+SourceState SourceGetState(SourceId source) {
+    if (!g_context || !source) return kSourceIdle;
+    ALint state = AL_INITIAL;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) return kSourcePlaying;
+    if (state == AL_PAUSED) return kSourcePaused;
+    return kSourceIdle;
+}
+
+void SourceSetGain(SourceId source, float gain) {
+    if (g_context && source) alSourcef(source, AL_GAIN, gain < 0.0f ? 0.0f : gain);
+}
+
+void SourceSetPitch(SourceId source, float ratio) {
+    if (!g_context || !source) return;
+    if (!(ratio > 0.0f)) ratio = 1.0f;
+    alSourcef(source, AL_PITCH, ratio);
+}
+
+void SourceSetPan(SourceId source, float degrees, float spread) {
+    if (!g_context || !source) return;
+    const float radians = degrees * 3.14159265f / 180.0f;
+    alSource3f(source, AL_POSITION, std::sin(radians), 0.0f, -std::cos(radians));
+    // A spread source is heard from a wider angle, so it leans less to one side.
+    (void)spread;
+}
+
+int SourceSampleOffset(SourceId source) {
+    if (!g_context || !source) return 0;
+    ALint offset = 0;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+    return offset;
+}
+
+void SourceQueue(SourceId source, const std::int16_t* pcm, int frames, int channels, int rate) {
+    if (!g_context || !source) return;
+    const BufferId buffer = BufferCreate(pcm, frames, channels, rate);
+    if (!buffer) return;
+    ALuint b = buffer;
+    alSourceQueueBuffers(source, 1, &b);
+    if (alGetError() != AL_NO_ERROR) alDeleteBuffers(1, &b);
+}
+
+int SourceUnqueueProcessed(SourceId source) {
+    if (!g_context || !source) return 0;
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    int frames = 0;
+    while (processed-- > 0) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(source, 1, &b);
+        if (!b) break;
+        ALint size = 0, channels = 1, bits = 16;
+        alGetBufferi(b, AL_SIZE, &size);
+        alGetBufferi(b, AL_CHANNELS, &channels);
+        alGetBufferi(b, AL_BITS, &bits);
+        if (channels > 0 && bits > 0) frames += size / (channels * bits / 8);
+        alDeleteBuffers(1, &b);
+    }
+    return frames;
+}
+
+int SourceQueuedBuffers(SourceId source) {
+    if (!g_context || !source) return 0;
+    ALint queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    return queued;
+}
+
+void SourcePlayQueue(SourceId source) {
+    if (!g_context || !source) return;
+    if (SourceGetState(source) != kSourcePlaying && SourceQueuedBuffers(source) > 0) alSourcePlay(source);
+}
+
+} // namespace platform::audio

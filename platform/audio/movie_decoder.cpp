@@ -1,0 +1,214 @@
+// Movie decoding over libavformat, libavcodec and libswscale. Movies held in
+// memory are read through a custom I/O context over our copy of the bytes.
+#include "platform/audio/movie_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::audio {
+
+namespace {
+
+constexpr int kIoBufferSize = 32768;
+
+int ReadMemory(void* opaque, std::uint8_t* buffer, int size) {
+    auto* self = static_cast<std::pair<std::vector<std::uint8_t>*, std::size_t*>*>(opaque);
+    std::vector<std::uint8_t>& data = *self->first;
+    std::size_t& at = *self->second;
+    if (at >= data.size()) return AVERROR_EOF;
+    const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(size), data.size() - at));
+    std::memcpy(buffer, data.data() + at, static_cast<std::size_t>(n));
+    at += static_cast<std::size_t>(n);
+    return n;
+}
+
+std::int64_t SeekMemory(void* opaque, std::int64_t offset, int whence) {
+    auto* self = static_cast<std::pair<std::vector<std::uint8_t>*, std::size_t*>*>(opaque);
+    const std::int64_t size = static_cast<std::int64_t>(self->first->size());
+    if (whence == AVSEEK_SIZE) return size;
+    std::int64_t target = offset;
+    if ((whence & 3) == SEEK_CUR) target += static_cast<std::int64_t>(*self->second);
+    else if ((whence & 3) == SEEK_END) target += size;
+    if (target < 0 || target > size) return -1;
+    *self->second = static_cast<std::size_t>(target);
+    return target;
+}
+
+bool Fail(std::string* error, const char* why) {
+    if (error) *error = why;
+    return false;
+}
+
+
+} // namespace
+
+MovieDecoder::~MovieDecoder() { Close(); }
+
+void MovieDecoder::Close() {
+    if (sws_) sws_freeContext(sws_);
+    sws_ = nullptr;
+    if (packet_) av_packet_free(&packet_);
+    if (frame_) av_frame_free(&frame_);
+    if (codec_) avcodec_free_context(&codec_);
+    if (format_) avformat_close_input(&format_);
+    if (io_) {
+        delete static_cast<std::pair<std::vector<std::uint8_t>*, std::size_t*>*>(io_->opaque);
+        av_freep(&io_->buffer);
+        avio_context_free(&io_);
+    }
+    stream_ = -1;
+    width_ = height_ = 0;
+    durationMs_ = -1.0;
+    frameRate_ = 0.0;
+    ended_ = failed_ = draining_ = havePts_ = false;
+    bgra_.clear();
+}
+
+bool MovieDecoder::OpenFile(const std::string& hostPath, std::string* error) {
+    Close();
+    memory_.clear();
+    path_ = hostPath;
+    return Open(error);
+}
+
+bool MovieDecoder::OpenMemory(const std::uint8_t* data, std::size_t size, std::string* error) {
+    Close();
+    path_.clear();
+    if (!data || size == 0) return Fail(error, "no movie data");
+    memory_.assign(data, data + size);
+    return Open(error);
+}
+
+bool MovieDecoder::Open(std::string* error) {
+    // A damaged movie is reported through our own status, not FFmpeg's console log.
+    av_log_set_level(AV_LOG_FATAL);
+    format_ = avformat_alloc_context();
+    if (!format_) return Fail(error, "out of memory");
+    if (path_.empty()) {
+        memoryAt_ = 0;
+        auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferSize));
+        auto* opaque = new std::pair<std::vector<std::uint8_t>*, std::size_t*>(&memory_, &memoryAt_);
+        io_ = buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, opaque, ReadMemory, nullptr, SeekMemory) : nullptr;
+        if (!io_) {
+            delete opaque;
+            av_free(buffer);
+            avformat_free_context(format_);
+            format_ = nullptr;
+            return Fail(error, "out of memory");
+        }
+        format_->pb = io_;
+    }
+    if (avformat_open_input(&format_, path_.empty() ? nullptr : path_.c_str(), nullptr, nullptr) < 0) {
+        format_ = nullptr; // freed by the failed open
+        Close();
+        return Fail(error, "not a movie");
+    }
+    if (avformat_find_stream_info(format_, nullptr) < 0) {
+        Close();
+        return Fail(error, "movie streams unreadable");
+    }
+    stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream_ < 0) {
+        Close();
+        return Fail(error, "movie has no video");
+    }
+    AVStream* st = format_->streams[stream_];
+    const AVCodec* decoder = avcodec_find_decoder(st->codecpar->codec_id);
+    codec_ = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    frame_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (!codec_ || !frame_ || !packet_ || avcodec_parameters_to_context(codec_, st->codecpar) < 0 ||
+        avcodec_open2(codec_, decoder, nullptr) < 0 || codec_->width <= 0 || codec_->height <= 0) {
+        Close();
+        return Fail(error, "no decoder for the movie");
+    }
+    width_ = codec_->width;
+    height_ = codec_->height;
+    timeBase_ = av_q2d(st->time_base);
+    const AVRational rate = st->avg_frame_rate.num ? st->avg_frame_rate : st->r_frame_rate;
+    frameRate_ = rate.den ? av_q2d(rate) : 0.0;
+    if (format_->duration > 0) durationMs_ = static_cast<double>(format_->duration) * 1000.0 / AV_TIME_BASE;
+    bgra_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    return true;
+}
+
+bool MovieDecoder::Rewind() {
+    if (!IsOpen()) return false;
+    if (path_.empty()) {
+        const std::vector<std::uint8_t> copy = memory_;
+        Close();
+        memory_ = copy;
+    } else {
+        Close();
+    }
+    return Open(nullptr);
+}
+
+bool MovieDecoder::Convert() {
+    sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format), width_,
+                                height_, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!sws_) return false;
+    std::uint8_t* dst[1] = {bgra_.data()};
+    const int dstStride[1] = {Stride()};
+    sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, dstStride);
+    const std::int64_t pts = frame_->best_effort_timestamp;
+    if (pts != AV_NOPTS_VALUE) {
+        if (!havePts_) {
+            firstPts_ = pts;
+            havePts_ = true;
+        }
+        frameTimeMs_ = static_cast<double>(pts - firstPts_) * timeBase_ * 1000.0;
+    } else if (frameRate_ > 0.0) {
+        frameTimeMs_ += 1000.0 / frameRate_;
+    }
+    return true;
+}
+
+bool MovieDecoder::NextFrame() {
+    if (!IsOpen() || ended_ || failed_) return false;
+    for (;;) {
+        const int got = avcodec_receive_frame(codec_, frame_);
+        if (got == 0) {
+            const bool ok = Convert();
+            av_frame_unref(frame_);
+            if (!ok) {
+                failed_ = true;
+                error_ = "movie frame conversion failed";
+            }
+            return ok;
+        }
+        if (got == AVERROR_EOF) {
+            ended_ = true;
+            return false;
+        }
+        if (got != AVERROR(EAGAIN)) {
+            failed_ = true;
+            error_ = "movie decoding failed";
+            return false;
+        }
+        if (draining_) {
+            ended_ = true;
+            return false;
+        }
+        const int read = av_read_frame(format_, packet_);
+        if (read < 0) {
+            draining_ = true;
+            avcodec_send_packet(codec_, nullptr);
+            continue;
+        }
+        if (packet_->stream_index == stream_ && avcodec_send_packet(codec_, packet_) < 0) {
+            // A damaged packet is skipped, as the decoder would conceal it.
+        }
+        av_packet_unref(packet_);
+    }
+}
+
+} // namespace platform::audio

@@ -1,0 +1,80 @@
+// The movie decoder: an MPEG program stream (or any container FFmpeg reads)
+// with one video stream, decoded a frame at a time into 32-bit BGRA rows with
+// each frame's time on the movie's own clock.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+struct AVIOContext;
+struct SwsContext;
+
+namespace platform::audio {
+
+class MovieDecoder {
+public:
+    MovieDecoder() = default;
+    ~MovieDecoder();
+    MovieDecoder(const MovieDecoder&) = delete;
+    MovieDecoder& operator=(const MovieDecoder&) = delete;
+
+    // False, with the reason, when the data is not a movie FFmpeg can decode.
+    bool OpenFile(const std::string& hostPath, std::string* error);
+    // Keeps a copy of the bytes.
+    bool OpenMemory(const std::uint8_t* data, std::size_t size, std::string* error);
+    void Close();
+    bool IsOpen() const { return codec_ != nullptr; }
+    // Back to the first frame.
+    bool Rewind();
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Milliseconds; -1 when the container does not say.
+    double DurationMs() const { return durationMs_; }
+    // Frames a second.
+    double FrameRate() const { return frameRate_; }
+
+    // Decodes the next frame: true with the frame's pixels and time, false at
+    // the end of the movie or on an error (Failed then tells).
+    bool NextFrame();
+    double FrameTimeMs() const { return frameTimeMs_; }
+    const std::uint8_t* Pixels() const { return bgra_.data(); }
+    int Stride() const { return width_ * 4; }
+    bool Ended() const { return ended_; }
+    bool Failed() const { return failed_; }
+    const std::string& LastError() const { return error_; }
+
+private:
+    bool Open(std::string* error);
+    bool Convert();
+
+    std::vector<std::uint8_t> memory_;
+    std::size_t memoryAt_ = 0;
+    std::string path_;
+    AVFormatContext* format_ = nullptr;
+    AVIOContext* io_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* sws_ = nullptr;
+    int stream_ = -1;
+    int width_ = 0, height_ = 0;
+    double durationMs_ = -1.0;
+    double frameRate_ = 0.0;
+    double timeBase_ = 0.0;
+    double frameTimeMs_ = 0.0;
+    std::int64_t firstPts_ = 0;
+    bool havePts_ = false;
+    bool ended_ = false;
+    bool failed_ = false;
+    bool draining_ = false;
+    std::vector<std::uint8_t> bgra_;
+    std::string error_;
+};
+
+} // namespace platform::audio

@@ -1,0 +1,91 @@
+// The treasure hunters: the treasure hunter, the bat treasure hunter and
+// their two-player alternates (the ancient-tribe girl and the water
+// creature) on one task type, "BrawlkinTheDigger".
+#pragma once
+#include "src/player.h"
+
+#include <array>
+#include <cstdint>
+
+struct CollisionShape;
+struct ModelDeformer;
+struct qzMotion;
+struct qzTexList;
+
+// One blend record of the bat's wing overlay.
+struct WingBlend {
+    const qzMotion* from;
+    const qzMotion* to;
+    float frame;
+    float blend;
+};
+
+// The family's work: the common head, then the family's fields.
+struct BrawlkinWork {
+    PlayerWork head;
+    std::uint8_t glideBumps;
+    std::uint8_t queuedPunch;
+    std::int8_t stickRingIndex;
+    std::uint8_t stickRing[64];
+    std::int16_t spinWindow;
+    std::int16_t attackFrames;
+    std::int16_t actionCounter;
+    std::int16_t climbGrace;
+    std::int16_t glideBank;
+    std::int16_t digFrames;
+    std::int16_t turnTimer;
+    std::int16_t wingState;
+    std::int32_t wingMotion;
+    float digDepth;
+    float wingFrame;
+    std::int32_t glassesAngle;
+    qzVector lastDigPosition;
+    qzVector wingPoint;
+    qzVector hairPoint;
+    ModelDeformer* deformer1;
+    ModelDeformer* deformer2;
+    ModelDeformer* deformer3;
+    qzTexList* texList;
+    qzTexList* effectTexList;
+    void* modelArchive;
+    void* motionArchive;
+    WingBlend wingBlend[2];
+};
+
+inline constexpr int kBrawlkinMotionRows = 217;
+inline constexpr int kAshniMotionRows = 260;
+inline constexpr int kMurak0MotionRows = 272;
+extern const std::array<PlayerMotionEntry, kBrawlkinMotionRows> BrawlkinMotionTable;
+extern const std::array<PlayerMotionEntry, kBrawlkinMotionRows> SorlaMotionTable;
+extern const std::array<PlayerMotionEntry, kAshniMotionRows> AshniMotionTable;
+extern const std::array<PlayerMotionEntry, kMurak0MotionRows> Murak0MotionTable;
+
+extern const CollisionShape BrawlkinShapes[5];
+
+// The loaders of the two alternates (reached through BrawlkinLoad and SorlaLoad).
+void AshniLoad(int player);
+void Murak0Load(int player);
+
+void BrawlkinTheDigger(Task* task);
+void BrawlkinDestroy(Task* task);
+
+// --- The family's later parts: action machine, movement, shapes, drawing ---
+
+void BrawlkinActionControl(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// The per-action movement, chosen by the action byte.
+void BrawlkinActionMove(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void BrawlkinUpdateShapes(PlayerWork* work, EntityData* entity);
+void BrawlkinDisplay(Task* task);
+void SorlaDisplay(Task* task);
+void AshniDisplay(Task* task);
+void Murak0Display(Task* task);
+void Murak0DisplayEffects(Task* task);
+void BrawlkinDrawShadowTexture(Task* task);
+void SorlaDrawShadowTexture(Task* task);
+
+// --- The emerald hunt ---
+
+// Starts the hunt's manager for the stage (once).
+void EmeraldHuntCreate();
+// 1 when the hunter stands outside every area of its character.
+int BrawlkinAllowedAreaTest(EntityData* entity, PlayerWork* work);

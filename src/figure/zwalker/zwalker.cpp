@@ -1,0 +1,176 @@
+// The walkers' task: four loaders on one template, the exec, the health reset
+// and the destructor, and the four motion tables (a looping stand in row 0,
+// placeholders elsewhere).
+#include "src/figure/zwalker/zwalker.h"
+
+#include "graphics/texture/qz_texlist.h"
+#include "src/c_colli.h"
+#include "src/characters.h"
+#include "src/figure/character_task.h"
+#include "src/figure/lives_icon.h"
+#include "src/figure/motion_table.h"
+#include "src/game_state.h"
+#include "src/land.h"
+#include "src/pl_archive.h"
+#include "src/pl_motion.h"
+#include "src/stage_setup.h"
+#include "src/task.h"
+#include "src/texture.h"
+
+namespace {
+constexpr PlayerMotionEntry Stand(std::int16_t skeleton) { return {0, skeleton, 3, 0, 0.0625f, 0.3f}; }
+} // namespace
+
+const std::array<PlayerMotionEntry, kZWalkerMotionRows> GorvakWalkerMotionTable =
+    MotionTableMake<kZWalkerMotionRows>(248, 0, {}, {{0, Stand(248)}});
+const std::array<PlayerMotionEntry, kKWalkerMotionRows> KitsoWalkerMotionTable =
+    MotionTableMake<kKWalkerMotionRows>(293, 0, {}, {{0, Stand(293)}});
+const std::array<PlayerMotionEntry, kVWalkerMotionRows> VobiWalkerMotionTable =
+    MotionTableMake<kVWalkerMotionRows>(450, 0, {}, {{0, Stand(450)}});
+const std::array<PlayerMotionEntry, kDWalkerMotionRows> DarkWalkerMotionTable =
+    MotionTableMake<kDWalkerMotionRows>(473, 0, {}, {{0, Stand(473)}});
+
+const CollisionShape WalkerShapes[5] = {
+    {0, 7, 0x07, 0xE0, 0x800420, {0.0f, 1.0f, 0.0f}, 4.0f, 10.0f, 4.0f, 0, 0, 0, 0},  // body
+    {0, 0, 0x7E, 0xE0, 0x800420, {0.0f, 0.0f, 0.0f}, 7.0f, 0.0f, 0.0f, 0, 0, 0, 0},   // upper body
+    {0, 0, 0x7E, 0xE0, 0x800420, {0.0f, 0.0f, 0.0f}, 7.0f, 0.0f, 0.0f, 0, 0, 0, 0},   // body copy
+    {7, 0, 0x7E, 0xEF, 0x800420, {0.0f, 0.0f, 0.0f}, 15.0f, 0.0f, 0.0f, 0, 0, 0, 0},  // punch
+    {0, 0, 0x70, 0x08, 0x800420, {0.0f, 0.0f, 0.0f}, 12.0f, 0.0f, 0.0f, 0, 0, 0, 0},  // spare
+};
+
+namespace {
+
+struct WalkerMember {
+    std::int8_t character;
+    std::int8_t kind;
+    const PlayerMotionEntry* table;
+    const char* texList;
+    const char* models;
+    const char* costumeTexList;  // costume 1; null: none
+    const char* costumeModels;
+    const char* motions;
+    int iconIndex;
+    std::uint32_t twoPlayerBits;  // also in demos
+    std::uint32_t stage29Bits;    // player 2 of stage 29
+};
+
+const WalkerMember kZWalker = {7, 7, GorvakWalkerMotionTable.data(), "ZWALKTEX", "ZWALKMDL.PRS", "ZWALK2TEX",
+                               "ZWALK2MDL.PRS", "ZWALKMTN.PRS", 7, 0x100000, 0x900000};
+const WalkerMember kKWalker = {6, 6, KitsoWalkerMotionTable.data(), "KWALKTEX", "KWALKMDL.PRS", "KWALK1TEX",
+                               "KWALK1MDL.PRS", "KWALKMTN.PRS", 6, 0x40, 0x140};
+const WalkerMember kVWalker = {6,       13,      VobiWalkerMotionTable.data(), "VWALKTEX", "VWALKMDL.PRS",
+                               nullptr, nullptr, "VWALKMTN.PRS", 13, 0x40, 0x140};
+const WalkerMember kDWalker = {7,       14,      DarkWalkerMotionTable.data(), "DWALKTEX", "DWALKMDL.PRS",
+                               nullptr, nullptr, "DWALKMTN.PRS", 14, 0x100000, 0x900000};
+
+WalkerWork* WorkOf(Task* task) { return static_cast<WalkerWork*>(task->work4); }
+
+void LoadWalker(const WalkerMember& m, int player) {
+    Task* task = CharacterTaskCreate(GorvakWalker, "GorvakWalker", sizeof(WalkerWork), player, m.character, m.kind);
+    if (!task) return;
+    WalkerWork* w = WorkOf(task);
+    PlayerWork& head = w->head;
+    head.motion.requestedEntry = 0;
+    head.motion.table = m.table;
+    CollisionShape shapes[5];
+    for (int i = 0; i < 5; ++i) shapes[i] = WalkerShapes[i];
+    shapes[0].a = head.physics.radius;
+    CollisionInit(task, shapes, 5, 0);
+
+    const int costume = TwoPlayerMode && player < 2 ? PlayerCostume[player] : 0;
+    const char* list = m.texList;
+    const char* models = m.models;
+    if (m.costumeTexList && costume == 1) {
+        list = m.costumeTexList;
+        models = m.costumeModels;
+        head.costume = 1;
+    } else if (m.costumeTexList && costume > 1) {
+        list = models = nullptr;
+    }
+    if (list) w->texList = TexlistCreate(list);
+    if (models) w->modelArchive = LoadPlayerModelFile(models);
+    if (qzTexList* icon = LivesIconTexList(m.iconIndex)) qzTexListLoad(icon);
+    w->walkTexList = TexlistCreate("WALKTEX");
+    w->motionArchive = LoadPlayerMotionFile(m.motions);
+    PlayerMotionControl(&head.motion);
+    PlayerWindowCreate(player);
+
+    task->destructor = WalkerDestroy;
+    task->display = WalkerDisplay;
+    task->displayAfterSorted = WalkerHealthGauge;
+    task->displayOverFade = WalkerDisplayEffects;
+    task->displayShadow = WalkerDrawShadowTexture;
+
+    if (DemoMode || TwoPlayerMode)
+        head.upgradeBits = m.twoPlayerBits;
+    else if (StageNumber == 29 && player == 1)
+        head.upgradeBits = m.stage29Bits;
+    else if (StageNumber == 20 && player == 1)
+        head.upgradeBits = 0;
+    WalkerResetHealth(w);
+}
+
+} // namespace
+
+void GorvakWalkerLoad(int player) {
+    if (CharacterTakesAlternate(player))
+        DarkWalkerLoad(player);
+    else
+        LoadWalker(kZWalker, player);
+}
+
+void KitsoWalkerLoad(int player) {
+    if (CharacterTakesAlternate(player))
+        VobiWalkerLoad(player);
+    else
+        LoadWalker(kKWalker, player);
+}
+
+void DarkWalkerLoad(int player) { LoadWalker(kDWalker, player); }
+void VobiWalkerLoad(int player) { LoadWalker(kVWalker, player); }
+
+void WalkerResetHealth(WalkerWork* work) {
+    PlayerWork& head = work->head;
+    if (StageNumber == 29 && head.playerIndex == 1)
+        head.walkerHealth = 12.0f;
+    else if (StageNumber == 20 && head.playerIndex == 1)
+        head.walkerHealth = 10.0f;
+    else if (head.characterId == 7)
+        head.walkerHealth = (head.upgradeBits & 0x800000u) ? 12.0f : 10.0f;
+    else if (head.characterId == 6)
+        head.walkerHealth = 10.0f;
+}
+
+void GorvakWalker(Task* task) {
+    EntityData* e = task->entity;
+    WalkerWork* w = WorkOf(task);
+    auto* move = static_cast<PlayerMoveWork*>(task->work2);
+    PlayerWork* head = &w->head;
+    PlayerPreUpdate(task, e, move, head);
+    w->aiming = 0;
+    w->laserTick = 0;
+    w->busy = 0;
+    bool restarted;
+    if (!CharacterMissedStep(e, head, &restarted))
+        WalkerActionControl(e, move, head);
+    else if (restarted)
+        WalkerResetHealth(w);
+    WalkerWeaponStep(e, move, head);
+    WalkerActionMove(e, move, head);
+    PlayerMotionControl(&head->motion);
+    WalkerPlaceShapes(e, head);
+    CharacterGroundUpdate(e, head);
+    WalkerSetShapes(e, head, task);
+    if (CharacterTakesPart(e, head)) CollisionListAdd(task);
+    PlayerEndFrameCommon(e, move, head);
+}
+
+void WalkerDestroy(Task* task) {
+    WalkerWork* w = WorkOf(task);
+    if (!w) return;
+    TexlistRelease(w->texList);
+    w->texList = nullptr;
+    TexlistRelease(w->walkTexList);
+    w->walkTexList = nullptr;
+    CharacterRelease(task, &w->head, &w->modelArchive, &w->motionArchive);
+}

@@ -1,0 +1,117 @@
+// What the loopback output hears: an ADX stream decodes to its tone, loops at
+// its loop point, pauses and resumes; effects panned left and right land in
+// the left and right channels.
+#include "platform/audio/adx_player.h"
+#include "platform/audio/cue_sheet.h"
+#include "tests/support/loopback.h"
+#include "tools/demodata/sound_writer.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform::audio;
+using testsupport::ChannelFrequency;
+using testsupport::ChannelRms;
+
+namespace {
+
+constexpr int kRate = 48000;
+
+// 0.5 s of 440 Hz, 1 s of 880 Hz, 0.5 s of silence; the loop is the 880 Hz part.
+demodata::Bytes ThreePartStream() {
+    demodata::Pcm pcm = demodata::SoundTone(440.0, kRate / 2, 2, kRate);
+    const demodata::Pcm high = demodata::SoundTone(880.0, kRate, 2, kRate);
+    pcm.insert(pcm.end(), high.begin(), high.end());
+    pcm.resize(pcm.size() + kRate, 0);
+    return demodata::AdxEncode(pcm, 2, kRate, kRate / 2, kRate * 3 / 2);
+}
+
+class AudioOutputTest : public ::testing::Test {
+protected:
+    testsupport::LoopbackOutput output;
+    void SetUp() override { ASSERT_TRUE(output.ok()); }
+};
+
+TEST_F(AudioOutputTest, AnAdxStreamPlaysItsToneAndLoopsAtItsLoopPoint) {
+    const demodata::Bytes adx = ThreePartStream();
+    AdxPlayer player;
+    player.StartMemory(adx.data(), adx.size(), false);
+    const auto out = output.Render(kRate * 3);
+    EXPECT_EQ(player.GetStatus(), AdxPlayer::kPlaying);
+    // Into the first part, then the loop body; where the silence would be, the
+    // loop body plays again.
+    EXPECT_NEAR(ChannelFrequency(out, 0, 4800, 14400, kRate), 440.0, 10.0);
+    EXPECT_NEAR(ChannelFrequency(out, 0, 33600, 24000, kRate), 880.0, 10.0);
+    EXPECT_GT(ChannelRms(out, 0, 79200, 14400), 8000.0);
+    EXPECT_NEAR(ChannelFrequency(out, 0, 79200, 14400, kRate), 880.0, 10.0);
+    EXPECT_NEAR(ChannelFrequency(out, 0, 120000, 14400, kRate), 880.0, 10.0);
+    EXPECT_GT(player.PlayedSamples(), 2 * kRate);
+}
+
+TEST_F(AudioOutputTest, AStreamWithoutLoopPointsEndsAndAPausedOneIsSilentUntilResumed) {
+    const demodata::Bytes adx = demodata::AdxEncode(demodata::SoundTone(440.0, kRate / 2, 1, kRate), 1, kRate);
+    AdxPlayer player;
+    player.StartMemory(adx.data(), adx.size(), false);
+    auto out = output.Render(kRate / 10);
+    EXPECT_GT(ChannelRms(out, 0, 0, kRate / 10), 4000.0);
+    player.Pause(true);
+    out = output.Render(kRate / 10);
+    EXPECT_LT(ChannelRms(out, 0, 2400, kRate / 10 - 2400), 1.0);
+    const std::int64_t heldAt = player.PlayedSamples();
+    player.Pause(false);
+    out = output.Render(kRate / 10);
+    EXPECT_GT(ChannelRms(out, 0, 0, kRate / 10), 4000.0);
+    EXPECT_GT(player.PlayedSamples(), heldAt);
+    output.Render(kRate);
+    EXPECT_EQ(player.GetStatus(), AdxPlayer::kPlayEnd);
+}
+
+TEST_F(AudioOutputTest, AMissingOrBadStreamIsAnErrorAndSilence) {
+    AdxPlayer player;
+    player.StartFile("/nonexistent/none.adx", false);
+    EXPECT_EQ(player.GetStatus(), AdxPlayer::kError);
+    EXPECT_NE(player.ErrorCode(), 0);
+    demodata::Bytes bad = ThreePartStream();
+    bad.resize(30);
+    AdxPlayer second;
+    second.StartMemory(bad.data(), bad.size(), false);
+    EXPECT_EQ(second.GetStatus(), AdxPlayer::kError);
+    const auto out = output.Render(kRate / 10);
+    EXPECT_LT(ChannelRms(out, 0, 0, kRate / 10), 1.0);
+}
+
+TEST_F(AudioOutputTest, EffectsPannedLeftAndRightLandInTheirChannels) {
+    const demodata::Bytes bank =
+        demodata::CueSheetBank({{demodata::SoundTone(440.0, kRate, 1, kRate), 1, kRate, false}});
+    CueSheet sheet;
+    ASSERT_TRUE(sheet.Load(bank.data(), bank.size(), nullptr));
+    CuePlayer left, right;
+    left.SetCue(&sheet, 0);
+    left.SetPan(-90.0f, 1.0f);
+    right.SetCue(&sheet, 0);
+    right.SetPan(90.0f, 1.0f);
+
+    left.Start();
+    auto out = output.Render(kRate / 10);
+    EXPECT_GT(ChannelRms(out, 0, 0, kRate / 10), 4.0 * ChannelRms(out, 1, 0, kRate / 10));
+    left.Stop();
+    right.Start();
+    out = output.Render(kRate / 10);
+    EXPECT_GT(ChannelRms(out, 1, 0, kRate / 10), 4.0 * ChannelRms(out, 0, 0, kRate / 10));
+    EXPECT_EQ(right.GetStatus(), CuePlayer::kPlaying);
+    right.Stop();
+    EXPECT_EQ(right.GetStatus(), CuePlayer::kStop);
+}
+
+TEST_F(AudioOutputTest, ACueEndsAndReportsItsEnd) {
+    const demodata::Bytes bank = demodata::CueSheetBank({{demodata::SoundTone(440.0, 480, 1, kRate), 1, kRate, false}});
+    CueSheet sheet;
+    ASSERT_TRUE(sheet.Load(bank.data(), bank.size(), nullptr));
+    CuePlayer player;
+    player.SetCue(&sheet, 0);
+    player.Start();
+    EXPECT_EQ(player.GetStatus(), CuePlayer::kPlaying);
+    output.Render(kRate / 10);
+    EXPECT_EQ(player.GetStatus(), CuePlayer::kPlayEnd);
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+// The movie decoder on the demo movie: its frames, their times and pixels
+// against the pictures that were encoded, and damaged movies.
+#include "platform/audio/movie_decoder.h"
+#include "tests/support/temp_dir.h"
+#include "tools/demodata/movie_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace platform::audio;
+
+namespace {
+
+class MovieDecoderTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    std::string path;
+    void SetUp() override {
+        path = dir / "demo.sfd";
+        ASSERT_TRUE(demodata::WriteMovie(path, 50));
+    }
+};
+
+// Within the codec's error: a few steps of 255 on a smooth picture.
+void ExpectPixel(const MovieDecoder& d, int x, int y, int frame) {
+    const std::uint32_t c = demodata::MoviePixel(x, y, frame);
+    const std::uint8_t* p = d.Pixels() + y * d.Stride() + x * 4;
+    EXPECT_NEAR(p[2], (c >> 16) & 0xFF, 12) << x << "," << y << " frame " << frame;
+    EXPECT_NEAR(p[1], (c >> 8) & 0xFF, 12) << x << "," << y << " frame " << frame;
+    EXPECT_NEAR(p[0], c & 0xFF, 12) << x << "," << y << " frame " << frame;
+    EXPECT_EQ(p[3], 0xFF);
+}
+
+TEST_F(MovieDecoderTest, TheDemoMovieHasItsFramesTimesAndPixels) {
+    MovieDecoder d;
+    std::string error;
+    ASSERT_TRUE(d.OpenFile(path, &error)) << error;
+    EXPECT_EQ(d.Width(), demodata::kMovieWidth);
+    EXPECT_EQ(d.Height(), demodata::kMovieHeight);
+    EXPECT_NEAR(d.FrameRate(), 25.0, 1e-6);
+    EXPECT_NEAR(d.DurationMs(), 2000.0, 80.0);
+    int frames = 0;
+    while (d.NextFrame()) {
+        EXPECT_NEAR(d.FrameTimeMs(), frames * 40.0, 0.5);
+        if (frames == 0 || frames == 30)
+            for (auto [x, y] : {std::pair{16, 16}, std::pair{80, 60}, std::pair{140, 100}}) ExpectPixel(d, x, y, frames);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 50);
+    EXPECT_TRUE(d.Ended());
+    EXPECT_FALSE(d.Failed());
+    ASSERT_TRUE(d.Rewind());
+    ASSERT_TRUE(d.NextFrame());
+    EXPECT_NEAR(d.FrameTimeMs(), 0.0, 0.5);
+}
+
+TEST_F(MovieDecoderTest, AMovieInMemoryDecodesTheSame) {
+    const auto bytes = testsupport::ReadFile(path);
+    MovieDecoder d;
+    ASSERT_TRUE(d.OpenMemory(bytes.data(), bytes.size(), nullptr));
+    int frames = 0;
+    while (d.NextFrame()) ++frames;
+    EXPECT_EQ(frames, 50);
+}
+
+TEST_F(MovieDecoderTest, DamagedMoviesAreRefusedOrEndEarly) {
+    const auto bytes = testsupport::ReadFile(path);
+    MovieDecoder d;
+    std::string error;
+    EXPECT_FALSE(d.OpenMemory(bytes.data(), 0, &error));
+    const std::vector<unsigned char> text(4096, 'x');
+    EXPECT_FALSE(d.OpenMemory(text.data(), text.size(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(d.OpenFile(dir / "none.sfd", &error));
+    // Cut in half: what is there plays, then the movie ends.
+    MovieDecoder half;
+    ASSERT_TRUE(half.OpenMemory(bytes.data(), bytes.size() / 2, &error)) << error;
+    int frames = 0;
+    while (half.NextFrame()) ++frames;
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, 50);
+    // Noise in the middle: decoding goes on without a crash.
+    auto damaged = bytes;
+    for (std::size_t i = damaged.size() / 3; i < damaged.size() / 3 + 2000; ++i) damaged[i] = static_cast<unsigned char>(i * 37);
+    MovieDecoder noisy;
+    ASSERT_TRUE(noisy.OpenMemory(damaged.data(), damaged.size(), &error));
+    frames = 0;
+    while (noisy.NextFrame() && frames < 100) ++frames;
+    EXPECT_TRUE(noisy.Ended() || noisy.Failed());
+}
+
+} // namespace

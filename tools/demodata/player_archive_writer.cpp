@@ -1,0 +1,186 @@
+// Player model and motion archives of the placeholder figure.
+#include "tools/demodata/player_archive_writer.h"
+
+#include "tools/demodata/chunk_model_writer.h"
+#include "tools/demodata/picture_pak_writer.h"
+#include "tools/demodata/prs_writer.h"
+
+#include <bit>
+
+namespace demodata {
+
+namespace {
+
+// A console image grown by appending; fields are written high byte first at
+// absolute offsets.
+class Image {
+public:
+    std::size_t Reserve(std::size_t n) {
+        const std::size_t at = bytes_.size();
+        bytes_.resize(at + ((n + 3) & ~std::size_t{3}), 0);
+        return at;
+    }
+    void Be32(std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    }
+    void Be16(std::size_t at, std::uint16_t v) {
+        bytes_[at] = static_cast<unsigned char>(v >> 8);
+        bytes_[at + 1] = static_cast<unsigned char>(v);
+    }
+    void BeF(std::size_t at, float v) { Be32(at, std::bit_cast<std::uint32_t>(v)); }
+    std::size_t size() const { return bytes_.size(); }
+    Bytes& bytes() { return bytes_; }
+
+private:
+    Bytes bytes_;
+};
+
+struct NodeShape {
+    float pos[3];
+    int child;
+    int sibling;
+};
+// Hips 6 above the feet; the torso above them; the head on the torso; the
+// legs hang from the hips beside the torso.
+constexpr NodeShape kFigure[kFigureNodes] = {
+    {{0.0f, 6.0f, 0.0f}, kFigureTorso, -1},
+    {{0.0f, 3.0f, 0.0f}, kFigureHead, kFigureLeftLeg},
+    {{0.0f, 3.0f, 0.0f}, -1, -1},
+    {{-1.5f, -2.0f, 0.0f}, -1, kFigureRightLeg},
+    {{1.5f, -2.0f, 0.0f}, -1, -1},
+};
+constexpr float kFigureCubeHalf = 1.25f;
+constexpr std::uint32_t kFigureSides = 0xFF2050D0u;
+constexpr std::uint32_t kFigureCaps = 0xFFE0E0E0u;
+
+constexpr std::size_t kNodeSize = 52;
+constexpr std::size_t kEntrySize = 8;
+
+// Writes the figure (one cube model shared by every node) and returns the
+// offset of each node.
+std::vector<std::size_t> PutFigure(Image& img) {
+    const ChunkModelWords cube = ChunkCube(kFigureCubeHalf, 0, kFigureSides, kFigureCaps);
+    std::vector<std::size_t> nodes(kFigureNodes);
+    for (std::size_t& n : nodes) n = img.Reserve(kNodeSize);
+    const std::size_t model = img.Reserve(24);
+    const std::size_t vertices = img.Reserve(4 * cube.vertices.size());
+    const std::size_t polygons = img.Reserve(2 * cube.polygons.size());
+    for (std::size_t i = 0; i < cube.vertices.size(); ++i) img.Be32(vertices + 4 * i, cube.vertices[i]);
+    for (std::size_t i = 0; i < cube.polygons.size(); ++i) img.Be16(polygons + 2 * i, cube.polygons[i]);
+    img.Be32(model, static_cast<std::uint32_t>(vertices));
+    img.Be32(model + 4, static_cast<std::uint32_t>(polygons));
+    img.BeF(model + 20, kFigureCubeHalf * 1.8f);
+    for (int i = 0; i < kFigureNodes; ++i) {
+        const std::size_t at = nodes[i];
+        img.Be32(at + 4, static_cast<std::uint32_t>(model));
+        for (int k = 0; k < 3; ++k) img.BeF(at + 8 + 4 * k, kFigure[i].pos[k]);
+        for (int k = 0; k < 3; ++k) img.BeF(at + 32 + 4 * k, 1.0f);
+        if (kFigure[i].child >= 0) img.Be32(at + 44, static_cast<std::uint32_t>(nodes[kFigure[i].child]));
+        if (kFigure[i].sibling >= 0) img.Be32(at + 48, static_cast<std::uint32_t>(nodes[kFigure[i].sibling]));
+    }
+    return nodes;
+}
+
+// One motion of the figure: per node a position and an angle channel, each
+// with keys at the first, middle and last frame.
+std::size_t PutMotion(Image& img, const FigureMotion& m) {
+    const std::size_t record = img.Reserve(12);
+    const std::size_t table = img.Reserve(kFigureNodes * 16);
+    const std::uint32_t last = static_cast<std::uint32_t>(m.frames > 1 ? m.frames - 1 : 0);
+    const std::uint32_t frames[3] = {0, last / 2, last};
+    for (int n = 0; n < kFigureNodes; ++n) {
+        const std::size_t pos = img.Reserve(3 * 16);
+        const std::size_t ang = img.Reserve(3 * 16);
+        const bool leg = n == kFigureLeftLeg || n == kFigureRightLeg;
+        for (int k = 0; k < 3; ++k) {
+            img.Be32(pos + 16 * k, frames[k]);
+            for (int c = 0; c < 3; ++c) {
+                float v = kFigure[n].pos[c];
+                if (n == kFigureHips && c == 1 && k == 1) v += m.bob;
+                img.BeF(pos + 16 * k + 4 + 4 * c, v);
+            }
+            img.Be32(ang + 16 * k, frames[k]);
+            const std::int32_t swing = leg ? (n == kFigureLeftLeg ? 1 : -1) * (k == 1 ? m.swing : -m.swing) : 0;
+            img.Be32(ang + 16 * k + 4, static_cast<std::uint32_t>(swing));
+        }
+        const std::size_t at = table + 16 * static_cast<std::size_t>(n);
+        img.Be32(at, static_cast<std::uint32_t>(pos));
+        img.Be32(at + 4, static_cast<std::uint32_t>(ang));
+        img.Be32(at + 8, 3);
+        img.Be32(at + 12, 3);
+    }
+    img.Be32(record, static_cast<std::uint32_t>(table));
+    img.Be32(record + 4, static_cast<std::uint32_t>(m.frames));
+    img.Be16(record + 8, 0x3);  // position and angles
+    img.Be16(record + 10, 2);   // two channels a node
+    return record;
+}
+
+} // namespace
+
+Bytes PlayerModelArchive(const std::vector<ModelArchiveEntry>& entries) {
+    Image img;
+    const std::size_t table = img.Reserve(kEntrySize * (entries.size() + 1));
+    const std::vector<std::size_t> nodes = PutFigure(img);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        img.Be32(table + kEntrySize * i, static_cast<std::uint32_t>(entries[i].id));
+        const int n = entries[i].node;
+        img.Be32(table + kEntrySize * i + 4, n >= 0 && n < kFigureNodes ? static_cast<std::uint32_t>(nodes[n]) : 0u);
+    }
+    img.Be32(table + kEntrySize * entries.size(), 0xFFFFFFFFu);
+    return img.bytes();
+}
+
+Bytes PlayerMotionArchive(const std::vector<MotionArchiveEntry>& entries, const std::vector<FigureMotion>& motions) {
+    Image img;
+    const std::size_t table = img.Reserve(kEntrySize * (entries.size() + 1));
+    std::vector<std::size_t> records;
+    for (const FigureMotion& m : motions) records.push_back(PutMotion(img, m));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t at = table + kEntrySize * i;
+        img.Be16(at, static_cast<std::uint16_t>(entries[i].id));
+        img.Be16(at + 2, static_cast<std::uint16_t>(entries[i].nodes));
+        const int m = entries[i].motion;
+        img.Be32(at + 4, m >= 0 && m < static_cast<int>(records.size()) ? static_cast<std::uint32_t>(records[m]) : 0u);
+    }
+    img.Be16(table + kEntrySize * entries.size(), 0xFFFF);
+    return img.bytes();
+}
+
+bool WritePlayerArchives(const std::string& dataFolder) {
+    // The skeleton is slot 0; the head look reads slots 3-5 and the quill
+    // deformer the first child of slot 21.
+    const Bytes models = PlayerModelArchive({{0, kFigureHips},
+                                             {3, kFigureTorso},
+                                             {4, kFigureHead},
+                                             {5, kFigureLeftLeg},
+                                             {21, kFigureHips}});
+    const std::vector<FigureMotion> motions = {
+        {31, 0, 0.0f},       // stand
+        {31, 0x1800, 0.3f},  // walk
+        {21, 0x2800, 0.6f},  // run
+        {16, 0x0800, 1.0f},  // jump
+        {11, 0x0400, -0.5f}, // fall
+    };
+    const Bytes own = PlayerMotionArchive({{kFigureMotionStand, kFigureNodes, 0},
+                                           {kFigureMotionWalk, kFigureNodes, 1},
+                                           {kFigureMotionRun, kFigureNodes, 2},
+                                           {kFigureMotionJump, kFigureNodes, 3},
+                                           {kFigureMotionFall, kFigureNodes, 4}},
+                                          motions);
+    const Bytes common = PlayerMotionArchive(
+        {{kCommonMotionFirst, kFigureNodes, 0}, {static_cast<std::int16_t>(kCommonMotionFirst + 1), kFigureNodes, 1}},
+        motions);
+    InfRecord record;
+    record.picture = "vexon_body";
+    record.id = 9200;
+    record.words[2] = 6;
+    record.words[3] = record.words[4] = 16;
+    record.words[5] = 16 * 16 * 4;
+    return WriteFile(dataFolder + "VEXONMDL.PRS", PrsCompress(models)) &&
+           WriteFile(dataFolder + "VEXONMTN.PRS", PrsCompress(own)) &&
+           WriteFile(dataFolder + "PLCOMMTN.PRS", PrsCompress(common)) &&
+           WriteReplacementPak(dataFolder + "prs", "VEXONTEX", {{record, FramedPicture(16, kFigureSides), {}}});
+}
+
+} // namespace demodata

@@ -1,0 +1,59 @@
+// Player model and motion archives as the console stores them (high byte
+// first, pointers as offsets from the start of the archive): a table of
+// 8-byte entries ended by id -1, then the data. The placeholder character is
+// a small jointed figure of cubes (hips, torso, head, two legs) with a few
+// motions that swing its legs and bob its body.
+#pragma once
+#include "tools/demodata/demo_files.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace demodata {
+
+// Nodes of the figure, in tree order: hips (root), torso (child of the hips),
+// head (child of the torso), left leg and right leg (siblings of the torso).
+inline constexpr int kFigureNodes = 5;
+enum FigureNode { kFigureHips, kFigureTorso, kFigureHead, kFigureLeftLeg, kFigureRightLeg };
+
+// An entry of a model archive: its id and the figure node it points at
+// (-1: no data, offset 0).
+struct ModelArchiveEntry {
+    std::int32_t id;
+    int node;
+};
+// One figure tree serves every entry; a node reached twice is shared.
+Bytes PlayerModelArchive(const std::vector<ModelArchiveEntry>& entries);
+
+// A placeholder motion of the figure: `frames` frames, the legs swinging by
+// `swing` angle units and the hips bobbing by `bob` units at mid-motion.
+struct FigureMotion {
+    std::int32_t frames;
+    std::int32_t swing;
+    float bob;
+};
+// An entry of a motion archive: its id, its node count and the motion it
+// points at (-1: no data, offset 0).
+struct MotionArchiveEntry {
+    std::int16_t id;
+    std::int16_t nodes;
+    int motion;
+};
+Bytes PlayerMotionArchive(const std::vector<MotionArchiveEntry>& entries, const std::vector<FigureMotion>& motions);
+
+// The lead hero's motions by name.
+inline constexpr std::int16_t kFigureMotionStand = 0;
+inline constexpr std::int16_t kFigureMotionWalk = 1;
+inline constexpr std::int16_t kFigureMotionJump = 3;
+inline constexpr std::int16_t kFigureMotionRun = 6;
+inline constexpr std::int16_t kFigureMotionFall = 18;
+// The common motions' ids.
+inline constexpr std::int16_t kCommonMotionFirst = 250;
+
+// The lead hero's files ("VEXONMDL.PRS", "VEXONMTN.PRS", its texture-name
+// list "VEXONTEX") and the common motions ("PLCOMMTN.PRS"), PRS-compressed,
+// under `dataFolder`. False when a file cannot be written.
+bool WritePlayerArchives(const std::string& dataFolder);
+
+} // namespace demodata
