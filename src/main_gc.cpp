@@ -29,6 +29,7 @@
 #include "src/game_mode.h"
 #include "src/game_state.h"
 #include "src/keyed_curve.h"
+#include "src/leaderboard_screen.h"
 #include "src/draw_state_slots.h"
 #include "src/pad.h"
 #include "src/score.h"
@@ -126,9 +127,9 @@ const PcFrameServices kGameFrameServices = {
     QXVSoundUpdate,
     ViewportBegin,
     Clear,
-    StoreClientIsBlocking,
+    VexonSteamClient_IsBlocking,
     GameModeMachine,
-    StoreClientPump,
+    VexonSteamClient_Pump,
     QXVDevice::EndScene,
     QXVFramePresent,
     DeferredReleaseStep,
@@ -162,6 +163,7 @@ void QXVGameStart() {
 }
 
 void GameInit() {
+    StoreHooksRegister();
     // The graphics library: state, tables and render-state defaults, its
     // device side, then the video mode.
     qzLibraryInit();

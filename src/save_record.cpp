@@ -306,7 +306,7 @@ void SaveRecordNew() {
             course[4 * e] = static_cast<std::uint8_t>(30 + 10 * e);
         }
     }
-    StoreU32(r + kSaveRecordOwner, StoreAccountNumber());
+    StoreU32(r + kSaveRecordOwner, StoreAccountNumber);
     EmblemCount = r[kSaveRecordEmblemCount];
     RowSelectIndex = 0;
     TotalRings = 0;

@@ -4,6 +4,7 @@
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/message_writer.h"
+#include "tools/demodata/leaderboard_writer.h"
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pc_model_writer.h"
 #include "tools/demodata/player_archive_writer.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!demodata::WriteNowLoadingPak(root + "QXV") || !demodata::WriteDemoTextures(root) ||
-        !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube())) {
+        !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
+        !demodata::WriteLeaderboardPictures(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }

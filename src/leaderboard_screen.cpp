@@ -1,0 +1,154 @@
+// The game's side of the store services: what the store client and the
+// leaderboard screen ask of the game (two-player play, the screen effect, the
+// screen's pictures), registered at start-up, and the leaderboard screen's
+// drawing.
+#include "src/leaderboard_screen.h"
+
+#include "graphics/screen/qxv_screen.h"
+#include "graphics/texture/qxv_texture_load.h"
+#include "port/app_shell.h"
+#include "port/leaderboard.h"
+#include "port/store.h"
+#include "src/front_end.h"
+#include "src/game_state.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+enum Picture { kBackground, kFont, kText, kMessage, kPictures };
+QXVTexBinding* g_pictures[kPictures] = {};
+
+bool TwoPlayer() { return TwoPlayerMode != 0; }
+void EffectStart() { ScreenEffectActive = 1; }
+void EffectStop() { ScreenEffectActive = 0; }
+
+void LoadPictures() {
+    for (int i = 0; i < kPictures; ++i) g_pictures[i] = QXVTextureLoadFile(QXVLBPictureName(i, TextLanguage).c_str());
+}
+
+const StoreGameHooks kStoreHooks = {
+    nullptr, // panelsExist: the store-message panels are not built yet
+    nullptr, // captureFrame
+    nullptr, // drawNotice
+    nullptr, // drawQuestion
+    TwoPlayer,
+    nullptr, // saveOwner: the save record registers it
+};
+
+const QXVLBGameHooks kBoardHooks = {
+    nullptr, // collectUploads: the save record registers it
+    EffectStart,
+    nullptr, // effectFade
+    EffectStop,
+    nullptr, // menuActive
+    LoadPictures,
+};
+
+// The font: 16 by 16 texel cells, 32 to a row of the 512 by 128 picture from
+// the space on, each advancing 20 texels.
+constexpr float kGlyph = 12.8064f;
+constexpr float kGlyphAdvance = 20.0f * 0.5336f;
+constexpr float kColonAdvance = 5.8696f;
+
+void Add(std::vector<LeaderboardSprite>* out, int picture, float x, float y, float w, float h, float s0, float t0,
+         float s1, float t1) {
+    out->push_back({picture, x, y, w, h, s0, t0, s1, t1});
+}
+
+void Text(std::vector<LeaderboardSprite>* out, float x, float y, const std::string& text) {
+    for (const char c : text) {
+        const bool glyph = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           c == ':' || c == '.';
+        if (glyph) {
+            const int index = c - 32;
+            const float s = static_cast<float>(index % 32) * 32.0f;
+            const float t = static_cast<float>(index / 32) * 128.0f;
+            Add(out, kFont, x, y, kGlyph, kGlyph, s, t, s + 32.0f, t + 128.0f);
+        }
+        x += c == ':' ? kColonAdvance : c == '.' || !glyph ? kGlyph : kGlyphAdvance;
+    }
+}
+
+std::string Number(int value, int width) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d", value);
+    std::string text = buffer;
+    if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
+    return text;
+}
+
+// Width of the waiting message's cell: the language's word and a growing row of dots.
+int WaitingWidth(int language, int blink) {
+    static const int kBase[] = {142, 142, 200, 164, 107, 206};
+    int w = language >= 0 && language <= 5 ? kBase[language] : 142;
+    if (blink > 14) w += 20;
+    if (blink > 29) w += 20;
+    if (blink > 44) w += 20;
+    return w;
+}
+
+} // namespace
+
+void StoreHooksRegister() {
+    StoreGameHooksSet(&kStoreHooks);
+    QXVLBGameHooksSet(&kBoardHooks);
+}
+
+void LeaderboardScreenLayout(const QXVLB& lb, int language, std::vector<LeaderboardSprite>* out) {
+    out->clear();
+    Add(out, kText, 48, 32, 415.541f, 37.352f, 0, 6, 633, 62);
+    if (lb.BlinkCounter <= 30) {
+        Add(out, kBackground, 97, 75, 21.344f, 24.679f, 10, 20, 42, 57);
+        Add(out, kBackground, 522, 75, 21.344f, 24.679f, 648, 20, 680, 57);
+    }
+    Add(out, kBackground, 122, 70, 396.865f, 35.351f, 48, 12, 643, 65);
+    Add(out, kBackground, 47, 110, 545.606f, 280.14f, 10, 80, 828, 500);
+    Add(out, kText, 531, 57, 98.649f, 13.927f, 257, 103, 512, 139);
+    Add(out, kText, 81, 113, 133.4f, 24.679f, 0, 140, 200, 177);
+    Add(out, kText, 164, 113, 172.086f, 24.679f, 250, 140, 512, 177);
+    Add(out, kText, 367, 113, 133.4f, 24.679f, 0, 179, 200, 216);
+    Add(out, kText, 468, 113, 172.086f, 24.679f, 254, 179, 512, 216);
+    const int b = lb.Board;
+    if (b < 20) Add(out, kText, 150, 73, 341.504f, 26.68f, 0, 220.0f + 40 * b, 512, 260.0f + 40 * b);
+    else Add(out, kText, 150, 73, 341.504f, 26.68f, 512, 60.0f + 40 * (b - 20), 1024, 100.0f + 40 * (b - 20));
+    switch (lb.Filter) {
+    case 0: Add(out, kText, 458, 35, 133.4f, 24.012f, 0, 103, 200, 139); break;
+    case 1: Add(out, kText, 458, 35, 133.4f, 24.012f, 0, 63, 200, 99); break;
+    default: Add(out, kText, 458, 35, 170.085f, 24.012f, 257, 63, 512, 99); break;
+    }
+
+    if (lb.ScreenState == 7) {
+        Text(out, 458, 57, Number(lb.TotalEntries, 6));
+        Add(out, kBackground, 67, 142.0f + 24 * lb.Cursor, 506.92f, 22.011f, 10, 510, 770, 543);
+        const bool timeBoard = QXVLBIsTimeBoard(b);
+        for (int i = 0; i < lb.RowsOnPage && i < QXVLB::kPageRows; ++i) {
+            const QXVLB::Row& row = lb.Rows[i];
+            const float y = 149.0f + 24 * i;
+            Text(out, 81, y, Number(row.rank, 0));
+            Text(out, 164, y, row.name.size() > 15 ? row.name.substr(0, 14) + "..." : row.name);
+            char time[32];
+            std::snprintf(time, sizeof time, "%02d:%02d:%02d", row.time / 6000, row.time / 100 % 60, row.time % 100);
+            Text(out, 367, y, time);
+            if (!timeBoard) Text(out, 468, y, Number(row.score, 6));
+        }
+    } else if (lb.ScreenState == 8) {
+        Text(out, 458, 57, Number(0, 6));
+        static const float kEmptyTop[] = {68, 340, 204};
+        const float t = kEmptyTop[lb.Filter >= 0 && lb.Filter <= 2 ? lb.Filter : 0];
+        Add(out, kMessage, 81, 149, 683.008f, 45.356f, 0, t, 1024, t + 136);
+    } else if (lb.ScreenState >= 1 && lb.ScreenState <= 6) {
+        const float w = static_cast<float>(WaitingWidth(language, lb.BlinkCounter));
+        Add(out, kMessage, 81, 149, w * 0.667f, 22.678f, 0, 0, w, 68);
+    }
+}
+
+void QXVLB::ScreenDraw() {
+    std::vector<LeaderboardSprite> sprites;
+    LeaderboardScreenLayout(*this, TextLanguage, &sprites);
+    for (const LeaderboardSprite& s : sprites) {
+        QXVDrawSprite2D(g_pictures[s.picture], s.x, s.y, s.w, s.h, 0.9f, s.s0 / 1024.0f, s.t0 / 1024.0f,
+                        s.s1 / 1024.0f, s.t1 / 1024.0f, 0xFFFFFFFFu);
+    }
+}

@@ -1,0 +1,20 @@
+// The game's side of the store services (what the store client and the
+// leaderboards ask of the game) and the leaderboard screen's drawing.
+#pragma once
+#include <vector>
+
+class QXVLB;
+
+// Gives the store client and the leaderboards what they need of the game.
+void StoreHooksRegister();
+
+// One sprite of the leaderboard screen on the 640x480 virtual screen: its
+// picture (0 background, 1 font, 2 column texts, 3 messages) and its cell in
+// 1/1024 of the picture's width and height.
+struct LeaderboardSprite {
+    int picture;
+    float x, y, w, h;
+    float s0, t0, s1, t1;
+};
+// The screen's sprites in drawing order.
+void LeaderboardScreenLayout(const QXVLB& board, int language, std::vector<LeaderboardSprite>* out);
