@@ -32,7 +32,7 @@ std::unique_ptr<Magic::RenderCore::D3DSystem> g_graphicsSystem;
 RenderDevice* g_createdDevice = nullptr;
 
 bool StoreStart() {
-    VexonSteamClient_IsBlocking();  // makes the client
+    StoreClientIsBlocking();  // makes the client
     return StoreClientStart();
 }
 

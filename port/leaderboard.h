@@ -33,7 +33,7 @@ public:
     static constexpr int kPageRows = 10;
 
     struct Row {
-        std::uint64_t steamId;
+        std::uint64_t userId;
         int rank;
         std::string name;
         int time;

@@ -32,12 +32,12 @@ void StoreFolderSet(const char* folder);
 extern std::uint32_t StoreAccountNumber;
 
 // The program's single store client.
-class VexonSteamClient {
+class StoreClientMachine {
 public:
-    VexonSteamClient();
-    ~VexonSteamClient();
-    VexonSteamClient(const VexonSteamClient&) = delete;
-    VexonSteamClient& operator=(const VexonSteamClient&) = delete;
+    StoreClientMachine();
+    ~StoreClientMachine();
+    StoreClientMachine(const StoreClientMachine&) = delete;
+    StoreClientMachine& operator=(const StoreClientMachine&) = delete;
 
     bool Start();
     // The store's events, then one step of the dialog machine.
@@ -60,11 +60,11 @@ private:
     void Question();
 };
 // Creates the client on first call; true while a store message stops the game.
-bool VexonSteamClient_IsBlocking();
+bool StoreClientIsBlocking();
 // The client (made on first call).
-VexonSteamClient* VexonSteamClient_Get();
+StoreClientMachine* StoreClientGet();
 // The client's once-a-frame pump (made on first call).
-void VexonSteamClient_Pump();
+void StoreClientPump();
 // Starts the store interface; false when the store cannot be used.
 bool StoreClientStart();
 // Shuts the store interface down and frees the client.

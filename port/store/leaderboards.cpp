@@ -247,9 +247,9 @@ void ReadEntry(std::uint64_t entries, int index, int board, QXVLB::Row* row) {
     int details[2] = {};
     *row = QXVLB::Row{};
     if (!LocalStore::Get().GetDownloadedEntry(entries, index, &e, details, 2)) return;
-    row->steamId = e.steamId;
+    row->userId = e.userId;
     row->rank = e.globalRank;
-    row->name = LocalStore::Get().PersonaName(e.steamId);
+    row->name = LocalStore::Get().PersonaName(e.userId);
     if (QXVLBIsTimeBoard(board)) {
         row->time = e.score;
         row->score = 0;
@@ -351,7 +351,7 @@ void QXVLB::ReadInput() {
         StoreClientDevicesGet().sePlay(kSeMove);
     } else if ((pressed & kPadA) && ScreenState == kScShown) {
         if (Cursor >= 0 && Cursor < RowsOnPage) {
-            LocalStore::Get().ActivateOverlayToUser("steamid", Rows[Cursor].steamId);
+            LocalStore::Get().ActivateOverlayToUser("steamid", Rows[Cursor].userId);
             StoreClientDevicesGet().sePlay(kSeDecide);
         }
     }

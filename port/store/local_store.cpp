@@ -205,7 +205,7 @@ void LocalStore::LoadBoards() {
              entries <= kMaxRecords && (sort == 1 || sort == 2);
         for (std::uint32_t e = 0; ok && e < entries; ++e) {
             Entry entry{};
-            ok = r.Value(&entry.steamId) && r.Value(&entry.score) && r.Value(&entry.details[0]) &&
+            ok = r.Value(&entry.userId) && r.Value(&entry.score) && r.Value(&entry.details[0]) &&
                  r.Value(&entry.details[1]);
             board.entries.push_back(entry);
         }
@@ -231,7 +231,7 @@ bool LocalStore::SaveBoards() const {
         w.Value(static_cast<std::uint8_t>(board.displayType));
         w.Value(static_cast<std::uint32_t>(board.entries.size()));
         for (const Entry& e : board.entries) {
-            w.Value(e.steamId);
+            w.Value(e.userId);
             w.Value(e.score);
             w.Value(e.details[0]);
             w.Value(e.details[1]);
@@ -271,10 +271,10 @@ void LocalStore::Watch(CallHandle call, Handler handler) {
 }
 void LocalStore::Cancel(CallHandle call) { watched_.erase(call); }
 
-std::string LocalStore::PersonaName(std::uint64_t steamId) const {
-    auto it = personas_.find(steamId);
+std::string LocalStore::PersonaName(std::uint64_t userId) const {
+    auto it = personas_.find(userId);
     if (it != personas_.end()) return it->second;
-    if (steamId == SteamId()) {
+    if (userId == UserId()) {
         const char* user = std::getenv("USER");
         return user && *user ? user : "Player";
     }
@@ -369,10 +369,10 @@ CallHandle LocalStore::UploadLeaderboardScore(std::uint64_t board, int method, i
                                               int count) {
     Board* b = BoardOf(board);
     if (!LoggedOn() || !b || count < 0 || count > kMaxDetails) return 0;
-    Entry entry{SteamId(), score, {0, 0}};
+    Entry entry{UserId(), score, {0, 0}};
     for (int i = 0; i < count; ++i) entry.details[i] = details[i];
     auto own = std::find_if(b->entries.begin(), b->entries.end(),
-                            [&](const Entry& e) { return e.steamId == entry.steamId; });
+                            [&](const Entry& e) { return e.userId == entry.userId; });
     bool changed = true;
     if (own != b->entries.end()) {
         const bool better = b->sortMethod == 1 ? score < own->score : score > own->score;
@@ -399,7 +399,7 @@ CallHandle LocalStore::DownloadLeaderboardEntries(std::uint64_t board, int reque
     int first = 0, last = -1; // 0-based, inclusive
     int own = -1;
     for (int i = 0; i < total; ++i)
-        if (b->entries[i].steamId == SteamId()) own = i;
+        if (b->entries[i].userId == UserId()) own = i;
     if (request == 0) {
         first = std::max(start, 1) - 1;
         last = std::min(end, total) - 1;
@@ -428,7 +428,7 @@ bool LocalStore::GetDownloadedEntry(std::uint64_t entries, int index, Leaderboar
     auto it = downloads_.find(entries);
     if (it == downloads_.end() || index < 0 || index >= static_cast<int>(it->second.size())) return false;
     const Entry& e = it->second[index];
-    entry->steamId = e.steamId;
+    entry->userId = e.userId;
     entry->globalRank = downloadFirst_.at(entries) + index;
     entry->score = e.score;
     entry->detailCount = kMaxDetails;
@@ -447,15 +447,15 @@ void LocalStore::FailConnection(int code) {
     Queue(kServerConnectFailure, 0, ConnectFailureEvent{code});
 }
 
-void LocalStore::AddEntry(const char* board, std::uint64_t steamId, int score, int detail0, int detail1,
+void LocalStore::AddEntry(const char* board, std::uint64_t userId, int score, int detail0, int detail1,
                           const char* personaName) {
     for (Board& b : boards_) {
         if (b.name != board) continue;
-        b.entries.push_back(Entry{steamId, score, {detail0, detail1}});
+        b.entries.push_back(Entry{userId, score, {detail0, detail1}});
         Sort(b);
         break;
     }
-    if (personaName) personas_[steamId] = personaName;
+    if (personaName) personas_[userId] = personaName;
 }
 
 } // namespace Magic::Store

@@ -56,7 +56,7 @@ struct ScoreUploadedResult {
     std::uint8_t changed;
 };
 struct LeaderboardEntry {
-    std::uint64_t steamId;
+    std::uint64_t userId;
     int globalRank;
     int score;
     int detailCount;
@@ -92,9 +92,9 @@ public:
 
     bool LoggedOn() const { return initialized_ && connected_; }
     std::uint32_t AccountId() const { return account_; }
-    std::uint64_t SteamId() const { return SteamIdOf(account_); }
-    static std::uint64_t SteamIdOf(std::uint32_t account) { return 0x0110000100000000ull | account; }
-    std::string PersonaName(std::uint64_t steamId) const;
+    std::uint64_t UserId() const { return UserIdOf(account_); }
+    static std::uint64_t UserIdOf(std::uint32_t account) { return 0x0110000100000000ull | account; }
+    std::string PersonaName(std::uint64_t userId) const;
 
     // User statistics and achievements.
     bool RequestCurrentStats();
@@ -130,12 +130,12 @@ public:
     void PostEvent(int callback, const T& data) {
         Queue(callback, 0, data);
     }
-    void AddEntry(const char* board, std::uint64_t steamId, int score, int detail0, int detail1,
+    void AddEntry(const char* board, std::uint64_t userId, int score, int detail0, int detail1,
                   const char* personaName);
 
 private:
     struct Entry {
-        std::uint64_t steamId;
+        std::uint64_t userId;
         int score;
         int details[kMaxDetails];
     };

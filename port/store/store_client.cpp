@@ -22,7 +22,7 @@ namespace {
 constexpr StoreGameHooks kNoHooks = {};
 const StoreGameHooks* g_hooks = &kNoHooks;
 std::string g_folder = "./resource/gd_PC/SAVEDATA/";
-VexonSteamClient* g_client = nullptr;
+StoreClientMachine* g_client = nullptr;
 
 constexpr int kStateNormal = 0;
 constexpr int kStateOffline = 1;
@@ -76,7 +76,7 @@ void StoreFolderSet(const char* folder) { g_folder = folder ? folder : ""; }
 void StoreClientDevicesSet(const StoreClientDevices* devices) { g_devices = devices ? devices : &kDefaultDevices; }
 const StoreClientDevices& StoreClientDevicesGet() { return *g_devices; }
 
-VexonSteamClient::VexonSteamClient() {
+StoreClientMachine::StoreClientMachine() {
     LocalStore& store = LocalStore::Get();
     subscriptions[0] = store.Subscribe(Magic::Store::kServersConnected, [this](const void*, bool) {
         if (!LocalStore::Get().LoggedOn()) {
@@ -103,14 +103,14 @@ VexonSteamClient::VexonSteamClient() {
     });
 }
 
-VexonSteamClient::~VexonSteamClient() {
+StoreClientMachine::~StoreClientMachine() {
     for (int& id : subscriptions) {
         if (id) LocalStore::Get().Unsubscribe(id);
         id = 0;
     }
 }
 
-bool VexonSteamClient::Start() {
+bool StoreClientMachine::Start() {
     LocalStore& store = LocalStore::Get();
     if (!store.Init(g_folder)) return false;
     StoreAccountNumber = store.AccountId();
@@ -119,12 +119,12 @@ bool VexonSteamClient::Start() {
     return true;
 }
 
-void VexonSteamClient::Pump() {
+void StoreClientMachine::Pump() {
     LocalStore::Get().RunCallbacks();
     Step();
 }
 
-void VexonSteamClient::EnterState(int state) {
+void StoreClientMachine::EnterState(int state) {
     if (state == DialogState) return;
     DialogState = state;
     if (state != kStateNotice && state != kStateQuestion) return;
@@ -133,7 +133,7 @@ void VexonSteamClient::EnterState(int state) {
     if (state == kStateQuestion) DialogOption = 1;
 }
 
-void VexonSteamClient::PadCheck() {
+void StoreClientMachine::PadCheck() {
     if (DialogCounter++ <= kPadCheckEvery) return;
     DialogCounter = 0;
     const int count = g_devices->padScan();
@@ -141,7 +141,7 @@ void VexonSteamClient::PadCheck() {
     PadCount = count;
 }
 
-void VexonSteamClient::Notice() {
+void StoreClientMachine::Notice() {
     if (!PanelsExist()) return;
     HoldGame();
     if (g_hooks->drawNotice) g_hooks->drawNotice();
@@ -157,7 +157,7 @@ void VexonSteamClient::Notice() {
     }
 }
 
-void VexonSteamClient::Question() {
+void StoreClientMachine::Question() {
     if (!PanelsExist()) return;
     HoldGame();
     if (g_hooks->drawQuestion) g_hooks->drawQuestion(DialogOption);
@@ -185,7 +185,7 @@ void VexonSteamClient::Question() {
     }
 }
 
-void VexonSteamClient::Step() {
+void StoreClientMachine::Step() {
     switch (DialogState) {
     case kStateNormal:
         PadCheck();
@@ -207,19 +207,19 @@ void VexonSteamClient::Step() {
     }
 }
 
-VexonSteamClient* VexonSteamClient_Get() {
-    if (!g_client) g_client = new VexonSteamClient;
+StoreClientMachine* StoreClientGet() {
+    if (!g_client) g_client = new StoreClientMachine;
     return g_client;
 }
 
-bool VexonSteamClient_IsBlocking() {
-    VexonSteamClient* client = VexonSteamClient_Get();
+bool StoreClientIsBlocking() {
+    StoreClientMachine* client = StoreClientGet();
     return PanelsExist() && (client->DialogState == kStateNotice || client->DialogState == kStateQuestion);
 }
 
-void VexonSteamClient_Pump() { VexonSteamClient_Get()->Pump(); }
+void StoreClientPump() { StoreClientGet()->Pump(); }
 
-bool StoreClientStart() { return VexonSteamClient_Get()->Start(); }
+bool StoreClientStart() { return StoreClientGet()->Start(); }
 
 void StoreShutdown() {
     QXVWAchievement_Destroy();

@@ -56,7 +56,7 @@ protected:
         const char* name = QXVLBBoardName(0);
         for (int k = 1; k <= 36; ++k)
             store().AddEntry(name, 1000 + k, 100 * k, 10 * k, 100 * k, ("P" + std::to_string(k)).c_str());
-        if (rank > 0) store().AddEntry(name, store().SteamId(), 100 * (37 - rank) + 50, 1234, 0, nullptr);
+        if (rank > 0) store().AddEntry(name, store().UserId(), 100 * (37 - rank) + 50, 1234, 0, nullptr);
     }
 };
 
@@ -177,7 +177,7 @@ TEST_F(Leaderboards, ScreenPagesThroughABoard) {
     EXPECT_EQ(lb().Cursor, 0);
     Settle();
     EXPECT_EQ(lb().Rows[9].rank, 20);
-    EXPECT_EQ(lb().Rows[9].steamId, store().SteamId());
+    EXPECT_EQ(lb().Rows[9].userId, store().UserId());
     EXPECT_EQ(lb().Rows[9].time, 1234);
     Screen(kPadUp); // back over the page's top
     EXPECT_EQ(lb().FirstRank, 1);
@@ -245,7 +245,7 @@ TEST_P(AroundThePlayer, OpensOnThePlayersPage) {
     ASSERT_EQ(lb().ScreenState, 7);
     EXPECT_EQ(lb().FirstRank, GetParam().firstRank);
     EXPECT_EQ(lb().Cursor, GetParam().cursor);
-    EXPECT_EQ(lb().Rows[lb().Cursor].steamId, store().SteamId());
+    EXPECT_EQ(lb().Rows[lb().Cursor].userId, store().UserId());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranks, AroundThePlayer,

@@ -109,7 +109,7 @@ TEST_P(StoreClientDialog, Script) {
         case 'N': rec.panels = act.arg != 0; break;
         }
     }
-    const VexonSteamClient* c = VexonSteamClient_Get();
+    const StoreClientMachine* c = StoreClientGet();
     const Expect& e = row.expect;
     EXPECT_EQ(c->DialogState, e.state);
     if (e.counter >= 0) {
@@ -120,7 +120,7 @@ TEST_P(StoreClientDialog, Script) {
     if (e.option >= 0) {
         EXPECT_EQ(c->DialogOption, e.option);
     }
-    EXPECT_EQ(VexonSteamClient_IsBlocking(), e.blocking);
+    EXPECT_EQ(StoreClientIsBlocking(), e.blocking);
     EXPECT_EQ(rec.resumes, e.resumes);
     EXPECT_EQ(rec.quits, e.quits);
 }
@@ -143,14 +143,14 @@ TEST_F(StoreClient, MessagesCaptureOnceAndHoldEveryFrame) {
     Frame(kPadA);
     Frames(30);
     Frame(kPadA); // acknowledged: offline
-    ASSERT_EQ(VexonSteamClient_Get()->DialogState, 1);
+    ASSERT_EQ(StoreClientGet()->DialogState, 1);
     Frames(70);
-    ASSERT_EQ(VexonSteamClient_Get()->DialogState, 4);
+    ASSERT_EQ(StoreClientGet()->DialogState, 4);
     Frames(30);
     Frame(kPadDown);
     Frame(kPadB);
     EXPECT_EQ(rec.effects, (std::vector<int>{0x8000, 0x8009}));
-    EXPECT_EQ(VexonSteamClient_Get()->DialogState, 1); // the servers are still down
+    EXPECT_EQ(StoreClientGet()->DialogState, 1); // the servers are still down
 }
 
 TEST_F(StoreClient, RebootNowPlaysDecideBeforeQuitting) {

@@ -92,7 +92,7 @@ protected:
         ConsolePads[1].pressed = pressed2;
         QXVWAchievement_GetInstance()->Update();
         QXVLB_GetInstance()->Update();
-        VexonSteamClient_Pump();
+        StoreClientPump();
         ConsolePads[0].pressed = ConsolePads[1].pressed = 0;
     }
     void Frames(int n) {
