@@ -1,6 +1,6 @@
 // The game's side of the store services: what the store client and the
-// leaderboard screen ask of the game (two-player play, the screen effect, the
-// screen's pictures), registered at start-up, and the leaderboard screen's
+// leaderboard screen ask of the game (two-player play, the save's owner, the
+// screen effect, the screen's pictures), registered at start-up, and the leaderboard screen's
 // drawing.
 #include "src/leaderboard_screen.h"
 
@@ -11,6 +11,8 @@
 #include "port/store.h"
 #include "src/front_end.h"
 #include "src/game_state.h"
+#include "src/save_record.h"
+#include "src/swap_once.h"
 
 #include <cstdio>
 #include <string>
@@ -21,6 +23,8 @@ enum Picture { kBackground, kFont, kText, kMessage, kPictures };
 QXVTexBinding* g_pictures[kPictures] = {};
 
 bool TwoPlayer() { return TwoPlayerMode != 0; }
+// The account the live save record was written for.
+std::uint32_t SaveOwner() { return LoadU32(SaveRecordData + kSaveRecordOwner); }
 void EffectStart() { ScreenEffectActive = 1; }
 void EffectStop() { ScreenEffectActive = 0; }
 
@@ -34,7 +38,7 @@ const StoreGameHooks kStoreHooks = {
     nullptr, // drawNotice
     nullptr, // drawQuestion
     TwoPlayer,
-    nullptr, // saveOwner: the save record registers it
+    SaveOwner,
 };
 
 const QXVLBGameHooks kBoardHooks = {

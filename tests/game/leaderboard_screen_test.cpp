@@ -4,9 +4,12 @@
 #include "src/leaderboard_screen.h"
 
 #include "port/leaderboard.h"
+#include "port/store.h"
+#include "src/save_record.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -115,3 +118,18 @@ TEST_F(LeaderboardLayout, EmptyBoardMessageOfTheFilter) {
 }
 
 } // namespace
+
+// The store compares the account a save was written for with its own: the
+// game answers with the live record's owner word.
+TEST(StoreHooks, TheSaveOwnerIsTheLiveRecordsOwnerWord) {
+    StoreHooksRegister();
+    ASSERT_NE(StoreGameHooksGet().saveOwner, nullptr);
+    std::uint8_t kept[5];
+    std::memcpy(kept, SaveRecordData + kSaveRecordOwner - 1, sizeof kept);
+    const std::uint8_t owner[4] = {0x01, 0x02, 0x03, 0x04};
+    std::memcpy(SaveRecordData + kSaveRecordOwner, owner, sizeof owner);
+    EXPECT_EQ(StoreGameHooksGet().saveOwner(), 0x04030201u);
+    SaveRecordData[kSaveRecordOwner - 1] = 0xFF; // the byte before is not read
+    EXPECT_EQ(StoreGameHooksGet().saveOwner(), 0x04030201u);
+    std::memcpy(SaveRecordData + kSaveRecordOwner - 1, kept, sizeof kept);
+}
