@@ -4,6 +4,7 @@
 
 #include "engine/IO/Path.h"
 #include "engine/RenderCore/Texture.h"
+#include "engine/Sound/AudioKit.h"
 #include "platform/audio/movie_decoder.h"
 
 #include <algorithm>
@@ -156,16 +157,8 @@ float SofdecMoviePlayer::GetTime() {
 }
 
 void SofdecMoviePlayer::SetVolume(float linear) {
-    if (linear >= 1.0f) {
-        attenuation_ = 0;
-        volume_ = 1.0f;
-    } else if (linear <= 0.0f) {
-        attenuation_ = -960;
-        volume_ = 0.0f;
-    } else {
-        attenuation_ = static_cast<int>(20.0f * std::log10(linear) * 10.0f);
-        volume_ = linear;
-    }
+    attenuation_ = Magic::Sound::KitAttenuation(linear);
+    volume_ = std::clamp(linear, 0.0f, 1.0f);
     attenuation_ = std::clamp(attenuation_, -960, 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/audio/adx_player.h"
 #include "engine/IO/Path.h"
+#include "engine/Sound/AudioKit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,16 +168,8 @@ void AdxStreamImpl::ApplyVolume() {
 }
 
 void AdxStreamImpl::SetVolume(float linear) {
-    if (linear >= 1.0f) {
-        attenuation_ = 0;
-        volume_ = 1.0f;
-    } else if (linear <= 0.0f) {
-        attenuation_ = -960;
-        volume_ = 0.0f;
-    } else {
-        attenuation_ = static_cast<int>(20.0f * std::log10(linear) * 10.0f);
-        volume_ = linear;
-    }
+    attenuation_ = Magic::Sound::KitAttenuation(linear);
+    volume_ = std::clamp(linear, 0.0f, 1.0f);
     ApplyVolume();
 }
 

@@ -2,6 +2,8 @@
 // first user; otherwise the kit opens the system's device.
 #include "engine/Sound/AudioKit.h"
 
+#include <cmath>
+
 #include "engine/Base/Log.h"
 #include "platform/audio/adx_player.h"
 #include "platform/audio/audio_output.h"
@@ -53,5 +55,11 @@ std::int32_t KitServerOnce(std::int32_t lastSeen) {
 }
 
 std::int32_t KitFrameCounter() { return g_frameCounter; }
+
+int KitAttenuation(float linear) {
+    if (linear >= 1.0f) return 0;
+    if (linear <= 0.0f) return -960;
+    return static_cast<int>(20.0f * std::log10(linear) * 10.0f);
+}
 
 } // namespace Magic::Sound

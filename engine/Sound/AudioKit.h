@@ -18,5 +18,8 @@ int KitUsers();
 // counter then goes up) and returns the counter's value to keep.
 std::int32_t KitServerOnce(std::int32_t lastSeen);
 std::int32_t KitFrameCounter();
+// The kit's attenuation of a linear volume, in tenths of a decibel: 0 at 1
+// and above, -960 at 0 and below.
+int KitAttenuation(float linear);
 
 } // namespace Magic::Sound
