@@ -24,6 +24,8 @@ struct QXVLBGameHooks {
     bool (*menuActive)();
     // Loads the four pictures (first reset only).
     void (*loadPictures)();
+    // Releases them (the object's destruction, once they were loaded).
+    void (*releasePictures)();
 };
 void QXVLBGameHooksSet(const QXVLBGameHooks* hooks);
 

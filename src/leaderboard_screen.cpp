@@ -12,9 +12,11 @@
 #include "src/front_end.h"
 #include "src/game_state.h"
 #include "src/save_record.h"
+#include "src/store_message.h"
 #include "src/swap_once.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -32,22 +34,38 @@ void LoadPictures() {
     for (int i = 0; i < kPictures; ++i) g_pictures[i] = QXVTextureLoadFile(QXVLBPictureName(i, TextLanguage).c_str());
 }
 
+void ReleasePictures() {
+    for (QXVTexBinding*& picture : g_pictures) {
+        QXVPictureRelease(picture);
+        picture = nullptr;
+    }
+}
+
+bool PanelsExist() { return StoreMessagePanels != 0; }
+// The store's messages stand over the frame the game stopped on, dimmed.
+void NoticeDraw() {
+    QXVScreenCaptureDraw(128);
+    NoticeBoxDraw();
+}
+void QuestionDraw(int option) {
+    QXVScreenCaptureDraw(128);
+    QuestionBoxDraw(StoreMessagePanel(7), option);
+}
+
 const StoreGameHooks kStoreHooks = {
-    nullptr, // panelsExist: the store-message panels are not built yet
-    nullptr, // captureFrame
-    nullptr, // drawNotice
-    nullptr, // drawQuestion
+    PanelsExist, QXVScreenCapture, NoticeDraw, QuestionDraw,
     TwoPlayer,
     SaveOwner,
 };
 
 const QXVLBGameHooks kBoardHooks = {
-    nullptr, // collectUploads: the save record registers it
+    LeaderboardCollectUploads,
     EffectStart,
     nullptr, // effectFade
     EffectStop,
     nullptr, // menuActive
     LoadPictures,
+    ReleasePictures,
 };
 
 // The font: 16 by 16 texel cells, 32 to a row of the 512 by 128 picture from
@@ -94,6 +112,48 @@ int WaitingWidth(int language, int blink) {
 }
 
 } // namespace
+
+namespace {
+
+// Minutes, seconds and hundredths (three bytes) as hundredths of a second.
+int Hundredths(const std::uint8_t* mss) { return mss[0] * 6000 + mss[1] * 100 + mss[2]; }
+
+// The first entry of mission block 0 of a row laid out as a stage row: it
+// holds the row's best score and best time.
+QXVLBUpload RowBest(std::size_t rowOffset) {
+    const std::uint8_t* entry = SaveRecordData + rowOffset + kStageRowRanking;
+    std::int32_t score;
+    std::memcpy(&score, entry + 4, sizeof score);
+    return {score, Hundredths(entry + 8)};
+}
+
+QXVLBUpload StageBest(int row, bool timeOnly) {
+    QXVLBUpload best = RowBest(kSaveRecordStageRows + kStageRowSize * static_cast<std::size_t>(row));
+    if (timeOnly) best.score = 0;
+    return best;
+}
+
+} // namespace
+
+void LeaderboardCollectUploads(QXVLBUpload* records) {
+    static const std::int8_t kHero[] = {13, 16, 9, 10, 3, 5, 17, 7};
+    static const std::int8_t kDark[] = {23, 28, 25, 24, 32, 22, 30, 11, 18, 21, 14, 26, 27, 12, 8, 4};
+    static const std::int8_t kLast[] = {6, 44, 43, 40, 34};
+    for (int i = 0; i < 8; ++i) records[i] = StageBest(kHero[i], false);
+    records[8] = StageBest(60, true);
+    for (int i = 0; i < 16; ++i) records[9 + i] = StageBest(kDark[i], false);
+    records[25] = StageBest(61, true);
+    for (int i = 0; i < 5; ++i) records[26 + i] = StageBest(kLast[i], false);
+    for (int c = 0; c < 3; ++c) {
+        const std::uint8_t* course = SaveRecordData + kSaveRecordCourseRows + kCourseRowSize * static_cast<std::size_t>(c);
+        records[31 + c] = {0, static_cast<std::int8_t>(course[0]) * 6000 + static_cast<std::int8_t>(course[1]) * 100 +
+                                  static_cast<std::int8_t>(course[2])};
+    }
+    for (int b = 0; b < 3; ++b) {
+        records[34 + b] = RowBest(kSaveRecordBossRows + kStageRowSize * static_cast<std::size_t>(b));
+        records[34 + b].score = 0;
+    }
+}
 
 void StoreHooksRegister() {
     StoreGameHooksSet(&kStoreHooks);

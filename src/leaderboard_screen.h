@@ -4,9 +4,15 @@
 #include <vector>
 
 class QXVLB;
+struct QXVLBUpload;
 
 // Gives the store client and the leaderboards what they need of the game.
 void StoreHooksRegister();
+
+// The best results of the live save record, one per board: the stage rows'
+// best score and time (time only on the kart rows), the course and boss
+// times with score 0.
+void LeaderboardCollectUploads(QXVLBUpload* records);
 
 // One sprite of the leaderboard screen on the 640x480 virtual screen: its
 // picture (0 background, 1 font, 2 column texts, 3 messages) and its cell in

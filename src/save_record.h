@@ -80,7 +80,8 @@ extern std::int16_t TwoPlayerWins[2];  // over all matches, 0 to 999
 // One flag a byte (0 or 1); packed to bits in the record.
 extern std::uint8_t EventFlags[kEventFlagCount];
 // The story block: story step at +30, story script at +32, the 256 upgrade
-// bits at +40, the kart-reward flags at +90, the group-reward flags at +92.
+// bits at +40 (also the music tracks heard, bit i for track i), the
+// kart-reward flags at +90, the group-reward flags at +92.
 extern std::uint8_t StoryBlock[kStoryBlockSize];
 inline constexpr std::size_t kStoryBlockUpgrades = 40;
 inline constexpr std::size_t kStoryBlockKartRewards = 90;

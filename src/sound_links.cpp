@@ -7,6 +7,7 @@
 #include "src/camera.h"
 #include "src/game_state.h"
 #include "src/player.h"
+#include "src/save_record.h"
 #include "src/score.h"
 #include "src/sound_bank.h"
 #include "src/stage_game.h"
@@ -56,4 +57,7 @@ void SoundLinksInstall() {
     SoundLinks.characterVoiceBanks = CharacterVoiceBanksLoad;
     SoundLinks.miniEventDue = MiniEventDue;
     SoundLinks.frameMilliseconds = FrameMilliseconds;
+    // The story block's 256-bit area is the heard-track record: a track's bit
+    // travels with the block into every save.
+    SoundLinks.heardFlags = StoryBlock + kStoryBlockUpgrades;
 }

@@ -108,6 +108,8 @@ QXVLB::QXVLB() {
 }
 
 QXVLB::~QXVLB() {
+    if (picturesLoaded_ && g_hooks->releasePictures) g_hooks->releasePictures();
+    picturesLoaded_ = false;
     for (std::uint64_t& call : calls_) {
         LocalStore::Get().Cancel(call);
         call = 0;

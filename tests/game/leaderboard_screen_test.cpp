@@ -133,3 +133,47 @@ TEST(StoreHooks, TheSaveOwnerIsTheLiveRecordsOwnerWord) {
     EXPECT_EQ(StoreGameHooksGet().saveOwner(), 0x04030201u);
     std::memcpy(SaveRecordData + kSaveRecordOwner - 1, kept, sizeof kept);
 }
+
+// The uploads come from the live record: a stage row's first ranking entry
+// of mission block 0 (its best score and best time), the kart rows and the
+// course and boss rows as times with score 0.
+TEST(StoreHooks, UploadsAreTheRecordsBestResults) {
+    static std::uint8_t kept[kSaveRecordSize];
+    std::memcpy(kept, SaveRecordData, kSaveRecordSize);
+    std::memset(SaveRecordData, 0, kSaveRecordSize);
+    auto best = [](std::size_t rowOffset, std::int32_t score, int m, int s, int h) {
+        std::uint8_t* e = SaveRecordData + rowOffset + kStageRowRanking;
+        std::memcpy(e + 4, &score, sizeof score);
+        e[8] = static_cast<std::uint8_t>(m);
+        e[9] = static_cast<std::uint8_t>(s);
+        e[10] = static_cast<std::uint8_t>(h);
+    };
+    auto stage = [](int row) { return kSaveRecordStageRows + kStageRowSize * static_cast<std::size_t>(row); };
+    best(stage(13), 12345, 1, 2, 3);         // board 0
+    best(stage(7), 99999999, 29, 59, 99);    // board 7
+    best(stage(60), 500, 2, 0, 0);           // board 8, the kart row: no score
+    best(stage(23), 7, 0, 0, 1);             // board 9
+    best(stage(4), 40, 0, 1, 0);             // board 24
+    best(stage(61), 500, 0, 0, 9);           // board 25
+    best(stage(34), 3434, 30, 0, 0);         // board 30
+    best(stage(13) + kRankingMissionSize, 1, 0, 0, 1); // mission block 1 is not read
+    SaveRecordData[kSaveRecordCourseRows + kCourseRowSize * 1 + 0] = 0;
+    SaveRecordData[kSaveRecordCourseRows + kCourseRowSize * 1 + 1] = 59;
+    SaveRecordData[kSaveRecordCourseRows + kCourseRowSize * 1 + 2] = 99;
+    best(kSaveRecordBossRows + kStageRowSize * 2, 800, 3, 4, 5); // board 36
+
+    QXVLBUpload up[QXVLB::kBoards];
+    for (QXVLBUpload& u : up) u = {-1, -1};
+    LeaderboardCollectUploads(up);
+    const struct {
+        int board, score, time;
+    } cases[] = {{0, 12345, 6203},  {7, 99999999, 179999}, {8, 0, 12000}, {9, 7, 1},    {24, 40, 100},
+                 {25, 0, 9},        {30, 3434, 180000},    {1, 0, 0},     {31, 0, 0},   {32, 0, 5999},
+                 {33, 0, 0},        {36, 0, 18405}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(up[c.board].score, c.score) << c.board;
+        EXPECT_EQ(up[c.board].time, c.time) << c.board;
+    }
+    for (const QXVLBUpload& u : up) EXPECT_NE(u.time, -1) << "every board is filled";
+    std::memcpy(SaveRecordData, kept, kSaveRecordSize);
+}

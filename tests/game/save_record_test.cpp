@@ -4,6 +4,10 @@
 #include "port/sound/sound_system.h"
 #include "src/save_record.h"
 
+#include "port/sound/adx.h"
+#include "port/sound/sound_links.h"
+#include "src/sound_links.h"
+
 #include "port/app_shell.h"
 #include "src/card.h"
 #include "src/game_state.h"
@@ -220,6 +224,27 @@ TEST_F(SaveCardTest, ANewRecordHoldsItsDefaults) {
     EXPECT_EQ(StoryBlock[kStoryBlockUpgrades + 18] & 0x01, 0x01);
     EXPECT_EQ(PlayerLives[0], 4);
     EXPECT_EQ(EmblemCount, 0);
+}
+
+// The music tracks heard share the story block's 256-bit area: a new record
+// starts with its preset tracks heard, a track played lands in the record's
+// copy of the block, and a loaded record brings its tracks back.
+TEST_F(SaveCardTest, HeardTracksTravelWithTheStoryBlock) {
+    std::uint8_t* const heardBefore = SoundLinks.heardFlags;
+    SoundLinksInstall();
+    SaveRecordNew();
+    EXPECT_NE(BgmWasHeard("vobi_g_bgm_n.adx"), 0) << "track 27, preset in a new record";
+    EXPECT_EQ(BgmWasHeard("vobi_g_bgm_h.adx"), 0) << "track 26";
+    EXPECT_EQ(BgmWasHeard("title.adx"), 0) << "track 152";
+    BgmMarkHeard("TITLE.ADX");
+    SaveRecordCollect();
+    EXPECT_EQ(SaveRecordData[kSaveRecordStoryBlock + kStoryBlockUpgrades + 19] & 0x01, 0x01);
+    EXPECT_EQ(SaveRecordUpdate(), 1);
+    StoryBlock[kStoryBlockUpgrades + 19] = 0;
+    EXPECT_EQ(BgmWasHeard("title.adx"), 0);
+    ASSERT_EQ(SaveRecordLoad(0), 1);
+    EXPECT_NE(BgmWasHeard("title.adx"), 0);
+    SoundLinks.heardFlags = heardBefore;
 }
 
 // --- Stage results ---

@@ -331,4 +331,19 @@ TEST(LeaderboardPictures, NamesFollowTheTextLanguage) {
     }
 }
 
+// The pictures load with the first reset and are released once with the
+// object; screens opened and left in between load nothing more.
+TEST_F(Leaderboards, PicturesLoadOnceAndAreReleasedWithTheObject) {
+    QXVLB* lb = QXVLB_GetInstance();
+    EXPECT_EQ(rec.pictureLoads, 1);
+    lb->ScreenReset();
+    lb->ScreenReset();
+    EXPECT_EQ(rec.pictureLoads, 1);
+    EXPECT_EQ(rec.pictureReleases, 0);
+    QXVLB_Destroy();
+    EXPECT_EQ(rec.pictureReleases, 1);
+    QXVLB_Destroy();
+    EXPECT_EQ(rec.pictureReleases, 1);
+}
+
 } // namespace

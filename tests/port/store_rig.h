@@ -25,6 +25,8 @@ struct Record {
     int captures = 0;
     int notices = 0;
     int questions = 0;
+    int pictureLoads = 0;
+    int pictureReleases = 0;
     std::vector<int> effects;
     bool panels = true;
     bool twoPlayer = false;
@@ -54,7 +56,12 @@ inline const QXVLBGameHooks kBoardHooks = {
     [](QXVLBUpload* out) {
         for (int i = 0; i < QXVLB::kBoards; ++i) out[i] = rec.uploads[i];
     },
-    nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    [] { ++rec.pictureLoads; },
+    [] { ++rec.pictureReleases; },
 };
 
 inline const char kSaveFolder[] = "./resource/gd_PC/SAVEDATA/";
