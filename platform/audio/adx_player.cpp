@@ -3,6 +3,8 @@
 // its server steps (a sixtieth of a second each), so statuses still advance.
 #include "platform/audio/adx_player.h"
 
+#include "platform/audio/ahx_format.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -61,6 +63,26 @@ void AdxPlayer::Begin(bool loop) {
     decodeDone_ = false;
     nextFrame_ = decodePos_ = skip_ = 0;
     unqueued_ = silentPlayed_ = 0;
+    ahxPcm_.clear();
+    ahx_ = AhxIsClip(data_.data(), data_.size());
+    if (ahx_) {
+        // Voice clips are short: decoded whole, then queued like a stream.
+        AhxHeader ahx;
+        if (!AhxDecodeAll(data_.data(), data_.size(), &ahx, &ahxPcm_, &error_)) {
+            header_ = AdxHeader{};
+            status_ = kError;
+            errorCode_ = 1;
+            return;
+        }
+        header_ = AdxHeader{};
+        header_.channels = 1;
+        header_.rate = ahx.rate;
+        header_.samples = static_cast<std::uint32_t>(ahxPcm_.size());
+        status_ = kPrep;
+        ApplyPan();
+        SetOutVol(outVol_);
+        return;
+    }
     if (!AdxParseHeader(data_.data(), data_.size(), &header_, &error_) || !decoder_.Open(header_, data_.data())) {
         if (error_.empty()) error_ = "no ADX decoder";
         header_ = AdxHeader{};
@@ -89,7 +111,22 @@ void AdxPlayer::Pause(bool on) {
 
 bool AdxPlayer::Loops() const { return header_.loop || loop_; }
 
+bool AdxPlayer::QueueDecoded() {
+    if (decodePos_ >= ahxPcm_.size()) {
+        if (!loop_) {
+            decodeDone_ = true;
+            return false;
+        }
+        decodePos_ = 0;
+    }
+    const std::size_t count = std::min<std::size_t>(kChunkFrames * kAdxBlockSamples, ahxPcm_.size() - decodePos_);
+    SourceQueue(source_, ahxPcm_.data() + decodePos_, static_cast<int>(count), 1, header_.rate);
+    decodePos_ += static_cast<std::uint32_t>(count);
+    return true;
+}
+
 bool AdxPlayer::DecodeChunk() {
+    if (ahx_) return QueueDecoded();
     // The header's loop points always hold; loop mode repeats a stream without them whole.
     const std::uint32_t loopStart = header_.loop ? header_.loopStart : 0;
     const std::uint32_t limit = header_.loop ? header_.loopEnd : header_.samples;

@@ -1,5 +1,5 @@
-// The ADX player of the audio kit: plays one ADX stream (a file or a block in
-// memory) once or looping at its loop points, decoding ahead into a queue of
+// The ADX player of the audio kit: plays one ADX stream or AHX clip (a file or
+// a block in memory) once or looping at its loop points, decoding ahead into a queue of
 // output buffers at each server step. Statuses are the kit's.
 #pragma once
 #include "platform/audio/adx_format.h"
@@ -54,6 +54,8 @@ public:
 private:
     void Begin(bool loop);
     bool DecodeChunk();
+    // The next chunk of a clip decoded whole (AHX).
+    bool QueueDecoded();
     bool Loops() const;
     void ApplyPan();
 
@@ -62,6 +64,8 @@ private:
     AdxHeader header_;
     AdxDecoder decoder_;
     std::vector<std::int16_t> pcm_;
+    bool ahx_ = false;
+    std::vector<std::int16_t> ahxPcm_; // a whole AHX clip
     Status status_ = kStop;
     bool loop_ = false;
     bool paused_ = false;

@@ -3,6 +3,7 @@
 // remainder in 4 bits with one scale per 32 samples.
 #include "tools/demodata/sound_writer.h"
 
+#include "tools/demodata/ahx_writer.h"
 #include "tools/demodata/movie_writer.h"
 
 #include <algorithm>
@@ -213,9 +214,12 @@ bool WriteDemoSounds(const std::string& root) {
     const Pcm music = SoundTone(440.0, 2 * kRate, 2, kRate);
     bool ok = WriteFile(root + "ADX/advsng_1.adx", AdxEncode(music, 2, kRate, kRate / 2, kRate * 3 / 2));
     ok = ok && WriteFile(root + "ADX/title.adx", AdxEncode(SoundTone(330.0, kRate, 2, kRate), 2, kRate));
-    // Voice clips: a short tone and a burst of noise.
+    // Voice clips: a short tone and a burst of noise, and a tone in the kit's
+    // AHX coding at its usual rate.
+    constexpr int kAhxRate = 22050;
     const std::vector<Bytes> clips = {AdxEncode(SoundTone(660.0, kRate / 4, 1, kRate), 1, kRate),
-                                      AdxEncode(SoundNoise(kRate / 4, kRate), 1, kRate)};
+                                      AdxEncode(SoundNoise(kRate / 4, kRate), 1, kRate),
+                                      AhxEncode(SoundTone(440.0, kAhxRate / 2, 1, kAhxRate), kAhxRate)};
     ok = ok && WriteFile(root + "event_adx.afs", AfsArchive(clips));
     ok = ok && WriteFile(root + "event_adx_e.afs", AfsArchive(clips));
     // Cue sheets: the system and common banks of the menu, a stage bank and a
