@@ -5,6 +5,7 @@
 #include "engine/IO/Path.h"
 #include "engine/RenderCore/Texture.h"
 #include "engine/Sound/AudioKit.h"
+#include "platform/audio/audio_output.h"
 #include "platform/audio/movie_decoder.h"
 
 #include <algorithm>
@@ -41,7 +42,10 @@ void SetMovieClock(double (*clock)()) { g_clock = clock; }
 MoviePlayer::~MoviePlayer() = default;
 
 SofdecMoviePlayer::SofdecMoviePlayer() = default;
-SofdecMoviePlayer::~SofdecMoviePlayer() { Close(); }
+SofdecMoviePlayer::~SofdecMoviePlayer() {
+    Close();
+    platform::audio::SourceDelete(soundSource_);
+}
 
 double SofdecMoviePlayer::ClockMs() const { return g_clock ? g_clock() : SteadyMs(); }
 
@@ -106,6 +110,7 @@ bool SofdecMoviePlayer::OpenMemory(const void* data, std::size_t size, const Mov
 }
 
 void SofdecMoviePlayer::Close() {
+    SoundStop();
     name_.clear();
     memory_ = nullptr;
     memorySize_ = 0;
@@ -117,6 +122,7 @@ void SofdecMoviePlayer::Close() {
 }
 
 void SofdecMoviePlayer::StartKit() {
+    SoundStop();
     if (memory_) decoder_->OpenMemory(static_cast<const std::uint8_t*>(memory_), memorySize_, nullptr);
     else decoder_->OpenFile(IO::Path::ToHost(name_), nullptr);
     framePending_ = false;
@@ -133,16 +139,19 @@ void SofdecMoviePlayer::Play(int options) {
 void SofdecMoviePlayer::Pause() {
     if (status_ != kMoviePlaying) return;
     pausedAt_ = ClockMs();
+    platform::audio::SourcePause(soundSource_);
     status_ = kMoviePaused;
 }
 
 void SofdecMoviePlayer::Resume() {
     if (status_ != kMoviePaused) return;
     startMs_ += ClockMs() - pausedAt_;
+    platform::audio::SourceResume(soundSource_);
     status_ = kMoviePlaying;
 }
 
 void SofdecMoviePlayer::Stop() {
+    SoundStop();
     if (decoder_) decoder_->Close();
     framePending_ = false;
     status_ = kMovieStopped;
@@ -160,6 +169,36 @@ void SofdecMoviePlayer::SetVolume(float linear) {
     attenuation_ = Magic::Sound::KitAttenuation(linear);
     volume_ = std::clamp(linear, 0.0f, 1.0f);
     attenuation_ = std::clamp(attenuation_, -960, 0);
+    platform::audio::SourceSetGain(soundSource_, attenuation_ <= -960 ? 0.0f : std::pow(10.0f, attenuation_ / 200.0f));
+}
+
+void SofdecMoviePlayer::SoundStop() {
+    platform::audio::SourceStop(soundSource_);
+    soundQueued_ = 0;
+    sound_.clear();
+}
+
+void SofdecMoviePlayer::FeedSound() {
+    using namespace platform::audio;
+    if (!decoder_ || !decoder_->HasAudio() || !OutputIsOpen()) return;
+    if (!soundSource_) {
+        soundSource_ = SourceCreate();
+        SetVolume(volume_);
+    }
+    soundQueued_ -= SourceUnqueueProcessed(soundSource_);
+    const int rate = decoder_->AudioRate();
+    const int channels = decoder_->AudioChannels();
+    // A fifth of a second ahead rides over the frames between two updates.
+    const std::int64_t ahead = soundQueued_ - SourceSampleOffset(soundSource_);
+    if (ahead < rate / 5) decoder_->ReadAudioAhead(static_cast<int>(rate / 5 - ahead));
+    sound_.clear();
+    decoder_->TakeAudio(&sound_);
+    const int frames = static_cast<int>(sound_.size()) / channels;
+    if (frames > 0) {
+        SourceQueue(soundSource_, sound_.data(), frames, channels, rate);
+        soundQueued_ += frames;
+    }
+    SourcePlayQueue(soundSource_);
 }
 
 int SofdecMoviePlayer::KitState() const {
@@ -189,6 +228,7 @@ void SofdecMoviePlayer::Update() {
     }
     if (status_ != kMoviePlaying) return;
     if (!framePending_) framePending_ = decoder_->NextFrame();
+    FeedSound();
     if (!framePending_ || decoder_->FrameTimeMs() > ClockMs() - startMs_) return;
     if (!texture_) {
         texture_ = std::make_unique<RenderCore::Texture>();

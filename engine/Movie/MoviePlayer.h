@@ -1,12 +1,14 @@
 // The engine's movie player: open a movie file or block, play, pause, stop,
 // volume, and a per-frame step that uploads each decoded frame into one
 // texture of the render device, refilled in place. Frames follow the movie's
-// own clock, not the game's frame count.
+// own clock, not the game's frame count; its sound plays beside them from the
+// same start.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::audio {
 class MovieDecoder;
@@ -98,6 +100,9 @@ private:
     bool CreateKitPlayer(const MovieParams* params);
     void StartKit();
     double ClockMs() const;
+    // Keeps the movie's sound a little ahead of the output.
+    void FeedSound();
+    void SoundStop();
 
     int status_ = kMovieIdle;
     float volume_ = 1.0f;
@@ -114,6 +119,9 @@ private:
     double startMs_ = 0.0;
     double pausedAt_ = 0.0;
     bool framePending_ = false;
+    unsigned soundSource_ = 0;   // the output source of the movie's sound
+    std::int64_t soundQueued_ = 0; // frames in its queue
+    std::vector<std::int16_t> sound_;
 };
 
 } // namespace Magic::Movie

@@ -5,8 +5,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -53,6 +55,7 @@ bool Fail(std::string* error, const char* why) {
 MovieDecoder::~MovieDecoder() { Close(); }
 
 void MovieDecoder::Close() {
+    CloseAudio();
     if (sws_) sws_freeContext(sws_);
     sws_ = nullptr;
     if (packet_) av_packet_free(&packet_);
@@ -137,7 +140,104 @@ bool MovieDecoder::Open(std::string* error) {
     frameRate_ = rate.den ? av_q2d(rate) : 0.0;
     if (format_->duration > 0) durationMs_ = static_cast<double>(format_->duration) * 1000.0 / AV_TIME_BASE;
     bgra_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+    OpenAudio();
     return true;
+}
+
+void MovieDecoder::OpenAudio() {
+    const int index = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, stream_, nullptr, 0);
+    if (index < 0) return;
+    const AVCodecParameters* par = format_->streams[index]->codecpar;
+    const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+    audioCodec_ = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    audioFrame_ = av_frame_alloc();
+    if (!audioCodec_ || !audioFrame_ || avcodec_parameters_to_context(audioCodec_, par) < 0 ||
+        avcodec_open2(audioCodec_, decoder, nullptr) < 0 || audioCodec_->sample_rate <= 0 ||
+        audioCodec_->ch_layout.nb_channels <= 0) {
+        CloseAudio();
+        return;
+    }
+    audioStream_ = index;
+    audioRate_ = audioCodec_->sample_rate;
+    audioChannels_ = audioCodec_->ch_layout.nb_channels >= 2 ? 2 : 1;
+}
+
+void MovieDecoder::ReadAudioAhead(int frames) {
+    constexpr std::size_t kMaxPending = 256;
+    if (!audioCodec_ || readEnd_ || !packet_) return;
+    while (static_cast<int>(audio_.size() / audioChannels_) < frames && pending_.size() < kMaxPending) {
+        if (av_read_frame(format_, packet_) < 0) {
+            readEnd_ = true;
+            DecodeAudio(nullptr);
+            return;
+        }
+        if (packet_->stream_index == stream_) {
+            if (AVPacket* kept = av_packet_clone(packet_)) pending_.push_back(kept);
+        } else if (packet_->stream_index == audioStream_) {
+            DecodeAudio(packet_);
+        }
+        av_packet_unref(packet_);
+    }
+}
+
+bool MovieDecoder::NextPacket() {
+    if (!pending_.empty()) {
+        av_packet_move_ref(packet_, pending_.front());
+        av_packet_free(&pending_.front());
+        pending_.pop_front();
+        return true;
+    }
+    if (readEnd_) return false;
+    if (av_read_frame(format_, packet_) >= 0) return true;
+    readEnd_ = true;
+    return false;
+}
+
+void MovieDecoder::CloseAudio() {
+    for (AVPacket*& kept : pending_) av_packet_free(&kept);
+    pending_.clear();
+    readEnd_ = false;
+    if (swr_) swr_free(&swr_);
+    if (audioFrame_) av_frame_free(&audioFrame_);
+    if (audioCodec_) avcodec_free_context(&audioCodec_);
+    audioStream_ = -1;
+    audioRate_ = audioChannels_ = 0;
+    audio_.clear();
+}
+
+void MovieDecoder::TakeAudio(std::vector<std::int16_t>* out) {
+    out->insert(out->end(), audio_.begin(), audio_.end());
+    audio_.clear();
+}
+
+void MovieDecoder::DecodeAudio(const AVPacket* packet) {
+    // Damaged sound is dropped; the picture goes on.
+    if (avcodec_send_packet(audioCodec_, packet) < 0) return;
+    while (avcodec_receive_frame(audioCodec_, audioFrame_) == 0) {
+        if (!swr_) {
+            AVChannelLayout layout;
+            av_channel_layout_default(&layout, audioChannels_);
+            const int made = swr_alloc_set_opts2(&swr_, &layout, AV_SAMPLE_FMT_S16, audioRate_, &audioFrame_->ch_layout,
+                                                 static_cast<AVSampleFormat>(audioFrame_->format),
+                                                 audioFrame_->sample_rate, 0, nullptr);
+            av_channel_layout_uninit(&layout);
+            if (made < 0 || swr_init(swr_) < 0) {
+                if (swr_) swr_free(&swr_);
+                av_frame_unref(audioFrame_);
+                continue;
+            }
+        }
+        const int room = swr_get_out_samples(swr_, audioFrame_->nb_samples);
+        if (room > 0) {
+            const std::size_t at = audio_.size();
+            audio_.resize(at + static_cast<std::size_t>(room) * audioChannels_);
+            std::uint8_t* dst[1] = {reinterpret_cast<std::uint8_t*>(audio_.data() + at)};
+            const int got = swr_convert(swr_, dst, room, const_cast<const std::uint8_t**>(audioFrame_->extended_data),
+                                        audioFrame_->nb_samples);
+            audio_.resize(at + static_cast<std::size_t>(std::max(got, 0)) * audioChannels_);
+        }
+        av_frame_unref(audioFrame_);
+    }
 }
 
 bool MovieDecoder::Rewind() {
@@ -198,15 +298,16 @@ bool MovieDecoder::NextFrame() {
             ended_ = true;
             return false;
         }
-        const int read = av_read_frame(format_, packet_);
-        if (read < 0) {
+        if (!NextPacket()) {
             draining_ = true;
             avcodec_send_packet(codec_, nullptr);
+            if (audioCodec_) DecodeAudio(nullptr);
             continue;
         }
         if (packet_->stream_index == stream_ && avcodec_send_packet(codec_, packet_) < 0) {
             // A damaged packet is skipped, as the decoder would conceal it.
         }
+        if (audioCodec_ && packet_->stream_index == audioStream_) DecodeAudio(packet_);
         av_packet_unref(packet_);
     }
 }

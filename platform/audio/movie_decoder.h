@@ -1,9 +1,11 @@
 // The movie decoder: an MPEG program stream (or any container FFmpeg reads)
 // with one video stream, decoded a frame at a time into 32-bit BGRA rows with
-// each frame's time on the movie's own clock.
+// each frame's time on the movie's own clock, and its sound (the first audio
+// stream, when there is one) decoded as the packets arrive into 16-bit PCM.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@ struct AVFrame;
 struct AVPacket;
 struct AVIOContext;
 struct SwsContext;
+struct SwrContext;
 
 namespace platform::audio {
 
@@ -49,9 +52,27 @@ public:
     bool Failed() const { return failed_; }
     const std::string& LastError() const { return error_; }
 
+    // The sound: false for a silent movie (or sound no decoder reads, which
+    // leaves the picture playing). One or two channels at the stream's rate.
+    bool HasAudio() const { return audioCodec_ != nullptr; }
+    int AudioRate() const { return audioRate_; }
+    int AudioChannels() const { return audioChannels_; }
+    // Moves the sound decoded so far (interleaved) to the end of *out.
+    void TakeAudio(std::vector<std::int16_t>* out);
+    // Reads on until `frames` frames of sound wait to be taken, keeping the
+    // picture packets met on the way for NextFrame (at most a few hundred,
+    // so sound that stops early cannot make it read the whole movie).
+    void ReadAudioAhead(int frames);
+
 private:
     bool Open(std::string* error);
     bool Convert();
+    void OpenAudio();
+    void CloseAudio();
+    // Decodes one audio packet (null: the decoder's remainder).
+    void DecodeAudio(const AVPacket* packet);
+    // The next packet: one kept by ReadAudioAhead, else the next read.
+    bool NextPacket();
 
     std::vector<std::uint8_t> memory_;
     std::size_t memoryAt_ = 0;
@@ -75,6 +96,16 @@ private:
     bool draining_ = false;
     std::vector<std::uint8_t> bgra_;
     std::string error_;
+
+    AVCodecContext* audioCodec_ = nullptr;
+    AVFrame* audioFrame_ = nullptr;
+    SwrContext* swr_ = nullptr;
+    int audioStream_ = -1;
+    int audioRate_ = 0;
+    int audioChannels_ = 0;
+    std::vector<std::int16_t> audio_;
+    std::deque<AVPacket*> pending_; // picture packets read ahead
+    bool readEnd_ = false;
 };
 
 } // namespace platform::audio

@@ -6,8 +6,11 @@
 #include "engine/RenderCore/Texture.h"
 #include "engine/Sound/AudioKit.h"
 #include "tests/engine/render_test_device.h"
+#include "tools/testing/loopback.h"
 #include "tools/testing/temp_dir.h"
 #include "tools/demodata/movie_writer.h"
+
+#include <vector>
 
 using namespace Magic::Movie;
 
@@ -151,6 +154,49 @@ TEST_F(MoviePlayerTest, VolumeAndCreationParameters) {
         EXPECT_EQ(player->FormatCode(), k.code) << k.kind;
         EXPECT_EQ(player->MaxWidth(), 320);
     }
+}
+
+// The movie's sound through the loopback output: its tone while the picture
+// plays, silence while paused, the tone again after.
+class MovieSoundTest : public MoviePlayerTest {
+protected:
+    testsupport::LoopbackOutput output;
+    std::vector<std::int16_t> heard;
+    // `frames` sixtieths of a second: an update on the movie clock, then the output.
+    void Play(int frames) {
+        heard.clear();
+        for (int i = 0; i < frames; ++i) {
+            At(g_ms + 1000.0 / 60.0);
+            const std::vector<std::int16_t> out = output.Render(kOutRate / 60);
+            heard.insert(heard.end(), out.begin(), out.end());
+        }
+    }
+    static constexpr int kOutRate = 48000;
+};
+
+TEST_F(MovieSoundTest, TheSoundPlaysBesideThePictureAndPausesWithIt) {
+    ASSERT_TRUE(output.ok());
+    MoviePlayer* player = manager.CreatePlayer();
+    ASSERT_TRUE(player->OpenFile(path.c_str(), nullptr));
+    player->Play(0);
+    Play(30);
+    const int half = kOutRate / 2;
+    EXPECT_NEAR(testsupport::ChannelFrequency(heard, 0, half / 4, half / 2, kOutRate), demodata::kMovieToneHz, 10.0);
+    EXPECT_GT(testsupport::ChannelRms(heard, 0, half / 4, half / 2), 3000.0);
+    player->Pause();
+    Play(12);
+    EXPECT_LT(testsupport::ChannelRms(heard, 0, kOutRate / 20, kOutRate / 10), 1.0);
+    player->Resume();
+    Play(12);
+    EXPECT_GT(testsupport::ChannelRms(heard, 0, kOutRate / 20, kOutRate / 10), 3000.0);
+    // A quieter movie is quieter: half the amplitude at -6 dB.
+    player->SetVolume(0.5f);
+    const double full = testsupport::ChannelRms(heard, 0, kOutRate / 20, kOutRate / 10);
+    Play(30);
+    EXPECT_NEAR(testsupport::ChannelRms(heard, 0, kOutRate / 4, kOutRate / 4) / full, 0.5, 0.1);
+    player->Stop();
+    Play(12);
+    EXPECT_LT(testsupport::ChannelRms(heard, 0, kOutRate / 20, kOutRate / 10), 1.0);
 }
 
 TEST(MovieManagerKitTest, NoPlayersWithoutTheKit) {

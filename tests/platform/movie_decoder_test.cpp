@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using namespace platform::audio;
 
@@ -53,6 +56,44 @@ TEST_F(MovieDecoderTest, TheDemoMovieHasItsFramesTimesAndPixels) {
     ASSERT_TRUE(d.Rewind());
     ASSERT_TRUE(d.NextFrame());
     EXPECT_NEAR(d.FrameTimeMs(), 0.0, 0.5);
+}
+
+// Zero crossings upwards a second and the root mean square of mono PCM.
+std::pair<double, double> ToneOf(const std::vector<std::int16_t>& pcm, std::size_t from, std::size_t count, int rate) {
+    int rising = 0;
+    double power = 0.0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        if (i > from && pcm[i - 1] < 0 && pcm[i] >= 0) ++rising;
+        power += static_cast<double>(pcm[i]) * pcm[i];
+    }
+    return {rising * static_cast<double>(rate) / static_cast<double>(count), std::sqrt(power / static_cast<double>(count))};
+}
+
+TEST_F(MovieDecoderTest, TheSoundIsTheToneItWasMadeFromAndCanBeReadAhead) {
+    MovieDecoder d;
+    ASSERT_TRUE(d.OpenFile(path, nullptr));
+    ASSERT_TRUE(d.HasAudio());
+    EXPECT_EQ(d.AudioRate(), demodata::kMovieAudioRate);
+    EXPECT_EQ(d.AudioChannels(), 1);
+    // A fifth of a second of sound before any picture is asked for; the
+    // pictures read on the way still come, in order.
+    const int fifth = demodata::kMovieAudioRate / 5;
+    d.ReadAudioAhead(fifth);
+    std::vector<std::int16_t> pcm;
+    d.TakeAudio(&pcm);
+    EXPECT_GE(static_cast<int>(pcm.size()), fifth);
+    int frames = 0;
+    while (d.NextFrame()) {
+        EXPECT_NEAR(d.FrameTimeMs(), frames * 40.0, 0.5);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 50);
+    d.TakeAudio(&pcm);
+    // Two seconds, within a codec frame or two of padding.
+    EXPECT_NEAR(static_cast<double>(pcm.size()), 2.0 * demodata::kMovieAudioRate, 2.0 * 1152);
+    const auto [hz, rms] = ToneOf(pcm, 4410, 44100, demodata::kMovieAudioRate);
+    EXPECT_NEAR(hz, demodata::kMovieToneHz, 2.0);
+    EXPECT_NEAR(rms, 16383.0 / std::sqrt(2.0), 600.0);
 }
 
 TEST_F(MovieDecoderTest, AMovieInMemoryDecodesTheSame) {
