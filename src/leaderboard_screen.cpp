@@ -1,7 +1,8 @@
 // The game's side of the store services: what the store client and the
-// leaderboard screen ask of the game (two-player play, the save's owner, the
-// screen effect, the screen's pictures), registered at start-up, and the leaderboard screen's
-// drawing.
+// leaderboard screen ask of the game (the message panels and the frozen frame
+// behind them, two-player play, the save's owner, the best results to upload,
+// the screen effect, the screen's pictures), registered at start-up, and the
+// leaderboard screen's drawing.
 #include "src/leaderboard_screen.h"
 
 #include "graphics/screen/qxv_screen.h"
