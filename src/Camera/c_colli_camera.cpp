@@ -60,6 +60,7 @@ void SweepGather(const CameraSweepQuery& q, bool sphere, bool keepBehind) {
             SweepPolygon& poly = SweepPolygons[SweepPolygonCount++];
             for (int k = 0; k < 3; ++k) poly.p[k] = LandSphereHitTriangles[h][k];
             TriangleNormal(&poly.p[0], &poly.p[1], &poly.p[2], &poly.normal);
+            poly.normal = CamUnit(poly.normal);
             poly.angleX = hit.angleX;
             poly.angleZ = hit.angleZ;
             poly.landFlags = e.flags;

@@ -278,6 +278,8 @@ void CameraModeViewStore(CameraWork& w) {
     w.modeView.distance = CameraWorking.distance;
 }
 
+} // namespace
+
 void CameraFovStep(CameraWork& w) {
     const std::int16_t d = static_cast<std::int16_t>(w.fovTarget - w.fov);
     if (std::abs(static_cast<int>(d)) <= w.fovStep) {
@@ -287,10 +289,14 @@ void CameraFovStep(CameraWork& w) {
     }
 }
 
+namespace {
+
 void ShakeOffsets(CameraWork& w, float amplitude) {
     float* axes[3] = {&w.shakeOffset.x, &w.shakeOffset.y, &w.shakeOffset.z};
     for (float* a : axes) *a = (static_cast<float>(platform::crt::Rand()) / 32768.0f - 0.5f) * amplitude;
 }
+
+} // namespace
 
 void CameraShakeUpdate(CameraWork& w) {
     switch (w.shakeMode) {
@@ -316,6 +322,8 @@ void CameraShakeUpdate(CameraWork& w) {
         break;
     }
 }
+
+namespace {
 
 void CameraAutoHunterCheck(int c) {
     CameraWork& w = CameraWorks[c];
@@ -390,6 +398,8 @@ void CameraViewportSelect(int c) {
     }
 }
 
+} // namespace
+
 void CameraApplyView() {
     const int c = CameraViewIndex;
     if (!ValidCamera(c)) return;
@@ -410,6 +420,8 @@ void CameraApplyView() {
     qzCameraSet(&camera);
     ApplyLight(CurrentLightSlot);
 }
+
+namespace {
 
 void CameraRunOne(int c) {
     CameraWork& w = CameraWorks[c];

@@ -248,6 +248,12 @@ int CameraPadAnalogsQuiet(int c); // both analog values at most 30
 // The two stick axes of a pad x 256, 0 inside -4999..4999.
 void CameraPadAxes(int pad, int* axis1, int* axis2);
 
+// Per frame: the field of view one step toward its target, the shake, and
+// the current camera's view handed to the renderer.
+void CameraFovStep(CameraWork& w);
+void CameraShakeUpdate(CameraWork& w);
+void CameraApplyView();
+
 // Regions and collision.
 void CameraRegionExit(int c);
 void CameraRegionEnter(int list, int c);
