@@ -20,7 +20,7 @@ struct SpaceWork {
     std::int32_t m;
     qzVector foot;
 };
-constexpr std::size_t kSpaceWorkOffset = 192;
+constexpr std::size_t kSpaceWorkOffset = kTrackWorkSize;
 
 SpaceWork* SpaceWorkOf(CameraLevel* level) {
     static_assert(kSpaceWorkOffset + sizeof(SpaceWork) <= sizeof(CameraLevel::work));

@@ -48,6 +48,8 @@ struct TrackWork {
     qzVector ledgeTarget;
 };
 
+static_assert(sizeof(TrackWork) <= kTrackWorkSize);
+
 bool IsTreasureHunter(const PlayerWork* w) { return w && (w->characterId == 4 || w->characterId == 5); }
 bool IsWalker(const PlayerWork* w) { return w && (w->characterId == 6 || w->characterId == 7); }
 

@@ -22,6 +22,10 @@ struct CameraLevel {
     alignas(16) unsigned char work[256];
 };
 
+// The tracking camera's share of a level's work: modes that fall back to it
+// keep their own fields behind it.
+inline constexpr std::size_t kTrackWorkSize = 192;
+
 // The work of a level's function, laid over its 256 bytes.
 template <typename T> T* LevelWork(CameraLevel* level) {
     static_assert(sizeof(T) <= sizeof(CameraLevel::work));

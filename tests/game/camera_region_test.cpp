@@ -441,3 +441,30 @@ TEST_F(CameraRegionTest, BetweenTwoPointsEasesToTheBlendPoint) {
     ExpectNear(CameraWorking.target, 50.0f, 0.0f, 0.0f);
     ExpectNear(CameraWorking.position, 50.0f, 0.2f * 100.0f * 0.5f * k, 100.0f + 0.2f * (100.0f * k - 100.0f));
 }
+
+TEST_F(CameraRegionTest, SidePlacementOfTwoPlayersEasesOutSlowlyFor31Frames) {
+    CameraCreate(1);
+    CameraRegionRecord r{};
+    r.cameraPosition = {0.0f, 0.0f, 100.0f};
+    r.point = {0.0f, 0.0f, 0.0f}; // reference direction +z
+    EntityData second{};
+    PlayerEntities[1] = &second;
+    CameraSetMode(0, 1, kCamPstone)->region = &r;
+    // Closer than 200: the side placement, past the first 11 frames.
+    reference_.pos = {-75.0f, 0.0f, 0.0f};
+    second.pos = {75.0f, 0.0f, 0.0f};
+    for (int frame = 0; frame < 12; ++frame) RunTop();
+    // 200 apart, facing the reference: above and in front, X = (0, 130, 200),
+    // eased from a view at the origin by the frame's factor.
+    reference_.pos = {-100.0f, 0.0f, 0.0f};
+    second.pos = {100.0f, 0.0f, 0.0f};
+    for (int frame = 0; frame < 31; ++frame) {
+        CameraWorks[0].view.position = {};
+        RunTop();
+        ExpectNear(CameraWorking.position, 0.0f, 130.0f * 0.05f, 200.0f * 0.05f);
+    }
+    CameraWorks[0].view.position = {};
+    RunTop();
+    ExpectNear(CameraWorking.position, 0.0f, 130.0f * 0.2f, 200.0f * 0.2f);
+    ExpectNear(CameraWorking.target, 0.0f, 10.0f, 0.0f);
+}
