@@ -5,7 +5,7 @@
 
 #include "engine/Base/Log.h"
 #include "platform/arena/low_arena.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/file_ctl.h"
 #include "src/game_state.h"
 #include "src/player.h"
@@ -183,5 +183,5 @@ void CameraFilesLoad() {
         CameraLineFileLoad(name, 0);
         if (hasPlayer2) CameraLineFileLoad(name, 1);
     }
-    CameraRecordsCleanup();
+    CameraRegionsClearAdded();
 }

@@ -37,3 +37,8 @@ struct qzVector;
 // The current stage's race goal point into *out (zeroed first); the row index
 // of the goal table, -1 when the stage has none.
 int RaceGoalPointGet(int which, qzVector* out);
+
+struct qzMotion;
+// The victory pose's camera motion of a character id (with an alternate for
+// one kind each of characters 0, 1, 4 and 5); null for the characters without one.
+const qzMotion* CameraPoseMotionGet(int character, int kind);

@@ -13,7 +13,7 @@
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/land.h"
 #include "src/stage_light.h"
 #include "src/task.h"
@@ -201,7 +201,7 @@ void LandDrawListBuild() {
     const float h = t->drawDistance * 0.5f;
     qzVector cam{}, centre;
     qzAngle3 angles{};
-    if (const CameraLocation* loc = CameraLocations[s]) {
+    if (const CameraView* loc = CameraViews[s]) {
         cam = loc->position;
         angles = loc->angles;
     }

@@ -9,7 +9,7 @@
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
 #include "src/c_colli.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/game_state.h"
 #include "src/land.h"
 #include "src/land_cast.h"
@@ -38,7 +38,7 @@ int ReferencePoints(qzVector points[2]) {
     int n = 0;
     for (int i = 0; i < 2; ++i)
         if (PlayerEntities[i]) points[n++] = PlayerEntities[i]->pos;
-    if (n == 0 && CameraLocations[0]) points[n++] = CameraLocations[0]->position;
+    if (n == 0 && CameraViews[0]) points[n++] = CameraViews[0]->position;
     return n;
 }
 

@@ -9,7 +9,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_view.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/task.h"
 
 #include <cmath>

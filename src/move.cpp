@@ -10,7 +10,7 @@
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
 #include "src/c_colli.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/angles.h"
 #include "src/player.h"
 
@@ -266,8 +266,8 @@ void MoveLerpToward(const qzVector* from, const qzVector* to, float t, qzVector*
 }
 
 int PointInViewCone(const qzVector* point, float radius) {
-    if (CameraViewIndex < 0 || CameraViewIndex >= kCameraLocations) return 0;
-    const CameraLocation* camera = CameraLocations[CameraViewIndex];
+    if (CameraViewIndex < 0 || CameraViewIndex >= kCameraMax) return 0;
+    const CameraView* camera = CameraViews[CameraViewIndex];
     if (!camera) return 0;
     const qzVector d = {point->x - camera->position.x, point->y - camera->position.y, point->z - camera->position.z};
     const float distSq = Dot(d, d);

@@ -3,7 +3,7 @@
 // and the menu directions with their auto-repeat.
 #include "src/pad.h"
 
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/demo.h"
 #include "src/game_state.h"
 #include "src/score.h"
@@ -107,8 +107,8 @@ int OutsideDeadZone(int v) {
 }
 
 std::int32_t CameraYaw(int slot) {
-    const int camera = slot < CameraCount && slot < kCameraLocations ? slot : 0;
-    const CameraLocation* location = CameraLocations[camera];
+    const int camera = slot < CameraCount && slot < kCameraMax ? slot : 0;
+    const CameraView* location = CameraViews[camera];
     return location ? location->angles.y : 0;
 }
 

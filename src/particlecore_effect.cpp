@@ -10,7 +10,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/land.h"
 #include "src/stage_light.h"
 #include "src/task.h"

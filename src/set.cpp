@@ -8,7 +8,7 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/file_ctl.h"
 #include "src/game_state.h"
 #include "src/player.h"
@@ -251,7 +251,7 @@ int ClipObjectByDistance(Task* task, float rangeSq) {
     if ((e && (e->flags & kPlacementNoClip)) || rangeSq == 0.0f || !task->entity) return 0;
     const qzVector p = task->entity->pos;
     const float pos[3] = {p.x, p.y, p.z};
-    if (!CameraExclusion && CameraLocations[0] && Within(pos, CameraLocations[0]->position, rangeSq)) return 0;
+    if (!CameraExclusion && CameraViews[0] && Within(pos, CameraViews[0]->position, rangeSq)) return 0;
     for (int i = 0; i < 2; ++i)
         if (PlayerEntities[i] && Within(pos, PlayerEntities[i]->pos, rangeSq)) return 0;
     task->exec = TaskDelete;

@@ -4,7 +4,7 @@
 
 #include "port/app_shell.h"
 #include "port/sound/sound_links.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/game_state.h"
 #include "src/player.h"
 #include "src/save_record.h"
@@ -17,8 +17,8 @@
 namespace {
 
 bool Camera(int n, float position[3], float facing[3]) {
-    if (n < 0 || n >= kCameraLocations || !CameraLocations[n]) return false;
-    const CameraLocation& c = *CameraLocations[n];
+    if (n < 0 || n >= kCameraMax || !CameraViews[n]) return false;
+    const CameraView& c = *CameraViews[n];
     position[0] = c.position.x;
     position[1] = c.position.y;
     position[2] = c.position.z;

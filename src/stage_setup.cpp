@@ -9,7 +9,7 @@
 #include "port/app_shell.h"
 #include "port/sound.h"
 #include "src/adx_task.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/c_colli.h"
 #include "src/card.h"
 #include "src/characters.h"
@@ -535,9 +535,9 @@ namespace {
 // Turns the player's camera to the result view on a level of its own.
 void ResultCameraPush(int player) {
     const int camera = IsPlayerIndex(player) ? player : 0;
-    const int level = CameraLevelGet(camera);
+    const int level = CameraGetTopLevel(camera);
     if (level < 15) CameraSetMode(camera, level + 1, kCameraModeResult);
-    CameraSetAdjust(camera, CameraLevelGet(camera), 0);
+    CameraSetAdjust(camera, CameraGetTopLevel(camera), 0);
 }
 
 } // namespace
@@ -572,7 +572,7 @@ void StageClear(int player) {
             DispWinnerAndContinue(player);
             const int camera = IsPlayerIndex(player) ? player : 0;
             CameraPushMode(camera, kCameraModeResult);
-            CameraSetAdjust(camera, CameraLevelGet(camera), 0);
+            CameraSetAdjust(camera, CameraGetTopLevel(camera), 0);
         } else {
             EndReason = kEndCleared;
         }
@@ -622,7 +622,7 @@ void ResultPlacePlayers() {
     PlaceEntity(0, pos, angle);
     const qzVector first = {pos[0], pos[1], pos[2]};
     ResultPlaceSecond(kind, &first, angle);
-    CameraResultStart();
+    ResultCameraPush(0);
     const int voice = ResultPoseVoice(0);
     if (voice >= 0) VoicePlay(2, voice);
 }
@@ -710,10 +710,15 @@ void ResultPoseStart(int n) {
     }
     const int character = PlayerWorks[n] ? PlayerWorks[n]->characterId : -1;
     const int kind = PlayerKind(n);
-    if (const CameraMotionRecord* motion = CameraPoseMotionGet(character, kind)) {
-        const float speed = (character == 9 || character == 10) ? 0.3f : 0.5f;
-        if (CameraModeGet(level) > 13) CameraReleaseLevel(level, CameraLevelGet(level));
-        CameraSetMotion(level, motion, speed);
+    if (const qzMotion* motion = CameraPoseMotionGet(character, kind)) {
+        CameraMotionRecord record{};
+        record.step = (character == 9 || character == 10) ? 0.3f : 0.5f;
+        record.motion = motion;
+        record.flags = 1; // the pose's last frame holds until the results end
+        const int camera = level;
+        if (CameraGetLevelMode(camera, CameraGetTopLevel(camera)) > 13)
+            CameraReleaseLevel(camera, CameraGetTopLevel(camera));
+        CameraSetMotion(camera, &record);
     }
 
     const int voice = ResultPoseVoice(n);

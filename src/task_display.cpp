@@ -7,7 +7,7 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/fade.h"
 #include "src/particlecore.h"
 #include "src/task.h"

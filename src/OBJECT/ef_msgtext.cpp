@@ -14,7 +14,7 @@
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/file_ctl.h"
 #include "src/game_state.h"
 #include "src/particlecore.h"

@@ -113,3 +113,6 @@ int RaceGoalPointGet(int, qzVector* out) {
     *out = {0.0f, 0.0f, 0.0f};
     return -1;
 }
+
+// The characters' pose camera motions are not loaded yet: no character has one.
+const qzMotion* CameraPoseMotionGet(int, int) { return nullptr; }

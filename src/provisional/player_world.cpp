@@ -1,20 +1,7 @@
-// Provisional bodies of the player layer and the camera, standing in until
-// those subsystems are built.
-#include "src/camera.h"
-#include "src/task.h"
-
-// --- Camera ---
-
-int CameraCount = 1;
-int CameraViewIndex;
-std::uint8_t PoseDisplayMode;
-std::uint8_t PoseOneView;
-
-// --- Player layer and camera records (read by the camera file loader) ---
+// Provisional bodies of the player layer, standing in until those parts are
+// built.
 #include "src/player.h"
-
-// No camera record is interpreted yet, so none needs clearing.
-void CameraRecordsCleanup() {}
+#include "src/task.h"
 
 // --- A second player joining one-player play (read by the stage frame) ---
 
@@ -42,27 +29,6 @@ void BreathCounterP(Task* task) { TaskSetDeleted(task); }
 void StageListReset() {}
 void Extra_Exec(Task*) {}
 void Extra_Destructor(Task*) {}
-
-// No camera exists yet: only the number of views is kept (the frame display
-// draws that many), mode requests are dropped, and every camera answers level
-// 0 in mode 0.
-void CameraCreate(int viewCount) { CameraCount = viewCount; }
-void CameraDestroy() { CameraCount = 1; }
-void CameraSetMode(int, int, int) {}
-int CameraPushMode(int, int) { return 0; }
-void CameraSetAdjust(int, int, int) {}
-void CameraReleaseLevel(int, int) {}
-int CameraLevelGet(int) { return 0; }
-int CameraModeGet(int) { return 0; }
-void CameraSetMotion(int, const CameraMotionRecord*, float) {}
-const CameraMotionRecord* CameraPoseMotionGet(int, int) { return nullptr; }
-void CameraResultStart() {}
-
-// --- Camera locations (read by the players' stick angles) ---
-
-// No camera keeps a location yet, and the sticks stay absolute.
-CameraLocation* CameraLocations[kCameraLocations];
-std::int32_t CameraInputRelative;
 
 // --- Player numbers and position histories (the command interface) ---
 

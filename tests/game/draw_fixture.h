@@ -8,7 +8,7 @@
 #include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/particlecore.h"
 #include "src/task.h"
 #include "tests/graphics/glue_fixture.h"

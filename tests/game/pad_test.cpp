@@ -5,7 +5,7 @@
 #include "src/pad.h"
 
 #include "port/console_pad.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/demo.h"
 #include "src/game_state.h"
 #include "src/score.h"
@@ -30,7 +30,7 @@ void ResetPads() {
     DemoMode = 0;
     StageFrameCounter = 0;
     CameraInputRelative = 0;
-    for (auto& location : CameraLocations) location = nullptr;
+    for (auto& location : CameraViews) location = nullptr;
     CameraCount = 1;
     for (int i = 0; i < kGamePadCount; ++i) {
         StickAngle[i] = 0;
@@ -208,11 +208,11 @@ TEST_F(PadTest, StickPushedMarksTheStepTheMagnitudeCrossesHalf) {
 }
 
 TEST_F(PadTest, CameraRelativeAnglesSubtractTheCamerasYaw) {
-    CameraLocation cameras[2] = {};
+    CameraView cameras[2] = {};
     cameras[0].angles.y = 0x1000;
     cameras[1].angles.y = 0x3000;
-    CameraLocations[0] = &cameras[0];
-    CameraLocations[1] = &cameras[1];
+    CameraViews[0] = &cameras[0];
+    CameraViews[1] = &cameras[1];
     CameraInputRelative = 1;
     Stick(0, 64, 0);
     Stick(1, 0, 64);
@@ -226,12 +226,12 @@ TEST_F(PadTest, CameraRelativeAnglesSubtractTheCamerasYaw) {
     PadsUpdate();
     EXPECT_EQ(StickAngle[1], 0x3000);
 
-    CameraLocations[0] = nullptr; // no camera: the stick stays absolute
+    CameraViews[0] = nullptr; // no camera: the stick stays absolute
     PadsUpdate();
     EXPECT_EQ(StickAngle[0], 0);
 
     Stick(0, 0, 0); // a centred stick has no direction to turn
-    CameraLocations[0] = &cameras[0];
+    CameraViews[0] = &cameras[0];
     PadsUpdate();
     EXPECT_EQ(StickAngle[0], 0);
 }

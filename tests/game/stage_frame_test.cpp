@@ -7,7 +7,7 @@
 #include "graphics/screen/qxv_screen.h"
 #include "port/app_shell.h"
 #include "port/console_pad.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/demo.h"
 #include "src/game_state.h"
 #include "src/main_gc.h"

@@ -4,7 +4,7 @@
 // result-pose voices.
 #include "src/stage_setup.h"
 
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/pad.h"
 #include "src/player_control.h"
 #include "src/front_end.h"

@@ -6,7 +6,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/view/qz_view.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/particlecore.h"
 #include "src/task_display.h"
 

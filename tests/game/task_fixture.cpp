@@ -3,7 +3,7 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "platform/memory/game_alloc.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/particlecore.h"
 
 namespace tasktest {

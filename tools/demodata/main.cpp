@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!demodata::WriteDemoStageFiles(root)) {
-        std::fprintf(stderr, "cannot write the demo stage's placement and value map under %s\n", root.c_str());
+        std::fprintf(stderr, "cannot write the demo stage's placement, value map and camera files under %s\n", root.c_str());
         return 1;
     }
     // The save files go into a folder the game expects to exist: its card

@@ -1,6 +1,8 @@
 // Placement files and land value maps.
 #include "tools/demodata/stage_data_writer.h"
 
+#include "tools/demodata/camera_writer.h"
+
 #include <bit>
 #include <cstdio>
 
@@ -65,7 +67,7 @@ bool WriteDemoStageFiles(const std::string& gdRoot) {
     // Two zones across a 4 x 2 map of 8-bit pixels: the west half 0, the east 1.
     const Bytes map = PaletteBmpFile({0, 0, 1, 1, 0, 0, 1, 1}, 4, 2, 8, {0x000000, 0xFF0000});
     return WriteFile(gdRoot + stem + "_s.bin", SetFile(start)) && WriteFile(gdRoot + stem + "_u.bin", SetFile(extra)) &&
-           WriteFile(gdRoot + name, map);
+           WriteFile(gdRoot + name, map) && WriteDemoStageCameraFiles(gdRoot);
 }
 
 } // namespace demodata

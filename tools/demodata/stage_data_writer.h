@@ -26,7 +26,7 @@ Bytes SetFile(const std::vector<SetRow>& rows);
 Bytes PaletteBmpFile(const std::vector<std::uint8_t>& indices, std::uint32_t width, std::uint32_t height, int bits,
                      const std::vector<std::uint32_t>& palette);
 
-// The demo stage (1): its placement files and its value map, under gd_PC.
+// The demo stage (1): its placement files, its value map and its camera files, under gd_PC.
 inline constexpr int kDemoLandStage = 1;
 bool WriteDemoStageFiles(const std::string& gdRoot);
 

@@ -1,0 +1,512 @@
+// The camera core, its modes and adjust modes: stack operations, view
+// conversion, field-of-view steps and shake, the frame order after creation,
+// hand-worked positions and targets of the modes, and the blends over frames.
+#include "tests/game/camera_fixture.h"
+
+#include "graphics/motion/qz_motion.h"
+
+#include <cmath>
+
+using cameratest::CameraFixture;
+using cameratest::ExpectNear;
+using cameratest::RunTop;
+
+namespace {
+
+constexpr float kEps = 0.01f;
+
+} // namespace
+
+class CameraTest : public CameraFixture {};
+
+TEST_F(CameraTest, CreationPutsTheTrackingCameraOnLevelZeroAndTheStartSwingOnLevel14) {
+    CameraSkipInitOnce = 0;
+    CameraCreate(2);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(CameraGetTopLevel(c), 14);
+        EXPECT_EQ(CameraGetLevelMode(c, 14), kCamInit);
+    }
+    EXPECT_EQ(CameraGetLevelMode(0, 0), kCamCormorant);
+    EXPECT_EQ(CameraViews[0], &CameraWorks[0].view);
+    EXPECT_EQ(CameraViews[1], &CameraWorks[1].view);
+    EXPECT_EQ(CameraViews[2], nullptr);
+    EXPECT_EQ(CameraWorks[0].fov, 12743);
+    EXPECT_EQ(CameraSkipInitOnce, 0);
+
+    // Boss stages and later have no start swing; nor has a creation after a skip request.
+    StageNumber = 60;
+    CameraCreate(1);
+    EXPECT_EQ(CameraGetTopLevel(0), 0);
+    StageNumber = 1;
+    CameraSkipInitOnce = 1;
+    CameraCreate(1);
+    EXPECT_EQ(CameraGetTopLevel(0), 0);
+}
+
+TEST_F(CameraTest, StackOperations) {
+    CameraCreate(1);
+    CameraSetMode(0, 2, kCamFix);
+    CameraSetAdjust(0, 2, kAdjThree1);
+    // Setting level 5 above the top 2 raises the top and copies adjust level 2.
+    ASSERT_NE(CameraSetMode(0, 5, kCamLeave), nullptr);
+    EXPECT_EQ(CameraGetTopLevel(0), 5);
+    EXPECT_EQ(CameraWorks[0].adjusts[5].mode, kAdjThree1);
+    EXPECT_EQ(CameraGetLevelMode(0, 3), kCamNone);
+    EXPECT_EQ(CameraGetLevelMode(0, 4), kCamNone);
+    // A level below the top is set without moving the top.
+    CameraSetMode(0, 1, kCamPoint);
+    EXPECT_EQ(CameraGetTopLevel(0), 5);
+    // Releasing a level below the top leaves the top alone.
+    CameraReleaseLevel(0, 2);
+    EXPECT_EQ(CameraGetTopLevel(0), 5);
+    EXPECT_EQ(CameraFindLowerLevel(0), 1);
+    // Releasing the top falls to the next used level, counters reset.
+    CameraWorks[0].levels[1].counter = 7;
+    CameraReleaseLevel(0, 5);
+    EXPECT_EQ(CameraGetTopLevel(0), 1);
+    EXPECT_EQ(CameraWorks[0].levels[1].counter, 0);
+    CameraReleaseTop(0);
+    EXPECT_EQ(CameraGetTopLevel(0), 0);
+    EXPECT_EQ(CameraFindLowerLevel(0), -1);
+    // Level 0 cannot be released.
+    CameraReleaseLevel(0, 0);
+    EXPECT_EQ(CameraGetLevelMode(0, 0), kCamCormorant);
+    // The adjust cannot be set above the top.
+    EXPECT_EQ(CameraSetAdjust(0, 1, kAdjHalf), 0);
+    EXPECT_EQ(CameraSetAdjust(0, 0, kAdjHalf), 1);
+}
+
+TEST_F(CameraTest, PushesStopAtLevel15AndOutOfRangeRequestsChangeNothing) {
+    CameraCreate(1);
+    for (int level = 1; level <= 15; ++level) ASSERT_NE(CameraPushMode(0, kCamFix2), nullptr) << level;
+    EXPECT_EQ(CameraGetTopLevel(0), 15);
+    EXPECT_EQ(CameraPushMode(0, kCamFix2), nullptr);
+    EXPECT_EQ(CameraPushUserFunc(0, nullptr), nullptr);
+    EXPECT_EQ(CameraSetMode(0, 16, kCamFix), nullptr);
+    EXPECT_EQ(CameraSetMode(0, -1, kCamFix), nullptr);
+    EXPECT_EQ(CameraSetMode(4, 1, kCamFix), nullptr);
+    EXPECT_EQ(CameraSetMode(0, 1, kCameraModeCount), nullptr);
+    EXPECT_EQ(CameraGetTopLevel(0), 15);
+}
+
+TEST_F(CameraTest, ViewConversionCompletesEachForm) {
+    CameraWorkingView v{};
+    v.form = 0;
+    v.position = {0.0f, 0.0f, 0.0f};
+    v.target = {0.0f, 10.0f, -10.0f};
+    CameraViewConvert(&v);
+    ExpectNear(v.direction, 0.0f, 10.0f, -10.0f);
+    EXPECT_NEAR(v.distance, std::sqrt(200.0f), kEps);
+    EXPECT_NEAR(v.angles.x, 8192, 1);
+    EXPECT_EQ(v.angles.y, 0);
+
+    v = {};
+    v.form = 1; // looking along -x
+    v.angles.y = 0x4000;
+    v.distance = 10.0f;
+    v.position = {1.0f, 2.0f, 3.0f};
+    CameraViewConvert(&v);
+    ExpectNear(v.target, -9.0f, 2.0f, 3.0f);
+
+    v = {};
+    v.form = 2;
+    v.position = {1.0f, 2.0f, 3.0f};
+    v.direction = {0.0f, 0.0f, -5.0f};
+    CameraViewConvert(&v);
+    ExpectNear(v.target, 1.0f, 2.0f, -2.0f);
+    EXPECT_NEAR(v.distance, 5.0f, kEps);
+    EXPECT_EQ(v.angles.x, 0);
+
+    v = {};
+    v.form = 3;
+    v.target = {0.0f, 0.0f, 0.0f};
+    v.distance = 10.0f;
+    CameraViewConvert(&v);
+    ExpectNear(v.position, 0.0f, 0.0f, 10.0f);
+
+    v = {};
+    v.form = 4; // straight down
+    v.target = {0.0f, 0.0f, 0.0f};
+    v.direction = {0.0f, -10.0f, 0.0f};
+    v.angles.z = 99;
+    CameraViewConvert(&v);
+    ExpectNear(v.position, 0.0f, 10.0f, 0.0f);
+    EXPECT_NEAR(v.angles.x, -0x4000, 1);
+    EXPECT_EQ(v.angles.z, 99); // the roll is never touched
+}
+
+TEST_F(CameraTest, FieldOfViewStepsAndTwoWayTargets) {
+    struct Row {
+        std::int32_t fov, target, step, after;
+    } rows[] = {
+        {12743, 7024, 0x4000, 7024}, // within the step: takes the target
+        {12743, 7024, 5719, 7024},   // exactly the step
+        {12743, 7024, 5718, 7025},   // one short of it: a step
+        {0xFFF0, 0x0010, 0x10, 0},   // the short way round through 0
+    };
+    for (const Row& r : rows) {
+        CameraWork w{};
+        w.fov = r.fov;
+        w.fovTarget = r.target;
+        w.fovStep = r.step;
+        CameraFovStep(w);
+        EXPECT_EQ(w.fov, r.after) << r.fov << " " << r.step;
+    }
+
+    CameraCreate(2);
+    Frame();
+    EXPECT_EQ(CameraWorks[0].fovTarget, 7024);
+    EXPECT_EQ(CameraWorks[1].fovTarget, 7024);
+    CameraLayout2 = 1;
+    Frame();
+    EXPECT_EQ(CameraWorks[0].fovTarget, 12743);
+}
+
+TEST_F(CameraTest, ShakeModes) {
+    CameraWork w{};
+    w.shakeMode = 1, w.shakeCount = 0, w.shakeAmplitude = 4.0f;
+    CameraShakeUpdate(w);
+    EXPECT_EQ(w.shakeMode, 2);
+    EXPECT_EQ(w.shakeCount, 60);
+    EXPECT_LE(std::fabs(w.shakeOffset.x), 2.0f);
+
+    w.shakeMode = 1, w.shakeCount = -5;
+    for (int i = 0; i < 100; ++i) CameraShakeUpdate(w);
+    EXPECT_EQ(w.shakeMode, 1);
+    EXPECT_EQ(w.shakeCount, -1);
+
+    w.shakeMode = 1, w.shakeCount = 2;
+    CameraShakeUpdate(w);
+    EXPECT_EQ(w.shakeCount, 1);
+
+    w.shakeMode = 2, w.shakeCount = 2;
+    CameraShakeUpdate(w);
+    EXPECT_EQ(w.shakeMode, 2);
+    CameraShakeUpdate(w);
+    EXPECT_EQ(w.shakeMode, 0);
+    ExpectNear(w.shakeOffset, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+TEST_F(CameraTest, TheFirstFrameRunsNeitherAdjustNorCollision) {
+    CameraCreate(1);
+    CameraRegionRecord fix{};
+    fix.cameraPosition = {0.0f, 20.0f, 100.0f};
+    fix.point = {0.0f, 0.0f, 0.0f};
+    CameraLevel* level = CameraSetMode(0, 1, kCamFix);
+    level->region = &fix;
+    CameraSetAdjust(0, 1, kAdjThree1); // would hold the view where it was
+    CameraWorks[0].view.position = {500.0f, 0.0f, 0.0f};
+    Frame();
+    ExpectNear(CameraWorks[0].view.position, 0.0f, 20.0f, 100.0f);
+    ExpectNear(CameraWorks[0].view.target, 0.0f, 0.0f, 0.0f);
+    // The second frame blends: counter 0 of the adjust keeps the previous view.
+    fix.cameraPosition = {0.0f, 20.0f, 200.0f};
+    Frame();
+    ExpectNear(CameraWorks[0].view.position, 0.0f, 20.0f, 100.0f);
+    ExpectNear(CameraWorks[0].view.velocity, 0.0f, 0.0f, 0.0f);
+}
+
+TEST_F(CameraTest, ARendererNeverGetsAZeroDirection) {
+    CameraCreate(1);
+    CameraWorks[0].view.position = {1.0f, 2.0f, 3.0f};
+    CameraWorks[0].view.direction = {};
+    CameraWorks[0].shakeOffset = {0.5f, 0.0f, 0.0f};
+    CameraViewIndex = 0;
+    CameraApplyView();
+    ExpectNear(CameraWorks[0].renderer.direction, 0.01f, 0.0f, 0.0f, 0.0f);
+    ExpectNear(CameraWorks[0].renderer.position, 1.5f, 2.0f, 3.0f, 0.0f);
+}
+
+// --- Modes ---
+
+TEST_F(CameraTest, RegionModesPlaceTheCameraAsTheirRecordsSay) {
+    CameraCreate(1);
+    reference_.pos = {0.0f, 0.0f, 0.0f};
+    CameraRegionRecord r{};
+    r.cameraPosition = {10.0f, 20.0f, 30.0f};
+    r.point = {0.0f, 0.0f, 100.0f};
+    r.roll = 5;
+    r.distance = 50.0f;
+    r.height = 5.0f;
+
+    CameraSetMode(0, 1, kCamFix)->region = &r;
+    RunTop();
+    ExpectNear(CameraWorking.position, 10.0f, 20.0f, 30.0f);
+    ExpectNear(CameraWorking.target, 0.0f, 0.0f, 100.0f);
+    EXPECT_EQ(CameraWorking.angles.z, 5);
+    EXPECT_EQ(CameraWorking.collision, 0);
+
+    // POINT: target the head raised by the height, camera on the far side of
+    // the player from the region point.
+    CameraSetMode(0, 1, kCamPoint)->region = &r;
+    RunTop();
+    ExpectNear(CameraWorking.target, 0.0f, 15.0f, 0.0f);
+    ExpectNear(CameraWorking.position, 0.0f, 15.0f, -50.0f);
+    EXPECT_EQ(CameraWorking.collision, 1);
+    EXPECT_EQ(CameraWorking.autoFlag, 1);
+
+    // KESTREL: 50 behind at the height; the target lifted by (L - d) h / L
+    // with L = 150 from the point: 100 x 5 / 150.
+    CameraSetMode(0, 1, kCamKestrel)->region = &r;
+    RunTop();
+    ExpectNear(CameraWorking.position, 0.0f, 5.0f, -50.0f);
+    ExpectNear(CameraWorking.target, 0.0f, 100.0f * 5.0f / 150.0f, 0.0f);
+
+    // ALBATROSS: the record's position, looking at the head.
+    CameraSetMode(0, 1, kCamAlbatross)->region = &r;
+    RunTop();
+    ExpectNear(CameraWorking.position, 10.0f, 20.0f, 30.0f);
+    ExpectNear(CameraWorking.target, 0.0f, 10.0f, 0.0f);
+
+    // LEAVE keeps the view's position whatever happens next.
+    CameraWorks[0].view.position = {7.0f, 8.0f, 9.0f};
+    CameraSetMode(0, 1, kCamLeave);
+    RunTop();
+    CameraWorks[0].view.position = {70.0f, 80.0f, 90.0f};
+    reference_.pos = {1.0f, 0.0f, 0.0f};
+    RunTop();
+    ExpectNear(CameraWorking.position, 7.0f, 8.0f, 9.0f);
+    ExpectNear(CameraWorking.target, 1.0f, 10.0f, 0.0f);
+}
+
+TEST_F(CameraTest, KestrelKeepsItsDirectionWhenThePlayerStandsOverThePoint) {
+    CameraCreate(1);
+    CameraRegionRecord r{};
+    r.point = {0.0f, 0.0f, 100.0f};
+    r.distance = 40.0f;
+    r.height = 0.0f; // half the distance
+    CameraSetMode(0, 1, kCamKestrel)->region = &r;
+    reference_.pos = {0.0f, 0.0f, 0.0f};
+    RunTop();
+    ExpectNear(CameraWorking.position, 0.0f, 20.0f, -40.0f);
+    // Straight above the point: no horizontal difference to normalise.
+    reference_.pos = {0.0f, 50.0f, 100.0f};
+    RunTop();
+    ExpectNear(CameraWorking.position, 0.0f, 70.0f, 60.0f);
+    ExpectNear(CameraWorking.target, 0.0f, 50.0f, 100.0f);
+    EXPECT_TRUE(std::isfinite(CameraWorking.target.y));
+
+    // The first frame already over the point: no previous direction, no NaN.
+    CameraWorks[0].view.position = {0.0f, 0.0f, 100.0f};
+    CameraSetMode(0, 1, kCamKestrel)->region = &r;
+    RunTop();
+    EXPECT_TRUE(std::isfinite(CameraWorking.position.x) && std::isfinite(CameraWorking.position.z));
+}
+
+TEST_F(CameraTest, AlbatrossFieldOfViewFromDegrees) {
+    CameraCreate(1);
+    struct Row {
+        std::int32_t degrees, step;
+        std::int32_t target, stepAfter;
+    } rows[] = {
+        {5, 0, 12743, 0x4000},  // below 10: 70 degrees
+        {9, 1, 12743, 182},
+        {10, -1, 1820, 0x4000}, // 10 is taken as it stands
+        {20, 2, 3640, 364},
+    };
+    for (const Row& row : rows) {
+        CameraRegionRecord r{};
+        r.word88 = row.degrees;
+        r.word92 = row.step;
+        CameraSetMode(0, 1, kCamAlbatross)->region = &r;
+        RunTop();
+        EXPECT_EQ(CameraWorks[0].fovTarget, row.target) << row.degrees;
+        EXPECT_EQ(CameraWorks[0].fovStep, row.stepAfter) << row.degrees;
+    }
+}
+
+TEST_F(CameraTest, TrackingDistanceIsEasedAndCapped) {
+    CameraCreate(1);
+    CameraFrameCount = 10;
+    struct Row {
+        float from, to;
+    } rows[] = {
+        {80.0f, 70.0f},          // 77 and then capped
+        {60.0f, 59.0f},          // (60 - 50) x 0.9 + 50
+        {51.0f, 50.9f},
+        {50.0f, 50.0f},
+        {40.0f, 40.0f},
+        {35.0f, 35.0f},
+        {34.0f, 34.0f * 1.06f},
+    };
+    reference_.pos = {0.0f, 0.0f, 0.0f};
+    for (const Row& row : rows) {
+        CameraSetMode(0, 1, kCamBrawlkn);
+        CameraWorks[0].view.position = {row.from, 0.0f, 0.0f};
+        CameraWorks[0].view.target = {0.0f, 10.0f, 0.0f};
+        CameraWorks[0].view.angles.x = -3640; // no pitch pull
+        RunTop();
+        ExpectNear(CameraWorking.position, row.to, 0.0f, 0.0f);
+        ExpectNear(CameraWorking.target, 0.0f, 10.0f, 0.0f);
+        EXPECT_EQ(CameraWorking.collision, 1);
+    }
+    // Nearer than 30 horizontally: pushed out to 30.
+    CameraSetMode(0, 1, kCamBrawlkn);
+    CameraWorks[0].view.position = {0.0f, 10.0f, 10.0f};
+    RunTop();
+    EXPECT_NEAR(std::hypot(CameraWorking.position.x, CameraWorking.position.z), 30.0f, kEps);
+}
+
+TEST_F(CameraTest, TrackingAnchorsOnAStillPlayerAfter61Frames) {
+    CameraCreate(1);
+    CameraFrameCount = 10;
+    reference_.pos = {0.0f, 0.0f, 0.0f};
+    CameraSetMode(0, 1, kCamBrawlkn);
+    CameraWorks[0].view.position = {40.0f, 0.0f, 0.0f};
+    CameraWorks[0].view.angles.x = -3640;
+    const auto frame = [&] {
+        CameraWorks[0].view.target = {0.0f, 0.0f, 0.0f};
+        RunTop();
+        return CameraWorking.target.y; // 1.0 while aiming at the head, 0 when anchored
+    };
+    frame(); // the anchor takes the player's place
+    for (int i = 0; i < 60; ++i) EXPECT_NEAR(frame(), 1.0f, kEps) << i;
+    EXPECT_NEAR(frame(), 0.0f, kEps); // the 61st still frame anchors
+    reference_.pos = {2.5f, 0.0f, 0.0f};
+    EXPECT_NEAR(frame(), 1.0f, kEps); // moving more than 2.0 releases it
+}
+
+TEST_F(CameraTest, FollowNeverComesCloserThanFive) {
+    CameraCreate(1);
+    reference_.pos = {0.0f, 0.0f, 0.0f};
+    CameraSetMode(0, 1, kCamFollow);
+    CameraWorks[0].view.distance = 3.0f;
+    RunTop();
+    EXPECT_EQ(CameraWorking.form, 3);
+    EXPECT_EQ(CameraWorking.distance, 5.0f);
+    ExpectNear(CameraWorking.target, 0.0f, 10.0f, 0.0f);
+    // The second pad pulls it in by 2 a frame, to no less than 5.
+    CameraWorks[0].view.distance = 6.0f;
+    GamePads[1].held = 0x8u | 0x10000u;
+    RunTop();
+    EXPECT_EQ(CameraWorking.distance, 5.0f);
+    CameraWorks[0].view.distance = 8.0f;
+    RunTop();
+    EXPECT_EQ(CameraWorking.distance, 6.0f);
+}
+
+TEST_F(CameraTest, StartSwingComesFromBehindAndLeavesAfterSixFrames) {
+    CameraSkipInitOnce = 0;
+    CameraCreate(1);
+    reference_.pos = {0.0f, 0.0f, 0.0f};
+    reference_.rot = {};
+    ASSERT_EQ(CameraGetTopLevel(0), 14);
+    for (int i = 0; i < 6; ++i) {
+        RunTop();
+        ExpectNear(CameraWorking.position, -60.0f, 30.0f, 0.0f);
+        ExpectNear(CameraWorking.target, 0.0f, 10.0f, 0.0f);
+        ASSERT_EQ(CameraGetTopLevel(0), 14) << i;
+    }
+    RunTop();
+    EXPECT_EQ(CameraGetTopLevel(0), 0);
+    EXPECT_EQ(CameraGetLevelMode(0, 14), kCamNone);
+}
+
+TEST_F(CameraTest, MotionsLoopOrEndAndGoBackToTheSavedView) {
+    CameraCreate(1);
+    static qzMotion motion{};
+    motion.frameCount = 10;
+    CameraWorks[0].view.position = {5.0f, 6.0f, 7.0f};
+    CameraWorks[0].view.target = {1.0f, 1.0f, 1.0f};
+
+    CameraMotionRecord looping{};
+    looping.step = 1.0f;
+    looping.motion = &motion;
+    looping.flags = 2;
+    CameraSetMotion(0, &looping);
+    EXPECT_EQ(CameraMotionActive, 1);
+    for (int i = 0; i < 40; ++i) RunTop();
+    EXPECT_EQ(CameraGetLevelMode(0, 13), kCamMotion);
+
+    CameraMotionRecord once = looping;
+    once.flags = 0;
+    CameraSetMotion(0, &once);
+    // Frames 1 to 8 play; at 9 the next step would pass the last frame (9).
+    for (int i = 0; i < 8; ++i) RunTop();
+    EXPECT_EQ(CameraGetTopLevel(0), 13);
+    RunTop();
+    EXPECT_EQ(CameraGetTopLevel(0), 0);
+    EXPECT_EQ(CameraMotionActive, 0);
+    ExpectNear(CameraWorking.position, 5.0f, 6.0f, 7.0f);
+    ExpectNear(CameraWorking.target, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(CameraWorks[0].adjusts[0].mode, kAdjNone);
+
+    // With flag 8 the view is kept and eased with RELATIVE1.
+    once.flags = 8;
+    CameraSetMotion(0, &once);
+    for (int i = 0; i < 9; ++i) RunTop();
+    EXPECT_EQ(CameraWorks[0].adjusts[0].mode, kAdjRelative1);
+}
+
+// --- Adjust modes ---
+
+TEST_F(CameraTest, BlendsEaseFromThePreviousViewOverTheirFrames) {
+    CameraCreate(1);
+    CameraWork& w = CameraWorks[0];
+    w.view.position = {0.0f, 0.0f, 0.0f};
+    w.view.target = {0.0f, 0.0f, -100.0f};
+    struct Row {
+        int adjust, counter;
+        float x;
+    } rows[] = {
+        {kAdjThree1, 0, 0.0f},      // the camera does not move on the first frame
+        {kAdjThree1, 30, 50.0f},    // halfway through 60
+        {kAdjThree1, 60, 100.0f},
+        {kAdjThree1, 61, 100.0f},   // past the end: complete
+        {kAdjThree1 + 1, 90, 50.0f}, // THREE2: 180 frames
+        {kAdjRelative1, 60, 100.0f},
+        {kAdjRelative6, 15000, 50.0f},
+    };
+    for (const Row& row : rows) {
+        CameraLevel level{};
+        level.mode = row.adjust;
+        level.counter = row.counter;
+        CameraWorking.form = 0;
+        CameraWorking.position = {100.0f, 0.0f, 0.0f};
+        CameraWorking.target = {0.0f, 0.0f, -100.0f};
+        CameraAdjustTable[row.adjust].function(&w, &level);
+        EXPECT_NEAR(CameraWorking.position.x, row.x, kEps) << row.adjust << " " << row.counter;
+    }
+}
+
+TEST_F(CameraTest, RelativeBlendsKeepTheOffsetToAMovingPlayer) {
+    CameraCreate(1);
+    CameraWork& w = CameraWorks[0];
+    // The player moved from 0 to 10 along x; the camera stood 20 behind it.
+    reference_.pos = {10.0f, 0.0f, 0.0f};
+    w.view.position = {-20.0f, 0.0f, 0.0f};
+    w.view.target = {0.0f, 0.0f, 0.0f};
+    CameraLevel level{};
+    level.mode = kAdjRelative1;
+    level.counter = 0;
+    CameraWorking.form = 0;
+    CameraWorking.position = {10.0f, 50.0f, 0.0f};
+    CameraWorking.target = {10.0f, 0.0f, 0.0f};
+    CameraAdjustTable[kAdjRelative1].function(&w, &level);
+    ExpectNear(CameraWorking.position, -10.0f, 0.0f, 0.0f);
+    ExpectNear(CameraWorking.target, 10.0f, 0.0f, 0.0f);
+}
+
+TEST_F(CameraTest, AnglesBlendTheShortWayAndHalfKeepsTheModesAngles) {
+    CameraCreate(1);
+    CameraWork& w = CameraWorks[0];
+    w.view.angles.y = 0xF000;
+    w.view.distance = 10.0f;
+    CameraLevel level{};
+    level.mode = kAdjThree1;
+    level.counter = 30;
+    CameraWorking.form = 3;
+    CameraWorking.angles.y = 0x1000;
+    CameraWorking.distance = 30.0f;
+    CameraAdjustTable[kAdjThree1].function(&w, &level);
+    EXPECT_EQ(CameraWorking.angles.y & 0xFFFF, 0); // through 0, not 0x8000
+    EXPECT_NEAR(CameraWorking.distance, 20.0f, kEps);
+
+    w.view.position = {0.0f, 0.0f, 0.0f};
+    CameraWorking.form = 0;
+    CameraWorking.position = {10.0f, 20.0f, 30.0f};
+    CameraAdjustTable[kAdjHalf].function(&w, &level);
+    ExpectNear(CameraWorking.position, 5.0f, 10.0f, 15.0f);
+    EXPECT_EQ(CameraWorking.form, 1);
+}
