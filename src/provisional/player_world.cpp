@@ -40,8 +40,6 @@ void CreatePoseEffect2PStartMan() {}
 // The breath counter's own countdown is not built yet: it goes at once.
 void BreathCounterP(Task* task) { TaskSetDeleted(task); }
 void StageListReset() {}
-void Extra_Exec(Task*) {}
-void Extra_Destructor(Task*) {}
 
 // No camera exists yet: only the number of views is kept (the frame display
 // draws that many), mode requests are dropped, and every camera answers level
@@ -81,11 +79,12 @@ int PlayerGetHistory(int n, int, qzVector* position, qzAngle3* rotation) {
 }
 int PlayerSetHistory(int n, const qzVector*, int) { return n >= 0 && n < 8 && PlayerEntities[n] ? 1 : 0; }
 
-// --- Ground update, pre-update, standing and head look (the character tasks) ---
+// --- Water effects, pre-update, standing and head look (the character tasks) ---
 #include "src/land.h"
 
-// No land probes yet: the probes keep what they hold.
-void CharacterGroundUpdate(EntityData*, PlayerWork*) {}
+// No water effects yet: a character entering or wading in water makes none.
+void PlayerWaterRipple(int, const qzVector*) {}
+void PlayerWaterSplash(int, const qzVector*) {}
 // No damage or support handling yet.
 void PlayerPreUpdate(Task*, EntityData*, PlayerMoveWork*, PlayerWork*) {}
 // Standing is the character's own action 0.
