@@ -307,6 +307,13 @@ int CreatePlayerHeadLook(qzObject* nodes[3], int playerIndex);
 void PlayerWaterRipple(int n, const qzVector* point);
 void PlayerWaterSplash(int n, const qzVector* point);
 
+// 1 or 2 (one-based) for the first of players 1 and 2 whose first collision
+// shape's centre lies closer than r to the point; 0 if neither.
+int PlayerWithinRadius(const qzVector* point, float r);
+// The head of the player looks at `target` (offset from it, zero when null)
+// for `frames` frames; a null target changes nothing.
+void PlayerSetLookAt(PlayerWork* work, Task* target, const qzVector* offset, int frames);
+
 // The player index of a player task or of a task whose parent is one; -1 otherwise.
 int TaskGetPlayerNumber(Task* task);
 // Player n's position (and rotation) k frames back in its history: 0 for an

@@ -70,6 +70,10 @@ int TaskGetPlayerNumber(Task* task) {
         if (PlayerTasks[i] == task) return i;
     return -1;
 }
+// No player counts as near an object yet, so nothing offers an action.
+int PlayerWithinRadius(const qzVector*, float) { return 0; }
+// No head-look target is kept yet.
+void PlayerSetLookAt(PlayerWork*, Task*, const qzVector*, int) {}
 // No history is kept yet: the current position stands for every frame back.
 int PlayerGetHistory(int n, int, qzVector* position, qzAngle3* rotation) {
     if (n < 0 || n >= 8 || !PlayerEntities[n]) return 0;
