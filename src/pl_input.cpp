@@ -126,6 +126,9 @@ int PlayerInputIsBackward(const EntityData* entity, const PlayerWork* work) {
     if (entity->flags & (kPlayerNoControl | kEntityOnPath)) return 0;
     std::int32_t angle;
     if (!PlayerGetInputAngle(entity, work, &angle, nullptr)) return 0;
+    // Along a pole the stick only picks a direction on it: never backward.
+    Task* self = PlayerTasks[work->playerIndex & 7];
+    if (self && CollisionHitByAttribute(self, 17)) return 0;
     return Gap(angle, entity->rot.y) > 0x6000 ? 1 : 0;
 }
 

@@ -154,7 +154,12 @@ void ObjectHintBoxExec(Task* task) {
 void ObjectHintBoxDestructor(Task* task) {
     HintBoxWork* w = WorkOf(task);
     if (!w) return;
-    if (w->window) TaskSetDeleted(w->window);
+    if (w->window) {
+        // The window outlives this work by a step: it must not clear its owner
+        // slot here once the work is freed.
+        if (auto* window = static_cast<EfMsgWindow*>(w->window->work2)) window->ownerSlot = nullptr;
+        TaskSetDeleted(w->window);
+    }
     MemFreeTagged(w, kSource, __LINE__);
     task->work2 = nullptr;
 }

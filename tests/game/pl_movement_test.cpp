@@ -772,3 +772,43 @@ TEST_F(MovementTest, ClimbingSpeedFollowsTheRawStick) {
 
 } // namespace
 } // namespace playertest
+
+namespace playertest {
+namespace {
+
+// Touching a pole (attribute 17, here upright) the stick only picks up or
+// down along it: the angle from the facing to the pole's axis (0x4000 for an
+// upright pole), a half turn more while the raw stick is not pushed up; the
+// stick is never backward. Stages 44 and 50 keep the plain stick.
+TEST_F(FrontObjectTest, AlongAPoleTheStickPicksUpOrDown) {
+    At(0, 20);
+    shape_.attribute = 17;
+    const struct {
+        int stage;
+        int stickY;
+        std::int32_t angle;
+    } cases[] = {
+        {0, -10, 0x4000},
+        {0, 0, 0xC000},
+        {0, 10, 0xC000},
+        {44, -10, 0x7000},
+        {50, 10, 0x7000},
+    };
+    Stick(0x7000, 1.0f);
+    for (const auto& c : cases) {
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        GamePads[0].stickY = static_cast<std::int16_t>(c.stickY);
+        std::int32_t angle = 0;
+        ASSERT_EQ(PlayerGetInputAngle(entity_, work_, &angle, nullptr), 1);
+        EXPECT_EQ(angle, c.angle) << c.stage << " " << c.stickY;
+    }
+    GamePads[0].stickY = 0;
+    StageNumber = 0;
+    Stick(0x8000, 1.0f);
+    EXPECT_EQ(PlayerInputIsBackward(entity_, work_), 0);
+    shape_.attribute = 0;
+    EXPECT_EQ(PlayerInputIsBackward(entity_, work_), 1);
+}
+
+} // namespace
+} // namespace playertest

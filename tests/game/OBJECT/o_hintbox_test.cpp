@@ -179,6 +179,8 @@ TEST_F(HintBoxTest, DeletingTheBoxClosesItsWindow) {
     ASSERT_NE(window, nullptr);
     TaskDelete(t);
     EXPECT_EQ(window->exec, TaskDelete);
+    // The window no longer points into the freed work.
+    EXPECT_EQ(static_cast<const EfMsgWindow*>(window->work2)->ownerSlot, nullptr);
 }
 
 } // namespace
