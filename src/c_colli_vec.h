@@ -11,6 +11,17 @@ inline qzVector Sub(const qzVector& a, const qzVector& b) { return {a.x - b.x, a
 inline qzVector Scale(const qzVector& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 inline float Dot(const qzVector& a, const qzVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline float Length(const qzVector& a) { return std::sqrt(Dot(a, a)); }
+inline qzVector Cross(const qzVector& a, const qzVector& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline qzVector Neg(const qzVector& v) { return {-v.x, -v.y, -v.z}; }
+inline bool IsZero(const qzVector& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+// The unit vector, or zero for a zero vector.
+inline qzVector UnitOrZero(const qzVector& v) {
+    const float l = Length(v);
+    return l > 0.0f ? Scale(v, 1.0f / l) : qzVector{0.0f, 0.0f, 0.0f};
+}
+inline qzVector WithLength(const qzVector& v, float length) { return Scale(UnitOrZero(v), length); }
 // The unit vector, or (0, 0, 0.1) for a zero vector.
 inline qzVector UnitOr01(const qzVector& v) {
     const float l = Length(v);

@@ -4,6 +4,9 @@
 // gravity direction.
 #include "src/pl_accel.h"
 
+#include "src/c_colli.h"
+#include "src/camera.h"
+#include "src/game_state.h"
 #include "src/land.h"
 #include "src/pad.h"
 #include "src/pl_motion.h"
@@ -36,6 +39,36 @@ qzVector WeightedGravity(const EntityData* entity, const PlayerMoveWork* move, c
 void VerticalAndSideDrag(qzVector& a, const PlayerWork* work) {
     a.y += work->physics.verticalDrag * work->speed.y;
     a.z += work->physics.sideDrag * work->speed.z;
+}
+
+// Forward drag of running (with the stick only above the drag-free speed,
+// harder on flat ground), then the vertical and side drag.
+void RunDrag(qzVector& a, const PlayerWork* work, bool input) {
+    const PlayerPhysics& p = work->physics;
+    const float s = work->speed.x;
+    const float d = p.forwardDrag;
+    if (input) {
+        if (s > p.dragFreeSpeed) a.x += (s - p.dragFreeSpeed) * d * (work->groundCos > 0.96f ? 1.7f : 1.0f);
+    } else if (s > p.jogSpeed) {
+        a.x += s * d;
+    } else if (s > p.dragFreeSpeed) {
+        a.x += (s - p.dragFreeSpeed) * d;
+    }
+    if (s < 0.0f) a.x += s * d;
+    VerticalAndSideDrag(a, work);
+}
+
+// Running without the stick: downhill on steep ground, else the reverse
+// deceleration against the motion (the input term).
+float RunWithoutInput(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    work->inputAccel = 0.0f;
+    if (work->groundCos < 0.71f) {
+        PlayerTurnDownhill(entity, move, work);
+        return 0.0f;
+    }
+    const float s = work->speed.x;
+    const float r = work->physics.reverseDecel;
+    return s > 0.0f ? r : s < 0.0f ? -r : 0.0f;
 }
 
 // The input term of running from the stick's magnitude k (which may be
@@ -219,6 +252,10 @@ void PlayerCalcRunAccelPathSurface(EntityData* entity, PlayerMoveWork* move, Pla
 }
 
 void PlayerCalcRunAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    if (work->surfaceFlags & kSurfaceGravity) {
+        PlayerCalcRunAccelSurfaceGravity(entity, move, work);
+        return;
+    }
     if (work->surfaceFlags & kSurfacePath) {
         PlayerCalcRunAccelPathSurface(entity, move, work);
         return;
@@ -256,25 +293,12 @@ void PlayerCalcRunAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* wo
     else if (c < 0.87f && -p.jogSpeed < s && s < p.walkSpeed)
         a.z *= 1.4f;
 
-    const float d = p.forwardDrag;
-    if (input) {
-        if (s > p.dragFreeSpeed) a.x += (s - p.dragFreeSpeed) * d * (c > 0.96f ? 1.7f : 1.0f);
-    } else if (s > p.jogSpeed) {
-        a.x += s * d;
-    } else if (s > p.dragFreeSpeed) {
-        a.x += (s - p.dragFreeSpeed) * d;
-    }
-    if (s < 0.0f) a.x += s * d;
-    VerticalAndSideDrag(a, work);
+    RunDrag(a, work, input);
 
     float u = 0.0f;
     float pathTerm = 0.0f;
     if (!input) {
-        if (c < 0.71f)
-            PlayerTurnDownhill(entity, move, work);
-        else
-            u = s > 0.0f ? p.reverseDecel : s < 0.0f ? -p.reverseDecel : 0.0f;
-        work->inputAccel = 0.0f;
+        u = RunWithoutInput(entity, move, work);
     } else {
         if (entity->flags & kEntityOnPath) {
             // The path riding steers the wanted yaw.
@@ -390,9 +414,26 @@ void PlayerCalcBrakeAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
     PlayerTurnToward(entity, work, move->wantedRotation.y);
 }
 
+namespace {
+// The land collision leaves its motion along the normal; on the ground it
+// comes back as an impulse, scaled by the drag-free speed over the weight.
+void AddLandImpulse(EntityData* entity, PlayerWork* work, qzVector& a) {
+    LandSphereQuery* q = work->landWork;
+    if (!q || !OnGround(entity)) return;
+    const float scale = work->physics.dragFreeSpeed / (work->physics.weight / 1.4f);
+    qzVector m = q->motionAlongNormal;
+    m = {m.x / scale, m.y / scale, m.z / scale};
+    PlayerVecToLocal(&m, entity);
+    a.y += m.y;
+    a.z += m.z;
+    q->motionAlongNormal = {};
+}
+} // namespace
+
 void PlayerCalcBrakeAccel2(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
     if (entity->flags & kPlayerNoControl) return;
     Brake(entity, move, work, false);
+    AddLandImpulse(entity, work, work->accel);
 }
 
 void PlayerCalcDragAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
@@ -400,6 +441,7 @@ void PlayerCalcDragAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* w
     qzVector a = WeightedGravity(entity, move, work);
     const float s = work->speed.x;
     if (s > p.jogSpeed && work->groundCos < 0.0f) a.y *= -8.0f;
+    AddLandImpulse(entity, work, a);
     if ((entity->flags & kEntityPathSurface) && work->groundCos <= 0.98f)
         a.x -= 0.0002f * s;
     else
@@ -561,4 +603,174 @@ void PlayerCalcAirAccelSlope(EntityData* entity, PlayerMoveWork* move, PlayerWor
         }
     }
     work->accel = {a.x + u, a.y, a.z};
+}
+
+// --- Ground with its own gravity, input classes, climbing, sliding, carrying ---
+
+void PlayerCalcRunAccelSurfaceGravity(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    const PlayerPhysics& p = work->physics;
+    const float w = p.weight;
+    const qzVector& n = work->groundNormal;
+    qzVector a = LocalOf(entity, {move->force.x - w * n.x, move->force.y - w * n.y, move->force.z - w * n.z});
+    std::int32_t angle = 0;
+    float k = 0.0f;
+    const bool input = PlayerGetInputAngle(entity, work, &angle, &k) != 0;
+    const float c = work->groundCos;
+    const float s = work->speed.x;
+    RunDrag(a, work, input);
+
+    float u = 0.0f;
+    float pathTerm = 0.0f;
+    if (!input) {
+        u = RunWithoutInput(entity, move, work);
+    } else {
+        // Without the reduction at and above the drag-free speed.
+        const float m = s >= p.dragFreeSpeed ? p.runAccel * k : RunInputTerm(work, s, c, &k);
+        if (entity->flags & kEntityOnPath) {
+            pathTerm = -0.8f;
+        } else {
+            qzVector dir;
+            std::int32_t turn = 0;
+            qzVector facing = {1.0f, 0.0f, 0.0f};
+            PlayerVecToWorld(&facing, entity);
+            qzVector view;
+            if (PlayerCameraStickDirection(work, &n, &dir, &view)) {
+                turn = AngleDiff(AngleBetween(&n, &facing, &dir), 0);
+                qzVector fc, dc;
+                qzVecCross(&facing, &view, &fc);
+                qzVecCross(&dir, &view, &dc);
+                const bool sameSide = qzVecDot(&fc, &dc) >= 0.0f;
+                if (sameSide && s > p.topSpeed) {
+                    a.z += std::sin(static_cast<float>(turn) / kRadiansToAngle);
+                } else {
+                    const int limit = s > p.runSpeed ? 256 : s > p.jogSpeed ? 512 : s > p.walkSpeed ? 1024 : 2048;
+                    turn = std::max(-limit, std::min(limit, turn));
+                }
+            }
+            move->wantedRotation.y = entity->rot.y + turn;
+            qzVector vd = move->velocity;
+            if (qzVecLength(&vd) > p.walkSpeed && qzVecNormalize(&vd) > 0.0f && qzVecDot(&vd, &GravityDirection) >= -0.86f) {
+                const qzVector g = LocalOf(entity, GravityDirection);
+                const std::int32_t slope =
+                    entity->rot.y + static_cast<std::int32_t>(std::atan2(g.z, std::fabs(g.x)) * kRadiansToAngle);
+                move->wantedRotation.y =
+                    AngleApproach(slope, static_cast<int>(512.0f * std::fabs(g.z)), move->wantedRotation.y);
+            }
+            PlayerTurnKeepVelocity(entity, work, move->wantedRotation.y);
+        }
+        u = m;
+        work->inputAccel = u;
+    }
+    CombineForward(a, work, s, c, u, input, true);
+    CombineSide(a, work);
+    work->accel = {a.x, a.y + pathTerm, a.z};
+}
+
+void PlayerCalcAccelByInputClass(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    if (entity->flags & kPlayerNoControl) return;
+    const PlayerPhysics& p = work->physics;
+    // Pushing into the object (stick against the direction from it) drives
+    // forward, pulling away from it backward.
+    const int cls = PlayerClassifyInputOnSlope(entity, work);
+    const float sign = cls == 1 ? 1.0f : cls == 4 ? -1.0f : 0.0f;
+    qzVector d{};
+    if (!PlayerDirFromFrontObject(work, entity, &d) && entity->colli) d = entity->colli->push;
+    if (d.x != 0.0f || d.y != 0.0f || d.z != 0.0f) {
+        const qzVector toward = {-d.x, -d.y, -d.z};
+        entity->rot.y = GravityPlaneYaw(&toward);
+        move->wantedRotation.y = entity->rot.y;
+    }
+    const float w = p.weight;
+    qzVector a = LocalOf(entity, {GravityDirection.x * w, GravityDirection.y * w, GravityDirection.z * w});
+    const float s = work->speed.x;
+    a.x += p.forwardDrag * s;
+    float k = 0.0f;
+    PlayerGetInputAngle(entity, work, nullptr, &k);
+    const float u = sign != 0.0f ? p.runAccel * k : p.reverseDecel;
+    if (s == 0.0f && sign == 0.0f) {
+        // Static friction holds a still character.
+        const float f = a.y * p.groundFriction * work->frictionScale;
+        if (std::fabs(a.x) < f) a.x = 0.0f;
+    } else if (sign != 0.0f) {
+        a.x += sign * u;
+    } else {
+        a.x += Sign(s) * u;
+    }
+    work->inputAccel = sign * u;
+    work->accel = a;
+}
+
+void PlayerCalcClimbAccel(EntityData* entity, PlayerMoveWork*, PlayerWork* work) {
+    const GamePad& pad = GamePads[work->playerIndex & 7];
+    const auto axis = [](int v) { return static_cast<float>(std::max(-64, std::min(64, v))) / 64.0f; };
+    float up = -axis(pad.stickY) * 0.8f;
+    float side = axis(pad.stickX) * 0.8f;
+    if (!PlayerHasInput(entity, work)) up = side = 0.0f;
+    up = std::max(-1.0f, std::min(1.0f, up));
+    side = std::max(-1.0f, std::min(1.0f, side));
+    if (work->surfaceFlags & 0x4000) {
+        const CameraLocation* camera = CameraLocations[work->playerIndex & 3];
+        if (camera && qzVecDot(&camera->direction, &work->groundNormal) > 0.0f) side = -side;
+    }
+    const float scale = work->physicsKind == 15 ? 1.2f : work->physicsKind == 16 ? 0.7f : 1.0f;
+    work->accel = {up * scale, 0.0f, side * scale};
+}
+
+void PlayerCalcSlideAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    if (entity->flags & kPlayerNoControl) return;
+    const PlayerPhysics& p = work->physics;
+    qzVector a = LocalOf(entity, {move->force.x, move->force.y - p.weight, move->force.z});
+    const float s = work->speed.x;
+    a.x += p.forwardDrag * s * (s < 0.0f ? 1.5f : 1.0f);
+    a.z += p.forwardDrag * 1.5f * work->speed.z * (s < 0.0f ? 2.0f : 1.0f);
+    a.y += p.verticalDrag * work->speed.y;
+
+    // Down the fall line, and along the velocity where the slope is steep.
+    const qzVector old = work->speed;
+    qzVector world = work->speed;
+    PlayerVecToWorld(&world, entity);
+    const qzVector g = LocalOf(entity, GravityDirection);
+    const std::int32_t downhill =
+        entity->rot.y + static_cast<std::int32_t>(std::atan2(g.z, std::fabs(g.x)) * kRadiansToAngle);
+    entity->rot.y = AngleApproach(downhill, 512, entity->rot.y);
+    if (g.y > -0.87f && (move->velocity.x != 0.0f || move->velocity.z != 0.0f)) {
+        const std::int32_t along =
+            static_cast<std::int32_t>(std::atan2(-move->velocity.z, move->velocity.x) * kRadiansToAngle);
+        entity->rot.y = AngleApproach(along, 1024, entity->rot.y);
+    }
+    move->wantedRotation.y = entity->rot.y;
+    PlayerVecToLocal(&world, entity);
+    work->speed = {0.8f * old.x + 0.2f * world.x, 0.8f * old.y + 0.2f * world.y, 0.8f * old.z + 0.2f * world.z};
+
+    if (s > 2.2f)
+        a.x -= 0.03f * s;
+    else if (s > 0.5f)
+        a.x -= 0.015f * s;
+    if (OnGround(entity)) {
+        const float fs = work->frictionScale;
+        const float grip = a.y < 0.0f ? a.y * p.slideFriction * fs : 0.0f;
+        const float sideGrip = a.y < 0.0f ? a.y * p.sideFriction * fs : 0.0f;
+        if (work->speed.x != 0.0f) a.x = TowardZero(a.x, grip);
+        if (work->speed.z != 0.0f) a.z = TowardZero(a.z, sideGrip);
+    }
+    work->accel = a;
+}
+
+void PlayerCarryMove(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    Task* carried = work->carriedTask;
+    if (!(PlayerObjectInteractionKind(work, carried) & 0x400)) {
+        PlayerStopMotion(work, move);
+        return;
+    }
+    const float old = work->speed.x;
+    float s = old + work->accel.x;
+    if (old > 0.0f && s < 0.1f) s = 0.0f;
+    if (old < 0.0f && s > -0.1f) s = 0.0f;
+    const float limit = (StageNumber == 16 || StageNumber == 41) ? 0.1f : work->physics.carrySpeedLimit;
+    work->speed.x = std::max(-limit, std::min(limit, s));
+    work->speed.y += work->accel.y;
+    work->speed.z += work->accel.z;
+    SpeedToVelocity(entity, move, work, false);
+    if (auto* other = static_cast<PlayerMoveWork*>(carried->work2)) other->velocity = {move->velocity.x, 0.0f, move->velocity.z};
+    PlayerClampVelocity(move, work);
 }

@@ -9,6 +9,9 @@ struct PlayerMoveWork;
 struct PlayerWork;
 
 void PlayerCalcRunAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// Land with its own gravity: gravity along the ground normal, the stick in
+// camera space.
+void PlayerCalcRunAccelSurfaceGravity(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerCalcRunAccelPathSurface(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerCalcAirAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerCalcAirAccelSimple(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
@@ -23,6 +26,14 @@ void PlayerCalcAirAccelSlope(EntityData* entity, PlayerMoveWork* move, PlayerWor
 void PlayerCalcDragAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerCalcFreeAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerCalcFallAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+
+// Forward or back against the faced object by the stick's class.
+void PlayerCalcAccelByInputClass(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// A climbing speed (not an acceleration) from the stick: x up the wall, z across.
+void PlayerCalcClimbAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void PlayerCalcSlideAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// Speed while carrying: stopped when the carried object cannot be carried.
+void PlayerCarryMove(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 
 void PlayerApplyAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerApplyAccelLoose(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);

@@ -6,6 +6,9 @@
 
 #include "src/game_state.h"
 #include "src/angles.h"
+#include "src/c_colli.h"
+#include "src/pl_accel.h"
+#include "src/pl_input.h"
 #include "src/player.h"
 #include "src/task.h"
 
@@ -124,4 +127,206 @@ void PlayerUpdateLocalSpeed(EntityData* entity, PlayerMoveWork* move, PlayerWork
         if (size < limit) work->speed.x = 0.0f;
     }
     if (work->surfaceFlags & kSurfacePath) work->groundCos = 1.0f;
+}
+
+// --- Objects pushing the character ---
+
+namespace {
+
+CollisionInfo* Info(Task* task) { return task && task->entity ? task->entity->colli : nullptr; }
+
+// The other object's shape of a hit record, null when out of its range.
+const CollisionShape* OtherShape(const CollisionHitRecord& hit) {
+    const CollisionInfo* other = Info(hit.other);
+    if (!other || hit.otherShape >= other->shapeCount) return nullptr;
+    return &other->shapes[hit.otherShape];
+}
+
+template <typename Test> Task* LastHit(EntityData* entity, Test test) {
+    CollisionInfo* info = entity->colli;
+    if (!info || (entity->flags & kEntityHurt)) return nullptr;
+    if ((info->flags & (kColliSide | kColliAccepted)) != (kColliSide | kColliAccepted)) return nullptr;
+    Task* found = nullptr;
+    for (const CollisionHitRecord& hit : info->hits) {
+        if (hit.otherShape == 0xFF) break;
+        const CollisionShape* shape = OtherShape(hit);
+        const CollisionInfo* other = Info(hit.other);
+        if (shape && other && test(*shape, *other)) found = hit.other;
+    }
+    return found;
+}
+
+qzVector Flat(qzVector v) {
+    v.y = 0.0f;
+    qzVecNormalize(&v);
+    return v;
+}
+
+// The hit conditions under which a box or a slow push stops the character
+// rather than sliding it.
+bool HeldByHit(const EntityData* entity) {
+    const CollisionInfo* info = entity->colli;
+    if (!info || info->hitCount == 0 || (entity->flags & kEntityHurt)) return false;
+    if ((info->flags & 0x14) != 0x14) return false;
+    if (entity->flags & kEntityCarrying) return true;
+    const CollisionInfo* last = info->lastOther;
+    if (!last || info->lastOtherShape < 0 || info->lastOtherShape >= last->shapeCount) return true;
+    return !(last->shapes[info->lastOtherShape].flags & 0x2000);
+}
+
+// Turns the velocity about Y by `angle` (x and z), the yaw with it.
+void TurnAroundY(EntityData* entity, PlayerMoveWork* move, std::int32_t angle) {
+    const float r = static_cast<float>(angle) / kRadiansToAngle;
+    const float c = std::cos(r), s = std::sin(r);
+    const qzVector v = move->velocity;
+    move->velocity.x = c * v.x + s * v.z;
+    move->velocity.z = -s * v.x + c * v.z;
+    entity->rot.y += angle;
+}
+
+int ObjectResponse(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    Task* pusher = PlayerFindPushingHitTask(entity);
+    if (!pusher) {
+        const CollisionInfo* info = entity->colli;
+        if (!info || !(info->flags & kColliTouched) || !info->lastOther) return 0;
+        Task* other = info->lastOther->owner;
+        if (!other || !other->entity || other->entity->mode != 18) return 0;
+        if (!(entity->flags & kEntityOnGround) || work->speed.y > 0.0f) return 0;
+        if (work->speed.x < work->physics.jogSpeed && !(entity->flags & kEntityPathSurface)) return 0;
+        if (std::abs(AngleDiff(other->entity->rot.y + entity->rot.y - 0x4000, 0)) >= 0x3000) return 0;
+        PlayerStopMotion(work, move);
+        return 3;
+    }
+    const CollisionInfo* object = Info(pusher);
+    int index = object->lastOwnShape;
+    if (index < 0 || index >= object->shapeCount) index = 0;
+    const CollisionShape& hit = object->shapes[index];
+    const CollisionShape* own = entity->colli->shapeCount > 0 ? &entity->colli->shapes[0] : nullptr;
+    qzVector n = entity->colli->push;
+    if (StageNumber == 90) n.y = 0.0f;
+    qzVecNormalize(&n);
+    work->pushNormal = n;
+    qzVector v = move->velocity;
+    qzVecNormalize(&v);
+    const float d = Dot(v, n);
+    const float s = work->speed.x;
+    const bool soft = hit.attribute == 16;
+    if (s >= 15.0f && !soft) {
+        PlayerStopMotion(work, move);
+        return 2;
+    }
+    if (s >= work->physics.dashSpeed && d < -0.98f && !soft) {
+        move->velocity.x = move->velocity.z = 0.0f;
+        return 2;
+    }
+    if (s >= work->physics.jogSpeed && d < 0.0f) {
+        if (hit.kind == kShapeSphere || hit.kind == kShapeCylinder) {
+            const float ownRadius = own ? own->a : 0.0f;
+            if (ownRadius < hit.a && object->type == 4 && (hit.damage & 3) <= ((own ? own->damage : 0) >> 2 & 3)) {
+                const float h = std::sqrt(move->velocity.x * move->velocity.x + move->velocity.z * move->velocity.z);
+                const float ratio = std::fmin(1.0f, h / (ownRadius + hit.a));
+                const std::int32_t a = static_cast<std::int32_t>(std::asin(ratio) * kRadiansToAngle);
+                // Around the side the velocity already passes on.
+                const float side = v.x * n.z - v.z * n.x;
+                TurnAroundY(entity, move, side >= 0.0f ? a : -a);
+            }
+        } else if (hit.kind == kShapeBox || hit.kind == kShapeRamp || hit.kind == kShapeGravityBox) {
+            if (HeldByHit(entity))
+                move->velocity.x = move->velocity.z = 0.0f;
+            else
+                PlayerSlideAlongObject(work, entity, move);
+        }
+        return 1;
+    }
+    if (d > 0.0f) {
+        if (PlayerGetObjectInteraction(work, entity) & 0x400) {
+            move->velocity.x = -s * n.x;
+            move->velocity.z = -s * n.z;
+        } else if (HeldByHit(entity)) {
+            const qzVector fv = Flat(move->velocity), fn = Flat(n);
+            qzVector w = {fv.x + fn.x, 0.0f, fv.z + fn.z};
+            const bool zero = qzVecLength(&fv) == 0.0f || qzVecLength(&fn) == 0.0f || qzVecNormalize(&w) == 0.0f;
+            move->velocity.x = zero ? 0.0f : s * w.x;
+            move->velocity.z = zero ? 0.0f : s * w.z;
+        } else {
+            PlayerSlideAlongObject(work, entity, move);
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+Task* PlayerFindPushingHitTask(EntityData* entity) {
+    return LastHit(entity, [](const CollisionShape& shape, const CollisionInfo& other) {
+        return (shape.flags & 0x1) && (other.flags & kColliSide);
+    });
+}
+
+Task* FindSolidHitTask(EntityData* entity) {
+    return LastHit(entity, [](const CollisionShape& shape, const CollisionInfo& other) {
+        return !(shape.flags & 0x2000) && (other.flags & kColliSide);
+    });
+}
+
+void PlayerSlideAlongObject(PlayerWork* work, EntityData* entity, PlayerMoveWork* move) {
+    if (!(entity->flags & (kEntityOnGround | kEntityOnObject))) return;
+    const float length = qzVecLength(&move->velocity);
+    if (length < 1.0f || work->speed.y > 0.0f || (entity->flags & kEntityHurt)) return;
+    const CollisionInfo* info = entity->colli;
+    if (!info || (info->flags & 0x14) != 0x14) return;
+    qzVector push = info->push;
+    if (StageNumber == 90) push.y = 0.0f;
+    qzVecNormalize(&push);
+    work->pushNormal = push;
+    qzVector line;
+    qzVecCross(&push, &work->groundNormal, &line);
+    if (qzVecNormalize(&line) == 0.0f) return;
+    if (Dot(line, move->velocity) < 0.0f) line = {-line.x, -line.y, -line.z};
+    const qzVector old = move->velocity;
+    move->velocity = {line.x * length, line.y * length, line.z * length};
+    qzVector a = old, b = move->velocity;
+    PlayerVecToLocal(&a, entity);
+    PlayerVecToLocal(&b, entity);
+    const std::int32_t turn = static_cast<std::int32_t>(std::atan2(-b.z, b.x) * kRadiansToAngle) -
+                              static_cast<std::int32_t>(std::atan2(-a.z, a.x) * kRadiansToAngle);
+    entity->rot.y += turn;
+    if (AngleDiffAbs(entity->rot.y, move->wantedRotation.y) > 0x6000) entity->rot.y += 0x8000;
+    move->wantedRotation.y = entity->rot.y;
+}
+
+int PlayerUpdateCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    work->pushNormal = {};
+    work->prevSurfaceFlags = work->surfaceFlags;
+    work->surfaceFlags = 0;
+    int result = ObjectResponse(entity, move, work);
+    const auto land = [&] {
+        return ((entity->flags & kEntityPathSurface) || entity->action == 52)
+                   ? PlayerLandCollisionPath(entity, move, work)
+                   : PlayerLandCollision(entity, move, work);
+    };
+    if (!(entity->flags & kEntityOnObject)) {
+        const int r = land();
+        return result == 0 ? r : result;
+    }
+    const int r = land();
+    if (result == 0) result = r;
+    if (entity->flags & kEntityOnGround) return result;
+    qzVector up = {0.0f, 1.0f, 0.0f};
+    PlayerVecToWorld(&up, entity);
+    work->groundNormal = up;
+    qzVector down = {0.0f, -0.5f, 0.0f};
+    PlayerVecToWorld(&down, entity);
+    entity->pos.y += down.y;
+    if (work->speed.y > 0.0f) {
+        entity->flags &= static_cast<std::uint16_t>(~kEntityOnObject);
+    } else {
+        qzVector v = move->velocity;
+        PlayerVecToLocal(&v, entity);
+        v.y = 0.0f;
+        work->speed = v;
+        PlayerVecToWorld(&v, entity);
+        move->velocity = v;
+    }
+    return result;
 }

@@ -18,6 +18,22 @@ void PlayerVecToLocal(qzVector* v, const EntityData* entity);
 void PlayerVecToSurfaceWorld(const qzVector* normal, qzVector* v, std::int32_t yaw);
 void PlayerVecToSurfaceLocal(const qzVector* normal, qzVector* v, std::int32_t yaw);
 
+// Resolves this frame's velocity against the objects of the last collision
+// pass and against the land, and moves the entity: 0 nothing, 1 blocked or
+// deflected, 2 crashed, 3 stopped by a facing object of kind 18.
+int PlayerUpdateCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// The land collision alone, plain and on path surfaces (same results).
+int PlayerLandCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+int PlayerLandCollisionPath(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// The treasure hunters' collision while climbing and gliding.
+int PlayerHunterCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// The last object of the character's hits that pushes it (solid shape, side
+// contact); null when none.
+struct Task;
+Task* PlayerFindPushingHitTask(EntityData* entity);
+Task* FindSolidHitTask(EntityData* entity);
+void PlayerSlideAlongObject(PlayerWork* work, EntityData* entity, PlayerMoveWork* move);
+
 // Adds this frame's land flags and applies their water and grip rules.
 void PlayerSetSurface(PlayerWork* work, std::uint32_t flags, EntityData* entity);
 // After the collision: the local speed from the world velocity, the angles

@@ -4,7 +4,10 @@
 
 #include "src/game_state.h"
 #include "src/angles.h"
+#include "src/c_colli.h"
+#include "src/camera.h"
 #include "src/pad.h"
+#include "src/pl_motion.h"
 #include "src/pl_collision.h"
 #include "src/player.h"
 #include "src/stage_game.h"
@@ -63,6 +66,44 @@ bool PlayerHasInput(const EntityData* entity, const PlayerWork* work) {
     return true;
 }
 
+namespace {
+
+// A touched object of attribute 17 (a pole) lets the stick choose only a
+// direction along its axis: the angle from the facing to the axis, a half
+// turn more when the stick points against it.
+bool AlongTouchedAxis(const EntityData* entity, const PlayerWork* work, std::int32_t* angle) {
+    if (StageNumber == 44 || StageNumber == 50) return false;
+    const int n = work->playerIndex & 7;
+    Task* self = PlayerTasks[n];
+    CollisionHitRecord* hit = self ? CollisionHitByAttribute(self, 17) : nullptr;
+    if (!hit || !hit->other || !hit->other->entity) return false;
+    const EntityData* pole = hit->other->entity;
+    qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    qzMtxRotY(&m, pole->rot.y);
+    qzMtxRotZ(&m, pole->rot.z);
+    const qzVector unit = {0.0f, 1.0f, 0.0f};
+    qzVector a;
+    qzVecTransform(&m, &unit, &a);
+    if (a.y < 0.0f) a = Scaled(a, -1.0f);
+    qzVector forward = {1.0f, 0.0f, 0.0f}, up = {0.0f, 1.0f, 0.0f};
+    PlayerVecToWorld(&forward, entity);
+    PlayerVecToWorld(&up, entity);
+    std::int32_t result = AngleBetween(&up, &forward, &a);
+    bool against;
+    if (a.y > 0.99f) {
+        against = GamePads[n].stickY >= 0;
+    } else {
+        // A yaw y faces (cos y, 0, -sin y).
+        const float r = static_cast<float>(*angle) / kRadiansToAngle;
+        against = std::cos(r) * a.x - std::sin(r) * a.z < 0.0f;
+    }
+    if (against) result += 0x8000;
+    *angle = result;
+    return true;
+}
+
+} // namespace
+
 int PlayerGetInputAngle(const EntityData* entity, const PlayerWork* work, std::int32_t* angleOut, float* magnitude) {
     if (!PlayerHasInput(entity, work)) return 0;
     const int n = work->playerIndex & 7;
@@ -75,7 +116,7 @@ int PlayerGetInputAngle(const EntityData* entity, const PlayerWork* work, std::i
         default: angle = 0x4000 - angle; break;
         }
     }
-    if (GravityDirection.y > 0.1f) angle = 0x8000 - angle;
+    if (!AlongTouchedAxis(entity, work, &angle) && GravityDirection.y > 0.1f) angle = 0x8000 - angle;
     if (angleOut) *angleOut = angle;
     if (magnitude) *magnitude = StickMagnitude[n];
     return 1;
@@ -85,6 +126,9 @@ int PlayerInputIsBackward(const EntityData* entity, const PlayerWork* work) {
     if (entity->flags & (kPlayerNoControl | kEntityOnPath)) return 0;
     std::int32_t angle;
     if (!PlayerGetInputAngle(entity, work, &angle, nullptr)) return 0;
+    // Along a pole the stick only picks a direction on it: never backward.
+    Task* self = PlayerTasks[work->playerIndex & 7];
+    if (self && CollisionHitByAttribute(self, 17)) return 0;
     return Gap(angle, entity->rot.y) > 0x6000 ? 1 : 0;
 }
 
@@ -189,6 +233,32 @@ void PlayerTurnToInputSlow(EntityData* entity, PlayerMoveWork* move, PlayerWork*
     TurnToStick(entity, move, work, PlayerTurnSlow);
 }
 
+bool PlayerCameraStickDirection(const PlayerWork* work, const qzVector* normal, qzVector* out, qzVector* plane) {
+    const CameraLocation* camera = CameraLocations[work->playerIndex & 3];
+    qzVector view = {0.0f, 0.0f, -1.0f};
+    if (camera) {
+        qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+        qzMtxRotY(&m, camera->angles.y);
+        qzMtxRotX(&m, camera->angles.x);
+        qzMtxRotZ(&m, camera->angles.z);
+        const qzVector in = view;
+        qzVecTransform(&m, &in, &view);
+    }
+    const qzVector& n = *normal;
+    const float along = view.x * n.x + view.y * n.y + view.z * n.z;
+    view = {view.x - n.x * along, view.y - n.y * along, view.z - n.z * along};
+    if (qzVecNormalize(&view) == 0.0f) return false;
+    if (plane) *plane = view;
+    const GamePad& pad = GamePads[work->playerIndex & 7];
+    const float r = std::atan2(-static_cast<float>(pad.stickY), -static_cast<float>(pad.stickX));
+    // Rodrigues' turn of the view about the normal (perpendicular to it).
+    qzVector cross;
+    qzVecCross(&n, &view, &cross);
+    const float c = std::cos(r), sn = std::sin(r);
+    *out = {view.x * c + cross.x * sn, view.y * c + cross.y * sn, view.z * c + cross.z * sn};
+    return true;
+}
+
 void PlayerTurnToInput(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
     if (entity->flags & kPlayerNoControl) return;
     // On a path the path routines steer.
@@ -200,6 +270,16 @@ void PlayerTurnToInput(EntityData* entity, PlayerMoveWork* move, PlayerWork* wor
             return;
         }
         move->wantedRotation.y = entity->rot.y;
+    } else if (work->surfaceFlags & kSurfaceGravity) {
+        qzVector dir;
+        if (PlayerCameraStickDirection(work, &work->groundNormal, &dir)) {
+            qzVector facing = {1.0f, 0.0f, 0.0f};
+            PlayerVecToWorld(&facing, entity);
+            move->wantedRotation.y = entity->rot.y + AngleDiff(AngleBetween(&work->groundNormal, &facing, &dir), 0);
+            PlayerTurnCapped(entity, work, move->wantedRotation.y);
+            return;
+        }
+        move->wantedRotation.y = angle;
     } else {
         move->wantedRotation.y = angle;
     }
@@ -285,4 +365,244 @@ void PlayerAlignUpInAir(EntityData* entity, PlayerWork* work) {
                    entity->pos.z + before.z - after.z};
     PlayerVecToLocal(&velocity, entity);
     work->speed = velocity;
+}
+
+// --- Classes against the object in front ---
+
+namespace {
+
+// The direction from the faced object (else the collision push vector) that
+// the slope and object classes compare with.
+bool FrontDirection(const PlayerWork* work, const EntityData* entity, qzVector* out) {
+    if (PlayerDirFromFrontObject(const_cast<PlayerWork*>(work), const_cast<EntityData*>(entity), out)) return true;
+    if (!entity->colli) return false;
+    *out = entity->colli->push;
+    return !IsZero(*out);
+}
+
+} // namespace
+
+int PlayerClassifyInputOnSlope(const EntityData* entity, const PlayerWork* work) {
+    std::int32_t angle;
+    qzVector d;
+    if (!PlayerGetInputAngle(entity, work, &angle, nullptr) || !FrontDirection(work, entity, &d)) return 0;
+    return GapClass(Gap(angle, GravityPlaneYaw(&d)), 5121);
+}
+
+int PlayerClassifyFacingVsObject(const PlayerWork* work, const EntityData* entity) {
+    qzVector d;
+    if (!FrontDirection(work, entity, &d)) return 0;
+    return GapClass(Gap(entity->rot.y, GravityPlaneYaw(&d)), 7169);
+}
+
+// --- The object in front ---
+
+namespace {
+
+bool Usable(const Task* task) {
+    return task && task->exec != TaskDelete && task->entity && task->entity->colli;
+}
+
+bool TouchesAttribute(const PlayerWork* work, int attribute) {
+    Task* self = PlayerTasks[work->playerIndex & 7];
+    return self && CollisionHitByAttribute(self, attribute) != nullptr;
+}
+
+// The yaw that faces a horizontal direction (a yaw y faces (cos y, 0, -sin y)).
+std::int32_t YawOf(float dx, float dz) { return static_cast<std::int32_t>(std::atan2(-dz, dx) * kRadiansToAngle); }
+
+} // namespace
+
+int PlayerObjectInteractionKind(const PlayerWork* work, const Task* object) {
+    const int id = work->characterId;
+    if (!(id >= 0 && id <= 5) && id != 8) return 0;
+    if (!object || !object->entity) return 0;
+    switch (object->entity->mode) {
+    case 10:
+    case 12: return 0x200;
+    case 11:
+        if (!TouchesAttribute(work, 15) && TouchesAttribute(work, 14) && !(PlayerEntities[work->playerIndex & 7] &&
+                                                                          (PlayerEntities[work->playerIndex & 7]->flags &
+                                                                           kEntityCarrying)))
+            return 0;
+        return 0x400;
+    case 13: return 0x800;
+    case 14: return 0x1000;
+    default: return 0;
+    }
+}
+
+int PlayerFindFrontObject(PlayerWork* work, EntityData* entity) {
+    if (work->facedTask) return PlayerObjectInteractionKind(work, work->facedTask);
+    const CollisionInfo* info = entity->colli;
+    if (!info) return 0;
+    Task* nearest = nullptr;
+    float best = 0.0f;
+    // Bearing and facing compare as headings (0x4000 - yaw): the same gap.
+    const std::int32_t facing = entity->rot.y;
+    for (const CollisionHitRecord& hit : info->hits) {
+        if (hit.otherShape == 0xFF) break;
+        Task* other = hit.other;
+        if (!other || !other->entity) continue;
+        const EntityData* oe = other->entity;
+        const CollisionInfo* oc = oe->colli;
+        if (!oc || oc->shapeCount == 0 || oc->shapes[0].attribute == 18) continue;
+        if (!(oe->flags & 0x40) || (oe->flags & 0x8000)) continue;
+        const float dx = oe->pos.x - entity->pos.x, dz = oe->pos.z - entity->pos.z;
+        if (Gap(YawOf(dx, dz), facing) > 0x3000) continue;
+        const float d = dx * dx + dz * dz;
+        if (!nearest || d < best) {
+            nearest = other;
+            best = d;
+        }
+    }
+    const int kind = PlayerObjectInteractionKind(work, nearest);
+    if (kind != 0) work->facedTask = nearest;
+    return kind;
+}
+
+int PlayerGetObjectInteraction(PlayerWork* work, EntityData* entity) {
+    if (entity->flags & kEntityCarrying) {
+        Task* carried = work->carriedTask;
+        if (!Usable(carried) || !carried->work2) return 0;
+        if (!work->facedTask) work->facedTask = carried;
+        return PlayerObjectInteractionKind(work, carried);
+    }
+    const CollisionInfo* info = entity->colli;
+    if (info && (info->flags & kColliTouched) && !(entity->flags & kEntityHurt) && (info->flags & kColliSide))
+        return PlayerFindFrontObject(work, entity);
+    return 0;
+}
+
+int PlayerFrontObjectIsKind13(PlayerWork* work, EntityData* entity) {
+    return PlayerGetObjectInteraction(work, entity) == 0x800 ? 0x800 : 0;
+}
+
+int PlayerFrontObjectIsKind10(PlayerWork* work, EntityData* entity) {
+    return PlayerGetObjectInteraction(work, entity) == 0x200 ? 0x200 : 0;
+}
+
+int PlayerDirFromFrontObject(PlayerWork* work, EntityData* entity, qzVector* out) {
+    Task* object = work->facedTask ? work->facedTask : (entity->flags & kEntityCarrying) ? work->carriedTask : nullptr;
+    if (!object || !object->entity) return 0;
+    qzVector d = {entity->pos.x - object->entity->pos.x, entity->pos.y - object->entity->pos.y,
+                  entity->pos.z - object->entity->pos.z};
+    if (qzVecNormalize(&d) == 0.0f) return 0;
+    *out = d;
+    return 1;
+}
+
+void PlayerPushFrontObject(EntityData* entity, PlayerWork* work) {
+    qzVector d;
+    if (!PlayerDirFromFrontObject(work, entity, &d) || !work->facedTask) return;
+    d.y = 0.0f;
+    qzVecNormalize(&d);
+    const PlayerMotionRecord& m = work->motion;
+    const float length = (m.table && m.currentEntry >= 0) ? PlayerMotionFrames(&m.table[m.currentEntry]) : 0.0f;
+    const float half = length * 0.5f;
+    float t = 0.0f;
+    if (half > 0.0f) t = m.frame <= half ? m.frame / half : (length - m.frame) / half;
+    auto* move = static_cast<PlayerMoveWork*>(work->facedTask->work2);
+    if (move) move->force = {-d.x * t, -d.y * t, -d.z * t};
+}
+
+int PlayerAlignToFrontObject(PlayerMoveWork* move, EntityData* entity, PlayerWork* work) {
+    qzVector d;
+    if (!PlayerDirFromFrontObject(work, entity, &d) || !work->facedTask) return 0;
+    move->wantedRotation.y = AngleApproach(static_cast<std::int32_t>(std::atan2(-d.z, -d.x) * kRadiansToAngle), 2048,
+                                           move->wantedRotation.y);
+    entity->rot.y = AngleApproach(move->wantedRotation.y, 3072, entity->rot.y);
+    float size;
+    switch (work->facedTask->entity->mode) {
+    case 11: size = 2.55f; break;
+    case 12: size = 12.5f; break;
+    case 13: size = 2.25f; break;
+    case 10:
+    case 14: size = 2.22f; break;
+    default: return 0;
+    }
+    const CollisionShape* own = entity->colli && entity->colli->shapeCount ? &entity->colli->shapes[0] : nullptr;
+    qzVector centre = entity->pos;
+    if (own) CollisionShapeWorldCenter(entity, own, &centre);
+    const qzVector& o = work->facedTask->entity->pos;
+    const float reach = (own ? own->a : 0.0f) + size;
+    const float dx = centre.x - o.x, dz = centre.z - o.z;
+    const float r = std::sqrt(dx * dx + dz * dz);
+    if (r < reach) {
+        if ((StageNumber == 90 || std::fabs(reach - r) < qzVecLength(&d)) && r > 0.0f) {
+            entity->pos.x = o.x + dx / r * reach - (centre.x - entity->pos.x);
+            entity->pos.z = o.z + dz / r * reach - (centre.z - entity->pos.z);
+        } else {
+            entity->pos = Sum(entity->pos, d);
+        }
+    }
+    FrontObjectAlignFlag = 1;
+    return 1;
+}
+
+// --- Targets ---
+
+namespace {
+std::int32_t BearingYaw(const qzVector& from, const qzVector& to) {
+    qzVector d = {to.x - from.x, to.y - from.y, to.z - from.z};
+    return GravityPlaneYaw(&d);
+}
+qzVector ShapeCentre(const EntityData* entity) {
+    qzVector c = entity->pos;
+    if (entity->colli && entity->colli->shapeCount) CollisionShapeWorldCenter(entity, &entity->colli->shapes[0], &c);
+    return c;
+}
+} // namespace
+
+void PlayerTurnToNearestTarget(PlayerWork* work, EntityData* entity, PlayerMoveWork* move, int options) {
+    const CollisionProximityEntry* list = CollisionProximityOther[work->playerIndex == 0 ? 0 : 1];
+    const EntityData* target = nullptr;
+    float best = 0.0f;
+    for (int i = 0; i < kProximityOthers && list[i].entity; ++i) {
+        const EntityData* e = list[i].entity;
+        if (!e->colli || (e->colli->type != 2 && e->colli->type != 3) || e->mode == 10) continue;
+        if (!target || list[i].distanceSq < best) {
+            target = e;
+            best = list[i].distanceSq;
+        }
+    }
+    if (!target) {
+        if (StageNumber != 90) return;
+        if (options & 4)
+            PlayerTurnToInputAngle(entity, move, work);
+        else
+            PlayerTurnToInput(entity, move, work);
+        return;
+    }
+    Task* task = target->colli->owner;
+    const auto* flags = task && task->work2 ? static_cast<const std::uint8_t*>(task->work2) : nullptr;
+    if (!flags || ((options & 2) && !(flags[0] & 0x80))) {
+        std::int32_t angle = entity->rot.y;
+        PlayerGetInputAngle(entity, work, &angle, nullptr);
+        move->wantedRotation.y = angle;
+        PlayerTurnCapped(entity, work, angle);
+        return;
+    }
+    const std::int32_t bearing = BearingYaw(ShapeCentre(entity), ShapeCentre(target));
+    move->wantedRotation.y = bearing;
+    if ((options & 8) && Gap(bearing, entity->rot.y) > 0x2C00) return;
+    const int step = (options & 1) ? 4096 : (options & 0x10) ? 0x8000 : 1024;
+    entity->rot.y = AngleApproach(bearing, step, entity->rot.y);
+    work->touchedTask = task;
+}
+
+void PlayerFaceTouchedObject(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    Task* self = PlayerTasks[work->playerIndex & 7];
+    CollisionShape* shapes = nullptr;
+    CollisionHitRecord* hit = self ? CollisionHitByAttribute(self, 1, &shapes) : nullptr;
+    if (!hit || !shapes || !hit->other || !hit->other->entity) {
+        PlayerTurnToInput(entity, move, work);
+        return;
+    }
+    qzVector centre;
+    CollisionShapeWorldCenter(hit->other->entity, &shapes[hit->otherShape], &centre);
+    const std::int32_t bearing = BearingYaw(entity->pos, centre);
+    move->wantedRotation.y = bearing;
+    entity->rot.y = AngleApproach(bearing, 4096, entity->rot.y);
+    work->touchedTask = hit->other;
 }

@@ -278,7 +278,8 @@ void GravitySetByAngles(int angleX, int angleZ);
 void CreatePoseEffect2PStartMan();
 // Re-initialises the player layer's per-stage list.
 void StageListReset();
-// The stage extras task "Extra_Exec" that the stage set-up creates at level 1.
+// The stage extras task "Extra_Exec" that the stage set-up creates at level 1:
+// the item stock's HUD strip (src/stage_light.cpp).
 void Extra_Exec(Task* task);
 void Extra_Destructor(Task* task);
 
@@ -300,6 +301,18 @@ void PlayerPreUpdate(Task* task, EntityData* entity, PlayerMoveWork* move, Playe
 void PlayerStand(EntityData* entity, PlayerWork* work);
 // The head-look child task over three model nodes: 1, or 0 when it cannot be made.
 int CreatePlayerHeadLook(qzObject* nodes[3], int playerIndex);
+
+// Water effects at point P on the surface around player n: a ripple while it
+// wades, and a splash with its sound when it has just entered the water.
+void PlayerWaterRipple(int n, const qzVector* point);
+void PlayerWaterSplash(int n, const qzVector* point);
+
+// 1 or 2 (one-based) for the first of players 1 and 2 whose first collision
+// shape's centre lies closer than r to the point; 0 if neither.
+int PlayerWithinRadius(const qzVector* point, float r);
+// The head of the player looks at `target` (offset from it, zero when null)
+// for `frames` frames; a null target changes nothing.
+void PlayerSetLookAt(PlayerWork* work, Task* target, const qzVector* offset, int frames);
 
 // The player index of a player task or of a task whose parent is one; -1 otherwise.
 int TaskGetPlayerNumber(Task* task);

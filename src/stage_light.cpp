@@ -73,11 +73,6 @@ void Diamond(float cx, float cy, float d, int angle, float depth, std::uint32_t 
 
 int Texture(int kind) { return kind >= 0 && kind < kItemKinds ? kIconTextures[kind] : -1; }
 
-void HudExec(Task*) {
-    ItemStockHudStep(&ItemStocks[0]);
-    ItemStockHudStep(&ItemStocks[1]);
-}
-
 void HudDisplay(Task*) {
     if (StageState == kStagePause) {
         ItemStockHudDraw(0, 0.0f, 424.0f, 640.0f);
@@ -87,7 +82,6 @@ void HudDisplay(Task*) {
     ItemStockHudDraw(0, 0.0f, 424.0f, 640.0f);
 }
 
-void HudDestructor(Task*) { g_hudTask = nullptr; }
 } // namespace
 
 std::uint8_t StageLightBasic[kStageLightSlots][32];
@@ -259,10 +253,17 @@ void ItemStockHudDraw(int player, float x0, float y0, float e) {
     }
 }
 
-void ItemStockHudCreate() {
-    if (g_hudTask) return;
-    g_hudTask = TaskCreate(1, HudExec, "ItemStockHud");
-    if (!g_hudTask) return;
-    g_hudTask->display = HudDisplay;
-    g_hudTask->destructor = HudDestructor;
+// The stage set-up creates this task ("Extra_Exec") at play start; it hangs
+// its strip on the display pass the first time it runs.
+void Extra_Exec(Task* task) {
+    if (!task->display) {
+        task->display = HudDisplay;
+        g_hudTask = task;
+    }
+    ItemStockHudStep(&ItemStocks[0]);
+    ItemStockHudStep(&ItemStocks[1]);
+}
+
+void Extra_Destructor(Task* task) {
+    if (g_hudTask == task) g_hudTask = nullptr;
 }

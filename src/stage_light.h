@@ -64,7 +64,7 @@ ItemStock* ItemStockGet(int player);
 void ItemStockReset();
 // Kinds outside 0 to 24 are refused (0 returned), else 1.
 int ItemStockAdd(int kind, int player);
-// The HUD task of the strips ("ItemStockHud").
-void ItemStockHudCreate();
+// The HUD task of the strips is the stage set-up's "Extra_Exec" task
+// (Extra_Exec and Extra_Destructor, declared in src/player.h).
 void ItemStockHudStep(ItemStock* stock);
 void ItemStockHudDraw(int player, float x0, float y0, float e);

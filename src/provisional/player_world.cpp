@@ -27,8 +27,6 @@ void CreatePoseEffect2PStartMan() {}
 // The breath counter's own countdown is not built yet: it goes at once.
 void BreathCounterP(Task* task) { TaskSetDeleted(task); }
 void StageListReset() {}
-void Extra_Exec(Task*) {}
-void Extra_Destructor(Task*) {}
 
 // --- Player numbers and position histories (the command interface) ---
 
@@ -38,6 +36,10 @@ int TaskGetPlayerNumber(Task* task) {
         if (PlayerTasks[i] == task) return i;
     return -1;
 }
+// No player counts as near an object yet, so nothing offers an action.
+int PlayerWithinRadius(const qzVector*, float) { return 0; }
+// No head-look target is kept yet.
+void PlayerSetLookAt(PlayerWork*, Task*, const qzVector*, int) {}
 // No history is kept yet: the current position stands for every frame back.
 int PlayerGetHistory(int n, int, qzVector* position, qzAngle3* rotation) {
     if (n < 0 || n >= 8 || !PlayerEntities[n]) return 0;
@@ -47,11 +49,12 @@ int PlayerGetHistory(int n, int, qzVector* position, qzAngle3* rotation) {
 }
 int PlayerSetHistory(int n, const qzVector*, int) { return n >= 0 && n < 8 && PlayerEntities[n] ? 1 : 0; }
 
-// --- Ground update, pre-update, standing and head look (the character tasks) ---
+// --- Water effects, pre-update, standing and head look (the character tasks) ---
 #include "src/land.h"
 
-// No land probes yet: the probes keep what they hold.
-void CharacterGroundUpdate(EntityData*, PlayerWork*) {}
+// No water effects yet: a character entering or wading in water makes none.
+void PlayerWaterRipple(int, const qzVector*) {}
+void PlayerWaterSplash(int, const qzVector*) {}
 // No damage or support handling yet.
 void PlayerPreUpdate(Task*, EntityData*, PlayerMoveWork*, PlayerWork*) {}
 // Standing is the character's own action 0.

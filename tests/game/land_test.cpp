@@ -10,6 +10,7 @@
 #include "platform/fs/host_path.h"
 #include "port/qxv_file.h"
 #include "src/game_state.h"
+#include "src/pad.h"
 #include "tests/game/land_fixture.h"
 #include "tools/testing/temp_dir.h"
 #include "tools/demodata/prs_writer.h"
@@ -210,6 +211,45 @@ TEST_F(LandTest, WaterCountsOnlyForTheWaterProbe) {
     EXPECT_FLOAT_EQ(r.aboveHeight, 5.0f);
     EXPECT_EQ(r.aboveFlags, 0x2002u);
     EXPECT_FLOAT_EQ(r.floorHeight, 0.0f);
+}
+
+// The character's pair of probes: the feet, and a point radius + 2 ahead and
+// height + 2 up along the stick (the facing without it), over the demo ramp
+// that rises 0.5 per unit of x from x 100.
+TEST_F(LandTest, TheGroundUpdateProbesUnderTheFeetAndAheadAlongTheStick) {
+    DemoLikeLand();
+    Refresh({120, 20, 0});
+    const struct {
+        std::int32_t yaw;
+        float stick;          // magnitude; 0: no input
+        std::int32_t stickAngle;
+        float frontFloor;
+    } cases[] = {
+        {0, 0.0f, 0, 12.5f},           // ahead at x 125
+        {0x8000, 0.0f, 0, 7.5f},       // ahead at x 115
+        {0x4000, 0.0f, 0, 10.0f},      // across the ramp
+        {0, 1.0f, 0x8000, 7.5f},       // the stick turns the probe behind the facing
+        {0x8000, 0.5f, 0, 12.5f},
+    };
+    for (const auto& c : cases) {
+        PlayerWork work{};
+        work.physics.radius = 3.0f;
+        work.physics.height = 10.0f;
+        work.footProbe.floorFlags = 0x20;
+        EntityData e{};
+        e.pos = {120, 20, 0};
+        e.rot.y = c.yaw;
+        StickMagnitude[0] = c.stick;
+        StickAngle[0] = c.stickAngle;
+        CharacterGroundUpdate(&e, &work);
+        EXPECT_FLOAT_EQ(work.footProbe.floorHeight, 10.0f) << c.yaw;
+        EXPECT_EQ(work.footProbe.prevFloorFlags, 0x20u);
+        EXPECT_EQ(work.footProbe.floorFlags, 0x1u);
+        EXPECT_FLOAT_EQ(work.footProbe.aboveHeight, 1000000.0f);
+        EXPECT_NEAR(work.frontProbe.floorHeight, c.frontFloor, 1e-4f) << c.yaw << " " << c.stick;
+    }
+    StickMagnitude[0] = 0.0f;
+    StickAngle[0] = 0;
 }
 
 TEST_F(LandTest, SphereHitsFromBothSidesOfTwoSidedAndOneSidedPolygons) {

@@ -564,3 +564,251 @@ TEST_F(MovementTest, CappedTurnsNarrowAboveEachKindsTopSpeed) {
 
 } // namespace
 } // namespace playertest
+
+#include "src/c_colli.h"
+#include "src/game_state.h"
+
+namespace playertest {
+namespace {
+
+// An object in front of the character (yaw 0 faces +x), touching it through
+// one hit record of the character's collision.
+class FrontObjectTest : public MovementTest {
+protected:
+    void SetUp() override {
+        MovementTest::SetUp();
+        own_ = {};
+        own_.a = 3.0f;
+        ownInfo_ = {};
+        ownInfo_.flags = kColliTouched | kColliSide;
+        ownInfo_.shapeCount = 1;
+        ownInfo_.shapes = &own_;
+        for (auto& h : ownInfo_.hits) h = {0xFF, 0xFF, 0, nullptr};
+        ownInfo_.hits[0] = {0, 0, 0, &object_};
+        savedColli_ = entity_->colli;
+        entity_->colli = &ownInfo_;
+        entity_->pos = {};
+        entity_->rot = {};
+        shape_ = {};
+        objectInfo_ = {};
+        objectInfo_.shapeCount = 1;
+        objectInfo_.shapes = &shape_;
+        objectEntity_ = {};
+        objectEntity_.colli = &objectInfo_;
+        objectEntity_.flags = 0x40;
+        object_ = {};
+        object_.entity = &objectEntity_;
+        object_.work2 = &objectMove_;
+    }
+    void TearDown() override {
+        entity_->colli = savedColli_;
+        StageNumber = 0;
+        MovementTest::TearDown();
+    }
+    // The object at distance 10 in the direction that yaw `bearing` faces.
+    void At(std::int32_t bearing, std::uint8_t kind) {
+        const float r = static_cast<float>(bearing) / 10430.38f;
+        objectEntity_.pos = {10.0f * std::cos(r), 0.0f, -10.0f * std::sin(r)};
+        objectEntity_.mode = kind;
+        work_->facedTask = nullptr;
+    }
+    CollisionInfo* savedColli_ = nullptr;
+    CollisionShape own_{}, shape_{};
+    CollisionInfo ownInfo_{}, objectInfo_{};
+    EntityData objectEntity_{};
+    PlayerMoveWork objectMove_{};
+    Task object_{};
+};
+
+TEST_F(FrontObjectTest, TheObjectInFrontIsFoundByBearingAndGivesItsKind) {
+    const struct {
+        std::int32_t bearing;
+        std::uint8_t kind;
+        int character;
+        int result;
+    } cases[] = {
+        {0, 11, 0, 0x400},
+        {0x2F00, 10, 0, 0x200},
+        {-0x2F00, 12, 0, 0x200},
+        {0x3100, 13, 0, 0},       // beyond 0x3000 of the facing
+        {0, 13, 0, 0x800},
+        {0, 14, 8, 0x1000},
+        {0, 15, 0, 0},
+        {0, 13, 6, 0},            // only characters 0-5 and 8 interact
+    };
+    for (const auto& c : cases) {
+        At(c.bearing, c.kind);
+        work_->characterId = static_cast<std::int8_t>(c.character);
+        EXPECT_EQ(PlayerGetObjectInteraction(work_, entity_), c.result) << c.bearing << " " << int(c.kind);
+        EXPECT_EQ(work_->facedTask, c.result ? &object_ : nullptr);
+    }
+    work_->characterId = 0;
+    // A hurt character, or an object marked as taken, finds nothing.
+    At(0, 13);
+    entity_->flags |= kEntityHurt;
+    EXPECT_EQ(PlayerGetObjectInteraction(work_, entity_), 0);
+    entity_->flags &= static_cast<std::uint16_t>(~kEntityHurt);
+    objectEntity_.flags = 0x8040;
+    EXPECT_EQ(PlayerFindFrontObject(work_, entity_), 0);
+}
+
+// The stick and the facing against the direction from the object (here -x,
+// whose yaw is 0x8000).
+TEST_F(FrontObjectTest, ClassesAgainstTheFacedObject) {
+    At(0, 13);
+    work_->facedTask = &object_;
+    Stick(0, 1.0f);
+    EXPECT_EQ(PlayerClassifyInputOnSlope(entity_, work_), 1);
+    Stick(0x8000, 1.0f);
+    EXPECT_EQ(PlayerClassifyInputOnSlope(entity_, work_), 4);
+    Stick(0x8000 - 5121, 1.0f);
+    EXPECT_EQ(PlayerClassifyInputOnSlope(entity_, work_), 3);
+    EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 1);
+    entity_->rot.y = 0x8000 - 7169;
+    EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 3);
+    entity_->rot.y = 0x8000 - 7168;
+    EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 4);
+}
+
+// Reach = own radius 3 + the kind's half size; a character inside it steps
+// back by the unit direction, or (pet garden, or when the overlap is smaller
+// than that step) is put at the reach.
+TEST_F(FrontObjectTest, AligningToTheObjectTurnsAndPushesTheCharacterOut) {
+    const struct {
+        std::uint8_t kind;
+        int stage;
+        int result;
+        float x;
+    } cases[] = {
+        {12, 0, 1, -1.0f},    // reach 15.5: overlap 5.5, one step back
+        {12, 90, 1, -5.5f},   // placed at the reach
+        {11, 0, 1, 0.0f},     // reach 5.55: not inside
+        {13, 0, 1, 0.0f},
+        {15, 0, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        At(0, c.kind);
+        work_->facedTask = &object_;
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        entity_->pos = {};
+        entity_->rot.y = 0x2000;
+        move_->wantedRotation.y = 0x1000;
+        FrontObjectAlignFlag = 0;
+        EXPECT_EQ(PlayerAlignToFrontObject(move_, entity_, work_), c.result) << int(c.kind);
+        EXPECT_EQ(move_->wantedRotation.y, 0x800);   // 0x1000 toward 0 by at most 2048
+        EXPECT_EQ(entity_->rot.y, 0x2000 - 3072);    // and the yaw by 3072
+        EXPECT_NEAR(entity_->pos.x, c.x, 1e-4f) << int(c.kind) << " " << c.stage;
+        EXPECT_EQ(FrontObjectAlignFlag, c.result);
+    }
+}
+
+// Carrying: only a carryable object lets the character move, at most at the
+// carry speed (0.1 in stages 16 and 41); the object is dragged along flat.
+TEST_F(FrontObjectTest, CarryingMovesWithTheObjectWithinTheCarrySpeed) {
+    At(0, 11);
+    work_->carriedTask = &object_;
+    const struct {
+        std::uint8_t kind;
+        int stage;
+        float speed;
+    } cases[] = {{11, 0, 0.6f}, {11, 16, 0.1f}, {11, 41, 0.1f}, {13, 0, 0.0f}};
+    for (const auto& c : cases) {
+        objectEntity_.mode = c.kind;
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        work_->speed = {0.5f, 0.0f, 0.0f};
+        work_->accel = {0.3f, -0.2f, 0.0f};
+        move_->velocity = {1, 1, 1};
+        PlayerCarryMove(entity_, move_, work_);
+        EXPECT_FLOAT_EQ(work_->speed.x, c.speed) << int(c.kind) << " " << c.stage;
+        if (c.speed > 0.0f) {
+            EXPECT_FLOAT_EQ(objectMove_.velocity.x, c.speed);
+            EXPECT_FLOAT_EQ(objectMove_.velocity.y, 0.0f);
+        } else {
+            EXPECT_FLOAT_EQ(move_->velocity.y, 0.0f);
+        }
+    }
+}
+
+// On land with its own gravity the weight pulls along the ground normal, not
+// along gravity.
+TEST_F(MovementTest, OnLandWithItsOwnGravityTheWeightPullsIntoTheGround) {
+    entity_->flags = kEntityOnGround;
+    work_->groundNormal = {1, 0, 0};
+    work_->surfaceFlags = kSurfaceGravity;
+    PlayerCalcRunAccel(entity_, move_, work_);
+    EXPECT_NEAR(work_->accel.x, -0.08f, 1e-6f);
+    EXPECT_NEAR(work_->accel.y, 0.0f, 1e-6f);
+    work_->surfaceFlags = 0;
+    PlayerCalcRunAccel(entity_, move_, work_);
+    EXPECT_NEAR(work_->accel.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(work_->accel.y, -0.08f, 1e-6f);
+}
+
+// Climbing: the raw stick (held to +-64) scaled by 0.8, up the wall in x and
+// across in z, by the physics kind.
+TEST_F(MovementTest, ClimbingSpeedFollowsTheRawStick) {
+    const struct {
+        int x, y;
+        int kind;
+        float up, side;
+    } cases[] = {
+        {64, -32, 0, 0.4f, 0.8f},
+        {100, -100, 0, 0.8f, 0.8f},   // held to 64
+        {64, -32, 15, 0.48f, 0.96f},
+        {-64, 64, 16, -0.56f, -0.56f},
+    };
+    Stick(0, 1.0f);
+    for (const auto& c : cases) {
+        GamePads[0].stickX = static_cast<std::int16_t>(c.x);
+        GamePads[0].stickY = static_cast<std::int16_t>(c.y);
+        work_->physicsKind = static_cast<std::int8_t>(c.kind);
+        PlayerCalcClimbAccel(entity_, move_, work_);
+        EXPECT_NEAR(work_->accel.x, c.up, 1e-6f) << c.x << "," << c.y;
+        EXPECT_NEAR(work_->accel.z, c.side, 1e-6f) << c.x << "," << c.y;
+    }
+    GamePads[0].stickX = GamePads[0].stickY = 0;
+    work_->physicsKind = 0;
+}
+
+} // namespace
+} // namespace playertest
+
+namespace playertest {
+namespace {
+
+// Touching a pole (attribute 17, here upright) the stick only picks up or
+// down along it: the angle from the facing to the pole's axis (0x4000 for an
+// upright pole), a half turn more while the raw stick is not pushed up; the
+// stick is never backward. Stages 44 and 50 keep the plain stick.
+TEST_F(FrontObjectTest, AlongAPoleTheStickPicksUpOrDown) {
+    At(0, 20);
+    shape_.attribute = 17;
+    const struct {
+        int stage;
+        int stickY;
+        std::int32_t angle;
+    } cases[] = {
+        {0, -10, 0x4000},
+        {0, 0, 0xC000},
+        {0, 10, 0xC000},
+        {44, -10, 0x7000},
+        {50, 10, 0x7000},
+    };
+    Stick(0x7000, 1.0f);
+    for (const auto& c : cases) {
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        GamePads[0].stickY = static_cast<std::int16_t>(c.stickY);
+        std::int32_t angle = 0;
+        ASSERT_EQ(PlayerGetInputAngle(entity_, work_, &angle, nullptr), 1);
+        EXPECT_EQ(angle, c.angle) << c.stage << " " << c.stickY;
+    }
+    GamePads[0].stickY = 0;
+    StageNumber = 0;
+    Stick(0x8000, 1.0f);
+    EXPECT_EQ(PlayerInputIsBackward(entity_, work_), 0);
+    shape_.attribute = 0;
+    EXPECT_EQ(PlayerInputIsBackward(entity_, work_), 1);
+}
+
+} // namespace
+} // namespace playertest

@@ -6,7 +6,9 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/view/qz_view.h"
+#include "src/player.h"
 #include "src/stage_light.h"
+#include "src/task.h"
 
 namespace {
 
@@ -105,6 +107,25 @@ TEST_F(StageLightTest, TheStripFadesInThenCountsDown) {
     ItemStockHudStep(s);
     EXPECT_FLOAT_EQ(s->fadeSpeed, -0.001f);
     EXPECT_FLOAT_EQ(s->fade, 0.999f);
+}
+
+// The stage set-up's "Extra_Exec" task is the strip's HUD: it hangs its
+// display on its first run and steps both sides' strips every frame.
+TEST_F(StageLightTest, TheStageExtrasTaskStepsBothStripsAndDrawsThem) {
+    Task task{};
+    ItemStocks[0].entries[10] = {4, 30};
+    ItemStocks[0].count = 1;
+    ItemStocks[1].entries[10] = {3, 30};
+    ItemStocks[1].count = 1;
+    Extra_Exec(&task);
+    EXPECT_NE(task.display, nullptr);
+    EXPECT_NEAR(ItemStocks[0].fade, 0.1f, 1e-6f);
+    EXPECT_NEAR(ItemStocks[1].fade, 0.1f, 1e-6f);
+    const auto display = task.display;
+    Extra_Exec(&task);
+    EXPECT_EQ(task.display, display);
+    EXPECT_NEAR(ItemStocks[0].fade, 0.2f, 1e-6f);
+    Extra_Destructor(&task);
 }
 
 } // namespace
