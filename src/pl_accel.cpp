@@ -5,7 +5,7 @@
 #include "src/pl_accel.h"
 
 #include "src/c_colli.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/game_state.h"
 #include "src/land.h"
 #include "src/pad.h"
@@ -709,7 +709,7 @@ void PlayerCalcClimbAccel(EntityData* entity, PlayerMoveWork*, PlayerWork* work)
     up = std::max(-1.0f, std::min(1.0f, up));
     side = std::max(-1.0f, std::min(1.0f, side));
     if (work->surfaceFlags & 0x4000) {
-        const CameraLocation* camera = CameraLocations[work->playerIndex & 3];
+        const CameraView* camera = CameraViews[work->playerIndex & 3];
         if (camera && qzVecDot(&camera->direction, &work->groundNormal) > 0.0f) side = -side;
     }
     const float scale = work->physicsKind == 15 ? 1.2f : work->physicsKind == 16 ? 0.7f : 1.0f;

@@ -5,7 +5,7 @@
 #include "src/game_state.h"
 #include "src/angles.h"
 #include "src/c_colli.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/pad.h"
 #include "src/pl_motion.h"
 #include "src/pl_collision.h"
@@ -234,7 +234,7 @@ void PlayerTurnToInputSlow(EntityData* entity, PlayerMoveWork* move, PlayerWork*
 }
 
 bool PlayerCameraStickDirection(const PlayerWork* work, const qzVector* normal, qzVector* out, qzVector* plane) {
-    const CameraLocation* camera = CameraLocations[work->playerIndex & 3];
+    const CameraView* camera = CameraViews[work->playerIndex & 3];
     qzVector view = {0.0f, 0.0f, -1.0f};
     if (camera) {
         qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
