@@ -8,21 +8,27 @@
 
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
+#include "port/loading_jobs.h"
 #include "port/sound.h"
 #include "src/card.h"
 #include "src/fade.h"
+#include "src/front_end.h"
 #include "src/game_state.h"
 #include "src/pad.h"
 #include "src/player.h"
 #include "src/save_record.h"
 #include "src/score.h"
+#include "src/score_window.h"
 #include "src/stage_game.h"
 #include "src/stage_setup.h"
 #include "src/stagename.h"
 #include "src/story.h"
 #include "src/task.h"
+#include "src/texture.h"
 #include "src/two_player.h"
 #include "src/vibration.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -51,20 +57,52 @@ void Next(ResultWork* w, int state) {
     w->frames = -1;  // raised to 0 at the end of this frame
 }
 
-// The first state of every result: black, then the winner's pose.
-void FadeOutAndPose(ResultWork* w) {
+void ResultRelease(Task* task) {
+    auto* w = Work(task);
+    if (!w || !w->pictures) return;
+    ScoreWindowPictures(nullptr);
+    TexlistRelease(w->pictures);
+    w->pictures = nullptr;
+}
+
+// The result pictures, loaded in the current frame. A list that does not
+// load leaves the screen without pictures rather than holding the clear in
+// its first state for good.
+void PicturesLoad(Task* task, void (*display)(Task*)) {
+    ResultWork* w = Work(task);
+    const int savedMode = LoadingMode;
+    LoadingMode = 0;
+    w->pictures = TexlistCreate("RESULT");
+    LoadingMode = savedMode;
+    if (!w->pictures) std::fprintf(stderr, "result: the RESULT pictures did not load; the result shows without them\n");
+    ScoreWindowPictures(w->pictures);
+    task->display = display;
+    task->destructor = ResultRelease;
+}
+
+// The first state of every result: black, then the pictures and the
+// winner's pose.
+void FadeOutAndPose(Task* task, void (*display)(Task*)) {
+    ResultWork* w = Work(task);
     FogBlack();
     if (!FadedToBlack()) return;
+    PicturesLoad(task, display);
     if (StageNumber != 70) ResultPoseStart(w->player);
     Next(w, 1);
+}
+
+void RingsPanel() {
+    const std::uint32_t rings = PlayerRings[0] > 0 ? static_cast<std::uint32_t>(PlayerRings[0]) : 0;
+    DisplayTotalRings(TotalRings >= rings ? TotalRings - rings : 0, TotalRings);
 }
 
 // States 0 to 2 of the score and time results: black and the pose, the fade
 // in with the jingle after 180 frames, then the reckoning once the fade is
 // half way back.
-void Opening(ResultWork* w, void (*reckon)(ResultWork*)) {
+void Opening(Task* task, void (*reckon)(ResultWork*), void (*display)(Task*)) {
+    ResultWork* w = Work(task);
     switch (w->state) {
-    case 0: FadeOutAndPose(w); break;
+    case 0: FadeOutAndPose(task, display); break;
     case 1:
         ScreenFadeIn();
         if (w->frames >= 180) {
@@ -84,11 +122,14 @@ void Opening(ResultWork* w, void (*reckon)(ResultWork*)) {
 void ScoreReckon(ResultWork* w) {
     RankCompute(w);
     w->total = static_cast<std::int32_t>(Score);
+    ScoreWindow(540, 100, 208, 96);
 }
 
 void TimeReckon(ResultWork* w) {
     if (StageNumber == 70) KartTimeRank(w);
     else TimeRank(w);
+    ScoreWindow(540, 100, 184, 136);
+    RingsPanel();
 }
 
 void RankVoicePlay(const ResultWork* w) {
@@ -113,7 +154,7 @@ bool TickState(ResultWork* w, int frames) {
 void CalcTotalScore(Task* task) {
     ResultWork* w = Work(task);
     switch (w->state) {
-    case 0: case 1: case 2: Opening(w, ScoreReckon); break;
+    case 0: case 1: case 2: Opening(task, ScoreReckon, ScoreResultDisplay); break;
     case 3:
         if (w->frames >= 30) {
             Next(w, 5);
@@ -129,6 +170,8 @@ void CalcTotalScore(Task* task) {
     case 7:
         if (TickState(w, 20)) {
             SePlay(kTick);
+            ScoreWindow(540, 100, 336, 248);
+            RingsPanel();
             Next(w, 8);
         }
         break;
@@ -175,7 +218,7 @@ void CalcTotalScore(Task* task) {
 void CalcTotalTime(Task* task) {
     ResultWork* w = Work(task);
     switch (w->state) {
-    case 0: case 1: case 2: Opening(w, TimeReckon); break;
+    case 0: case 1: case 2: Opening(task, TimeReckon, TimeResultDisplay); break;
     case 3: if (w->frames >= 30) Next(w, 5); break;
     case 5: if (TickState(w, 20)) Next(w, 6); break;
     case 6:
@@ -209,6 +252,7 @@ void NotCalcTotalScore(Task* task) {
         break;
     case 1:
         ScreenFadeIn();
+        if (BossTotalTask) return; // the count holds while the boss-attack total shows
         if (w->frames >= 360) Next(w, 16);
         break;
     case 16: EndWhenSaved(w, 17); break;
@@ -337,7 +381,12 @@ Task* CountDownTimerForGameOver(int minutes, int seconds) {
 }
 
 void TimeLimitStart() {
-    if (TwoPlayerMode || StageNumber == 70) return;
+    if (TwoPlayerMode) {
+        if (TwoPlayerTimeLimitSwitch == 1 && StageNumber != 70 && StageNumber != 71)
+            CountDownTimerForTimeLimit2P(TwoPlayerTimeLimitMinutes(TwoPlayerKind, StageNumber));
+        return;
+    }
+    if (StageNumber == 70) return;
     int minutes = 0, seconds = 0;
     if (MissionTimeLimit(StageNumber, MissionNumber, &minutes, &seconds)) CountDownTimerForGameOver(minutes, seconds);
 }

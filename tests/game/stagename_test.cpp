@@ -5,6 +5,7 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
+#include "src/OBJECT/ef_message.h"
 #include "src/game_state.h"
 #include "src/mission_message.h"
 #include "src/stage_game.h"
@@ -49,16 +50,16 @@ protected:
         StageHold = 0;
     }
     void TearDown() override {
-        MissionMessageText = nullptr;
         TaskDeleteAll();
+        MissionMessageFree();
         DeferredReleaseTick(1);
         EndReason = kEndNone;
     }
 };
 
 TEST_F(TitleCardTimelineTest, TheCardStartsTheStage27FramesAfterTheMessageOpens) {
-    static unsigned char fakeText[16];
-    MissionMessageText = reinterpret_cast<EfMsgText*>(fakeText);
+    MissionMessageText = EfMsgPanelCreate("Go!", 1, -1, -1);
+    ASSERT_NE(MissionMessageText, nullptr);
     Task* card = StageNameCardCreate(nullptr);
     ASSERT_NE(card, nullptr);
     const auto* w = static_cast<const StageNameWork*>(card->work2);

@@ -1,0 +1,152 @@
+// The result screens drawn: what each state of the score result has brought
+// on screen, the rank letter shrinking into place, the score window's opening
+// and move, and the total-rings panel sliding in.
+#include "src/results.h"
+
+#include "graphics/texture/qz_texlist.h"
+#include "src/score.h"
+#include "src/score_window.h"
+#include "src/task.h"
+#include "tests/game/draw_fixture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+class ResultDrawTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        pictures_ = Low<qzTexList>();
+        pictures_->textures = Low<qzTexName>(32);
+        pictures_->count = 32;
+        Score = 1234;
+        StageTime = {1, 2, 0};
+        StageRingTotal = 100;
+    }
+    // The width of draw i from its corners.
+    float Width(std::size_t i) const {
+        const auto draws = Draws();
+        const auto* bytes = static_cast<const unsigned char*>(draws[i].object);
+        const std::uint32_t stride = draws[i].args[2];
+        float lo = 1e9f, hi = -1e9f;
+        for (int v = 0; v < 4; ++v) {
+            float p[3];
+            std::memcpy(p, bytes + v * stride, sizeof p);
+            lo = std::min(lo, p[0] / p[2]);
+            hi = std::max(hi, p[0] / p[2]);
+        }
+        return hi - lo;
+    }
+    qzTexList* pictures_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(ResultDrawTest, EachStateOfTheScoreResultAddsItsPartsInOrder) {
+    ResultWork work{};
+    work.pictures = pictures_;
+    Task task{};
+    task.work2 = &work;
+    std::size_t before = 0;
+    struct Case {
+        int state;
+        std::size_t drawn; // 0: more than the state before
+    } cases[] = {{0, 0}, {2, 0}, {3, 3}, {4, 6}, {5, 0}, {6, 0}, {7, 0}, {9, 0}, {10, 0}, {11, 0}, {14, 0}};
+    for (const Case& c : cases) {
+        work.state = static_cast<std::uint8_t>(c.state);
+        work.frames = 25; // past every number's own count-in
+        rec()->ClearCalls();
+        ScoreResultDisplay(&task);
+        const std::size_t n = Draws().size();
+        if (c.state < 5) EXPECT_EQ(n, c.drawn) << "state " << c.state;
+        else EXPECT_GT(n, before) << "state " << c.state << " adds its part";
+        before = n;
+    }
+    // The perfect mark comes with state 8, only when perfect.
+    work.state = 8;
+    rec()->ClearCalls();
+    ScoreResultDisplay(&task);
+    const std::size_t plain = Draws().size();
+    work.perfect = 1;
+    rec()->ClearCalls();
+    ScoreResultDisplay(&task);
+    EXPECT_EQ(Draws().size(), plain + 1);
+
+    // Without the pictures the numbers still show.
+    work.pictures = nullptr;
+    work.state = 4;
+    rec()->ClearCalls();
+    ScoreResultDisplay(&task);
+    EXPECT_EQ(Draws().size(), 0u);
+}
+
+TEST_F(ResultDrawTest, TheRankLetterShrinksIntoPlace) {
+    ResultWork work{};
+    work.pictures = pictures_;
+    Task task{};
+    task.work2 = &work;
+    struct Case {
+        int state, frames;
+        float width;
+    } cases[] = {{14, 0, 192}, {14, 10, 128}, {14, 19, 70.4f}, {14, 20, 64}, {14, 29, 64}, {15, 0, 64}};
+    for (const Case& c : cases) {
+        work.state = static_cast<std::uint8_t>(c.state);
+        work.frames = c.frames;
+        rec()->ClearCalls();
+        ScoreResultDisplay(&task);
+        ASSERT_FALSE(Draws().empty());
+        EXPECT_NEAR(Width(Draws().size() - 1), c.width, 1e-2) << c.state << " / " << c.frames;
+    }
+}
+
+TEST_F(ResultDrawTest, TheWindowOpensInTenFramesAndMovesTenUnitsAFrame) {
+    Task* window = ScoreWindow(540, 100, 208, 96);
+    ASSERT_NE(window, nullptr);
+    auto* w = static_cast<ScoreWindowWork*>(window->work2);
+    EXPECT_FLOAT_EQ(w->current[0], 320 + 8);
+    EXPECT_FLOAT_EQ(w->current[3], 152 - 8);
+    for (int i = 0; i < 9; ++i) window->exec(window);
+    EXPECT_EQ(w->state, kScoreWindowOpening);
+    EXPECT_LT(w->current[0], 540.0f);
+    window->exec(window); // the tenth frame closes the rest
+    EXPECT_FLOAT_EQ(w->current[0], 540);
+    EXPECT_FLOAT_EQ(w->current[1], 100);
+    window->exec(window);
+    EXPECT_EQ(w->state, kScoreWindowOpen);
+
+    ScoreWindowMove(window, 540, 100, 233, 96); // the bottom moves 25
+    window->exec(window);
+    EXPECT_FLOAT_EQ(w->current[2], 218);
+    window->exec(window);
+    EXPECT_FLOAT_EQ(w->current[2], 228);
+    window->exec(window);
+    EXPECT_FLOAT_EQ(w->current[2], 233);
+    EXPECT_EQ(w->state, kScoreWindowClosing);
+    window->exec(window);
+    EXPECT_EQ(w->state, kScoreWindowOpen);
+
+    rec()->ClearCalls();
+    window->display(window);
+    EXPECT_TRUE(Draws().empty()) << "no result pictures: no frame";
+    ScoreWindowPictures(pictures_);
+    window->display(window);
+    EXPECT_EQ(Draws().size(), 9u) << "four corners, four edges, the fill";
+    ScoreWindowPictures(nullptr);
+}
+
+TEST_F(ResultDrawTest, TheTotalRingsPanelSlidesInTwentyAFrame) {
+    Task* panel = DisplayTotalRings(90, 100);
+    ASSERT_NE(panel, nullptr);
+    struct Case {
+        int frames;
+        float offset;
+    } cases[] = {{0, 420}, {1, 400}, {20, 20}, {21, 0}, {30, 0}};
+    int run = 0;
+    for (const Case& c : cases) {
+        for (; run < c.frames; ++run) panel->exec(panel);
+        EXPECT_FLOAT_EQ(TotalRingsOffset(panel), c.offset) << c.frames;
+    }
+    EXPECT_FLOAT_EQ(TotalRingsOffset(nullptr), -1.0f);
+}
