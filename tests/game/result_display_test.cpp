@@ -1,11 +1,15 @@
-// The result screens drawn: what each state of the score result has brought
+// The stage screens drawn: what each state of the score result has brought
 // on screen, the rank letter shrinking into place, the score window's opening
-// and move, and the total-rings panel sliding in.
+// and move, the total-rings panel sliding in, the title card's bands and the
+// action window's revealed text.
 #include "src/results.h"
 
 #include "graphics/texture/qz_texlist.h"
+#include "src/OBJECT/ef_message.h"
+#include "src/action_window.h"
 #include "src/score.h"
 #include "src/score_window.h"
+#include "src/stagename.h"
 #include "src/task.h"
 #include "tests/game/draw_fixture.h"
 
@@ -149,4 +153,47 @@ TEST_F(ResultDrawTest, TheTotalRingsPanelSlidesInTwentyAFrame) {
         EXPECT_FLOAT_EQ(TotalRingsOffset(panel), c.offset) << c.frames;
     }
     EXPECT_FLOAT_EQ(TotalRingsOffset(nullptr), -1.0f);
+}
+
+// The title card's bands carry the title picture from the card's first frame
+// on, each band where its edges stand.
+TEST_F(ResultDrawTest, TheTitleBandsAreDrawnWhereTheirEdgesStand) {
+    Task* card = StageNameCardCreate(pictures_);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->display, nullptr) << "installed by the card's first frame";
+    card->exec(card);
+    ASSERT_NE(card->display, nullptr);
+    for (int i = 0; i < 5; ++i) card->exec(card);
+    const auto* w = static_cast<const StageNameWork*>(card->work2);
+    rec()->ClearCalls();
+    card->display(card);
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_NEAR(Width(0), w->bandA[1] - w->bandA[0], 1e-3);
+    EXPECT_NEAR(Width(1), w->bandB[1] - w->bandB[0], 1e-3);
+    const_cast<StageNameWork*>(w)->title = nullptr; // the list is the test's own
+    TaskDeleteAll();
+}
+
+// The action window's text: the shade 2 right and down first, then the face,
+// both cut to the revealed width.
+TEST_F(ResultDrawTest, TheActionTextDrawsItsShadeThenItsFaceRevealedFromTheLeft) {
+    EfMsgText text{};
+    EfMsgTextInit(&text, 0, 0, 100, 24, 102, nullptr, 0, -1, -1, 0); // 128 x 32 texture
+    text.scaleX = text.scaleY = 0.7f;
+    text.texture = pictures_;
+    rec()->ClearCalls();
+    ActionTextDraw(&text, 500.0f, 55.0f, 24.0f, 16.8f);
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_NEAR(Width(0), 24.0f, 1e-3);
+    EXPECT_NEAR(Width(1), 24.0f, 1e-3);
+    const auto first = [&](std::size_t i) {
+        const auto* bytes = static_cast<const unsigned char*>(Draws()[i].object);
+        float p[3];
+        std::memcpy(p, bytes, sizeof p);
+        return std::pair<float, float>{p[0] / p[2], p[1] / p[2]};
+    };
+    EXPECT_NEAR(first(0).first, 502.0f, 1e-3);
+    EXPECT_NEAR(first(0).second, 57.0f, 1e-3);
+    EXPECT_NEAR(first(1).first, 500.0f, 1e-3);
+    EXPECT_NEAR(first(1).second, 55.0f, 1e-3);
 }
