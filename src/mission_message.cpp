@@ -11,6 +11,7 @@
 #include "src/format_text.h"
 #include "src/front_end.h"
 #include "src/game_state.h"
+#include "src/hud.h"
 #include "src/player.h"
 #include "src/results.h"
 #include "src/score_window.h"
@@ -48,10 +49,25 @@ struct DisplayerWork {
     Task* window;
 };
 
+// The mission's icon and the two caption pieces after it, above the text:
+// the first mission list's picture of the mission, then pictures 5 and 6.
+constexpr float kIconWidth = 48.0f;
+constexpr int kCaptionPictures = 5;
+
+void MissionIconDraw(float x) {
+    qzTexList* list = MissionTexList();
+    if (!list) return;
+    const int mission = MissionNumber < kMissions ? MissionNumber : 0;
+    HudPictureDraw(list, mission, x, 318.0f, kIconWidth, 14.0f, 0.9992f, 0xFFFFFFFFu);
+    HudPictureDraw(list, kCaptionPictures, x + kIconWidth, 318.0f, 63.0f, 14.0f, 0.9992f, 0xFFFFFFFFu);
+    HudPictureDraw(list, kCaptionPictures + 1, x + kIconWidth + 63.0f, 318.0f, 29.0f, 14.0f, 0.9992f, 0xFFFFFFFFu);
+}
+
 void DisplayerDisplay(Task* task) {
     const auto* d = static_cast<const DisplayerWork*>(task->work2);
     if (d->state < 2 || !MissionMessageText) return;
     const float x = 320.0f - d->width / 2;
+    if (!TwoPlayerMode) MissionIconDraw(x);
     EfMsgTextQuadDraw(MissionMessageText, x + 2, 340.0f, d->width, d->height, 0.9992f, 0xFF000000u);
     EfMsgTextQuadDraw(MissionMessageText, x, 338.0f, d->width, d->height, 0.9991f, 0xFFFFFFFFu);
 }

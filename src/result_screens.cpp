@@ -14,6 +14,7 @@
 #include "src/fade.h"
 #include "src/front_end.h"
 #include "src/game_state.h"
+#include "src/hud.h"
 #include "src/pad.h"
 #include "src/player.h"
 #include "src/save_record.h"
@@ -261,12 +262,40 @@ void NotCalcTotalScore(Task* task) {
     ++w->frames;
 }
 
+// The winner screen: the winner's picture (a draw has its own), and the
+// continue question with the chosen answer lit while it is asked.
+constexpr int kWinnerPictureDraw = 2;
+constexpr int kQuestionPicture = 3;
+constexpr int kAnswerPictures = 4; // "no", then "yes"
+
+void WinnerDisplay(Task* task) {
+    const ResultWork* w = Work(task);
+    if (!w->pictures || w->state < 1) return;
+    const int winner = w->player < 2 ? w->player : kWinnerPictureDraw;
+    HudPictureDraw(w->pictures, winner, 192.0f, 96.0f, 256.0f, 128.0f, 0.9997f, 0xFFFFFFFFu);
+    if (w->state != 2 && w->state != 4) return;
+    HudPictureDraw(w->pictures, kQuestionPicture, 192.0f, 264.0f, 256.0f, 64.0f, 0.9997f, 0xFFFFFFFFu);
+    for (int answer = 0; answer < 2; ++answer) {
+        const std::uint32_t colour = answer == w->rank ? 0xFFFFD040u : 0xFF808080u;
+        HudPictureDraw(w->pictures, kAnswerPictures + answer, answer ? 208.0f : 352.0f, 336.0f, 80.0f, 32.0f,
+                       0.9997f, colour);
+    }
+}
+
+void WinnerPicturesLoad(Task* task) {
+    ResultWork* w = Work(task);
+    w->pictures = TexlistCreate("GAME2PTEX");
+    task->display = WinnerDisplay;
+    task->destructor = ResultRelease;
+}
+
 void WinnerAndContinue(Task* task) {
     ResultWork* w = Work(task);
     switch (w->state) {
     case 0:
         FogBlack();
         if (!FadedToBlack()) break;
+        WinnerPicturesLoad(task);
         if (w->player < 2) ResultPoseStart(w->player);
         JingleClear();
         SaveRecordUpdate2P(1);
@@ -346,6 +375,28 @@ struct CountDownWork {
     std::int32_t limitSeconds;
 };
 
+// The time left at the top centre: over a minute in a slowly pulsing colour,
+// under a minute blinking every 16 frames, in the last 15 seconds every 8.
+void CountDownForGameOverDisplay(Task* task) {
+    const auto* w = static_cast<const CountDownWork*>(task->work2);
+    int minutes = 0, seconds = 0, hundredths = 0;
+    if (!CountDownLeft(w->limitMinutes, w->limitSeconds, &minutes, &seconds, &hundredths)) return;
+    const int left = minutes * 60 + seconds;
+    std::uint32_t colour = 0xFFFFFFFFu;
+    if (left >= 60) {
+        const std::uint32_t pulse = 0xC0u + ((StageFrameCounter >> 2) & 0x3Fu);
+        colour = 0xFF000000u | pulse << 16 | pulse << 8 | pulse;
+    } else if (StageFrameCounter & (left < 15 ? 8u : 16u)) {
+        return;
+    }
+    const std::uint32_t parts[3] = {static_cast<std::uint32_t>(minutes), static_cast<std::uint32_t>(seconds),
+                                    static_cast<std::uint32_t>(hundredths)};
+    for (int i = 0; i < 3; ++i) {
+        const NumberSprite n = {0x59, 0x80, 99, parts[i], 260.0f + 44.0f * static_cast<float>(i), 40.0f, 0.5f, colour};
+        DrawNumberSprite(&n);
+    }
+}
+
 bool ClockAtOrPast(int minutes, int seconds) {
     const int now = StageTime.minutes * 60 + StageTime.seconds;
     return now >= minutes * 60 + seconds;
@@ -377,7 +428,19 @@ Task* CountDownTimerForGameOver(int minutes, int seconds) {
     }
     *w = {minutes, seconds};
     task->work2 = w;
+    task->display = CountDownForGameOverDisplay;
     return task;
+}
+
+int CountDownLeft(int limitMinutes, int limitSeconds, int* minutes, int* seconds, int* hundredths) {
+    const int limit = (limitMinutes * 60 + limitSeconds) * 60;
+    const int now = (StageTime.minutes * 60 + StageTime.seconds) * 60 + StageTime.frames;
+    const int left = limit - now;
+    if (left <= 0) return 0;
+    *minutes = left / 3600;
+    *seconds = left / 60 % 60;
+    *hundredths = left % 60 * 100 / 60;
+    return 1;
 }
 
 void TimeLimitStart() {

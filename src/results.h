@@ -49,6 +49,10 @@ int MissionTimeLimit(int stage, int mission, int* minutes, int* seconds);
 // The one-player count-down: at the limit the stage holds, and play restarts
 // (lives left, the player's control taken) or is missed.
 Task* CountDownTimerForGameOver(int minutes, int seconds);
+// The time left before a limit as the count-down shows it: 1 with minutes,
+// seconds and hundredths (of the frames left in the second) while some is
+// left, else 0.
+int CountDownLeft(int limitMinutes, int limitSeconds, int* minutes, int* seconds, int* hundredths);
 
 // The two-player count-down: at the limit the stage is cleared for the
 // winner (TimeLimitWinner) or as a draw.

@@ -197,3 +197,49 @@ TEST_F(ResultDrawTest, TheActionTextDrawsItsShadeThenItsFaceRevealedFromTheLeft)
     EXPECT_NEAR(first(1).first, 500.0f, 1e-3);
     EXPECT_NEAR(first(1).second, 55.0f, 1e-3);
 }
+
+TEST(CountDownLeftTest, TheTimeLeftBeforeALimit) {
+    struct Case {
+        StageClock clock;
+        int shown, minutes, seconds, hundredths;
+    } cases[] = {
+        {{2, 59, 59}, 1, 0, 0, 1},  {{3, 0, 0}, 0, 0, 0, 0},   {{3, 0, 1}, 0, 0, 0, 0},
+        {{2, 0, 0}, 1, 1, 0, 0},    {{0, 0, 1}, 1, 2, 59, 98}, {{1, 59, 30}, 1, 1, 0, 50},
+    };
+    for (const Case& c : cases) {
+        StageTime = c.clock;
+        int m = -1, s = -1, h = -1;
+        EXPECT_EQ(CountDownLeft(3, 0, &m, &s, &h), c.shown) << int{c.clock.minutes} << ":" << int{c.clock.seconds};
+        if (!c.shown) continue;
+        EXPECT_EQ(m, c.minutes);
+        EXPECT_EQ(s, c.seconds);
+        EXPECT_EQ(h, c.hundredths) << int{c.clock.minutes} << ":" << int{c.clock.seconds} << "." << int{c.clock.frames};
+    }
+    StageTime = {0, 0, 0};
+}
+
+TEST_F(ResultDrawTest, TheCountDownBlinksFasterAsTheLimitNears) {
+    Task* task = CountDownTimerForGameOver(3, 0);
+    ASSERT_NE(task, nullptr);
+    struct Case {
+        StageClock clock;
+        std::uint32_t counter;
+        bool drawn;
+    } cases[] = {
+        {{1, 59, 0}, 16, true},  {{1, 59, 0}, 8, true},  // 61 seconds left: always, pulsing
+        {{2, 0, 1}, 16, false},  {{2, 0, 1}, 8, true},   // under a minute: every 16 frames
+        {{2, 45, 0}, 8, true},   {{2, 45, 1}, 8, false}, // 15 seconds left, then under: every 8
+        {{2, 45, 1}, 16, true},  {{3, 0, 0}, 0, false},  // the limit: nothing left to show
+    };
+    for (const Case& c : cases) {
+        StageTime = c.clock;
+        StageFrameCounter = c.counter;
+        rec()->ClearCalls();
+        task->display(task);
+        EXPECT_EQ(!Draws().empty(), c.drawn) << int{c.clock.minutes} << ":" << int{c.clock.seconds} << " at "
+                                             << c.counter;
+    }
+    StageTime = {0, 0, 0};
+    StageFrameCounter = 0;
+    TaskDeleteAll();
+}
