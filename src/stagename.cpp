@@ -59,6 +59,7 @@ void StageNameDestroy(Task* task) {
 } // namespace
 
 qzTexList* MissionTexList() { return g_mission1; }
+qzTexList* MissionTexList2() { return g_mission2; }
 
 int StageHasTitleCard(int s) {
     return (s >= 3 && s <= 14) || (s >= 16 && s <= 18) || (s >= 21 && s <= 28) || (s >= 30 && s <= 32) || s == 36 ||
@@ -189,7 +190,8 @@ int StageNameDisplayExecutor() {
         LoadingMode = savedMode;
         return 0;
     }
-    if (!StageNameCardCreate(title)) {
+    Task* card = StageNameCardCreate(title);
+    if (!card) {
         TexlistRelease(title);
         LoadingMode = savedMode;
         return 0;
@@ -201,6 +203,7 @@ int StageNameDisplayExecutor() {
     g_mission1 = TexlistCreate(list);
     std::snprintf(list, sizeof list, "MISSIONTEX_%s2", code);
     g_mission2 = TexlistCreate(list);
+    StageNameDecorationsCreate(card, !TwoPlayerMode);
     MissionTextLoad();
     return 1;
 }

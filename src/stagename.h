@@ -19,6 +19,11 @@ const char* MissionTexCode(int twoPlayer, int characterId, int stage);
 
 // The first mission texture list of the card running (null when none).
 qzTexList* MissionTexList();
+// The second mission list (null once released, on the hold's frame 91).
+qzTexList* MissionTexList2();
+// The card's decorations as its children: the title strip, and in one-player
+// play the ring, mission strip, band and the two emblems.
+void StageNameDecorationsCreate(Task* card, int onePlayer);
 
 // Starts the card: 1 when one was started, 0 when the stage has none or a
 // list failed (the stage then starts at once).
