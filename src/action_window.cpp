@@ -64,6 +64,9 @@ constexpr int kRevealAfter = 40;
 constexpr int kRevealStep = 8;
 constexpr float kTextScale = 0.7f;
 
+constexpr std::uint32_t kTextFace = 0xFF000000u;
+constexpr std::uint32_t kTextShade = 0x00404000u;
+
 bool InList(const PlayerWork& w, int action) {
     for (int i = 0; i < w.contextActionCount && i < 8; ++i) {
         if (w.contextActions[i] == action) return true;
@@ -78,6 +81,22 @@ bool PetGate(int player) {
 }
 
 } // namespace
+
+EfMsgText* ActionTextPanel(const char* text, std::uint16_t* width, std::uint16_t* height) {
+    EfMsgText* panel = EfMsgPanelCreate(text, TextLanguage, -1, -1);
+    *width = panel ? panel->width : 0;
+    *height = panel ? panel->height : 0;
+    if (!panel) return nullptr;
+    panel->scaleX = panel->scaleY = kTextScale;
+    panel->colour = kTextFace;
+    panel->shadowColour = kTextShade;
+    return panel;
+}
+
+void ActionTextDraw(const EfMsgText* text, float x, float y, float revealed, float height) {
+    EfMsgTextQuadDraw(text, x + 2, y + 2, revealed, height, 0.908f, kTextShade);
+    EfMsgTextQuadDraw(text, x, y, revealed, height, 0.908f, kTextFace);
+}
 
 int ActionTextKind(int action, int physicsKind) {
     const ActionText* table = action <= 58 ? kCommon : KindTable(physicsKind);
@@ -150,7 +169,7 @@ void ActionWindowDisplay(Task* task) {
         return;
     }
     if (kind != work->kindShown) {
-        if (work->text) EfMsgTextDestroy(work->text);
+        EfMsgPanelFree(work->text);
         work->text = nullptr;
         work->kindShown = kind;
         work->counter = 0;
@@ -159,11 +178,7 @@ void ActionWindowDisplay(Task* task) {
     }
     if (!work->text) {
         const char* string = TextLoaded ? TextFileString(TextLoaded, TextSize, kind) : nullptr;
-        work->text = EfMsgTextCreate(string ? string : "", TextLanguage, 0, 0);
-        if (work->text) {
-            EfMsgTextLayout(work->text, TextLanguage, &work->textWidth, &work->textHeight);
-            EfMsgTextStyleSet(work->text, kTextScale, 0xFF000000u, 0x00404000u);
-        }
+        work->text = ActionTextPanel(string ? string : "", &work->textWidth, &work->textHeight);
         if (work->reshow) {
             work->counter = kRevealAfter;
             work->reshow = 0;
@@ -176,18 +191,16 @@ void ActionWindowDisplay(Task* task) {
         if (work->text && DemoMode == 0) {
             const float right = (TwoPlayerMode && work->player == 1 ? 640.0f : TwoPlayerMode ? 320.0f : 640.0f) - 6.0f;
             const float h = work->textHeight * kTextScale;
-            EfMsgTextQuadDraw(work->text, right - work->revealed + 2, ActionWindowTop() + 2, work->revealed, h, 0.908f,
-                              0x00404000u);
-            EfMsgTextQuadDraw(work->text, right - work->revealed, ActionWindowTop(), work->revealed, h, 0.908f,
-                              0xFF000000u);
+            ActionTextDraw(work->text, right - work->revealed, ActionWindowTop(), work->revealed, h);
         }
     }
 }
 
 void ActionWindowDestroy(Task* task) {
     auto* work = static_cast<ActionWindowWork*>(task->work2);
-    if (work && work->text) EfMsgTextDestroy(work->text);
-    if (work) work->text = nullptr;
+    if (!work) return;
+    EfMsgPanelFree(work->text);
+    work->text = nullptr;
 }
 
 ActionWindowWork* PlayerWindowCreate(int player) {
@@ -207,4 +220,69 @@ ActionWindowWork* PlayerWindowCreate(int player) {
     task->display = ActionWindowDisplay;
     task->destructor = ActionWindowDestroy;
     return work;
+}
+
+// --- The kart window ---
+
+namespace {
+
+constexpr int kKartHoldCounter = 100;
+
+void KartWindowDestroy(Task* task) {
+    auto* work = static_cast<KartWindowWork*>(task->work2);
+    if (!work) return;
+    EfMsgPanelFree(work->window.text);
+    work->window.text = nullptr;
+}
+
+} // namespace
+
+void KartWindowExec(Task* task) {
+    auto* work = static_cast<KartWindowWork*>(task->work2);
+    ActionWindowWork& w = work->window;
+    if (!work->started) {
+        work->started = 1;
+        w.counter = 0;
+        work->x = 580.0f;
+        const char* string = TextLoaded ? TextFileString(TextLoaded, TextSize, work->kart->textKind) : nullptr;
+        w.text = ActionTextPanel(string ? string : "", &w.textWidth, &w.textHeight);
+    }
+    if (!work->kart->shown) {
+        w.counter = 0;
+        w.revealed = 0;
+        return;
+    }
+    if (w.counter >= kKartHoldCounter) return;
+    ++w.counter;
+    if (w.counter > kRevealAfter) {
+        const int full = static_cast<int>(w.textWidth * kTextScale);
+        w.revealed = static_cast<std::int16_t>(w.revealed + kRevealStep > full ? full : w.revealed + kRevealStep);
+        if (w.revealed >= full) w.counter = kKartHoldCounter;
+    }
+}
+
+void KartWindowDisplay(Task* task) {
+    const auto* work = static_cast<const KartWindowWork*>(task->work2);
+    const ActionWindowWork& w = work->window;
+    if (w.counter <= kRevealAfter || !w.text || DemoMode != 0) return;
+    const float right = 640.0f - 6.0f;
+    ActionTextDraw(w.text, right - w.revealed, work->kart->y, w.revealed, w.textHeight * kTextScale);
+}
+
+Task* cartAWindowExec(KartWindowRecord* kart, int type) {
+    if (!kart) return nullptr;
+    kart->y = type == 1 ? 200.0f : 400.0f;
+    Task* task = TaskCreate(2, KartWindowExec, "cartAWindowExec");
+    if (!task) return nullptr;
+    auto* work = static_cast<KartWindowWork*>(MemCallocTagged(1, sizeof(KartWindowWork), "a_window", __LINE__));
+    if (!work) {
+        TaskDelete(task);
+        return nullptr;
+    }
+    work->kart = kart;
+    work->window.kindShown = -1;
+    task->work2 = work;
+    task->display = KartWindowDisplay;
+    task->destructor = KartWindowDestroy;
+    return task;
 }

@@ -332,7 +332,7 @@ constexpr unsigned int kShade[3] = {0xFF204F60u, 0xFF604020u, 0xFF401050u};
 
 void TextsDestroy(IndicatorWork* work) {
     for (EfMsgText*& text : work->text) {
-        if (text) EfMsgTextDestroy(text);
+        EfMsgPanelFree(text);
         text = nullptr;
     }
 }
@@ -355,11 +355,14 @@ void CardIndicatorExec(Task* task) {
     const int language = TextLanguage < kLanguages ? TextLanguage : 1;
     const char* const* tables[3] = {kSavingTexts, kLoadingTexts, kFailedTexts};
     for (int i = 0; i < 3; ++i) {
-        EfMsgText* text = EfMsgTextCreate(tables[i][language], language, 3, 0);
+        EfMsgText* text = EfMsgPanelCreate(tables[i][language], language, -1, -1);
         work->text[i] = text;
         if (!text) continue;
-        EfMsgTextLayout(text, language, &work->size[i][0], &work->size[i][1]);
-        EfMsgTextStyleSet(text, 0.7f, kFace[i], kShade[i]);
+        work->size[i][0] = text->width;
+        work->size[i][1] = text->height;
+        text->scaleX = text->scaleY = 0.7f;
+        text->colour = kFace[i];
+        text->shadowColour = kShade[i];
     }
 }
 

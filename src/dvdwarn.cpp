@@ -130,13 +130,12 @@ void WarningScreenShow() {
     qzProjectionSetFov(0x31C7, 1.3333334f, 1.0f, 100000.0f);
     const int entry = IsWarning(WarningState) ? WarningState - 20 + 18 : -1;
     const char* text = entry >= 0 && WarningTextBuffer ? TextFileString(WarningTextBuffer, WarningTextSize, entry) : nullptr;
-    EfMsgText* panel = text ? EfMsgTextCreate(text, TextLanguage, 0, 640) : nullptr;
+    EfMsgText* panel = text ? EfMsgPanelCreate(text, TextLanguage, -1, -1) : nullptr;
     if (panel) {
-        std::uint16_t width = 0, height = 0;
-        EfMsgTextLayout(text, panel, TextLanguage, &width, &height);
-        EfMsgTextPlace(panel, 320.0f - width / 2.0f, 240.0f - height / 2.0f, 0xFFE0E0E0u, 0xFF503010u, 0xC0B46C28u);
+        EfMsgTextPlace(panel, 320.0f - panel->width / 2.0f, 240.0f - panel->height / 2.0f, 0xFFE0E0E0u, 0xFF503010u,
+                       0xC0B46C28u);
         for (int pass = 0; pass < 2; ++pass) {
-            EfMsgTextDraw(panel, 1.0f);
+            EfMsgTextBoxDraw(panel);
             qzViewportSelect(nullptr, 0);
             qzColorWriteEnable();
             qzDisplayIdSwap();
@@ -144,7 +143,7 @@ void WarningScreenShow() {
     }
     qzViewportSelect(nullptr, 0);
     ViewportRestore();
-    if (panel) EfMsgTextDestroy(panel);
+    EfMsgPanelFree(panel);
 }
 
 void StreamErrorWarningCheck() {

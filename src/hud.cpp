@@ -51,27 +51,6 @@ float WindowAspect() {
     return (static_cast<float>(ScreenWidth) / 640.0f) / (static_cast<float>(ScreenHeight) / 480.0f);
 }
 
-// One picture of a list as a w x h quad with its top-left corner at (x, y),
-// tinted by an ARGB colour.
-void PictureDraw(qzTexList* list, int picture, float x, float y, float w, float h, float depth, std::uint32_t colour) {
-    const float saved[4] = {ConstantColor[0], ConstantColor[1], ConstantColor[2], ConstantColor[3]};
-    ConstantColor[0] = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
-    ConstantColor[1] = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
-    ConstantColor[2] = static_cast<float>(colour & 0xFF) / 255.0f;
-    ConstantColor[3] = static_cast<float>(colour >> 24) / 255.0f;
-    g_part.texIndex = static_cast<std::int16_t>(picture);
-    g_sprite = {};
-    g_sprite.x = x;
-    g_sprite.y = y;
-    g_sprite.scaleX = w / 32.0f;
-    g_sprite.scaleY = h / 32.0f;
-    g_sprite.texList = list;
-    g_sprite.parts = &g_part;
-    // The sprite drawer takes a priority: nearer is more negative, at most -1.
-    qzSpriteDraw(0, &g_sprite, -1.0f / depth, kSpriteColored | kSpriteBlend);
-    std::copy(saved, saved + 4, ConstantColor);
-}
-
 int DigitCount(std::uint32_t v) {
     int n = 1;
     while (v >= 10) v /= 10, ++n;
@@ -94,6 +73,37 @@ NumberSprite g_rings = {0x49, 0x00, 999, 0, 64, 88, 0.5f, kWhite};
 NumberSprite g_lives = {0x49, 0x00, 99, 0, 64, 431, 0.5f, kWhite};
 
 } // namespace
+
+void HudPictureDraw(qzTexList* list, int picture, float x, float y, float w, float h, float depth, std::uint32_t colour) {
+    HudPicturePartDraw(list, picture, x, y, w, h, 0, 0, 255, 255, depth, colour);
+}
+
+// One picture of a list as a w x h quad with its top-left corner at (x, y),
+// tinted by an ARGB colour.
+void HudPicturePartDraw(qzTexList* list, int picture, float x, float y, float w, float h, int s0, int t0, int s1,
+                        int t1, float depth, std::uint32_t colour) {
+    const float saved[4] = {ConstantColor[0], ConstantColor[1], ConstantColor[2], ConstantColor[3]};
+    ConstantColor[0] = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
+    ConstantColor[1] = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
+    ConstantColor[2] = static_cast<float>(colour & 0xFF) / 255.0f;
+    ConstantColor[3] = static_cast<float>(colour >> 24) / 255.0f;
+    g_part.texIndex = static_cast<std::int16_t>(picture);
+    g_part.s0 = static_cast<std::int16_t>(s0);
+    g_part.t0 = static_cast<std::int16_t>(t0);
+    g_part.s1 = static_cast<std::int16_t>(s1);
+    g_part.t1 = static_cast<std::int16_t>(t1);
+    g_sprite = {};
+    g_sprite.x = x;
+    g_sprite.y = y;
+    g_sprite.scaleX = w / 32.0f;
+    g_sprite.scaleY = h / 32.0f;
+    g_sprite.texList = list;
+    g_sprite.parts = &g_part;
+    // The sprite drawer takes a priority: nearer is more negative, at most -1.
+    qzSpriteDraw(0, &g_sprite, -1.0f / depth, kSpriteColored | kSpriteBlend);
+    std::copy(saved, saved + 4, ConstantColor);
+}
+
 
 // --- Number sprites ---
 
@@ -134,7 +144,7 @@ void DrawNumberSprite(const NumberSprite* sprite) {
     const int count = NumberSpriteLayout(sprite, cells);
     for (int i = 0; i < count; ++i) {
         const NumberCell& c = cells[i];
-        PictureDraw(HudTexList, c.glyph, c.x, c.y, c.size, c.size, c.depth, sprite->colour);
+        HudPictureDraw(HudTexList, c.glyph, c.x, c.y, c.size, c.size, c.depth, sprite->colour);
     }
 }
 
@@ -200,7 +210,7 @@ void HudRingsDraw(int kind, std::uint32_t blink, int player) {
         else iconX = 384.0f - (64.0f / a - 320.0f) * (a - 1.0f);
         numberX = iconX - HudOriginX + 52.0f - (a < 1.6f && a > 1.0f ? 36.0f : 0.0f);
     }
-    PictureDraw(HudIconList, kIconRing, iconX, iconTop + HudOriginY, 32.0f, 32.0f, 0.90909f, kWhite);
+    HudPictureDraw(HudIconList, kIconRing, iconX, iconTop + HudOriginY, 32.0f, 32.0f, 0.90909f, kWhite);
     const int shownPlayer = (kind != 2 && SuperPairHud) ? 1 : player;
     NumberSprite sprite = g_rings;
     sprite.x = numberX;
@@ -214,10 +224,10 @@ void HudLivesDraw() {
     const int kind = PlayerWorks[0] ? PlayerWorks[0]->physicsKind : 0;
     const int icon = SuperPairHud ? kIconSuperPair : (kind < kIconSuperPair ? kind : 0);
     const float x = HudOriginX + 16.0f, y = HudOriginY + 411.0f;
-    PictureDraw(HudIconList, icon, x, y, 32.0f, 32.0f, 0.90909f, kWhite);
+    HudPictureDraw(HudIconList, icon, x, y, 32.0f, 32.0f, 0.90909f, kWhite);
     NumberSprite sprite = g_lives;
     if (!SuperPairHud && (kind == 3 || kind == 7 || kind == 14)) {
-        PictureDraw(HudIconList, kIconLifeSecondPart, x + 32.0f, y, 32.0f, 32.0f, 0.90909f, kWhite);
+        HudPictureDraw(HudIconList, kIconLifeSecondPart, x + 32.0f, y, 32.0f, 32.0f, 0.90909f, kWhite);
         sprite.x += 8.0f;
     }
     sprite.value = static_cast<std::uint32_t>(std::max<int>(PlayerLives[0], 0));
@@ -234,7 +244,7 @@ void WinMarksDraw(int player) {
     const float xs[2][2] = {{32.0f - e + c, 70.0f - e + c}, {608.0f + e - c, 570.0f + e - c}};
     for (int mark = 0; mark < 2; ++mark) {
         const std::uint32_t colour = MatchWins[player] > mark ? kWhite : 0x80404040u;
-        PictureDraw(HudIconList, kIconWinMark, xs[player][mark] - 16.0f, 32.0f, 32.0f, 32.0f, 0.90909f, colour);
+        HudPictureDraw(HudIconList, kIconWinMark, xs[player][mark] - 16.0f, 32.0f, 32.0f, 32.0f, 0.90909f, colour);
     }
 }
 
@@ -250,7 +260,7 @@ void HudDraw() {
         if (HudRingsVisible == 1) HudRingsDraw(noScore ? 1 : 0, blink, 0);
         if (HudLivesVisible == 1) HudLivesDraw();
         if (!noScore && PetKeyFound) {
-            PictureDraw(HudIconList, kIconPetKey, HudOriginX + 112.0f, HudOriginY + 80.0f, 32.0f, 32.0f, 0.90909f,
+            HudPictureDraw(HudIconList, kIconPetKey, HudOriginX + 112.0f, HudOriginY + 80.0f, 32.0f, 32.0f, 0.90909f,
                         kWhite);
         }
         return;
@@ -315,7 +325,7 @@ void PopupDisplay(Task* task) {
     const float y = 114.0f + 24.0f * static_cast<float>(place);
     if (!work->leaving || work->picture == 10) {
         if (work->picture == 0) return;
-        PictureDraw(HudIconList, 20 + work->picture, 16.0f - work->slide * 16.0f + widen, y, 128.0f, 32.0f, 0.90909f,
+        HudPictureDraw(HudIconList, 20 + work->picture, 16.0f - work->slide * 16.0f + widen, y, 128.0f, 32.0f, 0.90909f,
                     kWhite);
         return;
     }

@@ -31,6 +31,13 @@ struct NumberCell {
     float depth;
 };
 inline constexpr int kNumberCellsMax = 10;
+// One picture of a texture list as a w x h quad with its top-left corner at
+// (x, y), blended and tinted by an ARGB colour; depth 1 is the farthest.
+void HudPictureDraw(qzTexList* list, int picture, float x, float y, float w, float h, float depth,
+                    std::uint32_t colour);
+// The same with texture coordinates in 1/256 units (0 to 255 the whole).
+void HudPicturePartDraw(qzTexList* list, int picture, float x, float y, float w, float h, int s0, int t0, int s1,
+                        int t1, float depth, std::uint32_t colour);
 // The cells DrawNumberSprite draws, rightmost first; their count.
 int NumberSpriteLayout(const NumberSprite* sprite, NumberCell* cells);
 void DrawNumberSprite(const NumberSprite* sprite);

@@ -39,15 +39,6 @@ void BlendWordAlpha() {
     if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
 }
 
-void FogOff() {
-    FogOnFlag = 0;
-    qzFogApply();
-}
-void FogOn() {
-    FogOnFlag = 1;
-    qzFogApply();
-}
-
 // Each of red, green and blue raised by 96, at most 255; alpha kept.
 std::uint32_t Brightened(std::uint32_t colour) {
     std::uint32_t out = colour & 0xFF000000u;
@@ -60,15 +51,15 @@ std::uint32_t Brightened(std::uint32_t colour) {
 }
 
 void PointsDraw(int kind, std::uint32_t colour, int count, const qzVector* points) {
-    FogOff();
+    qzFogSwitch(0);
     qzPointStateSet(kind == 5 ? Brightened(colour) : colour);
     qzPointsDraw(count, points, 1.0f);
     if (kind == 5) BlendWordAlpha();
-    FogOn();
+    qzFogSwitch(1);
 }
 
 void LinesDraw(int kind, std::uint32_t colour, int count, const qzVector* points) {
-    FogOff();
+    qzFogSwitch(0);
     if (kind == 2) {
         qzSetBlendPreset(8, 0);
         if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kBlendKind2Clear) | kBlendKind2Set;
@@ -76,7 +67,7 @@ void LinesDraw(int kind, std::uint32_t colour, int count, const qzVector* points
     qzLineStateSet(colour, kind == 1 || kind == 2 ? 1 : 0);
     qzLineListDraw(count, points);
     if (kind == 2) BlendWordAlpha();
-    FogOn();
+    qzFogSwitch(1);
 }
 
 void LineBatchDisplay(Task* task) {

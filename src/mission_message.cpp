@@ -11,9 +11,12 @@
 #include "src/format_text.h"
 #include "src/front_end.h"
 #include "src/game_state.h"
+#include "src/hud.h"
 #include "src/player.h"
 #include "src/results.h"
+#include "src/score_window.h"
 #include "src/stage_setup.h"
+#include "src/stagename.h"
 #include "src/task.h"
 #include "src/Text.h"
 
@@ -32,29 +35,11 @@ constexpr std::size_t kMissionFileMax = 65536;
 constexpr int kMissions = 5;
 constexpr int kShowFrame = 21;
 constexpr int kHideFrame = 136;
+// The first of the window's three frame pictures in the first mission list.
+constexpr int kMissionFramePicture = 8;
 
 bool IsExStage(int stage) {
     return stage == 47 || stage == 49 || stage == 50 || stage == 51 || stage == 52 || stage == 54;
-}
-
-// The window: a frame that opens from a 16-unit square at its centre in 10 frames.
-struct WindowWork {
-    std::int32_t state;
-    std::int32_t frames;
-    float target[4];   // right, left, bottom, top
-    float current[4];
-};
-
-void WindowExec(Task* task) {
-    auto* w = static_cast<WindowWork*>(task->work2);
-    if (w->state != 4) return;
-    if (w->frames >= 10) {
-        w->state = 5;
-        return;
-    }
-    const float share = 1.0f / static_cast<float>(10 - w->frames);
-    for (int i = 0; i < 4; ++i) w->current[i] += (w->target[i] - w->current[i]) * share;
-    ++w->frames;
 }
 
 struct DisplayerWork {
@@ -64,15 +49,37 @@ struct DisplayerWork {
     Task* window;
 };
 
+// The mission's icon and the two caption pieces after it, above the text:
+// the first mission list's picture of the mission, then pictures 5 and 6.
+constexpr float kIconWidth = 48.0f;
+constexpr int kCaptionPictures = 5;
+
+void MissionIconDraw(float x) {
+    qzTexList* list = MissionTexList();
+    if (!list) return;
+    const int mission = MissionNumber < kMissions ? MissionNumber : 0;
+    HudPictureDraw(list, mission, x, 318.0f, kIconWidth, 14.0f, 0.9992f, 0xFFFFFFFFu);
+    HudPictureDraw(list, kCaptionPictures, x + kIconWidth, 318.0f, 63.0f, 14.0f, 0.9992f, 0xFFFFFFFFu);
+    HudPictureDraw(list, kCaptionPictures + 1, x + kIconWidth + 63.0f, 318.0f, 29.0f, 14.0f, 0.9992f, 0xFFFFFFFFu);
+}
+
 void DisplayerDisplay(Task* task) {
     const auto* d = static_cast<const DisplayerWork*>(task->work2);
     if (d->state < 2 || !MissionMessageText) return;
     const float x = 320.0f - d->width / 2;
+    if (!TwoPlayerMode) MissionIconDraw(x);
     EfMsgTextQuadDraw(MissionMessageText, x + 2, 340.0f, d->width, d->height, 0.9992f, 0xFF000000u);
     EfMsgTextQuadDraw(MissionMessageText, x, 338.0f, d->width, d->height, 0.9991f, 0xFFFFFFFFu);
 }
 
 void DisplayerDestroy(Task*) { MissionMessageFree(); }
+
+// The laid-out size of the message's panel.
+void MissionTextSizeTake() {
+    if (!MissionMessageText) return;
+    MissionTextWidth = MissionMessageText->width;
+    MissionTextHeight = MissionMessageText->height;
+}
 
 } // namespace
 
@@ -127,31 +134,22 @@ void MissionTextLoad() {
                 std::strncpy(MissionTextBuffer, text, sizeof MissionTextBuffer - 1);
                 MissionTextBuffer[sizeof MissionTextBuffer - 1] = '\0';
             }
-            if (!MissionMessageText) MissionMessageText = EfMsgTextCreate(MissionTextBuffer, TextLanguage, 0, 0);
-            if (MissionMessageText) EfMsgTextLayout(MissionMessageText, TextLanguage, &MissionTextWidth, &MissionTextHeight);
+            if (!MissionMessageText) MissionMessageText = EfMsgPanelCreate(MissionTextBuffer, TextLanguage, -1, -1);
+            MissionTextSizeTake();
         }
     }
     MemFreeTagged(file, kTag, __LINE__);
 }
 
 void MissionMessageFree() {
-    if (MissionMessageText) EfMsgTextDestroy(MissionMessageText);
+    EfMsgPanelFree(MissionMessageText);
     MissionMessageText = nullptr;
     MissionTextWidth = MissionTextHeight = 16;
 }
 
 Task* MissionWindow(float right, float left, float bottom, float top) {
-    Task* task = TaskCreate(0, WindowExec, "MissionWindow");
-    if (!task) return nullptr;
-    auto* w = static_cast<WindowWork*>(MemCallocTagged(1, sizeof(WindowWork), kTag, __LINE__));
-    if (!w) {
-        TaskDelete(task);
-        return nullptr;
-    }
-    task->work2 = w;
-    const float cx = (right + left) / 2, cy = (bottom + top) / 2;
-    *w = {4, 0, {right, left, bottom, top}, {cx + 8, cx - 8, cy + 8, cy - 8}};
-    return task;
+    return ScoreWindowCreate(0, "MissionWindow", right, left, bottom, top, MissionTexList(), kMissionFramePicture,
+                             0.9993f);
 }
 
 void MissionMessageDisplayerExec(Task* task) {
@@ -181,7 +179,7 @@ void MissionMessageDisplayerExecutor() {
     task->work2 = d;
     task->display = DisplayerDisplay;
     task->destructor = DisplayerDestroy;
-    EfMsgTextLayout(MissionMessageText, TextLanguage, &MissionTextWidth, &MissionTextHeight);
+    MissionTextSizeTake();
     d->width = MissionTextWidth;
     d->height = MissionTextHeight;
     d->window = window;

@@ -1,7 +1,8 @@
 // The pause menu of stage play: navigation (cursor, Yes/No boxes, the hint
 // hold, the hide buttons), the decisions of the paused stage state, and the
-// card message window's texts. Rows of the warning text are data: the slot
-// letter goes into its one "%s" by hand, never through printf.
+// card message window's texts (drawn by pause_menu_draw). Rows of the warning
+// text are data: the slot letter goes into its one "%s" by hand, never
+// through printf.
 #include "src/pause_menu.h"
 
 #include "graphics/view/qz_view.h"
@@ -239,6 +240,7 @@ void CardMessageSet(int row, bool withSlot) {
         std::strncpy(CardMessageText, text ? text : "", sizeof CardMessageText - 1);
         CardMessageText[sizeof CardMessageText - 1] = '\0';
     }
+    CardMessagePanelSet(CardMessageText);
 }
 
 void SoundPausedForMessage() {

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+struct EfMsgText;
+
 // Frames left to show the two-player picture ("GAME2PTEX") at the start of a
 // two-player run; the stage frame counts it down.
 extern std::int32_t TwoPlayerPictureTimer;
@@ -32,7 +34,15 @@ void PauseMenuRelease();
 // One frame of the paused stage: draw, navigate (cursor, box answer, hint
 // hold, hide buttons) and draw the menu.
 void PauseFrame();
+// With a box open the box, else the menu picture and its labels; fog off.
 void PauseMenuDraw();
+// The menu picture for 4, 5 or 6 items.
+void PausePictureDraw(int itemCount);
+// The label panel of menu item `index` on screen row `row`: lit when the
+// cursor is on it.
+void PauseLabelDraw(const EfMsgText* panel, int index, int row);
+// The Yes/No box with its text; answer 1 lights Yes, 0 lights No.
+void ConfirmBoxDraw(const EfMsgText* text, int answer);
 // The paused stage's state (17): PauseFrame, then the decisions.
 void PauseStateStep();
 // The card message window's current text.
@@ -43,6 +53,10 @@ void CardStatusMessageOpen();
 void CardErrorMessageOpen();
 void CardPauseMessageOpen();
 void CardMessageFinish();
+// The card message's panel, made again from each new text (none for an
+// empty one), centred on the screen with its frame.
+void CardMessagePanelSet(const char* text);
+const EfMsgText* CardMessagePanel();
 // Draws the stage's intro text.
 void StageIntroPanelStep();
 // The settings window of the pause menu (stage states 35 to 37): the step

@@ -8,21 +8,28 @@
 
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
+#include "port/loading_jobs.h"
 #include "port/sound.h"
 #include "src/card.h"
 #include "src/fade.h"
+#include "src/front_end.h"
 #include "src/game_state.h"
+#include "src/hud.h"
 #include "src/pad.h"
 #include "src/player.h"
 #include "src/save_record.h"
 #include "src/score.h"
+#include "src/score_window.h"
 #include "src/stage_game.h"
 #include "src/stage_setup.h"
 #include "src/stagename.h"
 #include "src/story.h"
 #include "src/task.h"
+#include "src/texture.h"
 #include "src/two_player.h"
 #include "src/vibration.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -51,20 +58,52 @@ void Next(ResultWork* w, int state) {
     w->frames = -1;  // raised to 0 at the end of this frame
 }
 
-// The first state of every result: black, then the winner's pose.
-void FadeOutAndPose(ResultWork* w) {
+void ResultRelease(Task* task) {
+    auto* w = Work(task);
+    if (!w || !w->pictures) return;
+    ScoreWindowPictures(nullptr);
+    TexlistRelease(w->pictures);
+    w->pictures = nullptr;
+}
+
+// The result pictures, loaded in the current frame. A list that does not
+// load leaves the screen without pictures rather than holding the clear in
+// its first state for good.
+void PicturesLoad(Task* task, void (*display)(Task*)) {
+    ResultWork* w = Work(task);
+    const int savedMode = LoadingMode;
+    LoadingMode = 0;
+    w->pictures = TexlistCreate("RESULT");
+    LoadingMode = savedMode;
+    if (!w->pictures) std::fprintf(stderr, "result: the RESULT pictures did not load; the result shows without them\n");
+    ScoreWindowPictures(w->pictures);
+    task->display = display;
+    task->destructor = ResultRelease;
+}
+
+// The first state of every result: black, then the pictures and the
+// winner's pose.
+void FadeOutAndPose(Task* task, void (*display)(Task*)) {
+    ResultWork* w = Work(task);
     FogBlack();
     if (!FadedToBlack()) return;
+    PicturesLoad(task, display);
     if (StageNumber != 70) ResultPoseStart(w->player);
     Next(w, 1);
+}
+
+void RingsPanel() {
+    const std::uint32_t rings = PlayerRings[0] > 0 ? static_cast<std::uint32_t>(PlayerRings[0]) : 0;
+    DisplayTotalRings(TotalRings >= rings ? TotalRings - rings : 0, TotalRings);
 }
 
 // States 0 to 2 of the score and time results: black and the pose, the fade
 // in with the jingle after 180 frames, then the reckoning once the fade is
 // half way back.
-void Opening(ResultWork* w, void (*reckon)(ResultWork*)) {
+void Opening(Task* task, void (*reckon)(ResultWork*), void (*display)(Task*)) {
+    ResultWork* w = Work(task);
     switch (w->state) {
-    case 0: FadeOutAndPose(w); break;
+    case 0: FadeOutAndPose(task, display); break;
     case 1:
         ScreenFadeIn();
         if (w->frames >= 180) {
@@ -84,11 +123,14 @@ void Opening(ResultWork* w, void (*reckon)(ResultWork*)) {
 void ScoreReckon(ResultWork* w) {
     RankCompute(w);
     w->total = static_cast<std::int32_t>(Score);
+    ScoreWindow(540, 100, 208, 96);
 }
 
 void TimeReckon(ResultWork* w) {
     if (StageNumber == 70) KartTimeRank(w);
     else TimeRank(w);
+    ScoreWindow(540, 100, 184, 136);
+    RingsPanel();
 }
 
 void RankVoicePlay(const ResultWork* w) {
@@ -113,7 +155,7 @@ bool TickState(ResultWork* w, int frames) {
 void CalcTotalScore(Task* task) {
     ResultWork* w = Work(task);
     switch (w->state) {
-    case 0: case 1: case 2: Opening(w, ScoreReckon); break;
+    case 0: case 1: case 2: Opening(task, ScoreReckon, ScoreResultDisplay); break;
     case 3:
         if (w->frames >= 30) {
             Next(w, 5);
@@ -129,6 +171,8 @@ void CalcTotalScore(Task* task) {
     case 7:
         if (TickState(w, 20)) {
             SePlay(kTick);
+            ScoreWindow(540, 100, 336, 248);
+            RingsPanel();
             Next(w, 8);
         }
         break;
@@ -175,7 +219,7 @@ void CalcTotalScore(Task* task) {
 void CalcTotalTime(Task* task) {
     ResultWork* w = Work(task);
     switch (w->state) {
-    case 0: case 1: case 2: Opening(w, TimeReckon); break;
+    case 0: case 1: case 2: Opening(task, TimeReckon, TimeResultDisplay); break;
     case 3: if (w->frames >= 30) Next(w, 5); break;
     case 5: if (TickState(w, 20)) Next(w, 6); break;
     case 6:
@@ -209,6 +253,7 @@ void NotCalcTotalScore(Task* task) {
         break;
     case 1:
         ScreenFadeIn();
+        if (BossTotalTask) return; // the count holds while the boss-attack total shows
         if (w->frames >= 360) Next(w, 16);
         break;
     case 16: EndWhenSaved(w, 17); break;
@@ -217,12 +262,40 @@ void NotCalcTotalScore(Task* task) {
     ++w->frames;
 }
 
+// The winner screen: the winner's picture (a draw has its own), and the
+// continue question with the chosen answer lit while it is asked.
+constexpr int kWinnerPictureDraw = 2;
+constexpr int kQuestionPicture = 3;
+constexpr int kAnswerPictures = 4; // "no", then "yes"
+
+void WinnerDisplay(Task* task) {
+    const ResultWork* w = Work(task);
+    if (!w->pictures || w->state < 1) return;
+    const int winner = w->player < 2 ? w->player : kWinnerPictureDraw;
+    HudPictureDraw(w->pictures, winner, 192.0f, 96.0f, 256.0f, 128.0f, 0.9997f, 0xFFFFFFFFu);
+    if (w->state != 2 && w->state != 4) return;
+    HudPictureDraw(w->pictures, kQuestionPicture, 192.0f, 264.0f, 256.0f, 64.0f, 0.9997f, 0xFFFFFFFFu);
+    for (int answer = 0; answer < 2; ++answer) {
+        const std::uint32_t colour = answer == w->rank ? 0xFFFFD040u : 0xFF808080u;
+        HudPictureDraw(w->pictures, kAnswerPictures + answer, answer ? 208.0f : 352.0f, 336.0f, 80.0f, 32.0f,
+                       0.9997f, colour);
+    }
+}
+
+void WinnerPicturesLoad(Task* task) {
+    ResultWork* w = Work(task);
+    w->pictures = TexlistCreate("GAME2PTEX");
+    task->display = WinnerDisplay;
+    task->destructor = ResultRelease;
+}
+
 void WinnerAndContinue(Task* task) {
     ResultWork* w = Work(task);
     switch (w->state) {
     case 0:
         FogBlack();
         if (!FadedToBlack()) break;
+        WinnerPicturesLoad(task);
         if (w->player < 2) ResultPoseStart(w->player);
         JingleClear();
         SaveRecordUpdate2P(1);
@@ -302,6 +375,28 @@ struct CountDownWork {
     std::int32_t limitSeconds;
 };
 
+// The time left at the top centre: over a minute in a slowly pulsing colour,
+// under a minute blinking every 16 frames, in the last 15 seconds every 8.
+void CountDownForGameOverDisplay(Task* task) {
+    const auto* w = static_cast<const CountDownWork*>(task->work2);
+    int minutes = 0, seconds = 0, hundredths = 0;
+    if (!CountDownLeft(w->limitMinutes, w->limitSeconds, &minutes, &seconds, &hundredths)) return;
+    const int left = minutes * 60 + seconds;
+    std::uint32_t colour = 0xFFFFFFFFu;
+    if (left >= 60) {
+        const std::uint32_t pulse = 0xC0u + ((StageFrameCounter >> 2) & 0x3Fu);
+        colour = 0xFF000000u | pulse << 16 | pulse << 8 | pulse;
+    } else if (StageFrameCounter & (left < 15 ? 8u : 16u)) {
+        return;
+    }
+    const std::uint32_t parts[3] = {static_cast<std::uint32_t>(minutes), static_cast<std::uint32_t>(seconds),
+                                    static_cast<std::uint32_t>(hundredths)};
+    for (int i = 0; i < 3; ++i) {
+        const NumberSprite n = {0x59, 0x80, 99, parts[i], 260.0f + 44.0f * static_cast<float>(i), 40.0f, 0.5f, colour};
+        DrawNumberSprite(&n);
+    }
+}
+
 bool ClockAtOrPast(int minutes, int seconds) {
     const int now = StageTime.minutes * 60 + StageTime.seconds;
     return now >= minutes * 60 + seconds;
@@ -333,11 +428,28 @@ Task* CountDownTimerForGameOver(int minutes, int seconds) {
     }
     *w = {minutes, seconds};
     task->work2 = w;
+    task->display = CountDownForGameOverDisplay;
     return task;
 }
 
+int CountDownLeft(int limitMinutes, int limitSeconds, int* minutes, int* seconds, int* hundredths) {
+    const int limit = (limitMinutes * 60 + limitSeconds) * 60;
+    const int now = (StageTime.minutes * 60 + StageTime.seconds) * 60 + StageTime.frames;
+    const int left = limit - now;
+    if (left <= 0) return 0;
+    *minutes = left / 3600;
+    *seconds = left / 60 % 60;
+    *hundredths = left % 60 * 100 / 60;
+    return 1;
+}
+
 void TimeLimitStart() {
-    if (TwoPlayerMode || StageNumber == 70) return;
+    if (TwoPlayerMode) {
+        if (TwoPlayerTimeLimitSwitch == 1 && StageNumber != 70 && StageNumber != 71)
+            CountDownTimerForTimeLimit2P(TwoPlayerTimeLimitMinutes(TwoPlayerKind, StageNumber));
+        return;
+    }
+    if (StageNumber == 70) return;
     int minutes = 0, seconds = 0;
     if (MissionTimeLimit(StageNumber, MissionNumber, &minutes, &seconds)) CountDownTimerForGameOver(minutes, seconds);
 }

@@ -358,21 +358,7 @@ int MissionTimeLimit(int stage, int mission, int* minutes, int* seconds) {
     return 0;
 }
 
-BossAttackEntry BossAttackTotal() {
-    std::int64_t minutes = 0, seconds = 0, hundredths = 0;
-    for (const BossAttackEntry& course : BossAttack.courseTotals) {
-        minutes += course.minutes;
-        seconds += course.seconds;
-        hundredths += course.hundredths;
-    }
-    seconds += hundredths / 100;
-    hundredths %= 100;
-    minutes += seconds / 60;
-    seconds %= 60;
-    if (minutes > 99) return {0, 99, 59, 99};
-    return {0, static_cast<std::int32_t>(minutes), static_cast<std::int32_t>(seconds),
-            static_cast<std::int32_t>(hundredths)};
-}
+BossAttackEntry BossAttackTotal() { return BossTimeSum(BossAttack.courseTotals, 3); }
 
 void BossTimeCollect() {
     if (BossAttack.count < 0 || BossAttack.count >= kBossAttackEntries) return;

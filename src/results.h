@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct Task;
+struct qzTexList;
 
 // The work of a result task.
 struct ResultWork {
@@ -15,7 +16,17 @@ struct ResultWork {
     std::int32_t frames;
     std::int32_t timeBonus;
     std::int32_t total;
+    qzTexList* pictures;   // the "RESULT" list; null when it did not load
 };
+
+// The result tasks' displays: what each state has brought on screen.
+void ScoreResultDisplay(Task* task);
+void TimeResultDisplay(Task* task);
+// The total-rings panel task: slides in from 420 units right by 20 a frame,
+// showing `from` until in place and `to` after.
+Task* DisplayTotalRings(std::uint32_t from, std::uint32_t to);
+// Units the panel still has to slide (-1 for no panel).
+float TotalRingsOffset(const Task* panel);
 
 // The rank of the result just reckoned (the HUD mirror keeps a copy).
 extern std::uint8_t ResultRank;
@@ -38,6 +49,24 @@ int MissionTimeLimit(int stage, int mission, int* minutes, int* seconds);
 // The one-player count-down: at the limit the stage holds, and play restarts
 // (lives left, the player's control taken) or is missed.
 Task* CountDownTimerForGameOver(int minutes, int seconds);
+// The time left before a limit as the count-down shows it: 1 with minutes,
+// seconds and hundredths (of the frames left in the second) while some is
+// left, else 0.
+int CountDownLeft(int limitMinutes, int limitSeconds, int* minutes, int* seconds, int* hundredths);
+
+// The two-player count-down: at the limit the stage is cleared for the
+// winner (TimeLimitWinner) or as a draw.
+Task* CountDownTimerForTimeLimit2P(int minutes);
+// The battle's limit by the two-player rule byte: 1: 2 minutes (4 on stage
+// 54), 2: 4, 3: 5, 4: 7, others 10.
+int TwoPlayerTimeLimitMinutes(int rule, int stage);
+// The winner at the limit by player 1's character: 0 or 1 closer to the goal
+// by more than 200 units, the more treasure pieces found and carried, the
+// higher walker health; 3 for a draw.
+int TimeLimitWinner();
+// What the count-down shows with `framesLeft` to go: 1 with the seconds and
+// the scale once 30 seconds or fewer are left, else 0.
+int CountDown2PShown(int framesLeft, int* seconds, float* scale);
 
 // The time-limit table's row of a stage: 1 with its limit, 0 when it has none.
 int TimeLimitLookup(int stage, int* minutes, int* seconds);
@@ -55,3 +84,9 @@ struct BossAttackList {
 extern BossAttackList BossAttack;
 // The three course totals summed, hundredths into seconds into minutes, at most 99:59:99.
 BossAttackEntry BossAttackTotal();
+// Times summed by the same rule.
+BossAttackEntry BossTimeSum(const BossAttackEntry* entries, int count);
+// The boss-attack total screen over its total; the task while it runs (null
+// otherwise): the short clear holds its fade-in meanwhile.
+Task* execTotalBossScore(const BossAttackEntry& total);
+extern Task* BossTotalTask;

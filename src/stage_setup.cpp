@@ -65,6 +65,8 @@ float ResultSecondOffsets[kCharacterKinds][3];
 
 qzTexList* PressStartTexList;
 
+qzTexList* TwoPlayerTexList;
+
 namespace {
 
 using CharacterLoader = void (*)(int player);
@@ -73,7 +75,6 @@ constexpr CharacterLoader kLoaders[kCharacterLoaderCount] = {
 };
 
 Task* g_extraTask;
-qzTexList* g_twoPlayerList;
 // The logic frame in which a kart player without a task last lost a life.
 std::uint32_t g_kartLifeFrame[2] = {~0u, ~0u};
 
@@ -129,9 +130,9 @@ void PlaceEntity(int player, const float pos[3], int angleY) {
 }
 
 void ReleaseTwoPlayerList() {
-    if (!g_twoPlayerList) return;
-    TexlistRelease(g_twoPlayerList);
-    g_twoPlayerList = nullptr;
+    if (!TwoPlayerTexList) return;
+    TexlistRelease(TwoPlayerTexList);
+    TwoPlayerTexList = nullptr;
 }
 
 // The next stage of a two-player match from the pair's list: the first stage
@@ -289,7 +290,7 @@ void StageRunStart() {
     if (TwoPlayerMode) {
         CreatePoseEffect2PStartMan();
         ReleaseTwoPlayerList();
-        g_twoPlayerList = TexlistCreate("GAME2PTEX");
+        TwoPlayerTexList = TexlistCreate("GAME2PTEX");
         TwoPlayerPictureTimer = 120;
     }
 }

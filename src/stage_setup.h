@@ -30,6 +30,8 @@ extern std::int32_t Player2Character;
 extern std::uint8_t ReloadInPlace;
 // The display passes run once per view.
 extern std::uint8_t SplitScreen;
+// The two-player picture list ("GAME2PTEX"), loaded once per two-player run.
+extern qzTexList* TwoPlayerTexList;
 // The stages of the current two-player match already played (-1 = empty).
 extern std::int16_t TwoPlayerPlayedStages[3];
 // The score carried into the next stage of a chain (and restored on a restart).

@@ -9,6 +9,7 @@
 #include "port/sound.h"
 #include "src/angles.h"
 #include "src/game_state.h"
+#include "src/hud.h"
 #include "src/mission_message.h"
 #include "src/stage_game.h"
 #include "src/stage_setup.h"
@@ -40,6 +41,11 @@ void Approach(float* edges, float left, float right, float step) {
     edges[1] = FloatApproach(edges[1], right, step);
 }
 
+// The bands: A carries the top half of the title picture, B the bottom half.
+constexpr float kBandTop = 176.0f;
+constexpr float kBandHeight = 64.0f;
+constexpr float kBandDepth = 0.9f;
+
 void StageNameDestroy(Task* task) {
     auto* w = static_cast<StageNameWork*>(task->work2);
     ListRelease(g_mission2);
@@ -51,6 +57,9 @@ void StageNameDestroy(Task* task) {
 }
 
 } // namespace
+
+qzTexList* MissionTexList() { return g_mission1; }
+qzTexList* MissionTexList2() { return g_mission2; }
 
 int StageHasTitleCard(int s) {
     return (s >= 3 && s <= 14) || (s >= 16 && s <= 18) || (s >= 21 && s <= 28) || (s >= 30 && s <= 32) || s == 36 ||
@@ -78,6 +87,15 @@ const char* MissionTexCode(int twoPlayer, int id, int stage) {
     }
 }
 
+void StageNameDisplay(Task* task) {
+    const auto* w = static_cast<const StageNameWork*>(task->work2);
+    if (!w || !w->title) return;
+    HudPicturePartDraw(w->title, 0, w->bandA[0], kBandTop, w->bandA[1] - w->bandA[0], kBandHeight, 0, 0, 255, 127,
+                       kBandDepth, 0xFFFFFFFFu);
+    HudPicturePartDraw(w->title, 0, w->bandB[0], kBandTop + kBandHeight, w->bandB[1] - w->bandB[0], kBandHeight, 0,
+                       128, 255, 255, kBandDepth, 0xFFFFFFFFu);
+}
+
 void StageNameExec(Task* task) {
     auto* w = static_cast<StageNameWork*>(task->work2);
     StageHold = 1;
@@ -89,6 +107,7 @@ void StageNameExec(Task* task) {
     case 0:
         w->bandA[0] = 641, w->bandA[1] = 896;
         w->bandB[0] = 705, w->bandB[1] = 960;
+        task->display = StageNameDisplay;
         next(1);
         return;
     case 1:
@@ -171,7 +190,8 @@ int StageNameDisplayExecutor() {
         LoadingMode = savedMode;
         return 0;
     }
-    if (!StageNameCardCreate(title)) {
+    Task* card = StageNameCardCreate(title);
+    if (!card) {
         TexlistRelease(title);
         LoadingMode = savedMode;
         return 0;
@@ -183,6 +203,7 @@ int StageNameDisplayExecutor() {
     g_mission1 = TexlistCreate(list);
     std::snprintf(list, sizeof list, "MISSIONTEX_%s2", code);
     g_mission2 = TexlistCreate(list);
+    StageNameDecorationsCreate(card, !TwoPlayerMode);
     MissionTextLoad();
     return 1;
 }

@@ -17,6 +17,14 @@ void StageTitleListName(char* out, int size, int stage, int characterId);
 // The two-letter code of the mission texture lists ("MISSIONTEX_%s").
 const char* MissionTexCode(int twoPlayer, int characterId, int stage);
 
+// The first mission texture list of the card running (null when none).
+qzTexList* MissionTexList();
+// The second mission list (null once released, on the hold's frame 91).
+qzTexList* MissionTexList2();
+// The card's decorations as its children: the title strip, and in one-player
+// play the ring, mission strip, band and the two emblems.
+void StageNameDecorationsCreate(Task* card, int onePlayer);
+
 // Starts the card: 1 when one was started, 0 when the stage has none or a
 // list failed (the stage then starts at once).
 int StageNameDisplayExecutor();
@@ -24,6 +32,8 @@ int StageNameDisplayExecutor();
 // task cannot be made.
 Task* StageNameCardCreate(qzTexList* title);
 void StageNameExec(Task* task);
+// The two bands with the title picture.
+void StageNameDisplay(Task* task);
 
 // The card's work: state, frame counter and the bands' edges.
 struct StageNameWork {

@@ -20,3 +20,6 @@ extern TreasureHuntRecord TreasureHuntState;
 // kept with each course time.
 extern std::uint8_t KartCourse;
 extern std::uint8_t KartSelection;
+
+// The two-player time-limit switch of the battle settings: 1 on.
+extern std::uint8_t TwoPlayerTimeLimitSwitch;

@@ -73,6 +73,11 @@ void qzFogApply() {
     QXVFogSet(FogOnFlag ? qzFog.mode : 0, qzFog.near, qzFog.far, qzFog.colour);
 }
 
+void qzFogSwitch(int on) {
+    FogOnFlag = on ? 1 : 0;
+    qzFogApply();
+}
+
 void qzFogSuppress() {
     QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
     FogSuppressed = 1;

@@ -166,6 +166,8 @@ extern std::uint8_t FogOnFlag;
 extern int FogSuppressed;
 // Unless suppressed: sends the stored fog (mode 0 while FogOnFlag is 0).
 void qzFogApply();
+// Sets FogOnFlag and applies it: the 2D screens turn fog off around their draws.
+void qzFogSwitch(int on);
 // Fog off and suppressed until game code clears FogSuppressed.
 void qzFogSuppress();
 

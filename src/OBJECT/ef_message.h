@@ -134,24 +134,16 @@ void EfMsgWnd0Exec_LevelUpDai(Task* task);
 void EfMsgWndDisplay(Task* task);
 void EfMsgWndDestroy(Task* task);
 
-// --- The screens' text objects ---
-// Calls of the stream warning screen, the card indicator, the mission message
-// and the action window not matched to the panels above yet (provisional
-// bodies).
+// --- The screens' panels ---
+// The card indicator, the mission message, the action window and the warning
+// screens make their texts with EfMsgPanelCreate and draw them with these.
 
-// Null when the text cannot be laid out.
-EfMsgText* EfMsgTextCreate(const char* text, int language, int size, int widthLimit);
-// The laid-out width and height.
-void EfMsgTextLayout(const char* text, EfMsgText* object, int language, std::uint16_t* width, std::uint16_t* height);
-void EfMsgTextPlace(EfMsgText* object, float x, float y, std::uint32_t face, std::uint32_t shade, std::uint32_t back);
-void EfMsgTextDraw(EfMsgText* object, float scale);
-// The same text object laid out again in a language; its laid-out width and
-// height.
-void EfMsgTextLayout(EfMsgText* object, int language, unsigned short* width, unsigned short* height);
-// The scale (x and y) and the face and shade colours (ARGB).
-void EfMsgTextStyleSet(EfMsgText* object, float scale, unsigned int face, unsigned int shade);
-// One textured quad of w x h virtual pixels at (x, y) and depth in one colour;
-// the texture runs over the laid-out width and height.
-void EfMsgTextQuadDraw(EfMsgText* object, float x, float y, float w, float h, float depth, unsigned int colour);
-// Frees its texture id, texture and pixel buffer, then the object.
-void EfMsgTextDestroy(EfMsgText* object);
+// Puts a panel (and the box behind it) at (x, y) in the face, shadow and box
+// colours (ARGB).
+void EfMsgTextPlace(EfMsgText* record, float x, float y, std::uint32_t face, std::uint32_t shadow,
+                    std::uint32_t box);
+// The panel's texture cut to w x h screen units from its top-left, at the
+// panel's scale, as one quad at (x, y) and `depth` in one colour (ARGB): what a
+// reveal from the edge or a hand-placed shadow draws. No box.
+void EfMsgTextQuadDraw(const EfMsgText* record, float x, float y, float w, float h, float depth,
+                       std::uint32_t colour);

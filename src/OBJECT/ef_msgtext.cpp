@@ -50,14 +50,16 @@ int DefaultLetterSpacing() { return TextLanguage == 0 ? 1 : 0; }
 
 std::size_t PixelBytes(const EfMsgText* r) { return std::size_t{r->texWidth} * r->texHeight * 4; }
 
-void TexturedQuad(const EfMsgText* r, const float x[2], const float y[2], const float z[4], std::uint32_t colour) {
+// The texture runs from (0, 0) to (s, t) over the quad: (1, 1) is all of it.
+void TexturedQuad(const EfMsgText* r, const float x[2], const float y[2], const float z[4], std::uint32_t colour,
+                  float s = 1.0f, float t = 1.0f) {
     qzTexListSetCurrent(r->texture);
     qzTextureSetCurrent(0);
     qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
     const qzScreenVertexTex v[4] = {{x[0], y[0], z[0], 0.0f, 0.0f, colour},
-                                    {x[0], y[1], z[1], 0.0f, 1.0f, colour},
-                                    {x[1], y[0], z[2], 1.0f, 0.0f, colour},
-                                    {x[1], y[1], z[3], 1.0f, 1.0f, colour}};
+                                    {x[0], y[1], z[1], 0.0f, t, colour},
+                                    {x[1], y[0], z[2], s, 0.0f, colour},
+                                    {x[1], y[1], z[3], s, t, colour}};
     qzSpriteDrawRot(v, 1);
 }
 
@@ -299,4 +301,29 @@ void EfMsgTextDrawDepth(const EfMsgText* record, float z) {
     if (d < 1.0f) qzProjectionSet(aspect, d - 0.11f, 100000.0f);
     PanelDraw(record, z - 0.1f, 1.0f / d, 1.0f / (d - 0.1f), false);
     if (d < 1.0f) qzProjectionSet(aspect, 1.0f, 100000.0f);
+}
+
+void EfMsgTextPlace(EfMsgText* record, float x, float y, std::uint32_t face, std::uint32_t shadow,
+                    std::uint32_t box) {
+    record->x = static_cast<std::uint16_t>(x < 0 ? 0 : x);
+    record->y = static_cast<std::uint16_t>(y < 0 ? 0 : y);
+    record->frameY = record->y;
+    record->colour = face;
+    record->shadowColour = shadow;
+    record->boxColour = box;
+}
+
+void EfMsgTextQuadDraw(const EfMsgText* record, float x, float y, float w, float h, float depth,
+                       std::uint32_t colour) {
+    if (!record || !record->texture || w <= 0.0f || h <= 0.0f) return;
+    const float fullW = record->texWidth * record->scaleX;
+    const float fullH = record->texHeight * record->scaleY;
+    if (fullW <= 0.0f || fullH <= 0.0f) return;
+    // Never past the texture's edge: a longer quad would repeat the text.
+    const float cutW = w < fullW ? w : fullW;
+    const float cutH = h < fullH ? h : fullH;
+    const float xs[2] = {x, x + cutW};
+    const float ys[2] = {y, y + cutH};
+    const float z[4] = {depth, depth, depth, depth};
+    TexturedQuad(record, xs, ys, z, colour, cutW / fullW, cutH / fullH);
 }

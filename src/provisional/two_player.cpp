@@ -8,3 +8,6 @@ TreasureHuntRecord TreasureHuntState;
 // No kart race runs yet.
 std::uint8_t KartCourse;
 std::uint8_t KartSelection;
+
+// No battle settings are kept yet: the time limit is off.
+std::uint8_t TwoPlayerTimeLimitSwitch;

@@ -159,4 +159,36 @@ TEST_F(ActionWindowTest, TheTopMovesDownWhereACountDownOrGaugeSits) {
     }
 }
 
+TEST_F(ActionWindowTest, TheKartWindowRevealsItsTextWhileShownAndHoldsThenStartsOver) {
+    TaskDeleteAll();
+    KartWindowRecord kart{};
+    Task* task = cartAWindowExec(&kart, 1);
+    ASSERT_NE(task, nullptr);
+    EXPECT_FLOAT_EQ(kart.y, 200.0f);
+    auto* work = static_cast<KartWindowWork*>(task->work2);
+    task->exec(task); // the first run: x 580, the text made
+    EXPECT_FLOAT_EQ(work->x, 580.0f);
+    ActionWindowWork& w = work->window;
+    w.textWidth = 100; // revealed up to 70 at scale 0.7
+    EXPECT_EQ(w.counter, 0) << "not shown: nothing counts";
+    kart.shown = 1;
+    struct Step {
+        int frames;  // run so far while shown
+        int counter, revealed;
+    } steps[] = {{40, 40, 0}, {41, 41, 8}, {48, 48, 64}, {49, 100, 70}, {60, 100, 70}};
+    int run = 0;
+    for (const Step& s : steps) {
+        for (; run < s.frames; ++run) task->exec(task);
+        EXPECT_EQ(w.counter, s.counter) << s.frames;
+        EXPECT_EQ(w.revealed, s.revealed) << s.frames;
+    }
+    kart.shown = 0;
+    task->exec(task);
+    EXPECT_EQ(w.counter, 0);
+    EXPECT_EQ(w.revealed, 0);
+    EXPECT_FLOAT_EQ(cartAWindowExec(&kart, 2) ? kart.y : 0.0f, 400.0f);
+    EXPECT_EQ(cartAWindowExec(nullptr, 0), nullptr);
+    TaskDeleteAll();
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 // bounded number substitution itself.
 #include "src/mission_message.h"
 
+#include "src/OBJECT/ef_message.h"
+
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
@@ -134,8 +136,8 @@ TEST_F(MissionTextTest, TheMissionsTextWithItsTimeLimit) {
 TEST_F(MissionTextTest, TheDisplayerShowsFromFrame21ToFrame136) {
     MissionMessageDisplayerExecutor();  // no text: no window, no displayer
     EXPECT_EQ(TaskLevelHeads[0], nullptr);
-    static unsigned char fakeText[16];
-    MissionMessageText = reinterpret_cast<EfMsgText*>(fakeText);
+    MissionMessageText = EfMsgPanelCreate("Go!", 1, -1, -1);
+    ASSERT_NE(MissionMessageText, nullptr);
     MissionMessageDisplayerExecutor();
     Task* displayer = nullptr;
     for (Task* t = TaskLevelHeads[0]; t; t = t->next == TaskLevelHeads[0] ? nullptr : t->next) {

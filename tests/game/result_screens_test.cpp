@@ -14,6 +14,7 @@
 #include "src/stage_game.h"
 #include "src/stage_setup.h"
 #include "src/stagename.h"
+#include "src/story.h"
 #include "src/two_player.h"
 #include "src/task.h"
 
@@ -213,3 +214,154 @@ TEST_F(ResultTaskTest, TheMissionCountDownEndsPlayAtItsLimit) {
 }
 
 } // namespace
+
+namespace {
+
+void RunLevels(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        TaskRunLevel(0);
+        TaskRunLevel(1);
+        TaskRunLevel(2);
+    }
+}
+
+} // namespace
+
+TEST_F(ResultTaskTest, TheBossAttackTotalRecordsTheCourseThenListsItsBosses) {
+    BossAttack = {};
+    BossAttack.entries[0] = {11, 1, 30, 50};
+    BossAttack.entries[1] = {2, 2, 40, 60};
+    BossAttack.count = 2;
+    StoryKind = 11; // not a boss-attack course: nothing
+    TotalBossScoreStart();
+    EXPECT_EQ(Find("execTotalBossScore"), nullptr);
+
+    StoryKind = 13;
+    TotalBossScoreStart();
+    EXPECT_EQ(SaveRecordData[kSaveRecordUnlocks + 10], 1) << "course 1's unlock byte";
+    EXPECT_EQ(SaveRecordData[kSaveRecordUnlocks + 9], 0);
+    const BossAttackEntry& t = BossAttack.courseTotals[1];
+    EXPECT_EQ(t.minutes, 4); // 1:30:50 + 2:40:60 = 4:11:10
+    EXPECT_EQ(t.seconds, 11);
+    EXPECT_EQ(t.hundredths, 10);
+    Task* task = Find("execTotalBossScore");
+    ASSERT_NE(task, nullptr);
+    ASSERT_EQ(BossTotalTask, task);
+
+    // 120 frames and the windows (121 frames), two bosses 30 frames apart
+    // (31 each) and the move on (1), 60 more (61): the total on frame 245.
+    GamePads[0].pressed = 0x0C;
+    RunLevels(244);
+    EXPECT_EQ(BossTotalTask, task) << "a confirm press before the total is shown is ignored";
+    EXPECT_NE(Find("ScoreWindow"), nullptr);
+    GamePads[0].pressed = 0;
+    RunLevels(1);
+    EXPECT_EQ(BossTotalTask, task);
+    GamePads[0].pressed = 0x08;
+    RunLevels(1);
+    GamePads[0].pressed = 0;
+    RunLevels(1);
+    DeferredReleaseTick(1);
+    EXPECT_EQ(BossTotalTask, nullptr) << "the total shown: a confirm press ends the screen";
+    StoryKind = 0;
+}
+
+TEST_F(ResultTaskTest, TheShortClearHoldsItsFadeInWhileTheBossTotalShows) {
+    StageNumber = 42;
+    BossAttack = {};
+    BossAttack.count = 0;
+    StoryKind = 12;
+    DispWinnerAndContinue(0);
+    TotalBossScoreStart();
+    ASSERT_NE(BossTotalTask, nullptr);
+    Task* result = Find("NotCalcTotalScore");
+    ASSERT_NE(result, nullptr);
+    auto* w = static_cast<ResultWork*>(result->work2);
+    w->state = 1;
+    w->frames = 0;
+    RunLevels(400);
+    EXPECT_EQ(w->state, 1) << "held while the total shows";
+    EXPECT_EQ(w->frames, 0);
+    StoryKind = 0;
+}
+
+TEST(TwoPlayerCountDownTest, LimitsShownSecondsAndWinners) {
+    struct Limit {
+        int rule, stage, minutes;
+    } limits[] = {{1, 13, 2}, {1, 54, 4}, {2, 54, 4}, {3, 13, 5}, {4, 13, 7}, {0, 13, 10}, {5, 13, 10}};
+    for (const Limit& l : limits) EXPECT_EQ(TwoPlayerTimeLimitMinutes(l.rule, l.stage), l.minutes) << l.rule;
+
+    struct Shown {
+        int framesLeft;
+        int shown, seconds;
+        float scale;
+    } rows[] = {{1801, 0, 0, 0}, {1800, 1, 30, 4.0f}, {1741, 1, 30, 1.05f}, {1740, 1, 29, 2.2f},
+                {1, 1, 1, 1.02f}, {0, 0, 0, 0}, {-5, 0, 0, 0}};
+    for (const Shown& r : rows) {
+        int seconds = 0;
+        float scale = 0;
+        EXPECT_EQ(CountDown2PShown(r.framesLeft, &seconds, &scale), r.shown) << r.framesLeft;
+        if (!r.shown) continue;
+        EXPECT_EQ(seconds, r.seconds) << r.framesLeft;
+        EXPECT_NEAR(scale, r.scale, 1e-5) << r.framesLeft;
+    }
+
+    // The race: closer to the goal (the origin here) by more than 200 wins.
+    EntityData one{}, two{};
+    PlayerEntities[0] = &one;
+    PlayerEntities[1] = &two;
+    struct Race {
+        float d0, d1;
+        int winner;
+    } races[] = {{100, 301, 0}, {100, 300, 3}, {300, 100, 3}, {501, 300, 1}, {0, 0, 3}};
+    Player1Character = 0;
+    for (const Race& r : races) {
+        one.pos = {r.d0, 0, 0};
+        two.pos = {0, 0, r.d1};
+        EXPECT_EQ(TimeLimitWinner(), r.winner) << r.d0 << " / " << r.d1;
+    }
+    PlayerEntities[0] = PlayerEntities[1] = nullptr;
+
+    // The treasure hunt: pieces found and carried.
+    Player1Character = 4;
+    TreasureHuntState = {};
+    TreasureHuntState.found[0] = 1;
+    TreasureHuntState.pieces[0] = {kTreasureCarried, 1};
+    EXPECT_EQ(TimeLimitWinner(), 3) << "one each";
+    TreasureHuntState.pieces[1] = {kTreasureCarried, 1};
+    EXPECT_EQ(TimeLimitWinner(), 1);
+    TreasureHuntState.pieces[2] = {0x01, 0}; // lying about, not carried
+    EXPECT_EQ(TimeLimitWinner(), 1);
+    TreasureHuntState = {};
+
+    // The walkers: the higher health.
+    PlayerWork a{}, b{};
+    PlayerWorks[0] = &a;
+    PlayerWorks[1] = &b;
+    Player1Character = 7;
+    a.walkerHealth = 5;
+    b.walkerHealth = 3;
+    EXPECT_EQ(TimeLimitWinner(), 0);
+    b.walkerHealth = 5;
+    EXPECT_EQ(TimeLimitWinner(), 3);
+    PlayerWorks[0] = PlayerWorks[1] = nullptr;
+    Player1Character = 0;
+}
+
+TEST_F(ResultTaskTest, TheTwoPlayerCountDownStartsOnlyWithItsSwitch) {
+    TwoPlayerMode = 1;
+    struct Case {
+        int stage, sw;
+        bool counts;
+    } cases[] = {{13, 1, true}, {13, 0, false}, {70, 1, false}, {71, 1, false}, {54, 1, true}};
+    for (const Case& c : cases) {
+        TaskDeleteAll();
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        TwoPlayerTimeLimitSwitch = static_cast<std::uint8_t>(c.sw);
+        TimeLimitStart();
+        EXPECT_EQ(Find("CountDownTimerForTimeLimit2P") != nullptr, c.counts) << c.stage << " switch " << c.sw;
+        EXPECT_EQ(Find("CountDownTimerForGameOver"), nullptr);
+    }
+    TwoPlayerTimeLimitSwitch = 0;
+    TwoPlayerMode = 0;
+}

@@ -5,6 +5,7 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
+#include "src/OBJECT/ef_message.h"
 #include "src/game_state.h"
 #include "src/mission_message.h"
 #include "src/stage_game.h"
@@ -49,16 +50,16 @@ protected:
         StageHold = 0;
     }
     void TearDown() override {
-        MissionMessageText = nullptr;
         TaskDeleteAll();
+        MissionMessageFree();
         DeferredReleaseTick(1);
         EndReason = kEndNone;
     }
 };
 
 TEST_F(TitleCardTimelineTest, TheCardStartsTheStage27FramesAfterTheMessageOpens) {
-    static unsigned char fakeText[16];
-    MissionMessageText = reinterpret_cast<EfMsgText*>(fakeText);
+    MissionMessageText = EfMsgPanelCreate("Go!", 1, -1, -1);
+    ASSERT_NE(MissionMessageText, nullptr);
     Task* card = StageNameCardCreate(nullptr);
     ASSERT_NE(card, nullptr);
     const auto* w = static_cast<const StageNameWork*>(card->work2);
@@ -105,6 +106,45 @@ TEST_F(TitleCardTimelineTest, AStageWithoutACardStartsAtOnce) {
         EXPECT_EQ(StageNameDisplayExecutor(), 0) << stage;
         EXPECT_EQ(TaskLevelHeads[0], nullptr);
     }
+}
+
+// The decorations: six children in one-player play, the title strip alone in
+// two; each strip's timeline runs to its end and it leaves.
+TEST_F(TitleCardTimelineTest, TheStripsComeHoldAndLeaveOnTheirFrames) {
+    const auto children = [](Task* card) {
+        int n = 0;
+        for (Task* c = card->firstChild; c; c = c->next == card->firstChild ? nullptr : c->next) ++n;
+        return n;
+    };
+    Task* card = StageNameCardCreate(nullptr);
+    ASSERT_NE(card, nullptr);
+    StageNameDecorationsCreate(card, 1);
+    EXPECT_EQ(children(card), 6);
+    TaskDeleteAll();
+    card = StageNameCardCreate(nullptr);
+    StageNameDecorationsCreate(card, 0);
+    ASSERT_EQ(children(card), 1);
+
+    // The title strip: in by 24 until its right edge passes 349 (15 frames),
+    // 113 frames of hold and the change (114), out by 32 to -180 (12).
+    Task* strip = card->firstChild;
+    const auto* w = static_cast<const std::uint8_t*>(strip->work2);
+    int frames = 0;
+    while (frames < 1000 && strip->exec != TaskDelete) {
+        strip->exec(strip);
+        ++frames;
+        if (frames == 14) {
+            EXPECT_EQ(*w, 0) << "right edge at 336";
+        } else if (frames == 15) {
+            EXPECT_EQ(*w, 1) << "right edge at 360";
+        } else if (frames == 128) {
+            EXPECT_EQ(*w, 1);
+        } else if (frames == 129) {
+            EXPECT_EQ(*w, 2);
+        }
+    }
+    EXPECT_EQ(frames, 15 + 114 + 12);
+    TaskDeleteAll();
 }
 
 } // namespace

@@ -6,9 +6,11 @@
 #include "tools/demodata/message_writer.h"
 #include "tools/demodata/leaderboard_writer.h"
 #include "tools/demodata/module_stub_writer.h"
+#include "tools/demodata/pause_menu_writer.h"
 #include "tools/demodata/pc_model_writer.h"
 #include "tools/demodata/player_archive_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
+#include "tools/demodata/textures/screen_lists_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/text_writer.h"
@@ -34,8 +36,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!demodata::WriteNowLoadingPak(root + "QXV") || !demodata::WriteDemoTextures(root) ||
+        !demodata::WriteScreenLists(root) ||
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
-        !demodata::WriteLeaderboardPictures(root)) {
+        !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }

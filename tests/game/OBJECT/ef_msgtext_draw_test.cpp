@@ -108,3 +108,38 @@ TEST_F(PanelDrawTest, InTwoPlayerPlayShadowAndTextMoveByTheWindowsShape) {
         EXPECT_NEAR(text[2], 70 + 64 + c.shift, 1e-3) << c.w << " x " << c.h;
     }
 }
+
+// A quad cut from the panel's texture: the texture runs as far as the quad
+// reaches at the panel's scale, and never past its own edge.
+TEST_F(PanelDrawTest, ACutQuadShowsThePanelFromItsLeftAtItsScale) {
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    struct Case {
+        float scale, w, h;
+        float right, s, t; // right edge (from x 100), texture reach
+    } cases[] = {
+        {1.0f, 32, 32, 132, 0.5f, 1.0f},   {1.0f, 64, 16, 164, 1.0f, 0.5f}, {1.0f, 100, 32, 164, 1.0f, 1.0f},
+        {0.5f, 16, 16, 116, 0.5f, 1.0f},   {0.5f, 33, 16, 132, 1.0f, 1.0f}, {0.7f, 8, 22.4f, 108, 8 / 44.8f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        rec()->ClearCalls();
+        EfMsgText r = Panel(0, true); // 64 x 32 texture
+        r.scaleX = r.scaleY = c.scale;
+        EfMsgTextQuadDraw(&r, 100, 50, c.w, c.h, 0.9f, 0xFF000000u);
+        ASSERT_EQ(Draws().size(), 1u) << c.scale << " / " << c.w;
+        const auto xs = Xs(0, 24);
+        EXPECT_NEAR(xs[0], 100, 1e-3);
+        EXPECT_NEAR(xs[2], c.right, 1e-3) << c.scale << " / " << c.w;
+        const auto* bytes = static_cast<const unsigned char*>(Draws()[0].object);
+        float st[2];
+        std::memcpy(st, bytes + 3 * 24 + 16, sizeof st); // the last corner: (right, bottom)
+        EXPECT_NEAR(st[0], c.s, 1e-4) << c.scale << " / " << c.w;
+        EXPECT_NEAR(st[1], c.t, 1e-4) << c.scale << " / " << c.h;
+    }
+    rec()->ClearCalls();
+    EfMsgText r = Panel(0, true);
+    EfMsgTextQuadDraw(&r, 100, 50, 0, 16, 0.9f, 0xFF000000u);
+    EfMsgText bare = Panel(0, false);
+    EfMsgTextQuadDraw(&bare, 100, 50, 16, 16, 0.9f, 0xFF000000u);
+    EXPECT_TRUE(Draws().empty()) << "nothing revealed yet, or no texture";
+}

@@ -1,0 +1,20 @@
+// Placeholder picture lists of the stage screens, as replacement archives
+// "prs\<list>.pak": the result pictures "RESULT", the boss-attack pictures
+// "bossResult", the two-player picture "GAME2PTEX", the mission lists
+// "MISSIONTEX_<code>" and "MISSIONTEX_<code>2" of every character code, and
+// the title pictures "stg_title<nn>" of the stages with a title card.
+#pragma once
+#include <string>
+
+namespace demodata {
+
+// Pictures in each list.
+inline constexpr int kResultPictures = 32;
+inline constexpr int kBossResultPictures = 17;
+inline constexpr int kMissionPictures = 11;
+inline constexpr int kMissionPictures2 = 2;
+
+// Writes them under `dataFolder` (gd_PC/). False on failure.
+bool WriteScreenLists(const std::string& dataFolder);
+
+} // namespace demodata
