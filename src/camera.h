@@ -53,3 +53,5 @@ void CameraSetMotion(int level, const CameraMotionRecord* motion, float speed);
 const CameraMotionRecord* CameraPoseMotionGet(int character, int kind);
 // The result camera of the result placements.
 void CameraResultStart();
+// Camera n back to its start (after a player's restart).
+void CameraReset(int camera);

@@ -37,3 +37,11 @@ void EfMsgTextLayout(EfMsgText*, int, unsigned short* width, unsigned short* hei
 void EfMsgTextStyleSet(EfMsgText*, float, unsigned int, unsigned int) {}
 void EfMsgTextQuadDraw(EfMsgText*, float, float, float, float, float, unsigned int) {}
 void EfMsgTextDestroy(EfMsgText*) {}
+
+// --- The ring scatter of the common objects ---
+#include "src/player.h"
+
+// No ring objects fly yet: the rings are simply lost.
+void PlayerRingScatter(int player) {
+    if (player >= 0 && player < 2) RingsAdd(player, -PlayerRings[player]);
+}

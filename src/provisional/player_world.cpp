@@ -24,21 +24,7 @@ std::uint8_t SecondPlayer;
 #include "src/game_state.h"
 #include "src/score.h"
 
-// Without the characters' own restart, a miss is marked by the missed bit of
-// the power-up flags; it costs a life in one-player play.
-void PlayerResetForRestart(int n) {
-    PlayerWork* work = (n >= 0 && n < 8) ? PlayerWorks[n] : nullptr;
-    if (!work) return;
-    if (work->powerUpFlags & kPowerMissed) {
-        if (!TwoPlayerMode) LivesAdd(n, -1);
-        work->powerUpFlags &= static_cast<std::uint16_t>(~kPowerMissed);
-    }
-}
-
-
 void CreatePoseEffect2PStartMan() {}
-// The breath counter's own countdown is not built yet: it goes at once.
-void BreathCounterP(Task* task) { TaskSetDeleted(task); }
 void StageListReset() {}
 void Extra_Exec(Task*) {}
 void Extra_Destructor(Task*) {}
@@ -57,6 +43,7 @@ int CameraModeGet(int) { return 0; }
 void CameraSetMotion(int, const CameraMotionRecord*, float) {}
 const CameraMotionRecord* CameraPoseMotionGet(int, int) { return nullptr; }
 void CameraResultStart() {}
+void CameraReset(int) {}
 
 // --- Camera locations (read by the players' stick angles) ---
 
@@ -64,30 +51,30 @@ void CameraResultStart() {}
 CameraLocation* CameraLocations[kCameraLocations];
 std::int32_t CameraInputRelative;
 
-// --- Player numbers and position histories (the command interface) ---
+// --- Path queries (the path layer) ---
 
-// A player task is found by its slot; no other task has a player number yet.
-int TaskGetPlayerNumber(Task* task) {
-    for (int i = 0; task && i < 8; ++i)
-        if (PlayerTasks[i] == task) return i;
-    return -1;
-}
-// No history is kept yet: the current position stands for every frame back.
-int PlayerGetHistory(int n, int, qzVector* position, qzAngle3* rotation) {
-    if (n < 0 || n >= 8 || !PlayerEntities[n]) return 0;
-    if (position) *position = PlayerEntities[n]->pos;
-    if (rotation) *rotation = PlayerEntities[n]->rot;
-    return 1;
-}
-int PlayerSetHistory(int n, const qzVector*, int) { return n >= 0 && n < 8 && PlayerEntities[n] ? 1 : 0; }
+// No path is measured yet: nothing is found and nothing written.
+float PathNearestPoint(const PathRecord*, const qzVector*, qzVector*, float*) { return 0.0f; }
+int PathFindSegment(const PathRecord*, float, int*) { return 0; }
 
 // --- Ground update, pre-update, standing and head look (the character tasks) ---
 #include "src/land.h"
 
 // No land probes yet: the probes keep what they hold.
 void CharacterGroundUpdate(EntityData*, PlayerWork*) {}
-// No damage or support handling yet.
-void PlayerPreUpdate(Task*, EntityData*, PlayerMoveWork*, PlayerWork*) {}
+// --- Shared actions and sub-effects (the player layer's action parts) ---
+
+// Nothing is carried yet, so nothing is dropped.
+void PlayerDropCarried(EntityData*, PlayerWork*) {}
+// The standing motion is the character's own first row.
+void PlayerSetStandingMotion(EntityData*, PlayerWork*) {}
+// No water effects are drawn yet.
+void PlayerWaterSplash(const qzVector*) {}
+// No walker health bound is kept yet: the health moves by the delta.
+void PlayerAddWalkerHealth(int n, float delta) {
+    if (n >= 0 && n < 8 && PlayerWorks[n]) PlayerWorks[n]->walkerHealth += delta;
+}
+
 // Standing is the character's own action 0.
 void PlayerStand(EntityData* entity, PlayerWork*) { entity->action = 0; }
 // No head-look task yet.
