@@ -361,7 +361,7 @@ void Blast(Task* task, EntityData* entity, PlayerWork* work) {
 
 void PlayerPreUpdate(Task* task, EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
     work->contextActionCount = 0;
-    work->facedTask = nullptr;
+    work->contextObject = 0;
     const bool notRising = NotRising(move);
     StandOnObjects(task, entity, move, work, notRising);
     GroundSnap(entity, move, work);

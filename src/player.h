@@ -170,6 +170,9 @@ struct PlayerWork {
     const void* standingObject;
     PlayerTarget* targets;
     const PathRecord* ridePath;
+    // The object near which a special context action is possible (45, 46
+    // or 48); objects set it during the frame, the pre-update clears it.
+    std::uint8_t contextObject;
     // The look-at block the head look consumes (PlayerSetLookAt).
     std::uint8_t lookKind;
     std::int32_t lookFrames;

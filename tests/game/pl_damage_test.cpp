@@ -96,6 +96,20 @@ TEST_F(DamageTest, AHitWithoutBarrierScattersTheRingsAndKnocksBack) {
     EXPECT_FLOAT_EQ(WorkOf(task)->speed.x, -WorkOf(task)->physics.jogSpeed);
 }
 
+TEST_F(DamageTest, ABlastThrowsThePlayerAwayFromItsSource) {
+    Task* task = Player(0, 0, 0);
+    Body(task);
+    task->entity->pos = {3.0f, 0.0f, 4.0f};
+    HitBy(task, 7); // a blast at the origin that is not a player
+    EXPECT_EQ(PlayerCheckDamage(task->entity, WorkOf(task)), 1);
+    EXPECT_EQ(task->entity->action, 67);
+    EXPECT_EQ(WorkOf(task)->motion.requestedEntry, 24);
+    EXPECT_EQ(WorkOf(task)->noControlTimer, 60);
+    EXPECT_FLOAT_EQ(MoveOf(task)->velocity.x, 4.8f);
+    EXPECT_FLOAT_EQ(MoveOf(task)->velocity.z, 6.4f);
+    EXPECT_EQ(g_hooked, std::vector<int>{0});
+}
+
 TEST_F(DamageTest, DefenceThreeKeepsOffTheDamagingGroundButNotAFlaggedHit) {
     Task* task = Player(0, 0, 0);
     Body(task, 0x0C);

@@ -132,10 +132,22 @@ TEST_F(MissTest, TheRestartIsTakenByThePreUpdate) {
     Task* task = Player(0);
     task->entity->action = 57;
     WorkOf(task)->actionCounter = 9;
+    WorkOf(task)->contextActionCount = 3;
+    WorkOf(task)->contextObject = 45;
     PlayerResetForRestart(0);
     PlayerPreUpdate(task, task->entity, MoveOf(task), WorkOf(task));
     EXPECT_EQ(task->entity->action, 0);
     EXPECT_EQ(WorkOf(task)->actionCounter, 0);
+    EXPECT_EQ(WorkOf(task)->contextActionCount, 0);
+    EXPECT_EQ(WorkOf(task)->contextObject, 0);
+
+    // Held by an event, the player keeps its pose action through the restart.
+    task->entity->action = 54;
+    EventHoldMask = 1;
+    PlayerResetForRestart(0);
+    PlayerPreUpdate(task, task->entity, MoveOf(task), WorkOf(task));
+    EXPECT_EQ(task->entity->action, 54);
+    EventHoldMask = 0;
 }
 
 class BreathCounterTest : public MissTest {
