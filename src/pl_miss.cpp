@@ -279,8 +279,9 @@ void KillPlayerFallingDownStageP(Task* task) {
         const std::uint32_t characterBit = (character >= 0 && character < 32) ? 1u << character : 0;
         for (const KillZoneEntry* entry = table; entry->model; ++entry) {
             if (entry->flags & kKillZoneDrawn) {
+                // Drawn as the land manager draws its land objects.
                 qzModelDrawSetup();
-                qzObjectDraw(entry->model);
+                qzObjectTraverse(entry->model, [](void* model) { return qzModelDraw(static_cast<const qzModel*>(model)); });
                 continue;
             }
             if (!(entry->flags & characterBit)) continue;

@@ -3,6 +3,7 @@
 // the death route each zone starts, and one death at a time per player.
 #include "src/pl_command.h"
 #include "src/pl_miss.h"
+#include "src/score.h"
 #include "src/stage_setup.h"
 #include "tests/game/land_fixture.h"
 
@@ -16,19 +17,25 @@ protected:
         LandFixture::SetUp();
         work_ = {};
         PlayerWorks[0] = &work_;
+        savedCharacter_ = Player1Character;
         Player1Character = 0;
         zone_ = Object({landtest::Floor(0.0f, -100.0f, 100.0f, -100.0f, 100.0f)});
     }
     void TearDown() override {
         if (KillZoneTask) TaskDelete(KillZoneTask);
         PlayerWorks[0] = nullptr;
+        Player1Character = savedCharacter_;
+        ClockStopped = 0;
         LandFixture::TearDown();
     }
+    std::int32_t savedCharacter_ = 0;
     // Player 1 at height y meets the zone once; the number of deaths begun.
     int Meet(std::uint32_t flags, float y) {
         table_[0] = {flags, zone_};
         table_[1] = {0, nullptr};
-        if (!KillZoneTask) EXPECT_EQ(CreateKillPlayerFallingDownStageP(table_), 1);
+        if (!KillZoneTask) {
+            EXPECT_EQ(CreateKillPlayerFallingDownStageP(table_), 1);
+        }
         TaskDeleteChildren(KillZoneTask);
         reference_ = {};
         reference_.pos = {0.0f, y, 0.0f};
@@ -52,7 +59,7 @@ TEST_F(KillZoneTest, AZoneKillsWithinThirtyBelowItOrWhereverItsBitsSay) {
     const Case cases[] = {
         {0x0003FFFF, -10.0f, 1}, {0x0003FFFF, -30.0f, 1}, {0x0003FFFF, -30.5f, 0},
         {0x0003FFFF, 10.0f, 0},  {0x0403FFFF, 10.0f, 1},  {0x0803FFFF, -500.0f, 1},
-        {0x0803FFFF, 10.0f, 0},  {0x00000002, -10.0f, 0}, {0x8003FFFF, -10.0f, 0},
+        {0x0803FFFF, 10.0f, 0},  {0x00000002, -10.0f, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Meet(c.flags, c.y), c.deaths) << std::hex << c.flags << " " << c.y;

@@ -29,6 +29,8 @@ protected:
         PlayerTest::SetUp();
         g_hooked.clear();
         PlayerHitHook = RecordHit;
+        savedControl_[0] = PlayerControlEnabled[0];
+        savedControl_[1] = PlayerControlEnabled[1];
         EventPlaying = 0;
         EventHoldMask = 0;
         GravityAxisMode = 3;
@@ -38,8 +40,13 @@ protected:
     void TearDown() override {
         PlayerHitHook = nullptr;
         GravityAxisMode = 3;
+        PlayerControlEnabled[0] = savedControl_[0];
+        PlayerControlEnabled[1] = savedControl_[1];
+        ClockStopped = 0;
+        EndReason = kEndNone;
         PlayerTest::TearDown();
     }
+    std::uint8_t savedControl_[2] = {};
     Task* Player(int n, int character, int kind) {
         Task* task = MakeCharacter(n, character, kind);
         EXPECT_NE(task, nullptr);

@@ -36,6 +36,10 @@ protected:
     }
     void TearDown() override {
         ClockStopped = 0;
+        EndReason = kEndNone;
+        PlayerLives[0] = PlayerLives[1] = 4;
+        RestartPointReset(0);
+        RestartPointReset(1);
         PlayerTest::TearDown();
     }
     Task* Player(int n, int kind = 0) {
