@@ -34,6 +34,18 @@ void LoadMetalvEffectTextures();
 // The robot double's jet flame particles.
 void MetalvJetFlame(int player, int flag, float strength);
 struct qzVector;
+struct Task;
+// The item auras of a player: the barrier, the thunder barrier and
+// invincibility (whose aura clears the invincible bit when it ends). Null
+// when the aura task cannot be made.
+Task* CreateNBarrier(int player);
+Task* CreateTBarrier(int player);
+Task* CreateMuteki(int player);
+// Hit stars and a powder burst at a player.
+void CreateCrashStar(int player);
+void CreatePowderExecute(int count, const qzVector* position, int player, const qzVector* velocity);
+// The point effects start from (a node point of the player's work).
+void PlayerGetEffectPoint(int player, qzVector* out);
 // The current stage's race goal point into *out (zeroed first); the row index
 // of the goal table, -1 when the stage has none.
 int RaceGoalPointGet(int which, qzVector* out);

@@ -108,3 +108,7 @@ extern std::uint8_t LagFlags[2][3];
 extern std::int16_t LagHoldCounter[2];
 // Bit n set while player n is frozen.
 extern std::uint8_t TimeStopMask;
+// Set while an event plays.
+extern std::uint8_t EventPlaying;
+// Bit n set while player n is held in its event or pose action.
+extern std::uint8_t EventHoldMask;

@@ -227,9 +227,9 @@ void PlayerEndFrameCommon(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
         if (entity->pos.y + head.y <= work->footProbe.aboveHeight) {
             if (++work->breathCount == kBreathTaskFrames) {
                 if (Task* task = TaskCreate(0, BreathCounterP, "BreathCounterP")) {
-                    auto* w = static_cast<std::uint8_t*>(MemCallocTagged(1, 16, kSource, __LINE__));
+                    auto* w = static_cast<TaskWork4*>(TaskAllocWork4());
                     if (w) {
-                        w[0] = work->playerIndex;
+                        w->w[0].i = work->playerIndex;
                         task->work4 = w;
                     } else {
                         TaskDelete(task);
@@ -275,18 +275,6 @@ void PlayerUpdateLagFlags(int n) {
 }
 
 // --- Stage-flow calls ---
-
-int PlayerGetCharacter(int n) {
-    if (!IsPlayerIndex(n) || !PlayerWorks[n]) return -1;
-    return PlayerWorks[n]->characterId;
-}
-
-void PlayerSetCommand(int n, int command, int parameter) {
-    if (!IsPlayerIndex(n) || !PlayerEntities[n]) return;
-    PlayerEntities[n]->flags |= kEntityCommandPending;
-    PlayerEntities[n]->command = static_cast<std::uint8_t>(command);
-    if (PlayerWorks[n]) PlayerWorks[n]->commandParam = static_cast<std::uint32_t>(parameter);
-}
 
 void PlayerPhysicsPlace(int n) {
     if (!IsPlayerIndex(n)) return;

@@ -170,6 +170,14 @@ struct PlayerWork {
     const void* standingObject;
     PlayerTarget* targets;
     const PathRecord* ridePath;
+    // The object near which a special context action is possible (45, 46
+    // or 48); objects set it during the frame, the pre-update clears it.
+    std::uint8_t contextObject;
+    // The look-at block the head look consumes (PlayerSetLookAt).
+    std::uint8_t lookKind;
+    std::int32_t lookFrames;
+    qzVector lookOffset;
+    Task* lookTarget;
     PlayerPhysics physics;
     PlayerMotionRecord motion;
     SurfaceProbeRecord footProbe;
@@ -258,8 +266,8 @@ extern std::uint8_t SecondPlayer;
 extern qzVector GravityDirection;
 // Clears both players' item stocks.
 void ItemStockReset();
-// Command 36 to player n: back to a standing start (after a miss in one-player
-// play it also takes a life).
+// Command 36 to player n and the resets of a restart (after a miss in
+// one-player play it also takes a life).
 void PlayerResetForRestart(int n);
 // A command byte and parameter consumed by the character on its next frame.
 void PlayerSetCommand(int n, int command, int parameter);
@@ -299,6 +307,17 @@ struct qzObject;
 void PlayerPreUpdate(Task* task, EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 // Action 0 with the standing motion (unless held by an event).
 void PlayerStand(EntityData* entity, PlayerWork* work);
+// The standing motion for the ground under the player.
+void PlayerSetStandingMotion(EntityData* entity, PlayerWork* work);
+// Lets go of a carried object (only while carrying).
+void PlayerDropCarried(EntityData* entity, PlayerWork* work);
+// Adds to a walker's health, kept within its bounds.
+void PlayerAddWalkerHealth(int n, float delta);
+// Damage handling at the start of every character's action machine: 1 when
+// the player was hurt or killed this frame (its action changed).
+int PlayerCheckDamage(EntityData* entity, PlayerWork* work);
+// The health a walker loses to this frame's hit.
+void PlayerWalkerDamage(EntityData* entity, PlayerWork* work);
 // The head-look child task over three model nodes: 1, or 0 when it cannot be made.
 int CreatePlayerHeadLook(qzObject* nodes[3], int playerIndex);
 
@@ -307,12 +326,11 @@ int CreatePlayerHeadLook(qzObject* nodes[3], int playerIndex);
 void PlayerWaterRipple(int n, const qzVector* point);
 void PlayerWaterSplash(int n, const qzVector* point);
 
-// 1 or 2 (one-based) for the first of players 1 and 2 whose first collision
-// shape's centre lies closer than r to the point; 0 if neither.
-int PlayerWithinRadius(const qzVector* point, float r);
-// The head of the player looks at `target` (offset from it, zero when null)
-// for `frames` frames; a null target changes nothing.
-void PlayerSetLookAt(PlayerWork* work, Task* target, const qzVector* offset, int frames);
+
+// The common objects' hook for a hurt player without a barrier (a stage may
+// install its own); while null the rings scatter (PlayerRingScatter).
+extern void (*PlayerHitHook)(int player);
+void PlayerRingScatter(int player);
 
 // The player index of a player task or of a task whose parent is one; -1 otherwise.
 int TaskGetPlayerNumber(Task* task);
@@ -321,3 +339,12 @@ int TaskGetPlayerNumber(Task* task);
 int PlayerGetHistory(int n, int k, qzVector* position, qzAngle3* rotation);
 // Overwrites the position-history entry k frames back: 0 for an empty slot, else 1.
 int PlayerSetHistory(int n, const qzVector* position, int k);
+
+// --- Paths (their queries belong to the path layer) ---
+// The smallest distance from the point to the path; the foot and the distance
+// along the path are written when not null. 0, writing nothing, for a path
+// of kind 0.
+float PathNearestPoint(const PathRecord* path, const qzVector* point, qzVector* foot, float* distance);
+// The first segment whose cumulative end is at or beyond the distance: 1 when
+// found, 0 (index = count) beyond the last; 0 without writing for kind 0.
+int PathFindSegment(const PathRecord* path, float distance, int* index);

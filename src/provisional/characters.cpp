@@ -108,6 +108,34 @@ void WalkerDisplayEffects(Task*) {}
 void WalkerDrawShadowTexture(Task*) {}
 void WalkerHealthGauge(Task*) {}
 
+// --- Item auras, hit stars and powder ---
+
+namespace {
+// An aura draws nothing yet: an inert task that ends on its first run.
+Task* InertAura(int player, TaskFunc destructor) {
+    Task* task = TaskCreate(2, TaskDelete, "Aura");
+    if (!task) return nullptr;
+    task->spare1.i = player;
+    task->destructor = destructor;
+    return task;
+}
+void MutekiEnd(Task* task) {
+    const int n = task->spare1.i;
+    if (n >= 0 && n < 8 && PlayerWorks[n]) PlayerWorks[n]->powerUpFlags &= static_cast<std::uint16_t>(~kPowerInvincible);
+}
+} // namespace
+
+Task* CreateNBarrier(int player) { return InertAura(player, nullptr); }
+Task* CreateTBarrier(int player) { return InertAura(player, nullptr); }
+// Invincibility lasts as long as its aura, which ends at once for now.
+Task* CreateMuteki(int player) { return InertAura(player, MutekiEnd); }
+void CreateCrashStar(int) {}
+void CreatePowderExecute(int, const qzVector*, int, const qzVector*) {}
+// The effect point is the player's position until node points are posed.
+void PlayerGetEffectPoint(int player, qzVector* out) {
+    *out = (player >= 0 && player < 8 && PlayerEntities[player]) ? PlayerEntities[player]->pos : qzVector{0, 0, 0};
+}
+
 // There is no goal table yet: no stage has a goal point.
 int RaceGoalPointGet(int, qzVector* out) {
     *out = {0.0f, 0.0f, 0.0f};

@@ -107,8 +107,9 @@ TEST_F(WalkerLoadTest, AMissedWalkerTakesOnlyTheRestartAndGetsItsHealthBack) {
     task->entity->flags = 0x3C;
     GorvakWalker(task);
     EXPECT_EQ(w->head.walkerHealth, 0.0f);  // no restart pending
-    task->entity->flags = kEntityCommandPending | 0x3C;
-    task->entity->command = 36;
+    // The restart as the miss posts it: the health comes back with it and
+    // the pre-update stands the walker.
+    PlayerResetForRestart(0);
     GorvakWalker(task);
     EXPECT_EQ(w->head.walkerHealth, 10.0f);
     EXPECT_EQ(w->head.powerUpFlags, 0);
