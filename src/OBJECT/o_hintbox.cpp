@@ -13,6 +13,7 @@
 #include "src/land.h"
 #include "src/main_gc.h"
 #include "src/pad.h"
+#include "src/pl_command.h"
 #include "src/player.h"
 #include "src/player_control.h"
 #include "src/set.h"
