@@ -108,3 +108,6 @@ extern std::uint8_t LagFlags[2][3];
 extern std::int16_t LagHoldCounter[2];
 // Bit n set while player n is frozen.
 extern std::uint8_t TimeStopMask;
+// Bit n set while player n is held in an event or pose (action 54); the
+// two-player start pose writes the posing player's index + 1.
+extern std::uint8_t EventHoldMask;

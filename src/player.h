@@ -15,6 +15,7 @@ struct Task;
 struct EntityData;
 struct qzMotion;
 struct PathRecord;
+struct EventAttachmentRecord;
 struct LandSphereQuery;
 namespace Magic::RenderCore {
 class Texture;
@@ -108,10 +109,16 @@ struct PlayerMoveWork {
 inline constexpr int kPlayerNodePoints = 11;
 inline constexpr int kPlayerTargetMax = 15;
 
-// One entry of a character's target list.
+// One entry of a character's target list; the jump aid toward targets
+// writes the last three fields of the entry it picks.
 struct PlayerTarget {
     Task* task;
-    float distance;
+    qzVector position;
+    float reach;    // a target outside the facing still counts within this
+    float distance; // entries are ranked by it
+    float horizontal;
+    std::int32_t angleDiff; // heading - yaw, signed 16-bit
+    std::int32_t heading;   // toward the entry
 };
 
 // The shadow light record handed to the shadow pass.
@@ -135,6 +142,7 @@ struct PlayerWork {
     std::uint8_t contextActionCount;
     std::uint8_t currentAction;    // the context action the action window names; the window rewrites it
     std::uint8_t objectSignal;     // an object's 50 for one frame
+    std::uint8_t contextObject;    // 45, 46 or 48 near objects that offer the flute or the pet
     std::uint16_t powerUpFlags;    // bit 0 barrier, 1 thunder barrier, 14 missed, 15 invincible
     std::uint16_t jumpHoldCount;
     std::uint16_t noControlTimer;
@@ -147,12 +155,21 @@ struct PlayerWork {
     std::uint32_t upgradeBits;
     std::uint32_t commandParam;
     float pathDistance;
+    float pathRiding;      // 1.0 while the last path advance stayed on the path
     float groundCos;
     float accelOverflow;
     float inputAccel;
     float frictionScale;
     float motionSpeedParam;
     float walkerHealth;
+    std::int32_t leanAngle;
+    float slopeAccel;      // the slope term of the forward acceleration
+    // What the land probes found around the character.
+    qzVector wallNormal;   // zero when no wall is met
+    float ceilingHeight;
+    float ledgeHeight;
+    std::int32_t ledgeAngleX, ledgeAngleZ;
+    std::uint32_t surfaceFlags2;
     qzVector displacement;
     qzVector accel;        // local
     qzVector speed;        // local: x forward, y up, z side
@@ -170,6 +187,7 @@ struct PlayerWork {
     const void* standingObject;
     PlayerTarget* targets;
     const PathRecord* ridePath;
+    const EventAttachmentRecord* attachments; // the models an event hangs on the character
     PlayerPhysics physics;
     PlayerMotionRecord motion;
     SurfaceProbeRecord footProbe;
@@ -308,3 +326,15 @@ int TaskGetPlayerNumber(Task* task);
 int PlayerGetHistory(int n, int k, qzVector* position, qzAngle3* rotation);
 // Overwrites the position-history entry k frames back: 0 for an empty slot, else 1.
 int PlayerSetHistory(int n, const qzVector* position, int k);
+
+// --- Command posters (the command interface) ---
+
+// Command 1 (17 without the speed floor): ride `path` from its point nearest
+// to player n. An empty slot does nothing.
+void PlayerStartPathRide(int n, const PathRecord* path);
+void PlayerStartPathRide2(int n, const PathRecord* path);
+// Command 31 (grind on top) and 32 (hang below) at distance d along `path`.
+void PlayerStartRailGrind(int n, const PathRecord* path, float d);
+void PlayerStartRailHang(int n, const PathRecord* path, float d);
+// World velocity and the local speed it gives.
+void PlayerSetVelocity(int n, const qzVector* velocity);

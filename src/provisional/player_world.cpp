@@ -88,9 +88,38 @@ int PlayerSetHistory(int n, const qzVector*, int) { return n >= 0 && n < 8 && Pl
 void CharacterGroundUpdate(EntityData*, PlayerWork*) {}
 // No damage or support handling yet.
 void PlayerPreUpdate(Task*, EntityData*, PlayerMoveWork*, PlayerWork*) {}
-// Standing is the character's own action 0.
-void PlayerStand(EntityData* entity, PlayerWork*) { entity->action = 0; }
 // No head-look task yet.
 int CreatePlayerHeadLook(qzObject*[3], int) { return 0; }
 // No stage sets a second gravity yet: straight down.
 GravitySet StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};
+
+// --- Command posters (the command interface) ---
+#include "src/path.h"
+
+// The posters only hand the path over and post the command; the distances,
+// segments and speeds they set come with the command interface.
+namespace {
+void PostPath(int n, int command, const PathRecord* path, float d) {
+    if (n < 0 || n >= 8 || !PlayerWorks[n]) return;
+    PlayerWorks[n]->ridePath = path;
+    PlayerWorks[n]->pathDistance = d;
+    PlayerSetCommand(n, command, 0);
+}
+} // namespace
+void PlayerStartPathRide(int n, const PathRecord* path) { PostPath(n, 1, path, 0.0f); }
+void PlayerStartPathRide2(int n, const PathRecord* path) { PostPath(n, 17, path, 0.0f); }
+void PlayerStartRailGrind(int n, const PathRecord* path, float d) { PostPath(n, 31, path, d); }
+void PlayerStartRailHang(int n, const PathRecord* path, float d) { PostPath(n, 32, path, d); }
+void PlayerSetVelocity(int n, const qzVector* velocity) {
+    if (n >= 0 && n < 8 && PlayerMoveWorks[n]) PlayerMoveWorks[n]->velocity = *velocity;
+}
+
+// --- The object in front (player input and turning) ---
+#include "src/pl_input.h"
+
+// No object in front is found yet: nothing to interact with or align to.
+int PlayerGetObjectInteraction(PlayerWork*, EntityData*) { return 0; }
+int PlayerFrontObjectIsKind10(PlayerWork*, EntityData*) { return 0; }
+int PlayerClassifyInputOnSlope(EntityData*, PlayerWork*) { return 0; }
+int PlayerClassifyFacingVsObject(PlayerWork*, EntityData*) { return 0; }
+int PlayerAlignToFrontObject(PlayerMoveWork*, EntityData*, PlayerWork*) { return 0; }

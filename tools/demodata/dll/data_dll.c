@@ -162,3 +162,27 @@ EXPORT DemoLandTable objLandTable0001 = {
     DEMO_STAGE_LAND_ENTRIES, 0, 0, 1, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
     objLandTable0001_entries, objLandTable0001_motions, "landtx00", &texlist_landtx00,
 };
+
+/* --- Player-layer placeholders ---
+ * The seven common models that objects draw in one colour, the two note
+ * models and the three flutes with their motions: each the demo cube's
+ * model, the flutes animated by the cube's root keys. */
+#define DEMO_CUBE_NODE(name) \
+    EXPORT DemoObject name = {0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
+DEMO_CUBE_NODE(object_common_model0);
+DEMO_CUBE_NODE(object_common_model1);
+DEMO_CUBE_NODE(object_common_model2);
+DEMO_CUBE_NODE(object_common_model3);
+DEMO_CUBE_NODE(object_common_model4);
+DEMO_CUBE_NODE(object_common_model5);
+DEMO_CUBE_NODE(object_common_model6);
+DEMO_CUBE_NODE(object_note0);
+DEMO_CUBE_NODE(object_note1);
+DEMO_CUBE_NODE(object_flute_kitso);
+DEMO_CUBE_NODE(object_flute_gorvak);
+DEMO_CUBE_NODE(object_flute);
+
+EXPORT DemoMotionNode motion_flute_nodes[1] = {{motion_democube_root, 2}};
+EXPORT DemoMotion motion_flute_kitso = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
+EXPORT DemoMotion motion_flute_gorvak = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
+EXPORT DemoMotion motion_flute = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
