@@ -188,6 +188,13 @@ struct PlayerWork {
     PlayerTarget* targets;
     const PathRecord* ridePath;
     const EventAttachmentRecord* attachments; // the models an event hangs on the character
+    // The look request the head follows: kind 0 none, 1 a task, 2 a point,
+    // 3 given angles; frames < 0 last until the target goes.
+    std::uint8_t lookKind;
+    std::int32_t lookFrames;
+    std::int32_t lookYaw, lookPitch;
+    qzVector lookOffset; // a world point for kind 2
+    Task* lookTarget;
     PlayerPhysics physics;
     PlayerMotionRecord motion;
     SurfaceProbeRecord footProbe;

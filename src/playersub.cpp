@@ -3,7 +3,12 @@
 // frame and deletes itself once the player has moved on.
 #include "src/playersub.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion_draw.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/view/qz_view.h"
 #include "graphics/motion/qz_motion.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -12,14 +17,20 @@
 #include "src/Event/loader.h"
 #include "src/angles.h"
 #include "src/c_colli.h"
+#include "src/camera.h"
 #include "src/data_library.h"
 #include "src/game_state.h"
+#include "src/pl_collision.h"
+#include "src/pl_motion.h"
 #include "src/player.h"
-#include "src/score.h"
+#include "src/stage_game.h"
 #include "src/task.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -128,6 +139,9 @@ const StageIdleVoice kStageIdleVoices[] = {
 // --- Notes and the flute ---
 
 const qzObject* NoteModels[2];
+// The victory poses by physics kind (kinds without one draw none).
+const qzObject* PoseModels[kPhysicsKinds];
+const qzMotion* PoseMotions[kPhysicsKinds];
 const qzObject* FluteObjects[3];
 const qzMotion* FluteMotions[3];
 
@@ -229,7 +243,7 @@ void PlayerIdleVoice(PlayerWork* work, int r) {
     }
     for (const StageIdleVoice& row : kStageIdleVoices) {
         if (row.kind != kind || row.stage != StageNumber) continue;
-        const int odd = static_cast<int>(q * static_cast<float>(StageFrameCounter)) & 1;
+        const int odd = static_cast<int>(q * static_cast<float>(PlayFrameCount)) & 1;
         VoicePlay(2, odd ? row.first : row.second);
         return;
     }
@@ -247,7 +261,7 @@ void CreatePsExecuteNote(const qzVector* start, const qzVector* direction) {
     w->scale = 0.1f;
     w->fade = 0.0f;
     for (float& t : w->tint) t = -Rand01();
-    w->variant = static_cast<std::uint8_t>(StageFrameCounter & 0xFF);
+    w->variant = static_cast<std::uint8_t>(PlayFrameCount & 0xFF);
 }
 
 void CreatePsExecuteFlute(int n) {
@@ -264,6 +278,13 @@ void CreatePsExecuteFlute(int n) {
 void PlayerSubAssetsLoad() {
     NoteModels[0] = static_cast<const qzObject*>(DataLibGetSymbol("object_note0"));
     NoteModels[1] = static_cast<const qzObject*>(DataLibGetSymbol("object_note1"));
+    for (int kind = 0; kind < kPhysicsKinds; ++kind) {
+        char name[24];
+        std::snprintf(name, sizeof name, "object_pose%d", kind);
+        PoseModels[kind] = static_cast<const qzObject*>(DataLibGetSymbol(name));
+        std::snprintf(name, sizeof name, "motion_pose%d", kind);
+        PoseMotions[kind] = static_cast<const qzMotion*>(DataLibGetSymbol(name));
+    }
     static const char* const kFlutes[3][2] = {{"object_flute_kitso", "motion_flute_kitso"},
                                               {"object_flute_gorvak", "motion_flute_gorvak"},
                                               {"object_flute", "motion_flute"}};
@@ -271,4 +292,394 @@ void PlayerSubAssetsLoad() {
         FluteObjects[i] = static_cast<const qzObject*>(DataLibGetSymbol(kFlutes[i][0]));
         FluteMotions[i] = static_cast<const qzMotion*>(DataLibGetSymbol(kFlutes[i][1]));
     }
+}
+
+// --- Head look ---
+
+namespace {
+
+struct AxisLimit {
+    std::int32_t step, maximum, minimum;
+};
+// First node X and Z, second node Y, third node Y, second and third node Z.
+struct HeadLimits {
+    AxisLimit firstX, firstZ, secondY, thirdY, restZ;
+};
+constexpr HeadLimits kHeadLimits = {
+    {0x1000, 0x2000, -0x2000}, {0x1000, 0x400, -0x1800}, {0x800, 0x1B00, -0x200}, {0x800, 0x200, -0x1B00},
+    {0x800, 0x800, -0xD00}};
+// The fox on foot turns its head less to the sides.
+constexpr HeadLimits kFoxHeadLimits = {
+    {0x1000, 0x2000, -0x2000}, {0x1000, 0x400, -0x1800}, {0x800, 0xC00, -0x200}, {0x800, 0x200, -0xC00},
+    {0x800, 0x400, -0xD00}};
+
+struct HeadLookWork {
+    std::int8_t mode;
+    std::int8_t playerIndex;
+    std::int32_t firstTargetX, firstTargetZ;
+    std::int32_t firstX, firstZ;
+    std::int32_t restTargetY, restTargetZ;
+    std::int32_t secondY;
+    std::int32_t restZ;
+    std::int32_t thirdY;
+    std::int32_t thirdZ;
+    HeadLimits limits;
+    qzObject* nodes[3];
+    std::int32_t baseAngles[3][3];
+};
+
+// One axis step toward t by at most s, then held within the limits.
+std::int32_t HeadStep(std::int32_t t, std::int32_t c, const AxisLimit& l) {
+    const std::int32_t s = l.step;
+    const std::int32_t d = static_cast<std::int16_t>(t - c);
+    if (((d + s) & 0xFFFF) > 2 * s)
+        c = (d & 0x8000) ? c - s : c + s;
+    else
+        c = t;
+    return std::clamp<std::int32_t>(static_cast<std::int16_t>(c), l.minimum, l.maximum);
+}
+
+void SetNodeAngle(HeadLookWork* w, int node, int axis, std::int32_t angle) {
+    if (w->nodes[node]) w->nodes[node]->ang[axis] = w->baseAngles[node][axis] + angle;
+}
+
+void HeadLookTurnFirstNode(HeadLookWork* w) {
+    w->firstX = HeadStep(w->firstTargetX, w->firstX, w->limits.firstX);
+    w->firstZ = HeadStep(w->firstTargetZ, w->firstZ, w->limits.firstZ);
+    SetNodeAngle(w, 0, 0, w->firstX);
+    SetNodeAngle(w, 0, 2, w->firstZ);
+}
+
+void HeadLookTurnOtherNodes(HeadLookWork* w) {
+    w->secondY = HeadStep(w->restTargetY, w->secondY, w->limits.secondY);
+    w->thirdY = HeadStep(w->restTargetY, w->thirdY, w->limits.thirdY);
+    w->restZ = HeadStep(w->restTargetZ, w->restZ, w->limits.restZ);
+    w->thirdZ = w->restZ;
+    SetNodeAngle(w, 1, 1, w->secondY);
+    SetNodeAngle(w, 2, 1, w->thirdY);
+    SetNodeAngle(w, 1, 2, w->restZ);
+    SetNodeAngle(w, 2, 2, w->restZ);
+}
+
+// The look angles (yaw, pitch) toward a point from the player's first shape.
+void LookAnglesToward(const qzVector& point, const EntityData* entity, std::int32_t* yaw, std::int32_t* pitch) {
+    qzVector from = entity->pos;
+    if (entity->colli && entity->colli->shapeCount > 0)
+        CollisionShapeWorldCenter(entity, &entity->colli->shapes[0], &from);
+    const qzVector v = {point.x - from.x, point.y - from.y, point.z - from.z};
+    qzVector forward = {1.0f, 0.0f, 0.0f};
+    PlayerVecToWorld(&forward, entity);
+    qzAngle3 angles{};
+    AnglesFromDirection(&v, &forward, &angles);
+    *yaw = angles.y;
+    *pitch = angles.z;
+}
+
+void PlayerHeadLookExec(Task* task) {
+    auto* w = WorkOf<HeadLookWork>(task);
+    const int n = w->playerIndex;
+    PlayerWork* work = PlayerWorks[n];
+    const EntityData* entity = PlayerEntities[n];
+    if (!task->parent || !work || !entity) {
+        TaskSetDeleted(task);
+        return;
+    }
+    w->mode = work->lookKind != 0 ? 3 : 1;
+    if (w->mode == 3 && work->lookFrames == 0) {
+        work->lookKind = 0;
+        w->mode = 1;
+        return;
+    }
+    if (w->mode == 1) {
+        const PlayerMoveWork* move = PlayerMoveWorks[n];
+        const std::int32_t wanted = move ? move->wantedRotation.y : entity->rot.y;
+        w->firstTargetX = -static_cast<std::int16_t>(wanted - entity->rot.y);
+        w->firstTargetZ = 0;
+        HeadLookTurnFirstNode(w);
+        w->restTargetY = w->restTargetZ = 0;
+        HeadLookTurnOtherNodes(w);
+        return;
+    }
+    if (work->lookFrames > 0) --work->lookFrames;
+    std::int32_t yaw = 0, pitch = 0;
+    switch (work->lookKind) {
+    case 1: {
+        const Task* target = work->lookTarget;
+        if (!target || target->exec == TaskDelete || !target->entity) {
+            work->lookKind = 0;
+            break;
+        }
+        const EntityData* t = target->entity;
+        qzMatrix m;
+        qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
+        if (t->rot.y) qzMtxRotY(&m, t->rot.y);
+        if (t->rot.x) qzMtxRotX(&m, t->rot.x);
+        if (t->rot.z) qzMtxRotZ(&m, t->rot.z);
+        qzVector offset;
+        qzVecTransform(&m, &work->lookOffset, &offset);
+        LookAnglesToward({t->pos.x + offset.x, t->pos.y + offset.y, t->pos.z + offset.z}, entity, &yaw, &pitch);
+        break;
+    }
+    case 2: LookAnglesToward(work->lookOffset, entity, &yaw, &pitch); break;
+    case 3:
+        yaw = work->lookYaw;
+        pitch = work->lookPitch;
+        break;
+    default: break;
+    }
+    w->firstTargetX = -yaw;
+    w->firstTargetZ = pitch;
+    HeadLookTurnFirstNode(w);
+    // What the first node cannot take is left to the other two.
+    w->restTargetY = w->firstX + yaw;
+    w->restTargetZ = pitch - w->firstZ;
+    HeadLookTurnOtherNodes(w);
+}
+
+void PlayerHeadLookDestroy(Task* task) {
+    if (auto* w = WorkOf<HeadLookWork>(task)) {
+        w->nodes[0] = w->nodes[1] = w->nodes[2] = nullptr;
+        MemFreeTagged(w, kSource, __LINE__);
+    }
+    task->work2 = nullptr;
+}
+
+} // namespace
+
+int CreatePlayerHeadLook(qzObject* nodes[3], int playerIndex) {
+    if (playerIndex < 0 || playerIndex >= 8 || !PlayerTasks[playerIndex] || !PlayerWorks[playerIndex]) return 0;
+    Task* task = TaskCreateChild(0, PlayerHeadLookExec, PlayerTasks[playerIndex]);
+    if (!task) return 0;
+    auto* w = static_cast<HeadLookWork*>(MemCallocTagged(1, sizeof(HeadLookWork), kSource, __LINE__));
+    if (!w) {
+        TaskDelete(task);
+        return 0;
+    }
+    task->work2 = w;
+    task->destructor = PlayerHeadLookDestroy;
+    w->mode = 1;
+    w->playerIndex = static_cast<std::int8_t>(playerIndex);
+    w->limits = PlayerWorks[playerIndex]->characterId == 2 ? kFoxHeadLimits : kHeadLimits;
+    for (int i = 0; i < 3; ++i) {
+        w->nodes[i] = nodes[i];
+        if (!nodes[i]) continue;
+        for (int a = 0; a < 3; ++a) w->baseAngles[i][a] = nodes[i]->ang[a];
+        nodes[i]->evalFlags &= ~0x2u; // the angles apply
+    }
+    return 1;
+}
+
+// --- After-images ---
+
+namespace {
+
+struct AfterImageWork {
+    qzMatrix matrix;
+    std::int8_t playerIndex;
+    float fade;
+    const qzObject* tree;
+    const qzMotion* motion;
+    qzTexList* texList;
+    float frame;
+};
+
+void ExecutePlayerDrawMotionWithAlphaReducing(Task* task) {
+    auto* w = WorkOf<AfterImageWork>(task);
+    if (!PlayerTasks[w->playerIndex & 7]) {
+        TaskSetDeleted(task);
+        return;
+    }
+    w->fade -= 0.04f;
+    if (w->fade <= -1.0f) TaskSetDeleted(task);
+}
+
+void PlayerAfterImageDisplay(Task* task) {
+    const auto* w = WorkOf<AfterImageWork>(task);
+    if (!w->tree || !qzCurrentMaterial) return;
+    const std::uint32_t savedAttr = qzCurrentMaterial->attr;
+    qzTexList* const savedList = qzCurrentMaterial->texList;
+    std::uint32_t savedWords[3];
+    std::memcpy(savedWords, RenderStateWords, sizeof savedWords);
+    qzCurrentMaterial->attr = (savedAttr & ~kMaterialBlendMask) | (kMaterialBlendAlpha & kMaterialBlendMask);
+    qzCurrentMaterial->texList = w->texList;
+    ConstantColor[0] = w->fade;
+    ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 0.0f;
+    RenderStateWords[1] = (RenderStateWords[1] & ~0x4u) | 0x800u;
+    RenderStateWords[2] = (RenderStateWords[2] & ~0x7700u) | 0x800u;
+    if (qzMtxPush()) {
+        qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &w->matrix);
+        if (w->motion)
+            qzObjectDrawMotion(w->tree, w->motion, w->frame);
+        else
+            qzObjectDraw(w->tree);
+        qzMtxPop();
+    }
+    ConstantColor[0] = 0.0f;
+    std::memcpy(RenderStateWords, savedWords, sizeof savedWords);
+    qzCurrentMaterial->attr = savedAttr;
+    qzCurrentMaterial->texList = savedList;
+}
+
+} // namespace
+
+void CreatePlayerAfterImage(const qzObject* tree, const qzMotion* motion, qzTexList* texList, float frame, int n) {
+    Task* task = nullptr;
+    auto* w = CreateWithWork<AfterImageWork>(1, ExecutePlayerDrawMotionWithAlphaReducing,
+                                             "ExecutePlayerDrawMotionWithAlphaReducing", &task);
+    if (!w) return;
+    if (qzMatrixStack.top) w->matrix = *qzMatrixStack.top;
+    w->playerIndex = static_cast<std::int8_t>(n);
+    w->fade = -0.2f;
+    w->tree = tree;
+    w->motion = motion;
+    w->texList = texList;
+    w->frame = frame;
+    task->display = PlayerAfterImageDisplay;
+}
+
+// --- Water ---
+
+void (*StageRippleHook)(const qzVector*, const qzVector*, float) = nullptr;
+void (*StageSplashHook)(const qzVector*, int, float, float) = nullptr;
+
+void PlayerWaterRipple(int n, const qzVector* point) {
+    if (n < 0 || n >= 8 || !PlayerWorks[n] || !PlayerEntities[n] || !StageRippleHook) return;
+    const PlayerWork* work = PlayerWorks[n];
+    if (PlayerEntities[n]->pos.y + work->physics.height < point->y) return;
+    const qzVector& s = work->speed;
+    if (s.x * s.x + s.y * s.y + s.z * s.z == 0.0f) return;
+    if (!(Rand01() > 0.85f)) return;
+    const qzVector shape = {0.03f - 0.005f * s.y, 0.0f, 0.85f};
+    StageRippleHook(point, &shape, 0.1f * work->physics.radius);
+}
+
+void PlayerWaterSplash(int n, const qzVector* point) {
+    if (n < 0 || n >= 8 || !PlayerWorks[n] || !PlayerEntities[n] || !StageSplashHook) return;
+    const PlayerWork* work = PlayerWorks[n];
+    const qzVector& s = work->speed;
+    if (std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z) <= 1.0f) return;
+    const float above = std::fabs(PlayerEntities[n]->pos.y - work->footProbe.floorHeight);
+    float size = 0.0f;
+    if (above > 8.0f) {
+        switch (work->characterId) {
+        case 0:
+        case 1:
+        case 4:
+        case 5: size = 1.0f; break;
+        case 2: size = 0.8f; break;
+        case 3: size = 2.0f; break;
+        case 6:
+        case 7: size = 3.0f; break;
+        default: size = above; break;
+        }
+    }
+    float strength = 0.0f;
+    if (const PlayerMoveWork* move = PlayerMoveWorks[n]) {
+        const qzVector& v = move->velocity;
+        strength = 0.5f * std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    }
+    StageSplashHook(point, 0, size, strength);
+    const float at[3] = {point->x, point->y, point->z};
+    SePlayAt(0x7001, at, nullptr, 0, 0);
+}
+
+// --- Victory pose ---
+
+namespace {
+
+struct PoseWork {
+    std::int8_t playerIndex;
+    std::int32_t entry;
+    float frame;
+};
+
+void PoseEffectEnd(Task* task) {
+    TaskSetDeleted(task);
+    EventHoldMask = 0;
+    PoseOneView = 0;
+    PoseDisplayMode &= static_cast<std::uint8_t>(~1u);
+}
+
+void PoseEffectMan(Task* task) {
+    auto* w = WorkOf<PoseWork>(task);
+    if (PlayFrameCount < 60) {
+        TaskSetDeleted(task);
+        return;
+    }
+    if (StageOver || StageEnded) {
+        TaskSetDeleted(task);
+        PoseDisplayMode &= static_cast<std::uint8_t>(~1u);
+        EventHoldMask = 0;
+        return;
+    }
+    const int n = w->playerIndex;
+    const EntityData* entity = PlayerEntities[n];
+    const PlayerWork* work = PlayerWorks[n];
+    bool over = !entity || !work || entity->action != 54;
+    if (!over) {
+        const PlayerMotionRecord& m = work->motion;
+        over = (m.previousEntry == w->entry && m.currentEntry != w->entry) ||
+               (m.previousEntry == w->entry && m.currentEntry == w->entry && (m.flags & 1));
+        if (!over) w->frame += 1.0f;
+    }
+    if (!over) return;
+    PoseEffectEnd(task);
+    PlayerSetCommand(n, 15, 0);
+}
+
+void PoseEffectDisplay(Task* task) {
+    const auto* w = WorkOf<PoseWork>(task);
+    const int n = w->playerIndex;
+    const PlayerWork* work = PlayerWorks[n];
+    const EntityData* entity = PlayerEntities[n];
+    if (!work || !entity || work->physicsKind < 0 || work->physicsKind >= kPhysicsKinds) return;
+    const qzObject* model = PoseModels[work->physicsKind];
+    const qzMotion* motion = PoseMotions[work->physicsKind];
+    if (!model || !motion) return;
+    const std::uint8_t fogOn = FogOnFlag;
+    if (!FogSuppressed) QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
+    FogOnFlag = 0;
+    if (qzMtxPush()) {
+        qzMtxTranslate(qzMatrixStack.top, entity->pos.x, entity->pos.y, entity->pos.z);
+        if (entity->rot.y) qzMtxRotY(qzMatrixStack.top, entity->rot.y);
+        qzObjectDrawMotion(model, motion, w->frame);
+        qzMtxPop();
+    }
+    FogOnFlag = fogOn;
+    if (!FogSuppressed) QXVFogSet(fogOn ? qzFog.mode : 0, qzFog.near, qzFog.far, qzFog.colour);
+}
+
+} // namespace
+
+void CreatePoseEffectMan(int n, int m) {
+    if (StageOver || StageEnded || n < 0 || n >= 8 || !PlayerWorks[n] || !PlayerEntities[n]) return;
+    Task* task = nullptr;
+    auto* w = CreateWithWork<PoseWork>(0, PoseEffectMan, "PoseEffectMan", &task);
+    if (!w) return;
+    w->playerIndex = static_cast<std::int8_t>(n);
+    w->entry = m;
+    task->display = PoseEffectDisplay;
+    PlayerWork* work = PlayerWorks[n];
+    EntityData* entity = PlayerEntities[n];
+    PlayerMotionEndBlend(&work->motion);
+    work->motion.requestedEntry = static_cast<std::int16_t>(m);
+    entity->action = 54;
+    if (PlayerMoveWork* move = PlayerMoveWorks[n]) move->wantedRotation.y = entity->rot.y;
+    EventHoldMask = n == 0 ? 1 : 2;
+    PoseOneView = 1;
+    PoseDisplayMode = 1;
+    const CameraMotionRecord* camera = CameraPoseMotionGet(work->characterId, work->physicsKind);
+    if (!camera) return;
+    if (CameraLevelGet(0) > 13) CameraReleaseLevel(0, CameraLevelGet(0));
+    CameraSetMotion(0, camera, 0.96f);
+}
+
+// --- Enemy tags ---
+
+std::uint8_t EnemyTagCounts[kEnemyTags];
+std::uint16_t EnemyTagMask;
+
+void EnemyTagCountsClear() {
+    std::fill(std::begin(EnemyTagCounts), std::end(EnemyTagCounts), std::uint8_t{0});
+    EnemyTagMask = 0;
 }

@@ -9,6 +9,29 @@
 struct Task;
 struct PlayerWork;
 struct qzVector;
+struct qzObject;
+struct qzMotion;
+struct qzTexList;
+
+// The stage's water effects, set by stages that have them (null: none).
+extern void (*StageRippleHook)(const qzVector* point, const qzVector* shape, float size);
+extern void (*StageSplashHook)(const qzVector* point, int kind, float size, float strength);
+
+// A level-1 task "ExecutePlayerDrawMotionWithAlphaReducing": the tree drawn
+// under the current top matrix, fading out over 20 frames.
+void CreatePlayerAfterImage(const qzObject* tree, const qzMotion* motion, qzTexList* texList, float frame, int n);
+// May start the stage's ripple at the water surface point.
+void PlayerWaterRipple(int n, const qzVector* point);
+// The stage's splash and its sound at the point.
+void PlayerWaterSplash(int n, const qzVector* point);
+// A level-0 task "PoseEffectMan": player n's victory pose with motion entry m
+// and its camera.
+void CreatePoseEffectMan(int n, int m);
+// Clears the enemy layer's per-tag counters and its tag mask.
+void EnemyTagCountsClear();
+inline constexpr int kEnemyTags = 256;
+extern std::uint8_t EnemyTagCounts[kEnemyTags];
+extern std::uint16_t EnemyTagMask;
 
 // A level-3 task "PSubCallSEWithWait" that plays the sound after `delay` frames.
 void CreatePSubCallSEWithWait(int id, int delay);

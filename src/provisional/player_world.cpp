@@ -88,8 +88,6 @@ int PlayerSetHistory(int n, const qzVector*, int) { return n >= 0 && n < 8 && Pl
 void CharacterGroundUpdate(EntityData*, PlayerWork*) {}
 // No damage or support handling yet.
 void PlayerPreUpdate(Task*, EntityData*, PlayerMoveWork*, PlayerWork*) {}
-// No head-look task yet.
-int CreatePlayerHeadLook(qzObject*[3], int) { return 0; }
 // No stage sets a second gravity yet: straight down.
 GravitySet StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};
 

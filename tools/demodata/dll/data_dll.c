@@ -1,6 +1,7 @@
 /* The demo data library: the test stage's land table with its object tree and
  * texture list, the demo cube's chunk-model tree, texture list and motion, a
- * display-list triangle, a name string and a zero-filled work area. The one
+ * display-list triangle, a name string, a zero-filled work area, and the
+ * player layer's placeholder models (common, note, flute and pose models). The one
  * function is there only so that loaders can show they never hand out code. */
 #include "data_dll.h"
 
@@ -186,3 +187,28 @@ EXPORT DemoMotionNode motion_flute_nodes[1] = {{motion_democube_root, 2}};
 EXPORT DemoMotion motion_flute_kitso = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
 EXPORT DemoMotion motion_flute_gorvak = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
 EXPORT DemoMotion motion_flute = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
+
+/* The victory poses of the physics kinds that have one. */
+DEMO_CUBE_NODE(object_pose0);
+DEMO_CUBE_NODE(object_pose1);
+DEMO_CUBE_NODE(object_pose4);
+DEMO_CUBE_NODE(object_pose5);
+DEMO_CUBE_NODE(object_pose6);
+DEMO_CUBE_NODE(object_pose7);
+DEMO_CUBE_NODE(object_pose8);
+DEMO_CUBE_NODE(object_pose13);
+DEMO_CUBE_NODE(object_pose14);
+DEMO_CUBE_NODE(object_pose15);
+DEMO_CUBE_NODE(object_pose16);
+#define DEMO_POSE_MOTION(name) EXPORT DemoMotion name = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1}
+DEMO_POSE_MOTION(motion_pose0);
+DEMO_POSE_MOTION(motion_pose1);
+DEMO_POSE_MOTION(motion_pose4);
+DEMO_POSE_MOTION(motion_pose5);
+DEMO_POSE_MOTION(motion_pose6);
+DEMO_POSE_MOTION(motion_pose7);
+DEMO_POSE_MOTION(motion_pose8);
+DEMO_POSE_MOTION(motion_pose13);
+DEMO_POSE_MOTION(motion_pose14);
+DEMO_POSE_MOTION(motion_pose15);
+DEMO_POSE_MOTION(motion_pose16);
