@@ -53,3 +53,5 @@ void CameraSetMotion(int level, const CameraMotionRecord* motion, float speed);
 const CameraMotionRecord* CameraPoseMotionGet(int character, int kind);
 // The result camera of the result placements.
 void CameraResultStart();
+// Set for one camera start: the next mode set-up skips its initialisation.
+extern std::uint8_t CameraSkipInitOnce;

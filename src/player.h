@@ -345,3 +345,6 @@ void PlayerStartRailGrind(int n, const PathRecord* path, float d);
 void PlayerStartRailHang(int n, const PathRecord* path, float d);
 // World velocity and the local speed it gives.
 void PlayerSetVelocity(int n, const qzVector* velocity);
+// The lowest player index other than n whose entity kind is 1 (player) or 3
+// (rival-battle player); -1 when there is none.
+int FindOtherPlayer(int n);

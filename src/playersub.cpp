@@ -24,6 +24,7 @@
 #include "src/pl_motion.h"
 #include "src/player.h"
 #include "src/stage_game.h"
+#include "src/stage_setup.h"
 #include "src/task.h"
 
 #include <algorithm>
@@ -139,6 +140,7 @@ const StageIdleVoice kStageIdleVoices[] = {
 // --- Notes and the flute ---
 
 const qzObject* NoteModels[2];
+constexpr qzVector kFluteAxis = {1.0f, 0.0f, 0.0f};
 // The victory poses by physics kind (kinds without one draw none).
 const qzObject* PoseModels[kPhysicsKinds];
 const qzMotion* PoseMotions[kPhysicsKinds];
@@ -168,6 +170,70 @@ void psExecuteNote(Task* task) {
     const float k = 0.003f * std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     w->velocity = {0.996f * v.x - k * GravityDirection.x, 0.996f * v.y - k * GravityDirection.y,
                    0.996f * v.z - k * GravityDirection.z};
+}
+
+void psDisplayNote(Task* task) {
+    const auto* w = WorkOf<NoteWork>(task);
+    const qzObject* model = NoteModels[w->variant & 1];
+    if (!model || !qzCurrentMaterial) return;
+    qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | (0x84000000u & kMaterialBlendMask);
+    ConstantColor[0] = w->fade;
+    ConstantColor[1] = w->tint[0];
+    ConstantColor[2] = w->tint[1];
+    ConstantColor[3] = w->tint[2];
+    if (qzMtxPush()) {
+        qzMtxTranslate(qzMatrixStack.top, w->position.x, w->position.y, w->position.z);
+        // The note faces the camera of the view being drawn.
+        const int view = CameraViewIndex >= 0 && CameraViewIndex < kCameraLocations ? CameraViewIndex : 0;
+        if (const CameraLocation* camera = CameraLocations[view]) qzMtxRotY(qzMatrixStack.top, camera->angles.y);
+        qzMtxScale(w->scale, w->scale, w->scale);
+        qzObjectDraw(model);
+        qzMtxPop();
+    }
+    ConstantColor[0] = ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 0.0f;
+    qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | (kMaterialBlendAlpha & kMaterialBlendMask);
+}
+
+// The flute being drawn, with the inverse of the view it is drawn under.
+FluteWork* CurrentFlute;
+qzMatrix FluteInverseView;
+
+// The root node's matrix gives the flute's tip and axis in the world.
+void psFluteNodeCallback(const qzObject* node) {
+    FluteWork* w = CurrentFlute;
+    if (!w || node != w->object) return;
+    qzMatrix world;
+    qzMtxMul(&world, &FluteInverseView, qzMatrixStack.top);
+    const qzVector origin = {0.0f, 0.0f, 0.0f};
+    qzVector tip, axis;
+    qzVecTransform(&world, &origin, &tip);
+    qzPointTransform(&world, &kFluteAxis, &axis, 1);
+    w->tip[0] = tip.x, w->tip[1] = tip.y, w->tip[2] = tip.z;
+    w->axis[0] = axis.x, w->axis[1] = axis.y, w->axis[2] = axis.z;
+}
+
+void psDisplayFlute(Task* task) {
+    auto* w = WorkOf<FluteWork>(task);
+    const int n = w->playerIndex;
+    const EntityData* entity = n < 8 ? PlayerEntities[n] : nullptr;
+    const PlayerWork* work = n < 8 ? PlayerWorks[n] : nullptr;
+    if (!w->playing || !entity || !work || !w->object || !w->motion || !qzMatrixStack.top) return;
+    qzMtxInvert(&FluteInverseView, qzMatrixStack.top);
+    CurrentFlute = w;
+    qzNodeCallbackSet(psFluteNodeCallback);
+    if (qzMtxPush()) {
+        qzMatrix* top = qzMatrixStack.top;
+        qzMtxTranslate(top, entity->pos.x, entity->pos.y, entity->pos.z);
+        if (entity->rot.z) qzMtxRotZ(top, entity->rot.z);
+        if (entity->rot.x) qzMtxRotX(top, entity->rot.x);
+        if (static_cast<std::uint16_t>(0x8000 - entity->rot.y)) qzMtxRotY(top, 0x8000 - entity->rot.y);
+        qzMtxScale(entity->scale.x, entity->scale.y, entity->scale.z);
+        qzObjectDrawMotion(static_cast<const qzObject*>(w->object), static_cast<const qzMotion*>(w->motion),
+                           work->motion.frame);
+        qzMtxPop();
+    }
+    CurrentFlute = nullptr;
+    qzNodeCallbackSet(nullptr);
 }
 
 int FluteKind(int character) { return character == 6 ? 0 : character == 7 ? 1 : 2; }
@@ -262,12 +328,15 @@ void CreatePsExecuteNote(const qzVector* start, const qzVector* direction) {
     w->fade = 0.0f;
     for (float& t : w->tint) t = -Rand01();
     w->variant = static_cast<std::uint8_t>(PlayFrameCount & 0xFF);
+    task->display = psDisplayNote;
 }
 
 void CreatePsExecuteFlute(int n) {
     if (n < 0 || n >= 8 || !PlayerWorks[n]) return;
-    auto* w = CreateWithWork<FluteWork>(4, psExecuteFlute, "psExecuteFlute", nullptr);
+    Task* task = nullptr;
+    auto* w = CreateWithWork<FluteWork>(4, psExecuteFlute, "psExecuteFlute", &task);
     if (!w) return;
+    task->display = psDisplayFlute;
     const int kind = FluteKind(PlayerWorks[n]->characterId);
     w->playerIndex = static_cast<std::uint8_t>(n);
     w->object = FluteObjects[kind];
@@ -682,4 +751,144 @@ std::uint16_t EnemyTagMask;
 void EnemyTagCountsClear() {
     std::fill(std::begin(EnemyTagCounts), std::end(EnemyTagCounts), std::uint8_t{0});
     EnemyTagMask = 0;
+}
+
+// --- Two-player start pose ---
+
+std::int32_t StartPoseState = -1;
+std::int32_t StartPoseCounter = -1;
+std::int32_t StartPoseCountdown;
+
+namespace {
+
+struct StartPoseRow {
+    std::int8_t kind;
+    std::int16_t pose;
+    float step;
+    std::int16_t voices[3];
+};
+// Physics kinds 2, 3, 9, 10 and 11 have no row: their turn does nothing.
+const StartPoseRow kStartPoses[] = {
+    {0, 119, 1.0f, {1527, 1533, 1535}},  {1, 183, 1.0f, {1526, 1532, 1534}},  {4, 136, 1.0f, {1252, 1258, 1260}},
+    {5, 179, 1.0f, {1253, 1259, 1261}},  {6, 187, 1.0f, {1641, 1647, 1649}},  {7, 136, 1.0f, {1640, 1646, 1648}},
+    {8, 119, 0.7f, {2663, 2668, 2669}},  {12, 183, 1.0f, {2715, 2715, 2715}}, {13, 187, 1.0f, {2699, 2699, 2699}},
+    {14, 187, 1.0f, {2710, 2710, 2710}}, {15, 136, 1.0f, {2725, 2725, 2726}}, {16, 179, 1.0f, {2689, 2689, 2689}},
+};
+// The motion each physics kind waits in for its turn.
+constexpr std::int16_t kStartWaitMotion[kPhysicsKinds] = {120, 184, 16, 16, 137, 180, 188, 137, 120,
+                                                          16,  16,  120, 184, 188, 188, 137, 180};
+constexpr int kPinkSprinter = 8;
+constexpr int kStartPoseStageState = 16;
+
+const StartPoseRow* StartPoseRowOf(int kind) {
+    for (const StartPoseRow& row : kStartPoses)
+        if (row.kind == kind) return &row;
+    return nullptr;
+}
+
+int StartPoseVoice(const PlayerWork* work, const StartPoseRow& row) {
+    const int kind = work->physicsKind;
+    const int other = FindOtherPlayer(work->playerIndex);
+    const int otherKind = other >= 0 && PlayerWorks[other] ? PlayerWorks[other]->physicsKind : -1;
+    if (LastWinnerKind == 0xFF) {
+        if (other < 0) return row.voices[0];
+        static const std::int16_t kSecondColours[8] = {1587, 1461, 0, 0, 1310, 2284, 2274, 2066};
+        if (work->costume == 1 && kind >= 0 && kind < 8 && kSecondColours[kind]) return kSecondColours[kind];
+        if (kind == kPinkSprinter) return otherKind == 0 ? 2686 : (Rand01() <= 0.5f ? 2685 : 2663);
+        if (kind == 15) return Rand01() <= 0.5f ? 2726 : 2725;
+        return row.voices[0];
+    }
+    if (LastWinnerKind == kind) return kind == kPinkSprinter && otherKind == 0 ? 2685 : row.voices[1];
+    return kind == kPinkSprinter && other >= 0 && otherKind != 0 ? 2684 : row.voices[2];
+}
+
+struct StartPoseWork {
+    std::int8_t state;
+    std::int16_t counter;
+};
+
+void PoseEffect2PStartMan(Task* task) {
+    auto* w = WorkOf<StartPoseWork>(task);
+    for (int n = 0; n < 2; ++n)
+        if (PlayerEntities[n]) PlayerEntities[n]->action = 54;
+    if (TwoPlayerMode) StartPoseState = StartPoseCounter = -1;
+    if (StageState != kStartPoseStageState) return;
+    auto kindOf = [](int n) { return PlayerWorks[n] ? PlayerWorks[n]->physicsKind : -1; };
+    auto turn = [](int n) {
+        if (PlayerEntities[n] && PlayerWorks[n]) PoseStartPlayerTurn(PlayerEntities[n], PlayerWorks[n], 0);
+    };
+    switch (w->state) {
+    case -1:
+        StartPoseCountdown = 244;
+        w->state = 0;
+        turn(0);
+        w->counter = 0;
+        if (kindOf(0) == kPinkSprinter) {
+            StartPoseCountdown += 60;
+            w->counter = -60;
+        }
+        if (kindOf(1) == kPinkSprinter) StartPoseCountdown += 60;
+        break;
+    case 0:
+        if (w->counter++ > 120) {
+            EventHoldMask = 2;
+            w->state = 1;
+            turn(1);
+            w->counter = kindOf(1) == kPinkSprinter ? -60 : 0;
+        }
+        break;
+    default:
+        if (w->counter++ > 120) {
+            EventHoldMask = 0;
+            PoseOneView = 0;
+            for (int n = 0; n < 2; ++n) {
+                PlayerSetCommand(n, 15, 0);
+                PlayerPlaceAtStart(n);
+            }
+            CameraCreate(CameraCount);
+            TaskSetDeleted(task);
+        }
+        break;
+    }
+    if (TwoPlayerMode) {
+        --StartPoseCountdown;
+        StartPoseCounter = w->counter;
+        StartPoseState = w->state;
+    }
+}
+
+} // namespace
+
+void PoseStartPlayerTurn(EntityData*, PlayerWork* work, int phase) {
+    const StartPoseRow* row = StartPoseRowOf(work->physicsKind);
+    if (!row) return;
+    if (CameraLevelGet(0) > 13) CameraReleaseLevel(0, CameraLevelGet(0));
+    CameraSkipInitOnce = 1;
+    CameraSetMotion(0, CameraPoseMotionGet(work->characterId, work->physicsKind), phase ? 0.0f : row->step);
+    if (phase) return;
+    if (const int voice = StartPoseVoice(work, *row)) VoicePlay(2, voice);
+    work->motion.requestedEntry = row->pose;
+}
+
+void CreatePoseEffect2PStartMan() {
+    if (!TwoPlayerMode || StageNumber > 60) return;
+    Task* task = nullptr;
+    auto* w = CreateWithWork<StartPoseWork>(0, PoseEffect2PStartMan, "PoseEffect2PStartMan", &task);
+    if (!w) return;
+    for (int n = 0; n < 2; ++n) {
+        EntityData* entity = PlayerEntities[n];
+        PlayerWork* work = PlayerWorks[n];
+        if (!entity || !work) continue;
+        entity->action = 54;
+        entity->flags = 0;
+        if (n == 1) entity->command = 0;
+        PlayerMotionEndBlend(&work->motion);
+        if (work->physicsKind >= 0 && work->physicsKind < kPhysicsKinds)
+            work->motion.requestedEntry = kStartWaitMotion[work->physicsKind];
+        PlayerPlaceAtTwoPlayerStart(n);
+    }
+    w->state = -1;
+    EventHoldMask = 1;
+    PoseOneView = 1;
+    if (PlayerEntities[0] && PlayerWorks[0]) PoseStartPlayerTurn(PlayerEntities[0], PlayerWorks[0], 1);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct Task;
+struct EntityData;
 struct PlayerWork;
 struct qzVector;
 struct qzObject;
@@ -27,6 +28,16 @@ void PlayerWaterSplash(int n, const qzVector* point);
 // A level-0 task "PoseEffectMan": player n's victory pose with motion entry m
 // and its camera.
 void CreatePoseEffectMan(int n, int m);
+// The start pose of two-player games (the task "PoseEffect2PStartMan" is
+// created by CreatePoseEffect2PStartMan, declared in src/player.h): one
+// player's camera, voice and pose motion; phase 1 only holds the camera on
+// its first frame.
+void PoseStartPlayerTurn(EntityData* entity, PlayerWork* work, int phase);
+// Published while the start pose runs in two-player games (-1 otherwise):
+// its state and counter, and the frames left of the whole pose.
+extern std::int32_t StartPoseState;
+extern std::int32_t StartPoseCounter;
+extern std::int32_t StartPoseCountdown;
 // Clears the enemy layer's per-tag counters and its tag mask.
 void EnemyTagCountsClear();
 inline constexpr int kEnemyTags = 256;

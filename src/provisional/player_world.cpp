@@ -36,7 +36,6 @@ void PlayerResetForRestart(int n) {
 }
 
 
-void CreatePoseEffect2PStartMan() {}
 // The breath counter's own countdown is not built yet: it goes at once.
 void BreathCounterP(Task* task) { TaskSetDeleted(task); }
 void StageListReset() {}
@@ -121,3 +120,16 @@ int PlayerFrontObjectIsKind10(PlayerWork*, EntityData*) { return 0; }
 int PlayerClassifyInputOnSlope(EntityData*, PlayerWork*) { return 0; }
 int PlayerClassifyFacingVsObject(PlayerWork*, EntityData*) { return 0; }
 int PlayerAlignToFrontObject(PlayerMoveWork*, EntityData*, PlayerWork*) { return 0; }
+
+// --- The other player (the command interface) ---
+
+int FindOtherPlayer(int n) {
+    for (int i = 0; i < 8; ++i)
+        if (i != n && PlayerEntities[i] && (PlayerEntities[i]->mode == 1 || PlayerEntities[i]->mode == 3)) return i;
+    return -1;
+}
+
+// --- Camera start (the start poses) ---
+
+// No camera mode set-up reads it yet.
+std::uint8_t CameraSkipInitOnce;

@@ -10,6 +10,7 @@
 #include "src/player.h"
 #include "src/playersub.h"
 #include "src/stage_game.h"
+#include "src/stage_setup.h"
 #include "src/task.h"
 #include "tests/game/player_fixture.h"
 
@@ -259,6 +260,57 @@ TEST_F(PlayerSubTest, AVictoryPoseHoldsThePlayerUntilItsActionEnds) {
     EXPECT_EQ(EventHoldMask, 0);
     EXPECT_EQ(PoseOneView, 0);
     EXPECT_EQ(entity_->command, 15);
+}
+
+TEST_F(PlayerSubTest, EachStartPoseTurnLastsItsFrames) {
+    for (const int firstKind : {0, 8}) {
+        SCOPED_TRACE(firstKind);
+        TwoPlayerMode = 1;
+        StageNumber = 1;
+        StageState = 16;
+        work_->physicsKind = static_cast<std::int8_t>(firstKind);
+        Task* second = MakeCharacter(1, 1, 1);
+        ASSERT_NE(second, nullptr);
+        CreatePoseEffect2PStartMan();
+        Task* pose = FindNamed(0, "PoseEffect2PStartMan");
+        ASSERT_NE(pose, nullptr);
+        EXPECT_EQ(entity_->action, 54);
+        EXPECT_EQ(second->entity->action, 54);
+        EXPECT_EQ(work_->motion.requestedEntry, 120);
+        EXPECT_EQ(WorkOf(second)->motion.requestedEntry, 184);
+        EXPECT_EQ(EventHoldMask, 1);
+        // Outside stage state 16 the turns wait.
+        StageState = 15;
+        pose->exec(pose);
+        EXPECT_EQ(StartPoseState, -1);
+        StageState = 16;
+        pose->exec(pose); // the first player's turn begins
+        EXPECT_EQ(StartPoseState, 0);
+        EXPECT_EQ(StartPoseCountdown, firstKind == 8 ? 303 : 243);
+        const int firstTurn = firstKind == 8 ? 182 : 122;
+        int runs = 0;
+        while (EventHoldMask != 2 && runs < 400) {
+            pose->exec(pose);
+            ++runs;
+        }
+        EXPECT_EQ(runs, firstTurn);
+        EXPECT_EQ(WorkOf(second)->motion.requestedEntry, 183);
+        runs = 0;
+        while (pose->exec != TaskDelete && runs < 400) {
+            pose->exec(pose);
+            ++runs;
+        }
+        EXPECT_EQ(runs, 122);
+        EXPECT_EQ(EventHoldMask, 0);
+        EXPECT_EQ(PoseOneView, 0);
+        EXPECT_EQ(entity_->command, 15);
+        EXPECT_EQ(second->entity->command, 15);
+        TaskDelete(pose);
+        TaskDelete(second);
+        entity_->command = 0;
+    }
+    TwoPlayerMode = 0;
+    StageState = 0;
 }
 
 TEST(EnemyTagTest, ClearingZeroesEveryCounterAndTheMask) {
