@@ -299,5 +299,58 @@ TEST_F(PathRideTest, RidingBackwardsAgainstThePathSubtractsTheSpeed) {
     EXPECT_EQ(entity_->rot.y, 0x8000);
 }
 
+TEST_F(PathRideTest, HangingTurnsThePlayerOverAndClosesInAtItsSpeed) {
+    entity_->pos = {0, -10, 0};
+    work_->pathDistance = 0.0f;
+    work_->speed = {2.0f, 0, 0};
+    PlayerPathMoveC(work_, entity_, move_);
+    EXPECT_FLOAT_EQ(work_->pathDistance, 2.0f);
+    // Feet toward the path's up: turned half over about Z.
+    EXPECT_EQ(entity_->rot.x, 0);
+    EXPECT_EQ(entity_->rot.z & 0xFFFF, 0x8000);
+    // The step toward the sample (2, 0, 0) is cut to 1.3 x speed.
+    const float moved = std::sqrt(entity_->pos.x * entity_->pos.x + (entity_->pos.y + 10) * (entity_->pos.y + 10));
+    EXPECT_NEAR(moved, 2.6f, 1e-4f);
+    EXPECT_NE(entity_->flags & kEntityOnPath, 0);
+}
+
+TEST_F(PathRideTest, RidingMeasuredOnThePathTakesItsTiltFirst) {
+    work_->pathDistance = 14.0f;
+    work_->speed = {1.0f, 0, 0};
+    entity_->rot.y = 0x4000;
+    move_->wantedRotation.y = 0x4000;
+    PlayerPathMoveB(work_, entity_, move_);
+    EXPECT_FLOAT_EQ(work_->pathDistance, 15.0f);
+    ExpectNear(entity_->pos, 10, 0, 5);
+    EXPECT_EQ(entity_->rot.x, 0x1000);
+    // Still heading along +z, measured in the tilted frame.
+    EXPECT_NEAR(entity_->rot.y, 0x4000, 1);
+    EXPECT_NEAR(move_->wantedRotation.y, 0x4000, 1);
+}
+
+const PathPoint1 kLongPoints[2] = {{0, 0, 1000.0f, {0, 0, 0}}, {0, 0, 0.0f, {1000, 0, 0}}};
+const PathRecord kLong = {kPathAngles, 2, 1000.0f, kLongPoints, nullptr};
+
+TEST_F(PathRideTest, RunningAlongAPathNeedsTheStickAndSteersTowardIt) {
+    work_->ridePath = &kLong;
+    entity_->flags = kEntityOnPath;
+    entity_->pos = {5, 0, 0.5f};
+    work_->speed = {0, 0, 0};
+    PlayerMoveOnPath(entity_, move_, work_);
+    EXPECT_EQ(entity_->flags & kEntityOnPath, 0); // no stick: off the path
+
+    entity_->flags = kEntityOnPath;
+    StickMagnitude[0] = 1.0f;
+    PlayerMoveOnPath(entity_, move_, work_);
+    const float s = 1.2f * work_->physics.topSpeed;
+    EXPECT_FLOAT_EQ(work_->speed.x, s);
+    EXPECT_NEAR(work_->pathDistance, 5.0f + s, 1e-4f);
+    EXPECT_NE(entity_->flags & kEntityOnPath, 0);
+    // The path lies to the player's -z side: a small turn that way.
+    const int turn = static_cast<std::int16_t>(move_->wantedRotation.y);
+    EXPECT_LT(turn, 0);
+    EXPECT_GT(turn, -0x800);
+}
+
 } // namespace
 } // namespace playertest
