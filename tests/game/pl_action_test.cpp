@@ -266,5 +266,49 @@ TEST_F(ActionTest, CarryingStartsFromTheFacedObjectAndDropsIt) {
     EXPECT_EQ(work_->carriedTask, nullptr);
 }
 
+TEST_F(ActionTest, LeavingTheGroundStopsAtTheEdgeOfADeepDrop) {
+    PlayerControlEnabled[0] = 1;
+    const float walk = work_->physics.walkSpeed;
+    struct Row {
+        const char* what;
+        int character;
+        float floor;
+        float speed;
+        std::uint16_t flags;
+        int result, action, motion;
+    };
+    const Row rows[] = {
+        {"deep drop", 0, 40.0f, walk, 0, 1, 11, 61},
+        {"shallow drop", 0, 40.1f, walk, 0, 1, 10, 15},
+        {"too slow for the edge", 0, 40.0f, walk * 0.9f, 0, 1, 10, 15},
+        {"off a path surface", 0, 40.0f, walk * 0.9f, kEntityPathSurface, 1, 6, -1},
+        {"walkers fall", 6, 40.0f, walk, 0, 1, 10, 15},
+        {"still on the ground", 0, 40.0f, walk, kEntityOnGround, 0, 1, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        work_->characterId = static_cast<std::int8_t>(r.character);
+        entity_->flags = r.flags;
+        entity_->action = 1;
+        entity_->pos = {0, 100, 0};
+        work_->footProbe.floorHeight = r.floor;
+        work_->speed = {r.speed, 0, 0};
+        work_->motion.requestedEntry = -1;
+        EXPECT_EQ(PlayerLeaveGround(entity_, move_, work_), r.result);
+        EXPECT_EQ(entity_->action, r.action);
+        EXPECT_EQ(work_->motion.requestedEntry, r.motion);
+    }
+    // The edge stop halts the player.
+    entity_->flags = 0;
+    entity_->action = 1;
+    work_->speed = {walk, 0, 0};
+    move_->velocity = {walk, 0, 0};
+    ASSERT_EQ(PlayerLeaveGround(entity_, move_, work_), 1);
+    EXPECT_EQ(entity_->action, 11);
+    EXPECT_EQ(work_->speed.x, 0.0f);
+    EXPECT_EQ(move_->velocity.x, 0.0f);
+    PlayerControlEnabled[0] = 0;
+}
+
 } // namespace
 } // namespace playertest
