@@ -110,5 +110,6 @@ extern std::int16_t LagHoldCounter[2];
 extern std::uint8_t TimeStopMask;
 // Set while an event plays.
 extern std::uint8_t EventPlaying;
-// Bit n set while player n is held in its event or pose action.
+// Bit n set while player n is held in an event or pose (action 54); the
+// two-player start pose writes the posing player's index + 1.
 extern std::uint8_t EventHoldMask;

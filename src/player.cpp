@@ -9,10 +9,12 @@
 #include "src/characters.h"
 #include "src/game_state.h"
 #include "src/land.h"
+#include "src/pathctrl.h"
 #include "src/pl_archive.h"
 #include "src/pl_collision.h"
 #include "src/pl_input.h"
 #include "src/pl_motion.h"
+#include "src/playersub.h"
 #include "src/stage_game.h"
 #include "src/task.h"
 
@@ -108,6 +110,9 @@ void InitPlayerSystem() {
         PlayerWorks[i] = nullptr;
     }
     PlayerArchiveTablesClear();
+    // The models the player layer and the objects draw from the data library.
+    CommonModelsLoad();
+    PlayerSubAssetsLoad();
     if (!g_commonMotions) g_commonMotions = LoadPlayerMotionFile("PLCOMMTN.PRS");
     if (!PlayerPositionHistory)
         PlayerPositionHistory =

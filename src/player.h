@@ -15,6 +15,7 @@ struct Task;
 struct EntityData;
 struct qzMotion;
 struct PathRecord;
+struct EventAttachmentRecord;
 struct LandSphereQuery;
 namespace Magic::RenderCore {
 class Texture;
@@ -108,10 +109,16 @@ struct PlayerMoveWork {
 inline constexpr int kPlayerNodePoints = 11;
 inline constexpr int kPlayerTargetMax = 15;
 
-// One entry of a character's target list.
+// One entry of a character's target list; the jump aid toward targets
+// writes the last three fields of the entry it picks.
 struct PlayerTarget {
     Task* task;
-    float distance;
+    qzVector position;
+    float reach;    // a target outside the facing still counts within this
+    float distance; // entries are ranked by it
+    float horizontal;
+    std::int32_t angleDiff; // heading - yaw, signed 16-bit
+    std::int32_t heading;   // toward the entry
 };
 
 // The shadow light record handed to the shadow pass.
@@ -135,6 +142,7 @@ struct PlayerWork {
     std::uint8_t contextActionCount;
     std::uint8_t currentAction;    // the context action the action window names; the window rewrites it
     std::uint8_t objectSignal;     // an object's 50 for one frame
+    std::uint8_t contextObject;    // 45, 46 or 48 near objects that offer the flute or the pet
     std::uint16_t powerUpFlags;    // bit 0 barrier, 1 thunder barrier, 14 missed, 15 invincible
     std::uint16_t jumpHoldCount;
     std::uint16_t noControlTimer;
@@ -147,12 +155,21 @@ struct PlayerWork {
     std::uint32_t upgradeBits;
     std::uint32_t commandParam;
     float pathDistance;
+    float pathRiding;      // 1.0 while the last path advance stayed on the path
     float groundCos;
     float accelOverflow;
     float inputAccel;
     float frictionScale;
     float motionSpeedParam;
     float walkerHealth;
+    std::int32_t leanAngle;
+    float slopeAccel;      // the slope term of the forward acceleration
+    // What the land probes found around the character.
+    qzVector wallNormal;   // zero when no wall is met
+    float ceilingHeight;
+    float ledgeHeight;
+    std::int32_t ledgeAngleX, ledgeAngleZ;
+    std::uint32_t surfaceFlags2;
     qzVector displacement;
     qzVector accel;        // local
     qzVector speed;        // local: x forward, y up, z side
@@ -170,13 +187,13 @@ struct PlayerWork {
     const void* standingObject;
     PlayerTarget* targets;
     const PathRecord* ridePath;
-    // The object near which a special context action is possible (45, 46
-    // or 48); objects set it during the frame, the pre-update clears it.
-    std::uint8_t contextObject;
-    // The look-at block the head look consumes (PlayerSetLookAt).
+    const EventAttachmentRecord* attachments; // the models an event hangs on the character
+    // The look request the head follows: kind 0 none, 1 a task, 2 a point,
+    // 3 given angles; frames < 0 last until the target goes.
     std::uint8_t lookKind;
     std::int32_t lookFrames;
-    qzVector lookOffset;
+    std::int32_t lookYaw, lookPitch;
+    qzVector lookOffset; // a world point for kind 2
     Task* lookTarget;
     PlayerPhysics physics;
     PlayerMotionRecord motion;
@@ -340,11 +357,3 @@ int PlayerGetHistory(int n, int k, qzVector* position, qzAngle3* rotation);
 // Overwrites the position-history entry k frames back: 0 for an empty slot, else 1.
 int PlayerSetHistory(int n, const qzVector* position, int k);
 
-// --- Paths (their queries belong to the path layer) ---
-// The smallest distance from the point to the path; the foot and the distance
-// along the path are written when not null. 0, writing nothing, for a path
-// of kind 0.
-float PathNearestPoint(const PathRecord* path, const qzVector* point, qzVector* foot, float* distance);
-// The first segment whose cumulative end is at or beyond the distance: 1 when
-// found, 0 (index = count) beyond the last; 0 without writing for kind 0.
-int PathFindSegment(const PathRecord* path, float distance, int* index);

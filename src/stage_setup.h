@@ -118,6 +118,8 @@ void StageNumberSet(int stage);
 // when the stage has no row).
 int PlayerStartPositionGet(int player, qzVector* position, qzAngle3* rotation);
 void PlayerPlaceAtStart(int player);
+// The player at its character's two-player start position and yaw, still.
+void PlayerPlaceAtTwoPlayerStart(int player);
 void PlayerPlaceAtStartKeepClock(int player);
 
 // Stage end from game code. A clear shows the results (winner, result camera)

@@ -16,3 +16,7 @@ extern std::int32_t EventPlayList[4];
 // Loads mini event n and starts its task, which runs miniEventExec.
 void MiniEventLoad(int number);
 void miniEventExec(Task* task);
+// The frame of the scene being played, at which attached models are posed.
+extern float EventSceneFrame;
+// Set while an event scene plays.
+extern std::uint8_t EventPlayingFlag;

@@ -17,3 +17,10 @@ void SettingsWindowOpen() {}
 void SettingsWindowStep() { StageState = kStageSettingsClose; }
 void SettingsWindowDraw() {}
 void SettingsWindowClose() {}
+
+// --- Two-player start positions (the stage set-up) ---
+#include "src/player.h"
+#include "src/stage_setup.h"
+
+// No two-player start table is read yet: the player stays where it stands.
+void PlayerPlaceAtTwoPlayerStart(int player) { PlayerPhysicsPlace(player); }

@@ -2,6 +2,9 @@
 // look-ups by name, failed loads, reloads and unloading.
 #include "src/data_library.h"
 
+#include "graphics/model/qz_object.h"
+#include "src/pathctrl.h"
+
 #include "engine/Base/DynamicLibrary.h"
 #include "platform/arena/low_arena.h"
 #include "platform/fs/host_path.h"
@@ -68,6 +71,23 @@ TEST_F(DataLibraryTest, TablesAreFoundThroughEitherRunner) {
         EXPECT_EQ(DataLibGetSymbol("DemoLibraryVersion"), nullptr);  // code
         EXPECT_EQ(DataLibGetSymbol("objLandTable9999"), nullptr);
     }
+}
+
+TEST_F(DataLibraryTest, ThePlayerLayerModelsComeFromTheLibrary) {
+    InstallDll();
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    CommonModelsLoad();
+    for (const qzObject* model : CommonModels) {
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->model.get(), DataLibGetSymbol("model_democube"));
+    }
+    for (const char* name : {"object_note0", "object_note1", "object_flute", "motion_flute_kitso", "object_pose16",
+                             "motion_pose0"})
+        EXPECT_NE(DataLibGetSymbol(name), nullptr) << name;
+    EXPECT_EQ(DataLibGetSymbol("object_pose2"), nullptr); // the fox on foot has no pose
+    DataLibraryUnload();
+    CommonModelsLoad();
+    for (const qzObject* model : CommonModels) EXPECT_EQ(model, nullptr);
 }
 
 TEST_F(DataLibraryTest, ReloadKeepsOneLibraryAndUnloadFreesIt) {

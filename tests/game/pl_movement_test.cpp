@@ -14,15 +14,10 @@
 namespace playertest {
 namespace {
 
-class MovementTest : public PlayerTest {
+class MovementTest : public CharacterTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        task_ = MakeCharacter(0, 0, 0);
-        ASSERT_NE(task_, nullptr);
-        entity_ = task_->entity;
-        move_ = MoveOf(task_);
-        work_ = WorkOf(task_);
+        CharacterTest::SetUp();
         work_->groundCos = 1.0f;
         work_->groundNormal = {0, 1, 0};
     }
@@ -30,10 +25,6 @@ protected:
         StickAngle[0] = angle;
         StickMagnitude[0] = magnitude;
     }
-    Task* task_ = nullptr;
-    EntityData* entity_ = nullptr;
-    PlayerMoveWork* move_ = nullptr;
-    PlayerWork* work_ = nullptr;
 };
 
 void ExpectNear(const qzVector& v, float x, float y, float z) {

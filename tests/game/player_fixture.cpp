@@ -101,4 +101,13 @@ Task* PlayerTest::MakeCharacter(int playerIndex, int character, int physicsKind)
     return task;
 }
 
+void CharacterTest::SetUp() {
+    PlayerTest::SetUp();
+    task_ = MakeCharacter(0, 0, 0);
+    ASSERT_NE(task_, nullptr);
+    entity_ = task_->entity;
+    move_ = MoveOf(task_);
+    work_ = WorkOf(task_);
+}
+
 } // namespace playertest

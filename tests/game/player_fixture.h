@@ -36,4 +36,15 @@ protected:
     std::string savedBase_;
 };
 
+// PlayerTest with one bare character (player 1, character 0, physics kind 0)
+// made before each test, reached through the four members.
+class CharacterTest : public PlayerTest {
+protected:
+    void SetUp() override;
+    Task* task_ = nullptr;
+    EntityData* entity_ = nullptr;
+    PlayerMoveWork* move_ = nullptr;
+    PlayerWork* work_ = nullptr;
+};
+
 } // namespace playertest

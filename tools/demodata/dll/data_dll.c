@@ -1,6 +1,7 @@
 /* The demo data library: the test stage's land table with its object tree and
  * texture list, the demo cube's chunk-model tree, texture list and motion, a
- * display-list triangle, a name string and a zero-filled work area. The one
+ * display-list triangle, a name string, a zero-filled work area, and the
+ * player layer's placeholder models (common, note, flute and pose models). The one
  * function is there only so that loaders can show they never hand out code. */
 #include "data_dll.h"
 
@@ -162,3 +163,52 @@ EXPORT DemoLandTable objLandTable0001 = {
     DEMO_STAGE_LAND_ENTRIES, 0, 0, 1, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
     objLandTable0001_entries, objLandTable0001_motions, "landtx00", &texlist_landtx00,
 };
+
+/* --- Player-layer placeholders ---
+ * The seven common models that objects draw in one colour, the two note
+ * models and the three flutes with their motions: each the demo cube's
+ * model, the flutes animated by the cube's root keys. */
+#define DEMO_CUBE_NODE(name) \
+    EXPORT DemoObject name = {0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
+DEMO_CUBE_NODE(object_common_model0);
+DEMO_CUBE_NODE(object_common_model1);
+DEMO_CUBE_NODE(object_common_model2);
+DEMO_CUBE_NODE(object_common_model3);
+DEMO_CUBE_NODE(object_common_model4);
+DEMO_CUBE_NODE(object_common_model5);
+DEMO_CUBE_NODE(object_common_model6);
+DEMO_CUBE_NODE(object_note0);
+DEMO_CUBE_NODE(object_note1);
+DEMO_CUBE_NODE(object_flute_kitso);
+DEMO_CUBE_NODE(object_flute_gorvak);
+DEMO_CUBE_NODE(object_flute);
+
+EXPORT DemoMotionNode motion_flute_nodes[1] = {{motion_democube_root, 2}};
+EXPORT DemoMotion motion_flute_kitso = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
+EXPORT DemoMotion motion_flute_gorvak = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
+EXPORT DemoMotion motion_flute = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
+
+/* The victory poses of the physics kinds that have one. */
+DEMO_CUBE_NODE(object_pose0);
+DEMO_CUBE_NODE(object_pose1);
+DEMO_CUBE_NODE(object_pose4);
+DEMO_CUBE_NODE(object_pose5);
+DEMO_CUBE_NODE(object_pose6);
+DEMO_CUBE_NODE(object_pose7);
+DEMO_CUBE_NODE(object_pose8);
+DEMO_CUBE_NODE(object_pose13);
+DEMO_CUBE_NODE(object_pose14);
+DEMO_CUBE_NODE(object_pose15);
+DEMO_CUBE_NODE(object_pose16);
+#define DEMO_POSE_MOTION(name) EXPORT DemoMotion name = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1}
+DEMO_POSE_MOTION(motion_pose0);
+DEMO_POSE_MOTION(motion_pose1);
+DEMO_POSE_MOTION(motion_pose4);
+DEMO_POSE_MOTION(motion_pose5);
+DEMO_POSE_MOTION(motion_pose6);
+DEMO_POSE_MOTION(motion_pose7);
+DEMO_POSE_MOTION(motion_pose8);
+DEMO_POSE_MOTION(motion_pose13);
+DEMO_POSE_MOTION(motion_pose14);
+DEMO_POSE_MOTION(motion_pose15);
+DEMO_POSE_MOTION(motion_pose16);
