@@ -10,7 +10,8 @@
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
 #include "src/c_colli_vec.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
+#include "src/pl_command.h"
 #include "src/data_library.h"
 #include "src/game_state.h"
 #include "src/pad.h"
@@ -305,7 +306,7 @@ void PathCurrentControl(Task* task) {
 void PathRibbonDisplay(Task* task) {
     PathControlWork* work = WorkOf(task);
     const PathRecord* path = work ? work->path : nullptr;
-    const CameraLocation* camera = CameraLocations[0];
+    const CameraView* camera = CameraViews[0];
     if (!path || path->count < 2 || !camera) return;
     const qzVector d = Sub(camera->position, Point(path, 0).position);
     if (Dot(d, d) > 64000000.0f) return;

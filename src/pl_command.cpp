@@ -7,6 +7,7 @@
 #include "src/angles.h"
 #include "src/c_colli.h"
 #include "src/pl_collision.h"
+#include "src/path.h"
 #include "src/player.h"
 #include "src/stage_game.h"
 #include "src/task.h"

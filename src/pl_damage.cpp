@@ -9,7 +9,9 @@
 #include "src/game_state.h"
 #include "src/pad.h"
 #include "src/pl_collision.h"
+#include "src/pl_action.h"
 #include "src/pl_command.h"
+#include "src/pl_interact.h"
 #include "src/pl_miss.h"
 #include "src/pl_motion.h"
 #include "src/player.h"
@@ -201,7 +203,7 @@ void TakeRestart(EntityData* entity, PlayerWork* work) {
     if (!HeldByEvent(entity, work)) {
         entity->action = kActionStand;
         work->actionCounter = 0;
-        PlayerSetStandingMotion(entity, work);
+        PlayerSetStandingMotion(entity, PlayerMoveWorks[work->playerIndex & 7], work);
     }
     PlayerMotionControl(&motion);
 }

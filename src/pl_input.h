@@ -75,18 +75,3 @@ void PlayerTurnDownhillFast(EntityData* entity, PlayerMoveWork* move, PlayerWork
 float PlayerTurnAlongSlope(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerAlignUpInAir(EntityData* entity, PlayerWork* work);
 
-// --- The object in front ---
-
-struct PlayerMoveWork;
-// The interaction bits of the carried or faced object (0x200 throw, 0x400
-// push, 0x800 lift high, 0x1000 special), 0 for none.
-int PlayerGetObjectInteraction(PlayerWork* work, EntityData* entity);
-// 0x200 when the faced or carried object is of kind 10, else 0.
-int PlayerFrontObjectIsKind10(PlayerWork* work, EntityData* entity);
-// Classes 0-4 of the stick, and of the facing, against the direction from
-// the faced object (0: no input, or no object).
-int PlayerClassifyInputOnSlope(EntityData* entity, PlayerWork* work);
-int PlayerClassifyFacingVsObject(PlayerWork* work, EntityData* entity);
-// Turns the character to the faced object and keeps it at arm's length: 1,
-// or 0 for an object of another kind.
-int PlayerAlignToFrontObject(PlayerMoveWork* move, EntityData* entity, PlayerWork* work);

@@ -11,12 +11,13 @@
 #include "port/sound/se_manager.h"
 #include "port/store.h"
 #include "src/c_colli.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/adx_task.h"
 #include "src/characters.h"
 #include "src/figure/zwalker/zwalker.h"
 #include "src/game_state.h"
 #include "src/land.h"
+#include "src/pl_action.h"
 #include "src/pl_command.h"
 #include "src/player.h"
 #include "src/score.h"
@@ -193,9 +194,9 @@ void SinkTask(Task* task) {
 
 // Camera: the death view on a new level when one is free, no adjust.
 void MissCamera(int n) {
-    const int top = CameraLevelGet(n);
+    const int top = CameraGetTopLevel(n);
     if (top + 1 < 16) CameraSetMode(n, top + 1, 11);
-    CameraSetAdjust(n, CameraLevelGet(n), 0);
+    CameraSetAdjust(n, CameraGetTopLevel(n), 0);
 }
 
 void Voice(int line) { VoicePlay(2, line); }

@@ -324,12 +324,6 @@ struct qzObject;
 void PlayerPreUpdate(Task* task, EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 // Action 0 with the standing motion (unless held by an event).
 void PlayerStand(EntityData* entity, PlayerWork* work);
-// The standing motion for the ground under the player.
-void PlayerSetStandingMotion(EntityData* entity, PlayerWork* work);
-// Lets go of a carried object (only while carrying).
-void PlayerDropCarried(EntityData* entity, PlayerWork* work);
-// Adds to a walker's health, kept within its bounds.
-void PlayerAddWalkerHealth(int n, float delta);
 // Damage handling at the start of every character's action machine: 1 when
 // the player was hurt or killed this frame (its action changed).
 int PlayerCheckDamage(EntityData* entity, PlayerWork* work);

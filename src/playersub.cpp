@@ -17,7 +17,9 @@
 #include "src/Event/loader.h"
 #include "src/angles.h"
 #include "src/c_colli.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
+#include "src/characters.h"
+#include "src/pl_command.h"
 #include "src/data_library.h"
 #include "src/game_state.h"
 #include "src/pl_collision.h"
@@ -184,8 +186,8 @@ void psDisplayNote(Task* task) {
     if (qzMtxPush()) {
         qzMtxTranslate(qzMatrixStack.top, w->position.x, w->position.y, w->position.z);
         // The note faces the camera of the view being drawn.
-        const int view = CameraViewIndex >= 0 && CameraViewIndex < kCameraLocations ? CameraViewIndex : 0;
-        if (const CameraLocation* camera = CameraLocations[view]) qzMtxRotY(qzMatrixStack.top, camera->angles.y);
+        const int view = CameraViewIndex >= 0 && CameraViewIndex < kCameraMax ? CameraViewIndex : 0;
+        if (const CameraView* camera = CameraViews[view]) qzMtxRotY(qzMatrixStack.top, camera->angles.y);
         qzMtxScale(w->scale, w->scale, w->scale);
         qzObjectDraw(model);
         qzMtxPop();
@@ -718,6 +720,21 @@ void PoseEffectDisplay(Task* task) {
     if (!FogSuppressed) QXVFogSet(fogOn ? qzFog.mode : 0, qzFog.near, qzFog.far, qzFog.colour);
 }
 
+// Camera 0 plays a pose's camera motion around the player, facing it: a
+// level above 13 is released first. Nothing without a motion.
+void PoseCameraStart(EntityData* entity, const qzMotion* motion, float step, std::uint32_t flags) {
+    if (!motion) return;
+    const int top = CameraGetTopLevel(0);
+    if (top > 13) CameraReleaseLevel(0, top);
+    CameraMotionRecord record{};
+    record.step = step;
+    record.angleY = 0x8000 - entity->rot.y;
+    record.motion = motion;
+    record.offset = &entity->pos;
+    record.flags = flags;
+    CameraSetMotion(0, &record);
+}
+
 } // namespace
 
 void CreatePoseEffectMan(int n, int m) {
@@ -737,10 +754,7 @@ void CreatePoseEffectMan(int n, int m) {
     EventHoldMask = n == 0 ? 1 : 2;
     PoseOneView = 1;
     PoseDisplayMode = 1;
-    const CameraMotionRecord* camera = CameraPoseMotionGet(work->characterId, work->physicsKind);
-    if (!camera) return;
-    if (CameraLevelGet(0) > 13) CameraReleaseLevel(0, CameraLevelGet(0));
-    CameraSetMotion(0, camera, 0.96f);
+    PoseCameraStart(entity, CameraPoseMotionGet(work->characterId, work->physicsKind), 0.96f, 0x50);
 }
 
 // --- Enemy tags ---
@@ -859,12 +873,11 @@ void PoseEffect2PStartMan(Task* task) {
 
 } // namespace
 
-void PoseStartPlayerTurn(EntityData*, PlayerWork* work, int phase) {
+void PoseStartPlayerTurn(EntityData* entity, PlayerWork* work, int phase) {
     const StartPoseRow* row = StartPoseRowOf(work->physicsKind);
     if (!row) return;
-    if (CameraLevelGet(0) > 13) CameraReleaseLevel(0, CameraLevelGet(0));
     CameraSkipInitOnce = 1;
-    CameraSetMotion(0, CameraPoseMotionGet(work->characterId, work->physicsKind), phase ? 0.0f : row->step);
+    PoseCameraStart(entity, CameraPoseMotionGet(work->characterId, work->physicsKind), phase ? 0.0f : row->step, 0x51);
     if (phase) return;
     if (const int voice = StartPoseVoice(work, *row)) VoicePlay(2, voice);
     work->motion.requestedEntry = row->pose;

@@ -8,7 +8,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/angles.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/hud.h"
 #include "src/task.h"
 

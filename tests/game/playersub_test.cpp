@@ -5,7 +5,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "src/c_colli.h"
-#include "src/camera.h"
+#include "src/Camera/camera.h"
 #include "src/game_state.h"
 #include "src/player.h"
 #include "src/playersub.h"
