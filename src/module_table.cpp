@@ -6,11 +6,12 @@
 // for its name and switches nothing. Each module adds its row here, with its
 // prolog (and epilog, where it has more than NullTaskFunc) declared in its own
 // header.
+#include "src/advertise/advertise.h"
 #include "src/module.h"
 #include "src/pet_world.h"
 
 const ModuleEntry ModuleTable[] = {
-    // "ADVERTISE" (the front end)
+    {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
     // "boss_zovozez", "boss_blazer", "boss_shound", "boss_zararud",
     // "boss_golem", "boss_golemE", "boss_last1", "boss_last2", "cart"
     {"vobi_karate", PetActivityPrologs::Karate, NullTaskFunc},

@@ -29,3 +29,9 @@ void SettingsWindowOpen() {}
 void SettingsWindowStep() { StageState = kStageSettingsClose; }
 void SettingsWindowDraw() {}
 void SettingsWindowClose() {}
+
+// Which progress unlocks which menu item is not read from the save record
+// yet: a new game's menu, everything past the story locked.
+int MenuProgressFlag(int) { return 0; }
+// The confirmation boxes' panels are not built yet.
+void EndGameConfirmDraw(int) {}
