@@ -30,6 +30,7 @@
 #include "src/task.h"
 #include "src/task_display.h"
 
+#include <cstdio>
 #include <cstring>
 
 extern QXVTexBinding* MenuButtonPicture;
@@ -220,6 +221,12 @@ int PcPageStep(int mode) {
 
 int FrontEndDispatch() {
     PadsUpdate();
+    // Unattended runs follow the front end by its mode changes.
+    static std::int32_t logged = -1;
+    if (FrontEndMode != logged) {
+        logged = FrontEndMode;
+        std::fprintf(stderr, "front end: mode %d\n", FrontEndMode);
+    }
     int result = 0;
     if (FrontEndMode >= 21 && FrontEndMode <= 23) {
         result = PcPageStep(FrontEndMode);

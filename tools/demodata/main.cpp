@@ -4,6 +4,7 @@
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/message_writer.h"
+#include "tools/demodata/menu_writer.h"
 #include "tools/demodata/leaderboard_writer.h"
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pc_model_writer.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the language texts under %s\n", root.c_str());
         return 1;
     }
-    if (!demodata::WriteFonts(root) || !demodata::WriteMessageFiles(root)) {
+    if (!demodata::WriteFonts(root) || !demodata::WriteMessageFiles(root) || !demodata::WriteMenuData(root)) {
         std::fprintf(stderr, "cannot write the fonts and message files under %s\n", root.c_str());
         return 1;
     }
