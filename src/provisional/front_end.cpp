@@ -10,7 +10,10 @@ void PressStartPictureDraw(int) {}
 // --- The front end's flags and PC help screens as the stage flow uses them ---
 
 std::uint8_t TwoPlayerKind;
-int ScreenEffectActive;
+// The front end's dispatcher is not built yet: it stays at the title.
+std::int32_t FrontEndMode;
+// The menu voice table is not built yet: no line has a voice.
+void RowTableLookup(int) {}
 void PressStartPictureLoad() {}
 // The help screens are not built yet: each is done as soon as it opens.
 void CreditsScreenCreate() {}
