@@ -83,11 +83,16 @@ void AchievementsOverlayOpen();
 void StaffRollStart();
 int StaffRollStep();
 void StaffRollEnd();
+// The front end's current mode (0 the title); the menu background draws
+// nothing in mode 0.
+extern std::int32_t FrontEndMode;
+
+// Plays entry n x 11 + the menu character of the menu voice table on voice
+// channel 2; a negative entry plays nothing.
+void RowTableLookup(int n);
 
 // The two-player game kind chosen in the menu.
 extern std::uint8_t TwoPlayerKind;
-// 1 while a full-screen menu of the front end is up.
-extern int ScreenEffectActive;
 // The press-start picture of the languages above 1.
 void PressStartPictureLoad();
 // The PC help screens opened from the pause menu.

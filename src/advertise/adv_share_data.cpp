@@ -10,7 +10,7 @@
 #include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
 #include "src/advertise/advertise.h"
-#include "src/advertise/queue_calls.h"
+#include "src/menu_sprite_queue.h"
 #include "src/data_library.h"
 #include "src/task.h"
 #include "src/texture.h"

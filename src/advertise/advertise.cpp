@@ -17,7 +17,8 @@
 #include "src/advertise/adv_share_data.h"
 #include "src/advertise/menu_message.h"
 #include "src/advertise/menu_screens.h"
-#include "src/advertise/queue_calls.h"
+#include "src/menu_sprite_queue.h"
+#include "src/screen_effect.h"
 #include "src/card.h"
 #include "src/fade.h"
 #include "src/front_end.h"
@@ -59,6 +60,8 @@ void Nothing() {}
 
 Task* g_queueTask;
 
+void QueueDisplay(Task*) { MenuQueueDisplay(); }
+
 // The rows whose work block MenuWorkSave copies.
 constexpr int kSavedRows = 22;
 struct SavedBlock {
@@ -86,7 +89,7 @@ MenuEntry MenuTable[kMenuRows] = {
     {0, TwoPVSLoad, TwoPVSFree},               // 4
     {0, NewMenuLoad, NewMenuFree},             // 5 newMenu
     {0, ArasujiLoad, ArasujiFree},             // 6
-    {0, FadeManagerLoad, FadeManagerFree},     // 7
+    {0, fadeManagerRowLoad, fadeManagerRowFree},     // 7
     {0, OptionsLoad, OptionsFree},             // 8
     {0, TvSettingLoad, TvSettingFree},         // 9
     {0, SoundTestLoad, SoundTestFree},         // 10
@@ -96,7 +99,7 @@ MenuEntry MenuTable[kMenuRows] = {
     {0, Nothing, Nothing},                     // 14
     {0, BossAttackLoad, BossAttackFree},       // 15
     {0, TutorialLoad, TutorialFree},           // 16
-    {0, ScreenEffectRowLoad, ScreenEffectRowFree}, // 17
+    {0, screenEffectRowLoad, screenEffectRowFree}, // 17
     {0, EmblemResultLoad, EmblemResultFree},   // 18
     {0, BattleALoad, BattleAFree},             // 19
     {0, TgsTitleLoad, TgsTitleFree},           // 20
@@ -269,12 +272,14 @@ void MenuScreenTasksCreate() {
     AlphaTitleTaskCreate();
     MainMenuColumnTaskCreate();
     StageMapTaskCreate();
-    ScreenEffectTaskCreate();
+    screenEffectTaskCreate();
+    MenuWorkTable[kRowScreenEffect] = reinterpret_cast<MenuWorkHeader*>(&screenEffectWork);
     StoryMainTaskCreate();
     TwoPVSTaskCreate();
     NewMenuTaskCreate();
     ArasujiTaskCreate();
-    FadeManagerTaskCreate();
+    fadeManagerTaskCreate();
+    MenuWorkTable[kRowFadeManager] = reinterpret_cast<MenuWorkHeader*>(&fadeManagerWork);
     OptionsTaskCreate();
     TvSettingTaskCreate();
     SoundTestTaskCreate();
@@ -358,7 +363,7 @@ void AdvertiseLoad() {
         PlayerLives[1] = 4;
     }
     g_queueTask = TaskCreate(2, NullTaskFunc, "MenuQueueDraw");
-    if (g_queueTask) g_queueTask->displayAfterSorted = MenuQueueDisplay;
+    if (g_queueTask) g_queueTask->displayAfterSorted = QueueDisplay;
     MenuMessageCacheClear();
     MenuScreenTasksCreate();
     AdvertiseDescriptor.hook.frame = FrontEndHook;

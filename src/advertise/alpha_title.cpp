@@ -10,7 +10,9 @@
 #include "port/app_shell.h"
 #include "src/advertise/adv_share_data.h"
 #include "src/advertise/menu_screens.h"
-#include "src/advertise/queue_calls.h"
+#include "src/menu_sprite_queue.h"
+#include "src/screen_effect.h"
+#include "src/angles.h"
 #include "src/front_end.h"
 #include "src/main_gc.h"
 #include "src/task.h"
@@ -76,14 +78,6 @@ constexpr int kPressStartWidths[4] = {340, 255, 280, 250};
 
 float Aspect() { return (ScreenWidth / 640.0f) / (ScreenHeight / 480.0f); }
 
-// Steps *value toward target by step without passing it; 0 when it was there.
-int Approach(float* value, float target, float step) {
-    if (*value == target) return 0;
-    if (*value < target) *value = *value + step > target ? target : *value + step;
-    else *value = *value - step < target ? target : *value - step;
-    return 1;
-}
-
 void Queue(int cell, float x, float y, float z, float scale, int flags) {
     MenuPartQueue(g_list, g_cells, cell, x, y, z, scale, scale, 0, flags);
 }
@@ -123,20 +117,23 @@ void Exec(Task* task) {
     if (a.zoom) {
         ++a.zoomCounter;
         a.logoScale = static_cast<float>(kZoomFrames - a.zoomCounter) * (3.0f - 1.0f) / kZoomFrames + 1.0f;
-        Approach(&a.logoAlpha, 1.0f, 1.0f / 60.0f);
+        ValueApproachStep(&a.logoAlpha, 1.0f, 1.0f / 60.0f);
         AlphaTitle.ready = 1;
         if (a.zoomCounter >= kZoomFrames) {
             a.displayAlpha = 1.0f;
             a.zoom = 0;
             AlphaTitle.ready = 0;
-            FadeManagerFlash(0xFFFFFFFFu, 255, 7);
+            fadeManagerWork.colour = 0xFFFFFFFFu;
+            fadeManagerWork.active = 0;
+            fadeManagerLevel = 255;
+            fadeManagerHold = 7;
         }
     } else {
         a.scroll -= 2;
         if (a.scroll < 0) a.scroll += 1024;
         AlphaTitle.ready = 0;
         const float target = AlphaTitle.shown ? kDimTargets[AlphaTitle.pressStartVisible ? 1 : 0] : 0.0f;
-        if (Approach(&a.displayAlpha, target, 1.0f / 30.0f)) {
+        if (ValueApproachStep(&a.displayAlpha, target, 1.0f / 30.0f)) {
             AlphaTitle.ready = 1;
             AlphaTitle.blink = 0;
         }
@@ -299,7 +296,7 @@ qzTexList* g_tgsList;
 void TgsExec(Task*) {
     g_tgs.scroll = (g_tgs.scroll - 2 + 1024) % 1024;
     for (int i = 0; i < 2; ++i)
-        if (!g_tgs.shown[i]) Approach(&g_tgs.fade[i], 0.0f, 1.0f / 30.0f);
+        if (!g_tgs.shown[i]) ValueApproachStep(&g_tgs.fade[i], 0.0f, 1.0f / 30.0f);
 }
 
 void TgsFreeTask(Task*) { TgsTitleFree(); }

@@ -6,7 +6,7 @@
 #include "graphics/screen/qxv_screen.h"
 #include "src/advertise/adv_share_data.h"
 #include "src/advertise/menu_screens.h"
-#include "src/advertise/queue_calls.h"
+#include "src/menu_sprite_queue.h"
 #include "src/data_library.h"
 #include "src/task.h"
 #include "src/texture.h"

@@ -9,7 +9,7 @@
 #include "port/app_shell.h"
 #include "src/advertise/adv_share_data.h"
 #include "src/advertise/menu_screens.h"
-#include "src/advertise/queue_calls.h"
+#include "src/menu_sprite_queue.h"
 #include "src/data_library.h"
 #include "src/save_record.h"
 #include "src/task.h"

@@ -4,7 +4,8 @@
 #include "port/sound.h"
 #include "src/advertise/advertise.h"
 #include "src/advertise/menu_screens.h"
-#include "src/advertise/queue_calls.h"
+#include "src/menu_sprite_queue.h"
+#include "src/screen_effect.h"
 #include "src/front_end.h"
 #include "src/game_state.h"
 #include "src/main_gc.h"
@@ -93,7 +94,7 @@ int TitleModeHandler() {
     case 2:
         AlphaTitle.blink = (FrameCounter >> 6) & 1;
         if ((press & kMenuStart) && !SoftResetCheck()) {
-            FadeManagerColourSet(0);
+            fadeManagerWork.colour = 0;
             MenuActive = 0;
             MenuStarted = 1;
             AlphaTitle.pressStartVisible = 0;

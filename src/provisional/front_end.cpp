@@ -6,7 +6,8 @@
 // --- The front end's flags and PC help screens as the stage flow uses them ---
 
 std::uint8_t TwoPlayerKind;
-int ScreenEffectActive;
+// The menu voice table is not built yet: no line has a voice.
+void RowTableLookup(int) {}
 // The help screens are not built yet: each is done as soon as it opens.
 void CreditsScreenCreate() {}
 int CreditsScreenStep() { return 1; }
