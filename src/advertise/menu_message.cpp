@@ -60,12 +60,9 @@ MessageTable* Table() {
 
 bool Centred(const char* text) { return text && (text[0] == 7 || text[0] == 9); }
 
-float CentredX(const EfMsgText* panel, float scale) { return 320.0f - panel->width * scale * 0.5f; }
-
 void Draw(const EfMsgText* panel, const char* text, const float* position, float scale) {
     if (!panel) return;
-    const float x = Centred(text) ? CentredX(panel, scale) : position[0];
-    EfMsgTextDrawAt(panel, nullptr, x, position[1], scale, scale);
+    EfMsgTextDrawAt(panel, nullptr, MenuMessageX(panel, text, position, scale), position[1], scale, scale);
 }
 
 // A keepMessage task for the panel; false (and nothing made) when it cannot be had.
@@ -125,6 +122,10 @@ EfMsgText* DrawOnce(const char* text, EfMsgText* panel, const float* position, f
 }
 
 } // namespace
+
+float MenuMessageX(const EfMsgText* panel, const char* text, const float* position, float scale) {
+    return Centred(text) ? 320.0f - panel->width * scale * 0.5f : position[0];
+}
 
 void MenuMessageTablesFree() {
     if (g_table) MessageTableFree(g_table);

@@ -50,3 +50,6 @@ void MenuMessageCacheClear();
 // Releases the in-stage options' one-shot panels whose two frames are over;
 // with `all` every one (when the in-stage options close).
 void MenuMessageInStageRelease(bool all);
+// Where a panel of `text` is drawn: a text beginning with byte 7 or 9 about
+// the 640-wide screen's centre, any other at the given x.
+float MenuMessageX(const EfMsgText* panel, const char* text, const float* position, float scale);

@@ -4,7 +4,7 @@
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/message_writer.h"
-#include "tools/demodata/menu_writer.h"
+#include "tools/demodata/textures/menu_writer.h"
 #include "tools/demodata/leaderboard_writer.h"
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pc_model_writer.h"

@@ -1,5 +1,5 @@
 // The front end's demo data: menu message tables and menu pictures.
-#include "tools/demodata/menu_writer.h"
+#include "tools/demodata/textures/menu_writer.h"
 
 #include "tools/demodata/dds_writer.h"
 #include "tools/demodata/dll/data_dll.h"
