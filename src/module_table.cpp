@@ -6,6 +6,8 @@
 // for its name and switches nothing. Each module adds its row here, with its
 // prolog (and epilog, where it has more than NullTaskFunc) declared in its own
 // header.
+#include "src/boot_logo.h"
+#include "src/mcwarnlib/mcwarn.h"
 #include "src/module.h"
 #include "src/pet_world.h"
 
@@ -16,7 +18,10 @@ const ModuleEntry ModuleTable[] = {
     {"vobi_karate", PetActivityPrologs::Karate, NullTaskFunc},
     {"vobi_race", PetActivityPrologs::Race, NullTaskFunc},
     {"VOBIMAIN", PetWorldProlog, NullTaskFunc},
-    // "EVENT", "ENDING", "EMBLEMGET", "MCWARN", "OTHERPRINT", "TITLE"
+    // "EVENT", "ENDING", "EMBLEMGET"
+    {"MCWARN", McWarnProlog, NullTaskFunc},
+    {"OTHERPRINT", BootLogoProlog, NullTaskFunc},
+    // "TITLE"
     // "stg00", "stg03" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);
