@@ -10,6 +10,7 @@
 #include "src/pad.h"
 #include "src/task.h"
 #include "tests/game/draw_fixture.h"
+#include "tools/demodata/textures/boot_logo_writer.h"
 
 #include <cstring>
 #include <vector>
@@ -162,6 +163,12 @@ TEST_F(BootLogoTest, TheLogoIsDrawnOpaqueWithItsBrightnessFromTheFade) {
     const std::uint32_t grey = 127;
     EXPECT_EQ(v[0].argb, 0xFF000000u | grey << 16 | grey << 8 | grey);
     EXPECT_EQ(ConstantColor[0], 0.0f);
+}
+
+TEST(BootLogoPictures, TheDemoDataWritesTheListInTheOrderTheModuleNamesIt) {
+    ASSERT_EQ(demodata::kBootLogoPictureCount, kBootLogoPictures);
+    for (int i = 0; i < kBootLogoPictures; ++i)
+        EXPECT_STREQ(demodata::kBootLogoPictureFiles[i], kBootLogoPictureNames[i]) << i;
 }
 
 TEST_F(BootLogoTest, AnotherPrintKindBuildsNoSequence) {
