@@ -7,6 +7,8 @@
 // prolog (and epilog, where it has more than NullTaskFunc) declared in its own
 // header.
 #include "src/advertise/advertise.h"
+#include "src/boot_logo.h"
+#include "src/mcwarnlib/mcwarn.h"
 #include "src/module.h"
 #include "src/pet_world.h"
 
@@ -17,7 +19,10 @@ const ModuleEntry ModuleTable[] = {
     {"vobi_karate", PetActivityPrologs::Karate, NullTaskFunc},
     {"vobi_race", PetActivityPrologs::Race, NullTaskFunc},
     {"VOBIMAIN", PetWorldProlog, NullTaskFunc},
-    // "EVENT", "ENDING", "EMBLEMGET", "MCWARN", "OTHERPRINT", "TITLE"
+    // "EVENT", "ENDING", "EMBLEMGET"
+    {"MCWARN", McWarnProlog, NullTaskFunc},
+    {"OTHERPRINT", BootLogoProlog, NullTaskFunc},
+    // "TITLE"
     // "stg00", "stg03" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

@@ -228,7 +228,7 @@ int FrontEndDispatch() {
     static std::int32_t logged = -1;
     if (FrontEndMode != logged) {
         logged = FrontEndMode;
-        std::fprintf(stderr, "front end: mode %d\n", FrontEndMode);
+        std::fprintf(stderr, "front end: mode %d (frame %u)\n", FrontEndMode, FrameCounter);
     }
     int result = 0;
     if (FrontEndMode >= 21 && FrontEndMode <= 23) {

@@ -62,6 +62,7 @@ constexpr float kBackground[6][2] = {{0, 0}, {512, 0}, {512, 256}, {0, 512}, {51
 constexpr int kCellNotice = 0;
 constexpr int kCellLogo = 7;
 constexpr int kCellPressStart = 8;
+constexpr float kBandDepth = -20000.0f; // farther than the background cells
 
 qzSpritePart* g_cells; // a low-arena copy: sprites point at it with 32-bit pointers
 qzTexList* g_list;
@@ -152,6 +153,18 @@ void Exec(Task* task) {
     }
 }
 
+void WideBandsDraw() {
+    const float factor = Aspect();
+    for (int i = 0; i < 2; ++i)
+        if (g_bands[i])
+            MenuPictureListAdd(-(factor - 1.0f) * 320.0f, static_cast<float>(g_bandY[i]), 640.0f * factor,
+                               512.0f * factor, kBandDepth, g_bands[i], 0.0f, 0.0f, 0.625f, 1.0f);
+    for (int i = 0; i < 2; ++i) {
+        --g_bandY[i];
+        if (g_bandY[i] == 1) g_bandY[1 - i] = static_cast<std::int32_t>(512.0f * factor);
+    }
+}
+
 void Display(Task*) {
     const AlphaTitleState& a = AlphaTitleAnim;
     if (a.displayAlpha != 0.0f) {
@@ -172,19 +185,6 @@ void Display(Task*) {
                 if (y > 512.0f) y -= 1024.0f;
                 Queue(1 + i, kBackground[i][0], y, -10000.0f, 1.0f, 0x22);
             }
-        } else if (AlphaTitle.pressStartVisible) {
-            const float factor = Aspect();
-            const std::uint8_t level = static_cast<std::uint8_t>(a.displayAlpha * 255.0f);
-            const std::uint32_t colour = 0xFFFFFF00u | level;
-            for (int i = 0; i < 2; ++i)
-                if (g_bands[i])
-                    MenuPictureQueueAdd(g_bands[i], -(factor - 1.0f) * 320.0f, static_cast<float>(g_bandY[i]),
-                                        640.0f * factor, 512.0f * factor, 10000.0f, 0.0f, 0.0f, 0.625f, 1.0f,
-                                        colour);
-            for (int i = 0; i < 2; ++i) {
-                --g_bandY[i];
-                if (g_bandY[i] == 1) g_bandY[1 - i] = static_cast<std::int32_t>(512.0f * factor);
-            }
         }
         ColourSet(0.5f);
         for (const Particle& p : g_particles)
@@ -196,6 +196,9 @@ void Display(Task*) {
         Queue(kCellLogo, 188.0f, 316.0f, -3000.0f, a.logoScale, 0x22);
         ColourSet(0.0f);
     }
+    // The wide window's bands go into the depth-ordered picture list, so the
+    // sprite queue draws them before (behind) every title sprite.
+    if (a.displayAlpha != 0.0f && ScreenWidth / ScreenHeight > 1.4f && AlphaTitle.pressStartVisible) WideBandsDraw();
 }
 
 void RowFreeTask(Task*) { AlphaTitleFree(); }

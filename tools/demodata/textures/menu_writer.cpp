@@ -139,12 +139,13 @@ bool WriteMenuPictures(const std::string& prs) {
     return WriteReplacementPak(prs, "alphaTitle_e", title) && WriteReplacementPak(prs, "alphaTitle", title);
 }
 
-// The title's two wide-window bands: 1024 x 512 PNG pictures of soft stripes.
+// The title's two wide-window bands: 1024 x 512 PNG pictures of faint
+// stripes on a clear ground.
 bool WriteTitleBands(const std::string& qxv) {
     std::vector<PakMember> members;
     for (int i = 1; i <= 2; ++i) {
-        Canvas band(1024, 512, 0xFF101830u);
-        for (int y = 0; y < 512; y += 64) band.Fill(0, y + (i - 1) * 32, 1024, 8, 0xFF203468u);
+        Canvas band(1024, 512, 0x00000000u);
+        for (int y = 0; y < 512; y += 64) band.Fill(0, y + (i - 1) * 32, 1024, 8, 0x60203468u);
         members.emplace_back("alphaTitle\\DLC_title_menu_" + std::to_string(i) + ".png", PngFile(band.pixels, 1024, 512));
     }
     return WritePicturePak(qxv + "/alphaTitle.pak", members);
