@@ -14,12 +14,15 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 last=$(echo "$log" | grep "^front end: mode" | tail -1)
-if [ "$last" != "front end: mode 1" ]; then
+case "$last" in
+"front end: mode 1 "*) ;;
+*)
     echo "the front end did not end in the main menu: '${last}'"
-    echo "$log" | grep "^front end" 
+    echo "$log" | grep "^front end"
     exit 1
-fi
-echo "$log" | grep -q "^front end: mode 0" || { echo "the title was never shown"; exit 1; }
+    ;;
+esac
+echo "$log" | grep -q "^front end: mode 0 " || { echo "the title was never shown"; exit 1; }
 for f in front_end_title.png front_end_main_menu.png; do
     [ -s "$f" ] || { echo "no picture $f"; exit 1; }
 done
