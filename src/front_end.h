@@ -23,6 +23,11 @@ extern std::int32_t FrontEndMode;
 // channel 2; a negative entry plays nothing.
 void RowTableLookup(int n);
 
+// Story-step requests of the story select: the step of a kind, and the
+// attract story step; the front end then leaves for the story step.
+void StoryStepRequest(int kind);
+void StoryStepRequestAttract();
+
 // The two-player game kind chosen in the menu.
 extern std::uint8_t TwoPlayerKind;
 // The press-start picture of the languages above 1.

@@ -1,6 +1,8 @@
 // Provisional bodies of the front end, standing in until it is built.
 #include "src/front_end.h"
 
+#include "src/game_state.h"
+
 // No character has been chosen in a front end yet.
 PendingCharacter SelectedCharacter = {0, -2};
 
@@ -14,6 +16,10 @@ std::uint8_t TwoPlayerKind;
 std::int32_t FrontEndMode;
 // The menu voice table is not built yet: no line has a voice.
 void RowTableLookup(int) {}
+// The story select is not built yet: a request only sends the game-mode
+// machine to the story step it would run.
+void StoryStepRequest(int) { NextGameMode = kModeStoryStep; }
+void StoryStepRequestAttract() { NextGameMode = kModeStoryStep; }
 void PressStartPictureLoad() {}
 // The help screens are not built yet: each is done as soon as it opens.
 void CreditsScreenCreate() {}
