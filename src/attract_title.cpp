@@ -23,6 +23,7 @@
 #include "src/score.h"
 #include "src/stage_setup.h"
 #include "src/story.h"
+#include "src/system_module.h"
 #include "src/task.h"
 #include "src/task_display.h"
 #include "src/texture.h"
@@ -252,13 +253,7 @@ void AttractTitleLoad() {
     AttractFlowState = AttractIdle = AttractSelection = 0;
     EventFlagsClear();
     AttractAlternation = 0;
-    if (AdxWork) {
-        if (MusicEnabled) MusicSetVolume(-960);
-        AdxWork->request = kBgmFadingIn;
-        AdxWork->targetVolume = SoundMono == 1 ? -55 : 0;
-        if ((AdxWork->state == kBgmStartPending || AdxWork->state == kBgmPlaying) && MusicEnabled)
-            MusicSetVolume(AdxWork->targetVolume);
-    }
+    MenuMusicFadeInSetUp(-960);
 }
 
 int AttractTitleFlow() {

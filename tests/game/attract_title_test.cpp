@@ -13,6 +13,7 @@
 #include "src/stage_setup.h"
 #include "src/task.h"
 #include "tests/game/draw_fixture.h"
+#include "tests/game/menu_pads.h"
 
 #include <cstring>
 #include <map>
@@ -23,9 +24,7 @@ class AttractTitleTest : public drawtest::DrawTest {
   protected:
     void SetUp() override {
         DrawTest::SetUp();
-        std::memset(ConsolePads, 0, sizeof ConsolePads);
-        std::memset(GamePads, 0, sizeof GamePads);
-        ConsolePads[0].supportMask = kConsoleSupportMask;
+        menutest::PadsReset();
         StartType = 2;
         DemoIndex = 0;
         FrameCounter = 0;
@@ -50,9 +49,7 @@ class AttractTitleTest : public drawtest::DrawTest {
             ++frame_;
             const auto it = presses.find(frame_);
             const std::uint32_t bits = it == presses.end() ? 0 : it->second;
-            ConsolePads[0].held = bits;
-            ConsolePads[0].notHeld = ~bits;
-            ConsolePads[0].pressed = bits;
+            menutest::PadPress(bits);
             MenuSpriteQueueClear();
             if (AttractTitleHook() == 1) return frame_;
         }
