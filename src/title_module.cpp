@@ -6,12 +6,14 @@
 #include "src/title_module.h"
 
 #include "graphics/draw/qz_immediate.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qz_texlist.h"
 #include "port/app_shell.h"
 #include "port/console_pad.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "src/adx_task.h"
+#include "src/angles.h"
 #include "src/card.h"
 #include "src/fade.h"
 #include "src/front_end.h"
@@ -87,14 +89,14 @@ void QuadByIndex(int textureId, float x0, float y0, float x1, float y1, float de
 }
 
 void QuadOfList(qzTexList* list, int picture, float x0, float y0, float x1, float y1, float depth,
-                int blended) {
+                int blended, std::uint32_t colour = 0xFFFFFFFFu) {
     if (!list) return;
     qzTexListSetCurrent(list);
     qzTextureSetCurrent(picture);
-    const qzScreenVertexTex v[4] = {{x0, y0, depth, 0, 0, 0xFFFFFFFFu},
-                                    {x1, y0, depth, 1, 0, 0xFFFFFFFFu},
-                                    {x0, y1, depth, 0, 1, 0xFFFFFFFFu},
-                                    {x1, y1, depth, 1, 1, 0xFFFFFFFFu}};
+    const qzScreenVertexTex v[4] = {{x0, y0, depth, 0, 0, colour},
+                                    {x1, y0, depth, 1, 0, colour},
+                                    {x0, y1, depth, 0, 1, colour},
+                                    {x1, y1, depth, 1, 1, colour}};
     qzSpriteDrawRot(v, blended);
 }
 
@@ -160,6 +162,84 @@ Task* ScreenTaskCreate(TaskFunc exec, TaskFunc display, const char* name) {
     if (!task) return nullptr;
     task->display = display;
     return task;
+}
+
+// --- The coming-soon screen ---
+
+// Four cross-fades over the frames of step 1: each moves toward 1 and then
+// toward 0 inside its window and is 0 outside it.
+struct ComingSoonFade {
+    int riseFrom, fallFrom, end;
+    float rise, fall;
+};
+constexpr ComingSoonFade kComingSoonFades[4] = {
+    {60, 120, 180, 0.025f, 0.025f},
+    {120, 180, 240, 0.025f, 0.025f},
+    {180, 202, 252, 0.05f, 0.02f},
+    {192, 440, 0x7FFFFFFF, 0.1f, 0.04f},
+};
+constexpr int kComingSoonEnd = 466;
+float g_comingSoonFade[4];
+bool g_comingSoonResumed;
+
+void ComingSoonExec(Task* task) {
+    TitleWork* w = Work(task);
+    switch (w->step) {
+    case 0:
+        FadeColour = 0;
+        BgmSetName("coming.adx");
+        BgmPlay();
+        BgmPause();
+        w->step = 1;
+        break;
+    case 1: {
+        const int n = ++w->frames;
+        for (int i = 0; i < 4; ++i) {
+            const ComingSoonFade& f = kComingSoonFades[i];
+            float& v = g_comingSoonFade[i];
+            if (n >= f.riseFrom && n < f.fallFrom) v = FloatApproach(v, 1.0f, f.rise);
+            else if (n >= f.fallFrom && n < f.end) v = FloatApproach(v, 0.0f, f.fall);
+            else v = 0.0f;
+        }
+        if (n > 180 && !g_comingSoonResumed) {
+            BgmResume();
+            g_comingSoonResumed = true;
+        }
+        if (n == kComingSoonEnd) {
+            PadInputLive = 0;
+            w->step = 2;
+        }
+        break;
+    }
+    case 2:
+        if (ScreenFadeOut()) {
+            w->step = 3;
+            TitleResult = 1;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::uint32_t White(float alpha) { return static_cast<std::uint32_t>(alpha * 255.0f) << 24 | 0xFFFFFFu; }
+
+void ComingSoonDisplay(Task*) {
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x84000000u;
+    const qzScreenVertex black[4] = {{0, 0, 0.3f, 0xFF000000u}, {640, 0, 0.3f, 0xFF000000u},
+                                     {0, 512, 0.3f, 0xFF000000u}, {640, 512, 0.3f, 0xFF000000u}};
+    qzTexPolyListDrawEx(0, 4, black);
+    for (int set = 0; set < 2; ++set) {
+        const float f = g_comingSoonFade[set];
+        if (!(f > 0.0f)) continue;
+        for (int i = 0; i < 8; ++i) {
+            const Tile& t = kTiles[i];
+            QuadOfList(g_screenList, set * 8 + i, t.x, t.y, t.x + t.size, t.y + t.size, set ? 0.6f : 0.5f, 1,
+                       White(f));
+        }
+    }
+    if (g_comingSoonFade[2] > 0.0f) QuadOfList(g_screenList, 16, 64, 176, 576, 304, 0.61f, 1, White(g_comingSoonFade[2]));
+    if (g_comingSoonFade[3] > 0.0f) QuadOfList(g_screenList, 17, 64, 176, 576, 304, 0.62f, 1, White(g_comingSoonFade[3]));
 }
 
 // --- The title ---
@@ -477,6 +557,22 @@ Task* TitleLogoScreenCreate(int screen) {
     return task;
 }
 
+Task* DisplayComingSoonCreate() {
+    Task* task = ScreenTaskCreate(ComingSoonExec, ComingSoonDisplay, "DisplayComingSoon");
+    FadeColour = kFadeOpaqueBlack;
+    if (!task) return nullptr;
+    ScreenListRelease();
+    g_screenList = TexlistCreate("COMINGVPZTEX");
+    PadInputLive = 1;
+    for (float& f : g_comingSoonFade) f = 0.0f;
+    g_comingSoonResumed = false;
+    AdxTaskCreate();
+    MenuMusicFadeInSetUp(-999);
+    return task;
+}
+
+float ComingSoonFadeValue(int i) { return g_comingSoonFade[i]; }
+
 Task* DisplayTitleCreate() {
     Task* task = ScreenTaskCreate(TitleExec, TitleDisplay, "DisplayTitle");
     if (!task) return nullptr;
@@ -542,6 +638,16 @@ int TitleModuleHook() {
         return Create(TitleLogoScreenCreate, kTitleShowComingSoon);
     case 30:
         return Create(TitleLogoScreenCreate, kTitleShowMiddlewareLogo);
+    case 12:
+        DisplayComingSoonCreate();
+        g_framePhase = 0;
+        ++TitleState;
+        return TitleResult;
+    case 13:
+        return RunLogo(18);
+    case 14:
+        TitleState = 15;
+        return TitleResult;
     case 18:
         DisplayTitleCreate();
         g_framePhase = 0;
@@ -582,9 +688,8 @@ int TitleModuleHook() {
         TitleState = 24;
         return TitleResult;
     default:
-        // States above 32, and the coming-soon screen (12 to 14) and the
-        // show titles (21 to 26), which this program does not hold, answer
-        // the result word.
+        // States above 32, and the show titles (21 to 26), which this
+        // program does not hold, answer the result word.
         return TitleResult;
     }
 }

@@ -36,6 +36,9 @@ enum TitleLogoScreen {
 };
 Task* TitleLogoScreenCreate(int screen);
 Task* DisplayTitleCreate();
+// The coming-soon screen and its four cross-fade values (0 to 3).
+Task* DisplayComingSoonCreate();
+float ComingSoonFadeValue(int i);
 
 // The title's work (task->work2 words): step, cursor, blink counter and word,
 // frame counter, stage-flag marker.

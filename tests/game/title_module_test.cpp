@@ -198,4 +198,61 @@ TEST_F(TitleModuleTest, TheDevelopmentMenuStartsAStageAndDropsAPendingCharacterW
     }
 }
 
+TEST_F(TitleModuleTest, TheComingSoonScreenCrossFadesItsFourPicturesFrameByFrame) {
+    StartType = 1;
+    TitleReturnKind = 2;
+    TitleModuleLoad();
+    ASSERT_EQ(TitleState, 12);
+    Frame();
+    ASSERT_NE(Screen(), nullptr);
+    TitleWork* w = TitleWorkOf(Screen());
+    Frame(); // step 0: the screen clears and the music waits paused
+    EXPECT_EQ(FadeColour, 0u);
+    struct Row {
+        int n;
+        float fade[4];
+    };
+    // Each fade moves by its step inside its window (the last step snapping
+    // onto the target) and is 0 outside it.
+    const Row rows[] = {
+        {59, {0, 0, 0, 0}},
+        {60, {0.025f, 0, 0, 0}},
+        {98, {0.975f, 0, 0, 0}},
+        {99, {1, 0, 0, 0}},
+        {119, {1, 0, 0, 0}},
+        {120, {0.975f, 0.025f, 0, 0}},
+        {179, {0, 1, 0, 0}},
+        {180, {0, 0.975f, 0.05f, 0}},
+        {192, {0, 0.675f, 0.65f, 0.1f}},
+        {199, {0, 0.5f, 1, 0.8f}},
+        {201, {0, 0.45f, 1, 1}},
+        {202, {0, 0.425f, 0.98f, 1}},
+        {239, {0, 0, 0.24f, 1}},
+        {240, {0, 0, 0.22f, 1}},
+        {251, {0, 0, 0, 1}},
+        {252, {0, 0, 0, 1}},
+        {440, {0, 0, 0, 0.96f}},
+    };
+    for (const Row& r : rows) {
+        while (w->frames < r.n) Frame();
+        SCOPED_TRACE(r.n);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(ComingSoonFadeValue(i), r.fade[i], 1e-4f) << i;
+    }
+    while (w->frames < 465) Frame();
+    EXPECT_EQ(w->step, 1);
+    Frame();
+    EXPECT_EQ(w->step, 2);
+    EXPECT_EQ(PadInputLive, 0);
+    // The fade-out, then the anniversary logo.
+    int frames = 0;
+    while (TitleState == 13 && frames < 100) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 52);
+    EXPECT_EQ(TitleState, 14);
+    Frame();
+    EXPECT_EQ(TitleState, 15);
+}
+
 } // namespace
