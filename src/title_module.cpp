@@ -107,6 +107,14 @@ void ScreenListRelease() {
 
 TitleWork* Work(Task* task) { return static_cast<TitleWork*>(task->work2); }
 
+// The screens' last step: the fade to black, then the result word 1 and
+// the step after.
+void FadeOutThenDone(TitleWork* w, int next) {
+    if (!ScreenFadeOut()) return;
+    w->step = next;
+    TitleResult = 1;
+}
+
 // --- Logo-type screens ---
 
 void LogoExec(Task* task) {
@@ -128,10 +136,7 @@ void LogoExec(Task* task) {
         }
         break;
     case 2:
-        if (ScreenFadeOut()) {
-            w->step = 3;
-            TitleResult = 1;
-        }
+        FadeOutThenDone(w, 3);
         break;
     default:
         break;
@@ -212,10 +217,7 @@ void ComingSoonExec(Task* task) {
         break;
     }
     case 2:
-        if (ScreenFadeOut()) {
-            w->step = 3;
-            TitleResult = 1;
-        }
+        FadeOutThenDone(w, 3);
         break;
     default:
         break;
@@ -433,10 +435,7 @@ void TitleExec(Task* task) {
     }
     case 11:
     case 12:
-        if (ScreenFadeOut()) {
-            TitleResult = 1;
-            w->step = 13;
-        }
+        FadeOutThenDone(w, 13);
         break;
     case 13:
         TaskDelete(task);
