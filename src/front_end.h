@@ -69,8 +69,6 @@ void BattleEnter();
 void BattleReenter();
 // 1 while the save-data screen's task lives.
 int SaveDataTaskAlive();
-// The attract sequence of the story steps (story step kind 4).
-void StoryStepRequestAttract();
 // The PC help pages of modes 21 to 23: input, draw, update (non-zero when the
 // page closes) and close after a soft reset.
 void PcPageInput(int mode);
@@ -90,6 +88,11 @@ extern std::int32_t FrontEndMode;
 // Plays entry n x 11 + the menu character of the menu voice table on voice
 // channel 2; a negative entry plays nothing.
 void RowTableLookup(int n);
+
+// Story-step requests of the story select: the step of a kind, and the
+// attract story step; the front end then leaves for the story step.
+void StoryStepRequest(int kind);
+void StoryStepRequestAttract();
 
 // The two-player game kind chosen in the menu.
 extern std::uint8_t TwoPlayerKind;

@@ -35,3 +35,8 @@ std::uint8_t PlayerAlternate[2];
 std::uint8_t LagFlags[2][3];
 std::int16_t LagHoldCounter[2];
 std::uint8_t TimeStopMask;
+std::uint8_t StartType = 7;
+std::uint8_t SettingRequest;
+std::int8_t DemoIndex;
+std::uint8_t NotWalkerPair;
+std::uint8_t AttractAlternation;

@@ -11,6 +11,7 @@
 #include "src/mcwarnlib/mcwarn.h"
 #include "src/module.h"
 #include "src/pet_world.h"
+#include "src/title_module.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -22,7 +23,7 @@ const ModuleEntry ModuleTable[] = {
     // "EVENT", "ENDING", "EMBLEMGET"
     {"MCWARN", McWarnProlog, NullTaskFunc},
     {"OTHERPRINT", BootLogoProlog, NullTaskFunc},
-    // "TITLE"
+    {"TITLE", TitleModuleProlog, NullTaskFunc},
     // "stg00", "stg03" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

@@ -428,7 +428,6 @@ std::int32_t GardenCopyFlag = -1;
 std::int32_t SaveDataWords[2];
 std::uint8_t PlayKind;
 std::uint8_t DemoVariant;
-std::uint8_t NotWalkerPair;
 std::uint8_t StoryStepBytes[4];
 std::int32_t StagePendingMarker;
 std::uint8_t PetEntry;

@@ -166,7 +166,6 @@ extern std::int32_t SaveDataWords[2];
 // The game's play-kind and demo-variant bytes of a handed-over demo.
 extern std::uint8_t PlayKind;
 extern std::uint8_t DemoVariant;
-extern std::uint8_t NotWalkerPair;
 extern std::uint8_t StoryStepBytes[4];
 // The stage table's pending marker.
 extern std::int32_t StagePendingMarker;

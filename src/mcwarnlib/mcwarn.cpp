@@ -413,22 +413,6 @@ void McWarnFree() {
 
 namespace {
 
-// One frame of the running steps: pads and tasks (twice on the second frame
-// of five in the six-in-five timing), then the drawing.
-void RunFrame() {
-    PadsUpdate();
-    TaskRunAll();
-    if (TimingMode == 2) {
-        if (++g_framePhase == 2) {
-            qzPadReadAll();
-            PadsUpdate();
-            TaskRunAll();
-        }
-        if (g_framePhase >= 5) g_framePhase = 0;
-    }
-    FrameDisplay();
-}
-
 void PromptTasksFree() {
     for (int level = 0; level < kTaskLevels; ++level) {
         Task* head = TaskLevelHeads[level];
@@ -470,7 +454,7 @@ int McWarnHook() {
         break;
     default:
         if (McWarnStep % 3 == 1) {
-            RunFrame();
+            SystemModuleRunFrame(&g_framePhase);
             const bool prompt = McWarnStep == kStepFormat + 1 || McWarnStep == kStepProgressive + 1;
             if (SoftResetCheck()) {
                 McWarnResult = -2;

@@ -8,6 +8,10 @@
 std::uint8_t TwoPlayerKind;
 // The menu voice table is not built yet: no line has a voice.
 void RowTableLookup(int) {}
+// The story select is not built yet: a request only sends the game-mode
+// machine to the story step it would run.
+void StoryStepRequest(int) { NextGameMode = kModeStoryStep; }
+void StoryStepRequestAttract() { NextGameMode = kModeStoryStep; }
 // The help screens are not built yet: each is done as soon as it opens.
 void CreditsScreenCreate() {}
 int CreditsScreenStep() { return 1; }
@@ -92,8 +96,6 @@ void BattleReenter() {
     FrontEndMode = 0;
 }
 int SaveDataTaskAlive() { return 0; }
-// With no attract sequence the title simply comes back.
-void StoryStepRequestAttract() { NextGameMode = kModeToFrontEnd; }
 void PcPageInput(int) {}
 void PcPageDraw(int) {}
 // A page that is not built closes at once, as its flow would on closing.

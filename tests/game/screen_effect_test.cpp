@@ -7,8 +7,14 @@
 #include "port/app_shell.h"
 #include "src/front_end.h"
 #include "src/task.h"
+#include "platform/fs/host_path.h"
+#include "port/qxv_file.h"
 #include "tests/game/draw_fixture.h"
+#include "tools/demodata/textures/menu_background_writer.h"
+#include "tools/testing/temp_dir.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -146,6 +152,40 @@ TEST_F(ScreenEffectTest, TheRowLoadAndFreeFollowTheLoadedWordAndTheResetKeepsIt)
     EXPECT_EQ(screenEffectPicture, -1);
     screenEffectRowFree();
     EXPECT_EQ(screenEffectWork.loaded, 0);
+}
+
+TEST_F(ScreenEffectTest, AWideWindowDrawsTheWidePictureAcrossTheWindowFromTheDemoData) {
+    testsupport::TempDir dir;
+    const std::string savedBase = platform::fs::BaseDirectory();
+    platform::fs::SetBaseDirectory(dir.path());
+    QXVDataFolderSet("..");
+    ASSERT_TRUE(demodata::WriteMenuBackgrounds(dir / "resource/gd_PC/"));
+    Close();
+    ASSERT_TRUE(Open(1280, 720));
+    rec()->ClearCalls();
+    screenEffectLevel = 0.0f;
+    screenEffectDraw(nullptr); // loads the picture, draws nothing at level 0
+    EXPECT_EQ(screenEffectPicture, 0);
+    EXPECT_TRUE(Draws().empty());
+    screenEffectLevel = 0.2f;
+    screenEffectDraw(nullptr);
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    // Aspect 16:9 over 4:3 = 4/3: x = -320 / 3, width 640 x 4/3, s up to
+    // 640 x 4/3 / 1024 = 0.8333.
+    const auto* v = Vertices<Vertex2D>(draws[0]);
+    float minX = 1e9f, maxX = -1e9f, maxS = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        minX = std::min(minX, v[i].x / v[i].z);
+        maxX = std::max(maxX, v[i].x / v[i].z);
+        maxS = std::max(maxS, v[i].s);
+    }
+    EXPECT_NEAR(minX, -320.0f / 3.0f, 1e-2f);
+    EXPECT_NEAR(maxX - minX, 640.0f * 4.0f / 3.0f, 1e-2f);
+    EXPECT_NEAR(maxS, 640.0f * 4.0f / 3.0f / 1024.0f, 1e-4f);
+    EXPECT_EQ(v[0].argb, 0xFFFFFFFFu); // opaque whatever the level
+    screenEffectFree();
+    platform::fs::SetBaseDirectory(savedBase);
 }
 
 } // namespace

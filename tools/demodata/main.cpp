@@ -10,6 +10,7 @@
 #include "tools/demodata/pc_model_writer.h"
 #include "tools/demodata/player_archive_writer.h"
 #include "tools/demodata/textures/boot_logo_writer.h"
+#include "tools/demodata/textures/menu_background_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage_data_writer.h"
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteNowLoadingPak(root + "QXV") || !demodata::WriteDemoTextures(root) ||
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
-        !demodata::WriteLeaderboardPictures(root) || !demodata::WriteBootLogoPictures(root)) {
+        !demodata::WriteLeaderboardPictures(root) || !demodata::WriteBootLogoPictures(root) ||
+        !demodata::WriteMenuBackgrounds(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }

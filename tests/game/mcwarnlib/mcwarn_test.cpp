@@ -72,9 +72,12 @@ TEST(McWarnText, OffsetsAreCheckedAgainstTheFile) {
     for (const Case& c : cases) {
         setOffset(4, c.offset);
         const char* text = WarningTextInFile(file.data(), file.size(), 3);
-        if (!c.expected) EXPECT_EQ(text, nullptr) << c.offset;
-        else ASSERT_NE(text, nullptr) << c.offset;
-        if (c.expected && text) EXPECT_STREQ(text, c.expected);
+        if (!c.expected) {
+            EXPECT_EQ(text, nullptr) << c.offset;
+        } else {
+            ASSERT_NE(text, nullptr) << c.offset;
+            EXPECT_STREQ(text, c.expected);
+        }
     }
     // A text that runs to the end of the file without its zero is refused.
     file.back() = 'x';
@@ -297,6 +300,26 @@ TEST_F(McWarnTest, TheProgressivePromptWithoutTheBackButtonHeldEndsWithTheSecond
     McWarnLoad();
     EXPECT_EQ(McWarnHook(), 0);
     EXPECT_EQ(McWarnHook(), -1);
+    McWarnFree();
+}
+
+// The prompt closes both card slots as it starts; a closed slot holds no
+// card, so the prompt takes its second choice (no format) and, the screen
+// being black already, ends on its first running frame.
+TEST_F(McWarnTest, TheFormatPromptWithoutACardEndsWithTheSecondChoice) {
+    PutTexts('e', "");
+    CardWarningKind = 17;
+    CardSlots[0].present = 1;
+    McWarnLoad();
+    EXPECT_EQ(McWarnHook(), 0);
+    EXPECT_EQ(CardSlots[0].present, 0);
+    Task* executor = nullptr;
+    for (Task* t = TaskLevelHeads[1]; t && !executor; t = t->next)
+        if (t->name && std::strcmp(t->name, "MCWarnFormatExecutor") == 0) executor = t;
+    ASSERT_NE(executor, nullptr);
+    EXPECT_EQ(executor->entity->command, 1); // the second choice from the start
+    EXPECT_EQ(McWarnHook(), 1);
+    EXPECT_EQ(executor->entity->action, 4);
     McWarnFree();
 }
 

@@ -24,7 +24,9 @@ constexpr std::uint32_t kGrey = 0xFF606060u;
 
 using Picture = std::vector<std::uint32_t>;
 
-Bytes DdsArgb(const Picture& pixels, std::uint32_t width, std::uint32_t height) {
+} // namespace
+
+Bytes DdsArgb(const std::vector<std::uint32_t>& pixels, std::uint32_t width, std::uint32_t height) {
     DdsLayout layout;
     layout.width = width;
     layout.height = height;
@@ -33,6 +35,8 @@ Bytes DdsArgb(const Picture& pixels, std::uint32_t width, std::uint32_t height) 
         PutLE32(surface, v);
     return DdsFile(layout, surface);
 }
+
+namespace {
 
 void FillRect(Picture& p, int width, int x0, int y0, int w, int h, std::uint32_t colour) {
     const int height = static_cast<int>(p.size()) / width;

@@ -40,6 +40,8 @@ struct ReplacementPicture {
 bool WriteReplacementPak(const std::string& prsFolder, const std::string& list,
                          const std::vector<ReplacementPicture>& pictures);
 
+// An A8R8G8B8 DDS picture of the pixels (0xAARRGGBB, top row first).
+Bytes DdsArgb(const std::vector<std::uint32_t>& pixels, std::uint32_t width, std::uint32_t height);
 // A DDS picture of `side` x `side` in one colour with a lighter frame.
 Bytes FramedPicture(std::uint32_t side, std::uint32_t colour);
 
