@@ -5,6 +5,11 @@
 set -u
 program="$1"
 script="$2"
+# A runtime folder of its own: the single-instance lock lives there, and the
+# smoke run may be running beside this one.
+runtime=$(mktemp -d)
+trap 'rm -rf "$runtime"' EXIT
+export XDG_RUNTIME_DIR="$runtime"
 rm -f front_end_title.png front_end_main_menu.png
 log=$("$program" --frames 360 --script "$script" 2>&1)
 status=$?
