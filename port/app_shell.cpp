@@ -2,6 +2,7 @@
 // exit status, the window and its procedure, start-up and shutdown in their
 // fixed order, the lost-device wait, and the main loop with its pacing.
 #include "port/app_shell.h"
+#include "port/frame_script.h"
 
 #include "engine/Base/Log.h"
 #include "engine/RenderCore/RenderDevice.h"
@@ -148,6 +149,14 @@ AppCommandLine AppParseCommandLine(int argc, char** argv, char* storage, int sto
             }
             result.frameLimit = n;
             ++i;
+            continue;
+        }
+        if (std::strcmp(arg, "--script") == 0) {
+            if (i + 1 >= argc) {
+                result.valid = false;
+                break;
+            }
+            result.script = argv[++i];
             continue;
         }
         if (!rest.empty()) rest += ' ';
@@ -324,6 +333,7 @@ long AppMainLoop(long frameLimit, FramePacer& pacer) {
         pacer.WaitForFrame();
         timer->previousMs = timer->currentMs;
         timer->currentMs = timer->clock.GetElapsedMilliseconds();
+        FrameScriptFrameSet(frames);
         const int quit = s.frame ? s.frame() : 0;
         ++frames;
         if (quit != 0 || (frameLimit > 0 && frames >= frameLimit)) break;
@@ -335,9 +345,10 @@ int AppMain(int argc, char** argv) {
     char rest[256];
     const AppCommandLine commandLine = AppParseCommandLine(argc, argv, rest, sizeof rest);
     if (!commandLine.valid) {
-        ShellLog(Magic::Base::kLogError, "%s", "usage: zenthra [--frames N] [-r]");
+        ShellLog(Magic::Base::kLogError, "%s", "usage: zenthra [--frames N] [--script FILE] [-r]");
         return 2;
     }
+    if (commandLine.script && !FrameScriptLoad(commandLine.script)) return 2;
 
     platform::instance::InstanceLock lock;
     switch (lock.Acquire(kInstanceName)) {

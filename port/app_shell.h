@@ -70,6 +70,8 @@ struct AppCommandLine {
     // Stop after this many frames (0: run until the game or the player quits).
     // "--frames N"; for unattended runs.
     long frameLimit = 0;
+    // "--script FILE": scripted buttons and frame pictures (port/frame_script.h).
+    const char* script = nullptr;
     // The arguments that are not ours, joined by single spaces.
     const char* rest = "";
     bool valid = true;  // false: an option of ours without a usable value

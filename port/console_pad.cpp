@@ -1,6 +1,7 @@
 // Filling the console pad ports from the controllers and converting them into
 // the console's pad records.
 #include "port/console_pad.h"
+#include "port/frame_script.h"
 
 #include "port/controller.h"
 
@@ -112,6 +113,7 @@ void QXVPollControllers() {
             FillReleased(raw);
         }
     }
+    PadRawPorts[0].buttons |= FrameScriptButtons();
 }
 
 void qzPadReadAll() {

@@ -49,6 +49,18 @@ float FloatApproach(float current, float target, float step) {
     return diff < 0.0f ? current - step : current + step;
 }
 
+int ValueApproachStep(float* value, float target, float step) {
+    if (*value == target) return 0;
+    if (*value < target) {
+        *value += step;
+        if (*value > target) *value = target;
+    } else {
+        *value -= step;
+        if (*value < target) *value = target;
+    }
+    return 1;
+}
+
 namespace {
 
 // Yaw about y (0 looks down -z) and pitch of a direction, in angle units.

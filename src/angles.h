@@ -24,6 +24,10 @@ int AngleBetween(const qzVector* axis, const qzVector* p, const qzVector* q);
 float FloatMod(float a, float b);
 // The target when it lies within step of current, else current moved by step.
 float FloatApproach(float current, float target, float step);
+// The fade stepper of the system screens: 0, changing nothing, when *value
+// already equals target; else *value moved by step toward target, clamped at
+// it, and 1.
+int ValueApproachStep(float* value, float target, float step);
 // out->y = atan2(v.x, -v.z), out->z = atan2(-v.y, horizontal length), in angle
 // units, minus the same angles of `reference` when one is given. out->x is
 // not touched.

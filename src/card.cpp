@@ -17,6 +17,9 @@
 
 std::uint8_t CardStatus;
 CardSlot CardSlots[2];
+std::uint8_t CardWarningKind;
+std::uint8_t CardCurrentSlot;
+std::int32_t CardPendingSlot = -1;
 Task* CardWriteTask;
 Task* CardIndicatorTask;
 std::uint8_t CardIndicatorShowing;

@@ -31,6 +31,14 @@ struct CardSlot {
 };
 extern CardSlot CardSlots[2];
 
+// The card-warning kind (2 to 28; 0 none) that the card warnings show,
+// written by the stage game machine.
+extern std::uint8_t CardWarningKind;
+// The slot the card layer is working on, and the slot a failed operation
+// left for the warning to name (-1 none).
+extern std::uint8_t CardCurrentSlot;
+extern std::int32_t CardPendingSlot;
+
 // The first waiting write still queued; null when none.
 extern Task* CardWriteTask;
 // The "Saving..." indicator task; null when none.

@@ -15,10 +15,87 @@ extern PendingCharacter SelectedCharacter;
 // it over demo play, 0 queues it for the title's menu pass.
 void PressStartPictureDraw(int flag);
 
+// --- Front-end screens and flows of later work (provisional bodies) ---
+// Each screen's row load and free and its task; each flow's mode handler
+// (0 stay, non-zero leave) and its entry step.
+#define FRONT_END_SCREEN(name) \
+    void name##Load();         \
+    void name##Free();         \
+    void name##TaskCreate();
+FRONT_END_SCREEN(StageMap)
+FRONT_END_SCREEN(StoryMain)
+FRONT_END_SCREEN(TwoPVS)
+FRONT_END_SCREEN(Arasuji)
+FRONT_END_SCREEN(Options)
+FRONT_END_SCREEN(TvSetting)
+FRONT_END_SCREEN(SoundTest)
+FRONT_END_SCREEN(FileSelect)
+FRONT_END_SCREEN(KartRace)
+FRONT_END_SCREEN(BossAttack)
+FRONT_END_SCREEN(Tutorial)
+FRONT_END_SCREEN(EmblemResult)
+FRONT_END_SCREEN(BattleA)
+FRONT_END_SCREEN(BattleB)
+#undef FRONT_END_SCREEN
+void HelpPageALoad();
+void HelpPageAFree();
+void HelpPageBLoad();
+void HelpPageBFree();
+int StorySelectHandler();
+int StageSelectHandler();
+int VersusSelectHandler();
+int SynopsisHandler();
+int OptionsHandler();
+int OptionsEntryHandler();
+int SoundTestHandler();
+int SaveDataHandler();
+int KartMenuHandler();
+int BossAttackHandler();
+int TutorialHandler();
+int EmblemResultsHandler();
+int BattleHandler();
+void StorySelectEnter();
+void StageSelectEnter();
+void VersusSelectEnter();
+void KartMenuEnter();
+void BossAttackEnter();
+void TutorialEnter();
+void EmblemResultsEnter();
+void SoundTestEnter();
+void OptionsFlowEnter();
+void SaveDataEnter();
+void BattleEnter();
+// The two-player battle flow's re-entry after a battle (return routes 9, 10).
+void BattleReenter();
+// 1 while the save-data screen's task lives.
+int SaveDataTaskAlive();
+// The PC help pages of modes 21 to 23: input, draw, update (non-zero when the
+// page closes) and close after a soft reset.
+void PcPageInput(int mode);
+void PcPageDraw(int mode);
+int PcPageUpdate(int mode);
+void PcPageClose(int mode);
+// Opens the store overlay at its achievements page.
+void AchievementsOverlayOpen();
+// The staff roll of the help panel: start, step (non-zero when done), end.
+void StaffRollStart();
+int StaffRollStep();
+void StaffRollEnd();
+// The front end's current mode (0 the title); the menu background draws
+// nothing in mode 0.
+extern std::int32_t FrontEndMode;
+
+// Plays entry n x 11 + the menu character of the menu voice table on voice
+// channel 2; a negative entry plays nothing.
+void RowTableLookup(int n);
+
+// Story-step requests of the story select: the step of a kind, and the
+// attract story step; the front end then leaves for the story step.
+void StoryStepRequest(int kind);
+void StoryStepRequestAttract();
+
 // The two-player game kind chosen in the menu.
 extern std::uint8_t TwoPlayerKind;
-// 1 while a full-screen menu of the front end is up.
-extern int ScreenEffectActive;
 // The press-start picture of the languages above 1.
 void PressStartPictureLoad();
 // The PC help screens opened from the pause menu.

@@ -37,3 +37,8 @@ std::int16_t LagHoldCounter[2];
 std::uint8_t TimeStopMask;
 std::uint8_t EventPlaying;
 std::uint8_t EventHoldMask;
+std::uint8_t StartType = 7;
+std::uint8_t SettingRequest;
+std::int8_t DemoIndex;
+std::uint8_t NotWalkerPair;
+std::uint8_t AttractAlternation;

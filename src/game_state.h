@@ -87,6 +87,18 @@ extern std::uint8_t MissionNumber;
 // A character that must not be exchanged on the next stage switch, consumed
 // there; -2 none.
 extern std::int32_t ForcedCharacter;
+// Which start sequence the title module and the front end's load choose:
+// 7 as stored (the standard title; nothing writes it).
+extern std::uint8_t StartType;
+// Set by the game-mode machine when it asks the front end for a setting.
+extern std::uint8_t SettingRequest;
+// The next attract demo (0 to 5); -1 when the title gives no demos.
+extern std::int8_t DemoIndex;
+// 1 unless the two characters of a two-player game are both walkers.
+extern std::uint8_t NotWalkerPair;
+// Toggled by each two-player start of the attract title; cleared with the
+// story flags.
+extern std::uint8_t AttractAlternation;
 
 // --- Values of the stage flow that the player layer reads ---
 

@@ -14,6 +14,7 @@
 #include "src/game_state.h"
 #include "src/save_record.h"
 #include "src/store_message.h"
+#include "src/screen_effect.h"
 #include "src/swap_once.h"
 
 #include <cstdio>
@@ -28,8 +29,8 @@ QXVTexBinding* g_pictures[kPictures] = {};
 bool TwoPlayer() { return TwoPlayerMode != 0; }
 // The account the live save record was written for.
 std::uint32_t SaveOwner() { return LoadU32(SaveRecordData + kSaveRecordOwner); }
-void EffectStart() { ScreenEffectActive = 1; }
-void EffectStop() { ScreenEffectActive = 0; }
+void EffectStart() { screenEffectWork.active = 1; }
+void EffectStop() { screenEffectWork.active = 0; }
 
 void LoadPictures() {
     for (int i = 0; i < kPictures; ++i) g_pictures[i] = QXVTextureLoadFile(QXVLBPictureName(i, TextLanguage).c_str());

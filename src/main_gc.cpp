@@ -15,6 +15,9 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/console_pad.h"
+#include "port/frame_script.h"
+#include "port/app_shell.h"
+#include "engine/RenderCore/RenderDevice.h"
 #include "port/leaderboard.h"
 #include "port/render_device.h"
 #include "port/sound.h"
@@ -288,6 +291,9 @@ int QXVFrame() {
 
     LogicFrameCounter += static_cast<std::uint32_t>(LogicStepsThisFrame);
     s.endScene();
+    if (const char* shot = FrameScriptShot())
+        if (Magic::RenderCore::RenderDevice* device = AppRenderDevice())
+            device->SaveBackBuffer(shot, Magic::RenderCore::ImageFileFormat::Png);
     ++FrameCounter;
     s.present();
     s.deferredReleaseTick();

@@ -6,17 +6,24 @@
 // for its name and switches nothing. Each module adds its row here, with its
 // prolog (and epilog, where it has more than NullTaskFunc) declared in its own
 // header.
+#include "src/advertise/advertise.h"
+#include "src/boot_logo.h"
+#include "src/mcwarnlib/mcwarn.h"
 #include "src/module.h"
 #include "src/pet_world.h"
+#include "src/title_module.h"
 
 const ModuleEntry ModuleTable[] = {
-    // "ADVERTISE" (the front end)
+    {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
     // "boss_zovozez", "boss_blazer", "boss_shound", "boss_zararud",
     // "boss_golem", "boss_golemE", "boss_last1", "boss_last2", "cart"
     {"vobi_karate", PetActivityPrologs::Karate, NullTaskFunc},
     {"vobi_race", PetActivityPrologs::Race, NullTaskFunc},
     {"VOBIMAIN", PetWorldProlog, NullTaskFunc},
-    // "EVENT", "ENDING", "EMBLEMGET", "MCWARN", "OTHERPRINT", "TITLE"
+    // "EVENT", "ENDING", "EMBLEMGET"
+    {"MCWARN", McWarnProlog, NullTaskFunc},
+    {"OTHERPRINT", BootLogoProlog, NullTaskFunc},
+    {"TITLE", TitleModuleProlog, NullTaskFunc},
     // "stg00", "stg03" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

@@ -68,3 +68,6 @@ void SettingsWindowClose();
 
 // Set while the options screen opened from the pause menu is shown.
 extern std::int32_t PauseOptionsOpen;
+
+// The end-the-game confirmation box with the current choice (1 yes, 0 no).
+void EndGameConfirmDraw(int choice);

@@ -139,3 +139,14 @@ int KartAllRankA(int which);
 void RanksAllSetA();
 // 1 when both versus bytes of the record are set.
 int SaveRecordVersusUnlocked();
+
+// The progress the main menu's locks read: 1 when the save record has
+// unlocked the item.
+enum MenuProgress : int {
+    kProgressStageSelect = 0,
+    kProgressKart = 1,
+    kProgressBossAttack = 2,
+    kProgressKartBoth = 3,
+    kProgressGarden = 4,
+};
+int MenuProgressFlag(int which);

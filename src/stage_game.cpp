@@ -24,6 +24,7 @@
 #include "src/player.h"
 #include "src/save_record.h"
 #include "src/score.h"
+#include "src/screen_effect.h"
 #include "src/stage_frame.h"
 #include "src/stage_setup.h"
 #include "src/stagename.h"
@@ -637,7 +638,7 @@ int StageGameMachine() {
         break;
     case kStageControlsOpen:
         ControlsScreenLoad(TextLanguage);
-        ScreenEffectActive = 1;
+        screenEffectWork.active = 1;
         StageState = kStageControlsRun;
         break;
     case kStageControlsRun:

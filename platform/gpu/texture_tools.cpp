@@ -1,6 +1,7 @@
 // Texture creation helpers, DDS loading, mip filtering and picture saving.
 #include "platform/gpu/texture_tools.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -207,11 +208,78 @@ std::vector<std::uint8_t> Bmp(const std::vector<std::uint32_t>& pixels, std::uin
     return out;
 }
 
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBE32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void PngChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+    PutBE32(out, static_cast<std::uint32_t>(data.size()));
+    std::vector<std::uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    PutBE32(out, Crc32(body.data(), body.size()));
+}
+
+// An opaque RGBA PNG of A8R8G8B8 rows, its image data in stored (uncompressed)
+// deflate blocks: plain to write, and every PNG reader takes it.
+std::vector<std::uint8_t> Png(const std::vector<std::uint32_t>& pixels, std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> raw;
+    raw.reserve((static_cast<std::size_t>(width) * 4 + 1) * height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        raw.push_back(0); // no filter
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+            raw.push_back(static_cast<std::uint8_t>(p >> 16));
+            raw.push_back(static_cast<std::uint8_t>(p >> 8));
+            raw.push_back(static_cast<std::uint8_t>(p));
+            raw.push_back(0xFF); // a surface's alpha is not part of its picture
+        }
+    }
+    std::vector<std::uint8_t> z = {0x78, 0x01};
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t v : raw) {
+        a = (a + v) % 65521u;
+        b = (b + a) % 65521u;
+    }
+    constexpr std::size_t kBlock = 65535;
+    for (std::size_t at = 0; at < raw.size(); at += kBlock) {
+        const std::size_t n = std::min(kBlock, raw.size() - at);
+        z.push_back(at + n >= raw.size() ? 1 : 0);
+        z.push_back(static_cast<std::uint8_t>(n));
+        z.push_back(static_cast<std::uint8_t>(n >> 8));
+        z.push_back(static_cast<std::uint8_t>(~n));
+        z.push_back(static_cast<std::uint8_t>(~n >> 8));
+        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+    }
+    PutBE32(z, (b << 16) | a);
+    std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<std::uint8_t> header;
+    PutBE32(header, width);
+    PutBE32(header, height);
+    header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA
+    PngChunk(out, "IHDR", header);
+    PngChunk(out, "IDAT", z);
+    PngChunk(out, "IEND", {});
+    return out;
+}
+
 } // namespace
 
 Result SaveSurfaceToFile(Device* device, const char* path, ImageFileType type, Surface* surface) {
     if (!device || !path || !surface) return kErrInvalidCall;
-    if (type != ImageFileType::Bmp && type != ImageFileType::Dib && type != ImageFileType::Dds) return kErrNotAvailable;
+    if (type != ImageFileType::Bmp && type != ImageFileType::Dib && type != ImageFileType::Dds &&
+        type != ImageFileType::Png)
+        return kErrNotAvailable;
     const SurfaceDesc& desc = surface->GetDesc();
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(desc.width) * desc.height);
     const Result r = device->ReadSurface(surface, pixels.data(), desc.width * 4);
@@ -225,6 +293,8 @@ Result SaveSurfaceToFile(Device* device, const char* path, ImageFileType type, S
         bytes = DdsHeaderFor(info);
         const auto* raw = reinterpret_cast<const std::uint8_t*>(pixels.data());
         bytes.insert(bytes.end(), raw, raw + pixels.size() * 4);
+    } else if (type == ImageFileType::Png) {
+        bytes = Png(pixels, desc.width, desc.height);
     } else {
         bytes = Bmp(pixels, desc.width, desc.height);
     }

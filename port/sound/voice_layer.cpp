@@ -61,10 +61,16 @@ void VoiceLayerShutdown() {
     }
 }
 
+namespace {
+// Bank blocks come from the game allocator (with its header), so they go back
+// through it, not straight to the arena.
+void BankBlockFree(void* block) { MemFreeTagged(block, "sound", __LINE__); }
+} // namespace
+
 void VoiceLayerReleaseBanks() {
     if (!VoiceLayer) return;
     for (auto& data : VoiceLayer->bankData) {
-        if (data) DeferredRelease(data);
+        if (data) DeferredReleaseWith(data, BankBlockFree);
         data = nullptr;
     }
 }
@@ -84,7 +90,7 @@ void VoiceLayerLoadCsb(const char* path, int slot) {
     if (sheet) sheet->Release();
     int size = 0;
     if (QXVFileGetSize(path, &size) == -1) return;
-    if (VoiceLayer->bankData[slot]) DeferredRelease(VoiceLayer->bankData[slot]);
+    if (VoiceLayer->bankData[slot]) DeferredReleaseWith(VoiceLayer->bankData[slot], BankBlockFree);
     VoiceLayer->bankData[slot] = static_cast<std::uint8_t*>(MemAllocTagged(static_cast<std::size_t>(size) + 4, "sound", __LINE__));
     if (!VoiceLayer->bankData[slot]) return;
     int read = 0;

@@ -24,3 +24,10 @@ void SettingsWindowClose() {}
 
 // No two-player start table is read yet: the player stays where it stands.
 void PlayerPlaceAtTwoPlayerStart(int player) { PlayerPhysicsPlace(player); }
+
+// --- Main menu progress and confirmation boxes (the save record and the pause boxes) ---
+// Which progress unlocks which menu item is not read from the save record
+// yet: a new game's menu, everything past the story locked.
+int MenuProgressFlag(int) { return 0; }
+// The confirmation boxes' panels are not built yet.
+void EndGameConfirmDraw(int) {}

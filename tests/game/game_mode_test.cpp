@@ -222,7 +222,8 @@ TEST_F(GameModeTest, FrontEndResults) {
 }
 
 TEST_F(GameModeTest, AModeWhoseModuleIsMissingWaitsWithoutCallingAnything) {
-    ModuleTableUse(nullptr, 0); // the program's table has no mode screens yet
+    static const ModuleEntry kNoRows[1] = {};
+    ModuleTableUse(kNoRows, 0); // a table with no rows at all
     testing::internal::CaptureStderr();
     GameMode = 13;
     EXPECT_EQ(GameModeMachine(), 0);

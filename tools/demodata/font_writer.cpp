@@ -29,12 +29,7 @@ const Shape kShapes[] = {
 };
 const char* const kBox = "000111101111000";
 
-const char* ShapeOf(int code) {
-    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
-    for (const Shape& s : kShapes)
-        if (s.code == code) return s.rows;
-    return kBox;
-}
+const char* ShapeOf(int code) { return PixelFontRows(code); }
 
 // Each shape pixel becomes a 3 x 4 block, one pixel in from the left and two
 // down from the top of the cell.
@@ -51,6 +46,13 @@ void PutCell(Bytes& out, const char* rows) {
 }
 
 } // namespace
+
+const char* PixelFontRows(int code) {
+    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+    for (const Shape& s : kShapes)
+        if (s.code == code) return s.rows;
+    return kBox;
+}
 
 Bytes AsciiFontFile(int lastCode) {
     Bytes out;

@@ -10,6 +10,10 @@ namespace demodata {
 inline constexpr int kFontCell = 24;
 inline constexpr std::uint32_t kFontInk = 0xFFFFFFFFu;
 
+// The 3 x 5 shape of a code (15 characters, '1' = ink, row by row); lower
+// case as upper case, a small box for codes without a shape.
+const char* PixelFontRows(int code);
+
 // The 1-byte font of codes 0x20 up to `lastCode` (0xFF for the Western file,
 // 0x7F for the Japanese slot's), glyph (code - 0x20).
 Bytes AsciiFontFile(int lastCode);

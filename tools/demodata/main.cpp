@@ -4,11 +4,14 @@
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/message_writer.h"
+#include "tools/demodata/textures/menu_writer.h"
 #include "tools/demodata/leaderboard_writer.h"
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pause_menu_writer.h"
 #include "tools/demodata/pc_model_writer.h"
 #include "tools/demodata/player_archive_writer.h"
+#include "tools/demodata/textures/boot_logo_writer.h"
+#include "tools/demodata/textures/menu_background_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
 #include "tools/demodata/sound_writer.h"
@@ -38,7 +41,8 @@ int main(int argc, char** argv) {
     if (!demodata::WriteNowLoadingPak(root + "QXV") || !demodata::WriteDemoTextures(root) ||
         !demodata::WriteScreenLists(root) ||
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
-        !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root)) {
+        !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root) ||
+        !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the language texts under %s\n", root.c_str());
         return 1;
     }
-    if (!demodata::WriteFonts(root) || !demodata::WriteMessageFiles(root)) {
+    if (!demodata::WriteFonts(root) || !demodata::WriteMessageFiles(root) || !demodata::WriteMenuData(root)) {
         std::fprintf(stderr, "cannot write the fonts and message files under %s\n", root.c_str());
         return 1;
     }

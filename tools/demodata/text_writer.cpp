@@ -2,6 +2,7 @@
 // PRS compression, and the per-language file set.
 #include "tools/demodata/text_writer.h"
 
+#include "tools/demodata/mcwarn_writer.h"
 #include "tools/demodata/prs_writer.h"
 
 namespace demodata {
@@ -48,7 +49,7 @@ bool WriteLanguageTexts(const std::string& root) {
             !WriteFile(root + "MessageK/text" + suffix,
                        TextFile({tag + "Jump: Space", tag + "Action: Ctrl"})) ||
             !WriteFile(root + "mcwarn" + suffix,
-                       TextFile({tag + "Saving. Please wait.", tag + "Save failed."})))
+                       TextFile(McWarnTexts(tag))))
             return false;
         // The test stage's five missions; the fourth is the time limit.
         const char upper = static_cast<char>(*letter - 'a' + 'A');

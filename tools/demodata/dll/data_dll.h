@@ -220,4 +220,23 @@ static_assert(sizeof(DemoMotion) == 12);
 #define DEMO_CUBE_TEXTURE_0 "democube_side"
 #define DEMO_CUBE_TEXTURE_1 "democube_cap"
 
+
+/* A menu sprite part: size, centre, texture coordinates in 1/256 units, the
+ * picture's index in its texture list and an attribute (20 bytes). */
+typedef struct DemoSpritePart {
+    int16_t width, height;
+    int16_t centreX, centreY;
+    int16_t s0, t0, s1, t1;
+    int16_t texture;
+    int16_t attribute;
+} DemoSpritePart;
+
+/* The menu part tables: the shared menu pictures (28 cells of 32 x 32 in a
+ * 256 x 128 picture), the column menu (68) and the main menu (114) as label
+ * strips of 256 x 16 in pictures of 256 x 512, 32 strips each. */
+#define DEMO_ADVSHARE_PARTS 28
+#define DEMO_MAINMENU_PARTS 68
+#define DEMO_NEWMENU_PARTS 114
+#define DEMO_MENU_STRIPS 32
+
 #endif

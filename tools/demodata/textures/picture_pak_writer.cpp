@@ -8,6 +8,7 @@
 #include "tools/demodata/dds_writer.h"
 #include "tools/demodata/prs_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -23,7 +24,9 @@ constexpr std::uint32_t kGrey = 0xFF606060u;
 
 using Picture = std::vector<std::uint32_t>;
 
-Bytes DdsArgb(const Picture& pixels, std::uint32_t width, std::uint32_t height) {
+} // namespace
+
+Bytes DdsArgb(const std::vector<std::uint32_t>& pixels, std::uint32_t width, std::uint32_t height) {
     DdsLayout layout;
     layout.width = width;
     layout.height = height;
@@ -32,6 +35,8 @@ Bytes DdsArgb(const Picture& pixels, std::uint32_t width, std::uint32_t height) 
         PutLE32(surface, v);
     return DdsFile(layout, surface);
 }
+
+namespace {
 
 void FillRect(Picture& p, int width, int x0, int y0, int w, int h, std::uint32_t colour) {
     const int height = static_cast<int>(p.size()) / width;
@@ -59,6 +64,9 @@ constexpr Glyph kGlyphs[] = {
     {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
     {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
     {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
+    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
 };
 
 void DrawGlyph(Picture& p, int width, char letter, int x0, int y0, int block) {
@@ -177,6 +185,23 @@ Bytes PressStartCaption() {
     for (int i = 0; text[i]; ++i)
         DrawGlyph(p, kWidth, text[i], 29 + i * 6 * kBlock, 5, kBlock);
     return DdsArgb(p, kWidth, kHeight);
+}
+
+Bytes LogoPicture(std::uint32_t side, const char* text, std::uint32_t background, int shape) {
+    const int s = static_cast<int>(side);
+    Picture p(std::size_t{side} * side, background);
+    // A plain shape behind the letters: a bar, a frame or a block.
+    if (shape == 0) FillRect(p, s, 0, s / 2 - s / 8, s, s / 4, kGrey);
+    if (shape == 1) {
+        FillRect(p, s, s / 16, s / 16, s - s / 8, s / 32, kWhite);
+        FillRect(p, s, s / 16, s - s / 16 - s / 32, s - s / 8, s / 32, kWhite);
+    }
+    if (shape == 2) FillRect(p, s, s / 4, s / 8, s / 2, s / 4, kGrey);
+    const int length = static_cast<int>(std::strlen(text));
+    const int block = std::max(1, s / (length * 6 + 2));
+    const int x0 = (s - (length * 6 - 1) * block) / 2;
+    for (int i = 0; i < length; ++i) DrawGlyph(p, s, text[i], x0 + i * 6 * block, s / 2 - 7 * block / 2, block);
+    return DdsArgb(p, side, side);
 }
 
 bool WriteNowLoadingPak(const std::string& qxvFolder) {

@@ -40,6 +40,8 @@ struct ReplacementPicture {
 bool WriteReplacementPak(const std::string& prsFolder, const std::string& list,
                          const std::vector<ReplacementPicture>& pictures);
 
+// An A8R8G8B8 DDS picture of the pixels (0xAARRGGBB, top row first).
+Bytes DdsArgb(const std::vector<std::uint32_t>& pixels, std::uint32_t width, std::uint32_t height);
 // A DDS picture of `side` x `side` in one colour with a lighter frame.
 Bytes FramedPicture(std::uint32_t side, std::uint32_t colour);
 
@@ -51,6 +53,10 @@ Bytes NowLoadingCaption(int language);
 // The press-start picture shown over demo play: 256 x 32, "PRESS START" in
 // block letters (A8R8G8B8 DDS).
 Bytes PressStartCaption();
+// A square placeholder logo: `text` in block letters (A to Z as the caption
+// font has them) centred over a plain shape (0 a bar, 1 two rules, 2 a
+// block) on `background`.
+Bytes LogoPicture(std::uint32_t side, const char* text, std::uint32_t background, int shape);
 // "<qxvFolder>/NowLoading.pak": "NowLoading\LOAD_text_<n>.dds" for the six
 // languages and "NowLoading\LOAD.dds".
 bool WriteNowLoadingPak(const std::string& qxvFolder);

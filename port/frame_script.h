@@ -1,0 +1,20 @@
+// Unattended runs: a script of buttons pressed on the first pad port at given
+// frames and of frames whose picture is written to a PNG file ("--script").
+// Lines: "<frame> press <button>..." (A B X Y L R START UP DOWN LEFT RIGHT,
+// held for that one frame) and "<frame> shot <file>"; '#' starts a comment.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Reads the script; false (with a log line) when it cannot be read or a line
+// is malformed. A new load replaces the old script.
+bool FrameScriptLoad(const char* path);
+// Parses script text; false on a malformed line (nothing kept then).
+bool FrameScriptParse(const std::string& text);
+void FrameScriptClear();
+// The frame the main loop is running (set by it before each frame).
+void FrameScriptFrameSet(long frame);
+// Raw port bits the script holds on the first port this frame.
+std::uint32_t FrameScriptButtons();
+// The file this frame's picture goes to, or null.
+const char* FrameScriptShot();
