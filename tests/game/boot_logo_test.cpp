@@ -24,15 +24,19 @@ class BootLogoTest : public drawtest::DrawTest {
     void SetUp() override {
         DrawTest::SetUp();
         ResetPads();
+        savedRegion_ = AssetRegion;
+        savedLogoKind_ = LogoKind;
         LogoKind = 1;
         AssetRegion = 0;
     }
     void TearDown() override {
         BootLogoFree();
         ResetPads();
-        AssetRegion = 0;
+        AssetRegion = savedRegion_;
+        LogoKind = savedLogoKind_;
         DrawTest::TearDown();
     }
+    std::uint8_t savedRegion_ = 1, savedLogoKind_ = 0;
     static void ResetPads() {
         std::memset(ConsolePads, 0, sizeof ConsolePads);
         std::memset(GamePads, 0, sizeof GamePads);
