@@ -141,7 +141,8 @@ TEST_F(MissTest, TheRestartIsTakenByThePreUpdate) {
     PlayerResetForRestart(0);
     PlayerPreUpdate(task, task->entity, MoveOf(task), WorkOf(task));
     EXPECT_EQ(task->entity->action, 0);
-    EXPECT_EQ(WorkOf(task)->actionCounter, 0);
+    // The timer restarts at 0 and the standing motion counts this frame.
+    EXPECT_EQ(WorkOf(task)->actionCounter, 1);
     EXPECT_EQ(WorkOf(task)->contextActionCount, 0);
     EXPECT_EQ(WorkOf(task)->contextObject, 0);
 

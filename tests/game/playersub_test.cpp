@@ -34,6 +34,11 @@ protected:
         PoseDisplayMode = 0;
         StageOver = 0;
         StageSplashHook = nullptr;
+        TwoPlayerMode = 0;
+        StageNumber = 0;
+        StageState = 0;
+        CameraSkipInitOnce = 0;
+        CameraDestroy(); // the start pose ends by creating the cameras
         CharacterTest::TearDown();
     }
     static Task* FindNamed(int level, const char* name) {

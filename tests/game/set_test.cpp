@@ -45,6 +45,7 @@ protected:
         g_created.clear();
         player_ = {};
         PlayerEntities[0] = &player_;
+        PlayerEntities[1] = nullptr;
     }
     void TearDown() override {
         PlayerEntities[0] = nullptr;
