@@ -10,6 +10,8 @@
 #include "src/land.h"
 #include "src/pad.h"
 #include "src/pl_motion.h"
+#include "src/path.h"
+#include "src/pl_path.h"
 #include "src/angles.h"
 #include "src/pl_collision.h"
 #include "src/pl_input.h"
@@ -301,9 +303,11 @@ void PlayerCalcRunAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* wo
         u = RunWithoutInput(entity, move, work);
     } else {
         if (entity->flags & kEntityOnPath) {
-            // The path riding steers the wanted yaw.
+            // The path riding steers the wanted yaw; the pull toward the
+            // ground holds only while the player stays on the path.
+            PlayerMoveOnPath(entity, move, work);
             angle = move->wantedRotation.y;
-            pathTerm = -0.8f;
+            if (entity->flags & kEntityOnPath) pathTerm = -0.8f;
         }
         float m = RunInputTerm(work, s, c, &k);
         // Into a wall the stick runs along it: the angle turns onto the line
@@ -627,6 +631,7 @@ void PlayerCalcRunAccelSurfaceGravity(EntityData* entity, PlayerMoveWork* move, 
         // Without the reduction at and above the drag-free speed.
         const float m = s >= p.dragFreeSpeed ? p.runAccel * k : RunInputTerm(work, s, c, &k);
         if (entity->flags & kEntityOnPath) {
+            PlayerMoveOnPath(entity, move, work);
             pathTerm = -0.8f;
         } else {
             qzVector dir;
@@ -664,6 +669,52 @@ void PlayerCalcRunAccelSurfaceGravity(EntityData* entity, PlayerMoveWork* move, 
     CombineForward(a, work, s, c, u, input, true);
     CombineSide(a, work);
     work->accel = {a.x, a.y + pathTerm, a.z};
+}
+
+void PlayerCalcRideAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    const PlayerPhysics& p = work->physics;
+    const float w = p.weight;
+    const qzVector& n = work->groundNormal;
+    qzVector a = LocalOf(entity, {move->force.x - w * n.x, move->force.y - w * n.y, move->force.z - w * n.z});
+    // Riding coasts freely up to speed 5.
+    const float s = work->speed.x;
+    if (s > 5.0f)
+        a.x += p.forwardDrag * (s - 5.0f);
+    else if (s < 0.0f)
+        a.x += p.forwardDrag * s;
+    VerticalAndSideDrag(a, work);
+    if (work->ridePath) {
+        PathSample sample{};
+        sample.distance = work->pathDistance;
+        if (PathGetPosition(work->ridePath, &sample)) {
+            // The path's direction measured from the present facing about the
+            // character's up axis, so a tilted ride turns the same way.
+            qzVector up = {0.0f, 1.0f, 0.0f};
+            qzVector facing = {1.0f, 0.0f, 0.0f};
+            PlayerVecToWorld(&up, entity);
+            PlayerVecToWorld(&facing, entity);
+            qzVector d = sample.direction;
+            const float fu = qzVecDot(&facing, &up), du = qzVecDot(&d, &up);
+            facing = {facing.x - fu * up.x, facing.y - fu * up.y, facing.z - fu * up.z};
+            d = {d.x - du * up.x, d.y - du * up.y, d.z - du * up.z};
+            if (qzVecNormalize(&facing) > 0.0f && qzVecNormalize(&d) > 0.0f)
+                PlayerTurnKeepVelocity(entity, work, entity->rot.y + AngleBetween(&up, &facing, &d));
+        }
+    }
+    std::int32_t angle = 0;
+    float k = 0.0f;
+    if (PlayerGetInputAngle(entity, work, &angle, &k)) {
+        // The stick's direction seen from the (already turned) character: its
+        // side part leans the ride across the path.
+        EntityData stick = *entity;
+        stick.rot.y = angle;
+        qzVector dir = {1.0f, 0.0f, 0.0f};
+        PlayerVecToWorld(&dir, &stick);
+        PlayerVecToLocal(&dir, entity);
+        work->inputAccel = dir.z * k;
+        a.z += work->inputAccel;
+    }
+    work->accel = a;
 }
 
 void PlayerCalcAccelByInputClass(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {

@@ -26,6 +26,9 @@ void PlayerCalcAirAccelSlope(EntityData* entity, PlayerMoveWork* move, PlayerWor
 void PlayerCalcDragAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerCalcFreeAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerCalcFallAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// Riding along the path: the yaw follows the path's direction, the stick leans
+// the ride sideways.
+void PlayerCalcRideAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 
 // Forward or back against the faced object by the stick's class.
 void PlayerCalcAccelByInputClass(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);

@@ -9,6 +9,7 @@
 #include "src/pad.h"
 #include "src/pl_motion.h"
 #include "src/pl_collision.h"
+#include "src/pl_path.h"
 #include "src/player.h"
 #include "src/stage_game.h"
 #include "src/task.h"
@@ -261,8 +262,10 @@ bool PlayerCameraStickDirection(const PlayerWork* work, const qzVector* normal, 
 
 void PlayerTurnToInput(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
     if (entity->flags & kPlayerNoControl) return;
-    // On a path the path routines steer.
-    if (entity->flags & kEntityOnPath) return;
+    if (entity->flags & kEntityOnPath) {
+        PlayerMoveOnPath(entity, move, work);
+        return;
+    }
     std::int32_t angle;
     if (!PlayerGetInputAngle(entity, work, &angle, nullptr)) {
         if (!InAir(entity)) {

@@ -3,6 +3,9 @@
 // that disagrees with the segments, and a player riding a path to its end.
 #include "src/pad.h"
 #include "src/path.h"
+#include "src/pl_accel.h"
+#include "src/pl_collision.h"
+#include "src/pl_input.h"
 #include "src/pl_path.h"
 #include "src/player.h"
 #include "src/task.h"
@@ -350,6 +353,117 @@ TEST_F(PathRideTest, RunningAlongAPathNeedsTheStickAndSteersTowardIt) {
     const int turn = static_cast<std::int16_t>(move_->wantedRotation.y);
     EXPECT_LT(turn, 0);
     EXPECT_GT(turn, -0x800);
+}
+
+// The stick turning and the run acceleration hand a player on a path to the
+// path steering instead of turning toward the stick.
+TEST_F(PathRideTest, TurningToTheStickOnAPathSteersAlongThePath) {
+    work_->ridePath = &kLong;
+    entity_->flags = kEntityOnPath;
+    entity_->pos = {5, 0, 0.5f};
+    StickMagnitude[0] = 1.0f;
+    StickAngle[0] = 0x4000; // a stick to the side is not followed
+    PlayerTurnToInput(entity_, move_, work_);
+    EXPECT_NEAR(work_->pathDistance, 5.0f + 1.2f * work_->physics.topSpeed, 1e-4f);
+    const int turn = static_cast<std::int16_t>(move_->wantedRotation.y);
+    EXPECT_LT(turn, 0);
+    EXPECT_GT(turn, -0x800);
+    EXPECT_NE(entity_->flags & kEntityOnPath, 0);
+
+    StickMagnitude[0] = 0.0f; // releasing the stick leaves the path
+    PlayerTurnToInput(entity_, move_, work_);
+    EXPECT_EQ(entity_->flags & kEntityOnPath, 0);
+}
+
+TEST_F(PathRideTest, RunningOnAPathPullsDownOnlyWhileItStaysOnThePath) {
+    const float w = work_->physics.weight;
+    const float s = 1.2f * work_->physics.topSpeed;
+    struct Row {
+        float x;         // start position along the 1000-long path
+        bool staysOn;    // x + s still on the path
+    };
+    const Row rows[] = {{5.0f, true}, {1000.0f - s, true}, {1000.0f - s + 0.5f, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.x);
+        work_->ridePath = &kLong;
+        entity_->flags = kEntityOnPath | kEntityOnGround;
+        entity_->pos = {r.x, 0, 0};
+        entity_->rot = {0, 0, 0};
+        work_->groundCos = 1.0f;
+        work_->groundNormal = {0, 1, 0};
+        work_->speed = {0, 0, 0};
+        StickMagnitude[0] = 1.0f;
+        StickAngle[0] = 0;
+        PlayerCalcRunAccel(entity_, move_, work_);
+        EXPECT_EQ((entity_->flags & kEntityOnPath) != 0, r.staysOn);
+        EXPECT_NEAR(work_->accel.y, r.staysOn ? -w - 0.8f : -w, 1e-5f);
+        if (r.staysOn) {
+            EXPECT_NEAR(work_->pathDistance, r.x + s, 1e-3f);
+        }
+    }
+}
+
+TEST_F(PathRideTest, RideAccelerationCoastsUpToSpeedFive) {
+    const PlayerPhysics& p = work_->physics;
+    work_->ridePath = nullptr;
+    work_->groundNormal = {0, 1, 0};
+    struct Row {
+        float speed, accelX;
+    };
+    const Row rows[] = {
+        {6.0f, p.forwardDrag * 1.0f}, {5.0f, 0.0f}, {4.0f, 0.0f}, {0.0f, 0.0f}, {-1.0f, -p.forwardDrag},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.speed);
+        work_->speed = {r.speed, 0.5f, 0.25f};
+        PlayerCalcRideAccel(entity_, move_, work_);
+        EXPECT_NEAR(work_->accel.x, r.accelX, 1e-6f);
+        EXPECT_NEAR(work_->accel.y, -p.weight + p.verticalDrag * 0.5f, 1e-6f);
+        EXPECT_NEAR(work_->accel.z, p.sideDrag * 0.25f, 1e-6f);
+    }
+}
+
+TEST_F(PathRideTest, RideAccelerationLeansByTheStickSideways) {
+    const PlayerPhysics& p = work_->physics;
+    work_->ridePath = nullptr;
+    work_->groundNormal = {0, 1, 0};
+    work_->speed = {2.0f, 0, 0};
+    struct Row {
+        std::int32_t angle;
+        float magnitude, side;
+    };
+    // Yaw 0: a stick a quarter turn round points along +z, the side axis.
+    const Row rows[] = {
+        {0, 1.0f, 0.0f}, {0x4000, 0.5f, 0.5f}, {0x2000, 1.0f, 0.70710678f}, {-0x4000, 1.0f, -1.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.angle);
+        StickAngle[0] = r.angle;
+        StickMagnitude[0] = r.magnitude;
+        PlayerCalcRideAccel(entity_, move_, work_);
+        EXPECT_NEAR(work_->inputAccel, r.side, 1e-4f);
+        EXPECT_NEAR(work_->accel.z, r.side, 1e-4f);
+        EXPECT_NEAR(work_->accel.y, -p.weight, 1e-6f);
+    }
+}
+
+TEST_F(PathRideTest, RideAccelerationTurnsTheCharacterOntoThePath) {
+    work_->ridePath = &kBend;
+    work_->groundNormal = {0, 1, 0};
+    work_->pathDistance = 15.0f; // the second segment runs along +z
+    entity_->rot = {0, 0, 0};
+    PlayerCalcRideAccel(entity_, move_, work_);
+    // A quarter turn away: at most 0x2000 a frame.
+    EXPECT_EQ(static_cast<std::int16_t>(entity_->rot.y), 0x2000);
+    PlayerCalcRideAccel(entity_, move_, work_);
+    qzVector forward = {1, 0, 0};
+    PlayerVecToWorld(&forward, entity_);
+    ExpectNear(forward, 0, 0, 1);
+    // Off the path's ends there is no direction to follow.
+    work_->pathDistance = 25.0f;
+    const std::int32_t yaw = entity_->rot.y;
+    PlayerCalcRideAccel(entity_, move_, work_);
+    EXPECT_EQ(entity_->rot.y, yaw);
 }
 
 } // namespace
