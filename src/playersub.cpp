@@ -893,6 +893,7 @@ void CreatePoseEffect2PStartMan() {
         PlayerWork* work = PlayerWorks[n];
         if (!entity || !work) continue;
         entity->action = 54;
+        entity->counter = 0; // no invulnerability carried into the pose
         entity->flags = 0;
         if (n == 1) entity->command = 0;
         PlayerMotionEndBlend(&work->motion);

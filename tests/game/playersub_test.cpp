@@ -276,11 +276,16 @@ TEST_F(PlayerSubTest, EachStartPoseTurnLastsItsFrames) {
         work_->physicsKind = static_cast<std::int8_t>(firstKind);
         Task* second = MakeCharacter(1, 1, 1);
         ASSERT_NE(second, nullptr);
+        // Invulnerability left from play does not carry into the pose.
+        entity_->counter = 120;
+        second->entity->counter = 1;
         CreatePoseEffect2PStartMan();
         Task* pose = FindNamed(0, "PoseEffect2PStartMan");
         ASSERT_NE(pose, nullptr);
         EXPECT_EQ(entity_->action, 54);
         EXPECT_EQ(second->entity->action, 54);
+        EXPECT_EQ(entity_->counter, 0);
+        EXPECT_EQ(second->entity->counter, 0);
         EXPECT_EQ(work_->motion.requestedEntry, 120);
         EXPECT_EQ(WorkOf(second)->motion.requestedEntry, 184);
         EXPECT_EQ(EventHoldMask, 1);
