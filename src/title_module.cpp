@@ -6,6 +6,7 @@
 #include "src/title_module.h"
 
 #include "graphics/draw/qz_immediate.h"
+#include "graphics/math/qz_matrix.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qz_texlist.h"
 #include "port/app_shell.h"
@@ -16,6 +17,7 @@
 #include "src/angles.h"
 #include "src/card.h"
 #include "src/fade.h"
+#include "src/keyed_curve.h"
 #include "src/front_end.h"
 #include "src/game_state.h"
 #include "src/main_gc.h"
@@ -49,6 +51,10 @@ constexpr std::uint32_t kSkipButtons = 0x40E;
 constexpr std::uint32_t kChoice = 0x0C, kStart = 0x08, kBack = 0x02, kNext = 0xA0, kPrevious = 0x50;
 constexpr std::uint32_t kToggleFlags = 0x200, kNextMission = 0x400;
 constexpr int kTitleDemoFrames = 900;
+constexpr int kTitleOneDemoFrames = 880;
+constexpr int kGlowStep = 320;
+constexpr int kPressStartIndex = 100000310;
+constexpr std::uint32_t kFadeOpaqueWhite = 0xFFFFFFFFu;
 
 struct LogoScreen {
     const char* task;
@@ -106,6 +112,7 @@ void ScreenListRelease() {
 }
 
 TitleWork* Work(Task* task) { return static_cast<TitleWork*>(task->work2); }
+static_assert(sizeof(TitleWork) <= sizeof(TaskWork2));
 
 // The screens' last step: the fade to black, then the result word 1 and
 // the step after.
@@ -300,8 +307,7 @@ void FlagsSet(std::uint8_t value) {
         if (i != 15) ProgressBlock[i] = value;
 }
 
-void DemoHandOver() {
-    const int index = DemoIndex >= 0 && DemoIndex < 6 ? DemoIndex : 0;
+void DemoEntryHandOver(int index) {
     const TitleDemo& d = kTitleDemos[index];
     StageNumberSet(d.stage);
     TwoPlayerMode = static_cast<std::uint8_t>(d.twoPlayer);
@@ -310,7 +316,43 @@ void DemoHandOver() {
     NotWalkerPair = d.twoPlayer != 0 && !(Walker(Player1Character) && Walker(Player2Character)) ? 1 : 0;
     NextGameMode = kModeTestStageEntry;
     DemoMode = 1;
+}
+
+void DemoHandOver() {
+    const int index = DemoIndex >= 0 && DemoIndex < 6 ? DemoIndex : 0;
+    DemoEntryHandOver(index);
     DemoIndex = static_cast<std::int8_t>(index >= 5 ? 0 : index + 1);
+}
+
+// The start-type-1 title alternates the first demo with the attract story.
+void DemoOrStoryHandOver() {
+    const bool story = DemoIndex == 1;
+    EventFlagsClear();
+    if (story) {
+        StoryStepRequestAttract();
+    } else {
+        DemoEntryHandOver(0);
+        NotWalkerPair = 0;
+    }
+    DemoIndex = static_cast<std::int8_t>(story ? 0 : 1);
+}
+
+void Blink(TitleWork* w) {
+    w->blinkCounter = (w->blinkCounter + 1) % 120;
+    w->blink = w->blinkCounter > 60 ? 1 : 0;
+}
+
+// The opening of the start-type-1 title and the second show title: the logo
+// holds at twice its size, then shrinks toward full size while the screen
+// fades in; true on the frame the fade-in is done.
+constexpr int kOpeningHold = 101;
+bool OpeningZoom(TitleWork* w) {
+    if (++w->frames <= kOpeningHold) return false;
+    w->zoom = FloatApproach(w->zoom, 1.0f, 0.015f);
+    if (!ScreenFadeIn()) return false;
+    FadeColour = kFadeOpaqueWhite;
+    w->frames = 0;
+    return true;
 }
 
 void DevMenuChoice(TitleWork* w) {
@@ -375,8 +417,7 @@ void TitleExec(Task* task) {
         }
         break;
     case 1:
-        w->blinkCounter = (w->blinkCounter + 1) % 120;
-        w->blink = w->blinkCounter > 60 ? 1 : 0;
+        Blink(w);
         ++w->frames;
         if (press & kStart) {
             w->step = 2;
@@ -433,6 +474,34 @@ void TitleExec(Task* task) {
         }
         break;
     }
+    case 7:
+        if (OpeningZoom(w)) w->step = 8;
+        break;
+    case 8:
+        if (ScreenFadeIn()) {
+            PadInputLive = 1;
+            FadeColour = 0;
+            w->step = 9;
+        }
+        break;
+    case 9:
+        Blink(w);
+        ++w->frames;
+        if (press & kStart) {
+            w->step = 10;
+            w->cursor = w->blink = 0;
+        } else if (w->frames > kTitleOneDemoFrames && DemoIndex != -1) {
+            DemoOrStoryHandOver();
+            PadInputLive = 0;
+            w->step = 11;
+        }
+        break;
+    case 10:
+        StoryStepRequest(5);
+        BgmFadeOut();
+        PadInputLive = 0;
+        w->step = 11;
+        break;
     case 11:
     case 12:
         FadeOutThenDone(w, 13);
@@ -450,6 +519,36 @@ void TitleDisplay(Task* task) {
     if (w->step >= 2 && w->step <= 6) return; // the development menu draws nothing
     QuadOfList(g_screenList, 0, 0, 0, 640, 480, 0.5f, 0);
     if (w->blink == 1) QuadOfList(g_pressStart, 0, 192, 372, 448, 404, 0.9f, 1);
+}
+
+std::uint32_t WhiteByte(int alpha) { return static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu; }
+
+// A picture of the current list as a w x h quad scaled by `zoom` about (cx, cy).
+void ZoomedQuad(qzTexList* list, int picture, float w, float h, float zoom, float depth, std::uint32_t colour) {
+    const float hw = w * 0.5f * zoom, hh = h * 0.5f * zoom;
+    QuadOfList(list, picture, 320 - hw, 187 - hh, 320 + hw, 187 + hh, depth, 1, colour);
+}
+
+std::uint32_t OpeningColour(float zoom) { return White(2.0f - zoom); }
+
+void TitleOneDisplay(Task* task) {
+    TitleWork* w = Work(task);
+    if (w->step == 7) {
+        ZoomedQuad(g_screenList, 16, 478, 278, w->zoom, 0.8f, OpeningColour(w->zoom));
+        return;
+    }
+    const bool other = TextLanguage != 0;
+    for (int i = 0; i < 8; ++i) {
+        const Tile& t = kTiles[i];
+        QuadByIndex(10000024 + i + (other ? 86 : 0), t.x, t.y, t.x + t.size, t.y + t.size, 0.5f, 0xFFFFFFFFu, 0);
+    }
+    const std::uint32_t glow = WhiteByte(static_cast<int>(qzSinAng(w->phase) * 127.0f + 128.0f));
+    for (int i = 0; i < 8; ++i) {
+        const Tile& t = kTiles[i];
+        QuadByIndex(10000100 + i + (other ? 18 : 0), t.x, t.y, t.x + t.size, t.y + t.size, 0.51f, glow, 1);
+    }
+    w->phase = (w->phase + kGlowStep) & 0xFFFF;
+    if (w->blink == 1) QuadByIndex(kPressStartIndex, 192, 372, 448, 404, 0.9f, 0xFFFFFFFFu, 1);
 }
 
 void TitleFree() {
@@ -573,10 +672,17 @@ Task* DisplayComingSoonCreate() {
 float ComingSoonFadeValue(int i) { return g_comingSoonFade[i]; }
 
 Task* DisplayTitleCreate() {
-    Task* task = ScreenTaskCreate(TitleExec, TitleDisplay, "DisplayTitle");
+    const bool typeOne = StartType == 1;
+    Task* task = ScreenTaskCreate(TitleExec, typeOne ? TitleOneDisplay : TitleDisplay, "DisplayTitle");
     if (!task) return nullptr;
     ScreenListRelease();
-    g_screenList = TexlistCreate("weeklytitle");
+    if (typeOne) {
+        g_screenList = TexlistCreate(TextLanguage != 0 ? "LOGOVPZTEXE" : "LOGOVPZTEX");
+        Work(task)->step = 7;
+        Work(task)->zoom = 2.0f;
+    } else {
+        g_screenList = TexlistCreate("weeklytitle");
+    }
     if (!g_pressStart) g_pressStart = TexlistCreate("PRESSSTART");
     Work(task)->flagMarker = FlagsAllSet() ? 1.0f : 0.0f;
     FadeColour = kFadeOpaqueBlack;
