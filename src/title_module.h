@@ -36,6 +36,9 @@ enum TitleLogoScreen {
 };
 Task* TitleLogoScreenCreate(int screen);
 Task* DisplayTitleCreate();
+// The two show titles.
+Task* DisplayShowTitleACreate();
+Task* DisplayShowTitleBCreate();
 // The coming-soon screen and its four cross-fade values (0 to 3).
 Task* DisplayComingSoonCreate();
 float ComingSoonFadeValue(int i);
