@@ -109,6 +109,21 @@ void QuadOfList(qzTexList* list, int picture, float x0, float y0, float x1, floa
     qzSpriteDrawRot(v, blended);
 }
 
+// The eight-tile layout from pictures `first` to `first + 7` of the screen's
+// list, or from global indices `first + step * i`.
+void TilesOfList(int first, float depth, int blended, std::uint32_t colour = 0xFFFFFFFFu) {
+    for (int i = 0; i < 8; ++i) {
+        const Tile& t = kTiles[i];
+        QuadOfList(g_screenList, first + i, t.x, t.y, t.x + t.size, t.y + t.size, depth, blended, colour);
+    }
+}
+void TilesByIndex(int first, int step, float depth, std::uint32_t colour, int blended) {
+    for (int i = 0; i < 8; ++i) {
+        const Tile& t = kTiles[i];
+        QuadByIndex(first + step * i, t.x, t.y, t.x + t.size, t.y + t.size, depth, colour, blended);
+    }
+}
+
 void ScreenListRelease() {
     if (g_screenList) TexlistRelease(g_screenList);
     g_screenList = nullptr;
@@ -161,15 +176,8 @@ void LogoDisplay(Task* task) {
         QuadOfList(g_screenList, 0, s.x0, s.y0, s.x1, s.y1, 0.5f, 0);
         return;
     }
-    for (int i = 0; i < 8; ++i) {
-        const Tile& t = kTiles[i];
-        if (s.firstIndex < 0) {
-            QuadOfList(g_screenList, i, t.x, t.y, t.x + t.size, t.y + t.size, 0.5f, 0);
-        } else {
-            const int id = s.firstIndex + s.indexStep * i + (other ? s.otherOffset : 0);
-            QuadByIndex(id, t.x, t.y, t.x + t.size, t.y + t.size, 0.5f, 0xFFFFFFFFu, 0);
-        }
-    }
+    if (s.firstIndex < 0) TilesOfList(0, 0.5f, 0);
+    else TilesByIndex(s.firstIndex + (other ? s.otherOffset : 0), s.indexStep, 0.5f, 0xFFFFFFFFu, 0);
 }
 
 Task* ScreenTaskCreate(TaskFunc exec, TaskFunc display, const char* name) {
@@ -244,11 +252,7 @@ void ComingSoonDisplay(Task*) {
     for (int set = 0; set < 2; ++set) {
         const float f = g_comingSoonFade[set];
         if (!(f > 0.0f)) continue;
-        for (int i = 0; i < 8; ++i) {
-            const Tile& t = kTiles[i];
-            QuadOfList(g_screenList, set * 8 + i, t.x, t.y, t.x + t.size, t.y + t.size, set ? 0.6f : 0.5f, 1,
-                       White(f));
-        }
+        TilesOfList(set * 8, set ? 0.6f : 0.5f, 1, White(f));
     }
     if (g_comingSoonFade[2] > 0.0f) QuadOfList(g_screenList, 16, 64, 176, 576, 304, 0.61f, 1, White(g_comingSoonFade[2]));
     if (g_comingSoonFade[3] > 0.0f) QuadOfList(g_screenList, 17, 64, 176, 576, 304, 0.62f, 1, White(g_comingSoonFade[3]));
@@ -552,15 +556,9 @@ void TitleOneDisplay(Task* task) {
         return;
     }
     const bool other = TextLanguage != 0;
-    for (int i = 0; i < 8; ++i) {
-        const Tile& t = kTiles[i];
-        QuadByIndex(10000024 + i + (other ? 86 : 0), t.x, t.y, t.x + t.size, t.y + t.size, 0.5f, 0xFFFFFFFFu, 0);
-    }
+    TilesByIndex(10000024 + (other ? 86 : 0), 1, 0.5f, 0xFFFFFFFFu, 0);
     const std::uint32_t glow = WhiteByte(static_cast<int>(qzSinAng(w->phase) * 127.0f + 128.0f));
-    for (int i = 0; i < 8; ++i) {
-        const Tile& t = kTiles[i];
-        QuadByIndex(10000100 + i + (other ? 18 : 0), t.x, t.y, t.x + t.size, t.y + t.size, 0.51f, glow, 1);
-    }
+    TilesByIndex(10000100 + (other ? 18 : 0), 1, 0.51f, glow, 1);
     w->phase = (w->phase + kGlowStep) & 0xFFFF;
     PressStartByIndex(w);
 }
@@ -600,10 +598,7 @@ void ShowTitleAExec(Task* task) {
 }
 
 void ShowTitleADisplay(Task* task) {
-    for (int i = 0; i < 8; ++i) {
-        const Tile& t = kTiles[i];
-        QuadOfList(g_screenList, i, t.x, t.y, t.x + t.size, t.y + t.size, 0.5f, 0);
-    }
+    TilesOfList(0, 0.5f, 0);
     PressStartByIndex(Work(task));
 }
 
