@@ -6,16 +6,19 @@
 #include "src/title_module.h"
 
 #include "graphics/draw/qz_immediate.h"
+#include "graphics/math/qz_matrix.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qz_texlist.h"
 #include "port/app_shell.h"
 #include "port/console_pad.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
 #include "src/adx_task.h"
 #include "src/angles.h"
 #include "src/card.h"
 #include "src/fade.h"
+#include "src/keyed_curve.h"
 #include "src/front_end.h"
 #include "src/game_state.h"
 #include "src/main_gc.h"
@@ -44,11 +47,17 @@ std::uint8_t g_framePhase;
 // The pictures of the screen on show, released by its run state.
 qzTexList* g_screenList;
 qzTexList* g_pressStart;
+// The second show title's select pictures.
+qzTexList* g_selectList;
 
 constexpr std::uint32_t kSkipButtons = 0x40E;
 constexpr std::uint32_t kChoice = 0x0C, kStart = 0x08, kBack = 0x02, kNext = 0xA0, kPrevious = 0x50;
 constexpr std::uint32_t kToggleFlags = 0x200, kNextMission = 0x400;
 constexpr int kTitleDemoFrames = 900;
+constexpr int kTitleOneDemoFrames = 880;
+constexpr int kGlowStep = 320;
+constexpr int kPressStartIndex = 100000310;
+constexpr std::uint32_t kFadeOpaqueWhite = 0xFFFFFFFFu;
 
 struct LogoScreen {
     const char* task;
@@ -100,12 +109,28 @@ void QuadOfList(qzTexList* list, int picture, float x0, float y0, float x1, floa
     qzSpriteDrawRot(v, blended);
 }
 
+// The eight-tile layout from pictures `first` to `first + 7` of the screen's
+// list, or from global indices `first + step * i`.
+void TilesOfList(int first, float depth, int blended, std::uint32_t colour = 0xFFFFFFFFu) {
+    for (int i = 0; i < 8; ++i) {
+        const Tile& t = kTiles[i];
+        QuadOfList(g_screenList, first + i, t.x, t.y, t.x + t.size, t.y + t.size, depth, blended, colour);
+    }
+}
+void TilesByIndex(int first, int step, float depth, std::uint32_t colour, int blended) {
+    for (int i = 0; i < 8; ++i) {
+        const Tile& t = kTiles[i];
+        QuadByIndex(first + step * i, t.x, t.y, t.x + t.size, t.y + t.size, depth, colour, blended);
+    }
+}
+
 void ScreenListRelease() {
     if (g_screenList) TexlistRelease(g_screenList);
     g_screenList = nullptr;
 }
 
 TitleWork* Work(Task* task) { return static_cast<TitleWork*>(task->work2); }
+static_assert(sizeof(TitleWork) <= sizeof(TaskWork2));
 
 // The screens' last step: the fade to black, then the result word 1 and
 // the step after.
@@ -151,15 +176,8 @@ void LogoDisplay(Task* task) {
         QuadOfList(g_screenList, 0, s.x0, s.y0, s.x1, s.y1, 0.5f, 0);
         return;
     }
-    for (int i = 0; i < 8; ++i) {
-        const Tile& t = kTiles[i];
-        if (s.firstIndex < 0) {
-            QuadOfList(g_screenList, i, t.x, t.y, t.x + t.size, t.y + t.size, 0.5f, 0);
-        } else {
-            const int id = s.firstIndex + s.indexStep * i + (other ? s.otherOffset : 0);
-            QuadByIndex(id, t.x, t.y, t.x + t.size, t.y + t.size, 0.5f, 0xFFFFFFFFu, 0);
-        }
-    }
+    if (s.firstIndex < 0) TilesOfList(0, 0.5f, 0);
+    else TilesByIndex(s.firstIndex + (other ? s.otherOffset : 0), s.indexStep, 0.5f, 0xFFFFFFFFu, 0);
 }
 
 Task* ScreenTaskCreate(TaskFunc exec, TaskFunc display, const char* name) {
@@ -234,11 +252,7 @@ void ComingSoonDisplay(Task*) {
     for (int set = 0; set < 2; ++set) {
         const float f = g_comingSoonFade[set];
         if (!(f > 0.0f)) continue;
-        for (int i = 0; i < 8; ++i) {
-            const Tile& t = kTiles[i];
-            QuadOfList(g_screenList, set * 8 + i, t.x, t.y, t.x + t.size, t.y + t.size, set ? 0.6f : 0.5f, 1,
-                       White(f));
-        }
+        TilesOfList(set * 8, set ? 0.6f : 0.5f, 1, White(f));
     }
     if (g_comingSoonFade[2] > 0.0f) QuadOfList(g_screenList, 16, 64, 176, 576, 304, 0.61f, 1, White(g_comingSoonFade[2]));
     if (g_comingSoonFade[3] > 0.0f) QuadOfList(g_screenList, 17, 64, 176, 576, 304, 0.62f, 1, White(g_comingSoonFade[3]));
@@ -300,8 +314,7 @@ void FlagsSet(std::uint8_t value) {
         if (i != 15) ProgressBlock[i] = value;
 }
 
-void DemoHandOver() {
-    const int index = DemoIndex >= 0 && DemoIndex < 6 ? DemoIndex : 0;
+void DemoEntryHandOver(int index) {
     const TitleDemo& d = kTitleDemos[index];
     StageNumberSet(d.stage);
     TwoPlayerMode = static_cast<std::uint8_t>(d.twoPlayer);
@@ -310,7 +323,55 @@ void DemoHandOver() {
     NotWalkerPair = d.twoPlayer != 0 && !(Walker(Player1Character) && Walker(Player2Character)) ? 1 : 0;
     NextGameMode = kModeTestStageEntry;
     DemoMode = 1;
+}
+
+void DemoHandOver() {
+    const int index = DemoIndex >= 0 && DemoIndex < 6 ? DemoIndex : 0;
+    DemoEntryHandOver(index);
     DemoIndex = static_cast<std::int8_t>(index >= 5 ? 0 : index + 1);
+}
+
+// The start-type-1 title alternates the first demo with the attract story.
+void DemoOrStoryHandOver() {
+    const bool story = DemoIndex == 1;
+    EventFlagsClear();
+    if (story) {
+        StoryStepRequestAttract();
+    } else {
+        DemoEntryHandOver(0);
+        NotWalkerPair = 0;
+    }
+    DemoIndex = static_cast<std::int8_t>(story ? 0 : 1);
+}
+
+void Blink(TitleWork* w) {
+    w->blinkCounter = (w->blinkCounter + 1) % 120;
+    w->blink = w->blinkCounter > 60 ? 1 : 0;
+}
+
+// The opening of the start-type-1 title and the second show title: the logo
+// holds at twice its size, then shrinks toward full size while the screen
+// fades in; true on the frame the fade-in is done.
+constexpr int kOpeningHold = 101;
+bool OpeningZoom(TitleWork* w) {
+    if (++w->frames <= kOpeningHold) return false;
+    w->zoom = FloatApproach(w->zoom, 1.0f, 0.015f);
+    if (!ScreenFadeIn()) return false;
+    FadeColour = kFadeOpaqueWhite;
+    w->frames = 0;
+    return true;
+}
+
+// Steps `first` and `first + 1`: the opening, then the fade-in from white
+// that hands the pads over.
+void OpeningSteps(TitleWork* w, int first) {
+    if (w->step == first) {
+        if (OpeningZoom(w)) w->step = first + 1;
+    } else if (ScreenFadeIn()) {
+        PadInputLive = 1;
+        FadeColour = 0;
+        w->step = first + 2;
+    }
 }
 
 void DevMenuChoice(TitleWork* w) {
@@ -375,8 +436,7 @@ void TitleExec(Task* task) {
         }
         break;
     case 1:
-        w->blinkCounter = (w->blinkCounter + 1) % 120;
-        w->blink = w->blinkCounter > 60 ? 1 : 0;
+        Blink(w);
         ++w->frames;
         if (press & kStart) {
             w->step = 2;
@@ -433,6 +493,28 @@ void TitleExec(Task* task) {
         }
         break;
     }
+    case 7:
+    case 8:
+        OpeningSteps(w, 7);
+        break;
+    case 9:
+        Blink(w);
+        ++w->frames;
+        if (press & kStart) {
+            w->step = 10;
+            w->cursor = w->blink = 0;
+        } else if (w->frames > kTitleOneDemoFrames && DemoIndex != -1) {
+            DemoOrStoryHandOver();
+            PadInputLive = 0;
+            w->step = 11;
+        }
+        break;
+    case 10:
+        StoryStepRequest(5);
+        BgmFadeOut();
+        PadInputLive = 0;
+        w->step = 11;
+        break;
     case 11:
     case 12:
         FadeOutThenDone(w, 13);
@@ -452,8 +534,218 @@ void TitleDisplay(Task* task) {
     if (w->blink == 1) QuadOfList(g_pressStart, 0, 192, 372, 448, 404, 0.9f, 1);
 }
 
+std::uint32_t WhiteByte(int alpha) { return static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu; }
+
+// A picture of the current list as a w x h quad scaled by `zoom` about (cx, cy).
+void ZoomedQuad(qzTexList* list, int picture, float w, float h, float zoom, float depth, std::uint32_t colour) {
+    const float hw = w * 0.5f * zoom, hh = h * 0.5f * zoom;
+    QuadOfList(list, picture, 320 - hw, 187 - hh, 320 + hw, 187 + hh, depth, 1, colour);
+}
+
+std::uint32_t OpeningColour(float zoom) { return White(2.0f - zoom); }
+
+// The start-type-1 title's and the show titles' press-start picture.
+void PressStartByIndex(const TitleWork* w) {
+    if (w->blink == 1) QuadByIndex(kPressStartIndex, 192, 372, 448, 404, 0.9f, 0xFFFFFFFFu, 1);
+}
+
+void TitleOneDisplay(Task* task) {
+    TitleWork* w = Work(task);
+    if (w->step == 7) {
+        ZoomedQuad(g_screenList, 16, 478, 278, w->zoom, 0.8f, OpeningColour(w->zoom));
+        return;
+    }
+    const bool other = TextLanguage != 0;
+    TilesByIndex(10000024 + (other ? 86 : 0), 1, 0.5f, 0xFFFFFFFFu, 0);
+    const std::uint32_t glow = WhiteByte(static_cast<int>(qzSinAng(w->phase) * 127.0f + 128.0f));
+    TilesByIndex(10000100 + (other ? 18 : 0), 1, 0.51f, glow, 1);
+    w->phase = (w->phase + kGlowStep) & 0xFFFF;
+    PressStartByIndex(w);
+}
+
+// --- The show titles ---
+
+void ShowTitleAExec(Task* task) {
+    TitleWork* w = Work(task);
+    switch (w->step) {
+    case 0:
+        if (ScreenFadeIn()) {
+            PadInputLive = 1;
+            w->step = 1;
+        }
+        break;
+    case 1:
+        Blink(w);
+        if (MenuPress[0] & kStart) {
+            PadInputLive = 0;
+            w->blink = 0;
+            StageNumberSet((DemoIndex & 1) ? 14 : 3);
+            DemoIndex = static_cast<std::int8_t>(DemoIndex >= 1 ? 0 : DemoIndex + 1);
+            Player1Character = 0;
+            Player2Character = 1;
+            TwoPlayerMode = 2;
+            NotWalkerPair = 1;
+            NextGameMode = kModeStageEntry;
+            w->step = 2;
+        }
+        break;
+    case 2:
+        FadeOutThenDone(w, 3);
+        break;
+    default:
+        break;
+    }
+}
+
+void ShowTitleADisplay(Task* task) {
+    TilesOfList(0, 0.5f, 0);
+    PressStartByIndex(Work(task));
+}
+
+constexpr std::uint32_t kLeftRight = 0xC0;
+constexpr int kSeMove = 0x8000, kSeChoose = 0x8001;
+constexpr int kMusicStopFrame = 17;
+
+void ShowTitleBExec(Task* task) {
+    TitleWork* w = Work(task);
+    const std::uint32_t press = MenuPress[0];
+    switch (w->step) {
+    case 0:
+    case 1:
+        OpeningSteps(w, 0);
+        break;
+    case 2:
+        Blink(w);
+        ++w->frames;
+        if (press & kStart) {
+            w->dim = 0.0f;
+            w->cursor = w->blink = 0;
+            SePlay(kSeChoose);
+            w->step = 3;
+        } else if (w->frames > kTitleOneDemoFrames && DemoIndex != -1) {
+            const bool first = DemoIndex == 0;
+            StageNumberSet(first ? 13 : 3);
+            DemoIndex = static_cast<std::int8_t>(first ? 1 : 0);
+            TwoPlayerMode = 0;
+            Player1Character = 0;
+            NotWalkerPair = 0;
+            NextGameMode = kModeTestStageEntry;
+            DemoMode = 1;
+            EventFlagsClear();
+            PadInputLive = 0;
+            w->step = 6;
+        }
+        break;
+    case 3:
+        w->dim = FloatApproach(w->dim, 0.7f, 0.02f);
+        if (!(w->dim < 0.7f)) {
+            w->cursor = w->blink = 0;
+            w->step = 4;
+        }
+        break;
+    case 4:
+        if (press & kLeftRight) {
+            w->cursor ^= 1;
+            SePlay(kSeMove);
+        } else if (press & kChoice) {
+            TwoPlayerMode = static_cast<std::uint8_t>(w->cursor == 1 ? 2 : 0);
+            NotWalkerPair = static_cast<std::uint8_t>(w->cursor == 1 ? 1 : 0);
+            w->cursor = StageNumber == 3 ? 1 : 0;
+            SePlay(kSeChoose);
+            w->step = 5;
+        }
+        break;
+    case 5:
+        if (press & kLeftRight) {
+            w->cursor ^= 1;
+            SePlay(kSeMove);
+        } else if (press & kBack) {
+            w->step = 4;
+        } else if (press & kChoice) {
+            StageNumberSet(w->cursor == 1 ? 3 : 13);
+            Player1Character = 0;
+            Player2Character = 1;
+            NextGameMode = kModeStageEntry;
+            PadInputLive = 0;
+            w->blink = 0;
+            SePlay(kSeChoose);
+            w->step = 6;
+        }
+        break;
+    case 6:
+        if (++w->phase == kMusicStopFrame) BgmStop();
+        FadeOutThenDone(w, 7);
+        break;
+    default:
+        break;
+    }
+}
+
+// The 640 x 256 logo as three strips (pictures 11 to 13) scaled about (320, 187).
+void ShowLogo(float zoom, std::uint32_t colour) {
+    constexpr float xs[4] = {-320, -64, 192, 320};
+    for (int i = 0; i < 3; ++i)
+        QuadOfList(g_screenList, 11 + i, 320 + xs[i] * zoom, 187 - 128 * zoom, 320 + xs[i + 1] * zoom,
+                   187 + 128 * zoom, 0.8f, 1, colour);
+}
+
+struct Strip {
+    float x0, y0, x1, y1;
+};
+constexpr Strip kBackground[6] = {{0, 0, 512, 512},     {512, 0, 640, 256},     {512, 256, 640, 512},
+                                  {0, 512, 512, 1024},  {512, 512, 640, 768},   {512, 768, 640, 1024}};
+
+void ShowTitleBDisplay(Task* task) {
+    const TitleWork* w = Work(task);
+    if (w->step == 0) {
+        ShowLogo(w->zoom, OpeningColour(w->zoom));
+        return;
+    }
+    const float scroll = static_cast<float>(w->frames % 1024);
+    for (int i = 0; i < 6; ++i) {
+        const Strip& s = kBackground[i];
+        float top = s.y0 - scroll, bottom = s.y1 - scroll;
+        if (top < -512 && bottom < 0) {
+            top += 1024;
+            bottom += 1024;
+        }
+        QuadOfList(g_screenList, 4 + i, s.x0, top, s.x1, bottom, 0.5f, 0);
+    }
+    ShowLogo(1.0f, 0xFFFFFFFFu);
+    QuadOfList(g_screenList, 14, 64, 256, 576, 384, 0.85f, 1);
+    QuadOfList(g_screenList, 10, 32, 400, 288, 464, 0.86f, 1);
+    if (w->dim > 0.0f) {
+        if (qzCurrentMaterial)
+            qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x94000000u;
+        const std::uint32_t black = static_cast<std::uint32_t>(w->dim * 255.0f) << 24;
+        const qzScreenVertex v[4] = {{0, 0, 0.87f, black}, {640, 0, 0.87f, black},
+                                     {0, 480, 0.87f, black}, {640, 480, 0.87f, black}};
+        qzTexPolyListDrawEx(0, 4, v);
+    }
+    if (w->step == 4 || w->step == 5) {
+        qzTexList* list = w->step == 4 ? g_screenList : g_selectList;
+        const float top = w->step == 4 ? 288.0f : 160.0f;
+        QuadOfList(list, w->cursor == 0 ? 0 : 1, 32, top, 288, 416, 0.88f, 1);
+        QuadOfList(list, w->cursor == 1 ? 2 : 3, 352, top, 608, 416, 0.88f, 1);
+    }
+    if (w->blink == 1) QuadOfList(g_pressStart, 0, 192, 372, 448, 404, 0.9f, 1);
+}
+
+// The title's music and start values, shared by the title and the show titles.
+void TitleMusicStart(const char* music) {
+    FadeColour = kFadeOpaqueBlack;
+    AdxTaskCreate();
+    MenuMusicFadeInSetUp(-999);
+    BgmSetName(music);
+    BgmPlay();
+    DemoMode = 0;
+    LivesReset();
+}
+
 void TitleFree() {
     ScreenListRelease();
+    if (g_selectList) TexlistRelease(g_selectList);
+    g_selectList = nullptr;
     if (g_pressStart) TexlistRelease(g_pressStart);
     g_pressStart = nullptr;
     TaskDeleteAll();
@@ -573,19 +865,44 @@ Task* DisplayComingSoonCreate() {
 float ComingSoonFadeValue(int i) { return g_comingSoonFade[i]; }
 
 Task* DisplayTitleCreate() {
-    Task* task = ScreenTaskCreate(TitleExec, TitleDisplay, "DisplayTitle");
+    const bool typeOne = StartType == 1;
+    Task* task = ScreenTaskCreate(TitleExec, typeOne ? TitleOneDisplay : TitleDisplay, "DisplayTitle");
     if (!task) return nullptr;
     ScreenListRelease();
-    g_screenList = TexlistCreate("weeklytitle");
+    if (typeOne) {
+        g_screenList = TexlistCreate(TextLanguage != 0 ? "LOGOVPZTEXE" : "LOGOVPZTEX");
+        Work(task)->step = 7;
+        Work(task)->zoom = 2.0f;
+    } else {
+        g_screenList = TexlistCreate("weeklytitle");
+    }
     if (!g_pressStart) g_pressStart = TexlistCreate("PRESSSTART");
     Work(task)->flagMarker = FlagsAllSet() ? 1.0f : 0.0f;
-    FadeColour = kFadeOpaqueBlack;
-    AdxTaskCreate();
-    MenuMusicFadeInSetUp(-999);
-    BgmSetName("title.adx");
-    BgmPlay();
-    DemoMode = 0;
-    LivesReset();
+    TitleMusicStart("title.adx");
+    return task;
+}
+
+Task* DisplayShowTitleACreate() {
+    Task* task = ScreenTaskCreate(ShowTitleAExec, ShowTitleADisplay, "DisplayShowTitleA");
+    if (!task) return nullptr;
+    ScreenListRelease();
+    g_screenList = TexlistCreate("SHOWTITLEATEX");
+    if (!g_pressStart) g_pressStart = TexlistCreate("PRESSSTART");
+    TitleMusicStart("boss_07.adx");
+    return task;
+}
+
+Task* DisplayShowTitleBCreate() {
+    Task* task = ScreenTaskCreate(ShowTitleBExec, ShowTitleBDisplay, "DisplayShowTitleB");
+    if (!task) return nullptr;
+    ScreenListRelease();
+    g_screenList = TexlistCreate("SHOWTITLEBTEX");
+    if (g_selectList) TexlistRelease(g_selectList);
+    g_selectList = TexlistCreate("SHOWSELECTTEX");
+    if (!g_pressStart) g_pressStart = TexlistCreate("PRESSSTART");
+    ProgressBlock[0] = ProgressBlock[16] = 1;
+    Work(task)->zoom = 2.0f;
+    TitleMusicStart("title.adx");
     return task;
 }
 
@@ -652,6 +969,16 @@ int TitleModuleHook() {
         g_framePhase = 0;
         ++TitleState;
         return TitleResult;
+    case 21:
+        DisplayShowTitleACreate();
+        g_framePhase = 0;
+        ++TitleState;
+        return TitleResult;
+    case 24:
+        DisplayShowTitleBCreate();
+        g_framePhase = 0;
+        ++TitleState;
+        return TitleResult;
     case 1:
     case 4:
     case 7:
@@ -663,6 +990,8 @@ int TitleModuleHook() {
     case 31:
         return RunLogo(24);
     case 19:
+    case 22:
+    case 25:
         return RunTitle();
     case 2:
         TitleState = 3;
@@ -687,8 +1016,7 @@ int TitleModuleHook() {
         TitleState = 24;
         return TitleResult;
     default:
-        // States above 32, and the show titles (21 to 26), which this
-        // program does not hold, answer the result word.
+        // States 20, 23, 26 and above 32 answer the result word.
         return TitleResult;
     }
 }

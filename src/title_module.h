@@ -36,15 +36,21 @@ enum TitleLogoScreen {
 };
 Task* TitleLogoScreenCreate(int screen);
 Task* DisplayTitleCreate();
+// The two show titles.
+Task* DisplayShowTitleACreate();
+Task* DisplayShowTitleBCreate();
 // The coming-soon screen and its four cross-fade values (0 to 3).
 Task* DisplayComingSoonCreate();
 float ComingSoonFadeValue(int i);
 
 // The title's work (task->work2 words): step, cursor, blink counter and word,
-// frame counter, stage-flag marker.
+// frame counter, stage-flag marker, glow phase (16-bit angle units) or step
+// counter, zoom and dim values.
 struct TitleWork {
     std::int32_t step, cursor, blinkCounter, blink, frames;
     float flagMarker;
+    std::int32_t phase;
+    float zoom, dim;
 };
 TitleWork* TitleWorkOf(Task* task);
 

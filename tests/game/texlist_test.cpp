@@ -9,6 +9,7 @@
 #include "tools/demodata/textures/console_texture_writer.h"
 #include "tools/demodata/dds_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
+#include "tools/demodata/textures/title_screen_writer.h"
 #include "tools/demodata/prs_writer.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,33 @@ TEST_F(TexlistByName, TheDemoSetHasAPressStartList) {
     ASSERT_NE(p->record->desc.texture, nullptr);
     EXPECT_TRUE(p->record->desc.texture->IsValid());
     TexlistRelease(list);
+}
+
+// The title module's lists: the picture counts its screens draw from, and the
+// logo pictures larger than the plain tiles.
+TEST_F(TexlistByName, TheDemoSetHasTheTitleModuleLists) {
+    ASSERT_TRUE(demodata::WriteTitleScreenPictures(DataPath("")));
+    struct Case {
+        const char* name;
+        std::uint32_t count;
+        int logoFrom, logoTo; // logo pictures of 256 x 256; the others are 32 x 32
+    };
+    const Case cases[] = {
+        {"LOGOVPZTEX", 17, 16, 16},    {"LOGOVPZTEXE", 17, 16, 16}, {"SHOWTITLEATEX", 8, 0, 0},
+        {"SHOWTITLEBTEX", 15, 11, 14}, {"SHOWSELECTTEX", 4, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qzTexList* list = TexlistCreate(c.name);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count, c.count);
+        for (int i = 0; i < static_cast<int>(list->count); ++i) {
+            const qzTextureMemRecord* p = list->textures.get()[i].texture.get();
+            ASSERT_TRUE(p && p->record);
+            EXPECT_EQ(p->record->desc.width, i >= c.logoFrom && i <= c.logoTo ? 256u : 32u) << i;
+        }
+        TexlistRelease(list);
+    }
 }
 
 TEST_F(TexlistByName, CreateMakesAListAndReleaseGivesItBack) {

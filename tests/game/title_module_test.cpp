@@ -255,4 +255,262 @@ TEST_F(TitleModuleTest, TheComingSoonScreenCrossFadesItsFourPicturesFrameByFrame
     EXPECT_EQ(TitleState, 15);
 }
 
+// The start-type-1 title: the logo holds at twice its size for 101 frames,
+// then shrinks by 0.015 a frame while the screen fades in from black (52
+// calls), then the screen fades in again from white before the pads are
+// handed over.
+TEST_F(TitleModuleTest, StartTypeOneTitleZoomsInThenFadesFromWhiteFrameByFrame) {
+    StartType = 1;
+    TitleReturnKind = 1;
+    TitleModuleLoad();
+    ASSERT_EQ(TitleState, 18);
+    Frame();
+    ASSERT_NE(Screen(), nullptr);
+    TitleWork* w = TitleWorkOf(Screen());
+    EXPECT_EQ(w->step, 7);
+    EXPECT_EQ(w->zoom, 2.0f);
+    PadInputLive = 0;
+    struct Row {
+        int call, step, frames;
+        float zoom;
+        std::uint32_t fade;
+        int pads;
+    };
+    const Row rows[] = {
+        {1, 7, 1, 2.0f, kFadeOpaqueBlack, 0},
+        {101, 7, 101, 2.0f, kFadeOpaqueBlack, 0},
+        {102, 7, 102, 1.985f, 0xFA000000u, 0},
+        {152, 7, 152, 1.235f, 0x00000000u, 0},
+        {153, 8, 0, 1.22f, 0xFFFFFFFFu, 0},
+        {154, 8, 0, 1.22f, 0xFAFFFFFFu, 0},
+        {204, 8, 0, 1.22f, 0x00FFFFFFu, 0},
+        {205, 9, 0, 1.22f, 0u, 1},
+        {206, 9, 1, 1.22f, 0u, 1},
+    };
+    int call = 0;
+    for (const Row& r : rows) {
+        while (call < r.call) {
+            Frame();
+            ++call;
+        }
+        SCOPED_TRACE(r.call);
+        EXPECT_EQ(w->step, r.step);
+        EXPECT_EQ(w->frames, r.frames);
+        EXPECT_NEAR(w->zoom, r.zoom, 1e-4f);
+        EXPECT_EQ(FadeColour, r.fade);
+        EXPECT_EQ(PadInputLive, r.pads);
+    }
+}
+
+// After 880 frames on the start-type-1 title the first demo and the attract
+// story take turns; with no demos the title waits on.
+TEST_F(TitleModuleTest, StartTypeOneTitleAlternatesTheFirstDemoAndTheStoryAfter880Frames) {
+    struct Case {
+        int demoIndex, frames, step, indexAfter, stage;
+    };
+    const Case cases[] = {
+        {0, 880, 9, 0, 1},   {0, 881, 11, 1, 13}, {1, 881, 11, 0, 1},
+        {-1, 881, 9, -1, 1}, {-1, 2000, 9, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.demoIndex);
+        SCOPED_TRACE(c.frames);
+        TaskDeleteAll();
+        StartType = 1;
+        TitleReturnKind = 1;
+        DemoIndex = static_cast<std::int8_t>(c.demoIndex);
+        StageNumberSet(1);
+        NotWalkerPair = 1;
+        TitleModuleLoad();
+        Frame();
+        TitleWork* w = TitleWorkOf(Screen());
+        w->step = 9;
+        PadInputLive = 1;
+        FadeColour = 0;
+        while (w->step == 9 && w->frames < c.frames) Frame();
+        EXPECT_EQ(w->step, c.step);
+        EXPECT_EQ(DemoIndex, c.indexAfter);
+        EXPECT_EQ(StageNumber, c.stage);
+        if (c.stage == 13) {
+            EXPECT_EQ(Player1Character, 0);
+            EXPECT_EQ(NotWalkerPair, 0);
+            EXPECT_EQ(NextGameMode, kModeTestStageEntry);
+            EXPECT_EQ(DemoMode, 1);
+            EXPECT_EQ(PadInputLive, 0);
+        }
+    }
+}
+
+TEST_F(TitleModuleTest, StartOnTheStartTypeOneTitleEndsTheModuleWithTheMusicFading) {
+    StartType = 1;
+    TitleReturnKind = 1;
+    TitleModuleLoad();
+    Frame();
+    TitleWork* w = TitleWorkOf(Screen());
+    w->step = 9;
+    Frame();
+    EXPECT_EQ(w->blinkCounter, 1);
+    Frame(0x08);
+    EXPECT_EQ(w->step, 10);
+    EXPECT_EQ(w->blink, 0);
+    Frame();
+    EXPECT_EQ(w->step, 11);
+    EXPECT_EQ(PadInputLive, 0);
+    int result = 0;
+    for (int i = 0; i < 100 && result == 0; ++i) result = Frame();
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(TitleState, 20);
+}
+
+TEST_F(TitleModuleTest, TheFirstShowTitleStartsTheTwoPlayerStageByTheDemoIndex) {
+    struct Case {
+        int demoIndex, stage, indexAfter;
+    };
+    const Case cases[] = {{0, 3, 1}, {1, 14, 0}, {2, 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.demoIndex);
+        TaskDeleteAll();
+        StartType = 8;
+        DemoIndex = static_cast<std::int8_t>(c.demoIndex);
+        StageNumberSet(1);
+        TitleModuleLoad();
+        ASSERT_EQ(TitleState, 21);
+        Frame();
+        ASSERT_NE(Screen(), nullptr);
+        EXPECT_EQ(FadeColour, kFadeOpaqueBlack);
+        TitleWork* w = TitleWorkOf(Screen());
+        PadInputLive = 0;
+        int frames = 0;
+        while (w->step == 0 && frames < 100) {
+            Frame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, 52);
+        EXPECT_EQ(PadInputLive, 1);
+        Frame(0x04); // A is no Start here
+        EXPECT_EQ(w->step, 1);
+        Frame(0x08);
+        EXPECT_EQ(w->step, 2);
+        EXPECT_EQ(StageNumber, c.stage);
+        EXPECT_EQ(PrevStage, 1);
+        EXPECT_EQ(DemoIndex, c.indexAfter);
+        EXPECT_EQ(TwoPlayerMode, 2);
+        EXPECT_EQ(Player1Character, 0);
+        EXPECT_EQ(Player2Character, 1);
+        EXPECT_EQ(NotWalkerPair, 1);
+        EXPECT_EQ(NextGameMode, kModeStageEntry);
+        EXPECT_EQ(PadInputLive, 0);
+        int result = 0;
+        for (int i = 0; i < 100 && result == 0; ++i) result = Frame();
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(TitleState, 23);
+        EXPECT_EQ(Frame(), 1);
+        EXPECT_EQ(TitleState, 23);
+    }
+}
+
+// The second show title: the same opening as the start-type-1 title, then
+// Start dims the screen by 0.02 a frame up to 0.7 and offers the player
+// count, then the stage.
+TEST_F(TitleModuleTest, TheSecondShowTitleDimsThenChoosesPlayersAndStageFrameByFrame) {
+    StartType = 9;
+    TitleReturnKind = 1;
+    StageNumberSet(3);
+    TitleModuleLoad();
+    ASSERT_EQ(TitleState, 24);
+    Frame();
+    ASSERT_NE(Screen(), nullptr);
+    TitleWork* w = TitleWorkOf(Screen());
+    EXPECT_EQ(ProgressBlock[0], 1);
+    EXPECT_EQ(ProgressBlock[16], 1);
+    PadInputLive = 0;
+    for (int i = 0; i < 101; ++i) Frame();
+    EXPECT_EQ(w->zoom, 2.0f);
+    EXPECT_EQ(w->step, 0);
+    for (int i = 0; i < 51; ++i) Frame();
+    EXPECT_EQ(w->step, 0);
+    Frame();
+    EXPECT_EQ(w->step, 1);
+    EXPECT_NEAR(w->zoom, 1.22f, 1e-4f);
+    EXPECT_EQ(FadeColour, 0xFFFFFFFFu);
+    for (int i = 0; i < 52; ++i) Frame();
+    EXPECT_EQ(w->step, 2);
+    EXPECT_EQ(FadeColour, 0u);
+    EXPECT_EQ(PadInputLive, 1);
+    Frame(0x08);
+    ASSERT_EQ(w->step, 3);
+    struct Row {
+        int call, step;
+        float dim;
+    };
+    // 35 single-precision steps of 0.02 fall just short of 0.7; the 36th
+    // snaps onto it.
+    const Row rows[] = {{1, 3, 0.02f}, {34, 3, 0.68f}, {35, 3, 0.7f}, {36, 4, 0.7f}};
+    int call = 0;
+    for (const Row& r : rows) {
+        while (call < r.call) {
+            Frame();
+            ++call;
+        }
+        SCOPED_TRACE(r.call);
+        EXPECT_EQ(w->step, r.step);
+        EXPECT_NEAR(w->dim, r.dim, 1e-4f);
+    }
+    EXPECT_EQ(w->cursor, 0);
+    Frame(0x80); // right: two players
+    EXPECT_EQ(w->cursor, 1);
+    Frame(0x04);
+    EXPECT_EQ(w->step, 5);
+    EXPECT_EQ(TwoPlayerMode, 2);
+    EXPECT_EQ(NotWalkerPair, 1);
+    EXPECT_EQ(w->cursor, 1); // the stage word is 3
+    Frame(0x02);
+    EXPECT_EQ(w->step, 4);
+    Frame(0x40); // left: back to one player
+    Frame(0x04);
+    EXPECT_EQ(TwoPlayerMode, 0);
+    EXPECT_EQ(NotWalkerPair, 0);
+    Frame(0x40); // cursor 0: stage 13
+    Frame(0x04);
+    EXPECT_EQ(w->step, 6);
+    EXPECT_EQ(StageNumber, 13);
+    EXPECT_EQ(PrevStage, 3);
+    EXPECT_EQ(NextGameMode, kModeStageEntry);
+    EXPECT_EQ(PadInputLive, 0);
+    int result = 0;
+    for (int i = 0; i < 100 && result == 0; ++i) result = Frame();
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(TitleState, 26);
+}
+
+TEST_F(TitleModuleTest, TheSecondShowTitleHandsOverAlternateDemosAfter880Frames) {
+    struct Case {
+        int demoIndex, frames, step, stage, indexAfter;
+    };
+    const Case cases[] = {{0, 880, 2, 1, 0}, {0, 881, 6, 13, 1}, {1, 881, 6, 3, 0}, {-1, 881, 2, 1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.demoIndex);
+        SCOPED_TRACE(c.frames);
+        TaskDeleteAll();
+        StartType = 9;
+        TitleReturnKind = 1;
+        DemoIndex = static_cast<std::int8_t>(c.demoIndex);
+        StageNumberSet(1);
+        TitleModuleLoad();
+        Frame();
+        TitleWork* w = TitleWorkOf(Screen());
+        w->step = 2;
+        while (w->step == 2 && w->frames < c.frames) Frame();
+        EXPECT_EQ(w->step, c.step);
+        EXPECT_EQ(StageNumber, c.stage);
+        EXPECT_EQ(DemoIndex, c.indexAfter);
+        if (c.step == 6) {
+            EXPECT_EQ(NextGameMode, kModeTestStageEntry);
+            EXPECT_EQ(DemoMode, 1);
+            EXPECT_EQ(TwoPlayerMode, 0);
+        }
+    }
+    TitleReturnKind = 0;
+}
+
 } // namespace

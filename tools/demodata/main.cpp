@@ -11,6 +11,7 @@
 #include "tools/demodata/pc_model_writer.h"
 #include "tools/demodata/player_archive_writer.h"
 #include "tools/demodata/textures/boot_logo_writer.h"
+#include "tools/demodata/textures/title_screen_writer.h"
 #include "tools/demodata/textures/menu_background_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
         !demodata::WriteScreenLists(root) ||
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
         !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root) ||
-        !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root)) {
+        !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||
+        !demodata::WriteTitleScreenPictures(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }
