@@ -17,7 +17,7 @@ constexpr float kEps = 0.05f;
 
 demodata::CameraLine Point(qzVector path, float width, qzVector camera, std::initializer_list<int> links, int next,
                            unsigned char pull = 0) {
-    demodata::CameraLinePointSpec s{};
+    demodata::CameraLinePointFields s{};
     s.path[0] = path.x, s.path[1] = path.y, s.path[2] = path.z;
     s.width = width;
     s.camera[0] = camera.x, s.camera[1] = camera.y, s.camera[2] = camera.z;

@@ -16,7 +16,7 @@ std::uint32_t I(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
 } // namespace
 
-CameraRecord CameraRegion(const CameraRegionSpec& s) {
+CameraRecord CameraRegion(const CameraRegionFields& s) {
     CameraRecord r{};
     r[0] = I(s.mode);
     r[1] = I(s.adjust);
@@ -37,7 +37,7 @@ CameraRecord CameraRegion(const CameraRegionSpec& s) {
     return r;
 }
 
-CameraLine CameraLinePointRecord(const CameraLinePointSpec& s) {
+CameraLine CameraLinePointRecord(const CameraLinePointFields& s) {
     CameraLine l;
     for (int i = 0; i < 3; ++i) {
         l.words[i] = F(s.path[i]);
@@ -51,7 +51,7 @@ CameraLine CameraLinePointRecord(const CameraLinePointSpec& s) {
 }
 
 std::vector<CameraRecord> DemoStageCameraRegions() {
-    CameraRegionSpec sphere{};
+    CameraRegionFields sphere{};
     sphere.mode = 10; // FIX
     sphere.adjust = 8; // RELATIVE1
     sphere.level = 3;
@@ -63,7 +63,7 @@ std::vector<CameraRecord> DemoStageCameraRegions() {
     for (int i = 0; i < 3; ++i) sphere.cameraPosition[i] = sphereCamera[i];
     sphere.point[0] = 200.0f;
 
-    CameraRegionSpec box{};
+    CameraRegionFields box{};
     box.mode = 8; // POINT
     box.adjust = 8;
     box.level = 4;
@@ -75,7 +75,7 @@ std::vector<CameraRecord> DemoStageCameraRegions() {
     box.distance = 60.0f;
     box.height = 20.0f;
 
-    CameraRegionSpec gate{};
+    CameraRegionFields gate{};
     gate.mode = 12; // SPACE, along the camera line beyond the gate
     gate.adjust = 0;
     gate.level = 2;
@@ -86,13 +86,13 @@ std::vector<CameraRecord> DemoStageCameraRegions() {
 }
 
 std::vector<CameraLine> DemoStageCameraLines() {
-    const CameraLinePointSpec points[3] = {
+    const CameraLinePointFields points[3] = {
         {{0.0f, 0.0f, -200.0f}, 60.0f, {60.0f, 40.0f, -200.0f}, {1, -1, -1, -1, -1, -1}, 1, 1, 0},
         {{0.0f, 0.0f, -300.0f}, 60.0f, {60.0f, 40.0f, -300.0f}, {0, 2, -1, -1, -1, -1}, 2, 1, 0},
         {{0.0f, 0.0f, -400.0f}, 60.0f, {60.0f, 40.0f, -400.0f}, {1, -1, -1, -1, -1, -1}, -1, 1, 0},
     };
     std::vector<CameraLine> lines;
-    for (const CameraLinePointSpec& p : points) lines.push_back(CameraLinePointRecord(p));
+    for (const CameraLinePointFields& p : points) lines.push_back(CameraLinePointRecord(p));
     lines.push_back(CameraLine{});
     return lines;
 }

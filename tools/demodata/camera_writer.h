@@ -14,7 +14,7 @@ namespace demodata {
 using CameraRecord = std::array<std::uint32_t, 38>;
 
 // A camera region record's fields as the camera reads them.
-struct CameraRegionSpec {
+struct CameraRegionFields {
     std::int32_t mode;
     std::int32_t adjust;
     std::int32_t level;
@@ -30,7 +30,7 @@ struct CameraRegionSpec {
     float distance;
     float height;
 };
-CameraRecord CameraRegion(const CameraRegionSpec& spec);
+CameraRecord CameraRegion(const CameraRegionFields& fields);
 
 // A camera line: eight words, seven 16-bit values and two bytes kept as they
 // are (48 bytes on disk).
@@ -42,7 +42,7 @@ struct CameraLine {
 
 // A camera-line point: path point, width, camera point, six links, next,
 // active and pull.
-struct CameraLinePointSpec {
+struct CameraLinePointFields {
     float path[3];
     float width;
     float camera[3];
@@ -51,7 +51,7 @@ struct CameraLinePointSpec {
     unsigned char active;
     unsigned char pull;
 };
-CameraLine CameraLinePointRecord(const CameraLinePointSpec& spec);
+CameraLine CameraLinePointRecord(const CameraLinePointFields& fields);
 
 // The demo stage's camera files: a sphere region (FIX on level 3), a box region
 // (POINT on level 4) and a gate (SPACE on level 2) in "camset0001.bin", and a
