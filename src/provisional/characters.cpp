@@ -91,10 +91,6 @@ void SorlaDrawShadowTexture(Task*) {}
 #include "src/figure/zwalker/zwalker.h"
 
 // No action machine, weapons, movement or shapes yet: the character stands.
-void GorvakActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void GorvakActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void GorvakSetShapeCentres(EntityData*, PlayerWork*) {}
-void GorvakSetAttackShapes(EntityData*, PlayerWork*) {}
 void WalkerActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void WalkerWeaponStep(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void WalkerActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
