@@ -102,6 +102,10 @@ void WalkerDisplay(Task*) {}
 void WalkerDisplayEffects(Task*) {}
 void WalkerDrawShadowTexture(Task*) {}
 void WalkerHealthGauge(Task*) {}
+#include "src/figure/zwalker/zwa_lockon.h"
+void WalkerLockMarkerDisplay(Task*) {}
+void WalkerHomingLaserDisplay(Task*) {}
+void WalkerLaserBlastDisplay(Task*) {}
 
 // --- The walkers' effect tasks ---
 #include "src/figure/zwalker/zwa_eff.h"

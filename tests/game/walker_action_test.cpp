@@ -276,6 +276,53 @@ TEST_F(WalkerActionTest, ContextOffersOfTheStandingWalker) {
     EXPECT_EQ(w_->head.contextActions[1], 42);
 }
 
+TEST_F(WalkerActionTest, TheWalkingRowBySpeed) {
+    ASSERT_NE(Load(GorvakWalkerLoad), nullptr);
+    const PlayerPhysics& p = w_->head.physics;
+    ASSERT_GT(p.topSpeed, p.jogSpeed);
+    struct Case {
+        float speed;
+        int row;
+    };
+    for (const Case c : {Case{p.topSpeed + 0.01f, 10}, Case{p.topSpeed, 8}, Case{p.jogSpeed + 0.01f, 8},
+                         Case{p.jogSpeed, 6}, Case{0.0f, 6}}) {
+        w_->head.speed.x = c.speed;
+        WalkerSetRunMotion(w_);
+        EXPECT_EQ(w_->head.motion.requestedEntry, c.row) << c.speed;
+        EXPECT_EQ(w_->head.motionSpeedParam, c.speed);
+    }
+}
+
+TEST_F(WalkerActionTest, FreeMoveFollowsTheStickOutsideItsDeadZone) {
+    ASSERT_NE(Load(GorvakWalkerLoad), nullptr);
+    e_->action = 58;
+    e_->pos = {0.0f, 0.0f, 0.0f};
+    StickAngle[0] = 0;
+    for (const std::int16_t x : {14, 15}) {
+        GamePads[0].stickX = x;
+        const float before = e_->pos.x;
+        WalkerActionMove(e_, move_, w_);
+        EXPECT_FLOAT_EQ(e_->pos.x - before, x == 14 ? 0.0f : 5.0f) << x;
+    }
+    GamePads[0].stickX = 0;
+    GamePads[0].stickY = 100;
+    GamePads[0].held = 0x400;
+    WalkerActionMove(e_, move_, w_);
+    EXPECT_FLOAT_EQ(e_->pos.y, -5.0f);
+}
+
+// Every action runs a whole frame of the exec (machine, weapons, movement,
+// shapes) without leaving the walker's codes.
+TEST_F(WalkerActionTest, EveryActionRunsAWholeFrame) {
+    for (int action = 0; action <= 67; ++action) {
+        ASSERT_NE(Load(GorvakWalkerLoad), nullptr);
+        e_->action = static_cast<std::uint8_t>(action);
+        GorvakWalker(task_);
+        EXPECT_LE(e_->action, 67) << action;
+        TaskDelete(task_);
+    }
+}
+
 // --- Commands ---
 
 class WalkerCommandTest : public WalkerTest {};

@@ -11,8 +11,10 @@
 #include "src/game_state.h"
 #include "src/hud.h"
 #include "src/pad.h"
+#include "src/set.h"
 #include "src/task.h"
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -462,6 +464,140 @@ TEST_F(WalkerShotTest, ABlastGrowsFromTwoToFiftyInSixteenFrames) {
     EXPECT_EQ(frames, 16);
     EXPECT_FLOAT_EQ(blast->entity->colli->shapes[0].a, 50.0f);
     EXPECT_EQ(blast->entity->index, 15);  // grown on the 15 frames below the maximum
+}
+
+} // namespace
+} // namespace playertest
+
+namespace playertest {
+namespace {
+
+// A marker that flies as a laser from the origin along +x toward its target.
+class WalkerLaserTest : public WalkerLockOnTest {
+protected:
+    // The target is locked from straight ahead, then put back where it was made.
+    Task* Laser(Task* target, std::uint16_t age) {
+        const qzVector start = target->entity->pos;
+        target->entity->pos = {100.0f, 10.0f, 0.0f};
+        EndPass({target});
+        WalkerLockOnSearch(w_);
+        target->entity->pos = start;
+        Task* laser = w_->lockChain;
+        M(laser)->shootNow = 1;
+        w_->nodePoints[kWalkerPointGunBase] = {0.0f, 10.0f, 0.0f};
+        w_->nodeDirections[kWalkerDirGunForward] = {1.0f, 0.0f, 0.0f};
+        WalkerLockMarkerExec(laser);
+        laser->entity->counter = age;
+        return laser;
+    }
+};
+
+TEST_F(WalkerLaserTest, ALaserBecomesAHomingShotWithItsShapeAndRecoil) {
+    Task* laser = Laser(Target(2, 100, 10, 0), 0);
+    EXPECT_EQ(laser->exec, WalkerHomingLaser);
+    EXPECT_EQ(laser->entity->colli->type, 1);
+    EXPECT_FLOAT_EQ(laser->entity->colli->shapes[0].a, 2.0f);
+    EXPECT_EQ(w_->recoilAngle, 0x4000);
+}
+
+TEST_F(WalkerLaserTest, ATargetStraightBehindTurnsTheLaserByTheNudge) {
+    TwoPlayerMode = 1;
+    w_->oppositeNudge = {0.0f, 1.0f, 0.0f};
+    Task* laser = Laser(Target(2, -100, 10, 0), 15);
+    WalkerHomingLaser(laser);
+    // 15 x (1, 0, 0) + 15 x ((-1, 0, 0) + 0.1 x (0, 1, 0)) = (0, 1.5, 0)
+    EXPECT_FLOAT_EQ(laser->entity->scale.y, 1.0f);
+    EXPECT_NEAR(laser->entity->scale.x, 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(laser->entity->pos.y, 11.7f);  // 1.7 a frame in two-player play
+}
+
+TEST_F(WalkerLaserTest, HomingWeightByAgeAndPlay) {
+    struct Case {
+        std::uint8_t twoPlayer;
+        std::uint16_t age;
+        float targetZ;  // target at (100, 10, z)
+        float weight;   // expected share of the to-target direction out of 30
+    };
+    const Case cases[] = {
+        {0, 10, 100, 10}, {0, 30, 100, 30}, {0, 45, 100, 30}, {1, 15, 100, 15},
+        {1, 16, 100, 0},                   // outside the 0x38E cone: no homing
+        {1, 16, 5, 15},                    // inside it
+    };
+    for (const Case& c : cases) {
+        TwoPlayerMode = c.twoPlayer;
+        Task* target = Target(2, 100, 10, c.targetZ);
+        Task* laser = Laser(target, c.age);
+        WalkerHomingLaser(laser);
+        const float len = std::sqrt(100.0f * 100.0f + c.targetZ * c.targetZ);
+        qzVector d = {(30.0f - c.weight) + c.weight * 100.0f / len, 0.0f, c.weight * c.targetZ / len};
+        const float n = std::sqrt(d.x * d.x + d.z * d.z);
+        EXPECT_NEAR(laser->entity->scale.x, d.x / n, 1e-5f) << c.age << " " << int(c.twoPlayer);
+        EXPECT_NEAR(laser->entity->scale.z, d.z / n, 1e-5f) << c.age << " " << int(c.twoPlayer);
+        TaskDelete(laser);
+        TaskDelete(target);
+    }
+}
+
+TEST_F(WalkerLaserTest, ArrivalHurtsTheTargetCreditsTheKillAndGrowsABlastWithTheUpgrade) {
+    for (const std::uint32_t bits : {0u, 0x400000u}) {
+        w_->head.upgradeBits = bits;
+        Task* target = Target(2, 3, 10, 0);
+        Enemy(target)->flags = kEnemyLaserKillCounts;
+        Task* laser = Laser(target, 2);
+        WalkerHomingLaser(laser);
+        EXPECT_NE(target->entity->flags & kEntityHurt, 0);
+        EXPECT_EQ(Enemy(target)->lastHitPlayer, 0);
+        EXPECT_EQ(M(laser)->kills, 1);
+        if (bits) {
+            EXPECT_EQ(laser->exec, WalkerLaserBlast);
+            EXPECT_EQ(laser->entity->mode, 7);
+            EXPECT_FLOAT_EQ(laser->entity->scale.x, 2.0f);
+            EXPECT_FLOAT_EQ(laser->entity->scale.y, 50.0f);
+            EXPECT_NE(laser->entity->colli->shapes[0].flags & 0x40000u, 0u);  // single player
+        } else {
+            EXPECT_EQ(laser->exec, TaskDelete);
+        }
+        TaskDelete(laser);
+        TaskDelete(target);
+    }
+}
+
+TEST_F(WalkerVolleyTest, AMarkerEndingAsTheButtonIsReleasedStillGivesItsCountBack) {
+    LockAll({Target(2, 100, 10, 0), Target(2, 150, 10, 0)});
+    Task* dying = w_->lockChain;
+    dying->exec = TaskDelete;  // ended last frame, deleted on its next run
+    Task* volley = Release();
+    ASSERT_NE(volley, nullptr);
+    EXPECT_NE(Score(volley)->firstMarker, dying);
+    EXPECT_EQ(w_->volleyCount, 2);
+    TaskDelete(dying);
+    EXPECT_EQ(w_->volleyCount, 1);
+    EXPECT_EQ(w_->lockCount, 0);
+}
+
+TEST_F(WalkerLockOnTest, AFiredMarkersTargetFreesItsPlacementAndAWalkerThatGoesFreesItsMarker) {
+    Task* a = Target(2, 100, 10, 0);
+    PlacementEntry entry{};
+    entry.flags = 0x8001 | 0x10;
+    a->setEntry = &entry;
+    LockAll({a});
+    Task* marker = w_->lockChain;
+    M(marker)->fired = 1;
+    ObjectLinkRelease(Enemy(a));
+    EXPECT_EQ(entry.flags, 0x10);
+    EXPECT_EQ(M(marker)->target, nullptr);
+    EXPECT_EQ(Enemy(a)->lockSlot, nullptr);
+    a->setEntry = nullptr;
+    Enemy(a)->flags = kEnemyNotLockable;
+
+    ASSERT_NE(Load(KitsoWalkerLoad, 1), nullptr);
+    PlayerTasks[1]->entity->colli->shapes[0].centre = {200.0f, 10.0f, 0.0f};
+    WalkerLockOnSearch(w_);
+    Task* onWalker = w_->lockChain;
+    while (M(onWalker)->next) onWalker = M(onWalker)->next;
+    ASSERT_EQ(M(onWalker)->target, PlayerTasks[1]);
+    TaskDelete(PlayerTasks[1]);
+    EXPECT_EQ(M(onWalker)->target, nullptr);
 }
 
 } // namespace

@@ -552,7 +552,7 @@ void StickPush(WalkerWork* w, PlayerMoveWork* move) {
     const qzVector push = {0.25f * std::cos(a), 0.0f, -0.25f * std::sin(a)};
     qzVector v = Add(move->velocity, push);
     const float len = Length(v);
-    if (len > h.physics.hSpeedLimit) v = Scale(v, 0.98f);
+    if (len > h.physics.dragFreeSpeed) v = Scale(v, 0.98f);
     PlayerSetVelocity(n, &v);
 }
 

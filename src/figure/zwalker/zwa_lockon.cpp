@@ -834,9 +834,3 @@ void WalkerWeaponUpdate(Task* task, EntityData* e, PlayerMoveWork* move, WalkerW
     }
     Gauges(w, true, action);
 }
-
-// Drawing of markers, lasers and blasts: they draw with the walker's display
-// passes, which are not built yet.
-void WalkerLockMarkerDisplay(Task*) {}
-void WalkerHomingLaserDisplay(Task*) {}
-void WalkerLaserBlastDisplay(Task*) {}
