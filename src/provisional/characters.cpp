@@ -101,7 +101,6 @@ void GorvakDrawShadowTexture(Task*) {}
 void WalkerDisplay(Task*) {}
 void WalkerDisplayEffects(Task*) {}
 void WalkerDrawShadowTexture(Task*) {}
-void WalkerHealthGauge(Task*) {}
 #include "src/figure/zwalker/zwa_lockon.h"
 void WalkerLockMarkerDisplay(Task*) {}
 void WalkerHomingLaserDisplay(Task*) {}

@@ -260,6 +260,27 @@ TEST_F(WalkerActionTest, InvulnerabilityCountsDownUnlessHeldAndInvincibilityKeep
     EXPECT_EQ(e_->flags & 0x8000, 0);
 }
 
+// A hit found by the damage check: the walker is hurt and made invulnerable;
+// a barrier takes the hit instead of the health and goes.
+TEST_F(WalkerActionTest, AHitHurtsTheWalkerOrTakesItsBarrier) {
+    for (const std::uint16_t barrier : {std::uint16_t{0}, kPowerBarrier}) {
+        ASSERT_NE(Load(GorvakWalkerLoad), nullptr);
+        e_->flags = kEntityOnGround | kEntityHurt | 0x0100;
+        w_->head.powerUpFlags = barrier;
+        w_->head.walkerHealth = 10.0f;
+        WalkerActionControl(e_, move_, w_);
+        EXPECT_EQ(e_->counter, 120);
+        EXPECT_NE(e_->flags & 0x8000, 0);
+        EXPECT_EQ(e_->flags & 0x0100, 0);
+        EXPECT_EQ(w_->head.powerUpFlags & kPowerBarrier, 0);
+        if (barrier)
+            EXPECT_EQ(w_->head.walkerHealth, 10.0f);
+        else
+            EXPECT_LT(w_->head.walkerHealth, 10.0f);
+        TaskDelete(task_);
+    }
+}
+
 TEST_F(WalkerActionTest, ContextOffersOfTheStandingWalker) {
     ASSERT_NE(Load(GorvakWalkerLoad), nullptr);
     e_->flags = kEntityOnGround;
@@ -410,6 +431,66 @@ TEST_F(WalkerCommandTest, TheGoalPoseResetsTheTurretAndTheRestartTheHealth) {
     EXPECT_EQ(e_->flags & 0x3C, 0);
     EXPECT_EQ(e_->action, 0);
     EXPECT_EQ(w_->gunYaw, 0);
+}
+
+// --- Health ---
+
+TEST(WalkerGauge, ColourAndLengthFollowTheHealth) {
+    struct Case {
+        float health, full;
+        float length;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {-1.0f, 10.0f, 0.0f, 0xFF000000u},   {0.0f, 10.0f, 0.0f, 0xFF000000u},  {0.5f, 10.0f, 7.6f, 0xFFFF0000u},
+        {2.0f, 10.0f, 30.4f, 0xFFFF0000u},   {2.5f, 10.0f, 38.0f, 0xFFFFFF00u}, {6.0f, 10.0f, 91.2f, 0xFFFFFF00u},
+        {6.5f, 10.0f, 98.8f, 0xFF00FFFFu},   {10.0f, 10.0f, 152.0f, 0xFF00FFFFu},
+        {10.5f, 12.0f, 133.0f, 0xFF2244FFu}, {12.0f, 12.0f, 152.0f, 0xFF2244FFu},
+    };
+    for (const Case& c : cases) {
+        const WalkerGaugeLayout g = WalkerGaugeLayoutFor(0, false, true, c.health, c.full);
+        EXPECT_NEAR(g.length, c.length, 1e-4f) << c.health;
+        EXPECT_EQ(g.colour, c.colour) << c.health;
+    }
+    EXPECT_FLOAT_EQ(WalkerGaugeLayoutFor(0, false, true, 2.25f, 10.0f).elementX, 244.0f + 38.0f);
+}
+
+TEST(WalkerGauge, ThePlaceByPlayAndScreen) {
+    struct Case {
+        int player;
+        bool twoPlayer, wide;
+        float x;
+    };
+    for (const Case c : {Case{0, false, true, 244}, Case{0, false, false, 244}, Case{0, true, true, 100},
+                         Case{1, true, true, 388}, Case{0, true, false, 130}, Case{1, true, false, 358}}) {
+        EXPECT_FLOAT_EQ(WalkerGaugeLayoutFor(c.player, c.twoPlayer, c.wide, 10.0f, 10.0f).x, c.x)
+            << c.player << c.twoPlayer << c.wide;
+    }
+}
+
+TEST_F(WalkerCommandTest, FullHealthByStageSlotAndArmour) {
+    struct Case {
+        void (*loader)(int);
+        int player;
+        std::int16_t stage;
+        std::uint32_t bits;
+        float full;
+    };
+    const Case cases[] = {
+        {GorvakWalkerLoad, 0, 10, 0, 10.0f},       {GorvakWalkerLoad, 0, 10, 0x800000, 12.0f},
+        {KitsoWalkerLoad, 0, 10, 0x800000, 10.0f}, {KitsoWalkerLoad, 1, 29, 0, 12.0f},
+        {GorvakWalkerLoad, 1, 20, 0x800000, 10.0f}, {GorvakWalkerLoad, 0, 29, 0, 10.0f},
+    };
+    for (const Case& c : cases) {
+        StageNumber = c.stage;
+        WalkerWork* w = Load(c.loader, c.player);
+        ASSERT_NE(w, nullptr);
+        w->head.upgradeBits = c.bits;
+        w->head.walkerHealth = 0.5f;
+        WalkerResetHealth(w);
+        EXPECT_EQ(w->head.walkerHealth, c.full) << c.player << " " << c.stage;
+        TaskDelete(PlayerTasks[c.player]);
+    }
 }
 
 // --- Shapes ---

@@ -93,6 +93,20 @@ void VobiWalkerLoad(int player);
 // Full health: 10.0, 12.0 for the villain's walker with its armour and for the
 // rival of stage 29.
 void WalkerResetHealth(WalkerWork* work);
+// The health a reset gives; -1 for a character other than 6 and 7.
+float WalkerFullHealth(const WalkerWork* work);
+
+// The health gauge on the 640 x 480 virtual screen: where its bar starts, how
+// long it is for this health (152 for full health), its colour and where the
+// second element sits.
+struct WalkerGaugeLayout {
+    float x;
+    float length;
+    std::uint32_t colour;
+    float elementX;
+};
+// `wide`: the virtual screen's width / height is 1.6 or more.
+WalkerGaugeLayout WalkerGaugeLayoutFor(int player, bool twoPlayer, bool wide, float health, float fullHealth);
 
 void GorvakWalker(Task* task);
 void WalkerDestroy(Task* task);
