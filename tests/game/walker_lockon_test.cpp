@@ -602,3 +602,111 @@ TEST_F(WalkerLockOnTest, AFiredMarkersTargetFreesItsPlacementAndAWalkerThatGoesF
 
 } // namespace
 } // namespace playertest
+
+namespace playertest {
+namespace {
+
+class WalkerTurretTest : public WalkerTest {
+protected:
+    void SetUp() override {
+        WalkerTest::SetUp();
+        ASSERT_NE(Load(GorvakWalkerLoad), nullptr);
+        w_->nodePoints[kWalkerPointGunBase] = {0.0f, 10.0f, 0.0f};
+        w_->nodeDirections[kWalkerDirGunForward] = {1.0f, 0.0f, 0.0f};
+    }
+    // As the exec runs the step: the frame's flags cleared first.
+    void Step() {
+        w_->aiming = w_->laserTick = w_->busy = 0;
+        WalkerWeaponUpdate(task_, e_, move_, w_);
+    }
+};
+
+TEST_F(WalkerTurretTest, TheGunTurnsTowardTheAimPointInTheSecondHalfOfEachLaserPeriod) {
+    qzVector aim = {0.0f, 10.0f, 100.0f};  // a quarter turn from the gun's forward direction
+    w_->volleyCount = 1;
+    w_->volleyTimer = 6;  // drops to 5: no turn
+    w_->aimPoint = &aim;
+    Step();
+    EXPECT_EQ(w_->gunYaw, 0);
+    EXPECT_EQ(w_->aimPoint, nullptr);  // consumed all the same
+    w_->volleyTimer = 5;  // drops to 4
+    w_->aimPoint = &aim;
+    Step();
+    // The angle from forward to the aim about the up axis is 0xC000: the yaw
+    // steps 0xC00 the short way.
+    EXPECT_EQ(w_->gunYaw, 0xF400);
+    EXPECT_EQ(w_->aimPoint, nullptr);
+    // No volley: back toward 0, the aim point left alone.
+    w_->volleyCount = 0;
+    w_->aimPoint = &aim;
+    Step();
+    EXPECT_EQ(w_->gunYaw, 0);
+    EXPECT_EQ(w_->aimPoint, &aim);
+    EXPECT_EQ(w_->volleyTimer, 8);
+}
+
+TEST_F(WalkerTurretTest, TheLaserTickComesEveryEighthFrame) {
+    w_->volleyCount = 1;
+    w_->volleyTimer = 0;
+    int ticks = 0;
+    for (int frame = 0; frame < 18; ++frame) {
+        Step();
+        ticks += w_->laserTick;
+    }
+    EXPECT_EQ(ticks, 2);  // frames 1 and 10: 0 sets the tick and restarts at 8
+}
+
+TEST_F(WalkerTurretTest, RecoilAndBarrelRunBackToRest) {
+    w_->recoilAngle = 0x4000;
+    int frames = 0;
+    while (w_->recoilAngle != 0 && frames < 20) {
+        Step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 6);
+    // The barrel steps while the cooldown runs, only with a bazooka.
+    w_->barrelAngle = 0x3000;
+    w_->fireCooldown = 100;
+    Step();
+    EXPECT_EQ(w_->barrelAngle, 0x3000);
+    w_->head.upgradeBits = 0x200000;
+    frames = 0;
+    while (w_->barrelAngle != 0 && frames < 20) {
+        Step();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 13);
+}
+
+TEST_F(WalkerTurretTest, TheBodyTurnsWithTheStickWhileAiming) {
+    w_->lockWindow = 10;
+    ButtonBXHeld[0] = 1;
+    StickMagnitude[0] = 1.0f;
+    e_->rot.y = 0x3000;
+    StickAngle[0] = 0x1000;  // facing - stick = 0x2000
+    Step();
+    EXPECT_EQ(w_->bodyTurn, 0x1000);
+    Step();
+    EXPECT_EQ(w_->bodyTurn, 0x2000);
+    Step();
+    EXPECT_EQ(w_->bodyTurn, 0x2000);
+    ButtonBXHeld[0] = 0;
+    Step();
+    EXPECT_EQ(w_->bodyTurn, 0x1E00);
+}
+
+TEST_F(WalkerTurretTest, TheFoxsJetFlameIsCutTo95AndBurnsDown) {
+    TaskDelete(task_);
+    ASSERT_NE(Load(KitsoWalkerLoad), nullptr);
+    struct Case {
+        std::int16_t before, after;
+    };
+    for (const Case c : {Case{97, 94}, Case{96, 95}, Case{1, 0}, Case{0, 0}}) {
+        w_->jetFlameTimer = c.before;
+        Step();
+        EXPECT_EQ(w_->jetFlameTimer, c.after) << c.before;
+    }
+}
+
+} // namespace
+} // namespace playertest
