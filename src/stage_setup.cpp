@@ -14,6 +14,7 @@
 #include "src/card.h"
 #include "src/characters.h"
 #include "src/fade.h"
+#include "src/figure/zwalker/zwa_special.h"
 #include "src/camera_file.h"
 #include "src/front_end.h"
 #include "src/game_state.h"
@@ -247,7 +248,9 @@ int StagePlayBegin() {
 void StagePlayEnd() {
     QXVGeometryCacheClear();
     SecondPlayer = 0;
-    // Every task goes here, the music task and the stage extras with them.
+    // Every task goes here, the music task and the stage extras with them;
+    // pending walker specials must not fire into the teardown.
+    WalkerSpecialsCancel();
     TaskDeleteAll();
     g_extraTask = nullptr;
     ExitPlayerSystem();
@@ -353,6 +356,7 @@ void StageEndReset() {
 void StageStopForEnd() {
     CollisionPass();
     LandPolygonCacheUpdate();
+    WalkerSpecialsCancel();
     TaskDeleteStageLevels();
     CollisionPass();
     LandPolygonCacheUpdate();

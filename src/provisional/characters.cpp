@@ -91,18 +91,38 @@ void SorlaDrawShadowTexture(Task*) {}
 #include "src/figure/zwalker/zwalker.h"
 
 // No action machine, weapons, movement or shapes yet: the character stands.
-void WalkerActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void WalkerWeaponStep(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void WalkerActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void WalkerPlaceShapes(EntityData*, PlayerWork*) {}
-void WalkerSetShapes(EntityData*, PlayerWork*, Task*) {}
 // Nothing is drawn yet.
 void GorvakDisplay(Task*) {}
 void GorvakDrawShadowTexture(Task*) {}
 void WalkerDisplay(Task*) {}
 void WalkerDisplayEffects(Task*) {}
 void WalkerDrawShadowTexture(Task*) {}
-void WalkerHealthGauge(Task*) {}
+#include "src/figure/zwalker/zwa_lockon.h"
+void WalkerLockMarkerDisplay(Task*) {}
+void WalkerHomingLaserDisplay(Task*) {}
+void WalkerLaserBlastDisplay(Task*) {}
+
+// --- The walkers' effect tasks ---
+#include "src/figure/zwalker/zwa_eff.h"
+
+// No shot, smoke, jet, trail or spark is made yet.
+void WalkerBulletCreate(Task*, const qzVector*, const qzVector*) {}
+void WalkerBazookaCreate(Task*, const qzVector*, const qzVector*) {}
+void WalkerMuzzleSmokeA(int, const qzVector*, const qzVector*) {}
+void WalkerMuzzleSmokeB(int, const qzVector*, const qzVector*) {}
+void WalkerPuffRise(int, const qzVector*, const qzVector*) {}
+void WalkerPuffPair(int, const qzVector*, const qzVector*) {}
+void WalkerGroundDust(int, const SurfaceProbeRecord*, const qzVector*) {}
+void WalkerJetCreate(int, int, const qzVector*, const qzVector*, float) {}
+void WalkerSightLineCreate(Task*, const qzVector*, const qzVector*) {}
+void WalkerTrailCreate(const qzVector*, const qzVector*, int) {}
+void WalkerSparkPieceCreate(int, const qzVector*, const qzVector*) {}
+// No special shot flies yet: there is no special task to hang shots on.
+Task* WalkerSpecialTaskCreate(Task*, TaskFunc) { return nullptr; }
+void WalkerHomingSwarmCreate(const qzVector*, Task*, int, const qzVector*) {}
+void WalkerMissileVolleyCreate(Task*, int) {}
+void WalkerLaserExec(Task* task) { TaskSetDeleted(task); }
+void WalkerLaserInit(Task*, int) {}
 
 // --- Item auras, hit stars and powder ---
 

@@ -3,6 +3,8 @@
 // placeholders elsewhere).
 #include "src/action_window.h"
 #include "src/figure/zwalker/zwalker.h"
+#include "src/figure/zwalker/zwa_lockon.h"
+#include "src/pl_collision.h"
 
 #include "graphics/texture/qz_texlist.h"
 #include "src/c_colli.h"
@@ -130,16 +132,18 @@ void KitsoWalkerLoad(int player) {
 void DarkWalkerLoad(int player) { LoadWalker(kDWalker, player); }
 void VobiWalkerLoad(int player) { LoadWalker(kVWalker, player); }
 
+float WalkerFullHealth(const WalkerWork* work) {
+    const PlayerWork& head = work->head;
+    if (StageNumber == 29 && head.playerIndex == 1) return 12.0f;
+    if (StageNumber == 20 && head.playerIndex == 1) return 10.0f;
+    if (head.characterId == 7) return (head.upgradeBits & 0x800000u) ? 12.0f : 10.0f;
+    if (head.characterId == 6) return 10.0f;
+    return -1.0f;
+}
+
 void WalkerResetHealth(WalkerWork* work) {
-    PlayerWork& head = work->head;
-    if (StageNumber == 29 && head.playerIndex == 1)
-        head.walkerHealth = 12.0f;
-    else if (StageNumber == 20 && head.playerIndex == 1)
-        head.walkerHealth = 10.0f;
-    else if (head.characterId == 7)
-        head.walkerHealth = (head.upgradeBits & 0x800000u) ? 12.0f : 10.0f;
-    else if (head.characterId == 6)
-        head.walkerHealth = 10.0f;
+    const float full = WalkerFullHealth(work);
+    if (full > 0.0f) work->head.walkerHealth = full;
 }
 
 void GorvakWalker(Task* task) {
@@ -153,22 +157,52 @@ void GorvakWalker(Task* task) {
     w->busy = 0;
     bool restarted;
     if (!CharacterMissedStep(e, head, &restarted))
-        WalkerActionControl(e, move, head);
+        WalkerActionControl(e, move, w);
     else if (restarted)
         WalkerResetHealth(w);
-    WalkerWeaponStep(e, move, head);
-    WalkerActionMove(e, move, head);
+    WalkerWeaponUpdate(task, e, move, w);
+    WalkerActionMove(e, move, w);
     PlayerMotionControl(&head->motion);
-    WalkerPlaceShapes(e, head);
+    WalkerPlaceShapes(e, w);
     CharacterGroundUpdate(e, head);
-    WalkerSetShapes(e, head, task);
+    WalkerSetShapes(e, w, task);
     if (CharacterTakesPart(e, head)) CollisionListAdd(task);
     PlayerEndFrameCommon(e, move, head);
+}
+
+void WalkerPlaceShapes(EntityData* e, WalkerWork* w) {
+    if (!e->colli || e->colli->shapeCount < 3) return;
+    qzVector centre = {0.0f, w->head.physics.centreHeight, 0.0f};
+    PlayerVecToWorld(&centre, e);
+    centre = {centre.x + e->pos.x, centre.y + e->pos.y, centre.z + e->pos.z};
+    e->colli->shapes[0].centre = centre;
+    e->colli->shapes[2].centre = centre;
+}
+
+void WalkerSetShapes(EntityData* e, WalkerWork* w, Task* task) {
+    CollisionInfo* info = e->colli;
+    if (!info || info->shapeCount < 5) return;
+    CollisionShape* s = info->shapes;
+    for (int i = 2; i <= 4; ++i) s[i].flags |= kShapeDisabled;
+    const std::uint8_t levels = (w->head.powerUpFlags & kPowerInvincible) ? 0x0F : 0x00;
+    s[0].damage = static_cast<std::uint8_t>((s[0].damage & 0xF0) | levels);
+    s[1].damage = static_cast<std::uint8_t>((s[1].damage & 0xF0) | levels);
+    s[1].centre = {e->pos.x, (w->nodePoints[kWalkerPointBody].y + e->pos.y) * 0.5f, e->pos.z};
+    s[2].flags &= ~kShapeDisabled;
+    s[0].attribute = (e->action == 65 && e->mode == 3) ? 13 : 0;
+    if (e->action == 61 || e->action == 62) {
+        s[3].flags &= ~kShapeDisabled;
+        CollisionShapeSetCenter(task, 3, &w->nodePoints[kWalkerPointPunch]);
+    }
+    info->radius = 50.0f;
 }
 
 void WalkerDestroy(Task* task) {
     WalkerWork* w = WorkOf(task);
     if (!w) return;
+    // A marker that locked this walker loses its target with it.
+    if (w->lockSlot && w->lockSlot->work4) static_cast<WalkerLockMarker*>(w->lockSlot->work4)->target = nullptr;
+    w->lockSlot = nullptr;
     TexlistRelease(w->texList);
     w->texList = nullptr;
     TexlistRelease(w->walkTexList);
