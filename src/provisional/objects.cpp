@@ -13,11 +13,3 @@ void MinimalRelease() {}
 
 // No stage places a pet key yet.
 std::uint8_t PetKeyFound;
-
-// --- The ring scatter of the common objects ---
-#include "src/player.h"
-
-// No ring objects fly yet: the rings are simply lost.
-void PlayerRingScatter(int player) {
-    if (player >= 0 && player < 2) RingsAdd(player, -PlayerRings[player]);
-}
