@@ -22,3 +22,6 @@ int EnemyInit(Task* task);
 void EnemyWorkRelease(Task* task);
 // After a player hit something like an enemy.
 void PlayerRecoilFromEnemy(int player);
+
+// Enemy damage asks it (when set) whether a point is inside an explosion.
+extern int (*ExplosionHitHook)(const qzVector* position);

@@ -21,3 +21,6 @@ void EnemyWorkRelease(Task* task) { SeStopByOwner(task); }
 
 // Nothing pushes the player back yet.
 void PlayerRecoilFromEnemy(int) {}
+
+// The enemies' damage code is not built; the pointer is theirs.
+int (*ExplosionHitHook)(const qzVector* position);

@@ -13,3 +13,10 @@ void MinimalRelease() {}
 
 // No stage places a pet key yet.
 std::uint8_t PetKeyFound;
+
+// --- Treasure-hunt stand groups ---
+#include "src/OBJECT/o_gwkdai.h"
+
+// No stand group is placed yet: none has been played.
+int GwkDaiGroupState(int) { return 0; }
+int GwkDaiGroupPosition(int) { return 0; }
