@@ -27,8 +27,6 @@ const std::int8_t BalloonGenTable[12] = {0, 1, 3, 3, 3, 3, 4, 4, 4, 5, 5, 1};
 
 namespace {
 
-int RowOf(const Task* t) { return static_cast<int>(reinterpret_cast<std::intptr_t>(t->work3)); }
-
 void Release(Task* task) { task->work3 = nullptr; }
 
 bool Missed(int p) { return PlayerWorks[p & 7] && (PlayerWorks[p & 7]->powerUpFlags & kPowerMissed); }
@@ -87,11 +85,9 @@ void ObjectItemBalloon(Task* task) {
     if (!TimeStopMask) ++e->counter;
     switch (e->action) {
     case 0: {
-        int row = static_cast<int>(e->scale.x);
-        row = row < 0 ? 0 : row > 10 ? 10 : row;
         e->action = 1;
         e->scale.z = e->scale.y = 0.0f;
-        task->work3 = reinterpret_cast<void*>(static_cast<std::intptr_t>(ItemRowOnce(ItemTableBalloon, row, task->setEntry)));
+        ItemRowSet(task, ItemRowOnce(ItemTableBalloon, ItemContentRow(e->scale.x), task->setEntry));
         task->destructor = Release;
         task->display = Display;
         task->displaySorted = DisplaySorted;
@@ -115,7 +111,7 @@ void ObjectItemBalloon(Task* task) {
         const int p = other ? TaskGetPlayerNumber(other) : -1;
         if (p >= 0) {
             if (!Missed(p)) {
-                const ItemHandlerRow& row = ItemTableBalloon[RowOf(task)];
+                const ItemHandlerRow& row = ItemTableBalloon[ItemRowOf(task)];
                 ItemPanelShow(p, row.kind);
                 row.effect(task, p);
                 if (PlayerEntities[p & 7] && !(PlayerEntities[p & 7]->flags & kEntityOnGround)) {

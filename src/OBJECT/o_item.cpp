@@ -7,12 +7,16 @@
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/texture/qz_texlist.h"
 #include "port/sound/se_manager.h"
+#include "src/c_colli.h"
+#include "src/characters.h"
 #include "src/pl_interact.h"
 #include "src/pl_powerup.h"
 #include "src/player.h"
 #include "src/score.h"
 #include "src/set.h"
 #include "src/task.h"
+
+#include <cstdint>
 
 qzTexList* ItemTexList;
 ExplosionEntry* (*ItemBombHook)(const qzVector* position);
@@ -113,6 +117,26 @@ const ItemHandlerRow ItemTableBalloon[kItemRows] =
 const ItemHandlerRow ItemTableSgBox[kItemRows] = ITEM_ROWS(ItemExtraLifeOwn, (ItemHandlerRow{kItemEmpty, Empty}));
 
 #undef ITEM_ROWS
+
+int ItemContentRow(float parameter) {
+    const int row = static_cast<int>(parameter);
+    return row < 0 ? 0 : row > 10 ? 10 : row;
+}
+
+int ItemRowOf(const Task* container) { return static_cast<int>(reinterpret_cast<std::intptr_t>(container->work3)); }
+void ItemRowSet(Task* container, int row) { container->work3 = reinterpret_cast<void*>(static_cast<std::intptr_t>(row)); }
+
+int SunglassesPlayerNear(const qzVector* point, float reach) {
+    for (int n = 0; n < 2; ++n) {
+        const EntityData* p = PlayerEntities[n];
+        if (!p || !p->colli || !p->colli->shapes) return -1;
+        if (!(SunglassesMask & (1u << n))) continue;
+        qzVector c;
+        CollisionShapeWorldCenter(p, &p->colli->shapes[0], &c);
+        if (qzVecDistance(&c, point) < reach) return n;
+    }
+    return -1;
+}
 
 int ItemRowOnce(const ItemHandlerRow* table, int row, const PlacementEntry* marks) {
     if (table[row].kind == kItemExtraLife && marks && (marks->flags & kPlacementExtraLifeTaken) &&

@@ -60,6 +60,16 @@ void ItemGivePlayer(int kind, int player);
 // The entry whose marks a container keeps: its parent's for a child (state
 // byte set) when the parent has one and `parentFirst`, else its own.
 PlacementEntry* ItemMarkEntry(Task* container, bool parentFirst);
+// The content row of placement parameter 1 (truncated), held to 0..10.
+int ItemContentRow(float parameter);
+// Containers keep their content row as a plain number in work slot 3; their
+// destructors clear the slot (task.h).
+int ItemRowOf(const Task* container);
+void ItemRowSet(Task* container, int row);
+// The player of 0 and 1 wearing the sunglasses whose first collision shape's
+// centre lies within `reach` of the point; -1 when none (the search stops at
+// the first player without entity data or collision).
+int SunglassesPlayerNear(const qzVector* point, float reach);
 // The row of a content value after the extra-life-once rule.
 int ItemRowOnce(const ItemHandlerRow* table, int row, const PlacementEntry* marks);
 

@@ -53,8 +53,6 @@ CollisionShape g_broken[2] = {
     Shape(13, kShapeSphere, 0, 0, Bit(4) | Bit(18) | Bit(19) | Bit(22) | Bit(23), {0, 0, 0}, 0.0f, 0.0f),
 };
 
-int RowOf(const Task* t) { return static_cast<int>(reinterpret_cast<std::intptr_t>(t->work3)); }
-void SetRow(Task* t, int row) { t->work3 = reinterpret_cast<void*>(static_cast<std::intptr_t>(row)); }
 
 bool IsChild(const Task* t) { return t->entity->command != 0; }
 
@@ -82,7 +80,7 @@ int Opener(Task* task) {
 bool Missed(int p) { return PlayerWorks[p & 7] && (PlayerWorks[p & 7]->powerUpFlags & kPowerMissed); }
 
 void Reward(Task* box, const ItemHandlerRow* table, int p, bool missTest) {
-    const ItemHandlerRow& row = table[RowOf(box)];
+    const ItemHandlerRow& row = table[ItemRowOf(box)];
     if (missTest && Missed(p)) return;
     ItemPanelShow(p, row.kind);
     row.effect(box, p);
@@ -129,7 +127,7 @@ void DrawParts(Task* task, int look) {
 void DrawIconAndGlass(Task* task, const ItemHandlerRow* table, float height, float size) {
     const EntityData* e = task->entity;
     if (!PushBox(e, e->scale.z)) return;
-    const int kind = table[RowOf(task)].kind;
+    const int kind = table[ItemRowOf(task)].kind;
     const qzVector at{0.0f, height, 0.0f};
     if (kind != kItemEmpty) ItemIconDraw3D(kind, &at, static_cast<std::int32_t>(e->scale.y * 182.04445f), size);
     qzTexListSetCurrent(ItemBoxModels.texList);
@@ -174,7 +172,7 @@ void Start(Task* task, const ItemHandlerRow* table, int row) {
     e->scale.z = 0.0f;
     e->scale.y = 0.0f;
     PlacementEntry* marks = MarksOf(task);
-    SetRow(task, ItemRowOnce(table, row, marks));
+    ItemRowSet(task, ItemRowOnce(table, row, marks));
     task->destructor = ItemBoxRelease;
     EnemyInit(task);
 }
@@ -200,8 +198,7 @@ void ObjectItemBox(Task* task) {
     if (!IsChild(task) && ClipObjectByPlacementRange(task)) return;
     switch (e->action) {
     case 0: {
-        int row = static_cast<int>(e->scale.x);
-        row = row < 0 ? 0 : row > 10 ? 10 : row;
+        const int row = ItemContentRow(e->scale.x);
         if (!task->display) task->display = GroundDisplay;
         task->displaySorted = GroundDisplaySorted;
         Start(task, ItemTableBox, row);
@@ -324,19 +321,6 @@ void ObjectItemBoxAir(Task* task) {
 
 namespace {
 
-int SgOpener(const EntityData* e) {
-    const qzVector centre{e->pos.x, e->pos.y + 5.0f, e->pos.z};
-    for (int n = 0; n < 2; ++n) {
-        const EntityData* p = PlayerEntities[n];
-        if (!p || !p->colli || !p->colli->shapes) return -1;
-        if (!(SunglassesMask & (1u << n))) continue;
-        qzVector c;
-        CollisionShapeWorldCenter(p, &p->colli->shapes[0], &c);
-        if (qzVecDistance(&c, &centre) < 15.0f) return n;
-    }
-    return -1;
-}
-
 void SgRelease(Task* task) { task->work3 = nullptr; }
 
 } // namespace
@@ -346,12 +330,11 @@ void ObjectSgItemBox(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     switch (e->action) {
     case 0: {
-        int row = static_cast<int>(e->scale.x);
-        // A negative parameter would index before the table.
-        row = row < 0 ? 0 : row > 10 ? 10 : row;
+        // Held below too: a negative parameter would index before the table.
+        const int row = ItemContentRow(e->scale.x);
         e->action = 1;
         e->scale.z = e->scale.y = 0.0f;
-        SetRow(task, ItemRowOnce(ItemTableSgBox, row, task->setEntry));
+        ItemRowSet(task, ItemRowOnce(ItemTableSgBox, row, task->setEntry));
         task->destructor = SgRelease;
         task->display = SgDisplay;
         task->displaySorted = SgDisplaySorted;
@@ -360,7 +343,8 @@ void ObjectSgItemBox(Task* task) {
     }
     case 1: Grow(e, 0.11f); break;
     case 2: {
-        const int p = SgOpener(e);
+        const qzVector centre{e->pos.x, e->pos.y + 5.0f, e->pos.z};
+        const int p = SunglassesPlayerNear(&centre, 15.0f);
         if (p >= 0) {
             Reward(task, ItemTableSgBox, p, false);
             e->action = 3;

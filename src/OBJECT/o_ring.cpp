@@ -12,6 +12,7 @@
 #include "port/sound/se_manager.h"
 #include "src/Camera/camera.h"
 #include "src/OBJECT/comobj.h"
+#include "src/OBJECT/o_item.h"
 #include "src/c_colli.h"
 #include "src/characters.h"
 #include "src/game_state.h"
@@ -221,19 +222,6 @@ void SgRingDisp(Task* task) {
     qzMtxPop();
 }
 
-// The player of 0 and 1 wearing the sunglasses within 14 of the ring, or -1.
-int SgCollector(const EntityData* e) {
-    for (int n = 0; n < 2; ++n) {
-        const EntityData* p = PlayerEntities[n];
-        if (!p || !p->colli || !p->colli->shapes) return -1;
-        if (!(SunglassesMask & (1u << n))) continue;
-        qzVector c;
-        CollisionShapeWorldCenter(p, &p->colli->shapes[0], &c);
-        if (qzVecDistance(&c, &e->pos) < 14.0f) return n;
-    }
-    return -1;
-}
-
 } // namespace
 
 void ObjectSgRing(Task* task) {
@@ -245,7 +233,7 @@ void ObjectSgRing(Task* task) {
         task->display = SgRingDisp;
         break;
     case 1:
-        if (const int n = SgCollector(e); n >= 0) {
+        if (const int n = SunglassesPlayerNear(&e->pos, 14.0f); n >= 0) {
             e->action = 3;
             RingReward(n, 10);
             RingPickupSparkle(task);
