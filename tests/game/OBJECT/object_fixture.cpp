@@ -53,8 +53,9 @@ Task* ObjectTest::AddPlayer(int n, int character, qzVector position) {
     return t;
 }
 
-Task* ObjectTest::Place(TaskFunc exec, qzVector position, qzVector parameters, qzAngle3 rotation) {
-    Task* t = TaskCreateWithWork(kTaskEntity, 2, exec, "Placed");
+Task* ObjectTest::Place(TaskFunc exec, qzVector position, qzVector parameters, qzAngle3 rotation,
+                        std::uint8_t workFlags) {
+    Task* t = TaskCreateWithWork(workFlags, 2, exec, "Placed");
     if (!t) return nullptr;
     t->entity->pos = position;
     t->entity->scale = parameters;

@@ -17,7 +17,8 @@ protected:
     Task* AddPlayer(int n, int character, qzVector position);
     // A level-2 task with entity data, a placement entry of the default range
     // (400 units) and the placement's parameters in the scale fields.
-    Task* Place(TaskFunc exec, qzVector position, qzVector parameters = {}, qzAngle3 rotation = {});
+    Task* Place(TaskFunc exec, qzVector position, qzVector parameters = {}, qzAngle3 rotation = {},
+                std::uint8_t workFlags = kTaskEntity);
     // Empties the collision lists and runs every exec once, `count` times.
     void Frame(int count = 1);
     // A hit of `toucher` on the object's collision, read in the next frame.
