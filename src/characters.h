@@ -54,3 +54,6 @@ struct qzMotion;
 // The victory pose's camera motion of a character id (with an alternate for
 // one kind each of characters 0, 1, 4 and 5); null for the characters without one.
 const qzMotion* CameraPoseMotionGet(int character, int kind);
+
+// Bit n set while player n wears the sunglasses (SG rings and boxes show).
+extern std::uint8_t SunglassesMask;

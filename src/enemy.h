@@ -1,16 +1,34 @@
-// The common enemy work as the player layer and the characters read it: the
-// work of enemies and lockable objects, held in their task's second work area.
+// The common enemy work: what enemies and objects that take damage like
+// enemies carry in work slot 2, as the player layer, the characters and the
+// objects read it, and the calls they make of it.
 #pragma once
+#include "graphics/math/qz_matrix.h"
+
 #include <cstdint>
 
 struct Task;
 
 struct EnemyWork {
-    Task* lockSlot;              // the walker lock marker that holds it; null when free
-    std::uint32_t flags;         // kEnemy... below
-    std::uint8_t lastHitPlayer;  // the walker whose laser hit it last
-    float damage;                // what a walker takes when this enemy touched it last
+    std::uint8_t marker[2];     // 255 after EnemyInit
+    std::uint8_t attacker;      // the player whose attack (or walker laser) hit it last; 0xFF none
+    std::uint8_t tag;           // its tag, or the capturing player's index
+    std::uint32_t flags;        // kEnemy... below
+    qzVector home;
+    Task* lockSlot;             // the walker lock marker that holds it; null when free
+    float damage;               // what a walker takes when this enemy touched it last
 };
 
+inline constexpr std::uint32_t kEnemyCaptured = 0x400;
 inline constexpr std::uint32_t kEnemyLaserKillCounts = 0x800;
 inline constexpr std::uint32_t kEnemyNotLockable = 0x1000;
+
+// A zeroed EnemyWork in work slot 2 with the markers 255, no attacker and the
+// entity's position as home. 0 when it cannot be had.
+int EnemyInit(Task* task);
+// Destructor of tasks with an EnemyWork.
+void EnemyWorkRelease(Task* task);
+// After a player hit something like an enemy.
+void PlayerRecoilFromEnemy(int player);
+
+// Enemy damage asks it (when set) whether a point is inside an explosion.
+extern int (*ExplosionHitHook)(const qzVector* position);

@@ -108,6 +108,16 @@ void* TaskAllocWork4();
 // Deletion. All code asks with TaskSetDeleted; the task dies at its next exec
 // run. TaskDelete deletes at once: only on the running task itself, on
 // children, or outside the walkers.
+//
+// The work-slot rule. TaskDelete runs the destructor first, then frees the
+// entity data and every work slot (work2, work3, work4) that is still non-null.
+// So a slot must hold, when the destructor returns, either null or a block
+// from the game allocator that nobody else frees. A kind that keeps anything
+// else in a slot (an integer, a float, a pointer to static data or into
+// another record) clears that slot in its destructor, and a destructor that
+// frees a slot's block itself clears the slot after freeing it. Kinds that
+// attach blocks of their own to a slot need do nothing more: deletion frees
+// them.
 void TaskSetDeleted(Task* task);
 void TaskDelete(Task* task);
 // Called directly: deletes every child now. Run as an exec: waits until the

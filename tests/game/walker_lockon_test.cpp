@@ -546,7 +546,7 @@ TEST_F(WalkerLaserTest, ArrivalHurtsTheTargetCreditsTheKillAndGrowsABlastWithThe
         Task* laser = Laser(target, 2);
         WalkerHomingLaser(laser);
         EXPECT_NE(target->entity->flags & kEntityHurt, 0);
-        EXPECT_EQ(Enemy(target)->lastHitPlayer, 0);
+        EXPECT_EQ(Enemy(target)->attacker, 0);
         EXPECT_EQ(M(laser)->kills, 1);
         if (bits) {
             EXPECT_EQ(laser->exec, WalkerLaserBlast);

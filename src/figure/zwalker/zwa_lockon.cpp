@@ -629,7 +629,7 @@ void WalkerHomingLaser(Task* task) {
         te->flags |= kEntityHurt;
         if (te->colli && te->colli->type != 0)
             if (auto* enemy = static_cast<EnemyWork*>(m->target->work2)) {
-                enemy->lastHitPlayer = m->player;
+                enemy->attacker = static_cast<std::uint8_t>(m->player);
                 if (enemy->flags & kEnemyLaserKillCounts) ++m->kills;
             }
         return;

@@ -1,0 +1,51 @@
+// Breakable containers: the wooden and iron boxes and the cage (object-list
+// entry functions and their slots), and the key link table of cages.
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+#include <cstdint>
+
+struct Task;
+struct qzModel;
+struct qzTexList;
+
+// One key link: a cage's link word, which a key object fills with a pointer
+// to its position.
+struct ObjLinkSlot {
+    std::int32_t key;          // -1 free
+    const qzVector** link;     // null free
+};
+inline constexpr int kObjLinkSlots = 16;
+extern ObjLinkSlot ObjLinkTable[kObjLinkSlots];
+// Null when all 16 are taken; clears the link word.
+ObjLinkSlot* ObjLinkRegister(std::int32_t key, const qzVector** linkWord);
+// Null when not found; clears the link word and frees the slot.
+ObjLinkSlot* ObjLinkUnregister(const qzVector** linkWord);
+
+// The cage's link block (work slot 2): one pointer-sized word.
+struct OriLink {
+    const qzVector* key;
+};
+
+// Models of the wood box, the iron box and the cage, and of their three piece
+// kinds; null models are not drawn.
+struct ContainerModelSet {
+    const qzModel* box[3];
+    qzTexList* boxTexLists[3];
+    void* pieces[3][3];
+    qzTexList* pieceTexLists[3][3];
+};
+extern ContainerModelSet ContainerModels;
+
+void ObjectContWood(Task* task);
+void ObjectContIron(Task* task);
+void ObjectOri(Task* task);
+void ContWoodExec(Task* task);
+void ContIronExec(Task* task);
+void OriExec(Task* task);
+void ContWoodDisplay(Task* task);
+void ContIronDisplay(Task* task);
+void OriDisplay(Task* task);
+// Unregisters the link, frees the link block and clears its slot, and leaves
+// the column table.
+void OriRelease(Task* task);
