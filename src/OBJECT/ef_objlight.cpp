@@ -44,17 +44,6 @@ std::size_t LoadTable(const char* name, std::uint8_t* table, std::size_t capacit
     return bytes;
 }
 
-LightSlot Basic(int n) {
-    LightSlot s;
-    std::memcpy(&s, StageLightBasic[n], sizeof s);
-    return s;
-}
-LightSlotEx Extended(int n) {
-    LightSlotEx s;
-    std::memcpy(&s, StageLightExtended[n], sizeof s);
-    return s;
-}
-
 float Sum3(const float c[3]) { return std::fabs(c[0]) + std::fabs(c[1]) + std::fabs(c[2]); }
 float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
@@ -103,14 +92,25 @@ void DestroyTask(Task* task) {
 
 Task* ObjLightTask = nullptr;
 
+LightSlot StageLightBasicGet(int n) {
+    LightSlot s;
+    std::memcpy(&s, StageLightBasic[n], sizeof s);
+    return s;
+}
+LightSlotEx StageLightExtendedGet(int n) {
+    LightSlotEx s;
+    std::memcpy(&s, StageLightExtended[n], sizeof s);
+    return s;
+}
+
 int ObjLightLoadFile(const char* name) {
     std::memset(StageLightBasic[0], 0, sizeof StageLightBasic[0]);
     LoadTable(name, &StageLightBasic[0][0], kBasicBytes);
 
     std::memset(StageLightExtended[0], 0, sizeof StageLightExtended[0]);
     for (int n = 0; n < kStageLightSlots; ++n) {
-        const LightSlot b = Basic(n);
-        LightSlotEx e = Extended(n);
+        const LightSlot b = StageLightBasicGet(n);
+        LightSlotEx e = StageLightExtendedGet(n);
         for (int c = 0; c < 3; ++c) {
             e.direction[c] = b.direction[c];
             e.diffuse[c] = b.colour[c] * b.diffuse;
@@ -223,13 +223,13 @@ void EfObjLightExec(Task* task) {
         if (!PlayerTasks[i]) break;
         ObjLightList& list = work->lists[i];
         if (list.count > 0) {
-            const LightSlotEx ex = Extended(i);
+            const LightSlotEx ex = StageLightExtendedGet(i);
             if (ex.flags & 1) {
                 LightSlotEx merged;
                 ObjLightMergeExtended(&list, &ex, &merged);
                 std::memcpy(StageLightExtended[6 + i], &merged, sizeof merged);
             } else {
-                const LightSlot base = Basic(i);
+                const LightSlot base = StageLightBasicGet(i);
                 LightSlot merged;
                 ObjLightMergeBasic(&list, &base, &merged);
                 std::memcpy(StageLightBasic[6 + i], &merged, sizeof merged);

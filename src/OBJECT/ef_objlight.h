@@ -30,6 +30,9 @@ void EfObjLightExec(Task* task);
 // is full or the player is out of range.
 LightSlot* ObjLightAddPoint(int player, const qzVector* position, const LightSlot* light, float range);
 void ObjLightFlicker(LightSlot* light);
+// Copies of light slot n of the two tables (n from 0 to 11).
+LightSlot StageLightBasicGet(int n);
+LightSlotEx StageLightExtendedGet(int n);
 // The two merges into `out` (exposed for their tests).
 void ObjLightMergeBasic(const ObjLightList* list, const LightSlot* base, LightSlot* out);
 void ObjLightMergeExtended(const ObjLightList* list, const LightSlotEx* base, LightSlotEx* out);
