@@ -1,6 +1,6 @@
 // The common particle kinds (start values, motion, ends), the event effect
 // table and the explosion hook, and the dust and splash emitter patterns.
-#include "tests/game/task_fixture.h"
+#include "tests/game/OBJECT/effect_fixture.h"
 
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
@@ -19,22 +19,13 @@ using namespace tasktest;
 
 namespace {
 
-class ParticleKinds : public TaskTest {
+class ParticleKinds : public efftest::EffectTest {
 protected:
     void SetUp() override {
-        TaskTest::SetUp();
-        ParticleCoreTask();
-        ParticleTask->exec(ParticleTask); // set-up
-        platform::crt::Srand(1);
-        ExplosionHook = nullptr;
+        EffectTest::SetUp();
         SplashColour = 0xFFFFFFFFu;
         GravityDirection = {0.0f, -1.0f, 0.0f};
         g_hooks.clear();
-    }
-    void TearDown() override {
-        ExplosionHook = nullptr;
-        ParticleCoreDelete();
-        TaskTest::TearDown();
     }
     // Live particles of a kind, oldest first.
     static std::vector<ParticleRecord*> Live(int kind) {

@@ -1,7 +1,7 @@
 // Explosion flashes and the spark ring: the flash's sprite and its 17 frames
 // of sparks, the ring's size limit, the sparks' bounce and their expiry; and
 // the earthquake sources with the shake manager handing offsets to cameras.
-#include "tests/game/task_fixture.h"
+#include "tests/game/OBJECT/effect_fixture.h"
 
 #include "platform/crt/crt_rand.h"
 #include "src/Camera/camera.h"
@@ -16,28 +16,18 @@ using namespace tasktest;
 
 namespace {
 
-class Sparks : public TaskTest {
+class Sparks : public efftest::EffectTest {
 protected:
     void SetUp() override {
-        TaskTest::SetUp();
-        ParticleCoreTask();
-        ParticleTask->exec(ParticleTask);
-        platform::crt::Srand(1);
-        ExplosionHook = nullptr;
+        EffectTest::SetUp();
         g_hookCalls = 0;
     }
     void TearDown() override {
-        ExplosionHook = nullptr;
-        ParticleCoreDelete();
-        TaskTest::TearDown();
+        EffectTest::TearDown();
         EXPECT_EQ(SparkTask, nullptr);
         EXPECT_EQ(SparkRingData, nullptr);
     }
-    static int ExplosionSprites() {
-        int n = 0;
-        for (ParticleRecord* p = EffKindDescs[kEffExplosionSprite].first; p; p = p->next) ++n;
-        return n;
-    }
+    static int ExplosionSprites() { return Count(kEffExplosionSprite); }
     static inline int g_hookCalls;
     static void Hook(const qzVector*, const qzVector*, float, float) { ++g_hookCalls; }
 };

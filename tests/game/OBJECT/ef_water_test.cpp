@@ -1,7 +1,7 @@
 // Water ripples and columns: the ripple's growth and fade by frames, the
 // column's drops (none for a column too small for one) and its life, the
 // three ripples a column starts, and the stage splash colours.
-#include "tests/game/task_fixture.h"
+#include "tests/game/OBJECT/effect_fixture.h"
 
 #include "platform/crt/crt_rand.h"
 #include "src/OBJECT/ef_particle.h"
@@ -14,25 +14,17 @@ using namespace tasktest;
 
 namespace {
 
-class Water : public TaskTest {
+class Water : public efftest::EffectTest {
 protected:
     void SetUp() override {
-        TaskTest::SetUp();
-        ParticleCoreTask();
-        ParticleTask->exec(ParticleTask);
-        platform::crt::Srand(1);
+        EffectTest::SetUp();
         StageRippleHook = nullptr;
     }
     void TearDown() override {
         StageRippleHook = nullptr;
-        ParticleCoreDelete();
-        TaskTest::TearDown();
+        EffectTest::TearDown();
     }
-    static int Drops() {
-        int n = 0;
-        for (ParticleRecord* p = EffKindDescs[kEffWaterDrop].first; p; p = p->next) ++n;
-        return n;
-    }
+    static int Drops() { return Count(kEffWaterDrop); }
     static int Level3Tasks() {
         int n = 0;
         if (Task* head = TaskLevelHeads[3])
