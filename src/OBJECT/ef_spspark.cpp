@@ -50,7 +50,7 @@ bool OnFloor(float floor, float& y) {
     return false;
 }
 
-void SparkStep(SparkRecord& s) {
+bool SparkStep(SparkRecord& s) {
     qzVector& p = s.points[0];
     qzVector& v = s.velocity;
     v.y = v.y * 0.98f - 0.08f;
@@ -68,7 +68,7 @@ void SparkStep(SparkRecord& s) {
         s.points[k] = {s.points[k - 1].x + w.x, s.points[k - 1].y + w.y, s.points[k - 1].z + w.z};
         if (OnFloor(s.floor, s.points[k].y) && k < 5) w.y = std::fabs(w.y) * 0.7f;
     }
-    --s.life;
+    return --s.life <= 0;
 }
 
 FlashWork* Start(float x, float y, float z, float scale, int sparks, float depth) {
@@ -132,6 +132,14 @@ void FlashManager(Task* task) {
     }
 }
 
+qzVector SparkSpread(const qzVector* base, float spread) {
+    qzVector v;
+    v.x = base->x + (Rnd() - 0.5f) * 2.0f * spread;
+    v.y = base->y + (Rnd() - 0.5f) * 2.0f * spread;
+    v.z = base->z + (Rnd() - 0.5f) * 2.0f * spread;
+    return v;
+}
+
 SparkRecord* SpSparkStart(const qzVector* velocity, const qzVector* position, float spread, float floor) {
     if (!SparkTask) {
         SparkTask = TaskCreate(2, SpSparkExec, "SpSparkExec");
@@ -146,16 +154,8 @@ SparkRecord* SpSparkStart(const qzVector* velocity, const qzVector* position, fl
         SparkRingData = static_cast<SparkRing*>(MemCallocTagged(1, sizeof(SparkRing), kSource, __LINE__));
         if (!SparkRingData) return nullptr;
     }
-    SparkRing& ring = *SparkRingData;
-    if (ring.count < kSparkLive) {
-        ++ring.count;
-    } else {
-        ring.oldest = (ring.oldest + 1) % kSparkSlots;
-    }
-    SparkRecord& s = ring.sparks[(ring.oldest + ring.count - 1) % kSparkSlots];
-    s.velocity.x = velocity->x + (Rnd() - 0.5f) * 2.0f * spread;
-    s.velocity.y = velocity->y + (Rnd() - 0.5f) * 2.0f * spread;
-    s.velocity.z = velocity->z + (Rnd() - 0.5f) * 2.0f * spread;
+    SparkRecord& s = SparkRingTake(*SparkRingData);
+    s.velocity = SparkSpread(velocity, spread);
     for (qzVector& p : s.points) p = *position;
     s.floor = floor;
     s.life = kSparkLife;
@@ -167,16 +167,5 @@ void SpSparkExec(Task* task) {
         task->exec = TaskDelete;
         return;
     }
-    SparkRing& ring = *SparkRingData;
-    int lastExpired = -1;
-    for (int k = 0; k < ring.count; ++k) {
-        SparkRecord& s = ring.sparks[(ring.oldest + k) % kSparkSlots];
-        SparkStep(s);
-        if (s.life <= 0) lastExpired = k;
-    }
-    if (lastExpired >= 0) {
-        ring.oldest = (ring.oldest + lastExpired + 1) % kSparkSlots;
-        ring.count -= lastExpired + 1;
-    }
-    if (ring.count == 0) task->exec = TaskDelete;
+    if (SparkRingStep(*SparkRingData, SparkStep) == 0) task->exec = TaskDelete;
 }
