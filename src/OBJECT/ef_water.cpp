@@ -3,11 +3,14 @@
 // between them would divide by zero).
 #include "src/OBJECT/ef_water.h"
 
+#include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/OBJECT/ef_particle.h"
+#include "src/game_state.h"
 #include "src/playersub.h"
 #include "src/task.h"
+#include "src/texture.h"
 
 #include <cmath>
 
@@ -31,7 +34,47 @@ template <typename Work> Work* NewWorkTask(TaskFunc exec, const char* name, Task
     return w;
 }
 
+qzTexName g_splashNames[10] = {{"pasha01", 0, nullptr}, {"pasha03", 0, nullptr}, {"water01", 0, nullptr},
+                               {"water02", 0, nullptr}, {"water03", 0, nullptr}, {"water04", 0, nullptr},
+                               {"water05", 0, nullptr}, {"water06", 0, nullptr}, {"water07", 0, nullptr},
+                               {"water08", 0, nullptr}};
+
+void RippleHook(const qzVector* point, const qzVector* parameters, float size) {
+    ObjectWaterripple(point, parameters, size);
+}
+// The player layer passes no angles (0).
+void ColumnHook(const qzVector* point, int, float size, float strength) {
+    WaterColumnStart(point, nullptr, size, strength);
+}
+
 } // namespace
+
+qzTexList SplashTexList = {g_splashNames, 10};
+
+const char* SplashArchiveForStage(int stage) {
+    switch (stage) {
+    case 18: return "BSPLASHDL";
+    case 34:
+    case 37:
+    case 38:
+    case 65: return "BSPLASHLB1";
+    default: return "BSPLASH";
+    }
+}
+
+int SplashLoadTextures() { return TexlistLoad(SplashArchiveForStage(StageNumber), &SplashTexList); }
+
+void SplashReleaseTextures() { qzTexListRelease(&SplashTexList); }
+
+void WaterHooksInstall() {
+    StageRippleHook = RippleHook;
+    StageSplashHook = ColumnHook;
+}
+
+void WaterHooksClear() {
+    StageRippleHook = nullptr;
+    StageSplashHook = nullptr;
+}
 
 std::uint32_t SplashColourForStage(int stage) {
     switch (stage) {

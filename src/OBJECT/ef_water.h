@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct Task;
+struct qzTexList;
 
 struct RippleWork {
     qzVector position;
@@ -28,6 +29,18 @@ struct WaterColumnWork {
 // The splash colour of stage `stage` (SplashStart sets SplashColour from it).
 std::uint32_t SplashColourForStage(int stage);
 void SplashColourSet(int stage);
+
+// The splash texture list (pasha01, pasha03, water01 to water08) from the
+// stage's archive: "BSPLASHDL" in stage 18, "BSPLASHLB1" in 34, 37, 38 and 65,
+// "BSPLASH" elsewhere. 1 when loaded, -1 when not.
+extern qzTexList SplashTexList;
+const char* SplashArchiveForStage(int stage);
+int SplashLoadTextures();
+void SplashReleaseTextures();
+// The player layer's water hooks (ripples and columns), installed by stage
+// loads and cleared by stage releases.
+void WaterHooksInstall();
+void WaterHooksClear();
 
 // A ripple at task level 3: growth = parameters x, largest size = parameters
 // z (0.025 and 1.0 without parameters). Null when no task was made.

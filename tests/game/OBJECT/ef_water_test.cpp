@@ -139,4 +139,25 @@ TEST_F(Water, ColumnCyclesItsPicturesAndFadesOut) {
     EXPECT_LE(w->alpha, 0.01f);
 }
 
+TEST_F(Water, SplashArchivesFollowTheStage) {
+    const struct {
+        int stage;
+        const char* archive;
+    } cases[] = {{18, "BSPLASHDL"}, {17, "BSPLASH"}, {34, "BSPLASHLB1"}, {37, "BSPLASHLB1"}, {38, "BSPLASHLB1"},
+                 {39, "BSPLASH"}, {65, "BSPLASHLB1"}, {1, "BSPLASH"}};
+    for (const auto& c : cases) EXPECT_STREQ(SplashArchiveForStage(c.stage), c.archive) << c.stage;
+}
+
+// Installed, the player layer's splash hook throws a column and its ripples.
+TEST_F(Water, InstalledHooksTurnThePlayersSplashIntoAColumn) {
+    WaterHooksInstall();
+    const qzVector at = {0, 0, 0};
+    StageSplashHook(&at, 0, 0.5f, 2.0f);
+    EXPECT_EQ(Drops(), 8);
+    EXPECT_EQ(Level3Tasks(), 4); // the column and three ripples
+    WaterHooksClear();
+    EXPECT_EQ(StageSplashHook, nullptr);
+    EXPECT_EQ(StageRippleHook, nullptr);
+}
+
 } // namespace
