@@ -5,6 +5,7 @@
 
 #include "src/OBJECT/ef_drawscaled.h"
 #include "src/OBJECT/ef_drawservice.h"
+#include "src/OBJECT/ef_particle.h"
 #include "src/OBJECT/ef_trail.h"
 #include "src/game_state.h"
 #include "src/score.h"
@@ -276,6 +277,50 @@ TEST_F(Effects, BoundsOfACubeChunk) {
     ChunkModelCalcBounds(cube.get());
     EXPECT_NEAR(cube.get()->center[0], 0.0f, 1e-5f);
     EXPECT_NEAR(cube.get()->radius, std::sqrt(48.0f) + 0.5f, 1e-4f);
+}
+
+// ---------------------------------------------------------------- particles drawn
+
+// A dust puff of scale 4 at (2, 1, -20) becomes a quad 4 wide about that
+// point; an explosion sprite's depth offset moves its quad 3 toward the camera.
+TEST_F(Effects, ParticleKindsDrawTheirQuadsWhereTheyAre) {
+    Task owner{};
+    ParticleTask = &owner;
+    ParticleCoreSetup(&owner);
+    const qzVector at = {2, 1, -20}, still = {0, 0, 0};
+    ParticleRecord* dust = EffSpawnDust(&at, &still, 4.0f);
+    ASSERT_NE(dust, nullptr);
+    dust->angle = 0;
+    const qzVector far = {0, 0, -40};
+    ParticleRecord* flash = EffSpawnExplosionSprite(&far, &still, 2.0f, 3.0f);
+    flash->angle = 0;
+    rec()->ClearCalls();
+    ParticleDisplay(&owner);
+    struct V {
+        float x, y, z;
+        std::uint32_t colour;
+        float u, v;
+    };
+    bool sawDust = false, sawFlash = false;
+    for (const auto& d : Draws()) {
+        const V* q = Vertices<V>(d);
+        for (std::uint32_t i = 0; i + 3 < d.args[1] + 2; i += 4) {
+            if (q[i].z == -20.0f) {
+                sawDust = true;
+                EXPECT_EQ(q[i].x, 0.0f);
+                EXPECT_EQ(q[i].y, 3.0f);
+                EXPECT_EQ(q[i + 3].x, 4.0f);
+                EXPECT_EQ(q[i + 3].y, -1.0f);
+            }
+            if (q[i].z == -37.0f) {
+                sawFlash = true;
+                EXPECT_EQ(q[i].x, -1.0f);
+            }
+        }
+    }
+    EXPECT_TRUE(sawDust);
+    EXPECT_TRUE(sawFlash);
+    ParticleCoreDestroy(&owner);
 }
 
 } // namespace
