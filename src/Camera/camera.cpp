@@ -698,6 +698,15 @@ void CameraShakeStart(int c, int mode, int count, float amplitude) {
     CameraWorks[c].shakeAmplitude = amplitude;
 }
 
+void CameraShakeOffsetSet(int c, const qzVector* offset) {
+    if (!ValidCamera(c)) return;
+    CameraWorks[c].shakeOffset = offset ? *offset : qzVector{0.0f, 0.0f, 0.0f};
+}
+
+qzVector CameraShakeOffsetGet(int c) {
+    return ValidCamera(c) ? CameraWorks[c].shakeOffset : qzVector{0.0f, 0.0f, 0.0f};
+}
+
 int CameraGakugakuCheck(int c) {
     CameraJitter& j = CameraJitters[c];
     if (CameraMotionActive || GravityDirection.y > -0.999f) return 0;

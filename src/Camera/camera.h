@@ -139,6 +139,9 @@ void CameraMotionEnd(int c);
 // Shakes a camera: mode 1 shakes for `count` frames (-1 without end) and then
 // fades over 60; the offset goes only to the renderer.
 void CameraShakeStart(int c, int mode, int count, float amplitude);
+// The offset handed to the renderer (earthquakes set it directly; null clears it).
+void CameraShakeOffsetSet(int c, const qzVector* offset);
+qzVector CameraShakeOffsetGet(int c);
 
 // Angles of a vector as the stage objects use them: the first from z over the
 // x-y length, the second from x and y.

@@ -17,6 +17,7 @@
 #include "tools/demodata/textures/screen_lists_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage_data_writer.h"
+#include "tools/demodata/effect_writer.h"
 #include "tools/demodata/text_writer.h"
 
 #include <cstdio>
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteDemoStageFiles(root)) {
         std::fprintf(stderr, "cannot write the demo stage's placement, value map and camera files under %s\n", root.c_str());
+        return 1;
+    }
+    // The demo stage's light and fog files.
+    if (!demodata::WriteDemoEffectFiles(root)) {
+        std::fprintf(stderr, "cannot write the demo stage's light and fog files under %s\n", root.c_str());
         return 1;
     }
     // The save files go into a folder the game expects to exist: its card

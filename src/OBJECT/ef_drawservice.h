@@ -1,0 +1,38 @@
+// Small drawing services shared by objects and effects: full-screen colour
+// fills, projection to the screen and view-depth tests, the angles of the
+// current matrix, recolouring of models by a tint or one vertex colour, and
+// bounding spheres of models and land tables.
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+#include <cstdint>
+
+struct qzChunkModel;
+struct qzModel;
+struct LandTable;
+
+void ScreenFillColour(std::uint32_t colour);
+// 1 with (screen x, screen y, 1 / depth) in *out, or 0 behind the camera.
+int ProjectToScreen(const qzVector* point, qzVector* out);
+int ViewPointInFront(const qzVector* point, float radius, float* depth);
+int ViewDepthInRange(const qzVector* point, float a, float b);
+void MatrixGetAngles(qzAngle3* out);
+
+// The recolouring scratch buffer: one chunk of at most this many vertices
+// and its end marker. Chunks that do not fit are refused, never overrun.
+inline constexpr int kRecolourVerticesMax = 8192;
+// The tinted copy of a position-and-colour chunk in the scratch buffer, or
+// null (another chunk type, a damaged size, too many vertices).
+std::uint32_t* VertexChunkTint(std::uint32_t tint, const std::uint32_t* chunk);
+void DrawModelTinted(std::uint32_t tint, qzChunkModel* model);
+// A position-and-colour copy of a position-and-normal chunk, or null.
+std::uint32_t* ChunkModelSetVertexColour(const std::uint32_t* chunk, std::uint32_t colour);
+void DrawChunkModelVertexColour(std::uint32_t colour, qzChunkModel* model);
+// Depth-sorted, colours multiplied by the tint; a model without a colour
+// array is not drawn.
+void ModelDrawSortedTinted(std::uint32_t tint, const qzModel* model);
+
+void ChunkModelCalcBounds(qzChunkModel* model);
+void ModelCalcBounds(qzModel* model);
+void LandTableCalcBoundsChunk(const LandTable* table);
+void LandTableCalcBounds(const LandTable* table);

@@ -1,0 +1,171 @@
+// Water ripples and columns. The drop count of a column is trunc(size x 16):
+// a small column has no whole drop, and then no drops are thrown (the step
+// between them would divide by zero).
+#include "src/OBJECT/ef_water.h"
+
+#include "graphics/texture/qz_texlist.h"
+#include "platform/crt/crt_rand.h"
+#include "platform/memory/game_alloc.h"
+#include "src/OBJECT/ef_particle.h"
+#include "src/game_state.h"
+#include "src/playersub.h"
+#include "src/task.h"
+#include "src/texture.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kSource = "OBJECT/ef_water";
+constexpr float kColumnLastFrame = 10.0f;
+
+float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+
+template <typename Work> Work* NewWorkTask(TaskFunc exec, const char* name, Task** out) {
+    Task* task = TaskCreate(3, exec, name);
+    if (!task) return nullptr;
+    auto* w = static_cast<Work*>(MemCallocTagged(1, sizeof(Work), kSource, __LINE__));
+    if (!w) {
+        TaskSetDeleted(task);
+        return nullptr;
+    }
+    task->work2 = w; // released with the task
+    *out = task;
+    return w;
+}
+
+qzTexName g_splashNames[10] = {{"pasha01", 0, nullptr}, {"pasha03", 0, nullptr}, {"water01", 0, nullptr},
+                               {"water02", 0, nullptr}, {"water03", 0, nullptr}, {"water04", 0, nullptr},
+                               {"water05", 0, nullptr}, {"water06", 0, nullptr}, {"water07", 0, nullptr},
+                               {"water08", 0, nullptr}};
+
+void RippleHook(const qzVector* point, const qzVector* parameters, float size) {
+    ObjectWaterripple(point, parameters, size);
+}
+// The player layer passes no angles (0).
+void ColumnHook(const qzVector* point, int, float size, float strength) {
+    WaterColumnStart(point, nullptr, size, strength);
+}
+
+} // namespace
+
+qzTexList SplashTexList = {g_splashNames, 10};
+
+const char* SplashArchiveForStage(int stage) {
+    switch (stage) {
+    case 18: return "BSPLASHDL";
+    case 34:
+    case 37:
+    case 38:
+    case 65: return "BSPLASHLB1";
+    default: return "BSPLASH";
+    }
+}
+
+int SplashLoadTextures() { return TexlistLoad(SplashArchiveForStage(StageNumber), &SplashTexList); }
+
+void SplashReleaseTextures() { qzTexListRelease(&SplashTexList); }
+
+void WaterHooksInstall() {
+    StageRippleHook = RippleHook;
+    StageSplashHook = ColumnHook;
+}
+
+void WaterHooksClear() {
+    StageRippleHook = nullptr;
+    StageSplashHook = nullptr;
+}
+
+std::uint32_t SplashColourForStage(int stage) {
+    switch (stage) {
+    case 3: return 0xFF182928u;
+    case 7: return 0xFF404458u;
+    default: return 0xFF8080A0u;
+    }
+}
+
+void SplashColourSet(int stage) { SplashColour = SplashColourForStage(stage); }
+
+Task* ObjectWaterripple(const qzVector* position, const qzVector* parameters, float size) {
+    Task* task = nullptr;
+    auto* w = NewWorkTask<RippleWork>(ObjectWaterrippleExec, "ObjectWaterripple", &task);
+    if (!w) return nullptr;
+    w->position = *position;
+    w->size = size;
+    w->growth = parameters ? parameters->x : 0.025f;
+    w->largest = parameters ? parameters->z : 1.0f;
+    return task;
+}
+
+void ObjectWaterrippleExec(Task* task) {
+    auto* w = static_cast<RippleWork*>(task->work2);
+    switch (w->state) {
+    case 0:
+        w->size += w->growth;
+        if (w->largest < w->size + w->growth) {
+            w->state = 1;
+            w->fade = 0.5f;
+        }
+        break;
+    case 1:
+        w->size += w->growth;
+        w->fade -= 0.02f;
+        if (w->fade <= 0.0f) w->state = 2;
+        break;
+    default: task->exec = TaskDelete; break;
+    }
+}
+
+Task* WaterColumnStart(const qzVector* position, const qzAngle3* angles, float size, float strength) {
+    Task* column = nullptr;
+    if (size > 0.0f) {
+        if (auto* w = NewWorkTask<WaterColumnWork>(WaterColumnExec, "Exec", &column)) {
+            w->position = *position;
+            if (angles) w->angles = *angles;
+            w->size = size;
+            w->height = 0.8f * strength;
+            w->alpha = 1.0f;
+        }
+    }
+    if (strength <= 0.0f) return column;
+    const int n = static_cast<int>(size * 16.0f);
+    if (n > 0) {
+        const float length = std::sqrt(strength) * 1.7f;
+        std::int32_t a = static_cast<std::int32_t>(Rnd() * 65536.0f);
+        const std::int32_t step = 0x10000 / n;
+        for (int i = 0; i < n; ++i) {
+            qzMatrix turn;
+            qzMtxTranslationMake(&turn, 0.0f, 0.0f, 0.0f);
+            qzMtxRotY(&turn, static_cast<std::int32_t>((0.5f - Rnd()) * static_cast<float>(step) + static_cast<float>(a)));
+            qzMtxRotX(&turn, static_cast<std::int32_t>(Rnd() * 3072.0f + 10240.0f));
+            const qzVector up = {0.0f, length, 0.0f};
+            qzVector velocity;
+            qzVecTransform(&turn, &up, &velocity);
+            EffSpawnWaterDrop(position, &velocity, Rnd() * 0.3f + 0.9f);
+            a += step;
+        }
+    }
+    if (StageRippleHook) {
+        const float growth[3] = {Rnd() * 0.02f + 0.03f * strength + 0.03f, Rnd() * 0.03f + 0.035f * strength + 0.03f,
+                                 Rnd() * 0.02f + 0.04f * strength + 0.03f};
+        for (int i = 0; i < 3; ++i) {
+            const qzVector parameters = {growth[i], 0.0f, 3.0f};
+            StageRippleHook(position, &parameters, (1.1f + 0.1f * static_cast<float>(i)) * size);
+        }
+    }
+    return column;
+}
+
+void WaterColumnExec(Task* task) {
+    auto* w = static_cast<WaterColumnWork*>(task->work2);
+    w->frame += 0.14f;
+    if (w->frame >= kColumnLastFrame) {
+        w->frame = kColumnLastFrame;
+        task->exec = TaskDelete;
+        return;
+    }
+    if (w->frame >= 1.0f && ++w->cycle > 7) w->cycle = 4;
+    if (w->frame > 6.0f) w->alpha = w->alpha * w->alpha * 0.9f;
+    else if (w->frame > 4.0f) w->alpha -= 0.04f;
+    if (w->alpha <= 0.01f) task->exec = TaskDelete;
+}

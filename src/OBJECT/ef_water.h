@@ -1,0 +1,53 @@
+// Water effects: the stage's splash colour, ripples spreading on the surface
+// ("ObjectWaterripple") and water columns with their crown of drops.
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+#include <cstdint>
+
+struct Task;
+struct qzTexList;
+
+struct RippleWork {
+    qzVector position;
+    float size;
+    float growth;
+    float largest;
+    float fade;
+    std::uint8_t state; // 0 growing, 1 fading, 2 done
+};
+struct WaterColumnWork {
+    qzVector position;
+    qzAngle3 angles;
+    float size;
+    float height;
+    float alpha;
+    float frame;
+    std::int16_t cycle;
+};
+
+// The splash colour of stage `stage` (SplashStart sets SplashColour from it).
+std::uint32_t SplashColourForStage(int stage);
+void SplashColourSet(int stage);
+
+// The splash texture list (pasha01, pasha03, water01 to water08) from the
+// stage's archive: "BSPLASHDL" in stage 18, "BSPLASHLB1" in 34, 37, 38 and 65,
+// "BSPLASH" elsewhere. 1 when loaded, -1 when not.
+extern qzTexList SplashTexList;
+const char* SplashArchiveForStage(int stage);
+int SplashLoadTextures();
+void SplashReleaseTextures();
+// The player layer's water hooks (ripples and columns), installed by stage
+// loads and cleared by stage releases.
+void WaterHooksInstall();
+void WaterHooksClear();
+
+// A ripple at task level 3: growth = parameters x, largest size = parameters
+// z (0.025 and 1.0 without parameters). Null when no task was made.
+Task* ObjectWaterripple(const qzVector* position, const qzVector* parameters, float size);
+void ObjectWaterrippleExec(Task* task);
+// A column (size above 0), its drops (strength above 0; none when the size
+// gives no whole drop) and, with the ripple hook installed, three ripples.
+// The column task, or null.
+Task* WaterColumnStart(const qzVector* position, const qzAngle3* angles, float size, float strength);
+void WaterColumnExec(Task* task);

@@ -1,0 +1,33 @@
+// Shared fixture of the effect tests: a clean task system with the particle
+// core running, the runtime's generator at seed 1 and no explosion hook.
+#pragma once
+#include "tests/game/task_fixture.h"
+
+#include "platform/crt/crt_rand.h"
+#include "src/OBJECT/ef_particle.h"
+
+namespace efftest {
+
+class EffectTest : public tasktest::TaskTest {
+protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        ParticleCoreTask();
+        ParticleTask->exec(ParticleTask); // set-up
+        platform::crt::Srand(1);
+        ExplosionHook = nullptr;
+    }
+    void TearDown() override {
+        ExplosionHook = nullptr;
+        ParticleCoreDelete();
+        TaskTest::TearDown();
+    }
+    // Live particles of a kind.
+    static int Count(int kind) {
+        int n = 0;
+        for (ParticleRecord* p = EffKindDescs[kind].first; p; p = p->next) ++n;
+        return n;
+    }
+};
+
+} // namespace efftest
