@@ -42,9 +42,6 @@ void BareCharacterLoad(int player, int character, const char* name) {
 
 void KitsoLoad(int player) { BareCharacterLoad(player, 2, "Kitso"); }
 
-// No emerald hunt runs yet.
-const EmeraldHuntPiece* EmeraldHuntPieces() { return nullptr; }
-
 // --- Effects and the speed family's later parts (the speed character task calls them) ---
 #include "src/figure/vexon/vexon.h"
 
@@ -70,9 +67,6 @@ void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}
 // --- The treasure hunters' later parts and the emerald hunt ---
 #include "src/figure/brawlkin/brawlkin.h"
 
-// No hunt runs and every place is inside the playing area.
-void EmeraldHuntCreate() {}
-int BrawlkinAllowedAreaTest(EntityData*, PlayerWork*) { return 0; }
 // No action machine, movement or attack shapes yet: the character stands.
 void BrawlkinActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void BrawlkinActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}

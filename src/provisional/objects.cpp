@@ -21,3 +21,12 @@ std::uint8_t PetKeyFound;
 void PlayerRingScatter(int player) {
     if (player >= 0 && player < 2) RingsAdd(player, -PlayerRings[player]);
 }
+
+// --- Hooks of the item boxes, the skull object and the screen flash ---
+#include "src/OBJECT/object_hooks.h"
+
+// No stage installs them yet.
+void (*ItemIconHook)(int, int);
+void (*BombExplosionHook)(const qzVector*);
+void (*SkullObjectHook)(const qzVector*, float);
+void (*FlashStartHook)(float, float, float, float, int, float);
