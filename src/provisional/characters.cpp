@@ -67,10 +67,9 @@ void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}
 // --- The treasure hunters' later parts and the emerald hunt ---
 #include "src/figure/brawlkin/brawlkin.h"
 
-// No action machine, movement or attack shapes yet: the character stands.
+// No action machine or movement yet: the character stands.
 void BrawlkinActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void BrawlkinActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void BrawlkinUpdateShapes(PlayerWork*, EntityData*) {}
 // Nothing is drawn yet.
 void BrawlkinDisplay(Task*) {}
 void SorlaDisplay(Task*) {}

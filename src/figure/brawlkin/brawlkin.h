@@ -83,6 +83,24 @@ void Murak0DisplayEffects(Task* task);
 void BrawlkinDrawShadowTexture(Task* task);
 void SorlaDrawShadowTexture(Task* task);
 
+// --- Attacks, carried objects and collision shapes ---
+
+// Every frame: the stick ring's full-turn test and the attack offers.
+void BrawlkinAddPunchContext(EntityData* entity, PlayerWork* work);
+void BrawlkinStartPunch(EntityData* entity, PlayerWork* work);
+void BrawlkinStartDashPunch(EntityData* entity, PlayerWork* work);
+void BrawlkinStartSpinRise(EntityData* entity, PlayerWork* work);
+void BrawlkinStartDive(EntityData* entity, PlayerWork* work);
+// Actions 71 to 76: 1 when it changed the action.
+int BrawlkinComboStep(EntityData* entity, PlayerWork* work);
+void BrawlkinEndAttack(PlayerWork* work, EntityData* entity);
+// The object steps of actions 19, 49, 20/26/33 and 44: 1 when they changed
+// what the hunter does.
+int BrawlkinLiftStep(EntityData* entity, PlayerWork* work);
+int BrawlkinObjectActionStep(EntityData* entity, PlayerWork* work);
+int BrawlkinThrowStep(EntityData* entity, PlayerWork* work);
+int BrawlkinTossStep(EntityData* entity, PlayerWork* work);
+
 // --- The emerald hunt ---
 
 // Starts the hunt's manager for the stage (once).
