@@ -123,6 +123,10 @@ Task* CreateTBarrier(int player) { return InertAura(player, nullptr); }
 // Invincibility lasts as long as its aura, which ends at once for now.
 Task* CreateMuteki(int player) { return InertAura(player, MutekiEnd); }
 void CreateCrashStar(int) {}
+void CreateConfuStar(int) {}
+void CreateEarthflameEffect(int) {}
+// No black wave is drawn yet: there is no task to fill.
+Task* CreateBlackWaveGenerator() { return nullptr; }
 void CreatePowderExecute(int, const qzVector*, int, const qzVector*) {}
 // The effect point is the player's position until node points are posed.
 void PlayerGetEffectPoint(int player, qzVector* out) {

@@ -101,6 +101,37 @@ int BrawlkinObjectActionStep(EntityData* entity, PlayerWork* work);
 int BrawlkinThrowStep(EntityData* entity, PlayerWork* work);
 int BrawlkinTossStep(EntityData* entity, PlayerWork* work);
 
+// --- Two-player specials and the stage-33 bounce ---
+
+// The fourth work of the specials' tasks: the user, the other player (the
+// target), the user's physics kind, the frame count and the power flash's
+// duration.
+struct BrawlkinSpecialWork {
+    std::uint8_t user;
+    std::uint8_t other;
+    std::uint8_t kind;
+    std::uint16_t count;
+    std::uint16_t duration;
+};
+// Each player's running power flash, or null.
+extern Task* BrawlkinPowerFlashTasks[2];
+
+void BrawlkinStartEarthquake(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void Brawlkin2PEarthquakeExec(Task* task);
+void Brawlkin2PEarthquakeDestroy(Task* task);
+void BrawlkinStartEarthflame(PlayerWork* work, EntityData* entity);
+void Brawlkin2PEarthflameMan(Task* task);
+void BrawlkinEarthflameEnd(Task* task);
+void BrawlkinStartPowerFlash(PlayerWork* work, EntityData* entity);
+// 600 frames; 1800 for the water creature, 300 for the bat in costume 1;
+// raised by 600 at lag levels 4 and 7, by 1200 at level 8.
+int BrawlkinPowerFlashDuration(const PlayerWork* work);
+void Brawlkin2PPowerFlashMan(Task* task);
+void BrawlkinPowerFlashEnd(Task* task);
+void BrawlkinPowerFlashOverlay(Task* task);
+// 1 when two hunters bounced off each other in stage 33.
+int BrawlkinStage33HitTest(PlayerMoveWork* move, EntityData* entity, PlayerWork* work);
+
 // --- The emerald hunt ---
 
 // Starts the hunt's manager for the stage (once).
