@@ -42,6 +42,7 @@ struct BrawlkinWork {
     qzVector lastDigPosition;
     qzVector wingPoint;
     qzVector hairPoint;
+    qzVector handAxes2[2];    // the hands' second directions, local (0, 0, +1) and (0, 0, -1)
     ModelDeformer* deformer1;
     ModelDeformer* deformer2;
     ModelDeformer* deformer3;
@@ -100,6 +101,26 @@ int BrawlkinLiftStep(EntityData* entity, PlayerWork* work);
 int BrawlkinObjectActionStep(EntityData* entity, PlayerWork* work);
 int BrawlkinThrowStep(EntityData* entity, PlayerWork* work);
 int BrawlkinTossStep(EntityData* entity, PlayerWork* work);
+
+// --- Drawing: the sunglasses view, glide bank, after-images, carried objects ---
+
+// Bit n while player n's sunglasses or scope view is on.
+extern std::uint8_t HuntersViewMask;
+struct BrawlkinSunglassesWork {
+    std::uint8_t player;
+    std::uint16_t frames;
+};
+// Context action 82.
+void CreateBrawlkinSunglassesMan(PlayerWork* work, EntityData* entity);
+void BrawlkinSunglassesExec(Task* task);
+void BrawlkinSunglassesDisplay(Task* task);
+void BrawlkinSunglassesDestroy(Task* task);
+// The glide's bank moved by up to 0x800 toward the turn being made; the new bank.
+std::int16_t BrawlkinGlideBankStep(const EntityData* entity, const PlayerMoveWork* move, BrawlkinWork* w);
+void BrawlkinSpinAfterImage(EntityData* entity, PlayerWork* work);
+void BrawlkinDiveAfterImage(EntityData* entity, PlayerWork* work);
+// The carried object in the hands, its hold distance by physics kind.
+void BrawlkinPlaceCarriedObject(PlayerWork* work, EntityData* entity);
 
 // --- Two-player specials and the stage-33 bounce ---
 

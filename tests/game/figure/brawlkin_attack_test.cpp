@@ -3,11 +3,10 @@
 // collision shapes per action and the bounding radius, and throwing.
 #include "src/figure/brawlkin/brawlkin.h"
 
-#include "platform/memory/game_alloc.h"
 #include "src/c_colli.h"
 #include "src/pad.h"
 #include "src/pl_motion.h"
-#include "tests/game/player_fixture.h"
+#include "tests/game/figure/hunter_fixture.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,31 +14,17 @@
 namespace playertest {
 namespace {
 
-class BrawlkinAttackTest : public PlayerTest {
+class BrawlkinAttackTest : public HunterTest {
 protected:
     void SetUp() override {
-        PlayerTest::SetUp();
-        task_ = TaskCreate(1, nullptr, "Hunter");
-        ASSERT_NE(task_, nullptr);
-        task_->entity = TaskAllocEntityData();
-        task_->work2 = MemCallocTagged(1, sizeof(PlayerMoveWork), "test", __LINE__);
-        w_ = static_cast<BrawlkinWork*>(MemCallocTagged(1, sizeof(BrawlkinWork), "test", __LINE__));
-        task_->work4 = w_;
-        w_->head.playerIndex = 0;
-        w_->head.characterId = 4;
-        w_->head.physicsKind = 4;
-        ASSERT_EQ(PlayerInitCommon(task_, 0), 0);
-        e_ = task_->entity;
-        work_ = &w_->head;
-        ASSERT_EQ(CollisionInit(task_, BrawlkinShapes, 5, 0), 1);
+        HunterTest::SetUp();
         Buttons(false, false);
         StickMagnitude[0] = 0.0f;
     }
     void TearDown() override {
         Buttons(false, false);
         StickMagnitude[0] = 0.0f;
-        PlayerExitCommon(0, work_);
-        PlayerTest::TearDown();
+        HunterTest::TearDown();
     }
     static void Buttons(bool pressed, bool held) {
         ButtonBXPressed[0] = pressed;
@@ -54,11 +39,6 @@ protected:
     }
     int Offered() const { return work_->contextActionCount ? work_->contextActions[0] : -1; }
     CollisionShape* Shapes() const { return e_->colli->shapes; }
-
-    Task* task_ = nullptr;
-    BrawlkinWork* w_ = nullptr;
-    EntityData* e_ = nullptr;
-    PlayerWork* work_ = nullptr;
 };
 
 TEST_F(BrawlkinAttackTest, AFullTurnOfTheStickOffersTheSpinRise) {
