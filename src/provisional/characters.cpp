@@ -70,11 +70,7 @@ void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}
 // No action machine or movement yet: the character stands.
 void BrawlkinActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void BrawlkinActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-// Nothing is drawn yet.
-void BrawlkinDisplay(Task*) {}
-void SorlaDisplay(Task*) {}
-void AshniDisplay(Task*) {}
-void Murak0Display(Task*) {}
+// The shadow passes and the water creature's effect pass draw nothing yet.
 void Murak0DisplayEffects(Task*) {}
 void BrawlkinDrawShadowTexture(Task*) {}
 void SorlaDrawShadowTexture(Task*) {}

@@ -102,6 +102,16 @@ int BrawlkinObjectActionStep(EntityData* entity, PlayerWork* work);
 int BrawlkinThrowStep(EntityData* entity, PlayerWork* work);
 int BrawlkinTossStep(EntityData* entity, PlayerWork* work);
 
+// --- Drawing: the main displays' node capture ---
+
+struct qzObject;
+// Keeps the work, the entity and the inverse of the current (view) matrix for
+// the node callback of one character's draw.
+void BrawlkinDisplayBegin(BrawlkinWork* w, EntityData* e);
+// The model walk's node callback: node points and directions, hand, head,
+// foot and wing matrices, and the run lean of the body node.
+void BrawlkinNodeCallback(const qzObject* node);
+
 // --- Drawing: the sunglasses view, glide bank, after-images, carried objects ---
 
 // Bit n while player n's sunglasses or scope view is on.

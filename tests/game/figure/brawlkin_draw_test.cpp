@@ -169,5 +169,85 @@ TEST_F(BrawlkinDrawTest, ACarriedObjectSitsItsHoldDistanceOutFromTheHands) {
     EXPECT_FLOAT_EQ(pot->entity->pos.x, 99.0f);
 }
 
+TEST_F(BrawlkinDrawTest, TheNodeCallbackRecordsHandsAndFeetInTheWorld) {
+    static qzMatrix stack[kQzMatrixStackSlots];
+    qzMatrix* savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState saved = qzMatrixStack;
+    qzMatrixStackBlock = stack;
+    qzMatrixStackInit();
+    static qzObject hand{}, foot{}, body{};
+    struct Case {
+        int kind;
+        int handSlot, footSlot, bodySlot;
+    };
+    for (const Case& c : {Case{4, 152, 151, 144}, Case{5, 182, 181, 173}, Case{15, 492, 491, 485}}) {
+        work_->physicsKind = static_cast<std::int8_t>(c.kind);
+        PlayerModelTable[c.handSlot].object = &hand;
+        PlayerModelTable[c.footSlot].object = &foot;
+        PlayerModelTable[c.bodySlot].object = &body;
+        // The view moves the world by (10, 0, 0); a node 1, 2, 3 from the origin.
+        qzMtxIdentityTop();
+        qzMtxTranslateOrTop(nullptr, 10.0f, 0.0f, 0.0f);
+        BrawlkinDisplayBegin(w_, e_);
+        qzMtxPush();
+        qzMtxTranslateOrTop(nullptr, 1.0f, 2.0f, 3.0f);
+        BrawlkinNodeCallback(&hand);
+        BrawlkinNodeCallback(&foot);
+        EXPECT_NEAR(work_->nodePoints[1].x, 1.0f, 1e-5f) << c.kind;
+        EXPECT_NEAR(work_->nodePoints[1].y, 2.0f, 1e-5f) << c.kind;
+        EXPECT_NEAR(work_->nodePoints[1].z, 3.0f, 1e-5f) << c.kind;
+        EXPECT_NEAR(work_->nodeAxes[1].y, -1.0f, 1e-5f) << c.kind;
+        EXPECT_NEAR(w_->handAxes2[0].z, 1.0f, 1e-5f) << c.kind;
+        EXPECT_NEAR(work_->nodePoints[4].z, 3.0f, 1e-5f) << c.kind;
+        // The body node leans while running (action 1) only.
+        e_->action = 1;
+        work_->leanAngle = 0x4000;
+        const qzMatrix before = *qzMatrixStack.top;
+        BrawlkinNodeCallback(&body);
+        EXPECT_NE(std::memcmp(&before, qzMatrixStack.top, sizeof before), 0) << c.kind;
+        *qzMatrixStack.top = before;
+        e_->action = 0;
+        BrawlkinNodeCallback(&body);
+        EXPECT_EQ(std::memcmp(&before, qzMatrixStack.top, sizeof before), 0) << c.kind;
+        qzMtxPop();
+        PlayerModelTable[c.handSlot].object = nullptr;
+        PlayerModelTable[c.footSlot].object = nullptr;
+        PlayerModelTable[c.bodySlot].object = nullptr;
+    }
+    qzMatrixStack = saved;
+    qzMatrixStackBlock = savedBlock;
+}
+
+TEST_F(BrawlkinDrawTest, ABlinkingHunterStillHoldsItsObject) {
+    static qzMatrix stack[kQzMatrixStackSlots];
+    qzMatrix* savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState saved = qzMatrixStack;
+    qzMatrixStackBlock = stack;
+    qzMatrixStackInit();
+    Task* pot = TaskCreateWithWork(kTaskEntity | kTaskWork2, 2, nullptr, "Pot");
+    ASSERT_NE(pot, nullptr);
+    const CollisionShape shape = {};
+    ASSERT_EQ(CollisionInit(pot, &shape, 1, 5), 1);
+    pot->entity->mode = 10;
+    work_->carriedTask = pot;
+    e_->flags = kEntityCarrying;
+    e_->counter = 2; // the damage blink hides the body this frame
+    work_->nodePoints[1] = {0.0f, 5.0f, 0.0f};
+    work_->nodePoints[2] = {0.0f, 5.0f, 0.0f};
+    work_->nodeAxes[1] = {0.0f, 0.0f, 1.0f};
+    work_->nodeAxes[2] = {0.0f, 0.0f, 1.0f};
+    BrawlkinDisplay(task_);
+    EXPECT_NEAR(pot->entity->pos.z, 1.2f, 1e-5f);
+    EXPECT_EQ(qzMatrixStack.top, stack);
+    // Hidden while another player's pose holds the game: nothing moves.
+    pot->entity->pos = {};
+    EventHoldMask = 2;
+    BrawlkinDisplay(task_);
+    EXPECT_FLOAT_EQ(pot->entity->pos.z, 0.0f);
+    EventHoldMask = 0;
+    qzMatrixStack = saved;
+    qzMatrixStackBlock = savedBlock;
+}
+
 } // namespace
 } // namespace playertest
