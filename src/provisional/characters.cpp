@@ -70,10 +70,8 @@ void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}
 // No action machine or movement yet: the character stands.
 void BrawlkinActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void BrawlkinActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-// The shadow passes and the water creature's effect pass draw nothing yet.
+// The water creature's effect pass draws nothing yet.
 void Murak0DisplayEffects(Task*) {}
-void BrawlkinDrawShadowTexture(Task*) {}
-void SorlaDrawShadowTexture(Task*) {}
 
 // --- The villain's and the walkers' later parts ---
 #include "src/figure/gorvak/gorvak.h"

@@ -111,6 +111,12 @@ void BrawlkinDisplayBegin(BrawlkinWork* w, EntityData* e);
 // The model walk's node callback: node points and directions, hand, head,
 // foot and wing matrices, and the run lean of the body node.
 void BrawlkinNodeCallback(const qzObject* node);
+// The bat's shadow pass: only the wing root's matrix.
+void SorlaWingMatrixCallback(const qzObject* node);
+// The shadow camera's tilt and heading from the character's up axis (used
+// while its local speed is above 0.1).
+void BrawlkinShadowAngles(const EntityData* entity, const PlayerWork* work, std::int32_t* tilt,
+                          std::int32_t* heading);
 
 // --- Drawing: the sunglasses view, glide bank, after-images, carried objects ---
 

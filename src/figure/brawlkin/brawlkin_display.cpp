@@ -6,6 +6,12 @@
 #include "src/figure/brawlkin/brawlkin.h"
 
 #include "graphics/model/qz_object.h"
+#include "graphics/screen/qxv_screen.h"
+#include "graphics/texture/qxv_tex_binding.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
+#include "src/angles.h"
+#include "src/pl_collision.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "src/c_colli.h"
@@ -13,6 +19,13 @@
 #include "src/model_deformer.h"
 #include "src/pl_archive.h"
 #include "src/task.h"
+
+#include <cmath>
+
+// The shadow light record is handed to the light list as a texture binding,
+// and the shadow projection record holds the shadow camera's matrix.
+static_assert(sizeof(PlayerShadowLight) == sizeof(QXVTexBinding));
+static_assert(sizeof(qzMatrix) <= sizeof(PlayerShadowProjection));
 
 namespace {
 
@@ -197,10 +210,10 @@ void DrawUpgradeParts(const BrawlkinWork* w) {
     }
 }
 
-void DrawWings(const BrawlkinWork* w) {
+void DrawWings(const BrawlkinWork* w, const qzMatrix* root) {
     const qzObject* wing = Model(190);
-    if (!wing || !g_state.has[kWingRoot]) return;
-    qzMtxPushCopy(&g_state.captured[kWingRoot]);
+    if (!wing || !root) return;
+    qzMtxPushCopy(root);
     if (w->wingState == 2) {
         const qzMotionBlend blend = {w->wingBlend[0].from, w->wingBlend[0].to, w->wingBlend[0].frame,
                                      w->wingBlend[0].frame};
@@ -214,6 +227,21 @@ void DrawWings(const BrawlkinWork* w) {
     qzMtxPop();
 }
 
+void SwapDeformed(const BrawlkinWork* w, int member, Swap (&swaps)[3]) {
+    if (member == kBat) {
+        swaps[0].Apply(FirstChild(Model(174)), w->deformer3);
+        swaps[1].Apply(const_cast<qzObject*>(Model(174)), w->deformer2);
+        swaps[2].Apply(FirstChild(Model(186)), w->deformer1);
+    } else if (member != kWater) {
+        swaps[0].Apply(FirstChild(Model(member == kHunter ? 156 : 496)), w->deformer1);
+    }
+}
+
+// The shadow pass's own wing root, taken while the bat's body is drawn into
+// its shadow.
+qzMatrix g_shadowWingRoot;
+bool g_shadowWingRootSet;
+
 bool Hidden(const EntityData* e, const PlayerWork& head) {
     return EventHoldMask != 0 && EventHoldMask != head.playerIndex + 1;
 }
@@ -223,19 +251,14 @@ void MainDisplay(Task* task) {
     auto* w = static_cast<BrawlkinWork*>(task->work4);
     if (!e || !w || Hidden(e, w->head)) return;
     BrawlkinDisplayBegin(w, e);
+    qzTexListSetCurrent(w->texList);
     const bool blink = (e->counter & 2) && EventHoldMask == 0;
     const bool water = g_state.member == kWater;
     if (!blink && !(water && w->head.motion.currentEntry == 180)) {
         qzMtxPush();
         PlaceBody(e, w, static_cast<const PlayerMoveWork*>(task->work2));
         Swap swaps[3];
-        if (g_state.member == kBat) {
-            swaps[0].Apply(FirstChild(Model(174)), w->deformer3);
-            swaps[1].Apply(const_cast<qzObject*>(Model(174)), w->deformer2);
-            swaps[2].Apply(FirstChild(Model(186)), w->deformer1);
-        } else if (g_state.member != kWater) {
-            swaps[0].Apply(FirstChild(Model(g_state.member == kHunter ? 156 : 496)), w->deformer1);
-        }
+        SwapDeformed(w, g_state.member, swaps);
         qzNodeCallbackSet(BrawlkinNodeCallback);
         DrawBody(w->head);
         qzNodeCallbackSet(nullptr);
@@ -245,13 +268,78 @@ void MainDisplay(Task* task) {
             DrawUpgradeParts(w);
             qzMtxPop();
         }
-        if (g_state.member == kBat) DrawWings(w);
+        if (g_state.member == kBat) DrawWings(w, g_state.has[kWingRoot] ? &g_state.captured[kWingRoot] : nullptr);
         qzMtxPop();
     }
     BrawlkinPlaceCarriedObject(&w->head, e);
 }
 
+bool CastsNoShadow(const EntityData* e, const PlayerWork& head) {
+    switch (e->action) {
+    case 61: case 62: case 65: case 66: return true;
+    default: break;
+    }
+    const int row = head.motion.currentEntry;
+    return head.physicsKind == 16 && (row == 179 || row == 180);
+}
+
+void ShadowPass(Task* task) {
+    EntityData* e = task->entity;
+    auto* w = static_cast<BrawlkinWork*>(task->work4);
+    if (!e || !w) return;
+    PlayerWork& head = w->head;
+    if (CastsNoShadow(e, head) || !head.shadowTexture) return;
+    std::int32_t heading = 0, tilt = 0;
+    const std::int32_t* headingPtr = nullptr;
+    const std::int32_t* tiltPtr = nullptr;
+    BrawlkinShadowAngles(e, &head, &tilt, &heading);
+    if (qzVecLength(&head.speed) > 0.1f) {
+        headingPtr = &heading;
+        tiltPtr = &tilt;
+    }
+    auto* projection = reinterpret_cast<qzMatrix*>(&head.shadowProjection);
+    ShadowTexBegin(head.physicsKind == 16 ? 256 : 128, head.shadowTexture, &e->pos, tiltPtr, headingPtr, projection);
+    const bool blink = (e->counter & 2) && EventHoldMask == 0;
+    if (!blink) {
+        qzTexListSetCurrent(w->texList);
+        qzMtxPush();
+        PlaceBody(e, w, static_cast<const PlayerMoveWork*>(task->work2));
+        const int member = MemberOf(head.physicsKind);
+        Swap swaps[3];
+        SwapDeformed(w, member, swaps);
+        g_shadowWingRootSet = false;
+        if (member == kBat) qzNodeCallbackSet(SorlaWingMatrixCallback);
+        DrawBody(head);
+        qzNodeCallbackSet(nullptr);
+        for (Swap& s : swaps) s.Restore();
+        if (member == kBat) DrawWings(w, g_shadowWingRootSet ? &g_shadowWingRoot : nullptr);
+        qzMtxPop();
+    }
+    QXVRenderTargetEnd();
+    qzMtxPop();
+    if (EventHoldMask == 0 || EventHoldMask == head.playerIndex + 1)
+        LightAdd(1, &e->pos, 50.0f, reinterpret_cast<const QXVTexBinding*>(&head.shadowLight), 0, projection);
+}
+
 } // namespace
+
+void BrawlkinShadowAngles(const EntityData* entity, const PlayerWork* work, std::int32_t* tilt,
+                          std::int32_t* heading) {
+    (void)work;
+    qzVector up = {0.0f, 1.0f, 0.0f};
+    PlayerVecToWorld(&up, entity);
+    *heading = static_cast<std::int32_t>(std::atan2(up.x, up.z) * kRadiansToAngle);
+    *tilt = up.y <= 0.1f ? static_cast<std::int32_t>(std::acos((up.y + 0.45f) / 0.55f) * kRadiansToAngle) : 0;
+}
+
+void SorlaWingMatrixCallback(const qzObject* node) {
+    if (!node || node != Model(191) || !qzMatrixStack.top) return;
+    g_shadowWingRoot = *qzMatrixStack.top;
+    g_shadowWingRootSet = true;
+}
+
+void BrawlkinDrawShadowTexture(Task* task) { ShadowPass(task); }
+void SorlaDrawShadowTexture(Task* task) { ShadowPass(task); }
 
 void BrawlkinDisplayBegin(BrawlkinWork* w, EntityData* e) {
     g_state.work = w;

@@ -218,6 +218,27 @@ TEST_F(BrawlkinDrawTest, TheNodeCallbackRecordsHandsAndFeetInTheWorld) {
     qzMatrixStackBlock = savedBlock;
 }
 
+TEST_F(BrawlkinDrawTest, TheShadowLeansWithTheBody) {
+    struct Case {
+        std::int32_t rotX, rotZ;
+        std::int32_t tilt;
+        std::int32_t heading; // magnitude
+    };
+    // Upright: straight down. On its side (up axis level): tilt
+    // acos(0.45 / 0.55) = 0.61255 rad = 6389, heading a quarter turn.
+    // The tilt starts once the up axis's y is 0.1 or less: y 0.1037 at 15300,
+    // 0.0990 at 15350 (acos(0.5490 / 0.55) x K = 638).
+    const Case cases[] = {{0, 0, 0, 0},          {0, 0x4000, 6389, 16384}, {0, -0x4000, 6389, 16384},
+                          {0, 15300, 0, 16384}, {0, 15350, 638, 16384}};
+    for (const Case& c : cases) {
+        e_->rot = {c.rotX, 0, c.rotZ};
+        std::int32_t tilt = -1, heading = -1;
+        BrawlkinShadowAngles(e_, work_, &tilt, &heading);
+        EXPECT_NEAR(tilt, c.tilt, 1) << c.rotZ;
+        EXPECT_NEAR(std::abs(heading), c.heading, 1) << c.rotZ;
+    }
+}
+
 TEST_F(BrawlkinDrawTest, ABlinkingHunterStillHoldsItsObject) {
     static qzMatrix stack[kQzMatrixStackSlots];
     qzMatrix* savedBlock = qzMatrixStackBlock;
