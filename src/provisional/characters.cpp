@@ -64,14 +64,12 @@ void PosBar2PCreate(int) {}
 // Nothing is carried yet.
 void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}
 
-// --- The treasure hunters' later parts and the emerald hunt ---
+// --- The treasure hunters' action machine and movement ---
 #include "src/figure/brawlkin/brawlkin.h"
 
 // No action machine or movement yet: the character stands.
 void BrawlkinActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void BrawlkinActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-// The water creature's effect pass draws nothing yet.
-void Murak0DisplayEffects(Task*) {}
 
 // --- The villain's and the walkers' later parts ---
 #include "src/figure/gorvak/gorvak.h"

@@ -5,6 +5,7 @@
 // wing overlay, and the carried object put in the hands.
 #include "src/figure/brawlkin/brawlkin.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qxv_tex_binding.h"
@@ -271,6 +272,8 @@ void MainDisplay(Task* task) {
         if (g_state.member == kBat) DrawWings(w, g_state.has[kWingRoot] ? &g_state.captured[kWingRoot] : nullptr);
         qzMtxPop();
     }
+    if (water && qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
     BrawlkinPlaceCarriedObject(&w->head, e);
 }
 
@@ -336,6 +339,38 @@ void SorlaWingMatrixCallback(const qzObject* node) {
     if (!node || node != Model(191) || !qzMatrixStack.top) return;
     g_shadowWingRoot = *qzMatrixStack.top;
     g_shadowWingRootSet = true;
+}
+
+void Murak0DisplayEffects(Task* task) {
+    EntityData* e = task->entity;
+    auto* w = static_cast<BrawlkinWork*>(task->work4);
+    if (!e || !w || Hidden(e, w->head)) return;
+    const PlayerWork& head = w->head;
+    const PlayerMotionRecord& m = head.motion;
+    const bool blink = (e->counter & 2) && EventHoldMask == 0;
+    const bool eventPose = e->action == 54 && head.attachments;
+    if (!blink && !eventPose && m.table) {
+        qzTexListSetCurrent(w->texList);
+        qzMtxPush();
+        PlaceBody(e, w, static_cast<const PlayerMoveWork*>(task->work2));
+        const PlayerMotionEntry& row = m.table[m.currentEntry];
+        const qzObject* body = Model(row.modelId == 507 ? 525 : row.modelId);
+        const qzObject* extra = Model(526);
+        const auto rowMotion = [&](int r) { return r < kMurak0MotionRows ? MotionById(m.table[r].motionId) : nullptr; };
+        if (m.mode == 2 && m.blendPose) {
+            if (body) qzObjectDrawMotion(body, m.blendPose, m.frame);
+        } else if (m.currentEntry == 179) {
+            if (body) qzObjectDrawMotion(body, rowMotion(179), m.frame);
+            if (extra) qzObjectDrawMotion(extra, rowMotion(249), m.frame);
+        } else if (m.currentEntry == 180) {
+            if (extra) qzObjectDrawMotion(extra, rowMotion(251), m.frame);
+        } else if (body) {
+            qzObjectDrawMotion(body, MotionById(row.motionId), m.frame);
+        }
+        qzMtxPop();
+    }
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
 }
 
 void BrawlkinDrawShadowTexture(Task* task) { ShadowPass(task); }
