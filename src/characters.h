@@ -44,6 +44,19 @@ Task* CreateMuteki(int player);
 // Hit stars and a powder burst at a player.
 void CreateCrashStar(int player);
 void CreatePowderExecute(int count, const qzVector* position, int player, const qzVector* velocity);
+// The treasure hunters' effects: five flames around the target, and the dizzy
+// stars circling over a player's head.
+void CreateEarthflameEffect(int player);
+void CreateConfuStar(int player);
+// The bat's black wave: the task "EffectBlackWaveGenerator", whose fourth work
+// the caller fills; null when it cannot be made.
+struct BlackWaveWork {
+    std::uint8_t user;
+    std::uint8_t target;
+    std::int16_t kind;
+    float position[3];
+};
+Task* CreateBlackWaveGenerator();
 // The point effects start from (a node point of the player's work).
 void PlayerGetEffectPoint(int player, qzVector* out);
 // The current stage's race goal point into *out (zeroed first); the row index

@@ -298,3 +298,5 @@ void PlacementResetAll() {
     }
     g_firstPassDone = false;
 }
+
+int SetObjectFirstPassDone() { return g_firstPassDone ? 1 : 0; }

@@ -68,6 +68,9 @@ void* SetFileLoadPair(int minimumCount, const char* sName, const char* uName);
 // Frees a buffer of SetFilesLoad.
 void SetFilesFree(void* buffer);
 int SetObject(const ObjectList* list, void* placement);
+// 1 once the "SetObject" task has made its first placement pass since the
+// last reset (every object near the start has been placed).
+int SetObjectFirstPassDone();
 void SetObjectDelete();
 int ClipObjectByDistance(Task* task, float rangeSq);
 int ClipObjectByPlacementRange(Task* task);

@@ -22,8 +22,6 @@ namespace {
 constexpr char kLanguageLetters[] = "jefsgi";
 constexpr std::uint32_t kEndMark = 0xFFFFFFFFu;
 
-char LanguageLetter() { return TextLanguage < 6 ? kLanguageLetters[TextLanguage] : 'j'; }
-
 std::uint32_t ReadBE32(const unsigned char* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
@@ -64,6 +62,8 @@ MessageTable* LoadWithFallbacks(const std::string& first, const char* name, std:
 
 } // namespace
 
+char MessageLanguageLetter() { return TextLanguage < 6 ? kLanguageLetters[TextLanguage] : 'j'; }
+
 MessageTable* StageMessageTable;
 std::int32_t StageMessageCount = -1;
 MessageTable* SysMessageTable;
@@ -103,12 +103,12 @@ MessageTable* MessageTableLoad(const char* path) {
 
 MessageTable* MessageLoadStageFile(const char* name, std::int32_t* count) {
     const std::string folder = InputWay[0] ? "Message/" : "MessageK/";
-    return LoadWithFallbacks(folder + name + LanguageLetter(), name, count);
+    return LoadWithFallbacks(folder + name + MessageLanguageLetter(), name, count);
 }
 
 MessageTable* MessageLoadPrs(const char* name) {
     std::int32_t count = 0;
-    MessageTable* table = LoadWithFallbacks(std::string(name) + LanguageLetter(), name, &count);
+    MessageTable* table = LoadWithFallbacks(std::string(name) + MessageLanguageLetter(), name, &count);
     if (table) MessageLastCount = count;
     return table;
 }

@@ -16,6 +16,9 @@ extern std::int32_t SysMessageCount; // -1 when none
 extern MessageTable* HintBoxMessageTable;
 extern std::int32_t MessageLastCount; // -1 at start and after each release
 
+// The letter of the text language in file names ("jefsgi", 'j' beyond them).
+char MessageLanguageLetter();
+
 MessageTable* MessageLoadStageFile(const char* name, std::int32_t* count);
 MessageTable* MessageLoadPrs(const char* name);
 MessageTable* MessageTableRelocate(const char* path, std::int32_t* count);

@@ -42,9 +42,6 @@ void BareCharacterLoad(int player, int character, const char* name) {
 
 void KitsoLoad(int player) { BareCharacterLoad(player, 2, "Kitso"); }
 
-// No emerald hunt runs yet.
-const EmeraldHuntPiece* EmeraldHuntPieces() { return nullptr; }
-
 // --- Effects and the speed family's later parts (the speed character task calls them) ---
 #include "src/figure/vexon/vexon.h"
 
@@ -67,24 +64,12 @@ void PosBar2PCreate(int) {}
 // Nothing is carried yet.
 void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}
 
-// --- The treasure hunters' later parts and the emerald hunt ---
+// --- The treasure hunters' action machine and movement ---
 #include "src/figure/brawlkin/brawlkin.h"
 
-// No hunt runs and every place is inside the playing area.
-void EmeraldHuntCreate() {}
-int BrawlkinAllowedAreaTest(EntityData*, PlayerWork*) { return 0; }
-// No action machine, movement or attack shapes yet: the character stands.
+// No action machine or movement yet: the character stands.
 void BrawlkinActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void BrawlkinActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void BrawlkinUpdateShapes(PlayerWork*, EntityData*) {}
-// Nothing is drawn yet.
-void BrawlkinDisplay(Task*) {}
-void SorlaDisplay(Task*) {}
-void AshniDisplay(Task*) {}
-void Murak0Display(Task*) {}
-void Murak0DisplayEffects(Task*) {}
-void BrawlkinDrawShadowTexture(Task*) {}
-void SorlaDrawShadowTexture(Task*) {}
 
 // --- The villain's and the walkers' later parts ---
 #include "src/figure/gorvak/gorvak.h"
@@ -146,6 +131,10 @@ Task* CreateTBarrier(int player) { return InertAura(player, nullptr); }
 // Invincibility lasts as long as its aura, which ends at once for now.
 Task* CreateMuteki(int player) { return InertAura(player, MutekiEnd); }
 void CreateCrashStar(int) {}
+void CreateConfuStar(int) {}
+void CreateEarthflameEffect(int) {}
+// No black wave is drawn yet: there is no task to fill.
+Task* CreateBlackWaveGenerator() { return nullptr; }
 void CreatePowderExecute(int, const qzVector*, int, const qzVector*) {}
 // The effect point is the player's position until node points are posed.
 void PlayerGetEffectPoint(int player, qzVector* out) {

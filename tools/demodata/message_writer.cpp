@@ -54,13 +54,25 @@ MessageTexts DemoHintMessages(char letter) {
     return {"\t" + tag + "Press the action button\nto read a hint.", "\x0CW60D:" + tag + "A hint of the hunt."};
 }
 
+MessageTexts DemoEmeraldHints(char letter) {
+    const std::string tag = Tag(letter);
+    MessageTexts texts;
+    for (int place = 0; place < kDemoHuntPlaces; ++place)
+        for (int hint = 1; hint <= 3; ++hint) {
+            const std::string lead = hint == 1 && place % 2 == 0 ? "\x0C" "D:" : "";
+            texts.push_back(lead + tag + "Place " + std::to_string(place) + ", hint " + std::to_string(hint) + ".");
+        }
+    return texts;
+}
+
 bool WriteMessageFiles(const std::string& root) {
     static const char kLetters[] = "jefsgi";
     for (const char* l = kLetters; *l; ++l) {
         const std::string suffix = std::string(1, *l) + ".prs";
         for (const char* folder : {"Message/", "MessageK/"}) {
             if (!WriteFile(root + folder + "mh0000" + suffix, MessageFile(DemoStageMessages(*l))) ||
-                !WriteFile(root + folder + "mhsys" + suffix, MessageFile(DemoSystemMessages(*l))))
+                !WriteFile(root + folder + "mhsys" + suffix, MessageFile(DemoSystemMessages(*l))) ||
+                !WriteFile(root + folder + "eh0000" + suffix, MessageFile(DemoEmeraldHints(*l))))
                 return false;
         }
         if (!WriteFile(root + "bh0000" + suffix, MessageFile(DemoHintMessages(*l)))) return false;

@@ -22,8 +22,15 @@ MessageTexts DemoStageMessages(char letter);
 MessageTexts DemoSystemMessages(char letter);
 MessageTexts DemoHintMessages(char letter);
 
+// The emerald hunt's hint texts of the standard hint table (148 places, three
+// hints each: message 3i + h is hint h + 1 of place i). Hint 1 of every even
+// place leads with the code "D" (a place the two-player hunt may use).
+inline constexpr int kDemoHuntPlaces = 148;
+MessageTexts DemoEmeraldHints(char letter);
+
 // Writes the stage file "mh0000", the system file "mhsys" (under "Message/"
-// and "MessageK/") and the hint-box file "bh0000" of every language under
+// and "MessageK/"), the hunt's hint file "eh0000" (under both) and the
+// hint-box file "bh0000" of every language under
 // `root`. False on failure.
 bool WriteMessageFiles(const std::string& root);
 

@@ -42,6 +42,7 @@ struct BrawlkinWork {
     qzVector lastDigPosition;
     qzVector wingPoint;
     qzVector hairPoint;
+    qzVector handAxes2[2];    // the hands' second directions, local (0, 0, +1) and (0, 0, -1)
     ModelDeformer* deformer1;
     ModelDeformer* deformer2;
     ModelDeformer* deformer3;
@@ -83,9 +84,97 @@ void Murak0DisplayEffects(Task* task);
 void BrawlkinDrawShadowTexture(Task* task);
 void SorlaDrawShadowTexture(Task* task);
 
+// --- Attacks, carried objects and collision shapes ---
+
+// Every frame: the stick ring's full-turn test and the attack offers.
+void BrawlkinAddPunchContext(EntityData* entity, PlayerWork* work);
+void BrawlkinStartPunch(EntityData* entity, PlayerWork* work);
+void BrawlkinStartDashPunch(EntityData* entity, PlayerWork* work);
+void BrawlkinStartSpinRise(EntityData* entity, PlayerWork* work);
+void BrawlkinStartDive(EntityData* entity, PlayerWork* work);
+// Actions 71 to 76: 1 when it changed the action.
+int BrawlkinComboStep(EntityData* entity, PlayerWork* work);
+void BrawlkinEndAttack(PlayerWork* work, EntityData* entity);
+// The object steps of actions 19, 49, 20/26/33 and 44: 1 when they changed
+// what the hunter does.
+int BrawlkinLiftStep(EntityData* entity, PlayerWork* work);
+int BrawlkinObjectActionStep(EntityData* entity, PlayerWork* work);
+int BrawlkinThrowStep(EntityData* entity, PlayerWork* work);
+int BrawlkinTossStep(EntityData* entity, PlayerWork* work);
+
+// --- Drawing: the main displays' node capture ---
+
+struct qzObject;
+// Keeps the work, the entity and the inverse of the current (view) matrix for
+// the node callback of one character's draw.
+void BrawlkinDisplayBegin(BrawlkinWork* w, EntityData* e);
+// The model walk's node callback: node points and directions, hand, head,
+// foot and wing matrices, and the run lean of the body node.
+void BrawlkinNodeCallback(const qzObject* node);
+// The bat's shadow pass: only the wing root's matrix.
+void SorlaWingMatrixCallback(const qzObject* node);
+// The shadow camera's tilt and heading from the character's up axis (used
+// while its local speed is above 0.1).
+void BrawlkinShadowAngles(const EntityData* entity, const PlayerWork* work, std::int32_t* tilt,
+                          std::int32_t* heading);
+
+// --- Drawing: the sunglasses view, glide bank, after-images, carried objects ---
+
+// Bit n while player n's sunglasses or scope view is on.
+extern std::uint8_t HuntersViewMask;
+struct BrawlkinSunglassesWork {
+    std::uint8_t player;
+    std::uint16_t frames;
+};
+// Context action 82.
+void CreateBrawlkinSunglassesMan(PlayerWork* work, EntityData* entity);
+void BrawlkinSunglassesExec(Task* task);
+void BrawlkinSunglassesDisplay(Task* task);
+void BrawlkinSunglassesDestroy(Task* task);
+// The glide's bank moved by up to 0x800 toward the turn being made; the new bank.
+std::int16_t BrawlkinGlideBankStep(const EntityData* entity, const PlayerMoveWork* move, BrawlkinWork* w);
+void BrawlkinSpinAfterImage(EntityData* entity, PlayerWork* work);
+void BrawlkinDiveAfterImage(EntityData* entity, PlayerWork* work);
+// The carried object in the hands, its hold distance by physics kind.
+void BrawlkinPlaceCarriedObject(PlayerWork* work, EntityData* entity);
+
+// --- Two-player specials and the stage-33 bounce ---
+
+// The fourth work of the specials' tasks: the user, the other player (the
+// target), the user's physics kind, the frame count and the power flash's
+// duration.
+struct BrawlkinSpecialWork {
+    std::uint8_t user;
+    std::uint8_t other;
+    std::uint8_t kind;
+    std::uint16_t count;
+    std::uint16_t duration;
+};
+// Each player's running power flash, or null.
+extern Task* BrawlkinPowerFlashTasks[2];
+
+void BrawlkinStartEarthquake(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void Brawlkin2PEarthquakeExec(Task* task);
+void Brawlkin2PEarthquakeDestroy(Task* task);
+void BrawlkinStartEarthflame(PlayerWork* work, EntityData* entity);
+void Brawlkin2PEarthflameMan(Task* task);
+void BrawlkinEarthflameEnd(Task* task);
+void BrawlkinStartPowerFlash(PlayerWork* work, EntityData* entity);
+// 600 frames; 1800 for the water creature, 300 for the bat in costume 1;
+// raised by 600 at lag levels 4 and 7, by 1200 at level 8.
+int BrawlkinPowerFlashDuration(const PlayerWork* work);
+void Brawlkin2PPowerFlashMan(Task* task);
+void BrawlkinPowerFlashEnd(Task* task);
+void BrawlkinPowerFlashOverlay(Task* task);
+// 1 when two hunters bounced off each other in stage 33.
+int BrawlkinStage33HitTest(PlayerMoveWork* move, EntityData* entity, PlayerWork* work);
+
 // --- The emerald hunt ---
 
 // Starts the hunt's manager for the stage (once).
 void EmeraldHuntCreate();
 // 1 when the hunter stands outside every area of its character.
 int BrawlkinAllowedAreaTest(EntityData* entity, PlayerWork* work);
+// What a dig that passed depth -20 brings up: the find 0 to 9, or -1 when the
+// ground touched is not diggable or the stage has no finds.
+int BrawlkinDigFind(EntityData* entity, PlayerWork* work, BrawlkinWork* family);

@@ -45,7 +45,10 @@ bool WriteScreenLists(const std::string& dataFolder) {
     const std::string prs = dataFolder + "prs";
     bool ok = WriteList(prs, "RESULT", "result", kResultPictures, 9200) &&
               WriteList(prs, "bossResult", "boss", kBossResultPictures, 9240) &&
-              WriteList(prs, "GAME2PTEX", "game2p", 1, 9260);
+              WriteList(prs, "GAME2PTEX", "game2p", 1, 9260) &&
+              WriteList(prs, "BGAMETEX", "radar", kRadarPictures, 9600) &&
+              WriteList(prs, "BGAMETEXSH", "radarsh", kRadarPictures, 9630) &&
+              WriteList(prs, "BGAMETEXDZ", "radardz", kRadarPictures, 9660);
     const char* const codes[] = {"VX", "UB", "KT", "GV", "BK", "SL"};
     for (int c = 0; c < 6 && ok; ++c) {
         const std::string code = codes[c];

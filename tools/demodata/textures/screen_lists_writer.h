@@ -2,7 +2,8 @@
 // "prs\<list>.pak": the result pictures "RESULT", the boss-attack pictures
 // "bossResult", the two-player picture "GAME2PTEX", the mission lists
 // "MISSIONTEX_<code>" and "MISSIONTEX_<code>2" of every character code, and
-// the title pictures "stg_title<nn>" of the stages with a title card.
+// the title pictures "stg_title<nn>" of the stages with a title card, and the
+// emerald hunt's radar lists "BGAMETEX", "BGAMETEXSH" and "BGAMETEXDZ".
 #pragma once
 #include <string>
 
@@ -13,6 +14,7 @@ inline constexpr int kResultPictures = 32;
 inline constexpr int kBossResultPictures = 17;
 inline constexpr int kMissionPictures = 11;
 inline constexpr int kMissionPictures2 = 2;
+inline constexpr int kRadarPictures = 23;
 
 // Writes them under `dataFolder` (gd_PC/). False on failure.
 bool WriteScreenLists(const std::string& dataFolder);

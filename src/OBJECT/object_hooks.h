@@ -1,0 +1,15 @@
+// Hooks of the common objects that a stage's set-up installs and that the
+// characters call: each is null while no stage has installed it, and every
+// caller tests it first.
+#pragma once
+
+struct qzVector;
+
+// Shows the item-box icon of a kind on the player's HUD strip.
+extern void (*ItemIconHook)(int player, int kind);
+// The item box's explosion at a point.
+extern void (*BombExplosionHook)(const qzVector* position);
+// The skull object a dig can bring up.
+extern void (*SkullObjectHook)(const qzVector* position, float size);
+// A screen flash at a point: size, colour byte and duration.
+extern void (*FlashStartHook)(float x, float y, float z, float size, int colour, float duration);
