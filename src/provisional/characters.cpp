@@ -73,10 +73,31 @@ void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}
 // No hunt runs and every place is inside the playing area.
 void EmeraldHuntCreate() {}
 int BrawlkinAllowedAreaTest(EntityData*, PlayerWork*) { return 0; }
-// No action machine, movement or attack shapes yet: the character stands.
-void BrawlkinActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void BrawlkinActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+// What a dig brings up is not decided yet: it finds nothing.
+void BrawlkinDigFind(EntityData*, PlayerWork*, BrawlkinWork*) {}
+// No attack shapes, punches, carried-object steps or sunglasses yet: nothing
+// is offered, started or carried on, and every combo ends at once.
 void BrawlkinUpdateShapes(PlayerWork*, EntityData*) {}
+int BrawlkinAddPunchContext(PlayerWork*, EntityData*) { return 0; }
+void BrawlkinStartPunch(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void BrawlkinStartDashPunch(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void BrawlkinStartSpinRise(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void BrawlkinStartDive(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+int BrawlkinComboStep(EntityData*, PlayerMoveWork*, PlayerWork*) { return 0; }
+int BrawlkinThrowStep(EntityData*, PlayerMoveWork*, PlayerWork*) { return 0; }
+int BrawlkinTossStep(EntityData*, PlayerMoveWork*, PlayerWork*) { return 0; }
+void BrawlkinLiftStep(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void BrawlkinObjectActionStep(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void CreateBrawlkinSunglassesMan(PlayerWork*) {}
+std::uint8_t HuntersViewMask;
+void BrawlkinSpinAfterImage(EntityData*, PlayerWork*) {}
+void BrawlkinDiveAfterImage(EntityData*, PlayerWork*) {}
+// No two-player specials or stage-33 bounce yet.
+void BrawlkinStartEarthquake(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void BrawlkinStartEarthflame(PlayerWork*, EntityData*) {}
+void BrawlkinStartPowerFlash(PlayerWork*, EntityData*) {}
+Task* BrawlkinPowerFlashTasks[2];
+int BrawlkinStage33HitTest(PlayerMoveWork*, EntityData*, PlayerWork*) { return 0; }
 // Nothing is drawn yet.
 void BrawlkinDisplay(Task*) {}
 void SorlaDisplay(Task*) {}
@@ -130,6 +151,7 @@ Task* CreateTBarrier(int player) { return InertAura(player, nullptr); }
 // Invincibility lasts as long as its aura, which ends at once for now.
 Task* CreateMuteki(int player) { return InertAura(player, MutekiEnd); }
 void CreateCrashStar(int) {}
+void CreateClawSparkEffect(const qzVector*, int) {}
 void CreatePowderExecute(int, const qzVector*, int, const qzVector*) {}
 // The effect point is the player's position until node points are posed.
 void PlayerGetEffectPoint(int player, qzVector* out) {

@@ -21,3 +21,9 @@ std::uint8_t PetKeyFound;
 void PlayerRingScatter(int player) {
     if (player >= 0 && player < 2) RingsAdd(player, -PlayerRings[player]);
 }
+
+// --- Stage hooks ---
+#include "src/figure/brawlkin/brawlkin.h"
+
+// No stage installs a ground-effect spawner yet.
+void (*DirtEffectHook)(const qzVector* position, const qzVector* velocity, float scale);
