@@ -266,4 +266,80 @@ TEST_F(HunterLandTest, TheGlideWallTestBumpsOrEndsOnSpecialGround) {
     EXPECT_EQ(BrawlkinClimbProbeAhead(&entity_, &move_, &hunter_.head), 1);
 }
 
+// --- Digging ---
+
+// On ground whose land bits say diggable the action button digs in: the body
+// sinks 0.4 a frame once the dig motion has passed frame 6, comes up below
+// -20, rises 2.0 a frame and jumps out where it went in. Other ground refuses.
+TEST_F(HunterLandTest, DiggingIntoGroundSinksComesUpAndJumpsOut) {
+    const float centre = PlayerPhysicsTable[4].centreHeight;
+    const struct Row {
+        std::uint32_t flags;
+        int action, motion;
+    } rows[] = {{0x21, 61, 90}, {0x1, 64, 94}, {0x8000021, 64, 94}};
+    for (const auto& r : rows) {
+        Table({{Object({Floor(0, -50, 50, -50, 50)}), r.flags}});
+        entity_ = {};
+        entity_.colli = &info_;
+        entity_.pos = {2, 0, 3};
+        entity_.flags = kEntityOnGround;
+        move_ = {};
+        hunter_.head.speed = {};
+        hunter_.head.upgradeBits = 1u << 10;
+        hunter_.head.motion = {};
+        hunter_.digDepth = 5.0f;
+        Frame();
+        ASSERT_EQ(entity_.action, 0) << std::hex << r.flags;
+        hunter_.head.contextActionCount = 0;
+        ButtonBXPressed[0] = 1;
+        Frame();
+        ButtonBXPressed[0] = 0;
+        EXPECT_EQ(entity_.action, r.action) << std::hex << r.flags;
+        EXPECT_EQ(hunter_.head.motion.requestedEntry, r.motion) << std::hex << r.flags;
+        EXPECT_EQ(hunter_.digDepth, r.action == 61 ? 0.0f : 5.0f) << "a dig starts at the surface";
+    }
+
+    // The dig itself (on the diggable ground).
+    Table({{Object({Floor(0, -50, 50, -50, 50)}), 0x21}});
+    entity_.action = 61;
+    hunter_.digDepth = 0.0f;
+    hunter_.head.motion.requestedEntry = 90;
+    hunter_.head.motion.frame = 5.0f;
+    Frame();
+    EXPECT_EQ(hunter_.digDepth, 0.0f) << "before frame 6 of the dig motion";
+    hunter_.head.motion.frame = 6.0f;
+    const qzVector at = entity_.pos;
+    int frames = 0;
+    float depth = 0.0f;
+    while (entity_.action == 61 && frames < 100) {
+        Frame();
+        ++frames;
+        depth -= 0.4f;
+        EXPECT_FLOAT_EQ(hunter_.digDepth, depth) << frames;
+        EXPECT_FLOAT_EQ(entity_.pos.x, at.x) << frames;
+        // The body shape sinks with the dig (placed before this frame's step).
+        EXPECT_NEAR(info_.shapes[0].centre.y, centre + depth + 0.4f, 1e-4f) << frames;
+    }
+    EXPECT_EQ(frames, 51) << "the first depth below -20 is 51 steps of 0.4 down";
+    EXPECT_EQ(entity_.action, 62);
+    frames = 0;
+    while (entity_.action == 62 && frames < 100) {
+        Frame();
+        ++frames;
+        if (entity_.action == 62) {
+            EXPECT_FLOAT_EQ(entity_.pos.x, at.x) << frames;
+        }
+    }
+    EXPECT_EQ(frames, 11) << "from -20.4 by 2.0 a frame to 0 or above";
+    EXPECT_EQ(entity_.action, 6);
+    EXPECT_EQ(hunter_.head.motion.requestedEntry, 92);
+    // 2.0 up, less the first jump frame's gravity and drag.
+    EXPECT_GT(hunter_.head.speed.y, 2.0f - 2.0f * PlayerPhysicsTable[4].weight);
+    EXPECT_LT(hunter_.head.speed.y, 2.0f);
+    // Digging does not move the digger: it comes out where it went in.
+    EXPECT_FLOAT_EQ(hunter_.lastDigPosition.x, at.x);
+    EXPECT_FLOAT_EQ(hunter_.lastDigPosition.y, at.y);
+    EXPECT_FLOAT_EQ(hunter_.lastDigPosition.z, at.z);
+}
+
 }  // namespace
