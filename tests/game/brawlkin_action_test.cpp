@@ -1000,5 +1000,86 @@ TEST_F(HunterTest, TheGlideDeflectionFacesOrFollowsTheWall) {
     }
 }
 
+// --- Movement ---
+
+// Leaving the brake turn (motion 27) into the run adds the walk speed once.
+TEST_F(HunterTest, LeavingTheBrakeTurnAddsTheWalkSpeedOnce) {
+    for (int previous : {27, 6}) {
+        Put(1, 6, kEntityOnGround);
+        w_->motion.previousEntry = static_cast<std::int16_t>(previous);
+        w_->motion.currentEntry = 6;
+        w_->speed = {};
+        move_->velocity = {};
+        BrawlkinActionMove(e_, move_, w_);
+        if (previous == 27) {
+            EXPECT_GT(w_->speed.x, 0.8f * kP.walkSpeed);
+            EXPECT_LE(w_->speed.x, kP.walkSpeed);
+        } else {
+            EXPECT_FLOAT_EQ(w_->speed.x, 0.0f);
+        }
+    }
+}
+
+// The drowned body floats up to the surface by at most 0.4 a frame, and only
+// once the drowning motion has ended.
+TEST_F(HunterTest, TheDrownedBodyRisesByAtMostPointFourAfterItsMotion) {
+    const struct Row {
+        float below;
+        bool ended;
+        float rise;
+    } rows[] = {{1.0f, true, 0.4f}, {0.3f, true, 0.3f}, {1.0f, false, 0.0f}, {-0.5f, true, 0.0f}};
+    for (const auto& r : rows) {
+        // Without control the brake adds nothing: the rise is the whole move.
+        Put(55, 57, kPlayerNoControl);
+        w_->motion.flags = r.ended ? kMotionFlagEnd : 0;
+        DeepWater();
+        e_->pos = {0, 10, 0};
+        e_->colli->shapes[0].centre = {0, 50.0f - r.below, 0};
+        w_->accel = {};
+        w_->speed = {};
+        move_->velocity = {};
+        BrawlkinActionMove(e_, move_, w_);
+        EXPECT_NEAR(e_->pos.y, 10.0f + r.rise, 1e-5f) << r.below << " " << r.ended;
+    }
+}
+
+// The out-of-area turn turns by 0x400 a frame only while its timer stays at 30.
+TEST_F(HunterTest, TheOutOfAreaTurnTurnsOnlyWhileItsTimerIsThirty) {
+    for (std::int16_t timer : {30, 29}) {
+        Put(60, 105, 0);
+        h_->turnTimer = timer;
+        e_->rot.y = 0xFE00;
+        move_->velocity = {1, 0.5f, 0};
+        BrawlkinActionMove(e_, move_, w_);
+        EXPECT_EQ(e_->rot.y, timer == 30 ? 0x0200 : 0xFE00) << timer;
+    }
+}
+
+// The buoyancy: deep under the surface, above it and in between (the random
+// term adds less than 0.0001).
+TEST_F(HunterTest, BuoyancyHoldsTheSwimmerAtTheSurface) {
+    const float h = kP.height, wgt = kP.weight;
+    const struct Row {
+        int action;
+        float y, vy, force;
+    } rows[] = {
+        {79, -30.0f, 0.5f, 0.16f - 0.5f * 0.09f},
+        {80, -30.0f, 0.5f, 0.06f - 0.5f * 0.04f},
+        {79, 50.0f, 0.0f, wgt - 0.08f},
+        // Between: b - h = (h + y + 10) - 50, h - t = 50 - (y + 1).
+        {79, 45.0f, 0.1f, (h + 45.0f + 10.0f - 50.0f) * (wgt - 0.08f) * 0.1f + (50.0f - 46.0f) * 0.023f - 0.03f},
+    };
+    for (const auto& r : rows) {
+        Put(r.action, 120, 0);
+        DeepWater();
+        e_->pos = {0, r.y, 0};
+        w_->speed = {0, r.vy, 0};
+        BrawlkinBuoyancy(e_, move_, w_);
+        EXPECT_GE(move_->force.y, r.force - 1e-6f) << r.action << " " << r.y;
+        EXPECT_LT(move_->force.y, r.force + 0.0001f + 1e-6f) << r.action << " " << r.y;
+        EXPECT_EQ(move_->force.x, 0.0f);
+    }
+}
+
 } // namespace
 } // namespace playertest

@@ -342,4 +342,50 @@ TEST_F(HunterLandTest, DiggingIntoGroundSinksComesUpAndJumpsOut) {
     EXPECT_FLOAT_EQ(hunter_.lastDigPosition.z, at.z);
 }
 
+// --- Movement against walls ---
+
+// A run into a crash wall that the collision calls head-on (at dash speed)
+// bounces: knock-back with the speed reversed, and no move in that frame.
+TEST_F(HunterLandTest, ARunIntoAWallHeadOnBouncesWithoutMoving) {
+    Table({{Object({Floor(0, -50, 60, -50, 50)}), 0x1}, {Object({WallX(10, -50, 50, -50, 50)}), 0x400001}});
+    const float r = PlayerPhysicsTable[4].height * 0.5f;
+    entity_.pos = {10.0f - r - 0.5f, 0, 0};
+    entity_.flags = kEntityOnGround;
+    entity_.action = 1;
+    hunter_.head.motion.requestedEntry = hunter_.head.motion.currentEntry = 6;
+    hunter_.head.speed = {4.0f, 0, 0.0f};
+    move_.velocity = {4.0f, 0, 0.0f};
+    StickMagnitude[0] = 1.0f;  // running on, straight ahead
+    Refresh(entity_.pos);
+    const qzVector before = entity_.pos;
+    BrawlkinActionMove(&entity_, &move_, &hunter_.head);
+    ASSERT_EQ(entity_.action, 16);
+    EXPECT_EQ(hunter_.head.motion.requestedEntry, 24);
+    EXPECT_LT(hunter_.head.speed.x, 0.0f);
+    EXPECT_FLOAT_EQ(entity_.pos.x, before.x);
+    EXPECT_FLOAT_EQ(entity_.pos.z, before.z);
+}
+
+// A punch that meets land goes back to where the puncher was a frame ago.
+TEST_F(HunterLandTest, APunchIntoLandReturnsToThePositionOfAFrameAgo) {
+    Table({{Object({WallX(10, -50, 50, -50, 50)}), 0x1}});
+    const float r = PlayerPhysicsTable[4].height * 0.5f;
+    entity_.pos = {10.0f - r - 0.1f, 20, 0};
+    entity_.action = 72;
+    hunter_.head.motion.requestedEntry = 112;  // the fast punch: 3.125 forward
+    history_[0][static_cast<std::uint8_t>(PlayerHistoryIndex[0] - 1)] = {1, 2, 3};
+    Refresh(entity_.pos);
+    BrawlkinActionMove(&entity_, &move_, &hunter_.head);
+    EXPECT_FLOAT_EQ(entity_.pos.x, 1.0f);
+    EXPECT_FLOAT_EQ(entity_.pos.y, 2.0f);
+    EXPECT_FLOAT_EQ(entity_.pos.z, 3.0f);
+    EXPECT_FLOAT_EQ(move_.velocity.x, 0.0f);
+    // In the open it moves on at the punch's speed.
+    Table({{Object({WallX(100, -50, 50, -50, 50)}), 0x1}});
+    entity_.pos = {0, 20, 0};
+    Refresh(entity_.pos);
+    BrawlkinActionMove(&entity_, &move_, &hunter_.head);
+    EXPECT_NEAR(entity_.pos.x, 3.125f, 1e-4f);
+}
+
 }  // namespace
