@@ -43,6 +43,8 @@ Task* CreateTBarrier(int player);
 Task* CreateMuteki(int player);
 // Hit stars and a powder burst at a player.
 void CreateCrashStar(int player);
+// The sparks of an iron-breaking claw at a point of player n's body.
+void CreateClawSparkEffect(const qzVector* point, int player);
 void CreatePowderExecute(int count, const qzVector* position, int player, const qzVector* velocity);
 // The treasure hunters' effects: five flames around the target, and the dizzy
 // stars circling over a player's head.

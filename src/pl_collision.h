@@ -8,6 +8,7 @@ struct qzVector;
 struct EntityData;
 struct PlayerMoveWork;
 struct PlayerWork;
+struct LandSphereQuery;
 
 // Local to world: about Y by minus the yaw, then about X by the x angle, then
 // about Z by the z angle; zero angles are skipped. ToLocal is the inverse.
@@ -27,6 +28,14 @@ int PlayerLandCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* wo
 int PlayerLandCollisionPath(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 // The treasure hunters' collision while climbing and gliding.
 int PlayerHunterCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// The yaw that turns a hunter tilted by angles (angleX, angleZ) to face up
+// the wall of (unit) normal A: 0 or 0x8000 when the two lie parallel.
+std::int32_t PlayerHunterFacingYaw(const qzVector& A, std::int32_t angleX, std::int32_t angleZ);
+// The treasure hunters' sweep over the top of a climbed wall: returns the
+// result of the last slide (0 when nothing was hit).
+int BrawlkinClimbOverCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// The ground of the last sphere hit that shortens the query's motion: 1 when it did.
+int BrawlkinClimbOverHits(LandSphereQuery* query);
 // The last object of the character's hits that pushes it (solid shape, side
 // contact); null when none.
 struct Task;

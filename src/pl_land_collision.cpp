@@ -584,6 +584,25 @@ bool PlayerLandBegin(PlayerLandContext* c, EntityData* entity, PlayerMoveWork* m
     return false;
 }
 
+int PlayerLandOrder(const LandCollisionEntry* local, int count, int marked, const PlayerWork* work,
+                    LandCollisionEntry* order) {
+    // The marked entry first, the one stood on last.
+    int n = 0;
+    if (marked >= 0) order[n++] = local[marked];
+    const LandCollisionEntry* last = nullptr;
+    for (int k = 0; k < count; ++k) {
+        const int i = work->standingLand ? k : count - 1 - k;
+        if (i == marked) continue;
+        if (local[i].object == work->standingObject && !last) {
+            last = &local[i];
+            continue;
+        }
+        order[n++] = local[i];
+    }
+    if (last) order[n++] = *last;
+    return n;
+}
+
 int PlayerLandFirstPass(PlayerLandContext* c, LandCollisionEntry order[kPlayerLandListMax], int* result) {
     LandSphereQuery* q = c->query;
     PlayerWork* work = c->work;
@@ -612,20 +631,7 @@ int PlayerLandFirstPass(PlayerLandContext* c, LandCollisionEntry order[kPlayerLa
         ++count;
     }
 
-    // The marked entry first, the one stood on last.
-    int n = 0;
-    if (marked >= 0) order[n++] = local[marked];
-    const LandCollisionEntry* last = nullptr;
-    for (int k = 0; k < count; ++k) {
-        const int i = work->standingLand ? k : count - 1 - k;
-        if (i == marked) continue;
-        if (local[i].object == work->standingObject && !last) {
-            last = &local[i];
-            continue;
-        }
-        order[n++] = local[i];
-    }
-    if (last) order[n++] = *last;
+    const int n = PlayerLandOrder(local, count, marked, work, order);
     work->standingLand = nullptr;
     q->centre = Add(c->entity->pos, c->followOffset);
     q->motion = Add(c->move->velocity, work->displacement);

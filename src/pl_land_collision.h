@@ -44,6 +44,11 @@ bool PlayerLandBegin(PlayerLandContext* c, EntityData* entity, PlayerMoveWork* m
 // and the order of the second: the entry it marked first, the one stood on
 // last. Gives the number of entries in `order`.
 int PlayerLandFirstPass(PlayerLandContext* c, LandCollisionEntry order[kPlayerLandListMax], int* result);
+// The order of the second pass over the `count` entries of `local`: the
+// marked one (-1: none) first, the rest backwards while nothing is stood on
+// (else forwards), the entry of the object stood on last. Gives the number.
+int PlayerLandOrder(const LandCollisionEntry* local, int count, int marked, const PlayerWork* work,
+                    LandCollisionEntry* order);
 // The end of the collision with or without a landing.
 int PlayerLandFinish(PlayerLandContext* c, const void* landedObject, int result);
 

@@ -14,6 +14,7 @@
 #include "src/player.h"
 #include "src/task.h"
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -237,8 +238,10 @@ bool FloorMet(LandSphereQuery* q, const qzVector& motion, const qzVector& U0) {
     return false;
 }
 
+} // namespace
+
 // The yaw that faces a wall whose averaged normal A tilts the hunter.
-std::int32_t FacingYaw(const qzVector& A, std::int32_t angleX, std::int32_t angleZ) {
+std::int32_t PlayerHunterFacingYaw(const qzVector& A, std::int32_t angleX, std::int32_t angleZ) {
     qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
     qzMtxRotX(&m, angleX);
     qzMtxRotZ(&m, angleZ);
@@ -259,8 +262,6 @@ std::int32_t FacingYaw(const qzVector& A, std::int32_t angleX, std::int32_t angl
     const std::int32_t yaw = static_cast<std::int32_t>(std::acos(std::fmax(-1.0f, std::fmin(1.0f, xt))) * kRadiansToAngle);
     return Dot(C, A) < 0.0f ? -yaw : yaw;
 }
-
-} // namespace
 
 int PlayerHunterCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
     LandSphereQuery* q = work->landWork;
@@ -365,7 +366,7 @@ int PlayerHunterCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
         entity->rot.z = az;
         move->wantedRotation.x = ax;
         move->wantedRotation.z = az;
-        entity->rot.y = FacingYaw(A, ax, az);
+        entity->rot.y = PlayerHunterFacingYaw(A, ax, az);
         work->groundNormal = best.normal;
         qzVector target = best.planePoint;
         if (const TaskWord* ride = RideRecord(best.entry.owner, work->playerIndex)) {
@@ -395,5 +396,101 @@ int PlayerHunterCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
         q->radius = 0.75f * h;
         if (FloorMet(q, motion, U0)) return result;
     }
+    return result;
+}
+
+// --- The treasure hunters' climb over the top of a wall ---
+
+namespace {
+
+qzVector QueryUp(const LandSphereQuery* q) {
+    return {std::bit_cast<float>(q->callerWords[0]), std::bit_cast<float>(q->callerWords[1]),
+            std::bit_cast<float>(q->callerWords[2])};
+}
+
+// The slide: a surface the motion runs into turns the rest of the motion
+// along it; one the motion leaves only gives the push normal.
+int ClimbOverResponse(PlayerWork* work, const qzVector& w, LandSphereQuery* q, EntityData* entity, int previous) {
+    const qzVector n = q->contactNormal;
+    work->pushNormal = n;
+    if (!IsZero(q->motion) && Dot(UnitOrZero(q->motion), n) >= 0.0f) return previous;
+    q->centre = q->restingCentre;
+    entity->pos = Sub(q->restingCentre, w);
+    q->motion = q->motionAlongPlane;
+    return previous;
+}
+
+} // namespace
+
+int BrawlkinClimbOverHits(LandSphereQuery* q) {
+    const qzVector U = QueryUp(q);
+    bool ground = false;
+    float nearest = 0.0f;
+    for (int k = 0; k < LandSphereHitCount; ++k) {
+        const LandSphereHit& hit = LandSphereHits[k];
+        const qzVector& n = hit.contactNormal;
+        if (!(Angle(n, U) <= 0x2C00 || Dot(n, GravityDirection) < Dot(U, GravityDirection))) continue;
+        const float d = Length(Sub(hit.restingCentre, q->centre));
+        if (!ground || d < nearest) nearest = d;
+        ground = true;
+    }
+    if (!ground || nearest >= Length(q->motion)) return 0;
+    q->motion = Scale(UnitOrZero(q->motion), nearest);
+    return 1;
+}
+
+int BrawlkinClimbOverCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    LandSphereQuery* q = work->landWork;
+    if (!q) return 0;
+    work->prevEntityFlags = entity->flags;
+    entity->flags &= static_cast<std::uint16_t>(~kEntityOnGround);
+    const float h = work->physics.height;
+    qzVector U = {0.0f, 1.0f, 0.0f};
+    PlayerVecToWorld(&U, entity);
+    q->callerWords[0] = std::bit_cast<std::uint32_t>(U.x);
+    q->callerWords[1] = std::bit_cast<std::uint32_t>(U.y);
+    q->callerWords[2] = std::bit_cast<std::uint32_t>(U.z);
+    q->angleX = entity->rot.x;
+    q->angleZ = entity->rot.z;
+    qzVector w = {0.0f, 0.5f * h, 0.0f};
+    PlayerVecToWorld(&w, entity);
+    const auto start = [&] {
+        q->radius = 0.5f * h;
+        q->centre = Add(entity->pos, w);
+        q->motion = Add(move->velocity, work->displacement);
+    };
+    const auto free = [&] {
+        entity->pos = Add(entity->pos, Add(work->displacement, move->velocity));
+        work->standingLand = nullptr;
+        work->standingObject = nullptr;
+        return 0;
+    };
+    start();
+    LandPolygonGather(q);
+    if (!LandCollisionList || LandCollisionCount <= 0) return free();
+
+    LandCollisionEntry local[kPlayerLandListMax];
+    int count = 0;
+    int marked = -1;
+    for (int i = 0; i < LandCollisionCount && count < kPlayerLandListMax; ++i) {
+        const LandCollisionEntry& e = LandCollisionList[i];
+        if (e.flags & 0x2002) continue;
+        if (e.owner && !(e.owner->entity && (e.owner->entity->flags & kEntityPathSurface))) continue;
+        local[count] = e;
+        if (q->radius > 0.0f && LandObjectSphereHit(e.object, q, 0) && BrawlkinClimbOverHits(q)) marked = count;
+        ++count;
+    }
+    if (count == 0) return free();
+
+    LandCollisionEntry order[kPlayerLandListMax];
+    const int n = PlayerLandOrder(local, count, marked, work, order);
+
+    start();
+    work->standingLand = nullptr;
+    int result = 0;
+    for (int i = 0; i < n; ++i)
+        if (q->radius > 0.0f && LandObjectSphereHit(order[i].object, q, 0))
+            result = ClimbOverResponse(work, w, q, entity, result);
+    entity->pos = Add(entity->pos, q->motion);
     return result;
 }

@@ -206,6 +206,7 @@ struct PlayerWork {
     PlayerShadowLight shadowLight;
     Magic::RenderCore::Texture* shadowTexture;
     PlayerShadowProjection shadowProjection;
+    std::uint8_t lastContextAction; // the context action the action button last started
 };
 
 // Power-up bits.

@@ -64,18 +64,10 @@ void PosBar2PCreate(int) {}
 // Nothing is carried yet.
 void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}
 
-// --- The treasure hunters' action machine and movement ---
-#include "src/figure/brawlkin/brawlkin.h"
-
-// No action machine or movement yet: the character stands.
-void BrawlkinActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void BrawlkinActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-
 // --- The villain's and the walkers' later parts ---
 #include "src/figure/gorvak/gorvak.h"
 #include "src/figure/zwalker/zwalker.h"
 
-// No action machine, weapons, movement or shapes yet: the character stands.
 // Nothing is drawn yet.
 void GorvakDisplay(Task*) {}
 void GorvakDrawShadowTexture(Task*) {}
@@ -135,6 +127,7 @@ void CreateConfuStar(int) {}
 void CreateEarthflameEffect(int) {}
 // No black wave is drawn yet: there is no task to fill.
 Task* CreateBlackWaveGenerator() { return nullptr; }
+void CreateClawSparkEffect(const qzVector*, int) {}
 void CreatePowderExecute(int, const qzVector*, int, const qzVector*) {}
 // The effect point is the player's position until node points are posed.
 void PlayerGetEffectPoint(int player, qzVector* out) {

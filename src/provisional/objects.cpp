@@ -21,3 +21,9 @@ void (*ItemIconHook)(int, int);
 void (*BombExplosionHook)(const qzVector*);
 void (*SkullObjectHook)(const qzVector*, float);
 void (*FlashStartHook)(float, float, float, float, int, float);
+
+// --- Stage hooks ---
+#include "src/figure/brawlkin/brawlkin.h"
+
+// No stage installs a ground-effect spawner yet.
+void (*DirtEffectHook)(const qzVector* position, const qzVector* velocity, float scale);

@@ -282,6 +282,7 @@ void BrawlkinTheDigger(Task* task) {
     if (e->action <= 81) BrawlkinActionMove(e, move, head);
     if (GameMode == kModeStagePlay && e->action != 59 && e->action != 60) PushBackIntoArea(e, w);
     PlayerMotionControl(&head->motion);
+    BrawlkinSetShapeCentre(e, head);
     RunDeformers(e, w);
     if (head->physicsKind == 5) RunWings(w);
     if (head->physicsKind == 16 && ++w->wingState > 13) w->wingState = 0;
@@ -291,6 +292,22 @@ void BrawlkinTheDigger(Task* task) {
     if (CharacterTakesPart(e, head)) CollisionListAdd(task);
     PlayerEndFrameCommon(e, move, head);
     CharacterGravityLeave(swapGravity, saved);
+}
+
+void BrawlkinSetShapeCentre(EntityData* entity, PlayerWork* work) {
+    CollisionInfo* c = entity->colli;
+    if (!c || !c->shapes || c->shapeCount == 0) return;
+    qzVector offset = {0.0f, work->physics.centreHeight, 0.0f};
+    PlayerVecToWorld(&offset, entity);
+    const int action = entity->action;
+    if (action == 61 || action == 62 || action == 65 || action == 66) {
+        const float length = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+        if (length > 0.0f) {
+            const float k = reinterpret_cast<BrawlkinWork*>(work)->digDepth / length;
+            offset = {offset.x + offset.x * k, offset.y + offset.y * k, offset.z + offset.z * k};
+        }
+    }
+    c->shapes[0].centre = {entity->pos.x + offset.x, entity->pos.y + offset.y, entity->pos.z + offset.z};
 }
 
 void BrawlkinDestroy(Task* task) {

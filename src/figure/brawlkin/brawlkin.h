@@ -75,6 +75,80 @@ void BrawlkinDestroy(Task* task);
 void BrawlkinActionControl(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 // The per-action movement, chosen by the action byte.
 void BrawlkinActionMove(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// The body shape's centre: physics 32 up the body, sunk by the dig depth
+// while digging.
+void BrawlkinSetShapeCentre(EntityData* entity, PlayerWork* work);
+
+// Commands posted by objects (1 when one was taken) and the action button's
+// context actions (1 when one started).
+int BrawlkinCommandControl(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+int BrawlkinCheckCommand(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+int BrawlkinDoContextAction(PlayerWork* work, PlayerMoveWork* move, EntityData* entity);
+// The family's offers; each pushes at most one code (1 when it pushed).
+int BrawlkinAddDiveContext(PlayerWork* work, EntityData* entity);
+int BrawlkinAddSunglassesContext(PlayerWork* work);
+int BrawlkinAdd2PSpecialContext(PlayerWork* work, EntityData* entity);
+int BrawlkinAddBatContexts(PlayerWork* work, EntityData* entity);
+int BrawlkinAddDigContext(PlayerWork* work, EntityData* entity);
+
+// Jumping and gliding.
+void BrawlkinJumpStart(EntityData* entity, PlayerWork* work);
+int BrawlkinCheckJump(EntityData* entity, PlayerWork* work);
+void BrawlkinGlideStart(PlayerWork* work, EntityData* entity);
+// 0 nothing met, 1 bumped (or a ceiling), 2 a wall to climb, 3 ground that
+// ends the glide.
+int BrawlkinGlideWallTest(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void BrawlkinGlideDeflect(EntityData* entity, PlayerWork* work, const qzVector* normal);
+// Climbing.
+void BrawlkinClimbStart(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+int BrawlkinClimbProbeAhead(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+int BrawlkinClimbProbeWall(PlayerWork* work, EntityData* entity);
+void BrawlkinChooseClimbMotion(PlayerWork* work, EntityData* entity);
+int BrawlkinWallKick(EntityData* entity, PlayerWork* work);
+// Hand over hand along a rail (actions 36 and 37).
+void BrawlkinPathHangStep(EntityData* entity, PlayerWork* work);
+// Digging: -1 nothing to dig, 0 ground or wall that refuses, 1 diggable.
+int BrawlkinDiggable(EntityData* entity, PlayerWork* work);
+// Starts the dig of context code 61, 64, 65 or 68.
+void BrawlkinDigStart(EntityData* entity, PlayerMoveWork* move, PlayerWork* work, int code);
+// Water: deep water, the entry test (1: now floating), the dive's surface
+// test (1: back at the surface) and the buoyancy force.
+bool BrawlkinInDeepWater(const PlayerWork* work);
+int BrawlkinWaterEntry(EntityData* entity, PlayerWork* work);
+int BrawlkinDiveSurfaced(EntityData* entity, PlayerWork* work);
+void BrawlkinBuoyancy(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+
+// --- The family's attacks, carried objects and drawing ---
+
+int BrawlkinAddPunchContext(PlayerWork* work, EntityData* entity);
+void BrawlkinStartPunch(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void BrawlkinStartDashPunch(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void BrawlkinStartSpinRise(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void BrawlkinStartDive(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// The combo and object steps: 1 when they acted (the action goes on).
+int BrawlkinComboStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+int BrawlkinThrowStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+int BrawlkinTossStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void BrawlkinLiftStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void BrawlkinObjectActionStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void CreateBrawlkinSunglassesMan(PlayerWork* work);
+// Bit n set while player n looks through the sunglasses or the scope.
+extern std::uint8_t HuntersViewMask;
+void BrawlkinSpinAfterImage(EntityData* entity, PlayerWork* work);
+void BrawlkinDiveAfterImage(EntityData* entity, PlayerWork* work);
+
+// --- The two-player specials and the stage-33 bounce ---
+
+void BrawlkinStartEarthquake(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void BrawlkinStartEarthflame(PlayerWork* work, EntityData* entity);
+void BrawlkinStartPowerFlash(PlayerWork* work, EntityData* entity);
+// Each player's running power flash, or null.
+extern Task* BrawlkinPowerFlashTasks[2];
+// 1 when two hunters bounced off each other in stage 33.
+int BrawlkinStage33HitTest(PlayerMoveWork* move, EntityData* entity, PlayerWork* work);
+
+// The stage's ground-effect spawner that digging throws dirt with; null when none.
+extern void (*DirtEffectHook)(const qzVector* position, const qzVector* velocity, float scale);
 void BrawlkinUpdateShapes(PlayerWork* work, EntityData* entity);
 void BrawlkinDisplay(Task* task);
 void SorlaDisplay(Task* task);
