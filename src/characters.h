@@ -54,3 +54,24 @@ struct qzMotion;
 // The victory pose's camera motion of a character id (with an alternate for
 // one kind each of characters 0, 1, 4 and 5); null for the characters without one.
 const qzMotion* CameraPoseMotionGet(int character, int kind);
+
+// The speed characters' effects (each a task of its own at the player).
+// The jump effect returns its task or null (variant 0 jump, 1 bounce).
+Task* VexonJumpEffect(int player, int variant);
+void VexonSpinChargeEffect(int player);
+void VexonHomingEffect(int player);
+void VexonSpinTrailEffect(int player);
+void VexonBallTrailEffect(int player);
+void VexonIronAuraEffect(int player);
+// Draws the iron-breaking aura of a speed character's work (third pass).
+void VexonIronAuraDraw(void* work);
+void CreateLineExecute(int player, int count, const qzVector* position);
+void CreateWaveExecute(int player);
+void CreateLightChargeSparkle(int player);
+void CreateSpeedUpAura(int player);
+void CreateTimeStopEffect(int player);
+void CreateWindCutterEffect(int user, int target);
+void CreateWindCutterBurst(int user);
+void CreateHeartStorm(int user, int target, float strength);
+void CreateFlashEffect(int player);
+void CreateConfuStar(int player);

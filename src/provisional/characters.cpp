@@ -55,17 +55,31 @@ void LoadUmbrixEffectTextures() {}
 void LoadYuzEffectTextures() {}
 void LoadMetalvEffectTextures() {}
 void MetalvJetFlame(int, int, float) {}
-// No action machine or per-action movement yet: the character stands.
+// No action machine yet: the character stands.
 void VexonActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void VexonActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+// The speed characters' effects draw nothing yet.
+Task* VexonJumpEffect(int, int) { return nullptr; }
+void VexonSpinChargeEffect(int) {}
+void VexonHomingEffect(int) {}
+void VexonSpinTrailEffect(int) {}
+void VexonBallTrailEffect(int) {}
+void VexonIronAuraEffect(int) {}
+void VexonIronAuraDraw(void*) {}
+void CreateLineExecute(int, int, const qzVector*) {}
+void CreateWaveExecute(int) {}
+void CreateLightChargeSparkle(int) {}
+void CreateSpeedUpAura(int) {}
+void CreateTimeStopEffect(int) {}
+void CreateWindCutterEffect(int, int) {}
+void CreateWindCutterBurst(int) {}
+void CreateHeartStorm(int, int, float) {}
+void CreateFlashEffect(int) {}
+void CreateConfuStar(int) {}
 // Nothing is drawn yet.
 void VexonDisplay(Task*) {}
 void VexonDisplayEffects(Task*) {}
 void UmbrixDisplayEffects(Task*) {}
 void VexonDrawShadowTexture(Task*) {}
-void PosBar2PCreate(int) {}
-// Nothing is carried yet.
-void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}
 
 // --- The treasure hunters' later parts and the emerald hunt ---
 #include "src/figure/brawlkin/brawlkin.h"
@@ -95,6 +109,7 @@ void GorvakActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void GorvakActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void GorvakSetShapeCentres(EntityData*, PlayerWork*) {}
 void GorvakSetAttackShapes(EntityData*, PlayerWork*) {}
+void GorvakFreeMoveStep(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void WalkerActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void WalkerWeaponStep(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 void WalkerActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}

@@ -33,3 +33,5 @@ void GorvakSetShapeCentres(EntityData* entity, PlayerWork* work);
 void GorvakSetAttackShapes(EntityData* entity, PlayerWork* work);
 void GorvakDisplay(Task* task);
 void GorvakDrawShadowTexture(Task* task);
+// The free move of action 58 (a pad button back to the start, the stick moving freely).
+void GorvakFreeMoveStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
