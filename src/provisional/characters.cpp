@@ -75,11 +75,6 @@ void CreateWindCutterBurst(int) {}
 void CreateHeartStorm(int, int, float) {}
 void CreateFlashEffect(int) {}
 void CreateConfuStar(int) {}
-// Nothing is drawn yet.
-void VexonDisplay(Task*) {}
-void VexonDisplayEffects(Task*) {}
-void UmbrixDisplayEffects(Task*) {}
-void VexonDrawShadowTexture(Task*) {}
 
 // --- The treasure hunters' later parts and the emerald hunt ---
 #include "src/figure/brawlkin/brawlkin.h"

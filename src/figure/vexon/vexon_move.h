@@ -105,3 +105,10 @@ struct Vexon2PSpecialWork {
 int VexonBounceCheck(PlayerWork* work, EntityData* entity, VexonWork* family);
 int VexonBounceCheck2(PlayerWork* work, EntityData* entity, VexonWork* family);
 void VexonHoldObjectPosition(PlayerWork* work);
+
+// --- Drawing: the node callbacks the main display installs by character ---
+struct qzObject;
+void VexonNodeCallback(const qzObject* node);
+void YuzNodeCallback(const qzObject* node);
+void UmbrixNodeCallback(const qzObject* node);
+void MetalvNodeCallback(const qzObject* node);
