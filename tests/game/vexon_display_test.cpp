@@ -8,7 +8,10 @@
 #include "platform/fs/host_path.h"
 #include "port/qxv_file.h"
 #include "src/game_state.h"
+#include "src/figure/vexon/vexon_move.h"
 #include "src/pl_archive.h"
+#include "src/score.h"
+#include "src/stage_game.h"
 #include "tests/game/draw_fixture.h"
 #include "tests/graphics/draw_trace.h"
 #include "tools/demodata/player_archive_writer.h"
@@ -78,6 +81,45 @@ TEST_F(VexonDrawTest, TheShadowPassDrawsTheCharacterIntoItsTexture) {
     rec()->ClearCalls();
     VexonDisplayEffects(task_);
     UmbrixDisplayEffects(task_);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VexonDrawTest, TheTwoPlayerBarAndTheSpecialsVeilsDraw) {
+    StageState = kStagePlay;
+    HudVisible = 1;
+    PosBar2PCreate(0);
+    ASSERT_NE(PosBar2PTask, nullptr);
+    PosBar2PDisplay(PosBar2PTask);
+    EXPECT_GT(AllDraws(), 0u);
+    // Not over the pause-free result states.
+    rec()->ClearCalls();
+    StageState = kStagePlay + 2;
+    PosBar2PDisplay(PosBar2PTask);
+    EXPECT_EQ(AllDraws(), 0u);
+    StageState = 0;
+
+    Task* stop = TaskCreate(2, nullptr, "veil");
+    ASSERT_NE(stop, nullptr);
+    stop->work4 = TaskAllocWork4();
+    auto* s = static_cast<Vexon2PSpecialWork*>(stop->work4);
+    s->b0 = 1;
+    s->b1 = 0;  // the frozen player is the one whose view is drawn
+    s->duration = 600;
+    rec()->ClearCalls();
+    VexonTimeStopOverlay(stop);
+    EXPECT_GT(AllDraws(), 0u);
+    // Another player's view shows no veil.
+    rec()->ClearCalls();
+    CameraViewIndex = 1;
+    VexonTimeStopOverlay(stop);
+    EXPECT_EQ(AllDraws(), 0u);
+    // The flash's veil shows in every view.
+    YuzFlashOverlay(stop);
+    EXPECT_GT(AllDraws(), 0u);
+    CameraViewIndex = 0;
 }
 
 } // namespace

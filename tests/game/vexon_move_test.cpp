@@ -304,3 +304,282 @@ TEST_F(HomingTest, TheLightSpeedAttackKeepsItsSpeedForTheFirstBallFrameAndStopsW
 
 } // namespace
 } // namespace vexontest
+
+namespace vexontest {
+namespace {
+
+// --- One frame of movement by action ---
+
+class ActionMoveTest : public SpeedTest {};
+
+TEST_F(ActionMoveTest, HeldActionsKeepThePlaceAndTheSpeed) {
+    for (int action : {11, 18, 24, 36, 37, 39, 40, 45, 46, 47, 48, 50, 51, 54, 83, 84, 85, 86}) {
+        SCOPED_TRACE(action);
+        e_->action = static_cast<std::uint8_t>(action);
+        e_->pos = {1, 2, 3};
+        w_->speed = {4, 5, 6};
+        m_->velocity = {7, 8, 9};
+        VexonActionMove(e_, m_, w_);
+        ExpectVec(e_->pos, 1, 2, 3, 0);
+        ExpectVec(w_->speed, 4, 5, 6, 0);
+        EXPECT_EQ(e_->action, action);
+    }
+}
+
+TEST_F(ActionMoveTest, TheTargetedMovesCarryTheCharacterTheirWayInOneStep) {
+    struct Case {
+        const char* what;
+        int action;
+        bool ring;     // a light-dash target at (20, 0, 0), else an enemy at (50, 0, 0)
+        std::uint16_t ballFrames;
+        qzVector velocity;
+    };
+    const Case cases[] = {
+        {"homing attack: 5.0 at the target", 13, false, 0, {5, 0, 0}},
+        {"light dash: the distance, at most 16", 59, true, 0, {16, 0, 0}},
+        {"light-speed attack: 10.0 once the ball is out", 60, false, 2, {10, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearLists();
+        if (c.ring) {
+            Task* t = MakeObject({20, 0, 0}, {0, 0, 0}, 4, 17);
+            CollisionProximityKind17[0][0] = {t->entity, 400.0f};
+        } else {
+            Task* t = MakeObject({50, 0, 0}, {0, 0, 0}, 2, 0);
+            CollisionProximityOther[0][0] = {t->entity, 2500.0f};
+        }
+        e_->action = static_cast<std::uint8_t>(c.action);
+        e_->pos = {0, 0, 0};
+        e_->rot = {0, 0, 0};
+        f_->homingState = -1;
+        f_->moveCounter = 0;
+        f_->ballFrames = c.ballFrames;
+        f_->effectHistory = 0;
+        m_->velocity = {1, 0, 0};
+        w_->speed = {1, 0, 0};
+        VexonActionMove(e_, m_, w_);
+        EXPECT_EQ(e_->action, c.action);
+        ExpectVec(m_->velocity, c.velocity.x, c.velocity.y, c.velocity.z);
+        ExpectVec(e_->pos, c.velocity.x, c.velocity.y, c.velocity.z);
+        ExpectVec(w_->speed, c.velocity.x, c.velocity.y, c.velocity.z);
+        // The homing and light-speed attacks leave the ball trail; the dash does not.
+        EXPECT_EQ(f_->effectHistory & 1, c.action == 59 ? 0 : 1);
+    }
+}
+
+TEST_F(ActionMoveTest, TheLightSpeedAttackWithoutATargetFallsOutOfIt) {
+    e_->action = 60;
+    e_->flags = 0x500;
+    VexonActionMove(e_, m_, w_);
+    EXPECT_EQ(e_->action, 10);
+    EXPECT_EQ(w_->motion.requestedEntry, 15);
+    EXPECT_EQ(e_->flags & 0x500, 0);
+}
+
+// --- Bounce ---
+
+TEST_F(SpeedTest, TheBounceBraceletBouncesOnTheActionButton) {
+    struct Case {
+        const char* what;
+        std::uint32_t upgrades;
+        bool pressed;
+        bool second;
+        int result;
+        float up;
+        std::int16_t counter;
+    };
+    const Case cases[] = {
+        {"first bounce", 0x10, true, false, 1, -5.0f, 0},
+        {"bounce from the rise keeps the count", 0x10, true, true, 1, -7.0f, 4},
+        {"no bracelet", 0x0F, true, false, 0, 1.0f, 4},
+        {"not pressed", 0x10, false, false, 0, 1.0f, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e_->action = 6;
+        e_->flags = 0;
+        w_->speed = {0, 1.0f, 0};
+        w_->upgradeBits = c.upgrades;
+        f_->moveCounter = 4;
+        ButtonBXPressed[0] = c.pressed ? 1 : 0;
+        const int r = c.second ? VexonBounceCheck2(w_, e_, f_) : VexonBounceCheck(w_, e_, f_);
+        EXPECT_EQ(r, c.result);
+        EXPECT_FLOAT_EQ(w_->speed.y, c.up);
+        EXPECT_EQ(f_->moveCounter, c.counter);
+        EXPECT_EQ(e_->action, c.result ? 69 : 6);
+        EXPECT_EQ(e_->flags, c.result ? 0x500 : 0);
+    }
+}
+
+} // namespace
+} // namespace vexontest
+
+namespace vexontest {
+namespace {
+
+// --- Carried objects ---
+
+TEST_F(SpeedTest, ACarriedObjectThatCannotBeThrownIsDroppedOnceItIsNoLongerTouched) {
+    struct Case {
+        const char* what;
+        int kind;          // 10: throwable (0x200), 13: lifted only
+        bool touching;     // the last touched shape is the object's
+        bool ground;
+        bool dropped;
+        int action;
+    };
+    const Case cases[] = {
+        {"lifted, let go on the ground: stands", 13, false, true, true, 0},
+        {"lifted, let go in the air: falls", 13, false, false, true, 10},
+        {"lifted, still touching: kept", 13, true, true, false, 21},
+        {"throwable: kept", 10, false, true, false, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Task* object = TaskCreateWithWork(kTaskEntity | kTaskWork2, 2, nullptr, "carried");
+        ASSERT_NE(object, nullptr);
+        object->entity->mode = static_cast<std::uint8_t>(c.kind);
+        CollisionShape s{};
+        s.a = 1.0f;
+        CollisionInit(object, &s, 1, 1);
+        w_->carriedTask = object;
+        e_->flags = static_cast<std::uint16_t>(kEntityCarrying | (c.ground ? kEntityOnGround : 0));
+        e_->action = 21;
+        e_->colli->lastOther = c.touching ? object->entity->colli : nullptr;
+        PlayerCarriedObjectCheck(e_, w_);
+        EXPECT_EQ(w_->carriedTask == nullptr, c.dropped);
+        EXPECT_EQ(e_->action, c.action);
+        if (c.action == 10) {
+            EXPECT_EQ(w_->motion.requestedEntry, 15);
+        }
+        e_->colli->lastOther = nullptr;
+        w_->carriedTask = nullptr;
+        w_->facedTask = nullptr;
+        TaskDelete(object);
+    }
+}
+
+} // namespace
+} // namespace vexontest
+
+namespace vexontest {
+namespace {
+
+// --- Lifting, throwing and pulling ---
+
+class ObjectStepTest : public SpeedTest {
+protected:
+    Task* Object(int kind, const qzVector& pos) {
+        Task* t = TaskCreateWithWork(kTaskEntity | kTaskWork2, 2, nullptr, "object");
+        if (!t) return nullptr;
+        t->entity->mode = static_cast<std::uint8_t>(kind);
+        t->entity->pos = pos;
+        CollisionShape s{};
+        s.a = 1.0f;
+        CollisionInit(t, &s, 1, 1);
+        return t;
+    }
+    void Carry(Task* object, int row, float frame) {
+        w_->carriedTask = object;
+        e_->flags = kEntityCarrying;
+        w_->motion.currentEntry = static_cast<std::int16_t>(row);
+        w_->motion.frame = frame;
+    }
+    static qzVector VelocityOf(Task* t) { return static_cast<PlayerMoveWork*>(t->work2)->velocity; }
+};
+
+TEST_F(ObjectStepTest, ThrowsLeaveOnTheirFrameAtTheirVelocity) {
+    struct Case {
+        const char* what;
+        int row;
+        float frame;
+        int result;
+        bool thrown;
+        qzVector velocity;
+    };
+    const Case cases[] = {
+        {"plain throw at frame 3.0: not yet", 50, 3.0f, 0, false, {0, 0, 0}},
+        {"plain throw past frame 3.0", 50, 3.1f, 1, true, {2.0f, 0.8f, 0}},
+        {"plain air throw past frame 2.0", 52, 2.1f, 1, true, {2.0f, 0.8f, 0}},
+        {"aimed throw at the enemy (30, 40)", 49, 3.1f, 1, true, {1.8f, 2.4f, 0}},
+        {"put down up to frame 2.0", 53, 2.0f, 1, true, {0, 0, 0}},
+        {"put down too late", 53, 2.1f, 0, false, {0, 0, 0}},
+    };
+    Task* enemy = MakeObject({30, 40, 0}, {0, 0, 0}, 2, 0);
+    ASSERT_NE(enemy, nullptr);
+    w_->targets[0] = {};
+    w_->targets[0].task = enemy;
+    w_->targetCount = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Task* object = Object(10, {5, 0, 0});
+        object->entity->flags = 0x8000;
+        Carry(object, c.row, c.frame);
+        EXPECT_EQ(VexonThrowStep(e_, w_), c.result);
+        EXPECT_EQ(w_->carriedTask == nullptr, c.thrown);
+        EXPECT_EQ((e_->flags & kEntityCarrying) == 0, c.thrown);
+        EXPECT_EQ(object->entity->flags & 0x8000, c.thrown ? 0 : 0x8000);
+        if (c.row != 53) ExpectVec(VelocityOf(object), c.velocity.x, c.velocity.y, c.velocity.z, 1e-5f);
+        w_->carriedTask = nullptr;
+        TaskDelete(object);
+    }
+    // With nothing carried only a stale carrying flag is cleared.
+    e_->flags = kEntityCarrying;
+    EXPECT_EQ(VexonThrowStep(e_, w_), 1);
+    EXPECT_EQ(e_->flags, 0);
+    EXPECT_EQ(VexonThrowStep(e_, w_), 0);
+}
+
+TEST_F(ObjectStepTest, ThePullLetsGoFromFrame7) {
+    for (float frame : {6.9f, 7.0f}) {
+        SCOPED_TRACE(frame);
+        Task* object = Object(10, {5, 0, 0});
+        Carry(object, 73, frame);
+        const int r = VexonPullStep(e_, w_);
+        EXPECT_EQ(r, frame >= 7.0f ? 1 : 0);
+        if (r) ExpectVec(VelocityOf(object), 2.0f, 0.8f, 0, 1e-5f);
+        w_->carriedTask = nullptr;
+        TaskDelete(object);
+    }
+}
+
+TEST_F(ObjectStepTest, TheLiftTakesAThrowableObjectInFrontFromFrame2) {
+    struct Case {
+        const char* what;
+        int kind;
+        float frame;
+        int action;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"frame 1.9: waits", 10, 1.9f, 19, false},
+        {"frame 2.0: takes it", 10, 2.0f, 21, true},
+        {"an object that is not thrown: stands", 13, 2.0f, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Where the player layer's facing test finds the object ahead.
+        Task* object = Object(c.kind, {-4, 0, 0});
+        e_->action = 19;
+        e_->flags = 0x8;
+        e_->rot = {0, 0, 0};
+        e_->pos = {0, 0, 0};
+        w_->facedTask = object;
+        w_->carriedTask = nullptr;
+        w_->motion.frame = c.frame;
+        VexonLiftStep(e_, w_);
+        EXPECT_EQ(e_->action, c.action);
+        EXPECT_EQ(w_->carriedTask == object, c.taken);
+        if (c.taken) {
+            EXPECT_EQ(e_->flags, kEntityCarrying);
+            EXPECT_EQ(object->entity->flags & 0x8000, 0x8000);
+        }
+        w_->carriedTask = nullptr;
+        w_->facedTask = nullptr;
+        TaskDelete(object);
+    }
+}
+
+} // namespace
+} // namespace vexontest

@@ -105,6 +105,12 @@ struct Vexon2PSpecialWork {
 int VexonBounceCheck(PlayerWork* work, EntityData* entity, VexonWork* family);
 int VexonBounceCheck2(PlayerWork* work, EntityData* entity, VexonWork* family);
 void VexonHoldObjectPosition(PlayerWork* work);
+// The lift (action 19), object action (49), throws (20, 26, 33) and pull (44)
+// of carried objects: non-zero when the step changed the action or let go.
+int VexonLiftStep(EntityData* entity, PlayerWork* work);
+int VexonObjectActionStep(EntityData* entity, PlayerWork* work);
+int VexonThrowStep(EntityData* entity, PlayerWork* work);
+int VexonPullStep(EntityData* entity, PlayerWork* work);
 
 // --- Drawing: the node callbacks the main display installs by character ---
 struct qzObject;
