@@ -72,3 +72,23 @@ const qzMotion* CameraPoseMotionGet(int character, int kind);
 
 // Bit n set while player n wears the sunglasses (SG rings and boxes show).
 extern std::uint8_t SunglassesMask;
+
+// The speed characters' effects (each a task of its own at the player).
+// The jump effect returns its task or null (variant 0 jump, 1 bounce).
+Task* VexonJumpEffect(int player, int variant);
+void VexonSpinChargeEffect(int player);
+void VexonHomingEffect(int player);
+void VexonSpinTrailEffect(int player);
+void VexonBallTrailEffect(int player);
+void VexonIronAuraEffect(int player);
+// Draws the iron-breaking aura of a speed character's work (third pass).
+void VexonIronAuraDraw(void* work);
+void CreateLineExecute(int player, int count, const qzVector* position);
+void CreateWaveExecute(int player);
+void CreateLightChargeSparkle(int player);
+void CreateSpeedUpAura(int player);
+void CreateTimeStopEffect(int player);
+void CreateWindCutterEffect(int user, int target);
+void CreateWindCutterBurst(int user);
+void CreateHeartStorm(int user, int target, float strength);
+void CreateFlashEffect(int player);

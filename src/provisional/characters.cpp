@@ -52,17 +52,25 @@ void LoadUmbrixEffectTextures() {}
 void LoadYuzEffectTextures() {}
 void LoadMetalvEffectTextures() {}
 void MetalvJetFlame(int, int, float) {}
-// No action machine or per-action movement yet: the character stands.
+// No action machine yet: the character stands.
 void VexonActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void VexonActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-// Nothing is drawn yet.
-void VexonDisplay(Task*) {}
-void VexonDisplayEffects(Task*) {}
-void UmbrixDisplayEffects(Task*) {}
-void VexonDrawShadowTexture(Task*) {}
-void PosBar2PCreate(int) {}
-// Nothing is carried yet.
-void PlayerCarriedObjectCheck(EntityData*, PlayerWork*) {}
+// The speed characters' effects draw nothing yet.
+Task* VexonJumpEffect(int, int) { return nullptr; }
+void VexonSpinChargeEffect(int) {}
+void VexonHomingEffect(int) {}
+void VexonSpinTrailEffect(int) {}
+void VexonBallTrailEffect(int) {}
+void VexonIronAuraEffect(int) {}
+void VexonIronAuraDraw(void*) {}
+void CreateLineExecute(int, int, const qzVector*) {}
+void CreateWaveExecute(int) {}
+void CreateLightChargeSparkle(int) {}
+void CreateSpeedUpAura(int) {}
+void CreateTimeStopEffect(int) {}
+void CreateWindCutterEffect(int, int) {}
+void CreateWindCutterBurst(int) {}
+void CreateHeartStorm(int, int, float) {}
+void CreateFlashEffect(int) {}
 
 // --- The villain's and the walkers' later parts ---
 #include "src/figure/gorvak/gorvak.h"

@@ -257,7 +257,11 @@ TEST_F(StageTest, AMissBringsThePlayerBackToItsRestartPoint) {
     TakePoint(0, 99.0f, 3);
     PlayerWorks[0]->powerUpFlags |= 0x4000;  // missed
     EndReason = kEndMissed;
+    // No land lies under the restart point: held still, the player stays
+    // where the restart put it.
+    TimeStopMask = 1;
     RunUntil(kStagePlay);
+    TimeStopMask = 0;
     ASSERT_EQ(StageState, kStagePlay);
     ExpectAt(0, 99.0f, 5.0f, 6.0f, 0x300);
     EXPECT_EQ(RestartPoints[0].number, 3);

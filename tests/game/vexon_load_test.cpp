@@ -199,10 +199,10 @@ TEST_F(VexonLoadTest, BallAttacksShrinkTheBody) {
     Vexon(0)->spinCounter = 1;
     task->entity->pos = {1, 2, 3};
     VexonTheSprinter(task);
-    // Both shapes centre 5.4 above the feet.
+    // Both shapes centre 5.4 above the feet (wherever the frame's move left them).
     ASSERT_NE(task->entity->colli, nullptr);
-    EXPECT_FLOAT_EQ(task->entity->colli->shapes[0].centre.y, 7.4f);
-    EXPECT_FLOAT_EQ(task->entity->colli->shapes[1].centre.x, 1.0f);
+    EXPECT_FLOAT_EQ(task->entity->colli->shapes[0].centre.y, task->entity->pos.y + 5.4f);
+    EXPECT_FLOAT_EQ(task->entity->colli->shapes[1].centre.x, task->entity->pos.x);
     EXPECT_EQ(task->entity->colli->shapes[0].a, 4.0f);
     EXPECT_EQ(PlayerWorks[0]->physics.height, 10.0f);
     EXPECT_EQ(PlayerWorks[0]->physics.centreHeight, 5.4f);

@@ -1,0 +1,125 @@
+// The speed characters' drawing, smoke-tested on the recording device with
+// the demo character archives: the body and its shadow reach the device, a
+// blinking character draws nothing, and the node points are captured.
+#include "src/characters.h"
+#include "src/figure/vexon/vexon.h"
+
+#include "graphics/model/qz_chunk_model.h"
+#include "platform/fs/host_path.h"
+#include "port/qxv_file.h"
+#include "src/game_state.h"
+#include "src/figure/vexon/vexon_move.h"
+#include "src/pl_archive.h"
+#include "src/score.h"
+#include "src/stage_game.h"
+#include "tests/game/draw_fixture.h"
+#include "tests/graphics/draw_trace.h"
+#include "tools/demodata/player_archive_writer.h"
+#include "tools/testing/temp_dir.h"
+
+namespace {
+
+class VexonDrawTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        ASSERT_TRUE(qzVertexWorkInit());
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir_.path());
+        QXVDataFolderSet("..");
+        ExitPlayerSystem();
+        StageNumber = 0;
+        TwoPlayerMode = 0;
+        DemoMode = 0;
+        EventHoldMask = 0;
+        InitPlayerSystem();
+        ASSERT_TRUE(demodata::WritePlayerArchives(dir_.path() + "/resource/gd_PC/"));
+        VexonLoad(0);
+        task_ = PlayerTasks[0];
+        ASSERT_NE(task_, nullptr);
+        task_->entity->pos = {0, 0, -50};
+        rec()->ClearCalls();
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        ExitPlayerSystem();
+        platform::fs::SetBaseDirectory(savedBase_);
+        DrawTest::TearDown();
+    }
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+    Task* task_ = nullptr;
+    // Every draw of any kind that reached the device.
+    std::size_t AllDraws() const { return drawtrace::Draws(*rec()).size(); }
+};
+
+TEST_F(VexonDrawTest, TheBodyIsDrawnAndItsNodesCaptured) {
+    PlayerWork* w = PlayerWorks[0];
+    for (qzVector& p : w->nodePoints) p = {1e6f, 1e6f, 1e6f};
+    VexonDisplay(task_);
+    EXPECT_GT(AllDraws(), 0u);
+    // Some reference node was met and written in world space.
+    bool captured = false;
+    for (const qzVector& p : w->nodePoints) captured = captured || p.x != 1e6f;
+    EXPECT_TRUE(captured);
+}
+
+TEST_F(VexonDrawTest, ABlinkingCharacterIsNotDrawnNorHiddenByAnotherPose) {
+    task_->entity->counter = 2;
+    VexonDisplay(task_);
+    EXPECT_EQ(AllDraws(), 0u);
+    task_->entity->counter = 0;
+    EventHoldMask = 2;  // the other player's pose holds the game
+    VexonDisplay(task_);
+    EXPECT_EQ(AllDraws(), 0u);
+    EventHoldMask = 0;
+}
+
+TEST_F(VexonDrawTest, TheShadowPassDrawsTheCharacterIntoItsTexture) {
+    VexonDrawShadowTexture(task_);
+    EXPECT_GT(AllDraws(), 0u);
+    rec()->ClearCalls();
+    VexonDisplayEffects(task_);
+    UmbrixDisplayEffects(task_);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VexonDrawTest, TheTwoPlayerBarAndTheSpecialsVeilsDraw) {
+    StageState = kStagePlay;
+    HudVisible = 1;
+    PosBar2PCreate(0);
+    ASSERT_NE(PosBar2PTask, nullptr);
+    PosBar2PDisplay(PosBar2PTask);
+    EXPECT_GT(AllDraws(), 0u);
+    // Not over the pause-free result states.
+    rec()->ClearCalls();
+    StageState = kStagePlay + 2;
+    PosBar2PDisplay(PosBar2PTask);
+    EXPECT_EQ(AllDraws(), 0u);
+    StageState = 0;
+
+    Task* stop = TaskCreate(2, nullptr, "veil");
+    ASSERT_NE(stop, nullptr);
+    stop->work4 = TaskAllocWork4();
+    auto* s = static_cast<Vexon2PSpecialWork*>(stop->work4);
+    s->b0 = 1;
+    s->b1 = 0;  // the frozen player is the one whose view is drawn
+    s->duration = 600;
+    rec()->ClearCalls();
+    VexonTimeStopOverlay(stop);
+    EXPECT_GT(AllDraws(), 0u);
+    // Another player's view shows no veil.
+    rec()->ClearCalls();
+    CameraViewIndex = 1;
+    VexonTimeStopOverlay(stop);
+    EXPECT_EQ(AllDraws(), 0u);
+    // The flash's veil shows in every view.
+    YuzFlashOverlay(stop);
+    EXPECT_GT(AllDraws(), 0u);
+    CameraViewIndex = 0;
+}
+
+} // namespace
