@@ -120,18 +120,6 @@ void BrawlkinBuoyancy(EntityData* entity, PlayerMoveWork* move, PlayerWork* work
 
 // --- The family's attacks, carried objects and drawing ---
 
-int BrawlkinAddPunchContext(PlayerWork* work, EntityData* entity);
-void BrawlkinStartPunch(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
-void BrawlkinStartDashPunch(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
-void BrawlkinStartSpinRise(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
-void BrawlkinStartDive(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
-// The combo and object steps: 1 when they acted (the action goes on).
-int BrawlkinComboStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
-int BrawlkinThrowStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
-int BrawlkinTossStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
-void BrawlkinLiftStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
-void BrawlkinObjectActionStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
-void CreateBrawlkinSunglassesMan(PlayerWork* work);
 // Bit n set while player n looks through the sunglasses or the scope.
 extern std::uint8_t HuntersViewMask;
 void BrawlkinSpinAfterImage(EntityData* entity, PlayerWork* work);

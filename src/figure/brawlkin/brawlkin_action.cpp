@@ -150,7 +150,7 @@ void Offers(Frame& s) {
     if (Grounded(e) && (e->action == 0 || e->action == 1) && w->currentAction == 50) PlayerPushContextAction(w, 50);
     PlayerAddObjectContextActions(e, w);
     PlayerAddCarryContextAction(e, w);
-    BrawlkinAddPunchContext(w, e);
+    BrawlkinAddPunchContext(e, w);
     if (w->upgradeBits & kDigBits) BrawlkinAddDigContext(w, e);
     BrawlkinAddDiveContext(w, e);
     if ((e->action == 22 || e->action == 23) && (PlayerGetObjectInteraction(w, e) & (kInteractPush | kInteractLift)))
@@ -356,7 +356,7 @@ void Slide17(Frame& s) {
 }
 
 void Throw20(Frame& s) {
-    if (CmdAny(s) || BrawlkinThrowStep(s.e, s.move, s.w)) return;
+    if (CmdAny(s) || BrawlkinThrowStep(s.e, s.w)) return;
     const int row = Requested(s);
     if (row == 49 || row == 50 || row == 53) return;
     Stand(s);
@@ -468,7 +468,7 @@ void AirThrow33(Frame& s) {
         LandingSound(s);
         return;
     }
-    if (BrawlkinThrowStep(s.e, s.move, s.w)) return;
+    if (BrawlkinThrowStep(s.e, s.w)) return;
     if (Requested(s) == 51 || Requested(s) == 52) return;
     Fall(s.e, s.w);
 }
@@ -747,7 +747,7 @@ void ClimbOver70(Frame& s) {
 
 void Punch71(Frame& s, bool last) {
     if (Cmd(s) || BrawlkinStage33HitTest(s.move, s.e, s.w)) return;
-    if (BrawlkinComboStep(s.e, s.move, s.w) || last) return;
+    if (BrawlkinComboStep(s.e, s.w) || last) return;
     Motion(s.w, 15);
     ClearFlags(s.e, 0x500);
     s.f->actionCounter = 0;
@@ -862,7 +862,7 @@ void Checks(Frame& s) {
     case 18: CmdAny(s); break;
     case 19:
         if (CmdAny(s) || LeaveCounted(s)) break;
-        BrawlkinLiftStep(e, s.move, s.w);
+        BrawlkinLiftStep(e, s.w);
         break;
     case 20: case 26: Throw20(s); break;
     case 21: CarryStand21(s); break;
@@ -894,7 +894,7 @@ void Checks(Frame& s) {
         Stand(s);
         break;
     case 44:
-        if (CmdAny(s) || BrawlkinTossStep(e, s.move, s.w)) break;
+        if (CmdAny(s) || BrawlkinTossStep(e, s.w)) break;
         if (Requested(s) != 73) Stand(s);
         break;
     case 46: case 47:
@@ -913,7 +913,7 @@ void Checks(Frame& s) {
         break;
     case 49:
         if (CmdAny(s) || Leave(s)) break;
-        BrawlkinObjectActionStep(e, s.move, s.w);
+        BrawlkinObjectActionStep(e, s.w);
         break;
     case 50:
         if (!Cmd(s)) Stand(s);

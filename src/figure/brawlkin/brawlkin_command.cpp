@@ -227,11 +227,11 @@ int BrawlkinDoContextAction(PlayerWork* w, PlayerMoveWork* move, EntityData* e) 
     case 49: PlayerEnterAction49(e, w); break;
     case 50: Go(e, w, 50, 0); ClearFlags(e, 0x2500); break;
     case 61: case 64: case 65: case 68: BrawlkinDigStart(e, move, w, code); break;
-    case 71: BrawlkinStartPunch(e, move, w); break;
-    case 74: BrawlkinStartDashPunch(e, move, w); break;
-    case 77: BrawlkinStartSpinRise(e, move, w); break;
-    case 78: BrawlkinStartDive(e, move, w); break;
-    case 82: CreateBrawlkinSunglassesMan(w); break;
+    case 71: BrawlkinStartPunch(e, w); break;
+    case 74: BrawlkinStartDashPunch(e, w); break;
+    case 77: BrawlkinStartSpinRise(e, w); break;
+    case 78: BrawlkinStartDive(e, w); break;
+    case 82: CreateBrawlkinSunglassesMan(w, e); break;
     case 83: BrawlkinStartEarthquake(e, move, w); break;
     case 84: BrawlkinStartEarthflame(w, e); break;
     case 85: BrawlkinStartPowerFlash(w, e); break;
