@@ -3,6 +3,7 @@
 // offscreen driver), against the same number of camera-facing quads written
 // and drawn straight to OpenGL in one call. Both end with glFinish. Counters:
 // device_ms and gl_ms per frame and their ratio (device_over_gl, goal 1.5).
+#define GL_GLEXT_PROTOTYPES 1
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
@@ -109,11 +110,11 @@ class DirectParticles {
         LOAD(glBufferSubData, PFNGLBUFFERSUBDATAPROC)
         LOAD(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)
         LOAD(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)
-        LOAD(glGetIntegerv, PFNGLGETINTEGERVPROC)
-        LOAD(glDrawElements, PFNGLDRAWELEMENTSPROC)
-        LOAD(glEnable, PFNGLENABLEPROC)
-        LOAD(glBlendFunc, PFNGLBLENDFUNCPROC)
-        LOAD(glFinish, PFNGLFINISHPROC)
+        LOAD(glGetIntegerv, decltype(&::glGetIntegerv))
+        LOAD(glDrawElements, decltype(&::glDrawElements))
+        LOAD(glEnable, decltype(&::glEnable))
+        LOAD(glBlendFunc, decltype(&::glBlendFunc))
+        LOAD(glFinish, decltype(&::glFinish))
 #undef LOAD
         GLint program = 0, vao = 0, array = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -201,11 +202,11 @@ class DirectParticles {
     PFNGLBUFFERSUBDATAPROC glBufferSubData{};
     PFNGLENABLEVERTEXATTRIBARRAYPROC glEnableVertexAttribArray{};
     PFNGLVERTEXATTRIBPOINTERPROC glVertexAttribPointer{};
-    PFNGLGETINTEGERVPROC glGetIntegerv{};
-    PFNGLDRAWELEMENTSPROC glDrawElements{};
-    PFNGLENABLEPROC glEnable{};
-    PFNGLBLENDFUNCPROC glBlendFunc{};
-    PFNGLFINISHPROC glFinish{};
+    decltype(&::glGetIntegerv) glGetIntegerv{};
+    decltype(&::glDrawElements) glDrawElements{};
+    decltype(&::glEnable) glEnable{};
+    decltype(&::glBlendFunc) glBlendFunc{};
+    decltype(&::glFinish) glFinish{};
     GLuint program_ = 0, vao_ = 0, vertexBuffer_ = 0;
     std::vector<QuadVertex> vertices_;
 };

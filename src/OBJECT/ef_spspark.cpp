@@ -4,6 +4,7 @@
 #include "src/OBJECT/ef_spspark.h"
 
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -168,4 +169,18 @@ void SpSparkExec(Task* task) {
         return;
     }
     if (SparkRingStep(*SparkRingData, SparkStep) == 0) task->exec = TaskDelete;
+}
+
+qzModel* ExplosionSphereModel = nullptr;
+
+void ExplosionSphereDraw(float size, float age) {
+    qzModel* model = ExplosionSphereModel;
+    if (!model) return;
+    // The visibility test reads the stored radius: widen it for this draw.
+    const float radius = model->radius;
+    model->radius = size + 10.0f;
+    const float k = size / kExplosionSphereRadius;
+    qzMtxScale(k, k, k);
+    ModelDrawColored(model, ColorLerp(0xFFFFFFFFu, 0x10FFFF80u, age));
+    model->radius = radius;
 }

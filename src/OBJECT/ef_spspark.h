@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct Task;
+struct qzModel;
 
 struct FlashWork {
     std::uint8_t state; // 0 start, 1 throwing sparks, 2 done
@@ -73,3 +74,10 @@ extern Task* SparkTask;
 qzVector SparkSpread(const qzVector* base, float spread);
 SparkRecord* SpSparkStart(const qzVector* velocity, const qzVector* position, float spread, float floor);
 void SpSparkExec(Task* task);
+
+// The explosion sphere: drawn at the current matrix scaled to `size`, tinted
+// from opaque white (age 0) to a faint yellow (age 1). The model is the
+// stage data's ("bombfire"); without one nothing is drawn.
+inline constexpr float kExplosionSphereRadius = 10.60114574432373f;
+extern qzModel* ExplosionSphereModel;
+void ExplosionSphereDraw(float size, float age);

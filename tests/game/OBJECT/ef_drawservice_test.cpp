@@ -6,6 +6,7 @@
 #include "src/OBJECT/ef_drawscaled.h"
 #include "src/OBJECT/ef_drawservice.h"
 #include "src/OBJECT/ef_particle.h"
+#include "src/OBJECT/ef_spspark.h"
 #include "src/OBJECT/ef_trail.h"
 #include "src/game_state.h"
 #include "src/score.h"
@@ -277,6 +278,23 @@ TEST_F(Effects, BoundsOfACubeChunk) {
     ChunkModelCalcBounds(cube.get());
     EXPECT_NEAR(cube.get()->center[0], 0.0f, 1e-5f);
     EXPECT_NEAR(cube.get()->radius, std::sqrt(48.0f) + 0.5f, 1e-4f);
+}
+
+TEST_F(Effects, ExplosionSphereIsScaledToItsSizeWithItsRadiusRestored) {
+    ExplosionSphereModel = nullptr;
+    rec()->ClearCalls();
+    ExplosionSphereDraw(5.0f, 0.0f);
+    EXPECT_TRUE(Draws().empty());
+    qzModel* sphere = Model(0.0f, true, false);
+    sphere->radius = kExplosionSphereRadius;
+    ExplosionSphereModel = sphere;
+    qzMtxIdentityTop();
+    qzMtxTranslate(qzMatrixStack.top, 0.0f, 0.0f, -50.0f);
+    ExplosionSphereDraw(5.0f, 0.5f);
+    EXPECT_FALSE(Draws().empty());
+    EXPECT_EQ(sphere->radius, kExplosionSphereRadius);
+    EXPECT_FLOAT_EQ(qzMatrixStack.top->m[0], 5.0f / kExplosionSphereRadius);
+    ExplosionSphereModel = nullptr;
 }
 
 // ---------------------------------------------------------------- particles drawn
