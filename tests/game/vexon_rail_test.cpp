@@ -506,6 +506,19 @@ TEST_F(SpeedTest, TheBarMeasuresEachPlayersWayToTheGoal) {
     EXPECT_EQ(PosBar2PTask, nullptr);
 }
 
+TEST_F(SpeedTest, ACourseOfNoLengthShowsNoProgressRatherThanNonsense) {
+    StageNumber = 250;  // neither a start row nor a goal row: both at the origin
+    PosBar2PCreate(0);
+    ASSERT_NE(PosBar2PTask, nullptr);
+    auto* work = static_cast<PosBar2PWork*>(PosBar2PTask->work4);
+    ASSERT_EQ(work->length, 0.0f);
+    EXPECT_EQ(work->inverse, 0.0f);
+    e_->pos = {0, 0, 0};
+    PosBar2PMan(PosBar2PTask);
+    EXPECT_EQ(work->progress[0], 0.0f);
+    TaskDelete(PosBar2PTask);
+}
+
 TEST_F(SpeedTest, WithoutItsWorkAreaThereIsNoBar) {
     playertest::FailAllocationsAfter(1);
     PosBar2PCreate(0);
