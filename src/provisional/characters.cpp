@@ -55,9 +55,28 @@ void LoadUmbrixEffectTextures() {}
 void LoadYuzEffectTextures() {}
 void LoadMetalvEffectTextures() {}
 void MetalvJetFlame(int, int, float) {}
-// No action machine or per-action movement yet: the character stands.
-void VexonActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+void VexonChargeSparks(int) {}
+// No per-action movement yet: the character stands where the machine left it.
 void VexonActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
+// No homing, light-dash target, bounce, object step, rail trick, board
+// command or special exists yet: every search finds nothing, every step acts
+// on nothing.
+void VexonStartHoming(EntityData*, PlayerMoveWork*, PlayerWork*, VexonWork* vw) { vw->homingState = 1; }
+Task* VexonFindHomingTarget(EntityData*, PlayerWork*) { return nullptr; }
+const CollisionProximityEntry* VexonFindLightDashTarget(EntityData*, PlayerWork*, float) { return nullptr; }
+int VexonBounceCheck(PlayerWork*, EntityData*, VexonWork*) { return 0; }
+int VexonBounceCheck2(PlayerWork*, EntityData*, VexonWork*) { return 0; }
+int VexonLiftStep(EntityData*, PlayerMoveWork*, PlayerWork*) { return 0; }
+int VexonObjectActionStep(EntityData*, PlayerMoveWork*, PlayerWork*) { return 0; }
+int VexonThrowStep(EntityData*, PlayerMoveWork*, PlayerWork*) { return 0; }
+int VexonPullStep(EntityData*, PlayerMoveWork*, PlayerWork*) { return 0; }
+int VexonRailTrickJump(EntityData*, PlayerWork*, VexonWork*) { return 0; }
+int VexonBoardCommandStep(EntityData*, PlayerWork*, PlayerMoveWork*) { return 0; }
+void VexonStartLightSpinCharge(EntityData*, PlayerWork*) {}
+void VexonStartSpeedUp(PlayerWork*, EntityData*) {}
+void VexonStartWindCutter(PlayerWork*) {}
+void VexonStartTimeStop(PlayerWork*) {}
+void YuzStartFlash(PlayerWork*) {}
 // Nothing is drawn yet.
 void VexonDisplay(Task*) {}
 void VexonDisplayEffects(Task*) {}

@@ -68,3 +68,33 @@ void VexonDrawShadowTexture(Task* task);
 void PosBar2PCreate(int player);
 // Drops a carried object that no longer allows carrying.
 void PlayerCarriedObjectCheck(EntityData* entity, PlayerWork* work);
+
+// --- Moves, specials, object steps and rides the action machine calls ---
+
+struct CollisionProximityEntry;
+// The homing attack's start; the homing state stays above 0 without a target.
+void VexonStartHoming(EntityData* entity, PlayerMoveWork* move, PlayerWork* work, VexonWork* vw);
+// The homing target task, or null.
+Task* VexonFindHomingTarget(EntityData* entity, PlayerWork* work);
+// The nearest light-dash target within `range`, or null.
+const CollisionProximityEntry* VexonFindLightDashTarget(EntityData* entity, PlayerWork* work, float range);
+// 1 when a bounce started.
+int VexonBounceCheck(PlayerWork* work, EntityData* entity, VexonWork* vw);
+int VexonBounceCheck2(PlayerWork* work, EntityData* entity, VexonWork* vw);
+// The object steps of lifting, object actions, throwing and pulling.
+int VexonLiftStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+int VexonObjectActionStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+int VexonThrowStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+int VexonPullStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// 1 when the trick jump off a rail's end started.
+int VexonRailTrickJump(EntityData* entity, PlayerWork* work, VexonWork* vw);
+// The board actions' command handler: 1 when a pending command was consumed.
+int VexonBoardCommandStep(EntityData* entity, PlayerWork* work, PlayerMoveWork* move);
+// The light-speed charge task.
+void VexonStartLightSpinCharge(EntityData* entity, PlayerWork* work);
+// The two-player specials of levels 1-3 (the flash is the pink sprinter's
+// level 3, the time stop the others').
+void VexonStartSpeedUp(PlayerWork* work, EntityData* entity);
+void VexonStartWindCutter(PlayerWork* work);
+void VexonStartTimeStop(PlayerWork* work);
+void YuzStartFlash(PlayerWork* work);
