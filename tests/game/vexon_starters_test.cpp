@@ -103,6 +103,30 @@ TEST_F(VexonStartersTest, TheRobotDoubleBoostsInTheAirAfterAPressAndTwoHeldFrame
     EXPECT_EQ(vw_->boostInputCounter, 0);
 }
 
+TEST_F(VexonStartersTest, HoldingTheChargeAddsSpeedUpToTen) {
+    struct Row {
+        float before;
+        float after;
+    };
+    const Row rows[] = {{0.46f, 0.86f}, {9.59f, 9.99f}, {9.99f, 10.39f}, {10.0f, 10.0f}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.before);
+        Make(0, 0);
+        entity_->action = 3;
+        work_->motionSpeedParam = r.before;
+        Buttons(false, false, true);
+        EXPECT_EQ(VexonSpinChargeStep(entity_, work_, vw_), 0);
+        EXPECT_FLOAT_EQ(work_->motionSpeedParam, r.after);
+    }
+    // Let go: the dash takes the charge as its speed.
+    Buttons(false, false, false);
+    EXPECT_EQ(VexonSpinChargeStep(entity_, work_, vw_), 1);
+    EXPECT_EQ(entity_->action, 4);
+    EXPECT_FLOAT_EQ(work_->speed.x, 10.0f);
+    EXPECT_FLOAT_EQ(work_->motionSpeedParam, 0.0f);
+    EXPECT_EQ(vw_->ballFrames, 0);
+}
+
 TEST_F(VexonStartersTest, ATapAttacksOnlyUnderALowCeilingOnFlatGround) {
     struct Row {
         const char* what;
