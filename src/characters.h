@@ -33,6 +33,8 @@ void LoadYuzEffectTextures();
 void LoadMetalvEffectTextures();
 // The robot double's jet flame particles.
 void MetalvJetFlame(int player, int flag, float strength);
+// The light-speed charge's sparks around player n.
+void VexonChargeSparks(int player);
 struct qzVector;
 struct Task;
 // The item auras of a player: the barrier, the thunder barrier and

@@ -27,6 +27,9 @@ inline constexpr std::uint32_t kEnemyNotLockable = 0x1000;
 int EnemyInit(Task* task);
 // Destructor of tasks with an EnemyWork.
 void EnemyWorkRelease(Task* task);
+// Marks an enemy as captured by player n: bit 0x400 of its flags word and n
+// in its tag byte.
+void EnemyWorkMarkCaptured(Task* enemy, int player);
 // After a player hit something like an enemy.
 void PlayerRecoilFromEnemy(int player);
 

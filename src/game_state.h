@@ -120,6 +120,9 @@ extern std::uint8_t LagFlags[2][3];
 extern std::int16_t LagHoldCounter[2];
 // Bit n set while player n is frozen.
 extern std::uint8_t TimeStopMask;
+// The running flash special's task while one holds the lock; null when none.
+struct Task;
+extern Task* YuzFlashLock;
 // Set while an event plays.
 extern std::uint8_t EventPlaying;
 // Bit n set while player n is held in an event or pose (action 54); the

@@ -13,7 +13,8 @@
 #include "src/c_colli.h"
 #include "src/enemy.h"
 #include "src/light_zone.h"
-#include "src/particle_kinds.h"
+#include "src/OBJECT/ef_particle.h"
+#include "src/OBJECT/ef_spspark.h"
 #include "src/particlecore.h"
 #include "src/player.h"
 #include "src/score.h"
@@ -231,7 +232,7 @@ void ComObjHitChildExec(Task* task) {
         }
         const qzVector still{0.0f, 0.0f, 0.0f};
         EffSpawnDust(&e->pos, &still, 6.0f);
-        FlashStart(&e->pos, 20.0f, 3, 30.0f);
+        FlashStart(e->pos.x, e->pos.y, e->pos.z, 20.0f, 3, 30.0f);
         if (PlacementEntry* p = task->setEntry)
             p->flags &= static_cast<std::uint16_t>(~(kPlacementPresent | kPlacementLoaded));
         task->exec = TaskDelete;

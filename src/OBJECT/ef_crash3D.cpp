@@ -12,7 +12,8 @@
 #include "platform/memory/game_alloc.h"
 #include "src/OBJECT/o_ring.h"
 #include "src/game_state.h"
-#include "src/particle_kinds.h"
+#include "src/OBJECT/ef_particle.h"
+#include "src/OBJECT/ef_wind.h"
 #include "src/player.h"
 #include "src/task.h"
 
@@ -119,8 +120,10 @@ void Move(EfCrash3DPiece* p) {
     const bool alongGravity = p->flags & kCrashGravityAxis;
     const Axis& a = kAxes[alongGravity ? (p->flags & 7) % 6 : 2];
     if (!alongGravity && (p->flags & kCrashWind)) {
-        qzVector wind;
-        if (WindSample(&p->position, &wind)) {
+        WindResult result;
+        WindSample(&result, &p->position);
+        const qzVector& wind = result.wind;
+        if (wind.x != 0.0f || wind.y != 0.0f || wind.z != 0.0f) {
             p->velocity.x += (wind.x - p->velocity.x) * 0.2f;
             p->velocity.y += (wind.y - p->velocity.y) * 0.2f;
             p->velocity.z += (wind.z - p->velocity.z) * 0.2f;

@@ -12,7 +12,7 @@
 #include "src/OBJECT/o_item.h"
 #include "src/c_colli.h"
 #include "src/game_state.h"
-#include "src/particle_kinds.h"
+#include "src/OBJECT/ef_particle.h"
 #include "src/pl_command.h"
 #include "src/player.h"
 #include "src/set.h"

@@ -16,7 +16,7 @@
 #include "src/c_colli.h"
 #include "src/land.h"
 #include "src/minimal.h"
-#include "src/particle_kinds.h"
+#include "src/OBJECT/ef_pattern.h"
 #include "src/pl_command.h"
 #include "src/pl_interact.h"
 #include "src/player.h"

@@ -6,7 +6,7 @@
 #include "platform/memory/game_alloc.h"
 #include "src/enemy.h"
 #include "src/main_gc.h"
-#include "src/particle_kinds.h"
+#include "src/OBJECT/ef_spspark.h"
 #include "src/task.h"
 
 #include <cmath>

@@ -16,7 +16,7 @@
 #include "src/characters.h"
 #include "src/enemy.h"
 #include "src/game_state.h"
-#include "src/particle_kinds.h"
+#include "src/OBJECT/ef_particle.h"
 #include "src/player.h"
 #include "src/set.h"
 #include "src/task.h"

@@ -17,7 +17,7 @@
 #include "src/characters.h"
 #include "src/game_state.h"
 #include "src/land.h"
-#include "src/particle_kinds.h"
+#include "src/OBJECT/ef_particle.h"
 #include "src/pl_interact.h"
 #include "src/player.h"
 #include "src/score.h"

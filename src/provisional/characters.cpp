@@ -52,8 +52,6 @@ void LoadUmbrixEffectTextures() {}
 void LoadYuzEffectTextures() {}
 void LoadMetalvEffectTextures() {}
 void MetalvJetFlame(int, int, float) {}
-// No action machine yet: the character stands.
-void VexonActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
 // The speed characters' effects draw nothing yet.
 Task* VexonJumpEffect(int, int) { return nullptr; }
 void VexonSpinChargeEffect(int) {}
@@ -71,6 +69,7 @@ void CreateWindCutterEffect(int, int) {}
 void CreateWindCutterBurst(int) {}
 void CreateHeartStorm(int, int, float) {}
 void CreateFlashEffect(int) {}
+void VexonChargeSparks(int) {}
 
 // --- The villain's and the walkers' later parts ---
 #include "src/figure/gorvak/gorvak.h"

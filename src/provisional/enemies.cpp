@@ -24,3 +24,6 @@ void PlayerRecoilFromEnemy(int) {}
 
 // The enemies' damage code is not built; the pointer is theirs.
 int (*ExplosionHitHook)(const qzVector* position);
+
+// No enemy layer marks captures yet: nothing to mark.
+void EnemyWorkMarkCaptured(Task*, int) {}

@@ -68,3 +68,6 @@ void VexonDrawShadowTexture(Task* task);
 void PosBar2PCreate(int player);
 // Drops a carried object that no longer allows carrying.
 void PlayerCarriedObjectCheck(EntityData* entity, PlayerWork* work);
+
+// The moves, specials, object steps and rides the action machine calls:
+// src/figure/vexon/vexon_move.h.
