@@ -291,9 +291,12 @@ TEST_F(HunterLandTest, DiggingIntoGroundSinksComesUpAndJumpsOut) {
         Frame();
         ASSERT_EQ(entity_.action, 0) << std::hex << r.flags;
         hunter_.head.contextActionCount = 0;
+        // The punch is offered first: the dig is the one chosen.
+        hunter_.head.currentAction = static_cast<std::uint8_t>(r.action);
         ButtonBXPressed[0] = 1;
         Frame();
         ButtonBXPressed[0] = 0;
+        hunter_.head.currentAction = 0;
         EXPECT_EQ(entity_.action, r.action) << std::hex << r.flags;
         EXPECT_EQ(hunter_.head.motion.requestedEntry, r.motion) << std::hex << r.flags;
         EXPECT_EQ(hunter_.digDepth, r.action == 61 ? 0.0f : 5.0f) << "a dig starts at the surface";

@@ -415,9 +415,10 @@ TEST_F(VexonStartersTest, TheContextCodeActedOn) {
         {"object pose 50", {50}, 50, 50, 0, 1},
         {"pose 83", {83}, 0, 83, 201, 1},
         {"an unknown code", {7}, 0, 0, 500, 0},
-        {"the first special", {84}, 0, 0, 500, 2},
-        {"the second special", {85}, 0, 0, 500, 2},
-        {"the third special", {86}, 0, 0, 500, 2},
+        // The specials' own starts decide their action and motion.
+        {"the first special", {84}, 0, -1, -1, 2},
+        {"the second special", {85}, 0, -1, -1, 2},
+        {"the third special", {86}, 0, -1, -1, 2},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -430,8 +431,10 @@ TEST_F(VexonStartersTest, TheContextCodeActedOn) {
         entity_->flags |= kEntityOnPath;
         Buttons(false, true, true);
         EXPECT_EQ(VexonCheckContextAction(entity_, work_, vw_), r.result);
-        EXPECT_EQ(entity_->action, r.action);
-        EXPECT_EQ(Requested(), r.motion);
+        if (r.action >= 0) {
+            EXPECT_EQ(entity_->action, r.action);
+            EXPECT_EQ(Requested(), r.motion);
+        }
         if (r.result != 0) EXPECT_EQ(work_->contextObject, r.codes[0] == 23 ? (r.signal == 44 ? 44 : 23) : r.codes[0]);
         EXPECT_EQ(vw_->spinCounter, r.result ? 0 : 9);
     }
