@@ -346,7 +346,7 @@ TEST_F(ItemTest, EveryContainerIsDeletedCleanlyInEachMode) {
         for (int frames : {0, 1, 5, 30}) {
             Task* t = Place(exec, {0, 0, 0}, {3, 0, 0});
             Frame(frames);
-            if (t->exec != TaskDelete) TaskDelete(t);
+            if (Alive(t) && t->exec != TaskDelete) TaskDelete(t);
             Frame();
         }
     }

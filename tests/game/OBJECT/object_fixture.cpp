@@ -87,6 +87,18 @@ void ObjectTest::Touch(Task* object, Task* toucher) {
     CollisionQueryReset();
 }
 
+bool ObjectTest::Alive(const Task* task) {
+    for (Task* head : TaskLevelHeads) {
+        if (!head) continue;
+        const Task* t = head;
+        do {
+            if (t == task) return true;
+            t = t->next;
+        } while (t != head);
+    }
+    return false;
+}
+
 Task* ObjectTest::AttackOf(Task* player) {
     Task* a = TaskCreateChild(kTaskEntity, nullptr, player);
     if (!a) return nullptr;
