@@ -17,6 +17,8 @@
 #include "src/c_colli.h"
 #include "src/file_ctl.h"
 #include "src/game_state.h"
+#include "src/hud.h"
+#include "port/app_shell.h"
 #include "src/land.h"
 #include "src/pl_command.h"
 #include "src/player.h"
@@ -436,6 +438,28 @@ int GoalOf(int character) {
     return 0;
 }
 
+// The count at (560, 392), red in the goal states; hidden while it spins
+// past half a turn. The HUD origin shifts with wide windows for this draw.
+void CounterDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    if (e->action == 0 || (e->rot.z & 0xFFFF) > 0x7FFF) return;
+    const float savedX = HudOriginX, savedY = HudOriginY;
+    const float aspect = ScreenWidth / 640.0f / (ScreenHeight / 480.0f);
+    HudOriginX = ScreenWidth / ScreenHeight > 1.6f ? (aspect - 1.0f) * (560.0f - 320.0f) : 10.0f;
+    HudOriginY = 0.0f;
+    NumberSprite n{};
+    n.flags = 0x01;
+    n.value = static_cast<std::uint32_t>(e->rot.x);
+    n.x = 560.0f;
+    n.y = 392.0f;
+    n.scale = e->scale.x * 0.8f;
+    const auto alpha = static_cast<std::uint32_t>(std::fmax(0.0f, std::fmin(1.0f, e->scale.y)) * 255.0f);
+    n.colour = alpha << 24 | (e->action >= 5 ? 0xFF0000u : 0xFFFFFFu);
+    DrawNumberSprite(&n);
+    HudOriginX = savedX;
+    HudOriginY = savedY;
+}
+
 void CounterRelease(Task* task) {
     for (Task*& slot : MinimalCounters)
         if (slot == task) slot = nullptr;
@@ -449,6 +473,7 @@ void MinimalCounterStart(int player) {
     Task* t = TaskCreateWithWork(kTaskEntity, 1, MinimalCounterExec, "MinimalCounterExecutor");
     if (!t) return;
     t->destructor = CounterRelease;
+    t->displayOverFade = CounterDisplay;
     EntityData* e = t->entity;
     e->index = static_cast<std::uint8_t>(player);
     e->rot.x = MinimalSavedCount;
