@@ -5,6 +5,7 @@
 // file is checked against the expanded file before it is used.
 #include "src/minimal.h"
 
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
@@ -79,6 +80,22 @@ void* FirstChunk(const unsigned char* file, std::size_t size) {
     return qzBinaryChunkRead(file, &position, &tag, size);
 }
 
+// The reader relocated and swapped the tree's link words already (and marked
+// them); the nodes' other fields and their chunk models are converted here,
+// each node only when it lies whole inside the block.
+void ConvReadTree(qzObject* node, const void* base, std::size_t size, int depth) {
+    const auto* begin = static_cast<const unsigned char*>(base);
+    while (node && depth < 64) {
+        const auto* at = reinterpret_cast<const unsigned char*>(node);
+        if (at < begin || at + sizeof(qzObject) > begin + size || QXVSwapMarkRecorded(node)) return;
+        ObjectNodeFieldsConvert(node);
+        if (void* m = node->model.get()) ConvChunkModel(static_cast<qzChunkModel*>(m), base, size);
+        if (qzObject* c = node->child.get()) ConvReadTree(c, base, size, depth + 1);
+        node = node->sibling.get();
+        ++depth;
+    }
+}
+
 CollisionShape MakeShape() {
     CollisionShape s{};
     s.attribute = 0x0C;
@@ -113,11 +130,13 @@ int MinimalLoadKind(int slot, int kind) {
         const std::uint64_t textures = BE32(file + 4), textureSize = BE32(file + 8);
         if (textures <= dataSize && textures + textureSize <= dataSize) {
             const unsigned char* data = file + 32;
+            // One swap scope over the read and the conversion: the reader
+            // marks the pointer words it swapped, the walker skips them.
+            QXVSwapMarksClear();
             s.tree = static_cast<qzObject*>(FirstChunk(data, static_cast<std::size_t>(textures)));
+            if (s.tree) ConvReadTree(s.tree, s.tree, MemBlockSize(s.tree), 0);
+            QXVSwapMarksClose();
             if (s.tree) {
-                QXVSwapMarksClear();
-                ConvChunkObject(s.tree, s.tree, MemBlockSize(s.tree));
-                QXVSwapMarksClose();
                 auto* list = static_cast<qzTexList*>(MemCallocTagged(1, sizeof(qzTexList), kSource, __LINE__));
                 auto* names = static_cast<qzTexName*>(MemCallocTagged(kTextures, sizeof(qzTexName), kSource, __LINE__));
                 if (list && names) {

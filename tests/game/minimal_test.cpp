@@ -4,6 +4,7 @@
 // whose sizes and offsets do not fit.
 #include "src/minimal.h"
 
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 
 #include "src/game_state.h"
@@ -185,6 +186,10 @@ TEST_F(MinimalTest, TheDemoStageLoadsItsAnimals) {
     for (const MinimalSlot& s : MinimalSlots) {
         ASSERT_NE(s.tree, nullptr);
         EXPECT_FLOAT_EQ(s.tree->pos[1], 2.0f);
+        const auto* model = static_cast<const qzChunkModel*>(s.tree->model.get());
+        ASSERT_NE(model, nullptr);
+        EXPECT_FLOAT_EQ(model->radius, 1.5f * 1.8f);
+        EXPECT_NE(model->vlist.get(), nullptr);
         EXPECT_FLOAT_EQ(s.step, 0.75f);
     }
     EXPECT_NE(MinimalCounters[0], nullptr);
