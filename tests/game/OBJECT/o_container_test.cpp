@@ -52,7 +52,9 @@ TEST_P(ContainerBreakTest, WoodAndIronByFamily) {
     EXPECT_EQ(iron->entity->command, row.iron ? 1 : 0);
     EXPECT_EQ(Score, (row.wood ? 20u : 0u) + (row.iron ? 20u : 0u));
     // A box that held keeps registering its collision.
-    if (!row.iron) EXPECT_EQ(CollisionLists.counts[4], row.wood ? 1 : 2);
+    if (!row.iron) {
+        EXPECT_EQ(CollisionLists.counts[4], row.wood ? 1 : 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ContainerBreakTest,
