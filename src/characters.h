@@ -72,8 +72,6 @@ struct qzMotion;
 // one kind each of characters 0, 1, 4 and 5); null for the characters without one.
 const qzMotion* CameraPoseMotionGet(int character, int kind);
 
-// Bit n set while player n wears the sunglasses (SG rings and boxes show).
-extern std::uint8_t SunglassesMask;
 
 // The speed characters' effects (each a task of its own at the player).
 // The jump effect returns its task or null (variant 0 jump, 1 bounce).

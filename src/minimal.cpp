@@ -5,6 +5,7 @@
 // file is checked against the expanded file before it is used.
 #include "src/minimal.h"
 
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
@@ -17,6 +18,8 @@
 #include "src/c_colli.h"
 #include "src/file_ctl.h"
 #include "src/game_state.h"
+#include "src/hud.h"
+#include "port/app_shell.h"
 #include "src/land.h"
 #include "src/pl_command.h"
 #include "src/player.h"
@@ -77,6 +80,22 @@ void* FirstChunk(const unsigned char* file, std::size_t size) {
     return qzBinaryChunkRead(file, &position, &tag, size);
 }
 
+// The reader relocated and swapped the tree's link words already (and marked
+// them); the nodes' other fields and their chunk models are converted here,
+// each node only when it lies whole inside the block.
+void ConvReadTree(qzObject* node, const void* base, std::size_t size, int depth) {
+    const auto* begin = static_cast<const unsigned char*>(base);
+    while (node && depth < 64) {
+        const auto* at = reinterpret_cast<const unsigned char*>(node);
+        if (at < begin || at + sizeof(qzObject) > begin + size || QXVSwapMarkRecorded(node)) return;
+        ObjectNodeFieldsConvert(node);
+        if (void* m = node->model.get()) ConvChunkModel(static_cast<qzChunkModel*>(m), base, size);
+        if (qzObject* c = node->child.get()) ConvReadTree(c, base, size, depth + 1);
+        node = node->sibling.get();
+        ++depth;
+    }
+}
+
 CollisionShape MakeShape() {
     CollisionShape s{};
     s.attribute = 0x0C;
@@ -111,11 +130,13 @@ int MinimalLoadKind(int slot, int kind) {
         const std::uint64_t textures = BE32(file + 4), textureSize = BE32(file + 8);
         if (textures <= dataSize && textures + textureSize <= dataSize) {
             const unsigned char* data = file + 32;
+            // One swap scope over the read and the conversion: the reader
+            // marks the pointer words it swapped, the walker skips them.
+            QXVSwapMarksClear();
             s.tree = static_cast<qzObject*>(FirstChunk(data, static_cast<std::size_t>(textures)));
+            if (s.tree) ConvReadTree(s.tree, s.tree, MemBlockSize(s.tree), 0);
+            QXVSwapMarksClose();
             if (s.tree) {
-                QXVSwapMarksClear();
-                ConvChunkObject(s.tree, s.tree, MemBlockSize(s.tree));
-                QXVSwapMarksClose();
                 auto* list = static_cast<qzTexList*>(MemCallocTagged(1, sizeof(qzTexList), kSource, __LINE__));
                 auto* names = static_cast<qzTexName*>(MemCallocTagged(kTextures, sizeof(qzTexName), kSource, __LINE__));
                 if (list && names) {
@@ -436,6 +457,28 @@ int GoalOf(int character) {
     return 0;
 }
 
+// The count at (560, 392), red in the goal states; hidden while it spins
+// past half a turn. The HUD origin shifts with wide windows for this draw.
+void CounterDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    if (e->action == 0 || (e->rot.z & 0xFFFF) > 0x7FFF) return;
+    const float savedX = HudOriginX, savedY = HudOriginY;
+    const float aspect = ScreenWidth / 640.0f / (ScreenHeight / 480.0f);
+    HudOriginX = ScreenWidth / ScreenHeight > 1.6f ? (aspect - 1.0f) * (560.0f - 320.0f) : 10.0f;
+    HudOriginY = 0.0f;
+    NumberSprite n{};
+    n.flags = 0x01;
+    n.value = static_cast<std::uint32_t>(e->rot.x);
+    n.x = 560.0f;
+    n.y = 392.0f;
+    n.scale = e->scale.x * 0.8f;
+    const auto alpha = static_cast<std::uint32_t>(std::fmax(0.0f, std::fmin(1.0f, e->scale.y)) * 255.0f);
+    n.colour = alpha << 24 | (e->action >= 5 ? 0xFF0000u : 0xFFFFFFu);
+    DrawNumberSprite(&n);
+    HudOriginX = savedX;
+    HudOriginY = savedY;
+}
+
 void CounterRelease(Task* task) {
     for (Task*& slot : MinimalCounters)
         if (slot == task) slot = nullptr;
@@ -449,6 +492,7 @@ void MinimalCounterStart(int player) {
     Task* t = TaskCreateWithWork(kTaskEntity, 1, MinimalCounterExec, "MinimalCounterExecutor");
     if (!t) return;
     t->destructor = CounterRelease;
+    t->displayOverFade = CounterDisplay;
     EntityData* e = t->entity;
     e->index = static_cast<std::uint8_t>(player);
     e->rot.x = MinimalSavedCount;

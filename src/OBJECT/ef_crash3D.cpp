@@ -244,6 +244,95 @@ void EfCrash3DBreakModelEx(const qzVector* position, const qzAngle3* rotation, f
     Link(p);
 }
 
+qzAngle3 EfCrash3DAnglesOf(const qzMatrix* m) {
+    // Rows of the rotation: r[i][j] = m[4i + j].
+    const float* r = m->m;
+    const float sy = std::fmax(-1.0f, std::fmin(1.0f, -r[8]));
+    const float y = std::asin(sy);
+    float x, z;
+    if (std::fabs(sy) < 0.9999f) {
+        x = std::atan2(r[9], r[10]);
+        z = std::atan2(r[4], r[0]);
+    } else {
+        x = std::atan2(-r[6], r[5]);
+        z = 0.0f;
+    }
+    return {static_cast<std::int32_t>(x * kQzAngPerRad), static_cast<std::int32_t>(y * kQzAngPerRad),
+            static_cast<std::int32_t>(z * kQzAngPerRad)};
+}
+
+namespace {
+
+void BreakParts(std::int32_t yaw, const qzVector* bp, const EfCrash3DPart* parts, int count, float speed,
+                float jitter, float floor, const qzVector* base, std::uint32_t flags, float sizeRef, bool scaled) {
+    for (int i = 0; i < count; ++i) {
+        const EfCrash3DPart& part = parts[i];
+        float pieceFloor = floor;
+        EfCrash3DPiece* p = NewPiece(flags, pieceFloor);
+        if (!p) return;
+        if (p->flags & kCrashBasicModel) p->model = part.model;
+        else p->chunkModel = part.model;
+        p->texList = part.texList;
+        if (scaled) {
+            const float k = std::fmax(0.0f, std::fmin(1.0f, 1.0f - RadiusOf(p) / sizeRef));
+            const float c[3] = {0.4f, 0.24f, 0.2f};
+            for (int a = 0; a < 3; ++a)
+                p->spin[a] = (p->flags & (kCrashNoSpinX << a))
+                                 ? 0.0f
+                                 : static_cast<float>(static_cast<int>((Rand01() - 0.5f) * c[a] * k * kAngPerDeg));
+        } else {
+            RandomSpins(p);
+        }
+        qzMatrix m = Identity();
+        if (!(p->flags & kCrashWorldPlacement)) {
+            qzMtxTranslate(&m, bp->x, bp->y, bp->z);
+            qzMtxRotY(&m, yaw);
+        }
+        qzMtxTranslate(&m, part.offset[0], part.offset[1], part.offset[2]);
+        qzMtxRotZ(&m, part.rotation[2]);
+        qzMtxRotY(&m, part.rotation[1]);
+        qzMtxRotX(&m, part.rotation[0]);
+        const qzVector centre = CentreOf(p);
+        qzPointTransform(&m, &centre, &p->position, 0);
+        const qzAngle3 angles = EfCrash3DAnglesOf(&m);
+        p->rotation[0] = angles.x;
+        p->rotation[1] = angles.y;
+        p->rotation[2] = angles.z;
+        qzVector d{p->position.x - bp->x, p->position.y - bp->y, p->position.z - bp->z};
+        if (qzVecLength(&d) > 0.0f) qzVecNormalize(&d);
+        if (p->flags & kCrashWorldPlacement) {
+            p->velocity = {d.x * speed + (Rand01() - 0.5f) * 2.0f * jitter, d.y * speed + (Rand01() - 0.5f) * 2.0f * jitter,
+                           d.z * speed + (Rand01() - 0.5f) * 2.0f * jitter};
+        } else {
+            const float v = speed + jitter * Rand01();
+            p->velocity = {d.x * v, d.y * v, d.z * v};
+        }
+        if (base) {
+            p->velocity.x += base->x;
+            p->velocity.y += base->y;
+            p->velocity.z += base->z;
+        }
+        Link(p);
+    }
+}
+
+} // namespace
+
+void EfCrash3DBreakModel(std::int32_t yaw, const qzVector* bp, const EfCrash3DPart* parts, int count, float speed,
+                         float jitter, float floor, const qzVector* base, std::uint32_t flags) {
+    BreakParts(yaw, bp, parts, count, speed, jitter, floor, base, flags, 0.0f, false);
+}
+
+void EfCrash3DBreakModelB(std::int32_t yaw, const qzVector* bp, const EfCrash3DPart* parts, int count, float speed,
+                          float jitter, float floor, const qzVector* base, std::uint32_t flags, float sizeRef) {
+    BreakParts(yaw, bp, parts, count, speed, jitter, floor, base, flags, sizeRef, sizeRef >= 0.1f);
+}
+
+void EfCrash3DBreakObject(std::int32_t yaw, const qzVector* bp, const EfCrash3DPart* parts, int count, float speed,
+                          float jitter, float floor, const qzVector* base, std::uint32_t flags, float sizeRef) {
+    BreakParts(yaw, bp, parts, count, speed, jitter, floor, base, flags, sizeRef, true);
+}
+
 void EfCrash3DExec(Task* task) {
     int visited = 0;
     EfCrash3DPiece** link = &EfCrash3DList;

@@ -58,6 +58,30 @@ void EfCrash3DAddPiece(const qzVector* breakPoint, int mode, const qzVector* spr
 // One piece at a given place with a given velocity; spin null: random spins.
 void EfCrash3DBreakModelEx(const qzVector* position, const qzAngle3* rotation, float floor, const qzVector* velocity,
                            const float* spin, void* model, qzTexList* texList, std::uint32_t flags);
+// One part of a broken model: placed at the offset from the break point
+// (before the yaw) with its rotation.
+struct EfCrash3DPart {
+    qzTexList* texList;
+    void* model;
+    float offset[3];
+    std::int32_t rotation[3];
+};
+// One piece per part, thrown out from the break point at `speed` (plus up to
+// `jitter`), with the base velocity added.
+void EfCrash3DBreakModel(std::int32_t yaw, const qzVector* breakPoint, const EfCrash3DPart* parts, int count,
+                         float speed, float jitter, float floor, const qzVector* baseVelocity, std::uint32_t flags);
+// As EfCrash3DBreakModel; with a size reference of 0.1 or more the spins
+// shrink with the part's size against it.
+void EfCrash3DBreakModelB(std::int32_t yaw, const qzVector* breakPoint, const EfCrash3DPart* parts, int count,
+                          float speed, float jitter, float floor, const qzVector* baseVelocity, std::uint32_t flags,
+                          float sizeReference);
+// As EfCrash3DBreakModelB, always size-scaled.
+void EfCrash3DBreakObject(std::int32_t yaw, const qzVector* breakPoint, const EfCrash3DPart* parts, int count,
+                          float speed, float jitter, float floor, const qzVector* baseVelocity, std::uint32_t flags,
+                          float sizeReference);
+// The angles (x, y, z) that RotZ(z) . RotY(y) . RotX(x) turns by to give the
+// rotation part of the matrix.
+qzAngle3 EfCrash3DAnglesOf(const qzMatrix* m);
 void EfCrash3DExec(Task* task);
 void EfCrash3DDisplay(Task* task);
 void EfCrash3DRelease(Task* task);

@@ -1,6 +1,7 @@
 // Item kinds: the content tables of the four container families, the effect
 // functions, the extra life that each placement gives once, the item given by
 // other objects and the icon drawn inside boxes.
+#include "src/figure/brawlkin/brawlkin.h"
 #include "src/OBJECT/o_item.h"
 
 #include "graphics/draw/qz_draw_state.h"
@@ -130,7 +131,7 @@ int SunglassesPlayerNear(const qzVector* point, float reach) {
     for (int n = 0; n < 2; ++n) {
         const EntityData* p = PlayerEntities[n];
         if (!p || !p->colli || !p->colli->shapes) return -1;
-        if (!(SunglassesMask & (1u << n))) continue;
+        if (!(HuntersViewMask & (1u << n))) continue;
         qzVector c;
         CollisionShapeWorldCenter(p, &p->colli->shapes[0], &c);
         if (qzVecDistance(&c, point) < reach) return n;

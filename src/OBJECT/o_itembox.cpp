@@ -3,6 +3,7 @@
 // treasure-hunt box that brings out an air box once its stand group played.
 // Every box keeps its content row as a plain number in work slot 3 and
 // clears that slot in its destructor (the work-slot rule of task.h).
+#include "src/figure/brawlkin/brawlkin.h"
 #include "src/OBJECT/o_itembox.h"
 
 #include "graphics/model/qz_object.h"
@@ -157,11 +158,11 @@ void AirDisplay(Task* task) {
 }
 void AirDisplaySorted(Task* task) { DrawIconAndGlass(task, ItemTableAirBox, 14.5f, 9.0f); }
 void SgVisible(Task* task, TaskFunc draw) {
-    if (SunglassesMask & (1u << (CameraViewIndex & 7))) draw(task);
+    if (HuntersViewMask & (1u << (CameraViewIndex & 7))) draw(task);
 }
 void SgDisplay(Task* task) { SgVisible(task, GroundDisplay); }
 void SgDisplaySorted(Task* task) {
-    if (SunglassesMask & (1u << (CameraViewIndex & 7))) DrawIconAndGlass(task, ItemTableSgBox, 7.5f, 6.0f);
+    if (HuntersViewMask & (1u << (CameraViewIndex & 7))) DrawIconAndGlass(task, ItemTableSgBox, 7.5f, 6.0f);
 }
 
 // --- Ground box ---

@@ -1,6 +1,7 @@
 // The placed ring and the SG ring: pickup and reward, the thunder barrier's
 // pull, the ground follow of rings on moving floors, and the one task that
 // draws every ring and shade from the shared draw list.
+#include "src/figure/brawlkin/brawlkin.h"
 #include "src/OBJECT/o_ring.h"
 
 #include "graphics/model/qz_model.h"
@@ -214,7 +215,7 @@ namespace {
 void SgRingDisp(Task* task) {
     const EntityData* e = task->entity;
     const int viewer = CameraViewIndex & 7;
-    if (!(SunglassesMask & (1u << viewer))) return;
+    if (!(HuntersViewMask & (1u << viewer))) return;
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);

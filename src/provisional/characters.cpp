@@ -150,5 +150,3 @@ int RaceGoalPointGet(int, qzVector* out) {
 // The characters' pose camera motions are not loaded yet: no character has one.
 const qzMotion* CameraPoseMotionGet(int, int) { return nullptr; }
 
-// Nobody wears the sunglasses yet.
-std::uint8_t SunglassesMask;

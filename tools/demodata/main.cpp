@@ -16,6 +16,7 @@
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
 #include "tools/demodata/sound_writer.h"
+#include "tools/demodata/minimal_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/effect_writer.h"
 #include "tools/demodata/text_writer.h"
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WritePlayerArchives(root)) {
         std::fprintf(stderr, "cannot write the player archives under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteMinimalFiles(root)) {
+        std::fprintf(stderr, "cannot write the small-animal files under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteDemoStageFiles(root)) {

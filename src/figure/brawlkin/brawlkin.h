@@ -118,12 +118,6 @@ int BrawlkinWaterEntry(EntityData* entity, PlayerWork* work);
 int BrawlkinDiveSurfaced(EntityData* entity, PlayerWork* work);
 void BrawlkinBuoyancy(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 
-// --- The family's attacks, carried objects and drawing ---
-
-// Bit n set while player n looks through the sunglasses or the scope.
-extern std::uint8_t HuntersViewMask;
-void BrawlkinSpinAfterImage(EntityData* entity, PlayerWork* work);
-void BrawlkinDiveAfterImage(EntityData* entity, PlayerWork* work);
 
 // --- The two-player specials and the stage-33 bounce ---
 

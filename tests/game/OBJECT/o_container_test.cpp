@@ -52,7 +52,9 @@ TEST_P(ContainerBreakTest, WoodAndIronByFamily) {
     EXPECT_EQ(iron->entity->command, row.iron ? 1 : 0);
     EXPECT_EQ(Score, (row.wood ? 20u : 0u) + (row.iron ? 20u : 0u));
     // A box that held keeps registering its collision.
-    if (!row.iron) EXPECT_EQ(CollisionLists.counts[4], row.wood ? 1 : 2);
+    if (!row.iron) {
+        EXPECT_EQ(CollisionLists.counts[4], row.wood ? 1 : 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ContainerBreakTest,
@@ -266,6 +268,42 @@ TEST_F(DebrisTest, UpsideDownGravityFallsTowardPlusY) {
     Frame(60);
     EXPECT_FLOAT_EQ(p->position.y, 10.0f);
     GravityReset();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DebrisAngles, TakenBackFromTheMatrix) {
+    const qzAngle3 cases[] = {{0, 0, 0}, {0x1000, 0, 0}, {0, 0x1000, 0}, {0, 0, 0x1000},
+                              {0x0800, 0x1800, -0x0C00}, {-0x2000, 0x0400, 0x3000}};
+    for (const qzAngle3& a : cases) {
+        qzMatrix m{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+        qzMtxRotZ(&m, a.z);
+        qzMtxRotY(&m, a.y);
+        qzMtxRotX(&m, a.x);
+        const qzAngle3 back = EfCrash3DAnglesOf(&m);
+        EXPECT_NEAR(back.x, a.x, 3) << a.x << " " << a.y << " " << a.z;
+        EXPECT_NEAR(back.y, a.y, 3) << a.x << " " << a.y << " " << a.z;
+        EXPECT_NEAR(back.z, a.z, 3) << a.x << " " << a.y << " " << a.z;
+    }
+}
+
+TEST_F(DebrisTest, BrokenPartsFlyFromTheBreakPointWithTheBaseVelocity) {
+    const EfCrash3DPart parts[2] = {{nullptr, nullptr, {10, 0, 0}, {0, 0, 0}}, {nullptr, nullptr, {0, 10, 0}, {0x1000, 0, 0}}};
+    const qzVector bp{0, 50, 0}, base{0, 1, 0};
+    EfCrash3DBreakModel(0x4000, &bp, parts, 2, 2.0f, 0.0f, kCrashNoFloor, &base, 0);
+    const EfCrash3DPiece* second = EfCrash3DList;
+    const EfCrash3DPiece* first = second->next;
+    ASSERT_NE(first, nullptr);
+    // The first part, 10 along x turned a quarter about y, lies along -z or +z.
+    EXPECT_NEAR(std::fabs(first->position.z), 10.0f, 1e-3f);
+    EXPECT_NEAR(first->position.y, 50.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(first->velocity.z), 2.0f, 1e-3f);
+    EXPECT_NEAR(first->velocity.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(second->velocity.y, 3.0f, 1e-3f);
+    EXPECT_NEAR(second->rotation[0], 0x1000, 3);
+    EXPECT_NEAR(second->rotation[1], 0x4000, 3);
 }
 
 } // namespace

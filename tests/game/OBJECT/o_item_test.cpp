@@ -2,6 +2,7 @@
 // the explosion manager's blasts, the item panel (slide, hold, shrink, the
 // 20-icon cap), item boxes broken by touch and by each family's attack,
 // balloons and their generator, and every container deleted under ASan.
+#include "src/figure/brawlkin/brawlkin.h"
 #include "src/OBJECT/o_item.h"
 
 #include "src/OBJECT/o_balloon.h"
@@ -329,7 +330,7 @@ TEST_F(ItemTest, SunglassesBoxOpensOnlyForItsWearer) {
     EXPECT_EQ(box->entity->colli, nullptr);
     Frame();
     EXPECT_EQ(box->entity->action, 2);
-    SunglassesMask = 1;
+    HuntersViewMask = 1;
     p->entity->pos = {0, 19.9f, 0};  // centre 5 up: 14.9 away
     Frame();
     EXPECT_EQ(box->entity->action, 3);
@@ -346,7 +347,7 @@ TEST_F(ItemTest, EveryContainerIsDeletedCleanlyInEachMode) {
         for (int frames : {0, 1, 5, 30}) {
             Task* t = Place(exec, {0, 0, 0}, {3, 0, 0});
             Frame(frames);
-            if (t->exec != TaskDelete) TaskDelete(t);
+            if (Alive(t) && t->exec != TaskDelete) TaskDelete(t);
             Frame();
         }
     }

@@ -1,6 +1,7 @@
 // The common object tests' shared fixture.
 #include "tests/game/OBJECT/object_fixture.h"
 
+#include "src/figure/brawlkin/brawlkin.h"
 #include "src/OBJECT/comobj.h"
 #include "src/c_colli.h"
 #include "src/characters.h"
@@ -19,7 +20,7 @@ void ResetCounters() {
     PlayerLives[0] = PlayerLives[1] = 4;
     Score = 0;
     TimeStopMask = 0;
-    SunglassesMask = 0;
+    HuntersViewMask = 0;
     HudVisible = 1;
     StageFrameCounter = 0;
     PlacementCount = 0;
@@ -85,6 +86,18 @@ void ObjectTest::Touch(Task* object, Task* toucher) {
     c->hitCount = 1;
     c->flags |= kColliTouched;
     CollisionQueryReset();
+}
+
+bool ObjectTest::Alive(const Task* task) {
+    for (Task* head : TaskLevelHeads) {
+        if (!head) continue;
+        const Task* t = head;
+        do {
+            if (t == task) return true;
+            t = t->next;
+        } while (t != head);
+    }
+    return false;
 }
 
 Task* ObjectTest::AttackOf(Task* player) {

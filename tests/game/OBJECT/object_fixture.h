@@ -23,6 +23,8 @@ protected:
     void Frame(int count = 1);
     // A hit of `toucher` on the object's collision, read in the next frame.
     static void Touch(Task* object, Task* toucher);
+    // Whether the task is still linked in a level list.
+    static bool Alive(const Task* task);
     // A list-1 attack task of the player (a child of its task).
     static Task* AttackOf(Task* player);
 };

@@ -1,0 +1,72 @@
+// The work-slot rule of the task system for every object kind of the common
+// objects: each is deleted in each of its early modes, and under ASan nothing
+// is freed twice, nothing that is not a block is freed, and no slot dangles.
+#include "src/OBJECT/comobj.h"
+#include "src/OBJECT/o_balloon.h"
+#include "src/OBJECT/o_container.h"
+#include "src/OBJECT/o_dashpanel.h"
+#include "src/OBJECT/o_itembox.h"
+#include "src/OBJECT/o_ring.h"
+#include "src/minimal.h"
+#include "src/murakdrive.h"
+#include "tests/game/OBJECT/object_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using objecttest::ObjectTest;
+
+struct Kind {
+    const char* name;
+    TaskFunc exec;
+    std::uint8_t workFlags;
+};
+
+const Kind kKinds[] = {
+    {"RING", ObjectRing, kTaskEntity},
+    {"SGRING", ObjectSgRing, kTaskEntity},
+    {"Tobitiri", Tobitiri, kTaskEntity | kTaskWork4},
+    {"RING_LINEAR", ObjectRingLinear, kTaskEntity},
+    {"RING_CIRCLE", ObjectRingCircle, kTaskEntity},
+    {"ITEMBOX", ObjectItemBox, kTaskEntity},
+    {"ITEMBOX2_B", ObjectItemBox2, kTaskEntity},
+    {"ITEMBOXAIR", ObjectItemBoxAir, kTaskEntity},
+    {"SGITEMBOX", ObjectSgItemBox, kTaskEntity},
+    {"KDITEMBOX", ObjectKdItemBox, kTaskEntity},
+    {"ITEMBOXBALLOON", ObjectItemBalloon, kTaskEntity},
+    {"ITEMBOXBAL GEN", ObjectItemBalloonGen, kTaskEntity},
+    {"KASOKU", ObjectDashPanel, kTaskEntity},
+    {"BIGJUMP", ObjectJumpLauncher, kTaskEntity | kTaskWork3},
+    {"CONTWOOD", ObjectContWood, kTaskEntity},
+    {"CONTIRON", ObjectContIron, kTaskEntity},
+    {"ORI", ObjectOri, kTaskEntity},
+    {"MINIMAL", ObjectMinimal, kTaskEntity},
+    {"MurakDrive", MurakDriveInit, kTaskEntity},
+    {"MODMOD", ObjectModMod, kTaskEntity},
+    {"G LIGHT SW", ObjectGLightSw, kTaskEntity},
+};
+
+class ObjectReleaseTest : public ObjectTest {};
+
+TEST_F(ObjectReleaseTest, EveryKindIsDeletedCleanlyInEachMode) {
+    AddPlayer(0, 0, {0, 0, 0});
+    for (const Kind& k : kKinds) {
+        for (int frames : {0, 1, 2, 12, 50}) {
+            Task* t = Place(k.exec, {0, 0, 0}, {3, 1, 4}, {0x100, 0, 0x31}, k.workFlags);
+            ASSERT_NE(t, nullptr) << k.name;
+            Frame(frames);
+            // Some kinds retire themselves early; those are gone already.
+            if (Alive(t) && t->exec != TaskDelete) TaskDelete(t);
+            Frame(2);
+        }
+    }
+    // The shared lists are empty again once their tasks are gone.
+    TaskDeleteAll();
+    EXPECT_EQ(RingDrawList, nullptr);
+    EXPECT_EQ(GLightSwManager, nullptr);
+    for (Task* slot : ComObjColumnTable) EXPECT_EQ(slot, nullptr);
+    for (const ObjLinkSlot& s : ObjLinkTable) EXPECT_EQ(s.link, nullptr);
+}
+
+} // namespace
