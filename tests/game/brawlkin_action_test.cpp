@@ -389,6 +389,80 @@ TEST_F(HunterTest, ShortActionsEndAsTheirTablesSay) {
     }
 }
 
+// Launches, rides, slides and poses: the situation of each row and the
+// action and motion that follow.
+TEST_F(HunterTest, LaunchesRidesSlidesAndPosesFollowTheirChecks) {
+    const float walk = kP.walkSpeed;
+    const struct Row {
+        const char* what;
+        int action, requested, current;
+        std::uint16_t flags, motionFlags;
+        float speedX, velY, normalY;
+        bool stick;
+        int afterAction, afterMotion;
+        std::uint16_t clearedFlags;
+    } rows[] = {
+        {"launched, rising", 7, 13, 13, 0, 0, 1.0f, 0.5f, 1.0f, false, 7, 13, 0},
+        {"launched, falling", 7, 13, 13, 0, 0, 1.0f, -0.5f, 1.0f, false, 10, 14, 0},
+        {"launched high, motion 92", 8, 92, 92, 0, 0, 1.0f, -0.5f, 1.0f, false, 10, 93, 0},
+        {"launched high", 8, 13, 13, 0, 0, 1.0f, 0.0f, 1.0f, false, 10, 14, 0},
+        {"carry launched, falling", 30, 45, 45, kEntityCarrying, 0, 1.0f, -0.5f, 1.0f, false, 28, 46, 0},
+        {"carry launched high, rising", 31, 45, 45, kEntityCarrying, 0, 1.0f, 0.5f, 1.0f, false, 31, 45, 0},
+        {"carry jump, falling", 29, 45, 45, kEntityCarrying, 0, 1.0f, -0.5f, 1.0f, false, 28, 46, 0},
+        {"spin rise, falling", 77, 114, 114, 0x400, 0, 0.0f, -0.1f, 1.0f, false, 10, 15, 0x400},
+        {"spin rise, rising", 77, 114, 114, 0x400, 0, 0.0f, 0.1f, 1.0f, false, 77, 114, 0},
+        {"path ride below the walk speed", 2, 8, 8, kEntityOnGround | kEntityOnPath, 0, walk - 0.01f, 0.0f, 1.0f, true,
+         1, 6, kEntityOnPath},
+        {"path ride at the walk speed", 2, 8, 8, kEntityOnGround | kEntityOnPath, 0, walk, 0.0f, 1.0f, true, 2, 8, 0},
+        {"rolling launch slowed", 5, 10, 10, kEntityOnGround | kEntityOnPath, 0, 1.84f, 0.0f, 1.0f, false, 5, 11,
+         kEntityOnPath},
+        {"rolling launch fast", 5, 10, 10, kEntityOnGround | kEntityOnPath, 0, 1.85f, 0.0f, 1.0f, false, 5, 10, 0},
+        {"slide slowed", 17, 28, 28, kEntityOnGround, 0, 0.0f, -0.1f, 0.8f, false, 0, 1, 0},
+        {"slide onto flat ground", 17, 28, 28, kEntityOnGround, 0, 0.0f, -5.0f, 0.99f, false, 0, 1, 0},
+        {"slide going on", 17, 28, 28, kEntityOnGround, 0, 0.0f, -5.0f, 0.98f, false, 17, 28, 0},
+        {"rail off the path", 36, 0, 0, 0, 0, 0.3f, 0.0f, 1.0f, false, 10, 15, 0},
+        {"dive onto the ground", 78, 119, 119, kEntityOnGround | 0x400, 0, 0.0f, 0.0f, 1.0f, false, 0, 116, 0x400},
+        {"object launch ends in the air", 52, 23, 23, kEntityOnPath, 0, 0.0f, -0.5f, 1.0f, false, 10, 15,
+         kEntityOnPath},
+        {"object launch lands", 52, 23, 23, kEntityOnGround | kEntityOnPath, 0, 0.0f, 0.0f, 1.0f, false, 0, 17,
+         kEntityOnPath},
+        {"flute 2 on row 82", 46, 82, 82, kEntityOnGround, 0, 0.0f, 0.0f, 1.0f, false, 47, 82, 0},
+        {"flute 2 done", 46, 84, 84, kEntityOnGround, 0, 0.0f, 0.0f, 1.0f, false, 0, -1, 0},
+        {"object pose playing", 48, 70, 70, kEntityOnGround, 0, 0.0f, 0.0f, 1.0f, false, 53, 70, 0},
+        {"object pose ended", 48, 70, 70, kEntityOnGround, kMotionFlagEnd, 0.0f, 0.0f, 1.0f, false, 0, -1, 0},
+        {"air throw still throwing", 33, 51, 51, 0, 0, 0.0f, -0.5f, 1.0f, false, 33, 51, 0},
+    };
+    for (const Row& r : rows) {
+        Put(r.action, r.requested, r.flags);
+        w_->motion.currentEntry = static_cast<std::int16_t>(r.current);
+        w_->motion.flags = r.motionFlags;
+        w_->speed = {r.speedX, r.velY, 0};
+        move_->velocity = {r.speedX, r.velY, 0};
+        w_->groundNormal = {0, r.normalY, std::sqrt(1.0f - r.normalY * r.normalY)};
+        StickMagnitude[0] = r.stick ? 1.0f : 0.0f;
+        w_->jumpHoldCount = 1000;
+        Frame();
+        EXPECT_EQ(e_->action, r.afterAction) << r.what;
+        if (r.afterMotion >= 0) {
+            EXPECT_EQ(w_->motion.requestedEntry, r.afterMotion) << r.what;
+        }
+        if (r.clearedFlags) {
+            EXPECT_EQ(e_->flags & r.clearedFlags, 0) << r.what;
+        }
+    }
+}
+
+// The event hold ends with command 15: standing, the attack and path flags cleared.
+TEST_F(HunterTest, TheEventHoldEndsOnCommandFifteen) {
+    Put(54, 40, kEntityOnGround | 0x2500);
+    Frame();
+    EXPECT_EQ(e_->action, 54);
+    Command(15);
+    Frame();
+    EXPECT_EQ(e_->action, 0);
+    EXPECT_EQ(e_->flags & 0x2500, 0);
+}
+
 // --- Digging ---
 
 // Below -20 the dig comes up; exactly -20 digs on. Before frame 6 of the dig
