@@ -243,7 +243,7 @@ void SwapDeformed(const BrawlkinWork* w, int member, Swap (&swaps)[3]) {
 qzMatrix g_shadowWingRoot;
 bool g_shadowWingRootSet;
 
-bool Hidden(const EntityData* e, const PlayerWork& head) {
+bool Hidden(const EntityData*, const PlayerWork& head) {
     return EventHoldMask != 0 && EventHoldMask != head.playerIndex + 1;
 }
 

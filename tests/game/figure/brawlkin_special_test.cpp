@@ -21,6 +21,9 @@ class BrawlkinSpecialTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        savedControl_[0] = PlayerControlEnabled[0];
+        savedControl_[1] = PlayerControlEnabled[1];
+        savedFrames_ = StageFrameCounter;
         TwoPlayerMode = 1;
         TwoPlayerOption = 0;
         StageFrameCounter = 100;
@@ -34,9 +37,13 @@ protected:
     }
     void TearDown() override {
         std::memset(&GamePads[1], 0, sizeof GamePads[1]);
-        PlayerControlEnabled[0] = PlayerControlEnabled[1] = 1;
+        PlayerControlEnabled[0] = savedControl_[0];
+        PlayerControlEnabled[1] = savedControl_[1];
+        StageFrameCounter = savedFrames_;
         PlayerTest::TearDown();
     }
+    std::uint8_t savedControl_[2] = {};
+    std::uint32_t savedFrames_ = 0;
     static Task* Find(TaskFunc exec, int level) {
         Task* head = TaskLevelHeads[level];
         for (Task* t = head; t; t = t->next == head ? nullptr : t->next)

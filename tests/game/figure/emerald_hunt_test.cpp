@@ -10,6 +10,7 @@
 #include "src/characters.h"
 #include "src/game_state.h"
 #include "src/main_gc.h"
+#include "src/pad.h"
 #include "src/score.h"
 #include "src/stage_game.h"
 #include "src/stage_setup.h"
@@ -44,6 +45,8 @@ class EmeraldHuntTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        saved_ = {StageState, FrameCounter, InputWay[0], TextLanguage, MiniEventStarted, Score,
+                  {PlayerControlEnabled[0], PlayerControlEnabled[1]}};
         MissionNumber = 0;
         TwoPlayerOption = 0;
         FrameCounter = 0;
@@ -70,6 +73,14 @@ protected:
         TwoPlayerOption = 0;
         StageEnded = 0;
         std::memset(StageClearGuard, 0, sizeof StageClearGuard);
+        StageState = saved_.stageState;
+        FrameCounter = saved_.frameCounter;
+        InputWay[0] = saved_.inputWay;
+        TextLanguage = saved_.language;
+        MiniEventStarted = saved_.miniEvent;
+        Score = saved_.score;
+        PlayerControlEnabled[0] = saved_.control[0];
+        PlayerControlEnabled[1] = saved_.control[1];
         PlayerTest::TearDown();
         EXPECT_EQ(EmeraldHunt, nullptr) << "the manager's destructor clears the hunt";
     }
@@ -113,6 +124,16 @@ protected:
         ASSERT_NE(HintMessageLoad("eh0000"), nullptr);
     }
     std::vector<EmeraldHintEntry> table_;
+    // Game state the tests change, put back after each.
+    struct Saved {
+        std::int16_t stageState;
+        std::uint32_t frameCounter;
+        int inputWay;
+        std::uint8_t language;
+        std::uint8_t miniEvent;
+        std::uint32_t score;
+        std::uint8_t control[2]; // a won hunt takes the players' control
+    } saved_{};
 };
 
 TEST_F(EmeraldHuntTest, NoHuntInStagesAndMissionsWithout) {
