@@ -118,7 +118,6 @@ int BrawlkinWaterEntry(EntityData* entity, PlayerWork* work);
 int BrawlkinDiveSurfaced(EntityData* entity, PlayerWork* work);
 void BrawlkinBuoyancy(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 
-
 // --- The two-player specials and the stage-33 bounce ---
 
 void BrawlkinStartEarthquake(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
