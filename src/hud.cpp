@@ -42,8 +42,8 @@ constexpr int kIconWinMark = 17;
 constexpr int kIconPetKey = 18;
 constexpr int kIconLifeSecondPart = 19;
 
-// A full-picture part of 32 x 32 units; the index is set per draw.
-qzSpritePart g_part = {32, 32, 0, 0, 0, 0, 255, 255, 0, 0};
+// The part and sprite records handed to the sprite drawer, filled per draw.
+qzSpritePart g_part;
 qzSprite g_sprite;
 
 float WindowAspect() {
@@ -78,30 +78,47 @@ void HudPictureDraw(qzTexList* list, int picture, float x, float y, float w, flo
     HudPicturePartDraw(list, picture, x, y, w, h, 0, 0, 255, 255, depth, colour);
 }
 
-// One picture of a list as a w x h quad with its top-left corner at (x, y),
-// tinted by an ARGB colour.
-void HudPicturePartDraw(qzTexList* list, int picture, float x, float y, float w, float h, int s0, int t0, int s1,
-                        int t1, float depth, std::uint32_t colour) {
+namespace {
+
+// One part of a list as a w x h quad whose anchor (in the part's 32 x 32
+// units) sits at (x, y), tinted by an ARGB colour.
+void HudSpriteDraw(qzTexList* list, const qzSpritePart& part, float x, float y, float w, float h,
+                   std::int32_t angle, float depth, std::uint32_t colour, int flags) {
     const float saved[4] = {ConstantColor[0], ConstantColor[1], ConstantColor[2], ConstantColor[3]};
     ConstantColor[0] = static_cast<float>((colour >> 16) & 0xFF) / 255.0f;
     ConstantColor[1] = static_cast<float>((colour >> 8) & 0xFF) / 255.0f;
     ConstantColor[2] = static_cast<float>(colour & 0xFF) / 255.0f;
     ConstantColor[3] = static_cast<float>(colour >> 24) / 255.0f;
-    g_part.texIndex = static_cast<std::int16_t>(picture);
-    g_part.s0 = static_cast<std::int16_t>(s0);
-    g_part.t0 = static_cast<std::int16_t>(t0);
-    g_part.s1 = static_cast<std::int16_t>(s1);
-    g_part.t1 = static_cast<std::int16_t>(t1);
+    g_part = part;
     g_sprite = {};
     g_sprite.x = x;
     g_sprite.y = y;
     g_sprite.scaleX = w / 32.0f;
     g_sprite.scaleY = h / 32.0f;
+    g_sprite.angle = angle;
     g_sprite.texList = list;
     g_sprite.parts = &g_part;
     // The sprite drawer takes a priority: nearer is more negative, at most -1.
-    qzSpriteDraw(0, &g_sprite, -1.0f / depth, kSpriteColored | kSpriteBlend);
+    qzSpriteDraw(0, &g_sprite, -1.0f / depth, kSpriteColored | kSpriteBlend | flags);
     std::copy(saved, saved + 4, ConstantColor);
+}
+
+} // namespace
+
+// One picture of a list as a w x h quad with its top-left corner at (x, y),
+// tinted by an ARGB colour.
+void HudPicturePartDraw(qzTexList* list, int picture, float x, float y, float w, float h, int s0, int t0, int s1,
+                        int t1, float depth, std::uint32_t colour) {
+    const qzSpritePart part = {32, 32, 0, 0, static_cast<std::int16_t>(s0), static_cast<std::int16_t>(t0),
+                               static_cast<std::int16_t>(s1), static_cast<std::int16_t>(t1),
+                               static_cast<std::int16_t>(picture), 0};
+    HudSpriteDraw(list, part, x, y, w, h, 0, depth, colour, 0);
+}
+
+void HudPictureTurnedDraw(qzTexList* list, int picture, float cx, float cy, float w, float h, std::int32_t angle,
+                          float depth, std::uint32_t colour) {
+    const qzSpritePart part = {32, 32, 16, 16, 0, 0, 255, 255, static_cast<std::int16_t>(picture), 0};
+    HudSpriteDraw(list, part, cx, cy, w, h, angle, depth, colour, kSpriteRotate);
 }
 
 
@@ -118,7 +135,7 @@ int NumberSpriteLayout(const NumberSprite* sprite, NumberCell* cells) {
         n = DigitCount(sprite->value);
     }
     if (flags & 0x10) n = 2;
-    const float s = (flags & 0x01) ? sprite->scale : 1.0f;
+    const float s = ((flags & 0x01) ? sprite->scale : 1.0f) * (sprite->cell > 0.0f ? sprite->cell / kCell : 1.0f);
     const float shift = (layout & 0x10) ? 0.0f : (layout & 0x20) ? kCell * s : 16.0f * s;
     float x;
     if (layout & 0x80) x = sprite->x + kCell * s * static_cast<float>(n - 1);

@@ -20,6 +20,7 @@ struct NumberSprite {
     float x, y;
     float scale;
     std::uint32_t colour;
+    float cell = 0.0f; // a digit's size before the scale; 0 is the HUD's 32
 };
 
 // One digit cell as drawn: the glyph (0-9, 10 the separator), its top-left
@@ -38,6 +39,10 @@ void HudPictureDraw(qzTexList* list, int picture, float x, float y, float w, flo
 // The same with texture coordinates in 1/256 units (0 to 255 the whole).
 void HudPicturePartDraw(qzTexList* list, int picture, float x, float y, float w, float h, int s0, int t0, int s1,
                         int t1, float depth, std::uint32_t colour);
+// A whole picture as a w x h quad centred on (cx, cy) and turned by a 16-bit
+// angle (0x10000 a turn) about its centre.
+void HudPictureTurnedDraw(qzTexList* list, int picture, float cx, float cy, float w, float h, std::int32_t angle,
+                          float depth, std::uint32_t colour);
 // The cells DrawNumberSprite draws, rightmost first; their count.
 int NumberSpriteLayout(const NumberSprite* sprite, NumberCell* cells);
 void DrawNumberSprite(const NumberSprite* sprite);

@@ -165,13 +165,7 @@ qzVector Flat(qzVector v) {
 // The hit conditions under which a box or a slow push stops the character
 // rather than sliding it.
 bool HeldByHit(const EntityData* entity) {
-    const CollisionInfo* info = entity->colli;
-    if (!info || info->hitCount == 0 || (entity->flags & kEntityHurt)) return false;
-    if ((info->flags & 0x14) != 0x14) return false;
-    if (entity->flags & kEntityCarrying) return true;
-    const CollisionInfo* last = info->lastOther;
-    if (!last || info->lastOtherShape < 0 || info->lastOtherShape >= last->shapeCount) return true;
-    return !(last->shapes[info->lastOtherShape].flags & 0x2000);
+    return entity->colli && entity->colli->hitCount != 0 && PlayerPushTouchValid(entity);
 }
 
 // Turns the velocity about Y by `angle` (x and z), the yaw with it.
@@ -256,6 +250,16 @@ int ObjectResponse(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
 }
 
 } // namespace
+
+int PlayerPushTouchValid(const EntityData* entity) {
+    const CollisionInfo* info = entity->colli;
+    if (!info || (entity->flags & kEntityHurt)) return 0;
+    if ((info->flags & (kColliAccepted | kColliSide)) != (kColliAccepted | kColliSide)) return 0;
+    if (entity->flags & kEntityCarrying) return 1;
+    const CollisionInfo* last = info->lastOther;
+    if (!last || info->lastOtherShape < 0 || info->lastOtherShape >= last->shapeCount) return 1;
+    return (last->shapes[info->lastOtherShape].flags & 0x2000) ? 0 : 1;
+}
 
 Task* PlayerFindPushingHitTask(EntityData* entity) {
     return LastHit(entity, [](const CollisionShape& shape, const CollisionInfo& other) {

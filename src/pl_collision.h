@@ -33,6 +33,10 @@ struct Task;
 Task* PlayerFindPushingHitTask(EntityData* entity);
 Task* FindSolidHitTask(EntityData* entity);
 void PlayerSlideAlongObject(PlayerWork* work, EntityData* entity, PlayerMoveWork* move);
+// The push actions' touch test: an accepted side contact with a valid push
+// vector, not hurt this frame, and a shape that may be pushed against (any
+// shape while carrying). 1 when it holds.
+int PlayerPushTouchValid(const EntityData* entity);
 
 // Adds this frame's land flags and applies their water and grip rules.
 void PlayerSetSurface(PlayerWork* work, std::uint32_t flags, EntityData* entity);

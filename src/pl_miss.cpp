@@ -6,15 +6,18 @@
 #include "src/pl_miss.h"
 
 #include "graphics/model/qz_model.h"
+#include "graphics/math/qz_geometry.h"
 #include "graphics/model/qz_object.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "port/store.h"
 #include "src/c_colli.h"
 #include "src/Camera/camera.h"
+#include "port/app_shell.h"
 #include "src/adx_task.h"
 #include "src/characters.h"
 #include "src/figure/zwalker/zwalker.h"
+#include "src/hud.h"
 #include "src/game_state.h"
 #include "src/land.h"
 #include "src/pl_action.h"
@@ -25,6 +28,7 @@
 #include "src/stage_setup.h"
 #include "src/task.h"
 
+#include <algorithm>
 #include <cstdio>
 
 Task* KillZoneTask;
@@ -37,6 +41,9 @@ constexpr int kFallFeedbackRun = 60;
 constexpr int kBreathDrown = 720;
 constexpr int kBreathEnd = 900;
 constexpr int kBreathSurfaced = 60;
+// The countdown's digits 5 to 1, one a second, from this count on.
+constexpr int kBreathDigitsFrom = 360;
+constexpr int kBreathDigitsFrames = 300;
 constexpr int kActionHeldByEvent = 54;
 constexpr int kActionFallDeath = 56;
 constexpr int kActionMissed = 57;
@@ -395,6 +402,27 @@ void GamePlayerMissed(Task* task) {
     Outcome(task, n);
 }
 
+int BreathCountdownSprite(int count, float x, float y, NumberSprite* out) {
+    const int t = count - kBreathDigitsFrom;
+    if (t < 0 || t >= kBreathDigitsFrames) return 0;
+    const float f = std::min(static_cast<float>(t % 60) / 60.0f, 0.3f);
+    const bool narrow = ScreenHeight > 0.0f && ScreenWidth / ScreenHeight < 1.6f;
+    *out = {0x01, 0x00, 0, static_cast<std::uint32_t>(5 - t / 60), x, y - 96.0f, 2.0f * (1.0f + f), 0xFFFFFFFFu,
+            narrow ? 48.0f : 44.0f};
+    return 1;
+}
+
+// Drawn for the camera's own player only, so each split view shows its own.
+static void BreathCountdownDisplay(Task* task) {
+    const TaskWork4* work = Work(task);
+    const int n = work->w[0].i;
+    if (!IsPlayerIndex(n) || n != CameraViewIndex || !PlayerEntities[n]) return;
+    float at[2];
+    qzPointToScreen(at, &PlayerEntities[n]->pos);
+    NumberSprite digit;
+    if (BreathCountdownSprite(work->w[2].i, at[0], at[1], &digit)) DrawNumberSprite(&digit);
+}
+
 void BreathCounterP(Task* task) {
     TaskWork4* work = Work(task);
     const int n = work->w[0].i;
@@ -402,6 +430,7 @@ void BreathCounterP(Task* task) {
     const int c = work->w[2].i++;
     if (c == 0) {
         task->destructor = BreathRestoreMusic;
+        task->displayAfterSorted = BreathCountdownDisplay;
         if (!TwoPlayerMode) JinglePlay("timer.adx");
     }
     if (c < kBreathDrown && (!player || player->breathCount < kBreathSurfaced)) {

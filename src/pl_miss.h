@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+struct NumberSprite;
 struct Task;
 struct qzObject;
 struct qzVector;
@@ -41,4 +42,8 @@ void PlayerMissEffects(int n);
 void PlayerMissEffectsFall(int n);
 // The miss task: its outcome comes on its 122nd run.
 void GamePlayerMissed(Task* task);
+// The breath countdown's digit for the counter's value, drawn over a player
+// at screen (x, y): 5 to 1 over counts 360 to 659, each popping in over its
+// first frames; 0 outside them.
+int BreathCountdownSprite(int count, float x, float y, NumberSprite* out);
 // PlayerResetForRestart and BreathCounterP are declared in src/player.h.

@@ -141,6 +141,7 @@ struct PlayerWork {
     std::uint8_t contextActions[8];
     std::uint8_t contextActionCount;
     std::uint8_t currentAction;    // the context action the action window names; the window rewrites it
+    std::uint8_t lastContextAction; // the context action last started
     std::uint8_t objectSignal;     // an object's 50 for one frame
     std::uint8_t contextObject;    // 45, 46 or 48 near objects that offer the flute or the pet
     std::uint16_t powerUpFlags;    // bit 0 barrier, 1 thunder barrier, 14 missed, 15 invincible

@@ -31,6 +31,8 @@
 
 #include <cstdio>
 
+std::uint8_t ResultCutShort;
+
 namespace {
 
 constexpr int kTick = 0x801C;
@@ -58,9 +60,21 @@ void Next(ResultWork* w, int state) {
     w->frames = -1;  // raised to 0 at the end of this frame
 }
 
+void CalcTotalScore(Task* task);
+void CalcTotalTime(Task* task);
+
+// The last states of the score and time results; leaving before them cuts
+// the result short.
+constexpr int kScoreLastState = 17;
+constexpr int kTimeLastState = 9;
+
 void ResultRelease(Task* task) {
     auto* w = Work(task);
-    if (!w || !w->pictures) return;
+    if (!w) return;
+    if ((task->exec == CalcTotalScore && w->state < kScoreLastState) ||
+        (task->exec == CalcTotalTime && w->state < kTimeLastState))
+        ResultCutShort = 1;
+    if (!w->pictures) return;
     ScoreWindowPictures(nullptr);
     TexlistRelease(w->pictures);
     w->pictures = nullptr;
@@ -364,6 +378,8 @@ void DispWinnerAndContinue(int player) {
     }
     w->player = static_cast<std::uint8_t>(player);
     task->work2 = w;
+    task->destructor = ResultRelease;
+    ResultCutShort = 0;
 }
 
 // --- Count-downs ---

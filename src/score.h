@@ -89,6 +89,8 @@ void HudDraw();
 // stage for its winner, the boss-attack time list and its total screen.
 void TimeLimitStart();
 void DispWinnerAndContinue(int player);
+// 1 when the latest score or time result was deleted before its last state.
+extern std::uint8_t ResultCutShort;
 void BossTimeCollect();
 void TotalBossScoreStart();
 

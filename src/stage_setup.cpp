@@ -526,6 +526,17 @@ void PlayerPlaceAtStart(int player) {
     PlayerPhysicsPlace(player);
 }
 
+void PlayerPlaceAtTwoPlayerStart(int player) {
+    if (!IsPlayerIndex(player) || !PlayerTasks[player]) return;
+    EntityData* entity = PlayerEntities[player];
+    if (!entity) return;
+    const StartPositionRow* row = FindStageRow(TableForKind(StartPositionTables, PlayerKind(player)), StageNumber);
+    const int variant = player == 0 ? 1 : 2;
+    entity->pos = row ? qzVector{row->pos[variant][0], row->pos[variant][1], row->pos[variant][2]} : qzVector{};
+    entity->rot.y = row ? row->angle[variant] : 0;
+    PlayerPhysicsPlace(player);
+}
+
 void PlayerPlaceAtStartKeepClock(int player) {
     const std::uint8_t saved = ReloadInPlace;
     ReloadInPlace = 1;

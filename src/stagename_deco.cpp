@@ -257,7 +257,7 @@ void RingDisplay(Task* task) {
     if (!list || OtherView() || w->scale <= 0.0f) return;
     const float size = 128.0f * w->scale;
     const auto a = static_cast<std::uint32_t>(w->alpha * 255.0f);
-    HudPictureDraw(list, 1, 394.0f - size / 2, 256.0f - size / 2, size, size, kDepth, (a << 24) | 0xFFFFFFu);
+    HudPictureTurnedDraw(list, 1, 394.0f, 256.0f, size, size, w->angle, kDepth, (a << 24) | 0xFFFFFFu);
 }
 
 Task* Decoration(Task* card, TaskFunc exec, TaskFunc display, const DecoWork& start) {

@@ -90,11 +90,6 @@ void SorlaDrawShadowTexture(Task*) {}
 #include "src/figure/gorvak/gorvak.h"
 #include "src/figure/zwalker/zwalker.h"
 
-// No action machine, weapons, movement or shapes yet: the character stands.
-void GorvakActionControl(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void GorvakActionMove(EntityData*, PlayerMoveWork*, PlayerWork*) {}
-void GorvakSetShapeCentres(EntityData*, PlayerWork*) {}
-void GorvakSetAttackShapes(EntityData*, PlayerWork*) {}
 // Nothing is drawn yet.
 void GorvakDisplay(Task*) {}
 void GorvakDrawShadowTexture(Task*) {}

@@ -18,13 +18,6 @@ void SettingsWindowStep() { StageState = kStageSettingsClose; }
 void SettingsWindowDraw() {}
 void SettingsWindowClose() {}
 
-// --- Two-player start positions (the stage set-up) ---
-#include "src/player.h"
-#include "src/stage_setup.h"
-
-// No two-player start table is read yet: the player stays where it stands.
-void PlayerPlaceAtTwoPlayerStart(int player) { PlayerPhysicsPlace(player); }
-
 // --- Main menu progress and confirmation boxes (the save record and the pause boxes) ---
 // Which progress unlocks which menu item is not read from the save record
 // yet: a new game's menu, everything past the story locked.

@@ -284,3 +284,39 @@ TEST_F(HudDrawTest, NoChainOnTheGroundForWalkersOrUnderAnItemBox) {
 }
 
 } // namespace
+
+// A turned picture keeps its centre and turns its corners about it: the first
+// corner (top left unturned) goes round a quarter turn at a time.
+TEST_F(HudDrawTest, ATurnedPictureTurnsAboutItsCentre) {
+    struct Vertex {
+        float x, y, z;
+        std::uint32_t argb;
+        float s, t;
+    };
+    const float S = qzCurrentScreen.aspectX, T = qzCurrentScreen.aspectY;
+    struct Case {
+        std::int32_t angle;
+        float dx, dy; // the first corner from the centre
+    };
+    // 64 = half of 128; with angle a the corner (-64S, -64T) turns to
+    // (-64S cos a + 64T sin a, -64S sin a - 64T cos a).
+    const Case cases[] = {
+        {0, -64 * S, -64 * T},
+        {0x4000, 64 * T, -64 * S},
+        {-0x4000, -64 * T, 64 * S},
+        {0x8000, 64 * S, 64 * T},
+    };
+    for (const Case& c : cases) {
+        rec()->ClearCalls();
+        HudPictureTurnedDraw(nullptr, 1, 394.0f, 256.0f, 128.0f, 128.0f, c.angle, 0.905f, 0xFFFFFFFFu);
+        const auto draws = Draws();
+        ASSERT_EQ(draws.size(), 1u) << c.angle;
+        const auto* v = Vertices<Vertex>(draws[0]);
+        float cx = 0, cy = 0;
+        for (int i = 0; i < 4; ++i) cx += v[i].x / v[i].z / 4, cy += v[i].y / v[i].z / 4;
+        EXPECT_NEAR(cx, 394.0f, 0.01f) << c.angle;
+        EXPECT_NEAR(cy, 256.0f, 0.01f) << c.angle;
+        EXPECT_NEAR(v[0].x / v[0].z - 394.0f, c.dx, 0.05f) << c.angle;
+        EXPECT_NEAR(v[0].y / v[0].z - 256.0f, c.dy, 0.05f) << c.angle;
+    }
+}

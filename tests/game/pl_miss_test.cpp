@@ -2,7 +2,9 @@
 // and two-player play, the restart at the restart point, the lives a restart
 // takes, the breath counter's drown and surfacing, the sinking speeds, the
 // fall pull and the kill-zone metrics text.
+#include "port/app_shell.h"
 #include "src/game_state.h"
+#include "src/hud.h"
 #include "src/pl_command.h"
 #include "src/pl_miss.h"
 #include "src/player.h"
@@ -257,6 +259,53 @@ TEST(KillZoneText, PositionsOfAnySizeFitTheText) {
     KillZoneFormatPosition(&big, text);
     EXPECT_LT(std::strlen(text), sizeof text);
     EXPECT_EQ(std::string(text).rfind("340282346638528859811704183484516925440.00, -3402823", 0), 0u);
+}
+
+
+// The countdown over a drowning player: 5 to 1 a second from count 360, each
+// digit popping to 1.3 times its size over its first 18 frames; 48-unit
+// digits below a 16:10 screen, 44 from it on.
+TEST(BreathCountdownTest, DigitsPopAndSizeByTheScreen) {
+    const float savedW = ScreenWidth, savedH = ScreenHeight;
+    struct Case {
+        int count;
+        float w, h;
+        bool drawn;
+        std::uint32_t digit;
+        float scale, cell;
+    };
+    const Case cases[] = {
+        {359, 640, 480, false, 0, 0, 0},
+        {360, 640, 480, true, 5, 2.0f, 48},
+        {377, 640, 480, true, 5, 2.0f * (1.0f + 17.0f / 60.0f), 48},
+        {378, 640, 480, true, 5, 2.6f, 48},
+        {379, 640, 480, true, 5, 2.6f, 48},
+        {419, 640, 480, true, 5, 2.6f, 48},
+        {420, 640, 480, true, 4, 2.0f, 48},
+        {659, 640, 480, true, 1, 2.6f, 48},
+        {660, 640, 480, false, 0, 0, 0},
+        {360, 1279, 800, true, 5, 2.0f, 48},
+        {360, 1280, 800, true, 5, 2.0f, 44},
+        {360, 1920, 1080, true, 5, 2.0f, 44},
+    };
+    for (const Case& c : cases) {
+        ScreenWidth = c.w;
+        ScreenHeight = c.h;
+        NumberSprite sprite{};
+        ASSERT_EQ(BreathCountdownSprite(c.count, 300.0f, 200.0f, &sprite), c.drawn ? 1 : 0) << c.count;
+        if (!c.drawn) continue;
+        EXPECT_EQ(sprite.value, c.digit) << c.count;
+        EXPECT_FLOAT_EQ(sprite.scale, c.scale) << c.count;
+        EXPECT_FLOAT_EQ(sprite.cell, c.cell) << c.count << " " << c.w;
+        EXPECT_FLOAT_EQ(sprite.x, 300.0f);
+        EXPECT_FLOAT_EQ(sprite.y, 104.0f);
+        // One digit, its drawn size the cell times the pop.
+        NumberCell cells[kNumberCellsMax];
+        ASSERT_EQ(NumberSpriteLayout(&sprite, cells), 1);
+        EXPECT_FLOAT_EQ(cells[0].size, c.cell * c.scale) << c.count;
+    }
+    ScreenWidth = savedW;
+    ScreenHeight = savedH;
 }
 
 } // namespace

@@ -129,6 +129,36 @@ TEST_F(ResultTaskTest, AScoreResultCountsTheBonusRecordsAndEndsOnceTheCardIsIdle
     EXPECT_EQ(EndReason, kEndCleared);
 }
 
+// A score or time result deleted before its last state marks the result cut
+// short; at its last state, or any other result, does not.
+TEST_F(ResultTaskTest, AResultDeletedBeforeItsLastStateIsCutShort) {
+    struct Case {
+        int mission, stage;
+        const char* task;
+        int deleteAt;
+        std::uint8_t cut;
+    };
+    const Case cases[] = {
+        {0, 13, "CalcTotalScore", 0, 1}, {0, 13, "CalcTotalScore", 16, 1}, {0, 13, "CalcTotalScore", 17, 0},
+        {1, 13, "CalcTotalTime", 8, 1},  {1, 13, "CalcTotalTime", 9, 0},   {0, 19, "NotCalcTotalScore", 0, 0},
+    };
+    for (const Case& c : cases) {
+        TaskDeleteAll();
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        MissionNumber = static_cast<std::uint8_t>(c.mission);
+        ResultCutShort = 7;
+        DispWinnerAndContinue(0);
+        EXPECT_EQ(ResultCutShort, 0);
+        Task* task = Find(c.task);
+        ASSERT_NE(task, nullptr) << c.task;
+        const auto* w = static_cast<const ResultWork*>(task->work2);
+        RunUntilState(w, c.deleteAt, 20000);
+        ASSERT_EQ(w->state, c.deleteAt) << c.task;
+        TaskDelete(task);
+        EXPECT_EQ(ResultCutShort, c.cut) << c.task << " at " << c.deleteAt;
+    }
+}
+
 TEST_F(ResultTaskTest, TheTwoPlayerWinnerAsksWhetherToContinue) {
     TwoPlayerMode = 1;
     MatchWins[0] = 2;

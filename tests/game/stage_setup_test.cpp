@@ -90,6 +90,36 @@ TEST_F(StageTest, AStartPositionNeedsAPlayer) {
     EXPECT_EQ(rotation.y, 0x1000);
 }
 
+// The two-player start pose puts each player at its two-player variant,
+// in one-player play too; a stage without a row at the origin.
+TEST_F(StageTest, TheTwoPlayerStartIsEachPlayersOwnVariant) {
+    struct Case {
+        std::int16_t stage;
+        float x1, x2;
+        int angle1, angle2;
+    };
+    const Case cases[] = {{13, 11.0f, 12.0f, 0x2000, 0x3000}, {14, 0.0f, 0.0f, 0, 0}};
+    for (const Case& c : cases) {
+        StageNumber = c.stage;
+        TwoPlayerMode = 1;
+        InitPlayerSystem();
+        PlayersLoad();
+        ASSERT_NE(PlayerTasks[1], nullptr);
+        TwoPlayerMode = 0;
+        for (int n = 0; n < 2; ++n) {
+            PlayerEntities[n]->pos = {5.0f, 5.0f, 5.0f};
+            PlayerWorks[n]->speed = {1.0f, 1.0f, 1.0f};
+            PlayerPlaceAtTwoPlayerStart(n);
+        }
+        ExpectAt(0, c.x1, c.stage == 13 ? 21.0f : 0.0f, c.stage == 13 ? 31.0f : 0.0f, c.angle1);
+        ExpectAt(1, c.x2, c.stage == 13 ? 22.0f : 0.0f, c.stage == 13 ? 32.0f : 0.0f, c.angle2);
+        EXPECT_FLOAT_EQ(PlayerWorks[1]->footProbe.floorHeight, (c.stage == 13 ? 22.0f : 0.0f) - 10.0f);
+        EXPECT_FLOAT_EQ(PlayerWorks[1]->speed.x, 0.0f);
+        TaskDeleteAll();
+    }
+    PlayerPlaceAtTwoPlayerStart(0);  // no player: nothing
+}
+
 TEST_F(StageTest, AnUnknownCharacterLoadsNoPlayer) {
     Player1Character = 8;
     PlayersLoad();

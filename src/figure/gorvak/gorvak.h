@@ -24,12 +24,37 @@ extern const CollisionShape GorvakShapes[5];
 void Gorvak(Task* task);
 void GorvakDestroy(Task* task);
 
-// --- The villain's later parts: action machine, movement, shapes, drawing ---
+// --- The action machine, movement and shapes ---
 
+// Once a frame outside actions 55 and 57: damage, the context actions and the
+// current action's checks.
 void GorvakActionControl(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 // The per-action movement, chosen by the action byte.
 void GorvakActionMove(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// Action 58: the player moved straight by the stick, for objects that take
+// the villain over.
+void GorvakFreeMove(EntityData* entity, PlayerWork* work);
 void GorvakSetShapeCentres(EntityData* entity, PlayerWork* work);
 void GorvakSetAttackShapes(EntityData* entity, PlayerWork* work);
+
+// --- Commands, jump, context actions and the carrying steps ---
+
+// Take the pending command; 1 when the action changed. The carrying form
+// drops the object first where a command ends the carry.
+int GorvakCheckCommand(EntityData* entity, PlayerWork* work);
+int GorvakCheckCommandCarrying(EntityData* entity, PlayerWork* work);
+int GorvakCheckJump(EntityData* entity, PlayerWork* work);
+// Starts the selected context action on an action-button press; 1 when one started.
+int GorvakDoContextAction(EntityData* entity, PlayerWork* work);
+// Action 60, the shot.
+void GorvakStartShot(EntityData* entity, PlayerWork* work);
+void GorvakLiftStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void GorvakObjectActionStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+// Non-zero when the throw (or put-down) happened this frame.
+int GorvakThrowStep(EntityData* entity, PlayerWork* work);
+int GorvakPullStep(EntityData* entity, PlayerWork* work);
+
+// --- Drawing ---
+
 void GorvakDisplay(Task* task);
 void GorvakDrawShadowTexture(Task* task);

@@ -1,0 +1,580 @@
+// The villain on foot's action machine: once a frame, before the movement,
+// the damage check, the context actions the action button offers, and the
+// current action's checks in their order; the first check that acts ends the
+// frame's checks.
+#include "src/figure/gorvak/gorvak.h"
+
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
+#include "src/c_colli.h"
+#include "src/pad.h"
+#include "src/pl_accel.h"
+#include "src/pl_action.h"
+#include "src/pl_collision.h"
+#include "src/pl_input.h"
+#include "src/pl_motion.h"
+#include "src/task.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr std::uint16_t kBallFlags = 0x0500; // ball attack and ball
+constexpr std::uint16_t kBall = 0x0100;
+constexpr std::uint16_t kNoContact = 0x0003;
+
+GorvakWork* Family(PlayerWork* work) { return reinterpret_cast<GorvakWork*>(work); }
+int Index(const PlayerWork* work) { return work->playerIndex & 7; }
+bool OnGround(const EntityData* e) { return (e->flags & kNoContact) != 0; }
+bool Carrying(const EntityData* e) { return (e->flags & kEntityCarrying) != 0; }
+void Motion(PlayerWork* work, int row) { work->motion.requestedEntry = static_cast<std::int16_t>(row); }
+bool Requested(const PlayerWork* work, int row) { return work->motion.requestedEntry == row; }
+void Act(EntityData* e, PlayerWork* work, int action, int row) {
+    e->action = static_cast<std::uint8_t>(action);
+    Motion(work, row);
+}
+void Clear(EntityData* e, std::uint16_t bits) { e->flags = static_cast<std::uint16_t>(e->flags & ~bits); }
+void TakeMoveRotation(EntityData* e, const PlayerMoveWork* move) {
+    e->rot.x = move->wantedRotation.x;
+    e->rot.z = move->wantedRotation.z;
+}
+float Length(const qzVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+bool Stick(const EntityData* e, const PlayerWork* work) {
+    if (e->flags & kPlayerNoControl) return false;
+    if (StickMagnitude[Index(work)] == 0.0f) return false;
+    return (e->flags & kEntityOnPath) || work->noControlTimer == 0;
+}
+bool Falling(const PlayerMoveWork* move) {
+    const qzVector& v = move->velocity;
+    return v.x * GravityDirection.x + v.y * GravityDirection.y + v.z * GravityDirection.z >= 0.0f;
+}
+
+// Command checks: the carrying handler while carrying, else the plain one.
+int Cmd(EntityData* e, PlayerWork* w) { return GorvakCheckCommand(e, w); }
+int Cmd2(EntityData* e, PlayerWork* w) { return GorvakCheckCommandCarrying(e, w); }
+int CmdAny(EntityData* e, PlayerWork* w) { return Carrying(e) ? Cmd2(e, w) : Cmd(e, w); }
+
+void LandingMotionByVelocity(PlayerWork* work, const PlayerMoveWork* move) {
+    const float v = Length(move->velocity);
+    Motion(work, v < 1.0f ? 1 : v < 2.5f ? 16 : 17);
+}
+
+void PlayLandSound() { SePlay(0x2003); }
+
+// The airborne actions' landing.
+void Landing(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    PlayLandSound();
+    if (PlayerInputIsBackward(e, work) && work->speed.x > 0.0f) {
+        Act(e, work, 12, 18);
+    } else if (PlayerCheckStandStill(e, work)) {
+        TakeMoveRotation(e, move);
+        LandingMotionByVelocity(work, move);
+    } else {
+        e->action = 1;
+        PlayerSetRunMotion(e, work);
+    }
+}
+
+void CarryLandingStill(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    TakeMoveRotation(e, move);
+    Motion(work, move->velocity.y > -5.0f ? 35 : 48);
+}
+
+void CarryLanding(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    PlayLandSound();
+    if (PlayerInputIsBackward(e, work) && work->speed.x > 0.0f) {
+        Act(e, work, 27, 33);
+    } else if (PlayerCheckStandStill(e, work)) {
+        CarryLandingStill(e, move, work);
+    } else {
+        e->action = 25;
+        PlayerSetRunMotion(e, work);
+    }
+}
+
+void Stand(EntityData* e, PlayerWork* work) { PlayerStand(e, work); }
+
+void LedgeCheck(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (PlayerCanGrabLedge(e, move, work)) {
+        PlayerFaceWall(e, move, work);
+        Clear(e, kBallFlags);
+    }
+}
+
+void StopPushSound() { SeStopById(0x000F); }
+
+// --- The preamble ---
+
+void DamageCheck(EntityData* e, PlayerWork* work) {
+    if (work->powerUpFlags & kPowerInvincible) {
+        e->flags |= 0x8000;
+        e->counter = 0;
+    } else if (e->counter == 0) {
+        if (PlayerCheckDamage(e, work)) {
+            e->flags |= 0x8000;
+            if (Carrying(e)) PlayerDropCarried(e, work);
+            e->flags &= 0xC6FF;
+            work->powerUpFlags &= static_cast<std::uint16_t>(~(kPowerBarrier | kPowerThunderBarrier));
+        } else {
+            Clear(e, 0x8000);
+        }
+    } else {
+        Clear(e, kEntityHurt);
+        --e->counter;
+    }
+}
+
+void ContextActions(EntityData* e, PlayerWork* work) {
+    if (e->action == 0) PlayerAddFluteContextAction(e, work);
+    if (OnGround(e) && (e->action == 0 || e->action == 1) && work->currentAction == 50)
+        PlayerPushContextAction(work, 50);
+    PlayerAddObjectContextActions(e, work);
+    PlayerAddCarryContextAction(e, work);
+    if ((e->action == 22 || e->action == 23) && (PlayerGetObjectInteraction(work, e) & 0xC00))
+        PlayerPushContextAction(work, 24);
+    if (!Carrying(e) && OnGround(e) && (e->action == 0 || e->action == 1)) PlayerPushContextAction(work, 60);
+    if (e->action == 0) {
+        if (work->contextActionCount == 0) PlayerPushContextAction(work, 3);
+        PlayerPushContextAction(work, 42);
+    }
+}
+
+// --- The rows ---
+
+void Row0Stand(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work) || GorvakDoContextAction(e, work) || PlayerLeaveGround(e, move, work) ||
+        GorvakCheckJump(e, work))
+        return;
+    if (Stick(e, work)) {
+        Act(e, work, 1, 6);
+        return;
+    }
+    if (work->groundNormal.y < 0.77f && Length(work->speed) > work->physics.stillSpeed)
+        Act(e, work, 17, PlayerTurnAlongSlope(e, move, work) < 0.0f ? 29 : 28);
+}
+
+void Row1Run(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work)) return;
+    if (GorvakDoContextAction(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work) ||
+        PlayerCheckStandStill(e, work)) {
+        Clear(e, kEntityOnPath);
+        return;
+    }
+    if (FindSolidHitTask(e) && PlayerClassifyInputOnSlope(e, work) == 4) {
+        PlayerEnterAction14(e, move, work);
+        return;
+    }
+    if (PlayerInputIsBackward(e, work) && work->speed.x >= work->physics.walkSpeed) {
+        Act(e, work, 12, 18);
+        SePlay(0x2007);
+        Clear(e, kEntityOnPath);
+    }
+}
+
+void Row2PathRide(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    Clear(e, kBallFlags);
+    if (Cmd(e, work)) return;
+    if (GorvakDoContextAction(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) {
+        Clear(e, kEntityOnPath);
+        return;
+    }
+    if (work->speed.x < work->physics.walkSpeed) {
+        Act(e, work, 1, 6);
+        Clear(e, kEntityOnPath);
+    } else if (PlayerCheckStandStill(e, work)) {
+        Clear(e, kEntityOnPath);
+    }
+}
+
+void Row6Jump(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work) || GorvakDoContextAction(e, work)) return;
+    if (OnGround(e)) {
+        Landing(e, move, work);
+        Clear(e, kBallFlags);
+        return;
+    }
+    if (!(e->flags & kPlayerNoControl) && PlayerJumpHoldActive(work))
+        work->speed.y += work->physics.jumpHoldLift * 0.8f;
+    if (work->speed.y <= 0.0f && (Requested(work, 65) || Requested(work, 66))) Motion(work, 67);
+    LedgeCheck(e, move, work);
+}
+
+void Row7Launched(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work)) return;
+    if (Falling(move)) Act(e, work, 10, 14);
+}
+
+void Row9LaunchedFree(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work)) return;
+    if (OnGround(e)) Landing(e, move, work);
+}
+
+void Row10Fall(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work)) return;
+    if (OnGround(e)) Landing(e, move, work);
+    else LedgeCheck(e, move, work);
+}
+
+void Row11EdgeStop(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work) || GorvakDoContextAction(e, work) || Requested(work, 61)) return;
+    if (OnGround(e)) {
+        TakeMoveRotation(e, move);
+        Stand(e, work);
+    } else {
+        Act(e, work, 10, 15);
+    }
+}
+
+void Row12Brake(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) return;
+    if (work->speed.x <= 0.0f && PlayerInputIsBackward(e, work)) {
+        Act(e, work, 1, 27);
+        PlayerTurnToInput(e, move, work);
+        e->rot.y = move->wantedRotation.y;
+    } else if (!Requested(work, 18)) {
+        Stand(e, work);
+    }
+}
+
+// The push rows' shared start: the checks that leave the push, each
+// stopping its sound.
+bool PushLeaves(EntityData* e, PlayerMoveWork* move, PlayerWork* work, bool standStill) {
+    if (Cmd(e, work) || GorvakDoContextAction(e, work) || GorvakCheckJump(e, work) ||
+        PlayerLeaveGround(e, move, work) || (standStill && PlayerCheckStandStill(e, work))) {
+        StopPushSound();
+        return true;
+    }
+    return false;
+}
+
+void PushLost(EntityData* e, PlayerWork* work) {
+    PlayerDropCarried(e, work);
+    Act(e, work, 1, 6);
+    StopPushSound();
+}
+
+void Row14Push(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (PushLeaves(e, move, work, true)) return;
+    if (!PlayerPushTouchValid(e)) {
+        PushLost(e, work);
+        return;
+    }
+    switch (PlayerClassifyInputOnSlope(e, work)) {
+    case 3:
+        if (!Carrying(e)) Act(e, work, 1, 6);
+        break;
+    case 4: break;
+    default:
+        if (Carrying(e)) Act(e, work, 32, 40);
+        else Act(e, work, 1, 6);
+        StopPushSound();
+        break;
+    }
+}
+
+void RunStart(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    TakeMoveRotation(e, move);
+    e->action = 1;
+    PlayerSetRunMotion(e, work);
+}
+
+void Row15Hurt(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work)) return;
+    if (!Requested(work, 21) && !Requested(work, 22)) {
+        if (PlayerCheckStandStill(e, work)) {
+            Stand(e, work);
+        } else {
+            e->action = 1;
+            PlayerSetRunMotion(e, work);
+        }
+        return;
+    }
+    const int c = e->counter;
+    if (c == 0) {
+        if (OnGround(e)) RunStart(e, move, work);
+        else Act(e, work, 10, 15);
+    } else if (c <= 60 && Stick(e, work)) {
+        if (GorvakCheckJump(e, work)) return;
+        if (OnGround(e)) RunStart(e, move, work);
+    } else if (c != 120 && OnGround(e)) {
+        TakeMoveRotation(e, move);
+        Motion(work, 22);
+    }
+}
+
+void Row16KnockBack(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Requested(work, 24) || PlayerLeaveGround(e, move, work) || Requested(work, 25)) return;
+    Stand(e, work);
+}
+
+void Row17Slide(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) return;
+    if (Stick(e, work)) {
+        Act(e, work, 1, 6);
+        return;
+    }
+    if (Length(move->velocity) < work->physics.stillSpeed || work->groundNormal.y > 0.98f) {
+        Act(e, work, 0, 1);
+        work->actionCounter = 0;
+    }
+}
+
+void Row18Held(EntityData* e, PlayerMoveWork*, PlayerWork* work) { CmdAny(e, work); }
+
+void Row19Lift(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (CmdAny(e, work) || PlayerLeaveGround(e, move, work)) return;
+    GorvakLiftStep(e, move, work);
+}
+
+void Row20Throw(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
+    if (CmdAny(e, work) || GorvakThrowStep(e, work)) return;
+    if (Requested(work, 49) || Requested(work, 50) || Requested(work, 53)) return;
+    Stand(e, work);
+}
+
+void Row21CarryStand(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd2(e, work) || PlayerReleaseObject(e, work) || PlayerLeaveGround(e, move, work)) return;
+    if (PlayerPushHoldCount(e, work)) {
+        Act(e, work, 35, 42);
+        VoicePlay(2, 0x6C0);
+        PlayerStopMotion(work, move);
+        return;
+    }
+    if (GorvakDoContextAction(e, work) || GorvakCheckJump(e, work)) return;
+    if (Stick(e, work)) Act(e, work, 25, 38);
+}
+
+void Row22ObjectStand(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
+    if (GorvakDoContextAction(e, work)) return;
+    if (!(GamePads[Index(work)].pressed & 0x602u) && PlayerStartObjectAction(e, work)) return;
+    GorvakCheckJump(e, work);
+}
+
+void Row25CarryRun(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd2(e, work)) return;
+    if (PlayerLeaveGround(e, move, work) || GorvakDoContextAction(e, work) || GorvakCheckJump(e, work) ||
+        PlayerReleaseObject(e, work) || PlayerCheckStandStill(e, work)) {
+        Clear(e, kEntityOnPath);
+        return;
+    }
+    if (PlayerInputIsBackward(e, work) && work->speed.x >= work->physics.walkSpeed) {
+        Act(e, work, 27, 33);
+        SePlay(0x2007);
+        Clear(e, kEntityOnPath);
+    }
+}
+
+void Row27CarryBrake(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd2(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) return;
+    if (work->speed.x <= 0.0f && PlayerInputIsBackward(e, work)) {
+        Act(e, work, 25, 34);
+        PlayerTurnToInput(e, move, work);
+        e->rot.y = move->wantedRotation.y;
+    } else if (!Requested(work, 33)) {
+        Act(e, work, 21, 35);
+    }
+}
+
+void Row28CarryFall(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd2(e, work) || GorvakDoContextAction(e, work)) return;
+    if (OnGround(e)) CarryLanding(e, move, work);
+    else if (PlayerReleaseObject(e, work)) Clear(e, kEntityOnPath);
+}
+
+void Row29CarryJump(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd2(e, work)) return;
+    if (OnGround(e)) {
+        CarryLanding(e, move, work);
+        Clear(e, kBall);
+        return;
+    }
+    if (!(e->flags & kPlayerNoControl) && PlayerJumpHoldActive(work))
+        work->speed.y += work->physics.jumpHoldLift * 0.4f;
+    if (PlayerReleaseObject(e, work) || GorvakDoContextAction(e, work)) return;
+    if (Falling(move)) Act(e, work, 28, 46);
+}
+
+void Row30CarryLaunched(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Falling(move)) Act(e, work, 28, 46);
+}
+
+void Row32CarryPush(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (PushLeaves(e, move, work, false)) return;
+    if (!PlayerPushTouchValid(e)) {
+        PushLost(e, work);
+        return;
+    }
+    switch (PlayerClassifyInputOnSlope(e, work)) {
+    case 0:
+        if (Carrying(e)) {
+            Act(e, work, 23, 44);
+            StopPushSound();
+        }
+        break;
+    case 4: PlayerEnterAction14(e, move, work); break;
+    default:
+        if (Carrying(e)) {
+            Act(e, work, 32, 40);
+        } else {
+            Act(e, work, 1, 6);
+            StopPushSound();
+        }
+        break;
+    }
+}
+
+void Row33AirThrow(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (CmdAny(e, work)) return;
+    if (OnGround(e)) {
+        PlayLandSound();
+        if (PlayerInputIsBackward(e, work) && work->speed.x > 0.0f) {
+            Act(e, work, 27, 33);
+        } else if (PlayerCheckStandStill(e, work)) {
+            if (Carrying(e)) {
+                CarryLandingStill(e, move, work);
+            } else {
+                TakeMoveRotation(e, move);
+                LandingMotionByVelocity(work, move);
+            }
+        } else {
+            e->action = Carrying(e) ? 25 : 1;
+            PlayerSetRunMotion(e, work);
+        }
+        return;
+    }
+    if (GorvakThrowStep(e, work) || Requested(work, 51) || Requested(work, 52)) return;
+    Act(e, work, 10, 15);
+}
+
+void Row34ObjectHold(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd2(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) return;
+    if (PlayerFrontObjectIsKind13(work, e)) {
+        if (PlayerReleaseCountdown(e, work)) Act(e, work, 23, 44);
+        return;
+    }
+    Stand(e, work);
+    PlayerDropCarried(e, work);
+}
+
+void Row35ObjectHold2(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd2(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) return;
+    Task* held = work->carriedTask;
+    if (held && held->entity && held->entity->mode == 10 && Carrying(e)) {
+        if (PlayerReleaseCountdown(e, work)) Act(e, work, 21, 35);
+        return;
+    }
+    Stand(e, work);
+    PlayerDropCarried(e, work);
+}
+
+void Row38Stunned(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
+    if (Cmd(e, work)) return;
+    GorvakWork* family = Family(work);
+    // The pad layer has no extra press of its own: only the buttons count.
+    if (GamePads[Index(work)].pressed & 0x306FEu) family->stunCounter = static_cast<std::int16_t>(family->stunCounter - 20);
+    if (family->stunCounter <= 0) Stand(e, work);
+}
+
+void Row39LedgeGrab(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
+    if (Cmd(e, work)) return;
+    if (!PlayerFindLedge(e, work)) Act(e, work, 10, 15);
+    else PlayerStartLedgeHang(e, work);
+}
+
+void Row40LedgeHang(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
+    if (Cmd(e, work)) return;
+    if (!PlayerFindLedge(e, work)) {
+        Act(e, work, 10, 15);
+        return;
+    }
+    if (PlayerStartLedgeHang(e, work)) return;
+    if (work->motion.flags & kMotionFlagNearEnd) {
+        PlayerSnapToLedge(e, work);
+        e->action = 0;
+    }
+}
+
+void Row41Rest(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work) || PlayerLeaveGround(e, move, work)) return;
+    PlayerUpdateRestMotion(e, move, work);
+}
+
+void RowTimedPose(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
+    if (Cmd(e, work)) return;
+    if (work->motion.flags & kMotionFlagEnd) Stand(e, work);
+}
+
+void Row43Petting(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) return;
+    if (!PlayerApproachFrontObject(e, move, work)) Stand(e, work);
+}
+
+void Row44Pull(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
+    if (CmdAny(e, work) || GorvakPullStep(e, work)) return;
+    if (!Requested(work, 73)) Stand(e, work);
+}
+
+void Row49ObjectAction(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (CmdAny(e, work) || PlayerLeaveGround(e, move, work)) return;
+    GorvakObjectActionStep(e, move, work);
+}
+
+void Row50SitDown(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
+    if (Cmd(e, work)) return;
+    Stand(e, work);
+}
+
+void Row54EventHeld(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
+    if ((e->flags & kEntityCommandPending) && e->command == 15) {
+        Stand(e, work);
+        Clear(e, 0x2500);
+    }
+}
+
+void Row58FreeMove(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
+    if (GamePads[Index(work)].pressed & 0x4u) Act(e, work, 1, 6);
+}
+
+void Row60Shot(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (Cmd(e, work) || PlayerLeaveGround(e, move, work)) return;
+    const PlayerMotionRecord& m = work->motion;
+    if (m.requestedEntry == 162 || m.requestedEntry == 163 || m.currentEntry == 162 || m.currentEntry == 163)
+        return;
+    Stand(e, work);
+}
+
+using Row = void (*)(EntityData*, PlayerMoveWork*, PlayerWork*);
+
+constexpr int kActions = 61;
+constexpr Row kRows[kActions] = {
+    Row0Stand, Row1Run, Row2PathRide, nullptr, nullptr, nullptr, Row6Jump, Row7Launched, Row7Launched,
+    Row9LaunchedFree,
+    // 10
+    Row10Fall, Row11EdgeStop, Row12Brake, nullptr, Row14Push, Row15Hurt, Row16KnockBack, Row17Slide, Row18Held,
+    Row19Lift,
+    // 20
+    Row20Throw, Row21CarryStand, Row22ObjectStand, Row22ObjectStand, nullptr, Row25CarryRun, Row20Throw,
+    Row27CarryBrake, Row28CarryFall, Row29CarryJump,
+    // 30
+    Row30CarryLaunched, Row30CarryLaunched, Row32CarryPush, Row33AirThrow, Row34ObjectHold, Row35ObjectHold2,
+    nullptr, nullptr, Row38Stunned, Row39LedgeGrab,
+    // 40
+    Row40LedgeHang, Row41Rest, RowTimedPose, Row43Petting, Row44Pull, nullptr, nullptr, nullptr, nullptr,
+    Row49ObjectAction,
+    // 50
+    Row50SitDown, nullptr, nullptr, RowTimedPose, Row54EventHeld, nullptr, nullptr, nullptr, Row58FreeMove,
+    nullptr,
+    // 60
+    Row60Shot,
+};
+
+} // namespace
+
+void GorvakActionControl(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    DamageCheck(entity, work);
+    ContextActions(entity, work);
+    if (entity->action < kActions) {
+        if (const Row row = kRows[entity->action]) row(entity, move, work);
+    }
+}

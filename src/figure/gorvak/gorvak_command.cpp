@@ -1,0 +1,430 @@
+// The villain on foot's own steps: the two command handlers, the jump, the
+// context-action starter with his shot, and the lifting, throwing and pulling
+// of objects that the action machine runs.
+#include "src/figure/gorvak/gorvak.h"
+
+#include "graphics/math/qz_matrix.h"
+#include "platform/crt/crt_rand.h"
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
+#include "src/c_colli.h"
+#include "src/characters.h"
+#include "src/game_state.h"
+#include "src/pad.h"
+#include "src/pl_accel.h"
+#include "src/pl_action.h"
+#include "src/pl_collision.h"
+#include "src/pl_input.h"
+#include "src/pl_interact.h"
+#include "src/pl_motion.h"
+#include "src/playersub.h"
+#include "src/task.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr std::uint16_t kCleared = 0x2500; // on a path, ball attack, ball
+constexpr std::uint16_t kBall = 0x0100;
+constexpr std::uint16_t kHeld = 0x8000;    // an object's "held by a player" bit
+
+GorvakWork* Family(PlayerWork* work) { return reinterpret_cast<GorvakWork*>(work); }
+int Index(const PlayerWork* work) { return work->playerIndex & 7; }
+bool Carrying(const EntityData* e) { return (e->flags & kEntityCarrying) != 0; }
+void Clear(EntityData* e, std::uint16_t bits) { e->flags = static_cast<std::uint16_t>(e->flags & ~bits); }
+void Act(EntityData* e, PlayerWork* work, int action, int row) {
+    e->action = static_cast<std::uint8_t>(action);
+    work->motion.requestedEntry = static_cast<std::int16_t>(row);
+}
+void Voice(int clip) { VoicePlay(2, clip); }
+void SoundAtEntity(int id, const EntityData* e) {
+    const float at[3] = {e->pos.x, e->pos.y, e->pos.z};
+    SePlayAt(id, at, nullptr, 0, 127);
+}
+PlayerMoveWork* MoveOf(const PlayerWork* work) { return PlayerMoveWorks[Index(work)]; }
+void StopMotion(PlayerWork* work) {
+    if (PlayerMoveWork* move = MoveOf(work)) PlayerStopMotion(work, move);
+}
+float MotionFrame(const PlayerWork* work) { return work->motion.frame; }
+
+// The object the player carries, marked held and taken into the hands.
+void TakeObject(EntityData* e, PlayerWork* work, Task* object) {
+    work->carriedTask = object;
+    if (object && object->entity) object->entity->flags |= kHeld;
+    Clear(e, 0x0008);
+    e->flags |= kEntityCarrying;
+}
+
+// Command 26: the object that asked to be picked up.
+void PickUpRequested(EntityData* e, PlayerWork* work) {
+    Act(e, work, 21, 35);
+    Task* object = work->heldRequestTask;
+    work->heldRequestTask = nullptr;
+    TakeObject(e, work, object);
+    Clear(e, kCleared);
+}
+
+// The handlers' shared rows; `carrying` picks the carrying variants.
+int CheckCommand(EntityData* e, PlayerWork* work, bool carrying) {
+    if (!(e->flags & kEntityCommandPending)) return 0;
+    const int command = e->command;
+    switch (command) {
+    case 1: case 9: case 22: case 24: case 27: case 33: case 36: case 37:
+        if (carrying) PlayerDropCarried(e, work);
+        break;
+    case 5: case 7: case 25:
+        if (carrying) return 0;
+        break;
+    default: break;
+    }
+    switch (command) {
+    case 1:
+        Act(e, work, 2, 8);
+        work->pathDistance = 0.0f;
+        Clear(e, kBall);
+        e->flags |= kEntityOnPath;
+        return 1;
+    case 4:
+        if (carrying) {
+            Act(e, work, 30, 45);
+            Clear(e, kEntityOnPath);
+        } else {
+            Act(e, work, 7, 13);
+            Clear(e, kCleared);
+        }
+        return 1;
+    case 5:
+        Act(e, work, 10, 74);
+        Clear(e, kCleared);
+        return 1;
+    case 6:
+        if (carrying) {
+            Act(e, work, 31, 45);
+            Clear(e, kEntityOnPath);
+        } else {
+            Act(e, work, 8, 13);
+            Clear(e, kCleared);
+        }
+        return 1;
+    case 7:
+        Act(e, work, 9, 13);
+        Clear(e, kCleared);
+        return 1;
+    case 8:
+        if (carrying) {
+            Act(e, work, 28, 47);
+            Clear(e, kEntityOnPath);
+        } else {
+            Act(e, work, 10, 23);
+            Clear(e, kBall | kEntityOnPath);
+        }
+        return 1;
+    case 9:
+        Act(e, work, 18, static_cast<std::int16_t>(work->commandParam & 0xFFFF));
+        StopMotion(work);
+        Clear(e, kCleared);
+        return 1;
+    case 15:
+        if (carrying) {
+            Act(e, work, 21, 35);
+            Clear(e, kEntityOnPath);
+        } else {
+            PlayerStand(e, work);
+            Clear(e, kBall | kEntityOnPath);
+        }
+        return 1;
+    case 17:
+        if (e->action == (carrying ? 25 : 1) || work->speed.x > work->physics.jogSpeed) e->flags |= kEntityOnPath;
+        return 0;
+    case 22:
+        Act(e, work, 38, 55);
+        Family(work)->stunCounter = 180;
+        StopMotion(work);
+        Clear(e, kCleared);
+        return 1;
+    case 24:
+        Act(e, work, 16, 24);
+        SoundAtEntity(0x300F, e);
+        CreateCrashStar(Index(work));
+        Clear(e, kCleared);
+        return 1;
+    case 25:
+        Act(e, work, 53, 56);
+        work->actionCounter = 0;
+        Clear(e, kCleared);
+        return 1;
+    case 26:
+        PickUpRequested(e, work);
+        return 1;
+    case 27:
+        Act(e, work, 55, 57);
+        Clear(e, kCleared);
+        return 1;
+    case 33:
+        Act(e, work, 53, static_cast<std::int16_t>(work->commandParam & 0xFFFF));
+        Clear(e, kCleared);
+        return 1;
+    case 36:
+        Clear(e, 0x003C);
+        work->powerUpFlags &= 0x3FFC;
+        PlayerStand(e, work);
+        Clear(e, kCleared);
+        return 1;
+    case 37:
+        Act(e, work, 57, 59);
+        Clear(e, kCleared);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool InList(const PlayerWork* work, int code) {
+    for (int i = 0; i < work->contextActionCount && i < 8; ++i)
+        if (work->contextActions[i] == code) return true;
+    return false;
+}
+
+// The direction of a throw at a target: level distance and height, scaled
+// to 3 and turned to the player's frame.
+void AimedVelocity(const EntityData* e, const qzVector& at, qzVector* out) {
+    const float dx = at.x - e->pos.x, dy = at.y - e->pos.y, dz = at.z - e->pos.z;
+    qzVector v = {std::sqrt(dx * dx + dz * dz), dy, 0.0f};
+    qzVecNormalize(&v);
+    v = {v.x * 3.0f, v.y * 3.0f, 0.0f};
+    PlayerVecToWorld(&v, e);
+    *out = v;
+}
+
+void PlainVelocity(const EntityData* e, qzVector* out) {
+    qzVector v = {2.0f, 0.8f, 0.0f};
+    PlayerVecToWorld(&v, e);
+    *out = v;
+}
+
+bool TargetCentre(const Task* target, qzVector* out) {
+    if (!target || !target->entity) return false;
+    const CollisionInfo* info = target->entity->colli;
+    if (!info || info->shapeCount == 0 || !info->shapes) {
+        *out = target->entity->pos;
+        return true;
+    }
+    CollisionShapeWorldCenter(target->entity, &info->shapes[0], out);
+    return true;
+}
+
+// The target of an aimed throw: the nearest entry of the player's target
+// list on an enemy list (2 or 3) that is not itself a carriable object, else
+// the first entry; null when the list is empty.
+Task* ThrowTarget(const PlayerWork* work) {
+    if (!work->targets || work->targetCount == 0) return nullptr;
+    const PlayerTarget* best = nullptr;
+    for (int i = 0; i < work->targetCount && i < kPlayerTargetMax; ++i) {
+        const PlayerTarget& t = work->targets[i];
+        if (!t.task) break;
+        const EntityData* te = t.task->entity;
+        if (!te || !te->colli || (te->colli->type != 2 && te->colli->type != 3) || te->mode == 10) continue;
+        if (!best || t.distance < best->distance) best = &t;
+    }
+    return best ? best->task : work->targets[0].task;
+}
+
+void SetObjectVelocity(Task* object, const qzVector& v) {
+    if (auto* move = static_cast<PlayerMoveWork*>(object->work2)) move->velocity = v;
+}
+
+void ReleaseThrown(EntityData* e, PlayerWork* work) {
+    Clear(e, kEntityCarrying);
+    work->carriedTask = nullptr;
+    SePlay(0x8007);
+    Voice(0x6BA);
+}
+
+// No carried object: a carrying flag left over is cleared (1), else 0.
+int NothingCarried(EntityData* e) {
+    if (!Carrying(e)) return 0;
+    Clear(e, kEntityCarrying);
+    return 1;
+}
+
+} // namespace
+
+int GorvakCheckCommand(EntityData* entity, PlayerWork* work) { return CheckCommand(entity, work, false); }
+
+int GorvakCheckCommandCarrying(EntityData* entity, PlayerWork* work) { return CheckCommand(entity, work, true); }
+
+int GorvakCheckJump(EntityData* entity, PlayerWork* work) {
+    if ((entity->flags & kPlayerNoControl) || !ButtonAPressed[Index(work)]) return 0;
+    if (Carrying(entity) && (PlayerGetObjectInteraction(work, entity) & 0x200)) {
+        entity->action = 29;
+        work->speed.y = work->physics.jumpSpeed;
+        work->motion.requestedEntry = 35;
+    } else {
+        PlayerDropCarried(entity, work);
+        entity->action = 6;
+        work->speed.y = work->physics.jumpSpeed;
+        const Task* support = work->supportTask;
+        PlayerMoveWork* move = MoveOf(work);
+        if (support && support->work3 && move) {
+            const auto* w = static_cast<const TaskWork3*>(support->work3);
+            move->force = {w->w[1].f, w->w[2].f, w->w[3].f};
+        }
+        work->motion.requestedEntry = 65;
+    }
+    Clear(entity, 0x0002);
+    work->jumpHoldCount = 0;
+    SePlay(0x2001);
+    Voice(0x65A);
+    return 1;
+}
+
+int GorvakDoContextAction(EntityData* entity, PlayerWork* work) {
+    if (!ButtonBXPressed[Index(work)] || work->contextActionCount == 0) return 0;
+    const int first = work->contextActions[0];
+    const bool selected = InList(work, work->currentAction);
+    const int code = selected ? work->currentAction : first;
+    if (StageNumber == 90 && !selected && first == 60) return 0;
+    work->lastContextAction = static_cast<std::uint8_t>(code);
+    PlayerMoveWork* move = MoveOf(work);
+    switch (code) {
+    case 19: PlayerEnterAction19(entity, work); return 1;
+    case 20:
+        if (!move) return 0;
+        PlayerEnterAction20(entity, move, work);
+        return 1;
+    case 22: PlayerStartCarrying(entity, work); return 1;
+    case 23:
+        Act(entity, work, 23, 43);
+        Clear(entity, kCleared);
+        return 1;
+    case 24: PlayerDropAndStand(entity, work); return 1;
+    case 26: PlayerEnterAction26(entity, work); return 1;
+    case 33: PlayerEnterAction33(entity, work); return 1;
+    case 41: PlayerEnterAction41(entity, work); return 1;
+    case 42: PlayerEnterAction42(entity, work); return 1;
+    case 43: PlayerStartPetting(entity, work); return 1;
+    case 44:
+        Act(entity, work, 44, 73);
+        Clear(entity, kCleared);
+        return 1;
+    case 49: PlayerEnterAction49(entity, work); return 1;
+    case 50:
+        Act(entity, work, 50, 0);
+        Clear(entity, kCleared);
+        return 1;
+    case 60: GorvakStartShot(entity, work); return 1;
+    default: return 0;
+    }
+}
+
+void GorvakStartShot(EntityData* entity, PlayerWork* work) {
+    entity->action = 60;
+    work->motion.requestedEntry = work->speed.x < work->physics.walkSpeed ? 162 : 163;
+    work->motion.nextEntry = 0;
+    entity->flags |= 0x0400;
+    work->speed = {0.0f, 0.0f, 0.0f};
+    if (PlayerMoveWork* move = MoveOf(work)) move->velocity = {0.0f, 0.0f, 0.0f};
+    CreatePSubCallSEWithWait(0x2008, 18);
+    Voice(0x6C2);
+}
+
+void GorvakLiftStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    PlayerAlignToFrontObject(move, entity, work);
+    if (MotionFrame(work) < 5.0f) return;
+    const int interaction = PlayerGetObjectInteraction(work, entity);
+    if (interaction != 0 && PlayerClassifyFacingVsObject(work, entity) == 4 && (interaction & 0x200)) {
+        entity->action = 21;
+        SePlay(0x2004);
+        TakeObject(entity, work, work->facedTask);
+        Voice(0x6B6);
+        return;
+    }
+    if (entity->action == 54 && EventHoldMask == work->playerIndex + 1) return;
+    entity->action = 0;
+    work->actionCounter = 0;
+    PlayerSetStandingMotion(entity, move, work);
+}
+
+void GorvakObjectActionStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    PlayerAlignToFrontObject(move, entity, work);
+    PlayerMotionRecord& m = work->motion;
+    if (m.currentEntry == 70 && m.table && MotionFrame(work) < m.table[70].frameStep) {
+        const bool stick = !(entity->flags & kPlayerNoControl) && StickMagnitude[Index(work)] != 0.0f &&
+                           ((entity->flags & kEntityOnPath) || work->noControlTimer == 0);
+        if (stick || static_cast<float>(platform::crt::Rand()) / 32768.0f < 0.1f) {
+            m.requestedEntry = 79;
+            m.nextEntry = 35;
+        }
+        return;
+    }
+    const int interaction = PlayerGetObjectInteraction(work, entity);
+    if (m.currentEntry == 79) {
+        if (!Carrying(entity)) {
+            if (interaction != 0 && PlayerClassifyFacingVsObject(work, entity) == 4 && (interaction & 0x1000)) {
+                Voice(0x6B6);
+                SePlay(0x2004);
+                Task* object = work->facedTask;
+                TakeObject(entity, work, object);
+                if (object && object->entity) {
+                    object->entity->flags |= 0x0200;
+                    object->entity->mode = 10;
+                }
+                return;
+            }
+        } else if (interaction != 0) {
+            return;
+        }
+        if (entity->action == 54 && EventHoldMask == work->playerIndex + 1) return;
+        entity->action = 0;
+        work->actionCounter = 0;
+        PlayerSetStandingMotion(entity, move, work);
+        return;
+    }
+    if (m.currentEntry == 35 && (interaction & 0x200)) entity->action = 21;
+}
+
+int GorvakThrowStep(EntityData* entity, PlayerWork* work) {
+    Task* object = work->carriedTask;
+    if (!object) return NothingCarried(entity);
+    const int row = work->motion.currentEntry;
+    const float frame = MotionFrame(work);
+    const bool aimed = (row == 49 && frame > 3.0f) || (row == 51 && frame > 2.0f);
+    const bool plain = (row == 50 && frame > 3.0f) || (row == 52 && frame > 2.0f);
+    if (aimed || plain) {
+        Task* target = aimed ? ThrowTarget(work) : nullptr;
+        if (aimed && !target) return 0; // an aimed throw needs a target
+        if (object->entity) object->entity->flags &= static_cast<std::uint16_t>(~kHeld);
+        qzVector v, at;
+        if (target && TargetCentre(target, &at)) AimedVelocity(entity, at, &v);
+        else PlainVelocity(entity, &v);
+        SetObjectVelocity(object, v);
+        ReleaseThrown(entity, work);
+        return 1;
+    }
+    if (row == 53 && frame <= 5.0f) {
+        if (object->entity) {
+            object->entity->flags &= static_cast<std::uint16_t>(~kHeld);
+            PlayerPushObjectAway(object->entity, work, entity);
+        }
+        Clear(entity, kEntityCarrying);
+        work->carriedTask = nullptr;
+        Voice(0x6B8);
+        return 1;
+    }
+    return 0;
+}
+
+int GorvakPullStep(EntityData* entity, PlayerWork* work) {
+    Task* object = work->carriedTask;
+    if (!object) return NothingCarried(entity);
+    if (work->motion.currentEntry != 73 || MotionFrame(work) < 7.0f) return 0;
+    if (object->entity) object->entity->flags &= static_cast<std::uint16_t>(~kHeld);
+    qzVector v, at;
+    Task* self = PlayerTasks[Index(work)];
+    const CollisionHitRecord* hit = self ? CollisionHitByAttribute(self, 1) : nullptr;
+    if (hit && hit->other && TargetCentre(hit->other, &at)) AimedVelocity(entity, at, &v);
+    else PlainVelocity(entity, &v);
+    SetObjectVelocity(object, v);
+    ReleaseThrown(entity, work);
+    return 1;
+}
