@@ -91,8 +91,6 @@ void SorlaDrawShadowTexture(Task*) {}
 #include "src/figure/zwalker/zwalker.h"
 
 // Nothing is drawn yet.
-void GorvakDisplay(Task*) {}
-void GorvakDrawShadowTexture(Task*) {}
 void WalkerDisplay(Task*) {}
 void WalkerDisplayEffects(Task*) {}
 void WalkerDrawShadowTexture(Task*) {}
