@@ -91,9 +91,6 @@ void SorlaDrawShadowTexture(Task*) {}
 #include "src/figure/zwalker/zwalker.h"
 
 // Nothing is drawn yet.
-void WalkerDisplay(Task*) {}
-void WalkerDisplayEffects(Task*) {}
-void WalkerDrawShadowTexture(Task*) {}
 #include "src/figure/zwalker/zwa_lockon.h"
 void WalkerLockMarkerDisplay(Task*) {}
 void WalkerHomingLaserDisplay(Task*) {}
