@@ -4,66 +4,33 @@
 // space whatever the camera, and a carried object hangs where the row says.
 #include "src/figure/gorvak/gorvak.h"
 
-#include "graphics/model/qz_chunk_model.h"
-#include "platform/fs/host_path.h"
-#include "port/qxv_file.h"
-#include "src/characters.h"
-#include "src/game_state.h"
-#include "src/pl_archive.h"
-#include "tests/game/draw_fixture.h"
-#include "tests/graphics/draw_trace.h"
-#include "tools/demodata/player_archive_writer.h"
-#include "tools/testing/temp_dir.h"
+#include "tests/game/figure_draw_fixture.h"
 
 #include <cmath>
 
 namespace {
 
-class GorvakDrawTest : public drawtest::DrawTest {
+class GorvakDrawTest : public drawtest::FigureDrawTest {
 protected:
     void SetUp() override {
-        DrawTest::SetUp();
-        ASSERT_TRUE(qzVertexWorkInit());
-        savedBase_ = platform::fs::BaseDirectory();
-        platform::fs::SetBaseDirectory(dir_.path());
-        QXVDataFolderSet("..");
-        ExitPlayerSystem();
-        StageNumber = 0;
-        TwoPlayerMode = 0;
-        DemoMode = 0;
-        EventHoldMask = 0;
-        InitPlayerSystem();
+        FigureDrawTest::SetUp();
         using namespace demodata;
-        ASSERT_TRUE(WritePlayerArchives(dir_.path() + "/resource/gd_PC/"));
         // Skeleton 230; its hands, arms and head on the figure's other nodes.
-        ASSERT_TRUE(WriteFigureArchives(dir_.path() + "/resource/gd_PC/", "GRVMDL.PRS", "GRVMTN.PRS",
-                                        {{230, kFigureHips},
-                                         {231, kFigureTorso},
-                                         {232, kFigureHead},
-                                         {233, kFigureLeftLeg},
-                                         {234, kFigureRightLeg},
-                                         {235, kFigureHead}}));
-        GorvakLoad(0);
-        task_ = PlayerTasks[0];
+        task_ = LoadFigure("GRVMDL.PRS", "GRVMTN.PRS",
+                           {{230, kFigureHips},
+                            {231, kFigureTorso},
+                            {232, kFigureHead},
+                            {233, kFigureLeftLeg},
+                            {234, kFigureRightLeg},
+                            {235, kFigureHead}},
+                           GorvakLoad);
         ASSERT_NE(task_, nullptr);
         w_ = PlayerWorks[0];
         ASSERT_NE(PlayerModelTable[230].object, nullptr);
-        task_->entity->pos = {0, 0, -50};
-        rec()->ClearCalls();
     }
-    void TearDown() override {
-        TaskDeleteAll();
-        ExitPlayerSystem();
-        platform::fs::SetBaseDirectory(savedBase_);
-        DrawTest::TearDown();
-    }
-    std::size_t AllDraws() const { return drawtrace::Draws(*rec()).size(); }
     void ClearNodes() {
         for (qzVector& p : w_->nodePoints) p = {1e6f, 1e6f, 1e6f};
     }
-
-    testsupport::TempDir dir_;
-    std::string savedBase_;
     Task* task_ = nullptr;
     PlayerWork* w_ = nullptr;
 };

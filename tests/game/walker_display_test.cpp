@@ -5,16 +5,7 @@
 // records the special-2 launch points.
 #include "src/figure/zwalker/zwalker.h"
 
-#include "graphics/model/qz_chunk_model.h"
-#include "platform/fs/host_path.h"
-#include "port/qxv_file.h"
-#include "src/characters.h"
-#include "src/game_state.h"
-#include "src/pl_archive.h"
-#include "tests/game/draw_fixture.h"
-#include "tests/graphics/draw_trace.h"
-#include "tools/demodata/player_archive_writer.h"
-#include "tools/testing/temp_dir.h"
+#include "tests/game/figure_draw_fixture.h"
 
 #include <cmath>
 
@@ -25,51 +16,26 @@ float Distance(const qzVector& a, const qzVector& b) {
 }
 float Length(const qzVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-class WalkerDrawTest : public drawtest::DrawTest {
+class WalkerDrawTest : public drawtest::FigureDrawTest {
 protected:
     void SetUp() override {
-        DrawTest::SetUp();
-        ASSERT_TRUE(qzVertexWorkInit());
-        savedBase_ = platform::fs::BaseDirectory();
-        platform::fs::SetBaseDirectory(dir_.path());
-        QXVDataFolderSet("..");
-        ExitPlayerSystem();
-        StageNumber = 0;
-        TwoPlayerMode = 0;
-        DemoMode = 0;
-        EventHoldMask = 0;
-        InitPlayerSystem();
+        FigureDrawTest::SetUp();
         using namespace demodata;
-        const std::string data = dir_.path() + "/resource/gd_PC/";
-        ASSERT_TRUE(WritePlayerArchives(data));
         // Skeleton 248: the upper body on the torso, the punch and sight on
         // the legs, the gun and the aura the whole figure again.
-        ASSERT_TRUE(WriteFigureArchives(data, "ZWALKMDL.PRS", "ZWALKMTN.PRS",
-                                        {{248, kFigureHips},
-                                         {249, kFigureTorso},
-                                         {250, kFigureHead},
-                                         {251, kFigureLeftLeg},
-                                         {252, kFigureRightLeg},
-                                         {257, kFigureHips},
-                                         {291, kFigureHips}}));
-        GorvakWalkerLoad(0);
-        task_ = PlayerTasks[0];
+        task_ = LoadFigure("ZWALKMDL.PRS", "ZWALKMTN.PRS",
+                           {{248, kFigureHips},
+                            {249, kFigureTorso},
+                            {250, kFigureHead},
+                            {251, kFigureLeftLeg},
+                            {252, kFigureRightLeg},
+                            {257, kFigureHips},
+                            {291, kFigureHips}},
+                           GorvakWalkerLoad);
         ASSERT_NE(task_, nullptr);
         w_ = static_cast<WalkerWork*>(task_->work4);
         ASSERT_NE(PlayerModelTable[248].object, nullptr);
-        task_->entity->pos = {0, 0, -50};
-        rec()->ClearCalls();
     }
-    void TearDown() override {
-        TaskDeleteAll();
-        ExitPlayerSystem();
-        platform::fs::SetBaseDirectory(savedBase_);
-        DrawTest::TearDown();
-    }
-    std::size_t AllDraws() const { return drawtrace::Draws(*rec()).size(); }
-
-    testsupport::TempDir dir_;
-    std::string savedBase_;
     Task* task_ = nullptr;
     WalkerWork* w_ = nullptr;
 };

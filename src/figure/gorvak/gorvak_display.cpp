@@ -3,6 +3,7 @@
 // records where the hands, arms and head are, for the shot, the carried
 // object and the attachments of the next frame.
 #include "src/figure/gorvak/gorvak.h"
+#include "src/figure/figure_draw.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
@@ -45,33 +46,17 @@ bool Hidden(const PlayerWork* w) {
 // The damage blink hides the character on alternate pairs of frames.
 bool Blinking(const EntityData* e) { return (e->counter & 2) != 0; }
 
-qzObject* Slot(int slot) { return slot >= 0 && slot < kPlayerModelSlots ? PlayerModelTable[slot].object : nullptr; }
-
-const qzMotion* MotionOfRow(const PlayerWork* w, int row) {
-    if (!w->motion.table || row < 0) return nullptr;
-    const int id = w->motion.table[row].motionId;
-    return id >= 0 && id < kPlayerMotionSlots ? PlayerMotionTable[id].motion : nullptr;
-}
-
-void ModelTransform(const EntityData* e) {
-    qzMtxTranslate(qzMatrixStack.top, e->pos.x, e->pos.y, e->pos.z);
-    qzMtxRotZ(qzMatrixStack.top, e->rot.z);
-    qzMtxRotX(qzMatrixStack.top, e->rot.x);
-    qzMtxRotY(qzMatrixStack.top, 0x8000 - e->rot.y);
-    qzMtxScale(e->scale.x, e->scale.y, e->scale.z);
-}
-
 void DrawBody(const EntityData* e, PlayerWork* w) {
     if (e->action == 54 && w->attachments) {
         PlayerHideModelParts(w->playerIndex);
-        if (qzObject* body = w->motion.table ? Slot(w->motion.table[0].modelId) : nullptr)
-            qzObjectDrawMotion(body, MotionOfRow(w, 0), w->motion.frame);
+        if (qzObject* body = w->motion.table ? FigureSlot(w->motion.table[0].modelId) : nullptr)
+            qzObjectDrawMotion(body, FigureMotionOfRow(w, 0), w->motion.frame);
         PlayerDrawAttachments(w->playerIndex);
         return;
     }
     const int row = w->motion.currentEntry;
     if (!w->motion.table || row < 0) return;
-    if (qzObject* body = Slot(w->motion.table[row].modelId)) qzObjectDrawMotion(body, MotionOfRow(w, row), w->motion.frame);
+    if (qzObject* body = FigureSlot(w->motion.table[row].modelId)) qzObjectDrawMotion(body, FigureMotionOfRow(w, row), w->motion.frame);
 }
 
 void WorldPoint(const qzVector& local, qzVector* out, bool direction) {
@@ -132,20 +117,8 @@ void GorvakDrawShadowTexture(Task* task) {
     if (!f || !e) return;
     PlayerWork* w = &f->head;
     if (Hidden(w)) return;
-    qzMatrix projection;
-    ShadowTexBegin(128, w->shadowTexture, &e->pos, nullptr, nullptr, &projection);
-    for (int i = 0; i < 12; ++i) w->shadowProjection.m[i] = projection.m[i];
-    if (!Blinking(e) && qzMtxPush()) {
-        qzTexListSetCurrent(f->texList);
-        ModelTransform(e);
-        DrawBody(e, w);
-        qzMtxPop();
-    }
-    QXVRenderTargetEnd();
-    qzMtxPop();
-    QXVTexBinding binding;
-    QXVTexBindingInit(&binding, w->shadowLight.texture, 0, 0, 0);
-    LightAdd(1, &e->pos, 50.0f, &binding, 0, reinterpret_cast<const qzMatrix*>(w->shadowProjection.m));
+    FigureShadowPass(w, e, f->texList, Blinking(e),
+                     [](const EntityData* entity, void* work) { DrawBody(entity, static_cast<PlayerWork*>(work)); }, w);
 }
 
 void GorvakDisplay(Task* task) {
@@ -162,7 +135,7 @@ void GorvakDisplay(Task* task) {
     qzNodeCallbackSet(GorvakNodeCallback);
     if (!Blinking(e) && qzMtxPush()) {
         qzTexListSetCurrent(f->texList);
-        ModelTransform(e);
+        FigureModelTransform(e);
         DrawBody(e, w);
         qzMtxPop();
         DrawHeldMatrices(e, w, view);

@@ -3,6 +3,7 @@
 // shadow pass and the translucent parts. The node callback records the node
 // points and directions the weapons, shapes and effects read next frame.
 #include "src/figure/zwalker/zwalker.h"
+#include "src/figure/figure_draw.h"
 #include "src/figure/zwalker/zwa_lockon.h"
 
 #include "graphics/draw/qz_render_state.h"
@@ -84,8 +85,6 @@ bool g_gunSeen[8];
 
 WalkerWork* WorkOf(Task* task) { return static_cast<WalkerWork*>(task->work4); }
 
-qzObject* Slot(int slot) { return slot >= 0 && slot < kPlayerModelSlots ? PlayerModelTable[slot].object : nullptr; }
-
 bool Hidden(const WalkerWork* w) {
     return EventHoldMask != 0 && EventHoldMask != static_cast<unsigned>(w->head.playerIndex + 1);
 }
@@ -94,26 +93,12 @@ bool Blinking(const EntityData* e) { return (e->counter & 2) && EventHoldMask ==
 
 float CosAngle(std::int32_t angle) { return std::cos(static_cast<float>(static_cast<std::int16_t>(angle)) / kQzAngPerRad); }
 
-const qzMotion* MotionOfRow(const PlayerWork* w, int row) {
-    if (!w->motion.table || row < 0) return nullptr;
-    const int id = w->motion.table[row].motionId;
-    return id >= 0 && id < kPlayerMotionSlots ? PlayerMotionTable[id].motion : nullptr;
-}
-
-void ModelTransform(const EntityData* e) {
-    qzMtxTranslate(qzMatrixStack.top, e->pos.x, e->pos.y, e->pos.z);
-    qzMtxRotZ(qzMatrixStack.top, e->rot.z);
-    qzMtxRotX(qzMatrixStack.top, e->rot.x);
-    qzMtxRotY(qzMatrixStack.top, 0x8000 - e->rot.y);
-    qzMtxScale(e->scale.x, e->scale.y, e->scale.z);
-}
-
 void DrawBody(const EntityData* e, WalkerWork* f) {
     PlayerWork* w = &f->head;
     const int row = e->action == 54 && w->attachments ? 0 : w->motion.currentEntry;
     if (e->action == 54 && w->attachments) PlayerHideModelParts(w->playerIndex);
     if (w->motion.table && row >= 0)
-        if (qzObject* body = Slot(w->motion.table[row].modelId)) qzObjectDrawMotion(body, MotionOfRow(w, row), w->motion.frame);
+        if (qzObject* body = FigureSlot(w->motion.table[row].modelId)) qzObjectDrawMotion(body, FigureMotionOfRow(w, row), w->motion.frame);
     if (e->action == 54 && w->attachments) PlayerDrawAttachments(w->playerIndex);
 }
 
@@ -152,17 +137,17 @@ void DrawTurret(WalkerWork* f) {
     float barrel = villain && (w->upgradeBits & 0x400000u) ? 2.7f : 3.0f;
     barrel -= 0.5f * (1.0f - CosAngle(f->recoilAngle));
     WorldPoint(&gun, {barrel, 0.0f, 0.0f}, &f->nodePoints[kWalkerPointMuzzle], false);
-    if (villain && (w->upgradeBits & 0x200000u) && Slot(s + kModelBazooka)) {
+    if (villain && (w->upgradeBits & 0x200000u) && FigureSlot(s + kModelBazooka)) {
         qzMatrix m = gun;
         qzMtxTranslate(&m, 1.0f - CosAngle(f->barrelAngle), 0.0f, 0.0f);
-        DrawAt(m, Slot(s + kModelBazooka));
+        DrawAt(m, FigureSlot(s + kModelBazooka));
     } else {
-        DrawAt(gun, Slot(s + kModelGun));
+        DrawAt(gun, FigureSlot(s + kModelGun));
         qzMatrix m = gun;
         qzMtxTranslate(&m, barrel, 0.0f, 0.0f);
-        DrawAt(m, Slot(s + kModelBarrel));
+        DrawAt(m, FigureSlot(s + kModelBarrel));
     }
-    if (qzObject* spin = Slot(s + kModelSpinPart)) {
+    if (qzObject* spin = FigureSlot(s + kModelSpinPart)) {
         const std::uint32_t flags = qzControlFlags;
         const float saved[4] = {ConstantColor[0], ConstantColor[1], ConstantColor[2], ConstantColor[3]};
         const float tint = 0.5f * CosAngle(f->spinAngle) - 0.5f;
@@ -178,16 +163,16 @@ void DrawTurret(WalkerWork* f) {
 // The cannon of the villain's walker and every member's aura, which records
 // the special-2 launch points while it is drawn.
 void DrawGauges(WalkerWork* f, const Member& member) {
-    if (member.cannon >= 0 && f->special3Frame > 0.0f && Slot(member.cannon)) {
+    if (member.cannon >= 0 && f->special3Frame > 0.0f && FigureSlot(member.cannon)) {
         const qzMotion* motion = kPlayerMotionSlots > 130 ? PlayerMotionTable[130].motion : nullptr;
         const float last = static_cast<float>(std::max(0, WalkerCannonFrames() - 1));
         if (qzMtxPushCopy(&g_draw.body)) {
-            qzObjectDrawMotion(Slot(member.cannon), motion, std::min(f->special3Frame, last));
+            qzObjectDrawMotion(FigureSlot(member.cannon), motion, std::min(f->special3Frame, last));
             qzMtxPop();
         }
     }
     if (f->special2Blend <= 0.0f) return;
-    if (qzObject* aura = Slot(member.aura)) {
+    if (qzObject* aura = FigureSlot(member.aura)) {
         const std::uint32_t flags = qzControlFlags;
         const std::uint32_t attr = qzCurrentMaterial ? qzCurrentMaterial->attr : 0;
         ConstantColor[0] = std::min(f->special2Blend, 1.0f);
@@ -245,20 +230,8 @@ void WalkerDrawShadowTexture(Task* task) {
     const EntityData* e = task->entity;
     if (!f || !e || Hidden(f)) return;
     PlayerWork* w = &f->head;
-    qzMatrix projection;
-    ShadowTexBegin(128, w->shadowTexture, &e->pos, nullptr, nullptr, &projection);
-    for (int i = 0; i < 12; ++i) w->shadowProjection.m[i] = projection.m[i];
-    if (!Blinking(e) && qzMtxPush()) {
-        qzTexListSetCurrent(f->texList);
-        ModelTransform(e);
-        DrawBody(e, f);
-        qzMtxPop();
-    }
-    QXVRenderTargetEnd();
-    qzMtxPop();
-    QXVTexBinding binding;
-    QXVTexBindingInit(&binding, w->shadowLight.texture, 0, 0, 0);
-    LightAdd(1, &e->pos, 50.0f, &binding, 0, reinterpret_cast<const qzMatrix*>(w->shadowProjection.m));
+    FigureShadowPass(w, e, f->texList, Blinking(e),
+                     [](const EntityData* entity, void* work) { DrawBody(entity, static_cast<WalkerWork*>(work)); }, f);
 }
 
 void WalkerDisplay(Task* task) {
@@ -276,7 +249,7 @@ void WalkerDisplay(Task* task) {
     qzNodeCallbackSet(WalkerNodeCallback);
     if (!Blinking(e) && qzMtxPush()) {
         qzTexListSetCurrent(f->texList);
-        ModelTransform(e);
+        FigureModelTransform(e);
         DrawBody(e, f);
         qzMtxPop();
     }
@@ -303,8 +276,8 @@ void WalkerDisplayEffects(Task* task) {
     // carries less the gun yaw.
     qzMatrix body = g_gun[n];
     qzMtxRotY(&body, -f->gunYaw);
-    DrawAt(body, Slot(s + kModelCockpit));
-    if (!(StageFrameCounter & 1)) DrawAt(body, Slot(s + kModelJets));
-    if (w->characterId == 7 && (w->upgradeBits & 0x200000u)) DrawAt(g_gun[n], Slot(s + kModelBazookaBarrel));
+    DrawAt(body, FigureSlot(s + kModelCockpit));
+    if (!(StageFrameCounter & 1)) DrawAt(body, FigureSlot(s + kModelJets));
+    if (w->characterId == 7 && (w->upgradeBits & 0x200000u)) DrawAt(g_gun[n], FigureSlot(s + kModelBazookaBarrel));
     qzFogSwitch(1);
 }
