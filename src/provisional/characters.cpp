@@ -76,11 +76,6 @@ void VexonChargeSparks(int) {}
 #include "src/figure/zwalker/zwalker.h"
 
 // Nothing is drawn yet.
-void GorvakDisplay(Task*) {}
-void GorvakDrawShadowTexture(Task*) {}
-void WalkerDisplay(Task*) {}
-void WalkerDisplayEffects(Task*) {}
-void WalkerDrawShadowTexture(Task*) {}
 #include "src/figure/zwalker/zwa_lockon.h"
 void WalkerLockMarkerDisplay(Task*) {}
 void WalkerHomingLaserDisplay(Task*) {}

@@ -183,4 +183,11 @@ bool WritePlayerArchives(const std::string& dataFolder) {
            WriteReplacementPak(dataFolder + "prs", "VEXONTEX", {{record, FramedPicture(16, kFigureSides), {}}});
 }
 
+bool WriteFigureArchives(const std::string& dataFolder, const std::string& modelFile, const std::string& motionFile,
+                         const std::vector<ModelArchiveEntry>& entries) {
+    const Bytes motions = PlayerMotionArchive({{0, kFigureNodes, 0}}, {{31, 0x1800, 0.3f}});
+    return WriteFile(dataFolder + modelFile, PrsCompress(PlayerModelArchive(entries))) &&
+           WriteFile(dataFolder + motionFile, PrsCompress(motions));
+}
+
 } // namespace demodata

@@ -56,4 +56,10 @@ inline constexpr std::int16_t kCommonMotionFirst = 250;
 // under `dataFolder`. False when a file cannot be written.
 bool WritePlayerArchives(const std::string& dataFolder);
 
+// Another character's model and motion archives on the same figure: the
+// model entries given, and its motion 0 the figure's stand. False when a file
+// cannot be written.
+bool WriteFigureArchives(const std::string& dataFolder, const std::string& modelFile, const std::string& motionFile,
+                         const std::vector<ModelArchiveEntry>& entries);
+
 } // namespace demodata

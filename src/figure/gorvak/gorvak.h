@@ -7,6 +7,7 @@
 
 struct CollisionShape;
 struct qzTexList;
+struct qzObject;
 
 struct GorvakWork {
     PlayerWork head;
@@ -58,3 +59,9 @@ int GorvakPullStep(EntityData* entity, PlayerWork* work);
 
 void GorvakDisplay(Task* task);
 void GorvakDrawShadowTexture(Task* task);
+// Records the hands (node points 0, 1), arms (2, 3) and head (4) in world
+// space, with their up axes, as the body is drawn.
+void GorvakNodeCallback(const qzObject* node);
+// Hangs a carried object of interaction 0x200 between the hands: in front of
+// the shooting hand on the throw and pull rows (49 to 52, 73).
+void GorvakHoldObjectPosition(PlayerWork* work);

@@ -9,6 +9,7 @@
 
 struct CollisionShape;
 struct qzTexList;
+struct qzObject;
 
 struct WalkerWork {
     PlayerWork head;  // its walkerHealth is the walker's health
@@ -131,4 +132,7 @@ void WalkerSetShapes(EntityData* entity, WalkerWork* work, Task* task);
 void WalkerDisplay(Task* task);
 void WalkerDisplayEffects(Task* task);
 void WalkerDrawShadowTexture(Task* task);
+// Records the body, punch, sight, jet and foot nodes in world space as the
+// body is drawn, and turns the upper body by the body turn.
+void WalkerNodeCallback(const qzObject* node);
 void WalkerHealthGauge(Task* task);
