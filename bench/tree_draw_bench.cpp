@@ -4,7 +4,9 @@
 // calls take when sent to the device directly, so the glue's own share shows
 // as a ratio (glue_over_raw, limit 1.5). On the OpenGL device (SDL's
 // offscreen driver, BM_TreeDrawGl) it reports the time per node with the
-// GPU's work finished (node_us, limit 1.5 us).
+// GPU's work finished (node_us, limit 1.5 us). Both also time, frame for
+// frame in the same run, the tree drawn the old way (every model unpacked and
+// its strips written instead of drawn from its cached strips): old_over_cached.
 #define GL_GLEXT_PROTOTYPES 1
 #include <SDL2/SDL_opengl.h>
 
@@ -15,6 +17,7 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_chunk_cache.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/draw/qz_render_state.h"
@@ -129,6 +132,9 @@ std::size_t Replay(gpu::Device* device, const std::vector<gpu::RecordedCall>& ca
             device->SetStreamSource(c.args[0], static_cast<gpu::VertexBuffer*>(const_cast<void*>(c.object)),
                                     c.args[1], c.args[2]);
             break;
+        case gpu::Call::DrawPrimitive:
+            device->DrawPrimitive(static_cast<gpu::PrimitiveType>(c.args[0]), c.args[1], c.args[2]);
+            break;
         case gpu::Call::DrawPrimitiveUP:
             device->DrawPrimitiveUP(static_cast<gpu::PrimitiveType>(c.args[0]), c.args[1], scratch.data(),
                                     c.args[2]);
@@ -156,9 +162,18 @@ void BM_TreeDraw(benchmark::State& state) {
     gpu::RecordingDevice* rec = glue.rec();
     DrawFrame(tree.root());  // states settle; the timed frames all start alike
 
-    Clock::duration glueTime{};
+    // Each timed frame is followed by one drawn the old way (every model
+    // unpacked and its strips written), outside the timing, so both meet
+    // the same machine load.
+    Clock::duration glueTime{}, oldTime{};
     for (auto _ : state) {
         state.PauseTiming();
+        rec->ClearCalls();
+        qzChunkCacheEnabled = 0;
+        const auto oldBegin = Clock::now();
+        DrawFrame(tree.root());
+        oldTime += Clock::now() - oldBegin;
+        qzChunkCacheEnabled = 1;
         rec->ClearCalls();
         state.ResumeTiming();
         const auto begin = Clock::now();
@@ -190,11 +205,14 @@ void BM_TreeDraw(benchmark::State& state) {
     state.counters["device_calls"] = static_cast<double>(frame.size());
     state.counters["calls_per_node"] = static_cast<double>(frame.size()) / nodesPerFrame;
     std::size_t draws = 0;
-    for (const gpu::RecordedCall& c : frame) draws += c.call == gpu::Call::DrawPrimitiveUP;
+    for (const gpu::RecordedCall& c : frame)
+        draws += c.call == gpu::Call::DrawPrimitiveUP || c.call == gpu::Call::DrawPrimitive;
     state.counters["draws"] = static_cast<double>(draws);
     state.counters["raw_ns_per_node"] = rawPerNode * 1e9;
     state.counters["glue_over_raw"] = rawPerNode > 0 ? gluePerNode / rawPerNode : 0.0;
     state.counters["unreplayed_calls"] = static_cast<double>(skipped);
+    state.counters["old_over_cached"] =
+        glueTime.count() > 0 ? static_cast<double>(oldTime.count()) / static_cast<double>(glueTime.count()) : 0.0;
 }
 BENCHMARK(BM_TreeDraw)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
@@ -228,7 +246,15 @@ void BM_TreeDrawGl(benchmark::State& state) {
     };
     frame(); // programs linked, buffers made
     Clock::duration time{};
+    Clock::duration oldTime{};
     for (auto _ : state) {
+        state.PauseTiming();
+        qzChunkCacheEnabled = 0;
+        const auto oldBegin = Clock::now();
+        frame();
+        oldTime += Clock::now() - oldBegin;
+        qzChunkCacheEnabled = 1;
+        state.ResumeTiming();
         const auto begin = Clock::now();
         frame();
         time += Clock::now() - begin;
@@ -238,6 +264,8 @@ void BM_TreeDrawGl(benchmark::State& state) {
     const double perNode = std::chrono::duration<double>(time).count() / nodes;
     state.counters["node_us"] = perNode * 1e6;
     state.counters["node_us_over_limit"] = perNode * 1e6 / 1.5;
+    state.counters["old_over_cached"] =
+        time.count() > 0 ? static_cast<double>(oldTime.count()) / static_cast<double>(time.count()) : 0.0;
 }
 BENCHMARK(BM_TreeDrawGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 

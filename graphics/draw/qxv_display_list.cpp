@@ -11,6 +11,7 @@
 #include "engine/RenderCore/RenderDevice.h"
 #include "engine/RenderCore/VertexBuffer.h"
 #include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/model/qz_chunk_cache.h"
 #include "graphics/shader/qxv_shader.h"
 
 using Magic::RenderCore::PrimitiveType;
@@ -276,6 +277,7 @@ void QXVGeometryCacheDrop() {
 
 void QXVGeometryCacheClear() {
     QXVGeometryCacheDrop();
+    qzChunkCacheDrop();
     g_cpuTransform.clear();
 }
 

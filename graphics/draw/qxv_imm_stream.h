@@ -171,7 +171,8 @@ void QXVDisplayListDraw(const std::uint8_t* list, int size);
 // On at start; the colour- and coordinate-patched model draws turn it off
 // around their draw.
 extern int QXVGeometryCacheEnabled;
-// Destroys every cached list and empties the CPU-transform set (stage end).
+// Destroys every cached list and chunk model's strips and empties the
+// CPU-transform set (stage end).
 void QXVGeometryCacheClear();
 // Destroys every cached list only (their device is released).
 void QXVGeometryCacheDrop();

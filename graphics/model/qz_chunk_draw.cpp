@@ -3,6 +3,7 @@
 // material, blend and colour set-up they drive.
 #include "graphics/draw/qxv_imm_stream.h"
 #include "graphics/shader/qxv_shader.h"
+#include "graphics/model/qz_chunk_cache.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/draw/qz_render_state.h"
@@ -14,13 +15,13 @@
 
 namespace {
 
-constexpr int kChunkEnd = 255;
-constexpr int kChunkBlend = 1;
-constexpr int kChunkCacheList = 4;
-constexpr int kChunkDrawList = 5;
-constexpr int kChunkTinyFirst = 8, kChunkTinyLast = 15;
-constexpr int kChunkMaterialFirst = 16, kChunkMaterialLast = 63;
-constexpr int kChunkStrip = 64, kChunkStripUV = 65, kChunkStripUVHigh = 66;
+constexpr int kChunkEnd = kQzPolyChunkEnd;
+constexpr int kChunkBlend = kQzPolyBlend;
+constexpr int kChunkCacheList = kQzPolyCacheList;
+constexpr int kChunkDrawList = kQzPolyDrawList;
+constexpr int kChunkTinyFirst = kQzPolyTinyFirst, kChunkTinyLast = kQzPolyTinyLast;
+constexpr int kChunkMaterialLast = kQzPolyMaterialLast;
+constexpr int kChunkStrip = kQzPolyStrip, kChunkStripUVHigh = kQzPolyStripUVHigh;
 constexpr int kFlagEnvMap = 0x40;
 constexpr std::uint32_t kDirtyBlend = 0x8;
 // Draw lists may name cached lists that draw lists again; a chain this deep
@@ -132,9 +133,12 @@ void WriteVertex(std::uint8_t* out, const qzVertexWork& e, Layout l, const std::
 // in step with it, vertex for vertex. `write` puts one vertex at `out` from
 // each chunk's current vertex record. Called only with chunks that StripFits
 // accepted.
+// `kind` names the declaration (a model drawn from its cached strips keeps
+// one strip per chunk and declaration); `normals`: a normal follows each
+// position.
 template <class Write>
-void EmitJoined(const StripChunk* chunks, const int* vertexWords, int count, int total, int bytes,
-                Write write) {
+void EmitJoined(const StripChunk* chunks, const int* vertexWords, int count, int total, int bytes, int kind,
+                bool normals, Write write) {
     QXVImmStreamRecord& s = QXVImmStream;
     if (!QXVImmStreamRoom(static_cast<std::int64_t>(total) * bytes)) return;
     const std::uint16_t* p[kMaxGroupChunks];
@@ -154,16 +158,27 @@ void EmitJoined(const StripChunk* chunks, const int* vertexWords, int count, int
             for (int j = 0; j < count; ++j) p[j] += vertexWords[j];
         }
     }
-    QXVPrimEndCached();
+    if (qzChunkCacheActive()) {
+        qzChunkCacheSegmentStore(chunks[0].header, kind, normals);
+    } else {
+        QXVPrimEndCached();
+    }
 }
 
 // Writes the chunk's strips as one joined device strip. False (nothing
 // written) when a strip would reach outside the chunk or the work buffer.
 bool EmitStrips(const StripChunk& c, const qzVertexWork* work, Layout layout, int vertexWords) {
+    const int decl = DeclOf(layout, c.type);
+    // A model drawn from its cached strips was checked when they were made.
+    if (qzChunkCacheActive()) {
+        QXVDeclSelect(decl);
+        if (qzChunkCacheSegmentDraw(c.header, decl)) return true;
+    }
     int total = 0;
     if (!StripFits(c, vertexWords, &total)) return false;
-    QXVDeclSelect(DeclOf(layout, c.type));
-    EmitJoined(&c, &vertexWords, 1, total, LayoutBytes(layout),
+    QXVDeclSelect(decl);
+    const bool normals = layout == Layout::PosNormal || layout == Layout::PosNormalUV;
+    EmitJoined(&c, &vertexWords, 1, total, LayoutBytes(layout), decl, normals,
                [&](std::uint8_t* out, const std::uint16_t* const* rec) {
                    WriteVertex(out, work[rec[0][0]], layout, rec[0], c.type);
                });
@@ -241,8 +256,11 @@ bool EmitLayered(const StripChunk* chunks, int count, const qzVertexWork* work) 
     // chunk is drawn alone with its own coordinates.
     if (!LayersMatch(chunks, count)) return EmitStrips(chunks[0], work, Layout::PosColourUV, words[0]);
     const LayeredDecl decl(count);
+    // Declaration kinds past the predefined ones: colour and `count` pairs.
+    const int kind = kQXVDeclPredefined + count;
+    if (qzChunkCacheSegmentDraw(chunks[0].header, kind)) return true;
     const int bytes = 16 + 8 * count;
-    EmitJoined(chunks, words, count, total, bytes, [&](std::uint8_t* out, const std::uint16_t* const* rec) {
+    EmitJoined(chunks, words, count, total, bytes, kind, false, [&](std::uint8_t* out, const std::uint16_t* const* rec) {
         const qzVertexWork& e = work[rec[0][0]];
         PutFloats(out, e.pos, 3);
         std::memcpy(out, &e.colour, 4);

@@ -32,22 +32,11 @@ void qzChunkStateReset() {
 
 namespace {
 
-constexpr int kTypeEnd = 255;
-constexpr int kTypePosColour = 35;
-constexpr int kTypePosNormal = 41;
-constexpr int kTypePosNormalColour = 42;
-constexpr int kTypeWeighted = 44;
+constexpr int kTypeEnd = kQzVertexChunkEnd;
+constexpr int kTypePosColour = kQzVertexPosColour;
+constexpr int kTypePosNormal = kQzVertexPosNormal;
+constexpr int kTypeWeighted = kQzVertexWeighted;
 constexpr float kWeightScale = 0.003921569f;
-
-int RecordWords(int type) {
-    switch (type) {
-    case kTypePosColour: return 4;
-    case kTypePosNormal: return 6;
-    case kTypePosNormalColour:
-    case kTypeWeighted: return 7;
-    default: return 0;
-    }
-}
 
 float WordFloat(std::uint32_t w) {
     float f;
@@ -102,7 +91,7 @@ int Unpack(const std::uint32_t* list, qzVertexWork* work, bool transform, bool p
         if (type == kTypeEnd) return 0;
         const int flags = static_cast<int>(head >> 8 & 0xFF);
         const int size = static_cast<int>(head >> 16);
-        const int recordWords = RecordWords(type);
+        const int recordWords = qzVertexRecordWords(type);
         if (recordWords != 0) {
             if (size < 1) return -1;
             const int offset = static_cast<int>(chunk[1] & 0xFFFF);
@@ -141,6 +130,16 @@ int Unpack(const std::uint32_t* list, qzVertexWork* work, bool transform, bool p
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 } // namespace
+
+int qzVertexRecordWords(int type) {
+    switch (type) {
+    case kQzVertexPosColour: return 4;
+    case kQzVertexPosNormal: return 6;
+    case kQzVertexPosNormalColour:
+    case kQzVertexWeighted: return 7;
+    default: return 0;
+    }
+}
 
 int qzVertexChunksUnpack(const std::uint32_t* list, qzVertexWork* work, int transform) {
     return Unpack(list, work, transform != 0, false);

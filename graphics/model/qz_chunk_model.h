@@ -58,6 +58,26 @@ extern int qzForceBlend;                     // non-zero: every strip blended
 extern int qzForceBlendDst;                  // 1: destination code 3
 extern int qzEventTextureSwitch;             // environment-mapped strips use pixel mode 3
 
+// --- Chunk type codes ---
+
+// Vertex chunks (low byte of the header word).
+constexpr int kQzVertexChunkEnd = 255;
+constexpr int kQzVertexPosColour = 35;
+constexpr int kQzVertexPosNormal = 41;
+constexpr int kQzVertexPosNormalColour = 42;
+constexpr int kQzVertexWeighted = 44;
+// Words of one vertex record of a vertex chunk type (0: a chunk that is skipped).
+int qzVertexRecordWords(int type);
+
+// Polygon chunks (low byte of the header word).
+constexpr int kQzPolyChunkEnd = 255;
+constexpr int kQzPolyBlend = 1;
+constexpr int kQzPolyCacheList = 4;
+constexpr int kQzPolyDrawList = 5;
+constexpr int kQzPolyTinyFirst = 8, kQzPolyTinyLast = 15;
+constexpr int kQzPolyMaterialFirst = 16, kQzPolyMaterialLast = 63;
+constexpr int kQzPolyStrip = 64, kQzPolyStripUV = 65, kQzPolyStripUVHigh = 66;
+
 // --- Unpacking and interpreting ---
 // Every index a chunk names is checked against the work buffer: a chunk that
 // would reach outside it stops the list and the result is -1 (else 0).

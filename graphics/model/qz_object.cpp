@@ -5,6 +5,7 @@
 #include "graphics/draw/qxv_imm_stream.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/shader/qxv_shader.h"
+#include "graphics/model/qz_chunk_cache.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
@@ -101,7 +102,14 @@ int qzChunkModelDraw(void* modelPtr) {
     qzMatrix modelMatrix;
     qzMtxGet(&modelMatrix);
     int status = 0;
+    // Models on the CPU-transform list are rewritten every frame: strips
+    // cached from them would be made again at every draw.
+    if (!device && !positionsOnly && !QXVCpuTransformSetHas(model) && qzChunkCacheDraw(model, modelMatrix)) {
+        if (qzMatrixStack.top != base) qzMtxPop();
+        return 0;
+    }
     if (model->vlist) {
+        qzChunkCacheBeforeUnpack(model);
         const int transform = device ? 0 : 1;
         status = positionsOnly ? qzVertexChunksUnpackPos(transform, model->vlist.get(), qzVertexWorkBuffer)
                                : qzVertexChunksUnpack(model->vlist.get(), qzVertexWorkBuffer, transform);

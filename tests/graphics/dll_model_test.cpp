@@ -4,6 +4,8 @@
 // poses the tree's two nodes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <vector>
 
 #include "graphics/draw/qxv_imm_stream.h"
@@ -81,8 +83,13 @@ TEST_F(DllModelTest, CubeTreeDrawsOneStripPerMaterialPerNode) {
         EXPECT_EQ(draws[i].stride, expected.stride);
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(draws[i].material[c], expected.material[c], 1e-6f);
     }
-    // The last node drawn is the child: its cube's top face at y = 30 + 10 in view space.
-    EXPECT_FLOAT_EQ(qzVertexWorkBuffer[16].pos[1], DEMO_CUBE_CHILD_Y + DEMO_CUBE_HALF);
+    // The last node drawn is the child: its cube's top face (the first
+    // vertex of its caps strip) at y = 30 + 10 in view space.
+    const std::vector<platform::gpu::RecordedCall> sent = rec()->CallsOf(platform::gpu::Call::DrawPrimitiveUP);
+    ASSERT_FALSE(sent.empty());
+    float y;
+    std::memcpy(&y, static_cast<const float*>(sent.back().object) + 1, sizeof y);
+    EXPECT_FLOAT_EQ(y, DEMO_CUBE_CHILD_Y + DEMO_CUBE_HALF);
 
     // Behind the eye the clip test drops both nodes.
     qzMtxIdentityTop();

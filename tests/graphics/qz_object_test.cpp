@@ -246,8 +246,11 @@ TEST_F(ChunkModelDrawTest, CubeDrawsOneJoinedStripPerMaterialWithItsColour) {
     // Unlit strips: vertex 155 = 0, pixel mode 4.
     EXPECT_FLOAT_EQ(QXVVtxConstGet(155), 0.0f);
     EXPECT_FLOAT_EQ(PixelReg(0)[0], 4.0f);
-    // CPU transform: the work buffer holds view-space positions.
-    EXPECT_FLOAT_EQ(qzVertexWorkBuffer[0].pos[2], -4.0f);
+    // CPU transform: the vertices sent are in view space (the first is a
+    // corner of the +z face, 1 in front of the cube's centre at -5).
+    float z;
+    std::memcpy(&z, static_cast<const float*>(draws[before].object) + 2, sizeof z);
+    EXPECT_FLOAT_EQ(z, -4.0f);
 }
 
 TEST_F(ChunkModelDrawTest, ClipTestSkipsAnOffScreenModel) {

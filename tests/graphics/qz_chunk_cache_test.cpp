@@ -1,0 +1,217 @@
+// Chunk models drawn from their cached strips against the same models drawn
+// the old way (unpacked and written every draw): the same vertex bytes reach
+// the device, rewritten model words are followed, a model reading another's
+// work-buffer entries still finds them, and on OpenGL the pixels agree.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/RenderCore/RenderDevice.h"
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_cache.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/model/qz_model.h"
+#include "platform/arena/low_arena.h"
+#include "tests/graphics/chunk_gl_fixture.h"
+#include "tests/graphics/glue_fixture.h"
+#include "tools/demodata/chunk_model_writer.h"
+#include "tools/testing/low_chunk_model.h"
+
+namespace {
+
+namespace gpu = platform::gpu;
+
+// What one strip draw sent: its primitive count, stride and vertex bytes
+// (read from the stream, which holds them until the next frame).
+struct SentDraw {
+    std::uint32_t primitives;
+    std::uint32_t stride;
+    std::vector<std::uint8_t> bytes;
+    bool operator==(const SentDraw&) const = default;
+};
+
+class ChunkCacheTest : public gluetest::GlueTest {
+  protected:
+    void SetUp() override {
+        gluetest::GlueTest::SetUp();
+        ASSERT_TRUE(qzVertexWorkInit());
+        qzControlFlags = 0;
+        qzMtxIdentityTop();
+        qzChunkCacheDrop();
+    }
+    void TearDown() override {
+        qzChunkCacheEnabled = 1;
+        qzChunkCacheDrop();
+        qzControlFlags = 0;
+        gluetest::GlueTest::TearDown();
+    }
+
+    std::vector<SentDraw> Sent() const {
+        std::vector<SentDraw> out;
+        for (const gpu::RecordedCall& c : rec()->CallsOf(gpu::Call::DrawPrimitiveUP)) {
+            EXPECT_EQ(c.args[0], static_cast<std::uint32_t>(gpu::PrimitiveType::TriangleStrip));
+            const auto* bytes = static_cast<const std::uint8_t*>(c.object);
+            out.push_back({c.args[1], c.args[2], {bytes, bytes + (c.args[1] + 2) * c.args[2]}});
+        }
+        return out;
+    }
+
+    // Draws each model under its own turned and scaled matrix, the cache on
+    // or off, on a fresh frame; what reached the device.
+    std::vector<SentDraw> Frame(const std::vector<qzChunkModel*>& models, bool cached) {
+        qzChunkCacheEnabled = cached ? 1 : 0;
+        QXVImmStreamReset();
+        rec()->ClearCalls();
+        qzModelDrawSetup();
+        for (std::size_t i = 0; i < models.size(); ++i) {
+            qzMtxIdentityTop();
+            qzMtxTranslate(qzMatrixStack.top, 1.5f * static_cast<float>(i), -0.5f, -6.0f);
+            const qzAngle3 a = {0x1000 * static_cast<int>(i + 1), 0x0C00, 0x0300};
+            qzMtxRotXYZTop(&a, 0);
+            qzMtxScale(1.0f, 0.5f + static_cast<float>(i), 2.0f);
+            qzChunkModelDraw(models[i]);
+        }
+        qzChunkCacheEnabled = 1;
+        return Sent();
+    }
+};
+
+TEST_F(ChunkCacheTest, CachedStripsSendTheBytesTheOldWaySends) {
+    const chunktest::LowChunkModel a(demodata::ChunkCube(1.0f, 0, 0xFFFF0000u, 0xFF0000FFu));
+    const chunktest::LowChunkModel b(demodata::ChunkCube(0.5f, 40, 0xFF00FF00u, 0xFFFFFFFFu));
+    const std::vector<qzChunkModel*> models = {a.get(), b.get(), a.get()};
+    const std::vector<SentDraw> old = Frame(models, false);
+    ASSERT_EQ(old.size(), 6u);
+    EXPECT_EQ(qzChunkCacheSize(), 0);
+    // The first cached frame makes the strips, the second draws from them.
+    EXPECT_EQ(Frame(models, true), old);
+    EXPECT_EQ(qzChunkCacheSize(), 2);
+    EXPECT_EQ(Frame(models, true), old);
+}
+
+TEST_F(ChunkCacheTest, RewrittenModelWordsAreDrawnAsWritten) {
+    const chunktest::LowChunkModel cube(demodata::ChunkCube(1.0f, 0, 0xFFFF0000u, 0xFF0000FFu));
+    qzChunkModel* model = cube.get();
+    Frame({model}, true);
+    // As the deformer does: a vertex's position rewritten in the model's own words.
+    std::uint32_t* x = model->vlist.get() + 2;
+    const float moved = 3.25f;
+    std::memcpy(x, &moved, sizeof moved);
+    const std::vector<SentDraw> old = Frame({model}, false);
+    EXPECT_EQ(Frame({model}, true), old);
+    // And a strip's material colour word (as a colour animation would).
+    model->plist.get()[2] ^= 0x00FF;
+    const std::vector<SentDraw> recoloured = Frame({model}, false);
+    EXPECT_EQ(Frame({model}, true), recoloured);
+    // A model rewritten frame after frame is drawn the old way meanwhile, and
+    // still as written.
+    for (int frame = 0; frame < 4; ++frame) {
+        const float step = 1.0f + 0.5f * static_cast<float>(frame);
+        std::memcpy(x, &step, sizeof step);
+        const std::vector<SentDraw> expected = Frame({model}, false);
+        EXPECT_EQ(Frame({model}, true), expected) << frame;
+    }
+}
+
+// A model whose strips read entries only an earlier model wrote: the cached
+// earlier model's vertices are written to the work buffer before it unpacks,
+// as the old way leaves them.
+TEST_F(ChunkCacheTest, ModelReadingAnotherModelsEntriesFindsThem) {
+    const chunktest::LowChunkModel writer(demodata::ChunkCube(1.0f, 8, 0xFFFF0000u, 0xFF0000FFu));
+    demodata::ChunkModelWords readerWords;
+    readerWords.vertices = {255};
+    demodata::PutMaterialChunk(readerWords.polygons, 17, 0, 0xFF808080u);
+    demodata::PutStripChunk(readerWords.polygons, 64, 0x01, {{8, 9, 10, 11}, {20, 21, 22, 23}});
+    readerWords.polygons.push_back(255);
+    const chunktest::LowChunkModel reader(readerWords);
+    const std::vector<qzChunkModel*> models = {writer.get(), reader.get()};
+    std::memset(qzVertexWorkBuffer, 0, sizeof(qzVertexWork) * 64);
+    const std::vector<SentDraw> old = Frame(models, false);
+    ASSERT_EQ(old.size(), 3u);
+    std::memset(qzVertexWorkBuffer, 0, sizeof(qzVertexWork) * 64);
+    EXPECT_EQ(Frame(models, true), old);
+    std::memset(qzVertexWorkBuffer, 0, sizeof(qzVertexWork) * 64);
+    EXPECT_EQ(Frame(models, true), old);
+}
+
+// Models the old way must draw: weighted vertices, kept polygon lists.
+TEST_F(ChunkCacheTest, ModelsOnlyTheOldWayCanDrawAreLeftToIt) {
+    // A weighted chunk (pass 0) of one vertex at entry 0, with a strip over it.
+    demodata::ChunkModelWords weighted;
+    weighted.vertices = {44u | 8u << 16, 0u | 1u << 16, 0, 0, 0, 0, 0, 0, 0xFFFFu << 16, 255};
+    demodata::PutStripChunk(weighted.polygons, 64, 0x01, {{0, 0, 0}});
+    weighted.polygons.push_back(255);
+    const chunktest::LowChunkModel w(weighted);
+    // A cube whose polygon list keeps a list for later models (type 4 first).
+    demodata::ChunkModelWords kept = demodata::ChunkCube(1.0f, 0, 0xFFFF0000u, 0xFF0000FFu);
+    kept.polygons.insert(kept.polygons.begin(), static_cast<std::uint16_t>(4 | 3 << 8));
+    const chunktest::LowChunkModel k(kept);
+    for (qzChunkModel* m : {w.get(), k.get()}) {
+        const std::vector<SentDraw> old = Frame({m}, false);
+        EXPECT_EQ(Frame({m}, true), old);
+        qzMatrix top;
+        qzMtxGet(&top);
+        EXPECT_FALSE(qzChunkCacheDraw(m, top));
+    }
+    qzPolyListSlot[3] = nullptr;
+}
+
+// --- On OpenGL ---
+
+using ChunkCacheGlTest = chunktest::ChunkGlTest;
+
+// Turned, unevenly scaled cubes of two models, back faces culled, drawn from
+// the cached strips and the old way, with held draws on and off: the same
+// pixels.
+TEST_F(ChunkCacheGlTest, CachedAndOldWayScenesGiveTheSamePixels) {
+    chunktest::LookDownZ();
+    const chunktest::LowChunkModel cube(demodata::ChunkCube(1.0f, 0, 0xFFFF0000u, 0xFF0000FFu));
+    const chunktest::LowChunkModel small(demodata::ChunkCube(0.6f, 30, 0xFF20C020u, 0xFFC0C0C0u));
+    auto* nodes = static_cast<qzObject*>(platform::LowCalloc(6, sizeof(qzObject)));
+    for (int i = 0; i < 6; ++i) {
+        nodes[i].model = i % 2 ? small.get() : cube.get();
+        nodes[i].pos[0] = static_cast<float>(i) * 1.2f - 3.0f;
+        nodes[i].pos[1] = static_cast<float>(i % 3) * 0.8f - 0.8f;
+        nodes[i].pos[2] = -6.0f - static_cast<float>(i % 2);
+        nodes[i].ang[0] = 0x0900 * i;
+        nodes[i].ang[1] = 0x0C00 * (i + 1);
+        nodes[i].scl[0] = 1.0f;
+        nodes[i].scl[1] = 0.6f + 0.2f * static_cast<float>(i);
+        nodes[i].scl[2] = 1.3f;
+    }
+    const auto scene = [&](bool cached) {
+        qzChunkCacheEnabled = cached ? 1 : 0;
+        device()->BeginScene();
+        device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, 0xFF102030u, 1.0f, 0);
+        QXVCullModeSet(2);
+        for (int i = 0; i < 6; ++i) {
+            qzMtxIdentityTop();
+            qzObjectDraw(&nodes[i]);
+        }
+        QXVCullModeSet(0);
+        device()->EndScene();
+        qzChunkCacheEnabled = 1;
+        return ReadBackBuffer(chunktest::kGlWidth, chunktest::kGlHeight);
+    };
+    const std::vector<std::uint32_t> old = scene(false);
+    const std::vector<std::uint32_t> first = scene(true);
+    const std::vector<std::uint32_t> cached = scene(true);
+    gpu()->SetDrawBatching(false);
+    const std::vector<std::uint32_t> oneByOne = scene(true);
+    gpu()->SetDrawBatching(true);
+    EXPECT_EQ(first, old);
+    EXPECT_EQ(cached, old);
+    EXPECT_EQ(oneByOne, old);
+    int drawn = 0;
+    for (std::uint32_t p : old) drawn += (p & 0x00FFFFFFu) != 0x102030u;
+    EXPECT_GT(drawn, static_cast<int>(old.size()) / 10);
+    platform::LowFree(nodes);
+    qzChunkCacheDrop();
+}
+
+} // namespace
