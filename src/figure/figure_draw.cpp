@@ -11,10 +11,13 @@
 
 qzObject* FigureSlot(int slot) { return slot >= 0 && slot < kPlayerModelSlots ? PlayerModelTable[slot].object : nullptr; }
 
+const qzMotion* FigureMotionById(int id) {
+    return id >= 0 && id < kPlayerMotionSlots ? PlayerMotionTable[id].motion : nullptr;
+}
+
 const qzMotion* FigureMotionOfRow(const PlayerWork* w, int row) {
     if (!w->motion.table || row < 0) return nullptr;
-    const int id = w->motion.table[row].motionId;
-    return id >= 0 && id < kPlayerMotionSlots ? PlayerMotionTable[id].motion : nullptr;
+    return FigureMotionById(w->motion.table[row].motionId);
 }
 
 void FigureModelTransform(const EntityData* e) {

@@ -9,6 +9,8 @@ struct qzTexList;
 
 // The object of a player model slot; null outside the table or when empty.
 qzObject* FigureSlot(int slot);
+// The motion of a player motion id; null outside the table or when not loaded.
+const qzMotion* FigureMotionById(int id);
 // The motion a row of the work's motion table plays; null when not loaded.
 const qzMotion* FigureMotionOfRow(const PlayerWork* work, int row);
 // The entity's position, rotation z, x, then y as 0x8000 - yaw, and scale.

@@ -5,6 +5,7 @@
 #include "graphics/draw/qxv_imm_stream.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
@@ -39,9 +40,12 @@ class DrawTest : public gluetest::GlueTest {
         PoseDisplayMode = 0;
         CameraViewIndex = 0;
         QXVGeometryCacheEnabled = 0; // every draw reaches the device with its vertices
+        LightsClear();
         rec()->ClearCalls();
     }
     void TearDown() override {
+        // Shadow lights hold the textures of characters deleted just below.
+        LightsClear();
         TaskDeleteAll();
         DeferredReleaseTick(1);
         SortedQueueFree();

@@ -4,35 +4,18 @@
 #include "src/characters.h"
 #include "src/figure/vexon/vexon.h"
 
-#include "graphics/model/qz_chunk_model.h"
-#include "platform/fs/host_path.h"
-#include "port/qxv_file.h"
-#include "src/game_state.h"
 #include "src/figure/vexon/vexon_move.h"
-#include "src/pl_archive.h"
 #include "src/score.h"
 #include "src/stage_game.h"
-#include "tests/game/draw_fixture.h"
-#include "tests/graphics/draw_trace.h"
-#include "tools/demodata/player_archive_writer.h"
-#include "tools/testing/temp_dir.h"
+#include "tests/game/figure_draw_fixture.h"
 
 namespace {
 
-class VexonDrawTest : public drawtest::DrawTest {
+// The lead hero from the demo character archives alone.
+class VexonDrawTest : public drawtest::FigureDrawTest {
 protected:
     void SetUp() override {
-        DrawTest::SetUp();
-        ASSERT_TRUE(qzVertexWorkInit());
-        savedBase_ = platform::fs::BaseDirectory();
-        platform::fs::SetBaseDirectory(dir_.path());
-        QXVDataFolderSet("..");
-        ExitPlayerSystem();
-        StageNumber = 0;
-        TwoPlayerMode = 0;
-        DemoMode = 0;
-        EventHoldMask = 0;
-        InitPlayerSystem();
+        FigureDrawTest::SetUp();
         ASSERT_TRUE(demodata::WritePlayerArchives(dir_.path() + "/resource/gd_PC/"));
         VexonLoad(0);
         task_ = PlayerTasks[0];
@@ -40,17 +23,7 @@ protected:
         task_->entity->pos = {0, 0, -50};
         rec()->ClearCalls();
     }
-    void TearDown() override {
-        TaskDeleteAll();
-        ExitPlayerSystem();
-        platform::fs::SetBaseDirectory(savedBase_);
-        DrawTest::TearDown();
-    }
-    testsupport::TempDir dir_;
-    std::string savedBase_;
     Task* task_ = nullptr;
-    // Every draw of any kind that reached the device.
-    std::size_t AllDraws() const { return drawtrace::Draws(*rec()).size(); }
 };
 
 TEST_F(VexonDrawTest, TheBodyIsDrawnAndItsNodesCaptured) {

@@ -22,6 +22,7 @@
 #include "src/stage_setup.h"
 #include "src/task.h"
 #include "src/texture.h"
+#include "src/figure/figure_draw.h"
 
 #include <cmath>
 #include <string>
@@ -208,10 +209,6 @@ void RunDeformers(EntityData* e, BrawlkinWork* w) {
     ModelDeformerExec(hair);
 }
 
-const qzMotion* MotionById(int id) {
-    return id >= 0 && id < kPlayerMotionSlots ? PlayerMotionTable[id].motion : nullptr;
-}
-
 bool WingsFold(int row) {
     switch (row) {
     case 15: case 16: case 17: case 67: case 68: case 105: case 107: case 179: case 180:
@@ -227,15 +224,15 @@ void RunWings(BrawlkinWork* w) {
     const int wanted = WingsFold(w->head.motion.currentEntry) ? 205 : (w->head.costume == 1 ? 209 : 207);
     if (w->wingState == 3) {
         if (wanted != w->wingMotion) {
-            w->wingBlend[0] = {MotionById(w->wingMotion), MotionById(wanted), w->wingFrame, 0.0f};
-            w->wingBlend[1] = {MotionById(w->wingMotion + 1), MotionById(wanted + 1), w->wingFrame, 0.0f};
+            w->wingBlend[0] = {FigureMotionById(w->wingMotion), FigureMotionById(wanted), w->wingFrame, 0.0f};
+            w->wingBlend[1] = {FigureMotionById(w->wingMotion + 1), FigureMotionById(wanted + 1), w->wingFrame, 0.0f};
             w->wingState = 2;
             w->wingMotion = wanted;
             w->wingFrame = 0.0f;
             return;
         }
         w->wingFrame += w->wingMotion == 205 ? 0.3f : 0.05f;
-        const qzMotion* motion = MotionById(w->wingMotion);
+        const qzMotion* motion = FigureMotionById(w->wingMotion);
         const float frames = motion ? static_cast<float>(motion->frameCount) : 0.0f;
         if (frames > 0.0f)
             while (w->wingFrame >= frames) w->wingFrame -= frames;

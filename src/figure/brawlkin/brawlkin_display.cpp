@@ -20,6 +20,7 @@
 #include "src/model_deformer.h"
 #include "src/pl_archive.h"
 #include "src/task.h"
+#include "src/figure/figure_draw.h"
 
 #include <cmath>
 
@@ -73,10 +74,7 @@ struct DisplayState {
 };
 DisplayState g_state;
 
-const qzObject* Model(int slot) {
-    return slot >= 0 && slot < kPlayerModelSlots ? PlayerModelTable[slot].object : nullptr;
-}
-bool Is(const qzObject* node, int slot) { return slot >= 0 && node == Model(slot) && node; }
+bool Is(const qzObject* node, int slot) { return slot >= 0 && node == FigureSlot(slot) && node; }
 
 qzVector WorldPoint(const qzMatrix& world) {
     const qzVector origin = {0.0f, 0.0f, 0.0f};
@@ -108,10 +106,6 @@ struct Swap {
     }
 };
 
-const qzMotion* MotionById(int id) {
-    return id >= 0 && id < kPlayerMotionSlots ? PlayerMotionTable[id].motion : nullptr;
-}
-
 void PlaceBody(EntityData* e, BrawlkinWork* w, const PlayerMoveWork* move) {
     PlayerWork& head = w->head;
     if (e->action == 18 || !e->colli || !e->colli->shapes) {
@@ -139,7 +133,7 @@ void PlaceBody(EntityData* e, BrawlkinWork* w, const PlayerMoveWork* move) {
             qzMtxRotXOrTop(nullptr, w->glideBank);
         } else if (row == 106) {
             qzMtxRotYOrTop(nullptr, 0x8000 - e->rot.y);
-            const qzMotion* m = head.motion.table ? MotionById(head.motion.table[row].motionId) : nullptr;
+            const qzMotion* m = head.motion.table ? FigureMotionById(head.motion.table[row].motionId) : nullptr;
             const float frames = m && m->frameCount > 0 ? static_cast<float>(m->frameCount) : 1.0f;
             qzMtxRotXOrTop(nullptr, static_cast<std::int32_t>(w->glideBank * (1.0f - head.motion.frame / frames)));
         } else {
@@ -154,14 +148,14 @@ void DrawBody(const PlayerWork& head) {
     const PlayerMotionRecord& m = head.motion;
     if (!m.table) return;
     const PlayerMotionEntry& row = m.table[m.currentEntry];
-    const qzObject* skeleton = Model(row.modelId);
+    const qzObject* skeleton = FigureSlot(row.modelId);
     if (!skeleton) return;
-    const qzMotion* motion = m.mode == 2 && m.blendPose ? m.blendPose : MotionById(row.motionId);
+    const qzMotion* motion = m.mode == 2 && m.blendPose ? m.blendPose : FigureMotionById(row.motionId);
     qzObjectDrawMotion(skeleton, motion, m.frame);
 }
 
 void DrawAt(Capture c, int slot) {
-    const qzObject* part = Model(slot);
+    const qzObject* part = FigureSlot(slot);
     if (!part || !g_state.has[c]) return;
     qzMtxPushCopy(&g_state.captured[c]);
     qzObjectDraw(part);
@@ -189,11 +183,11 @@ void DrawUpgradeParts(const BrawlkinWork* w) {
             DrawAt(kHand1, 164);
             DrawAt(kHand2, 165);
         }
-        if (bits & (1u << 11)) DrawLens(kHead, FirstChild(Model(161)), w->glassesAngle);
+        if (bits & (1u << 11)) DrawLens(kHead, FirstChild(FigureSlot(161)), w->glassesAngle);
         if (bits & (1u << 13)) DrawAt(kNode167, 168);
     } else if (g_state.member == kBat) {
         if (bits & (1u << 26)) {
-            if (const qzObject* scope = Model(205); scope && g_state.has[kHead]) {
+            if (const qzObject* scope = FigureSlot(205); scope && g_state.has[kHead]) {
                 qzMtxPushCopy(&g_state.captured[kHead]);
                 if (scope->model.get()) qzChunkModelDraw(scope->model.get());
                 qzMtxPop();
@@ -212,7 +206,7 @@ void DrawUpgradeParts(const BrawlkinWork* w) {
 }
 
 void DrawWings(const BrawlkinWork* w, const qzMatrix* root) {
-    const qzObject* wing = Model(190);
+    const qzObject* wing = FigureSlot(190);
     if (!wing || !root) return;
     qzMtxPushCopy(root);
     if (w->wingState == 2) {
@@ -222,7 +216,7 @@ void DrawWings(const BrawlkinWork* w, const qzMatrix* root) {
                                      w->wingBlend[1].frame};
         qzObjectDrawMotionBlendShape(wing, &blend, &shapes, w->wingFrame, qzChunkModelDrawClipped, 0);
     } else {
-        qzObjectDrawShapeMotion(MotionById(w->wingMotion), MotionById(w->wingMotion + 1), wing, w->wingFrame,
+        qzObjectDrawShapeMotion(FigureMotionById(w->wingMotion), FigureMotionById(w->wingMotion + 1), wing, w->wingFrame,
                                 qzChunkModelDrawClipped, 0);
     }
     qzMtxPop();
@@ -230,11 +224,11 @@ void DrawWings(const BrawlkinWork* w, const qzMatrix* root) {
 
 void SwapDeformed(const BrawlkinWork* w, int member, Swap (&swaps)[3]) {
     if (member == kBat) {
-        swaps[0].Apply(FirstChild(Model(174)), w->deformer3);
-        swaps[1].Apply(const_cast<qzObject*>(Model(174)), w->deformer2);
-        swaps[2].Apply(FirstChild(Model(186)), w->deformer1);
+        swaps[0].Apply(FirstChild(FigureSlot(174)), w->deformer3);
+        swaps[1].Apply(const_cast<qzObject*>(FigureSlot(174)), w->deformer2);
+        swaps[2].Apply(FirstChild(FigureSlot(186)), w->deformer1);
     } else if (member != kWater) {
-        swaps[0].Apply(FirstChild(Model(member == kHunter ? 156 : 496)), w->deformer1);
+        swaps[0].Apply(FirstChild(FigureSlot(member == kHunter ? 156 : 496)), w->deformer1);
     }
 }
 
@@ -336,7 +330,7 @@ void BrawlkinShadowAngles(const EntityData* entity, const PlayerWork* work, std:
 }
 
 void SorlaWingMatrixCallback(const qzObject* node) {
-    if (!node || node != Model(191) || !qzMatrixStack.top) return;
+    if (!node || node != FigureSlot(191) || !qzMatrixStack.top) return;
     g_shadowWingRoot = *qzMatrixStack.top;
     g_shadowWingRootSet = true;
 }
@@ -354,9 +348,9 @@ void Murak0DisplayEffects(Task* task) {
         qzMtxPush();
         PlaceBody(e, w, static_cast<const PlayerMoveWork*>(task->work2));
         const PlayerMotionEntry& row = m.table[m.currentEntry];
-        const qzObject* body = Model(row.modelId == 507 ? 525 : row.modelId);
-        const qzObject* extra = Model(526);
-        const auto rowMotion = [&](int r) { return r < kMurak0MotionRows ? MotionById(m.table[r].motionId) : nullptr; };
+        const qzObject* body = FigureSlot(row.modelId == 507 ? 525 : row.modelId);
+        const qzObject* extra = FigureSlot(526);
+        const auto rowMotion = [&](int r) { return r < kMurak0MotionRows ? FigureMotionById(m.table[r].motionId) : nullptr; };
         if (m.mode == 2 && m.blendPose) {
             if (body) qzObjectDrawMotion(body, m.blendPose, m.frame);
         } else if (m.currentEntry == 179) {
@@ -365,7 +359,7 @@ void Murak0DisplayEffects(Task* task) {
         } else if (m.currentEntry == 180) {
             if (extra) qzObjectDrawMotion(extra, rowMotion(251), m.frame);
         } else if (body) {
-            qzObjectDrawMotion(body, MotionById(row.motionId), m.frame);
+            qzObjectDrawMotion(body, FigureMotionById(row.motionId), m.frame);
         }
         qzMtxPop();
     }

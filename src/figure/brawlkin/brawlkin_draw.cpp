@@ -12,14 +12,11 @@
 #include "src/pl_action.h"
 #include "src/playersub.h"
 #include "src/task.h"
+#include "src/figure/figure_draw.h"
 
 #include <cmath>
 
 namespace {
-
-const qzObject* Model(int slot) {
-    return slot >= 0 && slot < kPlayerModelSlots ? PlayerModelTable[slot].object : nullptr;
-}
 
 // The after-images are left every second frame, and not in two-player games.
 bool AfterImageDue() { return (FrameCounter & 1) == 0 && !TwoPlayerMode; }
@@ -55,8 +52,8 @@ void BrawlkinSpinAfterImage(EntityData* entity, PlayerWork* work) {
     const PlayerMotionEntry& row = work->motion.table[work->motion.currentEntry];
     int skeleton = row.modelId;
     const int reduced = skeleton == 142 ? 169 : skeleton == 171 ? 206 : skeleton == 483 ? 503 : -1;
-    if (Model(reduced)) skeleton = reduced;
-    const qzObject* object = Model(skeleton);
+    if (FigureSlot(reduced)) skeleton = reduced;
+    const qzObject* object = FigureSlot(skeleton);
     if (!object) return;
     const qzMotion* motion =
         row.motionId >= 0 && row.motionId < kPlayerMotionSlots ? PlayerMotionTable[row.motionId].motion : nullptr;
@@ -69,7 +66,7 @@ void BrawlkinSpinAfterImage(EntityData* entity, PlayerWork* work) {
 void BrawlkinDiveAfterImage(EntityData* entity, PlayerWork* work) {
     if (!AfterImageDue()) return;
     const int character = work->characterId;
-    const qzObject* object = character == 4 ? Model(170) : character == 5 ? Model(207) : nullptr;
+    const qzObject* object = character == 4 ? FigureSlot(170) : character == 5 ? FigureSlot(207) : nullptr;
     if (!object) return;
     const auto spin = static_cast<std::int32_t>(work->motion.frame * (character == 4 ? 4096.0f : 8192.0f));
     if (!PlaceMatrix(entity)) return;

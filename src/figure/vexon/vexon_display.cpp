@@ -27,6 +27,7 @@
 #include "src/stage_light.h"
 #include "src/stage_setup.h"
 #include "src/task.h"
+#include "src/figure/figure_draw.h"
 
 #include <cmath>
 
@@ -90,17 +91,9 @@ void ModelTransform(const EntityData* e, const PlayerWork* w) {
     qzMtxScale(e->scale.x, e->scale.y, e->scale.z);
 }
 
-qzObject* Slot(int slot) { return slot >= 0 && slot < kPlayerModelSlots ? PlayerModelTable[slot].object : nullptr; }
-
-const qzMotion* MotionOfRow(const PlayerWork* w, int row) {
-    if (!w->motion.table || row < 0) return nullptr;
-    const int id = w->motion.table[row].motionId;
-    return id >= 0 && id < kPlayerMotionSlots ? PlayerMotionTable[id].motion : nullptr;
-}
-
 qzObject* SkeletonOfRow(const PlayerWork* w, int row) {
     if (!w->motion.table || row < 0) return nullptr;
-    return Slot(w->motion.table[row].modelId);
+    return FigureSlot(w->motion.table[row].modelId);
 }
 
 // The detail level by the camera's distance: far, medium or the full model.
@@ -114,8 +107,8 @@ qzObject* WithDetail(qzObject* full, const EntityData* e, const PlayerWork* w, b
         low = 123;
         medium = 104;
     }
-    if (low < 0 || !Slot(low) || !Slot(medium) || full != Slot(skeleton)) return full;
-    if (shadow) return Slot(low);
+    if (low < 0 || !FigureSlot(low) || !FigureSlot(medium) || full != FigureSlot(skeleton)) return full;
+    if (shadow) return FigureSlot(low);
     if (HeldByPose(w)) return full;
     float d = 0.0f;
     if (!DemoMode && CameraViewIndex >= 0 && CameraViewIndex < kCameraMax && CameraViews[CameraViewIndex]) {
@@ -123,8 +116,8 @@ qzObject* WithDetail(qzObject* full, const EntityData* e, const PlayerWork* w, b
         const qzVector v = {e->pos.x - c.x, e->pos.y - c.y, e->pos.z - c.z};
         d = qzVecLength(&v);
     }
-    if (d > 150.0f) return Slot(low);
-    if (d > 100.0f || TwoPlayerMode) return Slot(medium);
+    if (d > 150.0f) return FigureSlot(low);
+    if (d > 100.0f || TwoPlayerMode) return FigureSlot(medium);
     return full;
 }
 
@@ -133,7 +126,7 @@ bool DrawBody(const EntityData* e, VexonWork* f, bool shadow) {
     PlayerWork* w = &f->head;
     if (e->action == 54 && w->attachments) {
         PlayerHideModelParts(w->playerIndex);
-        if (qzObject* body = SkeletonOfRow(w, 0)) qzObjectDrawMotion(body, MotionOfRow(w, 0), w->motion.frame);
+        if (qzObject* body = SkeletonOfRow(w, 0)) qzObjectDrawMotion(body, FigureMotionOfRow(w, 0), w->motion.frame);
         PlayerDrawAttachments(w->playerIndex);
         return false;
     }
@@ -141,7 +134,7 @@ bool DrawBody(const EntityData* e, VexonWork* f, bool shadow) {
     const int row = ball ? 30 : w->motion.currentEntry;
     qzObject* body = SkeletonOfRow(w, row);
     if (!ball) body = WithDetail(body, e, w, shadow);
-    if (body) qzObjectDrawMotion(body, MotionOfRow(w, row), ball ? 0.0f : w->motion.frame);
+    if (body) qzObjectDrawMotion(body, FigureMotionOfRow(w, row), ball ? 0.0f : w->motion.frame);
     return ball;
 }
 
@@ -240,27 +233,27 @@ void DrawParts(VexonWork* f) {
     const PlayerWork* w = &f->head;
     const std::uint32_t bits = w->upgradeBits;
     if (!qzMtxPush()) return;
-    if (w->physicsKind == 8 && Slot(506)) {
+    if (w->physicsKind == 8 && FigureSlot(506)) {
         const int row = w->motion.currentEntry;
         const int id = w->motion.table ? w->motion.table[row].motionId : -1;
         if (id == 228 || id == 232) {
             // The hammer grows out of the hand, or shrinks away.
-            const qzMotion* motion = MotionOfRow(w, row);
+            const qzMotion* motion = FigureMotionOfRow(w, row);
             float frames = motion ? static_cast<float>(motion->frameCount) : 1.0f;
             if (frames > 2.0f) frames -= 2.0f;
             float k = std::fmax(0.0f, w->motion.frame - 1.0f) / frames;
             if (id == 232) k = 1.0f - k;
             if (qzMtxPushCopy(&g_draw.hands[0])) {
                 qzMtxScale(k, k, k);
-                qzObjectDraw(Slot(506));
+                qzObjectDraw(FigureSlot(506));
                 qzMtxPop();
             }
         } else if (id == 230 || id == 240 || id == 241 || id == 242 || id == 245) {
-            DrawAt(g_draw.hands[0], Slot(506));
+            DrawAt(g_draw.hands[0], FigureSlot(506));
         }
     }
     if (bits & ((1u << 3) | (1u << 18))) {
-        qzObject* ring = (bits & (1u << 3)) ? Slot(25) : Slot(100);
+        qzObject* ring = (bits & (1u << 3)) ? FigureSlot(25) : FigureSlot(100);
         if (ring) {
             DrawAt(g_draw.hands[1], ring);
             const std::uint32_t flags = qzControlFlags;
@@ -270,21 +263,21 @@ void DrawParts(VexonWork* f) {
             if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr | 0x14000000u) & ~0x08000000u;
         }
     }
-    if ((bits & (1u << 4)) && Slot(26)) {
-        DrawAt(g_draw.hands[0], Slot(26));
+    if ((bits & (1u << 4)) && FigureSlot(26)) {
+        DrawAt(g_draw.hands[0], FigureSlot(26));
         const std::uint32_t flags = qzControlFlags;
         qzControlFlags &= ~0x10u;
-        DrawAt(g_draw.hands[0], Slot(26)->child.get());
+        DrawAt(g_draw.hands[0], FigureSlot(26)->child.get());
         qzControlFlags = flags;
     }
-    if (bits & (1u << 2)) DrawAt(g_draw.hands[0], Slot(27));
+    if (bits & (1u << 2)) DrawAt(g_draw.hands[0], FigureSlot(27));
     if (bits & 1u) {
-        DrawAt(g_draw.feet[0], Slot(14));
-        DrawAt(g_draw.feet[1], Slot(13));
+        DrawAt(g_draw.feet[0], FigureSlot(14));
+        DrawAt(g_draw.feet[1], FigureSlot(13));
     }
     if (bits & (1u << 16)) {
-        DrawAt(g_draw.feet[0], Slot(79));
-        DrawAt(g_draw.feet[1], Slot(78));
+        DrawAt(g_draw.feet[0], FigureSlot(79));
+        DrawAt(g_draw.feet[1], FigureSlot(78));
     }
     qzMtxPop();
 }
@@ -375,7 +368,7 @@ void VexonDisplay(Task* task) {
     void* quillModel = nullptr;
     if (f->deformer && f->deformer->copy) {
         const int owner = w->physicsKind == 8 ? 414 : w->characterId == 0 ? 21 : 86;
-        if (Slot(owner)) quills = Slot(owner)->child.get();
+        if (FigureSlot(owner)) quills = FigureSlot(owner)->child.get();
         if (quills) {
             quillModel = quills->model.get();
             quills->model = f->deformer->copy->model;
@@ -406,8 +399,8 @@ void VexonDisplayEffects(Task* task) {
     if (w->physicsKind == 12 && e->action == 87 && w->motion.requestedEntry == 244) {
         qzFogSwitch(0);
         qzTexListSetCurrent(f->texList);
-        DrawAt(g_draw.hands[0], Slot(530));
-        DrawAt(g_draw.hands[0], Slot(531));
+        DrawAt(g_draw.hands[0], FigureSlot(530));
+        DrawAt(g_draw.hands[0], FigureSlot(531));
         qzFogSwitch(1);
         if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
     }
@@ -419,11 +412,11 @@ void UmbrixDisplayEffects(Task* task) {
     if (!f || !e || Hidden(e, &f->head)) return;
     const PlayerWork* w = &f->head;
     const int row = w->motion.currentEntry;
-    if (w->physicsKind == 1 && (row == 8 || row == 9 || row == 10) && Slot(92)) {
+    if (w->physicsKind == 1 && (row == 8 || row == 9 || row == 10) && FigureSlot(92)) {
         // The skate flames flicker between the two models of each pair.
         static constexpr int kPairs[4] = {92, 96, 94, 98};
         const int odd = StageFrameCounter & 1;
-        for (int i = 0; i < 4; ++i) DrawAt(g_draw.flames[i], Slot(kPairs[i] + (odd ? 0 : 1)));
+        for (int i = 0; i < 4; ++i) DrawAt(g_draw.flames[i], FigureSlot(kPairs[i] + (odd ? 0 : 1)));
     }
     if ((w->upgradeBits & ((1u << 3) | (1u << 18))) && IronAttack(e->action)) VexonIronAuraDraw(f);
 }
