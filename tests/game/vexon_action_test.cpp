@@ -40,7 +40,9 @@ protected:
             c.setup();
             Step();
             EXPECT_EQ(entity_->action, c.nextAction);
-            if (c.nextMotion >= 0) EXPECT_EQ(Requested(), c.nextMotion);
+            if (c.nextMotion >= 0) {
+                EXPECT_EQ(Requested(), c.nextMotion);
+            }
         }
     }
     void History(qzVector previous) { PlayerSetHistory(0, &previous, 1); }

@@ -44,7 +44,9 @@ protected:
         const int result = carrying ? VexonCheckCommand(entity_, move_, work_) : VexonCommandControl(entity_, move_, work_);
         EXPECT_EQ(result, r.result);
         EXPECT_EQ(entity_->action, r.action);
-        if (r.motion != kAny) EXPECT_EQ(Requested(), r.motion);
+        if (r.motion != kAny) {
+            EXPECT_EQ(Requested(), r.motion);
+        }
         EXPECT_EQ(entity_->flags & kWatched, r.flags);
     }
 };

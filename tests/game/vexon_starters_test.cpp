@@ -435,7 +435,9 @@ TEST_F(VexonStartersTest, TheContextCodeActedOn) {
             EXPECT_EQ(entity_->action, r.action);
             EXPECT_EQ(Requested(), r.motion);
         }
-        if (r.result != 0) EXPECT_EQ(work_->contextObject, r.codes[0] == 23 ? (r.signal == 44 ? 44 : 23) : r.codes[0]);
+        if (r.result != 0) {
+            EXPECT_EQ(work_->contextObject, r.codes[0] == 23 ? (r.signal == 44 ? 44 : 23) : r.codes[0]);
+        }
         EXPECT_EQ(vw_->spinCounter, r.result ? 0 : 9);
     }
 }
@@ -502,7 +504,9 @@ TEST_F(VexonStartersTest, TheTwoPlayerSpecialsOffered) {
         work_->contextActionCount = 0;
         EXPECT_EQ(VexonAddTwoPlayerSpecials(entity_, work_), r.result);
         EXPECT_EQ(work_->contextActionCount, r.code < 0 ? 0 : 1);
-        if (r.code >= 0) EXPECT_EQ(work_->contextActions[0], r.code);
+        if (r.code >= 0) {
+            EXPECT_EQ(work_->contextActions[0], r.code);
+        }
     }
     YuzFlashLock = nullptr;
     TimeStopMask = 0;

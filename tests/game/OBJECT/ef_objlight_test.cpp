@@ -162,7 +162,9 @@ TEST_F(ObjectLights, PointLightsFadeWithDistanceAndStopAtTheirRange) {
         if (!l) continue;
         EXPECT_FLOAT_EQ(l->colour[0], 0.8f * c.share);
         EXPECT_FLOAT_EQ(l->colour[2], 1.0f * c.share);
-        if (c.distance > 0) EXPECT_EQ(l->direction[2], -1.0f); // from the light toward the player
+        if (c.distance > 0) { // from the light toward the player
+            EXPECT_EQ(l->direction[2], -1.0f);
+        }
     }
     // Player 2 is absent, player 3 out of range of the lists.
     const qzVector at = {0, 0, 0};
