@@ -5,6 +5,7 @@
 // rings or walker health, hurt and death lines).
 #include "src/angles.h"
 #include "src/c_colli.h"
+#include "src/enemy.h"
 #include "src/characters.h"
 #include "src/game_state.h"
 #include "src/pad.h"
@@ -460,8 +461,20 @@ int PlayerCheckDamage(EntityData* entity, PlayerWork* work) {
     return 1;
 }
 
+namespace {
+
+// The enemy work of the last object that touched the player, when that was an
+// enemy (lists 2 and 3) carrying one.
+const EnemyWork* LastTouchingEnemy(const EntityData* entity) {
+    const CollisionInfo* info = entity->colli;
+    const CollisionInfo* last = info ? info->lastOther : nullptr;
+    if (!last || (last->type != 2 && last->type != 3) || !last->owner) return nullptr;
+    return static_cast<const EnemyWork*>(last->owner->work2);
+}
+
+} // namespace
+
 void PlayerWalkerDamage(EntityData* entity, PlayerWork* work) {
-    (void)entity;
     const int n = work->playerIndex;
     Task* task = n < 8 ? PlayerTasks[n] : nullptr;
     const int other = FindOtherPlayer(n);
@@ -470,6 +483,7 @@ void PlayerWalkerDamage(EntityData* entity, PlayerWork* work) {
     float d;
     if (TwoPlayerMode && TwoPlayerOption == 1) d = 0.0f;
     else if (work->surfaceFlags & kSurfaceDamaging) d = 3.0f;
+    else if (const EnemyWork* enemy = LastTouchingEnemy(entity)) d = enemy->damage;
     else if (HasHit(task, 8)) d = darkOther ? 5.88f : 4.9f;
     else if (HasHit(task, 10) || HasHit(task, 9)) d = darkOther ? 3.6f : 3.0f;
     else if (HasHit(task, 7)) d = 1.0f;

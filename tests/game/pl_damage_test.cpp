@@ -2,6 +2,8 @@
 // walker and rival health), invulnerability and knock-back, the death of a
 // rival; standing upright under each gravity, the ground snap's half-turn
 // pick and the revival into an event pose.
+#include "platform/memory/game_alloc.h"
+#include "src/enemy.h"
 #include "src/c_colli.h"
 #include "src/game_state.h"
 #include "src/pad.h"
@@ -188,6 +190,42 @@ TEST_F(DamageTest, WalkerDamageByAttackAndKinds) {
         EXPECT_NEAR(WorkOf(task)->walkerHealth, c.after, 1e-5f) << c.attribute << " " << c.victimKind;
         TaskDelete(task);
         TaskDelete(other);
+    }
+}
+
+// The last object that touched a walker, when an enemy with an enemy work,
+// deals the damage that work holds; other lists and no work fall back.
+TEST_F(DamageTest, AnEnemysOwnDamageHurtsAWalker) {
+    struct Case {
+        int list;
+        bool work;
+        float after;
+    };
+    const Case cases[] = {{2, true, 7.5f}, {3, true, 7.5f}, {4, true, 7.0f}, {2, false, 7.0f}};
+    for (const Case& c : cases) {
+        Task* task = Player(0, 6, 6);
+        Body(task);
+        WorkOf(task)->walkerHealth = 10.0f;
+        Task* enemy = TaskCreateWithWork(kTaskEntity, 3, nullptr, "Enemy");
+        CollisionShape shape = {};
+        CollisionInit(enemy, &shape, 1, c.list);
+        EnemyWork* work = nullptr;
+        if (c.work) {
+            work = static_cast<EnemyWork*>(MemCallocTagged(1, sizeof(EnemyWork), "test", __LINE__));
+            work->damage = 2.5f;
+            enemy->work2 = work;
+        }
+        CollisionInfo* info = task->entity->colli;
+        info->lastOther = enemy->entity->colli;
+        info->hits[info->hitCount++] = {0, 0, 0, enemy};
+        info->flags |= kColliTouched;
+        task->entity->flags |= kEntityHurt;
+        CollisionQueryReset();
+        PlayerCheckDamage(task->entity, WorkOf(task));
+        EXPECT_NEAR(WorkOf(task)->walkerHealth, c.after, 1e-5f) << c.list << " " << c.work;
+        info->lastOther = nullptr;
+        TaskDelete(task);
+        TaskDelete(enemy);
     }
 }
 
