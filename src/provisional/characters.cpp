@@ -71,12 +71,10 @@ void CreateHeartStorm(int, int, float) {}
 void CreateFlashEffect(int) {}
 void VexonChargeSparks(int) {}
 
-// --- The villain's and the walkers' later parts ---
-#include "src/figure/gorvak/gorvak.h"
-#include "src/figure/zwalker/zwalker.h"
-
-// Nothing is drawn yet.
+// --- The walkers' weapon drawing ---
 #include "src/figure/zwalker/zwa_lockon.h"
+
+// The markers, homing lasers and blasts draw nothing yet.
 void WalkerLockMarkerDisplay(Task*) {}
 void WalkerHomingLaserDisplay(Task*) {}
 void WalkerLaserBlastDisplay(Task*) {}
