@@ -61,6 +61,14 @@ TEST_F(VexonLoadTest, TheLeadHeroComesWithItsModelsMotionsAndSlots) {
     EXPECT_NE(PlayerModelTable[0].object, nullptr);
     EXPECT_NE(PlayerMotionTable[demodata::kFigureMotionRun].motion, nullptr);
     EXPECT_EQ(PlayerMotionTable[demodata::kFigureMotionRun].motion->frameCount, 21);
+    // The spin charge, ball, homing and grind rows play motions of their own.
+    for (const int row : {demodata::kFigureMotionSpinCharge, demodata::kFigureMotionBall,
+                          demodata::kFigureMotionHoming, demodata::kFigureMotionGrind,
+                          demodata::kFigureMotionGrindBack}) {
+        EXPECT_EQ(VexonMotionTable[row].motionId, row);
+        ASSERT_NE(PlayerMotionTable[row].motion, nullptr) << row;
+        EXPECT_NE(PlayerMotionTable[row].motion, PlayerMotionTable[demodata::kFigureMotionStand].motion) << row;
+    }
     // The deformer copies the first child of slot 21's node.
     ASSERT_NE(w->deformer, nullptr);
     EXPECT_EQ(w->deformer->mode, 18);

@@ -161,12 +161,22 @@ bool WritePlayerArchives(const std::string& dataFolder) {
         {21, 0x2800, 0.6f},  // run
         {16, 0x0800, 1.0f},  // jump
         {11, 0x0400, -0.5f}, // fall
+        {9, 0x3000, -1.0f},  // spin charge: crouched, legs drawn in
+        {5, 0x4000, 0.0f},   // the ball
+        {13, 0x2000, 0.4f},  // homing
+        {31, 0x0200, -0.3f}, // grind
+        {31, 0x0200, 0.3f},  // grind, facing back
     };
     const Bytes own = PlayerMotionArchive({{kFigureMotionStand, kFigureNodes, 0},
                                            {kFigureMotionWalk, kFigureNodes, 1},
                                            {kFigureMotionRun, kFigureNodes, 2},
                                            {kFigureMotionJump, kFigureNodes, 3},
-                                           {kFigureMotionFall, kFigureNodes, 4}},
+                                           {kFigureMotionFall, kFigureNodes, 4},
+                                           {kFigureMotionSpinCharge, kFigureNodes, 5},
+                                           {kFigureMotionBall, kFigureNodes, 6},
+                                           {kFigureMotionHoming, kFigureNodes, 7},
+                                           {kFigureMotionGrind, kFigureNodes, 8},
+                                           {kFigureMotionGrindBack, kFigureNodes, 9}},
                                           motions);
     const Bytes common = PlayerMotionArchive(
         {{kCommonMotionFirst, kFigureNodes, 0}, {static_cast<std::int16_t>(kCommonMotionFirst + 1), kFigureNodes, 1}},

@@ -48,6 +48,11 @@ inline constexpr std::int16_t kFigureMotionWalk = 1;
 inline constexpr std::int16_t kFigureMotionJump = 3;
 inline constexpr std::int16_t kFigureMotionRun = 6;
 inline constexpr std::int16_t kFigureMotionFall = 18;
+inline constexpr std::int16_t kFigureMotionSpinCharge = 11;
+inline constexpr std::int16_t kFigureMotionBall = 30;
+inline constexpr std::int16_t kFigureMotionHoming = 100;
+inline constexpr std::int16_t kFigureMotionGrind = 104;
+inline constexpr std::int16_t kFigureMotionGrindBack = 108;
 // The common motions' ids.
 inline constexpr std::int16_t kCommonMotionFirst = 250;
 
