@@ -349,6 +349,22 @@ void Blink(TitleWork* w) {
     w->blink = w->blinkCounter > 60 ? 1 : 0;
 }
 
+// The blinking "press Start": Start goes on to `startStep`; after `frames`
+// idle frames, when there is a demo, it is handed over and play goes to
+// `demoStep`.
+void WaitForStart(TitleWork* w, std::uint32_t press, int startStep, int frames, void (*handOver)(), int demoStep) {
+    Blink(w);
+    ++w->frames;
+    if (press & kStart) {
+        w->step = startStep;
+        w->cursor = w->blink = 0;
+    } else if (w->frames > frames && DemoIndex != -1) {
+        handOver();
+        PadInputLive = 0;
+        w->step = demoStep;
+    }
+}
+
 // The opening of the start-type-1 title and the second show title: the logo
 // holds at twice its size, then shrinks toward full size while the screen
 // fades in; true on the frame the fade-in is done.
@@ -436,16 +452,7 @@ void TitleExec(Task* task) {
         }
         break;
     case 1:
-        Blink(w);
-        ++w->frames;
-        if (press & kStart) {
-            w->step = 2;
-            w->cursor = w->blink = 0;
-        } else if (w->frames > kTitleDemoFrames && DemoIndex != -1) {
-            DemoHandOver();
-            PadInputLive = 0;
-            w->step = 12;
-        }
+        WaitForStart(w, press, 2, kTitleDemoFrames, DemoHandOver, 12);
         break;
     case 2:
         if (press & kChoice) DevMenuChoice(w);
@@ -498,16 +505,7 @@ void TitleExec(Task* task) {
         OpeningSteps(w, 7);
         break;
     case 9:
-        Blink(w);
-        ++w->frames;
-        if (press & kStart) {
-            w->step = 10;
-            w->cursor = w->blink = 0;
-        } else if (w->frames > kTitleOneDemoFrames && DemoIndex != -1) {
-            DemoOrStoryHandOver();
-            PadInputLive = 0;
-            w->step = 11;
-        }
+        WaitForStart(w, press, 10, kTitleOneDemoFrames, DemoOrStoryHandOver, 11);
         break;
     case 10:
         StoryStepRequest(5);
