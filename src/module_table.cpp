@@ -11,6 +11,7 @@
 #include "src/mcwarnlib/mcwarn.h"
 #include "src/module.h"
 #include "src/pet_world.h"
+#include "src/stg03_Jungle/stg03.h"
 #include "src/title_module.h"
 
 const ModuleEntry ModuleTable[] = {
@@ -24,6 +25,8 @@ const ModuleEntry ModuleTable[] = {
     {"MCWARN", McWarnProlog, NullTaskFunc},
     {"OTHERPRINT", BootLogoProlog, NullTaskFunc},
     {"TITLE", TitleModuleProlog, NullTaskFunc},
-    // "stg00", "stg03" ... "stg59"
+    // "stg00"
+    {"stg03", Stage03Prolog, NullTaskFunc},
+    // "stg04" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

@@ -42,10 +42,6 @@ qzTexName g_splashNames[10] = {{"pasha01", 0, nullptr}, {"pasha03", 0, nullptr},
 void RippleHook(const qzVector* point, const qzVector* parameters, float size) {
     ObjectWaterripple(point, parameters, size);
 }
-// The player layer passes no angles (0).
-void ColumnHook(const qzVector* point, int, float size, float strength) {
-    WaterColumnStart(point, nullptr, size, strength);
-}
 
 } // namespace
 
@@ -68,7 +64,12 @@ void SplashReleaseTextures() { qzTexListRelease(&SplashTexList); }
 
 void WaterHooksInstall() {
     StageRippleHook = RippleHook;
-    StageSplashHook = ColumnHook;
+    StageSplashHook = WaterColumnHook;
+}
+
+// The player layer passes no angles (0).
+void WaterColumnHook(const qzVector* point, int, float size, float strength) {
+    WaterColumnStart(point, nullptr, size, strength);
 }
 
 void WaterHooksClear() {

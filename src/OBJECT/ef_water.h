@@ -36,11 +36,16 @@ void SplashColourSet(int stage);
 extern qzTexList SplashTexList;
 const char* SplashArchiveForStage(int stage);
 int SplashLoadTextures();
+// The splash watcher of player slot 0 or 1: splashes where the player meets water.
+void SplashStart(int slot);
 void SplashReleaseTextures();
 // The player layer's water hooks (ripples and columns), installed by stage
 // loads and cleared by stage releases.
 void WaterHooksInstall();
 void WaterHooksClear();
+// The splash hook alone, for stages that have splashes but no ripples: a
+// column at the point.
+void WaterColumnHook(const qzVector* point, int kind, float size, float strength);
 
 // A ripple at task level 3: growth = parameters x, largest size = parameters
 // z (0.025 and 1.0 without parameters). Null when no task was made.

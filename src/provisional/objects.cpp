@@ -27,3 +27,9 @@ void (*FlashStartHook)(float, float, float, float, int, float);
 
 // No stage installs a ground-effect spawner yet.
 void (*DirtEffectHook)(const qzVector* position, const qzVector* velocity, float scale);
+
+// --- The players' splash watchers ---
+#include "src/OBJECT/ef_water.h"
+
+// No watcher splashes yet: the players' own water effects still show.
+void SplashStart(int) {}

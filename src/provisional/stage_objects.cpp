@@ -26,3 +26,26 @@ void GLightSwExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     CollisionListAdd(task);
 }
+
+// --- Stage 03's own objects, background and floating lights ---
+#include "src/stg03_Jungle/stg03_objects.h"
+
+// The jungle's own objects are not built: each placement retires itself.
+void ObjectRolTuta(Task* task) { ObjectRetire(task); }
+void ObjectShoukou(Task* task) { ObjectRetire(task); }
+void ObjectGake(Task* task) { ObjectRetire(task); }
+void ObjectKarami(Task* task) { ObjectRetire(task); }
+void ObjectToboku(Task* task) { ObjectRetire(task); }
+void ObjectBangieTuta(Task* task) { ObjectRetire(task); }
+void ObjectJp(Task* task) { ObjectRetire(task); }
+void ObjectJo(Task* task) { ObjectRetire(task); }
+void ObjectTestWood(Task* task) { ObjectRetire(task); }
+void ObjectSaku(Task* task) { ObjectRetire(task); }
+void ObjectDfly(Task* task) { ObjectRetire(task); }
+void ObjectPic(Task* task) { ObjectRetire(task); }
+void ObjectKazani(Task* task) { ObjectRetire(task); }
+void ObjectYaji(Task* task) { ObjectRetire(task); }
+void ObjectTest(Task* task) { ObjectRetire(task); }
+// No background and no floating lights are drawn yet.
+void Stage03BgStart() {}
+Task* HosiStart(int, int) { return nullptr; }

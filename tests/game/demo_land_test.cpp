@@ -18,7 +18,7 @@ protected:
         platform::fs::SetBaseDirectory(dir_.path());
         dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(ZENTHRA_TEST_DLL));
         ASSERT_EQ(DataLibraryLoad(), 1);
-        table_ = static_cast<const LandTable*>(DataLibGetSymbol("objLandTable0001"));
+        table_ = static_cast<const LandTable*>(DataLibGetSymbol("objLandTable0003"));
         ASSERT_NE(table_, nullptr);
         LandCurrentTable = table_;
         LandCollisionEnabled = 1;
@@ -60,7 +60,9 @@ TEST_F(DemoLandTest, GroundHeights) {
     EXPECT_FLOAT_EQ(Ground(-35, 30, 35), DEMO_STAGE_STEP_Y);  // the step
     EXPECT_FLOAT_EQ(Ground(-35, 9, 35), 0.0f);                // under the step: the floor
     EXPECT_FLOAT_EQ(Ground(-80, 20, 80), 0.0f);               // water is not ground
-    EXPECT_FLOAT_EQ(Ground(300, 20, 0), -1000000.0f);         // off the land
+    EXPECT_FLOAT_EQ(Ground(220, -40, 0), DEMO_STAGE_PIT_Y);   // the gap's pit
+    EXPECT_FLOAT_EQ(Ground(300, 40, 0), DEMO_STAGE_LEDGE_Y);  // the ledge beyond it
+    EXPECT_FLOAT_EQ(Ground(600, 20, 0), -1000000.0f);         // off the land
 }
 
 TEST_F(DemoLandTest, SixWaysFindTheWallAndTheWater) {

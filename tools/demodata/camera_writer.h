@@ -54,8 +54,8 @@ struct CameraLinePointFields {
 CameraLine CameraLinePointRecord(const CameraLinePointFields& fields);
 
 // The demo stage's camera files: a sphere region (FIX on level 3), a box region
-// (POINT on level 4) and a gate (SPACE on level 2) in "camset0001.bin", and a
-// three-point camera line beyond the gate in "camlin0001.bin" (its last record
+// (POINT on level 4) and a gate (SPACE on level 2) in "camset0003.bin", and a
+// three-point camera line beyond the gate in "camlin0003.bin" (its last record
 // an empty end record, which the game leaves as stored).
 std::vector<CameraRecord> DemoStageCameraRegions();
 std::vector<CameraLine> DemoStageCameraLines();

@@ -4,6 +4,7 @@
 #include "tools/demodata/demo_files.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace demodata {
@@ -25,5 +26,19 @@ inline constexpr std::size_t kDemoFrameBytes = 44;
 
 // The file of `frames`, in order.
 Bytes DemoInputFile(const std::vector<DemoFrame>& frames);
+
+// The demo stage's run, as player 1 plays it: a wait through the start, a run
+// along the course, a jump from the ramp's top over the gap onto the ledge,
+// a stop short of the end wall, and Start on the last frame, which ends the
+// demo.
+// The console pad's A (jump) and Start bits as demo files hold them.
+inline constexpr std::uint32_t kDemoPadA = 0x4;
+inline constexpr std::uint32_t kDemoPadStart = 0x8;
+inline constexpr int kDemoStageFrames = 600;
+inline constexpr int kDemoStageJumpFrame = 228;
+inline constexpr int kDemoStageStopFrame = 420;
+std::vector<DemoFrame> DemoStageRun();
+// "demo%02d.bin" of the demo stage under gd_PC.
+bool WriteDemoStageInput(const std::string& gdRoot, int stage);
 
 } // namespace demodata

@@ -41,9 +41,9 @@ Bytes FogFile(const FogFileRecord& record);
 std::vector<LightRecord> DemoLights();
 std::vector<LightRecordEx> DemoLightsExtended();
 FogFileRecord DemoFog();
-inline constexpr const char* kDemoLightFile = "stg01_light.bin";
-inline constexpr const char* kDemoLightFileExtended = "stg01_light_gc.bin";
-inline constexpr const char* kDemoFogFile = "stg01_fog.bin";
+inline constexpr const char* kDemoLightFile = "stg03_light.bin";
+inline constexpr const char* kDemoLightFileExtended = "stg03_light_gc.bin";
+inline constexpr const char* kDemoFogFile = "stg03_fog.bin";
 bool WriteDemoEffectFiles(const std::string& gdRoot);
 
 } // namespace demodata

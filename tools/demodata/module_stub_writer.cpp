@@ -10,7 +10,8 @@ constexpr std::uint32_t kDemoWorkSize = 0x100;
 } // namespace
 
 const char* const kDemoModules[] = {"ADVERTISE", "OTHERPRINT", "MCWARN", "TITLE",
-                                    "EVENT",     "ENDING",     "EMBLEMGET", "stg00"};
+                                    "EVENT",     "ENDING",     "EMBLEMGET", "stg00",
+                                    "stg03"};
 const int kDemoModuleCount = static_cast<int>(sizeof kDemoModules / sizeof kDemoModules[0]);
 
 std::string ModuleStubName(const std::string& module) {

@@ -1,5 +1,6 @@
 // Placement files and land value maps.
 #include "tools/demodata/stage_data_writer.h"
+#include "tools/demodata/demo_writer.h"
 
 #include "tools/demodata/camera_writer.h"
 
@@ -58,16 +59,20 @@ Bytes PaletteBmpFile(const std::vector<std::uint8_t>& indices, std::uint32_t wid
 bool WriteDemoStageFiles(const std::string& gdRoot) {
     char stem[32];
     std::snprintf(stem, sizeof stem, "set%04d", kDemoLandStage);
-    // Object 0 near the start, object 1 further out and one row of the _u part.
-    const std::vector<SetRow> start = {{0, {0, 0x4000, 0}, {0.0f, 0.0f, 50.0f}, {1.0f, 0.0f, 0.0f}},
-                                       {1, {0, 0, 0}, {600.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 3.0f}}};
-    const std::vector<SetRow> extra = {{0, {0, 0, 0}, {-80.0f, 10.0f, -80.0f}, {0.0f, 0.0f, 0.0f}}};
-    char name[64];
-    std::snprintf(name, sizeof name, "land%04d.bmp", kDemoLandStage);
-    // Two zones across a 4 x 2 map of 8-bit pixels: the west half 0, the east 1.
+    const std::vector<SetRow> start = {
+        {kDemoRowRing, {0, 0, 0}, {20.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {kDemoRowRing, {0, 0, 0}, {40.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {kDemoRowRing, {0, 0, 0}, {60.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {kDemoRowItemBox, {0, 0x4000, 0}, {-50.0f, 0.0f, -60.0f}, {1.0f, 0.0f, 0.0f}},
+    };
+    // The ledge beyond the gap holds the _u part's ring.
+    const std::vector<SetRow> extra = {{kDemoRowRing, {0, 0, 0}, {300.0f, 60.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}};
+    // The stage's value map: two zones across a 4 x 2 map of 8-bit pixels,
+    // the west half 0, the east 1.
     const Bytes map = PaletteBmpFile({0, 0, 1, 1, 0, 0, 1, 1}, 4, 2, 8, {0x000000, 0xFF0000});
     return WriteFile(gdRoot + stem + "_s.bin", SetFile(start)) && WriteFile(gdRoot + stem + "_u.bin", SetFile(extra)) &&
-           WriteFile(gdRoot + name, map) && WriteDemoStageCameraFiles(gdRoot);
+           WriteFile(gdRoot + kDemoLandMap, map) && WriteDemoStageCameraFiles(gdRoot) &&
+           WriteDemoStageInput(gdRoot, kDemoLandStage);
 }
 
 } // namespace demodata

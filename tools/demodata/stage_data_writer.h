@@ -26,8 +26,13 @@ Bytes SetFile(const std::vector<SetRow>& rows);
 Bytes PaletteBmpFile(const std::vector<std::uint8_t>& indices, std::uint32_t width, std::uint32_t height, int bits,
                      const std::vector<std::uint32_t>& palette);
 
-// The demo stage (1): its placement files, its value map and its camera files, under gd_PC.
-inline constexpr int kDemoLandStage = 1;
+// The demo stage (3, the first stage with a module): its placement files, its
+// value map and its camera files, under gd_PC.
+inline constexpr int kDemoLandStage = 3;
+inline constexpr const char* kDemoLandMap = "GREENWOODS.BMP";
+// Rows of the stage's object list that the demo placement uses.
+inline constexpr std::uint16_t kDemoRowRing = 0;
+inline constexpr std::uint16_t kDemoRowItemBox = 6;
 bool WriteDemoStageFiles(const std::string& gdRoot);
 
 } // namespace demodata

@@ -129,40 +129,55 @@ EXPORT int DemoLibraryVersion(void) { return 1; }
 
 /* --- The demo stage's land --- */
 
-static int16_t land0001_quad[4] = {0, 1, 2, 3};
-static DemoMaterial land0001_material = {{0, 0, 0, 0}, 0};
-static DemoMeshSet land0001_quads = {0x4000, 1, land0001_quad, {0, 0, 0, 0}};
+static int16_t land0003_quad[4] = {0, 1, 2, 3};
+static DemoMaterial land0003_material = {{0, 0, 0, 0}, 0};
+static DemoMeshSet land0003_quads = {0x4000, 1, land0003_quad, {0, 0, 0, 0}};
 
 /* One quad model over its corners (in quad order), with centre and radius. */
 #define LAND_QUAD(name, cx, cy, cz, r) \
-    EXPORT DemoBasicModel name = {name##_vertices, {0, 0}, &land0001_quads, &land0001_material, 1, 0, {cx, cy, cz}, r}; \
+    EXPORT DemoBasicModel name = {name##_vertices, {0, 0}, &land0003_quads, &land0003_material, 1, 0, {cx, cy, cz}, r}; \
     EXPORT DemoObject object_##name = {0x17, &name, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
 
-static DemoVec land0001_floor_vertices[4] = {{-100, 0, -100}, {-100, 0, 100}, {100, 0, -100}, {100, 0, 100}};
-static DemoVec land0001_ramp_vertices[4] = {{100, 0, -50}, {100, 0, 50}, {200, 50, -50}, {200, 50, 50}};
-static DemoVec land0001_wall_vertices[4] = {{-100, 0, -100}, {100, 0, -100}, {-100, 100, -100}, {100, 100, -100}};
-static DemoVec land0001_step_vertices[4] = {{-50, 10, 20}, {-50, 10, 50}, {-20, 10, 20}, {-20, 10, 50}};
-static DemoVec land0001_water_vertices[4] = {{-100, 5, 60}, {-100, 5, 100}, {-60, 5, 60}, {-60, 5, 100}};
-LAND_QUAD(land0001_floor, 0, 0, 0, 141.5f);
-LAND_QUAD(land0001_ramp, 150, 25, 0, 76.0f);
-LAND_QUAD(land0001_wall, 0, 50, -100, 112.0f);
-LAND_QUAD(land0001_step, -35, 10, 35, 21.3f);
-LAND_QUAD(land0001_water, -80, 5, 80, 28.3f);
+static DemoVec land0003_floor_vertices[4] = {{-100, 0, -100}, {-100, 0, 100}, {100, 0, -100}, {100, 0, 100}};
+static DemoVec land0003_ramp_vertices[4] = {{100, 0, -50}, {100, 0, 50}, {200, 50, -50}, {200, 50, 50}};
+static DemoVec land0003_wall_vertices[4] = {{-100, 0, -100}, {100, 0, -100}, {-100, 100, -100}, {100, 100, -100}};
+static DemoVec land0003_step_vertices[4] = {{-50, 10, 20}, {-50, 10, 50}, {-20, 10, 20}, {-20, 10, 50}};
+static DemoVec land0003_water_vertices[4] = {{-100, 5, 60}, {-100, 5, 100}, {-60, 5, 60}, {-60, 5, 100}};
+static DemoVec land0003_pit_vertices[4] = {{200, -60, -50}, {200, -60, 50}, {240, -60, -50}, {240, -60, 50}};
+static DemoVec land0003_ledge_vertices[4] = {{240, 30, -50}, {240, 30, 50}, {460, 30, -50}, {460, 30, 50}};
+static DemoVec land0003_end_vertices[4] = {{460, 30, -50}, {460, 30, 50}, {460, 130, -50}, {460, 130, 50}};
+LAND_QUAD(land0003_floor, 0, 0, 0, 141.5f);
+LAND_QUAD(land0003_ramp, 150, 25, 0, 76.0f);
+LAND_QUAD(land0003_wall, 0, 50, -100, 112.0f);
+LAND_QUAD(land0003_step, -35, 10, 35, 21.3f);
+LAND_QUAD(land0003_water, -80, 5, 80, 28.3f);
+LAND_QUAD(land0003_pit, 220, -60, 0, 53.9f);
+LAND_QUAD(land0003_ledge, 350, 30, 0, 120.8f);
+LAND_QUAD(land0003_end, 460, 80, 0, 70.8f);
 
-EXPORT DemoLandEntry objLandTable0001_entries[DEMO_STAGE_LAND_ENTRIES] = {
-    {{0.0f, 0.0f, 0.0f}, 141.5f, &object_land0001_floor, 0, 0, 0x1u},
-    {{150.0f, 25.0f, 0.0f}, 76.0f, &object_land0001_ramp, 0, 0, 0x1u},
-    {{0.0f, 50.0f, -100.0f}, 112.0f, &object_land0001_wall, 0, 0, 0x1u},
-    {{-35.0f, 10.0f, 35.0f}, 21.3f, &object_land0001_step, 0, 0, 0x1u},
-    {{-80.0f, 5.0f, 80.0f}, 28.3f, &object_land0001_water, 0, 0, DEMO_STAGE_WATER_FLAGS},
+EXPORT DemoLandEntry objLandTable0003_entries[DEMO_STAGE_LAND_ENTRIES] = {
+    {{0.0f, 0.0f, 0.0f}, 141.5f, &object_land0003_floor, 0, 0, 0x1u},
+    {{150.0f, 25.0f, 0.0f}, 76.0f, &object_land0003_ramp, 0, 0, 0x1u},
+    {{0.0f, 50.0f, -100.0f}, 112.0f, &object_land0003_wall, 0, 0, 0x1u},
+    {{-35.0f, 10.0f, 35.0f}, 21.3f, &object_land0003_step, 0, 0, 0x1u},
+    {{-80.0f, 5.0f, 80.0f}, 28.3f, &object_land0003_water, 0, 0, DEMO_STAGE_WATER_FLAGS},
+    {{220.0f, -60.0f, 0.0f}, 53.9f, &object_land0003_pit, 0, 0, 0x1u},
+    {{350.0f, 30.0f, 0.0f}, 120.8f, &object_land0003_ledge, 0, 0, 0x1u},
+    {{460.0f, 80.0f, 0.0f}, 70.8f, &object_land0003_end, 0, 0, 0x1u},
 };
-EXPORT DemoLandMotion objLandTable0001_motions[1] = {
+EXPORT DemoLandMotion objLandTable0003_motions[1] = {
     {0.0f, 1.0f, (float)DEMO_MOTION_FRAMES, &object_democube, &motion_democube},
 };
-EXPORT DemoLandTable objLandTable0001 = {
+EXPORT DemoLandTable objLandTable0003 = {
     DEMO_STAGE_LAND_ENTRIES, 0, 0, 1, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
-    objLandTable0001_entries, objLandTable0001_motions, "landtx00", &texlist_landtx00,
+    objLandTable0003_entries, objLandTable0003_motions, "landtx00", &texlist_landtx00,
 };
+
+/* The stage's land texture lists as its module looks them up: the main and
+ * water-surface lists and the land slot all name the land textures. */
+EXPORT DemoTexList texlist_landtx03 = {texlist_landtx00_names, 2};
+EXPORT DemoTexList texlist_landtx03_main = {texlist_landtx00_names, 2};
+EXPORT DemoTexList texlist_landtx03_suimen = {texlist_landtx00_names, 2};
 
 /* --- Player-layer placeholders ---
  * The seven common models that objects draw in one colour, the two note

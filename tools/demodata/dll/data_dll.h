@@ -193,12 +193,16 @@ static_assert(sizeof(DemoMotion) == 12);
 #define DEMO_LAND_FLAGS 0x80000000u
 #define DEMO_SCRATCH_WORDS 64
 
-/* The demo stage's land ("objLandTable0001"): a floor at 0 over x and z in
+/* The demo stage's land ("objLandTable0003"): a floor at 0 over x and z in
  * -100..100, a ramp rising 0.5 a unit over x 100..200 (z -50..50), a wall in
  * the plane z -100 facing +z (x -100..100, y 0..100), a step top at 10 over
- * x -50..-20, z 20..50, water at 5 over x -100..-60, z 60..100, and the
- * demo cube as its one moving piece. */
-#define DEMO_STAGE_LAND_ENTRIES 5
+ * x -50..-20, z 20..50, water at 5 over x -100..-60, z 60..100; beyond the
+ * ramp a gap over x 200..240 with a pit floor at DEMO_STAGE_PIT_Y, a ledge at
+ * DEMO_STAGE_LEDGE_Y over x 240..460 (z -50..50) ended by a wall in the plane
+ * x 460 facing -x (y 30..130); and the demo cube as its one moving piece. */
+#define DEMO_STAGE_LAND_ENTRIES 8
+#define DEMO_STAGE_PIT_Y -60.0f
+#define DEMO_STAGE_LEDGE_Y 30.0f
 #define DEMO_STAGE_STEP_Y 10.0f
 #define DEMO_STAGE_WATER_Y 5.0f
 #define DEMO_STAGE_WATER_FLAGS 0x2002u

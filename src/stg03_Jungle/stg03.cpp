@@ -1,0 +1,336 @@
+// Stage 03, the jungle: the module's load and release in the stage's own
+// order, its object list, the wind boxes, and the sway, ball and camera
+// midpoint helpers its objects (and stage 04's) use.
+#include "src/stg03_Jungle/stg03.h"
+
+#include "graphics/math/qz_matrix.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "platform/crt/crt_rand.h"
+#include "port/sound.h"
+#include "port/sound/adx.h"
+#include "src/Camera/camera.h"
+#include "src/OBJECT/comobj.h"
+#include "src/OBJECT/ef_fog.h"
+#include "src/OBJECT/ef_objlight.h"
+#include "src/OBJECT/ef_water.h"
+#include "src/OBJECT/message_file.h"
+#include "src/OBJECT/o_balloon.h"
+#include "src/OBJECT/o_container.h"
+#include "src/OBJECT/o_dashpanel.h"
+#include "src/OBJECT/o_hintbox.h"
+#include "src/OBJECT/o_itembox.h"
+#include "src/OBJECT/o_ring.h"
+#include "src/OBJECT/ef_effobj.h"
+#include "src/camera_file.h"
+#include "src/data_library.h"
+#include "src/game_state.h"
+#include "src/land.h"
+#include "src/minimal.h"
+#include "src/module.h"
+#include "src/particlecore.h"
+#include "src/path.h"
+#include "src/pl_command.h"
+#include "src/pl_miss.h"
+#include "src/player.h"
+#include "src/playersub.h"
+#include "src/set.h"
+#include "src/stage_module_frame.h"
+#include "src/stg03_Jungle/stg03_objects.h"
+#include "src/task.h"
+#include "src/texture.h"
+#include "src/vibration.h"
+
+#include <cmath>
+
+namespace {
+
+// --- Object list ---
+
+// Rows of objects this program does not place yet: the placement retires them.
+constexpr auto kAbsent = ObjectRetire;
+
+constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0,
+                              float rangeSq = 0.0f) {
+    return {work, 2, flags, rangeSq, exec, name};
+}
+
+const ObjectListEntry kRows[kStage03ObjectRows] = {
+    Row(2, ObjectRing, "RING", 0x10),
+    Row(2, kAbsent, "SPRA"),
+    Row(2, kAbsent, "SPRB"),
+    Row(2, ObjectDashPanel, "KASOKU"),
+    Row(14, kAbsent, "SAVEPOINT"),
+    Row(2, kAbsent, "SWITCH"),
+    Row(2, ObjectItemBox, "ITEMBOX", 0x30),
+    Row(2, ObjectItemBoxAir, "ITEMBOXAIR", 0x30),
+    Row(2, kAbsent, "IRONBALL2"),
+    Row(2, ObjectRolTuta, "ROLTUTA", 0x2),
+    Row(6, ObjectJumpLauncher, "BIGJUMP"),
+    Row(6, kAbsent, "ROCKET"),
+    Row(2, kAbsent, "E KUMI"),
+    Row(2, ObjectRolTuta, "ROLTUTAT", 0x2),
+    Row(2, ObjectModMod, "MODMOD"),
+    Row(6, ObjectShoukou, "SHOUKOU", 0x1, 640000.0f),
+    Row(6, ObjectGake, "GAKE", 0x1, 25000000.0f),
+    Row(6, ObjectKarami, "KARAMI", 0x2),
+    Row(6, ObjectToboku, "TOBOKU"),
+    Row(2, ObjectBangieTuta, "BANGIETUTA", 0x2),
+    Row(2, ObjectJp, "JP"),
+    Row(2, ObjectJp, "JP_FAR", 0x1, 1960000.0f),
+    Row(6, ObjectJo, "JO"),
+    Row(6, ObjectJo, "JO_FAR", 0x1, 1960000.0f),
+    Row(2, ObjectTestWood, "TESTWOOD", 0x1, 4000000.0f),
+    Row(2, kAbsent, "LIGHT SW"),
+    Row(6, ObjectToboku, "TOBOKU_FAR", 0x1, 640000.0f),
+    Row(6, ObjectShoukou, "SHOUKOUK", 0x1, 640000.0f),
+    Row(2, kAbsent, "E EMI"),
+    Row(2, kAbsent, "E AI"),
+    Row(2, ObjectItemBalloon, "ITEMBOXBALLOON", 0x30),
+    Row(2, kAbsent, "GOALRING"),
+    Row(2, kAbsent, "EMERALD", 0x4),
+    Row(6, kAbsent, "BUNCHIN"),
+    Row(2, ObjectRingLinear, "RING_LINEAR", 0x20),
+    Row(2, ObjectRingCircle, "RING_CIRCLE", 0x20),
+    Row(2, kAbsent, "3SPRING"),
+    Row(2, kAbsent, "DYNAMITE"),
+    Row(2, kAbsent, "UDREEL"),
+    Row(2, kAbsent, "VOBIPIPE"),
+    Row(2, ObjectOri, "ORI"),
+    Row(2, ObjectContWood, "CONTWOOD"),
+    Row(2, ObjectContIron, "CONTIRON"),
+    Row(2, kAbsent, "LEVUPDAI"),
+    Row(6, kAbsent, "ROCKETMISSSILE"),
+    Row(2, kAbsent, "SKULL"),
+    Row(2, ObjectMinimal, "MINIMAL"),
+    Row(2, kAbsent, "WSMMLS"),
+    Row(3, kAbsent, "PSKULL"),
+    Row(2, kAbsent, "SCHBOX"),
+    Row(2, ObjectHintBox, "HINTBOX"),
+    Row(2, kAbsent, "GWKDAI", 0x1, 1000000.0f),
+    Row(6, kAbsent, "KDASIBA"),
+    Row(2, kAbsent, "KDWARPHOLE", 0x4),
+    Row(6, kAbsent, "KDDOOR"),
+    Row(2, ObjectKdItemBox, "KDITEMBOX", 0x30),
+    Row(2, kAbsent, "SOLIDBOX"),
+    Row(2, kAbsent, "DMYOBJ"),
+    Row(2, kAbsent, "CONTVOBI"),
+    Row(2, kAbsent, "SUDS SW"),
+    Row(2, kAbsent, "STOPLSD"),
+    Row(2, kAbsent, "KDDRNGL", 0x20),
+    Row(2, kAbsent, "KDDRNGC", 0x20),
+    Row(2, kAbsent, "KDSPRING"),
+    Row(2, kAbsent, "KDSPRINGB"),
+    Row(2, EFFOBJ0, "EFFOBJ0"),
+    Row(2, kAbsent, "SPHERE"),
+    Row(2, kAbsent, "CCYL"),
+    Row(2, kAbsent, "CCUBE"),
+    Row(2, kAbsent, "CWALL"),
+    Row(2, kAbsent, "CCIRCLE"),
+    Row(3, kAbsent, "MSGER"),
+    Row(2, kAbsent, "PLOK THE CAT"),
+    Row(2, kAbsent, "LINKLINK"),
+    Row(2, kAbsent, "E PATH"),
+    Row(2, kAbsent, "E GOLD"),
+    Row(2, ObjectSaku, "SAKU"),
+    Row(2, ObjectDfly, "DFLY", 0x1, 640000.0f),
+    Row(3, ObjectPic, "PIC", 0x1, 160000.0f),
+    Row(2, ObjectKazani, "KAZANI", 0x1, 2250000.0f),
+    Row(6, ObjectShoukou, "BOXSHOUKOU", 0x1, 4000000.0f),
+    Row(2, ObjectYaji, "YAJI"),
+    Row(2, ObjectYaji, "YAJI2"),
+    Row(2, ObjectWind, "WIND", 0x1, 1000000.0f),
+    Row(2, ObjectWind2, "WIND2", 0x1, 1000000.0f),
+    Row(2, kAbsent, "SWDRNGL"),
+    Row(2, kAbsent, "SWDRNGC"),
+    Row(2, ObjectGLightSw, "G LIGHT SW"),
+    Row(2, ObjectTest, "TEST", 0x1, 1000000.0f),
+};
+
+// --- Textures, motions and tables of the stage's data ---
+
+// The named lists are filled by name at load; "landtx03" and "landtx03_suimen"
+// and the land slot take the stage's land lists from the data library.
+qzTexList g_objtex, g_efftex, g_objtexCommon, g_levupdai, g_testtex;
+TexlistPair g_texTable[] = {
+    {"objtex_stg03", &g_objtex},       {"efftex_common", &g_efftex}, {"objtex_common", &g_objtexCommon},
+    {"landtx03", nullptr},             {"landtx03_suimen", nullptr}, {"levupdai_thtex", &g_levupdai},
+    {"testtex03", &g_testtex},         {nullptr, nullptr},           {nullptr, nullptr},
+};
+constexpr int kTexMain = 3, kTexSuimen = 4, kTexLand = 7;
+
+// The vine and jump poses of the stage's motion set are lent to every
+// character; with no motion in the stage's data a row lends nothing.
+StageMotionRow g_motions[] = {
+    {185, 62, nullptr}, {186, 62, nullptr}, {187, 62, nullptr}, {188, 62, nullptr}, {189, 62, nullptr},
+    {194, 62, nullptr}, {195, 62, nullptr}, {196, 62, nullptr}, {197, 62, nullptr}, {198, 62, nullptr},
+    {86, 62, nullptr},  {-1, 0, nullptr},
+};
+
+// The land map's colours: the value each palette colour of "GREENWOODS.BMP" stands for.
+const LandMapColour kMapColours[] = {{0x000000u, 0}, {0xFFFFFFu, 0x400}};
+const float kMapOrigin[3] = {-8192.0f, 0.0f, -8192.0f};
+const float kMapCell[3] = {32.0f, 1.0f, 32.0f};
+
+// No kill zone, no path and no sounds in the stage's data yet.
+const KillZoneEntry kKillZones[] = {{0, nullptr}};
+const PathRecord* const kPaths[] = {nullptr};
+
+FogRecord g_fog;
+
+// Run-time slots, cleared by the release.
+void* g_placement;
+Task* g_hosi[2];
+
+void PlayerRingLoss(int player) { RingScatter(player); }
+
+} // namespace
+
+const ObjectList Stage03ObjectList = {kStage03ObjectRows, kRows};
+
+ModuleDescriptor Stage03Descriptor = {{'S', 'T', 'G', '0', '3', ' ', ' ', ' '}, kModuleKindPlay, Stage03Load,
+                                     Stage03Free, {.exec = NullTaskFunc}};
+
+void Stage03Prolog() { ModuleDescriptorSet(&Stage03Descriptor); }
+
+void Stage03Load() {
+    // Land and its value map.
+    EffectLandInit(128, static_cast<const LandTable*>(DataLibGetSymbol("objLandTable0003")));
+    LandMapLoad("GREENWOODS.BMP", kMapColours, 2, kMapOrigin, kMapCell);
+    // Textures: the land lists come from the data library.
+    g_texTable[kTexMain].list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_landtx03_main"));
+    g_texTable[kTexSuimen].list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_landtx03_suimen"));
+    g_texTable[kTexLand].list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_landtx03"));
+    TexlistTableLoad(g_texTable, nullptr);
+    // Placement.
+    g_placement = SetFilesLoad(nullptr, 2048);
+    SetObject(&Stage03ObjectList, g_placement);
+    CameraFilesLoad();
+    if (!ParticleTask) ParticleCoreTask();
+    // The stage keeps its light-file records (no default records of its own).
+    ObjLightLoadFile("stg03_light.bin");
+    if (!TwoPlayerMode) {
+        BgmFadeIn(0);
+        BgmSetStageMusic("g_fores.adx");
+    }
+    qzClipRangeSet(-3.0f, -28000.0f);
+    ManagePath(kPaths);
+    Stage03BgStart();
+    CreateKillPlayerFallingDownStageP(kKillZones);
+    StageMotionsInstall(g_motions);
+    StageHookInstall(PlayerHitHook, PlayerRingLoss);
+    StageHookInstall(StageSplashHook, WaterColumnHook);
+    SplashLoadTextures();
+    MsgerLoadStageMessages("mh0003");
+    SplashStart(0);
+    if (TwoPlayerMode) SplashStart(1);
+    for (int n = 0; n < (TwoPlayerMode ? 2 : 1); ++n) {
+        if (!g_hosi[n]) g_hosi[n] = HosiStart(n, TwoPlayerMode ? 1000 : 1800);
+    }
+    SeLoadStageBank("se_ac_gf.mlt", nullptr);
+    FogStart("stg03_fog.bin", &g_fog);
+}
+
+void Stage03Free() {
+    FogReset();
+    for (Task*& hosi : g_hosi) {
+        if (hosi) TaskDelete(hosi);
+        hosi = nullptr;
+    }
+    MsgerFreeStageMessages();
+    StageHookClear(PlayerHitHook, PlayerRingLoss);
+    StageHookClear(StageSplashHook, WaterColumnHook);
+    SplashReleaseTextures();
+    ParticleCoreDelete();
+    TexlistTableFree(g_texTable, nullptr);
+    SetObjectDelete();
+    if (g_placement) SetFilesFree(g_placement);
+    g_placement = nullptr;
+    if (LandManagerTask) TaskDelete(LandManagerTask);
+    StageMotionsRemove(g_motions);
+}
+
+// --- Wind boxes ---
+
+namespace {
+
+constexpr int kWindPushFrames = 9;
+constexpr float kWindBoxTop = 20.0f;
+
+void WindStart(Task* task, std::uint8_t kind) {
+    task->entity->command = kind;
+    if (ClipObjectByPlacementRange(task)) return;
+    task->exec = WindExec;
+    task->display = NullTaskFunc;
+    task->destructor = NullTaskFunc;
+}
+
+bool InsideWind(const EntityData* e, const qzVector& p) {
+    const float dx = p.x - e->pos.x, dy = p.y - e->pos.y, dz = p.z - e->pos.z;
+    const float c = qzCosAng(-e->rot.y), s = qzSinAng(-e->rot.y);
+    const float x = dx * c + dz * s;
+    const float z = dz * c - dx * s;
+    if (!(std::fabs(x) < e->scale.x && std::fabs(z) < e->scale.z)) return false;
+    return e->command == 0 ? dy < kWindBoxTop : std::fabs(dy) < e->scale.y;
+}
+
+} // namespace
+
+void ObjectWind(Task* task) { WindStart(task, 0); }
+void ObjectWind2(Task* task) { WindStart(task, 1); }
+
+void WindExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EntityData* e = task->entity;
+    for (int n = 0; n < 2; ++n) {
+        if (!PlayerEntities[n] || !PlayerMoveWorks[n]) continue;
+        int timer = n == 0 ? e->counter : e->action;
+        if (InsideWind(e, PlayerEntities[n]->pos) && PlayerMoveWorks[n]->velocity.y <= 1.0f) {
+            if (timer == 0) VibrationStart(n, 2, 38, 1);
+            timer = kWindPushFrames;
+        }
+        if (timer != 0) {
+            const qzVector force = {0.0f, 0.4f, 0.0f};
+            PlayerSetForce(n, &force);
+            --timer;
+        }
+        if (n == 0) e->counter = static_cast<std::uint16_t>(timer);
+        else e->action = static_cast<std::uint8_t>(timer);
+    }
+}
+
+// --- Helpers shared with the stage's objects ---
+
+void CameraPlayerMidpointN(int n, qzVector* out) {
+    const qzVector p = PlayerEntities[n] ? PlayerEntities[n]->pos : qzVector{0.0f, 0.0f, 0.0f};
+    const CameraView* view = (n >= 0 && n < kCameraMax) ? CameraViews[n] : nullptr;
+    if (!view) {
+        *out = p;
+        return;
+    }
+    *out = {(p.x + view->position.x) * 0.5f, (p.y + view->position.y) * 0.5f, (p.z + view->position.z) * 0.5f};
+}
+
+float Stage03Sway(std::uint16_t a) {
+    struct Sway {
+        int rate;
+        float amplitude;
+    };
+    static constexpr Sway kSway[] = {{368, 0.15f}, {176, 0.10f}, {21, 0.25f}};
+    float sum = 0.0f;
+    for (const Sway& s : kSway) sum += qzSinAng(static_cast<std::int32_t>((a * s.rate) & 0xFFFF)) * s.amplitude;
+    return sum;
+}
+
+void RandomPointInBall(qzVector* out, float r) {
+    for (;;) {
+        const auto axis = [r] { return r * 2.0f * (platform::crt::Rand() / 32768.0f - 0.5f); };
+        const float x = axis();
+        const float y = axis();
+        const float z = axis();
+        if (x * x + y * y + z * z <= r * r) {
+            *out = {x, y, z};
+            return;
+        }
+    }
+}
