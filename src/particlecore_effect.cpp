@@ -188,12 +188,22 @@ bool ModelYRange(const qzModel* model, float* minY, float* maxY) {
 }
 
 void EffectLandInit(int capacity, const LandTable* header) {
+    // A stage without its land symbol passes null: no effect entries and a
+    // land manager with nothing to draw or collide.
+    if (!header) {
+        LandManager(nullptr);
+        EffectModelsFree();
+        return;
+    }
+    // The leading entries are the effect models. A drawn count outside the
+    // table (the land's "-1: all do both" among them) leaves none to them.
+    const int n = header->drawnCount > 0 && header->drawnCount <= header->count ? header->drawnCount : 0;
     g_effectHeader = *header;
-    g_effectHeader.count = header->drawnCount;
+    g_effectHeader.count = static_cast<std::int16_t>(n);
     g_landHeader = *header;
-    g_landHeader.count = static_cast<std::int16_t>(header->count - header->drawnCount);
-    g_landHeader.drawnCount = 0;
-    g_landHeader.entries = header->entries.get() + header->drawnCount;
+    g_landHeader.count = static_cast<std::int16_t>(header->count - n);
+    g_landHeader.drawnCount = header->drawnCount < 0 ? header->drawnCount : 0;
+    g_landHeader.entries = header->entries.get() + n;
     epTaskExec(capacity, &g_effectHeader);
     EffectLandSetUp = 1;
     LandManager(&g_landHeader);
@@ -201,7 +211,6 @@ void EffectLandInit(int capacity, const LandTable* header) {
     if (EffectModels) MemFreeTagged(EffectModels, kSource, 1466);
     EffectModels = nullptr;
     g_entryCount = 0;
-    const int n = header->drawnCount;
     if (n <= 0) return;
     EffectModels = static_cast<EffectModelEntry*>(MemAllocTagged(sizeof(EffectModelEntry) * n, kSource, 1468));
     if (!EffectModels) return;

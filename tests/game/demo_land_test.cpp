@@ -45,10 +45,10 @@ protected:
 
 TEST_F(DemoLandTest, TheTableAsTheLibraryHoldsIt) {
     EXPECT_EQ(table_->count, DEMO_STAGE_LAND_ENTRIES);
-    EXPECT_EQ(table_->drawnCount, 0);
+    EXPECT_EQ(table_->drawnCount, DEMO_STAGE_DRAWN_ENTRIES);
     EXPECT_EQ(table_->motionCount, 1);
     EXPECT_STREQ(table_->texListName.get(), "landtx00");
-    EXPECT_EQ(table_->entries.get()[4].flags, DEMO_STAGE_WATER_FLAGS);
+    EXPECT_EQ(table_->entries.get()[DEMO_STAGE_DRAWN_ENTRIES + 4].flags, DEMO_STAGE_WATER_FLAGS);
 }
 
 TEST_F(DemoLandTest, GroundHeights) {

@@ -16,6 +16,9 @@
 #include "port/frame_script.h"
 #include "src/Camera/camera.h"
 #include "src/game_state.h"
+#include "src/fade.h"
+#include "src/land.h"
+#include "src/stage_game.h"
 #include "src/main_gc.h"
 #include "src/player.h"
 #include "src/score.h"
@@ -107,6 +110,7 @@ protected:
             // The stage's start sets the counter back: that frame is no step.
             if (StageFrameCounter < steps) continue;
             run.frames.push_back({StageFrameCounter - steps, FrameCounter - drawn});
+            if (frame % 100 == 0) std::printf("DBG frame %ld land %d en %d hide %d list %p task %p disp %p\n", frame, LandDrawCount, LandDrawEnabled, LandHideScreens, (void*)LandDrawList, (void*)LandManagerTask, LandManagerTask ? (void*)LandManagerTask->display : nullptr);
             if (!PlayerEntities[0] || !PlayerWorks[0] || !CameraViews[0] || StageFrameCounter == steps) continue;
             run.samples.push_back({StageFrameCounter, PlayerEntities[0]->pos, PlayerWorks[0]->speed,
                                    PlayerEntities[0]->action, CameraViews[0]->position});

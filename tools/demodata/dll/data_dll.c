@@ -155,21 +155,47 @@ LAND_QUAD(land0003_pit, 220, -60, 0, 53.9f);
 LAND_QUAD(land0003_ledge, 350, 30, 0, 120.8f);
 LAND_QUAD(land0003_end, 460, 80, 0, 70.8f);
 
+/* The drawn pieces: display-list models of one strip over the same corners,
+ * unlit, each in a flat colour of its own. */
+#define DRAWN_QUAD(name, colour, v0, v1, v2, v3) \
+    static float name##_positions[12] = {v0, v1, v2, v3}; \
+    static DemoVertexAttr name##_attrs[2] = {{1, 12, 48, 0, name##_positions, 0}, {255, 0, 0, 0, 0, 0}}; \
+    static DemoMeshParam name##_params[4] = { \
+        {0, {0, 0, 0}, 9u << 16 | 1u << 12 | 4u << 8}, {1, {0, 0, 0}, 2u << 2}, {2, {0, 0, 0}, 0}, {5, {0, 0, 0}, colour}}; \
+    static uint8_t name##_dlist[7] = {0x98, 0x00, 0x04, 0, 1, 2, 3}; \
+    static DemoMesh name##_meshes[1] = {{name##_params, 4, name##_dlist, sizeof name##_dlist}}; \
+    static DemoModel name = {name##_attrs, 0, name##_meshes, 0, 1, 0, {0.0f, 0.0f, 0.0f}, 0.0f}; \
+    static DemoObject object_##name = {0x17, &name, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
+#define P(x, y, z) (float)(x), (float)(y), (float)(z)
+DRAWN_QUAD(drawn0003_floor, 0xFF3C8C3Cu, P(-100, 0, -100), P(-100, 0, 100), P(100, 0, -100), P(100, 0, 100));
+DRAWN_QUAD(drawn0003_ramp, 0xFFB4965Au, P(100, 0, -50), P(100, 0, 50), P(200, 50, -50), P(200, 50, 50));
+DRAWN_QUAD(drawn0003_wall, 0xFF8C8C96u, P(-100, 0, -100), P(100, 0, -100), P(-100, 100, -100), P(100, 100, -100));
+DRAWN_QUAD(drawn0003_step, 0xFFC8A064u, P(-50, 10, 20), P(-50, 10, 50), P(-20, 10, 20), P(-20, 10, 50));
+DRAWN_QUAD(drawn0003_water, 0xFF3264C8u, P(-100, 5, 60), P(-100, 5, 100), P(-60, 5, 60), P(-60, 5, 100));
+DRAWN_QUAD(drawn0003_pit, 0xFF503C28u, P(200, -60, -50), P(200, -60, 50), P(240, -60, -50), P(240, -60, 50));
+DRAWN_QUAD(drawn0003_ledge, 0xFF50A050u, P(240, 30, -50), P(240, 30, 50), P(460, 30, -50), P(460, 30, 50));
+DRAWN_QUAD(drawn0003_end, 0xFF7878A0u, P(460, 30, -50), P(460, 30, 50), P(460, 130, -50), P(460, 130, 50));
+
+/* Each piece twice: first the drawn entries (handed to the effect-model task
+ * at stage load), then the same pieces as the land that collides. */
+#define STAGE_PIECES(kind, flags, waterFlags) \
+    {{0.0f, 0.0f, 0.0f}, 141.5f, &object_##kind##0003_floor, 0, 0, flags}, \
+    {{150.0f, 25.0f, 0.0f}, 76.0f, &object_##kind##0003_ramp, 0, 0, flags}, \
+    {{0.0f, 50.0f, -100.0f}, 112.0f, &object_##kind##0003_wall, 0, 0, flags}, \
+    {{-35.0f, 10.0f, 35.0f}, 21.3f, &object_##kind##0003_step, 0, 0, flags}, \
+    {{-80.0f, 5.0f, 80.0f}, 28.3f, &object_##kind##0003_water, 0, 0, waterFlags}, \
+    {{220.0f, -60.0f, 0.0f}, 53.9f, &object_##kind##0003_pit, 0, 0, flags}, \
+    {{350.0f, 30.0f, 0.0f}, 120.8f, &object_##kind##0003_ledge, 0, 0, flags}, \
+    {{460.0f, 80.0f, 0.0f}, 70.8f, &object_##kind##0003_end, 0, 0, flags}
 EXPORT DemoLandEntry objLandTable0003_entries[DEMO_STAGE_LAND_ENTRIES] = {
-    {{0.0f, 0.0f, 0.0f}, 141.5f, &object_land0003_floor, 0, 0, 0x1u},
-    {{150.0f, 25.0f, 0.0f}, 76.0f, &object_land0003_ramp, 0, 0, 0x1u},
-    {{0.0f, 50.0f, -100.0f}, 112.0f, &object_land0003_wall, 0, 0, 0x1u},
-    {{-35.0f, 10.0f, 35.0f}, 21.3f, &object_land0003_step, 0, 0, 0x1u},
-    {{-80.0f, 5.0f, 80.0f}, 28.3f, &object_land0003_water, 0, 0, DEMO_STAGE_WATER_FLAGS},
-    {{220.0f, -60.0f, 0.0f}, 53.9f, &object_land0003_pit, 0, 0, 0x1u},
-    {{350.0f, 30.0f, 0.0f}, 120.8f, &object_land0003_ledge, 0, 0, 0x1u},
-    {{460.0f, 80.0f, 0.0f}, 70.8f, &object_land0003_end, 0, 0, 0x1u},
+    STAGE_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS, DEMO_STAGE_DRAWN_FLAGS),
+    STAGE_PIECES(land, 0x1u, DEMO_STAGE_WATER_FLAGS),
 };
 EXPORT DemoLandMotion objLandTable0003_motions[1] = {
     {0.0f, 1.0f, (float)DEMO_MOTION_FRAMES, &object_democube, &motion_democube},
 };
 EXPORT DemoLandTable objLandTable0003 = {
-    DEMO_STAGE_LAND_ENTRIES, 0, 0, 1, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
+    DEMO_STAGE_LAND_ENTRIES, DEMO_STAGE_DRAWN_ENTRIES, 0, 1, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
     objLandTable0003_entries, objLandTable0003_motions, "landtx00", &texlist_landtx00,
 };
 

@@ -199,12 +199,16 @@ static_assert(sizeof(DemoMotion) == 12);
  * x -50..-20, z 20..50, water at 5 over x -100..-60, z 60..100; beyond the
  * ramp a gap over x 200..240 with a pit floor at DEMO_STAGE_PIT_Y, a ledge at
  * DEMO_STAGE_LEDGE_Y over x 240..460 (z -50..50) ended by a wall in the plane
- * x 460 facing -x (y 30..130); and the demo cube as its one moving piece. */
-#define DEMO_STAGE_LAND_ENTRIES 8
+ * x 460 facing -x (y 30..130); and the demo cube as its one moving piece.
+ * The pieces come twice: DEMO_STAGE_DRAWN_ENTRIES drawn entries, then the
+ * colliding land. */
+#define DEMO_STAGE_DRAWN_ENTRIES 8
+#define DEMO_STAGE_LAND_ENTRIES (2 * DEMO_STAGE_DRAWN_ENTRIES)
 #define DEMO_STAGE_PIT_Y -60.0f
 #define DEMO_STAGE_LEDGE_Y 30.0f
 #define DEMO_STAGE_STEP_Y 10.0f
 #define DEMO_STAGE_WATER_Y 5.0f
+#define DEMO_STAGE_DRAWN_FLAGS 0x80000000u
 #define DEMO_STAGE_WATER_FLAGS 0x2002u
 
 /* The demo cube: a chunk model of half-size DEMO_CUBE_HALF whose four side
