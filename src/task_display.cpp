@@ -3,6 +3,8 @@
 // passes in their fixed order, and the frame's one- and two-view drawing.
 #include "src/task_display.h"
 
+#include "graphics/view/qz_point_light.h"
+
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/view/qz_view.h"
@@ -224,6 +226,10 @@ namespace {
 void FrameDisplayBegin() {
     qzColorWriteEnable();
     qzViewFrameReset();
+    // The point lights are this frame's: the shadow pass and the passes
+    // after it add them again, and a light kept from an earlier frame would
+    // hold a texture its owner may have released since.
+    LightsClear();
     TaskShadowPass();
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
 #include "src/Camera/camera.h"
 #include "src/particlecore.h"
@@ -223,6 +224,31 @@ TEST_F(TaskTest, FrameDisplayRunsShadowThenPassesAndRestoresBlending) {
     EXPECT_EQ(qzCurrentMaterial->attr, 0x949004C0u);
     EXPECT_EQ(FogOnFlag, 1);
     EXPECT_EQ(QXVRenderStateGet(kRenderStateColorWrite), 0x7u);
+}
+
+namespace {
+// A caster that registers its shadow light in the shadow pass, as the
+// characters do, and a drawer that counts the lights it could gather.
+void AddShadowLight(Task*) {
+    const qzVector at = {0.0f, 0.0f, 0.0f};
+    LightAdd(1, &at, 50.0f, nullptr, 0, nullptr);
+}
+std::int16_t g_lightsSeen = -1;
+void CountLights(Task*) { g_lightsSeen = LightCount; }
+} // namespace
+
+TEST_F(TaskTest, EachFrameSeesOnlyTheLightsItsOwnPassesAdded) {
+    LightsClear();
+    const qzVector stale = {0.0f, 0.0f, 0.0f};
+    LightAdd(1, &stale, 50.0f, nullptr, 0, nullptr);  // left from an earlier frame
+    Task* t = MakeTask(1, 1);
+    t->displayShadow = AddShadowLight;
+    t->display = CountLights;
+    for (int frame = 0; frame < 3; ++frame) {
+        FrameDisplay();
+        EXPECT_EQ(g_lightsSeen, 1) << frame;
+    }
+    LightsClear();
 }
 
 TEST_F(TaskTest, FrameDisplayViewsDrawsEachViewUnlessOneViewIsSet) {
