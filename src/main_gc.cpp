@@ -325,6 +325,9 @@ void GameExit() {
     Free(EffectWorkBuffer, __LINE__);
     QXVRenderShutdown();
 
+    // The texture library keeps no pointer into the blocks it loses.
+    qzTextureListInit(nullptr);
+    qzTextureTableInit(nullptr);
     FreeAs(g_textureMemList, __LINE__);
     FreeAs(g_textureTable, __LINE__);
     Free(DisplayScratch, __LINE__);
