@@ -40,13 +40,6 @@ CollisionShape MakeHandle() {
 }
 const CollisionShape g_handle = MakeHandle();
 
-std::uint32_t LandClass(float r) {
-    if (r > 200.0f) return 0x1;
-    if (r > 100.0f) return 0x20000001;
-    if (r > 30.0f) return 0x40000001;
-    return 0x60000001;
-}
-
 // W + 8, with 1.0 in its place once the handle is up against the reel.
 float Hang(float W) { return W <= -7.0f ? 1.0f : W + 8.0f; }
 
@@ -212,7 +205,7 @@ void ObjectPulley(Task* task) {
             r->ang[0] = 0, r->ang[1] = e->rot.y, r->ang[2] = 0;
             r->pos[0] = e->pos.x, r->pos[1] = e->pos.y, r->pos[2] = e->pos.z;
             w->land = r;
-            LandDynamicAdd(LandClass(PulleyModels.reelRadius + 5.0f), r, task);
+            LandDynamicAdd(0x1 | LandDynamicSizeClass(PulleyModels.reelRadius + 5.0f), r, task);
         }
     }
     if (!(e->rot.x & 1)) {
