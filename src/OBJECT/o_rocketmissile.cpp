@@ -12,6 +12,7 @@
 #include "src/OBJECT/ef_particle.h"
 #include "src/OBJECT/o_container.h"
 #include "src/OBJECT/o_switch.h"
+#include "src/angles.h"
 #include "src/c_colli.h"
 #include "src/game_state.h"
 #include "src/land.h"
@@ -56,14 +57,6 @@ qzVector InMissileFrame(const MissileWork* w, const qzVector& local, bool direct
     return out;
 }
 
-// Turns `angle` toward `target` by at most `step` (16-bit angles); true when
-// it is there after the turn. The missile bobs while it aims, so the pitch
-// it needs moves a little every frame: only a check after the turn can match.
-bool TurnToward(std::int32_t& angle, std::int32_t target, std::int32_t step) {
-    const auto diff = static_cast<std::int16_t>(target - angle);
-    angle += diff > step ? step : diff < -step ? -step : diff;
-    return diff >= -step && diff <= step;
-}
 
 void MissileHome(Task* task) {
     MissileWork* w = WorkOf(task);
@@ -143,8 +136,10 @@ void Aiming(Task* task) {
         pitch = -pitch;
         yaw = 0x8000 - static_cast<std::int32_t>(std::atan2(d.z, d.x) * kAngleScale);
     }
-    // Yaw first: the pitch turns only once the yaw matches.
-    const bool aimed = TurnToward(w->yaw, yaw, kTurnStep) && TurnToward(w->pitch, pitch, kTurnStep);
+    // Yaw first: the pitch turns only once the yaw matches. The match is read
+    // after the turn: the missile bobs while it aims, so the pitch it needs
+    // moves a little every frame.
+    const bool aimed = AngleTurnToward(&w->yaw, yaw, kTurnStep) && AngleTurnToward(&w->pitch, pitch, kTurnStep);
     const float sign = Hanging(e) ? -1.0f : 1.0f;
     w->roll = static_cast<std::int32_t>(qzSinAng(e->counter * 1024) * 10.0f * 182.04445f);
     w->pos.y = e->pos.y + sign * 9.0f + qzSinAng(e->counter * 1536) * 0.3f;

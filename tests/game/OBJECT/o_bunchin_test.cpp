@@ -18,31 +18,26 @@
 
 namespace {
 
-using objecttest::ObjectTest;
+using objecttest::ObjectLandTest;
 
 constexpr std::uint8_t kRowWork = kTaskEntity | kTaskWork3;
 
-class BunchinTest : public ObjectTest {
+class BunchinTest : public ObjectLandTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
-        LandSystemInit();
-        SwitchStatesReset();
+        ObjectLandTest::SetUp();
         node = {};
         BunchinModels = {};
         BunchinModels.blockNode = &node;
         BunchinModels.modelRadius = 20.0f;
     }
     void TearDown() override {
-        ObjectTest::TearDown();
-        LandSystemExit();
-        SwitchStatesReset();
+        ObjectLandTest::TearDown();
         BunchinModels = {};
     }
     // A weight at the origin: parameters (size x, height, size z), kind and switch.
     Task* Weight(qzVector parameters, int rotX, int switchNumber = 0) {
-        Task* t = Place(ObjectBunchin, {0, 0, 0}, parameters, {rotX, 0, switchNumber}, kRowWork);
-        t->setEntry->flags |= kPlacementNoClip;
+        Task* t = PlaceKept(ObjectBunchin, {0, 0, 0}, parameters, {rotX, 0, switchNumber}, kRowWork);
         Frame();
         return t;
     }

@@ -17,8 +17,7 @@ using objecttest::ObjectTest;
 class IronBallTest : public ObjectTest {
 protected:
     Task* Spinner(qzVector parameters, int rotZ = 0) {
-        Task* t = Place(ObjectIronBall, {0, 0, 0}, parameters, {0x1234, 0, rotZ});
-        t->setEntry->flags |= kPlacementNoClip;
+        Task* t = PlaceKept(ObjectIronBall, {0, 0, 0}, parameters, {0x1234, 0, rotZ});
         Frame();
         return t;
     }

@@ -30,10 +30,7 @@ protected:
     }
     // A zone kept whatever the distance: mode, selection and shape as placed.
     Task* Zone(int mode, int selection, int shape, qzVector sizes, int rotY = 0) {
-        Task* t = Place(ObjectLightZone, {0, 0, 0}, sizes,
-                        {selection & 0xFF, (rotY & ~0xFF) | (mode & 0xFF), shape});
-        t->setEntry->flags |= kPlacementNoClip;
-        return t;
+        return PlaceKept(ObjectLightZone, {0, 0, 0}, sizes, {selection & 0xFF, (rotY & ~0xFF) | (mode & 0xFF), shape});
     }
     void MoveTo(qzVector p) { player->entity->pos = p; }
     Task* player = nullptr;
@@ -78,8 +75,7 @@ TEST_F(LightZoneTest, FieldsFromTheRotations) {
         {0x0004, 0x0001, 0x0000, 4, 1, 0},
     };
     for (const Case& c : cases) {
-        Task* t = Place(ObjectLightZone, {0, 0, 0}, {1, 1, 1}, {c.rotX, c.rotY, c.rotZ});
-        t->setEntry->flags |= kPlacementNoClip;
+        Task* t = PlaceKept(ObjectLightZone, {0, 0, 0}, {1, 1, 1}, {c.rotX, c.rotY, c.rotZ});
         Frame();
         EXPECT_EQ(t->entity->index, c.selection);
         EXPECT_EQ(t->entity->command, c.mode);
@@ -149,8 +145,7 @@ TEST_F(LightZoneTest, ClippedWhileInsideLeavesTheSelection) {
 
 TEST_F(LightZoneTest, GlobalManagerLightsMarkedPlayersBy5) {
     LightMode = 1;
-    Task* v = Place(ObjectGLightSw, {0, 0, 0}, {30, 30, 30}, {0, 0, 1});
-    v->setEntry->flags |= kPlacementNoClip;
+    Task* v = PlaceKept(ObjectGLightSw, {0, 0, 0}, {30, 30, 30}, {0, 0, 1});
     Frame(2);
     ASSERT_NE(GLightSwManager, nullptr);
     Touch(v, player);

@@ -17,16 +17,14 @@
 
 namespace {
 
-using objecttest::ObjectTest;
+using objecttest::ObjectLandTest;
 
 constexpr std::uint8_t kRowWork = kTaskEntity | kTaskWork3;
 
-class MissileTest : public ObjectTest {
+class MissileTest : public ObjectLandTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
-        LandSystemInit();
-        SwitchStatesReset();
+        ObjectLandTest::SetUp();
         EnemyTagCountsClear();
         node = {};
         MissileModels = {};
@@ -36,16 +34,13 @@ protected:
     }
     void TearDown() override {
         ObjLinkUnregister(&link);  // found by its address, filled or not
-        ObjectTest::TearDown();
-        LandSystemExit();
-        SwitchStatesReset();
+        ObjectLandTest::TearDown();
         EnemyTagCountsClear();
         MissileModels = {};
     }
     // A pod at the origin aiming at `target`; rotation x and z as placed.
     Task* Pod(qzVector target, int rotX, int rotZ) {
-        Task* t = Place(ObjectRocketMissile, {0, 0, 0}, target, {rotX, 0, rotZ}, kRowWork);
-        t->setEntry->flags |= kPlacementNoClip;
+        Task* t = PlaceKept(ObjectRocketMissile, {0, 0, 0}, target, {rotX, 0, rotZ}, kRowWork);
         pod = t;
         Frame();
         return t;

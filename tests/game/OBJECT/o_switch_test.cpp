@@ -26,8 +26,7 @@ protected:
     }
     // A switch at the origin set up by its first frame.
     Task* MakeSwitch(float kind, float number, float time = 0.0f) {
-        Task* t = Place(ObjectSwitch, {0, 0, 0}, {kind, number, time});
-        t->setEntry->flags |= kPlacementNoClip;  // no player needed to keep it
+        Task* t = PlaceKept(ObjectSwitch, {0, 0, 0}, {kind, number, time});
         Frame();
         return t;
     }

@@ -17,28 +17,25 @@
 
 namespace {
 
-using objecttest::ObjectTest;
+using objecttest::ObjectLandTest;
 
-class PulleyTest : public ObjectTest {
+class PulleyTest : public ObjectLandTest {
 protected:
     void SetUp() override {
-        ObjectTest::SetUp();
-        LandSystemInit();
+        ObjectLandTest::SetUp();
         node = {};
         PulleyModels = {};
         PulleyModels.reelNode = &node;
         PulleyModels.reelRadius = 10.0f;
     }
     void TearDown() override {
-        ObjectTest::TearDown();
-        LandSystemExit();
+        ObjectLandTest::TearDown();
         PulleyModels = {};
         StageOver = 0;
     }
     // A pulley at (0, 100, 0); rotation x bit 0 = home at the bottom.
     Task* Pulley(qzVector parameters, int homeBottom) {
-        Task* t = Place(ObjectPulley, {0, 100, 0}, parameters, {homeBottom, 0, 0});
-        t->setEntry->flags |= kPlacementNoClip;
+        Task* t = PlaceKept(ObjectPulley, {0, 100, 0}, parameters, {homeBottom, 0, 0});
         Frame();
         return t;
     }
