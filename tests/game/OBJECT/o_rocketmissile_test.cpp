@@ -144,6 +144,27 @@ TEST_F(MissileTest, AimsYawFirstAtMost320AFrame) {
     EXPECT_EQ(Work(t)->pitch, 320);   // the pitch turns once the yaw matches
 }
 
+TEST_F(MissileTest, TouchedAfter15FramesOfFlightItExplodesWhereItIs) {
+    ObjLinkRegister(0, &link);
+    Task* t = Pod({400, 9, 0}, 0, 0x80);
+    StepOnPad();
+    RunUntil(kMissileFlying, 300);
+    ASSERT_EQ(Mode(t), kMissileFlying);
+    Task* body = t->firstChild;
+    ASSERT_NE(body, nullptr);
+    Touch(body, player);
+    RunUntil(-1, 1);
+    EXPECT_EQ(Mode(t), kMissileFlying);  // too early: it flies on
+    RunUntil(-1, 15);
+    EXPECT_EQ(body->spare1.i, 16);
+    EXPECT_EQ(body->entity->colli->shapes[0].damage & 3, 2);  // hurts from now on
+    Touch(body, player);
+    RunUntil(-1, 1);
+    EXPECT_EQ(Mode(t), kMissileHit);
+    EXPECT_LT(Work(t)->pos.x, 200.0f);  // where it was, not on the target
+    EXPECT_EQ(link, &Work(t)->pos);
+}
+
 TEST_F(MissileTest, ASpentPodStaysSpentWhenPlacedAgain) {
     Task* t = Pod({40, 9, 0}, 1, 0x80);
     StepOnPad();
