@@ -7,6 +7,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
+#include "src/OBJECT/ef_drawservice.h"
 #include "src/OBJECT/ef_particle.h"
 #include "src/c_colli.h"
 #include "src/game_state.h"
@@ -79,6 +80,7 @@ void ObjectIronBall(Task* task) {
     bar.word = 0x4000;
     if (!CollisionInit(task, shapes, 4, 4)) return;
     task->display = IronBallDraw;
+    if (!(e->rot.z & 1)) task->displaySorted = IronBallShadeDraw;
     task->exec = IronBallExec;
     e->rot.z &= 3;
     e->action = 0;
@@ -161,4 +163,21 @@ void IronBallDraw(Task* task) {
         }
     }
     qzMtxPop();
+}
+
+void IronBallShadeDraw(Task* task) {
+    const EntityData* e = task->entity;
+    const float ground = task->spare1.f;
+    if (ground == kNoGround) return;
+    const float r = Arm(e);
+    const float sizes[3] = {5.0f, 10.0f, 10.0f};
+    const float along[3] = {0.0f, r, -r};
+    for (int i = 0; i < 3; ++i) {
+        const qzVector at = Turned(e->rot.y, along[i], 0.0f);
+        if (!qzMtxPush()) return;
+        qzMtxTranslateOrTop(nullptr, e->pos.x + at.x, ground + 0.1f, e->pos.z + at.z);
+        qzMtxScale(sizes[i], 1.0f, sizes[i]);
+        RoundShadeDraw();
+        qzMtxPop();
+    }
 }

@@ -26,3 +26,5 @@ extern IronBallModelSet IronBallModels;
 void ObjectIronBall(Task* task);
 void IronBallExec(Task* task);
 void IronBallDraw(Task* task);
+// The depth-sorted pass: round shades under the hub and the balls.
+void IronBallShadeDraw(Task* task);

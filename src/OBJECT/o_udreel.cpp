@@ -7,6 +7,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
+#include "src/OBJECT/ef_drawservice.h"
 #include "src/c_colli.h"
 #include "src/land.h"
 #include "src/pl_command.h"
@@ -185,6 +186,7 @@ void ObjectPulley(Task* task) {
     if (!w) return;
     task->work2 = w;
     task->display = PulleyDraw;
+    task->displayAfterSorted = PulleyShadeDraw;
     task->exec = PulleyExec;
     task->destructor = PulleyFree;
     EntityData* e = task->entity;
@@ -280,6 +282,16 @@ void PulleyDraw(Task* task) {
         qzMtxTranslateOrTop(nullptr, 0.0f, w->handleOffset, 0.0f);
         qzChunkModelDrawCached(PulleyModels.handle);
     }
+    qzMtxPop();
+}
+
+void PulleyShadeDraw(Task* task) {
+    const EntityData* e = task->entity;
+    const PulleyWork* w = WorkOf(task);
+    if (!w || w->ground == kNoGround || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, w->ground + 0.5f, e->pos.z);
+    qzMtxScale(3.6f, 1.0f, 3.6f);
+    RoundShadeDraw();
     qzMtxPop();
 }
 

@@ -46,4 +46,6 @@ float PulleyHolderDrop(int physicsKind);
 void ObjectPulley(Task* task);
 void PulleyExec(Task* task);
 void PulleyDraw(Task* task);
+// The late pass: a round shade on the ground under the handle.
+void PulleyShadeDraw(Task* task);
 void PulleyFree(Task* task);

@@ -27,3 +27,9 @@ void (*FlashStartHook)(float, float, float, float, int, float);
 
 // No stage installs a ground-effect spawner yet.
 void (*DirtEffectHook)(const qzVector* position, const qzVector* velocity, float scale);
+
+// --- Round ground shade (drawing services) ---
+#include "src/OBJECT/ef_drawservice.h"
+
+// No shade model is drawn until the shade services are built.
+void RoundShadeDraw() {}

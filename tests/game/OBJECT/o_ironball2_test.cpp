@@ -59,6 +59,17 @@ TEST_F(IronBallTest, WithoutLandTheProbeRepeatsEvery40Frames) {
     EXPECT_EQ(t->entity->index, 0);  // no dust while the ground is unknown
 }
 
+TEST_F(IronBallTest, RotationZBit0TakesAwayTheShadesAndTheDust) {
+    Task* plain = Spinner({0, 0, 0}, 2);
+    Task* bare = Spinner({0, 0, 0}, 3);
+    EXPECT_EQ(plain->displaySorted, IronBallShadeDraw);
+    EXPECT_EQ(bare->displaySorted, nullptr);
+    plain->entity->counter = bare->entity->counter = 0;  // as if the ground were found
+    Frame();
+    EXPECT_EQ(plain->entity->index, 1);
+    EXPECT_EQ(bare->entity->index, 0);
+}
+
 TEST_F(IronBallTest, TimeStopHoldsTheSpinButNotTheHurt) {
     Task* t = Spinner({0, 0, 0});
     TimeStopMask = 1;
