@@ -15,6 +15,11 @@ std::uint16_t AngleApproach(int target, int step, int current) {
 
 int AngleDiff(int a, int b) { return static_cast<std::int16_t>(a - b); }
 
+int AngleTurnToward(std::int32_t* angle, int target, int step) {
+    *angle = static_cast<std::int16_t>(AngleApproach(target, step, *angle));
+    return AngleDiff(target, *angle) == 0;
+}
+
 std::uint16_t AngleDiffAbs(int a, int b) { return static_cast<std::uint16_t>(std::abs(AngleDiff(a, b))); }
 
 namespace {

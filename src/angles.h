@@ -13,6 +13,9 @@ inline constexpr float kRadiansToAngle = 10430.38043493439f;
 // ±step; otherwise current moved by step toward it (down when the difference
 // is negative, so a half turn away steps down).
 std::uint16_t AngleApproach(int target, int step, int current);
+// *angle turned toward target by at most step with AngleApproach and kept as
+// a signed 16-bit value; 1 when it is there after the turn.
+int AngleTurnToward(std::int32_t* angle, int target, int step);
 // (a - b) as a signed 16-bit value.
 int AngleDiff(int a, int b);
 // The magnitude of AngleDiff (0x8000 stays 0x8000).

@@ -30,6 +30,8 @@ void EnemyWorkRelease(Task* task);
 // Marks an enemy as captured by player n: bit 0x400 of its flags word and n
 // in its tag byte.
 void EnemyWorkMarkCaptured(Task* enemy, int player);
+// The enemy explosion at a point, of a kind (6 for dynamite).
+void EnemyExplosionCreate(const qzVector* position, int kind);
 // After a player hit something like an enemy.
 void PlayerRecoilFromEnemy(int player);
 

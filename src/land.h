@@ -144,6 +144,9 @@ qzObject* LandDynamicAlloc();
 void LandDynamicFree(qzObject* record);
 void LandDynamicAdd(std::uint32_t flags, qzObject* object, Task* owner);
 void LandDynamicRemove(Task* owner, qzObject* object);
+// The size-class bits of LandDynamicAdd's flags for a reach r: 0 above 200,
+// 0x20000000 above 100, 0x40000000 above 30, else 0x60000000.
+std::uint32_t LandDynamicSizeClass(float r);
 void LandGatherNearPlayers();
 void LandGatherNearPoint(float x, float y, float z, float radius);
 // The world centre of a moving-land object's model.

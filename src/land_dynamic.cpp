@@ -148,6 +148,13 @@ std::int32_t StageObjectStageWords[9];
 std::uint8_t FinalBaseChainFlag;
 std::int32_t& LandQueryMode = GravityAxisMode;
 
+std::uint32_t LandDynamicSizeClass(float r) {
+    if (r > 200.0f) return 0;
+    if (r > 100.0f) return 0x20000000;
+    if (r > 30.0f) return 0x40000000;
+    return 0x60000000;
+}
+
 qzObject* LandDynamicAlloc() {
     if (!LandObjectPool || !LandObjectPoolUsed) return nullptr;
     for (int i = kLandObjectPoolSize - 1; i >= 0; --i) {

@@ -9,6 +9,8 @@
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
 #include "src/Camera/camera.h"
+#include "src/OBJECT/o_dynamite.h"
+#include "src/OBJECT/o_switch.h"
 #include "src/file_ctl.h"
 #include "src/game_state.h"
 #include "src/player.h"
@@ -232,6 +234,9 @@ int SetObject(const ObjectList* list, void* placement) {
         TaskDelete(g_task);
     }
     StateReset();
+    // A stage's switches and dynamites start afresh with its placement.
+    SwitchStatesReset();
+    DynamiteTableReset();
     Task* task = TaskCreateWithWork(kTaskEntity, 0, SetObjectExec, "SetObject");
     if (!task) return 0;
     task->destructor = SetObjectDestructor;

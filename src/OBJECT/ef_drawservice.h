@@ -33,6 +33,9 @@ void DrawChunkModelVertexColour(std::uint32_t colour, qzChunkModel* model);
 void ModelDrawSortedTinted(std::uint32_t tint, const qzModel* model);
 
 void ChunkModelCalcBounds(qzChunkModel* model);
+// The round ground-shade model under the current matrix, scaled in x and z by
+// the global shade scale.
+void RoundShadeDraw();
 void ModelCalcBounds(qzModel* model);
 void LandTableCalcBoundsChunk(const LandTable* table);
 void LandTableCalcBounds(const LandTable* table);

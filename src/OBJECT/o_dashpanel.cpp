@@ -104,13 +104,6 @@ void ObjectDashPanel(Task* task) {
 
 namespace {
 
-std::uint32_t SizeClass(float radius) {
-    if (radius > 200.0f) return 0;
-    if (radius > 100.0f) return 0x20000000;
-    if (radius > 30.0f) return 0x40000000;
-    return 0x60000000;
-}
-
 qzObject* RecordOf(Task* t) { return static_cast<qzObject*>(t->work2); }
 std::int32_t* Countdowns(Task* t) { return &static_cast<TaskWork3*>(t->work3)->w[0].i; }
 
@@ -169,7 +162,7 @@ void ObjectJumpLauncher(Task* task) {
             if (qzObject* r = LandDynamicAlloc()) {
                 std::memcpy(r, LauncherModels.landTemplate, sizeof(qzObject));
                 task->work2 = r;
-                LandDynamicAdd(0x101 | SizeClass(JumpLauncherReach()), r, task);
+                LandDynamicAdd(0x101 | LandDynamicSizeClass(JumpLauncherReach()), r, task);
             }
         }
         count[0] = count[1] = 0;

@@ -27,3 +27,6 @@ int (*ExplosionHitHook)(const qzVector* position);
 
 // No enemy layer marks captures yet: nothing to mark.
 void EnemyWorkMarkCaptured(Task*, int) {}
+
+// No explosion is drawn until the enemies' explosions are built.
+void EnemyExplosionCreate(const qzVector*, int) {}

@@ -29,6 +29,25 @@ TEST(AngleTest, ApproachStepsTheShortWayAndLandsWithinAStep) {
     }
 }
 
+TEST(AngleTest, TurnTowardKeepsSignedAnglesAndTellsTheMatchAfterTheTurn) {
+    struct Case {
+        std::int32_t current;
+        int target, step;
+        std::int32_t after;
+        int there;
+    } cases[] = {
+        {0, -16384, 320, -320, 0},  {0, -320, 320, -320, 1},  {0, -321, 320, -320, 0},
+        {0, 300, 320, 300, 1},      {0x7FF0, 0x8010, 320, -0x7FF0, 1},  // across the half turn
+        {5, 5, 0, 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::int32_t angle = c.current;
+        EXPECT_EQ(AngleTurnToward(&angle, c.target, c.step), c.there);
+        EXPECT_EQ(angle, c.after);
+    }
+}
+
 TEST(AngleTest, DifferencesWrapToSixteenBits) {
     EXPECT_EQ(AngleDiff(0x0010, 0xFFF0), 0x20);
     EXPECT_EQ(AngleDiff(0xFFF0, 0x0010), -0x20);

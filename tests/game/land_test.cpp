@@ -664,3 +664,12 @@ TEST_F(LandStripTest, AStripOfMoreThan1024IndicesMakesAt1024AndTheNextMeshStillR
 }
 
 } // namespace
+
+TEST(LandDynamicSizeClassTest, ClassByReachAtEachBound) {
+    struct Case {
+        float r;
+        std::uint32_t bits;
+    } cases[] = {{200.1f, 0},           {200.0f, 0x20000000}, {100.1f, 0x20000000}, {100.0f, 0x40000000},
+                 {30.1f, 0x40000000}, {30.0f, 0x60000000},  {0.0f, 0x60000000}};
+    for (const Case& c : cases) EXPECT_EQ(LandDynamicSizeClass(c.r), c.bits) << c.r;
+}

@@ -6,6 +6,8 @@
 #include "src/c_colli.h"
 #include "src/characters.h"
 #include "src/game_state.h"
+#include "src/land.h"
+#include "src/OBJECT/o_switch.h"
 #include "src/score.h"
 #include "src/set.h"
 
@@ -67,6 +69,25 @@ Task* ObjectTest::Place(TaskFunc exec, qzVector position, qzVector parameters, q
     p.unloadRange = 160100.0f;
     t->setEntry = &p;
     return t;
+}
+
+Task* ObjectTest::PlaceKept(TaskFunc exec, qzVector position, qzVector parameters, qzAngle3 rotation,
+                            std::uint8_t workFlags) {
+    Task* t = Place(exec, position, parameters, rotation, workFlags);
+    if (t) t->setEntry->flags |= kPlacementNoClip;
+    return t;
+}
+
+void ObjectLandTest::SetUp() {
+    ObjectTest::SetUp();
+    LandSystemInit();
+    SwitchStatesReset();
+}
+
+void ObjectLandTest::TearDown() {
+    ObjectTest::TearDown();
+    LandSystemExit();
+    SwitchStatesReset();
 }
 
 void ObjectTest::Frame(int count) {

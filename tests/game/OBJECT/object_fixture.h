@@ -19,6 +19,9 @@ protected:
     // (400 units) and the placement's parameters in the scale fields.
     Task* Place(TaskFunc exec, qzVector position, qzVector parameters = {}, qzAngle3 rotation = {},
                 std::uint8_t workFlags = kTaskEntity);
+    // As Place, kept whatever the distance (no player needed to keep it).
+    Task* PlaceKept(TaskFunc exec, qzVector position, qzVector parameters = {}, qzAngle3 rotation = {},
+                    std::uint8_t workFlags = kTaskEntity);
     // Empties the collision lists and runs every exec once, `count` times.
     void Frame(int count = 1);
     // A hit of `toucher` on the object's collision, read in the next frame.
@@ -27,6 +30,14 @@ protected:
     static bool Alive(const Task* task);
     // A list-1 attack task of the player (a child of its task).
     static Task* AttackOf(Task* player);
+};
+
+// For objects with moving land and switches: the land pools made and freed,
+// the switch states cleared around each test.
+class ObjectLandTest : public ObjectTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
 };
 
 } // namespace objecttest
