@@ -13,3 +13,8 @@ extern void (*BombExplosionHook)(const qzVector* position);
 extern void (*SkullObjectHook)(const qzVector* position, float size);
 // A screen flash at a point: size, colour byte and duration.
 extern void (*FlashStartHook)(float x, float y, float z, float size, int colour, float duration);
+
+// Per-player event words that a carried messenger reads: 1 after a spring
+// launched the player, 2 after it cleared the stage at the goal ring, 3 after
+// it passed a checkpoint.
+extern int PlayerEventCue[2];

@@ -22,6 +22,10 @@ void (*BombExplosionHook)(const qzVector*);
 void (*SkullObjectHook)(const qzVector*, float);
 void (*FlashStartHook)(float, float, float, float, int, float);
 
+// --- Messenger ---
+// No messenger reads the event words yet.
+int PlayerEventCue[2];
+
 // --- Stage hooks ---
 #include "src/figure/brawlkin/brawlkin.h"
 

@@ -7,6 +7,7 @@
 #include "src/characters.h"
 #include "src/game_state.h"
 #include "src/score.h"
+#include "src/player.h"
 #include "src/set.h"
 
 #include <cstring>
@@ -108,6 +109,13 @@ Task* ObjectTest::AttackOf(Task* player) {
     s.a = 8.0f;
     CollisionInit(a, &s, 1, 1);
     return a;
+}
+
+int ObjectTest::TakeCommand(int n) {
+    EntityData* e = PlayerEntities[n];
+    if (!e || !(e->flags & kEntityCommandPending)) return -1;
+    e->flags &= static_cast<std::uint16_t>(~kEntityCommandPending);
+    return e->command;
 }
 
 } // namespace objecttest

@@ -7,6 +7,8 @@
 #include "src/OBJECT/o_dashpanel.h"
 #include "src/OBJECT/o_itembox.h"
 #include "src/OBJECT/o_ring.h"
+#include "src/OBJECT/o_savepoint.h"
+#include "src/OBJECT/o_spring.h"
 #include "src/minimal.h"
 #include "src/murakdrive.h"
 #include "tests/game/OBJECT/object_fixture.h"
@@ -45,6 +47,15 @@ const Kind kKinds[] = {
     {"MurakDrive", MurakDriveInit, kTaskEntity},
     {"MODMOD", ObjectModMod, kTaskEntity},
     {"G LIGHT SW", ObjectGLightSw, kTaskEntity},
+    // Springs, the checkpoint, the goal ring, air bubbles and the pet objects.
+    {"SPRA", ObjectSpringA, kTaskEntity},
+    {"SPRB", ObjectSpringB, kTaskEntity},
+    {"SGSPRING", ObjectSgSpringA, kTaskEntity},
+    {"SGSPRINGB", ObjectSgSpringB, kTaskEntity},
+    {"KDSPRING", ObjectKdSpring, kTaskEntity},
+    {"KDSPRINGB", ObjectKdSpringB, kTaskEntity},
+    {"3SPRING", ObjectWideSpring, kTaskEntity},
+    {"SAVEPOINT", SavepointExec, kTaskEntity | kTaskWork3 | kTaskWork4},
 };
 
 class ObjectReleaseTest : public ObjectTest {};
