@@ -5,6 +5,7 @@
 #include "src/OBJECT/o_balloon.h"
 #include "src/OBJECT/o_container.h"
 #include "src/OBJECT/o_dashpanel.h"
+#include "src/OBJECT/o_goalring.h"
 #include "src/OBJECT/o_itembox.h"
 #include "src/OBJECT/o_ring.h"
 #include "src/OBJECT/o_savepoint.h"
@@ -56,6 +57,7 @@ const Kind kKinds[] = {
     {"KDSPRINGB", ObjectKdSpringB, kTaskEntity},
     {"3SPRING", ObjectWideSpring, kTaskEntity},
     {"SAVEPOINT", SavepointExec, kTaskEntity | kTaskWork3 | kTaskWork4},
+    {"GOALRING", ObjectGoalRing, kTaskEntity},
 };
 
 class ObjectReleaseTest : public ObjectTest {};
