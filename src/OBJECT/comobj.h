@@ -38,6 +38,10 @@ void ComObjDisplayYawSorted(Task* task);
 void ComObjRelease(Task* task);
 // A shared exec: the clip test, then the collision registration.
 void ObjectClipAndCollide(Task* task);
+// A float kept as a plain number in a task work slot (its destructor clears
+// the slot before deletion frees the slots).
+float ComObjSlotFloat(void* const& slot);
+void ComObjSetSlotFloat(void*& slot, float value);
 // The common object destructor: stops the object's sounds.
 void ObjectReleaseCommon(Task* task);
 

@@ -11,6 +11,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/Camera/camera.h"
+#include "src/OBJECT/comobj.h"
 #include "src/OBJECT/o_gwkdai.h"
 #include "src/OBJECT/o_item.h"
 #include "src/OBJECT/object_hooks.h"
@@ -22,7 +23,6 @@
 #include "src/task.h"
 #include "src/vibration.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -34,14 +34,6 @@ namespace {
 constexpr const char* kSource = "OBJECT/o_spring";
 constexpr float kDegree = std::numbers::pi_v<float> / 180.0f;
 
-// Floats kept as plain numbers in the task's work slots (the destructor
-// clears them before deletion frees the slots).
-float SlotFloat(void* const& slot) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(slot)));
-}
-void SetSlotFloat(void*& slot, float v) {
-    slot = reinterpret_cast<void*>(static_cast<std::uintptr_t>(std::bit_cast<std::uint32_t>(v)));
-}
 
 CollisionShape MakeShape(std::uint8_t kind, float a, float b) {
     CollisionShape s{};
@@ -66,19 +58,19 @@ const CollisionShape kShapeWide = MakeWideShape();
 // time) survives, and the speed in parameter 3 as A does.
 struct Bounce {
     bool kindB;
-    float Angle(const Task* t) const { return kindB ? SlotFloat(t->work3) : t->entity->scale.x; }
+    float Angle(const Task* t) const { return kindB ? ComObjSlotFloat(t->work3) : t->entity->scale.x; }
     void SetAngle(Task* t, float v) const {
         if (kindB)
-            SetSlotFloat(t->work3, v);
+            ComObjSetSlotFloat(t->work3, v);
         else
             t->entity->scale.x = v;
     }
 };
 
-float Squash(const Task* t) { return SlotFloat(t->work2); }
-void SetSquash(Task* t, float v) { SetSlotFloat(t->work2, v); }
-float Amplitude(const Task* t) { return SlotFloat(t->work4); }
-void SetAmplitude(Task* t, float v) { SetSlotFloat(t->work4, v); }
+float Squash(const Task* t) { return ComObjSlotFloat(t->work2); }
+void SetSquash(Task* t, float v) { ComObjSetSlotFloat(t->work2, v); }
+float Amplitude(const Task* t) { return ComObjSlotFloat(t->work4); }
+void SetAmplitude(Task* t, float v) { ComObjSetSlotFloat(t->work4, v); }
 
 void SpringRelease(Task* task) {
     task->work2 = nullptr;
@@ -246,7 +238,7 @@ void Launch(Task* task, int alongUp, bool missedTest) {
 
 float SpringSquash(const Task* spring) { return Squash(spring); }
 float SpringBounceAngle(const Task* spring) {
-    return spring->exec == ObjectSpringB || spring->exec == ObjectSgSpringB ? SlotFloat(spring->work3)
+    return spring->exec == ObjectSpringB || spring->exec == ObjectSgSpringB ? ComObjSlotFloat(spring->work3)
                                                                             : spring->entity->scale.x;
 }
 

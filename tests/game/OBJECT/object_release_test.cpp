@@ -10,6 +10,7 @@
 #include "src/OBJECT/o_ring.h"
 #include "src/OBJECT/o_savepoint.h"
 #include "src/OBJECT/o_spring.h"
+#include "src/OBJECT/o_vobikey.h"
 #include "src/minimal.h"
 #include "src/murakdrive.h"
 #include "tests/game/OBJECT/object_fixture.h"
@@ -58,6 +59,10 @@ const Kind kKinds[] = {
     {"3SPRING", ObjectWideSpring, kTaskEntity},
     {"SAVEPOINT", SavepointExec, kTaskEntity | kTaskWork3 | kTaskWork4},
     {"GOALRING", ObjectGoalRing, kTaskEntity},
+    {"CONTVOBI", ObjectContVobi, kTaskEntity},
+    {"VOBIPIPE", ObjectVobiPipe, kTaskEntity},
+    {"ObjectVobiKeyExec", ObjectVobiKeyExec, kTaskEntity},
+    {"VobiKeyTask", VobiKeyTask, kTaskEntity},
 };
 
 class ObjectReleaseTest : public ObjectTest {};
