@@ -18,3 +18,7 @@ extern void (*FlashStartHook)(float x, float y, float z, float size, int colour,
 // launched the player, 2 after it cleared the stage at the goal ring, 3 after
 // it passed a checkpoint.
 extern int PlayerEventCue[2];
+
+// The water surface height at a point of the stages whose water moves (null
+// elsewhere); -1000000 or less where there is none.
+extern float (*WaterHeightHook)(const qzVector* point);

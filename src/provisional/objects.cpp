@@ -16,6 +16,8 @@ void (*ItemIconHook)(int, int);
 void (*BombExplosionHook)(const qzVector*);
 void (*SkullObjectHook)(const qzVector*, float);
 void (*FlashStartHook)(float, float, float, float, int, float);
+// No stage with moving water is built yet.
+float (*WaterHeightHook)(const qzVector*);
 
 // --- Messenger ---
 // No messenger reads the event words yet.

@@ -55,12 +55,23 @@ Bytes PaletteBmpFile(const std::vector<std::uint8_t>& indices, std::uint32_t wid
     return out;
 }
 
+std::vector<SetRow> DemoStageStartRows() {
+    // Object 0 near the start, object 1 further out.
+    std::vector<SetRow> rows = {{0, {0, 0x4000, 0}, {0.0f, 0.0f, 50.0f}, {1.0f, 0.0f, 0.0f}},
+                                {1, {0, 0, 0}, {600.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 3.0f}}};
+    // The course: a spring launching at 15, a checkpoint across the path and
+    // the goal ring (kind 0) hovering at the end.
+    rows.push_back({kDemoSpringId, {0, 0, 0}, {0.0f, 0.0f, 150.0f}, {0.0f, 10.0f, 0.0f}});
+    rows.push_back({kDemoCheckpointId, {0, 0, 0}, {0.0f, 0.0f, 300.0f}, {0.0f, 0.0f, 0.0f}});
+    rows.push_back({kDemoGoalRingId, {0, 0, 0}, {0.0f, 20.0f, 500.0f}, {0.0f, 0.0f, 0.0f}});
+    return rows;
+}
+
 bool WriteDemoStageFiles(const std::string& gdRoot) {
     char stem[32];
     std::snprintf(stem, sizeof stem, "set%04d", kDemoLandStage);
-    // Object 0 near the start, object 1 further out and one row of the _u part.
-    const std::vector<SetRow> start = {{0, {0, 0x4000, 0}, {0.0f, 0.0f, 50.0f}, {1.0f, 0.0f, 0.0f}},
-                                       {1, {0, 0, 0}, {600.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 3.0f}}};
+    // One row of the _u part.
+    const std::vector<SetRow> start = DemoStageStartRows();
     const std::vector<SetRow> extra = {{0, {0, 0, 0}, {-80.0f, 10.0f, -80.0f}, {0.0f, 0.0f, 0.0f}}};
     char name[64];
     std::snprintf(name, sizeof name, "land%04d.bmp", kDemoLandStage);

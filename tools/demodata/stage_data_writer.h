@@ -30,4 +30,12 @@ Bytes PaletteBmpFile(const std::vector<std::uint8_t>& indices, std::uint32_t wid
 inline constexpr int kDemoLandStage = 1;
 bool WriteDemoStageFiles(const std::string& gdRoot);
 
+// The demo course's gadgets in the _s part after its two first rows: a spring
+// past the start, a checkpoint further on and the goal ring at the end, each
+// with its object-list id.
+inline constexpr std::uint16_t kDemoSpringId = 2;
+inline constexpr std::uint16_t kDemoCheckpointId = 3;
+inline constexpr std::uint16_t kDemoGoalRingId = 4;
+std::vector<SetRow> DemoStageStartRows();
+
 } // namespace demodata

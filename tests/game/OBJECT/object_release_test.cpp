@@ -3,6 +3,7 @@
 // is freed twice, nothing that is not a block is freed, and no slot dangles.
 #include "src/OBJECT/comobj.h"
 #include "src/OBJECT/o_balloon.h"
+#include "src/OBJECT/o_bubble.h"
 #include "src/OBJECT/o_container.h"
 #include "src/OBJECT/o_dashpanel.h"
 #include "src/OBJECT/o_goalring.h"
@@ -60,6 +61,8 @@ const Kind kKinds[] = {
     {"SAVEPOINT", SavepointExec, kTaskEntity | kTaskWork3 | kTaskWork4},
     {"GOALRING", ObjectGoalRing, kTaskEntity},
     {"CONTVOBI", ObjectContVobi, kTaskEntity},
+    {"BUBBLE", ObjectBubble, kTaskEntity},
+    {"BUBBLES", ObjectBubbles, kTaskEntity},
     {"VOBIPIPE", ObjectVobiPipe, kTaskEntity},
     {"ObjectVobiKeyExec", ObjectVobiKeyExec, kTaskEntity},
     {"VobiKeyTask", VobiKeyTask, kTaskEntity},
