@@ -412,3 +412,10 @@ float ComObjSlotFloat(void* const& slot) {
 void ComObjSetSlotFloat(void*& slot, float value) {
     slot = reinterpret_cast<void*>(static_cast<std::uintptr_t>(std::bit_cast<std::uint32_t>(value)));
 }
+
+int ComObjParamInt(float value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483520.0f) return 2147483647;
+    if (value <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(value);
+}

@@ -29,6 +29,7 @@ namespace {
 constexpr const char* kSource = "OBJECT/o_bubble";
 constexpr std::uint16_t kCommandPending = 0x1000;
 constexpr int kBreathCommand = 25;
+constexpr int kBubblesPoolMax = 4096;
 
 float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 // A random step in +-range.
@@ -474,8 +475,11 @@ void ObjectBubbles(Task* task) {
     EntityData* e = task->entity;
     const float range = e->scale.x + 410.0f;
     if (ClipObjectByDistance(task, range * range)) return;
-    if (e->scale.z > 0.99f) {
-        const int n = static_cast<int>(e->scale.z);
+    // A pool beyond kBubblesPoolMax entries is refused as a failed
+    // allocation would be: no placement needs one, and a wild size from a
+    // placement file must not reach the allocator.
+    if (e->scale.z > 0.99f && ComObjParamInt(e->scale.z) <= kBubblesPoolMax) {
+        const int n = ComObjParamInt(e->scale.z);
         const std::size_t bytes = sizeof(BubblePool) + sizeof(SmallBubble) * static_cast<std::size_t>(n);
         if (auto* pool = static_cast<BubblePool*>(MemCallocTagged(1, bytes, kSource, __LINE__))) {
             pool->count = n;

@@ -224,7 +224,7 @@ void Launch(Task* task, int alongUp, bool missedTest) {
     }
     if (alongUp) {
         const float frames = e->scale.x > 0.0f ? e->scale.x : 0.0f;
-        PlayerLaunchAlongUp(n, e->rot.x, e->rot.y, e->rot.z, launchSpeed, static_cast<int>(frames));
+        PlayerLaunchAlongUp(n, e->rot.x, e->rot.y, e->rot.z, launchSpeed, ComObjParamInt(frames));
     } else {
         PlayerLaunch(n, &l);
     }
@@ -269,7 +269,7 @@ void KdSpringExec(Task* task) {
     EntityData* e = task->entity;
     switch (e->command) {
     case 0: {
-        const int g = (static_cast<int>(e->scale.z) & 0xF) % 8;
+        const int g = (ComObjParamInt(e->scale.z) & 0xF) % 8;
         if (GwkDaiGroupState(g) == 1 && GwkDaiGroupPosition(g)) {
             e->command = 1;
             if (task->setEntry) task->setEntry->user = 1;

@@ -387,7 +387,7 @@ void PipeExec(Task* task) {
                 const qzVector mouth{0.0f, 3.0f, 2.0f};
                 qzVector at;
                 qzPointTransform(&m, &mouth, &at, 0);
-                MinimalSpawn(static_cast<int>(e->scale.x) % 3, at.x, at.y, at.z);
+                MinimalSpawn(ComObjParamInt(e->scale.x) % 3, at.x, at.y, at.z);
                 p->user = 1;
                 SePlay(0x100A);
                 p->flags |= kUsed;

@@ -149,4 +149,18 @@ TEST_F(BubbleTest, BubblesWithLessThanOnePoolEntryShowNothing) {
     EXPECT_NE(some->work2, nullptr);
 }
 
+TEST_F(BubbleTest, AWildPoolSizeFromThePlacementMakesNoPool) {
+    AddPlayer(0, 0, {0, 0, 0});
+    struct Case {
+        float size;
+        bool pool;
+    } cases[] = {{4096.0f, true}, {4097.0f, false}, {1e12f, false}, {3e9f, false}};
+    for (const Case& c : cases) {
+        Task* t = Place(ObjectBubbles, {0, 0, 0}, {5, 3, c.size});
+        Frame(2);
+        EXPECT_EQ(t->work2 != nullptr, c.pool) << c.size;
+        TaskDelete(t);
+    }
+}
+
 } // namespace

@@ -105,7 +105,7 @@ TEST_F(SpringTest, SpringBLaunchesAlongItsAxisWithItsNoControlTime) {
     struct Case {
         float param1;
         int noControl;
-    } cases[] = {{-5.0f, 0}, {0.0f, 0}, {7.9f, 7}, {8.0f, 8}};
+    } cases[] = {{-5.0f, 0}, {0.0f, 0}, {7.9f, 7}, {8.0f, 8}, {1e12f, 0xFFFF}};
     for (const Case& c : cases) {
         Task* p = AddPlayer(0, 0, {8, 0, 0});
         p->entity->flags |= kEntityOnGround;
