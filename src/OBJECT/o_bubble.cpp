@@ -82,6 +82,7 @@ int BubbleSurfaceAbove(const qzVector* point, float* surface, float* floor) {
 namespace {
 
 BubbleWork* LargeOf(Task* t) { return static_cast<BubbleWork*>(t->work2); }
+void CrushStart(const qzVector* position, float size, float surface);
 float SourceSurface(const Task* source) { return ComObjSlotFloat(source->work2); }
 
 void SourceRelease(Task* task) { task->work2 = nullptr; }
@@ -217,8 +218,13 @@ void BubbleGiveAir(int player, Task* bubble) {
         e->command = kBreathCommand;
     }
     if (PlayerWorks[player]) PlayerWorks[player]->commandParam = 0;
+    // The burst rises to the surface the source found above it.
     const BubbleWork* w = LargeOf(bubble);
-    BubbleCrushStart(&bubble->entity->pos, w ? w->size : 1.0f);
+    const float size = w ? w->size : 1.0f;
+    if (bubble->parent && bubble->parent->exec == BubbleExec)
+        CrushStart(&bubble->entity->pos, size, SourceSurface(bubble->parent));
+    else
+        BubbleCrushStart(&bubble->entity->pos, size);
 }
 
 // --- Ripples ---
@@ -316,7 +322,10 @@ void CrushDisplay(Task* task) {
 
 } // namespace
 
-void BubbleCrushStart(const qzVector* position, float size) {
+namespace {
+
+// The burst under the given surface height.
+void CrushStart(const qzVector* position, float size, float surface) {
     auto* w = static_cast<CrushWork*>(MemCallocTagged(1, sizeof(CrushWork), kSource, __LINE__));
     if (!w) return;
     Task* t = TaskCreate(3, bubble_crush_exec, "bubble_crush_exec");
@@ -324,8 +333,6 @@ void BubbleCrushStart(const qzVector* position, float size) {
         MemFreeTagged(w, kSource, __LINE__);
         return;
     }
-    float surface = 1000000.0f;
-    BubbleSurfaceAbove(position, &surface, nullptr);
     w->surface = surface;
     w->time = 1.0f;
     for (CrushBubble& b : w->bubbles) {
@@ -343,6 +350,14 @@ void BubbleCrushStart(const qzVector* position, float size) {
     t->work2 = w;
     t->display = CrushDisplay;
     t->destructor = CrushRelease;
+}
+
+} // namespace
+
+void BubbleCrushStart(const qzVector* position, float size) {
+    float surface = 1000000.0f;
+    BubbleSurfaceAbove(position, &surface, nullptr);
+    CrushStart(position, size, surface);
 }
 
 void bubble_crush_exec(Task* task) {
