@@ -6,6 +6,7 @@
 #include "src/OBJECT/o_spring.h"
 
 #include "src/c_colli.h"
+#include "src/figure/brawlkin/brawlkin.h"
 #include "src/pl_command.h"
 #include "src/player.h"
 #include "src/set.h"
@@ -217,6 +218,33 @@ TEST_F(SpringTest, TreasureHuntSpringRegrowsWhereItGrewBefore) {
     Task* bare = Place(ObjectKdSpring, {5, 6, 7}, {1, 2, 3});
     Frame(3);
     EXPECT_EQ(bare->firstChild, nullptr);
+}
+
+TEST_F(SpringTest, SunglassesSpringWaitsElevenFramesAndNeedsTheSunglasses) {
+    Task* p = AddPlayer(0, 0, {0, 0, 0});
+    p->entity->flags |= kEntityOnGround;
+    HuntersViewMask = 0;
+    Task* s = Place(ObjectSgSpringB, {0, 0, 0}, {0, 10, 0});
+    Frame(12);  // index byte 11, but no sunglasses
+    EXPECT_EQ(TakeCommand(0), -1);
+    EXPECT_EQ(s->entity->colli, nullptr);  // no collision of its own
+    HuntersViewMask = 1;
+    Frame(2);
+    EXPECT_EQ(TakeCommand(0), kCommandLaunchUp);
+    // Relaunched only once the index byte has climbed above 10 again.
+    EXPECT_NEAR(p->entity->pos.y, 15.0f, 1e-4f);
+    p->entity->pos = {0, 0, 0};
+    Frame(10);
+    EXPECT_EQ(TakeCommand(0), -1);
+    Frame(2);
+    EXPECT_EQ(TakeCommand(0), kCommandLaunchUp);
+    // A missed player is still put on the launch line.
+    WorkOf(p)->powerUpFlags |= kPowerMissed;
+    p->entity->pos = {0, 0, 0};
+    Frame(12);
+    EXPECT_EQ(TakeCommand(0), kCommandLaunchUp);
+    EXPECT_NEAR(p->entity->pos.y, 15.0f, 1e-4f);
+    HuntersViewMask = 0;
 }
 
 } // namespace
