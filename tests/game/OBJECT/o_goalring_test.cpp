@@ -156,4 +156,23 @@ TEST_F(GoalRingTest, TreasureHuntersWaitInMission1AndSeeOnlyTargetsElsewhere) {
     EXPECT_EQ(hidden->display, nullptr);
 }
 
+TEST_F(GoalRingTest, SignBlinksFor25OfEvery40Frames) {
+    struct Case {
+        std::uint32_t frame;
+        int mission;
+        int sign;
+    } cases[] = {{0, 0, 1}, {24, 0, 1}, {25, 0, 0}, {39, 0, 0}, {40, 0, 1},
+                 {24, 1, 2}, {25, 1, 0}, {10, 2, 2}, {10, 3, 1}};
+    AddPlayer(0, 0, {0, 10, 0});
+    for (const Case& c : cases) {
+        MissionNumber = static_cast<std::uint8_t>(c.mission);
+        Task* ring = PlaceRing(2);
+        StageFrameCounter = c.frame;
+        Frame();
+        EXPECT_EQ(ring->entity->index, c.sign) << c.frame << " " << c.mission;
+        TaskDelete(ring);
+    }
+    StageFrameCounter = 0;
+}
+
 } // namespace
