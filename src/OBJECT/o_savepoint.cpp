@@ -31,7 +31,6 @@
 #include <initializer_list>
 
 SavepointModelSet SavepointModels;
-std::uint8_t StageGlowFlag;
 
 namespace {
 

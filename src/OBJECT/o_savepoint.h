@@ -30,9 +30,6 @@ struct SavepointModelSet {
 };
 extern SavepointModelSet SavepointModels;
 
-// Set by the loads of the dark stages: lit parts of objects draw without fog.
-extern std::uint8_t StageGlowFlag;
-
 void SavepointExec(Task* task);
 void SavepointDraw(Task* task);
 void SavepointTimeDisplay(Task* task);

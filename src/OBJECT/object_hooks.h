@@ -2,6 +2,7 @@
 // characters call: each is null while no stage has installed it, and every
 // caller tests it first.
 #pragma once
+#include <cstdint>
 
 struct qzVector;
 
@@ -22,3 +23,7 @@ extern int PlayerEventCue[2];
 // The water surface height at a point of the stages whose water moves (null
 // elsewhere); -1000000 or less where there is none.
 extern float (*WaterHeightHook)(const qzVector* point);
+
+// Set by the loads of the dark stages: lit parts of objects (lamp heads,
+// buttons, handles) draw without fog.
+extern std::uint8_t StageGlowFlag;

@@ -26,3 +26,9 @@ void GLightSwExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     CollisionListAdd(task);
 }
+
+// --- The dark stages' glow flag ---
+#include "src/OBJECT/object_hooks.h"
+
+// No dark stage is built yet to set it.
+std::uint8_t StageGlowFlag;
