@@ -247,4 +247,31 @@ TEST_F(SpringTest, SunglassesSpringWaitsElevenFramesAndNeedsTheSunglasses) {
     HuntersViewMask = 0;
 }
 
+TEST_F(SpringTest, WideSpringPullsThePlayerTowardItsCentreLine) {
+    // Local z is drawn 70 % of the way to 8 and the player lifted by 5.
+    struct Case {
+        qzVector from;
+        qzAngle3 rot;
+        qzVector to;
+    } cases[] = {
+        {{3, 0, 18}, {0, 0, 0}, {3, 5, 11}},
+        {{0, 2, 8}, {0, 0, 0}, {0, 7, 8}},
+        {{0, 0, -2}, {0, 0, 0}, {0, 5, 5}},
+        {{18, 0, 0}, {0, 0x4000, 0}, {11, 5, 0}},  // turned a quarter: local z along world x
+    };
+    for (const Case& c : cases) {
+        Task* p = AddPlayer(0, 0, c.from);
+        ASSERT_TRUE(PlayerSetHistory(0, &c.from, 0));
+        Task* s = Place(ObjectWideSpring, {0, 0, 0}, {10, 0, 0}, c.rot);
+        Frame();
+        Touch(s, p);
+        Frame();
+        EXPECT_EQ(TakeCommand(0), kCommandLaunchTimed);
+        EXPECT_NEAR(p->entity->pos.x, c.to.x, 1e-3f) << c.from.x << " " << c.from.z;
+        EXPECT_NEAR(p->entity->pos.y, c.to.y, 1e-3f) << c.from.x << " " << c.from.z;
+        EXPECT_NEAR(p->entity->pos.z, c.to.z, 1e-3f) << c.from.x << " " << c.from.z;
+        TaskDeleteAll();
+    }
+}
+
 } // namespace
