@@ -126,6 +126,9 @@ void PlayerPlaceAtStartKeepClock(int player);
 // except in the final stages 35 to 38, where only the ring mission with at
 // least 100 rings shows them and every other clear ends play at once.
 void StageClear(int player);
+// Ends the stage with the mission-goal reason (the goal ring in the missions
+// that end there instead of clearing).
+void StageEndMissionGoal(int player);
 void StageAdvance(int player);
 // Whether a clear of the current stage shows the results (see StageClear).
 bool StageClearShowsResults();

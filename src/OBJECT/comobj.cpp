@@ -21,6 +21,7 @@
 #include "src/set.h"
 #include "src/task.h"
 
+#include <bit>
 #include <cmath>
 
 Task* ComObjColumnTable[kComObjColumnSlots];
@@ -402,4 +403,19 @@ void ObjectGLightSw(Task* task) {
     CollisionCalcRadius(task);
     task->exec = GLightSwExec;
     task->display = NullTaskFunc;
+}
+
+float ComObjSlotFloat(void* const& slot) {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(slot)));
+}
+
+void ComObjSetSlotFloat(void*& slot, float value) {
+    slot = reinterpret_cast<void*>(static_cast<std::uintptr_t>(std::bit_cast<std::uint32_t>(value)));
+}
+
+int ComObjParamInt(float value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483520.0f) return 2147483647;
+    if (value <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(value);
 }

@@ -38,6 +38,14 @@ void ComObjDisplayYawSorted(Task* task);
 void ComObjRelease(Task* task);
 // A shared exec: the clip test, then the collision registration.
 void ObjectClipAndCollide(Task* task);
+// A placement parameter truncated toward zero as the game converts it, held
+// to the int range (NaN gives 0), so that a wild value from a placement file
+// cannot make the conversion undefined.
+int ComObjParamInt(float value);
+// A float kept as a plain number in a task work slot (its destructor clears
+// the slot before deletion frees the slots).
+float ComObjSlotFloat(void* const& slot);
+void ComObjSetSlotFloat(void*& slot, float value);
 // The common object destructor: stops the object's sounds.
 void ObjectReleaseCommon(Task* task);
 

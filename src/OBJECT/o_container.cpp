@@ -217,6 +217,12 @@ void BoxEntry(Task* task, TaskFunc exec, TaskFunc display, CollisionShape* shape
 
 } // namespace
 
+float ContainerGround(const Task* task) { return Ground(task); }
+void ContainerSetGround(Task* task, float height) { SetGround(task, height); }
+void ContainerProbeGround(Task* task) { ProbeGround(task); }
+void ContainerDrop(Task* task, CollisionShape* shape) { Drop(task, shape); }
+void ContainerDustPuffs(const EntityData* entity) { DustPuffs(entity); }
+
 void ContWoodExec(Task* task) { BoxExec(task, false); }
 void ContIronExec(Task* task) { BoxExec(task, true); }
 void ContWoodDisplay(Task* task) { DrawModel(task->entity, ContainerModels.box[0], ContainerModels.boxTexLists[0]); }

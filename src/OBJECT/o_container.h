@@ -49,3 +49,16 @@ void OriDisplay(Task* task);
 // Unregisters the link, frees the link block and clears its slot, and leaves
 // the column table.
 void OriRelease(Task* task);
+
+// What every breakable box shares (the pet container too): the ground height
+// kept as a float in the work-4 slot (ContainerNoGround until probed; the
+// column release clears the slot), its probe every 32nd frame, the drop onto
+// a box broken below (with its collision child) and the break's dust puffs.
+struct CollisionShape;
+struct EntityData;
+inline constexpr float kContainerNoGround = -1000000.0f;
+float ContainerGround(const Task* task);
+void ContainerSetGround(Task* task, float height);
+void ContainerProbeGround(Task* task);
+void ContainerDrop(Task* task, CollisionShape* shape);
+void ContainerDustPuffs(const EntityData* entity);

@@ -2,6 +2,7 @@
 // characters call: each is null while no stage has installed it, and every
 // caller tests it first.
 #pragma once
+#include <cstdint>
 
 struct qzVector;
 
@@ -13,3 +14,16 @@ extern void (*BombExplosionHook)(const qzVector* position);
 extern void (*SkullObjectHook)(const qzVector* position, float size);
 // A screen flash at a point: size, colour byte and duration.
 extern void (*FlashStartHook)(float x, float y, float z, float size, int colour, float duration);
+
+// Per-player event words that a carried messenger reads: 1 after a spring
+// launched the player, 2 after it cleared the stage at the goal ring, 3 after
+// it passed a checkpoint.
+extern int PlayerEventCue[2];
+
+// The water surface height at a point of the stages whose water moves (null
+// elsewhere); -1000000 or less where there is none.
+extern float (*WaterHeightHook)(const qzVector* point);
+
+// Set by the loads of the dark stages: lit parts of objects (lamp heads,
+// buttons, handles) draw without fog.
+extern std::uint8_t StageGlowFlag;

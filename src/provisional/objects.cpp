@@ -1,17 +1,12 @@
 // Provisional bodies of the common objects and effects, standing in until
 // that subsystem is built.
-// --- Pet key ---
-#include "src/score.h"
-
-// No stage places a pet key yet.
-std::uint8_t PetKeyFound;
-
 // --- Treasure-hunt stand groups ---
 #include "src/OBJECT/o_gwkdai.h"
 
 // No stand group is placed yet: none has been played.
 int GwkDaiGroupState(int) { return 0; }
 int GwkDaiGroupPosition(int) { return 0; }
+std::uint32_t GwkDaiPlayedFlags;
 
 // --- Hooks of the item boxes, the skull object and the screen flash ---
 #include "src/OBJECT/object_hooks.h"
@@ -21,6 +16,12 @@ void (*ItemIconHook)(int, int);
 void (*BombExplosionHook)(const qzVector*);
 void (*SkullObjectHook)(const qzVector*, float);
 void (*FlashStartHook)(float, float, float, float, int, float);
+// No stage with moving water is built yet.
+float (*WaterHeightHook)(const qzVector*);
+
+// --- Messenger ---
+// No messenger reads the event words yet.
+int PlayerEventCue[2];
 
 // --- Stage hooks ---
 #include "src/figure/brawlkin/brawlkin.h"

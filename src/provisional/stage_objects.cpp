@@ -25,3 +25,9 @@ void ObjectTest(Task* task) { ObjectRetire(task); }
 // No background and no floating lights are drawn yet.
 void Stage03BgStart() {}
 Task* HosiStart(int, int) { return nullptr; }
+
+// --- The dark stages' glow flag ---
+#include "src/OBJECT/object_hooks.h"
+
+// No dark stage is built yet to set it.
+std::uint8_t StageGlowFlag;

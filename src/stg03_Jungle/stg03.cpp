@@ -21,6 +21,19 @@
 #include "src/OBJECT/o_hintbox.h"
 #include "src/OBJECT/o_itembox.h"
 #include "src/OBJECT/o_ring.h"
+#include "src/OBJECT/o_dynamite.h"
+#include "src/OBJECT/o_ironball2.h"
+#include "src/OBJECT/o_bunchin.h"
+#include "src/OBJECT/o_udreel.h"
+#include "src/OBJECT/o_rocketmissile.h"
+#include "src/OBJECT/o_rocket.h"
+#include "src/OBJECT/o_light.h"
+#include "src/OBJECT/o_trigger.h"
+#include "src/OBJECT/o_switch.h"
+#include "src/OBJECT/o_vobikey.h"
+#include "src/OBJECT/o_goalring.h"
+#include "src/OBJECT/o_savepoint.h"
+#include "src/OBJECT/o_spring.h"
 #include "src/OBJECT/ef_effobj.h"
 #include "src/camera_file.h"
 #include "src/data_library.h"
@@ -57,17 +70,17 @@ constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char
 
 const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, ObjectRing, "RING", 0x10),
-    Row(2, kAbsent, "SPRA"),
-    Row(2, kAbsent, "SPRB"),
+    Row(2, ObjectSpringA, "SPRA"),
+    Row(2, ObjectSpringB, "SPRB"),
     Row(2, ObjectDashPanel, "KASOKU"),
-    Row(14, kAbsent, "SAVEPOINT"),
-    Row(2, kAbsent, "SWITCH"),
+    Row(14, SavepointExec, "SAVEPOINT"),
+    Row(2, ObjectSwitch, "SWITCH"),
     Row(2, ObjectItemBox, "ITEMBOX", 0x30),
     Row(2, ObjectItemBoxAir, "ITEMBOXAIR", 0x30),
-    Row(2, kAbsent, "IRONBALL2"),
+    Row(2, ObjectIronBall, "IRONBALL2"),
     Row(2, ObjectRolTuta, "ROLTUTA", 0x2),
     Row(6, ObjectJumpLauncher, "BIGJUMP"),
-    Row(6, kAbsent, "ROCKET"),
+    Row(6, ObjectRocket, "ROCKET"),
     Row(2, kAbsent, "E KUMI"),
     Row(2, ObjectRolTuta, "ROLTUTAT", 0x2),
     Row(2, ObjectModMod, "MODMOD"),
@@ -81,29 +94,29 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(6, ObjectJo, "JO"),
     Row(6, ObjectJo, "JO_FAR", 0x1, 1960000.0f),
     Row(2, ObjectTestWood, "TESTWOOD", 0x1, 4000000.0f),
-    Row(2, kAbsent, "LIGHT SW"),
+    Row(2, ObjectLightZone, "LIGHT SW"),
     Row(6, ObjectToboku, "TOBOKU_FAR", 0x1, 640000.0f),
     Row(6, ObjectShoukou, "SHOUKOUK", 0x1, 640000.0f),
     Row(2, kAbsent, "E EMI"),
     Row(2, kAbsent, "E AI"),
     Row(2, ObjectItemBalloon, "ITEMBOXBALLOON", 0x30),
-    Row(2, kAbsent, "GOALRING"),
+    Row(2, ObjectGoalRing, "GOALRING"),
     Row(2, kAbsent, "EMERALD", 0x4),
-    Row(6, kAbsent, "BUNCHIN"),
+    Row(6, ObjectBunchin, "BUNCHIN"),
     Row(2, ObjectRingLinear, "RING_LINEAR", 0x20),
     Row(2, ObjectRingCircle, "RING_CIRCLE", 0x20),
-    Row(2, kAbsent, "3SPRING"),
-    Row(2, kAbsent, "DYNAMITE"),
-    Row(2, kAbsent, "UDREEL"),
-    Row(2, kAbsent, "VOBIPIPE"),
+    Row(2, ObjectWideSpring, "3SPRING"),
+    Row(2, ObjectDynamite, "DYNAMITE"),
+    Row(2, ObjectPulley, "UDREEL"),
+    Row(2, ObjectVobiPipe, "VOBIPIPE"),
     Row(2, ObjectOri, "ORI"),
     Row(2, ObjectContWood, "CONTWOOD"),
     Row(2, ObjectContIron, "CONTIRON"),
     Row(2, kAbsent, "LEVUPDAI"),
-    Row(6, kAbsent, "ROCKETMISSSILE"),
+    Row(6, ObjectRocketMissile, "ROCKETMISSSILE"),
     Row(2, kAbsent, "SKULL"),
     Row(2, ObjectMinimal, "MINIMAL"),
-    Row(2, kAbsent, "WSMMLS"),
+    Row(2, ObjectWsmmls, "WSMMLS"),
     Row(3, kAbsent, "PSKULL"),
     Row(2, kAbsent, "SCHBOX"),
     Row(2, ObjectHintBox, "HINTBOX"),
@@ -114,13 +127,13 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, ObjectKdItemBox, "KDITEMBOX", 0x30),
     Row(2, kAbsent, "SOLIDBOX"),
     Row(2, kAbsent, "DMYOBJ"),
-    Row(2, kAbsent, "CONTVOBI"),
-    Row(2, kAbsent, "SUDS SW"),
-    Row(2, kAbsent, "STOPLSD"),
+    Row(2, ObjectContVobi, "CONTVOBI"),
+    Row(2, ObjectPassSwitch, "SUDS SW"),
+    Row(2, ObjectStopLsd, "STOPLSD"),
     Row(2, kAbsent, "KDDRNGL", 0x20),
     Row(2, kAbsent, "KDDRNGC", 0x20),
-    Row(2, kAbsent, "KDSPRING"),
-    Row(2, kAbsent, "KDSPRINGB"),
+    Row(2, ObjectKdSpring, "KDSPRING"),
+    Row(2, ObjectKdSpringB, "KDSPRINGB"),
     Row(2, EFFOBJ0, "EFFOBJ0"),
     Row(2, kAbsent, "SPHERE"),
     Row(2, kAbsent, "CCYL"),
@@ -129,7 +142,7 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, kAbsent, "CCIRCLE"),
     Row(3, kAbsent, "MSGER"),
     Row(2, kAbsent, "PLOK THE CAT"),
-    Row(2, kAbsent, "LINKLINK"),
+    Row(2, ObjectLinkLink, "LINKLINK"),
     Row(2, kAbsent, "E PATH"),
     Row(2, kAbsent, "E GOLD"),
     Row(2, ObjectSaku, "SAKU"),

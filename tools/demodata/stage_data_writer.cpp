@@ -56,17 +56,27 @@ Bytes PaletteBmpFile(const std::vector<std::uint8_t>& indices, std::uint32_t wid
     return out;
 }
 
-bool WriteDemoStageFiles(const std::string& gdRoot) {
-    char stem[32];
-    std::snprintf(stem, sizeof stem, "set%04d", kDemoLandStage);
-    const std::vector<SetRow> start = {
+std::vector<SetRow> DemoStageStartRows() {
+    return {
+        // Rings along the run and an item box off it.
         {kDemoRowRing, {0, 0, 0}, {20.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
         {kDemoRowRing, {0, 0, 0}, {40.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
         {kDemoRowRing, {0, 0, 0}, {60.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
         {kDemoRowItemBox, {0, 0x4000, 0}, {-50.0f, 0.0f, -60.0f}, {1.0f, 0.0f, 0.0f}},
+        // A spring launching at 15 off the run, a checkpoint across the
+        // ledge and the goal ring (kind 0) hovering before the end wall.
+        {kDemoSpringId, {0, 0, 0}, {50.0f, 0.0f, -70.0f}, {0.0f, 10.0f, 0.0f}},
+        {kDemoCheckpointId, {0, 0x4000, 0}, {300.0f, 30.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {kDemoGoalRingId, {0, 0, 0}, {420.0f, 50.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
     };
+}
+
+bool WriteDemoStageFiles(const std::string& gdRoot) {
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "set%04d", kDemoLandStage);
+    const std::vector<SetRow> start = DemoStageStartRows();
     // The ledge beyond the gap holds the _u part's ring.
-    const std::vector<SetRow> extra = {{kDemoRowRing, {0, 0, 0}, {300.0f, 60.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}};
+    const std::vector<SetRow> extra = {{kDemoRowRing, {0, 0, 0}, {300.0f, 40.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}};
     // The stage's value map: two zones across a 4 x 2 map of 8-bit pixels,
     // the west half 0, the east 1.
     const Bytes map = PaletteBmpFile({0, 0, 1, 1, 0, 0, 1, 1}, 4, 2, 8, {0x000000, 0xFF0000});

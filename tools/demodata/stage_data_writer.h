@@ -35,4 +35,12 @@ inline constexpr std::uint16_t kDemoRowRing = 0;
 inline constexpr std::uint16_t kDemoRowItemBox = 6;
 bool WriteDemoStageFiles(const std::string& gdRoot);
 
+// The demo course's _s part: rings along the run, an item box, a spring off
+// the run, a checkpoint on the ledge and the goal ring at its end, each with
+// its row of the stage's object list.
+inline constexpr std::uint16_t kDemoSpringId = 1;
+inline constexpr std::uint16_t kDemoCheckpointId = 4;
+inline constexpr std::uint16_t kDemoGoalRingId = 31;
+std::vector<SetRow> DemoStageStartRows();
+
 } // namespace demodata

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -341,6 +342,16 @@ TEST_F(ComObjTest, ModModDrawsNothingAndOnlyClips) {
     qzMatrix* base = qzMatrixStack.top;
     t->display(t);
     EXPECT_EQ(qzMatrixStack.top, base);
+}
+
+TEST(ComObjParamIntTest, TruncatesTowardZeroWithinTheIntRange) {
+    struct Case {
+        float value;
+        int result;
+    } cases[] = {{2.9f, 2},           {-2.9f, -2},          {0.0f, 0},
+                 {2147483520.0f, 2147483647}, {2147483392.0f, 2147483392}, {1e20f, 2147483647},
+                 {-2147483648.0f, -2147483647 - 1}, {-1e20f, -2147483647 - 1}, {std::nanf(""), 0}};
+    for (const Case& c : cases) EXPECT_EQ(ComObjParamInt(c.value), c.result) << c.value;
 }
 
 } // namespace

@@ -17,16 +17,7 @@ using objecttest::ObjectTest;
 // The row "BIGJUMP" has entity data and work 3.
 constexpr std::uint8_t kLauncherWork = kTaskEntity | kTaskWork3;
 
-class LauncherTest : public ObjectTest {
-protected:
-    // Takes a pending command off player n: its code, or -1 when none.
-    static int TakeCommand(int n) {
-        EntityData* e = PlayerEntities[n];
-        if (!(e->flags & kEntityCommandPending)) return -1;
-        e->flags &= static_cast<std::uint16_t>(~kEntityCommandPending);
-        return e->command;
-    }
-};
+class LauncherTest : public ObjectTest {};
 
 TEST_F(LauncherTest, PanelWithoutParametersLaunchesAt14For60) {
     Task* p = AddPlayer(0, 0, {0, 0, 0});

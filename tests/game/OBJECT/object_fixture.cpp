@@ -9,6 +9,7 @@
 #include "src/land.h"
 #include "src/OBJECT/o_switch.h"
 #include "src/score.h"
+#include "src/player.h"
 #include "src/set.h"
 
 #include <cstring>
@@ -129,6 +130,13 @@ Task* ObjectTest::AttackOf(Task* player) {
     s.a = 8.0f;
     CollisionInit(a, &s, 1, 1);
     return a;
+}
+
+int ObjectTest::TakeCommand(int n) {
+    EntityData* e = PlayerEntities[n];
+    if (!e || !(e->flags & kEntityCommandPending)) return -1;
+    e->flags &= static_cast<std::uint16_t>(~kEntityCommandPending);
+    return e->command;
 }
 
 } // namespace objecttest

@@ -30,6 +30,8 @@ protected:
     static bool Alive(const Task* task);
     // A list-1 attack task of the player (a child of its task).
     static Task* AttackOf(Task* player);
+    // Takes a pending command off player n: its code, or -1 when none.
+    static int TakeCommand(int n);
 };
 
 // For objects with moving land and switches: the land pools made and freed,

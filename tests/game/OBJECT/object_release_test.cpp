@@ -3,10 +3,15 @@
 // is freed twice, nothing that is not a block is freed, and no slot dangles.
 #include "src/OBJECT/comobj.h"
 #include "src/OBJECT/o_balloon.h"
+#include "src/OBJECT/o_bubble.h"
 #include "src/OBJECT/o_container.h"
 #include "src/OBJECT/o_dashpanel.h"
+#include "src/OBJECT/o_goalring.h"
 #include "src/OBJECT/o_itembox.h"
 #include "src/OBJECT/o_ring.h"
+#include "src/OBJECT/o_savepoint.h"
+#include "src/OBJECT/o_spring.h"
+#include "src/OBJECT/o_vobikey.h"
 #include "src/minimal.h"
 #include "src/murakdrive.h"
 #include "tests/game/OBJECT/object_fixture.h"
@@ -45,6 +50,22 @@ const Kind kKinds[] = {
     {"MurakDrive", MurakDriveInit, kTaskEntity},
     {"MODMOD", ObjectModMod, kTaskEntity},
     {"G LIGHT SW", ObjectGLightSw, kTaskEntity},
+    // Springs, the checkpoint, the goal ring, air bubbles and the pet objects.
+    {"SPRA", ObjectSpringA, kTaskEntity},
+    {"SPRB", ObjectSpringB, kTaskEntity},
+    {"SGSPRING", ObjectSgSpringA, kTaskEntity},
+    {"SGSPRINGB", ObjectSgSpringB, kTaskEntity},
+    {"KDSPRING", ObjectKdSpring, kTaskEntity},
+    {"KDSPRINGB", ObjectKdSpringB, kTaskEntity},
+    {"3SPRING", ObjectWideSpring, kTaskEntity},
+    {"SAVEPOINT", SavepointExec, kTaskEntity | kTaskWork3 | kTaskWork4},
+    {"GOALRING", ObjectGoalRing, kTaskEntity},
+    {"CONTVOBI", ObjectContVobi, kTaskEntity},
+    {"BUBBLE", ObjectBubble, kTaskEntity},
+    {"BUBBLES", ObjectBubbles, kTaskEntity},
+    {"VOBIPIPE", ObjectVobiPipe, kTaskEntity},
+    {"ObjectVobiKeyExec", ObjectVobiKeyExec, kTaskEntity},
+    {"VobiKeyTask", VobiKeyTask, kTaskEntity},
 };
 
 class ObjectReleaseTest : public ObjectTest {};
