@@ -103,27 +103,6 @@ void WalkerLaserInit(Task*, int) {}
 
 // --- Item auras, hit stars and powder ---
 
-namespace {
-// An aura draws nothing yet: an inert task that ends on its first run.
-Task* InertAura(int player, TaskFunc destructor) {
-    Task* task = TaskCreate(2, TaskDelete, "Aura");
-    if (!task) return nullptr;
-    task->spare1.i = player;
-    task->destructor = destructor;
-    return task;
-}
-void MutekiEnd(Task* task) {
-    const int n = task->spare1.i;
-    if (n >= 0 && n < 8 && PlayerWorks[n]) PlayerWorks[n]->powerUpFlags &= static_cast<std::uint16_t>(~kPowerInvincible);
-}
-} // namespace
-
-Task* CreateNBarrier(int player) { return InertAura(player, nullptr); }
-Task* CreateTBarrier(int player) { return InertAura(player, nullptr); }
-// Invincibility lasts as long as its aura, which ends at once for now.
-Task* CreateMuteki(int player) { return InertAura(player, MutekiEnd); }
-void CreateCrashStar(int) {}
-void CreateConfuStar(int) {}
 void CreateEarthflameEffect(int) {}
 // No black wave is drawn yet: there is no task to fill.
 Task* CreateBlackWaveGenerator() { return nullptr; }

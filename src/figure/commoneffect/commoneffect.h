@@ -1,0 +1,139 @@
+// The character effects every family shares: the item auras and their
+// children, the thunder flares, the hit and dizzy stars, and the breath
+// bubbles; with the node points they are placed at. The creators the families
+// call are declared in src/characters.h.
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+#include <cstdint>
+
+struct Task;
+struct qzTexList;
+struct qzObject;
+
+// --- Where effects sit on a character ---
+
+// The points each family's drawing records in the work's node points: the
+// body, the head (with its direction) and the mouth (with its direction).
+// Zero when the player has no work.
+void PlayerBodyPoint(int player, qzVector* out);
+void PlayerHeadPoint(int player, qzVector* out, qzVector* direction);
+void PlayerMouthPoint(int player, qzVector* out, qzVector* direction);
+
+// --- Pictures and shapes ---
+
+// The player effect pictures every stage loads (39 entries); null while not
+// loaded, and then nothing textured is drawn.
+extern qzTexList* PlayerEffectTexList;
+inline constexpr int kPlayerEffectPictures = 39;
+// Entries of the list: the barrier shells, the thunder strips and bolts, the
+// sparkles, the glow and the bubble.
+inline constexpr int kPicBarrierShell = 0;  // "barria_n01" .. "barria_n08"
+inline constexpr int kPicThunderStrip = 8;  // "barria_t01" .. "barria_t08"
+inline constexpr int kPicThunderBolt = 16;  // "barria_t09" .. "barria_t11"
+inline constexpr int kPicMutekiSparkle = 19; // "muteki01" .. "muteki08"
+inline constexpr int kPicMutekiGlow = 27;   // "mutekiball"
+inline constexpr int kPicBubble = 28;       // "bubble"
+
+// The effect shapes kept with the program: chunk models (shell, bolt, glow,
+// sparkle) and the two star trees. Null: that part is not drawn.
+extern void* BarrierShellModel;
+extern void* BarrierBoltModel;
+extern void* MutekiGlowModel;
+extern void* MutekiSparkleModel;
+extern const qzObject* CrashStarObjects[2];
+
+// --- Auras (ef_barrier) ---
+
+inline constexpr int kBarrierChildLife = 30;
+inline constexpr int kMutekiSparkleLife = 16;
+inline constexpr int kMutekiLastCount = 1260;
+void NBarrier(Task* task);
+void TBarrier(Task* task);
+void Muteki(Task* task);
+void BarrierBubbleExec(Task* task);
+void ThunderSparkExec(Task* task);
+void MutekiSparkleExec(Task* task);
+// The aura at the player's body (walkers: head) with scale x = the player's
+// scale and scale y = 6 (walkers 13) times it.
+void AuraPlaceAtPlayer(Task* task);
+void AuraLateDisplay(Task* task);
+void MutekiDisplay(Task* task);
+void BarrierBubbleDisplay(Task* task);
+void ThunderSparkDisplay(Task* task);
+void MutekiSparkleDisplay(Task* task);
+
+// One flare on a sphere of `radius` about `centre`: a child of `parent`, or a
+// level-3 task without one; null when it cannot be made.
+Task* CreateTProminence(Task* parent, const qzVector* centre, float radius);
+void TProminence(Task* task);
+void ProminenceDisplay(Task* task);
+
+// --- Stars (ef_star) ---
+
+// A hit star's velocity: a block of its own in the task's second work slot
+// (the entity record has no room for it).
+struct CrashStarWork {
+    qzVector velocity;
+};
+inline constexpr float kCrashStarSpeed = 2.0f;
+void CrashStar(Task* task);
+void ConfuStar(Task* task);
+void CrashStarDisplay(Task* task);
+
+// --- Breath bubbles (ef_bubble) ---
+
+struct BubbleRecord {
+    float surface;
+    qzVector position;
+    qzVector velocity;
+    std::int16_t wobble;
+    std::int16_t wobbleStep;
+    float aspect;
+    float size;
+    float target;
+    BubbleRecord* prev;
+    BubbleRecord* next;
+};
+
+struct BubbleParamRow {
+    std::int32_t character;
+    std::int32_t w1;
+    float w2;
+    std::int32_t w3;
+    float guard;      // w4: head-guard offset
+    float speed;      // w5: release speed along the mouth direction
+    float sizeMax;    // w6
+    float sizeMin;    // w7
+    float aspectSpread; // w8
+    float drag;       // w9
+    float buoyancy;   // w10
+    float spread;     // w11: velocity spread
+    float chance;     // w12: release chance per frame
+    float wobbleSpread; // w13: degrees
+    float growth;     // w14
+    float jitterChance; // w15
+    float jitterSpread; // w16
+};
+static_assert(sizeof(BubbleParamRow) == 17 * 4);
+inline constexpr int kBubbleSets = 5;
+extern const BubbleParamRow BubbleParamTable[kBubbleSets][3];
+// The row set of a character id, or null.
+const BubbleParamRow* BubbleParamFind(int character);
+
+inline constexpr int kDrownCommand = 27;
+inline constexpr float kBubbleDepth = 500.0f;
+
+// The emitter's own work (second work slot): the list, the row set (a
+// pointer into the static table, never freed) and the counter word.
+struct BubbleEmitterWork {
+    BubbleRecord* head;
+    const BubbleParamRow* rows;
+    std::int32_t counter;
+};
+
+Task* ObjectMizuikiCreate(int player);
+void ObjectMizuiki(Task* task);
+void BubbleUpdate(Task* task);
+void BubbleDisplay(Task* task);
+void BubbleFreeAll(Task* task);

@@ -1,0 +1,49 @@
+// Where the shared effects sit on a character: the body, head and mouth
+// points that each family's drawing records among its work's node points,
+// looked up by character id (each family numbers its nodes its own way).
+#include "src/figure/commoneffect/commoneffect.h"
+
+#include "src/player.h"
+
+namespace {
+
+// Node point (and direction) slots per character id 0 to 7: body, head with
+// its direction. The mouth is taken at the head: no family records a mouth
+// node of its own.
+struct NodeSlots {
+    int body;
+    int head;
+    int headAxis;
+};
+constexpr NodeSlots kSlots[8] = {
+    {4, 6, 8}, // lead hero: point A (the body node), head
+    {4, 6, 8}, // rival hero
+    {4, 6, 8}, // the fox on foot: laid out as the speed characters
+    {4, 4, 4}, // the villain on foot: only the head is recorded
+    {5, 6, 6}, // treasure hunters
+    {5, 6, 6},
+    {3, 3, 3}, // walkers: the upper body stands for the head
+    {3, 3, 3},
+};
+
+const PlayerWork* WorkOf(int player) { return player >= 0 && player < 8 ? PlayerWorks[player] : nullptr; }
+
+const NodeSlots& SlotsOf(const PlayerWork* w) {
+    const int c = w->characterId;
+    return kSlots[c >= 0 && c < 8 ? c : 0];
+}
+
+} // namespace
+
+void PlayerBodyPoint(int player, qzVector* out) {
+    const PlayerWork* w = WorkOf(player);
+    *out = w ? w->nodePoints[SlotsOf(w).body] : qzVector{0.0f, 0.0f, 0.0f};
+}
+
+void PlayerHeadPoint(int player, qzVector* out, qzVector* direction) {
+    const PlayerWork* w = WorkOf(player);
+    *out = w ? w->nodePoints[SlotsOf(w).head] : qzVector{0.0f, 0.0f, 0.0f};
+    if (direction) *direction = w ? w->nodeAxes[SlotsOf(w).headAxis] : qzVector{0.0f, 0.0f, 0.0f};
+}
+
+void PlayerMouthPoint(int player, qzVector* out, qzVector* direction) { PlayerHeadPoint(player, out, direction); }
