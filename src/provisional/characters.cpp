@@ -46,7 +46,6 @@ void KitsoLoad(int player) { BareCharacterLoad(player, 2, "Kitso"); }
 #include "src/figure/vexon/vexon.h"
 
 // No effects are drawn yet.
-void CreateObjectMizuiki(int) {}
 void LoadVexonEffectTextures() {}
 void LoadUmbrixEffectTextures() {}
 void LoadYuzEffectTextures() {}
