@@ -59,8 +59,6 @@ void VexonSpinTrailEffect(int) {}
 void VexonBallTrailEffect(int) {}
 void VexonIronAuraEffect(int) {}
 void VexonIronAuraDraw(void*) {}
-void CreateLineExecute(int, int, const qzVector*) {}
-void CreateWaveExecute(int) {}
 void CreateLightChargeSparkle(int) {}
 void CreateSpeedUpAura(int) {}
 void CreateTimeStopEffect(int) {}
@@ -106,7 +104,6 @@ void CreateEarthflameEffect(int) {}
 // No black wave is drawn yet: there is no task to fill.
 Task* CreateBlackWaveGenerator() { return nullptr; }
 void CreateClawSparkEffect(const qzVector*, int) {}
-void CreatePowderExecute(int, const qzVector*, int, const qzVector*) {}
 // The effect point is the player's position until node points are posed.
 void PlayerGetEffectPoint(int player, qzVector* out) {
     *out = (player >= 0 && player < 8 && PlayerEntities[player]) ? PlayerEntities[player]->pos : qzVector{0, 0, 0};

@@ -19,6 +19,18 @@ struct qzObject;
 void PlayerBodyPoint(int player, qzVector* out);
 void PlayerHeadPoint(int player, qzVector* out, qzVector* direction);
 void PlayerMouthPoint(int player, qzVector* out, qzVector* direction);
+// The two lower limbs (the feet) that foot trails sweep.
+void PlayerLimbPoint(int player, int limb, qzVector* out);
+
+// Fog off for an effect's draw and the stage fog back afterwards; both leave
+// the fog alone while it is disabled globally.
+void EffectFogOff();
+void EffectFogRestore();
+
+// A task at `level` with a zeroed block of `size` bytes of its own in its
+// second work slot (freed with the task); null, and nothing left behind,
+// when either cannot be had.
+Task* EffectTaskCreate(int level, void (*exec)(Task*), const char* name, unsigned size, const char* source, int line);
 
 // --- Pictures and shapes ---
 
@@ -137,3 +149,51 @@ void ObjectMizuiki(Task* task);
 void BubbleUpdate(Task* task);
 void BubbleDisplay(Task* task);
 void BubbleFreeAll(Task* task);
+
+// --- Powder and muzzle flashes (ef_powder) ---
+
+struct PowderWork {
+    std::uint8_t player;
+    std::int16_t life;
+    std::uint32_t colour;
+    qzVector position;
+    qzVector velocity;
+};
+void PowderExecute(Task* task);
+void PowderDisplay(Task* task);
+
+// The three flash shapes (null: not drawn).
+extern const qzObject* GunfireObjects[3];
+void CreateGunfire(const qzVector* direction, const qzVector* position);
+void CreateGunfireSmall(const qzVector* direction, const qzVector* position);
+void CreateGunfireBurst(const qzVector* position);
+void GunfireExecute(Task* task);
+void GunfireDisplay(Task* task);
+
+// --- Foot trails and speed lines (ef_line) ---
+
+struct WaveWork {
+    std::uint8_t state; // 0 follows the first limb, 1 the second, 2 released
+    std::uint8_t player;
+    std::int16_t age;
+    std::uint32_t colour;
+    float size;
+    qzVector points[4];
+};
+inline constexpr int kWaveLife = 8;
+// The ring shapes drawn once at a new trail's player (null: not drawn).
+extern const qzObject* WaveRingObjects[3];
+void WaveExecute(Task* task);
+void WaveDisplay(Task* task);
+
+struct SpeedLineWork {
+    std::uint8_t player;
+    std::int16_t life;
+    std::uint32_t colour;
+    qzVector start;
+    qzVector end;
+};
+// count lines about `base` for a character moving by `velocity`.
+void CreateLineExecuteAt(int player, int count, const qzVector* base, const qzVector* velocity);
+void LineExecute(Task* task);
+void SpeedLineDisplay(Task* task);

@@ -8,7 +8,6 @@
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
-#include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
@@ -44,13 +43,6 @@ bool IsWalker(const PlayerWork* w) { return w->characterId == 6 || w->characterI
 void Blend(std::uint32_t bits) {
     if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | bits;
 }
-void FogOff() {
-    if (!FogSuppressed) QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
-}
-void FogRestore() {
-    if (!FogSuppressed) QXVFogSet(FogOnFlag ? qzFog.mode : 0, qzFog.near, qzFog.far, qzFog.colour);
-}
-
 // Picture k of the player effect list as a list of its own, so that models
 // (whose texture chunks name entry 0) and quads draw it alike. False when
 // the list is not loaded.
@@ -265,7 +257,7 @@ void MutekiDisplay(Task* task) {
     const int n = PlayerOf(task);
     const CameraView* view = CameraViews[n < kCameraMax && CameraViews[n] ? n : 0];
     const qzAngle3 cam = view ? view->angles : qzAngle3{0, 0, 0};
-    FogOff();
+    EffectFogOff();
     if (qzMtxPush()) {
         if (SelectPicture(kPicMutekiGlow)) {
             qzMtxTranslateTopV(&e->pos);
@@ -276,7 +268,7 @@ void MutekiDisplay(Task* task) {
         }
         qzMtxPop();
     }
-    FogRestore();
+    EffectFogRestore();
 }
 
 void MutekiSparkleDisplay(Task* task) {

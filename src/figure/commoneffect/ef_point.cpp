@@ -1,9 +1,14 @@
 // Where the shared effects sit on a character: the body, head and mouth
 // points that each family's drawing records among its work's node points,
-// looked up by character id (each family numbers its nodes its own way).
+// looked up by character id (each family numbers its nodes its own way);
+// and the fog switch the effects' draws share.
 #include "src/figure/commoneffect/commoneffect.h"
 
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/view/qz_view.h"
+#include "platform/memory/game_alloc.h"
 #include "src/player.h"
+#include "src/task.h"
 
 namespace {
 
@@ -47,3 +52,27 @@ void PlayerHeadPoint(int player, qzVector* out, qzVector* direction) {
 }
 
 void PlayerMouthPoint(int player, qzVector* out, qzVector* direction) { PlayerHeadPoint(player, out, direction); }
+
+void PlayerLimbPoint(int player, int limb, qzVector* out) {
+    const PlayerWork* w = WorkOf(player);
+    *out = w ? w->nodePoints[limb ? 3 : 2] : qzVector{0.0f, 0.0f, 0.0f};
+}
+
+void EffectFogOff() {
+    if (!FogSuppressed) QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
+}
+
+void EffectFogRestore() {
+    if (!FogSuppressed) QXVFogSet(FogOnFlag ? qzFog.mode : 0, qzFog.near, qzFog.far, qzFog.colour);
+}
+
+Task* EffectTaskCreate(int level, void (*exec)(Task*), const char* name, unsigned size, const char* source, int line) {
+    Task* task = TaskCreate(level, exec, name);
+    if (!task) return nullptr;
+    task->work2 = MemCallocTagged(1, size, source, line);
+    if (!task->work2) {
+        TaskDelete(task);
+        return nullptr;
+    }
+    return task;
+}

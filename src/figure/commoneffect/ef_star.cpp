@@ -5,8 +5,6 @@
 #include "src/figure/commoneffect/commoneffect.h"
 
 #include "graphics/model/qz_object.h"
-#include "graphics/shader/qxv_shader.h"
-#include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/Camera/camera.h"
@@ -93,7 +91,7 @@ void CrashStar(Task* task) {
 void CrashStarDisplay(Task* task) {
     const EntityData* e = task->entity;
     const qzObject* star = CrashStarObjects[e->index & 1];
-    if (!FogSuppressed) QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
+    EffectFogOff();
     if (qzMtxPush()) {
         const CameraView* view = CameraViewIndex >= 0 && CameraViewIndex < kCameraMax ? CameraViews[CameraViewIndex] : nullptr;
         qzMtxTranslateTopV(&e->pos);
@@ -102,7 +100,7 @@ void CrashStarDisplay(Task* task) {
         if (star) qzObjectDraw(star);
         qzMtxPop();
     }
-    if (!FogSuppressed) QXVFogSet(FogOnFlag ? qzFog.mode : 0, qzFog.near, qzFog.far, qzFog.colour);
+    EffectFogRestore();
 }
 
 void CreateConfuStar(int player) {
