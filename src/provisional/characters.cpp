@@ -46,10 +46,6 @@ void KitsoLoad(int player) { BareCharacterLoad(player, 2, "Kitso"); }
 #include "src/figure/vexon/vexon.h"
 
 // No effects are drawn yet.
-void LoadVexonEffectTextures() {}
-void LoadUmbrixEffectTextures() {}
-void LoadYuzEffectTextures() {}
-void LoadMetalvEffectTextures() {}
 void MetalvJetFlame(int, int, float) {}
 // The speed characters' effects draw nothing yet.
 Task* VexonJumpEffect(int, int) { return nullptr; }
