@@ -97,8 +97,6 @@ void WalkerLaserInit(Task*, int) {}
 // --- Item auras, hit stars and powder ---
 
 void CreateEarthflameEffect(int) {}
-// No black wave is drawn yet: there is no task to fill.
-Task* CreateBlackWaveGenerator() { return nullptr; }
 void CreateClawSparkEffect(const qzVector*, int) {}
 // The effect point is the player's position until node points are posed.
 void PlayerGetEffectPoint(int player, qzVector* out) {

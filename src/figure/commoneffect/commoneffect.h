@@ -197,3 +197,22 @@ struct SpeedLineWork {
 void CreateLineExecuteAt(int player, int count, const qzVector* base, const qzVector* velocity);
 void LineExecute(Task* task);
 void SpeedLineDisplay(Task* task);
+
+// --- Black waves (ef_blackwave) ---
+
+// One wave; the generator's own work is the BlackWaveWork the earthquake
+// manager fills (user = owner, target = player, kind = waves left), its
+// timer in the task's first spare word.
+struct BlackWave {
+    std::uint8_t owner;
+    std::uint8_t player;
+    std::int16_t age;
+    qzVector centre;
+    float size;
+    float alpha;
+};
+inline constexpr int kBlackWaveLastAge = 30;
+Task* BlackWaveCreate(Task* parent);
+void BlackWaveGeneratorExec(Task* task);
+void BlackWaveExec(Task* task);
+void BlackWaveDisplay(Task* task);
