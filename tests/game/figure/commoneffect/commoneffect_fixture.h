@@ -38,6 +38,17 @@ protected:
         const std::vector<Task*> all = All(exec, level);
         return all.empty() ? nullptr : all.front();
     }
+    static int Children(const Task* t) {
+        int n = 0;
+        if (Task* c = t->firstChild) {
+            const Task* k = c;
+            do {
+                ++n;
+                k = k->next;
+            } while (k != c);
+        }
+        return n;
+    }
     static void Run(int frames, int level = 3) {
         for (int i = 0; i < frames; ++i) TaskRunLevel(level);
     }

@@ -18,20 +18,7 @@
 namespace playertest {
 namespace {
 
-class AuraTest : public CommonEffectTest {
-protected:
-    static int Children(const Task* t) {
-        int n = 0;
-        if (Task* c = t->firstChild) {
-            const Task* k = c;
-            do {
-                ++n;
-                k = k->next;
-            } while (k != c);
-        }
-        return n;
-    }
-};
+using AuraTest = CommonEffectTest;
 
 TEST_F(AuraTest, TheBarriersReplaceEachOther) {
     PlayerGiveBarrier(0);

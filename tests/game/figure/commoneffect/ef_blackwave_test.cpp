@@ -29,17 +29,6 @@ protected:
         w->position[2] = 3.0f;
         return g;
     }
-    static int Waves(const Task* g) {
-        int n = 0;
-        if (Task* c = g->firstChild) {
-            const Task* k = c;
-            do {
-                ++n;
-                k = k->next;
-            } while (k != c);
-        }
-        return n;
-    }
 };
 
 TEST_F(BlackWaveTest, WavesComeOnTheSecondUpdateAndEveryFourteenFrames) {
@@ -63,11 +52,11 @@ TEST_F(BlackWaveTest, WavesComeOnTheSecondUpdateAndEveryFourteenFrames) {
 TEST_F(BlackWaveTest, AWaveLivesThirtyOneFramesAndTheGeneratorEndsAfterTheLast) {
     Task* g = Generator(1);
     Run(2);
-    ASSERT_EQ(Waves(g), 1);
+    ASSERT_EQ(Children(g), 1);
     Run(29);
-    EXPECT_EQ(Waves(g), 1); // age 30
+    EXPECT_EQ(Children(g), 1); // age 30
     Run(1);
-    EXPECT_EQ(Waves(g), 0);
+    EXPECT_EQ(Children(g), 0);
     ASSERT_EQ(Find(BlackWaveGeneratorExec), g);
     Run(1);
     EXPECT_EQ(Find(BlackWaveGeneratorExec), nullptr);
