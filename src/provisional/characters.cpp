@@ -56,12 +56,7 @@ void VexonBallTrailEffect(int) {}
 void VexonIronAuraEffect(int) {}
 void VexonIronAuraDraw(void*) {}
 void CreateLightChargeSparkle(int) {}
-void CreateSpeedUpAura(int) {}
 void CreateTimeStopEffect(int) {}
-void CreateWindCutterEffect(int, int) {}
-void CreateWindCutterBurst(int) {}
-void CreateHeartStorm(int, int, float) {}
-void CreateFlashEffect(int) {}
 void VexonChargeSparks(int) {}
 
 // --- The walkers' weapon drawing ---

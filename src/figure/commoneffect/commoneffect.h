@@ -22,6 +22,11 @@ void PlayerMouthPoint(int player, qzVector* out, qzVector* direction);
 // The two lower limbs (the feet) that foot trails sweep.
 void PlayerLimbPoint(int player, int limb, qzVector* out);
 
+// A fresh random fraction 0 to 1 (the runtime generator / 32768), and the
+// destructor of the effects that own nothing beyond their work slots.
+float EffectRandom();
+void EffectNoDestructor(Task* task);
+
 // Fog off for an effect's draw and the stage fog back afterwards; both leave
 // the fog alone while it is disabled globally.
 void EffectFogOff();
@@ -31,6 +36,11 @@ void EffectFogRestore();
 // second work slot (freed with the task); null, and nothing left behind,
 // when either cannot be had.
 Task* EffectTaskCreate(int level, void (*exec)(Task*), const char* name, unsigned size, const char* source, int line);
+
+// The material colour offset (alpha, red, green, blue) added to the models
+// drawn until EffectColourOffsetEnd puts the colour state back.
+void EffectColourOffsetBegin(float a, float r, float g, float b);
+void EffectColourOffsetEnd();
 
 // --- Pictures and shapes ---
 
@@ -216,3 +226,61 @@ Task* BlackWaveCreate(Task* parent);
 void BlackWaveGeneratorExec(Task* task);
 void BlackWaveExec(Task* task);
 void BlackWaveDisplay(Task* task);
+
+// --- Two-player special effects (ef_ectoplasm, ef_windcutter, ef_murakspear) ---
+
+// Draws player-model-table model `model` at the current matrix with the
+// owner's own character pictures, fog off and the material colour offset
+// (alpha offset, c, c, c) for the draw only.
+void OwnerModelDraw(int owner, int model, float alphaOffset, float c);
+
+struct EctoplasmPuff {
+    std::uint8_t picture; // 0 "barria_t10", 1 "barria_n08", 2 "mutekiball"
+    std::int16_t life;
+    float two;
+    float red, green, blue;
+    qzVector position;
+    qzVector velocity;
+};
+inline constexpr int kEctoplasmFrames = 60;
+Task* EctoplasmSourceCreate(int player);
+void EctoplasmSourceExec(Task* task);
+Task* EctoplasmPuffCreate(const qzVector* position, const qzVector* velocity);
+void EctoplasmPuffExec(Task* task);
+void EctoplasmPuffDisplay(Task* task);
+
+// The model effects' common work: which fields a kind reads is the kind's.
+struct SpecialModelWork {
+    std::uint8_t owner;
+    std::uint8_t player;
+    std::int16_t age;  // negative: a start delay
+    std::int32_t updates; // of the current phase
+    float alphaOffset;
+    qzAngle3 angles;   // y the yaw, x the pitch
+    float size;
+    qzVector position; // the hearts' centre
+    qzVector vector;   // the spears' offset, the kiss heart's velocity
+    qzVector step;     // the spears' step
+    float rise;        // the hearts' rise; the generator's accumulated count
+    float rate;        // the heart generator's hearts per frame
+};
+void WindCutterBurst(int owner, int player);
+Task* WindCutterCreate(int player, int owner, std::int32_t yaw);
+void WindCutterExec1(Task* task);
+void WindCutterExec2(Task* task);
+void SlowCutterExec(Task* task);
+void WindCutterDisplay(Task* task);
+Task* HeartGeneratorCreate(int owner, int player, float rate);
+void HeartGeneratorExec(Task* task);
+void HeartExec1(Task* task);
+void HeartExec2(Task* task);
+void HeartDisplay(Task* task);
+Task* KissHeartCreate(int player);
+void KissHeartExec1(Task* task);
+void KissHeartExec2(Task* task);
+void KissHeartDisplay(Task* task);
+void SpearFan(int owner, int player);
+Task* SpearCreate(const qzAngle3* angles, int owner, int player, int slot);
+void SpearExec1(Task* task);
+void SpearExec2(Task* task);
+void SpearDisplay(Task* task);

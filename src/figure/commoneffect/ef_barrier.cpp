@@ -10,7 +10,6 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
-#include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
 #include "src/Camera/camera.h"
 #include "src/characters.h"
@@ -32,10 +31,8 @@ namespace {
 constexpr std::uint32_t kBlendAdditive = 0x84000000u;
 constexpr int kAuraSound = 0x801a;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
-std::int32_t RandTurn() { return static_cast<std::int32_t>(Rnd() * 65536.0f); }
+std::int32_t RandTurn() { return static_cast<std::int32_t>(EffectRandom() * 65536.0f); }
 
-void Empty(Task*) {}
 
 int PlayerOf(const Task* task) { return task->entity->command & 7; }
 bool IsWalker(const PlayerWork* w) { return w->characterId == 6 || w->characterId == 7; }
@@ -83,7 +80,7 @@ Task* CreateAura(int player, TaskFunc exec, const char* name, TaskFunc display) 
     if (!task) return nullptr;
     task->entity->command = static_cast<std::uint8_t>(player);
     task->displayAfterSorted = display;
-    task->destructor = Empty;
+    task->destructor = EffectNoDestructor;
     return task;
 }
 
@@ -111,8 +108,8 @@ bool AuraHolds(Task* task, std::uint16_t bit) {
 // 11 frames, then fading from at most 0.5. True when it has faded out.
 bool FlickerStep(EntityData* e, bool variant) {
     if (e->index <= 10) {
-        if (variant) e->flags = static_cast<std::uint16_t>(Rnd() * 3.0f);
-        e->counter = static_cast<std::uint16_t>(Rnd() * 16.0f);
+        if (variant) e->flags = static_cast<std::uint16_t>(EffectRandom() * 3.0f);
+        e->counter = static_cast<std::uint16_t>(EffectRandom() * 16.0f);
     } else {
         e->scale.z = std::min(e->scale.z, 0.5f) - 0.025f;
         if (e->scale.z <= 0.0f) return true;
@@ -139,12 +136,12 @@ Task* CreateMuteki(int player) { return CreateAura(player, Muteki, "Muteki", Mut
 
 void NBarrier(Task* task) {
     if (!AuraHolds(task, kPowerBarrier)) return;
-    if (Rnd() > 0.8f) AuraChild(task, BarrierBubbleExec, BarrierBubbleDisplay);
+    if (EffectRandom() > 0.8f) AuraChild(task, BarrierBubbleExec, BarrierBubbleDisplay);
 }
 
 void TBarrier(Task* task) {
     if (!AuraHolds(task, kPowerThunderBarrier)) return;
-    if (Rnd() > 0.8f) {
+    if (EffectRandom() > 0.8f) {
         if (Task* spark = AuraChild(task, ThunderSparkExec, ThunderSparkDisplay)) spark->entity->scale.z = 1.0f;
     }
 }
@@ -235,10 +232,9 @@ void ThunderSparkDisplay(Task* task) {
         qzMtxScale(aura->scale.x, aura->scale.x, aura->scale.x);
         const float alpha = e->scale.z;
         if (SelectPicture(kPicThunderBolt + std::min<int>(e->flags, 2))) {
-            const float saved[4] = {ConstantColor[0], ConstantColor[1], ConstantColor[2], ConstantColor[3]};
-            ConstantColorSet(alpha - 1.0f, alpha - 1.0f, alpha - 1.0f, alpha - 1.0f);
+            EffectColourOffsetBegin(alpha - 1.0f, alpha - 1.0f, alpha - 1.0f, alpha - 1.0f);
             DrawModel(BarrierBoltModel);
-            ConstantColorSet(saved[0], saved[1], saved[2], saved[3]);
+            EffectColourOffsetEnd();
         }
         const int frame = e->counter & 15;
         if (SelectPicture(kPicThunderStrip + frame / 2)) DrawStripQuad(alpha, frame & 1);
@@ -296,7 +292,7 @@ Task* CreateTProminence(Task* parent, const qzVector* centre, float radius) {
                         : TaskCreateWithWork(kTaskEntity, 3, TProminence, "TProminence");
     if (!task) return nullptr;
     EntityData* e = task->entity;
-    std::int32_t lat = static_cast<std::int32_t>(Rnd() * 28672.0f);
+    std::int32_t lat = static_cast<std::int32_t>(EffectRandom() * 28672.0f);
     if (lat > 0x3800) lat = -lat;
     const std::int32_t lon = RandTurn();
     e->rot = {lat, lon, 0};
@@ -306,7 +302,7 @@ Task* CreateTProminence(Task* parent, const qzVector* centre, float radius) {
               centre->z + radius * cx * qzCosAng(lon)};
     e->scale.z = 1.0f;
     task->displayAfterSorted = ProminenceDisplay;
-    task->destructor = Empty;
+    task->destructor = EffectNoDestructor;
     return task;
 }
 

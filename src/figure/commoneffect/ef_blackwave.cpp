@@ -24,7 +24,6 @@ namespace {
 constexpr const char* kSource = "ef_blackwave";
 constexpr std::int16_t kWaveInterval = 12;
 
-void Empty(Task*) {}
 
 BlackWaveWork* GeneratorOf(Task* task) { return static_cast<BlackWaveWork*>(task->work4); }
 
@@ -46,7 +45,7 @@ Task* CreateBlackWaveGenerator() {
         return nullptr;
     }
     task->spare1.i = 0; // the timer
-    task->destructor = Empty;
+    task->destructor = EffectNoDestructor;
     return task;
 }
 
@@ -66,7 +65,7 @@ Task* BlackWaveCreate(Task* parent) {
     w->size = 1.0f;
     w->alpha = 1.0f;
     task->displayOverFade = BlackWaveDisplay;
-    task->destructor = Empty;
+    task->destructor = EffectNoDestructor;
     return task;
 }
 

@@ -8,7 +8,6 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
-#include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/characters.h"
 #include "src/pl_collision.h"
@@ -30,7 +29,6 @@ constexpr std::uint32_t kBlendAdditive = 0x84000000u;
     {BUBBLE_ROW(id, 0.09f, 0.4f, 0.2f, 0.03f, 0.1f, 0.1f), BUBBLE_ROW(id, 0.15f, 1.0f, 0.3f, 0.15f, 0.9f, 0.1f), \
      BUBBLE_ROW(id, 0.15f, 0.4f, 0.2f, 0.15f, 0.4f, 0.1f)}
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 
 int PlayerOf(const Task* task) { return static_cast<int>(task->entity->scale.z) & 7; }
 BubbleEmitterWork* WorkOf(Task* task) { return static_cast<BubbleEmitterWork*>(task->work2); }
@@ -73,18 +71,18 @@ void BubbleSpawn(BubbleEmitterWork* work, int n, const BubbleParamRow& row) {
     if (!(mouth.y > surface - kBubbleDepth && mouth.y < surface)) return;
     BubbleRecord* b = BubbleAlloc(work);
     if (!b) return;
-    b->target = Rnd() * (row.sizeMax - row.sizeMin) + row.sizeMin;
+    b->target = EffectRandom() * (row.sizeMax - row.sizeMin) + row.sizeMin;
     const qzVector u = Unit(dir);
     const PlayerMoveWork* move = PlayerMoveWorks[n];
     const qzVector pv = move ? move->velocity : qzVector{0.0f, 0.0f, 0.0f};
-    b->velocity.x = u.x * row.speed + 0.9f * pv.x + (Rnd() - 0.5f) * 2.0f * row.spread;
-    b->velocity.y = u.y * row.speed + 0.9f * pv.y + (Rnd() - 0.5f) * 2.0f * row.spread;
-    b->velocity.z = u.z * row.speed + 0.9f * pv.z + (Rnd() - 0.5f) * 2.0f * row.spread;
+    b->velocity.x = u.x * row.speed + 0.9f * pv.x + (EffectRandom() - 0.5f) * 2.0f * row.spread;
+    b->velocity.y = u.y * row.speed + 0.9f * pv.y + (EffectRandom() - 0.5f) * 2.0f * row.spread;
+    b->velocity.z = u.z * row.speed + 0.9f * pv.z + (EffectRandom() - 0.5f) * 2.0f * row.spread;
     b->position = mouth;
-    b->wobble = Angle16(Rnd() * 360.0f * 3.0f);
-    b->wobbleStep = Angle16((Rnd() - 0.5f) * row.wobbleSpread);
+    b->wobble = Angle16(EffectRandom() * 360.0f * 3.0f);
+    b->wobbleStep = Angle16((EffectRandom() - 0.5f) * row.wobbleSpread);
     b->surface = surface;
-    b->aspect = 1.0f - Rnd() * row.aspectSpread;
+    b->aspect = 1.0f - EffectRandom() * row.aspectSpread;
     b->size = b->target * 0.1f;
 }
 
@@ -110,9 +108,9 @@ bool BubbleStep(BubbleEmitterWork* work, BubbleRecord* b, const BubbleParamRow& 
         return false;
     }
     b->size = b->position.y + s > b->surface ? b->surface - b->position.y : s;
-    if (Rnd() < row.jitterChance) {
-        b->velocity.x += (Rnd() - 0.5f) * row.jitterSpread;
-        b->velocity.z += (Rnd() - 0.5f) * row.jitterSpread;
+    if (EffectRandom() < row.jitterChance) {
+        b->velocity.x += (EffectRandom() - 0.5f) * row.jitterSpread;
+        b->velocity.z += (EffectRandom() - 0.5f) * row.jitterSpread;
     }
     b->wobble = static_cast<std::int16_t>(b->wobble + b->wobbleStep);
     return true;
@@ -181,12 +179,12 @@ void BubbleUpdate(Task* task) {
     else e->index = 0;
     const BubbleParamRow& row = work->rows[e->index];
     if (running) {
-        if (e->index != 0 || Rnd() < row.chance) BubbleSpawn(work, n, row);
+        if (e->index != 0 || EffectRandom() < row.chance) BubbleSpawn(work, n, row);
         // The counter never runs out: one down here, one up below.
         if (work->counter == 0) e->command = 0;
         else --work->counter;
     } else {
-        if (e->index != 0 && Rnd() < row.chance) BubbleSpawn(work, n, row);
+        if (e->index != 0 && EffectRandom() < row.chance) BubbleSpawn(work, n, row);
         const PlayerWork* w = PlayerWorks[n];
         if (w && w->motion.frame <= 1.0f) {
             e->command = 1;

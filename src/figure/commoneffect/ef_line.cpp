@@ -7,7 +7,6 @@
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
-#include "platform/crt/crt_rand.h"
 #include "src/Camera/camera.h"
 #include "src/characters.h"
 #include "src/game_state.h"
@@ -28,8 +27,6 @@ constexpr std::uint32_t kBlendAdditive = 0x84000000u;
 constexpr std::uint32_t kWaveColour = 0xff908080u;
 constexpr std::uint32_t kLineColour = 0x30b0b0b0u;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
-void Empty(Task*) {}
 
 qzVector Mix(const qzVector& a, float ka, const qzVector& b, float kb) {
     return {a.x * ka + b.x * kb, a.y * ka + b.y * kb, a.z * ka + b.z * kb};
@@ -70,9 +67,9 @@ void CreateWaveExecute(int player) {
         w->points[0] = slot;
         w->points[1] = Mix(slot, 0.7f, body, 0.3f);
         w->colour = kWaveColour;
-        w->size = 0.7f + 0.5f * Rnd();
+        w->size = 0.7f + 0.5f * EffectRandom();
         task->display = WaveDisplay;
-        task->destructor = Empty;
+        task->destructor = EffectNoDestructor;
     }
 }
 
@@ -127,16 +124,16 @@ void CreateLineExecuteAt(int player, int count, const qzVector* base, const qzVe
         Task* task = EffectTaskCreate(3, LineExecute, "LineExecute", sizeof(SpeedLineWork), kSource, __LINE__);
         if (!task) return;
         auto* w = static_cast<SpeedLineWork*>(task->work2);
-        qzVector n = {(0.5f - Rnd()) * 6.0f, (0.5f - Rnd()) * 6.0f, (0.5f - Rnd()) * 6.0f};
+        qzVector n = {(0.5f - EffectRandom()) * 6.0f, (0.5f - EffectRandom()) * 6.0f, (0.5f - EffectRandom()) * 6.0f};
         w->start = {base->x + v.x + n.x, base->y + v.y + n.y, base->z + v.z + n.z};
         qzVecNormalize(&n);
-        const float h = 2.0f + 4.0f * Rnd();
+        const float h = 2.0f + 4.0f * EffectRandom();
         w->end = {w->start.x + n.x * s - v.x * h, w->start.y + n.y * s - v.y * h, w->start.z + n.z * s - v.z * h};
         w->colour = kLineColour;
         w->life = 2;
         w->player = static_cast<std::uint8_t>(player);
         task->displayAfterSorted = SpeedLineDisplay;
-        task->destructor = Empty;
+        task->destructor = EffectNoDestructor;
     }
 }
 

@@ -1,12 +1,23 @@
 // Where the shared effects sit on a character: the body, head and mouth
 // points that each family's drawing records among its work's node points,
 // looked up by character id (each family numbers its nodes its own way);
-// and the fog switch the effects' draws share.
+// and what the effects' tasks and draws share: work blocks, the fog switch,
+// the colour offset and the owner's model drawing.
 #include "src/figure/commoneffect/commoneffect.h"
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_object.h"
 #include "graphics/shader/qxv_shader.h"
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
+#include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
+#include "src/figure/brawlkin/brawlkin.h"
+#include "src/figure/gorvak/gorvak.h"
+#include "src/figure/vexon/vexon.h"
+#include "src/figure/zwalker/zwalker.h"
+#include "src/line3d.h"
+#include "src/pl_archive.h"
 #include "src/player.h"
 #include "src/task.h"
 
@@ -76,3 +87,49 @@ Task* EffectTaskCreate(int level, void (*exec)(Task*), const char* name, unsigne
     }
     return task;
 }
+
+namespace {
+float g_savedColour[4];
+std::uint32_t g_savedFlags;
+constexpr std::uint32_t kColourAdds = 0x20;
+
+// The character's own pictures, kept in each family's part of the work.
+qzTexList* CharacterPictures(const PlayerWork* w) {
+    switch (w->characterId) {
+    case 0:
+    case 1: return reinterpret_cast<const VexonWork*>(w)->texList;
+    case 3: return reinterpret_cast<const GorvakWork*>(w)->texList;
+    case 4:
+    case 5: return reinterpret_cast<const BrawlkinWork*>(w)->texList;
+    case 6:
+    case 7: return reinterpret_cast<const WalkerWork*>(w)->texList;
+    default: return nullptr;
+    }
+}
+} // namespace
+
+void EffectColourOffsetBegin(float a, float r, float g, float b) {
+    for (int i = 0; i < 4; ++i) g_savedColour[i] = ConstantColor[i];
+    g_savedFlags = qzControlFlags;
+    ConstantColorSet(a, r, g, b);
+    qzControlFlags |= kColourAdds;
+}
+
+void EffectColourOffsetEnd() {
+    ConstantColorSet(g_savedColour[0], g_savedColour[1], g_savedColour[2], g_savedColour[3]);
+    qzControlFlags = g_savedFlags;
+}
+
+void OwnerModelDraw(int owner, int model, float alphaOffset, float c) {
+    const PlayerWork* w = WorkOf(owner);
+    if (!w || model < 0 || model >= kPlayerModelSlots || !PlayerModelTable[model].object) return;
+    if (qzTexList* pictures = CharacterPictures(w)) qzTexListSetCurrent(pictures);
+    EffectFogOff();
+    EffectColourOffsetBegin(alphaOffset, c, c, c);
+    qzObjectDraw(PlayerModelTable[model].object);
+    EffectColourOffsetEnd();
+    EffectFogRestore();
+}
+
+float EffectRandom() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+void EffectNoDestructor(Task*) {}

@@ -4,7 +4,6 @@
 #include "src/figure/commoneffect/commoneffect.h"
 
 #include "graphics/model/qz_object.h"
-#include "platform/crt/crt_rand.h"
 #include "src/characters.h"
 #include "src/game_state.h"
 #include "src/line3d.h"
@@ -21,8 +20,6 @@ namespace {
 constexpr const char* kSource = "ef_powder";
 constexpr float kUnitsPerRadian = 10430.38f;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
-void Empty(Task*) {}
 
 struct PowderLook {
     std::uint32_t colour;
@@ -39,12 +36,12 @@ Task* CreateFlash(const qzVector* position, float scaleBase, float scaleSpread, 
     if (!task) return nullptr;
     EntityData* e = task->entity;
     e->pos = *position;
-    e->scale.x = scaleBase + scaleSpread * Rnd();
-    e->scale.y = scaleBase + scaleSpread * Rnd();
-    e->scale.z = scaleBase + scaleSpread * Rnd();
+    e->scale.x = scaleBase + scaleSpread * EffectRandom();
+    e->scale.y = scaleBase + scaleSpread * EffectRandom();
+    e->scale.z = scaleBase + scaleSpread * EffectRandom();
     e->counter = life;
     task->display = GunfireDisplay;
-    task->destructor = Empty;
+    task->destructor = EffectNoDestructor;
     return task;
 }
 
@@ -54,7 +51,7 @@ void AimFlash(Task* task, const qzVector* d) {
     const float len = std::sqrt(d->x * d->x + d->y * d->y + d->z * d->z);
     e->rot.y = static_cast<std::int32_t>(std::atan2(d->x, d->z) * kUnitsPerRadian);
     e->rot.x = len > 0.0f ? static_cast<std::int32_t>(std::asin(d->y / len) * kUnitsPerRadian) : 0;
-    e->command = static_cast<std::uint8_t>((FrameCounter + static_cast<std::uint32_t>(Rnd() * 4.0f)) & 3);
+    e->command = static_cast<std::uint8_t>((FrameCounter + static_cast<std::uint32_t>(EffectRandom() * 4.0f)) & 3);
 }
 
 } // namespace
@@ -65,24 +62,24 @@ void CreatePowderExecute(int count, const qzVector* position, int player, const 
         Task* task = EffectTaskCreate(3, PowderExecute, "PowderExecute", sizeof(PowderWork), kSource, __LINE__);
         if (!task) return;
         auto* w = static_cast<PowderWork*>(task->work2);
-        w->position.x = position->x + (0.5f - Rnd()) * 0.5f;
-        w->position.y = position->y + (0.5f - Rnd()) * 0.5f;
-        w->position.z = position->z + (0.5f - Rnd()) * 0.5f;
+        w->position.x = position->x + (0.5f - EffectRandom()) * 0.5f;
+        w->position.y = position->y + (0.5f - EffectRandom()) * 0.5f;
+        w->position.z = position->z + (0.5f - EffectRandom()) * 0.5f;
         w->velocity = *velocity;
         w->player = static_cast<std::uint8_t>(player);
         if (StageNumber == 52) {
-            w->velocity.x += (0.5f - Rnd()) * 0.4f;
-            w->velocity.y += Rnd() * 0.3f;
-            w->velocity.z += (0.5f - Rnd()) * 0.4f;
+            w->velocity.x += (0.5f - EffectRandom()) * 0.4f;
+            w->velocity.y += EffectRandom() * 0.3f;
+            w->velocity.z += (0.5f - EffectRandom()) * 0.4f;
         } else {
-            w->velocity.x += 0.5f - Rnd();
-            w->velocity.y += Rnd() * 0.5f;
-            w->velocity.z += 0.5f - Rnd();
+            w->velocity.x += 0.5f - EffectRandom();
+            w->velocity.y += EffectRandom() * 0.5f;
+            w->velocity.z += 0.5f - EffectRandom();
         }
         w->colour = look[i & 3].colour;
         w->life = look[i & 3].life;
         task->display = PowderDisplay;
-        task->destructor = Empty;
+        task->destructor = EffectNoDestructor;
     }
 }
 
@@ -117,8 +114,8 @@ void CreateGunfireSmall(const qzVector* direction, const qzVector* position) {
 void CreateGunfireBurst(const qzVector* position) {
     Task* task = CreateFlash(position, 0.5f, 0.4f, 2);
     if (!task) return;
-    task->entity->rot.y = static_cast<std::int32_t>(Rnd() * 65536.0f);
-    task->entity->rot.x = static_cast<std::int32_t>(Rnd() * 32768.0f);
+    task->entity->rot.y = static_cast<std::int32_t>(EffectRandom() * 65536.0f);
+    task->entity->rot.x = static_cast<std::int32_t>(EffectRandom() * 32768.0f);
     task->entity->command = 4;
 }
 

@@ -5,7 +5,6 @@
 #include "src/figure/commoneffect/commoneffect.h"
 
 #include "graphics/model/qz_object.h"
-#include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/Camera/camera.h"
 #include "src/c_colli.h"
@@ -23,8 +22,6 @@ constexpr int kCrashStars = 6;
 constexpr int kConfuStars = 3;
 constexpr int kCrashStarLastCount = 10;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
-void Empty(Task*) {}
 
 // One draw gives a star its yaw, its tilt and its variant, so stars of
 // nearby yaws share the other two.
@@ -34,7 +31,7 @@ struct StarDraw {
     std::uint8_t variant;
 };
 StarDraw DrawStar() {
-    const float r = Rnd();
+    const float r = EffectRandom();
     return {static_cast<std::int32_t>(r * 32.0f) * 0x800, static_cast<std::int32_t>(r * 12288.0f) & 0x3fff,
             static_cast<std::uint8_t>(static_cast<std::int32_t>(r * 64.0f) & 1)};
 }
@@ -70,7 +67,7 @@ void CreateCrashStar(int player) {
         e->index = d.variant;
         e->pos = centre;
         task->display = CrashStarDisplay;
-        task->destructor = Empty;
+        task->destructor = EffectNoDestructor;
     }
 }
 
@@ -114,7 +111,7 @@ void CreateConfuStar(int player) {
         e->rot.y = d.yaw;
         e->rot.z = d.tilt;
         e->index = d.variant;
-        task->destructor = Empty;
+        task->destructor = EffectNoDestructor;
     }
 }
 
