@@ -56,7 +56,6 @@ void VexonBallTrailEffect(int) {}
 void VexonIronAuraEffect(int) {}
 void VexonIronAuraDraw(void*) {}
 void CreateLightChargeSparkle(int) {}
-void CreateTimeStopEffect(int) {}
 void VexonChargeSparks(int) {}
 
 // --- The walkers' weapon drawing ---

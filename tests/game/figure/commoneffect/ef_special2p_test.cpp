@@ -4,6 +4,7 @@
 // and flight onto the body point.
 #include "src/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
+#include "src/figure/vexon/vex_eff.h"
 #include "src/game_state.h"
 #include "src/player.h"
 #include "src/task.h"
@@ -173,6 +174,43 @@ TEST_F(SpecialEffectTest, ASpearFliesInFromFortyEightUnitsOntoTheBodyPoint) {
     EXPECT_EQ(All(SpearExec2).size(), 1u); // -0.96 after 6 steps, -1.0 after 7
     Run(1);
     EXPECT_TRUE(All(SpearExec2).empty());
+}
+
+} // namespace
+} // namespace playertest
+
+namespace playertest {
+namespace {
+
+using RingsTest = CommonEffectTest;
+
+TEST_F(RingsTest, TimeStopRingsLastSixtyOneFramesOrUntilAMiss) {
+    CreateTimeStopEffect(0);
+    Run(61, 0);
+    ASSERT_NE(Find(TimeStopRingsExec, 0), nullptr);
+    Run(1, 0);
+    EXPECT_EQ(Find(TimeStopRingsExec, 0), nullptr);
+    CreateTimeStopEffect(0);
+    Run(5, 0);
+    work_->powerUpFlags |= kPowerMissed;
+    Run(1, 0);
+    EXPECT_EQ(Find(TimeStopRingsExec, 0), nullptr);
+}
+
+TEST_F(RingsTest, RivalRingsAtAPointStayThereAndEndWithTheTimer) {
+    Task* rival = MakeCharacter(2, 1, 1);
+    ASSERT_NE(rival, nullptr);
+    const float at[3] = {1.0f, 2.0f, 3.0f};
+    Task* rings = RivalRingsCreate(at);
+    ASSERT_NE(rings, nullptr);
+    auto* w = static_cast<TimeStopRingsWork*>(rings->work2);
+    EXPECT_TRUE(w->fixed);
+    Run(60);
+    ASSERT_EQ(Find(RivalRingsExec), rings);
+    EXPECT_GE(w->size, 0.7f);
+    EXPECT_LT(w->size, 1.3f);
+    Run(1);
+    EXPECT_EQ(Find(RivalRingsExec), nullptr);
 }
 
 } // namespace

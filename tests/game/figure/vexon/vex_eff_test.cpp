@@ -63,3 +63,26 @@ TEST_F(SpeedEffectLists, AMissingArchiveLeavesTheRowUnloaded) {
 }
 
 } // namespace
+
+// The time-stop rings' windows: each ring grows from 0 at the start of its
+// window and is not drawn on either side of it.
+TEST(TimeStopRings, RingScalesByWindow) {
+    struct Row {
+        bool rival;
+        int ring;
+        float t;
+        float scale; // negative: not drawn
+    };
+    const Row rows[] = {
+        {false, 0, 0.0f, 0.0f},   {false, 0, 5.0f, 0.1f},   {false, 0, 5.5f, -1.0f},
+        {false, 1, 2.9f, -1.0f},  {false, 1, 3.0f, 0.0f},   {false, 1, 11.0f, 0.32f},
+        {false, 2, 16.0f, 0.56f}, {false, 3, 16.0f, 0.15f}, {false, 3, 16.1f, -1.0f},
+        {true, 0, 5.0f, 1.0f},    {true, 4, 25.0f, 3.0f},   {true, 5, 19.9f, -1.0f},
+        {true, 6, 35.0f, 0.0f},   {true, 6, 50.0f, 7.5f},   {true, 6, 50.5f, -1.0f},
+    };
+    for (const Row& r : rows) {
+        const float s = RingScale(r.rival, r.ring, r.t);
+        if (r.scale < 0.0f) EXPECT_LT(s, 0.0f) << r.rival << " " << r.ring << " " << r.t;
+        else EXPECT_NEAR(s, r.scale, 1e-5f) << r.rival << " " << r.ring << " " << r.t;
+    }
+}
