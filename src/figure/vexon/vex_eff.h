@@ -47,3 +47,37 @@ void RivalRingsDisplay(Task* task);
 float RingScale(bool rival, int ring, float t);
 inline constexpr int kTimeStopRings = 4;
 inline constexpr int kRivalRings = 7;
+
+// --- Sparks and sparkles ---
+
+// The shared work of the family's small effects (native; sized by sizeof).
+struct SpeedEffectWork {
+    std::uint8_t state;
+    std::int8_t player;
+    std::int16_t age;
+    float offset[3]; // or the velocity
+    float position[3];
+    const qzObject* object; // null for a sprite
+    qzTexList* pictures;    // entry 0 or 1 of the family list onward
+    std::uint32_t flag;
+    float size;
+};
+Task* SpeedEffectTaskCreate(void (*exec)(Task*));
+Task* SpeedSparkleTaskCreate();
+// The family effect model slot and list of a player (the streak uses the next slot).
+int SpeedEffectModel(int player, qzTexList** list);
+// Spark kinds 1 to 5: 1 on the body (action 3), 2 on the body in the last
+// frame's rotation (actions 4 and 5), 3 for three frames (action 6), 4 slow
+// (action 69), 5 large (a second family routine).
+Task* SpeedSparkCreate(int player, int kind);
+void SparkFade01(Task* task);
+void SparkFade02(Task* task);
+void SparkFade03(Task* task);
+void SparkThreeFrames(Task* task);
+void SparkBodyDisplay(Task* task);
+void SparkHistoryDisplay(Task* task);
+void SparkPlainDisplay(Task* task);
+inline constexpr int kSparkleLastAge = 14;
+Task* SpeedSparkleCreate(int player);
+void SpeedSparkleExec(Task* task);
+void SpeedSparkleDisplay(Task* task);

@@ -5,6 +5,7 @@
 #include "src/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/figure/vexon/vex_eff.h"
+#include "src/c_colli.h"
 #include "src/game_state.h"
 #include "src/player.h"
 #include "src/task.h"
@@ -211,6 +212,74 @@ TEST_F(RingsTest, RivalRingsAtAPointStayThereAndEndWithTheTimer) {
     EXPECT_LT(w->size, 1.3f);
     Run(1);
     EXPECT_EQ(Find(RivalRingsExec), nullptr);
+}
+
+} // namespace
+} // namespace playertest
+
+namespace playertest {
+namespace {
+
+using SparkTest = CommonEffectTest;
+
+TEST_F(SparkTest, SparksFadeByTheirStepAndTheThreeFrameSparkDrawsThrice) {
+    struct Row {
+        int kind;
+        TaskFunc exec;
+        float size;
+        int runs; // updates until its exec becomes TaskDelete
+    };
+    // Single-precision sizes: 1.4 - 7 x 0.2 and 1.2 - 7 x 0.2 first reach 0 or
+    // less on the 7th step (1.2 - 6 x 0.2 is still 1.5e-8); 1.2 by 0.1 on the
+    // 12th; 3.0 by 0.3 on the 11th (3.0 - 10 x 0.3 is still above 0).
+    const Row rows[] = {
+        {1, SparkFade02, 1.4f, 7}, {2, SparkFade02, 1.2f, 7}, {3, SparkThreeFrames, 1.2f, 4},
+        {4, SparkFade01, 1.2f, 12}, {5, SparkFade03, 3.0f, 11},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        Task* spark = SpeedSparkCreate(0, r.kind);
+        ASSERT_NE(spark, nullptr);
+        EXPECT_EQ(spark->exec, r.exec);
+        EXPECT_FLOAT_EQ(static_cast<SpeedEffectWork*>(spark->work2)->size, r.size);
+        for (int i = 1; i < r.runs; ++i) spark->exec(spark);
+        EXPECT_EQ(spark->exec, r.exec);
+        spark->exec(spark);
+        EXPECT_EQ(spark->exec, TaskDelete);
+        EXPECT_EQ(spark->displayAfterSorted, nullptr);
+        TaskDelete(spark);
+    }
+    EXPECT_EQ(SpeedSparkCreate(0, 6), nullptr);
+}
+
+TEST_F(SparkTest, ABodySparkSitsAboveTheBodyAndAPlainOneAtTheShapeCentre) {
+    Task* spark = SpeedSparkCreate(0, 1);
+    const auto* w = static_cast<const SpeedEffectWork*>(spark->work2);
+    const float len = std::sqrt(w->offset[0] * w->offset[0] + w->offset[1] * w->offset[1] + w->offset[2] * w->offset[2]);
+    EXPECT_GE(len, 0.2f - 1e-5f);
+    EXPECT_LE(len, 1.2f + 1e-5f);
+    EXPECT_EQ(w->flag, 1u);
+    CollisionShape shape{};
+    shape.centre = {4.0f, 5.0f, 6.0f};
+    CollisionInfo info{};
+    info.shapeCount = 1;
+    info.shapes = &shape;
+    player_->entity->colli = &info;
+    Task* plain = SpeedSparkCreate(0, 4);
+    player_->entity->colli = nullptr;
+    EXPECT_FLOAT_EQ(static_cast<const SpeedEffectWork*>(plain->work2)->position[1], 5.0f);
+}
+
+TEST_F(SparkTest, SparklesLiveUntilAge14) {
+    Task* s = SpeedSparkleCreate(0);
+    ASSERT_NE(s, nullptr);
+    const int start = static_cast<SpeedEffectWork*>(s->work2)->age;
+    EXPECT_GE(start, 0);
+    EXPECT_LE(start, 3);
+    Run(13 - start);
+    EXPECT_EQ(Find(SpeedSparkleExec), s);
+    Run(1);
+    EXPECT_EQ(Find(SpeedSparkleExec), nullptr);
 }
 
 } // namespace
