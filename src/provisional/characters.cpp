@@ -46,11 +46,6 @@ void KitsoLoad(int player) { BareCharacterLoad(player, 2, "Kitso"); }
 #include "src/figure/vexon/vexon.h"
 
 // No effects are drawn yet.
-void CreateObjectMizuiki(int) {}
-void LoadVexonEffectTextures() {}
-void LoadUmbrixEffectTextures() {}
-void LoadYuzEffectTextures() {}
-void LoadMetalvEffectTextures() {}
 void MetalvJetFlame(int, int, float) {}
 // The speed characters' effects draw nothing yet.
 Task* VexonJumpEffect(int, int) { return nullptr; }
@@ -60,15 +55,7 @@ void VexonSpinTrailEffect(int) {}
 void VexonBallTrailEffect(int) {}
 void VexonIronAuraEffect(int) {}
 void VexonIronAuraDraw(void*) {}
-void CreateLineExecute(int, int, const qzVector*) {}
-void CreateWaveExecute(int) {}
 void CreateLightChargeSparkle(int) {}
-void CreateSpeedUpAura(int) {}
-void CreateTimeStopEffect(int) {}
-void CreateWindCutterEffect(int, int) {}
-void CreateWindCutterBurst(int) {}
-void CreateHeartStorm(int, int, float) {}
-void CreateFlashEffect(int) {}
 void VexonChargeSparks(int) {}
 
 // --- The walkers' weapon drawing ---
@@ -103,32 +90,8 @@ void WalkerLaserInit(Task*, int) {}
 
 // --- Item auras, hit stars and powder ---
 
-namespace {
-// An aura draws nothing yet: an inert task that ends on its first run.
-Task* InertAura(int player, TaskFunc destructor) {
-    Task* task = TaskCreate(2, TaskDelete, "Aura");
-    if (!task) return nullptr;
-    task->spare1.i = player;
-    task->destructor = destructor;
-    return task;
-}
-void MutekiEnd(Task* task) {
-    const int n = task->spare1.i;
-    if (n >= 0 && n < 8 && PlayerWorks[n]) PlayerWorks[n]->powerUpFlags &= static_cast<std::uint16_t>(~kPowerInvincible);
-}
-} // namespace
-
-Task* CreateNBarrier(int player) { return InertAura(player, nullptr); }
-Task* CreateTBarrier(int player) { return InertAura(player, nullptr); }
-// Invincibility lasts as long as its aura, which ends at once for now.
-Task* CreateMuteki(int player) { return InertAura(player, MutekiEnd); }
-void CreateCrashStar(int) {}
-void CreateConfuStar(int) {}
 void CreateEarthflameEffect(int) {}
-// No black wave is drawn yet: there is no task to fill.
-Task* CreateBlackWaveGenerator() { return nullptr; }
 void CreateClawSparkEffect(const qzVector*, int) {}
-void CreatePowderExecute(int, const qzVector*, int, const qzVector*) {}
 // The effect point is the player's position until node points are posed.
 void PlayerGetEffectPoint(int player, qzVector* out) {
     *out = (player >= 0 && player < 8 && PlayerEntities[player]) ? PlayerEntities[player]->pos : qzVector{0, 0, 0};

@@ -15,6 +15,7 @@
 #include "tools/demodata/textures/menu_background_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
+#include "tools/demodata/textures/effect_lists_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/minimal_writer.h"
 #include "tools/demodata/stage_data_writer.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!demodata::WriteNowLoadingPak(root + "QXV") || !demodata::WriteDemoTextures(root) ||
-        !demodata::WriteScreenLists(root) ||
+        !demodata::WriteScreenLists(root) || !demodata::WriteEffectLists(root) ||
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
         !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root) ||
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||

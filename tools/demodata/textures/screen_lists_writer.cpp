@@ -25,8 +25,10 @@ ReplacementPicture Square(const std::string& name, std::int32_t id, std::uint32_
     return p;
 }
 
+} // namespace
+
 // `count` pictures "<prefix>NN" with global ids from `firstId`.
-bool WriteList(const std::string& prs, const std::string& list, const std::string& prefix, int count,
+bool WritePlaceholderList(const std::string& prs, const std::string& list, const std::string& prefix, int count,
                std::int32_t firstId) {
     std::vector<ReplacementPicture> pictures;
     for (int i = 0; i < count; ++i) {
@@ -39,21 +41,19 @@ bool WriteList(const std::string& prs, const std::string& list, const std::strin
     return WriteReplacementPak(prs, list, pictures);
 }
 
-} // namespace
-
 bool WriteScreenLists(const std::string& dataFolder) {
     const std::string prs = dataFolder + "prs";
-    bool ok = WriteList(prs, "RESULT", "result", kResultPictures, 9200) &&
-              WriteList(prs, "bossResult", "boss", kBossResultPictures, 9240) &&
-              WriteList(prs, "GAME2PTEX", "game2p", 1, 9260) &&
-              WriteList(prs, "BGAMETEX", "radar", kRadarPictures, 9600) &&
-              WriteList(prs, "BGAMETEXSH", "radarsh", kRadarPictures, 9630) &&
-              WriteList(prs, "BGAMETEXDZ", "radardz", kRadarPictures, 9660);
+    bool ok = WritePlaceholderList(prs, "RESULT", "result", kResultPictures, 9200) &&
+              WritePlaceholderList(prs, "bossResult", "boss", kBossResultPictures, 9240) &&
+              WritePlaceholderList(prs, "GAME2PTEX", "game2p", 1, 9260) &&
+              WritePlaceholderList(prs, "BGAMETEX", "radar", kRadarPictures, 9600) &&
+              WritePlaceholderList(prs, "BGAMETEXSH", "radarsh", kRadarPictures, 9630) &&
+              WritePlaceholderList(prs, "BGAMETEXDZ", "radardz", kRadarPictures, 9660);
     const char* const codes[] = {"VX", "UB", "KT", "GV", "BK", "SL"};
     for (int c = 0; c < 6 && ok; ++c) {
         const std::string code = codes[c];
-        ok = WriteList(prs, "MISSIONTEX_" + code, "mission" + code, kMissionPictures, 9300 + 16 * c) &&
-             WriteList(prs, "MISSIONTEX_" + code + "2", "emblem" + code, kMissionPictures2, 9400 + 4 * c);
+        ok = WritePlaceholderList(prs, "MISSIONTEX_" + code, "mission" + code, kMissionPictures, 9300 + 16 * c) &&
+             WritePlaceholderList(prs, "MISSIONTEX_" + code + "2", "emblem" + code, kMissionPictures2, 9400 + 4 * c);
     }
     const int stages[] = {3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 16, 17, 18, 21, 22, 23, 24,
                           25, 26, 27, 28, 30, 31, 32, 36, 40, 43, 44, 47, 49, 50, 51, 52, 54, 70, 71, 90};
@@ -61,7 +61,7 @@ bool WriteScreenLists(const std::string& dataFolder) {
         if (!ok) break;
         char list[32];
         std::snprintf(list, sizeof list, "stg_title%02d", stage);
-        ok = WriteList(prs, list, "title", 1, 9500 + stage);
+        ok = WritePlaceholderList(prs, list, "title", 1, 9500 + stage);
     }
     return ok;
 }

@@ -5,6 +5,7 @@
 // the title pictures "stg_title<nn>" of the stages with a title card, and the
 // emerald hunt's radar lists "BGAMETEX", "BGAMETEXSH" and "BGAMETEXDZ".
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace demodata {
@@ -18,5 +19,10 @@ inline constexpr int kRadarPictures = 23;
 
 // Writes them under `dataFolder` (gd_PC/). False on failure.
 bool WriteScreenLists(const std::string& dataFolder);
+
+// One placeholder list "<prs>/<list>.pak": `count` framed squares named
+// "<prefix>NN" with global ids from `firstId`.
+bool WritePlaceholderList(const std::string& prs, const std::string& list, const std::string& prefix, int count,
+                          std::int32_t firstId);
 
 } // namespace demodata

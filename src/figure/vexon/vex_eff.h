@@ -1,0 +1,83 @@
+// The speed family's effect picture lists (one per character kind, each
+// loaded once at the character's load and kept by a "ManTex" task until the
+// stage's tasks are deleted) and the time-stop rings drawn with them.
+#pragma once
+#include <cstdint>
+
+struct Task;
+struct qzTexList;
+
+enum SpeedEffectListRow : int {
+    kSpeedListLead = 0,  // "V_EFFTEX"
+    kSpeedListRival = 1, // "UM_EFFTEX"
+    kSpeedListPink = 2,  // "YUZ_EFFTEX"
+    kSpeedListRobot = 3, // "V_EFFTEX", a copy of its own
+    kSpeedLists = 4,
+};
+// The loaded lists and their keeper tasks (null while not loaded).
+extern qzTexList* SpeedEffectTexLists[kSpeedLists];
+extern Task* SpeedEffectTexManagers[kSpeedLists];
+// Loads the row's archive unless it is loaded already; 1 when the list is
+// there afterwards, 0 when the archive or the keeper could not be had.
+int SpeedEffectTexLoad(int row);
+
+// --- Time-stop rings ---
+
+struct qzObject;
+// The rings of the time-stop special: the player's and the rival's in the
+// stage-42 battle (placed at a point or following player 2).
+struct TimeStopRingsWork {
+    std::uint8_t player;
+    std::int16_t timer;
+    const qzObject* ring;
+    qzTexList* pictures;
+    float size;
+    bool fixed; // the rival's rings stay at `at`
+    float at[3];
+};
+inline constexpr int kTimeStopRingsTimer = 60;
+Task* TimeStopRingsCreate(int player);
+void TimeStopRingsExec(Task* task);
+void TimeStopRingsDisplay(Task* task);
+Task* RivalRingsCreate(const float* point);
+void RivalRingsExec(Task* task);
+void RivalRingsDisplay(Task* task);
+// One ring of a rings table at time t: its flat scale, or a negative value
+// outside the ring's window. `rival` selects the rival's seven-ring table.
+float RingScale(bool rival, int ring, float t);
+inline constexpr int kTimeStopRings = 4;
+inline constexpr int kRivalRings = 7;
+
+// --- Sparks and sparkles ---
+
+// The shared work of the family's small effects (native; sized by sizeof).
+struct SpeedEffectWork {
+    std::uint8_t state;
+    std::int8_t player;
+    std::int16_t age;
+    float offset[3]; // or the velocity
+    float position[3];
+    const qzObject* object; // null for a sprite
+    qzTexList* pictures;    // entry 0 or 1 of the family list onward
+    std::uint32_t flag;
+    float size;
+};
+Task* SpeedEffectTaskCreate(void (*exec)(Task*));
+Task* SpeedSparkleTaskCreate();
+// The family effect model slot and list of a player (the streak uses the next slot).
+int SpeedEffectModel(int player, qzTexList** list);
+// Spark kinds 1 to 5: 1 on the body (action 3), 2 on the body in the last
+// frame's rotation (actions 4 and 5), 3 for three frames (action 6), 4 slow
+// (action 69), 5 large (a second family routine).
+Task* SpeedSparkCreate(int player, int kind);
+void SparkFade01(Task* task);
+void SparkFade02(Task* task);
+void SparkFade03(Task* task);
+void SparkThreeFrames(Task* task);
+void SparkBodyDisplay(Task* task);
+void SparkHistoryDisplay(Task* task);
+void SparkPlainDisplay(Task* task);
+inline constexpr int kSparkleLastAge = 14;
+Task* SpeedSparkleCreate(int player);
+void SpeedSparkleExec(Task* task);
+void SpeedSparkleDisplay(Task* task);

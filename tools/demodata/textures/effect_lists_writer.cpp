@@ -1,0 +1,18 @@
+// The characters' placeholder effect lists: framed squares, one colour per
+// picture, so each effect's picture can be told apart on screen.
+#include "tools/demodata/textures/effect_lists_writer.h"
+
+#include "tools/demodata/textures/screen_lists_writer.h"
+
+namespace demodata {
+
+bool WriteEffectLists(const std::string& dataFolder) {
+    const std::string prs = dataFolder + "prs";
+    const char* const prefixes[3] = {"veff", "umeff", "yuzeff"};
+    for (int i = 0; i < 3; ++i)
+        if (!WritePlaceholderList(prs, kSpeedEffectLists[i], prefixes[i], kSpeedEffectPictures, 9700 + 40 * i))
+            return false;
+    return true;
+}
+
+} // namespace demodata

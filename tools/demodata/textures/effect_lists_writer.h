@@ -1,0 +1,16 @@
+// Placeholder effect picture lists of the characters: the speed family's
+// effect archives "V_EFFTEX", "UM_EFFTEX" and "YUZ_EFFTEX", as replacement
+// archives "prs\<list>.pak".
+#pragma once
+#include <string>
+
+namespace demodata {
+
+// Pictures in each speed family effect list (the family draws up to entry 35).
+inline constexpr int kSpeedEffectPictures = 40;
+inline constexpr const char* kSpeedEffectLists[3] = {"V_EFFTEX", "UM_EFFTEX", "YUZ_EFFTEX"};
+
+// Writes them under `dataFolder` (gd_PC/). False on failure.
+bool WriteEffectLists(const std::string& dataFolder);
+
+} // namespace demodata
