@@ -116,6 +116,17 @@ std::size_t PutMotion(Image& img, const FigureMotion& m) {
     return record;
 }
 
+// A character's texture-name list of one 16 x 16 framed picture.
+bool WriteFigureTexList(const std::string& dataFolder, const char* list, const char* picture, std::int32_t id) {
+    InfRecord record;
+    record.picture = picture;
+    record.id = id;
+    record.words[2] = 6;
+    record.words[3] = record.words[4] = 16;
+    record.words[5] = 16 * 16 * 4;
+    return WriteReplacementPak(dataFolder + "prs", list, {{record, FramedPicture(16, kFigureSides), {}}});
+}
+
 } // namespace
 
 Bytes PlayerModelArchive(const std::vector<ModelArchiveEntry>& entries) {
@@ -181,16 +192,10 @@ bool WritePlayerArchives(const std::string& dataFolder) {
     const Bytes common = PlayerMotionArchive(
         {{kCommonMotionFirst, kFigureNodes, 0}, {static_cast<std::int16_t>(kCommonMotionFirst + 1), kFigureNodes, 1}},
         motions);
-    InfRecord record;
-    record.picture = "vexon_body";
-    record.id = 9200;
-    record.words[2] = 6;
-    record.words[3] = record.words[4] = 16;
-    record.words[5] = 16 * 16 * 4;
     return WriteFile(dataFolder + "VEXONMDL.PRS", PrsCompress(models)) &&
            WriteFile(dataFolder + "VEXONMTN.PRS", PrsCompress(own)) &&
            WriteFile(dataFolder + "PLCOMMTN.PRS", PrsCompress(common)) &&
-           WriteReplacementPak(dataFolder + "prs", "VEXONTEX", {{record, FramedPicture(16, kFigureSides), {}}});
+           WriteFigureTexList(dataFolder, "VEXONTEX", "vexon_body", 9200);
 }
 
 bool WriteFigureArchives(const std::string& dataFolder, const std::string& modelFile, const std::string& motionFile,
@@ -221,15 +226,9 @@ bool WriteFoxArchives(const std::string& dataFolder) {
     } rows[] = {{0, 0}, {1, 0}, {6, 1}, {8, 1}, {14, 2}, {15, 2}, {16, 0}, {65, 2}, {66, 2},
                 {90, 3}, {91, 3}, {92, 3}, {93, 3}, {94, 4}};
     for (const auto& r : rows) entries.push_back({r.row, kFigureNodes, r.motion});
-    InfRecord record;
-    record.picture = "tolvi_body";
-    record.id = 9202;
-    record.words[2] = 6;
-    record.words[3] = record.words[4] = 16;
-    record.words[5] = 16 * 16 * 4;
     return WriteFile(dataFolder + "TOLVIMDL.PRS", PrsCompress(PlayerModelArchive(FoxModelEntries()))) &&
            WriteFile(dataFolder + "TOLVIMTN.PRS", PrsCompress(PlayerMotionArchive(entries, motions))) &&
-           WriteReplacementPak(dataFolder + "prs", "TOLVITEX", {{record, FramedPicture(16, kFigureSides), {}}});
+           WriteFigureTexList(dataFolder, "TOLVITEX", "tolvi_body", 9202);
 }
 
 } // namespace demodata
