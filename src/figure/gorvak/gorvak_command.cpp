@@ -2,6 +2,7 @@
 // context-action starter with his shot, and the lifting, throwing and pulling
 // of objects that the action machine runs.
 #include "src/figure/gorvak/gorvak.h"
+#include "src/figure/foot_machine.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "platform/crt/crt_rand.h"
@@ -202,17 +203,6 @@ void PlainVelocity(const EntityData* e, qzVector* out) {
     *out = v;
 }
 
-bool TargetCentre(const Task* target, qzVector* out) {
-    if (!target || !target->entity) return false;
-    const CollisionInfo* info = target->entity->colli;
-    if (!info || info->shapeCount == 0 || !info->shapes) {
-        *out = target->entity->pos;
-        return true;
-    }
-    CollisionShapeWorldCenter(target->entity, &info->shapes[0], out);
-    return true;
-}
-
 // The target of an aimed throw: the nearest entry of the player's target
 // list on an enemy list (2 or 3) that is not itself a carriable object, else
 // the first entry; null when the list is empty.
@@ -395,7 +385,7 @@ int GorvakThrowStep(EntityData* entity, PlayerWork* work) {
         if (aimed && !target) return 0; // an aimed throw needs a target
         if (object->entity) object->entity->flags &= static_cast<std::uint16_t>(~kHeld);
         qzVector v, at;
-        if (target && TargetCentre(target, &at)) AimedVelocity(entity, at, &v);
+        if (target && FootTargetCentre(target, &at)) AimedVelocity(entity, at, &v);
         else PlainVelocity(entity, &v);
         SetObjectVelocity(object, v);
         ReleaseThrown(entity, work);
@@ -422,9 +412,13 @@ int GorvakPullStep(EntityData* entity, PlayerWork* work) {
     qzVector v, at;
     Task* self = PlayerTasks[Index(work)];
     const CollisionHitRecord* hit = self ? CollisionHitByAttribute(self, 1) : nullptr;
-    if (hit && hit->other && TargetCentre(hit->other, &at)) AimedVelocity(entity, at, &v);
+    if (hit && hit->other && FootTargetCentre(hit->other, &at)) AimedVelocity(entity, at, &v);
     else PlainVelocity(entity, &v);
     SetObjectVelocity(object, v);
     ReleaseThrown(entity, work);
     return 1;
 }
+
+const FootSteps GorvakFootSteps = {GorvakCheckCommand, GorvakCheckCommandCarrying, GorvakDoContextAction,
+                                   GorvakCheckJump,    GorvakLiftStep,             GorvakObjectActionStep,
+                                   GorvakThrowStep,    GorvakPullStep};

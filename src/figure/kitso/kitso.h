@@ -61,7 +61,7 @@ int KitsoCheckJump(EntityData* entity, PlayerWork* work);
 // Starts the chosen context action on an action-button press; 1 when one started.
 int KitsoDoContextAction(EntityData* entity, PlayerWork* work);
 void KitsoLiftCheck(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
-int KitsoPickUpCheck(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+void KitsoPickUpCheck(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 // Non-zero when the carried object was released this frame.
 int KitsoThrowCheck(EntityData* entity, PlayerWork* work);
 int KitsoHandOverCheck(EntityData* entity, PlayerWork* work);

@@ -3,6 +3,7 @@
 // action's checks in their order; the first check that acts ends the frame's
 // checks.
 #include "src/figure/kitso/kitso.h"
+#include "src/figure/foot_machine.h"
 
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
@@ -136,15 +137,6 @@ void ContextOffers(EntityData* e, PlayerWork* work) {
 
 // --- The handlers ---
 
-void Row0Stand(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work) || Ctx(e, work) || Wall(e, move, work) || Jump(e, work)) return;
-    if (Stick(e, work)) {
-        Act(e, work, 1, 6);
-        return;
-    }
-    if (work->groundNormal.y < 0.77f && Length(work->speed) > work->physics.stillSpeed)
-        Act(e, work, 17, PlayerTurnAlongSlope(e, move, work) < 0.0f ? 29 : 28);
-}
 
 void Row1Run(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd(e, work)) return;
@@ -167,20 +159,6 @@ void Row1Run(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     }
 }
 
-void Row2PathRide(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    Clear(e, kBallFlags);
-    if (Cmd(e, work)) return;
-    if (Ctx(e, work) || Wall(e, move, work) || Jump(e, work)) {
-        Clear(e, kEntityOnPath);
-        return;
-    }
-    if (work->speed.x < work->physics.walkSpeed) {
-        Act(e, work, 1, 6);
-        Clear(e, kEntityOnPath);
-    } else if (PlayerCheckStandStill(e, work)) {
-        Clear(e, kEntityOnPath);
-    }
-}
 
 void Row6Jump(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd(e, work) || Ctx(e, work)) return;
@@ -199,10 +177,6 @@ void Row6Jump(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     LedgeCheck(e, move, work);
 }
 
-void Row7Launched(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work)) return;
-    if (Falling(move)) Act(e, work, 10, 14);
-}
 
 void Row9LaunchedToward(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd(e, work)) return;
@@ -221,26 +195,7 @@ void Row10Fall(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     }
 }
 
-void Row11Wall(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work) || Ctx(e, work) || Requested(work, 61)) return;
-    if (OnGround(e)) {
-        Upright(e, move);
-        PlayerStand(e, work);
-    } else {
-        Act(e, work, 10, 15);
-    }
-}
 
-void Row12Skid(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work) || Wall(e, move, work) || Jump(e, work)) return;
-    if (work->speed.x <= 0.0f && PlayerInputIsBackward(e, work)) {
-        Act(e, work, 1, 27);
-        PlayerTurnToInput(e, move, work);
-        e->rot.y = move->wantedRotation.y;
-    } else if (!Requested(work, 18)) {
-        PlayerStand(e, work);
-    }
-}
 
 void PushLost(EntityData* e, PlayerWork* work) {
     PlayerDropCarried(e, work);
@@ -272,59 +227,11 @@ void RunOut(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     PlayerSetRunMotion(e, work);
 }
 
-void Row15KnockBack(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work)) return;
-    if (!Requested(work, 21) && !Requested(work, 22)) {
-        if (PlayerCheckStandStill(e, work)) {
-            PlayerStand(e, work);
-        } else {
-            e->action = 1;
-            PlayerSetRunMotion(e, work);
-        }
-        return;
-    }
-    const int c = e->counter;
-    if (c == 0) {
-        if (OnGround(e)) RunOut(e, move, work);
-        else Act(e, work, 10, 15);
-    } else if (c <= 60 && Stick(e, work)) {
-        if (Jump(e, work)) return;
-        if (OnGround(e)) RunOut(e, move, work);
-    } else if (c != 120 && OnGround(e)) {
-        Upright(e, move);
-        Motion(work, 22);
-    }
-}
 
-void Row16Bump(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Requested(work, 24) || Wall(e, move, work) || Requested(work, 25)) return;
-    PlayerStand(e, work);
-}
 
-void Row17Slide(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work) || Wall(e, move, work) || Jump(e, work)) return;
-    if (Stick(e, work)) {
-        Act(e, work, 1, 6);
-        return;
-    }
-    if (Length(move->velocity) < work->physics.stillSpeed || work->groundNormal.y > 0.98f) {
-        Act(e, work, 0, 1);
-        work->actionCounter = 0;
-    }
-}
 
-void RowCommandsOnly(EntityData* e, PlayerMoveWork*, PlayerWork* work) { CmdAny(e, work); }
 
-void Row19Lift(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (CmdAny(e, work) || Wall(e, move, work)) return;
-    KitsoLiftCheck(e, move, work);
-}
 
-void Row20Throw(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (CmdAny(e, work) || KitsoThrowCheck(e, work)) return;
-    if (Requested(work, 49) || Requested(work, 50) || Requested(work, 53)) return;
-    PlayerStand(e, work);
-}
 
 void Row21CarryStand(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd2(e, work) || PlayerReleaseObject(e, work) || Wall(e, move, work)) return;
@@ -338,14 +245,6 @@ void Row21CarryStand(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Stick(e, work)) Act(e, work, 25, 38);
 }
 
-void Row22Take(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (Ctx(e, work)) return;
-    if (GamePads[Index(work)].pressed & 0x602u) {
-        Jump(e, work);
-        return;
-    }
-    if (!PlayerStartObjectAction(e, work)) Jump(e, work);
-}
 
 void Row25CarryWalk(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd2(e, work)) return;
@@ -361,16 +260,6 @@ void Row25CarryWalk(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     }
 }
 
-void Row27CarrySkid(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd2(e, work) || Wall(e, move, work) || Jump(e, work)) return;
-    if (work->speed.x <= 0.0f && PlayerInputIsBackward(e, work)) {
-        Act(e, work, 25, 34);
-        PlayerTurnToInput(e, move, work);
-        e->rot.y = move->wantedRotation.y;
-    } else if (!Requested(work, 33)) {
-        Act(e, work, 21, 35);
-    }
-}
 
 void Row28CarryFall(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd2(e, work) || Ctx(e, work)) return;
@@ -395,9 +284,6 @@ void Row29CarryJump(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Falling(move)) Act(e, work, 28, 46);
 }
 
-void Row30CarryLaunched(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Falling(move)) Act(e, work, 28, 46);
-}
 
 void Row32CarryPush(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd(e, work) || Ctx(e, work) || Jump(e, work) || Wall(e, move, work)) return;
@@ -442,26 +328,7 @@ void Row33AirThrow(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     Act(e, work, 10, 15);
 }
 
-void Row34WorkObject(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd2(e, work) || Wall(e, move, work) || Jump(e, work)) return;
-    if (PlayerFrontObjectIsKind13(work, e)) {
-        if (PlayerReleaseCountdown(e, work) == 1) Act(e, work, 23, 44);
-        return;
-    }
-    PlayerStand(e, work);
-    PlayerDropCarried(e, work);
-}
 
-void Row35Squeeze(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd2(e, work) || Wall(e, move, work) || Jump(e, work)) return;
-    const Task* held = work->carriedTask;
-    if (Carrying(e) && held && held->entity && held->entity->mode == 10) {
-        if (PlayerReleaseCountdown(e, work) == 1) Act(e, work, 21, 35);
-        return;
-    }
-    PlayerStand(e, work);
-    PlayerDropCarried(e, work);
-}
 
 void Row38Caught(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
     if (Cmd(e, work)) return;
@@ -472,86 +339,39 @@ void Row38Caught(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
     if (fox->struggleCounter <= 0) PlayerStand(e, work);
 }
 
-void Row39LedgeGrab(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (Cmd(e, work)) return;
-    if (!PlayerFindLedge(e, work)) Act(e, work, 10, 15);
-    else PlayerStartLedgeHang(e, work);
-}
 
-void Row40LedgeHang(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (Cmd(e, work)) return;
-    if (!PlayerFindLedge(e, work)) {
-        Act(e, work, 10, 15);
-        return;
-    }
-    if (PlayerStartLedgeHang(e, work) == 0 && (work->motion.flags & kMotionFlagNearEnd)) {
-        PlayerSnapToLedge(e, work);
-        e->action = 0;
-    }
-}
 
-void Row41Rest(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work) || Wall(e, move, work)) return;
-    PlayerUpdateRestMotion(e, move, work);
-}
 
-void RowPose(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (Cmd(e, work)) return;
-    if (work->motion.flags & kMotionFlagEnd) PlayerStand(e, work);
-}
 
-void Row43Pet(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work) || Wall(e, move, work) || Jump(e, work)) return;
-    if (!PlayerApproachFrontObject(e, move, work)) PlayerStand(e, work);
-}
 
-void Row44HandOver(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (CmdAny(e, work) || KitsoHandOverCheck(e, work)) return;
-    if (!Requested(work, 73)) PlayerStand(e, work);
-}
 
-void Row49PickUp(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (CmdAny(e, work) || Wall(e, move, work)) return;
-    KitsoPickUpCheck(e, move, work);
-}
 
-void Row50(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (Cmd(e, work)) return;
-    PlayerStand(e, work);
-}
 
-void Row54Held(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if ((e->flags & kEntityCommandPending) && e->command == 15) {
-        PlayerStand(e, work);
-        Clear(e, kCleared);
-    }
-}
 
-void Row58FreeMove(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (GamePads[Index(work)].pressed & 0x4u) Act(e, work, 1, 6);
-}
 
 using Handler = void (*)(EntityData*, PlayerMoveWork*, PlayerWork*);
 
 constexpr int kActions = 62;
 constexpr Handler kHandlers[kActions] = {
-    Row0Stand, Row1Run, Row2PathRide, nullptr, nullptr, nullptr, Row6Jump, Row7Launched, Row7Launched,
-    Row9LaunchedToward,
+    FootRow0Stand, Row1Run, FootRow2PathRide, nullptr, nullptr, nullptr, Row6Jump, FootRow7Launched,
+    FootRow7Launched, Row9LaunchedToward,
     // 10
-    Row10Fall, Row11Wall, Row12Skid, nullptr, Row14Push, Row15KnockBack, Row16Bump, Row17Slide, RowCommandsOnly,
-    Row19Lift,
+    Row10Fall, FootRow11Wall, FootRow12Skid, nullptr, Row14Push, FootRow15KnockBack, FootRow16Bump, FootRow17Slide,
+    FootRowCommandsOnly, FootRow19Lift,
     // 20
-    Row20Throw, Row21CarryStand, Row22Take, Row22Take, nullptr, Row25CarryWalk, Row20Throw, Row27CarrySkid,
-    Row28CarryFall, Row29CarryJump,
+    FootRow20Throw, Row21CarryStand, FootRow22Take, FootRow22Take, nullptr, Row25CarryWalk, FootRow20Throw,
+    FootRow27CarrySkid, Row28CarryFall, Row29CarryJump,
     // 30
-    Row30CarryLaunched, Row30CarryLaunched, Row32CarryPush, Row33AirThrow, Row34WorkObject, Row35Squeeze, nullptr,
-    nullptr, Row38Caught, Row39LedgeGrab,
+    FootRow30CarryLaunched, FootRow30CarryLaunched, Row32CarryPush, Row33AirThrow, FootRow34WorkObject,
+    FootRow35Squeeze, nullptr, nullptr, Row38Caught, FootRow39LedgeGrab,
     // 40
-    Row40LedgeHang, Row41Rest, RowPose, Row43Pet, Row44HandOver, nullptr, nullptr, nullptr, nullptr, Row49PickUp,
+    FootRow40LedgeHang, FootRow41Rest, FootRowPose, FootRow43Pet, FootRow44HandOver, nullptr, nullptr, nullptr,
+    nullptr, FootRow49PickUp,
     // 50
-    Row50, nullptr, nullptr, RowPose, Row54Held, nullptr, nullptr, nullptr, Row58FreeMove, KitsoFlightControl,
+    FootRow50, nullptr, nullptr, FootRowPose, FootRow54Held, nullptr, nullptr, nullptr, FootRow58FreeMove,
+    KitsoFlightControl,
     // 60
-    KitsoSwipeControl, RowCommandsOnly,
+    KitsoSwipeControl, FootRowCommandsOnly,
 };
 
 } // namespace

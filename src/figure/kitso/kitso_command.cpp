@@ -2,6 +2,7 @@
 // context-action starter, and the lifting, picking up, throwing and handing
 // over of objects that the action machine runs.
 #include "src/figure/kitso/kitso.h"
+#include "src/figure/foot_machine.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "platform/crt/crt_rand.h"
@@ -211,17 +212,6 @@ void LocalVelocity(const EntityData* e, float forward, float up, qzVector* out) 
     *out = v;
 }
 
-bool TargetCentre(const Task* target, qzVector* out) {
-    if (!target || !target->entity) return false;
-    const CollisionInfo* info = target->entity->colli;
-    if (!info || info->shapeCount == 0 || !info->shapes) {
-        *out = target->entity->pos;
-        return true;
-    }
-    CollisionShapeWorldCenter(target->entity, &info->shapes[0], out);
-    return true;
-}
-
 // The target of an aimed throw: the list's first entry, replaced by every
 // later entry on an enemy list (2 or 3), not a carriable object and nearer
 // than the current choice.
@@ -352,7 +342,7 @@ void KitsoLiftCheck(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) 
     StandBack(entity, move, work);
 }
 
-int KitsoPickUpCheck(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+void KitsoPickUpCheck(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
     PlayerAlignToFrontObject(move, entity, work);
     PlayerMotionRecord& m = work->motion;
     if (m.currentEntry == 70 && m.table && m.frame < m.table[70].frameStep) {
@@ -362,12 +352,12 @@ int KitsoPickUpCheck(EntityData* entity, PlayerMoveWork* move, PlayerWork* work)
             m.requestedEntry = 79;
             m.nextEntry = 35;
         }
-        return 0;
+        return;
     }
     const int interaction = PlayerGetObjectInteraction(work, entity);
     if (m.currentEntry == 79) {
         if (Carrying(entity)) {
-            if (interaction != 0) return 0;
+            if (interaction != 0) return;
         } else if (interaction != 0 && PlayerClassifyFacingVsObject(work, entity) == 4 && (interaction & 0x1000)) {
             Voice(1721);
             Task* object = work->facedTask;
@@ -376,16 +366,12 @@ int KitsoPickUpCheck(EntityData* entity, PlayerMoveWork* move, PlayerWork* work)
                 object->entity->flags |= 0x8200;
                 object->entity->mode = 10;
             }
-            return 0;
+            return;
         }
         StandBack(entity, move, work);
-        return 0;
+        return;
     }
-    if (m.currentEntry == 35 && (interaction & 0x200)) {
-        entity->action = 21;
-        return 1;
-    }
-    return 0;
+    if (m.currentEntry == 35 && (interaction & 0x200)) entity->action = 21;
 }
 
 int KitsoThrowCheck(EntityData* entity, PlayerWork* work) {
@@ -404,7 +390,7 @@ int KitsoThrowCheck(EntityData* entity, PlayerWork* work) {
         if (aimed) {
             Task* target = ThrowTarget(work);
             qzVector at;
-            if (!target || !TargetCentre(target, &at)) return 0; // nobody to aim at: nothing happens
+            if (!target || !FootTargetCentre(target, &at)) return 0; // nobody to aim at: nothing happens
             object->entity->flags &= static_cast<std::uint16_t>(~kHeld);
             AimedVelocity(entity, entity->pos, at, &v);
         } else {
@@ -436,7 +422,7 @@ int KitsoHandOverCheck(EntityData* entity, PlayerWork* work) {
         qzVector v, at;
         Task* self = PlayerTasks[Index(work)];
         const CollisionHitRecord* hit = self ? CollisionHitByAttribute(self, 1) : nullptr;
-        if (hit && hit->other && TargetCentre(hit->other, &at)) AimedVelocity(entity, object->entity->pos, at, &v);
+        if (hit && hit->other && FootTargetCentre(hit->other, &at)) AimedVelocity(entity, object->entity->pos, at, &v);
         else LocalVelocity(entity, 2.0f, 0.8f, &v);
         SetObjectVelocity(object, v);
     }
@@ -446,3 +432,6 @@ int KitsoHandOverCheck(EntityData* entity, PlayerWork* work) {
     SePlay(0x8007);
     return 1;
 }
+
+const FootSteps KitsoFootSteps = {KitsoCheckCommand, KitsoCheckCarryCommand, KitsoDoContextAction, KitsoCheckJump,
+                                  KitsoLiftCheck,    KitsoPickUpCheck,       KitsoThrowCheck,      KitsoHandOverCheck};

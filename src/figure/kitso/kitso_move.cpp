@@ -2,6 +2,7 @@
 // order each action runs them) and his free move for objects that take him
 // over.
 #include "src/figure/kitso/kitso.h"
+#include "src/figure/foot_machine.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "port/sound/adx.h"
@@ -27,19 +28,6 @@ namespace {
 
 int Index(const PlayerWork* work) { return work->playerIndex & 7; }
 
-// "Move": the acceleration applied, the collision, then the move by velocity.
-void Move(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    PlayerApplyAccel(e, move, work);
-    PlayerUpdateCollision(e, move, work);
-    PlayerUpdateLocalSpeed(e, move, work);
-}
-void CollideMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    PlayerUpdateCollision(e, move, work);
-    PlayerUpdateLocalSpeed(e, move, work);
-}
-void AirUnlessTarget(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (!PlayerSelectFrontTarget(e, move, work)) PlayerCalcAirAccel(e, move, work);
-}
 // The speed a start motion ends with is given back when it ends.
 void StartBoost(PlayerWork* work, int startRow) {
     const PlayerMotionRecord& m = work->motion;
@@ -62,19 +50,6 @@ void Run(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     }
     PlayerUpdateLocalSpeed(e, move, work);
     PlayerSetRunMotion(e, work);
-}
-
-void Drowning(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    const CollisionInfo* info = e->colli;
-    const float centre = info && info->shapes && info->shapeCount > 0 ? info->shapes[0].centre.y : e->pos.y;
-    const SurfaceProbeRecord& probe = work->footProbe;
-    if ((work->motion.flags & kMotionFlagEnd) && centre < probe.aboveHeight && (probe.aboveFlags & 0x2))
-        work->speed.y = std::min(probe.aboveHeight - centre, 0.4f);
-    else
-        work->speed.y = 0.0f;
-    PlayerAlignUpInAir(e, work);
-    PlayerCalcBrakeAccel(e, move, work);
-    Move(e, move, work);
 }
 
 // Squeezing: the carried object grows with the motion.
@@ -106,47 +81,7 @@ void KitsoFreeMove(EntityData* entity, PlayerWork* work) {
 
 void KitsoActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     switch (e->action) {
-    case 0:
-        PlayerTurnToInput(e, move, work);
-        PlayerCalcRunAccel(e, move, work);
-        Move(e, move, work);
-        PlayerSetStandingMotion(e, move, work);
-        break;
     case 1: Run(e, move, work); break;
-    case 2:
-        if (!(e->flags & kPlayerNoControl)) PlayerCalcPathAccel(e, work);
-        PlayerPathSpeedUpdate(e, work, move);
-        PlayerPathMoveA(work, e, move);
-        PlayerSetRunMotion(e, work);
-        break;
-    case 6: case 28: case 29:
-        PlayerAlignUpInAir(e, work);
-        AirUnlessTarget(e, move, work);
-        Move(e, move, work);
-        break;
-    case 7: case 30:
-        PlayerCalcAirAccel(e, move, work);
-        Move(e, move, work);
-        break;
-    case 8: case 31:
-        if (work->speed.y >= work->physics.airControlSpeed) PlayerCalcBrakeAccel2(e, move, work);
-        else PlayerCalcAirAccel(e, move, work);
-        Move(e, move, work);
-        break;
-    case 9:
-        PlayerCalcFreeAccel(e, move, work);
-        Move(e, move, work);
-        break;
-    case 10:
-        PlayerAlignUpInAir(e, work);
-        if (work->motion.requestedEntry == 74) PlayerCalcFreeAccel(e, move, work);
-        else AirUnlessTarget(e, move, work);
-        Move(e, move, work);
-        break;
-    case 12: case 15: case 16: case 27: case 38: case 42: case 53:
-        PlayerCalcBrakeAccel(e, move, work);
-        Move(e, move, work);
-        break;
     case 14:
         if (work->motion.requestedEntry == 19) {
             PlayerCalcBrakeAccel(e, move, work);
@@ -156,85 +91,30 @@ void KitsoActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
             if (work->motion.previousEntry == 19) VoicePlay(2, 1727);
         }
         PlayerCarryMove(e, move, work);
-        CollideMove(e, move, work);
-        break;
-    case 17:
-        PlayerTurnToInput(e, move, work);
-        PlayerCalcBrakeAccel2(e, move, work);
-        Move(e, move, work);
-        break;
-    case 19: case 20: case 41: case 43: case 49:
-        PlayerCalcBrakeAccel2(e, move, work);
-        Move(e, move, work);
-        break;
-    case 21:
-        PlayerTurnToInput(e, move, work);
-        PlayerCalcRunAccel(e, move, work);
-        Move(e, move, work);
-        if (work->motion.requestedEntry != 33) PlayerSetCarryStandMotion(e, move, work);
-        break;
-    case 22: case 23:
-        PlayerAlignToFrontObject(move, e, work);
-        PlayerCalcAccelByInputClass(e, move, work);
-        PlayerCarryMove(e, move, work);
-        CollideMove(e, move, work);
+        FootCollideMove(e, move, work);
         break;
     case 25:
         StartBoost(work, 34);
         PlayerCalcRunAccel(e, move, work);
-        Move(e, move, work);
+        FootMove(e, move, work);
         PlayerSetRunMotion(e, work);
-        break;
-    case 26:
-        PlayerTurnToNearestTarget(work, e, move, 1);
-        PlayerCalcBrakeAccel2(e, move, work);
-        Move(e, move, work);
-        break;
-    case 32:
-        PlayerCalcAccelByInputClass(e, move, work);
-        PlayerCarryMove(e, move, work);
-        CollideMove(e, move, work);
-        PlayerGetObjectInteraction(work, e);
-        break;
-    case 33:
-        PlayerAlignUpInAir(e, work);
-        PlayerTurnToNearestTarget(work, e, move, 1);
-        PlayerCalcBrakeAccel2(e, move, work);
-        Move(e, move, work);
-        break;
-    case 34:
-        if (!work->facedTask) PlayerFindFrontObject(work, e);
-        if (work->facedTask && work->facedTask->entity && work->facedTask->entity->mode == 13)
-            PlayerPushFrontObject(e, work);
         break;
     case 35:
         Squeeze(work);
         PlayerCalcBrakeAccel2(e, move, work);
-        Move(e, move, work);
-        break;
-    case 44:
-        PlayerFaceTouchedObject(e, move, work);
-        PlayerCalcBrakeAccel2(e, move, work);
-        Move(e, move, work);
-        break;
-    case 55: Drowning(e, move, work); break;
-    case 57:
-        if (e->flags & 0x3) work->motion.requestedEntry = 59;
-        PlayerAlignUpInAir(e, work);
-        PlayerCalcBrakeAccel(e, move, work);
-        Move(e, move, work);
+        FootMove(e, move, work);
         break;
     case 58: KitsoFreeMove(e, work); break;
     case 59:
         PlayerAlignUpInAir(e, work);
         KitsoFlightAccel(e, move, work);
-        Move(e, move, work);
+        FootMove(e, move, work);
         break;
     case 60:
         PlayerTurnToInput(e, move, work);
         PlayerCalcRunAccel(e, move, work);
-        Move(e, move, work);
+        FootMove(e, move, work);
         break;
-    default: break;
+    default: FootActionMove(e, move, work); break;
     }
 }

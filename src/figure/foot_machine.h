@@ -1,0 +1,60 @@
+// The action rows and the per-action physics the characters on foot (the
+// villain and the fox) have in common. Each family's own table holds these
+// rows beside its own; the rows reach the family's command, context, jump
+// and object steps through the family's step table, found by character id.
+#pragma once
+#include "src/player.h"
+
+struct FootSteps {
+    int (*command)(EntityData*, PlayerWork*);
+    int (*carryCommand)(EntityData*, PlayerWork*);
+    int (*context)(EntityData*, PlayerWork*);
+    int (*jump)(EntityData*, PlayerWork*);
+    void (*lift)(EntityData*, PlayerMoveWork*, PlayerWork*);
+    void (*pickUp)(EntityData*, PlayerMoveWork*, PlayerWork*);
+    int (*release)(EntityData*, PlayerWork*);  // the throw and put-down
+    int (*handOver)(EntityData*, PlayerWork*); // action 44
+};
+extern const FootSteps GorvakFootSteps;
+extern const FootSteps KitsoFootSteps;
+
+using FootRow = void (*)(EntityData*, PlayerMoveWork*, PlayerWork*);
+
+void FootRow0Stand(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow2PathRide(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow7Launched(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow11Wall(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow12Skid(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow15KnockBack(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow16Bump(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow17Slide(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRowCommandsOnly(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow19Lift(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow20Throw(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow22Take(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow27CarrySkid(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow30CarryLaunched(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow34WorkObject(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow35Squeeze(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow39LedgeGrab(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow40LedgeHang(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow41Rest(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRowPose(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow43Pet(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow44HandOver(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow49PickUp(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow50(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow54Held(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow58FreeMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+
+// The physics of every action whose routines both families run alike
+// (all but 1, 14, 25, 35, 58 and the families' own moves); nothing for the
+// others.
+void FootActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+// "Move": the acceleration applied, the collision, the move by velocity.
+void FootMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+// The collision and the move by velocity, without the acceleration.
+void FootCollideMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+// The centre of a task's first shape (its position when it has none); false
+// without entity data.
+bool FootTargetCentre(const Task* target, qzVector* out);
