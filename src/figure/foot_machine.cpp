@@ -2,6 +2,8 @@
 // foot_machine.h).
 #include "src/figure/foot_machine.h"
 
+#include "graphics/math/qz_matrix.h"
+#include "src/Camera/camera.h"
 #include "src/c_colli.h"
 #include "src/pad.h"
 #include "src/pl_accel.h"
@@ -11,6 +13,7 @@
 #include "src/pl_interact.h"
 #include "src/pl_motion.h"
 #include "src/pl_path.h"
+#include "src/stage_setup.h"
 #include "src/task.h"
 
 #include <algorithm>
@@ -28,25 +31,12 @@ bool OnGround(const EntityData* e) { return (e->flags & 0x3) != 0; }
 bool Carrying(const EntityData* e) { return (e->flags & kEntityCarrying) != 0; }
 void Motion(PlayerWork* work, int row) { work->motion.requestedEntry = static_cast<std::int16_t>(row); }
 bool Requested(const PlayerWork* work, int row) { return work->motion.requestedEntry == row; }
-void Act(EntityData* e, PlayerWork* work, int action, int row) {
-    e->action = static_cast<std::uint8_t>(action);
-    Motion(work, row);
-}
 void Clear(EntityData* e, std::uint16_t bits) { e->flags = static_cast<std::uint16_t>(e->flags & ~bits); }
-void Upright(EntityData* e, const PlayerMoveWork* move) {
-    e->rot.x = move->wantedRotation.x;
-    e->rot.z = move->wantedRotation.z;
-}
-float Length(const qzVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-bool Stick(const EntityData* e, const PlayerWork* work) {
-    if (e->flags & kPlayerNoControl) return false;
-    if (StickMagnitude[Index(work)] == 0.0f) return false;
-    return (e->flags & kEntityOnPath) || work->noControlTimer == 0;
-}
-bool Falling(const PlayerMoveWork* move) {
-    const qzVector& v = move->velocity;
-    return v.x * GravityDirection.x + v.y * GravityDirection.y + v.z * GravityDirection.z >= 0.0f;
-}
+constexpr auto& Act = FootAct;
+constexpr auto& Upright = FootUpright;
+constexpr auto& Stick = FootStickFree;
+constexpr auto& Falling = FootFalling;
+constexpr auto& Length = FootLength;
 
 int Cmd(EntityData* e, PlayerWork* w) { return Steps(w).command(e, w); }
 int Cmd2(EntityData* e, PlayerWork* w) { return Steps(w).carryCommand(e, w); }
@@ -84,6 +74,29 @@ void SinkStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
 }
 
 } // namespace
+
+void FootAct(EntityData* e, PlayerWork* work, int action, int row) {
+    e->action = static_cast<std::uint8_t>(action);
+    Motion(work, row);
+}
+
+void FootUpright(EntityData* e, const PlayerMoveWork* move) {
+    e->rot.x = move->wantedRotation.x;
+    e->rot.z = move->wantedRotation.z;
+}
+
+bool FootStickFree(const EntityData* e, const PlayerWork* work) {
+    if (e->flags & kPlayerNoControl) return false;
+    if (StickMagnitude[Index(work)] == 0.0f) return false;
+    return (e->flags & kEntityOnPath) || work->noControlTimer == 0;
+}
+
+bool FootFalling(const PlayerMoveWork* move) {
+    const qzVector& v = move->velocity;
+    return v.x * GravityDirection.x + v.y * GravityDirection.y + v.z * GravityDirection.z >= 0.0f;
+}
+
+float FootLength(const qzVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 void FootRow0Stand(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd(e, work) || Ctx(e, work) || Wall(e, move, work) || Jump(e, work)) return;
@@ -402,6 +415,23 @@ void FootActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
         break;
     default: break;
     }
+}
+
+void FootFreeMove(EntityData* entity, PlayerWork* work, int stickSign) {
+    const int n = Index(work);
+    const GamePad& pad = GamePads[n];
+    if (pad.pressed & 0x2u) PlayerPlaceAtStart(n);
+    if (pad.stickX >= -14 && pad.stickX <= 14 && pad.stickY >= -14 && pad.stickY <= 14) return;
+    if (pad.held & 0x400u) {
+        entity->pos.y += pad.stickY > 0 ? -5.0f : pad.stickY < 0 ? 5.0f : 0.0f;
+        return;
+    }
+    const CameraView* camera = n < kCameraMax ? CameraViews[n] : nullptr;
+    const std::int32_t stick = static_cast<std::int32_t>(
+        std::atan2(static_cast<float>(pad.stickY), static_cast<float>(pad.stickX)) * kQzAngPerRad);
+    const std::int32_t a = stickSign * stick - (camera ? camera->angles.y : 0);
+    entity->pos.x += qzCosAng(a) * 5.0f;
+    entity->pos.z += qzSinAng(a) * 5.0f;
 }
 
 bool FootTargetCentre(const Task* target, qzVector* out) {

@@ -20,6 +20,16 @@ extern const FootSteps KitsoFootSteps;
 
 using FootRow = void (*)(EntityData*, PlayerMoveWork*, PlayerWork*);
 
+// The machines' small steps: an action with its requested motion row; the
+// body set upright (X and Z from the move work); the stick free (control
+// allowed, pushed, and on a path or no no-control time); the world velocity
+// along gravity; a vector's length.
+void FootAct(EntityData* e, PlayerWork* work, int action, int row);
+void FootUpright(EntityData* e, const PlayerMoveWork* move);
+bool FootStickFree(const EntityData* e, const PlayerWork* work);
+bool FootFalling(const PlayerMoveWork* move);
+float FootLength(const qzVector& v);
+
 void FootRow0Stand(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
 void FootRow2PathRide(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
 void FootRow7Launched(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
@@ -55,6 +65,11 @@ void FootActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
 void FootMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
 // The collision and the move by velocity, without the acceleration.
 void FootCollideMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+// The free move of objects that take the player over: B places him at the
+// start; past 14 on either stick axis, with X held he rises or sinks 5 a
+// frame against the up-down axis, else he moves 5 a frame at the angle
+// stickSign x stick angle - camera yaw. No collision.
+void FootFreeMove(EntityData* entity, PlayerWork* work, int stickSign);
 // The centre of a task's first shape (its position when it has none); false
 // without entity data.
 bool FootTargetCentre(const Task* target, qzVector* out);

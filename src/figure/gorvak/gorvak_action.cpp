@@ -30,26 +30,12 @@ bool OnGround(const EntityData* e) { return (e->flags & kNoContact) != 0; }
 bool Carrying(const EntityData* e) { return (e->flags & kEntityCarrying) != 0; }
 void Motion(PlayerWork* work, int row) { work->motion.requestedEntry = static_cast<std::int16_t>(row); }
 bool Requested(const PlayerWork* work, int row) { return work->motion.requestedEntry == row; }
-void Act(EntityData* e, PlayerWork* work, int action, int row) {
-    e->action = static_cast<std::uint8_t>(action);
-    Motion(work, row);
-}
+constexpr auto& Act = FootAct;
+constexpr auto& TakeMoveRotation = FootUpright;
+constexpr auto& Stick = FootStickFree;
+constexpr auto& Falling = FootFalling;
+constexpr auto& Length = FootLength;
 void Clear(EntityData* e, std::uint16_t bits) { e->flags = static_cast<std::uint16_t>(e->flags & ~bits); }
-void TakeMoveRotation(EntityData* e, const PlayerMoveWork* move) {
-    e->rot.x = move->wantedRotation.x;
-    e->rot.z = move->wantedRotation.z;
-}
-float Length(const qzVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
-bool Stick(const EntityData* e, const PlayerWork* work) {
-    if (e->flags & kPlayerNoControl) return false;
-    if (StickMagnitude[Index(work)] == 0.0f) return false;
-    return (e->flags & kEntityOnPath) || work->noControlTimer == 0;
-}
-bool Falling(const PlayerMoveWork* move) {
-    const qzVector& v = move->velocity;
-    return v.x * GravityDirection.x + v.y * GravityDirection.y + v.z * GravityDirection.z >= 0.0f;
-}
 
 // Command checks: the carrying handler while carrying, else the plain one.
 int Cmd(EntityData* e, PlayerWork* w) { return GorvakCheckCommand(e, w); }

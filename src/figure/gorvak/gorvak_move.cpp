@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr float kAngleUnitsPerRadian = 10430.378f;
 
 int Index(const PlayerWork* work) { return work->playerIndex & 7; }
 
@@ -59,22 +58,7 @@ void ScaleHeldObject(PlayerWork* work) {
 
 } // namespace
 
-void GorvakFreeMove(EntityData* entity, PlayerWork* work) {
-    const int n = Index(work);
-    const GamePad& pad = GamePads[n];
-    if (pad.pressed & 0x2u) PlayerPlaceAtStart(n);
-    if (pad.stickX >= -14 && pad.stickX <= 14 && pad.stickY >= -14 && pad.stickY <= 14) return;
-    if (pad.held & 0x400u) {
-        entity->pos.y += pad.stickY > 0 ? -5.0f : pad.stickY < 0 ? 5.0f : 0.0f;
-        return;
-    }
-    const CameraView* camera = n < kCameraMax ? CameraViews[n] : nullptr;
-    const std::int32_t stick = static_cast<std::int32_t>(
-        std::atan2(static_cast<float>(pad.stickY), static_cast<float>(pad.stickX)) * kAngleUnitsPerRadian);
-    const std::int32_t a = stick - (camera ? camera->angles.y : 0);
-    entity->pos.x += qzCosAng(a) * 5.0f;
-    entity->pos.z += qzSinAng(a) * 5.0f;
-}
+void GorvakFreeMove(EntityData* entity, PlayerWork* work) { FootFreeMove(entity, work, 1); }
 
 void GorvakActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     switch (e->action) {

@@ -63,20 +63,8 @@ void Squeeze(PlayerWork* work) {
 } // namespace
 
 void KitsoFreeMove(EntityData* entity, PlayerWork* work) {
-    const int n = Index(work);
-    const GamePad& pad = GamePads[n];
-    if (pad.pressed & 0x2u) PlayerPlaceAtStart(n);
-    if (pad.stickX >= -14 && pad.stickX <= 14 && pad.stickY >= -14 && pad.stickY <= 14) return;
-    if (pad.held & 0x400u) {
-        entity->pos.y += pad.stickY > 0 ? -5.0f : pad.stickY < 0 ? 5.0f : 0.0f;
-        return;
-    }
-    const CameraView* camera = n < kCameraMax ? CameraViews[n] : nullptr;
-    const std::int32_t stick = static_cast<std::int32_t>(
-        std::atan2(static_cast<float>(pad.stickY), static_cast<float>(pad.stickX)) * 10430.378f);
-    const std::int32_t a = -(camera ? camera->angles.y : 0) - stick;
-    entity->pos.x += qzCosAng(a) * 5.0f;
-    entity->pos.z += qzSinAng(a) * 5.0f;
+    // The stick's angle turns against the camera's: a = -camera - stick.
+    FootFreeMove(entity, work, -1);
 }
 
 void KitsoActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
