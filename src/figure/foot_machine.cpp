@@ -4,7 +4,11 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "src/Camera/camera.h"
+#include "platform/crt/crt_rand.h"
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
 #include "src/c_colli.h"
+#include "src/game_state.h"
 #include "src/pad.h"
 #include "src/pl_accel.h"
 #include "src/pl_action.h"
@@ -49,6 +53,14 @@ void RunOut(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     Upright(e, move);
     e->action = 1;
     PlayerSetRunMotion(e, work);
+}
+
+// Back to standing, unless an event holds him in its pose.
+void StandBack(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (e->action == 54 && (EventHoldMask & (1u << Index(work)))) return;
+    e->action = 0;
+    work->actionCounter = 0;
+    PlayerSetStandingMotion(e, move, work);
 }
 
 void AirUnlessTarget(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
@@ -415,6 +427,58 @@ void FootActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
         break;
     default: break;
     }
+}
+
+void FootTakeObject(EntityData* e, PlayerWork* work, Task* object) {
+    work->carriedTask = object;
+    if (object && object->entity) object->entity->flags |= 0x8000;
+    Clear(e, 0x0008);
+    e->flags |= kEntityCarrying;
+}
+
+void FootLiftStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, float fromFrame, int voice) {
+    PlayerAlignToFrontObject(move, e, work);
+    if (work->motion.frame < fromFrame) return;
+    const int interaction = PlayerGetObjectInteraction(work, e);
+    if (interaction != 0 && PlayerClassifyFacingVsObject(work, e) == 4 && (interaction & 0x200)) {
+        e->action = 21;
+        SePlay(0x2004);
+        FootTakeObject(e, work, work->facedTask);
+        VoicePlay(2, voice);
+        return;
+    }
+    StandBack(e, move, work);
+}
+
+void FootPickUpStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int voice, int sound) {
+    PlayerAlignToFrontObject(move, e, work);
+    PlayerMotionRecord& m = work->motion;
+    if (m.currentEntry == 70 && m.table && m.frame < m.table[70].frameStep) {
+        if (Stick(e, work) || static_cast<float>(platform::crt::Rand()) / 32768.0f < 0.1f) {
+            m.requestedEntry = 79;
+            m.nextEntry = 35;
+        }
+        return;
+    }
+    const int interaction = PlayerGetObjectInteraction(work, e);
+    if (m.currentEntry == 79) {
+        if (Carrying(e)) {
+            if (interaction != 0) return;
+        } else if (interaction != 0 && PlayerClassifyFacingVsObject(work, e) == 4 && (interaction & 0x1000)) {
+            VoicePlay(2, voice);
+            if (sound) SePlay(sound);
+            Task* object = work->facedTask;
+            FootTakeObject(e, work, object);
+            if (object && object->entity) {
+                object->entity->flags |= 0x0200;
+                object->entity->mode = 10;
+            }
+            return;
+        }
+        StandBack(e, move, work);
+        return;
+    }
+    if (m.currentEntry == 35 && (interaction & 0x200)) e->action = 21;
 }
 
 void FootFreeMove(EntityData* entity, PlayerWork* work, int stickSign) {

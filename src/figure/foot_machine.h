@@ -70,6 +70,18 @@ void FootCollideMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
 // frame against the up-down axis, else he moves 5 a frame at the angle
 // stickSign x stick angle - camera yaw. No collision.
 void FootFreeMove(EntityData* entity, PlayerWork* work, int stickSign);
+// The object taken into the hands: carried, marked held by a player (its
+// flag 0x8000), the player's flag 0x8 cleared and carrying set.
+void FootTakeObject(EntityData* e, PlayerWork* work, Task* object);
+// The lift attempt (action 19) from motion frame `fromFrame` on: a faced
+// object that can be carried is taken (action 21, sound 0x2004, `voice`),
+// else he stands again unless an event holds him.
+void FootLiftStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, float fromFrame, int voice);
+// The pick-up (action 49): row 70's first frame goes on to row 79 when the
+// stick is free or by a chance of 1 in 10; on row 79 a faced object of
+// interaction 0x1000 is taken (`voice`, then `sound` unless 0) and becomes
+// kind 10; row 35 with a carriable object carries it (action 21).
+void FootPickUpStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int voice, int sound);
 // The centre of a task's first shape (its position when it has none); false
 // without entity data.
 bool FootTargetCentre(const Task* target, qzVector* out);

@@ -48,20 +48,12 @@ void StopMotion(PlayerWork* work) {
 }
 float MotionFrame(const PlayerWork* work) { return work->motion.frame; }
 
-// The object the player carries, marked held and taken into the hands.
-void TakeObject(EntityData* e, PlayerWork* work, Task* object) {
-    work->carriedTask = object;
-    if (object && object->entity) object->entity->flags |= kHeld;
-    Clear(e, 0x0008);
-    e->flags |= kEntityCarrying;
-}
-
 // Command 26: the object that asked to be picked up.
 void PickUpRequested(EntityData* e, PlayerWork* work) {
     Act(e, work, 21, 35);
     Task* object = work->heldRequestTask;
     work->heldRequestTask = nullptr;
-    TakeObject(e, work, object);
+    FootTakeObject(e, work, object);
     Clear(e, kCleared);
 }
 
@@ -319,58 +311,11 @@ void GorvakStartShot(EntityData* entity, PlayerWork* work) {
 }
 
 void GorvakLiftStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
-    PlayerAlignToFrontObject(move, entity, work);
-    if (MotionFrame(work) < 5.0f) return;
-    const int interaction = PlayerGetObjectInteraction(work, entity);
-    if (interaction != 0 && PlayerClassifyFacingVsObject(work, entity) == 4 && (interaction & 0x200)) {
-        entity->action = 21;
-        SePlay(0x2004);
-        TakeObject(entity, work, work->facedTask);
-        Voice(0x6B6);
-        return;
-    }
-    if (entity->action == 54 && EventHoldMask == work->playerIndex + 1) return;
-    entity->action = 0;
-    work->actionCounter = 0;
-    PlayerSetStandingMotion(entity, move, work);
+    FootLiftStep(entity, move, work, 5.0f, 0x6B6);
 }
 
 void GorvakObjectActionStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
-    PlayerAlignToFrontObject(move, entity, work);
-    PlayerMotionRecord& m = work->motion;
-    if (m.currentEntry == 70 && m.table && MotionFrame(work) < m.table[70].frameStep) {
-        const bool stick = !(entity->flags & kPlayerNoControl) && StickMagnitude[Index(work)] != 0.0f &&
-                           ((entity->flags & kEntityOnPath) || work->noControlTimer == 0);
-        if (stick || static_cast<float>(platform::crt::Rand()) / 32768.0f < 0.1f) {
-            m.requestedEntry = 79;
-            m.nextEntry = 35;
-        }
-        return;
-    }
-    const int interaction = PlayerGetObjectInteraction(work, entity);
-    if (m.currentEntry == 79) {
-        if (!Carrying(entity)) {
-            if (interaction != 0 && PlayerClassifyFacingVsObject(work, entity) == 4 && (interaction & 0x1000)) {
-                Voice(0x6B6);
-                SePlay(0x2004);
-                Task* object = work->facedTask;
-                TakeObject(entity, work, object);
-                if (object && object->entity) {
-                    object->entity->flags |= 0x0200;
-                    object->entity->mode = 10;
-                }
-                return;
-            }
-        } else if (interaction != 0) {
-            return;
-        }
-        if (entity->action == 54 && EventHoldMask == work->playerIndex + 1) return;
-        entity->action = 0;
-        work->actionCounter = 0;
-        PlayerSetStandingMotion(entity, move, work);
-        return;
-    }
-    if (m.currentEntry == 35 && (interaction & 0x200)) entity->action = 21;
+    FootPickUpStep(entity, move, work, 0x6B6, 0x2004);
 }
 
 int GorvakThrowStep(EntityData* entity, PlayerWork* work) {

@@ -41,16 +41,6 @@ PlayerMoveWork* MoveOf(const PlayerWork* work) { return PlayerMoveWorks[Index(wo
 void StopMotion(PlayerWork* work) {
     if (PlayerMoveWork* move = MoveOf(work)) PlayerStopMotion(work, move);
 }
-bool PoseHeld(const EntityData* e, const PlayerWork* work) {
-    return e->action == 54 && (EventHoldMask & (1u << Index(work)));
-}
-
-void TakeObject(EntityData* e, PlayerWork* work, Task* object) {
-    work->carriedTask = object;
-    if (object && object->entity) object->entity->flags |= kHeld;
-    Clear(e, 0x0008);
-    e->flags |= kEntityCarrying;
-}
 
 // Command 26: the object offered is taken into the hands; the carrying form
 // keeps flags 0x100 and 0x400.
@@ -58,7 +48,7 @@ void TakeOffered(EntityData* e, PlayerWork* work, bool carrying) {
     Act(e, work, 21, 35);
     Task* object = work->heldRequestTask;
     work->heldRequestTask = nullptr;
-    TakeObject(e, work, object);
+    FootTakeObject(e, work, object);
     Clear(e, carrying ? kEntityOnPath : kCleared);
 }
 
@@ -245,13 +235,6 @@ int NothingCarried(EntityData* e) {
     return 1;
 }
 
-void StandBack(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (PoseHeld(e, work)) return;
-    e->action = 0;
-    work->actionCounter = 0;
-    PlayerSetStandingMotion(e, move, work);
-}
-
 } // namespace
 
 int KitsoCheckCommand(EntityData* entity, PlayerWork* work) {
@@ -329,49 +312,11 @@ int KitsoDoContextAction(EntityData* entity, PlayerWork* work) {
 }
 
 void KitsoLiftCheck(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
-    PlayerAlignToFrontObject(move, entity, work);
-    if (work->motion.frame < 3.0f) return;
-    const int interaction = PlayerGetObjectInteraction(work, entity);
-    if (interaction != 0 && PlayerClassifyFacingVsObject(work, entity) == 4 && (interaction & 0x200)) {
-        entity->action = 21;
-        SePlay(0x2004);
-        TakeObject(entity, work, work->facedTask);
-        Voice(1721);
-        return;
-    }
-    StandBack(entity, move, work);
+    FootLiftStep(entity, move, work, 3.0f, 1721);
 }
 
 void KitsoPickUpCheck(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
-    PlayerAlignToFrontObject(move, entity, work);
-    PlayerMotionRecord& m = work->motion;
-    if (m.currentEntry == 70 && m.table && m.frame < m.table[70].frameStep) {
-        const bool stick = !(entity->flags & kPlayerNoControl) && StickMagnitude[Index(work)] != 0.0f &&
-                           ((entity->flags & kEntityOnPath) || work->noControlTimer == 0);
-        if (stick || static_cast<float>(platform::crt::Rand()) / 32768.0f < 0.1f) {
-            m.requestedEntry = 79;
-            m.nextEntry = 35;
-        }
-        return;
-    }
-    const int interaction = PlayerGetObjectInteraction(work, entity);
-    if (m.currentEntry == 79) {
-        if (Carrying(entity)) {
-            if (interaction != 0) return;
-        } else if (interaction != 0 && PlayerClassifyFacingVsObject(work, entity) == 4 && (interaction & 0x1000)) {
-            Voice(1721);
-            Task* object = work->facedTask;
-            TakeObject(entity, work, object);
-            if (object && object->entity) {
-                object->entity->flags |= 0x8200;
-                object->entity->mode = 10;
-            }
-            return;
-        }
-        StandBack(entity, move, work);
-        return;
-    }
-    if (m.currentEntry == 35 && (interaction & 0x200)) entity->action = 21;
+    FootPickUpStep(entity, move, work, 1721, 0);
 }
 
 int KitsoThrowCheck(EntityData* entity, PlayerWork* work) {
