@@ -429,6 +429,51 @@ void FootActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     }
 }
 
+static bool InList(const PlayerWork* work, int code) {
+    for (int i = 0; i < work->contextActionCount && i < 8; ++i)
+        if (work->contextActions[i] == code) return true;
+    return false;
+}
+
+int FootDoContextAction(EntityData* entity, PlayerWork* work, void (*start60)(EntityData*, PlayerWork*)) {
+    if (!ButtonBXPressed[Index(work)] || work->contextActionCount == 0) return 0;
+    const int first = work->contextActions[0];
+    const bool preferred = InList(work, work->currentAction);
+    if (StageNumber == 90 && !preferred && first == 60) return 0;
+    const int code = preferred ? work->currentAction : first;
+    work->lastContextAction = static_cast<std::uint8_t>(code);
+    PlayerMoveWork* move = PlayerMoveWorks[Index(work)];
+    switch (code) {
+    case 19: PlayerEnterAction19(entity, work); return 1;
+    case 20:
+        if (!move) return 0;
+        PlayerEnterAction20(entity, move, work);
+        return 1;
+    case 22: PlayerStartCarrying(entity, work); return 1;
+    case 23:
+        Act(entity, work, 23, 43);
+        Clear(entity, kCleared);
+        return 1;
+    case 24: PlayerDropAndStand(entity, work); return 1;
+    case 26: PlayerEnterAction26(entity, work); return 1;
+    case 33: PlayerEnterAction33(entity, work); return 1;
+    case 41: PlayerEnterAction41(entity, work); return 1;
+    case 42: PlayerEnterAction42(entity, work); return 1;
+    case 43: PlayerStartPetting(entity, work); return 1;
+    case 44:
+        Act(entity, work, 44, 73);
+        Clear(entity, kCleared);
+        return 1;
+    case 49: PlayerEnterAction49(entity, work); return 1;
+    case 50:
+        Act(entity, work, 50, 0);
+        Clear(entity, kCleared);
+        return 1;
+    case 60: start60(entity, work); return 1;
+    default: return 0;
+    }
+}
+
 void FootTakeObject(EntityData* e, PlayerWork* work, Task* object) {
     work->carriedTask = object;
     if (object && object->entity) object->entity->flags |= 0x8000;

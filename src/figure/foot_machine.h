@@ -70,6 +70,11 @@ void FootCollideMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
 // frame against the up-down axis, else he moves 5 a frame at the angle
 // stickSign x stick angle - camera yaw. No collision.
 void FootFreeMove(EntityData* entity, PlayerWork* work, int stickSign);
+// The action button's context action: the preferred code when listed, else
+// the first (in stage 90 never a first-listed 60), recorded as the last
+// performed and started; code 60 starts the family's own move `start60`.
+// 1 when one started.
+int FootDoContextAction(EntityData* e, PlayerWork* work, void (*start60)(EntityData*, PlayerWork*));
 // The object taken into the hands: carried, marked held by a player (its
 // flag 0x8000), the player's flag 0x8 cleared and carrying set.
 void FootTakeObject(EntityData* e, PlayerWork* work, Task* object);

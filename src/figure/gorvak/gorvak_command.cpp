@@ -172,12 +172,6 @@ int CheckCommand(EntityData* e, PlayerWork* work, bool carrying) {
     }
 }
 
-bool InList(const PlayerWork* work, int code) {
-    for (int i = 0; i < work->contextActionCount && i < 8; ++i)
-        if (work->contextActions[i] == code) return true;
-    return false;
-}
-
 // The direction of a throw at a target: level distance and height, scaled
 // to 3 and turned to the player's frame.
 void AimedVelocity(const EntityData* e, const qzVector& at, qzVector* out) {
@@ -261,42 +255,7 @@ int GorvakCheckJump(EntityData* entity, PlayerWork* work) {
 }
 
 int GorvakDoContextAction(EntityData* entity, PlayerWork* work) {
-    if (!ButtonBXPressed[Index(work)] || work->contextActionCount == 0) return 0;
-    const int first = work->contextActions[0];
-    const bool selected = InList(work, work->currentAction);
-    const int code = selected ? work->currentAction : first;
-    if (StageNumber == 90 && !selected && first == 60) return 0;
-    work->lastContextAction = static_cast<std::uint8_t>(code);
-    PlayerMoveWork* move = MoveOf(work);
-    switch (code) {
-    case 19: PlayerEnterAction19(entity, work); return 1;
-    case 20:
-        if (!move) return 0;
-        PlayerEnterAction20(entity, move, work);
-        return 1;
-    case 22: PlayerStartCarrying(entity, work); return 1;
-    case 23:
-        Act(entity, work, 23, 43);
-        Clear(entity, kCleared);
-        return 1;
-    case 24: PlayerDropAndStand(entity, work); return 1;
-    case 26: PlayerEnterAction26(entity, work); return 1;
-    case 33: PlayerEnterAction33(entity, work); return 1;
-    case 41: PlayerEnterAction41(entity, work); return 1;
-    case 42: PlayerEnterAction42(entity, work); return 1;
-    case 43: PlayerStartPetting(entity, work); return 1;
-    case 44:
-        Act(entity, work, 44, 73);
-        Clear(entity, kCleared);
-        return 1;
-    case 49: PlayerEnterAction49(entity, work); return 1;
-    case 50:
-        Act(entity, work, 50, 0);
-        Clear(entity, kCleared);
-        return 1;
-    case 60: GorvakStartShot(entity, work); return 1;
-    default: return 0;
-    }
+    return FootDoContextAction(entity, work, GorvakStartShot);
 }
 
 void GorvakStartShot(EntityData* entity, PlayerWork* work) {
