@@ -8,6 +8,7 @@
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/c_colli.h"
+#include "src/characters.h"
 #include "src/game_state.h"
 #include "src/pad.h"
 #include "src/pl_accel.h"
@@ -524,6 +525,32 @@ void FootPickUpStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int v
         return;
     }
     if (m.currentEntry == 35 && (interaction & 0x200)) e->action = 21;
+}
+
+void FootRunStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int startRow,
+                 void (*wallCry)(const EntityData*)) {
+    const PlayerMotionRecord& m = work->motion;
+    if (m.previousEntry == startRow && m.currentEntry != startRow) work->speed.x += work->physics.walkSpeed;
+    PlayerCalcRunAccel(e, move, work);
+    PlayerApplyAccel(e, move, work);
+    if (PlayerUpdateCollision(e, move, work) == 2 && wallCry) {
+        wallCry(e);
+        e->action = 16;
+        work->motion.requestedEntry = 24;
+        CreateCrashStar(Index(work));
+        work->speed.x *= -0.3f;
+        work->speed.z *= -0.3f;
+        return;
+    }
+    PlayerUpdateLocalSpeed(e, move, work);
+    PlayerSetRunMotion(e, work);
+}
+
+void FootGrowHeldObject(PlayerWork* work, float perFrame) {
+    Task* object = work->carriedTask;
+    if (!object || !object->work2) return;
+    const float s = work->motion.frame * perFrame;
+    *static_cast<qzVector*>(object->work2) = {s, s, s};
 }
 
 void FootFreeMove(EntityData* entity, PlayerWork* work, int stickSign) {

@@ -87,6 +87,16 @@ void FootLiftStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, float f
 // interaction 0x1000 is taken (`voice`, then `sound` unless 0) and becomes
 // kind 10; row 35 with a carriable object carries it (action 21).
 void FootPickUpStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int voice, int sound);
+// Running (and walking while carrying): the speed a start row ends with
+// (`startRow` just left) given back, the run acceleration and the move. With
+// `wallCry`, a hard wall hit (collision result 2) instead cries out, bumps
+// (action 16, row 24) with hit stars and throws him back at -0.3 of his
+// speed.
+void FootRunStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int startRow,
+                 void (*wallCry)(const EntityData*));
+// The squeezed object grows with the motion: its scale (the first three
+// floats of its move work) := frame x perFrame.
+void FootGrowHeldObject(PlayerWork* work, float perFrame);
 // The centre of a task's first shape (its position when it has none); false
 // without entity data.
 bool FootTargetCentre(const Task* target, qzVector* out);

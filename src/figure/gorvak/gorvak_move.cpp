@@ -25,35 +25,9 @@
 
 namespace {
 
-
-int Index(const PlayerWork* work) { return work->playerIndex & 7; }
-
-// Run and carry run: the speed a start motion ends with, then running.
-void RunOn(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int startRow, bool wallHits) {
-    const PlayerMotionRecord& m = work->motion;
-    if (m.previousEntry == startRow && m.currentEntry != startRow) work->speed.x += work->physics.walkSpeed;
-    PlayerCalcRunAccel(e, move, work);
-    PlayerApplyAccel(e, move, work);
-    if (PlayerUpdateCollision(e, move, work) == 2 && wallHits) {
-        const float at[3] = {e->pos.x, e->pos.y, e->pos.z};
-        SePlayAt(0x300F, at, nullptr, 0, 127);
-        e->action = 16;
-        work->motion.requestedEntry = 24;
-        CreateCrashStar(Index(work));
-        work->speed.x *= -0.3f;
-        work->speed.z *= -0.3f;
-        return;
-    }
-    PlayerUpdateLocalSpeed(e, move, work);
-    PlayerSetRunMotion(e, work);
-}
-
-// The scale of an object grown in the hands (its first three floats).
-void ScaleHeldObject(PlayerWork* work) {
-    Task* object = work->carriedTask;
-    if (!object || !object->work2) return;
-    const float s = work->motion.frame * 0.02f;
-    *static_cast<qzVector*>(object->work2) = {s, s, s};
+void WallCry(const EntityData* e) {
+    const float at[3] = {e->pos.x, e->pos.y, e->pos.z};
+    SePlayAt(0x300F, at, nullptr, 0, 127);
 }
 
 } // namespace
@@ -62,7 +36,7 @@ void GorvakFreeMove(EntityData* entity, PlayerWork* work) { FootFreeMove(entity,
 
 void GorvakActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     switch (e->action) {
-    case 1: RunOn(e, move, work, 27, true); break;
+    case 1: FootRunStep(e, move, work, 27, WallCry); break;
     case 14:
         if (work->motion.requestedEntry == 19) {
             PlayerCalcBrakeAccel(e, move, work);
@@ -77,9 +51,9 @@ void GorvakActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
         PlayerCarryMove(e, move, work);
         FootCollideMove(e, move, work);
         break;
-    case 25: RunOn(e, move, work, 34, false); break;
+    case 25: FootRunStep(e, move, work, 34, nullptr); break;
     case 35:
-        ScaleHeldObject(work);
+        FootGrowHeldObject(work, 0.02f);
         PlayerCalcBrakeAccel2(e, move, work);
         FootMove(e, move, work);
         break;

@@ -26,39 +26,8 @@
 
 namespace {
 
-int Index(const PlayerWork* work) { return work->playerIndex & 7; }
-
-// The speed a start motion ends with is given back when it ends.
-void StartBoost(PlayerWork* work, int startRow) {
-    const PlayerMotionRecord& m = work->motion;
-    if (m.previousEntry == startRow && m.currentEntry != startRow) work->speed.x += work->physics.walkSpeed;
-}
-
-void Run(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    StartBoost(work, 27);
-    PlayerCalcRunAccel(e, move, work);
-    PlayerApplyAccel(e, move, work);
-    if (PlayerUpdateCollision(e, move, work) == 2) {
-        // A hard wall hit throws him back with hit stars.
-        VoicePlay(2, 1675);
-        e->action = 16;
-        work->motion.requestedEntry = 24;
-        CreateCrashStar(Index(work));
-        work->speed.x *= -0.3f;
-        work->speed.z *= -0.3f;
-        return;
-    }
-    PlayerUpdateLocalSpeed(e, move, work);
-    PlayerSetRunMotion(e, work);
-}
-
-// Squeezing: the carried object grows with the motion.
-void Squeeze(PlayerWork* work) {
-    Task* object = work->carriedTask;
-    if (!object || !object->work2) return;
-    const float s = work->motion.frame * 0.01f;
-    *static_cast<qzVector*>(object->work2) = {s, s, s};
-}
+// A hard wall hit while running: his cry.
+void WallCry(const EntityData*) { VoicePlay(2, 1675); }
 
 } // namespace
 
@@ -69,7 +38,7 @@ void KitsoFreeMove(EntityData* entity, PlayerWork* work) {
 
 void KitsoActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     switch (e->action) {
-    case 1: Run(e, move, work); break;
+    case 1: FootRunStep(e, move, work, 27, WallCry); break;
     case 14:
         if (work->motion.requestedEntry == 19) {
             PlayerCalcBrakeAccel(e, move, work);
@@ -81,14 +50,9 @@ void KitsoActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
         PlayerCarryMove(e, move, work);
         FootCollideMove(e, move, work);
         break;
-    case 25:
-        StartBoost(work, 34);
-        PlayerCalcRunAccel(e, move, work);
-        FootMove(e, move, work);
-        PlayerSetRunMotion(e, work);
-        break;
+    case 25: FootRunStep(e, move, work, 34, nullptr); break;
     case 35:
-        Squeeze(work);
+        FootGrowHeldObject(work, 0.01f);
         PlayerCalcBrakeAccel2(e, move, work);
         FootMove(e, move, work);
         break;
