@@ -544,3 +544,45 @@ TEST_F(KitsoTest, AJumpFromAPlatformTakesItsVelocity) {
 
 } // namespace
 } // namespace playertest
+
+namespace playertest {
+namespace {
+
+// A hit (a damaging floor) drops what he carries and takes both barriers in
+// the same frame; invincibility keeps the hit from being handled at all,
+// and while the invulnerability count runs it only counts down.
+TEST_F(KitsoTest, AHitDropsTheObjectAndTheBarriers) {
+    struct Case {
+        const char* what;
+        std::uint16_t power;
+        std::int16_t counter;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"hit", kPowerBarrier | kPowerThunderBarrier, 0, true},
+        {"invincible", kPowerInvincible | kPowerBarrier | kPowerThunderBarrier, 0, false},
+        {"still invulnerable", kPowerBarrier | kPowerThunderBarrier, 5, false},
+    };
+    for (const Case& c : cases) {
+        e_->action = 21;
+        e_->flags = kEntityOnGround | kEntityCarrying | kEntityOnPath | 0x0100;
+        e_->counter = c.counter;
+        w_->powerUpFlags = c.power;
+        w_->surfaceFlags = 0x400; // a damaging floor
+        w_->carriedTask = nullptr;
+        Control();
+        EXPECT_EQ((e_->flags & 0x8000) != 0, c.hit || (c.power & kPowerInvincible)) << c.what;
+        EXPECT_EQ((e_->flags & kEntityCarrying) == 0, c.hit) << c.what;
+        EXPECT_EQ((w_->powerUpFlags & (kPowerBarrier | kPowerThunderBarrier)) == 0, c.hit) << c.what;
+        if (c.power & kPowerInvincible) {
+            EXPECT_EQ(e_->counter, 0) << c.what;
+        }
+        if (c.counter > 0) {
+            EXPECT_EQ(e_->counter, c.counter - 1) << c.what;
+        }
+    }
+    w_->surfaceFlags = 0;
+}
+
+} // namespace
+} // namespace playertest

@@ -27,6 +27,7 @@ namespace {
 struct DrawState {
     qzMatrix inverseView;
     PlayerWork* work;
+    const EntityData* entity;
     qzMatrix plumeRoot;
     bool plumeRootSeen;
 };
@@ -137,6 +138,8 @@ void KitsoNodeHook(const qzObject* node) {
     if (!w || !node || !qzMatrixStack.top) return;
     for (const NodeRow& row : kNodes)
         if (Slot(node, row.slot)) Record(w, row.point, row.axis, row.second);
+    // Running, the body leans into the turn.
+    if (Slot(node, 210) && g_draw.entity && g_draw.entity->action == 1) qzMtxRotX(qzMatrixStack.top, w->leanAngle);
     if (Slot(node, 223)) {
         g_draw.plumeRoot = *qzMatrixStack.top;
         g_draw.plumeRootSeen = true;
@@ -157,6 +160,7 @@ void KitsoDisplay(Task* task) {
     ApplyPlayerLight(n);
     qzMtxInvert(&g_draw.inverseView, qzMatrixStack.top);
     g_draw.work = w;
+    g_draw.entity = e;
     if (!Blinking(e)) {
         qzNodeCallbackSet(KitsoNodeHook);
         Figure(e, f, kKitsoSkeleton);
@@ -166,6 +170,7 @@ void KitsoDisplay(Task* task) {
     ApplyLight(0);
     qzNodeCallbackSet(nullptr);
     g_draw.work = nullptr;
+    g_draw.entity = nullptr;
     VexonHoldObjectPosition(w);
 }
 
