@@ -22,6 +22,7 @@ struct ModelDeformer {
     float drive[3];           // spring-chain drive (modes 6, 7, 12)
     float chainPoints[kDeformerChainJoints][3];
     float chainVelocities[kDeformerChainJoints][3];
+    std::int32_t driveYaw;    // the carrier's turn this frame, beside the drive; no mode reads it
 };
 
 // A deformer over a copy of `node` (its chunk model and vertex list copied,

@@ -1,46 +1,9 @@
-// Provisional bodies of the playable characters, standing in until the
-// character families are built: each loader makes a bare player (a level-1
-// task with entity data and the work's head) in the player's slot.
+// Provisional bodies the playable characters call, standing in until their
+// owners (effects, goal table, pose cameras) are built.
 #include "src/characters.h"
 #include "graphics/math/qz_matrix.h"
 #include "src/player.h"
 #include "src/task.h"
-
-namespace {
-
-PlayerWork g_works[2];
-
-void BareCharacterExec(Task*) {}
-
-void BareCharacterDestroy(Task* task) {
-    for (int n = 0; n < 2; ++n) {
-        if (PlayerTasks[n] != task) continue;
-        PlayerTasks[n] = nullptr;
-        PlayerEntities[n] = nullptr;
-        PlayerWorks[n] = nullptr;
-    }
-}
-
-void BareCharacterLoad(int player, int character, const char* name) {
-    if (player < 0 || player > 1) return;
-    Task* task = TaskCreateWithWork(kTaskEntity, 1, BareCharacterExec, name);
-    if (!task) return;
-    task->destructor = BareCharacterDestroy;
-    PlayerWork& work = g_works[player];
-    work = {};
-    work.playerIndex = static_cast<std::uint8_t>(player);
-    work.characterId = static_cast<std::uint8_t>(character);
-    work.physicsKind = static_cast<std::uint8_t>(character);
-    task->entity->mode = 1;  // a player entity
-    task->entity->index = static_cast<std::uint8_t>(player);
-    PlayerTasks[player] = task;
-    PlayerEntities[player] = task->entity;
-    PlayerWorks[player] = &work;
-}
-
-} // namespace
-
-void KitsoLoad(int player) { BareCharacterLoad(player, 2, "Kitso"); }
 
 // --- Effects and the speed family's later parts (the speed character task calls them) ---
 #include "src/figure/vexon/vexon.h"

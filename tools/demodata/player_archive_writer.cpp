@@ -116,6 +116,17 @@ std::size_t PutMotion(Image& img, const FigureMotion& m) {
     return record;
 }
 
+// A character's texture-name list of one 16 x 16 framed picture.
+bool WriteFigureTexList(const std::string& dataFolder, const char* list, const char* picture, std::int32_t id) {
+    InfRecord record;
+    record.picture = picture;
+    record.id = id;
+    record.words[2] = 6;
+    record.words[3] = record.words[4] = 16;
+    record.words[5] = 16 * 16 * 4;
+    return WriteReplacementPak(dataFolder + "prs", list, {{record, FramedPicture(16, kFigureSides), {}}});
+}
+
 } // namespace
 
 Bytes PlayerModelArchive(const std::vector<ModelArchiveEntry>& entries) {
@@ -181,16 +192,10 @@ bool WritePlayerArchives(const std::string& dataFolder) {
     const Bytes common = PlayerMotionArchive(
         {{kCommonMotionFirst, kFigureNodes, 0}, {static_cast<std::int16_t>(kCommonMotionFirst + 1), kFigureNodes, 1}},
         motions);
-    InfRecord record;
-    record.picture = "vexon_body";
-    record.id = 9200;
-    record.words[2] = 6;
-    record.words[3] = record.words[4] = 16;
-    record.words[5] = 16 * 16 * 4;
     return WriteFile(dataFolder + "VEXONMDL.PRS", PrsCompress(models)) &&
            WriteFile(dataFolder + "VEXONMTN.PRS", PrsCompress(own)) &&
            WriteFile(dataFolder + "PLCOMMTN.PRS", PrsCompress(common)) &&
-           WriteReplacementPak(dataFolder + "prs", "VEXONTEX", {{record, FramedPicture(16, kFigureSides), {}}});
+           WriteFigureTexList(dataFolder, "VEXONTEX", "vexon_body", 9200);
 }
 
 bool WriteFigureArchives(const std::string& dataFolder, const std::string& modelFile, const std::string& motionFile,
@@ -198,6 +203,32 @@ bool WriteFigureArchives(const std::string& dataFolder, const std::string& model
     const Bytes motions = PlayerMotionArchive({{0, kFigureNodes, 0}}, {{31, 0x1800, 0.3f}});
     return WriteFile(dataFolder + modelFile, PrsCompress(PlayerModelArchive(entries))) &&
            WriteFile(dataFolder + motionFile, PrsCompress(motions));
+}
+
+std::vector<ModelArchiveEntry> FoxModelEntries() {
+    return {{208, kFigureHips},  {211, kFigureTorso},   {212, kFigureHead}, {213, kFigureLeftLeg},
+            {218, kFigureLeftLeg}, {219, kFigureRightLeg}, {222, kFigureHead}, {223, kFigureTorso},
+            {228, kFigureHead},  {229, kFigureHead},    {528, kFigureHips}, {529, kFigureTorso}};
+}
+
+bool WriteFoxArchives(const std::string& dataFolder) {
+    const std::vector<FigureMotion> motions = {
+        {31, 0, 0.0f},       // stand
+        {21, 0x2800, 0.6f},  // run
+        {11, 0x0400, -0.5f}, // fall and the air rows
+        {15, 0x0800, 0.8f},  // flight
+        {31, 0x3000, 0.2f},  // the swipe
+    };
+    std::vector<MotionArchiveEntry> entries;
+    const struct {
+        std::int16_t row;
+        int motion;
+    } rows[] = {{0, 0}, {1, 0}, {6, 1}, {8, 1}, {14, 2}, {15, 2}, {16, 0}, {65, 2}, {66, 2},
+                {90, 3}, {91, 3}, {92, 3}, {93, 3}, {94, 4}};
+    for (const auto& r : rows) entries.push_back({r.row, kFigureNodes, r.motion});
+    return WriteFile(dataFolder + "TOLVIMDL.PRS", PrsCompress(PlayerModelArchive(FoxModelEntries()))) &&
+           WriteFile(dataFolder + "TOLVIMTN.PRS", PrsCompress(PlayerMotionArchive(entries, motions))) &&
+           WriteFigureTexList(dataFolder, "TOLVITEX", "tolvi_body", 9202);
 }
 
 } // namespace demodata

@@ -67,4 +67,14 @@ bool WritePlayerArchives(const std::string& dataFolder);
 bool WriteFigureArchives(const std::string& dataFolder, const std::string& modelFile, const std::string& motionFile,
                          const std::vector<ModelArchiveEntry>& entries);
 
+// The fox's model entries on the figure: the skeleton, the head look's
+// three nodes, the hands, the plume and its root, the plume's two blend
+// targets and the shadow body with its plume root.
+std::vector<ModelArchiveEntry> FoxModelEntries();
+// The fox's files: "TOLVIMDL.PRS" with FoxModelEntries, "TOLVIMTN.PRS" with
+// placeholder motions for the rows his logic names (the swipe, row 94, one
+// of 31 frames) and the texture-name list "TOLVITEX". False when a file
+// cannot be written.
+bool WriteFoxArchives(const std::string& dataFolder);
+
 } // namespace demodata

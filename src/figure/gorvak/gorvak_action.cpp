@@ -3,6 +3,7 @@
 // current action's checks in their order; the first check that acts ends the
 // frame's checks.
 #include "src/figure/gorvak/gorvak.h"
+#include "src/figure/foot_machine.h"
 
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
@@ -29,26 +30,12 @@ bool OnGround(const EntityData* e) { return (e->flags & kNoContact) != 0; }
 bool Carrying(const EntityData* e) { return (e->flags & kEntityCarrying) != 0; }
 void Motion(PlayerWork* work, int row) { work->motion.requestedEntry = static_cast<std::int16_t>(row); }
 bool Requested(const PlayerWork* work, int row) { return work->motion.requestedEntry == row; }
-void Act(EntityData* e, PlayerWork* work, int action, int row) {
-    e->action = static_cast<std::uint8_t>(action);
-    Motion(work, row);
-}
+constexpr auto& Act = FootAct;
+constexpr auto& TakeMoveRotation = FootUpright;
+constexpr auto& Stick = FootStickFree;
+constexpr auto& Falling = FootFalling;
+constexpr auto& Length = FootLength;
 void Clear(EntityData* e, std::uint16_t bits) { e->flags = static_cast<std::uint16_t>(e->flags & ~bits); }
-void TakeMoveRotation(EntityData* e, const PlayerMoveWork* move) {
-    e->rot.x = move->wantedRotation.x;
-    e->rot.z = move->wantedRotation.z;
-}
-float Length(const qzVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-
-bool Stick(const EntityData* e, const PlayerWork* work) {
-    if (e->flags & kPlayerNoControl) return false;
-    if (StickMagnitude[Index(work)] == 0.0f) return false;
-    return (e->flags & kEntityOnPath) || work->noControlTimer == 0;
-}
-bool Falling(const PlayerMoveWork* move) {
-    const qzVector& v = move->velocity;
-    return v.x * GravityDirection.x + v.y * GravityDirection.y + v.z * GravityDirection.z >= 0.0f;
-}
 
 // Command checks: the carrying handler while carrying, else the plain one.
 int Cmd(EntityData* e, PlayerWork* w) { return GorvakCheckCommand(e, w); }
@@ -142,17 +129,6 @@ void ContextActions(EntityData* e, PlayerWork* work) {
 
 // --- The rows ---
 
-void Row0Stand(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work) || GorvakDoContextAction(e, work) || PlayerLeaveGround(e, move, work) ||
-        GorvakCheckJump(e, work))
-        return;
-    if (Stick(e, work)) {
-        Act(e, work, 1, 6);
-        return;
-    }
-    if (work->groundNormal.y < 0.77f && Length(work->speed) > work->physics.stillSpeed)
-        Act(e, work, 17, PlayerTurnAlongSlope(e, move, work) < 0.0f ? 29 : 28);
-}
 
 void Row1Run(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd(e, work)) return;
@@ -172,20 +148,6 @@ void Row1Run(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     }
 }
 
-void Row2PathRide(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    Clear(e, kBallFlags);
-    if (Cmd(e, work)) return;
-    if (GorvakDoContextAction(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) {
-        Clear(e, kEntityOnPath);
-        return;
-    }
-    if (work->speed.x < work->physics.walkSpeed) {
-        Act(e, work, 1, 6);
-        Clear(e, kEntityOnPath);
-    } else if (PlayerCheckStandStill(e, work)) {
-        Clear(e, kEntityOnPath);
-    }
-}
 
 void Row6Jump(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd(e, work) || GorvakDoContextAction(e, work)) return;
@@ -200,10 +162,6 @@ void Row6Jump(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     LedgeCheck(e, move, work);
 }
 
-void Row7Launched(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work)) return;
-    if (Falling(move)) Act(e, work, 10, 14);
-}
 
 void Row9LaunchedFree(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd(e, work)) return;
@@ -216,26 +174,7 @@ void Row10Fall(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     else LedgeCheck(e, move, work);
 }
 
-void Row11EdgeStop(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work) || GorvakDoContextAction(e, work) || Requested(work, 61)) return;
-    if (OnGround(e)) {
-        TakeMoveRotation(e, move);
-        Stand(e, work);
-    } else {
-        Act(e, work, 10, 15);
-    }
-}
 
-void Row12Brake(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) return;
-    if (work->speed.x <= 0.0f && PlayerInputIsBackward(e, work)) {
-        Act(e, work, 1, 27);
-        PlayerTurnToInput(e, move, work);
-        e->rot.y = move->wantedRotation.y;
-    } else if (!Requested(work, 18)) {
-        Stand(e, work);
-    }
-}
 
 // The push rows' shared start: the checks that leave the push, each
 // stopping its sound.
@@ -273,65 +212,12 @@ void Row14Push(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     }
 }
 
-void RunStart(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    TakeMoveRotation(e, move);
-    e->action = 1;
-    PlayerSetRunMotion(e, work);
-}
 
-void Row15Hurt(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work)) return;
-    if (!Requested(work, 21) && !Requested(work, 22)) {
-        if (PlayerCheckStandStill(e, work)) {
-            Stand(e, work);
-        } else {
-            e->action = 1;
-            PlayerSetRunMotion(e, work);
-        }
-        return;
-    }
-    const int c = e->counter;
-    if (c == 0) {
-        if (OnGround(e)) RunStart(e, move, work);
-        else Act(e, work, 10, 15);
-    } else if (c <= 60 && Stick(e, work)) {
-        if (GorvakCheckJump(e, work)) return;
-        if (OnGround(e)) RunStart(e, move, work);
-    } else if (c != 120 && OnGround(e)) {
-        TakeMoveRotation(e, move);
-        Motion(work, 22);
-    }
-}
 
-void Row16KnockBack(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Requested(work, 24) || PlayerLeaveGround(e, move, work) || Requested(work, 25)) return;
-    Stand(e, work);
-}
 
-void Row17Slide(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) return;
-    if (Stick(e, work)) {
-        Act(e, work, 1, 6);
-        return;
-    }
-    if (Length(move->velocity) < work->physics.stillSpeed || work->groundNormal.y > 0.98f) {
-        Act(e, work, 0, 1);
-        work->actionCounter = 0;
-    }
-}
 
-void Row18Held(EntityData* e, PlayerMoveWork*, PlayerWork* work) { CmdAny(e, work); }
 
-void Row19Lift(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (CmdAny(e, work) || PlayerLeaveGround(e, move, work)) return;
-    GorvakLiftStep(e, move, work);
-}
 
-void Row20Throw(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (CmdAny(e, work) || GorvakThrowStep(e, work)) return;
-    if (Requested(work, 49) || Requested(work, 50) || Requested(work, 53)) return;
-    Stand(e, work);
-}
 
 void Row21CarryStand(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd2(e, work) || PlayerReleaseObject(e, work) || PlayerLeaveGround(e, move, work)) return;
@@ -345,11 +231,6 @@ void Row21CarryStand(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Stick(e, work)) Act(e, work, 25, 38);
 }
 
-void Row22ObjectStand(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (GorvakDoContextAction(e, work)) return;
-    if (!(GamePads[Index(work)].pressed & 0x602u) && PlayerStartObjectAction(e, work)) return;
-    GorvakCheckJump(e, work);
-}
 
 void Row25CarryRun(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd2(e, work)) return;
@@ -365,16 +246,6 @@ void Row25CarryRun(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     }
 }
 
-void Row27CarryBrake(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd2(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) return;
-    if (work->speed.x <= 0.0f && PlayerInputIsBackward(e, work)) {
-        Act(e, work, 25, 34);
-        PlayerTurnToInput(e, move, work);
-        e->rot.y = move->wantedRotation.y;
-    } else if (!Requested(work, 33)) {
-        Act(e, work, 21, 35);
-    }
-}
 
 void Row28CarryFall(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd2(e, work) || GorvakDoContextAction(e, work)) return;
@@ -395,9 +266,6 @@ void Row29CarryJump(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Falling(move)) Act(e, work, 28, 46);
 }
 
-void Row30CarryLaunched(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Falling(move)) Act(e, work, 28, 46);
-}
 
 void Row32CarryPush(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (PushLeaves(e, move, work, false)) return;
@@ -447,26 +315,7 @@ void Row33AirThrow(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     Act(e, work, 10, 15);
 }
 
-void Row34ObjectHold(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd2(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) return;
-    if (PlayerFrontObjectIsKind13(work, e)) {
-        if (PlayerReleaseCountdown(e, work)) Act(e, work, 23, 44);
-        return;
-    }
-    Stand(e, work);
-    PlayerDropCarried(e, work);
-}
 
-void Row35ObjectHold2(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd2(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) return;
-    Task* held = work->carriedTask;
-    if (held && held->entity && held->entity->mode == 10 && Carrying(e)) {
-        if (PlayerReleaseCountdown(e, work)) Act(e, work, 21, 35);
-        return;
-    }
-    Stand(e, work);
-    PlayerDropCarried(e, work);
-}
 
 void Row38Stunned(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
     if (Cmd(e, work)) return;
@@ -476,65 +325,15 @@ void Row38Stunned(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
     if (family->stunCounter <= 0) Stand(e, work);
 }
 
-void Row39LedgeGrab(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (Cmd(e, work)) return;
-    if (!PlayerFindLedge(e, work)) Act(e, work, 10, 15);
-    else PlayerStartLedgeHang(e, work);
-}
 
-void Row40LedgeHang(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (Cmd(e, work)) return;
-    if (!PlayerFindLedge(e, work)) {
-        Act(e, work, 10, 15);
-        return;
-    }
-    if (PlayerStartLedgeHang(e, work)) return;
-    if (work->motion.flags & kMotionFlagNearEnd) {
-        PlayerSnapToLedge(e, work);
-        e->action = 0;
-    }
-}
 
-void Row41Rest(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work) || PlayerLeaveGround(e, move, work)) return;
-    PlayerUpdateRestMotion(e, move, work);
-}
 
-void RowTimedPose(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (Cmd(e, work)) return;
-    if (work->motion.flags & kMotionFlagEnd) Stand(e, work);
-}
 
-void Row43Petting(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (Cmd(e, work) || PlayerLeaveGround(e, move, work) || GorvakCheckJump(e, work)) return;
-    if (!PlayerApproachFrontObject(e, move, work)) Stand(e, work);
-}
 
-void Row44Pull(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (CmdAny(e, work) || GorvakPullStep(e, work)) return;
-    if (!Requested(work, 73)) Stand(e, work);
-}
 
-void Row49ObjectAction(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (CmdAny(e, work) || PlayerLeaveGround(e, move, work)) return;
-    GorvakObjectActionStep(e, move, work);
-}
 
-void Row50SitDown(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (Cmd(e, work)) return;
-    Stand(e, work);
-}
 
-void Row54EventHeld(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if ((e->flags & kEntityCommandPending) && e->command == 15) {
-        Stand(e, work);
-        Clear(e, 0x2500);
-    }
-}
 
-void Row58FreeMove(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
-    if (GamePads[Index(work)].pressed & 0x4u) Act(e, work, 1, 6);
-}
 
 void Row60Shot(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     if (Cmd(e, work) || PlayerLeaveGround(e, move, work)) return;
@@ -548,23 +347,22 @@ using Row = void (*)(EntityData*, PlayerMoveWork*, PlayerWork*);
 
 constexpr int kActions = 61;
 constexpr Row kRows[kActions] = {
-    Row0Stand, Row1Run, Row2PathRide, nullptr, nullptr, nullptr, Row6Jump, Row7Launched, Row7Launched,
-    Row9LaunchedFree,
+    FootRow0Stand, Row1Run, FootRow2PathRide, nullptr, nullptr, nullptr, Row6Jump, FootRow7Launched,
+    FootRow7Launched, Row9LaunchedFree,
     // 10
-    Row10Fall, Row11EdgeStop, Row12Brake, nullptr, Row14Push, Row15Hurt, Row16KnockBack, Row17Slide, Row18Held,
-    Row19Lift,
+    Row10Fall, FootRow11Wall, FootRow12Skid, nullptr, Row14Push, FootRow15KnockBack, FootRow16Bump, FootRow17Slide,
+    FootRowCommandsOnly, FootRow19Lift,
     // 20
-    Row20Throw, Row21CarryStand, Row22ObjectStand, Row22ObjectStand, nullptr, Row25CarryRun, Row20Throw,
-    Row27CarryBrake, Row28CarryFall, Row29CarryJump,
+    FootRow20Throw, Row21CarryStand, FootRow22Take, FootRow22Take, nullptr, Row25CarryRun, FootRow20Throw,
+    FootRow27CarrySkid, Row28CarryFall, Row29CarryJump,
     // 30
-    Row30CarryLaunched, Row30CarryLaunched, Row32CarryPush, Row33AirThrow, Row34ObjectHold, Row35ObjectHold2,
-    nullptr, nullptr, Row38Stunned, Row39LedgeGrab,
+    FootRow30CarryLaunched, FootRow30CarryLaunched, Row32CarryPush, Row33AirThrow, FootRow34WorkObject,
+    FootRow35Squeeze, nullptr, nullptr, Row38Stunned, FootRow39LedgeGrab,
     // 40
-    Row40LedgeHang, Row41Rest, RowTimedPose, Row43Petting, Row44Pull, nullptr, nullptr, nullptr, nullptr,
-    Row49ObjectAction,
+    FootRow40LedgeHang, FootRow41Rest, FootRowPose, FootRow43Pet, FootRow44HandOver, nullptr, nullptr, nullptr,
+    nullptr, FootRow49PickUp,
     // 50
-    Row50SitDown, nullptr, nullptr, RowTimedPose, Row54EventHeld, nullptr, nullptr, nullptr, Row58FreeMove,
-    nullptr,
+    FootRow50, nullptr, nullptr, FootRowPose, FootRow54Held, nullptr, nullptr, nullptr, FootRow58FreeMove, nullptr,
     // 60
     Row60Shot,
 };

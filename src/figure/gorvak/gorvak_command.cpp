@@ -2,6 +2,7 @@
 // context-action starter with his shot, and the lifting, throwing and pulling
 // of objects that the action machine runs.
 #include "src/figure/gorvak/gorvak.h"
+#include "src/figure/foot_machine.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "platform/crt/crt_rand.h"
@@ -47,20 +48,12 @@ void StopMotion(PlayerWork* work) {
 }
 float MotionFrame(const PlayerWork* work) { return work->motion.frame; }
 
-// The object the player carries, marked held and taken into the hands.
-void TakeObject(EntityData* e, PlayerWork* work, Task* object) {
-    work->carriedTask = object;
-    if (object && object->entity) object->entity->flags |= kHeld;
-    Clear(e, 0x0008);
-    e->flags |= kEntityCarrying;
-}
-
 // Command 26: the object that asked to be picked up.
 void PickUpRequested(EntityData* e, PlayerWork* work) {
     Act(e, work, 21, 35);
     Task* object = work->heldRequestTask;
     work->heldRequestTask = nullptr;
-    TakeObject(e, work, object);
+    FootTakeObject(e, work, object);
     Clear(e, kCleared);
 }
 
@@ -179,12 +172,6 @@ int CheckCommand(EntityData* e, PlayerWork* work, bool carrying) {
     }
 }
 
-bool InList(const PlayerWork* work, int code) {
-    for (int i = 0; i < work->contextActionCount && i < 8; ++i)
-        if (work->contextActions[i] == code) return true;
-    return false;
-}
-
 // The direction of a throw at a target: level distance and height, scaled
 // to 3 and turned to the player's frame.
 void AimedVelocity(const EntityData* e, const qzVector& at, qzVector* out) {
@@ -200,17 +187,6 @@ void PlainVelocity(const EntityData* e, qzVector* out) {
     qzVector v = {2.0f, 0.8f, 0.0f};
     PlayerVecToWorld(&v, e);
     *out = v;
-}
-
-bool TargetCentre(const Task* target, qzVector* out) {
-    if (!target || !target->entity) return false;
-    const CollisionInfo* info = target->entity->colli;
-    if (!info || info->shapeCount == 0 || !info->shapes) {
-        *out = target->entity->pos;
-        return true;
-    }
-    CollisionShapeWorldCenter(target->entity, &info->shapes[0], out);
-    return true;
 }
 
 // The target of an aimed throw: the nearest entry of the player's target
@@ -279,42 +255,7 @@ int GorvakCheckJump(EntityData* entity, PlayerWork* work) {
 }
 
 int GorvakDoContextAction(EntityData* entity, PlayerWork* work) {
-    if (!ButtonBXPressed[Index(work)] || work->contextActionCount == 0) return 0;
-    const int first = work->contextActions[0];
-    const bool selected = InList(work, work->currentAction);
-    const int code = selected ? work->currentAction : first;
-    if (StageNumber == 90 && !selected && first == 60) return 0;
-    work->lastContextAction = static_cast<std::uint8_t>(code);
-    PlayerMoveWork* move = MoveOf(work);
-    switch (code) {
-    case 19: PlayerEnterAction19(entity, work); return 1;
-    case 20:
-        if (!move) return 0;
-        PlayerEnterAction20(entity, move, work);
-        return 1;
-    case 22: PlayerStartCarrying(entity, work); return 1;
-    case 23:
-        Act(entity, work, 23, 43);
-        Clear(entity, kCleared);
-        return 1;
-    case 24: PlayerDropAndStand(entity, work); return 1;
-    case 26: PlayerEnterAction26(entity, work); return 1;
-    case 33: PlayerEnterAction33(entity, work); return 1;
-    case 41: PlayerEnterAction41(entity, work); return 1;
-    case 42: PlayerEnterAction42(entity, work); return 1;
-    case 43: PlayerStartPetting(entity, work); return 1;
-    case 44:
-        Act(entity, work, 44, 73);
-        Clear(entity, kCleared);
-        return 1;
-    case 49: PlayerEnterAction49(entity, work); return 1;
-    case 50:
-        Act(entity, work, 50, 0);
-        Clear(entity, kCleared);
-        return 1;
-    case 60: GorvakStartShot(entity, work); return 1;
-    default: return 0;
-    }
+    return FootDoContextAction(entity, work, GorvakStartShot);
 }
 
 void GorvakStartShot(EntityData* entity, PlayerWork* work) {
@@ -329,58 +270,11 @@ void GorvakStartShot(EntityData* entity, PlayerWork* work) {
 }
 
 void GorvakLiftStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
-    PlayerAlignToFrontObject(move, entity, work);
-    if (MotionFrame(work) < 5.0f) return;
-    const int interaction = PlayerGetObjectInteraction(work, entity);
-    if (interaction != 0 && PlayerClassifyFacingVsObject(work, entity) == 4 && (interaction & 0x200)) {
-        entity->action = 21;
-        SePlay(0x2004);
-        TakeObject(entity, work, work->facedTask);
-        Voice(0x6B6);
-        return;
-    }
-    if (entity->action == 54 && EventHoldMask == work->playerIndex + 1) return;
-    entity->action = 0;
-    work->actionCounter = 0;
-    PlayerSetStandingMotion(entity, move, work);
+    FootLiftStep(entity, move, work, 5.0f, 0x6B6);
 }
 
 void GorvakObjectActionStep(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
-    PlayerAlignToFrontObject(move, entity, work);
-    PlayerMotionRecord& m = work->motion;
-    if (m.currentEntry == 70 && m.table && MotionFrame(work) < m.table[70].frameStep) {
-        const bool stick = !(entity->flags & kPlayerNoControl) && StickMagnitude[Index(work)] != 0.0f &&
-                           ((entity->flags & kEntityOnPath) || work->noControlTimer == 0);
-        if (stick || static_cast<float>(platform::crt::Rand()) / 32768.0f < 0.1f) {
-            m.requestedEntry = 79;
-            m.nextEntry = 35;
-        }
-        return;
-    }
-    const int interaction = PlayerGetObjectInteraction(work, entity);
-    if (m.currentEntry == 79) {
-        if (!Carrying(entity)) {
-            if (interaction != 0 && PlayerClassifyFacingVsObject(work, entity) == 4 && (interaction & 0x1000)) {
-                Voice(0x6B6);
-                SePlay(0x2004);
-                Task* object = work->facedTask;
-                TakeObject(entity, work, object);
-                if (object && object->entity) {
-                    object->entity->flags |= 0x0200;
-                    object->entity->mode = 10;
-                }
-                return;
-            }
-        } else if (interaction != 0) {
-            return;
-        }
-        if (entity->action == 54 && EventHoldMask == work->playerIndex + 1) return;
-        entity->action = 0;
-        work->actionCounter = 0;
-        PlayerSetStandingMotion(entity, move, work);
-        return;
-    }
-    if (m.currentEntry == 35 && (interaction & 0x200)) entity->action = 21;
+    FootPickUpStep(entity, move, work, 0x6B6, 0x2004);
 }
 
 int GorvakThrowStep(EntityData* entity, PlayerWork* work) {
@@ -395,7 +289,7 @@ int GorvakThrowStep(EntityData* entity, PlayerWork* work) {
         if (aimed && !target) return 0; // an aimed throw needs a target
         if (object->entity) object->entity->flags &= static_cast<std::uint16_t>(~kHeld);
         qzVector v, at;
-        if (target && TargetCentre(target, &at)) AimedVelocity(entity, at, &v);
+        if (target && FootTargetCentre(target, &at)) AimedVelocity(entity, at, &v);
         else PlainVelocity(entity, &v);
         SetObjectVelocity(object, v);
         ReleaseThrown(entity, work);
@@ -422,9 +316,13 @@ int GorvakPullStep(EntityData* entity, PlayerWork* work) {
     qzVector v, at;
     Task* self = PlayerTasks[Index(work)];
     const CollisionHitRecord* hit = self ? CollisionHitByAttribute(self, 1) : nullptr;
-    if (hit && hit->other && TargetCentre(hit->other, &at)) AimedVelocity(entity, at, &v);
+    if (hit && hit->other && FootTargetCentre(hit->other, &at)) AimedVelocity(entity, at, &v);
     else PlainVelocity(entity, &v);
     SetObjectVelocity(object, v);
     ReleaseThrown(entity, work);
     return 1;
 }
+
+const FootSteps GorvakFootSteps = {GorvakCheckCommand, GorvakCheckCommandCarrying, GorvakDoContextAction,
+                                   GorvakCheckJump,    GorvakLiftStep,             GorvakObjectActionStep,
+                                   GorvakThrowStep,    GorvakPullStep};

@@ -1,0 +1,102 @@
+// The action rows and the per-action physics the characters on foot (the
+// villain and the fox) have in common. Each family's own table holds these
+// rows beside its own; the rows reach the family's command, context, jump
+// and object steps through the family's step table, found by character id.
+#pragma once
+#include "src/player.h"
+
+struct FootSteps {
+    int (*command)(EntityData*, PlayerWork*);
+    int (*carryCommand)(EntityData*, PlayerWork*);
+    int (*context)(EntityData*, PlayerWork*);
+    int (*jump)(EntityData*, PlayerWork*);
+    void (*lift)(EntityData*, PlayerMoveWork*, PlayerWork*);
+    void (*pickUp)(EntityData*, PlayerMoveWork*, PlayerWork*);
+    int (*release)(EntityData*, PlayerWork*);  // the throw and put-down
+    int (*handOver)(EntityData*, PlayerWork*); // action 44
+};
+extern const FootSteps GorvakFootSteps;
+extern const FootSteps KitsoFootSteps;
+
+using FootRow = void (*)(EntityData*, PlayerMoveWork*, PlayerWork*);
+
+// The machines' small steps: an action with its requested motion row; the
+// body set upright (X and Z from the move work); the stick free (control
+// allowed, pushed, and on a path or no no-control time); the world velocity
+// along gravity; a vector's length.
+void FootAct(EntityData* e, PlayerWork* work, int action, int row);
+void FootUpright(EntityData* e, const PlayerMoveWork* move);
+bool FootStickFree(const EntityData* e, const PlayerWork* work);
+bool FootFalling(const PlayerMoveWork* move);
+float FootLength(const qzVector& v);
+
+void FootRow0Stand(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow2PathRide(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow7Launched(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow11Wall(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow12Skid(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow15KnockBack(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow16Bump(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow17Slide(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRowCommandsOnly(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow19Lift(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow20Throw(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow22Take(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow27CarrySkid(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow30CarryLaunched(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow34WorkObject(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow35Squeeze(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow39LedgeGrab(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow40LedgeHang(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow41Rest(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRowPose(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow43Pet(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow44HandOver(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow49PickUp(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow50(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow54Held(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+void FootRow58FreeMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+
+// The physics of every action whose routines both families run alike
+// (all but 1, 14, 25, 35, 58 and the families' own moves); nothing for the
+// others.
+void FootActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+// "Move": the acceleration applied, the collision, the move by velocity.
+void FootMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+// The collision and the move by velocity, without the acceleration.
+void FootCollideMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+// The free move of objects that take the player over: B places him at the
+// start; past 14 on either stick axis, with X held he rises or sinks 5 a
+// frame against the up-down axis, else he moves 5 a frame at the angle
+// stickSign x stick angle - camera yaw. No collision.
+void FootFreeMove(EntityData* entity, PlayerWork* work, int stickSign);
+// The action button's context action: the preferred code when listed, else
+// the first (in stage 90 never a first-listed 60), recorded as the last
+// performed and started; code 60 starts the family's own move `start60`.
+// 1 when one started.
+int FootDoContextAction(EntityData* e, PlayerWork* work, void (*start60)(EntityData*, PlayerWork*));
+// The object taken into the hands: carried, marked held by a player (its
+// flag 0x8000), the player's flag 0x8 cleared and carrying set.
+void FootTakeObject(EntityData* e, PlayerWork* work, Task* object);
+// The lift attempt (action 19) from motion frame `fromFrame` on: a faced
+// object that can be carried is taken (action 21, sound 0x2004, `voice`),
+// else he stands again unless an event holds him.
+void FootLiftStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, float fromFrame, int voice);
+// The pick-up (action 49): row 70's first frame goes on to row 79 when the
+// stick is free or by a chance of 1 in 10; on row 79 a faced object of
+// interaction 0x1000 is taken (`voice`, then `sound` unless 0) and becomes
+// kind 10; row 35 with a carriable object carries it (action 21).
+void FootPickUpStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int voice, int sound);
+// Running (and walking while carrying): the speed a start row ends with
+// (`startRow` just left) given back, the run acceleration and the move. With
+// `wallCry`, a hard wall hit (collision result 2) instead cries out, bumps
+// (action 16, row 24) with hit stars and throws him back at -0.3 of his
+// speed.
+void FootRunStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int startRow,
+                 void (*wallCry)(const EntityData*));
+// The squeezed object grows with the motion: its scale (the first three
+// floats of its move work) := frame x perFrame.
+void FootGrowHeldObject(PlayerWork* work, float perFrame);
+// The centre of a task's first shape (its position when it has none); false
+// without entity data.
+bool FootTargetCentre(const Task* target, qzVector* out);

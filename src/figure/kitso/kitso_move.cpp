@@ -1,0 +1,72 @@
+// The fox on foot's physics per action (the player layer's routines in the
+// order each action runs them) and his free move for objects that take him
+// over.
+#include "src/figure/kitso/kitso.h"
+#include "src/figure/foot_machine.h"
+
+#include "graphics/math/qz_matrix.h"
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
+#include "src/Camera/camera.h"
+#include "src/c_colli.h"
+#include "src/characters.h"
+#include "src/pad.h"
+#include "src/pl_accel.h"
+#include "src/pl_action.h"
+#include "src/pl_collision.h"
+#include "src/pl_input.h"
+#include "src/pl_interact.h"
+#include "src/pl_motion.h"
+#include "src/pl_path.h"
+#include "src/stage_setup.h"
+#include "src/task.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A hard wall hit while running: his cry.
+void WallCry(const EntityData*) { VoicePlay(2, 1675); }
+
+} // namespace
+
+void KitsoFreeMove(EntityData* entity, PlayerWork* work) {
+    // The stick's angle turns against the camera's: a = -camera - stick.
+    FootFreeMove(entity, work, -1);
+}
+
+void KitsoActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    switch (e->action) {
+    case 1: FootRunStep(e, move, work, 27, WallCry); break;
+    case 14:
+        if (work->motion.requestedEntry == 19) {
+            PlayerCalcBrakeAccel(e, move, work);
+        } else {
+            PlayerCalcAccelByInputClass(e, move, work);
+            PlayerGetObjectInteraction(work, e);
+            if (work->motion.previousEntry == 19) VoicePlay(2, 1727);
+        }
+        PlayerCarryMove(e, move, work);
+        FootCollideMove(e, move, work);
+        break;
+    case 25: FootRunStep(e, move, work, 34, nullptr); break;
+    case 35:
+        FootGrowHeldObject(work, 0.01f);
+        PlayerCalcBrakeAccel2(e, move, work);
+        FootMove(e, move, work);
+        break;
+    case 58: KitsoFreeMove(e, work); break;
+    case 59:
+        PlayerAlignUpInAir(e, work);
+        KitsoFlightAccel(e, move, work);
+        FootMove(e, move, work);
+        break;
+    case 60:
+        PlayerTurnToInput(e, move, work);
+        PlayerCalcRunAccel(e, move, work);
+        FootMove(e, move, work);
+        break;
+    default: FootActionMove(e, move, work); break;
+    }
+}
