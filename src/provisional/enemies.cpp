@@ -27,3 +27,9 @@ int (*ExplosionHitHook)(const qzVector* position);
 
 // No enemy layer marks captures yet: nothing to mark.
 void EnemyWorkMarkCaptured(Task*, int) {}
+
+// No land probe runs yet: the flags stay as their owner left them.
+void EnemyGroundProbe(Task*) {}
+void EnemyCeilingProbe(Task*) {}
+void EnemyGroundContact(Task*) {}
+void EnemyWallProbe(Task*) {}
