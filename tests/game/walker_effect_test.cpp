@@ -4,6 +4,7 @@
 // shooter's own look where the target is no walker.
 #include "tests/game/walker_fixture.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "platform/crt/crt_rand.h"
 #include "src/c_colli.h"
 #include "src/characters.h"
@@ -14,6 +15,7 @@
 #include "src/score.h"
 #include "src/stage_game.h"
 #include "src/task.h"
+#include "tools/demodata/textures/walker_texture_writer.h"
 
 #include <cmath>
 #include <vector>
@@ -48,6 +50,7 @@ class WalkerEffectTest : public WalkerTest {
 protected:
     void SetUp() override {
         WalkerTest::SetUp();
+        ASSERT_TRUE(demodata::WriteWalkerTextures(dir_.path() + "/resource/gd_PC/"));
         ASSERT_NE(Load(GorvakWalkerLoad), nullptr);
         StageOver = 0;
         StageState = 0;
@@ -176,6 +179,34 @@ TEST_F(WalkerEffectTest, TheExplosionIsDrawnSixteenFrames) {
     Step(x);  // age 16 passes 15
     EXPECT_EQ(x->exec, TaskDelete);
     EXPECT_EQ(x->displayAfterSorted, nullptr);
+}
+
+// Each walker's rounds draw with its own texture list, whoever is player 1.
+TEST_F(WalkerEffectTest, ShotsDrawWithTheirShootersOwnTextureList) {
+    WalkerWork* fox = Load(KitsoWalkerLoad, 1);
+    ASSERT_NE(fox, nullptr);
+    ASSERT_NE(fox->texList, nullptr);
+    ASSERT_NE(w_->texList, nullptr);
+    ASSERT_NE(fox->texList, w_->texList);
+    qzMaterialState material = {};
+    qzMaterialState* saved = qzCurrentMaterial;
+    qzCurrentMaterial = &material;
+    const qzVector v = {0.0f, 0.0f, 2.0f}, at = {0.0f, 0.0f, 0.0f};
+    WalkerBulletCreate(PlayerTasks[1], &v, &at);
+    WalkerBazookaCreate(PlayerTasks[1], &at, &v);
+    Task* bullet = Tasks(WalkerBulletExec).at(0);
+    Task* shell = Tasks(WalkerBazookaExec).at(0);
+    WalkerBulletDisplay(bullet);
+    EXPECT_EQ(material.texList, fox->texList);
+    material.texList = nullptr;
+    WalkerShellDisplay(shell);
+    EXPECT_EQ(material.texList, fox->texList);
+    // A shot of player 1's own goes on with player 1's list.
+    WalkerBulletCreate(task_, &v, &at);
+    for (Task* b : Tasks(WalkerBulletExec))
+        if (b->parent == task_) WalkerBulletDisplay(b);
+    EXPECT_EQ(material.texList, w_->texList);
+    qzCurrentMaterial = saved;
 }
 
 // --- Trails and the sight line ---
@@ -373,6 +404,202 @@ TEST_F(WalkerEffectTest, AKindThreeFlameIsSizedByTheGivenSize) {
     jet = Tasks(WalkerJetExec).at(0);
     EXPECT_GE(jet->entity->scale.z, 0.12f);
     EXPECT_LT(jet->entity->scale.z, 0.15f);
+}
+
+// --- Special shots ---
+
+// Player 1 is the walker that shoots; player 2 a character on foot, the
+// target, with one sphere whose centre is its position.
+class WalkerSpecialShotTest : public WalkerEffectTest {
+protected:
+    void SetUp() override {
+        WalkerEffectTest::SetUp();
+        target_ = MakeCharacter(1, 0, 0);
+        ASSERT_NE(target_, nullptr);
+        const CollisionShape shape = {0, kShapeSphere, 0x77, 0, 0, {0.0f, 0.0f, 0.0f}, 5.0f, 0, 0, 0, 0, 0, 0};
+        ASSERT_TRUE(CollisionInit(target_, &shape, 1, 0));
+        target_->entity->pos = {0.0f, 0.0f, 200.0f};
+        for (int i = 0; i < 3; ++i) PlayerPushHistory(1);  // the volley aims at where it was two frames ago
+        special_ = WalkerSpecialTaskCreate(task_, nullptr);
+        ASSERT_NE(special_, nullptr);
+    }
+    Task* target_ = nullptr;
+    Task* special_ = nullptr;
+};
+
+TEST_F(WalkerSpecialShotTest, TheSwarmLeavesInARingOfSixteenAboutTheAim) {
+    EXPECT_EQ(WorkOf4<WalkerSpecialWork>(special_)->shooter, 0);
+    const qzVector start = {0.0f, 10.0f, 0.0f}, aim = {0.0f, 0.0f, 1.0f};
+    WalkerHomingSwarmCreate(&start, special_, 1, &aim);
+    const std::vector<Task*> shots = Tasks(WalkerSwarmExec);
+    ASSERT_EQ(shots.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
+        Task* shot = shots[i];
+        EXPECT_EQ(shot->parent, special_);
+        EXPECT_EQ(shot->entity->index, i);
+        EXPECT_EQ(shot->entity->command, 16);
+        const auto* s = WorkOf4<WalkerSpecialWork>(shot);
+        EXPECT_EQ(s->target, 1);
+        // 6144 to 10240 angle units off the aim: 33.75 to 56.25 degrees.
+        const float dot = s->direction[2];
+        EXPECT_GE(dot, 0.5555f) << i;
+        EXPECT_LE(dot, 0.8316f) << i;
+        EXPECT_FLOAT_EQ(s->targetPoint[2], 200.0f);
+        EXPECT_GE(s->speed, 3.5f);
+        EXPECT_LT(s->speed, 6.5f);
+        EXPECT_EQ(shot->entity->colli->shapes[0].attribute, 9);
+        EXPECT_FLOAT_EQ(shot->entity->colli->radius, 7.0f);
+    }
+    // Nothing without a special task.
+    TaskDelete(special_);
+    WalkerHomingSwarmCreate(&start, nullptr, 1, &aim);
+    EXPECT_TRUE(Tasks(WalkerSwarmExec).empty());
+}
+
+// The target is no walker: the trail takes the shooter's laser upgrade, and
+// no walker field is read from the character on foot.
+TEST_F(WalkerSpecialShotTest, TheSwarmTrailsWithItsShootersLookAndStrikesItsTarget) {
+    w_->head.upgradeBits = 0x400000;
+    target_->entity->pos = {0.0f, 10.0f, 3.0f};
+    const qzVector start = {0.0f, 10.0f, 0.0f}, aim = {0.0f, 0.0f, 1.0f};
+    WalkerHomingSwarmCreate(&start, special_, 1, &aim);
+    Task* shot = Tasks(WalkerSwarmExec).at(0);
+    WorkOf4<WalkerSpecialWork>(shot)->speed = 0.5f;
+    Step(shot);
+    const std::vector<Task*> trails = Tasks(WalkerTrailExec);
+    ASSERT_EQ(trails.size(), 1u);
+    EXPECT_EQ(WorkOf4<WalkerTrailSegment>(trails[0])->player, 0);
+    EXPECT_EQ(WorkOf4<WalkerTrailSegment>(trails[0])->variant, 1);
+    // Within 4 of the target's centre: the hit bit, and the shot ends.
+    EXPECT_EQ(shot->exec, TaskDelete);
+    EXPECT_TRUE(target_->entity->flags & kEntityHurt);
+    // A shot whose special task is going ends with it.
+    Task* other = Tasks(WalkerSwarmExec).at(0);
+    special_->exec = TaskDelete;
+    Step(other);
+    EXPECT_EQ(other->exec, TaskDelete);
+}
+
+TEST_F(WalkerSpecialShotTest, TheVolleyHasThirtySixShotsForTheDarkWalkerAndEighteenForOthers) {
+    WalkerMissileVolleyCreate(special_, 1);
+    std::vector<Task*> shots = Tasks(WalkerVolleyLaunch);
+    ASSERT_EQ(shots.size(), 18u);
+    EXPECT_EQ(shots.front()->entity->index, 17);  // counting down
+    EXPECT_EQ(shots.back()->entity->index, 0);
+    TaskDelete(special_);
+    w_->head.physicsKind = 14;
+    special_ = WalkerSpecialTaskCreate(task_, nullptr);
+    WalkerMissileVolleyCreate(special_, 1);
+    shots = Tasks(WalkerVolleyLaunch);
+    ASSERT_EQ(shots.size(), 36u);
+    EXPECT_EQ(shots.front()->entity->command, 35);
+}
+
+TEST_F(WalkerSpecialShotTest, AVolleyShotWaitsItsDelayAndLeavesFromItsLauncherPoint) {
+    for (int i = 0; i < 6; ++i) w_->effectVectors[i] = {static_cast<float>(i), 20.0f, 0.0f};
+    w_->effectVectors[kWalkerLaunchDirection] = {0.0f, 1.0f, 0.0f};
+    WalkerMissileVolleyCreate(special_, 1);
+    Task* shot = nullptr;
+    for (Task* t : Tasks(WalkerVolleyLaunch))
+        if (t->entity->command == 7) shot = t;
+    ASSERT_NE(shot, nullptr);
+    for (int frame = 1; frame <= 7; ++frame) {
+        Step(shot);
+        ASSERT_EQ(shot->exec, WalkerVolleyLaunch) << frame;
+    }
+    Step(shot);
+    EXPECT_EQ(shot->exec, WalkerVolleyExec);
+    EXPECT_EQ(shot->display, WalkerVolleyDisplay);
+    EXPECT_FLOAT_EQ(shot->entity->pos.x, 1.0f);  // slot 7 mod 6
+    const auto* s = WorkOf4<WalkerSpecialWork>(shot);
+    EXPECT_EQ(s->wander, 7 * 5 + 4);
+    EXPECT_FLOAT_EQ(s->direction[1], 1.0f);
+    EXPECT_EQ(shot->entity->rot.x, -16384);  // asin(-1)
+}
+
+TEST_F(WalkerSpecialShotTest, AVolleyShotBurstsAfterFourHundredAndTwentyFrames) {
+    WalkerMissileVolleyCreate(special_, 1);
+    Task* shot = Tasks(WalkerVolleyLaunch).back();  // slot 0: no delay
+    Step(shot);
+    ASSERT_EQ(shot->exec, WalkerVolleyExec);
+    WorkOf4<WalkerSpecialWork>(shot)->speed = 0.0f;  // it stays where it is, 200 from its target
+    for (int frame = 1; frame <= 421; ++frame) {
+        Step(shot);
+        ASSERT_EQ(shot->exec, WalkerVolleyExec) << frame;
+    }
+    EXPECT_TRUE(Tasks(WalkerExplosionExec).empty());
+    Step(shot);
+    EXPECT_EQ(shot->exec, TaskDelete);
+    EXPECT_EQ(Tasks(WalkerExplosionExec).size(), 1u);
+}
+
+TEST_F(WalkerSpecialShotTest, InTheArenaAVolleyShotBurstsBeyondTheCircleWhereverTheLandIs) {
+    StageNumber = 29;
+    struct Case {
+        float x;
+        bool bursts;
+    };
+    const Case cases[] = {{189.9f, false}, {190.0f, false}, {190.1f, true}};
+    for (const Case& c : cases) {
+        WalkerMissileVolleyCreate(special_, 1);
+        Task* shot = Tasks(WalkerVolleyLaunch).back();
+        Step(shot);
+        ASSERT_EQ(shot->exec, WalkerVolleyArenaExec);
+        WorkOf4<WalkerSpecialWork>(shot)->speed = 0.0f;
+        shot->entity->pos = {c.x, 0.0f, 0.0f};
+        PlayerEntities[0]->pos = shot->entity->pos;  // in clipping range
+        Step(shot);
+        EXPECT_EQ(shot->exec == TaskDelete, c.bursts) << c.x;
+        EXPECT_EQ(Tasks(WalkerExplosionExec).size(), c.bursts ? 1u : 0u) << c.x;
+        TaskDeleteChildren(special_);
+        for (Task* x : Tasks(WalkerExplosionExec)) TaskDelete(x);
+    }
+}
+
+TEST_F(WalkerSpecialShotTest, TheLaserGrowsWhileTheShooterHoldsTheLaserActionAndClosesHarmlessly) {
+    Task* beam = WalkerSpecialTaskCreate(task_, WalkerLaserExec);
+    ASSERT_NE(beam, nullptr);
+    WalkerLaserInit(beam, 0);
+    ASSERT_NE(beam->entity->colli, nullptr);
+    EXPECT_EQ(beam->entity->colli->type, 3);
+    EXPECT_EQ(beam->entity->colli->shapes[0].damage, 0xEF);
+    EXPECT_FLOAT_EQ(beam->entity->colli->radius, 520.0f);
+    w_->nodePoints[kWalkerPointMuzzle] = {1.0f, 2.0f, 3.0f};
+    w_->nodeDirections[kWalkerDirShot] = {0.0f, 0.0f, 1.0f};
+    e_->action = 65;
+    for (int frame = 1; frame <= 3; ++frame) {
+        CollisionListsInit();
+        Step(beam);
+        EXPECT_FLOAT_EQ(beam->entity->scale.x, 0.5f * static_cast<float>(frame));
+        EXPECT_EQ(CollisionLists.counts[3], 1) << frame;
+    }
+    EXPECT_EQ(beam->displayAfterSorted, WalkerLaserDisplay);
+    // The far end of the beam along the aim.
+    EXPECT_NEAR(beam->entity->pos.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(beam->entity->pos.y, 2.0f, 1e-3f);
+    EXPECT_NEAR(beam->entity->pos.z, 3.0f + 501.5f, 1e-2f);
+    e_->action = 0;
+    CollisionListsInit();
+    Step(beam);
+    EXPECT_FLOAT_EQ(beam->entity->scale.x, 0.5f);
+    EXPECT_EQ(CollisionLists.counts[3], 0);
+    e_->action = 65;  // closing for good
+    Step(beam);
+    EXPECT_EQ(beam->exec, TaskDelete);
+}
+
+TEST_F(WalkerSpecialShotTest, ASparkPieceFliesAtThreeUnitsAFrameUntilItsPlayerGoes) {
+    const qzVector at = {0.0f, 0.0f, 0.0f}, dir = {0.0f, 0.0f, 1.0f};
+    WalkerSparkPieceCreate(0, &at, &dir);
+    Task* spark = Tasks(WalkerSparkExec).at(0);
+    Step(spark);
+    EXPECT_NEAR(std::sqrt(qzVecLengthSq(&spark->entity->pos)), 3.0f, 1e-4f);
+    EXPECT_EQ(Tasks(WalkerTrailExec).size(), 1u);
+    EXPECT_EQ(spark->entity->counter, 1);
+    PlayerTasks[0] = nullptr;
+    Step(spark);
+    EXPECT_EQ(spark->exec, TaskDelete);
+    PlayerTasks[0] = task_;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "tools/demodata/textures/menu_background_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
+#include "tools/demodata/textures/walker_texture_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/minimal_writer.h"
 #include "tools/demodata/stage_data_writer.h"
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
         !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root) ||
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||
-        !demodata::WriteTitleScreenPictures(root)) {
+        !demodata::WriteTitleScreenPictures(root) ||
+        !demodata::WriteWalkerTextures(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }

@@ -236,8 +236,9 @@ void WalkerBazookaExec(Task* task) { ShotExec(task, true); }
 
 void WalkerBulletDisplay(Task* task) {
     const WalkerWork* w = WalkerEffectOwner(ShooterOf(task));
-    if (!w || !qzMtxPush()) return;
+    if (!w) return;
     qzTexListSetCurrent(w->texList);
+    if (!qzMtxPush()) return;
     ShotTransform(task->entity);
     DrawPlayerModel(267);
     qzMtxPop();
@@ -247,8 +248,9 @@ void WalkerShellDisplay(Task* task) {
     const WalkerWork* w = WalkerEffectOwner(ShooterOf(task));
     if (!w) return;
     const int character = w->head.characterId;
-    if ((character != 6 && character != 7) || !qzMtxPush()) return;
+    if (character != 6 && character != 7) return;
     qzTexListSetCurrent(w->texList);
+    if (!qzMtxPush()) return;
     ShotTransform(task->entity);
     const int id = character == 7 ? 272 : 327;
     if (qzObject* object = FigureSlot(id); object && object->model) qzChunkModelDraw(object->model.get());

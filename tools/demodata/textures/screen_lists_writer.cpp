@@ -25,7 +25,8 @@ ReplacementPicture Square(const std::string& name, std::int32_t id, std::uint32_
     return p;
 }
 
-// `count` pictures "<prefix>NN" with global ids from `firstId`.
+} // namespace
+
 bool WriteList(const std::string& prs, const std::string& list, const std::string& prefix, int count,
                std::int32_t firstId) {
     std::vector<ReplacementPicture> pictures;
@@ -38,8 +39,6 @@ bool WriteList(const std::string& prs, const std::string& list, const std::strin
     }
     return WriteReplacementPak(prs, list, pictures);
 }
-
-} // namespace
 
 bool WriteScreenLists(const std::string& dataFolder) {
     const std::string prs = dataFolder + "prs";

@@ -5,6 +5,7 @@
 // the title pictures "stg_title<nn>" of the stages with a title card, and the
 // emerald hunt's radar lists "BGAMETEX", "BGAMETEXSH" and "BGAMETEXDZ".
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace demodata {
@@ -15,6 +16,11 @@ inline constexpr int kBossResultPictures = 17;
 inline constexpr int kMissionPictures = 11;
 inline constexpr int kMissionPictures2 = 2;
 inline constexpr int kRadarPictures = 23;
+
+// "<prs>/<list>.pak": `count` framed squares "<prefix>NN", a colour each, with
+// global ids from `firstId`. False on failure.
+bool WriteList(const std::string& prs, const std::string& list, const std::string& prefix, int count,
+               std::int32_t firstId);
 
 // Writes them under `dataFolder` (gd_PC/). False on failure.
 bool WriteScreenLists(const std::string& dataFolder);
