@@ -71,14 +71,6 @@ void CreateHeartStorm(int, int, float) {}
 void CreateFlashEffect(int) {}
 void VexonChargeSparks(int) {}
 
-// --- The walkers' weapon drawing ---
-#include "src/figure/zwalker/zwa_lockon.h"
-
-// The markers, homing lasers and blasts draw nothing yet.
-void WalkerLockMarkerDisplay(Task*) {}
-void WalkerHomingLaserDisplay(Task*) {}
-void WalkerLaserBlastDisplay(Task*) {}
-
 // --- Muzzle flashes ---
 
 // No flash is drawn yet.

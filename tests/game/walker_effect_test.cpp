@@ -283,6 +283,32 @@ TEST_F(WalkerEffectTest, TheSightLineFadesByATenthAFrameAndIsDrawnSixFrames) {
     EXPECT_EQ(line->exec, TaskDelete);
 }
 
+TEST_F(WalkerEffectTest, TheBlastFadesAsItNearsItsFullSize) {
+    struct Case {
+        float ratio;
+        int alpha;
+    };
+    // (0.82 - ratio) x 207 / 0.32 + 48, truncated, between the two edges.
+    const Case cases[] = {{0.04f, 255}, {0.5f, 255}, {0.51f, 248}, {0.66f, 151}, {0.82f, 48}, {0.83f, 48}, {1.0f, 48}};
+    for (const Case& c : cases) EXPECT_EQ(WalkerBlastAlpha(c.ratio), c.alpha) << c.ratio;
+}
+
+TEST_F(WalkerEffectTest, AGlowTakesTheLaserUpgradesPictureByWalker) {
+    struct Case {
+        int character;
+        std::uint32_t bits;
+        int picture;
+    };
+    const Case cases[] = {{7, 0, 3}, {7, 0x400000, 51}, {6, 0x100, 4}, {6, 0x200000, 3}};
+    for (const Case& c : cases) {
+        w_->head.characterId = static_cast<std::int8_t>(c.character);
+        w_->head.upgradeBits = c.bits;
+        EXPECT_EQ(WalkerSparkPicture(w_), c.picture) << c.character << "," << std::hex << c.bits;
+    }
+    w_->head.characterId = 7;
+    EXPECT_EQ(WalkerSparkPicture(nullptr), 3);
+}
+
 // --- Puffs, dust and jet flames ---
 
 TEST_F(WalkerEffectTest, APuffDriftsSlowingAndLivesThirtyTwoFrames) {

@@ -130,6 +130,12 @@ void WalkerVolleyDisplay(Task* task);
 void WalkerLaserDisplay(Task* task);
 void WalkerSparkExec(Task* task);
 void WalkerSparkDisplay(Task* task);
+// WALKTEX's glow of a homing shot or spark: 3, or with the laser upgrade 51
+// for the villain's walker and 4 for the others.
+int WalkerSparkPicture(const WalkerWork* w);
+// The blast's alpha by its radius against its maximum: 255 to 0.5, falling to
+// 48 at 0.82, 48 beyond.
+int WalkerBlastAlpha(float ratio);
 // The shooter's volley missile and its three laser layers (player model ids).
 int WalkerMissileModel(int physicsKind, int character);
 int WalkerLaserModel(int physicsKind, int character, int layer);

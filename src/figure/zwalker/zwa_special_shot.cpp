@@ -479,8 +479,7 @@ void WalkerSparkExec(Task* task) {
 void WalkerSparkDisplay(Task* task) {
     const WalkerSpecialWork* s = SpecialOf(task);
     const WalkerWork* w = WalkerEffectOwner(s->shooter);
-    int picture = 3;
-    if (w && (w->head.upgradeBits & 0x400100u)) picture = w->head.characterId == 7 ? 51 : 4;
+    const int picture = WalkerSparkPicture(w);
     const int fog = FogOff();
     WalkerBlendAdditive();
     WalkerEffectSprite(s->shooter, picture, &task->entity->pos, 0.5f, 0, 0xFFFFFFFFu);
