@@ -8,9 +8,10 @@
 #include "platform/memory/game_alloc.h"
 #include "src/c_colli.h"
 #include "src/enemy.h"
+#include "src/pl_archive.h"
 #include "src/score.h"
 #include "tests/game/figure_draw_fixture.h"
-#include "tools/demodata/textures/walker_texture_writer.h"
+#include "tools/demodata/textures/walker_data_writer.h"
 
 #include <cmath>
 #include <vector>
@@ -30,9 +31,14 @@ protected:
     void SetUp() override {
         FigureDrawTest::SetUp();
         using namespace demodata;
-        ASSERT_TRUE(WriteWalkerTextures(dir_.path() + "/resource/gd_PC/"));
-        task_ = LoadFigure("ZWALKMDL.PRS", "ZWALKMTN.PRS", {{248, kFigureHips}, {267, kFigureHips}}, GorvakWalkerLoad);
+        const std::string data = dir_.path() + "/resource/gd_PC/";
+        ASSERT_TRUE(WritePlayerArchives(data));
+        ASSERT_TRUE(WriteWalkerTextures(data));
+        ASSERT_TRUE(WriteWalkerModels(data));
+        GorvakWalkerLoad(0);
+        task_ = PlayerTasks[0];
         ASSERT_NE(task_, nullptr);
+        task_->entity->pos = {0.0f, 0.0f, -50.0f};
         w_ = static_cast<WalkerWork*>(task_->work4);
         ASSERT_NE(w_->walkTexList, nullptr);
         StageFrameCounter = 100;
@@ -125,6 +131,76 @@ TEST_F(WalkerEffectDrawTest, TheBulletDrawsItsModelWithItsShootersList) {
     ASSERT_NE(shot, nullptr);
     EXPECT_GT(DrawAndCount(WalkerBulletDisplay, shot), 0u);
     EXPECT_EQ(qzCurrentMaterial->texList, w_->texList);
+}
+
+// Each walker's shell is its own model: 272 for the villain's, 327 for the fox's.
+TEST_F(WalkerEffectDrawTest, EachWalkersShellDrawsItsOwnModel) {
+    KitsoWalkerLoad(1);
+    ASSERT_NE(PlayerTasks[1], nullptr);
+    const qzVector v = {0.0f, 0.0f, -2.0f}, at = {0.0f, 0.0f, -20.0f};
+    WalkerBazookaCreate(task_, &at, &v);
+    WalkerBazookaCreate(PlayerTasks[1], &at, &v);
+    Task* own = Child(WalkerBazookaExec);
+    ASSERT_NE(own, nullptr);
+    Task* fox = PlayerTasks[1]->firstChild;
+    while (fox && fox->exec != WalkerBazookaExec) fox = fox->next;
+    ASSERT_NE(fox, nullptr);
+    EXPECT_GT(DrawAndCount(WalkerShellDisplay, own), 0u);
+    EXPECT_GT(DrawAndCount(WalkerShellDisplay, fox), 0u);
+    EXPECT_EQ(qzCurrentMaterial->texList, static_cast<WalkerWork*>(PlayerTasks[1]->work4)->texList);
+    // Without the fox's shell model the fox's shell draws nothing, whatever player 1 has.
+    PlayerModelTable[327].object = nullptr;
+    EXPECT_EQ(DrawAndCount(WalkerShellDisplay, fox), 0u);
+    EXPECT_GT(DrawAndCount(WalkerShellDisplay, own), 0u);
+}
+
+// Six copies, the smaller ones only once the radius passes 6 and 15.
+TEST_F(WalkerEffectDrawTest, TheBlastDrawsTheCopiesItsRadiusAllows) {
+    Task* blast = Marker(Target(0.0f, 0.0f, -60.0f));
+    blast->entity->pos = {0.0f, 0.0f, -60.0f};
+    blast->entity->scale.y = 50.0f;
+    blast->entity->scale.x = 50.0f;
+    const std::size_t all = DrawAndCount(WalkerLaserBlastDisplay, blast);
+    ASSERT_GT(all, 0u);
+    ASSERT_EQ(all % 6, 0u);
+    const std::size_t one = all / 6;
+    struct Case {
+        float radius;
+        std::size_t copies;
+    };
+    const Case cases[] = {{2.0f, 3}, {6.0f, 3}, {6.5f, 4}, {15.0f, 4}, {15.5f, 6}};
+    for (const Case& c : cases) {
+        blast->entity->scale.x = c.radius;
+        EXPECT_EQ(DrawAndCount(WalkerLaserBlastDisplay, blast), c.copies * one) << c.radius;
+    }
+}
+
+// Neighbouring trail segments share one set-up: the first of the list sets
+// additive blending and fog off, the last puts both back.
+TEST_F(WalkerEffectDrawTest, NeighbouringTrailsShareOneBlendAndFogSetUp) {
+    TaskDeleteAll();  // only the trails in level 3
+    const qzVector a = {0.0f, 0.0f, -10.0f}, b = {0.0f, 0.0f, -14.0f};
+    WalkerTrailCreate(&b, &a, 0);
+    WalkerTrailCreate(&a, &b, 0);
+    Task* first = TaskLevelHeads[3];
+    ASSERT_NE(first, nullptr);
+    Task* second = first->next;
+    ASSERT_NE(second, first);
+    FogOnFlag = 1;
+    qzCurrentMaterial->attr = kMaterialBlendAlpha;
+    rec()->ClearCalls();
+    WalkerTrailDisplay(first);
+    EXPECT_EQ(qzCurrentMaterial->attr & kMaterialBlendMask, 0x84000000u);
+    EXPECT_EQ(FogOnFlag, 0);
+    WalkerTrailDisplay(second);
+    EXPECT_EQ(qzCurrentMaterial->attr & kMaterialBlendMask, kMaterialBlendAlpha);
+    EXPECT_EQ(FogOnFlag, 1);
+    EXPECT_EQ(Draws().size(), 2u);
+    // A lone segment sets up and restores by itself.
+    TaskDelete(second);
+    WalkerTrailDisplay(first);
+    EXPECT_EQ(qzCurrentMaterial->attr & kMaterialBlendMask, kMaterialBlendAlpha);
+    EXPECT_EQ(FogOnFlag, 1);
 }
 
 TEST_F(WalkerEffectDrawTest, TheReticleDrawsOnlyWhenItMayAndNumbersValidTargets) {

@@ -15,7 +15,7 @@
 #include "src/score.h"
 #include "src/stage_game.h"
 #include "src/task.h"
-#include "tools/demodata/textures/walker_texture_writer.h"
+#include "tools/demodata/textures/walker_data_writer.h"
 
 #include <cmath>
 #include <vector>

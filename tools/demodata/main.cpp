@@ -15,7 +15,7 @@
 #include "tools/demodata/textures/menu_background_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
-#include "tools/demodata/textures/walker_texture_writer.h"
+#include "tools/demodata/textures/walker_data_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/minimal_writer.h"
 #include "tools/demodata/stage_data_writer.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the sounds under %s\n", root.c_str());
         return 1;
     }
-    if (!demodata::WritePlayerArchives(root)) {
+    if (!demodata::WritePlayerArchives(root) || !demodata::WriteWalkerModels(root)) {
         std::fprintf(stderr, "cannot write the player archives under %s\n", root.c_str());
         return 1;
     }

@@ -97,6 +97,13 @@ void WalkerEffectSprite(int player, int picture, const qzVector* position, float
 // Additive (source alpha, one) or ordinary (source alpha, inverse source alpha) blending.
 void WalkerBlendAdditive();
 void WalkerBlendOrdinary();
+// Neighbouring effects of one display in a task list (of `level` when they
+// have no parent) share one blend and fog set-up: the first sets it up, the
+// last restores ordinary blending and the fog.
+bool WalkerBatchJoinsPrevious(const Task* task, int level);
+bool WalkerBatchJoinsNext(const Task* task, int level);
+void WalkerBatchBegin(const Task* task, int level, bool additive);
+void WalkerBatchEnd(const Task* task, int level);
 
 void WalkerShotInit(Task* task);
 void WalkerShellInit(Task* task);

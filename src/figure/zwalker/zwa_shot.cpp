@@ -198,6 +198,41 @@ void WalkerBlendOrdinary() {
         qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
 }
 
+namespace {
+
+// The list a task is in starts at its parent's first child or its level's head.
+const Task* ListHead(const Task* task, int level) {
+    return task->parent ? task->parent->firstChild : TaskLevelHeads[level];
+}
+
+int g_batchFog = 0;
+
+} // namespace
+
+bool WalkerBatchJoinsPrevious(const Task* task, int level) {
+    return task != ListHead(task, level) && task->prev && task->prev->displayAfterSorted == task->displayAfterSorted;
+}
+
+bool WalkerBatchJoinsNext(const Task* task, int level) {
+    return task->next && task->next != ListHead(task, level) &&
+           task->next->displayAfterSorted == task->displayAfterSorted;
+}
+
+void WalkerBatchBegin(const Task* task, int level, bool additive) {
+    if (WalkerBatchJoinsPrevious(task, level)) return;
+    g_batchFog = FogOff();
+    if (additive)
+        WalkerBlendAdditive();
+    else
+        WalkerBlendOrdinary();
+}
+
+void WalkerBatchEnd(const Task* task, int level) {
+    if (WalkerBatchJoinsNext(task, level)) return;
+    WalkerBlendOrdinary();
+    FogBack(g_batchFog);
+}
+
 void WalkerEffectSprite(int player, int picture, const qzVector* position, float scale, std::int32_t roll,
                         std::uint32_t colour) {
     const WalkerWork* w = WalkerEffectOwner(player);
@@ -304,13 +339,7 @@ void WalkerTrailDisplay(Task* task) {
     static const float kPrism[8][3] = {{0.0f, 0.5f, 1.0f},    {0.0f, 0.5f, 0.0f},  {0.43f, -0.25f, 1.0f},
                                        {0.43f, -0.25f, 0.0f}, {-0.43f, -0.25f, 1.0f}, {-0.43f, -0.25f, 0.0f},
                                        {0.0f, 0.5f, 1.0f},    {0.0f, 0.5f, 0.0f}};
-    const bool joinPrev = task->prev && task->prev != task && task->prev->displayAfterSorted == WalkerTrailDisplay;
-    const bool joinNext = task->next && task->next != task && task->next->displayAfterSorted == WalkerTrailDisplay;
-    static int fog = 0;
-    if (!joinPrev) {
-        fog = FogOff();
-        WalkerBlendAdditive();
-    }
+    WalkerBatchBegin(task, 3, true);
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, t->start[0], t->start[1], t->start[2]);
         qzMtxRotYOrTop(nullptr, t->yaw);
@@ -322,10 +351,7 @@ void WalkerTrailDisplay(Task* task) {
         qzColorStripDraw(strip, 8);
         qzMtxPop();
     }
-    if (!joinNext) {
-        WalkerBlendOrdinary();
-        FogBack(fog);
-    }
+    WalkerBatchEnd(task, 3);
 }
 
 // --- The sight line ---

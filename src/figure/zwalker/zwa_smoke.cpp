@@ -47,32 +47,6 @@ void PuffEnd(Task* task) {
     task->exec = TaskDelete;
 }
 
-// Neighbours in a task list drawn by the same display share one set-up.
-bool SameBefore(const Task* task, TaskFunc display) {
-    return task->prev && task->prev != task && task->prev->displayAfterSorted == display;
-}
-bool SameAfter(const Task* task, TaskFunc display) {
-    return task->next && task->next != task && task->next->displayAfterSorted == display;
-}
-
-int g_fogWas = 0;
-
-void SpriteBegin(const Task* task, TaskFunc display, bool additive) {
-    if (SameBefore(task, display)) return;
-    g_fogWas = FogOnFlag;
-    if (g_fogWas) qzFogSwitch(0);
-    if (additive)
-        WalkerBlendAdditive();
-    else
-        WalkerBlendOrdinary();
-}
-
-void SpriteEnd(const Task* task, TaskFunc display) {
-    if (SameAfter(task, display)) return;
-    WalkerBlendOrdinary();
-    if (g_fogWas) qzFogSwitch(1);
-}
-
 struct JetKind {
     float fade;
     float base;
@@ -165,10 +139,10 @@ void WalkerPuffExec(Task* task) {
 
 void WalkerPuffDisplay(Task* task) {
     const WalkerEffectWork* p = EffectOf(task);
-    SpriteBegin(task, WalkerPuffDisplay, false);
+    WalkerBatchBegin(task, 5, false);
     const qzVector at = {p->position[0], p->position[1], p->position[2]};
     WalkerEffectSprite(p->player, p->firstPicture + p->age / 4, &at, p->size, 0, 0xFFFFFFFFu);
-    SpriteEnd(task, WalkerPuffDisplay);
+    WalkerBatchEnd(task, 5);
 }
 
 // --- Jet flames ---
@@ -205,9 +179,9 @@ void WalkerJetExec(Task* task) {
 
 void WalkerJetDisplay(Task* task) {
     const EntityData* e = task->entity;
-    SpriteBegin(task, WalkerJetDisplay, true);
+    WalkerBatchBegin(task, 3, true);
     const std::uint32_t c = static_cast<std::uint32_t>(e->scale.x * 255.0f) & 0xFF;
     WalkerEffectSprite(static_cast<std::int8_t>(e->command), 29 + e->index, &e->pos, e->scale.z, 0,
                        c << 24 | c << 16 | c << 8 | c);
-    SpriteEnd(task, WalkerJetDisplay);
+    WalkerBatchEnd(task, 3);
 }
