@@ -21,35 +21,12 @@ void VexonIronAuraDraw(void*) {}
 void CreateLightChargeSparkle(int) {}
 void VexonChargeSparks(int) {}
 
-// --- The walkers' weapon drawing ---
-#include "src/figure/zwalker/zwa_lockon.h"
+// --- Muzzle flashes ---
 
-// The markers, homing lasers and blasts draw nothing yet.
-void WalkerLockMarkerDisplay(Task*) {}
-void WalkerHomingLaserDisplay(Task*) {}
-void WalkerLaserBlastDisplay(Task*) {}
-
-// --- The walkers' effect tasks ---
-#include "src/figure/zwalker/zwa_eff.h"
-
-// No shot, smoke, jet, trail or spark is made yet.
-void WalkerBulletCreate(Task*, const qzVector*, const qzVector*) {}
-void WalkerBazookaCreate(Task*, const qzVector*, const qzVector*) {}
-void WalkerMuzzleSmokeA(int, const qzVector*, const qzVector*) {}
-void WalkerMuzzleSmokeB(int, const qzVector*, const qzVector*) {}
-void WalkerPuffRise(int, const qzVector*, const qzVector*) {}
-void WalkerPuffPair(int, const qzVector*, const qzVector*) {}
-void WalkerGroundDust(int, const SurfaceProbeRecord*, const qzVector*) {}
-void WalkerJetCreate(int, int, const qzVector*, const qzVector*, float) {}
-void WalkerSightLineCreate(Task*, const qzVector*, const qzVector*) {}
-void WalkerTrailCreate(const qzVector*, const qzVector*, int) {}
-void WalkerSparkPieceCreate(int, const qzVector*, const qzVector*) {}
-// No special shot flies yet: there is no special task to hang shots on.
-Task* WalkerSpecialTaskCreate(Task*, TaskFunc) { return nullptr; }
-void WalkerHomingSwarmCreate(const qzVector*, Task*, int, const qzVector*) {}
-void WalkerMissileVolleyCreate(Task*, int) {}
-void WalkerLaserExec(Task* task) { TaskSetDeleted(task); }
-void WalkerLaserInit(Task*, int) {}
+// No flash is drawn yet.
+void CreateGunfire(const qzVector*, const qzVector*) {}
+void CreateGunfireSmall(const qzVector*, const qzVector*) {}
+void CreateGunfireBurst(const qzVector*) {}
 
 // --- Item auras, hit stars and powder ---
 

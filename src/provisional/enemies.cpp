@@ -30,3 +30,8 @@ void EnemyWorkMarkCaptured(Task*, int) {}
 
 // No explosion is drawn until the enemies' explosions are built.
 void EnemyExplosionCreate(const qzVector*, int) {}
+// No land probe runs yet: the flags stay as their owner left them.
+void EnemyGroundProbe(Task*) {}
+void EnemyCeilingProbe(Task*) {}
+void EnemyGroundContact(Task*) {}
+void EnemyWallProbe(Task*) {}

@@ -16,6 +16,7 @@
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
+#include "tools/demodata/textures/walker_data_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/minimal_writer.h"
 #include "tools/demodata/stage_data_writer.h"
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
         !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root) ||
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||
-        !demodata::WriteTitleScreenPictures(root)) {
+        !demodata::WriteTitleScreenPictures(root) ||
+        !demodata::WriteWalkerTextures(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the sounds under %s\n", root.c_str());
         return 1;
     }
-    if (!demodata::WritePlayerArchives(root)) {
+    if (!demodata::WritePlayerArchives(root) || !demodata::WriteWalkerModels(root)) {
         std::fprintf(stderr, "cannot write the player archives under %s\n", root.c_str());
         return 1;
     }
