@@ -6,12 +6,11 @@
 // No stage places a pet key yet.
 std::uint8_t PetKeyFound;
 
-// --- Treasure-hunt stand groups ---
-#include "src/OBJECT/o_gwkdai.h"
+// --- Stage switches ---
+#include "src/OBJECT/o_switch.h"
 
-// No stand group is placed yet: none has been played.
-int GwkDaiGroupState(int) { return 0; }
-int GwkDaiGroupPosition(int) { return 0; }
+// No switch is placed yet: every one is off.
+std::uint8_t SwitchStates[kSwitchCount];
 
 // --- Hooks of the item boxes, the skull object and the screen flash ---
 #include "src/OBJECT/object_hooks.h"
