@@ -1,6 +1,7 @@
 // The treasure hunters' stand groups and what waits for them: the stands and
 // the group queries, the doors, the warp holes and the hidden ring groups.
 #include "src/OBJECT/o_gwkdai.h"
+#include "src/OBJECT/o_kd_asiba.h"
 #include "src/OBJECT/o_kd_door.h"
 #include "src/OBJECT/o_kd_ring.h"
 #include "src/OBJECT/o_kd_warphole.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -29,6 +31,7 @@ protected:
     void TearDown() override {
         ObjectTest::TearDown();
         Reset();
+        KdAsibaModels = {};
     }
     static void Reset() {
         GwkDaiPlayedFlags = 0;
@@ -37,8 +40,9 @@ protected:
     }
     // Placed where no player or camera keeps it loaded: kept by the no-clip
     // flag instead.
-    Task* Put(TaskFunc entry, qzVector position, qzVector parameters = {}, qzAngle3 rotation = {}) {
-        Task* t = Place(entry, position, parameters, rotation, kTaskEntity);
+    Task* Put(TaskFunc entry, qzVector position, qzVector parameters = {}, qzAngle3 rotation = {},
+              std::uint8_t workFlags = kTaskEntity) {
+        Task* t = Place(entry, position, parameters, rotation, workFlags);
         t->setEntry->flags |= kPlacementNoClip;
         return t;
     }
@@ -352,11 +356,78 @@ TEST_F(HuntGroupTest, GroupsDeleteCleanly) {
     SwitchStates[0] = 1;
     AddPlayer(0, 0, {0, 0, 0});
     for (TaskFunc entry : {ObjectGwkDai, ObjectKdDoor, ObjectKdDoorT, ObjectKdWarpHole, ObjectKdRingLine,
-                           ObjectKdRingCircle, ObjectSwRingLine, ObjectSwRingCircle})
+                           ObjectKdRingCircle, ObjectSwRingLine, ObjectSwRingCircle, ObjectKdAsiba})
         Put(entry, {0, 0, 0}, {0, 0, 3}, {});
     Frame(5);
     TaskDeleteAll();
     for (Task* t : GwkDaiTable) EXPECT_EQ(t, nullptr);
+}
+
+TEST_F(HuntGroupTest, FootholdWaitsByDistanceThenFadesIn) {
+    struct Case {
+        qzVector at;
+        int wait; // frames from the group's play to fading
+    } cases[] = {{{1000, 0, 0}, 161}, {{50, 0, 0}, 41}, {{0, 0, 0}, 1}};
+    for (const Case& c : cases) {
+        Task* f = Put(ObjectKdAsiba, c.at, {}, {4, 0, 0});
+        Frame(2);
+        EXPECT_EQ(f->entity->command, kAsibaHidden);
+        GwkDaiPlayedFlags = 1u << 4;
+        Frame(c.wait - 1);
+        EXPECT_NE(f->entity->command, kAsibaFading) << c.at.x;
+        Frame();
+        EXPECT_EQ(f->entity->command, kAsibaFading) << c.at.x;
+        EXPECT_NE(f->displaySorted, nullptr);
+        Frame(78);
+        EXPECT_EQ(f->entity->command, kAsibaFading);
+        Frame(3);
+        EXPECT_EQ(f->entity->command, kAsibaPresent);
+        EXPECT_NE(f->display, nullptr);
+        EXPECT_EQ(f->displaySorted, nullptr);
+        GwkDaiPlayedFlags = 0;
+        TaskDeleteAll();
+        Unplace();
+    }
+}
+
+TEST_F(HuntGroupTest, FootholdLoadedAfterItsGroupIsThereAtOnce) {
+    GwkDaiPlayedFlags = 1u << 4;
+    Task* f = Put(ObjectKdAsiba, {500, 0, 0}, {}, {4, 0, 0});
+    Frame();
+    EXPECT_EQ(f->entity->command, kAsibaFading);
+    EXPECT_FLOAT_EQ(static_cast<KdAsibaWork*>(f->work2)->fade, 1.0f);
+    Frame();
+    EXPECT_EQ(f->entity->command, kAsibaPresent);
+}
+
+TEST_F(HuntGroupTest, FootholdIsSolidOnlyOnceItAppears) {
+    static qzObject node{};
+    KdAsibaModels.foothold = &node;
+    KdAsibaModels.radius = 20.0f;
+    AddPlayer(0, 0, {0, 10.0f, 0});  // within the reach of 25 wherever the bob is
+    Task* f = Put(ObjectKdAsiba, {0, 0, 0}, {}, {4, 0, 0}, kTaskEntity | kTaskWork3);
+    Frame(3);
+    EXPECT_EQ(f->entity->flags & 0x100, 0);
+    GwkDaiPlayedFlags = 1u << 4;
+    Frame();
+    EXPECT_NE(f->entity->flags & 0x100, 0);
+    PlayerEntities[0]->pos.y = 27.1f;  // beyond the reach even at the top of the bob
+    Frame();
+    EXPECT_EQ(f->entity->flags & 0x100, 0);
+    // The bob moves the land; the height change is left for the moving land.
+    Frame(100);
+    auto* w = static_cast<KdAsibaWork*>(f->work2);
+    EXPECT_FLOAT_EQ(w->land.pos[1], w->bob);
+    EXPECT_LE(std::fabs(w->bob), 2.0f);
+}
+
+TEST_F(HuntGroupTest, FootholdLandClassByReach) {
+    struct Case {
+        float reach;
+        std::uint32_t flags;
+    } cases[] = {{200.1f, 0x8000001}, {200.0f, 0x28000001}, {100.1f, 0x28000001}, {100.0f, 0x48000001},
+                 {30.1f, 0x48000001}, {30.0f, 0x68000001}};
+    for (const Case& c : cases) EXPECT_EQ(KdAsibaLandClass(c.reach), c.flags) << c.reach;
 }
 
 } // namespace
