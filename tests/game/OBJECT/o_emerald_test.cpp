@@ -3,6 +3,8 @@
 // inside an enemy and the got-it sign.
 #include "src/OBJECT/o_emerald.h"
 
+#include "src/OBJECT/o_gwkdai.h"
+#include "src/OBJECT/o_kd_door.h"
 #include "src/c_colli.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/game_state.h"
@@ -24,6 +26,9 @@ class EmeraldPieceTest : public ObjectTest {
 protected:
     void SetUp() override {
         ObjectTest::SetUp();
+        savedStage_ = StageNumber;
+        savedMission_ = MissionNumber;
+        savedTwoPlayer_ = TwoPlayerMode;
         StageNumber = 60;
         MissionNumber = 0;
         TwoPlayerMode = 0;
@@ -33,8 +38,13 @@ protected:
         EmeraldHunt = nullptr;
         PiecePathList = nullptr;
         PiecePathCount = -1;
-        StageNumber = 0;
+        GwkDaiPlayedFlags = 0;
+        StageNumber = savedStage_;
+        MissionNumber = savedMission_;
+        TwoPlayerMode = savedTwoPlayer_;
     }
+    std::int16_t savedStage_ = 0;
+    std::uint8_t savedMission_ = 0, savedTwoPlayer_ = 0;
     Task* Piece(int kind, int id, qzVector at, qzVector parameters = {}) {
         Task* t = Place(ObjectEmerald, at, parameters, {(kind << 8) | id, 0, 0});
         t->setEntry->flags |= kPlacementNoClip;
@@ -71,7 +81,9 @@ TEST_F(EmeraldPieceTest, KindIsModuloElevenAndAppearanceByKindAndId) {
         Task* t = Place(nullptr, {}, {}, {c.rotX, 0, 0});
         EXPECT_EQ(EmeraldKindOf(t), c.kind) << std::hex << c.rotX;
         EXPECT_EQ(EmeraldIdOf(t), c.id) << std::hex << c.rotX;
-        if (c.appearance != -2) EXPECT_EQ(EmeraldAppearance(c.kind, c.id), c.appearance) << std::hex << c.rotX;
+        if (c.appearance != -2) {
+            EXPECT_EQ(EmeraldAppearance(c.kind, c.id), c.appearance) << std::hex << c.rotX;
+        }
     }
     EXPECT_STREQ(EmeraldKindTable[7].name, "A PATHMOVE");
 }
@@ -116,6 +128,36 @@ TEST_F(EmeraldPieceTest, TheHuntsPicksAreFoundAndTaken) {
     Frame();
     EXPECT_EQ(EmeraldHunt->piecesRemaining, 0);
     EXPECT_TRUE(Alive(other));
+}
+
+// The whole way on a small placement: the three picks found and taken, then
+// the flute played at the stand of the door's group opens the door.
+TEST_F(EmeraldPieceTest, HuntFoundThenTheStandOpensTheDoor) {
+    StartHunt();
+    Task* p = AddPlayer(0, 0, {0, 0, 0});
+    p->entity->action = 62;  // digging: the buried pick counts too
+    Task* pieces[] = {Piece(3, 1, {100, 0, 0}), Piece(2, 2, {200, 0, 0}), Piece(4, 3, {300, 0, 0})};
+    Task* stand = Place(ObjectGwkDai, {400, 0, 0}, {}, {1, 0, 0});
+    Task* door = Place(ObjectKdDoor, {450, 0, 0}, {}, {1, 0, 0});
+    stand->setEntry->flags |= kPlacementNoClip;
+    door->setEntry->flags |= kPlacementNoClip;
+    Frame();
+    Choose();
+    for (Task* piece : pieces) {
+        ASSERT_EQ(piece->entity->command, kEmeraldCurrent);
+        p->entity->pos = piece->entity->pos;
+        TouchBy(piece, p, 0);
+        Frame();
+    }
+    EXPECT_EQ(EmeraldHunt->piecesRemaining, 0);
+    for (int i = 0; i < kEmeraldSlots; ++i) EXPECT_EQ(EmeraldHunt->pieces[i].kind, kEmeraldSlotTaken) << i;
+    EXPECT_EQ(door->entity->command, 0);
+    p->entity->pos = {400, 0, 20};
+    p->entity->action = 45;
+    Frame();
+    EXPECT_EQ(GwkDaiGroupState(1), 1);
+    Frame();
+    EXPECT_EQ(door->entity->command, 1);
 }
 
 TEST_F(EmeraldPieceTest, TouchAndDigRules) {
