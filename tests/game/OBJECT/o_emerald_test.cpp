@@ -3,6 +3,7 @@
 // inside an enemy and the got-it sign.
 #include "src/OBJECT/o_emerald.h"
 
+#include "platform/crt/crt_rand.h"
 #include "src/OBJECT/o_gwkdai.h"
 #include "src/OBJECT/o_kd_door.h"
 #include "src/c_colli.h"
@@ -318,10 +319,13 @@ TEST_F(EmeraldPieceTest, AreaPieceKeepsItsSpotInTheUserByte) {
         EXPECT_FLOAT_EQ(t->entity->colli->shapes[0].a, 2.0f);
         TaskDeleteAll();
     }
-    // Without a byte one is chosen and kept.
+    // Without a byte one is chosen and kept: seed 12345 gives 7584 first,
+    // byte 7584 x 256 / 32768 = 59. (A chosen 0 reads as "none" on reload.)
+    platform::crt::Srand(12345);
     Task* t = Piece(6, 0, {50, 0, 0}, {60, 1, 30});
     Frame();
     const std::uint8_t chosen = t->setEntry->user;
+    EXPECT_EQ(chosen, 59);
     const qzVector at = t->entity->pos;
     TaskDeleteAll();
     Task* again = Piece(6, 0, {50, 0, 0}, {60, 1, 30});

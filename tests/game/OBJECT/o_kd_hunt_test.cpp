@@ -340,6 +340,21 @@ TEST_F(HuntGroupTest, SwitchRowComesOutNearestThePlayerFirst) {
     EXPECT_EQ(g->entity->action, kHiddenRingOut);
 }
 
+// Rings made in the frame the group is deleted have not run yet: deleting
+// them first must unlink their slots, or the group deletes them again.
+TEST_F(HuntGroupTest, FreshRingsDeleteBeforeTheirGroup) {
+    Task* g = Put(ObjectSwRingLine, {0, 0, 0}, {0, 0, 3}, {0, 0, 2});
+    AddPlayer(0, 0, {0, 0, 0});
+    SwitchStates[2] = 1;
+    Frame(2);
+    auto* w = static_cast<HiddenRingWork*>(g->work2);
+    Task* ring = w->group.slots[0].ring;
+    ASSERT_NE(ring, nullptr);
+    TaskDelete(ring);
+    EXPECT_EQ(w->group.slots[0].ring, nullptr);
+    TaskDelete(g);
+}
+
 TEST_F(HuntGroupTest, CollectedGroupRetires) {
     Task* g = Put(ObjectSwRingCircle, {0, 0, 0}, {0, 0, 2});
     g->setEntry->user = 0xC0;  // slots 0 and 1 collected
