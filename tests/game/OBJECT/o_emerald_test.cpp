@@ -6,10 +6,13 @@
 #include "platform/crt/crt_rand.h"
 #include "src/OBJECT/o_gwkdai.h"
 #include "src/OBJECT/o_kd_door.h"
+#include "port/sound/se_manager.h"
 #include "src/c_colli.h"
+#include "src/particlecore.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/game_state.h"
 #include "src/path.h"
+#include "src/stage_game.h"
 #include "src/player.h"
 #include "src/set.h"
 #include "tests/game/OBJECT/object_fixture.h"
@@ -30,6 +33,8 @@ protected:
         savedStage_ = StageNumber;
         savedMission_ = MissionNumber;
         savedTwoPlayer_ = TwoPlayerMode;
+        savedOver_ = StageOver;
+        savedEnded_ = StageEnded;
         StageNumber = 60;
         MissionNumber = 0;
         TwoPlayerMode = 0;
@@ -40,12 +45,16 @@ protected:
         PiecePathList = nullptr;
         PiecePathCount = -1;
         GwkDaiPlayedFlags = 0;
+        SeStopAll();  // the objects' timed and owned sounds outlive them
+        ParticleFreeAll();  // and so does the doors' dust
+        StageOver = savedOver_;  // the last piece taken ends the stage
+        StageEnded = savedEnded_;
         StageNumber = savedStage_;
         MissionNumber = savedMission_;
         TwoPlayerMode = savedTwoPlayer_;
     }
     std::int16_t savedStage_ = 0;
-    std::uint8_t savedMission_ = 0, savedTwoPlayer_ = 0;
+    std::uint8_t savedMission_ = 0, savedTwoPlayer_ = 0, savedOver_ = 0, savedEnded_ = 0;
     Task* Piece(int kind, int id, qzVector at, qzVector parameters = {}) {
         Task* t = Place(ObjectEmerald, at, parameters, {(kind << 8) | id, 0, 0});
         t->setEntry->flags |= kPlacementNoClip;

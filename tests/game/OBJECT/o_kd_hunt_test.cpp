@@ -7,6 +7,7 @@
 #include "src/OBJECT/o_kd_warphole.h"
 #include "src/OBJECT/o_switch.h"
 #include "src/OBJECT/ef_wphole.h"
+#include "port/sound/se_manager.h"
 #include "src/c_colli.h"
 #include "src/game_state.h"
 #include "src/player.h"
@@ -32,6 +33,7 @@ protected:
         ObjectTest::TearDown();
         Reset();
         KdAsibaModels = {};
+        SeStopAll();  // the objects' timed and owned sounds outlive them
     }
     static void Reset() {
         GwkDaiPlayedFlags = 0;
