@@ -19,6 +19,8 @@ using colli::Scale;
 using colli::Sub;
 
 Task* PathManagerTask = nullptr;
+const PathRecord* const* PiecePathList = nullptr;
+std::int32_t PiecePathCount = -1;
 
 namespace {
 

@@ -51,6 +51,11 @@ struct PathRecord {
     TaskFunc controller; // exec of the path's controller task, or null
 };
 
+// The stage's paths the hunt's path pieces run around (set by the stage's
+// load); a negative count: none.
+extern const PathRecord* const* PiecePathList;
+extern std::int32_t PiecePathCount;
+
 // The sampler's input (distance) and output.
 struct PathSample {
     std::int32_t a0, b0; // the segment start's angles

@@ -10,6 +10,7 @@
 #include "port/sound.h"
 #include "src/adx_task.h"
 #include "src/Camera/camera.h"
+#include "src/OBJECT/o_gwkdai.h"
 #include "src/c_colli.h"
 #include "src/card.h"
 #include "src/characters.h"
@@ -269,6 +270,7 @@ void StagePlayEnd() {
 void StageStart() {
     if (CurrentModule && CurrentModule->load) CurrentModule->load();
     StageSessionResets();
+    GwkDaiPlayedFlags = 0;
     StageIntroByte = 1;
     PlayersToStartPositions();
     CameraCreate(StageViewCount);

@@ -4,6 +4,7 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct Task;
@@ -95,3 +96,12 @@ void ObjectRingLinear(Task* task);
 void ObjectRingCircle(Task* task);
 void RingGroupExec(Task* task);
 void RingGroupFree(Task* task);
+// The group's block (at least a RingGroupWork) in work 2, zeroed, with the
+// ring count from the third parameter (1 to 8, also in entity byte 3) and the
+// collected slots from the placement's user byte; null when memory runs out.
+RingGroupWork* RingGroupAlloc(Task* task, std::size_t size);
+// Ring i of a row or circle in the group's own frame.
+qzVector RingLinePoint(int i, int count, float spacing, float rise);
+qzVector RingCirclePoint(int i, int count, float r, float arc);
+// Ring i's task, linked with its slot both ways; null when none can be had.
+Task* RingGroupSpawn(RingGroupWork* w, int i);

@@ -24,8 +24,10 @@ qzMatrix GroupFrame(const EntityData* e) {
     return m;
 }
 
-RingGroupWork* Alloc(Task* task) {
-    auto* w = static_cast<RingGroupWork*>(MemCallocTagged(1, sizeof(RingGroupWork), kSource, __LINE__));
+} // namespace
+
+RingGroupWork* RingGroupAlloc(Task* task, std::size_t size) {
+    auto* w = static_cast<RingGroupWork*>(MemCallocTagged(1, size, kSource, __LINE__));
     if (!w) return nullptr;
     task->work2 = w;
     const int n = static_cast<int>(task->entity->scale.z);
@@ -37,12 +39,39 @@ RingGroupWork* Alloc(Task* task) {
     return w;
 }
 
+qzVector RingLinePoint(int i, int count, float spacing, float rise) {
+    const std::int32_t step = 0x4000 / count;
+    return qzVector{0.0f, qzSinAng(i * step) * rise, -static_cast<float>(i) * spacing};
+}
+
+qzVector RingCirclePoint(int i, int count, float r, float arc) {
+    const std::int32_t step = static_cast<std::int32_t>((arc + 1.0f) * 360.0f * 182.04445f) / count;
+    return qzVector{0.0f, r * qzSinAng(i * step), r * qzCosAng(i * step)};
+}
+
+Task* RingGroupSpawn(RingGroupWork* w, int i) {
+    RingGroupSlot& s = w->slots[i];
+    Task* ring = TaskCreateWithWork(kTaskEntity, 1, ObjectRing, "Ring");
+    if (!ring) return nullptr;
+    ring->entity->pos = w->positions[i];
+    s.flags = 0;
+    s.ring = ring;
+    ring->spare1.p = &s;
+    ring->entity->action = 2;
+    // Unlinks the slot should the ring be deleted before its first run
+    // (the group would otherwise delete it a second time).
+    ring->destructor = RingRelease;
+    return ring;
+}
+
+namespace {
+
 // Entry of both rows; `place` computes ring i's local position.
 template <class Place> void Enter(Task* task, Place place) {
     if (ClipObjectByPlacementRange(task)) return;
     task->exec = RingGroupExec;
     task->destructor = RingGroupFree;
-    RingGroupWork* w = Alloc(task);
+    RingGroupWork* w = RingGroupAlloc(task, sizeof(RingGroupWork));
     if (!w) return;
     const qzMatrix m = GroupFrame(task->entity);
     for (int i = 0; i < w->count; ++i) {
@@ -56,19 +85,13 @@ template <class Place> void Enter(Task* task, Place place) {
 void ObjectRingLinear(Task* task) {
     const EntityData* e = task->entity;
     const float spacing = e->scale.x + 10.0f, rise = e->scale.y;
-    Enter(task, [&](int i, int count) {
-        const std::int32_t step = 0x4000 / count;
-        return qzVector{0.0f, qzSinAng(i * step) * rise, -static_cast<float>(i) * spacing};
-    });
+    Enter(task, [&](int i, int count) { return RingLinePoint(i, count, spacing, rise); });
 }
 
 void ObjectRingCircle(Task* task) {
     const EntityData* e = task->entity;
     const float r = e->scale.x + 10.0f, arc = e->scale.y;
-    Enter(task, [&](int i, int count) {
-        const std::int32_t step = static_cast<std::int32_t>((arc + 1.0f) * 360.0f * 182.04445f) / count;
-        return qzVector{0.0f, r * qzSinAng(i * step), r * qzCosAng(i * step)};
-    });
+    Enter(task, [&](int i, int count) { return RingCirclePoint(i, count, r, arc); });
 }
 
 void RingGroupExec(Task* task) {
@@ -85,14 +108,7 @@ void RingGroupExec(Task* task) {
         RingGroupSlot& s = w->slots[i];
         if (s.flags & kRingSlotCollected) continue;
         left = true;
-        if (s.ring) continue;
-        Task* ring = TaskCreateWithWork(kTaskEntity, 1, ObjectRing, "Ring");
-        if (!ring) continue;
-        ring->entity->pos = w->positions[i];
-        s.flags = 0;
-        s.ring = ring;
-        ring->spare1.p = &s;
-        ring->entity->action = 2;
+        if (!s.ring) RingGroupSpawn(w, i);
     }
     if (left) return;
     if (PlacementEntry* p = task->setEntry)

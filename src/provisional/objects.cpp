@@ -1,12 +1,5 @@
 // Provisional bodies of the common objects and effects, standing in until
 // that subsystem is built.
-// --- Treasure-hunt stand groups ---
-#include "src/OBJECT/o_gwkdai.h"
-
-// No stand group is placed yet: none has been played.
-int GwkDaiGroupState(int) { return 0; }
-int GwkDaiGroupPosition(int) { return 0; }
-std::uint32_t GwkDaiPlayedFlags;
 
 // --- Hooks of the item boxes, the skull object and the screen flash ---
 #include "src/OBJECT/object_hooks.h"
