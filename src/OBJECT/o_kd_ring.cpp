@@ -45,7 +45,7 @@ bool Revealed(Task* task, HiddenRingWork* w) {
         const bool played = (GwkDaiPlayedFlags & (1u << g)) || (stand && stand->entity && stand->entity->command == 1);
         return played && GwkDaiGroupPosition(g, &w->source);
     }
-    if (!(SwitchStates[e->rot.z & 15] & 1)) return false;
+    if (!SwitchIsOn(e->rot.z & 15)) return false;
     const int n = NearestPlayer(&e->pos);
     w->source = PlayerEntities[n] ? PlayerEntities[n]->pos : e->pos;
     return true;

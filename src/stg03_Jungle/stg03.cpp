@@ -21,6 +21,12 @@
 #include "src/OBJECT/o_hintbox.h"
 #include "src/OBJECT/o_itembox.h"
 #include "src/OBJECT/o_ring.h"
+#include "src/OBJECT/o_gwkdai.h"
+#include "src/OBJECT/o_emerald.h"
+#include "src/OBJECT/o_kd_ring.h"
+#include "src/OBJECT/o_kd_warphole.h"
+#include "src/OBJECT/o_kd_asiba.h"
+#include "src/OBJECT/o_kd_door.h"
 #include "src/OBJECT/o_dynamite.h"
 #include "src/OBJECT/o_ironball2.h"
 #include "src/OBJECT/o_bunchin.h"
@@ -101,7 +107,7 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, kAbsent, "E AI"),
     Row(2, ObjectItemBalloon, "ITEMBOXBALLOON", 0x30),
     Row(2, ObjectGoalRing, "GOALRING"),
-    Row(2, kAbsent, "EMERALD", 0x4),
+    Row(2, ObjectEmerald, "EMERALD", 0x4),
     Row(6, ObjectBunchin, "BUNCHIN"),
     Row(2, ObjectRingLinear, "RING_LINEAR", 0x20),
     Row(2, ObjectRingCircle, "RING_CIRCLE", 0x20),
@@ -120,18 +126,18 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(3, kAbsent, "PSKULL"),
     Row(2, kAbsent, "SCHBOX"),
     Row(2, ObjectHintBox, "HINTBOX"),
-    Row(2, kAbsent, "GWKDAI", 0x1, 1000000.0f),
-    Row(6, kAbsent, "KDASIBA"),
-    Row(2, kAbsent, "KDWARPHOLE", 0x4),
-    Row(6, kAbsent, "KDDOOR"),
+    Row(6, ObjectGwkDai, "GWKDAI", 0x1, 1000000.0f),
+    Row(6, ObjectKdAsiba, "KDASIBA"),
+    Row(2, ObjectKdWarpHole, "KDWARPHOLE", 0x4),
+    Row(6, ObjectKdDoor, "KDDOOR"),
     Row(2, ObjectKdItemBox, "KDITEMBOX", 0x30),
     Row(2, kAbsent, "SOLIDBOX"),
     Row(2, kAbsent, "DMYOBJ"),
     Row(2, ObjectContVobi, "CONTVOBI"),
     Row(2, ObjectPassSwitch, "SUDS SW"),
     Row(2, ObjectStopLsd, "STOPLSD"),
-    Row(2, kAbsent, "KDDRNGL", 0x20),
-    Row(2, kAbsent, "KDDRNGC", 0x20),
+    Row(2, ObjectKdRingLine, "KDDRNGL", 0x20),
+    Row(2, ObjectKdRingCircle, "KDDRNGC", 0x20),
     Row(2, ObjectKdSpring, "KDSPRING"),
     Row(2, ObjectKdSpringB, "KDSPRINGB"),
     Row(2, EFFOBJ0, "EFFOBJ0"),
@@ -154,8 +160,8 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, ObjectYaji, "YAJI2"),
     Row(2, ObjectWind, "WIND", 0x1, 1000000.0f),
     Row(2, ObjectWind2, "WIND2", 0x1, 1000000.0f),
-    Row(2, kAbsent, "SWDRNGL"),
-    Row(2, kAbsent, "SWDRNGC"),
+    Row(2, ObjectSwRingLine, "SWDRNGL"),
+    Row(2, ObjectSwRingCircle, "SWDRNGC"),
     Row(2, ObjectGLightSw, "G LIGHT SW"),
     Row(2, ObjectTest, "TEST", 0x1, 1000000.0f),
 };
