@@ -48,11 +48,6 @@ void CreateCrashStar(int player);
 // The sparks of an iron-breaking claw at a point of player n's body.
 void CreateClawSparkEffect(const qzVector* point, int player);
 void CreatePowderExecute(int count, const qzVector* position, int player, const qzVector* velocity);
-// Muzzle flashes: along a direction, the small trailing flame, and the
-// impact burst in a random orientation.
-void CreateGunfire(const qzVector* direction, const qzVector* position);
-void CreateGunfireSmall(const qzVector* direction, const qzVector* position);
-void CreateGunfireBurst(const qzVector* position);
 // The treasure hunters' effects: five flames around the target, and the dizzy
 // stars circling over a player's head.
 void CreateEarthflameEffect(int player);

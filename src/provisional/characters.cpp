@@ -21,13 +21,6 @@ void VexonIronAuraDraw(void*) {}
 void CreateLightChargeSparkle(int) {}
 void VexonChargeSparks(int) {}
 
-// --- Muzzle flashes ---
-
-// No flash is drawn yet.
-void CreateGunfire(const qzVector*, const qzVector*) {}
-void CreateGunfireSmall(const qzVector*, const qzVector*) {}
-void CreateGunfireBurst(const qzVector*) {}
-
 // --- Item auras, hit stars and powder ---
 
 void CreateEarthflameEffect(int) {}

@@ -19,6 +19,7 @@
 #include "port/sound/se_manager.h"
 #include "src/c_colli.h"
 #include "src/characters.h"
+#include "src/figure/commoneffect/commoneffect.h"
 #include "src/enemy.h"
 #include "src/figure/figure_draw.h"
 #include "src/figure/zwalker/zwa_lockon.h"
