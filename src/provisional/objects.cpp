@@ -13,13 +13,12 @@ std::uint8_t PetKeyFound;
 int GwkDaiGroupState(int) { return 0; }
 int GwkDaiGroupPosition(int) { return 0; }
 
-// --- Hooks of the item boxes, the skull object and the screen flash ---
+// --- Hooks of the item boxes and the screen flash ---
 #include "src/OBJECT/object_hooks.h"
 
 // No stage installs them yet.
 void (*ItemIconHook)(int, int);
 void (*BombExplosionHook)(const qzVector*);
-void (*SkullObjectHook)(const qzVector*, float);
 void (*FlashStartHook)(float, float, float, float, int, float);
 
 // --- Stage hooks ---
