@@ -178,7 +178,9 @@ void ComObjLandExec(Task* task) {
 
 void ComObjLandRelease(Task* task) {
     if (ComObjLandPiece* piece = PieceOf(task)) {
-        if (piece->object.model) Unregister(task, piece);
+        // Every registered piece leaves the land, with or without a model: a
+        // left entry would point into the freed piece.
+        Unregister(task, piece);
         MemFreeTagged(piece, kSource, __LINE__);
     }
     task->work4 = nullptr;
