@@ -289,8 +289,11 @@ TEST_F(CarryableTest, TheCarriedListTakesSixteenAndIsClearedOnRelease) {
     // The seventeenth was never entered and the unlisted one leaves nothing.
     TaskDelete(tasks[16]);
     TaskDelete(unlisted);
-    for (int i = 0; i < 16; ++i)
-        if (i != 3) EXPECT_EQ(CarriedObjectList[i], &tasks[i]->entity->pos);
+    for (int i = 0; i < 16; ++i) {
+        if (i != 3) {
+            EXPECT_EQ(CarriedObjectList[i], &tasks[i]->entity->pos);
+        }
+    }
 }
 
 TEST_F(CarryableTest, PickUpCarryThrowAndLand) {
