@@ -252,19 +252,21 @@ void ComObjPhysicsLandStep(Task* task) {
 
 // --- The carryable object ---
 
-namespace {
-
-CollisionShape CarryShape(float cy, float a, float b, std::uint8_t contact, std::uint8_t damage, std::uint32_t flags) {
+CollisionShape ComObjCylinderShape(std::uint8_t attribute, std::uint8_t contact, std::uint8_t damage,
+                                   std::uint32_t flags, float centreY, float a, float b) {
     CollisionShape s{};
+    s.attribute = attribute;
     s.kind = kShapeCylinder;
     s.contact = contact;
     s.damage = damage;
     s.flags = flags;
-    s.centre = {0.0f, cy, 0.0f};
+    s.centre = {0.0f, centreY, 0.0f};
     s.a = a;
     s.b = b;
     return s;
 }
+
+namespace {
 
 CollisionShape TriggerShape() {
     CollisionShape s{};
@@ -292,8 +294,8 @@ void ComObjSetupCarryable(Task* task, qzTexList* texList, const qzModel* model, 
     task->destructor = ComObjCarryableRelease;
     if (auto* w = static_cast<TaskWork2*>(task->work2)) w->w[12].i = value;
     const CollisionShape shapes[2] = {
-        CarryShape(5.0f, 10.0f, 6.0f, 0x70, 0, 0x788008),
-        CarryShape(4.5f, 2.5f, 6.0f, (flags & kCarrySecondShape) ? 0x77 : 0, 0xD2, 0x8400),
+        ComObjCylinderShape(0, 0x70, 0, 0x788008, 5.0f, 10.0f, 6.0f),
+        ComObjCylinderShape(0, (flags & kCarrySecondShape) ? 0x77 : 0, 0xD2, 0x8400, 4.5f, 2.5f, 6.0f),
     };
     CollisionInit(task, shapes, 2, 9);
     if (task->work2) ObjectSetCarryKind(e, 10);

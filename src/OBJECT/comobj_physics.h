@@ -56,6 +56,11 @@ void ComObjPhysicsFree(Task* task);
 void ComObjPhysicsStep(Task* task);
 void ComObjPhysicsLandStep(Task* task);
 
+struct CollisionShape;
+// An upright cylinder about (0, centreY, 0): the body shape of carried objects.
+CollisionShape ComObjCylinderShape(std::uint8_t attribute, std::uint8_t contact, std::uint8_t damage,
+                                   std::uint32_t flags, float centreY, float a, float b);
+
 // Carryable set-up flags (kept in the mode byte).
 inline constexpr std::uint8_t kCarryClip = 0x4;
 inline constexpr std::uint8_t kCarrySecondShape = 0x8;

@@ -4,6 +4,7 @@
 // drawn with the common block model.
 #include "src/OBJECT/o_sample.h"
 
+#include "src/OBJECT/comobj_physics.h"
 #include "src/c_colli.h"
 #include "src/land.h"
 #include "src/pathctrl.h"
@@ -22,15 +23,7 @@ struct SampleKind {
 };
 
 CollisionShape Cyl(std::uint8_t attribute, std::uint8_t contact, std::uint32_t flags, float cy, float a, float b) {
-    CollisionShape s{};
-    s.attribute = attribute;
-    s.kind = kShapeCylinder;
-    s.contact = contact;
-    s.flags = flags;
-    s.centre = {0.0f, cy, 0.0f};
-    s.a = a;
-    s.b = b;
-    return s;
+    return ComObjCylinderShape(attribute, contact, 0, flags, cy, a, b);
 }
 
 // The switch sample stands where it is: no motion, no resting bits.

@@ -37,14 +37,7 @@ void SetOpacity(Task* t, float a) {
 }
 
 CollisionShape Cylinder(std::uint8_t contact, std::uint32_t flags, float a, float b) {
-    CollisionShape s{};
-    s.kind = kShapeCylinder;
-    s.contact = contact;
-    s.flags = flags;
-    s.centre = {0.0f, 2.0f, 0.0f};
-    s.a = a;
-    s.b = b;
-    return s;
+    return ComObjCylinderShape(0, contact, 0, flags, 2.0f, a, b);
 }
 CollisionShape Sphere() {
     CollisionShape s{};
