@@ -275,6 +275,28 @@ TEST_F(GadgetTest, TheFirstPickUpMayReleaseAnAnimalOnce) {
     }
 }
 
+TEST_F(GadgetTest, ChanceStepThreeReleasesBelowThirtyFiveHundredths) {
+    Task* p = AddPlayer(0, 0, {0, 0, 0});
+    // Seeds whose first draw is 11468 / 32768 (just below 0.35) and 11469.
+    const struct {
+        unsigned seed;
+        bool releases;
+    } rows[] = {{3500, true}, {23569, false}};
+    for (const auto& r : rows) {
+        Task* t = Place(ObjectSkullLoose, {0, 0, 0}, {}, {0, 0, 0x35}, kTaskEntity | kTaskWork2);
+        Frame();
+        const int before = CountTasks();
+        WorkOf(p)->carriedTask = t;
+        t->entity->flags |= 0x8000;
+        platform::crt::Srand(r.seed);
+        Frame();
+        EXPECT_EQ(CountTasks() > before, r.releases) << r.seed;
+        WorkOf(p)->carriedTask = nullptr;
+        TaskDelete(t);
+        Frame(2);
+    }
+}
+
 TEST_F(GadgetTest, ALooseSkullFadesAfterFortyEightSecondsUnlessAPlayerIsNear) {
     Task* p = AddPlayer(0, 0, {0, 0, 0});
     const struct {
