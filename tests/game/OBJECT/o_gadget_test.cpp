@@ -141,6 +141,10 @@ TEST_F(GadgetTest, ASolidBoxStartsLowerByTwentyForEachDropCounted) {
         EXPECT_EQ(t->entity->rot.z, 0);
         EXPECT_EQ(t->entity->rot.y, 0x2000);
         EXPECT_EQ(t->entity->colli->shapes[0].kind, kShapeBox);
+        // No land below: the ground stays unknown.
+        Frame(40);
+        EXPECT_EQ(std::bit_cast<float>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(t->work4))),
+                  -1000000.0f);
         TaskDelete(t);
     }
     for (Task* slot : ComObjColumnTable) EXPECT_EQ(slot, nullptr);
