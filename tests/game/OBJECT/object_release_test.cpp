@@ -4,6 +4,7 @@
 #include "src/OBJECT/comobj.h"
 #include "src/OBJECT/o_balloon.h"
 #include "src/OBJECT/o_bubble.h"
+#include "src/OBJECT/o_colli_shape.h"
 #include "src/OBJECT/o_container.h"
 #include "src/OBJECT/o_dashpanel.h"
 #include "src/OBJECT/o_goalring.h"
@@ -12,6 +13,9 @@
 #include "src/OBJECT/o_savepoint.h"
 #include "src/OBJECT/o_spring.h"
 #include "src/OBJECT/o_vobikey.h"
+#include "src/OBJECT/o_sample.h"
+#include "src/OBJECT/o_skull.h"
+#include "src/OBJECT/o_solidbox.h"
 #include "src/minimal.h"
 #include "src/murakdrive.h"
 #include "tests/game/OBJECT/object_fixture.h"
@@ -66,6 +70,21 @@ const Kind kKinds[] = {
     {"VOBIPIPE", ObjectVobiPipe, kTaskEntity},
     {"ObjectVobiKeyExec", ObjectVobiKeyExec, kTaskEntity},
     {"VobiKeyTask", VobiKeyTask, kTaskEntity},
+    {"SPHERE", ObjectCollisionSphere, kTaskEntity},
+    {"CCYL", ObjectCollisionCylinder, kTaskEntity},
+    {"CCUBE", ObjectCollisionBox, kTaskEntity},
+    {"CWALL", ObjectCollisionWall, kTaskEntity},
+    {"CCIRCLE", ObjectCollisionCircle, kTaskEntity},
+    {"SOLIDBOX", ObjectSolidBox, kTaskEntity},
+    {"SKULL", ObjectSkull, kTaskEntity},
+    {"KSKULL", ObjectSkullDormant, kTaskEntity | kTaskWork2},
+    {"PSKULL", ObjectSkullLoose, kTaskEntity | kTaskWork2},
+    {"DMYOBJ", ObjectDummy, kTaskEntity},
+    {"SAMPLE S", ObjectSampleS, kTaskEntity | kTaskWork2},
+    {"SAMPLE M", ObjectSampleM, kTaskEntity | kTaskWork2},
+    {"SAMPLE L", ObjectSampleL, kTaskEntity | kTaskWork2},
+    {"SAMPLESW", ObjectSampleSw, kTaskEntity | kTaskWork2},
+    {"SAMPLE U", ObjectSampleU, kTaskEntity | kTaskWork2},
 };
 
 class ObjectReleaseTest : public ObjectTest {};
