@@ -21,6 +21,9 @@
 #include "src/OBJECT/o_hintbox.h"
 #include "src/OBJECT/o_itembox.h"
 #include "src/OBJECT/o_ring.h"
+#include "src/OBJECT/o_colli_shape.h"
+#include "src/OBJECT/o_solidbox.h"
+#include "src/OBJECT/o_skull.h"
 #include "src/OBJECT/o_gwkdai.h"
 #include "src/OBJECT/o_emerald.h"
 #include "src/OBJECT/o_kd_ring.h"
@@ -120,10 +123,10 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, ObjectContIron, "CONTIRON"),
     Row(2, kAbsent, "LEVUPDAI"),
     Row(6, ObjectRocketMissile, "ROCKETMISSSILE"),
-    Row(2, kAbsent, "SKULL"),
+    Row(2, ObjectSkull, "SKULL"),
     Row(2, ObjectMinimal, "MINIMAL"),
     Row(2, ObjectWsmmls, "WSMMLS"),
-    Row(3, kAbsent, "PSKULL"),
+    Row(3, ObjectSkullLoose, "PSKULL"),
     Row(2, kAbsent, "SCHBOX"),
     Row(2, ObjectHintBox, "HINTBOX"),
     Row(6, ObjectGwkDai, "GWKDAI", 0x1, 1000000.0f),
@@ -131,8 +134,8 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, ObjectKdWarpHole, "KDWARPHOLE", 0x4),
     Row(6, ObjectKdDoor, "KDDOOR"),
     Row(2, ObjectKdItemBox, "KDITEMBOX", 0x30),
-    Row(2, kAbsent, "SOLIDBOX"),
-    Row(2, kAbsent, "DMYOBJ"),
+    Row(2, ObjectSolidBox, "SOLIDBOX"),
+    Row(2, ObjectDummy, "DMYOBJ"),
     Row(2, ObjectContVobi, "CONTVOBI"),
     Row(2, ObjectPassSwitch, "SUDS SW"),
     Row(2, ObjectStopLsd, "STOPLSD"),
@@ -141,11 +144,11 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, ObjectKdSpring, "KDSPRING"),
     Row(2, ObjectKdSpringB, "KDSPRINGB"),
     Row(2, EFFOBJ0, "EFFOBJ0"),
-    Row(2, kAbsent, "SPHERE"),
-    Row(2, kAbsent, "CCYL"),
-    Row(2, kAbsent, "CCUBE"),
-    Row(2, kAbsent, "CWALL"),
-    Row(2, kAbsent, "CCIRCLE"),
+    Row(2, ObjectCollisionSphere, "SPHERE"),
+    Row(2, ObjectCollisionCylinder, "CCYL"),
+    Row(2, ObjectCollisionBox, "CCUBE"),
+    Row(2, ObjectCollisionWall, "CWALL"),
+    Row(2, ObjectCollisionCircle, "CCIRCLE"),
     Row(3, kAbsent, "MSGER"),
     Row(2, kAbsent, "PLOK THE CAT"),
     Row(2, ObjectLinkLink, "LINKLINK"),
