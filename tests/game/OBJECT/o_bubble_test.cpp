@@ -20,7 +20,7 @@ using objecttest::ObjectTest;
 float g_water;
 float Water(const qzVector*) { return g_water; }
 
-class BubbleTest : public ObjectTest {
+class AirBubbleTest : public ObjectTest {
 protected:
     void SetUp() override {
         ObjectTest::SetUp();
@@ -56,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(BubbleTest, NoWaterNoBubbles) {
+TEST_F(AirBubbleTest, NoWaterNoBubbles) {
     AddPlayer(0, 0, {0, 0, 0});
     WaterHeightHook = nullptr;
     Task* b = Place(ObjectBubble, {0, 0, 0});
@@ -67,7 +67,7 @@ TEST_F(BubbleTest, NoWaterNoBubbles) {
     EXPECT_EQ(b->exec, BubbleExec);
 }
 
-TEST_F(BubbleTest, FirstBubbleAtOnceThenEvery601Frames) {
+TEST_F(AirBubbleTest, FirstBubbleAtOnceThenEvery601Frames) {
     AddPlayer(0, 0, {0, 0, 0});
     Task* b = Place(ObjectBubble, {0, 0, 0});
     Frame();
@@ -86,7 +86,7 @@ TEST_F(BubbleTest, FirstBubbleAtOnceThenEvery601Frames) {
     EXPECT_EQ(Children(b), 1);
 }
 
-TEST_F(BubbleTest, TouchGivesABreathAndBurstsWithoutRings) {
+TEST_F(AirBubbleTest, TouchGivesABreathAndBurstsWithoutRings) {
     Task* p = AddPlayer(0, 0, {50, 0, 0});
     Task* b = Place(ObjectBubble, {0, 0, 0});
     Frame(2);
@@ -107,7 +107,7 @@ TEST_F(BubbleTest, TouchGivesABreathAndBurstsWithoutRings) {
     EXPECT_FALSE(p->entity->flags & kEntityCommandPending);
 }
 
-TEST_F(BubbleTest, ATouchByAnotherObjectDoesNothing) {
+TEST_F(AirBubbleTest, ATouchByAnotherObjectDoesNothing) {
     Task* p = AddPlayer(0, 0, {50, 0, 0});
     Task* b = Place(ObjectBubble, {0, 0, 0});
     Frame(2);
@@ -119,7 +119,7 @@ TEST_F(BubbleTest, ATouchByAnotherObjectDoesNothing) {
     EXPECT_FALSE(p->entity->flags & kEntityCommandPending);
 }
 
-TEST_F(BubbleTest, SurfaceLeavesTwoRings14FramesApart) {
+TEST_F(AirBubbleTest, SurfaceLeavesTwoRings14FramesApart) {
     AddPlayer(0, 0, {50, 0, 0});
     g_water = 4.0f;
     Task* b = Place(ObjectBubble, {0, 0, 0});
@@ -139,7 +139,7 @@ TEST_F(BubbleTest, SurfaceLeavesTwoRings14FramesApart) {
     EXPECT_EQ(Count(bbl_ripple_exec), 0);  // both faded
 }
 
-TEST_F(BubbleTest, BubblesWithLessThanOnePoolEntryShowNothing) {
+TEST_F(AirBubbleTest, BubblesWithLessThanOnePoolEntryShowNothing) {
     AddPlayer(0, 0, {0, 0, 0});
     Task* none = Place(ObjectBubbles, {0, 0, 0}, {5, 3, 0.5f});
     Task* some = Place(ObjectBubbles, {0, 0, 0}, {5, 3, 1.0f});
@@ -149,7 +149,7 @@ TEST_F(BubbleTest, BubblesWithLessThanOnePoolEntryShowNothing) {
     EXPECT_NE(some->work2, nullptr);
 }
 
-TEST_F(BubbleTest, AWildPoolSizeFromThePlacementMakesNoPool) {
+TEST_F(AirBubbleTest, AWildPoolSizeFromThePlacementMakesNoPool) {
     AddPlayer(0, 0, {0, 0, 0});
     struct Case {
         float size;

@@ -17,7 +17,7 @@
 namespace playertest {
 namespace {
 
-class BubbleTest : public CommonEffectTest {
+class BreathBubbleTest : public CommonEffectTest {
 protected:
     void SetUp() override {
         CommonEffectTest::SetUp();
@@ -57,7 +57,7 @@ protected:
     Task* emitter_ = nullptr;
 };
 
-TEST_F(BubbleTest, SetUpInstallsTheUpdateAndTheRowSetOfItsCharacter) {
+TEST_F(BreathBubbleTest, SetUpInstallsTheUpdateAndTheRowSetOfItsCharacter) {
     EXPECT_EQ(emitter_->exec, BubbleUpdate);
     EXPECT_EQ(emitter_->display, BubbleDisplay);
     EXPECT_EQ(emitter_->destructor, BubbleFreeAll);
@@ -67,7 +67,7 @@ TEST_F(BubbleTest, SetUpInstallsTheUpdateAndTheRowSetOfItsCharacter) {
     EXPECT_EQ(emitter_->entity->scale.z, 0.0f);
 }
 
-TEST_F(BubbleTest, TheTableHoldsFiveSetsInSearchOrder) {
+TEST_F(BreathBubbleTest, TheTableHoldsFiveSetsInSearchOrder) {
     struct Row {
         int id;
         int row;
@@ -89,7 +89,7 @@ TEST_F(BubbleTest, TheTableHoldsFiveSetsInSearchOrder) {
     EXPECT_EQ(BubbleParamFind(6), nullptr);
 }
 
-TEST_F(BubbleTest, TheRivalsEmitterRemovesItselfOnItsFirstUpdate) {
+TEST_F(BreathBubbleTest, TheRivalsEmitterRemovesItselfOnItsFirstUpdate) {
     Task* rival = MakeCharacter(1, 1, 1);
     ASSERT_NE(rival, nullptr);
     Task* e = ObjectMizuikiCreate(1);
@@ -99,7 +99,7 @@ TEST_F(BubbleTest, TheRivalsEmitterRemovesItselfOnItsFirstUpdate) {
     EXPECT_EQ(e->exec, TaskDelete);
 }
 
-TEST_F(BubbleTest, ModesByCommandAndRunningFlag) {
+TEST_F(BreathBubbleTest, ModesByCommandAndRunningFlag) {
     player_->entity->command = kDrownCommand;
     emitter_->exec(emitter_); // start phase
     EXPECT_EQ(emitter_->entity->index, 2);
@@ -112,7 +112,7 @@ TEST_F(BubbleTest, ModesByCommandAndRunningFlag) {
     EXPECT_EQ(emitter_->entity->command, 1);
 }
 
-TEST_F(BubbleTest, ReleasesOnlyUnderWaterWithinFiveHundredOfTheSurface) {
+TEST_F(BreathBubbleTest, ReleasesOnlyUnderWaterWithinFiveHundredOfTheSurface) {
     struct Row {
         float mouthY;
         bool inWater;
@@ -134,7 +134,7 @@ TEST_F(BubbleTest, ReleasesOnlyUnderWaterWithinFiveHundredOfTheSurface) {
     }
 }
 
-TEST_F(BubbleTest, AReleasedBubbleTakesTheSurfaceAndATenthOfItsTarget) {
+TEST_F(BreathBubbleTest, AReleasedBubbleTakesTheSurfaceAndATenthOfItsTarget) {
     work_->nodePoints[6] = {0.0f, -50.0f, 0.0f};
     StartDrowning();
     emitter_->exec(emitter_);
@@ -150,7 +150,7 @@ TEST_F(BubbleTest, AReleasedBubbleTakesTheSurfaceAndATenthOfItsTarget) {
     EXPECT_LE(b->aspect, 1.0f);
 }
 
-TEST_F(BubbleTest, ABubbleAtItsSurfaceIsFreedAndOneBelowIsSqueezed) {
+TEST_F(BreathBubbleTest, ABubbleAtItsSurfaceIsFreedAndOneBelowIsSqueezed) {
     StartDrowning();
     work_->surfaceFlags = 0; // no new releases
     player_->entity->command = 0;
@@ -164,7 +164,7 @@ TEST_F(BubbleTest, ABubbleAtItsSurfaceIsFreedAndOneBelowIsSqueezed) {
     EXPECT_NEAR(below->size, 0.05f, 1e-4f);
 }
 
-TEST_F(BubbleTest, TheHeadSpherePushesBubblesOutAndOnlySidewaysBelowItsCentre) {
+TEST_F(BreathBubbleTest, TheHeadSpherePushesBubblesOutAndOnlySidewaysBelowItsCentre) {
     StartDrowning();
     work_->surfaceFlags = 0;
     player_->entity->command = 0;
@@ -184,7 +184,7 @@ TEST_F(BubbleTest, TheHeadSpherePushesBubblesOutAndOnlySidewaysBelowItsCentre) {
     EXPECT_NEAR(outside->velocity.y, 0.015f * 0.961f, 1e-7f);
 }
 
-TEST_F(BubbleTest, EachPlayerUsesItsOwnCharactersRows) {
+TEST_F(BreathBubbleTest, EachPlayerUsesItsOwnCharactersRows) {
     Task* hunter = MakeCharacter(1, 4, 4);
     ASSERT_NE(hunter, nullptr);
     Task* e = ObjectMizuikiCreate(1);
@@ -193,7 +193,7 @@ TEST_F(BubbleTest, EachPlayerUsesItsOwnCharactersRows) {
     EXPECT_EQ(Work()->rows, BubbleParamFind(0));
 }
 
-TEST_F(BubbleTest, DeletionFreesEveryBubbleAndLeavesTheTableAlone) {
+TEST_F(BreathBubbleTest, DeletionFreesEveryBubbleAndLeavesTheTableAlone) {
     work_->nodePoints[6] = {0.0f, -50.0f, 0.0f};
     StartDrowning();
     for (int i = 0; i < 20; ++i) emitter_->exec(emitter_);
@@ -205,7 +205,7 @@ TEST_F(BubbleTest, DeletionFreesEveryBubbleAndLeavesTheTableAlone) {
     EXPECT_EQ(BubbleParamFind(0), rows);
 }
 
-TEST_F(BubbleTest, AnEmitterWithoutItsPlayerEnds) {
+TEST_F(BreathBubbleTest, AnEmitterWithoutItsPlayerEnds) {
     TaskDelete(player_);
     emitter_->exec(emitter_);
     EXPECT_EQ(emitter_->exec, TaskDelete);
