@@ -334,6 +334,7 @@ void StageFrameResets() {
     if (TwoPlayerMode) PlayerControlEnable(1);
     FiveFrameCounter = 0;
     PosePlayer = 0;
+    PauseBlock = 0;
     StageObjectStateReset();
     StageListReset();
 }

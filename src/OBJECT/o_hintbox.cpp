@@ -46,10 +46,7 @@ int HintNumber(const EntityData* e) { return static_cast<int>(std::fabs(e->scale
 
 void Open(Task* task, HintBoxWork* w) {
     EntityData* e = task->entity;
-    if (w->window) {
-        TaskSetDeleted(w->window);
-        w->window = nullptr;
-    }
+    EfMsgWndRelease(&w->window);
     int n = HintNumber(e);
     if (MessageLastCount < 0 || n >= MessageLastCount) n = -1;
     e->mode = kHintBoxShowing;
@@ -155,12 +152,7 @@ void ObjectHintBoxExec(Task* task) {
 void ObjectHintBoxDestructor(Task* task) {
     HintBoxWork* w = WorkOf(task);
     if (!w) return;
-    if (w->window) {
-        // The window outlives this work by a step: it must not clear its owner
-        // slot here once the work is freed.
-        if (auto* window = static_cast<EfMsgWindow*>(w->window->work2)) window->ownerSlot = nullptr;
-        TaskSetDeleted(w->window);
-    }
+    EfMsgWndRelease(&w->window);
     MemFreeTagged(w, kSource, __LINE__);
     task->work2 = nullptr;
 }
