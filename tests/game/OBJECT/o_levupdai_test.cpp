@@ -15,6 +15,7 @@
 #include "src/save_record.h"
 #include "src/score.h"
 #include "src/stage_frame.h"
+#include "tests/game/OBJECT/message_window_probe.h"
 #include "tests/game/OBJECT/object_fixture.h"
 
 #include <cmath>
@@ -40,26 +41,14 @@ protected:
         MessageWindowTask = nullptr;
         SysMessageTable = nullptr;
         SysMessageCount = -1;
-        for (void* b : blocks_) MemFreeTagged(b, "test", __LINE__);
+        texts_.Clear();
         std::memset(StoryBlock, 0, sizeof StoryBlock);
         PauseBlock = 0;
         ClockStopped = 0;
     }
-    void* Block(std::size_t bytes) {
-        void* b = MemCallocTagged(1, bytes, "test", __LINE__);
-        blocks_.push_back(b);
-        return b;
-    }
     // A system table of n texts "sys 0", "sys 1", ...
     void SysTable(int n) {
-        auto* table = static_cast<MessageTable*>(Block(sizeof(MessageTable) * n));
-        for (int i = 0; i < n; ++i) {
-            const std::string text = "sys " + std::to_string(i);
-            auto* copy = static_cast<char*>(Block(text.size() + 1));
-            std::memcpy(copy, text.c_str(), text.size() + 1);
-            table[i] = copy;
-        }
-        SysMessageTable = table;
+        SysMessageTable = texts_.Table("sys ", n);
         SysMessageCount = n;
     }
     Task* Stand(float number) {
@@ -68,20 +57,7 @@ protected:
         return t;
     }
     static LevUpWork* W(Task* t) { return static_cast<LevUpWork*>(t->work2); }
-    static std::string Shown() {
-        if (!MessageWindowTask) return "";
-        const auto* w = static_cast<const EfMsgWindow*>(MessageWindowTask->work2);
-        return w && w->textCopy ? w->textCopy : "";
-    }
-    static int ShownDuration() {
-        return MessageWindowTask ? static_cast<const EfMsgWindow*>(MessageWindowTask->work2)->duration : 0;
-    }
-    static void CloseWindow() {
-        TaskSetDeleted(MessageWindowTask);
-        TaskRunLevel(3);
-        TaskRunLevel(3);
-    }
-    std::vector<void*> blocks_;
+    msgprobe::TextBlocks texts_;
 };
 
 // Spot rows of the table as given, including each draw kind and the last row.
@@ -133,8 +109,8 @@ TEST_F(LevUpTest, PlayerOneTouchingGrantsTheUpgradeOnceAndPlaysTheScene) {
     EXPECT_EQ(t->entity->mode, kLevUpShowing);
     EXPECT_EQ(StoryBlock[3], 1);
     EXPECT_EQ(WorkOf(p1)->upgradeBits, 1u << 3);
-    EXPECT_EQ(Shown(), "sys 52");
-    EXPECT_EQ(ShownDuration(), -1);
+    EXPECT_EQ(msgprobe::ShownText(), "sys 52");
+    EXPECT_EQ(msgprobe::ShownDuration(), -1);
     EXPECT_EQ(MessageWindowTask->exec, EfMsgWnd0Exec_LevelUpDai);
     EXPECT_EQ(W(t)->window, MessageWindowTask);
     EXPECT_TRUE(WorkOf(p1)->powerUpFlags & kPowerInvincible);
@@ -147,7 +123,7 @@ TEST_F(LevUpTest, PlayerOneTouchingGrantsTheUpgradeOnceAndPlaysTheScene) {
     ObjectLevUpDaiExec(t);
     EXPECT_EQ(CameraEasySet[0].angles.y, heading + 128);
 
-    CloseWindow();
+    msgprobe::CloseMessageWindow();
     ObjectLevUpDaiExec(t);
     EXPECT_EQ(t->entity->mode, kLevUpTaken);
     EXPECT_FALSE(WorkOf(p1)->powerUpFlags & kPowerInvincible);
@@ -174,9 +150,9 @@ TEST_F(LevUpTest, PlayerTwoGetsTheBitWhilePlayerOneHoldsTheScene) {
     EXPECT_EQ(WorkOf(p2)->upgradeBits, 1u << 10);
     EXPECT_EQ(WorkOf(p1)->upgradeBits, 0u);
     EXPECT_EQ(StoryBlock[10], 1);
-    EXPECT_EQ(ShownDuration(), -2); // pages wait for the toucher's button
+    EXPECT_EQ(msgprobe::ShownDuration(), -2); // pages wait for the toucher's button
     EXPECT_EQ(t->entity->index, 0);
-    CloseWindow();
+    msgprobe::CloseMessageWindow();
     ObjectLevUpDaiExec(t);
     EXPECT_EQ(t->entity->mode, kLevUpTaken);
     EXPECT_TRUE(WorkOf(p1)->powerUpFlags & kPowerInvincible);
@@ -235,7 +211,7 @@ TEST_F(LevUpTest, DeletingTheStandClosesItsWindowAndLeavesNoWork) {
 // again each frame while missing.
 TEST_F(LevUpTest, TheItemTexturesComeFromAPlayerOfTheRowsCharacter) {
     Task* p1 = AddPlayer(0, 0, {0, 0, 0});
-    auto* vexon = static_cast<VexonWork*>(Block(sizeof(VexonWork)));
+    auto* vexon = static_cast<VexonWork*>(texts_.Block(sizeof(VexonWork)));
     std::memcpy(static_cast<void*>(vexon), WorkOf(p1), sizeof(PlayerWork));
     qzTexList list{};
     vexon->texList = &list;
