@@ -5,6 +5,7 @@
 #include "src/OBJECT/ef_message.h"
 #include "src/OBJECT/message_file.h"
 #include "src/task.h"
+#include "tools/demodata/message_writer.h"
 
 #include <cstring>
 #include <string>
@@ -48,6 +49,18 @@ public:
             const std::string text = prefix + std::to_string(first + i);
             auto* copy = static_cast<char*>(Block(text.size() + 1));
             std::memcpy(copy, text.c_str(), text.size() + 1);
+            table[i] = copy;
+        }
+        return table;
+    }
+
+    // The first n texts of a demo message file (a missing text stays null).
+    MessageTable* Table(const demodata::MessageTexts& texts, int n) {
+        auto* table = static_cast<MessageTable*>(Block(sizeof(MessageTable) * n));
+        for (int i = 0; i < n && i < static_cast<int>(texts.size()); ++i) {
+            if (!texts[i]) continue;
+            auto* copy = static_cast<char*>(Block(texts[i]->size() + 1));
+            std::memcpy(copy, texts[i]->c_str(), texts[i]->size() + 1);
             table[i] = copy;
         }
         return table;

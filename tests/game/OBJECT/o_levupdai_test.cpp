@@ -46,9 +46,9 @@ protected:
         PauseBlock = 0;
         ClockStopped = 0;
     }
-    // A system table of n texts "sys 0", "sys 1", ...
+    // The first n texts of the demo system file.
     void SysTable(int n) {
-        SysMessageTable = texts_.Table("sys ", n);
+        SysMessageTable = texts_.Table(demodata::DemoSystemMessages('e'), n);
         SysMessageCount = n;
     }
     Task* Stand(float number) {
@@ -109,7 +109,7 @@ TEST_F(LevUpTest, PlayerOneTouchingGrantsTheUpgradeOnceAndPlaysTheScene) {
     EXPECT_EQ(t->entity->mode, kLevUpShowing);
     EXPECT_EQ(StoryBlock[3], 1);
     EXPECT_EQ(WorkOf(p1)->upgradeBits, 1u << 3);
-    EXPECT_EQ(msgprobe::ShownText(), "sys 52");
+    EXPECT_EQ(msgprobe::ShownText(), *demodata::DemoSystemMessages('e')[52]);
     EXPECT_EQ(msgprobe::ShownDuration(), -1);
     EXPECT_EQ(MessageWindowTask->exec, EfMsgWnd0Exec_LevelUpDai);
     EXPECT_EQ(W(t)->window, MessageWindowTask);

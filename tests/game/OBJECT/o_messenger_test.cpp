@@ -20,14 +20,17 @@ namespace {
 using msgprobe::CloseMessageWindow;
 using msgprobe::ShownText;
 
+std::string Sys(int n) { return *demodata::DemoSystemMessages('e')[n]; }
+std::string Stage(int n) { return *demodata::DemoStageMessages('e')[n]; }
+
 class MessengerTest : public objecttest::ObjectTest {
 protected:
     void SetUp() override {
         ObjectTest::SetUp();
         MessageWindowTask = nullptr;
-        StageMessageTable = texts_.Table("stage ", 4);
+        StageMessageTable = texts_.Table(demodata::DemoStageMessages('e'), 4);
         StageMessageCount = 4;
-        SysMessageTable = texts_.Table("sys ", 112);
+        SysMessageTable = texts_.Table(demodata::DemoSystemMessages('e'), 112);
         SysMessageCount = 112;
         PlayerEventCue[0] = PlayerEventCue[1] = 0;
     }
@@ -60,8 +63,9 @@ TEST_F(MessengerTest, TheMessageOnlyKindsKeepAWindowOpen) {
         int kind, message, type;
         std::string text;
     } cases[] = {
-        {0, 3, 5, "stage 3"},
-        {1, 0, 1, "stage 0"},
+        {0, 0, 5, Stage(0)},
+        {1, 1, 1, Stage(1)},
+        {1, 2, 1, MsgerMissingText}, // an empty entry
         {1, 4, 1, MsgerMissingText}, // not below the count
         {0, -1, 5, MsgerMissingText},
     };
@@ -106,12 +110,12 @@ TEST_F(MessengerTest, TheGoalLineDependsOnTheStage) {
 TEST_F(MessengerTest, ARandomLinePastTheTableShowsTheOutOfRangeLine) {
     platform::crt::Srand(1);
     Task* owner = nullptr;
-    const char* expected[] = {"sys 110", "sys 110", MsgerOutOfRangeText, "sys 110",
-                              MsgerOutOfRangeText, MsgerOutOfRangeText, MsgerOutOfRangeText, "sys 111"};
-    for (const char* text : expected) {
+    const std::string out = MsgerOutOfRangeText;
+    const std::string expected[] = {Sys(110), Sys(110), out, Sys(110), out, out, out, Sys(111)};
+    for (const std::string& text : expected) {
         MsgerSysMessageRandom(&owner, 110);
         EXPECT_EQ(ShownText(), text);
-        EXPECT_EQ(ShownType(), std::string(text) == MsgerOutOfRangeText ? 1 : 5);
+        EXPECT_EQ(ShownType(), text == out ? 1 : 5);
         EXPECT_EQ(owner, MessageWindowTask);
     }
     // Another object's window stays.
@@ -123,7 +127,7 @@ TEST_F(MessengerTest, ARandomLinePastTheTableShowsTheOutOfRangeLine) {
     EXPECT_EQ(mine, nullptr);
 
     MsgerSysMessage(111, &mine);
-    EXPECT_EQ(ShownText(), "sys 111");
+    EXPECT_EQ(ShownText(), Sys(111));
     MsgerSysMessage(112, &mine);
     EXPECT_EQ(ShownText(), MsgerOutOfRangeText);
 }
@@ -158,7 +162,7 @@ TEST_F(MessengerTest, ItFliesToThePlayerShowsTheMessageAndReturns) {
     EXPECT_EQ(m->spare1.i, kMsgerMadeByCode);
     for (int i = 0; i < 200 && m->entity->mode == kMsgerRising; ++i) Frame();
     ASSERT_EQ(m->entity->mode, kMsgerTalking);
-    EXPECT_EQ(ShownText(), "stage 1");
+    EXPECT_EQ(ShownText(), Stage(1));
     EXPECT_EQ(W(m)->window, MessageWindowTask);
     EXPECT_TRUE(m->entity->command & kMsgerFollow);
 
@@ -275,9 +279,9 @@ TEST_F(MessengerTest, CarriedItCommentsOnTheCarriersEvents) {
         int stage;
         std::string first, last;
     } cases[] = {
-        {1, 1, "sys 78", "sys 81"},
-        {3, 1, "sys 82", "sys 85"},
-        {2, 34, "sys 109", "sys 109"},
+        {1, 1, Sys(78), Sys(81)},
+        {3, 1, Sys(82), Sys(85)},
+        {2, 34, Sys(109), Sys(109)},
         {2, 5, "", ""},
     };
     for (const auto& c : cases) {
