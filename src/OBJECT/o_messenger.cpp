@@ -17,6 +17,7 @@
 #include "src/c_colli.h"
 #include "src/game_state.h"
 #include "src/main_gc.h"
+#include "src/particlecore.h"
 #include "src/player.h"
 #include "src/set.h"
 #include "src/stage_game.h"
@@ -385,6 +386,49 @@ void Fly(Task* task, MsgerWork* w) {
     e->pos = {e->pos.x + v.x, e->pos.y + v.y, e->pos.z + v.z};
 }
 
+void Sparkle(Task* task) {
+    const EntityData* e = task->entity;
+    const qzVector& v = Velocity(task);
+    if (R() >= 0.3f || e->scale.y >= 1.0f || v.x * v.x + v.y * v.y + v.z * v.z <= 0.16f) return;
+    static const std::uint32_t kTints[4] = {0xFFFFFF80u, 0xFF80FFFFu, 0xFFFF80FFu, 0xFFFFFFFFu};
+    const qzVector at = {e->pos.x, e->pos.y + 1.5f + R() * 6.0f, e->pos.z};
+    const qzVector drift = {v.x * 0.1f, v.y * 0.1f, v.z * 0.1f};
+    if (ParticleRecord* p = EffSpawnSparkle(&at, &drift, 0.2f + R() * 0.2f))
+        p->colour = kTints[platform::crt::Rand() & 3];
+}
+
+std::int32_t EaseAngle(std::int32_t from, std::int32_t to, int divisor, int limit) {
+    int step = static_cast<std::int16_t>(to - from) / divisor;
+    if (step > limit) step = limit;
+    if (step < -limit) step = -limit;
+    return from + step;
+}
+
+// While it flies fast it points along its flight; the drawn rotation eases
+// after the entity's.
+void Face(Task* task, MsgerWork* w) {
+    EntityData* e = task->entity;
+    const qzVector& v = Velocity(task);
+    const float h = std::sqrt(v.x * v.x + v.z * v.z);
+    if ((e->command & kMsgerFlying) && h > 0.3f) {
+        e->rot.y = static_cast<std::int32_t>(std::atan2(-v.z, v.x) * kRadiansToAngle);
+        int pitch = static_cast<int>(std::atan2(v.y, h) * kRadiansToAngle);
+        if (pitch > 0x2000) pitch = 0x2000;
+        if (pitch < -0x2000) pitch = -0x2000;
+        e->rot.x = pitch;
+    }
+    w->drawn.x = EaseAngle(w->drawn.x, e->rot.x, 3, 1456);
+    w->drawn.y = EaseAngle(w->drawn.y, e->rot.y, 3, 1092);
+    w->drawn.z = EaseAngle(w->drawn.z, e->rot.z, 8, 364);
+}
+
+// The creature's model is program data this build does not carry; the pass
+// still marks it as seen, which the stray counter reads.
+void DisplaySorted(Task* task) {
+    float z = 0.0f;
+    if (!SphereInView(&task->entity->pos, &z, 10.0f)) task->entity->command |= kMsgerDrawn;
+}
+
 void ChildExec(Task* child) {
     Task* parent = child->parent;
     if (!parent || parent->exec == TaskDelete) return;
@@ -422,6 +466,7 @@ bool SetUp(Task* task) {
     CollisionShapeDisable(child, 0);
     task->exec = ObjectMessengerExec;
     task->destructor = ObjectMessengerDestructor;
+    task->displaySorted = DisplaySorted;
     return true;
 }
 
@@ -563,6 +608,8 @@ void ObjectMessengerExec(Task* task) {
         qzVector& v = Velocity(task);
         v = {v.x + (wind.wind.x - v.x) * 0.2f, v.y + (wind.wind.y - v.y) * 0.2f, v.z + (wind.wind.z - v.z) * 0.2f};
     }
+    Sparkle(task);
+    Face(task, w);
     w->flash += (w->flashTarget - w->flash) * 0.5f;
     w->flashTarget *= 0.99f;
     w->flap *= 0.985f;

@@ -8,6 +8,7 @@
 #include "src/OBJECT/o_messenger.h"
 #include "src/c_colli.h"
 #include "src/game_state.h"
+#include "src/main_gc.h"
 #include "src/player.h"
 #include "tests/game/OBJECT/message_window_probe.h"
 #include "tests/game/OBJECT/object_fixture.h"
@@ -33,6 +34,8 @@ protected:
         SysMessageTable = texts_.Table(demodata::DemoSystemMessages('e'), 112);
         SysMessageCount = 112;
         PlayerEventCue[0] = PlayerEventCue[1] = 0;
+        platform::crt::Srand(1); // its flight draws from the runtime's sequence
+        FrameCounter = 1;
     }
     void TearDown() override {
         ObjectTest::TearDown();
