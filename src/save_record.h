@@ -84,6 +84,9 @@ extern std::uint8_t EventFlags[kEventFlagCount];
 // kart-reward flags at +90, the group-reward flags at +92.
 extern std::uint8_t StoryBlock[kStoryBlockSize];
 inline constexpr std::size_t kStoryBlockUpgrades = 40;
+// StoryBlock[0 + i] (i = 0 to 28): upgrade i was taken at a level-up stand.
+// Copies those bytes into the achievement state.
+void UpgradeAchievementsCheck();
 inline constexpr std::size_t kStoryBlockKartRewards = 90;
 inline constexpr std::size_t kStoryBlockGroupRewards = 92;
 inline constexpr std::size_t kStoryBlockTwoPlayerWord = 100;

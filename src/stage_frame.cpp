@@ -30,6 +30,7 @@ std::uint8_t TimingMode;
 std::uint8_t FiveFrameCounter;
 std::uint8_t PosePlayer;
 std::uint8_t StageDebugWords[3];
+std::uint8_t PauseBlock;
 
 namespace {
 
@@ -70,7 +71,8 @@ void DebugButtons() {
 
 // 1 or 2 when player 1 or player 2 pressed pause this step, else 0.
 int PauseCheck() {
-    if (StageOver || StageEnded || MiniEventStarted || StageClearGuard[0] || StageClearGuard[1]) return 0;
+    if (StageOver || StageEnded || MiniEventStarted || StageClearGuard[0] || StageClearGuard[1] || PauseBlock)
+        return 0;
     if (GamePads[0].pressed & kPadStart) return 1;
     if ((TwoPlayerMode || SecondPlayer) && (GamePads[1].pressed & kPadStart)) return 2;
     return 0;

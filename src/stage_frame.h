@@ -16,6 +16,9 @@ extern std::uint8_t PosePlayer;
 // A, X or Y). Nothing in this program draws what they switch.
 extern std::uint8_t StageDebugWords[3];
 
+// 1 while the pause menu cannot open (a scene that holds the stage set it).
+extern std::uint8_t PauseBlock;
+
 // Pause results of GameFrame.
 inline constexpr int kFrameNoPause = 0;
 inline constexpr int kFramePausedBy1 = 1;

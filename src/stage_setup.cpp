@@ -336,6 +336,7 @@ void StageFrameResets() {
     if (TwoPlayerMode) PlayerControlEnable(1);
     FiveFrameCounter = 0;
     PosePlayer = 0;
+    PauseBlock = 0;
     StageObjectStateReset();
     StageListReset();
 }

@@ -261,6 +261,14 @@ Task* EfMsgWndOpenSimple(int type, const char* text, int duration, int font) {
     return EfMsgWndOpen(type, text, duration, font, nullptr, 0);
 }
 
+void EfMsgWndRelease(Task** ownerSlot) {
+    Task* window = *ownerSlot;
+    if (!window) return;
+    if (auto* w = static_cast<EfMsgWindow*>(window->work2)) w->ownerSlot = nullptr;
+    TaskSetDeleted(window);
+    *ownerSlot = nullptr;
+}
+
 void EfMsgWndOpenHook(int type, const char* text, int duration, int font) {
     EfMsgWndOpenSimple(type, text, duration, font);
 }

@@ -125,6 +125,9 @@ extern Task* MessageWindowTask;
 
 Task* EfMsgWndOpen(int type, const char* text, int duration, int font, Task** ownerSlot, int variant);
 Task* EfMsgWndOpenSimple(int type, const char* text, int duration, int font);
+// An owner's destructor: deletes the window its slot holds, detached first so
+// that the window never writes into the owner's freed work; the slot is cleared.
+void EfMsgWndRelease(Task** ownerSlot);
 void EfMsgWndOpenHook(int type, const char* text, int duration, int font);
 int EfMsgHeaderHasD(const char* text);
 void EfMsgPageHeaderParse(const char* text, int voiceBase, int* voice, const char** pageText, int* frames,

@@ -46,10 +46,7 @@ int HintNumber(const EntityData* e) { return static_cast<int>(std::fabs(e->scale
 
 void Open(Task* task, HintBoxWork* w) {
     EntityData* e = task->entity;
-    if (w->window) {
-        TaskSetDeleted(w->window);
-        w->window = nullptr;
-    }
+    EfMsgWndRelease(&w->window);
     int n = HintNumber(e);
     if (MessageLastCount < 0 || n >= MessageLastCount) n = -1;
     e->mode = kHintBoxShowing;
@@ -60,6 +57,21 @@ void Open(Task* task, HintBoxWork* w) {
 }
 
 } // namespace
+
+void HintBoxGroundProbe(const EntityData* e, qzVector* ground) {
+    if ((FrameCounter & 3) != 0 || e->pos.y != ground->y) return;
+    std::int32_t angles[3];
+    const float h = GroundHeightAt(e->pos.x, e->pos.y, e->pos.z, angles);
+    if (h > -1000000.0f) *ground = {e->pos.x, h, e->pos.z};
+}
+
+void HintBoxFacePlayer(const EntityData* e, int n, std::int32_t* heading) {
+    const EntityData* p = PlayerEntities[n];
+    if (!p) return;
+    const auto toward =
+        static_cast<std::int32_t>(std::atan2(-(p->pos.z - e->pos.z), p->pos.x - e->pos.x) * kRadiansToAngle);
+    *heading = AngleApproach(toward, 512, *heading);
+}
 
 void ObjectHintBox(Task* task) {
     if (!task->entity || Clip(task)) return;
@@ -89,11 +101,7 @@ void ObjectHintBoxExec(Task* task) {
     EntityData* e = task->entity;
     HintBoxWork* w = WorkOf(task);
     if (!w) return;
-    if ((FrameCounter & 3) == 0 && e->pos.y == w->ground.y) {
-        std::int32_t angles[3];
-        const float h = GroundHeightAt(e->pos.x, e->pos.y, e->pos.z, angles);
-        if (h > -1000000.0f) w->ground = {e->pos.x, h, e->pos.z};
-    }
+    HintBoxGroundProbe(e, &w->ground);
     w->bob = qzSinAng(w->bobAngle) * 0.7f;
 
     const int near = PlayerWithinRadius(&e->pos, kNear);
@@ -140,12 +148,7 @@ void ObjectHintBoxExec(Task* task) {
         w->light = std::fmin(1.0f, w->light + 0.05f);
         if (w->light >= 1.0f) {
             if (PlayerWorks[near - 1]) PlayerSetLookAt(PlayerWorks[near - 1], task, nullptr, 1);
-            if (const EntityData* p = PlayerEntities[e->index & 1]) {
-                const std::int32_t toward =
-                    static_cast<std::int32_t>(std::atan2(-(p->pos.z - e->pos.z), p->pos.x - e->pos.x) *
-                                              kRadiansToAngle);
-                w->heading = AngleApproach(toward, 512, w->heading);
-            }
+            HintBoxFacePlayer(e, e->index & 1, &w->heading);
         }
     }
     if (e->counter > 0 && !CollisionWasTouched(task)) --e->counter;
@@ -155,12 +158,7 @@ void ObjectHintBoxExec(Task* task) {
 void ObjectHintBoxDestructor(Task* task) {
     HintBoxWork* w = WorkOf(task);
     if (!w) return;
-    if (w->window) {
-        // The window outlives this work by a step: it must not clear its owner
-        // slot here once the work is freed.
-        if (auto* window = static_cast<EfMsgWindow*>(w->window->work2)) window->ownerSlot = nullptr;
-        TaskSetDeleted(w->window);
-    }
+    EfMsgWndRelease(&w->window);
     MemFreeTagged(w, kSource, __LINE__);
     task->work2 = nullptr;
 }

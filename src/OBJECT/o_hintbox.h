@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct Task;
+struct EntityData;
 
 // Work area 2 of a hint box.
 struct HintBoxWork {
@@ -29,5 +30,10 @@ inline constexpr std::uint8_t kHintBoxAction = 50;
 void ObjectHintBox(Task* task);
 void ObjectHintBoxExec(Task* task);
 void ObjectHintBoxDestructor(Task* task);
+// Shared with the search box: every fourth frame, while the box still stands
+// at its stored ground height, the ground below is probed and stored.
+void HintBoxGroundProbe(const EntityData* e, qzVector* ground);
+// Turns a drawn heading by at most 512 toward player n (0 or 1).
+void HintBoxFacePlayer(const EntityData* e, int n, std::int32_t* heading);
 // Shown when the hint is missing (no table, a number out of range, a null text).
 extern const char HintBoxMissingText[];

@@ -30,3 +30,7 @@ void SettingsWindowClose() {}
 int MenuProgressFlag(int) { return 0; }
 // The confirmation boxes' panels are not built yet.
 void EndGameConfirmDraw(int) {}
+
+// --- The upgrades' achievements (the store client's achievement state) ---
+// The achievement state is not built yet: nothing to copy into.
+void UpgradeAchievementsCheck() {}

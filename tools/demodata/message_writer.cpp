@@ -46,6 +46,12 @@ MessageTexts DemoSystemMessages(char letter) {
     const std::string tag = Tag(letter);
     MessageTexts texts;
     for (int i = 0; i < 4; ++i) texts.push_back(tag + "Ouch! " + std::to_string(i));
+    // The messenger's lines, with the upgrade descriptions of the level-up
+    // stands at 50 to 77; the stands show theirs only in a full file.
+    for (int i = 4; i < kDemoSystemMessages; ++i) {
+        const bool upgrade = i >= 50 && i < 78;
+        texts.push_back(tag + (upgrade ? "Upgrade " + std::to_string(i - 50) + " is yours." : "Line " + std::to_string(i) + "."));
+    }
     return texts;
 }
 

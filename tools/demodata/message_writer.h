@@ -19,6 +19,8 @@ Bytes MessageFile(const MessageTexts& texts);
 // The demo stage's texts in a language letter ("jefsgi"): Japanese texts are
 // Shift-JIS bytes. Pages, page times, voice cues and escapes are exercised.
 MessageTexts DemoStageMessages(char letter);
+// Every line the messenger and the level-up stands use (114).
+inline constexpr int kDemoSystemMessages = 114;
 MessageTexts DemoSystemMessages(char letter);
 MessageTexts DemoHintMessages(char letter);
 

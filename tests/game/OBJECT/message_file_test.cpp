@@ -39,15 +39,16 @@ TEST_F(MessageFileTest, EveryLanguagesFilesLoadAndIndex) {
             TextLanguage = static_cast<std::uint8_t>(lang);
             InputWay[0] = way;
             const demodata::MessageTexts stage = demodata::DemoStageMessages(letters[lang]);
-            ASSERT_EQ(MsgerLoadStageMessages("mh0000"), 3 + 4) << letters[lang];
+            ASSERT_EQ(MsgerLoadStageMessages("mh0000"), 3 + demodata::kDemoSystemMessages) << letters[lang];
             EXPECT_EQ(StageMessageCount, 3);
-            EXPECT_EQ(SysMessageCount, 4);
+            EXPECT_EQ(SysMessageCount, demodata::kDemoSystemMessages);
             EXPECT_EQ(std::string(MsgerStageMessage(0)), *stage[0]);
             EXPECT_EQ(std::string(MsgerStageMessage(1)), *stage[1]);
             EXPECT_EQ(MsgerStageMessage(2), nullptr) << "a missing text";
             EXPECT_EQ(MsgerStageMessage(-1), nullptr);
             EXPECT_EQ(MsgerStageMessage(3), nullptr);
             EXPECT_EQ(Text(SysMessageTable, 3), *demodata::DemoSystemMessages(letters[lang])[3]);
+            EXPECT_EQ(Text(SysMessageTable, 113), *demodata::DemoSystemMessages(letters[lang])[113]);
 
             HintBoxMessageTable = MessageLoadPrs("bh0000");
             ASSERT_NE(HintBoxMessageTable, nullptr);

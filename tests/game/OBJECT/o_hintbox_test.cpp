@@ -9,6 +9,7 @@
 #include "src/pad.h"
 #include "src/player_control.h"
 #include "tests/game/OBJECT/message_fixture.h"
+#include "tests/game/OBJECT/message_window_probe.h"
 
 #include <cstring>
 #include <string>
@@ -58,16 +59,6 @@ protected:
         HintBoxMessageTable = table;
         MessageLastCount = n;
     }
-    static std::string Shown() {
-        if (!MessageWindowTask) return "";
-        const auto* w = static_cast<const EfMsgWindow*>(MessageWindowTask->work2);
-        return w && w->textCopy ? w->textCopy : "";
-    }
-    static void CloseWindow() {
-        TaskSetDeleted(MessageWindowTask);
-        TaskRunLevel(3);
-        TaskRunLevel(3);
-    }
 };
 
 TEST_F(HintBoxTest, ThePlacementSetsUpTheBox) {
@@ -116,12 +107,12 @@ TEST_F(HintBoxTest, TheHintByNumberIsShownWithTheReaderHeld) {
         W(t)->light = 0.95f;
         ObjectHintBoxExec(t);
         EXPECT_EQ(t->entity->mode, kHintBoxShowing) << c.hint;
-        EXPECT_EQ(Shown(), c.text) << c.hint;
+        EXPECT_EQ(msgprobe::ShownText(), c.text) << c.hint;
         EXPECT_EQ(W(t)->window, MessageWindowTask);
         EXPECT_EQ(PlayerControlEnabled[0], 0);
         ObjectHintBoxExec(t);
         EXPECT_EQ(t->entity->mode, kHintBoxShowing);
-        CloseWindow();
+        msgprobe::CloseMessageWindow();
         ObjectHintBoxExec(t);
         EXPECT_EQ(t->entity->mode, kHintBoxStart);
         EXPECT_EQ(t->entity->counter, 29);  // set to 30; this frame already counts
@@ -145,12 +136,12 @@ TEST_F(HintBoxTest, OpeningWaitsForTheLightAndForAnotherWindow) {
     W(t)->light = 0.95f;
     ObjectHintBoxExec(t);
     EXPECT_EQ(t->entity->mode, kHintBoxOpening);
-    EXPECT_EQ(Shown(), "someone else");
-    CloseWindow();
+    EXPECT_EQ(msgprobe::ShownText(), "someone else");
+    msgprobe::CloseMessageWindow();
     W(t)->light = 0.95f;
     ObjectHintBoxExec(t);
     EXPECT_EQ(t->entity->mode, kHintBoxShowing);
-    EXPECT_EQ(Shown(), "hint 0");
+    EXPECT_EQ(msgprobe::ShownText(), "hint 0");
 }
 
 TEST_F(HintBoxTest, TheCooldownPausesWhileTheBoxIsTouched) {
