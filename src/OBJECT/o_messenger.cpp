@@ -3,6 +3,7 @@
 // and it comments. The message-only variants are a bare task that keeps a
 // window open. Its shadow texture and wing trails are not drawn here.
 #include "src/OBJECT/o_messenger.h"
+#include "src/OBJECT/object_hooks.h"
 
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -25,7 +26,7 @@
 
 #include <cmath>
 
-std::int32_t PlayerEventCue[2];
+int PlayerEventCue[2];
 
 // "The text is missing." in two lines with colour escapes, in Shift-JIS.
 const char MsgerMissingText[] = "\x0C" "C0xFFFF8080:\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xAA\n"

@@ -62,9 +62,6 @@ inline constexpr std::uint16_t kMsgerGrabbed = 0x4;
 // The task's spare word of a messenger made by code.
 inline constexpr std::int32_t kMsgerMadeByCode = 2;
 
-// Written by springs, the goal ring and checkpoints for players 0 and 1: 1
-// spring, 2 goal, 3 checkpoint; cleared by a carried messenger reading it.
-extern std::int32_t PlayerEventCue[2];
 extern const char MsgerMissingText[];
 extern const char MsgerOutOfRangeText[];
 

@@ -11,9 +11,6 @@ void (*FlashStartHook)(float, float, float, float, int, float);
 // No stage with moving water is built yet.
 float (*WaterHeightHook)(const qzVector*);
 
-// --- Messenger ---
-// No messenger reads the event words yet.
-int PlayerEventCue[2];
 
 // --- Stage hooks ---
 #include "src/figure/brawlkin/brawlkin.h"

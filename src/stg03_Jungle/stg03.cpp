@@ -21,6 +21,9 @@
 #include "src/OBJECT/o_hintbox.h"
 #include "src/OBJECT/o_itembox.h"
 #include "src/OBJECT/o_ring.h"
+#include "src/OBJECT/o_messenger.h"
+#include "src/OBJECT/o_searchbox.h"
+#include "src/OBJECT/o_levupdai.h"
 #include "src/OBJECT/o_colli_shape.h"
 #include "src/OBJECT/o_solidbox.h"
 #include "src/OBJECT/o_skull.h"
@@ -69,7 +72,8 @@ namespace {
 
 // --- Object list ---
 
-// Rows of objects this program does not place yet: the placement retires them.
+// Rows of objects this program does not place yet (the enemies): the
+// placement retires them.
 constexpr auto kAbsent = ObjectRetire;
 
 constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0,
@@ -121,13 +125,13 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, ObjectOri, "ORI"),
     Row(2, ObjectContWood, "CONTWOOD"),
     Row(2, ObjectContIron, "CONTIRON"),
-    Row(2, kAbsent, "LEVUPDAI"),
+    Row(2, ObjectLevUpDai, "LEVUPDAI"),
     Row(6, ObjectRocketMissile, "ROCKETMISSSILE"),
     Row(2, ObjectSkull, "SKULL"),
     Row(2, ObjectMinimal, "MINIMAL"),
     Row(2, ObjectWsmmls, "WSMMLS"),
     Row(3, ObjectSkullLoose, "PSKULL"),
-    Row(2, kAbsent, "SCHBOX"),
+    Row(2, ObjectSearchBox, "SCHBOX"),
     Row(2, ObjectHintBox, "HINTBOX"),
     Row(6, ObjectGwkDai, "GWKDAI", 0x1, 1000000.0f),
     Row(6, ObjectKdAsiba, "KDASIBA"),
@@ -149,7 +153,7 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, ObjectCollisionBox, "CCUBE"),
     Row(2, ObjectCollisionWall, "CWALL"),
     Row(2, ObjectCollisionCircle, "CCIRCLE"),
-    Row(3, kAbsent, "MSGER"),
+    Row(3, ObjectMessenger, "MSGER"),
     Row(2, kAbsent, "PLOK THE CAT"),
     Row(2, ObjectLinkLink, "LINKLINK"),
     Row(2, kAbsent, "E PATH"),

@@ -6,6 +6,7 @@
 #include "src/OBJECT/ef_message.h"
 #include "src/OBJECT/message_file.h"
 #include "src/OBJECT/o_messenger.h"
+#include "src/OBJECT/object_hooks.h"
 #include "src/c_colli.h"
 #include "src/game_state.h"
 #include "src/main_gc.h"
