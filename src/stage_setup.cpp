@@ -331,6 +331,8 @@ void StageSessionResets() {
 void StageFrameResets() {
     StageOver = 1;
     PausedBy = 0;
+    // A stage cleared before lets the next one be cleared too.
+    StageClearGuard[0] = StageClearGuard[1] = 0;
     PoseDisplayMode = 0;
     PlayerControlEnable(0);
     if (TwoPlayerMode) PlayerControlEnable(1);

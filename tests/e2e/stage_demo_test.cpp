@@ -57,7 +57,7 @@ const Expected kRecorded[] = {
     {150, {42.6663895f, 0.0f, 0.0f}, {1.38340068f, 0.0f, 0.0f}, 1},             // running
     {240, {206.914047f, 72.7597351f, 0.0f}, {1.32554388f, 2.01438761f, 0.0f}, 6},  // over the gap
     {330, {353.043884f, 30.0f, 0.0f}, {2.33201122f, 0.0f, 0.0f}, 1},             // on the ledge
-    {500, {455.0f, 30.0f, -3.22904634f}, {0.0f, 0.0f, 0.0f}, 0},                 // stopped at the end wall
+    {500, {455.0f, 30.0f, -1.65080845f}, {0.0f, 0.0f, 0.0f}, 18},                // past the goal, at the end wall
 };
 
 TEST_F(StageDemoTest, TheLeadHeroRunsTheCourseWithTheCameraBehind) {
@@ -80,14 +80,19 @@ TEST_F(StageDemoTest, TheLeadHeroRunsTheCourseWithTheCameraBehind) {
         EXPECT_EQ(s->action, e.action);
     }
 
+    // The run reaches the goal ring and clears the stage; till then the
+    // camera follows within reach (the goal's camera stays where it stopped).
     float farthest = 0.0f;
+    bool cleared = false;
     for (const StageDemoSample& s : run.samples) {
         SCOPED_TRACE(s.step);
-        farthest = std::fmax(farthest, Distance(s.camera, s.position));
+        cleared = cleared || s.cleared;
+        if (!s.cleared) farthest = std::fmax(farthest, Distance(s.camera, s.position));
         EXPECT_GT(s.camera.y, CourseFloor(s.camera.x, s.camera.z));
         EXPECT_LT(s.camera.x, 460.0f);  // never through the end wall
         EXPECT_GT(s.camera.z, -100.0f); // nor through the back wall
     }
+    EXPECT_TRUE(cleared);
     EXPECT_LT(farthest, 120.0f);
 
     // Every logic step is drawn: a frame that steps steps once and draws once.

@@ -308,6 +308,12 @@ TEST_F(StageTest, AStageClearActsOnce) {
     EXPECT_EQ(StageOver, 0);
     EXPECT_EQ(StageEnded, 0);
     EXPECT_EQ(PlayerControlEnabled[0], 1);
+    // The next stage's run starts with the guard down: it can be cleared too.
+    StageFrameResets();
+    EXPECT_EQ(StageClearGuard[0], 0);
+    StageEnded = 0;
+    StageClear(0);
+    EXPECT_EQ(StageEnded, 1);
 }
 
 TEST_F(StageTest, TheFinalStagesClearWithoutResultsExceptOnTheRingMission) {

@@ -33,6 +33,7 @@ struct StageDemoSample {
     qzVector speed;
     int action;
     qzVector camera;
+    bool cleared; // the stage has been cleared (the goal reached)
 };
 
 // One program frame of stage play: the logic steps it ran and the frames it drew.
@@ -89,7 +90,7 @@ class StageDemoRig {
             run.frames.push_back({StageFrameCounter - steps, FrameCounter - drawn});
             if (!PlayerEntities[0] || !PlayerWorks[0] || !CameraViews[0] || StageFrameCounter == steps) continue;
             run.samples.push_back({StageFrameCounter, PlayerEntities[0]->pos, PlayerWorks[0]->speed,
-                                   PlayerEntities[0]->action, CameraViews[0]->position});
+                                   PlayerEntities[0]->action, CameraViews[0]->position, StageClearGuard[0] != 0});
         }
         return run;
     }
