@@ -73,5 +73,10 @@ void ComObjCarryableExec(Task* task);
 void ComObjCarryableDisplay(Task* task);
 void ComObjCarryableRelease(Task* task);
 
+// The word of a carried object's work area 2 that holds its carry angle: the
+// angle the carrier's arms turn by to hold it. It sits after the velocity,
+// the force, the flag word and the held yaw, as in every object move work.
+inline constexpr int kCarryAngleWord = 8;
+
 inline constexpr int kCarriedObjectSlots = 16;
 extern const qzVector* CarriedObjectList[kCarriedObjectSlots];

@@ -153,7 +153,11 @@ void SkullLooseStart(Task* task) {
     e->index = static_cast<std::uint8_t>(e->rot.z & 0xFF);
     CollisionInit(task, kLooseShapes, 3, 4);
     LooseShapes(task, false);
-    if (task->work2) ObjectSetCarryKind(e, 10);
+    if (task->work2) {
+        ObjectSetCarryKind(e, 10);
+        // Held, the skull sits tilted in the carrier's arms.
+        static_cast<TaskWork2*>(task->work2)->w[kCarryAngleWord].i = 0x1300;
+    }
     if (ComObjPhysics* ph = ComObjPhysicsCreate(&e->pos)) {
         ph->bounce = 0.1f;
         ph->flags |= kPhysMaySleep;

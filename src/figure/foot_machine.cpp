@@ -4,6 +4,7 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "src/Camera/camera.h"
+#include "src/OBJECT/comobj_physics.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
@@ -551,6 +552,13 @@ void FootGrowHeldObject(PlayerWork* work, float perFrame) {
     if (!object || !object->work2) return;
     const float s = work->motion.frame * perFrame;
     *static_cast<qzVector*>(object->work2) = {s, s, s};
+}
+
+std::int32_t FootHeldAngle(const EntityData* e, const PlayerWork* work) {
+    if (!e || !work || !(e->flags & 0x800)) return 0;
+    const Task* object = work->carriedTask;
+    if (!object || !object->work2) return 0;
+    return static_cast<const TaskWork2*>(object->work2)->w[kCarryAngleWord].i;
 }
 
 void FootFreeMove(EntityData* entity, PlayerWork* work, int stickSign) {

@@ -97,6 +97,9 @@ void FootRunStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int star
 // The squeezed object grows with the motion: its scale (the first three
 // floats of its move work) := frame x perFrame.
 void FootGrowHeldObject(PlayerWork* work, float perFrame);
+// The carry angle of the object in his hands (word kCarryAngleWord of its
+// work area 2) while he carries (entity flag 0x800); 0 otherwise.
+std::int32_t FootHeldAngle(const EntityData* e, const PlayerWork* work);
 // The centre of a task's first shape (its position when it has none); false
 // without entity data.
 bool FootTargetCentre(const Task* target, qzVector* out);

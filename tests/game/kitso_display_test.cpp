@@ -6,7 +6,11 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
+#include "src/OBJECT/comobj_physics.h"
+#include "src/figure/foot_machine.h"
+#include "src/figure/vexon/vexon_move.h"
 #include "src/model_deformer.h"
+#include "src/task.h"
 #include "tests/game/figure_draw_fixture.h"
 
 #include <cmath>
@@ -193,6 +197,75 @@ TEST_F(KitsoDrawTest, TheShadowPassDrawsTheShadowBody) {
     rec()->ClearCalls();
     KitsoDrawShadow(task_);
     EXPECT_EQ(AllDraws(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Carrying, the arm nodes (220 on the hips, 221 on the torso in the demo
+// figure) bend about their Z axis by minus the carried object's carry angle,
+// so the torso swings about the hips and the head about the torso by twice
+// as much. The fox stands at (0, 0, -50) facing 0: the body is turned half
+// a turn, so the hips' local X points to world -X; hips at height 6, the
+// torso and the head 3 above their parents.
+TEST_F(KitsoDrawTest, CarryingBendsTheArmsByTheCarryAngle) {
+    EntityData objectEntity{};
+    TaskWork2 objectWork{};
+    Task object{};
+    object.entity = &objectEntity;
+    object.work2 = &objectWork;
+    fox_->head.carriedTask = &object;
+    struct Case {
+        std::int32_t angle;
+        std::uint16_t flags;
+        qzVector torso, head;
+    };
+    const Case cases[] = {
+        {0, 0x800, {0, 9, -50}, {0, 12, -50}},
+        {0x4000, 0x800, {-3, 6, -50}, {-3, 3, -50}},
+        {-0x4000, 0x800, {3, 6, -50}, {3, 3, -50}},
+        {0x8000, 0x800, {0, 3, -50}, {0, 6, -50}},
+        // Not carrying: the angle is left alone.
+        {0x4000, 0, {0, 9, -50}, {0, 12, -50}},
+    };
+    for (const Case& c : cases) {
+        objectWork.w[kCarryAngleWord].i = c.angle;
+        e_->flags = c.flags;
+        KitsoDisplay(task_);
+        const qzVector& torso = fox_->head.nodePoints[kNodeHead];
+        const qzVector& head = fox_->head.nodePoints[kNodeFurther];
+        EXPECT_NEAR(torso.x, c.torso.x, 1e-3f) << c.angle << " " << c.flags;
+        EXPECT_NEAR(torso.y, c.torso.y, 1e-3f) << c.angle << " " << c.flags;
+        EXPECT_NEAR(torso.z, c.torso.z, 1e-3f) << c.angle << " " << c.flags;
+        EXPECT_NEAR(head.x, c.head.x, 1e-3f) << c.angle << " " << c.flags;
+        EXPECT_NEAR(head.y, c.head.y, 1e-3f) << c.angle << " " << c.flags;
+        EXPECT_NEAR(head.z, c.head.z, 1e-3f) << c.angle << " " << c.flags;
+    }
+    fox_->head.carriedTask = nullptr;
+}
+
+// The carry angle is read only while he carries an object that has a work
+// area 2.
+TEST(FootHeldAngleTest, OnlyACarriedObjectWithAWorkAreaGivesItsAngle) {
+    TaskWork2 objectWork{};
+    objectWork.w[kCarryAngleWord].i = 0x1300;
+    Task withWork{};
+    withWork.work2 = &objectWork;
+    Task withoutWork{};
+    struct Case {
+        Task* carried;
+        std::uint16_t flags;
+        std::int32_t angle;
+    };
+    for (const Case c : {Case{&withWork, 0x800, 0x1300}, Case{&withWork, 0x8FF, 0x1300}, Case{&withWork, 0x7FF, 0},
+                         Case{&withoutWork, 0x800, 0}, Case{nullptr, 0x800, 0}}) {
+        EntityData e{};
+        e.flags = c.flags;
+        PlayerWork w{};
+        w.carriedTask = c.carried;
+        EXPECT_EQ(FootHeldAngle(&e, &w), c.angle) << c.flags;
+    }
 }
 
 } // namespace

@@ -208,7 +208,10 @@ bool WriteFigureArchives(const std::string& dataFolder, const std::string& model
 std::vector<ModelArchiveEntry> FoxModelEntries() {
     return {{208, kFigureHips},  {211, kFigureTorso},   {212, kFigureHead}, {213, kFigureLeftLeg},
             {218, kFigureLeftLeg}, {219, kFigureRightLeg}, {222, kFigureHead}, {223, kFigureTorso},
-            {228, kFigureHead},  {229, kFigureHead},    {528, kFigureHips}, {529, kFigureTorso}};
+            {228, kFigureHead},  {229, kFigureHead},    {528, kFigureHips}, {529, kFigureTorso},
+            // The arms stand on the hips and the torso, so that the carrying
+            // bend moves the recorded torso and head points.
+            {215, kFigureHead},  {220, kFigureHips},    {221, kFigureTorso}};
 }
 
 bool WriteFoxArchives(const std::string& dataFolder) {

@@ -5,6 +5,7 @@
 // the hands, head and other reference nodes are.
 #include "src/figure/kitso/kitso.h"
 #include "src/figure/figure_draw.h"
+#include "src/figure/foot_machine.h"
 #include "src/figure/vexon/vexon_move.h"
 
 #include "graphics/draw/qz_render_state.h"
@@ -140,6 +141,8 @@ void KitsoNodeHook(const qzObject* node) {
         if (Slot(node, row.slot)) Record(w, row.point, row.axis, row.second);
     // Running, the body leans into the turn.
     if (Slot(node, 210) && g_draw.entity && g_draw.entity->action == 1) qzMtxRotX(qzMatrixStack.top, w->leanAngle);
+    // Carrying, the arms bend to the object's carry angle.
+    if (Slot(node, 220) || Slot(node, 221)) qzMtxRotZ(qzMatrixStack.top, -FootHeldAngle(g_draw.entity, w));
     if (Slot(node, 223)) {
         g_draw.plumeRoot = *qzMatrixStack.top;
         g_draw.plumeRootSeen = true;

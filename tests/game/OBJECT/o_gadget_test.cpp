@@ -226,6 +226,8 @@ TEST_F(GadgetTest, ADormantSkullPopsUpWhenTouchedAndLandsLoose) {
     EXPECT_EQ(t->entity->command, kSkullDormant);
     EXPECT_EQ(t->entity->index, 0x35);
     EXPECT_EQ(t->entity->mode, 10);  // carriable
+    // Held, it sits tilted in the carrier's arms.
+    EXPECT_EQ(static_cast<TaskWork2*>(t->work2)->w[kCarryAngleWord].i, 0x1300);
     const CollisionInfo* c = t->entity->colli;
     EXPECT_TRUE(c->shapes[0].flags & kShapeDisabled);
     EXPECT_FALSE(c->shapes[2].flags & kShapeDisabled);
@@ -336,6 +338,7 @@ TEST_F(GadgetTest, SpawnedSkullsFlyFromThePointAndTheHookMakesThem) {
     EXPECT_EQ(t->entity->command, kSkullFlying);
     EXPECT_EQ(t->entity->pos.y, 6.0f);
     EXPECT_EQ(static_cast<qzVector*>(t->work2)->y, 3.0f);
+    EXPECT_EQ(static_cast<TaskWork2*>(t->work2)->w[kCarryAngleWord].i, 0x1300);
     EXPECT_EQ(static_cast<ComObjPhysics*>(t->work3)->previous.z, 7.0f);
     EXPECT_EQ(SkullObjectHook, nullptr);
     SkullObjectHook = ObjectSkullObjHook;
