@@ -81,3 +81,11 @@ inline constexpr int kSparkleLastAge = 14;
 Task* SpeedSparkleCreate(int player);
 void SpeedSparkleExec(Task* task);
 void SpeedSparkleDisplay(Task* task);
+
+// --- The robot double's jet flames ---
+
+// Kind 0 and 1 while running (light or full stick), 3 from the jet counter
+// with `size` its strength; the flame's task, null when it cannot be made.
+Task* RobotJetCreate(int player, int kind, float size);
+void RobotJetExec(Task* task);
+void RobotJetDisplay(Task* task);

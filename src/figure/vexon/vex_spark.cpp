@@ -7,6 +7,7 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/c_colli.h"
+#include "src/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/pl_archive.h"
 #include "src/player.h"
@@ -256,3 +257,13 @@ void SpeedSparkleDisplay(Task* task) {
     qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
     qzSpriteDrawEx(picture, &sprite, 0x30);
 }
+
+// --- The speed character's calls ---
+
+// Spin charge (action 3), rolling and path rolling (actions 4 and 5), the
+// jump (action 6, variant 0) and the air dash (action 69, variant 1), the
+// upgraded spin's sparkles.
+void VexonSpinChargeEffect(int player) { SpeedSparkCreate(player, 1); }
+void VexonSpinTrailEffect(int player) { SpeedSparkCreate(player, 2); }
+Task* VexonJumpEffect(int player, int variant) { return SpeedSparkCreate(player, variant == 0 ? 3 : 4); }
+void VexonIronAuraEffect(int player) { SpeedSparkleCreate(player); }
