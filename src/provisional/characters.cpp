@@ -14,7 +14,6 @@ void VexonHomingEffect(int) {}
 void VexonBallTrailEffect(int) {}
 void VexonIronAuraDraw(void*) {}
 void CreateLightChargeSparkle(int) {}
-void VexonChargeSparks(int) {}
 
 // --- Item auras, hit stars and powder ---
 

@@ -23,12 +23,6 @@ SpeedEffectWork* WorkOf(Task* task) { return static_cast<SpeedEffectWork*>(task-
 
 std::int32_t RandTurn() { return static_cast<std::int32_t>(EffectRandom() * 65536.0f); }
 
-void PlayerShapeCentre(int n, qzVector* out) {
-    const EntityData* e = n >= 0 && n < 8 ? PlayerEntities[n] : nullptr;
-    if (e && e->colli && e->colli->shapes && e->colli->shapeCount > 0) *out = e->colli->shapes[0].centre;
-    else *out = {0.0f, 0.0f, 0.0f};
-}
-
 qzVector Turned(const qzVector& v, std::int32_t z, std::int32_t x, std::int32_t y) {
     qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
     qzMtxRotY(&m, y);
@@ -56,6 +50,12 @@ void DrawSpark(const SpeedEffectWork* w) {
 }
 
 } // namespace
+
+void PlayerShapeCentre(int n, qzVector* out) {
+    const EntityData* e = n >= 0 && n < 8 ? PlayerEntities[n] : nullptr;
+    if (e && e->colli && e->colli->shapes && e->colli->shapeCount > 0) *out = e->colli->shapes[0].centre;
+    else *out = {0.0f, 0.0f, 0.0f};
+}
 
 Task* SpeedEffectTaskCreate(void (*exec)(Task*)) {
     Task* task = EffectTaskCreate(3, exec, "exec", sizeof(SpeedEffectWork), kSource, __LINE__);
