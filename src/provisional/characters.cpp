@@ -8,18 +8,12 @@
 // --- Effects and the speed family's later parts (the speed character task calls them) ---
 #include "src/figure/vexon/vexon.h"
 
-// No effects are drawn yet.
-void MetalvJetFlame(int, int, float) {}
-// The speed characters' effects draw nothing yet.
-Task* VexonJumpEffect(int, int) { return nullptr; }
-void VexonSpinChargeEffect(int) {}
+// The speed characters' effects without a known owner yet, the streak, the
+// spiral and the spin aura draw nothing yet.
 void VexonHomingEffect(int) {}
-void VexonSpinTrailEffect(int) {}
 void VexonBallTrailEffect(int) {}
-void VexonIronAuraEffect(int) {}
 void VexonIronAuraDraw(void*) {}
 void CreateLightChargeSparkle(int) {}
-void VexonChargeSparks(int) {}
 
 // --- Item auras, hit stars and powder ---
 

@@ -63,6 +63,10 @@ struct SpeedEffectWork {
     float size;
 };
 Task* SpeedEffectTaskCreate(void (*exec)(Task*));
+struct qzVector;
+// The stored centre of the first collision shape of player n's entity; 0 when
+// the player or its collision info is missing.
+void PlayerShapeCentre(int n, qzVector* out);
 Task* SpeedSparkleTaskCreate();
 // The family effect model slot and list of a player (the streak uses the next slot).
 int SpeedEffectModel(int player, qzTexList** list);
@@ -81,3 +85,34 @@ inline constexpr int kSparkleLastAge = 14;
 Task* SpeedSparkleCreate(int player);
 void SpeedSparkleExec(Task* task);
 void SpeedSparkleDisplay(Task* task);
+
+// --- The robot double's jet flames ---
+
+// Kind 0 and 1 while running (light or full stick), 3 from the jet counter
+// with `size` its strength; the flame's task, null when it cannot be made.
+Task* RobotJetCreate(int player, int kind, float size);
+void RobotJetExec(Task* task);
+void RobotJetDisplay(Task* task);
+
+// --- The glowing spiral of a charging character ---
+
+// A level-3 task "exec" with entity data and the spiral's points; null when
+// either cannot be had.
+Task* SpeedSpiralTaskCreate(void (*exec)(Task*));
+inline constexpr int kSpiralPoints = 32;
+// The spiral's ribbon: two points a frame, each {x, y, z, u, v, ARGB}.
+struct SpiralPoint {
+    float x, y, z, u, v;
+    std::uint32_t colour;
+};
+static_assert(sizeof(SpiralPoint) == 24);
+struct SpiralWork {
+    SpiralPoint points[kSpiralPoints];
+};
+// Player in the command byte, points made in the index byte, tilt, azimuth
+// and azimuth step in the rotation, the head in the position, the radius in
+// scale x. Null when the task cannot be made.
+Task* SpiralCreate(int player);
+void SpiralGatherExec(Task* task);
+void SpiralFadeExec(Task* task);
+void SpiralDisplay(Task* task);

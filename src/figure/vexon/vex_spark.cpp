@@ -7,6 +7,7 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/c_colli.h"
+#include "src/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/pl_archive.h"
 #include "src/player.h"
@@ -21,12 +22,6 @@ constexpr const char* kSource = "vex_eff";
 SpeedEffectWork* WorkOf(Task* task) { return static_cast<SpeedEffectWork*>(task->work2); }
 
 std::int32_t RandTurn() { return static_cast<std::int32_t>(EffectRandom() * 65536.0f); }
-
-void PlayerShapeCentre(int n, qzVector* out) {
-    const EntityData* e = n >= 0 && n < 8 ? PlayerEntities[n] : nullptr;
-    if (e && e->colli && e->colli->shapes && e->colli->shapeCount > 0) *out = e->colli->shapes[0].centre;
-    else *out = {0.0f, 0.0f, 0.0f};
-}
 
 qzVector Turned(const qzVector& v, std::int32_t z, std::int32_t x, std::int32_t y) {
     qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
@@ -55,6 +50,12 @@ void DrawSpark(const SpeedEffectWork* w) {
 }
 
 } // namespace
+
+void PlayerShapeCentre(int n, qzVector* out) {
+    const EntityData* e = n >= 0 && n < 8 ? PlayerEntities[n] : nullptr;
+    if (e && e->colli && e->colli->shapes && e->colli->shapeCount > 0) *out = e->colli->shapes[0].centre;
+    else *out = {0.0f, 0.0f, 0.0f};
+}
 
 Task* SpeedEffectTaskCreate(void (*exec)(Task*)) {
     Task* task = EffectTaskCreate(3, exec, "exec", sizeof(SpeedEffectWork), kSource, __LINE__);
@@ -256,3 +257,13 @@ void SpeedSparkleDisplay(Task* task) {
     qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
     qzSpriteDrawEx(picture, &sprite, 0x30);
 }
+
+// --- The speed character's calls ---
+
+// Spin charge (action 3), rolling and path rolling (actions 4 and 5), the
+// jump (action 6, variant 0) and the air dash (action 69, variant 1), the
+// upgraded spin's sparkles.
+void VexonSpinChargeEffect(int player) { SpeedSparkCreate(player, 1); }
+void VexonSpinTrailEffect(int player) { SpeedSparkCreate(player, 2); }
+Task* VexonJumpEffect(int player, int variant) { return SpeedSparkCreate(player, variant == 0 ? 3 : 4); }
+void VexonIronAuraEffect(int player) { SpeedSparkleCreate(player); }

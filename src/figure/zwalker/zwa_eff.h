@@ -126,6 +126,16 @@ void WalkerPuffExec(Task* task);
 void WalkerPuffDisplay(Task* task);
 void WalkerJetExec(Task* task);
 void WalkerJetDisplay(Task* task);
+// What the walkers' and the robot double's jet flames share. The flame's task:
+// a child with entity data of the player's task when there is one, else a
+// level-3 task named `name`; kind in the action byte, player in the command
+// byte, alpha 1 in scale x (fade in scale y, size in scale z). Null when it
+// cannot be made.
+Task* JetFlameTaskCreate(int player, int kind, TaskFunc exec, const char* name);
+// A flame's common frame: a flame without parent out of range waits, one that
+// has faded (or whose stage is over) ends, a frozen player's flame holds;
+// otherwise alpha loses the fade. True when the flame goes on to move.
+bool JetFlameFade(Task* task);
 
 void WalkerSwarmInit(Task* task, int slot);
 void WalkerSwarmExec(Task* task);

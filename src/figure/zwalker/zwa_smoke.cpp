@@ -147,14 +147,35 @@ void WalkerPuffDisplay(Task* task) {
 
 // --- Jet flames ---
 
-void WalkerJetCreate(int player, int kind, const qzVector* velocity, const qzVector* position, float size) {
+Task* JetFlameTaskCreate(int player, int kind, TaskFunc exec, const char* name) {
     Task* parent = player >= 0 && player < 8 ? PlayerTasks[player] : nullptr;
-    Task* task = parent ? TaskCreateChild(kTaskEntity, WalkerJetExec, parent)
-                        : TaskCreateWithWork(kTaskEntity, 3, WalkerJetExec, "WalkerJetExecutor");
-    if (!task) return;
+    Task* task = parent ? TaskCreateChild(kTaskEntity, exec, parent) : TaskCreateWithWork(kTaskEntity, 3, exec, name);
+    if (!task) return nullptr;
     EntityData* e = task->entity;
     e->action = static_cast<std::uint8_t>(kind);
     e->command = static_cast<std::uint8_t>(player);
+    e->scale.x = 1.0f;
+    return task;
+}
+
+bool JetFlameFade(Task* task) {
+    EntityData* e = task->entity;
+    if (!task->parent && ClipObjectByDistance(task, 168100.0f)) return false;
+    if (StageOver || e->scale.x <= 0.05f) {
+        task->displayAfterSorted = nullptr;
+        task->exec = TaskDelete;
+        return false;
+    }
+    if (e->command < 8 && (TimeStopMask >> e->command) & 1) return false;
+    e->scale.x -= e->scale.y;
+    if (e->scale.x < 0.0f) e->scale.x = 0.0f;
+    return true;
+}
+
+void WalkerJetCreate(int player, int kind, const qzVector* velocity, const qzVector* position, float size) {
+    Task* task = JetFlameTaskCreate(player, kind, WalkerJetExec, "WalkerJetExecutor");
+    if (!task) return;
+    EntityData* e = task->entity;
     e->rot = {std::bit_cast<std::int32_t>(velocity->x), std::bit_cast<std::int32_t>(velocity->y),
               std::bit_cast<std::int32_t>(velocity->z)};
     e->pos = *position;
@@ -164,15 +185,7 @@ void WalkerJetCreate(int player, int kind, const qzVector* velocity, const qzVec
 
 void WalkerJetExec(Task* task) {
     EntityData* e = task->entity;
-    if (!task->parent && ClipObjectByDistance(task, 168100.0f)) return;
-    if (StageOver || e->scale.x <= 0.05f) {
-        task->displayAfterSorted = nullptr;
-        task->exec = TaskDelete;
-        return;
-    }
-    if (e->command < 8 && (TimeStopMask >> e->command) & 1) return;
-    e->scale.x -= e->scale.y;
-    if (e->scale.x < 0.0f) e->scale.x = 0.0f;
+    if (!JetFlameFade(task)) return;
     const qzVector v = JetVelocity(e);
     e->pos = Plus(e->pos, v);
 }
