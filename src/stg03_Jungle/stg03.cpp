@@ -208,7 +208,6 @@ FogRecord g_fog;
 void* g_placement;
 Task* g_hosi[2];
 
-void PlayerRingLoss(int player) { RingScatter(player); }
 
 } // namespace
 
@@ -244,7 +243,7 @@ void Stage03Load() {
     Stage03BgStart();
     CreateKillPlayerFallingDownStageP(kKillZones);
     StageMotionsInstall(g_motions);
-    StageHookInstall(PlayerHitHook, PlayerRingLoss);
+    StageHookInstall(PlayerHitHook, RingScatter);
     StageHookInstall(StageSplashHook, WaterColumnHook);
     SplashLoadTextures();
     MsgerLoadStageMessages("mh0003");
@@ -264,7 +263,7 @@ void Stage03Free() {
         hosi = nullptr;
     }
     MsgerFreeStageMessages();
-    StageHookClear(PlayerHitHook, PlayerRingLoss);
+    StageHookClear(PlayerHitHook, RingScatter);
     StageHookClear(StageSplashHook, WaterColumnHook);
     SplashReleaseTextures();
     ParticleCoreDelete();
