@@ -208,7 +208,6 @@ FogRecord g_fog;
 void* g_placement;
 Task* g_hosi[2];
 
-
 } // namespace
 
 const ObjectList Stage03ObjectList = {kStage03ObjectRows, kRows};
