@@ -15,6 +15,7 @@
 #include "src/OBJECT/ef_objlight.h"
 #include "src/OBJECT/ef_water.h"
 #include "src/OBJECT/message_file.h"
+#include "src/OBJECT/object_models.h"
 #include "src/OBJECT/o_balloon.h"
 #include "src/OBJECT/o_container.h"
 #include "src/OBJECT/o_dashpanel.h"
@@ -226,6 +227,8 @@ void Stage03Load() {
     g_texTable[kTexSuimen].list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_landtx03_suimen"));
     g_texTable[kTexLand].list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_landtx03"));
     TexlistTableLoad(g_texTable, nullptr);
+    // The common objects' models come with the program, not the data.
+    ObjectModelsLoad();
     // Placement.
     g_placement = SetFilesLoad(nullptr, 2048);
     SetObject(&Stage03ObjectList, g_placement);
@@ -268,6 +271,7 @@ void Stage03Free() {
     ParticleCoreDelete();
     TexlistTableFree(g_texTable, nullptr);
     SetObjectDelete();
+    ObjectModelsRelease();
     if (g_placement) SetFilesFree(g_placement);
     g_placement = nullptr;
     if (LandManagerTask) TaskDelete(LandManagerTask);

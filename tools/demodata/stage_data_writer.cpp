@@ -68,6 +68,15 @@ std::vector<SetRow> DemoStageStartRows() {
         {kDemoSpringId, {0, 0, 0}, {50.0f, 0.0f, -70.0f}, {0.0f, 10.0f, 0.0f}},
         {kDemoCheckpointId, {0, 0x4000, 0}, {300.0f, 30.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
         {kDemoGoalRingId, {0, 0, 0}, {420.0f, 50.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        // Beside the run, on the far side from the spring, none within reach
+        // of the run: a circle of eight rings (radius 10 + 0), a balloon, a
+        // dash panel and a wooden box that frees a small animal when broken
+        // (rotation z 0xA0: a high nibble of 10 makes it certain, the low
+        // nibble picks kind 0).
+        {kDemoRingCircleId, {0, 0, 0}, {20.0f, 12.0f, 70.0f}, {0.0f, 0.0f, 8.0f}},
+        {kDemoBalloonId, {0, 0, 0}, {-30.0f, 25.0f, 75.0f}, {1.0f, 0.0f, 0.0f}},
+        {kDemoDashPanelId, {0, 0, 0}, {-20.0f, 0.0f, 45.0f}, {0.0f, 0.0f, 0.0f}},
+        {kDemoContainerId, {0, 0, 0xA0}, {70.0f, 0.0f, 70.0f}, {0.0f, 0.0f, 0.0f}},
     };
 }
 

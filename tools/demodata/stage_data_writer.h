@@ -36,11 +36,16 @@ inline constexpr std::uint16_t kDemoRowItemBox = 6;
 bool WriteDemoStageFiles(const std::string& gdRoot);
 
 // The demo course's _s part: rings along the run, an item box, a spring off
-// the run, a checkpoint on the ledge and the goal ring at its end, each with
-// its row of the stage's object list.
+// the run, a checkpoint on the ledge and the goal ring at its end, and beside
+// the run a ring circle, a balloon, a dash panel and a wooden box with an
+// animal, each with its row of the stage's object list.
 inline constexpr std::uint16_t kDemoSpringId = 1;
 inline constexpr std::uint16_t kDemoCheckpointId = 4;
 inline constexpr std::uint16_t kDemoGoalRingId = 31;
+inline constexpr std::uint16_t kDemoBalloonId = 30;
+inline constexpr std::uint16_t kDemoDashPanelId = 3;
+inline constexpr std::uint16_t kDemoRingCircleId = 35;
+inline constexpr std::uint16_t kDemoContainerId = 41;
 std::vector<SetRow> DemoStageStartRows();
 
 } // namespace demodata

@@ -1,0 +1,14 @@
+// The common objects' models that the program carries itself (rings, item
+// boxes, balloons, dash panel and launcher, containers and their debris,
+// springs, the goal ring): simple shapes in the objects' colours, made at a
+// stage's load into the model sets the objects draw from and freed at its
+// release. No data set holds them, so they are the same on every data set.
+#pragma once
+
+// Fills the model sets; false (the sets left empty) when memory runs out.
+// A second load before the release keeps the first models.
+bool ObjectModelsLoad();
+// Empties the model sets and frees the models; nothing when none are loaded.
+void ObjectModelsRelease();
+// Whether the models are loaded (tests and the stage's checks).
+bool ObjectModelsLoaded();
