@@ -1,15 +1,25 @@
 // The demo stage played end to end: the program's own start-up on a hidden
 // window, the stage entered through the game-mode machine with the lead hero,
 // and the recorded demo played for its whole length on the OpenGL device.
-// Pictures of a few frames are left in the test's folder for a reviewer.
+// Pictures of a few frames are left in the test's folder for a reviewer. The
+// common objects' own models: loaded with the stage, freed when it is left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "port/frame_script.h"
+#include "src/OBJECT/o_balloon.h"
+#include "src/OBJECT/o_container.h"
+#include "src/OBJECT/o_dashpanel.h"
+#include "src/OBJECT/o_goalring.h"
+#include "src/OBJECT/o_itembox.h"
+#include "src/OBJECT/o_ring.h"
+#include "src/OBJECT/o_spring.h"
+#include "src/OBJECT/object_models.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/stage_demo_rig.h"
 
@@ -41,6 +51,61 @@ protected:
     }
     void TearDown() override { rig_.reset(); }
     StageDemoRun Play() { return rig_->Play(); }
+
+    // One model of each set the common objects draw from, enough to tell
+    // filled from empty.
+    struct ModelSample {
+        const void* model[7];
+        bool All() const {
+            for (const void* m : model)
+                if (!m) return false;
+            return true;
+        }
+        bool None() const {
+            for (const void* m : model)
+                if (m) return false;
+            return true;
+        }
+    };
+    static ModelSample Models() {
+        return {{RingModels.detail[0], ItemBoxModels.box[0][0], BalloonModels.model, LauncherModels.panel[0],
+                 ContainerModels.box[0], SpringModels.base, GoalRingModels.ring}};
+    }
+    // Enters the demo stage, plays 30 steps, presses start (which ends a
+    // demo): the models as seen in play and once the stage is left.
+    struct Visit {
+        bool played = false;
+        ModelSample inPlay{};
+        bool left = false;
+        ModelSample after{};
+    };
+    static Visit EnterAndLeave() {
+        testsupport::StageDemoRig::Enter();
+        Visit v;
+        bool started = false; // the stage's step counter seen from its start
+        for (long frame = 0; frame < 2000; ++frame) {
+            FrameScriptFrameSet(frame);
+            AppServicesGet().frame();
+            if (GameMode == kModeStagePlay && StageFrameCounter < 10) started = true;
+            if (started && !v.played && GameMode == kModeStagePlay && StageFrameCounter >= 30) {
+                v.inPlay = Models();
+                v.played = true;
+                FrameScriptParse(std::to_string(frame + 1) + " press START\n");
+            }
+            if (v.played && GameMode != kModeStagePlay) {
+                // Let the leaving finish: the stage is released on its way out.
+                for (int i = 0; i < 30; ++i) {
+                    FrameScriptFrameSet(++frame);
+                    AppServicesGet().frame();
+                }
+                v.after = Models();
+                v.left = true;
+                break;
+            }
+        }
+        FrameScriptClear();
+        return v;
+    }
 
     std::unique_ptr<testsupport::StageDemoRig> rig_;
 };
@@ -116,6 +181,18 @@ TEST_F(StageDemoTest, TwoPlaysAreTheSameBitForBit) {
         ASSERT_EQ(std::memcmp(&a.camera, &b.camera, sizeof a.camera), 0) << a.step;
     }
     ASSERT_EQ(first.samples.size(), second.samples.size());
+}
+
+TEST_F(StageDemoTest, TheObjectModelsAreFilledWhileTheStagePlaysAndEmptiedWhenItIsLeftTwice) {
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        const Visit v = EnterAndLeave();
+        ASSERT_TRUE(v.played);
+        EXPECT_TRUE(v.inPlay.All());
+        ASSERT_TRUE(v.left);
+        EXPECT_TRUE(v.after.None());
+        EXPECT_FALSE(ObjectModelsLoaded());
+    }
 }
 
 } // namespace

@@ -19,6 +19,14 @@
 
 namespace drawtest {
 
+// A material of our own: alpha blending, no texture, no palette.
+inline void PlainMaterial(qzMaterialState& m) {
+    m = {};
+    m.attr = kMaterialBlendAlpha;
+    m.texId = -1;
+    m.palette = -1;
+}
+
 class DrawTest : public gluetest::GlueTest {
   protected:
     void SetUp() override {
@@ -29,10 +37,7 @@ class DrawTest : public gluetest::GlueTest {
         DeferredReleaseTick(1);
         SortedQueueFree();
         savedMaterial_ = qzCurrentMaterial;
-        material_ = {};
-        material_.attr = kMaterialBlendAlpha;
-        material_.texId = -1;
-        material_.palette = -1;
+        PlainMaterial(material_);
         qzCurrentMaterial = &material_;
         qzControlFlags = 0;
         MeshPassSelector = 3;

@@ -71,13 +71,18 @@ class StageDemoRig {
 
     bool started() const { return started_; }
 
-    // Enters the demo stage as the attract demo does and plays it to its end.
-    StageDemoRun Play() {
+    // Asks for the demo stage as the attract demo does; the next frames enter it.
+    static void Enter() {
         StageNumber = static_cast<std::int16_t>(demodata::kDemoLandStage);
         Player1CharacterSet(kCharVexon);
         TwoPlayerMode = 0;
         DemoMode = 1;
         GameMode = kModeStageEntry;
+    }
+
+    // Enters the demo stage and plays it to its end.
+    StageDemoRun Play() {
+        Enter();
         StageDemoRun run;
         for (long frame = 0; frame < 4L * demodata::kDemoStageFrames; ++frame) {
             FrameScriptFrameSet(frame);
