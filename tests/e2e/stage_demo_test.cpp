@@ -78,6 +78,7 @@ protected:
         ModelSample inPlay{};
         bool left = false;
         ModelSample after{};
+        int modeAfter = 0;
     };
     static Visit EnterAndLeave() {
         testsupport::StageDemoRig::Enter();
@@ -93,11 +94,13 @@ protected:
                 FrameScriptParse(std::to_string(frame + 1) + " press START\n");
             }
             if (v.played && GameMode != kModeStagePlay) {
-                // Let the leaving finish: the stage is released on its way out.
-                for (int i = 0; i < 30; ++i) {
+                // Let the leaving finish: the stage is released on its way
+                // out (through the results first when it was cleared).
+                for (int i = 0; i < 600 && ObjectModelsLoaded(); ++i) {
                     FrameScriptFrameSet(++frame);
                     AppServicesGet().frame();
                 }
+                v.modeAfter = GameMode;
                 v.after = Models();
                 v.left = true;
                 break;
@@ -190,7 +193,7 @@ TEST_F(StageDemoTest, TheObjectModelsAreFilledWhileTheStagePlaysAndEmptiedWhenIt
         ASSERT_TRUE(v.played);
         EXPECT_TRUE(v.inPlay.All());
         ASSERT_TRUE(v.left);
-        EXPECT_TRUE(v.after.None());
+        EXPECT_TRUE(v.after.None()) << "game mode " << v.modeAfter;
         EXPECT_FALSE(ObjectModelsLoaded());
     }
 }
