@@ -94,8 +94,9 @@ protected:
                 FrameScriptParse(std::to_string(frame + 1) + " press START\n");
             }
             if (v.played && GameMode != kModeStagePlay) {
-                // Let the leaving finish: the stage is released on its way
-                // out (through the results first when it was cleared).
+                // Looked at as soon as the stage is released: the flow that
+                // follows may enter a stage again (after the earlier runs of
+                // this program it goes on from the emblem mode).
                 for (int i = 0; i < 600 && ObjectModelsLoaded(); ++i) {
                     FrameScriptFrameSet(++frame);
                     AppServicesGet().frame();
