@@ -588,3 +588,31 @@ bool FootTargetCentre(const Task* target, qzVector* out) {
     CollisionShapeWorldCenter(target->entity, &info->shapes[0], out);
     return true;
 }
+
+void FootCarryWalk(EntityData* e, PlayerMoveWork* move, PlayerWork* work, void (*putDown)(const EntityData*)) {
+    if (work->motion.requestedEntry == 19) {
+        PlayerCalcBrakeAccel(e, move, work);
+    } else {
+        PlayerCalcAccelByInputClass(e, move, work);
+        PlayerGetObjectInteraction(work, e);
+        if (work->motion.previousEntry == 19 && putDown) putDown(e);
+    }
+    PlayerCarryMove(e, move, work);
+    FootCollideMove(e, move, work);
+}
+
+void FootSqueeze(EntityData* e, PlayerMoveWork* move, PlayerWork* work, float growth) {
+    FootGrowHeldObject(work, growth);
+    PlayerCalcBrakeAccel2(e, move, work);
+    FootMove(e, move, work);
+}
+
+void FootPutDown(EntityData* e, PlayerWork* work) {
+    Task* object = work->carriedTask;
+    if (object && object->entity) {
+        object->entity->flags &= static_cast<std::uint16_t>(~0x8000);
+        PlayerPushObjectAway(object->entity, work, e);
+    }
+    Clear(e, kEntityCarrying);
+    work->carriedTask = nullptr;
+}

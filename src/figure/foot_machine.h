@@ -97,6 +97,15 @@ void FootRunStep(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int star
 // The squeezed object grows with the motion: its scale (the first three
 // floats of its move work) := frame x perFrame.
 void FootGrowHeldObject(PlayerWork* work, float perFrame);
+// Action 14, walking with the object: braking while the put-down row 19 is
+// asked for, else the carry walk (the family's `putDown` when the put-down
+// row has just ended); then the carried object follows and the body moves.
+void FootCarryWalk(EntityData* e, PlayerMoveWork* move, PlayerWork* work, void (*putDown)(const EntityData*));
+// Action 35: the held object grows by `growth` a frame while the body brakes.
+void FootSqueeze(EntityData* e, PlayerMoveWork* move, PlayerWork* work, float growth);
+// Sets the carried object down (an object: no longer held, pushed clear of
+// the player) and leaves the hands empty.
+void FootPutDown(EntityData* e, PlayerWork* work);
 // The carry angle of the object in his hands (word kCarryAngleWord of its
 // work area 2) while he carries (entity flag 0x800); 0 otherwise.
 std::int32_t FootHeldAngle(const EntityData* e, const PlayerWork* work);

@@ -65,6 +65,14 @@ extern void* MutekiGlowModel;
 extern void* MutekiSparkleModel;
 extern const qzObject* CrashStarObjects[2];
 
+// --- Bursts (ef_burst) ---
+
+// The earthflame's flames: this many, about the point this far above the
+// target against gravity, each less than kEarthflameSpread away per axis.
+inline constexpr int kEarthflames = 5;
+inline constexpr float kEarthflameHeight = 100.0f;
+inline constexpr float kEarthflameSpread = 30.0f;
+
 // --- Auras (ef_barrier) ---
 
 inline constexpr int kBarrierChildLife = 30;

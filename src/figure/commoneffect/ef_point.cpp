@@ -133,3 +133,14 @@ void OwnerModelDraw(int owner, int model, float alphaOffset, float c) {
 
 float EffectRandom() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 void EffectNoDestructor(Task*) {}
+
+// Where hit and miss effects start on a character; the walkers keep it in a
+// lower slot of their own node numbering.
+void PlayerGetEffectPoint(int player, qzVector* out) {
+    const PlayerWork* w = WorkOf(player);
+    if (!w) {
+        *out = {0.0f, 0.0f, 0.0f};
+        return;
+    }
+    *out = w->nodePoints[w->characterId == 6 || w->characterId == 7 ? 4 : 6];
+}

@@ -296,12 +296,7 @@ int GorvakThrowStep(EntityData* entity, PlayerWork* work) {
         return 1;
     }
     if (row == 53 && frame <= 5.0f) {
-        if (object->entity) {
-            object->entity->flags &= static_cast<std::uint16_t>(~kHeld);
-            PlayerPushObjectAway(object->entity, work, entity);
-        }
-        Clear(entity, kEntityCarrying);
-        work->carriedTask = nullptr;
+        FootPutDown(entity, work);
         Voice(0x6B8);
         return 1;
     }

@@ -30,6 +30,12 @@ void WallCry(const EntityData* e) {
     SePlayAt(0x300F, at, nullptr, 0, 127);
 }
 
+// The thud of the object set down from the carry walk.
+void PutDownSound(const EntityData* e) {
+    const float at[3] = {e->pos.x, e->pos.y, e->pos.z};
+    SePlayAt(0x300A, at, nullptr, 0, 127);
+}
+
 } // namespace
 
 void GorvakFreeMove(EntityData* entity, PlayerWork* work) { FootFreeMove(entity, work, 1); }
@@ -37,26 +43,9 @@ void GorvakFreeMove(EntityData* entity, PlayerWork* work) { FootFreeMove(entity,
 void GorvakActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     switch (e->action) {
     case 1: FootRunStep(e, move, work, 27, WallCry); break;
-    case 14:
-        if (work->motion.requestedEntry == 19) {
-            PlayerCalcBrakeAccel(e, move, work);
-        } else {
-            PlayerCalcAccelByInputClass(e, move, work);
-            PlayerGetObjectInteraction(work, e);
-            if (work->motion.previousEntry == 19) {
-                const float at[3] = {e->pos.x, e->pos.y, e->pos.z};
-                SePlayAt(0x300A, at, nullptr, 0, 127);
-            }
-        }
-        PlayerCarryMove(e, move, work);
-        FootCollideMove(e, move, work);
-        break;
+    case 14: FootCarryWalk(e, move, work, PutDownSound); break;
     case 25: FootRunStep(e, move, work, 34, nullptr); break;
-    case 35:
-        FootGrowHeldObject(work, 0.02f);
-        PlayerCalcBrakeAccel2(e, move, work);
-        FootMove(e, move, work);
-        break;
+    case 35: FootSqueeze(e, move, work, 0.02f); break;
     case 58: GorvakFreeMove(e, work); break;
     case 60:
         PlayerCalcBrakeAccel2(e, move, work);

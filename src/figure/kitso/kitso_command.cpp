@@ -306,12 +306,7 @@ int KitsoThrowCheck(EntityData* entity, PlayerWork* work) {
         return 1;
     }
     if (row == 53 && frame <= 3.0f) {
-        if (object->entity) {
-            object->entity->flags &= static_cast<std::uint16_t>(~kHeld);
-            PlayerPushObjectAway(object->entity, work, entity);
-        }
-        Clear(entity, kEntityCarrying);
-        work->carriedTask = nullptr;
+        FootPutDown(entity, work);
         Voice(1723);
         return 1;
     }

@@ -28,6 +28,8 @@ namespace {
 
 // A hard wall hit while running: his cry.
 void WallCry(const EntityData*) { VoicePlay(2, 1675); }
+// The object set down from the carry walk.
+void PutDownVoice(const EntityData*) { VoicePlay(2, 1727); }
 
 } // namespace
 
@@ -39,23 +41,9 @@ void KitsoFreeMove(EntityData* entity, PlayerWork* work) {
 void KitsoActionMove(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
     switch (e->action) {
     case 1: FootRunStep(e, move, work, 27, WallCry); break;
-    case 14:
-        if (work->motion.requestedEntry == 19) {
-            PlayerCalcBrakeAccel(e, move, work);
-        } else {
-            PlayerCalcAccelByInputClass(e, move, work);
-            PlayerGetObjectInteraction(work, e);
-            if (work->motion.previousEntry == 19) VoicePlay(2, 1727);
-        }
-        PlayerCarryMove(e, move, work);
-        FootCollideMove(e, move, work);
-        break;
+    case 14: FootCarryWalk(e, move, work, PutDownVoice); break;
     case 25: FootRunStep(e, move, work, 34, nullptr); break;
-    case 35:
-        FootGrowHeldObject(work, 0.01f);
-        PlayerCalcBrakeAccel2(e, move, work);
-        FootMove(e, move, work);
-        break;
+    case 35: FootSqueeze(e, move, work, 0.01f); break;
     case 58: KitsoFreeMove(e, work); break;
     case 59:
         PlayerAlignUpInAir(e, work);

@@ -85,6 +85,14 @@ inline constexpr int kSparkleLastAge = 14;
 Task* SpeedSparkleCreate(int player);
 void SpeedSparkleExec(Task* task);
 void SpeedSparkleDisplay(Task* task);
+// The light-speed charge's sparkles: a common sparkle particle between these
+// distances from the character's middle, drifting inward by this fraction of
+// its distance a frame (with the kind's damping it travels three quarters of
+// the way in).
+inline constexpr float kChargeSparkleNear = 3.0f;
+inline constexpr float kChargeSparkleFar = 4.5f;
+inline constexpr float kChargeSparkleDrift = 0.015f;
+inline constexpr float kChargeSparkleScale = 0.6f;
 
 // --- The robot double's jet flames ---
 
@@ -116,3 +124,41 @@ Task* SpiralCreate(int player);
 void SpiralGatherExec(Task* task);
 void SpiralFadeExec(Task* task);
 void SpiralDisplay(Task* task);
+
+// --- The dash streak ---
+
+struct qzAngle3;
+// For a non-zero vector: y = atan2(-v.z, v.x) and z = asin(v.y / |v|) in
+// angle units (truncated), x = 0.
+void VectorToAngles(const qzVector* v, qzAngle3* out);
+inline constexpr int kStreakLife = 20;         // updates of an ordinary streak
+inline constexpr int kStreakShort = 2;         // state of a streak whose dash did not last
+inline constexpr float kStreakLongest = 5.0f;  // a longer step leaves the streak unbuilt
+inline constexpr int kStreakShortFirst = 20;   // the short streak's first picture
+// A streak at player n's shape centre with its own copy of the family's
+// streak model (work object: node, model header and vertex chunk, each a
+// block of its own); null when the task or a copy cannot be had.
+Task* StreakCreate(int player);
+// Makes the three copies; 0, with nothing left allocated, when one fails or
+// the model has no usable vertex chunk.
+int StreakSetup(Task* task);
+void StreakFree(Task* task);
+void StreakExec(Task* task);
+void StreakDisplay(Task* task);
+// The family picture the streak is drawn from at an age.
+int StreakPicture(int state, int age);
+
+// --- The spin aura ---
+
+struct qzChunkModel;
+inline constexpr int kAuraSegments = 12;
+inline constexpr std::uint32_t kAuraScrollStep = 8; // v units a play frame
+// The band kept with the program (built at first use).
+qzChunkModel* SpinAuraModel();
+void SpinAuraDisplay(int player);
+
+// --- The robot double's jet flames, hidden ---
+
+// The runtime's flag that hides these flames: while set no robot jet flame is
+// drawn (the flames still live and fade).
+extern std::uint8_t JetFlameHideFlag;

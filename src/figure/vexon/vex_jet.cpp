@@ -17,6 +17,8 @@
 #include <bit>
 #include <cmath>
 
+std::uint8_t JetFlameHideFlag;
+
 namespace {
 
 float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
@@ -80,7 +82,7 @@ void RobotJetExec(Task* task) {
 void RobotJetDisplay(Task* task) {
     const EntityData* e = task->entity;
     const VexonWork* v = RobotOf(e->command);
-    if (!v || v->head.physicsKind != 12 || !v->texList) return;
+    if (JetFlameHideFlag || !v || v->head.physicsKind != 12 || !v->texList) return;
     EffectFogOff();
     WalkerBlendAdditive();
     qzTexListSetCurrent(v->texList);

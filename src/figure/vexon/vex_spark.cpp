@@ -8,6 +8,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "src/c_colli.h"
 #include "src/characters.h"
+#include "src/OBJECT/ef_particle.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/pl_archive.h"
 #include "src/player.h"
@@ -267,3 +268,22 @@ void VexonSpinChargeEffect(int player) { SpeedSparkCreate(player, 1); }
 void VexonSpinTrailEffect(int player) { SpeedSparkCreate(player, 2); }
 Task* VexonJumpEffect(int player, int variant) { return SpeedSparkCreate(player, variant == 0 ? 3 : 4); }
 void VexonIronAuraEffect(int player) { SpeedSparkleCreate(player); }
+// The homing attack flashes the large spark at the character.
+void VexonHomingEffect(int player) { SpeedSparkCreate(player, 5); }
+
+// One sparkle of the light-speed charge on a sphere about the middle of the
+// character and its body shape, drifting in toward that middle.
+void CreateLightChargeSparkle(int player) {
+    const EntityData* e = player >= 0 && player < 8 ? PlayerEntities[player] : nullptr;
+    if (!e) return;
+    qzVector c;
+    PlayerShapeCentre(player, &c);
+    const qzVector mid = {(c.x + e->pos.x) * 0.5f, (c.y + e->pos.y) * 0.5f, (c.z + e->pos.z) * 0.5f};
+    const float radius = kChargeSparkleNear + (kChargeSparkleFar - kChargeSparkleNear) * EffectRandom();
+    const std::int32_t yaw = RandTurn(), pitch = RandTurn();
+    const qzVector dir = {qzCosAng(pitch) * qzSinAng(yaw), qzSinAng(pitch), qzCosAng(pitch) * qzCosAng(yaw)};
+    const qzVector at = {mid.x + dir.x * radius, mid.y + dir.y * radius, mid.z + dir.z * radius};
+    const float speed = radius * kChargeSparkleDrift;
+    const qzVector in = {-dir.x * speed, -dir.y * speed, -dir.z * speed};
+    EffSpawnSparkle(&at, &in, kChargeSparkleScale);
+}
