@@ -36,8 +36,12 @@ void SplashColourSet(int stage);
 extern qzTexList SplashTexList;
 const char* SplashArchiveForStage(int stage);
 int SplashLoadTextures();
-// The splash watcher of player slot 0 or 1: splashes where the player meets water.
+// The splash watcher of player slot 0 or 1 (task level 1, "SplashExec"):
+// splashes where the player meets water. Sets SplashColour for the stage,
+// then starts the watcher unless one runs for the slot.
+extern Task* SplashTasks[2];
 void SplashStart(int slot);
+void SplashExec(Task* task);
 void SplashReleaseTextures();
 // The player layer's water hooks (ripples and columns), installed by stage
 // loads and cleared by stage releases.

@@ -18,11 +18,6 @@ float (*WaterHeightHook)(const qzVector*);
 // No stage installs a ground-effect spawner yet.
 void (*DirtEffectHook)(const qzVector* position, const qzVector* velocity, float scale);
 
-// --- The players' splash watchers ---
-#include "src/OBJECT/ef_water.h"
-
-// No watcher splashes yet: the players' own water effects still show.
-void SplashStart(int) {}
 // --- Round ground shade (drawing services) ---
 #include "src/OBJECT/ef_drawservice.h"
 

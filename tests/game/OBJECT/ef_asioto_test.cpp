@@ -1,0 +1,124 @@
+// Footsteps: which characters step at which foot tilt, the distance a foot
+// must travel before it steps again, and the watcher's start.
+#include "tests/game/OBJECT/ground_fixture.h"
+
+#include "src/OBJECT/ef_asioto.h"
+
+#include <cmath>
+
+using groundtest::GroundTest;
+
+namespace {
+
+class Footsteps : public GroundTest {
+protected:
+    void SetUp() override {
+        GroundTest::SetUp();
+        work.characterId = 0;
+        work.physics.radius = 3.0f;
+        work.motionStyle = kMotionStyleWalking;
+        work.bodyUp = {0.0f, 1.0f, 0.0f};
+        Tilt(0, 1.0f);
+        Tilt(1, 1.0f);
+        entity.flags = kEntityOnGround;
+    }
+    // A foot direction whose dot product with the body's up vector is c.
+    void Tilt(int foot, float c) { work.footDirections[foot] = {std::sqrt(1.0f - c * c), c, 0.0f}; }
+    FootstepWork* W(Task* t) { return static_cast<FootstepWork*>(t->work2); }
+    // One frame after foot 0 moved `distance` along x from its last step:
+    // whether it stepped (its last step moved to where it is now).
+    bool StepsAfter(Task* t, float distance) {
+        const qzVector from = W(t)->lastStep[0];
+        work.footPoints[0] = {from.x + distance, from.y, from.z};
+        t->exec(t);
+        return W(t)->lastStep[0].x != from.x && W(t)->lastStep[0].x == work.footPoints[0].x;
+    }
+};
+
+TEST_F(Footsteps, OnlyTheLeadHeroAndTheTreasureHunterStepFlatEnough) {
+    const struct {
+        int character;
+        float c;
+        bool flat;
+    } cases[] = {
+        {0, 0.971f, true}, {0, 0.97f, false}, {0, 0.7f, false},
+        {4, 0.651f, true}, {4, 0.65f, false}, {4, 0.7f, true},  {4, 0.5f, false},
+        {1, 1.0f, false},  {2, 1.0f, false},  {5, 1.0f, false}, {6, 1.0f, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FootstepFlat(c.character, c.c), c.flat) << c.character << " " << c.c;
+}
+
+TEST_F(Footsteps, AFootStepsWhenFlatAndFartherThanTheRadiusFromItsLastStep) {
+    const struct {
+        const char* what;
+        int character;
+        float c;
+        float distance;
+        std::uint16_t flags;
+        std::uint32_t style;
+        bool steps;
+    } cases[] = {
+        {"lead hero, flat, moved past the radius", 0, 1.0f, 3.01f, 1, kMotionStyleWalking, true},
+        {"lead hero, moved just the radius", 0, 1.0f, 3.0f, 1, kMotionStyleWalking, false},
+        {"lead hero, standing still", 0, 1.0f, 0.0f, 1, kMotionStyleWalking, false},
+        {"lead hero, foot tilted to 0.7", 0, 0.7f, 5.0f, 1, kMotionStyleWalking, false},
+        {"treasure hunter, foot tilted to 0.7", 4, 0.7f, 5.0f, 1, kMotionStyleWalking, true},
+        {"treasure hunter, foot tilted to 0.6", 4, 0.6f, 5.0f, 1, kMotionStyleWalking, false},
+        {"fox", 2, 1.0f, 5.0f, 1, kMotionStyleWalking, false},
+        {"on an object", 0, 1.0f, 5.0f, 2, kMotionStyleWalking, true},
+        {"in the air", 0, 1.0f, 5.0f, 0, kMotionStyleWalking, false},
+        {"not a walking motion", 0, 1.0f, 5.0f, 1, 0x7FF, false},
+    };
+    for (const auto& c : cases) {
+        ClearTasks();
+        work.characterId = static_cast<std::int8_t>(c.character);
+        work.motionStyle = c.style;
+        work.footPoints[0] = {0.0f, 0.0f, 0.0f};
+        Task* t = ObjectAsiotoStart(nullptr, 0, 4, 3);
+        ASSERT_NE(t, nullptr);
+        Tilt(0, c.c);
+        entity.flags = c.flags;
+        EXPECT_EQ(StepsAfter(t, c.distance), c.steps) << c.what;
+    }
+}
+
+// A foot that stepped steps again only once it has gone past the radius from
+// that step; the other foot keeps its own last step.
+TEST_F(Footsteps, EachFootKeepsItsOwnLastStep) {
+    work.footPoints[0] = {0.0f, 0.0f, 0.0f};
+    work.footPoints[1] = {0.0f, 0.0f, 1.0f};
+    Task* t = ObjectAsiotoStart(nullptr, 0, 4, 3);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(StepsAfter(t, 4.0f));
+    EXPECT_FALSE(StepsAfter(t, 2.0f));
+    EXPECT_FALSE(StepsAfter(t, 2.9f));
+    EXPECT_TRUE(StepsAfter(t, 3.5f));
+    EXPECT_FLOAT_EQ(W(t)->lastStep[1].z, 1.0f);
+    work.footPoints[1] = {0.0f, 0.0f, 5.0f};
+    t->exec(t);
+    EXPECT_FLOAT_EQ(W(t)->lastStep[1].z, 5.0f);
+}
+
+TEST_F(Footsteps, TheWatcherStartsOnTheFeetItFinds) {
+    work.footPoints[0] = {1.0f, 2.0f, 3.0f};
+    work.footPoints[1] = {4.0f, 5.0f, 6.0f};
+    Task* alone = ObjectAsiotoStart(nullptr, 0, 9, 8);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(Named(3, "ObjectAsiotoExec"), 1);
+    EXPECT_EQ(W(alone)->sounds[0], 9);
+    EXPECT_EQ(W(alone)->sounds[1], 8);
+    EXPECT_FLOAT_EQ(W(alone)->lastStep[0].z, 3.0f);
+    EXPECT_FLOAT_EQ(W(alone)->lastStep[1].z, 6.0f);
+
+    Task* owner = TaskCreate(1, nullptr, "BgExec");
+    Task* child = ObjectAsiotoStart(owner, 0, 1, 1);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(owner->firstChild, child);
+    EXPECT_EQ(Named(3, "ObjectAsiotoExec"), 1);
+
+    EXPECT_EQ(ObjectAsiotoStart(nullptr, 1, 1, 1), nullptr); // no work in slot 1
+    EXPECT_EQ(ObjectAsiotoStart(nullptr, 9, 1, 1), nullptr);
+    TaskDelete(owner);
+}
+
+} // namespace
