@@ -208,6 +208,9 @@ void PlayerStand(EntityData* entity, PlayerWork* work) {
     PlayerSetStandingMotion(entity, PlayerMoveWorks[Index(work)], work);
 }
 
+std::uint8_t StageWaterFlag;
+int (*WaterStandHook)(EntityData* entity, PlayerWork* work);
+
 void PlayerSetStandingMotion(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
     const int requested = work->motion.requestedEntry;
     switch (requested) {
@@ -234,7 +237,11 @@ void PlayerSetStandingMotion(EntityData* entity, PlayerMoveWork* move, PlayerWor
         }
     } else if (pathSurface || c > kCos25) {
         const bool idle = requested >= b && requested <= b + 2;
-        if (!(requested >= 0 && requested <= 3) && !idle) Motion(work, 0);
+        if (work->characterId == 5 && StageWaterFlag && WaterStandHook && WaterStandHook(entity, work) == 1) {
+            Motion(work, 216);
+        } else if (!(requested >= 0 && requested <= 3) && !idle) {
+            Motion(work, 0);
+        }
         if (work->motion.requestedEntry == 1 && work->actionCounter > 180) {
             Motion(work, 0);
             work->actionCounter = 0;

@@ -24,6 +24,12 @@ void PlayerSnapToLedge(EntityData* entity, PlayerWork* work);
 int PlayerStartLedgeHang(EntityData* entity, PlayerWork* work);
 
 // Standing and running.
+// Set by the loads of stages with standing water the players can wade in.
+extern std::uint8_t StageWaterFlag;
+// The stage's answer to whether the standing player is in its water (1: the
+// water stand, motion 216, for character 5); null answers 0. Installed by the
+// stage's load with StageHookInstall.
+extern int (*WaterStandHook)(EntityData* entity, PlayerWork* work);
 void PlayerSetStandingMotion(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerSetCarryStandMotion(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerSetRunMotion(EntityData* entity, PlayerWork* work);

@@ -5,6 +5,7 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/shader/qxv_shader.h"
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -196,6 +198,77 @@ void psDisplayNote(Task* task) {
     qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | (kMaterialBlendAlpha & kMaterialBlendMask);
 }
 
+// The colour words of each flute model whose alpha was non-zero as loaded.
+// The rewrite can leave an alpha at 0 (an even one while the presence is
+// below 4/255, as on the first frame of every tune); such a word keeps being
+// rewritten on later frames instead of staying transparent for good. An entry
+// holds while the model's words other than those alphas stay the same
+// (another model at the same address makes a new one; the same library loaded
+// again holds the same alphas); a model new to a full table takes the place
+// of the oldest entry.
+struct FluteColourWords {
+    const qzChunkModel* model;
+    std::uint32_t shape;
+    std::vector<std::uint32_t*> words;
+};
+constexpr int kFluteModels = 4;
+FluteColourWords FluteColours[kFluteModels];
+// A vertex list with no end within this many words is taken for damaged.
+constexpr std::size_t kFluteListWords = 1u << 16;
+
+// Walks the vertex list: a hash of its words with the colour words' alpha
+// bytes left out, and (when `out` is given) the colour words whose alpha is
+// not 0. False for a list without an end or with records past their chunk.
+bool WalkFluteColours(std::uint32_t* list, std::uint32_t* shape, std::vector<std::uint32_t*>* out) {
+    std::uint32_t hash = 2166136261u;
+    const auto mix = [&hash](std::uint32_t word) { hash = (hash ^ word) * 16777619u; };
+    for (std::size_t at = 0; at < kFluteListWords;) {
+        std::uint32_t* chunk = list + at;
+        const int type = static_cast<int>(chunk[0] & 0xFF);
+        mix(chunk[0]);
+        if (type == kQzVertexChunkEnd) {
+            *shape = hash;
+            return true;
+        }
+        const std::size_t size = chunk[0] >> 16;
+        const std::size_t recordWords = static_cast<std::size_t>(qzVertexRecordWords(type));
+        const std::size_t colourAt = type == kQzVertexPosColour ? 3 : type == kQzVertexPosNormalColour ? 6 : 0;
+        const std::size_t count = size >= 1 ? chunk[1] >> 16 : 0;
+        if (colourAt && (size < 1 || 1 + count * recordWords > size)) return false;
+        for (std::size_t i = 1; i <= size; ++i) {
+            const bool colour = colourAt && i >= 2 && (i - 2) % recordWords == colourAt && (i - 2) / recordWords < count;
+            mix(colour ? chunk[i] & 0x00FFFFFFu : chunk[i]);
+            if (colour && out && (chunk[i] >> 24)) out->push_back(chunk + i);
+        }
+        at += size + 1;
+    }
+    return false;
+}
+
+const std::vector<std::uint32_t*>& FluteColourList(const qzChunkModel* model) {
+    static const std::vector<std::uint32_t*> kNone;
+    static int oldest;
+    std::uint32_t* list = model->vlist.get();
+    std::uint32_t shape = 0;
+    if (!WalkFluteColours(list, &shape, nullptr)) return kNone;
+    FluteColourWords* entry = nullptr;
+    for (FluteColourWords& e : FluteColours) {
+        if (e.model == model) {
+            if (e.shape == shape) return e.words;
+            entry = &e;
+            break;
+        }
+    }
+    if (!entry) {
+        entry = &FluteColours[oldest];
+        oldest = (oldest + 1) % kFluteModels;
+    }
+    entry->model = model;
+    entry->words.clear();
+    WalkFluteColours(list, &entry->shape, &entry->words);
+    return entry->words;
+}
+
 // The flute being drawn, with the inverse of the view it is drawn under.
 FluteWork* CurrentFlute;
 qzMatrix FluteInverseView;
@@ -223,6 +296,7 @@ void psDisplayFlute(Task* task) {
     qzMtxInvert(&FluteInverseView, qzMatrixStack.top);
     CurrentFlute = w;
     qzNodeCallbackSet(psFluteNodeCallback);
+    FluteVertexAlphaSet(static_cast<const qzObject*>(w->object), w->presence);
     if (qzMtxPush()) {
         qzMatrix* top = qzMatrixStack.top;
         qzMtxTranslate(top, entity->pos.x, entity->pos.y, entity->pos.z);
@@ -344,6 +418,19 @@ void CreatePsExecuteFlute(int n) {
     w->object = FluteObjects[kind];
     w->motion = FluteMotions[kind];
     w->presence = 0.0f;
+}
+
+void FluteVertexAlphaSet(const qzObject* flute, float presence) {
+    const auto* model = flute ? static_cast<const qzChunkModel*>(flute->model.get()) : nullptr;
+    if (!model || !model->vlist) return;
+    // A presence outside 0..1 (a motion frame past its end) gives no
+    // wrapped byte.
+    const float scaled = presence * 255.0f;
+    const std::uint32_t a = scaled >= 255.0f ? 255u : scaled > 0.0f ? static_cast<std::uint32_t>(scaled) : 0u;
+    for (std::uint32_t* colour : FluteColourList(model)) {
+        const std::uint32_t alpha = (*colour >> 24 & 1) ? (a | 1u) : (a / 2u & ~1u);
+        *colour = (*colour & 0x00FFFFFFu) | alpha << 24;
+    }
 }
 
 void PlayerSubAssetsLoad() {

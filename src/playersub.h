@@ -60,6 +60,11 @@ void CreatePsExecuteFlute(int n);
 // The note models and the flute models and motions held in the data library;
 // null entries draw nothing.
 void PlayerSubAssetsLoad();
+// Rewrites, in place, the alpha of every vertex colour of the flute's root
+// chunk model that had one as loaded: with A = the presence as a byte, odd
+// alphas become A | 1 and even ones A / 2 with the low bit cleared (colours
+// unchanged). The drawing fades the flute in and out this way each frame.
+void FluteVertexAlphaSet(const qzObject* flute, float presence);
 
 // The work of the flute task (the note creator reads its tip).
 struct FluteWork {

@@ -8,6 +8,7 @@
 #include "src/characters.h"
 #include "src/game_state.h"
 #include "src/pl_archive.h"
+#include "src/task.h"
 #include "tests/game/draw_fixture.h"
 #include "tests/graphics/draw_trace.h"
 #include "tools/demodata/player_archive_writer.h"
@@ -17,6 +18,18 @@
 #include <vector>
 
 namespace drawtest {
+
+// An object a character can carry: a task with entity data and a work area 2
+// (where its carry angle is kept).
+struct CarriedObject {
+    EntityData entity{};
+    TaskWork2 work{};
+    Task task{};
+    CarriedObject() {
+        task.entity = &entity;
+        task.work2 = &work;
+    }
+};
 
 class FigureDrawTest : public DrawTest {
 protected:

@@ -1,9 +1,13 @@
 // The villain on foot's drawing on the recording device with a figure
 // archive of his own: the body and its shadow reach the device, a blinking
 // frame draws nothing, the node callback records the hands and arms in world
-// space whatever the camera, and a carried object hangs where the row says.
+// space whatever the camera, the arms bend by a carried object's angle, and a
+// carried object hangs where the row says.
 #include "src/figure/gorvak/gorvak.h"
 
+#include "src/OBJECT/comobj_physics.h"
+#include "src/figure/foot_machine.h"
+#include "src/task.h"
 #include "tests/game/figure_draw_fixture.h"
 
 #include <cmath>
@@ -132,6 +136,61 @@ TEST_F(GorvakDrawTest, TheCarriedObjectHangsByRow) {
     object->entity->pos = {-7, -7, -7};
     GorvakHoldObjectPosition(w_);
     EXPECT_EQ(object->entity->pos.x, -7.0f);
+    w_->carriedTask = nullptr;
+}
+
+// Carrying, the first arm (slot 233) bends about its x axis by plus the
+// carried object's angle and the second (slot 234) by minus it; what hangs
+// below the arm moves, the arm's own point does not. Each row puts one arm
+// slot on the hips so that the torso (node point 0) shows the bend. The
+// villain stands at (0, 0, -50) facing 0: the body is turned half a turn, so
+// the hips' local z points to world -z; the hips stand at height 6 and the
+// torso 3 above them. About x, +0x4000 turns the hips' local y onto local z.
+TEST_F(GorvakDrawTest, CarryingBendsTheArmsByPlusAndMinusTheCarryAngle) {
+    drawtest::CarriedObject object;
+    TaskWork2& objectWork = object.work;
+    w_->carriedTask = &object.task;
+    qzObject* const hips = PlayerModelTable[230].object;
+    qzObject* const firstArm = PlayerModelTable[233].object;
+    qzObject* const secondArm = PlayerModelTable[234].object;
+    struct Case {
+        int arm;  // the slot put on the hips
+        std::int32_t angle;
+        std::uint16_t flags;
+        qzVector torso;
+    };
+    const Case cases[] = {
+        {233, 0, 0x800, {0, 9, -50}},
+        {233, 0x4000, 0x800, {0, 6, -53}},
+        {233, -0x4000, 0x800, {0, 6, -47}},
+        {233, 0x8000, 0x800, {0, 3, -50}},
+        {234, 0x4000, 0x800, {0, 6, -47}},
+        {234, -0x4000, 0x800, {0, 6, -53}},
+        // Not carrying (flag 0x800 clear): the angle is left alone.
+        {233, 0x4000, 0, {0, 9, -50}},
+        {234, 0x4000, 0, {0, 9, -50}},
+    };
+    for (const Case& c : cases) {
+        PlayerModelTable[233].object = c.arm == 233 ? hips : firstArm;
+        PlayerModelTable[234].object = c.arm == 234 ? hips : secondArm;
+        objectWork.w[kCarryAngleWord].i = c.angle;
+        task_->entity->flags = c.flags;
+        ClearNodes();
+        GorvakDisplay(task_);
+        const int arm = c.arm == 233 ? 2 : 3;
+        const qzVector& torso = w_->nodePoints[0];
+        const std::string label = std::to_string(c.arm) + " " + std::to_string(c.angle) + " " +
+                                  std::to_string(c.flags);
+        EXPECT_NEAR(torso.x, c.torso.x, 1e-3f) << label;
+        EXPECT_NEAR(torso.y, c.torso.y, 1e-3f) << label;
+        EXPECT_NEAR(torso.z, c.torso.z, 1e-3f) << label;
+        // The arm's own point is recorded before its bend.
+        EXPECT_NEAR(w_->nodePoints[arm].y, 6.0f, 1e-3f) << label;
+        EXPECT_NEAR(w_->nodePoints[arm].z, -50.0f, 1e-3f) << label;
+    }
+    PlayerModelTable[233].object = firstArm;
+    PlayerModelTable[234].object = secondArm;
+    task_->entity->flags = 0;
     w_->carriedTask = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The stage's kill-zone task against land models: which zones kill a player
 // (its character bit, the reach of a zone above it, the always-kill bits),
-// the death route each zone starts, and one death at a time per player.
+// the edges of its polygon, the death route each zone starts, and one death
+// at a time per player.
 #include "src/pl_command.h"
 #include "src/pl_miss.h"
 #include "src/score.h"
@@ -29,8 +30,9 @@ protected:
         LandFixture::TearDown();
     }
     std::int32_t savedCharacter_ = 0;
-    // Player 1 at height y meets the zone once; the number of deaths begun.
-    int Meet(std::uint32_t flags, float y) {
+    // Player 1 at height y (at x, z) meets the zone once; the number of
+    // deaths begun.
+    int Meet(std::uint32_t flags, float y, float x = 0.0f, float z = 0.0f) {
         table_[0] = {flags, zone_};
         table_[1] = {0, nullptr};
         if (!KillZoneTask) {
@@ -38,7 +40,7 @@ protected:
         }
         TaskDeleteChildren(KillZoneTask);
         reference_ = {};
-        reference_.pos = {0.0f, y, 0.0f};
+        reference_.pos = {x, y, z};
         KillPlayerFallingDownStageP(KillZoneTask);
         int deaths = 0;
         for (Task* t = KillZoneTask->firstChild; t; t = t->next == KillZoneTask->firstChild ? nullptr : t->next)
@@ -64,6 +66,43 @@ TEST_F(KillZoneTest, AZoneKillsWithinThirtyBelowItOrWhereverItsBitsSay) {
     for (const Case& c : cases) {
         EXPECT_EQ(Meet(c.flags, c.y), c.deaths) << std::hex << c.flags << " " << c.y;
         EXPECT_EQ(reference_.command, 0);
+    }
+}
+
+// Each bound from both sides: the zone's plane (a point on it is under the
+// zone), the 30-unit reach, the zone's edges at x and z = ±100, and the
+// character bits next to the player's.
+TEST_F(KillZoneTest, AZoneKillsUpToEachOfItsEdges) {
+    struct Case {
+        const char* what;
+        std::uint32_t flags;
+        float x, y, z;
+        int character;
+        int deaths;
+    };
+    const Case cases[] = {
+        {"on the plane", 0x0003FFFF, 10.0f, 0.0f, 20.0f, 0, 1},
+        {"just above it", 0x0003FFFF, 10.0f, 0.01f, 20.0f, 0, 0},
+        {"within the reach", 0x0003FFFF, 10.0f, -29.99f, 20.0f, 0, 1},
+        {"just beyond the reach", 0x0003FFFF, 10.0f, -30.01f, 20.0f, 0, 0},
+        {"inside +x", 0x0003FFFF, 99.99f, -10.0f, 20.0f, 0, 1},
+        {"outside +x", 0x0003FFFF, 100.01f, -10.0f, 20.0f, 0, 0},
+        {"inside -x", 0x0003FFFF, -99.99f, -10.0f, -20.0f, 0, 1},
+        {"outside -x", 0x0003FFFF, -100.01f, -10.0f, -20.0f, 0, 0},
+        {"inside +z", 0x0003FFFF, 10.0f, -10.0f, 99.99f, 0, 1},
+        {"outside +z", 0x0003FFFF, 10.0f, -10.0f, 100.01f, 0, 0},
+        {"inside -z", 0x0003FFFF, -10.0f, -10.0f, -99.99f, 0, 1},
+        {"outside -z", 0x0003FFFF, -10.0f, -10.0f, -100.01f, 0, 0},
+        {"outside, any floor", 0x0403FFFF, 100.01f, 10.0f, 20.0f, 0, 0},
+        {"its character", 1u << 3, 10.0f, -10.0f, 20.0f, 3, 1},
+        {"the character below", 1u << 2, 10.0f, -10.0f, 20.0f, 3, 0},
+        {"the character above", 1u << 4, 10.0f, -10.0f, 20.0f, 3, 0},
+        {"the last character", 0x0003FFFF, 10.0f, -10.0f, 20.0f, 17, 1},
+        {"past the character bits", 0x0003FFFF, 10.0f, -10.0f, 20.0f, 18, 0},
+    };
+    for (const Case& c : cases) {
+        Player1Character = c.character;
+        EXPECT_EQ(Meet(c.flags, c.y, c.x, c.z), c.deaths) << c.what;
     }
 }
 

@@ -210,12 +210,9 @@ namespace {
 // a turn, so the hips' local X points to world -X; hips at height 6, the
 // torso and the head 3 above their parents.
 TEST_F(KitsoDrawTest, CarryingBendsTheArmsByTheCarryAngle) {
-    EntityData objectEntity{};
-    TaskWork2 objectWork{};
-    Task object{};
-    object.entity = &objectEntity;
-    object.work2 = &objectWork;
-    fox_->head.carriedTask = &object;
+    drawtest::CarriedObject object;
+    TaskWork2& objectWork = object.work;
+    fox_->head.carriedTask = &object.task;
     struct Case {
         std::int32_t angle;
         std::uint16_t flags;

@@ -250,6 +250,52 @@ TEST_F(ActionTest, StandingStillIdlesAfterNineHundredFrames) {
     EXPECT_LE(work_->actionCounter, 1);
 }
 
+// Character 5 on flat ground takes the water stand (216) only when the stage
+// has standing water and its hook answers exactly 1; every other case stands
+// as usual (a non-idle request becomes 0). Other characters never ask the hook.
+int WaterStandAnswer;
+int WaterStandCalls;
+int AnswerWaterStand(EntityData*, PlayerWork*) {
+    ++WaterStandCalls;
+    return WaterStandAnswer;
+}
+
+TEST_F(ActionTest, TheWaterStandNeedsTheStageFlagAndTheHooksAnswerOfOne) {
+    struct Row {
+        const char* what;
+        int character;
+        std::uint8_t flag;
+        bool hook;
+        int answer;
+        int motion;
+        int calls;
+    };
+    const Row rows[] = {
+        {"flag clear, no hook", 5, 0, false, 0, 0, 0},
+        {"flag clear, hook answers 1", 5, 0, true, 1, 0, 0},
+        {"flag set, no hook", 5, 1, false, 0, 0, 0},
+        {"flag set, hook answers 0", 5, 1, true, 0, 0, 1},
+        {"flag set, hook answers 1", 5, 1, true, 1, 216, 1},
+        {"flag set, hook answers 2", 5, 1, true, 2, 0, 1},
+        {"another character", 4, 1, true, 1, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        work_->characterId = static_cast<std::int8_t>(r.character);
+        work_->motion.requestedEntry = 40;
+        work_->actionCounter = 0;
+        StageWaterFlag = r.flag;
+        WaterStandHook = r.hook ? AnswerWaterStand : nullptr;
+        WaterStandAnswer = r.answer;
+        WaterStandCalls = 0;
+        PlayerSetStandingMotion(entity_, move_, work_);
+        EXPECT_EQ(work_->motion.requestedEntry, r.motion);
+        EXPECT_EQ(WaterStandCalls, r.calls);
+    }
+    StageWaterFlag = 0;
+    WaterStandHook = nullptr;
+}
+
 TEST_F(ActionTest, CarryingStartsFromTheFacedObjectAndDropsIt) {
     Task* object = TaskCreateWithWork(kTaskEntity, 2, nullptr, "box");
     object->entity->flags = 0x8000;

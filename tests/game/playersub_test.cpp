@@ -1,7 +1,8 @@
 // Player sub-effects on a bare player: the head's limits and the remainder
 // the first node leaves to the others, look requests that end, the
 // after-image's twenty runs, splash sizes, the delayed sound, the flute's
-// fades and notes, the petting hand and the victory pose's start and end.
+// fades and notes, the flute's vertex alphas by presence, the petting hand
+// and the victory pose's start and end.
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "src/c_colli.h"
@@ -12,11 +13,17 @@
 #include "src/stage_game.h"
 #include "src/stage_setup.h"
 #include "src/task.h"
+#include "platform/arena/low_arena.h"
 #include "tests/game/player_fixture.h"
+#include "tools/demodata/chunk_model_writer.h"
+#include "tools/testing/low_chunk_model.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 
 namespace playertest {
 namespace {
@@ -334,3 +341,126 @@ TEST(EnemyTagTest, ClearingZeroesEveryCounterAndTheMask) {
 
 } // namespace
 } // namespace playertest
+
+namespace {
+
+std::uint32_t FloatBits(float f) {
+    std::uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
+}
+
+// A vertex list of the three chunk kinds: four position-normal-colour
+// records, two position-colour records and one record without a colour;
+// each colour's low bytes name the vertex (times `tint`) so a changed colour
+// shows.
+demodata::ChunkModelWords FluteWords(const std::uint32_t alphas[6], std::uint32_t tint) {
+    demodata::ChunkModelWords m;
+    m.vertices = {42u | (1u + 4u * 7u) << 16, 0u | 4u << 16};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        for (float f : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 1.0f}) m.vertices.push_back(FloatBits(f));
+        m.vertices.push_back(alphas[i] << 24 | (0x102030u * (i + 1) * tint & 0xFFFFFFu));
+    }
+    m.vertices.insert(m.vertices.end(), {35u | (1u + 2u * 4u) << 16, 4u | 2u << 16});
+    for (std::uint32_t i = 4; i < 6; ++i) {
+        for (float f : {4.0f, 5.0f, 6.0f}) m.vertices.push_back(FloatBits(f));
+        m.vertices.push_back(alphas[i] << 24 | (0x102030u * (i + 1) * tint & 0xFFFFFFu));
+    }
+    m.vertices.insert(m.vertices.end(), {41u | (1u + 6u) << 16, 6u | 1u << 16});
+    for (float f : {7.0f, 8.0f, 9.0f, 0.0f, 1.0f, 0.0f}) m.vertices.push_back(FloatBits(f));
+    m.vertices.push_back(255u);
+    m.polygons = {255u};
+    return m;
+}
+
+// Where each colour word sits in FluteWords' list.
+constexpr std::size_t kColourAt[6] = {2 + 6, 2 + 7 + 6, 2 + 14 + 6, 2 + 21 + 6, 30 + 2 + 3, 30 + 2 + 4 + 3};
+
+class FluteAlphaTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(platform::LowArenaInit()); }
+    // The flute's root node over a model of these alphas. Models whose words
+    // differ only in their alphas are taken for one model (a library loaded
+    // again holds the same alphas), so each test tints its colours its own way.
+    void Make(const std::uint32_t alphas[6], std::uint32_t tint) {
+        words_ = FluteWords(alphas, tint);
+        model_ = std::make_unique<chunktest::LowChunkModel>(words_);
+        node_ = {};
+        node_.model = model_->get();
+    }
+    std::uint32_t Word(std::size_t at) const { return model_->get()->vlist.get()[at]; }
+    demodata::ChunkModelWords words_;
+    std::unique_ptr<chunktest::LowChunkModel> model_;
+    qzObject node_{};
+};
+
+// Odd alphas become A | 1 and even ones A / 2 with bit 0 cleared, A being
+// the presence as a byte (truncated, at most 255, at least 0). The rows run
+// in order on one model: an even alpha the rewrite has made 0 still comes
+// back on later frames, while an alpha that was 0 as loaded stays 0.
+TEST_F(FluteAlphaTest, AlphasFollowThePresenceByTheirParity) {
+    //                                 odd   even  zero  odd   even  odd
+    const std::uint32_t loaded[6] = {0xFF, 0x80, 0x00, 0x01, 0x02, 0x7F};
+    Make(loaded, 1);
+    struct Row {
+        float presence;
+        std::uint32_t odd, even;
+    };
+    const Row rows[] = {
+        {1.0f, 255, 126},           // A 255
+        {0.5f, 127, 62},            // A 127 (127.5 truncated)
+        {0.0f, 1, 0},               // A 0: the even alphas drop to 0
+        {1.0f, 255, 126},           // ... and come back
+        {4.01f / 255.0f, 5, 2},     // A 4: the lowest A with a visible even alpha
+        {3.99f / 255.0f, 3, 0},     // A 3
+        {8.01f / 255.0f, 9, 4},     // A 8
+        {7.99f / 255.0f, 7, 2},     // A 7: 3 with bit 0 cleared
+        {254.01f / 255.0f, 255, 126},
+        {1.5f, 255, 126},           // above 1: A stays 255
+        {-0.2f, 1, 0},              // below 0: A is 0, not a wrapped byte
+        {0.25f, 63, 30},            // A 63 (63.75 truncated)
+    };
+    constexpr bool kOdd[6] = {true, false, false, true, false, true};
+    for (const Row& r : rows) {
+        FluteVertexAlphaSet(&node_, r.presence);
+        for (int i = 0; i < 6; ++i) {
+            const std::uint32_t word = Word(kColourAt[i]);
+            const std::uint32_t expected = i == 2 ? 0 : kOdd[i] ? r.odd : r.even;
+            EXPECT_EQ(word >> 24, expected) << r.presence << " vertex " << i;
+            EXPECT_EQ(word & 0xFFFFFFu, 0x102030u * static_cast<std::uint32_t>(i + 1)) << r.presence;
+        }
+    }
+    // Only the colours' alpha bytes were written.
+    for (std::size_t at = 0; at < words_.vertices.size(); ++at) {
+        if (std::find(std::begin(kColourAt), std::end(kColourAt), at) != std::end(kColourAt)) continue;
+        EXPECT_EQ(Word(at), words_.vertices[at]) << at;
+    }
+}
+
+// Another model put where a flute was is read anew, not with the old one's
+// colour words.
+TEST_F(FluteAlphaTest, AModelInTheSamePlaceWithOtherWordsIsReadAnew) {
+    const std::uint32_t first[6] = {0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+    Make(first, 2);
+    FluteVertexAlphaSet(&node_, 0.0f);  // every alpha 0
+    std::uint32_t* list = model_->get()->vlist.get();
+    list[2] = FloatBits(-1.0f);  // a different position, all alphas 0 now
+    FluteVertexAlphaSet(&node_, 1.0f);
+    for (std::size_t at : kColourAt) EXPECT_EQ(Word(at) >> 24, 0u) << at;
+}
+
+// A list whose coloured chunk claims more records than its size holds, or a
+// node without a model, is left alone.
+TEST_F(FluteAlphaTest, ADamagedListIsLeftAlone) {
+    const std::uint32_t alphas[6] = {0xFF, 0x80, 0x00, 0x01, 0x02, 0x7F};
+    Make(alphas, 3);
+    std::uint32_t* list = model_->get()->vlist.get();
+    list[1] = 0u | 5u << 16;  // five records in a chunk of four
+    FluteVertexAlphaSet(&node_, 0.5f);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Word(kColourAt[i]) >> 24, alphas[i]) << i;
+    qzObject empty{};
+    FluteVertexAlphaSet(&empty, 0.5f);
+    FluteVertexAlphaSet(nullptr, 0.5f);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 // object and the attachments of the next frame.
 #include "src/figure/gorvak/gorvak.h"
 #include "src/figure/figure_draw.h"
+#include "src/figure/foot_machine.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
@@ -29,10 +30,14 @@ constexpr int kSkeleton = 230;
 // The nodes the node callback records, as slots after the skeleton, in node
 // point order: the shooting hand, the other hand, the two arms, the head.
 constexpr int kNodeSlots[5] = {1, 2, 3, 4, 5};
+// The arms (node points 2 and 3) bend about x by the carried object's angle,
+// mirrored: the first by plus, the second by minus.
+constexpr int kArmPoints[2] = {2, 3};
 
 struct DrawState {
     qzMatrix inverseView;
     PlayerWork* work;
+    const EntityData* entity;
     qzMatrix held[5]; // node point 4, then node points 0 to 3, facing the body's yaw
 };
 DrawState g_draw;
@@ -88,6 +93,10 @@ void GorvakNodeCallback(const qzObject* node) {
         if (PlayerModelTable[slot].object != node) continue;
         WorldPoint({0.0f, 0.0f, 0.0f}, &w->nodePoints[i], false);
         WorldPoint({0.0f, 1.0f, 0.0f}, &w->nodeAxes[i], true);
+        // Recorded before the bend, as the fox does: the bend moves only
+        // what hangs below the arm.
+        if (i == kArmPoints[0]) qzMtxRotX(qzMatrixStack.top, FootHeldAngle(g_draw.entity, w));
+        if (i == kArmPoints[1]) qzMtxRotX(qzMatrixStack.top, -FootHeldAngle(g_draw.entity, w));
     }
 }
 
@@ -132,6 +141,7 @@ void GorvakDisplay(Task* task) {
     const qzMatrix view = *qzMatrixStack.top;
     qzMtxInvert(&g_draw.inverseView, &view);
     g_draw.work = w;
+    g_draw.entity = e;
     qzNodeCallbackSet(GorvakNodeCallback);
     if (!Blinking(e) && qzMtxPush()) {
         qzTexListSetCurrent(f->texList);
@@ -143,5 +153,6 @@ void GorvakDisplay(Task* task) {
     ApplyLight(0);
     qzNodeCallbackSet(nullptr);
     g_draw.work = nullptr;
+    g_draw.entity = nullptr;
     GorvakHoldObjectPosition(w);
 }

@@ -205,10 +205,35 @@ EXPORT DemoTexList texlist_landtx03 = {texlist_landtx00_names, 2};
 EXPORT DemoTexList texlist_landtx03_main = {texlist_landtx00_names, 2};
 EXPORT DemoTexList texlist_landtx03_suimen = {texlist_landtx00_names, 2};
 
+/* --- The flute ---
+ * One type-42 chunk (position, normal, colour) of eight vertices at entry 0,
+ * two quads in strip order; a white material whose blend word is source
+ * alpha over inverse source alpha (4 << 11 | 5 << 8), then one blended
+ * (flag 0x80), unlit (0x01) strip chunk of the two quads. */
+#define FLUTE_VTX(x, y, colour) W(x), W(y), W(0.0f), W(0.0f), W(0.0f), W(1.0f), {.u = (colour)}
+#define FLUTE_QUAD(x0, x1, colour) \
+    FLUTE_VTX(x0, DEMO_FLUTE_HALF_Y, colour), FLUTE_VTX(x0, -DEMO_FLUTE_HALF_Y, colour), \
+    FLUTE_VTX(x1, DEMO_FLUTE_HALF_Y, colour), FLUTE_VTX(x1, -DEMO_FLUTE_HALF_Y, colour)
+EXPORT DemoWord model_flute_vlist[2 + 8 * 7 + 1] = {
+    {.u = 42u | (1u + 8u * 7u) << 16}, {.u = 0u | 8u << 16},
+    FLUTE_QUAD(-DEMO_FLUTE_OUTER, -DEMO_FLUTE_INNER, DEMO_FLUTE_ODD),
+    FLUTE_QUAD(DEMO_FLUTE_INNER, DEMO_FLUTE_OUTER, DEMO_FLUTE_EVEN),
+    {.u = 255u},
+};
+EXPORT uint16_t model_flute_plist[] = {
+    17u | 4u << 11 | 5u << 8, 2u, 0xFFFFu, 0xFFFFu,
+    64u | 0x81u << 8, 1u + 2u * 5u, 2u, STRIP(0), STRIP(1),
+    255u,
+};
+EXPORT DemoChunkModel model_flute = {
+    model_flute_vlist, model_flute_plist, {0.0f, 0.0f, 0.0f}, DEMO_FLUTE_RADIUS,
+};
+
 /* --- Player-layer placeholders ---
  * The seven common models that objects draw in one colour, the two note
- * models and the three flutes with their motions: each the demo cube's
- * model, the flutes animated by the cube's root keys. */
+ * models and the pose models: each the demo cube's model. The three flutes
+ * share the flute model; they and the poses are animated by the cube's root
+ * keys. */
 #define DEMO_CUBE_NODE(name) \
     EXPORT DemoObject name = {0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
 DEMO_CUBE_NODE(object_common_model0);
@@ -220,9 +245,11 @@ DEMO_CUBE_NODE(object_common_model5);
 DEMO_CUBE_NODE(object_common_model6);
 DEMO_CUBE_NODE(object_note0);
 DEMO_CUBE_NODE(object_note1);
-DEMO_CUBE_NODE(object_flute_kitso);
-DEMO_CUBE_NODE(object_flute_gorvak);
-DEMO_CUBE_NODE(object_flute);
+#define DEMO_FLUTE_NODE(name) \
+    EXPORT DemoObject name = {0, &model_flute, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
+DEMO_FLUTE_NODE(object_flute_kitso);
+DEMO_FLUTE_NODE(object_flute_gorvak);
+DEMO_FLUTE_NODE(object_flute);
 
 EXPORT DemoMotionNode motion_flute_nodes[1] = {{motion_democube_root, 2}};
 EXPORT DemoMotion motion_flute_kitso = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1};

@@ -225,6 +225,17 @@ static_assert(sizeof(DemoMotion) == 12);
 #define DEMO_MOTION_FRAMES 10
 #define DEMO_MOTION_ROOT_X 40.0f
 #define DEMO_MOTION_CHILD_Y 50.0f
+/* The flutes' placeholder: two quads facing +z in the plane z = 0, one over
+ * x -DEMO_FLUTE_OUTER..-DEMO_FLUTE_INNER in colour DEMO_FLUTE_ODD (an odd
+ * alpha), the other over x DEMO_FLUTE_INNER..DEMO_FLUTE_OUTER in
+ * DEMO_FLUTE_EVEN (an even alpha), both y -DEMO_FLUTE_HALF_Y..DEMO_FLUTE_HALF_Y;
+ * vertex colours (ARGB), unlit, blended by source alpha. */
+#define DEMO_FLUTE_INNER 1.0f
+#define DEMO_FLUTE_OUTER 6.0f
+#define DEMO_FLUTE_HALF_Y 3.0f
+#define DEMO_FLUTE_RADIUS 7.0f
+#define DEMO_FLUTE_ODD 0xFF20C040u
+#define DEMO_FLUTE_EVEN 0x80C04020u
 #define DEMO_CUBE_TEXTURE_0 "democube_side"
 #define DEMO_CUBE_TEXTURE_1 "democube_cap"
 
