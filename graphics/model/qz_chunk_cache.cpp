@@ -391,3 +391,5 @@ void qzChunkCacheSegmentStore(const std::uint16_t* chunk, int kind, bool normals
     g_active->segments.push_back(std::move(seg));
     DrawSegment(g_active->segments.back());
 }
+
+std::size_t qzPolyListWords(const std::uint16_t* list) { return list ? PolyListWords(list) : 0; }

@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/arena/ptr32.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct qzChunkModel {
@@ -66,6 +67,9 @@ constexpr int kQzVertexPosColour = 35;
 constexpr int kQzVertexPosNormal = 41;
 constexpr int kQzVertexPosNormalColour = 42;
 constexpr int kQzVertexWeighted = 44;
+// Words of a polygon chunk list up to and with its end chunk, as the
+// interpreter walks it; 0 when no end is found within the walk's limit.
+std::size_t qzPolyListWords(const std::uint16_t* list);
 // Words of one vertex record of a vertex chunk type (0: a chunk that is skipped).
 int qzVertexRecordWords(int type);
 

@@ -173,6 +173,21 @@ void SorlaWingMatrixCallback(const qzObject* node);
 void BrawlkinShadowAngles(const EntityData* entity, const PlayerWork* work, std::int32_t* tilt,
                           std::int32_t* heading);
 
+// The water creature's body cycles two texture ids of its skeleton (model
+// 507 in the main display, 525 in the third pass): record A in the model of
+// the root's first child, record B deeper in the tree. `word` is null where
+// the tree or the model's polygon list lacks the record.
+struct Murak0TextureWords {
+    std::uint16_t* word[2];
+    std::uint16_t saved[2];
+};
+// Gives both records `id` in their low 14 bits, keeping the top two.
+Murak0TextureWords Murak0TexturesSet(const qzObject* root, int id);
+void Murak0TexturesRestore(const Murak0TextureWords& words);
+// The id shown at the 0-13 frame counter: every second frame the next of
+// ids 2 to 8; the third pass's overlay runs three ids ahead, wrapping.
+int Murak0TextureId(int counter, bool overlay);
+
 // --- Drawing: the sunglasses view, glide bank, after-images, carried objects ---
 
 // Bit n while player n's sunglasses or scope view is on.

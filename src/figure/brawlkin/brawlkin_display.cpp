@@ -6,6 +6,7 @@
 #include "src/figure/brawlkin/brawlkin.h"
 
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qxv_tex_binding.h"
@@ -21,6 +22,7 @@
 #include "src/pl_archive.h"
 #include "src/task.h"
 #include "src/figure/figure_draw.h"
+#include "src/figure/foot_machine.h"
 
 #include <cmath>
 
@@ -56,6 +58,8 @@ const PointRow kPoints[7] = {
     {{143, 484, 172, 508}, {1.0f, 0.0f, 0.0f}},
 };
 const int kLeanNode[4] = {144, 485, 173, 509};
+// Carrying, these arms turn about X by plus and minus the carry angle.
+const int kCarryNode[2][4] = {{154, 494, 184, 519}, {155, 495, 185, 520}};
 
 // Captured matrices: hands, head, node 167, the bat's feet and wing root.
 enum Capture { kHand1, kHand2, kHead, kNode167, kFootA, kFootB, kWingRoot, kCaptures };
@@ -144,7 +148,11 @@ void PlaceBody(EntityData* e, BrawlkinWork* w, const PlayerMoveWork* move) {
                e->scale.z == 0.0f ? 1.0f : e->scale.z);
 }
 
-void DrawBody(const PlayerWork& head) {
+void DrawBody(const EntityData* e, const PlayerWork& head) {
+    if (FigureEventPosed(e, &head)) {
+        FigureDrawEventPose(&head);
+        return;
+    }
     const PlayerMotionRecord& m = head.motion;
     if (!m.table) return;
     const PlayerMotionEntry& row = m.table[m.currentEntry];
@@ -237,28 +245,47 @@ void SwapDeformed(const BrawlkinWork* w, int member, Swap (&swaps)[3]) {
 qzMatrix g_shadowWingRoot;
 bool g_shadowWingRootSet;
 
-bool Hidden(const EntityData*, const PlayerWork& head) {
-    return EventHoldMask != 0 && EventHoldMask != head.playerIndex + 1;
+// The damage blink hides the character on alternate pairs of frames.
+bool Blinking(const EntityData* e) { return (e->counter & 2) && EventHoldMask == 0; }
+
+// The skeleton of the current motion row; null without a table or model.
+const qzObject* RowSkeleton(const PlayerWork& head) {
+    const PlayerMotionRecord& m = head.motion;
+    return m.table ? FigureSlot(m.table[m.currentEntry].modelId) : nullptr;
+}
+
+// The water creature's passes end drawing see-through with alpha blending.
+void WaterBlendAfter() {
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
 }
 
 void MainDisplay(Task* task) {
     EntityData* e = task->entity;
     auto* w = static_cast<BrawlkinWork*>(task->work4);
-    if (!e || !w || Hidden(e, w->head)) return;
+    if (!e || !w || FigureHidden(e, &w->head)) return;
+    PlayerWork& head = w->head;
+    const FigureRenderSave saved = FigureRenderBegin(head.playerIndex, true);
     BrawlkinDisplayBegin(w, e);
     qzTexListSetCurrent(w->texList);
-    const bool blink = (e->counter & 2) && EventHoldMask == 0;
     const bool water = g_state.member == kWater;
-    if (!blink && !(water && w->head.motion.currentEntry == 180)) {
+    // The water creature has no event pose of its own: posed, it is not drawn.
+    const bool skipWater = water && (FigureEventPosed(e, &head) || head.motion.currentEntry == 180);
+    if (!Blinking(e) && !skipWater) {
         qzMtxPush();
         PlaceBody(e, w, static_cast<const PlayerMoveWork*>(task->work2));
         Swap swaps[3];
         SwapDeformed(w, g_state.member, swaps);
+        const qzObject* skeleton = RowSkeleton(head);
+        Murak0TextureWords cycled = {};
+        if (water && skeleton && skeleton == FigureSlot(507))
+            cycled = Murak0TexturesSet(skeleton, Murak0TextureId(w->wingState, false));
         qzNodeCallbackSet(BrawlkinNodeCallback);
-        DrawBody(w->head);
+        DrawBody(e, head);
         qzNodeCallbackSet(nullptr);
+        Murak0TexturesRestore(cycled);
         for (Swap& s : swaps) s.Restore();
-        if (w->head.motion.currentEntry != 30) {
+        if (head.motion.currentEntry != 30) {
             qzMtxPush();
             DrawUpgradeParts(w);
             qzMtxPop();
@@ -266,9 +293,9 @@ void MainDisplay(Task* task) {
         if (g_state.member == kBat) DrawWings(w, g_state.has[kWingRoot] ? &g_state.captured[kWingRoot] : nullptr);
         qzMtxPop();
     }
-    if (water && qzCurrentMaterial)
-        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
-    BrawlkinPlaceCarriedObject(&w->head, e);
+    FigureRenderEnd(saved);
+    if (water) WaterBlendAfter();
+    BrawlkinPlaceCarriedObject(&head, e);
 }
 
 bool CastsNoShadow(const EntityData* e, const PlayerWork& head) {
@@ -296,8 +323,7 @@ void ShadowPass(Task* task) {
     }
     auto* projection = reinterpret_cast<qzMatrix*>(&head.shadowProjection);
     ShadowTexBegin(head.physicsKind == 16 ? 256 : 128, head.shadowTexture, &e->pos, tiltPtr, headingPtr, projection);
-    const bool blink = (e->counter & 2) && EventHoldMask == 0;
-    if (!blink) {
+    if (!Blinking(e)) {
         qzTexListSetCurrent(w->texList);
         qzMtxPush();
         PlaceBody(e, w, static_cast<const PlayerMoveWork*>(task->work2));
@@ -306,7 +332,7 @@ void ShadowPass(Task* task) {
         SwapDeformed(w, member, swaps);
         g_shadowWingRootSet = false;
         if (member == kBat) qzNodeCallbackSet(SorlaWingMatrixCallback);
-        DrawBody(head);
+        DrawBody(e, head);
         qzNodeCallbackSet(nullptr);
         for (Swap& s : swaps) s.Restore();
         if (member == kBat) DrawWings(w, g_shadowWingRootSet ? &g_shadowWingRoot : nullptr);
@@ -338,18 +364,20 @@ void SorlaWingMatrixCallback(const qzObject* node) {
 void Murak0DisplayEffects(Task* task) {
     EntityData* e = task->entity;
     auto* w = static_cast<BrawlkinWork*>(task->work4);
-    if (!e || !w || Hidden(e, w->head)) return;
+    if (!e || !w || FigureHidden(e, &w->head)) return;
     const PlayerWork& head = w->head;
     const PlayerMotionRecord& m = head.motion;
-    const bool blink = (e->counter & 2) && EventHoldMask == 0;
-    const bool eventPose = e->action == 54 && head.attachments;
-    if (!blink && !eventPose && m.table) {
+    const FigureRenderSave saved = FigureRenderBegin(head.playerIndex, false);
+    if (!Blinking(e) && !FigureEventPosed(e, &head) && m.table) {
         qzTexListSetCurrent(w->texList);
         qzMtxPush();
         PlaceBody(e, w, static_cast<const PlayerMoveWork*>(task->work2));
         const PlayerMotionEntry& row = m.table[m.currentEntry];
-        const qzObject* body = FigureSlot(row.modelId == 507 ? 525 : row.modelId);
+        const bool cycling = row.modelId == 507;
+        const qzObject* body = FigureSlot(cycling ? 525 : row.modelId);
         const qzObject* extra = FigureSlot(526);
+        Murak0TextureWords cycled = {};
+        if (cycling && body) cycled = Murak0TexturesSet(body, Murak0TextureId(w->wingState, true));
         const auto rowMotion = [&](int r) { return r < kMurak0MotionRows ? FigureMotionById(m.table[r].motionId) : nullptr; };
         if (m.mode == 2 && m.blendPose) {
             if (body) qzObjectDrawMotion(body, m.blendPose, m.frame);
@@ -361,10 +389,11 @@ void Murak0DisplayEffects(Task* task) {
         } else if (body) {
             qzObjectDrawMotion(body, FigureMotionById(row.motionId), m.frame);
         }
+        Murak0TexturesRestore(cycled);
         qzMtxPop();
     }
-    if (qzCurrentMaterial)
-        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+    FigureRenderEnd(saved);
+    WaterBlendAfter();
 }
 
 void BrawlkinDrawShadowTexture(Task* task) { ShadowPass(task); }
@@ -400,6 +429,46 @@ void BrawlkinNodeCallback(const qzObject* node) {
     }
     if (Is(node, kLeanNode[m]) && g_state.entity && g_state.entity->action == 1)
         qzMtxRotXOrTop(nullptr, head.leanAngle);
+    if (Is(node, kCarryNode[0][m])) qzMtxRotXOrTop(nullptr, FootHeldAngle(g_state.entity, &head));
+    if (Is(node, kCarryNode[1][m])) qzMtxRotXOrTop(nullptr, -FootHeldAngle(g_state.entity, &head));
+}
+
+namespace {
+
+// Record B's way down from the root: c first child, s next sibling.
+constexpr char kRecordBPath[] = "cccsccccsccssc";
+
+// The 16-bit word `index` of a node's polygon chunk list; null when the node,
+// its model or the list is missing or the list ends before the word.
+std::uint16_t* PolyWord(const qzObject* node, std::size_t index) {
+    auto* model = node ? static_cast<qzChunkModel*>(node->model.get()) : nullptr;
+    std::uint16_t* list = model ? model->plist.get() : nullptr;
+    return list && qzPolyListWords(list) > index ? list + index : nullptr;
+}
+
+} // namespace
+
+Murak0TextureWords Murak0TexturesSet(const qzObject* root, int id) {
+    Murak0TextureWords words = {};
+    const qzObject* b = root;
+    for (const char* step = kRecordBPath; *step && b; ++step) b = *step == 'c' ? b->child.get() : b->sibling.get();
+    words.word[0] = PolyWord(FirstChild(root), 7); // byte 14
+    words.word[1] = PolyWord(b, 5);                // byte 10
+    for (int i = 0; i < 2; ++i) {
+        if (!words.word[i]) continue;
+        words.saved[i] = *words.word[i];
+        *words.word[i] = static_cast<std::uint16_t>((words.saved[i] & 0xC000u) | (static_cast<unsigned>(id) & 0x3FFFu));
+    }
+    return words;
+}
+
+void Murak0TexturesRestore(const Murak0TextureWords& words) {
+    for (int i = 0; i < 2; ++i)
+        if (words.word[i]) *words.word[i] = words.saved[i];
+}
+
+int Murak0TextureId(int counter, bool overlay) {
+    return overlay ? (counter / 2 + 3) % 7 + 2 : counter / 2 + 2;
 }
 
 void BrawlkinDisplay(Task* task) { MainDisplay(task); }

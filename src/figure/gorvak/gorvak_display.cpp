@@ -52,11 +52,8 @@ bool Hidden(const PlayerWork* w) {
 bool Blinking(const EntityData* e) { return (e->counter & 2) != 0; }
 
 void DrawBody(const EntityData* e, PlayerWork* w) {
-    if (e->action == 54 && w->attachments) {
-        PlayerHideModelParts(w->playerIndex);
-        if (qzObject* body = w->motion.table ? FigureSlot(w->motion.table[0].modelId) : nullptr)
-            qzObjectDrawMotion(body, FigureMotionOfRow(w, 0), w->motion.frame);
-        PlayerDrawAttachments(w->playerIndex);
+    if (FigureEventPosed(e, w)) {
+        FigureDrawEventPose(w);
         return;
     }
     const int row = w->motion.currentEntry;

@@ -48,17 +48,6 @@ DrawState g_draw;
 
 VexonWork* WorkOf(Task* task) { return static_cast<VexonWork*>(task->work4); }
 
-bool Hidden(const EntityData* e, const PlayerWork* w) {
-    const int n = w->playerIndex;
-    if (SplitScreen == 1 && CameraViewIndex != n && CameraViewIndex >= 0 && CameraViewIndex < kCameraMax &&
-        CameraViews[CameraViewIndex]) {
-        const qzVector& c = CameraViews[CameraViewIndex]->position;
-        const qzVector d = {e->pos.x - c.x, e->pos.y - c.y, e->pos.z - c.z};
-        if (qzVecLength(&d) < 50.0f) return true;
-    }
-    return EventHoldMask != 0 && EventHoldMask != n + 1;
-}
-
 bool HeldByPose(const PlayerWork* w) { return EventHoldMask == static_cast<unsigned>(w->playerIndex + 1); }
 
 // The damage blink hides the character on alternate pairs of frames.
@@ -124,10 +113,8 @@ qzObject* WithDetail(qzObject* full, const EntityData* e, const PlayerWork* w, b
 // Draws the body; true when the spinning ball was drawn instead.
 bool DrawBody(const EntityData* e, VexonWork* f, bool shadow) {
     PlayerWork* w = &f->head;
-    if (e->action == 54 && w->attachments) {
-        PlayerHideModelParts(w->playerIndex);
-        if (qzObject* body = SkeletonOfRow(w, 0)) qzObjectDrawMotion(body, FigureMotionOfRow(w, 0), w->motion.frame);
-        PlayerDrawAttachments(w->playerIndex);
+    if (FigureEventPosed(e, w)) {
+        FigureDrawEventPose(w);
         return false;
     }
     const bool ball = w->motion.mode != 2 && (e->flags & 0x100) && w->physicsKind != 12 && (f->ballFrames & 0x11);
@@ -282,23 +269,6 @@ void DrawParts(VexonWork* f) {
     qzMtxPop();
 }
 
-void ApplyCharacterLight(int n) {
-    switch (LightMode) {
-    case 1: case 2:
-        if (CameraViewIndex != (LightMode == 1 ? 0 : 1))
-            ApplyPlayerLight(n);
-        else
-            LightSideSlot[n & 1] = 0;
-        break;
-    case 3:
-        LightSideSlot[n & 1] = 0;
-        break;
-    default:
-        ApplyPlayerLight(n);
-        break;
-    }
-}
-
 qzNodeCallback CallbackOf(const PlayerWork* w) {
     if (w->physicsKind == 8) return YuzNodeCallback;
     if (w->physicsKind == 12) return MetalvNodeCallback;
@@ -316,7 +286,7 @@ void VexonDrawShadowTexture(Task* task) {
     const EntityData* e = task->entity;
     if (!f || !e) return;
     PlayerWork* w = &f->head;
-    if (Hidden(e, w)) return;
+    if (FigureHidden(e, w)) return;
     std::int32_t heading = 0, tilt = 0;
     const std::int32_t* xAngle = nullptr;
     const std::int32_t* yAngle = nullptr;
@@ -351,13 +321,8 @@ void VexonDisplay(Task* task) {
     const EntityData* e = task->entity;
     if (!f || !e) return;
     PlayerWork* w = &f->head;
-    if (Hidden(e, w)) return;
-    const int n = w->playerIndex;
-    const std::uint32_t savedFlags = qzControlFlags;
-    const std::uint32_t savedAttr = qzCurrentMaterial ? qzCurrentMaterial->attr : 0;
-    const std::uint8_t slot = LightSideSlot[n & 1];
-    if (slot != 1 && slot != 5) qzControlFlags |= 0x2400u;
-    ApplyCharacterLight(n);
+    if (FigureHidden(e, w)) return;
+    const FigureRenderSave saved = FigureRenderBegin(w->playerIndex, true);
     if (qzMatrixStack.top) g_draw.view = *qzMatrixStack.top;
     qzMtxInvert(&g_draw.inverseView, &g_draw.view);
     g_draw.work = w;
@@ -382,9 +347,7 @@ void VexonDisplay(Task* task) {
         qzMtxPop();
     }
     if (quills) quills->model = quillModel;
-    qzControlFlags = savedFlags;
-    if (qzCurrentMaterial) qzCurrentMaterial->attr = savedAttr;
-    ApplyLight(0);
+    FigureRenderEnd(saved);
     qzNodeCallbackSet(nullptr);
     g_draw.work = nullptr;
     VexonHoldObjectPosition(w);
@@ -393,7 +356,7 @@ void VexonDisplay(Task* task) {
 void VexonDisplayEffects(Task* task) {
     VexonWork* f = WorkOf(task);
     const EntityData* e = task->entity;
-    if (!f || !e || Hidden(e, &f->head)) return;
+    if (!f || !e || FigureHidden(e, &f->head)) return;
     const PlayerWork* w = &f->head;
     if ((w->upgradeBits & ((1u << 3) | (1u << 18))) && IronAttack(e->action)) VexonIronAuraDraw(f);
     if (w->physicsKind == 12 && e->action == 87 && w->motion.requestedEntry == 244) {
@@ -409,7 +372,7 @@ void VexonDisplayEffects(Task* task) {
 void UmbrixDisplayEffects(Task* task) {
     VexonWork* f = WorkOf(task);
     const EntityData* e = task->entity;
-    if (!f || !e || Hidden(e, &f->head)) return;
+    if (!f || !e || FigureHidden(e, &f->head)) return;
     const PlayerWork* w = &f->head;
     const int row = w->motion.currentEntry;
     if (w->physicsKind == 1 && (row == 8 || row == 9 || row == 10) && FigureSlot(92)) {
