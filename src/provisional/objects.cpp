@@ -23,8 +23,3 @@ void (*DirtEffectHook)(const qzVector* position, const qzVector* velocity, float
 
 // No watcher splashes yet: the players' own water effects still show.
 void SplashStart(int) {}
-// --- Round ground shade (drawing services) ---
-#include "src/OBJECT/ef_drawservice.h"
-
-// No shade model is drawn until the shade services are built.
-void RoundShadeDraw() {}
