@@ -9,9 +9,12 @@
 #include "graphics/texture/qxv_texture_load.h"
 #include "src/OBJECT/ef_drawservice.h"
 #include "src/OBJECT/ef_shade.h"
+#include "tools/testing/gl_test_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -136,6 +139,77 @@ TEST_F(DrawTest, TheRoundShadeIsItsModelScaledByTheShadeScaleInXAndZ) {
 
     RoundShadeModel = savedModel;
     RoundShadeTexList = savedList;
+    ShadeScale = savedScale;
+}
+
+
+// The round shade drawn for real on OpenGL (SDL's offscreen driver): the
+// shade scale widens the model on the screen in x but not in y.
+class ShadeGlTest : public DrawTest {
+  protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        window_ = std::make_unique<gputest::GlTestWindow>();
+        if (!window_->Open(640, 480) || !Open(640, 480, platform::gpu::Backend::OpenGL, window_->window()))
+            GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
+    }
+    void TearDown() override {
+        DrawTest::TearDown();
+        window_.reset();
+    }
+    std::unique_ptr<gputest::GlTestWindow> window_;
+};
+
+TEST_F(ShadeGlTest, TheRoundShadeIsWidenedByTheShadeScale) {
+    const qzModel* savedModel = RoundShadeModel;
+    const float savedScale = ShadeScale;
+    qzCamera camera;
+    qzCameraInit(&camera);
+    qzCameraSet(&camera);
+    qzProjectionSetFov(0x2AAA, 640.0f / 480.0f, 1.0f, 100.0f);
+    QXVCullModeSet(0);
+    QXVFogSet(0, 0, 0, 0);
+    // The shade is dark: anything drawn differs from this clear colour.
+    constexpr std::uint32_t kClear = 0xFF202080u;
+    // The drawn triangle's extent in pixels (right and bottom exclusive).
+    struct Box {
+        int left = 640, right = 0, top = 480, bottom = 0;
+    };
+    const auto draw = [&](float scale) {
+        QXVViewportReset();
+        device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kClear, 1.0f, 0);
+        qzMtxPush();
+        qzMtxTranslate(qzMatrixStack.top, 0.0f, 0.0f, -5.0f);
+        RoundShadeModel = Model(0.0f, true, false); // (0, 0), (1, 0), (0, 1)
+        ShadeScale = scale;
+        RoundShadeDraw();
+        qzMtxPop();
+        device()->EndScene();
+        const std::vector<std::uint32_t> pixels = ReadBackBuffer(640, 480);
+        Box b;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (pixels[static_cast<std::size_t>(y) * 640 + x] != kClear) {
+                    b.left = std::min(b.left, x);
+                    b.right = std::max(b.right, x + 1);
+                    b.top = std::min(b.top, y);
+                    b.bottom = std::max(b.bottom, y + 1);
+                }
+        return b;
+    };
+    const Box plain = draw(1.0f);
+    ASSERT_GT(plain.right - plain.left, 20) << "the model is on the screen";
+    EXPECT_EQ(plain.left, 320) << "its corner on the centre";
+    for (float scale : {0.5f, 1.5f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        const Box b = draw(scale);
+        EXPECT_EQ(b.left, plain.left);
+        EXPECT_NEAR(b.right - b.left, scale * (plain.right - plain.left), 2.0);
+        // The apex may rasterise a row apart as the slope changes.
+        EXPECT_NEAR(b.top, plain.top, 1) << "never taller";
+        EXPECT_EQ(b.bottom, plain.bottom);
+    }
+    RoundShadeModel = savedModel;
     ShadeScale = savedScale;
 }
 
