@@ -25,6 +25,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 class LensFlareGlTest : public screentest::ScreenFixture {
   protected:
     void TearDown() override {
+        RestoreView();
         CameraViews[0] = nullptr;
         qzCurrentMaterial = saved_;
         Close();
@@ -52,6 +53,15 @@ class LensFlareGlTest : public screentest::ScreenFixture {
     std::unique_ptr<gputest::GlTestWindow> window_;
     qzMaterialState material_{};
     qzMaterialState* saved_ = nullptr;
+    // The view globals the projection set-up changes, put back for the tests after.
+    qzProjectionState savedProjection_ = qzProjection;
+    qzScreen savedScreen_ = qzCurrentScreen;
+    qzClipState savedClip_ = qzClip;
+    void RestoreView() {
+        qzProjection = savedProjection_;
+        qzCurrentScreen = savedScreen_;
+        qzClip = savedClip_;
+    }
     CameraView view_{};
 };
 

@@ -40,6 +40,7 @@ class LensFlareTest : public drawtest::DrawTest {
         for (Task*& slot : LensFlareRegistry) slot = nullptr;
     }
     void TearDown() override {
+        RestoreView();
         CameraViews[0] = nullptr;
         SplitScreen = 0;
         CameraViewIndex = 0;
@@ -64,6 +65,15 @@ class LensFlareTest : public drawtest::DrawTest {
         return out;
     }
 
+    // The view globals the projection set-up changes, put back for the tests after.
+    qzProjectionState savedProjection_ = qzProjection;
+    qzScreen savedScreen_ = qzCurrentScreen;
+    qzClipState savedClip_ = qzClip;
+    void RestoreView() {
+        qzProjection = savedProjection_;
+        qzCurrentScreen = savedScreen_;
+        qzClip = savedClip_;
+    }
     CameraView view_{};
 };
 

@@ -154,8 +154,18 @@ class ShadeGlTest : public DrawTest {
             GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
     }
     void TearDown() override {
+        RestoreView();
         DrawTest::TearDown();
         window_.reset();
+    }
+    // The view globals the projection set-up changes, put back for the tests after.
+    qzProjectionState savedProjection_ = qzProjection;
+    qzScreen savedScreen_ = qzCurrentScreen;
+    qzClipState savedClip_ = qzClip;
+    void RestoreView() {
+        qzProjection = savedProjection_;
+        qzCurrentScreen = savedScreen_;
+        qzClip = savedClip_;
     }
     std::unique_ptr<gputest::GlTestWindow> window_;
 };
