@@ -193,12 +193,23 @@ void ParticleDisplay(Task*) {
         }
         qzFogApply();
         qzTexListSetCurrent(d->texList);
+        // Particles of one kind differ only by their picture: the state is
+        // set again only when the picture changes, so that the device sees
+        // one unbroken run of draws and merges them.
+        bool stateSet = false;
+        const void* stateDesc = nullptr;
+        std::int32_t stateTexId = -1;
         for (ParticleRecord* p = d->first; p; p = p->next) {
             if (p->frame < 0.0f) continue;
             const qzTexList* list = d->texList;
             if (!list || list->count == 0) continue;
             qzTextureSetCurrent(static_cast<int>(p->frame));
-            BillboardStateSet(!(flags & kParticleUntextured));
+            if (!stateSet || qzCurrentMaterial->texDesc != stateDesc || qzCurrentMaterial->texId != stateTexId) {
+                BillboardStateSet(!(flags & kParticleUntextured));
+                stateSet = true;
+                stateDesc = qzCurrentMaterial->texDesc;
+                stateTexId = qzCurrentMaterial->texId;
+            }
             std::uint32_t colour = p->colour;
             if (flags & kParticleColorModulate) colour = ColorModulate(colour, 0xFFFFFFFFu);
             const float half = p->size * 0.5f;

@@ -34,7 +34,7 @@ void ModelDrawSortedTinted(std::uint32_t tint, const qzModel* model);
 
 void ChunkModelCalcBounds(qzChunkModel* model);
 // The round ground-shade model under the current matrix, scaled in x and z by
-// the global shade scale.
+// the global shade scale (built with the shade textures, ef_shade.cpp).
 void RoundShadeDraw();
 void ModelCalcBounds(qzModel* model);
 void LandTableCalcBoundsChunk(const LandTable* table);

@@ -4,6 +4,7 @@
 // are read in one place; the spawners differ only in their random rows.
 #include "src/OBJECT/ef_particle.h"
 
+#include "src/OBJECT/ef_lensf.h"
 #include "src/OBJECT/ef_wphole.h"
 
 #include "graphics/texture/qz_texlist.h"
@@ -377,7 +378,7 @@ std::uint32_t SplashColour = 0xFFFFFFFFu;
 qzTexList EffSparkTexList = {g_sparkNames, 1};
 qzTexList* const EffCommonTexLists[] = {&g_dust,  &g_kiran,  &g_ring, &g_dirt, &g_bomb,  &g_thrust,        &g_snow,
                                         &g_splash, &g_flame, &g_sikake, &g_note, &g_exp, &g_water, &EffSparkTexList,
-                                        &WpHolePointTexList, &WpHoleGlowTexList, nullptr};
+                                        &WpHolePointTexList, &WpHoleGlowTexList, &LensFlareTexList, nullptr};
 
 void EffCommonTexlistsLoad() {
     EffCommonTexlistsFree();

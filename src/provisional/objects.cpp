@@ -18,8 +18,3 @@ float (*WaterHeightHook)(const qzVector*);
 // No stage installs a ground-effect spawner yet.
 void (*DirtEffectHook)(const qzVector* position, const qzVector* velocity, float scale);
 
-// --- Round ground shade (drawing services) ---
-#include "src/OBJECT/ef_drawservice.h"
-
-// No shade model is drawn until the shade services are built.
-void RoundShadeDraw() {}

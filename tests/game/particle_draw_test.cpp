@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -161,6 +162,49 @@ TEST_F(DrawTest, ParticleDisplayDrawsEachLiveParticleWithItsDescriptorsState) {
 
     ParticleCoreDestroy(&owner);
     EXPECT_EQ(ParticleTask, nullptr);
+}
+
+// Particles of one kind showing one picture reach the device as an unbroken
+// run of draws (which the device merges into one); the kind's state is sent
+// before the first of them, and again for the next kind.
+TEST_F(DrawTest, ParticlesOfOnePictureAreDrawnWithNoStateBetweenThem) {
+    Task owner{};
+    ParticleTask = &owner;
+    ParticleCoreSetup(&owner);
+    ParticleDesc additive{};
+    additive.flags = 1;
+    additive.texList = &g_particleTextures;
+    additive.drawValue = 1.0f;
+    ParticleDesc blended{};
+    blended.flags = 2;
+    blended.texList = &g_particleTextures;
+    blended.drawValue = 1.0f;
+    const struct {
+        ParticleDesc* kind;
+        float x;
+    } spawns[] = {{&additive, 0}, {&additive, 1}, {&additive, 2}, {&blended, 3}, {&blended, 4}};
+    for (const auto& s : spawns) {
+        ParticleRecord* p = ParticleEmit(s.kind);
+        ASSERT_NE(p, nullptr);
+        p->pos = {s.x, 0, -20};
+        p->size = 1.0f;
+        p->colour = 0xFFFFFFFFu;
+    }
+
+    rec()->ClearCalls();
+    ParticleDisplay(&owner);
+    // Draws and the state calls between them, in order: 'D' a draw, 'S' anything else.
+    std::string order;
+    for (const auto& c : rec()->Calls()) {
+        const bool draw = c.call == platform::gpu::Call::DrawPrimitiveUP;
+        if (draw || (!order.empty() && order.back() != 'S')) order += draw ? 'D' : 'S';
+    }
+    while (!order.empty() && order.back() == 'S') order.pop_back();
+    // The blended kind was emitted into last and heads the active list; the
+    // additive one changes the blend before its run.
+    EXPECT_EQ(order, "DDSDDD");
+
+    ParticleCoreDestroy(&owner);
 }
 
 class SortedDrawTest : public DrawTest {
