@@ -1,12 +1,17 @@
 // The stage modules' shared frame: lending the stage's motion rows to the
-// player motion table and taking them back with the players' motions reset.
+// player motion table and taking them back with the players' motions reset,
+// and the two-player music starter.
 #include "src/stage_module_frame.h"
+
+#include "port/sound/adx.h"
 
 #include "src/game_state.h"
 #include "src/pl_action.h"
 #include "src/pl_archive.h"
 #include "src/pl_motion.h"
 #include "src/player.h"
+#include "src/playersub.h"
+#include "src/stage_game.h"
 #include "src/task.h"
 
 namespace {
@@ -58,5 +63,60 @@ void StageMotionsRemove(const StageMotionRow* rows) {
         if (slot.motion != row->motion) continue;
         slot.motion = nullptr;
         slot.nodes = 0;
+    }
+}
+
+// --- Two-player music starter ---
+
+namespace {
+
+struct BgmStartRow {
+    int stage;
+    const char* track;
+    int poseFrame; // frame of the start pose's second turn; -1: the pose countdown decides
+};
+constexpr BgmStartRow kBgmStartRows[] = {
+    {3, "g_fores.adx", 118},
+    {4, "btl_wj.adx", 10},
+    {6, "s_rail.adx", -1},
+};
+constexpr int kBgmStartCountdown = 198;
+
+const BgmStartRow* BgmStartRowOf(int stage) {
+    for (const BgmStartRow& row : kBgmStartRows)
+        if (row.stage == stage) return &row;
+    return nullptr;
+}
+
+bool BothPosing() {
+    for (int n = 0; n < 2; ++n)
+        if (!PlayerEntities[n] || PlayerEntities[n]->action != kActionEventHold) return false;
+    return true;
+}
+
+} // namespace
+
+Task* BgmStartCreate() { return TaskCreateWithWork(kTaskEntity, 0, BgmStartExec, "BgmStart"); }
+
+void BgmStartExec(Task*) {
+    if (StageState == kStagePrePlay) {
+        if (AdxWork && MusicEnabled) MusicStop(0);
+        return;
+    }
+    const BgmStartRow* row = BgmStartRowOf(StageNumber);
+    if (StageState != kStagePlay || !row || !BothPosing()) return;
+    bool start, early;
+    if (row->poseFrame >= 0) {
+        start = StartPoseState == 1 && StartPoseCounter == row->poseFrame;
+        early = StartPoseState < 1 || (StartPoseState == 1 && StartPoseCounter < row->poseFrame);
+    } else {
+        start = StartPoseCountdown == kBgmStartCountdown;
+        early = StartPoseCountdown > kBgmStartCountdown;
+    }
+    if (start) {
+        BgmFadeIn(0);
+        BgmSetStageMusic(row->track);
+    } else if (early) {
+        BgmStop();
     }
 }

@@ -28,3 +28,11 @@ template <class F>
 void StageHookClear(F*& slot, F* function) {
     if (slot == function) slot = nullptr;
 }
+
+struct Task;
+
+// The two-player music starter "BgmStart" of stages 03, 04 and 06: the stage's
+// track begins at a set moment of the two-player start pose instead of at
+// load. A level-0 task with entity data; null when it cannot be made.
+Task* BgmStartCreate();
+void BgmStartExec(Task* task);

@@ -207,6 +207,7 @@ FogRecord g_fog;
 // Run-time slots, cleared by the release.
 void* g_placement;
 Task* g_hosi[2];
+Task* g_bgmStart;
 
 } // namespace
 
@@ -218,6 +219,8 @@ ModuleDescriptor Stage03Descriptor = {{'S', 'T', 'G', '0', '3', ' ', ' ', ' '}, 
 void Stage03Prolog() { ModuleDescriptorSet(&Stage03Descriptor); }
 
 void Stage03Load() {
+    // In two-player play the music waits for the start pose.
+    if (TwoPlayerMode && !g_bgmStart) g_bgmStart = BgmStartCreate();
     // Land and its value map.
     EffectLandInit(128, static_cast<const LandTable*>(DataLibGetSymbol("objLandTable0003")));
     LandMapLoad("GREENWOODS.BMP", kMapColours, 2, kMapOrigin, kMapCell);
@@ -256,6 +259,8 @@ void Stage03Load() {
 }
 
 void Stage03Free() {
+    if (g_bgmStart) TaskDelete(g_bgmStart);
+    g_bgmStart = nullptr;
     FogReset();
     for (Task*& hosi : g_hosi) {
         if (hosi) TaskDelete(hosi);
