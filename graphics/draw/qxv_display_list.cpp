@@ -187,6 +187,7 @@ void QXVPrimFlush(QXVPrimRecord* record, int draw) {
         }
         return;
     }
+    if (draw) QXVMaterialSettle();
     if (draw)
         if (Magic::RenderCore::RenderDevice* device = QXVShaderDevice())
             device->DrawBuffers(record->declaration, record->buffer, 0, record->buffer->GetCount(), nullptr,

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/RenderCore/RenderDevice.h"
 #include "engine/RenderCore/VertexDeclaration.h"
@@ -88,6 +89,21 @@ VertexElement ElementOf(const QXVVtxAttrDesc& d, int offset) {
         e.usageIndex = kind - kAttrTexCoord0;
     }
     return e;
+}
+
+// Declarations made by QXVDeclWithMaterial, with their bases.
+struct MaterialDecl {
+    VertexDeclaration* base;
+    VertexDeclaration* withMaterial;
+};
+constexpr int kMaterialDecls = 32;
+MaterialDecl g_materialDecls[kMaterialDecls];
+int g_materialDeclCount;
+
+bool CarriesMaterial(const VertexDeclaration* declaration) {
+    for (int i = 0; i < g_materialDeclCount; ++i)
+        if (g_materialDecls[i].withMaterial == declaration) return true;
+    return false;
 }
 
 void ClosePrimitive() {
@@ -245,6 +261,7 @@ void QXVStripJoin(int n) {
 }
 
 void QXVDrawUP(VertexDeclaration* declaration, int type, int primitiveCount, const void* data, int stride) {
+    if (!CarriesMaterial(declaration)) QXVMaterialSettle();
     if (Magic::RenderCore::RenderDevice* device = QXVShaderDevice())
         device->DrawUserPrimitives(declaration, static_cast<PrimitiveType>(type), primitiveCount, data,
                                    stride);
@@ -283,6 +300,29 @@ void QXVDeclForget() {
     for (VertexDeclaration*& declaration : QXVDeclPredef)
         declaration = nullptr;
     QXVDeclCurrent = nullptr;
+    g_materialDeclCount = 0;
+}
+
+VertexDeclaration* QXVDeclWithMaterial(VertexDeclaration* base) {
+    if (!base) return nullptr;
+    for (int i = 0; i < g_materialDeclCount; ++i)
+        if (g_materialDecls[i].base == base) return g_materialDecls[i].withMaterial;
+    Magic::RenderCore::RenderDevice* device = QXVShaderDevice();
+    const std::vector<VertexElement>& from = base->GetElements();
+    if (!device || g_materialDeclCount == kMaterialDecls || from.empty() || base->GetStreamCount() != 1)
+        return nullptr;
+    // The base's elements without their end marker, then the two of the material.
+    std::vector<VertexElement> elements;
+    for (const VertexElement& e : from)
+        if (e.stream != Magic::RenderCore::kVertexElementEnd) elements.push_back(e);
+    const int stride = base->GetStride(0);
+    elements.push_back({0, stride, DeclType::Float4, DeclMethod::Default, DeclUsage::TexCoord, 6});
+    elements.push_back({0, stride + 16, DeclType::Float1, DeclMethod::Default, DeclUsage::TexCoord, 7});
+    elements.push_back(Magic::RenderCore::kVertexElementListEnd);
+    VertexDeclaration* made = device->GetVertexDeclaration(elements.data(), static_cast<std::int32_t>(elements.size()));
+    if (!made || made->GetStride(0) != stride + kQXVMaterialBytes) return nullptr;
+    g_materialDecls[g_materialDeclCount++] = {base, made};
+    return made;
 }
 
 void QXVDeclInit() {

@@ -134,6 +134,11 @@ void QXVVtxFormatCommit();
 int QXVDeclStride();
 // Forgets the predefined and current declarations (their device released them).
 void QXVDeclForget();
+// `base` with material colour 0 after its elements (four floats, then a float
+// 1 marking it; see QXVMaterialCarry), made once per base; null without a
+// device or for a declaration of more than one stream.
+constexpr int kQXVMaterialBytes = 20;
+Magic::RenderCore::VertexDeclaration* QXVDeclWithMaterial(Magic::RenderCore::VertexDeclaration* base);
 
 // --- Display lists ---
 

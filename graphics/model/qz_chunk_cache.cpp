@@ -7,6 +7,7 @@
 #include "graphics/draw/qxv_imm_stream.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
+#include "graphics/shader/qxv_shader.h"
 
 #include <cstring>
 #include <memory>
@@ -337,27 +338,48 @@ bool qzChunkCacheActive() {
 
 namespace {
 
+void TurnVertex(const Segment& seg, const std::uint8_t* from, std::uint8_t* out) {
+    qzVector in, t;
+    std::memcpy(&in, from, sizeof in);
+    qzPointTransform(g_matrix, &in, &t, 0);
+    std::memcpy(out, &t, sizeof t);
+    if (seg.normals) {
+        std::memcpy(&in, from + sizeof(qzVector), sizeof in);
+        qzVecTransform(g_matrix, &in, &t);
+        std::memcpy(out + sizeof(qzVector), &t, sizeof t);
+    }
+}
+
 // Writes the segment into the stream turned by the node's matrix, exactly as
-// the unpack turns work-buffer entries, and draws it.
+// the unpack turns work-buffer entries, and draws it. While material colour 0
+// is carried in the vertices, each vertex takes it after its own bytes, so
+// the strips of a model's materials (and of the next models) stay one draw.
 void DrawSegment(const Segment& seg) {
-    if (!QXVImmStreamRoom(static_cast<std::int64_t>(seg.vertices) * seg.stride)) return;
+    const float* material = QXVMaterialCarried();
+    Magic::RenderCore::VertexDeclaration* base = QXVDeclCurrent;
+    Magic::RenderCore::VertexDeclaration* carrying = material ? QXVDeclWithMaterial(base) : nullptr;
+    const int stride = carrying ? seg.stride + kQXVMaterialBytes : seg.stride;
+    if (!QXVImmStreamRoom(static_cast<std::int64_t>(seg.vertices) * stride)) return;
+    if (carrying) QXVDeclCurrent = carrying;
     QXVPrimBegin(kPrimTriangleStrip, seg.vertices);
     QXVImmStreamRecord& s = QXVImmStream;
     std::uint8_t* out = s.buffer + s.write;
-    std::memcpy(out, seg.bytes.data(), seg.bytes.size());
-    for (int v = 0; v < seg.vertices; ++v, out += seg.stride) {
-        qzVector in, t;
-        std::memcpy(&in, out, sizeof in);
-        qzPointTransform(g_matrix, &in, &t, 0);
-        std::memcpy(out, &t, sizeof t);
-        if (seg.normals) {
-            std::memcpy(&in, out + sizeof(qzVector), sizeof in);
-            qzVecTransform(g_matrix, &in, &t);
-            std::memcpy(out + sizeof(qzVector), &t, sizeof t);
+    if (carrying) {
+        const float mark = 1.0f;
+        const std::uint8_t* from = seg.bytes.data();
+        for (int v = 0; v < seg.vertices; ++v, from += seg.stride, out += stride) {
+            std::memcpy(out, from, static_cast<std::size_t>(seg.stride));
+            TurnVertex(seg, from, out);
+            std::memcpy(out + seg.stride, material, 16);
+            std::memcpy(out + seg.stride + 16, &mark, sizeof mark);
         }
+    } else {
+        std::memcpy(out, seg.bytes.data(), seg.bytes.size());
+        for (int v = 0; v < seg.vertices; ++v, out += stride) TurnVertex(seg, out, out);
     }
-    s.write += static_cast<std::int32_t>(seg.bytes.size());
+    s.write += seg.vertices * stride;
     QXVPrimEndCached();
+    QXVDeclCurrent = base;
 }
 
 } // namespace

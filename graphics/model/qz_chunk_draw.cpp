@@ -497,5 +497,11 @@ void qzMaterialColorSet(std::uint16_t, const std::uint16_t* data) {
     // The shader takes red in the top byte.
     const std::uint32_t rgba = ((colour >> 16 & 0xFF) << 24) | ((colour >> 8 & 0xFF) << 16) |
                                ((colour & 0xFF) << 8) | (colour >> 24);
-    QXVLightSet(4, rgba);
+    // A model drawn from its cached strips carries the colour in its
+    // vertices, so its strips need not be drawn one by one.
+    if (qzChunkCacheActive()) {
+        QXVMaterialCarry(rgba);
+    } else {
+        QXVLightSet(4, rgba);
+    }
 }

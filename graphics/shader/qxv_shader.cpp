@@ -98,6 +98,10 @@ struct ShaderManager {
     float channelMask[4][4] = {};
     std::uint32_t ambientWord = 0;
     float material[2][4] = {};
+    // Material colour 0 owed to its register while vertices carry it.
+    bool materialOwed = false;
+    std::uint32_t materialOwedWord = 0;
+    float materialOwedFloats[4] = {};
     float world[16] = {};
     float projection[16] = {};
     float texMatrix[kQXVTexMatrixSlots][16] = {};
@@ -499,11 +503,34 @@ void QXVLightAttnSet(int channel, float enable, float ambientFromRegister, float
         UploadScalar(kVertex, kRegChannelMask + 4 * channel + i, mask[i]);
 }
 
-void QXVLightSet(int channel, std::uint32_t rgba) {
-    float c[4];
+namespace {
+
+void MaterialFloats(std::uint32_t rgba, float c[4]) {
     for (int i = 0; i < 4; ++i)
         c[i] = static_cast<float>(rgba >> (24 - 8 * i) & 0xFF) / 255.0f;
+}
+
+} // namespace
+
+void QXVMaterialCarry(std::uint32_t rgba) {
+    g.materialOwed = true;
+    g.materialOwedWord = rgba;
+    MaterialFloats(rgba, g.materialOwedFloats);
+}
+
+const float* QXVMaterialCarried() {
+    return g.materialOwed ? g.materialOwedFloats : nullptr;
+}
+
+void QXVMaterialSettle() {
+    if (g.materialOwed) QXVLightSet(4, g.materialOwedWord);
+}
+
+void QXVLightSet(int channel, std::uint32_t rgba) {
+    float c[4];
+    MaterialFloats(rgba, c);
     const int which = channel == 1 ? 1 : 0;
+    if (which == 0) g.materialOwed = false;
     float* m = g.material[which];
     for (int i = 0; i < (which == 1 ? 3 : 4); ++i)
         m[i] = c[i];

@@ -162,6 +162,15 @@ void QXVLightAttnSet(int channel, float enable, float ambientFromRegister, float
 // and blue of material colour 1 (vertex 67), any other channel all of
 // material colour 0 (vertex 66).
 void QXVLightSet(int channel, std::uint32_t rgba);
+// Material colour 0 carried in the vertices of the draws that follow (chunk
+// strips drawn from their cached copies), so strips of different materials
+// share one device draw: QXVMaterialCarried answers its four floats (as
+// QXVLightSet would load them) until QXVLightSet changes material colour 0.
+// The register still takes the colour, before the next draw whose vertices
+// do not carry it (QXVMaterialSettle, called by the draw paths).
+void QXVMaterialCarry(std::uint32_t rgba);
+const float* QXVMaterialCarried();  // null when none is being carried
+void QXVMaterialSettle();
 // Ambient colour (vertex 68) from a packed colour, red in the lowest byte.
 void QXVAmbientSet(std::uint32_t rgba);
 std::uint32_t QXVAmbientGet();

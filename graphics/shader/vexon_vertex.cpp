@@ -18,6 +18,14 @@ layout(location = 0) in vec3 inPosition;
 layout(location = 3) in vec3 inNormal;
 layout(location = 4) in vec4 inColor;
 layout(location = 8) in vec2 inUV0;
+// Chunk strips drawn from their cached copies carry material colour 0 in
+// every vertex (texture coordinates 6), marked by a 1 in texture coordinate
+// 7, so strips of different materials share one draw. Other draws leave both
+// unset (read as 0, 0, 0, 1) and take the register.
+layout(location = 14) in vec4 inMaterial;
+layout(location = 15) in float inMaterialMark;
+
+vec4 Material0() { return inMaterialMark > 0.5 ? inMaterial : vc[66]; }
 
 vec4 RowTransform(int r, vec4 p) {
     return p.x * vc[r] + p.y * vc[r + 1] + p.z * vc[r + 2] + p.w * vc[r + 3];
@@ -113,8 +121,9 @@ out vec3 vLight[5];
 void main() {
     vec3 P = ViewPosition();
     vec3 N = ViewNormal();
-    vec3 rgb = LightChannel(0, P, N, inColor, vc[66]).rgb;
-    float alpha = LightChannel(2, P, N, inColor, vc[66]).a;
+    vec4 material = Material0();
+    vec3 rgb = LightChannel(0, P, N, inColor, material).rgb;
+    float alpha = LightChannel(2, P, N, inColor, material).a;
     vColour = vec4(rgb, alpha);
     vUV = TexSet0();
     vDepth = -P.z;
@@ -152,7 +161,7 @@ const char kVexonVSShadowGen[] = R"glsl(
 out vec4 vColour;
 
 void main() {
-    vColour = vc[66];
+    vColour = Material0();
     gl_Position = ClipPosition(ViewPosition());
 }
 )glsl";

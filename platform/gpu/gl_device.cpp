@@ -32,6 +32,13 @@ namespace {
 
 // Unit used to fill textures, apart from the samplers' units.
 constexpr GLuint kUploadUnit = DeviceCore::kSamplerSlots;
+// Blocks of the upload rings.
+constexpr std::uint32_t kVertexRingBlock = 4u << 20;
+constexpr std::uint32_t kIndexRingBlock = 1u << 20;
+// A held batch is sent before it outgrows a quarter of a ring block, so a
+// frame's batches go round the rings instead of growing them.
+constexpr std::size_t kBatchVertexBytes = kVertexRingBlock / 4;
+constexpr std::size_t kBatchIndices = kIndexRingBlock / 4 / sizeof(std::uint32_t);
 
 // Queues what other threads ask of the render thread: backend names to
 // delete and objects whose contents changed.
@@ -274,15 +281,25 @@ public:
     void FlushBatch();
 
 private:
-    // A buffer written front to back, a fresh range at a time, and orphaned
-    // (given new storage) when it wraps, so nothing is ever written where
-    // the GPU may still be reading.
+    // Buffers written front to back, a fresh range at a time, in turn: when
+    // one is full a fence is set behind its draws and the next is taken once
+    // its own fence has passed (long since, with a few blocks), so nothing is
+    // ever written where the GPU may still be reading, and no storage is
+    // made anew each time round. A range larger than a block grows them all.
     struct Ring {
-        GLuint name = 0;
+        static constexpr int kBlocks = 4;
+        std::array<GLuint, kBlocks> names{};
+        std::array<GLsync, kBlocks> fences{};
+        int block = 0;
+        GLuint name = 0;  // the block being written
         GLenum target = 0;
         std::uint32_t capacity = 0;
         std::uint32_t offset = 0;
     };
+    void RingCreate(Ring& ring, GLenum target, std::uint32_t capacity);
+    void RingDestroy(Ring& ring);
+    // Waits for the fence of block `i`, if any, and drops it.
+    void RingWait(Ring& ring, int i);
     // Copies `bytes` into the ring at a multiple of `align`; the offset used.
     std::uint32_t RingPut(Ring& ring, const void* data, std::uint32_t bytes, std::uint32_t align);
     // Consecutive user-memory draws of one kind of primitive (triangles,
@@ -393,8 +410,8 @@ GlDevice::~GlDevice() {
     for (auto& entry : programs_)
         if (entry.second.name) gl_.DeleteProgram(entry.second.name);
     gl_.DeleteSamplers(static_cast<GLsizei>(samplerObjects_.size()), samplerObjects_.data());
-    gl_.DeleteBuffers(1, &vertexRing_.name);
-    gl_.DeleteBuffers(1, &indexRing_.name);
+    RingDestroy(vertexRing_);
+    RingDestroy(indexRing_);
     gl_.DeleteFramebuffers(1, &drawFbo_);
     gl_.DeleteFramebuffers(1, &readFbo_);
     gl_.DeleteFramebuffers(1, &copyFbo_);
@@ -410,16 +427,8 @@ Result GlDevice::Init() {
     gl_.GenFramebuffers(1, &drawFbo_);
     gl_.GenFramebuffers(1, &readFbo_);
     gl_.GenFramebuffers(1, &copyFbo_);
-    gl_.GenBuffers(1, &vertexRing_.name);
-    vertexRing_.target = GL_ARRAY_BUFFER;
-    vertexRing_.capacity = 4u << 20;
-    gl_.BindBuffer(GL_ARRAY_BUFFER, vertexRing_.name);
-    gl_.BufferData(GL_ARRAY_BUFFER, vertexRing_.capacity, nullptr, GL_STREAM_DRAW);
-    gl_.GenBuffers(1, &indexRing_.name);
-    indexRing_.target = GL_ELEMENT_ARRAY_BUFFER;
-    indexRing_.capacity = 1u << 20;
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexRing_.name);
-    gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, indexRing_.capacity, nullptr, GL_STREAM_DRAW);
+    RingCreate(vertexRing_, GL_ARRAY_BUFFER, kVertexRingBlock);
+    RingCreate(indexRing_, GL_ELEMENT_ARRAY_BUFFER, kIndexRingBlock);
     glTracker_->OnRenderThreadChange([this] { FlushBatch(); });
     gl_.GenSamplers(static_cast<GLsizei>(samplerObjects_.size()), samplerObjects_.data());
     for (std::uint32_t slot = 0; slot < kSamplerSlots; ++slot)
@@ -1072,16 +1081,66 @@ Result GlDevice::DrawIndexed(PrimitiveType type, std::int32_t baseVertex, std::u
     return kOk;
 }
 
+void GlDevice::RingCreate(Ring& ring, GLenum target, std::uint32_t capacity) {
+    ring.target = target;
+    ring.capacity = capacity;
+    gl_.GenBuffers(Ring::kBlocks, ring.names.data());
+    for (GLuint name : ring.names) {
+        gl_.BindBuffer(target, name);
+        gl_.BufferData(target, capacity, nullptr, GL_STREAM_DRAW);
+    }
+    ring.block = 0;
+    ring.name = ring.names[0];
+    ring.offset = 0;
+}
+
+void GlDevice::RingDestroy(Ring& ring) {
+    for (GLsync& fence : ring.fences) {
+        if (fence) gl_.DeleteSync(fence);
+        fence = nullptr;
+    }
+    gl_.DeleteBuffers(Ring::kBlocks, ring.names.data());
+    ring.names = {};
+    ring.name = 0;
+}
+
+void GlDevice::RingWait(Ring& ring, int i) {
+    GLsync& fence = ring.fences[static_cast<std::size_t>(i)];
+    if (!fence) return;
+    // Flushed on the first wait, so the fence is sure to be reached.
+    GLbitfield flags = GL_SYNC_FLUSH_COMMANDS_BIT;
+    for (;;) {
+        const GLenum status = gl_.ClientWaitSync(fence, flags, 100'000'000);
+        if (status != GL_TIMEOUT_EXPIRED) break;
+        flags = 0;
+    }
+    gl_.DeleteSync(fence);
+    fence = nullptr;
+}
+
 std::uint32_t GlDevice::RingPut(Ring& ring, const void* data, std::uint32_t bytes, std::uint32_t align) {
     std::uint32_t offset = (ring.offset + align - 1) / align * align;
-    gl_.BindBuffer(ring.target, ring.name);
-    if (bytes > ring.capacity || offset > ring.capacity - bytes) {
-        // Orphaned: the draws still reading the old storage keep it.
+    if (bytes > ring.capacity) {
+        // Every block regrown: their old storage stays with the draws reading it.
         while (ring.capacity < bytes) ring.capacity *= 2;
-        gl_.BufferData(ring.target, ring.capacity, nullptr, GL_STREAM_DRAW);
+        for (int i = 0; i < Ring::kBlocks; ++i) {
+            RingWait(ring, i);
+            gl_.BindBuffer(ring.target, ring.names[static_cast<std::size_t>(i)]);
+            gl_.BufferData(ring.target, ring.capacity, nullptr, GL_STREAM_DRAW);
+        }
+        ring.block = 0;
+        ring.name = ring.names[0];
+        offset = 0;
+        attributesKnown_ = false;
+    } else if (offset > ring.capacity - bytes) {
+        ring.fences[static_cast<std::size_t>(ring.block)] = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        ring.block = (ring.block + 1) % Ring::kBlocks;
+        ring.name = ring.names[static_cast<std::size_t>(ring.block)];
+        RingWait(ring, ring.block);
         offset = 0;
         attributesKnown_ = false;
     }
+    gl_.BindBuffer(ring.target, ring.name);
     void* at = gl_.MapBufferRange(ring.target, offset, bytes,
                                   GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
     if (at) {
@@ -1090,12 +1149,9 @@ std::uint32_t GlDevice::RingPut(Ring& ring, const void* data, std::uint32_t byte
     } else {
         // No mapping to be had: fresh storage filled whole, never a write
         // into storage in use.
-        ring.capacity = std::max(ring.capacity, bytes);
         gl_.BufferData(ring.target, ring.capacity, nullptr, GL_STREAM_DRAW);
-        gl_.BufferData(ring.target, bytes, data, GL_STREAM_DRAW);
-        ring.capacity = bytes;
+        gl_.BufferSubData(ring.target, 0, bytes, data);
         offset = 0;
-        attributesKnown_ = false;
     }
     ring.offset = offset + bytes;
     return offset;
@@ -1130,7 +1186,10 @@ Result GlDevice::DrawUser(PrimitiveType type, std::uint32_t primitiveCount, cons
     }
     const GLenum mode = BatchMode(type);
     Batch& b = batch_;
-    if (b.open && (b.mode != mode || b.stride != stride)) FlushBatch();
+    const std::size_t bytes = static_cast<std::size_t>(count) * stride;
+    if (b.open && (b.mode != mode || b.stride != stride || b.vertexBytes + bytes > kBatchVertexBytes ||
+                   b.indexCount + static_cast<std::size_t>(count) * 3 > kBatchIndices))
+        FlushBatch();
     if (!b.open) {
         b.open = true;
         b.mode = mode;
@@ -1146,7 +1205,6 @@ Result GlDevice::DrawUser(PrimitiveType type, std::uint32_t primitiveCount, cons
     b.lists = b.lists && (type == PrimitiveType::TriangleList || type == PrimitiveType::LineList ||
                           type == PrimitiveType::PointList);
     const std::uint32_t first = b.vertexCount;
-    const std::size_t bytes = static_cast<std::size_t>(count) * stride;
     // At most three indices a vertex (strips and fans; lists take one).
     b.Reserve(bytes, static_cast<std::size_t>(count) * 3);
     std::memcpy(b.vertices.data() + b.vertexBytes, data, bytes);

@@ -27,7 +27,8 @@ namespace platform::gpu::gl {
     X(GenRenderbuffers) X(DeleteRenderbuffers) X(BindRenderbuffer) X(RenderbufferStorage) X(CreateShader)          \
     X(DeleteShader) X(ShaderSource) X(CompileShader) X(GetShaderiv) X(GetShaderInfoLog) X(CreateProgram)            \
     X(DeleteProgram) X(AttachShader) X(LinkProgram) X(GetProgramiv) X(GetProgramInfoLog) X(UseProgram)              \
-    X(GetUniformLocation) X(Uniform1i) X(Uniform1iv) X(Uniform4fv) X(Uniform4iv) X(MapBufferRange) X(UnmapBuffer)
+    X(GetUniformLocation) X(Uniform1i) X(Uniform1iv) X(Uniform4fv) X(Uniform4iv) X(MapBufferRange) X(UnmapBuffer) \
+    X(FenceSync) X(ClientWaitSync) X(DeleteSync)
 
 struct Functions {
 #define ZENTHRA_GL_MEMBER(name) decltype(&::gl##name) name = nullptr;

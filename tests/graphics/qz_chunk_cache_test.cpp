@@ -4,8 +4,10 @@
 // work-buffer entries still finds them, and on OpenGL the pixels agree.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/RenderCore/RenderDevice.h"
@@ -15,9 +17,11 @@
 #include "graphics/model/qz_chunk_cache.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/model/qz_model.h"
 #include "platform/arena/low_arena.h"
 #include "tests/graphics/chunk_gl_fixture.h"
+#include "tests/graphics/draw_trace.h"
 #include "tests/graphics/glue_fixture.h"
 #include "tools/demodata/chunk_model_writer.h"
 #include "tools/testing/low_chunk_model.h"
@@ -26,14 +30,21 @@ namespace {
 
 namespace gpu = platform::gpu;
 
-// What one strip draw sent: its primitive count, stride and vertex bytes
-// (read from the stream, which holds them until the next frame).
+// What one strip draw sent: its primitive count, the stride and bytes of its
+// vertices (read from the stream, which holds them until the next frame)
+// and material colour 0 it was drawn with: the register's value at the draw,
+// or the colour its vertices carry after their own bytes, in which case
+// those trailing bytes are taken off.
 struct SentDraw {
     std::uint32_t primitives;
     std::uint32_t stride;
     std::vector<std::uint8_t> bytes;
+    std::optional<std::array<float, 4>> material;
     bool operator==(const SentDraw&) const = default;
 };
+
+using drawtrace::kCarriedBytes;
+using drawtrace::kMaterialRegister;
 
 class ChunkCacheTest : public gluetest::GlueTest {
   protected:
@@ -53,13 +64,47 @@ class ChunkCacheTest : public gluetest::GlueTest {
 
     std::vector<SentDraw> Sent() const {
         std::vector<SentDraw> out;
-        for (const gpu::RecordedCall& c : rec()->CallsOf(gpu::Call::DrawPrimitiveUP)) {
-            EXPECT_EQ(c.args[0], static_cast<std::uint32_t>(gpu::PrimitiveType::TriangleStrip));
-            const auto* bytes = static_cast<const std::uint8_t*>(c.object);
-            out.push_back({c.args[1], c.args[2], {bytes, bytes + (c.args[1] + 2) * c.args[2]}});
+        std::optional<std::array<float, 4>>& material = material_;
+        const gpu::VertexDeclaration*& declaration = declaration_;
+        for (const gpu::RecordedCall& c : rec()->Calls()) {
+            if (c.call == gpu::Call::SetVertexShaderConstantF) {
+                if (c.args[0] <= kMaterialRegister && kMaterialRegister < c.args[0] + c.args[1]) {
+                    std::array<float, 4> m;
+                    std::memcpy(m.data(), &c.data[(kMaterialRegister - c.args[0]) * 4], sizeof m);
+                    material = m;
+                }
+            } else if (c.call == gpu::Call::SetVertexDeclaration) {
+                declaration = static_cast<const gpu::VertexDeclaration*>(c.object);
+            } else if (c.call == gpu::Call::DrawPrimitiveUP) {
+                EXPECT_EQ(c.args[0], static_cast<std::uint32_t>(gpu::PrimitiveType::TriangleStrip));
+                const auto* bytes = static_cast<const std::uint8_t*>(c.object);
+                const std::uint32_t vertices = c.args[1] + 2;
+                const std::uint32_t stride = c.args[2];
+                if (!drawtrace::CarriesMaterial(declaration)) {
+                    out.push_back({c.args[1], stride, {bytes, bytes + vertices * stride}, material});
+                    continue;
+                }
+                SentDraw d{c.args[1], stride - kCarriedBytes, {}, std::nullopt};
+                for (std::uint32_t v = 0; v < vertices; ++v) {
+                    const std::uint8_t* at = bytes + v * stride;
+                    d.bytes.insert(d.bytes.end(), at, at + d.stride);
+                    std::array<float, 4> m;
+                    float mark = 0.0f;
+                    std::memcpy(m.data(), at + d.stride, sizeof m);
+                    std::memcpy(&mark, at + d.stride + sizeof m, sizeof mark);
+                    EXPECT_EQ(mark, 1.0f) << "vertex " << v;
+                    if (v == 0) d.material = m;
+                    EXPECT_EQ(d.material, m) << "vertex " << v << " carries another colour";
+                }
+                out.push_back(std::move(d));
+            }
         }
         return out;
     }
+    // The register's value and the declaration as the calls so far left
+    // them (a repeated value is not sent again, so they carry over frames).
+    mutable std::optional<std::array<float, 4>> material_;
+    mutable const gpu::VertexDeclaration* declaration_ = nullptr;
 
     // Draws each model under its own turned and scaled matrix, the cache on
     // or off, on a fresh frame; what reached the device.
@@ -159,6 +204,46 @@ TEST_F(ChunkCacheTest, ModelsOnlyTheOldWayCanDrawAreLeftToIt) {
         EXPECT_FALSE(qzChunkCacheDraw(m, top));
     }
     qzPolyListSlot[3] = nullptr;
+}
+
+// Models drawn from their strips carry material colour 0 in their vertices
+// instead of loading its register; a draw that does not carry it must still
+// find the register as the old way leaves it: the last colour a chunk model
+// set, unless a later plain load replaced it.
+TEST_F(ChunkCacheTest, DrawsWithoutCarriedColourFindItInTheRegister) {
+    const chunktest::LowChunkModel a(demodata::ChunkCube(1.0f, 0, 0xFFFF0000u, 0xFF0000FFu));
+    const chunktest::LowChunkModel b(demodata::ChunkCube(0.5f, 40, 0xFF00FF00u, 0xFF808080u));
+    // No material chunk: only the old way draws it (a weighted vertex).
+    demodata::ChunkModelWords plainWords;
+    plainWords.vertices = {44u | 8u << 16, 0u | 1u << 16, 0, 0, 0, 0, 0, 0, 0xFFFFu << 16, 255};
+    demodata::PutStripChunk(plainWords.polygons, 64, 0x01, {{0, 0, 0}});
+    plainWords.polygons.push_back(255);
+    const chunktest::LowChunkModel plain(plainWords);
+    // The cached frame first, so a register left unloaded would show.
+    const std::vector<SentDraw> cached = Frame({a.get(), plain.get(), b.get(), plain.get()}, true);
+    const std::vector<SentDraw> old = Frame({a.get(), plain.get(), b.get(), plain.get()}, false);
+    ASSERT_EQ(old.size(), 6u);
+    EXPECT_EQ(cached, old);
+    const std::array<float, 4> grey = {128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1.0f};
+    EXPECT_EQ(old[5].material, grey);
+
+    // A plain load after a carried colour wins over it.
+    for (const bool useCache : {true, false}) {
+        qzChunkCacheEnabled = useCache ? 1 : 0;
+        QXVImmStreamReset();
+        rec()->ClearCalls();
+        qzModelDrawSetup();
+        qzMtxIdentityTop();
+        qzMtxTranslate(qzMatrixStack.top, 0.0f, 0.0f, -6.0f);
+        qzChunkModelDraw(a.get());
+        QXVLightSet(4, 0x10203040u);
+        qzChunkModelDraw(plain.get());
+        qzChunkCacheEnabled = 1;
+        const std::vector<SentDraw> sent = Sent();
+        ASSERT_EQ(sent.size(), 3u);
+        const std::array<float, 4> set = {0x10 / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f};
+        EXPECT_EQ(sent[2].material, set) << (useCache ? "cached" : "old way");
+    }
 }
 
 // --- On OpenGL ---

@@ -15,6 +15,7 @@
 #include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "tools/testing/low_chunk_model.h"
+#include "tests/graphics/draw_trace.h"
 #include "tests/graphics/glue_fixture.h"
 #include "tests/graphics/qz_test_support.h"
 #include "tools/demodata/chunk_model_writer.h"
@@ -237,9 +238,16 @@ TEST_F(ChunkModelDrawTest, CubeDrawsOneJoinedStripPerMaterialWithItsColour) {
     ASSERT_EQ(draws.size() - before, 2u);
     // Four faces joined: 4 + 3·(2 joins + 4) = 22 vertices, 20 triangles; two faces: 10 vertices, 8.
     EXPECT_EQ(draws[before].args[1], 20u);
-    EXPECT_EQ(draws[before].args[2], 24u);  // position + normal
     EXPECT_EQ(draws[before + 1].args[1], 8u);
-    // The second material's colour is the one left in the material register.
+    // Each strip with its material's colour, in the register or carried in its vertices.
+    const std::vector<drawtrace::Draw> traced = drawtrace::Draws(*rec());
+    ASSERT_EQ(traced.size(), draws.size());
+    EXPECT_EQ(traced[before].stride, 24u);  // position + normal
+    EXPECT_EQ(traced[before].material, drawtrace::Rgba(0xFFFF0000u));
+    EXPECT_EQ(traced[before + 1].material, drawtrace::Rgba(0xFF0000FFu));
+    // The second material's colour is the one left in the material register
+    // (by the next draw that does not carry it, at the latest).
+    QXVMaterialSettle();
     const std::vector<float> material = VertexReg(66);
     EXPECT_NEAR(material[0], 0.0f, 1e-6f);
     EXPECT_NEAR(material[2], 1.0f, 1e-6f);
