@@ -27,6 +27,19 @@ inline void PlainMaterial(qzMaterialState& m) {
     m.palette = -1;
 }
 
+// The view globals a projection set-up changes, kept when made and put back
+// by Restore, so the tests after see the view they expect.
+struct SavedView {
+    qzProjectionState projection = qzProjection;
+    qzScreen screen = qzCurrentScreen;
+    qzClipState clip = qzClip;
+    void Restore() const {
+        qzProjection = projection;
+        qzCurrentScreen = screen;
+        qzClip = clip;
+    }
+};
+
 class DrawTest : public gluetest::GlueTest {
   protected:
     void SetUp() override {

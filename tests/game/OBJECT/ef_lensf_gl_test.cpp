@@ -2,6 +2,7 @@
 // lands on the sun's screen point, the chain runs through the screen centre
 // and beyond it, and the rest of the screen stays dark.
 #include "tests/graphics/qxv_screen_fixture.h"
+#include "tests/game/draw_fixture.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_geometry.h"
@@ -53,15 +54,8 @@ class LensFlareGlTest : public screentest::ScreenFixture {
     std::unique_ptr<gputest::GlTestWindow> window_;
     qzMaterialState material_{};
     qzMaterialState* saved_ = nullptr;
-    // The view globals the projection set-up changes, put back for the tests after.
-    qzProjectionState savedProjection_ = qzProjection;
-    qzScreen savedScreen_ = qzCurrentScreen;
-    qzClipState savedClip_ = qzClip;
-    void RestoreView() {
-        qzProjection = savedProjection_;
-        qzCurrentScreen = savedScreen_;
-        qzClip = savedClip_;
-    }
+    drawtest::SavedView savedView_;
+    void RestoreView() { savedView_.Restore(); }
     CameraView view_{};
 };
 

@@ -65,15 +65,8 @@ class LensFlareTest : public drawtest::DrawTest {
         return out;
     }
 
-    // The view globals the projection set-up changes, put back for the tests after.
-    qzProjectionState savedProjection_ = qzProjection;
-    qzScreen savedScreen_ = qzCurrentScreen;
-    qzClipState savedClip_ = qzClip;
-    void RestoreView() {
-        qzProjection = savedProjection_;
-        qzCurrentScreen = savedScreen_;
-        qzClip = savedClip_;
-    }
+    drawtest::SavedView savedView_;
+    void RestoreView() { savedView_.Restore(); }
     CameraView view_{};
 };
 

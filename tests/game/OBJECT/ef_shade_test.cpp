@@ -158,15 +158,8 @@ class ShadeGlTest : public DrawTest {
         DrawTest::TearDown();
         window_.reset();
     }
-    // The view globals the projection set-up changes, put back for the tests after.
-    qzProjectionState savedProjection_ = qzProjection;
-    qzScreen savedScreen_ = qzCurrentScreen;
-    qzClipState savedClip_ = qzClip;
-    void RestoreView() {
-        qzProjection = savedProjection_;
-        qzCurrentScreen = savedScreen_;
-        qzClip = savedClip_;
-    }
+    drawtest::SavedView savedView_;
+    void RestoreView() { savedView_.Restore(); }
     std::unique_ptr<gputest::GlTestWindow> window_;
 };
 

@@ -9,23 +9,28 @@
 
 namespace playertest {
 
+// The hunter's task for player 0, character 4, with its shapes registered.
+inline void HunterTaskCreate(Task** task, BrawlkinWork** work) {
+    Task* t = *task = TaskCreate(1, nullptr, "Hunter");
+    ASSERT_NE(t, nullptr);
+    t->entity = TaskAllocEntityData();
+    t->work2 = MemCallocTagged(1, sizeof(PlayerMoveWork), "test", __LINE__);
+    BrawlkinWork* w = *work = static_cast<BrawlkinWork*>(MemCallocTagged(1, sizeof(BrawlkinWork), "test", __LINE__));
+    t->work4 = w;
+    w->head.playerIndex = 0;
+    w->head.characterId = 4;
+    w->head.physicsKind = 4;
+    ASSERT_EQ(PlayerInitCommon(t, 0), 0);
+    ASSERT_EQ(CollisionInit(t, BrawlkinShapes, 5, 0), 1);
+}
+
 class HunterTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
-        task_ = TaskCreate(1, nullptr, "Hunter");
-        ASSERT_NE(task_, nullptr);
-        task_->entity = TaskAllocEntityData();
-        task_->work2 = MemCallocTagged(1, sizeof(PlayerMoveWork), "test", __LINE__);
-        w_ = static_cast<BrawlkinWork*>(MemCallocTagged(1, sizeof(BrawlkinWork), "test", __LINE__));
-        task_->work4 = w_;
-        w_->head.playerIndex = 0;
-        w_->head.characterId = 4;
-        w_->head.physicsKind = 4;
-        ASSERT_EQ(PlayerInitCommon(task_, 0), 0);
+        ASSERT_NO_FATAL_FAILURE(HunterTaskCreate(&task_, &w_));
         e_ = task_->entity;
         work_ = &w_->head;
-        ASSERT_EQ(CollisionInit(task_, BrawlkinShapes, 5, 0), 1);
     }
     void TearDown() override {
         PlayerExitCommon(0, work_);

@@ -16,6 +16,7 @@
 #include "src/stage_light.h"
 #include "src/stage_setup.h"
 #include "tests/game/figure_draw_fixture.h"
+#include "tests/game/figure/hunter_fixture.h"
 
 #include <cmath>
 #include <cstring>
@@ -32,17 +33,7 @@ class HunterDisplayTest : public drawtest::FigureDrawTest {
 protected:
     void SetUp() override {
         FigureDrawTest::SetUp();
-        task_ = TaskCreate(1, nullptr, "Hunter");
-        ASSERT_NE(task_, nullptr);
-        task_->entity = TaskAllocEntityData();
-        task_->work2 = MemCallocTagged(1, sizeof(PlayerMoveWork), "test", __LINE__);
-        w_ = static_cast<BrawlkinWork*>(MemCallocTagged(1, sizeof(BrawlkinWork), "test", __LINE__));
-        task_->work4 = w_;
-        w_->head.playerIndex = 0;
-        w_->head.characterId = 4;
-        w_->head.physicsKind = 4;
-        ASSERT_EQ(PlayerInitCommon(task_, 0), 0);
-        ASSERT_EQ(CollisionInit(task_, BrawlkinShapes, 5, 0), 1);
+        ASSERT_NO_FATAL_FAILURE(playertest::HunterTaskCreate(&task_, &w_));
         e_ = task_->entity;
         head_ = &w_->head;
         for (PlayerMotionEntry& row : rows_) row = {-1, -1, 3, 0, 1.0f, 1.0f};
