@@ -437,6 +437,31 @@ static bool InList(const PlayerWork* work, int code) {
     return false;
 }
 
+int FootCheckJump(EntityData* entity, PlayerWork* work, int forceWord, int sound, int voice) {
+    if ((entity->flags & kPlayerNoControl) || !ButtonAPressed[Index(work)]) return 0;
+    if (Carrying(entity) && (PlayerGetObjectInteraction(work, entity) & 0x200)) {
+        entity->action = 29;
+        work->speed.y = work->physics.jumpSpeed;
+        Motion(work, 35);
+    } else {
+        PlayerDropCarried(entity, work);
+        entity->action = 6;
+        work->speed.y = work->physics.jumpSpeed;
+        const Task* support = work->supportTask;
+        PlayerMoveWork* move = PlayerMoveWorks[Index(work)];
+        if (support && support->work3 && move) {
+            const auto* w = static_cast<const TaskWork3*>(support->work3);
+            move->force = {w->w[forceWord].f, w->w[forceWord + 1].f, w->w[forceWord + 2].f};
+        }
+        Motion(work, 65);
+    }
+    Clear(entity, 0x0002);
+    work->jumpHoldCount = 0;
+    SePlay(sound);
+    VoicePlay(2, voice);
+    return 1;
+}
+
 int FootDoContextAction(EntityData* entity, PlayerWork* work, void (*start60)(EntityData*, PlayerWork*)) {
     if (!ButtonBXPressed[Index(work)] || work->contextActionCount == 0) return 0;
     const int first = work->contextActions[0];

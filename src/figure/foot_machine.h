@@ -75,6 +75,12 @@ void FootFreeMove(EntityData* entity, PlayerWork* work, int stickSign);
 // performed and started; code 60 starts the family's own move `start60`.
 // 1 when one started.
 int FootDoContextAction(EntityData* e, PlayerWork* work, void (*start60)(EntityData*, PlayerWork*));
+// The jump button (not while control is off): with a carried object that goes
+// along, the carry jump (action 29, row 35); otherwise the carried object is
+// dropped and a plain jump (action 6, row 65) takes the velocity of the object
+// stood on, three floats of its third work area from word `forceWord`. Both
+// play `sound` and `voice`. 1 when he jumped.
+int FootCheckJump(EntityData* e, PlayerWork* work, int forceWord, int sound, int voice);
 // The object taken into the hands: carried, marked held by a player (its
 // flag 0x8000), the player's flag 0x8 cleared and carrying set.
 void FootTakeObject(EntityData* e, PlayerWork* work, Task* object);

@@ -229,30 +229,7 @@ int GorvakCheckCommand(EntityData* entity, PlayerWork* work) { return CheckComma
 
 int GorvakCheckCommandCarrying(EntityData* entity, PlayerWork* work) { return CheckCommand(entity, work, true); }
 
-int GorvakCheckJump(EntityData* entity, PlayerWork* work) {
-    if ((entity->flags & kPlayerNoControl) || !ButtonAPressed[Index(work)]) return 0;
-    if (Carrying(entity) && (PlayerGetObjectInteraction(work, entity) & 0x200)) {
-        entity->action = 29;
-        work->speed.y = work->physics.jumpSpeed;
-        work->motion.requestedEntry = 35;
-    } else {
-        PlayerDropCarried(entity, work);
-        entity->action = 6;
-        work->speed.y = work->physics.jumpSpeed;
-        const Task* support = work->supportTask;
-        PlayerMoveWork* move = MoveOf(work);
-        if (support && support->work3 && move) {
-            const auto* w = static_cast<const TaskWork3*>(support->work3);
-            move->force = {w->w[1].f, w->w[2].f, w->w[3].f};
-        }
-        work->motion.requestedEntry = 65;
-    }
-    Clear(entity, 0x0002);
-    work->jumpHoldCount = 0;
-    SePlay(0x2001);
-    Voice(0x65A);
-    return 1;
-}
+int GorvakCheckJump(EntityData* entity, PlayerWork* work) { return FootCheckJump(entity, work, 1, 0x2001, 0x65A); }
 
 int GorvakDoContextAction(EntityData* entity, PlayerWork* work) {
     return FootDoContextAction(entity, work, GorvakStartShot);

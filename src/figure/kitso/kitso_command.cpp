@@ -241,30 +241,7 @@ int KitsoCheckCarryCommand(EntityData* entity, PlayerWork* work) {
     return CarryCommand(entity, work, entity->command);
 }
 
-int KitsoCheckJump(EntityData* entity, PlayerWork* work) {
-    if ((entity->flags & kPlayerNoControl) || !ButtonAPressed[Index(work)]) return 0;
-    if (Carrying(entity) && (PlayerGetObjectInteraction(work, entity) & 0x200)) {
-        entity->action = 29;
-        work->speed.y = work->physics.jumpSpeed;
-        work->motion.requestedEntry = 35;
-    } else {
-        if (Carrying(entity)) PlayerDropCarried(entity, work);
-        entity->action = 6;
-        work->speed.y = work->physics.jumpSpeed;
-        const Task* support = work->supportTask;
-        PlayerMoveWork* move = MoveOf(work);
-        if (support && support->work3 && move) {
-            const auto* w = static_cast<const TaskWork3*>(support->work3);
-            move->force = {w->w[4].f, w->w[5].f, w->w[6].f};
-        }
-        work->motion.requestedEntry = 65;
-    }
-    Clear(entity, 0x0002);
-    work->jumpHoldCount = 0;
-    SePlay(0x2000);
-    Voice(1627);
-    return 1;
-}
+int KitsoCheckJump(EntityData* entity, PlayerWork* work) { return FootCheckJump(entity, work, 4, 0x2000, 1627); }
 
 int KitsoDoContextAction(EntityData* entity, PlayerWork* work) {
     return FootDoContextAction(entity, work, KitsoStartSwipe);
