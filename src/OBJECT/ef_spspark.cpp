@@ -124,8 +124,8 @@ void FlashManager(Task* task) {
             const float vx = Rnd() * 5.5f - 2.75f;
             const float vy = Rnd() * 5.5f - 2.0f;
             const float vz = Rnd() * 5.5f - 2.75f;
-            const float k = w->scale * 0.05f;
-            const qzVector v = {vx * k, vy * k, vz * k};
+            // Times the scale first, then 0.05, each rounded as it goes.
+            const qzVector v = {vx * w->scale * 0.05f, vy * w->scale * 0.05f, vz * w->scale * 0.05f};
             SpSparkStart(&v, &w->position, 0.0f, kNoFloor);
         }
         break;

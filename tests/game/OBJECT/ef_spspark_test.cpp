@@ -51,6 +51,26 @@ TEST_F(Sparks, BasicFlashShowsOneSpriteAndThrowsThreeSparksOnSeventeenFrames) {
     EXPECT_EQ(g_hookCalls, 1);
 }
 
+// Seed 1: the sprite's rotation takes 41; the first spark's velocity takes
+// 18467, 6334 and 26500 (its spread of 0 the next three). Scale 10:
+// x = (0.563568 x 5.5 - 2.75) x 10 x 0.05 = 0.174812,
+// y = (0.193298 x 5.5 - 2) x 10 x 0.05 = -0.468430,
+// z = (0.808716 x 5.5 - 2.75) x 10 x 0.05 = 0.848969.
+TEST_F(Sparks, FlashSparksAreThrownByTheScale) {
+    FlashStartBasic(1, 2, 3, 10.0f);
+    TaskRunLevel(3);
+    TaskRunLevel(3);
+    ASSERT_NE(SparkRingData, nullptr);
+    ASSERT_EQ(SparkRingData->count, 3);
+    const SparkRecord& s = SparkRingData->sparks[SparkRingData->oldest];
+    EXPECT_NEAR(s.velocity.x, 0.174812f, 1e-6f);
+    EXPECT_NEAR(s.velocity.y, -0.468430f, 1e-6f);
+    EXPECT_NEAR(s.velocity.z, 0.848969f, 1e-6f);
+    EXPECT_EQ(s.points[5].y, 2.0f);
+    EXPECT_EQ(s.floor, -100000.0f);
+    EXPECT_EQ(s.life, 80);
+}
+
 TEST_F(Sparks, SimpleFlashWithNoSparksShowsOnlyTheSprite) {
     FlashStartSimple(0, 0, 0, 1.0f, 0);
     for (int frame = 0; frame < 25; ++frame) TaskRunLevel(3);
