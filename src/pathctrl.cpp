@@ -328,7 +328,7 @@ void PathRibbonDisplay(Task* task) {
         const qzScreenVertex strip[3] = {{p.position.x, p.position.y, p.position.z, edge},
                                          {q.x, q.y, q.z, edge},
                                          {top.x, top.y, top.z, tip}};
-        qzColorStripDraw(strip, 3);
+        qzPointListDraw(strip, 3);
     }
     qzMtxPop();
 }

@@ -35,6 +35,9 @@ void qzTexPolyListDrawEx(int flag, int n, const qzScreenVertex* vertices);
 // Strips as given (no division, no state change).
 void qzPolyStripDraw(const qzScreenVertexTex* vertices, int n);
 void qzColorStripDraw(const qzScreenVertex* vertices, int n);
+// The same strip under the name the effect and path code use: a list of
+// coloured points drawn as one strip after qzPolyStateUnlit.
+inline void qzPointListDraw(const qzScreenVertex* points, int n) { qzColorStripDraw(points, n); }
 // A line list in the line colour, a point list in the point colour.
 void qzLineListDraw(int n, const qzVector* points);
 void qzPointsDraw(int n, const qzVector* points, float size);

@@ -205,6 +205,12 @@ void ModelDrawSortedTinted(std::uint32_t tint, const qzModel* model) {
     if (colours) ModelDrawSortedFlag(model, tint);
 }
 
+qzScreenVertex SharedColourQuad[4];
+
+void QuadSetVertexColour(std::uint32_t colour) {
+    for (qzScreenVertex& v : SharedColourQuad) v.colour = colour;
+}
+
 void ChunkModelCalcBounds(qzChunkModel* model) {
     const std::uint32_t* chunk = model ? model->vlist.get() : nullptr;
     if (!chunk || (chunk[0] & 0xFF) == kChunkEnd) return;

@@ -3,6 +3,7 @@
 // current matrix, recolouring of models by a tint or one vertex colour, and
 // bounding spheres of models and land tables.
 #pragma once
+#include "graphics/draw/qz_immediate.h"
 #include "graphics/math/qz_matrix.h"
 
 #include <cstdint>
@@ -31,6 +32,10 @@ void DrawChunkModelVertexColour(std::uint32_t colour, qzChunkModel* model);
 // Depth-sorted, colours multiplied by the tint; a model without a colour
 // array is not drawn.
 void ModelDrawSortedTinted(std::uint32_t tint, const qzModel* model);
+// The shared four-vertex coloured quad (the search box's) and the colour of
+// all four of its vertices.
+extern qzScreenVertex SharedColourQuad[4];
+void QuadSetVertexColour(std::uint32_t colour);
 
 void ChunkModelCalcBounds(qzChunkModel* model);
 // The round ground-shade model under the current matrix, scaled in x and z by

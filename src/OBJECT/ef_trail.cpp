@@ -139,7 +139,7 @@ int TrailDrawRibbon(const qzVector* position, const TrailDesc* desc, Trail* trai
     if (v > 2 && qzMtxPush()) {
         qzMtxIdentityTop();
         qzPolyStateUnlit(0);
-        qzColorStripDraw(g_plain, v);
+        qzPointListDraw(g_plain, v);
         qzMtxPop();
     }
     Record(desc, trail, h);

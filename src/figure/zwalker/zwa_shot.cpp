@@ -349,7 +349,7 @@ void WalkerTrailDisplay(Task* task) {
         qzScreenVertex strip[8];
         for (int i = 0; i < 8; ++i) strip[i] = {kPrism[i][0], kPrism[i][1], kPrism[i][2], kPrism[i][2] > 0.5f ? a : b};
         qzPolyStateUnlit(1);
-        qzColorStripDraw(strip, 8);
+        qzPointListDraw(strip, 8);
         qzMtxPop();
     }
     WalkerBatchEnd(task, 3);
