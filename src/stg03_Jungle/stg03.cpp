@@ -239,6 +239,7 @@ void Stage03Load() {
     if (!ParticleTask) ParticleCoreTask();
     // The stage keeps its light-file records (no default records of its own).
     ObjLightLoadFile("stg03_light.bin");
+    EfObjLightStart();
     if (!TwoPlayerMode) {
         BgmFadeIn(0);
         BgmSetStageMusic("g_fores.adx");

@@ -12,6 +12,9 @@
 #include <string>
 
 #include "port/frame_script.h"
+#include "graphics/view/qz_view.h"
+#include "src/OBJECT/ef_fog.h"
+#include "src/OBJECT/ef_objlight.h"
 #include "src/OBJECT/o_balloon.h"
 #include "src/OBJECT/o_container.h"
 #include "src/OBJECT/o_dashpanel.h"
@@ -20,6 +23,7 @@
 #include "src/OBJECT/o_ring.h"
 #include "src/OBJECT/o_spring.h"
 #include "src/OBJECT/object_models.h"
+#include "src/stage_light.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/stage_demo_rig.h"
 
@@ -79,6 +83,12 @@ protected:
         bool left = false;
         ModelSample after{};
         int modeAfter = 0;
+        // The stage's lights (slots 0 to 5; 6 and 7 take the object lights)
+        // and fog as seen in play.
+        std::uint8_t basic[6][32]{};
+        std::uint8_t extended[6][48]{};
+        qzFogRecord fog{};
+        bool objectLights = false;
     };
     static Visit EnterAndLeave() {
         testsupport::StageDemoRig::Enter();
@@ -90,6 +100,10 @@ protected:
             if (GameMode == kModeStagePlay && StageFrameCounter < 10) started = true;
             if (started && !v.played && GameMode == kModeStagePlay && StageFrameCounter >= 30) {
                 v.inPlay = Models();
+                std::memcpy(v.basic, StageLightBasic, sizeof v.basic);
+                std::memcpy(v.extended, StageLightExtended, sizeof v.extended);
+                v.fog = qzFog;
+                v.objectLights = ObjLightTask != nullptr;
                 v.played = true;
                 FrameScriptParse(std::to_string(frame + 1) + " press START\n");
             }
@@ -196,6 +210,37 @@ TEST_F(StageDemoTest, TheObjectModelsAreFilledWhileTheStagePlaysAndEmptiedWhenIt
         ASSERT_TRUE(v.left);
         EXPECT_TRUE(v.after.None()) << "game mode " << v.modeAfter;
         EXPECT_FALSE(ObjectModelsLoaded());
+    }
+}
+
+// The demo stage's light and fog files (tools/demodata/effect_writer.cpp),
+// high byte first, are converted on every load: the second visit sees the
+// same values as the first, and both the values the files were written with.
+TEST_F(StageDemoTest, TheStageLightsAndFogAreTheSameOnEveryVisit) {
+    const Visit first = EnterAndLeave();
+    const Visit second = EnterAndLeave();
+    ASSERT_TRUE(first.played);
+    ASSERT_TRUE(second.played);
+    EXPECT_EQ(std::memcmp(first.basic, second.basic, sizeof first.basic), 0);
+    EXPECT_EQ(std::memcmp(first.extended, second.extended, sizeof first.extended), 0);
+    EXPECT_EQ(std::memcmp(&first.fog, &second.fog, sizeof first.fog), 0);
+    for (const Visit* v : {&first, &second}) {
+        LightSlot b;
+        std::memcpy(&b, v->basic[1], sizeof b); // record 1: k = 0.05
+        EXPECT_FLOAT_EQ(b.direction[1], -0.8f);
+        EXPECT_FLOAT_EQ(b.diffuse, 0.85f);
+        EXPECT_FLOAT_EQ(b.colour[1], 0.85f);
+        LightSlotEx e;
+        std::memcpy(&e, v->extended[0], sizeof e); // as stored in the "_gc" file
+        EXPECT_FLOAT_EQ(e.direction[0], 0.6f);
+        EXPECT_FLOAT_EQ(e.diffuse[1], 0.75f);
+        EXPECT_EQ(e.flags, 1u);
+        // Flags 0x00020002: the file's near distance and mode index 2 (mode 4).
+        EXPECT_EQ(v->fog.mode, 4);
+        EXPECT_EQ(v->fog.colour, 0x00405060u);
+        EXPECT_EQ(v->fog.near, 200.0f);
+        EXPECT_EQ(v->fog.far, 1500.0f);
+        EXPECT_TRUE(v->objectLights);
     }
 }
 
