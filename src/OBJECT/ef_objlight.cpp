@@ -37,10 +37,12 @@ std::size_t LoadTable(const char* name, std::uint8_t* table, std::size_t capacit
                          name, bytes, capacity);
         bytes = capacity;
     }
+    // A damaged file's broken last word is left out: the table holds only
+    // whole converted words from the file and keeps what it held elsewhere.
+    bytes -= bytes % 4;
     std::memcpy(table, scratch, bytes);
     QXVSwapMarksForget(table, capacity);
-    // Only words the file filled are converted: the rest keeps what it held.
-    for (std::size_t at = 0; at + 4 <= bytes; at += 4) SwapOnce32(table + at);
+    for (std::size_t at = 0; at < bytes; at += 4) SwapOnce32(table + at);
     return bytes;
 }
 

@@ -115,6 +115,15 @@ TEST_F(LightFiles, ShortLongAndMissingLightFilesTouchOnlyWhatTheyHold) {
     EXPECT_EQ(std::memcmp(StageLightBasic[1] + 8, stale, 4), 0);
     EXPECT_EQ(std::memcmp(StageLightBasic[2], stale, 4), 0);
 
+    // A damaged file ending in part of a word: that part is left out.
+    demodata::Bytes broken = demodata::LightFile({r, r});
+    broken.resize(42);
+    Put("broken_light.bin", broken);
+    std::memset(StageLightBasic, 0xAB, sizeof StageLightBasic);
+    ObjLightLoadFile("broken_light.bin");
+    EXPECT_EQ(Basic(1).direction[1], 1.0f);
+    EXPECT_EQ(std::memcmp(StageLightBasic[1] + 8, stale, 4), 0);
+
     // A longer file fills the twelve records and nothing past them.
     demodata::Bytes longFile = demodata::LightFile(std::vector<demodata::LightRecord>(16, r));
     Put("long_light.bin", longFile);
