@@ -3,6 +3,7 @@
 // bounded scratch chunk, and a tint that does not compound over stage loads.
 #include "tests/game/draw_fixture.h"
 
+#include "platform/crt/crt_rand.h"
 #include "src/OBJECT/ef_drawscaled.h"
 #include "src/OBJECT/ef_drawservice.h"
 #include "src/OBJECT/ef_particle.h"
@@ -13,6 +14,7 @@
 #include "src/stage_game.h"
 #include "tools/testing/low_chunk_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -338,6 +340,81 @@ TEST_F(Effects, ParticleKindsDrawTheirQuadsWhereTheyAre) {
     }
     EXPECT_TRUE(sawDust);
     EXPECT_TRUE(sawFlash);
+    ParticleCoreDestroy(&owner);
+}
+
+// ---------------------------------------------------------------- small services
+
+TEST_F(Effects, QuadSetVertexColourColoursAllFourVerticesAndNothingElse) {
+    for (int i = 0; i < 4; ++i) SharedColourQuad[i] = {static_cast<float>(i), 2.0f, 3.0f, 0u};
+    QuadSetVertexColour(0x80FF4020u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(SharedColourQuad[i].colour, 0x80FF4020u);
+        EXPECT_EQ(SharedColourQuad[i].x, static_cast<float>(i));
+        EXPECT_EQ(SharedColourQuad[i].z, 3.0f);
+    }
+}
+
+// A model is drawn tinted only when it has a colour array; the array is its
+// own again after the draw (the tinted copy lives in the sorted queue's ring).
+TEST_F(Effects, SortedTintedDrawsNeedAColourArrayAndGiveItBack) {
+    SortedQueueCreate(4);
+    qzModel* plain = Model(1.0f, true, false);
+    rec()->ClearCalls();
+    qzMtxTranslate(qzMatrixStack.top, 0.0f, 0.0f, -20.0f);
+    ModelDrawSortedTinted(0xFF808080u, plain);
+    EXPECT_TRUE(Draws().empty());
+
+    qzModel* coloured = Model(2.0f, true, false);
+    auto* attrs = Low<qzVertexAttr>(3);
+    attrs[0] = coloured->vertexAttrs.get()[0];
+    auto* colours = Low<std::uint32_t>(3);
+    for (int i = 0; i < 3; ++i) colours[i] = 0xFFFFFFFFu;
+    attrs[1] = {3, 4, 3, 0xA6, colours, 12};
+    attrs[2].kind = kQzVertexAttrEnd;
+    coloured->vertexAttrs = attrs;
+    ModelDrawSortedTinted(0xFF808080u, coloured);
+    EXPECT_EQ(DrawnIds(), (std::vector<float>{2.0f}));
+    EXPECT_EQ(attrs[1].data.get(), colours);
+    EXPECT_EQ(colours[0], 0xFFFFFFFFu);
+    SortedQueueFree();
+}
+
+// Seed 1: turn 120 + 41/32768 x 120 = 120.15 degrees about y and
+// 18467/32768 x 60 = 33.81 degrees about x; the puff lies `distance` from
+// the position, 33.81 degrees off the level (y = -10 sin 33.81 = -5.564) and
+// 120.15 degrees round from +z. On a current matrix turned 90 degrees about y
+// the heading is 210.15 degrees; the caller's matrix is left as it was.
+TEST_F(Effects, TiltedDustPuffLiesItsDistanceAwayAtTheDrawnAngles) {
+    Task owner{};
+    ParticleTask = &owner;
+    ParticleCoreSetup(&owner);
+    struct Case {
+        std::int32_t turn;
+        float heading;
+    };
+    for (const Case c : {Case{0, 120.15f}, Case{0x4000, 210.15f}}) {
+        SCOPED_TRACE(c.turn);
+        platform::crt::Srand(1);
+        qzMtxIdentityTop();
+        qzMtxRotY(qzMatrixStack.top, c.turn);
+        const qzMatrix before = *qzMatrixStack.top;
+        const qzVector at = {1, 2, 3}, still = {0, 0, 0};
+        std::vector<const ParticleRecord*> earlier;
+        for (const ParticleRecord* q = EffKindDescs[kEffDust].first; q; q = q->next) earlier.push_back(q);
+        EffSpawnDustRandomTilt(&at, &still, 10.0f, 2.0f);
+        EXPECT_EQ(std::memcmp(&before, qzMatrixStack.top, sizeof before), 0);
+        const ParticleRecord* p = EffKindDescs[kEffDust].first;
+        while (p && std::find(earlier.begin(), earlier.end(), p) != earlier.end()) p = p->next;
+        ASSERT_NE(p, nullptr);
+        const float dx = p->pos.x - 1, dy = p->pos.y - 2, dz = p->pos.z - 3;
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 10.0f, 1e-3f);
+        EXPECT_NEAR(dy, -5.564f, 2e-3f);
+        float heading = std::atan2(dx, dz) * 57.29578f;
+        if (heading < 0.0f) heading += 360.0f;
+        EXPECT_NEAR(heading, c.heading, 0.05f);
+        EXPECT_EQ(p->size, 2.0f);
+    }
     ParticleCoreDestroy(&owner);
 }
 

@@ -3,13 +3,12 @@
 // on the texture (hand-worked from the 10000-high camera and the near plane
 // at 500), the render target bracket, and the round shade as the shade model
 // under the global shade scale.
-#include "tests/game/draw_fixture.h"
+#include "tests/game/gl_draw_fixture.h"
 
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qxv_texture_load.h"
 #include "src/OBJECT/ef_drawservice.h"
 #include "src/OBJECT/ef_shade.h"
-#include "tools/testing/gl_test_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,60 +144,21 @@ TEST_F(DrawTest, TheRoundShadeIsItsModelScaledByTheShadeScaleInXAndZ) {
 
 // The round shade drawn for real on OpenGL (SDL's offscreen driver): the
 // shade scale widens the model on the screen in x but not in y.
-class ShadeGlTest : public DrawTest {
-  protected:
-    void SetUp() override {
-        DrawTest::SetUp();
-        window_ = std::make_unique<gputest::GlTestWindow>();
-        if (!window_->Open(640, 480) || !Open(640, 480, platform::gpu::Backend::OpenGL, window_->window()))
-            GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
-    }
-    void TearDown() override {
-        RestoreView();
-        DrawTest::TearDown();
-        window_.reset();
-    }
-    drawtest::SavedView savedView_;
-    void RestoreView() { savedView_.Restore(); }
-    std::unique_ptr<gputest::GlTestWindow> window_;
-};
+using ShadeGlTest = drawtest::GlDrawTest;
 
 TEST_F(ShadeGlTest, TheRoundShadeIsWidenedByTheShadeScale) {
     const qzModel* savedModel = RoundShadeModel;
     const float savedScale = ShadeScale;
-    qzCamera camera;
-    qzCameraInit(&camera);
-    qzCameraSet(&camera);
-    qzProjectionSetFov(0x2AAA, 640.0f / 480.0f, 1.0f, 100.0f);
-    QXVCullModeSet(0);
-    QXVFogSet(0, 0, 0, 0);
-    // The shade is dark: anything drawn differs from this clear colour.
-    constexpr std::uint32_t kClear = 0xFF202080u;
-    // The drawn triangle's extent in pixels (right and bottom exclusive).
-    struct Box {
-        int left = 640, right = 0, top = 480, bottom = 0;
-    };
+    LookAhead();
     const auto draw = [&](float scale) {
-        QXVViewportReset();
-        device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kClear, 1.0f, 0);
+        ClearScreen();
         qzMtxPush();
         qzMtxTranslate(qzMatrixStack.top, 0.0f, 0.0f, -5.0f);
         RoundShadeModel = Model(0.0f, true, false); // (0, 0), (1, 0), (0, 1)
         ShadeScale = scale;
         RoundShadeDraw();
         qzMtxPop();
-        device()->EndScene();
-        const std::vector<std::uint32_t> pixels = ReadBackBuffer(640, 480);
-        Box b;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
-                if (pixels[static_cast<std::size_t>(y) * 640 + x] != kClear) {
-                    b.left = std::min(b.left, x);
-                    b.right = std::max(b.right, x + 1);
-                    b.top = std::min(b.top, y);
-                    b.bottom = std::max(b.bottom, y + 1);
-                }
-        return b;
+        return DrawnBox(EndAndRead());
     };
     const Box plain = draw(1.0f);
     ASSERT_GT(plain.right - plain.left, 20) << "the model is on the screen";
