@@ -130,6 +130,9 @@ TEST_F(ParticleKinds, EachKindStartsFromItsRowAndMovesByItsConstants) {
         EXPECT_EQ(p->colour, row.colour);
         EXPECT_EQ(p->size, 2.0f);
         EXPECT_EQ(p->pos.x, 1.0f);
+        // The four-argument spawners keep their depth offset or floor height.
+        const bool extra = row.blend == 0x101 || row.kind == kEffRocketThrustB || row.kind == kEffRocketThrustC;
+        EXPECT_EQ(p->depthOffset, extra ? 7.0f : 0.0f);
         if (row.frameRandom) {
             EXPECT_GE(p->frame, static_cast<float>(row.first));
             // The tinted splash starts anywhere in its first two frames.

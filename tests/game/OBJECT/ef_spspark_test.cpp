@@ -200,13 +200,14 @@ TEST_F(Quakes, ACameraAtTheSourceGetsTheWholeSpring) {
     TaskRunLevel(3);
     EXPECT_NEAR(CameraShakeOffsetGet(0).y, 1.96f + 2.845571f, 1e-4f);
     EXPECT_EQ(EarthShakeSums[0].y, 0.0f);
-    // Third frame, phase 1536: speed 0.885571 x 0.98 - 0.528178 x 2.845571 =
-    // -0.635110, extent 2.210461; the horizontal part keeps its length.
+    // Third frame, phase 1536 (8.4375 degrees): speed 0.885571 x 0.98 -
+    // 0.528178 x 2.845571 = -0.635110, extent 2.210461; h = 0.635110 x 0.35 =
+    // 0.222289 turned: x = h (cos + sin) = 0.252499, z = h (cos - sin) = 0.187266.
     TaskRunLevel(3);
     const qzVector o = CameraShakeOffsetGet(0);
     EXPECT_NEAR(o.y, 2.210461f, 1e-4f);
-    EXPECT_NEAR(std::hypot(o.x, o.z), 0.635110f * 0.35f * std::sqrt(2.0f), 1e-4f);
-    EXPECT_GT(std::fabs(o.x - o.z), 1e-3f); // turned away from the diagonal
+    EXPECT_NEAR(o.x, 0.252499f, 1e-4f);
+    EXPECT_NEAR(o.z, 0.187266f, 1e-4f);
 }
 
 TEST_F(Quakes, ShakeWeakensWithDistanceAndStopsAtTheRadius) {

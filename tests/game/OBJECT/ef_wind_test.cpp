@@ -39,4 +39,29 @@ TEST(Wind, SamplesSumTheSourcesAndNormaliseOnRequest) {
     EXPECT_EQ(WindSourceList, nullptr);
 }
 
+// Normalising leaves a sum of length 0.0001 or less as it is.
+TEST(Wind, OnlyASumLongerThanATenThousandthIsNormalised) {
+    struct Case {
+        float y, expected;
+    };
+    const Case cases[] = {{0.00005f, 0.00005f}, {0.0001f, 0.0001f}, {0.0002f, 1.0f}, {-3.0f, -1.0f}};
+    static float g_y;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        g_y = c.y;
+        WindSourceList = nullptr;
+        WindSource s{};
+        WindSourceAdd(&s, [](WindSource*, const qzVector*, WindResult* r) {
+            r->wind.y += g_y;
+            r->flags |= kWindNormalise;
+        });
+        WindResult r;
+        const qzVector at = {0, 0, 0};
+        WindSample(&r, &at);
+        EXPECT_FLOAT_EQ(r.wind.y, c.expected);
+        EXPECT_EQ(r.flags, kWindNormalise);
+        WindSourceRemove(&s);
+    }
+}
+
 } // namespace
