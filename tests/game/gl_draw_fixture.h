@@ -35,7 +35,8 @@ class GlDrawTest : public DrawTest {
         DrawTest::TearDown();
         window_.reset();
     }
-    // The camera at the origin looking down -z, 60 degrees high, no culling and no fog.
+    // The camera at the origin looking down -z, 60 degrees across the screen's
+    // width, no culling and no fog.
     static void LookAhead() {
         qzCamera camera;
         qzCameraInit(&camera);

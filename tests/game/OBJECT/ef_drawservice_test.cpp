@@ -2,6 +2,7 @@
 // device: what reaches it, the ribbon's recorded points, the recolouring's
 // bounded scratch chunk, and a tint that does not compound over stage loads.
 #include "tests/game/draw_fixture.h"
+#include "tests/game/OBJECT/effect_fixture.h"
 
 #include "platform/crt/crt_rand.h"
 #include "src/OBJECT/ef_drawscaled.h"
@@ -305,13 +306,8 @@ TEST_F(Effects, ExplosionSphereIsScaledToItsSizeWithItsRadiusRestored) {
 // point; an explosion sprite's depth offset moves its quad 3 toward the camera.
 TEST_F(Effects, ParticleKindsDrawTheirQuadsWhereTheyAre) {
     Task owner{};
-    ParticleTask = &owner;
-    ParticleCoreSetup(&owner);
-    const qzVector at = {2, 1, -20}, still = {0, 0, 0};
-    ParticleRecord* dust = EffSpawnDust(&at, &still, 4.0f);
-    ASSERT_NE(dust, nullptr);
-    dust->angle = 0;
-    const qzVector far = {0, 0, -40};
+    ASSERT_NE(efftest::StillDustPuff(&owner, {2, 1, -20}, 4.0f), nullptr);
+    const qzVector far = {0, 0, -40}, still = {0, 0, 0};
     ParticleRecord* flash = EffSpawnExplosionSprite(&far, &still, 2.0f, 3.0f);
     flash->angle = 0;
     rec()->ClearCalls();

@@ -30,4 +30,15 @@ protected:
     }
 };
 
+// A particle core run by `owner` with one still, unturned dust puff of
+// `scale` at `at` (the drawing tests' puff).
+inline ParticleRecord* StillDustPuff(Task* owner, const qzVector& at, float scale) {
+    ParticleTask = owner;
+    ParticleCoreSetup(owner);
+    const qzVector still = {0, 0, 0};
+    ParticleRecord* dust = EffSpawnDust(&at, &still, scale);
+    if (dust) dust->angle = 0;
+    return dust;
+}
+
 } // namespace efftest
