@@ -13,7 +13,9 @@
 #include "src/OBJECT/comobj.h"
 #include "src/OBJECT/ef_fog.h"
 #include "src/OBJECT/ef_objlight.h"
+#include "src/OBJECT/ef_spspark.h"
 #include "src/OBJECT/ef_water.h"
+#include "src/figure/brawlkin/gwk_eff.h"
 #include "src/OBJECT/message_file.h"
 #include "src/OBJECT/object_models.h"
 #include "src/OBJECT/o_balloon.h"
@@ -205,6 +207,11 @@ const PathRecord* const kPaths[] = {nullptr};
 
 FogRecord g_fog;
 
+// The stage's flash for the thunder and other callers of the flash hook.
+void StageFlash(float x, float y, float z, float scale, int sparks, float depth) {
+    FlashStart(x, y, z, scale, sparks, depth);
+}
+
 // Run-time slots, cleared by the release.
 void* g_placement;
 Task* g_hosi[2];
@@ -251,6 +258,7 @@ void Stage03Load() {
     StageMotionsInstall(g_motions);
     StageHookInstall(PlayerHitHook, RingScatter);
     StageHookInstall(StageSplashHook, WaterColumnHook);
+    StageHookInstall(FlashHook, StageFlash);
     SplashLoadTextures();
     MsgerLoadStageMessages("mh0003");
     SplashStart(0);
@@ -273,6 +281,7 @@ void Stage03Free() {
     MsgerFreeStageMessages();
     StageHookClear(PlayerHitHook, RingScatter);
     StageHookClear(StageSplashHook, WaterColumnHook);
+    StageHookClear(FlashHook, StageFlash);
     SplashReleaseTextures();
     ParticleCoreDelete();
     TexlistTableFree(g_texTable, nullptr);

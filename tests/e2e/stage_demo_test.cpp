@@ -16,6 +16,7 @@
 #include "src/OBJECT/ef_fog.h"
 #include "src/OBJECT/ef_objlight.h"
 #include "src/OBJECT/o_balloon.h"
+#include "src/figure/brawlkin/gwk_eff.h"
 #include "src/OBJECT/o_container.h"
 #include "src/OBJECT/o_dashpanel.h"
 #include "src/OBJECT/o_goalring.h"
@@ -89,6 +90,7 @@ protected:
         std::uint8_t extended[6][48]{};
         qzFogRecord fog{};
         bool objectLights = false;
+        bool flashInPlay = false, flashAfter = true;
     };
     static Visit EnterAndLeave() {
         testsupport::StageDemoRig::Enter();
@@ -104,6 +106,7 @@ protected:
                 std::memcpy(v.extended, StageLightExtended, sizeof v.extended);
                 v.fog = qzFog;
                 v.objectLights = ObjLightTask != nullptr;
+                v.flashInPlay = FlashHook != nullptr;
                 v.played = true;
                 FrameScriptParse(std::to_string(frame + 1) + " press START\n");
             }
@@ -117,6 +120,7 @@ protected:
                 }
                 v.modeAfter = GameMode;
                 v.after = Models();
+                v.flashAfter = FlashHook != nullptr;
                 v.left = true;
                 break;
             }
@@ -216,7 +220,8 @@ TEST_F(StageDemoTest, TheObjectModelsAreFilledWhileTheStagePlaysAndEmptiedWhenIt
 // The demo stage's light and fog files (tools/demodata/effect_writer.cpp),
 // high byte first, are converted on every load: the second visit sees the
 // same values as the first, and both the values the files were written with.
-TEST_F(StageDemoTest, TheStageLightsAndFogAreTheSameOnEveryVisit) {
+// The stage's flash hook is there while it plays and gone once it is left.
+TEST_F(StageDemoTest, EveryVisitSetsUpTheSameLightsFogAndFlash) {
     const Visit first = EnterAndLeave();
     const Visit second = EnterAndLeave();
     ASSERT_TRUE(first.played);
@@ -241,6 +246,8 @@ TEST_F(StageDemoTest, TheStageLightsAndFogAreTheSameOnEveryVisit) {
         EXPECT_EQ(v->fog.near, 200.0f);
         EXPECT_EQ(v->fog.far, 1500.0f);
         EXPECT_TRUE(v->objectLights);
+        EXPECT_TRUE(v->flashInPlay);
+        EXPECT_FALSE(v->flashAfter);
     }
 }
 
