@@ -149,9 +149,10 @@ Task* WaterColumnStart(const qzVector* position, const qzAngle3* angles, float s
     if (StageRippleHook) {
         const float growth[3] = {Rnd() * 0.02f + 0.03f * strength + 0.03f, Rnd() * 0.03f + 0.035f * strength + 0.03f,
                                  Rnd() * 0.02f + 0.04f * strength + 0.03f};
+        const float start[3] = {1.1f, 1.2f, 1.3f};
         for (int i = 0; i < 3; ++i) {
             const qzVector parameters = {growth[i], 0.0f, 3.0f};
-            StageRippleHook(position, &parameters, (1.1f + 0.1f * static_cast<float>(i)) * size);
+            StageRippleHook(position, &parameters, start[i] * size);
         }
     }
     return column;
