@@ -178,12 +178,20 @@ void WaterColumnExec(Task* task) {
     if (w->alpha <= 0.01f) task->exec = TaskDelete;
 }
 
+float RippleShade(int stage) {
+    switch (stage) {
+    case 25: return 0.4f;
+    case 26: return 0.3f;
+    default: return 1.0f;
+    }
+}
+
 void ObjectWaterrippleDisplay(Task* task) {
     const auto* w = static_cast<const RippleWork*>(task->work2);
     if (!w || !WaterModels.ripple || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, w->position.x, w->position.y, w->position.z);
     qzMtxScale(w->size, 1.0f, w->size);
-    const float k = StageNumber == 25 ? 0.4f : StageNumber == 26 ? 0.3f : 1.0f;
+    const float k = RippleShade(StageNumber);
     EffectColourOffsetBegin(w->fade - 1.0f, k, k, k);
     qzChunkModelDrawCached(WaterModels.ripple);
     EffectColourOffsetEnd();

@@ -64,8 +64,9 @@ void WaterColumnHook(const qzVector* point, int kind, float size, float strength
 Task* ObjectWaterripple(const qzVector* position, const qzVector* parameters, float size);
 void ObjectWaterrippleExec(Task* task);
 // The ripple at its position, scaled (size, 1, size), faded by its fade and
-// tinted by the stage (darker in stages 25 and 26).
+// shaded by the stage: RippleShade(stage) in each of red, green and blue.
 void ObjectWaterrippleDisplay(Task* task);
+float RippleShade(int stage);
 // A column (size above 0), its drops (strength above 0; none when the size
 // gives no whole drop) and, with the ripple hook installed, three ripples.
 // The column task, or null.

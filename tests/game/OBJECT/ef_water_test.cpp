@@ -1,6 +1,6 @@
 // Water ripples and columns: the ripple's growth and fade by frames, the
 // column's drops (none for a column too small for one) and its life, the
-// three ripples a column starts, and the stage splash colours.
+// three ripples a column starts, the stage splash colours and ripple shades.
 #include "tests/game/OBJECT/effect_fixture.h"
 
 #include "platform/crt/crt_rand.h"
@@ -35,6 +35,14 @@ protected:
         return n;
     }
 };
+
+TEST_F(Water, RipplesAreShadedDarkerInStages25And26) {
+    const struct {
+        int stage;
+        float shade;
+    } cases[] = {{24, 1.0f}, {25, 0.4f}, {26, 0.3f}, {27, 1.0f}, {3, 1.0f}};
+    for (const auto& c : cases) EXPECT_EQ(RippleShade(c.stage), c.shade) << c.stage;
+}
 
 TEST_F(Water, SplashColoursFollowTheStage) {
     const struct {
