@@ -206,17 +206,13 @@ struct PlayerWork {
     PlayerShadowLight shadowLight;
     Magic::RenderCore::Texture* shadowTexture;
     PlayerShadowProjection shadowProjection;
-    // What the ground effects, splashes and footsteps read. The water surface
-    // height and the water attribute are the foot probe's above height and
-    // flags; these are the rest.
-    float waterReferenceHeight; // no splashes while the surface is 3 or more above it
-    float waterDepth;           // the water depth value
+    // What the footsteps read. The water the ground effects and splashes
+    // read is the foot probe's, and the points effects sit at are the node
+    // points (src/pl_points.h).
     std::uint32_t motionStyle;  // kMotionStyleWalking while a walking motion plays
     qzVector footPoints[2];
     qzVector footDirections[2];
     qzVector bodyUp;
-    qzVector breathPoint; // the head, where the breath leaves
-    qzVector facing;
 };
 inline constexpr std::uint32_t kMotionStyleWalking = 0x800;
 

@@ -8,6 +8,8 @@
 #include "src/OBJECT/ef_watcher.h"
 #include "src/game_state.h"
 #include "src/land.h"
+#include "src/figure/commoneffect/commoneffect.h"
+#include "src/pl_points.h"
 #include "src/player.h"
 #include "src/task.h"
 #include "src/vibration.h"
@@ -56,7 +58,8 @@ void GroundPuffs(const PuffKind& k, const WatchedPlayer& p, PlayerWatcherWork* w
     if (!(work->surfaceFlags & kSoftGround) || wet != k.wetGround) return;
     if (!(p.entity->flags & kEntityOnGround)) return;
     const bool due = w->frames > kPuffGap;
-    const bool sinking = work->waterDepth >= 0.0f && work->waterDepth < w->lastDepth;
+    const float depth = PlayerWaterDepth(p.entity, work);
+    const bool sinking = depth >= 0.0f && depth < w->lastDepth;
     const int action = p.entity->action;
     const bool hoverAction = action == 12 || (k.dashHovers && action == 64 && work->characterId >= 0 &&
                                               work->characterId <= 1);
@@ -139,12 +142,11 @@ void WhiteBreathExec(Task* task) {
     PlayerWatcherWork* w = PlayerWatcherBegin(task, &p);
     if (!w) return;
     const PlayerWork* work = p.work;
-    const bool inWater = (work->footProbe.aboveFlags & kLandWater) != 0;
-    if (!inWater && work->waterDepth <= w->lastDepth && w->frames > 180) {
-        const qzVector& d = work->facing;
+    if (!PlayerInWater(work) && PlayerWaterDepth(p.entity, work) <= w->lastDepth && w->frames > 180) {
+        qzVector head, d;
+        PlayerHeadPoint(w->slot, &head, &d);
         const float reach = work->speed.x * 0.6f + 0.2f;
-        const qzVector at = {work->breathPoint.x + d.x * reach, work->breathPoint.y + d.y * reach,
-                             work->breathPoint.z + d.z * reach};
+        const qzVector at = {head.x + d.x * reach, head.y + d.y * reach, head.z + d.z * reach};
         const qzVector velocity = {d.x * 0.06f, d.y * 0.06f, d.z * 0.06f};
         EffSpawnSnowGrey(&at, &velocity, 1.9f);
         w->frames = 0;

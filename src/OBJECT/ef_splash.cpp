@@ -7,7 +7,7 @@
 #include "src/OBJECT/ef_pattern.h"
 #include "src/OBJECT/ef_watcher.h"
 #include "src/game_state.h"
-#include "src/land.h"
+#include "src/pl_points.h"
 #include "src/player.h"
 #include "src/task.h"
 
@@ -24,7 +24,7 @@ float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 
 void Splash(const WatchedPlayer& p, PlayerWatcherWork* w, float rise, float radius, int count) {
     const qzVector v = WatchedVelocity(p);
-    const qzVector centre = {p.entity->pos.x, p.work->footProbe.aboveHeight, p.entity->pos.z};
+    const qzVector centre = {p.entity->pos.x, PlayerWaterSurfaceHeight(p.work), p.entity->pos.z};
     const qzVector base = {v.x * 0.3f, rise, v.z * 0.3f};
     EffSpawnSplashCircle(&centre, &base, radius, 2.1f, count);
     const float at[3] = {centre.x, centre.y, centre.z};
@@ -34,12 +34,12 @@ void Splash(const WatchedPlayer& p, PlayerWatcherWork* w, float rise, float radi
 
 void Watch(const WatchedPlayer& p, PlayerWatcherWork* w) {
     const PlayerWork* work = p.work;
-    if (!(work->footProbe.aboveFlags & kLandWater)) return;
+    if (!PlayerInWater(work)) return;
     // A player deep under the surface makes no splashes.
-    if (work->footProbe.aboveHeight >= work->waterReferenceHeight + 3.0f) return;
+    if (PlayerWaterSurfaceHeight(work) >= PlayerWaterReferenceHeight(p.entity, work) + 3.0f) return;
     if (!(p.entity->flags & kEntityOnGround)) return;
     const int action = p.entity->action;
-    const float depth = work->waterDepth;
+    const float depth = PlayerWaterDepth(p.entity, work);
     const float last = w->lastDepth;
     if (!(w->lastFlags & kEntityOnGround) && w->frames > 12) {
         const float fall = w->lastFallSpeed;

@@ -3,6 +3,7 @@
 #include "src/OBJECT/ef_watcher.h"
 
 #include "platform/memory/game_alloc.h"
+#include "src/pl_points.h"
 #include "src/player.h"
 #include "src/task.h"
 
@@ -55,7 +56,7 @@ PlayerWatcherWork* PlayerWatcherBegin(Task* task, WatchedPlayer* out) {
 
 void PlayerWatcherRemember(PlayerWatcherWork* w, const WatchedPlayer& p) {
     w->lastFlags = p.entity->flags;
-    w->lastDepth = p.work->waterDepth;
+    w->lastDepth = PlayerWaterDepth(p.entity, p.work);
     w->lastFallSpeed = std::fabs(WatchedVelocity(p).y);
     ++w->frames;
 }

@@ -1,12 +1,15 @@
 // Water ripples and columns. The drop count of a column is trunc(size x 16):
 // a small column has no whole drop, and then no drops are thrown (the step
-// between them would divide by zero).
+// between them would divide by zero). Both draw the program's own water
+// models: plain shapes, so the column's picture cycle has nothing to change.
 #include "src/OBJECT/ef_water.h"
 
+#include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/OBJECT/ef_particle.h"
+#include "src/figure/commoneffect/commoneffect.h"
 #include "src/game_state.h"
 #include "src/playersub.h"
 #include "src/task.h"
@@ -46,6 +49,7 @@ void RippleHook(const qzVector* point, const qzVector* parameters, float size) {
 } // namespace
 
 qzTexList SplashTexList = {g_splashNames, 10};
+WaterModelSet WaterModels;
 
 const char* SplashArchiveForStage(int stage) {
     switch (stage) {
@@ -95,6 +99,7 @@ Task* ObjectWaterripple(const qzVector* position, const qzVector* parameters, fl
     w->size = size;
     w->growth = parameters ? parameters->x : 0.025f;
     w->largest = parameters ? parameters->z : 1.0f;
+    task->display = ObjectWaterrippleDisplay;
     return task;
 }
 
@@ -126,6 +131,7 @@ Task* WaterColumnStart(const qzVector* position, const qzAngle3* angles, float s
             w->size = size;
             w->height = 0.8f * strength;
             w->alpha = 1.0f;
+            column->displayAfterSorted = WaterColumnDisplay;
         }
     }
     if (strength <= 0.0f) return column;
@@ -149,9 +155,10 @@ Task* WaterColumnStart(const qzVector* position, const qzAngle3* angles, float s
     if (StageRippleHook) {
         const float growth[3] = {Rnd() * 0.02f + 0.03f * strength + 0.03f, Rnd() * 0.03f + 0.035f * strength + 0.03f,
                                  Rnd() * 0.02f + 0.04f * strength + 0.03f};
+        const float start[3] = {1.1f, 1.2f, 1.3f};
         for (int i = 0; i < 3; ++i) {
             const qzVector parameters = {growth[i], 0.0f, 3.0f};
-            StageRippleHook(position, &parameters, (1.1f + 0.1f * static_cast<float>(i)) * size);
+            StageRippleHook(position, &parameters, start[i] * size);
         }
     }
     return column;
@@ -169,4 +176,41 @@ void WaterColumnExec(Task* task) {
     if (w->frame > 6.0f) w->alpha = w->alpha * w->alpha * 0.9f;
     else if (w->frame > 4.0f) w->alpha -= 0.04f;
     if (w->alpha <= 0.01f) task->exec = TaskDelete;
+}
+
+float RippleShade(int stage) {
+    switch (stage) {
+    case 25: return 0.4f;
+    case 26: return 0.3f;
+    default: return 1.0f;
+    }
+}
+
+void ObjectWaterrippleDisplay(Task* task) {
+    const auto* w = static_cast<const RippleWork*>(task->work2);
+    if (!w || !WaterModels.ripple || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, w->position.x, w->position.y, w->position.z);
+    qzMtxScale(w->size, 1.0f, w->size);
+    const float k = RippleShade(StageNumber);
+    EffectColourOffsetBegin(w->fade - 1.0f, k, k, k);
+    qzChunkModelDrawCached(WaterModels.ripple);
+    EffectColourOffsetEnd();
+    qzMtxPop();
+}
+
+void WaterColumnDisplay(Task* task) {
+    const auto* w = static_cast<const WaterColumnWork*>(task->work2);
+    if (!w || !WaterModels.column || !qzMtxPush()) return;
+    qzTexListSetCurrent(&SplashTexList);
+    EffectColourOffsetBegin(w->cycle > 3 ? w->alpha - 1.0f : -0.3f, 0.0f, 0.0f, 0.0f);
+    qzMtxTranslateOrTop(nullptr, w->position.x, w->position.y, w->position.z);
+    qzMtxRotZOrTop(nullptr, w->angles.z);
+    qzMtxRotXOrTop(nullptr, w->angles.x);
+    qzMtxRotYOrTop(nullptr, w->angles.y);
+    qzMtxScale(w->size, w->height, w->size);
+    qzChunkModelDrawCached(WaterModels.column);
+    qzMtxScale(1.3f, 0.3f, 1.3f);
+    qzChunkModelDrawCached(WaterModels.column);
+    EffectColourOffsetEnd();
+    qzMtxPop();
 }

@@ -26,6 +26,14 @@ struct WaterColumnWork {
     std::int16_t cycle;
 };
 
+// The ripple's and the column's models (carried with the common objects'
+// models); null ones are not drawn.
+struct WaterModelSet {
+    void* ripple;
+    void* column;
+};
+extern WaterModelSet WaterModels;
+
 // The splash colour of stage `stage` (SplashStart sets SplashColour from it).
 std::uint32_t SplashColourForStage(int stage);
 void SplashColourSet(int stage);
@@ -55,8 +63,16 @@ void WaterColumnHook(const qzVector* point, int kind, float size, float strength
 // z (0.025 and 1.0 without parameters). Null when no task was made.
 Task* ObjectWaterripple(const qzVector* position, const qzVector* parameters, float size);
 void ObjectWaterrippleExec(Task* task);
+// The ripple at its position, scaled (size, 1, size), faded by its fade and
+// shaded by the stage: RippleShade(stage) in each of red, green and blue.
+void ObjectWaterrippleDisplay(Task* task);
+float RippleShade(int stage);
 // A column (size above 0), its drops (strength above 0; none when the size
 // gives no whole drop) and, with the ripple hook installed, three ripples.
 // The column task, or null.
 Task* WaterColumnStart(const qzVector* position, const qzAngle3* angles, float size, float strength);
 void WaterColumnExec(Task* task);
+// The column turned by its angles and scaled (size, height, size), then a
+// low wide copy of it (1.3, 0.3, 1.3 more); see-through by its alpha once its
+// cycle passes 3. Drawn in the task's late pass.
+void WaterColumnDisplay(Task* task);

@@ -1,5 +1,5 @@
 // The common objects' models that the program carries itself: boxes, square
-// rings and slabs in the objects' colours, untextured and unlit, written as
+// rings, slabs and the water's ripple and column in the objects' colours, untextured and unlit, written as
 // chunk models (and, where an object draws a display-list model, as one of
 // those) into game-allocator blocks, so their 32-bit pointer fields hold
 // low-arena addresses. Every strip goes in with both windings: the shapes
@@ -9,6 +9,7 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "platform/memory/game_alloc.h"
+#include "src/OBJECT/ef_water.h"
 #include "src/OBJECT/o_balloon.h"
 #include "src/OBJECT/o_container.h"
 #include "src/OBJECT/o_dashpanel.h"
@@ -251,6 +252,7 @@ constexpr std::uint32_t kIron = 0xFF808890u;
 constexpr std::uint32_t kIronLight = 0xFFA8B0B8u;
 constexpr std::uint32_t kCage = 0xFF50A050u;
 constexpr std::uint32_t kYellow = 0xFFF0E020u;
+constexpr std::uint32_t kFoam = 0xFFD0E4F4u;
 
 // The ring the player collects: 4.5 across its outside, 3.2 inside, standing.
 Shape Ring(int segments) {
@@ -329,6 +331,34 @@ Shape GoalSign(std::uint32_t colour) {
     return s;
 }
 
+// A band about the y axis from radius r0 at height y0 to r1 at y1 (a flat
+// ring when the heights are equal), `segments` steps.
+void AddBand(Shape& s, float r0, float y0, float r1, float y1, int segments, std::uint32_t argb) {
+    constexpr float kTurn = 6.28318530718f;
+    std::vector<std::uint16_t> strip;
+    for (int i = 0; i <= segments; ++i) {
+        const float a = kTurn * static_cast<float>(i % segments) / static_cast<float>(segments);
+        const float c = std::cos(a), sn = std::sin(a);
+        const Vec n = y0 == y1 ? Vec{0, 1, 0} : Vec{c, 0, sn};
+        strip.push_back(s.Vertex({r0 * c, y0, r0 * sn}, n));
+        strip.push_back(s.Vertex({r1 * c, y1, r1 * sn}, n));
+    }
+    s.Strip(argb, strip);
+}
+
+// The water's ripple: a flat ring of radius 1 on the surface; its column: a
+// crown 1 high narrowing from radius 1 to 0.6 (both scaled as they are drawn).
+Shape Ripple() {
+    Shape s;
+    AddBand(s, 1.0f, 0.0f, 0.85f, 0.0f, 24, kFoam);
+    return s;
+}
+Shape WaterColumn() {
+    Shape s;
+    AddBand(s, 1.0f, 0.0f, 0.6f, 1.0f, 16, kFoam);
+    return s;
+}
+
 void FillSets() {
     // Rings: a finer ring near, coarser farther.
     const int ringSteps[3] = {16, 12, 8};
@@ -367,6 +397,9 @@ void FillSets() {
     GoalRingModels.sign[0] = ChunkModel(GoalSign(kBlue));
     GoalRingModels.sign[1] = ChunkModel(GoalSign(kGoldDark));
     GoalRingModels.target = ChunkModel(Slab(5, 0, 10, 5, kBlue, kWhite));
+
+    WaterModels.ripple = ChunkModel(Ripple());
+    WaterModels.column = ChunkModel(WaterColumn());
 }
 
 void ClearSets() {
@@ -377,6 +410,7 @@ void ClearSets() {
     ContainerModels = {};
     SpringModels = {};
     GoalRingModels = {};
+    WaterModels = {};
 }
 
 } // namespace

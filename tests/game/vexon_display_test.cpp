@@ -5,9 +5,12 @@
 #include "src/figure/vexon/vexon.h"
 
 #include "src/figure/vexon/vexon_move.h"
+#include "src/pl_points.h"
 #include "src/score.h"
 #include "src/stage_game.h"
 #include "tests/game/figure_draw_fixture.h"
+
+#include <cmath>
 
 namespace {
 
@@ -35,6 +38,26 @@ TEST_F(VexonDrawTest, TheBodyIsDrawnAndItsNodesCaptured) {
     bool captured = false;
     for (const qzVector& p : w->nodePoints) captured = captured || p.x != 1e6f;
     EXPECT_TRUE(captured);
+}
+
+// The demo figure's legs stand for the feet: 4 below its hips' 6, 1.5 to
+// either side; drawn, they are where the effects and footsteps look for them.
+TEST_F(VexonDrawTest, TheFeetAreRecordedWhereTheFigureStands) {
+    PlayerWork* w = PlayerWorks[0];
+    w->nodePoints[kNodeLeftFoot] = w->nodePoints[kNodeRightFoot] = {1e6f, 1e6f, 1e6f};
+    VexonDisplay(task_);
+    const qzVector at = task_->entity->pos;
+    for (int foot = 0; foot < 2; ++foot) {
+        SCOPED_TRACE(foot);
+        const qzVector p = PlayerFootPoint(0, foot);
+        EXPECT_NEAR(p.y, at.y + 4.0f, 0.5f);
+        EXPECT_NEAR(std::hypot(p.x - at.x, p.z - at.z), 1.5f, 0.1f);
+    }
+    const qzVector l = PlayerFootPoint(0, 0), r = PlayerFootPoint(0, 1);
+    EXPECT_NEAR(std::hypot(l.x - r.x, l.z - r.z), 3.0f, 0.1f);
+    // Standing, each foot's sole is along the body's up axis.
+    const qzVector up = PlayerBodyUp(0), sole = PlayerFootDirection(0, 0);
+    EXPECT_GT(up.x * sole.x + up.y * sole.y + up.z * sole.z, 0.97f);
 }
 
 TEST_F(VexonDrawTest, ABlinkingCharacterIsNotDrawnNorHiddenByAnotherPose) {

@@ -160,11 +160,15 @@ Bytes PlayerMotionArchive(const std::vector<MotionArchiveEntry>& entries, const 
 
 bool WritePlayerArchives(const std::string& dataFolder) {
     // The skeleton is slot 0; the head look reads slots 3-5 and the quill
-    // deformer the first child of slot 21.
+    // deformer the first child of slot 21. The drawing records the body's
+    // point and up axis at slot 1 and the feet at slots 10 (left) and 9.
     const Bytes models = PlayerModelArchive({{0, kFigureHips},
+                                             {1, kFigureHips},
                                              {3, kFigureTorso},
                                              {4, kFigureHead},
                                              {5, kFigureLeftLeg},
+                                             {9, kFigureRightLeg},
+                                             {10, kFigureLeftLeg},
                                              {21, kFigureHips}});
     const std::vector<FigureMotion> motions = {
         {31, 0, 0.0f},       // stand

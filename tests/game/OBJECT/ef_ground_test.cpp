@@ -7,6 +7,7 @@
 #include "src/OBJECT/ef_particle.h"
 #include "src/OBJECT/ef_water.h"
 #include "src/OBJECT/ef_watcher.h"
+#include "src/figure/vexon/vexon_move.h"
 
 #include <array>
 #include <cmath>
@@ -49,6 +50,12 @@ protected:
     void On(const Ground& g) {
         work.surfaceFlags = g.surface;
         work.footProbe.floorFlags = g.attribute;
+    }
+    // The feet `depth` under a water surface at 0.
+    void Depth(float depth) {
+        work.footProbe.aboveFlags = kLandWater;
+        work.footProbe.aboveHeight = 0.0f;
+        entity.pos.y = -depth;
     }
     // New mud, sand and dust watchers for slot 0 on this ground.
     using Watchers = std::array<Task*, 3>;
@@ -181,11 +188,11 @@ TEST_F(GroundWatch, RunningAndHoveringPuffsByKind) {
         entity.action = static_cast<std::uint8_t>(c.action);
         work.characterId = static_cast<std::int8_t>(c.character);
         work.speed = {c.speed, 0.0f, 0.0f};
-        work.waterDepth = c.lastDepth;
+        Depth(c.lastDepth);
         // Long enough on the ground that the landing is past and a puff is due.
         for (Task* t : all) Steps(t, kGround, 13);
         const int mud0 = Mud(), sand0 = Sand(), dust0 = Dust();
-        work.waterDepth = c.depth;
+        Depth(c.depth);
         for (Task* t : all) Step(t, kGround);
         EXPECT_EQ(Mud() - mud0, c.mud) << c.what;
         EXPECT_EQ(Sand() - sand0, c.sand) << c.what;
@@ -200,11 +207,11 @@ TEST_F(GroundWatch, ARunningPlayerPuffsEveryThirteenFrames) {
     On(kMud);
     entity.action = 1;
     work.speed = {1.0f, 0.0f, 0.0f};
-    work.waterDepth = 1000.0f;
+    Depth(100.0f);
     Steps(t, kGround, 13);
     const int before = Mud();
-    for (int i = 0; i < 39; ++i) {
-        work.waterDepth -= 1.0f;
+    for (int i = 1; i <= 39; ++i) {
+        Depth(100.0f - static_cast<float>(i));
         Step(t, kGround);
     }
     EXPECT_EQ(Mud() - before, 3 * 7);
@@ -256,33 +263,30 @@ TEST_F(GroundWatch, ASlidingCharacterKicksUpDustEveryEighthFrame) {
 }
 
 // Breath comes when more than 180 frames have been counted, twice as fast
-// while running, never in water or while the depth value rises.
+// while running, never in water. (Out of water the depth value stays 0, so
+// it never holds the breath back.)
 TEST_F(GroundWatch, BreathComesEveryHundredAndEightyFrames) {
     const struct {
         const char* what;
         float speed;
         std::uint32_t water;
-        float depthStep;
         int firstAt; // the frame (1-based) of the first breath; 0: none in 400
     } cases[] = {
-        {"standing", 0.0f, 0, 0.0f, 182},
-        {"walking at the run speed", 2.3f, 0, 0.0f, 182},
-        {"running faster", 2.31f, 0, 0.0f, 92},
-        {"in water", 0.0f, kLandWater, 0.0f, 0},
-        {"depth value rising", 0.0f, 0, 0.5f, 0},
-        {"depth value falling", 0.0f, 0, -0.5f, 182},
+        {"standing", 0.0f, 0, 182},
+        {"walking at the run speed", 2.3f, 0, 182},
+        {"running faster", 2.31f, 0, 92},
+        {"in water", 0.0f, kLandWater, 0},
+        {"in water by its bit 0x2", 0.0f, 0x2, 0},
     };
     for (const auto& c : cases) {
         ClearTasks();
         work.physics.runSpeed = 2.3f;
         work.speed = {c.speed, 0.0f, 0.0f};
         work.footProbe.aboveFlags = c.water;
-        work.waterDepth = 0.0f;
         Task* t = WhiteBreathStart(0);
         const int before = Count(kEffSnowGrey);
         int first = 0;
         for (int frame = 1; frame <= 400 && !first; ++frame) {
-            work.waterDepth += c.depthStep;
             Step(t, kGround);
             if (Count(kEffSnowGrey) > before) first = frame;
         }
@@ -292,8 +296,10 @@ TEST_F(GroundWatch, BreathComesEveryHundredAndEightyFrames) {
 
 // The breath leaves the head along the facing, farther the faster the player.
 TEST_F(GroundWatch, BreathLeavesTheHeadAlongTheFacing) {
-    work.breathPoint = {1.0f, 2.0f, 3.0f};
-    work.facing = {0.0f, 0.0f, 1.0f};
+    // The lead hero's drawing records the head and its direction here.
+    work.characterId = 0;
+    work.nodePoints[kNodeHead] = {1.0f, 2.0f, 3.0f};
+    work.nodeAxes[kAxisHead] = {0.0f, 0.0f, 1.0f};
     work.speed = {1.0f, 0.0f, 0.0f}; // 0.6 x 1 + 0.2 = 0.8 ahead
     work.physics.runSpeed = 5.0f;
     Task* t = WhiteBreathStart(0);

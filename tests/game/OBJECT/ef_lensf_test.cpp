@@ -1,13 +1,18 @@
 // The lens flare against the recording device: which pieces a sun draws as
 // the camera turns from it, where they land along the line through the
 // screen centre and how large and bright they are, the state it leaves, and
-// the registry that lets only the nearest of several suns flare.
+// the registry that lets only the nearest of several suns flare; and the
+// flare's pictures in the demo set.
 #include "tests/game/draw_fixture.h"
 
 #include "graphics/math/qz_geometry.h"
 #include "graphics/screen/qxv_screen.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/OBJECT/ef_lensf.h"
+#include "src/texture.h"
 #include "src/stage_setup.h"
+#include "tests/graphics/texture_fixture.h"
+#include "tools/demodata/textures/effect_lists_writer.h"
 
 #include <cmath>
 #include <vector>
@@ -245,6 +250,27 @@ TEST_F(LensFlareObjectTest, SixSunsRegisterAndASeventhStaysOut) {
     for (Task* slot : LensFlareRegistry) EXPECT_EQ(slot, nullptr);
     Task* again = Sun({0, 0, -500}, true);
     EXPECT_EQ(LensFlareRegistry[0], again);
+}
+
+} // namespace
+
+namespace {
+
+// The demo set's common effect archive holds the flare's eight pictures, in
+// the flare's order: loaded into the flare's list, every sprite has its own.
+class LensFlarePictures : public textest::TextureTest {};
+
+TEST_F(LensFlarePictures, TheDemoSetGivesTheFlareItsEightPictures) {
+    ASSERT_TRUE(demodata::WriteEffectLists(DataPath("")));
+    ASSERT_EQ(TexlistLoad(demodata::kCommonEffectList, &LensFlareTexList), 1);
+    const qzTexName* flare = LensFlareTexList.textures.get();
+    for (int i = 0; i < kLensFlareSprites; ++i) {
+        SCOPED_TRACE(flare[i].name.get());
+        ASSERT_NE(flare[i].texture.get(), nullptr);
+        for (int j = 0; j < i; ++j) EXPECT_NE(flare[i].texture.get(), flare[j].texture.get());
+    }
+    qzTexListRelease(&LensFlareTexList);
+    EXPECT_EQ(qzTexturesInUse, 0);
 }
 
 } // namespace

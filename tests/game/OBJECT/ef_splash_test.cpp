@@ -19,14 +19,20 @@ class SplashWatch : public GroundTest {
 protected:
     void SetUp() override {
         GroundTest::SetUp();
+        // A walker's head height, so that the feet may go 15 under with the
+        // head still near the surface.
+        work.physics.headHeight = 20.0f;
         InWater(-10.0f, -10.0f);
     }
-    // The water's surface height and the player's water reference height.
+    // The water's surface height and the player's water reference height
+    // (its head).
     void InWater(float surface, float reference) {
         work.footProbe.aboveFlags = kLandWater;
         work.footProbe.aboveHeight = surface;
-        work.waterReferenceHeight = reference;
+        entity.pos.y = reference - work.physics.headHeight;
     }
+    // The feet `depth` under the surface.
+    void Depth(float depth) { entity.pos.y = work.footProbe.aboveHeight - depth; }
     static int Splashes() { return Count(kEffSplashStage); }
     Task* Watcher() {
         SplashStart(0);
@@ -138,10 +144,10 @@ TEST_F(SplashWatch, WadingAndHoveringSplashes) {
         Task* t = Watcher();
         entity.action = static_cast<std::uint8_t>(c.action);
         work.speed = {c.speed, 0.0f, 0.0f};
-        work.waterDepth = c.lastDepth;
+        Depth(c.lastDepth);
         Steps(t, kGround, 5);
         const int before = Splashes();
-        work.waterDepth = c.depth;
+        Depth(c.depth);
         Step(t, kGround);
         EXPECT_EQ(Splashes() - before, c.splashes) << c.what;
     }
@@ -157,13 +163,13 @@ TEST_F(SplashWatch, WadingSplashesAtMostOnceInFiveFrames) {
         Task* t = Watcher();
         entity.action = 1;
         work.speed = {1.0f, 0.0f, 0.0f};
-        work.waterDepth = 100.0f;
+        Depth(10.0f);
         Steps(t, kGround, 5);
-        work.waterDepth = 99.0f;
+        Depth(9.0f);
         Step(t, kGround); // a splash
         Steps(t, kGround, c.frames - 1);
         const int before = Splashes();
-        work.waterDepth = 98.0f;
+        Depth(8.0f);
         Step(t, kGround);
         EXPECT_EQ(Splashes() - before, c.splashes) << c.frames;
     }

@@ -1,6 +1,6 @@
 // Water ripples and columns: the ripple's growth and fade by frames, the
 // column's drops (none for a column too small for one) and its life, the
-// three ripples a column starts, and the stage splash colours.
+// three ripples a column starts, the stage splash colours and ripple shades.
 #include "tests/game/OBJECT/effect_fixture.h"
 
 #include "platform/crt/crt_rand.h"
@@ -35,6 +35,14 @@ protected:
         return n;
     }
 };
+
+TEST_F(Water, RipplesAreShadedDarkerInStages25And26) {
+    const struct {
+        int stage;
+        float shade;
+    } cases[] = {{24, 1.0f}, {25, 0.4f}, {26, 0.3f}, {27, 1.0f}, {3, 1.0f}};
+    for (const auto& c : cases) EXPECT_EQ(RippleShade(c.stage), c.shade) << c.stage;
+}
 
 TEST_F(Water, SplashColoursFollowTheStage) {
     const struct {
@@ -79,7 +87,8 @@ TEST_F(Water, ASmallColumnThrowsNoDropsButStillShows) {
         float size;
         int drops;
     };
-    const Case cases[] = {{0.0625f, 1}, {0.5f, 8}, {0.99f, 15}};
+    // trunc(size x 16) drops: 0 just below 1/16, 1 from it, 15 just below 1.
+    const Case cases[] = {{0.0624f, 0}, {0.0625f, 1}, {0.124f, 1}, {0.125f, 2}, {0.5f, 8}, {0.99f, 15}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         const int before = Drops();
@@ -92,17 +101,24 @@ TEST_F(Water, ASmallColumnThrowsNoDropsButStillShows) {
     EXPECT_EQ(Drops(), before);
 }
 
+// Each drop is tipped from the vertical by 10240 to 13312 units (56.25 to
+// 73.125 degrees), so its rise is cos of that share of its speed.
 TEST_F(Water, DropsFlyOutAtTheStrengthsSpeed) {
     const qzVector at = {0, 0, 0};
     WaterColumnStart(&at, nullptr, 0.25f, 4.0f); // 4 drops at speed sqrt(4) x 1.7
+    ASSERT_EQ(Drops(), 4);
     for (ParticleRecord* p = EffKindDescs[kEffWaterDrop].first; p; p = p->next) {
         const qzVector v = ParticleVelocityGet(p);
         EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), 3.4f, 1e-4f);
+        EXPECT_GT(v.y / 3.4f, 0.2903f);
+        EXPECT_LE(v.y / 3.4f, 0.5556f);
         EXPECT_GE(p->size, 0.9f);
         EXPECT_LT(p->size, 1.2f);
     }
 }
 
+// Strength 1: growths r x 0.02 + 0.06, r x 0.03 + 0.065 and r x 0.02 + 0.07,
+// started at 1.1, 1.2 and 1.3 times the column's size, all up to 3.0.
 TEST_F(Water, ColumnStartsThreeRipplesWhenTheHookIsInstalled) {
     StageRippleHook = [](const qzVector* p, const qzVector* s, float size) { ObjectWaterripple(p, s, size); };
     const qzVector at = {0, 0, 0};
@@ -115,6 +131,24 @@ TEST_F(Water, ColumnStartsThreeRipplesWhenTheHookIsInstalled) {
         EXPECT_LT(w->growth, 0.1f);
         if (t->next == TaskLevelHeads[3]) break;
     }
+    WaterColumnStart(&at, nullptr, 2.0f, 1.0f); // beside the first three, of size 0
+    const struct {
+        float size, low, high;
+    } rows[] = {{2.2f, 0.06f, 0.08f}, {2.4f, 0.065f, 0.095f}, {2.6f, 0.07f, 0.09f}};
+    int found = 0;
+    for (Task* t = TaskLevelHeads[3];; t = t->next) {
+        if (t->exec == ObjectWaterrippleExec) {
+            const auto* w = static_cast<const RippleWork*>(t->work2);
+            for (const auto& r : rows) {
+                if (w->size != r.size) continue;
+                ++found;
+                EXPECT_GE(w->growth, r.low) << r.size;
+                EXPECT_LT(w->growth, r.high) << r.size;
+            }
+        }
+        if (t->next == TaskLevelHeads[3]) break;
+    }
+    EXPECT_EQ(found, 3);
 }
 
 // Frame 0.14 a step: the 72nd step passes 10 (10.08) and ends the column,

@@ -1,7 +1,8 @@
 // The common objects' own models: every slot the objects draw from filled by
 // the load and emptied (its blocks freed) by the release, a load that runs
 // out of memory leaving nothing behind, every model sending triangles to the
-// device, and a ring and an item box drawn for real where a camera puts them.
+// device, and a ring, an item box and the water's column and ripple drawn
+// for real where a camera puts them.
 #include "src/OBJECT/object_models.h"
 
 #include "graphics/draw/qz_render_state.h"
@@ -13,6 +14,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_objects.h"
 #include "platform/memory/game_alloc.h"
+#include "src/OBJECT/ef_water.h"
 #include "src/OBJECT/o_balloon.h"
 #include "src/OBJECT/o_container.h"
 #include "src/OBJECT/o_dashpanel.h"
@@ -60,7 +62,9 @@ std::vector<Slot> ChunkSlots() {
                            {"goal ring", GoalRingModels.ring},
                            {"goal sign 1", GoalRingModels.sign[0]},
                            {"goal sign 2", GoalRingModels.sign[1]},
-                           {"goal target", GoalRingModels.target}};
+                           {"goal target", GoalRingModels.target},
+                           {"water ripple", WaterModels.ripple},
+                           {"water column", WaterModels.column}};
     for (int look = 0; look < 3; ++look)
         for (int kind = 0; kind < 3; ++kind)
             s.push_back({"piece " + std::to_string(look) + "/" + std::to_string(kind),
@@ -272,12 +276,14 @@ protected:
     std::optional<View> saved_;
 };
 
-enum class Look { Background, Gold, Blue, Silver, Other };
+// Drawn: anything but the background.
+enum class Look { Background, Gold, Blue, Silver, Other, Drawn };
 const char* Name(Look l) {
     return l == Look::Background ? "background"
            : l == Look::Gold     ? "gold"
            : l == Look::Blue     ? "blue"
            : l == Look::Silver   ? "silver"
+           : l == Look::Drawn    ? "drawn"
                                  : "another colour";
 }
 Look Classify(std::uint32_t argb) {
@@ -288,6 +294,21 @@ Look Classify(std::uint32_t argb) {
     if (b > 150 && r < 100) return Look::Blue;
     if (r > 150 && g > 150 && b > 150) return Look::Silver;
     return Look::Other;
+}
+
+// A pixel expected to look some way.
+struct Probe {
+    const char* what;
+    int x, y;
+    Look look;
+};
+void ExpectLooks(const std::vector<std::uint32_t>& pixels, const std::vector<Probe>& probes) {
+    for (const Probe& p : probes) {
+        const std::uint32_t argb = pixels[static_cast<std::size_t>(p.y) * kWidth + p.x];
+        const Look look = Classify(argb);
+        EXPECT_TRUE(p.look == Look::Drawn ? look != Look::Background : look == p.look)
+            << p.what << ": 0x" << std::hex << argb << " is not " << Name(p.look);
+    }
 }
 
 TEST_F(ObjectModelsGlTest, ARingAndAnItemBoxDrawWhereTheCameraPutsThem) {
@@ -317,13 +338,7 @@ TEST_F(ObjectModelsGlTest, ARingAndAnItemBoxDrawWhereTheCameraPutsThem) {
     RingModelDisp(nullptr);
     RingDrawList = nullptr;
 
-    const std::vector<std::uint32_t> pixels = Pixels();
-    struct Probe {
-        const char* what;
-        int x, y;
-        Look look;
-    };
-    const Probe probes[] = {
+    ExpectLooks(Pixels(), {
         {"ring band, left", 12, 60, Look::Gold},
         {"ring band, right", 71, 60, Look::Gold},
         {"ring band, top", 42, 38, Look::Gold},
@@ -342,11 +357,49 @@ TEST_F(ObjectModelsGlTest, ARingAndAnItemBoxDrawWhereTheCameraPutsThem) {
         {"through the box, right", 138, 60, Look::Background},
         {"above the box", 122, 28, Look::Background},
         {"below the box", 122, 92, Look::Background},
-    };
-    for (const Probe& p : probes) {
-        const std::uint32_t argb = pixels[static_cast<std::size_t>(p.y) * kWidth + p.x];
-        EXPECT_EQ(Classify(argb), p.look) << p.what << ": 0x" << std::hex << argb << " is not " << Name(p.look);
-    }
+    });
+}
+
+// A column of size 16 and height 16 standing at (0, -10, -60): its crown
+// narrows from radius 16 to 9.6 up to y 6, and its low wide copy from 20.8
+// to 12.48 up to y -5.2. Row 60 meets the crown's front 48 away; row 40 is
+// above it. At y -8 the crown's silhouette is at column 108 and the wide
+// copy's at 112: column 110 shows the wide copy alone, and above it (row 62)
+// nothing. A ripple of size 10 lies flat at (-10, -12, -40): its near band
+// (radius 8.5 to 10, 30 to 31.5 away) covers columns 44 to 46 of rows 90 to
+// 92; its middle (column 53, row 84) is open.
+TEST_F(ObjectModelsGlTest, AWaterColumnAndARippleDrawWhereTheCameraPutsThem) {
+    WaterColumnWork column{};
+    column.position = {0.0f, -10.0f, -60.0f};
+    column.size = 16.0f;
+    column.height = 16.0f;
+    column.alpha = 1.0f;
+    Task columnTask{};
+    columnTask.work2 = &column;
+    RippleWork ripple{};
+    ripple.position = {-10.0f, -12.0f, -40.0f};
+    ripple.size = 10.0f;
+    ripple.fade = 0.5f;
+    ripple.state = 1;
+    Task rippleTask{};
+    rippleTask.work2 = &ripple;
+    qzModelDrawSetup();
+    const std::uint32_t flags = qzControlFlags;
+    WaterColumnDisplay(&columnTask);
+    ObjectWaterrippleDisplay(&rippleTask);
+    // The colour offset is cleared after each.
+    EXPECT_EQ(qzControlFlags, flags);
+    for (float c : ConstantColor) EXPECT_EQ(c, 0.0f);
+
+    ExpectLooks(Pixels(), {
+        {"the crown's front", 80, 60, Look::Drawn},
+        {"above the crown", 80, 40, Look::Background},
+        {"the wide copy beside the crown", 110, 71, Look::Drawn},
+        {"above the wide copy", 110, 62, Look::Background},
+        {"far right", 150, 71, Look::Background},
+        {"the ripple's near band", 45, 91, Look::Drawn},
+        {"the ripple's middle", 53, 84, Look::Background},
+    });
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The characters' placeholder effect lists: framed squares, one colour per
-// picture, so each effect's picture can be told apart on screen.
+// The placeholder effect lists: framed squares, one colour per picture, so
+// each effect's picture can be told apart on screen.
 #include "tools/demodata/textures/effect_lists_writer.h"
 
 #include "tools/demodata/textures/screen_lists_writer.h"
@@ -12,7 +12,9 @@ bool WriteEffectLists(const std::string& dataFolder) {
     for (int i = 0; i < 3; ++i)
         if (!WritePlaceholderList(prs, kSpeedEffectLists[i], prefixes[i], kSpeedEffectPictures, 9700 + 40 * i))
             return false;
-    return true;
+    return WritePlaceholderList(prs, kCommonEffectList,
+                                {"lens01", "lens02", "lens03", "lens04", "lens05", "lens06", "lens07", "panlight"},
+                                9900);
 }
 
 } // namespace demodata

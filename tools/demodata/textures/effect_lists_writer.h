@@ -1,6 +1,7 @@
-// Placeholder effect picture lists of the characters: the speed family's
-// effect archives "V_EFFTEX", "UM_EFFTEX" and "YUZ_EFFTEX", as replacement
-// archives "prs\<list>.pak".
+// Placeholder effect picture lists: the speed family's effect archives
+// "V_EFFTEX", "UM_EFFTEX" and "YUZ_EFFTEX", and the common effect archive
+// "efftex_common" with the lens flare's pictures, as replacement archives
+// "prs\<list>.pak".
 #pragma once
 #include <string>
 
@@ -9,6 +10,7 @@ namespace demodata {
 // Pictures in each speed family effect list (the family draws up to entry 35).
 inline constexpr int kSpeedEffectPictures = 40;
 inline constexpr const char* kSpeedEffectLists[3] = {"V_EFFTEX", "UM_EFFTEX", "YUZ_EFFTEX"};
+inline constexpr const char* kCommonEffectList = "efftex_common";
 
 // Writes them under `dataFolder` (gd_PC/). False on failure.
 bool WriteEffectLists(const std::string& dataFolder);

@@ -30,13 +30,22 @@ ReplacementPicture Square(const std::string& name, std::int32_t id, std::uint32_
 // `count` pictures "<prefix>NN" with global ids from `firstId`.
 bool WritePlaceholderList(const std::string& prs, const std::string& list, const std::string& prefix, int count,
                std::int32_t firstId) {
-    std::vector<ReplacementPicture> pictures;
+    std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "%s%02d", prefix.c_str(), i);
-        const std::uint32_t colour = 0xFF000000u | ((0x40u + 24u * static_cast<std::uint32_t>(i % 8)) << 16) |
-                                     ((0x30u + 40u * static_cast<std::uint32_t>(i / 8 % 4)) << 8) | 0x60u;
-        pictures.push_back(Square(name, firstId + i, colour));
+        names.push_back(name);
+    }
+    return WritePlaceholderList(prs, list, names, firstId);
+}
+
+bool WritePlaceholderList(const std::string& prs, const std::string& list, const std::vector<std::string>& names,
+                          std::int32_t firstId) {
+    std::vector<ReplacementPicture> pictures;
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        const auto i = static_cast<std::uint32_t>(n);
+        const std::uint32_t colour = 0xFF000000u | ((0x40u + 24u * (i % 8)) << 16) | ((0x30u + 40u * (i / 8 % 4)) << 8) | 0x60u;
+        pictures.push_back(Square(names[n], firstId + static_cast<std::int32_t>(n), colour));
     }
     return WriteReplacementPak(prs, list, pictures);
 }

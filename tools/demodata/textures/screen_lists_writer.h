@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace demodata {
 
@@ -23,6 +24,9 @@ bool WriteScreenLists(const std::string& dataFolder);
 // One placeholder list "<prs>/<list>.pak": `count` framed squares named
 // "<prefix>NN" with global ids from `firstId`.
 bool WritePlaceholderList(const std::string& prs, const std::string& list, const std::string& prefix, int count,
+                          std::int32_t firstId);
+// The same with the pictures' own names.
+bool WritePlaceholderList(const std::string& prs, const std::string& list, const std::vector<std::string>& names,
                           std::int32_t firstId);
 
 } // namespace demodata

@@ -1,0 +1,28 @@
+// What effects read of a character's body and of the water it is in: the
+// feet, their directions and the body's up axis from the points the family's
+// drawing records each frame (last drawn pose; a character not yet drawn
+// gives its entity position and the world's up), and the water from the
+// probe at the feet. The head and its direction are the common effects'
+// (PlayerHeadPoint).
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+struct EntityData;
+struct PlayerWork;
+
+// Foot 0 or 1 of player n: where it is and the direction it stands on
+// (its sole's up axis, so that a flat foot points along the body's up).
+// Zero without a work.
+qzVector PlayerFootPoint(int player, int foot);
+qzVector PlayerFootDirection(int player, int foot);
+// The body's up axis; the world's up where the family records none.
+qzVector PlayerBodyUp(int player);
+
+// The water over the feet: its attribute bits (0x2002 in water), the height
+// of its surface, the character's water reference height (its head: no
+// splashes from a character 3 or more under) and its depth value (how far
+// the feet are under the surface; 0 out of water).
+bool PlayerInWater(const PlayerWork* work);
+float PlayerWaterSurfaceHeight(const PlayerWork* work);
+float PlayerWaterReferenceHeight(const EntityData* entity, const PlayerWork* work);
+float PlayerWaterDepth(const EntityData* entity, const PlayerWork* work);
