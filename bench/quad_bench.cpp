@@ -60,7 +60,8 @@ struct GlEntry {
     X(GetUniformLocation) X(Uniform1i) X(GenVertexArrays) X(DeleteVertexArrays) X(BindVertexArray) X(GenBuffers)   \
     X(DeleteBuffers) X(BindBuffer) X(BufferData) X(BufferSubData) X(EnableVertexAttribArray)                        \
     X(VertexAttribPointer) X(GenTextures) X(DeleteTextures) X(BindTexture) X(ActiveTexture) X(TexImage2D)          \
-    X(TexParameteri) X(DrawElements)
+    X(TexParameteri) X(DrawElements) X(IsEnabled) X(Enable) X(Disable) X(BlendFunc)     \
+    X(BlendEquation)
 #define QUAD_GL_MEMBER(name) decltype(&::gl##name) name = nullptr;
     QUAD_GL_FUNCTIONS(QUAD_GL_MEMBER)
 #undef QUAD_GL_MEMBER
@@ -195,10 +196,17 @@ class DirectQuads {
         return true;
     }
 
-    // One frame: the vertices written, uploaded into a fresh store, drawn in one call.
+    // One frame: the vertices written, uploaded into a fresh store, drawn in
+    // one call. The pixels are worked as the glue's are: no depth test (the
+    // glue's quads pass theirs; left on, these would fail against the depth
+    // the glue wrote and draw nothing) and blended by source alpha.
     void Frame() {
         const Saved saved = Save();
         FillVertices(&vertices_);
+        gl_.Disable(GL_DEPTH_TEST);
+        gl_.Enable(GL_BLEND);
+        gl_.BlendEquation(GL_FUNC_ADD);
+        gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl_.UseProgram(program_);
         gl_.BindVertexArray(vao_);
         gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -219,6 +227,8 @@ class DirectQuads {
 
     struct Saved {
         GLint program, vao, arrayBuffer, activeTexture, texture0;
+        GLint blendSource, blendDestination, blendEquation;
+        GLboolean depthTest, blend;
     };
     Saved Save() const {
         Saved s{};
@@ -228,6 +238,11 @@ class DirectQuads {
         gl_.GetIntegerv(GL_ACTIVE_TEXTURE, &s.activeTexture);
         gl_.ActiveTexture(GL_TEXTURE0);
         gl_.GetIntegerv(GL_TEXTURE_BINDING_2D, &s.texture0);
+        gl_.GetIntegerv(GL_BLEND_SRC_RGB, &s.blendSource);
+        gl_.GetIntegerv(GL_BLEND_DST_RGB, &s.blendDestination);
+        gl_.GetIntegerv(GL_BLEND_EQUATION_RGB, &s.blendEquation);
+        s.depthTest = gl_.IsEnabled(GL_DEPTH_TEST);
+        s.blend = gl_.IsEnabled(GL_BLEND);
         return s;
     }
     void Restore(const Saved& s) const {
@@ -237,6 +252,10 @@ class DirectQuads {
         gl_.ActiveTexture(GL_TEXTURE0);
         gl_.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(s.texture0));
         gl_.ActiveTexture(static_cast<GLenum>(s.activeTexture));
+        s.depthTest ? gl_.Enable(GL_DEPTH_TEST) : gl_.Disable(GL_DEPTH_TEST);
+        s.blend ? gl_.Enable(GL_BLEND) : gl_.Disable(GL_BLEND);
+        gl_.BlendEquation(static_cast<GLenum>(s.blendEquation));
+        gl_.BlendFunc(static_cast<GLenum>(s.blendSource), static_cast<GLenum>(s.blendDestination));
     }
 
     GLuint Compile(GLenum stage, const char* source, std::string* why) const {
@@ -334,9 +353,12 @@ class GlGlue {
 
     void DirectFrame() { direct_->Frame(); }
 
-    void ClearToBlack() {
+    // `depthToo` false keeps the depth the last frame left, as the timed
+    // frames do.
+    void ClearToBlack(bool depthToo = true) {
         QXVViewportReset();
-        rig_.device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kBlack, 1.0f, 0);
+        rig_.device()->Clear(Magic::RenderCore::kClearTarget | (depthToo ? Magic::RenderCore::kClearDepth : 0),
+                             kBlack, 1.0f, 0);
         rig_.device()->EndScene();
     }
 
@@ -351,8 +373,10 @@ class GlGlue {
         return pixels[static_cast<std::size_t>(y) * kWidth + x];
     }
 
-    // Both paths must really cover the screen with the picture, or the times
-    // compare nothing. Empty when they do, else what went wrong.
+    // Both paths must really cover the screen with the picture, each after
+    // the other as the timed frames run them (the depth the other left
+    // kept), or the times compare nothing. Empty when they do, else what
+    // went wrong.
     std::string Check() {
         const auto covered = [&] {
             return Pixel(1, 1) == kTexel && Pixel(kWidth / 2, kHeight / 2) == kTexel &&
@@ -361,9 +385,12 @@ class GlGlue {
         ClearToBlack();
         GlueFrame();
         if (!covered()) return "the glue's quads did not reach the back buffer";
-        ClearToBlack();
+        ClearToBlack(false);
         DirectFrame();
-        if (!covered()) return "the direct quads did not reach the back buffer";
+        if (!covered()) return "the direct quads did not reach the back buffer after the glue's";
+        ClearToBlack(false);
+        GlueFrame();
+        if (!covered()) return "the glue's quads did not reach the back buffer after the direct ones";
         if (const GLenum error = direct_->Error(); error != GL_NO_ERROR)
             return "OpenGL error " + std::to_string(error) + " in the direct path";
         return {};

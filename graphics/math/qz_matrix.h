@@ -121,6 +121,16 @@ void qzMtx44Transpose(float out[16], const float in[16]);
 
 // --- Points and vectors ---
 
+// The arithmetic of both (inline for loops over many vertices, which then
+// keep the results in registers): rotation part · in, plus the translation
+// column when `translate` (0 is added otherwise, as the console does).
+inline qzVector qzMtxApply(const qzMatrix& matrix, const qzVector& in, bool translate) {
+    const float* m = matrix.m;
+    const float x = in.x, y = in.y, z = in.z;
+    return {m[0] * x + m[1] * y + m[2] * z + (translate ? m[3] : 0.0f),
+            m[4] * x + m[5] * y + m[6] * z + (translate ? m[7] : 0.0f),
+            m[8] * x + m[9] * y + m[10] * z + (translate ? m[11] : 0.0f)};
+}
 // out = rotation part · in, plus the translation column unless noTranslate is non-zero.
 void qzPointTransform(const qzMatrix* matrix, const qzVector* in, qzVector* out, std::uint8_t noTranslate);
 void qzPointTransformTop(const qzVector* in, qzVector* out);

@@ -5,20 +5,8 @@
 
 #include <cmath>
 
-namespace {
-
-void Transform(const qzMatrix* matrix, const qzVector* in, qzVector* out, bool translate) {
-    const float* m = matrix->m;
-    const float x = in->x, y = in->y, z = in->z;
-    out->x = m[0] * x + m[1] * y + m[2] * z + (translate ? m[3] : 0.0f);
-    out->y = m[4] * x + m[5] * y + m[6] * z + (translate ? m[7] : 0.0f);
-    out->z = m[8] * x + m[9] * y + m[10] * z + (translate ? m[11] : 0.0f);
-}
-
-} // namespace
-
 void qzPointTransform(const qzMatrix* matrix, const qzVector* in, qzVector* out, std::uint8_t noTranslate) {
-    if (matrix) Transform(matrix, in, out, noTranslate == 0);
+    if (matrix) *out = qzMtxApply(*matrix, *in, noTranslate == 0);
 }
 
 void qzPointTransformTop(const qzVector* in, qzVector* out) { qzPointTransformOrTop(nullptr, in, out); }
@@ -32,7 +20,7 @@ void qzPointsTransformTop(int count, const qzVector* in, qzVector* out) {
 }
 
 void qzVecTransform(const qzMatrix* matrix, const qzVector* in, qzVector* out) {
-    if (matrix) Transform(matrix, in, out, false);
+    if (matrix) *out = qzMtxApply(*matrix, *in, false);
 }
 
 void qzVecTransformOrTop(const qzMatrix* matrix, const qzVector* in, qzVector* out) {

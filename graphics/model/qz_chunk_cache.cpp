@@ -26,6 +26,9 @@ constexpr std::uint32_t kUnusedFrames = 600;
 // A model whose words changed on two frames in a row is drawn the CPU way
 // until they have stayed the same for this many frames.
 constexpr std::uint32_t kSettleFrames = 8;
+// Past this write offset the cached strips are written from the stream's
+// front again (well inside a core's own cache).
+constexpr std::int32_t kStripWrapBytes = 256 * 1024;
 
 // One strip chunk's joined strip in one declaration, untransformed.
 struct Segment {
@@ -338,16 +341,18 @@ bool qzChunkCacheActive() {
 
 namespace {
 
-void TurnVertex(const Segment& seg, const std::uint8_t* from, std::uint8_t* out) {
-    qzVector in, t;
+// `matrix` is the node's, copied: the writes through `out` cannot then
+// change it, so it stays in registers over the strip.
+void TurnVertex(const qzMatrix& matrix, bool normals, const std::uint8_t* from, std::uint8_t* out) {
+    qzVector in;
     std::memcpy(&in, from, sizeof in);
-    qzPointTransform(g_matrix, &in, &t, 0);
-    std::memcpy(out, &t, sizeof t);
-    if (seg.normals) {
+    const qzVector p = qzMtxApply(matrix, in, true);
+    if (normals) {
         std::memcpy(&in, from + sizeof(qzVector), sizeof in);
-        qzVecTransform(g_matrix, &in, &t);
-        std::memcpy(out + sizeof(qzVector), &t, sizeof t);
+        const qzVector n = qzMtxApply(matrix, in, false);
+        std::memcpy(out + sizeof(qzVector), &n, sizeof n);
     }
+    std::memcpy(out, &p, sizeof p);
 }
 
 // Writes the segment into the stream turned by the node's matrix, exactly as
@@ -359,23 +364,29 @@ void DrawSegment(const Segment& seg) {
     Magic::RenderCore::VertexDeclaration* base = QXVDeclCurrent;
     Magic::RenderCore::VertexDeclaration* carrying = material ? QXVDeclWithMaterial(base) : nullptr;
     const int stride = carrying ? seg.stride + kQXVMaterialBytes : seg.stride;
+    QXVImmStreamRecord& s = QXVImmStream;
+    // The device copies what it is given, so once the stream is well into
+    // the frame the strips start over at its front: a frame of many models
+    // then writes into bytes still in the cache instead of walking the
+    // whole stream.
+    if (s.write > kStripWrapBytes && s.prim == 0 && s.count == 0) s.write = 0;
     if (!QXVImmStreamRoom(static_cast<std::int64_t>(seg.vertices) * stride)) return;
     if (carrying) QXVDeclCurrent = carrying;
     QXVPrimBegin(kPrimTriangleStrip, seg.vertices);
-    QXVImmStreamRecord& s = QXVImmStream;
     std::uint8_t* out = s.buffer + s.write;
+    const qzMatrix matrix = *g_matrix;
     if (carrying) {
         const float mark = 1.0f;
         const std::uint8_t* from = seg.bytes.data();
         for (int v = 0; v < seg.vertices; ++v, from += seg.stride, out += stride) {
             std::memcpy(out, from, static_cast<std::size_t>(seg.stride));
-            TurnVertex(seg, from, out);
+            TurnVertex(matrix, seg.normals, from, out);
             std::memcpy(out + seg.stride, material, 16);
             std::memcpy(out + seg.stride + 16, &mark, sizeof mark);
         }
     } else {
         std::memcpy(out, seg.bytes.data(), seg.bytes.size());
-        for (int v = 0; v < seg.vertices; ++v, out += stride) TurnVertex(seg, out, out);
+        for (int v = 0; v < seg.vertices; ++v, out += stride) TurnVertex(matrix, seg.normals, out, out);
     }
     s.write += seg.vertices * stride;
     QXVPrimEndCached();

@@ -69,42 +69,67 @@ vec2 TexSet0() {
 // vc[70+4i+n] light n in the channel's mask. Lights n: vc[20+n] position,
 // vc[24+n] direction, vc[28+n] colour, vc[32+n] a0 a1 a2 and cut-off,
 // vc[36+n] k0 k1 k2. vc[66], vc[67] material colours, vc[68] ambient.
+//
+// Only channels 0 (colour) and 2 (alpha) feed the picture, so each light's
+// geometry is worked out once for both and each channel sums only its own
+// components. The software rasteriser runs both sides of a branch that
+// differs between vertices, so the attenuation kinds are chosen by selects;
+// a branch on registers alone (the same for the whole draw) it skips when
+// not taken, so lights that are off cost next to nothing.
 const char kVertexLighting[] = R"glsl(
-float Attenuation(float function, int n, vec3 N, vec3 L, float dist, float nl) {
+// The attenuation factor of light n under function `function` (see above),
+// from the two cosines the kinds use: specular takes N against the light's
+// half-angle direction, spot the light's direction against the ray to it.
+float Attenuation(float function, int n, float spec, float spot, float dist, float nl) {
     vec4 a = vc[32 + n];
     vec3 k = vc[36 + n].xyz;
-    if (function > 0.75) return 1.0;
-    float c;
-    float d;
-    if (function < 0.25) {
-        // Specular: the light's direction holds the half-angle vector.
-        if (nl <= 0.0) return 0.0;
-        c = max(dot(N, vc[24 + n].xyz), 0.0);
-        d = c;
-    } else {
-        c = dot(-L, vc[24 + n].xyz);
-        d = dist;
-    }
+    bool specular = function < 0.25;
+    float c = specular ? spec : spot;
+    float d = specular ? spec : dist;
     float num = max(a.x + a.y * c + a.z * c * c, 0.0);
     float den = k.x + k.y * d + k.z * d * d;
     // A light left without distance factors is not attenuated by distance.
-    return den > 0.0 ? num / den : num;
+    float f = den > 0.0 ? num / den : num;
+    if (specular && nl <= 0.0) f = 0.0;
+    return function > 0.75 ? 1.0 : f;
 }
 
-vec4 LightChannel(int ch, vec3 P, vec3 N, vec4 vertexColour, vec4 material) {
-    vec4 mat = vc[40 + ch].x > 0.5 ? material : vertexColour;
-    if (vc[52 + ch].x <= 0.5) return mat;
-    vec4 sum = vc[44 + ch].x > 0.5 ? vc[68] : vertexColour;
-    for (int n = 0; n < 4; ++n) {
-        if (vc[70 + 4 * ch + n].x <= 0.5) continue;
-        vec3 toLight = vc[20 + n].xyz - P;
-        float dist = length(toLight);
-        vec3 L = dist > 0.0 ? toLight / dist : vec3(0.0, 0.0, 1.0);
-        float nl = dot(N, L);
-        float diffuse = vc[48 + ch].x > 0.5 ? max(nl, 0.0) : 1.0;
-        sum += vc[28 + n] * diffuse * Attenuation(vc[56 + ch].x, n, N, L, dist, nl);
+// Channels 0 and 2 lit together: rgb from channel 0, alpha from channel 2.
+vec4 LightChannels(vec3 P, vec3 N, vec4 vertexColour, vec4 material) {
+    bool lit0 = vc[52].x > 0.5;
+    bool lit2 = vc[54].x > 0.5;
+    vec3 colourMat = vc[40].x > 0.5 ? material.rgb : vertexColour.rgb;
+    float alphaMat = vc[42].x > 0.5 ? material.a : vertexColour.a;
+    vec3 sum0 = vc[44].x > 0.5 ? vc[68].rgb : vertexColour.rgb;
+    float sum2 = vc[46].x > 0.5 ? vc[68].a : vertexColour.a;
+    // Whole-draw conditions: the rasteriser skips what no vertex takes.
+    bool any0 = lit0 && (vc[70].x > 0.5 || vc[71].x > 0.5 || vc[72].x > 0.5 || vc[73].x > 0.5);
+    bool any2 = lit2 && (vc[78].x > 0.5 || vc[79].x > 0.5 || vc[80].x > 0.5 || vc[81].x > 0.5);
+    if (any0 || any2) {
+        for (int n = 0; n < 4; ++n) {
+            bool on0 = lit0 && vc[70 + n].x > 0.5;
+            bool on2 = lit2 && vc[78 + n].x > 0.5;
+            if (on0 || on2) {
+                vec3 toLight = vc[20 + n].xyz - P;
+                float dist = length(toLight);
+                vec3 L = dist > 0.0 ? toLight / dist : vec3(0.0, 0.0, 1.0);
+                float nl = dot(N, L);
+                float spec = max(dot(N, vc[24 + n].xyz), 0.0);
+                float spot = dot(-L, vc[24 + n].xyz);
+                if (on0) {
+                    float diffuse = vc[48].x > 0.5 ? max(nl, 0.0) : 1.0;
+                    sum0 += vc[28 + n].rgb * diffuse * Attenuation(vc[56].x, n, spec, spot, dist, nl);
+                }
+                if (on2) {
+                    float diffuse = vc[50].x > 0.5 ? max(nl, 0.0) : 1.0;
+                    sum2 += vc[28 + n].a * diffuse * Attenuation(vc[58].x, n, spec, spot, dist, nl);
+                }
+            }
+        }
     }
-    return mat * clamp(sum, 0.0, 1.0);
+    vec3 rgb = lit0 ? colourMat * clamp(sum0, 0.0, 1.0) : colourMat;
+    float alpha = lit2 ? alphaMat * clamp(sum2, 0.0, 1.0) : alphaMat;
+    return vec4(rgb, alpha);
 }
 )glsl";
 
@@ -121,10 +146,7 @@ out vec3 vLight[5];
 void main() {
     vec3 P = ViewPosition();
     vec3 N = ViewNormal();
-    vec4 material = Material0();
-    vec3 rgb = LightChannel(0, P, N, inColor, material).rgb;
-    float alpha = LightChannel(2, P, N, inColor, material).a;
-    vColour = vec4(rgb, alpha);
+    vColour = LightChannels(P, N, inColor, Material0());
     vUV = TexSet0();
     vDepth = -P.z;
     vec4 src = vec4(inPosition, 1.0);

@@ -316,11 +316,16 @@ private:
         PrimitiveType firstType = PrimitiveType::TriangleList;
         std::uint32_t draws = 0;
         bool lists = true;
+        // Whether a strip's repeated vertices were kept once (then the
+        // vertices no longer stand for the first draw on their own).
+        bool packed = false;
         // Grown, never shrunk or cleared, so appending writes no filler.
         std::vector<std::uint8_t> vertices;
         std::size_t vertexBytes = 0;
         std::vector<std::uint32_t> indices;
         std::size_t indexCount = 0;
+        // Where each vertex of the strip being taken went.
+        std::vector<std::uint32_t> stripSlots;
         // Room for `bytes` more vertex bytes and `count` more indices.
         void Reserve(std::size_t bytes, std::size_t count) {
             if (vertexBytes + bytes > vertices.size()) vertices.resize(std::max(vertices.size() * 2, vertexBytes + bytes));
@@ -329,6 +334,9 @@ private:
     };
     static GLenum BatchMode(PrimitiveType type);
     void DrawUserNow(PrimitiveType type, std::uint32_t count, const void* data, std::uint32_t stride);
+    // Takes a strip filled solid into the batch, its repeated vertices kept
+    // once and its triangles without area left out; the batch's new index count.
+    std::size_t TakeSolidStrip(const std::uint8_t* data, std::uint32_t count, std::uint32_t stride);
 
     template <class T> Result CheckCompiles(T* shader, T** out);
     void Service();
@@ -1200,6 +1208,7 @@ Result GlDevice::DrawUser(PrimitiveType type, std::uint32_t primitiveCount, cons
         b.firstType = type;
         b.draws = 0;
         b.lists = true;
+        b.packed = false;
     }
     ++b.draws;
     b.lists = b.lists && (type == PrimitiveType::TriangleList || type == PrimitiveType::LineList ||
@@ -1207,10 +1216,16 @@ Result GlDevice::DrawUser(PrimitiveType type, std::uint32_t primitiveCount, cons
     const std::uint32_t first = b.vertexCount;
     // At most three indices a vertex (strips and fans; lists take one).
     b.Reserve(bytes, static_cast<std::size_t>(count) * 3);
+    std::size_t n = b.indexCount;
+    if (type == PrimitiveType::TriangleStrip &&
+        renderStates_[static_cast<std::uint32_t>(RenderStateType::FillMode)] ==
+            static_cast<std::uint32_t>(FillMode::Solid)) {
+        b.indexCount = TakeSolidStrip(static_cast<const std::uint8_t*>(data), count, stride);
+        return kOk;
+    }
     std::memcpy(b.vertices.data() + b.vertexBytes, data, bytes);
     b.vertexBytes += bytes;
     b.vertexCount += count;
-    std::size_t n = b.indexCount;
     switch (type) {
     case PrimitiveType::TriangleStrip:
         for (std::uint32_t i = 0; i < primitiveCount; ++i, n += 3) {
@@ -1243,6 +1258,41 @@ Result GlDevice::DrawUser(PrimitiveType type, std::uint32_t primitiveCount, cons
     return kOk;
 }
 
+std::size_t GlDevice::TakeSolidStrip(const std::uint8_t* data, std::uint32_t count, std::uint32_t stride) {
+    Batch& b = batch_;
+    // A vertex equal to the one before it (the joins between strips repeat
+    // vertices) is kept once: the vertex program runs once for it.
+    if (b.stripSlots.size() < count) b.stripSlots.resize(count);
+    std::uint32_t* slot = b.stripSlots.data();
+    std::uint8_t* out = b.vertices.data() + b.vertexBytes;
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* v = data + static_cast<std::size_t>(i) * stride;
+        if (i > 0 && std::memcmp(v, v - stride, stride) == 0) {
+            slot[i] = slot[i - 1];
+            continue;
+        }
+        std::memcpy(out + static_cast<std::size_t>(kept) * stride, v, stride);
+        slot[i] = b.vertexCount + kept++;
+    }
+    b.packed = b.packed || kept != count;
+    b.vertexBytes += static_cast<std::size_t>(kept) * stride;
+    b.vertexCount += kept;
+    // A triangle with two equal vertices has no area and fills nothing
+    // (only a solid fill may leave it out: lines and points would show it).
+    std::size_t n = b.indexCount;
+    for (std::uint32_t i = 0; i + 2 < count; ++i) {
+        const std::uint32_t v0 = slot[i], v1 = slot[i + 1], v2 = slot[i + 2];
+        if (v0 == v1 || v1 == v2 || v0 == v2) continue;
+        const bool odd = (i & 1) != 0;
+        b.indices[n] = odd ? v1 : v0;
+        b.indices[n + 1] = odd ? v0 : v1;
+        b.indices[n + 2] = v2;
+        n += 3;
+    }
+    return n;
+}
+
 void GlDevice::FlushBatch() {
     Batch& b = batch_;
     if (!b.open) return;
@@ -1254,7 +1304,7 @@ void GlDevice::FlushBatch() {
     SyncAttributes(true, b.stride, vertexRing_.name);
     // One draw, or lists only: the vertices as they are, with no indices to
     // send or to walk.
-    if (b.draws == 1 || b.lists) {
+    if ((b.draws == 1 && !b.packed) || b.lists) {
         gl_.DrawArrays(b.draws == 1 ? PrimitiveMode(b.firstType) : b.mode, static_cast<GLint>(offset / b.stride),
                        static_cast<GLsizei>(b.vertexCount));
         return;

@@ -157,4 +157,33 @@ TEST_F(FluteGlTest, ThePresenceFadesTheFlutesPixelsByTheirAlphaParity) {
     EXPECT_EQ(frames[4], frames[0]);
 }
 
+// A blended vertex-coloured strip fades by its vertices' alpha once: over
+// black each channel is the vertex colour's times alpha / 255, rounded to the
+// nearest byte, not times its square. Worked by hand from the alphas the presence gives: odd
+// 0xFF20C040 at 255, 127 and 63; even 0x80C04020 at 126 and 62 (and 0).
+TEST_F(FluteGlTest, AFadedQuadsPixelsAreItsColourTimesItsAlphaOnce) {
+    struct Row {
+        float presence;
+        int column;
+        std::uint32_t rgb;
+    };
+    const Row rows[] = {
+        {1.0f, kOddColumn, 0x20C040u},  // alpha 255: the colour itself
+        {0.5f, kOddColumn, 0x106020u},  // 127: 32, 192, 64 x 127 / 255 = 15.9, 95.6, 31.9
+        {0.25f, kOddColumn, 0x082F10u}, // 63: 7.9, 47.4, 15.8 (squared: 2, 12, 4)
+        {1.0f, kEvenColumn, 0x5F2010u}, // 126: 192, 64, 32 x 126 / 255 = 94.9, 31.6, 15.8
+        {0.5f, kEvenColumn, 0x2F1008u}, // 62: 46.7, 15.6, 7.8
+        {0.0f, kEvenColumn, 0x000000u}, // 0
+    };
+    for (const bool cached : {true, false}) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << (cached ? "cached " : "old way ") << r.presence << " column "
+                                            << r.column);
+            const std::vector<std::uint32_t> frame = Frame(r.presence, cached);
+            const std::uint32_t pixel = frame[static_cast<std::size_t>(kRow) * kWidth + r.column] & 0xFFFFFFu;
+            EXPECT_EQ(pixel, r.rgb) << std::hex << pixel << " for " << r.rgb;
+        }
+    }
+}
+
 } // namespace

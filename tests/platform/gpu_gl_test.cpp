@@ -418,4 +418,45 @@ TEST_F(GpuGlDeviceTest, HeldStripsAndFansKeepTheirTriangles) {
     EXPECT_GT(lit, static_cast<int>(kSize * kSize) / 3) << "the front faces are drawn";
 }
 
+// Two strips joined as the glue joins them: the first strip's last vertex
+// twice more (so the second keeps its winding) and the second's first
+// vertex once more, five triangles without area between them. Back faces
+// culled. Held filled solid, the repeats are kept once and those triangles
+// left out, the second strip's winding still counted from its place in the
+// whole; in wireframe they are kept. Either way the pixels are those of the
+// strip sent on its own, and both strips show.
+TEST_F(GpuGlDeviceTest, HeldJoinedStripsDrawWhatTheStripDraws) {
+    const Vertex joined[12] = {{-1.0f, -0.5f, 0.5f, 0, 0}, {-1.0f, 0.5f, 0.5f, 0, 0}, {-0.6f, -0.5f, 0.5f, 0, 0},
+                               {-0.6f, 0.5f, 0.5f, 0, 0},  {-0.2f, -0.5f, 0.5f, 0, 0}, {-0.2f, -0.5f, 0.5f, 0, 0},
+                               {-0.2f, -0.5f, 0.5f, 0, 0}, {0.2f, -0.5f, 0.5f, 0, 0},  {0.2f, -0.5f, 0.5f, 0, 0},
+                               {0.2f, 0.5f, 0.5f, 0, 0},   {0.9f, -0.5f, 0.5f, 0, 0},  {0.9f, 0.5f, 0.5f, 0, 0}};
+    const auto scene = [&](FillMode fill) {
+        device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+        device_->SetRenderState(RenderStateType::FillMode, static_cast<std::uint32_t>(fill));
+        float colour[4];
+        ColourRegister(0xFF30C060u, colour);
+        device_->SetPixelShaderConstantF(0, colour, 1);
+        device_->SetPixelShader(solid_.Get());
+        // Twice, so the second strip is held after the first.
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 10, joined, sizeof(Vertex)), kOk);
+        const std::vector<std::uint32_t> pixels = ReadBack();
+        device_->SetRenderState(RenderStateType::FillMode, static_cast<std::uint32_t>(FillMode::Solid));
+        return pixels;
+    };
+    for (const FillMode fill : {FillMode::Solid, FillMode::Wireframe}) {
+        SCOPED_TRACE(static_cast<int>(fill));
+        const std::vector<std::uint32_t> held = scene(fill);
+        device_->SetDrawBatching(false);
+        const std::vector<std::uint32_t> oneByOne = scene(fill);
+        device_->SetDrawBatching(true);
+        EXPECT_EQ(held, oneByOne);
+        if (fill == FillMode::Solid) {
+            // Columns 2 and 12 of row 8: inside the first and the second strip.
+            EXPECT_EQ(At(held, 2, 8), 0xFF30C060u);
+            EXPECT_EQ(At(held, 12, 8), 0xFF30C060u);
+        }
+    }
+}
+
 } // namespace
