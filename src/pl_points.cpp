@@ -22,7 +22,8 @@ struct FootSlots {
     int up;
 };
 constexpr FootSlots kNone = {{-1, -1}, {-1, -1}, 1.0f, -1};
-constexpr FootSlots kSpeed = {{kNodeLeftFoot, kNodeRightFoot}, {kAxisLeftFoot, kAxisRightFoot}, 1.0f, kAxisPointA};
+constexpr FootSlots kSpeed = {
+    {kNodeLeftFoot, kNodeRightFoot}, {kAxisLeftFoot, kAxisRightFoot}, 1.0f, kAxisPointA};
 // The hunters record their feet's downward axis and no body axis.
 constexpr FootSlots kHunter = {{3, 4}, {3, 4}, -1.0f, -1};
 constexpr FootSlots kSlots[8] = {kSpeed, kSpeed, kSpeed, kNone, kHunter, kHunter, kNone, kNone};
@@ -57,7 +58,8 @@ qzVector PlayerFootDirection(int player, int foot) {
     const PlayerWork* w = WorkOf(player);
     if (!w || foot < 0 || foot > 1) return kZero;
     if (IsWalker(w))
-        return Scaled(reinterpret_cast<const WalkerWork*>(w)->effectVectors[kWalkerLandingDirection + foot], -1.0f);
+        return Scaled(reinterpret_cast<const WalkerWork*>(w)->effectVectors[kWalkerLandingDirection + foot],
+                      -1.0f);
     const FootSlots& s = SlotsOf(w);
     return s.axis[foot] >= 0 ? Scaled(w->nodeAxes[s.axis[foot]], s.sole) : kUp;
 }

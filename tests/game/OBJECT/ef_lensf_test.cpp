@@ -9,8 +9,8 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/OBJECT/ef_lensf.h"
-#include "src/texture.h"
 #include "src/stage_setup.h"
+#include "src/texture.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
 

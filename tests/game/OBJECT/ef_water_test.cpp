@@ -6,7 +6,10 @@
 #include "platform/crt/crt_rand.h"
 #include "src/OBJECT/ef_particle.h"
 #include "src/OBJECT/ef_water.h"
+#include "src/game_state.h"
 #include "src/playersub.h"
+#include "tests/graphics/texture_fixture.h"
+#include "tools/demodata/textures/effect_lists_writer.h"
 
 #include <cmath>
 
@@ -192,6 +195,24 @@ TEST_F(Water, InstalledHooksTurnThePlayersSplashIntoAColumn) {
     WaterHooksClear();
     EXPECT_EQ(StageSplashHook, nullptr);
     EXPECT_EQ(StageRippleHook, nullptr);
+}
+
+// The demo set's splash archive gives every picture of the splash list, and
+// the release gives them back.
+class SplashPictures : public textest::TextureTest {};
+
+TEST_F(SplashPictures, TheDemoSetGivesTheSplashListItsTenPictures) {
+    ASSERT_TRUE(demodata::WriteEffectLists(DataPath("")));
+    const std::int16_t saved = StageNumber;
+    StageNumber = 3;
+    ASSERT_EQ(SplashLoadTextures(), 1);
+    ASSERT_EQ(SplashTexList.count, 10u);
+    for (std::uint32_t i = 0; i < SplashTexList.count; ++i)
+        EXPECT_NE(SplashTexList.textures.get()[i].texture.get(), nullptr)
+            << SplashTexList.textures.get()[i].name.get();
+    SplashReleaseTextures();
+    EXPECT_EQ(qzTexturesInUse, 0);
+    StageNumber = saved;
 }
 
 } // namespace

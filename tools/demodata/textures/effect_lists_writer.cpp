@@ -12,9 +12,13 @@ bool WriteEffectLists(const std::string& dataFolder) {
     for (int i = 0; i < 3; ++i)
         if (!WritePlaceholderList(prs, kSpeedEffectLists[i], prefixes[i], kSpeedEffectPictures, 9700 + 40 * i))
             return false;
-    return WritePlaceholderList(prs, kCommonEffectList,
-                                {"lens01", "lens02", "lens03", "lens04", "lens05", "lens06", "lens07", "panlight"},
-                                9900);
+    return WritePlaceholderList(
+               prs, kCommonEffectList,
+               {"lens01", "lens02", "lens03", "lens04", "lens05", "lens06", "lens07", "panlight"}, 9900) &&
+           WritePlaceholderList(prs, kSplashList,
+                                {"pasha01", "pasha03", "water01", "water02", "water03", "water04", "water05",
+                                 "water06", "water07", "water08"},
+                                9910);
 }
 
 } // namespace demodata

@@ -39,12 +39,13 @@ bool WritePlaceholderList(const std::string& prs, const std::string& list, const
     return WritePlaceholderList(prs, list, names, firstId);
 }
 
-bool WritePlaceholderList(const std::string& prs, const std::string& list, const std::vector<std::string>& names,
-                          std::int32_t firstId) {
+bool WritePlaceholderList(const std::string& prs, const std::string& list,
+                          const std::vector<std::string>& names, std::int32_t firstId) {
     std::vector<ReplacementPicture> pictures;
     for (std::size_t n = 0; n < names.size(); ++n) {
         const auto i = static_cast<std::uint32_t>(n);
-        const std::uint32_t colour = 0xFF000000u | ((0x40u + 24u * (i % 8)) << 16) | ((0x30u + 40u * (i / 8 % 4)) << 8) | 0x60u;
+        const std::uint32_t colour =
+            0xFF000000u | ((0x40u + 24u * (i % 8)) << 16) | ((0x30u + 40u * (i / 8 % 4)) << 8) | 0x60u;
         pictures.push_back(Square(names[n], firstId + static_cast<std::int32_t>(n), colour));
     }
     return WriteReplacementPak(prs, list, pictures);

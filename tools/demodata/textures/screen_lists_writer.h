@@ -26,7 +26,7 @@ bool WriteScreenLists(const std::string& dataFolder);
 bool WritePlaceholderList(const std::string& prs, const std::string& list, const std::string& prefix, int count,
                           std::int32_t firstId);
 // The same with the pictures' own names.
-bool WritePlaceholderList(const std::string& prs, const std::string& list, const std::vector<std::string>& names,
-                          std::int32_t firstId);
+bool WritePlaceholderList(const std::string& prs, const std::string& list,
+                          const std::vector<std::string>& names, std::int32_t firstId);
 
 } // namespace demodata
