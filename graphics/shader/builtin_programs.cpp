@@ -24,6 +24,7 @@ const char kNearLights[] = "#define ZX_NEAR_LIGHTS\n";
 const char kFog[] = "#define ZX_FOG\n";
 const char kPalette[] = "#define ZX_PALETTE\n";
 const char kNormalUV[] = "#define ZX_NORMAL_UV\n";
+const char kNoLights[] = "#define ZX_NO_LIGHTS\n";
 
 // One lit pixel variant: its feature defines, then the shared pieces.
 Builtin LitPixel(const char* name, bool nearLights, bool fog, bool palette) {
@@ -46,6 +47,7 @@ const std::vector<Program>& Programs() {
             {"obj/VexonUIVS.wvu", {kVexonUIVS}},
             {"obj/VexonUIPS.wpu", {kPixelCombine, kPixelTexel, kVexonUIPS}},
             {"obj/VexonVS.wvu", {kVertexCommon, kVertexLighting, kVexonVS}},
+            {kQXVLitNoLightsName, {kNoLights, kVertexCommon, kVertexLighting, kVexonVS}},
             LitPixel("obj/VexonPS.wpu", false, false, false),
             LitPixel("obj/VexonPS_s.wpu", true, false, false),
             LitPixel("obj/VexonPS_f.wpu", false, true, false),

@@ -109,6 +109,10 @@ struct ShaderManager {
     float matrixTable[kQXVMatrixSlots][16] = {};
     float diag[16] = {};
     std::unique_ptr<ShaderProgram> pairs[kQXVShaderPairs];
+    // The lit vertex program without its lights (null when the archive gave
+    // the lit pairs their own), and the pair bound last.
+    std::unique_ptr<VertexShader> litNoLights;
+    int boundPair = -1;
     // The registers as last written.
     float vc[kVertexRegisters][4] = {};
     float pc[kPixelRegisters][4] = {};
@@ -186,6 +190,37 @@ ShaderType* MakeShader(const Magic::IO::ArchiveDirectory* archive, const char* n
 void ReleasePairs() {
     for (auto& pair : g.pairs)
         pair.reset();
+    g.litNoLights.reset();
+    g.boundPair = -1;
+}
+
+bool IsLitPair(int pair) {
+    return pair >= 1 && pair <= 8;
+}
+
+bool LightsOn();
+
+// While a lit pair is still what the device draws with, binds it again so
+// its vertex program follows the lights.
+void ReselectLitVertex() {
+    if (!IsLitPair(g.boundPair) || !g.litNoLights || !g.device || !g.pairs[g.boundPair]) return;
+    Magic::RenderCore::ShaderPair bound;
+    g.device->GetShaderPair(&bound);
+    const ShaderProgram& pair = *g.pairs[g.boundPair];
+    if (bound.pixel != pair.GetPixelShader() ||
+        (bound.vertex != pair.GetVertexShader() && bound.vertex != g.litNoLights.get()))
+        return;
+    QXVShaderPairSelect(g.boundPair);
+}
+
+// A light is on in the colour or the alpha channel.
+bool LightsOn() {
+    for (const int channel : {0, 2}) {
+        if (g.channelEnable[channel] <= 0.5f) continue;
+        for (const float mask : g.channelMask[channel])
+            if (mask > 0.5f) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -223,7 +258,12 @@ int QXVCombineModeGet() {
 
 void QXVShaderPairSelect(int pair) {
     if (pair < 0 || pair >= kQXVShaderPairs || !g.device || !g.pairs[pair]) return;
-    g.device->SetShaders(g.pairs[pair]->GetVertexShader(), g.pairs[pair]->GetPixelShader());
+    g.boundPair = pair;
+    VertexShader* vertex = g.pairs[pair]->GetVertexShader();
+    // Without lights the lit program sums nothing over them: the variant
+    // gives the same colours without running them.
+    if (IsLitPair(pair) && g.litNoLights && !LightsOn()) vertex = g.litNoLights.get();
+    g.device->SetShaders(vertex, g.pairs[pair]->GetPixelShader());
 }
 
 int QXVShaderFeatureSet(std::uint32_t bits, int on) {
@@ -236,6 +276,10 @@ int QXVShaderFeatureSet(std::uint32_t bits, int on) {
 
 ShaderProgram* QXVShaderPair(int pair) {
     return pair >= 0 && pair < kQXVShaderPairs ? g.pairs[pair].get() : nullptr;
+}
+
+VertexShader* QXVShaderLitNoLights() {
+    return g.litNoLights.get();
 }
 
 // --- The manager ---
@@ -282,6 +326,10 @@ void QXVShaderLoad() {
                             MakeShader<PixelShader>(directory, QXVShaderPairNames[i].pixel));
         g.pairs[i] = std::move(program);
     }
+    Magic::IO::ArchiveEntry entry;
+    const char* lit = QXVShaderPairNames[1].vertex;
+    if (!(directory && directory->Find(lit, &entry) && IsProgramText(entry.data, entry.size)))
+        g.litNoLights.reset(MakeShader<VertexShader>(nullptr, kQXVLitNoLightsName));
 }
 
 void QXVShaderViewportInit() {
@@ -493,6 +541,8 @@ void QXVLightAttnSet(int channel, float enable, float ambientFromRegister, float
     g.channelAttenuation[channel] = attenuation;
     for (int i = 0; i < 4; ++i)
         g.channelMask[channel][i] = mask[i];
+    // The lights of the colour and alpha channels choose the lit vertex program.
+    if (channel == 0 || channel == 2) ReselectLitVertex();
     UploadScalar(kVertex, kRegChannelMaterial + channel, materialFromRegister);
     UploadScalar(kVertex, kRegChannelEnable + channel, enable);
     if (enable <= 0.5f) return;

@@ -18,6 +18,7 @@ struct qzMatrix;
 namespace Magic::RenderCore {
 class RenderDevice;
 class ShaderProgram;
+class VertexShader;
 } // namespace Magic::RenderCore
 
 // --- Combine modes, feature bits and pairs ---
@@ -41,7 +42,9 @@ void QXVSetCombineMode(int mode);
 int QXVCombineModeGet();
 // The pair a mode selects with the current feature bits; -1 for none.
 int QXVCombinePair(int mode);
-// Binds pair 0-12.
+// Binds pair 0-12. Pairs 1-8 draw with the lit vertex program left without
+// its lights (kQXVLitNoLightsName) while no light is on in lighting channel
+// 0 or 2, where the archive gave no program of its own for them.
 void QXVShaderPairSelect(int pair);
 // Sets or clears feature bits; when that changes the word, mode 1 is selected
 // again (`QXVSetCombineMode(1)`). Returns 1 when the word changed.
@@ -54,11 +57,17 @@ struct QXVShaderPairName {
 };
 // The archive member names of each pair ("obj/VexonVS.wvu", ...).
 extern const QXVShaderPairName QXVShaderPairNames[kQXVShaderPairs];
+// The built-in lit vertex program without its lights, ours alone (no
+// archive holds it).
+constexpr const char* kQXVLitNoLightsName = "VexonVS_NoLights";
 // The built-in program of that name (GLSL in the device's conventions), null
 // for an unknown name.
 const char* QXVShaderBuiltinText(const char* name);
 // Pair n's program object (null before loading or for n outside 0-12).
 Magic::RenderCore::ShaderProgram* QXVShaderPair(int pair);
+// The lit vertex program without its lights; null when the archive gave the
+// lit pairs their own program (or before loading).
+Magic::RenderCore::VertexShader* QXVShaderLitNoLights();
 
 // --- The manager ---
 

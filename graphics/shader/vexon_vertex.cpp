@@ -72,10 +72,10 @@ vec2 TexSet0() {
 //
 // Only channels 0 (colour) and 2 (alpha) feed the picture, so each light's
 // geometry is worked out once for both and each channel sums only its own
-// components. The software rasteriser runs both sides of a branch that
-// differs between vertices, so the attenuation kinds are chosen by selects;
-// a branch on registers alone (the same for the whole draw) it skips when
-// not taken, so lights that are off cost next to nothing.
+// components. The software rasteriser runs every side of a branch, even one
+// on registers alone, so the attenuation kinds are chosen by selects, and
+// while no light is on in either channel the shader set draws with the
+// variant built with ZX_NO_LIGHTS, which leaves the lights out.
 const char kVertexLighting[] = R"glsl(
 // The attenuation factor of light n under function `function` (see above),
 // from the two cosines the kinds use: specular takes N against the light's
@@ -102,31 +102,27 @@ vec4 LightChannels(vec3 P, vec3 N, vec4 vertexColour, vec4 material) {
     float alphaMat = vc[42].x > 0.5 ? material.a : vertexColour.a;
     vec3 sum0 = vc[44].x > 0.5 ? vc[68].rgb : vertexColour.rgb;
     float sum2 = vc[46].x > 0.5 ? vc[68].a : vertexColour.a;
-    // Whole-draw conditions: the rasteriser skips what no vertex takes.
-    bool any0 = lit0 && (vc[70].x > 0.5 || vc[71].x > 0.5 || vc[72].x > 0.5 || vc[73].x > 0.5);
-    bool any2 = lit2 && (vc[78].x > 0.5 || vc[79].x > 0.5 || vc[80].x > 0.5 || vc[81].x > 0.5);
-    if (any0 || any2) {
-        for (int n = 0; n < 4; ++n) {
-            bool on0 = lit0 && vc[70 + n].x > 0.5;
-            bool on2 = lit2 && vc[78 + n].x > 0.5;
-            if (on0 || on2) {
-                vec3 toLight = vc[20 + n].xyz - P;
-                float dist = length(toLight);
-                vec3 L = dist > 0.0 ? toLight / dist : vec3(0.0, 0.0, 1.0);
-                float nl = dot(N, L);
-                float spec = max(dot(N, vc[24 + n].xyz), 0.0);
-                float spot = dot(-L, vc[24 + n].xyz);
-                if (on0) {
-                    float diffuse = vc[48].x > 0.5 ? max(nl, 0.0) : 1.0;
-                    sum0 += vc[28 + n].rgb * diffuse * Attenuation(vc[56].x, n, spec, spot, dist, nl);
-                }
-                if (on2) {
-                    float diffuse = vc[50].x > 0.5 ? max(nl, 0.0) : 1.0;
-                    sum2 += vc[28 + n].a * diffuse * Attenuation(vc[58].x, n, spec, spot, dist, nl);
-                }
-            }
+#ifndef ZX_NO_LIGHTS
+    for (int n = 0; n < 4; ++n) {
+        bool on0 = lit0 && vc[70 + n].x > 0.5;
+        bool on2 = lit2 && vc[78 + n].x > 0.5;
+        if (!on0 && !on2) continue;
+        vec3 toLight = vc[20 + n].xyz - P;
+        float dist = length(toLight);
+        vec3 L = dist > 0.0 ? toLight / dist : vec3(0.0, 0.0, 1.0);
+        float nl = dot(N, L);
+        float spec = max(dot(N, vc[24 + n].xyz), 0.0);
+        float spot = dot(-L, vc[24 + n].xyz);
+        if (on0) {
+            float diffuse = vc[48].x > 0.5 ? max(nl, 0.0) : 1.0;
+            sum0 += vc[28 + n].rgb * diffuse * Attenuation(vc[56].x, n, spec, spot, dist, nl);
+        }
+        if (on2) {
+            float diffuse = vc[50].x > 0.5 ? max(nl, 0.0) : 1.0;
+            sum2 += vc[28 + n].a * diffuse * Attenuation(vc[58].x, n, spec, spot, dist, nl);
         }
     }
+#endif
     vec3 rgb = lit0 ? colourMat * clamp(sum0, 0.0, 1.0) : colourMat;
     float alpha = lit2 ? alphaMat * clamp(sum2, 0.0, 1.0) : alphaMat;
     return vec4(rgb, alpha);

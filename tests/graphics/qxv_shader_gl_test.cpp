@@ -118,6 +118,21 @@ class ShaderGlTest : public screentest::ScreenFixture {
         QXVProjMatrixLoad(projection);
     }
 
+    // The lit scene's set-up: the perspective, a world 5 units down the view
+    // and light 0 far in front of it, of colour `rgba` (bytes lowest first),
+    // unattenuated.
+    void LitScene(std::uint32_t rgba) {
+        LoadPerspective();
+        const qzMatrix world = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5}};
+        QXVWorldMatrixLoad(&world, 0);
+        QXVLightRecord light = {};
+        light.position[2] = 1e8f;
+        QXVLightColorSet(&light, rgba);
+        light.angular[0] = 1.0f;
+        light.distance[0] = 1.0f;
+        QXVLightUpload(0, &light);
+    }
+
     // A quad of the given vertices (a strip: top left, bottom left, top right, bottom right).
     template <class V> void Strip(int declaration, const V (&v)[4]) {
         QXVDeclSelect(declaration);
@@ -188,16 +203,7 @@ TEST_F(ShaderGlTest, EveryPairCompilesLinksAndDraws) {
 // of the camera, lit by a light in front of it, and one facing away that gets
 // the ambient colour only.
 TEST_F(ShaderGlTest, LitDrawTakesWorldProjectionAndLights) {
-    LoadPerspective();
-    const qzMatrix world = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -5}};
-    QXVWorldMatrixLoad(&world, 0);
-
-    QXVLightRecord light = {};
-    light.position[2] = 1e8f;
-    QXVLightColorSet(&light, 0xFF0000FFu); // red, bytes lowest first
-    light.angular[0] = 1.0f;
-    light.distance[0] = 1.0f;
-    QXVLightUpload(0, &light);
+    LitScene(0xFF0000FFu); // red
     QXVAmbientSet(0xFF333333u);
     QXVLightSet(0, 0xFFFFFFFFu);
     // Channels 0 and 2: lit, ambient and material from the registers, light 0, N.L, no attenuation.
@@ -229,6 +235,34 @@ TEST_F(ShaderGlTest, LitDrawTakesWorldProjectionAndLights) {
     quad(-1.75f, 1.0f);
     pixels = Pixels();
     EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 23], 0xFF801A1Au));
+}
+
+// The lit vertex program without its lights gives the pixels of the whole
+// one when no light adds anything: lit quads of vertex colours under the
+// ambient colour, drawn with no light on (the light-free program) and with a
+// black light on in both channels (the whole program, adding nothing).
+TEST_F(ShaderGlTest, TheLightFreeLitProgramDrawsWhatTheWholeOneDraws) {
+    LitScene(0); // black, alpha 0 too
+    QXVAmbientSet(0xC0A08060u);
+    const auto scene = [&](int mask) {
+        Clear();
+        // Channels 0 and 2: lit, ambient from the register, material from the vertices.
+        QXVLightChannelSet(4, 1, 0, 1, mask, 1, 2);
+        QXVSetCombineMode(kCombineLit);
+        const LitVertex v[4] = {{-1.5f, 1, 0, 0, 0, 1, 0xFFFF8040u, 0, 0},
+                                {-1.5f, -1, 0, 0, 0, 1, 0x80204080u, 0, 1},
+                                {1.5f, 1, 0, 0, 0, 1, 0xC040C020u, 1, 0},
+                                {1.5f, -1, 0, 0, 0, 1, 0x40FFFFFFu, 1, 1}};
+        Strip(11, v);
+        return Pixels();
+    };
+    const std::vector<std::uint32_t> lightFree = scene(0);
+    EXPECT_EQ(device()->GetVertexShader(), QXVShaderLitNoLights());
+    const std::vector<std::uint32_t> whole = scene(0x1);
+    EXPECT_EQ(device()->GetVertexShader(), QXVShaderPair(1)->GetVertexShader());
+    EXPECT_EQ(lightFree, whole);
+    EXPECT_NE(Rgb(lightFree[24 * kWidth + 32]), 0u);
+    QXVLightChannelSet(4, 0, 0, 0, 0, 1, 2);
 }
 
 // Unlit drawing (points, lines, billboards): vertex colour times the texture

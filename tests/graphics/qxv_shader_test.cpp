@@ -36,11 +36,23 @@ class ShaderSetTest : public GlueTest {
         GlueTest::TearDown();
     }
 
-    // True when the device has pair p's two shaders bound.
+    // True when the device has pair p's two shaders bound (a lit pair's
+    // vertex program without its lights while none is on).
     bool PairBound(int p) const {
         const Magic::RenderCore::ShaderProgram* program = QXVShaderPair(p);
-        return program && device()->GetVertexShader() == program->GetVertexShader() &&
+        const bool lightFree = p >= 1 && p <= 8 && !LightsOn();
+        return program &&
+               device()->GetVertexShader() == (lightFree ? QXVShaderLitNoLights() : program->GetVertexShader()) &&
                device()->GetPixelShader() == program->GetPixelShader();
+    }
+    // Any light in the colour or alpha channel, as the shader set's mirror holds it.
+    static bool LightsOn() {
+        for (const int channel : {0, 2}) {
+            if (QXVVtxConstGet(52 + channel) <= 0.5f) continue;
+            for (int n = 0; n < 4; ++n)
+                if (QXVVtxConstGet(70 + 4 * channel + n) > 0.5f) return true;
+        }
+        return false;
     }
 };
 
@@ -72,6 +84,43 @@ TEST_F(ShaderSetTest, CombineModeAndFeatureBitsChooseThePair) {
     QXVSetCombineMode(9);
     EXPECT_EQ(QXVCombineModeGet(), 9);
     EXPECT_TRUE(PairBound(7));
+}
+
+// The lit pairs draw with the vertex program left without its lights while
+// no light is on in the colour or the alpha channel, and with the whole one
+// as soon as one is; channels 1 and 3 feed nothing and choose nothing. A
+// light change while another pair is bound leaves that pair bound.
+TEST_F(ShaderSetTest, LightsInTheColourAndAlphaChannelsChooseTheLitVertexProgram) {
+    ASSERT_NE(QXVShaderLitNoLights(), nullptr);
+    const auto whole = [] { return QXVShaderPair(1)->GetVertexShader(); };
+    QXVLightChannelSet(4, 1, 0, 0, 0, 1, 2); // lit, no light in the mask
+    QXVLightChannelSet(5, 1, 0, 0, 0xF, 1, 2);
+    QXVSetCombineMode(kCombineLit);
+    EXPECT_EQ(device()->GetVertexShader(), QXVShaderLitNoLights());
+    struct Step {
+        const char* name;
+        int channel, enable, mask;
+        bool whole;
+    };
+    const Step steps[] = {
+        {"light 3 in the colour channel", 0, 1, 0x8, true},
+        {"colour channel unlit with its mask kept", 0, 0, 0x8, false},
+        {"light 0 in the alpha channel", 2, 1, 0x1, true},
+        {"alpha mask emptied", 2, 1, 0x0, false},
+        {"lights in channel 1 only", 1, 1, 0xF, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        QXVLightChannelSet(step.channel, step.enable, 0, 0, step.mask, 1, 2);
+        EXPECT_EQ(device()->GetVertexShader(), step.whole ? whole() : QXVShaderLitNoLights());
+        EXPECT_TRUE(PairBound(1));
+    }
+    QXVSetCombineMode(kCombineSimple);
+    QXVLightChannelSet(0, 1, 0, 0, 0x1, 1, 2);
+    EXPECT_TRUE(PairBound(9));
+    QXVSetCombineMode(kCombineLit);
+    EXPECT_EQ(device()->GetVertexShader(), whole());
+    QXVLightChannelSet(4, 0, 0, 0, 0, 1, 2);
 }
 
 TEST_F(ShaderSetTest, LockedModeStaysAndFeatureChangesReselect) {
@@ -359,6 +408,25 @@ TEST_F(ShaderArchiveTest, ProgramTextMembersReplaceTheBuiltInOnes) {
     EXPECT_EQ(QXVShaderPair(0)->GetVertexShader()->GetCodeSize(), size("obj/VexonUIVS.wvu"));
     EXPECT_EQ(QXVShaderPair(1)->GetPixelShader()->GetCodeSize(), size("obj/VexonPS.wpu"));
     EXPECT_EQ(QXVShaderPair(10)->GetPixelShader()->GetCodeSize(), size("obj/VexonPS_Smoke.wpu"));
+    // The lit pairs keep the built-in vertex program, so its light-free
+    // variant stands in for it.
+    EXPECT_NE(QXVShaderLitNoLights(), nullptr);
+}
+
+// An archive that gives the lit pairs their own vertex program: they always
+// draw with it (our light-free variant is not theirs).
+TEST_F(ShaderArchiveTest, ALitVertexProgramFromTheArchiveIsAlwaysDrawnWith) {
+    dir_.Write("src/obj/VexonVS.wvu", std::string(QXVShaderBuiltinText("obj/VexonVS.wvu")));
+    dir_.Write("resource/shader/win32/placeholder", "");
+    Magic::IO::Archive archive;
+    archive.AddDirectory((dir_ / "src/obj").c_str(), Magic::IO::Archive::kRecurse);
+    ASSERT_TRUE(archive.Save((dir_ / "resource/shader/win32/obj.pak").c_str()));
+
+    QXVShaderLoad();
+    EXPECT_EQ(QXVShaderLitNoLights(), nullptr);
+    QXVLightChannelSet(4, 1, 0, 0, 0, 1, 2);
+    QXVSetCombineMode(kCombineLit);
+    EXPECT_EQ(device()->GetVertexShader(), QXVShaderPair(1)->GetVertexShader());
 }
 
 TEST(ShaderSet, BuiltInProgramsByArchiveName) {
