@@ -206,13 +206,10 @@ struct PlayerWork {
     PlayerShadowLight shadowLight;
     Magic::RenderCore::Texture* shadowTexture;
     PlayerShadowProjection shadowProjection;
-    // What the footsteps read. The water the ground effects and splashes
-    // read is the foot probe's, and the points effects sit at are the node
-    // points (src/pl_points.h).
+    // What the footsteps read besides the feet. The feet, the body's up axis
+    // and every point effects sit at are the node points above, and the
+    // water is the foot probe's (src/pl_points.h).
     std::uint32_t motionStyle;  // kMotionStyleWalking while a walking motion plays
-    qzVector footPoints[2];
-    qzVector footDirections[2];
-    qzVector bodyUp;
 };
 inline constexpr std::uint32_t kMotionStyleWalking = 0x800;
 
