@@ -13,6 +13,7 @@
 #include "src/OBJECT/comobj.h"
 #include "src/OBJECT/ef_fog.h"
 #include "src/OBJECT/ef_objlight.h"
+#include "src/OBJECT/ef_particle.h"
 #include "src/OBJECT/ef_spspark.h"
 #include "src/OBJECT/ef_water.h"
 #include "src/figure/brawlkin/gwk_eff.h"
@@ -259,6 +260,7 @@ void Stage03Load() {
     StageHookInstall(PlayerHitHook, RingScatter);
     StageHookInstall(StageSplashHook, WaterColumnHook);
     StageHookInstall(FlashHook, StageFlash);
+    StageHookInstall(DirtHook, EffSpawnDirt);
     SplashLoadTextures();
     MsgerLoadStageMessages("mh0003");
     SplashStart(0);
@@ -282,6 +284,7 @@ void Stage03Free() {
     StageHookClear(PlayerHitHook, RingScatter);
     StageHookClear(StageSplashHook, WaterColumnHook);
     StageHookClear(FlashHook, StageFlash);
+    StageHookClear(DirtHook, EffSpawnDirt);
     SplashReleaseTextures();
     ParticleCoreDelete();
     TexlistTableFree(g_texTable, nullptr);

@@ -15,6 +15,7 @@
 #include "graphics/view/qz_view.h"
 #include "src/OBJECT/ef_fog.h"
 #include "src/OBJECT/ef_objlight.h"
+#include "src/OBJECT/ef_particle.h"
 #include "src/OBJECT/o_balloon.h"
 #include "src/figure/brawlkin/gwk_eff.h"
 #include "src/OBJECT/o_container.h"
@@ -24,6 +25,7 @@
 #include "src/OBJECT/o_ring.h"
 #include "src/OBJECT/o_spring.h"
 #include "src/OBJECT/object_models.h"
+#include "src/playersub.h"
 #include "src/stage_light.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/stage_demo_rig.h"
@@ -91,6 +93,7 @@ protected:
         qzFogRecord fog{};
         bool objectLights = false;
         bool flashInPlay = false, flashAfter = true;
+        bool dirtInPlay = false, dirtAfter = true;
     };
     static Visit EnterAndLeave() {
         testsupport::StageDemoRig::Enter();
@@ -107,6 +110,7 @@ protected:
                 v.fog = qzFog;
                 v.objectLights = ObjLightTask != nullptr;
                 v.flashInPlay = FlashHook != nullptr;
+                v.dirtInPlay = DirtHook == EffSpawnDirt;
                 v.played = true;
                 FrameScriptParse(std::to_string(frame + 1) + " press START\n");
             }
@@ -121,6 +125,7 @@ protected:
                 v.modeAfter = GameMode;
                 v.after = Models();
                 v.flashAfter = FlashHook != nullptr;
+                v.dirtAfter = DirtHook != nullptr;
                 v.left = true;
                 break;
             }
@@ -221,7 +226,7 @@ TEST_F(StageDemoTest, TheObjectModelsAreFilledWhileTheStagePlaysAndEmptiedWhenIt
 // high byte first, are converted on every load: the second visit sees the
 // same values as the first, and both the values the files were written with.
 // The stage's flash hook is there while it plays and gone once it is left.
-TEST_F(StageDemoTest, EveryVisitSetsUpTheSameLightsFogAndFlash) {
+TEST_F(StageDemoTest, EveryVisitSetsUpTheSameLightsFogAndHooks) {
     const Visit first = EnterAndLeave();
     const Visit second = EnterAndLeave();
     ASSERT_TRUE(first.played);
@@ -248,6 +253,8 @@ TEST_F(StageDemoTest, EveryVisitSetsUpTheSameLightsFogAndFlash) {
         EXPECT_TRUE(v->objectLights);
         EXPECT_TRUE(v->flashInPlay);
         EXPECT_FALSE(v->flashAfter);
+        EXPECT_TRUE(v->dirtInPlay);
+        EXPECT_FALSE(v->dirtAfter);
     }
 }
 
