@@ -206,12 +206,7 @@ struct PlayerWork {
     PlayerShadowLight shadowLight;
     Magic::RenderCore::Texture* shadowTexture;
     PlayerShadowProjection shadowProjection;
-    // What the footsteps read besides the feet. The feet, the body's up axis
-    // and every point effects sit at are the node points above, and the
-    // water is the foot probe's (src/pl_points.h).
-    std::uint32_t motionStyle;  // kMotionStyleWalking while a walking motion plays
 };
-inline constexpr std::uint32_t kMotionStyleWalking = 0x800;
 
 // Power-up bits.
 inline constexpr std::uint16_t kPowerBarrier = 0x0001;

@@ -5,6 +5,7 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
+#include "src/pl_motion.h"
 #include "src/pl_points.h"
 #include "src/player.h"
 #include "src/task.h"
@@ -47,7 +48,7 @@ void ObjectAsiotoExec(Task* task) {
     auto* w = static_cast<FootstepWork*>(task->work2);
     const EntityData* e = PlayerEntities[w->player];
     const PlayerWork* work = PlayerWorks[w->player];
-    if (!e || !work || !(e->flags & 3) || !(work->motionStyle & kMotionStyleWalking)) return;
+    if (!e || !work || !(e->flags & 3) || !(PlayerMotionStyle(&work->motion) & kMotionWalking)) return;
     const float radius = work->physics.radius;
     const qzVector up = PlayerBodyUp(w->player);
     for (int foot = 0; foot < 2; ++foot) {

@@ -25,9 +25,6 @@ TEST_F(StageFootstepTest, TheLeadHeroRunningTheDemoSoundsStepsWithBothFeet) {
     bool leaving = false;
     for (long frame = 0; frame < 4L * demodata::kDemoStageFrames; ++frame) {
         FrameScriptFrameSet(frame);
-        // The walking flag belongs to the running motions, which raise none
-        // yet: held up here so that only the feet decide.
-        if (PlayerWorks[0]) PlayerWorks[0]->motionStyle = kMotionStyleWalking;
         qzVector before[2] = {};
         if (watcher && !leaving) {
             const auto* w = static_cast<const FootstepWork*>(watcher->work2);

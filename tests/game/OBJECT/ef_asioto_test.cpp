@@ -12,13 +12,18 @@ using groundtest::GroundTest;
 
 namespace {
 
+// A standing loop and a running loop paced by the character's speed.
+constexpr std::int16_t kStandRow = 0, kRunRow = 1;
+const PlayerMotionEntry kRows[] = {{0, 0, 3, kStandRow, 0.25f, 1.0f}, {0, 0, 11, kRunRow, 0.25f, 1.0f}};
+
 class Footsteps : public GroundTest {
 protected:
     void SetUp() override {
         GroundTest::SetUp();
         work.characterId = 0;
         work.physics.radius = 3.0f;
-        work.motionStyle = kMotionStyleWalking;
+        work.motion.table = kRows;
+        work.motion.currentEntry = kRunRow;
         work.nodeAxes[kAxisPointA] = {0.0f, 1.0f, 0.0f};
         Tilt(0, 1.0f);
         Tilt(1, 1.0f);
@@ -65,24 +70,24 @@ TEST_F(Footsteps, AFootStepsWhenFlatAndFartherThanTheRadiusFromItsLastStep) {
         float c;
         float distance;
         std::uint16_t flags;
-        std::uint32_t style;
+        std::int16_t row;
         bool steps;
     } cases[] = {
-        {"lead hero, flat, moved past the radius", 0, 1.0f, 3.01f, 1, kMotionStyleWalking, true},
-        {"lead hero, moved just the radius", 0, 1.0f, 3.0f, 1, kMotionStyleWalking, false},
-        {"lead hero, standing still", 0, 1.0f, 0.0f, 1, kMotionStyleWalking, false},
-        {"lead hero, foot tilted to 0.7", 0, 0.7f, 5.0f, 1, kMotionStyleWalking, false},
-        {"treasure hunter, foot tilted to 0.7", 4, 0.7f, 5.0f, 1, kMotionStyleWalking, true},
-        {"treasure hunter, foot tilted to 0.6", 4, 0.6f, 5.0f, 1, kMotionStyleWalking, false},
-        {"fox", 2, 1.0f, 5.0f, 1, kMotionStyleWalking, false},
-        {"on an object", 0, 1.0f, 5.0f, 2, kMotionStyleWalking, true},
-        {"in the air", 0, 1.0f, 5.0f, 0, kMotionStyleWalking, false},
-        {"not a walking motion", 0, 1.0f, 5.0f, 1, 0x7FF, false},
+        {"lead hero, flat, moved past the radius", 0, 1.0f, 3.01f, 1, kRunRow, true},
+        {"lead hero, moved just the radius", 0, 1.0f, 3.0f, 1, kRunRow, false},
+        {"lead hero, standing still", 0, 1.0f, 0.0f, 1, kRunRow, false},
+        {"lead hero, foot tilted to 0.7", 0, 0.7f, 5.0f, 1, kRunRow, false},
+        {"treasure hunter, foot tilted to 0.7", 4, 0.7f, 5.0f, 1, kRunRow, true},
+        {"treasure hunter, foot tilted to 0.6", 4, 0.6f, 5.0f, 1, kRunRow, false},
+        {"fox", 2, 1.0f, 5.0f, 1, kRunRow, false},
+        {"on an object", 0, 1.0f, 5.0f, 2, kRunRow, true},
+        {"in the air", 0, 1.0f, 5.0f, 0, kRunRow, false},
+        {"not a walking motion", 0, 1.0f, 5.0f, 1, kStandRow, false},
     };
     for (const auto& c : cases) {
         ClearTasks();
         work.characterId = static_cast<std::int8_t>(c.character);
-        work.motionStyle = c.style;
+        work.motion.currentEntry = c.row;
         Foot(0) = {0.0f, 0.0f, 0.0f};
         Task* t = ObjectAsiotoStart(nullptr, 0, 4, 3);
         ASSERT_NE(t, nullptr);
