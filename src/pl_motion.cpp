@@ -187,6 +187,12 @@ float PlayerMotionFrames(const PlayerMotionEntry* entry) {
     return motion ? static_cast<float>(motion->frameCount) : 0.0f;
 }
 
+std::uint32_t PlayerMotionStyle(const PlayerMotionRecord* r) {
+    if (!r || !r->table || r->currentEntry < 0) return 0;
+    const std::int16_t mode = Entry(r, r->currentEntry).mode;
+    return mode == 10 || mode == 11 ? kMotionWalking : 0;
+}
+
 void PlayerMotionResetFrame(PlayerMotionRecord* r) {
     switch (r->mode) {
     case 7:

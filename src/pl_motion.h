@@ -31,3 +31,9 @@ void PlayerMotionFreeBlend(PlayerMotionRecord* record);
 
 // The frame count of a row's motion (0 when its motion is not loaded).
 float PlayerMotionFrames(const PlayerMotionEntry* entry);
+
+// The walking flag of a record's motion word: set while the current row is a
+// walking motion, a loop paced by the character's speed (play mode 10 or 11),
+// also while a blend runs into such a row.
+inline constexpr std::uint32_t kMotionWalking = 0x800;
+std::uint32_t PlayerMotionStyle(const PlayerMotionRecord* record);

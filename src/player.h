@@ -206,15 +206,7 @@ struct PlayerWork {
     PlayerShadowLight shadowLight;
     Magic::RenderCore::Texture* shadowTexture;
     PlayerShadowProjection shadowProjection;
-    // What the footsteps read. The water the ground effects and splashes
-    // read is the foot probe's, and the points effects sit at are the node
-    // points (src/pl_points.h).
-    std::uint32_t motionStyle;  // kMotionStyleWalking while a walking motion plays
-    qzVector footPoints[2];
-    qzVector footDirections[2];
-    qzVector bodyUp;
 };
-inline constexpr std::uint32_t kMotionStyleWalking = 0x800;
 
 // Power-up bits.
 inline constexpr std::uint16_t kPowerBarrier = 0x0001;

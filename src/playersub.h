@@ -13,10 +13,15 @@ struct qzVector;
 struct qzObject;
 struct qzMotion;
 struct qzTexList;
+struct ParticleRecord;
 
 // The stage's water effects, set by stages that have them (null: none).
 extern void (*StageRippleHook)(const qzVector* point, const qzVector* shape, float size);
 extern void (*StageSplashHook)(const qzVector* point, int kind, float size, float strength);
+// The stage's ground-effect spawner (a piece of dirt at a point, thrown with
+// a velocity at a scale), set by stages whose ground the hunters dig; null:
+// digging throws nothing.
+extern ParticleRecord* (*DirtHook)(const qzVector* position, const qzVector* velocity, float scale);
 
 // A level-1 task "ExecutePlayerDrawMotionWithAlphaReducing": the tree drawn
 // under the current top matrix, fading out over 20 frames.

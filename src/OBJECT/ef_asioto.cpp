@@ -5,6 +5,8 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
+#include "src/pl_motion.h"
+#include "src/pl_points.h"
 #include "src/player.h"
 #include "src/task.h"
 
@@ -34,12 +36,11 @@ Task* ObjectAsiotoStart(Task* owner, int player, int firstSound, int secondSound
         return nullptr;
     }
     task->work2 = w; // released with the task
-    const PlayerWork* work = PlayerWorks[player];
     w->player = player;
     w->sounds[0] = firstSound;
     w->sounds[1] = secondSound;
-    w->lastStep[0] = work->footPoints[0];
-    w->lastStep[1] = work->footPoints[1];
+    w->lastStep[0] = PlayerFootPoint(player, 0);
+    w->lastStep[1] = PlayerFootPoint(player, 1);
     return task;
 }
 
@@ -47,11 +48,12 @@ void ObjectAsiotoExec(Task* task) {
     auto* w = static_cast<FootstepWork*>(task->work2);
     const EntityData* e = PlayerEntities[w->player];
     const PlayerWork* work = PlayerWorks[w->player];
-    if (!e || !work || !(e->flags & 3) || !(work->motionStyle & kMotionStyleWalking)) return;
+    if (!e || !work || !(e->flags & 3) || !(PlayerMotionStyle(&work->motion) & kMotionWalking)) return;
     const float radius = work->physics.radius;
+    const qzVector up = PlayerBodyUp(w->player);
     for (int foot = 0; foot < 2; ++foot) {
-        if (!FootstepFlat(work->characterId, Dot(work->footDirections[foot], work->bodyUp))) continue;
-        const qzVector& at = work->footPoints[foot];
+        if (!FootstepFlat(work->characterId, Dot(PlayerFootDirection(w->player, foot), up))) continue;
+        const qzVector at = PlayerFootPoint(w->player, foot);
         const qzVector& last = w->lastStep[foot];
         const qzVector d = {at.x - last.x, at.y - last.y, at.z - last.z};
         if (Dot(d, d) <= radius * radius) continue;

@@ -10,8 +10,8 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "src/player.h"
-#include "src/texture.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -76,7 +76,12 @@ qzTexList g_note = {g_noteNames, 8};
 qzTexList g_exp = {g_expNames, 8};
 qzTexList g_water = {g_waterNames, 8};
 
-qzTexList* g_commonArchive;
+std::array<qzTexName, kEffCommonPictures> CommonArchiveEntries() {
+    std::array<qzTexName, kEffCommonPictures> entries{};
+    for (int i = 0; i < kEffCommonPictures; ++i) entries[i].name = kEffCommonTexNames[i];
+    return entries;
+}
+std::array<qzTexName, kEffCommonPictures> g_commonArchiveNames = CommonArchiveEntries();
 
 // ---------------------------------------------------------------- update rules
 
@@ -375,28 +380,11 @@ static_assert(kEffKindCount == 34);
 ExplosionHookFn ExplosionHook = nullptr;
 std::uint32_t SplashColour = 0xFFFFFFFFu;
 
+qzTexList EffCommonTexList = {g_commonArchiveNames.data(), kEffCommonPictures};
 qzTexList EffSparkTexList = {g_sparkNames, 1};
 qzTexList* const EffCommonTexLists[] = {&g_dust,  &g_kiran,  &g_ring, &g_dirt, &g_bomb,  &g_thrust,        &g_snow,
                                         &g_splash, &g_flame, &g_sikake, &g_note, &g_exp, &g_water, &EffSparkTexList,
                                         &WpHolePointTexList, &WpHoleGlowTexList, &LensFlareTexList, nullptr};
-
-void EffCommonTexlistsLoad() {
-    EffCommonTexlistsFree();
-    g_commonArchive = TexlistCreate("efftex_common");
-    if (!g_commonArchive) return;
-    for (qzTexList* const* l = EffCommonTexLists; *l; ++l) TexlistBindByName(*l, g_commonArchive);
-}
-
-void EffCommonTexlistsFree() {
-    for (qzTexList* const* l = EffCommonTexLists; *l; ++l) {
-        for (std::uint32_t i = 0; i < (*l)->count; ++i) {
-            (*l)->textures.get()[i].texture = nullptr;
-            (*l)->textures.get()[i].attr = 0;
-        }
-    }
-    if (g_commonArchive) TexlistRelease(g_commonArchive);
-    g_commonArchive = nullptr;
-}
 
 qzVector ParticleVelocityGet(const ParticleRecord* p) { return {p->work[0].f, p->work[1].f, p->work[2].f}; }
 void ParticleVelocitySet(ParticleRecord* p, const qzVector& v) {

@@ -67,13 +67,35 @@ enum EffKind : int {
 // extra word (depth offset or floor height) the depthOffset field.
 extern ParticleDesc EffKindDescs[kEffKindCount];
 
-// The texture lists of the kinds, null-terminated, for binding from the
-// common effect archive; and that binding done by the stage set-up.
+// The pictures of the common effect archive "efftex_common" by name, in the
+// archive's order (the demo-data builder writes the archive from them).
+inline constexpr const char* kEffCommonTexNames[] = {
+    "dust01",        "dust02",        "dust03",        "dust04",        "dust05",       "dust06",
+    "dust07",        "dust08",        "kiran01",       "kiran02",       "kiran03",      "kiran04",
+    "ring01",        "ring02",        "ring03",        "ring04",        "ring05",       "ring06",
+    "ring07",        "ring08",        "tsuchi_yama",   "bomb03",        "bomb04",       "bomb05",
+    "bomb06",        "bomb07",        "bomb08",        "bomb09",        "bomb10",       "bomb11",
+    "bomb12",        "bomb13",        "bomb14",        "roketthrust01", "roketthrust02", "roketthrust03",
+    "roketthrust04", "roketthrust05", "roketthrust06", "roketthrust07", "roketthrust08", "snowp01",
+    "snowp02",       "snowp03",       "snowp04",       "snowp05",       "snowp06",      "snowp07",
+    "snowp08",       "splash_a01",    "splash_a02",    "splash_a03",    "splash_a04",   "splash_a05",
+    "splash_a06",    "splash_a07",    "splash_a08",    "flame01",       "flame02",      "flame03",
+    "flame04",       "flame05",       "flame06",       "flame07",       "flame08",      "flame09",
+    "flame10",       "sikake_37_32",  "eff_melody00",  "eff_melody01",  "eff_melody02", "eff_melody03",
+    "eff_melody04",  "eff_melody05",  "eff_onpu0",     "eff_onpu1",     "exp01",        "exp02",
+    "exp03",         "exp04",         "exp05",         "exp06",         "exp07",        "exp08",
+    "water01",       "water02",       "water03",       "water04",       "water05",      "water06",
+    "water07",       "water08",       "p_exp",         "sikake_33_128", "lens01",       "lens02",
+    "lens03",        "lens04",        "lens05",        "lens06",        "lens07",       "panlight",
+};
+inline constexpr int kEffCommonPictures = sizeof kEffCommonTexNames / sizeof kEffCommonTexNames[0];
+// The list the stage set-up loads "efftex_common" into (by position, so it
+// carries the names above), and the texture lists of the kinds,
+// null-terminated: the model group the set-up binds to it by name.
+extern qzTexList EffCommonTexList;
 extern qzTexList* const EffCommonTexLists[];
 // The sparks' single texture "p_exp" (one of the common lists).
 extern qzTexList EffSparkTexList;
-void EffCommonTexlistsLoad();
-void EffCommonTexlistsFree();
 
 // A particle's velocity (work words 0 to 2).
 qzVector ParticleVelocityGet(const ParticleRecord* p);

@@ -10,9 +10,3 @@ void (*BombExplosionHook)(const qzVector*);
 void (*FlashStartHook)(float, float, float, float, int, float);
 // No stage with moving water is built yet.
 float (*WaterHeightHook)(const qzVector*);
-
-// --- Stage hooks ---
-#include "src/figure/brawlkin/brawlkin.h"
-
-// No stage installs a ground-effect spawner yet.
-void (*DirtEffectHook)(const qzVector* position, const qzVector* velocity, float scale);

@@ -13,6 +13,7 @@
 #include "src/OBJECT/comobj.h"
 #include "src/OBJECT/ef_fog.h"
 #include "src/OBJECT/ef_objlight.h"
+#include "src/OBJECT/ef_particle.h"
 #include "src/OBJECT/ef_spspark.h"
 #include "src/OBJECT/ef_water.h"
 #include "src/figure/brawlkin/gwk_eff.h"
@@ -179,14 +180,16 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
 // --- Textures, motions and tables of the stage's data ---
 
 // The named lists are filled by name at load; "landtx03" and "landtx03_suimen"
-// and the land slot take the stage's land lists from the data library.
-qzTexList g_objtex, g_efftex, g_objtexCommon, g_levupdai, g_testtex;
+// and the land slot take the stage's land lists from the data library. The
+// common effects' lists are bound by name to the common effect archive's.
+qzTexList g_objtex, g_objtexCommon, g_levupdai, g_testtex;
 TexlistPair g_texTable[] = {
-    {"objtex_stg03", &g_objtex},       {"efftex_common", &g_efftex}, {"objtex_common", &g_objtexCommon},
+    {"objtex_stg03", &g_objtex},       {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
     {"landtx03", nullptr},             {"landtx03_suimen", nullptr}, {"levupdai_thtex", &g_levupdai},
     {"testtex03", &g_testtex},         {nullptr, nullptr},           {nullptr, nullptr},
 };
 constexpr int kTexMain = 3, kTexSuimen = 4, kTexLand = 7;
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 
 // The vine and jump poses of the stage's motion set are lent to every
 // character; with no motion in the stage's data a row lends nothing.
@@ -236,7 +239,7 @@ void Stage03Load() {
     g_texTable[kTexMain].list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_landtx03_main"));
     g_texTable[kTexSuimen].list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_landtx03_suimen"));
     g_texTable[kTexLand].list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_landtx03"));
-    TexlistTableLoad(g_texTable, nullptr);
+    TexlistTableLoad(g_texTable, g_texModels);
     // The common objects' models come with the program, not the data.
     ObjectModelsLoad();
     // Placement.
@@ -259,6 +262,7 @@ void Stage03Load() {
     StageHookInstall(PlayerHitHook, RingScatter);
     StageHookInstall(StageSplashHook, WaterColumnHook);
     StageHookInstall(FlashHook, StageFlash);
+    StageHookInstall(DirtHook, EffSpawnDirt);
     SplashLoadTextures();
     MsgerLoadStageMessages("mh0003");
     SplashStart(0);
@@ -282,9 +286,10 @@ void Stage03Free() {
     StageHookClear(PlayerHitHook, RingScatter);
     StageHookClear(StageSplashHook, WaterColumnHook);
     StageHookClear(FlashHook, StageFlash);
+    StageHookClear(DirtHook, EffSpawnDirt);
     SplashReleaseTextures();
     ParticleCoreDelete();
-    TexlistTableFree(g_texTable, nullptr);
+    TexlistTableFree(g_texTable, g_texModels);
     SetObjectDelete();
     ObjectModelsRelease();
     if (g_placement) SetFilesFree(g_placement);

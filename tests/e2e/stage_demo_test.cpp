@@ -6,15 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "port/frame_script.h"
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "src/OBJECT/ef_fog.h"
+#include "src/OBJECT/ef_lensf.h"
 #include "src/OBJECT/ef_objlight.h"
+#include "src/OBJECT/ef_particle.h"
 #include "src/OBJECT/o_balloon.h"
 #include "src/figure/brawlkin/gwk_eff.h"
 #include "src/OBJECT/o_container.h"
@@ -24,6 +28,7 @@
 #include "src/OBJECT/o_ring.h"
 #include "src/OBJECT/o_spring.h"
 #include "src/OBJECT/object_models.h"
+#include "src/playersub.h"
 #include "src/stage_light.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/stage_demo_rig.h"
@@ -76,6 +81,14 @@ protected:
         return {{RingModels.detail[0], ItemBoxModels.box[0][0], BalloonModels.model, LauncherModels.panel[0],
                  ContainerModels.box[0], SpringModels.base, GoalRingModels.ring}};
     }
+    using Pictures = std::array<const void*, 4>;
+    static Pictures CommonPictures() {
+        const qzTexList* dust = EffCommonTexLists[0];
+        const qzTexName* d = dust->textures.get();
+        const qzTexName* f = LensFlareTexList.textures.get();
+        return {d[0].texture.get(), d[dust->count - 1].texture.get(), f[0].texture.get(),
+                f[kLensFlareSprites - 1].texture.get()};
+    }
     // Enters the demo stage, plays 30 steps, presses start (which ends a
     // demo): the models as seen in play and once the stage is left.
     struct Visit {
@@ -91,6 +104,9 @@ protected:
         qzFogRecord fog{};
         bool objectLights = false;
         bool flashInPlay = false, flashAfter = true;
+        bool dirtInPlay = false, dirtAfter = true;
+        // The first and last pictures of the dust and the lens flare lists.
+        Pictures picturesInPlay{}, picturesAfter{};
     };
     static Visit EnterAndLeave() {
         testsupport::StageDemoRig::Enter();
@@ -107,6 +123,8 @@ protected:
                 v.fog = qzFog;
                 v.objectLights = ObjLightTask != nullptr;
                 v.flashInPlay = FlashHook != nullptr;
+                v.dirtInPlay = DirtHook == EffSpawnDirt;
+                v.picturesInPlay = CommonPictures();
                 v.played = true;
                 FrameScriptParse(std::to_string(frame + 1) + " press START\n");
             }
@@ -121,6 +139,8 @@ protected:
                 v.modeAfter = GameMode;
                 v.after = Models();
                 v.flashAfter = FlashHook != nullptr;
+                v.dirtAfter = DirtHook != nullptr;
+                v.picturesAfter = CommonPictures();
                 v.left = true;
                 break;
             }
@@ -221,7 +241,7 @@ TEST_F(StageDemoTest, TheObjectModelsAreFilledWhileTheStagePlaysAndEmptiedWhenIt
 // high byte first, are converted on every load: the second visit sees the
 // same values as the first, and both the values the files were written with.
 // The stage's flash hook is there while it plays and gone once it is left.
-TEST_F(StageDemoTest, EveryVisitSetsUpTheSameLightsFogAndFlash) {
+TEST_F(StageDemoTest, EveryVisitSetsUpTheSameLightsFogHooksAndEffectPictures) {
     const Visit first = EnterAndLeave();
     const Visit second = EnterAndLeave();
     ASSERT_TRUE(first.played);
@@ -248,6 +268,10 @@ TEST_F(StageDemoTest, EveryVisitSetsUpTheSameLightsFogAndFlash) {
         EXPECT_TRUE(v->objectLights);
         EXPECT_TRUE(v->flashInPlay);
         EXPECT_FALSE(v->flashAfter);
+        EXPECT_TRUE(v->dirtInPlay);
+        EXPECT_FALSE(v->dirtAfter);
+        for (const void* p : v->picturesInPlay) EXPECT_NE(p, nullptr);
+        for (const void* p : v->picturesAfter) EXPECT_EQ(p, nullptr);
     }
 }
 

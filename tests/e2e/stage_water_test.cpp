@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 
 #include "src/OBJECT/ef_particle.h"
 #include "src/OBJECT/ef_water.h"
 #include "src/pl_points.h"
-#include "tools/demodata/dll/data_dll.h"
-#include "tools/testing/stage_demo_rig.h"
+#include "tests/e2e/stage_rig_test.h"
 
 namespace {
 
@@ -21,18 +19,7 @@ int Splashes() {
     return n;
 }
 
-class StageWaterTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        rig_ = std::make_unique<testsupport::StageDemoRig>(testsupport::BuildFolderOf(ZENTHRA_TEST_DLL));
-        if (!rig_->started()) GTEST_SKIP() << "the program cannot start here";
-    }
-    void TearDown() override {
-        FrameScriptClear();
-        rig_.reset();
-    }
-    std::unique_ptr<testsupport::StageDemoRig> rig_;
-};
+using StageWaterTest = testsupport::StageRigTest;
 
 TEST_F(StageWaterTest, ALeadHeroDroppedIntoThePoolSplashesAtItsSurface) {
     testsupport::StageDemoRig::Enter();

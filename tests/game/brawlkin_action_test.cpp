@@ -5,12 +5,14 @@
 // glide's deflection and the wall kick.
 #include "src/figure/brawlkin/brawlkin.h"
 
+#include "src/OBJECT/ef_particle.h"
 #include "src/c_colli.h"
 #include "src/figure/character_task.h"
 #include "src/game_state.h"
 #include "src/pad.h"
 #include "src/pl_collision.h"
 #include "src/pl_motion.h"
+#include "src/playersub.h"
 #include "src/stage_game.h"
 #include "src/task.h"
 #include "tests/game/player_fixture.h"
@@ -491,6 +493,43 @@ TEST_F(HunterTest, TheDigComesUpOnlyBelowMinusTwenty) {
         EXPECT_EQ(e_->action, r.afterAction) << r.what;
         EXPECT_FLOAT_EQ(h_->digDepth, r.afterDepth) << r.what;
         EXPECT_EQ(h_->digFrames, 1) << r.what;
+    }
+}
+
+// Every 8th dig frame (from the 8th) throws a ring of 32 pieces of dirt round
+// the digger and one straight up through the stage's dirt hook; without the
+// hook digging throws nothing.
+TEST_F(HunterTest, DiggingThrowsDirtThroughTheStagesHookEveryEighthFrame) {
+    const auto dirt = [] {
+        int n = 0;
+        for (const ParticleRecord* p = EffKindDescs[kEffDirt].first; p; p = p->next) ++n;
+        return n;
+    };
+    const struct Row {
+        bool hook;
+        int frames, pieces;
+    } rows[] = {{true, 7, 0}, {true, 8, 33}, {true, 15, 33}, {true, 16, 66}, {false, 16, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.hook << " " << r.frames);
+        ParticleCoreTask();
+        ASSERT_NE(ParticleTask, nullptr);
+        ParticleTask->exec(ParticleTask); // set-up
+        DirtHook = r.hook ? EffSpawnDirt : nullptr;
+        e_->pos = {3, 4, 5};
+        h_->digDepth = 0.0f;
+        h_->digFrames = 0;
+        for (int i = 0; i < r.frames; ++i) {
+            Put(61, 0, kEntityOnGround);
+            Frame();
+        }
+        EXPECT_EQ(e_->action, 61);
+        EXPECT_EQ(dirt(), r.pieces);
+        if (const ParticleRecord* p = EffKindDescs[kEffDirt].first) {
+            EXPECT_FLOAT_EQ(p->pos.x, 3.0f);
+            EXPECT_FLOAT_EQ(p->pos.z, 5.0f);
+        }
+        DirtHook = nullptr;
+        ParticleCoreDelete();
     }
 }
 

@@ -278,3 +278,36 @@ TEST_F(MotionTest, ReleaseFreesThePose) {
 
 } // namespace
 } // namespace playertest
+
+namespace playertest {
+namespace {
+
+// The walking flag follows the play mode of the current row: only the loops
+// paced by the character's speed are walking, also while blending into one.
+TEST(MotionStyle, OnlySpeedPacedLoopsAreWalking) {
+    const PlayerMotionEntry rows[] = {
+        {0, 0, 3, 0, 0.25f, 1.0f},  {0, 0, 9, 0, 0.25f, 1.0f},  {0, 0, 10, 0, 0.25f, 1.0f},
+        {0, 0, 11, 0, 0.25f, 1.0f}, {0, 0, 12, 0, 0.25f, 1.0f}, {0, 0, 13, 0, 0.25f, 1.0f},
+    };
+    const struct {
+        std::int16_t row;
+        std::int16_t recordMode;
+        std::uint32_t style;
+    } cases[] = {
+        {0, 3, 0}, {1, 9, 0}, {2, 10, kMotionWalking}, {3, 11, kMotionWalking}, {4, 12, 0}, {5, 13, 0},
+        {3, kMotionModeBlend, kMotionWalking}, {1, kMotionModeBlend, 0},
+    };
+    for (const auto& c : cases) {
+        PlayerMotionRecord r = {};
+        r.table = rows;
+        r.currentEntry = c.row;
+        r.mode = c.recordMode;
+        EXPECT_EQ(PlayerMotionStyle(&r), c.style) << "row " << c.row << ", record mode " << c.recordMode;
+    }
+    PlayerMotionRecord none = {};
+    EXPECT_EQ(PlayerMotionStyle(&none), 0u) << "a record without a table";
+    EXPECT_EQ(PlayerMotionStyle(nullptr), 0u);
+}
+
+} // namespace
+} // namespace playertest

@@ -4,12 +4,16 @@
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
+#include "src/figure/brawlkin/brawlkin.h"
+#include "src/figure/vexon/vexon.h"
+#include "src/figure/zwalker/zwalker.h"
 #include "src/game_state.h"
 #include "src/pad.h"
 #include "src/pl_archive.h"
 #include "src/stage_game.h"
 #include "src/swap_once.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace playertest {
@@ -82,7 +86,11 @@ Task* PlayerTest::MakeCharacterTask(int playerIndex, int character, int physicsK
     if (!task) return nullptr;
     task->entity = TaskAllocEntityData();
     task->work2 = MemCallocTagged(1, sizeof(PlayerMoveWork), "test", __LINE__);
-    auto* work = static_cast<PlayerWork*>(MemCallocTagged(1, sizeof(PlayerWork), "test", __LINE__));
+    // Room for any family's work: objects read a family's own fields behind
+    // the common head (its texture list, say).
+    constexpr std::size_t kWorkSize =
+        std::max({sizeof(PlayerWork), sizeof(VexonWork), sizeof(BrawlkinWork), sizeof(WalkerWork)});
+    auto* work = static_cast<PlayerWork*>(MemCallocTagged(1, kWorkSize, "test", __LINE__));
     task->work4 = work;
     work->playerIndex = static_cast<std::uint8_t>(playerIndex);
     work->characterId = static_cast<std::int8_t>(character);

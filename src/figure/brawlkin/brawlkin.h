@@ -128,8 +128,6 @@ extern Task* BrawlkinPowerFlashTasks[2];
 // 1 when two hunters bounced off each other in stage 33.
 int BrawlkinStage33HitTest(PlayerMoveWork* move, EntityData* entity, PlayerWork* work);
 
-// The stage's ground-effect spawner that digging throws dirt with; null when none.
-extern void (*DirtEffectHook)(const qzVector* position, const qzVector* velocity, float scale);
 void BrawlkinUpdateShapes(PlayerWork* work, EntityData* entity);
 void BrawlkinDisplay(Task* task);
 void SorlaDisplay(Task* task);

@@ -16,6 +16,7 @@
 #include "src/pl_collision.h"
 #include "src/pl_input.h"
 #include "src/pl_motion.h"
+#include "src/playersub.h"
 
 #include <cmath>
 
@@ -102,7 +103,7 @@ void Landing(Frame& s, bool carry, bool quiet = false) {
 
 // A ring of dirt thrown up around the digger, and one piece straight up.
 void DirtRing(Frame& s, float rise, float extra) {
-    if (!DirtEffectHook) return;
+    if (!DirtHook) return;
     const auto r = [] { return static_cast<float>(platform::crt::Rand()) / 32768.0f; };
     for (std::int32_t a = static_cast<std::int32_t>(r() * 2048.0f); a < 0x10000; a += 0x800) {
         const float rad = static_cast<float>(a) * (kTwoPi / 65536.0f);
@@ -110,11 +111,11 @@ void DirtRing(Frame& s, float rise, float extra) {
         const float r2 = r();
         const float r3 = r();
         const qzVector v = {std::sin(rad) * r1, r2 * rise, std::cos(rad) * r3};
-        DirtEffectHook(&s.e->pos, &v, 1.0f);
+        DirtHook(&s.e->pos, &v, 1.0f);
     }
     qzVector up = {0.0f, extra, 0.0f};
     PlayerVecToWorld(&up, s.e);
-    DirtEffectHook(&s.e->pos, &up, 1.0f);
+    DirtHook(&s.e->pos, &up, 1.0f);
 }
 
 // --- Preamble ---

@@ -3,11 +3,25 @@
 #include "src/figure/motion_table.h"
 #include "src/figure/vexon/vexon.h"
 
+namespace {
+
+// The running rows 6 to 10, chosen by speed, are loops paced by it; the
+// placeholders run them all on one motion of the character.
+constexpr QuotedMotionRow RunRow(int row, std::int16_t motion, std::int16_t skeleton) {
+    return {row, {motion, skeleton, 11, static_cast<std::uint8_t>(row), 0.25f, 3.4f}};
+}
+
+} // namespace
+
 const std::array<PlayerMotionEntry, kVexonMotionRows> VexonMotionTable =
     MotionTableMake<kVexonMotionRows>(0, 0, {},
                                       {{0, {0, 0, 3, 0, 0.0625f, 0.1f}},
                                        {3, {3, 0, 4, 0, 0.25f, 1.0f}},
-                                       {6, {6, 0, 11, 6, 0.25f, 3.4f}},
+                                       RunRow(6, 6, 0),
+                                       RunRow(7, 6, 0),
+                                       RunRow(8, 6, 0),
+                                       RunRow(9, 6, 0),
+                                       RunRow(10, 6, 0),
                                        {14, {14, 0, 4, 15, 0.125f, 0.3f}},
                                        {18, {18, 0, 9, 0, 0.25f, 0.3f}},
                                        // Spin charge, the ball, homing and the two grinds:
@@ -18,8 +32,14 @@ const std::array<PlayerMotionEntry, kVexonMotionRows> VexonMotionTable =
                                        {104, {104, 0, 3, 104, 0.25f, 0.5f}},
                                        {108, {108, 0, 3, 108, 0.25f, 0.5f}}});
 const std::array<PlayerMotionEntry, kUmbrixMotionRows> UmbrixMotionTable =
-    MotionTableMake<kUmbrixMotionRows>(65, 169, {}, {{0, {169, 65, 3, 0, 0.0625f, 0.1f}}});
+    MotionTableMake<kUmbrixMotionRows>(65, 169, {},
+                                       {{0, {169, 65, 3, 0, 0.0625f, 0.1f}}, RunRow(6, 169, 65), RunRow(7, 169, 65),
+                                        RunRow(8, 169, 65), RunRow(9, 169, 65), RunRow(10, 169, 65)});
 const std::array<PlayerMotionEntry, kUmbrixMotionRows> YuzMotionTable =
-    MotionTableMake<kUmbrixMotionRows>(395, 0, {}, {{6, {204, 395, 11, 6, 0.25f, 3.4f}}});
+    MotionTableMake<kUmbrixMotionRows>(395, 0, {},
+                                       {RunRow(6, 204, 395), RunRow(7, 204, 395), RunRow(8, 204, 395),
+                                        RunRow(9, 204, 395), RunRow(10, 204, 395)});
 const std::array<PlayerMotionEntry, kUmbrixMotionRows> MetalvMotionTable =
-    MotionTableMake<kUmbrixMotionRows>(418, 0, {}, {});
+    MotionTableMake<kUmbrixMotionRows>(418, 0, {},
+                                       {RunRow(6, 0, 418), RunRow(7, 0, 418), RunRow(8, 0, 418), RunRow(9, 0, 418),
+                                        RunRow(10, 0, 418)});

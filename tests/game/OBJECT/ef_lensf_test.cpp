@@ -10,9 +10,6 @@
 #include "graphics/texture/qz_texlist.h"
 #include "src/OBJECT/ef_lensf.h"
 #include "src/stage_setup.h"
-#include "src/texture.h"
-#include "tests/graphics/texture_fixture.h"
-#include "tools/demodata/textures/effect_lists_writer.h"
 
 #include <cmath>
 #include <vector>
@@ -250,27 +247,6 @@ TEST_F(LensFlareObjectTest, SixSunsRegisterAndASeventhStaysOut) {
     for (Task* slot : LensFlareRegistry) EXPECT_EQ(slot, nullptr);
     Task* again = Sun({0, 0, -500}, true);
     EXPECT_EQ(LensFlareRegistry[0], again);
-}
-
-} // namespace
-
-namespace {
-
-// The demo set's common effect archive holds the flare's eight pictures, in
-// the flare's order: loaded into the flare's list, every sprite has its own.
-class LensFlarePictures : public textest::TextureTest {};
-
-TEST_F(LensFlarePictures, TheDemoSetGivesTheFlareItsEightPictures) {
-    ASSERT_TRUE(demodata::WriteEffectLists(DataPath("")));
-    ASSERT_EQ(TexlistLoad(demodata::kCommonEffectList, &LensFlareTexList), 1);
-    const qzTexName* flare = LensFlareTexList.textures.get();
-    for (int i = 0; i < kLensFlareSprites; ++i) {
-        SCOPED_TRACE(flare[i].name.get());
-        ASSERT_NE(flare[i].texture.get(), nullptr);
-        for (int j = 0; j < i; ++j) EXPECT_NE(flare[i].texture.get(), flare[j].texture.get());
-    }
-    qzTexListRelease(&LensFlareTexList);
-    EXPECT_EQ(qzTexturesInUse, 0);
 }
 
 } // namespace

@@ -1,12 +1,17 @@
 // The common particle kinds (start values, motion, ends), the event effect
-// table and the explosion hook, and the dust and splash emitter patterns.
+// table and the explosion hook, the dust and splash emitter patterns, and the
+// kinds' pictures from the common effect archive.
 #include "tests/game/OBJECT/effect_fixture.h"
 
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "src/OBJECT/ef_particle.h"
 #include "src/OBJECT/ef_pattern.h"
+#include "src/OBJECT/ef_lensf.h"
 #include "src/player.h"
+#include "src/texture.h"
+#include "tests/graphics/texture_fixture.h"
+#include "tools/demodata/textures/effect_lists_writer.h"
 
 #include <cmath>
 #include <cstdint>
@@ -410,6 +415,51 @@ TEST_F(ParticleKinds, RandomDirectionPuffIsItsDistanceFromThePoint) {
     EXPECT_NEAR(v.x * 20.0f, d.x, 1e-3f);
     EXPECT_NEAR(v.y * 20.0f, d.y, 1e-3f);
     EXPECT_EQ(puffs[0]->size, 1.5f);
+}
+
+} // namespace
+
+namespace {
+
+// Every picture a common list names is one of the archive's, once.
+TEST(CommonEffectArchive, HoldsEveryPictureTheCommonListsNameOnce) {
+    for (int i = 0; i < kEffCommonPictures; ++i)
+        for (int j = 0; j < i; ++j) EXPECT_STRNE(kEffCommonTexNames[i], kEffCommonTexNames[j]) << i;
+    for (qzTexList* const* l = EffCommonTexLists; *l; ++l) {
+        const qzTexName* entries = (*l)->textures.get();
+        for (std::uint32_t i = 0; i < (*l)->count; ++i) {
+            int found = 0;
+            for (const char* name : kEffCommonTexNames) found += NameEqualNoCase(entries[i].name.get(), name);
+            EXPECT_EQ(found, 1) << entries[i].name.get();
+        }
+    }
+}
+
+// The demo set's archive loaded as the stage set-up loads it (by position
+// into the archive's list, the common lists bound to it by name): every
+// entry of every common list has its picture, the flare's eight their own;
+// freed, every entry is cleared and no picture stays.
+class CommonEffectPictures : public textest::TextureTest {};
+
+TEST_F(CommonEffectPictures, TheDemoSetGivesEveryCommonListItsPictures) {
+    ASSERT_TRUE(demodata::WriteEffectLists(DataPath("")));
+    const TexlistPair pairs[] = {{demodata::kCommonEffectList, &EffCommonTexList}, {nullptr, nullptr}};
+    qzTexList* const* const models[] = {EffCommonTexLists, nullptr};
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        TexlistTableLoad(pairs, models);
+        for (qzTexList* const* l = EffCommonTexLists; *l; ++l)
+            for (std::uint32_t i = 0; i < (*l)->count; ++i)
+                EXPECT_NE((*l)->textures.get()[i].texture.get(), nullptr) << (*l)->textures.get()[i].name.get();
+        const qzTexName* flare = LensFlareTexList.textures.get();
+        for (int i = 0; i < kLensFlareSprites; ++i)
+            for (int j = 0; j < i; ++j) EXPECT_NE(flare[i].texture.get(), flare[j].texture.get()) << i;
+        TexlistTableFree(pairs, models);
+        for (qzTexList* const* l = EffCommonTexLists; *l; ++l)
+            for (std::uint32_t i = 0; i < (*l)->count; ++i)
+                EXPECT_EQ((*l)->textures.get()[i].texture.get(), nullptr);
+        EXPECT_EQ(qzTexturesInUse, 0);
+    }
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // each effect's picture can be told apart on screen.
 #include "tools/demodata/textures/effect_lists_writer.h"
 
+#include "src/OBJECT/ef_particle.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
+
+#include <iterator>
 
 namespace demodata {
 
@@ -12,9 +15,8 @@ bool WriteEffectLists(const std::string& dataFolder) {
     for (int i = 0; i < 3; ++i)
         if (!WritePlaceholderList(prs, kSpeedEffectLists[i], prefixes[i], kSpeedEffectPictures, 9700 + 40 * i))
             return false;
-    return WritePlaceholderList(
-               prs, kCommonEffectList,
-               {"lens01", "lens02", "lens03", "lens04", "lens05", "lens06", "lens07", "panlight"}, 9900) &&
+    const std::vector<std::string> common(std::begin(kEffCommonTexNames), std::end(kEffCommonTexNames));
+    return WritePlaceholderList(prs, kCommonEffectList, common, kCommonEffectFirstId) &&
            WritePlaceholderList(prs, kSplashList,
                                 {"pasha01", "pasha03", "water01", "water02", "water03", "water04", "water05",
                                  "water06", "water07", "water08"},

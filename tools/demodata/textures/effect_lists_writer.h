@@ -1,6 +1,6 @@
 // Placeholder effect picture lists: the speed family's effect archives
 // "V_EFFTEX", "UM_EFFTEX" and "YUZ_EFFTEX", the common effect archive
-// "efftex_common" with the lens flare's pictures, and the water's splash
+// "efftex_common" with the common effects' pictures, and the water's splash
 // pictures "BSPLASH", as replacement archives "prs\<list>.pak".
 #pragma once
 #include <string>
@@ -11,6 +11,9 @@ namespace demodata {
 inline constexpr int kSpeedEffectPictures = 40;
 inline constexpr const char* kSpeedEffectLists[3] = {"V_EFFTEX", "UM_EFFTEX", "YUZ_EFFTEX"};
 inline constexpr const char* kCommonEffectList = "efftex_common";
+// Global ids of the common effect pictures, clear of the other lists a stage
+// loads with them.
+inline constexpr int kCommonEffectFirstId = 10000;
 inline constexpr const char* kSplashList = "BSPLASH";
 
 // Writes them under `dataFolder` (gd_PC/). False on failure.
