@@ -700,6 +700,7 @@ void CreatePlayerAfterImage(const qzObject* tree, const qzMotion* motion, qzTexL
 void (*StageRippleHook)(const qzVector*, const qzVector*, float) = nullptr;
 void (*StageSplashHook)(const qzVector*, int, float, float) = nullptr;
 ParticleRecord* (*DirtHook)(const qzVector*, const qzVector*, float) = nullptr;
+void (*FlashHook)(float, float, float, float, int, float) = nullptr;
 
 void PlayerWaterRipple(int n, const qzVector* point) {
     if (n < 0 || n >= 8 || !PlayerWorks[n] || !PlayerEntities[n] || !StageRippleHook) return;

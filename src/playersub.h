@@ -22,6 +22,9 @@ extern void (*StageSplashHook)(const qzVector* point, int kind, float size, floa
 // a velocity at a scale), set by stages whose ground the hunters dig; null:
 // digging throws nothing.
 extern ParticleRecord* (*DirtHook)(const qzVector* position, const qzVector* velocity, float scale);
+// The stage's flash at a point (FlashStart's shape), set by stages that show
+// one; null: none.
+extern void (*FlashHook)(float x, float y, float z, float scale, int sparks, float depth);
 
 // A level-1 task "ExecutePlayerDrawMotionWithAlphaReducing": the tree drawn
 // under the current top matrix, fading out over 20 frames.

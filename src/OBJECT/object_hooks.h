@@ -6,14 +6,8 @@
 
 struct qzVector;
 
-// Shows the item-box icon of a kind on the player's HUD strip.
-extern void (*ItemIconHook)(int player, int kind);
-// The item box's explosion at a point.
-extern void (*BombExplosionHook)(const qzVector* position);
 // The skull object a dig can bring up.
 extern void (*SkullObjectHook)(const qzVector* position, float size);
-// A screen flash at a point: size, colour byte and duration.
-extern void (*FlashStartHook)(float x, float y, float z, float size, int colour, float duration);
 
 // Per-player event words that a carried messenger reads: 1 after a spring
 // launched the player, 2 after it cleared the stage at the goal ring, 3 after

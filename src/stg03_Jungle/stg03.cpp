@@ -23,6 +23,7 @@
 #include "src/OBJECT/o_container.h"
 #include "src/OBJECT/o_dashpanel.h"
 #include "src/OBJECT/o_hintbox.h"
+#include "src/OBJECT/o_item.h"
 #include "src/OBJECT/o_itembox.h"
 #include "src/OBJECT/o_ring.h"
 #include "src/OBJECT/o_messenger.h"
@@ -263,6 +264,8 @@ void Stage03Load() {
     StageHookInstall(StageSplashHook, WaterColumnHook);
     StageHookInstall(FlashHook, StageFlash);
     StageHookInstall(DirtHook, EffSpawnDirt);
+    StageHookInstall(ItemPanelHook, ItemPanelShow);
+    StageHookInstall(ItemBombHook, ItemBombExplode);
     SplashLoadTextures();
     MsgerLoadStageMessages("mh0003");
     SplashStart(0);
@@ -285,6 +288,8 @@ void Stage03Free() {
     MsgerFreeStageMessages();
     StageHookClear(PlayerHitHook, RingScatter);
     StageHookClear(StageSplashHook, WaterColumnHook);
+    StageHookClear(ItemBombHook, ItemBombExplode);
+    StageHookClear(ItemPanelHook, ItemPanelShow);
     StageHookClear(FlashHook, StageFlash);
     StageHookClear(DirtHook, EffSpawnDirt);
     SplashReleaseTextures();

@@ -20,10 +20,10 @@
 #include "src/OBJECT/ef_objlight.h"
 #include "src/OBJECT/ef_particle.h"
 #include "src/OBJECT/o_balloon.h"
-#include "src/figure/brawlkin/gwk_eff.h"
 #include "src/OBJECT/o_container.h"
 #include "src/OBJECT/o_dashpanel.h"
 #include "src/OBJECT/o_goalring.h"
+#include "src/OBJECT/o_item.h"
 #include "src/OBJECT/o_itembox.h"
 #include "src/OBJECT/o_ring.h"
 #include "src/OBJECT/o_spring.h"
@@ -105,6 +105,7 @@ protected:
         bool objectLights = false;
         bool flashInPlay = false, flashAfter = true;
         bool dirtInPlay = false, dirtAfter = true;
+        bool itemHooksInPlay = false, itemHooksAfter = true;
         // The first and last pictures of the dust and the lens flare lists.
         Pictures picturesInPlay{}, picturesAfter{};
     };
@@ -124,6 +125,7 @@ protected:
                 v.objectLights = ObjLightTask != nullptr;
                 v.flashInPlay = FlashHook != nullptr;
                 v.dirtInPlay = DirtHook == EffSpawnDirt;
+                v.itemHooksInPlay = ItemPanelHook == ItemPanelShow && ItemBombHook == ItemBombExplode;
                 v.picturesInPlay = CommonPictures();
                 v.played = true;
                 FrameScriptParse(std::to_string(frame + 1) + " press START\n");
@@ -140,6 +142,7 @@ protected:
                 v.after = Models();
                 v.flashAfter = FlashHook != nullptr;
                 v.dirtAfter = DirtHook != nullptr;
+                v.itemHooksAfter = ItemPanelHook != nullptr || ItemBombHook != nullptr;
                 v.picturesAfter = CommonPictures();
                 v.left = true;
                 break;
@@ -270,6 +273,8 @@ TEST_F(StageDemoTest, EveryVisitSetsUpTheSameLightsFogHooksAndEffectPictures) {
         EXPECT_FALSE(v->flashAfter);
         EXPECT_TRUE(v->dirtInPlay);
         EXPECT_FALSE(v->dirtAfter);
+        EXPECT_TRUE(v->itemHooksInPlay);
+        EXPECT_FALSE(v->itemHooksAfter);
         for (const void* p : v->picturesInPlay) EXPECT_NE(p, nullptr);
         for (const void* p : v->picturesAfter) EXPECT_EQ(p, nullptr);
     }

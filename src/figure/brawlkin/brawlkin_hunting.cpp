@@ -5,6 +5,7 @@
 
 #include "platform/crt/crt_rand.h"
 #include "port/sound.h"
+#include "src/OBJECT/o_item.h"
 #include "src/OBJECT/object_hooks.h"
 #include "src/c_colli.h"
 #include "src/game_state.h"
@@ -56,7 +57,7 @@ void Say(const PlayerWork* work, int hunterVoice, int batVoice) {
 }
 
 void ItemIcon(int player, int kind) {
-    if (ItemIconHook) ItemIconHook(player, kind);
+    if (ItemPanelHook) ItemPanelHook(player, kind);
 }
 
 void RingFind(int player, int rings) {
@@ -95,7 +96,7 @@ int BrawlkinDigFind(EntityData* entity, PlayerWork* work, BrawlkinWork* family) 
         break;
     case 6:
         ItemIcon(player, 4);
-        if (BombExplosionHook) BombExplosionHook(&entity->pos);
+        if (ItemBombHook) ItemBombHook(&entity->pos);
         Say(work, 0x4FE, 0x4FF);
         break;
     case 7:

@@ -345,9 +345,9 @@ int BrawlkinStage33HitTest(PlayerMoveWork* move, EntityData* entity, PlayerWork*
     }
     const qzVector bounce = {-3.0f, 2.8f, 0.0f};
     PlayerSetLocalSpeed(n, &bounce);
-    if (FlashStartHook) {
+    if (FlashHook) {
         const qzVector& p = work->nodePoints[0];
-        FlashStartHook(p.x, p.y, p.z, 11.0f, 4, 8.0f);
+        FlashHook(p.x, p.y, p.z, 11.0f, 4, 8.0f);
     }
     return 1;
 }

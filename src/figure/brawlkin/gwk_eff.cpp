@@ -10,11 +10,10 @@
 #include "src/game_state.h"
 #include "src/line3d.h"
 #include "src/player.h"
+#include "src/playersub.h"
 #include "src/task.h"
 
 #include <cmath>
-
-FlashHookFn FlashHook;
 
 namespace {
 

@@ -22,10 +22,6 @@ Task* HunterDustCreate();
 void HunterDustExec(Task* task);
 void HunterDustDisplay(Task* task);
 
-// The stage's flash (FlashStart's shape): installed by stage loads, null = none.
-using FlashHookFn = void (*)(float x, float y, float z, float scale, int sparks, float depth);
-extern FlashHookFn FlashHook;
-
 struct ThunderBoltWork {
     std::uint8_t state;
     std::int16_t life;

@@ -8,6 +8,7 @@
 #include "src/c_colli.h"
 #include "src/game_state.h"
 #include "src/player.h"
+#include "src/player_control.h"
 #include "src/score.h"
 #include "src/set.h"
 #include "src/stage_game.h"
@@ -36,6 +37,9 @@ protected:
         StageOver = 0;
         StageEnded = 0;
         StageClearGuard[0] = StageClearGuard[1] = 0;
+        // A clear takes the players' control away; later tests expect it.
+        PlayerControlEnable(0);
+        PlayerControlEnable(1);
     }
     Task* PlaceRing(int kind) {
         Task* t = Place(ObjectGoalRing, {0, 10, 0}, {}, {kind, 0, 0});

@@ -4,6 +4,7 @@
 #include "src/figure/brawlkin/brawlkin.h"
 
 #include "platform/crt/crt_rand.h"
+#include "src/OBJECT/o_item.h"
 #include "src/OBJECT/object_hooks.h"
 #include "src/c_colli.h"
 #include "src/game_state.h"
@@ -27,11 +28,11 @@ protected:
         family_.lastDigPosition = {1000.0f, 0.0f, 0.0f};
         MissionNumber = 0;
         icons_ = -1;
-        ItemIconHook = [](int player, int kind) { icons_ = player * 100 + kind; };
+        ItemPanelHook = [](int player, int kind) { icons_ = player * 100 + kind; };
         SkullObjectHook = [](const qzVector*, float size) { skullSize_ = size; };
     }
     void TearDown() override {
-        ItemIconHook = nullptr;
+        ItemPanelHook = nullptr;
         SkullObjectHook = nullptr;
         MissionNumber = 0;
         PlayerTest::TearDown();
@@ -103,7 +104,7 @@ TEST_F(DigFindTest, EachFindGivesItsItem) {
         EXPECT_FLOAT_EQ(skullSize_, c.find == 1 ? 3.0f : 0.0f) << c.find;
     }
     // A stage without the item boxes' icon hook still gets its rings.
-    ItemIconHook = nullptr;
+    ItemPanelHook = nullptr;
     PlayerRings[0] = 0;
     EXPECT_EQ(Dig(3000), 2);
     EXPECT_EQ(PlayerRings[0], 10);

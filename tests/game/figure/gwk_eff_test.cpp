@@ -7,6 +7,7 @@
 
 #include "src/game_state.h"
 #include "src/player.h"
+#include "src/playersub.h"
 #include "src/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
