@@ -283,7 +283,8 @@ void BM_TreeDrawGl(benchmark::State& state) {
     constexpr std::uint32_t kClearColour = 0xFF000000u;
     const auto frame = [&] {
         QXVViewportReset();
-        rig.device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kClearColour, 1.0f, 0);
+        rig.device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kClearColour,
+                            1.0f, 0);
         DrawFrame(tree.root());
         rig.device()->EndScene();
         finish();
@@ -292,7 +293,8 @@ void BM_TreeDrawGl(benchmark::State& state) {
     const long drawnPixels = DrawnPixels(rig.gpu(), 640, 480, kClearColour);
     if (drawnPixels <= 0) {
         qzControlFlags = savedFlags;
-        state.SkipWithError(drawnPixels < 0 ? "the back buffer cannot be read" : "the set-up frame drew no pixel");
+        state.SkipWithError(drawnPixels < 0 ? "the back buffer cannot be read"
+                                            : "the set-up frame drew no pixel");
         return;
     }
     Clock::duration time{};

@@ -341,18 +341,56 @@ bool qzChunkCacheActive() {
 
 namespace {
 
-// `matrix` is the node's, copied: the writes through `out` cannot then
-// change it, so it stays in registers over the strip.
-void TurnVertex(const qzMatrix& matrix, bool normals, const std::uint8_t* from, std::uint8_t* out) {
-    qzVector in;
-    std::memcpy(&in, from, sizeof in);
-    const qzVector p = qzMtxApply(matrix, in, true);
-    if (normals) {
-        std::memcpy(&in, from + sizeof(qzVector), sizeof in);
-        const qzVector n = qzMtxApply(matrix, in, false);
-        std::memcpy(out + sizeof(qzVector), &n, sizeof n);
+// A vector's three floats read and written one by one, so each goes straight
+// between the bytes and a register.
+qzVector LoadVector(const std::uint8_t* at) {
+    qzVector v;
+    std::memcpy(&v.x, at, 4);
+    std::memcpy(&v.y, at + 4, 4);
+    std::memcpy(&v.z, at + 8, 4);
+    return v;
+}
+void StoreVector(std::uint8_t* at, const qzVector& v) {
+    std::memcpy(at, &v.x, 4);
+    std::memcpy(at + 4, &v.y, 4);
+    std::memcpy(at + 8, &v.z, 4);
+}
+
+// Writes `count` vertices of `stride` bytes from `from` to `out`, `outStride`
+// apart, in one pass: the position (and with `Normals` the normal after it)
+// turned by the node's matrix exactly as the unpack turns work-buffer
+// entries, the rest of each vertex as it is, and with `Carry` the carried
+// material colour and its mark after it. `matrix` is a copy: the writes
+// through `out` cannot then change it, so it stays in registers over the strip.
+template <bool Normals, bool Carry>
+void TurnVertices(const qzMatrix matrix, const std::uint8_t* from, int stride, int count, std::uint8_t* out,
+                  int outStride, const float* material) {
+    constexpr int kHead = Normals ? 2 * sizeof(qzVector) : sizeof(qzVector);
+    const int tail = stride > kHead ? stride - kHead : 0;
+    const int tailWords = tail / 4;
+    const float mark = 1.0f;
+    for (int v = 0; v < count; ++v, from += stride, out += outStride) {
+        const qzVector p = qzMtxApply(matrix, LoadVector(from), true);
+        StoreVector(out, p);
+        if constexpr (Normals) {
+            const qzVector n = qzMtxApply(matrix, LoadVector(from + sizeof(qzVector)), false);
+            StoreVector(out + sizeof(qzVector), n);
+        }
+        // The rest is a few words (colour, texture coordinates): copied word
+        // by word, not through a library call per vertex.
+        const std::uint8_t* src = from + kHead;
+        std::uint8_t* dst = out + kHead;
+        for (int w = 0; w < tailWords; ++w, src += 4, dst += 4) {
+            std::uint32_t word;
+            std::memcpy(&word, src, 4);
+            std::memcpy(dst, &word, 4);
+        }
+        for (int i = tailWords * 4; i < tail; ++i) *dst++ = *src++;
+        if constexpr (Carry) {
+            std::memcpy(out + stride, material, 16);
+            std::memcpy(out + stride + 16, &mark, sizeof mark);
+        }
     }
-    std::memcpy(out, &p, sizeof p);
 }
 
 // Writes the segment into the stream turned by the node's matrix, exactly as
@@ -374,19 +412,18 @@ void DrawSegment(const Segment& seg) {
     if (carrying) QXVDeclCurrent = carrying;
     QXVPrimBegin(kPrimTriangleStrip, seg.vertices);
     std::uint8_t* out = s.buffer + s.write;
-    const qzMatrix matrix = *g_matrix;
+    const std::uint8_t* from = seg.bytes.data();
+    const qzMatrix& m = *g_matrix;
     if (carrying) {
-        const float mark = 1.0f;
-        const std::uint8_t* from = seg.bytes.data();
-        for (int v = 0; v < seg.vertices; ++v, from += seg.stride, out += stride) {
-            std::memcpy(out, from, static_cast<std::size_t>(seg.stride));
-            TurnVertex(matrix, seg.normals, from, out);
-            std::memcpy(out + seg.stride, material, 16);
-            std::memcpy(out + seg.stride + 16, &mark, sizeof mark);
-        }
+        if (seg.normals)
+            TurnVertices<true, true>(m, from, seg.stride, seg.vertices, out, stride, material);
+        else
+            TurnVertices<false, true>(m, from, seg.stride, seg.vertices, out, stride, material);
     } else {
-        std::memcpy(out, seg.bytes.data(), seg.bytes.size());
-        for (int v = 0; v < seg.vertices; ++v, out += stride) TurnVertex(matrix, seg.normals, out, out);
+        if (seg.normals)
+            TurnVertices<true, false>(m, from, seg.stride, seg.vertices, out, stride, nullptr);
+        else
+            TurnVertices<false, false>(m, from, seg.stride, seg.vertices, out, stride, nullptr);
     }
     s.write += seg.vertices * stride;
     QXVPrimEndCached();
