@@ -341,41 +341,48 @@ bool qzChunkCacheActive() {
 
 namespace {
 
-// A vector's three floats read and written one by one, so each goes straight
-// between the bytes and a register.
-qzVector LoadVector(const std::uint8_t* at) {
-    qzVector v;
-    std::memcpy(&v.x, at, 4);
-    std::memcpy(&v.y, at + 4, 4);
-    std::memcpy(&v.z, at + 8, 4);
-    return v;
+// Four floats in one register; the matrix's columns held so, a vertex is
+// turned for all three rows at once. Each lane adds its products in the same
+// order as qzMtxApply (x, then y, then z, then the translation or 0), so the
+// results are the same to the bit.
+using Lanes = float __attribute__((vector_size(16)));
+
+struct Columns {
+    Lanes x, y, z, move;
+};
+
+Columns ColumnsOf(const qzMatrix& matrix) {
+    const float* m = matrix.m;
+    return {Lanes{m[0], m[4], m[8], 0.0f}, Lanes{m[1], m[5], m[9], 0.0f}, Lanes{m[2], m[6], m[10], 0.0f},
+            Lanes{m[3], m[7], m[11], 0.0f}};
 }
-void StoreVector(std::uint8_t* at, const qzVector& v) {
-    std::memcpy(at, &v.x, 4);
-    std::memcpy(at + 4, &v.y, 4);
-    std::memcpy(at + 8, &v.z, 4);
+
+// The three floats at `from` turned and written to `out`; `add` is the
+// translation for a position, zeros for a normal.
+void Turn(const Columns& c, const Lanes& add, const std::uint8_t* from, std::uint8_t* out) {
+    float v[3];
+    std::memcpy(v, from, sizeof v);
+    const Lanes r = c.x * v[0] + c.y * v[1] + c.z * v[2] + add;
+    std::memcpy(out, &r, 3 * sizeof(float));
 }
 
 // Writes `count` vertices of `stride` bytes from `from` to `out`, `outStride`
 // apart, in one pass: the position (and with `Normals` the normal after it)
 // turned by the node's matrix exactly as the unpack turns work-buffer
 // entries, the rest of each vertex as it is, and with `Carry` the carried
-// material colour and its mark after it. `matrix` is a copy: the writes
-// through `out` cannot then change it, so it stays in registers over the strip.
+// material colour and its mark after it.
 template <bool Normals, bool Carry>
-void TurnVertices(const qzMatrix matrix, const std::uint8_t* from, int stride, int count, std::uint8_t* out,
+void TurnVertices(const qzMatrix& matrix, const std::uint8_t* from, int stride, int count, std::uint8_t* out,
                   int outStride, const float* material) {
     constexpr int kHead = Normals ? 2 * sizeof(qzVector) : sizeof(qzVector);
     const int tail = stride > kHead ? stride - kHead : 0;
     const int tailWords = tail / 4;
     const float mark = 1.0f;
+    const Columns c = ColumnsOf(matrix);
+    const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int v = 0; v < count; ++v, from += stride, out += outStride) {
-        const qzVector p = qzMtxApply(matrix, LoadVector(from), true);
-        StoreVector(out, p);
-        if constexpr (Normals) {
-            const qzVector n = qzMtxApply(matrix, LoadVector(from + sizeof(qzVector)), false);
-            StoreVector(out + sizeof(qzVector), n);
-        }
+        Turn(c, c.move, from, out);
+        if constexpr (Normals) Turn(c, zero, from + sizeof(qzVector), out + sizeof(qzVector));
         // The rest is a few words (colour, texture coordinates): copied word
         // by word, not through a library call per vertex.
         const std::uint8_t* src = from + kHead;
