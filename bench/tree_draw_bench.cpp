@@ -4,7 +4,10 @@
 // calls take when sent to the device directly, so the glue's own share shows
 // as a ratio (glue_over_raw, limit 1.5). On the OpenGL device (SDL's
 // offscreen driver, BM_TreeDrawGl) it reports the time per node with the
-// GPU's work finished (node_us, limit 1.5 us). Both also time, frame for
+// GPU's work finished (node_us, limit 1.5 us). Both draw through the view and
+// projection a stage's 3D frame sets, with the tree inside the view, and fail
+// when the set-up frame drew nothing (no draw recorded, no pixel changed), so
+// the figures are never taken on an empty picture. Both also time, frame for
 // frame in the same run, the tree drawn the old way (every model unpacked and
 // its strips written instead of drawn from its cached strips): old_over_cached.
 #define GL_GLEXT_PROTOTYPES 1
@@ -23,6 +26,7 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
+#include "platform/gpu/gpu_objects.h"
 #include "platform/gpu/recording_device.h"
 #include "port/app_shell.h"
 #include "tools/testing/gl_test_window.h"
@@ -92,16 +96,44 @@ class CubeTree {
     qzObject* nodes_;
 };
 
-// One frame: the stream is reset once, as the present does; the 23 MiB of
-// vertices the frame writes pass through its 20 MiB by starting over at its
-// front, so no draw is dropped.
+// The view a stage's 3D frame draws through: the default screen, the camera
+// at the origin looking down -z, and the projection the stage camera sets
+// (its field of view across the whole 640 x 480 screen, near 1, far 100000).
+void StageView() {
+    qzLibraryInit();
+    qzCamera camera;
+    qzCameraInit(&camera);
+    qzCameraSet(&camera);
+    qzProjectionSetFov(camera.fov, 640.0f / 480.0f, 1.0f, 100000.0f);
+}
+
+// One frame: the stream is reset once, as the present does, and the frame's
+// projection loaded again as a stage frame starts; each tree is drawn from the
+// camera's view 150 units ahead. The 23 MiB of vertices the frame writes pass
+// through the stream's 20 MiB by starting over at its front, so no draw is
+// dropped.
 void DrawFrame(const qzObject* tree) {
     QXVImmStreamReset();
+    qzViewFrameReset();
     for (int i = 0; i < kDrawsPerFrame; ++i) {
-        qzMtxIdentityTop();
+        qzMtxPush();
         qzMtxTranslate(qzMatrixStack.top, 0, -20, -150);
         qzObjectDraw(tree);
+        qzMtxPop();
     }
+}
+
+// Pixels of the back buffer whose colour is not `clear` (alpha aside); -1
+// when it cannot be read.
+long DrawnPixels(gpu::Device* device, int width, int height, std::uint32_t clear) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    gpu::Ref<gpu::Surface> back;
+    if (device->GetBackBuffer(0, back.Out()) != gpu::kOk ||
+        device->ReadSurface(back.Get(), pixels.data(), static_cast<std::uint32_t>(width) * 4) != gpu::kOk)
+        return -1;
+    long drawn = 0;
+    for (std::uint32_t p : pixels) drawn += ((p ^ clear) & 0x00FFFFFFu) != 0;
+    return drawn;
 }
 
 // Sends recorded calls to the device again as plain calls: the cost of the
@@ -157,10 +189,20 @@ void BM_TreeDraw(benchmark::State& state) {
         return;
     }
     const std::uint32_t savedFlags = qzControlFlags;
+    StageView();
     qzControlFlags = kQzFlagSphereClip;
     CubeTree tree;
     gpu::RecordingDevice* rec = glue.rec();
+    rec->ClearCalls();
     DrawFrame(tree.root());  // states settle; the timed frames all start alike
+    std::size_t setUpDraws = 0;
+    for (const gpu::RecordedCall& c : rec->Calls())
+        setUpDraws += c.call == gpu::Call::DrawPrimitiveUP || c.call == gpu::Call::DrawPrimitive;
+    if (setUpDraws == 0) {
+        qzControlFlags = savedFlags;
+        state.SkipWithError("the set-up frame recorded no draw");
+        return;
+    }
 
     // Each timed frame is followed by one drawn the old way (every model
     // unpacked and its strips written), outside the timing, so both meet
@@ -235,16 +277,26 @@ void BM_TreeDrawGl(benchmark::State& state) {
         return;
     }
     const std::uint32_t savedFlags = qzControlFlags;
+    StageView();
     qzControlFlags = kQzFlagSphereClip;
     CubeTree tree;
+    constexpr std::uint32_t kClearColour = 0xFF000000u;
     const auto frame = [&] {
         QXVViewportReset();
-        rig.device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, 0xFF000000u, 1.0f, 0);
+        rig.device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kClearColour,
+                            1.0f, 0);
         DrawFrame(tree.root());
         rig.device()->EndScene();
         finish();
     };
     frame(); // programs linked, buffers made
+    const long drawnPixels = DrawnPixels(rig.gpu(), 640, 480, kClearColour);
+    if (drawnPixels <= 0) {
+        qzControlFlags = savedFlags;
+        state.SkipWithError(drawnPixels < 0 ? "the back buffer cannot be read"
+                                            : "the set-up frame drew no pixel");
+        return;
+    }
     Clock::duration time{};
     Clock::duration oldTime{};
     for (auto _ : state) {
@@ -264,6 +316,7 @@ void BM_TreeDrawGl(benchmark::State& state) {
     const double perNode = std::chrono::duration<double>(time).count() / nodes;
     state.counters["node_us"] = perNode * 1e6;
     state.counters["node_us_over_limit"] = perNode * 1e6 / 1.5;
+    state.counters["drawn_pixels"] = static_cast<double>(drawnPixels);
     state.counters["old_over_cached"] =
         time.count() > 0 ? static_cast<double>(oldTime.count()) / static_cast<double>(time.count()) : 0.0;
 }

@@ -341,18 +341,63 @@ bool qzChunkCacheActive() {
 
 namespace {
 
-// `matrix` is the node's, copied: the writes through `out` cannot then
-// change it, so it stays in registers over the strip.
-void TurnVertex(const qzMatrix& matrix, bool normals, const std::uint8_t* from, std::uint8_t* out) {
-    qzVector in;
-    std::memcpy(&in, from, sizeof in);
-    const qzVector p = qzMtxApply(matrix, in, true);
-    if (normals) {
-        std::memcpy(&in, from + sizeof(qzVector), sizeof in);
-        const qzVector n = qzMtxApply(matrix, in, false);
-        std::memcpy(out + sizeof(qzVector), &n, sizeof n);
+// Four floats in one register; the matrix's columns held so, a vertex is
+// turned for all three rows at once. Each lane adds its products in the same
+// order as qzMtxApply (x, then y, then z, then the translation or 0), so the
+// results are the same to the bit.
+using Lanes = float __attribute__((vector_size(16)));
+
+struct Columns {
+    Lanes x, y, z, move;
+};
+
+Columns ColumnsOf(const qzMatrix& matrix) {
+    const float* m = matrix.m;
+    return {Lanes{m[0], m[4], m[8], 0.0f}, Lanes{m[1], m[5], m[9], 0.0f}, Lanes{m[2], m[6], m[10], 0.0f},
+            Lanes{m[3], m[7], m[11], 0.0f}};
+}
+
+// The three floats at `from` turned and written to `out`; `add` is the
+// translation for a position, zeros for a normal.
+void Turn(const Columns& c, const Lanes& add, const std::uint8_t* from, std::uint8_t* out) {
+    float v[3];
+    std::memcpy(v, from, sizeof v);
+    const Lanes r = c.x * v[0] + c.y * v[1] + c.z * v[2] + add;
+    std::memcpy(out, &r, 3 * sizeof(float));
+}
+
+// Writes `count` vertices of `stride` bytes from `from` to `out`, `outStride`
+// apart, in one pass: the position (and with `Normals` the normal after it)
+// turned by the node's matrix exactly as the unpack turns work-buffer
+// entries, the rest of each vertex as it is, and with `Carry` the carried
+// material colour and its mark after it.
+template <bool Normals, bool Carry>
+void TurnVertices(const qzMatrix& matrix, const std::uint8_t* from, int stride, int count, std::uint8_t* out,
+                  int outStride, const float* material) {
+    constexpr int kHead = Normals ? 2 * sizeof(qzVector) : sizeof(qzVector);
+    const int tail = stride > kHead ? stride - kHead : 0;
+    const int tailWords = tail / 4;
+    const float mark = 1.0f;
+    const Columns c = ColumnsOf(matrix);
+    const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int v = 0; v < count; ++v, from += stride, out += outStride) {
+        Turn(c, c.move, from, out);
+        if constexpr (Normals) Turn(c, zero, from + sizeof(qzVector), out + sizeof(qzVector));
+        // The rest is a few words (colour, texture coordinates): copied word
+        // by word, not through a library call per vertex.
+        const std::uint8_t* src = from + kHead;
+        std::uint8_t* dst = out + kHead;
+        for (int w = 0; w < tailWords; ++w, src += 4, dst += 4) {
+            std::uint32_t word;
+            std::memcpy(&word, src, 4);
+            std::memcpy(dst, &word, 4);
+        }
+        for (int i = tailWords * 4; i < tail; ++i) *dst++ = *src++;
+        if constexpr (Carry) {
+            std::memcpy(out + stride, material, 16);
+            std::memcpy(out + stride + 16, &mark, sizeof mark);
+        }
     }
-    std::memcpy(out, &p, sizeof p);
 }
 
 // Writes the segment into the stream turned by the node's matrix, exactly as
@@ -374,19 +419,18 @@ void DrawSegment(const Segment& seg) {
     if (carrying) QXVDeclCurrent = carrying;
     QXVPrimBegin(kPrimTriangleStrip, seg.vertices);
     std::uint8_t* out = s.buffer + s.write;
-    const qzMatrix matrix = *g_matrix;
+    const std::uint8_t* from = seg.bytes.data();
+    const qzMatrix& m = *g_matrix;
     if (carrying) {
-        const float mark = 1.0f;
-        const std::uint8_t* from = seg.bytes.data();
-        for (int v = 0; v < seg.vertices; ++v, from += seg.stride, out += stride) {
-            std::memcpy(out, from, static_cast<std::size_t>(seg.stride));
-            TurnVertex(matrix, seg.normals, from, out);
-            std::memcpy(out + seg.stride, material, 16);
-            std::memcpy(out + seg.stride + 16, &mark, sizeof mark);
-        }
+        if (seg.normals)
+            TurnVertices<true, true>(m, from, seg.stride, seg.vertices, out, stride, material);
+        else
+            TurnVertices<false, true>(m, from, seg.stride, seg.vertices, out, stride, material);
     } else {
-        std::memcpy(out, seg.bytes.data(), seg.bytes.size());
-        for (int v = 0; v < seg.vertices; ++v, out += stride) TurnVertex(matrix, seg.normals, out, out);
+        if (seg.normals)
+            TurnVertices<true, false>(m, from, seg.stride, seg.vertices, out, stride, nullptr);
+        else
+            TurnVertices<false, false>(m, from, seg.stride, seg.vertices, out, stride, nullptr);
     }
     s.write += seg.vertices * stride;
     QXVPrimEndCached();
