@@ -1,9 +1,11 @@
 // Water ripples and columns. The drop count of a column is trunc(size x 16):
 // a small column has no whole drop, and then no drops are thrown (the step
 // between them would divide by zero). Both draw the program's own water
-// models: plain shapes, so the column's picture cycle has nothing to change.
+// models: the ripple a plain shape, the column one textured from the splash
+// list, whose picture its display sets from the cycle.
 #include "src/OBJECT/ef_water.h"
 
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
@@ -202,6 +204,8 @@ void WaterColumnDisplay(Task* task) {
     const auto* w = static_cast<const WaterColumnWork*>(task->work2);
     if (!w || !WaterModels.column || !qzMtxPush()) return;
     qzTexListSetCurrent(&SplashTexList);
+    std::uint16_t& picture = static_cast<qzChunkModel*>(WaterModels.column)->plist.get()[kWaterColumnTextureWord];
+    picture = static_cast<std::uint16_t>((picture & ~0x1FFF) | (w->cycle / 4 & 0x1FFF));
     EffectColourOffsetBegin(w->cycle > 3 ? w->alpha - 1.0f : -0.3f, 0.0f, 0.0f, 0.0f);
     qzMtxTranslateOrTop(nullptr, w->position.x, w->position.y, w->position.z);
     qzMtxRotZOrTop(nullptr, w->angles.z);

@@ -30,9 +30,12 @@ struct WaterColumnWork {
 // models); null ones are not drawn.
 struct WaterModelSet {
     void* ripple;
-    void* column;
+    void* column; // a chunk model whose polygon list opens with its texture chunk
 };
 extern WaterModelSet WaterModels;
+// The word of the column model's polygon list that holds, in bits 0-12, the
+// picture of the current texture list it shows.
+constexpr int kWaterColumnTextureWord = 1;
 
 // The splash colour of stage `stage` (SplashStart sets SplashColour from it).
 std::uint32_t SplashColourForStage(int stage);
@@ -73,6 +76,7 @@ float RippleShade(int stage);
 Task* WaterColumnStart(const qzVector* position, const qzAngle3* angles, float size, float strength);
 void WaterColumnExec(Task* task);
 // The column turned by its angles and scaled (size, height, size), then a
-// low wide copy of it (1.3, 0.3, 1.3 more); see-through by its alpha once its
-// cycle passes 3. Drawn in the task's late pass.
+// low wide copy of it (1.3, 0.3, 1.3 more), both showing picture cycle / 4 of
+// the splash list; see-through by its alpha once its cycle passes 3. Drawn in
+// the task's late pass.
 void WaterColumnDisplay(Task* task);

@@ -1,9 +1,10 @@
 // The common objects' models that the program carries itself: boxes, square
-// rings, slabs and the water's ripple and column in the objects' colours, untextured and unlit, written as
-// chunk models (and, where an object draws a display-list model, as one of
-// those) into game-allocator blocks, so their 32-bit pointer fields hold
-// low-arena addresses. Every strip goes in with both windings: the shapes
-// show from any side whatever the cull mode.
+// rings, slabs and the water's ripple and column in the objects' colours,
+// unlit and untextured but for the water's column (which shows a picture of
+// the current texture list), written as chunk models (and, where an object
+// draws a display-list model, as one of those) into game-allocator blocks, so
+// their 32-bit pointer fields hold low-arena addresses. Every strip goes in
+// with both windings: the shapes show from any side whatever the cull mode.
 #include "src/OBJECT/object_models.h"
 
 #include "graphics/model/qz_chunk_model.h"
@@ -19,6 +20,7 @@
 #include "src/OBJECT/o_spring.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -60,7 +62,8 @@ struct Vec {
     float x, y, z;
 };
 
-// A shape as strips of vertex numbers in one colour each.
+// A shape as strips of vertex numbers in one colour each; a textured shape's
+// parts show picture 0 of the current texture list through their colour.
 struct Shape {
     struct Part {
         std::uint32_t argb;
@@ -68,11 +71,14 @@ struct Shape {
     };
     std::vector<Vec> positions;
     std::vector<Vec> normals;
+    std::vector<std::array<std::int16_t, 2>> uvs; // 0 to 255 across the picture
     std::vector<Part> parts;
+    bool textured = false;
 
-    std::uint16_t Vertex(Vec p, Vec n) {
+    std::uint16_t Vertex(Vec p, Vec n, std::array<std::int16_t, 2> uv = {0, 0}) {
         positions.push_back(p);
         normals.push_back(n);
+        uvs.push_back(uv);
         return static_cast<std::uint16_t>(positions.size() - 1);
     }
     Part& PartOf(std::uint32_t argb) {
@@ -150,7 +156,9 @@ void AddRing(Shape& s, Vec at, float outer, float inner, float halfDepth, int se
 std::uint32_t FloatWord(float f) { return std::bit_cast<std::uint32_t>(f); }
 
 // The shape as a chunk model: one position-and-normal vertex chunk from work
-// entry 0, then per colour a material chunk and an unlit strip chunk.
+// entry 0, then per colour (after a texture chunk naming picture 0, when the
+// shape is textured) a material chunk and an unlit strip chunk, whose
+// vertices carry their texture coordinates when textured.
 void* ChunkModel(const Shape& s) {
     const auto count = static_cast<std::uint32_t>(s.positions.size());
     std::vector<std::uint32_t> v;
@@ -167,17 +175,26 @@ void* ChunkModel(const Shape& s) {
     for (const Shape::Part& part : s.parts) {
         const std::uint32_t a = part.argb >> 24, r = part.argb >> 16 & 0xFF, g = part.argb >> 8 & 0xFF,
                             b = part.argb & 0xFF;
+        if (s.textured) {
+            poly.push_back(kQzPolyTinyFirst);
+            poly.push_back(0);
+        }
         poly.push_back(kQzPolyMaterialFirst + 1);
         poly.push_back(2);
         poly.push_back(static_cast<std::uint16_t>(g << 8 | r));
         poly.push_back(static_cast<std::uint16_t>(a << 8 | b));
-        poly.push_back(static_cast<std::uint16_t>(kQzPolyStrip | 0x01 << 8)); // unlit
+        const int type = s.textured ? kQzPolyStripUV : kQzPolyStrip;
+        poly.push_back(static_cast<std::uint16_t>(type | 0x01 << 8)); // unlit
         const std::size_t sizeAt = poly.size();
         poly.push_back(0);
         poly.push_back(static_cast<std::uint16_t>(part.strips.size()));
         for (const auto& strip : part.strips) {
             poly.push_back(static_cast<std::uint16_t>(strip.size()));
-            poly.insert(poly.end(), strip.begin(), strip.end());
+            for (std::uint16_t i : strip) {
+                poly.push_back(i);
+                if (!s.textured) continue;
+                for (std::int16_t t : s.uvs[i]) poly.push_back(static_cast<std::uint16_t>(t));
+            }
         }
         poly[sizeAt] = static_cast<std::uint16_t>(poly.size() - sizeAt - 1);
     }
@@ -332,7 +349,8 @@ Shape GoalSign(std::uint32_t colour) {
 }
 
 // A band about the y axis from radius r0 at height y0 to r1 at y1 (a flat
-// ring when the heights are equal), `segments` steps.
+// ring when the heights are equal), `segments` steps; the picture goes once
+// round it (u) and from its top (v 0) down to its bottom (v 255).
 void AddBand(Shape& s, float r0, float y0, float r1, float y1, int segments, std::uint32_t argb) {
     constexpr float kTurn = 6.28318530718f;
     std::vector<std::uint16_t> strip;
@@ -340,14 +358,16 @@ void AddBand(Shape& s, float r0, float y0, float r1, float y1, int segments, std
         const float a = kTurn * static_cast<float>(i % segments) / static_cast<float>(segments);
         const float c = std::cos(a), sn = std::sin(a);
         const Vec n = y0 == y1 ? Vec{0, 1, 0} : Vec{c, 0, sn};
-        strip.push_back(s.Vertex({r0 * c, y0, r0 * sn}, n));
-        strip.push_back(s.Vertex({r1 * c, y1, r1 * sn}, n));
+        const auto u = static_cast<std::int16_t>(i * 255 / segments);
+        strip.push_back(s.Vertex({r0 * c, y0, r0 * sn}, n, {u, 255}));
+        strip.push_back(s.Vertex({r1 * c, y1, r1 * sn}, n, {u, 0}));
     }
     s.Strip(argb, strip);
 }
 
 // The water's ripple: a flat ring of radius 1 on the surface; its column: a
-// crown 1 high narrowing from radius 1 to 0.6 (both scaled as they are drawn).
+// crown 1 high narrowing from radius 1 to 0.6 (both scaled as they are drawn),
+// showing the picture its display picks (its texture chunk leads the list).
 Shape Ripple() {
     Shape s;
     AddBand(s, 1.0f, 0.0f, 0.85f, 0.0f, 24, kFoam);
@@ -355,6 +375,7 @@ Shape Ripple() {
 }
 Shape WaterColumn() {
     Shape s;
+    s.textured = true;
     AddBand(s, 1.0f, 0.0f, 0.6f, 1.0f, 16, kFoam);
     return s;
 }

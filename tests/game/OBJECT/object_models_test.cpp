@@ -5,10 +5,13 @@
 // for real where a camera puts them.
 #include "src/OBJECT/object_models.h"
 
+#include "engine/RenderCore/Texture.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_texture.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_view.h"
 #include "platform/gpu/gpu_device.h"
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -201,6 +205,79 @@ TEST_F(ObjectModelsDrawTest, EveryModelSendsTriangles) {
         qzModelDraw(static_cast<const qzModel*>(s.model));
         EXPECT_FALSE(Draws().empty()) << s.name;
     }
+}
+
+// The column shows picture cycle / 4 of the splash list in both its draws
+// (the tall one and the low wide copy): 0 up to cycle 3, 1 from cycle 4 on.
+// Ten device textures stand in for the splash pictures, so each draw's
+// picture is told by the texture stage 0 held when it ran.
+TEST_F(ObjectModelsDrawTest, TheWaterColumnShowsPictureCycleOverFourOfTheSplashList) {
+    qzTextureRecord* const savedTable = qzTextureTable;
+    qzTextureMemRecord* const savedMemList = qzTextureMemList;
+    const qzTexList savedSplash = SplashTexList;
+    std::vector<qzTextureRecord> table(kTextureTableRecords);
+    qzTextureTableInit(table.data());
+    qzTextureListInit(Low<qzTextureMemRecord>(kTextureTableRecords));
+    std::vector<std::unique_ptr<Magic::RenderCore::Texture>> pictures;
+    auto* names = Low<qzTexName>(10);
+    for (int i = 0; i < 10; ++i) {
+        pictures.push_back(std::make_unique<Magic::RenderCore::Texture>());
+        ASSERT_TRUE(pictures.back()->Create(Magic::RenderCore::kTextureKind2D, 4, 4, 1,
+                                            Magic::RenderCore::PixelFormat::A8R8G8B8, 1,
+                                            Magic::RenderCore::ResourcePool::Managed, 0));
+        table[i].desc.texture = pictures.back().get();
+        qzTextureMemList[i].record = &table[i];
+        names[i].texture = &qzTextureMemList[i];
+    }
+    SplashTexList.textures = names;
+    SplashTexList.count = 10;
+
+    // The splash picture stage 0 held at each draw so far (-1: another).
+    const auto drawnPictures = [&] {
+        std::vector<int> drawn;
+        const void* bound = nullptr;
+        for (const platform::gpu::RecordedCall& c : rec()->Calls()) {
+            if (c.call == platform::gpu::Call::SetTexture && c.args[0] == 0) bound = c.object;
+            if (c.call != platform::gpu::Call::DrawPrimitiveUP) continue;
+            int picture = -1;
+            for (int i = 0; i < 10; ++i)
+                if (bound && bound == pictures[i]->GetGpuTexture()) picture = i;
+            drawn.push_back(picture);
+        }
+        return drawn;
+    };
+
+    WaterColumnWork column{};
+    column.position = {0.0f, 0.0f, -60.0f};
+    column.size = 4.0f;
+    column.height = 4.0f;
+    column.alpha = 1.0f;
+    Task task{};
+    task.work2 = &column;
+    const struct {
+        std::int16_t cycle;
+        int picture;
+    } rows[] = {{0, 0}, {3, 0}, {4, 1}, {7, 1}, {1, 0}, {5, 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.cycle);
+        column.cycle = r.cycle;
+        const std::size_t before = drawnPictures().size();
+        qzModelDrawSetup();
+        WaterColumnDisplay(&task);
+        const std::vector<int> drawn = drawnPictures();
+        EXPECT_EQ(std::vector<int>(drawn.begin() + static_cast<std::ptrdiff_t>(before), drawn.end()),
+                  std::vector<int>(2, r.picture));
+        // The model's texture word names it, with no wrap or mirror flags.
+        EXPECT_EQ(static_cast<const qzChunkModel*>(WaterModels.column)->plist.get()[kWaterColumnTextureWord],
+                  r.picture);
+    }
+
+    // Nothing is left bound to the stand-ins, which go with the test.
+    qzTexListSetCurrent(nullptr);
+    qzTextureBindTiny(0, 0);
+    SplashTexList = savedSplash;
+    qzTextureTable = savedTable;
+    qzTextureMemList = savedMemList;
 }
 
 // --- Drawn for real ---
