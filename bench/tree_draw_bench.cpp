@@ -6,7 +6,7 @@
 // offscreen driver, BM_TreeDrawGl) it reports the time per node with the
 // GPU's work finished (node_us, limit 1.5 us) and, timed frame for frame in
 // the same run, the same frame's cubes drawn straight to OpenGL (gl_node_us:
-// the vertices turned once, uploaded each frame, one draw, the glue's pixel
+// the vertices turned once, copied up each frame, one draw, the glue's pixel
 // state; a check that it covers as many pixels as the glue's frame), so the
 // share of the device and glue shows as device_over_gl. Both benchmarks draw
 // through the view and projection a stage's 3D frame sets, with the tree
@@ -353,10 +353,12 @@ int KeepNodeMatrix(void* model) {
 }
 
 // The frame's cubes as a hand-written renderer would draw them: every node's
-// 24 corners turned by its matrix once, before timing; each frame uploads
-// the frame's vertices into a fresh store and draws them in one indexed draw
-// (two triangles a face, from a fixed index buffer), with the pixel state the
-// glue's frame left on the context. The device caches what it has bound, so
+// 24 corners turned by its matrix once, before timing; each frame copies the
+// frame's vertices into the vertex store (in place: the last frame ended with
+// glFinish, so nothing still reads it, and a fresh store of 11 MiB a frame
+// costs page faults the device's ring does not pay) and draws them in one
+// indexed draw (two triangles a face, from a fixed index buffer), with the
+// pixel state the glue's frame left on the context. The device caches what it has bound, so
 // each frame puts back the bindings and states it changes.
 class DirectTrees {
   public:
@@ -413,7 +415,6 @@ class DirectTrees {
         gl_.UseProgram(path_.program);
         gl_.BindVertexArray(path_.vao);
         gl_.BindBuffer(GL_ARRAY_BUFFER, path_.vertexBuffer);
-        gl_.BufferData(GL_ARRAY_BUFFER, VertexBytes(), nullptr, GL_STREAM_DRAW);
         gl_.BufferSubData(GL_ARRAY_BUFFER, 0, VertexBytes(), vertices_.data());
         gl_.DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr);
         gl_.Finish();
