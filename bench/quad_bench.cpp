@@ -20,6 +20,7 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_objects.h"
 #include "port/app_shell.h"
+#include "tools/testing/gl_direct.h"
 #include "tools/testing/gl_test_window.h"
 #include "tools/testing/glue_rig.h"
 
@@ -51,34 +52,6 @@ constexpr float kCellH = 480.0f / kRows;
 constexpr std::uint32_t kTexel = 0xFF20C040u; // ARGB, opaque
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr int kTextureSize = 4;
-
-// The entry points the direct path calls, from the device's own context.
-struct GlEntry {
-#define QUAD_GL_FUNCTIONS(X)                                                                                           \
-    X(GetError) X(GetIntegerv) X(Finish) X(CreateShader) X(ShaderSource) X(CompileShader) X(GetShaderiv)               \
-    X(DeleteShader) X(CreateProgram) X(AttachShader) X(LinkProgram) X(GetProgramiv) X(DeleteProgram) X(UseProgram)  \
-    X(GetUniformLocation) X(Uniform1i) X(GenVertexArrays) X(DeleteVertexArrays) X(BindVertexArray) X(GenBuffers)   \
-    X(DeleteBuffers) X(BindBuffer) X(BufferData) X(BufferSubData) X(EnableVertexAttribArray)                        \
-    X(VertexAttribPointer) X(GenTextures) X(DeleteTextures) X(BindTexture) X(ActiveTexture) X(TexImage2D)          \
-    X(TexParameteri) X(DrawElements) X(IsEnabled) X(Enable) X(Disable) X(BlendFunc)     \
-    X(BlendEquation)
-#define QUAD_GL_MEMBER(name) decltype(&::gl##name) name = nullptr;
-    QUAD_GL_FUNCTIONS(QUAD_GL_MEMBER)
-#undef QUAD_GL_MEMBER
-
-    // Loads every entry point; false with the first missing name in *missing.
-    bool Load(std::string* missing) {
-#define QUAD_GL_LOAD(name)                                                                                             \
-    name = reinterpret_cast<decltype(name)>(SDL_GL_GetProcAddress("gl" #name));                                        \
-    if (!name) {                                                                                                       \
-        *missing = "gl" #name;                                                                                         \
-        return false;                                                                                                  \
-    }
-        QUAD_GL_FUNCTIONS(QUAD_GL_LOAD)
-#undef QUAD_GL_LOAD
-        return true;
-    }
-};
 
 // Same layout as the glue's 2D vertex (declaration 5).
 struct Vertex2D {
@@ -133,27 +106,15 @@ class DirectQuads {
     DirectQuads(const DirectQuads&) = delete;
     DirectQuads& operator=(const DirectQuads&) = delete;
     ~DirectQuads() {
-        if (!gl_.DeleteProgram) return;
-        gl_.DeleteProgram(program_);
-        gl_.DeleteBuffers(1, &vertexBuffer_);
-        gl_.DeleteBuffers(1, &indexBuffer_);
-        gl_.DeleteVertexArrays(1, &vao_);
-        gl_.DeleteTextures(1, &texture_);
+        if (gl_.DeleteTextures) gl_.DeleteTextures(1, &texture_);
     }
 
     // On the current context; false with the reason in *why.
     bool Create(std::string* why) {
-        std::string missing;
-        if (!gl_.Load(&missing)) {
-            *why = "OpenGL entry point missing: " + missing;
-            gl_ = GlEntry{};
-            return false;
-        }
+        if (!path_.Open(kVertexSource, kFragmentSource, why)) return false;
         const Saved saved = Save();
-        program_ = Link(why);
-        if (!program_) return false;
-        gl_.UseProgram(program_);
-        gl_.Uniform1i(gl_.GetUniformLocation(program_, "u_picture"), 0);
+        gl_.UseProgram(path_.program);
+        gl_.Uniform1i(gl_.GetUniformLocation(path_.program, "u_picture"), 0);
 
         gl_.GenTextures(1, &texture_);
         gl_.ActiveTexture(GL_TEXTURE0);
@@ -170,15 +131,8 @@ class DirectQuads {
             for (int i = 0; i < 6; ++i)
                 indices[q * 6 + i] = tri[i];
         }
-        gl_.GenVertexArrays(1, &vao_);
-        gl_.BindVertexArray(vao_);
-        gl_.GenBuffers(1, &indexBuffer_);
-        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                       indices.data(), GL_STATIC_DRAW);
-        gl_.GenBuffers(1, &vertexBuffer_);
-        gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        gl_.BufferData(GL_ARRAY_BUFFER, kVertexBytes, nullptr, GL_STREAM_DRAW);
+        path_.MakeBuffers(indices.data(), static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                          kVertexBytes);
         gl_.EnableVertexAttribArray(0);
         gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), nullptr);
         gl_.EnableVertexAttribArray(1);
@@ -207,9 +161,9 @@ class DirectQuads {
         gl_.Enable(GL_BLEND);
         gl_.BlendEquation(GL_FUNC_ADD);
         gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        gl_.UseProgram(program_);
-        gl_.BindVertexArray(vao_);
-        gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        gl_.UseProgram(path_.program);
+        gl_.BindVertexArray(path_.vao);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, path_.vertexBuffer);
         gl_.BufferData(GL_ARRAY_BUFFER, kVertexBytes, nullptr, GL_STREAM_DRAW);
         gl_.BufferSubData(GL_ARRAY_BUFFER, 0, kVertexBytes, vertices_.data());
         gl_.ActiveTexture(GL_TEXTURE0);
@@ -258,40 +212,9 @@ class DirectQuads {
         gl_.BlendFunc(static_cast<GLenum>(s.blendSource), static_cast<GLenum>(s.blendDestination));
     }
 
-    GLuint Compile(GLenum stage, const char* source, std::string* why) const {
-        const GLuint shader = gl_.CreateShader(stage);
-        gl_.ShaderSource(shader, 1, &source, nullptr);
-        gl_.CompileShader(shader);
-        GLint ok = GL_FALSE;
-        gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (ok) return shader;
-        gl_.DeleteShader(shader);
-        *why = "the direct path's shader does not compile";
-        return 0;
-    }
-    GLuint Link(std::string* why) const {
-        const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource, why);
-        const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentSource, why) : 0;
-        if (!fs) {
-            if (vs) gl_.DeleteShader(vs);
-            return 0;
-        }
-        const GLuint program = gl_.CreateProgram();
-        gl_.AttachShader(program, vs);
-        gl_.AttachShader(program, fs);
-        gl_.LinkProgram(program);
-        gl_.DeleteShader(vs);
-        gl_.DeleteShader(fs);
-        GLint ok = GL_FALSE;
-        gl_.GetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (ok) return program;
-        gl_.DeleteProgram(program);
-        *why = "the direct path's program does not link";
-        return 0;
-    }
-
-    GlEntry gl_;
-    GLuint program_ = 0, vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, texture_ = 0;
+    gputest::DirectPath path_;
+    const gputest::DirectGl& gl_ = path_.gl;
+    GLuint texture_ = 0;
     std::vector<Vertex2D> vertices_;
 };
 
