@@ -80,12 +80,12 @@ const char kVertexLighting[] = R"glsl(
 // The attenuation factor of light n under function `function` (see above),
 // from the two cosines the kinds use: specular takes N against the light's
 // half-angle direction, spot the light's direction against the ray to it.
-float Attenuation(float function, int n, float spec, float spot, float dist, float nl) {
+float Attenuation(float function, int n, float halfCos, float spot, float dist, float nl) {
     vec4 a = vc[32 + n];
     vec3 k = vc[36 + n].xyz;
     bool specular = function < 0.25;
-    float c = specular ? spec : spot;
-    float d = specular ? spec : dist;
+    float c = specular ? halfCos : spot;
+    float d = specular ? halfCos : dist;
     float num = max(a.x + a.y * c + a.z * c * c, 0.0);
     float den = k.x + k.y * d + k.z * d * d;
     // A light left without distance factors is not attenuated by distance.
@@ -111,15 +111,15 @@ vec4 LightChannels(vec3 P, vec3 N, vec4 vertexColour, vec4 material) {
         float dist = length(toLight);
         vec3 L = dist > 0.0 ? toLight / dist : vec3(0.0, 0.0, 1.0);
         float nl = dot(N, L);
-        float spec = max(dot(N, vc[24 + n].xyz), 0.0);
+        float halfCos = max(dot(N, vc[24 + n].xyz), 0.0);
         float spot = dot(-L, vc[24 + n].xyz);
         if (on0) {
             float diffuse = vc[48].x > 0.5 ? max(nl, 0.0) : 1.0;
-            sum0 += vc[28 + n].rgb * diffuse * Attenuation(vc[56].x, n, spec, spot, dist, nl);
+            sum0 += vc[28 + n].rgb * diffuse * Attenuation(vc[56].x, n, halfCos, spot, dist, nl);
         }
         if (on2) {
             float diffuse = vc[50].x > 0.5 ? max(nl, 0.0) : 1.0;
-            sum2 += vc[28 + n].a * diffuse * Attenuation(vc[58].x, n, spec, spot, dist, nl);
+            sum2 += vc[28 + n].a * diffuse * Attenuation(vc[58].x, n, halfCos, spot, dist, nl);
         }
     }
 #endif
