@@ -17,6 +17,7 @@
 #include "src/OBJECT/ef_particle.h"
 #include "src/particlecore.h"
 #include "src/task.h"
+#include "tools/testing/gl_direct.h"
 #include "tools/testing/gl_test_window.h"
 #include "tools/testing/glue_rig.h"
 
@@ -87,79 +88,38 @@ void main() { o_colour = v_colour; }
 class DirectParticles {
   public:
     bool Create(std::string* why) {
-#define LOAD(name, type)                                                                                               \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));                                                       \
-    if (!name) {                                                                                                       \
-        *why = "missing " #name;                                                                                       \
-        return false;                                                                                                  \
-    }
-        LOAD(glCreateShader, PFNGLCREATESHADERPROC)
-        LOAD(glShaderSource, PFNGLSHADERSOURCEPROC)
-        LOAD(glCompileShader, PFNGLCOMPILESHADERPROC)
-        LOAD(glCreateProgram, PFNGLCREATEPROGRAMPROC)
-        LOAD(glAttachShader, PFNGLATTACHSHADERPROC)
-        LOAD(glLinkProgram, PFNGLLINKPROGRAMPROC)
-        LOAD(glUseProgram, PFNGLUSEPROGRAMPROC)
-        LOAD(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)
-        LOAD(glUniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC)
-        LOAD(glGenVertexArrays, PFNGLGENVERTEXARRAYSPROC)
-        LOAD(glBindVertexArray, PFNGLBINDVERTEXARRAYPROC)
-        LOAD(glGenBuffers, PFNGLGENBUFFERSPROC)
-        LOAD(glBindBuffer, PFNGLBINDBUFFERPROC)
-        LOAD(glBufferData, PFNGLBUFFERDATAPROC)
-        LOAD(glBufferSubData, PFNGLBUFFERSUBDATAPROC)
-        LOAD(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)
-        LOAD(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)
-        LOAD(glGetIntegerv, decltype(&::glGetIntegerv))
-        LOAD(glDrawElements, decltype(&::glDrawElements))
-        LOAD(glEnable, decltype(&::glEnable))
-        LOAD(glBlendFunc, decltype(&::glBlendFunc))
-        LOAD(glFinish, decltype(&::glFinish))
-#undef LOAD
+        if (!path_.Open(kVertex, kFragment, why)) return false;
+        const gputest::DirectGl& gl = path_.gl;
         GLint program = 0, vao = 0, array = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &array);
-        program_ = glCreateProgram();
-        for (auto [stage, source] : {std::pair{GL_VERTEX_SHADER, kVertex}, std::pair{GL_FRAGMENT_SHADER, kFragment}}) {
-            const GLuint shader = glCreateShader(stage);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program_, shader);
-        }
-        glLinkProgram(program_);
-        glGenVertexArrays(1, &vao_);
-        glBindVertexArray(vao_);
+        gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+        gl.GetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+        gl.GetIntegerv(GL_ARRAY_BUFFER_BINDING, &array);
         std::vector<std::uint32_t> indices;
         for (std::uint32_t q = 0; q < kParticles; ++q)
             for (std::uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u}) indices.push_back(q * 4 + i);
-        GLuint buffers[2];
-        glGenBuffers(2, buffers);
-        vertexBuffer_ = buffers[0];
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
-                     GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
-                              reinterpret_cast<const void*>(offsetof(QuadVertex, argb)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                              reinterpret_cast<const void*>(offsetof(QuadVertex, s)));
-        glUseProgram(static_cast<GLuint>(program));
-        glBindVertexArray(static_cast<GLuint>(vao));
-        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(array));
         vertices_.resize(kParticles * 4);
+        path_.MakeBuffers(indices.data(), static_cast<GLsizeiptr>(indices.size() * 4),
+                          static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)));
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                               reinterpret_cast<const void*>(offsetof(QuadVertex, argb)));
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                               reinterpret_cast<const void*>(offsetof(QuadVertex, s)));
+        gl.UseProgram(static_cast<GLuint>(program));
+        gl.BindVertexArray(static_cast<GLuint>(vao));
+        gl.BindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(array));
         return true;
     }
 
     // One frame: the particles' corners written and drawn in one call.
     void Frame(const float projection[16]) {
+        const gputest::DirectGl& gl = path_.gl;
         GLint program = 0, vao = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+        gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
+        gl.GetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
         QuadVertex* v = vertices_.data();
         for (int i = 0; i < kParticles; ++i) {
             const float x = static_cast<float>(i % 50) * 4.0f - 100.0f;
@@ -168,46 +128,24 @@ class DirectParticles {
                 *v++ = {x + (c & 1 ? 2.0f : -2.0f), y + (c & 2 ? -2.0f : 2.0f), -300.0f, 0x80FFFFFFu,
                         static_cast<float>(c & 1), static_cast<float>(c >> 1)};
         }
-        glUseProgram(program_);
-        glUniformMatrix4fv(glGetUniformLocation(program_, "u_projection"), 1, GL_FALSE, projection);
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        gl.UseProgram(path_.program);
+        gl.UniformMatrix4fv(gl.GetUniformLocation(path_.program, "u_projection"), 1, GL_FALSE, projection);
+        gl.BindVertexArray(path_.vao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, path_.vertexBuffer);
         const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex));
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glDrawElements(GL_TRIANGLES, kParticles * 6, GL_UNSIGNED_INT, nullptr);
-        glFinish();
-        glUseProgram(static_cast<GLuint>(program));
-        glBindVertexArray(static_cast<GLuint>(vao));
+        gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+        gl.Enable(GL_BLEND);
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE);
+        gl.DrawElements(GL_TRIANGLES, kParticles * 6, GL_UNSIGNED_INT, nullptr);
+        gl.Finish();
+        gl.UseProgram(static_cast<GLuint>(program));
+        gl.BindVertexArray(static_cast<GLuint>(vao));
     }
-    void Finish() { glFinish(); }
+    void Finish() { path_.gl.Finish(); }
 
   private:
-    PFNGLCREATESHADERPROC glCreateShader{};
-    PFNGLSHADERSOURCEPROC glShaderSource{};
-    PFNGLCOMPILESHADERPROC glCompileShader{};
-    PFNGLCREATEPROGRAMPROC glCreateProgram{};
-    PFNGLATTACHSHADERPROC glAttachShader{};
-    PFNGLLINKPROGRAMPROC glLinkProgram{};
-    PFNGLUSEPROGRAMPROC glUseProgram{};
-    PFNGLGETUNIFORMLOCATIONPROC glGetUniformLocation{};
-    PFNGLUNIFORMMATRIX4FVPROC glUniformMatrix4fv{};
-    PFNGLGENVERTEXARRAYSPROC glGenVertexArrays{};
-    PFNGLBINDVERTEXARRAYPROC glBindVertexArray{};
-    PFNGLGENBUFFERSPROC glGenBuffers{};
-    PFNGLBINDBUFFERPROC glBindBuffer{};
-    PFNGLBUFFERDATAPROC glBufferData{};
-    PFNGLBUFFERSUBDATAPROC glBufferSubData{};
-    PFNGLENABLEVERTEXATTRIBARRAYPROC glEnableVertexAttribArray{};
-    PFNGLVERTEXATTRIBPOINTERPROC glVertexAttribPointer{};
-    decltype(&::glGetIntegerv) glGetIntegerv{};
-    decltype(&::glDrawElements) glDrawElements{};
-    decltype(&::glEnable) glEnable{};
-    decltype(&::glBlendFunc) glBlendFunc{};
-    decltype(&::glFinish) glFinish{};
-    GLuint program_ = 0, vao_ = 0, vertexBuffer_ = 0;
+    gputest::DirectPath path_;
     std::vector<QuadVertex> vertices_;
 };
 
