@@ -30,6 +30,10 @@ constexpr std::uint32_t kSettleFrames = 8;
 // front again (well inside a core's own cache).
 constexpr std::int32_t kStripWrapBytes = 256 * 1024;
 
+// Bytes kept after a segment's vertices, so that the last vertex's position
+// or normal can be read as a whole register.
+constexpr std::size_t kSegmentPad = 16;
+
 // One strip chunk's joined strip in one declaration, untransformed.
 struct Segment {
     const std::uint16_t* chunk;
@@ -37,7 +41,7 @@ struct Segment {
     int stride;
     int vertices;
     bool normals;  // a normal follows the position
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;  // the vertices, then kSegmentPad zero bytes
 };
 
 struct Entry {
@@ -357,32 +361,53 @@ Columns ColumnsOf(const qzMatrix& matrix) {
             Lanes{m[3], m[7], m[11], 0.0f}};
 }
 
-// The three floats at `from` turned and written to `out`; `add` is the
-// translation for a position, zeros for a normal.
-void Turn(const Columns& c, const Lanes& add, const std::uint8_t* from, std::uint8_t* out) {
-    float v[3];
-    std::memcpy(v, from, sizeof v);
-    const Lanes r = c.x * v[0] + c.y * v[1] + c.z * v[2] + add;
-    std::memcpy(out, &r, 3 * sizeof(float));
+Lanes Load(const std::uint8_t* from) {
+    Lanes v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+// The triple in the first three lanes of `v` turned; `add` is the
+// translation for a position, zeros for a normal. The fourth lane is 0.
+Lanes Turned(const Columns& c, const Lanes& add, const Lanes& v) {
+    const Lanes x = __builtin_shufflevector(v, v, 0, 0, 0, 0);
+    const Lanes y = __builtin_shufflevector(v, v, 1, 1, 1, 1);
+    const Lanes z = __builtin_shufflevector(v, v, 2, 2, 2, 2);
+    return c.x * x + c.y * y + c.z * z + add;
 }
 
 // Writes `count` vertices of `stride` bytes from `from` to `out`, `outStride`
 // apart, in one pass: the position (and with `Normals` the normal after it)
 // turned by the node's matrix exactly as the unpack turns work-buffer
 // entries, the rest of each vertex as it is, and with `Carry` the carried
-// material colour and its mark after it.
+// material colour and its mark after it. `from` may be read up to
+// kSegmentPad bytes past its last vertex.
 template <bool Normals, bool Carry>
 void TurnVertices(const qzMatrix& matrix, const std::uint8_t* from, int stride, int count, std::uint8_t* out,
                   int outStride, const float* material) {
     constexpr int kHead = Normals ? 2 * sizeof(qzVector) : sizeof(qzVector);
     const int tail = stride > kHead ? stride - kHead : 0;
     const int tailWords = tail / 4;
+    // A turned triple is stored as a whole register when something written
+    // after it (the rest of the vertex, the carried colour) covers its
+    // fourth lane.
+    const bool wide = Carry || tail >= 4;
     const float mark = 1.0f;
     const Columns c = ColumnsOf(matrix);
     const Lanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
     for (int v = 0; v < count; ++v, from += stride, out += outStride) {
-        Turn(c, c.move, from, out);
-        if constexpr (Normals) Turn(c, zero, from + sizeof(qzVector), out + sizeof(qzVector));
+        const Lanes position = Turned(c, c.move, Load(from));
+        std::uint8_t* last = out;
+        Lanes lastValue = position;
+        if constexpr (Normals) {
+            std::memcpy(out, &position, sizeof position);
+            last = out + sizeof(qzVector);
+            lastValue = Turned(c, zero, Load(from + sizeof(qzVector)));
+        }
+        if (wide)
+            std::memcpy(last, &lastValue, sizeof lastValue);
+        else
+            std::memcpy(last, &lastValue, sizeof(qzVector));
         // The rest is a few words (colour, texture coordinates): copied word
         // by word, not through a library call per vertex.
         const std::uint8_t* src = from + kHead;
@@ -459,6 +484,7 @@ void qzChunkCacheSegmentStore(const std::uint16_t* chunk, int kind, bool normals
     }
     Segment seg{chunk, kind, stride, s.count, normals, {}};
     seg.bytes.assign(s.buffer + s.start, s.buffer + s.start + static_cast<std::size_t>(s.count) * stride);
+    seg.bytes.resize(seg.bytes.size() + kSegmentPad);
     // The untransformed vertices are taken back out of the stream.
     s.write = s.start;
     s.prim = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -137,6 +138,69 @@ TEST_F(ChunkCacheTest, CachedStripsSendTheBytesTheOldWaySends) {
     EXPECT_EQ(Frame(models, true), old);
     EXPECT_EQ(qzChunkCacheSize(), 2);
     EXPECT_EQ(Frame(models, true), old);
+}
+
+// A quad of four vertices of one vertex chunk type at entries 0-3, drawn as
+// one strip of `stripType` (64 plain, 65 with texture coordinates), after a
+// material chunk or with none. The vertices have uneven positions and
+// normals so that every lane of the turn shows.
+demodata::ChunkModelWords QuadModel(int vertexType, int stripType, bool material) {
+    const int recordWords = qzVertexRecordWords(vertexType);
+    demodata::ChunkModelWords m;
+    m.vertices.push_back(static_cast<std::uint32_t>(vertexType) |
+                         static_cast<std::uint32_t>(1 + 4 * recordWords) << 16);
+    m.vertices.push_back(0u | 4u << 16);
+    for (int v = 0; v < 4; ++v) {
+        const float f = static_cast<float>(v);
+        const float position[3] = {f * 0.75f - 1.0f, 1.0f - f * 0.5f, 0.125f * f * f};
+        const float normal[3] = {0.6f - 0.1f * f, 0.64f + 0.05f * f, -0.48f};
+        for (float x : position) m.vertices.push_back(std::bit_cast<std::uint32_t>(x));
+        if (vertexType != kQzVertexPosColour)
+            for (float x : normal) m.vertices.push_back(std::bit_cast<std::uint32_t>(x));
+        if (vertexType != kQzVertexPosNormal) m.vertices.push_back(0x80402010u + 0x01010101u * v);
+    }
+    m.vertices.push_back(255);
+    if (material) demodata::PutMaterialChunk(m.polygons, 17, 0, 0xFF336699u);
+    if (stripType == 64) {
+        demodata::PutStripChunk(m.polygons, 64, 0x01, {{0, 1, 2, 3}});
+    } else {
+        demodata::PutUVStripChunk(m.polygons, stripType, 0x01, 0,
+                                  {{{0, 0, 0}, {1, 0, 255}, {2, 255, 0}, {3, 255, 255}}});
+    }
+    m.polygons.push_back(255);
+    return m;
+}
+
+// Every vertex layout a cached strip can have (position with a normal or a
+// colour, with or without texture coordinates), with the material colour
+// carried after each vertex or not: the bytes the old way sends.
+TEST_F(ChunkCacheTest, EveryVertexLayoutSendsTheBytesTheOldWaySends) {
+    struct Row {
+        int vertexType, stripType;
+        bool material;
+        std::uint32_t stride;  // the layout's own bytes, before any carried colour
+    };
+    const Row rows[] = {
+        {kQzVertexPosNormal, 64, false, 24},        {kQzVertexPosNormal, 64, true, 24},
+        {kQzVertexPosNormal, 65, false, 32},        {kQzVertexPosNormal, 65, true, 32},
+        {kQzVertexPosColour, 64, false, 16},        {kQzVertexPosColour, 64, true, 16},
+        {kQzVertexPosColour, 65, false, 24},        {kQzVertexPosNormalColour, 64, false, 16},
+        {kQzVertexPosNormalColour, 65, true, 24},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "vertex type " << row.vertexType << ", strip " << row.stripType
+                                        << (row.material ? ", material" : ""));
+        qzChunkCacheDrop();
+        qzChunkStateReset();
+        const chunktest::LowChunkModel quad(QuadModel(row.vertexType, row.stripType, row.material));
+        const std::vector<qzChunkModel*> models = {quad.get(), quad.get()};
+        const std::vector<SentDraw> old = Frame(models, false);
+        ASSERT_EQ(old.size(), 2u);
+        EXPECT_EQ(old[0].stride, row.stride);
+        EXPECT_EQ(Frame(models, true), old);
+        EXPECT_EQ(qzChunkCacheSize(), 1);
+        EXPECT_EQ(Frame(models, true), old);
+    }
 }
 
 TEST_F(ChunkCacheTest, RewrittenModelWordsAreDrawnAsWritten) {
