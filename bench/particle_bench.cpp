@@ -63,11 +63,7 @@ void TopUp() {
     }
 }
 
-struct QuadVertex {
-    float x, y, z;
-    std::uint32_t argb;
-    float s, t;
-};
+using QuadVertex = gputest::DirectQuadVertex;
 
 constexpr char kVertex[] = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
@@ -77,18 +73,13 @@ uniform mat4 u_projection;
 out vec4 v_colour;
 void main() { gl_Position = u_projection * vec4(a_position, 1.0); v_colour = a_colour; }
 )";
-constexpr char kFragment[] = R"(#version 330 core
-in vec4 v_colour;
-out vec4 o_colour;
-void main() { o_colour = v_colour; }
-)";
 
 // The direct path: one program, a stream buffer refilled each frame, a fixed
 // index buffer, additive blending, one draw.
 class DirectParticles {
   public:
     bool Create(std::string* why) {
-        if (!path_.Open(kVertex, kFragment, why)) return false;
+        if (!path_.Open(kVertex, gputest::kDirectColourFragmentSource, why)) return false;
         const gputest::DirectGl& gl = path_.gl;
         GLint program = 0, vao = 0, array = 0;
         gl.GetIntegerv(GL_CURRENT_PROGRAM, &program);
@@ -100,14 +91,7 @@ class DirectParticles {
         vertices_.resize(kParticles * 4);
         path_.MakeBuffers(indices.data(), static_cast<GLsizeiptr>(indices.size() * 4),
                           static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex)));
-        gl.EnableVertexAttribArray(0);
-        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), nullptr);
-        gl.EnableVertexAttribArray(1);
-        gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
-                               reinterpret_cast<const void*>(offsetof(QuadVertex, argb)));
-        gl.EnableVertexAttribArray(2);
-        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                               reinterpret_cast<const void*>(offsetof(QuadVertex, s)));
+        gputest::PointDirectQuadAttributes(gl);
         gl.UseProgram(static_cast<GLuint>(program));
         gl.BindVertexArray(static_cast<GLuint>(vao));
         gl.BindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(array));

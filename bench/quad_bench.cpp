@@ -54,12 +54,7 @@ constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr int kTextureSize = 4;
 
 // Same layout as the glue's 2D vertex (declaration 5).
-struct Vertex2D {
-    float x, y, z;
-    std::uint32_t argb;
-    float s, t;
-};
-static_assert(sizeof(Vertex2D) == 24);
+using Vertex2D = gputest::DirectQuadVertex;
 
 constexpr char kVertexSource[] = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
@@ -133,14 +128,7 @@ class DirectQuads {
         }
         path_.MakeBuffers(indices.data(), static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                           kVertexBytes);
-        gl_.EnableVertexAttribArray(0);
-        gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), nullptr);
-        gl_.EnableVertexAttribArray(1);
-        gl_.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D),
-                                reinterpret_cast<const void*>(offsetof(Vertex2D, argb)));
-        gl_.EnableVertexAttribArray(2);
-        gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
-                                reinterpret_cast<const void*>(offsetof(Vertex2D, s)));
+        gputest::PointDirectQuadAttributes(gl_);
         Restore(saved);
         if (const GLenum error = gl_.GetError(); error != GL_NO_ERROR) {
             *why = "OpenGL error " + std::to_string(error) + " setting up the direct path";

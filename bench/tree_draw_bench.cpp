@@ -332,11 +332,6 @@ void main() {
     v_colour = a_colour;
 }
 )";
-constexpr char kTreeFragmentSource[] = R"(#version 330 core
-in vec4 v_colour;
-out vec4 o_colour;
-void main() { o_colour = v_colour; }
-)";
 
 // Node matrices met by a walk of the tree, in drawing order, for the models
 // the glue would not clip.
@@ -369,7 +364,7 @@ class DirectTrees {
     // On the current context, right after a frame of the glue (whose pixel
     // state it takes); false with the reason in *why.
     bool Create(const CubeTree& tree, std::string* why) {
-        if (!path_.Open(kTreeVertexSource, kTreeFragmentSource, why)) return false;
+        if (!path_.Open(kTreeVertexSource, gputest::kDirectColourFragmentSource, why)) return false;
         pixels_ = PixelState::Read(gl_);
         BuildVertices(tree);
         if (vertices_.empty()) {

@@ -8,6 +8,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace gputest {
@@ -75,6 +77,37 @@ inline GLuint LinkDirectProgram(const DirectGl& gl, const char* vertexSource, co
     gl.DeleteProgram(program);
     *why = "the direct path's program does not link";
     return 0;
+}
+
+// The fragment program that fills with the interpolated vertex colour
+// (input v_colour).
+inline constexpr char kDirectColourFragmentSource[] = R"(#version 330 core
+in vec4 v_colour;
+out vec4 o_colour;
+void main() { o_colour = v_colour; }
+)";
+
+// A textured quad's vertex as the glue writes it (declaration 5): position,
+// packed ARGB colour, texture coordinate.
+struct DirectQuadVertex {
+    float x, y, z;
+    std::uint32_t argb;
+    float s, t;
+};
+static_assert(sizeof(DirectQuadVertex) == 24);
+
+// Points attributes 0 (position), 1 (colour) and 2 (texture coordinate) at
+// the bound vertex store's DirectQuadVertex fields.
+inline void PointDirectQuadAttributes(const DirectGl& gl) {
+    constexpr GLsizei stride = sizeof(DirectQuadVertex);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                           reinterpret_cast<const void*>(offsetof(DirectQuadVertex, argb)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<const void*>(offsetof(DirectQuadVertex, s)));
 }
 
 // What a direct path owns on the context: its entry points, one program and
