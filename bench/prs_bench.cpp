@@ -2,7 +2,7 @@
 // repeats, long echoes and incompressible stretches), measured beside a
 // memcpy of the same output in the same run; "vs_memcpy" is the decoder's
 // time over memcpy's.
-#include "src/prs.h"
+#include "src/core/prs.h"
 #include "tools/demodata/prs_writer.h"
 
 #include <benchmark/benchmark.h>

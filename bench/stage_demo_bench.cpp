@@ -5,7 +5,7 @@
 // share of the 16.7 ms display frame they take (frame_share, goal at most
 // 0.25 on the OpenGL device).
 #include "platform/gpu/gpu_device.h"
-#include "src/game_state.h"
+#include "src/core/game_state.h"
 #include "tools/testing/stage_demo_rig.h"
 
 #include <benchmark/benchmark.h>

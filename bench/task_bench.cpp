@@ -1,7 +1,7 @@
 // The exec walk of a busy frame: 2,000 tasks over levels 0 to 5, half of them
 // children, each doing a little work in its work area.
 #include "platform/memory/game_alloc.h"
-#include "src/task.h"
+#include "src/core/task.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // shell with the game's services, which runs the program to its exit status.
 #include "platform/arena/low_arena.h"
 #include "port/app_shell.h"
-#include "src/shell_services.h"
+#include "src/app/shell_services.h"
 
 #include <cstdio>
 

@@ -2,7 +2,13 @@
 # Layer checks: calls go down platform < engine < port < graphics < src, so
 #  1. no file of a layer includes a header of a layer above it, nor of tools/,
 #     tests/ or bench/ (those three may include anything);
-#  2. with a build tree given, every source of a layer compiles with the
+#  2. inside src/, no file includes a header of a src/ folder above its own
+#     folder in src_order below (a lower folder reaches a higher one through a
+#     hook or table it owns and the higher one registers into); the includes
+#     that still run back up are listed, one a line, in
+#     tools/src_back_includes.txt: that list may only shrink (a listed include
+#     that is gone is a fault too, so the list stays true);
+#  3. with a build tree given, every source of a layer compiles with the
 #     include folders of its own layer and the layers below it only (each
 #     layer's target exposes its own folder; see zenthra_layer in CMakeLists.txt).
 # Usage: tools/check_layers.sh [build-folder]. Prints each fault; exit 1 on any.
@@ -61,7 +67,52 @@ done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${layers
                 print file ":" line " includes " target ": " top " is above " own
         }')
 
-# 2. Include folders of each layer's sources, from the build's compile commands.
+# 2. The order of the folders of src/, lowest first. A pattern stands for a
+# family of folders (the stages, the bosses). The loose files at the top of
+# src/ (the program's entry point) and provisional/ (bodies for calls into
+# subsystems not built yet, declared in their owners' headers) may include
+# any folder.
+src_order=(core collision world player camera effect text hud figure object save
+    enemy stage_module 'stg*' 'Boss*' stage event frontend petworld app)
+allowed=tools/src_back_includes.txt
+found=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"src/' src \
+    --include='*.h' --include='*.cpp' |
+    awk -v order="${src_order[*]}" '
+        function folder_rank(path,    parts, n, i) {
+            n = split(path, parts, "/")
+            if (n < 3) return -1  # a loose file at the top of src/
+            for (i = 1; i <= count; ++i)
+                if (parts[2] == names[i] || (names[i] ~ /\*$/ && index(parts[2], substr(names[i], 1, length(names[i]) - 1)) == 1))
+                    return i
+            return 0
+        }
+        BEGIN { count = split(order, names, " ") }
+        {
+            file = $0; sub(/:.*/, "", file)
+            target = $0; sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
+            split(file, parts, "/")
+            if (parts[2] == "provisional") next
+            own = folder_rank(file); to = folder_rank(target)
+            if (own == -1) next
+            if (own == 0) { print "?\t" file " is in a folder that src_order does not name"; next }
+            if (to == 0) { print "?\t" target " is in a folder that src_order does not name"; next }
+            if (to > own) print file " -> " target
+        }' | sort -u)
+while IFS= read -r line; do
+    [[ -z $line ]] && continue
+    if [[ $line == \?* ]]; then
+        fault "${line#?$'\t'}"
+    elif ! grep -qxF "$line" "$allowed"; then
+        fault "$line runs back up the order of src/ folders (src_order in $0)"
+    fi
+done <<<"$found"
+while IFS= read -r line; do
+    [[ -z $line || $line == \#* ]] && continue
+    grep -qxF "$line" <<<"$found" ||
+        fault "$line is listed in $allowed but no longer runs back up: take it off the list"
+done <"$allowed"
+
+# 3. Include folders of each layer's sources, from the build's compile commands.
 if [[ -n $build ]]; then
     commands=$build/compile_commands.json
     if [[ ! -f $commands ]]; then

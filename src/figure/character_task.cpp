@@ -6,10 +6,10 @@
 #include "graphics/texture/qz_texlist.h"
 #include "port/sound.h"
 #include "src/figure/lives_icon.h"
-#include "src/game_state.h"
-#include "src/model_deformer.h"
-#include "src/pl_archive.h"
-#include "src/task.h"
+#include "src/core/game_state.h"
+#include "src/effect/model_deformer.h"
+#include "src/player/pl_archive.h"
+#include "src/core/task.h"
 
 namespace {
 constexpr const char* kSource = "character_task";

@@ -2,7 +2,7 @@
 // work blocks and the common head, the head look and deformers made from the
 // character's own model archive, and the second gravity of some stages.
 #pragma once
-#include "src/player.h"
+#include "src/player/player.h"
 
 #include <cstddef>
 #include <cstdint>

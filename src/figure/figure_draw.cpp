@@ -9,14 +9,14 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
-#include "src/Camera/camera.h"
-#include "src/game_state.h"
-#include "src/move.h"
-#include "src/pl_archive.h"
-#include "src/pl_interact.h"
-#include "src/stage_light.h"
-#include "src/stage_setup.h"
-#include "src/task.h"
+#include "src/camera/camera.h"
+#include "src/core/game_state.h"
+#include "src/world/move.h"
+#include "src/player/pl_archive.h"
+#include "src/player/pl_interact.h"
+#include "src/world/stage_light.h"
+#include "src/stage/stage_setup.h"
+#include "src/core/task.h"
 
 qzObject* FigureSlot(int slot) { return slot >= 0 && slot < kPlayerModelSlots ? PlayerModelTable[slot].object : nullptr; }
 

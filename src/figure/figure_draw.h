@@ -1,7 +1,7 @@
 // Drawing pieces the character families share: model slots and motions by
 // row, the model transform, and the shadow pass into the character's texture.
 #pragma once
-#include "src/player.h"
+#include "src/player/player.h"
 
 #include <cstdint>
 

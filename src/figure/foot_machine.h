@@ -3,7 +3,7 @@
 // rows beside its own; the rows reach the family's command, context, jump
 // and object steps through the family's step table, found by character id.
 #pragma once
-#include "src/player.h"
+#include "src/player/player.h"
 
 struct FootSteps {
     int (*command)(EntityData*, PlayerWork*);

@@ -3,7 +3,7 @@
 // placeholder (the table's skeleton and a motion of the character looping
 // into itself) until the character set's rows are filled in.
 #pragma once
-#include "src/player.h"
+#include "src/player/player.h"
 
 #include <array>
 #include <initializer_list>

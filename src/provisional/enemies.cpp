@@ -1,10 +1,10 @@
 // Provisional bodies of the common enemy layer, standing in until the enemies
 // are built: the enemy work is a bare block with its defaults.
-#include "src/enemy.h"
+#include "src/world/enemy_work.h"
 
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
-#include "src/task.h"
+#include "src/core/task.h"
 
 int EnemyInit(Task* task) {
     auto* w = static_cast<EnemyWork*>(MemCallocTagged(1, sizeof(EnemyWork), "enemy", __LINE__));

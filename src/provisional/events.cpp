@@ -1,7 +1,7 @@
 // Provisional bodies of the events subsystem, standing in until the event
 // loader is built.
 #include "platform/arena/low_arena.h"
-#include "src/Event/loader.h"
+#include "src/event/loader.h"
 
 unsigned char* EventBlockB() {
     static auto* const block = static_cast<unsigned char*>(platform::LowAllocAligned(kEventBlockSize, 32));
@@ -9,13 +9,13 @@ unsigned char* EventBlockB() {
 }
 
 // --- Mini events (game start) ---
-#include "src/story.h"
+#include "src/stage/story.h"
 
 // No mini event can be in progress before the events are built.
 void MiniEventStateReset() {}
 
 // --- The event movie (stream error warning) ---
-#include "src/Event/event_movie.h"
+#include "src/event/event_movie.h"
 
 // No event movie plays yet, so none has installed its callbacks.
 EventMovieCallbackSet* EventMovieCallbacks = nullptr;

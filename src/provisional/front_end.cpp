@@ -1,7 +1,7 @@
 // Provisional bodies of the front end, standing in until it is built.
-#include "src/front_end.h"
-#include "src/advertise/advertise.h"
-#include "src/game_state.h"
+#include "src/frontend/front_end.h"
+#include "src/frontend/advertise/advertise.h"
+#include "src/core/game_state.h"
 
 // --- The front end's flags and PC help screens as the stage flow uses them ---
 

@@ -2,7 +2,7 @@
 // that subsystem is built.
 
 // --- Hooks of the common objects ---
-#include "src/OBJECT/object_hooks.h"
+#include "src/object/object_hooks.h"
 
 // No stage with moving water is built yet.
 float (*WaterHeightHook)(const qzVector*);

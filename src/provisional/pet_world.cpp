@@ -1,8 +1,8 @@
 // Provisional bodies of the pet world, standing in until its modules are built:
 // the pet world switches in as a module that loads nothing and runs nothing.
-#include "src/module.h"
-#include "src/pet_world.h"
-#include "src/task.h"
+#include "src/core/module.h"
+#include "src/petworld/pet_world.h"
+#include "src/core/task.h"
 
 namespace {
 ModuleDescriptor g_petWorld = {{'A', 'L', 'M', 'A', 'I', 'N', ' ', ' '}, kModuleKindPlay, NullTaskFunc, NullTaskFunc,

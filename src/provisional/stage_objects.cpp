@@ -1,7 +1,7 @@
 // Provisional bodies of the stage objects of the later stages, standing in
 // until those stages are built.
-#include "src/set.h"
-#include "src/task.h"
+#include "src/world/set.h"
+#include "src/core/task.h"
 
 // --- Stage 03's own objects, background and floating lights ---
 #include "src/stg03_Jungle/stg03_objects.h"
@@ -27,7 +27,7 @@ void Stage03BgStart() {}
 Task* HosiStart(int, int) { return nullptr; }
 
 // --- The dark stages' glow flag ---
-#include "src/OBJECT/object_hooks.h"
+#include "src/object/object_hooks.h"
 
 // No dark stage is built yet to set it.
 std::uint8_t StageGlowFlag;

@@ -1,6 +1,6 @@
 // Provisional bodies of the two-player modes, standing in until those modes are
 // built.
-#include "src/two_player.h"
+#include "src/stage/two_player.h"
 
 // No treasure stage runs yet: nothing is found or carried.
 TreasureHuntRecord TreasureHuntState;

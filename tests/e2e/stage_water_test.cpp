@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "src/OBJECT/ef_particle.h"
-#include "src/OBJECT/ef_water.h"
-#include "src/pl_points.h"
+#include "src/effect/ef_particle.h"
+#include "src/effect/ef_water.h"
+#include "src/player/pl_points.h"
 #include "tests/e2e/stage_rig_test.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
-#include "src/Camera/camera.h"
-#include "src/particlecore.h"
-#include "src/task.h"
+#include "src/camera/camera.h"
+#include "src/effect/particlecore.h"
+#include "src/core/task.h"
 #include "tests/graphics/glue_fixture.h"
 
 #include <cstdint>

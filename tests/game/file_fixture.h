@@ -5,9 +5,9 @@
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
-#include "src/file_ctl.h"
-#include "src/game_state.h"
-#include "src/swap_once.h"
+#include "src/core/file_ctl.h"
+#include "src/core/game_state.h"
+#include "src/core/swap_once.h"
 #include "tools/testing/temp_dir.h"
 #include "tools/demodata/prs_writer.h"
 

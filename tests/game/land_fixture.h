@@ -10,9 +10,9 @@
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
-#include "src/c_colli.h"
-#include "src/land.h"
-#include "src/player.h"
+#include "src/collision/c_colli.h"
+#include "src/world/land.h"
+#include "src/player/player.h"
 #include "tests/game/task_fixture.h"
 
 namespace landtest {

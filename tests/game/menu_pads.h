@@ -3,7 +3,7 @@
 // reads.
 #pragma once
 #include "port/console_pad.h"
-#include "src/pad.h"
+#include "src/core/pad.h"
 
 #include <cstdint>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
-#include "src/module.h"
-#include "src/task.h"
+#include "src/core/module.h"
+#include "src/core/task.h"
 #include "tools/testing/temp_dir.h"
 #include "tools/demodata/module_stub_writer.h"
 

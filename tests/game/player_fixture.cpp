@@ -7,11 +7,11 @@
 #include "src/figure/brawlkin/brawlkin.h"
 #include "src/figure/vexon/vexon.h"
 #include "src/figure/zwalker/zwalker.h"
-#include "src/game_state.h"
-#include "src/pad.h"
-#include "src/pl_archive.h"
-#include "src/stage_game.h"
-#include "src/swap_once.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/player/pl_archive.h"
+#include "src/stage/stage_game.h"
+#include "src/core/swap_once.h"
 
 #include <algorithm>
 #include <cstring>

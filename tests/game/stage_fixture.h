@@ -3,7 +3,7 @@
 // an empty data folder so no real module is switched in, and helpers that run
 // the machine until a state or a result is reached.
 #pragma once
-#include "src/stage_setup.h"
+#include "src/stage/stage_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "platform/memory/game_alloc.h"
-#include "src/Camera/camera.h"
-#include "src/particlecore.h"
+#include "src/camera/camera.h"
+#include "src/effect/particlecore.h"
 
 namespace tasktest {
 

@@ -1,7 +1,7 @@
 // Shared fixture of the task system tests: clean lists and allocator before and
 // after each test, tasks tagged with a number, and a log of the slot calls.
 #pragma once
-#include "src/task.h"
+#include "src/core/task.h"
 
 #include <gtest/gtest.h>
 

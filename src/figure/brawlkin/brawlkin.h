@@ -2,7 +2,7 @@
 // their two-player alternates (the ancient-tribe girl and the water
 // creature) on one task type, "BrawlkinTheDigger".
 #pragma once
-#include "src/player.h"
+#include "src/player/player.h"
 
 #include <array>
 #include <cstdint>

@@ -6,17 +6,17 @@
 
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
-#include "src/c_colli.h"
-#include "src/c_colli_vec.h"
-#include "src/game_state.h"
-#include "src/pad.h"
-#include "src/path.h"
-#include "src/pl_accel.h"
-#include "src/pl_action.h"
-#include "src/pl_collision.h"
-#include "src/pl_input.h"
-#include "src/pl_motion.h"
-#include "src/playersub.h"
+#include "src/collision/c_colli.h"
+#include "src/collision/c_colli_vec.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/world/path.h"
+#include "src/player/pl_accel.h"
+#include "src/player/pl_action.h"
+#include "src/player/pl_collision.h"
+#include "src/player/pl_input.h"
+#include "src/player/pl_motion.h"
+#include "src/player/playersub.h"
 
 #include <cmath>
 

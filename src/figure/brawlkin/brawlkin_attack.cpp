@@ -6,16 +6,16 @@
 
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
-#include "src/c_colli.h"
-#include "src/game_state.h"
-#include "src/pad.h"
-#include "src/pl_action.h"
-#include "src/pl_collision.h"
-#include "src/pl_input.h"
-#include "src/pl_interact.h"
-#include "src/pl_motion.h"
-#include "src/task.h"
-#include "src/vibration.h"
+#include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/player/pl_action.h"
+#include "src/player/pl_collision.h"
+#include "src/player/pl_input.h"
+#include "src/player/pl_interact.h"
+#include "src/player/pl_motion.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
 
 #include <cmath>
 

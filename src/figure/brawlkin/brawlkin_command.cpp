@@ -4,13 +4,13 @@
 #include "src/figure/brawlkin/brawlkin_common.h"
 
 #include "port/sound/adx.h"
-#include "src/c_colli.h"
-#include "src/characters.h"
-#include "src/game_state.h"
-#include "src/pl_accel.h"
-#include "src/pl_action.h"
-#include "src/pl_archive.h"
-#include "src/stage_game.h"
+#include "src/collision/c_colli.h"
+#include "src/figure/characters.h"
+#include "src/core/game_state.h"
+#include "src/player/pl_accel.h"
+#include "src/player/pl_action.h"
+#include "src/player/pl_archive.h"
+#include "src/stage/stage_game.h"
 
 using namespace brawlkin;
 

@@ -5,9 +5,9 @@
 
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
-#include "src/c_colli.h"
-#include "src/pad.h"
-#include "src/vibration.h"
+#include "src/collision/c_colli.h"
+#include "src/core/pad.h"
+#include "src/core/vibration.h"
 
 namespace brawlkin {
 

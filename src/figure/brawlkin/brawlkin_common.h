@@ -3,7 +3,7 @@
 // motion, the contact and water tests, and sounds placed at the character.
 #pragma once
 #include "src/figure/brawlkin/brawlkin.h"
-#include "src/task.h"
+#include "src/core/task.h"
 
 #include <cstdint>
 

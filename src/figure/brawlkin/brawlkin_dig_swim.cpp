@@ -4,10 +4,10 @@
 #include "src/figure/brawlkin/brawlkin_common.h"
 
 #include "platform/crt/crt_rand.h"
-#include "src/c_colli.h"
-#include "src/game_state.h"
-#include "src/pl_action.h"
-#include "src/pl_collision.h"
+#include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/player/pl_action.h"
+#include "src/player/pl_collision.h"
 
 #include <cmath>
 

@@ -3,15 +3,15 @@
 // of an object carried in the hands.
 #include "src/figure/brawlkin/brawlkin.h"
 
-#include "src/angles.h"
-#include "src/game_state.h"
-#include "src/line3d.h"
-#include "src/main_gc.h"
-#include "src/pl_archive.h"
-#include "src/pl_input.h"
-#include "src/pl_action.h"
-#include "src/playersub.h"
-#include "src/task.h"
+#include "src/core/angles.h"
+#include "src/core/game_state.h"
+#include "src/effect/line3d.h"
+#include "src/app/main_gc.h"
+#include "src/player/pl_archive.h"
+#include "src/player/pl_input.h"
+#include "src/player/pl_action.h"
+#include "src/player/playersub.h"
+#include "src/core/task.h"
 #include "src/figure/figure_draw.h"
 
 #include <cmath>

@@ -5,16 +5,16 @@
 
 #include "platform/crt/crt_rand.h"
 #include "port/sound.h"
-#include "src/OBJECT/o_item.h"
-#include "src/OBJECT/object_hooks.h"
-#include "src/c_colli.h"
-#include "src/game_state.h"
-#include "src/land.h"
-#include "src/pl_miss.h"
-#include "src/pl_powerup.h"
-#include "src/score.h"
-#include "src/set.h"
-#include "src/task.h"
+#include "src/object/o_item.h"
+#include "src/object/object_hooks.h"
+#include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/world/land.h"
+#include "src/player/pl_miss.h"
+#include "src/player/pl_powerup.h"
+#include "src/hud/score.h"
+#include "src/world/set.h"
+#include "src/core/task.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include "src/figure/brawlkin/brawlkin_common.h"
 
 #include "port/sound/se_manager.h"
-#include "src/characters.h"
-#include "src/c_colli_vec.h"
-#include "src/pl_accel.h"
-#include "src/pl_action.h"
-#include "src/pl_collision.h"
-#include "src/pl_input.h"
-#include "src/pl_interact.h"
-#include "src/pl_motion.h"
-#include "src/pl_path.h"
+#include "src/figure/characters.h"
+#include "src/collision/c_colli_vec.h"
+#include "src/player/pl_accel.h"
+#include "src/player/pl_action.h"
+#include "src/player/pl_collision.h"
+#include "src/player/pl_input.h"
+#include "src/player/pl_interact.h"
+#include "src/player/pl_motion.h"
+#include "src/player/pl_path.h"
 
 #include <cmath>
 

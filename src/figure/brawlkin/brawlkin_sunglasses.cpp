@@ -7,12 +7,12 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/sound/se_manager.h"
-#include "src/angles.h"
-#include "src/game_state.h"
-#include "src/hud.h"
-#include "src/pad.h"
-#include "src/stage_game.h"
-#include "src/task.h"
+#include "src/core/angles.h"
+#include "src/core/game_state.h"
+#include "src/hud/hud.h"
+#include "src/core/pad.h"
+#include "src/stage/stage_game.h"
+#include "src/core/task.h"
 
 std::uint8_t HuntersViewMask;
 

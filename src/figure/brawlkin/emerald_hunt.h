@@ -6,7 +6,7 @@
 // piece just found.
 #pragma once
 #include "graphics/math/qz_matrix.h"
-#include "src/OBJECT/message_file.h"
+#include "src/text/message_file.h"
 
 #include <cstdint>
 

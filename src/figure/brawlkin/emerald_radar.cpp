@@ -5,16 +5,16 @@
 
 #include "graphics/math/qz_geometry.h"
 #include "port/app_shell.h"
-#include "src/Camera/camera.h"
-#include "src/game_state.h"
-#include "src/hud.h"
-#include "src/main_gc.h"
-#include "src/player.h"
-#include "src/score.h"
-#include "src/stage_game.h"
-#include "src/stage_setup.h"
-#include "src/task.h"
-#include "src/viewport.h"
+#include "src/camera/camera.h"
+#include "src/core/game_state.h"
+#include "src/hud/hud.h"
+#include "src/app/main_gc.h"
+#include "src/player/player.h"
+#include "src/hud/score.h"
+#include "src/stage/stage_game.h"
+#include "src/stage/stage_setup.h"
+#include "src/core/task.h"
+#include "src/core/viewport.h"
 
 namespace {
 

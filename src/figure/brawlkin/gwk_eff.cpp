@@ -7,11 +7,11 @@
 #include "graphics/screen/qxv_screen.h"
 #include "src/figure/brawlkin/brawlkin.h"
 #include "src/figure/commoneffect/commoneffect.h"
-#include "src/game_state.h"
-#include "src/line3d.h"
-#include "src/player.h"
-#include "src/playersub.h"
-#include "src/task.h"
+#include "src/core/game_state.h"
+#include "src/effect/line3d.h"
+#include "src/player/player.h"
+#include "src/player/playersub.h"
+#include "src/core/task.h"
 
 #include <cmath>
 

@@ -11,12 +11,12 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
-#include "src/Camera/camera.h"
-#include "src/characters.h"
-#include "src/line3d.h"
-#include "src/player.h"
-#include "src/stage_game.h"
-#include "src/task.h"
+#include "src/camera/camera.h"
+#include "src/figure/characters.h"
+#include "src/effect/line3d.h"
+#include "src/player/player.h"
+#include "src/stage/stage_game.h"
+#include "src/core/task.h"
 
 #include <algorithm>
 

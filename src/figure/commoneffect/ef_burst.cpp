@@ -1,13 +1,13 @@
 // The treasure hunters' short bursts on the common particle kinds: the sparks
 // an iron-breaking punch strikes, and the flames of the earthflame special
 // that burst high over their target.
-#include "src/characters.h"
+#include "src/figure/characters.h"
 
-#include "src/OBJECT/ef_particle.h"
+#include "src/effect/ef_particle.h"
 #include "src/figure/commoneffect/commoneffect.h"
-#include "src/game_state.h"
-#include "src/player.h"
-#include "src/task.h"
+#include "src/core/game_state.h"
+#include "src/player/player.h"
+#include "src/core/task.h"
 
 namespace {
 

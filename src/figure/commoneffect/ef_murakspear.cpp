@@ -3,10 +3,10 @@
 // the later seven twelve frames after the first five, then fade.
 #include "src/figure/commoneffect/commoneffect.h"
 
-#include "src/angles.h"
-#include "src/characters.h"
-#include "src/player.h"
-#include "src/task.h"
+#include "src/core/angles.h"
+#include "src/figure/characters.h"
+#include "src/player/player.h"
+#include "src/core/task.h"
 
 namespace {
 

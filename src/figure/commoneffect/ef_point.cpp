@@ -16,10 +16,10 @@
 #include "src/figure/gorvak/gorvak.h"
 #include "src/figure/vexon/vexon.h"
 #include "src/figure/zwalker/zwalker.h"
-#include "src/line3d.h"
-#include "src/pl_archive.h"
-#include "src/player.h"
-#include "src/task.h"
+#include "src/effect/line3d.h"
+#include "src/player/pl_archive.h"
+#include "src/player/player.h"
+#include "src/core/task.h"
 
 namespace {
 

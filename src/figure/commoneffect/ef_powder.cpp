@@ -4,12 +4,12 @@
 #include "src/figure/commoneffect/commoneffect.h"
 
 #include "graphics/model/qz_object.h"
-#include "src/characters.h"
-#include "src/game_state.h"
-#include "src/line3d.h"
-#include "src/main_gc.h"
-#include "src/player.h"
-#include "src/task.h"
+#include "src/figure/characters.h"
+#include "src/core/game_state.h"
+#include "src/effect/line3d.h"
+#include "src/app/main_gc.h"
+#include "src/player/player.h"
+#include "src/core/task.h"
 
 #include <cmath>
 

@@ -6,12 +6,12 @@
 
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
-#include "src/Camera/camera.h"
-#include "src/c_colli.h"
-#include "src/characters.h"
-#include "src/player.h"
-#include "src/set.h"
-#include "src/task.h"
+#include "src/camera/camera.h"
+#include "src/collision/c_colli.h"
+#include "src/figure/characters.h"
+#include "src/player/player.h"
+#include "src/world/set.h"
+#include "src/core/task.h"
 
 const qzObject* CrashStarObjects[2];
 

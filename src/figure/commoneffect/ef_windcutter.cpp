@@ -5,10 +5,10 @@
 // ("EffectKissHeartExecutor"). Negative ages are start delays.
 #include "src/figure/commoneffect/commoneffect.h"
 
-#include "src/angles.h"
-#include "src/characters.h"
-#include "src/player.h"
-#include "src/task.h"
+#include "src/core/angles.h"
+#include "src/figure/characters.h"
+#include "src/player/player.h"
+#include "src/core/task.h"
 
 namespace {
 

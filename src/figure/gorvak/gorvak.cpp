@@ -1,20 +1,20 @@
 // The villain on foot's task: loader, exec and destructor on the family
 // template, and its motion table.
-#include "src/action_window.h"
+#include "src/hud/action_window.h"
 #include "src/figure/gorvak/gorvak.h"
 
 #include "graphics/texture/qz_texlist.h"
-#include "src/c_colli.h"
+#include "src/collision/c_colli.h"
 #include "src/figure/character_task.h"
 #include "src/figure/lives_icon.h"
 #include "src/figure/motion_table.h"
 #include "src/figure/vexon/vexon.h"
-#include "src/land.h"
-#include "src/pl_archive.h"
-#include "src/pl_motion.h"
-#include "src/stage_setup.h"
-#include "src/task.h"
-#include "src/texture.h"
+#include "src/world/land.h"
+#include "src/player/pl_archive.h"
+#include "src/player/pl_motion.h"
+#include "src/stage/stage_setup.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
 
 // Skeleton slot 230; the rows are placeholders of the character set.
 const std::array<PlayerMotionEntry, kGorvakMotionRows> GorvakMotionTable =

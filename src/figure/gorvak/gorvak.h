@@ -1,6 +1,6 @@
 // The villain on foot: one character on its own task type, "Gorvak".
 #pragma once
-#include "src/player.h"
+#include "src/player/player.h"
 
 #include <array>
 #include <cstdint>

@@ -7,14 +7,14 @@
 
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
-#include "src/c_colli.h"
-#include "src/pad.h"
-#include "src/pl_accel.h"
-#include "src/pl_action.h"
-#include "src/pl_collision.h"
-#include "src/pl_input.h"
-#include "src/pl_motion.h"
-#include "src/task.h"
+#include "src/collision/c_colli.h"
+#include "src/core/pad.h"
+#include "src/player/pl_accel.h"
+#include "src/player/pl_action.h"
+#include "src/player/pl_collision.h"
+#include "src/player/pl_input.h"
+#include "src/player/pl_motion.h"
+#include "src/core/task.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // with two plumes drawn as deformed copies of one model node that wave, spin
 // as a propeller in flight and swing about him as a weapon.
 #pragma once
-#include "src/player.h"
-#include "src/land.h"
+#include "src/player/player.h"
+#include "src/world/land.h"
 
 #include <array>
 #include <cstdint>

@@ -14,12 +14,12 @@
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
-#include "src/game_state.h"
-#include "src/model_deformer.h"
-#include "src/pl_archive.h"
-#include "src/pl_interact.h"
-#include "src/stage_light.h"
-#include "src/task.h"
+#include "src/core/game_state.h"
+#include "src/effect/model_deformer.h"
+#include "src/player/pl_archive.h"
+#include "src/player/pl_interact.h"
+#include "src/world/stage_light.h"
+#include "src/core/task.h"
 
 namespace {
 

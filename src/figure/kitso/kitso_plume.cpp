@@ -9,15 +9,15 @@
 #include "platform/crt/crt_rand.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
-#include "src/angles.h"
-#include "src/c_colli.h"
+#include "src/core/angles.h"
+#include "src/collision/c_colli.h"
 #include "src/figure/figure_draw.h"
-#include "src/model_deformer.h"
+#include "src/effect/model_deformer.h"
 #include "graphics/model/qz_object.h"
-#include "src/pad.h"
-#include "src/pl_collision.h"
-#include "src/pl_input.h"
-#include "src/task.h"
+#include "src/core/pad.h"
+#include "src/player/pl_collision.h"
+#include "src/player/pl_input.h"
+#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,12 +7,12 @@
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/figure/lives_icon.h"
-#include "src/game_state.h"
-#include "src/score.h"
-#include "src/stage_game.h"
-#include "src/stage_setup.h"
-#include "src/task.h"
-#include "src/viewport.h"
+#include "src/core/game_state.h"
+#include "src/hud/score.h"
+#include "src/stage/stage_game.h"
+#include "src/stage/stage_setup.h"
+#include "src/core/task.h"
+#include "src/core/viewport.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,13 +6,13 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
-#include "src/c_colli.h"
-#include "src/characters.h"
-#include "src/OBJECT/ef_particle.h"
+#include "src/collision/c_colli.h"
+#include "src/figure/characters.h"
+#include "src/effect/ef_particle.h"
 #include "src/figure/commoneffect/commoneffect.h"
-#include "src/pl_archive.h"
-#include "src/player.h"
-#include "src/task.h"
+#include "src/player/pl_archive.h"
+#include "src/player/player.h"
+#include "src/core/task.h"
 
 #include <cmath>
 

@@ -9,12 +9,12 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
-#include "src/c_colli.h"
-#include "src/characters.h"
+#include "src/collision/c_colli.h"
+#include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
-#include "src/particlecore.h"
-#include "src/player.h"
-#include "src/task.h"
+#include "src/effect/particlecore.h"
+#include "src/player/player.h"
+#include "src/core/task.h"
 
 namespace {
 

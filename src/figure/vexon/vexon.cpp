@@ -1,7 +1,7 @@
 // The speed characters' task: the four loaders (one template driven by a row
 // per character), the exec that runs a speed character's frame, and the
 // destructor.
-#include "src/action_window.h"
+#include "src/hud/action_window.h"
 #include "src/figure/vexon/vexon.h"
 
 #include "graphics/model/qz_object.h"
@@ -9,20 +9,20 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound.h"
-#include "src/c_colli.h"
-#include "src/characters.h"
+#include "src/collision/c_colli.h"
+#include "src/figure/characters.h"
 #include "src/figure/character_task.h"
 #include "src/figure/lives_icon.h"
-#include "src/game_state.h"
-#include "src/land.h"
-#include "src/model_deformer.h"
-#include "src/pl_archive.h"
-#include "src/pl_collision.h"
-#include "src/pl_motion.h"
-#include "src/stage_game.h"
-#include "src/stage_setup.h"
-#include "src/task.h"
-#include "src/texture.h"
+#include "src/core/game_state.h"
+#include "src/world/land.h"
+#include "src/effect/model_deformer.h"
+#include "src/player/pl_archive.h"
+#include "src/player/pl_collision.h"
+#include "src/player/pl_motion.h"
+#include "src/stage/stage_game.h"
+#include "src/stage/stage_setup.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
 
 #include <cmath>
 

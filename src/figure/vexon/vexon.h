@@ -2,7 +2,7 @@
 // alternates (the pink sprinter and the robot double) on one task type,
 // "VexonTheSprinter".
 #pragma once
-#include "src/player.h"
+#include "src/player/player.h"
 
 #include <array>
 #include <cstdint>

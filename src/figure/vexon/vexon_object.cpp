@@ -7,14 +7,14 @@
 
 #include "port/sound/se_manager.h"
 #include "platform/crt/crt_rand.h"
-#include "src/c_colli.h"
-#include "src/game_state.h"
-#include "src/pl_collision.h"
-#include "src/pl_interact.h"
-#include "src/pad.h"
-#include "src/pl_action.h"
-#include "src/pl_input.h"
-#include "src/task.h"
+#include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/player/pl_collision.h"
+#include "src/player/pl_interact.h"
+#include "src/core/pad.h"
+#include "src/player/pl_action.h"
+#include "src/player/pl_input.h"
+#include "src/core/task.h"
 
 #include <cmath>
 

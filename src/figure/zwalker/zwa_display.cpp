@@ -15,12 +15,12 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
-#include "src/game_state.h"
-#include "src/pl_archive.h"
-#include "src/pl_interact.h"
-#include "src/score.h"
-#include "src/stage_light.h"
-#include "src/task.h"
+#include "src/core/game_state.h"
+#include "src/player/pl_archive.h"
+#include "src/player/pl_interact.h"
+#include "src/hud/score.h"
+#include "src/world/stage_light.h"
+#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,12 +3,12 @@
 #include "src/figure/zwalker/zwalker.h"
 
 #include "port/app_shell.h"
-#include "src/Camera/camera.h"
-#include "src/game_state.h"
-#include "src/hud.h"
-#include "src/score.h"
-#include "src/stage_setup.h"
-#include "src/task.h"
+#include "src/camera/camera.h"
+#include "src/core/game_state.h"
+#include "src/hud/hud.h"
+#include "src/hud/score.h"
+#include "src/stage/stage_setup.h"
+#include "src/core/task.h"
 
 #include <cmath>
 

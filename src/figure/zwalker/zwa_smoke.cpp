@@ -6,13 +6,13 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
-#include "src/characters.h"
-#include "src/game_state.h"
-#include "src/land.h"
-#include "src/player.h"
-#include "src/set.h"
-#include "src/stage_game.h"
-#include "src/task.h"
+#include "src/figure/characters.h"
+#include "src/core/game_state.h"
+#include "src/world/land.h"
+#include "src/player/player.h"
+#include "src/world/set.h"
+#include "src/stage/stage_game.h"
+#include "src/core/task.h"
 
 #include <bit>
 #include <cmath>

@@ -2,7 +2,7 @@
 // alternates (the dark walker and the pet-creature walker) on one task type,
 // "GorvakWalker".
 #pragma once
-#include "src/player.h"
+#include "src/player/player.h"
 
 #include <array>
 #include <cstdint>

@@ -5,8 +5,8 @@
 #include "src/figure/foot_machine.h"
 #include "src/figure/gorvak/gorvak.h"
 #include "src/figure/kitso/kitso.h"
-#include "src/player.h"
-#include "src/task.h"
+#include "src/player/player.h"
+#include "src/core/task.h"
 #include "tests/game/player_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,13 +5,13 @@
 
 #include <cmath>
 
-#include "src/game_state.h"
-#include "src/pl_archive.h"
-#include "src/player.h"
-#include "src/stage_game.h"
-#include "src/stage_module_frame.h"
+#include "src/core/game_state.h"
+#include "src/player/pl_archive.h"
+#include "src/player/player.h"
+#include "src/stage/stage_game.h"
+#include "src/stage_module/stage_module_frame.h"
 #include "src/stg03_Jungle/stg03.h"
-#include "tests/game/OBJECT/object_fixture.h"
+#include "tests/game/object/object_fixture.h"
 
 namespace {
 

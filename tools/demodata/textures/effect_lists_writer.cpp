@@ -2,7 +2,7 @@
 // each effect's picture can be told apart on screen.
 #include "tools/demodata/textures/effect_lists_writer.h"
 
-#include "src/OBJECT/ef_particle.h"
+#include "src/effect/ef_particle.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
 
 #include <iterator>

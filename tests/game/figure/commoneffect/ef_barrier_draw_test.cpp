@@ -3,7 +3,7 @@
 // for an odd frame and the upper half for an even one.
 #include "graphics/texture/qz_texlist.h"
 #include "src/figure/commoneffect/commoneffect.h"
-#include "src/task.h"
+#include "src/core/task.h"
 #include "tests/game/draw_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // head while the dizzy timer runs.
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
-#include "src/c_colli.h"
-#include "src/characters.h"
+#include "src/collision/c_colli.h"
+#include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
-#include "src/player.h"
-#include "src/task.h"
+#include "src/player/player.h"
+#include "src/core/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,32 @@
+// The module table: one row {name, prolog, epilog} per module of the program,
+// in the game's order (front end, bosses, kart, pet world and its activities,
+// the mode screens, then the stages "stg00" and "stg03" to "stg59").
+//
+// A module that is not built yet has no row; ModuleLoad reports "no module"
+// for its name and switches nothing. Each module adds its row here, with its
+// prolog (and epilog, where it has more than NullTaskFunc) declared in its own
+// header.
+#include "src/frontend/advertise/advertise.h"
+#include "src/frontend/boot_logo.h"
+#include "src/frontend/mcwarnlib/mcwarn.h"
+#include "src/core/module.h"
+#include "src/petworld/pet_world.h"
+#include "src/stg03_Jungle/stg03.h"
+#include "src/frontend/title_module.h"
+
+const ModuleEntry ModuleTable[] = {
+    {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
+    // "boss_zovozez", "boss_blazer", "boss_shound", "boss_zararud",
+    // "boss_golem", "boss_golemE", "boss_last1", "boss_last2", "cart"
+    {"vobi_karate", PetActivityPrologs::Karate, NullTaskFunc},
+    {"vobi_race", PetActivityPrologs::Race, NullTaskFunc},
+    {"VOBIMAIN", PetWorldProlog, NullTaskFunc},
+    // "EVENT", "ENDING", "EMBLEMGET"
+    {"MCWARN", McWarnProlog, NullTaskFunc},
+    {"OTHERPRINT", BootLogoProlog, NullTaskFunc},
+    {"TITLE", TitleModuleProlog, NullTaskFunc},
+    // "stg00"
+    {"stg03", Stage03Prolog, NullTaskFunc},
+    // "stg04" ... "stg59"
+};
+const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

@@ -1,0 +1,41 @@
+// The data library's holder, its loading job and the look-up by name. A
+// library that is missing or cannot be loaded is not an error to the game:
+// every look-up then answers null and the callers get no table.
+#include "src/core/data_library.h"
+
+#include "engine/Base/DynamicLibrary.h"
+#include "engine/IO/Path.h"
+#include "port/loading_jobs.h"
+
+#include <string>
+
+Magic::Base::DynamicLibrary* DataLibrary = nullptr;
+
+const char DataLibraryFileName[] = "gd_PC/DLL/Win32/Data_DLL.dll";
+
+int DataLibraryLoad() {
+    DataLibraryJob job = {DataLibraryFileName, 0};
+    if (LoadingMode != 0)
+        QXV_AsynDoWithNowLoading(DataLibraryLoadJob, &job);
+    else
+        QXV_AsynDoWithCurrentFrame(DataLibraryLoadJob, &job);
+    return job.result;
+}
+
+void DataLibraryLoadJob(void* job) {
+    auto* record = static_cast<DataLibraryJob*>(job);
+    DataLibraryUnload();
+    DataLibrary = new Magic::Base::DynamicLibrary(std::string());
+    Magic::Base::DynamicLibrary::SetDataLibrary(DataLibrary);
+    const std::string path = Magic::IO::Path::Normalize(std::string("./resource/") + record->name);
+    record->result = DataLibrary->Load(path) ? 1 : 0;
+}
+
+void* DataLibGetSymbol(const char* name) {
+    return DataLibrary ? DataLibrary->FindSymbol(name) : nullptr;
+}
+
+void DataLibraryUnload() {
+    delete DataLibrary;  // unloads the module and stops it answering GetSymbol
+    DataLibrary = nullptr;
+}

@@ -1,0 +1,450 @@
+// The front-end module "ADVERTISE": its load and free, the per-frame hook, the
+// mode dispatcher, the menu rows and their switching, the first mode after a
+// load, the whole-front-end state copy, and the button-help pictures.
+//
+// Modes without a handler (11, 14, 17 to 20) are passed over: the dispatcher
+// never calls through an empty slot.
+#include "src/frontend/advertise/advertise.h"
+
+#include "graphics/screen/qxv_screen.h"
+#include "port/app_shell.h"
+#include "port/input_way.h"
+#include "port/loading_jobs.h"
+#include "port/sound.h"
+#include "port/sound/adx.h"
+#include "src/text/message_file.h"
+#include "src/core/adx_task.h"
+#include "src/frontend/advertise/adv_share_data.h"
+#include "src/frontend/advertise/menu_message.h"
+#include "src/frontend/advertise/menu_screens.h"
+#include "src/frontend/menu_sprite_queue.h"
+#include "src/frontend/screen_effect.h"
+#include "src/save/card.h"
+#include "src/core/fade.h"
+#include "src/frontend/front_end.h"
+#include "src/core/game_state.h"
+#include "src/app/main_gc.h"
+#include "src/core/module.h"
+#include "src/core/pad.h"
+#include "src/save/save_record.h"
+#include "src/hud/score.h"
+#include "src/core/task.h"
+#include "src/core/task_display.h"
+
+#include <cstdio>
+#include <cstring>
+
+extern QXVTexBinding* MenuButtonPicture;
+
+std::int32_t FrontEndMode;
+std::int32_t FrontEndStep;
+std::int32_t FrontEndReturnRoute;
+std::int32_t FrontEndHelpShown;
+std::int32_t FrontEndNoFadeIn;
+std::int32_t FrontEndModeAtReset;
+std::int32_t FrontEndCameFromRequest;
+std::int32_t FrontEndQuitChoice;
+std::int32_t TitleOpeningReset = 1;
+
+ModuleDescriptor AdvertiseDescriptor = {{'A', 'D', 'V', 'E', 'R', 'T', 'I', 'Z'},
+                                        kModuleKindFrontEnd,
+                                        AdvertiseLoad,
+                                        AdvertiseFree,
+                                        {nullptr}};
+
+void AdvertiseProlog() { ModuleDescriptorSet(&AdvertiseDescriptor); }
+
+namespace {
+
+void Nothing() {}
+
+Task* g_queueTask;
+
+void QueueDisplay(Task*) { MenuQueueDisplay(); }
+
+// The rows whose work block MenuWorkSave copies.
+constexpr int kSavedRows = 22;
+struct SavedBlock {
+    unsigned char bytes[256];
+    std::size_t size;
+};
+SavedBlock g_saved[kSavedRows];
+
+std::size_t WorkSize(int row) {
+    switch (row) {
+    case kRowAlphaTitle: return sizeof(AlphaTitleWork);
+    case kRowMainMenu: return sizeof(MainMenuWork);
+    case kRowNewMenu: return sizeof(NewMenuWork);
+    default: return sizeof(MenuWorkHeader);
+    }
+}
+
+} // namespace
+
+MenuEntry MenuTable[kMenuRows] = {
+    {0, AlphaTitleLoad, AlphaTitleFree},       // 0 alphaTitle
+    {0, MainMenuColumnLoad, MainMenuColumnFree}, // 1 mainMenu
+    {0, StageMapLoad, StageMapFree},           // 2
+    {0, StoryMainLoad, StoryMainFree},         // 3
+    {0, TwoPVSLoad, TwoPVSFree},               // 4
+    {0, NewMenuLoad, NewMenuFree},             // 5 newMenu
+    {0, ArasujiLoad, ArasujiFree},             // 6
+    {0, fadeManagerRowLoad, fadeManagerRowFree},     // 7
+    {0, OptionsLoad, OptionsFree},             // 8
+    {0, TvSettingLoad, TvSettingFree},         // 9
+    {0, SoundTestLoad, SoundTestFree},         // 10
+    {0, AdvShareDataLoad, AdvShareDataFree},   // 11
+    {0, FileSelectLoad, FileSelectFree},       // 12
+    {0, KartRaceLoad, KartRaceFree},           // 13
+    {0, Nothing, Nothing},                     // 14
+    {0, BossAttackLoad, BossAttackFree},       // 15
+    {0, TutorialLoad, TutorialFree},           // 16
+    {0, screenEffectRowLoad, screenEffectRowFree}, // 17
+    {0, EmblemResultLoad, EmblemResultFree},   // 18
+    {0, BattleALoad, BattleAFree},             // 19
+    {0, TgsTitleLoad, TgsTitleFree},           // 20
+    {0, BattleBLoad, BattleBFree},             // 21
+    {0, HelpPageALoad, HelpPageAFree},         // 22
+    {0, Nothing, Nothing},                     // 23
+    {0, HelpPageBLoad, HelpPageBFree},         // 24
+};
+MenuWorkHeader* MenuWorkTable[kMenuRows];
+
+FrontEndHandler FrontEndHandlers[kMenuRows] = {
+    TitleModeHandler,       // 0
+    MainMenuHandler,        // 1
+    StorySelectHandler,     // 2
+    StageSelectHandler,     // 3
+    VersusSelectHandler,    // 4
+    SynopsisHandler,        // 5
+    OptionsHandler,         // 6
+    OptionsEntryHandler,    // 7
+    SoundTestHandler,       // 8
+    SaveDataHandler,        // 9
+    KartMenuHandler,        // 10
+    nullptr,                // 11
+    BossAttackHandler,      // 12
+    TutorialHandler,        // 13
+    nullptr,                // 14
+    EmblemResultsHandler,   // 15
+    BattleHandler,          // 16
+    nullptr,                // 17
+    nullptr,                // 18
+    nullptr,                // 19
+    nullptr,                // 20
+    nullptr,                // 21 (the PC pages run through PcPageStep)
+    nullptr,                // 22
+    nullptr,                // 23
+    SaveDataHandler,        // 24
+};
+
+void MenuRowsSwitch(const int* rows, int count, const char* music) {
+    if (!MusicKeepFlag) {
+        if (BgmGetStatus() != 0) BgmStop();
+        VoiceStopAll();
+        AdxTaskEnd();
+    }
+    for (MenuEntry& e : MenuTable) e.enabled = 0;
+    for (int i = 0; i < count; ++i)
+        if (rows[i] >= 0 && rows[i] < kMenuRows) MenuTable[rows[i]].enabled = 1;
+    MenuTable[kRowAdvShareData].enabled = 1;
+    MenuTable[kRowScreenEffect].enabled = 1;
+    for (MenuEntry& e : MenuTable)
+        if (!e.enabled && e.free) e.free();
+    for (MenuEntry& e : MenuTable)
+        if (e.enabled && e.load) e.load();
+    AdxTaskCreate();
+    if (music) {
+        BgmSetName(music);
+        BgmPlay();
+    }
+    FrontEndStep = 0;
+}
+
+void FrontEndEnterMenu(int type) {
+    static const int kTitleRows[] = {kRowAlphaTitle, kRowStoryMain, kRowNewMenu, kRowFileSelect};
+    static const int kColumnRows[] = {kRowMainMenu};
+    if (type == 1) MenuRowsSwitch(kColumnRows, 1, nullptr);
+    else MenuRowsSwitch(kTitleRows, 4, "title.adx");
+    FrontEndStep = 0;
+    FrontEndHelpShown = 0;
+}
+
+void FrontEndStart() {
+    NewMenuFeaturesSet();
+    AlphaTitle.shown = 1;
+    AlphaTitle.pressStartVisible = 0;
+    static const int kRows[] = {kRowAlphaTitle, kRowStoryMain, kRowNewMenu, kRowFileSelect};
+    MenuRowsSwitch(kRows, 4, "advsng_1.adx");
+    FrontEndStep = 0;
+    if (MenuWorkHeader* effect = MenuWorkTable[kRowScreenEffect]) effect->active = 0;
+    FrontEndHelpShown = 1;
+    if (FirstMenuMarker == 0) FirstMenuMarker = 1;
+}
+
+void drawMenuHelpText(int show0, int show1, int show2, std::uint32_t rgba) {
+    static const float kX[6][3] = {{48, 254, 484}, {48, 250, 484}, {48, 240, 466},
+                                   {48, 240, 478}, {48, 235, 463}, {48, 240, 458}};
+    if (!MenuButtonPicture) return;
+    const int language = TextLanguage < 6 ? TextLanguage : 0;
+    const int shows[3] = {show0, show1, show2};
+    for (int i = 0; i < 3; ++i) {
+        if (!shows[i]) continue;
+        const float top = static_cast<float>(i * 60) / 1024.0f;
+        const float bottom = static_cast<float>(i * 60 + 58) / 1024.0f;
+        QXVDrawSprite2D(MenuButtonPicture, kX[language][i], 440.0f, 256.0f, 30.0f, 0.0f, 0.0f, top, 1.0f, bottom,
+                        rgba);
+    }
+}
+
+namespace {
+
+void HelpPicturesQueue() {
+    static const float kX[6][3] = {{48, 254, 484}, {48, 250, 484}, {48, 240, 466},
+                                   {48, 240, 478}, {48, 235, 463}, {48, 240, 458}};
+    static const float kDepth[3] = {5.0f, 10.0f, 0.0f};
+    if (!MenuButtonPicture) return;
+    const int language = TextLanguage < 6 ? TextLanguage : 0;
+    const int count = FrontEndMode == 9 ? 2 : 3;
+    for (int i = 0; i < count; ++i) {
+        const float top = static_cast<float>(i * 60) / 1024.0f;
+        const float bottom = static_cast<float>(i * 60 + 55) / 1024.0f;
+        MenuPictureQueueAdd(MenuButtonPicture, kX[language][i], 440.0f, 256.0f, 30.0f, kDepth[i], 0.0f, top, 1.0f,
+                            bottom, 0xFFFFFFFFu);
+    }
+}
+
+int PcPageStep(int mode) {
+    PcPageInput(mode);
+    PcPageDraw(mode);
+    return PcPageUpdate(mode);
+}
+
+} // namespace
+
+int FrontEndDispatch() {
+    PadsUpdate();
+    // Unattended runs follow the front end by its mode changes.
+    static std::int32_t logged = -1;
+    if (FrontEndMode != logged) {
+        logged = FrontEndMode;
+        std::fprintf(stderr, "front end: mode %d (frame %u)\n", FrontEndMode, FrameCounter);
+    }
+    int result = 0;
+    if (FrontEndMode >= 21 && FrontEndMode <= 23) {
+        result = PcPageStep(FrontEndMode);
+    } else if (FrontEndMode >= 0 && FrontEndMode < kMenuRows) {
+        if (FrontEndHandler handler = FrontEndHandlers[FrontEndMode]) result = handler();
+    }
+    if (result != 0) {
+        if (PlayerLives[0] < 4) {
+            PlayerLives[0] = 4;
+            PlayerLives[1] = 4;
+        }
+        return 1;
+    }
+    FrontEndModeAtReset = FrontEndMode;
+    if (SoftResetCheck()) {
+        FrontEndMode = 0;
+        if (FrontEndModeAtReset == 22 || FrontEndModeAtReset == 23) PcPageClose(FrontEndModeAtReset);
+        ResetToTitleMarker = 1;
+        return 2;
+    }
+    if (FrontEndHelpShown && !AsyncLoadRunning()) HelpPicturesQueue();
+    return 0;
+}
+
+int FrontEndHook() {
+    if (!FrontEndNoFadeIn) ScreenFadeIn();
+    for (int level = 0; level <= 5; ++level) TaskRunLevel(level);
+    FrameDisplay();
+    const int result = FrontEndDispatch();
+    if (result == 1) return 1;
+    if (result == 2) return -2;
+    return 0;
+}
+
+void MenuScreenTasksCreate() {
+    if (SaveApplyPending) {
+        SaveRecordApply();
+        SaveApplyPending = 0;
+    }
+    AlphaTitleTaskCreate();
+    MainMenuColumnTaskCreate();
+    StageMapTaskCreate();
+    screenEffectTaskCreate();
+    MenuWorkTable[kRowScreenEffect] = reinterpret_cast<MenuWorkHeader*>(&screenEffectWork);
+    StoryMainTaskCreate();
+    TwoPVSTaskCreate();
+    NewMenuTaskCreate();
+    ArasujiTaskCreate();
+    fadeManagerTaskCreate();
+    MenuWorkTable[kRowFadeManager] = reinterpret_cast<MenuWorkHeader*>(&fadeManagerWork);
+    OptionsTaskCreate();
+    TvSettingTaskCreate();
+    SoundTestTaskCreate();
+    AdvShareDataTaskCreate();
+    FileSelectTaskCreate();
+    KartRaceTaskCreate();
+    TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, nullptr); // row 14
+    BossAttackTaskCreate();
+    TutorialTaskCreate();
+    EmblemResultTaskCreate();
+    BattleATaskCreate();
+    TgsTitleTaskCreate();
+    BattleBTaskCreate();
+    FrontEndMode = 0;
+    FrontEndStep = 0;
+    FrontEndNoFadeIn = 0;
+    if (FrontEndReturnRoute != 0) TitleOpeningReset = 0;
+    switch (FrontEndReturnRoute) {
+    case 1:
+    case 2:
+        MenuWorkRestore();
+        VersusSelectEnter();
+        FrontEndStep = FrontEndReturnRoute == 1 ? 11 : 12;
+        FrontEndMode = 4;
+        break;
+    case 3:
+        MenuWorkRestore();
+        StageSelectEnter();
+        FrontEndStep = 0;
+        FrontEndMode = 3;
+        break;
+    case 4:
+        MenuWorkRestore();
+        KartMenuEnter();
+        FrontEndMode = 10;
+        FrontEndStep = 12;
+        break;
+    case 5:
+        MenuWorkRestore();
+        BossAttackEnter();
+        FrontEndStep = 0;
+        FrontEndMode = 12;
+        break;
+    case 6:
+        MenuWorkRestore();
+        EmblemResultsEnter();
+        FrontEndMode = 15;
+        FrontEndStep = 1;
+        break;
+    case 7:
+        MenuWorkRestore();
+        FrontEndStart();
+        FrontEndMode = 1;
+        FrontEndStep = 6;
+        break;
+    case 9:
+    case 10:
+        BattleReenter();
+        break;
+    default:
+        FrontEndEnterMenu(0);
+        FrontEndMode = 0;
+        break;
+    }
+    FrontEndReturnRoute = 0;
+    if (MenuWorkHeader* fade = MenuWorkTable[kRowFadeManager]) fade->active = 0;
+}
+
+void AdvertiseLoad() {
+    TaskListsReset();
+    AdxTaskCreate();
+    SeStopAll();
+    SeLoadMenuBank();
+    MenuSpriteQueueClear();
+    if (!CardIndicatorTask) {
+        CardIndicatorTask = TaskCreate(0, CardIndicatorExec, "CardIndicatorExec");
+        if (CardIndicatorTask) CardIndicatorTask->destructor = CardIndicatorDestroy;
+    }
+    if (PlayerLives[0] == 0) {
+        PlayerLives[0] = 4;
+        PlayerLives[1] = 4;
+    }
+    g_queueTask = TaskCreate(2, NullTaskFunc, "MenuQueueDraw");
+    if (g_queueTask) g_queueTask->displayAfterSorted = QueueDisplay;
+    MenuMessageCacheClear();
+    MenuScreenTasksCreate();
+    AdvertiseDescriptor.hook.frame = FrontEndHook;
+    FrontEndCameFromRequest = DemoNextRequest == 0xFF ? 1 : 0;
+    DemoNextRequest = 0;
+}
+
+void AdvertiseFree() {
+    if (g_queueTask) TaskDelete(g_queueTask);
+    g_queueTask = nullptr;
+    SeStopAll();
+    AdxTaskEnd();
+    TaskDeleteAll();
+    CardIndicatorTask = nullptr;
+    MenuMessageTablesFree();
+}
+
+void MenuWorkSave() {
+    for (int row = 0; row < kSavedRows; ++row) {
+        g_saved[row].size = 0;
+        const MenuWorkHeader* block = MenuWorkTable[row];
+        if (!block) continue;
+        const std::size_t size = WorkSize(row);
+        std::memcpy(g_saved[row].bytes, block, size);
+        g_saved[row].size = size;
+        reinterpret_cast<MenuWorkHeader*>(g_saved[row].bytes)->loaded = 0;
+    }
+}
+
+void MenuWorkRestore() {
+    for (int row = 0; row < kSavedRows; ++row) {
+        MenuWorkHeader* block = MenuWorkTable[row];
+        if (!block || g_saved[row].size != WorkSize(row)) continue;
+        const std::int32_t loaded = block->loaded;
+        std::memcpy(block, g_saved[row].bytes, g_saved[row].size);
+        block->loaded = loaded;
+    }
+}
+
+void MenuWorkReset() {
+    static const int kRows[] = {kRowMainMenu, kRowStageMap, kRowStoryMain, kRowNewMenu,
+                                kRowSoundTest, kRowKartRace, kRowEmblemResult, kRowTgsTitle};
+    for (int row : kRows) {
+        MenuWorkHeader* block = MenuWorkTable[row];
+        if (!block) continue;
+        const std::int32_t loaded = block->loaded;
+        std::memset(block, 0, WorkSize(row));
+        block->loaded = loaded;
+    }
+}
+
+std::int32_t MusicKeepFlag;
+std::uint8_t DemoNextRequest;
+std::uint8_t ResetToTitleMarker;
+std::uint8_t SaveApplyPending;
+std::uint8_t FirstMenuMarker;
+std::uint8_t MenuActive;
+std::uint8_t MenuStarted;
+std::uint8_t TitleDemoIndex;
+std::uint8_t DemoMenuReturn;
+std::int32_t GardenCopyFlag = -1;
+std::int32_t SaveDataWords[2];
+std::uint8_t PlayKind;
+std::uint8_t DemoVariant;
+std::uint8_t StoryStepBytes[4];
+std::int32_t StagePendingMarker;
+std::uint8_t PetEntry;
+std::int32_t PreviousStage;
+
+int AsyncLoadRunning() { return LoadingOverlayActive != 0; }
+
+Task* MenuScreenTaskCreate(int row, MenuWorkHeader* work, std::size_t size, MenuTaskFunc exec, MenuTaskFunc display,
+                           MenuTaskFunc destructor, const char* name) {
+    MenuWorkTable[row] = work;
+    Task* task = TaskCreateWithWork(kTaskEntity, 2, exec, name);
+    if (task) {
+        task->display = display;
+        task->destructor = destructor;
+    }
+    const std::int32_t loaded = work->loaded;
+    std::memset(static_cast<void*>(work), 0, size);
+    work->loaded = loaded;
+    return task;
+}

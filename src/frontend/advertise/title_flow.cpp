@@ -1,0 +1,151 @@
+// Front-end mode 0: the title waits for Start, and after 1200 frames without
+// input hands the next recorded demo (or the story's attract sequence) to the
+// game-mode machine.
+#include "port/sound.h"
+#include "src/frontend/advertise/advertise.h"
+#include "src/frontend/advertise/menu_screens.h"
+#include "src/frontend/menu_sprite_queue.h"
+#include "src/frontend/screen_effect.h"
+#include "src/frontend/front_end.h"
+#include "src/core/game_state.h"
+#include "src/app/main_gc.h"
+#include "src/core/pad.h"
+#include "src/save/save_record.h"
+#include "src/hud/score.h"
+#include "src/stage/stage_setup.h"
+
+PendingCharacter SelectedCharacter = {0, -2};
+
+namespace {
+
+constexpr int kIdleFrames = 1200;
+constexpr int kDemoCount = 8;
+
+struct TitleDemo {
+    std::int32_t stage; // -1: the story's attract sequence instead
+    std::uint8_t variant;
+    std::int32_t player1;
+    std::int32_t player2;
+};
+constexpr TitleDemo kTitleDemos[kDemoCount] = {
+    {-1, 0, 0, 0}, {13, 2, 0, 1}, {48, 2, 6, 7}, {50, 1, 4, 5},
+    {-1, 0, 0, 0}, {54, 1, 0, 1}, {53, 2, 6, 7}, {46, 2, 4, 5},
+};
+
+std::int32_t g_idle;
+
+void DemoHandOver() {
+    const TitleDemo& demo = kTitleDemos[TitleDemoIndex % kDemoCount];
+    if (demo.stage < 0) {
+        DemoMode = 0;
+        StoryStepRequestAttract();
+        return;
+    }
+    StageNumberSet(demo.stage);
+    PlayKind = 1;
+    DemoVariant = demo.variant;
+    Player1Character = demo.player1;
+    // An override outside the eight characters would index the per-character
+    // stage tables past their rows: it is dropped.
+    if (StagePendingMarker == 1 && SelectedCharacter.value != -2) {
+        if (SelectedCharacter.value >= 0 && SelectedCharacter.value < 8) Player1Character = SelectedCharacter.value;
+        SelectedCharacter.value = -2;
+    }
+    Player2Character = demo.player2;
+    NotWalkerPair = (Player1Character != 6 && Player1Character != 7) ? 1 : 0;
+    StoryStepBytes[0] = 0;
+    StoryStepBytes[1] = 0;
+    StoryStepBytes[2] = 0;
+    StoryStepBytes[3] = 1;
+    NextGameMode = kModeTestStageEntry;
+    DemoMode = 1;
+}
+
+} // namespace
+
+// The frames the title has waited without input (tests read it).
+std::int32_t TitleIdleFrames() { return g_idle; }
+
+int TitleModeHandler() {
+    if (FrontEndCameFromRequest) {
+        FrontEndCameFromRequest = 0;
+        FrontEndStep = 3;
+        AlphaTitle.shown = 0;
+    }
+    const std::uint32_t press = MenuPress[0];
+    switch (FrontEndStep) {
+    case 0:
+        AlphaTitle.shown = 1;
+        AlphaTitle.pressStartVisible = 1;
+        g_idle = 0;
+        if (TitleOpeningReset) {
+            AlphaTitleZoomStart();
+            TitleOpeningReset = 0;
+        }
+        FrontEndStep = 1;
+        break;
+    case 1:
+        if (AlphaTitle.ready) {
+            if ((press & kMenuStart) && AlphaTitleZooming()) AlphaTitleZoomSkip();
+        } else {
+            FrontEndStep = 2;
+        }
+        break;
+    case 2:
+        AlphaTitle.blink = (FrameCounter >> 6) & 1;
+        if ((press & kMenuStart) && !SoftResetCheck()) {
+            fadeManagerWork.colour = 0;
+            MenuActive = 0;
+            MenuStarted = 1;
+            AlphaTitle.pressStartVisible = 0;
+            SePlay(kSeMenuStart);
+            if (GardenCopyFlag == -1) {
+                SaveDataWords[0] = 0;
+                SaveDataWords[1] = 0;
+                SaveDataEnter();
+                FrontEndMode = 9;
+            } else {
+                FrontEndStart();
+                FrontEndMode = 1;
+            }
+            break;
+        }
+        if (MenuHeld[0] != 0 || press != 0) g_idle = 0;
+        else if (++g_idle > kIdleFrames) {
+            AlphaTitle.shown = 0;
+            FrontEndStep = 3;
+        }
+        break;
+    case 3:
+        if (AlphaTitle.ready) break;
+        SaveRecordCollect();
+        DemoHandOver();
+        TitleDemoIndex = static_cast<std::uint8_t>((TitleDemoIndex + 1) % kDemoCount);
+        DemoMenuReturn = 1;
+        LivesReset();
+        MissionNumber = 0;
+        return 1;
+    case 4:
+        AlphaTitle.pressStartVisible = 0;
+        FrontEndStart();
+        FrontEndMode = 1;
+        SePlay(kSeMenuStart);
+        break;
+    case 5:
+        if (!SaveDataTaskAlive()) {
+            SePlay(kSeMenuStart);
+            FrontEndStart();
+            FrontEndMode = 1;
+            GardenCopyFlag = -2;
+        } else {
+            SaveDataWords[0] = 0;
+            SaveDataWords[1] = 0;
+            SaveDataEnter();
+            FrontEndMode = 9;
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,110 @@
+// The drive item: it jumps up along the gravity axis, slows, sinks to 7.5
+// above the ground and rests there tumbling; a player who touches it gets
+// item 21 + its colour, 10 points and a little walker health, and it shrinks
+// away. Without trail hooks from the stage it leaves no trail.
+#include "src/object/murakdrive.h"
+
+#include "platform/crt/crt_rand.h"
+#include "platform/memory/game_alloc.h"
+#include "src/collision/c_colli.h"
+#include "src/world/land.h"
+#include "src/player/pl_interact.h"
+#include "src/player/player.h"
+#include "src/hud/score.h"
+#include "src/world/set.h"
+#include "src/world/stage_light.h"
+#include "src/core/task.h"
+
+namespace {
+
+constexpr const char* kSource = "murakdrive";
+
+// Per viewport a trail record, made only where the stage gives trails.
+struct DriveWork {
+    void* trails[2];
+};
+
+float& Along(qzVector& v, int axis) { return axis < 2 ? v.x : axis < 4 ? v.y : v.z; }
+
+void Release(Task* task) {
+    MemFreeTagged(task->work2, kSource, __LINE__);
+    task->work2 = nullptr;
+}
+
+CollisionShape MakeShape() {
+    CollisionShape s{};
+    s.attribute = 0x14;
+    s.kind = kShapeSphere;
+    s.contact = 0x70;
+    s.damage = 0x0C;
+    s.a = 4.0f;
+    return s;
+}
+
+} // namespace
+
+float GroundAlongGravity(const qzVector* point) {
+    const int axis = GravityAxisMode;
+    if (axis == 3) {
+        std::int32_t angles[3];
+        return GroundHeightAt(point->x, point->y, point->z, angles);
+    }
+    // The land below along the other axes: the six-way probe toward gravity.
+    LandSixAxisQuery q{};
+    q.point = *point;
+    LandProbeSixWays(&q);
+    const int toward = axis ^ 1;
+    const float c = Along(q.point, axis);
+    return q.hits[toward].found ? q.hits[toward].coordinate : ((axis & 1) ? c - 1000000.0f : c + 1000000.0f);
+}
+
+Task* MurakDriveCreate(const qzVector* position) {
+    Task* t = TaskCreateWithWork(kTaskEntity, 2, MurakDriveInit, "MurakDrive");
+    if (!t) return nullptr;
+    t->entity->pos = *position;
+    t->entity->index = static_cast<std::uint8_t>(static_cast<float>(platform::crt::Rand()) / 32768.0f * 3.9999f);
+    return t;
+}
+
+void MurakDriveInit(Task* task) {
+    EntityData* e = task->entity;
+    const qzVector probe{e->pos.x, e->pos.y + 5.0f, e->pos.z};
+    e->scale = {GroundAlongGravity(&probe), 6.0f, 1.0f};
+    const CollisionShape s = MakeShape();
+    CollisionInit(task, &s, 1, 4);
+    task->exec = MurakDriveExec;
+    task->displayAfterSorted = MurakDriveDisplay;
+    task->destructor = Release;
+    task->work2 = MemCallocTagged(1, sizeof(DriveWork), kSource, 585);
+}
+
+void MurakDriveExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EntityData* e = task->entity;
+    const int axis = GravityAxisMode;
+    const float sign = (axis & 1) ? 1.0f : -1.0f;
+    float& c = Along(e->pos, axis);
+    float& v = e->scale.y;
+    c += sign * v;
+    if (v > 0.0f || sign * (c - e->scale.x) > 7.5f) v -= 0.05f;
+    e->rot.x += 640;
+    e->rot.z += 704;
+    v *= 0.85f;
+    if (e->action == 0) {
+        if (CollisionHitRecord* hit = CollisionHitByPlayer(task)) {
+            const int p = TaskGetPlayerNumber(hit->other);
+            ItemStockAdd(21 + e->index, p);
+            PlayerAddWalkerHealth(p, 0.1f);
+            ScoreAdd(10);
+            e->action = 1;
+        }
+        if (e->action == 0 && !(v > 0.0f)) CollisionListAdd(task);
+        return;
+    }
+    if (e->scale.z > 0.0f) e->scale.z -= 0.06f;
+    else task->exec = TaskDelete;
+}
+
+// The crystal and its glow are the graphics library's built-in objects,
+// which this build does not have yet: the drive is not drawn.
+void MurakDriveDisplay(Task*) {}

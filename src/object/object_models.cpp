@@ -1,0 +1,457 @@
+// The common objects' models that the program carries itself: boxes, square
+// rings, slabs and the water's ripple and column in the objects' colours,
+// unlit and untextured but for the water's column (which shows a picture of
+// the current texture list), written as chunk models (and, where an object
+// draws a display-list model, as one of those) into game-allocator blocks, so
+// their 32-bit pointer fields hold low-arena addresses. Every strip goes in
+// with both windings: the shapes show from any side whatever the cull mode.
+#include "src/object/object_models.h"
+
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_model.h"
+#include "platform/memory/game_alloc.h"
+#include "src/effect/ef_water.h"
+#include "src/object/o_balloon.h"
+#include "src/object/o_container.h"
+#include "src/object/o_dashpanel.h"
+#include "src/object/o_goalring.h"
+#include "src/object/o_itembox.h"
+#include "src/object/o_ring.h"
+#include "src/object/o_spring.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSource = "object_models";
+
+// Every block the models live in, freed together at the release.
+constexpr int kMaxBlocks = 192;
+void* g_blocks[kMaxBlocks];
+int g_blockCount;
+bool g_loaded;
+bool g_outOfMemory;
+
+void* Block(std::size_t size) {
+    if (g_blockCount == kMaxBlocks) {
+        g_outOfMemory = true;
+        return nullptr;
+    }
+    void* p = MemCallocTagged(1, size, kSource, __LINE__);
+    if (!p) {
+        g_outOfMemory = true;
+        return nullptr;
+    }
+    g_blocks[g_blockCount++] = p;
+    return p;
+}
+
+template <typename T> T* CopyToBlock(const std::vector<T>& words) {
+    auto* p = static_cast<T*>(Block(words.size() * sizeof(T)));
+    if (p) std::memcpy(p, words.data(), words.size() * sizeof(T));
+    return p;
+}
+
+struct Vec {
+    float x, y, z;
+};
+
+// A shape as strips of vertex numbers in one colour each; a textured shape's
+// parts show picture 0 of the current texture list through their colour.
+struct Shape {
+    struct Part {
+        std::uint32_t argb;
+        std::vector<std::vector<std::uint16_t>> strips;
+    };
+    std::vector<Vec> positions;
+    std::vector<Vec> normals;
+    std::vector<std::array<std::int16_t, 2>> uvs; // 0 to 255 across the picture
+    std::vector<Part> parts;
+    bool textured = false;
+
+    std::uint16_t Vertex(Vec p, Vec n, std::array<std::int16_t, 2> uv = {0, 0}) {
+        positions.push_back(p);
+        normals.push_back(n);
+        uvs.push_back(uv);
+        return static_cast<std::uint16_t>(positions.size() - 1);
+    }
+    Part& PartOf(std::uint32_t argb) {
+        for (Part& p : parts)
+            if (p.argb == argb) return p;
+        parts.push_back({argb, {}});
+        return parts.back();
+    }
+    // The strip and the same strip wound the other way (pairs swapped).
+    void Strip(std::uint32_t argb, const std::vector<std::uint16_t>& s) {
+        Part& part = PartOf(argb);
+        part.strips.push_back(s);
+        std::vector<std::uint16_t> back(s);
+        for (std::size_t i = 0; i + 1 < back.size(); i += 2) std::swap(back[i], back[i + 1]);
+        part.strips.push_back(back);
+    }
+    float Radius() const {
+        float r = 0.0f;
+        for (const Vec& p : positions) r = std::max(r, std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z));
+        return r;
+    }
+};
+
+// An axis-aligned box from `lo` to `hi`: the upright faces in `sides`, the
+// top and bottom in `caps`.
+void AddBox(Shape& s, Vec lo, Vec hi, std::uint32_t sides, std::uint32_t caps) {
+    const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            std::vector<std::uint16_t> strip;
+            const float corner[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
+            for (const auto& c : corner) {
+                float p[3], n[3] = {0, 0, 0};
+                p[axis] = side ? h[axis] : l[axis];
+                p[u] = c[0] ? h[u] : l[u];
+                p[v] = c[1] ? h[v] : l[v];
+                n[axis] = side ? 1.0f : -1.0f;
+                strip.push_back(s.Vertex({p[0], p[1], p[2]}, {n[0], n[1], n[2]}));
+            }
+            s.Strip(axis == 1 ? caps : sides, strip);
+        }
+    }
+}
+
+// A ring of square section about the z axis (standing in the x-y plane),
+// centred on `at`: outer and inner radius, half its depth, `segments` steps.
+void AddRing(Shape& s, Vec at, float outer, float inner, float halfDepth, int segments, std::uint32_t argb) {
+    // Each band: the radius and depth of its two edges and its normal's kind.
+    struct Band {
+        float r0, z0, r1, z1;
+        int normal; // 0 front, 1 back, 2 outward, 3 inward
+    };
+    const Band bands[4] = {{outer, halfDepth, inner, halfDepth, 0},
+                           {inner, -halfDepth, outer, -halfDepth, 1},
+                           {outer, -halfDepth, outer, halfDepth, 2},
+                           {inner, halfDepth, inner, -halfDepth, 3}};
+    constexpr float kTurn = 6.28318530718f;
+    for (const Band& b : bands) {
+        std::vector<std::uint16_t> strip;
+        for (int i = 0; i <= segments; ++i) {
+            const float a = kTurn * static_cast<float>(i % segments) / static_cast<float>(segments);
+            const float c = std::cos(a), sn = std::sin(a);
+            const Vec n = b.normal == 0   ? Vec{0, 0, 1}
+                          : b.normal == 1 ? Vec{0, 0, -1}
+                          : b.normal == 2 ? Vec{c, sn, 0}
+                                          : Vec{-c, -sn, 0};
+            strip.push_back(s.Vertex({at.x + b.r0 * c, at.y + b.r0 * sn, at.z + b.z0}, n));
+            strip.push_back(s.Vertex({at.x + b.r1 * c, at.y + b.r1 * sn, at.z + b.z1}, n));
+        }
+        s.Strip(argb, strip);
+    }
+}
+
+std::uint32_t FloatWord(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+// The shape as a chunk model: one position-and-normal vertex chunk from work
+// entry 0, then per colour (after a texture chunk naming picture 0, when the
+// shape is textured) a material chunk and an unlit strip chunk, whose
+// vertices carry their texture coordinates when textured.
+void* ChunkModel(const Shape& s) {
+    const auto count = static_cast<std::uint32_t>(s.positions.size());
+    std::vector<std::uint32_t> v;
+    v.push_back(static_cast<std::uint32_t>(kQzVertexPosNormal) | (1u + count * 6u) << 16);
+    v.push_back(count << 16);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Vec& p = s.positions[i];
+        const Vec& n = s.normals[i];
+        for (float f : {p.x, p.y, p.z, n.x, n.y, n.z}) v.push_back(FloatWord(f));
+    }
+    v.push_back(kQzVertexChunkEnd);
+
+    std::vector<std::uint16_t> poly;
+    for (const Shape::Part& part : s.parts) {
+        const std::uint32_t a = part.argb >> 24, r = part.argb >> 16 & 0xFF, g = part.argb >> 8 & 0xFF,
+                            b = part.argb & 0xFF;
+        if (s.textured) {
+            poly.push_back(kQzPolyTinyFirst);
+            poly.push_back(0);
+        }
+        poly.push_back(kQzPolyMaterialFirst + 1);
+        poly.push_back(2);
+        poly.push_back(static_cast<std::uint16_t>(g << 8 | r));
+        poly.push_back(static_cast<std::uint16_t>(a << 8 | b));
+        const int type = s.textured ? kQzPolyStripUV : kQzPolyStrip;
+        poly.push_back(static_cast<std::uint16_t>(type | 0x01 << 8)); // unlit
+        const std::size_t sizeAt = poly.size();
+        poly.push_back(0);
+        poly.push_back(static_cast<std::uint16_t>(part.strips.size()));
+        for (const auto& strip : part.strips) {
+            poly.push_back(static_cast<std::uint16_t>(strip.size()));
+            for (std::uint16_t i : strip) {
+                poly.push_back(i);
+                if (!s.textured) continue;
+                for (std::int16_t t : s.uvs[i]) poly.push_back(static_cast<std::uint16_t>(t));
+            }
+        }
+        poly[sizeAt] = static_cast<std::uint16_t>(poly.size() - sizeAt - 1);
+    }
+    poly.push_back(kQzPolyChunkEnd);
+
+    auto* model = static_cast<qzChunkModel*>(Block(sizeof(qzChunkModel)));
+    std::uint32_t* vlist = CopyToBlock(v);
+    std::uint16_t* plist = CopyToBlock(poly);
+    if (!model || !vlist || !plist) return nullptr;
+    model->vlist = vlist;
+    model->plist = plist;
+    model->radius = s.Radius();
+    return model;
+}
+
+// The shape as a display-list model: positions from 8-bit indices, one opaque
+// mesh per colour with lighting off and the colour as its material colour.
+const qzModel* DisplayListModel(const Shape& s) {
+    std::vector<float> positions;
+    for (const Vec& p : s.positions) positions.insert(positions.end(), {p.x, p.y, p.z});
+    if (s.positions.size() > 256) return nullptr;
+    float* data = CopyToBlock(positions);
+    auto* attrs = static_cast<qzVertexAttr*>(Block(2 * sizeof(qzVertexAttr)));
+    auto* meshes = static_cast<qzMesh*>(Block(s.parts.size() * sizeof(qzMesh)));
+    auto* model = static_cast<qzModel*>(Block(sizeof(qzModel)));
+    if (!data || !attrs || !meshes || !model) return nullptr;
+    attrs[0] = {1, 12, static_cast<std::uint16_t>(positions.size() * sizeof(float)), 0, data, 0};
+    attrs[1].kind = kQzVertexAttrEnd;
+    for (std::size_t m = 0; m < s.parts.size(); ++m) {
+        const Shape::Part& part = s.parts[m];
+        std::vector<std::uint8_t> list;
+        for (const auto& strip : part.strips) {
+            list.push_back(0x98); // triangle strip
+            list.push_back(static_cast<std::uint8_t>(strip.size() >> 8));
+            list.push_back(static_cast<std::uint8_t>(strip.size()));
+            for (std::uint16_t i : strip) list.push_back(static_cast<std::uint8_t>(i));
+        }
+        const std::vector<qzMeshParam> params = {
+            {0, {0, 0, 0}, 9u << 16 | 1u << 12 | 4u << 8}, // positions: three floats
+            {1, {0, 0, 0}, 2u << 2},                        // from 8-bit indices
+            {2, {0, 0, 0}, 0},                              // lighting off
+            {5, {0, 0, 0}, part.argb},
+        };
+        qzMeshParam* p = CopyToBlock(params);
+        std::uint8_t* dl = CopyToBlock(list);
+        if (!p || !dl) return nullptr;
+        meshes[m].params = p;
+        meshes[m].paramCount = static_cast<std::uint32_t>(params.size());
+        meshes[m].displayList = dl;
+        meshes[m].displayListSize = static_cast<std::uint32_t>(list.size());
+    }
+    model->vertexAttrs = attrs;
+    model->opaqueMeshes = meshes;
+    model->opaqueCount = static_cast<std::uint16_t>(s.parts.size());
+    model->radius = s.Radius();
+    return model;
+}
+
+// --- The objects' shapes ---
+
+constexpr std::uint32_t kGold = 0xFFFFC81Eu;
+constexpr std::uint32_t kGoldDark = 0xFFD89A10u;
+constexpr std::uint32_t kSilver = 0xFFC8C8D2u;
+constexpr std::uint32_t kGrey = 0xFF70707Au;
+constexpr std::uint32_t kDarkGrey = 0xFF3C3C44u;
+constexpr std::uint32_t kRed = 0xFFD02828u;
+constexpr std::uint32_t kBlue = 0xFF2858D0u;
+constexpr std::uint32_t kWhite = 0xFFF0F0F0u;
+constexpr std::uint32_t kWood = 0xFF9A6430u;
+constexpr std::uint32_t kWoodLight = 0xFFC08A50u;
+constexpr std::uint32_t kIron = 0xFF808890u;
+constexpr std::uint32_t kIronLight = 0xFFA8B0B8u;
+constexpr std::uint32_t kCage = 0xFF50A050u;
+constexpr std::uint32_t kYellow = 0xFFF0E020u;
+constexpr std::uint32_t kFoam = 0xFFD0E4F4u;
+
+// The ring the player collects: 4.5 across its outside, 3.2 inside, standing.
+Shape Ring(int segments) {
+    Shape s;
+    AddRing(s, {0, 0, 0}, 4.5f, 3.2f, 0.6f, segments, kGold);
+    return s;
+}
+
+// An item box of 10 a side standing on its origin: base and lid, and the four
+// corner posts between them (the content's icon shows through the middle).
+Shape ItemBoxFrame(std::uint32_t sides) {
+    Shape s;
+    AddBox(s, {-5, 0, -5}, {5, 1.5f, 5}, sides, kWhite);
+    AddBox(s, {-5, 8.5f, -5}, {5, 10, 5}, sides, kWhite);
+    return s;
+}
+Shape ItemBoxPosts(std::uint32_t colour) {
+    Shape s;
+    for (float x : {-5.0f, 4.0f})
+        for (float z : {-5.0f, 4.0f}) AddBox(s, {x, 1.5f, z}, {x + 1, 8.5f, z + 1}, colour, colour);
+    return s;
+}
+Shape Slab(float halfX, float y0, float y1, float halfZ, std::uint32_t sides, std::uint32_t caps) {
+    Shape s;
+    AddBox(s, {-halfX, y0, -halfZ}, {halfX, y1, halfZ}, sides, caps);
+    return s;
+}
+
+// A balloon of about 6 across about its origin, in three crossed boxes, with
+// a knot below.
+Shape Balloon() {
+    Shape s;
+    AddBox(s, {-3, -4, -2}, {3, 4, 2}, kRed, kRed);
+    AddBox(s, {-2, -4, -3}, {2, 4, 3}, kRed, kRed);
+    AddBox(s, {-2.5f, -5, -2.5f}, {2.5f, 5, 2.5f}, kRed, kRed);
+    AddBox(s, {-0.5f, -6, -0.5f}, {0.5f, -5, 0.5f}, kWhite, kWhite);
+    return s;
+}
+
+// The dash panel: a dark plate 20 long (x) and 10 wide, and its arrows.
+Shape PanelArrows() {
+    Shape s;
+    for (float x : {-6.0f, 0.0f, 6.0f}) AddBox(s, {x - 1.5f, 0.5f, -3}, {x + 1.5f, 0.7f, 3}, kYellow, kYellow);
+    return s;
+}
+
+// A container of 20 a side standing on its origin; the cage is bars and slabs.
+Shape Crate(std::uint32_t sides, std::uint32_t caps) {
+    Shape s;
+    AddBox(s, {-10, 0, -10}, {10, 20, 10}, sides, caps);
+    return s;
+}
+Shape Cage() {
+    Shape s;
+    AddBox(s, {-10, 0, -10}, {10, 2, 10}, kGrey, kGrey);
+    AddBox(s, {-10, 18, -10}, {10, 20, 10}, kGrey, kGrey);
+    for (float x : {-10.0f, -3.75f, 2.5f, 8.75f})
+        for (float z : {-10.0f, 8.75f}) AddBox(s, {x, 2, z}, {x + 1.25f, 18, z + 1.25f}, kCage, kCage);
+    return s;
+}
+Shape Piece(float half, std::uint32_t sides, std::uint32_t caps) {
+    Shape s;
+    AddBox(s, {-half, -half * 0.4f, -half}, {half, half * 0.4f, half}, sides, caps);
+    return s;
+}
+
+// The goal ring: 12 across about its origin, its sign a disc in its middle.
+Shape GoalRing() {
+    Shape s;
+    AddRing(s, {0, 0, 0}, 12.0f, 10.0f, 1.0f, 24, kGold);
+    return s;
+}
+Shape GoalSign(std::uint32_t colour) {
+    Shape s;
+    AddBox(s, {-6, -6, -0.3f}, {6, 6, 0.3f}, colour, colour);
+    return s;
+}
+
+// A band about the y axis from radius r0 at height y0 to r1 at y1 (a flat
+// ring when the heights are equal), `segments` steps; the picture goes once
+// round it (u) and from its top (v 0) down to its bottom (v 255).
+void AddBand(Shape& s, float r0, float y0, float r1, float y1, int segments, std::uint32_t argb) {
+    constexpr float kTurn = 6.28318530718f;
+    std::vector<std::uint16_t> strip;
+    for (int i = 0; i <= segments; ++i) {
+        const float a = kTurn * static_cast<float>(i % segments) / static_cast<float>(segments);
+        const float c = std::cos(a), sn = std::sin(a);
+        const Vec n = y0 == y1 ? Vec{0, 1, 0} : Vec{c, 0, sn};
+        const auto u = static_cast<std::int16_t>(i * 255 / segments);
+        strip.push_back(s.Vertex({r0 * c, y0, r0 * sn}, n, {u, 255}));
+        strip.push_back(s.Vertex({r1 * c, y1, r1 * sn}, n, {u, 0}));
+    }
+    s.Strip(argb, strip);
+}
+
+// The water's ripple: a flat ring of radius 1 on the surface; its column: a
+// crown 1 high narrowing from radius 1 to 0.6 (both scaled as they are drawn),
+// showing the picture its display picks (its texture chunk leads the list).
+Shape Ripple() {
+    Shape s;
+    AddBand(s, 1.0f, 0.0f, 0.85f, 0.0f, 24, kFoam);
+    return s;
+}
+Shape WaterColumn() {
+    Shape s;
+    s.textured = true;
+    AddBand(s, 1.0f, 0.0f, 0.6f, 1.0f, 16, kFoam);
+    return s;
+}
+
+void FillSets() {
+    // Rings: a finer ring near, coarser farther.
+    const int ringSteps[3] = {16, 12, 8};
+    for (int i = 0; i < 3; ++i) RingModels.detail[i] = DisplayListModel(Ring(ringSteps[i]));
+    RingModels.chunk = ChunkModel(Ring(16));
+
+    const std::uint32_t boxColour[2] = {kBlue, kRed}, postColour[2] = {kSilver, kGold};
+    for (int look = 0; look < 2; ++look) {
+        ItemBoxModels.box[look][0] = ChunkModel(ItemBoxFrame(boxColour[look]));
+        ItemBoxModels.box[look][1] = ChunkModel(ItemBoxPosts(postColour[look]));
+    }
+    ItemBoxModels.broken = ChunkModel(Slab(5, 0, 1.5f, 5, kGrey, kDarkGrey));
+
+    BalloonModels.model = ChunkModel(Balloon());
+
+    LauncherModels.panel[0] = ChunkModel(Slab(10, 0, 0.5f, 5, kDarkGrey, kGrey));
+    LauncherModels.panel[1] = ChunkModel(PanelArrows());
+    LauncherModels.launcher = ChunkModel(Slab(10, 0, 4, 10, kRed, kYellow));
+
+    ContainerModels.box[0] = DisplayListModel(Crate(kWood, kWoodLight));
+    ContainerModels.box[1] = DisplayListModel(Crate(kIron, kIronLight));
+    ContainerModels.box[2] = DisplayListModel(Cage());
+    const std::uint32_t pieceSides[3] = {kWood, kIron, kCage}, pieceCaps[3] = {kWoodLight, kIronLight, kGrey};
+    const float pieceHalf[3] = {4.0f, 2.5f, 1.5f};
+    for (int look = 0; look < 3; ++look)
+        for (int kind = 0; kind < 3; ++kind)
+            ContainerModels.pieces[look][kind] = ChunkModel(Piece(pieceHalf[kind], pieceSides[look], pieceCaps[look]));
+
+    SpringModels.base = ChunkModel(Slab(4, 0, 3, 4, kDarkGrey, kGrey));
+    SpringModels.coil = ChunkModel(Slab(2.5f, -0.5f, 0.9f, 2.5f, kSilver, kSilver));
+    SpringModels.plate = ChunkModel(Slab(4, 0, 1, 4, kRed, kYellow));
+    SpringModels.wideBase = ChunkModel(Slab(10, 0, 3, 4, kDarkGrey, kGrey));
+    SpringModels.widePlate = ChunkModel(Slab(10, 3, 4, 4, kRed, kYellow));
+
+    GoalRingModels.ring = ChunkModel(GoalRing());
+    GoalRingModels.sign[0] = ChunkModel(GoalSign(kBlue));
+    GoalRingModels.sign[1] = ChunkModel(GoalSign(kGoldDark));
+    GoalRingModels.target = ChunkModel(Slab(5, 0, 10, 5, kBlue, kWhite));
+
+    WaterModels.ripple = ChunkModel(Ripple());
+    WaterModels.column = ChunkModel(WaterColumn());
+}
+
+void ClearSets() {
+    RingModels = {};
+    ItemBoxModels = {};
+    BalloonModels = {};
+    LauncherModels = {};
+    ContainerModels = {};
+    SpringModels = {};
+    GoalRingModels = {};
+    WaterModels = {};
+}
+
+} // namespace
+
+bool ObjectModelsLoad() {
+    if (g_loaded) return true;
+    g_outOfMemory = false;
+    FillSets();
+    g_loaded = true;
+    if (!g_outOfMemory) return true;
+    ObjectModelsRelease();
+    return false;
+}
+
+void ObjectModelsRelease() {
+    if (!g_loaded) return;
+    ClearSets();
+    for (int i = 0; i < g_blockCount; ++i) MemFreeTagged(g_blocks[i], kSource, __LINE__);
+    g_blockCount = 0;
+    g_loaded = false;
+}
+
+bool ObjectModelsLoaded() { return g_loaded; }

@@ -1,0 +1,91 @@
+// The land sphere cast: gathers the land polygons along a motion, tests the
+// sphere against each gathered land object and keeps the nearest contact.
+#include "src/world/land_cast.h"
+
+#include "graphics/math/qz_matrix.h"
+#include "src/core/angles.h"
+#include "src/world/land.h"
+#include "src/player/player.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+float Dot(const qzVector& a, const qzVector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+int RadiansToAngle(float radians) { return static_cast<int>(radians * kRadiansToAngle); }
+
+qzVector Sub(const qzVector& a, const qzVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+// The up vector turned by the rotation: about z, then x, then y, as the matrix
+// stack applies them (the y turn leaves the up vector as it is).
+qzVector TurnedUp(const qzAngle3& r) {
+    const float cx = qzCosAng(r.x), sx = qzSinAng(r.x);
+    const float cz = qzCosAng(r.z), sz = qzSinAng(r.z);
+    return {-sz * cx, cz * cx, sx};
+}
+
+// The arc sine of `s` in angle units, or its mirror (0x8000 minus it), the one
+// nearer `current`, so that the rotation stays continuous.
+int TiltNear(float s, int current) {
+    const int a = RadiansToAngle(std::asin(std::fmax(-1.0f, std::fmin(1.0f, s))));
+    const int mirror = 0x8000 - a;
+    return AngleDiffAbs(a, current) <= AngleDiffAbs(mirror, current) ? a : mirror;
+}
+
+} // namespace
+
+// Land flag bit 1 marks entries the sweep leaves out.
+constexpr std::uint32_t kLandSkipBit = 0x2;
+
+int LandRayCast(qzVector* position, qzVector* motion, qzAngle3* rotation, float radius) {
+    LandSphereQuery query{};
+    query.radius = radius;
+    query.centre = *position;
+    query.motion = *motion;
+    const qzVector up = rotation ? TurnedUp(*rotation) : qzVector{0.0f, 1.0f, 0.0f};
+    query.callerWords[0] = std::bit_cast<std::uint32_t>(up.x);
+    query.callerWords[1] = std::bit_cast<std::uint32_t>(up.y);
+    query.callerWords[2] = std::bit_cast<std::uint32_t>(up.z);
+    LandPolygonGather(&query);
+
+    int flags = 0;
+    bool kept = false;
+    float nearest = 0.0f;
+    LandSphereQuery best{};
+    qzAngle3 bestChange{};
+    for (int i = 0; LandCollisionList && i < LandCollisionCount; ++i) {
+        const LandCollisionEntry& entry = LandCollisionList[i];
+        if (entry.flags & kLandSkipBit) continue;
+        if (!LandObjectSphereHit(entry.object, &query, 0)) continue;
+
+        qzAngle3 change{};
+        const qzVector& normal = query.contactNormal;
+        // Under a ceiling the rotation turns to the surface: x from the
+        // normal's z, z from its x.
+        if (rotation && normal.y < 0.0f) {
+            change.x = AngleDiff(TiltNear(normal.z, rotation->x), rotation->x);
+            change.z = AngleDiff(TiltNear(-normal.x, rotation->z), rotation->z);
+        }
+        const qzVector d = Sub(query.restingCentre, *position);
+        const float distance = std::sqrt(Dot(d, d));
+        if (!kept || distance < nearest) {
+            kept = true;
+            nearest = distance;
+            best = query;
+            bestChange = change;
+        }
+        flags |= Dot(normal, GravityDirection) > -0.5f ? kLandHitWall : kLandHitGround;
+    }
+    if (!flags) return 0;
+    *position = best.restingCentre;
+    *motion = best.motionAlongPlane;
+    if (rotation) {
+        rotation->x += bestChange.x;
+        rotation->y += bestChange.y;
+        rotation->z += bestChange.z;
+    }
+    return flags;
+}

@@ -1,0 +1,152 @@
+// Ground height and six-way land probes: the simple questions objects,
+// enemies and characters ask the land (the ground under a point, the nearest
+// surface each way, water), answered by the per-object probes over the land
+// gathered around the point.
+#include <cmath>
+
+#include "graphics/model/qz_basic_model.h"
+#include "graphics/model/qz_object.h"
+#include "src/core/game_state.h"
+#include "src/world/land.h"
+#include "src/player/pl_collision.h"
+#include "src/player/pl_input.h"
+#include "src/player/player.h"
+#include "src/core/task.h"
+
+namespace {
+float LargestScale(const qzObject* o) { return std::fmax(o->scl[0], std::fmax(o->scl[1], o->scl[2])); }
+float ModelRadius(const qzObject* o) {
+    const auto* m = static_cast<const qzBasicModel*>(o->model.get());
+    return m ? m->radius : 0.0f;
+}
+
+// Moving land carries a height shift in word 5 of its owner's third work area.
+float HeightShift(const LandCollisionEntry& e) {
+    if (!e.owner || !e.owner->work3) return 0.0f;
+    return static_cast<const TaskWork3*>(e.owner->work3)->w[5].f;
+}
+
+bool TooFar(const LandCollisionEntry& e, const qzVector& p, bool horizontal, float extra) {
+    if (!e.owner || !e.object) return false;
+    const qzVector c = LandDynamicCentre(&e, false);
+    const float dx = p.x - c.x, dz = p.z - c.z, dy = horizontal ? 0.0f : p.y - c.y;
+    return std::sqrt(dx * dx + dy * dy + dz * dz) > ModelRadius(e.object) * LargestScale(e.object) + extra;
+}
+
+int SixWays(LandSixAxisQuery* query, bool withWater) {
+    static constexpr float kPreset[6] = {-1000000.0f, 1000000.0f, -1000000.0f, 1000000.0f, -1000000.0f, 1000000.0f};
+    for (int a = 0; a < 6; ++a) {
+        query->hits[a].found = 0;
+        query->hits[a].coordinate = kPreset[a];
+    }
+    const qzVector p = query->point;
+    const float coords[3] = {p.x, p.y, p.z};
+    LandGatherNearPoint(p.x, p.y, p.z, 1.0f);
+    int result = 0, waterFloor = 0;
+    for (int i = 0; LandCollisionList && i < LandCollisionCount; ++i) {
+        const LandCollisionEntry& e = LandCollisionList[i];
+        const bool water = (e.flags & kLandWater) != 0;
+        if (TooFar(e, p, false, 0.0f) || (water && !withWater)) continue;
+        LandSixAxisQuery own{};
+        own.point = p;
+        if (!LandObjectSixAxisHit(&own, e.object)) continue;
+        result = 1;
+        for (int a = 0; a < 6; ++a) {
+            const LandSurfaceHit& h = own.hits[a];
+            const float c = coords[a / 2];
+            if (!h.found || !(std::fabs(c - h.coordinate) < std::fabs(c - query->hits[a].coordinate))) continue;
+            query->hits[a] = h;
+            if (water && a == kLandAxisFloor) waterFloor = 1;
+        }
+    }
+    return withWater ? waterFloor : result;
+}
+} // namespace
+
+float GroundHeightAt(float x, float y, float z, std::int32_t angles[3]) {
+    LandGatherNearPoint(x, y, z, 10.0f);
+    float result = -1000000.0f;
+    angles[0] = angles[2] = 0;
+    const qzVector p = {x, y, z};
+    for (int i = 0; LandCollisionList && i < LandCollisionCount; ++i) {
+        const LandCollisionEntry& e = LandCollisionList[i];
+        if (TooFar(e, p, true, 0.0f) || (e.flags & kLandWater)) continue;
+        LandFloorCeilingQuery q{};
+        q.point = p;
+        if (!LandObjectFloorCeilingHit(&q, e.object)) continue;
+        const float h = q.floor.coordinate + HeightShift(e);
+        if (q.floor.found && h <= y && h > result) {
+            result = h;
+            angles[0] = q.floor.angleX;
+            angles[2] = q.floor.angleZ;
+        }
+    }
+    return result;
+}
+
+int LandProbeSixWays(LandSixAxisQuery* query) { return SixWays(query, false); }
+int LandProbeSixWaysWater(LandSixAxisQuery* query) { return SixWays(query, true); }
+
+void CharacterSurfaceProbe(const qzVector* point, SurfaceProbeRecord* r) {
+    r->prevAboveFlags = r->aboveFlags;
+    r->prevFloorFlags = r->floorFlags;
+    r->aboveHeight = 1000000.0f;
+    r->floorHeight = -1000000.0f;
+    r->aboveFlags = r->floorFlags = 0;
+    const qzVector q = {point->x, point->y + 1.0f, point->z};
+    for (int i = 0; LandCollisionList && i < LandCollisionCount; ++i) {
+        const LandCollisionEntry& e = LandCollisionList[i];
+        const bool water = (e.flags & kLandWater) != 0;
+        if (water) {
+            LandFloorCeilingQuery s{};
+            s.point = q;
+            if (LandObjectPolygonScan(&s, e.object) && s.ceiling.found && s.ceiling.coordinate > q.y &&
+                (StageNumber != 34 || s.ceiling.coordinate < r->aboveHeight)) {
+                r->aboveHeight = s.ceiling.coordinate;
+                r->aboveFlags = e.flags;
+            }
+        } else if (e.owner) {
+            if (!e.owner->entity || !(e.owner->entity->flags & 0x100)) continue;
+            if (TooFar(e, *point, true, 30.0f)) continue;
+        }
+        LandFloorCeilingQuery f{};
+        f.point = q;
+        if (!LandObjectFloorCeilingHit(&f, e.object)) continue;
+        const float shift = HeightShift(e);
+        const bool holdsWater = (r->aboveFlags & kLandWater) && StageNumber != 34;
+        if (f.ceiling.found && f.ceiling.coordinate + shift > q.y && f.ceiling.coordinate + shift < r->aboveHeight &&
+            !holdsWater) {
+            r->aboveHeight = f.ceiling.coordinate + shift;
+            r->aboveFlags = e.flags;
+        }
+        if (f.floor.found && f.floor.coordinate + shift <= q.y && f.floor.coordinate + shift > r->floorHeight) {
+            r->floorHeight = f.floor.coordinate + shift;
+            r->floorFlags = e.flags;
+            r->floorAngleX = f.floor.angleX;
+            r->floorAngleZ = f.floor.angleZ;
+        }
+    }
+}
+
+void CharacterGroundUpdate(EntityData* entity, PlayerWork* work) {
+    if (!entity || !work) return;
+    SurfaceProbeRecord& foot = work->footProbe;
+    // The foot record still holds last frame's probe: water above the feet then
+    // ripples, and water that the probe before it did not hold is an entry.
+    if (foot.aboveFlags & kLandWater) {
+        const qzVector surface = {entity->pos.x, foot.aboveHeight, entity->pos.z};
+        PlayerWaterRipple(work->playerIndex, &surface);
+        if (!(foot.prevAboveFlags & kLandWater)) PlayerWaterSplash(work->playerIndex, &surface);
+    }
+    LandGatherNearPoint(entity->pos.x, entity->pos.y, entity->pos.z, 200.0f);
+    CharacterSurfaceProbe(&entity->pos, &foot);
+
+    // The front probe looks ahead along the stick while it is pushed.
+    EntityData heading = *entity;
+    std::int32_t steer;
+    if (PlayerGetInputAngle(entity, work, &steer, nullptr)) heading.rot.y = steer;
+    qzVector ahead = {work->physics.radius + 2.0f, work->physics.height + 2.0f, 0.0f};
+    PlayerVecToWorld(&ahead, &heading);
+    const qzVector front = {entity->pos.x + ahead.x, entity->pos.y + ahead.y, entity->pos.z + ahead.z};
+    CharacterSurfaceProbe(&front, &work->frontProbe);
+}

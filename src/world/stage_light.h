@@ -1,0 +1,70 @@
+// Stage light slots and the item stock: the directional lights a stage's
+// light file loads and drawing switches between, and per player side the
+// queue of recent pickups with its HUD strip.
+#pragma once
+#include <cstdint>
+
+inline constexpr int kStageLightSlots = 12;
+// The slots as the light files fill them: twelve 32-byte records (LightSlot)
+// and twelve 48-byte ones (LightSlotEx).
+extern std::uint8_t StageLightBasic[kStageLightSlots][32];
+extern std::uint8_t StageLightExtended[kStageLightSlots][48];
+
+struct LightSlot {
+    float direction[3];
+    float diffuse;
+    float ambient;
+    float colour[3];
+};
+static_assert(sizeof(LightSlot) == 32);
+struct LightSlotEx {
+    float direction[3];
+    float diffuse[3];
+    float ambient[3];
+    std::uint32_t flags; // bit 0: used instead of the 32-byte slot
+    std::uint32_t words[2];
+};
+static_assert(sizeof(LightSlotEx) == 48);
+
+extern std::uint8_t LightMode;
+extern std::uint8_t LightMode2;
+extern std::uint8_t LightSideSlot[2];
+
+void LightSlotsReset();
+// Indices outside 0 to 11 are refused (0 returned).
+int LightSlotSet(int index, const LightSlot* record);
+int LightSetIntensity(int index, float value);
+void LightModeSet(int value);
+void LightMode2Set(int value);
+void LightSlotForPlayer(int player, int slot);
+// The renderer's directional light from light slot n.
+void ApplyLight(int slot);
+void ApplyPlayerLight(int player);
+// The slot last applied; viewports re-apply it after changing the screen.
+extern std::int32_t CurrentLightSlot;
+
+// --- Item stock ---
+
+struct ItemStockEntry {
+    std::int32_t kind;
+    std::int32_t timer;
+};
+struct ItemStock {
+    ItemStockEntry entries[20]; // display entries 0-9, then the queue 10-19
+    std::int32_t count;         // queue entries, 0 to 10
+    float fade;
+    float fadeSpeed;
+    float bump;
+    std::int32_t hold;
+};
+inline constexpr int kItemKinds = 25;
+extern ItemStock ItemStocks[3]; // the even-character side, the odd side, the spare
+
+ItemStock* ItemStockGet(int player);
+void ItemStockReset();
+// Kinds outside 0 to 24 are refused (0 returned), else 1.
+int ItemStockAdd(int kind, int player);
+// The HUD task of the strips is the stage set-up's "Extra_Exec" task
+// (Extra_Exec and Extra_Destructor, declared in src/player/player.h).
+void ItemStockHudStep(ItemStock* stock);
+void ItemStockHudDraw(int player, float x0, float y0, float e);

@@ -1,0 +1,112 @@
+// The data library: loading through the job runner from the resource folder,
+// look-ups by name, failed loads, reloads and unloading.
+#include "src/core/data_library.h"
+
+#include "graphics/model/qz_object.h"
+#include "src/player/pathctrl.h"
+
+#include "engine/Base/DynamicLibrary.h"
+#include "platform/arena/low_arena.h"
+#include "platform/fs/host_path.h"
+#include "port/loading_jobs.h"
+#include "tools/testing/temp_dir.h"
+#include "tools/demodata/dll/data_dll.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DataLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir_.path());
+    }
+    void TearDown() override {
+        DataLibraryUnload();
+        LoadingMode = 1;
+        platform::fs::SetBaseDirectory(savedBase_);
+    }
+    // Puts the demo DLL where the game looks, spelled as a case-insensitive
+    // file system might hold it.
+    void InstallDll() const {
+        dir_.Write("resource/GD_PC/dll/WIN32/data_dll.DLL", testsupport::ReadFile(ZENTHRA_TEST_DLL));
+    }
+
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+};
+
+TEST_F(DataLibraryTest, NothingIsFoundWithoutALoadedLibrary) {
+    ASSERT_EQ(DataLibrary, nullptr);
+    EXPECT_EQ(DataLibGetSymbol("objLandTable0000"), nullptr);
+
+    // No file: the load fails quietly and leaves an empty library object.
+    EXPECT_EQ(DataLibraryLoad(), 0);
+    ASSERT_NE(DataLibrary, nullptr);
+    EXPECT_FALSE(DataLibrary->IsLoaded());
+    EXPECT_EQ(DataLibGetSymbol("objLandTable0000"), nullptr);
+    EXPECT_EQ(Magic::Base::DynamicLibrary::GetSymbol("objLandTable0000"), nullptr);
+
+    // A damaged file: the same.
+    auto bytes = testsupport::ReadFile(ZENTHRA_TEST_DLL);
+    bytes.resize(bytes.size() / 2);
+    dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", bytes);
+    EXPECT_EQ(DataLibraryLoad(), 0);
+    EXPECT_EQ(DataLibGetSymbol("objLandTable0000"), nullptr);
+}
+
+TEST_F(DataLibraryTest, TablesAreFoundThroughEitherRunner) {
+    InstallDll();
+    for (int mode : {1, 0}) {
+        LoadingMode = mode;
+        ASSERT_EQ(DataLibraryLoad(), 1) << mode;
+        const auto* land = static_cast<const DemoLandTable*>(DataLibGetSymbol("objLandTable0000"));
+        ASSERT_NE(land, nullptr);
+        EXPECT_EQ(land->entries.get(), DataLibGetSymbol("objLandTable0000_entries"));
+        EXPECT_EQ(land->texList.get(), DataLibGetSymbol("texlist_landtx00"));
+        EXPECT_STREQ(land->texList->textures.get()[1].name.get(), DEMO_TEXTURE_1);
+        // The engine's program-wide look-up answers for the same library.
+        EXPECT_EQ(Magic::Base::DynamicLibrary::GetSymbol("objLandTable0000"), land);
+        EXPECT_EQ(DataLibGetSymbol("DemoLibraryVersion"), nullptr);  // code
+        EXPECT_EQ(DataLibGetSymbol("objLandTable9999"), nullptr);
+    }
+}
+
+TEST_F(DataLibraryTest, ThePlayerLayerModelsComeFromTheLibrary) {
+    InstallDll();
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    CommonModelsLoad();
+    for (const qzObject* model : CommonModels) {
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->model.get(), DataLibGetSymbol("model_democube"));
+    }
+    for (const char* name : {"object_note0", "object_note1", "object_flute", "motion_flute_kitso", "object_pose16",
+                             "motion_pose0"})
+        EXPECT_NE(DataLibGetSymbol(name), nullptr) << name;
+    EXPECT_EQ(DataLibGetSymbol("object_pose2"), nullptr); // the fox on foot has no pose
+    DataLibraryUnload();
+    CommonModelsLoad();
+    for (const qzObject* model : CommonModels) EXPECT_EQ(model, nullptr);
+}
+
+TEST_F(DataLibraryTest, ReloadKeepsOneLibraryAndUnloadFreesIt) {
+    InstallDll();
+    const auto before = platform::LowArenaGetStats().inUse;
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    const auto loaded = platform::LowArenaGetStats().inUse;
+    EXPECT_GT(loaded, before);
+
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    EXPECT_EQ(platform::LowArenaGetStats().inUse, loaded);  // the first mapping is gone
+    EXPECT_NE(DataLibGetSymbol("objLandTable0000"), nullptr);
+
+    DataLibraryUnload();
+    EXPECT_EQ(DataLibrary, nullptr);
+    EXPECT_EQ(DataLibGetSymbol("objLandTable0000"), nullptr);
+    EXPECT_EQ(Magic::Base::DynamicLibrary::GetSymbol("objLandTable0000"), nullptr);
+    EXPECT_EQ(platform::LowArenaGetStats().inUse, before);
+    DataLibraryUnload();  // a second unload is harmless
+}
+
+} // namespace

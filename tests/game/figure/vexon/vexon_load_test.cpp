@@ -1,0 +1,241 @@
+// The speed characters' loaders and task on the demo data: what a loader
+// creates, the two-player alternates and upgrade words, missing files and
+// allocations, the frozen frame and the destructor.
+#include "src/figure/vexon/vexon.h"
+
+#include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "platform/memory/game_alloc.h"
+#include "src/collision/c_colli.h"
+#include "src/figure/characters.h"
+#include "src/core/game_state.h"
+#include "src/effect/model_deformer.h"
+#include "src/player/pl_archive.h"
+#include "src/stage/stage_game.h"
+#include "tests/game/player_fixture.h"
+#include "tools/demodata/player_archive_writer.h"
+#include "tools/demodata/prs_writer.h"
+
+#include <cstring>
+
+namespace playertest {
+namespace {
+
+class VexonLoadTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        TimeStopMask = 0;
+        StageState = 0;
+    }
+    void TearDown() override {
+        TimeStopMask = 0;
+        StageState = 0;
+        PlayerTest::TearDown();
+    }
+    void WriteDemoSet() { ASSERT_TRUE(demodata::WritePlayerArchives(dir_.path() + "/resource/gd_PC/")); }
+    static VexonWork* Vexon(int n) { return reinterpret_cast<VexonWork*>(PlayerWorks[n]); }
+};
+
+TEST_F(VexonLoadTest, TheLeadHeroComesWithItsModelsMotionsAndSlots) {
+    WriteDemoSet();
+    ProgressBlock[1] = 1;
+    VexonLoad(0);
+    Task* task = PlayerTasks[0];
+    ASSERT_NE(task, nullptr);
+    EXPECT_STREQ(task->name, "VexonTheSprinter");
+    EXPECT_EQ(task->exec, VexonTheSprinter);
+    EXPECT_EQ(task->destructor, VexonDestroy);
+    EXPECT_EQ(task->display, VexonDisplay);
+    EXPECT_EQ(task->displayOverFade, VexonDisplayEffects);
+    EXPECT_EQ(task->displayShadow, VexonDrawShadowTexture);
+    VexonWork* w = Vexon(0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->head.characterId, 0);
+    EXPECT_EQ(w->head.physicsKind, 0);
+    EXPECT_EQ(w->head.upgradeBits, 0x2u);
+    EXPECT_EQ(w->head.motion.table, VexonMotionTable.data());
+    EXPECT_NE(w->modelArchive, nullptr);
+    EXPECT_NE(w->motionArchive, nullptr);
+    EXPECT_NE(w->texList, nullptr);
+    EXPECT_NE(PlayerModelTable[0].object, nullptr);
+    EXPECT_NE(PlayerMotionTable[demodata::kFigureMotionRun].motion, nullptr);
+    EXPECT_EQ(PlayerMotionTable[demodata::kFigureMotionRun].motion->frameCount, 21);
+    // The spin charge, ball, homing and grind rows play motions of their own.
+    for (const int row : {demodata::kFigureMotionSpinCharge, demodata::kFigureMotionBall,
+                          demodata::kFigureMotionHoming, demodata::kFigureMotionGrind,
+                          demodata::kFigureMotionGrindBack}) {
+        EXPECT_EQ(VexonMotionTable[row].motionId, row);
+        ASSERT_NE(PlayerMotionTable[row].motion, nullptr) << row;
+        EXPECT_NE(PlayerMotionTable[row].motion, PlayerMotionTable[demodata::kFigureMotionStand].motion) << row;
+    }
+    // The deformer copies the first child of slot 21's node.
+    ASSERT_NE(w->deformer, nullptr);
+    EXPECT_EQ(w->deformer->mode, 18);
+    EXPECT_EQ(w->deformer->amplitude, 0.4f);
+    EXPECT_EQ(w->deformer->phaseStep, 1024);
+    // The motion control was started: mode 0 became the first switch.
+    EXPECT_EQ(w->head.motion.mode, 1);
+    EXPECT_NE(w->head.motion.blendPose, nullptr);
+}
+
+TEST_F(VexonLoadTest, TheQuotedRowsOfTheLeadHerosTable) {
+    struct Row {
+        int row;
+        PlayerMotionEntry e;
+    };
+    const Row rows[] = {{0, {0, 0, 3, 0, 0.0625f, 0.1f}},
+                        {3, {3, 0, 4, 0, 0.25f, 1.0f}},
+                        {6, {6, 0, 11, 6, 0.25f, 3.4f}},
+                        {14, {14, 0, 4, 15, 0.125f, 0.3f}},
+                        {18, {18, 0, 9, 0, 0.25f, 0.3f}}};
+    for (const Row& r : rows) {
+        const PlayerMotionEntry& e = VexonMotionTable[r.row];
+        EXPECT_EQ(e.motionId, r.e.motionId) << r.row;
+        EXPECT_EQ(e.modelId, 0) << r.row;
+        EXPECT_EQ(e.mode, r.e.mode) << r.row;
+        EXPECT_EQ(e.nextEntry, r.e.nextEntry) << r.row;
+        EXPECT_EQ(e.blendStep, r.e.blendStep) << r.row;
+        EXPECT_EQ(e.frameStep, r.e.frameStep) << r.row;
+    }
+    EXPECT_EQ(UmbrixMotionTable[0].motionId, 169);
+    EXPECT_EQ(YuzMotionTable[6].motionId, 204);
+    for (const auto& e : UmbrixMotionTable) EXPECT_EQ(e.modelId, 65);
+    for (const auto& e : YuzMotionTable) EXPECT_EQ(e.modelId, 395);
+    for (const auto& e : MetalvMotionTable) EXPECT_EQ(e.modelId, 418);
+}
+
+TEST_F(VexonLoadTest, AlternatesAndUpgradeWordsByPlayAndStage) {
+    struct Case {
+        int loader;  // 0 VexonLoad, 1 UmbrixLoad
+        int player;
+        std::uint8_t twoPlayer, alternate, demo;
+        std::int16_t stage;
+        int kind;
+        std::uint32_t bits;
+    };
+    const Case cases[] = {
+        {0, 1, 1, 1, 0, 10, 8, 0u},        {1, 1, 1, 1, 0, 10, 12, 0u},     {0, 0, 1, 0, 0, 10, 0, 1u},
+        {1, 0, 1, 0, 0, 10, 1, 0x10000u},  {0, 0, 1, 1, 1, 10, 8, 1u},      {1, 0, 0, 0, 1, 10, 1, 0x10000u},
+        {0, 1, 0, 0, 0, 19, 0, 0u},        {0, 0, 0, 0, 0, 19, 0, 0x3Fu},   {1, 1, 0, 0, 0, 42, 1, 0u},
+        {0, 1, 0, 1, 0, 10, 0, 0x3Fu},
+    };
+    for (const Case& c : cases) {
+        TwoPlayerMode = c.twoPlayer;
+        DemoMode = c.demo;
+        StageNumber = c.stage;
+        std::memset(PlayerAlternate, 0, sizeof PlayerAlternate);
+        PlayerAlternate[c.player] = c.alternate;
+        DebugAllUpgrades = 1;
+        ProgressBlock[16] = 1;
+        (c.loader == 0 ? VexonLoad : UmbrixLoad)(c.player);
+        ASSERT_NE(PlayerTasks[c.player], nullptr);
+        EXPECT_EQ(PlayerWorks[c.player]->physicsKind, c.kind) << c.loader << "/" << c.player << "/" << c.stage;
+        EXPECT_EQ(PlayerWorks[c.player]->upgradeBits, c.bits) << c.loader << "/" << c.player << "/" << c.stage;
+        EXPECT_EQ(PlayerWorks[c.player]->costume, 0);
+        TaskDelete(PlayerTasks[c.player]);
+    }
+}
+
+TEST_F(VexonLoadTest, WithoutItsArchivesTheCharacterStillLoadsAndNeverReadsAnotherArchivesSlots) {
+    // Another archive holds slots 3-5 and 21; the lead hero's own is missing.
+    Put("OTHERMDL.PRS", demodata::PrsCompress(demodata::PlayerModelArchive(
+                            {{3, demodata::kFigureTorso}, {4, 2}, {5, 3}, {21, demodata::kFigureHips}})));
+    void* other = LoadPlayerModelFile("OTHERMDL.PRS");
+    ASSERT_NE(other, nullptr);
+    VexonLoad(0);
+    ASSERT_NE(PlayerTasks[0], nullptr);
+    VexonWork* w = Vexon(0);
+    EXPECT_EQ(w->modelArchive, nullptr);
+    EXPECT_EQ(w->motionArchive, nullptr);
+    EXPECT_EQ(w->texList, nullptr);
+    EXPECT_EQ(w->deformer, nullptr);
+    // Its frames run and its release accepts the empty fields.
+    VexonTheSprinter(PlayerTasks[0]);
+    TaskDelete(PlayerTasks[0]);
+    EXPECT_EQ(PlayerTasks[0], nullptr);
+    EXPECT_NE(PlayerModelTable[21].object, nullptr);
+    ReleasePlayerModelFile(other);
+}
+
+
+TEST_F(VexonLoadTest, AFailedAllocationLeavesNoHalfCharacter) {
+    // The task, entity data, third work, move work, work, land work and
+    // target list are the first seven blocks.
+    for (int allowed = 0; allowed < 7; ++allowed) {
+        FailAllocationsAfter(allowed);
+        VexonLoad(0);
+        AllocatorInstall();
+        EXPECT_EQ(PlayerTasks[0], nullptr) << allowed;
+        EXPECT_EQ(PlayerWorks[0], nullptr) << allowed;
+        EXPECT_EQ(TaskLevelHeads[1], nullptr) << allowed;
+    }
+    // With those seven the character exists, whatever fails after them.
+    FailAllocationsAfter(7);
+    VexonLoad(0);
+    AllocatorInstall();
+    EXPECT_NE(PlayerTasks[0], nullptr);
+}
+
+TEST_F(VexonLoadTest, AFrozenPlayerKeepsItsMotionButEndsItsFrame) {
+    WriteDemoSet();
+    VexonLoad(0);
+    Task* task = PlayerTasks[0];
+    PlayerWork* head = PlayerWorks[0];
+    head->noControlTimer = 3;
+    TimeStopMask = 1;
+    VexonTheSprinter(task);
+    EXPECT_EQ(head->motion.mode, 1);
+    EXPECT_EQ(Vexon(0)->slowPhase, 0u);
+    EXPECT_EQ(head->noControlTimer, 2);
+    TimeStopMask = 2;  // another player's bit
+    VexonTheSprinter(task);
+    EXPECT_EQ(head->motion.mode, 2);
+    EXPECT_EQ(Vexon(0)->slowPhase, 1024u);
+    EXPECT_EQ(Vexon(0)->fastPhase, 8192u);
+    EXPECT_EQ(head->noControlTimer, 1);
+}
+
+TEST_F(VexonLoadTest, BallAttacksShrinkTheBody) {
+    VexonLoad(0);
+    Task* task = PlayerTasks[0];
+    task->entity->action = 62;
+    VexonTheSprinter(task);
+    EXPECT_FLOAT_EQ(PlayerWorks[0]->physics.height, 4.0f);
+    EXPECT_FLOAT_EQ(PlayerWorks[0]->physics.radius, 1.6f);
+    task->entity->action = 0;
+    Vexon(0)->spinCounter = 1;
+    task->entity->pos = {1, 2, 3};
+    VexonTheSprinter(task);
+    // Both shapes centre 5.4 above the feet (wherever the frame's move left them).
+    ASSERT_NE(task->entity->colli, nullptr);
+    EXPECT_FLOAT_EQ(task->entity->colli->shapes[0].centre.y, task->entity->pos.y + 5.4f);
+    EXPECT_FLOAT_EQ(task->entity->colli->shapes[1].centre.x, task->entity->pos.x);
+    EXPECT_EQ(task->entity->colli->shapes[0].a, 4.0f);
+    EXPECT_EQ(PlayerWorks[0]->physics.height, 10.0f);
+    EXPECT_EQ(PlayerWorks[0]->physics.centreHeight, 5.4f);
+}
+
+TEST_F(VexonLoadTest, TheSecondPlayerOfStage40RunsUnderItsOwnGravity) {
+    StageNumber = 40;
+    VexonLoad(1);
+    const qzVector before = GravityDirection;
+    StageSecondGravity = {{0.0f, 1.0f, 0.0f}, 0x8000, 0};
+    VexonTheSprinter(PlayerTasks[1]);
+    EXPECT_EQ(GravityDirection.y, before.y);
+    EXPECT_EQ(GravityAngleX, 0);
+    StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};
+}
+
+TEST_F(VexonLoadTest, ReleaseEmptiesTheSlotsAndTheArchiveTables) {
+    WriteDemoSet();
+    VexonLoad(0);
+    ASSERT_NE(PlayerModelTable[0].object, nullptr);
+    TaskDelete(PlayerTasks[0]);
+    EXPECT_EQ(PlayerTasks[0], nullptr);
+    EXPECT_EQ(PlayerModelTable[0].object, nullptr);
+    EXPECT_EQ(PlayerMotionTable[demodata::kFigureMotionStand].motion, nullptr);
+}
+
+} // namespace
+} // namespace playertest

@@ -1,0 +1,315 @@
+// The front end's dispatcher, row switching, the title flow and the main menu
+// flow, driven frame by frame with the rows' loads and frees recorded instead
+// of run.
+#include "platform/arena/low_arena.h"
+#include "platform/memory/game_alloc.h"
+#include "src/frontend/advertise/advertise.h"
+#include "src/frontend/advertise/menu_screens.h"
+#include "src/frontend/front_end.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/save/save_record.h"
+#include "src/hud/score.h"
+#include "src/stage/stage_setup.h"
+#include "src/core/task.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_rowLog;
+template <int Row> void LoadRec() { g_rowLog.push_back("L" + std::to_string(Row)); }
+template <int Row> void FreeRec() { g_rowLog.push_back("F" + std::to_string(Row)); }
+template <int... Rows> void Install(std::integer_sequence<int, Rows...>) {
+    ((MenuTable[Rows].load = LoadRec<Rows>, MenuTable[Rows].free = FreeRec<Rows>), ...);
+}
+
+int g_leaveResult;
+int Leaving() { return g_leaveResult; }
+
+class FrontEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::LowArenaInit());
+        AllocatorInstall();
+        TaskDeleteAll();
+        std::memcpy(savedTable_, MenuTable, sizeof savedTable_);
+        std::memcpy(savedHandlers_, FrontEndHandlers, sizeof savedHandlers_);
+        Install(std::make_integer_sequence<int, kMenuRows>{});
+        AlphaTitleTaskCreate();
+        NewMenuTaskCreate();
+        g_rowLog.clear();
+        FrontEndMode = 0;
+        FrontEndStep = 0;
+        FrontEndCameFromRequest = 0;
+        GardenCopyFlag = -2;
+        TitleDemoIndex = 0;
+        StagePendingMarker = 0;
+        SelectedCharacter = {0, -2};
+        MenuPress[0] = 0;
+        MenuHeld[0] = 0;
+        PadPresent[1] = 0;
+        std::memset(SaveRecordData, 0, sizeof SaveRecordData);
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        DeferredReleaseTick(1);
+        std::memcpy(MenuTable, savedTable_, sizeof savedTable_);
+        std::memcpy(FrontEndHandlers, savedHandlers_, sizeof savedHandlers_);
+        MenuPress[0] = 0;
+        FrontEndMode = 0;
+    }
+    // The title's steps 0 and 1 with no opening to play: waiting at step 2.
+    static void EnterTitle() {
+        FrontEndStep = 0;
+        TitleOpeningReset = 0;
+        TitleModeHandler();
+        AlphaTitle.ready = 0;
+        TitleModeHandler();
+        ASSERT_EQ(FrontEndStep, 2);
+        ASSERT_EQ(AlphaTitle.shown, 1);
+    }
+    // One frame of a handler with `press` as this frame's menu press bits.
+    static int Press(int (*handler)(), std::uint32_t press) {
+        MenuPress[0] = press;
+        const int r = handler();
+        MenuPress[0] = 0;
+        return r;
+    }
+    MenuEntry savedTable_[kMenuRows];
+    FrontEndHandler savedHandlers_[kMenuRows];
+};
+
+// --- Dispatcher and rows ---
+
+TEST_F(FrontEndTest, AModeWithoutAHandlerIsPassedOver) {
+    for (int mode : {11, 14, 17, 18, 19, 20, 25, 99, -1}) {
+        FrontEndMode = mode;
+        EXPECT_EQ(FrontEndDispatch(), 0) << "mode " << mode;
+        EXPECT_EQ(FrontEndMode, mode);
+    }
+}
+
+TEST_F(FrontEndTest, LeavingTheFrontEndRaisesLivesBelowFour) {
+    FrontEndHandlers[11] = Leaving;
+    FrontEndMode = 11;
+    struct Row {
+        int lives, expected;
+    } rows[] = {{0, 4}, {1, 4}, {3, 4}, {4, 4}, {5, 5}};
+    for (const Row& r : rows) {
+        PlayerLives[0] = static_cast<std::int16_t>(r.lives);
+        PlayerLives[1] = 2;
+        g_leaveResult = 1;
+        EXPECT_EQ(FrontEndDispatch(), 1);
+        EXPECT_EQ(PlayerLives[0], r.expected) << r.lives;
+        EXPECT_EQ(PlayerLives[1], r.lives < 4 ? 4 : 2) << r.lives;
+    }
+    PlayerLives[0] = 1;
+    g_leaveResult = 0;
+    EXPECT_EQ(FrontEndDispatch(), 0);
+    EXPECT_EQ(PlayerLives[0], 1) << "staying changes nothing";
+}
+
+TEST_F(FrontEndTest, ARowSwitchFreesEveryOtherRowAndLoadsTheModesRows) {
+    const int rows[] = {5, 0};
+    MenuRowsSwitch(rows, 2, nullptr);
+    std::vector<std::string> expected;
+    for (int r = 0; r < kMenuRows; ++r)
+        if (r != 0 && r != 5 && r != 11 && r != 17) expected.push_back("F" + std::to_string(r));
+    for (int r : {0, 5, 11, 17}) expected.push_back("L" + std::to_string(r));
+    EXPECT_EQ(g_rowLog, expected);
+    for (int r = 0; r < kMenuRows; ++r)
+        EXPECT_EQ(MenuTable[r].enabled, (r == 0 || r == 5 || r == 11 || r == 17) ? 1 : 0) << r;
+    // Entering again loads the rows that stayed enabled again.
+    g_rowLog.clear();
+    MenuRowsSwitch(rows, 2, nullptr);
+    EXPECT_EQ(g_rowLog, expected);
+}
+
+// --- The title (mode 0) ---
+
+TEST_F(FrontEndTest, TheTitleHandsOverADemoAfter1200FramesWithoutInput) {
+    struct Row {
+        int frames;
+        int step;
+    } rows[] = {{1200, 2}, {1201, 3}};
+    for (const Row& r : rows) {
+        EnterTitle();
+        for (int i = 0; i < r.frames; ++i) Press(TitleModeHandler, 0);
+        EXPECT_EQ(FrontEndStep, r.step) << r.frames;
+        EXPECT_EQ(AlphaTitle.shown, r.step == 3 ? 0 : 1);
+    }
+    // Any input starts the count again.
+    EnterTitle();
+    for (int i = 0; i < 1000; ++i) Press(TitleModeHandler, 0);
+    MenuHeld[0] = kMenuDown;
+    Press(TitleModeHandler, 0);
+    MenuHeld[0] = 0;
+    for (int i = 0; i < 1000; ++i) Press(TitleModeHandler, 0);
+    EXPECT_EQ(FrontEndStep, 2);
+}
+
+TEST_F(FrontEndTest, OnlyStartLeavesTheTitle) {
+    FrontEndStep = 2;
+    Press(TitleModeHandler, 0x04); // A
+    EXPECT_EQ(FrontEndMode, 0);
+    EXPECT_EQ(FrontEndStep, 2);
+    Press(TitleModeHandler, kMenuStart);
+    EXPECT_EQ(FrontEndMode, 1) << "save data chosen: the main menu";
+    EXPECT_EQ(AlphaTitle.pressStartVisible, 0);
+
+    FrontEndMode = 0;
+    FrontEndStep = 2;
+    GardenCopyFlag = -1;
+    Press(TitleModeHandler, kMenuStart);
+    EXPECT_EQ(FrontEndMode, 9) << "no save data chosen yet: the save-data flow";
+}
+
+TEST_F(FrontEndTest, TheDemosComeInTurnAndWrap) {
+    struct Row {
+        int index;
+        int stage; // -1: the story's attract sequence
+        int p1, p2;
+    } rows[] = {{1, 13, 0, 1}, {2, 48, 6, 7}, {3, 50, 4, 5}, {5, 54, 0, 1}, {6, 53, 6, 7}, {7, 46, 4, 5},
+                {0, -1, 0, 0}, {4, -1, 0, 0}};
+    for (const Row& r : rows) {
+        TitleDemoIndex = static_cast<std::uint8_t>(r.index);
+        FrontEndStep = 3;
+        AlphaTitle.ready = 0;
+        DemoMode = 0;
+        EXPECT_EQ(TitleModeHandler(), 1) << r.index;
+        EXPECT_EQ(TitleDemoIndex, (r.index + 1) % 8);
+        if (r.stage < 0) {
+            EXPECT_EQ(DemoMode, 0);
+            continue;
+        }
+        EXPECT_EQ(StageNumber, r.stage);
+        EXPECT_EQ(Player1Character, r.p1);
+        EXPECT_EQ(Player2Character, r.p2);
+        EXPECT_EQ(NextGameMode, kModeTestStageEntry);
+        EXPECT_EQ(DemoMode, 1);
+        EXPECT_EQ(NotWalkerPair, (r.p1 == 6 || r.p1 == 7) ? 0 : 1);
+    }
+    // While the title still fades the hand-over waits.
+    FrontEndStep = 3;
+    AlphaTitle.ready = 1;
+    EXPECT_EQ(TitleModeHandler(), 0);
+}
+
+TEST_F(FrontEndTest, AnOverrideOutsideTheEightCharactersIsIgnored) {
+    struct Row {
+        int value;
+        int character;
+    } rows[] = {{5, 5}, {0, 0}, {7, 7}, {8, 0}, {-1, 0}, {99, 0}};
+    for (const Row& r : rows) {
+        TitleDemoIndex = 1; // stage 13, player 1 character 0
+        StagePendingMarker = 1;
+        SelectedCharacter.value = r.value;
+        FrontEndStep = 3;
+        AlphaTitle.ready = 0;
+        TitleModeHandler();
+        EXPECT_EQ(Player1Character, r.character) << r.value;
+        EXPECT_EQ(SelectedCharacter.value, -2) << "consumed either way";
+    }
+}
+
+// --- The main menu (mode 1) ---
+
+TEST_F(FrontEndTest, TheMainCursorNeverRestsOnTheGap) {
+    struct Row {
+        int from;
+        std::uint32_t press;
+        int to;
+    } rows[] = {{4, kMenuDown, 6}, {6, kMenuUp, 4}, {6, kMenuDown, 6}, {0, kMenuUp, 0},
+                {3, kMenuDown, 4}, {1, kMenuUp, 0}, {0, kMenuDown, 1}};
+    for (const Row& r : rows) {
+        FrontEndMode = 1;
+        FrontEndStep = 2;
+        NewMenu.groups[kGroupMainList].cursor = static_cast<std::int8_t>(r.from);
+        Press(MainMenuHandler, r.press);
+        EXPECT_EQ(NewMenu.groups[kGroupMainList].cursor, r.to) << r.from;
+    }
+}
+
+TEST_F(FrontEndTest, TwoPlayersNeedASecondPad) {
+    FrontEndMode = 1;
+    FrontEndStep = 2;
+    NewMenu.header.active = 1;
+    NewMenu.groups[kGroupMainList].cursor = 1;
+    Press(MainMenuHandler, 0x04);
+    EXPECT_EQ(FrontEndStep, 2) << "refused: stays on the list";
+    EXPECT_EQ(NewMenu.header.active, 1);
+    PadPresent[1] = 1;
+    Press(MainMenuHandler, 0x04);
+    EXPECT_EQ(FrontEndStep, 14);
+    EXPECT_EQ(NewMenu.header.active, 0);
+}
+
+TEST_F(FrontEndTest, SinglePlayerOpensItsPanelOnlyWithTwoItemsUnlocked) {
+    struct Row {
+        int unlocked; // single-player items unlocked besides the story
+        int step;
+    } rows[] = {{0, 5}, {1, 3}, {3, 3}};
+    for (const Row& r : rows) {
+        FrontEndMode = 1;
+        FrontEndStep = 2;
+        NewMenu.groups[kGroupMainList].cursor = 0;
+        NewMenu.groups[kGroupSingle].cursor = 2;
+        for (int i = 1; i < 4; ++i) NewMenu.groups[kGroupSingle].disabled[i] = i <= r.unlocked ? 0 : 1;
+        Press(MainMenuHandler, kMenuStart);
+        EXPECT_EQ(FrontEndStep, r.step) << r.unlocked;
+        if (r.step == 5) {
+            EXPECT_EQ(NewMenu.groups[kGroupSingle].cursor, 0) << "the story starts directly";
+        }
+    }
+}
+
+TEST_F(FrontEndTest, BackOnTheMainListReturnsToTheTitle) {
+    FrontEndMode = 1;
+    FrontEndStep = 2;
+    Press(MainMenuHandler, kMenuBack);
+    EXPECT_EQ(FrontEndMode, 0);
+    EXPECT_EQ(FrontEndStep, 0);
+    EXPECT_EQ(NewMenu.header.active, 0);
+}
+
+TEST_F(FrontEndTest, TheBonusVideoIsSkippedBeforeFiveHoursOfPlay) {
+    struct Row {
+        std::uint32_t playTime;
+        int to;
+    } rows[] = {{0, 2}, {1079999, 2}, {1080000, 1}};
+    for (const Row& r : rows) {
+        std::memcpy(SaveRecordData + kSaveRecordPlayTimeTotal, &r.playTime, sizeof r.playTime);
+        FrontEndMode = 1;
+        FrontEndStep = 16;
+        NewMenu.groups[kGroupHelp].cursor = 0;
+        Press(MainMenuHandler, kMenuDown);
+        EXPECT_EQ(NewMenu.groups[kGroupHelp].cursor, r.to) << r.playTime;
+        FrontEndStep = 16;
+        Press(MainMenuHandler, kMenuUp);
+        EXPECT_EQ(NewMenu.groups[kGroupHelp].cursor, 0) << r.playTime;
+    }
+}
+
+TEST_F(FrontEndTest, ThePanelsSkipDisabledItemsAndHoldAtTheEnds) {
+    FrontEndMode = 1;
+    FrontEndStep = 10; // the extras panel: items 0 and 1 always disabled
+    NewMenuGroup& extras = NewMenu.groups[kGroupExtras];
+    extras.disabled[0] = 1;
+    extras.disabled[1] = 1;
+    extras.disabled[2] = 0;
+    extras.disabled[3] = 0;
+    extras.cursor = 2;
+    Press(MainMenuHandler, kMenuLeft);
+    EXPECT_EQ(extras.cursor, 2) << "nothing enabled to the left";
+    Press(MainMenuHandler, kMenuRight);
+    EXPECT_EQ(extras.cursor, 3);
+    Press(MainMenuHandler, kMenuRight);
+    EXPECT_EQ(extras.cursor, 3) << "the right end holds";
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+// Memory card on files: the file image and its title, the status machine of
+// immediate and waiting writes (two requests each keep their own image), the
+// failures, the exit flush of a queued write, the slot words and the
+// indicator's hold of the writing status.
+#include "src/save/card.h"
+
+#include "port/app_shell.h"
+#include "port/qxv_file.h"
+#include "src/save/save_record.h"
+#include "src/core/task.h"
+#include "tests/game/save_card_fixture.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using savetest::SaveCardTest;
+
+struct Record {
+    std::uint8_t bytes[kSaveRecordSize] = {};
+    explicit Record(std::uint8_t marker, std::uint8_t emblems = 0) {
+        bytes[100] = marker;
+        bytes[kSaveRecordEmblemCount] = emblems;
+    }
+};
+
+TEST_F(SaveCardTest, AnImmediateWriteLaysOutTitleIconAreaAndRecord) {
+    const Record record(0xAB, 37);
+    ASSERT_EQ(CardWriteNow(0, SaveFileName, record.bytes), 0);
+    EXPECT_EQ(CardStatus, 0);
+    EXPECT_EQ(CardSlots[0].operation, 0);
+    const auto file = SaveFile();
+    ASSERT_EQ(file.size(), 0x6000u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()) + 32, 7), "EMBLEM:");
+    EXPECT_STREQ(reinterpret_cast<const char*>(file.data()) + 39, " 37 Emblems");
+    for (int i = 64; i < 10304; ++i) ASSERT_EQ(file[i], 0) << i;
+    EXPECT_EQ(file[10304 + 100], 0xAB);
+    for (std::size_t i = 10304 + kSaveRecordSize; i < file.size(); ++i) ASSERT_EQ(file[i], 0) << i;
+}
+
+TEST_F(SaveCardTest, TheTitleSaysEmblemForOneOrNoneAndEmblemsFromTwo) {
+    struct Case {
+        std::uint8_t emblems;
+        const char* text;
+    };
+    const Case cases[] = {{0, "  0 Emblem"}, {1, "  1 Emblem"}, {2, "  2 Emblems"}, {180, "180 Emblems"}};
+    for (const Case& c : cases) {
+        const Record record(1, c.emblems);
+        ASSERT_EQ(CardWriteNow(0, SaveFileName, record.bytes), 0);
+        EXPECT_STREQ(reinterpret_cast<const char*>(SaveFile().data()) + 39, c.text);
+    }
+    // The Japanese template: the count and its counter character at byte 48.
+    AssetRegion = 0;
+    const Record record(1, 7);
+    ASSERT_EQ(CardWriteNow(0, SaveFileName, record.bytes), 0);
+    const auto file = SaveFile();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()) + 48, 3), "  7");
+    EXPECT_EQ(file[51], 0x96);
+    EXPECT_EQ(file[52], 0x87);
+    EXPECT_EQ(file[46], 0x81);
+    EXPECT_EQ(file[47], 0x46);
+}
+
+TEST_F(SaveCardTest, BadRequestsAndAMissingFolderFailWithoutTouchingTheStatus) {
+    const Record record(1);
+    CardStatus = 0;
+    EXPECT_EQ(CardWriteNow(2, SaveFileName, record.bytes), -1);
+    EXPECT_EQ(CardWriteNow(-1, SaveFileName, record.bytes), -1);
+    EXPECT_EQ(CardWriteNow(0, nullptr, record.bytes), -1);
+    EXPECT_EQ(CardWriteNow(0, SaveFileName, nullptr), -1);
+    EXPECT_EQ(CardWriteWaiting(0, "./no/such/folder/FILE", record.bytes), -1);
+    EXPECT_EQ(CardStatus, 0);
+    EXPECT_EQ(CardWriteTask, nullptr);
+    EXPECT_NE(QXVSaveLastStatus, 0);
+}
+
+TEST_F(SaveCardTest, AFailedFirstWriteLeavesNoEmptyFileBehind) {
+    const Record record(1);
+    BlockReplacement();
+    EXPECT_EQ(CardWriteNow(0, SaveFileName, record.bytes), -1);
+    EXPECT_EQ(CardStatus, kCardWriteFailed);
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
+}
+
+TEST_F(SaveCardTest, AWaitingWriteTouchesTheFileOnItsSixtySecondFrame) {
+    const Record record(0x21);
+    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, record.bytes), 0);
+    EXPECT_EQ(CardStatus, 1);
+    EXPECT_EQ(CardSlots[0].operation, 4);
+    ASSERT_NE(CardWriteTask, nullptr);
+    RunFrames(61);
+    EXPECT_TRUE(SaveFile().empty());  // created empty, not yet written
+    EXPECT_EQ(CardStatus, 1);
+    RunFrames(1);
+    const auto file = SaveFile();
+    ASSERT_EQ(file.size(), 0x6000u);
+    EXPECT_EQ(file[10304 + 100], 0x21);
+    EXPECT_EQ(CardStatus, 0);
+    EXPECT_EQ(CardSlots[0].operation, 1);
+    EXPECT_EQ(CardWriteTask, nullptr);
+}
+
+TEST_F(SaveCardTest, TwoWaitingWritesEachWriteTheirOwnImageInOrder) {
+    const Record first(0x01), second(0x02);
+    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, first.bytes), 0);
+    Task* firstTask = CardWriteTask;
+    RunFrames(10);
+    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, second.bytes), 0);
+    EXPECT_EQ(CardWriteTask, firstTask);  // a second request does not replace the first
+    RunFrames(52);
+    ASSERT_EQ(SaveFile().size(), 0x6000u);
+    EXPECT_EQ(SaveFile()[10304 + 100], 0x01);
+    ASSERT_NE(CardWriteTask, nullptr);  // the second is now the one queued
+    EXPECT_NE(CardWriteTask, firstTask);
+    RunFrames(10);
+    EXPECT_EQ(SaveFile()[10304 + 100], 0x02);
+    EXPECT_EQ(CardWriteTask, nullptr);
+    EXPECT_EQ(CardStatus, 0);
+}
+
+TEST_F(SaveCardTest, AFailedWaitingWriteRestoresTheCommittedCopyWhenASaveAskedForIt) {
+    for (int pending : {1, 0}) {
+        std::memset(SaveRecordBackup, 0xB0, kSaveRecordSize);
+        std::memset(SaveRecordCommitted, 0xC0, kSaveRecordSize);
+        const Record record(1);
+        ASSERT_EQ(CardWriteWaiting(0, SaveFileName, record.bytes), 0);
+        SaveRestorePending = pending;
+        BlockReplacement();
+        RunFrames(62);
+        EXPECT_EQ(CardStatus, kCardWriteFailed) << pending;
+        EXPECT_EQ(CardSlots[0].operation, 0);
+        EXPECT_EQ(SaveRecordCommitted[0], pending ? 0xB0 : 0xC0) << pending;
+        EXPECT_EQ(SaveRestorePending, 0);
+        UnblockReplacement();
+        CardStatus = 0;
+    }
+}
+
+TEST_F(SaveCardTest, AtExitAQueuedWriteIsWrittenAtOnce) {
+    const Record first(0x0E), second(0x0F);
+    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, first.bytes), 0);
+    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, second.bytes), 0);
+    RunFrames(3);
+    CardWriteFlush();
+    const auto file = SaveFile();
+    ASSERT_EQ(file.size(), 0x6000u);
+    EXPECT_EQ(file[10304 + 100], 0x0F);  // the later request is the newer save
+    EXPECT_EQ(CardWriteTask, nullptr);
+    EXPECT_EQ(CardStatus, 0);
+    CardWriteFlush();  // nothing left: returns at once
+}
+
+TEST_F(SaveCardTest, ADeletedWaitingWriteFreesItsImageAndEndsTheStatus) {
+    const Record record(1);
+    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, record.bytes), 0);
+    TaskDelete(CardWriteTask);
+    EXPECT_EQ(CardWriteTask, nullptr);
+    EXPECT_EQ(CardStatus, 0);
+    EXPECT_TRUE(SaveFile().empty());
+}
+
+TEST_F(SaveCardTest, ReadsTakeTheRecordAndFailuresSetTheReadStatus) {
+    const Record record(0x66);
+    ASSERT_EQ(CardWriteNow(1, SaveFileName, record.bytes), 0);
+    std::uint8_t out[kSaveRecordSize] = {};
+    EXPECT_EQ(CardRead(1, SaveFileName, out), 0);
+    EXPECT_EQ(out[100], 0x66);
+    EXPECT_EQ(CardRead(2, SaveFileName, out), -1);
+    CardStatus = 7;
+    EXPECT_EQ(CardRead(0, "./resource/gd_PC/SAVEDATA/NONE", out), -1);
+    EXPECT_EQ(CardStatus, 7);  // a missing file is not a card error
+}
+
+TEST_F(SaveCardTest, SlotWordsAndClosing) {
+    CardSlotStatus status{};
+    EXPECT_EQ(CardSlotStatusGet(&status, 2), -1);
+    EXPECT_EQ(CardStatusResetAll(), 1);
+    EXPECT_EQ(CardStatusResetAll(), 0);
+    ASSERT_EQ(CardSlotStatusGet(&status, 1), 0);
+    EXPECT_EQ(status.present, 1);
+    EXPECT_EQ(CardSlotReset(0), kCardSlotResetDone);
+    struct Case {
+        std::uint8_t before, after;
+    };
+    const Case cases[] = {{1, 255}, {255, 255}, {2, 254}, {254, 254}, {3, 253}, {253, 253}, {0, 0}, {4, 0}};
+    for (const Case& c : cases) {
+        CardStatus = c.before;
+        CardSlotClose(SaveSlot);
+        EXPECT_EQ(CardStatus, c.after) << int(c.before);
+    }
+    CardStatus = 1;
+    CardSlotClose(SaveSlot ^ 1);  // not the save slot: the status stays
+    EXPECT_EQ(CardStatus, 1);
+}
+
+TEST_F(SaveCardTest, ThePetWorldSaveIsFoundByItsFile) {
+    EXPECT_EQ(AL_SaveFileExists(0), 0);
+    dir.Write("resource/gd_PC/SAVEDATA/ZENTHRA__ALF", "x");
+    EXPECT_EQ(AL_SaveFileExists(0), 1);
+    EXPECT_EQ(AL_SaveFileExists(-1), 0);
+}
+
+TEST_F(SaveCardTest, TheIndicatorEndsTheWritingStatusAfterOneSecond) {
+    QXVTimer* timer = QXVTimer_GetInstance();
+    const double savedMs = timer->currentMs;
+    // Without the task, showing changes nothing.
+    CardIndicatorShow(1);
+    EXPECT_EQ(CardStatus, 0);
+
+    CardIndicatorTask = TaskCreate(0, CardIndicatorExec, "CardIndicatorExec");
+    CardIndicatorTask->destructor = CardIndicatorDestroy;
+    RunFrames(1);
+    EXPECT_EQ(CardIndicatorTask->displayLast, CardIndicatorStep);
+    const Record record(1);
+    timer->currentMs = 5000.0;
+    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, record.bytes), 0);
+    CardIndicatorStep(CardIndicatorTask);
+    EXPECT_EQ(CardIndicatorShowing, 1);
+    struct Case {
+        double ms;
+        std::uint8_t status;
+    };
+    const Case cases[] = {{5999.0, 1}, {6000.0, 0}};
+    for (const Case& c : cases) {
+        timer->currentMs = c.ms;
+        CardIndicatorStep(CardIndicatorTask);
+        EXPECT_EQ(CardStatus, c.status) << c.ms;
+    }
+    // A failure code set later stays.
+    CardStatus = kCardWriteFailed;
+    timer->currentMs = 9000.0;
+    CardIndicatorStep(CardIndicatorTask);
+    EXPECT_EQ(CardStatus, kCardWriteFailed);
+    // Idle slots get their first progress word.
+    EXPECT_EQ(CardSlots[1].progress1, 1);
+    timer->currentMs = savedMs;
+}
+
+} // namespace

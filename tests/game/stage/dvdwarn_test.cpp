@@ -1,0 +1,100 @@
+// The stream error warning: warning kinds and states, and a failed music
+// stream that raises the warning, is stopped, and gives the sound back.
+#include "engine/Sound/AdxStream.h"
+#include "platform/fs/host_path.h"
+#include "port/qxv_file.h"
+#include "port/sound.h"
+#include "port/sound/adx.h"
+#include "port/sound/sound_system.h"
+#include "src/stage/dvdwarn.h"
+#include "tools/testing/loopback.h"
+#include "tools/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DvdWarnTest, KindsMapToWarningStatesAndTheGamesStateIsKept) {
+    struct Case {
+        int kind;
+        int state;
+        int pending;
+    };
+    const Case cases[] = {
+        {4, 23, 0xEC}, {7, 21, 0xE3}, {8, 20, 0xE9}, {9, 21, 0xE3}, {11, 22, 0xEC},
+        {6, 5, 0},     {3, 5, 0},     {10, 5, 0},    {12, 5, 0},
+    };
+    for (const Case& c : cases) {
+        DvdWarnInit();
+        WarningState = 5;
+        WarningStateSet(c.kind);
+        EXPECT_EQ(WarningState, c.state) << c.kind;
+        EXPECT_EQ(WarningPending, c.pending) << c.kind;
+        EXPECT_EQ(WarningSavedState, 5) << c.kind;
+    }
+    // A second warning over a first keeps the game's own state saved.
+    DvdWarnInit();
+    WarningState = 7;
+    WarningStateSet(8);
+    WarningStateSet(4);
+    EXPECT_EQ(WarningSavedState, 7);
+    EXPECT_EQ(WarningState, 23);
+}
+
+class DvdWarnStreamTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    testsupport::LoopbackOutput output;
+
+    void SetUp() override {
+        ASSERT_TRUE(output.ok());
+        platform::fs::SetBaseDirectory(dir.path());
+        QXVDataFolderSet("..");
+        DvdWarnInit();
+        QXVSound_GetInstance()->Start(nullptr);
+        ASSERT_TRUE(AdxWorkCreate());
+    }
+    void TearDown() override {
+        AdxTaskDestroy();
+        QXVSound_GetInstance()->Stop();
+        SoundPaused = 0;
+        platform::fs::SetBaseDirectory("");
+    }
+};
+
+TEST_F(DvdWarnStreamTest, AFailedMusicStreamIsStoppedAndSoundResumes) {
+    WarningState = 5;
+    // Without an error nothing happens.
+    StreamErrorWarningCheck();
+    EXPECT_EQ(WarningState, 5);
+    EXPECT_EQ(WarningPending, 0);
+    // A track that is not there: the stream fails once it starts.
+    BgmSetName("none.adx");
+    BgmPlay();
+    for (int i = 0; i < 7; ++i) {
+        QXVSoundUpdate();
+        AdxTaskLoopStep();
+    }
+    ASSERT_EQ(AdxWork->state, kBgmPlaying);
+    ASSERT_EQ(MusicStream(0)->GetStatus(), Magic::Sound::kStreamError);
+    EXPECT_TRUE(StreamErrorCheck());
+    StreamErrorWarningCheck();
+    EXPECT_EQ(MusicStream(0)->GetStatus(), Magic::Sound::kStreamStopped);
+    EXPECT_EQ(WarningState, 5) << "the game's own state comes back";
+    EXPECT_EQ(WarningPending, 0);
+    EXPECT_EQ(SoundPaused, 0);
+    EXPECT_EQ(AdxWork->state, kBgmPlaying);
+    // Stopped, the stream raises no second warning.
+    EXPECT_FALSE(StreamErrorCheck());
+}
+
+TEST_F(DvdWarnStreamTest, AFailedVoiceClipIsReportedOnceAndCleared) {
+    VoiceArchiveLanguage = 255;
+    const int channel = VoicePlay(2, 3); // no archive: nothing to play
+    ASSERT_GE(channel, 0);
+    AdxTaskLoopStep();
+    EXPECT_TRUE(StreamErrorCheck());
+    EXPECT_FALSE(StreamErrorCheck()) << "the error code was cleared";
+}
+
+} // namespace

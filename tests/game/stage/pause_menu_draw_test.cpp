@@ -1,0 +1,209 @@
+// The paused stage's drawing on the recording device: each menu's picture
+// and labels on their rows with the cursor's label lit, the Yes/No box with
+// the answer lit, the card message panel made anew for each text and centred,
+// and every picture and panel given back on release.
+#include "src/stage/pause_menu.h"
+
+#include "engine/RenderCore/Resource.h"
+#include "graphics/texture/qz_texture.h"
+#include "platform/fs/host_path.h"
+#include "port/app_shell.h"
+#include "port/qxv_file.h"
+#include "src/text/ef_message.h"
+#include "tests/game/draw_fixture.h"
+#include "tools/demodata/font_writer.h"
+#include "tools/demodata/pause_menu_writer.h"
+#include "tools/testing/temp_dir.h"
+
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+// The render glue on the recording device with the texture tables, a data
+// folder holding the demo fonts, and the fonts loaded.
+class PauseDrawTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        qzTextureTableInit(Low<qzTextureRecord>(kTextureTableRecords));
+        qzTextureListInit(Low<qzTextureMemRecord>(kTextureTableRecords));
+        qzTexturesInUse = 0;
+        platform::fs::SetBaseDirectory(dir_.path());
+        QXVDataFolderSet("..");
+        dir_.Write("resource/gd_PC/efmsgfont_kanji24.bin", demodata::KanjiFontFile(512));
+        dir_.Write("resource/gd_PC/efmsgfont_ascii24S.bin", demodata::AsciiFontFile(0xFF));
+        dir_.Write("resource/gd_PC/efmsgfont_ascii24E.bin", demodata::AsciiFontFile(0x7F));
+        EfMsgFontsFree();
+        EfMsgFontsLoad();
+        EfMsgTexIdMask = 0;
+        TextTextureCount = 0;
+        TextLanguage = 1;
+        PauseMenuLevel = 1;
+        PauseItemCount = 6;
+        PauseCursor = 0;
+        QuitBoxOpen = RestartBoxOpen = 0;
+        BoxAnswer = 0;
+    }
+    void TearDown() override {
+        PauseMenuRelease();
+        EfMsgFontsFree();
+        PauseMenuLevel = 1;
+        PauseItemCount = 6;
+        PauseCursor = 0;
+        QuitBoxOpen = RestartBoxOpen = 0;
+        qzTextureReleaseAll();
+        qzTextureTableInit(nullptr);
+        qzTextureListInit(nullptr);
+        platform::fs::SetBaseDirectory("");
+        DrawTest::TearDown();
+    }
+    std::string DataPath(const std::string& relative) const { return dir_ / ("resource/gd_PC/" + relative); }
+    void WritePictures() { ASSERT_TRUE(demodata::WritePauseMenuPictures(DataPath(""))); }
+
+    struct Quad {
+        float left, top, right;
+        std::uint32_t colour;
+    };
+    std::vector<Quad> Quads() const {
+        std::vector<Quad> quads;
+        for (const auto& draw : Draws()) {
+            const auto* bytes = static_cast<const unsigned char*>(draw.object);
+            const std::uint32_t stride = draw.args[2];
+            float a[3], c[3];
+            std::uint32_t colour;
+            std::memcpy(a, bytes, sizeof a);
+            std::memcpy(c, bytes + 2 * stride, sizeof c);
+            std::memcpy(&colour, bytes + 12, sizeof colour);
+            quads.push_back({a[0] / a[2], a[1] / a[2], c[0] / c[2], colour});
+        }
+        return quads;
+    }
+    // The laid-out width of a text as the menu's panels have it.
+    static int Width(const char* text) {
+        EfMsgText* panel = EfMsgPanelCreate(text, 1, -1, -1);
+        const int w = panel ? panel->width : -1;
+        EfMsgPanelFree(panel);
+        return w;
+    }
+    testsupport::TempDir dir_;
+};
+
+} // namespace
+
+TEST_F(PauseDrawTest, EachMenuDrawsItsPictureThenItsLabelsOnTheirRows) {
+    WritePictures();
+    struct Case {
+        int level, count, cursor;
+        std::vector<const char*> labels;
+        float firstRowY, pictureY;
+    } cases[] = {
+        {1, 6, 2, {"\x07 RESUME GAME", "\x07 RESTART", "\x07 LEADERBOARDS", "\x07 ACHIEVEMENTS", "\x07 HELP & OPTIONS",
+                   "\x07 EXIT GAME"}, 136 + 2, 101},
+        {1, 5, 1, {"\x07 RESUME GAME", "\x07 LEADERBOARDS", "\x07 ACHIEVEMENTS", "\x07 HELP & OPTIONS", "\x07 EXIT GAME"},
+         240 - 16 * 5 + 2, 127},
+        {2, 4, 3, {"\x07 HOW TO PLAY", "\x07 CONTROLS", "\x07 SETTINGS", "\x07 CREDITS"}, 240 - 16 * 4 + 2, 145},
+    };
+    PauseMenuLoad();
+    for (const Case& c : cases) {
+        PauseMenuLevel = c.level;
+        PauseItemCount = static_cast<std::int8_t>(c.count);
+        PauseCursor = static_cast<std::int8_t>(c.cursor);
+        rec()->ClearCalls();
+        PauseMenuDraw();
+        const auto quads = Quads();
+        ASSERT_EQ(quads.size(), 1 + 2 * c.labels.size()) << c.count << " items";
+        EXPECT_NEAR(quads[0].left, 168, 1e-3);
+        EXPECT_NEAR(quads[0].top, c.pictureY, 1e-3);
+        EXPECT_NEAR(quads[0].right, 168 + 512, 1e-3);
+        for (std::size_t row = 0; row < c.labels.size(); ++row) {
+            const Quad& under = quads[1 + 2 * row];
+            const Quad& upper = quads[2 + 2 * row];
+            const float x = 320.0f - static_cast<float>(Width(c.labels[row]) + 10) / 2.0f + 2.0f;
+            const float y = c.firstRowY + 32.0f * static_cast<float>(row);
+            EXPECT_NEAR(under.left, x, 1e-3) << c.count << " items, row " << row;
+            EXPECT_NEAR(under.top, y, 1e-3) << c.count << " items, row " << row;
+            EXPECT_NEAR(upper.left, x - 2, 1e-3);
+            EXPECT_NEAR(upper.top, y - 2, 1e-3);
+            const Quad& lit = quads[2 + 2 * static_cast<std::size_t>(c.cursor)];
+            if (static_cast<int>(row) != c.cursor) {
+                EXPECT_NE(upper.colour, lit.colour) << "only the cursor's label is lit; row " << row;
+                EXPECT_EQ(upper.colour, quads[2 + 2 * ((c.cursor + 1) % c.labels.size())].colour);
+            }
+        }
+    }
+}
+
+TEST_F(PauseDrawTest, TheBoxLightsTheAnswerAndAMissingPictureIsSkipped) {
+    WritePictures();
+    PauseMenuLoad();
+    QuitBoxOpen = 1;
+    std::uint32_t lit[2] = {};
+    for (int answer = 0; answer < 2; ++answer) {
+        BoxAnswer = answer;
+        rec()->ClearCalls();
+        PauseMenuDraw();
+        const auto quads = Quads();
+        ASSERT_EQ(quads.size(), 7u) << "box, text shadow and face, Yes twice, No twice";
+        EXPECT_NEAR(quads[0].left, 118, 1e-3);
+        EXPECT_NEAR(quads[0].right, 118 + 512, 1e-3);
+        EXPECT_NEAR(quads[1].left, quads[2].left + 2, 1e-3) << "the shadow 2 to the right";
+        EXPECT_NEAR(quads[3].top, 267, 1e-3);
+        EXPECT_NEAR(quads[4].top, 265, 1e-3);
+        EXPECT_LT(quads[4].left, quads[6].left) << "Yes on the left";
+        lit[answer] = answer == 1 ? quads[4].colour : quads[6].colour;
+        EXPECT_NE(quads[4].colour, quads[6].colour);
+    }
+    EXPECT_EQ(lit[0], lit[1]) << "the lit answer takes the same colour either side";
+
+    // Without the picture files the labels still draw.
+    PauseMenuRelease();
+    std::filesystem::remove_all(DataPath("QXV"));
+    PauseMenuLoad();
+    QuitBoxOpen = 0;
+    rec()->ClearCalls();
+    PauseMenuDraw();
+    EXPECT_EQ(Quads().size(), 12u);
+}
+
+TEST_F(PauseDrawTest, PanelsAndPicturesAreGivenBackOnRelease) {
+    WritePictures();
+    const auto textures = [&] { return device()->CountResources(Magic::RenderCore::kResourceTexture); };
+    const std::size_t before = textures();
+    for (int round = 0; round < 3; ++round) {
+        PauseMenuLoad();
+        EXPECT_EQ(std::popcount(EfMsgTexIdMask), 14) << "ten labels and four box texts";
+        CardMessagePanelSet("Saving failed.");
+        CardMessagePanelSet("Saving failed again.");
+        EXPECT_EQ(std::popcount(EfMsgTexIdMask), 15) << "a new card text replaces the panel in place";
+        PauseMenuRelease();
+        EXPECT_EQ(EfMsgTexIdMask, 0u);
+        EXPECT_EQ(TextTextureCount, 0);
+        EXPECT_EQ(textures(), before);
+    }
+}
+
+TEST_F(PauseDrawTest, TheCardMessageIsCentredInItsFrame) {
+    CardMessagePanelSet("");
+    EXPECT_EQ(CardMessagePanel(), nullptr);
+    rec()->ClearCalls();
+    CardMessageDraw();
+    EXPECT_TRUE(Quads().empty()) << "no text, no panel";
+
+    CardMessagePanelSet("No card in slot A.");
+    const EfMsgText* panel = CardMessagePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->x, static_cast<int>(320.0f - panel->width / 2.0f));
+    EXPECT_EQ(panel->y, static_cast<int>(240.0f - panel->height / 2.0f));
+    rec()->ClearCalls();
+    CardMessageDraw();
+    const auto quads = Quads();
+    ASSERT_EQ(quads.size(), 3u) << "frame, shadow, text";
+    EXPECT_NEAR(quads[0].top, panel->y - 4.0f, 1e-3);
+    EXPECT_NEAR(quads[0].left, 0, 1e-3);
+    EXPECT_NEAR(quads[0].right, 640, 1e-3);
+    EXPECT_NEAR(quads[2].left, panel->x, 1e-3);
+    EXPECT_NEAR(quads[2].top, panel->y, 1e-3);
+}

@@ -1,0 +1,154 @@
+// Story scripts: the steps of a few scripts as the game-mode machine sees
+// them, the bound on a step index from a save, the pending character, and the
+// mini events due by stage and character.
+#include "src/stage/story.h"
+
+#include "src/event/loader.h"
+#include "src/frontend/front_end.h"
+#include "src/core/game_state.h"
+#include "src/player/player.h"
+#include "src/save/save_record.h"
+#include "src/stage/stage_setup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        StoryKind = 0;
+        StoryStep = 0;
+        StoryStepLast = 0;
+        StoryAdvance = 0;
+        GameMode = kModeStoryStep;
+        NextGameMode = 0;
+        StageNumber = 0;
+        SelectedCharacter = {0, -2};
+        PlayerWorks[0] = nullptr;
+    }
+    static void Run(int kind, int step) {
+        StoryKind = static_cast<std::uint8_t>(kind);
+        StoryStep = static_cast<std::uint8_t>(step);
+        StoryStepRun();
+    }
+};
+
+TEST_F(StoryTest, ScriptsHaveTheirLengthsAndEnds) {
+    const int lengths[16] = {0, 44, 42, 8, 2, 3, 3, 2, 3, 3, 2, 3, 9, 9, 19, 2};
+    for (int kind = 0; kind <= 15; ++kind) EXPECT_EQ(StoryScriptLength(kind), lengths[kind]) << kind;
+    EXPECT_EQ(StoryScriptStep(1, 43)->kind, kStoryEnding);
+    EXPECT_EQ(StoryScriptStep(2, 41)->kind, kStoryEnding);
+    for (int kind = 3; kind <= 15; ++kind) {
+        EXPECT_EQ(StoryScriptStep(kind, StoryScriptLength(kind) - 1)->kind, kStoryFrontEnd) << kind;
+    }
+    EXPECT_EQ(StoryScriptStep(16, 0), nullptr);
+    EXPECT_EQ(StoryScriptStep(4, 2), nullptr);
+}
+
+TEST_F(StoryTest, EachStepKindSetsTheModeThatFollows) {
+    struct Case {
+        int kind, step;
+        int mode, next;
+        int stage, character;  // stage steps
+        std::int32_t events[4];
+    };
+    const Case cases[] = {
+        {1, 0, kModeEventLoad, kModeStoryStep, -1, -1, {0, -1, -1, -1}},
+        {1, 1, kModeStageEntry, 0, 13, 0, {}},
+        {1, 15, kModeEventLoad, kModeStoryStep, -1, -1, {51, 411, 11, -1}},
+        {3, 4, kModeEventLoad, kModeStoryStep, -1, -1, {206, 207, -1, 0}},
+        {3, 1, kModeStageEntry, 0, 36, 6, {}},  // stage 36 enters through mode 4
+        {2, 43 - 2, kModeEndingLoad, kModeStoryStep, -1, -1, {}},
+        {4, 1, kModeToFrontEnd, 0, -1, -1, {}},
+        {14, 17, kModeStageEntry, 0, 66, 0, {}},
+    };
+    for (const Case& c : cases) {
+        NextGameMode = 0;
+        Run(c.kind, c.step);
+        EXPECT_EQ(GameMode, c.mode) << c.kind << "/" << c.step;
+        EXPECT_EQ(NextGameMode, c.next) << c.kind << "/" << c.step;
+        EXPECT_EQ(StoryStepLast, c.step);
+        EXPECT_EQ(StoryStep, c.step);  // the run does not advance
+        if (c.stage >= 0) {
+            EXPECT_EQ(StageNumber, c.stage) << c.kind << "/" << c.step;
+            EXPECT_EQ(Player1Character, c.character) << c.kind << "/" << c.step;
+        }
+        if (c.mode == kModeEventLoad) {
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(EventPlayList[i], c.events[i]) << c.kind << "/" << c.step;
+        }
+    }
+}
+
+TEST_F(StoryTest, TheFinalChainStagesEnterThroughTheChainEntry) {
+    const StoryStepRecord chain = {kStoryStage, 0, 37, 0, {-1, -1, -1, -1}};
+    StoryStepExecute(&chain);
+    EXPECT_EQ(GameMode, kModeStageEntryChain);
+    const StoryStepRecord unknown = {9, 0, 0, 0, {-1, -1, -1, -1}};
+    GameMode = kModeStoryStep;
+    StoryStepExecute(&unknown);
+    EXPECT_EQ(GameMode, kModeStoryStep);
+}
+
+TEST_F(StoryTest, APendingCharacterOverridesOneStageStep) {
+    SelectedCharacter = {1, 5};
+    Run(1, 1);
+    EXPECT_EQ(Player1Character, 5);
+    EXPECT_EQ(SelectedCharacter.value, -2);
+    Run(1, 2);
+    EXPECT_EQ(Player1Character, 0);
+}
+
+TEST_F(StoryTest, NoStoryOrAStepPastTheScriptIsHarmless) {
+    GameMode = kModeStoryStep;
+    StoryStepLast = 9;
+    Run(0, 3);
+    EXPECT_EQ(GameMode, kModeStoryStep);
+    EXPECT_EQ(StoryStepLast, 3);
+    // A save whose step lies past its script: back to the front end.
+    struct Case {
+        int kind, step;
+        int mode;
+    };
+    const Case cases[] = {{4, 1, kModeToFrontEnd}, {4, 2, kModeToFrontEnd}, {4, 255, kModeToFrontEnd},
+                          {1, 43, kModeEndingLoad}, {1, 44, kModeToFrontEnd}, {16, 0, kModeStoryStep}};
+    for (const Case& c : cases) {
+        GameMode = kModeStoryStep;
+        Run(c.kind, c.step);
+        EXPECT_EQ(GameMode, c.mode) << c.kind << "/" << c.step;
+    }
+}
+
+TEST_F(StoryTest, MiniEventsAreDueByStageAndCharacterWhileTheStoryAdvances) {
+    PlayerWork work{};
+    struct Case {
+        int stage, character;
+        std::uint8_t advance, kind;
+        int due;
+    };
+    const Case cases[] = {
+        {60, 0, 1, 1, 1}, {60, 1, 1, 1, 0}, {33, 4, 1, 2, 1}, {33, 5, 1, 2, 1}, {33, 6, 1, 2, 0},
+        {60, 0, 0, 1, 0},  // the story has not advanced
+        {60, 0, 1, 0, 0},  // no story
+        {19, 1, 1, 2, 1}, {61, 1, 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        work.characterId = static_cast<std::uint8_t>(c.character);
+        PlayerWorks[0] = &work;
+        StoryAdvance = c.advance;
+        StoryKind = c.kind;
+        EXPECT_EQ(MiniEventCheck(), c.due) << c.stage << "/" << c.character;
+        MiniEventStart();
+        EXPECT_EQ(StoryAdvance, c.due ? 0 : c.advance) << c.stage << "/" << c.character;
+    }
+    PlayerWorks[0] = nullptr;
+    StageNumber = 60;
+    StoryAdvance = 1;
+    StoryKind = 1;
+    EXPECT_EQ(MiniEventCheck(), 0);  // no player 1
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+// The land manager's drawing on the recording device: the draw list's entries
+// drawn in order as display-list models in the lit mode, the control bits
+// and the matrix stack left as they were.
+#include <gtest/gtest.h>
+
+#include "graphics/model/qz_object.h"
+#include "src/world/land.h"
+#include "tests/game/draw_fixture.h"
+
+namespace {
+
+class LandDrawTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        LandSystemInit();
+    }
+    void TearDown() override {
+        LandManagerDelete();
+        LandSystemExit();
+        LandLitMode = 0;
+        DrawTest::TearDown();
+    }
+};
+
+TEST_F(LandDrawTest, TheLitModeDrawsTheListInOrder) {
+    constexpr int kEntries = 4;
+    auto* entries = Low<LandEntry>(kEntries);
+    const float ids[kEntries] = {10, 20, 30, 40};
+    const std::uint32_t flags[kEntries] = {kLandDrawn, kLandDrawn | kLandNoFog, 0x1, kLandDrawn | kLandNoPointLights};
+    for (int i = 0; i < kEntries; ++i) {
+        auto* node = Low<qzObject>();
+        node->model = Model(ids[i], true, false);
+        node->scl[0] = node->scl[1] = node->scl[2] = 1.0f;
+        entries[i].centre[2] = -50.0f;  // ahead of the camera at the origin
+        entries[i].radius = 5.0f;
+        entries[i].object = node;
+        entries[i].flags = flags[i];
+    }
+    auto* table = Low<LandTable>();
+    table->count = kEntries;
+    table->drawnCount = -1;
+    table->drawDistance = 200.0f;
+    table->entries = entries;
+    LandLitMode = 1;
+    ASSERT_EQ(LandManagerWithLights(table), 1);
+    qzMatrix* const top = qzMatrixStack.top;
+    LandDrawListBuild();
+    ASSERT_EQ(LandDrawCount, 3);  // the entry without the drawn bit is left out
+    rec()->ClearCalls();
+    LandDrawListDraw();
+    EXPECT_EQ(DrawnIds(), (std::vector<float>{10, 20, 40}));
+    EXPECT_EQ(qzControlFlags & 0x2400u, 0u);
+    EXPECT_EQ(qzMatrixStack.top, top);
+    EXPECT_EQ(FogOnFlag, 1);  // switched back on after the no-fog entry
+}
+
+} // namespace
