@@ -641,3 +641,77 @@ void FootPutDown(EntityData* e, PlayerWork* work) {
     Clear(e, kEntityCarrying);
     work->carriedTask = nullptr;
 }
+
+// --- Checks and release steps both families run alike ---
+
+void FootDamageCheck(EntityData* e, PlayerWork* work) {
+    if (work->powerUpFlags & kPowerInvincible) {
+        e->flags |= 0x8000;
+        e->counter = 0;
+    } else if (e->counter != 0) {
+        Clear(e, kEntityHurt);
+        --e->counter;
+    } else if (PlayerCheckDamage(e, work)) {
+        e->flags |= 0x8000;
+        if (Carrying(e)) PlayerDropCarried(e, work);
+        Clear(e, 0x3900);
+        work->powerUpFlags &= static_cast<std::uint16_t>(~(kPowerBarrier | kPowerThunderBarrier));
+    } else {
+        Clear(e, 0x8000);
+    }
+}
+
+void FootLedgeCheck(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
+    if (PlayerCanGrabLedge(e, move, work)) {
+        PlayerFaceWall(e, move, work);
+        Clear(e, 0x0500);
+    }
+}
+
+bool FootSkidOnTurn(EntityData* e, PlayerWork* work, int action, int row, int sound) {
+    if (!PlayerInputIsBackward(e, work) || work->speed.x < work->physics.walkSpeed) return false;
+    Act(e, work, action, row);
+    SePlay(sound);
+    Clear(e, kEntityOnPath);
+    return true;
+}
+
+bool FootRunEnd(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int skidSound) {
+    if (FindSolidHitTask(e) && PlayerClassifyInputOnSlope(e, work) == 4) {
+        PlayerEnterAction14(e, move, work);
+        return false;
+    }
+    return FootSkidOnTurn(e, work, 12, 18, skidSound);
+}
+
+void FootAimedVelocity(const EntityData* e, const qzVector& from, const qzVector& at, qzVector* out) {
+    const float dx = at.x - from.x, dy = at.y - from.y, dz = at.z - from.z;
+    qzVector v = {std::sqrt(dx * dx + dz * dz), dy, 0.0f};
+    qzVecNormalize(&v);
+    v = {v.x * 3.0f, v.y * 3.0f, 0.0f};
+    PlayerVecToWorld(&v, e);
+    *out = v;
+}
+
+void FootLocalVelocity(const EntityData* e, float forward, float up, qzVector* out) {
+    qzVector v = {forward, up, 0.0f};
+    PlayerVecToWorld(&v, e);
+    *out = v;
+}
+
+void FootSetObjectVelocity(Task* object, const qzVector& v) {
+    if (auto* move = static_cast<PlayerMoveWork*>(object->work2)) move->velocity = v;
+}
+
+void FootReleaseThrown(EntityData* e, PlayerWork* work, int voice) {
+    Clear(e, kEntityCarrying);
+    work->carriedTask = nullptr;
+    SePlay(0x8007);
+    VoicePlay(2, voice);
+}
+
+int FootNothingCarried(EntityData* e) {
+    if (!Carrying(e)) return 0;
+    Clear(e, kEntityCarrying);
+    return 1;
+}

@@ -118,3 +118,31 @@ std::int32_t FootHeldAngle(const EntityData* e, const PlayerWork* work);
 // The centre of a task's first shape (its position when it has none); false
 // without entity data.
 bool FootTargetCentre(const Task* target, qzVector* out);
+
+// --- Checks and release steps both families run alike ---
+
+// Before the action checks: invincible, he is marked (flag 0x8000) and the
+// hurt counter cleared; while the counter runs, the hurt flag is cleared and
+// the counter counts down; else a hit marks him, drops what he carries,
+// clears flags 0x3900 and ends the barriers, and no hit clears the mark.
+void FootDamageCheck(EntityData* e, PlayerWork* work);
+// A ledge in reach is grabbed: he faces the wall, the ball flags cleared.
+void FootLedgeCheck(EntityData* e, PlayerMoveWork* move, PlayerWork* work);
+// The stick turned back at walking speed or more: a skid (action, row) with
+// `sound`, off any path. True when he skidded.
+bool FootSkidOnTurn(EntityData* e, PlayerWork* work, int action, int row, int sound);
+// The run's last checks: pushing a solid object with the stick into the slope
+// starts the push (action 14); else FootSkidOnTurn into action 12, row 18.
+// True when he skidded.
+bool FootRunEnd(EntityData* e, PlayerMoveWork* move, PlayerWork* work, int skidSound);
+// An aimed release from `from` toward `at`: level distance and height, scaled
+// to 3 and turned to the player's frame.
+void FootAimedVelocity(const EntityData* e, const qzVector& from, const qzVector& at, qzVector* out);
+// (forward, up) in the player's frame, turned to the world.
+void FootLocalVelocity(const EntityData* e, float forward, float up, qzVector* out);
+// The velocity of an object's move work (nothing without one).
+void FootSetObjectVelocity(Task* object, const qzVector& v);
+// The thrown object has left the hands: not carrying, sound 0x8007, `voice`.
+void FootReleaseThrown(EntityData* e, PlayerWork* work, int voice);
+// No carried object: a carrying flag left over is cleared (1), else 0.
+int FootNothingCarried(EntityData* e);

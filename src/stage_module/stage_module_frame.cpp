@@ -1,11 +1,26 @@
-// The stage modules' shared frame: lending the stage's motion rows to the
+// The stage modules' shared frame: the runner of a stage's load and release
+// steps with the steps stages share, lending the stage's motion rows to the
 // player motion table and taking them back with the players' motions reset,
 // and the two-player music starter.
 #include "src/stage_module/stage_module_frame.h"
 
+#include "port/sound.h"
 #include "port/sound/adx.h"
 
+#include "src/effect/ef_fog.h"
+#include "src/effect/ef_objlight.h"
+#include "src/effect/ef_water.h"
+#include "src/text/message_file.h"
+#include "src/object/object_models.h"
+#include "src/camera/camera_file.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
+#include "src/world/land.h"
+#include "src/effect/particlecore.h"
+#include "src/world/path.h"
+#include "src/player/pl_miss.h"
+#include "src/world/set.h"
+#include "src/core/texture.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_motion.h"
@@ -120,3 +135,107 @@ void BgmStartExec(Task*) {
         BgmStop();
     }
 }
+
+// --- The stage-module template ---
+
+void StageModuleLoad(const StageModule& stage) {
+    for (const StageStep step : stage.load) step(stage);
+}
+
+void StageModuleRelease(const StageModule& stage) {
+    for (const StageStep step : stage.release) step(stage);
+}
+
+void StageLoadBgmStart(const StageModule& stage) {
+    if (TwoPlayerMode && !stage.slots->bgmStart) stage.slots->bgmStart = BgmStartCreate();
+}
+
+void StageLoadLand(const StageModule& stage) {
+    EffectLandInit(stage.landEffects, static_cast<const LandTable*>(DataLibGetSymbol(stage.landTable)));
+}
+
+void StageLoadLandMap(const StageModule& stage) {
+    const StageLandMap& map = *stage.landMap;
+    LandMapLoad(map.picture, map.colours, map.colourCount, map.origin, map.cell);
+}
+
+void StageLoadTextures(const StageModule& stage) {
+    for (const StageLandList& land : stage.landLists)
+        stage.textures[land.row].list = static_cast<qzTexList*>(DataLibGetSymbol(land.symbol));
+    TexlistTableLoad(stage.textures, stage.textureModels);
+}
+
+void StageLoadObjectModels(const StageModule&) { ObjectModelsLoad(); }
+
+void StageLoadPlacement(const StageModule& stage) {
+    stage.slots->placement = SetFilesLoad(nullptr, 2048);
+    SetObject(stage.objects, stage.slots->placement);
+}
+
+void StageLoadCameras(const StageModule&) { CameraFilesLoad(); }
+
+void StageLoadParticles(const StageModule&) {
+    if (!ParticleTask) ParticleCoreTask();
+}
+
+void StageLoadLightFile(const StageModule& stage) { ObjLightLoadFile(stage.lightFile); }
+
+void StageLoadObjectLights(const StageModule&) { EfObjLightStart(); }
+
+void StageLoadMusicOnePlayer(const StageModule& stage) {
+    if (TwoPlayerMode) return;
+    BgmFadeIn(0);
+    BgmSetStageMusic(stage.music);
+}
+
+void StageLoadPaths(const StageModule& stage) { ManagePath(stage.paths); }
+
+void StageLoadKillZones(const StageModule& stage) { CreateKillPlayerFallingDownStageP(stage.killZones); }
+
+void StageLoadMotions(const StageModule& stage) { StageMotionsInstall(stage.motions); }
+
+void StageLoadHooks(const StageModule& stage) {
+    for (const StageHookRow& hook : stage.hooks) hook.install();
+}
+
+void StageLoadSplashTextures(const StageModule&) { SplashLoadTextures(); }
+
+void StageLoadMessages(const StageModule& stage) { MsgerLoadStageMessages(stage.messages); }
+
+void StageLoadSoundBank(const StageModule& stage) { SeLoadStageBank(stage.soundBank, stage.soundTable); }
+
+void StageLoadFog(const StageModule& stage) { FogStart(stage.fogFile, stage.fog); }
+
+void StageFreeBgmStart(const StageModule& stage) {
+    if (stage.slots->bgmStart) TaskDelete(stage.slots->bgmStart);
+    stage.slots->bgmStart = nullptr;
+}
+
+void StageFreeFog(const StageModule&) { FogReset(); }
+
+void StageFreeMessages(const StageModule&) { MsgerFreeStageMessages(); }
+
+void StageFreeHooks(const StageModule& stage) {
+    for (const StageHookRow& hook : stage.hooks) hook.clear();
+}
+
+void StageFreeSplashTextures(const StageModule&) { SplashReleaseTextures(); }
+
+void StageFreeParticles(const StageModule&) { ParticleCoreDelete(); }
+
+void StageFreeTextures(const StageModule& stage) { TexlistTableFree(stage.textures, stage.textureModels); }
+
+void StageFreeSetObject(const StageModule&) { SetObjectDelete(); }
+
+void StageFreeObjectModels(const StageModule&) { ObjectModelsRelease(); }
+
+void StageFreePlacement(const StageModule& stage) {
+    if (stage.slots->placement) SetFilesFree(stage.slots->placement);
+    stage.slots->placement = nullptr;
+}
+
+void StageFreeLand(const StageModule&) {
+    if (LandManagerTask) TaskDelete(LandManagerTask);
+}
+
+void StageFreeMotions(const StageModule& stage) { StageMotionsRemove(stage.motions); }

@@ -1,24 +1,20 @@
-// Stage 03, the jungle: the module's load and release in the stage's own
-// order, its object list, the wind boxes, and the sway, ball and camera
-// midpoint helpers its objects (and stage 04's) use.
+// Stage 03, the jungle: its stage-module record (its data, and its load and
+// release steps in the stage's own order, run by the shared frame) with its
+// own small steps, its object list, the wind boxes, and the sway, ball and
+// camera midpoint helpers its objects (and stage 04's) use.
 #include "src/stg03_Jungle/stg03.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
-#include "port/sound.h"
-#include "port/sound/adx.h"
 #include "src/camera/camera.h"
 #include "src/object/comobj.h"
 #include "src/effect/ef_fog.h"
-#include "src/effect/ef_objlight.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_spspark.h"
 #include "src/effect/ef_water.h"
 #include "src/figure/brawlkin/gwk_eff.h"
-#include "src/text/message_file.h"
-#include "src/object/object_models.h"
 #include "src/object/o_balloon.h"
 #include "src/object/o_container.h"
 #include "src/object/o_dashpanel.h"
@@ -52,14 +48,10 @@
 #include "src/object/o_savepoint.h"
 #include "src/object/o_spring.h"
 #include "src/effect/ef_effobj.h"
-#include "src/camera/camera_file.h"
-#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/world/land.h"
 #include "src/object/minimal.h"
 #include "src/core/module.h"
-#include "src/effect/particlecore.h"
-#include "src/world/path.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
@@ -189,7 +181,8 @@ TexlistPair g_texTable[] = {
     {"landtx03", nullptr},             {"landtx03_suimen", nullptr}, {"levupdai_thtex", &g_levupdai},
     {"testtex03", &g_testtex},         {nullptr, nullptr},           {nullptr, nullptr},
 };
-constexpr int kTexMain = 3, kTexSuimen = 4, kTexLand = 7;
+const StageLandList kLandLists[] = {
+    {3, "texlist_landtx03_main"}, {4, "texlist_landtx03_suimen"}, {7, "texlist_landtx03"}};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 
 // The vine and jump poses of the stage's motion set are lent to every
@@ -202,8 +195,7 @@ StageMotionRow g_motions[] = {
 
 // The land map's colours: the value each palette colour of "GREENWOODS.BMP" stands for.
 const LandMapColour kMapColours[] = {{0x000000u, 0}, {0xFFFFFFu, 0x400}};
-const float kMapOrigin[3] = {-8192.0f, 0.0f, -8192.0f};
-const float kMapCell[3] = {32.0f, 1.0f, 32.0f};
+const StageLandMap kLandMap = {"GREENWOODS.BMP", kMapColours, 2, {-8192.0f, 0.0f, -8192.0f}, {32.0f, 1.0f, 32.0f}};
 
 // No kill zone, no path and no sounds in the stage's data yet.
 const KillZoneEntry kKillZones[] = {{0, nullptr}};
@@ -216,10 +208,82 @@ void StageFlash(float x, float y, float z, float scale, int sparks, float depth)
     FlashStart(x, y, z, scale, sparks, depth);
 }
 
-// Run-time slots, cleared by the release.
-void* g_placement;
+const StageHookRow kHooks[] = {
+    StageHookOf<PlayerHitHook, RingScatter>(),   StageHookOf<StageSplashHook, WaterColumnHook>(),
+    StageHookOf<FlashHook, StageFlash>(),        StageHookOf<DirtHook, EffSpawnDirt>(),
+    StageHookOf<ItemPanelHook, ItemPanelShow>(), StageHookOf<ItemBombHook, ItemBombExplode>(),
+};
+
+// --- The stage's own steps ---
+
 Task* g_hosi[2];
-Task* g_bgmStart;
+
+void ClipRange(const StageModule&) { qzClipRangeSet(-3.0f, -28000.0f); }
+
+void Background(const StageModule&) { Stage03BgStart(); }
+
+void Splashes(const StageModule&) {
+    SplashStart(0);
+    if (TwoPlayerMode) SplashStart(1);
+}
+
+// The floating lights about each player: fewer when the screen is split.
+void StartFloatingLights(const StageModule&) {
+    for (int n = 0; n < (TwoPlayerMode ? 2 : 1); ++n) {
+        if (!g_hosi[n]) g_hosi[n] = HosiStart(n, TwoPlayerMode ? 1000 : 1800);
+    }
+}
+
+void EndFloatingLights(const StageModule&) {
+    for (Task*& hosi : g_hosi) {
+        if (hosi) TaskDelete(hosi);
+        hosi = nullptr;
+    }
+}
+
+constexpr StageStep kLoad[] = {
+    StageLoadBgmStart, // in two-player play the music waits for the start pose
+    StageLoadLand,
+    StageLoadLandMap,
+    StageLoadTextures,
+    StageLoadObjectModels, // the common objects' models come with the program, not the data
+    StageLoadPlacement,
+    StageLoadCameras,
+    StageLoadParticles,
+    StageLoadLightFile, // the stage keeps the file's records (no default records of its own)
+    StageLoadObjectLights,
+    StageLoadMusicOnePlayer,
+    ClipRange,
+    StageLoadPaths,
+    Background,
+    StageLoadKillZones,
+    StageLoadMotions,
+    StageLoadHooks,
+    StageLoadSplashTextures,
+    StageLoadMessages,
+    Splashes,
+    StartFloatingLights,
+    StageLoadSoundBank,
+    StageLoadFog,
+};
+
+constexpr StageStep kRelease[] = {
+    StageFreeBgmStart,
+    StageFreeFog,
+    EndFloatingLights,
+    StageFreeMessages,
+    StageFreeHooks,
+    StageFreeSplashTextures,
+    StageFreeParticles,
+    StageFreeTextures,
+    StageFreeSetObject,
+    StageFreeObjectModels,
+    StageFreePlacement,
+    StageFreeLand,
+    StageFreeMotions,
+};
+
+StageModuleSlots g_slots;
 
 } // namespace
 
@@ -228,80 +292,40 @@ const ObjectList Stage03ObjectList = {kStage03ObjectRows, kRows};
 ModuleDescriptor Stage03Descriptor = {{'S', 'T', 'G', '0', '3', ' ', ' ', ' '}, kModuleKindPlay, Stage03Load,
                                      Stage03Free, {.exec = NullTaskFunc}};
 
+namespace {
+
+const StageModule kStage03 = {
+    .module = &Stage03Descriptor,
+    .objects = &Stage03ObjectList,
+    .textures = g_texTable,
+    .textureModels = g_texModels,
+    .landLists = kLandLists,
+    .landTable = "objLandTable0003",
+    .landEffects = 128,
+    .landMap = &kLandMap,
+    .paths = kPaths,
+    .killZones = kKillZones,
+    .motions = g_motions,
+    .hooks = kHooks,
+    .lightFile = "stg03_light.bin",
+    .music = "g_fores.adx",
+    .fogFile = "stg03_fog.bin",
+    .fog = &g_fog,
+    .messages = "mh0003",
+    .soundBank = "se_ac_gf.mlt",
+    .soundTable = nullptr,
+    .load = kLoad,
+    .release = kRelease,
+    .slots = &g_slots,
+};
+
+} // namespace
+
 void Stage03Prolog() { ModuleDescriptorSet(&Stage03Descriptor); }
 
-void Stage03Load() {
-    // In two-player play the music waits for the start pose.
-    if (TwoPlayerMode && !g_bgmStart) g_bgmStart = BgmStartCreate();
-    // Land and its value map.
-    EffectLandInit(128, static_cast<const LandTable*>(DataLibGetSymbol("objLandTable0003")));
-    LandMapLoad("GREENWOODS.BMP", kMapColours, 2, kMapOrigin, kMapCell);
-    // Textures: the land lists come from the data library.
-    g_texTable[kTexMain].list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_landtx03_main"));
-    g_texTable[kTexSuimen].list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_landtx03_suimen"));
-    g_texTable[kTexLand].list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_landtx03"));
-    TexlistTableLoad(g_texTable, g_texModels);
-    // The common objects' models come with the program, not the data.
-    ObjectModelsLoad();
-    // Placement.
-    g_placement = SetFilesLoad(nullptr, 2048);
-    SetObject(&Stage03ObjectList, g_placement);
-    CameraFilesLoad();
-    if (!ParticleTask) ParticleCoreTask();
-    // The stage keeps its light-file records (no default records of its own).
-    ObjLightLoadFile("stg03_light.bin");
-    EfObjLightStart();
-    if (!TwoPlayerMode) {
-        BgmFadeIn(0);
-        BgmSetStageMusic("g_fores.adx");
-    }
-    qzClipRangeSet(-3.0f, -28000.0f);
-    ManagePath(kPaths);
-    Stage03BgStart();
-    CreateKillPlayerFallingDownStageP(kKillZones);
-    StageMotionsInstall(g_motions);
-    StageHookInstall(PlayerHitHook, RingScatter);
-    StageHookInstall(StageSplashHook, WaterColumnHook);
-    StageHookInstall(FlashHook, StageFlash);
-    StageHookInstall(DirtHook, EffSpawnDirt);
-    StageHookInstall(ItemPanelHook, ItemPanelShow);
-    StageHookInstall(ItemBombHook, ItemBombExplode);
-    SplashLoadTextures();
-    MsgerLoadStageMessages("mh0003");
-    SplashStart(0);
-    if (TwoPlayerMode) SplashStart(1);
-    for (int n = 0; n < (TwoPlayerMode ? 2 : 1); ++n) {
-        if (!g_hosi[n]) g_hosi[n] = HosiStart(n, TwoPlayerMode ? 1000 : 1800);
-    }
-    SeLoadStageBank("se_ac_gf.mlt", nullptr);
-    FogStart("stg03_fog.bin", &g_fog);
-}
+void Stage03Load() { StageModuleLoad(kStage03); }
 
-void Stage03Free() {
-    if (g_bgmStart) TaskDelete(g_bgmStart);
-    g_bgmStart = nullptr;
-    FogReset();
-    for (Task*& hosi : g_hosi) {
-        if (hosi) TaskDelete(hosi);
-        hosi = nullptr;
-    }
-    MsgerFreeStageMessages();
-    StageHookClear(PlayerHitHook, RingScatter);
-    StageHookClear(StageSplashHook, WaterColumnHook);
-    StageHookClear(ItemBombHook, ItemBombExplode);
-    StageHookClear(ItemPanelHook, ItemPanelShow);
-    StageHookClear(FlashHook, StageFlash);
-    StageHookClear(DirtHook, EffSpawnDirt);
-    SplashReleaseTextures();
-    ParticleCoreDelete();
-    TexlistTableFree(g_texTable, g_texModels);
-    SetObjectDelete();
-    ObjectModelsRelease();
-    if (g_placement) SetFilesFree(g_placement);
-    g_placement = nullptr;
-    if (LandManagerTask) TaskDelete(LandManagerTask);
-    StageMotionsRemove(g_motions);
-}
+void Stage03Free() { StageModuleRelease(kStage03); }
 
 // --- Wind boxes ---
 

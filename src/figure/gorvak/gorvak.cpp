@@ -1,20 +1,16 @@
-// The villain on foot's task: loader, exec and destructor on the family
-// template, and its motion table.
-#include "src/hud/action_window.h"
+// The villain on foot's task: his record for the foot loader, the exec, the
+// destructor, and his motion table.
 #include "src/figure/gorvak/gorvak.h"
 
-#include "graphics/texture/qz_texlist.h"
 #include "src/collision/c_colli.h"
 #include "src/figure/character_task.h"
-#include "src/figure/lives_icon.h"
+#include "src/figure/foot_loader.h"
 #include "src/figure/motion_table.h"
 #include "src/figure/vexon/vexon.h"
 #include "src/world/land.h"
-#include "src/player/pl_archive.h"
 #include "src/player/pl_motion.h"
 #include "src/stage/stage_setup.h"
 #include "src/core/task.h"
-#include "src/core/texture.h"
 
 // Skeleton slot 230; the rows are placeholders of the character set.
 const std::array<PlayerMotionEntry, kGorvakMotionRows> GorvakMotionTable =
@@ -29,29 +25,32 @@ const CollisionShape GorvakShapes[5] = {
 };
 
 namespace {
+
 GorvakWork* WorkOf(Task* task) { return static_cast<GorvakWork*>(task->work4); }
+
+const FootFamily kGorvakFamily = {
+    .exec = Gorvak,
+    .taskName = "Gorvak",
+    .workSize = sizeof(GorvakWork),
+    .character = 3,
+    .kind = 3,
+    .livesIcon = 3,
+    .motions = GorvakMotionTable.data(),
+    .shapes = GorvakShapes,
+    .shapeCount = 5,
+    .texList = "GRVTEX",
+    .modelFile = "GRVMDL.PRS",
+    .motionFile = "GRVMTN.PRS",
+    .files = FootFilesOf<GorvakWork>,
+    .setUp = nullptr,
+    .destructor = GorvakDestroy,
+    .display = GorvakDisplay,
+    .displayShadow = GorvakDrawShadowTexture,
+};
+
 } // namespace
 
-void GorvakLoad(int player) {
-    Task* task = CharacterTaskCreate(Gorvak, "Gorvak", sizeof(GorvakWork), player, 3, 3);
-    if (!task) return;
-    GorvakWork* w = WorkOf(task);
-    w->head.motion.requestedEntry = 0;
-    w->head.motion.table = GorvakMotionTable.data();
-    CollisionShape shapes[5];
-    for (int i = 0; i < 5; ++i) shapes[i] = GorvakShapes[i];
-    shapes[0].a = w->head.physics.radius;
-    CollisionInit(task, shapes, 5, 0);
-    w->texList = TexlistCreate("GRVTEX");
-    if (qzTexList* icon = LivesIconTexList(3)) qzTexListLoad(icon);
-    w->modelArchive = LoadPlayerModelFile("GRVMDL.PRS");
-    w->motionArchive = LoadPlayerMotionFile("GRVMTN.PRS");
-    PlayerMotionControl(&w->head.motion);
-    PlayerWindowCreate(player);
-    task->destructor = GorvakDestroy;
-    task->display = GorvakDisplay;
-    task->displayShadow = GorvakDrawShadowTexture;
-}
+void GorvakLoad(int player) { FootLoad(kGorvakFamily, player); }
 
 void Gorvak(Task* task) {
     EntityData* e = task->entity;
@@ -75,10 +74,4 @@ void Gorvak(Task* task) {
     PlayerEndFrameCommon(e, move, head);
 }
 
-void GorvakDestroy(Task* task) {
-    GorvakWork* w = WorkOf(task);
-    if (!w) return;
-    TexlistRelease(w->texList);
-    w->texList = nullptr;
-    CharacterRelease(task, &w->head, &w->modelArchive, &w->motionArchive);
-}
+void GorvakDestroy(Task* task) { FootRelease(task, kGorvakFamily); }

@@ -82,35 +82,11 @@ void CarryLanding(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
 
 void Stand(EntityData* e, PlayerWork* work) { PlayerStand(e, work); }
 
-void LedgeCheck(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (PlayerCanGrabLedge(e, move, work)) {
-        PlayerFaceWall(e, move, work);
-        Clear(e, kBallFlags);
-    }
-}
+constexpr auto& LedgeCheck = FootLedgeCheck;
 
 void StopPushSound() { SeStopById(0x000F); }
 
 // --- The preamble ---
-
-void DamageCheck(EntityData* e, PlayerWork* work) {
-    if (work->powerUpFlags & kPowerInvincible) {
-        e->flags |= 0x8000;
-        e->counter = 0;
-    } else if (e->counter == 0) {
-        if (PlayerCheckDamage(e, work)) {
-            e->flags |= 0x8000;
-            if (Carrying(e)) PlayerDropCarried(e, work);
-            e->flags &= 0xC6FF;
-            work->powerUpFlags &= static_cast<std::uint16_t>(~(kPowerBarrier | kPowerThunderBarrier));
-        } else {
-            Clear(e, 0x8000);
-        }
-    } else {
-        Clear(e, kEntityHurt);
-        --e->counter;
-    }
-}
 
 void ContextActions(EntityData* e, PlayerWork* work) {
     if (e->action == 0) PlayerAddFluteContextAction(e, work);
@@ -137,15 +113,7 @@ void Row1Run(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
         Clear(e, kEntityOnPath);
         return;
     }
-    if (FindSolidHitTask(e) && PlayerClassifyInputOnSlope(e, work) == 4) {
-        PlayerEnterAction14(e, move, work);
-        return;
-    }
-    if (PlayerInputIsBackward(e, work) && work->speed.x >= work->physics.walkSpeed) {
-        Act(e, work, 12, 18);
-        SePlay(0x2007);
-        Clear(e, kEntityOnPath);
-    }
+    FootRunEnd(e, move, work, 0x2007);
 }
 
 
@@ -239,11 +207,7 @@ void Row25CarryRun(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
         Clear(e, kEntityOnPath);
         return;
     }
-    if (PlayerInputIsBackward(e, work) && work->speed.x >= work->physics.walkSpeed) {
-        Act(e, work, 27, 33);
-        SePlay(0x2007);
-        Clear(e, kEntityOnPath);
-    }
+    FootSkidOnTurn(e, work, 27, 33, 0x2007);
 }
 
 
@@ -370,7 +334,7 @@ constexpr Row kRows[kActions] = {
 } // namespace
 
 void GorvakActionControl(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
-    DamageCheck(entity, work);
+    FootDamageCheck(entity, work);
     ContextActions(entity, work);
     if (entity->action < kActions) {
         if (const Row row = kRows[entity->action]) row(entity, move, work);

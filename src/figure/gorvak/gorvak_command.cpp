@@ -21,8 +21,6 @@
 #include "src/player/playersub.h"
 #include "src/core/task.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr std::uint16_t kCleared = 0x2500; // on a path, ball attack, ball
@@ -31,7 +29,6 @@ constexpr std::uint16_t kHeld = 0x8000;    // an object's "held by a player" bit
 
 GorvakWork* Family(PlayerWork* work) { return reinterpret_cast<GorvakWork*>(work); }
 int Index(const PlayerWork* work) { return work->playerIndex & 7; }
-bool Carrying(const EntityData* e) { return (e->flags & kEntityCarrying) != 0; }
 void Clear(EntityData* e, std::uint16_t bits) { e->flags = static_cast<std::uint16_t>(e->flags & ~bits); }
 void Act(EntityData* e, PlayerWork* work, int action, int row) {
     e->action = static_cast<std::uint8_t>(action);
@@ -172,23 +169,6 @@ int CheckCommand(EntityData* e, PlayerWork* work, bool carrying) {
     }
 }
 
-// The direction of a throw at a target: level distance and height, scaled
-// to 3 and turned to the player's frame.
-void AimedVelocity(const EntityData* e, const qzVector& at, qzVector* out) {
-    const float dx = at.x - e->pos.x, dy = at.y - e->pos.y, dz = at.z - e->pos.z;
-    qzVector v = {std::sqrt(dx * dx + dz * dz), dy, 0.0f};
-    qzVecNormalize(&v);
-    v = {v.x * 3.0f, v.y * 3.0f, 0.0f};
-    PlayerVecToWorld(&v, e);
-    *out = v;
-}
-
-void PlainVelocity(const EntityData* e, qzVector* out) {
-    qzVector v = {2.0f, 0.8f, 0.0f};
-    PlayerVecToWorld(&v, e);
-    *out = v;
-}
-
 // The target of an aimed throw: the nearest entry of the player's target
 // list on an enemy list (2 or 3) that is not itself a carriable object, else
 // the first entry; null when the list is empty.
@@ -205,23 +185,7 @@ Task* ThrowTarget(const PlayerWork* work) {
     return best ? best->task : work->targets[0].task;
 }
 
-void SetObjectVelocity(Task* object, const qzVector& v) {
-    if (auto* move = static_cast<PlayerMoveWork*>(object->work2)) move->velocity = v;
-}
-
-void ReleaseThrown(EntityData* e, PlayerWork* work) {
-    Clear(e, kEntityCarrying);
-    work->carriedTask = nullptr;
-    SePlay(0x8007);
-    Voice(0x6BA);
-}
-
-// No carried object: a carrying flag left over is cleared (1), else 0.
-int NothingCarried(EntityData* e) {
-    if (!Carrying(e)) return 0;
-    Clear(e, kEntityCarrying);
-    return 1;
-}
+void ReleaseThrown(EntityData* e, PlayerWork* work) { FootReleaseThrown(e, work, 0x6BA); }
 
 } // namespace
 
@@ -256,7 +220,7 @@ void GorvakObjectActionStep(EntityData* entity, PlayerMoveWork* move, PlayerWork
 
 int GorvakThrowStep(EntityData* entity, PlayerWork* work) {
     Task* object = work->carriedTask;
-    if (!object) return NothingCarried(entity);
+    if (!object) return FootNothingCarried(entity);
     const int row = work->motion.currentEntry;
     const float frame = MotionFrame(work);
     const bool aimed = (row == 49 && frame > 3.0f) || (row == 51 && frame > 2.0f);
@@ -266,9 +230,9 @@ int GorvakThrowStep(EntityData* entity, PlayerWork* work) {
         if (aimed && !target) return 0; // an aimed throw needs a target
         if (object->entity) object->entity->flags &= static_cast<std::uint16_t>(~kHeld);
         qzVector v, at;
-        if (target && FootTargetCentre(target, &at)) AimedVelocity(entity, at, &v);
-        else PlainVelocity(entity, &v);
-        SetObjectVelocity(object, v);
+        if (target && FootTargetCentre(target, &at)) FootAimedVelocity(entity, entity->pos, at, &v);
+        else FootLocalVelocity(entity, 2.0f, 0.8f, &v);
+        FootSetObjectVelocity(object, v);
         ReleaseThrown(entity, work);
         return 1;
     }
@@ -282,15 +246,15 @@ int GorvakThrowStep(EntityData* entity, PlayerWork* work) {
 
 int GorvakPullStep(EntityData* entity, PlayerWork* work) {
     Task* object = work->carriedTask;
-    if (!object) return NothingCarried(entity);
+    if (!object) return FootNothingCarried(entity);
     if (work->motion.currentEntry != 73 || MotionFrame(work) < 7.0f) return 0;
     if (object->entity) object->entity->flags &= static_cast<std::uint16_t>(~kHeld);
     qzVector v, at;
     Task* self = PlayerTasks[Index(work)];
     const CollisionHitRecord* hit = self ? CollisionHitByAttribute(self, 1) : nullptr;
-    if (hit && hit->other && FootTargetCentre(hit->other, &at)) AimedVelocity(entity, at, &v);
-    else PlainVelocity(entity, &v);
-    SetObjectVelocity(object, v);
+    if (hit && hit->other && FootTargetCentre(hit->other, &at)) FootAimedVelocity(entity, entity->pos, at, &v);
+    else FootLocalVelocity(entity, 2.0f, 0.8f, &v);
+    FootSetObjectVelocity(object, v);
     ReleaseThrown(entity, work);
     return 1;
 }

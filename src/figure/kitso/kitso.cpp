@@ -1,23 +1,20 @@
-// The fox on foot's task: the loader with the two plume deformers, the exec
-// with its pipeline, the destructor, the motion table and the shape table.
+// The fox on foot's task: his record for the foot loader with the two plume
+// deformers, the exec with its pipeline, the destructor, the motion table and
+// the shape table.
 #include "src/figure/kitso/kitso.h"
 
 #include "graphics/model/qz_object.h"
-#include "graphics/texture/qz_texlist.h"
 #include "port/sound/se_manager.h"
-#include "src/hud/action_window.h"
 #include "src/collision/c_colli.h"
 #include "src/figure/characters.h"
 #include "src/figure/character_task.h"
-#include "src/figure/lives_icon.h"
+#include "src/figure/foot_loader.h"
 #include "src/figure/motion_table.h"
 #include "src/figure/vexon/vexon.h"
 #include "src/effect/model_deformer.h"
-#include "src/player/pl_archive.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_motion.h"
 #include "src/core/task.h"
-#include "src/core/texture.h"
 
 #include <utility>
 
@@ -81,29 +78,39 @@ const CollisionShape KitsoShapes[4] = {
     {0, 1, 0x77, 0xE9, 0x430, {0.0f, 0.0f, 0.0f}, 5.5f, 1.75f, 0.0f, 0, 0, 0, 0},
 };
 
-void KitsoLoad(int player) {
-    Task* task = CharacterTaskCreate(TolviKitsoVantrel, "TolviKitsoVantrel", sizeof(KitsoWork), player, 2, 2);
-    if (!task) return;
+namespace {
+
+// The head look and the two plumes, made from his own model archive.
+void SetUpNodes(Task* task, int player) {
     KitsoWork* w = WorkOf(task);
-    w->head.motion.requestedEntry = 0;
-    w->head.motion.table = KitsoMotionTable.data();
-    CollisionShape shapes[4];
-    for (int i = 0; i < 4; ++i) shapes[i] = KitsoShapes[i];
-    shapes[0].a = w->head.physics.radius;
-    CollisionInit(task, shapes, 4, 0);
-    w->texList = TexlistCreate("TOLVITEX");
-    if (qzTexList* icon = LivesIconTexList(2)) qzTexListLoad(icon);
-    w->modelArchive = LoadPlayerModelFile("TOLVIMDL.PRS");
-    w->motionArchive = LoadPlayerMotionFile("TOLVIMTN.PRS");
-    PlayerMotionControl(&w->head.motion);
     CharacterHeadLook(w->modelArchive, kHeadLookSlots, player);
     w->plume1 = PlumeCreate(w->modelArchive, 0x3000);
     w->plume2 = PlumeCreate(w->modelArchive, 0xD000);
-    PlayerWindowCreate(player);
-    task->destructor = KitsoDestroy;
-    task->display = KitsoDisplay;
-    task->displayShadow = KitsoDrawShadow;
 }
+
+const FootFamily kKitsoFamily = {
+    .exec = TolviKitsoVantrel,
+    .taskName = "TolviKitsoVantrel",
+    .workSize = sizeof(KitsoWork),
+    .character = 2,
+    .kind = 2,
+    .livesIcon = 2,
+    .motions = KitsoMotionTable.data(),
+    .shapes = KitsoShapes,
+    .shapeCount = 4,
+    .texList = "TOLVITEX",
+    .modelFile = "TOLVIMDL.PRS",
+    .motionFile = "TOLVIMTN.PRS",
+    .files = FootFilesOf<KitsoWork>,
+    .setUp = SetUpNodes,
+    .destructor = KitsoDestroy,
+    .display = KitsoDisplay,
+    .displayShadow = KitsoDrawShadow,
+};
+
+} // namespace
+
+void KitsoLoad(int player) { FootLoad(kKitsoFamily, player); }
 
 void TolviKitsoVantrel(Task* task) {
     EntityData* e = task->entity;
@@ -141,6 +148,5 @@ void KitsoDestroy(Task* task) {
     if (!w) return;
     ModelDeformerFree(std::exchange(w->plume1, nullptr));
     ModelDeformerFree(std::exchange(w->plume2, nullptr));
-    TexlistRelease(std::exchange(w->texList, nullptr));
-    CharacterRelease(task, &w->head, &w->modelArchive, &w->motionArchive);
+    FootRelease(task, kKitsoFamily);
 }

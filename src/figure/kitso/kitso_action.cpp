@@ -75,35 +75,13 @@ void Landing(EntityData* e, PlayerMoveWork* move, PlayerWork* work, bool carryin
     }
 }
 
-void LedgeCheck(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
-    if (PlayerCanGrabLedge(e, move, work)) {
-        PlayerFaceWall(e, move, work);
-        Clear(e, kBallFlags);
-    }
-}
+constexpr auto& LedgeCheck = FootLedgeCheck;
 
 bool JumpPressed(const EntityData* e, const PlayerWork* work) {
     return Controlled(e) && ButtonAPressed[Index(work)];
 }
 
 // --- The preamble ---
-
-void HitCheck(EntityData* e, PlayerWork* work) {
-    if (work->powerUpFlags & kPowerInvincible) {
-        e->flags |= 0x8000;
-        e->counter = 0;
-    } else if (e->counter > 0) {
-        Clear(e, kEntityHurt);
-        --e->counter;
-    } else if (PlayerCheckDamage(e, work)) {
-        e->flags |= 0x8000;
-        if (Carrying(e)) PlayerDropCarried(e, work);
-        Clear(e, 0x3900);
-        work->powerUpFlags &= static_cast<std::uint16_t>(~(kPowerBarrier | kPowerThunderBarrier));
-    } else {
-        Clear(e, 0x8000);
-    }
-}
 
 void ContextOffers(EntityData* e, PlayerWork* work) {
     if (OnGround(e) && (e->action == 0 || e->action == 1) && work->currentAction == 50)
@@ -134,15 +112,8 @@ void Row1Run(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
         Clear(e, kEntityOnPath);
         return;
     }
-    if (FindSolidHitTask(e) && PlayerClassifyInputOnSlope(e, work) == 4) {
-        PlayerEnterAction14(e, move, work);
-        return;
-    }
-    if (PlayerInputIsBackward(e, work) && work->speed.x >= work->physics.walkSpeed) {
-        Skid(e, work, 12, 18);
-        SePlay(0x2002);
-        Clear(e, kEntityOnPath);
-    }
+    // His skid row has no row to go on to.
+    if (FootRunEnd(e, move, work, 0x2002)) work->motion.nextEntry = 0;
 }
 
 
@@ -239,11 +210,7 @@ void Row25CarryWalk(EntityData* e, PlayerMoveWork* move, PlayerWork* work) {
         Clear(e, kEntityOnPath);
         return;
     }
-    if (PlayerInputIsBackward(e, work) && work->speed.x >= work->physics.walkSpeed) {
-        Act(e, work, 27, 33);
-        SePlay(0x2002);
-        Clear(e, kEntityOnPath);
-    }
+    FootSkidOnTurn(e, work, 27, 33, 0x2002);
 }
 
 
@@ -392,7 +359,7 @@ void KitsoSwipeControl(EntityData* e, PlayerMoveWork*, PlayerWork* work) {
 }
 
 void KitsoActionControl(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
-    HitCheck(entity, work);
+    FootDamageCheck(entity, work);
     ContextOffers(entity, work);
     if (entity->action < kActions) {
         if (const Handler h = kHandlers[entity->action]) h(entity, move, work);

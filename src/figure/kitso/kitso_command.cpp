@@ -20,8 +20,6 @@
 #include "src/player/pl_motion.h"
 #include "src/core/task.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr std::uint16_t kCleared = 0x2500; // on a path, 0x400, ball
@@ -30,7 +28,6 @@ constexpr std::uint16_t kHeld = 0x8000;    // an object's "held by a player" bit
 
 KitsoWork* Family(PlayerWork* work) { return reinterpret_cast<KitsoWork*>(work); }
 int Index(const PlayerWork* work) { return work->playerIndex & 7; }
-bool Carrying(const EntityData* e) { return (e->flags & kEntityCarrying) != 0; }
 void Clear(EntityData* e, std::uint16_t bits) { e->flags = static_cast<std::uint16_t>(e->flags & ~bits); }
 void Act(EntityData* e, PlayerWork* work, int action, int row) {
     e->action = static_cast<std::uint8_t>(action);
@@ -178,24 +175,6 @@ int CarryCommand(EntityData* e, PlayerWork* work, int command) {
     return 1;
 }
 
-// The velocity of an aimed release: from `from` toward the target's first
-// shape centre, level distance and height, scaled to 3 and turned to the
-// fox's frame.
-void AimedVelocity(const EntityData* e, const qzVector& from, const qzVector& at, qzVector* out) {
-    const float dx = at.x - from.x, dy = at.y - from.y, dz = at.z - from.z;
-    qzVector v = {std::sqrt(dx * dx + dz * dz), dy, 0.0f};
-    qzVecNormalize(&v);
-    v = {v.x * 3.0f, v.y * 3.0f, 0.0f};
-    PlayerVecToWorld(&v, e);
-    *out = v;
-}
-
-void LocalVelocity(const EntityData* e, float forward, float up, qzVector* out) {
-    qzVector v = {forward, up, 0.0f};
-    PlayerVecToWorld(&v, e);
-    *out = v;
-}
-
 // The target of an aimed throw: the list's first entry, replaced by every
 // later entry on an enemy list (2 or 3), not a carriable object and nearer
 // than the current choice.
@@ -212,22 +191,7 @@ Task* ThrowTarget(const PlayerWork* work) {
     return best->task;
 }
 
-void SetObjectVelocity(Task* object, const qzVector& v) {
-    if (auto* move = static_cast<PlayerMoveWork*>(object->work2)) move->velocity = v;
-}
-
-void Release(EntityData* e, PlayerWork* work) {
-    Clear(e, kEntityCarrying);
-    work->carriedTask = nullptr;
-    SePlay(0x8007);
-    Voice(1725);
-}
-
-int NothingCarried(EntityData* e) {
-    if (!Carrying(e)) return 0;
-    Clear(e, kEntityCarrying);
-    return 1;
-}
+void Release(EntityData* e, PlayerWork* work) { FootReleaseThrown(e, work, 1725); }
 
 } // namespace
 
@@ -257,7 +221,7 @@ void KitsoPickUpCheck(EntityData* entity, PlayerMoveWork* move, PlayerWork* work
 
 int KitsoThrowCheck(EntityData* entity, PlayerWork* work) {
     Task* object = work->carriedTask;
-    if (!object) return NothingCarried(entity);
+    if (!object) return FootNothingCarried(entity);
     const int row = work->motion.requestedEntry;
     const float frame = work->motion.frame;
     const bool aimed = (row == 49 && frame >= 3.0f) || (row == 51 && frame >= 2.0f);
@@ -273,12 +237,12 @@ int KitsoThrowCheck(EntityData* entity, PlayerWork* work) {
             qzVector at;
             if (!target || !FootTargetCentre(target, &at)) return 0; // nobody to aim at: nothing happens
             object->entity->flags &= static_cast<std::uint16_t>(~kHeld);
-            AimedVelocity(entity, entity->pos, at, &v);
+            FootAimedVelocity(entity, entity->pos, at, &v);
         } else {
             object->entity->flags &= static_cast<std::uint16_t>(~kHeld);
-            LocalVelocity(entity, 3.0f, 0.8f, &v);
+            FootLocalVelocity(entity, 3.0f, 0.8f, &v);
         }
-        SetObjectVelocity(object, v);
+        FootSetObjectVelocity(object, v);
         Release(entity, work);
         return 1;
     }
@@ -292,15 +256,15 @@ int KitsoThrowCheck(EntityData* entity, PlayerWork* work) {
 
 int KitsoHandOverCheck(EntityData* entity, PlayerWork* work) {
     Task* object = work->carriedTask;
-    if (!object) return NothingCarried(entity);
+    if (!object) return FootNothingCarried(entity);
     if (work->motion.requestedEntry != 73 || work->motion.frame < 7.0f) return 0;
     if (object->entity) {
         qzVector v, at;
         Task* self = PlayerTasks[Index(work)];
         const CollisionHitRecord* hit = self ? CollisionHitByAttribute(self, 1) : nullptr;
-        if (hit && hit->other && FootTargetCentre(hit->other, &at)) AimedVelocity(entity, object->entity->pos, at, &v);
-        else LocalVelocity(entity, 2.0f, 0.8f, &v);
-        SetObjectVelocity(object, v);
+        if (hit && hit->other && FootTargetCentre(hit->other, &at)) FootAimedVelocity(entity, object->entity->pos, at, &v);
+        else FootLocalVelocity(entity, 2.0f, 0.8f, &v);
+        FootSetObjectVelocity(object, v);
     }
     Clear(entity, kEntityCarrying);
     work->carriedTask = nullptr;
