@@ -8,13 +8,6 @@
 // The versus stages' unlock bytes belong to the two-player modes, not built yet.
 int SaveRecordVersusUnlocked() { return 0; }
 
-// --- The mission goal (stage flow) ---
-#include "src/stage_setup.h"
-
-// The missions' end screens are not built yet: the stage only ends.
-void StageEndMissionGoal(int) { EndReason = kEndAdvance; }
-
-
 // --- The settings window ---
 #include "src/pause_menu.h"
 
