@@ -3,7 +3,6 @@
 
 // --- The versus unlock (stage flow) ---
 #include "src/save_record.h"
-#include "src/stage_game.h"
 
 // The versus stages' unlock bytes belong to the two-player modes, not built yet.
 int SaveRecordVersusUnlocked() { return 0; }
@@ -13,7 +12,7 @@ int SaveRecordVersusUnlocked() { return 0; }
 
 void SettingsWindowOpen() {}
 // There is no options screen yet: the window is done at once.
-void SettingsWindowStep() { StageState = kStageSettingsClose; }
+int SettingsWindowStep() { return 1; }
 void SettingsWindowDraw() {}
 void SettingsWindowClose() {}
 
