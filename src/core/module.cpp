@@ -207,6 +207,10 @@ int PetWorldImageExpand() {
     QXVLog("bss    %x\n", platform::ToPtr32(ModuleWorkPointer));
     QXVLog("bssEnd %x\n\n", platform::ToPtr32(PetWorldWorkEnd));
 
+    // The pet world's stage runs the descriptor its prolog installs or none:
+    // the one left from the module before (the front end's, whose hook is no
+    // task exec) must not become the stage's load and hook.
+    ModuleDescriptorSet(nullptr);
     CurrentModuleEntry = nullptr;
     for (int i = 0; i < ModuleTableCount; ++i) {
         if (std::strcmp(ModuleTable[i].name, kModule) == 0) {

@@ -326,6 +326,8 @@ int AttractTitleFlow() {
         const int index = DemoIndex >= 0 && DemoIndex < 6 ? DemoIndex : 0;
         const DemoEntry& demo = kDemos[index];
         if (demo.stage == -1) {
+            // Back to the front end unless the request names the story step.
+            NextGameMode = kModeToFrontEnd;
             StoryStepRequestAttract();
         } else {
             StageNumberSet(demo.stage);
@@ -341,6 +343,7 @@ int AttractTitleFlow() {
         if (!PanelsStill()) break;
         StoryFlagsSet();
         if (AttractSelection < 6) {
+            NextGameMode = kModeToFrontEnd;
             StoryStepRequest(AttractSelection + 6);
             return 1;
         }

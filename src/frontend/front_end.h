@@ -16,8 +16,9 @@ extern PendingCharacter SelectedCharacter;
 void PressStartPictureDraw(int flag);
 
 // --- Front-end screens and flows of later work (provisional bodies) ---
-// Each screen's row load and free and its task; each flow's mode handler
-// (0 stay, non-zero leave) and its entry step.
+// Each screen's row load and free and its task, and each flow's entry step.
+// A flow's mode handler goes into the front end's handler table as the flow is
+// built.
 #define FRONT_END_SCREEN(name) \
     void name##Load();         \
     void name##Free();         \
@@ -41,19 +42,6 @@ void HelpPageALoad();
 void HelpPageAFree();
 void HelpPageBLoad();
 void HelpPageBFree();
-int StorySelectHandler();
-int StageSelectHandler();
-int VersusSelectHandler();
-int SynopsisHandler();
-int OptionsHandler();
-int OptionsEntryHandler();
-int SoundTestHandler();
-int SaveDataHandler();
-int KartMenuHandler();
-int BossAttackHandler();
-int TutorialHandler();
-int EmblemResultsHandler();
-int BattleHandler();
 void StorySelectEnter();
 void StageSelectEnter();
 void VersusSelectEnter();
@@ -70,7 +58,8 @@ void BattleReenter();
 // 1 while the save-data screen's task lives.
 int SaveDataTaskAlive();
 // The PC help pages of modes 21 to 23: input, draw, update (non-zero when the
-// page closes) and close after a soft reset.
+// page closes: the front end then returns to the main menu) and close after a
+// soft reset.
 void PcPageInput(int mode);
 void PcPageDraw(int mode);
 int PcPageUpdate(int mode);
@@ -90,7 +79,8 @@ extern std::int32_t FrontEndMode;
 void RowTableLookup(int n);
 
 // Story-step requests of the story select: the step of a kind, and the
-// attract story step; the front end then leaves for the story step.
+// attract story step; each names the story step as the next game mode, which
+// the requester then leaves for.
 void StoryStepRequest(int kind);
 void StoryStepRequestAttract();
 

@@ -336,6 +336,8 @@ void DemoOrStoryHandOver() {
     const bool story = DemoIndex == 1;
     EventFlagsClear();
     if (story) {
+        // Back to the front end unless the request names the story step.
+        NextGameMode = kModeToFrontEnd;
         StoryStepRequestAttract();
     } else {
         DemoEntryHandOver(0);
@@ -425,6 +427,7 @@ void DevMenuChoice(TitleWork* w) {
         w->step = 12;
         break;
     default:
+        NextGameMode = kModeToFrontEnd;
         StoryStepRequest(item - 6);
         PadInputLive = 0;
         w->step = 12;
@@ -508,6 +511,7 @@ void TitleExec(Task* task) {
         WaitForStart(w, press, 10, kTitleOneDemoFrames, DemoOrStoryHandOver, 11);
         break;
     case 10:
+        NextGameMode = kModeToFrontEnd;
         StoryStepRequest(5);
         BgmFadeOut();
         PadInputLive = 0;

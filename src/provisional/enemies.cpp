@@ -1,20 +1,8 @@
 // Provisional bodies of the common enemy layer, standing in until the enemies
-// are built: the enemy work is a bare block with its defaults.
+// are built.
 #include "src/world/enemy_work.h"
 
-#include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
-#include "src/core/task.h"
-
-int EnemyInit(Task* task) {
-    auto* w = static_cast<EnemyWork*>(MemCallocTagged(1, sizeof(EnemyWork), "enemy", __LINE__));
-    if (!w) return 0;
-    w->marker[0] = w->marker[1] = 0xFF;
-    w->attacker = 0xFF;
-    if (task->entity) w->home = task->entity->pos;
-    task->work2 = w;
-    return 1;
-}
 
 // The work block goes with the task.
 void EnemyWorkRelease(Task* task) { SeStopByOwner(task); }

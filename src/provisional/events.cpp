@@ -1,12 +1,6 @@
 // Provisional bodies of the events subsystem, standing in until the event
 // loader is built.
-#include "platform/arena/low_arena.h"
 #include "src/event/loader.h"
-
-unsigned char* EventBlockB() {
-    static auto* const block = static_cast<unsigned char*>(platform::LowAllocAligned(kEventBlockSize, 32));
-    return block;
-}
 
 // --- Mini events (game start) ---
 #include "src/stage/story.h"

@@ -1,17 +1,16 @@
 // Provisional bodies of the front end, standing in until it is built.
 #include "src/frontend/front_end.h"
 #include "src/frontend/advertise/advertise.h"
-#include "src/core/game_state.h"
 
 // --- The front end's flags and PC help screens as the stage flow uses them ---
 
 std::uint8_t TwoPlayerKind;
 // The menu voice table is not built yet: no line has a voice.
 void RowTableLookup(int) {}
-// The story select is not built yet: a request only sends the game-mode
-// machine to the story step it would run.
-void StoryStepRequest(int) { NextGameMode = kModeStoryStep; }
-void StoryStepRequestAttract() { NextGameMode = kModeStoryStep; }
+// The story select is not built yet: no story step can be requested, and the
+// requester's own next mode stands.
+void StoryStepRequest(int) {}
+void StoryStepRequestAttract() {}
 // The help screens are not built yet: each is done as soon as it opens.
 void CreditsScreenCreate() {}
 int CreditsScreenStep() { return 1; }
@@ -33,8 +32,8 @@ void GameAchievementUnlock(int, int) {}
 void AchievementsScreenOpen() {}
 
 // --- Front-end screens and flows not built yet ---
-// Their screens have no task and no pictures; each flow hands straight back
-// to the main menu.
+// Their screens have no task and no pictures, and their flows no handler: the
+// front end sends a mode without one back to the main menu.
 #define FRONT_END_SCREEN_BODIES(name) \
     void name##Load() {}              \
     void name##Free() {}              \
@@ -59,27 +58,6 @@ void HelpPageAFree() {}
 void HelpPageBLoad() {}
 void HelpPageBFree() {}
 
-namespace {
-int BackToMainMenu() {
-    FrontEndStart();
-    FrontEndMode = 1;
-    return 0;
-}
-} // namespace
-
-int StorySelectHandler() { return BackToMainMenu(); }
-int StageSelectHandler() { return BackToMainMenu(); }
-int VersusSelectHandler() { return BackToMainMenu(); }
-int SynopsisHandler() { return BackToMainMenu(); }
-int OptionsHandler() { return BackToMainMenu(); }
-int OptionsEntryHandler() { return BackToMainMenu(); }
-int SoundTestHandler() { return BackToMainMenu(); }
-int SaveDataHandler() { return BackToMainMenu(); }
-int KartMenuHandler() { return BackToMainMenu(); }
-int BossAttackHandler() { return BackToMainMenu(); }
-int TutorialHandler() { return BackToMainMenu(); }
-int EmblemResultsHandler() { return BackToMainMenu(); }
-int BattleHandler() { return BackToMainMenu(); }
 void StorySelectEnter() {}
 void StageSelectEnter() {}
 void VersusSelectEnter() {}
@@ -91,19 +69,12 @@ void SoundTestEnter() {}
 void OptionsFlowEnter() {}
 void SaveDataEnter() {}
 void BattleEnter() {}
-void BattleReenter() {
-    FrontEndEnterMenu(0);
-    FrontEndMode = 0;
-}
+void BattleReenter() {}
 int SaveDataTaskAlive() { return 0; }
 void PcPageInput(int) {}
 void PcPageDraw(int) {}
-// A page that is not built closes at once, as its flow would on closing.
-int PcPageUpdate(int) {
-    FrontEndMode = 1;
-    FrontEndStart();
-    return 0;
-}
+// A page that is not built closes at once.
+int PcPageUpdate(int) { return 1; }
 void PcPageClose(int) {}
 void AchievementsOverlayOpen() {}
 void StaffRollStart() {}

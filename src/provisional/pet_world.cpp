@@ -1,15 +1,9 @@
-// Provisional bodies of the pet world, standing in until its modules are built:
-// the pet world switches in as a module that loads nothing and runs nothing.
-#include "src/core/module.h"
+// Provisional bodies of the pet world, standing in until its modules are built.
 #include "src/petworld/pet_world.h"
-#include "src/core/task.h"
 
-namespace {
-ModuleDescriptor g_petWorld = {{'A', 'L', 'M', 'A', 'I', 'N', ' ', ' '}, kModuleKindPlay, NullTaskFunc, NullTaskFunc,
-                               {.exec = NullTaskFunc}};
-} // namespace
-
-void PetWorldProlog() { ModuleDescriptorSet(&g_petWorld); }
+// The pet world is not built: its prolog installs no descriptor, and its
+// stage switches in with none.
+void PetWorldProlog() {}
 
 namespace PetActivityPrologs {
 // The activities start no tasks yet and, as always, install no descriptor.

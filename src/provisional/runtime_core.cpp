@@ -3,24 +3,16 @@
 
 // --- The versus unlock (stage flow) ---
 #include "src/save/save_record.h"
-#include "src/stage/stage_game.h"
 
 // The versus stages' unlock bytes belong to the two-player modes, not built yet.
 int SaveRecordVersusUnlocked() { return 0; }
-
-// --- The mission goal (stage flow) ---
-#include "src/stage/stage_setup.h"
-
-// The missions' end screens are not built yet: the stage only ends.
-void StageEndMissionGoal(int) { EndReason = kEndAdvance; }
-
 
 // --- The settings window ---
 #include "src/stage/pause_menu.h"
 
 void SettingsWindowOpen() {}
 // There is no options screen yet: the window is done at once.
-void SettingsWindowStep() { StageState = kStageSettingsClose; }
+int SettingsWindowStep() { return 1; }
 void SettingsWindowDraw() {}
 void SettingsWindowClose() {}
 

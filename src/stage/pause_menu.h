@@ -60,9 +60,9 @@ const EfMsgText* CardMessagePanel();
 // Draws the stage's intro text.
 void StageIntroPanelStep();
 // The settings window of the pause menu (stage states 35 to 37): the step
-// moves to state 37 when the window is done.
+// answers non-zero when the window is done.
 void SettingsWindowOpen();
-void SettingsWindowStep();
+int SettingsWindowStep();
 void SettingsWindowDraw();
 void SettingsWindowClose();
 

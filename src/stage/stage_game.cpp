@@ -604,7 +604,7 @@ int StageGameMachine() {
         StageState = kStageSettingsRun;
         break;
     case kStageSettingsRun:
-        SettingsWindowStep();
+        if (SettingsWindowStep()) StageState = kStageSettingsClose;
         SettingsWindowDraw();
         break;
     case kStageSettingsClose:

@@ -606,6 +606,10 @@ void StageClear(int player) {
     ResultCameraPush(player);
 }
 
+// The missions that end at the goal ring leave play the way the final
+// chain's advance does: the stage machine takes reason 7 and moves on.
+void StageEndMissionGoal(int) { EndReason = kEndAdvance; }
+
 void StageAdvance(int player) {
     EndReason = kEndAdvance;
     PlayerControlDisable(0);

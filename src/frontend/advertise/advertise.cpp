@@ -110,24 +110,25 @@ MenuEntry MenuTable[kMenuRows] = {
 };
 MenuWorkHeader* MenuWorkTable[kMenuRows];
 
+// Each flow puts its handler here as it is built; until then its slot is empty.
 FrontEndHandler FrontEndHandlers[kMenuRows] = {
     TitleModeHandler,       // 0
     MainMenuHandler,        // 1
-    StorySelectHandler,     // 2
-    StageSelectHandler,     // 3
-    VersusSelectHandler,    // 4
-    SynopsisHandler,        // 5
-    OptionsHandler,         // 6
-    OptionsEntryHandler,    // 7
-    SoundTestHandler,       // 8
-    SaveDataHandler,        // 9
-    KartMenuHandler,        // 10
+    nullptr,                // 2 story select
+    nullptr,                // 3 stage select
+    nullptr,                // 4 versus select
+    nullptr,                // 5 synopsis
+    nullptr,                // 6 options
+    nullptr,                // 7 options entry
+    nullptr,                // 8 sound test
+    nullptr,                // 9 save data
+    nullptr,                // 10 kart menu
     nullptr,                // 11
-    BossAttackHandler,      // 12
-    TutorialHandler,        // 13
+    nullptr,                // 12 boss attack
+    nullptr,                // 13 tutorial
     nullptr,                // 14
-    EmblemResultsHandler,   // 15
-    BattleHandler,          // 16
+    nullptr,                // 15 emblem results
+    nullptr,                // 16 two-player battle
     nullptr,                // 17
     nullptr,                // 18
     nullptr,                // 19
@@ -135,7 +136,7 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     nullptr,                // 21 (the PC pages run through PcPageStep)
     nullptr,                // 22
     nullptr,                // 23
-    SaveDataHandler,        // 24
+    nullptr,                // 24 save data from the options
 };
 
 void MenuRowsSwitch(const int* rows, int count, const char* music) {
@@ -220,6 +221,23 @@ int PcPageStep(int mode) {
     return PcPageUpdate(mode);
 }
 
+// The modes that the game steps through a handler of the table (the PC pages
+// run apart). Entering one whose flow is not built yet must not leave the
+// player before a screen that nothing steps or draws.
+constexpr bool kModeHasFlow[kMenuRows] = {
+    true, true, true, true, true, true, true, true, true, true, true,  // 0 to 10
+    false, true, true, false, true, true,                              // 11 to 16
+    false, false, false, false, false, false, false,                   // 17 to 23
+    true,                                                              // 24
+};
+
+// Where a flow's own back leads, and where an absent flow or a closed page
+// sends the player: the main menu.
+void BackToMainMenu() {
+    FrontEndStart();
+    FrontEndMode = 1;
+}
+
 } // namespace
 
 int FrontEndDispatch() {
@@ -232,9 +250,10 @@ int FrontEndDispatch() {
     }
     int result = 0;
     if (FrontEndMode >= 21 && FrontEndMode <= 23) {
-        result = PcPageStep(FrontEndMode);
+        if (PcPageStep(FrontEndMode)) BackToMainMenu();
     } else if (FrontEndMode >= 0 && FrontEndMode < kMenuRows) {
         if (FrontEndHandler handler = FrontEndHandlers[FrontEndMode]) result = handler();
+        else if (kModeHasFlow[FrontEndMode]) BackToMainMenu();
     }
     if (result != 0) {
         if (PlayerLives[0] < 4) {
@@ -337,8 +356,12 @@ void MenuScreenTasksCreate() {
         break;
     case 9:
     case 10:
-        BattleReenter();
-        break;
+        // The battle flow's own re-entry; without that flow, the title.
+        if (FrontEndHandlers[16]) {
+            BattleReenter();
+            break;
+        }
+        [[fallthrough]];
     default:
         FrontEndEnterMenu(0);
         FrontEndMode = 0;

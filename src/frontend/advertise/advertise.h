@@ -113,8 +113,9 @@ void drawMenuHelpText(int show0, int show1, int show2, std::uint32_t rgba);
 
 // A mode handler: 0 stay, non-zero leave the front end.
 using FrontEndHandler = int (*)();
-// The handlers by mode; null where a mode has none (the dispatcher then does
-// nothing for it).
+// The handlers by mode; null where a mode has none. The dispatcher does
+// nothing for a mode the game has no handler for (11, 14, 17 to 20), and sends
+// a mode whose flow is not built yet back to the main menu.
 extern FrontEndHandler FrontEndHandlers[kMenuRows];
 
 // --- Mode handlers and entries of this folder ---

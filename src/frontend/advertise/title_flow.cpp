@@ -38,6 +38,8 @@ void DemoHandOver() {
     const TitleDemo& demo = kTitleDemos[TitleDemoIndex % kDemoCount];
     if (demo.stage < 0) {
         DemoMode = 0;
+        // Back to the front end unless the request names the story step.
+        NextGameMode = kModeToFrontEnd;
         StoryStepRequestAttract();
         return;
     }

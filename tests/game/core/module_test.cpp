@@ -179,21 +179,21 @@ TEST_F(ModuleTest, RowsAreFoundByTheFullName) {
 }
 
 TEST_F(ModuleTest, ThePetWorldsActivitiesLeaveItsDescriptorCurrent) {
-    // The program's own table: the pet world's rows are there.
+    // The program's own table has the pet world's rows.
     ModuleTableUse(nullptr, 0);
+    for (const char* name : {"VOBIMAIN", "vobi_race", "vobi_karate"}) EXPECT_NE(ModuleTableFind(name), nullptr) << name;
+    // An activity's prolog installs no descriptor: its row becomes current and
+    // the pet world's descriptor stays.
+    ModuleTableUse(kFakeRows, static_cast<int>(std::size(kFakeRows)));
     PutStub("VOBIMAIN");
     PutStub("vobi_race");
-    PutStub("vobi_karate");
     ModuleLoad("VOBIMAIN", 0);
-    ModuleDescriptor* pet = CurrentModule;
-    ASSERT_NE(pet, nullptr);
-    EXPECT_EQ(std::string(pet->name, 8), "ALMAIN  ");
-    for (const char* activity : {"vobi_race", "vobi_karate"}) {
-        ModuleLoad(activity, 0);
-        ASSERT_NE(CurrentModuleEntry, nullptr);
-        EXPECT_STREQ(CurrentModuleEntry->name, activity);
-        EXPECT_EQ(CurrentModule, pet);
-    }
+    ASSERT_EQ(CurrentModule, &g_pet);
+    ModuleLoad("vobi_race", 0);
+    ASSERT_NE(CurrentModuleEntry, nullptr);
+    EXPECT_STREQ(CurrentModuleEntry->name, "vobi_race");
+    EXPECT_EQ(CurrentModule, &g_pet);
+    EXPECT_EQ(g_calls, std::vector<std::string>{"race.prolog"});
 }
 
 // --- Where the stub and the work area go ---
@@ -399,9 +399,13 @@ TEST_F(PetWorldImageTest, PetWorldImageIsExpandedAndSwitchedIn) {
     std::copy(work.begin(), work.end(), image.begin() + 32);
     Put("VOBIMAIN.prs", PrsCompress(image));
     CurrentModuleEntry = nullptr;
+    ModuleDescriptor before{};
+    ModuleDescriptorSet(&before);
     ASSERT_EQ(PetWorldImageExpand(), 0);
     ASSERT_NE(CurrentModuleEntry, nullptr);
     EXPECT_STREQ(CurrentModuleEntry->name, "VOBIMAIN");
+    EXPECT_NE(CurrentModule, &before) << "the module before never runs as the pet world's stage";
+    CurrentModule = nullptr;
     unsigned char* area = ModuleArea();
     EXPECT_EQ(Bytes(area, area + image.size()), image);
     EXPECT_EQ(ModuleFilePointer, area);
@@ -428,13 +432,17 @@ TEST_F(PetWorldImageTest, PetWorldSwitchIsRefusedWhenTheImageCannotBeRead) {
         {"larger than the module area", Bytes(kModuleAreaSize + 4, 0xFF), true},
     };
     const ModuleEntry sentinel{"before", nullptr, nullptr};
+    ModuleDescriptor before{};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove((dir_ / "resource/gd_PC/VOBIMAIN.prs").c_str());
         if (c.present) Put("VOBIMAIN.prs", c.file);
         CurrentModuleEntry = &sentinel;
+        ModuleDescriptorSet(&before);
         EXPECT_EQ(PetWorldImageExpand(), -1);
         EXPECT_EQ(CurrentModuleEntry, &sentinel);
+        EXPECT_EQ(CurrentModule, &before);
     }
     CurrentModuleEntry = nullptr;
+    CurrentModule = nullptr;
 }

@@ -1,7 +1,8 @@
 // The goal ring: a touch clears the stage, the touched ring rises, spins
 // faster and is gone after 60 frames, a time stop halts it but leaves it
-// touchable, the missions that end at the ring do not clear, and the mission
-// target stands as an extra-life box outside its mission.
+// touchable, the missions that end at the ring end the stage without a
+// clear, and the mission target stands as an extra-life box outside its
+// mission.
 #include "src/object/o_goalring.h"
 
 #include "src/object/o_itembox.h"
@@ -34,6 +35,7 @@ protected:
     static void Reset() {
         MissionNumber = 0;
         Player1Character = 0;
+        EndReason = kEndNone;
         StageOver = 0;
         StageEnded = 0;
         StageClearGuard[0] = StageClearGuard[1] = 0;
@@ -104,6 +106,8 @@ TEST_F(GoalRingTest, WhichMissionsClearAndWhichEndAtTheRing) {
         Touch(ring, p);
         Frame();
         EXPECT_EQ(StageOver, c.clears ? 1 : 0) << c.mission << " " << c.kind;
+        // A mission that ends at the ring still ends the stage.
+        EXPECT_EQ(EndReason == kEndAdvance, !c.clears) << c.mission << " " << c.kind;
         EXPECT_EQ(ring->entity->command, 1) << c.mission << " " << c.kind;
         TaskDeleteAll();
     }

@@ -94,6 +94,46 @@ TEST_F(FrontEndTest, AModeWithoutAHandlerIsPassedOver) {
     }
 }
 
+int g_stayCalls;
+int Staying() {
+    ++g_stayCalls;
+    return 0;
+}
+
+TEST_F(FrontEndTest, AFlowThatIsNotBuiltLeadsBackToTheMainMenu) {
+    for (int mode : {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 15, 16, 24}) {
+        FrontEndHandlers[mode] = nullptr;
+        FrontEndMode = mode;
+        FrontEndStep = 7;
+        for (MenuEntry& e : MenuTable) e.enabled = 0;
+        EXPECT_EQ(FrontEndDispatch(), 0) << "mode " << mode;
+        EXPECT_EQ(FrontEndMode, 1) << "mode " << mode;
+        EXPECT_EQ(FrontEndStep, 0) << "mode " << mode;
+        for (int row : {0, 3, 5, 12}) EXPECT_EQ(MenuTable[row].enabled, 1) << "mode " << mode << " row " << row;
+    }
+    // Once its handler is in the table the flow runs and the mode stays.
+    FrontEndHandlers[2] = Staying;
+    FrontEndMode = 2;
+    g_stayCalls = 0;
+    EXPECT_EQ(FrontEndDispatch(), 0);
+    EXPECT_EQ(g_stayCalls, 1);
+    EXPECT_EQ(FrontEndMode, 2);
+}
+
+TEST_F(FrontEndTest, ABattleReturnWithoutTheBattleFlowOpensTheTitle) {
+    FrontEndHandlers[16] = nullptr;
+    for (int route : {0, 9, 10}) {
+        FrontEndReturnRoute = route;
+        FrontEndMode = 16;
+        for (MenuEntry& e : MenuTable) e.enabled = 0;
+        MenuScreenTasksCreate();
+        EXPECT_EQ(FrontEndMode, 0) << "route " << route;
+        EXPECT_EQ(FrontEndReturnRoute, 0) << "route " << route;
+        for (int row : {0, 3, 5, 12}) EXPECT_EQ(MenuTable[row].enabled, 1) << "route " << route << " row " << row;
+        TaskDeleteAll();
+    }
+}
+
 TEST_F(FrontEndTest, LeavingTheFrontEndRaisesLivesBelowFour) {
     FrontEndHandlers[11] = Leaving;
     FrontEndMode = 11;
@@ -181,10 +221,14 @@ TEST_F(FrontEndTest, TheDemosComeInTurnAndWrap) {
         FrontEndStep = 3;
         AlphaTitle.ready = 0;
         DemoMode = 0;
+        NextGameMode = kModeTestStageEntry;  // left from an earlier demo
         EXPECT_EQ(TitleModeHandler(), 1) << r.index;
         EXPECT_EQ(TitleDemoIndex, (r.index + 1) % 8);
         if (r.stage < 0) {
             EXPECT_EQ(DemoMode, 0);
+            // The story's attract sequence, or the front end again: never a
+            // mode left from before.
+            EXPECT_TRUE(NextGameMode == kModeStoryStep || NextGameMode == kModeToFrontEnd) << NextGameMode;
             continue;
         }
         EXPECT_EQ(StageNumber, r.stage);
