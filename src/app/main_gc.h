@@ -1,27 +1,15 @@
 // Game start and the PC frame: the game's three entry points for the
-// application shell (start, one frame, exit), the graphics defaults restored
-// after every module, and four small 2D drawing operations.
+// application shell (start, one frame, exit) and the graphics defaults
+// restored after every module.
 #pragma once
+#include "src/core/game_state.h"
+#include "src/core/screen_draw.h"
 #include <cstdint>
 
 struct qzTexList;
 struct qzSpritePart;
 struct qzVector;
 
-// 0 at start; set to 1 the first time the frame reports quit and by the front
-// end. While it is 1 a mode-machine result of 1 no longer quits.
-extern std::int32_t QuitLatch;
-
-// Frames run since start-up.
-extern std::uint32_t FrameCounter;
-
-// The step counters of the stage frame: logic steps to run this frame, steps
-// done, and the step wait (1 on the PC, so the frame never waits).
-extern std::int32_t LogicStepsThisFrame;
-extern std::int32_t LogicStepsDone;
-extern std::int32_t LogicStepWait;
-// Raised each frame by the logic steps that frame ran.
-extern std::uint32_t LogicFrameCounter;
 
 // Blocks game start makes for the drawing and effect code, and releases at
 // exit: the display scratch (24,576 bytes), the two vertex scratch areas
@@ -53,26 +41,6 @@ void GameInit();
 // Restores the screen, camera, texture tables, colours, fog and clip range that
 // stages and modules may change, and reseeds the random generator.
 void GraphicsDefaultsSet();
-
-// A sprite drawn with the projection's aspect factor forced to 1.
-struct SpriteNoAspectRecord {
-    qzTexList* texList;
-    const qzSpritePart* parts;
-    std::int32_t partIndex;
-    float x, y, z;
-    float scaleX, scaleY;
-    float depth;
-    std::int32_t flags;
-};
-void SpriteDrawNoAspect(const SpriteNoAspectRecord* record);
-// Around fading pictures: every component of the constant colour = value, the
-// material masks saved; ConstantColorRestore puts the masks back and the
-// constant colour to 0.
-void ConstantColorSetUniform(float value);
-void ConstantColorRestore();
-// A full-screen picture as eight tiles of one texture list, parts first to
-// first + 7, at `position` (its z is the depth); covers 640 x 512.
-void DrawScreenTiles8(qzTexList* texList, int firstPart, const qzVector* position);
 
 // The services the PC frame drives, in the order it drives them. The game's own
 // by default; tests swap in recorders.

@@ -4,13 +4,12 @@
 
 #include "port/app_shell.h"
 #include "port/sound/sound_links.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
 #include "src/save/save_record.h"
 #include "src/hud/score.h"
 #include "src/player/sound_bank.h"
-#include "src/stage/stage_game.h"
 #include "src/stage/story.h"
 #include "src/core/task.h"
 

@@ -8,7 +8,6 @@
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "src/core/game_state.h"
-#include "src/app/main_gc.h"
 #include "src/core/pad.h"
 #include "src/player/player.h"
 #include "src/world/stage_light.h"
@@ -18,13 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 
-int CameraCount = 1;
-int CameraViewIndex;
-CameraView* CameraViews[kCameraMax];
-std::uint8_t PoseDisplayMode;
-std::uint8_t PoseOneView;
-std::uint8_t CameraLayout2;
-std::int32_t CameraInputRelative;
 std::int32_t CameraSkipInitOnce;
 std::int32_t CameraFrozen;
 std::int32_t CameraCollisionOff;

@@ -128,3 +128,170 @@ extern std::uint8_t EventPlaying;
 // Bit n set while player n is held in an event or pose (action 54); the
 // two-player start pose writes the posing player's index + 1.
 extern std::uint8_t EventHoldMask;
+
+// --- The frame ---
+
+// 0 at start; set to 1 the first time the frame reports quit and by the front
+// end. While it is 1 a mode-machine result of 1 no longer quits.
+extern std::int32_t QuitLatch;
+
+// Frames run since start-up.
+extern std::uint32_t FrameCounter;
+
+// The step counters of the stage frame: logic steps to run this frame, steps
+// done, and the step wait (1 on the PC, so the frame never waits).
+extern std::int32_t LogicStepsThisFrame;
+extern std::int32_t LogicStepsDone;
+extern std::int32_t LogicStepWait;
+// Raised each frame by the logic steps that frame ran.
+extern std::uint32_t LogicFrameCounter;
+
+// --- The stage game machine ---
+
+// The machine's states. The numbers are fixed: other code stores and compares
+// them (the pause menu and the card messages set them directly).
+enum StageGameState : std::int16_t {
+    kStageEnter = 0,
+    kStageTitleCard = 1,
+    kStageStart = 2,
+    kStageReload = 3,
+    kStageUnused4 = 4,
+    kStageContinue = 5,
+    kStageUnused6 = 6,
+    kStagePrePlay = 7,
+    kStageClearOut = 8,
+    kStageRetryOut = 9,
+    kStageOutToMenu = 10,
+    kStageNextOut = 11,
+    kStageRestartPointOut = 12,
+    kStageRestart = 13,
+    kStageGameOverOut = 14,
+    kStageReloadOut = 15,
+    kStagePlay = 16,
+    kStagePause = 17,
+    kStageCardCheck = 18,
+    kStageNextStage = 19,
+    kStageLeave = 20,
+    kStageLeaveToMenu = 21,
+    kStageCardStatusShown = 22,
+    kStageCardWait = 23,
+    kStageCardError = 24,
+    kStageCardCheckAtPause = 25,      // the second card error text
+    kStageCardCheckAtPauseSlot = 26,  // the slot-letter card error text
+    kStageUnused27 = 27,
+    kStageUnused28 = 28,
+    kStagePetGarden = 29,
+    kStageTitleCardStatusShown = 30,
+    kStageTitleCardCheck = 31,
+    kStageTitleCardCheckSlot = 32,
+    kStageUnused33 = 33,
+    kStageUnused34 = 34,
+    kStageSettingsOpen = 35,
+    kStageSettingsRun = 36,
+    kStageSettingsClose = 37,
+    kStageLeaderboard = 38,
+    kStageCreditsOpen = 39,
+    kStageCreditsRun = 40,
+    kStageCreditsClose = 41,
+    kStageControlsOpen = 42,
+    kStageControlsRun = 43,
+    kStageControlsClose = 44,
+    kStageHowToPlayOpen = 45,
+    kStageHowToPlayRun = 46,
+    kStageHowToPlayClose = 47,
+    kStageIdle48 = 48,
+    kStageIdle49 = 49,
+    kStageIdle50 = 50,
+};
+inline constexpr int kStageGameStateCount = 51;
+
+// Values of EndReason, the word game code sets during play to end it.
+enum EndReasonCode : std::int16_t {
+    kEndNone = 0,
+    kEndCleared = 1,       // the stage is cleared
+    kEndMissed = 2,        // player 1 missed
+    kEndNextStage = 3,     // next stage from the stage's own flow
+    kEndRestartPoint = 4,  // restart at the last restart point, no life check
+    kEndRestartStage = 5,  // restart the stage
+    kEndTitleCardDone = 6, // the title card has finished
+    kEndAdvance = 7,       // advance in the final chain (stage 34's exit)
+    kEndGameOver = 8,      // two-player result, demo end
+};
+
+// Results of StageGameMachine.
+inline constexpr int kStageContinueRunning = 0;
+inline constexpr int kStageOverGoOn = 1;
+inline constexpr int kStageBackToMenu = -1;
+
+extern std::int16_t StageState;
+extern std::int16_t PrevStage;  // the stage before the last switch
+extern std::int16_t NextStage;  // the stage the next-stage state enters
+extern std::int16_t EndReason;  // an EndReasonCode
+extern std::int16_t RetryCount; // restarts of this stage (states 9 and 13)
+extern std::int32_t PlayFrameCount;
+// 1 player 1 paused, 2 player 2 paused, 3 a card message took the pause.
+extern std::uint8_t PausedBy;
+extern std::uint32_t SavedBackgroundColour;
+extern std::uint8_t CardErrorShown;
+// 0 to 5 (5: the error is being shown); 7 selects the other card error text.
+// The stream-error warning shares this byte with the values 20 to 23.
+extern std::uint8_t CardErrorLevel;
+extern std::int16_t CardMessageTimer;
+// 1 while play runs: only then do the pads reach the players.
+extern std::uint8_t PadInputLive;
+// The two stage-over bytes: set when play ends or a goal is reached, cleared
+// when play starts. StageOver is also the one the frame resets raise.
+extern std::uint8_t StageOver;
+extern std::uint8_t StageEnded;
+// Set in the frame a mini event starts in the pre-play state.
+extern std::uint8_t MiniEventStarted;
+// Asks the pet garden state to capture the screen at its next frame.
+extern std::uint8_t StageCaptureRequest;
+// Set while the leaderboard screen is open from the pause menu.
+extern std::uint8_t HelpScreenActive;
+
+// --- The stage and its players ---
+
+struct qzTexList;
+
+// Character ids of Player1Character and Player2Character.
+enum CharacterId : std::int32_t {
+    kCharVexon = 0,
+    kCharUmbrix = 1,
+    kCharKitso = 2,
+    kCharGorvak = 3,
+    kCharBrawlkin = 4,
+    kCharSorla = 5,
+    kCharKitsoWalker = 6,  // the fox's walker
+    kCharGorvakWalker = 7, // the villain's walker
+};
+inline constexpr int kCharacterLoaderCount = 8;
+
+extern std::int32_t Player1Character;
+extern std::int32_t Player2Character;
+// Set while a stage is reloaded in place or a player is placed without
+// resetting the clock: the clock, rings and score are then left alone.
+extern std::uint8_t ReloadInPlace;
+// The display passes run once per view.
+extern std::uint8_t SplitScreen;
+// The two-player picture list ("GAME2PTEX"), loaded once per two-player run.
+extern qzTexList* TwoPlayerTexList;
+// The stages of the current two-player match already played (-1 = empty).
+extern std::int16_t TwoPlayerPlayedStages[3];
+// The score carried into the next stage of a chain (and restored on a restart).
+extern std::uint32_t RestartScore;
+// Set by StageClear (first) and by ResultPoseStart (second); while either is
+// set a second clear does nothing.
+extern std::uint8_t StageClearGuard[2];
+// Two-player: matches won in this run by each player, and the character kind
+// of the last winner (255 none).
+extern std::uint8_t MatchWins[2];
+extern std::uint8_t LastWinnerKind;
+// Set by the stage set-up; read by the intro of the stage.
+extern std::uint8_t StageIntroByte;
+// 1 while the final stages are replayed one at a time rather than as a chain.
+extern std::uint8_t SecondaryChain;
+// Set when a kart stage is entered: the kart race makes its own players.
+extern std::uint8_t KartPlayerFlag;
+// The cameras (views) of the stage: 2 with split screen and in the pet world.
+extern int StageViewCount;

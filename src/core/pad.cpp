@@ -3,11 +3,10 @@
 // and the menu directions with their auto-repeat.
 #include "src/core/pad.h"
 
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/core/demo.h"
 #include "src/core/game_state.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_game.h"
 
 #include <cmath>
 

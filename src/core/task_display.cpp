@@ -9,7 +9,7 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/core/fade.h"
 #include "src/effect/particlecore.h"
 #include "src/core/task.h"

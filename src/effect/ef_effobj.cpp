@@ -9,7 +9,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_spspark.h"
 #include "src/world/set.h"
-#include "src/stage/stage_game.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 
 #include <algorithm>

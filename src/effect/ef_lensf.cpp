@@ -9,9 +9,9 @@
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/effect/line3d.h"
-#include "src/stage/stage_setup.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 
 #include <algorithm>

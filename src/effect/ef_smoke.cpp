@@ -10,7 +10,7 @@
 #include "src/figure/characters.h"
 #include "src/figure/zwalker/zwalker.h"
 #include "src/player/player.h"
-#include "src/stage/stage_game.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 
 Task* BrokenDownSmokeTasks[2];

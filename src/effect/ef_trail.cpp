@@ -12,7 +12,6 @@
 #include "src/core/game_state.h"
 #include "src/effect/particlecore.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_game.h"
 
 #include <cmath>
 #include <cstdlib>

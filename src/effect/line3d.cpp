@@ -9,7 +9,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_view.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/core/task.h"
 
 #include <cmath>

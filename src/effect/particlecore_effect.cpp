@@ -10,7 +10,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/world/land.h"
 #include "src/world/stage_light.h"
 #include "src/core/task.h"

@@ -3,7 +3,7 @@
 #include "src/figure/foot_machine.h"
 
 #include "graphics/math/qz_matrix.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/object/comobj_physics.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/adx.h"

@@ -17,7 +17,7 @@
 #include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/core/keyed_curve.h"
-#include "src/app/main_gc.h"
+#include "src/core/screen_draw.h"
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/core/pad.h"
 #include "src/hud/score.h"

@@ -13,7 +13,8 @@
 #include "port/loading_jobs.h"
 #include "src/core/angles.h"
 #include "src/frontend/front_end.h"
-#include "src/app/main_gc.h"
+#include "src/core/game_state.h"
+#include "src/core/screen_draw.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
 

@@ -5,7 +5,7 @@
 #include "port/sound/sound_system.h"
 #include "src/core/adx_task.h"
 #include "port/console_pad.h"
-#include "src/app/main_gc.h"
+#include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/stage/stage_frame.h"
 #include "src/core/task.h"

@@ -6,7 +6,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/effect/particlecore.h"
 #include "src/hud/score.h"

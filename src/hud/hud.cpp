@@ -12,7 +12,6 @@
 #include "src/player/player.h"
 #include "src/save/save_record.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 
 #include <algorithm>

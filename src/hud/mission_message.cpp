@@ -15,7 +15,6 @@
 #include "src/player/player.h"
 #include "src/stage/results.h"
 #include "src/stage/score_window.h"
-#include "src/stage/stage_setup.h"
 #include "src/hud/stagename.h"
 #include "src/core/task.h"
 #include "src/text/Text.h"

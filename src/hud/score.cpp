@@ -7,7 +7,6 @@
 #include "port/sound.h"
 #include "src/figure/characters.h"
 #include "src/core/game_state.h"
-#include "src/app/main_gc.h"
 #include "src/player/player.h"
 #include "src/stage/stage_setup.h"
 #include "src/core/task.h"

@@ -11,8 +11,6 @@
 #include "src/core/game_state.h"
 #include "src/hud/hud.h"
 #include "src/hud/mission_message.h"
-#include "src/stage/stage_game.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
 

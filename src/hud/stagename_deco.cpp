@@ -8,7 +8,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/core/angles.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/hud/hud.h"
 #include "src/core/task.h"
 

@@ -9,7 +9,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/collision/c_colli.h"
 #include "src/world/enemy_work.h"
 #include "src/object/light_zone.h"

@@ -19,7 +19,6 @@
 #include "src/collision/c_colli.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/core/game_state.h"
-#include "src/app/main_gc.h"
 #include "src/effect/particlecore.h"
 #include "src/world/path.h"
 #include "src/player/player.h"

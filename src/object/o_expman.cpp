@@ -5,7 +5,7 @@
 
 #include "platform/memory/game_alloc.h"
 #include "src/world/enemy_work.h"
-#include "src/app/main_gc.h"
+#include "src/core/game_state.h"
 #include "src/effect/ef_spspark.h"
 #include "src/core/task.h"
 

@@ -11,7 +11,7 @@
 #include "src/core/angles.h"
 #include "src/collision/c_colli.h"
 #include "src/world/land.h"
-#include "src/app/main_gc.h"
+#include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"

@@ -9,7 +9,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "port/sound/se_manager.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/object/comobj.h"
 #include "src/object/o_gwkdai.h"
 #include "src/object/o_item.h"

@@ -15,7 +15,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/object/o_gwkdai.h"
 #include "src/world/land.h"
-#include "src/app/main_gc.h"
+#include "src/core/game_state.h"
 #include "src/player/pl_command.h"
 #include "src/world/set.h"
 #include "src/core/task.h"

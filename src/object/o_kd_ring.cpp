@@ -10,7 +10,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/effect/ef_particle.h"
 #include "src/object/o_gwkdai.h"
 #include "src/object/o_switch.h"

@@ -17,7 +17,7 @@
 #include "src/figure/brawlkin/brawlkin.h"
 #include "src/figure/vexon/vexon.h"
 #include "src/figure/zwalker/zwalker.h"
-#include "src/app/main_gc.h"
+#include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"

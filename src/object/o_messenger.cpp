@@ -17,11 +17,9 @@
 #include "src/core/angles.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
-#include "src/app/main_gc.h"
 #include "src/effect/particlecore.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 
 #include <cmath>

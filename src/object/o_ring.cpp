@@ -11,7 +11,7 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/object/comobj.h"
 #include "src/object/o_item.h"
 #include "src/collision/c_colli.h"

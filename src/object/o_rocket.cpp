@@ -19,7 +19,6 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 

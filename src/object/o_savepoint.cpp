@@ -13,7 +13,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/sound/se_manager.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/object/o_item.h"
 #include "src/object/object_hooks.h"
 #include "src/collision/c_colli.h"
@@ -23,7 +23,6 @@
 #include "src/player/restart.h"
 #include "src/hud/score.h"
 #include "src/world/set.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "port/app_shell.h"
 #include "port/console_pad.h"
 #include "port/sound/se_manager.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/text/ef_message.h"
 #include "src/object/o_hintbox.h"
 #include "src/core/angles.h"
@@ -16,12 +16,10 @@
 #include "src/figure/brawlkin/brawlkin.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/core/game_state.h"
-#include "src/app/main_gc.h"
 #include "src/core/pad.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 
 #include <cmath>

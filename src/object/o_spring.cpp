@@ -10,7 +10,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/object/comobj.h"
 #include "src/object/o_gwkdai.h"
 #include "src/object/o_item.h"

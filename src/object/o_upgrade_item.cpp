@@ -9,7 +9,7 @@
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "src/effect/ef_particle.h"
-#include "src/app/main_gc.h"
+#include "src/core/game_state.h"
 #include "src/effect/particlecore.h"
 #include "src/core/task.h"
 

@@ -10,7 +10,7 @@
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli_vec.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/player/pl_command.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"

@@ -5,7 +5,7 @@
 #include "src/player/pl_accel.h"
 
 #include "src/collision/c_colli.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/world/land.h"
 #include "src/core/pad.h"

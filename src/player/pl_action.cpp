@@ -11,7 +11,6 @@
 #include "src/collision/c_colli.h"
 #include "src/collision/c_colli_vec.h"
 #include "src/core/game_state.h"
-#include "src/app/main_gc.h"
 #include "src/core/pad.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_collision.h"

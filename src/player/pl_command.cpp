@@ -9,7 +9,7 @@
 #include "src/player/pl_collision.h"
 #include "src/world/path.h"
 #include "src/player/player.h"
-#include "src/stage/stage_game.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 
 #include <cmath>

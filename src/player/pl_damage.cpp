@@ -17,7 +17,6 @@
 #include "src/player/pl_motion.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "port/sound/adx.h"

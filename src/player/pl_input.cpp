@@ -5,13 +5,12 @@
 #include "src/core/game_state.h"
 #include "src/core/angles.h"
 #include "src/collision/c_colli.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/core/pad.h"
 #include "src/player/pl_motion.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_path.h"
 #include "src/player/player.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 
 #include <cmath>

@@ -24,7 +24,6 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 

@@ -15,7 +15,6 @@
 #include "src/player/pl_input.h"
 #include "src/player/pl_motion.h"
 #include "src/player/playersub.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 
 #include <cstring>

@@ -6,7 +6,6 @@
 #include "src/core/game_state.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_setup.h"
 
 #include <cstring>
 

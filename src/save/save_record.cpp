@@ -14,8 +14,6 @@
 #include "src/stage/pause_menu.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_game.h"
-#include "src/stage/stage_setup.h"
 #include "src/stage/story.h"
 #include "src/stage/two_player.h"
 

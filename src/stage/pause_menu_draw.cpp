@@ -11,7 +11,7 @@
 #include "src/text/ef_message.h"
 #include "src/hud/hud.h"
 #include "src/stage/stage_game.h"
-#include "src/stage/stage_setup.h"
+#include "src/core/game_state.h"
 
 #include <cstdio>
 

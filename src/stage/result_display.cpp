@@ -9,7 +9,6 @@
 #include "src/hud/hud.h"
 #include "src/save/save_record.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 
 namespace {

@@ -20,7 +20,6 @@
 #include "src/save/save_record.h"
 #include "src/hud/score.h"
 #include "src/stage/score_window.h"
-#include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"
 #include "src/hud/stagename.h"
 #include "src/stage/story.h"

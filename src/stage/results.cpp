@@ -7,7 +7,6 @@
 #include "src/player/player.h"
 #include "src/save/save_record.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_setup.h"
 
 std::uint8_t ResultRank;
 BossAttackList BossAttack;

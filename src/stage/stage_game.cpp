@@ -35,23 +35,6 @@
 #include <cstdio>
 #include <cstring>
 
-std::int16_t StageState;
-std::int16_t PrevStage;
-std::int16_t NextStage;
-std::int16_t EndReason;
-std::int16_t RetryCount;
-std::int32_t PlayFrameCount;
-std::uint8_t PausedBy;
-std::uint32_t SavedBackgroundColour;
-std::uint8_t CardErrorShown;
-std::uint8_t CardErrorLevel;
-std::int16_t CardMessageTimer;
-std::uint8_t PadInputLive = 1;
-std::uint8_t StageOver;
-std::uint8_t StageEnded;
-std::uint8_t MiniEventStarted;
-std::uint8_t StageCaptureRequest;
-std::uint8_t HelpScreenActive;
 EfMsgText* StageIntroPanel;
 StageHookTable StageHooks;
 

@@ -20,7 +20,6 @@
 #include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/world/land.h"
-#include "src/app/main_gc.h"
 #include "src/player/player_control.h"
 #include "src/object/minimal.h"
 #include "src/core/module.h"
@@ -43,19 +42,6 @@
 #include <algorithm>
 #include <iterator>
 
-std::int32_t Player1Character;
-std::int32_t Player2Character;
-std::uint8_t ReloadInPlace;
-std::uint8_t SplitScreen;
-std::int16_t TwoPlayerPlayedStages[3] = {-1, -1, -1};
-std::uint32_t RestartScore;
-std::uint8_t StageClearGuard[2];
-std::uint8_t MatchWins[2];
-std::uint8_t LastWinnerKind = 0xFF;
-std::uint8_t StageIntroByte;
-std::uint8_t SecondaryChain;
-std::uint8_t KartPlayerFlag;
-int StageViewCount = 1;
 
 const StartPositionRow* StartPositionTables[kCharacterKinds];
 const StartPositionRow* MissionStartTables[kCharacterKinds];
@@ -67,7 +53,6 @@ float ResultSecondOffsets[kCharacterKinds][3];
 
 qzTexList* PressStartTexList;
 
-qzTexList* TwoPlayerTexList;
 
 namespace {
 

@@ -4,53 +4,13 @@
 // players' characters and start positions, the stage clear and the placement of
 // the players for the result screens.
 #pragma once
+#include "src/core/game_state.h"
 #include <cstdint>
 
 struct qzVector;
 struct qzAngle3;
 struct qzTexList;
 
-// Character ids of Player1Character and Player2Character.
-enum CharacterId : std::int32_t {
-    kCharVexon = 0,
-    kCharUmbrix = 1,
-    kCharKitso = 2,
-    kCharGorvak = 3,
-    kCharBrawlkin = 4,
-    kCharSorla = 5,
-    kCharKitsoWalker = 6,  // the fox's walker
-    kCharGorvakWalker = 7, // the villain's walker
-};
-inline constexpr int kCharacterLoaderCount = 8;
-
-extern std::int32_t Player1Character;
-extern std::int32_t Player2Character;
-// Set while a stage is reloaded in place or a player is placed without
-// resetting the clock: the clock, rings and score are then left alone.
-extern std::uint8_t ReloadInPlace;
-// The display passes run once per view.
-extern std::uint8_t SplitScreen;
-// The two-player picture list ("GAME2PTEX"), loaded once per two-player run.
-extern qzTexList* TwoPlayerTexList;
-// The stages of the current two-player match already played (-1 = empty).
-extern std::int16_t TwoPlayerPlayedStages[3];
-// The score carried into the next stage of a chain (and restored on a restart).
-extern std::uint32_t RestartScore;
-// Set by StageClear (first) and by ResultPoseStart (second); while either is
-// set a second clear does nothing.
-extern std::uint8_t StageClearGuard[2];
-// Two-player: matches won in this run by each player, and the character kind
-// of the last winner (255 none).
-extern std::uint8_t MatchWins[2];
-extern std::uint8_t LastWinnerKind;
-// Set by the stage set-up; read by the intro of the stage.
-extern std::uint8_t StageIntroByte;
-// 1 while the final stages are replayed one at a time rather than as a chain.
-extern std::uint8_t SecondaryChain;
-// Set when a kart stage is entered: the kart race makes its own players.
-extern std::uint8_t KartPlayerFlag;
-// The cameras (views) of the stage: 2 with split screen and in the pet world.
-extern int StageViewCount;
 // The "PRESSSTART" texture list shown over demo play in languages 0 and 1
 // (loaded by the stage set-up; null otherwise).
 extern qzTexList* PressStartTexList;

@@ -26,7 +26,6 @@
 #include "src/player/pl_motion.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/object/comobj.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_particle.h"

@@ -14,11 +14,10 @@
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/core/file_ctl.h"
 #include "src/core/game_state.h"
 #include "src/effect/particlecore.h"
-#include "src/stage/stage_setup.h"
 
 #include <cstdio>
 #include <cstring>

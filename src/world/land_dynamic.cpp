@@ -9,7 +9,7 @@
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
 #include "src/collision/c_colli.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/world/land.h"
 #include "src/world/land_cast.h"

@@ -8,7 +8,7 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/object/o_dynamite.h"
 #include "src/object/o_switch.h"
 #include "src/core/file_ctl.h"

@@ -14,7 +14,6 @@
 #include "src/core/game_state.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_archive.h"
-#include "src/stage/stage_game.h"
 
 using namespace brawlkin;
 

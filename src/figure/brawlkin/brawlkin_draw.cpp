@@ -6,7 +6,6 @@
 #include "src/core/angles.h"
 #include "src/core/game_state.h"
 #include "src/effect/line3d.h"
-#include "src/app/main_gc.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_action.h"

@@ -23,8 +23,6 @@
 #include "src/player/pl_command.h"
 #include "src/player/playersub.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_game.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "src/core/viewport.h"

@@ -11,7 +11,6 @@
 #include "src/core/game_state.h"
 #include "src/hud/hud.h"
 #include "src/core/pad.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 
 std::uint8_t HuntersViewMask;

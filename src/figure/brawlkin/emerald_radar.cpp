@@ -5,14 +5,11 @@
 
 #include "graphics/math/qz_geometry.h"
 #include "port/app_shell.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/hud/hud.h"
-#include "src/app/main_gc.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_game.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 #include "src/core/viewport.h"
 

@@ -11,11 +11,11 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/figure/characters.h"
 #include "src/effect/line3d.h"
 #include "src/player/player.h"
-#include "src/stage/stage_game.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 
 #include <algorithm>

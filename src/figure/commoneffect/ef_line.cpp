@@ -7,13 +7,11 @@
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/figure/characters.h"
 #include "src/core/game_state.h"
 #include "src/effect/line3d.h"
-#include "src/app/main_gc.h"
 #include "src/player/player.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 
 #include <cmath>

@@ -7,7 +7,6 @@
 #include "src/figure/characters.h"
 #include "src/core/game_state.h"
 #include "src/effect/line3d.h"
-#include "src/app/main_gc.h"
 #include "src/player/player.h"
 #include "src/core/task.h"
 

@@ -6,7 +6,7 @@
 
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/collision/c_colli.h"
 #include "src/figure/characters.h"
 #include "src/player/player.h"

@@ -9,7 +9,7 @@
 #include "src/figure/vexon/vexon.h"
 #include "src/world/land.h"
 #include "src/player/pl_motion.h"
-#include "src/stage/stage_setup.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 
 // Skeleton slot 230; the rows are placeholders of the character set.

@@ -5,7 +5,6 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "port/sound/se_manager.h"
-#include "src/camera/camera.h"
 #include "src/collision/c_colli.h"
 #include "src/figure/characters.h"
 #include "src/world/land.h"
@@ -17,7 +16,6 @@
 #include "src/player/pl_interact.h"
 #include "src/player/pl_motion.h"
 #include "src/player/pl_path.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 
 #include <algorithm>

@@ -9,7 +9,6 @@
 #include "src/figure/lives_icon.h"
 #include "src/core/game_state.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 #include "src/core/viewport.h"

@@ -19,8 +19,6 @@
 #include "src/player/pl_archive.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_motion.h"
-#include "src/stage/stage_game.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
 

@@ -24,7 +24,6 @@
 #include "src/player/pl_motion.h"
 #include "src/world/set.h"
 #include "src/player/player.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 
 #include <cmath>

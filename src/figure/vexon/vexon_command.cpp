@@ -18,7 +18,6 @@
 #include "src/player/pl_collision.h"
 #include "src/world/path.h"
 #include "src/player/player.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 

@@ -15,7 +15,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/collision/c_colli.h"
 #include "src/figure/characters.h"
 #include "src/core/game_state.h"
@@ -25,7 +25,6 @@
 #include "src/player/pl_interact.h"
 #include "src/hud/score.h"
 #include "src/world/stage_light.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 #include "src/figure/figure_draw.h"
 

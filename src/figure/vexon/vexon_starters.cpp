@@ -23,8 +23,6 @@
 #include "src/player/playersub.h"
 #include "src/hud/score.h"
 #include "src/world/set.h"
-#include "src/stage/stage_game.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 

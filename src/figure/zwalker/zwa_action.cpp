@@ -5,7 +5,7 @@
 #include "src/figure/zwalker/zwalker.h"
 
 #include "port/sound.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/figure/characters.h"
 #include "src/collision/c_colli.h"
 #include "src/figure/zwalker/zwa_eff.h"

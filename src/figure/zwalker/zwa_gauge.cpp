@@ -3,11 +3,10 @@
 #include "src/figure/zwalker/zwalker.h"
 
 #include "port/app_shell.h"
-#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/hud/hud.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 
 #include <cmath>

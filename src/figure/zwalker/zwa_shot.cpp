@@ -29,7 +29,7 @@
 #include "src/player/player.h"
 #include "src/hud/score.h"
 #include "src/world/set.h"
-#include "src/stage/stage_game.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 
 #include <cmath>

@@ -11,7 +11,6 @@
 #include "src/world/land.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 
 #include <bit>

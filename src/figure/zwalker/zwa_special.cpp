@@ -19,7 +19,6 @@
 #include "src/player/pl_archive.h"
 #include "src/player/playersub.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 

@@ -16,7 +16,6 @@
 #include "src/world/land.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_motion.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
 

@@ -23,7 +23,6 @@
 #include "src/core/fade.h"
 #include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
-#include "src/app/main_gc.h"
 #include "src/core/module.h"
 #include "src/core/pad.h"
 #include "src/save/save_record.h"

@@ -14,7 +14,7 @@
 #include "src/frontend/screen_effect.h"
 #include "src/core/angles.h"
 #include "src/frontend/front_end.h"
-#include "src/app/main_gc.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
 

@@ -14,7 +14,7 @@
 #include "port/input_way.h"
 #include "src/text/ef_message.h"
 #include "src/text/message_file.h"
-#include "src/app/main_gc.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 
 #include <cstring>

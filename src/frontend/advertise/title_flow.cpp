@@ -8,7 +8,6 @@
 #include "src/frontend/screen_effect.h"
 #include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
-#include "src/app/main_gc.h"
 #include "src/core/pad.h"
 #include "src/save/save_record.h"
 #include "src/hud/score.h"

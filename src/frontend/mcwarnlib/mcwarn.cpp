@@ -17,7 +17,7 @@
 #include "src/core/pad.h"
 #include "src/stage/pause_menu.h"
 #include "src/stage/stage_frame.h"
-#include "src/stage/stage_game.h"
+#include "src/core/game_state.h"
 #include "src/frontend/system_module.h"
 #include "src/core/task.h"
 #include "src/core/task_display.h"
