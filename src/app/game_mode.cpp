@@ -10,7 +10,6 @@
 #include "port/app_shell.h"
 #include "port/loading_jobs.h"
 #include "port/input_way.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/app/main_gc.h"
 #include "src/core/module.h"

@@ -165,3 +165,11 @@ void CollisionShapeAxis(const EntityData* entity, const CollisionShape* shape, q
 }
 
 unsigned CollisionInfoFlags(const CollisionInfo* info) { return info ? info->flags : 0u; }
+
+namespace {
+// Deleting a task frees its entity's collision.
+const bool g_taskHookSet = [] {
+    TaskEntityCollisionFree = [](EntityData* entity) { CollisionFree(entity); };
+    return true;
+}();
+} // namespace

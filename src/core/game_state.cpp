@@ -83,3 +83,7 @@ std::uint8_t SecondaryChain;
 std::uint8_t KartPlayerFlag;
 int StageViewCount = 1;
 qzTexList* TwoPlayerTexList;
+
+PendingCharacter SelectedCharacter = {0, -2};
+std::uint8_t TwoPlayerKind;
+std::int32_t PauseOptionsOpen;

@@ -295,3 +295,17 @@ extern std::uint8_t SecondaryChain;
 extern std::uint8_t KartPlayerFlag;
 // The cameras (views) of the stage: 2 with split screen and in the pet world.
 extern int StageViewCount;
+
+// --- Chosen in the menus ---
+
+// A character chosen in the front end for the next stage, consumed once: pending
+// while `valid` is 1 and `value` is not -2.
+struct PendingCharacter {
+    std::int32_t valid;
+    std::int32_t value;  // a character id; -2 none
+};
+extern PendingCharacter SelectedCharacter;
+// The two-player game kind chosen in the menu.
+extern std::uint8_t TwoPlayerKind;
+// Set while the options screen opened from the pause menu is shown.
+extern std::int32_t PauseOptionsOpen;

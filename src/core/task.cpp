@@ -3,13 +3,15 @@
 #include "src/core/task.h"
 
 #include "platform/memory/game_alloc.h"
-#include "src/collision/c_colli.h"
-#include "src/world/set.h"
 
 #include <cstring>
 
 Task* TaskLevelHeads[kTaskLevels];
 TaskFunc TaskCurrentFunc;
+
+
+void (*TaskEntityCollisionFree)(EntityData* entity);
+void (*TaskPlacementRelease)(PlacementEntry* entry);
 
 namespace {
 
@@ -128,14 +130,14 @@ void TaskDelete(Task* task) {
     }
 
     if (task->entity) {
-        if (task->entity->colli) CollisionFree(task->entity);
+        if (task->entity->colli && TaskEntityCollisionFree) TaskEntityCollisionFree(task->entity);
         Release(task->entity, __LINE__);
     }
     if (task->work3) Release(task->work3, __LINE__);
     if (task->work2) Release(task->work2, __LINE__);
     if (task->work4) Release(task->work4, __LINE__);
     if (task->setEntry) {
-        task->setEntry->flags &= static_cast<std::uint16_t>(~kPlacementLoaded);
+        if (TaskPlacementRelease) TaskPlacementRelease(task->setEntry);
         task->setEntry = nullptr;
     }
 

@@ -120,6 +120,12 @@ void* TaskAllocWork4();
 // them.
 void TaskSetDeleted(Task* task);
 void TaskDelete(Task* task);
+// What deletion does for the folders above the task system, registered by
+// them when the program starts: the collision code frees an entity's
+// collision before the entity goes, the placement code marks the placement
+// row a task came from as free again. Null: nothing to do.
+extern void (*TaskEntityCollisionFree)(EntityData* entity);
+extern void (*TaskPlacementRelease)(PlacementEntry* entry);
 // Called directly: deletes every child now. Run as an exec: waits until the
 // children are gone, then deletes the task on the following step.
 void TaskDeleteChildren(Task* task);

@@ -1,15 +1,9 @@
 // The front end as the stage flow sees it: the character choice it leaves for
 // the next stage.
 #pragma once
+#include "src/core/game_state.h"
 #include <cstdint>
 
-// A character chosen in the front end for the next stage, consumed once: pending
-// while `valid` is 1 and `value` is not -2.
-struct PendingCharacter {
-    std::int32_t valid;
-    std::int32_t value;  // a character id; -2 none
-};
-extern PendingCharacter SelectedCharacter;
 
 // The front end's press-start picture for text languages above 1; flag 1 draws
 // it over demo play, 0 queues it for the title's menu pass.
@@ -84,8 +78,6 @@ void RowTableLookup(int n);
 void StoryStepRequest(int kind);
 void StoryStepRequestAttract();
 
-// The two-player game kind chosen in the menu.
-extern std::uint8_t TwoPlayerKind;
 // The press-start picture of the languages above 1.
 void PressStartPictureLoad();
 // The PC help screens opened from the pause menu.

@@ -10,7 +10,6 @@
 #include "port/app_shell.h"
 #include "port/leaderboard.h"
 #include "port/store.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/save/save_record.h"
 #include "src/save/store_message.h"

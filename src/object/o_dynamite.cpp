@@ -170,3 +170,11 @@ void DynamiteFlashDraw(Task* task) {
     qzFogSwitch(1);
     qzMtxPop();
 }
+
+namespace {
+// Every stage's placement starts with this table afresh.
+const bool g_resetRegistered = [] {
+    SetObjectResetRegister(DynamiteTableReset);
+    return true;
+}();
+} // namespace

@@ -289,3 +289,11 @@ void SwitchDraw(Task* task) {
     if (bright) qzFogSwitch(1);
     qzMtxPop();
 }
+
+namespace {
+// Every stage's placement starts with this table afresh.
+const bool g_resetRegistered = [] {
+    SetObjectResetRegister(SwitchStatesReset);
+    return true;
+}();
+} // namespace

@@ -4,7 +4,6 @@
 
 // --- The front end's flags and PC help screens as the stage flow uses them ---
 
-std::uint8_t TwoPlayerKind;
 // The menu voice table is not built yet: no line has a voice.
 void RowTableLookup(int) {}
 // The story select is not built yet: no story step can be requested, and the

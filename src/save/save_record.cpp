@@ -11,7 +11,6 @@
 #include "src/save/card.h"
 #include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
-#include "src/stage/pause_menu.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
 #include "src/stage/story.h"

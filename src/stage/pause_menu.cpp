@@ -34,7 +34,6 @@ std::int16_t PauseHintTimer;
 std::int8_t PauseMenuHidden;
 std::int32_t PauseMenuVisible = 1;
 std::int32_t PauseMenuVisibleSaved = 1;
-std::int32_t PauseOptionsOpen;
 char CardMessageText[512];
 
 namespace {

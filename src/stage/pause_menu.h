@@ -1,6 +1,7 @@
 // The pause menu and the message boxes of stage play, the card message window,
 // the stage intro panel and the two-player picture.
 #pragma once
+#include "src/core/game_state.h"
 #include <cstdint>
 
 struct EfMsgText;
@@ -66,8 +67,6 @@ int SettingsWindowStep();
 void SettingsWindowDraw();
 void SettingsWindowClose();
 
-// Set while the options screen opened from the pause menu is shown.
-extern std::int32_t PauseOptionsOpen;
 
 // The end-the-game confirmation box with the current choice (1 yes, 0 no).
 void EndGameConfirmDraw(int choice);

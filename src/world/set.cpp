@@ -5,12 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
 #include "src/core/camera_view.h"
-#include "src/object/o_dynamite.h"
-#include "src/object/o_switch.h"
 #include "src/core/file_ctl.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
@@ -18,6 +17,17 @@
 #include "src/core/task.h"
 
 namespace {
+
+SetObjectReset g_resets[8];
+int g_resetCount;
+
+// Deleting a task made by placement frees its row for the next pass.
+const bool g_taskHookSet = [] {
+    TaskPlacementRelease = [](PlacementEntry* entry) {
+        entry->flags &= static_cast<std::uint16_t>(~kPlacementLoaded);
+    };
+    return true;
+}();
 constexpr const char* kSource = "set";
 constexpr float kDefaultRange = 160000.0f;
 
@@ -228,6 +238,12 @@ void SetFilesFree(void* buffer) {
     if (buffer) MemFreeTagged(buffer, kSource, 260);
 }
 
+void SetObjectResetRegister(SetObjectReset reset) {
+    for (int i = 0; i < g_resetCount; ++i)
+        if (g_resets[i] == reset) return;
+    if (reset && g_resetCount < static_cast<int>(std::size(g_resets))) g_resets[g_resetCount++] = reset;
+}
+
 int SetObject(const ObjectList* list, void* placement) {
     if (g_task) {
         g_task->destructor = nullptr;
@@ -235,8 +251,7 @@ int SetObject(const ObjectList* list, void* placement) {
     }
     StateReset();
     // A stage's switches and dynamites start afresh with its placement.
-    SwitchStatesReset();
-    DynamiteTableReset();
+    for (int i = 0; i < g_resetCount; ++i) g_resets[i]();
     Task* task = TaskCreateWithWork(kTaskEntity, 0, SetObjectExec, "SetObject");
     if (!task) return 0;
     task->destructor = SetObjectDestructor;

@@ -68,6 +68,11 @@ void* SetFileLoadPair(int minimumCount, const char* sName, const char* uName);
 // Frees a buffer of SetFilesLoad.
 void SetFilesFree(void* buffer);
 int SetObject(const ObjectList* list, void* placement);
+// Tables of the placed objects that start afresh with each stage's placement
+// (switch states, the dynamite table): each object kind registers its reset
+// when the program starts, and SetObject runs them. Up to eight.
+using SetObjectReset = void (*)();
+void SetObjectResetRegister(SetObjectReset reset);
 // 1 once the "SetObject" task has made its first placement pass since the
 // last reset (every object near the start has been placed).
 int SetObjectFirstPassDone();

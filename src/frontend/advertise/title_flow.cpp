@@ -13,7 +13,6 @@
 #include "src/hud/score.h"
 #include "src/stage/stage_setup.h"
 
-PendingCharacter SelectedCharacter = {0, -2};
 
 namespace {
 
