@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class CountersTest : public ::testing::Test {
@@ -64,14 +66,28 @@ TEST_F(CountersTest, RingsAreClampedAndEachHundredCrossedIsALifeInOnePlayerPlay)
         {5, -10, 0, 0, 4},     // never below 0
         {95, 10, 1, 105, 4},   // two-player play earns no life
     };
-    for (const Case& c : cases) {
-        Reset();
-        TwoPlayerMode = c.twoPlayer;
-        PlayerRings[0] = static_cast<std::int16_t>(c.start);
-        RingsAdd(0, c.delta);
-        EXPECT_EQ(PlayerRings[0], c.rings) << c.start << " + " << c.delta;
-        EXPECT_EQ(PlayerLives[0], c.lives) << c.start << " + " << c.delta;
-        EXPECT_EQ(HudCounters.rings[0], c.rings);
+    // Each player's own counters; the other player holds 7 rings and 3 lives
+    // that must stay as they are, in the counters and in the HUD.
+    for (int player = 0; player < 2; ++player) {
+        const int other = player ^ 1;
+        for (const Case& c : cases) {
+            SCOPED_TRACE("player " + std::to_string(player) + ": " + std::to_string(c.start) + " + " +
+                         std::to_string(c.delta));
+            Reset();
+            TwoPlayerMode = c.twoPlayer;
+            PlayerRings[other] = 7;
+            LivesAdd(other, -1);
+            PlayerRings[player] = static_cast<std::int16_t>(c.start);
+            RingsAdd(player, c.delta);
+            EXPECT_EQ(PlayerRings[player], c.rings);
+            EXPECT_EQ(PlayerLives[player], c.lives);
+            EXPECT_EQ(HudCounters.rings[player], c.rings);
+            EXPECT_EQ(HudCounters.lives[player], c.lives);
+            EXPECT_EQ(PlayerRings[other], 7);
+            EXPECT_EQ(PlayerLives[other], 3);
+            EXPECT_EQ(HudCounters.rings[other], 7);
+            EXPECT_EQ(HudCounters.lives[other], 3);
+        }
     }
     // Player numbers are taken modulo 2.
     Reset();
@@ -214,15 +230,27 @@ TEST_F(GaugeTest, RingsReachingAStepSetItsLevelAndShowTheMessage) {
         {60, 1, 0},   // the gauge starts again at 60
         {79, 1, 1},
     };
-    for (const Case& c : cases) {
-        SpecialLevel[0][0] = SpecialLevel[0][1] = SpecialLevel[0][2] = 0;
-        GaugeMessageTimer[0] = 0;
-        PlayerRings[0] = static_cast<std::int16_t>(c.start);
-        RingsAdd(0, c.delta);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(SpecialLevel[0][i], c.level == i + 1 ? 1 : 0) << c.start << " + " << c.delta << " flag " << i;
+    // Either player's rings fill that player's gauge and no other.
+    for (int player = 0; player < 2; ++player) {
+        const int other = player ^ 1;
+        for (const Case& c : cases) {
+            SCOPED_TRACE("player " + std::to_string(player) + ": " + std::to_string(c.start) + " + " +
+                         std::to_string(c.delta));
+            for (int n = 0; n < 2; ++n) {
+                SpecialLevel[n][0] = SpecialLevel[n][1] = SpecialLevel[n][2] = 0;
+                GaugeMessageTimer[n] = 0;
+            }
+            PlayerRings[other] = 19; // one short of the first step: a stray +1 here would show
+            PlayerRings[player] = static_cast<std::int16_t>(c.start);
+            RingsAdd(player, c.delta);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(SpecialLevel[player][i], c.level == i + 1 ? 1 : 0) << "flag " << i;
+                EXPECT_EQ(SpecialLevel[other][i], 0) << "flag " << i;
+            }
+            EXPECT_EQ(GaugeMessageTimer[player], c.level ? 60 : 0);
+            EXPECT_EQ(GaugeMessageTimer[other], 0);
+            EXPECT_EQ(PlayerRings[other], 19);
         }
-        EXPECT_EQ(GaugeMessageTimer[0], c.level ? 60 : 0) << c.start << " + " << c.delta;
     }
 }
 

@@ -1,9 +1,11 @@
-// Rings: pickup and its reward, the thunder barrier's pull, the loose rings of
-// a hurt player (count and spread by rings held, flight, bounce, pickup delay,
-// resting), and the positions of ring rows and circles with their memory.
+// Rings: pickup and its reward for either player, the SG ring, the thunder
+// barrier's pull toward the body, the loose rings of a hurt player (count and
+// spread by rings held, flight, bounce, pickup delay, resting), and the
+// positions of ring rows and circles with their memory.
 #include "src/object/o_ring.h"
 
 #include "src/collision/c_colli.h"
+#include "src/figure/brawlkin/brawlkin.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
@@ -81,6 +83,80 @@ TEST_F(RingTest, AMissedPlayerOrAStrangerGetsNothing) {
     }
 }
 
+TEST_F(RingTest, EachPlayerCollectsForItselfUnlessItHasMissed) {
+    // Two walkers, so that the health a ring gives shows whose it is.
+    Task* players[2] = {AddPlayer(0, 7, {0, 0, 0}), AddPlayer(1, 6, {10, 0, 0})};
+    struct Row {
+        int toucher, missed; // missed: the player with the missed bit, -1 none
+        int rings0, rings1;
+    };
+    const Row rows[] = {
+        {1, -1, 0, 1},
+        {1, 0, 0, 1}, // player 1 out of play does not stop player 2
+        {1, 1, 0, 0}, // player 2 out of play gets nothing, nor does player 1
+        {0, 1, 1, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.toucher) + " missed " + std::to_string(r.missed));
+        StageCountersReset(); // rings, score and their HUD mirror to 0
+        for (int n = 0; n < 2; ++n) {
+            WorkOf(players[n])->powerUpFlags = r.missed == n ? kPowerMissed : 0;
+            WorkOf(players[n])->walkerHealth = 1.0f;
+        }
+        Task* ring = Place(ObjectRing, {5, 5, 0}, {}, {1, 0, 0});
+        Frame();
+        Touch(ring, players[r.toucher]);
+        Frame(2);
+        EXPECT_EQ(PlayerRings[0], r.rings0);
+        EXPECT_EQ(PlayerRings[1], r.rings1);
+        EXPECT_EQ(HudCounters.rings[0], r.rings0);
+        EXPECT_EQ(HudCounters.rings[1], r.rings1);
+        EXPECT_EQ(Score, r.rings0 + r.rings1 ? 10u : 0u);
+        EXPECT_FLOAT_EQ(WorkOf(players[0])->walkerHealth, r.rings0 ? 1.1f : 1.0f);
+        EXPECT_FLOAT_EQ(WorkOf(players[1])->walkerHealth, r.rings1 ? 1.1f : 1.0f);
+        EXPECT_FALSE(PlacementTable[PlacementCount - 1].flags & kPlacementPresent);
+    }
+}
+
+TEST_F(RingTest, AnSgRingGoesToAPlayerInSunglassesWithinReachOfItsBodyCentre) {
+    // Player 1 stands on the ring without sunglasses; player 2's feet are 20
+    // below it but its body centre only 10 (the sphere sits 10 up).
+    AddPlayer(0, 0, {0, 20, 0});
+    Task* p1 = AddPlayer(1, 0, {0, 0, 0});
+    p1->entity->colli->shapes[0].centre = {0, 10, 0};
+    Task* ring = Place(ObjectSgRing, {0, 20, 0});
+    Frame();
+    ASSERT_EQ(ring->entity->action, 1);
+    Frame();
+    EXPECT_EQ(ring->entity->action, 1) << "nobody wears sunglasses";
+    HuntersViewMask = 2;
+    Frame();
+    EXPECT_EQ(ring->entity->action, 3);
+    EXPECT_EQ(PlayerRings[1], 1);
+    EXPECT_EQ(PlayerRings[0], 0);
+    EXPECT_EQ(Score, 10u);
+}
+
+TEST_F(RingTest, PlayerTwoScattersItsOwnRingsAndCatchesLooseOnes) {
+    AddPlayer(0, 0, {0, 0, 0});
+    Task* p1 = AddPlayer(1, 0, {40, 0, 0});
+    PlayerRings[0] = 7;
+    PlayerRings[1] = 3;
+    RingScatter(1);
+    EXPECT_EQ(PlayerRings[1], 0);
+    EXPECT_EQ(PlayerRings[0], 7);
+    const std::vector<Task*> rings = Level(2, "Tobitiri");
+    ASSERT_EQ(rings.size(), 3u);
+    for (Task* t : rings) EXPECT_FLOAT_EQ(t->entity->pos.x, 40.0f);
+    Frame(48); // start, then 47 moving frames: catchable
+    Touch(rings[0], p1);
+    Frame();
+    EXPECT_EQ(rings[0]->entity->action, 4);
+    EXPECT_EQ(PlayerRings[1], 1);
+    EXPECT_EQ(PlayerRings[0], 7);
+    EXPECT_EQ(Score, 0u);
+}
+
 TEST_F(RingTest, PlacedRingsStopSpinningDuringATimeStop) {
     AddPlayer(0, 0, {0, 0, 0});
     Task* ring = Place(ObjectRing, {0, 5, 0}, {}, {1, 0, 0});
@@ -119,6 +195,20 @@ TEST_F(RingTest, MagnetPullsFromTheNearerPlayerOnly) {
     const float start = ring->entity->pos.x;
     Frame();
     EXPECT_NEAR(ring->entity->pos.x, start - 1.17f, 1e-3f);
+}
+
+TEST_F(RingTest, TheMagnetPullsTowardThePlayersBodyCentre) {
+    // Player 2 alone in the barrier, 29 away, its body sphere 10 up: the ring
+    // moves 0.85 (the held factor) toward (-29, 15, 0), not toward the feet.
+    Task* p1 = AddPlayer(1, 0, {-29, 5, 0});
+    p1->entity->colli->shapes[0].centre = {0, 10, 0};
+    WorkOf(p1)->powerUpFlags = kPowerThunderBarrier;
+    Task* ring = Place(ObjectRing, {0, 5, 0}, {}, {1, 0, 0});
+    Frame(2);
+    const float length = std::sqrt(29.0f * 29.0f + 10.0f * 10.0f);
+    EXPECT_NEAR(ring->entity->pos.x, -29.0f / length * 0.85f, 1e-4f);
+    EXPECT_NEAR(ring->entity->pos.y, 5.0f + 10.0f / length * 0.85f, 1e-4f);
+    EXPECT_EQ(ring->entity->counter, 1);
 }
 
 struct ScatterRow {

@@ -10,6 +10,7 @@
 #include "tests/game/player_fixture.h"
 
 #include <cmath>
+#include <string>
 
 namespace playertest {
 namespace {
@@ -474,6 +475,46 @@ TEST_F(MovementTest, BrakingStopsWithoutReversingAndOnlyOnTheGround) {
         Stick(0, 0.0f);
         (c.brake ? PlayerCalcBrakeAccel : PlayerCalcBrakeAccel2)(entity_, move_, work_);
         EXPECT_FLOAT_EQ(work_->accel.x, c.accel) << c.flags << "/" << c.speed << "/" << c.brake;
+    }
+}
+
+TEST_F(MovementTest, BrakingGripsSidewaysWithTheSideFrictionAndForwardWithTheSlideFriction) {
+    // Three distinct frictions, so that one taken for another shows: slide
+    // (physics 24) -0.1, side (physics 25) -0.6, ground (physics 26) -0.2825.
+    work_->physics.slideFriction = -0.1f;
+    work_->physics.sideFriction = -0.6f;
+    work_->physics.groundFriction = -0.2825f;
+    struct Case {
+        float speedX, speedZ, scale;
+        bool brake;
+        float accelX, accelZ;
+    };
+    // a.y = -0.08; drags -0.008 x s forward and -0.4 x s sideways; brake
+    // -0.18 x scale against each motion; the grip -0.08 x friction x scale
+    // takes each sum toward zero: forward 0.008, sideways 0.048 (at scale 1).
+    const Case cases[] = {
+        // Sideways alone: -0.2 - 0.18 + 0.048 (the slide grip would leave -0.372).
+        {0.0f, 0.5f, 1.0f, true, 0.0f, -0.2f - 0.18f + 0.048f},
+        {0.0f, -0.5f, 1.0f, true, 0.0f, 0.2f + 0.18f - 0.048f},
+        // Without the brake the side grip (0.048) holds the drag (-0.04) whole.
+        {0.0f, 0.1f, 1.0f, false, 0.0f, 0.0f},
+        // Both at once: each direction its own friction.
+        {0.5f, 0.5f, 1.0f, true, -0.004f - 0.18f + 0.008f, -0.2f - 0.18f + 0.048f},
+        // Half grip: brake -0.09, grips 0.004 forward and 0.024 sideways.
+        {0.5f, 0.5f, 0.5f, true, -0.004f - 0.09f + 0.004f, -0.2f - 0.09f + 0.024f},
+    };
+    for (const Case& c : cases) {
+        entity_->flags = kEntityOnGround;
+        entity_->rot = {};
+        work_->speed = {c.speedX, 0, c.speedZ};
+        work_->frictionScale = c.scale;
+        move_->wantedRotation.y = 0;
+        Stick(0, 0.0f);
+        (c.brake ? PlayerCalcBrakeAccel : PlayerCalcBrakeAccel2)(entity_, move_, work_);
+        const std::string at = std::to_string(c.speedX) + "/" + std::to_string(c.speedZ) + " x" +
+                               std::to_string(c.scale) + (c.brake ? " brake" : " no brake");
+        EXPECT_NEAR(work_->accel.x, c.accelX, 1e-6f) << at;
+        EXPECT_NEAR(work_->accel.z, c.accelZ, 1e-6f) << at;
     }
 }
 

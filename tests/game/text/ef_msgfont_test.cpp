@@ -120,6 +120,9 @@ TEST_F(MessageTest, MeasuresAddLetterAndLineSpacing) {
         {"\nA", 0, 1, 4, 20, 56},
         {"", 1, 0, 4, 0, 28},
         {"12", 0, 1, 4, 14 + 1 + 8, 28},
+        // Spacing between letters, none after a line's last: 18 + 3 + 15.
+        {"AB\nA", 1, 3, 0, 36, 48},
+        {"\tA\nAB", 1, 3, 4, 36, 56},
     };
     for (const Case& c : cases) {
         EfMsgText r{};
@@ -195,6 +198,30 @@ TEST_F(MessageTest, CentredLinesAndCentredBlocks) {
     EfMsgTextLayout("\x07" "AB\nA", 1, block);
     EXPECT_EQ(Pixel(block, 133 + 4, 30), demodata::kFontInk);
     EXPECT_EQ(Pixel(block, 133 + 3, 30), 0u);
+}
+
+TEST_F(MessageTest, CentringCountsTheSpacingBetweenLettersButNotAfterTheLast) {
+    LoadFonts();
+    // 'A' at cursor c: ink from column c + 4, none at c + 3.
+    const auto expectA = [](const EfMsgText* r, int c, int row) {
+        EXPECT_EQ(Pixel(r, c + 4, row + 2), demodata::kFontInk) << "A at " << c;
+        EXPECT_EQ(Pixel(r, c + 3, row + 2), 0u) << "A at " << c;
+    };
+    // Spacing 4: "AB" is 18 + 4 + 15 = 37 wide and "A" 18, so in a record 300
+    // wide the lines start at (300 - 37) / 2 = 131 and (300 - 18) / 2 = 141.
+    EfMsgText* lines = Record(300, 64, 4);
+    EfMsgTextLayout("\tAB\nA", 1, lines);
+    expectA(lines, 131, 0);
+    // Drawing adds no spacing: 'B' follows at 131 + 18, its ink from column 1.
+    EXPECT_EQ(Pixel(lines, 149 + 1, 2), demodata::kFontInk);
+    EXPECT_EQ(Pixel(lines, 149, 2), 0u);
+    expectA(lines, 141, 28);
+
+    // A block: every line at (300 - 37) / 2.
+    EfMsgText* block = Record(300, 64, 4);
+    EfMsgTextLayout("\x07" "AB\nA", 1, block);
+    expectA(block, 131, 0);
+    expectA(block, 131, 28);
 }
 
 TEST_F(MessageTest, TextBeyondTheTextureIsCut) {

@@ -1,6 +1,7 @@
 // Text panels drawn: the box spans the screen's width (widened past 4:3), a
-// panel without box colour draws no box, and in two-player play the shadow
-// and text move right by the window's shape.
+// panel without box colour draws no box, the shadow moves by its offset at
+// each axis's scale, and in two-player play the shadow and text move right by
+// the window's shape.
 #include "graphics/texture/qz_texlist.h"
 #include "port/app_shell.h"
 #include "src/text/ef_message.h"
@@ -39,19 +40,22 @@ protected:
         }
         return r;
     }
-    // x and y of each corner of draw `i`, its vertices divided back by depth.
-    std::vector<float> Xs(std::size_t i, std::size_t stride) const {
+    // x (axis 0) or y (axis 1) of each corner of draw `i`, its vertices
+    // divided back by depth.
+    std::vector<float> Corners(std::size_t i, std::size_t stride, int axis) const {
         const auto draws = Draws();
-        std::vector<float> xs;
-        if (i >= draws.size()) return xs;
+        std::vector<float> out;
+        if (i >= draws.size()) return out;
         const auto* bytes = static_cast<const unsigned char*>(draws[i].object);
         for (int v = 0; v < 4; ++v) {
             float p[3];
             std::memcpy(p, bytes + v * stride, sizeof p);
-            xs.push_back(p[0] / p[2]);
+            out.push_back(p[axis] / p[2]);
         }
-        return xs;
+        return out;
     }
+    std::vector<float> Xs(std::size_t i, std::size_t stride) const { return Corners(i, stride, 0); }
+    std::vector<float> Ys(std::size_t i, std::size_t stride) const { return Corners(i, stride, 1); }
     float savedW_ = 0, savedH_ = 0;
 };
 
@@ -107,6 +111,30 @@ TEST_F(PanelDrawTest, InTwoPlayerPlayShadowAndTextMoveByTheWindowsShape) {
         EXPECT_NEAR(text[0], 70 + c.shift, 1e-3) << c.w << " x " << c.h;
         EXPECT_NEAR(text[2], 70 + 64 + c.shift, 1e-3) << c.w << " x " << c.h;
     }
+}
+
+TEST_F(PanelDrawTest, TheShadowMovesByItsOffsetAtEachAxissScale) {
+    // Unequal scales and an offset other than the default, so that an offset
+    // left unscaled, or scaled by the other axis, shows: x 2, y 0.5, offset 4.
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    EfMsgText r = Panel(0, true);
+    r.scaleX = 2.0f;
+    r.scaleY = 0.5f;
+    r.shadowOffset = 4.0f;
+    EfMsgTextBoxDraw(&r);
+    ASSERT_EQ(Draws().size(), 2u) << "shadow, then text";
+    const auto shadowX = Xs(0, 24), shadowY = Ys(0, 24);
+    const auto textX = Xs(1, 24), textY = Ys(1, 24);
+    // The 64 x 32 texture spans 128 x 16; the shadow sits 8 right and 2 down.
+    EXPECT_NEAR(shadowX[0], 70 + 8, 1e-3);
+    EXPECT_NEAR(shadowX[2], 70 + 128 + 8, 1e-3);
+    EXPECT_NEAR(shadowY[0], 352 + 2, 1e-3);
+    EXPECT_NEAR(shadowY[1], 352 + 16 + 2, 1e-3);
+    EXPECT_NEAR(textX[0], 70, 1e-3);
+    EXPECT_NEAR(textX[2], 70 + 128, 1e-3);
+    EXPECT_NEAR(textY[0], 352, 1e-3);
+    EXPECT_NEAR(textY[1], 352 + 16, 1e-3);
 }
 
 // A quad cut from the panel's texture: the texture runs as far as the quad

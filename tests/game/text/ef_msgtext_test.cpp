@@ -136,6 +136,25 @@ TEST_F(MessageTest, APanelsTextureHoldsItsLaidOutText) {
     EfMsgPanelFree(panel);
 }
 
+TEST_F(MessageTest, ACentredPanelWithLetterSpacingCentresEachLineOnItsLetters) {
+    LoadFonts();
+    // Spacing 3: "AB" measures 18 + 3 + 15 = 36 and "A" 18; the panel is the
+    // widest + 1 = 37 wide, and its lines start at (37 - 36) / 2 = 0 and
+    // (37 - 18) / 2 = 9.
+    EfMsgText* panel = EfMsgPanelCreate("\tAB\nA", 1, 3, -1);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->width, 37);
+    EXPECT_EQ(panel->height, 56);
+    ASSERT_NE(panel->texture, nullptr);
+    EXPECT_EQ(Texel(panel, 0 + 4, 2), demodata::kFontInk);
+    EXPECT_EQ(Texel(panel, 0 + 3, 2), 0u);
+    EXPECT_EQ(Texel(panel, 18 + 1, 2), demodata::kFontInk) << "'B' right after 'A': no spacing drawn";
+    EXPECT_EQ(Texel(panel, 18, 2), 0u);
+    EXPECT_EQ(Texel(panel, 9 + 4, 28 + 2), demodata::kFontInk);
+    EXPECT_EQ(Texel(panel, 9 + 3, 28 + 2), 0u);
+    EfMsgPanelFree(panel);
+}
+
 TEST_F(MessageTest, APanelWithItsOwnBufferFreesItOnce) {
     LoadFonts();
     EfMsgText r{};

@@ -268,6 +268,21 @@ TEST_F(VexonActionTest, RailsAndPathActions) {
         {"grind: 120 ball frames stays", 71,
          [this] { entity_->flags |= kEntityOnPath; vw_->ballFrames = 120; Buttons(false, false, true); }, 71, 500},
         {"grind: past 120 wobbles off", 71, [this] { entity_->flags |= kEntityOnPath; vw_->ballFrames = 121; }, 10, 15},
+        // Jump with the stick against the facing (yaw 0): turn classes 1 to 3
+        // (gap 5121 or more) leave the rail sideways, class 4 (below 5121) and
+        // no stick (class 0) take the plain jump.
+        {"grind: jump, no stick jumps straight", 71,
+         [this] { entity_->flags |= kEntityOnPath; Buttons(true, false, false); }, 6, 65},
+        {"grind: jump, stick 5120 off (class 4) jumps straight", 71,
+         [this] { entity_->flags |= kEntityOnPath; Stick(1.0f, 5120); Buttons(true, false, false); }, 6, 65},
+        {"grind: jump, stick 5121 off (class 3) leaves sideways", 71,
+         [this] { entity_->flags |= kEntityOnPath; Stick(1.0f, 5121); Buttons(true, false, false); }, 10, 15},
+        {"grind: jump, stick -5121 off (class 3) leaves sideways", 71,
+         [this] { entity_->flags |= kEntityOnPath; Stick(1.0f, -5121); Buttons(true, false, false); }, 10, 15},
+        {"grind: jump, stick 13313 off (class 2) leaves sideways", 71,
+         [this] { entity_->flags |= kEntityOnPath; Stick(1.0f, 13313); Buttons(true, false, false); }, 10, 15},
+        {"grind: jump, stick 0x6001 off (class 1) leaves sideways", 71,
+         [this] { entity_->flags |= kEntityOnPath; Stick(1.0f, 0x6001); Buttons(true, false, false); }, 10, 15},
         {"hang: off the path", 72, [] {}, 10, 15},
         {"hang: jump lets go", 72, [this] { entity_->flags |= kEntityOnPath; Buttons(true, false, false); }, 10, 15},
         {"path ride: below the walk speed runs", 2, [this] { work_->speed.x = 0.45f; }, 1, 6},
@@ -289,6 +304,47 @@ TEST_F(VexonActionTest, WobblingOffARailTurnsAQuarterAndKeepsRunSpeed) {
     EXPECT_EQ(move_->wantedRotation.y, 0x5000);
     EXPECT_FLOAT_EQ(work_->speed.x, 1.39f);
     EXPECT_EQ(entity_->flags & kEntityOnPath, 0);
+}
+
+TEST_F(VexonActionTest, JumpingOffARailWithTheStickTurnedTurnsTowardItsSide) {
+    // Facing 0x2000; the turn is 12288 - 800 x (local speed length) toward the
+    // stick's side, the up speed gains 0.45 - 0.026 x length, the forward
+    // speed is at least physics 10 (1.39) and control waits 12 frames.
+    struct Row {
+        std::int32_t gap;
+        float speedX;
+        int action;
+        std::int32_t yaw;
+        float speedY, endSpeedX;
+        int timer;
+    };
+    const Row rows[] = {
+        // Class 4: the plain jump, facing kept, the jump speed (physics 6).
+        {5120, 2.0f, 6, 0x2000, 1.66f, 2.0f, 0},
+        {-5120, 2.0f, 6, 0x2000, 1.66f, 2.0f, 0},
+        // Class 3: length 2 turns 10688.
+        {5121, 2.0f, 10, 0x2000 + 10688, 0.45f - 0.052f, 2.0f, 12},
+        {-5121, 2.0f, 10, 0x2000 - 10688, 0.45f - 0.052f, 2.0f, 12},
+        // Length 0.5 turns 11888 and is raised to 1.39 forward.
+        {5121, 0.5f, 10, 0x2000 + 11888, 0.45f - 0.013f, 1.39f, 12},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.gap);
+        Make(0, 0);
+        Buttons(true, false, false);
+        entity_->action = 71;
+        entity_->flags |= kEntityOnPath;
+        entity_->rot.y = 0x2000;
+        work_->speed = {r.speedX, 0.0f, 0.0f};
+        Stick(1.0f, 0x2000 + r.gap);
+        Step();
+        EXPECT_EQ(entity_->action, r.action);
+        EXPECT_EQ(entity_->rot.y & 0xFFFF, r.yaw & 0xFFFF);
+        EXPECT_NEAR(work_->speed.y, r.speedY, 1e-6f);
+        EXPECT_FLOAT_EQ(work_->speed.x, r.endSpeedX);
+        EXPECT_EQ(work_->noControlTimer, r.timer);
+        EXPECT_EQ(entity_->flags & kEntityOnPath, 0);
+    }
 }
 
 TEST_F(VexonActionTest, GrindingWithoutTheButtonOffersTheRailContext) {
