@@ -15,7 +15,7 @@
 #include "src/camera/camera.h"
 #include "port/app_shell.h"
 #include "src/core/adx_task.h"
-#include "src/figure/characters.h"
+#include "src/player/pl_points.h"
 #include "src/figure/zwalker/zwalker.h"
 #include "src/hud/hud.h"
 #include "src/core/game_state.h"
