@@ -3,6 +3,7 @@
 // is measured against it first, so a model with more vertices than it holds
 // is drawn plainly instead of writing past its end.
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/line3d.h"
 
 #include "engine/Base/Log.h"
 #include "graphics/draw/qz_draw_state.h"
@@ -236,4 +237,24 @@ void LandTableCalcBoundsChunk(const LandTable* table) {
 
 void LandTableCalcBounds(const LandTable* table) {
     EachFlaggedModel(table, [](void* m) { ModelCalcBounds(static_cast<qzModel*>(m)); });
+}
+
+// --- The colour offset ---
+
+namespace {
+float g_savedColour[4];
+std::uint32_t g_savedFlags;
+constexpr std::uint32_t kColourAdds = 0x20;
+} // namespace
+
+void EffectColourOffsetBegin(float a, float r, float g, float b) {
+    for (int i = 0; i < 4; ++i) g_savedColour[i] = ConstantColor[i];
+    g_savedFlags = qzControlFlags;
+    ConstantColorSet(a, r, g, b);
+    qzControlFlags |= kColourAdds;
+}
+
+void EffectColourOffsetEnd() {
+    ConstantColorSet(g_savedColour[0], g_savedColour[1], g_savedColour[2], g_savedColour[3]);
+    qzControlFlags = g_savedFlags;
 }

@@ -44,3 +44,8 @@ void RoundShadeDraw();
 void ModelCalcBounds(qzModel* model);
 void LandTableCalcBoundsChunk(const LandTable* table);
 void LandTableCalcBounds(const LandTable* table);
+
+// The material colour offset (alpha, red, green, blue) added to the models
+// drawn until EffectColourOffsetEnd puts the colour state back.
+void EffectColourOffsetBegin(float a, float r, float g, float b);
+void EffectColourOffsetEnd();

@@ -6,7 +6,6 @@
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_pattern.h"
 #include "src/effect/ef_watcher.h"
-#include "src/figure/commoneffect/commoneffect.h"
 #include "src/core/game_state.h"
 #include "src/world/land.h"
 #include "src/player/pl_points.h"

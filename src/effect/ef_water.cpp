@@ -11,7 +11,7 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/effect/ef_particle.h"
-#include "src/figure/commoneffect/commoneffect.h"
+#include "src/effect/ef_drawservice.h"
 #include "src/core/game_state.h"
 #include "src/player/playersub.h"
 #include "src/core/task.h"

@@ -1,6 +1,8 @@
 // The playable characters as the stage set-up sees them: one loader per
 // character id, creating the character's task (level 1) for a player.
 #pragma once
+#include "src/player/pl_points.h"
+
 #include <cstdint>
 
 void VexonLoad(int player);
@@ -61,8 +63,7 @@ struct BlackWaveWork {
     float position[3];
 };
 Task* CreateBlackWaveGenerator();
-// The point effects start from (a node point of the player's work).
-void PlayerGetEffectPoint(int player, qzVector* out);
+// PlayerGetEffectPoint (the point effects start from): src/player/pl_points.h.
 // The current stage's race goal point into *out (zeroed first); the row index
 // of the goal table, -1 when the stage has none.
 int RaceGoalPointGet(int which, qzVector* out);

@@ -19,7 +19,7 @@
 #include "src/player/pl_interact.h"
 #include "src/player/pl_motion.h"
 #include "src/player/pl_path.h"
-#include "src/stage/stage_setup.h"
+#include "src/player/stage_hooks.h"
 #include "src/core/task.h"
 
 #include <algorithm>
@@ -589,7 +589,7 @@ std::int32_t FootHeldAngle(const EntityData* e, const PlayerWork* work) {
 void FootFreeMove(EntityData* entity, PlayerWork* work, int stickSign) {
     const int n = Index(work);
     const GamePad& pad = GamePads[n];
-    if (pad.pressed & 0x2u) PlayerPlaceAtStart(n);
+    if ((pad.pressed & 0x2u) && PlayerPlaceAtStartHook) PlayerPlaceAtStartHook(n);
     if (pad.stickX >= -14 && pad.stickX <= 14 && pad.stickY >= -14 && pad.stickY <= 14) return;
     if (pad.held & 0x400u) {
         entity->pos.y += pad.stickY > 0 ? -5.0f : pad.stickY < 0 ? 5.0f : 0.0f;

@@ -12,7 +12,7 @@
 #include "src/hud/hud.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_setup.h"
+#include "src/player/stage_hooks.h"
 #include "src/core/task.h"
 #include "src/stage/two_player.h"
 
@@ -50,7 +50,7 @@ int Higher(float a, float b) { return a > b ? 0 : b > a ? 1 : kDraw; }
 void CountDown2PExec(Task* task) {
     const auto* w = static_cast<const CountDown2PWork*>(task->work2);
     if (ElapsedFrames() < w->limitFrames) return;
-    StageClear(TimeLimitWinner());
+    if (StageClearHook) StageClearHook(TimeLimitWinner());
     TaskSetDeleted(task);
 }
 

@@ -8,7 +8,7 @@
 #include "src/figure/characters.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
-#include "src/stage/stage_setup.h"
+#include "src/player/stage_hooks.h"
 #include "src/core/task.h"
 #include "src/stage/two_player.h"
 
@@ -84,7 +84,7 @@ float Distance(const qzVector& a, const qzVector& b) {
 int RunnerLag(int player) {
     qzVector start{};
     qzAngle3 rotation{};
-    PlayerStartPositionGet(player, &start, &rotation);
+    if (PlayerStartPositionGetHook) PlayerStartPositionGetHook(player, &start, &rotation);
     qzVector goal{};
     RaceGoalPointGet(0, &goal);
     const float course = Distance(start, goal);

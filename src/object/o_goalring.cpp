@@ -20,7 +20,7 @@
 #include "src/player/player.h"
 #include "src/hud/score.h"
 #include "src/world/set.h"
-#include "src/stage/stage_setup.h"
+#include "src/player/stage_hooks.h"
 #include "src/core/task.h"
 
 #include <algorithm>
@@ -210,9 +210,9 @@ void GoalRingExec(Task* task) {
         if (n >= 0) {
             if (MissionNumber == 1 || (MissionNumber == 2 && KindOf(e) == 0)) {
                 SePlayTimedAt(0x1014, nullptr, &e->pos.x, 1, 0, 180);
-                StageEndMissionGoal(n);
+                if (StageEndMissionGoalHook) StageEndMissionGoalHook(n);
             } else {
-                StageClear(n);
+                if (StageClearHook) StageClearHook(n);
                 SePlayTimedAt(0x1013, nullptr, &e->pos.x, 1, 0, 180);
                 if (n < 2) PlayerEventCue[n] = 2;
             }

@@ -20,8 +20,6 @@
 #include <cstdint>
 
 qzTexList* ItemTexList;
-ExplosionEntry* (*ItemBombHook)(const qzVector* position);
-void (*ItemPanelHook)(int player, int kind);
 
 namespace {
 

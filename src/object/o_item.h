@@ -4,6 +4,7 @@
 // that carries the bomb, and the item panel that shows what was taken.
 #pragma once
 #include "graphics/math/qz_matrix.h"
+#include "src/figure/brawlkin/dig_hooks.h"
 
 #include <cstdint>
 
@@ -77,10 +78,7 @@ int ItemRowOnce(const ItemHandlerRow* table, int row, const PlacementEntry* mark
 extern qzTexList* ItemTexList;
 int ItemIconDraw3D(int kind, const qzVector* offset, std::int32_t angle, float size);
 
-// Set by stages whose treasure hunters dig up bombs and items.
-struct ExplosionEntry;
-extern ExplosionEntry* (*ItemBombHook)(const qzVector* position);
-extern void (*ItemPanelHook)(int player, int kind);
+// ItemBombHook and ItemPanelHook: src/figure/brawlkin/dig_hooks.h.
 
 // --- The explosion manager ---
 struct ExplosionEntry {

@@ -84,7 +84,6 @@ void Tobitiri(Task* task);
 // A loose ring at the position with the heading (16-bit angle); null when it
 // cannot be made.
 Task* TobitiriCreate(const qzVector* position, std::int32_t heading);
-int GravityAxisOf(const qzVector* direction);
 
 // Rows and circles.
 struct RingGroupWork {

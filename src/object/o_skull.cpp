@@ -25,8 +25,6 @@
 
 const qzModel* SkullModel;
 qzTexList* SkullTexList;
-// Null until a stage installs ObjectSkullObjHook.
-void (*SkullObjectHook)(const qzVector*, float);
 
 namespace {
 

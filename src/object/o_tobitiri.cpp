@@ -174,16 +174,6 @@ void Physics(Task* task) {
 
 } // namespace
 
-int GravityAxisOf(const qzVector* d) {
-    if (d->z < -0.9f) return 4;
-    if (d->z > 0.9f) return 5;
-    if (d->y < -0.9f) return 2;
-    if (d->y > 0.9f) return 3;
-    if (d->x < -0.9f) return 0;
-    if (d->x > 0.9f) return 1;
-    return 0;
-}
-
 Task* TobitiriCreate(const qzVector* position, std::int32_t heading) {
     Task* t = TaskCreateWithWork(kTaskEntity | kTaskWork4, 2, Tobitiri, "Tobitiri");
     if (!t) return nullptr;

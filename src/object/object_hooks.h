@@ -2,12 +2,12 @@
 // characters call: each is null while no stage has installed it, and every
 // caller tests it first.
 #pragma once
+#include "src/figure/brawlkin/dig_hooks.h"
 #include <cstdint>
 
 struct qzVector;
 
-// The skull object a dig can bring up.
-extern void (*SkullObjectHook)(const qzVector* position, float size);
+// SkullObjectHook (what a dig brings up): src/figure/brawlkin/dig_hooks.h.
 
 // Per-player event words that a carried messenger reads: 1 after a spring
 // launched the player, 2 after it cleared the stage at the goal ring, 3 after

@@ -15,7 +15,7 @@
 #include "src/camera/camera.h"
 #include "port/app_shell.h"
 #include "src/core/adx_task.h"
-#include "src/figure/characters.h"
+#include "src/player/pl_points.h"
 #include "src/figure/zwalker/zwalker.h"
 #include "src/hud/hud.h"
 #include "src/core/game_state.h"
@@ -24,7 +24,7 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_setup.h"
+#include "src/player/stage_hooks.h"
 #include "src/core/task.h"
 
 #include <algorithm>
@@ -95,7 +95,7 @@ Task* MissTask(Task* parent, TaskFunc exec, const char* name, int n) {
 
 void ResetOnTheSpot(int n) {
     PlayerResetForRestart(n);
-    PlayerPlaceAtStart(n);
+    if (PlayerPlaceAtStartHook) PlayerPlaceAtStartHook(n);
     RingsAdd(n, -PlayerRings[n & 1]);
     CameraReset(n);
     PlayerUpdateLagFlags(n);
@@ -106,10 +106,13 @@ void Outcome(Task* task, int n) {
     MarkMissed(n);
     const EntityData* entity = PlayerEntities[n];
     if (!TwoPlayerMode) {
-        if (entity && entity->mode == 3) StageClear(FindOtherPlayer(n));
-        else EndReason = kEndMissed;
+        if (entity && entity->mode == 3) {
+            if (StageClearHook) StageClearHook(FindOtherPlayer(n));
+        } else {
+            EndReason = kEndMissed;
+        }
     } else if (WalkerCharacter(PlayerGetCharacter(0))) {
-        StageClear(FindOtherPlayer(n));
+        if (StageClearHook) StageClearHook(FindOtherPlayer(n));
     } else if (!StageOver) {
         ResetOnTheSpot(n);
     }

@@ -82,3 +82,64 @@ float PlayerWaterReferenceHeight(const EntityData* entity, const PlayerWork* wor
 float PlayerWaterDepth(const EntityData* entity, const PlayerWork* work) {
     return PlayerInWater(work) ? PlayerWaterSurfaceHeight(work) - entity->pos.y : 0.0f;
 }
+
+// --- The points the shared effects sit at ---
+
+namespace {
+
+// Node point (and direction) slots per character id 0 to 7: body, head with
+// its direction. The mouth is taken at the head: no family records a mouth
+// node of its own.
+struct NodeSlots {
+    int body;
+    int head;
+    int headAxis;
+};
+constexpr NodeSlots kEffectSlots[8] = {
+    {4, 6, 8}, // lead hero: point A (the body node), head
+    {4, 6, 8}, // rival hero
+    {4, 6, 8}, // the fox on foot: laid out as the speed characters
+    {4, 4, 4}, // the villain on foot: only the head is recorded
+    {5, 6, 6}, // treasure hunters
+    {5, 6, 6},
+    {3, 3, 3}, // walkers: the upper body stands for the head
+    {3, 3, 3},
+};
+
+const PlayerWork* PointWorkOf(int player) { return player >= 0 && player < 8 ? PlayerWorks[player] : nullptr; }
+
+const NodeSlots& EffectSlotsOf(const PlayerWork* w) {
+    const int c = w->characterId;
+    return kEffectSlots[c >= 0 && c < 8 ? c : 0];
+}
+
+} // namespace
+
+void PlayerBodyPoint(int player, qzVector* out) {
+    const PlayerWork* w = PointWorkOf(player);
+    *out = w ? w->nodePoints[EffectSlotsOf(w).body] : qzVector{0.0f, 0.0f, 0.0f};
+}
+
+void PlayerHeadPoint(int player, qzVector* out, qzVector* direction) {
+    const PlayerWork* w = PointWorkOf(player);
+    *out = w ? w->nodePoints[EffectSlotsOf(w).head] : qzVector{0.0f, 0.0f, 0.0f};
+    if (direction) *direction = w ? w->nodeAxes[EffectSlotsOf(w).headAxis] : qzVector{0.0f, 0.0f, 0.0f};
+}
+
+void PlayerMouthPoint(int player, qzVector* out, qzVector* direction) { PlayerHeadPoint(player, out, direction); }
+
+void PlayerLimbPoint(int player, int limb, qzVector* out) {
+    const PlayerWork* w = PointWorkOf(player);
+    *out = w ? w->nodePoints[limb ? 3 : 2] : qzVector{0.0f, 0.0f, 0.0f};
+}
+
+// Where hit and miss effects start on a character; the walkers keep it in a
+// lower slot of their own node numbering.
+void PlayerGetEffectPoint(int player, qzVector* out) {
+    const PlayerWork* w = PointWorkOf(player);
+    if (!w) {
+        *out = {0.0f, 0.0f, 0.0f};
+        return;
+    }
+    *out = w->nodePoints[w->characterId == 6 || w->characterId == 7 ? 4 : 6];
+}

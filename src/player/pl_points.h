@@ -2,8 +2,7 @@
 // feet, their directions and the body's up axis from the points the family's
 // drawing records each frame (last drawn pose; a character not yet drawn
 // gives its entity position and the world's up), and the water from the
-// probe at the feet. The head and its direction are the common effects'
-// (PlayerHeadPoint).
+// probe at the feet; and the points the shared effects sit at.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
@@ -26,3 +25,16 @@ bool PlayerInWater(const PlayerWork* work);
 float PlayerWaterSurfaceHeight(const PlayerWork* work);
 float PlayerWaterReferenceHeight(const EntityData* entity, const PlayerWork* work);
 float PlayerWaterDepth(const EntityData* entity, const PlayerWork* work);
+
+// --- Where effects sit on a character ---
+
+// The points each family's drawing records in the work's node points: the
+// body, the head (with its direction) and the mouth (with its direction).
+// Zero when the player has no work.
+void PlayerBodyPoint(int player, qzVector* out);
+void PlayerHeadPoint(int player, qzVector* out, qzVector* direction);
+void PlayerMouthPoint(int player, qzVector* out, qzVector* direction);
+// The two lower limbs (the feet) that foot trails sweep.
+void PlayerLimbPoint(int player, int limb, qzVector* out);
+// The point effects start from (a node point of the player's work).
+void PlayerGetEffectPoint(int player, qzVector* out);

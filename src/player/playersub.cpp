@@ -26,7 +26,7 @@
 #include "src/player/pl_collision.h"
 #include "src/player/pl_motion.h"
 #include "src/player/player.h"
-#include "src/stage/stage_setup.h"
+#include "src/player/stage_hooks.h"
 #include "src/core/task.h"
 
 #include <algorithm>
@@ -945,7 +945,7 @@ void PoseEffect2PStartMan(Task* task) {
             PoseOneView = 0;
             for (int n = 0; n < 2; ++n) {
                 PlayerSetCommand(n, 15, 0);
-                PlayerPlaceAtStart(n);
+                if (PlayerPlaceAtStartHook) PlayerPlaceAtStartHook(n);
             }
             CameraCreate(CameraCount);
             TaskSetDeleted(task);
@@ -987,7 +987,7 @@ void CreatePoseEffect2PStartMan() {
         PlayerMotionEndBlend(&work->motion);
         if (work->physicsKind >= 0 && work->physicsKind < kPhysicsKinds)
             work->motion.requestedEntry = kStartWaitMotion[work->physicsKind];
-        PlayerPlaceAtTwoPlayerStart(n);
+        if (PlayerPlaceAtTwoPlayerStartHook) PlayerPlaceAtTwoPlayerStartHook(n);
     }
     w->state = -1;
     EventHoldMask = 1;

@@ -28,6 +28,7 @@
 #include "src/stage/pause_menu.h"
 #include "src/player/player.h"
 #include "src/player/restart.h"
+#include "src/player/stage_hooks.h"
 #include "src/save/save_record.h"
 #include "src/hud/score.h"
 #include "src/world/set.h"
@@ -64,6 +65,19 @@ constexpr CharacterLoader kLoaders[kCharacterLoaderCount] = {
 Task* g_extraTask;
 // The logic frame in which a kart player without a task last lost a life.
 std::uint32_t g_kartLifeFrame[2] = {~0u, ~0u};
+
+// The player layer, the characters, the HUD, the objects and the stage switch
+// call these through hooks: they sit below the stage flow and may not include
+// it.
+const bool g_stageHooksSet = [] {
+    PlayerStartPositionGetHook = PlayerStartPositionGet;
+    PlayerPlaceAtStartHook = PlayerPlaceAtStart;
+    PlayerPlaceAtTwoPlayerStartHook = PlayerPlaceAtTwoPlayerStart;
+    StageClearHook = StageClear;
+    StageEndMissionGoalHook = StageEndMissionGoal;
+    PlayersLoadHook = PlayersLoad;
+    return true;
+}();
 
 bool IsRivalStage(int stage) {
     return stage == 19 || stage == 20 || stage == 29 || stage == 33 || stage == 42;

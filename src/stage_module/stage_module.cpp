@@ -11,7 +11,7 @@
 #include "src/core/module.h"
 #include "src/player/player.h"
 #include "src/world/stage_light.h"
-#include "src/stage/stage_setup.h"
+#include "src/player/stage_hooks.h"
 #include "src/core/task.h"
 
 #include <cstdio>
@@ -71,7 +71,7 @@ void StageModuleLoad() {
                 PlayerTasks[0] = nullptr;
             }
             Player1Character = character;
-            PlayersLoad();
+            if (PlayersLoadHook) PlayersLoadHook();
         }
     }
 

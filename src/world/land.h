@@ -158,6 +158,9 @@ extern qzVector GravityBaseDirection;
 extern std::int32_t GravityBaseAngleX;
 extern std::int32_t GravityBaseAngleZ;
 // GravityDirection, GravityAngleX/Z, GravityReset and GravitySetByAngles: src/player.h.
+// The axis a gravity direction runs along: 0/1 -x/+x, 2/3 -y/+y, 4/5 -z/+z
+// (0 when it runs along none).
+int GravityAxisOf(const qzVector* direction);
 int ObjectSetCarryKind(EntityData* entity, int kind);
 void ObjectGravityMove(Task* task);
 void ObjectGravityMoveDamped(Task* task);

@@ -308,6 +308,16 @@ void GravitySetByAngles(int angleA, int angleB) {
     else GravityAngleZ = static_cast<std::int32_t>(std::atan2(-d.x, -d.y) * -10430.38043);
 }
 
+int GravityAxisOf(const qzVector* d) {
+    if (d->z < -0.9f) return 4;
+    if (d->z > 0.9f) return 5;
+    if (d->y < -0.9f) return 2;
+    if (d->y > 0.9f) return 3;
+    if (d->x < -0.9f) return 0;
+    if (d->x > 0.9f) return 1;
+    return 0;
+}
+
 int ObjectSetCarryKind(EntityData* entity, int kind) {
     std::uint16_t bits;
     switch (kind) {

@@ -2,11 +2,10 @@
 // brings up (weighted by a table per game kind) and the test that keeps a
 // hunter inside the area its stage's kill-zone models cover.
 #include "src/figure/brawlkin/brawlkin.h"
+#include "src/figure/brawlkin/dig_hooks.h"
 
 #include "platform/crt/crt_rand.h"
 #include "port/sound.h"
-#include "src/object/o_item.h"
-#include "src/object/object_hooks.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/world/land.h"

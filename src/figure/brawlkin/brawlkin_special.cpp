@@ -13,7 +13,6 @@
 #include "port/app_shell.h"
 #include "platform/memory/game_alloc.h"
 #include "src/camera/camera.h"
-#include "src/object/object_hooks.h"
 #include "src/collision/c_colli.h"
 #include "src/figure/characters.h"
 #include "src/core/game_state.h"

@@ -21,7 +21,7 @@
 #include "src/player/restart.h"
 #include "src/hud/score.h"
 #include "src/world/set.h"
-#include "src/stage/stage_setup.h"
+#include "src/player/stage_hooks.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
 
@@ -433,7 +433,7 @@ void SearchEmeraldsGameManager(Task* task) {
         if (PlayRunning()) Proximity(w);
         break;
     case kDecided:
-        StageClear(Winner(w));
+        if (StageClearHook) StageClearHook(Winner(w));
         w->state = kResetAll;
         break;
     case kResetAll:
@@ -544,7 +544,7 @@ void EmeraldHuntPieceTaken(int kind, int key, int taker, const qzVector* positio
     if (MissionNumber != 3) {
         qzVector start{};
         qzAngle3 rotation{};
-        PlayerStartPositionGet(taker, &start, &rotation);
+        if (PlayerStartPositionGetHook) PlayerStartPositionGetHook(taker, &start, &rotation);
         RestartPointSet(&start, &rotation, taker, 0);
     }
 }

@@ -4,6 +4,8 @@
 // call are declared in src/characters.h.
 #pragma once
 #include "graphics/math/qz_matrix.h"
+#include "src/effect/ef_drawservice.h"
+#include "src/player/pl_points.h"
 
 #include <cstdint>
 
@@ -11,16 +13,8 @@ struct Task;
 struct qzTexList;
 struct qzObject;
 
-// --- Where effects sit on a character ---
-
-// The points each family's drawing records in the work's node points: the
-// body, the head (with its direction) and the mouth (with its direction).
-// Zero when the player has no work.
-void PlayerBodyPoint(int player, qzVector* out);
-void PlayerHeadPoint(int player, qzVector* out, qzVector* direction);
-void PlayerMouthPoint(int player, qzVector* out, qzVector* direction);
-// The two lower limbs (the feet) that foot trails sweep.
-void PlayerLimbPoint(int player, int limb, qzVector* out);
+// Where effects sit on a character (PlayerBodyPoint, PlayerHeadPoint and the
+// like): src/player/pl_points.h.
 
 // A fresh random fraction 0 to 1 (the runtime generator / 32768), and the
 // destructor of the effects that own nothing beyond their work slots.
@@ -37,10 +31,7 @@ void EffectFogRestore();
 // when either cannot be had.
 Task* EffectTaskCreate(int level, void (*exec)(Task*), const char* name, unsigned size, const char* source, int line);
 
-// The material colour offset (alpha, red, green, blue) added to the models
-// drawn until EffectColourOffsetEnd puts the colour state back.
-void EffectColourOffsetBegin(float a, float r, float g, float b);
-void EffectColourOffsetEnd();
+// EffectColourOffsetBegin and EffectColourOffsetEnd: src/effect/ef_drawservice.h.
 
 // --- Pictures and shapes ---
 

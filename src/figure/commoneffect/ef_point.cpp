@@ -1,8 +1,7 @@
-// Where the shared effects sit on a character: the body, head and mouth
-// points that each family's drawing records among its work's node points,
-// looked up by character id (each family numbers its nodes its own way);
-// and what the effects' tasks and draws share: work blocks, the fog switch,
-// the colour offset and the owner's model drawing.
+// What the effects' tasks and draws share: work blocks, the fog switch and
+// the owner's model drawing. Where they sit on a character (the body, head
+// and mouth points) is the player layer's (src/player/pl_points.cpp); the
+// colour offset is a drawing service (src/effect/ef_drawservice.cpp).
 #include "src/figure/commoneffect/commoneffect.h"
 
 #include "graphics/draw/qz_render_state.h"
@@ -23,51 +22,9 @@
 
 namespace {
 
-// Node point (and direction) slots per character id 0 to 7: body, head with
-// its direction. The mouth is taken at the head: no family records a mouth
-// node of its own.
-struct NodeSlots {
-    int body;
-    int head;
-    int headAxis;
-};
-constexpr NodeSlots kSlots[8] = {
-    {4, 6, 8}, // lead hero: point A (the body node), head
-    {4, 6, 8}, // rival hero
-    {4, 6, 8}, // the fox on foot: laid out as the speed characters
-    {4, 4, 4}, // the villain on foot: only the head is recorded
-    {5, 6, 6}, // treasure hunters
-    {5, 6, 6},
-    {3, 3, 3}, // walkers: the upper body stands for the head
-    {3, 3, 3},
-};
-
 const PlayerWork* WorkOf(int player) { return player >= 0 && player < 8 ? PlayerWorks[player] : nullptr; }
 
-const NodeSlots& SlotsOf(const PlayerWork* w) {
-    const int c = w->characterId;
-    return kSlots[c >= 0 && c < 8 ? c : 0];
-}
-
 } // namespace
-
-void PlayerBodyPoint(int player, qzVector* out) {
-    const PlayerWork* w = WorkOf(player);
-    *out = w ? w->nodePoints[SlotsOf(w).body] : qzVector{0.0f, 0.0f, 0.0f};
-}
-
-void PlayerHeadPoint(int player, qzVector* out, qzVector* direction) {
-    const PlayerWork* w = WorkOf(player);
-    *out = w ? w->nodePoints[SlotsOf(w).head] : qzVector{0.0f, 0.0f, 0.0f};
-    if (direction) *direction = w ? w->nodeAxes[SlotsOf(w).headAxis] : qzVector{0.0f, 0.0f, 0.0f};
-}
-
-void PlayerMouthPoint(int player, qzVector* out, qzVector* direction) { PlayerHeadPoint(player, out, direction); }
-
-void PlayerLimbPoint(int player, int limb, qzVector* out) {
-    const PlayerWork* w = WorkOf(player);
-    *out = w ? w->nodePoints[limb ? 3 : 2] : qzVector{0.0f, 0.0f, 0.0f};
-}
 
 void EffectFogOff() {
     if (!FogSuppressed) QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
@@ -89,10 +46,6 @@ Task* EffectTaskCreate(int level, void (*exec)(Task*), const char* name, unsigne
 }
 
 namespace {
-float g_savedColour[4];
-std::uint32_t g_savedFlags;
-constexpr std::uint32_t kColourAdds = 0x20;
-
 // The character's own pictures, kept in each family's part of the work.
 qzTexList* CharacterPictures(const PlayerWork* w) {
     switch (w->characterId) {
@@ -108,18 +61,6 @@ qzTexList* CharacterPictures(const PlayerWork* w) {
 }
 } // namespace
 
-void EffectColourOffsetBegin(float a, float r, float g, float b) {
-    for (int i = 0; i < 4; ++i) g_savedColour[i] = ConstantColor[i];
-    g_savedFlags = qzControlFlags;
-    ConstantColorSet(a, r, g, b);
-    qzControlFlags |= kColourAdds;
-}
-
-void EffectColourOffsetEnd() {
-    ConstantColorSet(g_savedColour[0], g_savedColour[1], g_savedColour[2], g_savedColour[3]);
-    qzControlFlags = g_savedFlags;
-}
-
 void OwnerModelDraw(int owner, int model, float alphaOffset, float c) {
     const PlayerWork* w = WorkOf(owner);
     if (!w || model < 0 || model >= kPlayerModelSlots || !PlayerModelTable[model].object) return;
@@ -133,14 +74,3 @@ void OwnerModelDraw(int owner, int model, float alphaOffset, float c) {
 
 float EffectRandom() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 void EffectNoDestructor(Task*) {}
-
-// Where hit and miss effects start on a character; the walkers keep it in a
-// lower slot of their own node numbering.
-void PlayerGetEffectPoint(int player, qzVector* out) {
-    const PlayerWork* w = WorkOf(player);
-    if (!w) {
-        *out = {0.0f, 0.0f, 0.0f};
-        return;
-    }
-    *out = w->nodePoints[w->characterId == 6 || w->characterId == 7 ? 4 : 6];
-}

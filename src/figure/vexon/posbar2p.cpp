@@ -9,7 +9,7 @@
 #include "src/figure/lives_icon.h"
 #include "src/core/game_state.h"
 #include "src/hud/score.h"
-#include "src/stage/stage_setup.h"
+#include "src/player/stage_hooks.h"
 #include "src/core/task.h"
 #include "src/core/viewport.h"
 
@@ -99,7 +99,7 @@ void PosBar2PCreate(int) {
     PosBar2PTask = task;
     qzVector start = {0.0f, 0.0f, 0.0f};
     qzAngle3 rotation{};
-    PlayerStartPositionGet(0, &start, &rotation);
+    if (PlayerStartPositionGetHook) PlayerStartPositionGetHook(0, &start, &rotation);
     qzVector goal;
     PosBar2PGoalPoint(&goal);
     bar->length = Distance(start, goal);

@@ -23,7 +23,7 @@
 #include "src/player/pl_path.h"
 #include "src/player/pl_motion.h"
 #include "graphics/motion/qz_motion.h"
-#include "src/stage/stage_setup.h"
+#include "src/player/stage_hooks.h"
 #include "port/sound/se_manager.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
@@ -636,7 +636,7 @@ void FreeMove(EntityData* e, WalkerWork* w) {
     const int n = Index(w);
     if (n >= 2) return;
     const GamePad& pad = GamePads[n];
-    if (pad.pressed & 2u) PlayerPlaceAtStart(n);
+    if ((pad.pressed & 2u) && PlayerPlaceAtStartHook) PlayerPlaceAtStartHook(n);
     const int sx = pad.stickX, sy = pad.stickY;
     if (sx >= -14 && sx <= 14 && sy >= -14 && sy <= 14) return;
     if (pad.held & 0x400u) {

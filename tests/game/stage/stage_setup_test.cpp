@@ -12,6 +12,7 @@
 #include "src/app/main_gc.h"
 #include "src/player/player.h"
 #include "src/player/restart.h"
+#include "src/player/stage_hooks.h"
 #include "src/save/save_record.h"
 #include "src/hud/score.h"
 #include "src/stage/stage_game.h"
@@ -41,6 +42,18 @@ void TakePoint(int player, float x, int number) {
 } // namespace
 
 // --- Start positions ---
+
+// The player layer, the characters, the HUD, the objects and the stage switch
+// reach these only through hooks; one left unregistered would silently do
+// nothing there (no start place after a miss, no clear at the goal ring).
+TEST(StageSetupHooks, TheStageFlowRegistersEveryCallFromBelow) {
+    EXPECT_EQ(PlayerStartPositionGetHook, &PlayerStartPositionGet);
+    EXPECT_EQ(PlayerPlaceAtStartHook, &PlayerPlaceAtStart);
+    EXPECT_EQ(PlayerPlaceAtTwoPlayerStartHook, &PlayerPlaceAtTwoPlayerStart);
+    EXPECT_EQ(StageClearHook, &StageClear);
+    EXPECT_EQ(StageEndMissionGoalHook, &StageEndMissionGoal);
+    EXPECT_EQ(PlayersLoadHook, &PlayersLoad);
+}
 
 TEST_F(StageTest, PlayersAreLoadedAndPlacedAtTheirStartVariant) {
     struct Place {
