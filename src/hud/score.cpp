@@ -16,19 +16,14 @@
 
 StageClock StageTime;
 StageClock RestartTime;
-std::uint32_t StageFrameCounter;
 std::int16_t PlayerRings[2];
 std::int16_t RingsAtRestart;
 std::int16_t PlayerLives[2] = {4, 4};
 std::uint32_t Score;
 std::int16_t TwoPlayerRingTotal;
 std::uint32_t ScoreSecond;
-std::uint8_t ClockStopped;
-std::uint8_t ClockHeldByEvent;
-std::uint8_t StageFrozen;
 std::uint8_t SpecialLevel[2][3];
 std::uint8_t GaugeMessageTimer[2];
-std::uint8_t TwoPlayerOption;
 HudCounterRecord HudCounters;
 
 namespace {

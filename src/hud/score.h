@@ -2,6 +2,8 @@
 // players, the HUD and the result screens share, the two-player special gauge
 // that ring pickups fill, and the mirror record the HUD draws from.
 #pragma once
+#include "src/core/game_state.h"
+
 #include <cstdint>
 
 // The stage clock and its copy taken at a restart point.
@@ -13,8 +15,6 @@ struct StageClock {
 extern StageClock StageTime;
 extern StageClock RestartTime;
 
-// Frames since the stage counters were reset; runs even while the clock is held.
-extern std::uint32_t StageFrameCounter;
 // Rings of players 1 and 2 (0 to 999) and player 1's rings at the restart point.
 extern std::int16_t PlayerRings[2];
 extern std::int16_t RingsAtRestart;
@@ -29,18 +29,10 @@ extern std::int16_t StageRingTotal;
 extern std::int16_t TwoPlayerRingTotal;
 extern std::uint32_t ScoreSecond;
 
-// Clock holds: a won or lost stage, a miss, music pauses and the kart result
-// stop the clock; a mini event holds it; a special move freezes the whole tick.
-extern std::uint8_t ClockStopped;
-extern std::uint8_t ClockHeldByEvent;
-extern std::uint8_t StageFrozen;
-
 // Two-player special gauge: one of three flags per player for the level
 // reached, and the frames left to show the gauge message.
 extern std::uint8_t SpecialLevel[2][3];
 extern std::uint8_t GaugeMessageTimer[2];
-// The battle option chosen in the menu; 2 raises the lag levels.
-extern std::uint8_t TwoPlayerOption;
 
 // The record the HUD draws from; every counter change is mirrored at once.
 struct HudCounterRecord {
@@ -78,10 +70,6 @@ std::uint32_t ScoreAdd(int points);
 // 0 to 7: how far the player trails in a two-player battle.
 int Player2PLagLevel(int player);
 
-// 1 while the HUD is drawn, and whether it shows the rings and the lives.
-extern std::uint8_t HudVisible;
-extern std::uint8_t HudRingsVisible;
-extern std::uint8_t HudLivesVisible;
 // Draws the HUD of stage play.
 void HudDraw();
 
