@@ -15,6 +15,7 @@
 #include "src/player/player.h"
 #include "src/hud/score.h"
 #include "src/core/task.h"
+#include "src/core/viewport.h"
 
 namespace {
 constexpr int kIconTextures[kItemKinds] = {
@@ -116,6 +117,16 @@ void LightMode2Set(int value) { LightMode2 = static_cast<std::uint8_t>(value); }
 void LightSlotForPlayer(int player, int slot) { LightSideSlot[player & 1] = static_cast<std::uint8_t>(slot); }
 
 std::int32_t CurrentLightSlot;
+
+namespace {
+
+// The viewports (core) put the current light back after a screen change.
+const bool g_viewportHookSet = [] {
+    ViewportLightReapply = [] { ApplyLight(CurrentLightSlot); };
+    return true;
+}();
+
+} // namespace
 
 void ApplyLight(int n) {
     if (!ValidSlot(n)) return;
