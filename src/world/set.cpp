@@ -12,7 +12,7 @@
 #include "src/core/camera_view.h"
 #include "src/core/file_ctl.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
+#include "src/core/player_slots.h"
 #include "src/core/swap_once.h"
 #include "src/core/task.h"
 

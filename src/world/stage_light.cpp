@@ -12,8 +12,7 @@
 #include "graphics/view/qz_view.h"
 #include "port/sound.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
-#include "src/hud/score.h"
+#include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/viewport.h"
 
@@ -165,8 +164,10 @@ void ApplyLight(int n) {
 
 void ApplyPlayerLight(int player) { ApplyLight(LightSideSlot[player & 1]); }
 
+int (*ItemStockCharacterOf)(int player) = nullptr;
+
 ItemStock* ItemStockGet(int player) {
-    const int character = PlayerGetCharacter(player);
+    const int character = ItemStockCharacterOf ? ItemStockCharacterOf(player) : -1;
     if (character < 0) return &ItemStocks[2];
     switch (character) {
     case 0:
