@@ -183,7 +183,6 @@ int SizeOf(const char* name) {
 PlacementEntry PlacementTable[kPlacementMax];
 int PlacementCount;
 std::int16_t StageRingBase;
-std::int16_t StageRingTotal;
 std::uint8_t CameraExclusion;
 
 void* SetFileLoadPair(int minimumCount, const char* sName, const char* uName) {
