@@ -4,6 +4,7 @@
 #include "src/core/event_block.h"
 
 #include <cstdint>
+
 struct Task;
 // The events the event module plays next, as four words (-1 for an empty slot).
 extern std::int32_t EventPlayList[4];
