@@ -151,9 +151,22 @@ void CollisionRestFlags(Task* resting, Task* below, Task* first);
 qzVector CollisionHorizontalDir(const qzVector& from, const qzVector& to);
 // Nearest face of a rectangle for a local point: 0 -x, 1 +x, 2 -z, 3 +z.
 int CollisionNearestFace(float hx, float hz, float x, float z);
+// What the collision pass needs of the player layer, which registers it
+// (collision may not include the player layer): a task's player number (-1
+// for none), and of player n with a filled work slot the push vector in its
+// work that its own collision step applies and its forward speed. While it is
+// unset no task is a player.
+struct CollisionPlayerLink {
+    int (*number)(Task* task);
+    qzVector* (*push)(int n);
+    float (*forwardSpeed)(int n);
+};
+extern const CollisionPlayerLink* CollisionPlayers;
 // The player number of a task (player layer), and whether it is a player that
 // moves through its push vector rather than its position.
 int CollisionPlayerOf(Task* task);
+// Player n's push vector; null when n is no player index or its slot is empty.
+qzVector* CollisionPlayerPush(int n);
 
 // --- Player-body routines (A is the player) ---
 void CollisionBodyBox(Task* a, CollisionShape* sa, Task* b, CollisionShape* sb);

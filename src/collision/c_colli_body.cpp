@@ -4,7 +4,7 @@
 // at the side it crossed, and rewrite the newest history entry after a move.
 #include "src/collision/c_colli.h"
 #include "src/collision/c_colli_vec.h"
-#include "src/player/player.h"
+#include "src/core/player_slots.h"
 #include "src/core/task.h"
 
 using namespace colli;
@@ -28,14 +28,14 @@ void HitsAndDamage(Task* a, CollisionShape* sa, Task* b, CollisionShape* sb) {
 // has no history: its current position stands in, as for the box routines.
 qzVector PreviousPosition(Task* t, bool currentForNonList0) {
     if (currentForNonList0 && Info(t)->type != 0) return Ent(t)->pos;
-    const int n = TaskGetPlayerNumber(t);
+    const int n = CollisionPlayerOf(t);
     qzVector p = Ent(t)->pos;
     if (n >= 0 && n < 8) PlayerGetHistory(n, 1, &p, nullptr);
     return p;
 }
 
 void RewriteHistory(Task* t) {
-    const int n = TaskGetPlayerNumber(t);
+    const int n = CollisionPlayerOf(t);
     if (n >= 0 && n < 8) PlayerSetHistory(n, &Ent(t)->pos, 0);
 }
 
@@ -168,8 +168,7 @@ void CollisionBodyBox(Task* a, CollisionShape* sa, Task* b, CollisionShape* sb) 
         CollisionRestBits(b, a);
         if (CollisionContactAccepted(a, sa, b, sb)) {
             CollisionRestFlags(b, a, a);
-            const int n = TaskGetPlayerNumber(a);
-            if (n >= 0 && n < 8 && PlayerWorks[n]) PlayerWorks[n]->displacement.y = bb + 0.01f - pt;
+            if (qzVector* push = CollisionPlayerPush(CollisionPlayerOf(a))) push->y = bb + 0.01f - pt;
         }
         CollisionMarkTop(b, sb, a, sa);
         return;

@@ -5,7 +5,7 @@
 // that separate them. The pass also keeps the proximity lists of players 1 and 2.
 #include "src/collision/c_colli.h"
 #include "src/collision/c_colli_vec.h"
-#include "src/player/player.h"
+#include "src/core/player_slots.h"
 #include "src/core/task.h"
 
 #include <initializer_list>
@@ -37,11 +37,11 @@ qzVector Centre(Task* t, const CollisionShape* s) {
 // A player (a task without parent that has a player number) is not moved: its
 // push vector takes the move, which its own collision step applies.
 void MoveOrPush(Task* t, const qzVector& v) {
-    const int n = t->parent ? -1 : TaskGetPlayerNumber(t);
+    const int n = t->parent ? -1 : CollisionPlayerOf(t);
     if (n < 0) {
         Move(t, v);
-    } else if (n < 8 && PlayerWorks[n]) {
-        PlayerWorks[n]->displacement = v;
+    } else if (qzVector* push = CollisionPlayerPush(n)) {
+        *push = v;
     }
 }
 
@@ -85,17 +85,18 @@ void BodyBody(Task* a, CollisionShape* sa, Task* b, CollisionShape* sb) {
     HitsAndDamage(a, sa, b, sb);
     const qzVector dir = CollisionHorizontalDir(cb, ca);
     SetPushXZ(a, dir);
-    const int na = TaskGetPlayerNumber(a), nb = TaskGetPlayerNumber(b);
-    PlayerWork* wa = na >= 0 && na < 8 ? PlayerWorks[na] : nullptr;
-    PlayerWork* wb = nb >= 0 && nb < 8 ? PlayerWorks[nb] : nullptr;
+    const int na = CollisionPlayerOf(a), nb = CollisionPlayerOf(b);
+    qzVector* pa = CollisionPlayerPush(na);
+    qzVector* pb = CollisionPlayerPush(nb);
     float s = 0.5f;
-    if (wa && wb) {
-        const float sum = wa->speed.x + wb->speed.x;
-        if (sum != 0.0f) s = std::fmin(wa->speed.x / sum, 1.0f);
+    if (pa && pb) {
+        const float speedA = CollisionPlayers->forwardSpeed(na);
+        const float sum = speedA + CollisionPlayers->forwardSpeed(nb);
+        if (sum != 0.0f) s = std::fmin(speedA / sum, 1.0f);
     }
     const float depth = r - std::sqrt(d2);
-    if (CollisionContactAccepted(a, sa, b, sb) && wa) wa->displacement = Scale(dir, depth * s);
-    if (CollisionContactAccepted(b, sb, a, sa) && wb) wb->displacement = Scale(dir, -depth * (1.0f - s));
+    if (CollisionContactAccepted(a, sa, b, sb) && pa) *pa = Scale(dir, depth * s);
+    if (CollisionContactAccepted(b, sb, a, sa) && pb) *pb = Scale(dir, -depth * (1.0f - s));
 }
 
 // Sphere s (A) and upright cylinder c (B).
@@ -387,7 +388,14 @@ int CollisionNearestFace(float hx, float hz, float x, float z) {
     return hz - std::fabs(z) < hx - std::fabs(x) ? zFace : xFace;
 }
 
-int CollisionPlayerOf(Task* task) { return TaskGetPlayerNumber(task); }
+const CollisionPlayerLink* CollisionPlayers = nullptr;
+
+int CollisionPlayerOf(Task* task) { return CollisionPlayers ? CollisionPlayers->number(task) : -1; }
+
+qzVector* CollisionPlayerPush(int n) {
+    if (n < 0 || n >= 8 || !PlayerWorks[n] || !CollisionPlayers) return nullptr;
+    return CollisionPlayers->push(n);
+}
 
 void CollisionAddHits(Task* a, CollisionShape* sa, Task* b, CollisionShape* sb) {
     auto add = [](Task* x, CollisionShape* sx, Task* y, CollisionShape* sy) {

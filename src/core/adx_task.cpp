@@ -3,18 +3,19 @@
 #include "src/core/adx_task.h"
 
 #include "port/sound/adx.h"
-#include "src/stage/dvdwarn.h"
 #include "src/core/task.h"
 
 #include <cstdlib>
 #include <cstring>
+
+void (*AdxTaskWarningCheck)() = nullptr;
 
 namespace {
 
 Task* g_adxTask = nullptr;
 
 void ADX_TaskLoop(Task*) {
-    StreamErrorWarningCheck();
+    if (AdxTaskWarningCheck) AdxTaskWarningCheck();
     AdxTaskLoopStep();
 }
 

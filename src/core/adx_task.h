@@ -7,3 +7,8 @@ int AdxTaskCreate();
 void AdxTaskEnd();
 // Plays a jingle over the music; the music comes back when it ends.
 void JinglePlay(const char* name);
+
+// The stream error warning check the music task makes once a frame before its
+// step; null: none. The stage flow's warning registers it (core may not
+// include the stage flow).
+extern void (*AdxTaskWarningCheck)();

@@ -15,7 +15,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/arena/ptr32.h"
-#include "src/event/loader.h"
+#include "src/core/event_block.h"
 #include "src/core/swap_once.h"
 
 #include <bit>

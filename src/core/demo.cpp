@@ -7,7 +7,7 @@
 #include "port/qxv_file.h"
 #include "src/core/file_ctl.h"
 #include "src/core/module.h"
-#include "src/hud/score.h"
+#include "src/core/game_state.h"
 #include "src/core/swap_once.h"
 
 #include <cstdio>

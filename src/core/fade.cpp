@@ -6,7 +6,7 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
-#include "src/stage/stage_frame.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 
 std::uint32_t FadeColour;

@@ -87,3 +87,15 @@ qzTexList* TwoPlayerTexList;
 PendingCharacter SelectedCharacter = {0, -2};
 std::uint8_t TwoPlayerKind;
 std::int32_t PauseOptionsOpen;
+
+std::uint32_t StageFrameCounter;
+std::uint8_t ClockStopped;
+std::uint8_t ClockHeldByEvent;
+std::uint8_t StageFrozen;
+std::uint8_t TwoPlayerOption;
+std::uint8_t HudVisible;
+std::uint8_t HudRingsVisible;
+std::uint8_t HudLivesVisible;
+std::uint8_t TimingMode;
+std::uint8_t CardStatus;
+std::int32_t PetGardenStateWords[2];

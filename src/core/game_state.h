@@ -309,3 +309,28 @@ extern PendingCharacter SelectedCharacter;
 extern std::uint8_t TwoPlayerKind;
 // Set while the options screen opened from the pause menu is shown.
 extern std::int32_t PauseOptionsOpen;
+
+// --- Counter, HUD, frame, card and pet-world words that lower folders read ---
+
+// Frames since the stage counters were reset; runs even while the clock is held.
+extern std::uint32_t StageFrameCounter;
+// Clock holds: a won or lost stage, a miss, music pauses and the kart result
+// stop the clock; a mini event holds it; a special move freezes the whole tick.
+extern std::uint8_t ClockStopped;
+extern std::uint8_t ClockHeldByEvent;
+extern std::uint8_t StageFrozen;
+// The battle option chosen in the menu; 2 raises the lag levels.
+extern std::uint8_t TwoPlayerOption;
+// 1 while the HUD is drawn, and whether it shows the rings and the lives.
+extern std::uint8_t HudVisible;
+extern std::uint8_t HudRingsVisible;
+extern std::uint8_t HudLivesVisible;
+// 2: 60 logic steps a second on a 50-per-second display (an extra step every
+// fifth frame); anything else: one step a frame. Set by the front-end options.
+extern std::uint8_t TimingMode;
+// 0 idle or done, 1 writing, 2 reading; 255 write failed, 254 read failed,
+// 253 a third failure (read as a signed byte, the failures are negative).
+extern std::uint8_t CardStatus;
+// Two garden state words: while the first differs from the second and is not
+// -1, the garden is changing state and pad vibrations stop.
+extern std::int32_t PetGardenStateWords[2];

@@ -1,9 +1,7 @@
 // Keyed curves: the two cubic weight tables, the key layout from a format
-// string and the evaluation of a closed loop of keys; also the clearing of the
-// story flags that shares this unit's game-start role.
+// string and the evaluation of a closed loop of keys.
 #include "src/core/keyed_curve.h"
 
-#include "src/save/save_record.h"
 
 #include <cmath>
 #include <cstring>
@@ -124,9 +122,4 @@ int KeyedCurveEvaluate(const KeyedCurve* curve, float x) {
         FieldWrite(letter, out + offsets[f], value);
     }
     return 0;
-}
-
-void EventFlagsClear() {
-    std::memset(EventFlags, 0, sizeof EventFlags);
-    std::memset(StoryBlock, 0, sizeof StoryBlock);
 }

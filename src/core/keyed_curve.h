@@ -29,6 +29,3 @@ struct KeyedCurve {
 // for a curve that cannot be evaluated (fewer than four keys, a bad format or
 // selector, a missing key or output block).
 int KeyedCurveEvaluate(const KeyedCurve* curve, float x);
-
-// The story's event flags and story block back to zero.
-void EventFlagsClear();

@@ -6,7 +6,6 @@
 #include "src/core/camera_view.h"
 #include "src/core/demo.h"
 #include "src/core/game_state.h"
-#include "src/hud/score.h"
 
 #include <cmath>
 

@@ -11,11 +11,12 @@
 #include "platform/memory/game_alloc.h"
 #include "src/core/camera_view.h"
 #include "src/core/fade.h"
-#include "src/effect/particlecore.h"
 #include "src/core/task.h"
 
 #include <cstring>
 #include <utility>
+
+const TaskSortedQueueOps* TaskSortedQueue = nullptr;
 
 namespace {
 
@@ -98,7 +99,7 @@ void QueueSortedLevel(Task* first) {
     if (!first) return;
     Task* cur = first;
     do {
-        if (DrawnSorted(cur)) TaskQueueSorted(cur, -1.0f);
+        if (DrawnSorted(cur)) TaskSortedQueue->queue(cur, -1.0f);
         cur = cur->next;
     } while (cur != first);
 }
@@ -205,11 +206,11 @@ void TaskDisplayPasses() {
     TaskDrawSorted(TaskLevelHeads[0]);
     DisplayLevel(1, &Task::displaySorted);
     if (!StageGroupHidden()) {
-        if (SortedQueueInUse()) {
+        if (TaskSortedQueue && TaskSortedQueue->inUse()) {
             // The stage's tasks join the models queued this frame (siblings
             // only; children follow their parent when it is drawn).
             for (int level = 2; level <= 5; ++level) QueueSortedLevel(TaskLevelHeads[level]);
-            SortedQueueFlush();
+            TaskSortedQueue->flush();
         } else {
             for (int level = 2; level <= 5; ++level) TaskDrawSorted(TaskLevelHeads[level]);
         }

@@ -17,3 +17,13 @@ void TaskDisplayPasses();
 // Draws the depth-sorted slot of the list from `first`, far to near by view
 // depth; children follow their parent.
 void TaskDrawSorted(Task* first);
+
+// The effect layer's depth-sorted queue, which the stage's tasks join while it
+// is in use so that they sort with the models queued this frame. The particle
+// core registers it (core may not include the effect layer); null: no queue.
+struct TaskSortedQueueOps {
+    bool (*inUse)();
+    void (*queue)(Task* task, float radius);
+    void (*flush)();
+};
+extern const TaskSortedQueueOps* TaskSortedQueue;

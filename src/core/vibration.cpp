@@ -6,10 +6,8 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/controller.h"
-#include "src/save/card.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/petworld/pet_world.h"
 #include "src/core/task.h"
 
 #include <cstdlib>

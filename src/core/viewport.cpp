@@ -7,13 +7,14 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/view/qz_view.h"
-#include "src/world/stage_light.h"
 
 #include <cmath>
 #include <numbers>
 
 const ViewportRect ViewportDefault = {0.0f, 0.0f, 640.0f, 480.0f, 320.0f, 240.0f, 320.0f, 240.0f};
 ViewportStateRecord ViewportState = {640.0f, 480.0f, 320.0f, 240.0f, 320.0f, 240.0f, 0.0f, 0.0f, 19.96875f, 14.96875f};
+
+void (*ViewportLightReapply)() = nullptr;
 
 namespace {
 
@@ -83,7 +84,7 @@ void ViewportApply(int kind) {
     screen.width = w;
     screen.height = h;
     qzScreenSetup(&screen);
-    ApplyLight(CurrentLightSlot);
+    if (ViewportLightReapply) ViewportLightReapply();
     DeviceRectangle(cx, cy, w, h);
     qzProjectionSet(w / h, kNear, kFar);
 }

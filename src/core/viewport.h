@@ -28,6 +28,10 @@ void ViewportSet(const ViewportRect* rect);
 // 0 full screen, 1 the current rectangle, 2 the partner rectangle; any other
 // kind has no size and changes nothing.
 void ViewportApply(int kind);
+// Re-applies the stage light last applied, after the screen changed. The
+// stage light slots (world) register it; core may not include them. Null: the
+// light is left as it is.
+extern void (*ViewportLightReapply)();
 void ViewportSave();
 void ViewportRestore();
 // The default full-screen viewport, set and applied.

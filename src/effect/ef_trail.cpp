@@ -11,7 +11,6 @@
 #include "platform/memory/game_alloc.h"
 #include "src/core/game_state.h"
 #include "src/effect/particlecore.h"
-#include "src/hud/score.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -14,6 +14,7 @@
 #include "src/world/land.h"
 #include "src/world/stage_light.h"
 #include "src/core/task.h"
+#include "src/core/task_display.h"
 
 #include <cstring>
 #include <utility>
@@ -361,3 +362,14 @@ void ColorArrayMultiply(std::uint32_t* dst, int count, const std::uint32_t* src,
         dst[i] = r << 24 | g << 16 | b << 8 | a;
     }
 }
+
+namespace {
+
+// The display passes (core) queue the stage's tasks through this table.
+const TaskSortedQueueOps kTaskSortedQueue = {SortedQueueInUse, TaskQueueSorted, SortedQueueFlush};
+const bool g_taskDisplayHookSet = [] {
+    TaskSortedQueue = &kTaskSortedQueue;
+    return true;
+}();
+
+} // namespace

@@ -1,15 +1,10 @@
-// The event loader's fixed buffers. Event files are built as if loaded at one
-// console address and are placed in block B, the scene file's buffer.
+// The event loader: its fixed buffer (block B, in core), the event play list,
+// mini events and the scene frame.
 #pragma once
-#include <cstddef>
-
-constexpr std::size_t kEventBlockSize = 393216;
-
-// Block B: the voice-language effect block, then the scene file and the
-// motion file of the current event. Lives in the low arena for the whole run.
-unsigned char* EventBlockB();
+#include "src/core/event_block.h"
 
 #include <cstdint>
+
 struct Task;
 // The events the event module plays next, as four words (-1 for an empty slot).
 extern std::int32_t EventPlayList[4];

@@ -16,7 +16,7 @@
 #include "src/core/fade.h"
 #include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
-#include "src/core/keyed_curve.h"
+#include "src/save/save_record.h"
 #include "src/core/screen_draw.h"
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/core/pad.h"

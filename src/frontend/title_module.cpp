@@ -18,7 +18,7 @@
 #include "src/core/angles.h"
 #include "src/save/card.h"
 #include "src/core/fade.h"
-#include "src/core/keyed_curve.h"
+#include "src/save/save_record.h"
 #include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"

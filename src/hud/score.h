@@ -1,87 +1,18 @@
-// Stage counters and the HUD: the clock, rings, lives and score that objects,
-// players, the HUD and the result screens share, the two-player special gauge
-// that ring pickups fill, and the mirror record the HUD draws from.
+// The score and the HUD: the score that objects and the result screens add
+// to, the two-player lag levels, the HUD's drawing and the result screens.
+// The clock, rings, lives, the special gauge's words and the mirror record the
+// HUD draws from are the stage counters in core, included here.
 #pragma once
+#include "src/core/game_state.h"
+#include "src/core/stage_counters.h"
+
 #include <cstdint>
 
-// The stage clock and its copy taken at a restart point.
-struct StageClock {
-    std::uint8_t minutes;  // 0 to 99
-    std::uint8_t seconds;  // 0 to 59
-    std::uint8_t frames;   // 0 to 59, 60 a second
-};
-extern StageClock StageTime;
-extern StageClock RestartTime;
-
-// Frames since the stage counters were reset; runs even while the clock is held.
-extern std::uint32_t StageFrameCounter;
-// Rings of players 1 and 2 (0 to 999) and player 1's rings at the restart point.
-extern std::int16_t PlayerRings[2];
-extern std::int16_t RingsAtRestart;
-// Lives of players 1 and 2 (at most 99; a miss may take them below 0).
-extern std::int16_t PlayerLives[2];
-// 0 to 99,999,999.
-extern std::uint32_t Score;
-inline constexpr std::uint32_t kScoreMax = 99999999;
-// Rings placed in the stage: counted and kept by the object placement (set.h).
-extern std::int16_t StageRingTotal;
-// The two-player ring total and the second score word, cleared with the rest.
-extern std::int16_t TwoPlayerRingTotal;
-extern std::uint32_t ScoreSecond;
-
-// Clock holds: a won or lost stage, a miss, music pauses and the kart result
-// stop the clock; a mini event holds it; a special move freezes the whole tick.
-extern std::uint8_t ClockStopped;
-extern std::uint8_t ClockHeldByEvent;
-extern std::uint8_t StageFrozen;
-
-// Two-player special gauge: one of three flags per player for the level
-// reached, and the frames left to show the gauge message.
-extern std::uint8_t SpecialLevel[2][3];
-extern std::uint8_t GaugeMessageTimer[2];
-// The battle option chosen in the menu; 2 raises the lag levels.
-extern std::uint8_t TwoPlayerOption;
-
-// The record the HUD draws from; every counter change is mirrored at once.
-struct HudCounterRecord {
-    std::uint8_t minutes, seconds, frames;
-    std::uint8_t rankLetter;  // 0 to 4, set by the result screens
-    std::uint8_t restartMinutes, restartSeconds, restartFrames;
-    std::int16_t lives[2];
-    std::int16_t rings[2];
-    std::int16_t ringTotal;
-    std::uint32_t logicFrames;
-    std::uint32_t score;
-};
-extern HudCounterRecord HudCounters;
-
-// Game start and a new save record: every counter to its start value.
-void StageCountersReset();
-// The old name of the game-start reset.
-void HudCountersReset();
-void RestartTimeClear();    // restart time = 0:00:00
-void RestartTimeSave();     // restart time = clock
-void RestartTimeRestore();  // clock = restart time, frame counter 0
-// Player 1's rings back to RingsAtRestart (50 on stage 66), player 2's to 0.
-void RestartRingsRestore();
-// Lives of both players = 4 (a new game).
-void LivesReset();
-// Each field whose argument is not negative is set.
-void StageTimeSet(int minutes, int seconds, int frames);
-// One stage frame of the clock and the frame counter.
-void StageTimeTick();
-// Player numbers are taken modulo 2. The new count.
-int LivesAdd(int player, int delta);
-void RingsAdd(int player, int delta);
 // The new score.
 std::uint32_t ScoreAdd(int points);
 // 0 to 7: how far the player trails in a two-player battle.
 int Player2PLagLevel(int player);
 
-// 1 while the HUD is drawn, and whether it shows the rings and the lives.
-extern std::uint8_t HudVisible;
-extern std::uint8_t HudRingsVisible;
-extern std::uint8_t HudLivesVisible;
 // Draws the HUD of stage play.
 void HudDraw();
 

@@ -232,6 +232,21 @@ Task* PathControlCreate(TaskFunc exec) {
     return task;
 }
 
+namespace {
+
+// The path task (world) starts each path's controller through this hook.
+void StartPathController(const PathRecord* path) {
+    if (Task* controller = PathControlCreate(path->controller))
+        static_cast<PathControlWork*>(controller->work2)->path = path;
+}
+
+const bool g_pathHookSet = [] {
+    PathControllerStart = StartPathController;
+    return true;
+}();
+
+} // namespace
+
 void PathControlBounds(PathControlWork* work) {
     const PathRecord* path = work->path;
     if (!path || path->count <= 0 || !path->points) return;

@@ -10,6 +10,8 @@
 #include "src/player/pl_accel.h"
 #include "src/player/pl_input.h"
 #include "src/player/player.h"
+#include "src/player/playersub.h"
+#include "src/world/land.h"
 #include "src/core/task.h"
 
 #include <cmath>
@@ -333,4 +335,27 @@ int PlayerUpdateCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
         move->velocity = v;
     }
     return result;
+}
+
+void CharacterGroundUpdate(EntityData* entity, PlayerWork* work) {
+    if (!entity || !work) return;
+    SurfaceProbeRecord& foot = work->footProbe;
+    // The foot record still holds last frame's probe: water above the feet then
+    // ripples, and water that the probe before it did not hold is an entry.
+    if (foot.aboveFlags & kLandWater) {
+        const qzVector surface = {entity->pos.x, foot.aboveHeight, entity->pos.z};
+        PlayerWaterRipple(work->playerIndex, &surface);
+        if (!(foot.prevAboveFlags & kLandWater)) PlayerWaterSplash(work->playerIndex, &surface);
+    }
+    LandGatherNearPoint(entity->pos.x, entity->pos.y, entity->pos.z, 200.0f);
+    CharacterSurfaceProbe(&entity->pos, &foot);
+
+    // The front probe looks ahead along the stick while it is pushed.
+    EntityData heading = *entity;
+    std::int32_t steer;
+    if (PlayerGetInputAngle(entity, work, &steer, nullptr)) heading.rot.y = steer;
+    qzVector ahead = {work->physics.radius + 2.0f, work->physics.height + 2.0f, 0.0f};
+    PlayerVecToWorld(&ahead, &heading);
+    const qzVector front = {entity->pos.x + ahead.x, entity->pos.y + ahead.y, entity->pos.z + ahead.z};
+    CharacterSurfaceProbe(&front, &work->frontProbe);
 }

@@ -23,6 +23,11 @@ void PlayerVecToSurfaceLocal(const qzVector* normal, qzVector* v, std::int32_t y
 // pass and against the land, and moves the entity: 0 nothing, 1 blocked or
 // deflected, 2 crashed, 3 stopped by a facing object of kind 18.
 int PlayerUpdateCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
+
+// The per-frame probes at a character's feet and in front of it (the work's
+// foot and front probe records, through the land's surface probe) and the
+// water entry effects.
+void CharacterGroundUpdate(EntityData* entity, PlayerWork* work);
 // The land collision alone, plain and on path surfaces (same results).
 int PlayerLandCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 int PlayerLandCollisionPath(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);

@@ -8,6 +8,7 @@
 #include "src/collision/c_colli.h"
 #include "src/player/pl_collision.h"
 #include "src/world/path.h"
+#include "src/world/stage_light.h"
 #include "src/player/player.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -312,21 +313,6 @@ int PlayerGetCharacter(int n) {
     return PlayerWorks[n]->characterId;
 }
 
-int PlayerGetHistory(int n, int k, qzVector* position, qzAngle3* rotation) {
-    if (!IsPlayerIndex(n) || !PlayerEntities[n]) return 0;
-    const std::uint8_t at = static_cast<std::uint8_t>(PlayerHistoryIndex[n] - k);
-    if (position && PlayerPositionHistory) *position = PlayerPositionHistory[n][at];
-    if (rotation && PlayerRotationHistory) *rotation = PlayerRotationHistory[n][at];
-    return 1;
-}
-
-int PlayerSetHistory(int n, const qzVector* position, int k) {
-    if (!IsPlayerIndex(n) || !PlayerEntities[n]) return 0;
-    const std::uint8_t at = static_cast<std::uint8_t>(PlayerHistoryIndex[n] - k);
-    if (position && PlayerPositionHistory) PlayerPositionHistory[n][at] = *position;
-    return 1;
-}
-
 int TaskGetPlayerNumber(Task* task) {
     if (!task || !task->entity) return -1;
     if (Task* parent = task->parent) {
@@ -412,3 +398,24 @@ int PlayersOnPath(const PathRecord* path) {
     }
     return bits;
 }
+
+namespace {
+
+// The collision pass (below the player layer) reaches the players through
+// this link.
+qzVector* PushVectorOf(int n) { return &PlayerWorks[n]->displacement; }
+float ForwardSpeedOf(int n) { return PlayerWorks[n]->speed.x; }
+
+const CollisionPlayerLink kCollisionPlayers = {TaskGetPlayerNumber, PushVectorOf, ForwardSpeedOf};
+const bool g_collisionHookSet = [] {
+    CollisionPlayers = &kCollisionPlayers;
+    return true;
+}();
+
+// The item stocks (world) pick a player's side by its character.
+const bool g_itemStockHookSet = [] {
+    ItemStockCharacterOf = PlayerGetCharacter;
+    return true;
+}();
+
+} // namespace

@@ -16,7 +16,6 @@
 #include "src/player/pl_miss.h"
 #include "src/player/pl_motion.h"
 #include "src/player/player.h"
-#include "src/hud/score.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "port/sound/adx.h"

@@ -19,11 +19,11 @@
 #include "src/figure/zwalker/zwalker.h"
 #include "src/hud/hud.h"
 #include "src/core/game_state.h"
+#include "src/core/stage_counters.h"
 #include "src/world/land.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/hud/score.h"
 #include "src/player/stage_hooks.h"
 #include "src/core/task.h"
 

@@ -19,15 +19,6 @@
 
 #include <cstring>
 
-Task* PlayerTasks[8];
-EntityData* PlayerEntities[8];
-PlayerMoveWork* PlayerMoveWorks[8];
-PlayerWork* PlayerWorks[8];
-
-PlayerPositionRing* PlayerPositionHistory;
-PlayerRotationRing* PlayerRotationHistory;
-std::uint8_t PlayerHistoryIndex[8];
-
 namespace {
 
 constexpr const char* kSource = "player";

@@ -1,12 +1,15 @@
-// The player layer's common base: the eight player slots through which every
-// other subsystem reaches the players, the common head of every character's
-// work, the physics table, the position and rotation histories, and the calls
-// every character makes when it is created, each frame and when it dies.
+// The player layer's common base: the common head of every character's work,
+// the physics table, and the calls every character makes when it is created,
+// each frame and when it dies. The eight player slots through which every
+// other subsystem reaches the players, and the position and rotation
+// histories, are in core (src/core/player_slots.h, included here) because the
+// collision pass, the land and the placement read them.
 //
 // PlayerWork and PlayerMoveWork are native records (they hold pointers):
 // allocate them by sizeof, never by the console's byte counts.
 #pragma once
 #include "graphics/math/qz_matrix.h"
+#include "src/core/player_slots.h"
 #include "src/world/land.h"
 
 #include <cstdint>
@@ -225,25 +228,7 @@ inline constexpr std::uint16_t kEntityCommandPending = 0x1000;
 inline constexpr std::uint16_t kEntityOnPath = 0x2000;
 inline constexpr std::uint16_t kPlayerNoControl = 0x4000;
 
-// --- Slots ---
-
-// Indexed by player index (0 = player 1, 1 = player 2, 2-7 for characters
-// that events create); null while no character holds the slot.
-extern Task* PlayerTasks[8];
-extern EntityData* PlayerEntities[8];
-extern PlayerMoveWork* PlayerMoveWorks[8];
-extern PlayerWork* PlayerWorks[8];
-
-// --- Histories ---
-
-inline constexpr int kPlayerHistoryLength = 256;
-using PlayerPositionRing = qzVector[kPlayerHistoryLength];
-using PlayerRotationRing = qzAngle3[kPlayerHistoryLength];
-// 8 players x 256 entries each; null outside a stage.
-extern PlayerPositionRing* PlayerPositionHistory;
-extern PlayerRotationRing* PlayerRotationHistory;
-// The newest entry of each player's rings; the entry n below it is n frames old.
-extern std::uint8_t PlayerHistoryIndex[8];
+// The slots and the histories: src/core/player_slots.h.
 
 // --- The player layer's life in a stage ---
 
@@ -280,10 +265,6 @@ void BreathCounterP(Task* task);
 int PlayerGetCharacter(int n);
 // Set while a second player joins one-player play.
 extern std::uint8_t SecondPlayer;
-// The current gravity direction (a unit vector, straight down by default).
-extern qzVector GravityDirection;
-// Clears both players' item stocks.
-void ItemStockReset();
 // Command 36 to player n and the resets of a restart (after a miss in
 // one-player play it also takes a life).
 void PlayerResetForRestart(int n);
@@ -292,22 +273,10 @@ void PlayerSetCommand(int n, int command, int parameter);
 // Takes the entity's position and rotation as the player's new place: wanted
 // yaw, floor 10 below, still, no surface, the history filled with the place.
 void PlayerPhysicsPlace(int n);
-// The gravity angles and the land query mode (3 = plain ground).
-extern std::int32_t GravityAngleX;
-extern std::int32_t GravityAngleZ;
-// The gravity axis mode (src/collision/c_colli.h) under the name the restart points use.
-extern std::int32_t& LandQueryMode;
-// Gravity straight down, angles 0, land query mode 3.
-void GravityReset();
-void GravitySetByAngles(int angleX, int angleZ);
 // The two-player start pose task "PoseEffect2PStartMan".
 void CreatePoseEffect2PStartMan();
 // Re-initialises the player layer's per-stage list.
 void StageListReset();
-// The stage extras task "Extra_Exec" that the stage set-up creates at level 1:
-// the item stock's HUD strip (src/world/stage_light.cpp).
-void Extra_Exec(Task* task);
-void Extra_Destructor(Task* task);
 
 // A gravity direction with its two angles. Stages 40, 44 and 50 run their
 // second player under a second set.
@@ -346,9 +315,4 @@ void PlayerRingScatter(int player);
 
 // The player index of a player task or of a task whose parent is one; -1 otherwise.
 int TaskGetPlayerNumber(Task* task);
-// Player n's position (and rotation) k frames back in its history: 0 for an
-// empty slot, else 1. Null outputs are skipped.
-int PlayerGetHistory(int n, int k, qzVector* position, qzAngle3* rotation);
-// Overwrites the position-history entry k frames back: 0 for an empty slot, else 1.
-int PlayerSetHistory(int n, const qzVector* position, int k);
 

@@ -4,8 +4,8 @@
 #include "src/player/restart.h"
 
 #include "src/core/game_state.h"
+#include "src/core/stage_counters.h"
 #include "src/player/player.h"
-#include "src/hud/score.h"
 
 #include <cstring>
 

@@ -16,7 +16,6 @@ int PetStagePrevious = -1;
 // --- Garden state words (read by the pad vibration) ---
 
 // The garden is never between two states yet.
-std::int32_t PetGardenStateWords[2];
 
 // --- The action window's gate in the garden ---
 

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 
-std::uint8_t CardStatus;
 CardSlot CardSlots[2];
 std::uint8_t CardWarningKind;
 std::uint8_t CardCurrentSlot;

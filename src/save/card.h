@@ -3,6 +3,8 @@
 // frames; the card status byte that menus, message boxes and the HUD watch;
 // and the "Saving..." indicator.
 #pragma once
+#include "src/core/game_state.h"
+
 #include <cstdint>
 
 struct Task;
@@ -13,9 +15,6 @@ inline constexpr int kCardTitleSize = 64;
 inline constexpr int kCardIconSize = 10240;
 inline constexpr int kCardRecordOffset = 10304;
 
-// 0 idle or done, 1 writing, 2 reading; 255 write failed, 254 read failed,
-// 253 a third failure (read as a signed byte, the failures are negative).
-extern std::uint8_t CardStatus;
 inline constexpr std::uint8_t kCardWriteFailed = 255;
 inline constexpr std::uint8_t kCardReadFailed = 254;
 

@@ -563,3 +563,8 @@ int UnlockRewardsCheck() {
     SaveRecordData[kSaveRecordEmblemCount] = static_cast<std::uint8_t>(count);
     return count;
 }
+
+void EventFlagsClear() {
+    std::memset(EventFlags, 0, sizeof EventFlags);
+    std::memset(StoryBlock, 0, sizeof StoryBlock);
+}

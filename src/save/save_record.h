@@ -90,6 +90,8 @@ void UpgradeAchievementsCheck();
 inline constexpr std::size_t kStoryBlockKartRewards = 90;
 inline constexpr std::size_t kStoryBlockGroupRewards = 92;
 inline constexpr std::size_t kStoryBlockTwoPlayerWord = 100;
+// The story's event flags and story block back to zero.
+void EventFlagsClear();
 
 // The current card slot (0 or 1); negative = no slot, nothing is saved.
 extern std::int32_t SaveSlot;

@@ -15,6 +15,7 @@
 #include "src/text/Text.h"
 #include "src/save/card.h"
 #include "src/text/ef_message.h"
+#include "src/core/adx_task.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/vibration.h"
@@ -77,6 +78,12 @@ void CallbackSoftReset() {
 }
 
 const WarningCallbacks kCallbacks = {CallbackEnabled, CallbackShow, CallbackResume, PadsUpdateLight, CallbackSoftReset};
+
+// The music task (core) runs the check once a frame through its hook.
+const bool g_adxHookSet = [] {
+    AdxTaskWarningCheck = StreamErrorWarningCheck;
+    return true;
+}();
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "src/core/pad.h"
 #include "src/stage/pause_menu.h"
 #include "src/player/player.h"
+#include "src/world/stage_light.h"
 #include "src/save/save_record.h"
 #include "src/hud/score.h"
 #include "src/stage/stage_setup.h"
@@ -24,7 +25,6 @@
 #include "src/core/task.h"
 #include "src/core/task_display.h"
 
-std::uint8_t TimingMode;
 std::uint8_t FiveFrameCounter;
 std::uint8_t PosePlayer;
 std::uint8_t StageDebugWords[3];

@@ -2,11 +2,10 @@
 // display passes and the HUD), the victory-pose frame, and the reduced frames
 // that draw the stage without running it.
 #pragma once
+#include "src/core/game_state.h"
+
 #include <cstdint>
 
-// 2: 60 logic steps a second on a 50-per-second display (an extra step every
-// fifth frame); anything else: one step a frame. Set by the front-end options.
-extern std::uint8_t TimingMode;
 // Frames 0 to 4 of timing mode 2; cleared by the stage frame resets.
 extern std::uint8_t FiveFrameCounter;
 // 0, or 1 + the index of the player whose victory pose runs (set by the pose

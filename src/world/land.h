@@ -157,7 +157,16 @@ qzVector LandDynamicCentre(const LandCollisionEntry* entry, bool horizontalOnly)
 extern qzVector GravityBaseDirection;
 extern std::int32_t GravityBaseAngleX;
 extern std::int32_t GravityBaseAngleZ;
-// GravityDirection, GravityAngleX/Z, GravityReset and GravitySetByAngles: src/player.h.
+// The current gravity direction (a unit vector, straight down by default).
+extern qzVector GravityDirection;
+// The gravity angles and the land query mode (3 = plain ground).
+extern std::int32_t GravityAngleX;
+extern std::int32_t GravityAngleZ;
+// The gravity axis mode (src/collision/c_colli.h) under the name the restart points use.
+extern std::int32_t& LandQueryMode;
+// Gravity straight down, angles 0, land query mode 3.
+void GravityReset();
+void GravitySetByAngles(int angleX, int angleZ);
 // The axis a gravity direction runs along: 0/1 -x/+x, 2/3 -y/+y, 4/5 -z/+z
 // (0 when it runs along none).
 int GravityAxisOf(const qzVector* direction);
@@ -305,8 +314,3 @@ float GroundHeightAt(float x, float y, float z, std::int32_t angles[3]);
 int LandProbeSixWays(LandSixAxisQuery* query);
 int LandProbeSixWaysWater(LandSixAxisQuery* query);
 void CharacterSurfaceProbe(const qzVector* point, SurfaceProbeRecord* record);
-
-struct PlayerWork;
-// The per-frame probes at a character's feet and in front of it (the work's
-// foot and front probe records) and the water entry effects.
-void CharacterGroundUpdate(EntityData* entity, PlayerWork* work);

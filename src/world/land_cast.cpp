@@ -5,7 +5,6 @@
 #include "graphics/math/qz_matrix.h"
 #include "src/core/angles.h"
 #include "src/world/land.h"
-#include "src/player/player.h"
 
 #include <bit>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "src/core/game_state.h"
 #include "src/world/land.h"
 #include "src/world/land_cast.h"
-#include "src/player/player.h"
+#include "src/core/player_slots.h"
 #include "src/core/task.h"
 
 namespace {

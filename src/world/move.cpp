@@ -12,7 +12,7 @@
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
 #include "src/core/angles.h"
-#include "src/player/player.h"
+#include "src/core/player_slots.h"
 
 namespace {
 constexpr float kK = 10430.38043493439f;

@@ -6,7 +6,6 @@
 #include "src/core/angles.h"
 #include "src/collision/c_colli_vec.h"
 #include "src/world/land.h"
-#include "src/player/pathctrl.h"
 #include "src/core/task.h"
 
 #include <algorithm>
@@ -211,6 +210,8 @@ float PathNearestPoint(const PathRecord* path, const qzVector* point, qzVector* 
     return best;
 }
 
+void (*PathControllerStart)(const PathRecord* path) = nullptr;
+
 namespace {
 
 void ManagePathDestructor(Task*) { PathManagerTask = nullptr; }
@@ -223,9 +224,7 @@ int ManagePath(const PathRecord* const* paths) {
     PathManagerTask = task;
     task->destructor = ManagePathDestructor;
     for (const PathRecord* const* p = paths; p && *p; ++p) {
-        if (!(*p)->controller) continue;
-        if (Task* controller = PathControlCreate((*p)->controller))
-            static_cast<PathControlWork*>(controller->work2)->path = *p;
+        if ((*p)->controller && PathControllerStart) PathControllerStart(*p);
     }
     return 1;
 }

@@ -74,6 +74,10 @@ extern Task* PathManagerTask;
 // Starts the stage's path task and a controller for each path that names one.
 // `paths` is null-terminated. 1, or 0 when the task cannot be made.
 int ManagePath(const PathRecord* const* paths);
+// Starts the controller task a path names, with the path in its work. The
+// path controllers (player layer) register it; the world may not include
+// them. While it is null no controller is started.
+extern void (*PathControllerStart)(const PathRecord* path);
 // The position of point `index` of any kind: 1, or 0 for an index outside the path.
 int PathGetPoint(const PathRecord* path, int index, qzVector* out);
 // 1 with the sample filled at sample->distance; 0 for kind 0, an empty path or

@@ -12,7 +12,7 @@
 #include "src/core/camera_view.h"
 #include "src/core/file_ctl.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
+#include "src/core/player_slots.h"
 #include "src/core/swap_once.h"
 #include "src/core/task.h"
 
@@ -183,7 +183,6 @@ int SizeOf(const char* name) {
 PlacementEntry PlacementTable[kPlacementMax];
 int PlacementCount;
 std::int16_t StageRingBase;
-std::int16_t StageRingTotal;
 std::uint8_t CameraExclusion;
 
 void* SetFileLoadPair(int minimumCount, const char* sName, const char* uName) {

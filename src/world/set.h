@@ -3,6 +3,8 @@
 // object's task when a player comes near; the objects clip themselves by
 // distance and retire for good.
 #pragma once
+#include "src/core/stage_counters.h"
+
 #include <cstdint>
 
 struct Task;
@@ -57,9 +59,8 @@ inline constexpr int kPlacementMax = 1535;
 extern PlacementEntry PlacementTable[kPlacementMax];
 extern int PlacementCount;
 // The stage's base ring total (set by the stage flow) and the total with the
-// placed rings.
+// placed rings (StageRingTotal, a stage counter: src/core/stage_counters.h).
 extern std::int16_t StageRingBase;
-extern std::int16_t StageRingTotal;
 // Set: the camera keeps no object alive.
 extern std::uint8_t CameraExclusion;
 

@@ -12,9 +12,9 @@
 #include "graphics/view/qz_view.h"
 #include "port/sound.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
-#include "src/hud/score.h"
+#include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/core/viewport.h"
 
 namespace {
 constexpr int kIconTextures[kItemKinds] = {
@@ -117,6 +117,16 @@ void LightSlotForPlayer(int player, int slot) { LightSideSlot[player & 1] = stat
 
 std::int32_t CurrentLightSlot;
 
+namespace {
+
+// The viewports (core) put the current light back after a screen change.
+const bool g_viewportHookSet = [] {
+    ViewportLightReapply = [] { ApplyLight(CurrentLightSlot); };
+    return true;
+}();
+
+} // namespace
+
 void ApplyLight(int n) {
     if (!ValidSlot(n)) return;
     LightSlot basic;
@@ -154,8 +164,10 @@ void ApplyLight(int n) {
 
 void ApplyPlayerLight(int player) { ApplyLight(LightSideSlot[player & 1]); }
 
+int (*ItemStockCharacterOf)(int player) = nullptr;
+
 ItemStock* ItemStockGet(int player) {
-    const int character = PlayerGetCharacter(player);
+    const int character = ItemStockCharacterOf ? ItemStockCharacterOf(player) : -1;
     if (character < 0) return &ItemStocks[2];
     switch (character) {
     case 0:

@@ -60,11 +60,20 @@ struct ItemStock {
 inline constexpr int kItemKinds = 25;
 extern ItemStock ItemStocks[3]; // the even-character side, the odd side, the spare
 
+// Player n's character id (-1 when there is none), which picks the side of
+// its stock. The player layer registers it (the world may not include it);
+// while it is null every player takes the spare stock.
+extern int (*ItemStockCharacterOf)(int player);
 ItemStock* ItemStockGet(int player);
+// Clears both players' item stocks.
 void ItemStockReset();
 // Kinds outside 0 to 24 are refused (0 returned), else 1.
 int ItemStockAdd(int kind, int player);
-// The HUD task of the strips is the stage set-up's "Extra_Exec" task
-// (Extra_Exec and Extra_Destructor, declared in src/player/player.h).
 void ItemStockHudStep(ItemStock* stock);
 void ItemStockHudDraw(int player, float x0, float y0, float e);
+
+struct Task;
+// The stage extras task "Extra_Exec" that the stage set-up creates at level 1:
+// the item stock's HUD strip.
+void Extra_Exec(Task* task);
+void Extra_Destructor(Task* task);

@@ -8,6 +8,7 @@
 #include "src/figure/motion_table.h"
 #include "src/figure/vexon/vexon.h"
 #include "src/world/land.h"
+#include "src/player/pl_collision.h"
 #include "src/player/pl_motion.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"

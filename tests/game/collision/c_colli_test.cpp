@@ -156,6 +156,27 @@ TEST_F(CollisionTest, SphereSpherePushTable) {
     }
 }
 
+// The pass reaches a player's work only through the link the player layer
+// registers: a player keeps its place and takes the move as its push.
+TEST_F(CollisionTest, APlayerTakesThePushInItsWorkInsteadOfMoving) {
+    PlayerWork work{};
+    work.playerIndex = 0;
+    Task* a = Object(4, {0, 0, 0}, {Shape(kShapeSphere, {0, 0, 0}, 5.0f, 0, 0, 0x04)});
+    a->entity->mode = 1;
+    a->work4 = &work;
+    PlayerWorks[0] = &work;
+    Task* b = Object(5, {8, 0, 0}, {Shape(kShapeSphere, {0, 0, 0}, 5.0f, 0, 0, 0x04)});
+    CollisionListAdd(a);
+    CollisionListAdd(b);
+    CollisionPass();
+    EXPECT_EQ(CollisionPlayerOf(a), 0);
+    Near(a->entity->pos, 0, 0, 0);
+    Near(work.displacement, -0.98f, 0, 0);
+    Near(b->entity->pos, 8.98f, 0, 0);
+    PlayerWorks[0] = nullptr;
+    a->work4 = nullptr;
+}
+
 TEST_F(CollisionTest, ListOneIsHitButNeverMoved) {
     Task* a = Object(1, {0, 0, 0}, {Shape(kShapeSphere, {0, 0, 0}, 5.0f, 0, 0, 0xFF)});
     Task* b = Object(4, {8, 0, 0}, {Shape(kShapeSphere, {0, 0, 0}, 5.0f, 0, 0, 0xFF)});

@@ -7,7 +7,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/console_conv.h"
-#include "src/event/loader.h"
+#include "src/core/event_block.h"
 #include "src/core/swap_once.h"
 #include "tests/game/console_image.h"
 

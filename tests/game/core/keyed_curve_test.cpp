@@ -2,7 +2,6 @@
 // keys with both tables, the closed loop, wrapping and refused curves.
 #include "src/core/keyed_curve.h"
 
-#include "src/save/save_record.h"
 
 #include <gtest/gtest.h>
 
@@ -144,14 +143,6 @@ TEST_F(KeyedCurveTest, CurvesThatCannotBeEvaluatedAreRefused) {
     const KeyedCurve badFormat = {keys, 4, "Fq", &out, 0};
     EXPECT_EQ(KeyedCurveEvaluate(&badFormat, 0.0f), -1);
     EXPECT_EQ(KeyedCurveEvaluate(nullptr, 0.0f), -1);
-}
-
-TEST(EventFlagsClearTest, ClearsTheFlagsAndTheStoryBlock) {
-    EventFlags[609] = 1;
-    StoryBlock[511] = 7;
-    EventFlagsClear();
-    EXPECT_EQ(EventFlags[609], 0);
-    EXPECT_EQ(StoryBlock[511], 0);
 }
 
 } // namespace

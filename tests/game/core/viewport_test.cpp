@@ -5,7 +5,10 @@
 
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/view/qz_view.h"
+#include "src/world/stage_light.h"
 #include "tests/game/draw_fixture.h"
+
+#include <cstring>
 
 namespace {
 
@@ -106,6 +109,26 @@ TEST(VectorToAnglesTest, StraightUpAndDownAndTheGeneralCase) {
         EXPECT_EQ(first, c.first) << c.a << " " << c.b << " " << c.c;
         EXPECT_EQ(second, c.second) << c.a << " " << c.b << " " << c.c;
     }
+}
+
+// The stage light slots re-apply the current light through the viewports'
+// hook: without its registration a split screen would draw in whatever light
+// was set last.
+TEST_F(ViewportTest, ApplyingAViewportPutsTheCurrentStageLightBack) {
+    std::uint8_t saved[32];
+    std::memcpy(saved, StageLightBasic[4], sizeof saved);
+    const std::int32_t savedSlot = CurrentLightSlot;
+    const LightSlot red = {{0, -1, 0}, 1.0f, 1.0f, {1, 0, 0}};
+    ASSERT_EQ(LightSlotSet(4, &red), 1);
+    ApplyLight(4);
+    const std::uint32_t lit = qzAmbientColor;
+    CurrentLightSlot = 4;
+    qzAmbientSet(0, 0, 1);
+    ASSERT_NE(qzAmbientColor, lit);
+    ViewportApply(0);
+    EXPECT_EQ(qzAmbientColor, lit);
+    std::memcpy(StageLightBasic[4], saved, sizeof saved);
+    CurrentLightSlot = savedSlot;
 }
 
 } // namespace

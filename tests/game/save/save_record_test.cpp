@@ -375,4 +375,12 @@ TEST_F(SaveCardTest, CourseAndBossTimesKeepTheLowest) {
     EXPECT_EQ(boss[kStageRowRanking + 12 + 8], 60);
 }
 
+TEST(EventFlagsClearTest, ClearsTheFlagsAndTheStoryBlock) {
+    EventFlags[609] = 1;
+    StoryBlock[511] = 7;
+    EventFlagsClear();
+    EXPECT_EQ(EventFlags[609], 0);
+    EXPECT_EQ(StoryBlock[511], 0);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "port/sound/sound_system.h"
+#include "src/core/adx_task.h"
 #include "src/stage/dvdwarn.h"
 #include "tools/testing/loopback.h"
 #include "tools/testing/temp_dir.h"
@@ -98,3 +99,9 @@ TEST_F(DvdWarnStreamTest, AFailedVoiceClipIsReportedOnceAndCleared) {
 }
 
 } // namespace
+
+// The music task (core) reaches the warning only through its hook: without
+// the registration a failed stream would never raise the warning in play.
+TEST(DvdWarnHookTest, TheMusicTaskRunsTheWarningCheck) {
+    EXPECT_EQ(AdxTaskWarningCheck, &StreamErrorWarningCheck);
+}

@@ -11,6 +11,7 @@
 #include "port/qxv_file.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/player/pl_collision.h"
 #include "tests/game/land_fixture.h"
 #include "tools/testing/temp_dir.h"
 #include "tools/demodata/prs_writer.h"

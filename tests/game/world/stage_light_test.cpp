@@ -67,6 +67,20 @@ TEST_F(StageLightTest, TheExtendedRecordIsUsedOnlyWithItsFlag) {
     EXPECT_EQ(blue, qzAmbientColor);
 }
 
+// The stocks learn a player's character through the hook the player layer
+// registers: even characters share one side, odd ones the other, and a player
+// without a character takes the spare.
+TEST_F(StageLightTest, AStockSideFollowsThePlayersCharacter) {
+    PlayerWork work{};
+    EXPECT_EQ(ItemStockGet(1), &ItemStocks[2]);
+    PlayerWorks[1] = &work;
+    work.characterId = 2;
+    EXPECT_EQ(ItemStockGet(1), &ItemStocks[0]);
+    work.characterId = 5;
+    EXPECT_EQ(ItemStockGet(1), &ItemStocks[1]);
+    PlayerWorks[1] = nullptr;
+}
+
 TEST_F(StageLightTest, PlayersOfOneParityShareASlotChoice) {
     LightSlotForPlayer(1, 5);
     LightSlotForPlayer(2, 7);
