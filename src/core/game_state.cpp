@@ -87,3 +87,13 @@ qzTexList* TwoPlayerTexList;
 PendingCharacter SelectedCharacter = {0, -2};
 std::uint8_t TwoPlayerKind;
 std::int32_t PauseOptionsOpen;
+
+std::uint8_t PauseBlock;
+int PetStagePrevious = -1;
+std::uint8_t StoryBlock[kStoryBlockSize];
+std::uint8_t& StoryStep = StoryBlock[30];
+std::uint8_t& StoryKind = StoryBlock[32];
+TreasureHuntRecord TreasureHuntState;
+std::uint8_t KartCourse;
+std::uint8_t KartSelection;
+ScreenEffectWork screenEffectWork;

@@ -10,7 +10,6 @@
 #include "src/player/player.h"
 #include "src/stage/stage_setup.h"
 #include "src/core/task.h"
-#include "src/stage/two_player.h"
 
 #include <cmath>
 

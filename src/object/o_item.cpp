@@ -19,7 +19,6 @@
 
 #include <cstdint>
 
-qzTexList* ItemTexList;
 ExplosionEntry* (*ItemBombHook)(const qzVector* position);
 void (*ItemPanelHook)(int player, int kind);
 

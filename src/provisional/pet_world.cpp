@@ -11,14 +11,7 @@ void Race() {}
 void Karate() {}
 } // namespace PetActivityPrologs
 
-int PetStagePrevious = -1;
-
 // --- Garden state words (read by the pad vibration) ---
 
 // The garden is never between two states yet.
 std::int32_t PetGardenStateWords[2];
-
-// --- The action window's gate in the garden ---
-
-// No garden runs yet, so nothing opens the window there.
-int (*PetActionWindowHook)(int player);

@@ -2,6 +2,8 @@
 // display passes and the HUD), the victory-pose frame, and the reduced frames
 // that draw the stage without running it.
 #pragma once
+#include "src/core/game_state.h"
+
 #include <cstdint>
 
 // 2: 60 logic steps a second on a 50-per-second display (an extra step every
@@ -15,9 +17,6 @@ extern std::uint8_t PosePlayer;
 // The three debug words player 1 toggles with in-game debug on (L held, then
 // A, X or Y). Nothing in this program draws what they switch.
 extern std::uint8_t StageDebugWords[3];
-
-// 1 while the pause menu cannot open (a scene that holds the stage set it).
-extern std::uint8_t PauseBlock;
 
 // Pause results of GameFrame.
 inline constexpr int kFrameNoPause = 0;
@@ -34,3 +33,9 @@ void GameDisplayPaused();
 void GameDisplayOnly();
 // Pads, then the card message window alone.
 void GameDisplayMessageOnly();
+
+// The front end's press-start picture of the text languages above 1: the stage
+// set-up loads it and demo play draws it (flag 1). The front end registers
+// both at start-up (the stage flow may not include it); null draws nothing.
+extern void (*PressStartPictureLoadHook)();
+extern void (*PressStartPictureDrawHook)(int flag);
