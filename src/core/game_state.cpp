@@ -99,3 +99,13 @@ std::uint8_t HudLivesVisible;
 std::uint8_t TimingMode;
 std::uint8_t CardStatus;
 std::int32_t PetGardenStateWords[2];
+
+std::uint8_t PauseBlock;
+int PetStagePrevious = -1;
+std::uint8_t StoryBlock[kStoryBlockSize];
+std::uint8_t& StoryStep = StoryBlock[30];
+std::uint8_t& StoryKind = StoryBlock[32];
+TreasureHuntRecord TreasureHuntState;
+std::uint8_t KartCourse;
+std::uint8_t KartSelection;
+ScreenEffectWork screenEffectWork;

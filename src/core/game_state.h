@@ -2,6 +2,7 @@
 // mode and where it goes next, the attract-loop and return flags the front end
 // and the stage flow set, and the play-kind bytes the loaders read.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The current stage number.
@@ -334,3 +335,52 @@ extern std::uint8_t CardStatus;
 // Two garden state words: while the first differs from the second and is not
 // -1, the garden is changing state and pad vibrations stop.
 extern std::int32_t PetGardenStateWords[2];
+
+// --- Words of the stage flow, the story, the two-player modes and the menus
+// that the HUD, the placed objects and the save record read ---
+
+// 1 while the pause menu cannot open (a scene that holds the stage set it).
+extern std::uint8_t PauseBlock;
+
+// The pet stage last entered; -1 makes the pet world forget it.
+extern int PetStagePrevious;
+
+// The story block: story step at +30, story script at +32, the 256 upgrade
+// bits at +40 (also the music tracks heard, bit i for track i), the
+// kart-reward flags at +90, the group-reward flags at +92.
+inline constexpr std::size_t kStoryBlockSize = 512;
+extern std::uint8_t StoryBlock[kStoryBlockSize];
+// The current script, 1 to 15; 0 when no story runs (15 is the last script).
+// Kept in the story block, so a save carries it.
+extern std::uint8_t& StoryKind;
+// The index of the step to run next in that script (in the story block too).
+extern std::uint8_t& StoryStep;
+
+// A treasure piece: mark 0xFE while a player carries it, and that player.
+struct TreasurePiece {
+    std::uint8_t mark;
+    std::uint8_t player;
+};
+inline constexpr std::uint8_t kTreasureCarried = 0xFE;
+struct TreasureHuntRecord {
+    std::uint8_t found[2];  // pieces found per player
+    TreasurePiece pieces[3];
+    std::uint8_t endMark;   // set by the one-player time limit
+};
+extern TreasureHuntRecord TreasureHuntState;
+
+// The kart course being raced (0 to 2) and the front end's kart choice byte,
+// kept with each course time.
+extern std::uint8_t KartCourse;
+extern std::uint8_t KartSelection;
+
+// The menu background's work, which the pause's controls screen raises too.
+// Row 17's work block; the background reads only the header words.
+struct ScreenEffectWork {
+    std::int32_t active; // 1: the background rises toward full, else falls
+    std::int32_t open;
+    std::int32_t busy;   // 1 in a frame in which the level moved
+    std::int32_t loaded; // set by the row's load, cleared by its free
+    std::int32_t spare[5];
+};
+extern ScreenEffectWork screenEffectWork;

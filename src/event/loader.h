@@ -6,10 +6,7 @@
 #include <cstdint>
 
 struct Task;
-// The events the event module plays next, as four words (-1 for an empty slot).
-extern std::int32_t EventPlayList[4];
-// Loads mini event n and starts its task, which runs miniEventExec.
-void MiniEventLoad(int number);
+// The task of a mini event (MiniEventLoad in stage/story.h starts it).
 void miniEventExec(Task* task);
 // The frame of the scene being played, at which attached models are posed.
 extern float EventSceneFrame;

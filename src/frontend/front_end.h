@@ -80,23 +80,3 @@ void StoryStepRequestAttract();
 
 // The press-start picture of the languages above 1.
 void PressStartPictureLoad();
-// The PC help screens opened from the pause menu.
-void CreditsScreenCreate();
-int CreditsScreenStep();  // non-zero when done
-void CreditsScreenDraw();
-void CreditsScreenFree();
-void ControlsScreenLoad(int language);
-void ControlsScreenUpdate();
-int ControlsScreenDone();
-void ControlsScreenFree();
-void HowToPlayScreenCreate();
-void HowToPlayScreenUpdate();
-int HowToPlayScreenDone();
-void HowToPlayScreenFree();
-void HelpScreensRelease();
-
-// Queues achievement n (counted from 1) with a controller word, for the save
-// record's owner only.
-void GameAchievementUnlock(int n, int value);
-// Opens the achievements view from the pause menu.
-void AchievementsScreenOpen();

@@ -20,7 +20,6 @@
 
 #include <cstdio>
 
-ScreenEffectWork screenEffectWork;
 FadeManagerWork fadeManagerWork;
 std::uint8_t MenuTheme;
 float screenEffectLevel = 0.0f;

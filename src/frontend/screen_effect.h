@@ -4,24 +4,17 @@
 // of the front end; the in-stage options overlay and the PC help screens load,
 // fade and draw the background through the same calls.
 #pragma once
+#include "src/core/game_state.h"
+
 #include <cstdint>
 
 struct Task;
 
-// Row 17's work block; the background reads only the header words.
-struct ScreenEffectWork {
-    std::int32_t active; // 1: the background rises toward full, else falls
-    std::int32_t open;
-    std::int32_t busy;   // 1 in a frame in which the level moved
-    std::int32_t loaded; // set by the row's load, cleared by its free
-    std::int32_t spare[5];
-};
 // Row 7's work block.
 struct FadeManagerWork {
     std::int32_t active, open, busy, loaded;
     std::uint32_t colour; // the veil's colour; the level replaces its top byte
 };
-extern ScreenEffectWork screenEffectWork;
 extern FadeManagerWork fadeManagerWork;
 
 inline constexpr int kMenuThemeCount = 11;

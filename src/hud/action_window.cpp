@@ -5,15 +5,15 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
-#include "src/save/card.h"
 #include "src/text/ef_message.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/petworld/pet_world.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
 #include "src/core/task.h"
 #include "src/text/Text.h"
+
+int (*PetActionWindowHook)(int player);
 
 namespace {
 

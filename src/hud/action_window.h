@@ -58,3 +58,8 @@ struct KartWindowWork {
 Task* cartAWindowExec(KartWindowRecord* kart, int type);
 void KartWindowExec(Task* task);
 void KartWindowDisplay(Task* task);
+
+// The pet world's say over the action window (stage 90): 1 to 3 lets the
+// window switch and show; null or anything else keeps it still and hidden.
+// The pet world sets it (the HUD may not include the pet world).
+extern int (*PetActionWindowHook)(int player);

@@ -2,19 +2,17 @@
 // each new second growing in and the last ten flashing; at the limit the
 // winner is decided by the race, the treasure hunt or the walkers' health,
 // and the stage is cleared for that player or as a draw.
-#include "src/stage/results.h"
+#include "src/hud/countdown_2p.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "platform/memory/game_alloc.h"
 #include "src/figure/characters.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/hud/hud.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
 #include "src/player/stage_hooks.h"
 #include "src/core/task.h"
-#include "src/stage/two_player.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The item panel "itemBoxManager": per player, the icons of the items just
 // taken slide in near the bottom of the screen, line up centred, hold and
 // shrink away. The work holds 20 icons; a 21st drops the oldest.
-#include "src/object/o_item.h"
+#include "src/hud/ef_itempanel.h"
 
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
@@ -14,6 +14,7 @@
 
 #include <cstring>
 
+qzTexList* ItemTexList;
 Task* ItemPanelTasks[2];
 
 namespace {

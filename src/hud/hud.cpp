@@ -10,7 +10,6 @@
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
-#include "src/save/save_record.h"
 #include "src/hud/score.h"
 #include "src/core/task.h"
 

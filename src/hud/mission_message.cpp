@@ -1,6 +1,7 @@
 // Mission messages: the mission file's name and row, the text with the stage's
-// time limit put in by hand (the format comes from data), the window that
-// opens from a small square, and the displayer's timing.
+// time limit put in by hand (the format comes from data; the limits by stage
+// are kept here), the window that opens from a small square, and the
+// displayer's timing.
 #include "src/hud/mission_message.h"
 
 #include "platform/memory/game_alloc.h"
@@ -9,12 +10,10 @@
 #include "src/text/ef_message.h"
 #include "src/core/file_ctl.h"
 #include "src/core/format_text.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/hud/hud.h"
 #include "src/player/player.h"
-#include "src/stage/results.h"
-#include "src/stage/score_window.h"
+#include "src/hud/score_window.h"
 #include "src/hud/stagename.h"
 #include "src/core/task.h"
 #include "src/text/Text.h"
@@ -40,6 +39,46 @@ constexpr int kMissionFramePicture = 8;
 bool IsExStage(int stage) {
     return stage == 47 || stage == 49 || stage == 50 || stage == 51 || stage == 52 || stage == 54;
 }
+
+struct TimeLimitRow {
+    std::int16_t stage;
+    std::int8_t minutes, seconds;
+};
+// The time-limit mission's limit by stage, ended by stage 91.
+constexpr int kTimeLimitsEnd = 91;
+constexpr TimeLimitRow kTimeLimits[] = {
+    {13, 3, 0},
+    {16, 2, 0},
+    {9, 3, 0},
+    {10, 2, 0},
+    {3, 4, 0},
+    {5, 3, 0},
+    {17, 3, 30},
+    {7, 3, 30},
+    {23, 3, 30},
+    {28, 4, 0},
+    {25, 5, 0},
+    {24, 5, 0},
+    {32, 4, 30},
+    {22, 5, 0},
+    {30, 5, 0},
+    {11, 4, 0},
+    {18, 3, 30},
+    {21, 4, 0},
+    {14, 3, 0},
+    {26, 3, 0},
+    {27, 3, 30},
+    {12, 2, 45},
+    {8, 3, 30},
+    {4, 3, 0},
+    {6, 2, 0},
+    {44, 4, 30},
+    {43, 8, 0},
+    {40, 5, 30},
+    {36, 7, 0},
+    {31, 5, 0},
+    {91, 0, 0},
+};
 
 struct DisplayerWork {
     std::uint8_t state;
@@ -81,6 +120,16 @@ void MissionTextSizeTake() {
 }
 
 } // namespace
+
+int TimeLimitLookup(int stage, int* minutes, int* seconds) {
+    for (const TimeLimitRow* row = kTimeLimits; row->stage != kTimeLimitsEnd; ++row) {
+        if (row->stage != stage) continue;
+        *minutes = row->minutes;
+        *seconds = row->seconds;
+        return 1;
+    }
+    return 0;
+}
 
 void MissionFileName(char* out, int size, int stage, int language) {
     static const char kLetters[] = "JEFSGI";

@@ -17,6 +17,8 @@ extern char MissionTextBuffer[512];
 // The mission file of the stage: "Message/" or "MessageK/", "EX_MISSION" or
 // "MISSION", the language letter and ".PRS".
 void MissionFileName(char* out, int size, int stage, int language);
+// The time-limit table's row of a stage: 1 with its limit, 0 when it has none.
+int TimeLimitLookup(int stage, int* minutes, int* seconds);
 // The file row of a stage (the kart's by player 1's character); -1 for none.
 int MissionRow(int stage, int characterId);
 

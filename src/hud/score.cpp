@@ -10,7 +10,6 @@
 #include "src/player/player.h"
 #include "src/player/stage_hooks.h"
 #include "src/core/task.h"
-#include "src/stage/two_player.h"
 
 #include <cmath>
 

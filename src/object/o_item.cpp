@@ -19,7 +19,6 @@
 
 #include <cstdint>
 
-qzTexList* ItemTexList;
 
 namespace {
 

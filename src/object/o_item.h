@@ -1,30 +1,18 @@
-// Item kinds: the eleven items a container holds, the four content tables
+// Item kinds: the four content tables of the eleven items a container holds
 // (rows by placement parameter 1), the effect each gives a player, the item
-// given by other objects, the icon drawn inside boxes, the explosion manager
-// that carries the bomb, and the item panel that shows what was taken.
+// given by other objects, the icon drawn inside boxes and the explosion
+// manager that carries the bomb. The kinds themselves, their icon list and
+// the item panel that shows what was taken are the HUD's (ef_itempanel.h).
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "src/figure/brawlkin/dig_hooks.h"
+#include "src/hud/ef_itempanel.h"
 
 #include <cstdint>
 
 struct Task;
 struct qzTexList;
 struct PlacementEntry;
-
-enum ItemKind : std::int32_t {
-    kItemTenRings = 0,
-    kItemTwentyRings = 1,
-    kItemFiveRings = 2,
-    kItemBarrier = 3,
-    kItemBomb = 4,
-    kItemWalkerHealth = 5,
-    kItemThunderBarrier = 6,
-    kItemEmpty = 7,
-    kItemSpeedUp = 8,
-    kItemInvincibility = 9,
-    kItemExtraLife = 10,
-};
 
 using ItemEffectFunc = void (*)(Task* container, int player);
 struct ItemHandlerRow {
@@ -74,8 +62,6 @@ int SunglassesPlayerNear(const qzVector* point, float reach);
 // The row of a content value after the extra-life-once rule.
 int ItemRowOnce(const ItemHandlerRow* table, int row, const PlacementEntry* marks);
 
-// The item icons by kind (19 pictures); null until loaded.
-extern qzTexList* ItemTexList;
 int ItemIconDraw3D(int kind, const qzVector* offset, std::int32_t angle, float size);
 
 // ItemBombHook and ItemPanelHook: src/figure/brawlkin/dig_hooks.h.
@@ -95,21 +81,3 @@ int ExpManHitTest(const qzVector* position);
 void ExpManExec(Task* task);
 void ExpManDisplay(Task* task);
 void ExpManRelease(Task* task);
-
-// --- The item panel ---
-inline constexpr int kItemPanelIcons = 20;
-struct ItemPanelIcon {
-    std::int32_t kind;
-    float x;
-    float size;
-};
-struct ItemPanelWork {
-    std::int32_t count;
-    std::int32_t timer;
-    ItemPanelIcon icons[kItemPanelIcons];
-};
-extern Task* ItemPanelTasks[2];
-void ItemPanelShow(int player, int kind);
-void ItemPanelExec(Task* task);
-void ItemPanelDisplay(Task* task);
-void ItemPanelRelease(Task* task);

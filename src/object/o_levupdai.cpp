@@ -22,10 +22,8 @@
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/save/save_record.h"
 #include "src/hud/score.h"
 #include "src/world/set.h"
-#include "src/stage/stage_frame.h"
 #include "src/core/task.h"
 
 #include <cmath>

@@ -15,9 +15,3 @@ void Race();
 void Karate();
 } // namespace PetActivityPrologs
 
-// The pet stage last entered; -1 makes the pet world forget it.
-extern int PetStagePrevious;
-
-// The pet world's say over the action window (stage 90): 1 to 3 lets the
-// window switch and show; null or anything else keeps it still and hidden.
-extern int (*PetActionWindowHook)(int player);

@@ -8,14 +8,8 @@
 // No mini event can be in progress before the events are built.
 void MiniEventStateReset() {}
 
-// --- The event movie (stream error warning) ---
-#include "src/event/event_movie.h"
+// --- Mini events (the story steps) ---
 
-// No event movie plays yet, so none has installed its callbacks.
-EventMovieCallbackSet* EventMovieCallbacks = nullptr;
-// --- Event list and mini events (the story steps) ---
-
-std::int32_t EventPlayList[4] = {-1, -1, -1, -1};
 // No mini event can be loaded or played yet.
 void MiniEventLoad(int) {}
 void miniEventExec(Task*) {}

@@ -1,6 +1,8 @@
 // Provisional bodies of the front end, standing in until it is built.
 #include "src/frontend/front_end.h"
 #include "src/frontend/advertise/advertise.h"
+#include "src/save/save_record.h"
+#include "src/stage/pause_menu.h"
 
 // --- The front end's flags and PC help screens as the stage flow uses them ---
 

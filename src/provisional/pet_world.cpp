@@ -10,14 +10,3 @@ namespace PetActivityPrologs {
 void Race() {}
 void Karate() {}
 } // namespace PetActivityPrologs
-
-int PetStagePrevious = -1;
-
-// --- Garden state words (read by the pad vibration) ---
-
-// The garden is never between two states yet.
-
-// --- The action window's gate in the garden ---
-
-// No garden runs yet, so nothing opens the window there.
-int (*PetActionWindowHook)(int player);

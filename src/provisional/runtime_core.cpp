@@ -24,5 +24,7 @@ int MenuProgressFlag(int) { return 0; }
 void EndGameConfirmDraw(int) {}
 
 // --- The upgrades' achievements (the store client's achievement state) ---
+#include "src/object/o_levupdai.h"
+
 // The achievement state is not built yet: nothing to copy into.
 void UpgradeAchievementsCheck() {}

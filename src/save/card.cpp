@@ -8,7 +8,6 @@
 #include "port/app_shell.h"
 #include "port/qxv_file.h"
 #include "src/text/ef_message.h"
-#include "src/frontend/front_end.h"
 #include "src/save/save_record.h"
 #include "src/core/task.h"
 

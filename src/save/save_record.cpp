@@ -9,12 +9,9 @@
 #include "port/sound/sound_system.h"
 #include "port/store.h"
 #include "src/save/card.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
 #include "src/hud/score.h"
-#include "src/stage/story.h"
-#include "src/stage/two_player.h"
 
 #include <algorithm>
 #include <array>
@@ -36,9 +33,6 @@ std::uint32_t SaveCount;
 std::uint32_t CarriedWord;
 std::int16_t TwoPlayerWins[2];
 std::uint8_t EventFlags[kEventFlagCount];
-std::uint8_t StoryBlock[kStoryBlockSize];
-std::uint8_t& StoryStep = StoryBlock[30];
-std::uint8_t& StoryKind = StoryBlock[32];
 std::int32_t SaveSlot = -1;
 std::int32_t RewardList[4];
 std::int32_t RewardPending;

@@ -3,6 +3,8 @@
 // its checksum, the copies that make a failed write undoable, the moves
 // between the record and the game state, emblems and the reward checks.
 #pragma once
+#include "src/core/game_state.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -53,7 +55,6 @@ inline constexpr std::size_t kSaveRecordStageMarks = 13466;    // three bytes
 inline constexpr std::size_t kSaveRecordOwner = 13472;
 
 inline constexpr int kEventFlagCount = 610;
-inline constexpr std::size_t kStoryBlockSize = 512;
 inline constexpr int kEmblemsAll = 180;
 
 // The record itself, and the copies: what was last handed to the card, that
@@ -79,14 +80,7 @@ extern std::uint32_t CarriedWord;
 extern std::int16_t TwoPlayerWins[2];  // over all matches, 0 to 999
 // One flag a byte (0 or 1); packed to bits in the record.
 extern std::uint8_t EventFlags[kEventFlagCount];
-// The story block: story step at +30, story script at +32, the 256 upgrade
-// bits at +40 (also the music tracks heard, bit i for track i), the
-// kart-reward flags at +90, the group-reward flags at +92.
-extern std::uint8_t StoryBlock[kStoryBlockSize];
 inline constexpr std::size_t kStoryBlockUpgrades = 40;
-// StoryBlock[0 + i] (i = 0 to 28): upgrade i was taken at a level-up stand.
-// Copies those bytes into the achievement state.
-void UpgradeAchievementsCheck();
 inline constexpr std::size_t kStoryBlockKartRewards = 90;
 inline constexpr std::size_t kStoryBlockGroupRewards = 92;
 inline constexpr std::size_t kStoryBlockTwoPlayerWord = 100;
@@ -155,3 +149,7 @@ enum MenuProgress : int {
     kProgressGarden = 4,
 };
 int MenuProgressFlag(int which);
+
+// Queues achievement n (counted from 1) with a controller word, for the save
+// record's owner only.
+void GameAchievementUnlock(int n, int value);

@@ -9,7 +9,7 @@
 #include "src/core/pad.h"
 #include "src/save/save_record.h"
 #include "src/hud/score.h"
-#include "src/stage/score_window.h"
+#include "src/hud/score_window.h"
 #include "src/stage/story.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"

@@ -11,7 +11,6 @@
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "port/sound/sound_system.h"
-#include "src/event/event_movie.h"
 #include "src/text/Text.h"
 #include "src/save/card.h"
 #include "src/text/ef_message.h"
@@ -26,6 +25,7 @@ std::int32_t WarningSavedState;
 std::uint8_t WarningPending;
 std::int32_t WarningEnabled;
 const WarningCallbacks* WarningCallbackTable;
+EventMovieCallbackSet* EventMovieCallbacks = nullptr;
 
 namespace {
 

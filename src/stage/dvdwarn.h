@@ -30,3 +30,14 @@ void WarningStateSet(int kind);
 bool StreamErrorCheck();
 void WarningScreenShow();
 void StreamErrorWarningCheck();
+
+// The event movie as the warning sees it: callbacks the event module installs
+// while a movie plays (null otherwise).
+struct EventMovieCallbackSet {
+    void (*pause)(int on);  // 1 pause, 0 resume
+    int (*status)();        // 4 on a movie error
+    void (*afterWarning)(); // called once after a warning
+    int* resumeFlag;        // set to 1 after a warning in event mode
+};
+
+extern EventMovieCallbackSet* EventMovieCallbacks;

@@ -10,7 +10,6 @@
 #include "src/save/card.h"
 #include "src/core/fade.h"
 #include "src/core/format_text.h"
-#include "src/frontend/front_end.h"
 #include "src/core/vibration.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"

@@ -66,6 +66,22 @@ void SettingsWindowOpen();
 int SettingsWindowStep();
 void SettingsWindowDraw();
 void SettingsWindowClose();
+// The PC help screens opened from the pause menu.
+void CreditsScreenCreate();
+int CreditsScreenStep();  // non-zero when done
+void CreditsScreenDraw();
+void CreditsScreenFree();
+void ControlsScreenLoad(int language);
+void ControlsScreenUpdate();
+int ControlsScreenDone();
+void ControlsScreenFree();
+void HowToPlayScreenCreate();
+void HowToPlayScreenUpdate();
+int HowToPlayScreenDone();
+void HowToPlayScreenFree();
+void HelpScreensRelease();
+// Opens the achievements view from the pause menu.
+void AchievementsScreenOpen();
 
 
 // The end-the-game confirmation box with the current choice (1 yes, 0 no).

@@ -6,6 +6,7 @@
 #include "src/core/game_state.h"
 #include "src/player/player.h"
 #include "src/save/save_record.h"
+#include "src/hud/mission_message.h"
 #include "src/hud/score.h"
 
 std::uint8_t ResultRank;
@@ -26,10 +27,6 @@ struct TimeValue {
 struct TimeRankRow {
     std::int8_t stage;
     TimeValue times[4];
-};
-struct TimeLimitRow {
-    std::int16_t stage;
-    std::int8_t minutes, seconds;
 };
 
 constexpr ScoreRankRow kRankMission1[] = {
@@ -201,39 +198,6 @@ constexpr TimeRankRow kTimeRankMission3[] = {
     {31, {{5, 0}, {4, 0}, {3, 0}, {2, 0}}},
     {91, {}},
 };
-constexpr TimeLimitRow kTimeLimits[] = {
-    {13, 3, 0},
-    {16, 2, 0},
-    {9, 3, 0},
-    {10, 2, 0},
-    {3, 4, 0},
-    {5, 3, 0},
-    {17, 3, 30},
-    {7, 3, 30},
-    {23, 3, 30},
-    {28, 4, 0},
-    {25, 5, 0},
-    {24, 5, 0},
-    {32, 4, 30},
-    {22, 5, 0},
-    {30, 5, 0},
-    {11, 4, 0},
-    {18, 3, 30},
-    {21, 4, 0},
-    {14, 3, 0},
-    {26, 3, 0},
-    {27, 3, 30},
-    {12, 2, 45},
-    {8, 3, 30},
-    {4, 3, 0},
-    {6, 2, 0},
-    {44, 4, 30},
-    {43, 8, 0},
-    {40, 5, 30},
-    {36, 7, 0},
-    {31, 5, 0},
-    {91, 0, 0},
-};
 
 constexpr TimeValue kKartTimes[2][5][4] = {
     {{{3, 30}, {3, 15}, {2, 50}, {2, 45}},
@@ -329,16 +293,6 @@ int RankVoice(int physicsKind, int rank) {
         if (row.kind == physicsKind) return row.voices[rank];
     }
     return -1;
-}
-
-int TimeLimitLookup(int stage, int* minutes, int* seconds) {
-    for (const TimeLimitRow* row = kTimeLimits; row->stage != kTableEnd; ++row) {
-        if (row->stage != stage) continue;
-        *minutes = row->minutes;
-        *seconds = row->seconds;
-        return 1;
-    }
-    return 0;
 }
 
 int MissionTimeLimit(int stage, int mission, int* minutes, int* seconds) {

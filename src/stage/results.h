@@ -2,6 +2,8 @@
 // the ranks of time results and kart races, the rank voices, the mission time
 // limits and the boss-attack time list.
 #pragma once
+#include "src/hud/countdown_2p.h"
+
 #include <cstdint>
 
 struct Task;
@@ -53,23 +55,6 @@ Task* CountDownTimerForGameOver(int minutes, int seconds);
 // seconds and hundredths (of the frames left in the second) while some is
 // left, else 0.
 int CountDownLeft(int limitMinutes, int limitSeconds, int* minutes, int* seconds, int* hundredths);
-
-// The two-player count-down: at the limit the stage is cleared for the
-// winner (TimeLimitWinner) or as a draw.
-Task* CountDownTimerForTimeLimit2P(int minutes);
-// The battle's limit by the two-player rule byte: 1: 2 minutes (4 on stage
-// 54), 2: 4, 3: 5, 4: 7, others 10.
-int TwoPlayerTimeLimitMinutes(int rule, int stage);
-// The winner at the limit by player 1's character: 0 or 1 closer to the goal
-// by more than 200 units, the more treasure pieces found and carried, the
-// higher walker health; 3 for a draw.
-int TimeLimitWinner();
-// What the count-down shows with `framesLeft` to go: 1 with the seconds and
-// the scale once 30 seconds or fewer are left, else 0.
-int CountDown2PShown(int framesLeft, int* seconds, float* scale);
-
-// The time-limit table's row of a stage: 1 with its limit, 0 when it has none.
-int TimeLimitLookup(int stage, int* minutes, int* seconds);
 
 // The boss-attack list: up to 18 cleared bosses with their times.
 inline constexpr int kBossAttackEntries = 18;

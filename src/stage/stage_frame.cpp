@@ -10,7 +10,6 @@
 #include "port/console_pad.h"
 #include "src/collision/c_colli.h"
 #include "src/core/demo.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/world/land.h"
 #include "src/core/viewport.h"
@@ -28,7 +27,8 @@
 std::uint8_t FiveFrameCounter;
 std::uint8_t PosePlayer;
 std::uint8_t StageDebugWords[3];
-std::uint8_t PauseBlock;
+void (*PressStartPictureLoadHook)();
+void (*PressStartPictureDrawHook)(int flag);
 
 namespace {
 
@@ -140,7 +140,7 @@ void PressStartShow() {
     FogOnFlag = 0;
     qzFogApply();
     if (TextLanguage > 1) {
-        PressStartPictureDraw(1);
+        if (PressStartPictureDrawHook) PressStartPictureDrawHook(1);
     } else {
         PressStartListDraw();
     }

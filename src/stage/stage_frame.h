@@ -15,9 +15,6 @@ extern std::uint8_t PosePlayer;
 // A, X or Y). Nothing in this program draws what they switch.
 extern std::uint8_t StageDebugWords[3];
 
-// 1 while the pause menu cannot open (a scene that holds the stage set it).
-extern std::uint8_t PauseBlock;
-
 // Pause results of GameFrame.
 inline constexpr int kFrameNoPause = 0;
 inline constexpr int kFramePausedBy1 = 1;
@@ -33,3 +30,9 @@ void GameDisplayPaused();
 void GameDisplayOnly();
 // Pads, then the card message window alone.
 void GameDisplayMessageOnly();
+
+// The front end's press-start picture of the text languages above 1: the stage
+// set-up loads it and demo play draws it (flag 1). The front end registers
+// both at start-up (the stage flow may not include it); null draws nothing.
+extern void (*PressStartPictureLoadHook)();
+extern void (*PressStartPictureDrawHook)(int flag);

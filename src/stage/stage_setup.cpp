@@ -17,7 +17,6 @@
 #include "src/core/fade.h"
 #include "src/figure/zwalker/zwa_special.h"
 #include "src/camera/camera_file.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/world/land.h"
 #include "src/player/player_control.h"
@@ -207,7 +206,7 @@ int StagePlayBegin() {
     TextFilesLoad();
     PauseMenuLoad();
     if (TextLanguage <= 1) PressStartTexList = TexlistCreate("PRESSSTART");
-    else PressStartPictureLoad();
+    else if (PressStartPictureLoadHook) PressStartPictureLoadHook();
 
     if (DemoMode) platform::crt::Srand(0xDEAD0CABu);
 

@@ -6,7 +6,6 @@
 
 #include "port/app_shell.h"
 #include "port/store.h"
-#include "src/event/loader.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
 #include "src/stage/stage_setup.h"
@@ -16,6 +15,7 @@
 
 std::uint8_t StoryStepLast;
 std::uint8_t StoryAdvance;
+std::int32_t EventPlayList[4] = {-1, -1, -1, -1};
 
 namespace {
 

@@ -1,13 +1,10 @@
 // Story scripts: the steps of the story modes, boss-attack runs and single-stage
 // replays that the game-mode machine runs in its story-step mode.
 #pragma once
+#include "src/core/game_state.h"
+
 #include <cstdint>
 
-// The current script, 1 to 15; 0 when no story runs (15 is the last script).
-// Kept in the story block, so a save carries it.
-extern std::uint8_t& StoryKind;
-// The index of the step to run next in that script (in the story block too).
-extern std::uint8_t& StoryStep;
 // The index of the step last run.
 extern std::uint8_t StoryStepLast;
 // 1 when a step has been completed; a pending mini event plays only while set.
@@ -37,6 +34,11 @@ void StoryStepExecute(const StoryStepRecord* step);
 int MiniEventCheck();
 // Starts the due mini event.
 void MiniEventStart();
+
+// The events the event module plays next, as four words (-1 for an empty slot).
+extern std::int32_t EventPlayList[4];
+// Loads mini event n and starts its task, which runs miniEventExec.
+void MiniEventLoad(int number);
 
 // Forgets any mini event in progress (game start).
 void MiniEventStateReset();

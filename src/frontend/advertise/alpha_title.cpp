@@ -15,6 +15,7 @@
 #include "src/core/angles.h"
 #include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
+#include "src/stage/stage_frame.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
 
@@ -232,6 +233,15 @@ void PressStartPictureDraw(int flag) {
         MenuPictureQueueAdd(g_pressStart, x, 354.0f, width, 32.0f, 3000.0f, 0.0f, 0.0f, width / 512.0f, 1.0f,
                             0xFFFFFFFFu);
 }
+
+namespace {
+// The stage flow loads and draws the picture over demo play through its hooks.
+const bool g_pressStartHooksSet = [] {
+    PressStartPictureLoadHook = PressStartPictureLoad;
+    PressStartPictureDrawHook = PressStartPictureDraw;
+    return true;
+}();
+} // namespace
 
 void AlphaTitleLoad() {
     if (AlphaTitle.loaded) return;

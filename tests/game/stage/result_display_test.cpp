@@ -8,7 +8,7 @@
 #include "src/text/ef_message.h"
 #include "src/hud/action_window.h"
 #include "src/hud/score.h"
-#include "src/stage/score_window.h"
+#include "src/hud/score_window.h"
 #include "src/hud/stagename.h"
 #include "src/core/task.h"
 #include "tests/game/draw_fixture.h"

@@ -6,6 +6,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
+#include "src/frontend/front_end.h"
 #include "src/app/main_gc.h"
 #include "src/hud/score.h"
 #include "src/stage/stage_frame.h"
@@ -85,6 +86,14 @@ TEST_F(PressStartTest, ThePictureBlinksOverDemoPlayInLanguagesZeroAndOne) {
             EXPECT_EQ(qzCurrentMaterial->texList, list_);
         }
     }
+}
+
+// In languages above 1 the stage set-up and demo play reach the front end's
+// own picture only through the hooks it registers: without them the picture
+// would silently never load nor show.
+TEST(PressStartHookTest, TheFrontEndRegistersItsPictureWithTheStageFlow) {
+    EXPECT_EQ(PressStartPictureLoadHook, &PressStartPictureLoad);
+    EXPECT_EQ(PressStartPictureDrawHook, &PressStartPictureDraw);
 }
 
 } // namespace

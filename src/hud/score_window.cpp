@@ -1,7 +1,7 @@
 // The animated nine-part window: the opening from a small square, the move
 // to new corners, and the frame drawn from three pictures (a corner, an edge
 // and the fill) with corners of 8 units.
-#include "src/stage/score_window.h"
+#include "src/hud/score_window.h"
 
 #include "platform/memory/game_alloc.h"
 #include "src/hud/hud.h"
