@@ -8,7 +8,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_watcher.h"
 #include "src/figure/characters.h"
-#include "src/figure/zwalker/zwalker.h"
+#include "src/player/walker_work.h"
 #include "src/player/player.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"

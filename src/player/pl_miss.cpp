@@ -16,7 +16,7 @@
 #include "port/app_shell.h"
 #include "src/core/adx_task.h"
 #include "src/player/pl_points.h"
-#include "src/figure/zwalker/zwalker.h"
+#include "src/player/walker_work.h"
 #include "src/hud/hud.h"
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"

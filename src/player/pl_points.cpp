@@ -4,8 +4,7 @@
 // water at a character's feet.
 #include "src/player/pl_points.h"
 
-#include "src/figure/vexon/vexon_move.h"
-#include "src/figure/zwalker/zwalker.h"
+#include "src/player/walker_work.h"
 #include "src/world/land.h"
 #include "src/player/player.h"
 #include "src/core/task.h"

@@ -3,6 +3,8 @@
 // light-speed attack, the rail grind and hang, the board ride, the light-speed
 // charge, the two-player specials, the object steps and the position bar.
 #pragma once
+#include "src/player/pl_points.h"
+
 #include <cstdint>
 
 struct Task;
@@ -13,26 +15,7 @@ struct VexonWork;
 struct qzVector;
 struct CollisionProximityEntry;
 
-// Where the node callbacks put the speed characters' reference nodes in the
-// work's node points and directions: the hands first (the carried object hangs
-// between them), then the feet, the body's point A, one more and the head.
-inline constexpr int kNodeHand = 0;
-inline constexpr int kNodeOtherHand = 1;
-inline constexpr int kNodeLeftFoot = 2;
-inline constexpr int kNodeRightFoot = 3;
-inline constexpr int kNodePointA = 4;
-inline constexpr int kNodeFurther = 5;
-inline constexpr int kNodeHead = 6;
-// The directions: the hands' two each, then one for each other point.
-inline constexpr int kAxisHand = 0;
-inline constexpr int kAxisOtherHand = 1;
-inline constexpr int kAxisHandSecond = 2;
-inline constexpr int kAxisOtherHandSecond = 3;
-inline constexpr int kAxisPointA = 4;
-inline constexpr int kAxisLeftFoot = 5;
-inline constexpr int kAxisRightFoot = 6;
-inline constexpr int kAxisFurther = 7;
-inline constexpr int kAxisHead = 8;
+// The speed characters' node slots (kNode..., kAxis...): src/player/pl_points.h.
 
 // --- Homing attack, light dash, light-speed attack ---
 void VexonStartHoming(EntityData* entity, PlayerMoveWork* move, PlayerWork* work, VexonWork* family);
