@@ -2,6 +2,8 @@
 // character id, creating the character's task (level 1) for a player.
 #pragma once
 #include "src/player/pl_points.h"
+#include "src/player/pose_camera.h"
+#include "src/world/race_goal.h"
 
 #include <cstdint>
 
@@ -64,14 +66,9 @@ struct BlackWaveWork {
 };
 Task* CreateBlackWaveGenerator();
 // PlayerGetEffectPoint (the point effects start from): src/player/pl_points.h.
-// The current stage's race goal point into *out (zeroed first); the row index
-// of the goal table, -1 when the stage has none.
-int RaceGoalPointGet(int which, qzVector* out);
+// RaceGoalPointGet (the current stage's goal point): src/world/race_goal.h.
 
-struct qzMotion;
-// The victory pose's camera motion of a character id (with an alternate for
-// one kind each of characters 0, 1, 4 and 5); null for the characters without one.
-const qzMotion* CameraPoseMotionGet(int character, int kind);
+// CameraPoseMotionGet (the pose cameras): src/player/pose_camera.h.
 
 
 // The speed characters' effects (each a task of its own at the player).

@@ -6,7 +6,7 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "platform/memory/game_alloc.h"
-#include "src/figure/characters.h"
+#include "src/world/race_goal.h"
 #include "src/core/game_state.h"
 #include "src/hud/hud.h"
 #include "src/player/player.h"

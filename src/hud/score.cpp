@@ -5,7 +5,7 @@
 
 #include "port/app_shell.h"
 #include "port/sound.h"
-#include "src/figure/characters.h"
+#include "src/world/race_goal.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
 #include "src/player/stage_hooks.h"

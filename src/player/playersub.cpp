@@ -19,7 +19,7 @@
 #include "src/core/angles.h"
 #include "src/collision/c_colli.h"
 #include "src/camera/camera.h"
-#include "src/figure/characters.h"
+#include "src/player/pose_camera.h"
 #include "src/player/pl_command.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
