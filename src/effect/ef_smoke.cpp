@@ -7,8 +7,8 @@
 #include "platform/memory/game_alloc.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_watcher.h"
-#include "src/figure/characters.h"
 #include "src/player/walker_work.h"
+#include "src/player/character_hooks.h"
 #include "src/player/player.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -92,7 +92,7 @@ Task* BlackSmokeGeneratorStart(int slot) {
     g->point = SmokePoint(g, walker);
     if (Rnd() >= 0.9f) {
         const qzVector up = {0.0f, 0.5f, 0.0f};
-        CreatePowderExecute(8, &g->point, slot, &up);
+        if (PowderExecuteHook) PowderExecuteHook(8, &g->point, slot, &up);
     }
     return task;
 }

@@ -1,6 +1,7 @@
 // The playable characters as the stage set-up sees them: one loader per
 // character id, creating the character's task (level 1) for a player.
 #pragma once
+#include "src/player/character_hooks.h"
 #include "src/player/pl_points.h"
 #include "src/player/pose_camera.h"
 #include "src/world/race_goal.h"
@@ -16,14 +17,8 @@ void SorlaLoad(int player);
 void KitsoWalkerLoad(int player);
 void GorvakWalkerLoad(int player);
 
-// The emerald hunt's piece slots as the two-player lag levels read them: a
-// found piece belongs to player 1 when its owner byte is 0, else to player 2.
-inline constexpr int kEmeraldHuntPieces = 3;
-struct EmeraldHuntPiece {
-    std::uint8_t found;
-    std::uint8_t owner;
-};
-// The three slots of the running hunt; null without a hunt record.
+// The three slots of the running hunt (EmeraldHuntPiece:
+// src/player/character_hooks.h); null without a hunt record.
 const EmeraldHuntPiece* EmeraldHuntPieces();
 
 // --- Services of the playable characters that the character tasks call ---

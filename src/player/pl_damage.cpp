@@ -6,15 +6,16 @@
 #include "src/core/angles.h"
 #include "src/collision/c_colli.h"
 #include "src/world/enemy_work.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/player/character_hooks.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_interact.h"
 #include "src/player/pl_miss.h"
 #include "src/player/pl_motion.h"
+#include "src/player/pl_points.h"
 #include "src/player/player.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
@@ -325,6 +326,14 @@ bool HurtStands(Task* task, EntityData* entity, const PlayerWork* work) {
     return entity->flags & kEntityHurt;
 }
 
+// The hit effects are the figures' (registered through character_hooks.h).
+void HitStars(int player) {
+    if (CrashStarHook) CrashStarHook(player);
+}
+void HitPowder(int count, const qzVector* position, int player, const qzVector* velocity) {
+    if (PowderExecuteHook) PowderExecuteHook(count, position, player, velocity);
+}
+
 void Blast(Task* task, EntityData* entity, PlayerWork* work) {
     Task* other = HitOther(task, 7);
     if (!other || !other->entity) return;
@@ -336,12 +345,12 @@ void Blast(Task* task, EntityData* entity, PlayerWork* work) {
     PlayerGetEffectPoint(n, &effect);
     const qzVector still = {0.0f, 0.0f, 0.0f};
     if (otherPlayer >= 0 && PlayerGetCharacter(otherPlayer) == 7) {
-        for (int i = 0; i < 2; ++i) CreateCrashStar(n);
+        for (int i = 0; i < 2; ++i) HitStars(n);
     } else if (otherPlayer >= 0) {
-        CreatePowderExecute(48, &effect, n, &still);
+        HitPowder(48, &effect, n, &still);
     } else {
-        for (int i = 0; i < 4; ++i) CreateCrashStar(n);
-        CreatePowderExecute(48, &effect, n, &still);
+        for (int i = 0; i < 4; ++i) HitStars(n);
+        HitPowder(48, &effect, n, &still);
     }
     const qzVector& o = other->entity->pos;
     qzVector d = {entity->pos.x - o.x, entity->pos.y - o.y, entity->pos.z - o.z};

@@ -10,8 +10,8 @@
 #include "src/event/loader.h"
 #include "src/core/angles.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
 #include "src/player/pl_accel.h"
+#include "src/player/character_hooks.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_input.h"
 #include "src/player/player.h"
@@ -89,9 +89,6 @@ int FindCharacter(int character) {
         if (PlayerWorks[i] && PlayerWorks[i]->characterId == character) return i;
     return -1;
 }
-
-void (*const kLoaders[8])(int) = {VexonLoad,    UmbrixLoad, KitsoLoad,       GorvakLoad,
-                                  BrawlkinLoad, SorlaLoad,  KitsoWalkerLoad, GorvakWalkerLoad};
 
 } // namespace
 
@@ -271,7 +268,8 @@ void PlayerTakeForEvent(int character, const EventAttachmentRecord* record) {
         for (int i = 0; i < 8 && n < 0; ++i)
             if (!PlayerTasks[i]) n = i;
         if (n < 0) return;
-        kLoaders[character](n);
+        if (!CharacterLoaders[character]) return;
+        CharacterLoaders[character](n);
         if (!PlayerWorks[n] || !PlayerEntities[n]) return;
         PlayerWorks[n]->powerUpFlags |= kPowerEventCreated;
     }

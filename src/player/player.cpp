@@ -6,7 +6,7 @@
 #include "graphics/texture/qxv_texture_load.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
+#include "src/player/character_hooks.h"
 #include "src/core/game_state.h"
 #include "src/world/land.h"
 #include "src/player/pathctrl.h"
@@ -259,7 +259,7 @@ void PlayerUpdateLagFlags(int n) {
         const float distance = qzVecLength(&d);
         SetLagLevel(n, distance >= 2500.0f ? 2 : distance >= 1000.0f ? 1 : 0);
     } else if (character == 4 || character == 5) {
-        const EmeraldHuntPiece* pieces = EmeraldHuntPieces();
+        const EmeraldHuntPiece* pieces = EmeraldHuntPiecesHook ? EmeraldHuntPiecesHook() : nullptr;
         if (!pieces) return;
         int counts[2] = {0, 0};
         for (int i = 0; i < kEmeraldHuntPieces; ++i)

@@ -2,6 +2,7 @@
 // per character), the exec with its area push-back, deformers and the bat's
 // wing overlay, and the destructor.
 #include "src/hud/action_window.h"
+#include "src/player/character_hooks.h"
 #include "src/figure/brawlkin/brawlkin.h"
 
 #include "graphics/model/qz_object.h"
@@ -259,6 +260,16 @@ void SorlaLoad(int player) {
     else
         LoadHunter(kSorla, player);
 }
+
+namespace {
+// The player layer loads a character for an event through this table; it may not
+// include the figures.
+const bool g_loadersSet = [] {
+    CharacterLoaders[4] = BrawlkinLoad;
+    CharacterLoaders[5] = SorlaLoad;
+    return true;
+}();
+} // namespace
 
 void AshniLoad(int player) { LoadHunter(kAshni, player); }
 void Murak0Load(int player) { LoadHunter(kMurak0, player); }

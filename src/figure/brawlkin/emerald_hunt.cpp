@@ -13,6 +13,7 @@
 #include "port/input_way.h"
 #include "port/sound.h"
 #include "port/sound/se_manager.h"
+#include "src/player/character_hooks.h"
 #include "src/text/ef_message.h"
 #include "src/figure/characters.h"
 #include "src/core/game_state.h"
@@ -558,6 +559,15 @@ const EmeraldHuntPiece* EmeraldHuntPieces() {
     }
     return view;
 }
+
+namespace {
+// The player layer reads the pieces for the two-player lag levels; it may not
+// include the figures.
+const bool g_piecesHookSet = [] {
+    EmeraldHuntPiecesHook = EmeraldHuntPieces;
+    return true;
+}();
+} // namespace
 
 // --- Hints ---
 

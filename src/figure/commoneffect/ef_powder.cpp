@@ -4,6 +4,7 @@
 #include "src/figure/commoneffect/commoneffect.h"
 
 #include "graphics/model/qz_object.h"
+#include "src/player/character_hooks.h"
 #include "src/figure/characters.h"
 #include "src/core/game_state.h"
 #include "src/effect/line3d.h"
@@ -140,3 +141,12 @@ void GunfireDisplay(Task* task) {
     }
     EffectFogRestore();
 }
+
+namespace {
+// The player layer and the smoke effect start powder bursts through this hook;
+// they may not include the figures.
+const bool g_powderHookSet = [] {
+    PowderExecuteHook = CreatePowderExecute;
+    return true;
+}();
+} // namespace

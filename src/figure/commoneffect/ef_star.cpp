@@ -6,6 +6,7 @@
 
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
+#include "src/player/character_hooks.h"
 #include "src/core/camera_view.h"
 #include "src/collision/c_colli.h"
 #include "src/figure/characters.h"
@@ -133,3 +134,12 @@ void ConfuStar(Task* task) {
     e->rot.y += 0x800;
     if (!task->display) task->display = CrashStarDisplay;
 }
+
+namespace {
+// The player layer throws hit stars through this hook; it may not include the
+// figures.
+const bool g_crashStarHookSet = [] {
+    CrashStarHook = CreateCrashStar;
+    return true;
+}();
+} // namespace

@@ -2,6 +2,7 @@
 // destructor, and his motion table.
 #include "src/figure/gorvak/gorvak.h"
 
+#include "src/player/character_hooks.h"
 #include "src/collision/c_colli.h"
 #include "src/figure/character_task.h"
 #include "src/figure/foot_loader.h"
@@ -52,6 +53,15 @@ const FootFamily kGorvakFamily = {
 } // namespace
 
 void GorvakLoad(int player) { FootLoad(kGorvakFamily, player); }
+
+namespace {
+// The player layer loads a character for an event through this table; it may not
+// include the figures.
+const bool g_loaderSet = [] {
+    CharacterLoaders[3] = GorvakLoad;
+    return true;
+}();
+} // namespace
 
 void Gorvak(Task* task) {
     EntityData* e = task->entity;

@@ -5,6 +5,7 @@
 
 #include "graphics/model/qz_object.h"
 #include "port/sound/se_manager.h"
+#include "src/player/character_hooks.h"
 #include "src/collision/c_colli.h"
 #include "src/figure/characters.h"
 #include "src/figure/character_task.h"
@@ -111,6 +112,15 @@ const FootFamily kKitsoFamily = {
 } // namespace
 
 void KitsoLoad(int player) { FootLoad(kKitsoFamily, player); }
+
+namespace {
+// The player layer loads a character for an event through this table; it may not
+// include the figures.
+const bool g_loaderSet = [] {
+    CharacterLoaders[2] = KitsoLoad;
+    return true;
+}();
+} // namespace
 
 void TolviKitsoVantrel(Task* task) {
     EntityData* e = task->entity;

@@ -2,6 +2,7 @@
 // per character), the exec that runs a speed character's frame, and the
 // destructor.
 #include "src/hud/action_window.h"
+#include "src/player/character_hooks.h"
 #include "src/figure/vexon/vexon.h"
 
 #include "graphics/model/qz_object.h"
@@ -207,6 +208,16 @@ void UmbrixLoad(int player) {
     else
         LoadSpeedCharacter(kUmbrix, player);
 }
+
+namespace {
+// The player layer loads a character for an event through this table; it may not
+// include the figures.
+const bool g_loadersSet = [] {
+    CharacterLoaders[0] = VexonLoad;
+    CharacterLoaders[1] = UmbrixLoad;
+    return true;
+}();
+} // namespace
 
 void YuzLoad(int player) { LoadSpeedCharacter(kYuz, player); }
 void MetalvLoad(int player) { LoadSpeedCharacter(kMetalv, player); }

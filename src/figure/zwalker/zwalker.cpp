@@ -2,6 +2,7 @@
 // and the destructor, and the four motion tables (a looping stand in row 0,
 // placeholders elsewhere).
 #include "src/hud/action_window.h"
+#include "src/player/character_hooks.h"
 #include "src/figure/zwalker/zwalker.h"
 #include "src/figure/zwalker/zwa_lockon.h"
 #include "src/player/pl_collision.h"
@@ -127,6 +128,16 @@ void KitsoWalkerLoad(int player) {
     else
         LoadWalker(kKWalker, player);
 }
+
+namespace {
+// The player layer loads a character for an event through this table; it may not
+// include the figures.
+const bool g_loadersSet = [] {
+    CharacterLoaders[6] = KitsoWalkerLoad;
+    CharacterLoaders[7] = GorvakWalkerLoad;
+    return true;
+}();
+} // namespace
 
 void DarkWalkerLoad(int player) { LoadWalker(kDWalker, player); }
 void VobiWalkerLoad(int player) { LoadWalker(kVWalker, player); }
