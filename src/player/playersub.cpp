@@ -15,7 +15,6 @@
 #include "platform/memory/game_alloc.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
-#include "src/event/loader.h"
 #include "src/core/angles.h"
 #include "src/collision/c_colli.h"
 #include "src/camera/camera.h"
