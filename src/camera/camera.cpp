@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdlib>
 
-std::int32_t CameraSkipInitOnce;
 std::int32_t CameraFrozen;
 std::int32_t CameraCollisionOff;
 qzVector StageVector;
@@ -657,6 +656,20 @@ void CameraReleaseTop(int c) {
 }
 
 int CameraGetTopLevel(int c) { return ValidCamera(c) ? CameraWorks[c].top : 0; }
+
+namespace {
+// The player layer resets, creates and stacks the cameras through these; it
+// may not include this layer.
+const bool g_playerCameraCallsSet = [] {
+    CameraCreateHook = CameraCreate;
+    CameraResetHook = CameraReset;
+    CameraSetModeHook = CameraSetMode;
+    CameraSetAdjustHook = CameraSetAdjust;
+    CameraReleaseLevelHook = CameraReleaseLevel;
+    CameraGetTopLevelHook = CameraGetTopLevel;
+    return true;
+}();
+} // namespace
 
 int CameraGetLevelMode(int c, int level) {
     return ValidCamera(c) && ValidLevel(level) ? CameraWorks[c].levels[level].mode : kCamNone;

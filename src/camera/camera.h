@@ -4,6 +4,7 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "src/core/camera_view.h"
+#include "src/player/camera_calls.h"
 
 #include <cstdint>
 
@@ -11,8 +12,6 @@ struct qzMotion;
 
 inline constexpr int kCameraLevels = 16;
 
-// When set, the next CameraCreate or CameraReset leaves out the start swing.
-extern std::int32_t CameraSkipInitOnce;
 // While set, the camera task does nothing.
 extern std::int32_t CameraFrozen;
 // While set, no camera is collided with the land or the collision regions.
@@ -93,16 +92,7 @@ int CameraGetTopLevel(int c);
 int CameraGetLevelMode(int c, int level);
 void CameraSnapToPoint(int c, const qzVector* point);
 
-// A camera motion (the record handed to CameraSetMotion; the level keeps a copy).
-struct CameraMotionRecord {
-    float step;
-    std::int32_t angleY;
-    const qzMotion* motion;
-    const qzVector* offset; // or null
-    std::uint32_t flags;    // 1 hold, 2 loop, 4 RELATIVE1 adjust, 8 keep the view, 0x10 re-read the offset,
-                            // 0x20 end callback, 0x40 aim at the offset point
-    void (*endCallback)(int c);
-};
+// CameraMotionRecord: src/player/camera_calls.h (the player layer fills it too).
 // Plays the motion on level 13 of camera c.
 void CameraSetMotion(int c, const CameraMotionRecord* record);
 void CameraMotionEnd(int c);

@@ -621,6 +621,15 @@ void CameraSetMotion(int c, const CameraMotionRecord* record) {
     CameraMotionActive = 1;
 }
 
+namespace {
+// The player layer starts the poses' camera motions through this; it may not
+// include this layer.
+const bool g_playerCameraMotionSet = [] {
+    CameraSetMotionHook = CameraSetMotion;
+    return true;
+}();
+} // namespace
+
 void CameraMotionEnd(int c) {
     if (c < 0 || c >= kCameraMax) return;
     CameraWork& camera = CameraWorks[c];

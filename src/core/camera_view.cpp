@@ -8,3 +8,4 @@ std::uint8_t PoseDisplayMode;
 std::uint8_t PoseOneView;
 std::uint8_t CameraLayout2;
 std::int32_t CameraInputRelative;
+std::int32_t CameraSkipInitOnce;

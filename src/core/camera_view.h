@@ -1,7 +1,7 @@
 // What the cameras leave for everyone else to read: the views, one per
 // screen, the view being run or drawn, and the few words the player input,
 // the land and the display passes read of them. The camera task
-// (src/camera/) writes them.
+// (src/camera/) writes them; the start pose sets the start-swing skip.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
@@ -38,3 +38,5 @@ extern std::uint8_t CameraLayout2;
 // While non-zero the players' stick angles are turned relative to the cameras;
 // cleared when the camera is created.
 extern std::int32_t CameraInputRelative;
+// When set, the next CameraCreate or CameraReset leaves out the start swing.
+extern std::int32_t CameraSkipInitOnce;

@@ -109,3 +109,8 @@ TreasureHuntRecord TreasureHuntState;
 std::uint8_t KartCourse;
 std::uint8_t KartSelection;
 ScreenEffectWork screenEffectWork;
+
+// No scene plays yet: attached models pose at their first frame.
+float EventSceneFrame = 0.0f;
+// No scene plays yet.
+std::uint8_t EventPlayingFlag = 0;

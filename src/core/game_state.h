@@ -384,3 +384,12 @@ struct ScreenEffectWork {
     std::int32_t spare[5];
 };
 extern ScreenEffectWork screenEffectWork;
+
+// --- The event scene, as the characters see it ---
+// The event loader plays the scenes; the player layer poses the models an
+// event attaches to a character and keeps the idle voice quiet meanwhile.
+
+// The frame of the scene being played, at which attached models are posed.
+extern float EventSceneFrame;
+// Set while an event scene plays.
+extern std::uint8_t EventPlayingFlag;

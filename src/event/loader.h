@@ -2,13 +2,12 @@
 // mini events and the scene frame.
 #pragma once
 #include "src/core/event_block.h"
+#include "src/core/game_state.h"
 
 #include <cstdint>
 
 struct Task;
 // The task of a mini event (MiniEventLoad in stage/story.h starts it).
 void miniEventExec(Task* task);
-// The frame of the scene being played, at which attached models are posed.
-extern float EventSceneFrame;
-// Set while an event scene plays.
-extern std::uint8_t EventPlayingFlag;
+// The scene frame and the playing flag (EventSceneFrame, EventPlayingFlag)
+// are state words in src/core/game_state.h.

@@ -4,7 +4,6 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "src/core/camera_view.h"
-#include "src/object/comobj_physics.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"

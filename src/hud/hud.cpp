@@ -160,6 +160,15 @@ void DrawNumberSprite(const NumberSprite* sprite) {
     }
 }
 
+namespace {
+// The player's breath countdown draws its digits through this; the player
+// layer may not include the HUD.
+const bool g_numberSpriteHookSet = [] {
+    DrawNumberSpriteHook = DrawNumberSprite;
+    return true;
+}();
+} // namespace
+
 // --- The HUD ---
 
 std::uint32_t HudBlinkColour() {

@@ -2,26 +2,14 @@
 // score, clock, rings and lives of stage play, and the two score pop-ups (the
 // technique score and the enemy chain that decides it).
 #pragma once
+#include "src/core/number_sprite.h"
+
 #include <cstdint>
 
 struct qzTexList;
 struct Task;
 
-// Flags: 0x01 use the scale, 0x08 clamp to the limit and take the digit count
-// from it, 0x10 exactly two digits, 0x20 every digit the separator glyph,
-// 0x40 leading zeros, 0x80 depth 1.0. Layout: bits 0-2 a depth layer; 0x10 no
-// upward shift, 0x20 up by 32 x scale, neither up by 16 x scale; 0x80 x is the
-// number's left edge, 0x40 one cell right of x, neither centred on x.
-struct NumberSprite {
-    std::uint8_t flags;
-    std::uint8_t layout;
-    std::uint32_t limit;
-    std::uint32_t value;
-    float x, y;
-    float scale;
-    std::uint32_t colour;
-    float cell = 0.0f; // a digit's size before the scale; 0 is the HUD's 32
-};
+// NumberSprite, the descriptor: src/core/number_sprite.h.
 
 // One digit cell as drawn: the glyph (0-9, 10 the separator), its top-left
 // corner on the virtual screen (HUD origin included), size and depth.

@@ -3,6 +3,7 @@
 // it, with the list of carried-object positions that switches and scales read.
 #pragma once
 #include "graphics/math/qz_matrix.h"
+#include "src/player/pl_interact.h"
 #include "src/world/land.h"
 
 #include <cstdint>
@@ -73,10 +74,8 @@ void ComObjCarryableExec(Task* task);
 void ComObjCarryableDisplay(Task* task);
 void ComObjCarryableRelease(Task* task);
 
-// The word of a carried object's work area 2 that holds its carry angle: the
-// angle the carrier's arms turn by to hold it. It sits after the velocity,
-// the force, the flag word and the held yaw, as in every object move work.
-inline constexpr int kCarryAngleWord = 8;
+// The word that holds a carried object's carry angle (kCarryAngleWord) is in
+// src/player/pl_interact.h: the characters' arms read it too.
 
 inline constexpr int kCarriedObjectSlots = 16;
 extern const qzVector* CarriedObjectList[kCarriedObjectSlots];

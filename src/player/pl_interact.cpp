@@ -7,7 +7,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "port/sound/adx.h"
-#include "src/event/loader.h"
+#include "src/core/game_state.h"
 #include "src/core/angles.h"
 #include "src/collision/c_colli.h"
 #include "src/player/pl_accel.h"

@@ -27,6 +27,11 @@ struct EventAttachmentRecord {
 // Power-up bit of a character that an event created.
 inline constexpr std::uint16_t kPowerEventCreated = 0x2000;
 
+// The word of a carried object's work area 2 that holds its carry angle: the
+// angle the carrier's arms turn by to hold it. It sits after the velocity,
+// the force, the flag word and the held yaw, as in every object move work.
+inline constexpr int kCarryAngleWord = 8;
+
 int PlayerSelectFrontTarget(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 void PlayerPushObjectAway(EntityData* object, PlayerWork* work, EntityData* player);
 int PlayerIsAttackingObject(Task* object, Task* toucher);

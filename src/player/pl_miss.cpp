@@ -12,15 +12,16 @@
 #include "port/sound/se_manager.h"
 #include "port/store.h"
 #include "src/collision/c_colli.h"
-#include "src/camera/camera.h"
 #include "port/app_shell.h"
 #include "src/core/adx_task.h"
 #include "src/player/pl_points.h"
 #include "src/player/walker_work.h"
-#include "src/hud/hud.h"
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
 #include "src/world/land.h"
+#include "src/core/camera_view.h"
+#include "src/core/number_sprite.h"
+#include "src/player/camera_calls.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
@@ -97,7 +98,7 @@ void ResetOnTheSpot(int n) {
     PlayerResetForRestart(n);
     if (PlayerPlaceAtStartHook) PlayerPlaceAtStartHook(n);
     RingsAdd(n, -PlayerRings[n & 1]);
-    CameraReset(n);
+    CameraResetHook(n);
     PlayerUpdateLagFlags(n);
 }
 
@@ -203,9 +204,9 @@ void SinkTask(Task* task) {
 
 // Camera: the death view on a new level when one is free, no adjust.
 void MissCamera(int n) {
-    const int top = CameraGetTopLevel(n);
-    if (top + 1 < 16) CameraSetMode(n, top + 1, 11);
-    CameraSetAdjust(n, CameraGetTopLevel(n), 0);
+    const int top = CameraGetTopLevelHook(n);
+    if (top + 1 < 16) CameraSetModeHook(n, top + 1, 11);
+    CameraSetAdjustHook(n, CameraGetTopLevelHook(n), 0);
 }
 
 void Voice(int line) { VoicePlay(2, line); }
@@ -422,7 +423,8 @@ static void BreathCountdownDisplay(Task* task) {
     float at[2];
     qzPointToScreen(at, &PlayerEntities[n]->pos);
     NumberSprite digit;
-    if (BreathCountdownSprite(work->w[2].i, at[0], at[1], &digit)) DrawNumberSprite(&digit);
+    if (BreathCountdownSprite(work->w[2].i, at[0], at[1], &digit) && DrawNumberSpriteHook)
+        DrawNumberSpriteHook(&digit);
 }
 
 void BreathCounterP(Task* task) {

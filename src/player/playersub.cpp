@@ -15,11 +15,11 @@
 #include "platform/memory/game_alloc.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
-#include "src/event/loader.h"
 #include "src/core/angles.h"
 #include "src/collision/c_colli.h"
-#include "src/camera/camera.h"
 #include "src/player/pose_camera.h"
+#include "src/core/camera_view.h"
+#include "src/player/camera_calls.h"
 #include "src/player/pl_command.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
@@ -812,15 +812,15 @@ void PoseEffectDisplay(Task* task) {
 // level above 13 is released first. Nothing without a motion.
 void PoseCameraStart(EntityData* entity, const qzMotion* motion, float step, std::uint32_t flags) {
     if (!motion) return;
-    const int top = CameraGetTopLevel(0);
-    if (top > 13) CameraReleaseLevel(0, top);
+    const int top = CameraGetTopLevelHook(0);
+    if (top > 13) CameraReleaseLevelHook(0, top);
     CameraMotionRecord record{};
     record.step = step;
     record.angleY = 0x8000 - entity->rot.y;
     record.motion = motion;
     record.offset = &entity->pos;
     record.flags = flags;
-    CameraSetMotion(0, &record);
+    CameraSetMotionHook(0, &record);
 }
 
 } // namespace
@@ -947,7 +947,7 @@ void PoseEffect2PStartMan(Task* task) {
                 PlayerSetCommand(n, 15, 0);
                 if (PlayerPlaceAtStartHook) PlayerPlaceAtStartHook(n);
             }
-            CameraCreate(CameraCount);
+            CameraCreateHook(CameraCount);
             TaskSetDeleted(task);
         }
         break;

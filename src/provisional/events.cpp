@@ -13,10 +13,3 @@ void MiniEventStateReset() {}
 // No mini event can be loaded or played yet.
 void MiniEventLoad(int) {}
 void miniEventExec(Task*) {}
-
-// --- The scene frame (characters' attached models) ---
-
-// No scene plays yet: attached models pose at their first frame.
-float EventSceneFrame = 0.0f;
-// No scene plays yet.
-std::uint8_t EventPlayingFlag = 0;

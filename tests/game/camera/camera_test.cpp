@@ -510,3 +510,16 @@ TEST_F(CameraTest, AnglesBlendTheShortWayAndHalfKeepsTheModesAngles) {
     ExpectNear(CameraWorking.position, 5.0f, 10.0f, 15.0f);
     EXPECT_EQ(CameraWorking.form, 1);
 }
+
+// The player layer's restart, miss view and pose motions reach the cameras only
+// through the calls the camera task registers: without them those views would
+// silently stay as they were.
+TEST(PlayerCameraCallsTest, TheCameraRegistersEveryCallThePlayerMakes) {
+    EXPECT_EQ(CameraCreateHook, &CameraCreate);
+    EXPECT_EQ(CameraResetHook, &CameraReset);
+    EXPECT_EQ(CameraSetModeHook, &CameraSetMode);
+    EXPECT_EQ(CameraSetAdjustHook, &CameraSetAdjust);
+    EXPECT_EQ(CameraReleaseLevelHook, &CameraReleaseLevel);
+    EXPECT_EQ(CameraGetTopLevelHook, &CameraGetTopLevel);
+    EXPECT_EQ(CameraSetMotionHook, &CameraSetMotion);
+}

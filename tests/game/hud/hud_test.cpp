@@ -94,6 +94,12 @@ TEST_F(NumberSpriteTest, AnchorsShiftsScaleDepthAndOrigin) {
     EXPECT_FLOAT_EQ(cells[0].y, 207.0f);
 }
 
+// A player's breath countdown reaches the digits only through the hook the HUD
+// registers: without it the countdown would silently never show.
+TEST(NumberSpriteHookTest, TheHudRegistersItsNumberDrawing) {
+    EXPECT_EQ(DrawNumberSpriteHook, &DrawNumberSprite);
+}
+
 TEST(HudValuesTest, FillerAndBlink) {
     struct Filler {
         std::uint32_t score, limit;
