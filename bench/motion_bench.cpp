@@ -2,8 +2,8 @@
 // angles and scale keyed on every node) fetched at random frames, as a tree
 // walk does before each draw.
 #include "graphics/math/qz_matrix.h"
-#include "graphics/motion/qz_motion.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
 #include "platform/arena/low_arena.h"
 #include "platform/crt/crt_rand.h"
 

@@ -4,10 +4,7 @@
 #     tests/ or bench/ (those three may include anything);
 #  2. inside src/, no file includes a header of a src/ folder above its own
 #     folder in src_order below (a lower folder reaches a higher one through a
-#     hook or table it owns and the higher one registers into); the includes
-#     that still run back up are listed, one a line, in
-#     tools/src_back_includes.txt: that list may only shrink (a listed include
-#     that is gone is a fault too, so the list stays true);
+#     hook or table it owns and the higher one registers into);
 #  3. with a build tree given, every source of a layer compiles with the
 #     include folders of its own layer and the layers below it only (each
 #     layer's target exposes its own folder; see zenthra_layer in CMakeLists.txt).
@@ -74,7 +71,6 @@ done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${layers
 # any folder.
 src_order=(core collision world player camera effect text hud figure object save
     enemy stage_module 'stg*' 'Boss*' stage event frontend petworld app)
-allowed=tools/src_back_includes.txt
 found=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"src/' src \
     --include='*.h' --include='*.cpp' |
     awk -v order="${src_order[*]}" '
@@ -102,15 +98,10 @@ while IFS= read -r line; do
     [[ -z $line ]] && continue
     if [[ $line == \?* ]]; then
         fault "${line#?$'\t'}"
-    elif ! grep -qxF "$line" "$allowed"; then
+    else
         fault "$line runs back up the order of src/ folders (src_order in $0)"
     fi
 done <<<"$found"
-while IFS= read -r line; do
-    [[ -z $line || $line == \#* ]] && continue
-    grep -qxF "$line" <<<"$found" ||
-        fault "$line is listed in $allowed but no longer runs back up: take it off the list"
-done <"$allowed"
 
 # 3. Include folders of each layer's sources, from the build's compile commands.
 if [[ -n $build ]]; then

@@ -8,17 +8,17 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
-#include "port/loading_jobs.h"
 #include "port/input_way.h"
-#include "src/core/game_state.h"
+#include "port/loading_jobs.h"
 #include "src/app/main_gc.h"
+#include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/pad.h"
+#include "src/core/texture.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"
 #include "src/stage/story.h"
-#include "src/core/texture.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,13 +6,13 @@
 // for its name and switches nothing. Each module adds its row here, with its
 // prolog (and epilog, where it has more than NullTaskFunc) declared in its own
 // header.
+#include "src/core/module.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/boot_logo.h"
 #include "src/frontend/mcwarnlib/mcwarn.h"
-#include "src/core/module.h"
+#include "src/frontend/title_module.h"
 #include "src/petworld/pet_world.h"
 #include "src/stg03_Jungle/stg03.h"
-#include "src/frontend/title_module.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},

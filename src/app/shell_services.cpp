@@ -7,12 +7,12 @@
 #include "engine/Base/Log.h"
 #include "engine/RenderCore/RenderDevice.h"
 #include "graphics/draw/qz_render_state.h"
-#include "graphics/view/qz_view.h"
 #include "graphics/shader/qxv_shader.h"
+#include "graphics/view/qz_view.h"
 #include "platform/fs/host_path.h"
 #include "port/app_shell.h"
-#include "src/core/data_library.h"
 #include "src/app/main_gc.h"
+#include "src/core/data_library.h"
 #include "src/core/vibration.h"
 
 #include <filesystem>

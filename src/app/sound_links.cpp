@@ -6,12 +6,12 @@
 #include "port/sound/sound_links.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
-#include "src/save/save_record.h"
-#include "src/hud/score.h"
-#include "src/player/sound_bank.h"
-#include "src/stage/story.h"
 #include "src/core/task.h"
+#include "src/hud/score.h"
+#include "src/player/player.h"
+#include "src/player/sound_bank.h"
+#include "src/save/save_record.h"
+#include "src/stage/story.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // line test that tells whether the player is hidden from a camera position.
 #include "src/camera/camera_work.h"
 
-#include "src/world/land.h"
+#include "src/core/task.h"
 #include "src/player/pl_collision.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
+#include "src/world/land.h"
 
 #include <cmath>
 

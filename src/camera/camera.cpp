@@ -9,10 +9,10 @@
 #include "platform/crt/crt_rand.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/player/player.h"
-#include "src/world/stage_light.h"
 #include "src/core/task.h"
 #include "src/core/viewport.h"
+#include "src/player/player.h"
+#include "src/world/stage_light.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -5,8 +5,8 @@
 #include "src/camera/camera_work.h"
 
 #include "src/core/game_state.h"
-#include "src/player/player.h"
 #include "src/core/task.h"
+#include "src/player/player.h"
 
 #include <cmath>
 

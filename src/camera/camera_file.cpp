@@ -8,8 +8,8 @@
 #include "src/camera/camera.h"
 #include "src/core/file_ctl.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
 #include "src/core/swap_once.h"
+#include "src/player/player.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,9 +8,9 @@
 #include "graphics/motion/qz_motion.h"
 #include "graphics/view/qz_view.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/player/pl_collision.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 #include <cmath>
 #include <cstdlib>

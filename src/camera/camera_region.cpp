@@ -4,8 +4,8 @@
 #include "src/camera/camera_work.h"
 
 #include "src/camera/camera_file.h"
-#include "src/player/player.h"
 #include "src/core/task.h"
+#include "src/player/player.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "engine/IO/Path.h"
 #include "port/qxv_file.h"
 #include "src/core/file_ctl.h"
-#include "src/core/module.h"
 #include "src/core/game_state.h"
+#include "src/core/module.h"
 #include "src/core/swap_once.h"
 
 #include <cstdio>

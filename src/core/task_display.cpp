@@ -5,8 +5,8 @@
 
 #include "graphics/view/qz_point_light.h"
 
-#include "graphics/shader/qxv_shader.h"
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/camera_view.h"

@@ -5,10 +5,10 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
+#include "src/core/task.h"
 #include "src/player/pl_motion.h"
 #include "src/player/pl_points.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_wind.h"
 #include "src/player/player.h"
 #include "src/world/land.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

@@ -15,8 +15,8 @@
 #include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "port/app_shell.h"
-#include "src/world/land.h"
 #include "src/effect/particlecore.h"
+#include "src/world/land.h"
 
 #include <algorithm>
 #include <cmath>

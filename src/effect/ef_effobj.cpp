@@ -5,12 +5,12 @@
 #include "src/effect/ef_effobj.h"
 
 #include "platform/crt/crt_rand.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/ef_lnspark.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_spspark.h"
 #include "src/world/set.h"
-#include "src/core/game_state.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 

@@ -8,9 +8,9 @@
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_view.h"
 #include "src/core/file_ctl.h"
-#include "src/effect/particlecore.h"
 #include "src/core/swap_once.h"
 #include "src/core/task.h"
+#include "src/effect/particlecore.h"
 
 #include <algorithm>
 #include <cstring>

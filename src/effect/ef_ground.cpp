@@ -3,15 +3,15 @@
 #include "src/effect/ef_ground.h"
 
 #include "port/sound/se_manager.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_pattern.h"
 #include "src/effect/ef_watcher.h"
-#include "src/core/game_state.h"
-#include "src/world/land.h"
 #include "src/player/pl_points.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
-#include "src/core/vibration.h"
+#include "src/world/land.h"
 
 Task* MuddyTasks[2];
 Task* SandyTasks[2];

@@ -10,9 +10,9 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "src/core/camera_view.h"
-#include "src/effect/line3d.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/line3d.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 #include "src/effect/ef_lnspark.h"
 
 #include "platform/memory/game_alloc.h"
-#include "src/effect/line3d.h"
 #include "src/core/task.h"
+#include "src/effect/line3d.h"
 
 #include <cmath>
 

@@ -7,9 +7,9 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/file_ctl.h"
-#include "src/player/player.h"
 #include "src/core/swap_once.h"
 #include "src/core/task.h"
+#include "src/player/player.h"
 
 #include <algorithm>
 #include <cmath>

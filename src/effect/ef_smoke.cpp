@@ -5,13 +5,13 @@
 
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
-#include "src/effect/ef_particle.h"
-#include "src/effect/ef_watcher.h"
-#include "src/player/walker_work.h"
-#include "src/player/character_hooks.h"
-#include "src/player/player.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/ef_particle.h"
+#include "src/effect/ef_watcher.h"
+#include "src/player/character_hooks.h"
+#include "src/player/player.h"
+#include "src/player/walker_work.h"
 
 Task* BrokenDownSmokeTasks[2];
 

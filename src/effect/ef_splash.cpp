@@ -4,12 +4,12 @@
 
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/ef_pattern.h"
 #include "src/effect/ef_watcher.h"
-#include "src/core/game_state.h"
 #include "src/player/pl_points.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,9 +8,9 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/particlecore.h"
-#include "src/core/task.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,9 +3,9 @@
 #include "src/effect/ef_watcher.h"
 
 #include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
 #include "src/player/pl_points.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

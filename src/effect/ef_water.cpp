@@ -10,12 +10,12 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
-#include "src/effect/ef_particle.h"
-#include "src/effect/ef_drawservice.h"
 #include "src/core/game_state.h"
-#include "src/player/playersub.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_particle.h"
+#include "src/player/playersub.h"
 
 #include <cmath>
 

@@ -12,9 +12,9 @@
 #include "platform/memory/game_alloc.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

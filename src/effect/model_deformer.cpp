@@ -4,8 +4,8 @@
 // this in its "misc" module; the allocation tags still carry that name.)
 #include "src/effect/model_deformer.h"
 
-#include "graphics/model/qz_chunk_model.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"

@@ -4,8 +4,8 @@
 #include "src/effect/particlecore.h"
 
 #include "graphics/draw/qxv_imm_stream.h"
-#include "graphics/shader/qxv_shader.h"
 #include "graphics/draw/qz_draw_state.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"

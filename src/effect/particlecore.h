@@ -2,8 +2,8 @@
 // stage's effect-model table whose task owns the queue. Particles and the
 // queue hold tasks, so they live with the game code.
 #pragma once
-#include "graphics/math/qz_matrix.h"
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
 
 #include <cstdint>
 

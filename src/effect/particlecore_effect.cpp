@@ -6,14 +6,14 @@
 
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
-#include "graphics/view/qz_point_light.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/camera_view.h"
+#include "src/core/task.h"
 #include "src/world/land.h"
 #include "src/world/stage_light.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cstring>

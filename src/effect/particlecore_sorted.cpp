@@ -5,16 +5,16 @@
 #include "src/effect/particlecore.h"
 
 #include "graphics/draw/qxv_imm_stream.h"
-#include "graphics/shader/qxv_shader.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
-#include "src/world/land.h"
-#include "src/world/stage_light.h"
 #include "src/core/task.h"
 #include "src/core/task_display.h"
+#include "src/world/land.h"
+#include "src/world/stage_light.h"
 
 #include <cstring>
 #include <utility>

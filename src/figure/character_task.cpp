@@ -2,14 +2,16 @@
 #include "src/figure/character_task.h"
 
 #include "graphics/model/qz_object.h"
-#include "platform/memory/game_alloc.h"
 #include "graphics/texture/qz_texlist.h"
+#include "platform/memory/game_alloc.h"
 #include "port/sound.h"
-#include "src/figure/lives_icon.h"
 #include "src/core/game_state.h"
-#include "src/effect/model_deformer.h"
-#include "src/player/pl_archive.h"
 #include "src/core/task.h"
+#include "src/effect/model_deformer.h"
+#include "src/figure/characters.h"
+#include "src/figure/lives_icon.h"
+#include "src/player/character_hooks.h"
+#include "src/player/pl_archive.h"
 
 namespace {
 constexpr const char* kSource = "character_task";
@@ -115,3 +117,15 @@ void CharacterGravityLeave(bool swap, const GravitySet& saved) {
     GravityAngleX = saved.angleX;
     GravityAngleZ = saved.angleZ;
 }
+
+namespace {
+// The power-ups' item auras are character effects. They register here, with
+// the code every character family shares, so that every program with
+// characters has them: nothing else names the aura file.
+const bool g_auraHooksSet = [] {
+    BarrierAuraHook = CreateNBarrier;
+    ThunderBarrierAuraHook = CreateTBarrier;
+    InvincibilityAuraHook = CreateMuteki;
+    return true;
+}();
+} // namespace

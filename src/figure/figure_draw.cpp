@@ -11,11 +11,11 @@
 #include "graphics/view/qz_view.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
-#include "src/world/move.h"
+#include "src/core/task.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_interact.h"
+#include "src/world/move.h"
 #include "src/world/stage_light.h"
-#include "src/core/task.h"
 
 qzObject* FigureSlot(int slot) { return slot >= 0 && slot < kPlayerModelSlots ? PlayerModelTable[slot].object : nullptr; }
 

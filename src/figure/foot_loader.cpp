@@ -3,15 +3,15 @@
 #include "src/figure/foot_loader.h"
 
 #include "graphics/texture/qz_texlist.h"
-#include "src/hud/action_window.h"
 #include "src/collision/c_colli.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
 #include "src/figure/character_task.h"
 #include "src/figure/lives_icon.h"
+#include "src/hud/action_window.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_motion.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
-#include "src/core/texture.h"
 
 #include <algorithm>
 

@@ -3,14 +3,15 @@
 #include "src/figure/foot_machine.h"
 
 #include "graphics/math/qz_matrix.h"
-#include "src/core/camera_view.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/figure/characters.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_collision.h"
@@ -19,7 +20,6 @@
 #include "src/player/pl_motion.h"
 #include "src/player/pl_path.h"
 #include "src/player/stage_hooks.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

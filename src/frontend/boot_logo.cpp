@@ -14,14 +14,14 @@
 #include "port/sound/sound_system.h"
 #include "src/core/adx_task.h"
 #include "src/core/angles.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/pad.h"
-#include "src/frontend/system_module.h"
 #include "src/core/task.h"
 #include "src/core/task_display.h"
 #include "src/core/texture.h"
+#include "src/frontend/front_end.h"
+#include "src/frontend/system_module.h"
 
 ModuleDescriptor BootLogoDescriptor = {
     {'O', 'T', 'H', 'E', 'R', 'P', 'R', 'I'}, kModuleKindEnding, BootLogoLoad, BootLogoFree, {BootLogoHook}};

@@ -11,10 +11,10 @@
 #include "port/leaderboard.h"
 #include "port/store.h"
 #include "src/core/game_state.h"
+#include "src/core/swap_once.h"
+#include "src/frontend/screen_effect.h"
 #include "src/save/save_record.h"
 #include "src/save/store_message.h"
-#include "src/frontend/screen_effect.h"
-#include "src/core/swap_once.h"
 
 #include <cstdio>
 #include <cstring>

@@ -12,11 +12,11 @@
 #include "port/app_shell.h"
 #include "port/loading_jobs.h"
 #include "src/core/angles.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/core/screen_draw.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/frontend/front_end.h"
 
 #include <cstdio>
 

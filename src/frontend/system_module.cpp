@@ -1,15 +1,15 @@
 // The common start of the system modules' loads.
 #include "src/frontend/system_module.h"
 
+#include "port/console_pad.h"
 #include "port/sound/adx.h"
 #include "port/sound/sound_system.h"
 #include "src/core/adx_task.h"
-#include "port/console_pad.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/stage/stage_frame.h"
 #include "src/core/task.h"
 #include "src/core/task_display.h"
+#include "src/stage/stage_frame.h"
 
 void SystemModuleStart() {
     LogicStepsThisFrame = 1;

@@ -5,13 +5,13 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
-#include "src/text/ef_message.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/player/player.h"
-#include "src/hud/score.h"
 #include "src/core/task.h"
+#include "src/hud/score.h"
+#include "src/player/player.h"
 #include "src/text/Text.h"
+#include "src/text/ef_message.h"
 
 int (*PetActionWindowHook)(int player);
 

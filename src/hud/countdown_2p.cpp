@@ -6,13 +6,13 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "platform/memory/game_alloc.h"
-#include "src/world/race_goal.h"
 #include "src/core/game_state.h"
-#include "src/hud/hud.h"
-#include "src/player/player.h"
-#include "src/hud/score.h"
-#include "src/player/stage_hooks.h"
 #include "src/core/task.h"
+#include "src/hud/hud.h"
+#include "src/hud/score.h"
+#include "src/player/player.h"
+#include "src/player/stage_hooks.h"
+#include "src/world/race_goal.h"
 
 #include <cmath>
 

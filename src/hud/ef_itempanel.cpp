@@ -8,9 +8,9 @@
 #include "port/app_shell.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/hud/score.h"
-#include "src/core/task.h"
 
 #include <cstring>
 

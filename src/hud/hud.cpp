@@ -9,9 +9,9 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
-#include "src/hud/score.h"
 #include "src/core/task.h"
+#include "src/hud/score.h"
+#include "src/player/player.h"
 
 #include <algorithm>
 

@@ -7,16 +7,16 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/input_way.h"
-#include "src/text/ef_message.h"
 #include "src/core/file_ctl.h"
 #include "src/core/format_text.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/hud/hud.h"
-#include "src/player/player.h"
 #include "src/hud/score_window.h"
 #include "src/hud/stagename.h"
-#include "src/core/task.h"
+#include "src/player/player.h"
 #include "src/text/Text.h"
+#include "src/text/ef_message.h"
 
 #include <cstdio>
 #include <cstring>

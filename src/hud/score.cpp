@@ -5,11 +5,11 @@
 
 #include "port/app_shell.h"
 #include "port/sound.h"
-#include "src/world/race_goal.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/player/stage_hooks.h"
-#include "src/core/task.h"
+#include "src/world/race_goal.h"
 
 #include <cmath>
 

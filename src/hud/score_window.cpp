@@ -4,8 +4,8 @@
 #include "src/hud/score_window.h"
 
 #include "platform/memory/game_alloc.h"
-#include "src/hud/hud.h"
 #include "src/core/task.h"
+#include "src/hud/hud.h"
 
 #include <cmath>
 

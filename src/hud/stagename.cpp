@@ -9,10 +9,10 @@
 #include "port/sound.h"
 #include "src/core/angles.h"
 #include "src/core/game_state.h"
-#include "src/hud/hud.h"
-#include "src/hud/mission_message.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/hud/hud.h"
+#include "src/hud/mission_message.h"
 
 #include <cstdio>
 

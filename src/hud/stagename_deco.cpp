@@ -9,8 +9,8 @@
 #include "port/app_shell.h"
 #include "src/core/angles.h"
 #include "src/core/camera_view.h"
-#include "src/hud/hud.h"
 #include "src/core/task.h"
+#include "src/hud/hud.h"
 
 #include <cmath>
 

@@ -9,17 +9,17 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
-#include "src/core/camera_view.h"
 #include "src/collision/c_colli.h"
-#include "src/world/enemy_work.h"
-#include "src/object/light_zone.h"
+#include "src/core/camera_view.h"
+#include "src/core/task.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_spspark.h"
 #include "src/effect/particlecore.h"
-#include "src/player/player.h"
 #include "src/hud/score.h"
+#include "src/object/light_zone.h"
+#include "src/player/player.h"
+#include "src/world/enemy_work.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <bit>
 #include <cmath>

@@ -9,13 +9,13 @@
 #include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
-#include "src/object/comobj.h"
 #include "src/collision/c_colli.h"
-#include "src/world/land.h"
-#include "src/effect/particlecore.h"
-#include "src/player/pl_command.h"
-#include "src/world/set.h"
 #include "src/core/task.h"
+#include "src/effect/particlecore.h"
+#include "src/object/comobj.h"
+#include "src/player/pl_command.h"
+#include "src/world/land.h"
+#include "src/world/set.h"
 
 qzObject ComObjFixedLandObject = {0x17, nullptr, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, nullptr, nullptr};
 qzObject ComObjFixedLandObject2 = {0x17, nullptr, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, nullptr, nullptr};

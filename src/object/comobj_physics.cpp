@@ -7,14 +7,14 @@
 #include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
-#include "src/object/comobj.h"
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
+#include "src/core/angles.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/particlecore.h"
+#include "src/object/comobj.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,12 +3,12 @@
 // selection 5 while marked and by the stage's default once it leaves.
 #include "src/object/light_zone.h"
 
-#include "src/object/comobj.h"
 #include "src/collision/c_colli.h"
+#include "src/core/task.h"
+#include "src/object/comobj.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
-#include "src/core/task.h"
 
 std::uint8_t GLightSwMarks;
 

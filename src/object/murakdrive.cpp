@@ -7,13 +7,13 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
-#include "src/world/land.h"
+#include "src/core/task.h"
+#include "src/hud/score.h"
 #include "src/player/pl_interact.h"
 #include "src/player/player.h"
-#include "src/hud/score.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
-#include "src/core/task.h"
 
 namespace {
 

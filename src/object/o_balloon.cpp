@@ -9,15 +9,15 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
-#include "src/object/o_item.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
 #include "src/effect/ef_particle.h"
+#include "src/object/o_item.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
-#include "src/core/vibration.h"
 
 #include <cstdint>
 

@@ -11,13 +11,13 @@
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
+#include "src/collision/c_colli.h"
+#include "src/core/task.h"
 #include "src/object/comobj.h"
 #include "src/object/object_hooks.h"
-#include "src/collision/c_colli.h"
-#include "src/world/land.h"
 #include "src/player/player.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <cmath>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "src/object/o_colli_shape.h"
 
 #include "src/collision/c_colli.h"
-#include "src/world/set.h"
 #include "src/core/task.h"
+#include "src/world/set.h"
 
 namespace {
 

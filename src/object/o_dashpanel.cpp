@@ -9,12 +9,12 @@
 #include "graphics/texture/qz_texlist.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
-#include "src/world/land.h"
-#include "src/player/pl_command.h"
-#include "src/player/player.h"
-#include "src/world/set.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
+#include "src/player/pl_command.h"
+#include "src/player/player.h"
+#include "src/world/land.h"
+#include "src/world/set.h"
 
 #include <cmath>
 #include <cstdint>

@@ -14,17 +14,17 @@
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
+#include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
-#include "src/collision/c_colli.h"
-#include "src/figure/brawlkin/emerald_hunt.h"
-#include "src/core/game_state.h"
 #include "src/effect/particlecore.h"
-#include "src/world/path.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/player/player.h"
+#include "src/world/path.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

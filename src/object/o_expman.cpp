@@ -4,10 +4,10 @@
 #include "src/object/o_item.h"
 
 #include "platform/memory/game_alloc.h"
-#include "src/world/enemy_work.h"
 #include "src/core/game_state.h"
-#include "src/effect/ef_spspark.h"
 #include "src/core/task.h"
+#include "src/effect/ef_spspark.h"
+#include "src/world/enemy_work.h"
 
 #include <cmath>
 

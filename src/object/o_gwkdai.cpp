@@ -11,14 +11,14 @@
 #include "port/app_shell.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
-#include "src/text/ef_message.h"
-#include "src/text/message_file.h"
 #include "src/core/angles.h"
-#include "src/world/land.h"
+#include "src/core/task.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/text/ef_message.h"
+#include "src/text/message_file.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <cmath>
 #include <cstring>

@@ -6,18 +6,18 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/sound/se_manager.h"
-#include "src/text/ef_message.h"
-#include "src/text/message_file.h"
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
-#include "src/world/land.h"
+#include "src/core/angles.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/player/player_control.h"
+#include "src/text/ef_message.h"
+#include "src/text/message_file.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <cmath>
 #include <cstdlib>

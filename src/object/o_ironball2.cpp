@@ -7,13 +7,13 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
-#include "src/effect/ef_drawservice.h"
-#include "src/effect/ef_particle.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_particle.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 IronBallModelSet IronBallModels;
 

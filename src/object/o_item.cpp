@@ -9,13 +9,13 @@
 #include "graphics/texture/qz_texlist.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
+#include "src/hud/score.h"
 #include "src/player/pl_interact.h"
 #include "src/player/pl_powerup.h"
 #include "src/player/player.h"
-#include "src/hud/score.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <cstdint>
 

@@ -12,13 +12,13 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/ef_particle.h"
 #include "src/object/o_gwkdai.h"
-#include "src/world/land.h"
-#include "src/core/game_state.h"
 #include "src/player/pl_command.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <cmath>
 #include <cstring>

@@ -11,11 +11,11 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
+#include "src/collision/c_colli.h"
+#include "src/core/task.h"
 #include "src/effect/ef_particle.h"
 #include "src/object/o_gwkdai.h"
-#include "src/collision/c_colli.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 KdDoorModelSet KdDoorModels;
 

@@ -11,15 +11,15 @@
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
 #include "src/core/camera_view.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/particlecore.h"
 #include "src/object/o_gwkdai.h"
 #include "src/object/o_switch.h"
-#include "src/core/game_state.h"
-#include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

@@ -11,13 +11,13 @@
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/core/camera_view.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/ef_wphole.h"
 #include "src/object/o_gwkdai.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
-#include "src/core/game_state.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

@@ -4,10 +4,10 @@
 
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
+#include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

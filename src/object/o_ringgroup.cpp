@@ -4,8 +4,8 @@
 #include "src/object/o_ring.h"
 
 #include "platform/memory/game_alloc.h"
-#include "src/world/set.h"
 #include "src/core/task.h"
+#include "src/world/set.h"
 
 #include <cmath>
 

@@ -4,13 +4,13 @@
 // drawn with the common block model.
 #include "src/object/o_sample.h"
 
-#include "src/object/comobj_physics.h"
 #include "src/collision/c_colli.h"
-#include "src/world/land.h"
+#include "src/core/task.h"
+#include "src/object/comobj_physics.h"
 #include "src/player/pathctrl.h"
 #include "src/player/player.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 namespace {
 

@@ -13,17 +13,17 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/sound/se_manager.h"
+#include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/hud/hud.h"
+#include "src/hud/score.h"
 #include "src/object/o_item.h"
 #include "src/object/object_hooks.h"
-#include "src/collision/c_colli.h"
-#include "src/core/game_state.h"
-#include "src/hud/hud.h"
 #include "src/player/player.h"
 #include "src/player/restart.h"
-#include "src/hud/score.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <cmath>
 #include <cstdlib>

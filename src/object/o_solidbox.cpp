@@ -6,12 +6,12 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
-#include "src/object/comobj.h"
-#include "src/effect/ef_pattern.h"
 #include "src/collision/c_colli.h"
+#include "src/core/task.h"
+#include "src/effect/ef_pattern.h"
+#include "src/object/comobj.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <bit>
 #include <cmath>

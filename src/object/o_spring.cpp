@@ -10,18 +10,18 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
+#include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
+#include "src/figure/brawlkin/brawlkin.h"
 #include "src/object/comobj.h"
 #include "src/object/o_gwkdai.h"
 #include "src/object/o_item.h"
 #include "src/object/object_hooks.h"
-#include "src/collision/c_colli.h"
-#include "src/figure/brawlkin/brawlkin.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
-#include "src/core/vibration.h"
 
 #include <cmath>
 #include <cstdint>

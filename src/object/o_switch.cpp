@@ -9,13 +9,13 @@
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
-#include "src/object/comobj.h"
+#include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/particlecore.h"
-#include "src/player/player.h"
 #include "src/hud/score.h"
+#include "src/object/comobj.h"
+#include "src/player/player.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <cmath>
 #include <cstring>

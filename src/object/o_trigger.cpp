@@ -4,18 +4,18 @@
 // weight registered as a pusher of the switches.
 #include "src/object/o_trigger.h"
 
-#include "src/object/comobj.h"
-#include "src/object/o_switch.h"
 #include "src/collision/c_colli.h"
-#include "src/world/enemy_work.h"
+#include "src/core/task.h"
 #include "src/hud/hud.h"
-#include "src/world/land.h"
+#include "src/object/comobj.h"
 #include "src/object/minimal.h"
+#include "src/object/o_switch.h"
 #include "src/player/pathctrl.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/world/enemy_work.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

@@ -7,16 +7,16 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
-#include "src/effect/ef_drawservice.h"
 #include "src/collision/c_colli.h"
-#include "src/world/land.h"
-#include "src/player/pl_command.h"
-#include "src/player/player.h"
-#include "src/hud/score.h"
-#include "src/world/set.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
+#include "src/effect/ef_drawservice.h"
+#include "src/hud/score.h"
+#include "src/player/pl_command.h"
+#include "src/player/player.h"
+#include "src/world/land.h"
+#include "src/world/set.h"
 
 #include <cmath>
 #include <cstring>

@@ -8,10 +8,10 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
-#include "src/effect/ef_particle.h"
 #include "src/core/game_state.h"
-#include "src/effect/particlecore.h"
 #include "src/core/task.h"
+#include "src/effect/ef_particle.h"
+#include "src/effect/particlecore.h"
 
 namespace {
 

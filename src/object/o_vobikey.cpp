@@ -12,18 +12,18 @@
 #include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
 #include "port/sound/se_manager.h"
-#include "src/object/comobj.h"
+#include "src/collision/c_colli.h"
+#include "src/core/task.h"
 #include "src/effect/ef_crash3D.h"
+#include "src/hud/score.h"
+#include "src/object/comobj.h"
+#include "src/object/minimal.h"
 #include "src/object/o_container.h"
 #include "src/object/o_gwkdai.h"
-#include "src/collision/c_colli.h"
-#include "src/object/minimal.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_interact.h"
 #include "src/player/player.h"
-#include "src/hud/score.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <cmath>
 #include <cstdint>

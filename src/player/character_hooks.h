@@ -28,3 +28,10 @@ struct EmeraldHuntPiece {
 };
 // The three slots of the running hunt; null without a hunt record.
 extern const EmeraldHuntPiece* (*EmeraldHuntPiecesHook)();
+
+struct Task;
+// The item auras of a player's power-ups: barrier, thunder barrier and
+// invincibility. A null hook, or a null task, gives no power-up.
+extern Task* (*BarrierAuraHook)(int player);
+extern Task* (*ThunderBarrierAuraHook)(int player);
+extern Task* (*InvincibilityAuraHook)(int player);

@@ -11,13 +11,13 @@
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli_vec.h"
 #include "src/core/camera_view.h"
-#include "src/player/pl_command.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/world/path.h"
-#include "src/player/player.h"
 #include "src/core/task.h"
+#include "src/player/pl_command.h"
+#include "src/player/player.h"
+#include "src/world/path.h"
 
 #include <algorithm>
 #include <cmath>

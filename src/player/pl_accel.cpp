@@ -5,18 +5,18 @@
 #include "src/player/pl_accel.h"
 
 #include "src/collision/c_colli.h"
+#include "src/core/angles.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
 #include "src/core/pad.h"
-#include "src/player/pl_motion.h"
-#include "src/world/path.h"
-#include "src/player/pl_path.h"
-#include "src/core/angles.h"
+#include "src/core/task.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
+#include "src/player/pl_motion.h"
+#include "src/player/pl_path.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
+#include "src/world/land.h"
+#include "src/world/path.h"
 
 #include <bit>
 #include <cmath>

@@ -7,18 +7,18 @@
 #include "platform/crt/crt_rand.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
 #include "src/collision/c_colli_vec.h"
+#include "src/core/angles.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_interact.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

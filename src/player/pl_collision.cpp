@@ -4,15 +4,15 @@
 // slot.
 #include "src/player/pl_collision.h"
 
-#include "src/core/game_state.h"
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
+#include "src/core/angles.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_input.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
 #include "src/world/land.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

@@ -4,14 +4,14 @@
 // player's next action-machine run and the end of that frame clears it.
 #include "src/player/pl_command.h"
 
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
-#include "src/player/pl_collision.h"
-#include "src/world/path.h"
-#include "src/world/stage_light.h"
-#include "src/player/player.h"
+#include "src/core/angles.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/player/pl_collision.h"
+#include "src/player/player.h"
+#include "src/world/path.h"
+#include "src/world/stage_light.h"
 
 #include <cmath>
 

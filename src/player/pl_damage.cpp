@@ -3,24 +3,24 @@
 // gravity axis, the ground snap, a pending restart, the revival into an
 // event pose) and the damage check (invulnerability, knock-back, barrier,
 // rings or walker health, hurt and death lines).
-#include "src/core/angles.h"
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
-#include "src/world/enemy_work.h"
+#include "src/core/angles.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
 #include "src/player/character_hooks.h"
-#include "src/player/pl_collision.h"
 #include "src/player/pl_action.h"
+#include "src/player/pl_collision.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_interact.h"
 #include "src/player/pl_miss.h"
 #include "src/player/pl_motion.h"
 #include "src/player/pl_points.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
-#include "src/core/vibration.h"
-#include "port/sound/adx.h"
-#include "port/sound/se_manager.h"
+#include "src/world/enemy_work.h"
 
 #include <cmath>
 

@@ -2,16 +2,16 @@
 // gap of two angles is the size of their signed 16-bit difference.
 #include "src/player/pl_input.h"
 
-#include "src/core/game_state.h"
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
+#include "src/core/angles.h"
 #include "src/core/camera_view.h"
+#include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/player/pl_motion.h"
+#include "src/core/task.h"
 #include "src/player/pl_collision.h"
+#include "src/player/pl_motion.h"
 #include "src/player/pl_path.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

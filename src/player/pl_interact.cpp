@@ -7,15 +7,15 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "port/sound/adx.h"
-#include "src/core/game_state.h"
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
-#include "src/player/pl_accel.h"
+#include "src/core/angles.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/player/character_hooks.h"
+#include "src/player/pl_accel.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_input.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,15 +6,15 @@
 // character already stands on last.
 #include "src/player/pl_land_collision.h"
 
-#include "src/core/angles.h"
 #include "src/collision/c_colli_vec.h"
+#include "src/core/angles.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
+#include "src/world/land.h"
 
 #include <algorithm>
 #include <bit>

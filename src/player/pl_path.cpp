@@ -3,15 +3,15 @@
 // off an open path: it then moves freely by its velocity.
 #include "src/player/pl_path.h"
 
-#include "src/core/angles.h"
 #include "src/collision/c_colli_vec.h"
+#include "src/core/angles.h"
 #include "src/core/pad.h"
-#include "src/world/path.h"
+#include "src/core/task.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
+#include "src/world/path.h"
 
 #include <algorithm>
 #include <cmath>

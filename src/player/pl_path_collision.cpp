@@ -3,16 +3,16 @@
 // fast characters along the surface in steps of 4.1, testing the land again
 // after each. The treasure hunters' collision while climbing and gliding finds
 // the wall to cling to and turns the hunter to face it.
-#include "src/core/angles.h"
-#include "src/collision/c_colli_vec.h"
 #include "src/collision/c_colli.h"
+#include "src/collision/c_colli_vec.h"
+#include "src/core/angles.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
+#include "src/core/task.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_land_collision.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
+#include "src/world/land.h"
 
 #include <bit>
 #include <cmath>

@@ -4,10 +4,10 @@
 // water at a character's feet.
 #include "src/player/pl_points.h"
 
+#include "src/core/task.h"
+#include "src/player/player.h"
 #include "src/player/walker_work.h"
 #include "src/world/land.h"
-#include "src/player/player.h"
-#include "src/core/task.h"
 
 namespace {
 

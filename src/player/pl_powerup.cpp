@@ -9,9 +9,9 @@
 
 #include "port/sound/adx.h"
 #include "src/core/adx_task.h"
-#include "src/figure/characters.h"
-#include "src/player/player.h"
 #include "src/core/task.h"
+#include "src/player/character_hooks.h"
+#include "src/player/player.h"
 
 namespace {
 
@@ -73,6 +73,7 @@ void PlayVoice(const PlayerWork* work, bool barrier) {
 }
 
 void GiveBarrier(int n, std::uint16_t bit, std::uint16_t other, Task* (*createAura)(int)) {
+    if (!createAura) return;
     if (!ValidIndex(n) || !PlayerWorks[n]) return;
     PlayerWork* work = PlayerWorks[n];
     if (work->powerUpFlags & bit) return;
@@ -141,14 +142,14 @@ void Vexon2PSpeedUpMan(Task* task) {
     if (!PlayerWorks[w->w[0].i] || w->w[1].i++ >= kSpeedUpFrames) TaskDelete(task);
 }
 
-void PlayerGiveBarrier(int n) { GiveBarrier(n, kPowerBarrier, kPowerThunderBarrier, CreateNBarrier); }
-void PlayerGiveThunderBarrier(int n) { GiveBarrier(n, kPowerThunderBarrier, kPowerBarrier, CreateTBarrier); }
+void PlayerGiveBarrier(int n) { GiveBarrier(n, kPowerBarrier, kPowerThunderBarrier, BarrierAuraHook); }
+void PlayerGiveThunderBarrier(int n) { GiveBarrier(n, kPowerThunderBarrier, kPowerBarrier, ThunderBarrierAuraHook); }
 
 void PlayerGiveInvincibility(int n) {
     if (!ValidIndex(n) || !PlayerWorks[n]) return;
     PlayerWork* work = PlayerWorks[n];
     if (work->powerUpFlags & kPowerInvincible) return;
-    if (!CreateMuteki(n)) return;
+    if (!InvincibilityAuraHook || !InvincibilityAuraHook(n)) return;
     work->powerUpFlags |= kPowerInvincible;
     JinglePlay("invncibl.adx");
     PlayVoice(work, false);

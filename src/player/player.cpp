@@ -6,16 +6,16 @@
 #include "graphics/texture/qxv_texture_load.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
-#include "src/player/character_hooks.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
+#include "src/core/task.h"
+#include "src/player/character_hooks.h"
 #include "src/player/pathctrl.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_motion.h"
 #include "src/player/playersub.h"
-#include "src/core/task.h"
+#include "src/world/land.h"
 
 #include <cstring>
 

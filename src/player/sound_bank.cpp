@@ -5,8 +5,8 @@
 #include "port/app_shell.h"
 #include "port/sound.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
 #include "src/core/task.h"
+#include "src/player/player.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Provisional bodies the playable characters call, standing in until their
 // owners (effects, goal table, pose cameras) are built.
-#include "src/figure/characters.h"
 #include "graphics/math/qz_matrix.h"
-#include "src/player/player.h"
 #include "src/core/task.h"
+#include "src/figure/characters.h"
+#include "src/player/player.h"
 
 // There is no goal table yet: no stage has a goal point.
 int RaceGoalPointGet(int, qzVector* out) {

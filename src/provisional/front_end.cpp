@@ -1,6 +1,6 @@
 // Provisional bodies of the front end, standing in until it is built.
-#include "src/frontend/front_end.h"
 #include "src/frontend/advertise/advertise.h"
+#include "src/frontend/front_end.h"
 #include "src/save/save_record.h"
 #include "src/stage/pause_menu.h"
 

@@ -1,7 +1,7 @@
 // Provisional bodies of the player layer, standing in until those parts are
 // built.
-#include "src/player/player.h"
 #include "src/core/task.h"
+#include "src/player/player.h"
 
 // --- A second player joining one-player play (read by the stage frame) ---
 

@@ -1,7 +1,7 @@
 // Provisional bodies of the stage objects of the later stages, standing in
 // until those stages are built.
-#include "src/world/set.h"
 #include "src/core/task.h"
+#include "src/world/set.h"
 
 // --- Stage 03's own objects, background and floating lights ---
 #include "src/stg03_Jungle/stg03_objects.h"

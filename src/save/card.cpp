@@ -7,9 +7,9 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/qxv_file.h"
-#include "src/text/ef_message.h"
-#include "src/save/save_record.h"
 #include "src/core/task.h"
+#include "src/save/save_record.h"
+#include "src/text/ef_message.h"
 
 #include <cstdio>
 #include <cstring>

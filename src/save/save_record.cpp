@@ -8,10 +8,10 @@
 #include "port/app_shell.h"
 #include "port/sound/sound_system.h"
 #include "port/store.h"
-#include "src/save/card.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
 #include "src/hud/score.h"
+#include "src/player/player.h"
+#include "src/save/card.h"
 
 #include <algorithm>
 #include <array>

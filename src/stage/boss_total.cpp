@@ -5,14 +5,14 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/sound.h"
-#include "src/hud/hud.h"
 #include "src/core/pad.h"
-#include "src/save/save_record.h"
-#include "src/hud/score.h"
-#include "src/hud/score_window.h"
-#include "src/stage/story.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/hud/hud.h"
+#include "src/hud/score.h"
+#include "src/hud/score_window.h"
+#include "src/save/save_record.h"
+#include "src/stage/story.h"
 
 Task* BossTotalTask;
 

@@ -11,14 +11,14 @@
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "port/sound/sound_system.h"
-#include "src/text/Text.h"
-#include "src/save/card.h"
-#include "src/text/ef_message.h"
 #include "src/core/adx_task.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/vibration.h"
 #include "src/core/viewport.h"
+#include "src/save/card.h"
+#include "src/text/Text.h"
+#include "src/text/ef_message.h"
 
 std::uint8_t WarningState;
 std::int32_t WarningSavedState;

@@ -8,10 +8,10 @@
 #include "graphics/texture/qxv_texture_load.h"
 #include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
-#include "src/text/ef_message.h"
+#include "src/core/game_state.h"
 #include "src/hud/hud.h"
 #include "src/stage/stage_game.h"
-#include "src/core/game_state.h"
+#include "src/text/ef_message.h"
 
 #include <cstdio>
 

@@ -6,10 +6,10 @@
 
 #include "platform/memory/game_alloc.h"
 #include "src/core/game_state.h"
-#include "src/hud/hud.h"
-#include "src/save/save_record.h"
-#include "src/hud/score.h"
 #include "src/core/task.h"
+#include "src/hud/hud.h"
+#include "src/hud/score.h"
+#include "src/save/save_record.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "src/stage/results.h"
 
 #include "src/core/game_state.h"
-#include "src/player/player.h"
-#include "src/save/save_record.h"
 #include "src/hud/mission_message.h"
 #include "src/hud/score.h"
+#include "src/player/player.h"
+#include "src/save/save_record.h"
 
 std::uint8_t ResultRank;
 BossAttackList BossAttack;

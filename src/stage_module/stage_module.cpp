@@ -9,10 +9,10 @@
 #include "src/core/demo.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
-#include "src/player/player.h"
-#include "src/world/stage_light.h"
-#include "src/player/stage_hooks.h"
 #include "src/core/task.h"
+#include "src/player/player.h"
+#include "src/player/stage_hooks.h"
+#include "src/world/stage_light.h"
 
 #include <cstdio>
 #include <cstring>

@@ -15,8 +15,8 @@
 #include "port/sound/adx.h"
 #include "src/core/file_ctl.h"
 #include "src/core/pad.h"
-#include "src/effect/particlecore.h"
 #include "src/core/task.h"
+#include "src/effect/particlecore.h"
 
 #include <algorithm>
 #include <climits>

@@ -14,10 +14,10 @@
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/camera_view.h"
-#include "src/world/land.h"
-#include "src/world/stage_light.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/world/land.h"
+#include "src/world/stage_light.h"
 
 namespace {
 constexpr const char* kSource = "land";

@@ -11,10 +11,10 @@
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
-#include "src/world/land_cast.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/world/land.h"
+#include "src/world/land_cast.h"
 
 namespace {
 const qzBasicModel* ModelOf(const qzObject* o) {

@@ -6,8 +6,8 @@
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
 #include "src/core/file_ctl.h"
-#include "src/world/land.h"
 #include "src/core/prs.h"
+#include "src/world/land.h"
 
 namespace {
 constexpr const char* kSource = "land";

@@ -7,8 +7,8 @@
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
 #include "src/core/task.h"
+#include "src/world/land.h"
 
 namespace {
 float LargestScale(const qzObject* o) { return std::fmax(o->scl[0], std::fmax(o->scl[1], o->scl[2])); }

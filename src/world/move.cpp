@@ -10,8 +10,8 @@
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
-#include "src/core/camera_view.h"
 #include "src/core/angles.h"
+#include "src/core/camera_view.h"
 #include "src/core/player_slots.h"
 
 namespace {

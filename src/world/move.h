@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "src/world/land.h"
 #include "src/core/task.h"
+#include "src/world/land.h"
 
 // Hung on the task's work2. Unused words keep the game's field order for the
 // task kinds that use them; they are pointer-sized, as the kinds may keep

@@ -3,10 +3,10 @@
 // starts the controllers the paths name.
 #include "src/world/path.h"
 
-#include "src/core/angles.h"
 #include "src/collision/c_colli_vec.h"
-#include "src/world/land.h"
+#include "src/core/angles.h"
 #include "src/core/task.h"
+#include "src/world/land.h"
 
 #include <algorithm>
 #include <cmath>

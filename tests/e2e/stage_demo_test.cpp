@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "port/frame_script.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
+#include "port/frame_script.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_lensf.h"
 #include "src/effect/ef_objlight.h"

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "src/core/task.h"
 #include "src/effect/ef_asioto.h"
 #include "src/object/object_models.h"
-#include "src/core/task.h"
 #include "tests/e2e/stage_rig_test.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include "engine/Sound/AdxStream.h"
 #include "engine/Sound/AudioKit.h"
 #include "engine/Sound/SoundManager.h"
+#include "tools/demodata/sound_writer.h"
 #include "tools/testing/loopback.h"
 #include "tools/testing/temp_dir.h"
-#include "tools/demodata/sound_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "engine/RenderCore/Texture.h"
 #include "engine/Sound/AudioKit.h"
 #include "tests/engine/render_test_device.h"
+#include "tools/demodata/movie_writer.h"
 #include "tools/testing/loopback.h"
 #include "tools/testing/temp_dir.h"
-#include "tools/demodata/movie_writer.h"
 
 #include <vector>
 

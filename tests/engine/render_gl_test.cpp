@@ -13,8 +13,8 @@
 #include "engine/RenderCore/Texture.h"
 #include "platform/gpu/gpu_device.h"
 #include "tests/engine/render_test_device.h"
-#include "tools/testing/gl_test_window.h"
 #include "tools/demodata/dds_writer.h"
+#include "tools/testing/gl_test_window.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 // on the matrix stack, and reads of the vertices that reached the device.
 #pragma once
 #include "graphics/draw/qxv_imm_stream.h"
-#include "graphics/model/qz_model.h"
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_model.h"
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
 #include "src/camera/camera.h"
-#include "src/effect/particlecore.h"
 #include "src/core/task.h"
+#include "src/effect/particlecore.h"
 #include "tests/graphics/glue_fixture.h"
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 #include "src/core/file_ctl.h"
 #include "src/core/game_state.h"
 #include "src/core/swap_once.h"
-#include "tools/testing/temp_dir.h"
 #include "tools/demodata/prs_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
 #include "src/collision/c_colli.h"
-#include "src/world/land.h"
 #include "src/player/player.h"
+#include "src/world/land.h"
 #include "tests/game/task_fixture.h"
 
 namespace landtest {

@@ -6,8 +6,8 @@
 #include "port/qxv_file.h"
 #include "src/core/module.h"
 #include "src/core/task.h"
-#include "tools/testing/temp_dir.h"
 #include "tools/demodata/module_stub_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/core/swap_once.h"
 #include "src/figure/brawlkin/brawlkin.h"
 #include "src/figure/vexon/vexon.h"
 #include "src/figure/zwalker/zwalker.h"
-#include "src/core/game_state.h"
-#include "src/core/pad.h"
 #include "src/player/pl_archive.h"
 #include "src/stage/stage_game.h"
-#include "src/core/swap_once.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,10 +2,10 @@
 // tasks, allocator and player slots, and bare characters made the way the
 // loaders make them (entity data, move work and work in a level-1 task).
 #pragma once
-#include "src/player/player.h"
 #include "src/core/task.h"
-#include "tools/testing/temp_dir.h"
+#include "src/player/player.h"
 #include "tools/demodata/demo_files.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
-#include "src/save/card.h"
 #include "src/core/game_state.h"
-#include "src/stage/pause_menu.h"
-#include "src/save/save_record.h"
-#include "src/hud/score.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
+#include "src/hud/score.h"
+#include "src/save/card.h"
+#include "src/save/save_record.h"
+#include "src/stage/pause_menu.h"
+#include "src/stage/stage_game.h"
 
 #include <unistd.h>
 

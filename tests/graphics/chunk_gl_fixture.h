@@ -4,9 +4,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "graphics/shader/qxv_shader.h"
-#include "graphics/model/qz_chunk_model.h"
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_view.h"
 #include "platform/gpu/gpu_device.h"
 #include "tests/graphics/qxv_screen_fixture.h"

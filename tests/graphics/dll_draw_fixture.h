@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "graphics/model/qz_chunk_model.h"
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "platform/pe/pe_image.h"
 #include "tests/graphics/glue_fixture.h"
 

@@ -2,8 +2,8 @@
 // game's 32-bit layout and in the low arena so their Ptr32 fields can hold them.
 #pragma once
 #include "graphics/math/qz_matrix.h"
-#include "graphics/motion/qz_motion.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/RenderCore/Texture.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qxv_tex_binding.h"
-#include "graphics/draw/qz_render_state.h"
 #include "platform/gpu/gpu_device.h"
 #include "tests/graphics/qxv_screen_fixture.h"
 #include "tools/testing/gl_test_window.h"

@@ -10,10 +10,10 @@
 
 #include "engine/RenderCore/Texture.h"
 #include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qxv_tex_binding.h"
-#include "graphics/draw/qz_render_state.h"
 #include "graphics/view/qz_view.h"
 #include "platform/gpu/recording_device.h"
 #include "port/app_shell.h"

@@ -6,10 +6,10 @@
 
 #include "engine/RenderCore/Texture.h"
 #include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qxv_pc_model.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qxv_tex_binding.h"
-#include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qz_texture_picture.h"
 #include "port/app_shell.h"
 #include "port/loading_jobs.h"
@@ -17,8 +17,8 @@
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/dds_writer.h"
 #include "tools/demodata/pc_model_writer.h"
-#include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/picture_writer.h"
+#include "tools/demodata/textures/picture_pak_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,25 +7,25 @@
 #include <memory>
 #include <vector>
 
+#include "engine/RenderCore/Texture.h"
+#include "engine/RenderCore/VertexDeclaration.h"
 #include "graphics/draw/qxv_imm_stream.h"
-#include "graphics/screen/qxv_screen.h"
-#include "graphics/shader/qxv_shader.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
-#include "graphics/draw/qz_render_state.h"
+#include "graphics/screen/qxv_screen.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/texture/qxv_tex_binding.h"
 #include "graphics/texture/qz_texture.h"
 #include "graphics/view/qz_view.h"
-#include "engine/RenderCore/Texture.h"
-#include "engine/RenderCore/VertexDeclaration.h"
-#include "graphics/texture/qxv_tex_binding.h"
 #include "platform/arena/low_arena.h"
 #include "platform/gpu/gpu_objects.h"
 #include "tests/graphics/chunk_gl_fixture.h"
-#include "tools/testing/low_chunk_model.h"
 #include "tests/graphics/glue_fixture.h"
-#include "tools/testing/gl_test_window.h"
 #include "tools/demodata/chunk_model_writer.h"
+#include "tools/testing/gl_test_window.h"
+#include "tools/testing/low_chunk_model.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "graphics/model/qz_model.h"
 
 #include "graphics/draw/qxv_imm_stream.h"
-#include "graphics/shader/qxv_shader.h"
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texture.h"
 #include "graphics/view/qz_view.h"
 #include "tests/graphics/glue_fixture.h"

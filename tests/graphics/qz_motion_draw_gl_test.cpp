@@ -9,13 +9,13 @@
 #include "engine/RenderCore/RenderDevice.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
+#include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
-#include "graphics/model/qz_object.h"
 #include "tests/graphics/chunk_gl_fixture.h"
-#include "tools/testing/low_chunk_model.h"
 #include "tests/graphics/motion_test_support.h"
 #include "tools/demodata/chunk_model_writer.h"
+#include "tools/testing/low_chunk_model.h"
 
 namespace {
 

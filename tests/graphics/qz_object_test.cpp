@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "graphics/draw/qxv_imm_stream.h"
-#include "graphics/shader/qxv_shader.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
-#include "tools/testing/low_chunk_model.h"
 #include "tests/graphics/draw_trace.h"
 #include "tests/graphics/glue_fixture.h"
 #include "tests/graphics/qz_test_support.h"
 #include "tools/demodata/chunk_model_writer.h"
+#include "tools/testing/low_chunk_model.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "graphics/texture/qz_texture.h"
 #include "port/input_way.h"
 #include "tests/graphics/texture_fixture.h"
-#include "tools/demodata/textures/console_texture_writer.h"
 #include "tools/demodata/dds_writer.h"
+#include "tools/demodata/textures/console_texture_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "graphics/texture/qz_texture.h"
 
 #include "engine/RenderCore/Texture.h"
-#include "graphics/texture/qxv_tex_binding.h"
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/texture/qxv_tex_binding.h"
 #include "tests/graphics/texture_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // sphere clip test of models and the console viewport.
 #include "tests/graphics/qz_test_support.h"
 
-#include "graphics/screen/qxv_screen.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
+#include "graphics/screen/qxv_screen.h"
 #include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
 

@@ -5,8 +5,8 @@
 #include "graphics/draw/qz_render_state.h"
 #include "platform/arena/low_arena.h"
 #include "platform/fs/host_path.h"
-#include "port/loading_jobs.h"
 #include "port/input_way.h"
+#include "port/loading_jobs.h"
 #include "port/qxv_file.h"
 
 #include <cstring>

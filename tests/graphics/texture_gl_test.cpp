@@ -4,21 +4,21 @@
 // 2D drawing draws pictures; the pixels read back show the texels landed
 // where the decoders put them.
 #include "engine/RenderCore/Texture.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qxv_tex_binding.h"
 #include "graphics/texture/qxv_texture_load.h"
-#include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qz_texture.h"
 #include "graphics/texture/texture_decode.h"
 #include "platform/fs/host_path.h"
 #include "port/loading_jobs.h"
 #include "port/qxv_file.h"
 #include "tests/graphics/qxv_screen_fixture.h"
-#include "tools/testing/gl_test_window.h"
-#include "tools/testing/temp_dir.h"
+#include "tools/demodata/picture_writer.h"
 #include "tools/demodata/textures/console_texture_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
-#include "tools/demodata/picture_writer.h"
+#include "tools/testing/gl_test_window.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // the left and right channels.
 #include "platform/audio/adx_player.h"
 #include "platform/audio/cue_sheet.h"
-#include "tools/testing/loopback.h"
 #include "tools/demodata/sound_writer.h"
+#include "tools/testing/loopback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The movie decoder on the demo movie: its frames, their times and pixels
 // against the pictures that were encoded, and damaged movies.
 #include "platform/audio/movie_decoder.h"
-#include "tools/testing/temp_dir.h"
 #include "tools/demodata/movie_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

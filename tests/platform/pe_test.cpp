@@ -4,8 +4,8 @@
 #include "platform/arena/low_arena.h"
 #include "platform/pe/pe_format.h"
 #include "platform/pe/pe_image.h"
-#include "tools/testing/temp_dir.h"
 #include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "port/launch_config.h"
 
 #include "platform/fs/host_path.h"
-#include "tools/testing/temp_dir.h"
 #include "tools/demodata/config_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "engine/Sound/AdxStream.h"
 #include "port/app_shell.h"
 #include "port/sound/adx.h"
-#include "tools/testing/loopback.h"
 #include "tools/demodata/sound_writer.h"
+#include "tools/testing/loopback.h"
 
 #include <cmath>
 #include <cstring>

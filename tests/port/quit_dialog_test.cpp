@@ -5,8 +5,8 @@
 #include "platform/fs/host_path.h"
 #include "platform/window/message_box.h"
 #include "port/launch_config.h"
-#include "tools/testing/temp_dir.h"
 #include "tools/demodata/config_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

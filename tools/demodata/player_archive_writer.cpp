@@ -2,8 +2,8 @@
 #include "tools/demodata/player_archive_writer.h"
 
 #include "tools/demodata/chunk_model_writer.h"
-#include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/prs_writer.h"
+#include "tools/demodata/textures/picture_pak_writer.h"
 
 #include <bit>
 

@@ -1,6 +1,6 @@
 // Placement files and land value maps.
-#include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/demo_writer.h"
+#include "tools/demodata/stage_data_writer.h"
 
 #include "tools/demodata/camera_writer.h"
 

@@ -7,9 +7,9 @@
 #include "engine/RenderCore/RenderDevice.h"
 #include "engine/RenderCore/RenderDeviceD3D9.h"
 #include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/math/qz_matrix.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/shader/qxv_shader.h"
-#include "graphics/math/qz_matrix.h"
 #include "platform/gpu/gpu_device.h"
 #include "port/app_shell.h"
 

@@ -1,28 +1,28 @@
 // The treasure hunters' task: the four loaders (one template driven by a row
 // per character), the exec with its area push-back, deformers and the bat's
 // wing overlay, and the destructor.
+#include "src/figure/brawlkin/brawlkin.h"
 #include "src/hud/action_window.h"
 #include "src/player/character_hooks.h"
-#include "src/figure/brawlkin/brawlkin.h"
 
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/texture/qz_texlist.h"
 #include "port/sound.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/model_deformer.h"
 #include "src/figure/character_task.h"
+#include "src/figure/characters.h"
+#include "src/figure/figure_draw.h"
 #include "src/figure/lives_icon.h"
 #include "src/figure/vexon/vexon.h"
-#include "src/core/game_state.h"
-#include "src/world/land.h"
-#include "src/effect/model_deformer.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_motion.h"
-#include "src/core/task.h"
-#include "src/core/texture.h"
-#include "src/figure/figure_draw.h"
+#include "src/world/land.h"
 
 #include <cmath>
 #include <string>

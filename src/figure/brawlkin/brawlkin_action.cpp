@@ -10,13 +10,13 @@
 #include "src/collision/c_colli_vec.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/world/path.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_motion.h"
 #include "src/player/playersub.h"
+#include "src/world/path.h"
 
 #include <cmath>
 

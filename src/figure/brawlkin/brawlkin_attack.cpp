@@ -9,13 +9,13 @@
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_interact.h"
 #include "src/player/pl_motion.h"
-#include "src/core/task.h"
-#include "src/core/vibration.h"
 
 #include <cmath>
 

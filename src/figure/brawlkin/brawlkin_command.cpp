@@ -5,8 +5,8 @@
 
 #include "port/sound/adx.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
+#include "src/figure/characters.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_archive.h"

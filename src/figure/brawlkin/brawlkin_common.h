@@ -2,8 +2,8 @@
 // share: reaching the family's work from the head, switching action and
 // motion, the contact and water tests, and sounds placed at the character.
 #pragma once
-#include "src/figure/brawlkin/brawlkin.h"
 #include "src/core/task.h"
+#include "src/figure/brawlkin/brawlkin.h"
 
 #include <cstdint>
 

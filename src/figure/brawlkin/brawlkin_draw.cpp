@@ -5,13 +5,13 @@
 
 #include "src/core/angles.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/line3d.h"
+#include "src/figure/figure_draw.h"
+#include "src/player/pl_action.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_input.h"
-#include "src/player/pl_action.h"
 #include "src/player/playersub.h"
-#include "src/core/task.h"
-#include "src/figure/figure_draw.h"
 
 #include <cmath>
 

@@ -3,16 +3,16 @@
 // wall, and hanging hand over hand from a rail.
 #include "src/figure/brawlkin/brawlkin_common.h"
 
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
 #include "src/collision/c_colli_vec.h"
+#include "src/core/angles.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
 #include "src/core/pad.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
+#include "src/world/land.h"
 
 #include <cmath>
 

@@ -8,12 +8,12 @@
 #include "port/sound.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
+#include "src/core/task.h"
+#include "src/hud/score.h"
 #include "src/player/pl_miss.h"
 #include "src/player/pl_powerup.h"
-#include "src/hud/score.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "src/figure/brawlkin/brawlkin_common.h"
 
 #include "port/sound/se_manager.h"
-#include "src/figure/characters.h"
 #include "src/collision/c_colli_vec.h"
+#include "src/figure/characters.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_collision.h"

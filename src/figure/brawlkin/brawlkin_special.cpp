@@ -7,24 +7,24 @@
 // destructor, so deleting the task ends the effect cleanly.
 #include "src/figure/brawlkin/brawlkin.h"
 
+#include "platform/memory/game_alloc.h"
+#include "port/app_shell.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
-#include "port/app_shell.h"
-#include "platform/memory/game_alloc.h"
 #include "src/camera/camera.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
-#include "src/hud/hud.h"
 #include "src/core/pad.h"
-#include "src/player/pl_action.h"
-#include "src/player/pl_command.h"
-#include "src/player/playersub.h"
-#include "src/hud/score.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "src/core/viewport.h"
+#include "src/figure/characters.h"
+#include "src/hud/hud.h"
+#include "src/hud/score.h"
+#include "src/player/pl_action.h"
+#include "src/player/pl_command.h"
+#include "src/player/playersub.h"
 
 #include <cmath>
 

@@ -9,9 +9,9 @@
 #include "port/sound/se_manager.h"
 #include "src/core/angles.h"
 #include "src/core/game_state.h"
-#include "src/hud/hud.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
+#include "src/hud/hud.h"
 
 std::uint8_t HuntersViewMask;
 

@@ -7,11 +7,11 @@
 #include "port/app_shell.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
-#include "src/hud/hud.h"
-#include "src/player/player.h"
-#include "src/hud/score.h"
 #include "src/core/task.h"
 #include "src/core/viewport.h"
+#include "src/hud/hud.h"
+#include "src/hud/score.h"
+#include "src/player/player.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/effect/line3d.h"
 #include "src/figure/brawlkin/brawlkin.h"
 #include "src/figure/commoneffect/commoneffect.h"
-#include "src/core/game_state.h"
-#include "src/effect/line3d.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

@@ -12,11 +12,11 @@
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
 #include "src/core/camera_view.h"
-#include "src/figure/characters.h"
-#include "src/effect/line3d.h"
-#include "src/player/player.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/line3d.h"
+#include "src/figure/characters.h"
+#include "src/player/player.h"
 
 #include <algorithm>
 

@@ -8,13 +8,13 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
-#include "src/effect/ef_drawservice.h"
-#include "src/figure/characters.h"
-#include "src/figure/brawlkin/brawlkin.h"
 #include "src/core/game_state.h"
-#include "src/effect/line3d.h"
-#include "src/player/player.h"
 #include "src/core/task.h"
+#include "src/effect/ef_drawservice.h"
+#include "src/effect/line3d.h"
+#include "src/figure/brawlkin/brawlkin.h"
+#include "src/figure/characters.h"
+#include "src/player/player.h"
 
 #include <algorithm>
 #include <cmath>

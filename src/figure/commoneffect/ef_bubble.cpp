@@ -9,10 +9,10 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/player/pl_collision.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,11 +3,11 @@
 // that burst high over their target.
 #include "src/figure/characters.h"
 
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/ef_particle.h"
 #include "src/figure/commoneffect/commoneffect.h"
-#include "src/core/game_state.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 namespace {
 

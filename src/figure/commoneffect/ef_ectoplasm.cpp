@@ -6,10 +6,10 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
 #include "src/core/task.h"
+#include "src/figure/characters.h"
+#include "src/player/player.h"
 
 #include <algorithm>
 

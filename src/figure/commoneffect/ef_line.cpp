@@ -8,11 +8,11 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "src/core/camera_view.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
-#include "src/effect/line3d.h"
-#include "src/player/player.h"
 #include "src/core/task.h"
+#include "src/effect/line3d.h"
+#include "src/figure/characters.h"
+#include "src/player/player.h"
 
 #include <cmath>
 

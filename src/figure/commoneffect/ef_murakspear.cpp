@@ -4,9 +4,9 @@
 #include "src/figure/commoneffect/commoneffect.h"
 
 #include "src/core/angles.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 namespace {
 

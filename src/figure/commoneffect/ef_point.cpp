@@ -11,14 +11,14 @@
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
+#include "src/effect/line3d.h"
 #include "src/figure/brawlkin/brawlkin.h"
 #include "src/figure/gorvak/gorvak.h"
 #include "src/figure/vexon/vexon.h"
 #include "src/figure/zwalker/zwalker.h"
-#include "src/effect/line3d.h"
 #include "src/player/pl_archive.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include "src/figure/commoneffect/commoneffect.h"
 
 #include "graphics/model/qz_object.h"
-#include "src/player/character_hooks.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
-#include "src/effect/line3d.h"
-#include "src/player/player.h"
 #include "src/core/task.h"
+#include "src/effect/line3d.h"
+#include "src/figure/characters.h"
+#include "src/player/character_hooks.h"
+#include "src/player/player.h"
 
 #include <cmath>
 

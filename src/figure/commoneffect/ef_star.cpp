@@ -6,13 +6,13 @@
 
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
-#include "src/player/character_hooks.h"
-#include "src/core/camera_view.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
+#include "src/player/character_hooks.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 const qzObject* CrashStarObjects[2];
 

@@ -2,17 +2,17 @@
 // destructor, and his motion table.
 #include "src/figure/gorvak/gorvak.h"
 
-#include "src/player/character_hooks.h"
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/figure/character_task.h"
 #include "src/figure/foot_loader.h"
 #include "src/figure/motion_table.h"
 #include "src/figure/vexon/vexon.h"
-#include "src/world/land.h"
+#include "src/player/character_hooks.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_motion.h"
-#include "src/core/game_state.h"
-#include "src/core/task.h"
+#include "src/world/land.h"
 
 // Skeleton slot 230; the rows are placeholders of the character set.
 const std::array<PlayerMotionEntry, kGorvakMotionRows> GorvakMotionTable =

@@ -1,17 +1,18 @@
 // The villain on foot's own steps: the two command handlers, the jump, the
 // context-action starter with his shot, and the lifting, throwing and pulling
 // of objects that the action machine runs.
-#include "src/figure/gorvak/gorvak.h"
 #include "src/figure/foot_machine.h"
+#include "src/figure/gorvak/gorvak.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/figure/characters.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_collision.h"
@@ -19,7 +20,6 @@
 #include "src/player/pl_interact.h"
 #include "src/player/pl_motion.h"
 #include "src/player/playersub.h"
-#include "src/core/task.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // the body posed by its motion. While the body is drawn the node callback
 // records where the hands, arms and head are, for the shot, the carried
 // object and the attachments of the next frame.
-#include "src/figure/gorvak/gorvak.h"
 #include "src/figure/figure_draw.h"
 #include "src/figure/foot_machine.h"
+#include "src/figure/gorvak/gorvak.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
@@ -16,11 +16,11 @@
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_interact.h"
 #include "src/world/stage_light.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

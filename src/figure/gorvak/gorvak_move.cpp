@@ -1,14 +1,14 @@
 // The villain on foot's movement per action, his free move for objects that
 // take over the player, and the placing of his five collision shapes.
-#include "src/figure/gorvak/gorvak.h"
 #include "src/figure/foot_machine.h"
+#include "src/figure/gorvak/gorvak.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
-#include "src/world/land.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/figure/characters.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_collision.h"
@@ -16,7 +16,7 @@
 #include "src/player/pl_interact.h"
 #include "src/player/pl_motion.h"
 #include "src/player/pl_path.h"
-#include "src/core/task.h"
+#include "src/world/land.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,17 +5,17 @@
 
 #include "graphics/model/qz_object.h"
 #include "port/sound/se_manager.h"
-#include "src/player/character_hooks.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
+#include "src/core/task.h"
+#include "src/effect/model_deformer.h"
 #include "src/figure/character_task.h"
+#include "src/figure/characters.h"
 #include "src/figure/foot_loader.h"
 #include "src/figure/motion_table.h"
 #include "src/figure/vexon/vexon.h"
-#include "src/effect/model_deformer.h"
+#include "src/player/character_hooks.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_motion.h"
-#include "src/core/task.h"
 
 #include <utility>
 

@@ -2,19 +2,19 @@
 // hit check, the context actions the action button offers, and the current
 // action's checks in their order; the first check that acts ends the frame's
 // checks.
-#include "src/figure/kitso/kitso.h"
 #include "src/figure/foot_machine.h"
+#include "src/figure/kitso/kitso.h"
 
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_motion.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

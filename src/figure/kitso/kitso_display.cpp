@@ -3,9 +3,9 @@
 // and the two plumes drawn from the plume root the node hook saves, rolled
 // and spun about it. While the body is drawn the node hook records where
 // the hands, head and other reference nodes are.
-#include "src/figure/kitso/kitso.h"
 #include "src/figure/figure_draw.h"
 #include "src/figure/foot_machine.h"
+#include "src/figure/kitso/kitso.h"
 #include "src/figure/vexon/vexon_move.h"
 
 #include "graphics/draw/qz_render_state.h"
@@ -15,11 +15,11 @@
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/model_deformer.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_interact.h"
 #include "src/world/stage_light.h"
-#include "src/core/task.h"
 
 namespace {
 

@@ -1,15 +1,16 @@
 // The fox on foot's physics per action (the player layer's routines in the
 // order each action runs them) and his free move for objects that take him
 // over.
-#include "src/figure/kitso/kitso.h"
 #include "src/figure/foot_machine.h"
+#include "src/figure/kitso/kitso.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/figure/characters.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_collision.h"
@@ -17,7 +18,6 @@
 #include "src/player/pl_interact.h"
 #include "src/player/pl_motion.h"
 #include "src/player/pl_path.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,19 +5,19 @@
 #include "src/figure/kitso/kitso.h"
 
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/figure_draw.h"
-#include "src/effect/model_deformer.h"
-#include "graphics/model/qz_object.h"
+#include "src/core/angles.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/effect/model_deformer.h"
+#include "src/figure/figure_draw.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,12 +6,12 @@
 
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/texture/qz_texlist.h"
-#include "src/figure/lives_icon.h"
 #include "src/core/game_state.h"
-#include "src/hud/score.h"
-#include "src/player/stage_hooks.h"
 #include "src/core/task.h"
 #include "src/core/viewport.h"
+#include "src/figure/lives_icon.h"
+#include "src/hud/score.h"
+#include "src/player/stage_hooks.h"
 
 #include <algorithm>
 #include <cmath>

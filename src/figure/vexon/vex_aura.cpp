@@ -9,12 +9,12 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_uv_anim.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/figure/vexon/vexon.h"
-#include "src/player/player.h"
 #include "src/hud/score.h"
-#include "src/core/task.h"
+#include "src/player/player.h"
 
 #include <cstring>
 

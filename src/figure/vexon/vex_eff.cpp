@@ -6,12 +6,12 @@
 
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/player/pl_archive.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
-#include "src/core/texture.h"
 
 qzTexList* SpeedEffectTexLists[kSpeedLists];
 Task* SpeedEffectTexManagers[kSpeedLists];

@@ -5,14 +5,14 @@
 
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
+#include "src/core/task.h"
+#include "src/effect/particlecore.h"
 #include "src/figure/characters.h"
-#include "src/player/player.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/figure/vexon/vexon.h"
 #include "src/figure/vexon/vexon_move.h"
 #include "src/figure/zwalker/zwa_eff.h"
-#include "src/effect/particlecore.h"
-#include "src/core/task.h"
+#include "src/player/player.h"
 
 #include <bit>
 #include <cmath>

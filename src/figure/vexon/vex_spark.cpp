@@ -7,12 +7,12 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
+#include "src/core/task.h"
 #include "src/effect/ef_particle.h"
+#include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/player/pl_archive.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

@@ -10,11 +10,11 @@
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/collision/c_colli.h"
+#include "src/core/task.h"
+#include "src/effect/particlecore.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
-#include "src/effect/particlecore.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 namespace {
 

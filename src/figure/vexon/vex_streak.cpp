@@ -9,12 +9,12 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/figure/vexon/vexon.h"
 #include "src/player/pl_archive.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,9 +1,9 @@
 // The speed characters' task: the four loaders (one template driven by a row
 // per character), the exec that runs a speed character's frame, and the
 // destructor.
+#include "src/figure/vexon/vexon.h"
 #include "src/hud/action_window.h"
 #include "src/player/character_hooks.h"
-#include "src/figure/vexon/vexon.h"
 
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
@@ -11,17 +11,17 @@
 #include "platform/memory/game_alloc.h"
 #include "port/sound.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
-#include "src/figure/character_task.h"
-#include "src/figure/lives_icon.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
 #include "src/effect/model_deformer.h"
+#include "src/figure/character_task.h"
+#include "src/figure/characters.h"
+#include "src/figure/lives_icon.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_motion.h"
-#include "src/core/task.h"
-#include "src/core/texture.h"
+#include "src/world/land.h"
 
 #include <cmath>
 

@@ -7,12 +7,12 @@
 #include "platform/crt/crt_rand.h"
 #include "port/sound.h"
 #include "port/sound/se_manager.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/figure/characters.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

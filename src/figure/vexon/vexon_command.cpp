@@ -9,17 +9,17 @@
 #include "port/sound.h"
 #include "port/sound/se_manager.h"
 #include "src/core/angles.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
+#include "src/figure/characters.h"
 #include "src/figure/vexon/vexon.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_collision.h"
-#include "src/world/path.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
-#include "src/core/vibration.h"
+#include "src/world/path.h"
 
 #include <cmath>
 

@@ -15,18 +15,18 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
-#include "src/core/camera_view.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/model_deformer.h"
+#include "src/figure/characters.h"
+#include "src/figure/figure_draw.h"
+#include "src/hud/score.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_interact.h"
-#include "src/hud/score.h"
 #include "src/world/stage_light.h"
-#include "src/core/task.h"
-#include "src/figure/figure_draw.h"
 
 #include <cmath>
 

@@ -8,18 +8,18 @@
 #include "graphics/motion/qz_motion.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
+#include "src/core/angles.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/figure/characters.h"
+#include "src/hud/score.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_input.h"
 #include "src/player/playersub.h"
-#include "src/hud/score.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

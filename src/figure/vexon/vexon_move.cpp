@@ -8,11 +8,14 @@
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
-#include "src/figure/gorvak/gorvak.h"
+#include "src/core/angles.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/core/angles.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
+#include "src/figure/characters.h"
+#include "src/figure/gorvak/gorvak.h"
+#include "src/hud/score.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_collision.h"
@@ -20,9 +23,6 @@
 #include "src/player/pl_interact.h"
 #include "src/player/pl_motion.h"
 #include "src/player/pl_path.h"
-#include "src/hud/score.h"
-#include "src/core/task.h"
-#include "src/core/vibration.h"
 
 #include <algorithm>
 #include <cmath>

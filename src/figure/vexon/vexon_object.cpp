@@ -5,16 +5,16 @@
 #include "src/figure/vexon/vexon.h"
 #include "src/figure/vexon/vexon_move.h"
 
-#include "port/sound/se_manager.h"
 #include "platform/crt/crt_rand.h"
+#include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
-#include "src/player/pl_collision.h"
-#include "src/player/pl_interact.h"
 #include "src/core/pad.h"
-#include "src/player/pl_action.h"
-#include "src/player/pl_input.h"
 #include "src/core/task.h"
+#include "src/player/pl_action.h"
+#include "src/player/pl_collision.h"
+#include "src/player/pl_input.h"
+#include "src/player/pl_interact.h"
 
 #include <cmath>
 

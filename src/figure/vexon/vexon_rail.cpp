@@ -8,18 +8,18 @@
 #include "port/sound.h"
 #include "port/sound/se_manager.h"
 #include "src/camera/camera.h"
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
+#include "src/core/angles.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/world/path.h"
+#include "src/core/task.h"
+#include "src/figure/characters.h"
+#include "src/hud/score.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_motion.h"
-#include "src/hud/score.h"
+#include "src/world/path.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,17 +11,17 @@
 #include "port/sound.h"
 #include "port/sound/se_manager.h"
 #include "src/core/camera_view.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
-#include "src/hud/hud.h"
 #include "src/core/pad.h"
-#include "src/player/pl_powerup.h"
-#include "src/player/player_control.h"
-#include "src/player/playersub.h"
-#include "src/hud/score.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "src/core/viewport.h"
+#include "src/figure/characters.h"
+#include "src/hud/hud.h"
+#include "src/hud/score.h"
+#include "src/player/pl_powerup.h"
+#include "src/player/player_control.h"
+#include "src/player/playersub.h"
 
 #include <cmath>
 

@@ -4,15 +4,19 @@
 // and footsteps, and the movement routine each action runs after the weapons.
 #include "src/figure/zwalker/zwalker.h"
 
+#include "graphics/motion/qz_motion.h"
 #include "port/sound.h"
-#include "src/core/camera_view.h"
-#include "src/figure/characters.h"
+#include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
+#include "src/figure/characters.h"
 #include "src/figure/zwalker/zwa_eff.h"
 #include "src/figure/zwalker/zwa_lockon.h"
 #include "src/figure/zwalker/zwa_special.h"
-#include "src/core/game_state.h"
-#include "src/core/pad.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_archive.h"
@@ -20,13 +24,9 @@
 #include "src/player/pl_command.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_interact.h"
-#include "src/player/pl_path.h"
 #include "src/player/pl_motion.h"
-#include "graphics/motion/qz_motion.h"
+#include "src/player/pl_path.h"
 #include "src/player/stage_hooks.h"
-#include "port/sound/se_manager.h"
-#include "src/core/task.h"
-#include "src/core/vibration.h"
 
 #include <cmath>
 

@@ -3,11 +3,11 @@
 #include "src/figure/zwalker/zwalker.h"
 
 #include "port/sound.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_command.h"
-#include "src/core/task.h"
 
 namespace {
 

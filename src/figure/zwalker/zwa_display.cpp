@@ -2,9 +2,9 @@
 // aim, the turret with its gun, barrel and recoil, the two-player gauges, the
 // shadow pass and the translucent parts. The node callback records the node
 // points and directions the weapons, shapes and effects read next frame.
-#include "src/figure/zwalker/zwalker.h"
 #include "src/figure/figure_draw.h"
 #include "src/figure/zwalker/zwa_lockon.h"
+#include "src/figure/zwalker/zwalker.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
@@ -16,11 +16,11 @@
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/hud/score.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_interact.h"
-#include "src/hud/score.h"
 #include "src/world/stage_light.h"
-#include "src/core/task.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include "port/app_shell.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/hud/hud.h"
 #include "src/hud/score.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

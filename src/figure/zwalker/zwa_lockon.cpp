@@ -13,19 +13,19 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/sound.h"
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
-#include "src/world/enemy_work.h"
-#include "src/figure/zwalker/zwa_eff.h"
-#include "src/figure/zwalker/zwalker.h"
+#include "src/core/angles.h"
 #include "src/core/game_state.h"
-#include "src/hud/hud.h"
 #include "src/core/pad.h"
-#include "src/player/pl_input.h"
-#include "src/world/set.h"
-#include "src/hud/score.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
+#include "src/figure/zwalker/zwa_eff.h"
+#include "src/figure/zwalker/zwalker.h"
+#include "src/hud/hud.h"
+#include "src/hud/score.h"
+#include "src/player/pl_input.h"
+#include "src/world/enemy_work.h"
+#include "src/world/set.h"
 
 #include <cmath>
 #include <cstdlib>

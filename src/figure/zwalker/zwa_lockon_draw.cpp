@@ -10,14 +10,14 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/figure/figure_draw.h"
 #include "src/figure/zwalker/zwa_eff.h"
 #include "src/figure/zwalker/zwalker.h"
-#include "src/core/game_state.h"
 #include "src/hud/hud.h"
 #include "src/hud/score.h"
-#include "src/core/task.h"
 
 namespace {
 

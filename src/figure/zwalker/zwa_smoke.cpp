@@ -6,12 +6,12 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
-#include "src/player/player.h"
-#include "src/world/set.h"
 #include "src/core/task.h"
+#include "src/figure/characters.h"
+#include "src/player/player.h"
+#include "src/world/land.h"
+#include "src/world/set.h"
 
 #include <bit>
 #include <cmath>

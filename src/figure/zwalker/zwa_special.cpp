@@ -7,20 +7,20 @@
 // end clears the pending destructors first (WalkerSpecialsCancel).
 #include "src/figure/zwalker/zwa_special.h"
 
+#include "graphics/motion/qz_motion.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
-#include "graphics/motion/qz_motion.h"
 #include "src/core/angles.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
 #include "src/figure/zwalker/zwa_eff.h"
 #include "src/figure/zwalker/zwa_lockon.h"
 #include "src/figure/zwalker/zwalker.h"
-#include "src/core/game_state.h"
+#include "src/hud/score.h"
 #include "src/player/pl_archive.h"
 #include "src/player/playersub.h"
-#include "src/hud/score.h"
-#include "src/core/task.h"
-#include "src/core/vibration.h"
 
 static_assert(sizeof(WalkerSpecialManWork) <= sizeof(TaskWork4));
 

@@ -13,16 +13,16 @@
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
-#include "src/core/angles.h"
 #include "src/collision/c_colli.h"
+#include "src/core/angles.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/figure/figure_draw.h"
 #include "src/figure/zwalker/zwalker.h"
-#include "src/core/game_state.h"
-#include "src/world/land.h"
-#include "src/player/player.h"
 #include "src/hud/score.h"
+#include "src/player/player.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
-#include "src/core/task.h"
 
 #include <cmath>
 

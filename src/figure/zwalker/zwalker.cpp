@@ -1,24 +1,24 @@
 // The walkers' task: four loaders on one template, the exec, the health reset
 // and the destructor, and the four motion tables (a looping stand in row 0,
 // placeholders elsewhere).
+#include "src/figure/zwalker/zwa_lockon.h"
+#include "src/figure/zwalker/zwalker.h"
 #include "src/hud/action_window.h"
 #include "src/player/character_hooks.h"
-#include "src/figure/zwalker/zwalker.h"
-#include "src/figure/zwalker/zwa_lockon.h"
 #include "src/player/pl_collision.h"
 
 #include "graphics/texture/qz_texlist.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
-#include "src/figure/character_task.h"
-#include "src/figure/lives_icon.h"
-#include "src/figure/motion_table.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
-#include "src/player/pl_archive.h"
-#include "src/player/pl_motion.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/figure/character_task.h"
+#include "src/figure/characters.h"
+#include "src/figure/lives_icon.h"
+#include "src/figure/motion_table.h"
+#include "src/player/pl_archive.h"
+#include "src/player/pl_motion.h"
+#include "src/world/land.h"
 
 namespace {
 constexpr PlayerMotionEntry Stand(std::int16_t skeleton) { return {0, skeleton, 3, 0, 0.0625f, 0.3f}; }

@@ -9,11 +9,11 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
-#include "src/frontend/advertise/advertise.h"
-#include "src/frontend/menu_sprite_queue.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/frontend/advertise/advertise.h"
+#include "src/frontend/menu_sprite_queue.h"
 
 #include <cmath>
 

@@ -8,16 +8,16 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
-#include "src/frontend/advertise/adv_share_data.h"
-#include "src/frontend/advertise/menu_screens.h"
-#include "src/frontend/menu_sprite_queue.h"
-#include "src/frontend/screen_effect.h"
 #include "src/core/angles.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
-#include "src/stage/stage_frame.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/frontend/advertise/adv_share_data.h"
+#include "src/frontend/advertise/menu_screens.h"
+#include "src/frontend/front_end.h"
+#include "src/frontend/menu_sprite_queue.h"
+#include "src/frontend/screen_effect.h"
+#include "src/stage/stage_frame.h"
 
 #include <cstdio>
 #include <cstring>

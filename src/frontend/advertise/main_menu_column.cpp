@@ -4,12 +4,12 @@
 // draws nothing until a flow shows a group.
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
-#include "src/frontend/advertise/adv_share_data.h"
-#include "src/frontend/advertise/menu_screens.h"
-#include "src/frontend/menu_sprite_queue.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/frontend/advertise/adv_share_data.h"
+#include "src/frontend/advertise/menu_screens.h"
+#include "src/frontend/menu_sprite_queue.h"
 
 #include <cstring>
 

@@ -12,10 +12,10 @@
 
 #include "port/app_shell.h"
 #include "port/input_way.h"
-#include "src/text/ef_message.h"
-#include "src/text/message_file.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/text/ef_message.h"
+#include "src/text/message_file.h"
 
 #include <cstring>
 

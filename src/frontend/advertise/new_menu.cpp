@@ -7,13 +7,13 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qxv_texture_load.h"
 #include "port/app_shell.h"
+#include "src/core/data_library.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
 #include "src/frontend/advertise/adv_share_data.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/menu_sprite_queue.h"
-#include "src/core/data_library.h"
 #include "src/save/save_record.h"
-#include "src/core/task.h"
-#include "src/core/texture.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,15 +2,15 @@
 // input hands the next recorded demo (or the story's attract sequence) to the
 // game-mode machine.
 #include "port/sound.h"
-#include "src/frontend/advertise/advertise.h"
-#include "src/frontend/advertise/menu_screens.h"
-#include "src/frontend/menu_sprite_queue.h"
-#include "src/frontend/screen_effect.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/save/save_record.h"
+#include "src/frontend/advertise/advertise.h"
+#include "src/frontend/advertise/menu_screens.h"
+#include "src/frontend/front_end.h"
+#include "src/frontend/menu_sprite_queue.h"
+#include "src/frontend/screen_effect.h"
 #include "src/hud/score.h"
+#include "src/save/save_record.h"
 #include "src/stage/stage_setup.h"
 
 

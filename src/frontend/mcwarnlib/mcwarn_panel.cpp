@@ -4,11 +4,11 @@
 #include "src/frontend/mcwarnlib/mcwarn_panel.h"
 
 #include "port/app_shell.h"
-#include "src/text/ef_message.h"
-#include "src/save/card.h"
-#include "src/frontend/mcwarnlib/mcwarn_text.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
+#include "src/frontend/mcwarnlib/mcwarn_text.h"
+#include "src/save/card.h"
+#include "src/text/ef_message.h"
 
 #include <algorithm>
 

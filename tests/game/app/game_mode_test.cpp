@@ -5,10 +5,10 @@
 
 #include "platform/crt/crt_rand.h"
 #include "port/loading_jobs.h"
-#include "src/frontend/front_end.h"
-#include "src/core/game_state.h"
 #include "src/app/main_gc.h"
+#include "src/core/game_state.h"
 #include "src/core/module.h"
+#include "src/frontend/front_end.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"

@@ -3,8 +3,8 @@
 // buffers they walk.
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
-#include "graphics/motion/qz_motion.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/console_conv.h"
 #include "src/core/event_block.h"

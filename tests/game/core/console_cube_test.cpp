@@ -5,15 +5,15 @@
 
 #include <vector>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
-#include "graphics/draw/qz_render_state.h"
 #include "graphics/view/qz_view.h"
 #include "src/core/console_conv.h"
 #include "src/core/swap_once.h"
 #include "tests/game/console_image.h"
-#include "tests/graphics/draw_trace.h"
 #include "tests/graphics/dll_draw_fixture.h"
+#include "tests/graphics/draw_trace.h"
 #include "tools/demodata/chunk_model_writer.h"
 #include "tools/demodata/dll/data_dll.h"
 

@@ -9,8 +9,8 @@
 #include "platform/arena/low_arena.h"
 #include "platform/fs/host_path.h"
 #include "port/loading_jobs.h"
-#include "tools/testing/temp_dir.h"
 #include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

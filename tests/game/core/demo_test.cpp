@@ -8,14 +8,14 @@
 #include "port/qxv_file.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/core/swap_once.h"
 #include "src/hud/score.h"
 #include "src/stage/stage_frame.h"
 #include "src/stage/stage_game.h"
-#include "src/core/swap_once.h"
 #include "tests/game/task_fixture.h"
-#include "tools/testing/temp_dir.h"
 #include "tools/demodata/demo_writer.h"
 #include "tools/demodata/prs_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 // the order of the display passes of a frame.
 #include "tests/game/task_fixture.h"
 
-#include "graphics/shader/qxv_shader.h"
-#include "graphics/math/qz_matrix.h"
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
 #include "src/camera/camera.h"
-#include "src/effect/particlecore.h"
 #include "src/core/task_display.h"
+#include "src/effect/particlecore.h"
 
 using namespace tasktest;
 

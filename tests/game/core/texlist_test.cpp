@@ -6,11 +6,11 @@
 #include "engine/RenderCore/Texture.h"
 #include "graphics/texture/qz_texture.h"
 #include "tests/graphics/texture_fixture.h"
-#include "tools/demodata/textures/console_texture_writer.h"
 #include "tools/demodata/dds_writer.h"
+#include "tools/demodata/prs_writer.h"
+#include "tools/demodata/textures/console_texture_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/title_screen_writer.h"
-#include "tools/demodata/prs_writer.h"
 
 #include <gtest/gtest.h>
 

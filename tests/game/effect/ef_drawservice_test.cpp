@@ -5,12 +5,12 @@
 #include "tests/game/effect/effect_fixture.h"
 
 #include "platform/crt/crt_rand.h"
+#include "src/core/game_state.h"
 #include "src/effect/ef_drawscaled.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_spspark.h"
 #include "src/effect/ef_trail.h"
-#include "src/core/game_state.h"
 #include "src/hud/score.h"
 #include "src/stage/stage_game.h"
 #include "tools/testing/low_chunk_model.h"

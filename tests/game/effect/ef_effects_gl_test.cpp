@@ -1,14 +1,14 @@
 // Effects drawn for real on OpenGL (SDL's offscreen driver): a full-screen
 // fill covers every pixel in its colour (and nothing at alpha 0), and a
 // ribbon trail and a dust puff land on the screen where their points are.
-#include "tests/game/gl_draw_fixture.h"
 #include "tests/game/effect/effect_fixture.h"
+#include "tests/game/gl_draw_fixture.h"
 
 #include "port/app_shell.h"
+#include "src/core/game_state.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_trail.h"
-#include "src/core/game_state.h"
 #include "src/hud/score.h"
 #include "src/stage/stage_game.h"
 

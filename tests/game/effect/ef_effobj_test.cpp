@@ -4,8 +4,8 @@
 
 #include "src/effect/ef_effobj.h"
 #include "src/effect/ef_lnspark.h"
-#include "src/world/set.h"
 #include "src/stage/stage_game.h"
+#include "src/world/set.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 
 #include "src/effect/ef_ground.h"
 #include "src/effect/ef_particle.h"
-#include "src/effect/ef_water.h"
 #include "src/effect/ef_watcher.h"
+#include "src/effect/ef_water.h"
 #include "src/figure/vexon/vexon_move.h"
 
 #include <array>

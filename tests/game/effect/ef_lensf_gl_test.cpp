@@ -1,8 +1,8 @@
 // The lens flare drawn on OpenGL (SDL's offscreen driver): the light's sprite
 // lands on the sun's screen point, the chain runs through the screen centre
 // and beyond it, and the rest of the screen stays dark.
-#include "tests/graphics/qxv_screen_fixture.h"
 #include "tests/game/draw_fixture.h"
+#include "tests/graphics/qxv_screen_fixture.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_geometry.h"

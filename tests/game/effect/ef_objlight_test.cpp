@@ -4,10 +4,10 @@
 #include "tests/game/file_fixture.h"
 
 #include "graphics/view/qz_view.h"
+#include "src/core/task.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_objlight.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tools/demodata/effect_writer.h"
 
 #include <cmath>

@@ -5,11 +5,11 @@
 
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_lensf.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_pattern.h"
-#include "src/effect/ef_lensf.h"
 #include "src/player/player.h"
-#include "src/core/texture.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
 

@@ -5,8 +5,8 @@
 // under the global shade scale.
 #include "tests/game/gl_draw_fixture.h"
 
-#include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qxv_texture_load.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_shade.h"
 

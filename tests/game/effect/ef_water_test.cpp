@@ -4,9 +4,9 @@
 #include "tests/game/effect/effect_fixture.h"
 
 #include "platform/crt/crt_rand.h"
+#include "src/core/game_state.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_water.h"
-#include "src/core/game_state.h"
 #include "src/player/playersub.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/textures/effect_lists_writer.h"

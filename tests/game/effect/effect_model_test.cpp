@@ -5,8 +5,8 @@
 #include "tests/game/draw_fixture.h"
 
 #include "engine/RenderCore/Texture.h"
-#include "graphics/shader/qxv_shader.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_point_light.h"
 #include "src/world/land.h"
 

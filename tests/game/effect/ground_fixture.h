@@ -4,12 +4,12 @@
 #pragma once
 #include "tests/game/effect/effect_fixture.h"
 
-#include "src/figure/zwalker/zwalker.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
 #include "src/effect/particlecore.h"
+#include "src/figure/zwalker/zwalker.h"
 #include "src/player/player.h"
 #include "src/stage/stage_game.h"
+#include "src/world/land.h"
 
 #include <string>
 

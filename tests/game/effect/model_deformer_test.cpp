@@ -3,8 +3,8 @@
 // keep the spring chain and the blend modes inside their data.
 #include "src/effect/model_deformer.h"
 
-#include "graphics/model/qz_chunk_model.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
 #include "platform/crt/crt_rand.h"

@@ -4,8 +4,8 @@
 // front.
 #include "tests/game/draw_fixture.h"
 
-#include "graphics/shader/qxv_shader.h"
 #include "graphics/model/qz_model.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
 
 #include <cmath>

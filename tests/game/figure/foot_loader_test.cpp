@@ -3,10 +3,10 @@
 // shows), the family's set-up runs once with its player after the archives,
 // and the release frees what the family's own slots hold.
 #include "src/collision/c_colli.h"
+#include "src/core/task.h"
 #include "src/figure/foot_loader.h"
 #include "src/player/pl_archive.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/player_fixture.h"
 #include "tools/demodata/player_archive_writer.h"
 #include "tools/demodata/prs_writer.h"

@@ -2,11 +2,11 @@
 // family (the villain's twice the fox's a motion frame), and the put-down
 // that frees the object and empties the hands, with or without a body.
 #include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
 #include "src/figure/foot_machine.h"
 #include "src/figure/gorvak/gorvak.h"
 #include "src/figure/kitso/kitso.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/player_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,13 +5,13 @@
 #include "src/frontend/attract_title.h"
 
 #include "port/console_pad.h"
-#include "src/frontend/front_end.h"
-#include "src/core/game_state.h"
 #include "src/app/main_gc.h"
-#include "src/frontend/menu_sprite_queue.h"
+#include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
+#include "src/frontend/front_end.h"
+#include "src/frontend/menu_sprite_queue.h"
+#include "src/stage/stage_setup.h"
 #include "tests/game/draw_fixture.h"
 #include "tests/game/menu_pads.h"
 

@@ -6,15 +6,15 @@
 
 #include "port/app_shell.h"
 #include "port/console_pad.h"
-#include "src/save/card.h"
 #include "src/core/fade.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/frontend/front_end.h"
+#include "src/save/card.h"
 #include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"
-#include "src/core/task.h"
 #include "tests/game/draw_fixture.h"
 #include "tests/game/menu_pads.h"
 

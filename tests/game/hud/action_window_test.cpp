@@ -3,12 +3,12 @@
 #include "src/hud/action_window.h"
 
 #include "platform/memory/game_alloc.h"
-#include "src/save/card.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/player/player.h"
-#include "src/hud/score.h"
 #include "src/core/task.h"
+#include "src/hud/score.h"
+#include "src/player/player.h"
+#include "src/save/card.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "src/hud/hud.h"
 
 #include "src/core/game_state.h"
-#include "src/player/player.h"
 #include "src/hud/score.h"
+#include "src/player/player.h"
 #include "src/stage/stage_setup.h"
 #include "tests/game/draw_fixture.h"
 

@@ -13,10 +13,10 @@
 #include "port/qxv_file.h"
 #include "src/core/format_text.h"
 #include "src/core/game_state.h"
-#include "src/stage/stage_setup.h"
 #include "src/core/task.h"
-#include "tools/testing/temp_dir.h"
+#include "src/stage/stage_setup.h"
 #include "tools/demodata/text_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // holds, the score cap, the HUD mirror, the two-player gauge and lag levels.
 #include "src/hud/score.h"
 
-#include "src/core/game_state.h"
 #include "src/app/main_gc.h"
-#include "src/player/player.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/player/player.h"
 
 #include <gtest/gtest.h>
 

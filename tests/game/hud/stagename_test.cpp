@@ -5,11 +5,11 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
-#include "src/text/ef_message.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/hud/mission_message.h"
 #include "src/stage/stage_game.h"
-#include "src/core/task.h"
+#include "src/text/ef_message.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "graphics/model/qz_basic_model.h"
 #include "src/collision/c_colli.h"
-#include "src/world/land.h"
 #include "src/player/player.h"
+#include "src/world/land.h"
 #include "tests/game/land_fixture.h"
 
 #include <gtest/gtest.h>

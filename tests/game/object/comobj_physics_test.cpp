@@ -4,9 +4,9 @@
 #include "src/object/comobj_physics.h"
 
 #include "platform/memory/game_alloc.h"
-#include "src/object/comobj.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
+#include "src/object/comobj.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
 #include "tests/game/land_fixture.h"

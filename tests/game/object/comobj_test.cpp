@@ -4,10 +4,10 @@
 #include "src/object/comobj.h"
 
 #include "src/collision/c_colli.h"
-#include "src/world/enemy_work.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
 #include "src/hud/score.h"
+#include "src/player/player.h"
+#include "src/world/enemy_work.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 #include "tools/demodata/stage_data_writer.h"

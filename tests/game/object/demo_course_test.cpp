@@ -2,19 +2,19 @@
 // the player, the checkpoint stores the restart point that a miss brings the
 // player back to with the clock of passing, and the goal ring clears the
 // stage.
+#include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/hud/score.h"
 #include "src/object/o_goalring.h"
 #include "src/object/o_savepoint.h"
 #include "src/object/o_spring.h"
-#include "src/collision/c_colli.h"
-#include "src/core/game_state.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/player/restart.h"
-#include "src/hud/score.h"
-#include "src/world/set.h"
 #include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"
 #include "src/stg03_Jungle/stg03.h"
+#include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 #include "tools/demodata/stage_data_writer.h"
 

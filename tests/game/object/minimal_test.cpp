@@ -8,8 +8,8 @@
 #include "graphics/model/qz_object.h"
 
 #include "src/core/game_state.h"
-#include "src/player/player.h"
 #include "src/hud/score.h"
+#include "src/player/player.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 #include "tests/game/object/object_fixture.h"

@@ -3,8 +3,8 @@
 #include "src/object/murakdrive.h"
 
 #include "src/collision/c_colli.h"
-#include "src/player/player.h"
 #include "src/hud/score.h"
+#include "src/player/player.h"
 #include "src/world/stage_light.h"
 #include "tests/game/object/object_fixture.h"
 

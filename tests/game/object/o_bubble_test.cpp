@@ -5,8 +5,8 @@
 // than one pool entry shows nothing.
 #include "src/object/o_bubble.h"
 
-#include "src/object/object_hooks.h"
 #include "src/collision/c_colli.h"
+#include "src/object/object_hooks.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"

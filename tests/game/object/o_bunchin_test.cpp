@@ -4,11 +4,11 @@
 #include "src/object/o_bunchin.h"
 
 #include "graphics/model/qz_object.h"
-#include "src/object/o_switch.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
+#include "src/object/o_switch.h"
 #include "src/player/player.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -3,12 +3,12 @@
 // release under ASan; debris pieces' bounce, rest, fade and time stop.
 #include "src/object/o_container.h"
 
-#include "src/object/comobj.h"
-#include "src/effect/ef_crash3D.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
+#include "src/effect/ef_crash3D.h"
 #include "src/hud/score.h"
+#include "src/object/comobj.h"
+#include "src/player/player.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -4,11 +4,11 @@
 #include "src/object/o_dynamite.h"
 
 #include "src/collision/c_colli.h"
-#include "src/world/enemy_work.h"
-#include "src/player/player.h"
-#include "src/hud/score.h"
-#include "src/world/set.h"
 #include "src/core/vibration.h"
+#include "src/hud/score.h"
+#include "src/player/player.h"
+#include "src/world/enemy_work.h"
+#include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,15 +5,15 @@
 // mission.
 #include "src/object/o_goalring.h"
 
-#include "src/object/o_itembox.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
+#include "src/hud/score.h"
+#include "src/object/o_itembox.h"
 #include "src/player/player.h"
 #include "src/player/player_control.h"
-#include "src/hud/score.h"
-#include "src/world/set.h"
 #include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"
+#include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <gtest/gtest.h>

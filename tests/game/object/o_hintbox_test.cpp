@@ -2,12 +2,12 @@
 // light and for other windows, the hint chosen by the placement's number (the
 // placeholder when it is missing), control held while the window shows, and
 // the cooldown that pauses while the box is touched.
-#include "src/text/message_file.h"
-#include "src/object/o_hintbox.h"
 #include "src/collision/c_colli.h"
-#include "src/world/land.h"
 #include "src/core/pad.h"
+#include "src/object/o_hintbox.h"
 #include "src/player/player_control.h"
+#include "src/text/message_file.h"
+#include "src/world/land.h"
 #include "tests/game/text/message_fixture.h"
 #include "tests/game/text/message_window_probe.h"
 

@@ -2,21 +2,21 @@
 // is written to the save record once and only once, the scene played on
 // player 1 and undone when the description closes, and the item displays'
 // colours and star placement.
-#include "platform/crt/crt_rand.h"
 #include "graphics/texture/qz_texlist.h"
+#include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/camera/camera_work.h"
-#include "src/text/ef_message.h"
-#include "src/text/message_file.h"
-#include "src/object/o_levupdai.h"
-#include "src/figure/vexon/vexon.h"
 #include "src/core/pad.h"
+#include "src/figure/vexon/vexon.h"
+#include "src/hud/score.h"
+#include "src/object/o_levupdai.h"
 #include "src/player/player.h"
 #include "src/save/save_record.h"
-#include "src/hud/score.h"
 #include "src/stage/stage_frame.h"
-#include "tests/game/text/message_window_probe.h"
+#include "src/text/ef_message.h"
+#include "src/text/message_file.h"
 #include "tests/game/object/object_fixture.h"
+#include "tests/game/text/message_window_probe.h"
 
 #include <cmath>
 #include <cstring>

@@ -3,8 +3,8 @@
 // manager lighting a marked player by selection 5.
 #include "src/object/o_light.h"
 
-#include "src/object/comobj.h"
 #include "src/collision/c_colli.h"
+#include "src/object/comobj.h"
 #include "src/object/light_zone.h"
 #include "src/player/player.h"
 #include "src/world/set.h"

@@ -3,16 +3,16 @@
 // greeting, its flight to the player with the message shown and its return,
 // hits, the stray counter's thresholds and the comments while carried.
 #include "platform/crt/crt_rand.h"
-#include "src/text/ef_message.h"
-#include "src/text/message_file.h"
-#include "src/object/o_messenger.h"
-#include "src/object/object_hooks.h"
+#include "src/app/main_gc.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
-#include "src/app/main_gc.h"
+#include "src/object/o_messenger.h"
+#include "src/object/object_hooks.h"
 #include "src/player/player.h"
-#include "tests/game/text/message_window_probe.h"
+#include "src/text/ef_message.h"
+#include "src/text/message_file.h"
 #include "tests/game/object/object_fixture.h"
+#include "tests/game/text/message_window_probe.h"
 
 #include <cmath>
 #include <string>

@@ -5,10 +5,10 @@
 #include "src/object/o_ring.h"
 
 #include "src/collision/c_colli.h"
-#include "src/figure/brawlkin/brawlkin.h"
 #include "src/core/game_state.h"
-#include "src/player/player.h"
+#include "src/figure/brawlkin/brawlkin.h"
 #include "src/hud/score.h"
+#include "src/player/player.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

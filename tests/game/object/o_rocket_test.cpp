@@ -4,10 +4,10 @@
 #include "src/object/o_rocket.h"
 
 #include "graphics/model/qz_object.h"
-#include "src/object/o_switch.h"
 #include "src/collision/c_colli.h"
-#include "src/world/land.h"
+#include "src/object/o_switch.h"
 #include "src/player/player.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -4,12 +4,12 @@
 #include "src/object/o_rocketmissile.h"
 
 #include "graphics/model/qz_object.h"
+#include "src/collision/c_colli.h"
 #include "src/object/o_container.h"
 #include "src/object/o_switch.h"
-#include "src/collision/c_colli.h"
-#include "src/world/land.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

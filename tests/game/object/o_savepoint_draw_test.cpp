@@ -7,8 +7,8 @@
 #include "src/core/game_state.h"
 #include "src/hud/hud.h"
 #include "src/player/player.h"
-#include "src/world/set.h"
 #include "src/stage/stage_setup.h"
+#include "src/world/set.h"
 #include "tests/game/draw_fixture.h"
 
 namespace {

@@ -7,11 +7,11 @@
 
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
+#include "src/hud/score.h"
 #include "src/player/player.h"
 #include "src/player/restart.h"
-#include "src/hud/score.h"
-#include "src/world/set.h"
 #include "src/stage/stage_setup.h"
+#include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,19 +4,19 @@
 // good, and the kept hints paged through while the game is paused.
 #include "platform/memory/game_alloc.h"
 #include "port/console_pad.h"
-#include "src/text/ef_message.h"
-#include "src/text/message_file.h"
-#include "src/object/o_hintbox.h"
-#include "src/object/o_searchbox.h"
-#include "src/figure/brawlkin/brawlkin.h"
-#include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/figure/brawlkin/brawlkin.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
+#include "src/object/o_hintbox.h"
+#include "src/object/o_searchbox.h"
 #include "src/player/player.h"
-#include "src/world/set.h"
 #include "src/stage/stage_game.h"
-#include "tests/game/text/message_window_probe.h"
+#include "src/text/ef_message.h"
+#include "src/text/message_file.h"
+#include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
+#include "tests/game/text/message_window_probe.h"
 
 #include <cstring>
 #include <string>

@@ -2,8 +2,8 @@
 // tip pushed by players and pushers, and the four kinds' presses.
 #include "src/object/o_switch.h"
 
-#include "src/world/set.h"
 #include "src/core/task.h"
+#include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <gtest/gtest.h>

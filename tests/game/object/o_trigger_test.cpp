@@ -3,9 +3,9 @@
 // weights registered as pushers (at most 16).
 #include "src/object/o_trigger.h"
 
-#include "src/object/o_switch.h"
 #include "src/collision/c_colli.h"
 #include "src/hud/hud.h"
+#include "src/object/o_switch.h"
 #include "src/player/player.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"

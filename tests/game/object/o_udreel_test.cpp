@@ -5,10 +5,10 @@
 
 #include "graphics/model/qz_object.h"
 #include "src/collision/c_colli.h"
-#include "src/world/land.h"
 #include "src/player/player.h"
-#include "src/world/set.h"
 #include "src/stage/stage_game.h"
+#include "src/world/land.h"
+#include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 // class.
 #include "src/object/o_vobikey.h"
 
-#include "src/object/o_gwkdai.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
-#include "src/object/minimal.h"
-#include "src/player/player.h"
 #include "src/hud/score.h"
+#include "src/object/minimal.h"
+#include "src/object/o_gwkdai.h"
+#include "src/player/player.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -1,15 +1,15 @@
 // The common object tests' shared fixture.
 #include "tests/game/object/object_fixture.h"
 
-#include "src/figure/brawlkin/brawlkin.h"
-#include "src/object/comobj.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
-#include "src/world/land.h"
-#include "src/object/o_switch.h"
+#include "src/figure/brawlkin/brawlkin.h"
+#include "src/figure/characters.h"
 #include "src/hud/score.h"
+#include "src/object/comobj.h"
+#include "src/object/o_switch.h"
 #include "src/player/player.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
 
 #include <cstring>

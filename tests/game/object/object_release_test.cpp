@@ -2,6 +2,8 @@
 // objects: each is deleted in each of its early modes, and under ASan nothing
 // is freed twice, nothing that is not a block is freed, and no slot dangles.
 #include "src/object/comobj.h"
+#include "src/object/minimal.h"
+#include "src/object/murakdrive.h"
 #include "src/object/o_balloon.h"
 #include "src/object/o_bubble.h"
 #include "src/object/o_colli_shape.h"
@@ -10,14 +12,12 @@
 #include "src/object/o_goalring.h"
 #include "src/object/o_itembox.h"
 #include "src/object/o_ring.h"
-#include "src/object/o_savepoint.h"
-#include "src/object/o_spring.h"
-#include "src/object/o_vobikey.h"
 #include "src/object/o_sample.h"
+#include "src/object/o_savepoint.h"
 #include "src/object/o_skull.h"
 #include "src/object/o_solidbox.h"
-#include "src/object/minimal.h"
-#include "src/object/murakdrive.h"
+#include "src/object/o_spring.h"
+#include "src/object/o_vobikey.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <gtest/gtest.h>

@@ -10,14 +10,14 @@
 #include "platform/fs/host_path.h"
 #include "platform/gpu/gpu_objects.h"
 #include "src/core/data_library.h"
+#include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
-#include "src/core/task.h"
 #include "tests/game/task_fixture.h"
 #include "tests/graphics/chunk_gl_fixture.h"
 #include "tools/demodata/dll/data_dll.h"
-#include "tools/testing/glue_rig.h"
 #include "tools/testing/gl_test_window.h"
+#include "tools/testing/glue_rig.h"
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>

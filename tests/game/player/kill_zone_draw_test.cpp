@@ -3,11 +3,11 @@
 // drawn for an empty table, with no player or once the stage is over.
 #include "graphics/model/qz_object.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
 #include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"
-#include "src/core/task.h"
 #include "tests/game/draw_fixture.h"
 
 #include <gtest/gtest.h>

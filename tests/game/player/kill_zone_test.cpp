@@ -2,9 +2,9 @@
 // (its character bit, the reach of a zone above it, the always-kill bits),
 // the edges of its polygon, the death route each zone starts, and one death
 // at a time per player.
+#include "src/hud/score.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
-#include "src/hud/score.h"
 #include "src/stage/stage_setup.h"
 #include "tests/game/land_fixture.h"
 

@@ -5,10 +5,10 @@
 #include "graphics/model/qz_object.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/world/path.h"
+#include "src/core/task.h"
 #include "src/player/pathctrl.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
+#include "src/world/path.h"
 #include "tests/game/player_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
 #include "src/player/pl_action.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/player_fixture.h"
 
 #include <gtest/gtest.h>

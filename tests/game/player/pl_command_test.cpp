@@ -2,10 +2,10 @@
 // occupied slot and leaves alone on an empty one, the refusals while a
 // restart waits, the end-of-frame clear, and the slot queries.
 #include "src/collision/c_colli.h"
+#include "src/core/task.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stage/stage_game.h"
-#include "src/core/task.h"
 #include "tests/game/player_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,15 +3,15 @@
 // rival; standing upright under each gravity, the ground snap's half-turn
 // pick and the revival into an event pose.
 #include "platform/memory/game_alloc.h"
-#include "src/world/enemy_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/hud/score.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/hud/score.h"
 #include "src/stage/stage_game.h"
-#include "src/core/task.h"
+#include "src/world/enemy_work.h"
 #include "tests/game/player_fixture.h"
 #include "tests/game/voice_recorder.h"
 

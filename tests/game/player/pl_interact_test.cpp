@@ -4,10 +4,10 @@
 // with their hidden model parts (only where their archive is loaded).
 #include "src/collision/c_colli.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_interact.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/player_fixture.h"
 #include "tools/demodata/player_archive_writer.h"
 #include "tools/demodata/prs_writer.h"

@@ -4,14 +4,14 @@
 // fall pull and the kill-zone metrics text.
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/hud/hud.h"
+#include "src/hud/score.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
 #include "src/player/restart.h"
-#include "src/hud/score.h"
 #include "src/stage/stage_game.h"
-#include "src/core/task.h"
 #include "tests/game/player_fixture.h"
 #include "tests/game/voice_recorder.h"
 

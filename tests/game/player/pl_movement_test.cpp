@@ -1,8 +1,8 @@
 // The player's frame conversions, stick, turning, acceleration and surface
 // rules, on hand-worked cases: angles and strengths for stick positions,
 // class and step boundaries, speed cut rules, drag, water and grip.
-#include "src/core/game_state.h"
 #include "src/core/angles.h"
+#include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_collision.h"

@@ -2,9 +2,9 @@
 // every case, stacked and mixed speed-ups returning to the base values; the
 // barriers replacing each other; invincibility's jingle.
 #include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
 #include "src/player/pl_powerup.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/player_fixture.h"
 #include "tests/game/voice_recorder.h"
 

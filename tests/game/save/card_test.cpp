@@ -6,8 +6,8 @@
 
 #include "port/app_shell.h"
 #include "port/qxv_file.h"
-#include "src/save/save_record.h"
 #include "src/core/task.h"
+#include "src/save/save_record.h"
 #include "tests/game/save_card_fixture.h"
 
 #include <cstring>

@@ -9,9 +9,9 @@
 #include "src/app/sound_links.h"
 
 #include "port/app_shell.h"
-#include "src/save/card.h"
 #include "src/core/game_state.h"
 #include "src/hud/score.h"
+#include "src/save/card.h"
 #include "src/stage/stage_setup.h"
 #include "src/stage/story.h"
 #include "src/stage/two_player.h"

@@ -4,12 +4,12 @@
 // letter into a text from data.
 #include "src/stage/pause_menu.h"
 
-#include "src/save/card.h"
 #include "src/core/format_text.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/player/player.h"
 #include "src/hud/score.h"
+#include "src/player/player.h"
+#include "src/save/card.h"
 #include "src/stage/stage_game.h"
 #include "tests/game/stage_fixture.h"
 

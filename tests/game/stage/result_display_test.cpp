@@ -5,12 +5,12 @@
 #include "src/stage/results.h"
 
 #include "graphics/texture/qz_texlist.h"
-#include "src/text/ef_message.h"
+#include "src/core/task.h"
 #include "src/hud/action_window.h"
 #include "src/hud/score.h"
 #include "src/hud/score_window.h"
 #include "src/hud/stagename.h"
-#include "src/core/task.h"
+#include "src/text/ef_message.h"
 #include "tests/game/draw_fixture.h"
 
 #include <algorithm>

@@ -4,19 +4,19 @@
 #include "src/stage/results.h"
 
 #include "platform/memory/game_alloc.h"
-#include "src/save/card.h"
 #include "src/core/fade.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/player/player.h"
-#include "src/save/save_record.h"
+#include "src/core/task.h"
 #include "src/hud/score.h"
+#include "src/hud/stagename.h"
+#include "src/player/player.h"
+#include "src/save/card.h"
+#include "src/save/save_record.h"
 #include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"
-#include "src/hud/stagename.h"
 #include "src/stage/story.h"
 #include "src/stage/two_player.h"
-#include "src/core/task.h"
 
 #include <gtest/gtest.h>
 

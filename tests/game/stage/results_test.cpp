@@ -4,8 +4,8 @@
 #include "src/stage/results.h"
 
 #include "src/core/game_state.h"
-#include "src/save/save_record.h"
 #include "src/hud/score.h"
+#include "src/save/save_record.h"
 #include "src/stage/stage_setup.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 
 #include "graphics/texture/qz_texlist.h"
 #include "port/app_shell.h"
+#include "src/app/main_gc.h"
 #include "src/core/game_state.h"
 #include "src/frontend/front_end.h"
-#include "src/app/main_gc.h"
 #include "src/hud/score.h"
 #include "src/stage/stage_frame.h"
 #include "src/stage/stage_game.h"

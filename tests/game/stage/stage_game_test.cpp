@@ -2,23 +2,23 @@
 // stage, the ways play ends (clear, miss with and without lives, restarts,
 // the final chain, game over), the pause, the card messages and the states
 // that only lead on.
-#include "src/text/ef_message.h"
 #include "src/stage/stage_game.h"
+#include "src/text/ef_message.h"
 
 #include "platform/memory/game_alloc.h"
 #include "port/console_pad.h"
-#include "src/save/card.h"
 #include "src/core/fade.h"
-#include "src/frontend/front_end.h"
 #include "src/core/game_state.h"
-#include "src/stage/pause_menu.h"
+#include "src/core/task.h"
+#include "src/frontend/front_end.h"
+#include "src/hud/score.h"
 #include "src/player/player.h"
 #include "src/player/restart.h"
+#include "src/save/card.h"
 #include "src/save/save_record.h"
-#include "src/hud/score.h"
+#include "src/stage/pause_menu.h"
 #include "src/stage/stage_setup.h"
 #include "src/stage/story.h"
-#include "src/core/task.h"
 #include "tests/game/stage_fixture.h"
 
 #include <cstring>

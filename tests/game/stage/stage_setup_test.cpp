@@ -4,19 +4,19 @@
 // result-pose voices.
 #include "src/stage/stage_setup.h"
 
-#include "src/camera/camera.h"
-#include "src/core/pad.h"
-#include "src/player/player_control.h"
-#include "src/frontend/front_end.h"
-#include "src/core/game_state.h"
 #include "src/app/main_gc.h"
+#include "src/camera/camera.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/frontend/front_end.h"
+#include "src/hud/score.h"
 #include "src/player/player.h"
+#include "src/player/player_control.h"
 #include "src/player/restart.h"
 #include "src/player/stage_hooks.h"
 #include "src/save/save_record.h"
-#include "src/hud/score.h"
 #include "src/stage/stage_game.h"
-#include "src/core/task.h"
 #include "tests/game/stage_fixture.h"
 
 namespace {

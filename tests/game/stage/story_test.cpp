@@ -3,9 +3,9 @@
 // mini events due by stage and character.
 #include "src/stage/story.h"
 
+#include "src/core/game_state.h"
 #include "src/event/loader.h"
 #include "src/frontend/front_end.h"
-#include "src/core/game_state.h"
 #include "src/player/player.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_setup.h"

@@ -4,8 +4,8 @@
 // the window's shape.
 #include "graphics/texture/qz_texlist.h"
 #include "port/app_shell.h"
-#include "src/text/ef_message.h"
 #include "src/core/game_state.h"
+#include "src/text/ef_message.h"
 #include "tests/game/draw_fixture.h"
 
 #include <cstring>

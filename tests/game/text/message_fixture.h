@@ -4,9 +4,9 @@
 #pragma once
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
-#include "src/text/ef_message.h"
 #include "src/core/file_ctl.h"
 #include "src/core/task.h"
+#include "src/text/ef_message.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/font_writer.h"
 

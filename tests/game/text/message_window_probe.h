@@ -2,9 +2,9 @@
 // in game-allocator blocks (the tables hold 32-bit text pointers).
 #pragma once
 #include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
 #include "src/text/ef_message.h"
 #include "src/text/message_file.h"
-#include "src/core/task.h"
 #include "tools/demodata/message_writer.h"
 
 #include <cstring>

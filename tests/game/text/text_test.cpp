@@ -8,9 +8,9 @@
 #include "port/app_shell.h"
 #include "port/input_way.h"
 #include "port/qxv_file.h"
-#include "tools/testing/temp_dir.h"
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/text_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "platform/fs/host_path.h"
 #include "src/core/data_library.h"
 #include "tests/game/land_fixture.h"
-#include "tools/testing/temp_dir.h"
 #include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 namespace {
 

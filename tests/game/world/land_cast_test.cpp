@@ -3,8 +3,8 @@
 #include "src/world/land_cast.h"
 
 #include "graphics/math/qz_matrix.h"
-#include "src/world/land.h"
 #include "src/player/player.h"
+#include "src/world/land.h"
 #include "tests/game/land_fixture.h"
 
 #include <gtest/gtest.h>

@@ -13,9 +13,9 @@
 #include "src/core/pad.h"
 #include "src/player/pl_collision.h"
 #include "tests/game/land_fixture.h"
-#include "tools/testing/temp_dir.h"
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/stage_data_writer.h"
+#include "tools/testing/temp_dir.h"
 
 namespace {
 

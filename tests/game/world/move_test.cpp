@@ -2,9 +2,9 @@
 // gravity, the ground bounce, wall push-out, water, rest and turning.
 #include <gtest/gtest.h>
 
+#include "src/player/player.h"
 #include "src/world/land.h"
 #include "src/world/move.h"
-#include "src/player/player.h"
 #include "tests/game/land_fixture.h"
 
 namespace {

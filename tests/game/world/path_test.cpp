@@ -2,13 +2,13 @@
 // search and length sums at their edges, the nearest point, a stored length
 // that disagrees with the segments, and a player riding a path to its end.
 #include "src/core/pad.h"
-#include "src/world/path.h"
+#include "src/core/task.h"
 #include "src/player/pl_accel.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_path.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
+#include "src/world/path.h"
 #include "tests/game/player_fixture.h"
 
 #include <gtest/gtest.h>

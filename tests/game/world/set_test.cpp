@@ -11,8 +11,8 @@
 #include "src/player/player.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"
-#include "tools/testing/temp_dir.h"
 #include "tools/demodata/stage_data_writer.h"
+#include "tools/testing/temp_dir.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/view/qz_view.h"
+#include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/world/stage_light.h"
-#include "src/core/task.h"
 
 namespace {
 

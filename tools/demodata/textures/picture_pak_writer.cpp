@@ -4,9 +4,9 @@
 #include "tools/demodata/textures/picture_pak_writer.h"
 
 #include "engine/IO/Archive.h"
-#include "tools/demodata/textures/console_texture_writer.h"
 #include "tools/demodata/dds_writer.h"
 #include "tools/demodata/prs_writer.h"
+#include "tools/demodata/textures/console_texture_writer.h"
 
 #include <algorithm>
 #include <cmath>

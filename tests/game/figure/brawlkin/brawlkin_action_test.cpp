@@ -5,16 +5,16 @@
 // glide's deflection and the wall kick.
 #include "src/figure/brawlkin/brawlkin.h"
 
-#include "src/effect/ef_particle.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/character_task.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/effect/ef_particle.h"
+#include "src/figure/character_task.h"
 #include "src/player/pl_collision.h"
 #include "src/player/pl_motion.h"
 #include "src/player/playersub.h"
 #include "src/stage/stage_game.h"
-#include "src/core/task.h"
 #include "tests/game/player_fixture.h"
 
 #include <cmath>

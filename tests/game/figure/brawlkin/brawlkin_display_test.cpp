@@ -9,14 +9,14 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_texture.h"
-#include "src/object/comobj_physics.h"
 #include "src/collision/c_colli.h"
 #include "src/figure/figure_draw.h"
+#include "src/object/comobj_physics.h"
 #include "src/player/pl_interact.h"
-#include "src/world/stage_light.h"
 #include "src/stage/stage_setup.h"
-#include "tests/game/figure_draw_fixture.h"
+#include "src/world/stage_light.h"
 #include "tests/game/figure/brawlkin/hunter_fixture.h"
+#include "tests/game/figure_draw_fixture.h"
 
 #include <cmath>
 #include <cstring>

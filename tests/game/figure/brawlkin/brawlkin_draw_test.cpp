@@ -4,8 +4,8 @@
 #include "src/figure/brawlkin/brawlkin.h"
 
 #include "graphics/model/qz_object.h"
-#include "src/core/game_state.h"
 #include "src/app/main_gc.h"
+#include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/player/pl_archive.h"
 #include "src/stage/stage_game.h"

@@ -4,12 +4,12 @@
 #include "src/figure/brawlkin/brawlkin.h"
 
 #include "platform/crt/crt_rand.h"
-#include "src/object/o_item.h"
-#include "src/object/object_hooks.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
-#include "src/player/pl_miss.h"
 #include "src/hud/score.h"
+#include "src/object/o_item.h"
+#include "src/object/object_hooks.h"
+#include "src/player/pl_miss.h"
 #include "tests/game/land_fixture.h"
 #include "tests/game/player_fixture.h"
 

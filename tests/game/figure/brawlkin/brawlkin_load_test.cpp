@@ -4,9 +4,9 @@
 #include "src/figure/brawlkin/brawlkin.h"
 
 #include "graphics/model/qz_object.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
 #include "src/effect/model_deformer.h"
+#include "src/figure/characters.h"
 #include "src/player/pl_archive.h"
 #include "tests/game/player_fixture.h"
 #include "tools/demodata/player_archive_writer.h"

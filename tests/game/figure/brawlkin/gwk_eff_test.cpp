@@ -6,9 +6,9 @@
 #include "src/figure/brawlkin/gwk_eff.h"
 
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
-#include "src/core/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // level-3 tasks looked up by exec.
 #pragma once
 #include "platform/crt/crt_rand.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
+#include "src/stage/stage_game.h"
 #include "tests/game/player_fixture.h"
 
 #include <vector>

@@ -2,8 +2,8 @@
 // picture, white with alpha 255 x its alpha, the lower half of the picture
 // for an odd frame and the upper half for an even one.
 #include "graphics/texture/qz_texlist.h"
-#include "src/figure/commoneffect/commoneffect.h"
 #include "src/core/task.h"
+#include "src/figure/commoneffect/commoneffect.h"
 #include "tests/game/draw_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // stage over and clears its bit; children end by age or fade; a flare
 // flickers 11 frames and fades out in 20.
 #include "platform/crt/crt_rand.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/player/pl_powerup.h"
 #include "src/player/player.h"
 #include "src/stage/stage_game.h"
-#include "src/core/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
 #include <gtest/gtest.h>

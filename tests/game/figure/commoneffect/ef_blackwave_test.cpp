@@ -2,10 +2,10 @@
 // second update and one every 14 frames after, each wave widening by 0.3 a
 // frame for 31 frames; the generator ends once its waves are sent and gone,
 // or at once when its player leaves.
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
 #include <gtest/gtest.h>

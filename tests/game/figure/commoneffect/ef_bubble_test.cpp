@@ -3,11 +3,11 @@
 // sphere pushing bubbles out (sideways only below its centre), bubbles freed
 // at their surface, and deletion freeing every bubble and no static data.
 #include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/player/pl_collision.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
 #include <gtest/gtest.h>

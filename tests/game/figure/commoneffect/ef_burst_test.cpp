@@ -3,13 +3,13 @@
 // play), the five earthflames high over the target against gravity, the
 // light-speed charge's sparkle drifting in from its shell, each living a few
 // dozen frames; and the homing attack's large spark.
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/effect/ef_particle.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/figure/vexon/vex_eff.h"
-#include "src/core/game_state.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Powder, muzzle flashes, foot trails and speed lines: colours and lives by
 // stage and index, the life boundaries, gravity, the flash's aim and frames,
 // the trails' fade and closing edge, and lines of zero velocity.
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
-#include "src/core/game_state.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
 #include <gtest/gtest.h>

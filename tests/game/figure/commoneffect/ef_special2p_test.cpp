@@ -2,13 +2,13 @@
 // by a time stop), the cutters' burst and delays, the heart generator's 86
 // hearts at 0.72 a frame, the kiss heart's start, and the spear fan's delays
 // and flight onto the body point.
+#include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/figure/vexon/vex_eff.h"
-#include "src/collision/c_colli.h"
-#include "src/core/game_state.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 // carried object hangs where the row says.
 #include "src/figure/gorvak/gorvak.h"
 
-#include "src/object/comobj_physics.h"
-#include "src/figure/foot_machine.h"
 #include "src/core/task.h"
+#include "src/figure/foot_machine.h"
+#include "src/object/comobj_physics.h"
 #include "tests/game/figure_draw_fixture.h"
 
 #include <cmath>

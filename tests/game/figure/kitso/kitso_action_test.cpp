@@ -6,9 +6,9 @@
 #include "src/figure/kitso/kitso.h"
 
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/figure/characters.h"
 #include "src/player/pl_command.h"
 #include "tests/game/player_fixture.h"
 

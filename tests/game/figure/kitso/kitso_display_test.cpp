@@ -6,11 +6,11 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
-#include "src/object/comobj_physics.h"
+#include "src/core/task.h"
+#include "src/effect/model_deformer.h"
 #include "src/figure/foot_machine.h"
 #include "src/figure/vexon/vexon_move.h"
-#include "src/effect/model_deformer.h"
-#include "src/core/task.h"
+#include "src/object/comobj_physics.h"
 #include "tests/game/figure_draw_fixture.h"
 
 #include <cmath>

@@ -4,12 +4,12 @@
 // robot double's jet flame, drawn unless the flames are hidden.
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/texture/qz_texlist.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/vexon/vex_eff.h"
 #include "src/figure/vexon/vexon.h"
-#include "src/player/player.h"
 #include "src/hud/score.h"
-#include "src/core/task.h"
+#include "src/player/player.h"
 #include "tests/game/draw_fixture.h"
 #include "tests/graphics/draw_trace.h"
 

@@ -6,8 +6,8 @@
 
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_texture.h"
-#include "src/figure/characters.h"
 #include "src/core/task.h"
+#include "src/figure/characters.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
 

@@ -2,11 +2,11 @@
 // follows the body direction and grows each frame, a frozen player's flame
 // holding, the flame with and without a player task; and the speed
 // character's calls that make the family's sparks.
+#include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/vexon/vex_eff.h"
-#include "src/core/game_state.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
 #include <gtest/gtest.h>

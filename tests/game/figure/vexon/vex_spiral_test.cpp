@@ -3,10 +3,10 @@
 // points a frame for 15 frames with their texture coordinates, the 31-frame
 // fade, and its end when the character leaves.
 #include "src/collision/c_colli.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/vexon/vex_eff.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
 #include <gtest/gtest.h>

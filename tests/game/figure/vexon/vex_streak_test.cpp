@@ -7,12 +7,12 @@
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
+#include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/vexon/vex_eff.h"
 #include "src/figure/vexon/vexon.h"
 #include "src/player/pl_archive.h"
 #include "src/player/player.h"
-#include "src/core/task.h"
 #include "tests/game/figure/commoneffect/commoneffect_fixture.h"
 
 #include <gtest/gtest.h>

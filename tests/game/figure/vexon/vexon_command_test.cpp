@@ -3,10 +3,10 @@
 // speed from the rail's slope; the swallowed and ignored codes.
 #include "src/figure/vexon/vexon_action.h"
 
-#include "src/player/pl_archive.h"
-#include "src/world/path.h"
-#include "src/player/pl_command.h"
 #include "src/core/task.h"
+#include "src/player/pl_archive.h"
+#include "src/player/pl_command.h"
+#include "src/world/path.h"
 #include "tests/game/figure/vexon/vexon_machine_fixture.h"
 
 #include <gtest/gtest.h>

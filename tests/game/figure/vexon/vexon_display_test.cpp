@@ -5,8 +5,8 @@
 #include "src/figure/vexon/vexon.h"
 
 #include "src/figure/vexon/vexon_move.h"
-#include "src/player/pl_points.h"
 #include "src/hud/score.h"
+#include "src/player/pl_points.h"
 #include "src/stage/stage_game.h"
 #include "tests/game/figure_draw_fixture.h"
 

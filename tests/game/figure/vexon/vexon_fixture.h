@@ -5,11 +5,11 @@
 #pragma once
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
-#include "src/figure/vexon/vexon.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
+#include "src/figure/characters.h"
+#include "src/figure/vexon/vexon.h"
 #include "tests/game/player_fixture.h"
 
 #include <cstring>

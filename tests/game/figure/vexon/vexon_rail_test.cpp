@@ -5,10 +5,10 @@
 #include "src/figure/vexon/vexon_move.h"
 
 #include "graphics/motion/qz_motion.h"
-#include "src/world/path.h"
+#include "src/hud/score.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_command.h"
-#include "src/hud/score.h"
+#include "src/world/path.h"
 #include "src/world/set.h"
 #include "tests/game/figure/vexon/vexon_fixture.h"
 

@@ -3,8 +3,8 @@
 // player left behind), and the speed-up sharing one base copy with the item.
 #include "src/figure/vexon/vexon_move.h"
 
-#include "src/player/pl_powerup.h"
 #include "src/hud/score.h"
+#include "src/player/pl_powerup.h"
 #include "src/stage/stage_game.h"
 #include "tests/game/figure/vexon/vexon_fixture.h"
 

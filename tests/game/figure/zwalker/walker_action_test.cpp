@@ -5,11 +5,11 @@
 #include "tests/game/figure/zwalker/walker_fixture.h"
 
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/player/pl_motion.h"
 #include "src/core/task.h"
+#include "src/figure/characters.h"
+#include "src/player/pl_motion.h"
 
 #include <cmath>
 #include <functional>

@@ -7,9 +7,9 @@
 
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
-#include "src/world/enemy_work.h"
-#include "src/player/pl_archive.h"
 #include "src/hud/score.h"
+#include "src/player/pl_archive.h"
+#include "src/world/enemy_work.h"
 #include "tests/game/figure_draw_fixture.h"
 #include "tools/demodata/textures/walker_data_writer.h"
 

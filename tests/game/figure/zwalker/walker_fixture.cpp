@@ -3,12 +3,12 @@
 
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
-#include "src/world/enemy_work.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/hud/score.h"
 #include "src/core/task.h"
+#include "src/figure/characters.h"
+#include "src/hud/score.h"
+#include "src/world/enemy_work.h"
 
 #include <cstring>
 

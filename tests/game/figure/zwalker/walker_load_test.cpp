@@ -4,8 +4,8 @@
 #include "src/figure/gorvak/gorvak.h"
 #include "src/figure/zwalker/zwalker.h"
 
-#include "src/figure/characters.h"
 #include "src/core/game_state.h"
+#include "src/figure/characters.h"
 #include "src/player/pl_archive.h"
 #include "tests/game/player_fixture.h"
 #include "tools/demodata/player_archive_writer.h"

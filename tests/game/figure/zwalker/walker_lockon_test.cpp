@@ -6,13 +6,13 @@
 
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
-#include "src/figure/characters.h"
-#include "src/world/enemy_work.h"
 #include "src/core/game_state.h"
-#include "src/hud/hud.h"
 #include "src/core/pad.h"
-#include "src/world/set.h"
 #include "src/core/task.h"
+#include "src/figure/characters.h"
+#include "src/hud/hud.h"
+#include "src/world/enemy_work.h"
+#include "src/world/set.h"
 
 #include <cmath>
 #include <functional>

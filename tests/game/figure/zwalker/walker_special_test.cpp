@@ -3,12 +3,12 @@
 // owner's miss, fires whose player is gone, and the two gauges.
 #include "tests/game/figure/zwalker/walker_fixture.h"
 
-#include "src/figure/characters.h"
-#include "src/figure/zwalker/zwa_special.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/stage/stage_game.h"
 #include "src/core/task.h"
+#include "src/figure/characters.h"
+#include "src/figure/zwalker/zwa_special.h"
+#include "src/stage/stage_game.h"
 
 #include <cstring>
 

@@ -3,15 +3,15 @@
 // of run.
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/front_end.h"
-#include "src/core/game_state.h"
-#include "src/core/pad.h"
-#include "src/save/save_record.h"
 #include "src/hud/score.h"
+#include "src/save/save_record.h"
 #include "src/stage/stage_setup.h"
-#include "src/core/task.h"
 
 #include <gtest/gtest.h>
 

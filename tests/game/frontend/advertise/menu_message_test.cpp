@@ -2,8 +2,8 @@
 // kind, a cached panel living 120 frames, centring, and the release of every
 // panel the cache cannot keep.
 #include "port/input_way.h"
-#include "src/frontend/advertise/menu_message.h"
 #include "src/app/main_gc.h"
+#include "src/frontend/advertise/menu_message.h"
 #include "tests/game/text/message_fixture.h"
 #include "tools/demodata/message_writer.h"
 #include "tools/demodata/textures/menu_writer.h"
