@@ -114,3 +114,5 @@ ScreenEffectWork screenEffectWork;
 float EventSceneFrame = 0.0f;
 // No scene plays yet.
 std::uint8_t EventPlayingFlag = 0;
+
+std::uint8_t HuntersViewMask;

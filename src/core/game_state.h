@@ -393,3 +393,9 @@ extern ScreenEffectWork screenEffectWork;
 extern float EventSceneFrame;
 // Set while an event scene plays.
 extern std::uint8_t EventPlayingFlag;
+
+// --- The treasure hunters' view ---
+
+// Bit n while player n's sunglasses or scope view is on; the objects that only
+// show through the sunglasses read it.
+extern std::uint8_t HuntersViewMask;

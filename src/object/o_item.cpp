@@ -1,7 +1,7 @@
 // Item kinds: the content tables of the four container families, the effect
 // functions, the extra life that each placement gives once, the item given by
 // other objects and the icon drawn inside boxes.
-#include "src/figure/brawlkin/brawlkin.h"
+#include "src/core/game_state.h"
 #include "src/object/o_item.h"
 
 #include "graphics/draw/qz_draw_state.h"

@@ -3,7 +3,6 @@
 // treasure-hunt box that brings out an air box once its stand group played.
 // Every box keeps its content row as a plain number in work slot 3 and
 // clears that slot in its destructor (the work-slot rule of task.h).
-#include "src/figure/brawlkin/brawlkin.h"
 #include "src/object/o_itembox.h"
 
 #include "graphics/model/qz_object.h"

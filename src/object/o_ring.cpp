@@ -1,7 +1,6 @@
 // The placed ring and the SG ring: pickup and reward, the thunder barrier's
 // pull, the ground follow of rings on moving floors, and the one task that
 // draws every ring and shade from the shared draw list.
-#include "src/figure/brawlkin/brawlkin.h"
 #include "src/object/o_ring.h"
 
 #include "graphics/model/qz_model.h"

@@ -14,7 +14,6 @@
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
-#include "src/figure/brawlkin/brawlkin.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/object/o_hintbox.h"
 #include "src/player/pl_command.h"

@@ -2,6 +2,7 @@
 // their two-player alternates (the ancient-tribe girl and the water
 // creature) on one task type, "BrawlkinTheDigger".
 #pragma once
+#include "src/core/game_state.h"
 #include "src/player/player.h"
 
 #include <array>
@@ -188,8 +189,8 @@ int Murak0TextureId(int counter, bool overlay);
 
 // --- Drawing: the sunglasses view, glide bank, after-images, carried objects ---
 
-// Bit n while player n's sunglasses or scope view is on.
-extern std::uint8_t HuntersViewMask;
+// HuntersViewMask, the sunglasses view of each player, is a state word in
+// src/core/game_state.h: the objects read it without including a family.
 struct BrawlkinSunglassesWork {
     std::uint8_t player;
     std::uint16_t frames;

@@ -13,7 +13,6 @@
 #include "src/core/task.h"
 #include "src/hud/hud.h"
 
-std::uint8_t HuntersViewMask;
 
 namespace {
 
