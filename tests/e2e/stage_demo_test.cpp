@@ -53,10 +53,13 @@ float Distance(const qzVector& a, const qzVector& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
+// A small screen: the software rasteriser's cost grows with its area, and
+// the play does not depend on it.
 class StageDemoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        rig_ = std::make_unique<testsupport::StageDemoRig>(testsupport::BuildFolderOf(ZENTHRA_TEST_DLL));
+    void SetUp() override { Start(160, 120); }
+    void Start(int width, int height) {
+        rig_ = std::make_unique<testsupport::StageDemoRig>(testsupport::BuildFolderOf(ZENTHRA_TEST_DLL), width, height);
         if (!rig_->started()) GTEST_SKIP() << "the program cannot start here";
     }
     void TearDown() override { rig_.reset(); }
@@ -170,7 +173,13 @@ const Expected kRecorded[] = {
     {500, {455.0f, 30.0f, -1.65080845f}, {0.0f, 0.0f, 0.0f}, 18},                // past the goal, at the end wall
 };
 
-TEST_F(StageDemoTest, TheLeadHeroRunsTheCourseWithTheCameraBehind) {
+// The run that leaves pictures in the build folder, large enough to look at.
+class StageDemoPictureTest : public StageDemoTest {
+protected:
+    void SetUp() override { Start(320, 240); }
+};
+
+TEST_F(StageDemoPictureTest, TheLeadHeroRunsTheCourseWithTheCameraBehind) {
     FrameScriptParse("150 shot stage_demo_run.png\n240 shot stage_demo_jump.png\n330 shot stage_demo_ledge.png\n");
     const StageDemoRun run = Play();
     ASSERT_GE(run.samples.size(), static_cast<std::size_t>(demodata::kDemoStageFrames));

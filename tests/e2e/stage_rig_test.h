@@ -1,5 +1,5 @@
 // Shared fixture of the tests that play the demo stage: the program started
-// on its hidden window for each test (skipped where it cannot start), and
+// on a small hidden window for each test (skipped where it cannot start), and
 // the frame script cleared when the test ends.
 #pragma once
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace testsupport {
 class StageRigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rig_ = std::make_unique<StageDemoRig>(BuildFolderOf(ZENTHRA_TEST_DLL));
+        rig_ = std::make_unique<StageDemoRig>(BuildFolderOf(ZENTHRA_TEST_DLL), 160, 120); // small: see StageDemoRig
         if (!rig_->started()) GTEST_SKIP() << "the program cannot start here";
     }
     void TearDown() override {

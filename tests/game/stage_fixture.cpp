@@ -115,6 +115,9 @@ void StageTest::SetUp() {
 }
 
 void StageTest::TearDown() {
+    // Stage loading loads the pause menu's panels; a test that stops inside
+    // the stage gives them back here.
+    PauseMenuRelease();
     ResetStageWorld();
     CurrentModule = nullptr;
     StartPositionTables[0] = nullptr;

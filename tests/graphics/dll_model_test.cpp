@@ -26,7 +26,9 @@
 
 namespace {
 
+using qztest::DrawnNodes;
 using qztest::MatrixNear;
+using qztest::RecordDrawnNode;
 
 class DllModelTest : public dlltest::DllDrawTest {
   protected:
@@ -118,14 +120,11 @@ TEST_F(DllModelTest, DisplayListTriangleDraws) {
     qzCurrentMaterial = savedMaterial;
 }
 
-std::vector<std::pair<const qzObject*, qzMatrix>> g_nodes;
-void RecordNode(const qzObject* node) { g_nodes.emplace_back(node, *qzMatrixStack.top); }
-
 TEST_F(DllModelTest, MotionPosesBothNodes) {
     const qzObject* tree = Find<qzObject>("object_democube");
     const auto* motion = Find<qzMotion>("motion_democube");
     ASSERT_NE(motion, nullptr);
-    qzNodeCallbackSet(RecordNode);
+    qzNodeCallbackSet(RecordDrawnNode);
     const auto translation = [](float x, float y, float z) {
         qzMatrix m = qztest::kIdentity;
         qzMtxTranslate(&m, x, y, z);
@@ -143,13 +142,13 @@ TEST_F(DllModelTest, MotionPosesBothNodes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
-        g_nodes.clear();
+        DrawnNodes().clear();
         rec()->ClearCalls();
         qzObjectDrawMotion(tree, motion, c.frame);
-        ASSERT_EQ(g_nodes.size(), 2u);
-        EXPECT_EQ(g_nodes[0].first, tree);
-        EXPECT_TRUE(MatrixNear(g_nodes[0].second, c.root, 1e-4f));
-        EXPECT_TRUE(MatrixNear(g_nodes[1].second, c.child, 1e-4f));
+        ASSERT_EQ(DrawnNodes().size(), 2u);
+        EXPECT_EQ(DrawnNodes()[0].first, tree);
+        EXPECT_TRUE(MatrixNear(DrawnNodes()[0].second, c.root, 1e-4f));
+        EXPECT_TRUE(MatrixNear(DrawnNodes()[1].second, c.child, 1e-4f));
         EXPECT_EQ(drawtrace::Draws(*rec()).size(), 4u);
         EXPECT_EQ(qzMatrixStack.top, qzMatrixStack.base);
     }

@@ -21,8 +21,8 @@ namespace {
 namespace gpu = platform::gpu;
 using Magic::RenderCore::Texture;
 
-constexpr std::uint32_t kGreen = 0xFF20C040u;
-constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kPictureGreen = 0xFF20C040u;
+constexpr std::uint32_t kScreenBlack = 0xFF000000u;
 
 class ScreenGlTest : public screentest::ScreenFixture {
   protected:
@@ -81,44 +81,44 @@ TEST_F(ScreenGlTest, PictureLandsOnTheExpectedPixels) {
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         if (!OpenWindow(c.width, c.height)) GTEST_SKIP() << why_;
-        QXVTexBinding* picture = Picture(kGreen);
+        QXVTexBinding* picture = Picture(kPictureGreen);
 
         QXVCullModeSet(0); // as game start leaves it: the quads' winding does not matter
         QXVViewportReset();
-        device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kBlack, 1.0f, 0);
+        device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kScreenBlack, 1.0f, 0);
         QXVDrawSprite2D(picture, 200, 100, 80, 60, 0.0f, 0, 0, 1, 1, 0xFFFFFFFFu);
         device()->EndScene();
 
         const std::vector<std::uint32_t> pixels = BackBuffer();
         const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * c.width + x]; };
         const int midX = (c.left + c.right) / 2, midY = (c.top + c.bottom) / 2;
-        EXPECT_EQ(at(midX, midY), kGreen);
-        EXPECT_EQ(at(c.left + 1, c.top + 1), kGreen);
-        EXPECT_EQ(at(c.right - 2, c.bottom - 2), kGreen);
-        EXPECT_EQ(at(c.left - 2, midY), kBlack);
-        EXPECT_EQ(at(c.right + 1, midY), kBlack);
-        EXPECT_EQ(at(midX, c.top - 2), kBlack);
-        EXPECT_EQ(at(midX, c.bottom + 1), kBlack);
+        EXPECT_EQ(at(midX, midY), kPictureGreen);
+        EXPECT_EQ(at(c.left + 1, c.top + 1), kPictureGreen);
+        EXPECT_EQ(at(c.right - 2, c.bottom - 2), kPictureGreen);
+        EXPECT_EQ(at(c.left - 2, midY), kScreenBlack);
+        EXPECT_EQ(at(c.right + 1, midY), kScreenBlack);
+        EXPECT_EQ(at(midX, c.top - 2), kScreenBlack);
+        EXPECT_EQ(at(midX, c.bottom + 1), kScreenBlack);
 
         // Captured and drawn back as the backdrop, the frame covers the
         // whole window again: the picture stays where it was.
         QXVScreenCaptureCreate();
         QXVScreenCapture();
         device()->BeginScene();
-        device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kBlack, 1.0f, 0);
+        device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kScreenBlack, 1.0f, 0);
         QXVScreenCaptureDraw(255);
         device()->EndScene();
         const std::vector<std::uint32_t> again = BackBuffer();
         const auto before = [&](int x, int y) { return again[static_cast<std::size_t>(y) * c.width + x]; };
-        EXPECT_EQ(before(midX, midY), kGreen);
-        EXPECT_EQ(before(c.left + 1, c.top + 1), kGreen);
-        EXPECT_EQ(before(c.right - 2, c.bottom - 2), kGreen);
-        EXPECT_EQ(before(c.left - 2, midY), kBlack);
-        EXPECT_EQ(before(c.right + 1, midY), kBlack);
+        EXPECT_EQ(before(midX, midY), kPictureGreen);
+        EXPECT_EQ(before(c.left + 1, c.top + 1), kPictureGreen);
+        EXPECT_EQ(before(c.right - 2, c.bottom - 2), kPictureGreen);
+        EXPECT_EQ(before(c.left - 2, midY), kScreenBlack);
+        EXPECT_EQ(before(c.right + 1, midY), kScreenBlack);
 
         // The present shows the frame and leaves a black one behind.
         QXVFramePresent();
-        EXPECT_EQ(BackBuffer()[static_cast<std::size_t>(midY) * c.width + midX], kBlack);
+        EXPECT_EQ(BackBuffer()[static_cast<std::size_t>(midY) * c.width + midX], kScreenBlack);
     }
 }
 

@@ -29,7 +29,7 @@ using Magic::RenderCore::Texture;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
-constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 
 // Vertices of declarations 11 (lit) and 5 (2D and unlit).
 struct LitVertex {
@@ -70,7 +70,7 @@ class ShaderGlTest : public screentest::ScreenFixture {
     }
 
     void Clear() {
-        device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kBlack, 1.0f, 0);
+        device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kOpaqueBlack, 1.0f, 0);
     }
 
     std::vector<std::uint32_t> Pixels() {
@@ -195,7 +195,7 @@ TEST_F(ShaderGlTest, EveryPairCompilesLinksAndDraws) {
         }
         const std::vector<std::uint32_t> pixels = Pixels();
         EXPECT_EQ(Rgb(pixels[24 * kWidth + 32]), Rgb(kGreen));
-        EXPECT_EQ(pixels[2 * kWidth + 2], kBlack);
+        EXPECT_EQ(pixels[2 * kWidth + 2], kOpaqueBlack);
     }
 }
 
@@ -226,8 +226,8 @@ TEST_F(ShaderGlTest, LitDrawTakesWorldProjectionAndLights) {
     // x = -1 at z = -5 with a 90 degree field of view lands at ndc -0.2.
     EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 23], 0xFFFF3333u)); // red light + ambient 0.2
     EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 39], 0xFF333333u)); // ambient only
-    EXPECT_EQ(pixels[24 * kWidth + 4], kBlack);                     // outside the quads
-    EXPECT_EQ(pixels[2 * kWidth + 23], kBlack);
+    EXPECT_EQ(pixels[24 * kWidth + 4], kOpaqueBlack);                     // outside the quads
+    EXPECT_EQ(pixels[2 * kWidth + 23], kOpaqueBlack);
 
     // The scene's colour scale darkens everything 3D.
     Clear();
@@ -274,7 +274,7 @@ TEST_F(ShaderGlTest, UnlitDrawModulatesTheTextureAndFogs) {
     ClipQuad(-1.0f, -1.0f, 0.0f, 1.0f, 0xFFFFFF00u); // yellow vertices
     std::vector<std::uint32_t> pixels = Pixels();
     EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 16], 0xFF808000u));
-    EXPECT_EQ(pixels[24 * kWidth + 48], kBlack);
+    EXPECT_EQ(pixels[24 * kWidth + 48], kOpaqueBlack);
 
     // Fog 1 to 3 units out, the quad at distance 5 (view z -5): all fog colour.
     LoadPerspective();
@@ -307,7 +307,7 @@ TEST_F(ShaderGlTest, FogChangesAFarPixelButNotANearOne) {
     const std::vector<std::uint32_t> pixels = Pixels();
     EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 16], 0xFFFFFF00u));
     EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 35], 0xFF00FF00u));
-    EXPECT_EQ(pixels[24 * kWidth + 50], kBlack);
+    EXPECT_EQ(pixels[24 * kWidth + 50], kOpaqueBlack);
 }
 
 // 2D drawing: a textured quad at virtual (160, 120)-(480, 360) covers the
@@ -327,10 +327,10 @@ TEST_F(ShaderGlTest, TwoDimensionalQuadLandsOnItsPixels) {
     EXPECT_EQ(at(32, 24), 0xFF20C040u);
     EXPECT_EQ(at(17, 13), 0xFF20C040u);
     EXPECT_EQ(at(46, 34), 0xFF20C040u);
-    EXPECT_EQ(at(14, 24), kBlack);
-    EXPECT_EQ(at(50, 24), kBlack);
-    EXPECT_EQ(at(32, 10), kBlack);
-    EXPECT_EQ(at(32, 38), kBlack);
+    EXPECT_EQ(at(14, 24), kOpaqueBlack);
+    EXPECT_EQ(at(50, 24), kOpaqueBlack);
+    EXPECT_EQ(at(32, 10), kOpaqueBlack);
+    EXPECT_EQ(at(32, 38), kOpaqueBlack);
 }
 
 // Feature variants: a palette texture turns index texels into colours, and

@@ -33,7 +33,8 @@ using demodata::Bytes;
 using Magic::RenderCore::PixelFormat;
 using Magic::RenderCore::Texture;
 
-constexpr std::uint32_t kBlue = 0xFF0000FFu, kRed = 0xFFFF0000u;
+using textest::kBlue;
+using textest::kRed;
 
 // 3 x 2 pixels, every one different, one half transparent.
 const demodata::Pixels kPixels = {0xFF102030u, 0xFF405060u, 0x80708090u,

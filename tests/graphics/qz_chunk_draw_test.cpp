@@ -453,8 +453,6 @@ TEST_F(StripGroupTest, GroupsThatCannotBePairedDrawTheirFirstLayer) {
 
 // --- End to end on OpenGL ---
 
-constexpr int kWidth = chunktest::kGlWidth;
-constexpr int kHeight = chunktest::kGlHeight;
 
 using ChunkDrawGlTest = chunktest::ChunkGlTest;
 
@@ -475,8 +473,8 @@ TEST_F(ChunkDrawGlTest, CubeAtAKnownCameraCoversTheExpectedPixels) {
     qzObjectDraw(node);
     qzControlFlags = 0;
 
-    const std::vector<std::uint32_t> pixels = ReadBackBuffer(kWidth, kHeight);
-    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * kWidth + x] & 0x00FFFFFFu; };
+    const std::vector<std::uint32_t> pixels = ReadBackBuffer(chunktest::kGlWidth, chunktest::kGlHeight);
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * chunktest::kGlWidth + x] & 0x00FFFFFFu; };
     EXPECT_NE(at(32, 24), 0u) << "centre";
     EXPECT_NE(at(24, 17), 0u) << "inside the front face";
     EXPECT_NE(at(40, 31), 0u) << "inside the front face";

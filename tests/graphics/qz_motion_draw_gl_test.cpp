@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int kWidth = chunktest::kGlWidth;
-constexpr int kHeight = chunktest::kGlHeight;
 
 class MotionDrawGlTest : public chunktest::ChunkGlTest {
   protected:
@@ -33,11 +31,11 @@ class MotionDrawGlTest : public chunktest::ChunkGlTest {
         qzModelDrawSetup();
         qzObjectDrawMotion(tree, motion, frame);
         device()->EndScene();
-        const std::vector<std::uint32_t> pixels = ReadBackBuffer(kWidth, kHeight);
-        int first = kWidth, last = -1;
-        for (int x = 0; x < kWidth; ++x) {
-            if ((pixels[static_cast<std::size_t>(kHeight / 2) * kWidth + x] & 0x00FFFFFFu) == 0) continue;
-            if (first == kWidth) first = x;
+        const std::vector<std::uint32_t> pixels = ReadBackBuffer(chunktest::kGlWidth, chunktest::kGlHeight);
+        int first = chunktest::kGlWidth, last = -1;
+        for (int x = 0; x < chunktest::kGlWidth; ++x) {
+            if ((pixels[static_cast<std::size_t>(chunktest::kGlHeight / 2) * chunktest::kGlWidth + x] & 0x00FFFFFFu) == 0) continue;
+            if (first == chunktest::kGlWidth) first = x;
             last = x;
         }
         return {first, last};

@@ -17,10 +17,9 @@
 namespace {
 
 using motiontest::LowRecords;
+using qztest::DrawnNodes;
 using qztest::MatrixNear;
-
-std::vector<std::pair<const qzObject*, qzMatrix>> g_nodes;
-void RecordNode(const qzObject* node) { g_nodes.emplace_back(node, *qzMatrixStack.top); }
+using qztest::RecordDrawnNode;
 
 std::vector<void*> g_models;
 std::vector<std::vector<std::uint32_t>> g_lists;  // a chunk model's vertex list as its callback saw it
@@ -45,11 +44,11 @@ class MotionDrawTest : public qztest::StackTest {
   protected:
     void SetUp() override {
         StackTest::SetUp();
-        g_nodes.clear();
+        DrawnNodes().clear();
         g_models.clear();
         g_lists.clear();
         g_listPointers.clear();
-        qzNodeCallbackSet(RecordNode);
+        qzNodeCallbackSet(RecordDrawnNode);
     }
     void TearDown() override {
         qzNodeCallbackSet(nullptr);
@@ -92,12 +91,12 @@ TEST_F(MotionDrawTest, NodeMatricesFollowTheMotionFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
-        g_nodes.clear();
+        DrawnNodes().clear();
         qzObjectDrawMotion(tree, motion, c.frame);
-        ASSERT_EQ(g_nodes.size(), 2u);
-        EXPECT_EQ(g_nodes[0].first, tree);
-        EXPECT_TRUE(MatrixNear(g_nodes[0].second, c.root, 1e-5f));
-        EXPECT_TRUE(MatrixNear(g_nodes[1].second, c.child, 1e-5f));
+        ASSERT_EQ(DrawnNodes().size(), 2u);
+        EXPECT_EQ(DrawnNodes()[0].first, tree);
+        EXPECT_TRUE(MatrixNear(DrawnNodes()[0].second, c.root, 1e-5f));
+        EXPECT_TRUE(MatrixNear(DrawnNodes()[1].second, c.child, 1e-5f));
         EXPECT_EQ(qzMatrixStack.top, qzMatrixStack.base);  // every push popped
     }
 }
@@ -111,8 +110,8 @@ TEST_F(MotionDrawTest, HiddenNodeConsumesItsMotionNodeButIsNotDrawn) {
     qzObjectDrawShapeMotion(TwoNodeMotion(), nullptr, tree, 0.0f, RecordModel, 0);
     ASSERT_EQ(g_models.size(), 1u);
     EXPECT_EQ(g_models[0], &models[1]);
-    ASSERT_EQ(g_nodes.size(), 2u);
-    EXPECT_TRUE(MatrixNear(g_nodes[1].second, Translation(0, 1, 0), 1e-5f));
+    ASSERT_EQ(DrawnNodes().size(), 2u);
+    EXPECT_TRUE(MatrixNear(DrawnNodes()[1].second, Translation(0, 1, 0), 1e-5f));
 }
 
 TEST_F(MotionDrawTest, ConvertedMotionsDrawLikeDataLibraryMotions) {
@@ -121,17 +120,17 @@ TEST_F(MotionDrawTest, ConvertedMotionsDrawLikeDataLibraryMotions) {
     // The file loader keeps the node count in bits 4-15 (two nodes, one channel).
     motion->elementInfo = static_cast<std::uint16_t>(2 << 4 | 1);
     qzObjectDrawMotion(tree, motion, 5.0f);
-    ASSERT_EQ(g_nodes.size(), 2u);
-    EXPECT_TRUE(MatrixNear(g_nodes[0].second, Translation(5, 0, 0), 1e-5f));
-    EXPECT_TRUE(MatrixNear(g_nodes[1].second, Translation(5, 3, 0), 1e-5f));
+    ASSERT_EQ(DrawnNodes().size(), 2u);
+    EXPECT_TRUE(MatrixNear(DrawnNodes()[0].second, Translation(5, 0, 0), 1e-5f));
+    EXPECT_TRUE(MatrixNear(DrawnNodes()[1].second, Translation(5, 3, 0), 1e-5f));
 
     // Its node count bounds the table: a tree with more nodes than the motion
     // gives the extra nodes their own transforms instead of reading past it.
     motion->elementInfo = static_cast<std::uint16_t>(1 << 4 | 1);
-    g_nodes.clear();
+    DrawnNodes().clear();
     qzObjectDrawMotion(tree, motion, 5.0f);
-    ASSERT_EQ(g_nodes.size(), 2u);
-    EXPECT_TRUE(MatrixNear(g_nodes[1].second, Translation(105, 100, 100), 1e-4f));
+    ASSERT_EQ(DrawnNodes().size(), 2u);
+    EXPECT_TRUE(MatrixNear(DrawnNodes()[1].second, Translation(105, 100, 100), 1e-4f));
 
     // A data-library motion keeps its channel count and interpolation kind.
     qzMotion* spline = low_.Motion(kQzMotionPos, 2, kQzInterpSpline);
@@ -160,14 +159,14 @@ TEST_F(MotionDrawTest, BlendFactorWeighsMotionB) {
     for (const Case& c : {Case{0.0f, {0, 0, 0}, 0, 1.0f}, Case{0.5f, {5, 10, 0}, 0x2000, 2.0f},
                           Case{1.0f, {10, 20, 0}, 0x4000, 3.0f}}) {
         SCOPED_TRACE(c.factor);
-        g_nodes.clear();
+        DrawnNodes().clear();
         qzObjectDrawMotionBlend(&blend, node, c.factor, RecordModel);
         qzMatrix expected = qztest::kIdentity;
         qzMtxTranslate(&expected, c.position.x, c.position.y, c.position.z);
         qzMtxRotZ(&expected, c.angle);
         qzMtxScaleV(&expected, c.scale, c.scale, c.scale);
-        ASSERT_EQ(g_nodes.size(), 1u);
-        EXPECT_TRUE(MatrixNear(g_nodes[0].second, expected, 1e-4f));
+        ASSERT_EQ(DrawnNodes().size(), 1u);
+        EXPECT_TRUE(MatrixNear(DrawnNodes()[0].second, expected, 1e-4f));
     }
 }
 
@@ -313,7 +312,7 @@ TEST_F(MotionDrawTest, CollectedPathFlushesEveryModel) {
     EXPECT_EQ(qzObjectDrawMotionVtx(TwoNodeMotion(), tree, 0.0f), 2);
     const qzMotionBlend blend = {TwoNodeMotion(), TwoNodeMotion(), 0.0f, 10.0f};
     EXPECT_EQ(qzObjectDrawMotionBlendVtx(&blend, tree, 0.5f), 2);
-    ASSERT_EQ(g_nodes.size(), 0u);  // the collected walkers use their own node callback
+    ASSERT_EQ(DrawnNodes().size(), 0u);  // the collected walkers use their own node callback
 }
 
 } // namespace

@@ -36,4 +36,11 @@ testing::AssertionResult VectorNear(const qzVector& actual, const qzVector& expe
                                        << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
+std::vector<std::pair<const qzObject*, qzMatrix>>& DrawnNodes() {
+    static std::vector<std::pair<const qzObject*, qzMatrix>> nodes;
+    return nodes;
+}
+
+void RecordDrawnNode(const qzObject* node) { DrawnNodes().emplace_back(node, *qzMatrixStack.top); }
+
 } // namespace qztest

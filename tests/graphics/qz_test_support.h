@@ -1,9 +1,15 @@
 // Shared helpers of the graphics library tests: a matrix stack on a block of
-// the test's own and comparisons of matrices and vectors.
+// the test's own, comparisons of matrices and vectors, and a record of the
+// nodes a drawing callback sees.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+struct qzObject;
 
 namespace qztest {
 
@@ -25,5 +31,10 @@ inline qzVector Transformed(const qzMatrix& m, qzVector p) {
     qzPointTransform(&m, &p, &out, 0);
     return out;
 }
+
+// The nodes a drawing callback was called for, each with the matrix on top
+// of the stack at the time; RecordDrawnNode is the callback.
+std::vector<std::pair<const qzObject*, qzMatrix>>& DrawnNodes();
+void RecordDrawnNode(const qzObject* node);
 
 } // namespace qztest

@@ -24,7 +24,10 @@ using demodata::Bytes;
 using Magic::RenderCore::PixelFormat;
 using Magic::RenderCore::Texture;
 
-constexpr std::uint32_t kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u, kRed = 0xFFFF0000u, kKeys = 0xFFFFFF00u;
+using textest::kBlue;
+using textest::kGreen;
+using textest::kRed;
+constexpr std::uint32_t kKeys = 0xFFFFFF00u;
 
 // The top-left texel of a texture made from an A8R8G8B8 picture.
 std::uint32_t FirstTexel(Texture* texture) {

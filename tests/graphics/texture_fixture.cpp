@@ -36,6 +36,9 @@ void TextureTest::TearDown() {
         platform::LowFree(block);
     low_.clear();
     InputWay[0] = 1;
+    // A loading job leaves its overlay up for the frames after it.
+    LoadingOverlayActive = 0;
+    LoadingPresentCount = 0;
     platform::fs::SetBaseDirectory("");
     rendertest::RenderDeviceTest::TearDown();
 }

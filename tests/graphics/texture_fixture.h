@@ -7,10 +7,14 @@
 #include "tests/engine/render_test_device.h"
 #include "tools/testing/temp_dir.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace textest {
+
+// Opaque texels as the decoders give them (A8R8G8B8).
+constexpr std::uint32_t kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u, kRed = 0xFFFF0000u;
 
 class TextureTest : public rendertest::RenderDeviceTest {
   protected:

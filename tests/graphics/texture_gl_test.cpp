@@ -30,15 +30,15 @@ namespace {
 
 using Magic::RenderCore::Texture;
 
-constexpr int kWidth = 640, kHeight = 480;
-constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
+constexpr int kWindowWidth = 640, kWindowHeight = 480;
+constexpr std::uint32_t kQuadRed = 0xFFFF0000u, kQuadGreen = 0xFF00FF00u, kQuadBlue = 0xFF0000FFu, kQuadWhite = 0xFFFFFFFFu;
 
 // 8 x 8 texels, one colour a 4 x 4 quadrant: red, green / blue, white.
 std::vector<std::uint32_t> Quadrants() {
     std::vector<std::uint32_t> p(64);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            p[y * 8 + x] = y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite);
+            p[y * 8 + x] = y < 4 ? (x < 4 ? kQuadRed : kQuadGreen) : (x < 4 ? kQuadBlue : kQuadWhite);
     return p;
 }
 
@@ -58,8 +58,8 @@ class TextureGlTest : public screentest::ScreenFixture {
   protected:
     void SetUp() override {
         window_ = std::make_unique<gputest::GlTestWindow>();
-        if (!window_->Open(kWidth, kHeight)) GTEST_SKIP() << window_->why();
-        if (!Open(kWidth, kHeight, platform::gpu::Backend::OpenGL, window_->window()))
+        if (!window_->Open(kWindowWidth, kWindowHeight)) GTEST_SKIP() << window_->why();
+        if (!Open(kWindowWidth, kWindowHeight, platform::gpu::Backend::OpenGL, window_->window()))
             GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
         platform::fs::SetBaseDirectory(dir_.path());
         QXVDataFolderSet("..");
@@ -67,6 +67,9 @@ class TextureGlTest : public screentest::ScreenFixture {
     }
 
     void TearDown() override {
+        // A loading job leaves its overlay up for the frames after it.
+        LoadingOverlayActive = 0;
+        LoadingPresentCount = 0;
         platform::fs::SetBaseDirectory("");
         Close();
         window_.reset();
@@ -80,17 +83,17 @@ class TextureGlTest : public screentest::ScreenFixture {
         QXVViewportReset();
         device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, 0xFF000000u, 1.0f,
                         0);
-        QXVDrawSprite2D(&binding, 0, 0, kWidth, kHeight, 0.0f, 0, 0, 1, 1, 0xFFFFFFFFu);
+        QXVDrawSprite2D(&binding, 0, 0, kWindowWidth, kWindowHeight, 0.0f, 0, 0, 1, 1, 0xFFFFFFFFu);
         device()->EndScene();
     }
 
     void ExpectQuadrants(const char* what) {
-        const std::vector<std::uint32_t> pixels = ReadBackBuffer(kWidth, kHeight);
-        const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * kWidth + x]; };
-        EXPECT_EQ(at(160, 120), kRed) << what;
-        EXPECT_EQ(at(480, 120), kGreen) << what;
-        EXPECT_EQ(at(160, 360), kBlue) << what;
-        EXPECT_EQ(at(480, 360), kWhite) << what;
+        const std::vector<std::uint32_t> pixels = ReadBackBuffer(kWindowWidth, kWindowHeight);
+        const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * kWindowWidth + x]; };
+        EXPECT_EQ(at(160, 120), kQuadRed) << what;
+        EXPECT_EQ(at(480, 120), kQuadGreen) << what;
+        EXPECT_EQ(at(160, 360), kQuadBlue) << what;
+        EXPECT_EQ(at(480, 360), kQuadWhite) << what;
     }
 
     std::unique_ptr<gputest::GlTestWindow> window_;

@@ -17,7 +17,7 @@ using namespace platform::audio;
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kAhxRate = 22050;
 // Analysis and synthesis together delay the signal by this many samples.
 constexpr int kBankDelay = 481;
 
@@ -52,7 +52,7 @@ TEST(AhxTables, ClassEdges) {
 demodata::Pcm Tone(double hz, int samples, double amplitude = 0.5) {
     demodata::Pcm pcm(static_cast<std::size_t>(samples));
     for (int i = 0; i < samples; ++i)
-        pcm[i] = static_cast<std::int16_t>(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * hz * i / kRate)));
+        pcm[i] = static_cast<std::int16_t>(std::lround(amplitude * 32767.0 * std::sin(2.0 * M_PI * hz * i / kAhxRate)));
     return pcm;
 }
 
@@ -69,13 +69,13 @@ double SnrDb(const demodata::Pcm& in, const std::vector<std::int16_t>& out, int 
 
 TEST(AhxDecode, ToneComesBackWithinTheCodingError) {
     for (const double hz : {220.0, 440.0, 3000.0}) {
-        const demodata::Pcm in = Tone(hz, kRate / 2);
-        const demodata::Bytes clip = demodata::AhxEncode(in, kRate);
+        const demodata::Pcm in = Tone(hz, kAhxRate / 2);
+        const demodata::Bytes clip = demodata::AhxEncode(in, kAhxRate);
         AhxHeader header;
         std::vector<std::int16_t> out;
         std::string error;
         ASSERT_TRUE(AhxDecodeAll(clip.data(), clip.size(), &header, &out, &error)) << error;
-        EXPECT_EQ(header.rate, kRate);
+        EXPECT_EQ(header.rate, kAhxRate);
         EXPECT_EQ(header.samples, in.size());
         ASSERT_EQ(out.size(), in.size());
         EXPECT_GT(SnrDb(in, out, 2000, static_cast<int>(in.size())), 30.0) << hz;
@@ -84,7 +84,7 @@ TEST(AhxDecode, ToneComesBackWithinTheCodingError) {
 
 TEST(AhxDecode, DamagedAndCutClipsAreRefusedOrPlayWhatTheyHold) {
     const demodata::Pcm in = Tone(440.0, 3 * kAhxFrameSamples);
-    const demodata::Bytes good = demodata::AhxEncode(in, kRate);
+    const demodata::Bytes good = demodata::AhxEncode(in, kAhxRate);
     auto decode = [](const demodata::Bytes& clip, std::vector<std::int16_t>* out) {
         AhxHeader header;
         std::string error;
@@ -136,11 +136,11 @@ TEST(AhxDecode, DamagedAndCutClipsAreRefusedOrPlayWhatTheyHold) {
 TEST(AhxPlayer, AClipPlaysItsToneAndABadOneIsAnError) {
     testsupport::LoopbackOutput output;
     ASSERT_TRUE(output.ok());
-    const demodata::Bytes clip = demodata::AhxEncode(Tone(440.0, kRate / 2), kRate);
+    const demodata::Bytes clip = demodata::AhxEncode(Tone(440.0, kAhxRate / 2), kAhxRate);
     AdxPlayer player;
     player.StartMemory(clip.data(), clip.size(), false);
-    EXPECT_EQ(player.Rate(), kRate);
-    EXPECT_EQ(player.Samples(), static_cast<std::uint32_t>(kRate / 2));
+    EXPECT_EQ(player.Rate(), kAhxRate);
+    EXPECT_EQ(player.Samples(), static_cast<std::uint32_t>(kAhxRate / 2));
     constexpr int outRate = 48000;
     const auto out = output.Render(outRate / 5);
     EXPECT_EQ(player.GetStatus(), AdxPlayer::kPlaying);

@@ -14,10 +14,10 @@ using namespace platform::audio;
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int kFormatRate = 48000;
 
 demodata::Bytes LoopingTone() {
-    return demodata::AdxEncode(demodata::SoundTone(440.0, kRate, 2, kRate), 2, kRate, 12000, 36000);
+    return demodata::AdxEncode(demodata::SoundTone(440.0, kFormatRate, 2, kFormatRate), 2, kFormatRate, 12000, 36000);
 }
 
 TEST(AdxHeaderTest, ReadsChannelsRateLengthAndLoopPoints) {
@@ -26,14 +26,14 @@ TEST(AdxHeaderTest, ReadsChannelsRateLengthAndLoopPoints) {
     std::string error;
     ASSERT_TRUE(AdxParseHeader(adx.data(), adx.size(), &h, &error)) << error;
     EXPECT_EQ(h.channels, 2);
-    EXPECT_EQ(h.rate, kRate);
+    EXPECT_EQ(h.rate, kFormatRate);
     EXPECT_EQ(h.samples, 48000u);
     EXPECT_EQ(h.dataOffset, 0x40u);
     EXPECT_TRUE(h.loop);
     EXPECT_EQ(h.loopStart, 12000u);
     EXPECT_EQ(h.loopEnd, 36000u);
 
-    const demodata::Bytes once = demodata::AdxEncode(demodata::SoundTone(440.0, 100, 1, kRate), 1, kRate);
+    const demodata::Bytes once = demodata::AdxEncode(demodata::SoundTone(440.0, 100, 1, kFormatRate), 1, kFormatRate);
     ASSERT_TRUE(AdxParseHeader(once.data(), once.size(), &h, &error));
     EXPECT_FALSE(h.loop);
 }
@@ -76,8 +76,8 @@ TEST(AdxHeaderTest, RefusesDamagedAndTruncatedHeaders) {
 }
 
 TEST(AdxDecodeTest, DecodesToTheToneItWasMadeFrom) {
-    const demodata::Pcm tone = demodata::SoundTone(440.0, kRate / 2, 1, kRate);
-    const demodata::Bytes adx = demodata::AdxEncode(tone, 1, kRate);
+    const demodata::Pcm tone = demodata::SoundTone(440.0, kFormatRate / 2, 1, kFormatRate);
+    const demodata::Bytes adx = demodata::AdxEncode(tone, 1, kFormatRate);
     AdxHeader h;
     std::vector<std::int16_t> pcm;
     std::string error;
@@ -130,7 +130,7 @@ TEST(AfsArchiveTest, FindsEachFileAndRefusesBadTables) {
 
 TEST(CueSheetTest, LoadsCuesAndRefusesBadOnes) {
     const demodata::Bytes bank = demodata::CueSheetBank(
-        {{demodata::SoundTone(440.0, 100, 1, kRate), 1, kRate, false}, {demodata::SoundClicks(50, 10), 1, kRate, true}});
+        {{demodata::SoundTone(440.0, 100, 1, kFormatRate), 1, kFormatRate, false}, {demodata::SoundClicks(50, 10), 1, kFormatRate, true}});
     CueSheet sheet;
     std::string error;
     ASSERT_TRUE(sheet.Load(bank.data(), bank.size(), &error)) << error;

@@ -14,15 +14,15 @@ using testsupport::ChannelRms;
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int kOutputRate = 48000;
 
 // 0.5 s of 440 Hz, 1 s of 880 Hz, 0.5 s of silence; the loop is the 880 Hz part.
 demodata::Bytes ThreePartStream() {
-    demodata::Pcm pcm = demodata::SoundTone(440.0, kRate / 2, 2, kRate);
-    const demodata::Pcm high = demodata::SoundTone(880.0, kRate, 2, kRate);
+    demodata::Pcm pcm = demodata::SoundTone(440.0, kOutputRate / 2, 2, kOutputRate);
+    const demodata::Pcm high = demodata::SoundTone(880.0, kOutputRate, 2, kOutputRate);
     pcm.insert(pcm.end(), high.begin(), high.end());
-    pcm.resize(pcm.size() + kRate, 0);
-    return demodata::AdxEncode(pcm, 2, kRate, kRate / 2, kRate * 3 / 2);
+    pcm.resize(pcm.size() + kOutputRate, 0);
+    return demodata::AdxEncode(pcm, 2, kOutputRate, kOutputRate / 2, kOutputRate * 3 / 2);
 }
 
 class AudioOutputTest : public ::testing::Test {
@@ -35,33 +35,33 @@ TEST_F(AudioOutputTest, AnAdxStreamPlaysItsToneAndLoopsAtItsLoopPoint) {
     const demodata::Bytes adx = ThreePartStream();
     AdxPlayer player;
     player.StartMemory(adx.data(), adx.size(), false);
-    const auto out = output.Render(kRate * 3);
+    const auto out = output.Render(kOutputRate * 3);
     EXPECT_EQ(player.GetStatus(), AdxPlayer::kPlaying);
     // Into the first part, then the loop body; where the silence would be, the
     // loop body plays again.
-    EXPECT_NEAR(ChannelFrequency(out, 0, 4800, 14400, kRate), 440.0, 10.0);
-    EXPECT_NEAR(ChannelFrequency(out, 0, 33600, 24000, kRate), 880.0, 10.0);
+    EXPECT_NEAR(ChannelFrequency(out, 0, 4800, 14400, kOutputRate), 440.0, 10.0);
+    EXPECT_NEAR(ChannelFrequency(out, 0, 33600, 24000, kOutputRate), 880.0, 10.0);
     EXPECT_GT(ChannelRms(out, 0, 79200, 14400), 8000.0);
-    EXPECT_NEAR(ChannelFrequency(out, 0, 79200, 14400, kRate), 880.0, 10.0);
-    EXPECT_NEAR(ChannelFrequency(out, 0, 120000, 14400, kRate), 880.0, 10.0);
-    EXPECT_GT(player.PlayedSamples(), 2 * kRate);
+    EXPECT_NEAR(ChannelFrequency(out, 0, 79200, 14400, kOutputRate), 880.0, 10.0);
+    EXPECT_NEAR(ChannelFrequency(out, 0, 120000, 14400, kOutputRate), 880.0, 10.0);
+    EXPECT_GT(player.PlayedSamples(), 2 * kOutputRate);
 }
 
 TEST_F(AudioOutputTest, AStreamWithoutLoopPointsEndsAndAPausedOneIsSilentUntilResumed) {
-    const demodata::Bytes adx = demodata::AdxEncode(demodata::SoundTone(440.0, kRate / 2, 1, kRate), 1, kRate);
+    const demodata::Bytes adx = demodata::AdxEncode(demodata::SoundTone(440.0, kOutputRate / 2, 1, kOutputRate), 1, kOutputRate);
     AdxPlayer player;
     player.StartMemory(adx.data(), adx.size(), false);
-    auto out = output.Render(kRate / 10);
-    EXPECT_GT(ChannelRms(out, 0, 0, kRate / 10), 4000.0);
+    auto out = output.Render(kOutputRate / 10);
+    EXPECT_GT(ChannelRms(out, 0, 0, kOutputRate / 10), 4000.0);
     player.Pause(true);
-    out = output.Render(kRate / 10);
-    EXPECT_LT(ChannelRms(out, 0, 2400, kRate / 10 - 2400), 1.0);
+    out = output.Render(kOutputRate / 10);
+    EXPECT_LT(ChannelRms(out, 0, 2400, kOutputRate / 10 - 2400), 1.0);
     const std::int64_t heldAt = player.PlayedSamples();
     player.Pause(false);
-    out = output.Render(kRate / 10);
-    EXPECT_GT(ChannelRms(out, 0, 0, kRate / 10), 4000.0);
+    out = output.Render(kOutputRate / 10);
+    EXPECT_GT(ChannelRms(out, 0, 0, kOutputRate / 10), 4000.0);
     EXPECT_GT(player.PlayedSamples(), heldAt);
-    output.Render(kRate);
+    output.Render(kOutputRate);
     EXPECT_EQ(player.GetStatus(), AdxPlayer::kPlayEnd);
 }
 
@@ -75,13 +75,13 @@ TEST_F(AudioOutputTest, AMissingOrBadStreamIsAnErrorAndSilence) {
     AdxPlayer second;
     second.StartMemory(bad.data(), bad.size(), false);
     EXPECT_EQ(second.GetStatus(), AdxPlayer::kError);
-    const auto out = output.Render(kRate / 10);
-    EXPECT_LT(ChannelRms(out, 0, 0, kRate / 10), 1.0);
+    const auto out = output.Render(kOutputRate / 10);
+    EXPECT_LT(ChannelRms(out, 0, 0, kOutputRate / 10), 1.0);
 }
 
 TEST_F(AudioOutputTest, EffectsPannedLeftAndRightLandInTheirChannels) {
     const demodata::Bytes bank =
-        demodata::CueSheetBank({{demodata::SoundTone(440.0, kRate, 1, kRate), 1, kRate, false}});
+        demodata::CueSheetBank({{demodata::SoundTone(440.0, kOutputRate, 1, kOutputRate), 1, kOutputRate, false}});
     CueSheet sheet;
     ASSERT_TRUE(sheet.Load(bank.data(), bank.size(), nullptr));
     CuePlayer left, right;
@@ -91,26 +91,26 @@ TEST_F(AudioOutputTest, EffectsPannedLeftAndRightLandInTheirChannels) {
     right.SetPan(90.0f, 1.0f);
 
     left.Start();
-    auto out = output.Render(kRate / 10);
-    EXPECT_GT(ChannelRms(out, 0, 0, kRate / 10), 4.0 * ChannelRms(out, 1, 0, kRate / 10));
+    auto out = output.Render(kOutputRate / 10);
+    EXPECT_GT(ChannelRms(out, 0, 0, kOutputRate / 10), 4.0 * ChannelRms(out, 1, 0, kOutputRate / 10));
     left.Stop();
     right.Start();
-    out = output.Render(kRate / 10);
-    EXPECT_GT(ChannelRms(out, 1, 0, kRate / 10), 4.0 * ChannelRms(out, 0, 0, kRate / 10));
+    out = output.Render(kOutputRate / 10);
+    EXPECT_GT(ChannelRms(out, 1, 0, kOutputRate / 10), 4.0 * ChannelRms(out, 0, 0, kOutputRate / 10));
     EXPECT_EQ(right.GetStatus(), CuePlayer::kPlaying);
     right.Stop();
     EXPECT_EQ(right.GetStatus(), CuePlayer::kStop);
 }
 
 TEST_F(AudioOutputTest, ACueEndsAndReportsItsEnd) {
-    const demodata::Bytes bank = demodata::CueSheetBank({{demodata::SoundTone(440.0, 480, 1, kRate), 1, kRate, false}});
+    const demodata::Bytes bank = demodata::CueSheetBank({{demodata::SoundTone(440.0, 480, 1, kOutputRate), 1, kOutputRate, false}});
     CueSheet sheet;
     ASSERT_TRUE(sheet.Load(bank.data(), bank.size(), nullptr));
     CuePlayer player;
     player.SetCue(&sheet, 0);
     player.Start();
     EXPECT_EQ(player.GetStatus(), CuePlayer::kPlaying);
-    output.Render(kRate / 10);
+    output.Render(kOutputRate / 10);
     EXPECT_EQ(player.GetStatus(), CuePlayer::kPlayEnd);
 }
 

@@ -10,22 +10,22 @@
 
 namespace {
 
-double g_now;
+double g_pacerNow;
 std::vector<double> g_sleeps;
 
-double FakeNow() { return g_now; }
-void FakeSleep(double ms) {
+double PacerNow() { return g_pacerNow; }
+void PacerSleep(double ms) {
     g_sleeps.push_back(ms);
-    g_now += ms;
+    g_pacerNow += ms;
 }
 
 class FramePacerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_now = 1000.0;
+        g_pacerNow = 1000.0;
         g_sleeps.clear();
     }
-    FramePacer pacer{FramePacer::kFramePeriodMs, FakeNow, FakeSleep};
+    FramePacer pacer{FramePacer::kFramePeriodMs, PacerNow, PacerSleep};
 };
 
 TEST(DisplayPacesFrames, OnlyAVisibleSyncedDisplayAtSixtyHertz) {
@@ -46,31 +46,31 @@ TEST(DisplayPacesFrames, OnlyAVisibleSyncedDisplayAtSixtyHertz) {
 TEST_F(FramePacerTest, FastFramesAreHeldToSixtyASecond) {
     // Frames that take 2 ms each would otherwise run at 500 a second.
     EXPECT_EQ(pacer.WaitForFrame(), 0.0);  // the first frame runs at once
-    const double start = g_now;
+    const double start = g_pacerNow;
     for (int i = 0; i < 120; ++i) {
-        g_now += 2.0;
+        g_pacerNow += 2.0;
         pacer.WaitForFrame();
     }
-    EXPECT_NEAR(g_now - start, 120 * FramePacer::kFramePeriodMs, 1e-6);
+    EXPECT_NEAR(g_pacerNow - start, 120 * FramePacer::kFramePeriodMs, 1e-6);
     ASSERT_EQ(g_sleeps.size(), 120u);
     EXPECT_NEAR(g_sleeps.back(), FramePacer::kFramePeriodMs - 2.0, 1e-6);
 }
 
 TEST_F(FramePacerTest, ASlightlyLateFrameKeepsTheRhythm) {
     pacer.WaitForFrame();                               // t = 1000, next due 1016.67
-    g_now += FramePacer::kFramePeriodMs + 5.0;          // late by 5 ms
+    g_pacerNow += FramePacer::kFramePeriodMs + 5.0;          // late by 5 ms
     EXPECT_EQ(pacer.WaitForFrame(), 0.0);
     // The next frame is due one period after the missed slot, not after now.
-    EXPECT_NEAR(pacer.DelayAt(g_now), FramePacer::kFramePeriodMs - 5.0, 1e-6);
+    EXPECT_NEAR(pacer.DelayAt(g_pacerNow), FramePacer::kFramePeriodMs - 5.0, 1e-6);
 }
 
 TEST_F(FramePacerTest, ALongStallStartsANewRhythmInsteadOfABurst) {
     pacer.WaitForFrame();
-    g_now += 500.0;  // a stall of thirty frames
+    g_pacerNow += 500.0;  // a stall of thirty frames
     EXPECT_EQ(pacer.WaitForFrame(), 0.0);
     // Catching up would run the next frames at once; a new rhythm waits a period.
-    EXPECT_NEAR(pacer.DelayAt(g_now), FramePacer::kFramePeriodMs, 1e-6);
-    g_now += 1.0;
+    EXPECT_NEAR(pacer.DelayAt(g_pacerNow), FramePacer::kFramePeriodMs, 1e-6);
+    g_pacerNow += 1.0;
     EXPECT_NEAR(pacer.WaitForFrame(), FramePacer::kFramePeriodMs - 1.0, 1e-6);
 }
 
@@ -84,12 +84,12 @@ TEST_F(FramePacerTest, OnePeriodLateStartsANewRhythm) {
     } const cases[] = {{0.5, false}, {1.0, true}, {1.01, true}, {2.0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.late);
-        FramePacer p(kPeriod, FakeNow, FakeSleep);
-        g_now = 1000.0;
+        FramePacer p(kPeriod, PacerNow, PacerSleep);
+        g_pacerNow = 1000.0;
         p.WaitForFrame();                        // next due at 1016
-        g_now = 1016.0 + c.late * kPeriod;
+        g_pacerNow = 1016.0 + c.late * kPeriod;
         EXPECT_EQ(p.WaitForFrame(), 0.0);
-        EXPECT_DOUBLE_EQ(p.DelayAt(g_now), c.newRhythm ? kPeriod : kPeriod - c.late * kPeriod);
+        EXPECT_DOUBLE_EQ(p.DelayAt(g_pacerNow), c.newRhythm ? kPeriod : kPeriod - c.late * kPeriod);
     }
 }
 
@@ -97,12 +97,12 @@ TEST_F(FramePacerTest, InactiveWhenTheDisplayPaces) {
     pacer.SetActive(false);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(pacer.WaitForFrame(), 0.0);
     EXPECT_TRUE(g_sleeps.empty());
-    EXPECT_EQ(pacer.DelayAt(g_now), 0.0);
+    EXPECT_EQ(pacer.DelayAt(g_pacerNow), 0.0);
 }
 
 TEST_F(FramePacerTest, ResetLetsTheNextFrameRunAtOnce) {
     pacer.WaitForFrame();
-    g_now += 1.0;
+    g_pacerNow += 1.0;
     pacer.Reset();
     EXPECT_EQ(pacer.WaitForFrame(), 0.0);
     EXPECT_TRUE(g_sleeps.empty());

@@ -8,6 +8,11 @@ namespace demodata {
 void PutBE32(Bytes& out, std::uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<unsigned char>(v >> s));
 }
+Bytes BigEndianWords(std::initializer_list<std::uint32_t> words) {
+    Bytes out;
+    for (const std::uint32_t w : words) PutBE32(out, w);
+    return out;
+}
 void PutBE16(Bytes& out, std::uint16_t v) {
     out.push_back(static_cast<unsigned char>(v >> 8));
     out.push_back(static_cast<unsigned char>(v));

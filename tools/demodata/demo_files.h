@@ -2,6 +2,7 @@
 // tests' fixtures. Each returns the bytes of one small valid file.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ void PutBE32(Bytes& out, std::uint32_t v);
 void PutBE16(Bytes& out, std::uint16_t v);
 void PutLE32(Bytes& out, std::uint32_t v);
 void PutLE16(Bytes& out, std::uint16_t v);
+// The words, each high byte first.
+Bytes BigEndianWords(std::initializer_list<std::uint32_t> words);
 
 // Writes `bytes` to `path`, creating its folders. False on failure.
 bool WriteFile(const std::string& path, const Bytes& bytes);

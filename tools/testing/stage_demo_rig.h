@@ -49,11 +49,17 @@ struct StageDemoRun {
 
 class StageDemoRig {
   public:
-    // `dataFolder` holds "resource/gd_PC" (the build folder).
-    explicit StageDemoRig(const std::string& dataFolder) {
+    // `dataFolder` holds "resource/gd_PC" (the build folder). The screen is
+    // `width` by `height`: the software rasteriser's cost grows with its
+    // area, and the play itself does not depend on it.
+    explicit StageDemoRig(const std::string& dataFolder, int width = 640, int height = 480) {
         savedBase_ = platform::fs::BaseDirectory();
         platform::fs::SetBaseDirectory(dataFolder);
-        window_ = AppCreateWindow(640, 480, true);
+        savedWidth_ = ScreenWidth;
+        savedHeight_ = ScreenHeight;
+        ScreenWidth = static_cast<float>(width);
+        ScreenHeight = static_cast<float>(height);
+        window_ = AppCreateWindow(width, height, true);
         if (!window_) return;
         GameShellServicesInstall();
         started_ = AppStartup(window_);
@@ -65,6 +71,8 @@ class StageDemoRig {
         if (started_) AppShutdown();
         AppServicesSet(nullptr);
         platform::fs::SetBaseDirectory(savedBase_);
+        ScreenWidth = savedWidth_;
+        ScreenHeight = savedHeight_;
     }
     StageDemoRig(const StageDemoRig&) = delete;
     StageDemoRig& operator=(const StageDemoRig&) = delete;
@@ -104,6 +112,8 @@ class StageDemoRig {
     SDL_Window* window_ = nullptr;
     bool started_ = false;
     std::string savedBase_;
+    float savedWidth_ = 0.0f;
+    float savedHeight_ = 0.0f;
 };
 
 // The build folder of a build-tree path ("<build>/resource/...").

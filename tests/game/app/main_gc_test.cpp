@@ -17,13 +17,13 @@
 
 namespace {
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_mainCalls;
 bool g_blocking;
 int g_modeResult;
 std::uint32_t g_clearColour;
 float g_colourScale;
 
-void Note(const char* what) { g_calls.emplace_back(what); }
+void Note(const char* what) { g_mainCalls.emplace_back(what); }
 
 const PcFrameServices kRecording = {
     [] { Note("storePoll"); },
@@ -50,14 +50,14 @@ const PcFrameServices kRecording = {
         Note("colourScale");
         g_colourScale = v;
     },
-    [](int reg, float) { g_calls.push_back("pixelConstant" + std::to_string(reg)); },
+    [](int reg, float) { g_mainCalls.push_back("pixelConstant" + std::to_string(reg)); },
 };
 
 class PcFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PcFrameServicesSet(&kRecording);
-        g_calls.clear();
+        g_mainCalls.clear();
         g_blocking = false;
         g_modeResult = 0;
         QuitLatch = 0;
@@ -68,10 +68,10 @@ protected:
 
     // The calls of one frame without the once-a-run constant.
     static std::vector<std::string> Frame() {
-        g_calls.clear();
+        g_mainCalls.clear();
         QXVFrame();
         std::vector<std::string> calls;
-        for (const std::string& c : g_calls)
+        for (const std::string& c : g_mainCalls)
             if (c.rfind("pixelConstant", 0) != 0) calls.push_back(c);
         return calls;
     }
@@ -147,9 +147,9 @@ TEST_F(PcFrameTest, ClearsWithTheBackgroundColour) {
 TEST_F(PcFrameTest, PixelConstant74IsSetOnceARun) {
     int sets = 0;
     for (int i = 0; i < 5; ++i) {
-        g_calls.clear();
+        g_mainCalls.clear();
         QXVFrame();
-        sets += static_cast<int>(std::count(g_calls.begin(), g_calls.end(), "pixelConstant74"));
+        sets += static_cast<int>(std::count(g_mainCalls.begin(), g_mainCalls.end(), "pixelConstant74"));
     }
     EXPECT_LE(sets, 1);
 }
@@ -169,6 +169,9 @@ TEST_F(PcFrameTest, TestStagePlayAdvancesTheStageColourCounter) {
 }
 
 TEST(GraphicsDefaults, RestoreWhatModulesChange) {
+    // Before the device's projection is made, the screen's field of view stays.
+    const qzProjectionState projection = qzProjection;
+    qzProjection = {};
     qzControlFlags = 0x1;
     qzMaterialAndMask = 0;
     qzMaterialOrMask = 5;
@@ -191,6 +194,7 @@ TEST(GraphicsDefaults, RestoreWhatModulesChange) {
     const int first = platform::crt::Rand();
     GraphicsDefaultsSet();
     EXPECT_EQ(platform::crt::Rand(), first);
+    qzProjection = projection;
 }
 
 TEST(ConstantColour, UniformValueAndRestoreComeInPairs) {

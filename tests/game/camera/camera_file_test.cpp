@@ -24,7 +24,7 @@ class CameraFileTest : public FileFixture {};
 
 namespace {
 
-demodata::CameraRecord Record(std::uint32_t seed) {
+demodata::CameraRecord CameraSample(std::uint32_t seed) {
     demodata::CameraRecord r{};
     for (std::size_t i = 0; i < r.size(); ++i) r[i] = seed * 1000 + static_cast<std::uint32_t>(i);
     return r;
@@ -68,7 +68,7 @@ bool CameraAreasZero() {
 
 TEST_F(CameraFileTest, CameraPackageFillsTheStageRecordsAndBothLineTables) {
     StageNumber = 3;
-    const Bytes records = demodata::CameraRecordsFile({Record(1), Record(2)});
+    const Bytes records = demodata::CameraRecordsFile({CameraSample(1), CameraSample(2)});
     const Bytes lines = demodata::CameraLinesFile({Line(1), Line(2), Line(3)});
     Put("stg03cam.prs", demodata::CameraPackagePrs({records, lines, {}}));
     CameraFilesLoad();
@@ -82,9 +82,9 @@ TEST_F(CameraFileTest, CameraPackageFillsTheStageRecordsAndBothLineTables) {
 TEST_F(CameraFileTest, DemoPlaybackUsesTheDemoSectionsOfThePackage) {
     StageNumber = 4;
     DemoMode = 1;
-    const Bytes stageRecords = demodata::CameraRecordsFile({Record(1)});
+    const Bytes stageRecords = demodata::CameraRecordsFile({CameraSample(1)});
     const Bytes stageLines = demodata::CameraLinesFile({Line(1), Line(2)});
-    const Bytes demoRecords = demodata::CameraRecordsFile({Record(7), Record(8), Record(9)});
+    const Bytes demoRecords = demodata::CameraRecordsFile({CameraSample(7), CameraSample(8), CameraSample(9)});
     const Bytes demoLines = demodata::CameraLinesFile({Line(5), Line(6), Line(7), Line(8)});
     Put("stg04cam.prs", demodata::CameraPackagePrs({stageRecords, stageLines, demoRecords, demoLines}));
     CameraFilesLoad();
@@ -94,7 +94,7 @@ TEST_F(CameraFileTest, DemoPlaybackUsesTheDemoSectionsOfThePackage) {
 
 TEST_F(CameraFileTest, DamagedCameraPackagesLoadNothing) {
     StageNumber = 6;
-    const Bytes records = demodata::CameraRecordsFile({Record(1)});
+    const Bytes records = demodata::CameraRecordsFile({CameraSample(1)});
     const Bytes lines = demodata::CameraLinesFile({Line(1), Line(2)});
     Bytes tooManySections = demodata::CameraPackage({records, lines});
     tooManySections[3] = 8;
@@ -123,7 +123,7 @@ TEST_F(CameraFileTest, DamagedCameraPackagesLoadNothing) {
 
 TEST_F(CameraFileTest, LooseCameraFilesWithoutAPackage) {
     StageNumber = 5;
-    Put("camset0005.bin", demodata::CameraRecordsFile({Record(3), Record(4)}));
+    Put("camset0005.bin", demodata::CameraRecordsFile({CameraSample(3), CameraSample(4)}));
     Put("camlin0005.bin", demodata::CameraLinesFile({Line(1), Line(2)})); // 96 bytes
     CameraFilesLoad();
     ExpectRecords(0, 3, 2);
@@ -132,7 +132,7 @@ TEST_F(CameraFileTest, LooseCameraFilesWithoutAPackage) {
 
     // Demo playback reads the "D" files; a line file of less than two records converts nothing.
     DemoMode = 3;
-    Put("camset0005D.bin", demodata::CameraRecordsFile({Record(9)}));
+    Put("camset0005D.bin", demodata::CameraRecordsFile({CameraSample(9)}));
     Bytes shortLines = demodata::CameraLinesFile({Line(4)});
     shortLines.resize(40);
     Put("camlin0005D.bin", shortLines);
@@ -150,7 +150,7 @@ TEST_F(CameraFileTest, LooseCameraFilesWithoutAPackage) {
 TEST_F(CameraFileTest, CameraFilesReloadedInAScopeAreConvertedAgain) {
     StageNumber = 3;
     Put("stg03cam.prs", demodata::CameraPackagePrs(
-                            {demodata::CameraRecordsFile({Record(1)}), demodata::CameraLinesFile({Line(1), Line(2)})}));
+                            {demodata::CameraRecordsFile({CameraSample(1)}), demodata::CameraLinesFile({Line(1), Line(2)})}));
     QXVSwapMarksClear(); // a scope left open across stages (a pet race, a kart race...)
     CameraFilesLoad();
     CameraFilesLoad();

@@ -13,7 +13,7 @@ using cameratest::RunTop;
 
 namespace {
 
-constexpr float kEps = 0.01f;
+constexpr float kCameraEps = 0.01f;
 
 } // namespace
 
@@ -97,7 +97,7 @@ TEST_F(CameraTest, ViewConversionCompletesEachForm) {
     v.target = {0.0f, 10.0f, -10.0f};
     CameraViewConvert(&v);
     ExpectNear(v.direction, 0.0f, 10.0f, -10.0f);
-    EXPECT_NEAR(v.distance, std::sqrt(200.0f), kEps);
+    EXPECT_NEAR(v.distance, std::sqrt(200.0f), kCameraEps);
     EXPECT_NEAR(v.angles.x, 8192, 1);
     EXPECT_EQ(v.angles.y, 0);
 
@@ -115,7 +115,7 @@ TEST_F(CameraTest, ViewConversionCompletesEachForm) {
     v.direction = {0.0f, 0.0f, -5.0f};
     CameraViewConvert(&v);
     ExpectNear(v.target, 1.0f, 2.0f, -2.0f);
-    EXPECT_NEAR(v.distance, 5.0f, kEps);
+    EXPECT_NEAR(v.distance, 5.0f, kCameraEps);
     EXPECT_EQ(v.angles.x, 0);
 
     v = {};
@@ -345,7 +345,7 @@ TEST_F(CameraTest, TrackingDistanceIsEasedAndCapped) {
     CameraSetMode(0, 1, kCamBrawlkn);
     CameraWorks[0].view.position = {0.0f, 10.0f, 10.0f};
     RunTop();
-    EXPECT_NEAR(std::hypot(CameraWorking.position.x, CameraWorking.position.z), 30.0f, kEps);
+    EXPECT_NEAR(std::hypot(CameraWorking.position.x, CameraWorking.position.z), 30.0f, kCameraEps);
 }
 
 TEST_F(CameraTest, TrackingAnchorsOnAStillPlayerAfter61Frames) {
@@ -361,10 +361,10 @@ TEST_F(CameraTest, TrackingAnchorsOnAStillPlayerAfter61Frames) {
         return CameraWorking.target.y; // 1.0 while aiming at the head, 0 when anchored
     };
     frame(); // the anchor takes the player's place
-    for (int i = 0; i < 60; ++i) EXPECT_NEAR(frame(), 1.0f, kEps) << i;
-    EXPECT_NEAR(frame(), 0.0f, kEps); // the 61st still frame anchors
+    for (int i = 0; i < 60; ++i) EXPECT_NEAR(frame(), 1.0f, kCameraEps) << i;
+    EXPECT_NEAR(frame(), 0.0f, kCameraEps); // the 61st still frame anchors
     reference_.pos = {2.5f, 0.0f, 0.0f};
-    EXPECT_NEAR(frame(), 1.0f, kEps); // moving more than 2.0 releases it
+    EXPECT_NEAR(frame(), 1.0f, kCameraEps); // moving more than 2.0 releases it
 }
 
 TEST_F(CameraTest, FollowNeverComesCloserThanFive) {
@@ -466,7 +466,7 @@ TEST_F(CameraTest, BlendsEaseFromThePreviousViewOverTheirFrames) {
         CameraWorking.position = {100.0f, 0.0f, 0.0f};
         CameraWorking.target = {0.0f, 0.0f, -100.0f};
         CameraAdjustTable[row.adjust].function(&w, &level);
-        EXPECT_NEAR(CameraWorking.position.x, row.x, kEps) << row.adjust << " " << row.counter;
+        EXPECT_NEAR(CameraWorking.position.x, row.x, kCameraEps) << row.adjust << " " << row.counter;
     }
 }
 
@@ -501,7 +501,7 @@ TEST_F(CameraTest, AnglesBlendTheShortWayAndHalfKeepsTheModesAngles) {
     CameraWorking.distance = 30.0f;
     CameraAdjustTable[kAdjThree1].function(&w, &level);
     EXPECT_EQ(CameraWorking.angles.y & 0xFFFF, 0); // through 0, not 0x8000
-    EXPECT_NEAR(CameraWorking.distance, 20.0f, kEps);
+    EXPECT_NEAR(CameraWorking.distance, 20.0f, kCameraEps);
 
     w.view.position = {0.0f, 0.0f, 0.0f};
     CameraWorking.form = 0;

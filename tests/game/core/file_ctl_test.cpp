@@ -19,12 +19,6 @@ namespace {
 
 class FileCtlTest : public FileFixture {};
 
-Bytes BigEndianWords(std::initializer_list<std::uint32_t> words) {
-    Bytes out;
-    for (std::uint32_t w : words) demodata::PutBE32(out, w);
-    return out;
-}
-
 // A buffer with guard bytes after its usable part.
 struct Guarded {
     explicit Guarded(std::size_t n) : bytes(n + 64, 0xCD), size(n) {}
@@ -133,8 +127,8 @@ TEST_F(FileCtlTest, DamagedOrOversizedStreamsFailWithoutWritingPastTheirRoom) {
 // --- Conversion marks of reloaded buffers ---
 
 TEST_F(FileCtlTest, DataReadAgainIntoTheSameBufferIsConvertedAgain) {
-    Put("word.bin", BigEndianWords({0x11223344, 0x55667788}));
-    Put("word.prs", PrsCompress(BigEndianWords({0x11223344, 0x55667788})));
+    Put("word.bin", demodata::BigEndianWords({0x11223344, 0x55667788}));
+    Put("word.prs", PrsCompress(demodata::BigEndianWords({0x11223344, 0x55667788})));
     using Loader = int (*)(const char*, void*);
     const struct {
         const char* name;

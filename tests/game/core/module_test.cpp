@@ -29,53 +29,53 @@ using demodata::ModuleStubName;
 
 namespace {
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_moduleCalls;
 
 // Fake modules: each prolog installs its descriptor (the "race" one installs
 // none, as the pet world's activities), every call is recorded.
-ModuleDescriptor g_front = {{'A', 'D', 'V', 'E', 'R', 'T', 'I', 'Z'}, kModuleKindFrontEnd,
-                            [] { g_calls.push_back("front.load"); }, [] { g_calls.push_back("front.free"); },
+ModuleDescriptor g_advertiseModule = {{'A', 'D', 'V', 'E', 'R', 'T', 'I', 'Z'}, kModuleKindFrontEnd,
+                            [] { g_moduleCalls.push_back("front.load"); }, [] { g_moduleCalls.push_back("front.free"); },
                             {.frame = [] { return 0; }}};
-ModuleDescriptor g_event = {{'E', 'V', 'E', 'N', 'T', ' ', ' ', ' '}, kModuleKindEvent,
-                            [] { g_calls.push_back("event.load"); }, [] { g_calls.push_back("event.free"); },
+ModuleDescriptor g_eventModule = {{'E', 'V', 'E', 'N', 'T', ' ', ' ', ' '}, kModuleKindEvent,
+                            [] { g_moduleCalls.push_back("event.load"); }, [] { g_moduleCalls.push_back("event.free"); },
                             {.frame = [] { return 0; }}};
-ModuleDescriptor g_stage = {{'S', 'T', 'G', '1', '3', ' ', ' ', ' '}, kModuleKindPlay,
-                            [] { g_calls.push_back("stg13.load"); }, [] { g_calls.push_back("stg13.free"); },
+ModuleDescriptor g_stageModule = {{'S', 'T', 'G', '1', '3', ' ', ' ', ' '}, kModuleKindPlay,
+                            [] { g_moduleCalls.push_back("stg13.load"); }, [] { g_moduleCalls.push_back("stg13.free"); },
                             {.exec = [](Task*) {}}};
-ModuleDescriptor g_golem = {{'G', 'O', 'L', 'E', 'M', ' ', ' ', ' '}, kModuleKindPlay, nullptr, nullptr, {}};
-ModuleDescriptor g_golemE = {{'G', 'O', 'L', 'E', 'M', 'E', ' ', ' '}, kModuleKindPlay, nullptr, nullptr, {}};
-ModuleDescriptor g_pet = {{'A', 'L', 'M', 'A', 'I', 'N', ' ', ' '}, kModuleKindPlay, nullptr, nullptr, {}};
+ModuleDescriptor g_golemModule = {{'G', 'O', 'L', 'E', 'M', ' ', ' ', ' '}, kModuleKindPlay, nullptr, nullptr, {}};
+ModuleDescriptor g_golemEModule = {{'G', 'O', 'L', 'E', 'M', 'E', ' ', ' '}, kModuleKindPlay, nullptr, nullptr, {}};
+ModuleDescriptor g_petModule = {{'A', 'L', 'M', 'A', 'I', 'N', ' ', ' '}, kModuleKindPlay, nullptr, nullptr, {}};
 
-const ModuleEntry kFakeRows[] = {
+const ModuleEntry kModuleRows[] = {
     {"ADVERTISE",
      [] {
-         g_calls.push_back("front.prolog");
-         ModuleDescriptorSet(&g_front);
+         g_moduleCalls.push_back("front.prolog");
+         ModuleDescriptorSet(&g_advertiseModule);
      },
-     [] { g_calls.push_back("front.epilog"); }},
-    {"boss_golem", [] { ModuleDescriptorSet(&g_golem); }, NullTaskFunc},
-    {"boss_golemE", [] { ModuleDescriptorSet(&g_golemE); }, NullTaskFunc},
-    {"vobi_race", [] { g_calls.push_back("race.prolog"); }, [] { g_calls.push_back("race.epilog"); }},
-    {"VOBIMAIN", [] { ModuleDescriptorSet(&g_pet); }, NullTaskFunc},
+     [] { g_moduleCalls.push_back("front.epilog"); }},
+    {"boss_golem", [] { ModuleDescriptorSet(&g_golemModule); }, NullTaskFunc},
+    {"boss_golemE", [] { ModuleDescriptorSet(&g_golemEModule); }, NullTaskFunc},
+    {"vobi_race", [] { g_moduleCalls.push_back("race.prolog"); }, [] { g_moduleCalls.push_back("race.epilog"); }},
+    {"VOBIMAIN", [] { ModuleDescriptorSet(&g_petModule); }, NullTaskFunc},
     {"EVENT",
      [] {
-         g_calls.push_back("event.prolog");
-         ModuleDescriptorSet(&g_event);
+         g_moduleCalls.push_back("event.prolog");
+         ModuleDescriptorSet(&g_eventModule);
      },
-     [] { g_calls.push_back("event.epilog"); }},
+     [] { g_moduleCalls.push_back("event.epilog"); }},
     {"stg13",
      [] {
-         g_calls.push_back("stg13.prolog");
-         ModuleDescriptorSet(&g_stage);
+         g_moduleCalls.push_back("stg13.prolog");
+         ModuleDescriptorSet(&g_stageModule);
      },
      NullTaskFunc},
 };
 
 class ModuleTest : public ModuleFixture {
 protected:
-    ModuleTest() : ModuleFixture(kFakeRows, static_cast<int>(std::size(kFakeRows))) {}
+    ModuleTest() : ModuleFixture(kModuleRows, static_cast<int>(std::size(kModuleRows))) {}
     void ResetState() override {
-        g_calls.clear();
+        g_moduleCalls.clear();
         StageNumber = 0;
         DemoMode = 0;
         TwoPlayerMode = 0;
@@ -118,16 +118,16 @@ TEST_F(ModuleTest, PrologInstallsTheDescriptorAndUnloadFreesThenRunsTheEpilog) {
     PutStub("ADVERTISE");
     PutStub("EVENT");
     ModuleLoad("ADVERTISE", 0);
-    EXPECT_EQ(CurrentModule, &g_front);
-    EXPECT_EQ(CurrentModuleEntry, &kFakeRows[0]);
+    EXPECT_EQ(CurrentModule, &g_advertiseModule);
+    EXPECT_EQ(CurrentModuleEntry, &kModuleRows[0]);
     CurrentModule->load();
     ModuleUnload();
     EXPECT_EQ(CurrentModuleEntry, nullptr);
     // The descriptor stays until the next prolog replaces it.
-    EXPECT_EQ(CurrentModule, &g_front);
+    EXPECT_EQ(CurrentModule, &g_advertiseModule);
     ModuleLoad("EVENT", 1);
     ModuleUnload();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"front.prolog", "front.load", "front.free", "front.epilog",
+    EXPECT_EQ(g_moduleCalls, (std::vector<std::string>{"front.prolog", "front.load", "front.free", "front.epilog",
                                                  "event.prolog", "event.free", "event.epilog"}));
 }
 
@@ -135,8 +135,8 @@ TEST_F(ModuleTest, AFailedSwitchLeavesThePreviousModuleCurrent) {
     PutStub("ADVERTISE");
     Put(ModuleStubName("EVENT"), Bytes(0x20, 0)); // ends before its work-size word
     ModuleLoad("ADVERTISE", 0);
-    ASSERT_EQ(CurrentModule, &g_front);
-    g_calls.clear();
+    ASSERT_EQ(CurrentModule, &g_advertiseModule);
+    g_moduleCalls.clear();
     const struct {
         const char* name;
         int useHeap;
@@ -152,8 +152,8 @@ TEST_F(ModuleTest, AFailedSwitchLeavesThePreviousModuleCurrent) {
         PutStub("stg02");
         PutStub("NoSuchMode");
         ModuleLoad(c.name, c.useHeap);
-        EXPECT_EQ(CurrentModule, &g_front);
-        EXPECT_TRUE(g_calls.empty());
+        EXPECT_EQ(CurrentModule, &g_advertiseModule);
+        EXPECT_TRUE(g_moduleCalls.empty());
     }
 }
 
@@ -171,9 +171,9 @@ TEST_F(ModuleTest, RowsAreFoundByTheFullName) {
     PutStub("boss_golem");
     PutStub("boss_golemE");
     ModuleLoad("boss_golemE", 0);
-    EXPECT_EQ(CurrentModule, &g_golemE);
+    EXPECT_EQ(CurrentModule, &g_golemEModule);
     ModuleLoad("boss_golem", 0);
-    EXPECT_EQ(CurrentModule, &g_golem);
+    EXPECT_EQ(CurrentModule, &g_golemModule);
     EXPECT_EQ(ModuleTableFind("boss_gol"), nullptr);
     EXPECT_EQ(ModuleTableFind("BOSS_GOLEM"), nullptr);
 }
@@ -184,16 +184,16 @@ TEST_F(ModuleTest, ThePetWorldsActivitiesLeaveItsDescriptorCurrent) {
     for (const char* name : {"VOBIMAIN", "vobi_race", "vobi_karate"}) EXPECT_NE(ModuleTableFind(name), nullptr) << name;
     // An activity's prolog installs no descriptor: its row becomes current and
     // the pet world's descriptor stays.
-    ModuleTableUse(kFakeRows, static_cast<int>(std::size(kFakeRows)));
+    ModuleTableUse(kModuleRows, static_cast<int>(std::size(kModuleRows)));
     PutStub("VOBIMAIN");
     PutStub("vobi_race");
     ModuleLoad("VOBIMAIN", 0);
-    ASSERT_EQ(CurrentModule, &g_pet);
+    ASSERT_EQ(CurrentModule, &g_petModule);
     ModuleLoad("vobi_race", 0);
     ASSERT_NE(CurrentModuleEntry, nullptr);
     EXPECT_STREQ(CurrentModuleEntry->name, "vobi_race");
-    EXPECT_EQ(CurrentModule, &g_pet);
-    EXPECT_EQ(g_calls, std::vector<std::string>{"race.prolog"});
+    EXPECT_EQ(CurrentModule, &g_petModule);
+    EXPECT_EQ(g_moduleCalls, std::vector<std::string>{"race.prolog"});
 }
 
 // --- Where the stub and the work area go ---
@@ -241,13 +241,13 @@ TEST_F(ModuleTest, WithHeapTheWorkSizeWordSizesTheWorkBlock) {
         Bytes stub = ModuleStub(c.workSize);
         stub.resize(c.stubSize, 0);
         Put(ModuleStubName("EVENT"), stub);
-        g_calls.clear();
+        g_moduleCalls.clear();
         CurrentModuleEntry = nullptr;
         ModuleLoad("EVENT", 1);
         EXPECT_EQ(CurrentModuleEntry != nullptr, c.switched);
         if (!c.switched) {
             EXPECT_EQ(ModuleFilePointer, nullptr);
-            EXPECT_TRUE(g_calls.empty());
+            EXPECT_TRUE(g_moduleCalls.empty());
             continue;
         }
         auto* file = static_cast<unsigned char*>(ModuleFilePointer);

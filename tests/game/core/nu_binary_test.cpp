@@ -17,12 +17,6 @@ using demodata::Chunk;
 
 namespace {
 
-Bytes BigEndianWords(std::initializer_list<std::uint32_t> words) {
-    Bytes out;
-    for (std::uint32_t w : words) demodata::PutBE32(out, w);
-    return out;
-}
-
 std::uint32_t Word(const void* data, std::size_t offset) {
     std::uint32_t v;
     std::memcpy(&v, static_cast<const unsigned char*>(data) + offset, 4);
@@ -102,7 +96,7 @@ TEST_F(ChunkRead, TagsAreMappedToTheirPlainForm) {
 
 TEST_F(ChunkRead, ListedWordsAreSwappedAndRelocated) {
     // Pointers at 0, 4 and 8 (codes 0x40 0x41 0x41), the last one zero.
-    const Bytes data = BigEndianWords({12, 4, 0, 0xAABBCCDD});
+    const Bytes data = demodata::BigEndianWords({12, 4, 0, 0xAABBCCDD});
     const Bytes file = RawChunk("QZCM", data, {0x40, 0x41, 0x41, 0x00});
     const auto [out, position, tag] = Read(file);
     ASSERT_NE(out, nullptr);
@@ -114,7 +108,7 @@ TEST_F(ChunkRead, ListedWordsAreSwappedAndRelocated) {
 }
 
 TEST_F(ChunkRead, MotionChunksCountTheirUnitSteps) {
-    const Bytes data = BigEndianWords({12, 12, 0, 0});
+    const Bytes data = demodata::BigEndianWords({12, 12, 0, 0});
     const Bytes file = RawChunk("GMDM", data, {0x40, 0x41, 0x41, 0x00});
     const auto [out, position, tag] = Read(file);
     ASSERT_NE(out, nullptr);
@@ -145,7 +139,7 @@ TEST_F(ChunkRead, LongCodeFormsStepFarAndCountAllTheirBytes) {
 }
 
 TEST_F(ChunkRead, AChunkWithoutAListIsReturnedAsStored) {
-    const Bytes data = BigEndianWords({4, 8});
+    const Bytes data = demodata::BigEndianWords({4, 8});
     Bytes file = Chunk("QZTL", data, {}, false);
     file.resize(file.size() + 12, 0xEE); // whatever follows is not a list
     const auto [out, position, tag] = Read(file);
@@ -156,7 +150,7 @@ TEST_F(ChunkRead, AChunkWithoutAListIsReturnedAsStored) {
 
 TEST_F(ChunkRead, AWordNamedTwiceIsRelocatedOnce) {
     // Step 0 after the first pointer names the same word again.
-    const Bytes data = BigEndianWords({8, 0, 0});
+    const Bytes data = demodata::BigEndianWords({8, 0, 0});
     for (const bool scope : {false, true}) {
         SCOPED_TRACE(scope);
         if (scope) QXVSwapMarksClear();
@@ -170,7 +164,7 @@ TEST_F(ChunkRead, AWordNamedTwiceIsRelocatedOnce) {
 TEST_F(ChunkRead, ReadingAgainInAScopeRelocatesEachFreshCopy) {
     // A block released and handed out again must not keep the marks of the
     // data it held before: its pointers would stay high byte first.
-    const Bytes file = RawChunk("QZCM", BigEndianWords({4, 0}), {0x40, 0x00, 0x00, 0x00});
+    const Bytes file = RawChunk("QZCM", demodata::BigEndianWords({4, 0}), {0x40, 0x00, 0x00, 0x00});
     QXVSwapMarksClear();
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -185,7 +179,7 @@ TEST_F(ChunkRead, ReadingAgainInAScopeRelocatesEachFreshCopy) {
 }
 
 TEST_F(ChunkRead, SizesAndOffsetsOutsideTheChunkAreRejected) {
-    const Bytes data = BigEndianWords({4, 0});
+    const Bytes data = demodata::BigEndianWords({4, 0});
     struct Case {
         const char* name;
         Bytes file;
@@ -196,9 +190,9 @@ TEST_F(ChunkRead, SizesAndOffsetsOutsideTheChunkAreRejected) {
         {"list cut inside a code", RawChunk("QZCM", data, {0x40, 0x80}, 8, 2)},
         {"pointer word past the chunk", RawChunk("QZCM", data, {0x42, 0, 0, 0})},
         {"far step past the chunk", RawChunk("QZCM", data, {0xC0, 0x10, 0x00, 0x00})},
-        {"pointer into nowhere", RawChunk("QZCM", BigEndianWords({4096, 0}), {0x40, 0, 0, 0})},
+        {"pointer into nowhere", RawChunk("QZCM", demodata::BigEndianWords({4096, 0}), {0x40, 0, 0, 0})},
         {"list count cut off", [] {
-             Bytes f = Chunk("QZCM", BigEndianWords({4, 0}), {});
+             Bytes f = Chunk("QZCM", demodata::BigEndianWords({4, 0}), {});
              f.resize(8 + 8 + 6);
              return f;
          }()},

@@ -138,7 +138,7 @@ TEST_F(TaskTest, ChildrenRunRightAfterTheirParent) {
 TEST_F(TaskTest, NullExecRunsTheEmptyFunction) {
     Task* task = TaskCreate(2, nullptr, "Quiet");
     ASSERT_NE(task, nullptr);
-    EXPECT_EQ(task->exec, NullTaskFunc);
+    EXPECT_EQ(task->exec, static_cast<TaskFunc>(NullTaskFunc));
     EXPECT_STREQ(task->name, "Quiet");
     TaskRunLevel(2);
     EXPECT_EQ(TaskLevelHeads[2], task);

@@ -12,8 +12,8 @@ using groundtest::GroundTest;
 
 namespace {
 
-constexpr std::uint16_t kAir = 0;
-constexpr std::uint16_t kGround = kEntityOnGround;
+constexpr std::uint16_t kInAir = 0;
+constexpr std::uint16_t kOnGround = kEntityOnGround;
 
 class SplashWatch : public GroundTest {
 protected:
@@ -58,11 +58,11 @@ TEST_F(SplashWatch, TheStartSetsTheStageSplashColour) {
 TEST_F(SplashWatch, DroppingInRingsTwelveSplashesAtTheSurface) {
     Task* t = Watcher();
     entity.pos = {5.0f, -12.0f, 7.0f};
-    Steps(t, kAir, 12);
+    Steps(t, kInAir, 12);
     move.velocity = {0.0f, -1.0f, 0.0f};
-    Step(t, kAir);
+    Step(t, kInAir);
     move.velocity = {0.0f, 0.0f, 0.0f};
-    Step(t, kGround);
+    Step(t, kOnGround);
     ASSERT_EQ(Splashes(), 12);
     for (ParticleRecord* p = EffKindDescs[kEffSplashStage].first; p; p = p->next) {
         const float dx = p->pos.x - 5.0f, dz = p->pos.z - 7.0f;
@@ -107,8 +107,8 @@ TEST_F(SplashWatch, OnlyAPlayerAtTheSurfaceSplashes) {
         InWater(c.surface, 0.0f);
         work.footProbe.aboveFlags = c.water;
         const int before = Splashes();
-        Steps(t, kAir, 13);
-        Step(t, kGround);
+        Steps(t, kInAir, 13);
+        Step(t, kOnGround);
         EXPECT_EQ(Splashes() - before, c.splashes) << c.what;
     }
 }
@@ -145,10 +145,10 @@ TEST_F(SplashWatch, WadingAndHoveringSplashes) {
         entity.action = static_cast<std::uint8_t>(c.action);
         work.speed = {c.speed, 0.0f, 0.0f};
         Depth(c.lastDepth);
-        Steps(t, kGround, 5);
+        Steps(t, kOnGround, 5);
         const int before = Splashes();
         Depth(c.depth);
-        Step(t, kGround);
+        Step(t, kOnGround);
         EXPECT_EQ(Splashes() - before, c.splashes) << c.what;
     }
 }
@@ -164,13 +164,13 @@ TEST_F(SplashWatch, WadingSplashesAtMostOnceInFiveFrames) {
         entity.action = 1;
         work.speed = {1.0f, 0.0f, 0.0f};
         Depth(10.0f);
-        Steps(t, kGround, 5);
+        Steps(t, kOnGround, 5);
         Depth(9.0f);
-        Step(t, kGround); // a splash
-        Steps(t, kGround, c.frames - 1);
+        Step(t, kOnGround); // a splash
+        Steps(t, kOnGround, c.frames - 1);
         const int before = Splashes();
         Depth(8.0f);
-        Step(t, kGround);
+        Step(t, kOnGround);
         EXPECT_EQ(Splashes() - before, c.splashes) << c.frames;
     }
 }

@@ -20,7 +20,7 @@ namespace {
 
 using objecttest::ObjectLandTest;
 
-constexpr std::uint8_t kRowWork = kTaskEntity | kTaskWork3;
+constexpr std::uint8_t kBunchinRow = kTaskEntity | kTaskWork3;
 
 class BunchinTest : public ObjectLandTest {
 protected:
@@ -37,7 +37,7 @@ protected:
     }
     // A weight at the origin: parameters (size x, height, size z), kind and switch.
     Task* Weight(qzVector parameters, int rotX, int switchNumber = 0) {
-        Task* t = PlaceKept(ObjectBunchin, {0, 0, 0}, parameters, {rotX, 0, switchNumber}, kRowWork);
+        Task* t = PlaceKept(ObjectBunchin, {0, 0, 0}, parameters, {rotX, 0, switchNumber}, kBunchinRow);
         Frame();
         return t;
     }

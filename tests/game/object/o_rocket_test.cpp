@@ -17,7 +17,7 @@ namespace {
 
 using objecttest::ObjectLandTest;
 
-constexpr std::uint8_t kRowWork = kTaskEntity | kTaskWork3;
+constexpr std::uint8_t kRocketRow = kTaskEntity | kTaskWork3;
 
 class RocketTest : public ObjectLandTest {
 protected:
@@ -33,7 +33,7 @@ protected:
         RocketModels = {};
     }
     Task* Launcher(qzVector destination, int rotX = 0, int rotZ = 0) {
-        Task* t = PlaceKept(ObjectRocket, {0, 0, 0}, destination, {rotX, 0, rotZ}, kRowWork);
+        Task* t = PlaceKept(ObjectRocket, {0, 0, 0}, destination, {rotX, 0, rotZ}, kRocketRow);
         Frame();
         return t;
     }

@@ -19,7 +19,7 @@ namespace {
 
 using objecttest::ObjectLandTest;
 
-constexpr std::uint8_t kRowWork = kTaskEntity | kTaskWork3;
+constexpr std::uint8_t kMissileRow = kTaskEntity | kTaskWork3;
 
 class MissileTest : public ObjectLandTest {
 protected:
@@ -40,7 +40,7 @@ protected:
     }
     // A pod at the origin aiming at `target`; rotation x and z as placed.
     Task* Pod(qzVector target, int rotX, int rotZ) {
-        Task* t = PlaceKept(ObjectRocketMissile, {0, 0, 0}, target, {rotX, 0, rotZ}, kRowWork);
+        Task* t = PlaceKept(ObjectRocketMissile, {0, 0, 0}, target, {rotX, 0, rotZ}, kMissileRow);
         pod = t;
         Frame();
         return t;
@@ -172,7 +172,7 @@ TEST_F(MissileTest, ASpentPodStaysSpentWhenPlacedAgain) {
     PlacementEntry* entry = t->setEntry;
     TaskDelete(t);  // under ASan: the hit body, the land record and the work go once each
     EXPECT_EQ(entry->user, 1);
-    Task* again = TaskCreateWithWork(kRowWork, 2, ObjectRocketMissile, "again");
+    Task* again = TaskCreateWithWork(kMissileRow, 2, ObjectRocketMissile, "again");
     again->setEntry = entry;
     entry->flags |= kPlacementNoClip;
     pod = again;

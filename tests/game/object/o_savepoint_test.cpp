@@ -20,7 +20,7 @@ namespace {
 
 using objecttest::ObjectTest;
 
-constexpr std::uint8_t kRowWork = kTaskEntity | kTaskWork3 | kTaskWork4;
+constexpr std::uint8_t kSavepointRow = kTaskEntity | kTaskWork3 | kTaskWork4;
 constexpr std::uint16_t kPassed = 0x0040;
 
 class SavepointTest : public ObjectTest {
@@ -43,7 +43,7 @@ protected:
         ObjectTest::TearDown();
     }
     Task* PlaceCheckpoint(qzVector at = {0, 0, 0}, qzAngle3 rot = {}) {
-        Task* t = Place(SavepointExec, at, {}, rot, kRowWork);
+        Task* t = Place(SavepointExec, at, {}, rot, kSavepointRow);
         Frame();
         return t;
     }
@@ -242,7 +242,7 @@ TEST_F(SavepointTest, PassedCheckpointComesBackLitAndNoneInMission3) {
     PlacementEntry* entry = c->setEntry;
     TaskDelete(c);
     // Recreated from its entry after a restart.
-    Task* again = Place(SavepointExec, {0, 0, 0}, {}, {}, kRowWork);
+    Task* again = Place(SavepointExec, {0, 0, 0}, {}, {}, kSavepointRow);
     again->setEntry->flags |= entry->flags & kPassed;
     Frame();
     EXPECT_EQ(again->entity->action, 3);
@@ -251,7 +251,7 @@ TEST_F(SavepointTest, PassedCheckpointComesBackLitAndNoneInMission3) {
     EXPECT_FLOAT_EQ(SavepointWorkOf(again)->lampFrame, 1.0f);
 
     MissionNumber = 3;
-    Task* none = Place(SavepointExec, {0, 0, 0}, {}, {}, kRowWork);
+    Task* none = Place(SavepointExec, {0, 0, 0}, {}, {}, kSavepointRow);
     PlacementEntry* noneEntry = none->setEntry;
     Frame(2);
     EXPECT_FALSE(Alive(none));

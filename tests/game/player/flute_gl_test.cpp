@@ -29,15 +29,13 @@
 
 namespace {
 
-constexpr int kWidth = chunktest::kGlWidth;
-constexpr int kHeight = chunktest::kGlHeight;
 
 class FluteGlTest : public tasktest::TaskTest {
 protected:
     void SetUp() override {
         TaskTest::SetUp();
-        if (!window_.Open(kWidth, kHeight)) GTEST_SKIP() << window_.why();
-        if (!rig_.Open(kWidth, kHeight, platform::gpu::Backend::OpenGL, window_.window()))
+        if (!window_.Open(chunktest::kGlWidth, chunktest::kGlHeight)) GTEST_SKIP() << window_.why();
+        if (!rig_.Open(chunktest::kGlWidth, chunktest::kGlHeight, platform::gpu::Backend::OpenGL, window_.window()))
             GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
         ASSERT_TRUE(qzVertexWorkInit());
         savedBase_ = platform::fs::BaseDirectory();
@@ -93,10 +91,10 @@ protected:
         flute_->display(flute_);
         rig_.device()->EndScene();
         qzChunkCacheEnabled = 1;
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(chunktest::kGlWidth) * chunktest::kGlHeight);
         platform::gpu::Ref<platform::gpu::Surface> back;
         EXPECT_EQ(rig_.gpu()->GetBackBuffer(0, back.Out()), platform::gpu::kOk);
-        EXPECT_EQ(rig_.gpu()->ReadSurface(back.Get(), pixels.data(), kWidth * 4), platform::gpu::kOk);
+        EXPECT_EQ(rig_.gpu()->ReadSurface(back.Get(), pixels.data(), chunktest::kGlWidth * 4), platform::gpu::kOk);
         return pixels;
     }
 
@@ -129,7 +127,7 @@ int Brightness(std::uint32_t pixel) {
 // Pixels inside each quad and one outside both: model x -3.5 (odd) shows at
 // view x 3.5, 12 away: column 32 + 3.5 / 12 x 32 = 41; the even quad's
 // model x 3.5 at column 22; the gap between the quads at column 32.
-constexpr int kRow = kHeight / 2;
+constexpr int kRow = chunktest::kGlHeight / 2;
 constexpr int kOddColumn = 41, kEvenColumn = 22, kGapColumn = 32;
 
 // The rows run in order, each drawn from the cached strips and the old way
@@ -145,10 +143,10 @@ TEST_F(FluteGlTest, ThePresenceFadesTheFlutesPixelsByTheirAlphaParity) {
         SCOPED_TRACE(presence);
         const std::vector<std::uint32_t> cached = Frame(presence, true);
         EXPECT_EQ(cached, Frame(presence, false));
-        EXPECT_TRUE(Near(cached[static_cast<std::size_t>(kRow) * kWidth + kGapColumn], 0));
+        EXPECT_TRUE(Near(cached[static_cast<std::size_t>(kRow) * chunktest::kGlWidth + kGapColumn], 0));
         frames.push_back(cached);
     }
-    const auto at = [&](int frame, int column) { return frames[frame][static_cast<std::size_t>(kRow) * kWidth + column]; };
+    const auto at = [&](int frame, int column) { return frames[frame][static_cast<std::size_t>(kRow) * chunktest::kGlWidth + column]; };
     EXPECT_TRUE(Near(at(0, kOddColumn), DEMO_FLUTE_ODD & 0xFFFFFFu)) << std::hex << at(0, kOddColumn);
     // The even quad at alpha 126 is neither its full colour nor black.
     EXPECT_LT(Brightness(at(0, kEvenColumn)), Brightness(DEMO_FLUTE_EVEN) - 8) << std::hex << at(0, kEvenColumn);
@@ -183,7 +181,7 @@ TEST_F(FluteGlTest, AFadedQuadsPixelsAreItsColourTimesItsAlphaOnce) {
             SCOPED_TRACE(testing::Message() << (cached ? "cached " : "old way ") << r.presence << " column "
                                             << r.column);
             const std::vector<std::uint32_t> frame = Frame(r.presence, cached);
-            const std::uint32_t pixel = frame[static_cast<std::size_t>(kRow) * kWidth + r.column] & 0xFFFFFFu;
+            const std::uint32_t pixel = frame[static_cast<std::size_t>(kRow) * chunktest::kGlWidth + r.column] & 0xFFFFFFu;
             EXPECT_EQ(pixel, r.rgb) << std::hex << pixel << " for " << r.rgb;
         }
     }

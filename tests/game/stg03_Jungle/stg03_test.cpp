@@ -105,20 +105,20 @@ TEST(StageMotions, RowsFillOnlyEmptySlotsAndGoOnlyWhileTheyHoldThem) {
     StageMotionsInstall(nullptr); // a stage without rows
 }
 
-void Mine(int) {}
-void Theirs(int) {}
+void OurHook(int) {}
+void OtherHook(int) {}
 
 TEST(StageHooks, AStageFillsOnlyAnEmptySlotAndClearsOnlyItsOwn) {
     void (*slot)(int) = nullptr;
-    StageHookInstall(slot, Mine);
-    EXPECT_EQ(slot, Mine);
-    StageHookClear(slot, Mine);
+    StageHookInstall(slot, OurHook);
+    EXPECT_EQ(slot, OurHook);
+    StageHookClear(slot, OurHook);
     EXPECT_EQ(slot, nullptr);
-    slot = Theirs;
-    StageHookInstall(slot, Mine);
-    EXPECT_EQ(slot, Theirs);
-    StageHookClear(slot, Mine);
-    EXPECT_EQ(slot, Theirs);
+    slot = OtherHook;
+    StageHookInstall(slot, OurHook);
+    EXPECT_EQ(slot, OtherHook);
+    StageHookClear(slot, OurHook);
+    EXPECT_EQ(slot, OtherHook);
 }
 
 TEST(Stage03Helpers, SwaySumsThreeSines) {

@@ -32,7 +32,7 @@ void DestroyHunter(Task* task) {
     PlayerExitCommon(work->playerIndex, work);
 }
 
-class HunterTest : public PlayerTest {
+class HunterActionTest : public PlayerTest {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
@@ -97,7 +97,7 @@ protected:
 
 // Holding jump while falling glides once the counter was above 60 before its
 // increase (the 62nd held frame); a press only turns the fall into the jump.
-TEST_F(HunterTest, TheFallGlidesAfterSixtyOneHeldFramesAndAPressOnlyJumps) {
+TEST_F(HunterActionTest, TheFallGlidesAfterSixtyOneHeldFramesAndAPressOnlyJumps) {
     const struct Row {
         const char* what;
         bool held, pressed;
@@ -135,7 +135,7 @@ TEST_F(HunterTest, TheFallGlidesAfterSixtyOneHeldFramesAndAPressOnlyJumps) {
 }
 
 // Landing from a fall picks the motion by the length of the velocity.
-TEST_F(HunterTest, LandingChoosesTheMotionByTheVelocityLength) {
+TEST_F(HunterActionTest, LandingChoosesTheMotionByTheVelocityLength) {
     const struct Row {
         float v;
         int motion;
@@ -156,7 +156,7 @@ TEST_F(HunterTest, LandingChoosesTheMotionByTheVelocityLength) {
     EXPECT_FALSE(e_->flags & 0x500);
 }
 
-TEST_F(HunterTest, TheJumpGlidesOnASecondPressButNotFromMotion108NorInDeepWater) {
+TEST_F(HunterActionTest, TheJumpGlidesOnASecondPressButNotFromMotion108NorInDeepWater) {
     const struct Row {
         const char* what;
         int requested;
@@ -191,7 +191,7 @@ TEST_F(HunterTest, TheJumpGlidesOnASecondPressButNotFromMotion108NorInDeepWater)
 
 // Each glide bump adds 12 and each frame takes one back; at 60 the glide ends.
 // Letting go of jump turns the glide into the jump with motion 108.
-TEST_F(HunterTest, TheGlideEndsAtSixtyBumpsOrWhenJumpIsLetGo) {
+TEST_F(HunterActionTest, TheGlideEndsAtSixtyBumpsOrWhenJumpIsLetGo) {
     const struct Row {
         const char* what;
         bool held;
@@ -231,7 +231,7 @@ TEST_F(HunterTest, TheGlideEndsAtSixtyBumpsOrWhenJumpIsLetGo) {
     EXPECT_FALSE(e_->flags & 0x500);
 }
 
-TEST_F(HunterTest, TheOutOfAreaTurnReturnsToTheGlideWhenItsTimerRunsOut) {
+TEST_F(HunterActionTest, TheOutOfAreaTurnReturnsToTheGlideWhenItsTimerRunsOut) {
     const struct Row {
         std::int16_t timer;
         int action;
@@ -252,7 +252,7 @@ TEST_F(HunterTest, TheOutOfAreaTurnReturnsToTheGlideWhenItsTimerRunsOut) {
 
 // --- Other timed actions ---
 
-TEST_F(HunterTest, TheBrakeEndsAfter181FramesOrOnAPress) {
+TEST_F(HunterActionTest, TheBrakeEndsAfter181FramesOrOnAPress) {
     const struct Row {
         const char* what;
         std::int16_t frames;
@@ -283,7 +283,7 @@ TEST_F(HunterTest, TheBrakeEndsAfter181FramesOrOnAPress) {
 }
 
 // The stun goes down only by presses: 20 a press, nine presses from 180.
-TEST_F(HunterTest, TheStunEndsAfterNinePressesFrom180) {
+TEST_F(HunterActionTest, TheStunEndsAfterNinePressesFrom180) {
     Put(38, 55, kEntityOnGround);
     h_->actionCounter = 180;
     Frame();
@@ -300,7 +300,7 @@ TEST_F(HunterTest, TheStunEndsAfterNinePressesFrom180) {
     EXPECT_EQ(h_->actionCounter, 180);
 }
 
-TEST_F(HunterTest, TheHurtCharacterStaysOnTheHitFrameThenLands) {
+TEST_F(HunterActionTest, TheHurtCharacterStaysOnTheHitFrameThenLands) {
     // The counter reads 120 in the frame of the hit (it counts down from the next).
     Put(15, 21, kEntityOnGround);
     e_->counter = 121;
@@ -321,7 +321,7 @@ TEST_F(HunterTest, TheHurtCharacterStaysOnTheHitFrameThenLands) {
     EXPECT_FLOAT_EQ(w_->speed.y, -1.0f);
 }
 
-TEST_F(HunterTest, InvulnerabilityCountsDownUnlessHeldOrFrozen) {
+TEST_F(HunterActionTest, InvulnerabilityCountsDownUnlessHeldOrFrozen) {
     const struct Row {
         std::uint16_t counter;
         std::uint8_t hold;
@@ -347,7 +347,7 @@ TEST_F(HunterTest, InvulnerabilityCountsDownUnlessHeldOrFrozen) {
     EXPECT_TRUE(e_->flags & 0x8000);
 }
 
-TEST_F(HunterTest, ShortActionsEndAsTheirTablesSay) {
+TEST_F(HunterActionTest, ShortActionsEndAsTheirTablesSay) {
     const struct Row {
         const char* what;
         int action, requested;
@@ -393,7 +393,7 @@ TEST_F(HunterTest, ShortActionsEndAsTheirTablesSay) {
 
 // Launches, rides, slides and poses: the situation of each row and the
 // action and motion that follow.
-TEST_F(HunterTest, LaunchesRidesSlidesAndPosesFollowTheirChecks) {
+TEST_F(HunterActionTest, LaunchesRidesSlidesAndPosesFollowTheirChecks) {
     const float walk = kP.walkSpeed;
     const struct Row {
         const char* what;
@@ -455,7 +455,7 @@ TEST_F(HunterTest, LaunchesRidesSlidesAndPosesFollowTheirChecks) {
 }
 
 // The event hold ends with command 15: standing, the attack and path flags cleared.
-TEST_F(HunterTest, TheEventHoldEndsOnCommandFifteen) {
+TEST_F(HunterActionTest, TheEventHoldEndsOnCommandFifteen) {
     Put(54, 40, kEntityOnGround | 0x2500);
     Frame();
     EXPECT_EQ(e_->action, 54);
@@ -469,7 +469,7 @@ TEST_F(HunterTest, TheEventHoldEndsOnCommandFifteen) {
 
 // Below -20 the dig comes up; exactly -20 digs on. Before frame 6 of the dig
 // motion the depth does not change.
-TEST_F(HunterTest, TheDigComesUpOnlyBelowMinusTwenty) {
+TEST_F(HunterActionTest, TheDigComesUpOnlyBelowMinusTwenty) {
     const struct Row {
         const char* what;
         int action, requested;
@@ -499,7 +499,7 @@ TEST_F(HunterTest, TheDigComesUpOnlyBelowMinusTwenty) {
 // Every 8th dig frame (from the 8th) throws a ring of 32 pieces of dirt round
 // the digger and one straight up through the stage's dirt hook; without the
 // hook digging throws nothing.
-TEST_F(HunterTest, DiggingThrowsDirtThroughTheStagesHookEveryEighthFrame) {
+TEST_F(HunterActionTest, DiggingThrowsDirtThroughTheStagesHookEveryEighthFrame) {
     const auto dirt = [] {
         int n = 0;
         for (const ParticleRecord* p = EffKindDescs[kEffDirt].first; p; p = p->next) ++n;
@@ -533,7 +533,7 @@ TEST_F(HunterTest, DiggingThrowsDirtThroughTheStagesHookEveryEighthFrame) {
     }
 }
 
-TEST_F(HunterTest, ComingOutOfTheGroundJumpsAndOfAWallClimbs) {
+TEST_F(HunterActionTest, ComingOutOfTheGroundJumpsAndOfAWallClimbs) {
     e_->pos = {3, 4, 5};
     Put(62, 92, kEntityOnGround);
     h_->digDepth = -4.0f;
@@ -564,7 +564,7 @@ TEST_F(HunterTest, ComingOutOfTheGroundJumpsAndOfAWallClimbs) {
 
 // Ground whose surface bits say diggable can be dug at speeds up to 2.0; in
 // stage 8 only at the special object's spot.
-TEST_F(HunterTest, TheDigOfferFollowsTheSurfaceSpeedAndStage) {
+TEST_F(HunterActionTest, TheDigOfferFollowsTheSurfaceSpeedAndStage) {
     Task* spot = TaskCreateWithWork(kTaskEntity, 2, nullptr, "spot");
     ASSERT_NE(spot, nullptr);
     spot->entity->pos = {0, -20, 0};
@@ -604,7 +604,7 @@ TEST_F(HunterTest, TheDigOfferFollowsTheSurfaceSpeedAndStage) {
     StageNumber = 0;
 }
 
-TEST_F(HunterTest, DigStartsAndRefusalsSetTheirActionsAndStopTheCharacter) {
+TEST_F(HunterActionTest, DigStartsAndRefusalsSetTheirActionsAndStopTheCharacter) {
     const struct Row {
         int code, action, motion, next;
     } rows[] = {{61, 61, 90, -1}, {65, 65, 95, -1}, {64, 64, 94, 0}, {68, 68, 99, 103}};
@@ -639,7 +639,7 @@ TEST_F(HunterTest, DigStartsAndRefusalsSetTheirActionsAndStopTheCharacter) {
 
 // --- Swimming ---
 
-TEST_F(HunterTest, SwimmersFloatSwimDiveAndLeaveTheWater) {
+TEST_F(HunterActionTest, SwimmersFloatSwimDiveAndLeaveTheWater) {
     const struct Row {
         const char* what;
         int action;
@@ -676,7 +676,7 @@ TEST_F(HunterTest, SwimmersFloatSwimDiveAndLeaveTheWater) {
 
 // Water entry needs deep water and the body more than 4 under the surface
 // (or no ground under it); the dive swims in deep water except in stage 90.
-TEST_F(HunterTest, WaterEntryAndTheDiveInDeepWater) {
+TEST_F(HunterActionTest, WaterEntryAndTheDiveInDeepWater) {
     const struct Row {
         const char* what;
         float centreBelow;
@@ -713,7 +713,7 @@ TEST_F(HunterTest, WaterEntryAndTheDiveInDeepWater) {
 
 // --- Climbing ---
 
-TEST_F(HunterTest, TheClimberStepsOffOnFloorsClimbsOverAndFallsAfterItsGrace) {
+TEST_F(HunterActionTest, TheClimberStepsOffOnFloorsClimbsOverAndFallsAfterItsGrace) {
     LandSphereQuery* q = w_->landWork;
     ASSERT_NE(q, nullptr);
     const float h = kP.height;
@@ -760,7 +760,7 @@ TEST_F(HunterTest, TheClimberStepsOffOnFloorsClimbsOverAndFallsAfterItsGrace) {
 }
 
 // Motions by the climbing speed: sideways when the side speed is the larger.
-TEST_F(HunterTest, TheClimbMotionFollowsTheClimbingSpeed) {
+TEST_F(HunterActionTest, TheClimbMotionFollowsTheClimbingSpeed) {
     const struct Row {
         float x, z;
         std::uint16_t flags;
@@ -788,7 +788,7 @@ TEST_F(HunterTest, TheClimbMotionFollowsTheClimbingSpeed) {
 
 // The kick turns the climber upright, facing away from the wall, about the
 // point 5 above its base, and jumps with physics 6 x 0.5325 forward.
-TEST_F(HunterTest, TheWallKickLeavesTheClimberUprightFacingAway) {
+TEST_F(HunterActionTest, TheWallKickLeavesTheClimberUprightFacingAway) {
     Put(69, 103, kEntityOnGround);
     e_->pos = {10, 0, 0};
     e_->rot = {0, 0, 0x4000, };  // up axis along -x, out of a wall facing -x
@@ -819,7 +819,7 @@ TEST_F(HunterTest, TheWallKickLeavesTheClimberUprightFacingAway) {
 
 // Hand over hand the hunter stops only on the rest frames 16 and 30, and only
 // with the stick let go.
-TEST_F(HunterTest, OnARailTheHunterStopsOnlyOnRestFramesWithTheStickLetGo) {
+TEST_F(HunterActionTest, OnARailTheHunterStopsOnlyOnRestFramesWithTheStickLetGo) {
     const struct Row {
         float frame, speed, riding, stick;
         float after;
@@ -852,7 +852,7 @@ TEST_F(HunterTest, OnARailTheHunterStopsOnlyOnRestFramesWithTheStickLetGo) {
 
 // --- Commands ---
 
-TEST_F(HunterTest, CommandsSetActionMotionAndFlags) {
+TEST_F(HunterActionTest, CommandsSetActionMotionAndFlags) {
     const struct Row {
         const char* what;
         int command;
@@ -898,7 +898,7 @@ TEST_F(HunterTest, CommandsSetActionMotionAndFlags) {
     EXPECT_EQ(e_->action, 0);
 }
 
-TEST_F(HunterTest, CommandsChangeSpeedAndCounters) {
+TEST_F(HunterActionTest, CommandsChangeSpeedAndCounters) {
     // The stun stops the character and sets 180 on the counter.
     Put(1, 6, kEntityOnGround);
     w_->speed = {2, 0, 1};
@@ -948,7 +948,7 @@ TEST_F(HunterTest, CommandsChangeSpeedAndCounters) {
 
 // --- Context actions ---
 
-TEST_F(HunterTest, TheActionButtonStartsTheSelectedOrTheFirstOffer) {
+TEST_F(HunterActionTest, TheActionButtonStartsTheSelectedOrTheFirstOffer) {
     const struct Row {
         const char* what;
         std::vector<int> list;
@@ -989,7 +989,7 @@ TEST_F(HunterTest, TheActionButtonStartsTheSelectedOrTheFirstOffer) {
     StageNumber = 0;
 }
 
-TEST_F(HunterTest, TheFamilyOffersDiveSunglassesAndSpecials) {
+TEST_F(HunterActionTest, TheFamilyOffersDiveSunglassesAndSpecials) {
     // The dive: in the jump or glide, in the air, out of deep water, not in motion 23.
     const struct Dive {
         int action, current;
@@ -1056,7 +1056,7 @@ TEST_F(HunterTest, TheFamilyOffersDiveSunglassesAndSpecials) {
 
 // --- Jump and glide starts, the deflection ---
 
-TEST_F(HunterTest, TheJumpStartTakesThePlatformsMotionAndItsSpeedByTheActionItLeaves) {
+TEST_F(HunterActionTest, TheJumpStartTakesThePlatformsMotionAndItsSpeedByTheActionItLeaves) {
     Task* platform = TaskCreateWithWork(kTaskEntity | kTaskWork3, 2, nullptr, "platform");
     ASSERT_NE(platform, nullptr);
     auto* words = static_cast<TaskWork3*>(platform->work3)->w;
@@ -1087,7 +1087,7 @@ TEST_F(HunterTest, TheJumpStartTakesThePlatformsMotionAndItsSpeedByTheActionItLe
 
 // Within 0x2000 of head-on the glider turns to face the wall; beyond, along
 // it; in both it steps back by its last step plus the normal.
-TEST_F(HunterTest, TheGlideDeflectionFacesOrFollowsTheWall) {
+TEST_F(HunterActionTest, TheGlideDeflectionFacesOrFollowsTheWall) {
     const struct Row {
         qzVector n;
         std::int32_t yaw, after;
@@ -1116,7 +1116,7 @@ TEST_F(HunterTest, TheGlideDeflectionFacesOrFollowsTheWall) {
 // --- Movement ---
 
 // Leaving the brake turn (motion 27) into the run adds the walk speed once.
-TEST_F(HunterTest, LeavingTheBrakeTurnAddsTheWalkSpeedOnce) {
+TEST_F(HunterActionTest, LeavingTheBrakeTurnAddsTheWalkSpeedOnce) {
     for (int previous : {27, 6}) {
         Put(1, 6, kEntityOnGround);
         w_->motion.previousEntry = static_cast<std::int16_t>(previous);
@@ -1135,7 +1135,7 @@ TEST_F(HunterTest, LeavingTheBrakeTurnAddsTheWalkSpeedOnce) {
 
 // The drowned body floats up to the surface by at most 0.4 a frame, and only
 // once the drowning motion has ended.
-TEST_F(HunterTest, TheDrownedBodyRisesByAtMostPointFourAfterItsMotion) {
+TEST_F(HunterActionTest, TheDrownedBodyRisesByAtMostPointFourAfterItsMotion) {
     const struct Row {
         float below;
         bool ended;
@@ -1157,7 +1157,7 @@ TEST_F(HunterTest, TheDrownedBodyRisesByAtMostPointFourAfterItsMotion) {
 }
 
 // The out-of-area turn turns by 0x400 a frame only while its timer stays at 30.
-TEST_F(HunterTest, TheOutOfAreaTurnTurnsOnlyWhileItsTimerIsThirty) {
+TEST_F(HunterActionTest, TheOutOfAreaTurnTurnsOnlyWhileItsTimerIsThirty) {
     for (std::int16_t timer : {30, 29}) {
         Put(60, 105, 0);
         h_->turnTimer = timer;
@@ -1170,7 +1170,7 @@ TEST_F(HunterTest, TheOutOfAreaTurnTurnsOnlyWhileItsTimerIsThirty) {
 
 // The buoyancy: deep under the surface, above it and in between (the random
 // term adds less than 0.0001).
-TEST_F(HunterTest, BuoyancyHoldsTheSwimmerAtTheSurface) {
+TEST_F(HunterActionTest, BuoyancyHoldsTheSwimmerAtTheSurface) {
     const float h = kP.height, wgt = kP.weight;
     const struct Row {
         int action;

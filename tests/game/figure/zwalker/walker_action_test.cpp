@@ -17,7 +17,7 @@
 namespace playertest {
 namespace {
 
-constexpr int kAny = -1;
+constexpr int kAnyAction = -1;
 
 class WalkerActionTest : public WalkerTest {
 protected:
@@ -26,7 +26,7 @@ protected:
         int action;
         std::function<void(EntityData*, WalkerWork*, PlayerMoveWork*)> set;
         int afterAction;
-        int afterRow;  // kAny: not looked at
+        int afterRow;  // kAnyAction: not looked at
     };
 
     // Each case on a freshly loaded member: grounded, still, no input.
@@ -39,7 +39,7 @@ protected:
             c.set(e_, w_, move_);
             WalkerActionControl(e_, move_, w_);
             EXPECT_EQ(e_->action, c.afterAction) << c.what;
-            if (c.afterRow != kAny) {
+            if (c.afterRow != kAnyAction) {
                 EXPECT_EQ(w_->head.motion.requestedEntry, c.afterRow) << c.what;
             }
             TaskDelete(task_);
@@ -72,7 +72,7 @@ float Below(float v) { return std::nextafter(v, 0.0f); }
 TEST_F(WalkerActionTest, StandWalkSkidAndSlide) {
     Run(GorvakWalkerLoad,
         {
-            {"stand, nothing", 0, [](E*, W*, V*) {}, 0, kAny},
+            {"stand, nothing", 0, [](E*, W*, V*) {}, 0, kAnyAction},
             {"stand, a command first", 0, [](E* e, W* w, V*) { Pending(e, w, 5), ButtonAPressed[0] = 1; }, 10, 74},
             {"stand, off the ground", 0, [](E* e, W*, V*) { Air(e); }, 10, 15},
             {"stand, jump", 0, [](E*, W*, V*) { ButtonAPressed[0] = 1; }, 6, 65},
@@ -81,30 +81,30 @@ TEST_F(WalkerActionTest, StandWalkSkidAndSlide) {
             {"stand, running jump at physics 10", 0,
              [](E*, W* w, V*) { ButtonAPressed[0] = 1, w->head.speed.x = w->head.physics.jogSpeed; }, 6, 121},
             {"stand, jump without control", 0, [](E* e, W*, V*) { ButtonAPressed[0] = 1, e->flags |= 0x4000; }, 0,
-             kAny},
+             kAnyAction},
             {"stand, stick", 0, [](E* e, W*, V*) { Stick(e, false); }, 1, 6},
             {"stand, steep and moving", 0,
              [](E*, W* w, V*) { w->head.groundCos = 0.76f, w->head.speed.x = w->head.physics.stillSpeed + 0.5f; },
-             17, kAny},
+             17, kAnyAction},
             {"stand, 0.77 is not steep", 0,
              [](E*, W* w, V*) { w->head.groundCos = 0.77f, w->head.speed.x = w->head.physics.stillSpeed + 0.5f; }, 0,
-             kAny},
+             kAnyAction},
             {"stand, steep but at physics 8", 0,
-             [](E*, W* w, V*) { w->head.groundCos = 0.5f, w->head.speed.x = w->head.physics.stillSpeed; }, 0, kAny},
-            {"walk, stick ahead", 1, [](E* e, W* w, V*) { Stick(e, false), w->head.speed.x = 1.0f; }, 1, kAny},
+             [](E*, W* w, V*) { w->head.groundCos = 0.5f, w->head.speed.x = w->head.physics.stillSpeed; }, 0, kAnyAction},
+            {"walk, stick ahead", 1, [](E* e, W* w, V*) { Stick(e, false), w->head.speed.x = 1.0f; }, 1, kAnyAction},
             {"walk, backward at physics 9", 1,
              [](E* e, W* w, V*) { Stick(e, true), w->head.speed.x = w->head.physics.walkSpeed; }, 12, 18},
             {"walk, backward below physics 9", 1,
-             [](E* e, W* w, V*) { Stick(e, true), w->head.speed.x = Below(w->head.physics.walkSpeed); }, 1, kAny},
-            {"walk, no stick and still", 1, [](E*, W*, V*) {}, 0, kAny},
+             [](E* e, W* w, V*) { Stick(e, true), w->head.speed.x = Below(w->head.physics.walkSpeed); }, 1, kAnyAction},
+            {"walk, no stick and still", 1, [](E*, W*, V*) {}, 0, kAnyAction},
             {"walk, jump", 1, [](E* e, W*, V*) { Stick(e, false), ButtonAPressed[0] = 1; }, 6, 65},
             {"skid, row 18 plays", 12, [](E*, W* w, V*) { Row(w, 18); }, 12, 18},
-            {"skid, row 18 over", 12, [](E*, W* w, V*) { Row(w, 6); }, 0, kAny},
+            {"skid, row 18 over", 12, [](E*, W* w, V*) { Row(w, 6); }, 0, kAnyAction},
             {"slide, slow", 17,
              [](E*, W* w, V* v) { w->head.groundCos = 0.5f, v->velocity.x = Below(w->head.physics.stillSpeed); }, 0,
              1},
             {"slide, fast", 17, [](E*, W* w, V* v) { w->head.groundCos = 0.5f, v->velocity.x = 5.0f + w->head.physics.stillSpeed; },
-             17, kAny},
+             17, kAnyAction},
             {"slide, flat again", 17, [](E*, W* w, V* v) { w->head.groundCos = 0.99f, v->velocity.x = 20.0f; }, 0, 1},
             {"slide, stick", 17, [](E* e, W* w, V* v) { Stick(e, false), w->head.groundCos = 0.5f, v->velocity.x = 20.0f; },
              1, 6},
@@ -141,10 +141,10 @@ TEST_F(WalkerActionTest, JumpFallLandAndHover) {
              [](E* e, W* w, V*) { Air(e), ButtonAHeld[0] = 1, Row(w, 127); }, 60, 127},
             {"hover, let go", 60, [](E* e, W* w, V*) { Air(e), Row(w, 127); }, 10, 15},
             {"hover, landing", 60, [](E*, W*, V*) {}, 0, 16},
-            {"edge stop, at 180", 11, [](E*, W* w, V*) { w->head.actionCounter = 180; }, 11, kAny},
-            {"edge stop, past 180", 11, [](E*, W* w, V*) { w->head.actionCounter = 181; }, 0, kAny},
+            {"edge stop, at 180", 11, [](E*, W* w, V*) { w->head.actionCounter = 180; }, 11, kAnyAction},
+            {"edge stop, past 180", 11, [](E*, W* w, V*) { w->head.actionCounter = 181; }, 0, kAnyAction},
             {"edge stop, past 180 in the air", 11, [](E* e, W* w, V*) { Air(e), w->head.actionCounter = 181; }, 10, 15},
-            {"edge stop, a flick", 11, [](E*, W*, V*) { StickPushed[0] = 1; }, 0, kAny},
+            {"edge stop, a flick", 11, [](E*, W*, V*) { StickPushed[0] = 1; }, 0, kAnyAction},
         });
 }
 
@@ -170,19 +170,19 @@ TEST_F(WalkerActionTest, TheFoxHoversOnItsOwnRowAndTheDarkWalkerLandsHardWhileAi
 TEST_F(WalkerActionTest, HurtRecoveryByTimerStageAndRival) {
     Run(GorvakWalkerLoad,
         {
-            {"hurt, timer 91 after the count", 15, [](E* e, W*, V*) { e->counter = 92; }, 15, kAny},
+            {"hurt, timer 91 after the count", 15, [](E* e, W*, V*) { e->counter = 92; }, 15, kAnyAction},
             {"hurt, timer 90", 15, [](E* e, W*, V*) { e->counter = 91; }, 0, 22},
             {"hurt, timer 90 while moving", 15, [](E* e, W* w, V*) { e->counter = 91, w->head.speed.x = 1; }, 1, 6},
-            {"hurt, in the air", 15, [](E* e, W*, V*) { Air(e), e->counter = 50; }, 15, kAny},
+            {"hurt, in the air", 15, [](E* e, W*, V*) { Air(e), e->counter = 50; }, 15, kAnyAction},
             {"hurt, hover in the air", 15,
              [](E* e, W* w, V*) { Air(e), e->counter = 91, ButtonAHeld[0] = 1, w->head.upgradeBits = 0x100000; }, 60,
              127},
             {"hurt, no hover at 91", 15,
              [](E* e, W* w, V*) { Air(e), e->counter = 92, ButtonAHeld[0] = 1, w->head.upgradeBits = 0x100000; }, 15,
-             kAny},
-            {"hurt, stage 29 at 66", 15, [](E* e, W*, V*) { StageNumber = 29, e->counter = 67; }, 15, kAny},
+             kAnyAction},
+            {"hurt, stage 29 at 66", 15, [](E* e, W*, V*) { StageNumber = 29, e->counter = 67; }, 15, kAnyAction},
             {"hurt, stage 29 at 65", 15, [](E* e, W*, V*) { StageNumber = 29, e->counter = 66; }, 0, 22},
-            {"hurt, rival at 120", 15, [](E* e, W*, V*) { e->mode = 3, e->counter = 121; }, 15, kAny},
+            {"hurt, rival at 120", 15, [](E* e, W*, V*) { e->mode = 3, e->counter = 121; }, 15, kAnyAction},
             {"hurt, rival at 119", 15, [](E* e, W*, V*) { e->mode = 3, e->counter = 120; }, 0, 22},
         });
 }
@@ -193,40 +193,40 @@ TEST_F(WalkerActionTest, ObjectActionsPunchesAndSpecialsEndOnTheirMotion) {
             {"bounce, row 24", 16, [](E*, W* w, V*) { Row(w, 24); }, 16, 24},
             {"bounce, row 25", 16, [](E*, W* w, V*) { Row(w, 25); }, 16, 25},
             {"bounce, row 25 in the air", 16, [](E* e, W* w, V*) { Air(e), Row(w, 25); }, 10, 15},
-            {"bounce, over", 16, [](E*, W* w, V*) { Row(w, 26); }, 0, kAny},
-            {"held, struggle to 0", 38, [](E*, W* w, V*) { w->specialCount = 20, GamePads[0].pressed = 0x2; }, 0, kAny},
+            {"bounce, over", 16, [](E*, W* w, V*) { Row(w, 26); }, 0, kAnyAction},
+            {"held, struggle to 0", 38, [](E*, W* w, V*) { w->specialCount = 20, GamePads[0].pressed = 0x2; }, 0, kAnyAction},
             {"held, struggle to 1", 38, [](E*, W* w, V*) { w->specialCount = 21, GamePads[0].pressed = 0x2; }, 38,
-             kAny},
+             kAnyAction},
             {"held, a button outside the mask", 38,
-             [](E*, W* w, V*) { w->specialCount = 20, GamePads[0].pressed = 0x1; }, 38, kAny},
-            {"42, motion over", 42, [](E*, W* w, V*) { w->head.motion.flags = kMotionFlagEnd; }, 0, kAny},
-            {"42, playing", 42, [](E*, W*, V*) {}, 42, kAny},
-            {"45, motion over", 45, [](E*, W* w, V*) { w->head.motion.flags = kMotionFlagEnd; }, 0, kAny},
-            {"45, playing", 45, [](E*, W*, V*) {}, 53, kAny},
-            {"46, row 83", 46, [](E*, W* w, V*) { w->head.motion.currentEntry = 83; }, 47, kAny},
-            {"47, row 84", 47, [](E*, W* w, V*) { w->head.motion.currentEntry = 84; }, 0, kAny},
-            {"50", 50, [](E*, W*, V*) {}, 0, kAny},
-            {"54, stand command", 54, [](E* e, W* w, V*) { Pending(e, w, 15), e->flags |= 0x2500; }, 0, kAny},
-            {"54, another command", 54, [](E* e, W* w, V*) { Pending(e, w, 5); }, 54, kAny},
+             [](E*, W* w, V*) { w->specialCount = 20, GamePads[0].pressed = 0x1; }, 38, kAnyAction},
+            {"42, motion over", 42, [](E*, W* w, V*) { w->head.motion.flags = kMotionFlagEnd; }, 0, kAnyAction},
+            {"42, playing", 42, [](E*, W*, V*) {}, 42, kAnyAction},
+            {"45, motion over", 45, [](E*, W* w, V*) { w->head.motion.flags = kMotionFlagEnd; }, 0, kAnyAction},
+            {"45, playing", 45, [](E*, W*, V*) {}, 53, kAnyAction},
+            {"46, row 83", 46, [](E*, W* w, V*) { w->head.motion.currentEntry = 83; }, 47, kAnyAction},
+            {"47, row 84", 47, [](E*, W* w, V*) { w->head.motion.currentEntry = 84; }, 0, kAnyAction},
+            {"50", 50, [](E*, W*, V*) {}, 0, kAnyAction},
+            {"54, stand command", 54, [](E* e, W* w, V*) { Pending(e, w, 15), e->flags |= 0x2500; }, 0, kAnyAction},
+            {"54, another command", 54, [](E* e, W* w, V*) { Pending(e, w, 5); }, 54, kAnyAction},
             {"58, jump", 58, [](E*, W*, V*) { GamePads[0].pressed = 4; }, 1, 6},
             {"punch, playing", 61, [](E*, W* w, V*) { Row(w, 128); }, 61, 128},
-            {"punch, over", 61, [](E* e, W* w, V*) { Row(w, 0), e->flags |= 0x400; }, 0, kAny},
-            {"punch, a command first", 61, [](E* e, W* w, V*) { Row(w, 128), Pending(e, w, 15); }, 0, kAny},
+            {"punch, over", 61, [](E* e, W* w, V*) { Row(w, 0), e->flags |= 0x400; }, 0, kAnyAction},
+            {"punch, a command first", 61, [](E* e, W* w, V*) { Row(w, 128), Pending(e, w, 15); }, 0, kAnyAction},
             {"other punch, playing", 62, [](E*, W* w, V*) { Row(w, 180); }, 62, 180},
-            {"other punch, over", 62, [](E*, W* w, V*) { Row(w, 128); }, 0, kAny},
-            {"special 2, playing", 64, [](E*, W* w, V*) { w->head.motion.previousEntry = 131; }, 64, kAny},
-            {"special 2, over", 64, [](E*, W* w, V*) { w->head.motion.previousEntry = 132; }, 0, kAny},
-            {"laser, count 160", 65, [](E*, W* w, V*) { w->specialCount = 160; }, 65, kAny},
-            {"laser, count 161", 65, [](E*, W* w, V*) { w->specialCount = 161; }, 0, kAny},
+            {"other punch, over", 62, [](E*, W* w, V*) { Row(w, 128); }, 0, kAnyAction},
+            {"special 2, playing", 64, [](E*, W* w, V*) { w->head.motion.previousEntry = 131; }, 64, kAnyAction},
+            {"special 2, over", 64, [](E*, W* w, V*) { w->head.motion.previousEntry = 132; }, 0, kAnyAction},
+            {"laser, count 160", 65, [](E*, W* w, V*) { w->specialCount = 160; }, 65, kAnyAction},
+            {"laser, count 161", 65, [](E*, W* w, V*) { w->specialCount = 161; }, 0, kAnyAction},
             {"knock-back, row 25", 67, [](E*, W* w, V*) { Row(w, 25); }, 67, 25},
-            {"knock-back, over", 67, [](E*, W* w, V*) { Row(w, 26); }, 0, kAny},
+            {"knock-back, over", 67, [](E*, W* w, V*) { Row(w, 26); }, 0, kAnyAction},
             {"outside motion, no command", 18, [](E*, W* w, V*) { Row(w, 40); }, 18, 40},
         });
     TwoPlayerMode = 1;
     PlayerAlternate[0] = 1;
     Run(GorvakWalkerLoad, {
-                              {"dark laser, count 220", 65, [](E*, W* w, V*) { w->specialCount = 220; }, 65, kAny},
-                              {"dark laser, count 221", 65, [](E*, W* w, V*) { w->specialCount = 221; }, 0, kAny},
+                              {"dark laser, count 220", 65, [](E*, W* w, V*) { w->specialCount = 220; }, 65, kAnyAction},
+                              {"dark laser, count 221", 65, [](E*, W* w, V*) { w->specialCount = 221; }, 0, kAnyAction},
                           });
 }
 

@@ -44,11 +44,15 @@ protected:
         StageFrameCounter = 100;
         HudVisible = 1;
         EventHoldMask = 0;
+        // The markers are sized on screen: a projection of the test's own.
+        qzProjectionSetFov(0x2AAA, 640.0f / 480.0f, 1.0f, 100.0f);
     }
     void TearDown() override {
         StageFrameCounter = 0;
+        view_.Restore();
         FigureDrawTest::TearDown();
     }
+    drawtest::SavedView view_;
     // A lockable target with one sphere at (x, y, z), of entity kind `kind`.
     Task* Target(float x, float y, float z, int kind = 0) {
         Task* t = TaskCreateWithWork(kTaskEntity, 2, Idle, "Target");
