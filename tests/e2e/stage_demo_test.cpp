@@ -31,6 +31,7 @@
 #include "src/player/playersub.h"
 #include "src/world/stage_light.h"
 #include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/data_dll.h"
 #include "tools/testing/stage_demo_rig.h"
 
 namespace {
@@ -59,7 +60,7 @@ class StageDemoTest : public ::testing::Test {
 protected:
     void SetUp() override { Start(160, 120); }
     void Start(int width, int height) {
-        rig_ = std::make_unique<testsupport::StageDemoRig>(testsupport::BuildFolderOf(ZENTHRA_TEST_DLL), width, height);
+        rig_ = std::make_unique<testsupport::StageDemoRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), width, height);
         if (!rig_->started()) GTEST_SKIP() << "the program cannot start here";
     }
     void TearDown() override { rig_.reset(); }

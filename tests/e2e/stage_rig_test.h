@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/data_dll.h"
 #include "tools/testing/stage_demo_rig.h"
 
 namespace testsupport {
@@ -14,7 +15,7 @@ namespace testsupport {
 class StageRigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        rig_ = std::make_unique<StageDemoRig>(BuildFolderOf(ZENTHRA_TEST_DLL), 160, 120); // small: see StageDemoRig
+        rig_ = std::make_unique<StageDemoRig>(BuildFolderOf(testsupport::DataDllPath()), 160, 120); // small: see StageDemoRig
         if (!rig_->started()) GTEST_SKIP() << "the program cannot start here";
     }
     void TearDown() override {

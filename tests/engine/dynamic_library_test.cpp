@@ -2,6 +2,7 @@
 // module, and the program-wide look-up that must never outlive its library.
 #include "engine/Base/DynamicLibrary.h"
 #include "platform/arena/low_arena.h"
+#include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,9 @@ using Magic::Base::DynamicLibrary;
 TEST(DynamicLibrary, LoadsReplacesAndUnloads) {
     const auto before = platform::LowArenaGetStats().inUse;
     {
-        DynamicLibrary library(ZENTHRA_TEST_DLL);
+        DynamicLibrary library(testsupport::DataDllPath());
         ASSERT_TRUE(library.IsLoaded());
-        EXPECT_EQ(library.GetPath(), ZENTHRA_TEST_DLL);
+        EXPECT_EQ(library.GetPath(), testsupport::DataDllPath());
         EXPECT_NE(library.FindSymbol("objLandTable0000"), nullptr);
         EXPECT_EQ(library.FindSymbol("DemoLibraryVersion"), nullptr);  // code is never handed out
         EXPECT_EQ(library.FindSymbol(nullptr), nullptr);
@@ -24,20 +25,20 @@ TEST(DynamicLibrary, LoadsReplacesAndUnloads) {
 
         // Loading again replaces the mapping instead of keeping both.
         const auto once = platform::LowArenaGetStats().inUse;
-        ASSERT_TRUE(library.Load(ZENTHRA_TEST_DLL));
+        ASSERT_TRUE(library.Load(testsupport::DataDllPath()));
         EXPECT_EQ(platform::LowArenaGetStats().inUse, once);
 
         library.Unload();
         EXPECT_FALSE(library.IsLoaded());
         EXPECT_EQ(library.FindSymbol("objLandTable0000"), nullptr);
-        EXPECT_TRUE(library.Load(ZENTHRA_TEST_DLL));
+        EXPECT_TRUE(library.Load(testsupport::DataDllPath()));
     }
     EXPECT_EQ(platform::LowArenaGetStats().inUse, before);  // destruction unloads
 }
 
 TEST(DynamicLibrary, FailedLoadLeavesNoModule) {
     testsupport::TempDir dir;
-    DynamicLibrary library(ZENTHRA_TEST_DLL);
+    DynamicLibrary library(testsupport::DataDllPath());
     ASSERT_TRUE(library.IsLoaded());
     EXPECT_FALSE(library.Load(dir / "missing.dll"));
     EXPECT_FALSE(library.IsLoaded());
@@ -52,16 +53,16 @@ TEST(DynamicLibrary, FailedLoadLeavesNoModule) {
 TEST(DynamicLibrary, GetSymbolAnswersForTheDataLibraryOnly) {
     EXPECT_EQ(DynamicLibrary::GetSymbol("objLandTable0000"), nullptr);
     {
-        DynamicLibrary other(ZENTHRA_TEST_DLL);
+        DynamicLibrary other(testsupport::DataDllPath());
         EXPECT_EQ(DynamicLibrary::GetSymbol("objLandTable0000"), nullptr);  // not the data library
 
-        DynamicLibrary data(ZENTHRA_TEST_DLL);
+        DynamicLibrary data(testsupport::DataDllPath());
         DynamicLibrary::SetDataLibrary(&data);
         EXPECT_EQ(DynamicLibrary::GetSymbol("objLandTable0000"), data.FindSymbol("objLandTable0000"));
         EXPECT_EQ(DynamicLibrary::GetSymbol("NoSuchTable"), nullptr);
         data.Unload();
         EXPECT_EQ(DynamicLibrary::GetSymbol("objLandTable0000"), nullptr);
-        ASSERT_TRUE(data.Load(ZENTHRA_TEST_DLL));
+        ASSERT_TRUE(data.Load(testsupport::DataDllPath()));
     }
     // The data library is gone: the look-up must not reach into freed memory.
     EXPECT_EQ(DynamicLibrary::GetSymbol("objLandTable0000"), nullptr);

@@ -9,6 +9,7 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "platform/pe/pe_image.h"
 #include "tests/graphics/glue_fixture.h"
+#include "tools/testing/data_dll.h"
 
 namespace dlltest {
 
@@ -17,7 +18,7 @@ class DllDrawTest : public gluetest::GlueTest {
     void SetUp() override {
         GlueTest::SetUp();
         std::string error;
-        image_ = platform::pe::Image::Load(ZENTHRA_TEST_DLL, &error);
+        image_ = platform::pe::Image::Load(testsupport::DataDllPath(), &error);
         ASSERT_NE(image_, nullptr) << error;
         ASSERT_TRUE(qzVertexWorkInit());
         qzControlFlags = 0;

@@ -5,6 +5,7 @@
 #include "platform/pe/pe_format.h"
 #include "platform/pe/pe_image.h"
 #include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 const Bytes& DemoDll() {
-    static const Bytes bytes = testsupport::ReadFile(ZENTHRA_TEST_DLL);
+    static const Bytes bytes = testsupport::ReadFile(testsupport::DataDllPath());
     return bytes;
 }
 
@@ -83,7 +84,7 @@ bool InImage(const Image& image, const void* p) {
 
 TEST(PeImage, MapsTheDemoDllInTheLowArena) {
     std::string error;
-    auto image = Image::Load(ZENTHRA_TEST_DLL, &error);
+    auto image = Image::Load(testsupport::DataDllPath(), &error);
     ASSERT_TRUE(image) << error;
     EXPECT_TRUE(platform::LowArenaContains(image->base()));
     EXPECT_EQ(image->size(), Layout(DemoDll()).Header().imageSize);
@@ -102,7 +103,7 @@ TEST(PeImage, MapsTheDemoDllInTheLowArena) {
 
 TEST(PeImage, RelocatedPointersReachTheExportedTables) {
     std::string error;
-    auto image = Image::Load(ZENTHRA_TEST_DLL, &error);
+    auto image = Image::Load(testsupport::DataDllPath(), &error);
     ASSERT_TRUE(image) << error;
 
     const auto* land = Export<DemoLandTable>(*image, "objLandTable0000");
@@ -138,7 +139,7 @@ TEST(PeImage, RelocatedPointersReachTheExportedTables) {
 
 TEST(PeImage, CodeAndUnknownNamesAreAbsent) {
     std::string error;
-    auto image = Image::Load(ZENTHRA_TEST_DLL, &error);
+    auto image = Image::Load(testsupport::DataDllPath(), &error);
     ASSERT_TRUE(image) << error;
     EXPECT_EQ(image->FindExport("DemoLibraryVersion"), nullptr);
     EXPECT_EQ(image->FindExport("NoSuchTable"), nullptr);

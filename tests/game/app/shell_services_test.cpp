@@ -5,6 +5,7 @@
 #include "platform/fs/host_path.h"
 #include "port/app_shell.h"
 #include "src/core/data_library.h"
+#include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ TEST_F(ShellServicesTest, AMissingDataLibraryIsReportedWithWhereItWasLookedFor) 
 }
 
 TEST_F(ShellServicesTest, APresentDataLibraryLoadsWithoutAReport) {
-    dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(ZENTHRA_TEST_DLL));
+    dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
     const std::string log = LoadAndLog();
     EXPECT_EQ(log.find("no data library"), std::string::npos) << log;
     EXPECT_NE(DataLibrary, nullptr);

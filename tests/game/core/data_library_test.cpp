@@ -10,6 +10,7 @@
 #include "platform/fs/host_path.h"
 #include "port/loading_jobs.h"
 #include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
     // Puts the demo DLL where the game looks, spelled as a case-insensitive
     // file system might hold it.
     void InstallDll() const {
-        dir_.Write("resource/GD_PC/dll/WIN32/data_dll.DLL", testsupport::ReadFile(ZENTHRA_TEST_DLL));
+        dir_.Write("resource/GD_PC/dll/WIN32/data_dll.DLL", testsupport::ReadFile(testsupport::DataDllPath()));
     }
 
     testsupport::TempDir dir_;
@@ -49,7 +50,7 @@ TEST_F(DataLibraryTest, NothingIsFoundWithoutALoadedLibrary) {
     EXPECT_EQ(Magic::Base::DynamicLibrary::GetSymbol("objLandTable0000"), nullptr);
 
     // A damaged file: the same.
-    auto bytes = testsupport::ReadFile(ZENTHRA_TEST_DLL);
+    auto bytes = testsupport::ReadFile(testsupport::DataDllPath());
     bytes.resize(bytes.size() / 2);
     dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", bytes);
     EXPECT_EQ(DataLibraryLoad(), 0);

@@ -16,6 +16,7 @@
 #include "tests/game/task_fixture.h"
 #include "tests/graphics/chunk_gl_fixture.h"
 #include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/data_dll.h"
 #include "tools/testing/gl_test_window.h"
 #include "tools/testing/glue_rig.h"
 #include "tools/testing/temp_dir.h"
@@ -41,7 +42,7 @@ protected:
         savedBase_ = platform::fs::BaseDirectory();
         baseSet_ = true;
         platform::fs::SetBaseDirectory(dir_.path());
-        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(ZENTHRA_TEST_DLL));
+        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
         ASSERT_EQ(DataLibraryLoad(), 1);
         PlayerSubAssetsLoad();
         savedMaterial_ = qzCurrentMaterial;

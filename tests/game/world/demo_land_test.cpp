@@ -6,6 +6,7 @@
 #include "src/core/data_library.h"
 #include "tests/game/land_fixture.h"
 #include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"
 
 namespace {
@@ -16,7 +17,7 @@ protected:
         LandFixture::SetUp();
         savedBase_ = platform::fs::BaseDirectory();
         platform::fs::SetBaseDirectory(dir_.path());
-        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(ZENTHRA_TEST_DLL));
+        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
         ASSERT_EQ(DataLibraryLoad(), 1);
         table_ = static_cast<const LandTable*>(DataLibGetSymbol("objLandTable0003"));
         ASSERT_NE(table_, nullptr);
