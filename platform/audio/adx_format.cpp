@@ -30,6 +30,7 @@ bool AdxParseHeader(const std::uint8_t* data, std::size_t size, AdxHeader* heade
     h.channels = channels;
     h.rate = static_cast<int>(rate);
     h.samples = ReadBE32(data + 12);
+    if (h.samples == 0) return RefuseFile(error, "ADX stream is empty");
     h.cutoff = ReadBE16(data + 16);
     h.dataOffset = dataOffset;
     h.headerBytes = dataOffset;
@@ -130,6 +131,7 @@ bool AdxDecodeAll(const std::uint8_t* data, std::size_t size, AdxHeader* header,
     if (!decoder.Decode(data + header->dataOffset, static_cast<int>(frames), pcm)) return RefuseFile(error, "ADX decoding failed");
     const std::size_t keep = static_cast<std::size_t>(header->samples) * header->channels;
     if (pcm->size() > keep) pcm->resize(keep);
+    if (pcm->empty()) return RefuseFile(error, "ADX stream decodes to no samples");
     return true;
 }
 

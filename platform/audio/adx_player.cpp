@@ -61,7 +61,7 @@ void AdxPlayer::Begin(bool loop) {
     loop_ = loop;
     paused_ = false;
     decodeDone_ = false;
-    nextFrame_ = decodePos_ = skip_ = 0;
+    nextFrame_ = decodePos_ = skip_ = passQueued_ = 0;
     unqueued_ = silentPlayed_ = 0;
     ahxPcm_.clear();
     ahx_ = AhxIsClip(data_.data(), data_.size());
@@ -152,6 +152,7 @@ bool AdxPlayer::DecodeChunk() {
         skip_ = 0;
         count = std::min<std::size_t>(count, limit - decodePos_);
         decodePos_ += static_cast<std::uint32_t>(count);
+        passQueued_ += static_cast<std::uint32_t>(count);
         if (count > 0) {
             if (source_) SourceQueue(source_, pcm_.data() + first * header_.channels, static_cast<int>(count),
                                      header_.channels, header_.rate);
@@ -159,13 +160,17 @@ bool AdxPlayer::DecodeChunk() {
     }
     if (Loops() && (decodePos_ >= limit || nextFrame_ >= available)) {
         // Back to the block holding the loop start, dropping the samples before it.
-        if (loopStart / kAdxBlockSamples >= available) {
+        // A pass that gave no sample would give none again: the stream ends
+        // there rather than jumping back forever.
+        if (passQueued_ == 0 || loopStart / kAdxBlockSamples >= available) {
+            if (passQueued_ == 0) error_ = "ADX loop gives no samples: the stream ends";
             decodeDone_ = true;
             return false;
         }
         nextFrame_ = loopStart / kAdxBlockSamples;
         skip_ = loopStart % kAdxBlockSamples;
         decodePos_ = loopStart;
+        passQueued_ = 0;
         decoder_.Reset();
     }
     return true;

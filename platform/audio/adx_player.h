@@ -73,6 +73,7 @@ private:
     std::uint32_t nextFrame_ = 0;  // block frame to decode next
     std::uint32_t decodePos_ = 0;  // sample of the stream decoded next
     std::uint32_t skip_ = 0;       // samples to drop after a jump to the loop start
+    std::uint32_t passQueued_ = 0; // samples queued since the start or the last jump back
     std::int64_t unqueued_ = 0;    // samples of buffers already played
     std::int64_t silentPlayed_ = 0;
     int outVol_ = 0;

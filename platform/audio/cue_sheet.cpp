@@ -22,7 +22,8 @@ bool CueSheet::Load(const std::uint8_t* data, std::size_t size, std::string* err
     if (std::memcmp(data, "ZCSB", 4) != 0) return RefuseFile(error, "not a cue sheet");
     const std::uint32_t count = ReadLE32(data + 4);
     if (count > kCueSheetMaxCues || 8 + std::uint64_t{count} * 16 > size) return RefuseFile(error, "cue count exceeds the sheet");
-    std::vector<Cue> cues(count);
+    // Every entry is checked before any output buffer is made, so a refused
+    // sheet holds nothing.
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint8_t* e = data + 8 + i * 16;
         const std::uint32_t offset = ReadLE32(e), frames = ReadLE32(e + 4), rate = ReadLE32(e + 8);
@@ -31,6 +32,12 @@ bool CueSheet::Load(const std::uint8_t* data, std::size_t size, std::string* err
         if (rate < 1000 || rate > 192000) return RefuseFile(error, "cue sample rate out of range");
         if (offset % 2 || std::uint64_t{offset} + std::uint64_t{frames} * channels * 2 > size)
             return RefuseFile(error, "cue samples outside the sheet");
+    }
+    std::vector<Cue> cues(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* e = data + 8 + i * 16;
+        const std::uint32_t offset = ReadLE32(e), frames = ReadLE32(e + 4), rate = ReadLE32(e + 8);
+        const int channels = ReadLE16(e + 12);
         cues[i].frames = static_cast<int>(frames);
         cues[i].rate = static_cast<int>(rate);
         cues[i].loop = (ReadLE16(e + 14) & 1) != 0;

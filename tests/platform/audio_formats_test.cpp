@@ -89,6 +89,32 @@ TEST(AdxDecodeTest, DecodesToTheToneItWasMadeFrom) {
     EXPECT_LT(worst, 600);
 }
 
+TEST(AdxDecodeTest, RefusesStreamsThatHoldNoSamples) {
+    const demodata::Bytes once = demodata::AdxEncode(demodata::SoundTone(440.0, 100, 1, kFormatRate), 1, kFormatRate);
+    AdxHeader h;
+    std::vector<std::int16_t> pcm;
+    std::string error;
+    // A header of no samples (played looped it would never give one).
+    demodata::Bytes empty = once;
+    empty[12] = empty[13] = empty[14] = empty[15] = 0;
+    EXPECT_FALSE(AdxParseHeader(empty.data(), empty.size(), &h, &error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(AdxDecodeAll(empty.data(), empty.size(), &h, &pcm, &error));
+    EXPECT_FALSE(error.empty());
+    // A first block carrying the end marker: the header is sound, the data empty.
+    demodata::Bytes ended = once;
+    ended[0x40] = 0x80;
+    ended[0x41] = 0x01;
+    ASSERT_TRUE(AdxParseHeader(ended.data(), ended.size(), &h, nullptr));
+    error.clear();
+    EXPECT_FALSE(AdxDecodeAll(ended.data(), ended.size(), &h, &pcm, &error));
+    EXPECT_FALSE(error.empty());
+    // The same stream untouched still decodes whole.
+    EXPECT_TRUE(AdxDecodeAll(once.data(), once.size(), &h, &pcm, nullptr));
+    EXPECT_EQ(pcm.size(), 100u);
+}
+
 TEST(AfsArchiveTest, FindsEachFileAndRefusesBadTables) {
     const demodata::Bytes a = {1, 2, 3}, b = {4, 5, 6, 7, 8};
     const demodata::Bytes afs = demodata::AfsArchive({a, b});

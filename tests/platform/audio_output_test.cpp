@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace platform::audio;
 using testsupport::ChannelFrequency;
 using testsupport::ChannelRms;
@@ -77,6 +79,47 @@ TEST_F(AudioOutputTest, AMissingOrBadStreamIsAnErrorAndSilence) {
     EXPECT_EQ(second.GetStatus(), AdxPlayer::kError);
     const auto out = output.Render(kOutputRate / 10);
     EXPECT_LT(ChannelRms(out, 0, 0, kOutputRate / 10), 1.0);
+}
+
+TEST_F(AudioOutputTest, ALoopWhoseBlocksGiveNoSamplesEndsTheStreamInsteadOfSpinning) {
+    // Five mono blocks, looping over samples 64-128; the block at the loop
+    // start carries the end marker, so the first pass plays two blocks and a
+    // pass from the loop start gives nothing.
+    demodata::Bytes adx =
+        demodata::AdxEncode(demodata::SoundTone(440.0, 160, 1, kOutputRate), 1, kOutputRate, 64, 128);
+    const std::size_t loopBlock = 0x40 + 2 * 18;
+    adx[loopBlock] = 0x80;
+    adx[loopBlock + 1] = 0x01;
+    AdxPlayer player;
+    player.StartMemory(adx.data(), adx.size(), false);
+    ASSERT_EQ(player.GetStatus(), AdxPlayer::kPrep);
+    output.Render(kOutputRate / 10);
+    EXPECT_EQ(player.GetStatus(), AdxPlayer::kPlayEnd);
+    EXPECT_EQ(player.PlayedSamples(), 64);
+    EXPECT_FALSE(player.LastError().empty());
+}
+
+TEST_F(AudioOutputTest, ARefusedCueSheetKeepsNoOutputBuffer) {
+    // The first cue is sound, the second names three channels.
+    demodata::Bytes bank = demodata::CueSheetBank({{demodata::SoundTone(440.0, 100, 1, kOutputRate), 1, kOutputRate, false},
+                                                   {demodata::SoundTone(440.0, 100, 1, kOutputRate), 1, kOutputRate, false}});
+    bank[8 + 16 + 12] = 3;
+    const demodata::Pcm probePcm(64, 0);
+    // The output hands out the lowest free buffer name, so a buffer kept by the
+    // refused sheet would move the next one.
+    const BufferId probe = BufferCreate(probePcm.data(), 64, 1, kOutputRate);
+    ASSERT_NE(probe, 0u);
+    BufferDelete(probe);
+    {
+        CueSheet sheet;
+        std::string error;
+        EXPECT_FALSE(sheet.Load(bank.data(), bank.size(), &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(sheet.Count(), 0);
+        const BufferId next = BufferCreate(probePcm.data(), 64, 1, kOutputRate);
+        EXPECT_EQ(next, probe);
+        BufferDelete(next);
+    }
 }
 
 TEST_F(AudioOutputTest, EffectsPannedLeftAndRightLandInTheirChannels) {
