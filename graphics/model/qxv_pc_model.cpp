@@ -47,11 +47,13 @@ class FileReader {
     }
     bool Bytes(void* out, std::size_t n) {
         if (n > size_ - at_) return false;
+        if (n == 0) return true; // an empty destination may have no storage
         std::memcpy(out, data_ + at_, n);
         at_ += n;
         return true;
     }
     std::size_t Position() const { return at_; }
+    std::size_t Remaining() const { return size_ - at_; }
     bool Seek(std::uint64_t at) {
         if (at > size_) return false;
         at_ = static_cast<std::size_t>(at);
@@ -84,7 +86,8 @@ bool ReadMesh(FileReader& in, std::vector<QXVPcVertex>& vertices, MeshBuild* mes
         mesh->binding = QXVTextureLoadFile((std::string("\\qxv\\model\\") + name).c_str());
 
     std::int32_t v, k;
-    if (!in.Int(&v) || v < 0) return false;
+    // The vertices must be in the file before room is made for them.
+    if (!in.Int(&v) || v < 0 || static_cast<std::uint64_t>(v) > in.Remaining() / sizeof(QXVPcVertex)) return false;
     std::vector<QXVPcVertex> work(static_cast<std::size_t>(v));
     if (!in.Bytes(work.data(), work.size() * sizeof(QXVPcVertex)) || !in.Int(&k) || k < 0) return false;
     mesh->first = vertices.size();

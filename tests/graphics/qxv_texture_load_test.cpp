@@ -351,6 +351,19 @@ TEST_F(PcModels, ModelFileMeshesAreStoredDeIndexed) {
     QXVPcModelFree(model);
 }
 
+TEST_F(PcModels, AMeshWithoutVerticesLoadsEmpty) {
+    const demodata::PcModelMesh empty{"NoTexture", {}, {}};
+    const demodata::PcModelMesh after{"NoTexture", {V(2, 0, 0)}, {0}};
+    Data("qxv/model/cube2", demodata::PcModelFile({empty, after}));
+    QXVPcModel* model = QXVPcModelLoad();
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->meshCount, 2);
+    EXPECT_EQ(model->meshes[0].vertexCount, 0);
+    ASSERT_EQ(model->meshes[1].vertexCount, 1);
+    EXPECT_EQ(model->meshes[1].vertices[0].position[0], 2.0f);
+    QXVPcModelFree(model);
+}
+
 TEST_F(PcModels, MissingOrDamagedModelFilesGiveNoModel) {
     EXPECT_EQ(QXVPcModelLoad(), nullptr);
     const std::size_t before = LiveTextures();
@@ -360,6 +373,19 @@ TEST_F(PcModels, MissingOrDamagedModelFilesGiveNoModel) {
     Data("qxv/model/cube2", demodata::PcModelFile({skinned, wrong}));
     EXPECT_EQ(QXVPcModelLoad(), nullptr);
     EXPECT_EQ(LiveTextures(), before); // the first mesh's texture went with it
+
+    // A vertex count larger than the file holds is refused before any room is
+    // made for it (0x7FFFFFFF vertices would ask for 77 GB).
+    const demodata::PcModelMesh one{"NoTexture", {V(0, 0, 0)}, {0}};
+    const Bytes sound = demodata::PcModelFile({one});
+    const std::size_t countAt = sound.size() - 4 - 4 - sizeof(demodata::PcModelVertex) - 4;
+    ASSERT_EQ(sound[countAt], 1);
+    for (std::uint32_t count : {0x7FFFFFFFu, 0x00FFFFFFu, 2u}) {
+        Bytes bad = sound;
+        std::memcpy(bad.data() + countAt, &count, 4);
+        Data("qxv/model/cube2", bad);
+        EXPECT_EQ(QXVPcModelLoad(), nullptr) << count;
+    }
 
     const Bytes whole = demodata::PcModelCube();
     for (std::size_t cut = 0; cut < whole.size(); cut += 7) {
