@@ -3,6 +3,8 @@
 // state and handed to the shader set, which owns what reaches the device.
 #include "graphics/view/qz_view.h"
 
+#include "platform/crt/float_to_int.h"
+
 qzFogRecord qzFog;
 std::uint8_t FogOnFlag = 1;
 int FogSuppressed;
@@ -19,10 +21,11 @@ namespace {
 
 bool g_backColorAveraging;
 
-// A float colour channel 0-1 as a byte; out-of-range values are held at the
-// ends so they cannot spill into the neighbouring channel.
+// A float colour channel 0-1 as a byte; out-of-range values (infinities too)
+// are held at the ends so they cannot spill into the neighbouring channel, and
+// NaN is 0.
 std::uint32_t ChannelByte(float v) {
-    const int b = static_cast<int>(v * 255.0f);
+    const std::int32_t b = platform::crt::FloatToIntSaturated(v * 255.0f);
     return static_cast<std::uint32_t>(b < 0 ? 0 : (b > 255 ? 255 : b));
 }
 

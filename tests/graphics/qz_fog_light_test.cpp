@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class FogLightTest : public testing::Test {
@@ -82,6 +84,10 @@ TEST_F(FogLightTest, ColoursArePackedFromFloats) {
         {0, 0, 0, 0xFF000000u},
         {0.5f, 0.5f, 0.4f, 0xFF667F7Fu},
         {2, -1, 0, 0xFF0000FFu},  // held within a byte, not spilled into its neighbours
+        // Huge, infinite and NaN channels from damaged data: held at the ends, NaN as 0.
+        {1e30f, -1e30f, 0, 0xFF0000FFu},
+        {std::numeric_limits<float>::infinity(), 0, -std::numeric_limits<float>::infinity(), 0xFF0000FFu},
+        {std::numeric_limits<float>::quiet_NaN(), 1, 0, 0xFF00FF00u},
     };
     for (const Case& c : cases) {
         qzAmbientSet(c.r, c.g, c.b);

@@ -1,8 +1,12 @@
 #include "platform/crt/crt_rand.h"
+#include "platform/crt/float_to_int.h"
 #include "platform/fs/host_path.h"
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
 
 using namespace platform;
 
@@ -20,6 +24,32 @@ TEST(CrtRand, FollowsTheRuntimeSequence) {
         ASSERT_GE(r, 0);
         ASSERT_LE(r, crt::kRandMax);
     }
+}
+
+TEST(CrtFloatToInt, TruncatesInRangeAndHoldsTheRestAtTheEnds) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        float in;
+        std::int32_t out;
+    } cases[] = {
+        {0.0f, 0},
+        {1.9f, 1},
+        {-1.9f, -1},
+        {-0.5f, 0},
+        {255.99f, 255},
+        {2147483520.0f, 2147483520}, // the largest float below 2^31
+        {2147483648.0f, kMax},
+        {3.0e9f, kMax},
+        {kInf, kMax},
+        {-2147483648.0f, kMin},
+        {-3.0e9f, kMin},
+        {-kInf, kMin},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {-std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(crt::FloatToIntSaturated(c.in), c.out) << c.in;
 }
 
 TEST(HostPath, NormalizesSeparators) {
