@@ -7,6 +7,7 @@
 #include "engine/Base/Log.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_view.h"
+#include "platform/crt/float_to_int.h"
 #include "src/core/file_ctl.h"
 #include "src/core/swap_once.h"
 #include "src/core/task.h"
@@ -112,7 +113,7 @@ void FogCrossFade(const FogRecord* a, const FogRecord* b, float blend) {
         FogOff(a->colour, a->far);
     } else {
         qzFog.colour = ColorLerp(a->colour, b->colour, t);
-        qzFog.far = static_cast<float>(static_cast<int>(a->far + t * (b->far - a->far)));
+        qzFog.far = static_cast<float>(platform::crt::FloatToIntSaturated(a->far + t * (b->far - a->far)));
         if (a->flags & 2) {
             qzFog.mode = ModeOf(a);
             qzFog.near = a->near + t * (b->near - a->near);

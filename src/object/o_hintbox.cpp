@@ -3,6 +3,7 @@
 // after the window closes that only runs while nothing touches the box.
 #include "src/object/o_hintbox.h"
 
+#include "platform/crt/float_to_int.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/sound/se_manager.h"
@@ -42,7 +43,7 @@ int Clip(Task* task) {
     return ClipObjectByDistance(task, e ? e->unloadRange : 0.0f);
 }
 
-int HintNumber(const EntityData* e) { return static_cast<int>(std::fabs(e->scale.x)); }
+int HintNumber(const EntityData* e) { return platform::crt::FloatToIntSaturated(std::fabs(e->scale.x)); }
 
 void Open(Task* task, HintBoxWork* w) {
     EntityData* e = task->entity;

@@ -2,6 +2,7 @@
 // over a stage's static path tables, and the stage's "ManagePath" task that
 // starts the controllers the paths name.
 #include "src/world/path.h"
+#include "platform/crt/float_to_int.h"
 
 #include "src/collision/c_colli_vec.h"
 #include "src/core/angles.h"
@@ -91,7 +92,14 @@ qzVector Normalised(const qzVector& v) {
     return l == 0.0f ? v : Scale(v, 1.0f / l);
 }
 
-std::int32_t Angle(float radians) { return static_cast<std::int32_t>(radians * kRadiansToAngle); }
+// The angle a fraction t of the way from `from` to `to`; a t from damaged data
+// (NaN, infinite, huge) cannot overflow, the sum wraps as angles do.
+std::int32_t AngleAlong(std::int32_t from, std::int32_t to, float t) {
+    const std::int32_t step = platform::crt::FloatToIntSaturated(static_cast<float>(AngleDiff(to, from)) * t);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(from) + static_cast<std::uint32_t>(step));
+}
+
+std::int32_t Angle(float radians) { return platform::crt::FloatToIntSaturated(radians * kRadiansToAngle); }
 
 void AnglesOfUp(const qzVector& up, std::int32_t* a, std::int32_t* b) {
     *a = Angle(std::asin(std::clamp(up.z, -1.0f, 1.0f)));
@@ -153,8 +161,8 @@ int PathGetPosition(const PathRecord* path, PathSample* sample) {
     if (KindOf(path) == kPathAngles) {
         sample->a0 = e.startA;
         sample->b0 = e.startB;
-        sample->a = e.startA + static_cast<std::int32_t>(static_cast<float>(AngleDiff(e.endA, e.startA)) * t);
-        sample->b = e.startB + static_cast<std::int32_t>(static_cast<float>(AngleDiff(e.endB, e.startB)) * t);
+        sample->a = AngleAlong(e.startA, e.endA, t);
+        sample->b = AngleAlong(e.startB, e.endB, t);
         sample->up0 = PathUpFromAngles(sample->a0, sample->b0);
         sample->up = PathUpFromAngles(sample->a, sample->b);
     } else {

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -369,6 +370,30 @@ TEST_F(LightFiles, TheManagerAppliesTheStagesFogEachFrameAndResetLeavesItOff) {
     EXPECT_LT(qzFog.far, 0.0f);
     TaskRunLevel(1);
     EXPECT_EQ(TaskLevelHeads[1], nullptr);
+}
+
+TEST_F(LightFiles, ACrossFadeToAFarDistancePastTheIntegerRangeIsHeldAtItsEnd) {
+    Put(demodata::kDemoFogFile, demodata::FogFile(demodata::DemoFog()));
+    static FogRecord fog;
+    FogStart(demodata::kDemoFogFile, &fog);
+    TaskRunLevel(1);
+    TaskRunLevel(1);
+    ASSERT_EQ(qzFog.far, 1500.0f);
+    // Halfway from 1,500 to 1e12 is past any integer distance: held at the
+    // largest, never wrapped to a negative one. A NaN distance counts as 0.
+    const struct {
+        float far;
+        float expected;
+    } cases[] = {{1.0e12f, 2147483648.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    for (const auto& c : cases) {
+        static FogRecord target;
+        target = Fog(2, 0x00405060u, c.far, 100.0f);
+        FogControl.target = &target;
+        FogControl.blend = 0.5f;
+        TaskRunLevel(1);
+        EXPECT_EQ(qzFog.far, c.expected) << c.far;
+    }
+    FogControl.target = nullptr;
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 namespace playertest {
@@ -108,6 +110,19 @@ TEST(PathSampleTest, ASegmentOfStoredLengthZeroIsSampledAsOneUnitLong) {
     int ok = 0;
     ExpectNear(At(path, 0.5f, &ok).position, 0.5f, 0, 0);
     ExpectNear(At(path, 3.5f, &ok).position, 1, 0, 2.5f);
+}
+
+TEST(PathSampleTest, ANaNSegmentLengthLeavesTheAnglesAtTheSegmentStart) {
+    // A damaged length makes the fraction along the segment NaN: the angles
+    // stay at the segment's start instead of taking an undefined integer.
+    const PathPoint1 points[3] = {{-0x2000, -0x800, std::numeric_limits<float>::quiet_NaN(), {0, 0, 0}},
+                                  {-0x1000, -0x800, 10.0f, {10, 0, 0}},
+                                  {-0x3000, -0x800, 0.0f, {10, 0, 10}}};
+    const PathRecord path = {kPathAngles, 3, 20.0f, points, nullptr};
+    int ok = 0;
+    const PathSample s = At(path, 5.0f, &ok);
+    EXPECT_EQ(s.a, s.a0);
+    EXPECT_EQ(s.b, s.b0);
 }
 
 TEST(PathSampleTest, AStoredLengthBeyondTheSegmentsSamplesTheEndOfTheLastSegment) {
