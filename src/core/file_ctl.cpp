@@ -121,7 +121,7 @@ void* FileLoadPrs(const char* name, std::size_t* sizeOut) {
     return block;
 }
 
-int FileLoadPrsInto(const char* name, void* buffer, std::size_t capacity) {
+int FileLoadPrsInto(const char* name, void* buffer, std::size_t capacity, std::size_t* sizeOut) {
     unsigned char* scratch = FileScratchArea();
     if (!scratch || !buffer) return -1;
     // A destination inside the scratch area (the camera package expands into
@@ -144,5 +144,6 @@ int FileLoadPrsInto(const char* name, void* buffer, std::size_t capacity) {
         FileError("%s: damaged or oversized PRS stream (%d)", name, static_cast<int>(status));
         return -1;
     }
+    if (sizeOut) *sizeOut = expanded;
     return 0;
 }

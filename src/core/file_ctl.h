@@ -38,4 +38,5 @@ void FileFree(void* block);
 void* FileLoadPrs(const char* name, std::size_t* sizeOut = nullptr);
 // Reads a PRS file and expands it into `buffer` of `capacity` bytes: 0, or -1
 // when the file cannot be read or its stream is damaged or too large.
-int FileLoadPrsInto(const char* name, void* buffer, std::size_t capacity);
+// *sizeOut gets the expanded size.
+int FileLoadPrsInto(const char* name, void* buffer, std::size_t capacity, std::size_t* sizeOut = nullptr);

@@ -26,7 +26,8 @@ static_assert(kBasicBytes == 384 && kExtendedBytes == 576);
 float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 
 // Reads `name` and copies at most `capacity` bytes of it to `table`, each
-// whole word converted from high byte first. The bytes copied, or 0.
+// whole word converted from high byte first. The bytes the file gave (at most
+// `capacity`, a broken last word counted though not copied), or 0.
 std::size_t LoadTable(const char* name, std::uint8_t* table, std::size_t capacity) {
     unsigned char* scratch = FileScratchArea();
     int size = 0;
@@ -39,10 +40,10 @@ std::size_t LoadTable(const char* name, std::uint8_t* table, std::size_t capacit
     }
     // A damaged file's broken last word is left out: the table holds only
     // whole converted words from the file and keeps what it held elsewhere.
-    bytes -= bytes % 4;
-    std::memcpy(table, scratch, bytes);
+    const std::size_t whole = bytes - bytes % 4;
+    std::memcpy(table, scratch, whole);
     QXVSwapMarksForget(table, capacity);
-    for (std::size_t at = 0; at < bytes; at += 4) SwapOnce32(table + at);
+    for (std::size_t at = 0; at < whole; at += 4) SwapOnce32(table + at);
     return bytes;
 }
 

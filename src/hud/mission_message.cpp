@@ -165,9 +165,11 @@ void MissionTextLoad() {
     if (!file) return;
     char name[64];
     MissionFileName(name, sizeof name, StageNumber, TextLanguage);
-    if (FileLoadPrsInto(name, file, kMissionFileMax) == 0) {
+    std::size_t fileSize = 0;
+    if (FileLoadPrsInto(name, file, kMissionFileMax, &fileSize) == 0) {
         const int mission = MissionNumber < kMissions ? MissionNumber : 0;
-        const char* text = TextFileString(file, kMissionFileMax, row * kMissions + mission);
+        // Offsets past the file's end are refused, not read from the zeroed buffer.
+        const char* text = TextFileString(file, fileSize, row * kMissions + mission);
         if (text) {
             if (!TwoPlayerMode && mission == 3) {
                 // The time-limit mission's text takes the limit: minutes, then seconds.

@@ -50,7 +50,9 @@ PendingPanel g_pending[kPendingPanels];
 
 MessageTable* Table() {
     const int input = InputWay[0] != 0 ? 1 : 0;
-    if (g_table && g_tableLanguage == TextLanguage && g_tableInput == input) return g_table;
+    // A missing or damaged table is remembered too, and tried again only after
+    // the tables are freed or the language or input kind changes.
+    if (g_tableLanguage == TextLanguage && g_tableInput == input) return g_table;
     MenuMessageTablesFree();
     g_tableLanguage = TextLanguage;
     g_tableInput = input;

@@ -80,6 +80,20 @@ TEST_F(LightFiles, WithoutTheExtendedFileItsRecordsAreDerived) {
     EXPECT_EQ(Extended(1).flags, 0xCDCDCDCDu); // the others keep theirs
 }
 
+TEST_F(LightFiles, AnExtendedFileOfLessThanAWordCountsAsReadAndKeepsTheDerivedRecords) {
+    demodata::LightRecord r{{0, -1, 0}, 0.5f, 0.25f, {1.0f, 0.8f, 0.4f}};
+    Put("stg04_light.bin", demodata::LightFile(std::vector<demodata::LightRecord>(12, r)));
+    for (std::size_t size : {1u, 2u, 3u}) {
+        SCOPED_TRACE(size);
+        Put("stg04_light_gc.bin", demodata::Bytes(size, 0x3F));
+        EXPECT_EQ(ObjLightLoadFile("stg04_light.bin"), 1);
+        EXPECT_EQ(Extended(0).direction[1], -1.0f);
+        EXPECT_EQ(Extended(0).ambient[0], 0.25f);
+    }
+    Put("stg04_light_gc.bin", demodata::Bytes{});
+    EXPECT_EQ(ObjLightLoadFile("stg04_light.bin"), 0);
+}
+
 // A reused buffer is converted afresh: loading the stage twice inside one
 // conversion scope gives the same lights and fog, not swapped-back bytes.
 TEST_F(LightFiles, LoadingTheStageTwiceGivesTheSameLightsAndFog) {

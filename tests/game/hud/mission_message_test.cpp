@@ -15,6 +15,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/stage/stage_setup.h"
+#include "tools/demodata/prs_writer.h"
 #include "tools/demodata/text_writer.h"
 #include "tools/testing/temp_dir.h"
 
@@ -131,6 +132,23 @@ TEST_F(MissionTextTest, TheMissionsTextWithItsTimeLimit) {
     TwoPlayerMode = 0;
     TextLanguage = 2;  // no French file here
     EXPECT_EQ(Load(13, 0), "");
+}
+
+TEST_F(MissionTextTest, AnOffsetPastTheFilesEndNamesNoMessage) {
+    // Stage 13's first mission points 4,000 bytes past the end of a file of
+    // 66 offsets and one string; the bytes there were never part of the file.
+    demodata::Bytes raw(66 * 4, 0);
+    raw[13 * 5 * 4 + 2] = 0x10;  // offset 0x1000
+    raw[13 * 5 * 4 + 3] = 0x00;
+    raw[12 * 5 * 4 + 2] = 0x01;  // offset 0x108, just past the table
+    raw[12 * 5 * 4 + 3] = 0x08;
+    for (char c : std::string("Shown")) raw.push_back(static_cast<unsigned char>(c));
+    raw.push_back(0);
+    dir_.Write("resource/gd_PC/Message/MISSIONE.PRS", demodata::PrsCompress(raw));
+    EXPECT_EQ(Load(13, 0), "");
+    EXPECT_EQ(MissionMessageText, nullptr);
+    EXPECT_EQ(Load(12, 0), "Shown");  // the same file's sound offset still reads
+    EXPECT_NE(MissionMessageText, nullptr);
 }
 
 TEST_F(MissionTextTest, TheDisplayerShowsFromFrame21ToFrame136) {

@@ -71,6 +71,20 @@ TEST_F(MenuMessageTest, TablesFollowTheLanguageAndTheInputKind) {
     EXPECT_EQ(MenuMessageLines(5), 0);
 }
 
+TEST_F(MenuMessageTest, ADamagedTableIsRememberedUntilTheTablesAreFreed) {
+    const demodata::Bytes good = demodata::MessageFile(demodata::MenuMessages('e', true));
+    Data("Message/advmsge.prs", demodata::Bytes{1, 2, 3});
+    EXPECT_EQ(MenuMessageText(713), nullptr);
+    // Mended on disk: the lookups keep the failure rather than reading the
+    // file again at each one.
+    Data("Message/advmsge.prs", good);
+    EXPECT_EQ(MenuMessageText(713), nullptr);
+    EXPECT_EQ(MenuMessageText(2), nullptr);
+    MenuMessageTablesFree();
+    ASSERT_NE(MenuMessageText(713), nullptr);
+    EXPECT_EQ(std::string(MenuMessageText(713)), "language e");
+}
+
 TEST_F(MenuMessageTest, ACachedTextIsRenderedOnceEvery120Frames) {
     MenuMessageDrawCached(2, at_, 1.0f);
     ASSERT_EQ(MenuMessageCache[0].index, 2);
