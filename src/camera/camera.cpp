@@ -534,7 +534,9 @@ void CameraCreate(int count) {
     if (!CameraSkipInitOnce && StageNumber < 60)
         for (int c = 0; c < kCameraMax; ++c) CameraSetMode(c, 14, kCamInit);
     CameraSkipInitOnce = 0;
-    CameraEntity = CameraTask ? CameraTask->entity : nullptr;
+    // No camera entity: the distance clipping of placed objects and the path
+    // ribbons read camera 0's view themselves, so none is needed for them.
+    CameraEntity = nullptr;
     CameraMotionActive = 0;
     std::memset(CameraOrbitLock, 0, sizeof CameraOrbitLock);
     std::memset(CameraOrbitOff, 0, sizeof CameraOrbitOff);

@@ -9,6 +9,7 @@
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/core/viewport.h"
 #include "src/effect/particlecore.h"
 #include "src/hud/score.h"
 
@@ -117,6 +118,12 @@ void ItemPanelDisplay(Task* task) {
     if (viewer != owner && (views > 1 || !TwoPlayerMode)) return;
     const bool shared = TwoPlayerMode && views == 1;
     const ItemPanelWork* w = WorkOf(task);
+    // In two-player play the icons are placed on the whole screen, not on the
+    // half being drawn; the half is put back after.
+    if (TwoPlayerMode) {
+        ViewportSave();
+        ViewportReset();
+    }
     qzTexListSetCurrent(ItemTexList);
     static const std::int16_t kUv[4][2] = {{0, 0}, {255, 0}, {0, 255}, {255, 255}};
     for (int i = 0; i < w->count; ++i) {
@@ -136,6 +143,7 @@ void ItemPanelDisplay(Task* task) {
         q.uv = kUv;
         SpriteQuadDraw2D(&q, kDepth, kSpriteQuadTextured | kSpriteQuadBlend);
     }
+    if (TwoPlayerMode) ViewportRestore();
 }
 
 void ItemPanelRelease(Task* task) {

@@ -211,10 +211,32 @@ void ObjectRing(Task* task) {
 
 namespace {
 
+// The shade ellipse under a ring: at height h below (x, z), tilted by the
+// ground's angles and laid across the ring's facing.
+void ShadeDraw(float x, float h, float z, const qzAngle3& angles) {
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, x, h, z);
+    qzMtxRotZOrTop(nullptr, angles.z);
+    qzMtxRotXOrTop(nullptr, angles.x);
+    qzMtxRotYOrTop(nullptr, angles.y);
+    qzMtxTranslateOrTop(nullptr, 0.0f, 0.5f, 0.0f);
+    qzMtxScale(0.8f, 1.0f, 0.4f);
+    qzModelDraw(RingModels.shade);
+    qzMtxPop();
+}
+
+// An SG ring's own shade, a little above the ground it stands on.
+void SgRingShadeDraw(const EntityData* e) {
+    if (!RingModels.shade) return;
+    qzTexListSetCurrent(RingModels.shadeTexList);
+    ShadeDraw(e->pos.x, e->scale.y + 0.2f, e->pos.z, e->rot);
+}
+
 void SgRingDisp(Task* task) {
     const EntityData* e = task->entity;
     const int viewer = CameraViewIndex & 7;
     if (!(HuntersViewMask & (1u << viewer))) return;
+    if (e->scale.y != kRingNoGround && e->scale.y != 1000000.0f) SgRingShadeDraw(e);
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
@@ -380,15 +402,8 @@ void RingShadeDisp(Task*) {
     if (!RingModels.shade) return;
     qzTexListSetCurrent(RingModels.shadeTexList);
     for (const RingDrawRecord* r = RingDrawList; r; r = r->next) {
-        if (r->hidden || r->released || !HasShade(r->shadeHeight) || !qzMtxPush()) continue;
-        qzMtxTranslateOrTop(nullptr, r->position.x, r->shadeHeight, r->position.z);
-        qzMtxRotZOrTop(nullptr, r->shadeAngles.z);
-        qzMtxRotXOrTop(nullptr, r->shadeAngles.x);
-        qzMtxRotYOrTop(nullptr, r->shadeAngles.y);
-        qzMtxTranslateOrTop(nullptr, 0.0f, 0.5f, 0.0f);
-        qzMtxScale(0.8f, 1.0f, 0.4f);
-        qzModelDraw(RingModels.shade);
-        qzMtxPop();
+        if (r->hidden || r->released || !HasShade(r->shadeHeight)) continue;
+        ShadeDraw(r->position.x, r->shadeHeight, r->position.z, r->shadeAngles);
     }
 }
 

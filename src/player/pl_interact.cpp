@@ -304,7 +304,9 @@ void PlayerDrawAttachments(int n) {
         for (int i = 0; i < slots; ++i) {
             const EventAttachmentSlot& s = record->slots[i];
             if (!s.object) continue;
-            if (s.shapeMotion && s.motion) {
+            // A shape motion alone still morphs the object; the nodes then
+            // keep their own pose.
+            if (s.shapeMotion) {
                 qzObjectDrawShapeMotionClipped(s.motion, s.shapeMotion, s.object, EventSceneFrame);
             } else if (s.motion) {
                 qzObjectDrawMotion(s.object, s.motion, EventSceneFrame);

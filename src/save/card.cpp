@@ -74,6 +74,7 @@ void TitleWrite(std::uint8_t* title, int emblems) {
     std::memcpy(title + 48, text, n);
     title[48 + n] = 0x96;
     title[48 + n + 1] = 0x87;
+    title[48 + n + 2] = 0; // the counter text ends as the Western one does
 }
 
 void ImageBuild(std::uint8_t* image, const std::uint8_t* record) {

@@ -302,6 +302,11 @@ void SaveRecordNew() {
     RowSelectIndex = 0;
     TotalRings = 0;
     PlayerLives[0] = PlayerLives[1] = 4;
+    // The new record is the game's state: no two-player wins carry over from
+    // a record loaded before. The player's options (sound output, vibration,
+    // voice language) stay as set: a new record holds no choice of theirs.
+    TwoPlayerWins[0] = LoadS16(r + kSaveRecordWins);
+    TwoPlayerWins[1] = LoadS16(r + kSaveRecordWins + 2);
 }
 
 int SaveRecordLoad(int flags) {

@@ -70,13 +70,14 @@ std::size_t GlyphCount(std::int32_t file) {
     return file >= 0 && file < kFontFiles ? FontGlyphCounts[file] : 0;
 }
 
-// The glyph index of a 2-byte code, or -1 when the code lies outside the
-// Shift-JIS rows the font is ordered by.
+// The glyph index of a 2-byte code, or -1 when the code falls before the
+// first Shift-JIS row. A second byte below 0x40 counts back into the row
+// before (0x823F is 187); the callers check the index against the table.
 int KanjiIndex(int code) {
     const int hi = (code >> 8) & 0xFF;
     const int lo = code & 0xFF;
-    if (hi < 0x81 || lo < 0x40) return -1;
     int index = (hi - 0x81) * 188 + (lo <= 0x7E ? lo - 0x40 : lo - 0x41);
+    if (index < 0) return -1;
     if (index >= 1410)
         index -= 952;
     else if (index >= 282)
@@ -319,12 +320,15 @@ void EfMsgTextLayout(const char* text, int slot, EfMsgText* record) {
                 ++q;
             }
         }
+        // Each line is measured from its first byte, escapes included: the
+        // next line starts right after this one's line feed, not where the
+        // layout of this line stopped (past the escapes that follow it).
         while (*p) {
             const unsigned char* q = p;
-            const int width = block ? widest : LineWidthRaw(&q, record, slot);
-            record->cursorX = static_cast<std::int16_t>((record->width - width) / 2);
-            p = reinterpret_cast<const unsigned char*>(
-                EfMsgTextLayoutLine(reinterpret_cast<const char*>(p), record, slot));
+            const int width = LineWidthRaw(&q, record, slot);
+            record->cursorX = static_cast<std::int16_t>((record->width - (block ? widest : width)) / 2);
+            EfMsgTextLayoutLine(reinterpret_cast<const char*>(p), record, slot);
+            p = *q ? q + 1 : q;
         }
         return;
     }

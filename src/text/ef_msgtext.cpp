@@ -87,13 +87,13 @@ void BoxDraw(const EfMsgText* r, float depth, bool splitRule) {
 }
 
 // The two-player shift and split-screen rule of the shadow and text quads.
-void TextQuadX(float x[2], bool splitRule) {
+void TextQuadX(float x[2]) {
     if (TwoPlayerMode) {
         const float shift = ScreenWidth / ScreenHeight > 1.6f ? 54.0f : 12.0f;
         x[0] += shift;
         x[1] += shift;
     }
-    if (splitRule && SplitScreen) {
+    if (SplitScreen) {
         x[0] *= 2.0f;
         x[1] *= 2.0f;
         if (CameraViewIndex == 1) {
@@ -105,10 +105,12 @@ void TextQuadX(float x[2], bool splitRule) {
 }
 
 // Box, shadow and text; the shadow's and the text's corner depths are given.
-void PanelDraw(const EfMsgText* r, float boxDepth, float shadowZ, float textZ, bool splitRule) {
+// The split-screen rule always moves the shadow and the text; the box only
+// when asked.
+void PanelDraw(const EfMsgText* r, float boxDepth, float shadowZ, float textZ, bool boxSplitRule) {
     const std::uint32_t savedFlags = qzControlFlags;
     qzControlFlags = (qzControlFlags | 0x10) & ~0x20u;
-    BoxDraw(r, boxDepth, splitRule);
+    BoxDraw(r, boxDepth, boxSplitRule);
     const float left = r->x;
     const float top = r->y;
     const float right = r->x + r->texWidth * r->scaleX;
@@ -116,14 +118,14 @@ void PanelDraw(const EfMsgText* r, float boxDepth, float shadowZ, float textZ, b
     if ((r->shadowColour >> 24) != 0 && r->texture) {
         float x[2] = {left + r->shadowOffset * r->scaleX, right + r->shadowOffset * r->scaleX};
         const float y[2] = {top + r->shadowOffset * r->scaleY, bottom + r->shadowOffset * r->scaleY};
-        TextQuadX(x, splitRule);
+        TextQuadX(x);
         const float z[4] = {shadowZ, shadowZ, shadowZ, shadowZ};
         TexturedQuad(r, x, y, z, r->shadowColour);
     }
     if ((r->colour >> 24) != 0 && r->texture) {
         float x[2] = {left, right};
         const float y[2] = {top, bottom};
-        TextQuadX(x, splitRule);
+        TextQuadX(x);
         const float z[4] = {textZ, textZ, textZ, textZ};
         TexturedQuad(r, x, y, z, r->colour);
     }

@@ -33,6 +33,7 @@ TEST_F(CameraTest, CreationPutsTheTrackingCameraOnLevelZeroAndTheStartSwingOnLev
     EXPECT_EQ(CameraViews[2], nullptr);
     EXPECT_EQ(CameraWorks[0].fov, 12743);
     EXPECT_EQ(CameraSkipInitOnce, 0);
+    EXPECT_EQ(CameraEntity, nullptr);
 
     // Boss stages and later have no start swing; nor has a creation after a skip request.
     StageNumber = 60;

@@ -214,7 +214,9 @@ TEST_F(Quakes, ShakeWeakensWithDistanceAndStopsAtTheRadius) {
     struct Case {
         float distance, share;
     };
-    const Case cases[] = {{0.0f, 1.0f}, {50.0f, 0.5f}, {99.0f, 0.01f}, {100.0f, 0.0f}, {150.0f, 0.0f}};
+    // Closer than the square root of 0.025 (0.158) counts as at the source.
+    const Case cases[] = {{0.0f, 1.0f},   {0.15f, 1.0f},  {0.16f, 1.0f - 0.0016f}, {50.0f, 0.5f},
+                          {99.0f, 0.01f}, {100.0f, 0.0f}, {150.0f, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
         TaskDeleteAll();

@@ -13,6 +13,8 @@
 #include "tools/demodata/prs_writer.h"
 
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "src/core/game_state.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +216,34 @@ TEST_F(InteractTest, AnEventTakesAMissingCharacterIntoTheFirstEmptySlot) {
     PlayerReleaseFromEvent(4);
     EXPECT_EQ(hunter->exec, TaskDelete);
     EXPECT_EQ(PlayerWorks[1]->attachments, nullptr);
+}
+
+// A slot with a shape motion is morphed at the event's frame whether or not
+// it has a motion of its own; a slot with neither is drawn unmorphed.
+TEST_F(InteractTest, AnAttachmentWithAShapeMotionIsMorphedEvenWithoutAMotion) {
+    const float savedFrame = EventSceneFrame;
+    const qzShapeContext savedShape = qzShapeMain;
+    static qzObject node{};
+    static qzMotion motion{};
+    static qzMotion shape{};
+    struct Case {
+        qzMotion* motion;
+        qzMotion* shape;
+        bool morphed;
+    } cases[] = {{nullptr, &shape, true}, {&motion, &shape, true}, {&motion, nullptr, false}, {nullptr, nullptr, false}};
+    EventSceneFrame = 7.0f;
+    for (const Case& c : cases) {
+        EventAttachmentRecord record{};
+        record.slots[0] = {&node, c.motion, c.shape};
+        work_->attachments = &record;
+        qzShapeMain.frame = -1.0f;
+        PlayerDrawAttachments(work_->playerIndex);
+        EXPECT_EQ(qzShapeMain.frame, c.morphed ? 7.0f : -1.0f) << (c.motion ? "motion" : "no motion") << ", "
+                                                                << (c.shape ? "shape" : "no shape");
+    }
+    work_->attachments = nullptr;
+    EventSceneFrame = savedFrame;
+    qzShapeMain = savedShape;
 }
 
 TEST_F(InteractTest, AStagePlayerTakenByAnEventStandsAfterIt) {

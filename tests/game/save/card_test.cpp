@@ -59,6 +59,8 @@ TEST_F(SaveCardTest, TheTitleSaysEmblemForOneOrNoneAndEmblemsFromTwo) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data()) + 48, 3), "  7");
     EXPECT_EQ(file[51], 0x96);
     EXPECT_EQ(file[52], 0x87);
+    EXPECT_EQ(file[53], 0) << "the counter text ends with a 0 byte";
+    for (int i = 54; i < 64; ++i) EXPECT_EQ(file[i], ' ') << i;
     EXPECT_EQ(file[46], 0x81);
     EXPECT_EQ(file[47], 0x46);
 }

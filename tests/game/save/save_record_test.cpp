@@ -204,7 +204,22 @@ TEST_F(SaveCardTest, NoSlotSavesNothingAndReportsSuccess) {
 
 TEST_F(SaveCardTest, ANewRecordHoldsItsDefaults) {
     StageFrameCounter = 1234;
+    // What an earlier game left: the new record replaces all of it.
+    TwoPlayerWins[0] = 3;
+    TwoPlayerWins[1] = 5;
+    TotalRings = 77;
+    RowSelectIndex = 2;
+    SaveCount = 9;
+    CarriedWord = 1;
+    PlayerLives[1] = 1;
     SaveRecordNew();
+    EXPECT_EQ(TwoPlayerWins[0], 0);
+    EXPECT_EQ(TwoPlayerWins[1], 0);
+    EXPECT_EQ(TotalRings, 0u);
+    EXPECT_EQ(RowSelectIndex, 0);
+    EXPECT_EQ(SaveCount, 0u);
+    EXPECT_EQ(CarriedWord, 1234u);
+    EXPECT_EQ(PlayerLives[1], 4);
     EXPECT_EQ(U32(SaveRecordData + kSaveRecordCarried), 1234u);
     for (int row : {0, 33, 61}) {
         for (int m = 0; m < 5; ++m) {

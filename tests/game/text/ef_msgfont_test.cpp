@@ -27,7 +27,7 @@ TEST_F(MessageTest, AdvancesFollowTheSlotsTables) {
         {'A', 0, 20},    {'B', 0, 17},    {'a', 0, 14},    {'z', 0, 13},    {'!', 0, 6},  {' ', 0, 5},
         {'0', 0, 14},    {'1', 0, 8},     {'9', 0, 14},    {' ', 1, 10},    {0xFF, 1, 14}, {'A', 1, 18},
         {'B', 3, 15},    {'x', 5, 13},    {0x08, 1, 10},   {0x8260, 0, 21}, {0x8261, 0, 18}, {0x8140, 0, 23},
-        {0x8281, 0, 15}, {0x8040, 0, 5},  {0x8130, 0, 5},  {0xFC40, 0, 5},
+        {0x8281, 0, 15}, {0x8040, 0, 5},  {0x8130, 0, 5},  {0xFC40, 0, 5}, {0x823F, 0, 23}, {0x820A, 0, 23},
     };
     for (const Case& c : cases)
         EXPECT_EQ(EfMsgGlyphAdvance(c.code, c.slot), c.advance) << std::hex << c.code << " slot " << c.slot;
@@ -39,7 +39,9 @@ TEST_F(MessageTest, TwoByteCodesFindTheirGlyphIndex) {
         int code;
         long index;
     } cases[] = {{0x8140, 0},   {0x817E, 62},  {0x8180, 63},  {0x829E, 281}, {0x829F, 278},
-                 {0x889F, 458}, {0x8260, 220}, {0x8281, 252}};
+                 {0x889F, 458}, {0x8260, 220}, {0x8281, 252},
+                 // A second byte below 0x40 counts back from the row's start.
+                 {0x823F, 187}, {0x820A, 134}, {0x8301, 309}, {0x80FF, 2}};
     for (const Case& c : cases) EXPECT_EQ(KanjiCell(c.code), c.index) << std::hex << c.code;
 }
 
@@ -222,6 +224,36 @@ TEST_F(MessageTest, CentringCountsTheSpacingBetweenLettersButNotAfterTheLast) {
     EfMsgTextLayout("\x07" "AB\nA", 1, block);
     expectA(block, 131, 0);
     expectA(block, 131, 28);
+}
+
+TEST_F(MessageTest, CentredLinesMeasureTheirEscapesOnEveryLine) {
+    LoadFonts();
+    // Line 2 is 0x08 "ff0000" "Hi" measured byte by byte with spacing 1:
+    // 0x08 as a space 10, 'f' 11 twice, '0' 14 four times, 'H' 15, 'i' 6 and
+    // 8 spacings = 117, so it starts at (300 - 117) / 2 = 91 (139 if the
+    // escape were left out of the measure).
+    EfMsgText* r = Record(300, 64, 1);
+    EfMsgTextLayout("\tHello\n\x08" "ff0000Hi\n", 1, r);
+    EfMsgText* ref = Record(300, 64, 1);
+    ref->cursorX = 91;
+    ref->cursorY = 28;
+    EfMsgGlyphPut(1, 'H', ref);
+    EfMsgGlyphPut(1, 'i', ref);
+    for (int y = 28; y < 52; ++y)
+        ASSERT_EQ(std::memcmp(&r->pixels[y * r->texWidth], &ref->pixels[y * ref->texWidth], 300 * 4), 0)
+            << "row " << y;
+
+    // The same on a third line after a plain second one.
+    EfMsgText* third = Record(300, 96, 1);
+    EfMsgTextLayout("\tA\nB\n\x08" "ff0000Hi", 1, third);
+    EfMsgText* ref3 = Record(300, 96, 1);
+    ref3->cursorX = 91;
+    ref3->cursorY = 56;
+    EfMsgGlyphPut(1, 'H', ref3);
+    EfMsgGlyphPut(1, 'i', ref3);
+    for (int y = 56; y < 80; ++y)
+        ASSERT_EQ(std::memcmp(&third->pixels[y * third->texWidth], &ref3->pixels[y * ref3->texWidth], 300 * 4), 0)
+            << "row " << y;
 }
 
 TEST_F(MessageTest, TextBeyondTheTextureIsCut) {

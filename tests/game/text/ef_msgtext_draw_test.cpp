@@ -4,6 +4,7 @@
 // the window's shape.
 #include "graphics/texture/qz_texlist.h"
 #include "port/app_shell.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/text/ef_message.h"
 #include "tests/game/draw_fixture.h"
@@ -20,11 +21,15 @@ protected:
         savedW_ = ScreenWidth;
         savedH_ = ScreenHeight;
         TwoPlayerMode = 0;
+        savedSplit_ = SplitScreen;
+        savedView_ = CameraViewIndex;
     }
     void TearDown() override {
         ScreenWidth = savedW_;
         ScreenHeight = savedH_;
         TwoPlayerMode = 0;
+        SplitScreen = savedSplit_;
+        CameraViewIndex = savedView_;
         DrawTest::TearDown();
     }
     // A record at (70, 352), 64 x 32 texture, with a stand-in texture list.
@@ -57,6 +62,8 @@ protected:
     std::vector<float> Xs(std::size_t i, std::size_t stride) const { return Corners(i, stride, 0); }
     std::vector<float> Ys(std::size_t i, std::size_t stride) const { return Corners(i, stride, 1); }
     float savedW_ = 0, savedH_ = 0;
+    std::uint8_t savedSplit_ = 0;
+    int savedView_ = 0;
 };
 
 } // namespace
@@ -170,4 +177,36 @@ TEST_F(PanelDrawTest, ACutQuadShowsThePanelFromItsLeftAtItsScale) {
     EfMsgText bare = Panel(0, false);
     EfMsgTextQuadDraw(&bare, 100, 50, 16, 16, 0.9f, 0xFF000000u);
     EXPECT_TRUE(Draws().empty()) << "nothing revealed yet, or no texture";
+}
+
+// In split-screen play the panel drawn at a depth moves its shadow and text
+// to its viewport's half as the flat panel does; only its box stays put.
+TEST_F(PanelDrawTest, AtADepthShadowAndTextFollowTheSplitScreenButTheBoxDoesNot) {
+    ScreenWidth = 640;
+    ScreenHeight = 480;
+    SplitScreen = 1;
+    struct Case {
+        int view;
+        float textLeft; // x 70 doubled, less 640 in the second viewport
+    } cases[] = {{0, 140}, {1, 140 - 640}};
+    for (const Case& c : cases) {
+        CameraViewIndex = c.view;
+        for (bool depth : {false, true}) {
+            rec()->ClearCalls();
+            EfMsgText r = Panel(0x60003090u, true);
+            if (depth)
+                EfMsgTextDrawDepth(&r, -2.0f);
+            else
+                EfMsgTextBoxDraw(&r);
+            ASSERT_EQ(Draws().size(), 3u) << "box, shadow, text";
+            const auto box = Xs(0, 16);
+            const auto shadow = Xs(1, 24);
+            const auto text = Xs(2, 24);
+            const float boxLeft = depth ? 0.0f : (c.view == 1 ? -640.0f : 0.0f);
+            EXPECT_NEAR(box[0], boxLeft, 1e-3) << "view " << c.view << (depth ? " at a depth" : "");
+            EXPECT_NEAR(shadow[0], c.textLeft + 5, 1e-3) << "view " << c.view << (depth ? " at a depth" : "");
+            EXPECT_NEAR(text[0], c.textLeft, 1e-3) << "view " << c.view << (depth ? " at a depth" : "");
+            EXPECT_NEAR(text[2], c.textLeft + 128, 1e-3) << "view " << c.view << (depth ? " at a depth" : "");
+        }
+    }
 }

@@ -1,0 +1,78 @@
+// The SG ring drawn: for a viewer in sunglasses its shade lies 0.2 above the
+// ground it stands on; a ring without ground, or pulled by the barrier, has
+// none; a viewer without sunglasses sees nothing.
+#include "src/object/o_ring.h"
+
+#include "src/core/camera_view.h"
+#include "src/core/game_state.h"
+#include "src/world/set.h"
+#include "tests/game/draw_fixture.h"
+
+#include <vector>
+
+namespace {
+
+class SgRingDrawTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        savedModels_ = RingModels;
+        savedMask_ = HuntersViewMask;
+        RingModels = {};
+        RingModels.shade = Model(1, true, false);
+        entry_ = {};
+        entry_.flags = kPlacementNoClip;
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        RingModels = savedModels_;
+        HuntersViewMask = savedMask_;
+        DrawTest::TearDown();
+    }
+    // An SG ring at (5, 20, -30) through its first frame, standing on ground
+    // at `ground`.
+    Task* Ring(float ground) {
+        Task* t = TaskCreateWithWork(kTaskEntity, 2, ObjectSgRing, "SGRING");
+        if (!t) return nullptr;
+        t->setEntry = &entry_;
+        t->entity->pos = {5.0f, 20.0f, -30.0f};
+        ObjectSgRing(t);
+        t->entity->scale.y = ground;
+        return t;
+    }
+    PlacementEntry entry_{};
+    RingModelSet savedModels_{};
+    std::uint8_t savedMask_ = 0;
+};
+
+} // namespace
+
+TEST_F(SgRingDrawTest, TheShadeLiesJustAboveTheGroundForAViewerInSunglasses) {
+    struct Case {
+        const char* what;
+        std::uint8_t mask;
+        float ground;
+        bool shade;
+    } cases[] = {
+        {"in sunglasses, on ground", 1, 10.0f, true},
+        {"in sunglasses, no ground", 1, kRingNoGround, false},
+        {"no sunglasses", 2, 10.0f, false},
+    };
+    for (const Case& c : cases) {
+        TaskDeleteAll();
+        Task* ring = Ring(c.ground);
+        ASSERT_NE(ring, nullptr) << c.what;
+        ASSERT_NE(ring->display, nullptr) << c.what;
+        HuntersViewMask = c.mask;
+        CameraViewIndex = 0;
+        rec()->ClearCalls();
+        ring->display(ring);
+        EXPECT_EQ(DrawnIds(), c.shade ? std::vector<float>{1} : std::vector<float>{}) << c.what;
+        if (!c.shade) continue;
+        // Ground 10, 0.2 above it and half a unit up inside the shade: 10.7.
+        const auto world = VertexReg(3);
+        EXPECT_FLOAT_EQ(world[0], 5.0f) << c.what;
+        EXPECT_NEAR(world[1], 10.7f, 1e-5f) << c.what;
+        EXPECT_FLOAT_EQ(world[2], -30.0f) << c.what;
+    }
+}
