@@ -42,8 +42,8 @@ namespace {
 using platform::window::Message;
 using platform::window::MessageId;
 
-const char kInstanceName[] = "MUTEX_PROCESS_ZENTHARA";
-const char kWindowTitle[] = "ZENTHARA";
+const char kInstanceName[] = "MUTEX_PROCESS_ZENTHRA";
+const char kWindowTitle[] = "ZENTHRA";
 const char kErrorTitle[] = "ERROR";
 const char kWindowCreationError[] = "Window Creation Error.";
 const char kDeviceCreationError[] = "Render Device Creation Error.";

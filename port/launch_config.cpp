@@ -85,7 +85,7 @@ const std::int32_t KeyList[kKeyListSize] = {
 namespace {
 
 constexpr LaunchDisplayRecord kDefaultDisplay = {
-    /*FullScreen*/ 0, /*Width*/ 853, /*Height*/ 480, /*RefreshRate*/ 60, /*Language*/ LaunchLanguageGerman,
+    /*FullScreen*/ 0, /*Width*/ 853, /*Height*/ 480, /*RefreshRate*/ 60, /*Language*/ LaunchLanguageEnglish,
     /*Display*/ 0,    /*Res*/ 0,     /*Analytics*/ 1, /*Reserved*/ 0,
 };
 
@@ -245,9 +245,6 @@ const char* LaunchConfigFolder(LaunchConfig& config) {
     DebugLine(dir);
     DebugLine("\n");
     config.configFolder = dir + "/Config/";
-    const std::string host = platform::fs::ResolvePath(config.configFolder);
-    std::error_code ec;
-    if (!std::filesystem::exists(host, ec)) std::filesystem::create_directories(host, ec);
     return config.configFolder.c_str();
 }
 
@@ -256,7 +253,7 @@ const LaunchDisplayRecord& LaunchConfigRead(LaunchConfig& config) {
     const char* folder = LaunchConfigFolder(config);
     XMLDocument doc;
     if (!folder || !LoadXml(std::string(folder) + "UserConfig.cfg", doc)) {
-        DebugLine("Failure to load the user config file! \n");
+        DebugLine("No readable Config/UserConfig.cfg: using the defaults (English text, the default keys)\n");
         return config.display;
     }
     DebugLine("Succeed to load the user config file! \n");
@@ -302,11 +299,9 @@ bool KeyTableAssign(LaunchConfig& config, int code, int listIndex) {
 int LaunchLanguageRead() {
     const std::string dir = WorkingDirectory();
     XMLDocument doc;
-    if (dir.empty() || !LoadXml(dir + "/Config/UserConfig.cfg", doc)) {
-        DebugLine("Failure to load the User config file! \n");
-        return LaunchLanguageGerman;
-    }
-    std::int32_t language = LaunchLanguageGerman;
+    // The start-up read has already said when the file is missing.
+    if (dir.empty() || !LoadXml(dir + "/Config/UserConfig.cfg", doc)) return LaunchLanguageEnglish;
+    std::int32_t language = LaunchLanguageEnglish;
     if (const XMLElement* root = doc.FirstChildElement()) ReadInt(*root, "Language", language);
     return language;
 }

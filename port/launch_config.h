@@ -74,8 +74,8 @@ public:
 // The one record, made on first use.
 LaunchConfig* LaunchConfig_GetInstance();
 
-// Finds the "Config" folder under the working folder, creating it when
-// missing, and keeps it in the record. Null when the working folder is unknown.
+// Names the "Config" folder under the working folder (it is not created: the
+// program only reads it) and keeps it in the record. Null when the working folder is unknown.
 const char* LaunchConfigFolder(LaunchConfig& config);
 
 // Reads "UserConfig.cfg" and, when that was read, "Keyboard.cfg". Values that
@@ -92,7 +92,7 @@ bool KeyboardConfigRead(LaunchConfig& config, const char* path);
 // index names no engine key.
 bool KeyTableAssign(LaunchConfig& config, int code, int listIndex);
 
-// The launch language from "UserConfig.cfg", read afresh; German (1) when the
+// The launch language from "UserConfig.cfg", read afresh; English (0) when the
 // file or its "Language" value is missing or unreadable. Values outside 0..5
 // are returned as written: the callers treat them as English.
 int LaunchLanguageRead();

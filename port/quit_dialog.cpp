@@ -5,24 +5,24 @@
 #include "platform/window/message_box.h"
 #include "port/launch_config.h"
 
-const char* const QuitDialogCaption = "ZENTHARA";
+const char* const QuitDialogCaption = "ZENTHRA";
 
 const char* QuitPromptMessage(int launchLanguage) {
     switch (launchLanguage) {
     case LaunchLanguageEnglish:
-        return "Are you sure you want to quit ZENTHARA ?\nYour progress will not be saved!";
+        return "Are you sure you want to quit ZENTHRA ?\nYour progress will not be saved!";
     case LaunchLanguageGerman:
-        return "Sind Sie sicher, dass Sie ZENTHARA beenden wollen?\nIhr Fortschritt wird nicht gespeichert.";
+        return "Sind Sie sicher, dass Sie ZENTHRA beenden wollen?\nIhr Fortschritt wird nicht gespeichert.";
     case LaunchLanguageSpanish:
-        return "¿Seguro que quieres salir de ZENTHARA ?\nTu progreso no será guardado.";
+        return "¿Seguro que quieres salir de ZENTHRA ?\nTu progreso no será guardado.";
     case LaunchLanguageFrench:
-        return "Êtes-vous sûr de vouloir quitter ZENTHARA ?\nVotre progression ne sera pas sauvegardée !";
+        return "Êtes-vous sûr de vouloir quitter ZENTHRA ?\nVotre progression ne sera pas sauvegardée !";
     case LaunchLanguageItalian:
-        return "Sei sicuro di voler uscire da ZENTHARA ?\nI tuoi progressi non saranno salvati!";
+        return "Sei sicuro di voler uscire da ZENTHRA ?\nI tuoi progressi non saranno salvati!";
     case LaunchLanguageJapanese:
-        return "ZENTHARAを終了してもよろしいですか？\n進行状況は保存されません！";
+        return "ZENTHRAを終了してもよろしいですか？\n進行状況は保存されません！";
     default:
-        return "Are you sure you want to quit ZENTHARA?\nYour progress will not be saved!";
+        return "Are you sure you want to quit ZENTHRA?\nYour progress will not be saved!";
     }
 }
 

@@ -7,6 +7,7 @@
 #include <AL/alext.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace platform::audio {
@@ -22,10 +23,16 @@ std::mutex g_renderLock;
 
 ALenum FormatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
 
+// OpenAL Soft reads its log level on its first call. Left alone it prints a
+// screenful of errors on a machine without a sound card, before the game's own
+// one-line notice; a level the user set is kept.
+void LibraryLogQuiet() { setenv("ALSOFT_LOGLEVEL", "0", 0); }
+
 } // namespace
 
 bool OutputOpen(OutputKind kind, int rate) {
     if (g_context) return true;
+    LibraryLogQuiet();
     if (kind == OutputKind::Loopback) {
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
         auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));

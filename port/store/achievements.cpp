@@ -96,7 +96,7 @@ void QXVWAchievement::OnStats(const void* data) {
         StatsState = kDropHead;
         return;
     }
-    Magic::Base::Log(Magic::Base::kLogTrace, "Store", "Received stats and achievements from Steam\n");
+    Magic::Base::Log(Magic::Base::kLogTrace, "Store", "Received stats and achievements from the local store\n");
     LocalStore& store = LocalStore::Get();
     for (QXVWAchievementEntry& entry : QXVWAchievementTable) {
         bool achieved = false;

@@ -80,7 +80,7 @@ StoreClientMachine::StoreClientMachine() {
     LocalStore& store = LocalStore::Get();
     subscriptions[0] = store.Subscribe(Magic::Store::kServersConnected, [this](const void*, bool) {
         if (!LocalStore::Get().LoggedOn()) {
-            Debug("Got SteamServersConnected_t, but not logged on?\n");
+            Debug("Store connected, but not logged on?\n");
             return;
         }
         ServersDown = 0;
@@ -91,15 +91,15 @@ StoreClientMachine::StoreClientMachine() {
     subscriptions[1] = store.Subscribe(Magic::Store::kServersDisconnected, [this](const void*, bool) {
         ServersDown = 1;
         NoticePending = 1;
-        Debug("Got SteamServersDisconnected_t\n");
+        Debug("Store disconnected\n");
     });
     subscriptions[2] = store.Subscribe(Magic::Store::kServerConnectFailure, [this](const void*, bool) {
         ServersDown = 1;
         NoticePending = 1;
     });
     subscriptions[3] = store.Subscribe(Magic::Store::kOverlayActivated, [](const void* data, bool) {
-        Debug(static_cast<const Magic::Store::OverlayEvent*>(data)->active ? "Steam overlay now active\n"
-                                                                            : "Steam overlay now inactive\n");
+        Debug(static_cast<const Magic::Store::OverlayEvent*>(data)->active ? "Store overlay now active\n"
+                                                                            : "Store overlay now inactive\n");
     });
 }
 

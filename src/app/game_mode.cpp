@@ -4,6 +4,7 @@
 // reports done or abort, and unloads it again.
 #include "src/app/game_mode.h"
 
+#include "engine/Base/Log.h"
 #include "graphics/texture/qxv_texture_load.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
@@ -52,10 +53,39 @@ int DescriptorHook() {
     return CurrentModule->hook.frame();
 }
 
+// Back to the front end after an abort.
+void AbortToFrontEnd() {
+    GameMode = kModeToFrontEnd;
+    AttractLoop = 0;
+    TitleReturnKind = 1;
+    MenuReturn = 0;
+}
+
+// A module that could not be switched in (no row, or its stub missing or
+// damaged) would leave its mode running the previous descriptor, or nothing,
+// for good. The mode says so once and goes back to the title; without the
+// front end itself there is nothing left to go to, and the machine rests.
+void ModuleMissing(const char* name) {
+    DemoMode = 0;
+    ModuleFinish(true);
+    if (std::strcmp(name, "ADVERTISE") == 0) {
+        Magic::Base::Log(Magic::Base::kLogError, "game", "the front end \"%s\" is missing: nothing to show", name);
+        GameMode = kModeIdle3;
+        return;
+    }
+    Magic::Base::Log(Magic::Base::kLogError, "game", "module \"%s\" is missing: back to the title", name);
+    AbortToFrontEnd();
+}
+
 // The "load" half of a module mode.
 void ModuleModeLoad(const char* name, int useHeap, int runMode) {
     ModuleJustLoaded = 1;
+    const ModuleEntry* row = ModuleTableFind(name);
     ModuleLoad(name, useHeap);
+    if (!row || CurrentModuleEntry != row) {
+        ModuleMissing(name);
+        return;
+    }
     DescriptorLoad();
     GameMode = runMode;
 }
@@ -69,14 +99,6 @@ int ModuleModeRun() {
 void Unload(bool padReset) {
     ModuleUnload();
     ModuleFinish(padReset);
-}
-
-// Back to the front end after an abort.
-void AbortToFrontEnd() {
-    GameMode = kModeToFrontEnd;
-    AttractLoop = 0;
-    TitleReturnKind = 1;
-    MenuReturn = 0;
 }
 
 // Runs the mode's module hook. An abort unloads the module and returns to the

@@ -87,6 +87,16 @@ int DemoFramesLoad(int stage, int twoPlayer) {
     return 0;
 }
 
+bool DemoFramesPresent(int stage, int twoPlayer) {
+    const char* suffix = twoPlayer ? "_2p" : "";
+    char name[32];
+    for (const char* kind : {"bin", "prs"}) {
+        std::snprintf(name, sizeof name, "demo%02d%s.%s", stage, suffix, kind);
+        if (QXVFileGetSize(name, nullptr) == 0) return true;
+    }
+    return false;
+}
+
 int DemoRecordWrite(const char* path) {
     const DemoPadFrame* frames = DemoFrames();
     if (!frames || !path) return -1;

@@ -40,6 +40,8 @@ bool DemoPlaybackOver(std::uint32_t index);
 // frame to the machine's order. Frames beyond the file's end are cleared (no
 // input). 0, or -1 when neither file can be read (the area is then cleared).
 int DemoFramesLoad(int stage, int twoPlayer);
+// True when DemoFramesLoad would find a file for the stage (nothing is read).
+bool DemoFramesPresent(int stage, int twoPlayer);
 // Converts every frame of the area from high-byte-first order in place, each
 // field once per conversion scope; bytes 24 to 27 are left as they are.
 void DemoFramesConvert();

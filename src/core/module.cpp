@@ -109,6 +109,12 @@ bool StubReadToArea(const char* stub) {
     return true;
 }
 
+// The stub file of module `name`; false when the name does not fit.
+bool StubName(const char* name, char* stub, std::size_t size) {
+    const char* suffix = std::strcmp(name, "VOBIMAIN") == 0 ? "" : "D";
+    return std::snprintf(stub, size, "%s%s.REL", name, suffix) < static_cast<int>(size);
+}
+
 } // namespace
 
 void NullTaskFunc() {}
@@ -141,8 +147,7 @@ void ModuleLoad(const char* name, int useHeap) {
         return;
     }
     char stub[64];
-    const char* suffix = std::strcmp(name, "VOBIMAIN") == 0 ? "" : "D";
-    if (std::snprintf(stub, sizeof stub, "%s%s.REL", name, suffix) >= static_cast<int>(sizeof stub)) {
+    if (!StubName(name, stub, sizeof stub)) {
         ModuleError("module name too long: %s", name);
         return;
     }
@@ -151,6 +156,12 @@ void ModuleLoad(const char* name, int useHeap) {
 
     CurrentModuleEntry = row;
     if (row->prolog) row->prolog();
+}
+
+bool ModuleAvailable(const char* name) {
+    if (!name || !ModuleTableFind(name)) return false;
+    char stub[64];
+    return StubName(name, stub, sizeof stub) && QXVFileGetSize(stub, nullptr) == 0;
 }
 
 void ModuleUnload() {

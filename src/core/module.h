@@ -75,6 +75,9 @@ unsigned char* ModuleArea();
 // others. A missing or damaged stub or a name without a row switches nothing:
 // no prolog runs and CurrentModule keeps the previous descriptor.
 void ModuleLoad(const char* name, int useHeap);
+// True when ModuleLoad would find both the row of `name` and its stub file;
+// nothing is read or switched.
+bool ModuleAvailable(const char* name);
 // Switches out the current module: its free, the row's epilog, the heap blocks.
 void ModuleUnload();
 // Expands the pet world module "VOBIMAIN" (a whole PRS image, not a stub)

@@ -22,6 +22,7 @@ void SettingsWindowClose() {}
 int MenuProgressFlag(int) { return 0; }
 // The confirmation boxes' panels are not built yet.
 void EndGameConfirmDraw(int) {}
+int EndGameConfirmShown() { return 0; }
 
 // --- The upgrades' achievements (the store client's achievement state) ---
 #include "src/object/o_levupdai.h"

@@ -86,3 +86,5 @@ void AchievementsScreenOpen();
 
 // The end-the-game confirmation box with the current choice (1 yes, 0 no).
 void EndGameConfirmDraw(int choice);
+// 1 when EndGameConfirmDraw shows the box, 0 while it draws nothing.
+int EndGameConfirmShown();

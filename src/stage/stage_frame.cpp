@@ -83,12 +83,14 @@ bool PlayerLostControl(int slot) {
 
 // Demo play ends on player 1's pause press (on the controller or on the pad
 // the demo feeds), when a player loses control (a miss) or when playback has
-// used every frame of the demo area. A press on the controller also leaves
-// the attract loop.
+// used every frame of the demo area; during playback any button pressed on the
+// controller ends it too. A press on the controller also leaves the attract
+// loop.
 bool DemoEndCheck() {
     bool ended = false;
     const ConsolePadRecord* controller = PadSource[0];
-    if (controller && (controller->pressed & kPadStart)) {
+    const std::uint32_t leaving = DemoMode == 1 ? ~0u : kPadStart;
+    if (controller && (controller->pressed & leaving)) {
         ended = true;
         AttractLoop = 0;
     }

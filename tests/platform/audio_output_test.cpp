@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 using namespace platform::audio;
@@ -32,6 +34,29 @@ protected:
     testsupport::LoopbackOutput output;
     void SetUp() override { ASSERT_TRUE(output.ok()); }
 };
+
+// Opening the output quiets the sound library's own log before its first call,
+// unless the user chose a level.
+TEST(AudioOutputLog, TheLibraryLogIsQuietUnlessTheUserSetIt) {
+    const char* was = std::getenv("ALSOFT_LOGLEVEL");
+    const std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
+    const struct Case {
+        const char* userLevel; // null: not set
+        const char* expected;
+    } cases[] = {{nullptr, "0"}, {"3", "3"}};
+    for (const Case& c : cases) {
+        if (c.userLevel) setenv("ALSOFT_LOGLEVEL", c.userLevel, 1);
+        else unsetenv("ALSOFT_LOGLEVEL");
+        ASSERT_FALSE(OutputIsOpen());
+        OutputOpen(OutputKind::Loopback, kOutputRate);
+        OutputClose();
+        const char* now = std::getenv("ALSOFT_LOGLEVEL");
+        ASSERT_NE(now, nullptr);
+        EXPECT_STREQ(now, c.expected);
+    }
+    if (saved) setenv("ALSOFT_LOGLEVEL", saved->c_str(), 1);
+    else unsetenv("ALSOFT_LOGLEVEL");
+}
 
 TEST_F(AudioOutputTest, AnAdxStreamPlaysItsToneAndLoopsAtItsLoopPoint) {
     const demodata::Bytes adx = ThreePartStream();

@@ -18,19 +18,19 @@ using platform::instance::InstanceLockResult;
 TEST(InstanceLock, SecondLockFailsWhileTheFirstIsHeld) {
     testsupport::TempDir dir;
     InstanceLock first;
-    ASSERT_EQ(first.Acquire("MUTEX_PROCESS_ZENTHARA", dir.path()), InstanceLockResult::Acquired);
+    ASSERT_EQ(first.Acquire("MUTEX_PROCESS_ZENTHRA", dir.path()), InstanceLockResult::Acquired);
     EXPECT_TRUE(first.Held());
-    EXPECT_EQ(first.Path(), dir / "MUTEX_PROCESS_ZENTHARA.lock");
+    EXPECT_EQ(first.Path(), dir / "MUTEX_PROCESS_ZENTHRA.lock");
 
     InstanceLock second;
-    EXPECT_EQ(second.Acquire("MUTEX_PROCESS_ZENTHARA", dir.path()), InstanceLockResult::HeldElsewhere);
+    EXPECT_EQ(second.Acquire("MUTEX_PROCESS_ZENTHRA", dir.path()), InstanceLockResult::HeldElsewhere);
     EXPECT_FALSE(second.Held());
     // Asking again does not change the answer while the first copy runs.
-    EXPECT_EQ(second.Acquire("MUTEX_PROCESS_ZENTHARA", dir.path()), InstanceLockResult::HeldElsewhere);
+    EXPECT_EQ(second.Acquire("MUTEX_PROCESS_ZENTHRA", dir.path()), InstanceLockResult::HeldElsewhere);
 
     first.Release();
     EXPECT_FALSE(first.Held());
-    EXPECT_EQ(second.Acquire("MUTEX_PROCESS_ZENTHARA", dir.path()), InstanceLockResult::Acquired);
+    EXPECT_EQ(second.Acquire("MUTEX_PROCESS_ZENTHRA", dir.path()), InstanceLockResult::Acquired);
 }
 
 TEST(InstanceLock, EndsWithItsObject) {

@@ -76,7 +76,7 @@ TEST_F(WindowTest, SdlEventsBecomeTheShellsMessages) {
 TEST_F(WindowTest, AHeadlessWindowComesUpActive) {
     if (!platform::window::IsHeadless()) GTEST_SKIP() << "a display is attached";
     platform::window::WindowDesc desc;
-    desc.title = "ZENTHARA";
+    desc.title = "ZENTHRA";
     desc.openGl = false;
     window = platform::window::WindowCreate(desc);
     ASSERT_NE(window, nullptr) << platform::window::LastError();

@@ -55,6 +55,16 @@ TEST_F(Achievements, QueuedTwiceUnlocksOnceAndDropsTheSecondWithoutACall) {
     EXPECT_EQ(QXVWAchievementTable[3].achieved, 1);
 }
 
+// The store is kept on this machine: the log names no online service.
+TEST_F(Achievements, ReceivingTheStatsIsLoggedAsFromTheLocalStore) {
+    testing::internal::CaptureStderr();
+    Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(a().StatsState, 2);
+    EXPECT_NE(log.find("Received stats and achievements from the local store"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Steam"), std::string::npos) << log;
+}
+
 TEST_F(Achievements, StoreFailuresAreRetriedEachFrameWhileWaiting) {
     a().QueueUnlock(0, 0);
     Frames(2);

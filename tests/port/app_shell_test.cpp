@@ -16,6 +16,7 @@
 #include "port/render_device.h"
 #include "tools/testing/temp_dir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@ RenderDevice* g_device = nullptr;  // what the fake device creation answers
 int g_frameQuitAt = 0;             // the frame (from 1) that reports quit; 0 never
 int g_frames = 0;
 int g_activateAfterTicks = 0;      // sound ticks before the fake posts an activation
+std::string g_windowTitle;         // the title of the window the device was made for
 
 // Message boxes answer from here and are noted.
 std::vector<std::string> g_boxes;
@@ -54,7 +56,11 @@ const AppServices kRecording = {
     [] { Note("metrics"); },
     [] { Note("graphicsSystem"); return true; },
     [] { Note("debugSettings"); },
-    [](SDL_Window*) { Note("device"); return g_device; },
+    [](SDL_Window* window) {
+        Note("device");
+        g_windowTitle = window ? SDL_GetWindowTitle(window) : "";
+        return g_device;
+    },
     [](RenderDevice* d) { Note(d == g_device ? "shaderSet" : "shaderSet(wrong device)"); },
     [] { Note("timer"); },
     [](SDL_Window*) { Note("input"); },
@@ -134,6 +140,7 @@ protected:
         g_frames = 0;
         g_frameQuitAt = 0;
         g_activateAfterTicks = 0;
+        g_windowTitle.clear();
         WindowActive = 0;
         DeviceLost = 0;
         MetricsEnabled = 0;
@@ -475,6 +482,7 @@ TEST_F(AppMainTest, RunsStartupFramesAndShutdownHeadless) {
     EXPECT_EQ(g_log, expected);
     EXPECT_TRUE(g_boxes.empty());
     EXPECT_EQ(AppWindow, nullptr);
+    EXPECT_EQ(g_windowTitle, "ZENTHRA");
 }
 
 TEST_F(AppMainTest, WindowFailureExitsNonZeroWithItsMessage) {
@@ -499,7 +507,7 @@ TEST_F(AppMainTest, DeviceFailureExitsNonZeroWithItsMessage) {
 TEST_F(AppMainTest, ASecondCopyEndsAtOnce) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     platform::instance::InstanceLock first;
-    ASSERT_EQ(first.Acquire("MUTEX_PROCESS_ZENTHARA"), platform::instance::InstanceLockResult::Acquired);
+    ASSERT_EQ(first.Acquire("MUTEX_PROCESS_ZENTHRA"), platform::instance::InstanceLockResult::Acquired);
     EXPECT_EQ(Run({"--frames", "4"}), 0);
     EXPECT_TRUE(g_log.empty());
     EXPECT_TRUE(g_boxes.empty());

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr LaunchDisplayRecord kDefaults = {0, 853, 480, 60, 1, 0, 0, 1, 0};
+constexpr LaunchDisplayRecord kDefaults = {0, 853, 480, 60, LaunchLanguageEnglish, 0, 0, 1, 0};
 
 void ExpectDisplay(const LaunchDisplayRecord& got, const LaunchDisplayRecord& want) {
     EXPECT_EQ(got.FullScreen, want.FullScreen);
@@ -78,16 +78,25 @@ protected:
     int savedInputWay[kInputWayPorts] = {};
 };
 
-TEST_F(LaunchConfigTest, MissingFilesGiveTheDefaultsAndCreateTheFolder) {
+// A folder without a configuration: English and the built-in keys, one log
+// line saying so, and no empty folder left behind.
+TEST_F(LaunchConfigTest, MissingFilesGiveTheDefaultsWithOneLogLine) {
+    testing::internal::CaptureStderr();
     ExpectDisplay(LaunchConfigRead(config), kDefaults);
+    const int language = LaunchLanguageRead();
+    const std::string log = testing::internal::GetCapturedStderr();
     ExpectKeyTable(config, DefaultTable());
     EXPECT_EQ(config.InputWay[0], 1);
     EXPECT_EQ(config.InputWay[1], 1);
     EXPECT_EQ(config.Vibrate[0], 1);
     EXPECT_EQ(config.Vibrate[1], 1);
     EXPECT_EQ(config.configFolder, dir.path() + "/Config/");
-    EXPECT_TRUE(std::filesystem::is_directory(dir / "Config"));
-    EXPECT_EQ(LaunchLanguageRead(), LaunchLanguageGerman);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Config"));
+    EXPECT_EQ(language, LaunchLanguageEnglish);
+    EXPECT_EQ(config.display.Language, LaunchLanguageEnglish);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log; // the working folder, then the defaults
+    EXPECT_NE(log.find("using the defaults (English text, the default keys)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Failure"), std::string::npos) << log;
 }
 
 TEST_F(LaunchConfigTest, TheDemoFilesGiveTheBuiltInTables) {
@@ -121,7 +130,7 @@ TEST_F(LaunchConfigTest, BadOrMissingValuesKeepTheirDefaults) {
     LaunchDisplayRecord want = kDefaults;
     want.Analytics = 0; // blanks around a number are fine
     ExpectDisplay(Read().display, want);
-    EXPECT_EQ(LaunchLanguageRead(), LaunchLanguageGerman);
+    EXPECT_EQ(LaunchLanguageRead(), LaunchLanguageEnglish);
 }
 
 TEST_F(LaunchConfigTest, AnUnreadableUserConfigGivesDefaultsAndSkipsTheKeys) {
@@ -134,7 +143,7 @@ TEST_F(LaunchConfigTest, AnUnreadableUserConfigGivesDefaultsAndSkipsTheKeys) {
         ExpectDisplay(LaunchConfigRead(fresh), kDefaults);
         EXPECT_EQ(fresh.InputWay[0], 1);
         EXPECT_EQ(InputWay[0], 1);
-        EXPECT_EQ(LaunchLanguageRead(), LaunchLanguageGerman);
+        EXPECT_EQ(LaunchLanguageRead(), LaunchLanguageEnglish);
     }
 }
 
@@ -166,7 +175,7 @@ TEST_F(LaunchConfigTest, ConfigsNestedTooDeeplyAreRefused) {
         const int language = LaunchLanguageRead();
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(display.Width, r.read ? 1024 : kDefaults.Width);
-        EXPECT_EQ(language, r.read ? LaunchLanguageFrench : LaunchLanguageGerman);
+        EXPECT_EQ(language, r.read ? LaunchLanguageFrench : LaunchLanguageEnglish);
         EXPECT_EQ(fresh.InputWay[0], r.read ? 0 : 1); // the keys only follow a readable user config
         EXPECT_EQ(log.find("nested") != std::string::npos, !r.read) << log;
         std::fill(InputWay, InputWay + kInputWayPorts, 1);
@@ -202,7 +211,7 @@ TEST_F(LaunchConfigTest, LanguageIsReadAfreshAndOutOfRangeValuesPassThrough) {
     WriteUserConfig("<UserConfig Language=\"9\" />");
     EXPECT_EQ(LaunchLanguageRead(), 9);
     WriteUserConfig("<UserConfig Width=\"640\" />");
-    EXPECT_EQ(LaunchLanguageRead(), LaunchLanguageGerman);
+    EXPECT_EQ(LaunchLanguageRead(), LaunchLanguageEnglish);
     WriteUserConfig("<UserConfig Language=\"5\" />");
     EXPECT_EQ(LaunchLanguageRead(), LaunchLanguageJapanese);
 }

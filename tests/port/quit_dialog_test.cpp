@@ -69,7 +69,7 @@ protected:
 TEST_F(QuitDialogTest, AsksYesOrNoWithNoAsTheDefault) {
     QuitDialogShow(nullptr, "Quit?");
     ASSERT_EQ(g_recorded.calls, 1);
-    EXPECT_EQ(g_recorded.title, "ZENTHARA");
+    EXPECT_EQ(g_recorded.title, "ZENTHRA");
     EXPECT_EQ(g_recorded.message, "Quit?");
     const std::vector<std::pair<int, std::string>> buttons = {{6, "Yes"}, {7, "No"}};
     EXPECT_EQ(g_recorded.buttons, buttons);
@@ -77,20 +77,20 @@ TEST_F(QuitDialogTest, AsksYesOrNoWithNoAsTheDefault) {
 }
 
 TEST_F(QuitDialogTest, TheMessageFollowsTheLaunchLanguage) {
-    EXPECT_EQ(AskedInLanguage(0), "Are you sure you want to quit ZENTHARA ?\nYour progress will not be saved!");
+    EXPECT_EQ(AskedInLanguage(0), "Are you sure you want to quit ZENTHRA ?\nYour progress will not be saved!");
     // Outside 0..5 the English text comes without the blank before "?".
-    EXPECT_EQ(AskedInLanguage(9), "Are you sure you want to quit ZENTHARA?\nYour progress will not be saved!");
+    EXPECT_EQ(AskedInLanguage(9), "Are you sure you want to quit ZENTHRA?\nYour progress will not be saved!");
     EXPECT_EQ(AskedInLanguage(-1), AskedInLanguage(9));
     struct Case {
         std::optional<int> language;
         const char* phrase;
     } cases[] = {
-        {1, "Sind Sie sicher, dass Sie ZENTHARA beenden wollen?\nIhr Fortschritt wird nicht gespeichert."},
-        {std::nullopt, "ZENTHARA beenden"}, // no file: German
-        {2, "¿Seguro que quieres salir de ZENTHARA ?\nTu progreso no será guardado."},
-        {3, "Êtes-vous sûr de vouloir quitter ZENTHARA ?\nVotre progression ne sera pas sauvegardée !"},
-        {4, "Sei sicuro di voler uscire da ZENTHARA ?\nI tuoi progressi non saranno salvati!"},
-        {5, "ZENTHARAを終了してもよろしいですか？\n進行状況は保存されません！"},
+        {1, "Sind Sie sicher, dass Sie ZENTHRA beenden wollen?\nIhr Fortschritt wird nicht gespeichert."},
+        {std::nullopt, "Are you sure you want to quit ZENTHRA ?"}, // no file: English
+        {2, "¿Seguro que quieres salir de ZENTHRA ?\nTu progreso no será guardado."},
+        {3, "Êtes-vous sûr de vouloir quitter ZENTHRA ?\nVotre progression ne sera pas sauvegardée !"},
+        {4, "Sei sicuro di voler uscire da ZENTHRA ?\nI tuoi progressi non saranno salvati!"},
+        {5, "ZENTHRAを終了してもよろしいですか？\n進行状況は保存されません！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language.value_or(-100));

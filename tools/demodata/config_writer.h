@@ -17,7 +17,7 @@ struct UserConfigValues {
     int Width = 853;
     int Height = 480;
     int RefreshRate = 60;
-    int Language = 1;
+    int Language = 0; // English, as without a file
     int Analytics = 1;
 };
 

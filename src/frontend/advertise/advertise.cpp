@@ -239,12 +239,17 @@ void BackToMainMenu() {
 
 } // namespace
 
+namespace {
+// The front-end mode last logged; -1 after each load, so that every entry of
+// the front end is logged.
+std::int32_t g_loggedMode = -1;
+} // namespace
+
 int FrontEndDispatch() {
     PadsUpdate();
     // Unattended runs follow the front end by its mode changes.
-    static std::int32_t logged = -1;
-    if (FrontEndMode != logged) {
-        logged = FrontEndMode;
+    if (FrontEndMode != g_loggedMode) {
+        g_loggedMode = FrontEndMode;
         std::fprintf(stderr, "front end: mode %d (frame %u)\n", FrontEndMode, FrameCounter);
     }
     int result = 0;
@@ -371,6 +376,7 @@ void MenuScreenTasksCreate() {
 }
 
 void AdvertiseLoad() {
+    g_loggedMode = -1;
     TaskListsReset();
     AdxTaskCreate();
     SeStopAll();

@@ -131,7 +131,9 @@ void MainList(std::uint32_t press) {
             break;
         case 6:
             SePlay(kSeMenuDecide);
-            FrontEndQuitChoice = 0;
+            // The box starts on No; with no box drawn the player could never
+            // see a choice to move to, so confirming means Yes.
+            FrontEndQuitChoice = EndGameConfirmShown() ? 0 : 1;
             FrontEndStep = 17;
             break;
         default:

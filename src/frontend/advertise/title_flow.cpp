@@ -1,8 +1,11 @@
 // Front-end mode 0: the title waits for Start, and after 1200 frames without
 // input hands the next recorded demo (or the story's attract sequence) to the
-// game-mode machine.
+// game-mode machine. A demo whose stage or input this program does not hold is
+// replaced by one it does.
 #include "port/sound.h"
+#include "src/core/demo.h"
 #include "src/core/game_state.h"
+#include "src/core/module.h"
 #include "src/core/pad.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/menu_screens.h"
@@ -12,7 +15,7 @@
 #include "src/hud/score.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_setup.h"
-
+#include "src/stage_module/stage_module.h"
 
 namespace {
 
@@ -30,10 +33,44 @@ constexpr TitleDemo kTitleDemos[kDemoCount] = {
     {-1, 0, 0, 0}, {54, 1, 0, 1}, {53, 2, 6, 7}, {46, 2, 4, 5},
 };
 
+// When no demo of the table can be played, the first stage from here on that
+// has its module and recorded input is played instead, with these players.
+constexpr int kStageCount = 60;
+constexpr TitleDemo kFallbackDemo = {0, 0, 0, 1};
+constexpr TitleDemo kNoDemo = {-2, 0, 0, 0};
+
 std::int32_t g_idle;
 
+// A demo this program holds: the story's attract sequence needs the event
+// module; a stage needs its module and its recorded input.
+bool DemoPlayable(std::int32_t stage) {
+    if (stage < 0) return ModuleAvailable("EVENT");
+    char name[16];
+    return StageModuleName(stage, name, sizeof name) && ModuleAvailable(name) && DemoFramesPresent(stage, 0);
+}
+
+// The table's demo when it can be played, else the first stage that can; a
+// stage of -2 when there is none.
+TitleDemo DemoChoose(int index) {
+    const TitleDemo& listed = kTitleDemos[index % kDemoCount];
+    if (DemoPlayable(listed.stage)) return listed;
+    for (std::int32_t stage = 0; stage < kStageCount; ++stage) {
+        if (!DemoPlayable(stage)) continue;
+        TitleDemo demo = kFallbackDemo;
+        demo.stage = stage;
+        return demo;
+    }
+    return kNoDemo;
+}
+
 void DemoHandOver() {
-    const TitleDemo& demo = kTitleDemos[TitleDemoIndex % kDemoCount];
+    const TitleDemo demo = DemoChoose(TitleDemoIndex);
+    if (demo.stage == kNoDemo.stage) {
+        // Nothing to show: the title comes back.
+        DemoMode = 0;
+        NextGameMode = kModeToFrontEnd;
+        return;
+    }
     if (demo.stage < 0) {
         DemoMode = 0;
         // Back to the front end unless the request names the story step.

@@ -221,33 +221,73 @@ TEST_F(GameModeTest, FrontEndResults) {
     }
 }
 
-TEST_F(GameModeTest, AModeWhoseModuleIsMissingWaitsWithoutCallingAnything) {
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Without the front end there is nothing to go back to: the machine says so
+// once and rests, calling nothing.
+TEST_F(GameModeTest, WithoutTheFrontEndTheMachineSaysSoOnceAndRests) {
     static const ModuleEntry kNoRows[1] = {};
     ModuleTableUse(kNoRows, 0); // a table with no rows at all
     testing::internal::CaptureStderr();
     GameMode = 13;
-    EXPECT_EQ(GameModeMachine(), 0);
-    EXPECT_EQ(GameMode, 14);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(GameModeMachine(), 0);
-    EXPECT_EQ(GameMode, 14);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("no module \"ADVERTISE\""), std::string::npos);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(GameModeMachine(), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GameMode, kModeIdle3);
+    EXPECT_EQ(Occurrences(log, "\"ADVERTISE\" is missing"), 1u) << log;
     EXPECT_TRUE(g_calls.empty());
 }
 
-TEST_F(GameModeTest, AFailedSwitchRunsThePreviousDescriptor) {
-    GameMode = 13;
-    GameModeMachine();
-    g_hookResult = 1;
-    NextGameMode = 15;
-    GameModeMachine();  // the front end is done: on to the ending
-    ASSERT_EQ(GameMode, 15);
-    RemoveStub("ENDING");
-    g_calls.clear();
-    g_hookResult = 0;
-    GameModeMachine();
-    GameModeMachine();
-    EXPECT_EQ(GameMode, 16);
-    EXPECT_EQ(g_calls, Calls({"ADVERTISE.load", "ADVERTISE.hook"}));
+// A mode whose module cannot be switched in (its stub is gone, or it has no
+// row) neither waits for good nor runs the previous module's hook: it says so
+// once and the title comes back.
+TEST_F(GameModeTest, AModeWhoseModuleIsMissingSaysSoOnceAndReturnsToTheTitle) {
+    static const ModuleEntry kFrontEndOnly[] = {kFakeRows[0]};
+    const struct {
+        const char* module;
+        int loadMode;
+        bool row; // false: the table has no row for it
+    } cases[] = {
+        {"EVENT", kModeEventLoad, true},    {"ENDING", kModeEndingLoad, true},   {"EMBLEMGET", kModeEmblemLoad, true},
+        {"MCWARN", kModeCardWarnLoad, true}, {"MCWARN", kModeCardWarn2Load, true}, {"OTHERPRINT", kModeLogosLoad, true},
+        {"EVENT", kModeEventLoad, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.module << (c.row ? "" : " (no row)"));
+        ResetState();
+        for (const char* module : kFakeModules) PutStub(module);
+        if (c.row) RemoveStub(c.module);
+        else ModuleTableUse(kFrontEndOnly, 1);
+        // The front end ran before and was switched out: its descriptor stays current.
+        GameMode = kModeFrontEndEnter;
+        GameModeMachine();
+        g_hookResult = 1;
+        NextGameMode = c.loadMode;
+        GameModeMachine();
+        ASSERT_EQ(GameMode, c.loadMode);
+        g_calls.clear();
+        g_hookResult = 0;
+        AttractLoop = 1;
+        DemoMode = 1;
+
+        testing::internal::CaptureStderr();
+        GameModeMachine();
+        EXPECT_EQ(GameMode, kModeToFrontEnd);
+        EXPECT_EQ(DemoMode, 0);
+        EXPECT_EQ(AttractLoop, 0);
+        EXPECT_TRUE(g_calls.empty());
+        GameModeMachine();
+        GameModeMachine();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(GameMode, kModeFrontEndRun);
+        EXPECT_EQ(g_calls, Calls({"ADVERTISE.load"})) << "the title, not the missing module's mode";
+        EXPECT_EQ(Occurrences(log, "\"" + std::string(c.module) + "\" is missing"), 1u) << log;
+        if (CurrentModuleEntry) ModuleUnload();
+        ModuleTableUse(kFakeRows, static_cast<int>(std::size(kFakeRows)));
+    }
 }
 
 // --- The way to the front end ---
@@ -361,7 +401,7 @@ TEST_F(GameModeTest, FrontEndEntryResetsTheStoryAndHonoursItsRequests) {
     RemoveStub("ADVERTISE");
     GameMode = 13;
     GameModeMachine();
-    EXPECT_EQ(GameMode, 14);
+    EXPECT_EQ(GameMode, kModeIdle3) << "no front end to run";
     EXPECT_EQ(ClearSaveRequest, 0);
     EXPECT_EQ(SaveRecordData[0], 0);
     EXPECT_EQ(SaveRecordData[kSaveRecordSize - 1], 0);

@@ -151,6 +151,27 @@ bool WriteTitleBands(const std::string& qxv) {
     return WritePicturePak(qxv + "/alphaTitle.pak", members);
 }
 
+// The title's press-start pictures of the languages that have their own:
+// 512 x 32, the words centred within the width the title draws of each.
+bool WriteLanguagePressStarts(const std::string& qxv) {
+    const struct {
+        const char* file;
+        const char* words;
+        int width;
+    } pictures[] = {
+        {"pressstart_fr.dds", "APPUYEZ SUR START", 340},
+        {"pressstart_es.dds", "PULSA START", 255},
+        {"pressstart_ge.dds", "START DRUECKEN", 280},
+        {"pressstart_it.dds", "PREMI START", 250},
+    };
+    for (const auto& p : pictures) {
+        Canvas press(512, 32);
+        press.Text(p.words, (p.width - press.TextWidth(p.words, 3)) / 2, 8, 3, kWhite);
+        if (!WriteFile(qxv + "/pressstartFIGS/" + p.file, press.Dds())) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string NewMenuLabel(int picture) {
@@ -195,7 +216,7 @@ bool WriteMenuData(const std::string& root) {
         if (!WriteFile(root + "Message/" + name, MessageFile(MenuMessages(*p, true)))) return false;
         if (!WriteFile(root + "MessageK/" + name, MessageFile(MenuMessages(*p, false)))) return false;
     }
-    return WriteMenuPictures(root + "prs") && WriteTitleBands(root + "QXV");
+    return WriteMenuPictures(root + "prs") && WriteTitleBands(root + "QXV") && WriteLanguagePressStarts(root + "QXV");
 }
 
 } // namespace demodata

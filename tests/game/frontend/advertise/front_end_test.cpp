@@ -2,7 +2,11 @@
 // flow, driven frame by frame with the rows' loads and frees recorded instead
 // of run.
 #include "platform/arena/low_arena.h"
+#include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
+#include "platform/window/window.h"
+#include "port/qxv_file.h"
+#include "src/core/module.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
@@ -11,7 +15,11 @@
 #include "src/frontend/front_end.h"
 #include "src/hud/score.h"
 #include "src/save/save_record.h"
+#include "src/stage/pause_menu.h"
 #include "src/stage/stage_setup.h"
+#include "tools/demodata/demo_writer.h"
+#include "tools/demodata/module_stub_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +38,47 @@ template <int... Rows> void Install(std::integer_sequence<int, Rows...>) {
 
 int g_leaveResult;
 int Leaving() { return g_leaveResult; }
+
+// The data a title demo needs, in a folder of its own: module rows with their
+// stubs, and recorded input. Only the rows named are in the module table.
+class TitleDemoData {
+public:
+    TitleDemoData() : savedBase_(platform::fs::BaseDirectory()) {
+        platform::fs::SetBaseDirectory(dir_.path());
+        QXVDataFolderSet("..");
+        ModuleTableUse(rows_, 0);
+    }
+    ~TitleDemoData() {
+        ModuleTableUse(nullptr, 0);
+        platform::fs::SetBaseDirectory(savedBase_);
+    }
+    TitleDemoData(const TitleDemoData&) = delete;
+    TitleDemoData& operator=(const TitleDemoData&) = delete;
+    // A module with its row and stub.
+    void Module(const char* name) {
+        names_[count_] = name;
+        rows_[count_] = {names_[count_].c_str(), nullptr, nullptr};
+        ++count_;
+        ModuleTableUse(rows_, count_);
+        dir_.Write("resource/gd_PC/" + demodata::ModuleStubName(name), demodata::ModuleStub(0x40));
+    }
+    // A stage with its module and, when `input`, its recorded input.
+    void Stage(int stage, bool input = true) {
+        char name[16];
+        std::snprintf(name, sizeof name, "stg%02d", stage);
+        Module(name);
+        if (!input) return;
+        std::snprintf(name, sizeof name, "demo%02d.bin", stage);
+        dir_.Write(std::string("resource/gd_PC/") + name, demodata::DemoInputFile(demodata::DemoStageRun()));
+    }
+
+private:
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+    std::string names_[16];
+    ModuleEntry rows_[16] = {};
+    int count_ = 0;
+};
 
 class FrontEndTest : public ::testing::Test {
 protected:
@@ -210,6 +259,9 @@ TEST_F(FrontEndTest, OnlyStartLeavesTheTitle) {
 }
 
 TEST_F(FrontEndTest, TheDemosComeInTurnAndWrap) {
+    TitleDemoData data;
+    data.Module("EVENT");
+    for (int stage : {13, 46, 48, 50, 53, 54}) data.Stage(stage);
     struct Row {
         int index;
         int stage; // -1: the story's attract sequence
@@ -244,11 +296,64 @@ TEST_F(FrontEndTest, TheDemosComeInTurnAndWrap) {
     EXPECT_EQ(TitleModeHandler(), 0);
 }
 
+// A demo whose stage, stub or input is missing, or a story sequence without
+// the event module, is not handed over: the first stage that has them all is
+// played instead, with the first two characters; with none the title comes
+// back.
+TEST_F(FrontEndTest, ADemoThisProgramDoesNotHoldIsReplacedByOneItDoes) {
+    const struct {
+        const char* what;
+        void (*arrange)(TitleDemoData&);
+        int index;
+        int stage; // -2: no demo at all
+    } cases[] = {
+        {"only stage 3", [](TitleDemoData& d) { d.Stage(3); }, 1, 3},
+        {"only stage 3, a story slot", [](TitleDemoData& d) { d.Stage(3); }, 0, 3},
+        {"stage 2 has no input", [](TitleDemoData& d) { d.Stage(2, false); d.Stage(3); }, 5, 3},
+        {"the listed stage has no input", [](TitleDemoData& d) { d.Stage(13, false); d.Stage(3); }, 1, 3},
+        {"the listed stage is there", [](TitleDemoData& d) { d.Stage(13); d.Stage(3); }, 1, 13},
+        {"nothing at all", [](TitleDemoData&) {}, 2, -2},
+        {"a story slot with the event module", [](TitleDemoData& d) { d.Stage(3); d.Module("EVENT"); }, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TitleDemoData data;
+        c.arrange(data);
+        TitleDemoIndex = static_cast<std::uint8_t>(c.index);
+        FrontEndStep = 3;
+        AlphaTitle.ready = 0;
+        DemoMode = 0;
+        NextGameMode = kModeTestStageEntry; // left from an earlier demo
+        StageNumberSet(0);
+        EXPECT_EQ(TitleModeHandler(), 1);
+        EXPECT_EQ(TitleDemoIndex, (c.index + 1) % 8) << "the table still moves on";
+        if (c.stage == -2) {
+            EXPECT_EQ(DemoMode, 0);
+            EXPECT_EQ(NextGameMode, kModeToFrontEnd);
+            continue;
+        }
+        if (c.stage == -1) {
+            EXPECT_EQ(DemoMode, 0);
+            EXPECT_TRUE(NextGameMode == kModeStoryStep || NextGameMode == kModeToFrontEnd) << NextGameMode;
+            continue;
+        }
+        EXPECT_EQ(StageNumber, c.stage);
+        EXPECT_EQ(DemoMode, 1);
+        EXPECT_EQ(NextGameMode, kModeTestStageEntry);
+        if (c.stage == 3) {
+            EXPECT_EQ(Player1Character, 0);
+            EXPECT_EQ(Player2Character, 1);
+        }
+    }
+}
+
 TEST_F(FrontEndTest, AnOverrideOutsideTheEightCharactersIsIgnored) {
     struct Row {
         int value;
         int character;
     } rows[] = {{5, 5}, {0, 0}, {7, 7}, {8, 0}, {-1, 0}, {99, 0}};
+    TitleDemoData data;
+    data.Stage(13);
     for (const Row& r : rows) {
         TitleDemoIndex = 1; // stage 13, player 1 character 0
         StagePendingMarker = 1;
@@ -310,6 +415,37 @@ TEST_F(FrontEndTest, SinglePlayerOpensItsPanelOnlyWithTwoItemsUnlocked) {
             EXPECT_EQ(NewMenu.groups[kGroupSingle].cursor, 0) << "the story starts directly";
         }
     }
+}
+
+// QUIT, then confirm: the program is asked to end (once); Back returns to
+// the list instead. While the end-the-game box is not drawn, confirming
+// means Yes.
+TEST_F(FrontEndTest, QuitThenConfirmEndsTheProgram) {
+    ASSERT_EQ(EndGameConfirmShown(), 0) << "the box is drawn: its choice starts on No";
+    platform::window::ClearPostedMessages();
+    const struct {
+        std::uint32_t answer;
+        int step;
+        bool quits;
+    } cases[] = {{kMenuConfirm, 18, true}, {kMenuBack, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quits ? "confirm" : "back");
+        FrontEndMode = 1;
+        FrontEndStep = 2;
+        NewMenu.groups[kGroupMainList].cursor = 6;
+        Press(MainMenuHandler, kMenuConfirm);
+        ASSERT_EQ(FrontEndStep, 17);
+        Press(MainMenuHandler, 0);
+        Press(MainMenuHandler, c.answer);
+        EXPECT_EQ(FrontEndStep, c.step);
+        Press(MainMenuHandler, 0);
+        Press(MainMenuHandler, 0);
+        platform::window::Message message;
+        int quits = 0;
+        while (platform::window::TakeMessage(&message)) quits += message.id == platform::window::MessageId::Quit;
+        EXPECT_EQ(quits, c.quits ? 1 : 0);
+    }
+    platform::window::ClearPostedMessages();
 }
 
 TEST_F(FrontEndTest, BackOnTheMainListReturnsToTheTitle) {

@@ -1,9 +1,17 @@
 // The title and main menu screens' tasks frame by frame: the title's logo
 // zoom and its skip, its fade toward the dimmed level, and the main menu's
 // group slides with the enabled items packed into their slots.
+#include "platform/gpu/dds_file.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/screen_effect.h"
 #include "tests/game/draw_fixture.h"
+#include "tools/demodata/textures/menu_writer.h"
+#include "tools/testing/temp_dir.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +61,41 @@ TEST_F(MenuScreenTest, TheTitleFadesToItsDimLevelBehindTheMenus) {
     Frames(21);
     EXPECT_FLOAT_EQ(AlphaTitleAnim.displayAlpha, 0.3f) << "1.0 to 0.3 in 21 steps of 1/30";
     EXPECT_FLOAT_EQ(AlphaTitleAnim.logoAlpha, 0.3f);
+}
+
+// The demo data has the press-start picture of every language the title
+// draws one for (French, Spanish, German, Italian): 512 x 32, with the words
+// inside the width the title draws of it and nothing beyond.
+TEST(TitlePressStartPictures, EveryLanguageHasItsWordsWithinTheDrawnWidth) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(demodata::WriteMenuData(dir.path() + "/"));
+    const struct {
+        const char* file;
+        std::uint32_t drawnWidth;
+    } pictures[] = {{"pressstart_fr.dds", 340}, {"pressstart_es.dds", 255}, {"pressstart_ge.dds", 280},
+                    {"pressstart_it.dds", 250}};
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.file);
+        std::ifstream in(dir / (std::string("QXV/pressstartFIGS/") + p.file), std::ios::binary);
+        ASSERT_TRUE(in.good());
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        platform::gpu::DdsInfo info;
+        std::string error;
+        ASSERT_TRUE(platform::gpu::ParseDds(bytes.data(), bytes.size(), &info, &error)) << error;
+        ASSERT_EQ(info.width, 512u);
+        ASSERT_EQ(info.height, 32u);
+        ASSERT_EQ(bytes.size(), info.dataOffset + 512u * 32u * 4u);
+        std::uint32_t inside = 0, beyond = 0;
+        for (std::uint32_t y = 0; y < 32; ++y) {
+            for (std::uint32_t x = 0; x < 512; ++x) {
+                const std::uint8_t alpha = bytes[info.dataOffset + (y * 512 + x) * 4 + 3];
+                if (alpha == 0) continue;
+                (x < p.drawnWidth ? inside : beyond) += 1;
+            }
+        }
+        EXPECT_GT(inside, 100u) << "the words are there";
+        EXPECT_EQ(beyond, 0u) << "nothing past the drawn width";
+    }
 }
 
 TEST_F(MenuScreenTest, GroupsSlideInThirtyFramesWithTheEnabledItemsPacked) {
