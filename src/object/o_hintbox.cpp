@@ -43,7 +43,11 @@ int Clip(Task* task) {
     return ClipObjectByDistance(task, e ? e->unloadRange : 0.0f);
 }
 
-int HintNumber(const EntityData* e) { return platform::crt::FloatToIntSaturated(std::fabs(e->scale.x)); }
+// A damaged number (NaN) names no hint: -1 shows the missing-text message.
+int HintNumber(const EntityData* e) {
+    const float n = std::fabs(e->scale.x);
+    return std::isnan(n) ? -1 : platform::crt::FloatToIntSaturated(n);
+}
 
 void Open(Task* task, HintBoxWork* w) {
     EntityData* e = task->entity;

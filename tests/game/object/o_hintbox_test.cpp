@@ -94,10 +94,10 @@ TEST_F(HintBoxTest, TheHintByNumberIsShownWithTheReaderHeld) {
         {4.0f, 4, -1, HintBoxMissingText},   // not below the count
         {1.0f, 4, 1, HintBoxMissingText},    // a null entry
         {0.0f, 0, -1, HintBoxMissingText},   // no table
-        // Damaged placements: numbers past any integer are past the table, NaN reads as 0.
+        // Damaged placements: numbers past any integer and NaN name no hint.
         {1.0e10f, 4, -1, HintBoxMissingText},
         {-std::numeric_limits<float>::infinity(), 4, -1, HintBoxMissingText},
-        {std::numeric_limits<float>::quiet_NaN(), 4, -1, "hint 0"},
+        {std::numeric_limits<float>::quiet_NaN(), 4, -1, HintBoxMissingText},
     };
     for (const auto& c : cases) {
         if (c.count)
