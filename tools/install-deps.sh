@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config lld
-  libsdl2-dev libgl-dev libegl-dev libtinyxml2-dev libpng-dev
+  libsdl2-dev libgl-dev libegl-dev libtinyxml2-dev libpng-dev zlib1g-dev
   libopenal-dev libavcodec-dev libavformat-dev libswresample-dev libswscale-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   gcc-mingw-w64-i686

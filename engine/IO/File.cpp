@@ -142,7 +142,8 @@ bool WriteFileReplacing(std::string_view path, const void* data, std::size_t siz
     const std::string target = Path::ToHost(path);
     const std::string folder = FolderOf(target);
     SweepOnFirstUse(folder);
-    const std::string temp = target + std::string(kTempSuffix);
+    std::string temp = target;
+    temp.append(kTempSuffix);
     std::FILE* f = OpenHostFile(temp, "wb");
     if (!f) return false;
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;

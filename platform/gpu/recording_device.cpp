@@ -2,6 +2,7 @@
 // kept by the shared device core, and drawn nowhere.
 #include "platform/gpu/recording_device.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -17,7 +18,12 @@ template <class T> std::vector<std::uint32_t> Words(const T* data, std::size_t c
     return words;
 }
 
+std::atomic<bool> keepCalls{false};
+
 } // namespace
+
+void SetKeepCallsAcrossFrames(bool keep) { keepCalls.store(keep); }
+bool KeepCallsAcrossFrames() { return keepCalls.load(); }
 
 RecordingDevice::RecordingDevice(const PresentParameters& params)
     : DeviceCore(std::make_shared<ObjectTracker>(), params) {
@@ -92,7 +98,12 @@ Result RecordingDevice::Reset(PresentParameters* params) {
              params ? params->backBufferHeight : 0, params ? U(params->windowed) : 0);
 }
 
-Result RecordingDevice::Present() { RECORDED(Call::Present, nullptr, DeviceCore::Present()); }
+Result RecordingDevice::Present() {
+    const std::lock_guard<std::recursive_mutex> guard(lock_);
+    // The frame just drawn ends here; the log keeps it only when asked to.
+    if (!KeepCallsAcrossFrames()) calls_.clear();
+    RECORDED(Call::Present, nullptr, DeviceCore::Present());
+}
 Result RecordingDevice::BeginScene() { RECORDED(Call::BeginScene, nullptr, DeviceCore::BeginScene()); }
 Result RecordingDevice::EndScene() { RECORDED(Call::EndScene, nullptr, DeviceCore::EndScene()); }
 

@@ -41,6 +41,13 @@ struct RecordedCall {
     Result result = kOk;
 };
 
+// Whether recording devices keep their calls from one frame to the next. Off
+// (the default), a device starts its log anew at each Present, so a long run
+// on the recording backend holds one frame's calls; the test programs switch
+// it on, since a test reads what the engine sent over several frames.
+void SetKeepCallsAcrossFrames(bool keep);
+bool KeepCallsAcrossFrames();
+
 class RecordingDevice final : public DeviceCore {
 public:
     explicit RecordingDevice(const PresentParameters& params);

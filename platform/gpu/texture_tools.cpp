@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "platform/gpu/dds_file.h"
 #include "platform/gpu/format_info.h"
 
@@ -229,8 +231,9 @@ void PngChunk(std::vector<std::uint8_t>& out, const char* type, const std::vecto
     PutBE32(out, Crc32(body.data(), body.size()));
 }
 
-// An opaque RGBA PNG of A8R8G8B8 rows, its image data in stored (uncompressed)
-// deflate blocks: plain to write, and every PNG reader takes it.
+// An opaque RGBA PNG of A8R8G8B8 rows, its image data deflated: a picture of
+// the screen packs to a small part of its raw size. Empty when the
+// packer fails.
 std::vector<std::uint8_t> Png(const std::vector<std::uint32_t>& pixels, std::uint32_t width, std::uint32_t height) {
     std::vector<std::uint8_t> raw;
     raw.reserve((static_cast<std::size_t>(width) * 4 + 1) * height);
@@ -244,24 +247,11 @@ std::vector<std::uint8_t> Png(const std::vector<std::uint32_t>& pixels, std::uin
             raw.push_back(0xFF); // a surface's alpha is not part of its picture
         }
     }
-    std::vector<std::uint8_t> z = {0x78, 0x01};
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t v : raw) {
-        a = (a + v) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    constexpr std::size_t kBlock = 65535;
-    for (std::size_t at = 0; at < raw.size(); at += kBlock) {
-        const std::size_t n = std::min(kBlock, raw.size() - at);
-        z.push_back(at + n >= raw.size() ? 1 : 0);
-        z.push_back(static_cast<std::uint8_t>(n));
-        z.push_back(static_cast<std::uint8_t>(n >> 8));
-        z.push_back(static_cast<std::uint8_t>(~n));
-        z.push_back(static_cast<std::uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
-    }
-    PutBE32(z, (b << 16) | a);
+    uLongf packed = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<std::uint8_t> z(packed);
+    if (compress2(z.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    z.resize(packed);
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
     PutBE32(header, width);
@@ -295,6 +285,7 @@ Result SaveSurfaceToFile(Device* device, const char* path, ImageFileType type, S
         bytes.insert(bytes.end(), raw, raw + pixels.size() * 4);
     } else if (type == ImageFileType::Png) {
         bytes = Png(pixels, desc.width, desc.height);
+        if (bytes.empty()) return kErrFail;
     } else {
         bytes = Bmp(pixels, desc.width, desc.height);
     }

@@ -588,7 +588,9 @@ CameraLevel* CameraSetMode(int c, int level, int mode) {
         CameraBossRecordTable[c] = nullptr;
     LevelSet(l, mode, CameraModeTable[mode].function);
     if (level > w.top) {
-        w.adjusts[level] = w.adjusts[w.top];
+        // The top never goes below the base level; the clamp tells the
+        // optimizer so, which otherwise sees a copy from adjusts[-1].
+        w.adjusts[level] = w.adjusts[w.top < 0 ? 0 : w.top];
         w.top = level;
     }
     return l;

@@ -128,7 +128,7 @@ TEST_F(TextureLists, DescriptionRecordsAreWhole60ByteRecords) {
 TEST_F(TextureLists, CountsAreHeldToTheListsRoomAndNamesToTheirField) {
     std::vector<demodata::ReplacementPicture> five;
     for (int i = 0; i < 5; ++i)
-        five.push_back(Picture(("p" + std::to_string(i)).c_str(), 520 + i, kBlue));
+        five.push_back(Picture(std::string("p").append(std::to_string(i)).c_str(), 520 + i, kBlue));
     Replacement("MANY", five);
     qzTexList* list = EmptyList(4);
     qzTexName& beyond = list->textures.get()[3];

@@ -2,8 +2,11 @@
 // layouts, texture and buffer locks, reference counts, DDS headers, the mip
 // filter and named-constant tables.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "platform/gpu/recording_device.h"
 #include "platform/gpu/texture_tools.h"
 #include "tools/demodata/dds_writer.h"
+#include "tools/testing/temp_dir.h"
 
 namespace {
 
@@ -285,3 +289,102 @@ TEST(GpuConstantTable, DeclarationsMapNamesToRegisters) {
 }
 
 } // namespace
+
+namespace {
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// A PNG read back by its chunks, each checked against its CRC, and its image
+// data inflated.
+struct ReadPng {
+    bool ok = false;
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> header;
+    std::vector<std::uint8_t> rows;
+};
+
+ReadPng ReadBackPng(const std::vector<std::uint8_t>& file) {
+    ReadPng png;
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0) return png;
+    std::vector<std::uint8_t> packed;
+    bool ended = false;
+    for (std::size_t at = 8; at < file.size();) {
+        if (file.size() - at < 12) return png;
+        const std::uint32_t length = BigEndian32(&file[at]);
+        if (file.size() - at - 12 < length) return png;
+        const std::uint8_t* type = &file[at + 4];
+        const std::uint8_t* data = type + 4;
+        if (crc32(crc32(0, nullptr, 0), type, length + 4) != BigEndian32(data + length)) return png;
+        if (std::memcmp(type, "IHDR", 4) == 0) png.header.assign(data, data + length);
+        if (std::memcmp(type, "IDAT", 4) == 0) packed.insert(packed.end(), data, data + length);
+        if (std::memcmp(type, "IEND", 4) == 0) ended = at + 12 + length == file.size();
+        at += 12 + length;
+    }
+    if (!ended || png.header.size() != 13) return png;
+    png.width = BigEndian32(&png.header[0]);
+    png.height = BigEndian32(&png.header[4]);
+    png.rows.resize((static_cast<std::size_t>(png.width) * 4 + 1) * png.height);
+    uLongf size = static_cast<uLongf>(png.rows.size());
+    png.ok = uncompress(png.rows.data(), &size, packed.data(), static_cast<uLong>(packed.size())) == Z_OK &&
+             size == png.rows.size();
+    return png;
+}
+
+} // namespace
+
+TEST(GpuPictures, PngReadsBackTheSurfaceAndIsPacked) {
+    PresentParameters params;
+    params.backBufferWidth = 64;
+    params.backBufferHeight = 48;
+    params.backBufferFormat = Format::A8R8G8B8;
+    params.windowed = true;
+    RecordingDevice device(params);
+    constexpr std::uint32_t kW = 96, kH = 64;
+    Ref<Texture> picture;
+    ASSERT_EQ(device.CreateTexture(kW, kH, 1, 0, Format::A8R8G8B8, Pool::Managed, picture.Out()), kOk);
+    // Sky over ground, like a frame of the game, with one row of distinct
+    // pixels to show each lands where it belongs; alpha is not saved.
+    const auto colour = [](std::uint32_t x, std::uint32_t y) -> std::uint32_t {
+        if (y == 5) return 0x10000000u | x << 16 | (255 - x) << 8 | (x * 7 & 0xFF);
+        return y < kH / 2 ? 0x804080F0u : 0xFF30A020u;
+    };
+    LockedRect locked;
+    ASSERT_EQ(picture->LockRect(0, 0, nullptr, 0, &locked), kOk);
+    for (std::uint32_t y = 0; y < kH; ++y)
+        for (std::uint32_t x = 0; x < kW; ++x) {
+            const std::uint32_t c = colour(x, y);
+            std::memcpy(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &c, 4);
+        }
+    ASSERT_EQ(picture->UnlockRect(0, 0), kOk);
+
+    testsupport::TempDir dir;
+    const std::string path = dir / "shot.png";
+    ASSERT_EQ(SaveTextureToFile(&device, path.c_str(), ImageFileType::Png, picture.Get()), kOk);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const ReadPng png = ReadBackPng(file);
+    ASSERT_TRUE(png.ok) << "a valid PNG of " << file.size() << " bytes";
+    EXPECT_EQ(png.width, kW);
+    EXPECT_EQ(png.height, kH);
+    EXPECT_EQ(png.header[8], 8) << "8 bits a sample";
+    EXPECT_EQ(png.header[9], 6) << "RGBA";
+    const std::size_t rowBytes = kW * 4 + 1;
+    std::size_t wrong = 0;
+    for (std::uint32_t y = 0; y < kH; ++y) {
+        const std::uint8_t* row = &png.rows[y * rowBytes];
+        EXPECT_EQ(row[0], 0) << "row " << y << " unfiltered";
+        for (std::uint32_t x = 0; x < kW; ++x) {
+            const std::uint32_t c = colour(x, y);
+            const std::uint8_t* p = row + 1 + x * 4;
+            wrong += p[0] != (c >> 16 & 0xFF) || p[1] != (c >> 8 & 0xFF) || p[2] != (c & 0xFF) || p[3] != 0xFF;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    // Stored, the rows alone would take 24,640 bytes; two flat halves and a
+    // row of gradients pack to well under a tenth.
+    EXPECT_LT(file.size(), png.rows.size() / 10);
+}

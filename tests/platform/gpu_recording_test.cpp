@@ -3,6 +3,7 @@
 // protocol and what a reset puts back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -190,3 +191,59 @@ TEST(GpuDeviceCore, ClearAndConstantChecks) {
 }
 
 } // namespace
+
+namespace {
+
+// Puts back the process's choice of keeping calls across frames.
+class KeepCallsScope {
+public:
+    explicit KeepCallsScope(bool keep) : saved_(KeepCallsAcrossFrames()) { SetKeepCallsAcrossFrames(keep); }
+    ~KeepCallsScope() { SetKeepCallsAcrossFrames(saved_); }
+    KeepCallsScope(const KeepCallsScope&) = delete;
+    KeepCallsScope& operator=(const KeepCallsScope&) = delete;
+
+private:
+    bool saved_;
+};
+
+// One frame of four calls and its present.
+void RecordedFrame(RecordingDevice& device, std::uint32_t frame) {
+    device.BeginScene();
+    device.Clear(kClearTarget, 0xFF000000u | frame, 1.0f, 0);
+    device.SetRenderState(RenderStateType::CullMode, static_cast<std::uint32_t>(CullMode::None));
+    device.EndScene();
+    device.Present();
+}
+
+} // namespace
+
+TEST(GpuRecordingLog, HoldsOneFrameUnlessKeptAcrossFrames) {
+    {
+        const KeepCallsScope scope(false);
+        RecordingDevice device(Params());
+        std::size_t most = 0;
+        for (std::uint32_t frame = 0; frame < 2000; ++frame) {
+            RecordedFrame(device, frame);
+            most = std::max(most, device.Calls().size());
+        }
+        EXPECT_EQ(most, 1u) << "each present starts the log anew";
+        ASSERT_EQ(device.Calls().size(), 1u);
+        EXPECT_EQ(device.Calls()[0].call, Call::Present);
+        // The frame being drawn is all there until its present.
+        device.BeginScene();
+        device.Clear(kClearTarget, 0xFF123456u, 1.0f, 0);
+        ASSERT_EQ(device.Calls().size(), 3u);
+        EXPECT_EQ(device.Calls()[2].call, Call::Clear);
+        EXPECT_EQ(device.Calls()[2].args[1], 0xFF123456u);
+    }
+    {
+        const KeepCallsScope scope(true);
+        RecordingDevice device(Params());
+        for (std::uint32_t frame = 0; frame < 3; ++frame) RecordedFrame(device, frame);
+        EXPECT_EQ(device.Calls().size(), 15u);
+        EXPECT_EQ(device.Count(Call::Present), 3u);
+        const std::vector<RecordedCall> clears = device.CallsOf(Call::Clear);
+        ASSERT_EQ(clears.size(), 3u);
+        EXPECT_EQ(clears[0].args[1], 0xFF000000u) << "the first frame is still there";
+    }
+}

@@ -55,7 +55,7 @@ protected:
     void Fill(int rank) {
         const char* name = QXVLBBoardName(0);
         for (int k = 1; k <= 36; ++k)
-            store().AddEntry(name, 1000 + k, 100 * k, 10 * k, 100 * k, ("P" + std::to_string(k)).c_str());
+            store().AddEntry(name, 1000 + k, 100 * k, 10 * k, 100 * k, std::string("P").append(std::to_string(k)).c_str());
         if (rank > 0) store().AddEntry(name, store().UserId(), 100 * (37 - rank) + 50, 1234, 0, nullptr);
     }
 };

@@ -82,7 +82,8 @@ TEST_F(ArchiveTest, FirstLoadedWinsAndOnlyItsReleaseEmptiesTheSlot) {
 
 // Points entry `entry` of an archive image at `offset` (high byte first).
 void SetOffset(Bytes& bytes, int entry, std::uint32_t offset) {
-    for (int i = 0; i < 4; ++i) bytes[8 * entry + 4 + i] = static_cast<unsigned char>(offset >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes.at(static_cast<std::size_t>(8 * entry + 4 + i)) = static_cast<unsigned char>(offset >> (24 - 8 * i));
 }
 
 TEST_F(ArchiveTest, MalformedArchivesAreRefusedWhole) {

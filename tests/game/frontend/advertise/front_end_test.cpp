@@ -30,8 +30,15 @@
 namespace {
 
 std::vector<std::string> g_rowLog;
-template <int Row> void LoadRec() { g_rowLog.push_back("L" + std::to_string(Row)); }
-template <int Row> void FreeRec() { g_rowLog.push_back("F" + std::to_string(Row)); }
+// "L3" for a load of row 3; appended rather than added, which the optimizer
+// of a release build misreads as an overlapping copy.
+std::string FrontEndRowTag(char tag, int row) {
+    std::string text(1, tag);
+    text += std::to_string(row);
+    return text;
+}
+template <int Row> void LoadRec() { g_rowLog.push_back(FrontEndRowTag('L', Row)); }
+template <int Row> void FreeRec() { g_rowLog.push_back(FrontEndRowTag('F', Row)); }
 template <int... Rows> void Install(std::integer_sequence<int, Rows...>) {
     ((MenuTable[Rows].load = LoadRec<Rows>, MenuTable[Rows].free = FreeRec<Rows>), ...);
 }
@@ -208,8 +215,8 @@ TEST_F(FrontEndTest, ARowSwitchFreesEveryOtherRowAndLoadsTheModesRows) {
     MenuRowsSwitch(rows, 2, nullptr);
     std::vector<std::string> expected;
     for (int r = 0; r < kMenuRows; ++r)
-        if (r != 0 && r != 5 && r != 11 && r != 17) expected.push_back("F" + std::to_string(r));
-    for (int r : {0, 5, 11, 17}) expected.push_back("L" + std::to_string(r));
+        if (r != 0 && r != 5 && r != 11 && r != 17) expected.push_back(FrontEndRowTag('F', r));
+    for (int r : {0, 5, 11, 17}) expected.push_back(FrontEndRowTag('L', r));
     EXPECT_EQ(g_rowLog, expected);
     for (int r = 0; r < kMenuRows; ++r)
         EXPECT_EQ(MenuTable[r].enabled, (r == 0 || r == 5 || r == 11 || r == 17) ? 1 : 0) << r;
