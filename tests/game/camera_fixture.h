@@ -4,9 +4,11 @@
 #pragma once
 #include "src/camera/camera_file.h"
 #include "src/camera/camera_work.h"
+#include "graphics/view/qz_view.h"
 #include "src/core/game_state.h"
 #include "src/core/keyed_curve.h"
 #include "src/core/pad.h"
+#include "src/core/viewport.h"
 #include "tests/game/land_fixture.h"
 #include "tools/demodata/camera_writer.h"
 
@@ -39,6 +41,11 @@ protected:
         LandFixture::SetUp();
         CubicWeightTablesBuild();
         savedStage_ = StageNumber;
+        savedLayout2_ = CameraLayout2;
+        savedScreen_ = qzCurrentScreen;
+        savedViewport_ = ViewportState;
+        savedProjection_ = qzProjection;
+        savedFov_ = qzProjectionFov;
         StageNumber = 1;
         work_ = {};
         work_.characterId = 0;
@@ -61,6 +68,12 @@ protected:
         PlayerWorks[0] = PlayerWorks[1] = nullptr;
         PlayerPositionHistory = nullptr;
         StageNumber = savedStage_;
+        CameraLayout2 = savedLayout2_;
+        // A split-screen frame leaves its half of the screen set up.
+        ViewportState = savedViewport_;
+        qzCurrentScreen = savedScreen_;
+        qzProjection = savedProjection_;
+        qzProjectionFov = savedFov_;
         LandFixture::TearDown();
     }
 
@@ -91,6 +104,11 @@ protected:
     PlayerWork work_{};
     PlayerPositionRing rings_[8]{};
     std::int16_t savedStage_ = 0;
+    std::uint8_t savedLayout2_ = 0;
+    qzScreen savedScreen_{};
+    ViewportStateRecord savedViewport_{};
+    qzProjectionState savedProjection_{};
+    std::int32_t savedFov_ = 0;
 };
 
 } // namespace cameratest

@@ -16,6 +16,7 @@
 namespace {
 
 using drawtest::DrawTest;
+using drawtest::SavedView;
 
 struct EntrySpec {
     float id;         // tells the entry's draws apart
@@ -32,12 +33,25 @@ class EffectModelTest : public DrawTest {
         LightsClear();
         EffectPlayerMask[0] = 1;
         EffectPlayerMask[1] = 2;
+        // A view of the test's own: a 640 x 480 screen seen from the origin,
+        // near 1, far 60000.
+        qzClip.near = 1.0f;
+        qzClip.far = 60000.0f;
+        qzClip.edgeLeft = -320.0f;
+        qzClip.edgeRight = 319.0f;
+        qzClip.edgeTop = -240.0f;
+        qzClip.edgeBottom = 239.0f;
+        qzCurrentScreen.sx = 500.0f;
+        qzCurrentScreen.sy = -500.0f;
+        qzMtxIdentityTop();
     }
     void TearDown() override {
         LightsClear();
         EffectLightsBounded = 0;
+        view_.Restore();
         DrawTest::TearDown();
     }
+    SavedView view_;
 
     // A land table whose first specs are effect models, plus one ground entry.
     LandTable* Table(std::initializer_list<EntrySpec> specs, float scale = 1.0f) {
