@@ -2,9 +2,9 @@
 // a head height of 10 and a position history, empty camera areas, and the
 // demo stage's camera files put into the areas the way the file loader does.
 #pragma once
+#include "graphics/view/qz_view.h"
 #include "src/camera/camera_file.h"
 #include "src/camera/camera_work.h"
-#include "graphics/view/qz_view.h"
 #include "src/core/game_state.h"
 #include "src/core/keyed_curve.h"
 #include "src/core/pad.h"
