@@ -381,7 +381,7 @@ bool KeyFormOf(unsigned layout, unsigned channels, unsigned c, KeyForm* form) {
 
 // One node record: `channels` key-array pointers, then as many counts. With
 // `relocate`, the pointers are still console addresses (ConvMotionData).
-void ConvNodeKeys(void* record, unsigned channels, unsigned layout, bool relocate) {
+void ConvNodeKeys(void* record, unsigned channels, unsigned layout, bool relocate, const ConvSpan& span) {
     for (unsigned c = 0; c < channels; ++c) {
         void* pointer = At(record, 4 * c);
         void* count = At(record, 4 * (channels + c));
@@ -396,11 +396,11 @@ void ConvNodeKeys(void* record, unsigned channels, unsigned layout, bool relocat
         ConvGuardedCount(count);
         void* keys = Target(pointer);
         const std::uint32_t n = LoadU32(count);
-        // Console addresses are relocated into the event buffer, and their
-        // keys must lie in it.
+        // The keys must lie in the motion's buffer (the event buffer, where
+        // console addresses are relocated to).
         const std::size_t keySize = form == KeyForm::Key16 ? 16 : 8;
-        if (relocate && n && !EventSpan().Holds(keys, std::size_t{n} * keySize)) {
-            ConvError("motion keys run past the event buffer");
+        if (n && !span.Holds(keys, std::size_t{n} * keySize)) {
+            ConvError("motion keys run past their buffer");
             continue;
         }
         // Pointer-carrying 8-byte keys (shape keys, channel 3 of layout
@@ -442,20 +442,27 @@ void ConvMotionData(qzMotion* motion) {
         const std::uint32_t first =
             QXVSwapMarkRecorded(record) ? LoadU32(record) : ConvRelocate(LoadBE32(record), nullptr);
         if (first == nodeData) break;
-        ConvNodeKeys(record, channels, motion->channelFlags, true);
+        ConvNodeKeys(record, channels, motion->channelFlags, true, span);
     }
 }
 
-void ConvMotionKeys(qzMotion* motion) {
-    if (!motion) return;
+void ConvMotionKeys(qzMotion* motion, void* base, std::size_t size) {
+    if (!motion || !base) return;
     const unsigned word = motion->elementInfo;
     motion->elementInfo = static_cast<std::uint16_t>(word & 0xFu);
     const unsigned channels = word & 0xFu;
     const unsigned nodes = word >> 4;
     if (!motion->keyData || channels == 0) return;
+    const ConvSpan span = SpanOf(base, size);
+    const std::size_t stride = std::size_t{8} * channels;
     unsigned char* record = Bytes(motion->keyData.get());
-    for (unsigned n = 0; n < nodes; ++n, record += 8 * channels)
-        ConvNodeKeys(record, channels, motion->channelFlags, false);
+    for (unsigned n = 0; n < nodes; ++n, record += stride) {
+        if (!span.Holds(record, stride)) {
+            ConvError("motion node records run past their buffer");
+            return;
+        }
+        ConvNodeKeys(record, channels, motion->channelFlags, false, span);
+    }
 }
 
 void ConvMotion(qzMotion* motion, void* base, int elements, std::size_t size) {

@@ -12,8 +12,7 @@
 // Buffers: a converter given a size reads and writes only inside the buffer
 // that starts at its base (EventBlockB() when the base is null) and holds that
 // many bytes; the event converters that take no size keep to the event scene
-// buffer (ConvMotionKeys alone, for motions relocated already, does not know
-// its buffer). A link, list or array that leaves it is logged and not walked.
+// buffer. A link, list or array that leaves it is logged and not walked.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -71,7 +70,7 @@ void ConvMotionData(qzMotion* motion);
 // For motions already relocated (node count in the channel word's upper 12
 // bits): converts the keys and keeps only the channel count in that word, so
 // a second call finds no nodes.
-void ConvMotionKeys(qzMotion* motion);
+void ConvMotionKeys(qzMotion* motion, void* base, std::size_t size);
 // One key: the frame word and three (16-byte key) or one (8-byte key) value.
 void ConvMotionKey16(void* key);
 void ConvMotionKey8(void* key);

@@ -144,7 +144,7 @@ void* LoadPlayerMotionFile(const char* name) {
         // order already; a console-order count reads as 0xFFFF or more.
         if (motion && static_cast<std::uint32_t>(motion->frameCount) >= 0xFFFFu) {
             ConvMotion(motion, archive, nodes, size);
-            ConvMotionKeys(motion);
+            ConvMotionKeys(motion, archive, size);
         }
     }
     return archive;

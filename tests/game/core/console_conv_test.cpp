@@ -436,7 +436,7 @@ TEST_F(MotionConversion, KeysConvertOnceAndTheChannelWordKeepsOnlyTheChannelCoun
     BuildTwoChannelMotion(img, 5);
     auto* motion = img.as<qzMotion>(0);
     ASSERT_EQ(motion->elementInfo, 0x0052);
-    ConvMotionKeys(motion);
+    ConvMotionKeys(motion, img.at(0), img.size());
     EXPECT_EQ(motion->elementInfo, 0x0002);
     for (unsigned n = 0; n < 5; ++n) {
         SCOPED_TRACE(n);
@@ -446,8 +446,37 @@ TEST_F(MotionConversion, KeysConvertOnceAndTheChannelWordKeepsOnlyTheChannelCoun
     }
     // No scope is open, yet a second call finds no nodes and changes nothing.
     const auto once = Snapshot(img);
-    ConvMotionKeys(motion);
+    ConvMotionKeys(motion, img.at(0), img.size());
     EXPECT_EQ(Snapshot(img), once);
+}
+
+TEST_F(MotionConversion, KeysStayInsideTheBufferTheyAreGiven) {
+    // Five node records at 16..96 and their keys at 256 + 64 n: a buffer cut
+    // short leaves every byte past its end as it was.
+    struct Case {
+        const char* what;
+        std::size_t size;
+        std::uint32_t firstCount; // the first record's rotation count after
+    } cases[] = {
+        {"node records past the end", 48, 2},
+        {"the second node's keys past the end", 320, 2},
+        {"the first node's keys half past the end", 272, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleImage img(1024);
+        BuildTwoChannelMotion(img, 5);
+        const std::vector<unsigned char> before(img.at(c.size), img.at(img.size()));
+        ConvMotionKeys(img.as<qzMotion>(0), img.at(0), c.size);
+        EXPECT_EQ(std::vector<unsigned char>(img.at(c.size), img.at(img.size())), before);
+        EXPECT_EQ(img.u32(16 + 12), c.firstCount);
+    }
+    // The whole node inside: its keys are converted.
+    ConsoleImage img(1024);
+    BuildTwoChannelMotion(img, 5);
+    ConvMotionKeys(img.as<qzMotion>(0), img.at(0), 320);
+    EXPECT_EQ(img.u32(256 + 4), 0x100u);
+    EXPECT_EQ(img.u32(256 + 16), 20u);
 }
 
 TEST_F(MotionConversion, FramesAndCountsAlreadySmallAreLeftAlone) {
@@ -476,7 +505,7 @@ TEST_F(MotionConversion, FourChannelLayoutConvertsEachChannelByItsRule) {
         img.be32(keys[c], static_cast<std::uint32_t>(c) + 1);
         img.be32(keys[c] + 4, 0xABCD);
     }
-    ConvMotionKeys(motion);
+    ConvMotionKeys(motion, img.at(0), img.size());
     for (int c = 0; c < 4; ++c) EXPECT_EQ(img.u32(32 + 4 * c), 1u) << c;
     EXPECT_EQ(img.u32(100), 1u);          // 16-byte keys
     EXPECT_EQ(img.u32(204), 0xABCDu);
