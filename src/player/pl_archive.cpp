@@ -41,15 +41,18 @@ int CountEntries(const unsigned char* block, std::size_t size, bool shortIds) {
     return -1;
 }
 
-// Every entry's data (of `record` bytes) lies after the entry table and inside
-// the block; the offsets are read high byte first.
-bool EntriesInBlock(const unsigned char* block, std::size_t size, int count, std::size_t record) {
+// An entry's data (of `record` bytes) starts on a word after the entry table
+// and lies inside the block; 0 is no data.
+bool EntryOffsetValid(std::size_t offset, std::size_t size, int count, std::size_t record) {
+    if (offset == 0) return true;
     const std::size_t tableEnd = (static_cast<std::size_t>(count) + 1) * kEntrySize;
-    for (int i = 0; i < count; ++i) {
-        const std::size_t offset = LoadBE32(block + i * kEntrySize + 4);
-        if (offset == 0) continue;
-        if (offset < tableEnd || offset > size || size - offset < record) return false;
-    }
+    return offset % 4 == 0 && offset >= tableEnd && offset <= size && size - offset >= record;
+}
+
+// Every entry's offset is valid; the offsets are read high byte first.
+bool EntriesInBlock(const unsigned char* block, std::size_t size, int count, std::size_t record) {
+    for (int i = 0; i < count; ++i)
+        if (!EntryOffsetValid(LoadBE32(block + i * kEntrySize + 4), size, count, record)) return false;
     return true;
 }
 
@@ -80,6 +83,18 @@ std::uint32_t EntryAddress(void* archive, std::uint32_t offset) {
     return offset ? platform::ToPtr32(Bytes(archive) + offset) : 0;
 }
 
+// The entry's offset (in the PC's order) as an address, checked again: a
+// record converted before it may have reached into the entry table. A damaged
+// entry is logged and left out.
+std::uint32_t CheckedEntryAddress(void* archive, std::size_t size, int count, std::size_t record, int i) {
+    const std::uint32_t offset = LoadU32(Bytes(archive) + i * kEntrySize + 4);
+    if (!EntryOffsetValid(offset, size, count, record)) {
+        QXVLog("Warning! player archive entry %d was overwritten by a converted record: left out", i);
+        return 0;
+    }
+    return EntryAddress(archive, offset);
+}
+
 } // namespace
 
 void PlayerArchiveTablesClear() {
@@ -105,7 +120,7 @@ void* LoadPlayerModelFile(const char* name) {
     for (int i = 0; i < count; ++i) {
         unsigned char* entry = entries + i * kEntrySize;
         const auto id = static_cast<std::int32_t>(LoadU32(entry));
-        const std::uint32_t address = EntryAddress(archive, LoadU32(entry + 4));
+        const std::uint32_t address = CheckedEntryAddress(archive, size, count, sizeof(qzObject), i);
         StoreU32(entry + 4, address);
         auto* object = static_cast<qzObject*>(FromPtr32(address));
         if (id >= 0 && id < kPlayerModelSlots && !PlayerModelTable[id].object) PlayerModelTable[id].object = object;
@@ -133,7 +148,7 @@ void* LoadPlayerMotionFile(const char* name) {
         unsigned char* entry = entries + i * kEntrySize;
         const auto id = static_cast<std::int16_t>(LoadU16(entry));
         const auto nodes = static_cast<std::int16_t>(LoadU16(entry + 2));
-        const std::uint32_t address = EntryAddress(archive, LoadU32(entry + 4));
+        const std::uint32_t address = CheckedEntryAddress(archive, size, count, sizeof(qzMotion), i);
         StoreU32(entry + 4, address);
         auto* motion = static_cast<qzMotion*>(FromPtr32(address));
         if (id >= 0 && id < kPlayerMotionSlots && !PlayerMotionTable[id].motion) {

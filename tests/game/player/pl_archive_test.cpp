@@ -110,6 +110,9 @@ TEST_F(ArchiveTest, MalformedArchivesAreRefusedWhole) {
     Bytes inTable = good;
     SetOffset(inTable, 1, 16);
     cases.push_back({"node in the entry table", inTable, false});
+    Bytes unaligned = good;
+    SetOffset(unaligned, 1, end - 2);
+    cases.push_back({"node not on a word", unaligned, false});
     for (const Case& c : cases) {
         Put("BAD.PRS", demodata::PrsCompress(c.bytes));
         void* archive = LoadPlayerModelFile("BAD.PRS");
