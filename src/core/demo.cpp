@@ -41,6 +41,11 @@ template <class Word32, class Word16> void ForEachField(DemoPadFrame& f, Word32 
 
 void ClearArea(DemoPadFrame* frames) { std::memset(static_cast<void*>(frames), 0, kDemoAreaSize); }
 
+// "demoSS.bin", "demoSS_2p.prs" and so on.
+void DemoFileName(int stage, int twoPlayer, const char* kind, char* name, std::size_t size) {
+    std::snprintf(name, size, "demo%02d%s.%s", stage, twoPlayer ? "_2p" : "", kind);
+}
+
 } // namespace
 
 DemoPadFrame* DemoFrames() {
@@ -73,11 +78,10 @@ int DemoFramesLoad(int stage, int twoPlayer) {
     // A file shorter than the area leaves no stale frames of an earlier demo
     // behind it: the rest plays as no input.
     ClearArea(frames);
-    const char* suffix = twoPlayer ? "_2p" : "";
     char name[32];
-    std::snprintf(name, sizeof name, "demo%02d%s.bin", stage, suffix);
+    DemoFileName(stage, twoPlayer, "bin", name, sizeof name);
     if (FileReadToBuffer(name, frames, kDemoAreaSize) != 0) {
-        std::snprintf(name, sizeof name, "demo%02d%s.prs", stage, suffix);
+        DemoFileName(stage, twoPlayer, "prs", name, sizeof name);
         if (FileLoadPrsInto(name, frames, kDemoAreaSize) != 0) {
             ClearArea(frames);
             return -1;
@@ -88,10 +92,9 @@ int DemoFramesLoad(int stage, int twoPlayer) {
 }
 
 bool DemoFramesPresent(int stage, int twoPlayer) {
-    const char* suffix = twoPlayer ? "_2p" : "";
     char name[32];
     for (const char* kind : {"bin", "prs"}) {
-        std::snprintf(name, sizeof name, "demo%02d%s.%s", stage, suffix, kind);
+        DemoFileName(stage, twoPlayer, kind, name, sizeof name);
         if (QXVFileGetSize(name, nullptr) == 0) return true;
     }
     return false;

@@ -2,8 +2,8 @@
 // over a stage's static path tables, and the stage's "ManagePath" task that
 // starts the controllers the paths name.
 #include "src/world/path.h"
-#include "platform/crt/float_to_int.h"
 
+#include "platform/crt/float_to_int.h"
 #include "src/collision/c_colli_vec.h"
 #include "src/core/angles.h"
 #include "src/core/task.h"
