@@ -3,6 +3,7 @@
 // sound and next step; creating, loading and deleting with their one-second
 // waits; full folders, damaged files and files changed on disk; and the file
 // select screen's list window, play time and icons.
+#include "graphics/texture/qz_texture.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
@@ -11,6 +12,7 @@
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
+#include "src/core/texture.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/file_select.h"
 #include "src/frontend/front_end.h"
@@ -18,7 +20,10 @@
 #include "src/save/card.h"
 #include "src/save/save_record.h"
 #include "tests/game/save_card_fixture.h"
+#include "tests/graphics/texture_fixture.h"
+#include "tools/demodata/dll/data_dll.h"
 #include "tools/demodata/save_folder_writer.h"
+#include "tools/demodata/textures/file_select_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -678,4 +683,36 @@ TEST_F(FileSelectScreenTaskTest, TheListSlidesTowardItsSlotsSideAndIsBusyMeanwhi
     EXPECT_EQ(SaveDataTaskAlive(), 0) << "the task's end is seen by the title";
 }
 
+// --- The demo set ---
+
+class FileSelectDemoData : public textest::TextureTest {};
+
+// Both lists hold the four strip pictures the part table's texture indices
+// name, and every label language has its picture.
+TEST_F(FileSelectDemoData, TheListsAndLanguagePicturesLoad) {
+    ASSERT_TRUE(demodata::WriteFileSelectPictures(DataPath("")));
+    for (const char* name : {"fileSelect", "fileSelect_e"}) {
+        SCOPED_TRACE(name);
+        qzTexList* list = TexlistCreate(name);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count, static_cast<std::uint32_t>(DEMO_FILESELECT_PICTURES));
+        for (std::uint32_t i = 0; i < list->count; ++i) {
+            const qzTextureMemRecord* p = list->textures.get()[i].texture.get();
+            ASSERT_TRUE(p && p->record) << i;
+            EXPECT_EQ(p->record->desc.width, 256u);
+            EXPECT_EQ(p->record->desc.height, 512u);
+        }
+        TexlistRelease(list);
+    }
+    for (int language = 2; language <= 5; ++language) {
+        const std::string path =
+            DataPath("QXV/filesave_0" + std::to_string(language) + "/filesave_0" + std::to_string(language) + ".dds");
+        EXPECT_TRUE(std::filesystem::exists(path)) << language;
+    }
+    // The labels the flow's screen needs in languages 0 and 1 have words.
+    for (int sprite : {1, 2, 3, 4, 6, 7, 8, 9, 14, 15, 16, 17, 19, 20, 21, 22, 45, 78})
+        EXPECT_FALSE(demodata::FileSelectLabel(sprite).empty()) << sprite;
+}
+
 } // namespace
+
