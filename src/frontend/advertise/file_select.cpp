@@ -237,12 +237,13 @@ void Window() {
         Label2(15, 2, kLabelYes, 220.0f, 260.0f, z);
         Label2(16, 3, kLabelNo, 320.0f, 260.0f, z);
         Label2(20, 7, kLabelDelete, 420.0f, 260.0f, z);
-        RowFrame(2, 175.0f + 100.0f * w.windowCursor, 240.0f, z);
     } else {
         Label2(15, 2, kLabelYes, 260.0f, 250.0f, z);
         Label2(16, 3, kLabelNo, 380.0f, 250.0f, z);
-        RowFrame(2, w.windowCursor == 0 ? 210.0f : 333.0f, 230.0f, z);
     }
+    float at[2];
+    FileSelectWindowCursor(w.windowKind, w.windowCursor, at);
+    RowFrame(2, at[0], at[1], z);
 }
 
 void Display(Task*) {
@@ -295,6 +296,16 @@ void FileSelectShownTime(const FileDirEntry& entry, std::int32_t out[3]) {
     out[0] = entry.hours;
     out[1] = entry.minutes;
     out[2] = entry.seconds;
+}
+
+void FileSelectWindowCursor(int kind, int cursor, float out[2]) {
+    if (kind == 0) {
+        out[0] = 175.0f + 100.0f * static_cast<float>(cursor);
+        out[1] = 240.0f;
+    } else {
+        out[0] = cursor == 0 ? 210.0f : 333.0f;
+        out[1] = 230.0f;
+    }
 }
 
 int FileSelectNewRowVisible(int count, int scrollTop) {

@@ -140,5 +140,8 @@ void FileSelectTaskCreate();
 int FileSelectStageIcon(int stage, int character, int language);
 // The play time as the screen shows it: 1000 hours or more as 999:59:59.
 void FileSelectShownTime(const FileDirEntry& entry, std::int32_t out[3]);
+// Where the window's cursor frame stands: three options 100 apart from x 175
+// at y 240 in the load window, two at x 210 and 333 at y 230 in the delete one.
+void FileSelectWindowCursor(int kind, int cursor, float out[2]);
 // 1 when the new-file row falls within the visible rows.
 int FileSelectNewRowVisible(int count, int scrollTop);

@@ -67,8 +67,8 @@ FileInUse FileInUseSave() {
 void FileInUseRestore(const FileInUse& in) {
     SaveSlot = in.slot;
     const std::size_t n = std::strlen(in.name);
-    const int number = n >= 2 ? (in.name[n - 2] - '0') * 10 + (in.name[n - 1] - '0') : 0;
-    SaveFileNameS(number);
+    const auto digit = [&](std::size_t i) { return in.name[i] >= '0' && in.name[i] <= '9' ? in.name[i] - '0' : 0; };
+    SaveFileNameS(n >= 2 ? digit(n - 2) * 10 + digit(n - 1) : 0);
 }
 
 // The card request of a wait, made once as the wait starts.

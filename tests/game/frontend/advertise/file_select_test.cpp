@@ -3,12 +3,14 @@
 // sound and next step; creating, loading and deleting with their one-second
 // waits; full folders, damaged files and files changed on disk; and the file
 // select screen's list window, play time and icons.
+#include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texture.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/sound/se_manager.h"
 #include "port/sound/sound_system.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
@@ -16,6 +18,7 @@
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/file_select.h"
 #include "src/frontend/front_end.h"
+#include "src/frontend/menu_sprite_queue.h"
 #include "src/frontend/screen_effect.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
@@ -24,6 +27,7 @@
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
+#include "tools/testing/data_dll.h"
 
 #include <gtest/gtest.h>
 
@@ -607,6 +611,19 @@ TEST(FileSelectScreenTest, TheNewFileRowShowsWhenItFallsInsideTheWindow) {
         EXPECT_EQ(FileSelectNewRowVisible(r.count, r.top), r.visible) << r.count << " " << r.top;
 }
 
+TEST(FileSelectScreenTest, TheCursorFrameStandsDifferentlyInTheTwoWindows) {
+    struct Row {
+        int kind, cursor;
+        float x, y;
+    } rows[] = {{0, 0, 175, 240}, {0, 1, 275, 240}, {0, 2, 375, 240}, {1, 0, 210, 230}, {1, 1, 333, 230}};
+    for (const Row& r : rows) {
+        float at[2];
+        FileSelectWindowCursor(r.kind, r.cursor, at);
+        EXPECT_FLOAT_EQ(at[0], r.x) << r.kind << " " << r.cursor;
+        EXPECT_FLOAT_EQ(at[1], r.y) << r.kind << " " << r.cursor;
+    }
+}
+
 class FileSelectScreenTaskTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -712,6 +729,54 @@ TEST_F(FileSelectDemoData, TheListsAndLanguagePicturesLoad) {
     // The labels the flow's screen needs in languages 0 and 1 have words.
     for (int sprite : {1, 2, 3, 4, 6, 7, 8, 9, 14, 15, 16, 17, 19, 20, 21, 22, 45, 78})
         EXPECT_FALSE(demodata::FileSelectLabel(sprite).empty()) << sprite;
+}
+
+// The screen over the demo set: a valid row of stage 03 draws one sprite more
+// than a damaged row (its stage icon); the open window adds its own.
+TEST_F(FileSelectDemoData, TheScreenDrawsItsRowsFromTheDemoSet) {
+    ASSERT_TRUE(demodata::WriteFileSelectPictures(DataPath("")));
+    Data("DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    AllocatorInstall();
+    TaskDeleteAll();
+    MenuWorkHeader* savedWork = MenuWorkTable[kRowFileSelect];
+    const std::uint8_t savedLanguage = TextLanguage;
+    TextLanguage = 1;
+    FileSelectTaskCreate();
+    const auto* parts = static_cast<const qzSpritePart*>(DataLibGetSymbol("_fileSelectPvr"));
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(parts[24].anchorX, 3) << "a 6-pixel corner centred";
+    EXPECT_EQ(parts[14].anchorX, 64);
+    FileSelectLoad();
+    Task* task = TaskLevelHeads[2];
+    ASSERT_NE(task, nullptr);
+    FileSelect.header.active = 1;
+    FileSelect.listValid = 1;
+    FileSelect.count = 1;
+    FileSelect.cardModelsShown = 1;
+    const auto drawn = [&]() {
+        MenuSpriteQueueClear();
+        task->display(task);
+        const int n = MenuSpriteQueueCount();
+        MenuSpriteQueueClear();
+        return n;
+    };
+    FileSelect.entries[0] = {3, 0, 1, 1, 3, 25, 7, 0, {}, 1234};
+    const int valid = drawn();
+    FileSelect.entries[0] = {0, 0, 0, 1, 0, 0, 0, 1, {}, 0};
+    const int damaged = drawn();
+    EXPECT_GT(damaged, 0);
+    EXPECT_EQ(valid, damaged + 1);
+    FileSelect.windowOpen = 1;
+    EXPECT_GT(drawn(), damaged) << "the window";
+    TaskDeleteAll();
+    DeferredReleaseTick(1);
+    EXPECT_EQ(FileSelect.header.loaded, 0) << "the task's end frees the row";
+    MenuWorkTable[kRowFileSelect] = savedWork;
+    TextLanguage = savedLanguage;
+    FileSelect = {};
+    FileSelectAnim = {};
+    DataLibraryUnload();
 }
 
 } // namespace
