@@ -185,7 +185,13 @@ void FileRow(int i, const FileDirEntry& e, bool lit) {
     std::int32_t time[3];
     FileSelectShownTime(e, time);
     const float at[3] = {x0 + 104.0f, y + 40.0f, z};
-    AdvShareTimeDrawLong(at, time, 1.0f);
+    if (time[0] < 100) {
+        const std::uint8_t shortTime[3] = {static_cast<std::uint8_t>(time[0]), static_cast<std::uint8_t>(time[1]),
+                                           static_cast<std::uint8_t>(time[2])};
+        AdvShareTimeDraw(at, shortTime, 1.0f);
+    } else {
+        AdvShareTimeDrawLong(at, time, 1.0f);
+    }
     Colour(m.brightness);
     const float emblems[3] = {x0 + 104.0f, y + 56.0f, z};
     AdvShareNumberDraw(0, emblems, e.emblems, 1.0f);
