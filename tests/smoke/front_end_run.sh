@@ -14,7 +14,7 @@ trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 rm -f front_end_title.png front_end_file_select.png front_end_main_menu.png
 rm -f resource/gd_PC/SAVEDATA/ZENTHRA__S*
-log=$("$program" --frames 420 --script "$script" 2>&1)
+log=$("$program" --frames 450 --script "$script" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"
