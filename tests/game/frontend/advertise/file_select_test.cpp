@@ -348,6 +348,20 @@ TEST_F(FileSelectFlowTest, ANewFileTakesTheLowestFreeNumberOrIsRefusedWhenFull) 
     }
 }
 
+// A write that fails leaves no file behind and the game without one.
+TEST_F(FileSelectFlowTest, AFailedWriteOfTheNewFilePausesAndKeepsNoFile) {
+    std::filesystem::create_directories(SavePathOf(1) + ".replacing.tmp");
+    Open(0);
+    ASSERT_EQ(FileSelect.onNewRow, 1);
+    Frame(0x04);
+    WaitOut(kFileStepCreate);
+    EXPECT_EQ(FrontEndStep, kFileStepError);
+    EXPECT_FALSE(Exists(1));
+    EXPECT_EQ(SaveSlot, -2);
+    EXPECT_STREQ(SaveFileName, "./resource/gd_PC/SAVEDATA/ZENTHRA__S00");
+    std::filesystem::remove_all(SavePathOf(1) + ".replacing.tmp");
+}
+
 // --- Loading ---
 
 TEST_F(FileSelectFlowTest, LoadingTakesTheRankedFileAfterOneRequestAndNoWrite) {
