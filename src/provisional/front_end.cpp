@@ -46,7 +46,6 @@ FRONT_END_SCREEN_BODIES(Arasuji)
 FRONT_END_SCREEN_BODIES(Options)
 FRONT_END_SCREEN_BODIES(TvSetting)
 FRONT_END_SCREEN_BODIES(SoundTest)
-FRONT_END_SCREEN_BODIES(FileSelect)
 FRONT_END_SCREEN_BODIES(KartRace)
 FRONT_END_SCREEN_BODIES(BossAttack)
 FRONT_END_SCREEN_BODIES(Tutorial)
@@ -68,10 +67,11 @@ void TutorialEnter() {}
 void EmblemResultsEnter() {}
 void SoundTestEnter() {}
 void OptionsFlowEnter() {}
-void SaveDataEnter() {}
 void BattleEnter() {}
 void BattleReenter() {}
-int SaveDataTaskAlive() { return 0; }
+// The options screen is not built yet: nothing to reopen.
+void OptionsFileReturnSet() {}
+void OptionsFileReopen() {}
 void PcPageInput(int) {}
 void PcPageDraw(int) {}
 // A page that is not built closes at once.

@@ -20,6 +20,7 @@
 #include "src/core/task.h"
 #include "src/core/task_display.h"
 #include "src/frontend/advertise/adv_share_data.h"
+#include "src/frontend/advertise/file_select.h"
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/front_end.h"
@@ -120,7 +121,7 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     nullptr,                // 6 options
     nullptr,                // 7 options entry
     nullptr,                // 8 sound test
-    nullptr,                // 9 save data
+    fileSelectFlow,         // 9 save data
     nullptr,                // 10 kart menu
     nullptr,                // 11
     nullptr,                // 12 boss attack
@@ -135,7 +136,7 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     nullptr,                // 21 (the PC pages run through PcPageStep)
     nullptr,                // 22
     nullptr,                // 23
-    nullptr,                // 24 save data from the options
+    fileSelectFlow,         // 24 save data from the options
 };
 
 void MenuRowsSwitch(const int* rows, int count, const char* music) {

@@ -257,5 +257,8 @@ typedef struct DemoSpritePart {
 #define DEMO_MAINMENU_PARTS 68
 #define DEMO_NEWMENU_PARTS 114
 #define DEMO_MENU_STRIPS 32
+/* The file select: 114 parts over four strip pictures. */
+#define DEMO_FILESELECT_PARTS 114
+#define DEMO_FILESELECT_PICTURES 4
 
 #endif
