@@ -6,6 +6,7 @@
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/picture_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
+#include "tools/demodata/textures/story_select_writer.h"
 
 #include <cstdint>
 #include <vector>
@@ -205,6 +206,7 @@ MessageTexts MenuMessages(char letter, bool pad) {
     texts[77] = centred("Choose a mission.");
     // The texts that name a button or a key.
     for (int i : {80, 224, 328, 708, 709}) texts[i] = centred(pad ? "Press A to go on." : "Press Enter to go on.");
+    StorySelectMessages(texts);
     // One mark per language, so the tables differ.
     texts[713] = std::string("language ") + letter;
     return texts;
@@ -216,7 +218,8 @@ bool WriteMenuData(const std::string& root) {
         if (!WriteFile(root + "Message/" + name, MessageFile(MenuMessages(*p, true)))) return false;
         if (!WriteFile(root + "MessageK/" + name, MessageFile(MenuMessages(*p, false)))) return false;
     }
-    return WriteMenuPictures(root + "prs") && WriteTitleBands(root + "QXV") && WriteLanguagePressStarts(root + "QXV");
+    return WriteMenuPictures(root + "prs") && WriteTitleBands(root + "QXV") && WriteLanguagePressStarts(root + "QXV") &&
+           WriteStorySelectPictures(root);
 }
 
 } // namespace demodata
