@@ -443,6 +443,8 @@ void MenuWorkReset() {
         std::memset(block, 0, WorkSize(row));
         block->loaded = loaded;
     }
+    std::memset(&StoryMainAnim, 0, sizeof StoryMainAnim);
+    ArasujiReset();
 }
 
 std::int32_t MusicKeepFlag;

@@ -108,13 +108,13 @@ bool WriteSynopsisPictures(const std::string& qxv) {
     return true;
 }
 
-// The title bands of languages 2 to 5: 512 x 64 with the words in the top
-// 0.0684 of the height's worth (drawn 468 x 32).
+// The title bands of languages 2 to 5: 256 x 256 pictures whose top 0.0684
+// (17 rows) hold the words; the band is drawn 468 x 32.
 bool WriteStoryTitleBands(const std::string& qxv) {
     for (int language = 2; language <= 5; ++language) {
-        StoryCanvas band(512, 512);
-        band.Fill(0, 0, 468, 35, 0xC0203880u);
-        band.Text("STORY", 8, 8, 4, kInk);
+        StoryCanvas band(256, 256);
+        band.Fill(0, 0, 256, 17, 0xC0203880u);
+        band.Text("STORY", 4, 3, 2, kInk);
         if (!WriteFile(qxv + "/titlemenu/title_" + std::to_string(language) + ".dds", band.Dds())) return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "port/input_way.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
@@ -14,12 +15,16 @@
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/story_select.h"
 #include "src/frontend/front_end.h"
+#include "src/frontend/menu_sprite_queue.h"
 #include "src/frontend/screen_effect.h"
 #include "src/save/save_record.h"
 #include "src/stage/story.h"
 #include "tests/game/text/message_fixture.h"
 #include "tools/demodata/message_writer.h"
 #include "tools/demodata/textures/menu_writer.h"
+#include "tools/demodata/textures/story_select_writer.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -701,6 +706,83 @@ TEST_F(ArasujiScreenTest, EachVoiceStartsOnceAtItsHeightAndTheRollFinishes) {
         EXPECT_EQ(ArasujiAnim.roll, 0.0f) << "the next roll starts from the bottom";
         EXPECT_EQ(ArasujiPanelCount(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The screen drawn from the demo data's "storyMain" list and part table:
+// what reaches the sprite queue.
+class StoryMainDrawTest : public MessageTest {
+protected:
+    void SetUp() override {
+        MessageTest::SetUp();
+        LoadFonts();
+        Data("Message/advmsge.prs", demodata::MessageFile(demodata::MenuMessages('e', true)));
+        Data("DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_TRUE(demodata::WriteStorySelectPictures(DataPath("")));
+        savedWay_ = InputWay[0];
+        InputWay[0] = 1;
+        MenuMessageTablesFree();
+        MenuMessageCacheClear();
+        ASSERT_EQ(DataLibraryLoad(), 1);
+        StoryMainTaskCreate();
+        StoryMainLoad();
+        MenuSpriteQueueClear();
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        MenuSpriteQueueClear();
+        MenuMessageTablesFree();
+        MenuMessageCacheClear();
+        DataLibraryUnload();
+        std::memset(&StoryMain, 0, sizeof StoryMain);
+        std::memset(&StoryMainAnim, 0, sizeof StoryMainAnim);
+        InputWay[0] = savedWay_;
+        MessageTest::TearDown();
+    }
+    // The sprites one display pass queues after the cursor walked to `cursor`.
+    static int Sprites(int count, int cursor, bool cursorShown) {
+        std::memset(&StoryMainAnim, 0, sizeof StoryMainAnim);
+        StoryMainWork& w = StoryMain;
+        w.header.active = 1;
+        w.columns[0].card.shown = 1;
+        w.columns[0].list.shown = 1;
+        w.columns[0].entryCount = static_cast<std::int8_t>(count);
+        w.columns[0].cursorShown = cursorShown ? 1 : 0;
+        for (int c = 0; c <= cursor; ++c) {
+            w.columns[0].entryCursor = static_cast<std::int8_t>(c);
+            StoryMainExec(nullptr);
+        }
+        for (int i = 0; i < 40; ++i) StoryMainExec(nullptr);
+        MenuSpriteQueueClear();
+        StoryMainDisplay(nullptr);
+        const int n = MenuSpriteQueueCount();
+        MenuSpriteQueueClear();
+        return n;
+    }
+    int savedWay_ = 0;
+};
+
+TEST_F(StoryMainDrawTest, OnlyEntriesInsideTheWindowAreDrawn) {
+    const struct {
+        int count, cursor;
+        bool cursorShown;
+        int sprites;
+        const char* what;
+    } cases[] = {
+        // The card, entries at y 100, 180, 260 (340 is below the window).
+        {15, 0, false, 1 + 3, "first window"},
+        // Top 3: entries 2 to 6 at y 20, 100, 180, 260, 340: three inside;
+        // the highlight and both arrows.
+        {15, 5, true, 1 + 3 + 1 + 2, "middle window"},
+        // Top 12: entries 11 to 14 at y 20, 100, 180, 260; the arrow up only.
+        {15, 14, true, 1 + 3 + 1 + 1, "last window"},
+        // A list of two draws its two entries, not the next column's parts.
+        {2, 1, false, 1 + 2, "short list"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Sprites(c.count, c.cursor, c.cursorShown), c.sprites) << c.what;
 }
 
 } // namespace
