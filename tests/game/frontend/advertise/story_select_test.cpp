@@ -17,8 +17,11 @@
 #include "src/frontend/front_end.h"
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/frontend/screen_effect.h"
+#include "src/save/card.h"
 #include "src/save/save_record.h"
 #include "src/stage/story.h"
+#include "src/core/stage_counters.h"
+#include "tests/game/save_card_fixture.h"
 #include "tests/game/text/message_fixture.h"
 #include "tools/demodata/message_writer.h"
 #include "tools/demodata/textures/menu_writer.h"
@@ -783,6 +786,112 @@ TEST_F(StoryMainDrawTest, OnlyEntriesInsideTheWindowAreDrawn) {
         {2, 1, false, 1 + 2, "short list"},
     };
     for (const auto& c : cases) EXPECT_EQ(Sprites(c.count, c.cursor, c.cursorShown), c.sprites) << c.what;
+}
+
+} // namespace
+
+namespace {
+
+// The story select over a save folder: what a loaded file has cleared and
+// reached decides whether a story offers its episodes or its synopsis.
+class StorySaveFolderTest : public savetest::SaveCardTest {
+protected:
+    void SetUp() override {
+        SaveCardTest::SetUp();
+        std::memcpy(savedTable_, MenuTable, sizeof savedTable_);
+        for (MenuEntry& e : MenuTable) {
+            e.load = StorySelectNoRow;
+            e.free = StorySelectNoRow;
+        }
+        std::memcpy(savedFlags_, EventFlags, sizeof savedFlags_);
+        std::memcpy(savedBlock_, StoryBlock, sizeof savedBlock_);
+        savedVoice_ = VoiceLanguage;
+        savedVibration_ = VibrationEnabled;
+        savedLives_[0] = PlayerLives[0];
+        savedLives_[1] = PlayerLives[1];
+        savedCarried_ = CarriedWord;
+        std::memset(&StoryMain, 0, sizeof StoryMain);
+        std::memset(&Arasuji, 0, sizeof Arasuji);
+        std::memset(&ArasujiAnim, 0, sizeof ArasujiAnim);
+        fadeManagerWork.busy = 0;
+    }
+    void TearDown() override {
+        std::memcpy(MenuTable, savedTable_, sizeof savedTable_);
+        std::memcpy(EventFlags, savedFlags_, sizeof savedFlags_);
+        std::memcpy(StoryBlock, savedBlock_, sizeof savedBlock_);
+        VoiceLanguage = savedVoice_;
+        VibrationEnabled = savedVibration_;
+        PlayerLives[0] = savedLives_[0];
+        PlayerLives[1] = savedLives_[1];
+        CarriedWord = savedCarried_;
+        std::memset(&StoryMain, 0, sizeof StoryMain);
+        std::memset(&Arasuji, 0, sizeof Arasuji);
+        std::memset(&ArasujiAnim, 0, sizeof ArasujiAnim);
+        MenuPress[0] = 0;
+        FrontEndMode = 0;
+        FrontEndStep = 0;
+        SaveCardTest::TearDown();
+    }
+    // A save file in the folder: story 0 cleared, story 1 reached step 12;
+    // `damaged` spoils its checksum.
+    void WriteSave(bool damaged) {
+        std::vector<unsigned char> record(kSaveRecordSize, 0);
+        record[kSaveRecordUnlocks + 6] = 1;
+        record[kSaveRecordStoryProgress + 1] = 12;
+        std::uint32_t sum = SaveRecordChecksum(record.data());
+        if (damaged) ++sum;
+        std::memcpy(record.data(), &sum, sizeof sum);
+        ASSERT_EQ(CardWriteNow(SaveSlot, SaveFileName, record.data()), 0);
+    }
+    // Frames of mode 2 from its entry to the story choice, then the cursor
+    // moved right `right` times and confirmed.
+    static void Choose(int right) {
+        StorySelectEnter();
+        FrontEndMode = 2;
+        for (int i = 0; i < 2; ++i) StorySelectHandler();
+        for (int i = 0; i < right; ++i) {
+            MenuPress[0] = kMenuRight;
+            StorySelectHandler();
+        }
+        MenuPress[0] = kMenuConfirm;
+        StorySelectHandler();
+        MenuPress[0] = 0;
+    }
+    MenuEntry savedTable_[kMenuRows];
+    std::uint8_t savedFlags_[kEventFlagCount];
+    std::uint8_t savedBlock_[kStoryBlockSize];
+    std::uint8_t savedVoice_ = 0;
+    std::uint8_t savedVibration_ = 0;
+    std::int16_t savedLives_[2] = {};
+    std::uint32_t savedCarried_ = 0;
+};
+
+TEST_F(StorySaveFolderTest, TheLoadedFileDecidesEpisodesOrSynopsis) {
+    const struct {
+        bool damaged;
+        int loaded;
+        int story;
+        int step, mode, skipped, synopsis;
+    } cases[] = {
+        {false, 1, 0, 3, 2, 0, 0},    // cleared: its episodes
+        {false, 1, 1, 0, 5, 0, 30},   // reached step 12: the synopsis of row 24 + 6
+        {true, 2, 0, 0, 5, 1, 0},     // a damaged file leaves a fresh record
+        {true, 2, 1, 0, 5, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damaged * 10 + c.story);
+        std::memset(SaveRecordData, 0, kSaveRecordSize);
+        std::memset(&StoryMain, 0, sizeof StoryMain);
+        std::memset(&Arasuji, 0, sizeof Arasuji);
+        std::memset(&ArasujiAnim, 0, sizeof ArasujiAnim);
+        WriteSave(c.damaged);
+        ASSERT_EQ(SaveRecordLoad(0), c.loaded);
+        Choose(c.story);
+        EXPECT_EQ(FrontEndStep, c.step);
+        EXPECT_EQ(FrontEndMode, c.mode);
+        EXPECT_EQ(ArasujiAnim.skipped, c.skipped);
+        EXPECT_EQ(Arasuji.synopsis, c.synopsis);
+    }
 }
 
 } // namespace
