@@ -895,3 +895,63 @@ TEST_F(StorySaveFolderTest, TheLoadedFileDecidesEpisodesOrSynopsis) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArasujiScreenTest, ThePictureLoadedFitsTheWindowAndAnIndexOutsideLoadsNone) {
+    ASSERT_TRUE(demodata::WriteStorySelectPictures(DataPath("")));
+    const float savedWidth = ScreenWidth;
+    const float savedHeight = ScreenHeight;
+    const std::size_t before = LiveTextures();
+    const struct {
+        float width, height;
+        int picture;
+        std::size_t textures;
+    } cases[] = {
+        {640, 480, 8, 1},   {1024, 768, 0, 1}, {646, 480, 10, 1}, // up to 1.01 of 4:3 (646.4 wide): one picture
+        {647, 480, 8, 2},   {1280, 720, 5, 2},                    // wider: the two halves
+        {640, 480, 11, 0},  {1280, 720, -1, 0},                   // outside the table
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width * 100 + c.picture);
+        ScreenWidth = c.width;
+        ScreenHeight = c.height;
+        Arasuji.picture = c.picture;
+        ArasujiLoad();
+        EXPECT_EQ(LiveTextures() - before, c.textures);
+        // The index may change while the row is loaded: the free still
+        // releases what the load made.
+        Arasuji.picture = 3;
+        ArasujiFree();
+        EXPECT_EQ(LiveTextures(), before);
+    }
+    ScreenWidth = savedWidth;
+    ScreenHeight = savedHeight;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoryMainDrawTest, TheRowLoadsItsListAndTheTitleOfItsLanguage) {
+    StoryMainFree();
+    const std::size_t before = LiveTextures();
+    const struct {
+        int language;
+        std::size_t textures;
+    } cases[] = {{0, 3}, {1, 3}, {2, 4}, {5, 4}};
+    for (const auto& c : cases) {
+        TextLanguage = static_cast<std::uint8_t>(c.language);
+        StoryMainLoad();
+        EXPECT_EQ(StoryMain.header.loaded, 1);
+        EXPECT_EQ(LiveTextures() - before, c.textures) << c.language;
+        StoryMainLoad();
+        EXPECT_EQ(LiveTextures() - before, c.textures) << "a second load loads nothing";
+        StoryMainFree();
+        EXPECT_EQ(StoryMain.header.loaded, 0);
+        EXPECT_EQ(LiveTextures(), before) << c.language;
+    }
+    TextLanguage = 1;
+}
+
+} // namespace
