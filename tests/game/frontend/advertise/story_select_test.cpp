@@ -307,6 +307,10 @@ TEST_F(StorySelectFlowTest, AClearedStoryOffersItsEpisodes) {
          {kMenuConfirm, 0, kSeMenuDecide, 3, 2, "the list again"},
          {kStoryNoPress, 0, kStoryNoSound, 4, 2, ""},
          {kStoryNoPress, 0, kStoryNoSound, 5, 2, ""}});
+    // A cursor written past the story's episodes starts nothing.
+    StoryMain.columns[0].entryCursor = 15;
+    Run({{kMenuConfirm, 0, kSeMenuRefused, 5, 2, "no sixteenth episode"}});
+    EXPECT_EQ(StoryKind, 0);
     StoryMain.columns[0].entryCursor = 5;
     Run({{kMenuConfirm, 0, kSeMenuDecide, 7, 2, "episode 6 chosen"}});
     EXPECT_EQ(StoryMain.header.active, 0);
