@@ -6,12 +6,6 @@
 
 // --- The front end's flags and PC help screens as the stage flow uses them ---
 
-// The menu voice table is not built yet: no line has a voice.
-void RowTableLookup(int) {}
-// The story select is not built yet: no story step can be requested, and the
-// requester's own next mode stands.
-void StoryStepRequest(int) {}
-void StoryStepRequestAttract() {}
 // The help screens are not built yet: each is done as soon as it opens.
 void CreditsScreenCreate() {}
 int CreditsScreenStep() { return 1; }
@@ -40,9 +34,7 @@ void AchievementsScreenOpen() {}
     void name##Free() {}              \
     void name##TaskCreate() {}
 FRONT_END_SCREEN_BODIES(StageMap)
-FRONT_END_SCREEN_BODIES(StoryMain)
 FRONT_END_SCREEN_BODIES(TwoPVS)
-FRONT_END_SCREEN_BODIES(Arasuji)
 FRONT_END_SCREEN_BODIES(Options)
 FRONT_END_SCREEN_BODIES(TvSetting)
 FRONT_END_SCREEN_BODIES(SoundTest)
@@ -58,7 +50,6 @@ void HelpPageAFree() {}
 void HelpPageBLoad() {}
 void HelpPageBFree() {}
 
-void StorySelectEnter() {}
 void StageSelectEnter() {}
 void VersusSelectEnter() {}
 void KartMenuEnter() {}

@@ -23,6 +23,7 @@
 #include "src/frontend/advertise/file_select.h"
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
+#include "src/frontend/advertise/story_select.h"
 #include "src/frontend/front_end.h"
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/frontend/screen_effect.h"
@@ -75,6 +76,7 @@ std::size_t WorkSize(int row) {
     case kRowAlphaTitle: return sizeof(AlphaTitleWork);
     case kRowMainMenu: return sizeof(MainMenuWork);
     case kRowNewMenu: return sizeof(NewMenuWork);
+    case kRowStoryMain: return sizeof(StoryMainWork);
     default: return sizeof(MenuWorkHeader);
     }
 }
@@ -114,10 +116,10 @@ MenuWorkHeader* MenuWorkTable[kMenuRows];
 FrontEndHandler FrontEndHandlers[kMenuRows] = {
     TitleModeHandler,       // 0
     MainMenuHandler,        // 1
-    nullptr,                // 2 story select
+    StorySelectHandler,     // 2 story select
     nullptr,                // 3 stage select
     nullptr,                // 4 versus select
-    nullptr,                // 5 synopsis
+    SynopsisHandler,        // 5 synopsis
     nullptr,                // 6 options
     nullptr,                // 7 options entry
     nullptr,                // 8 sound test
@@ -442,6 +444,8 @@ void MenuWorkReset() {
         std::memset(block, 0, WorkSize(row));
         block->loaded = loaded;
     }
+    std::memset(&StoryMainAnim, 0, sizeof StoryMainAnim);
+    ArasujiReset();
 }
 
 std::int32_t MusicKeepFlag;
@@ -457,7 +461,8 @@ std::int32_t GardenCopyFlag = -1;
 std::int32_t SaveDataWords[2];
 std::uint8_t PlayKind;
 std::uint8_t DemoVariant;
-std::uint8_t StoryStepBytes[4];
+// The story block's step, the step before it, the script and the request flag.
+std::uint8_t (&StoryStepBytes)[4] = *reinterpret_cast<std::uint8_t (*)[4]>(StoryBlock + 30);
 std::int32_t StagePendingMarker;
 std::uint8_t PetEntry;
 std::int32_t PreviousStage;

@@ -168,7 +168,10 @@ extern std::int32_t SaveDataWords[2];
 // The game's play-kind and demo-variant bytes of a handed-over demo.
 extern std::uint8_t PlayKind;
 extern std::uint8_t DemoVariant;
-extern std::uint8_t StoryStepBytes[4];
+// The story-step bytes: episode A, episode B, kind and request flag; they are
+// the story block's step (+30), the byte after it, its script (+32) and the
+// byte after that, which the story-step mode runs from.
+extern std::uint8_t (&StoryStepBytes)[4];
 // The stage table's pending marker.
 extern std::int32_t StagePendingMarker;
 // The pet-world entry byte and the stage before it.

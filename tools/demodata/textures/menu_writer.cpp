@@ -7,6 +7,7 @@
 #include "tools/demodata/picture_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
+#include "tools/demodata/textures/story_select_writer.h"
 
 #include <cstdint>
 #include <utility>
@@ -225,6 +226,7 @@ MessageTexts MenuMessages(char letter, bool pad) {
     // The texts that name a button or a key.
     for (int i : {80, 224, 328, 708, 709}) texts[i] = centred(pad ? "Press A to go on." : "Press Enter to go on.");
     FileSelectMessagesAdd(texts);
+    StorySelectMessages(texts);
     // One mark per language, so the tables differ.
     texts[713] = std::string("language ") + letter;
     return texts;
@@ -237,7 +239,7 @@ bool WriteMenuData(const std::string& root) {
         if (!WriteFile(root + "MessageK/" + name, MessageFile(MenuMessages(*p, false)))) return false;
     }
     return WriteMenuPictures(root + "prs") && WriteTitleBands(root + "QXV") && WriteLanguagePressStarts(root + "QXV") &&
-           WriteBonusMenuPicture(root + "QXV");
+           WriteBonusMenuPicture(root + "QXV") && WriteStorySelectPictures(root);
 }
 
 } // namespace demodata
