@@ -50,7 +50,6 @@ FRONT_END_SCREEN_BODIES(FileSelect)
 FRONT_END_SCREEN_BODIES(KartRace)
 FRONT_END_SCREEN_BODIES(BossAttack)
 FRONT_END_SCREEN_BODIES(Tutorial)
-FRONT_END_SCREEN_BODIES(EmblemResult)
 FRONT_END_SCREEN_BODIES(BattleA)
 FRONT_END_SCREEN_BODIES(BattleB)
 #undef FRONT_END_SCREEN_BODIES
@@ -65,7 +64,11 @@ void VersusSelectEnter() {}
 void KartMenuEnter() {}
 void BossAttackEnter() {}
 void TutorialEnter() {}
-void EmblemResultsEnter() {}
+// The story select, kart and boss-attack menus keep no entry source yet: backed
+// out of, each goes to the main menu.
+void StorySelectFromEmblem() {}
+void KartMenuFromEmblem() {}
+void BossAttackFromEmblem() {}
 void SoundTestEnter() {}
 void OptionsFlowEnter() {}
 void SaveDataEnter() {}

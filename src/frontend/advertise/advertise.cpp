@@ -20,6 +20,7 @@
 #include "src/core/task.h"
 #include "src/core/task_display.h"
 #include "src/frontend/advertise/adv_share_data.h"
+#include "src/frontend/advertise/emblem_result.h"
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/front_end.h"
@@ -74,6 +75,7 @@ std::size_t WorkSize(int row) {
     case kRowAlphaTitle: return sizeof(AlphaTitleWork);
     case kRowMainMenu: return sizeof(MainMenuWork);
     case kRowNewMenu: return sizeof(NewMenuWork);
+    case kRowEmblemResult: return sizeof(EmblemResultWork);
     default: return sizeof(MenuWorkHeader);
     }
 }
@@ -126,7 +128,7 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     nullptr,                // 12 boss attack
     nullptr,                // 13 tutorial
     nullptr,                // 14
-    nullptr,                // 15 emblem results
+    EmblemResultsHandler,   // 15 emblem results
     nullptr,                // 16 two-player battle
     nullptr,                // 17
     nullptr,                // 18
@@ -440,6 +442,10 @@ void MenuWorkReset() {
         const std::int32_t loaded = block->loaded;
         std::memset(block, 0, WorkSize(row));
         block->loaded = loaded;
+    }
+    if (MenuWorkTable[kRowEmblemResult]) {
+        EmblemResult.message = -1;
+        EmblemResultReset();
     }
 }
 

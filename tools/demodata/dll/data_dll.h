@@ -257,5 +257,6 @@ typedef struct DemoSpritePart {
 #define DEMO_MAINMENU_PARTS 68
 #define DEMO_NEWMENU_PARTS 114
 #define DEMO_MENU_STRIPS 32
+#define DEMO_EMBLEM_PARTS 259
 
 #endif
