@@ -440,11 +440,7 @@ void Exec(Task*) {
     for (int i = 0; i < kEmblemPanels; ++i) {
         EmblemPanel* panel = Panel(i);
         float& alpha = EmblemResultAnim.alpha[i];
-        const float target = panel->open ? 1.0f : 0.0f;
-        if (alpha != target) {
-            alpha = FloatApproach(alpha, target, kFadeStep);
-            panel->busy = 1;
-        }
+        if (ValueApproachStep(&alpha, panel->open ? 1.0f : 0.0f, kFadeStep)) panel->busy = 1;
         busy |= panel->busy;
     }
     if (w.list.open) w.listCount = static_cast<std::int8_t>(EmblemCategoryCount(w.category));
