@@ -393,6 +393,13 @@ void EmblemPlayTimeText(std::uint32_t frames, char* text) {
     std::snprintf(text, 10, "%u:%02u:%02u", hours, minutes, seconds);
 }
 
+void EmblemResultTotals(int* emblems, char* timeText) {
+    *emblems = SaveRecordData[kSaveRecordEmblemCount];
+    std::uint32_t frames = 0;
+    std::memcpy(&frames, SaveRecordData + kSaveRecordPlayTime, sizeof frames);
+    EmblemPlayTimeText(frames, timeText);
+}
+
 namespace {
 
 // --- The task ---
@@ -475,9 +482,7 @@ void CategoryHeaderDraw(float alpha) {
     Sprite(143, 280.0f, kY, 1.0f, alpha, -0x4000);
 }
 
-void TimeDraw(const float* at, std::uint32_t frames, float alpha) {
-    char text[16];
-    EmblemPlayTimeText(frames, text);
+void TimeDraw(const float* at, const char* text, float alpha) {
     for (float& c : ConstantColor) c = alpha;
     float x = at[0];
     for (const char* p = text; *p; ++p) {
@@ -490,18 +495,19 @@ void TimeDraw(const float* at, std::uint32_t frames, float alpha) {
 void SummaryDraw(float alpha) {
     Sprite(188, 444.0f, 114.0f, 1.0f, alpha);
     Sprite(76, 364.0f, 111.0f, 1.0f, alpha);
+    int emblems = 0;
+    char time[16];
+    EmblemResultTotals(&emblems, time);
     for (float& c : ConstantColor) c = alpha;
     const float count[3] = {466.0f, 114.0f, kDepth};
-    AdvShareNumberDraw(3, count, SaveRecordData[kSaveRecordEmblemCount], 1.2f);
+    AdvShareNumberDraw(3, count, emblems, 1.2f);
     Sprite(81, 496.0f, 117.0f, 1.0f, alpha);
     const float all[3] = {551.0f, 117.0f, kDepth};
     for (float& c : ConstantColor) c = alpha;
     AdvShareNumberDraw(3, all, kEmblemsAll, 0.8f);
     Sprite(83, 364.0f, 141.0f, 1.0f, alpha);
-    std::uint32_t frames = 0;
-    std::memcpy(&frames, SaveRecordData + kSaveRecordPlayTime, sizeof frames);
-    const float time[3] = {440.0f, 144.0f, kDepth};
-    TimeDraw(time, frames, alpha);
+    const float at[3] = {440.0f, 144.0f, kDepth};
+    TimeDraw(at, time, alpha);
 }
 
 // The PC strip of a label sprite for the languages with their own pictures.

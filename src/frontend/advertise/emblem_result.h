@@ -120,6 +120,11 @@ void EmblemResultReset();
 // "999:59:59" from 1000 hours on. `text` holds at least 10 bytes.
 void EmblemPlayTimeText(std::uint32_t frames, char* text);
 
+// What the summary panel shows of the record: the emblem count and the play
+// time (the frames counted until all emblems were won) as EmblemPlayTimeText
+// writes it.
+void EmblemResultTotals(int* emblems, char* timeText);
+
 // Save-record progress the grid reads.
 int EmblemLastStoryUnlocked();
 int EmblemKartUnlocked();

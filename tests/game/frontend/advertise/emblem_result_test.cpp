@@ -621,6 +621,30 @@ TEST(EmblemPlayTime, HoursMinutesAndSecondsWithTheThousandHourClamp) {
     }
 }
 
+TEST_F(EmblemTest, TheSummaryShowsTheRecordsEmblemCountAndPlayTime) {
+    // The total play time keeps counting after the last emblem; the summary
+    // shows the time the emblems took.
+    struct Case {
+        int emblems;
+        std::uint32_t untilAll, total;
+        const char* time;
+    } cases[] = {
+        {0, 0, 500, "0:00:00"},
+        {57, 216000 * 3 + 3600 * 4 + 60 * 5, 216000 * 400, "3:04:05"},
+        {180, 216000u * 1200u, 216000u * 1300u, "999:59:59"},
+    };
+    for (const Case& c : cases) {
+        SaveRecordData[kSaveRecordEmblemCount] = static_cast<std::uint8_t>(c.emblems);
+        std::memcpy(SaveRecordData + kSaveRecordPlayTime, &c.untilAll, 4);
+        std::memcpy(SaveRecordData + kSaveRecordPlayTimeTotal, &c.total, 4);
+        int emblems = -1;
+        char time[16] = {};
+        EmblemResultTotals(&emblems, time);
+        EXPECT_EQ(emblems, c.emblems);
+        EXPECT_STREQ(time, c.time);
+    }
+}
+
 // --- The screen's task ---
 
 TEST_F(EmblemTest, PanelsFadeInThirtyFramesAndAnInactiveScreenClosesThem) {
