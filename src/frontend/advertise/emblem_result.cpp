@@ -409,7 +409,10 @@ constexpr float kMessageAt[3] = {0.0f, 400.0f, -12.0f};
 constexpr float kListX = 245.0f;
 constexpr float kListY = 176.0f;
 constexpr float kRowStep = 40.0f;
-constexpr float kDepth = -5.0f;
+// Sprite depths: the menu background is drawn at the back of the menu's
+// range, and a sprite placed deeper than about -2 would fall behind it.
+constexpr float kDepth = -1.5f;
+constexpr float kDepthMark = -1.4f; // the emblem on its slot
 constexpr int kCursorIcons[8] = {178, 174, 179, 175, 180, 176, 179, 175};
 
 qzTexList* g_list;
@@ -565,7 +568,7 @@ void MarksDraw(float alpha) {
             Sprite(152, x, y, 1.0f, a);
             if (!r.marks[m]) continue;
             for (float& c : ConstantColor) c = a;
-            const float at[3] = {x, y, kDepth - 1.0f};
+            const float at[3] = {x, y, kDepthMark};
             AdvSharePartDraw(at, 13, 1.0f);
         }
     }

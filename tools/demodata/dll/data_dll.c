@@ -349,9 +349,11 @@ EXPORT DemoSpritePart newMenuPvr[DEMO_NEWMENU_PARTS] = {
     MENU_STRIP(112), MENU_STRIP(113),
 };
 
-/* The emblem result screen: label strips, and 16 x 16 cells (the emblem
- * slot, the slash, the arrow, the row icons) cut from the left of theirs. */
+/* The emblem result screen: label strips, 16 x 16 cells (the emblem slot,
+ * the slash, the arrow, the row icons) and the two short summary labels, cut
+ * from the left of theirs. */
 #define EMBLEM_CELL(p) {16, 16, 0, 0, 0, ((p) % DEMO_MENU_STRIPS) * 8, 16, ((p) % DEMO_MENU_STRIPS) * 8 + 8, (p) / DEMO_MENU_STRIPS, 0}
+#define EMBLEM_LABEL(p) {96, 16, 0, 0, 0, ((p) % DEMO_MENU_STRIPS) * 8, 96, ((p) % DEMO_MENU_STRIPS) * 8 + 8, (p) / DEMO_MENU_STRIPS, 0}
 EXPORT DemoSpritePart emblemResultPvr[DEMO_EMBLEM_PARTS] = {
     MENU_STRIP(0), MENU_STRIP(1), MENU_STRIP(2), MENU_STRIP(3),
     MENU_STRIP(4), MENU_STRIP(5), MENU_STRIP(6), MENU_STRIP(7),
@@ -372,8 +374,8 @@ EXPORT DemoSpritePart emblemResultPvr[DEMO_EMBLEM_PARTS] = {
     MENU_STRIP(64), MENU_STRIP(65), MENU_STRIP(66), MENU_STRIP(67),
     MENU_STRIP(68), MENU_STRIP(69), MENU_STRIP(70), MENU_STRIP(71),
     MENU_STRIP(72), MENU_STRIP(73), MENU_STRIP(74), MENU_STRIP(75),
-    MENU_STRIP(76), MENU_STRIP(77), MENU_STRIP(78), MENU_STRIP(79),
-    MENU_STRIP(80), EMBLEM_CELL(81), MENU_STRIP(82), MENU_STRIP(83),
+    EMBLEM_LABEL(76), MENU_STRIP(77), MENU_STRIP(78), MENU_STRIP(79),
+    MENU_STRIP(80), EMBLEM_CELL(81), MENU_STRIP(82), EMBLEM_LABEL(83),
     MENU_STRIP(84), MENU_STRIP(85), MENU_STRIP(86), MENU_STRIP(87),
     MENU_STRIP(88), MENU_STRIP(89), MENU_STRIP(90), MENU_STRIP(91),
     MENU_STRIP(92), MENU_STRIP(93), MENU_STRIP(94), MENU_STRIP(95),

@@ -47,6 +47,8 @@ struct EmblemCanvas {
 // The sprites drawn as 16 x 16 cells (the left of their strip): the emblem
 // slot, the slash, the arrow and the row icons.
 bool Cell(int sprite) { return sprite == 81 || sprite == 143 || sprite == 152 || (sprite >= 174 && sprite <= 180); }
+// The short summary labels: the left 96 pixels of their strip.
+bool ShortLabel(int sprite) { return sprite == 76 || sprite == 83; }
 
 } // namespace
 
@@ -70,7 +72,6 @@ std::string EmblemResultLabel(int sprite) {
     case 164: case 169: return "KART RECORDS";
     case 165: case 170: return "BOSS ATTACK";
     case 171: return "LOCKED";
-    case 188: return "TOTAL";
     default: return "";
     }
 }
@@ -102,7 +103,13 @@ bool WriteEmblemResultPictures(const std::string& root) {
                 continue;
             }
             const std::string text = EmblemResultLabel(sprite);
-            c.Fill(4, y + 1, kPictureWidth - 8, 14, sprite == 142 ? kBand : 0x80203040u);
+            if (ShortLabel(sprite)) {
+                c.Fill(1, y + 1, 94, 14, 0x80203040u);
+                c.Text(text, 48 - static_cast<int>(text.size()) * 4, y + 3);
+                continue;
+            }
+            const bool band = sprite == 142 || sprite == 188;
+            c.Fill(4, y + 1, kPictureWidth - 8, 14, band ? kBand : 0x80203040u);
             if (!text.empty()) c.Text(text, 128 - static_cast<int>(text.size()) * 4, y + 3);
         }
         ReplacementPicture p;
