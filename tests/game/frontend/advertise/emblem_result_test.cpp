@@ -677,6 +677,27 @@ TEST_F(EmblemTest, PanelsFadeInThirtyFramesAndAnInactiveScreenClosesThem) {
     EXPECT_EQ(EmblemResultAnim.alpha[4], 0.0f);
 }
 
+// The whole-menu reset (another save loaded): the grid starts over at its
+// first cell with lists of the new record.
+TEST_F(EmblemTest, TheWholeMenuResetRebuildsTheListsFromTheNewRecord) {
+    for (int row = 0; row < kMenuRows; ++row)
+        if (row != kRowEmblemResult) MenuWorkTable[row] = nullptr;
+    emblemResultBuild();
+    Select(3, 2);
+    EmblemResult.header.loaded = 1;
+    EmblemResult.message = 655;
+    EmblemResultAnim.alpha[4] = 1.0f;
+    EmblemGrades(13, {1, 0, 0, 0, 0});
+    MenuWorkReset();
+    EXPECT_EQ(EmblemResult.category, 0);
+    EXPECT_EQ(EmblemResult.listCursor, 0);
+    EXPECT_EQ(EmblemResult.message, -1);
+    EXPECT_EQ(EmblemResult.header.loaded, 1) << "the pictures stay loaded";
+    EXPECT_EQ(EmblemResultAnim.alpha[4], 0.0f);
+    EXPECT_EQ(EmblemCategoryCount(0), 5);
+    EXPECT_EQ(EmblemResultAnim.sprites[0][0][0], 189);
+}
+
 // --- The flow ---
 
 TEST_F(EmblemTest, EntryOpensTheGridAndTheThemeVoiceWaitsForThePanels) {
