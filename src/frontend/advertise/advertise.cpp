@@ -21,6 +21,7 @@
 #include "src/core/task_display.h"
 #include "src/frontend/advertise/adv_share_data.h"
 #include "src/frontend/advertise/file_select.h"
+#include "src/frontend/advertise/emblem_result.h"
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/advertise/story_select.h"
@@ -77,6 +78,7 @@ std::size_t WorkSize(int row) {
     case kRowMainMenu: return sizeof(MainMenuWork);
     case kRowNewMenu: return sizeof(NewMenuWork);
     case kRowStoryMain: return sizeof(StoryMainWork);
+    case kRowEmblemResult: return sizeof(EmblemResultWork);
     default: return sizeof(MenuWorkHeader);
     }
 }
@@ -129,7 +131,7 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     nullptr,                // 12 boss attack
     nullptr,                // 13 tutorial
     nullptr,                // 14
-    nullptr,                // 15 emblem results
+    EmblemResultsHandler,   // 15 emblem results
     nullptr,                // 16 two-player battle
     nullptr,                // 17
     nullptr,                // 18
@@ -446,6 +448,10 @@ void MenuWorkReset() {
     }
     std::memset(&StoryMainAnim, 0, sizeof StoryMainAnim);
     ArasujiReset();
+    if (MenuWorkTable[kRowEmblemResult]) {
+        EmblemResult.message = -1;
+        EmblemResultReset();
+    }
 }
 
 std::int32_t MusicKeepFlag;

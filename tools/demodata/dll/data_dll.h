@@ -266,5 +266,6 @@ typedef struct DemoSpritePart {
  * 159 x 239), which are drawn from 80 x 120 pictures in a third. */
 #define DEMO_STORYMAIN_PARTS 45
 #define DEMO_STORYMAIN_STRIPS 32
+#define DEMO_EMBLEM_PARTS 259
 
 #endif
