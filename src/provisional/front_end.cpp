@@ -43,8 +43,6 @@ FRONT_END_SCREEN_BODIES(StageMap)
 FRONT_END_SCREEN_BODIES(StoryMain)
 FRONT_END_SCREEN_BODIES(TwoPVS)
 FRONT_END_SCREEN_BODIES(Arasuji)
-FRONT_END_SCREEN_BODIES(Options)
-FRONT_END_SCREEN_BODIES(TvSetting)
 FRONT_END_SCREEN_BODIES(SoundTest)
 FRONT_END_SCREEN_BODIES(FileSelect)
 FRONT_END_SCREEN_BODIES(KartRace)
@@ -67,7 +65,6 @@ void BossAttackEnter() {}
 void TutorialEnter() {}
 void EmblemResultsEnter() {}
 void SoundTestEnter() {}
-void OptionsFlowEnter() {}
 void SaveDataEnter() {}
 void BattleEnter() {}
 void BattleReenter() {}
