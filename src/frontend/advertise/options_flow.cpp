@@ -22,6 +22,7 @@
 #include "src/frontend/screen_effect.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
+#include "src/stage/pause_menu.h"
 
 #include <cstring>
 
@@ -309,6 +310,13 @@ void LeaveStep() {
     FrontEndMode = 1;
     FrontEndNoFadeIn = 0;
 }
+
+// The stage flow may not include the front end: its settings window reaches
+// the options through its hooks, set wherever the options are linked.
+const bool g_settingsHooksSet = [] {
+    SettingsWindowHooks = {OptionsOverlayOpen, OptionsOverlayStep, OptionsOverlayDraw, OptionsOverlayClose};
+    return true;
+}();
 
 } // namespace
 

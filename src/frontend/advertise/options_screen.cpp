@@ -68,7 +68,8 @@ int Fade(float& value, float target) {
     return value != before ? 1 : 0;
 }
 
-float BrightTarget(const OptionsPanel& p) { return p.bright ? 1.0f : p.shown ? 0.5f : 0.0f; }
+// Bright counts only while the panel is shown: a retired screen fades out.
+float BrightTarget(const OptionsPanel& p) { return !p.shown ? 0.0f : p.bright ? 1.0f : 0.5f; }
 float ShownTarget(const OptionsPanel& p) { return p.shown ? 1.0f : 0.0f; }
 
 void Tint(float a) {

@@ -104,6 +104,14 @@ extern std::uint8_t MenuThemeRemembered;
 // The menu characters' four unlock bytes (entries 7, 4, 5 and 6).
 extern std::uint8_t MenuThemeUnlock[4];
 
+// The options over a stage's pause menu: the settings window's open, step
+// (1 once the options are left), draw and close, which the stage flow reaches
+// through SettingsWindowHooks.
+void OptionsOverlayOpen();
+int OptionsOverlayStep();
+void OptionsOverlayDraw();
+void OptionsOverlayClose();
+
 // --- The TV setting screen (row 9) and flow (mode 7) ---
 struct TvSettingPanel {
     std::int32_t open;

@@ -3,6 +3,9 @@
 // by the stage flow through SettingsWindowHooks, with the menu background
 // behind them. The options are left when the flow reaches its leaving step;
 // the save record has been written by then when something changed.
+#include "graphics/math/qz_matrix.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/view/qz_view.h"
 #include "port/controller.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -22,10 +25,39 @@ constexpr int kLeaveStep = 18;
 constexpr int kOptionsMode = 6;
 std::int32_t g_modeBefore;
 
-void Open() {
+// The options' rings set the menu camera to place their items; the stage's
+// view and projection are put back when the window closes.
+struct StageView {
+    qzMatrix view;
+    qzProjectionState projection;
+    qzScreen screen;
+    std::int32_t fov;
+};
+StageView g_stageView;
+
+void StageViewSave() {
+    g_stageView = {qzViewMatrix, qzProjection, qzCurrentScreen, qzProjectionFov};
+}
+
+void StageViewRestore() {
+    qzViewMatrix = g_stageView.view;
+    if (qzMatrixStack.base) {
+        *qzMatrixStack.base = g_stageView.view;
+        qzMatrixStack.top = qzMatrixStack.base;
+    }
+    qzProjection = g_stageView.projection;
+    qzCurrentScreen = g_stageView.screen;
+    qzProjectionFov = g_stageView.fov;
+    QXVProjMatrixLoad(qzProjection.device);
+}
+
+} // namespace
+
+void OptionsOverlayOpen() {
     PauseOptionsOpen = 1;
     InStageOptions = 1;
     MusicKeepFlag = 1;
+    StageViewSave();
     g_modeBefore = FrontEndMode;
     FrontEndMode = kOptionsMode;
     OptionsTaskCreate();
@@ -33,7 +65,7 @@ void Open() {
     FrontEndStep = 0;
 }
 
-int Step() {
+int OptionsOverlayStep() {
     PadsUpdateLight();
     screenEffectFade(nullptr);
     OptionsExec();
@@ -42,14 +74,14 @@ int Step() {
     return FrontEndStep == kLeaveStep ? 1 : 0;
 }
 
-void Draw() {
+void OptionsOverlayDraw() {
     screenEffectDraw(nullptr);
     OptionsDisplay();
     MenuQueueDisplay();
     if (FrontEndHelpShown) drawMenuHelpText(1, 1, 1, 0xFFFFFFFFu);
 }
 
-void Close() {
+void OptionsOverlayClose() {
     OptionsFlowClose();
     QXVControllerVibrate(0, 0, 0, 0);
     MenuMessageInStageRelease(true);
@@ -59,16 +91,8 @@ void Close() {
     }
     MenuWorkTable[kRowOptions] = nullptr;
     MusicKeepFlag = 0;
+    StageViewRestore();
     FrontEndMode = g_modeBefore;
     InStageOptions = 0;
     PauseOptionsOpen = 0;
 }
-
-// The stage flow may not include the front end: it reaches the options
-// through its hooks, set here wherever the options are linked.
-const bool g_settingsHooksSet = [] {
-    SettingsWindowHooks = {Open, Step, Draw, Close};
-    return true;
-}();
-
-} // namespace
