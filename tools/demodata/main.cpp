@@ -18,6 +18,7 @@
 #include "tools/demodata/textures/effect_lists_writer.h"
 #include "tools/demodata/textures/menu_background_writer.h"
 #include "tools/demodata/textures/menu_writer.h"
+#include "tools/demodata/textures/options_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
 #include "tools/demodata/textures/title_screen_writer.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
         !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root) ||
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||
-        !demodata::WriteTitleScreenPictures(root) ||
+        !demodata::WriteTitleScreenPictures(root) || !demodata::WriteOptionsPictures(root) ||
         !demodata::WriteWalkerTextures(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
