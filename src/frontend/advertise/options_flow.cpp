@@ -4,12 +4,12 @@
 // options over a stage's pause menu (PauseOptionsOpen set), where the record
 // reset, the save data, the language and the menu character are not offered
 // and the music is left alone.
+#include "port/app_shell.h"
 #include "port/controller.h"
+#include "port/input_way.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "port/sound/sound_system.h"
-#include "port/app_shell.h"
-#include "port/input_way.h"
 #include "src/core/adx_task.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"

@@ -21,9 +21,9 @@
 #include "src/frontend/screen_effect.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 OptionsWork Options;
 OptionsMotion OptionsAnim;

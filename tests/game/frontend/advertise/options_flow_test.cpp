@@ -21,6 +21,7 @@
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -70,6 +71,11 @@ public:
         for (MenuEntry& e : MenuTable) e.load = e.free = OptionsTestRowNothing;
         savedBase_ = platform::fs::BaseDirectory();
         platform::fs::SetBaseDirectory(dir_.path());
+        // Save files are named from the working folder.
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        savedCwd_ = cwd;
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
         QXVDataFolderSet("..");
         saved_ = {SoundMono, VibrationEnabled, VoiceLanguage, TextLanguage, InputWay[0], SaveSlot, MenuTheme,
                   TwoPlayerWins[0], TwoPlayerWins[1]};
@@ -123,6 +129,7 @@ public:
         FrontEndStep = 0;
         screenEffectWork = {};
         platform::fs::SetBaseDirectory(savedBase_);
+        ASSERT_EQ(chdir(savedCwd_.c_str()), 0);
     }
 
     // One frame of the handler of the current mode with `press` pressed; the
@@ -154,6 +161,7 @@ public:
     Saved saved_{};
     MenuEntry savedTable_[kMenuRows];
     std::string savedBase_;
+    std::string savedCwd_;
     testsupport::TempDir dir_;
     OptionsSoundCatch* sounds_ = nullptr;
     int result_ = 0;

@@ -1,9 +1,9 @@
 // The options screen's rings and fades and the TV setting screen's slide,
 // countdown digit and message lines, stepped through their execs.
-#include "platform/arena/low_arena.h"
-#include "platform/memory/game_alloc.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/view/qz_view.h"
+#include "platform/arena/low_arena.h"
+#include "platform/memory/game_alloc.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/frontend/advertise/options_screens.h"
