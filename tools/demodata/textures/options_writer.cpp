@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint32_t kInk = 0xFFFFFFFFu;
 constexpr std::uint32_t kLitInk = 0xFFFFE040u;
-constexpr std::int32_t kFirstId = 9710;
+constexpr std::int32_t kFirstId = 8600; // to 8616; no other demo picture uses these ids
 
 struct OptionsCanvas {
     int width, height;
@@ -133,8 +133,8 @@ std::string OptionsPartLabel(int part) {
     case 48: return "LANGUAGE";
     case 49: return "SOUND";
     case 50: return "MENU";
-    case 73: return "OPTI";
-    case 74: return "ONS";
+    case 73: return "OPTIONS";
+    case 74: return "AND SETTINGS";
     default: break;
     }
     for (int e = 0; e < DEMO_OPTIONS_MENU_ENTRIES; ++e) {

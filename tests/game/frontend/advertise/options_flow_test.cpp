@@ -84,6 +84,8 @@ public:
         OptionsTaskCreate();
         TvSettingTaskCreate();
         sounds_ = new OptionsSoundCatch;
+        savedGameMode_ = GameMode;
+        GameMode = kModeFrontEndRun; // saves are written at once outside stage play
         SoundMono = 0;
         VibrationEnabled = 1;
         VoiceLanguage = 1;
@@ -104,6 +106,7 @@ public:
     }
     void TearDown() override {
         delete sounds_;
+        GameMode = savedGameMode_;
         TaskDeleteAll();
         DeferredReleaseTick(1);
         CardIndicatorTask = nullptr;
@@ -162,6 +165,7 @@ public:
     MenuEntry savedTable_[kMenuRows];
     std::string savedBase_;
     std::string savedCwd_;
+    std::int32_t savedGameMode_ = 0;
     testsupport::TempDir dir_;
     OptionsSoundCatch* sounds_ = nullptr;
     int result_ = 0;

@@ -8,6 +8,7 @@
 #include "src/core/task.h"
 #include "src/frontend/advertise/options_screens.h"
 #include "src/frontend/front_end.h"
+#include "src/frontend/screen_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,15 @@ TEST_F(OptionsScreenTest, PanelsFadeToTheirTargetsAndAnInactiveScreenHidesThem) 
     OptionsFramesUntilStill();
     EXPECT_FLOAT_EQ(OptionsAnim.fade[0], 0.0f);
     EXPECT_FLOAT_EQ(OptionsAnim.fade[2], 0.0f);
+}
+
+// On a wide window the menu background is a 2D picture; a picture at depth p
+// lies where a sprite of depth -(p + 1) / p does. It must lie behind the
+// options' ring (down to -920) as the 4:3 tiles (-12000) do, or it hides it.
+TEST(OptionsBackground, TheWideBackgroundLiesBehindTheRing) {
+    const float asSprite = -(screenEffectDepth + 1.0f) / screenEffectDepth;
+    EXPECT_LT(asSprite, -920.0f);
+    EXPECT_NEAR(asSprite, -12000.0f, 1.0f);
 }
 
 // --- The TV setting screen ---
