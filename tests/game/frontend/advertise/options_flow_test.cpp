@@ -620,6 +620,18 @@ TEST_F(OptionsFlowTest, TheTestPictureTicksFiveTimesBeforeTheMenuReturns) {
     EXPECT_EQ(FrontEndMode, 7);
 }
 
+TEST_F(OptionsFlowTest, TheMenuResetPutsTheOptionsCursorBackOnVibration) {
+    EnterToItems();
+    Options.cursor = 5;
+    Options.header.loaded = 1;
+    Options.ring.shown = 1;
+    MenuWorkReset();
+    EXPECT_EQ(Options.cursor, 2);
+    EXPECT_EQ(Options.ring.shown, 0);
+    EXPECT_EQ(Options.header.loaded, 1);
+    Options.header.loaded = 0;
+}
+
 TEST_F(OptionsFlowTest, TheRequestOpensTheTvSettingFirst) {
     SettingRequest = 1;
     FrontEndReturnRoute = 3;
