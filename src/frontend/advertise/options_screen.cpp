@@ -40,6 +40,7 @@ constexpr int kVoicePlate = 30;
 constexpr int kVoiceTitleJapanese = 31;
 constexpr int kVoiceTitle = 29;
 constexpr std::uint32_t kBlendAdditive = 0x84000000u;
+constexpr int kLabelStrips = 16;
 
 // Label part and description message by item.
 constexpr int kItemLabel[kOptionsItems] = {47, 43, 45, 49, 48, 50};
@@ -96,6 +97,21 @@ void ChoiceListDraw(const std::int32_t* rows, int highlighted, float fade) {
     list.depth = -20.0f;
     list.stepY = 40.0f;
     list.draw = PartDraw;
+    // Languages above 1 take the choices' words from their label picture:
+    // one strip of 256 x 32 a choice part, top to bottom.
+    static MenuListPicture strips[kLabelStrips];
+    static QXVTexBinding* textures[1];
+    if (g_labelPicture && TextLanguage > 1) {
+        for (int i = 0; i < kLabelStrips; ++i)
+            strips[i] = {256.0f, 32.0f, 0.0f, 32.0f * i, 256.0f, 32.0f * (i + 1), 0};
+        textures[0] = g_labelPicture;
+        list.mode = 1;
+        list.pictures = strips;
+        list.textures = textures;
+        list.textureWidth = 256.0f;
+        list.textureHeight = 32.0f * kLabelStrips;
+        list.colour = 0xFFFFFF00u | static_cast<std::uint32_t>(fade * 255.0f);
+    }
     Tint(fade);
     MenuListDraw(&view, &list, 1.1f);
 }
@@ -112,7 +128,7 @@ void TitleDraw(float fade) {
     if (!g_titlePicture) return;
     const std::uint32_t alpha = static_cast<std::uint32_t>(fade * 255.0f);
     MenuPictureQueueAdd(g_titlePicture, 59.0f, 35.0f, 468.114f, 32.0f, 100.0f, 0.0f, 0.41f, 1.0f, 0.479f,
-                        (alpha << 24) | 0xFFFFFFu);
+                        0xFFFFFF00u | alpha);
 }
 
 void ItemRingDraw(float fade) {

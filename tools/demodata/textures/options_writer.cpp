@@ -1,6 +1,7 @@
 // The options and TV setting screens' demo pictures and messages.
 #include "tools/demodata/textures/options_writer.h"
 
+#include "tools/demodata/demo_files.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
@@ -117,6 +118,31 @@ bool WriteTvSettingList(const std::string& prs) {
     return WriteReplacementPak(prs, "tvSetting", pictures);
 }
 
+// The languages above 1: the title band ("QXV/titlemenu/title_N.dds", its
+// words in rows 0.41 to 0.479) and the choices' label strips
+// ("QXV/optionmenu_0N/optionmenu_0N.dds", 256 x 32 a choice part).
+bool WriteOptionsLanguagePictures(const std::string& qxv) {
+    static const char* const kTags[4] = {"FR", "ES", "DE", "IT"};
+    for (int language = 2; language <= 5; ++language) {
+        const std::string tag = kTags[language - 2];
+        OptionsCanvas title(512, 512);
+        title.Centred("OPTIONS " + tag, 256, 214, 4, kLitInk);
+        const std::string n = std::to_string(language);
+        if (!WriteFile(qxv + "/titlemenu/title_" + n + ".dds",
+                       DdsArgb(title.pixels, static_cast<std::uint32_t>(title.width),
+                               static_cast<std::uint32_t>(title.height))))
+            return false;
+        OptionsCanvas labels(256, 32 * 16);
+        for (int part = 0; part < 16; ++part)
+            labels.Centred(OptionsPartLabel(part) + " " + tag, 128, part * 32 + 9, 3, part % 2 ? kLitInk : kInk);
+        if (!WriteFile(qxv + "/optionmenu_0" + n + "/optionmenu_0" + n + ".dds",
+                       DdsArgb(labels.pixels, static_cast<std::uint32_t>(labels.width),
+                               static_cast<std::uint32_t>(labels.height))))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string OptionsPartLabel(int part) {
@@ -174,7 +200,8 @@ void OptionsMenuMessages(MessageTexts& texts) {
 }
 
 bool WriteOptionsPictures(const std::string& root) {
-    return WriteOptionsList(root + "prs") && WriteTvSettingList(root + "prs");
+    return WriteOptionsList(root + "prs") && WriteTvSettingList(root + "prs") &&
+           WriteOptionsLanguagePictures(root + "QXV");
 }
 
 } // namespace demodata

@@ -14,7 +14,8 @@ namespace demodata {
 std::string OptionsPartLabel(int part);
 // The options' and TV setting's entries of a menu message table.
 void OptionsMenuMessages(MessageTexts& texts);
-// "prs/options.pak" and "prs/tvSetting.pak" under `root` (gd_PC/).
+// "prs/options.pak" and "prs/tvSetting.pak" under `root` (gd_PC/), and the
+// title and label pictures of the languages above 1 under "QXV/".
 bool WriteOptionsPictures(const std::string& root);
 
 } // namespace demodata
