@@ -144,6 +144,9 @@ void TvSettingExec();
 void TvSettingDisplay();
 // The message lines of a selection, top to bottom, and their count (at most 3).
 int TvSettingMessages(int selection, int* messages, float* ys);
+// The face and frame sprites of button 0 to 2: lit only for the selection
+// while the highlight follows it.
+void TvSettingButtonSprites(int button, int* face, int* frame);
 // The digit sprite shown for a countdown (8 to 12).
 int TvSettingDigitSprite(int countdown);
 

@@ -96,6 +96,12 @@ int TvSettingMessages(int selection, int* messages, float* ys) {
     }
 }
 
+void TvSettingButtonSprites(int button, int* face, int* frame) {
+    const bool lit = button == TvSetting.selection && TvSetting.choice.live;
+    *face = lit ? kFaceLit + button : kFace + button;
+    *frame = lit ? kFrameLit : kFrame;
+}
+
 int TvSettingDigitSprite(int countdown) {
     int seconds = countdown / 60;
     if (seconds < 0) seconds = 0;
@@ -131,9 +137,10 @@ void TvSettingDisplay() {
         Tint(static_cast<float>(m.slide) / kMenuSlideFull);
         for (int i = 0; i < 3; ++i) {
             const float* at = m.buttons[i];
-            const bool lit = i == w.selection && w.choice.live;
-            Sprite(lit ? kFaceLit + i : kFace + i, at[0], at[1], at[2]);
-            Sprite(lit ? kFrameLit : kFrame, at[0], at[1], at[2] + 0.1f);
+            int face, frame;
+            TvSettingButtonSprites(i, &face, &frame);
+            Sprite(face, at[0], at[1], at[2]);
+            Sprite(frame, at[0], at[1], at[2] + 0.1f);
         }
         if (w.messageShown) {
             int messages[3];

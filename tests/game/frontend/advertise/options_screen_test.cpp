@@ -177,6 +177,28 @@ TEST_F(OptionsScreenTest, TheTestDigitShowsTheWholeSecondsLeft) {
     for (const Case& c : cases) EXPECT_EQ(TvSettingDigitSprite(c.countdown), c.sprite) << c.countdown;
 }
 
+TEST_F(OptionsScreenTest, OnlyTheSelectedButtonIsLitAndOnlyWhileTheCursorIsLive) {
+    struct Case {
+        int selection, live;
+        int faces[3], frames[3];
+    } cases[] = {
+        {1, 1, {5, 3, 7}, {1, 0, 1}},
+        {0, 1, {2, 6, 7}, {0, 1, 1}},
+        {2, 1, {5, 6, 4}, {1, 1, 0}},
+        {1, 0, {5, 6, 7}, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        TvSetting.selection = static_cast<std::int8_t>(c.selection);
+        TvSetting.choice.live = c.live;
+        for (int i = 0; i < 3; ++i) {
+            int face = -1, frame = -1;
+            TvSettingButtonSprites(i, &face, &frame);
+            EXPECT_EQ(face, c.faces[i]) << c.selection << c.live << " button " << i;
+            EXPECT_EQ(frame, c.frames[i]) << c.selection << c.live << " button " << i;
+        }
+    }
+}
+
 // The buttons mean the test, 60 Hz and 50 Hz, in that order: each one's
 // explanation is drawn under it.
 TEST_F(OptionsScreenTest, EachChoiceIsExplainedByItsOwnLines) {
