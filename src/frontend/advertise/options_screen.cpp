@@ -133,12 +133,9 @@ void TitleDraw(float fade) {
 
 void ItemRingDraw(float fade) {
     if (fade <= 0.0f) return;
-    const bool keyboard = InputWay[0] == 0;
     for (int i = 0; i < kOptionsItems; ++i) {
         const OptionsRingPlace& p = OptionsAnim.items[i];
-        float colour = fade;
-        if (InStage() && (i == 0 || i == 1 || i == 4 || i == 5)) colour *= 0.5f;
-        if (i == kOptionsVibration && keyboard) colour *= 0.5f;
+        const float colour = OptionsItemColour(i, fade);
         const bool lit = Options.ring.bright && !Options.ring.moving && i == Options.cursor;
         const float at[3] = {p.x, p.y, p.depth};
         Tint(colour);
@@ -177,6 +174,13 @@ void DisplayTask(Task*) { OptionsDisplay(); }
 void RowFreeTask(Task*) { OptionsFree(); }
 
 } // namespace
+
+float OptionsItemColour(int item, float fade) {
+    float colour = fade;
+    if (InStage() && (item == 0 || item == 1 || item == 4 || item == 5)) colour *= 0.5f;
+    if (item == kOptionsVibration && InputWay[0] == 0) colour *= 0.5f;
+    return colour;
+}
 
 int OptionsRingTurn(int angle, int target) {
     int difference = target - angle;

@@ -74,6 +74,9 @@ void OptionsDisplay();
 // One ring's turn toward its target by 3 degrees a frame along the shorter
 // arc, snapping onto the target; the new angle.
 int OptionsRingTurn(int angle, int target);
+// An item's colour at the ring's fade: halved for the items not offered over
+// a stage and for vibration with the keyboard.
+float OptionsItemColour(int item, float fade);
 // The screen position, depth and scale of a ring point at `degrees`.
 OptionsRingPlace OptionsRingPlaceAt(int degrees);
 

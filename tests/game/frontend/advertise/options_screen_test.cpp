@@ -4,6 +4,7 @@
 #include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
+#include "port/input_way.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/frontend/advertise/options_screens.h"
@@ -157,6 +158,27 @@ TEST_F(OptionsScreenTest, PanelsFadeToTheirTargetsAndAnInactiveScreenHidesThem) 
     OptionsFramesUntilStill();
     EXPECT_FLOAT_EQ(OptionsAnim.fade[0], 0.0f);
     EXPECT_FLOAT_EQ(OptionsAnim.fade[2], 0.0f);
+}
+
+TEST_F(OptionsScreenTest, ItemsNotOfferedAreDrawnAtHalfStrength) {
+    const int savedWay = InputWay[0];
+    struct Case {
+        int inStage, way;
+        float colours[6];
+    } cases[] = {
+        {0, 1, {1, 1, 1, 1, 1, 1}},
+        {1, 1, {0.5f, 0.5f, 1, 1, 0.5f, 0.5f}},
+        {0, 0, {1, 1, 0.5f, 1, 1, 1}},
+        {1, 0, {0.5f, 0.5f, 0.5f, 1, 0.5f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        PauseOptionsOpen = c.inStage;
+        InputWay[0] = c.way;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_FLOAT_EQ(OptionsItemColour(i, 0.8f), 0.8f * c.colours[i]) << c.inStage << c.way << " item " << i;
+    }
+    PauseOptionsOpen = 0;
+    InputWay[0] = savedWay;
 }
 
 // On a wide window the menu background is a 2D picture; a picture at depth p
