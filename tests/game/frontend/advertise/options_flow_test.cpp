@@ -171,12 +171,12 @@ public:
     int result_ = 0;
 };
 
-using Sounds = std::vector<int>;
+using OptionsSounds = std::vector<int>;
 
 struct OptionsFlowRow {
     const char* what;
     std::uint32_t press;
-    Sounds sounds;
+    OptionsSounds sounds;
     int step;   // after the frame
     int mode;   // after the frame
     int cursor; // -1: not checked
@@ -245,7 +245,7 @@ TEST_F(OptionsFlowTest, InsideAStageTheCursorMovesOnlyBetweenVibrationAndSound) 
     // The items that are not offered there, confirmed by hand.
     struct Refusal {
         int item;
-        Sounds sounds;
+        OptionsSounds sounds;
     } refusals[] = {{0, {}}, {1, {}}, {4, {kSeMenuDecide}}, {5, {kSeMenuRefused}}};
     for (const Refusal& r : refusals) {
         Options.cursor = static_cast<std::int8_t>(r.item);
@@ -255,7 +255,7 @@ TEST_F(OptionsFlowTest, InsideAStageTheCursorMovesOnlyBetweenVibrationAndSound) 
     }
     // Leaving over a stage stops at the leaving step: the stage takes over.
     Options.cursor = 3;
-    EXPECT_EQ(Frame(kMenuBack), Sounds{kSeMenuBack});
+    EXPECT_EQ(Frame(kMenuBack), OptionsSounds{kSeMenuBack});
     EXPECT_EQ(FrontEndStep, 18);
 }
 
@@ -263,10 +263,10 @@ TEST_F(OptionsFlowTest, VibrationIsRefusedWithTheKeyboard) {
     EnterToItems();
     InputWay[0] = 0;
     Options.cursor = 2;
-    EXPECT_EQ(Frame(kMenuConfirm), Sounds{kSeMenuRefused});
+    EXPECT_EQ(Frame(kMenuConfirm), OptionsSounds{kSeMenuRefused});
     EXPECT_EQ(FrontEndStep, 3);
     InputWay[0] = 1;
-    EXPECT_EQ(Frame(kMenuConfirm), Sounds{kSeMenuDecide});
+    EXPECT_EQ(Frame(kMenuConfirm), OptionsSounds{kSeMenuDecide});
     EXPECT_EQ(FrontEndStep, 6);
     EXPECT_EQ(Options.vibration.shown, 1);
     EXPECT_EQ(Options.ring.bright, 0);
@@ -316,7 +316,7 @@ TEST_F(OptionsFlowTest, ConfirmingTheMenuCharacterAlreadyChosenChangesNothing) {
     Options.menuCount = 7;
     MenuTheme = 0;
     Options.cursor = 5;
-    EXPECT_EQ(Frame(kMenuConfirm), Sounds{kSeMenuDecide});
+    EXPECT_EQ(Frame(kMenuConfirm), OptionsSounds{kSeMenuDecide});
     EXPECT_EQ(FrontEndStep, 12);
     EXPECT_EQ(Options.menu.shown, 1);
     EXPECT_EQ(Options.ring.shown, 0);
@@ -422,7 +422,7 @@ TEST_F(OptionsFlowTest, TwentyTurnsOfTheStickUnlockTheFifthMenuCharacter) {
     EXPECT_TRUE(sounds.empty());
     OptionsStickTurn(this, true, &sounds);
     EXPECT_EQ(MenuThemeUnlock[2], 1);
-    EXPECT_EQ(sounds, Sounds{0x8002});
+    EXPECT_EQ(sounds, OptionsSounds{0x8002});
     EXPECT_EQ(Options.menuAvailable[5], 1);
     // The other machine turns the other way; the entry clears both.
     MenuThemeUnlock[2] = 0;
@@ -442,7 +442,7 @@ TEST_F(OptionsFlowTest, TheRecordResetClearsTheWinsOnlyWhenChosen) {
         EnterToItems();
         TwoPlayerWins[0] = TwoPlayerWins[1] = 7;
         Options.cursor = 0;
-        EXPECT_EQ(Frame(kMenuConfirm), Sounds{kSeMenuDecide});
+        EXPECT_EQ(Frame(kMenuConfirm), OptionsSounds{kSeMenuDecide});
         EXPECT_EQ(Options.recordChoice, 1) << "opens on keep";
         Frame();
         ASSERT_EQ(FrontEndStep, 22);
@@ -483,7 +483,7 @@ TEST_F(OptionsFlowTest, LeavingWithAChangeWritesOnceAndWaitsASecond) {
     EnterToItems();
     OptionsFlow.changed = 1;
     const std::uint32_t savesBefore = SaveCount;
-    EXPECT_EQ(Frame(kMenuBack), Sounds{kSeMenuBack});
+    EXPECT_EQ(Frame(kMenuBack), OptionsSounds{kSeMenuBack});
     EXPECT_EQ(FrontEndStep, 18);
     EXPECT_EQ(SaveCount, savesBefore + 1);
     const std::vector<unsigned char> file = testsupport::ReadFile(dir_ / "resource/gd_PC/SAVEDATA/ZENTHRA__S00");
@@ -599,7 +599,7 @@ TEST_F(OptionsFlowTest, TheTestPictureTicksFiveTimesBeforeTheMenuReturns) {
     FrontEndMode = 7;
     for (int i = 0; i < 3; ++i) Frame();
     TvSetting.selection = 0;
-    EXPECT_EQ(Frame(kMenuConfirm), Sounds{kSeMenuDecide});
+    EXPECT_EQ(Frame(kMenuConfirm), OptionsSounds{kSeMenuDecide});
     EXPECT_EQ(FrontEndStep, 4);
     Frame();
     EXPECT_EQ(FrontEndStep, 5);
@@ -607,7 +607,7 @@ TEST_F(OptionsFlowTest, TheTestPictureTicksFiveTimesBeforeTheMenuReturns) {
     EXPECT_EQ(TvSetting.countdown, 300);
     std::vector<int> ticksAt;
     for (int frame = 1; frame <= 300; ++frame) {
-        if (Frame() == Sounds{kSeMenuBack}) ticksAt.push_back(frame);
+        if (Frame() == OptionsSounds{kSeMenuBack}) ticksAt.push_back(frame);
         if (frame < 300) {
             ASSERT_EQ(FrontEndStep, 5) << frame;
         }
