@@ -307,6 +307,41 @@ TEST_F(OptionsFlowTest, CancellingAPanelRestoresTheValueItOpenedWith) {
     EXPECT_EQ(OptionsFlow.changed, 1);
 }
 
+TEST_F(OptionsFlowTest, TheVoicesPanelAndTheSaveDataItem) {
+    EnterToItems();
+    TextLanguage = 3;
+    VoiceLanguage = 0;
+    Options.cursor = 4;
+    EXPECT_EQ(Frame(kMenuConfirm), OptionsSounds{kSeMenuDecide});
+    EXPECT_EQ(FrontEndStep, 10);
+    EXPECT_EQ(Options.textLanguageChoice, 3);
+    Frame();
+    ASSERT_EQ(FrontEndStep, 11);
+    const OptionsFlowRow rows[] = {
+        {"up at Japanese", kMenuUp, {}, 11, 6, -1},
+        {"down to English", kMenuDown, {kSeMenuCursor}, 11, 6, -1},
+        {"back", kMenuBack, {}, 1, 6, -1},
+    };
+    OptionsFlowRun(this, rows, static_cast<int>(std::size(rows)), &OptionsFlowTest::Frame);
+    EXPECT_EQ(VoiceLanguage, 0) << "restored";
+    FrontEndStep = 10;
+    Frame();
+    Frame(kMenuDown);
+    Frame(kMenuConfirm);
+    EXPECT_EQ(VoiceLanguage, 1);
+    EXPECT_EQ(TextLanguage, 3) << "the text language stays the one chosen at the start";
+    EXPECT_EQ(Options.languageMarker, 3);
+    EXPECT_EQ(OptionsFlow.changed, 1);
+
+    // The save data leaves for its own flow (mode 24) with the ring hidden.
+    FrontEndStep = 3;
+    Options.cursor = 1;
+    EXPECT_EQ(Frame(kMenuConfirm), OptionsSounds{kSeMenuDecide});
+    EXPECT_EQ(FrontEndMode, 24);
+    EXPECT_EQ(Options.ring.shown, 0);
+    EXPECT_EQ(Options.title.bright, 0);
+}
+
 TEST_F(OptionsFlowTest, ConfirmingTheMenuCharacterAlreadyChosenChangesNothing) {
     EnterToItems();
     // Without unlocks: entries 0 to 3 and 8 to 10.
