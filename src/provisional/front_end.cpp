@@ -35,8 +35,6 @@ void AchievementsScreenOpen() {}
     void name##TaskCreate() {}
 FRONT_END_SCREEN_BODIES(StageMap)
 FRONT_END_SCREEN_BODIES(TwoPVS)
-FRONT_END_SCREEN_BODIES(Options)
-FRONT_END_SCREEN_BODIES(TvSetting)
 FRONT_END_SCREEN_BODIES(SoundTest)
 FRONT_END_SCREEN_BODIES(KartRace)
 FRONT_END_SCREEN_BODIES(BossAttack)
@@ -59,7 +57,6 @@ void TutorialEnter() {}
 void KartMenuFromEmblem() {}
 void BossAttackFromEmblem() {}
 void SoundTestEnter() {}
-void OptionsFlowEnter() {}
 void BattleEnter() {}
 void BattleReenter() {}
 // The options screen is not built yet: nothing to reopen.

@@ -25,6 +25,7 @@
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/advertise/story_select.h"
+#include "src/frontend/advertise/options_screens.h"
 #include "src/frontend/front_end.h"
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/frontend/screen_effect.h"
@@ -122,8 +123,8 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     nullptr,                // 3 stage select
     nullptr,                // 4 versus select
     SynopsisHandler,        // 5 synopsis
-    nullptr,                // 6 options
-    nullptr,                // 7 options entry
+    OptionsModeHandler,     // 6 options
+    TvSettingModeHandler,   // 7 options entry
     nullptr,                // 8 sound test
     fileSelectFlow,         // 9 save data
     nullptr,                // 10 kart menu
@@ -325,7 +326,12 @@ void MenuScreenTasksCreate() {
     FrontEndStep = 0;
     FrontEndNoFadeIn = 0;
     if (FrontEndReturnRoute != 0) TitleOpeningReset = 0;
-    switch (FrontEndReturnRoute) {
+    // The game-mode machine's request for the display setting comes first.
+    switch (SettingRequest ? -1 : FrontEndReturnRoute) {
+    case -1:
+        TvSettingEnter();
+        FrontEndMode = 7;
+        break;
     case 1:
     case 2:
         MenuWorkRestore();
@@ -452,6 +458,7 @@ void MenuWorkReset() {
         EmblemResult.message = -1;
         EmblemResultReset();
     }
+    OptionsReset();
 }
 
 std::int32_t MusicKeepFlag;

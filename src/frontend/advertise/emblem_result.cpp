@@ -409,10 +409,11 @@ constexpr float kMessageAt[3] = {0.0f, 400.0f, -12.0f};
 constexpr float kListX = 245.0f;
 constexpr float kListY = 176.0f;
 constexpr float kRowStep = 40.0f;
-// Sprite depths, as the other menu screens place theirs (in front of the
-// menu background); the emblem stands in front of its slot.
-constexpr float kDepth = -5.0f;
-constexpr float kDepthMark = -9.0f; // the emblem on its slot
+// Sprite depths, as the other menu screens place theirs (the main menu's
+// items at -9, in front of the background's -12000); the emblem, at -5,
+// stands in front of its slot.
+constexpr float kDepth = -9.0f;
+constexpr float kDepthMark = -5.0f; // the emblem on its slot
 constexpr int kCursorIcons[8] = {178, 174, 179, 175, 180, 176, 179, 175};
 
 qzTexList* g_list;
