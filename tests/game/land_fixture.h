@@ -4,13 +4,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
 #include "src/player/player.h"
 #include "src/world/land.h"
 #include "tests/game/task_fixture.h"
@@ -41,8 +44,13 @@ protected:
         GravityReset();
         reference_ = {};
         PlayerEntities[0] = &reference_;
+        // The draw list is built around camera 0's view: none here, whatever
+        // an earlier test left in the views.
+        std::copy(std::begin(CameraViews), std::end(CameraViews), std::begin(savedViews_));
+        std::fill(std::begin(CameraViews), std::end(CameraViews), nullptr);
     }
     void TearDown() override {
+        std::copy(std::begin(savedViews_), std::end(savedViews_), std::begin(CameraViews));
         PlayerEntities[0] = nullptr;
         PlayerEntities[1] = nullptr;
         LandCurrentTable = nullptr;
@@ -52,6 +60,7 @@ protected:
         low_.clear();
         TaskTest::TearDown();
     }
+    CameraView* savedViews_[kCameraMax] = {};
     template <typename T> T* Low(std::size_t n = 1) {
         void* p = platform::LowCalloc(n, sizeof(T));
         low_.push_back(p);

@@ -40,6 +40,7 @@ void ResetWorld() {
     PauseOptionsOpen = 0;
     AssetRegion = 1;
     std::memset(SaveRecordData, 0, kSaveRecordSize);
+    SaveCount = 0;
     std::memset(SaveRecordCommitted, 0, kSaveRecordSize);
     std::memset(SaveRecordBackup, 0, kSaveRecordSize);
     std::memset(EventFlags, 0, sizeof EventFlags);

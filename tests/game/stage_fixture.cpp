@@ -5,6 +5,7 @@
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "port/console_pad.h"
+#include "port/sound/sound_system.h"
 #include "src/core/fade.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
@@ -118,6 +119,8 @@ void StageTest::TearDown() {
     // Stage loading loads the pause menu's panels; a test that stops inside
     // the stage gives them back here.
     PauseMenuRelease();
+    // A test that stops in the pause menu leaves the sound paused.
+    SoundPaused = 0;
     ResetStageWorld();
     CurrentModule = nullptr;
     StartPositionTables[0] = nullptr;

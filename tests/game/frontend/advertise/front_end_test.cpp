@@ -118,6 +118,10 @@ protected:
         std::memcpy(FrontEndHandlers, savedHandlers_, sizeof savedHandlers_);
         MenuPress[0] = 0;
         FrontEndMode = 0;
+        // A demo handed over by the title would feed the next test's pads.
+        DemoMode = 0;
+        PlayKind = 0;
+        DemoVariant = 0;
     }
     // The title's steps 0 and 1 with no opening to play: waiting at step 2.
     static void EnterTitle() {

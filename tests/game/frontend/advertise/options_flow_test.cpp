@@ -517,6 +517,9 @@ TEST_F(OptionsFlowTest, LeavingWithAChangeWritesOnceAndWaitsASecond) {
     CardIndicatorTask = TaskCreate(0, NullTaskFunc, "CardIndicatorExec");
     EnterToItems();
     OptionsFlow.changed = 1;
+    // The count the write raises is the record's; the word beside it follows.
+    std::memset(SaveRecordData + kSaveRecordSaveCount, 0, 4);
+    SaveCount = 0;
     const std::uint32_t savesBefore = SaveCount;
     EXPECT_EQ(Frame(kMenuBack), OptionsSounds{kSeMenuBack});
     EXPECT_EQ(FrontEndStep, 18);
