@@ -45,11 +45,8 @@ FRONT_END_SCREEN_BODIES(TwoPVS)
 FRONT_END_SCREEN_BODIES(Arasuji)
 FRONT_END_SCREEN_BODIES(Options)
 FRONT_END_SCREEN_BODIES(TvSetting)
-FRONT_END_SCREEN_BODIES(SoundTest)
 FRONT_END_SCREEN_BODIES(FileSelect)
 FRONT_END_SCREEN_BODIES(KartRace)
-FRONT_END_SCREEN_BODIES(BossAttack)
-FRONT_END_SCREEN_BODIES(Tutorial)
 FRONT_END_SCREEN_BODIES(EmblemResult)
 FRONT_END_SCREEN_BODIES(BattleA)
 FRONT_END_SCREEN_BODIES(BattleB)
@@ -63,10 +60,7 @@ void StorySelectEnter() {}
 void StageSelectEnter() {}
 void VersusSelectEnter() {}
 void KartMenuEnter() {}
-void BossAttackEnter() {}
-void TutorialEnter() {}
 void EmblemResultsEnter() {}
-void SoundTestEnter() {}
 void OptionsFlowEnter() {}
 void SaveDataEnter() {}
 void BattleEnter() {}

@@ -20,6 +20,7 @@
 #include "src/core/task.h"
 #include "src/core/task_display.h"
 #include "src/frontend/advertise/adv_share_data.h"
+#include "src/frontend/advertise/extras_menus.h"
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/front_end.h"
@@ -74,6 +75,7 @@ std::size_t WorkSize(int row) {
     case kRowAlphaTitle: return sizeof(AlphaTitleWork);
     case kRowMainMenu: return sizeof(MainMenuWork);
     case kRowNewMenu: return sizeof(NewMenuWork);
+    case kRowBossAttack: return sizeof(BossAttackWork);
     default: return sizeof(MenuWorkHeader);
     }
 }
@@ -119,12 +121,12 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     nullptr,                // 5 synopsis
     nullptr,                // 6 options
     nullptr,                // 7 options entry
-    nullptr,                // 8 sound test
+    SoundTestHandler,       // 8 sound test
     nullptr,                // 9 save data
     nullptr,                // 10 kart menu
     nullptr,                // 11
-    nullptr,                // 12 boss attack
-    nullptr,                // 13 tutorial
+    BossAttackHandler,      // 12 boss attack
+    TutorialHandler,        // 13 tutorial
     nullptr,                // 14
     nullptr,                // 15 emblem results
     nullptr,                // 16 two-player battle
