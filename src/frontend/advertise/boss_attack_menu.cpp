@@ -13,8 +13,8 @@
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/frontend/advertise/extras_menus.h"
-#include "src/frontend/front_end.h"
 #include "src/frontend/advertise/menu_message.h"
+#include "src/frontend/front_end.h"
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/save/save_record.h"
 #include "src/stage/story.h"
@@ -42,7 +42,9 @@ qzSpritePart* g_parts;
 QXVTexBinding* g_title;
 QXVTexBinding* g_labels;
 
-bool Wide() { return ScreenHeight > 0.0f && ScreenWidth / ScreenHeight > 1.6f; }
+bool Wide() {
+    return ScreenHeight > 0.0f && ScreenWidth / ScreenHeight > 1.6f;
+}
 
 void Exec(Task*) {
     BossAttackMenu.header.busy = 0;
@@ -62,7 +64,8 @@ MenuListPicture g_labelRects[kPartCount];
 void Display(Task*) {
     const float a = BossAttackAlpha;
     if (a <= 0.0f) return;
-    for (float& c : ConstantColor) c = a;
+    for (float& c : ConstantColor)
+        c = a;
     const std::uint32_t colour = 0xFFFFFF00u | static_cast<std::uint32_t>(a * 255.0f);
     const bool pictures = TextLanguage >= 2 && TextLanguage <= 5;
     if (!pictures) {
@@ -71,7 +74,8 @@ void Display(Task*) {
             MenuPartRowDraw(&title);
         }
     } else if (g_title) {
-        MenuPictureQueueAdd(g_title, 59.0f, 34.0f, 468.0f, 32.0f, 100.0f, 0.0f, 0.0f, 468.0f / 512.0f, 1.0f, colour);
+        MenuPictureQueueAdd(g_title, 59.0f, 34.0f, 468.0f, 32.0f, 100.0f, 0.0f, 0.0f, 468.0f / 512.0f, 1.0f,
+                            colour);
     }
 
     const std::int32_t entries[kBossAttackRuns * 2] = {
@@ -116,12 +120,15 @@ void Display(Task*) {
         if (record[0]) AdvSharePartDraw(kEmblem, kShareEmblem, 1.0f);
     }
     if (a > 0.98f)
-        MenuMessageDrawCached(BossAttackMenu.noModule ? kMenuMessageNotBuilt : kBossAttackMessage, kMessagePoint,
-                              1.0f);
-    for (float& c : ConstantColor) c = 0.0f;
+        MenuMessageDrawCached(BossAttackMenu.noModule ? kMenuMessageNotBuilt : kBossAttackMessage,
+                              kMessagePoint, 1.0f);
+    for (float& c : ConstantColor)
+        c = 0.0f;
 }
 
-void RowFreeTask(Task*) { BossAttackFree(); }
+void RowFreeTask(Task*) {
+    BossAttackFree();
+}
 
 } // namespace
 
@@ -155,7 +162,8 @@ void BossAttackLoad() {
         char path[96];
         std::snprintf(path, sizeof path, "QXV\\titlemenu\\title_%d.dds", TextLanguage);
         g_title = QXVTextureLoadFile(path);
-        std::snprintf(path, sizeof path, "QXV\\bossattack_0%d\\bossattack_0%d.dds", TextLanguage, TextLanguage);
+        std::snprintf(path, sizeof path, "QXV\\bossattack_0%d\\bossattack_0%d.dds", TextLanguage,
+                      TextLanguage);
         g_labels = QXVTextureLoadFile(path);
     }
     BossAttackMenu.header.loaded = 1;
@@ -173,8 +181,8 @@ void BossAttackFree() {
 }
 
 void BossAttackTaskCreate() {
-    MenuScreenTaskCreate(kRowBossAttack, &BossAttackMenu.header, sizeof BossAttackMenu, Exec, Display, RowFreeTask,
-                         "bossAttackExec");
+    MenuScreenTaskCreate(kRowBossAttack, &BossAttackMenu.header, sizeof BossAttackMenu, Exec, Display,
+                         RowFreeTask, "bossAttackExec");
     BossAttackAlpha = 0.0f;
     g_parts = static_cast<qzSpritePart*>(DataLibGetSymbol("bossAttackPvr"));
     if (g_parts) MenuPartsCentre(g_parts, kPartCount);

@@ -21,8 +21,8 @@ struct SoundTestList {
     std::int32_t word;
     std::int32_t moving; // written by the screen
     std::int32_t word2;
-    std::int8_t cursor;  // the track under the cursor
-    std::int8_t count;   // written by the list build
+    std::int8_t cursor; // the track under the cursor
+    std::int8_t count;  // written by the list build
     std::int8_t pad[2];
 };
 
@@ -105,7 +105,7 @@ int SoundTestRowAt(int category, int index);
 inline constexpr int kBossAttackRuns = 3;
 struct BossAttackWork {
     MenuWorkHeader header;
-    std::int32_t cursor; // 0 to 2
+    std::int32_t cursor;            // 0 to 2
     std::uint8_t fromEmblemResults; // entered from the emblem results flow
     std::uint8_t noModule;          // the last run could not start: our hint line
     std::uint8_t pad[2];

@@ -17,8 +17,8 @@
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/frontend/advertise/extras_menus.h"
-#include "src/frontend/front_end.h"
 #include "src/frontend/advertise/menu_message.h"
+#include "src/frontend/front_end.h"
 #include "src/frontend/menu_sprite_queue.h"
 
 #include <cstdio>
@@ -45,7 +45,9 @@ qzSpritePart* g_parts;
 QXVTexBinding* g_title;
 QXVTexBinding* g_pictures[kLanguagePictures];
 
-bool Wide() { return ScreenHeight > 0.0f && ScreenWidth / ScreenHeight > 1.6f; }
+bool Wide() {
+    return ScreenHeight > 0.0f && ScreenWidth / ScreenHeight > 1.6f;
+}
 
 void InitialMotion() {
     std::memset(&SoundTestAnim, 0, sizeof SoundTestAnim);
@@ -53,10 +55,13 @@ void InitialMotion() {
     SoundTestAnim.discY = kDiscHidden;
     SoundTestAnim.categoryView = {&SoundTestAnim.categoryTop, &SoundTestAnim.categoryRow, 0,
                                   kSoundTestCategoryWindow};
-    for (SoundTestListMotion& m : SoundTestAnim.lists) m.view = {&m.top, &m.cursorRow, 0, kSoundTestTrackWindow};
+    for (SoundTestListMotion& m : SoundTestAnim.lists)
+        m.view = {&m.top, &m.cursorRow, 0, kSoundTestTrackWindow};
 }
 
-int Fade(float* value, bool on) { return ValueApproachStep(value, on ? 1.0f : 0.0f, kFadeStep); }
+int Fade(float* value, bool on) {
+    return ValueApproachStep(value, on ? 1.0f : 0.0f, kFadeStep);
+}
 
 // The list step of the shared list routines; moving while the view changed.
 int ListStep(MenuListView* view, int target) {
@@ -67,7 +72,9 @@ int ListStep(MenuListView* view, int target) {
     return *view->top != top || *view->cursor != row ? 1 : 0;
 }
 
-std::int32_t Wrap(std::int32_t angle) { return angle & 0xFFFF; }
+std::int32_t Wrap(std::int32_t angle) {
+    return angle & 0xFFFF;
+}
 
 void DiscStep() {
     SoundTestMotion& m = SoundTestAnim;
@@ -93,7 +100,8 @@ void Exec(Task*) {
         w.titleBright = 0;
         w.discShown = 0;
         w.categoryShown = 0;
-        for (SoundTestList& l : w.lists) l.shown = 0;
+        for (SoundTestList& l : w.lists)
+            l.shown = 0;
         w.messageShown = 0;
     }
     const float title = w.titleShown ? (w.titleBright ? 1.0f : 0.5f) : 0.0f;
@@ -118,10 +126,13 @@ void PartDraw(int part, const float* at, float scale, int flags) {
 }
 
 void Alpha(float a) {
-    for (float& c : ConstantColor) c = a;
+    for (float& c : ConstantColor)
+        c = a;
 }
 
-std::uint32_t Colour(float a) { return 0xFFFFFF00u | static_cast<std::uint32_t>(a * 255.0f); }
+std::uint32_t Colour(float a) {
+    return 0xFFFFFF00u | static_cast<std::uint32_t>(a * 255.0f);
+}
 
 void TitleDraw(float fade) {
     Alpha(fade);
@@ -231,7 +242,9 @@ void DiscDraw(Task*) {
     qzMtxPop();
 }
 
-void RowFreeTask(Task*) { SoundTestFree(); }
+void RowFreeTask(Task*) {
+    SoundTestFree();
+}
 
 } // namespace
 
@@ -244,10 +257,9 @@ void SoundTestLoad() {
         g_title = QXVTextureLoadFile(path);
         std::snprintf(path, sizeof path, "\\QXV\\soundtest_0%d.pak", TextLanguage);
         QXVPakOpen(path);
-        static const char* const kMembers[kLanguagePictures] = {"soundtest_0%d\\soundtest_0%d.dds",
-                                                                "soundtest_0%d\\stest_others_0%d.dds",
-                                                                "soundtest_0%d\\stest_stage_0%d.dds",
-                                                                "soundtest_0%d\\stest_tuika_0%d.dds"};
+        static const char* const kMembers[kLanguagePictures] = {
+            "soundtest_0%d\\soundtest_0%d.dds", "soundtest_0%d\\stest_others_0%d.dds",
+            "soundtest_0%d\\stest_stage_0%d.dds", "soundtest_0%d\\stest_tuika_0%d.dds"};
         for (int i = 0; i < kLanguagePictures; ++i) {
             std::snprintf(path, sizeof path, kMembers[i], TextLanguage, TextLanguage);
             QXVPakTextureLoad(path, &g_pictures[i]);
@@ -289,9 +301,11 @@ void SoundTestTaskCreate() {
 
 void SoundTestListBuild() {
     for (auto& parts : SoundTestListParts)
-        for (std::int32_t& p : parts) p = -1;
+        for (std::int32_t& p : parts)
+            p = -1;
     for (auto& rows : SoundTestListRows)
-        for (std::int32_t& r : rows) r = -1;
+        for (std::int32_t& r : rows)
+            r = -1;
     for (int c = 0; c < kSoundTestCategories; ++c) {
         const SoundTestCategory& category = SoundTestCategories[c];
         int count = 0;

@@ -28,9 +28,12 @@ void ScreenEffectActive(int active) {
 // Up and down within 0 to count - 1; 1 when the cursor moved.
 int CursorMove(std::int8_t& cursor, int count, std::uint32_t press) {
     int next = cursor;
-    if (press & kMenuUp) --next;
-    else if (press & kMenuDown) ++next;
-    else return 0;
+    if (press & kMenuUp)
+        --next;
+    else if (press & kMenuDown)
+        ++next;
+    else
+        return 0;
     if (next < 0 || next >= count) return 0;
     cursor = static_cast<std::int8_t>(next);
     SePlay(kSeMenuCursor);
@@ -44,7 +47,9 @@ void Stop() {
     SoundTest.discPlaying = 0;
 }
 
-SoundTestList& Chosen() { return SoundTest.lists[(g_chosen >= 1 && g_chosen <= kSoundTestCategories) ? g_chosen - 1 : 0]; }
+SoundTestList& Chosen() {
+    return SoundTest.lists[(g_chosen >= 1 && g_chosen <= kSoundTestCategories) ? g_chosen - 1 : 0];
+}
 
 void Categories(std::uint32_t press) {
     if (CursorMove(SoundTest.categoryCursor, SoundTest.categoryCount, press)) return;

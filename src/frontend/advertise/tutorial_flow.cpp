@@ -130,7 +130,8 @@ void Subtitle() {
     if (!g_subtitles || g_page < 0) return;
     const TutorialTopic& topic = Topic();
     if (g_page >= topic.count) return;
-    if (const char* text = MsgerStageMessage(topic.pages[g_page].text)) MenuTextDrawOnce(text, kHintLine, 1.0f);
+    if (const char* text = MsgerStageMessage(topic.pages[g_page].text))
+        MenuTextDrawOnce(text, kHintLine, 1.0f);
 }
 
 } // namespace
@@ -147,8 +148,12 @@ void TutorialEnter() {
     g_voiceStopPending = 0;
 }
 
-int TutorialPageIndex() { return g_page; }
-int TutorialSubtitlesShown() { return g_subtitles; }
+int TutorialPageIndex() {
+    return g_page;
+}
+int TutorialSubtitlesShown() {
+    return g_subtitles;
+}
 
 int TutorialHandler() {
     const std::uint32_t press = MenuPress[0];

@@ -64,10 +64,14 @@ bool GroupClear(const int* first, const int* end) {
 bool Holds(std::int32_t condition) {
     if (condition >= 0) return condition < kProgressBlockSize && ProgressBlock[condition] != 0;
     switch (condition) {
-    case -2: return GroupClear(kGroupFirst, kGroupFirstEnd);
-    case -3: return GroupClear(kGroupSecond, kGroupSecondEnd);
-    case -4: return GroupClear(kGroupThird, kGroupThirdEnd);
-    default: return false;
+    case -2:
+        return GroupClear(kGroupFirst, kGroupFirstEnd);
+    case -3:
+        return GroupClear(kGroupSecond, kGroupSecondEnd);
+    case -4:
+        return GroupClear(kGroupThird, kGroupThirdEnd);
+    default:
+        return false;
     }
 }
 

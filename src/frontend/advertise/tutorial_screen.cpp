@@ -27,8 +27,8 @@ std::int32_t TutorialHover[3];
 std::int32_t TutorialPictureTexture = kTutorialNoPicture;
 
 const float TutorialWaypoints[kTutorialWaypoints][3] = {
-    {8, 0, -2},    {10, 5, -30}, {10, 10, -30}, {10, 15, -30}, {20, 5, -30}, {20, 10, -30}, {20, 15, -30},
-    {30, 5, -35},  {30, 10, -35}, {30, 15, -35}, {40, 5, -40}, {40, 10, -40}, {40, 15, -40},
+    {8, 0, -2},   {10, 5, -30},  {10, 10, -30}, {10, 15, -30}, {20, 5, -30},  {20, 10, -30}, {20, 15, -30},
+    {30, 5, -35}, {30, 10, -35}, {30, 15, -35}, {40, 5, -40},  {40, 10, -40}, {40, 15, -40},
 };
 
 namespace {
@@ -40,8 +40,8 @@ constexpr float kLook[3] = {-2.36f, 2.61f, 10.7f};
 constexpr float kWanderAccel = 0.005f;
 constexpr float kWanderSpeed = 0.5f;
 constexpr int kFaceStep = 0x400;
-constexpr const char* kMoveLists[kTutorialMoveLists] = {"move_kihon", "move_vexon", "move_kitso", "move_brawlkin",
-                                                         "move_vobi"};
+constexpr const char* kMoveLists[kTutorialMoveLists] = {"move_kihon", "move_vexon", "move_kitso",
+                                                        "move_brawlkin", "move_vobi"};
 
 // The screen's camera motion: the first and last of its 16 frames, between
 // which the camera slides.
@@ -56,7 +56,9 @@ qzTexList* g_list;
 qzTexList* g_moves[kTutorialMoveLists];
 qzSpritePart* g_parts;
 
-bool Wide() { return ScreenHeight > 0.0f && ScreenWidth / ScreenHeight > 1.6f; }
+bool Wide() {
+    return ScreenHeight > 0.0f && ScreenWidth / ScreenHeight > 1.6f;
+}
 
 void InitialMotion() {
     std::memset(&TutorialAnim, 0, sizeof TutorialAnim);
@@ -95,8 +97,10 @@ void Hover() {
 }
 
 float Accelerate(float velocity, float position, float target) {
-    if (target > position) velocity += kWanderAccel;
-    else if (target < position) velocity -= kWanderAccel;
+    if (target > position)
+        velocity += kWanderAccel;
+    else if (target < position)
+        velocity -= kWanderAccel;
     return velocity > kWanderSpeed ? kWanderSpeed : velocity < -kWanderSpeed ? -kWanderSpeed : velocity;
 }
 
@@ -111,7 +115,8 @@ void Wander() {
     m.y += m.vy;
     m.z += m.vz;
     const float dx = target[0] - m.x, dy = target[1] - m.y, dz = target[2] - m.z;
-    if (dx * dx + dy * dy + dz * dz < 1.0f) m.waypoint = static_cast<std::int32_t>(FrameCounter % kTutorialWaypoints);
+    if (dx * dx + dy * dy + dz * dz < 1.0f)
+        m.waypoint = static_cast<std::int32_t>(FrameCounter % kTutorialWaypoints);
     Face(m.vx, m.vy, m.vz);
 }
 
@@ -135,8 +140,10 @@ void Exec(Task*) {
         w.listShown = 0;
         w.panelShown = 0;
     } else {
-        if (w.guideMode == 1) Wander();
-        else Hover();
+        if (w.guideMode == 1)
+            Wander();
+        else
+            Hover();
         SpinGuideParts();
     }
     if (w.guideShown) {
@@ -186,11 +193,13 @@ void GuideDraw(Task*) {
     const TutorialMotion& m = TutorialAnim;
     if (m.guideFade == 0.0f || !g_list) return;
     CameraSet();
-    for (float& c : ConstantColor) c = m.guideFade;
+    for (float& c : ConstantColor)
+        c = m.guideFade;
     qzTexListSetCurrent(g_list);
     ModelAt("object_tutorial_shade", m.x, -3.0f, m.z, true);
     ModelAt("object_tutorial_guide", m.x, m.y, m.z, true);
-    for (float& c : ConstantColor) c = 0.0f;
+    for (float& c : ConstantColor)
+        c = 0.0f;
 }
 
 void PartDraw(int part, const float* at, float scale, int flags) {
@@ -201,7 +210,8 @@ void PartDraw(int part, const float* at, float scale, int flags) {
 void Display(Task*) {
     const TutorialMotion& m = TutorialAnim;
     if (m.guideFade != 0.0f && g_parts) {
-        for (float& c : ConstantColor) c = m.guideFade;
+        for (float& c : ConstantColor)
+            c = m.guideFade;
         const MenuPartRow title{g_parts, 20, 2, {Wide() ? 100.0f : 120.0f, 50.0f, -100.0f}, PartDraw};
         MenuPartRowDraw(&title);
     }
@@ -225,7 +235,8 @@ void Display(Task*) {
         list.depth = -90.0f;
         list.stepY = 35.0f;
         list.draw = PartDraw;
-        for (float& c : ConstantColor) c = m.listFade;
+        for (float& c : ConstantColor)
+            c = m.listFade;
         MenuListDraw(&view, &list, 1.0f);
     }
     if (m.panelFade != 0.0f && g_list) {
@@ -241,10 +252,13 @@ void Display(Task*) {
         ModelAt("object_tutorial_picture", 0.0f, 0.0f, 0.0f, false);
         qzMtxPop();
     }
-    for (float& c : ConstantColor) c = 0.0f;
+    for (float& c : ConstantColor)
+        c = 0.0f;
 }
 
-void RowFreeTask(Task*) { TutorialFree(); }
+void RowFreeTask(Task*) {
+    TutorialFree();
+}
 
 } // namespace
 
@@ -274,8 +288,8 @@ void TutorialFree() {
 void TutorialTaskCreate() {
     std::uint8_t loadedLists[kTutorialMoveLists];
     std::memcpy(loadedLists, Tutorial.moveLoaded, sizeof loadedLists);
-    Task* task = MenuScreenTaskCreate(kRowTutorial, &Tutorial.header, sizeof Tutorial, Exec, Display, RowFreeTask,
-                                      "tutorialExec");
+    Task* task = MenuScreenTaskCreate(kRowTutorial, &Tutorial.header, sizeof Tutorial, Exec, Display,
+                                      RowFreeTask, "tutorialExec");
     // The move lists stay loaded with the row.
     std::memcpy(Tutorial.moveLoaded, loadedLists, sizeof loadedLists);
     if (task) task->displayShadow = GuideDraw;

@@ -348,3 +348,5 @@ EXPORT DemoSpritePart newMenuPvr[DEMO_NEWMENU_PARTS] = {
     MENU_STRIP(108), MENU_STRIP(109), MENU_STRIP(110), MENU_STRIP(111),
     MENU_STRIP(112), MENU_STRIP(113),
 };
+
+#include "extras_menus_dll.c"

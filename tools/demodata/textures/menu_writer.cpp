@@ -5,6 +5,7 @@
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/picture_writer.h"
+#include "tools/demodata/textures/extras_menus_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 
 #include <cstdint>
@@ -205,6 +206,7 @@ MessageTexts MenuMessages(char letter, bool pad) {
     texts[77] = centred("Choose a mission.");
     // The texts that name a button or a key.
     for (int i : {80, 224, 328, 708, 709}) texts[i] = centred(pad ? "Press A to go on." : "Press Enter to go on.");
+    ExtrasMenuMessages(texts);
     // One mark per language, so the tables differ.
     texts[713] = std::string("language ") + letter;
     return texts;

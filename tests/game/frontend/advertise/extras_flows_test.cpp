@@ -48,7 +48,7 @@ struct ExtrasFlowModules {
 };
 
 class ExtrasFlowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(platform::LowArenaInit());
         AllocatorInstall();
@@ -66,13 +66,15 @@ protected:
         savedStack_ = qzMatrixStack;
         qzMatrixStackBlock = stack_;
         qzMatrixStackInit();
-        for (MenuEntry& e : MenuTable) e = {0, ExtrasFlowNoRow, ExtrasFlowNoRow};
+        for (MenuEntry& e : MenuTable)
+            e = {0, ExtrasFlowNoRow, ExtrasFlowNoRow};
         std::memset(ProgressBlock, 0, sizeof ProgressBlock);
         std::memset(StoryBlock, 0, sizeof StoryBlock);
         std::memset(SaveRecordData, 0, sizeof SaveRecordData);
         SoundLinks.heardFlags = StoryBlock + kStoryBlockUpgrades;
         se_ = {};
-        for (SeVoice& v : se_.voices) v.id = -1;
+        for (SeVoice& v : se_.voices)
+            v.id = -1;
         se_.tables[0] = &SeSystemTable;
         SeState = &se_;
         AlphaTitleTaskCreate();
@@ -132,7 +134,8 @@ protected:
     // (at most `limit`).
     void Until(int (*handler)(), int step, int limit = 200) {
         const int mode = FrontEndMode;
-        for (int i = 0; i < limit && FrontEndStep == step && FrontEndMode == mode; ++i) Frame(handler);
+        for (int i = 0; i < limit && FrontEndStep == step && FrontEndMode == mode; ++i)
+            Frame(handler);
     }
 
     MenuEntry savedTable_[kMenuRows];
@@ -154,7 +157,7 @@ protected:
 // --- Boss attack ---
 
 class ExtrasBossFlowTest : public ExtrasFlowTest {
-protected:
+  protected:
     // Entered and waiting for input at step 2 with the runs' unlock bytes.
     void Enter(bool run0, bool run1, bool run2) {
         SaveRecordData[kSaveRecordUnlocks + 6] = run0;
@@ -202,12 +205,9 @@ TEST_F(ExtrasBossFlowTest, ALockedRunIsRefusedAndAnUnlockedOneClosesTheMenu) {
         int cursor;
         int sound, step, route;
     } rows[] = {
-        {{false, true, true}, 0, kSeMenuRefused, 2, 0},
-        {{true, false, true}, 1, kSeMenuRefused, 2, 0},
-        {{true, true, false}, 2, kSeMenuRefused, 2, 0},
-        {{true, false, false}, 0, kSeMenuDecide, 4, 5},
-        {{false, true, false}, 1, kSeMenuDecide, 4, 5},
-        {{false, false, true}, 2, kSeMenuDecide, 4, 5},
+        {{false, true, true}, 0, kSeMenuRefused, 2, 0}, {{true, false, true}, 1, kSeMenuRefused, 2, 0},
+        {{true, true, false}, 2, kSeMenuRefused, 2, 0}, {{true, false, false}, 0, kSeMenuDecide, 4, 5},
+        {{false, true, false}, 1, kSeMenuDecide, 4, 5}, {{false, false, true}, 2, kSeMenuDecide, 4, 5},
     };
     for (const Row& r : rows) {
         Enter(r.unlocked[0], r.unlocked[1], r.unlocked[2]);
@@ -233,7 +233,8 @@ TEST_F(ExtrasBossFlowTest, ARunWhoseFirstStageIsBuiltLeavesTheFrontEnd) {
     Frame(BossAttackHandler, kMenuConfirm);
     ASSERT_EQ(FrontEndStep, 4);
     int result = 0;
-    for (int i = 0; i < 60 && result == 0; ++i) result = Frame(BossAttackHandler);
+    for (int i = 0; i < 60 && result == 0; ++i)
+        result = Frame(BossAttackHandler);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(FrontEndReturnRoute, 5) << "the next load of the front end reopens the menu";
     EXPECT_EQ(PlayKind, 0);
@@ -250,7 +251,8 @@ TEST_F(ExtrasBossFlowTest, ARunWhoseFirstStageIsNotBuiltReturnsToTheMenuWithOurL
     ASSERT_EQ(FrontEndStep, 4);
     int result = 0;
     int frames = 0;
-    for (; frames < 60 && FrontEndStep == 4; ++frames) result = Frame(BossAttackHandler);
+    for (; frames < 60 && FrontEndStep == 4; ++frames)
+        result = Frame(BossAttackHandler);
     EXPECT_LT(frames, 60) << "nothing hangs";
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Sound(), kSeMenuRefused);
@@ -292,17 +294,18 @@ TEST_F(ExtrasBossFlowTest, BackLeadsToTheMainMenuOrTheEmblemResults) {
 // Pages of the test's own: topic 0 has five pages, the middle three under
 // conditions; topic 1's pages are all under one flag.
 const TutorialPage kExtrasPages0[] = {
-    {0, 900, {-1, -1}, 0, 0}, {1, 901, {3, -1}, 1, 5}, {2, 902, {4, 20}, 2, 6},
+    {0, 900, {-1, -1}, 0, 0}, {1, 901, {3, -1}, 1, 5},  {2, 902, {4, 20}, 2, 6},
     {3, 903, {-2, -1}, 3, 7}, {4, 904, {-1, -1}, 4, 8},
 };
-const TutorialPage kExtrasPages1[] = {{5, 905, {-1, -1}, 0, 1}, {6, 906, {9, -1}, 0, 2}, {7, 907, {9, -1}, 0, 3}};
+const TutorialPage kExtrasPages1[] = {
+    {5, 905, {-1, -1}, 0, 1}, {6, 906, {9, -1}, 0, 2}, {7, 907, {9, -1}, 0, 3}};
 const TutorialTopic kExtrasTopics[kTutorialTopics] = {
     {kExtrasPages0, 5, 800}, {kExtrasPages1, 3, 801}, {kExtrasPages1, 0, 802},
     {kExtrasPages1, 1, 803}, {kExtrasPages1, 1, 804},
 };
 
 class ExtrasTutorialFlowTest : public ExtrasFlowTest {
-protected:
+  protected:
     void Enter() {
         TutorialTopicsInUse = kExtrasTopics;
         TutorialEnter();
@@ -332,7 +335,7 @@ TEST_F(ExtrasTutorialFlowTest, TheTopicCursorStopsAtBothEnds) {
         std::uint32_t press;
         int sound, to;
     } rows[] = {
-        {0, kMenuUp, 0, 0}, {0, kMenuDown, kSeMenuCursor, 1}, {3, kMenuDown, kSeMenuCursor, 4},
+        {0, kMenuUp, 0, 0},   {0, kMenuDown, kSeMenuCursor, 1}, {3, kMenuDown, kSeMenuCursor, 4},
         {4, kMenuDown, 0, 4}, {4, kMenuUp, kSeMenuCursor, 3},
     };
     for (const Row& r : rows) {
@@ -348,16 +351,17 @@ TEST_F(ExtrasTutorialFlowTest, PagesWhoseConditionsFailArePassedOver) {
         std::vector<int> flags;
         std::vector<int> pages; // shown in order, then back to the topics
     } rows[] = {
-        {{}, {0, 3, 4}},            // no flags: the group page shows, the flagged ones do not
-        {{3}, {0, 1, 4}},           // flag 3 opens page 1 and closes the first group's page
-        {{20}, {0, 2, 3, 4}},       // the second flag of page 2; 20 is not in the first group
-        {{4, 15}, {0, 2, 4}},       // 15 belongs to the first group: its page goes
-        {{5}, {0, 4}},              // so does 5, the group's last flag below 6
-        {{6, 10}, {0, 3, 4}},       // 6 and 10 are not in the first group
+        {{}, {0, 3, 4}},      // no flags: the group page shows, the flagged ones do not
+        {{3}, {0, 1, 4}},     // flag 3 opens page 1 and closes the first group's page
+        {{20}, {0, 2, 3, 4}}, // the second flag of page 2; 20 is not in the first group
+        {{4, 15}, {0, 2, 4}}, // 15 belongs to the first group: its page goes
+        {{5}, {0, 4}},        // so does 5, the group's last flag below 6
+        {{6, 10}, {0, 3, 4}}, // 6 and 10 are not in the first group
     };
     for (const Row& r : rows) {
         std::memset(ProgressBlock, 0, sizeof ProgressBlock);
-        for (int flag : r.flags) ProgressBlock[flag] = 1;
+        for (int flag : r.flags)
+            ProgressBlock[flag] = 1;
         Enter();
         Open(0);
         for (int page : r.pages) {
@@ -414,15 +418,18 @@ TEST_F(ExtrasTutorialFlowTest, SubtitlesToggleAndBackReturnsToTheTopics) {
 TEST_F(ExtrasTutorialFlowTest, TheHintPetSpeaksAfter900IdleFramesCyclingItsLines) {
     Enter();
     TutorialVoiceClip = -1;
-    for (int i = 0; i < kTutorialIdleFrames - 1; ++i) Frame(TutorialHandler);
+    for (int i = 0; i < kTutorialIdleFrames - 1; ++i)
+        Frame(TutorialHandler);
     EXPECT_EQ(TutorialVoiceClip, -1) << "899 frames are not enough";
     Frame(TutorialHandler);
     const int first = TutorialVoiceClip;
     EXPECT_EQ(first, TutorialIdleVoices[0]);
     // A press starts the count again.
-    for (int i = 0; i < kTutorialIdleFrames - 1; ++i) Frame(TutorialHandler);
+    for (int i = 0; i < kTutorialIdleFrames - 1; ++i)
+        Frame(TutorialHandler);
     Frame(TutorialHandler, kMenuDown);
-    for (int i = 0; i < kTutorialIdleFrames - 1; ++i) Frame(TutorialHandler);
+    for (int i = 0; i < kTutorialIdleFrames - 1; ++i)
+        Frame(TutorialHandler);
     EXPECT_EQ(TutorialVoiceClip, first);
     Frame(TutorialHandler);
     EXPECT_EQ(TutorialVoiceClip, TutorialIdleVoices[1]) << "the next line of the four";
@@ -448,10 +455,10 @@ TEST(ExtrasTutorialPageTest, ConditionsAndGroupCodes) {
         int flag; // set before the check; -1 none
         int shown;
     } rows[] = {
-        {-1, -1, -1, 1}, {7, -1, -1, 0}, {7, -1, 7, 1}, {-1, 7, 7, 1}, {3, 8, 8, 1}, {3, 8, 9, 0},
-        {-5, -1, -1, 0}, // not a group code
-        {-2, 7, 1, 0},   // neither holds
-        {-2, 7, 7, 1},   // the second holds
+        {-1, -1, -1, 1}, {7, -1, -1, 0},  {7, -1, 7, 1},   {-1, 7, 7, 1},
+        {3, 8, 8, 1},    {3, 8, 9, 0},    {-5, -1, -1, 0}, // not a group code
+        {-2, 7, 1, 0},                                     // neither holds
+        {-2, 7, 7, 1},                                     // the second holds
         {-2, -1, -1, 1}, {-3, -1, -1, 1}, {-4, -1, -1, 1},
     };
     for (const Row& r : rows) {
@@ -489,7 +496,7 @@ TEST(ExtrasTutorialPageTest, ConditionsAndGroupCodes) {
 // --- Sound test ---
 
 class ExtrasSoundFlowTest : public ExtrasFlowTest {
-protected:
+  protected:
     static void Heard(int music) { StoryBlock[kStoryBlockUpgrades + music / 8] |= 1u << (music % 8); }
     void Enter() {
         SoundTestEnter();
@@ -526,7 +533,8 @@ TEST_F(ExtrasSoundFlowTest, TheListsHoldOnlyHeardTracksInTheCategorysOrder) {
     SoundTestEnter();
     EXPECT_EQ(SoundTest.lists[1].count, 2);
     EXPECT_EQ(SoundTest.lists[4].count, 1);
-    for (int c : {0, 2, 3, 5}) EXPECT_EQ(SoundTest.lists[c].count, 0) << "category " << c;
+    for (int c : {0, 2, 3, 5})
+        EXPECT_EQ(SoundTest.lists[c].count, 0) << "category " << c;
     const int first = SoundTestRowAt(1, 0);
     const int second = SoundTestRowAt(1, 1);
     ASSERT_GE(first, 0);
@@ -547,7 +555,8 @@ TEST_F(ExtrasSoundFlowTest, TheListsHoldOnlyHeardTracksInTheCategorysOrder) {
 
 TEST_F(ExtrasSoundFlowTest, TheTablesNameEveryCategorysTrackOnce) {
     int rows = 0;
-    while (SoundTestTrackTable[rows].music >= 0) ++rows;
+    while (SoundTestTrackTable[rows].music >= 0)
+        ++rows;
     EXPECT_EQ(rows, kSoundTestTrackRows);
     const int counts[kSoundTestCategories] = {15, 41, 22, 13, 6, 8};
     std::vector<int> seen(kMusicTracks, 0);
@@ -559,12 +568,15 @@ TEST_F(ExtrasSoundFlowTest, TheTablesNameEveryCategorysTrackOnce) {
             ASSERT_LT(music, kMusicTracks);
             ++seen[music];
             bool inTable = false;
-            for (int r = 0; r < rows; ++r) inTable |= SoundTestTrackTable[r].music == music;
+            for (int r = 0; r < rows; ++r)
+                inTable |= SoundTestTrackTable[r].music == music;
             EXPECT_TRUE(inTable) << MusicTrackNames[music];
         }
     }
-    for (int m = 0; m < kMusicTracks; ++m) EXPECT_LE(seen[m], 1) << MusicTrackNames[m];
-    for (int r = 0; r < rows; ++r) EXPECT_LT(SoundTestTrackTable[r].otherPart, kSoundTestPartCount);
+    for (int m = 0; m < kMusicTracks; ++m)
+        EXPECT_LE(seen[m], 1) << MusicTrackNames[m];
+    for (int r = 0; r < rows; ++r)
+        EXPECT_LT(SoundTestTrackTable[r].otherPart, kSoundTestPartCount);
 }
 
 TEST_F(ExtrasSoundFlowTest, CategoriesMoveWithinTheSixAndRefuseAnEmptyOne) {
@@ -611,7 +623,8 @@ TEST_F(ExtrasSoundFlowTest, AFinishedTrackReturnsToTheListWithoutInput) {
     EXPECT_EQ(FrontEndStep, 7);
     EXPECT_EQ(SoundTestMusicPlaying, 1);
     EXPECT_EQ(SoundTest.discPlaying, 1);
-    for (int i = 0; i < 5; ++i) Frame(SoundTestHandler);
+    for (int i = 0; i < 5; ++i)
+        Frame(SoundTestHandler);
     EXPECT_EQ(FrontEndStep, 7) << "playing";
     g_status = 5;
     Frame(SoundTestHandler);

@@ -19,7 +19,7 @@
 namespace {
 
 class ExtrasScreenTest : public drawtest::DrawTest {
-protected:
+  protected:
     void SetUp() override {
         DrawTest::SetUp();
         savedWidth_ = ScreenWidth;
@@ -35,7 +35,8 @@ protected:
         DrawTest::TearDown();
     }
     static void Frames(int n) {
-        for (int i = 0; i < n; ++i) TaskRunLevel(2);
+        for (int i = 0; i < n; ++i)
+            TaskRunLevel(2);
     }
     float savedWidth_ = 0, savedHeight_ = 0;
     std::uint32_t savedFrame_ = 0;
@@ -256,7 +257,8 @@ TEST_F(ExtrasScreenTest, TheBossMenuDrawsTheCoursesTimesAndItsEmblemOnlyWhenWon)
         int sprites;
     } rows[] = {{0, {0, 1, 1}, times}, {1, {0, 1, 0}, times + 1}, {2, {1, 1, 0}, times}};
     for (const Row& r : rows) {
-        for (int c = 0; c < 3; ++c) SaveRecordData[kSaveRecordBossRows + kStageRowSize * c] = r.emblems[c];
+        for (int c = 0; c < 3; ++c)
+            SaveRecordData[kSaveRecordBossRows + kStageRowSize * c] = r.emblems[c];
         BossAttackMenu.cursor = r.course;
         MenuSpriteQueueClear();
         FrameDisplay();
