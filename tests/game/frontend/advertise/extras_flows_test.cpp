@@ -62,6 +62,7 @@ class ExtrasFlowTest : public ::testing::Test {
         savedSeState_ = SeState;
         savedStatus_ = SoundTestMusicStatus;
         savedEffect_ = screenEffectWork;
+        savedFirstMenu_ = FirstMenuMarker;
         savedStackBlock_ = qzMatrixStackBlock;
         savedStack_ = qzMatrixStack;
         qzMatrixStackBlock = stack_;
@@ -102,6 +103,7 @@ class ExtrasFlowTest : public ::testing::Test {
         SeState = savedSeState_;
         SoundTestMusicStatus = savedStatus_;
         screenEffectWork = savedEffect_;
+        FirstMenuMarker = savedFirstMenu_;
         qzMatrixStack = savedStack_;
         qzMatrixStackBlock = savedStackBlock_;
         TutorialTopicsInUse = TutorialTopics;
@@ -147,6 +149,7 @@ class ExtrasFlowTest : public ::testing::Test {
     SeStateRecord* savedSeState_;
     int (*savedStatus_)();
     ScreenEffectWork savedEffect_;
+    std::uint8_t savedFirstMenu_;
     qzMatrix* savedStackBlock_;
     qzMatrixStackState savedStack_;
     qzMatrix stack_[kQzMatrixStackSlots]{};
@@ -418,21 +421,24 @@ TEST_F(ExtrasTutorialFlowTest, SubtitlesToggleAndBackReturnsToTheTopics) {
 TEST_F(ExtrasTutorialFlowTest, TheHintPetSpeaksAfter900IdleFramesCyclingItsLines) {
     Enter();
     TutorialVoiceClip = -1;
-    for (int i = 0; i < kTutorialIdleFrames - 1; ++i)
-        Frame(TutorialHandler);
+    for (int i = 0; i < kTutorialIdleFrames - 1; ++i) Frame(TutorialHandler);
     EXPECT_EQ(TutorialVoiceClip, -1) << "899 frames are not enough";
     Frame(TutorialHandler);
-    const int first = TutorialVoiceClip;
-    EXPECT_EQ(first, TutorialIdleVoices[0]);
+    int line = -1;
+    for (int i = 0; i < kTutorialIdleVoices; ++i)
+        if (TutorialIdleVoices[i] == TutorialVoiceClip) line = i;
+    ASSERT_GE(line, 0) << "one of the idle lines";
     // A press starts the count again.
-    for (int i = 0; i < kTutorialIdleFrames - 1; ++i)
-        Frame(TutorialHandler);
+    for (int i = 0; i < kTutorialIdleFrames - 1; ++i) Frame(TutorialHandler);
     Frame(TutorialHandler, kMenuDown);
-    for (int i = 0; i < kTutorialIdleFrames - 1; ++i)
+    for (int i = 0; i < kTutorialIdleFrames - 1; ++i) Frame(TutorialHandler);
+    EXPECT_EQ(TutorialVoiceClip, TutorialIdleVoices[line]);
+    // The four lines in turn, the first again after the last.
+    for (int n = 1; n <= kTutorialIdleVoices; ++n) {
         Frame(TutorialHandler);
-    EXPECT_EQ(TutorialVoiceClip, first);
-    Frame(TutorialHandler);
-    EXPECT_EQ(TutorialVoiceClip, TutorialIdleVoices[1]) << "the next line of the four";
+        EXPECT_EQ(TutorialVoiceClip, TutorialIdleVoices[(line + n) % kTutorialIdleVoices]) << n;
+        for (int i = 0; i < kTutorialIdleFrames - 1; ++i) Frame(TutorialHandler);
+    }
 }
 
 TEST_F(ExtrasTutorialFlowTest, LeavingSaysGoodbyeAndReopensTheExtrasPanel) {
