@@ -233,7 +233,7 @@ void DiscDraw(Task*) {
     qzCameraSet(&camera);
     qzMtxPush();
     qzMtxIdentityTop();
-    qzMtxTranslateOrTop(nullptr, m.discX + (Wide() ? -10.0f : -7.0f), m.discY, m.discZ - 30.0f);
+    qzMtxTranslateOrTop(nullptr, Wide() ? -10.0f : -7.0f, m.discY, -30.0f);
     if (m.discTilt) qzMtxRotXOrTop(nullptr, m.discTilt);
     if (m.discTurn) qzMtxRotYOrTop(nullptr, m.discTurn);
     if (m.discSpin) qzMtxRotZOrTop(nullptr, m.discSpin);

@@ -25,26 +25,27 @@ EXPORT DemoSpritePart tutorialPvr[DEMO_TUTORIAL_PARTS] = {
 
 /* The record disc: the cube pressed flat across its turning axis. */
 EXPORT DemoObject object_soundtest_disc = {
-    0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {3.0f, 3.0f, 0.25f}, 0, 0,
+    0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {0.5f, 0.5f, 0.05f}, 0, 0,
 };
 
-/* The tutorial's guide: a body with four small parts around it that spin. */
+/* The tutorial's guide: a body with four small parts around it that spin
+ * (their places are in the body's own scale). */
 #define EXTRAS_GUIDE_PART(name, x, y, next) \
     EXPORT DemoObject name = {0, &model_democube, {(x), (y), 0.0f}, {0, 0, 0}, {0.3f, 0.3f, 0.3f}, 0, (next)}
-EXTRAS_GUIDE_PART(object_tutorial_guide_part3, 0.0f, -1.2f, 0);
-EXTRAS_GUIDE_PART(object_tutorial_guide_part2, 0.0f, 1.2f, &object_tutorial_guide_part3);
-EXTRAS_GUIDE_PART(object_tutorial_guide_part1, -1.2f, 0.0f, &object_tutorial_guide_part2);
-EXTRAS_GUIDE_PART(object_tutorial_guide_part0, 1.2f, 0.0f, &object_tutorial_guide_part1);
+EXTRAS_GUIDE_PART(object_tutorial_guide_part3, 0.0f, -12.0f, 0);
+EXTRAS_GUIDE_PART(object_tutorial_guide_part2, 0.0f, 12.0f, &object_tutorial_guide_part3);
+EXTRAS_GUIDE_PART(object_tutorial_guide_part1, -12.0f, 0.0f, &object_tutorial_guide_part2);
+EXTRAS_GUIDE_PART(object_tutorial_guide_part0, 12.0f, 0.0f, &object_tutorial_guide_part1);
 EXPORT DemoObject object_tutorial_guide = {
-    0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_tutorial_guide_part0, 0,
+    0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {0.1f, 0.1f, 0.1f}, &object_tutorial_guide_part0, 0,
 };
 /* Its ground shade, the move panel's frame and its picture plane. */
 EXPORT DemoObject object_tutorial_shade = {
-    0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.2f, 0.05f, 1.2f}, 0, 0,
+    0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {0.12f, 0.005f, 0.12f}, 0, 0,
 };
 EXPORT DemoObject object_tutorial_panel = {
-    0, &model_democube, {-6.0f, 2.0f, 0.0f}, {0, 0, 0}, {5.0f, 4.0f, 0.1f}, 0, 0,
+    0, &model_democube, {-6.0f, 2.0f, 0.0f}, {0, 0, 0}, {0.5f, 0.4f, 0.01f}, 0, 0,
 };
 EXPORT DemoObject object_tutorial_picture = {
-    0, &model_democube, {-6.0f, 2.0f, 0.2f}, {0, 0, 0}, {4.5f, 3.5f, 0.05f}, 0, 0,
+    0, &model_democube, {-6.0f, 2.0f, 0.2f}, {0, 0, 0}, {0.45f, 0.35f, 0.005f}, 0, 0,
 };
