@@ -274,6 +274,31 @@ TEST_F(ExtrasBossFlowTest, ARunWhoseFirstStageIsNotBuiltReturnsToTheMenuWithOurL
     EXPECT_EQ(BossAttackMenu.noModule, 0);
 }
 
+TEST_F(ExtrasBossFlowTest, AfterTheRunTheFrontEndReopensTheMenuOnTheSameRun) {
+    ExtrasFlowModules modules;
+    modules.Add(61); // run 1's first stage
+    Enter(true, true, false);
+    BossAttackMenu.cursor = 1;
+    BossAttackMenu.fromEmblemResults = 1;
+    Frame(BossAttackHandler, kMenuConfirm);
+    int result = 0;
+    for (int i = 0; i < 60 && result == 0; ++i) result = Frame(BossAttackHandler);
+    ASSERT_EQ(result, 1);
+    // The next load of the front end: every screen's block starts cleared,
+    // then the return route puts the menu's words back.
+    TaskDeleteAll();
+    MenuScreenTasksCreate();
+    EXPECT_EQ(FrontEndMode, 12);
+    EXPECT_EQ(FrontEndStep, 0);
+    EXPECT_EQ(FrontEndReturnRoute, 0);
+    EXPECT_EQ(BossAttackMenu.cursor, 1);
+    EXPECT_EQ(BossAttackMenu.fromEmblemResults, 1);
+    EXPECT_EQ(BossAttackMenu.noModule, 0);
+    Frame(BossAttackHandler);
+    Until(BossAttackHandler, 1);
+    EXPECT_EQ(FrontEndStep, 2);
+}
+
 TEST_F(ExtrasBossFlowTest, BackLeadsToTheMainMenuOrTheEmblemResults) {
     struct Row {
         bool fromEmblems;
