@@ -257,5 +257,14 @@ typedef struct DemoSpritePart {
 #define DEMO_MAINMENU_PARTS 68
 #define DEMO_NEWMENU_PARTS 114
 #define DEMO_MENU_STRIPS 32
+/* The file select: 114 parts over four strip pictures. */
+#define DEMO_FILESELECT_PARTS 114
+#define DEMO_FILESELECT_PICTURES 4
+
+/* The story select's part table: label strips of 256 x 16 in two pictures of
+ * 256 x 512 (part p is strip p), except the three story cards (parts 4 to 6,
+ * 159 x 239), which are drawn from 80 x 120 pictures in a third. */
+#define DEMO_STORYMAIN_PARTS 45
+#define DEMO_STORYMAIN_STRIPS 32
 
 #endif

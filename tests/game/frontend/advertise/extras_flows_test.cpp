@@ -63,6 +63,12 @@ class ExtrasFlowTest : public ::testing::Test {
         savedStatus_ = SoundTestMusicStatus;
         savedEffect_ = screenEffectWork;
         savedFirstMenu_ = FirstMenuMarker;
+        savedNextMode_ = NextGameMode;
+        std::memcpy(savedStepBytes_, StoryStepBytes, sizeof savedStepBytes_);
+        savedBytes_[0] = PlayKind;
+        savedBytes_[1] = MissionNumber;
+        savedBytes_[2] = DemoMode;
+        savedBytes_[3] = NotWalkerPair;
         savedStackBlock_ = qzMatrixStackBlock;
         savedStack_ = qzMatrixStack;
         qzMatrixStackBlock = stack_;
@@ -104,6 +110,12 @@ class ExtrasFlowTest : public ::testing::Test {
         SoundTestMusicStatus = savedStatus_;
         screenEffectWork = savedEffect_;
         FirstMenuMarker = savedFirstMenu_;
+        NextGameMode = savedNextMode_;
+        std::memcpy(StoryStepBytes, savedStepBytes_, sizeof savedStepBytes_);
+        PlayKind = savedBytes_[0];
+        MissionNumber = savedBytes_[1];
+        DemoMode = savedBytes_[2];
+        NotWalkerPair = savedBytes_[3];
         qzMatrixStack = savedStack_;
         qzMatrixStackBlock = savedStackBlock_;
         TutorialTopicsInUse = TutorialTopics;
@@ -150,6 +162,9 @@ class ExtrasFlowTest : public ::testing::Test {
     int (*savedStatus_)();
     ScreenEffectWork savedEffect_;
     std::uint8_t savedFirstMenu_;
+    std::int32_t savedNextMode_;
+    std::uint8_t savedStepBytes_[4];
+    std::uint8_t savedBytes_[4];
     qzMatrix* savedStackBlock_;
     qzMatrixStackState savedStack_;
     qzMatrix stack_[kQzMatrixStackSlots]{};
@@ -240,6 +255,8 @@ TEST_F(ExtrasBossFlowTest, ARunWhoseFirstStageIsBuiltLeavesTheFrontEnd) {
         result = Frame(BossAttackHandler);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(FrontEndReturnRoute, 5) << "the next load of the front end reopens the menu";
+    EXPECT_EQ(StoryStepBytes[2], 12) << "the story step of run 0";
+    EXPECT_EQ(StoryStepBytes[3], 1);
     EXPECT_EQ(PlayKind, 0);
     EXPECT_EQ(MissionNumber, 0);
     EXPECT_EQ(DemoMode, 0);
