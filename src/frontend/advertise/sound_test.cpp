@@ -217,7 +217,8 @@ void Display(Task*) {
     Alpha(0.0f);
 }
 
-// The disc, in the screen's first extra display pass: only once it has
+// The disc, in the screen's first extra display pass (after the menu's
+// sprite queue is drawn): only once it has
 // risen into the view.
 void DiscDraw(Task*) {
     const SoundTestMotion& m = SoundTestAnim;
@@ -293,7 +294,7 @@ void SoundTestReset() {
 void SoundTestTaskCreate() {
     Task* task = MenuScreenTaskCreate(kRowSoundTest, &SoundTest.header, sizeof SoundTest, Exec, Display,
                                       RowFreeTask, "soundTestExec");
-    if (task) task->displayShadow = DiscDraw;
+    if (task) task->displayAfterSorted = DiscDraw;
     SoundTestReset();
     g_parts = static_cast<qzSpritePart*>(DataLibGetSymbol("soundTestPvr"));
     if (g_parts) MenuPartsCentre(g_parts, kSoundTestPartCount);

@@ -292,7 +292,7 @@ void TutorialTaskCreate() {
                                       RowFreeTask, "tutorialExec");
     // The move lists stay loaded with the row.
     std::memcpy(Tutorial.moveLoaded, loadedLists, sizeof loadedLists);
-    if (task) task->displayShadow = GuideDraw;
+    if (task) task->displayAfterSorted = GuideDraw;
     Tutorial.movePicture = -1;
     InitialMotion();
     g_parts = static_cast<qzSpritePart*>(DataLibGetSymbol("tutorialPvr"));
