@@ -35,10 +35,7 @@ void AchievementsScreenOpen() {}
     void name##TaskCreate() {}
 FRONT_END_SCREEN_BODIES(StageMap)
 FRONT_END_SCREEN_BODIES(TwoPVS)
-FRONT_END_SCREEN_BODIES(Options)
-FRONT_END_SCREEN_BODIES(TvSetting)
 FRONT_END_SCREEN_BODIES(KartRace)
-FRONT_END_SCREEN_BODIES(EmblemResult)
 FRONT_END_SCREEN_BODIES(BattleA)
 FRONT_END_SCREEN_BODIES(BattleB)
 #undef FRONT_END_SCREEN_BODIES
@@ -50,8 +47,9 @@ void HelpPageBFree() {}
 void StageSelectEnter() {}
 void VersusSelectEnter() {}
 void KartMenuEnter() {}
-void EmblemResultsEnter() {}
-void OptionsFlowEnter() {}
+// The kart menu keeps no entry source yet: backed out of, it goes to the
+// main menu.
+void KartMenuFromEmblem() {}
 void BattleEnter() {}
 void BattleReenter() {}
 // The options screen is not built yet: nothing to reopen.

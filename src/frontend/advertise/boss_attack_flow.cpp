@@ -80,6 +80,10 @@ void ReturnToMenu() {
 
 } // namespace
 
+// Entered from the emblem results (before BossAttackEnter): backing out goes
+// back there.
+void BossAttackFromEmblem() { BossAttackMenu.fromEmblemResults = 1; }
+
 void BossAttackEnter() {
     static const int kRows[] = {kRowBossAttack};
     MenuRowsSwitch(kRows, 1, "advsng_4.adx");

@@ -322,8 +322,9 @@ TEST_F(ExtrasBossFlowTest, BackLeadsToTheMainMenuOrTheEmblemResults) {
         int mode, effect;
     } rows[] = {{false, 1, 0}, {true, 15, 1}};
     for (const Row& r : rows) {
+        if (r.fromEmblems) BossAttackFromEmblem();
         Enter(true, false, false);
-        BossAttackMenu.fromEmblemResults = r.fromEmblems;
+        EXPECT_EQ(BossAttackMenu.fromEmblemResults, r.fromEmblems ? 1 : 0);
         Frame(BossAttackHandler, kMenuBack);
         EXPECT_EQ(Sound(), kSeMenuBack);
         EXPECT_EQ(FrontEndStep, 3);
