@@ -35,10 +35,7 @@ void AchievementsScreenOpen() {}
     void name##TaskCreate() {}
 FRONT_END_SCREEN_BODIES(StageMap)
 FRONT_END_SCREEN_BODIES(TwoPVS)
-FRONT_END_SCREEN_BODIES(SoundTest)
 FRONT_END_SCREEN_BODIES(KartRace)
-FRONT_END_SCREEN_BODIES(BossAttack)
-FRONT_END_SCREEN_BODIES(Tutorial)
 FRONT_END_SCREEN_BODIES(BattleA)
 FRONT_END_SCREEN_BODIES(BattleB)
 #undef FRONT_END_SCREEN_BODIES
@@ -50,13 +47,9 @@ void HelpPageBFree() {}
 void StageSelectEnter() {}
 void VersusSelectEnter() {}
 void KartMenuEnter() {}
-void BossAttackEnter() {}
-void TutorialEnter() {}
-// The kart and boss-attack menus keep no entry source yet: backed out of, each
-// goes to the main menu.
+// The kart menu keeps no entry source yet: backed out of, it goes to the
+// main menu.
 void KartMenuFromEmblem() {}
-void BossAttackFromEmblem() {}
-void SoundTestEnter() {}
 void BattleEnter() {}
 void BattleReenter() {}
 // The options screen is not built yet: nothing to reopen.

@@ -16,6 +16,7 @@
 #include "tools/demodata/text_writer.h"
 #include "tools/demodata/textures/boot_logo_writer.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
+#include "tools/demodata/textures/extras_menus_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
 #include "tools/demodata/textures/emblem_result_writer.h"
 #include "tools/demodata/textures/menu_background_writer.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||
         !demodata::WriteTitleScreenPictures(root) || !demodata::WriteFileSelectPictures(root) ||
         !demodata::WriteEmblemResultPictures(root) || !demodata::WriteOptionsPictures(root) ||
+        !demodata::WriteExtrasMenuData(root) ||
         !demodata::WriteWalkerTextures(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;

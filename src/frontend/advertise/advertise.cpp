@@ -20,6 +20,7 @@
 #include "src/core/task.h"
 #include "src/core/task_display.h"
 #include "src/frontend/advertise/adv_share_data.h"
+#include "src/frontend/advertise/extras_menus.h"
 #include "src/frontend/advertise/file_select.h"
 #include "src/frontend/advertise/emblem_result.h"
 #include "src/frontend/advertise/menu_message.h"
@@ -78,6 +79,7 @@ std::size_t WorkSize(int row) {
     case kRowAlphaTitle: return sizeof(AlphaTitleWork);
     case kRowMainMenu: return sizeof(MainMenuWork);
     case kRowNewMenu: return sizeof(NewMenuWork);
+    case kRowBossAttack: return sizeof(BossAttackWork);
     case kRowStoryMain: return sizeof(StoryMainWork);
     case kRowEmblemResult: return sizeof(EmblemResultWork);
     default: return sizeof(MenuWorkHeader);
@@ -125,12 +127,12 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     SynopsisHandler,        // 5 synopsis
     OptionsModeHandler,     // 6 options
     TvSettingModeHandler,   // 7 options entry
-    nullptr,                // 8 sound test
+    SoundTestHandler,       // 8 sound test
     fileSelectFlow,         // 9 save data
     nullptr,                // 10 kart menu
     nullptr,                // 11
-    nullptr,                // 12 boss attack
-    nullptr,                // 13 tutorial
+    BossAttackHandler,      // 12 boss attack
+    TutorialHandler,        // 13 tutorial
     nullptr,                // 14
     EmblemResultsHandler,   // 15 emblem results
     nullptr,                // 16 two-player battle

@@ -505,3 +505,5 @@ EXPORT DemoSpritePart emblemResultPvr[DEMO_EMBLEM_PARTS] = {
     MENU_STRIP(252), MENU_STRIP(253), MENU_STRIP(254), MENU_STRIP(255),
     MENU_STRIP(256), MENU_STRIP(257), MENU_STRIP(258),
 };
+
+#include "extras_menus_dll.c"

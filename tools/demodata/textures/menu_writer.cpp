@@ -5,6 +5,7 @@
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/picture_writer.h"
+#include "tools/demodata/textures/extras_menus_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
 #include "tools/demodata/textures/emblem_result_writer.h"
 #include "tools/demodata/textures/options_writer.h"
@@ -227,6 +228,7 @@ MessageTexts MenuMessages(char letter, bool pad) {
     texts[77] = centred("Choose a mission.");
     // The texts that name a button or a key.
     for (int i : {80, 224, 328, 708, 709}) texts[i] = centred(pad ? "Press A to go on." : "Press Enter to go on.");
+    ExtrasMenuMessages(texts);
     FileSelectMessagesAdd(texts);
     StorySelectMessages(texts);
     EmblemResultMessages(texts);

@@ -1,0 +1,97 @@
+// The demo data of the sound test, the boss attack menu and the tutorial: the
+// texture lists load by the names the screens ask for, with as many pictures
+// as the data library's part tables and the tutorial's picture plane reach,
+// and the menu and hint texts the flows draw are there.
+#include "graphics/screen/qxv_screen.h"
+#include "graphics/texture/qz_texlist.h"
+#include "src/core/data_library.h"
+#include "src/core/texture.h"
+#include "src/frontend/advertise/extras_menus.h"
+#include "src/text/message_file.h"
+#include "tests/graphics/texture_fixture.h"
+#include "tools/demodata/dll/extras_menus_dll.h"
+#include "tools/demodata/textures/extras_menus_writer.h"
+#include "tools/demodata/textures/menu_writer.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class ExtrasDemoDataTest : public textest::TextureTest {
+  protected:
+    void SetUp() override {
+        TextureTest::SetUp();
+        TexlistListMarkEmpty();
+        ASSERT_TRUE(demodata::WriteExtrasMenuData(DataPath("")));
+    }
+    void TearDown() override {
+        DataLibraryUnload();
+        TexlistListMarkEmpty();
+        TextureTest::TearDown();
+    }
+    // The pictures of list `name`; -1 when it does not load.
+    static int Pictures(const char* name) {
+        qzTexList* list = TexlistCreate(name);
+        if (!list) return -1;
+        const int count = static_cast<int>(list->count);
+        TexlistRelease(list);
+        return count;
+    }
+};
+
+TEST_F(ExtrasDemoDataTest, TheListsCoverEveryPartAndPictureTheScreensUse) {
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    static_assert(DEMO_SOUNDTEST_PARTS == kSoundTestPartCount);
+    struct Row {
+        const char* list;
+        const char* parts;
+        int partCount;
+    } rows[] = {
+        {"soundTest_DLC", "soundTestPvr", DEMO_SOUNDTEST_PARTS},
+        {"soundTest_e_DLC", "soundTestPvr", DEMO_SOUNDTEST_PARTS},
+        {"bossAttack", "bossAttackPvr", DEMO_BOSSATTACK_PARTS},
+        {"tutorial", "tutorialPvr", DEMO_TUTORIAL_PARTS},
+    };
+    for (const Row& r : rows) {
+        const int pictures = Pictures(r.list);
+        ASSERT_GT(pictures, 0) << r.list;
+        const auto* parts = static_cast<const qzSpritePart*>(DataLibGetSymbol(r.parts));
+        ASSERT_NE(parts, nullptr) << r.parts;
+        for (int i = 0; i < r.partCount; ++i)
+            EXPECT_LT(parts[i].texIndex, pictures) << r.parts << " part " << i;
+    }
+    EXPECT_GT(Pictures("tutorial"), kTutorialNoPicture) << "the picture plane's own texture";
+    for (const char* moves : {"move_kihon", "move_vexon", "move_kitso", "move_brawlkin", "move_vobi"})
+        EXPECT_EQ(Pictures(moves), DEMO_MOVE_PICTURES) << moves;
+    for (int t = 0; t < kTutorialTopics; ++t)
+        for (int p = 0; p < TutorialTopics[t].count; ++p) {
+            EXPECT_LT(TutorialTopics[t].pages[p].movePicture, DEMO_MOVE_PICTURES) << t << "/" << p;
+            EXPECT_LT(TutorialTopics[t].pages[p].text, demodata::kExtrasTutorialLines) << t << "/" << p;
+        }
+    for (const char* model : {"object_soundtest_disc", "object_tutorial_guide", "object_tutorial_shade",
+                              "object_tutorial_panel", "object_tutorial_picture"})
+        EXPECT_NE(DataLibGetSymbol(model), nullptr) << model;
+}
+
+TEST_F(ExtrasDemoDataTest, TheHintPetsLinesAndTheMenuTextsAreThere) {
+    std::int32_t count = 0;
+    MessageTable* table = MessageLoadStageFile("mh0068", &count);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(count, demodata::kExtrasTutorialLines);
+    MessageTableFree(table);
+    const demodata::MessageTexts texts = demodata::MenuMessages('e', true);
+    EXPECT_TRUE(texts[kSoundTestHelpMessage].has_value());
+    EXPECT_TRUE(texts[kBossAttackMessage].has_value());
+    EXPECT_TRUE(texts[kMenuMessageNotBuilt].has_value());
+    EXPECT_EQ(demodata::kExtrasNotBuiltMessage, kMenuMessageNotBuilt);
+    EXPECT_EQ(demodata::kExtrasTrackCaptionBase, kSoundTestCaptionBase);
+    for (int row = 0; SoundTestTrackTable[row].music >= 0; ++row)
+        EXPECT_TRUE(texts[SoundTestTrackTable[row].caption].has_value()) << "row " << row;
+}
+
+} // namespace

@@ -1,0 +1,278 @@
+// The sound test, tutorial and boss attack menu screens frame by frame: the
+// record disc's rise and turning, the list windows, the tutorial guide's
+// return home and its wandering speed, the picture plane's texture, and what
+// the boss attack menu draws of a course record.
+#include "graphics/math/qz_matrix.h"
+#include "graphics/screen/qxv_screen.h"
+#include "port/app_shell.h"
+#include "src/core/game_state.h"
+#include "src/core/task_display.h"
+#include "src/frontend/advertise/extras_menus.h"
+#include "src/frontend/front_end.h"
+#include "src/frontend/menu_sprite_queue.h"
+#include "src/save/save_record.h"
+#include "tests/game/draw_fixture.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+class ExtrasScreenTest : public drawtest::DrawTest {
+  protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        savedWidth_ = ScreenWidth;
+        savedHeight_ = ScreenHeight;
+        savedFrame_ = FrameCounter;
+        ScreenWidth = 640.0f;
+        ScreenHeight = 480.0f;
+    }
+    void TearDown() override {
+        ScreenWidth = savedWidth_;
+        ScreenHeight = savedHeight_;
+        FrameCounter = savedFrame_;
+        DrawTest::TearDown();
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            TaskRunLevel(2);
+    }
+    float savedWidth_ = 0, savedHeight_ = 0;
+    std::uint32_t savedFrame_ = 0;
+};
+
+// --- Sound test ---
+
+TEST_F(ExtrasScreenTest, TheDiscRisesByOneAFrameAndSinksWhenHidden) {
+    SoundTestTaskCreate();
+    EXPECT_FLOAT_EQ(SoundTestAnim.discY, 30.0f);
+    EXPECT_FLOAT_EQ(SoundTestAnim.discX, -25.0f);
+    EXPECT_EQ(SoundTest.categoryCount, kSoundTestCategories);
+    SoundTest.header.active = 1;
+    SoundTest.discShown = 1;
+    Frames(1);
+    EXPECT_FLOAT_EQ(SoundTestAnim.discY, 29.0f);
+    EXPECT_EQ(SoundTest.header.busy, 1);
+    Frames(29);
+    EXPECT_FLOAT_EQ(SoundTestAnim.discY, 0.0f);
+    Frames(1);
+    EXPECT_EQ(SoundTest.discMoving, 0) << "risen";
+    SoundTest.header.active = 0; // clears every shown word
+    Frames(1);
+    EXPECT_EQ(SoundTest.discShown, 0);
+    EXPECT_FLOAT_EQ(SoundTestAnim.discY, 1.0f);
+}
+
+TEST_F(ExtrasScreenTest, TheDiscTurnsSlowlyAndTiltsTowardItsPlayingPose) {
+    struct Row {
+        float width;
+        int playing;
+        std::int32_t tilt, turn, spin;    // before
+        std::int32_t tilt1, turn1, spin1; // after one frame
+    } rows[] = {
+        // Idle: the turn and the spin advance and wrap at a full turn.
+        {640, 0, 0, 0, 0, 0, 0x16C, 546},
+        {640, 0, 0, 0xFF00, 0xFF00, 0, 0x006C, 0x0122},
+        // Idle, a tilt left from playing flattens by 0x6EE a frame.
+        {640, 0, 0x1000, 0, 0, 0x1000 - 0x6EE, 0x16C, 546},
+        {640, 0, 0x0400, 0, 0, 0, 0x16C, 546},
+        // Playing: the tilt heads for 0xD000 the short way (down through 0).
+        {640, 1, 0, 0x1000, 0, 0x10000 - 0x6EE, 0x1000 - 0x6EE, 0x71C},
+        {640, 1, 0xD500, 0x0500, 0xFFFF, 0xD000, 0x0300, 0x071B},
+        // A window wider than 1.6 turns the disc a little further.
+        {854, 1, 0xD000, 0x0000, 0, 0xD000, 0x0455, 0x71C},
+        {768, 1, 0xD000, 0x0000, 0, 0xD000, 0x0300, 0x71C}, // exactly 1.6
+    };
+    SoundTestTaskCreate();
+    for (const Row& r : rows) {
+        ScreenWidth = r.width;
+        SoundTest.header.active = 1;
+        SoundTest.discPlaying = r.playing;
+        SoundTestAnim.discTilt = r.tilt;
+        SoundTestAnim.discTurn = r.turn;
+        SoundTestAnim.discSpin = r.spin;
+        Frames(1);
+        EXPECT_EQ(SoundTestAnim.discTilt & 0xFFFF, r.tilt1 & 0xFFFF) << std::hex << r.tilt << " " << r.turn;
+        EXPECT_EQ(SoundTestAnim.discTurn & 0xFFFF, r.turn1 & 0xFFFF) << std::hex << r.tilt << " " << r.turn;
+        EXPECT_EQ(SoundTestAnim.discSpin, r.spin1) << std::hex << r.spin;
+    }
+}
+
+TEST_F(ExtrasScreenTest, TrackListsScrollInWindowsOfFiveAndCategoriesOfSix) {
+    SoundTestTaskCreate();
+    SoundTest.header.active = 1;
+    SoundTestListMotion& m = SoundTestAnim.lists[2];
+    SoundTest.lists[2].count = 10;
+    SoundTest.lists[2].cursor = 7;
+    struct Step {
+        int frames, top, row;
+    } steps[] = {{4, 0, 4}, {1, 1, 4}, {1, 2, 4}, {1, 3, 4}, {1, 3, 4}};
+    for (const Step& s : steps) {
+        Frames(s.frames);
+        EXPECT_EQ(m.top, s.top);
+        EXPECT_EQ(m.cursorRow, s.row);
+    }
+    EXPECT_EQ(SoundTest.lists[2].moving, 0) << "arrived";
+    SoundTest.lists[2].cursor = 2;
+    Frames(4);
+    EXPECT_EQ(m.top, 3) << "up moves the row first";
+    EXPECT_EQ(m.cursorRow, 0);
+    Frames(1);
+    EXPECT_EQ(m.top, 2);
+    EXPECT_EQ(m.cursorRow, 0);
+    SoundTest.lists[2].cursor = 0;
+    Frames(1);
+    EXPECT_EQ(m.top, 0) << "the first track puts the window home at once";
+    EXPECT_EQ(m.cursorRow, 0);
+
+    SoundTest.categoryCursor = 5;
+    Frames(5);
+    EXPECT_EQ(SoundTestAnim.categoryTop, 0) << "six rows fit the window";
+    EXPECT_EQ(SoundTestAnim.categoryRow, 5);
+}
+
+TEST_F(ExtrasScreenTest, TheTitleBandDimsToHalfWhenNotBright) {
+    SoundTestTaskCreate();
+    SoundTest.header.active = 1;
+    SoundTest.titleShown = 1;
+    Frames(20);
+    EXPECT_FLOAT_EQ(SoundTestAnim.titleFade, 0.5f);
+    EXPECT_EQ(SoundTest.titleMoving, 0);
+    SoundTest.titleBright = 1;
+    Frames(1);
+    EXPECT_EQ(SoundTest.titleMoving, 1);
+    Frames(20);
+    EXPECT_FLOAT_EQ(SoundTestAnim.titleFade, 1.0f);
+}
+
+// --- Tutorial ---
+
+TEST_F(ExtrasScreenTest, AGuideAwayFromHomeReturnsInStraightStepsBeforeItHovers) {
+    TutorialTaskCreate();
+    Tutorial.header.active = 1;
+    TutorialAnim.x = 14.0f;
+    TutorialAnim.y = 4.0f;
+    TutorialAnim.z = -2.0f;
+    TutorialAnim.vx = 0.3f;
+    // Squared distances 52, 34, 20, 10 and 4 step; 1 hovers.
+    const float path[][3] = {{13, 3, -2}, {12, 2, -2}, {11, 1, -2}, {10, 0, -2}, {9, 0, -2}};
+    for (const auto& p : path) {
+        Frames(1);
+        EXPECT_FLOAT_EQ(TutorialAnim.x, p[0]);
+        EXPECT_FLOAT_EQ(TutorialAnim.y, p[1]);
+        EXPECT_FLOAT_EQ(TutorialAnim.z, p[2]);
+        EXPECT_FLOAT_EQ(TutorialAnim.vx, 0.0f);
+    }
+    EXPECT_EQ(TutorialHover[0], 0) << "no hovering while returning";
+    Frames(1);
+    EXPECT_EQ(TutorialHover[0], 0x16C);
+    EXPECT_EQ(TutorialHover[1], 0xB6);
+    EXPECT_EQ(TutorialHover[2], 0x5B);
+    // Home plus the sines of 2, 1 and 0.5 degrees.
+    EXPECT_NEAR(TutorialAnim.x, 8.0349f, 1e-3f);
+    EXPECT_NEAR(TutorialAnim.y, 0.01745f, 1e-3f);
+    EXPECT_NEAR(TutorialAnim.z, -1.99127f, 1e-3f);
+}
+
+TEST_F(ExtrasScreenTest, AWanderingGuideNeverMovesFasterThanHalfAUnitOnAnAxis) {
+    TutorialTaskCreate();
+    Tutorial.header.active = 1;
+    Tutorial.guideMode = 1;
+    FrameCounter = 4; // at home, the next waypoint is (20, 5, -30)
+    float fastest = 0.0f;
+    for (int i = 0; i < 600; ++i) {
+        const float x = TutorialAnim.x, y = TutorialAnim.y, z = TutorialAnim.z;
+        Frames(1);
+        ++FrameCounter;
+        for (float v : {TutorialAnim.vx, TutorialAnim.vy, TutorialAnim.vz}) {
+            ASSERT_LE(std::fabs(v), 0.5f) << "frame " << i;
+            fastest = std::fmax(fastest, std::fabs(v));
+        }
+        ASSERT_NEAR(TutorialAnim.x - x, TutorialAnim.vx, 1e-5f);
+        ASSERT_NEAR(TutorialAnim.y - y, TutorialAnim.vy, 1e-5f);
+        ASSERT_NEAR(TutorialAnim.z - z, TutorialAnim.vz, 1e-5f);
+    }
+    EXPECT_FLOAT_EQ(fastest, 0.5f) << "the limit is reached";
+    EXPECT_GE(TutorialAnim.waypoint, 0);
+    EXPECT_LT(TutorialAnim.waypoint, kTutorialWaypoints);
+}
+
+TEST_F(ExtrasScreenTest, WithoutAMovePictureThePlaneShowsTheTutorialListsTexture13) {
+    TutorialTaskCreate();
+    Tutorial.header.active = 1;
+    struct Row {
+        int picture, texture;
+    } rows[] = {{-1, kTutorialNoPicture}, {0, 0}, {4, 4}, {13, 13}};
+    for (const Row& r : rows) {
+        Tutorial.movePicture = r.picture;
+        Frames(1);
+        EXPECT_EQ(TutorialPictureTexture, r.texture) << "picture " << r.picture;
+    }
+}
+
+TEST_F(ExtrasScreenTest, TheCameraRunsItsSixteenFramesForwardAndBack) {
+    TutorialTaskCreate();
+    Tutorial.header.active = 1;
+    Tutorial.guideShown = 1;
+    Tutorial.cameraTurn = 1;
+    Frames(15);
+    EXPECT_FLOAT_EQ(TutorialAnim.cameraFrame, 15.0f);
+    Frames(20);
+    EXPECT_FLOAT_EQ(TutorialAnim.cameraFrame, 15.0f) << "its last frame";
+    EXPECT_EQ(Tutorial.header.busy, 0);
+    Tutorial.cameraTurn = 0;
+    Frames(1);
+    EXPECT_FLOAT_EQ(TutorialAnim.cameraFrame, 14.0f);
+    EXPECT_EQ(Tutorial.header.busy, 1);
+    // Hidden, the fades go out and the camera stays.
+    Tutorial.header.active = 0;
+    Frames(31);
+    EXPECT_EQ(Tutorial.guideShown, 0);
+    EXPECT_FLOAT_EQ(TutorialAnim.guideFade, 0.0f);
+}
+
+// --- Boss attack menu ---
+
+TEST_F(ExtrasScreenTest, TheBossMenuDrawsTheCoursesTimesAndItsEmblemOnlyWhenWon) {
+    qzTexList* savedList = AdvShareTexList;
+    qzSpritePart* savedParts = AdvShareParts;
+    std::uint8_t saved[kSaveRecordSize];
+    std::memcpy(saved, SaveRecordData, sizeof saved);
+    std::memset(SaveRecordData, 0, sizeof SaveRecordData);
+    AdvShareTexList = Low<qzTexList>();
+    AdvShareParts = Low<qzSpritePart>(kAdvSharePartCount);
+    BossAttackTaskCreate();
+    BossAttackMenu.header.active = 1;
+    Frames(29);
+    EXPECT_EQ(BossAttackMenu.header.busy, 1);
+    Frames(3);
+    EXPECT_EQ(BossAttackMenu.header.busy, 0);
+    EXPECT_FLOAT_EQ(BossAttackAlpha, 1.0f);
+    // Three times of three two-digit numbers and two separators each.
+    const int times = 3 * (6 + 2);
+    struct Row {
+        int course;
+        std::uint8_t emblems[3];
+        int sprites;
+    } rows[] = {{0, {0, 1, 1}, times}, {1, {0, 1, 0}, times + 1}, {2, {1, 1, 0}, times}};
+    for (const Row& r : rows) {
+        for (int c = 0; c < 3; ++c)
+            SaveRecordData[kSaveRecordBossRows + kStageRowSize * c] = r.emblems[c];
+        BossAttackMenu.cursor = r.course;
+        MenuSpriteQueueClear();
+        FrameDisplay();
+        EXPECT_EQ(MenuSpriteQueueCount(), r.sprites) << "course " << r.course;
+    }
+    MenuSpriteQueueClear();
+    BossAttackMenu.header.active = 0;
+    Frames(31);
+    EXPECT_FLOAT_EQ(BossAttackAlpha, 0.0f);
+    FrameDisplay();
+    EXPECT_EQ(MenuSpriteQueueCount(), 0) << "nothing once faded out";
+    AdvShareTexList = savedList;
+    AdvShareParts = savedParts;
+    std::memcpy(SaveRecordData, saved, sizeof saved);
+}
+
+} // namespace
