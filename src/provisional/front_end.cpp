@@ -39,7 +39,6 @@ void AchievementsScreenOpen() {}
     void name##Load() {}              \
     void name##Free() {}              \
     void name##TaskCreate() {}
-FRONT_END_SCREEN_BODIES(StageMap)
 FRONT_END_SCREEN_BODIES(StoryMain)
 FRONT_END_SCREEN_BODIES(TwoPVS)
 FRONT_END_SCREEN_BODIES(Arasuji)
@@ -60,7 +59,6 @@ void HelpPageBLoad() {}
 void HelpPageBFree() {}
 
 void StorySelectEnter() {}
-void StageSelectEnter() {}
 void VersusSelectEnter() {}
 void KartMenuEnter() {}
 void BossAttackEnter() {}

@@ -16,10 +16,7 @@ int SettingsWindowStep() { return 1; }
 void SettingsWindowDraw() {}
 void SettingsWindowClose() {}
 
-// --- Main menu progress and confirmation boxes (the save record and the pause boxes) ---
-// Which progress unlocks which menu item is not read from the save record
-// yet: a new game's menu, everything past the story locked.
-int MenuProgressFlag(int) { return 0; }
+// --- Confirmation boxes (the pause boxes) ---
 // The confirmation boxes' panels are not built yet.
 void EndGameConfirmDraw(int) {}
 int EndGameConfirmShown() { return 0; }

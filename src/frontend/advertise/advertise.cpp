@@ -22,6 +22,7 @@
 #include "src/frontend/advertise/adv_share_data.h"
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
+#include "src/frontend/advertise/stage_map.h"
 #include "src/frontend/front_end.h"
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/frontend/screen_effect.h"
@@ -74,6 +75,7 @@ std::size_t WorkSize(int row) {
     case kRowAlphaTitle: return sizeof(AlphaTitleWork);
     case kRowMainMenu: return sizeof(MainMenuWork);
     case kRowNewMenu: return sizeof(NewMenuWork);
+    case kRowStageMap: return sizeof(StageMapWork);
     default: return sizeof(MenuWorkHeader);
     }
 }
@@ -114,7 +116,7 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     TitleModeHandler,       // 0
     MainMenuHandler,        // 1
     nullptr,                // 2 story select
-    nullptr,                // 3 stage select
+    StageSelectHandler,     // 3 stage select
     nullptr,                // 4 versus select
     nullptr,                // 5 synopsis
     nullptr,                // 6 options
