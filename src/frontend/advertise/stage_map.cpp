@@ -477,13 +477,15 @@ int StageMapStart() {
     if (StageMapKindOf(entry) == kStageMapKindGarden) {
         const int destination = kGardenDestinations[MissionCursor()];
         if (!GardenOpen(destination)) return 0;
+        // Setting the stage clears the override's marker: read it first.
+        const bool overridePending = SelectedCharacter.valid == 1;
         PreviousStage = StageNumber;
         StageNumberSet(kStageMapGarden);
         TwoPlayerMode = 0;
         DemoMode = 0;
         NextGameMode = kModeStageEntry;
         Player1Character = destination == 6 ? 2 : destination == 7 ? 3 : destination;
-        if (SelectedCharacter.valid == 1) {
+        if (overridePending) {
             SelectedCharacter.valid = 0;
             if (SelectedCharacter.value != -2) {
                 Player1Character = SelectedCharacter.value;
