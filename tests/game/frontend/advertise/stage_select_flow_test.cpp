@@ -9,6 +9,8 @@
 #include "port/app_shell.h"
 #include "port/qxv_file.h"
 #include "port/sound/se_manager.h"
+#include "port/sound/sound_links.h"
+#include "port/sound/sound_system.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/pad.h"
@@ -64,6 +66,10 @@ protected:
         sounds_ = SeStateRecord{};
         sounds_.tables[0] = &SeSystemTable;
         SeState = &sounds_;
+        savedPaused_ = SoundPaused;
+        savedLinks_ = SoundLinks;
+        SoundPaused = 0;
+        SoundLinks = SoundGameLinks{};
         Silence();
         NewMenuTaskCreate();
         StageMapTaskCreate();
@@ -78,6 +84,8 @@ protected:
         TaskDeleteAll();
         DeferredReleaseTick(1);
         SeState = savedSe_;
+        SoundPaused = savedPaused_;
+        SoundLinks = savedLinks_;
         TitleOpeningReset = savedOpening_;
         ModuleTableUse(nullptr, 0);
         platform::fs::SetBaseDirectory(savedBase_);
@@ -153,6 +161,8 @@ protected:
     std::uint8_t savedMission_ = 0;
     std::int32_t savedOpening_ = 0;
     SeStateRecord* savedSe_ = nullptr;
+    std::uint8_t savedPaused_ = 0;
+    SoundGameLinks savedLinks_{};
     SeStateRecord sounds_{};
 };
 
