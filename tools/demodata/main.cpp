@@ -20,6 +20,7 @@
 #include "tools/demodata/textures/menu_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
+#include "tools/demodata/textures/stage_map_writer.h"
 #include "tools/demodata/textures/title_screen_writer.h"
 #include "tools/demodata/textures/walker_data_writer.h"
 
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
         !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root) ||
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||
-        !demodata::WriteTitleScreenPictures(root) ||
+        !demodata::WriteTitleScreenPictures(root) || !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;

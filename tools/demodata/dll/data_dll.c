@@ -348,3 +348,8 @@ EXPORT DemoSpritePart newMenuPvr[DEMO_NEWMENU_PARTS] = {
     MENU_STRIP(108), MENU_STRIP(109), MENU_STRIP(110), MENU_STRIP(111),
     MENU_STRIP(112), MENU_STRIP(113),
 };
+
+/* The stage select map's part table: texture coordinates in 1/256 of the
+ * 1024 x 512 picture. */
+#define STAGEMAP_PART(p, x, y, cw, ch, w, h, ax, ay) {w, h, ax, ay, (x) / 4, (y) / 2, ((x) + (cw)) / 4, ((y) + (ch)) / 2, 0, 0},
+EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIST(STAGEMAP_PART)};
