@@ -76,11 +76,17 @@ constexpr int kPartInfoBackLong = 93;
 constexpr int kPartValueRow = 94;
 constexpr int kPartValueRowOther = 98;
 constexpr int kPartEmblemLabel = 102;
+// The panels' backs, behind everything drawn on them (a more negative
+// depth lies farther back).
+constexpr float kBackDepth = -98.0f;
 // The wide-window picture: its size in its own pixels, as the snap points use them.
 constexpr float kWideMapWidth = 2238.0f;
 constexpr float kWideWindowWidth = 853.0f;
 constexpr int kWideSnapArea1 = 532;
 constexpr int kWideSnapArea2 = 1385;
+// Behind the background tiles' depth (-1000) and every sprite: a picture
+// depth d stands where a sprite of depth -(d + 1) / d would.
+constexpr float kWideDepth = 0.0005f;
 // The background tiles of "stageMapBG" at scroll 0.
 constexpr float kTiles[18][2] = {{1024, 0},   {768, 0},   {512, 0},    {256, 0},    {0, 0},      {1024, 256},
                                  {768, 256},  {512, 256}, {256, 256},  {0, 256},    {1664, 0},   {1408, 0},
@@ -231,10 +237,11 @@ void BackgroundDraw() {
         const float aspect = (ScreenWidth / 640.0f) / (ScreenHeight / 480.0f);
         const float u0 = static_cast<float>(g_wideLeft) / kWideMapWidth;
         const float u1 = (static_cast<float>(g_wideLeft) + kWideWindowWidth) / kWideMapWidth;
+        // Brightness = fade; the colour is RGBA.
         const std::uint32_t level = static_cast<std::uint32_t>(fade * 255.0f);
-        const std::uint32_t colour = 0xFF000000u | level << 16 | level << 8 | level;
-        QXVDrawSprite2D(g_widePicture, (aspect - 1.0f) * -320.0f, 0.0f, 640.0f * aspect, 480.0f, 0.0f, u0, 0.0f, u1,
-                        1.0f, colour);
+        const std::uint32_t colour = level << 24 | level << 16 | level << 8 | 0xFFu;
+        QXVDrawSprite2D(g_widePicture, (aspect - 1.0f) * -320.0f, 0.0f, 640.0f * aspect, 480.0f, kWideDepth, u0, 0.0f,
+                        u1, 1.0f, colour);
         return;
     }
     if (!g_background) return;
@@ -269,20 +276,20 @@ void IconsDraw() {
             Part(IconPart(i), x, y, -100.0f);
         }
     }
-    if (StageMap.cursorShown) {
+    // The mission prompt takes the band while the mission panel is up.
+    if (StageMap.cursorShown && !StageMap.infoTextShown) {
         HintBand();
-        // The mission prompt takes the band while the mission panel is up.
         static const float kAt[3] = {0.0f, 28.0f, -50.0f};
-        if (!StageMap.infoTextShown) MenuMessageDrawCached(76, kAt, 1.0f);
+        MenuMessageDrawCached(76, kAt, 1.0f);
     }
 }
 
 void EmblemCounterDraw() {
     Colour(0.5f);
-    Part(kPartSeparator, 470.0f, 440.0f, -90.0f);
+    Part(kPartSeparator, 470.0f, 440.0f, -92.0f);
     Colour(1.0f);
     Part(TextLanguage == 0 ? kPartEmblemLabel : kPartEmblemLabel + 1, 470.0f, 440.0f, -91.0f);
-    const float at[3] = {600.0f, 440.0f, -92.0f};
+    const float at[3] = {600.0f, 440.0f, -90.0f};
     AdvShareNumberDrawRight(7, at, SaveRecordData[kSaveRecordEmblemCount], 0.7f);
 }
 
@@ -307,7 +314,7 @@ void MissionRowDraw(int entry) {
     const int kind = StageMapKindOf(entry);
     const float px = StageMapAnim.panelX, py = StageMapAnim.panelY;
     Colour(0.5f);
-    Part(kPartMissionBack, px, py, -80.0f);
+    Part(kPartMissionBack, px, py, kBackDepth);
     if (kind == kStageMapKindGarden) {
         for (int d = 0; d < 9; ++d) {
             Colour(d < 8 && GardenOpen(d) ? 1.0f : 0.5f);
@@ -337,10 +344,11 @@ void ValueRows(const std::uint8_t* row, int mission, bool full) {
         const float y = py + 60.0f + 24.0f * static_cast<float>(k);
         Colour(1.0f);
         Part(first + r, px - 60.0f, y, -95.0f);
-        Part(kPartSeparator, px, y + 10.0f, -94.0f);
-        const float at[3] = {px + 100.0f, y, -96.0f};
+        Part(kPartSeparator, px, y + 10.0f, -96.0f);
+        const float at[3] = {px + 130.0f, y, -94.0f};
+        const float timeAt[3] = {px + 20.0f, y, -94.0f};
         switch (r) {
-        case 0: AdvShareTimeDraw(at, record + 8, 0.6f); break;
+        case 0: AdvShareTimeDraw(timeAt, record + 8, 0.6f); break;
         case 1: AdvShareNumberDrawRight(7, at, rings, 0.6f); break;
         case 2: AdvShareNumberDrawRight(7, at, score, 0.6f); break;
         default: AdvShareNumberDrawRight(7, at, plays, 0.6f); break;
@@ -355,7 +363,7 @@ void InfoPanelDraw(int entry) {
     if (kind == kStageMapKindGarden) {
         StageMap.slotCount = 6;
         Colour(0.5f);
-        Part(kPartInfoBackShort, px, py, -80.0f);
+        Part(kPartInfoBackShort, px, py, kBackDepth);
         for (int s = 0; s < 6; ++s) {
             Colour(GardenOpen(kGardenDestinations[s]) ? 1.0f : 0.5f);
             Part(kGardenIcons[s], px - 125.0f + 50.0f * static_cast<float>(s), py + 29.0f, -90.0f);
@@ -368,7 +376,7 @@ void InfoPanelDraw(int entry) {
     const std::uint8_t* row = StageMapResultsRow(entry);
     const bool full = kind == kStageMapKindStory && (mission == 0 || mission == 3 || mission == 4);
     Colour(0.5f);
-    Part(full ? kPartInfoBackLong : kPartInfoBackShort, px, py, -80.0f);
+    Part(full ? kPartInfoBackLong : kPartInfoBackShort, px, py, kBackDepth);
     SlotsDraw(row, -90.0f);
     Colour(1.0f);
     Part(kPartRing, px - 101.0f + 50.0f * static_cast<float>(mission), py + 29.0f, -88.0f);

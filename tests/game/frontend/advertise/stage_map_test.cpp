@@ -11,8 +11,13 @@
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/stage_map.h"
+#include "src/core/data_library.h"
+#include "src/frontend/menu_sprite_queue.h"
 #include "src/save/save_record.h"
+#include "tests/game/draw_fixture.h"
 #include "tools/demodata/module_stub_writer.h"
+#include "tools/demodata/textures/stage_map_writer.h"
+#include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -403,6 +408,98 @@ TEST_F(StageMapTest, TheTaskTakesStage36sPlayCountsForStage34) {
     EXPECT_EQ(plays, 14);
     EXPECT_EQ(StageMapRow(34)[0], 5) << "the ranks stay";
     EXPECT_EQ(StageMapRow(34)[16], 0);
+}
+
+} // namespace
+
+// The map drawn from the demo data: its texture list and the data library's
+// part table, with the sprites it queues counted.
+namespace {
+
+class StageMapDrawTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir_.path());
+        QXVDataFolderSet("..");
+        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_TRUE(demodata::WriteStageMapData(dir_.path() + "/resource/gd_PC/"));
+        ASSERT_EQ(DataLibraryLoad(), 1);
+        std::memcpy(savedRecord_, SaveRecordData, sizeof savedRecord_);
+        std::memset(SaveRecordData, 0, sizeof SaveRecordData);
+        MenuSpriteQueueClear();
+        StageMapTaskCreate();
+        StageMapLoad();
+    }
+    void TearDown() override {
+        MenuSpriteQueueClear();
+        TaskDeleteAll(); // the task's destructor frees the row
+        DeferredReleaseTick(1);
+        DataLibraryUnload();
+        std::memcpy(SaveRecordData, savedRecord_, sizeof savedRecord_);
+        platform::fs::SetBaseDirectory(savedBase_);
+        StageMap = StageMapWork{};
+        StageMapAnim = StageMapMotion{};
+        DrawTest::TearDown();
+    }
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+    std::uint8_t savedRecord_[kSaveRecordSize];
+};
+
+TEST_F(StageMapDrawTest, OnlyAvailableEntriesAreDrawnAndTheSelectedOneWearsTheRing) {
+    const auto* parts = static_cast<const qzSpritePart*>(DataLibGetSymbol("stageMapPvr"));
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(parts[0].anchorX, parts[0].width / 2);
+    EXPECT_EQ(parts[90].anchorY, parts[90].height / 2);
+    ASSERT_EQ(StageMap.header.loaded, 1);
+
+    StageMap.iconsShown = 1;
+    StageMap.selected = 9;
+    for (int& a : StageMapAnim.available) a = 0;
+    StageMapDisplay(nullptr);
+    const int counter = MenuSpriteQueueCount();
+    EXPECT_EQ(counter, 2) << "with nothing available only the emblem counter (separator and label)";
+    MenuSpriteQueueClear();
+
+    StageMapAnim.available[14] = 1;
+    StageMapAnim.available[19] = 1;
+    StageMapAnim.available[23] = 1;
+    StageMap.selected = 14;
+    StageMapDisplay(nullptr);
+    EXPECT_EQ(MenuSpriteQueueCount(), counter + 3) << "three icons, no ring without the cursor";
+    MenuSpriteQueueClear();
+    StageMap.cursorShown = 1;
+    StageMapDisplay(nullptr);
+    EXPECT_EQ(MenuSpriteQueueCount(), counter + 4) << "three icons and the ring";
+}
+
+} // namespace
+
+namespace {
+
+// On a wide window the map is one picture drawn at once, before the queued
+// sprites: it must lie behind all of them, or it hides the whole map.
+TEST_F(StageMapDrawTest, TheWideMapPictureLiesBehindEverySprite) {
+    const float savedWidth = ScreenWidth;
+    ScreenWidth = 853.0f;
+    StageMapFree();
+    StageMapLoad();
+    StageMapAnim.backgroundFade = 1.0f;
+    StageMap.iconsShown = 1;
+    StageMap.selected = 14;
+    StageMapAnim.available[14] = 1;
+    rec()->ClearCalls();
+    StageMapDisplay(nullptr);
+    MenuSpriteQueueFlush();
+    const auto draws = Draws();
+    ScreenWidth = savedWidth;
+    ASSERT_GE(draws.size(), 2u) << "the picture and the icon at least";
+    // Each draw's vertices carry their depth factor third: more negative lies
+    // farther back.
+    const float picture = Vertices<float>(draws[0])[2];
+    for (std::size_t i = 1; i < draws.size(); ++i) EXPECT_LT(picture, Vertices<float>(draws[i])[2]) << "draw " << i;
 }
 
 } // namespace
