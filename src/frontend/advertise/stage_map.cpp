@@ -252,8 +252,9 @@ void BackgroundDraw() {
         const float size = i >= 14 ? 128.0f : 256.0f;
         g_tileParts[i] = {static_cast<std::int16_t>(size), static_cast<std::int16_t>(size), 0, 0, 0, 0, 256, 256,
                           static_cast<std::int16_t>(i), 0};
-        MenuPartQueue(g_background, g_tileParts, i, x, kTiles[i][1], -1000.0f, 1.0f, 1.0f, 0,
-                      kSpriteBlend | kSpriteColored);
+        // Drawn at once, not queued: the hint band and its text, drawn at
+        // once as well, come after it.
+        MenuPartQueue(g_background, g_tileParts, i, x, kTiles[i][1], -1000.0f, 1.0f, 1.0f, 0, kSpriteColored);
     }
 }
 
@@ -568,7 +569,9 @@ void StageMapDisplay(Task*) {
         IconsDraw();
         if (!StageMap.infoPanelShown) EmblemCounterDraw();
     }
-    if (StageMap.missionRowShown && !retro) MissionRowDraw(entry);
+    // A selection nothing could be chosen at (the fallback entry while it is
+    // locked) shows no ranks.
+    if (StageMap.missionRowShown && !retro && Available(entry)) MissionRowDraw(entry);
     if (StageMap.infoPanelShown && !retro) InfoPanelDraw(entry);
     if (StageMap.infoTextShown) {
         HintBand();

@@ -456,12 +456,15 @@ TEST_F(StageMapDrawTest, OnlyAvailableEntriesAreDrawnAndTheSelectedOneWearsTheRi
     ASSERT_EQ(StageMap.header.loaded, 1);
 
     StageMap.iconsShown = 1;
+    StageMap.missionRowShown = 1;
     StageMap.selected = 9;
     for (int& a : StageMapAnim.available) a = 0;
     StageMapDisplay(nullptr);
     const int counter = MenuSpriteQueueCount();
-    EXPECT_EQ(counter, 2) << "with nothing available only the emblem counter (separator and label)";
+    EXPECT_EQ(counter, 2) << "with nothing available only the emblem counter (separator and label), "
+                             "no ranks of the locked fallback entry";
     MenuSpriteQueueClear();
+    StageMap.missionRowShown = 0;
 
     StageMapAnim.available[14] = 1;
     StageMapAnim.available[19] = 1;
