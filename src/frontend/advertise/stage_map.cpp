@@ -291,7 +291,7 @@ void EmblemCounterDraw() {
     Colour(1.0f);
     Part(TextLanguage == 0 ? kPartEmblemLabel : kPartEmblemLabel + 1, 470.0f, 440.0f, -91.0f);
     const float at[3] = {600.0f, 440.0f, -90.0f};
-    AdvShareNumberDrawRight(7, at, SaveRecordData[kSaveRecordEmblemCount], 0.7f);
+    AdvShareNumberDrawRight(7, at, EmblemCount, 0.7f);
 }
 
 int Rank(const std::uint8_t* row, int mission) { return row && mission >= 0 && mission < 5 ? row[mission] : 0; }
