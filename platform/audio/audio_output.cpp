@@ -6,6 +6,8 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -23,10 +25,25 @@ std::mutex g_renderLock;
 
 ALenum FormatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
 
-// OpenAL Soft reads its log level on its first call. Left alone it prints a
-// screenful of errors on a machine without a sound card, before the game's own
-// one-line notice; a level the user set is kept.
-void LibraryLogQuiet() { setenv("ALSOFT_LOGLEVEL", "0", 0); }
+// The ALSA library reports its errors through a handler that prints them;
+// this one prints nothing.
+void AlsaErrorsDropped(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL Soft reads its log level on its first call, and loads ALSA as it
+// looks for a device. Left alone the two print a screenful of errors on a
+// machine without a sound card, before the game's own one-line notice. Both
+// are quieted unless the user chose OpenAL's log level: ALSA is loaded here
+// first (the library OpenAL loads is this same one, kept loaded) and given a
+// handler that drops its messages.
+void LibraryLogQuiet() {
+    if (std::getenv("ALSOFT_LOGLEVEL")) return;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    static void* alsa = dlopen("libasound.so.2", RTLD_NOW);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(AlsaErrorsDropped);
+}
 
 } // namespace
 

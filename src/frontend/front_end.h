@@ -46,6 +46,11 @@ void EmblemResultsEnter();
 void SoundTestEnter();
 void OptionsFlowEnter();
 void SaveDataEnter();
+// The options screen as the save-file select leaves it: the return flag set
+// when the flow goes back to the options, and the screen opened again (its
+// cursor panel reset and its panels set up) after a load, create or delete.
+void OptionsFileReturnSet();
+void OptionsFileReopen();
 void BattleEnter();
 // The two-player battle flow's re-entry after a battle (return routes 9, 10).
 void BattleReenter();

@@ -6,12 +6,6 @@
 
 // --- The front end's flags and PC help screens as the stage flow uses them ---
 
-// The menu voice table is not built yet: no line has a voice.
-void RowTableLookup(int) {}
-// The story select is not built yet: no story step can be requested, and the
-// requester's own next mode stands.
-void StoryStepRequest(int) {}
-void StoryStepRequestAttract() {}
 // The help screens are not built yet: each is done as soon as it opens.
 void CreditsScreenCreate() {}
 int CreditsScreenStep() { return 1; }
@@ -39,13 +33,10 @@ void AchievementsScreenOpen() {}
     void name##Load() {}              \
     void name##Free() {}              \
     void name##TaskCreate() {}
-FRONT_END_SCREEN_BODIES(StoryMain)
 FRONT_END_SCREEN_BODIES(TwoPVS)
-FRONT_END_SCREEN_BODIES(Arasuji)
 FRONT_END_SCREEN_BODIES(Options)
 FRONT_END_SCREEN_BODIES(TvSetting)
 FRONT_END_SCREEN_BODIES(SoundTest)
-FRONT_END_SCREEN_BODIES(FileSelect)
 FRONT_END_SCREEN_BODIES(KartRace)
 FRONT_END_SCREEN_BODIES(BossAttack)
 FRONT_END_SCREEN_BODIES(Tutorial)
@@ -58,7 +49,6 @@ void HelpPageAFree() {}
 void HelpPageBLoad() {}
 void HelpPageBFree() {}
 
-void StorySelectEnter() {}
 void VersusSelectEnter() {}
 void KartMenuEnter() {}
 void BossAttackEnter() {}
@@ -66,10 +56,11 @@ void TutorialEnter() {}
 void EmblemResultsEnter() {}
 void SoundTestEnter() {}
 void OptionsFlowEnter() {}
-void SaveDataEnter() {}
 void BattleEnter() {}
 void BattleReenter() {}
-int SaveDataTaskAlive() { return 0; }
+// The options screen is not built yet: nothing to reopen.
+void OptionsFileReturnSet() {}
+void OptionsFileReopen() {}
 void PcPageInput(int) {}
 void PcPageDraw(int) {}
 // A page that is not built closes at once.

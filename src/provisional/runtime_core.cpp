@@ -26,3 +26,10 @@ int EndGameConfirmShown() { return 0; }
 
 // The achievement state is not built yet: nothing to copy into.
 void UpgradeAchievementsCheck() {}
+
+// --- The card's requests ---
+#include "src/save/card.h"
+
+// The card on files reads and writes when it is asked to; its request steps
+// and their indicator are not built yet.
+void CardRequest(int) {}

@@ -2,6 +2,8 @@
 // layout, text panels (a laid-out text uploaded as one texture and drawn as a
 // quad), and the one message window that pages through a message.
 #pragma once
+#include "src/text/font_advance.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -13,7 +15,6 @@ struct qzTexList;
 inline constexpr int kFontSlots = 6;
 inline constexpr int kGlyphSide = 24;
 inline constexpr std::size_t kGlyphBytes = kGlyphSide * kGlyphSide * 4; // 2304
-inline constexpr int kKanjiGlyphs = 3423;
 
 // One font slot per game language.
 struct EfMsgFont {
@@ -28,10 +29,6 @@ struct EfMsgFont {
 };
 extern EfMsgFont EfMsgFonts[kFontSlots];
 extern std::uint8_t EfMsgFontsLoaded;
-extern const std::int8_t FontAdvanceTableA[96];
-extern const std::int8_t FontAdvanceTableB[224];
-// Most 2-byte glyphs advance 22; the full-width letters carry their own widths.
-extern const std::int8_t (&FontAdvanceTableK)[kKanjiGlyphs];
 
 struct EfMsgText;
 

@@ -45,26 +45,6 @@ void* FontFileLoad(const char* name, std::size_t* sizeOut) {
     return block;
 }
 
-// The 2-byte codes' default advance: the full-width cell with a little room.
-constexpr std::int8_t kKanjiDefaultAdvance = 22;
-
-constexpr std::int8_t kFullWidthUpper[26] = {20, 17, 18, 18, 15, 14, 19, 16, 5,  14, 16, 14, 20,
-                                             16, 19, 16, 19, 17, 16, 16, 16, 18, 23, 16, 18, 16};
-constexpr std::int8_t kFullWidthLower[26] = {14, 14, 14, 14, 15, 10, 14, 13, 5,  6,  13, 4,  19,
-                                             13, 15, 14, 14, 9,  14, 10, 13, 14, 20, 13, 14, 13};
-
-struct KanjiTable {
-    std::int8_t v[kKanjiGlyphs];
-    constexpr KanjiTable() : v() {
-        for (int i = 0; i < kKanjiGlyphs; ++i) v[i] = kKanjiDefaultAdvance;
-        for (int i = 0; i < 26; ++i) {
-            v[220 + i] = kFullWidthUpper[i];
-            v[252 + i] = kFullWidthLower[i];
-        }
-    }
-};
-constexpr KanjiTable kKanjiTable;
-
 // The file a glyph pointer of a slot comes from, for its cell count.
 std::size_t GlyphCount(std::int32_t file) {
     return file >= 0 && file < kFontFiles ? FontGlyphCounts[file] : 0;
@@ -110,36 +90,6 @@ int LineWidthRaw(const unsigned char** p, const EfMsgText* record, int slot) {
 
 } // namespace
 
-// clang-format off
-const std::int8_t FontAdvanceTableA[96] = {
-    4, 5, 7, 14, 14, 18, 17, 4, 7, 8, 10, 14, 6, 9, 4, 10,
-    13, 7, 13, 12, 14, 12, 13, 12, 13, 13, 5, 5, 12, 14, 11, 12,
-    18, 17, 14, 16, 15, 13, 13, 16, 14, 4, 11, 13, 11, 20, 14, 16,
-    13, 17, 15, 14, 14, 14, 16, 21, 15, 15, 14, 6, 10, 6, 13, 17,
-    6, 12, 12, 12, 13, 12, 10, 12, 12, 5, 7, 12, 4, 17, 12, 12,
-    12, 12, 10, 11, 10, 12, 12, 18, 12, 13, 12, 8, 4, 9, 10, 8,
-};
-const std::int8_t FontAdvanceTableB[224] = {
-    9, 5, 7, 14, 14, 18, 17, 4, 7, 8, 10, 14, 6, 9, 5, 10,
-    13, 7, 13, 13, 14, 12, 13, 12, 13, 13, 5, 5, 12, 14, 11, 12,
-    19, 17, 14, 16, 15, 14, 13, 16, 14, 4, 11, 14, 12, 20, 15, 16,
-    14, 17, 15, 13, 14, 13, 16, 21, 15, 15, 14, 6, 9, 6, 12, 17,
-    7, 12, 12, 12, 13, 12, 10, 12, 12, 5, 7, 12, 4, 17, 12, 12,
-    12, 12, 10, 11, 10, 12, 12, 18, 12, 13, 13, 8, 4, 9, 10, 0,
-    18, 0, 5, 13, 8, 20, 11, 11, 10, 22, 14, 11, 21, 0, 12, 0,
-    0, 6, 5, 8, 8, 7, 14, 23, 11, 18, 11, 10, 20, 0, 14, 15,
-    0, 5, 12, 16, 13, 14, 4, 17, 21, 18, 8, 13, 13, 14, 18, 18,
-    7, 21, 8, 9, 7, 12, 23, 7, 7, 6, 9, 13, 12, 12, 12, 12,
-    17, 17, 17, 17, 17, 17, 21, 16, 14, 13, 13, 13, 7, 8, 10, 9,
-    17, 15, 16, 16, 16, 16, 16, 16, 16, 13, 13, 13, 13, 15, 13, 12,
-    12, 12, 12, 12, 12, 12, 20, 12, 12, 12, 12, 12, 7, 7, 9, 9,
-    12, 12, 12, 12, 12, 12, 12, 17, 12, 12, 12, 12, 12, 13, 12, 13,
-};
-// clang-format on
-
-// Most 2-byte glyphs advance 22; the full-width letters carry their own widths.
-const std::int8_t (&FontAdvanceTableK)[kKanjiGlyphs] = kKanjiTable.v;
-
 EfMsgFont EfMsgFonts[kFontSlots] = {
     {nullptr, FontAdvanceTableA, nullptr, 2, FontAdvanceK, nullptr, 0, 0x80, 0xFF},
     {nullptr, FontAdvanceTableB, nullptr, 1, FontAdvanceK, nullptr, 0, 0x00, 0x00},
@@ -159,7 +109,7 @@ void EfMsgFontsLoad() {
         FontGlyphCounts[i] = FontBlocks[i] ? size / kGlyphBytes : 0;
         if (!FontBlocks[i]) std::fprintf(stderr, "ef_message: font %s is missing\n", kFontFileNames[i]);
     }
-    if (FontBlocks[0]) std::memcpy(FontAdvanceK, kKanjiTable.v, sizeof FontAdvanceK);
+    if (FontBlocks[0]) std::memcpy(FontAdvanceK, FontAdvanceTableK, sizeof FontAdvanceK);
     for (EfMsgFont& font : EfMsgFonts) {
         if (font.file1 >= 0) font.glyphs1 = static_cast<const std::uint32_t*>(FontBlocks[font.file1]);
         if (font.file2 >= 0) font.glyphs2 = static_cast<const std::uint32_t*>(FontBlocks[font.file2]);
@@ -259,7 +209,8 @@ int EfMsgEscapeSkip(const unsigned char* text, int) {
         break;
     }
     int n = 0;
-    while (n < 6 && IsHex(text[1 + n])) ++n;
+    while (n < 6 && IsHex(text[1 + n]))
+        ++n;
     return 1 + n;
 }
 

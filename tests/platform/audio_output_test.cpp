@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -29,11 +34,53 @@ demodata::Bytes ThreePartStream() {
     return demodata::AdxEncode(pcm, 2, kOutputRate, kOutputRate / 2, kOutputRate * 3 / 2);
 }
 
+// What ALSA prints while it opens a device that does not exist.
+std::string AlsaOpenFailureOutput(void* alsa) {
+    using Open = int (*)(void**, const char*, int, int);
+    auto open = reinterpret_cast<Open>(dlsym(alsa, "snd_pcm_open"));
+    if (!open) return "no snd_pcm_open";
+    char path[] = "/tmp/zenthra_alsa_XXXXXX";
+    const int file = mkstemp(path);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(file, 2);
+    void* pcm = nullptr;
+    const int result = open(&pcm, "zenthra_no_such_device", 0, 0);
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string text;
+    char buffer[256];
+    lseek(file, 0, SEEK_SET);
+    for (ssize_t n; (n = read(file, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(file);
+    unlink(path);
+    return result < 0 ? text : "the device opened";
+}
+
 class AudioOutputTest : public ::testing::Test {
 protected:
     testsupport::LoopbackOutput output;
     void SetUp() override { ASSERT_TRUE(output.ok()); }
 };
+
+// OpenAL loads ALSA while it looks for a device, and ALSA prints each error
+// ("ALSA lib pcm.c:...: Unknown PCM default") on a machine without a sound
+// card: once the output has been opened, ALSA's errors print nothing.
+TEST(AudioOutputLog, AlsaErrorsPrintNothingOnceTheOutputIsOpened) {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW);
+    if (!alsa) GTEST_SKIP() << "no ALSA library on this machine";
+    const char* was = std::getenv("ALSOFT_LOGLEVEL");
+    const std::optional<std::string> saved = was ? std::optional<std::string>(was) : std::nullopt;
+    unsetenv("ALSOFT_LOGLEVEL");
+    ASSERT_FALSE(OutputIsOpen());
+    OutputOpen(OutputKind::Loopback, kOutputRate);
+    OutputClose();
+    EXPECT_EQ(AlsaOpenFailureOutput(alsa), "");
+    if (saved) setenv("ALSOFT_LOGLEVEL", saved->c_str(), 1);
+    else unsetenv("ALSOFT_LOGLEVEL");
+    dlclose(alsa);
+}
 
 // Opening the output quiets the sound library's own log before its first call,
 // unless the user chose a level.

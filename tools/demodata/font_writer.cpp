@@ -1,7 +1,11 @@
 // The demo fonts: a 3 x 5 pixel font (digits, letters, a little punctuation)
-// scaled into 24 x 24 cells; codes without a shape get a small box.
+// scaled into 24 x 24 cells to each code's advance; codes without a shape get
+// a small box.
 #include "tools/demodata/font_writer.h"
 
+#include "src/text/font_advance.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace demodata {
@@ -26,37 +30,65 @@ const Shape kShapes[] = {
     {'.', "000000000000010"}, {',', "000000000010100"}, {'!', "010010010000010"}, {'?', "111001010000010"},
     {':', "000010000010000"}, {'-', "000000111000000"}, {'\'', "010010000000000"}, {'(', "001010010010001"},
     {')', "100010010010100"}, {'/', "001001010100100"},
+    // The small letters that are not small capitals: a dotted i and j, and an
+    // l as tall as a capital.
+    {'i', "010000010010010"}, {'j', "001000001101010"}, {'l', "010010010010010"},
 };
 const char* const kBox = "000111101111000";
 
 const char* ShapeOf(int code) { return PixelFontRows(code); }
 
-// Each shape pixel becomes a 3 x 4 block, one pixel in from the left and two
-// down from the top of the cell.
-void PutCell(Bytes& out, const char* rows) {
+// A glyph's ink is the shape scaled into the cell: 4-pixel rows from y 2 for
+// capitals and everything else, 3-pixel rows from y 7 for small letters (so
+// both stand on y 22), and the three columns spread from x 1 over the glyph's
+// advance less three pixels (at most 18). So the ink ends left of the advance
+// and the next glyph's cell, copied whole, never cuts into it. Where that
+// leaves under six pixels (i, l, 1, the stops) the three columns fold into
+// one two pixels wide, so that the stem survives a scaled-down drawing. A
+// glyph whose advance is under four pixels gets no ink.
+void PutCell(Bytes& out, const char* rows, int advance, bool small) {
     std::uint32_t cell[kFontCell * kFontCell] = {};
-    if (rows) {
+    if (rows && advance >= 4) {
+        const int inkWidth = std::min(advance - 3, 18);
+        const bool narrow = inkWidth < 6;
+        const int rowHeight = small ? 3 : 4;
+        const int top = small ? 7 : 2;
         for (int r = 0; r < 5; ++r)
-            for (int c = 0; c < 3; ++c)
-                if (rows[r * 3 + c] == '1')
-                    for (int y = 0; y < 4; ++y)
-                        for (int x = 0; x < 3; ++x) cell[(2 + r * 4 + y) * kFontCell + 1 + c * 3 + x] = kFontInk;
+            for (int c = 0; c < 3; ++c) {
+                if (rows[r * 3 + c] != '1') continue;
+                const int x0 = narrow ? 1 : 1 + c * inkWidth / 3;
+                const int x1 = narrow ? 3 : 1 + (c + 1) * inkWidth / 3;
+                for (int y = 0; y < rowHeight; ++y)
+                    for (int x = x0; x < x1; ++x) cell[(top + r * rowHeight + y) * kFontCell + x] = kFontInk;
+            }
     }
     for (std::uint32_t px : cell) PutLE32(out, px);
 }
 
+bool IsSmallLetter(int code) { return code >= 'a' && code <= 'z'; }
+// Small letters drawn at the small capitals' height: all but the l.
+bool IsShort(int code) { return IsSmallLetter(code) && code != 'l'; }
+
 } // namespace
 
 const char* PixelFontRows(int code) {
-    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
     for (const Shape& s : kShapes)
         if (s.code == code) return s.rows;
+    if (code >= 'a' && code <= 'z') return PixelFontRows(code - ('a' - 'A'));
     return kBox;
+}
+
+int AsciiGlyphAdvance(int code, int lastCode) {
+    if (lastCode > 0x7F) return FontAdvanceTableB[code - 0x20] + 1;
+    // The Japanese slot's letters take the full-width letters' advances.
+    if ((code >= 'A' && code <= 'Z') || IsSmallLetter(code)) return FontAdvanceTableK[code + 155];
+    return FontAdvanceTableA[code - 0x20] + 1;
 }
 
 Bytes AsciiFontFile(int lastCode) {
     Bytes out;
-    for (int code = 0x20; code <= lastCode; ++code) PutCell(out, code == 0x20 ? nullptr : ShapeOf(code));
+    for (int code = 0x20; code <= lastCode; ++code)
+        PutCell(out, code == 0x20 ? nullptr : ShapeOf(code), AsciiGlyphAdvance(code, lastCode), IsShort(code));
     return out;
 }
 
@@ -68,7 +100,8 @@ Bytes KanjiFontFile(int cells) {
         else if (i >= 203 && i <= 212) rows = ShapeOf('0' + i - 203);
         else if (i >= 220 && i <= 245) rows = ShapeOf('A' + i - 220);
         else if (i >= 252 && i <= 277) rows = ShapeOf('A' + i - 252);
-        PutCell(out, rows);
+        const int advance = (i < kKanjiGlyphs ? FontAdvanceTableK[i] : 22) + 1;
+        PutCell(out, rows, advance, i >= 252 && i <= 277);
     }
     return out;
 }

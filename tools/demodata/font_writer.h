@@ -1,5 +1,7 @@
 // Font files of the text renderer: plain arrays of 24 x 24 glyph cells of
-// 32-bit pixels, drawn from a small pixel font written here.
+// 32-bit pixels, drawn from a small pixel font written here. Each glyph is
+// as wide as the renderer's advance for its code allows, so that no glyph
+// reaches into the next; small letters are drawn as small capitals.
 #pragma once
 #include "tools/demodata/demo_files.h"
 

@@ -16,6 +16,7 @@
 #include "tools/demodata/text_writer.h"
 #include "tools/demodata/textures/boot_logo_writer.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
+#include "tools/demodata/textures/file_select_writer.h"
 #include "tools/demodata/textures/menu_background_writer.h"
 #include "tools/demodata/textures/menu_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
         !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root) ||
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||
-        !demodata::WriteTitleScreenPictures(root) || !demodata::WriteStageMapData(root) ||
+        !demodata::WriteTitleScreenPictures(root) || !demodata::WriteFileSelectPictures(root) ||
+        !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;

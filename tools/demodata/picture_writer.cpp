@@ -1,6 +1,8 @@
 // Writer of PNG, BMP and TGA pictures.
 #include "tools/demodata/picture_writer.h"
 
+#include <zlib.h>
+
 #include <cstring>
 
 namespace demodata {
@@ -25,25 +27,13 @@ void PngChunk(Bytes& out, const char* tag, const Bytes& body) {
     PutBE32(out, Crc32(typed.data(), typed.size()));
 }
 
-// A zlib stream of stored deflate blocks.
-Bytes ZlibStored(const Bytes& data) {
-    Bytes out = {0x78, 0x01};
-    std::size_t at = 0;
-    do {
-        const std::size_t n = data.size() - at < 65535 ? data.size() - at : 65535;
-        out.push_back(at + n == data.size() ? 1 : 0);
-        PutLE16(out, static_cast<std::uint16_t>(n));
-        PutLE16(out, static_cast<std::uint16_t>(~n));
-        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
-                   data.begin() + static_cast<std::ptrdiff_t>(at + n));
-        at += n;
-    } while (at < data.size());
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char c : data) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBE32(out, b << 16 | a);
+// The image data deflated (zlib).
+Bytes Deflated(const Bytes& data) {
+    uLongf packed = compressBound(static_cast<uLong>(data.size()));
+    Bytes out(packed);
+    if (compress2(out.data(), &packed, data.data(), static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    out.resize(packed);
     return out;
 }
 
@@ -73,7 +63,7 @@ Bytes PngFile(const Pixels& argb, std::uint32_t width, std::uint32_t height) {
                 rows.push_back(static_cast<unsigned char>(c >> shift));
         }
     }
-    PngChunk(out, "IDAT", ZlibStored(rows));
+    PngChunk(out, "IDAT", Deflated(rows));
     PngChunk(out, "IEND", {});
     return out;
 }

@@ -1,6 +1,5 @@
 // Picture files the PC port reads besides DDS: PNG, BMP and TGA, written from
-// 0xAARRGGBB pixels (top row first). PNG pictures are stored uncompressed
-// (deflate's stored blocks), which every reader accepts.
+// 0xAARRGGBB pixels (top row first). PNG image data is deflated.
 #pragma once
 #include "tools/demodata/demo_files.h"
 

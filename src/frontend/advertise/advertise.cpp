@@ -20,9 +20,11 @@
 #include "src/core/task.h"
 #include "src/core/task_display.h"
 #include "src/frontend/advertise/adv_share_data.h"
+#include "src/frontend/advertise/file_select.h"
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/advertise/stage_map.h"
+#include "src/frontend/advertise/story_select.h"
 #include "src/frontend/front_end.h"
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/frontend/screen_effect.h"
@@ -76,6 +78,7 @@ std::size_t WorkSize(int row) {
     case kRowMainMenu: return sizeof(MainMenuWork);
     case kRowNewMenu: return sizeof(NewMenuWork);
     case kRowStageMap: return sizeof(StageMapWork);
+    case kRowStoryMain: return sizeof(StoryMainWork);
     default: return sizeof(MenuWorkHeader);
     }
 }
@@ -115,14 +118,14 @@ MenuWorkHeader* MenuWorkTable[kMenuRows];
 FrontEndHandler FrontEndHandlers[kMenuRows] = {
     TitleModeHandler,       // 0
     MainMenuHandler,        // 1
-    nullptr,                // 2 story select
+    StorySelectHandler,     // 2 story select
     StageSelectHandler,     // 3 stage select
     nullptr,                // 4 versus select
-    nullptr,                // 5 synopsis
+    SynopsisHandler,        // 5 synopsis
     nullptr,                // 6 options
     nullptr,                // 7 options entry
     nullptr,                // 8 sound test
-    nullptr,                // 9 save data
+    fileSelectFlow,         // 9 save data
     nullptr,                // 10 kart menu
     nullptr,                // 11
     nullptr,                // 12 boss attack
@@ -137,7 +140,7 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     nullptr,                // 21 (the PC pages run through PcPageStep)
     nullptr,                // 22
     nullptr,                // 23
-    nullptr,                // 24 save data from the options
+    fileSelectFlow,         // 24 save data from the options
 };
 
 void MenuRowsSwitch(const int* rows, int count, const char* music) {
@@ -443,6 +446,8 @@ void MenuWorkReset() {
         std::memset(block, 0, WorkSize(row));
         block->loaded = loaded;
     }
+    std::memset(&StoryMainAnim, 0, sizeof StoryMainAnim);
+    ArasujiReset();
 }
 
 std::int32_t MusicKeepFlag;
@@ -458,7 +463,8 @@ std::int32_t GardenCopyFlag = -1;
 std::int32_t SaveDataWords[2];
 std::uint8_t PlayKind;
 std::uint8_t DemoVariant;
-std::uint8_t StoryStepBytes[4];
+// The story block's step, the step before it, the script and the request flag.
+std::uint8_t (&StoryStepBytes)[4] = *reinterpret_cast<std::uint8_t (*)[4]>(StoryBlock + 30);
 std::int32_t StagePendingMarker;
 std::uint8_t PetEntry;
 std::int32_t PreviousStage;

@@ -162,12 +162,16 @@ extern std::uint8_t TitleDemoIndex;
 extern std::uint8_t DemoMenuReturn;
 // -1 while no save data is chosen, -2 after the save-data select.
 extern std::int32_t GardenCopyFlag;
-// The save-data flow's two words cleared on its entry from the title.
+// The save-data flow's two words cleared on its entry from the title; the
+// first is its caller code (0 the title, 6 the options), where it returns.
 extern std::int32_t SaveDataWords[2];
 // The game's play-kind and demo-variant bytes of a handed-over demo.
 extern std::uint8_t PlayKind;
 extern std::uint8_t DemoVariant;
-extern std::uint8_t StoryStepBytes[4];
+// The story-step bytes: episode A, episode B, kind and request flag; they are
+// the story block's step (+30), the byte after it, its script (+32) and the
+// byte after that, which the story-step mode runs from.
+extern std::uint8_t (&StoryStepBytes)[4];
 // The stage table's pending marker.
 extern std::int32_t StagePendingMarker;
 // The pet-world entry byte and the stage before it.

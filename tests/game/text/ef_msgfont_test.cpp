@@ -3,7 +3,10 @@
 // three layout modes, checked against hand-worked positions.
 #include "tests/game/text/message_fixture.h"
 
+#include "tools/demodata/textures/menu_writer.h"
+
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,50 @@ TEST_F(MessageTest, AdvancesFollowTheSlotsTables) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(EfMsgGlyphAdvance(c.code, c.slot), c.advance) << std::hex << c.code << " slot " << c.slot;
+}
+
+// Each glyph cell is copied whole, clear pixels too, at its cursor: ink at or
+// past the advance would be wiped by the next glyph (the menu texts read
+// "TJM ES" and "PIAYER" when the demo font's letters were wider than their
+// advances).
+TEST_F(MessageTest, EveryGlyphsInkStaysLeftOfItsAdvance) {
+    LoadFonts();
+    std::vector<std::pair<int, int>> glyphs; // code, slot
+    for (int code = 0x21; code <= 0x7F; ++code) glyphs.emplace_back(code, 0);
+    for (int code = 0x21; code <= 0xFF; ++code) glyphs.emplace_back(code, 1);
+    for (int code = 0x824F; code <= 0x8258; ++code) glyphs.emplace_back(code, 0); // full-width digits
+    for (int code = 0x8260; code <= 0x8279; ++code) glyphs.emplace_back(code, 0); // and letters
+    for (int code = 0x8281; code <= 0x829A; ++code) glyphs.emplace_back(code, 0);
+    int inked = 0;
+    for (const auto& [code, slot] : glyphs) {
+        const std::uint32_t* cell = EfMsgGlyphLookup(code, slot);
+        ASSERT_NE(cell, nullptr);
+        const int advance = EfMsgGlyphAdvance(code, slot);
+        int rightmost = -1;
+        for (int y = 0; y < kGlyphSide; ++y)
+            for (int x = 0; x < kGlyphSide; ++x)
+                if (cell[y * kGlyphSide + x] != 0 && x > rightmost) rightmost = x;
+        if (rightmost >= 0) ++inked;
+        EXPECT_LT(rightmost, advance) << std::hex << "code " << code << " slot " << slot;
+    }
+    EXPECT_GT(inked, 150) << "the letters and digits have ink";
+}
+
+// The demo font draws a small box for a code it has no shape for: no menu
+// text may need one.
+TEST_F(MessageTest, TheMenuTextsNeedNoMissingShape) {
+    const char* const box = demodata::PixelFontRows(0x80);
+    for (const bool pad : {true, false}) {
+        const demodata::MessageTexts texts = demodata::MenuMessages('e', pad);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (!texts[i]) continue;
+            for (const char c : *texts[i]) {
+                const auto code = static_cast<unsigned char>(c);
+                if (code <= 0x20) continue; // layout codes and the space
+                EXPECT_NE(demodata::PixelFontRows(code), box) << "text " << i << " '" << c << "'";
+            }
+        }
+    }
 }
 
 TEST_F(MessageTest, TwoByteCodesFindTheirGlyphIndex) {
@@ -137,14 +184,15 @@ TEST_F(MessageTest, MeasuresAddLetterAndLineSpacing) {
     }
 }
 
-// 'A' of the demo font has ink at cell columns 4-6 of rows 2-5 and none in
-// column 3; 'B' at columns 1-6 of row 2.
+// 'A' of the demo font (slot 1: advance 18, so 15 pixels of ink in three
+// columns of 5) has ink at cell columns 6-10 of rows 2-5 and none in column
+// 5; 'B' at columns 1-10 of row 2.
 TEST_F(MessageTest, GlyphsLandAtTheirAdvances) {
     LoadFonts();
     EfMsgText* r = Record(64, 32);
     EfMsgTextLayout("AB", 1, r);
-    EXPECT_EQ(Pixel(r, 4, 2), demodata::kFontInk);
-    EXPECT_EQ(Pixel(r, 3, 2), 0u);
+    EXPECT_EQ(Pixel(r, 6, 2), demodata::kFontInk);
+    EXPECT_EQ(Pixel(r, 5, 2), 0u);
     EXPECT_EQ(Pixel(r, 18 + 1, 2), demodata::kFontInk);
     EXPECT_EQ(Pixel(r, 18, 2), 0u) << "the next cell overwrote the rest of the first";
     EXPECT_EQ(r->cursorX, 33);
@@ -152,8 +200,8 @@ TEST_F(MessageTest, GlyphsLandAtTheirAdvances) {
     // A line feed moves down by 24 + the line spacing.
     EfMsgText* two = Record(64, 64);
     EfMsgTextLayout("B\nA", 1, two);
-    EXPECT_EQ(Pixel(two, 4, 28 + 2), demodata::kFontInk);
-    EXPECT_EQ(Pixel(two, 4, 28 + 1), 0u);
+    EXPECT_EQ(Pixel(two, 6, 28 + 2), demodata::kFontInk);
+    EXPECT_EQ(Pixel(two, 6, 28 + 1), 0u);
 }
 
 TEST_F(MessageTest, EscapesLayOutAsTheLettersAlone) {
@@ -191,23 +239,23 @@ TEST_F(MessageTest, CentredLinesAndCentredBlocks) {
     // Lines 33 ("AB") and 18 ("A") wide in a record 300 wide.
     EfMsgText* lines = Record(300, 64);
     EfMsgTextLayout("\tAB\nA", 1, lines);
-    EXPECT_EQ(Pixel(lines, 133 + 4, 2), demodata::kFontInk);
-    EXPECT_EQ(Pixel(lines, 133 + 3, 2), 0u);
-    EXPECT_EQ(Pixel(lines, 141 + 4, 30), demodata::kFontInk);
-    EXPECT_EQ(Pixel(lines, 141 + 3, 30), 0u);
+    EXPECT_EQ(Pixel(lines, 133 + 6, 2), demodata::kFontInk);
+    EXPECT_EQ(Pixel(lines, 133 + 5, 2), 0u);
+    EXPECT_EQ(Pixel(lines, 141 + 6, 30), demodata::kFontInk);
+    EXPECT_EQ(Pixel(lines, 141 + 5, 30), 0u);
 
     EfMsgText* block = Record(300, 64);
     EfMsgTextLayout("\x07" "AB\nA", 1, block);
-    EXPECT_EQ(Pixel(block, 133 + 4, 30), demodata::kFontInk);
-    EXPECT_EQ(Pixel(block, 133 + 3, 30), 0u);
+    EXPECT_EQ(Pixel(block, 133 + 6, 30), demodata::kFontInk);
+    EXPECT_EQ(Pixel(block, 133 + 5, 30), 0u);
 }
 
 TEST_F(MessageTest, CentringCountsTheSpacingBetweenLettersButNotAfterTheLast) {
     LoadFonts();
-    // 'A' at cursor c: ink from column c + 4, none at c + 3.
+    // 'A' at cursor c: ink from column c + 6, none at c + 5.
     const auto expectA = [](const EfMsgText* r, int c, int row) {
-        EXPECT_EQ(Pixel(r, c + 4, row + 2), demodata::kFontInk) << "A at " << c;
-        EXPECT_EQ(Pixel(r, c + 3, row + 2), 0u) << "A at " << c;
+        EXPECT_EQ(Pixel(r, c + 6, row + 2), demodata::kFontInk) << "A at " << c;
+        EXPECT_EQ(Pixel(r, c + 5, row + 2), 0u) << "A at " << c;
     };
     // Spacing 4: "AB" is 18 + 4 + 15 = 37 wide and "A" 18, so in a record 300
     // wide the lines start at (300 - 37) / 2 = 131 and (300 - 18) / 2 = 141.

@@ -128,11 +128,11 @@ TEST_F(MessageTest, APanelsTextureHoldsItsLaidOutText) {
     EXPECT_EQ(panel->texWidth, 64);
     EXPECT_EQ(panel->texHeight, 32);
     ASSERT_NE(panel->texture, nullptr);
-    EXPECT_EQ(Texel(panel, 4, 2), demodata::kFontInk);
-    EXPECT_EQ(Texel(panel, 3, 2), 0u);
+    EXPECT_EQ(Texel(panel, 6, 2), demodata::kFontInk);
+    EXPECT_EQ(Texel(panel, 5, 2), 0u);
     EXPECT_EQ(Texel(panel, 19, 2), demodata::kFontInk);
     EXPECT_EQ(Texel(panel, 18, 2), 0u);
-    EXPECT_EQ(Texel(panel, 4, 28 + 2), 0u) << "one line only";
+    EXPECT_EQ(Texel(panel, 6, 28 + 2), 0u) << "one line only";
     EfMsgPanelFree(panel);
 }
 
@@ -146,12 +146,12 @@ TEST_F(MessageTest, ACentredPanelWithLetterSpacingCentresEachLineOnItsLetters) {
     EXPECT_EQ(panel->width, 37);
     EXPECT_EQ(panel->height, 56);
     ASSERT_NE(panel->texture, nullptr);
-    EXPECT_EQ(Texel(panel, 0 + 4, 2), demodata::kFontInk);
-    EXPECT_EQ(Texel(panel, 0 + 3, 2), 0u);
+    EXPECT_EQ(Texel(panel, 0 + 6, 2), demodata::kFontInk);
+    EXPECT_EQ(Texel(panel, 0 + 5, 2), 0u);
     EXPECT_EQ(Texel(panel, 18 + 1, 2), demodata::kFontInk) << "'B' right after 'A': no spacing drawn";
     EXPECT_EQ(Texel(panel, 18, 2), 0u);
-    EXPECT_EQ(Texel(panel, 9 + 4, 28 + 2), demodata::kFontInk);
-    EXPECT_EQ(Texel(panel, 9 + 3, 28 + 2), 0u);
+    EXPECT_EQ(Texel(panel, 9 + 6, 28 + 2), demodata::kFontInk);
+    EXPECT_EQ(Texel(panel, 9 + 5, 28 + 2), 0u);
     EfMsgPanelFree(panel);
 }
 
@@ -162,7 +162,7 @@ TEST_F(MessageTest, APanelWithItsOwnBufferFreesItOnce) {
     ASSERT_NE(r.ownBuffer, nullptr);
     ASSERT_NE(r.texture, nullptr);
     EXPECT_EQ(r.textureId, 102);
-    EXPECT_EQ(Texel(&r, 4, 2), demodata::kFontInk);
+    EXPECT_EQ(Texel(&r, 6, 2), demodata::kFontInk);
     std::uint32_t* buffer = r.ownBuffer;
     EfMsgTextRelease(&r);
     EXPECT_EQ(r.ownBuffer, nullptr);

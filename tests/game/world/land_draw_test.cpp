@@ -3,7 +3,11 @@
 // and the matrix stack left as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "graphics/model/qz_object.h"
+#include "src/core/camera_view.h"
 #include "src/world/land.h"
 #include "tests/game/draw_fixture.h"
 
@@ -11,16 +15,23 @@ namespace {
 
 class LandDrawTest : public drawtest::DrawTest {
 protected:
+    // The draw list is built around camera 0's view: none here, so the
+    // camera stands at the origin looking down -z, whatever an earlier test
+    // left in the view.
     void SetUp() override {
         DrawTest::SetUp();
+        std::copy(std::begin(CameraViews), std::end(CameraViews), std::begin(savedViews_));
+        std::fill(std::begin(CameraViews), std::end(CameraViews), nullptr);
         LandSystemInit();
     }
     void TearDown() override {
         LandManagerDelete();
         LandSystemExit();
         LandLitMode = 0;
+        std::copy(std::begin(savedViews_), std::end(savedViews_), std::begin(CameraViews));
         DrawTest::TearDown();
     }
+    CameraView* savedViews_[kCameraMax] = {};
 };
 
 TEST_F(LandDrawTest, TheLitModeDrawsTheListInOrder) {

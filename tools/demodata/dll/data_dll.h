@@ -257,6 +257,15 @@ typedef struct DemoSpritePart {
 #define DEMO_MAINMENU_PARTS 68
 #define DEMO_NEWMENU_PARTS 114
 #define DEMO_MENU_STRIPS 32
+/* The file select: 114 parts over four strip pictures. */
+#define DEMO_FILESELECT_PARTS 114
+#define DEMO_FILESELECT_PICTURES 4
+
+/* The story select's part table: label strips of 256 x 16 in two pictures of
+ * 256 x 512 (part p is strip p), except the three story cards (parts 4 to 6,
+ * 159 x 239), which are drawn from 80 x 120 pictures in a third. */
+#define DEMO_STORYMAIN_PARTS 45
+#define DEMO_STORYMAIN_STRIPS 32
 
 /* The stage select map's parts (104) in one 1024 x 512 picture: square parts
  * in 64 x 64 cells from the top, banners and labels in 128 x 32 cells from

@@ -5,9 +5,12 @@
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/picture_writer.h"
+#include "tools/demodata/textures/file_select_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
+#include "tools/demodata/textures/story_select_writer.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace demodata {
@@ -76,9 +79,10 @@ Canvas StripPicture(int first, std::string (*label)(int), std::uint32_t frame) {
     for (int s = 0; s < DEMO_MENU_STRIPS; ++s) {
         const int picture = first + s;
         const std::string text = label(picture);
+        // A picture without a label stays clear, so its row is left out.
+        if (text.empty()) continue;
         const int y = s * 16;
         c.Fill(8, y + 1, 240, 14, frame);
-        if (text.empty()) continue;
         const std::uint32_t ink = picture >= 25 && picture < 50 ? kYellow : kWhite;
         c.Text(text, 128 - c.TextWidth(text, 2) / 2, y + 3, 2, ink);
     }
@@ -151,6 +155,22 @@ bool WriteTitleBands(const std::string& qxv) {
     return WritePicturePak(qxv + "/alphaTitle.pak", members);
 }
 
+// The help panel's bonus item: a 512 x 256 picture whose left half is the
+// highlighted label and right half the normal one, in one 40-pixel band per
+// language (language 1 from row 0, then 2, 5, 4 and 3) and language 0's band
+// in the last 56 rows.
+bool WriteBonusMenuPicture(const std::string& qxv) {
+    Canvas bonus(512, 256);
+    const std::string text = "BONUS VIDEO";
+    for (const auto& [top, height] : {std::pair{0, 40}, {40, 40}, {80, 40}, {120, 40}, {160, 40}, {200, 56}})
+        for (int half = 0; half < 2; ++half) {
+            const int x = half * 256;
+            bonus.Fill(x + 8, top + height / 2 - 10, 240, 20, 0xC0203880u);
+            bonus.Text(text, x + 128 - bonus.TextWidth(text, 2) / 2, top + height / 2 - 5, 2, half ? kWhite : kYellow);
+        }
+    return WriteFile(qxv + "/bonusmenu/bonusmenu.dds", bonus.Dds());
+}
+
 // The title's press-start pictures of the languages that have their own:
 // 512 x 32, the words centred within the width the title draws of each.
 bool WriteLanguagePressStarts(const std::string& qxv) {
@@ -207,6 +227,8 @@ MessageTexts MenuMessages(char letter, bool pad) {
     texts[78] = centred("Choose where to go in the garden.");
     // The texts that name a button or a key.
     for (int i : {80, 224, 328, 708, 709}) texts[i] = centred(pad ? "Press A to go on." : "Press Enter to go on.");
+    FileSelectMessagesAdd(texts);
+    StorySelectMessages(texts);
     // One mark per language, so the tables differ.
     texts[713] = std::string("language ") + letter;
     return texts;
@@ -218,7 +240,8 @@ bool WriteMenuData(const std::string& root) {
         if (!WriteFile(root + "Message/" + name, MessageFile(MenuMessages(*p, true)))) return false;
         if (!WriteFile(root + "MessageK/" + name, MessageFile(MenuMessages(*p, false)))) return false;
     }
-    return WriteMenuPictures(root + "prs") && WriteTitleBands(root + "QXV") && WriteLanguagePressStarts(root + "QXV");
+    return WriteMenuPictures(root + "prs") && WriteTitleBands(root + "QXV") && WriteLanguagePressStarts(root + "QXV") &&
+           WriteBonusMenuPicture(root + "QXV") && WriteStorySelectPictures(root);
 }
 
 } // namespace demodata

@@ -1,0 +1,122 @@
+// Story save files and save folders for the save-file select.
+#include "tools/demodata/save_folder_writer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace demodata {
+
+namespace {
+
+constexpr int kStageRows = 56;
+constexpr int kStageRowSize = 196;
+constexpr int kStageRowCount = 62;
+constexpr int kRanking = 16;
+constexpr int kMissionSize = 36;
+constexpr int kEntrySize = 12;
+constexpr int kCourseRows = 12208;
+constexpr int kCourseRowSize = 13;
+constexpr int kBossRows = 12248;
+constexpr int kStoryBlock = 12855;
+constexpr int kUpgrades = 40;
+constexpr int kEmblemCount = 14;
+constexpr int kLastCharacter = 16;
+constexpr int kLastStage = 17;
+constexpr int kLives = 28;
+constexpr int kPlayTime = 40;
+constexpr int kPlayTimeTotal = 44;
+
+void Put32(Bytes& b, int at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+}
+void Put16(Bytes& b, int at, std::uint16_t v) {
+    b[at] = static_cast<unsigned char>(v);
+    b[at + 1] = static_cast<unsigned char>(v >> 8);
+}
+
+} // namespace
+
+void SaveRecordSeal(Bytes& record) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 4; i < record.size(); ++i) sum += record[i];
+    Put32(record, 0, sum);
+}
+
+Bytes SaveRecordNewGame() {
+    Bytes r(kSaveRecordBytes, 0);
+    for (int row = 0; row < kStageRowCount; ++row)
+        for (int m = 0; m < 5; ++m)
+            for (int e = 0; e < 3; ++e)
+                r[kStageRows + kStageRowSize * row + kRanking + kMissionSize * m + kEntrySize * e + 8] =
+                    static_cast<unsigned char>(30 + 10 * e);
+    for (int row = 0; row < 3; ++row)
+        for (int e = 0; e < 3; ++e) {
+            r[kBossRows + kStageRowSize * row + kRanking + kEntrySize * e + 8] = static_cast<unsigned char>(60 + 10 * e);
+            r[kCourseRows + kCourseRowSize * row + 4 * e] = static_cast<unsigned char>(30 + 10 * e);
+        }
+    for (int bit : {27, 59, 60, 61, 67, 34, 66, 134, 147, 146, 133, 145, 148, 144})
+        r[kStoryBlock + kUpgrades + (bit >> 3)] |= static_cast<unsigned char>(1u << (bit & 7));
+    Put16(r, kLives, 4);
+    Put16(r, kLives + 2, 4);
+    SaveRecordSeal(r);
+    return r;
+}
+
+Bytes SaveRecordStage03Ranked() {
+    Bytes r = SaveRecordNewGame();
+    const int row = kStageRows + kStageRowSize * 3;
+    r[row + 0] = 5;         // mission 1: rank A
+    Put16(r, row + 6, 1);   // played once
+    // The new best moves the default times down one place.
+    unsigned char* entries = &r[row + kRanking];
+    std::memmove(entries + kEntrySize, entries, 2 * kEntrySize);
+    std::memset(entries, 0, kEntrySize);
+    Put16(r, row + kRanking, 150);          // rings
+    Put32(r, row + kRanking + 4, 20000);    // score
+    entries[8] = 2;                          // 2:34.56
+    entries[9] = 34;
+    entries[10] = 56;
+    r[kEmblemCount] = kSaveStage03Emblems;
+    r[kLastStage] = 3;
+    r[kLastCharacter] = 0;
+    Put32(r, kPlayTime, kSaveStage03PlayFrames);
+    Put32(r, kPlayTimeTotal, kSaveStage03PlayFrames);
+    SaveRecordSeal(r);
+    return r;
+}
+
+Bytes SaveFileImage(const Bytes& record) {
+    Bytes file(kSaveFileBytes, 0);
+    std::memset(file.data(), ' ', 64);
+    std::memcpy(file.data(), "ZENTHRA", 7);
+    std::memcpy(file.data() + kSaveFileRecordAt, record.data(), record.size());
+    return file;
+}
+
+Bytes SaveFileDamaged() {
+    Bytes r = SaveRecordStage03Ranked();
+    r[100] ^= 0x5A; // after the checksum was taken
+    return SaveFileImage(r);
+}
+
+std::string SaveFileName(int number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ZENTHRA__S%02d", number);
+    return name;
+}
+
+bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return false;
+    const std::string file = folder + "/" + SaveFileName(1);
+    switch (kind) {
+    case SaveFolder::kEmpty: return true;
+    case SaveFolder::kStage03Ranked: return WriteFile(file, SaveFileImage(SaveRecordStage03Ranked()));
+    case SaveFolder::kDamaged: return WriteFile(file, SaveFileDamaged());
+    }
+    return false;
+}
+
+} // namespace demodata

@@ -1,0 +1,40 @@
+// Story save files for the save-file select: a record laid out as a new
+// game's, with its checksum, inside the card's 0x6000-byte file image; and
+// the three save folders the tests and the demo set use: empty, one file with
+// stage 03's first mission ranked, one damaged file.
+#pragma once
+#include "tools/demodata/demo_files.h"
+
+#include <string>
+
+namespace demodata {
+
+inline constexpr int kSaveRecordBytes = 13476;
+inline constexpr int kSaveFileBytes = 0x6000;
+inline constexpr int kSaveFileRecordAt = 10304;
+
+// Where the stage-03 record stands: its last stage and character, emblems,
+// and its play time (3:25:07 in frames).
+inline constexpr int kSaveStage03Emblems = 1;
+inline constexpr std::uint32_t kSaveStage03PlayFrames = 3u * 216000u + 25u * 3600u + 7u * 60u;
+
+// A new game's record (default ranking times, the starting upgrades) with
+// its checksum word.
+Bytes SaveRecordNewGame();
+// A new game's record that has cleared stage 03's first mission with rank A.
+Bytes SaveRecordStage03Ranked();
+// The word 0 of a record made right again after its bytes were changed.
+void SaveRecordSeal(Bytes& record);
+// The file the card writes for a record.
+Bytes SaveFileImage(const Bytes& record);
+// A whole-size file whose record fails its checksum.
+Bytes SaveFileDamaged();
+// "ZENTHRA__S%02d".
+std::string SaveFileName(int number);
+
+enum class SaveFolder { kEmpty, kStage03Ranked, kDamaged };
+// Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
+// the ranked and the damaged folders. False on failure.
+bool WriteSaveFolder(const std::string& folder, SaveFolder kind);
+
+} // namespace demodata
