@@ -84,9 +84,8 @@ constexpr float kWideMapWidth = 2238.0f;
 constexpr float kWideWindowWidth = 853.0f;
 constexpr int kWideSnapArea1 = 532;
 constexpr int kWideSnapArea2 = 1385;
-// Behind the background tiles' depth (-1000) and every sprite: a picture
-// depth d stands where a sprite of depth -(d + 1) / d would.
-constexpr float kWideDepth = 0.0005f;
+// The wide picture's depth: a screen's background stands at 0.99.
+constexpr float kWideDepth = 0.99f;
 // The background tiles of "stageMapBG" at scroll 0.
 constexpr float kTiles[18][2] = {{1024, 0},   {768, 0},   {512, 0},    {256, 0},    {0, 0},      {1024, 256},
                                  {768, 256},  {512, 256}, {256, 256},  {0, 256},    {1664, 0},   {1408, 0},
@@ -228,9 +227,8 @@ void WideLeftStep() {
     if (StageMap.area == 3 && g_wideLeft > kWideSnapArea2) g_wideLeft = kWideSnapArea2;
 }
 
-void BackgroundDraw() {
+void BackgroundDrawAtOnce() {
     const float fade = StageMapAnim.backgroundFade;
-    if (fade == 0.0f) return;
     if (Wide()) {
         WideLeftStep();
         if (!g_widePicture) return;
@@ -252,10 +250,32 @@ void BackgroundDraw() {
         const float size = i >= 14 ? 128.0f : 256.0f;
         g_tileParts[i] = {static_cast<std::int16_t>(size), static_cast<std::int16_t>(size), 0, 0, 0, 0, 256, 256,
                           static_cast<std::int16_t>(i), 0};
-        // Drawn at once, not queued: the hint band and its text, drawn at
-        // once as well, come after it.
         MenuPartQueue(g_background, g_tileParts, i, x, kTiles[i][1], -1000.0f, 1.0f, 1.0f, 0, kSpriteColored);
     }
+}
+
+// The map's ground is drawn at once, before everything else of the map (the
+// hint band and its text, drawn at once too, and the queued sprites), and
+// without writing depth: whatever comes after lies over it, whichever way
+// the depths of 2D drawing run.
+void BackgroundDraw() {
+    if (StageMapAnim.backgroundFade == 0.0f) return;
+    const std::uint8_t lock = qzDepthStateLock;
+    const int state = qzDepthStateGet();
+    // The translucent depth state writes no depth; held while the ground is
+    // drawn, since the drawers choose their own state.
+    qzDepthStateLock = 0;
+    qzDepthStateTranslucent();
+    qzDepthStateRefresh(); // also when another drawer set the device's states itself
+    qzDepthStateLock = 1;
+    BackgroundDrawAtOnce();
+    qzDepthStateLock = 0;
+    switch (state) {
+    case kDepthOpaque: qzDepthStateOpaque(); break;
+    case kDepthAlphaTest: qzDepthStateAlphaTest(); break;
+    default: break;
+    }
+    qzDepthStateLock = lock;
 }
 
 void IconsDraw() {

@@ -5,13 +5,14 @@
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
+#include "graphics/draw/qz_render_state.h"
 #include "port/qxv_file.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/stage_map.h"
-#include "src/core/data_library.h"
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/save/save_record.h"
 #include "tests/game/draw_fixture.h"
@@ -482,27 +483,33 @@ TEST_F(StageMapDrawTest, OnlyAvailableEntriesAreDrawnAndTheSelectedOneWearsTheRi
 
 namespace {
 
-// On a wide window the map is one picture drawn at once, before the queued
-// sprites: it must lie behind all of them, or it hides the whole map.
-TEST_F(StageMapDrawTest, TheWideMapPictureLiesBehindEverySprite) {
+// The map's ground is drawn at once, before the sprites queued over it, in
+// the depth state that writes no depth (or it would hide them); the state of
+// the drawing after it is put back.
+TEST_F(StageMapDrawTest, TheGroundPutsTheDepthStateBack) {
     const float savedWidth = ScreenWidth;
-    ScreenWidth = 853.0f;
-    StageMapFree();
-    StageMapLoad();
-    StageMapAnim.backgroundFade = 1.0f;
-    StageMap.iconsShown = 1;
-    StageMap.selected = 14;
-    StageMapAnim.available[14] = 1;
-    rec()->ClearCalls();
-    StageMapDisplay(nullptr);
-    MenuSpriteQueueFlush();
-    const auto draws = Draws();
+    const int savedState = qzDepthStateGet();
+    for (float width : {640.0f, 853.0f}) {
+        SCOPED_TRACE(width);
+        ScreenWidth = width;
+        StageMapFree();
+        StageMapLoad();
+        qzDepthStateOpaque();
+        StageMapAnim.backgroundFade = 1.0f;
+        StageMap.iconsShown = 1;
+        StageMap.selected = 14;
+        StageMapAnim.available[14] = 1;
+        rec()->ClearCalls();
+        StageMapDisplay(nullptr);
+        EXPECT_GE(Draws().size(), 1u) << "the ground is drawn at once; the rest is queued";
+        EXPECT_EQ(qzDepthStateGet(), kDepthOpaque);
+        EXPECT_EQ(QXVRenderStateGet(kRenderStateZWrite), 1u);
+        EXPECT_EQ(qzDepthStateLock, 0);
+        MenuSpriteQueueClear();
+    }
     ScreenWidth = savedWidth;
-    ASSERT_GE(draws.size(), 2u) << "the picture and the icon at least";
-    // Each draw's vertices carry their depth factor third: more negative lies
-    // farther back.
-    const float picture = Vertices<float>(draws[0])[2];
-    for (std::size_t i = 1; i < draws.size(); ++i) EXPECT_LT(picture, Vertices<float>(draws[i])[2]) << "draw " << i;
+    if (savedState == kDepthAlphaTest) qzDepthStateAlphaTest();
+    else if (savedState == kDepthTranslucent) qzDepthStateTranslucent();
 }
 
 } // namespace
