@@ -55,6 +55,7 @@ protected:
         savedNext_ = NextGameMode;
         savedMission_ = MissionNumber;
         savedPrevious_ = PreviousStage;
+        savedPrevStage_ = PrevStage;
         savedTwoPlayer_ = TwoPlayerMode;
         savedDemo_ = DemoMode;
         StageMapTaskCreate();
@@ -74,6 +75,7 @@ protected:
         NextGameMode = savedNext_;
         MissionNumber = savedMission_;
         PreviousStage = savedPrevious_;
+        PrevStage = savedPrevStage_;
         TwoPlayerMode = savedTwoPlayer_;
         DemoMode = savedDemo_;
         StageMap = StageMapWork{};
@@ -118,6 +120,7 @@ protected:
     std::int16_t savedStage_ = 0;
     std::int32_t savedCharacter_ = 0, savedNext_ = 0, savedPrevious_ = 0;
     std::uint8_t savedMission_ = 0, savedTwoPlayer_ = 0, savedDemo_ = 0;
+    std::int16_t savedPrevStage_ = 0;
 };
 
 TEST_F(StageMapTest, AnEntryIsAvailableOnlyWhenRankedAndBuilt) {

@@ -61,6 +61,13 @@ protected:
         savedNext_ = NextGameMode;
         savedMission_ = MissionNumber;
         savedCharacter_ = Player1Character;
+        savedPrevious_ = PreviousStage;
+        savedPrevStage_ = PrevStage;
+        savedDemo_ = DemoMode;
+        savedFirstMenu_ = FirstMenuMarker;
+        savedTwoPlayer_ = TwoPlayerMode;
+        savedSelectedCharacter_ = SelectedCharacter;
+        std::memcpy(savedStoryStep_, StoryStepBytes, sizeof savedStoryStep_);
         savedSe_ = SeState;
         savedOpening_ = TitleOpeningReset;
         sounds_ = SeStateRecord{};
@@ -98,6 +105,13 @@ protected:
         NextGameMode = savedNext_;
         MissionNumber = savedMission_;
         Player1Character = savedCharacter_;
+        PreviousStage = savedPrevious_;
+        PrevStage = savedPrevStage_;
+        DemoMode = savedDemo_;
+        FirstMenuMarker = savedFirstMenu_;
+        TwoPlayerMode = savedTwoPlayer_;
+        SelectedCharacter = savedSelectedCharacter_;
+        std::memcpy(StoryStepBytes, savedStoryStep_, sizeof savedStoryStep_);
         MenuPress[0] = 0;
         FrontEndMode = 0;
         FrontEndStep = 0;
@@ -157,7 +171,10 @@ protected:
     std::uint8_t savedRecord_[kSaveRecordSize];
     float savedWidth_ = 0, savedHeight_ = 0;
     std::int16_t savedStage_ = 0;
-    std::int32_t savedNext_ = 0, savedCharacter_ = 0;
+    std::int32_t savedNext_ = 0, savedCharacter_ = 0, savedPrevious_ = 0;
+    std::int16_t savedPrevStage_ = 0;
+    std::uint8_t savedDemo_ = 0, savedTwoPlayer_ = 0, savedFirstMenu_ = 0, savedStoryStep_[4] = {};
+    PendingCharacter savedSelectedCharacter_{};
     std::uint8_t savedMission_ = 0;
     std::int32_t savedOpening_ = 0;
     SeStateRecord* savedSe_ = nullptr;
@@ -292,6 +309,37 @@ TEST_F(StageSelectFlowTest, TheBonusStageStartsWithoutItsMissionRow) {
     ASSERT_EQ(result, 1);
     EXPECT_EQ(StageNumber, 31);
     EXPECT_EQ(MissionNumber, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StageSelectFlowTest, TheGardensRowHasSixDestinationsAndOnlyOpenOnesStart) {
+    Module("VOBIMAIN");
+    dir_.Write("resource/gd_PC/VOBIMAIN.prs", std::vector<unsigned char>(16, 0));
+    SaveRecordData[kSaveRecordPetKeys + 5] = 1; // destination 5: the last slot
+    StageMapModulesCheck();
+    Until(2);
+    Settle();
+    StageMap.selected = 22;
+    Settle();
+    ASSERT_EQ(StageMap.selected, 22);
+    EXPECT_EQ(Frame(kMenuConfirm), kSeMenuDecide);
+    ASSERT_EQ(FrontEndStep, 3);
+    EXPECT_EQ(Frame(kMenuConfirm), kSeMenuRefused) << "destination 0 is closed";
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(Frame(kMenuRight), kSeMenuCursor);
+        EXPECT_EQ(StageMap.missionCursor, i);
+    }
+    EXPECT_EQ(Frame(kMenuRight), 0) << "six slots";
+    EXPECT_EQ(StageMap.missionCursor, 5);
+    EXPECT_EQ(Frame(kMenuConfirm), kSeMenuDecide);
+    int result = 0;
+    for (int i = 0; i < 120 && result == 0; ++i) Frame(0, &result);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(StageNumber, 90);
+    EXPECT_EQ(Player1Character, 5);
 }
 
 } // namespace
