@@ -185,11 +185,9 @@ void main() {
 )glsl";
 
 // Pair 0: 2D and interface drawing. Vertices come as (x·f, y·f, f) with x, y
-// in the 640 x 480 virtual screen (y down) and f = -(d + 1) / d the depth
-// factor of a depth d; w = -f makes the divide give back x and y, and the
-// depth is -1/f = d / (d + 1), so a greater d lies farther, as the callers
-// expect of a depth (a screen's background at 0.99 behind its panels at 0.9).
-// The picture keeps its proportions on a
+// in the 640 x 480 virtual screen (y down) and f <= -1 a depth factor; w = -f
+// makes the divide give back x and y, and depth is 1 + 1/f (0 for f = -1,
+// nearing 1 as f grows more negative). The picture keeps its proportions on a
 // window wider than 4:3: x is scaled about the centre by vc[104].w, the
 // ratio (H/480)/(W/640) (1 until the viewport constant is set). OpenGL's
 // pixel centres already sit where the picture expects them.
@@ -203,7 +201,7 @@ out vec2 vUV;
 void main() {
     float f = inPosition.z;
     float k = vc[104].w > 0.0 ? vc[104].w : 1.0;
-    gl_Position = vec4(k * (-inPosition.x / 320.0 + f), inPosition.y / 240.0 - f, 1.0, -f);
+    gl_Position = vec4(k * (-inPosition.x / 320.0 + f), inPosition.y / 240.0 - f, -f - 1.0, -f);
     vColour = inColor;
     vUV = inUV0;
 }

@@ -61,20 +61,27 @@ void AbortToFrontEnd() {
     MenuReturn = 0;
 }
 
+// Set while a module mode runs without its module: the mode reports done on
+// its first frame and nothing is unloaded.
+bool g_moduleAbsent = false;
+
 // A module that could not be switched in (no row, or its stub missing or
 // damaged) would leave its mode running the previous descriptor, or nothing,
-// for good. The mode says so once and goes back to the title; without the
-// front end itself there is nothing left to go to, and the machine rests.
-void ModuleMissing(const char* name) {
-    DemoMode = 0;
+// for good. The mode says so once and counts as done: the event as
+// played, the emblems as shown, the logos as seen, so the game goes on where
+// the module would have led. Without the front end itself there is nothing
+// left to go to, and the machine rests.
+void ModuleMissing(const char* name, int runMode) {
     ModuleFinish(true);
     if (std::strcmp(name, "ADVERTISE") == 0) {
         Magic::Base::Log(Magic::Base::kLogError, "game", "the front end \"%s\" is missing: nothing to show", name);
+        DemoMode = 0;
         GameMode = kModeIdle3;
         return;
     }
-    Magic::Base::Log(Magic::Base::kLogError, "game", "module \"%s\" is missing: back to the title", name);
-    AbortToFrontEnd();
+    Magic::Base::Log(Magic::Base::kLogError, "game", "module \"%s\" is missing: passed over", name);
+    g_moduleAbsent = true;
+    GameMode = runMode;
 }
 
 // The "load" half of a module mode.
@@ -83,7 +90,7 @@ void ModuleModeLoad(const char* name, int useHeap, int runMode) {
     const ModuleEntry* row = ModuleTableFind(name);
     ModuleLoad(name, useHeap);
     if (!row || CurrentModuleEntry != row) {
-        ModuleMissing(name);
+        ModuleMissing(name, runMode);
         return;
     }
     DescriptorLoad();
@@ -93,11 +100,13 @@ void ModuleModeLoad(const char* name, int useHeap, int runMode) {
 // The "run" half: the hook's result.
 int ModuleModeRun() {
     ModuleJustLoaded = 0;
+    if (g_moduleAbsent) return kHookDone;
     return DescriptorHook();
 }
 
 void Unload(bool padReset) {
-    ModuleUnload();
+    if (!g_moduleAbsent) ModuleUnload();
+    g_moduleAbsent = false;
     ModuleFinish(padReset);
 }
 

@@ -43,6 +43,12 @@ void KartMenuEnter();
 void BossAttackEnter();
 void TutorialEnter();
 void EmblemResultsEnter();
+// The emblem results' marks on the menus they open: the story select and the
+// boss attack go back to the emblem results when backed out of; the kart menu
+// also opens for one player.
+void StorySelectFromEmblem();
+void KartMenuFromEmblem();
+void BossAttackFromEmblem();
 void SoundTestEnter();
 void OptionsFlowEnter();
 void SaveDataEnter();

@@ -24,7 +24,9 @@ FadeManagerWork fadeManagerWork;
 std::uint8_t MenuTheme;
 float screenEffectLevel = 0.0f;
 std::int32_t screenEffectPicture = -1;
-float screenEffectDepth = 0.99f;
+// A 2D picture at depth p lies where a sprite of depth -(p + 1) / p does: this
+// is the 4:3 tiles' -12000, behind every menu sprite.
+float screenEffectDepth = 1.0f / 11999.0f;
 std::int32_t fadeManagerLevel;
 std::int32_t fadeManagerHold;
 

@@ -1,10 +1,12 @@
 // The crushing weight: hanging, falling with gravity and a hurting underside,
 // landing with dust, vibration and a thud, the damped bounce, the slow rise,
-// and the players caught inside its footprint put on top of it.
+// the players caught inside its footprint put on top of it, and its shade.
 #include "src/object/o_bunchin.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
@@ -31,6 +33,9 @@ BunchinModelSet BunchinModels;
 namespace {
 constexpr const char* kSource = "OBJECT/o_bunchin";
 constexpr std::uint32_t kShapeOff = 0x10;
+constexpr int kShadeSize = 32;
+// The drawing control flags set around the frame and top parts.
+constexpr std::uint32_t kSolidPartFlags = 0x2400;
 enum : std::uint8_t { kHanging = 0, kRising = 1, kFalling = 2, kLanded = 3 };
 
 BunchinWork* WorkOf(Task* t) { return static_cast<BunchinWork*>(t->work2); }
@@ -168,6 +173,31 @@ void PutCaughtOnTop(Task* task) {
     }
 }
 
+// The block at its height, turned and sized: the frame, the two warning
+// parts (dark while a switch holds it, else pulsing toward white) and the top.
+void BlockDraw(const EntityData* e, const BunchinWork* w) {
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->h + 20.0f, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzTexListSetCurrent(BunchinModels.texList);
+    const std::uint32_t flags = qzControlFlags;
+    qzControlFlags |= kSolidPartFlags;
+    qzChunkModelDrawCached(BunchinModels.frame);
+    qzControlFlags = flags;
+    qzMtxScale(e->scale.x + 1.0f, 1.0f, e->scale.z + 1.0f);
+    const bool dark = (Kind(e) == 2 || Kind(e) == 3) && SwitchOn(e);
+    const float f = static_cast<float>(StageFrameCounter);
+    const std::uint32_t tint0 =
+        dark ? 0xff101010u : ColorLerp(0xff101010u, 0xffffffffu, 0.5f + 0.5f * qzSinAng(static_cast<std::int32_t>(2304.0f * f)));
+    const std::uint32_t tint1 = dark ? 0xff202020u : ColorLerp(0xff202020u, 0xffffffffu, BlinkFactor(15, 30, 5));
+    if (BunchinModels.warning[0]) DrawModelTinted(tint0, BunchinModels.warning[0]);
+    if (BunchinModels.warning[1]) DrawModelTinted(tint1, BunchinModels.warning[1]);
+    if (BunchinModels.top) {
+        qzControlFlags |= kSolidPartFlags;
+        qzChunkModelDrawCached(BunchinModels.top);
+        qzControlFlags = flags;
+    }
+}
+
 } // namespace
 
 int BunchinInBox(const qzVector* centre, std::int32_t angle, const qzVector* point, float hx, float hy, float hz) {
@@ -191,10 +221,12 @@ void ObjectBunchin(Task* task) {
     task->display = BunchinDraw;
     task->exec = BunchinExec;
     task->destructor = BunchinFree;
+    task->displayShadow = BunchinShadeRender;
     e->command = kHanging;
     e->scale.x = std::clamp(e->scale.x, 0.0f, 300.0f);
     e->scale.z = std::clamp(e->scale.z, 0.0f, 300.0f);
     w->h = BunchinHangingHeight(task);
+    ShadowTexCreate(&w->shade, kShadeSize, 1);
     const float steps = std::fmax(e->scale.x, e->scale.z) + 1.0f;
     if (BunchinModels.blockNode) {
         if (qzObject* r = LandDynamicAlloc()) {
@@ -252,26 +284,30 @@ void BunchinDraw(Task* task) {
     const EntityData* e = task->entity;
     const BunchinWork* w = WorkOf(task);
     if (!w || !BunchinModels.frame || !qzMtxPush()) return;
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->h + 20.0f, e->pos.z);
-    qzMtxRotYOrTop(nullptr, e->rot.y);
-    qzTexListSetCurrent(BunchinModels.texList);
-    qzChunkModelDrawCached(BunchinModels.frame);
-    qzMtxScale(e->scale.x + 1.0f, 1.0f, e->scale.z + 1.0f);
-    const bool dark = (Kind(e) == 2 || Kind(e) == 3) && SwitchOn(e);
-    const float f = static_cast<float>(StageFrameCounter);
-    const std::uint32_t tint0 =
-        dark ? 0xff101010u : ColorLerp(0xff101010u, 0xffffffffu, 0.5f + 0.5f * qzSinAng(static_cast<std::int32_t>(2304.0f * f)));
-    const std::uint32_t tint1 = dark ? 0xff202020u : ColorLerp(0xff202020u, 0xffffffffu, BlinkFactor(15, 30, 5));
-    if (BunchinModels.warning[0]) DrawModelTinted(tint0, BunchinModels.warning[0]);
-    if (BunchinModels.warning[1]) DrawModelTinted(tint1, BunchinModels.warning[1]);
-    if (BunchinModels.top) qzChunkModelDrawCached(BunchinModels.top);
+    BlockDraw(e, w);
     qzMtxPop();
 }
 
-// The land record goes back to its pool; the work block stays in its slot for
-// the deletion to free.
+void BunchinShadeRender(Task* task) {
+    const EntityData* e = task->entity;
+    BunchinWork* w = WorkOf(task);
+    if (!w || !w->shade.texture || !BunchinModels.frame) return;
+    const float d = std::sqrt((e->scale.x + 1.0f) * (e->scale.x + 1.0f) + (e->scale.z + 1.0f) * (e->scale.z + 1.0f));
+    const qzVector at = {e->pos.x, e->pos.y + w->h + 20.0f, e->pos.z};
+    ShadowTexRenderBegin(&w->shade, d * 1.05f, 1.0f, 0.0f, &at);
+    if (qzMtxPush()) {
+        BlockDraw(e, w);
+        qzMtxPop();
+    }
+    ShadowTexRenderEnd();
+    LightAdd(2, &at, d * 20.0f, &w->shade.entry, 0, &w->shade.projection);
+}
+
+// The shade texture is released and the land record goes back to its pool;
+// the work block stays in its slot for the deletion to free.
 void BunchinFree(Task* task) {
     BunchinWork* w = WorkOf(task);
+    if (w) ShadowTexRelease(&w->shade);
     if (w && w->land) {
         LandDynamicRemove(task, w->land);
         LandDynamicFree(w->land);

@@ -1,8 +1,10 @@
 // The crushing weight "BUNCHIN": a large block hanging above its base that
 // drops onto it (at once, onto a player below, or as a switch says), shakes
-// the ground, bounces, settles and rises back; its top is moving land.
+// the ground, bounces, settles and rises back; its top is moving land, and it
+// casts a projected shade.
 #pragma once
 #include "graphics/math/qz_matrix.h"
+#include "src/effect/ef_shade.h"
 
 #include <cstdint>
 
@@ -16,6 +18,7 @@ struct BunchinWork {
     float h;             // the block's height above the base
     qzObject* land;      // the block's moving-land record (from the land pool)
     float floorOffset;   // where a player under it stands, relative to the base (never above 0)
+    ShadeTexture shade;  // the block seen from above, projected on the land below
 };
 
 // The weight's models from the stage data; null draws (and registers) nothing.
@@ -37,4 +40,7 @@ float BunchinHangingHeight(const Task* task);
 void ObjectBunchin(Task* task);
 void BunchinExec(Task* task);
 void BunchinDraw(Task* task);
+// First display pass: the block rendered top-down into its shade texture,
+// and a projected light of kind 2 that carries the shade to the land.
+void BunchinShadeRender(Task* task);
 void BunchinFree(Task* task);

@@ -34,13 +34,10 @@ void AchievementsScreenOpen() {}
     void name##Free() {}              \
     void name##TaskCreate() {}
 FRONT_END_SCREEN_BODIES(TwoPVS)
-FRONT_END_SCREEN_BODIES(Options)
-FRONT_END_SCREEN_BODIES(TvSetting)
 FRONT_END_SCREEN_BODIES(SoundTest)
 FRONT_END_SCREEN_BODIES(KartRace)
 FRONT_END_SCREEN_BODIES(BossAttack)
 FRONT_END_SCREEN_BODIES(Tutorial)
-FRONT_END_SCREEN_BODIES(EmblemResult)
 FRONT_END_SCREEN_BODIES(BattleA)
 FRONT_END_SCREEN_BODIES(BattleB)
 #undef FRONT_END_SCREEN_BODIES
@@ -53,9 +50,11 @@ void VersusSelectEnter() {}
 void KartMenuEnter() {}
 void BossAttackEnter() {}
 void TutorialEnter() {}
-void EmblemResultsEnter() {}
+// The kart and boss-attack menus keep no entry source yet: backed out of, each
+// goes to the main menu.
+void KartMenuFromEmblem() {}
+void BossAttackFromEmblem() {}
 void SoundTestEnter() {}
-void OptionsFlowEnter() {}
 void BattleEnter() {}
 void BattleReenter() {}
 // The options screen is not built yet: nothing to reopen.

@@ -1,20 +1,11 @@
 // Least bodies for the runtime core's screens that are not built yet: the
-// versus unlock and the settings window.
+// versus unlock and the confirmation boxes.
 
 // --- The versus unlock (stage flow) ---
 #include "src/save/save_record.h"
 
 // The versus stages' unlock bytes belong to the two-player modes, not built yet.
 int SaveRecordVersusUnlocked() { return 0; }
-
-// --- The settings window ---
-#include "src/stage/pause_menu.h"
-
-void SettingsWindowOpen() {}
-// There is no options screen yet: the window is done at once.
-int SettingsWindowStep() { return 1; }
-void SettingsWindowDraw() {}
-void SettingsWindowClose() {}
 
 // --- Confirmation boxes (the pause boxes) ---
 // The confirmation boxes' panels are not built yet.

@@ -66,6 +66,15 @@ void SettingsWindowOpen();
 int SettingsWindowStep();
 void SettingsWindowDraw();
 void SettingsWindowClose();
+// The options screen the window shows belongs to the front end, which fills
+// these at start-up; with none the window is done at once.
+struct SettingsWindowCalls {
+    void (*open)();
+    int (*step)(); // non-zero when the options are left
+    void (*draw)();
+    void (*close)();
+};
+extern SettingsWindowCalls SettingsWindowHooks;
 // The PC help screens opened from the pause menu.
 void CreditsScreenCreate();
 int CreditsScreenStep();  // non-zero when done

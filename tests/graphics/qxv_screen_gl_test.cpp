@@ -122,38 +122,4 @@ TEST_F(ScreenGlTest, PictureLandsOnTheExpectedPixels) {
     }
 }
 
-// A screen's background stands at depth 0.99 and its panels at 0.9 (the
-// leaderboard screen over the menu backdrop): with the depth test on, as the
-// frame leaves it, a panel drawn after the background covers it, and a
-// background drawn after a panel stays behind it.
-TEST_F(ScreenGlTest, AGreaterDepthLiesFarther) {
-    constexpr std::uint32_t kBackRed = 0xFFC02020u;
-    if (!OpenWindow(640, 480)) GTEST_SKIP() << why_;
-    std::unique_ptr<Texture> red = SolidTexture(4, kBackRed);
-    QXVTexBinding back = {};
-    QXVTexBindingInit(&back, red.get(), 1, 1, 0);
-    QXVTexBinding* panel = Picture(kPictureGreen);
-    QXVCullModeSet(0);
-    QXVViewportReset();
-    QXVRenderStateSet(kRenderStateZEnable, 1);
-    QXVRenderStateSet(kRenderStateZWrite, 1);
-    QXVRenderStateSet(kRenderStateZFunc, static_cast<std::uint32_t>(QXVCompareFuncCode(3)));
-    struct Order {
-        const char* what;
-        bool backFirst;
-    };
-    for (const Order& o : {Order{"background first", true}, Order{"panel first", false}}) {
-        SCOPED_TRACE(o.what);
-        device()->BeginScene();
-        device()->Clear(Magic::RenderCore::kClearTarget | Magic::RenderCore::kClearDepth, kScreenBlack, 1.0f, 0);
-        if (o.backFirst) QXVDrawSprite2D(&back, 0, 0, 640, 480, 0.99f, 0, 0, 1, 1, 0xFFFFFFFFu);
-        QXVDrawSprite2D(panel, 200, 100, 80, 60, 0.9f, 0, 0, 1, 1, 0xFFFFFFFFu);
-        if (!o.backFirst) QXVDrawSprite2D(&back, 0, 0, 640, 480, 0.99f, 0, 0, 1, 1, 0xFFFFFFFFu);
-        device()->EndScene();
-        const std::vector<std::uint32_t> pixels = BackBuffer();
-        EXPECT_EQ(pixels[static_cast<std::size_t>(130) * 640 + 240], kPictureGreen);
-        EXPECT_EQ(pixels[static_cast<std::size_t>(300) * 640 + 400], kBackRed);
-    }
-}
-
 } // namespace

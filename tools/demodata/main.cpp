@@ -17,8 +17,10 @@
 #include "tools/demodata/textures/boot_logo_writer.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
+#include "tools/demodata/textures/emblem_result_writer.h"
 #include "tools/demodata/textures/menu_background_writer.h"
 #include "tools/demodata/textures/menu_writer.h"
+#include "tools/demodata/textures/options_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
 #include "tools/demodata/textures/stage_map_writer.h"
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
         !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root) ||
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||
         !demodata::WriteTitleScreenPictures(root) || !demodata::WriteFileSelectPictures(root) ||
+        !demodata::WriteEmblemResultPictures(root) || !demodata::WriteOptionsPictures(root) ||
         !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());

@@ -21,10 +21,12 @@
 #include "src/core/task_display.h"
 #include "src/frontend/advertise/adv_share_data.h"
 #include "src/frontend/advertise/file_select.h"
+#include "src/frontend/advertise/emblem_result.h"
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/advertise/stage_map.h"
 #include "src/frontend/advertise/story_select.h"
+#include "src/frontend/advertise/options_screens.h"
 #include "src/frontend/front_end.h"
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/frontend/screen_effect.h"
@@ -79,6 +81,7 @@ std::size_t WorkSize(int row) {
     case kRowNewMenu: return sizeof(NewMenuWork);
     case kRowStageMap: return sizeof(StageMapWork);
     case kRowStoryMain: return sizeof(StoryMainWork);
+    case kRowEmblemResult: return sizeof(EmblemResultWork);
     default: return sizeof(MenuWorkHeader);
     }
 }
@@ -122,8 +125,8 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     StageSelectHandler,     // 3 stage select
     nullptr,                // 4 versus select
     SynopsisHandler,        // 5 synopsis
-    nullptr,                // 6 options
-    nullptr,                // 7 options entry
+    OptionsModeHandler,     // 6 options
+    TvSettingModeHandler,   // 7 options entry
     nullptr,                // 8 sound test
     fileSelectFlow,         // 9 save data
     nullptr,                // 10 kart menu
@@ -131,7 +134,7 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     nullptr,                // 12 boss attack
     nullptr,                // 13 tutorial
     nullptr,                // 14
-    nullptr,                // 15 emblem results
+    EmblemResultsHandler,   // 15 emblem results
     nullptr,                // 16 two-player battle
     nullptr,                // 17
     nullptr,                // 18
@@ -325,7 +328,12 @@ void MenuScreenTasksCreate() {
     FrontEndStep = 0;
     FrontEndNoFadeIn = 0;
     if (FrontEndReturnRoute != 0) TitleOpeningReset = 0;
-    switch (FrontEndReturnRoute) {
+    // The game-mode machine's request for the display setting comes first.
+    switch (SettingRequest ? -1 : FrontEndReturnRoute) {
+    case -1:
+        TvSettingEnter();
+        FrontEndMode = 7;
+        break;
     case 1:
     case 2:
         MenuWorkRestore();
@@ -448,6 +456,11 @@ void MenuWorkReset() {
     }
     std::memset(&StoryMainAnim, 0, sizeof StoryMainAnim);
     ArasujiReset();
+    if (MenuWorkTable[kRowEmblemResult]) {
+        EmblemResult.message = -1;
+        EmblemResultReset();
+    }
+    OptionsReset();
 }
 
 std::int32_t MusicKeepFlag;

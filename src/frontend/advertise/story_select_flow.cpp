@@ -232,6 +232,8 @@ void StorySelectEnter() {
     FrontEndHelpShown = 1;
 }
 
+void StorySelectFromEmblem() { StoryMain.fromEmblem = 1; }
+
 int StorySelectHandler() {
     const std::uint32_t press = MenuPress[0];
     const int story = StoryMain.columnCursor;

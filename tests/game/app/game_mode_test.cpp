@@ -242,18 +242,24 @@ TEST_F(GameModeTest, WithoutTheFrontEndTheMachineSaysSoOnceAndRests) {
 }
 
 // A mode whose module cannot be switched in (its stub is gone, or it has no
-// row) neither waits for good nor runs the previous module's hook: it says so
-// once and the title comes back.
-TEST_F(GameModeTest, AModeWhoseModuleIsMissingSaysSoOnceAndReturnsToTheTitle) {
+// row) neither waits for good nor runs (or frees) the previous module: it
+// says so once and counts as done, so the game goes on where the module would
+// have led (the event as played, the emblems as shown, the logos as seen).
+TEST_F(GameModeTest, AModeWhoseModuleIsMissingSaysSoOnceAndCountsAsDone) {
     static const ModuleEntry kFrontEndOnly[] = {kFakeRows[0]};
     const struct {
         const char* module;
         int loadMode;
         bool row; // false: the table has no row for it
+        int next; // the mode a done module leads to
     } cases[] = {
-        {"EVENT", kModeEventLoad, true},    {"ENDING", kModeEndingLoad, true},   {"EMBLEMGET", kModeEmblemLoad, true},
-        {"MCWARN", kModeCardWarnLoad, true}, {"MCWARN", kModeCardWarn2Load, true}, {"OTHERPRINT", kModeLogosLoad, true},
-        {"EVENT", kModeEventLoad, false},
+        {"EVENT", kModeEventLoad, true, kModeStageEntry},
+        {"ENDING", kModeEndingLoad, true, kModeStageEntry},
+        {"EMBLEMGET", kModeEmblemLoad, true, kModeFrontEndEnter},
+        {"MCWARN", kModeCardWarnLoad, true, kModeFrontEndCheck},
+        {"MCWARN", kModeCardWarn2Load, true, kModeFrontEndCheck2},
+        {"OTHERPRINT", kModeLogosLoad, true, kModeFrontEndEnter},
+        {"EVENT", kModeEventLoad, false, kModeStageEntry},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.module << (c.row ? "" : " (no row)"));
@@ -270,20 +276,16 @@ TEST_F(GameModeTest, AModeWhoseModuleIsMissingSaysSoOnceAndReturnsToTheTitle) {
         ASSERT_EQ(GameMode, c.loadMode);
         g_calls.clear();
         g_hookResult = 0;
-        AttractLoop = 1;
-        DemoMode = 1;
+        NextGameMode = kModeStageEntry;
+        ReturnGameMode = kModeFrontEndEnter;
 
         testing::internal::CaptureStderr();
         GameModeMachine();
-        EXPECT_EQ(GameMode, kModeToFrontEnd);
-        EXPECT_EQ(DemoMode, 0);
-        EXPECT_EQ(AttractLoop, 0);
-        EXPECT_TRUE(g_calls.empty());
-        GameModeMachine();
+        EXPECT_NE(GameMode, c.loadMode);
         GameModeMachine();
         const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(GameMode, kModeFrontEndRun);
-        EXPECT_EQ(g_calls, Calls({"ADVERTISE.load"})) << "the title, not the missing module's mode";
+        EXPECT_EQ(GameMode, c.next);
+        EXPECT_TRUE(g_calls.empty()) << "no hook, and no free of the module before";
         EXPECT_EQ(Occurrences(log, "\"" + std::string(c.module) + "\" is missing"), 1u) << log;
         if (CurrentModuleEntry) ModuleUnload();
         ModuleTableUse(kFakeRows, static_cast<int>(std::size(kFakeRows)));

@@ -3,7 +3,9 @@
 // players put on top, and its deletion with its land record.
 #include "src/object/o_bunchin.h"
 
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/view/qz_point_light.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/object/o_switch.h"
@@ -63,6 +65,40 @@ TEST_F(BunchinTest, SizesClampedAndHangingHeight) {
         EXPECT_FLOAT_EQ(s[0].centre.y, c.hang + 20.0f);
         EXPECT_NE(s[1].flags & 0x10, 0u);  // the underside is off while hanging
         EXPECT_NE(Work(t)->land, nullptr);
+        TaskDelete(t);
+    }
+}
+
+// A weight of sizes 1 and 2 (d = sqrt(2² + 3²)) hanging 30 up: the first
+// display pass renders it into its 32 x 32 shade and adds a kind-2 light of
+// range d x 20 at the block (base + 30 + 20) carrying the shade; without a
+// model there is nothing to render and no light.
+TEST_F(BunchinTest, TheShadeIsRenderedAndCastByAProjectedLight) {
+    static qzChunkModel frame{};
+    for (const bool withModel : {true, false}) {
+        SCOPED_TRACE(withModel ? "with its model" : "without a model");
+        BunchinModels.frame = withModel ? &frame : nullptr;
+        Task* t = Weight({1, 0, 2}, 1);
+        const BunchinWork* w = Work(t);
+        ASSERT_NE(w->shade.texture, nullptr);
+        EXPECT_EQ(w->shade.size, 32u);
+        EXPECT_EQ(t->displayShadow, BunchinShadeRender);
+        LightsClear();
+        t->displayShadow(t);
+        if (!withModel) {
+            EXPECT_EQ(LightCount, 0);
+            TaskDelete(t);
+            continue;
+        }
+        ASSERT_EQ(LightCount, 1);
+        const LightRecord& light = LightList[0];
+        EXPECT_EQ(light.kind, 2u);
+        EXPECT_NEAR(light.range, std::sqrt(13.0f) * 20.0f, 1e-4);
+        EXPECT_FLOAT_EQ(light.position[0], 0.0f);
+        EXPECT_FLOAT_EQ(light.position[1], 50.0f);
+        EXPECT_EQ(light.texture.texture, w->shade.texture);
+        EXPECT_EQ(light.projection, &w->shade.projection);
+        LightsClear();
         TaskDelete(t);
     }
 }

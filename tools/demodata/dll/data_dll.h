@@ -266,6 +266,14 @@ typedef struct DemoSpritePart {
  * 159 x 239), which are drawn from 80 x 120 pictures in a third. */
 #define DEMO_STORYMAIN_PARTS 45
 #define DEMO_STORYMAIN_STRIPS 32
+#define DEMO_EMBLEM_PARTS 259
+/* The options screen: 78 label strips as the menus' (texture = part / 32);
+ * the TV setting screen: 13 parts on texture 8 of its list (the first eight
+ * textures are the background's tiles): frames and faces of 128 x 32 two to
+ * a row, then five digits of 32 x 32 at y 128. */
+#define DEMO_OPTIONS_PARTS 78
+#define DEMO_OPTIONS_MENU_ENTRIES 11
+#define DEMO_TVSETTING_PARTS 13
 
 /* The stage select map's parts (104) in one 1024 x 512 picture: square parts
  * in 64 x 64 cells from the top, banners and labels in 128 x 32 cells from

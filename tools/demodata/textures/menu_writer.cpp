@@ -6,6 +6,8 @@
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/picture_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
+#include "tools/demodata/textures/emblem_result_writer.h"
+#include "tools/demodata/textures/options_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/story_select_writer.h"
 
@@ -229,6 +231,8 @@ MessageTexts MenuMessages(char letter, bool pad) {
     for (int i : {80, 224, 328, 708, 709}) texts[i] = centred(pad ? "Press A to go on." : "Press Enter to go on.");
     FileSelectMessagesAdd(texts);
     StorySelectMessages(texts);
+    EmblemResultMessages(texts);
+    OptionsMenuMessages(texts);
     // One mark per language, so the tables differ.
     texts[713] = std::string("language ") + letter;
     return texts;
