@@ -33,7 +33,6 @@ void AchievementsScreenOpen() {}
     void name##Load() {}              \
     void name##Free() {}              \
     void name##TaskCreate() {}
-FRONT_END_SCREEN_BODIES(StageMap)
 FRONT_END_SCREEN_BODIES(TwoPVS)
 FRONT_END_SCREEN_BODIES(KartRace)
 FRONT_END_SCREEN_BODIES(BattleA)
@@ -44,7 +43,6 @@ void HelpPageAFree() {}
 void HelpPageBLoad() {}
 void HelpPageBFree() {}
 
-void StageSelectEnter() {}
 void VersusSelectEnter() {}
 void KartMenuEnter() {}
 // The kart menu keeps no entry source yet: backed out of, it goes to the
@@ -52,9 +50,6 @@ void KartMenuEnter() {}
 void KartMenuFromEmblem() {}
 void BattleEnter() {}
 void BattleReenter() {}
-// The options screen is not built yet: nothing to reopen.
-void OptionsFileReturnSet() {}
-void OptionsFileReopen() {}
 void PcPageInput(int) {}
 void PcPageDraw(int) {}
 // A page that is not built closes at once.

@@ -1,5 +1,5 @@
 // Least bodies for the runtime core's screens that are not built yet: the
-// versus unlock, the main menu's progress locks and the confirmation boxes.
+// versus unlock and the confirmation boxes.
 
 // --- The versus unlock (stage flow) ---
 #include "src/save/save_record.h"
@@ -7,10 +7,7 @@
 // The versus stages' unlock bytes belong to the two-player modes, not built yet.
 int SaveRecordVersusUnlocked() { return 0; }
 
-// --- Main menu progress and confirmation boxes (the save record and the pause boxes) ---
-// Which progress unlocks which menu item is not read from the save record
-// yet: a new game's menu, everything past the story locked.
-int MenuProgressFlag(int) { return 0; }
+// --- Confirmation boxes (the pause boxes) ---
 // The confirmation boxes' panels are not built yet.
 void EndGameConfirmDraw(int) {}
 int EndGameConfirmShown() { return 0; }

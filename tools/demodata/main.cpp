@@ -24,6 +24,7 @@
 #include "tools/demodata/textures/options_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
+#include "tools/demodata/textures/stage_map_writer.h"
 #include "tools/demodata/textures/title_screen_writer.h"
 #include "tools/demodata/textures/walker_data_writer.h"
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
         !demodata::WriteTitleScreenPictures(root) || !demodata::WriteFileSelectPictures(root) ||
         !demodata::WriteEmblemResultPictures(root) || !demodata::WriteOptionsPictures(root) ||
         !demodata::WriteExtrasMenuData(root) ||
+        !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;

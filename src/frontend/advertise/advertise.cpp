@@ -25,6 +25,7 @@
 #include "src/frontend/advertise/emblem_result.h"
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
+#include "src/frontend/advertise/stage_map.h"
 #include "src/frontend/advertise/story_select.h"
 #include "src/frontend/advertise/options_screens.h"
 #include "src/frontend/front_end.h"
@@ -80,6 +81,7 @@ std::size_t WorkSize(int row) {
     case kRowMainMenu: return sizeof(MainMenuWork);
     case kRowNewMenu: return sizeof(NewMenuWork);
     case kRowBossAttack: return sizeof(BossAttackWork);
+    case kRowStageMap: return sizeof(StageMapWork);
     case kRowStoryMain: return sizeof(StoryMainWork);
     case kRowEmblemResult: return sizeof(EmblemResultWork);
     default: return sizeof(MenuWorkHeader);
@@ -122,7 +124,7 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     TitleModeHandler,       // 0
     MainMenuHandler,        // 1
     StorySelectHandler,     // 2 story select
-    nullptr,                // 3 stage select
+    StageSelectHandler,     // 3 stage select
     nullptr,                // 4 versus select
     SynopsisHandler,        // 5 synopsis
     OptionsModeHandler,     // 6 options

@@ -338,6 +338,20 @@ int OptionsMenuCharaNth() {
     return 0;
 }
 
+// The save-data flow hands back to step 1 with the item ring shown.
+void OptionsFileReturnSet() {
+    Options.header.active = 1;
+    Options.title.shown = 1;
+    Options.ring.shown = 1;
+}
+
+// After a load, create or delete the front end's work was reset: the options
+// screen stands again for the return.
+void OptionsFileReopen() {
+    Options.header.active = 1;
+    Options.title.shown = 1;
+}
+
 void OptionsFlowEnter() {
     if (!InStage()) {
         if (BgmGetStatus() != 0) BgmStop();

@@ -225,7 +225,9 @@ MessageTexts MenuMessages(char letter, bool pad) {
     texts[21] = centred("See the emblems you have won.");
     texts[30] = centred("Listen to the music and sounds.");
     texts[79] = centred("Fight every boss in a row.");
+    texts[76] = centred("Choose a stage.");
     texts[77] = centred("Choose a mission.");
+    texts[78] = centred("Choose where to go in the garden.");
     // The texts that name a button or a key.
     for (int i : {80, 224, 328, 708, 709}) texts[i] = centred(pad ? "Press A to go on." : "Press Enter to go on.");
     ExtrasMenuMessages(texts);

@@ -95,6 +95,7 @@ protected:
         TaskDeleteAll();
         std::memcpy(savedTable_, MenuTable, sizeof savedTable_);
         std::memcpy(savedHandlers_, FrontEndHandlers, sizeof savedHandlers_);
+        savedDemoMode_ = DemoMode;
         Install(std::make_integer_sequence<int, kMenuRows>{});
         AlphaTitleTaskCreate();
         NewMenuTaskCreate();
@@ -116,6 +117,8 @@ protected:
         DeferredReleaseTick(1);
         std::memcpy(MenuTable, savedTable_, sizeof savedTable_);
         std::memcpy(FrontEndHandlers, savedHandlers_, sizeof savedHandlers_);
+        // A demo handed over by the title leaves demo play switched on.
+        DemoMode = savedDemoMode_;
         MenuPress[0] = 0;
         FrontEndMode = 0;
         // A demo handed over by the title would feed the next test's pads.
@@ -142,6 +145,7 @@ protected:
     }
     MenuEntry savedTable_[kMenuRows];
     FrontEndHandler savedHandlers_[kMenuRows];
+    std::uint8_t savedDemoMode_ = 0;
 };
 
 // --- Dispatcher and rows ---
