@@ -11,6 +11,7 @@
 #include "tools/demodata/pause_menu_writer.h"
 #include "tools/demodata/pc_model_writer.h"
 #include "tools/demodata/player_archive_writer.h"
+#include "tools/demodata/save_folder_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/text_writer.h"
@@ -33,8 +34,22 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    // A save folder for a scripted run: "--save-folder <SAVEDATA folder> ranked".
+    if (argc == 4 && std::string(argv[1]) == "--save-folder") {
+        const std::string kind = argv[3];
+        const demodata::SaveFolder folder = kind == "ranked"    ? demodata::SaveFolder::kStage03Ranked
+                                            : kind == "damaged" ? demodata::SaveFolder::kDamaged
+                                                                : demodata::SaveFolder::kEmpty;
+        if (kind != "ranked" && kind != "damaged" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked or damaged)\n", argv[3]);
+            return 2;
+        }
+        std::filesystem::create_directories(argv[2]);
+        return demodata::WriteSaveFolder(argv[2], folder) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <resource folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <resource folder>\n       %s --save-folder <folder> empty|ranked|damaged\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const std::string root = std::string(argv[1]) + "/gd_PC/";

@@ -21,6 +21,7 @@ constexpr int kBossRows = 12248;
 constexpr int kStoryBlock = 12855;
 constexpr int kUpgrades = 40;
 constexpr int kEmblemCount = 14;
+constexpr int kStoryProgress = 11;
 constexpr int kLastCharacter = 16;
 constexpr int kLastStage = 17;
 constexpr int kLives = 28;
@@ -78,6 +79,7 @@ Bytes SaveRecordStage03Ranked() {
     entries[9] = 34;
     entries[10] = 56;
     r[kEmblemCount] = kSaveStage03Emblems;
+    r[kStoryProgress] = 1; // the first story's first step played: stage select opens
     r[kLastStage] = 3;
     r[kLastCharacter] = 0;
     Put32(r, kPlayTime, kSaveStage03PlayFrames);
