@@ -6,6 +6,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/console_pad.h"
 #include "port/sound/sound_system.h"
+#include "src/core/camera_view.h"
 #include "src/core/fade.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
@@ -23,7 +24,9 @@
 #include "src/stage/story.h"
 #include "tools/testing/temp_dir.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace stagetest {
 
@@ -121,6 +124,9 @@ void StageTest::TearDown() {
     PauseMenuRelease();
     // A test that stops in the pause menu leaves the sound paused.
     SoundPaused = 0;
+    // The stage's cameras are gone with it: no later test may clip against
+    // the views they left.
+    std::fill(std::begin(CameraViews), std::end(CameraViews), nullptr);
     ResetStageWorld();
     CurrentModule = nullptr;
     StartPositionTables[0] = nullptr;
