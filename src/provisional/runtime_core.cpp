@@ -1,16 +1,11 @@
-// Least bodies for the runtime core's screens that are not built yet: the
-// versus unlock and the confirmation boxes.
+// Least bodies for the runtime core's parts that are not built yet: the
+// versus unlock, the upgrades' achievements and the card's requests.
 
 // --- The versus unlock (stage flow) ---
 #include "src/save/save_record.h"
 
 // The versus stages' unlock bytes belong to the two-player modes, not built yet.
 int SaveRecordVersusUnlocked() { return 0; }
-
-// --- Confirmation boxes (the pause boxes) ---
-// The confirmation boxes' panels are not built yet.
-void EndGameConfirmDraw(int) {}
-int EndGameConfirmShown() { return 0; }
 
 // --- The upgrades' achievements (the store client's achievement state) ---
 #include "src/object/o_levupdai.h"

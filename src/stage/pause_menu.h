@@ -93,7 +93,11 @@ void HelpScreensRelease();
 void AchievementsScreenOpen();
 
 
-// The end-the-game confirmation box with the current choice (1 yes, 0 no).
+// The front end's end-the-game box: its picture and texts made once (open)
+// and released (close); drawn with the current choice (1 yes, 0 no) once per
+// call while it is made.
+void EndGameMessageBoxOpen();
+void EndGameMessageBoxClose();
 void EndGameConfirmDraw(int choice);
-// 1 when EndGameConfirmDraw shows the box, 0 while it draws nothing.
+// 1 when EndGameConfirmDraw shows the box (it is made), 0 while it draws nothing.
 int EndGameConfirmShown();

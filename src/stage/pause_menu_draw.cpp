@@ -57,6 +57,16 @@ const char* const kBoxTextTable[kLanguages][kBoxTexts] = {
 
 enum BoxRow { kQuitText = 0, kRestartText = 1, kYes = 2, kNo = 3 };
 
+// The front end's end-the-game question (the box texts' row 4).
+const char* const kEndGameText[kLanguages] = {
+    "This action will end the game. \nAny unsaved progress will be \nlost. Are you sure you want to \nquit?",
+    "This action will end the game. \nAny unsaved progress will be \nlost. Are you sure you want to \nquit?",
+    "Le jeu va se terminer. \nLes progres non sauvegardes \nseront perdus. Voulez-vous \nvraiment quitter ?",
+    "El juego va a terminar. \nSe perdera el progreso no \nguardado. Seguro que quieres \nsalir?",
+    "Das Spiel wird beendet. \nNicht gespeicherter Fortschritt \ngeht verloren. Willst du \nwirklich beenden?",
+    "Il gioco terminera. \nI progressi non salvati \nandranno persi. Vuoi davvero \nuscire?",
+};
+
 // The labels' colour records: the copy beneath, and the copy 2 up and left in
 // the highlight (the cursor's item) or the plain colour.
 constexpr std::uint32_t kLabelUnder = 0xFF202020u;
@@ -83,6 +93,10 @@ QXVTexBinding* g_boxPicture;
 EfMsgText* g_labels[kLabels];
 EfMsgText* g_boxTexts[kBoxTexts];
 EfMsgText* g_cardPanel;
+// The end-the-game box of the front end: its own picture and panels (rows 4,
+// 2 and 3), built once and kept until released.
+QXVTexBinding* g_endGamePicture;
+EfMsgText* g_endGameTexts[3];
 
 int Language() { return TextLanguage < kLanguages ? TextLanguage : 1; }
 bool Japanese() { return TextLanguage == 0; }
@@ -162,16 +176,19 @@ void PauseLabelDraw(const EfMsgText* panel, int index, int row) {
     Text(panel, x - 2.0f, y - 2.0f, index == PauseCursor ? kLabelHighlight : kLabelPlain);
 }
 
-void ConfirmBoxDraw(const EfMsgText* text, int answer) {
-    Picture(g_boxPicture, kBoxLeft, kBoxTop, 512.0f, 256.0f);
+namespace {
+
+// A Yes/No box: the box picture, the text centred on 320 as shadow and face,
+// "Yes" and "No" below it, the answer's one highlighted (1 Yes, 0 No).
+void YesNoBoxDraw(QXVTexBinding* picture, const EfMsgText* text, const EfMsgText* yes, const EfMsgText* no,
+                  int answer) {
+    Picture(picture, kBoxLeft, kBoxTop, 512.0f, 256.0f);
     if (!text) return;
     const float w = Japanese() ? text->width : text->width - 40.0f;
     const float left = 320.0f - w / 2.0f + (Japanese() ? 2.0f : -10.0f);
     Text(text, left + 2.0f, kBoxTextY + 2.0f, kBoxShadow);
     Text(text, left, kBoxTextY, kBoxFace);
     const float inset = Japanese() ? 32.0f : 98.0f;
-    const EfMsgText* yes = g_boxTexts[kYes];
-    const EfMsgText* no = g_boxTexts[kNo];
     if (yes) {
         const float x = left + inset;
         Text(yes, x, kAnswerY, kLabelUnder);
@@ -183,6 +200,36 @@ void ConfirmBoxDraw(const EfMsgText* text, int answer) {
         Text(no, x - 2.0f, kAnswerUpperY, answer == 0 ? kLabelHighlight : kLabelPlain);
     }
 }
+
+} // namespace
+
+void ConfirmBoxDraw(const EfMsgText* text, int answer) {
+    YesNoBoxDraw(g_boxPicture, text, g_boxTexts[kYes], g_boxTexts[kNo], answer);
+}
+
+void EndGameMessageBoxOpen() {
+    if (!g_endGamePicture) g_endGamePicture = QXVTextureLoadFile("QXV\\PauseMenu\\pausemenu_message_box.png");
+    const int language = Language();
+    const char* const texts[3] = {kEndGameText[language], kBoxTextTable[language][kYes],
+                                  kBoxTextTable[language][kNo]};
+    for (int i = 0; i < 3; ++i)
+        if (!g_endGameTexts[i]) g_endGameTexts[i] = EfMsgPanelCreate(texts[i], language, -1, -1);
+}
+
+void EndGameMessageBoxClose() {
+    QXVPictureRelease(g_endGamePicture);
+    g_endGamePicture = nullptr;
+    for (EfMsgText*& p : g_endGameTexts) PanelRelease(p);
+}
+
+void EndGameConfirmDraw(int choice) {
+    if (!EndGameConfirmShown()) return;
+    qzFogSwitch(0);
+    YesNoBoxDraw(g_endGamePicture, g_endGameTexts[0], g_endGameTexts[1], g_endGameTexts[2], choice);
+    qzFogSwitch(1);
+}
+
+int EndGameConfirmShown() { return g_endGamePicture && g_endGameTexts[0] ? 1 : 0; }
 
 void PauseMenuDraw() {
     qzFogSwitch(0);

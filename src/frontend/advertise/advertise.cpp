@@ -34,6 +34,7 @@
 #include "src/hud/score.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
+#include "src/stage/pause_menu.h"
 #include "src/text/message_file.h"
 
 #include <cstdio>
@@ -422,6 +423,7 @@ void AdvertiseFree() {
     TaskDeleteAll();
     CardIndicatorTask = nullptr;
     MenuMessageTablesFree();
+    EndGameMessageBoxClose();
 }
 
 void MenuWorkSave() {

@@ -131,8 +131,11 @@ void MainList(std::uint32_t press) {
             break;
         case 6:
             SePlay(kSeMenuDecide);
-            // The box starts on No; with no box drawn the player could never
-            // see a choice to move to, so confirming means Yes.
+            // The box is made once (the save-file select makes it too; the
+            // front end's free releases it). It starts on No; should it not
+            // be made (no picture), the player could never see a choice to
+            // move to, so confirming means Yes.
+            EndGameMessageBoxOpen();
             FrontEndQuitChoice = EndGameConfirmShown() ? 0 : 1;
             FrontEndStep = 17;
             break;

@@ -20,6 +20,7 @@
 #include "src/frontend/screen_effect.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
+#include "src/stage/pause_menu.h"
 #include "src/text/Text.h"
 #include "src/world/stage_light.h"
 
@@ -333,6 +334,7 @@ void fileSelectFlowReset() {
     FrontEndStep = kFileStepStart;
     FileSelect.messageId = -1;
     FrontEndHelpShown = 1;
+    EndGameMessageBoxOpen();
 }
 
 void SaveDataEnter() { fileSelectFlowReset(); }

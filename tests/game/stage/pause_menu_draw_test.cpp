@@ -49,6 +49,7 @@ protected:
     }
     void TearDown() override {
         PauseMenuRelease();
+        EndGameMessageBoxClose();
         EfMsgFontsFree();
         PauseMenuLevel = 1;
         PauseItemCount = 6;
@@ -166,6 +167,53 @@ TEST_F(PauseDrawTest, TheBoxLightsTheAnswerAndAMissingPictureIsSkipped) {
     rec()->ClearCalls();
     PauseMenuDraw();
     EXPECT_EQ(Quads().size(), 12u);
+}
+
+// The front end's end-the-game box: made once (a second open makes nothing
+// more), drawn as the pause boxes are with the choice lit, its question
+// wider than the pause's exit question; nothing drawn nor shown before it is
+// made or once it is released, and the release gives everything back.
+TEST_F(PauseDrawTest, TheEndTheGameBoxIsMadeOnceDrawnWithItsChoiceAndGivenBack) {
+    WritePictures();
+    const auto textures = [&] { return device()->CountResources(Magic::RenderCore::kResourceTexture); };
+    const std::size_t before = textures();
+    rec()->ClearCalls();
+    EndGameConfirmDraw(1);
+    EXPECT_TRUE(Quads().empty()) << "not made yet";
+    EXPECT_EQ(EndGameConfirmShown(), 0);
+
+    EndGameMessageBoxOpen();
+    EndGameMessageBoxOpen();
+    EXPECT_EQ(EndGameConfirmShown(), 1);
+    EXPECT_EQ(std::popcount(EfMsgTexIdMask), 3) << "the question, Yes and No, once";
+    std::uint32_t yesColour[2] = {}, noColour[2] = {};
+    for (int choice = 0; choice < 2; ++choice) {
+        rec()->ClearCalls();
+        EndGameConfirmDraw(choice);
+        const auto quads = Quads();
+        ASSERT_EQ(quads.size(), 7u) << "box, text shadow and face, Yes twice, No twice";
+        EXPECT_NEAR(quads[0].left, 118, 1e-3);
+        EXPECT_NEAR(quads[3].top, 267, 1e-3);
+        EXPECT_LT(quads[4].left, quads[6].left) << "Yes on the left";
+        yesColour[choice] = quads[4].colour;
+        noColour[choice] = quads[6].colour;
+    }
+    EXPECT_NE(yesColour[0], yesColour[1]) << "Yes lit only for choice 1";
+    EXPECT_NE(noColour[0], noColour[1]) << "No lit only for choice 0";
+    EXPECT_EQ(yesColour[1], noColour[0]);
+
+    EndGameMessageBoxClose();
+    EXPECT_EQ(EndGameConfirmShown(), 0);
+    EXPECT_EQ(EfMsgTexIdMask, 0u);
+    EXPECT_EQ(textures(), before);
+    rec()->ClearCalls();
+    EndGameConfirmDraw(1);
+    EXPECT_TRUE(Quads().empty());
+
+    // Without the box picture it is not shown: the quit choice cannot be seen.
+    std::filesystem::remove_all(DataPath("QXV"));
+    EndGameMessageBoxOpen();
+    EXPECT_EQ(EndGameConfirmShown(), 0);
 }
 
 TEST_F(PauseDrawTest, PanelsAndPicturesAreGivenBackOnRelease) {

@@ -22,6 +22,7 @@
 #include "src/frontend/screen_effect.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
+#include "src/stage/pause_menu.h"
 #include "tests/game/save_card_fixture.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/dll/data_dll.h"
@@ -102,6 +103,7 @@ protected:
         MenuPress[0] = 0;
     }
     void TearDown() override {
+        EndGameMessageBoxClose(); // the save-file select and QUIT make the box
         MenuPress[0] = 0;
         FrontEndMode = savedMode_;
         FrontEndStep = savedStep_;
@@ -648,6 +650,7 @@ protected:
         FileSelectTaskCreate();
     }
     void TearDown() override {
+        EndGameMessageBoxClose(); // the save-file select and QUIT make the box
         TaskDeleteAll();
         DeferredReleaseTick(1);
         MenuWorkTable[kRowFileSelect] = savedWork_;

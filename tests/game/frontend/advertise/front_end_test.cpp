@@ -113,6 +113,7 @@ protected:
         std::memset(SaveRecordData, 0, sizeof SaveRecordData);
     }
     void TearDown() override {
+        EndGameMessageBoxClose(); // the save-file select and QUIT make the box
         TaskDeleteAll();
         DeferredReleaseTick(1);
         std::memcpy(MenuTable, savedTable_, sizeof savedTable_);

@@ -18,6 +18,7 @@
 #include "src/frontend/screen_effect.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
+#include "src/stage/pause_menu.h"
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,7 @@ public:
         FrontEndStep = 0;
     }
     void TearDown() override {
+        EndGameMessageBoxClose(); // the save-file select and QUIT make the box
         delete sounds_;
         GameMode = savedGameMode_;
         TaskDeleteAll();
