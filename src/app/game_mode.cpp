@@ -20,6 +20,7 @@
 #include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"
 #include "src/stage/story.h"
+#include "src/stage_module/stage_module.h"
 
 #include <cstdio>
 #include <cstring>
@@ -122,6 +123,28 @@ bool ModuleModeFinished() {
     if (!IsDone(result)) return false;
     Unload(false);
     return true;
+}
+
+// The pet world's stage number: its image is expanded, not switched in.
+constexpr int kPetWorldStageNumber = 90;
+
+// Whether a stage's module can be switched in (its row and its stub). The
+// pet world (stages 0 and 1 are played as it) checks its own image.
+bool StageBuilt(int stage) {
+    if (stage < 2 || stage == kPetWorldStageNumber) return true;
+    char buffer[16];
+    const char* name = StageModuleName(stage, buffer, sizeof buffer);
+    return name && ModuleAvailable(name);
+}
+
+// A stage that is not built (a story step or a menu naming it) would play on
+// without its module: the machine says so and goes back to the front end,
+// which reopens the menu its route names.
+void StageMissing() {
+    Magic::Base::Log(Magic::Base::kLogError, "game", "stage %d is not built: back to the menu", StageNumber);
+    DemoMode = 0;
+    AttractLoop = 0;
+    GameMode = kModeToFrontEnd;
 }
 
 enum class StageEntryKind { kFull, kChain, kTestStage };
@@ -300,6 +323,10 @@ int GameModeMachine() {
         GameMode = kModeFrontEndEnter;
         break;
     case kModeStageEntry:
+        if (!StageBuilt(StageNumber)) {
+            StageMissing();
+            break;
+        }
         StageEntry(StageEntryKind::kFull);
         GameMode = kModeStagePlay;
         break;
@@ -308,6 +335,10 @@ int GameModeMachine() {
         StageResult(StageGameMachine());
         break;
     case kModeStageEntryChain:
+        if (!StageBuilt(StageNumber)) {
+            StageMissing();
+            break;
+        }
         StageEntry(StageEntryKind::kChain);
         GameMode = kModeStagePlay;
         break;

@@ -292,6 +292,29 @@ TEST_F(GameModeTest, AModeWhoseModuleIsMissingSaysSoOnceAndCountsAsDone) {
     }
 }
 
+// A stage whose module is not built (a story step or a menu naming it) is not
+// entered: the machine says so and goes back to the front end, which reopens
+// the menu of its route; a demo or the attract loop ends with it.
+TEST_F(GameModeTest, AStageThatIsNotBuiltSendsTheGameBackToTheMenu) {
+    for (const int mode : {kModeStageEntry, kModeStageEntryChain}) {
+        SCOPED_TRACE(mode);
+        ResetState();
+        GameMode = mode;
+        StageNumber = 4; // no row in this table
+        DemoMode = 1;
+        AttractLoop = 1;
+        testing::internal::CaptureStderr();
+        GameModeMachine();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(GameMode, kModeToFrontEnd);
+        EXPECT_EQ(DemoMode, 0);
+        EXPECT_EQ(AttractLoop, 0);
+        EXPECT_EQ(Occurrences(log, "stage 4 is not built"), 1u) << log;
+        EXPECT_TRUE(g_calls.empty());
+    }
+    StageNumber = 0;
+}
+
 // --- The way to the front end ---
 
 TEST_F(GameModeTest, FromModeZeroTheFrontEndRunsOnTheThirdFrame) {
