@@ -116,3 +116,5 @@ float EventSceneFrame = 0.0f;
 std::uint8_t EventPlayingFlag = 0;
 
 std::uint8_t HuntersViewMask;
+std::uint8_t ObjectOverride;
+std::uint8_t DisplayPause;

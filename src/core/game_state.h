@@ -399,3 +399,12 @@ extern std::uint8_t EventPlayingFlag;
 // Bit n while player n's sunglasses or scope view is on; the objects that only
 // show through the sunglasses read it.
 extern std::uint8_t HuntersViewMask;
+// Set while every object shows whether or not it is seen through the
+// sunglasses (the objects that only show through them read it).
+extern std::uint8_t ObjectOverride;
+
+// --- The game's pause byte ---
+
+// Set while the scene's displays hold still (the rings draw nothing then);
+// the front end's load and the title clear it.
+extern std::uint8_t DisplayPause;

@@ -235,7 +235,7 @@ void SgRingShadeDraw(const EntityData* e) {
 void SgRingDisp(Task* task) {
     const EntityData* e = task->entity;
     const int viewer = CameraViewIndex & 7;
-    if (!(HuntersViewMask & (1u << viewer))) return;
+    if (!(HuntersViewMask & (1u << viewer)) && !ObjectOverride) return;
     if (e->scale.y != kRingNoGround && e->scale.y != 1000000.0f) SgRingShadeDraw(e);
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
@@ -379,6 +379,7 @@ bool HasShade(float h) { return h != kRingNoGround && h != 1000000.0f; }
 } // namespace
 
 void RingModelDisp(Task*) {
+    if (DisplayPause) return;
     const int fog = qzFog.mode != 0 && FogOnFlag;
     if (fog) qzFogSwitch(0);
     qzTexListSetCurrent(RingModels.texList);
@@ -399,7 +400,7 @@ void RingModelDisp(Task*) {
 }
 
 void RingShadeDisp(Task*) {
-    if (!RingModels.shade) return;
+    if (DisplayPause || !RingModels.shade) return;
     qzTexListSetCurrent(RingModels.shadeTexList);
     for (const RingDrawRecord* r = RingDrawList; r; r = r->next) {
         if (r->hidden || r->released || !HasShade(r->shadeHeight)) continue;

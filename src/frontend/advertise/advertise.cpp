@@ -398,6 +398,7 @@ void AdvertiseLoad() {
     SeStopAll();
     SeLoadMenuBank();
     MenuSpriteQueueClear();
+    DisplayPause = 0;
     if (!CardIndicatorTask) {
         CardIndicatorTask = TaskCreate(0, CardIndicatorExec, "CardIndicatorExec");
         if (CardIndicatorTask) CardIndicatorTask->destructor = CardIndicatorDestroy;

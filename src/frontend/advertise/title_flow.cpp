@@ -179,6 +179,7 @@ int TitleModeHandler() {
             SaveDataWords[1] = 0;
             SaveDataEnter();
             FrontEndMode = 9;
+            DisplayPause = 0;
         }
         break;
     default:

@@ -1,6 +1,7 @@
-// The SG ring drawn: for a viewer in sunglasses its shade lies 0.2 above the
-// ground it stands on; a ring without ground, or pulled by the barrier, has
-// none; a viewer without sunglasses sees nothing.
+// The SG ring drawn: for a viewer in sunglasses (or while every object is
+// shown) its shade lies 0.2 above the ground it stands on; a ring without
+// ground, or pulled by the barrier, has none; a viewer without sunglasses sees
+// nothing. The rings' shared displays hold still while the pause byte is set.
 #include "src/object/o_ring.h"
 
 #include "src/core/camera_view.h"
@@ -18,6 +19,7 @@ protected:
         DrawTest::SetUp();
         savedModels_ = RingModels;
         savedMask_ = HuntersViewMask;
+        ObjectOverride = 0;
         RingModels = {};
         RingModels.shade = Model(1, true, false);
         entry_ = {};
@@ -27,6 +29,7 @@ protected:
         TaskDeleteAll();
         RingModels = savedModels_;
         HuntersViewMask = savedMask_;
+        ObjectOverride = 0;
         DrawTest::TearDown();
     }
     // An SG ring at (5, 20, -30) through its first frame, standing on ground
@@ -53,10 +56,12 @@ TEST_F(SgRingDrawTest, TheShadeLiesJustAboveTheGroundForAViewerInSunglasses) {
         std::uint8_t mask;
         float ground;
         bool shade;
+        std::uint8_t override = 0;
     } cases[] = {
         {"in sunglasses, on ground", 1, 10.0f, true},
         {"in sunglasses, no ground", 1, kRingNoGround, false},
         {"no sunglasses", 2, 10.0f, false},
+        {"no sunglasses, every object shown", 2, 10.0f, true, 1},
     };
     for (const Case& c : cases) {
         TaskDeleteAll();
@@ -64,6 +69,7 @@ TEST_F(SgRingDrawTest, TheShadeLiesJustAboveTheGroundForAViewerInSunglasses) {
         ASSERT_NE(ring, nullptr) << c.what;
         ASSERT_NE(ring->display, nullptr) << c.what;
         HuntersViewMask = c.mask;
+        ObjectOverride = c.override;
         CameraViewIndex = 0;
         rec()->ClearCalls();
         ring->display(ring);
@@ -75,4 +81,25 @@ TEST_F(SgRingDrawTest, TheShadeLiesJustAboveTheGroundForAViewerInSunglasses) {
         EXPECT_NEAR(world[1], 10.7f, 1e-5f) << c.what;
         EXPECT_FLOAT_EQ(world[2], -30.0f) << c.what;
     }
+}
+
+// While the game's pause byte is set the placed rings' shared display draws
+// nothing; cleared, the ring 30 ahead draws its near model.
+TEST_F(SgRingDrawTest, ThePlacedRingsHoldStillWhileThePauseByteIsSet) {
+    RingModels.detail[0] = Model(2, true, false);
+    RingModels.detail[1] = Model(3, true, false);
+    RingModels.detail[2] = Model(4, true, false);
+    Task* t = TaskCreateWithWork(kTaskEntity, 2, ObjectRing, "RING");
+    ASSERT_NE(t, nullptr);
+    t->setEntry = &entry_;
+    t->entity->pos = {5.0f, 20.0f, -30.0f};
+    ObjectRing(t);
+    ASSERT_NE(RingDrawList, nullptr);
+    for (const std::uint8_t paused : {std::uint8_t{1}, std::uint8_t{0}}) {
+        DisplayPause = paused;
+        rec()->ClearCalls();
+        RingModelDisp(nullptr);
+        EXPECT_EQ(DrawnIds(), paused ? std::vector<float>{} : std::vector<float>{2}) << int(paused);
+    }
+    DisplayPause = 0;
 }
