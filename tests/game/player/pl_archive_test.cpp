@@ -184,5 +184,34 @@ TEST_F(ArchiveTest, TruncatedMotionArchiveIsRefused) {
     EXPECT_EQ(PlayerMotionTable[10].motion, nullptr);
 }
 
+// Entry 0's node names, as its sibling, offset 8: entry 1 of the table. The
+// walk converts that "node" in place, which turns entry 1's offset back into
+// a value past the archive; entry 1 is then left out (its word made null)
+// instead of being followed gigabytes away, and entry 0 still loads.
+TEST_F(ArchiveTest, AnEntryOverwrittenByAConvertedRecordIsLeftOut) {
+    constexpr std::size_t kNode = 56;
+    const std::size_t first = 24, second = first + kNode;
+    Bytes file(second + kNode, 0);
+    const auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    };
+    put(0, 5);
+    put(4, first);
+    put(8, 6);
+    put(12, second);
+    put(16, 0xFFFFFFFFu);
+    put(first + 48, 8); // the sibling link of entry 0's node
+    Put("BADMDL.PRS", demodata::PrsCompress(file));
+    void* archive = LoadPlayerModelFile("BADMDL.PRS");
+    ASSERT_NE(archive, nullptr);
+    EXPECT_NE(PlayerModelTable[5].object, nullptr);
+    EXPECT_EQ(PlayerModelTable[6].object, nullptr);
+    std::uint32_t entryWord = 1;
+    std::memcpy(&entryWord, static_cast<const unsigned char*>(archive) + 12, sizeof entryWord);
+    EXPECT_EQ(entryWord, 0u) << "entry 1 left out";
+    ReleasePlayerModelFile(archive);
+    EXPECT_TRUE(AllModelSlotsEmpty());
+}
+
 } // namespace
 } // namespace playertest
