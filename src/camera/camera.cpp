@@ -549,6 +549,7 @@ void CameraCreate(int count) {
     CameraLayout2 = 0;
     CameraFrozen = 0;
     CameraDisplayFrame = 0xFFFFFFFFu;
+    if (TwoPlayerMode) RendererTwoPlayer = 1;
 }
 
 void CameraReset(int c) {

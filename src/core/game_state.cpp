@@ -118,3 +118,4 @@ std::uint8_t EventPlayingFlag = 0;
 std::uint8_t HuntersViewMask;
 std::uint8_t ObjectOverride;
 std::uint8_t DisplayPause;
+std::uint8_t RendererTwoPlayer;

@@ -403,6 +403,11 @@ extern std::uint8_t HuntersViewMask;
 // sunglasses (the objects that only show through them read it).
 extern std::uint8_t ObjectOverride;
 
+// --- The renderer's two-player flag ---
+
+// Set by the camera creation in two-player play.
+extern std::uint8_t RendererTwoPlayer;
+
 // --- The game's pause byte ---
 
 // Set while the scene's displays hold still (the rings draw nothing then);

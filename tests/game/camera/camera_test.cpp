@@ -19,6 +19,20 @@ constexpr float kCameraEps = 0.01f;
 
 class CameraTest : public CameraFixture {};
 
+// In two-player play the creation tells the renderer so; in one-player play it
+// leaves the flag alone.
+TEST_F(CameraTest, CreationInTwoPlayerPlaySetsTheRenderersTwoPlayerFlag) {
+    const std::uint8_t savedMode = TwoPlayerMode, savedFlag = RendererTwoPlayer;
+    for (const std::uint8_t twoPlayer : {std::uint8_t{0}, std::uint8_t{1}}) {
+        TwoPlayerMode = twoPlayer;
+        RendererTwoPlayer = 0;
+        CameraCreate(twoPlayer ? 2 : 1);
+        EXPECT_EQ(RendererTwoPlayer, twoPlayer) << int(twoPlayer);
+    }
+    TwoPlayerMode = savedMode;
+    RendererTwoPlayer = savedFlag;
+}
+
 TEST_F(CameraTest, CreationPutsTheTrackingCameraOnLevelZeroAndTheStartSwingOnLevel14) {
     CameraSkipInitOnce = 0;
     CameraCreate(2);
