@@ -12,6 +12,7 @@
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/menu_screens.h"
+#include "src/frontend/advertise/options_screens.h"
 #include "src/frontend/front_end.h"
 #include "src/hud/score.h"
 #include "src/save/save_record.h"
@@ -233,6 +234,35 @@ TEST_F(FrontEndTest, ARowSwitchFreesEveryOtherRowAndLoadsTheModesRows) {
     g_rowLog.clear();
     MenuRowsSwitch(rows, 2, nullptr);
     EXPECT_EQ(g_rowLog, expected);
+}
+
+// Each mode's entry step enables the rows of its screens, and the shared data
+// and screen-effect rows besides; every other row is off.
+TEST_F(FrontEndTest, EachEntryStepEnablesItsModesRows) {
+    const struct {
+        const char* entry;
+        void (*enter)();
+        std::vector<int> rows;
+    } cases[] = {
+        {"main menu (FrontEndStart)", FrontEndStart, {0, 3, 5, 12}},
+        {"title", [] { FrontEndEnterMenu(0); }, {0, 3, 5, 12}},
+        {"story select", StorySelectEnter, {0, 3, 5, 12}},
+        {"stage select", StageSelectEnter, {0, 2}},
+        {"options entry (TV setting)", TvSettingEnter, {8, 9}},
+        {"sound test", SoundTestEnter, {10}},
+        {"boss attack", BossAttackEnter, {15}},
+        {"tutorial", TutorialEnter, {16}},
+        {"emblem results", EmblemResultsEnter, {18}},
+    };
+    for (const auto& c : cases) {
+        for (MenuEntry& e : MenuTable) e.enabled = 1;
+        c.enter();
+        for (int r = 0; r < kMenuRows; ++r) {
+            bool on = r == 11 || r == 17;
+            for (int row : c.rows) on = on || row == r;
+            EXPECT_EQ(MenuTable[r].enabled, on ? 1 : 0) << c.entry << ", row " << r;
+        }
+    }
 }
 
 // --- The title (mode 0) ---
