@@ -9,6 +9,7 @@
 #include "port/app_shell.h"
 #include "port/input_way.h"
 #include "port/sound/sound_system.h"
+#include "src/core/angles.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -62,12 +63,7 @@ QXVTexBinding* g_labelPicture;
 bool InStage() { return PauseOptionsOpen != 0; }
 
 // Steps a fade toward its target; 1 when it moved.
-int Fade(float& value, float target) {
-    const float before = value;
-    if (value < target) value = value + kFadeStep > target ? target : value + kFadeStep;
-    else if (value > target) value = value - kFadeStep < target ? target : value - kFadeStep;
-    return value != before ? 1 : 0;
-}
+int Fade(float& value, float target) { return ValueApproachStep(&value, target, kFadeStep); }
 
 // Bright counts only while the panel is shown: a retired screen fades out.
 float BrightTarget(const OptionsPanel& p) { return !p.shown ? 0.0f : p.bright ? 1.0f : 0.5f; }

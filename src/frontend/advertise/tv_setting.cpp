@@ -5,6 +5,7 @@
 // screen fades, slides and draws.
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_geometry.h"
+#include "src/core/angles.h"
 #include "src/core/data_library.h"
 #include "src/core/screen_draw.h"
 #include "src/core/task.h"
@@ -35,13 +36,7 @@ constexpr MenuKeyframe kButtonKeys[3] = {{160.0f, 160.0f, 60.0f}, {320.0f, 260.0
 qzTexList* g_list;
 qzSpritePart* g_parts;
 
-int Fade(float& value, bool open) {
-    const float target = open ? 1.0f : 0.0f;
-    const float before = value;
-    if (value < target) value = value + kFadeStep > target ? target : value + kFadeStep;
-    else if (value > target) value = value - kFadeStep < target ? target : value - kFadeStep;
-    return value != before ? 1 : 0;
-}
+int Fade(float& value, bool open) { return ValueApproachStep(&value, open ? 1.0f : 0.0f, kFadeStep); }
 
 void Tint(float a) {
     for (float& c : ConstantColor) c = a;
