@@ -3,6 +3,7 @@
 
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/demodata/font_writer.h"
+#include "tools/demodata/textures/menu_canvas.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 
 #include <cstdint>
@@ -22,26 +23,11 @@ constexpr std::uint32_t kSlot = 0xC0606060u;
 constexpr int kStages[31] = {13, 10, 3,  28, 22, 30, 9,  17, 70, 23, 24, 16, 5,  7,  25, 32,
                              14, 4,  6,  40, 11, 21, 27, 12, 43, 18, 26, 8,  70, 44, 34};
 
-struct EmblemCanvas {
-    int width, height;
-    std::vector<std::uint32_t> pixels;
-    EmblemCanvas(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, 0) {}
-    void Fill(int x0, int y0, int w, int h, std::uint32_t colour) {
-        for (int y = y0; y < y0 + h; ++y)
-            for (int x = x0; x < x0 + w; ++x)
-                if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<std::size_t>(y) * width + x] = colour;
-    }
-    void Text(const std::string& text, int x, int y) {
-        for (char c : text) {
-            if (c != ' ') {
-                const char* rows = PixelFontRows(static_cast<unsigned char>(c));
-                for (int r = 0; r < 5; ++r)
-                    for (int col = 0; col < 3; ++col)
-                        if (rows[r * 3 + col] == '1') Fill(x + col * 2, y + r * 2, 2, 2, kInk);
-            }
-            x += 8;
-        }
-    }
+// The grid's pictures: words in blocks of 2 in the ink colour.
+struct EmblemCanvas : MenuCanvas {
+    EmblemCanvas(int w, int h) : MenuCanvas(w, h) {}
+    using MenuCanvas::Text;
+    void Text(const std::string& text, int x, int y) { Text(text, x, y, 2, kInk); }
 };
 
 // The sprites drawn as 16 x 16 cells (the left of their strip): the emblem
