@@ -173,7 +173,7 @@ Task* ComObjCreateBoxChild(Task* parent, const qzAngle3* rotation, const qzVecto
     e->scale = {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
     e->mode = 23;
     EnemyInit(child);
-    child->destructor = EnemyWorkRelease;
+    child->destructor = EnemyDestructor;
     CollisionInit(child, &ComObjBoxChildShape, 1, 2);
     return child;
 }
@@ -188,7 +188,7 @@ Task* ComObjCreateHitChildAt(Task* parent, const qzVector* position, std::uint8_
     if (!child) return nullptr;
     child->entity->pos = *position;
     child->entity->index = index;
-    child->destructor = EnemyWorkRelease;
+    child->destructor = EnemyDestructor;
     if (shape) CollisionInit(child, shape, 1, 2);
     EnemyInit(child);
     return child;
@@ -210,7 +210,7 @@ Task* ComObjCreateChildAtMarked(Task* parent, const qzVector* position) {
 
 void ComObjHitChildStart(Task* task) {
     task->exec = ComObjHitChildExec;
-    task->destructor = EnemyWorkRelease;
+    task->destructor = EnemyDestructor;
     CollisionInit(task, &ComObjTargetShape, 1, 2);
     if (task->entity->colli) task->entity->colli->flags &= static_cast<std::uint16_t>(~kColliProximity);
     EnemyInit(task);
@@ -225,7 +225,7 @@ void ComObjHitChildExec(Task* task) {
             if (e->action) {
                 state = static_cast<std::uint8_t>(state | (1u << (2 * i)));
                 const auto* w = static_cast<const EnemyWork*>(task->work2);
-                if (w && w->marker[0]) state = static_cast<std::uint8_t>(state | (1u << (2 * i + 1)));
+                if (w && w->catcher) state = static_cast<std::uint8_t>(state | (1u << (2 * i + 1)));
                 else state = static_cast<std::uint8_t>(state & ~(1u << (2 * i + 1)));
             } else {
                 state = static_cast<std::uint8_t>(state | (1u << i));

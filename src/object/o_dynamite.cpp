@@ -57,7 +57,7 @@ void Explode(Task* task, int attacker) {
     e->index = 1;
     ScoreAdd(100);
     ExpManAdd(&e->pos, 100.0f);
-    EnemyExplosionCreate(&e->pos, 6);
+    if (EnemyExplosionHook) EnemyExplosionHook(&e->pos, 6);
     SePlayAt(0x100c, &e->pos.x, nullptr, 0, 127);
     DynamiteUnregister(task);
     ++DynamiteBlastCount;
@@ -120,7 +120,7 @@ void DynamiteExec(Task* task) {
         return;
     }
     const auto* w = static_cast<const EnemyWork*>(task->work2);
-    const int attacker = w ? w->attacker : 0xFF;
+    const int attacker = w ? w->catcher : 0xFF;
     const bool hurt = (e->flags & kEntityHurt) && (attacker == 0 || attacker == 1);
     if (hurt || TouchedByKind7(task)) {
         Explode(task, attacker);
@@ -130,7 +130,7 @@ void DynamiteExec(Task* task) {
 }
 
 void DynamiteFree(Task* task) {
-    EnemyWorkRelease(task);
+    EnemyDestructor(task);
     const PlacementEntry* p = task->setEntry;
     if (p && task->entity->index == 0 && !(p->flags & kPlacementGone)) {
         ScoreAdd(100);

@@ -68,7 +68,7 @@ bool Spins() { return TimeStopMask == 0; }
 int Opener(Task* task) {
     const EntityData* e = task->entity;
     const auto* enemy = static_cast<const EnemyWork*>(task->work2);
-    const int attacker = enemy ? static_cast<std::int8_t>(enemy->attacker) : -1;
+    const int attacker = enemy ? static_cast<std::int8_t>(enemy->catcher) : -1;
     if ((e->flags & 0x4) && attacker >= 0) return attacker;
     Task* other = CollisionHitByPlayerTask(task);
     if (!other) other = CollisionHitByType1Task(task);

@@ -2,6 +2,7 @@
 // the rise out of the pod, aiming yaw first then pitch, the flight at 5.1 a
 // frame, the hit written into the linked objects' words for one frame, and
 // the hit body that follows the missile and hurts once it has flown a while.
+#include "src/world/enemy_work.h"
 #include "src/object/o_rocketmissile.h"
 
 #include "graphics/model/qz_object.h"
@@ -96,7 +97,7 @@ void Loading(Task* task) {
     MissileHome(task);
     bool wait = false;
     if (Kind(e) == 2 && !SwitchIsOn(Key(e))) wait = true;
-    if (Kind(e) == 3 && (!PlayerWithinRadius(&w->pos, 100.0f) || EnemyTagCounts[Key(e)] != 0)) wait = true;
+    if (Kind(e) == 3 && (!PlayerWithinRadius(&w->pos, 100.0f) || EnemyTagCounters[Key(e)] != 0)) wait = true;
     if (!Free(e) && !KeyLinked(Key(e))) wait = true;
     if (wait) return;
     e->action = kMissileRising;

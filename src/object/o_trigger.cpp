@@ -131,7 +131,7 @@ void ObjectStopLockOn(Task* task) {
     e->mode = static_cast<std::uint8_t>(kKindStopLockOn | (e->rot.x & 1));
     task->exec = ObjectClipAndCollide;
     task->display = NullTaskFunc;
-    task->destructor = EnemyWorkRelease;
+    task->destructor = EnemyDestructor;
 }
 
 void ObjectLinkLink(Task* task) {

@@ -490,7 +490,7 @@ void PlayerWalkerDamage(EntityData* entity, PlayerWork* work) {
     float d;
     if (TwoPlayerMode && TwoPlayerOption == 1) d = 0.0f;
     else if (work->surfaceFlags & kSurfaceDamaging) d = 3.0f;
-    else if (const EnemyWork* enemy = LastTouchingEnemy(entity)) d = enemy->damage;
+    else if (const EnemyWork* enemy = LastTouchingEnemy(entity)) d = enemy->auxF0;
     else if (HasHit(task, 8)) d = darkOther ? 5.88f : 4.9f;
     else if (HasHit(task, 10) || HasHit(task, 9)) d = darkOther ? 3.6f : 3.0f;
     else if (HasHit(task, 7)) d = 1.0f;

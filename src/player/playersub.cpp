@@ -28,6 +28,7 @@
 #include "src/player/player.h"
 #include "src/player/pose_camera.h"
 #include "src/player/stage_hooks.h"
+#include "src/world/enemy_work.h"
 
 #include <algorithm>
 #include <cmath>
@@ -847,11 +848,10 @@ void CreatePoseEffectMan(int n, int m) {
 
 // --- Enemy tags ---
 
-std::uint8_t EnemyTagCounts[kEnemyTags];
 std::uint16_t EnemyTagMask;
 
 void EnemyTagCountsClear() {
-    std::fill(std::begin(EnemyTagCounts), std::end(EnemyTagCounts), std::uint8_t{0});
+    std::fill(std::begin(EnemyTagCounters), std::end(EnemyTagCounters), std::uint8_t{0});
     EnemyTagMask = 0;
 }
 

@@ -46,10 +46,9 @@ void PoseStartPlayerTurn(EntityData* entity, PlayerWork* work, int phase);
 extern std::int32_t StartPoseState;
 extern std::int32_t StartPoseCounter;
 extern std::int32_t StartPoseCountdown;
-// Clears the enemy layer's per-tag counters and its tag mask.
+// Clears the enemy layer's per-tag counters (src/world/enemy_work.h) and its
+// tag mask.
 void EnemyTagCountsClear();
-inline constexpr int kEnemyTags = 256;
-extern std::uint8_t EnemyTagCounts[kEnemyTags];
 extern std::uint16_t EnemyTagMask;
 
 // A level-3 task "PSubCallSEWithWait" that plays the sound after `delay` frames.

@@ -109,7 +109,7 @@ Task** WalkerTargetLockSlot(Task* target) {
         return IsWalkerWork(work) ? &reinterpret_cast<WalkerWork*>(work)->lockSlot : nullptr;
     }
     auto* enemy = static_cast<EnemyWork*>(target->work2);
-    return enemy ? &enemy->lockSlot : nullptr;
+    return enemy ? &enemy->lockOnMarker : nullptr;
 }
 
 int WalkerLockTargetValid(Task* target) {
@@ -234,7 +234,7 @@ Task* WalkerLockFromList(int count, Task* const* list, const WalkerWork* w, floa
         const float m = t->entity->mode == 23 ? WalkerAimMeasureBox(t, w) : WalkerAimMeasure(t, w);
         if (m <= 0.0f || !Alive(t)) continue;
         auto* enemy = static_cast<EnemyWork*>(t->work2);
-        if (!enemy || enemy->lockSlot || (enemy->flags & kEnemyNotLockable)) continue;
+        if (!enemy || enemy->lockOnMarker || (enemy->flags & kEnemyDamaged)) continue;
         const CollisionShape& shape = t->entity->colli->shapes[0];
         if (shape.attribute == 13 || ((shape.damage >> 2) & 3) == 3 || (shape.flags & kShapeDisabled)) continue;
         if (m < best) {
@@ -323,15 +323,24 @@ void WalkerLockMarkerFiredRelease(Task* task) {
     if (owner->aimPoint == &m->targetPoint) owner->aimPoint = nullptr;
 }
 
+namespace {
+// The enemy work's destructor, below this folder, releases a held lock
+// through this.
+const bool g_lockOnReleaseHookSet = [] {
+    EnemyLockOnReleaseHook = ObjectLinkRelease;
+    return true;
+}();
+} // namespace
+
 void ObjectLinkRelease(EnemyWork* enemy) {
     if (!enemy) return;
-    if (Task* marker = enemy->lockSlot) {
+    if (Task* marker = enemy->lockOnMarker) {
         WalkerLockMarker* m = MarkerOf(marker);
         if (m->fired && m->target && m->target->setEntry)
             m->target->setEntry->flags &= static_cast<std::uint16_t>(~0x8001u);
         m->target = nullptr;
     }
-    enemy->lockSlot = nullptr;
+    enemy->lockOnMarker = nullptr;
 }
 
 void WalkerBlastKillCredit(Task* task) {
@@ -629,7 +638,7 @@ void WalkerHomingLaser(Task* task) {
         te->flags |= kEntityHurt;
         if (te->colli && te->colli->type != 0)
             if (auto* enemy = static_cast<EnemyWork*>(m->target->work2)) {
-                enemy->attacker = static_cast<std::uint8_t>(m->player);
+                enemy->catcher = static_cast<std::uint8_t>(m->player);
                 if (enemy->flags & kEnemyLaserKillCounts) ++m->kills;
             }
         return;

@@ -99,10 +99,10 @@ void ShotExec(Task* task, bool shell) {
         e->pos.y += w->velocity.y;
         e->pos.z += w->velocity.z;
         if (shell) CreateGunfireSmall(&w->velocity, &e->pos);
-        EnemyGroundProbe(task);
-        EnemyCeilingProbe(task);
-        EnemyGroundContact(task);
-        EnemyWallProbe(task);
+        EnemyGroundProbe(w, e);
+        EnemyCeilingResponse(w, e);
+        EnemyFloorResponse(w, e);
+        EnemyWallResponse(e, w);
         if (w->flags & (kEnemyLanded | kEnemyWallTouch)) e->action = 1;
         ++e->counter;
         if (e->counter == 3 && info && info->shapeCount) info->shapes[0].flags &= ~kIgnorePlayers;
@@ -138,15 +138,15 @@ void ShotInit(Task* task, TaskFunc display, bool late) {
     w->velocity = v;
     w->home = e->pos;
     w->probeOffset = {0.0f, 0.0f, 0.0f};
-    w->ceilingHeight = 3.0f;
+    w->headHeight = 3.0f;
     w->wallRadius = 3.0f;
-    w->groundOffset = -3.0f;
-    w->wallReflect = 0.8f;
-    w->bounce = 0.8f;
-    w->landing = 1.0f;
+    w->footOffset = -3.0f;
+    w->wallBounce = 0.8f;
+    w->floorBounce = 0.8f;
+    w->floorFriction = 1.0f;
     w->wallTurn = 0;
-    w->extra[0] = 2.0f;
-    w->extra[1] = 0.8f;
+    w->auxF0 = 2.0f;
+    w->auxF5 = 0.8f;
     task->destructor = nullptr;
     if (late)
         task->displayAfterSorted = display;

@@ -204,7 +204,7 @@ TEST_F(ComObjTest, HitChildrenSetTheirBitsInTheParent) {
         ASSERT_NE(child->entity->colli, nullptr);
         EXPECT_EQ(child->entity->colli->type, 2);
         EXPECT_FALSE(child->entity->colli->flags & kColliProximity);
-        static_cast<EnemyWork*>(child->work2)->marker[0] = c.marker;
+        static_cast<EnemyWork*>(child->work2)->catcher = c.marker;
         child->entity->flags |= 0x4;
         Frame(2);
         EXPECT_EQ(parent->entity->command, c.bits) << c.marked << c.index;

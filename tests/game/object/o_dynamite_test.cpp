@@ -54,7 +54,7 @@ TEST_F(DynamiteTest, CountsByKindIncludingUnloaded) {
     Frame(3);  // registering again is a no-op
     EXPECT_EQ(DynamiteCountByKind(3), 2);
     near->entity->flags |= kEntityHurt;
-    Enemy(near)->attacker = 0;
+    Enemy(near)->catcher = 0;
     Frame();
     EXPECT_EQ(DynamiteCountByKind(3), 1);
 }
@@ -87,7 +87,7 @@ TEST_F(DynamiteTest, WhatBlowsItUp) {
             Touch(t, toucher);
         }
         if (c.hurt) t->entity->flags |= kEntityHurt;
-        Enemy(t)->attacker = static_cast<std::uint8_t>(c.attacker);
+        Enemy(t)->catcher = static_cast<std::uint8_t>(c.attacker);
         Frame();
         EXPECT_EQ(t->entity->index, c.blows ? 1 : 0) << c.hurt << " " << c.attacker << " " << c.touchKind;
         EXPECT_EQ(DynamiteCountByKind(2), c.blows ? 0 : 1);
@@ -105,7 +105,7 @@ TEST_F(DynamiteTest, ExplosionScoresCountsAndRetires) {
     Frame();
     const std::uint32_t score = Score;
     t->entity->flags |= kEntityHurt;
-    Enemy(t)->attacker = 1;
+    Enemy(t)->catcher = 1;
     Frame();
     EXPECT_EQ(Score, score + 100);
     EXPECT_EQ(DynamiteBlastCount, 1);

@@ -239,7 +239,7 @@ TEST_P(BoxOpenTest, EachFamilyBreaksAGroundBox) {
         Touch(box, AttackOf(p));
     } else {
         box->entity->flags |= 0x4;
-        static_cast<EnemyWork*>(box->work2)->attacker = 1;
+        static_cast<EnemyWork*>(box->work2)->catcher = 1;
     }
     Frame();
     EXPECT_EQ(PlayerRings[1], 10);

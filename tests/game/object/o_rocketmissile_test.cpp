@@ -1,6 +1,7 @@
 // The rocket missile: what each kind waits for, a whole shot from the switch
 // to the hit written into a linked word for one frame, aiming yaw first, the
 // spent pod staying spent, and the pod's deletion with its hit body.
+#include "src/world/enemy_work.h"
 #include "src/object/o_rocketmissile.h"
 
 #include "graphics/model/qz_object.h"
@@ -85,7 +86,7 @@ TEST_F(MissileTest, WhatEachKindWaitsFor) {
     for (const Case& c : cases) {
         if (c.switchOn) SwitchTurnOn(4);
         if (c.linked) ObjLinkRegister(4, &link);
-        EnemyTagCounts[4] = c.enemiesLeft ? 1 : 0;
+        EnemyTagCounters[4] = c.enemiesLeft ? 1 : 0;
         stand = c.playerNear ? qzVector{0, 0, 50} : qzVector{0, 0, 300};
         Task* t = Pod({40, 9, 0}, c.rotX, c.rotZ);
         RunUntil(kMissileRising, 1);

@@ -212,7 +212,7 @@ TEST_F(DamageTest, AnEnemysOwnDamageHurtsAWalker) {
         EnemyWork* work = nullptr;
         if (c.work) {
             work = static_cast<EnemyWork*>(MemCallocTagged(1, sizeof(EnemyWork), "test", __LINE__));
-            work->damage = 2.5f;
+            work->auxF0 = 2.5f;
             enemy->work2 = work;
         }
         CollisionInfo* info = task->entity->colli;

@@ -6,6 +6,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "platform/arena/low_arena.h"
+#include "src/world/enemy_work.h"
 #include "src/camera/camera.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
@@ -331,11 +332,11 @@ TEST_F(PlayerSubTest, EachStartPoseTurnLastsItsFrames) {
 }
 
 TEST(EnemyTagTest, ClearingZeroesEveryCounterAndTheMask) {
-    EnemyTagCounts[0] = 3;
-    EnemyTagCounts[255] = 9;
+    EnemyTagCounters[0] = 3;
+    EnemyTagCounters[255] = 9;
     EnemyTagMask = 0xFFFF;
     EnemyTagCountsClear();
-    for (const std::uint8_t c : EnemyTagCounts) EXPECT_EQ(c, 0);
+    for (const std::uint8_t c : EnemyTagCounters) EXPECT_EQ(c, 0);
     EXPECT_EQ(EnemyTagMask, 0);
 }
 

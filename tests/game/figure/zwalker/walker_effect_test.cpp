@@ -118,19 +118,16 @@ TEST_F(WalkerEffectTest, AShotIsAPlayerShotThatSparesThePlayersForItsFirstTwoUpd
     EXPECT_EQ(e->counter, 4);
 }
 
-TEST_F(WalkerEffectTest, AShotReachingLandOrTouchedBurstsOnTheNextFrame) {
-    for (int cause = 0; cause < 3; ++cause) {
-        Task* shot = Bullet({0.0f, 0.0f, 2.0f}, task_);
-        ASSERT_NE(shot, nullptr);
-        EXPECT_EQ(shot->parent, task_);
-        if (cause == 0) static_cast<EnemyWork*>(shot->work2)->flags |= kEnemyLanded;
-        if (cause == 1) static_cast<EnemyWork*>(shot->work2)->flags |= kEnemyWallTouch;
-        if (cause == 2) shot->entity->flags |= kEntityHurt;
-        Step(shot);
-        EXPECT_EQ(shot->entity->action, 1) << cause;
-        Step(shot);  // the burst deletes it
-        EXPECT_TRUE(Tasks(WalkerBulletExec).empty()) << cause;
-    }
+// Reaching land is the land responses' business (enemy_work_test.cpp).
+TEST_F(WalkerEffectTest, ATouchedShotBurstsOnTheNextFrame) {
+    Task* shot = Bullet({0.0f, 0.0f, 2.0f}, task_);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->parent, task_);
+    shot->entity->flags |= kEntityHurt;
+    Step(shot);
+    EXPECT_EQ(shot->entity->action, 1);
+    Step(shot);  // the burst deletes it
+    EXPECT_TRUE(Tasks(WalkerBulletExec).empty());
 }
 
 TEST_F(WalkerEffectTest, AShotGoesWithoutABurstAtTheStageEndBeforeTheSecondPlayFrameOrOutOfRange) {

@@ -114,8 +114,8 @@ TEST_F(WalkerLockOnTest, TheFirstOfEqualsWinsAndList2BeatsList3) {
 TEST_F(WalkerLockOnTest, TargetsThatCannotBeLockedAreSkipped) {
     Task* parent = TaskCreate(2, [](Task*) {}, "Parent");
     const std::function<void(Task*)> blockers[] = {
-        [](Task* t) { Enemy(t)->lockSlot = t; },
-        [](Task* t) { Enemy(t)->flags = kEnemyNotLockable; },
+        [](Task* t) { Enemy(t)->lockOnMarker = t; },
+        [](Task* t) { Enemy(t)->flags = kEnemyDamaged; },
         [](Task* t) { t->entity->colli->shapes[0].attribute = 13; },
         [](Task* t) { t->entity->colli->shapes[0].damage = 0x0C; },  // defence 3
         [](Task* t) { t->entity->colli->shapes[0].flags |= kShapeDisabled; },
@@ -135,7 +135,7 @@ TEST_F(WalkerLockOnTest, TargetsThatCannotBeLockedAreSkipped) {
         float m;
         EXPECT_EQ(WalkerLockFromList(CollisionPrevEnemyCounts[0], CollisionLists.tasks[2], w_, &m), farther) << n;
         near->parent = nullptr;
-        Enemy(near)->lockSlot = nullptr;
+        Enemy(near)->lockOnMarker = nullptr;
         near->exec = [](Task*) {};
         TaskDelete(near);
         TaskDelete(farther);
@@ -170,8 +170,8 @@ TEST_F(WalkerLockOnTest, ALockFillsTheSlotTheChainAndTheCounts) {
     EXPECT_EQ(M(chain[1])->target, b);
     EXPECT_EQ(M(chain[2])->target, c);
     EXPECT_EQ(M(chain[2])->previous, chain[1]);
-    EXPECT_EQ(Enemy(a)->lockSlot, chain[0]);
-    EXPECT_EQ(Enemy(c)->lockSlot, chain[2]);
+    EXPECT_EQ(Enemy(a)->lockOnMarker, chain[0]);
+    EXPECT_EQ(Enemy(c)->lockOnMarker, chain[2]);
     EXPECT_EQ(w_->lockCount, 3);
     EXPECT_EQ(w_->locked, 1);
     EXPECT_EQ(w_->lockSearchTimer, 7);
@@ -182,7 +182,7 @@ TEST_F(WalkerLockOnTest, ALockFillsTheSlotTheChainAndTheCounts) {
     // Removing the middle marker joins its neighbours and frees its target.
     TaskDelete(chain[1]);
     EXPECT_EQ(w_->lockCount, 2);
-    EXPECT_EQ(Enemy(b)->lockSlot, nullptr);
+    EXPECT_EQ(Enemy(b)->lockOnMarker, nullptr);
     EXPECT_EQ(M(chain[0])->next, chain[2]);
     EXPECT_EQ(M(chain[2])->previous, chain[0]);
     // Removing the first makes the next one first.
@@ -288,7 +288,7 @@ TEST_F(WalkerVolleyTest, TheOpeningScoreCountsValidMarkers) {
         while (task_->firstChild) TaskDelete(task_->firstChild);
         EXPECT_EQ(w_->volleyCount, 0);
         for (Task* t : targets) {
-            EXPECT_EQ(Enemy(t)->lockSlot, nullptr);
+            EXPECT_EQ(Enemy(t)->lockOnMarker, nullptr);
             TaskDelete(t);
         }
     }
@@ -382,8 +382,8 @@ TEST_F(WalkerVolleyTest, AVolleyWithoutItsTaskEndsItsMarkersKeepingTheCounts) {
     TaskRunChildren(task_);
     EXPECT_EQ(w_->volleyCount, 0);
     EXPECT_EQ(w_->lockCount, 0);
-    EXPECT_EQ(Enemy(a)->lockSlot, nullptr);
-    EXPECT_EQ(Enemy(b)->lockSlot, nullptr);
+    EXPECT_EQ(Enemy(a)->lockOnMarker, nullptr);
+    EXPECT_EQ(Enemy(b)->lockOnMarker, nullptr);
     w_->busy = 0;
     WalkerWeaponUpdate(task_, e_, move_, w_);
     EXPECT_EQ(w_->busy, 0);
@@ -546,7 +546,7 @@ TEST_F(WalkerLaserTest, ArrivalHurtsTheTargetCreditsTheKillAndGrowsABlastWithThe
         Task* laser = Laser(target, 2);
         WalkerHomingLaser(laser);
         EXPECT_NE(target->entity->flags & kEntityHurt, 0);
-        EXPECT_EQ(Enemy(target)->attacker, 0);
+        EXPECT_EQ(Enemy(target)->catcher, 0);
         EXPECT_EQ(M(laser)->kills, 1);
         if (bits) {
             EXPECT_EQ(laser->exec, WalkerLaserBlast);
@@ -586,9 +586,9 @@ TEST_F(WalkerLockOnTest, AFiredMarkersTargetFreesItsPlacementAndAWalkerThatGoesF
     ObjectLinkRelease(Enemy(a));
     EXPECT_EQ(entry.flags, 0x10);
     EXPECT_EQ(M(marker)->target, nullptr);
-    EXPECT_EQ(Enemy(a)->lockSlot, nullptr);
+    EXPECT_EQ(Enemy(a)->lockOnMarker, nullptr);
     a->setEntry = nullptr;
-    Enemy(a)->flags = kEnemyNotLockable;
+    Enemy(a)->flags = kEnemyDamaged;
 
     ASSERT_NE(Load(KitsoWalkerLoad, 1), nullptr);
     PlayerTasks[1]->entity->colli->shapes[0].centre = {200.0f, 10.0f, 0.0f};
