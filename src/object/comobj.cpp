@@ -8,6 +8,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
+#include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
@@ -143,7 +144,13 @@ void ObjectClipAndCollide(Task* task) {
     CollisionListAdd(task);
 }
 
-void ObjectReleaseCommon(Task* task) { SeStopByOwner(task); }
+void ObjectReleaseCommon(Task* task) {
+    // A held lock-on marker, the tag counter, the sounds; then the work goes
+    // and the slot is cleared.
+    EnemyDestructor(task);
+    if (task->work2) MemFreeTagged(task->work2, "comobj", __LINE__);
+    task->work2 = nullptr;
+}
 
 // --- Children ---
 

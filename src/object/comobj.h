@@ -46,7 +46,9 @@ int ComObjParamInt(float value);
 // the slot before deletion frees the slots).
 float ComObjSlotFloat(void* const& slot);
 void ComObjSetSlotFloat(void*& slot, float value);
-// The common object destructor: stops the object's sounds.
+// The destructor of objects that carry an enemy work in work slot 2: the
+// enemy work's release (EnemyDestructor), then the work is freed and the slot
+// cleared.
 void ObjectReleaseCommon(Task* task);
 
 // Children; null when the child cannot be made.
