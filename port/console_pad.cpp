@@ -113,7 +113,13 @@ void QXVPollControllers() {
             FillReleased(raw);
         }
     }
-    PadRawPorts[0].buttons |= FrameScriptButtons();
+    const std::uint32_t scripted = FrameScriptButtons();
+    if (scripted) {
+        PadRawState& raw = PadRawPorts[0];
+        raw.buttons |= scripted;
+        if (scripted & (kRawRight | kRawLeft)) raw.leftX = (scripted & kRawRight) ? 127 : -128;
+        if (scripted & (kRawUp | kRawDown)) raw.leftY = (scripted & kRawUp) ? 127 : -128;
+    }
 }
 
 void qzPadReadAll() {

@@ -48,7 +48,9 @@ bool FrameScriptParse(const std::string& text) {
             return false;
         }
         if (frame < 0 || !(words >> verb)) return false;
-        if (verb == "press") {
+        if (verb == "press" || verb == "hold") {
+            long count = 1;
+            if (verb == "hold" && (!(words >> count) || count < 1)) return false;
             std::string name;
             std::uint32_t bits = 0;
             while (words >> name) {
@@ -57,7 +59,7 @@ bool FrameScriptParse(const std::string& text) {
                 bits |= bit;
             }
             if (bits == 0) return false;
-            presses[frame] |= bits;
+            for (long f = frame; f < frame + count; ++f) presses[f] |= bits;
         } else if (verb == "shot") {
             std::string file;
             if (!(words >> file)) return false;

@@ -1,7 +1,9 @@
 // Unattended runs: a script of buttons pressed on the first pad port at given
 // frames and of frames whose picture is written to a PNG file ("--script").
 // Lines: "<frame> press <button>..." (A B X Y L R START UP DOWN LEFT RIGHT,
-// held for that one frame) and "<frame> shot <file>"; '#' starts a comment.
+// held for that one frame), "<frame> hold <frames> <button>..." (held from
+// that frame for that many) and "<frame> shot <file>"; '#' starts a comment.
+// The directions also push the left stick, as the keyboard's arrows do.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -8,12 +8,14 @@
 #include "platform/input/key_codes.h"
 #include "port/app_shell.h"
 #include "port/console_pad.h"
+#include "port/frame_script.h"
 #include "tools/testing/sdl_input.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -476,6 +478,44 @@ TEST_F(ControllerTest, RecordsAreFoundByPortIdentifier) {
     for (const auto& c : cases) {
         EXPECT_EQ(qzPadRecordGet(c.id, c.fallback), &ConsolePads[c.record]) << c.id << " / " << c.fallback;
     }
+}
+
+// A script's held buttons reach the first port for exactly their frames, and
+// its directions push the stick as the keyboard's arrows do.
+TEST_F(ControllerTest, AScriptHoldsItsButtonsForItsFramesAndPushesTheStick) {
+    Start();
+    ASSERT_TRUE(FrameScriptParse("10 hold 3 RIGHT A\n20 press LEFT UP\n"));
+    struct Row {
+        long frame;
+        std::uint32_t held;
+        int leftX, leftY;
+    };
+    const Row rows[] = {
+        {9, 0, 0, 0},
+        {10, kPadRight | kPadA, 127, 0},
+        {12, kPadRight | kPadA, 127, 0},
+        {13, 0, 0, 0},
+        {20, kPadLeft | kPadUp, -128, 127},
+        {21, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        FrameScriptFrameSet(r.frame);
+        qzPadReadAll();
+        EXPECT_EQ(ConsolePads[0].held, r.held) << r.frame;
+        EXPECT_EQ(PadRawPorts[0].leftX, r.leftX) << r.frame;
+        EXPECT_EQ(PadRawPorts[0].leftY, r.leftY) << r.frame;
+    }
+    FrameScriptClear();
+    FrameScriptFrameSet(-1);
+}
+
+TEST_F(ControllerTest, AScriptWithAMalformedHoldIsRefusedWhole) {
+    for (const char* text : {"5 hold RIGHT\n", "5 hold 0 A\n", "5 hold -2 A\n", "5 hold 2\n", "5 hold 2 JUMP\n"}) {
+        EXPECT_FALSE(FrameScriptParse(std::string("1 press A\n") + text)) << text;
+    }
+    FrameScriptFrameSet(1);
+    EXPECT_EQ(FrameScriptButtons(), 0u); // nothing of the refused script kept
+    FrameScriptFrameSet(-1);
 }
 
 } // namespace
