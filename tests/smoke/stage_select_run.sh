@@ -2,8 +2,9 @@
 # Runs the program headless with the stage-select script on a save file that
 # has cleared stage 03's first mission, and checks that it went from the title
 # through the file select and the main menu to the stage select map, played
-# stage 03, left it through the pause menu and came back to the map, the file
-# still holding its rank. The run has a folder of its own (the demo data of
+# stage 03, left it through the pause menu and came back to the map, then
+# cleared stage 03 and came back to the map through the result, the file
+# holding its rank, the two plays and the new best time. The run has a folder of its own (the demo data of
 # the build folder, its own save folder); its pictures land in the build
 # folder.
 set -u
@@ -22,8 +23,8 @@ for entry in "$build"/resource/gd_PC/*; do
 done
 save="$run/resource/gd_PC/SAVEDATA"
 "$builder" --save-folder "$save" ranked || { echo "no save folder"; exit 1; }
-pictures="stage_select_title stage_select_file_select stage_select_main_menu stage_select_map stage_select_mission stage_select_stage stage_select_quit stage_select_back"
-log=$(cd "$run" && "$program" --frames 1510 --script "$script" 2>&1)
+pictures="stage_select_title stage_select_file_select stage_select_main_menu stage_select_map stage_select_mission stage_select_stage stage_select_quit stage_select_back stage_select_goal stage_select_result stage_select_cleared"
+log=$(cd "$run" && "$program" --frames 3310 --script "$script" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"
@@ -31,8 +32,8 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
-if [ "$modes" != "0 9 0 1 3 3 " ]; then
-    echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the map, and the map again after the stage"
+if [ "$modes" != "0 9 0 1 3 3 3 " ]; then
+    echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the map, and the map again after each stage"
     exit 1
 fi
 for p in $pictures; do
@@ -45,9 +46,29 @@ if cmp -s "$run/stage_select_map.png" "$run/stage_select_stage.png"; then
 fi
 # Stage 03's row of the record (the record stands at 10304 in the file, the
 # stage rows at 56 in the record, 196 bytes each): mission 1's rank A (5).
-rank=$(od -An -tu1 -j $((10304 + 56 + 196 * 3)) -N1 "$save/ZENTHRA__S01" | tr -d ' ')
+# Its play count of mission 1 at +6, the best time of mission 1 at +16 + 8
+# (minutes, seconds).
+row=$((10304 + 56 + 196 * 3))
+rank=$(od -An -tu1 -j $row -N1 "$save/ZENTHRA__S01" | tr -d ' ')
 if [ "$rank" != 5 ]; then
     echo "the save file no longer holds stage 03's rank (read '${rank}')"
     exit 1
 fi
-echo "title to stage 03 and back to the map; pictures in $build"
+plays=$(od -An -tu1 -j $((row + 6)) -N1 "$save/ZENTHRA__S01" | tr -d ' ')
+if [ "$plays" != 3 ]; then
+    echo "the save file counts ${plays} plays of stage 03's first mission, not the one before and these two"
+    exit 1
+fi
+best=$(od -An -tu1 -j $((row + 16 + 8)) -N2 "$save/ZENTHRA__S01" | tr -s ' ' | sed 's/^ //')
+case "$best" in
+"0 "*) ;;
+*)
+    echo "the best time of stage 03's first mission is '${best}' (minutes, seconds), not the cleared run's"
+    exit 1
+    ;;
+esac
+if cmp -s "$run/stage_select_goal.png" "$run/stage_select_result.png"; then
+    echo "the result was not shown"
+    exit 1
+fi
+echo "title to stage 03 and back to the map, out of the pause menu and after a clear; pictures in $build"
