@@ -132,9 +132,7 @@ constexpr int kPetWorldStageNumber = 90;
 // pet world (stages 0 and 1 are played as it) checks its own image.
 bool StageBuilt(int stage) {
     if (stage < 2 || stage == kPetWorldStageNumber) return true;
-    char buffer[16];
-    const char* name = StageModuleName(stage, buffer, sizeof buffer);
-    return name && ModuleAvailable(name);
+    return StageModuleAvailable(stage);
 }
 
 // A stage that is not built (a story step or a menu naming it) would play on

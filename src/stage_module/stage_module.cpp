@@ -53,6 +53,12 @@ const char* StageModuleName(int stage, char* buffer, std::size_t size) {
     return nullptr;
 }
 
+bool StageModuleAvailable(int stage) {
+    char buffer[16];
+    const char* name = StageModuleName(stage, buffer, sizeof buffer);
+    return name && ModuleAvailable(name);
+}
+
 void StageModuleLoad() {
     StageSecondaryWord = 0;
     if (StageNumber < 2) StageNumber = kPetWorldStage;

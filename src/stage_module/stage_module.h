@@ -14,3 +14,5 @@ extern std::int32_t StageSecondaryWord;
 // `buffer`, which holds at least 8 bytes), the boss names for 60 to 67, "cart"
 // for 70 and 71, "VOBIMAIN" for 90; null for the numbers without a module.
 const char* StageModuleName(int stage, char* buffer, std::size_t size);
+// Whether the stage's module can be switched in (its row and its code).
+bool StageModuleAvailable(int stage);

@@ -4,25 +4,14 @@
 # through the file select and the main menu to the stage select map, played
 # stage 03, left it through the pause menu and came back to the map, then
 # cleared stage 03 and came back to the map through the result, the file
-# holding its rank, the two plays and the new best time. The run has a folder of its own (the demo data of
-# the build folder, its own save folder); its pictures land in the build
-# folder.
+# holding its rank, the two plays and the new best time. The run has a folder
+# of its own (the demo data of the build folder, its own save folder); its
+# pictures land in the build folder.
 set -u
 program="$1"
 script="$2"
-builder="$3"
-build=$(pwd)
-runtime=$(mktemp -d)
-run=$(mktemp -d)
-trap 'rm -rf "$runtime" "$run"' EXIT
-export XDG_RUNTIME_DIR="$runtime"
-mkdir -p "$run/resource/gd_PC"
-for entry in "$build"/resource/gd_PC/*; do
-    name=$(basename "$entry")
-    [ "$name" = SAVEDATA ] || ln -s "$entry" "$run/resource/gd_PC/$name"
-done
-save="$run/resource/gd_PC/SAVEDATA"
-"$builder" --save-folder "$save" ranked || { echo "no save folder"; exit 1; }
+. "$(dirname "$0")/run_folder.sh"
+run_folder "$3" ranked
 pictures="stage_select_title stage_select_file_select stage_select_main_menu stage_select_map stage_select_mission stage_select_stage stage_select_quit stage_select_back stage_select_goal stage_select_result stage_select_cleared"
 log=$(cd "$run" && "$program" --frames 3310 --script "$script" 2>&1)
 status=$?
@@ -36,10 +25,7 @@ if [ "$modes" != "0 9 0 1 3 3 3 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the map, and the map again after each stage"
     exit 1
 fi
-for p in $pictures; do
-    [ -s "$run/$p.png" ] || { echo "no picture $p.png"; exit 1; }
-    cp "$run/$p.png" "$build/$p.png"
-done
+keep_pictures $pictures
 if cmp -s "$run/stage_select_map.png" "$run/stage_select_stage.png"; then
     echo "the stage was not shown"
     exit 1

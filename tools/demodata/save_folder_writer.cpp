@@ -22,6 +22,9 @@ constexpr int kStoryBlock = 12855;
 constexpr int kUpgrades = 40;
 constexpr int kEmblemCount = 14;
 constexpr int kStoryProgress = 11;
+// The unlock bytes; a story's cleared byte is the sixth and on.
+constexpr int kSaveRecordUnlocksAt = 13453;
+constexpr int kFirstStoryClearedByte = 6;
 constexpr int kLastCharacter = 16;
 constexpr int kLastStage = 17;
 constexpr int kLives = 28;
@@ -88,6 +91,13 @@ Bytes SaveRecordStage03Ranked() {
     return r;
 }
 
+Bytes SaveRecordFirstStoryCleared() {
+    Bytes r = SaveRecordStage03Ranked();
+    r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveFileImage(const Bytes& record) {
     Bytes file(kSaveFileBytes, 0);
     std::memset(file.data(), ' ', 64);
@@ -116,6 +126,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     switch (kind) {
     case SaveFolder::kEmpty: return true;
     case SaveFolder::kStage03Ranked: return WriteFile(file, SaveFileImage(SaveRecordStage03Ranked()));
+    case SaveFolder::kFirstStoryCleared: return WriteFile(file, SaveFileImage(SaveRecordFirstStoryCleared()));
     case SaveFolder::kDamaged: return WriteFile(file, SaveFileDamaged());
     }
     return false;

@@ -1,7 +1,8 @@
 // Story save files for the save-file select: a record laid out as a new
 // game's, with its checksum, inside the card's 0x6000-byte file image; and
-// the three save folders the tests and the demo set use: empty, one file with
-// stage 03's first mission ranked, one damaged file.
+// the save folders the tests and the demo set use: empty, one file with stage
+// 03's first mission ranked, the same with the first story cleared, one
+// damaged file.
 #pragma once
 #include "tools/demodata/demo_files.h"
 
@@ -32,9 +33,12 @@ Bytes SaveFileDamaged();
 // "ZENTHRA__S%02d".
 std::string SaveFileName(int number);
 
-enum class SaveFolder { kEmpty, kStage03Ranked, kDamaged };
+// A record that has also cleared the first story: its episodes can be chosen.
+Bytes SaveRecordFirstStoryCleared();
+
+enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
-// the ranked and the damaged folders. False on failure.
+// every folder but the empty one. False on failure.
 bool WriteSaveFolder(const std::string& folder, SaveFolder kind);
 
 } // namespace demodata

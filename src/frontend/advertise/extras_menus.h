@@ -122,8 +122,6 @@ const std::uint8_t* BossCourseRecord(int course);
 inline constexpr std::size_t kBossCourseTimes = 24;
 inline constexpr std::size_t kBossCourseTimeStep = 12;
 inline constexpr int kBossAttackMessage = 79;
-// Our own line for a run whose first stage is not in this program.
-inline constexpr int kMenuMessageNotBuilt = 712;
 
 // --- Tutorial (row 16) ---
 

@@ -9,6 +9,8 @@ struct EfMsgText;
 struct Task;
 
 inline constexpr int kMenuMessageCount = 714;
+// Our own line for a choice whose stage is not in this program.
+inline constexpr int kMenuMessageNotBuilt = 712;
 inline constexpr int kMenuMessageCacheSlots = 32;
 inline constexpr int kMenuMessageKeepFrames = 120;
 inline constexpr int kMenuMessageOnceFrames = 2;

@@ -131,9 +131,7 @@ int MissionCursor() {
 
 bool StagePlayable(int stage) {
     if (stage == kStageMapGarden) return ModuleTableFind("VOBIMAIN") && QXVFileGetSize("VOBIMAIN.prs", nullptr) == 0;
-    char buffer[16];
-    const char* name = StageModuleName(stage == kPlayedAsFrom ? kPlayedAs : stage, buffer, sizeof buffer);
-    return name && ModuleAvailable(name);
+    return StageModuleAvailable(stage == kPlayedAsFrom ? kPlayedAs : stage);
 }
 
 int AreaZeroTarget() {

@@ -167,7 +167,7 @@ void FrameDraw() {
     const int flips[4] = {0, kSpriteFlipS, kSpriteFlipT, kSpriteFlipS | kSpriteFlipT};
     for (int i = 0; i < 4; ++i) PartDraw(kPartFrame, corners[i], 1.0f, kQueued | flips[i]);
     const float hint[3] = {168.0f, 400.0f, -100.0f};
-    MenuMessageDrawCached(kFrameHint, hint, 1.0f);
+    MenuMessageDrawCached(StoryMain.noModule ? kMenuMessageNotBuilt : kFrameHint, hint, 1.0f);
 }
 
 void ListDraw(int k) {
@@ -201,7 +201,7 @@ void ListDraw(int k) {
     const float highlight[3] = {292.0f, static_cast<float>(m.row) * kRowHeight + 92.0f, -999.0f};
     PartDraw(kPartHighlight, highlight, 1.0f, kSpriteBlend);
     const float hint[3] = {168.0f, 400.0f, -100.0f};
-    MenuMessageDrawCached(kListHint, hint, 1.0f);
+    MenuMessageDrawCached(StoryMain.noModule ? kMenuMessageNotBuilt : kListHint, hint, 1.0f);
     if (m.moreAbove) {
         const float up[3] = {324.0f, 60.0f, -100.0f};
         PartDraw(kPartArrow, up, 1.0f, kQueued);

@@ -42,7 +42,11 @@ struct StoryMainWork {
     // Set by the emblem results when they open the story select: back then
     // returns there. Not read by the screen.
     std::int8_t fromEmblem;
-    std::int8_t pad2[3];
+    // Set when the chosen story or episode would start a stage that is not
+    // built: the hint line says so until the cursor moves. Not read by the
+    // screen's own motion.
+    std::int8_t noModule;
+    std::int8_t pad2[2];
 };
 extern StoryMainWork StoryMain;
 

@@ -13,6 +13,8 @@
 #include "src/frontend/front_end.h"
 #include "src/frontend/screen_effect.h"
 #include "src/save/save_record.h"
+#include "src/stage/story.h"
+#include "src/stage_module/stage_module.h"
 
 namespace {
 
@@ -57,6 +59,25 @@ void SynopsisEnter() {
     FrontEndStep = 0;
 }
 
+// Whether the steps from `step` reach a built stage (or the front end or the
+// ending) before anything else: events that are not built count as played.
+bool StoryStepsPlayable(int kind, int step) {
+    for (int i = step; const StoryStepRecord* s = StoryScriptStep(kind, i); ++i) {
+        if (s->kind == kStoryStage) return StageModuleAvailable(s->stage);
+        if (s->kind != kStoryEvents) return true;
+    }
+    return true;
+}
+
+// A story whose next stage is not built stays on the menu, with our line on
+// the hint line.
+bool RefusedUnbuilt(int kind, int step) {
+    if (StoryStepsPlayable(kind, step)) return false;
+    StoryMain.noModule = 1;
+    SePlay(kSeMenuRefused);
+    return true;
+}
+
 void StoryCursorMove(std::uint32_t press) {
     std::int8_t& cursor = StoryMain.columnCursor;
     const bool lastOpen = Column(2).card.shown != 0;
@@ -70,6 +91,7 @@ void StoryCursorMove(std::uint32_t press) {
     }
     if (next != cursor) {
         cursor = static_cast<std::int8_t>(next);
+        StoryMain.noModule = 0;
         SePlay(kSeMenuCursor);
     }
 }
@@ -91,10 +113,11 @@ void StoryChoose(std::uint32_t press) {
             FrontEndStep = 3;
             return;
         }
+        const int progress = StoryProgress(story);
+        if (RefusedUnbuilt(story + 1, progress)) return;
         SePlay(kSeMenuDecide);
         ScreenClose();
         screenEffectWork.active = 0;
-        const int progress = StoryProgress(story);
         SynopsisLookup(story, progress);
         StoryStepSelect(progress, story + 1);
         SynopsisEnter();
@@ -102,6 +125,7 @@ void StoryChoose(std::uint32_t press) {
         return;
     }
     if (press & kMenuBack) {
+        StoryMain.noModule = 0;
         ScreenClose();
         SePlay(kSeMenuBack);
         if (StoryMain.fromEmblem) {
@@ -122,6 +146,7 @@ void EpisodeChoose(std::uint32_t press) {
     if (press & kMenuUp) {
         if (column.entryCursor > 0) {
             --column.entryCursor;
+            StoryMain.noModule = 0;
             SePlay(kSeMenuCursor);
         }
         return;
@@ -129,11 +154,13 @@ void EpisodeChoose(std::uint32_t press) {
     if (press & kMenuDown) {
         if (column.entryCursor < column.entryCount - 1) {
             ++column.entryCursor;
+            StoryMain.noModule = 0;
             SePlay(kSeMenuCursor);
         }
         return;
     }
     if (press & kMenuBack) {
+        StoryMain.noModule = 0;
         column.list.shown = 0;
         column.list.word = 0;
         column.cursorShown = 0;
@@ -149,6 +176,7 @@ void EpisodeChoose(std::uint32_t press) {
             SePlay(kSeMenuRefused);
             return;
         }
+        if (RefusedUnbuilt(story + 1, step)) return;
         SePlay(kSeMenuDecide);
         StoryStepSelect(step, story + 1);
         for (int k = 0; k < kStoryCount; ++k) {
@@ -230,6 +258,7 @@ void StorySelectEnter() {
     MenuRowsSwitch(kRows, 4, nullptr);
     FrontEndStep = 0;
     FrontEndHelpShown = 1;
+    StoryMain.noModule = 0;
 }
 
 void StorySelectFromEmblem() { StoryMain.fromEmblem = 1; }

@@ -7,6 +7,7 @@
 #include "src/core/data_library.h"
 #include "src/core/texture.h"
 #include "src/frontend/advertise/extras_menus.h"
+#include "src/frontend/advertise/menu_message.h"
 #include "src/text/message_file.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/dll/extras_menus_dll.h"

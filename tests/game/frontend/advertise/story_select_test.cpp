@@ -3,8 +3,10 @@
 // work blocks, the story-step requests the game-mode machine runs, the
 // synopsis lookup, and the two screens' animation rules.
 #include "platform/arena/low_arena.h"
+#include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "port/input_way.h"
+#include "port/qxv_file.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "src/core/data_library.h"
@@ -21,6 +23,7 @@
 #include "src/save/save_record.h"
 #include "src/stage/story.h"
 #include "src/core/stage_counters.h"
+#include "tests/game/frontend/built_stages.h"
 #include "tests/game/save_card_fixture.h"
 #include "tests/game/text/message_fixture.h"
 #include "tools/demodata/message_writer.h"
@@ -33,6 +36,8 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,6 +64,10 @@ protected:
         ASSERT_TRUE(platform::LowArenaInit());
         AllocatorInstall();
         TaskDeleteAll();
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir_.path());
+        QXVDataFolderSet("..");
+        built_.emplace(dir_.path());
         std::memcpy(savedTable_, MenuTable, sizeof savedTable_);
         for (MenuEntry& e : MenuTable) {
             e.load = StorySelectNoRow;
@@ -89,6 +98,8 @@ protected:
     }
     void TearDown() override {
         TaskDeleteAll();
+        built_.reset();
+        platform::fs::SetBaseDirectory(savedBase_);
         std::memcpy(MenuTable, savedTable_, sizeof savedTable_);
         SeState = savedSe_;
         std::memcpy(SaveRecordData, savedRecord_, sizeof savedRecord_);
@@ -149,6 +160,9 @@ protected:
         SaveRecordData[kSaveRecordStoryProgress + story] = static_cast<std::uint8_t>(progress);
     }
 
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+    std::optional<testsupport::BuiltStages> built_;
     MenuEntry savedTable_[kMenuRows];
     SeStateRecord* savedSe_ = nullptr;
     std::unique_ptr<SeStateRecord> se_;
@@ -220,6 +234,37 @@ TEST_F(StorySelectFlowTest, AStoryWithoutProgressStartsWithoutASynopsis) {
     EXPECT_EQ(NextGameMode, kModeStoryStep);
     EXPECT_EQ(StoryKind, 1);
     EXPECT_EQ(StoryStep, 0);
+}
+
+// A story or episode whose next stage is not built stays on the menu with our
+// line on the hint line; events before the stage do not count, and moving the
+// cursor takes the line away.
+TEST_F(StorySelectFlowTest, AStoryWhoseNextStageIsNotBuiltStaysOnTheMenu) {
+    built_->Remove(13); // the first story's first stage, after event 0
+    Enter();
+    Run({{kMenuConfirm, 0, kSeMenuRefused, 2, 2, "story 1 from its start: stage 13 is missing"}});
+    EXPECT_EQ(StoryMain.noModule, 1);
+    EXPECT_EQ(StoryKind, 0) << "no story step chosen";
+    Run({{kMenuRight, 0, kSeMenuCursor, 2, 2, "to story 2"}});
+    EXPECT_EQ(StoryMain.noModule, 0);
+    Run({{kMenuConfirm, 0, kSeMenuDecide, 0, 5, "story 2 starts with stage 11"}});
+
+    // An episode: the list stays, and another episode still starts.
+    std::memset(&StoryMain, 0, sizeof StoryMain);
+    FrontEndMode = 2;
+    Cleared(0);
+    built_->Remove(16); // episode 2 of story 1: events 2 and 3, then stage 16
+    Enter();
+    Run({{kMenuConfirm, 0, kSeMenuDecide, 3, 2, "the list"},
+         {kStoryNoPress, 0, kStoryNoSound, 4, 2, ""},
+         {kStoryNoPress, 0, kStoryNoSound, 5, 2, ""},
+         {kMenuDown, 0, kSeMenuCursor, 5, 2, "episode 2"},
+         {kMenuConfirm, 0, kSeMenuRefused, 5, 2, "stage 16 is missing"}});
+    EXPECT_EQ(StoryMain.noModule, 1);
+    EXPECT_EQ(StoryMain.columns[0].cursorShown, 1) << "the list stays open";
+    Run({{kMenuDown, 0, kSeMenuCursor, 5, 2, "episode 3"}});
+    EXPECT_EQ(StoryMain.noModule, 0);
+    Run({{kMenuConfirm, 0, kSeMenuDecide, 7, 2, "stage 20 is built"}});
 }
 
 TEST_F(StorySelectFlowTest, BackingOutOfTheSynopsisRestoresEpisodeA) {
@@ -802,6 +847,7 @@ class StorySaveFolderTest : public savetest::SaveCardTest {
 protected:
     void SetUp() override {
         SaveCardTest::SetUp();
+        built_.emplace(dir.path());
         std::memcpy(savedTable_, MenuTable, sizeof savedTable_);
         for (MenuEntry& e : MenuTable) {
             e.load = StorySelectNoRow;
@@ -820,6 +866,7 @@ protected:
         fadeManagerWork.busy = 0;
     }
     void TearDown() override {
+        built_.reset();
         std::memcpy(MenuTable, savedTable_, sizeof savedTable_);
         std::memcpy(EventFlags, savedFlags_, sizeof savedFlags_);
         std::memcpy(StoryBlock, savedBlock_, sizeof savedBlock_);
@@ -861,6 +908,7 @@ protected:
         StorySelectHandler();
         MenuPress[0] = 0;
     }
+    std::optional<testsupport::BuiltStages> built_;
     MenuEntry savedTable_[kMenuRows];
     std::uint8_t savedFlags_[kEventFlagCount];
     std::uint8_t savedBlock_[kStoryBlockSize];
