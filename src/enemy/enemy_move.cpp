@@ -37,9 +37,11 @@ float Distance2XZ(const qzVector& a, const qzVector& b) {
 }
 
 // The direction from the entity to a point, as the game measures it: a
-// 32-bit value whose low 16 bits are the angle.
+// 32-bit value whose low 16 bits are the angle. 10430.38 is a little above
+// 0x10000 / 2pi, so a quarter turn gives 16384.003 and truncates to 16384.
 std::int32_t AimAngle(const EntityData* e, const qzVector& p) {
-    return static_cast<std::int32_t>(std::atan2(p.x - e->pos.x, p.z - e->pos.z) * 10430.38f) - 0x4000;
+    const double dx = p.x - e->pos.x, dz = p.z - e->pos.z;
+    return static_cast<std::int32_t>(std::atan2(dx, dz) * 10430.38) - 0x4000;
 }
 
 int AngleTo(EntityData* e, EnemyWork* w, const qzVector& p) {
