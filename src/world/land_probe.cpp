@@ -53,7 +53,8 @@ int SixWays(LandSixAxisQuery* query, bool withWater) {
             const float c = coords[a / 2];
             if (!h.found || !(std::fabs(c - h.coordinate) < std::fabs(c - query->hits[a].coordinate))) continue;
             query->hits[a] = h;
-            if (water && a == kLandAxisFloor) waterFloor = 1;
+            // Water only while the surface is the floor kept.
+            if (a == kLandAxisFloor) waterFloor = water ? 1 : 0;
         }
     }
     return withWater ? waterFloor : result;

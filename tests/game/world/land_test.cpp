@@ -193,6 +193,33 @@ TEST_F(LandTest, SixWayProbesFindFloorRampAndWall) {
     EXPECT_FALSE(q.hits[kLandAxisCeiling].found);
 }
 
+// The water probe says "water" only when the nearest floor it kept is the
+// water surface, whichever order the land lists them in.
+TEST_F(LandTest, TheWaterProbeReportsWaterOnlyWhenWaterIsTheNearestFloor) {
+    const struct {
+        bool platform, platformFirst;
+        int water;
+        float floor;
+    } cases[] = {
+        {false, false, 1, 5.0f}, // the surface alone
+        {true, false, 0, 8.0f},  // a platform above it, listed after the water
+        {true, true, 0, 8.0f},   // listed before it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform * 10 + c.platformFirst);
+        qzObject* water = Object({Floor(5, -100, 100, -100, 100)});
+        qzObject* platform = Object({Floor(8, -20, 20, -20, 20)});
+        if (!c.platform) Table({{water, 0x2002}});
+        else if (c.platformFirst) Table({{platform, 0x1}, {water, 0x2002}});
+        else Table({{water, 0x2002}, {platform, 0x1}});
+        Refresh({0, 10, 0});
+        LandSixAxisQuery q{};
+        q.point = {0, 10, 0};
+        EXPECT_EQ(LandProbeSixWaysWater(&q), c.water);
+        EXPECT_FLOAT_EQ(q.hits[kLandAxisFloor].coordinate, c.floor);
+    }
+}
+
 TEST_F(LandTest, WaterCountsOnlyForTheWaterProbe) {
     DemoLikeLand();
     Refresh({-80, 10, -80});
