@@ -5,9 +5,14 @@
 #include "src/enemy/enemy_debris.h"
 
 #include "platform/crt/crt_rand.h"
+#include "platform/fs/host_path.h"
+#include "port/loading_jobs.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "tests/game/land_fixture.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +225,47 @@ TEST_F(EnemyDebrisTest, AFallingPieceBouncesOffTheGroundOnItsTenthFrame) {
         EXPECT_EQ(p->phase, row.phase == 9 ? 0 : row.phase + 1);
         TaskDeleteAll();
     }
+}
+
+// The sparks take the two fragment models the data library exports.
+class EnemySparkModelTest : public tasktest::TaskTest {
+protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir_.path());
+        dir_.Write("resource/gd_PC/dll/win32/data_dll.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        DataLibraryUnload();
+        LoadingMode = 1;
+        platform::fs::SetBaseDirectory(savedBase_);
+        TaskTest::TearDown();
+    }
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+};
+
+TEST_F(EnemySparkModelTest, EachSparkIsOneOfTheTwoFragmentsAndBothAreUsed) {
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    const void* a = DataLibGetSymbol(EnemySparkModelNames[0]);
+    const void* b = DataLibGetSymbol(EnemySparkModelNames[1]);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const qzVector at{0.0f, 0.0f, 0.0f};
+    const qzAngle3 rotation{0, 0, 0};
+    EnemySparkBurst(64, &rotation, &at);
+    int first = 0, second = 0;
+    Task* head = TaskLevelHeads[3];
+    for (Task* t = head; t; t = t->next == head ? nullptr : t->next) {
+        const auto* p = static_cast<const EnemyDebrisPiece*>(t->work4);
+        first += p->model == a;
+        second += p->model == b;
+    }
+    EXPECT_EQ(first + second, 64);
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, 0);
 }
 
 } // namespace enemy_debris_test
