@@ -14,6 +14,7 @@
 #include "src/enemy/enemy_ball.h"
 #include "src/enemy/enemy_debris.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
+#include "src/figure/zwalker/zwa_lockon.h"
 #include "src/hud/hud.h"
 #include "src/object/minimal.h"
 #include "src/object/murakdrive.h"
@@ -342,6 +343,42 @@ TEST_F(EnemyDamageTest, ATaggedEnemyHandsItsPieceOverAtItsCentreAndAnUntaggedOne
         }
         EmeraldHunt = nullptr;
         PieceSpawnHook = nullptr;
+        TaskDeleteAll();
+    }
+}
+
+TEST_F(EnemyDamageTest, AWalkersShotThatKillsAFreeEnemyIsCreditedWithIt) {
+    struct Row {
+        const char* what;
+        bool lockedOn;          // a lock-on marker holds the enemy
+        std::int16_t lastShape; // the enemy's last touching shape
+        std::uint32_t shapeFlags;
+        std::uint8_t shotKind;
+        int kills;
+    } rows[] = {
+        {"free enemy, walker shot", false, 0, 0, 7, 1},
+        {"held by a marker", true, 0, 0, 7, 0},
+        {"no last touching shape", false, -1, 0, 7, 0},
+        {"the shape takes no credit", false, 0, 0x800000, 7, 0},
+        {"not a walker shot", false, 0, 0, 6, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Task* p = Attacker(0, 6);
+        Task* shot = AttackOf(p);
+        shot->entity->mode = row.shotKind;
+        auto* marker = static_cast<WalkerLockMarker*>(MemCallocTagged(1, sizeof(WalkerLockMarker), "test", __LINE__));
+        shot->work4 = marker;
+        Task* e = Enemy();
+        Hit(e, shot);
+        CollisionInfo* c = e->entity->colli;
+        c->lastOwnShape = row.lastShape;
+        c->lastOther = shot->entity->colli;
+        c->shapes[0].flags |= row.shapeFlags;
+        EnemyWorkOf(e)->lockOnMarker = row.lockedOn ? shot : nullptr;
+        EnemyDie(e->entity, EnemyWorkOf(e));
+        EXPECT_EQ(marker->kills, row.kills);
+        EnemyWorkOf(e)->lockOnMarker = nullptr;
         TaskDeleteAll();
     }
 }
