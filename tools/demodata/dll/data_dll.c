@@ -245,6 +245,11 @@ DEMO_CUBE_NODE(object_common_model5);
 DEMO_CUBE_NODE(object_common_model6);
 DEMO_CUBE_NODE(object_note0);
 DEMO_CUBE_NODE(object_note1);
+/* The two small fragments of a destroyed enemy's sparks: the cube, shrunk. */
+#define DEMO_SPARK_NODE(name) \
+    EXPORT DemoObject name = {0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {0.2f, 0.2f, 0.2f}, 0, 0}
+DEMO_SPARK_NODE(object_enemy_spark0);
+DEMO_SPARK_NODE(object_enemy_spark1);
 #define DEMO_FLUTE_NODE(name) \
     EXPORT DemoObject name = {0, &model_flute, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
 DEMO_FLUTE_NODE(object_flute_kitso);
