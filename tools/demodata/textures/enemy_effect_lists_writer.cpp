@@ -31,6 +31,10 @@ bool WriteSpot(const std::string& prs, const char* name, std::uint32_t rgb, std:
     ReplacementPicture p;
     p.record.picture = name;
     p.record.id = id;
+    // Description words: format code, 0, kind, width, height, size, flags.
+    p.record.words[2] = 6;
+    p.record.words[3] = p.record.words[4] = kSide;
+    p.record.words[5] = kSide * kSide * 4;
     p.dds = Spot(rgb);
     return WriteReplacementPak(prs, name, {p});
 }
