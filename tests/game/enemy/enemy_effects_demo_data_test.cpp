@@ -78,3 +78,49 @@ TEST_F(EnemyEffectsDemoData, ArchivesAndPicturesLoadOnceAndGoWithTheirOwners) {
 }
 
 } // namespace enemy_effects_demo_data_test
+
+// --- The placeholder models drawn ---
+
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/view/qz_view.h"
+#include "tests/graphics/dll_draw_fixture.h"
+#include "tests/graphics/draw_trace.h"
+
+namespace enemy_effects_demo_data_test {
+
+class EnemyEffectModels : public dlltest::DllDrawTest {
+  protected:
+    void SetUp() override {
+        DllDrawTest::SetUp();
+        qzMtxTranslate(qzMatrixStack.top, 0, 0, -120);
+    }
+};
+
+// Each model draws at least its faces (the device joins strips with
+// degenerate triangles): the octahedra 16 triangles (both windings of 8
+// faces), the ring two strips of 16; the beam is the demo cube.
+TEST_F(EnemyEffectModels, EachPlaceholderDrawsItsFaces) {
+    struct Row {
+        const char* name;
+        std::uint32_t primitives;
+    };
+    const Row rows[] = {{"object_e_explosion_fire", 16}, {"object_e_explosion_ring", 32},
+                        {"object_e_explosion_smoke", 16}, {"object_e_laser_charge", 16}};
+    for (const Row& r : rows) {
+        const auto* node = Find<const qzObject>(r.name);
+        ASSERT_NE(node, nullptr) << r.name;
+        rec()->ClearCalls();
+        qzObjectDraw(node);
+        std::uint32_t primitives = 0;
+        for (const drawtrace::Draw& d : drawtrace::Draws(*rec())) primitives += d.primitives;
+        EXPECT_GE(primitives, r.primitives) << r.name;
+    }
+    const auto* beam = Find<const qzObject>("object_e_laser_beam");
+    ASSERT_NE(beam, nullptr);
+    rec()->ClearCalls();
+    qzObjectDraw(beam);
+    EXPECT_FALSE(drawtrace::Draws(*rec()).empty());
+}
+
+} // namespace enemy_effects_demo_data_test
