@@ -1,9 +1,13 @@
 // The demo data of the enemy effects: the library's placeholder models under
 // the names the explosion and the laser look up, and the archives and single
-// pictures their "ManTex" owners load once per stage and give back.
+// pictures their "ManTex" owners load once per stage and give back; the
+// placeholder models drawn.
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_texture.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
@@ -11,6 +15,8 @@
 #include "src/enemy/Laser/e_laser.h"
 #include "src/enemy/Light/e_light.h"
 #include "src/enemy/enemy_tex.h"
+#include "tests/graphics/dll_draw_fixture.h"
+#include "tests/graphics/draw_trace.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/textures/enemy_effect_lists_writer.h"
 #include "tools/testing/data_dll.h"
@@ -80,12 +86,6 @@ TEST_F(EnemyEffectsDemoData, ArchivesAndPicturesLoadOnceAndGoWithTheirOwners) {
 } // namespace enemy_effects_demo_data_test
 
 // --- The placeholder models drawn ---
-
-#include "graphics/draw/qz_render_state.h"
-#include "graphics/model/qz_chunk_model.h"
-#include "graphics/view/qz_view.h"
-#include "tests/graphics/dll_draw_fixture.h"
-#include "tests/graphics/draw_trace.h"
 
 namespace enemy_effects_demo_data_test {
 
