@@ -15,3 +15,6 @@ struct EnemyTexSlot {
 // Loads the archive into the slot when the slot is empty. 1 when the slot
 // holds the archive (now or from before), 0 when it could not be had.
 int EnemyTexLoad(EnemyTexSlot* slot, const char* archive);
+// The same for a list of one picture loaded by its own name (an in-memory
+// picture, a picture archive or a console file of that name).
+int EnemyTexLoadPicture(EnemyTexSlot* slot, const char* picture);

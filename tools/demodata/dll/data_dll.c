@@ -516,3 +516,5 @@ EXPORT DemoSpritePart emblemResultPvr[DEMO_EMBLEM_PARTS] = {
  * 1024 x 512 picture. */
 #define STAGEMAP_PART(p, x, y, cw, ch, w, h, ax, ay) {w, h, ax, ay, (x) / 4, (y) / 2, ((x) + (cw)) / 4, ((y) + (ch)) / 2, 0, 0},
 EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIST(STAGEMAP_PART)};
+
+#include "enemy_effects_dll.c"
