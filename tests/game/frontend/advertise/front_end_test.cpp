@@ -6,6 +6,9 @@
 #include "platform/memory/game_alloc.h"
 #include "platform/window/window.h"
 #include "port/qxv_file.h"
+#include "port/sound.h"
+#include "port/sound/adx.h"
+#include "port/sound/sound_system.h"
 #include "src/core/module.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -20,6 +23,7 @@
 #include "src/stage/stage_setup.h"
 #include "tools/demodata/demo_writer.h"
 #include "tools/demodata/module_stub_writer.h"
+#include "tools/testing/loopback.h"
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +267,51 @@ TEST_F(FrontEndTest, EachEntryStepEnablesItsModesRows) {
             EXPECT_EQ(MenuTable[r].enabled, on ? 1 : 0) << c.entry << ", row " << r;
         }
     }
+}
+
+// Each entry step names its mode's track; the others stop the music unless
+// the keep-music flag is set, and then the track plays on.
+TEST_F(FrontEndTest, EachEntryStepStartsItsModesMusicOrKeepsTheTrack) {
+    testsupport::LoopbackOutput output;
+    ASSERT_TRUE(output.ok());
+    QXVSound_GetInstance()->Start(nullptr);
+    const std::uint8_t savedMusic = MusicEnabled;
+    const auto savedKeep = MusicKeepFlag;
+    MusicEnabled = 1;
+    ASSERT_TRUE(AdxWorkCreate());
+    constexpr const char* kPlaying = "playing.adx";
+    const struct {
+        const char* entry;
+        void (*enter)();
+        const char* track; // null: keeps
+    } cases[] = {
+        {"main menu (FrontEndStart)", FrontEndStart, "advsng_1.adx"},
+        {"title", [] { FrontEndEnterMenu(0); }, "title.adx"},
+        {"story select", StorySelectEnter, nullptr},
+        {"stage select", StageSelectEnter, "advsng_4.adx"},
+        {"options entry (TV setting)", TvSettingEnter, nullptr},
+        {"sound test", SoundTestEnter, nullptr},
+        {"boss attack", BossAttackEnter, "advsng_4.adx"},
+        {"tutorial", TutorialEnter, "advsng_5.adx"},
+        {"emblem results", EmblemResultsEnter, "advsng_3.adx"},
+    };
+    for (const auto& c : cases) {
+        for (const int keep : {0, 1}) {
+            MusicKeepFlag = static_cast<decltype(MusicKeepFlag)>(keep);
+            if (!AdxWork) {
+                ASSERT_TRUE(AdxWorkCreate());
+            }
+            BgmSetName(kPlaying);
+            c.enter();
+            ASSERT_NE(AdxWork, nullptr) << c.entry;
+            const char* expected = c.track ? c.track : keep ? kPlaying : "";
+            EXPECT_STREQ(AdxWork->storedName ? AdxWork->storedName : "", expected) << c.entry << ", keep " << keep;
+        }
+    }
+    AdxTaskDestroy();
+    MusicKeepFlag = savedKeep;
+    MusicEnabled = savedMusic;
+    QXVSound_GetInstance()->Stop();
 }
 
 // --- The title (mode 0) ---
