@@ -9,6 +9,7 @@
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/core/texture.h"
 #include "src/player/player.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -99,6 +100,9 @@ void EnemyCourseTest::SetUp() {
     ASSERT_NE(table, nullptr);
     LandCurrentTable = table;
     LandCollisionEnabled = 1;
+    // The texture loader makes its lasting load table on its first call, once
+    // a program: made here, before the count.
+    TexlistCreate(nullptr);
     // From here on every block the test makes is counted.
     DeferredReleaseTick(1);
     g_liveBlocks = 0;
@@ -222,6 +226,8 @@ void EnemyCourseTest::Place(const ObjectListEntry& row, qzVector at, qzAngle3 ro
     *static_cast<std::uint32_t*>(placement_) = 1;
     ASSERT_EQ(SetObject(&g_list, placement_), 1);
 }
+
+std::string EnemyCourseTest::DataFolder() const { return dir_->path() + "/resource/gd_PC/"; }
 
 Task* EnemyCourseTest::Placed() const { return PlacementCount > 0 ? PlacementTable[0].task : nullptr; }
 

@@ -67,6 +67,9 @@ protected:
     // counts from before the test made anything.
     void ExpectReleased();
 
+    // The data folder (gd_PC/) of the test's files, ending in a slash.
+    std::string DataFolder() const;
+
     static const char* kCourseSymbol;
 
 private:
