@@ -6,10 +6,12 @@
 #include "tests/game/enemy/enemy_course_fixture.h"
 
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/enemy/Capt/e_capt.h"
 #include "src/world/enemy_work.h"
+#include "src/world/land.h"
 #include "tools/demodata/textures/enemy_shot_lists_writer.h"
 
 #include <ostream>
@@ -186,6 +188,52 @@ TEST_F(CaptBulletTest, AnyOtherTouchMakesItFade) {
     bubble->entity->flags |= 0x4; // hit by something that is no player
     Step();
     EXPECT_EQ(bubble->entity->action, kCaptFading);
+    // A still bubble has no direction to move on along as it starts fading.
+    EXPECT_FLOAT_EQ(bubble->entity->pos.x, 0.0f);
+    EXPECT_FLOAT_EQ(bubble->entity->pos.y, 10.0f);
+    EXPECT_FLOAT_EQ(bubble->entity->pos.z, 0.0f);
+    ExpectReleased();
+}
+
+TEST_F(CaptBulletTest, APlayerWhoLeavesItsSlotIsLetGo) {
+    ASSERT_NE(AddPlayer(0, {40, 0, 0}), nullptr);
+    ASSERT_NE(AddPlayer(1, {0, 0, 0}, 0, {{0, 0, 0}, 100}), nullptr);
+    const qzVector at = {0, enemycourse::kPlayerBodyHeight, 0}, still = {0, 0, 0};
+    Task* bubble = EnemyCaptBulletCreate(nullptr, &at, &still);
+    ASSERT_NE(bubble, nullptr);
+    Step(8);
+    ASSERT_EQ(bubble->entity->action, kCaptHolding);
+    EXPECT_EQ(bubble->entity->command, 1);
+    // Player 2's character goes (a two-player drop-out): its slot is empty.
+    TaskDelete(PlayerTasks[1]);
+    Step();
+    EXPECT_EQ(CountTasks(kBubbleName), 0);
+    EXPECT_EQ(CountTasks(kPieceName), 8);
+    ExpectReleased();
+}
+
+TEST_F(CaptBulletTest, StoppedTimeFreezesItButKeepsItInTheCollisionList) {
+    ASSERT_NE(AddPlayer(0, {60, 0, 0}), nullptr);
+    const qzVector at = {0, 10, 0}, shot = {0.5f, 0, 0};
+    Task* bubble = EnemyCaptBulletCreate(nullptr, &at, &shot);
+    ASSERT_NE(bubble, nullptr);
+    Step(2);
+    const qzVector before = bubble->entity->pos;
+    const std::int32_t roll = bubble->entity->rot.z;
+    const std::uint16_t timer = bubble->entity->counter;
+    TimeStopMask = 1;
+    LandPolygonCacheUpdate();
+    TaskRunAll();
+    EXPECT_EQ(CollisionLists.counts[3], 1);
+    CollisionPass();
+    EXPECT_FLOAT_EQ(bubble->entity->pos.x, before.x);
+    EXPECT_EQ(bubble->entity->rot.z, roll);
+    EXPECT_EQ(bubble->entity->counter, timer);
+    TimeStopMask = 0;
+    Step();
+    EXPECT_FLOAT_EQ(bubble->entity->pos.x, before.x + 0.5f);
+    EXPECT_EQ(bubble->entity->rot.z, roll + 5120);
+    EXPECT_EQ(bubble->entity->counter, timer + 1);
     ExpectReleased();
 }
 
