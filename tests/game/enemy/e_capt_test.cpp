@@ -14,6 +14,9 @@
 #include "src/world/land.h"
 #include "tools/demodata/textures/enemy_shot_lists_writer.h"
 
+#include "platform/crt/crt_rand.h"
+
+#include <cmath>
 #include <ostream>
 
 namespace e_capt_test {
@@ -267,6 +270,43 @@ TEST_F(CaptBulletTest, ItsArchiveLoadsOncePerStageAndGoesWithTheStagesTasks) {
     ExpectReleased();
     EXPECT_EQ(EnemyCaptTex.owner, nullptr);
     EXPECT_EQ(EnemyCaptTex.list, nullptr);
+}
+
+TEST_F(CaptBulletTest, TheBurstSendsEightPiecesAnEighthOfATurnApart) {
+    platform::crt::Srand(77);
+    float r[3 * 8];
+    for (float& v : r) v = static_cast<float>(platform::crt::Rand()) / 32768.0f;
+    platform::crt::Srand(77);
+    const qzVector at = {10, 20, 30};
+    const qzAngle3 level = {0, 0, 0};
+    EnemyCaptPiecesBurst(&at, &level);
+    ASSERT_EQ(CountTasks(kPieceName), 8);
+    Task* t = TaskLevelHeads[3];
+    float firstAngle = 0.0f;
+    for (int i = 0; i < 8; ++i, t = t->next) {
+        SCOPED_TRACE(i);
+        const auto* p = static_cast<const CaptPiece*>(t->work4);
+        ASSERT_NE(p, nullptr);
+        // Out by 0.4 + 0.6 r and down by 0.6 - 0.4 r, turned about y only.
+        EXPECT_NEAR(std::hypot(p->velocity.x, p->velocity.z), 0.4f + 0.6f * r[3 * i], 1e-5f);
+        EXPECT_NEAR(p->velocity.y, -0.6f + 0.4f * r[3 * i + 1], 1e-6f);
+        EXPECT_NEAR(p->fade, 0.8f + 0.4f * r[3 * i + 2], 1e-6f);
+        EXPECT_FLOAT_EQ(p->size, 1.0f);
+        // Set off by its x and y velocity; z is left.
+        EXPECT_FLOAT_EQ(p->position.x, at.x + p->velocity.x);
+        EXPECT_FLOAT_EQ(p->position.y, at.y + p->velocity.y);
+        EXPECT_FLOAT_EQ(p->position.z, at.z);
+        // The first already an eighth of a turn round, each next one more.
+        const float angle = std::atan2(p->velocity.z, p->velocity.x);
+        if (i == 0) {
+            firstAngle = angle;
+            EXPECT_NEAR(std::fabs(p->velocity.x), std::fabs(p->velocity.z), 1e-5f);
+        } else {
+            const float turn = std::remainder(angle - firstAngle, 2.0f * static_cast<float>(M_PI));
+            EXPECT_NEAR(std::fabs(turn), std::fabs(std::remainder(i * static_cast<float>(M_PI) / 4.0f, 2.0f * static_cast<float>(M_PI))), 1e-4f);
+        }
+    }
+    ExpectReleased();
 }
 
 } // namespace e_capt_test

@@ -7,6 +7,7 @@
 
 #include "src/core/task.h"
 #include "src/world/enemy_work.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
 #include "tools/demodata/dll/enemy_dll.h"
 
@@ -155,6 +156,57 @@ TEST_F(EnemyCourseWalkTest, ThePlacedRowComesWhenAPlayerIsNearAndGoesWithTheRele
     EXPECT_EQ(CountTasks("E TEST WALKER"), 1);
     ExpectReleased();
     EXPECT_EQ(CountTasks("E TEST WALKER"), 0);
+}
+
+struct HeightRow {
+    float x, z;
+    float ground; // -1000000: no ground
+};
+
+TEST_F(EnemyCourseWalkTest, TheCoursesHeightsAtItsEdges) {
+    const float tan20 = ENEMY_COURSE_RAMP_TOP / 100.0f;
+    const HeightRow rows[] = {
+        {0, 0, 0},
+        {199, 199, 0},
+        {-199, -199, 0},
+        {201, 0, -1000000.0f},                      // beyond the course
+        {60.5f, -120, ENEMY_COURSE_LEDGE_Y},        // on the ledge's edge
+        {59.5f, -120, 0},                           // just off it
+        {120, -60.5f, ENEMY_COURSE_LEDGE_Y},
+        {120, -59.5f, 0},
+        {0, 60.5f, 0.5f * tan20},                   // the ramp's foot
+        {0, 110, 50 * tan20},
+        {0, 159.5f, 99.5f * tan20},                 // its top
+        {0, 160.5f, 0},                             // beyond it, the ground
+        {140, 120, 0},                              // the pool is not ground
+    };
+    Task* player = AddPlayer(0, {0, 0, 0});
+    ASSERT_NE(player, nullptr);
+    for (const HeightRow& row : rows) {
+        player->entity->pos = {row.x, 0, row.z};
+        LandPolygonCacheUpdate();
+        std::int32_t angles[3];
+        // Asked from 10 above the ground (the land is gathered by distance).
+        const float from = (row.ground > -1000.0f ? row.ground : 0.0f) + 10.0f;
+        EXPECT_NEAR(GroundHeightAt(row.x, from, row.z, angles), row.ground, 1e-3f) << row.x << ", " << row.z;
+    }
+    // The wall faces +x at x -120; the pool's surface lies at 5 as water.
+    player->entity->pos = {-110, 0, 0};
+    LandPolygonCacheUpdate();
+    LandSixAxisQuery q{};
+    q.point = {-110, 10, 0};
+    EXPECT_EQ(LandProbeSixWays(&q), 1);
+    ASSERT_TRUE(q.hits[kLandAxisNegX].found);
+    EXPECT_FLOAT_EQ(q.hits[kLandAxisNegX].coordinate, ENEMY_COURSE_WALL_X);
+    EXPECT_FLOAT_EQ(q.hits[kLandAxisNegX].normal.x, 1.0f);
+    player->entity->pos = {140, 0, 120};
+    LandPolygonCacheUpdate();
+    q = {};
+    q.point = {140, 20, 120};
+    EXPECT_EQ(LandProbeSixWaysWater(&q), 1);
+    EXPECT_FLOAT_EQ(q.hits[kLandAxisFloor].coordinate, ENEMY_COURSE_WATER_Y);
+    EXPECT_EQ(q.hits[kLandAxisFloor].flags, ENEMY_COURSE_WATER_FLAGS);
+    ExpectReleased();
 }
 
 } // namespace enemy_course_test
