@@ -115,6 +115,8 @@ int CaptureTest(Task* task) {
 void Fly(Task* task) {
     EntityData* e = task->entity;
     EnemyWork* w = WorkOf(task);
+    // A bubble that caught a player (or was touched) goes no further: it
+    // neither moves off the player nor meets the land this frame.
     if (e->counter > 5 && CaptureTest(task)) return;
     if (!TimeStopMask) {
         e->pos.x += w->velocity.x;
@@ -126,10 +128,7 @@ void Fly(Task* task) {
     EnemyCeilingResponse(w, e);
     EnemyFloorResponse(w, e);
     EnemyWallResponse(e, w);
-    if (w->flags & (kEnemyLanded | kEnemyWallTouch)) {
-        StartFade(task);
-        return;
-    }
+    if (w->flags & (kEnemyLanded | kEnemyWallTouch)) StartFade(task);
     if (!TimeStopMask) e->rot.z += 5120;
 }
 
