@@ -512,6 +512,7 @@ EXPORT DemoSpritePart emblemResultPvr[DEMO_EMBLEM_PARTS] = {
 };
 
 #include "extras_menus_dll.c"
+#include "enemy_dll.c"
 /* The stage select map's part table: texture coordinates in 1/256 of the
  * 1024 x 512 picture. */
 #define STAGEMAP_PART(p, x, y, cw, ch, w, h, ax, ay) {w, h, ax, ay, (x) / 4, (y) / 2, ((x) + (cw)) / 4, ((y) + (ch)) / 2, 0, 0},
