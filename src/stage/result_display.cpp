@@ -14,7 +14,8 @@
 namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-constexpr float kDepth = 0.9997f;
+// In front of the score windows (0.9998; a larger depth is nearer).
+constexpr float kDepth = 0.9999f;
 constexpr float kNumberScale = 0.725f;
 constexpr int kNumberStateFrames = 20;
 constexpr float kRankShrinkFrom = 3.0f;
@@ -42,7 +43,8 @@ void CountingNumber(std::uint32_t value, std::uint32_t limit, float x, float y, 
         scale = kNumberScale + 0.5f * left;
         colour = left > 0.5f ? 0xFFFFD040u : kWhite;
     }
-    const NumberSprite n = {0x09, 0x80, limit, value, x, y, scale, colour};
+    // Depth 1: in front of the windows too.
+    const NumberSprite n = {0x89, 0x80, limit, value, x, y, scale, colour};
     DrawNumberSprite(&n);
 }
 

@@ -140,6 +140,51 @@ TEST_F(ResultDrawTest, TheWindowOpensInTenFramesAndMovesTenUnitsAFrame) {
     ScoreWindowPictures(nullptr);
 }
 
+// The windows open before the result draws into them and are drawn after it
+// (a later task level): every picture and number of the result has to lie in
+// front of them, or the depth test hides it. A larger depth factor (nearer
+// -1) is nearer.
+TEST_F(ResultDrawTest, TheResultsPicturesAndNumbersLieInFrontOfItsWindows) {
+    const auto depthFactor = [&](std::size_t i) {
+        const auto* bytes = static_cast<const unsigned char*>(Draws()[i].object);
+        float p[3];
+        std::memcpy(p, bytes, sizeof p);
+        return p[2];
+    };
+    Task* window = ScoreWindow(540, 100, 208, 96);
+    ASSERT_NE(window, nullptr);
+    ScoreWindowPictures(pictures_);
+    rec()->ClearCalls();
+    window->display(window);
+    ScoreWindowPictures(nullptr);
+    ASSERT_FALSE(Draws().empty());
+    const float windowDepth = depthFactor(0);
+
+    ResultWork work{};
+    work.pictures = pictures_;
+    work.perfect = 1;
+    work.timeBonus = 5000;
+    work.total = 6234;
+    Task task{};
+    task.work2 = &work;
+    const struct {
+        void (*display)(Task*);
+        int state;
+        int frames;
+    } rows[] = {{ScoreResultDisplay, 15, 40}, {ScoreResultDisplay, 14, 0}, {ScoreResultDisplay, 5, 0},
+                {TimeResultDisplay, 7, 40}, {TimeResultDisplay, 5, 0}};
+    for (const auto& row : rows) {
+        work.state = static_cast<std::uint8_t>(row.state);
+        work.frames = row.frames;
+        rec()->ClearCalls();
+        row.display(&task);
+        ASSERT_FALSE(Draws().empty());
+        for (std::size_t i = 0; i < Draws().size(); ++i)
+            EXPECT_GT(depthFactor(i), windowDepth) << "state " << row.state << ", draw " << i;
+    }
+    TaskDeleteAll();
+}
+
 TEST_F(ResultDrawTest, TheTotalRingsPanelSlidesInTwentyAFrame) {
     Task* panel = DisplayTotalRings(90, 100);
     ASSERT_NE(panel, nullptr);
