@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -84,6 +85,52 @@ TEST_F(ResultDrawTest, EachStateOfTheScoreResultAddsItsPartsInOrder) {
     rec()->ClearCalls();
     ScoreResultDisplay(&task);
     EXPECT_EQ(Draws().size(), 0u);
+}
+
+// The clock: minutes, the separator and the seconds with a leading zero, each
+// in cells of their own (at rest 32 x 0.725 units wide) from x 300.
+TEST_F(ResultDrawTest, TheClockShowsMinutesSeparatorAndTwoDigitSeconds) {
+    const auto left = [&](std::size_t i) {
+        const auto* bytes = static_cast<const unsigned char*>(Draws()[i].object);
+        const std::uint32_t stride = Draws()[i].args[2];
+        float lo = 1e9f;
+        for (int v = 0; v < 4; ++v) {
+            float p[3];
+            std::memcpy(p, bytes + v * stride, sizeof p);
+            lo = std::min(lo, p[0] / p[2]);
+        }
+        return lo;
+    };
+    ResultWork work{};
+    work.pictures = pictures_;
+    Task task{};
+    task.work2 = &work;
+    work.frames = 25;
+    const struct {
+        std::uint8_t minutes, seconds;
+        std::vector<float> lefts; // minutes, separator, seconds rightmost first
+    } rows[] = {
+        {1, 5, {323.2f, 346.4f, 392.8f, 369.6f}},
+        {12, 40, {323.2f, 300.0f, 346.4f, 392.8f, 369.6f}},
+        {0, 0, {323.2f, 346.4f, 392.8f, 369.6f}},
+    };
+    for (const auto& row : rows) {
+        StageTime = {row.minutes, row.seconds, 0};
+        for (void (*display)(Task*) : {ScoreResultDisplay, TimeResultDisplay}) {
+            const int before = display == ScoreResultDisplay ? 5 : 4;
+            work.state = static_cast<std::uint8_t>(before);
+            rec()->ClearCalls();
+            display(&task);
+            const std::size_t first = Draws().size();
+            work.state = static_cast<std::uint8_t>(before + 1);
+            rec()->ClearCalls();
+            display(&task);
+            const std::size_t start = first + (display == TimeResultDisplay ? 1 : 0); // the time label
+            ASSERT_EQ(Draws().size() - start, row.lefts.size()) << int(row.minutes) << ":" << int(row.seconds);
+            for (std::size_t i = 0; i < row.lefts.size(); ++i)
+                EXPECT_NEAR(left(start + i), row.lefts[i], 1e-2) << int(row.minutes) << ":" << int(row.seconds) << " " << i;
+        }
+    }
 }
 
 TEST_F(ResultDrawTest, TheRankLetterShrinksIntoPlace) {
