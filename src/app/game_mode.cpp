@@ -16,6 +16,9 @@
 #include "src/core/module.h"
 #include "src/core/pad.h"
 #include "src/core/texture.h"
+#include "src/hud/ef_itempanel.h"
+#include "src/hud/hud.h"
+#include "src/object/murakdrive.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"
@@ -26,6 +29,23 @@
 #include <cstring>
 
 QXVTexBinding* MenuButtonPicture;
+
+// The lists held through stage play: the HUD's pictures, the item icons and
+// the drive's picture.
+const TexlistPair GameModeCommonLists[4] = {
+    {"CONSOLE", &HudConsoleTexList},
+    {"AL_PANEL", &ItemPanelTexList},
+    {"MURAKDRIVE_TEX", &MurakDriveTexList},
+    {nullptr, nullptr},
+};
+
+namespace {
+// Every stage entry loads them; the core keeps the table.
+const bool g_commonListsSet = [] {
+    TexlistCommonTable = GameModeCommonLists;
+    return true;
+}();
+} // namespace
 
 namespace {
 

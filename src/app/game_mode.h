@@ -4,6 +4,11 @@
 #pragma once
 
 struct QXVTexBinding;
+struct TexlistPair;
+
+// The texture lists loaded on every stage entry and released when the stage
+// is left: "CONSOLE", "AL_PANEL" and "MURAKDRIVE_TEX", ended by a null row.
+extern const TexlistPair GameModeCommonLists[4];
 
 // One step of the machine: 1 asks the program to quit, else 0.
 int GameModeMachine();

@@ -90,9 +90,21 @@ void CopyFromTemporary(qzTexList* list, const qzTexList* temp) {
     }
 }
 
+// After a failed load the temporary still holds an earlier list's textures;
+// handed on, they would be released once more with the list that got them.
+void TemporaryForget(qzTexList* temp) {
+    qzTexName* entries = temp->textures.get();
+    for (unsigned i = 0; i < kTexlistLoadCapacity; ++i) {
+        entries[i].attr = 0;
+        entries[i].texture = nullptr;
+    }
+}
+
 int LoadIntoTemporary(const char* name, qzTexList* temp) {
     if (qzTexListLoadPak(name, temp, kTexlistLoadCapacity)) return 1;
-    return ConsoleArchiveLoad(name, temp);
+    const int result = ConsoleArchiveLoad(name, temp);
+    if (result != 1) TemporaryForget(temp);
+    return result;
 }
 
 void ListRecord(qzTexList* list) {
@@ -135,6 +147,7 @@ int TexlistLoadPath(const char* fileName, qzTexList* list, void* scratch, std::s
         if (staging && scratch && FileReadToBuffer(fileName, staging, kFileScratchSize, &read) == 0)
             result =
                 ArchiveExpandAndWalk(staging, static_cast<std::size_t>(read), scratch, scratchSize, temp);
+        if (result != 1) TemporaryForget(temp);
     }
     CopyFromTemporary(list, temp);
     return result;

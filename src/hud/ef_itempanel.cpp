@@ -15,7 +15,19 @@
 
 #include <cstring>
 
-qzTexList* ItemTexList;
+namespace {
+// The icons by kind, then the characters' extra-life icons.
+qzTexName g_itemNames[kItemIcons] = {
+    {"itemp_10ring", 0, nullptr},  {"itemp_20ring", 0, nullptr}, {"itemp_5ring", 0, nullptr},
+    {"itemp_barrier", 0, nullptr}, {"itemp_bomb", 0, nullptr},   {"itemp_life", 0, nullptr},
+    {"itemp_magnet", 0, nullptr},  {"itemp_randomring", 0, nullptr}, {"itemp_speed", 0, nullptr},
+    {"itemp_super", 0, nullptr},   {"itemp_1up", 0, nullptr},    {"itemp_1up4", 0, nullptr},
+    {"itemp_1up3", 0, nullptr},    {"itemp_1up6", 0, nullptr},   {"itemp_1up2", 0, nullptr},
+    {"itemp_1up5", 0, nullptr},    {"itemp_1up3", 0, nullptr},   {"itemp_1up6", 0, nullptr},
+    {"itemp_1up", 0, nullptr}};
+} // namespace
+qzTexList ItemPanelTexList = {g_itemNames, kItemIcons};
+qzTexList* ItemTexList = &ItemPanelTexList;
 Task* ItemPanelTasks[2];
 
 namespace {

@@ -22,7 +22,11 @@ enum ItemKind : std::int32_t {
     kItemExtraLife = 10,
 };
 
-// The item icons by kind (19 pictures); null until loaded.
+// The item icons, the list "AL_PANEL" (filled on stage entry): the eleven
+// kinds' icons by kind, then eight extra-life icons of the characters.
+inline constexpr int kItemIcons = 19;
+extern qzTexList ItemPanelTexList;
+// The list the panel and the boxes' icons draw with (the "AL_PANEL" list).
 extern qzTexList* ItemTexList;
 
 inline constexpr int kItemPanelIcons = 20;

@@ -17,8 +17,11 @@
 
 float HudOriginX = 40.0f;
 float HudOriginY = 7.0f;
-qzTexList* HudTexList;
-qzTexList* HudIconList;
+namespace {
+qzTexName g_consoleNames[kConsolePictures];
+} // namespace
+qzTexList HudConsoleTexList = {g_consoleNames, kConsolePictures};
+qzTexList* HudTexList = &HudConsoleTexList;
 std::uint8_t SuperPairHud;
 std::int32_t TechniquePopupCount;
 Task* EnemyChainTask;
@@ -28,14 +31,6 @@ namespace {
 
 constexpr float kCell = 32.0f;
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-
-// Icons of the HUD's icon list: the life icons by physics kind (10 the pair of
-// super forms), then the ring, the win mark and the pet key.
-constexpr int kIconSuperPair = 10;
-constexpr int kIconRing = 16;
-constexpr int kIconWinMark = 17;
-constexpr int kIconPetKey = 18;
-constexpr int kIconLifeSecondPart = 19;
 
 // The part and sprite records handed to the sprite drawer, filled per draw.
 qzSpritePart g_part;
@@ -93,7 +88,8 @@ void HudSpriteDraw(qzTexList* list, const qzSpritePart& part, float x, float y, 
     g_sprite.angle = angle;
     g_sprite.texList = list;
     g_sprite.parts = &g_part;
-    // The sprite drawer takes a priority: nearer is more negative, at most -1.
+    // The sprite drawer takes a priority of at most -1, the nearest: depth 1
+    // gives -1, smaller depths lie behind.
     qzSpriteDraw(0, &g_sprite, -1.0f / depth, kSpriteColored | kSpriteBlend | flags);
     std::copy(saved, saved + 4, ConstantColor);
 }
@@ -231,7 +227,7 @@ void HudRingsDraw(int kind, std::uint32_t blink, int player) {
         else iconX = 384.0f - (64.0f / a - 320.0f) * (a - 1.0f);
         numberX = iconX - HudOriginX + 52.0f - (a < 1.6f && a > 1.0f ? 36.0f : 0.0f);
     }
-    HudPictureDraw(HudIconList, kIconRing, iconX, iconTop + HudOriginY, 32.0f, 32.0f, 0.90909f, kWhite);
+    HudPictureDraw(HudTexList, kConsoleRing, iconX, iconTop + HudOriginY, 32.0f, 32.0f, 0.90909f, kWhite);
     const int shownPlayer = (kind != 2 && SuperPairHud) ? 1 : player;
     NumberSprite sprite = g_rings;
     sprite.x = numberX;
@@ -243,12 +239,13 @@ void HudRingsDraw(int kind, std::uint32_t blink, int player) {
 
 void HudLivesDraw() {
     const int kind = PlayerWorks[0] ? PlayerWorks[0]->physicsKind : 0;
-    const int icon = SuperPairHud ? kIconSuperPair : (kind < kIconSuperPair ? kind : 0);
+    const int icon =
+        SuperPairHud ? kConsoleSuperPair : kConsoleLifeIcons + (kind >= 0 && kind < kConsoleLifeKinds ? kind : 0);
     const float x = HudOriginX + 16.0f, y = HudOriginY + 411.0f;
-    HudPictureDraw(HudIconList, icon, x, y, 32.0f, 32.0f, 0.90909f, kWhite);
+    HudPictureDraw(HudTexList, icon, x, y, 32.0f, 32.0f, 0.90909f, kWhite);
     NumberSprite sprite = g_lives;
     if (!SuperPairHud && (kind == 3 || kind == 7 || kind == 14)) {
-        HudPictureDraw(HudIconList, kIconLifeSecondPart, x + 32.0f, y, 32.0f, 32.0f, 0.90909f, kWhite);
+        HudPictureDraw(HudTexList, kConsoleLifeSecondPart, x + 32.0f, y, 32.0f, 32.0f, 0.90909f, kWhite);
         sprite.x += 8.0f;
     }
     sprite.value = static_cast<std::uint32_t>(std::max<int>(PlayerLives[0], 0));
@@ -265,7 +262,7 @@ void WinMarksDraw(int player) {
     const float xs[2][2] = {{32.0f - e + c, 70.0f - e + c}, {608.0f + e - c, 570.0f + e - c}};
     for (int mark = 0; mark < 2; ++mark) {
         const std::uint32_t colour = MatchWins[player] > mark ? kWhite : 0x80404040u;
-        HudPictureDraw(HudIconList, kIconWinMark, xs[player][mark] - 16.0f, 32.0f, 32.0f, 32.0f, 0.90909f, colour);
+        HudPictureDraw(HudTexList, kConsoleWinMark, xs[player][mark] - 16.0f, 32.0f, 32.0f, 32.0f, 0.90909f, colour);
     }
 }
 
@@ -281,7 +278,7 @@ void HudDraw() {
         if (HudRingsVisible == 1) HudRingsDraw(noScore ? 1 : 0, blink, 0);
         if (HudLivesVisible == 1) HudLivesDraw();
         if (!noScore && PetKeyFound) {
-            HudPictureDraw(HudIconList, kIconPetKey, HudOriginX + 112.0f, HudOriginY + 80.0f, 32.0f, 32.0f, 0.90909f,
+            HudPictureDraw(HudTexList, kConsolePetKey, HudOriginX + 112.0f, HudOriginY + 80.0f, 32.0f, 32.0f, 0.90909f,
                         kWhite);
         }
         return;
@@ -346,7 +343,7 @@ void PopupDisplay(Task* task) {
     const float y = 114.0f + 24.0f * static_cast<float>(place);
     if (!work->leaving || work->picture == 10) {
         if (work->picture == 0) return;
-        HudPictureDraw(HudIconList, 20 + work->picture, 16.0f - work->slide * 16.0f + widen, y, 128.0f, 32.0f, 0.90909f,
+        HudPictureDraw(HudTexList, kConsoleRatings - 1 + work->picture, 16.0f - work->slide * 16.0f + widen, y, 128.0f, 32.0f, 0.90909f,
                     kWhite);
         return;
     }

@@ -21,7 +21,8 @@ struct NumberCell {
 };
 inline constexpr int kNumberCellsMax = 10;
 // One picture of a texture list as a w x h quad with its top-left corner at
-// (x, y), blended and tinted by an ARGB colour; depth 1 is the farthest.
+// (x, y), blended and tinted by an ARGB colour; depth runs from 0 (the
+// farthest) to 1 (the nearest).
 void HudPictureDraw(qzTexList* list, int picture, float x, float y, float w, float h, float depth,
                     std::uint32_t colour);
 // The same with texture coordinates in 1/256 units (0 to 255 the whole).
@@ -39,10 +40,25 @@ void DrawNumberSprite(const NumberSprite* sprite);
 // ring counter); y is 7 unless a result or two-player layout sets it.
 extern float HudOriginX;
 extern float HudOriginY;
-// The number pictures ("CONSOLE") and the HUD's icons; null draws the quads
-// without a texture.
+// The HUD's pictures, the list "CONSOLE": the digits 0 to 9 and the
+// separator, the life icons by physics kind (the last one the pair of super
+// forms), the ring, the win mark, the pet key, the second part of a wide life
+// icon and the ten technique ratings.
+inline constexpr int kConsoleSeparator = 10;
+inline constexpr int kConsoleLifeIcons = 11;
+inline constexpr int kConsoleLifeKinds = 10;
+inline constexpr int kConsoleSuperPair = kConsoleLifeIcons + kConsoleLifeKinds;
+inline constexpr int kConsoleRing = kConsoleSuperPair + 1;
+inline constexpr int kConsoleWinMark = kConsoleRing + 1;
+inline constexpr int kConsolePetKey = kConsoleWinMark + 1;
+inline constexpr int kConsoleLifeSecondPart = kConsolePetKey + 1;
+inline constexpr int kConsoleRatings = kConsoleLifeSecondPart + 1; // ratings 1 to 10
+inline constexpr int kConsolePictures = kConsoleRatings + 10;
+// The "CONSOLE" list itself, filled on stage entry, and the list the number
+// sprites and the HUD draw with (the "CONSOLE" list; null draws the quads
+// without a texture).
+extern qzTexList HudConsoleTexList;
 extern qzTexList* HudTexList;
-extern qzTexList* HudIconList;
 // Set by the final battle's second phase; cleared by the stage set-up's reset.
 extern std::uint8_t SuperPairHud;
 

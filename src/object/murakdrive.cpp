@@ -4,6 +4,7 @@
 // away. Without trail hooks from the stage it leaves no trail.
 #include "src/object/murakdrive.h"
 
+#include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr const char* kSource = "murakdrive";
+qzTexName g_driveNames[kMurakDrivePictures] = {{"murakdrive_glow", 0, nullptr}};
 
 // Per viewport a trail record, made only where the stage gives trails.
 struct DriveWork {
@@ -104,6 +106,8 @@ void MurakDriveExec(Task* task) {
     if (e->scale.z > 0.0f) e->scale.z -= 0.06f;
     else task->exec = TaskDelete;
 }
+
+qzTexList MurakDriveTexList = {g_driveNames, kMurakDrivePictures};
 
 // The crystal and its glow are the graphics library's built-in objects,
 // which this build does not have yet: the drive is not drawn.

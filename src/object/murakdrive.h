@@ -4,6 +4,11 @@
 #include "graphics/math/qz_matrix.h"
 
 struct Task;
+struct qzTexList;
+
+// The drive's picture list "MURAKDRIVE_TEX" (its glow), filled on stage entry.
+inline constexpr int kMurakDrivePictures = 1;
+extern qzTexList MurakDriveTexList;
 
 // Null when no task or entity data can be had.
 Task* MurakDriveCreate(const qzVector* position);

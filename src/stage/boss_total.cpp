@@ -96,7 +96,7 @@ void BossTotalDisplay(Task* task) {
     for (int i = 0; i < w->listed && i < BossAttack.count && i < kBossAttackEntries; ++i) {
         const BossAttackEntry& e = BossAttack.entries[i];
         const float y = 104.0f + 32.0f * static_cast<float>(i);
-        if (w->bossPictures) HudPictureDraw(w->bossPictures, e.picture, 120.0f, y, 128.0f, 32.0f, 0.89f, kWhite);
+        if (w->bossPictures) HudPictureDraw(w->bossPictures, e.picture, 120.0f, y, 128.0f, 32.0f, 0.91f, kWhite);
         TimeDraw(e, 380.0f, y + 24.0f);
     }
     if (w->state == kTotalShown) TimeDraw(w->total, 380.0f, 424.0f);
@@ -156,7 +156,9 @@ Task* execTotalBossScore(const BossAttackEntry& total) {
     w->bossPictures = TexlistCreate("bossResult");
     w->resultPictures = TexlistCreate("RESULT");
     task->work2 = w;
-    task->display = BossTotalDisplay;
+    // Its windows come after it in the same level: the list and the totals
+    // are drawn in the pass after theirs.
+    task->displayAfterSorted = BossTotalDisplay;
     task->destructor = BossTotalDestroy;
     BossTotalTask = task;
     return task;

@@ -14,7 +14,8 @@
 namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-constexpr float kDepth = 0.9997f;
+// In front of the score windows (0.9998; a larger depth is nearer).
+constexpr float kDepth = 0.9999f;
 constexpr float kNumberScale = 0.725f;
 constexpr int kNumberStateFrames = 20;
 constexpr float kRankShrinkFrom = 3.0f;
@@ -34,7 +35,9 @@ constexpr int kPerfectMark = kLabelScore + 5;
 constexpr int kRankFirst = kPerfectMark + 1;
 
 // A number in its own state grows from large and gold to its place in white.
-void CountingNumber(std::uint32_t value, std::uint32_t limit, float x, float y, bool counting, int frames) {
+// `flags` are added to the clamp to the limit and the scale.
+void CountingNumber(std::uint32_t value, std::uint32_t limit, float x, float y, bool counting, int frames,
+                    std::uint8_t flags = 0) {
     float scale = kNumberScale;
     std::uint32_t colour = kWhite;
     if (counting && frames >= 0 && frames < kNumberStateFrames) {
@@ -42,8 +45,18 @@ void CountingNumber(std::uint32_t value, std::uint32_t limit, float x, float y, 
         scale = kNumberScale + 0.5f * left;
         colour = left > 0.5f ? 0xFFFFD040u : kWhite;
     }
-    const NumberSprite n = {0x09, 0x80, limit, value, x, y, scale, colour};
+    // Depth 1: in front of the windows too.
+    const NumberSprite n = {static_cast<std::uint8_t>(0x89 | flags), 0x80, limit, value, x, y, scale, colour};
     DrawNumberSprite(&n);
+}
+
+// The clock as minutes, the separator and two-digit seconds, one cell apart
+// at rest.
+void Clock(float x, float y, bool counting, int frames) {
+    constexpr float kCell = 32.0f * kNumberScale;
+    CountingNumber(StageTime.minutes, 99, x, y, counting, frames);
+    CountingNumber(0, 0, x + 2 * kCell, y, counting, frames, 0x20);
+    CountingNumber(StageTime.seconds, 59, x + 3 * kCell, y, counting, frames, 0x40);
 }
 
 void Picture(const ResultWork* w, int picture, float x, float y, float width, float height) {
@@ -84,10 +97,7 @@ void ScoreResultDisplay(Task* task) {
         Picture(w, kLabelRings, 120.0f, 168.0f, 128.0f, 32.0f);
     }
     if (s >= 5) CountingNumber(Score, 99999999, 300.0f, 120.0f, s == 5, w->frames);
-    if (s >= 6) {
-        CountingNumber(StageTime.minutes, 99, 300.0f, 152.0f, s == 6, w->frames);
-        CountingNumber(StageTime.seconds, 59, 340.0f, 152.0f, s == 6, w->frames);
-    }
+    if (s >= 6) Clock(300.0f, 152.0f, s == 6, w->frames);
     if (s >= 7) {
         CountingNumber(static_cast<std::uint32_t>(PlayerRings[0]), 999, 300.0f, 184.0f, s == 7, w->frames);
         CountingNumber(static_cast<std::uint32_t>(StageRingTotal), 999, 380.0f, 184.0f, false, 0);
@@ -109,8 +119,7 @@ void TimeResultDisplay(Task* task) {
     Captions(w);
     if (w->state >= 5) {
         Picture(w, kLabelTime, 120.0f, 144.0f, 128.0f, 32.0f);
-        CountingNumber(StageTime.minutes, 99, 300.0f, 160.0f, w->state == 5, w->frames);
-        CountingNumber(StageTime.seconds, 59, 340.0f, 160.0f, w->state == 5, w->frames);
+        Clock(300.0f, 160.0f, w->state == 5, w->frames);
     }
     if (w->state >= 6) RankLetter(w, w->state == 6);
 }

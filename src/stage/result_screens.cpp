@@ -89,7 +89,10 @@ void PicturesLoad(Task* task, void (*display)(Task*)) {
     LoadingMode = savedMode;
     if (!w->pictures) std::fprintf(stderr, "result: the RESULT pictures did not load; the result shows without them\n");
     ScoreWindowPictures(w->pictures);
-    task->display = display;
+    // The score windows are tasks of a later level, drawn after this one in
+    // the same pass: what the result writes into them comes in the pass
+    // after the sorted models.
+    task->displayAfterSorted = display;
     task->destructor = ResultRelease;
 }
 

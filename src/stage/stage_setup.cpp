@@ -21,6 +21,7 @@
 #include "src/core/vibration.h"
 #include "src/figure/characters.h"
 #include "src/figure/zwalker/zwa_special.h"
+#include "src/hud/hud.h"
 #include "src/hud/score.h"
 #include "src/object/minimal.h"
 #include "src/object/o_gwkdai.h"
@@ -324,6 +325,12 @@ void StageSessionResets() {
     GravityReset();
     if (!ReloadInPlace && (StageNumber == 36 || !IsFinalBaseStage(StageNumber))) StageRepeat = 0;
     PoseOneView = 0;
+    // The HUD shows in full at every start; a warp cut short by a miss shows
+    // it again.
+    HudVisible = 1;
+    HudRingsVisible = 1;
+    HudLivesVisible = 1;
+    SuperPairHud = 0;
 }
 
 void StageFrameResets() {

@@ -26,6 +26,7 @@
 #include "tools/demodata/textures/menu_writer.h"
 #include "tools/demodata/textures/options_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
+#include "tools/demodata/textures/hud_lists_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
 #include "tools/demodata/textures/stage_map_writer.h"
 #include "tools/demodata/textures/title_screen_writer.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!demodata::WriteNowLoadingPak(root + "QXV") || !demodata::WriteDemoTextures(root) ||
-        !demodata::WriteScreenLists(root) || !demodata::WriteEffectLists(root) ||
+        !demodata::WriteScreenLists(root) || !demodata::WriteHudLists(root) || !demodata::WriteEffectLists(root) ||
         !demodata::WriteEnemyEffectLists(root) ||
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
         !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root) ||

@@ -8,6 +8,7 @@
 #include "src/app/main_gc.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
+#include "src/core/texture.h"
 #include "src/frontend/front_end.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_game.h"
@@ -528,7 +529,13 @@ TEST_F(GameModeTest, StageEntryModesPrepareAndStartStagePlay) {
         EXPECT_EQ(StageChain, c.stageChain);
         EXPECT_EQ(MissionNumber, c.mission);
         EXPECT_EQ(StageState, c.stageState);
+        // The lists held through stage play are loaded (and kept for the
+        // release when the stage is left).
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(TexlistListLoaded[i], GameModeCommonLists[i].list) << i;
+        EXPECT_EQ(TexlistListLoaded[3], nullptr);
         StagePlayEnd();
+        ModuleFinish();
+        EXPECT_EQ(TexlistListLoaded[0], nullptr) << "released when the stage is left";
     }
     StageChain = 0;
     StageState = kStageEnter;

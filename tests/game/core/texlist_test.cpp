@@ -10,6 +10,7 @@
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/textures/console_texture_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
+#include "tools/demodata/textures/result_pictures_writer.h"
 #include "tools/demodata/textures/title_screen_writer.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,46 @@ TEST_F(TexlistByName, PictureArchiveThenConsoleArchive) {
         }
         EXPECT_EQ(list->textures.get()[0].name.get(), firstName) << "names stay";
     }
+    EXPECT_EQ(qzTexturesInUse, 0);
+}
+
+// The demo set's result pictures: the window parts, captions and labels, the
+// perfect mark and the five rank letters, each a picture of its own id.
+TEST_F(TexlistByName, TheDemoSetsResultPicturesAreTheirOwn) {
+    ASSERT_TRUE(demodata::WriteResultPictures(DataPath("prs")));
+    qzTexList* list = TexlistCreate("RESULT");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, static_cast<std::uint32_t>(demodata::kResultPictures));
+    for (std::uint32_t i = 0; i < list->count; ++i)
+        EXPECT_EQ(IdOf(list, i), demodata::kResultFirstId + static_cast<std::int32_t>(i)) << i;
+    const struct {
+        std::uint32_t index, width, height;
+    } rows[] = {{0, 32, 32}, {3, 128, 32}, {21, 128, 32}, {26, 128, 32}, {27, 64, 64}, {31, 64, 64}};
+    for (const auto& row : rows) {
+        const qzTextureMemRecord* p = list->textures.get()[row.index].texture.get();
+        ASSERT_TRUE(p && p->record) << row.index;
+        EXPECT_EQ(p->record->desc.width, row.width) << row.index;
+        EXPECT_EQ(p->record->desc.height, row.height) << row.index;
+    }
+    TexlistRelease(list);
+}
+
+// A name that loads nothing leaves the list without textures: a copy of what
+// the temporary holds from the load before would be released a second time
+// with the list, under the first list's feet.
+TEST_F(TexlistByName, AFailedLoadHandsOnNoTexturesOfTheLoadBefore) {
+    Replacement("PAKTEX", {Picture("a", 600), Picture("b", 601)});
+    qzTexList* first = List({"x", "y"});
+    ASSERT_EQ(TexlistLoad("PAKTEX", first), 1);
+    ASSERT_EQ(IdOf(first, 1), 601);
+    qzTexList* second = List({"x", "y"});
+    EXPECT_EQ(TexlistLoad("NOSUCH", second), -1);
+    EXPECT_EQ(second->textures.get()[0].texture.get(), nullptr);
+    EXPECT_EQ(second->textures.get()[1].texture.get(), nullptr);
+    qzTexListRelease(second);
+    EXPECT_EQ(qzTexturesInUse, 2) << "the first list's textures stay";
+    EXPECT_EQ(IdOf(first, 0), 600);
+    EXPECT_EQ(qzTexListRelease(first), 1);
     EXPECT_EQ(qzTexturesInUse, 0);
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -86,6 +87,52 @@ TEST_F(ResultDrawTest, EachStateOfTheScoreResultAddsItsPartsInOrder) {
     EXPECT_EQ(Draws().size(), 0u);
 }
 
+// The clock: minutes, the separator and the seconds with a leading zero, each
+// in cells of their own (at rest 32 x 0.725 units wide) from x 300.
+TEST_F(ResultDrawTest, TheClockShowsMinutesSeparatorAndTwoDigitSeconds) {
+    const auto left = [&](std::size_t i) {
+        const auto* bytes = static_cast<const unsigned char*>(Draws()[i].object);
+        const std::uint32_t stride = Draws()[i].args[2];
+        float lo = 1e9f;
+        for (int v = 0; v < 4; ++v) {
+            float p[3];
+            std::memcpy(p, bytes + v * stride, sizeof p);
+            lo = std::min(lo, p[0] / p[2]);
+        }
+        return lo;
+    };
+    ResultWork work{};
+    work.pictures = pictures_;
+    Task task{};
+    task.work2 = &work;
+    work.frames = 25;
+    const struct {
+        std::uint8_t minutes, seconds;
+        std::vector<float> lefts; // minutes, separator, seconds rightmost first
+    } rows[] = {
+        {1, 5, {323.2f, 346.4f, 392.8f, 369.6f}},
+        {12, 40, {323.2f, 300.0f, 346.4f, 392.8f, 369.6f}},
+        {0, 0, {323.2f, 346.4f, 392.8f, 369.6f}},
+    };
+    for (const auto& row : rows) {
+        StageTime = {row.minutes, row.seconds, 0};
+        for (void (*display)(Task*) : {ScoreResultDisplay, TimeResultDisplay}) {
+            const int before = display == ScoreResultDisplay ? 5 : 4;
+            work.state = static_cast<std::uint8_t>(before);
+            rec()->ClearCalls();
+            display(&task);
+            const std::size_t first = Draws().size();
+            work.state = static_cast<std::uint8_t>(before + 1);
+            rec()->ClearCalls();
+            display(&task);
+            const std::size_t start = first + (display == TimeResultDisplay ? 1 : 0); // the time label
+            ASSERT_EQ(Draws().size() - start, row.lefts.size()) << int(row.minutes) << ":" << int(row.seconds);
+            for (std::size_t i = 0; i < row.lefts.size(); ++i)
+                EXPECT_NEAR(left(start + i), row.lefts[i], 1e-2) << int(row.minutes) << ":" << int(row.seconds) << " " << i;
+        }
+    }
+}
+
 TEST_F(ResultDrawTest, TheRankLetterShrinksIntoPlace) {
     ResultWork work{};
     work.pictures = pictures_;
@@ -138,6 +185,51 @@ TEST_F(ResultDrawTest, TheWindowOpensInTenFramesAndMovesTenUnitsAFrame) {
     window->display(window);
     EXPECT_EQ(Draws().size(), 9u) << "four corners, four edges, the fill";
     ScoreWindowPictures(nullptr);
+}
+
+// The windows open before the result draws into them and are drawn after it
+// (a later task level): every picture and number of the result has to lie in
+// front of them, or the depth test hides it. A larger depth factor (nearer
+// -1) is nearer.
+TEST_F(ResultDrawTest, TheResultsPicturesAndNumbersLieInFrontOfItsWindows) {
+    const auto depthFactor = [&](std::size_t i) {
+        const auto* bytes = static_cast<const unsigned char*>(Draws()[i].object);
+        float p[3];
+        std::memcpy(p, bytes, sizeof p);
+        return p[2];
+    };
+    Task* window = ScoreWindow(540, 100, 208, 96);
+    ASSERT_NE(window, nullptr);
+    ScoreWindowPictures(pictures_);
+    rec()->ClearCalls();
+    window->display(window);
+    ScoreWindowPictures(nullptr);
+    ASSERT_FALSE(Draws().empty());
+    const float windowDepth = depthFactor(0);
+
+    ResultWork work{};
+    work.pictures = pictures_;
+    work.perfect = 1;
+    work.timeBonus = 5000;
+    work.total = 6234;
+    Task task{};
+    task.work2 = &work;
+    const struct {
+        void (*display)(Task*);
+        int state;
+        int frames;
+    } rows[] = {{ScoreResultDisplay, 15, 40}, {ScoreResultDisplay, 14, 0}, {ScoreResultDisplay, 5, 0},
+                {TimeResultDisplay, 7, 40}, {TimeResultDisplay, 5, 0}};
+    for (const auto& row : rows) {
+        work.state = static_cast<std::uint8_t>(row.state);
+        work.frames = row.frames;
+        rec()->ClearCalls();
+        row.display(&task);
+        ASSERT_FALSE(Draws().empty());
+        for (std::size_t i = 0; i < Draws().size(); ++i)
+            EXPECT_GT(depthFactor(i), windowDepth) << "state " << row.state << ", draw " << i;
+    }
+    TaskDeleteAll();
 }
 
 TEST_F(ResultDrawTest, TheTotalRingsPanelSlidesInTwentyAFrame) {

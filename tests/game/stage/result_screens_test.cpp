@@ -129,6 +129,33 @@ TEST_F(ResultTaskTest, AScoreResultCountsTheBonusRecordsAndEndsOnceTheCardIsIdle
     EXPECT_EQ(EndReason, kEndCleared);
 }
 
+// The windows are drawn in the first display pass, level 2 after level 1:
+// the score and time results write into them in a later pass, or the
+// windows' fill covers the labels, numbers and rank letter.
+TEST_F(ResultTaskTest, TheResultsDrawInThePassAfterTheirWindows) {
+    const struct {
+        int mission;
+        const char* task;
+        int windowState;
+    } rows[] = {{0, "CalcTotalScore", 3}, {1, "CalcTotalTime", 3}};
+    for (const auto& row : rows) {
+        TaskDeleteAll();
+        MissionNumber = static_cast<std::uint8_t>(row.mission);
+        DispWinnerAndContinue(0);
+        Task* task = Find(row.task);
+        ASSERT_NE(task, nullptr) << row.task;
+        const auto* w = static_cast<const ResultWork*>(task->work2);
+        RunUntilState(w, row.windowState);
+        ASSERT_EQ(w->state, row.windowState) << row.task;
+        const Task* window = Find("ScoreWindow");
+        ASSERT_NE(window, nullptr) << row.task;
+        EXPECT_NE(window->display, nullptr) << row.task;
+        EXPECT_EQ(task->display, nullptr) << row.task;
+        EXPECT_NE(task->displayAfterSorted, nullptr) << row.task;
+    }
+    MissionNumber = 0;
+}
+
 // A score or time result deleted before its last state marks the result cut
 // short; at its last state, or any other result, does not.
 TEST_F(ResultTaskTest, AResultDeletedBeforeItsLastStateIsCutShort) {
@@ -283,7 +310,10 @@ TEST_F(ResultTaskTest, TheBossAttackTotalRecordsTheCourseThenListsItsBosses) {
     GamePads[0].pressed = 0x0C;
     RunLevels(244);
     EXPECT_EQ(BossTotalTask, task) << "a confirm press before the total is shown is ignored";
-    EXPECT_NE(Find("ScoreWindow"), nullptr);
+    ASSERT_NE(Find("ScoreWindow"), nullptr);
+    EXPECT_NE(Find("ScoreWindow")->display, nullptr);
+    EXPECT_EQ(task->display, nullptr) << "drawn after its windows, not under them";
+    EXPECT_NE(task->displayAfterSorted, nullptr);
     GamePads[0].pressed = 0;
     RunLevels(1);
     EXPECT_EQ(BossTotalTask, task);

@@ -10,6 +10,7 @@
 #include "src/core/pad.h"
 #include "src/core/task.h"
 #include "src/frontend/front_end.h"
+#include "src/hud/hud.h"
 #include "src/hud/score.h"
 #include "src/player/player.h"
 #include "src/player/player_control.h"
@@ -151,6 +152,19 @@ TEST_F(StageTest, PlacingAtTheStartResetsTheClockUnlessItIsKept) {
     PlayerPlaceAtStart(0);
     EXPECT_EQ(StageTime.minutes, 0);
     EXPECT_EQ(StageTime.seconds, 0);
+}
+
+// Every start (and every restart after a miss) shows the whole HUD again,
+// without the final battle's pair of super forms.
+TEST_F(StageTest, TheSetUpsResetShowsTheWholeHud) {
+    HudVisible = HudRingsVisible = HudLivesVisible = 0;
+    SuperPairHud = 1;
+    StageSessionResets();
+    EXPECT_EQ(HudVisible, 1);
+    EXPECT_EQ(HudRingsVisible, 1);
+    EXPECT_EQ(HudLivesVisible, 1);
+    EXPECT_EQ(SuperPairHud, 0);
+    HudVisible = HudRingsVisible = HudLivesVisible = 0;
 }
 
 // --- Restart points ---

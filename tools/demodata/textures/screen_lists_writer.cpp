@@ -3,6 +3,7 @@
 #include "tools/demodata/textures/screen_lists_writer.h"
 
 #include "tools/demodata/textures/picture_pak_writer.h"
+#include "tools/demodata/textures/result_pictures_writer.h"
 
 #include <cstdio>
 #include <vector>
@@ -53,7 +54,7 @@ bool WritePlaceholderList(const std::string& prs, const std::string& list,
 
 bool WriteScreenLists(const std::string& dataFolder) {
     const std::string prs = dataFolder + "prs";
-    bool ok = WritePlaceholderList(prs, "RESULT", "result", kResultPictures, 9200) &&
+    bool ok = WriteResultPictures(prs) &&
               WritePlaceholderList(prs, "bossResult", "boss", kBossResultPictures, 9240) &&
               WritePlaceholderList(prs, "GAME2PTEX", "game2p", 1, 9260) &&
               WritePlaceholderList(prs, "BGAMETEX", "radar", kRadarPictures, 9600) &&

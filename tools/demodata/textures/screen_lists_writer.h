@@ -1,6 +1,7 @@
 // Placeholder picture lists of the stage screens, as replacement archives
-// "prs\<list>.pak": the result pictures "RESULT", the boss-attack pictures
-// "bossResult", the two-player picture "GAME2PTEX", the mission lists
+// "prs\<list>.pak": the result pictures "RESULT" (written by
+// result_pictures_writer.h), the boss-attack pictures "bossResult", the
+// two-player picture "GAME2PTEX", the mission lists
 // "MISSIONTEX_<code>" and "MISSIONTEX_<code>2" of every character code, and
 // the title pictures "stg_title<nn>" of the stages with a title card, and the
 // emerald hunt's radar lists "BGAMETEX", "BGAMETEXSH" and "BGAMETEXDZ".
@@ -12,7 +13,6 @@
 namespace demodata {
 
 // Pictures in each list.
-inline constexpr int kResultPictures = 32;
 inline constexpr int kBossResultPictures = 17;
 inline constexpr int kMissionPictures = 11;
 inline constexpr int kMissionPictures2 = 2;

@@ -1,0 +1,20 @@
+// The picture lists held through stage play, as replacement archives
+// "prs\<list>.pak": the HUD's "CONSOLE" (digits, the separator, the life,
+// ring, win-mark and pet-key icons and the technique ratings), the item
+// icons "AL_PANEL" and the drive's glow "MURAKDRIVE_TEX".
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace demodata {
+
+// Global ids: "CONSOLE" from 8700, "AL_PANEL" from 8750, "MURAKDRIVE_TEX"
+// 8770; no other demo picture uses them.
+inline constexpr std::int32_t kConsoleFirstId = 8700;
+inline constexpr std::int32_t kItemPanelFirstId = 8750;
+inline constexpr std::int32_t kMurakDriveFirstId = 8770;
+
+// Writes the three under `dataFolder` (gd_PC/). False on failure.
+bool WriteHudLists(const std::string& dataFolder);
+
+} // namespace demodata
