@@ -375,13 +375,19 @@ void StageReleaseStep(const StageModule& stage, int step, int part) {
 void StageModuleLoad(const StageModule& stage) {
     const int i = StageFrameIndex(stage.stage);
     if (i < 0 || !stage.slots) return;
-    for (const StageLoadRow& row : kStageLoadOrder[i]) StageLoadStep(stage, row.step, row.part);
+    for (const StageLoadRow& row : kStageLoadOrder[i]) {
+        StageLoadStep(stage, row.step, row.part);
+        if (stage.afterLoadStep) stage.afterLoadStep(row.step);
+    }
 }
 
 void StageModuleRelease(const StageModule& stage) {
     const int i = StageFrameIndex(stage.stage);
     if (i < 0 || !stage.slots) return;
-    for (const StageReleaseRow& row : kStageReleaseOrder[i]) StageReleaseStep(stage, row.step, row.part);
+    for (const StageReleaseRow& row : kStageReleaseOrder[i]) {
+        StageReleaseStep(stage, row.step, row.part);
+        if (stage.afterReleaseStep) stage.afterReleaseStep(row.step);
+    }
     // The music starter goes with the stage; the other tasks started once end
     // with the task lists, and the next load starts them again.
     StageModuleSlots& slots = *stage.slots;

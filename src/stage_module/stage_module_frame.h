@@ -121,6 +121,10 @@ struct StageModule {
     Task* (*debrisStart)(){};
     void (*tail)(){};             // the rest of the stage's own tail
     void (*tailFree)(){};         // its release at the bomb-flash step
+    // What the stage adds of its own after a load or release step of the
+    // frame (a StageLoadStepId or StageReleaseStepId); null: nothing.
+    void (*afterLoadStep)(int step){};
+    void (*afterReleaseStep)(int step){};
     StageModuleSlots* slots{};
 };
 

@@ -58,6 +58,9 @@
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
+#include "src/effect/ef_objlight.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_hook_slots.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/land.h"
@@ -200,6 +203,22 @@ Task* Background() {
     return nullptr;
 }
 
+// Beside its frame's set, the demo course's objects use the flash, the dig
+// dust and the item hooks and the object lights; they come and go with the
+// stage's own hooks.
+constexpr int kOwnHooks[] = {kHookFlash, kHookDigDust, kHookItemPanel, kHookItemBoxBurst};
+
+void AfterLoadStep(int step) {
+    if (step == kLoadLights) EfObjLightStart();
+    if (step == kLoadHooks)
+        for (const int slot : kOwnHooks) StageHookSlotInstall(slot);
+}
+
+void AfterReleaseStep(int step) {
+    if (step == kFreeHooks)
+        for (const int slot : kOwnHooks) StageHookSlotClear(slot);
+}
+
 StageModuleSlots g_slots;
 
 } // namespace
@@ -224,6 +243,8 @@ const StageModule kStage03 = {
     .fog = &g_fog,
     .background = Background,
     .playerTask = HosiStart, // the floating lights about each player
+    .afterLoadStep = AfterLoadStep,
+    .afterReleaseStep = AfterReleaseStep,
     .slots = &g_slots,
 };
 
