@@ -8,8 +8,10 @@
 #include "port/sound/adx.h"
 
 #include "src/core/game_state.h"
+#include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/object/o_switch.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_miss.h"
@@ -392,6 +394,7 @@ void StageModuleRelease(const StageModule& stage) {
     // with the task lists, and the next load starts them again.
     StageModuleSlots& slots = *stage.slots;
     FreeTask(slots.bgmStart);
+    Stage08SwitchChoice = 0;
     slots.background = nullptr;
     slots.brokenSmoke = nullptr;
     for (int n = 0; n < 2; ++n) slots.smoke[n] = slots.breath[n] = nullptr;
@@ -409,4 +412,94 @@ void StageLandSplitMark(LandTable* land, float height) {
             entry.flags = above ? (entry.flags | kLandDrawn) : (entry.flags & ~kLandDrawn);
         }
     }
+}
+
+// --- Per-frame hooks ---
+
+int Stage08SwitchChoice;
+
+namespace {
+
+// Stage 04's ambient sound: stage bank sound 5, priority 1, volume 0, held
+// ten frames at a time.
+constexpr int kAmbienceSound = 5;
+constexpr int kAmbienceFrames = 10;
+// Stage 09's fog colour.
+constexpr std::uint32_t kPrisonFogColour = 0xFF250D00u;
+// Stage 08: its exclusive switches, and below this height a player has fallen.
+constexpr int kExclusiveSwitchFirst = 1, kExclusiveSwitchLast = 3;
+constexpr float kStage08FallHeight = -1100.0f;
+
+struct TimedVoice {
+    StageClock at;
+    int voice;
+    bool whileNotEnded;
+};
+constexpr TimedVoice kTimedVoices[] = {
+    {{0, 0, 10}, 2019, false}, {{1, 0, 0}, 2020, true},  {{2, 0, 0}, 2021, true},
+    {{3, 0, 0}, 2022, true},   {{4, 0, 0}, 2023, true}, {{4, 55, 0}, 2024, true},
+};
+
+void ExclusiveSwitches() {
+    for (int n = kExclusiveSwitchLast; n >= kExclusiveSwitchFirst; --n) {
+        if (n != Stage08SwitchChoice && (SwitchStates[n] & kSwitchOn)) {
+            Stage08SwitchChoice = n;
+            break;
+        }
+    }
+    for (int n = kExclusiveSwitchFirst; n <= kExclusiveSwitchLast; ++n) {
+        if (n == Stage08SwitchChoice) SwitchStates[n] |= kSwitchOn;
+        else SwitchStates[n] &= static_cast<std::uint8_t>(~kSwitchOn);
+        SwitchStates[n] |= kSwitchChanged;
+    }
+}
+
+void TimedVoices() {
+    if (TwoPlayerMode || MissionNumber != 0 || EventHoldMask) return;
+    for (const TimedVoice& v : kTimedVoices) {
+        if (StageTime.minutes != v.at.minutes || StageTime.seconds != v.at.seconds || StageTime.frames != v.at.frames)
+            continue;
+        if (v.whileNotEnded && StageEnded) continue;
+        Run(Services().voicePlay, v.voice);
+    }
+}
+
+void FallCheck() {
+    if (!KillZoneTask || KillZoneTask->firstChild) return; // a miss is in progress
+    for (int n = 0; n < 2; ++n) {
+        if (!PlayerTasks[n] || !PlayerEntities[n] || !PlayerWorks[n]) continue;
+        if (PlayerWorks[n]->powerUpFlags & kPowerMissed) continue;
+        if (PlayerEntities[n]->pos.y < kStage08FallHeight) Run(Services().missedByZone, n);
+    }
+}
+
+} // namespace
+
+void StageFogStarterExec(Task*) { Run(Services().fogStartDefault); }
+
+void Stage04AmbienceExec(Task* task) { Run(Services().soundTimed, task, kAmbienceSound, 1, 0, kAmbienceFrames); }
+
+void Stage09FogColourExec(Task*) {
+    Run(Services().fogColourAverage, kPrisonFogColour, kPrisonFogColour, kPrisonFogColour);
+}
+
+void Stage08ManagerExec(Task*) {
+    Run(Services().fogStartDefault);
+    ExclusiveSwitches();
+    TimedVoices();
+    FallCheck();
+}
+
+void (*StagePerFrameHookOf(int stage))(Task*) {
+    const int i = StageFrameIndex(stage);
+    if (i < 0) return nullptr;
+    switch (kStageFrameHook[i]) {
+    case kFrameHookNone: return NullTaskFunc;
+    case kFrameHookFogStarter: return StageFogStarterExec;
+    case kFrameHookAmbience: return Stage04AmbienceExec;
+    case kFrameHookFogColour: return Stage09FogColourExec;
+    case kFrameHookManager08: return Stage08ManagerExec;
+    default: break;
+    }
+    return nullptr;
 }

@@ -140,3 +140,20 @@ void StageReleaseStep(const StageModule& stage, int step, int part);
 // drawn (or, for the entries of the upper floor, marked) and the rest not.
 struct LandTable;
 void StageLandSplitMark(LandTable* land, float height);
+
+// --- Per-frame hooks (a stage descriptor's exec, by kStagePerFrameHook) ---
+
+// Starts the fog manager without a record when none runs.
+void StageFogStarterExec(Task* task);
+// Stage 04: its ambient sound, refreshed every frame so that it never ends.
+void Stage04AmbienceExec(Task* task);
+// Stage 09: the fog colour averaged toward its prison light.
+void Stage09FogColourExec(Task* task);
+// Stage 08: the fog manager, its three exclusive switches, the timed voices
+// of its normal mission and the fall check below its floor.
+void Stage08ManagerExec(Task* task);
+// Stage 08's switch chosen last (1 to 3; 0: none yet), forgotten by the release.
+extern int Stage08SwitchChoice;
+// The hook of a stage by its column; null for a hook that is the stage's own
+// (stage 05's manager) or a stage without a row.
+void (*StagePerFrameHookOf(int stage))(Task*);

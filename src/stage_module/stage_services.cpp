@@ -5,6 +5,7 @@
 
 #include "port/sound.h"
 #include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
 
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_view.h"
@@ -192,6 +193,12 @@ const StageServices StageServicesDefault = {
     .radarSet = nullptr,
     .landManagerDelete = LandManagerDelete,
     .taskDelete = TaskDelete,
+    .fogStartDefault = FogStartDefault,
+    .soundTimed = [](Task* owner, int id, int priority, int volume, int frames) {
+        SePlayTimed(id, owner, priority, volume, frames);
+    },
+    .voicePlay = [](int voice) { VoicePlayNormal(voice); },
+    .missedByZone = PlayerMissedByZone,
 };
 
 const StageServices* StageServicesCurrent = &StageServicesDefault;

@@ -81,6 +81,12 @@ struct StageServices {
     void (*radarSet)(bool stageValues);
     void (*landManagerDelete)();
     void (*taskDelete)(Task* task);
+
+    // What the per-frame hooks call.
+    void (*fogStartDefault)();
+    void (*soundTimed)(Task* owner, int id, int priority, int volume, int frames);
+    void (*voicePlay)(int voice);
+    void (*missedByZone)(int player);
 };
 
 extern const StageServices StageServicesDefault;

@@ -6,6 +6,10 @@
 // split; and the motion rows each stage lends.
 #include "platform/arena/low_arena.h"
 #include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/stage_counters.h"
+#include "src/object/o_switch.h"
+#include "src/player/pl_miss.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/player/player.h"
@@ -139,6 +143,10 @@ const StageServices kRecorder = {
     .radarSet = [](bool stage) { Log(stage ? "radar stage" : "radar default"); },
     .landManagerDelete = [] { Log("land manager delete"); },
     .taskDelete = [](Task* task) { Log("delete " + g_taskNames[task]); },
+    .fogStartDefault = [] { Log("fog default"); },
+    .soundTimed = [](Task*, int, int, int, int) { Log("sound timed"); },
+    .voicePlay = [](int voice) { Log("voice " + std::to_string(voice)); },
+    .missedByZone = [](int n) { Log("missed " + std::to_string(n)); },
 };
 
 // --- A stage record with every part a stage may own ---
@@ -600,6 +608,187 @@ TEST_F(StageFrameTable, TheColumnsHoldEachStagesNumbers) {
     EXPECT_EQ(StageFrameIndex(2), -1);
     EXPECT_EQ(StageFrameIndex(12), -1);
     EXPECT_EQ(StageFrameIndex(48), -1);
+}
+
+} // namespace stage_frame_table_test
+
+namespace stage_frame_table_test {
+
+// --- Per-frame hooks ---
+
+class StageFrameHooks : public StageFrameTable {
+protected:
+    void SetUp() override {
+        StageFrameTable::SetUp();
+        std::copy(std::begin(SwitchStates), std::end(SwitchStates), std::begin(savedSwitches_));
+        std::fill(std::begin(SwitchStates), std::end(SwitchStates), 0);
+        savedTime_ = StageTime;
+        Stage08SwitchChoice = 0;
+    }
+    void TearDown() override {
+        std::copy(std::begin(savedSwitches_), std::end(savedSwitches_), std::begin(SwitchStates));
+        StageTime = savedTime_;
+        Stage08SwitchChoice = 0;
+        TwoPlayerMode = 0;
+        MissionNumber = 0;
+        EventHoldMask = 0;
+        StageEnded = 0;
+        KillZoneTask = nullptr;
+        for (int n = 0; n < 2; ++n) {
+            PlayerTasks[n] = nullptr;
+            PlayerEntities[n] = nullptr;
+            PlayerWorks[n] = nullptr;
+        }
+        StageFrameTable::TearDown();
+    }
+    std::uint8_t savedSwitches_[kSwitchCount]{};
+    StageClock savedTime_{};
+};
+
+TEST_F(StageFrameHooks, EachStageRunsItsHookFromItsColumn) {
+    struct Case {
+        int stage;
+        void (*hook)(Task*);
+    };
+    const Case cases[] = {
+        {3, NullTaskFunc},         {4, Stage04AmbienceExec}, {5, nullptr},
+        {6, NullTaskFunc},         {7, StageFogStarterExec}, {8, Stage08ManagerExec},
+        {9, Stage09FogColourExec}, {10, StageFogStarterExec}, {11, StageFogStarterExec},
+        {49, StageFogStarterExec}, {12, nullptr},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StagePerFrameHookOf(c.stage), c.hook) << c.stage;
+
+    StageServices services = kRecorder;
+    services.fogStartDefault = [] { Log("fog default"); };
+    services.soundTimed = [](Task*, int id, int priority, int volume, int frames) {
+        Log("sound " + std::to_string(id) + " " + std::to_string(priority) + " " + std::to_string(volume) + " " +
+            std::to_string(frames));
+    };
+    StageServicesCurrent = &services;
+    g_log.clear();
+    StageFogStarterExec(nullptr);
+    Stage04AmbienceExec(nullptr);
+    Stage09FogColourExec(nullptr);
+    EXPECT_EQ(Join(g_log), "fog default; sound 5 1 0 10; fog colour; ");
+}
+
+TEST_F(StageFrameHooks, StageEightKeepsOneOfItsThreeSwitchesOn) {
+    struct Step {
+        std::uint8_t on[4]; // switch states 0 to 3 before the frame (bit 0)
+        int choice;         // after it
+    };
+    // Each row runs after the one before it.
+    const Step steps[] = {
+        {{0, 0, 0, 0}, 0}, // none on: none chosen, all three off
+        {{0, 1, 0, 0}, 1},
+        {{0, 1, 0, 1}, 3}, // the highest newly on wins
+        {{0, 1, 1, 1}, 2}, // the current one does not count again
+        {{0, 0, 1, 0}, 2}, // only the current one on: it stays
+        {{1, 0, 0, 0}, 2}, // switch 0 is not one of them
+    };
+    for (const Step& s : steps) {
+        for (int n = 0; n < 4; ++n) SwitchStates[n] = s.on[n];
+        Stage08ManagerExec(nullptr);
+        EXPECT_EQ(Stage08SwitchChoice, s.choice);
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(SwitchStates[n], (n == s.choice ? kSwitchOn : 0) | kSwitchChanged) << "switch " << n;
+        EXPECT_EQ(SwitchStates[0], s.on[0]);
+    }
+    // The release forgets the choice.
+    Release(8);
+    EXPECT_EQ(Stage08SwitchChoice, 0);
+}
+
+TEST_F(StageFrameHooks, StageEightSpeaksAtItsTimesInItsNormalMission) {
+    StageServices services = kRecorder;
+    services.voicePlay = [](int voice) { Log("voice " + std::to_string(voice)); };
+    services.fogStartDefault = [] {};
+    StageServicesCurrent = &services;
+    struct Case {
+        StageClock at;
+        const char* heard;         // one player, normal mission, nothing holding the players
+        const char* heardAfterEnd; // the same once the stage has ended
+    };
+    const Case cases[] = {
+        {{0, 0, 9}, "", ""},
+        {{0, 0, 10}, "voice 2019; ", "voice 2019; "},
+        {{0, 0, 11}, "", ""},
+        {{0, 59, 59}, "", ""},
+        {{1, 0, 0}, "voice 2020; ", ""},
+        {{2, 0, 0}, "voice 2021; ", ""},
+        {{3, 0, 0}, "voice 2022; ", ""},
+        {{4, 0, 0}, "voice 2023; ", ""},
+        {{4, 54, 59}, "", ""},
+        {{4, 55, 0}, "voice 2024; ", ""},
+        {{4, 55, 1}, "", ""},
+    };
+    for (const Case& c : cases) {
+        StageTime = c.at;
+        for (const int ended : {0, 1}) {
+            StageEnded = static_cast<std::uint8_t>(ended);
+            g_log.clear();
+            Stage08ManagerExec(nullptr);
+            EXPECT_EQ(Join(g_log), ended ? c.heardAfterEnd : c.heard)
+                << int(c.at.minutes) << ":" << int(c.at.seconds) << ":" << int(c.at.frames) << " ended " << ended;
+        }
+    }
+    StageEnded = 0;
+    StageTime = {0, 0, 10};
+    // Not in two-player play, another mission, or while an event holds a player.
+    for (int k = 0; k < 3; ++k) {
+        TwoPlayerMode = k == 0;
+        MissionNumber = k == 1 ? 2 : 0;
+        EventHoldMask = k == 2 ? 1 : 0;
+        g_log.clear();
+        Stage08ManagerExec(nullptr);
+        EXPECT_TRUE(g_log.empty()) << k;
+    }
+}
+
+TEST_F(StageFrameHooks, StageEightMissesAPlayerFallenBelowItsFloor) {
+    StageServices services = kRecorder;
+    services.missedByZone = [](int n) { Log("missed " + std::to_string(n)); };
+    services.fogStartDefault = [] {};
+    StageServicesCurrent = &services;
+    Task killZone{}, child{}, tasks[2]{};
+    EntityData entities[2]{};
+    PlayerWork works[2]{};
+    for (int n = 0; n < 2; ++n) {
+        PlayerTasks[n] = &tasks[n];
+        PlayerEntities[n] = &entities[n];
+        PlayerWorks[n] = &works[n];
+    }
+    struct Case {
+        float y0, y1;
+        bool missed1; // player 2 already missed
+        bool zone, busy;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {-1100.1f, -1099.9f, false, true, false, "missed 0; "},
+        {-1100.0f, -2000.0f, false, true, false, "missed 1; "},
+        {-2000.0f, -2000.0f, true, true, false, "missed 0; "},
+        {-2000.0f, -2000.0f, false, false, false, ""}, // no kill-zone task
+        {-2000.0f, -2000.0f, false, true, true, ""},   // a miss in progress
+    };
+    for (const Case& c : cases) {
+        entities[0].pos.y = c.y0;
+        entities[1].pos.y = c.y1;
+        works[1].powerUpFlags = c.missed1 ? kPowerMissed : 0;
+        KillZoneTask = c.zone ? &killZone : nullptr;
+        killZone.firstChild = c.busy ? &child : nullptr;
+        g_log.clear();
+        Stage08ManagerExec(nullptr);
+        EXPECT_EQ(Join(g_log), c.heard) << c.y0 << " " << c.y1;
+    }
+    // An absent second player is not looked at.
+    PlayerTasks[1] = nullptr;
+    entities[0].pos.y = 0.0f;
+    KillZoneTask = &killZone;
+    killZone.firstChild = nullptr;
+    g_log.clear();
+    Stage08ManagerExec(nullptr);
+    EXPECT_TRUE(g_log.empty());
 }
 
 } // namespace stage_frame_table_test
