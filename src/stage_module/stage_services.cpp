@@ -89,7 +89,12 @@ void LightDefaults(const LightSlot* first, const LightSlot* second) {
 
 void LightFileLoad(const char* name) { ObjLightLoadFile(name); }
 void Paths(const PathRecord* const* list) { ManagePath(list); }
-void FogOff() { qzFogSwitch(0); }
+// The renderer is given fog mode 0 with the stored fog. The draws' fog flag
+// (FogOnFlag) is left as it is: nothing sets it again when the next stage's
+// fog starts, so clearing it here would leave every later stage without fog.
+void FogOff() {
+    if (!FogSuppressed) QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
+}
 
 void ObjectLightsFree() {
     if (ObjLightTask) TaskDelete(ObjLightTask);

@@ -4,6 +4,7 @@
 // stage 03; a retry that starts nothing twice; stage 09's second track; the
 // land map freed by every stage that loads one; stage 08's two-player land
 // split; and the motion rows each stage lends.
+#include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
@@ -789,6 +790,23 @@ TEST_F(StageFrameHooks, StageEightMissesAPlayerFallenBelowItsFloor) {
     g_log.clear();
     Stage08ManagerExec(nullptr);
     EXPECT_TRUE(g_log.empty());
+}
+
+} // namespace stage_frame_table_test
+
+namespace stage_frame_table_test {
+
+// The release's fog off reaches the renderer but leaves the draws' fog flag
+// on, so the next stage's fog is drawn.
+TEST_F(StageFrameTable, TheReleasesFogOffLeavesTheNextStagesFogOn) {
+    StageServicesCurrent = &StageServicesDefault;
+    const std::uint8_t savedFlag = FogOnFlag;
+    const qzFogRecord savedFog = qzFog;
+    FogOnFlag = 1;
+    StageReleaseStep(Record(3), kFreeFog, 0);
+    EXPECT_EQ(FogOnFlag, 1);
+    FogOnFlag = savedFlag;
+    qzFog = savedFog;
 }
 
 } // namespace stage_frame_table_test
