@@ -1,32 +1,27 @@
-// The stage modules' shared frame: the runner of a stage's load and release
-// steps with the steps stages share, lending the stage's motion rows to the
-// player motion table and taking them back with the players' motions reset,
-// and the two-player music starter.
+// The stage modules' shared frame: a stage's load and release run from its
+// rows of the frame's tables through the frame's services, lending the
+// stage's motion rows to the player motion table and taking them back with
+// the players' motions reset, and the two-player music starter.
 #include "src/stage_module/stage_module_frame.h"
 
 #include "port/sound.h"
 #include "port/sound/adx.h"
 
-#include "src/camera/camera_file.h"
-#include "src/core/data_library.h"
 #include "src/core/game_state.h"
+#include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
-#include "src/effect/ef_fog.h"
-#include "src/effect/ef_objlight.h"
-#include "src/effect/ef_water.h"
-#include "src/effect/particlecore.h"
-#include "src/object/object_models.h"
+#include "src/object/o_switch.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_miss.h"
 #include "src/player/pl_motion.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
-#include "src/text/message_file.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_services.h"
 #include "src/world/land.h"
-#include "src/world/path.h"
-#include "src/world/set.h"
+#include "src/world/stage_light.h"
 
 namespace {
 
@@ -84,23 +79,7 @@ void StageMotionsRemove(const StageMotionRow* rows) {
 
 namespace {
 
-struct BgmStartRow {
-    int stage;
-    const char* track;
-    int poseFrame; // frame of the start pose's second turn; -1: the pose countdown decides
-};
-constexpr BgmStartRow kBgmStartRows[] = {
-    {3, "g_fores.adx", 118},
-    {4, "btl_wj.adx", 10},
-    {6, "s_rail.adx", -1},
-};
 constexpr int kBgmStartCountdown = 198;
-
-const BgmStartRow* BgmStartRowOf(int stage) {
-    for (const BgmStartRow& row : kBgmStartRows)
-        if (row.stage == stage) return &row;
-    return nullptr;
-}
 
 bool BothPosing() {
     for (int n = 0; n < 2; ++n)
@@ -117,124 +96,410 @@ void BgmStartExec(Task*) {
         if (AdxWork && MusicEnabled) MusicStop(0);
         return;
     }
-    const BgmStartRow* row = BgmStartRowOf(StageNumber);
-    if (StageState != kStagePlay || !row || !BothPosing()) return;
+    const int i = StageFrameIndex(StageNumber);
+    if (StageState != kStagePlay || i < 0 || !kStageMusicByStarter[i] || !BothPosing()) return;
+    const int poseFrame = kStageStartPoseFrame[i];
     bool start, early;
-    if (row->poseFrame >= 0) {
-        start = StartPoseState == 1 && StartPoseCounter == row->poseFrame;
-        early = StartPoseState < 1 || (StartPoseState == 1 && StartPoseCounter < row->poseFrame);
+    if (poseFrame >= 0) {
+        start = StartPoseState == 1 && StartPoseCounter == poseFrame;
+        early = StartPoseState < 1 || (StartPoseState == 1 && StartPoseCounter < poseFrame);
     } else {
         start = StartPoseCountdown == kBgmStartCountdown;
         early = StartPoseCountdown > kBgmStartCountdown;
     }
+    const StageServices& s = *StageServicesCurrent;
     if (start) {
-        BgmFadeIn(0);
-        BgmSetStageMusic(row->track);
+        if (s.musicFadeIn) s.musicFadeIn(0);
+        if (s.musicSetStage) s.musicSetStage(kStageMusicTwoPlayer[i]);
     } else if (early) {
-        BgmStop();
+        if (s.musicStop) s.musicStop();
     }
 }
 
-// --- The stage-module template ---
+// --- The stage frame ---
+
+namespace {
+
+const StageServices& Services() { return *StageServicesCurrent; }
+
+// Call a service when it is built.
+template <class F, class... A>
+void Run(F* service, A... args) {
+    if (service) service(args...);
+}
+template <class F, class... A>
+auto Make(F* service, A... args) -> decltype(service(args...)) {
+    return service ? service(args...) : nullptr;
+}
+
+bool HasLoadStep(int i, int step) {
+    for (const StageLoadRow& row : kStageLoadOrder[i])
+        if (row.step == step) return true;
+    return false;
+}
+
+bool TwoPlayers() { return Services().twoPlayer && Services().twoPlayer(); }
+int PlayerCount() { return TwoPlayers() ? 2 : 1; }
+void* Symbol(const char* name) { return name ? Make(Services().symbol, name) : nullptr; }
+
+// The default light records: one direction and colour, the second record
+// half as bright.
+LightSlot DefaultLight(float diffuse, float ambient) {
+    return {{0.3f, 0.1f, 1.0f}, diffuse, ambient, {1.0f, 1.0f, 1.0f}};
+}
+
+void LoadMusic(int i) {
+    const StageServices& s = Services();
+    if (kStageMusicByStarter[i] && TwoPlayers()) return;
+    const char* track = kStageMusic[i];
+    if (kStageMusicOutsideStory[i] && !(s.storyPlay && s.storyPlay())) track = kStageMusicOutsideStory[i];
+    Run(s.musicFadeIn, 0);
+    Run(s.musicSetStage, track);
+}
+
+void LoadFog(const StageModule& stage, int i) {
+    const StageServices& s = Services();
+    if (kStageFogFileB[i]) {
+        Run(s.fogLoad, kStageFogFile[i], stage.fog);
+        Run(s.fogLoad, kStageFogFileB[i], stage.fogB);
+    } else if (kStageFrameHook[i] == kFrameHookFogStarter) {
+        Run(s.fogLoad, kStageFogFile[i], stage.fog); // its hook starts the fog task
+    } else {
+        Run(s.fogStart, kStageFogFile[i], stage.fog);
+    }
+}
+
+void LoadMessages(const StageModule& stage, int i, int part) {
+    const StageServices& s = Services();
+    StageModuleSlots& slots = *stage.slots;
+    if (part & kMessagesMh) Run(s.messagesLoad, kStageMessagesMh[i]);
+    if ((part & kMessagesBh) && kStageMessagesBh[i]) Run(s.hintBoxLoad, kStageMessagesBh[i]);
+    if ((part & kMessagesEh) && kStageMessagesEh[i]) {
+        Run(s.huntTablesSet, stage.huntHints, stage.huntCandidates, kStageEmeraldCount[i]);
+        if (!slots.huntFile) slots.huntFile = Make(s.huntFileLoad, kStageMessagesEh[i]);
+    }
+}
+
+void LoadPlayerEffects(const StageModule& stage, int i, int part) {
+    const StageServices& s = Services();
+    StageModuleSlots& slots = *stage.slots;
+    const bool water = HasLoadStep(i, kLoadWater); // a splash watcher after each smoke
+    for (int n = 0; n < PlayerCount(); ++n) {
+        if (part != kEffectsSplashOnly && !slots.smoke[n]) slots.smoke[n] = Make(s.smokeStart, n);
+        if (part == kEffectsSplashOnly || water) Run(s.splashStart, n);
+    }
+}
+
+void LoadTail(const StageModule& stage, int i, int part) {
+    const StageServices& s = Services();
+    StageModuleSlots& slots = *stage.slots;
+    if (part != kTailRest) {
+        if (kFrameStages[i] == 8) Run(s.radarSet, true);
+        if (part == kTailRadar) return;
+    }
+    if (kStagePlayerTaskParameter[i][0] && stage.playerTask) {
+        const int parameter = kStagePlayerTaskParameter[i][TwoPlayers() ? 1 : 0];
+        for (int n = 0; n < PlayerCount(); ++n) {
+            if (!slots.playerTasks[n]) slots.playerTasks[n] = stage.playerTask(n, parameter);
+        }
+    }
+    if (kFrameStages[i] == 8) {
+        for (int n = 0; n < PlayerCount(); ++n) {
+            if (!slots.breath[n]) slots.breath[n] = Make(s.whiteBreathStart, n);
+        }
+        if (TwoPlayers()) StageLandSplitMark(static_cast<LandTable*>(Symbol(kStageLandTable[i])), kStage08SplitHeight);
+    }
+    if (kFrameStages[i] == 11 && !slots.brokenSmoke)
+        slots.brokenSmoke = Make(s.brokenSmokeStart);
+    if (stage.tail) stage.tail();
+}
+
+void FreeHunt(const StageModule& stage, int i, int part) {
+    const StageServices& s = Services();
+    StageModuleSlots& slots = *stage.slots;
+    if (part != kHuntTables && slots.huntFile) {
+        Run(s.huntFileFree, slots.huntFile);
+        slots.huntFile = nullptr;
+    }
+    if (part != kHuntFile) Run(s.huntTablesClear, kStageEmeraldCount[i] == 5);
+}
+
+void FreeTask(Task*& slot) {
+    if (slot) Run(Services().taskDelete, slot);
+    slot = nullptr;
+}
+
+} // namespace
+
+void StageLoadStep(const StageModule& stage, int step, int part) {
+    const int i = StageFrameIndex(stage.stage);
+    if (i < 0) return;
+    const StageServices& s = Services();
+    StageModuleSlots& slots = *stage.slots;
+    switch (step) {
+    case kLoadBgmStart:
+        if (TwoPlayers() && !slots.bgmStart) slots.bgmStart = Make(s.bgmStart);
+        break;
+    case kLoadLand:
+        if (kFrameStages[i] == 5) Run(s.landInstallWhole, Symbol(kStageLandTable[i]));
+        else Run(s.landInstall, Symbol(kStageLandTable[i]));
+        break;
+    case kLoadLandMap:
+        if (kFrameStages[i] == 11) Run(s.billboardCombine, 1);
+        Run(s.landMapLoad, kStageLandMapPicture[i], stage.landMap);
+        break;
+    case kLoadTextures: {
+        const auto lists = kStageLandTextureLists[i];
+        for (std::size_t n = 0; n < lists.size() && n < stage.landRows.size() && stage.textures; ++n)
+            stage.textures[stage.landRows[n]].list = static_cast<qzTexList*>(Symbol(lists[n]));
+        if (stage.textures) Run(s.texturesLoad, stage.textures, stage.textureModels);
+        if (stage.bgTextures) Run(s.texturesLoad, stage.bgTextures, stage.bgTextureModels);
+        break;
+    }
+    case kLoadPlacement:
+        slots.placement = Make(s.placementLoad);
+        if (kFrameStages[i] == 5) Run(s.landDrawDistance, Symbol(kStageLandTable[i]), 3000.0f); // again
+        Run(s.placementSet, stage.objects, slots.placement);
+        break;
+    case kLoadCameras: Run(s.camerasLoad); break;
+    case kLoadParticles: Run(s.particlesStart); break;
+    case kLoadLights:
+        if (part != kLightsFileOnly) {
+            const LightSlot first = DefaultLight(1.0f, kStageLightAmbient[i][0]);
+            const LightSlot second = DefaultLight(0.5f, kStageLightAmbient[i][1]);
+            Run(s.lightDefaults, &first, &second);
+        }
+        Run(s.lightFileLoad, kStageLightFile[i]);
+        break;
+    case kLoadMusic: LoadMusic(i); break;
+    case kLoadClipRange: Run(s.clipRange, -3.0f, -28000.0f); break;
+    case kLoadPaths: {
+        static const PathRecord* const kNoPaths[] = {nullptr};
+        Run(s.paths, stage.paths ? stage.paths : kNoPaths);
+        break;
+    }
+    case kLoadBackground: {
+        if (stage.fogTask) stage.fogTask();
+        Task* background = stage.background ? stage.background() : nullptr;
+        if (kStageKeepsBackground[i] && !slots.background) slots.background = background;
+        if (!kStageKeepsBackground[i]) slots.background = background;
+        break;
+    }
+    case kLoadFootsteps: Run(s.footstepsStart, slots.background); break;
+    case kLoadKillZones: Run(s.killZones, stage.killZones); break;
+    case kLoadMotions:
+        Run(s.motionsInstall, kStageMotionRows[i] ? kStageMotionRows[i]
+                                                   : static_cast<const StageMotionRow*>(Symbol(kStageMotionSymbol[i])));
+        break;
+    case kLoadHooks:
+        for (int slot = 0; slot < kHookSlotCount; ++slot)
+            if (kStageHookSet[i] & (1u << slot)) Run(s.hookInstall, slot);
+        break;
+    case kLoadSplashTextures: Run(s.splashTexturesLoad); break;
+    case kLoadFog: LoadFog(stage, i); break;
+    case kLoadFogOff: Run(s.fogOff); break;
+    case kLoadObjectLights: Run(s.objectLightsStart); break;
+    case kLoadWater:
+        Run(s.muddyStart);
+        if (stage.waterStart) stage.waterStart();
+        if (!slots.debris && stage.debrisStart) slots.debris = stage.debrisStart();
+        break;
+    case kLoadMessages: LoadMessages(stage, i, part); break;
+    case kLoadPlayerEffects: LoadPlayerEffects(stage, i, part); break;
+    case kLoadCallbacks: Run(s.callbacksSet); break;
+    case kLoadSwitchesClear: Run(s.switchesClear); break;
+    case kLoadSoundBank: Run(s.soundBank, kStageSoundBank[i], stage.soundTable); break;
+    case kLoadTail: LoadTail(stage, i, part); break;
+    default: break;
+    }
+}
+
+void StageReleaseStep(const StageModule& stage, int step, int part) {
+    const int i = StageFrameIndex(stage.stage);
+    if (i < 0) return;
+    const StageServices& s = Services();
+    StageModuleSlots& slots = *stage.slots;
+    switch (step) {
+    case kFreeFogSet:
+        Run(s.fogSet, 0, 0.0f, 10.0f, 0u);
+        Run(s.fogOff);
+        break;
+    case kFreeBombFlash:
+        if (stage.tailFree) stage.tailFree();
+        break;
+    case kFreeRadar: Run(s.radarSet, false); break;
+    case kFreeHintBox: Run(s.hintBoxFree); break;
+    case kFreeMessages: Run(s.messagesFree); break;
+    case kFreeHunt: FreeHunt(stage, i, part); break;
+    case kFreeWater:
+        if (part != kWaterManager) FreeTask(slots.debris);
+        if (part != kWaterDebris && stage.waterFree) stage.waterFree();
+        break;
+    case kFreeLandMap: Run(s.landMapFree); break;
+    case kFreeObjectLights: Run(s.objectLightsFree); break;
+    case kFreeFog:
+        Run(s.fogReset);
+        Run(s.fogOff);
+        break;
+    case kFreeHooks: {
+        const unsigned mask = part ? part : kStageHookSet[i];
+        for (int slot = 0; slot < kHookSlotCount; ++slot)
+            if (mask & kStageHookSet[i] & (1u << slot)) Run(s.hookClear, slot);
+        break;
+    }
+    case kFreeSplashTextures: Run(s.splashTexturesFree); break;
+    case kFreePlayerTasks:
+        for (Task*& task : slots.playerTasks) FreeTask(task);
+        break;
+    case kFreeParticles: Run(s.particlesFree); break;
+    case kFreeTextures:
+        if (stage.textures) Run(s.texturesFree, stage.textures, stage.textureModels);
+        if (stage.bgTextures) Run(s.texturesFree, stage.bgTextures, stage.bgTextureModels);
+        break;
+    case kFreeSetObject: Run(s.setObjectDelete); break;
+    case kFreePlacement:
+        if (slots.placement) Run(s.placementFree, slots.placement);
+        slots.placement = nullptr;
+        break;
+    case kFreeLand: Run(s.landManagerDelete); break;
+    case kFreeMotions:
+        Run(s.motionsRemove, kStageMotionRows[i] ? kStageMotionRows[i]
+                                                  : static_cast<const StageMotionRow*>(Symbol(kStageMotionSymbol[i])));
+        break;
+    case kFreeStageEnd:
+        if (kFrameStages[i] == 9) Run(s.fogColourAverage, 0u, 0u, 0u);
+        if (kFrameStages[i] == 11) Run(s.billboardCombine, 0);
+        break;
+    default: break;
+    }
+}
 
 void StageModuleLoad(const StageModule& stage) {
-    for (const StageStep step : stage.load) step(stage);
+    const int i = StageFrameIndex(stage.stage);
+    if (i < 0 || !stage.slots) return;
+    for (const StageLoadRow& row : kStageLoadOrder[i]) {
+        StageLoadStep(stage, row.step, row.part);
+        if (stage.afterLoadStep) stage.afterLoadStep(row.step);
+    }
 }
 
 void StageModuleRelease(const StageModule& stage) {
-    for (const StageStep step : stage.release) step(stage);
+    const int i = StageFrameIndex(stage.stage);
+    if (i < 0 || !stage.slots) return;
+    for (const StageReleaseRow& row : kStageReleaseOrder[i]) {
+        StageReleaseStep(stage, row.step, row.part);
+        if (stage.afterReleaseStep) stage.afterReleaseStep(row.step);
+    }
+    // The music starter goes with the stage; the other tasks started once end
+    // with the task lists, and the next load starts them again.
+    StageModuleSlots& slots = *stage.slots;
+    FreeTask(slots.bgmStart);
+    Stage08SwitchChoice = 0;
+    slots.background = nullptr;
+    slots.brokenSmoke = nullptr;
+    for (int n = 0; n < 2; ++n) slots.smoke[n] = slots.breath[n] = nullptr;
 }
 
-void StageLoadBgmStart(const StageModule& stage) {
-    if (TwoPlayerMode && !stage.slots->bgmStart) stage.slots->bgmStart = BgmStartCreate();
+void StageLandSplitMark(LandTable* land, float height) {
+    if (!land || !land->entries) return;
+    LandEntry* entries = land->entries;
+    for (int n = 0; n < land->count; ++n) {
+        LandEntry& entry = entries[n];
+        const bool above = entry.centre[1] > height;
+        if (entry.flags & 0x60000000u) {
+            entry.flags = above ? (entry.flags | 1u) : (entry.flags & ~1u);
+        } else if (!(entry.flags & 0x200u)) {
+            entry.flags = above ? (entry.flags | kLandDrawn) : (entry.flags & ~kLandDrawn);
+        }
+    }
 }
 
-void StageLoadLand(const StageModule& stage) {
-    EffectLandInit(stage.landEffects, static_cast<const LandTable*>(DataLibGetSymbol(stage.landTable)));
+// --- Per-frame hooks ---
+
+int Stage08SwitchChoice;
+
+namespace {
+
+// Stage 04's ambient sound: stage bank sound 5, priority 1, volume 0, held
+// ten frames at a time.
+constexpr int kAmbienceSound = 5;
+constexpr int kAmbienceFrames = 10;
+// Stage 09's fog colour.
+constexpr std::uint32_t kPrisonFogColour = 0xFF250D00u;
+// Stage 08: its exclusive switches, and below this height a player has fallen.
+constexpr int kExclusiveSwitchFirst = 1, kExclusiveSwitchLast = 3;
+constexpr float kStage08FallHeight = -1100.0f;
+
+struct TimedVoice {
+    StageClock at;
+    int voice;
+    bool whileNotEnded;
+};
+constexpr TimedVoice kTimedVoices[] = {
+    {{0, 0, 10}, 2019, false}, {{1, 0, 0}, 2020, true},  {{2, 0, 0}, 2021, true},
+    {{3, 0, 0}, 2022, true},   {{4, 0, 0}, 2023, true}, {{4, 55, 0}, 2024, true},
+};
+
+void ExclusiveSwitches() {
+    for (int n = kExclusiveSwitchLast; n >= kExclusiveSwitchFirst; --n) {
+        if (n != Stage08SwitchChoice && (SwitchStates[n] & kSwitchOn)) {
+            Stage08SwitchChoice = n;
+            break;
+        }
+    }
+    for (int n = kExclusiveSwitchFirst; n <= kExclusiveSwitchLast; ++n) {
+        if (n == Stage08SwitchChoice) SwitchStates[n] |= kSwitchOn;
+        else SwitchStates[n] &= static_cast<std::uint8_t>(~kSwitchOn);
+        SwitchStates[n] |= kSwitchChanged;
+    }
 }
 
-void StageLoadLandMap(const StageModule& stage) {
-    const StageLandMap& map = *stage.landMap;
-    LandMapLoad(map.picture, map.colours, map.colourCount, map.origin, map.cell);
+void TimedVoices() {
+    if (TwoPlayerMode || MissionNumber != 0 || EventHoldMask) return;
+    for (const TimedVoice& v : kTimedVoices) {
+        if (StageTime.minutes != v.at.minutes || StageTime.seconds != v.at.seconds || StageTime.frames != v.at.frames)
+            continue;
+        if (v.whileNotEnded && StageEnded) continue;
+        Run(Services().voicePlay, v.voice);
+    }
 }
 
-void StageLoadTextures(const StageModule& stage) {
-    for (const StageLandList& land : stage.landLists)
-        stage.textures[land.row].list = static_cast<qzTexList*>(DataLibGetSymbol(land.symbol));
-    TexlistTableLoad(stage.textures, stage.textureModels);
+void FallCheck() {
+    if (!KillZoneTask || KillZoneTask->firstChild) return; // a miss is in progress
+    for (int n = 0; n < 2; ++n) {
+        if (!PlayerTasks[n] || !PlayerEntities[n] || !PlayerWorks[n]) continue;
+        if (PlayerWorks[n]->powerUpFlags & kPowerMissed) continue;
+        if (PlayerEntities[n]->pos.y < kStage08FallHeight) Run(Services().missedByZone, n);
+    }
 }
 
-void StageLoadObjectModels(const StageModule&) { ObjectModelsLoad(); }
+} // namespace
 
-void StageLoadPlacement(const StageModule& stage) {
-    stage.slots->placement = SetFilesLoad(nullptr, 2048);
-    SetObject(stage.objects, stage.slots->placement);
+void StageFogStarterExec(Task*) { Run(Services().fogStartDefault); }
+
+void Stage04AmbienceExec(Task* task) { Run(Services().soundTimed, task, kAmbienceSound, 1, 0, kAmbienceFrames); }
+
+void Stage09FogColourExec(Task*) {
+    Run(Services().fogColourAverage, kPrisonFogColour, kPrisonFogColour, kPrisonFogColour);
 }
 
-void StageLoadCameras(const StageModule&) { CameraFilesLoad(); }
-
-void StageLoadParticles(const StageModule&) {
-    if (!ParticleTask) ParticleCoreTask();
+void Stage08ManagerExec(Task*) {
+    Run(Services().fogStartDefault);
+    ExclusiveSwitches();
+    TimedVoices();
+    FallCheck();
 }
 
-void StageLoadLightFile(const StageModule& stage) { ObjLightLoadFile(stage.lightFile); }
-
-void StageLoadObjectLights(const StageModule&) { EfObjLightStart(); }
-
-void StageLoadMusicOnePlayer(const StageModule& stage) {
-    if (TwoPlayerMode) return;
-    BgmFadeIn(0);
-    BgmSetStageMusic(stage.music);
+void (*StagePerFrameHookOf(int stage))(Task*) {
+    const int i = StageFrameIndex(stage);
+    if (i < 0) return nullptr;
+    switch (kStageFrameHook[i]) {
+    case kFrameHookNone: return NullTaskFunc;
+    case kFrameHookFogStarter: return StageFogStarterExec;
+    case kFrameHookAmbience: return Stage04AmbienceExec;
+    case kFrameHookFogColour: return Stage09FogColourExec;
+    case kFrameHookManager08: return Stage08ManagerExec;
+    default: break;
+    }
+    return nullptr;
 }
-
-void StageLoadPaths(const StageModule& stage) { ManagePath(stage.paths); }
-
-void StageLoadKillZones(const StageModule& stage) { CreateKillPlayerFallingDownStageP(stage.killZones); }
-
-void StageLoadMotions(const StageModule& stage) { StageMotionsInstall(stage.motions); }
-
-void StageLoadHooks(const StageModule& stage) {
-    for (const StageHookRow& hook : stage.hooks) hook.install();
-}
-
-void StageLoadSplashTextures(const StageModule&) { SplashLoadTextures(); }
-
-void StageLoadMessages(const StageModule& stage) { MsgerLoadStageMessages(stage.messages); }
-
-void StageLoadSoundBank(const StageModule& stage) { SeLoadStageBank(stage.soundBank, stage.soundTable); }
-
-void StageLoadFog(const StageModule& stage) { FogStart(stage.fogFile, stage.fog); }
-
-void StageFreeBgmStart(const StageModule& stage) {
-    if (stage.slots->bgmStart) TaskDelete(stage.slots->bgmStart);
-    stage.slots->bgmStart = nullptr;
-}
-
-void StageFreeFog(const StageModule&) { FogReset(); }
-
-void StageFreeMessages(const StageModule&) { MsgerFreeStageMessages(); }
-
-void StageFreeHooks(const StageModule& stage) {
-    for (const StageHookRow& hook : stage.hooks) hook.clear();
-}
-
-void StageFreeSplashTextures(const StageModule&) { SplashReleaseTextures(); }
-
-void StageFreeParticles(const StageModule&) { ParticleCoreDelete(); }
-
-void StageFreeTextures(const StageModule& stage) { TexlistTableFree(stage.textures, stage.textureModels); }
-
-void StageFreeSetObject(const StageModule&) { SetObjectDelete(); }
-
-void StageFreeObjectModels(const StageModule&) { ObjectModelsRelease(); }
-
-void StageFreePlacement(const StageModule& stage) {
-    if (stage.slots->placement) SetFilesFree(stage.slots->placement);
-    stage.slots->placement = nullptr;
-}
-
-void StageFreeLand(const StageModule&) {
-    if (LandManagerTask) TaskDelete(LandManagerTask);
-}
-
-void StageFreeMotions(const StageModule& stage) { StageMotionsRemove(stage.motions); }

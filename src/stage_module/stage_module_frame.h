@@ -1,25 +1,19 @@
-// What the stage modules share: the stage-module template (a stage as a
-// record of its data and its load and release steps, run by the shared
-// frame), the stage motion rows that a stage lends the player motion table
-// while it is loaded, and hooks that a stage installs only into empty slots
-// and clears only while they still hold its own function.
+// What the stage modules share: the stage frame that loads and releases a
+// stage from its rows of the frame's tables (stage_frame_tables.h) with the
+// parts the stage's module owns, the stage motion rows that a stage lends the
+// player motion table while it is loaded, hooks that a stage installs only
+// into empty slots and clears only while they still hold its own function,
+// and the two-player music starter.
 //
-// Adding a stage (src/stg03_Jungle/stg03.cpp is the worked example):
-//  1. In the stage's folder, its data: the object list, the texture table
-//     (TexlistPair rows, ended by a null pair) with its model groups, the
-//     data-library symbols of its land texture lists with the rows they fill,
-//     its land-map values, paths, kill zones, motion rows, hook rows
-//     (StageHookOf<slot, function>()) and the names of its land table, light,
-//     music, fog, message and sound files. Leave out what the stage lacks.
-//  2. Its load and release steps, each a table in the stage's own order: the
-//     shared steps declared below (StageLoad..., StageFree...) and the stage's
-//     own small routines, all of the shape void(const StageModule&). The
-//     release is not the load reversed: list it in the order the stage frees.
-//     A step that a second stage needs as well moves here.
-//  3. A StageModule record naming all of it, with a StageModuleSlots of its
-//     own; the ModuleDescriptor's load and free call StageModuleLoad and
-//     StageModuleRelease with the record; the prolog installs the descriptor
-//     (ModuleDescriptorSet); a row in src/module_table.cpp.
+// Adding a stage (src/stg03_Jungle/stg03.cpp is the worked example): its
+// rows are in the frame's tables already; in the stage's folder give its own
+// data and parts (object list, texture tables and their model groups, the
+// texture-table rows that take the land lists, land-map values, paths, kill
+// zones, fog records, its background and own tasks) in a StageModule record
+// with a StageModuleSlots of its own; the ModuleDescriptor's load and free
+// call StageModuleLoad and StageModuleRelease with the record; the prolog
+// installs the descriptor (ModuleDescriptorSet); a row in
+// src/app/module_table.cpp.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -57,7 +51,7 @@ struct Task;
 Task* BgmStartCreate();
 void BgmStartExec(Task* task);
 
-// --- The stage-module template ---
+// --- The stage frame ---
 
 struct FogRecord;
 struct KillZoneEntry;
@@ -66,11 +60,8 @@ struct ModuleDescriptor;
 struct ObjectList;
 struct PathRecord;
 struct SeBankTable;
-struct StageModule;
 struct TexlistPair;
 struct qzTexList;
-
-using StageStep = void (*)(const StageModule& stage);
 
 // One hook a stage installs at load and clears at release; made by StageHookOf.
 struct StageHookRow {
@@ -82,87 +73,87 @@ constexpr StageHookRow StageHookOf() {
     return {[] { StageHookInstall(Slot, Function); }, [] { StageHookClear(Slot, Function); }};
 }
 
-// A texture-table row that takes its list from the data library.
-struct StageLandList {
-    int row;
-    const char* symbol;
-};
-
-// A land value map: its picture and what each palette colour stands for.
+// A land value map's values (the picture's name is the frame's).
 struct StageLandMap {
-    const char* picture;
     const LandMapColour* colours;
     int colourCount;
     float origin[3];
     float cell[3];
 };
 
-// What the shared steps keep between a load and its release.
+// What a load keeps for its release and for the next load of the same module
+// lifetime ("once": a step runs only while its slot is empty).
 struct StageModuleSlots {
-    void* placement; // the joined placement files
-    Task* bgmStart;  // the two-player music starter
+    void* placement;       // the joined placement files
+    Task* bgmStart;        // the two-player music starter
+    Task* background;      // stages that keep their background task
+    Task* playerTasks[2];  // the tail's per-player tasks
+    Task* smoke[2];
+    Task* breath[2];
+    Task* brokenSmoke;
+    Task* debris;
+    void* huntFile;        // the treasure hunt's hint file
 };
 
+// The parts of a stage that are its own; what is missing stays null.
 struct StageModule {
-    ModuleDescriptor* module; // its name and kind, load and free
-    const ObjectList* objects;
-    TexlistPair* textures;    // filled by name at load
-    qzTexList* const* const* textureModels;
-    std::span<const StageLandList> landLists;
-    const char* landTable; // data-library symbol of the land table
-    int landEffects;       // how many effect pieces the land may hand on
-    const StageLandMap* landMap;
-    const PathRecord* const* paths;
-    const KillZoneEntry* killZones;
-    StageMotionRow* motions;
-    std::span<const StageHookRow> hooks;
-    const char* lightFile;
-    const char* music;
-    const char* fogFile;
-    FogRecord* fog;
-    const char* messages;
-    const char* soundBank;
-    const SeBankTable* soundTable;
-    std::span<const StageStep> load;
-    std::span<const StageStep> release;
-    StageModuleSlots* slots;
+    int stage{}; // 3 to 11 or 49: its rows of the frame's tables
+    ModuleDescriptor* module{};
+    const ObjectList* objects{};
+    TexlistPair* textures{}; // filled by name at load
+    qzTexList* const* const* textureModels{};
+    std::span<const int> landRows{}; // the texture-table rows taking the land lists, in column order
+    TexlistPair* bgTextures{};
+    qzTexList* const* const* bgTextureModels{};
+    const StageLandMap* landMap{};
+    const PathRecord* const* paths{}; // null: the empty list
+    const KillZoneEntry* killZones{};
+    FogRecord* fog{};
+    FogRecord* fogB{};
+    const SeBankTable* soundTable{};
+    const void* huntHints{};      // the treasure hunt's hint table
+    const void* huntCandidates{}; // and its candidate table
+    Task* (*background)(){};      // "BgExec"
+    Task* (*fogTask)(){};         // a "FogExec" before the background
+    Task* (*playerTask)(int player, int parameter){}; // the tail's, once per present player
+    void (*waterStart)(){};       // the water manager
+    void (*waterFree)(){};
+    Task* (*debrisStart)(){};
+    void (*tail)(){};             // the rest of the stage's own tail
+    void (*tailFree)(){};         // its release at the bomb-flash step
+    // What the stage adds of its own after a load or release step of the
+    // frame (a StageLoadStepId or StageReleaseStepId); null: nothing.
+    void (*afterLoadStep)(int step){};
+    void (*afterReleaseStep)(int step){};
+    StageModuleSlots* slots{};
 };
 
-// Run every step of the table in the table's order.
+// Run the stage's load or release rows in the rows' order. The release then
+// forgets the once-slots whose tasks end with the task lists.
 void StageModuleLoad(const StageModule& stage);
 void StageModuleRelease(const StageModule& stage);
+// One row of each (also reached by the tests).
+void StageLoadStep(const StageModule& stage, int step, int part);
+void StageReleaseStep(const StageModule& stage, int step, int part);
 
-// The shared load steps. "Once": only while the step's slot is empty.
-void StageLoadBgmStart(const StageModule& stage);   // two-player only, once
-void StageLoadLand(const StageModule& stage);       // the land table (null when missing) to EffectLandInit
-void StageLoadLandMap(const StageModule& stage);
-void StageLoadTextures(const StageModule& stage);   // land rows from the data library, then the table
-void StageLoadObjectModels(const StageModule& stage); // the common objects' models the program makes
-void StageLoadPlacement(const StageModule& stage);  // the stage's placement files and the object list
-void StageLoadCameras(const StageModule& stage);
-void StageLoadParticles(const StageModule& stage);  // the particle core, once
-void StageLoadLightFile(const StageModule& stage);
-void StageLoadObjectLights(const StageModule& stage);
-void StageLoadMusicOnePlayer(const StageModule& stage); // two-player play leaves it to "BgmStart"
-void StageLoadPaths(const StageModule& stage);
-void StageLoadKillZones(const StageModule& stage);
-void StageLoadMotions(const StageModule& stage);
-void StageLoadHooks(const StageModule& stage);      // in the table's order
-void StageLoadSplashTextures(const StageModule& stage);
-void StageLoadMessages(const StageModule& stage);
-void StageLoadSoundBank(const StageModule& stage);
-void StageLoadFog(const StageModule& stage);        // the fog file, and its task started
+// Stage 08's two-player land split: land entries above the split height are
+// drawn (or, for the entries of the upper floor, marked) and the rest not.
+struct LandTable;
+void StageLandSplitMark(LandTable* land, float height);
 
-// The shared release steps.
-void StageFreeBgmStart(const StageModule& stage);
-void StageFreeFog(const StageModule& stage);
-void StageFreeMessages(const StageModule& stage);
-void StageFreeHooks(const StageModule& stage);      // in the table's order
-void StageFreeSplashTextures(const StageModule& stage);
-void StageFreeParticles(const StageModule& stage);
-void StageFreeTextures(const StageModule& stage);
-void StageFreeSetObject(const StageModule& stage);  // the placement task
-void StageFreeObjectModels(const StageModule& stage);
-void StageFreePlacement(const StageModule& stage);  // the joined placement files
-void StageFreeLand(const StageModule& stage);       // the land manager task
-void StageFreeMotions(const StageModule& stage);
+// --- Per-frame hooks (a stage descriptor's exec, by kStagePerFrameHook) ---
+
+// Starts the fog manager without a record when none runs.
+void StageFogStarterExec(Task* task);
+// Stage 04: its ambient sound, refreshed every frame so that it never ends.
+void Stage04AmbienceExec(Task* task);
+// Stage 09: the fog colour averaged toward its prison light.
+void Stage09FogColourExec(Task* task);
+// Stage 08: the fog manager, its three exclusive switches, the timed voices
+// of its normal mission and the fall check below its floor.
+void Stage08ManagerExec(Task* task);
+// Stage 08's switch chosen last (1 to 3; 0: none yet), forgotten by the release.
+extern int Stage08SwitchChoice;
+// The hook of a stage by its column; null for a hook that is the stage's own
+// (stage 05's manager) or a stage without a row.
+void (*StagePerFrameHookOf(int stage))(Task*);

@@ -1,7 +1,7 @@
-// Stage 03, the jungle: its stage-module record (its data, and its load and
-// release steps in the stage's own order, run by the shared frame) with its
-// own small steps, its object list, the wind boxes, and the sway, ball and
-// camera midpoint helpers its objects (and stage 04's) use.
+// Stage 03, the jungle: its stage-module record (the data and parts that are
+// its own; the shared frame loads and releases it from the stage's rows of
+// the frame's tables), its object list, the wind boxes, and the sway, ball
+// and camera midpoint helpers its objects (and stage 04's) use.
 #include "src/stg03_Jungle/stg03.h"
 
 #include "graphics/math/qz_matrix.h"
@@ -58,6 +58,9 @@
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
+#include "src/effect/ef_objlight.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_hook_slots.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/land.h"
@@ -170,7 +173,7 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, ObjectTest, "TEST", 0x1, 1000000.0f),
 };
 
-// --- Textures, motions and tables of the stage's data ---
+// --- Textures and tables of the stage's data ---
 
 // The named lists are filled by name at load; "landtx03" and "landtx03_suimen"
 // and the land slot take the stage's land lists from the data library. The
@@ -181,21 +184,13 @@ TexlistPair g_texTable[] = {
     {"landtx03", nullptr},             {"landtx03_suimen", nullptr}, {"levupdai_thtex", &g_levupdai},
     {"testtex03", &g_testtex},         {nullptr, nullptr},           {nullptr, nullptr},
 };
-const StageLandList kLandLists[] = {
-    {3, "texlist_landtx03_main"}, {4, "texlist_landtx03_suimen"}, {7, "texlist_landtx03"}};
+// The rows of the main, water and land lists, in the frame's order.
+const int kLandRows[] = {3, 4, 7};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
-
-// The vine and jump poses of the stage's motion set are lent to every
-// character; with no motion in the stage's data a row lends nothing.
-StageMotionRow g_motions[] = {
-    {185, 62, nullptr}, {186, 62, nullptr}, {187, 62, nullptr}, {188, 62, nullptr}, {189, 62, nullptr},
-    {194, 62, nullptr}, {195, 62, nullptr}, {196, 62, nullptr}, {197, 62, nullptr}, {198, 62, nullptr},
-    {86, 62, nullptr},  {-1, 0, nullptr},
-};
 
 // The land map's colours: the value each palette colour of "GREENWOODS.BMP" stands for.
 const LandMapColour kMapColours[] = {{0x000000u, 0}, {0xFFFFFFu, 0x400}};
-const StageLandMap kLandMap = {"GREENWOODS.BMP", kMapColours, 2, {-8192.0f, 0.0f, -8192.0f}, {32.0f, 1.0f, 32.0f}};
+const StageLandMap kLandMap = {kMapColours, 2, {-8192.0f, 0.0f, -8192.0f}, {32.0f, 1.0f, 32.0f}};
 
 // No kill zone, no path and no sounds in the stage's data yet.
 const KillZoneEntry kKillZones[] = {{0, nullptr}};
@@ -203,85 +198,26 @@ const PathRecord* const kPaths[] = {nullptr};
 
 FogRecord g_fog;
 
-// The stage's flash for the thunder and other callers of the flash hook.
-void StageFlash(float x, float y, float z, float scale, int sparks, float depth) {
-    FlashStart(x, y, z, scale, sparks, depth);
+Task* Background() {
+    Stage03BgStart();
+    return nullptr;
 }
 
-const StageHookRow kHooks[] = {
-    StageHookOf<PlayerHitHook, RingScatter>(),   StageHookOf<StageSplashHook, WaterColumnHook>(),
-    StageHookOf<FlashHook, StageFlash>(),        StageHookOf<DirtHook, EffSpawnDirt>(),
-    StageHookOf<ItemPanelHook, ItemPanelShow>(), StageHookOf<ItemBombHook, ItemBombExplode>(),
-};
+// Beside its frame's set, the demo course's objects use the flash, the dig
+// dust and the item hooks and the object lights; they come and go with the
+// stage's own hooks.
+constexpr int kOwnHooks[] = {kHookFlash, kHookDigDust, kHookItemPanel, kHookItemBoxBurst};
 
-// --- The stage's own steps ---
-
-Task* g_hosi[2];
-
-void ClipRange(const StageModule&) { qzClipRangeSet(-3.0f, -28000.0f); }
-
-void Background(const StageModule&) { Stage03BgStart(); }
-
-void Splashes(const StageModule&) {
-    SplashStart(0);
-    if (TwoPlayerMode) SplashStart(1);
+void AfterLoadStep(int step) {
+    if (step == kLoadLights) EfObjLightStart();
+    if (step == kLoadHooks)
+        for (const int slot : kOwnHooks) StageHookSlotInstall(slot);
 }
 
-// The floating lights about each player: fewer when the screen is split.
-void StartFloatingLights(const StageModule&) {
-    for (int n = 0; n < (TwoPlayerMode ? 2 : 1); ++n) {
-        if (!g_hosi[n]) g_hosi[n] = HosiStart(n, TwoPlayerMode ? 1000 : 1800);
-    }
+void AfterReleaseStep(int step) {
+    if (step == kFreeHooks)
+        for (const int slot : kOwnHooks) StageHookSlotClear(slot);
 }
-
-void EndFloatingLights(const StageModule&) {
-    for (Task*& hosi : g_hosi) {
-        if (hosi) TaskDelete(hosi);
-        hosi = nullptr;
-    }
-}
-
-constexpr StageStep kLoad[] = {
-    StageLoadBgmStart, // in two-player play the music waits for the start pose
-    StageLoadLand,
-    StageLoadLandMap,
-    StageLoadTextures,
-    StageLoadObjectModels, // the common objects' models come with the program, not the data
-    StageLoadPlacement,
-    StageLoadCameras,
-    StageLoadParticles,
-    StageLoadLightFile, // the stage keeps the file's records (no default records of its own)
-    StageLoadObjectLights,
-    StageLoadMusicOnePlayer,
-    ClipRange,
-    StageLoadPaths,
-    Background,
-    StageLoadKillZones,
-    StageLoadMotions,
-    StageLoadHooks,
-    StageLoadSplashTextures,
-    StageLoadMessages,
-    Splashes,
-    StartFloatingLights,
-    StageLoadSoundBank,
-    StageLoadFog,
-};
-
-constexpr StageStep kRelease[] = {
-    StageFreeBgmStart,
-    StageFreeFog,
-    EndFloatingLights,
-    StageFreeMessages,
-    StageFreeHooks,
-    StageFreeSplashTextures,
-    StageFreeParticles,
-    StageFreeTextures,
-    StageFreeSetObject,
-    StageFreeObjectModels,
-    StageFreePlacement,
-    StageFreeLand,
-    StageFreeMotions,
-};
 
 StageModuleSlots g_slots;
 
@@ -295,27 +231,20 @@ ModuleDescriptor Stage03Descriptor = {{'S', 'T', 'G', '0', '3', ' ', ' ', ' '}, 
 namespace {
 
 const StageModule kStage03 = {
+    .stage = 3,
     .module = &Stage03Descriptor,
     .objects = &Stage03ObjectList,
     .textures = g_texTable,
     .textureModels = g_texModels,
-    .landLists = kLandLists,
-    .landTable = "objLandTable0003",
-    .landEffects = 128,
+    .landRows = kLandRows,
     .landMap = &kLandMap,
     .paths = kPaths,
     .killZones = kKillZones,
-    .motions = g_motions,
-    .hooks = kHooks,
-    .lightFile = "stg03_light.bin",
-    .music = "g_fores.adx",
-    .fogFile = "stg03_fog.bin",
     .fog = &g_fog,
-    .messages = "mh0003",
-    .soundBank = "se_ac_gf.mlt",
-    .soundTable = nullptr,
-    .load = kLoad,
-    .release = kRelease,
+    .background = Background,
+    .playerTask = HosiStart, // the floating lights about each player
+    .afterLoadStep = AfterLoadStep,
+    .afterReleaseStep = AfterReleaseStep,
     .slots = &g_slots,
 };
 

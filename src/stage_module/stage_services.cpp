@@ -1,0 +1,209 @@
+// The program's own services of the stage frame. The common objects' models
+// are made by the program rather than read from a stage's data, so they come
+// and go with the stage's texture tables.
+#include "src/stage_module/stage_services.h"
+
+#include "port/sound.h"
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
+
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/view/qz_view.h"
+#include "src/camera/camera_file.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_asioto.h"
+#include "src/effect/ef_fog.h"
+#include "src/effect/ef_ground.h"
+#include "src/effect/ef_objlight.h"
+#include "src/effect/ef_water.h"
+#include "src/effect/particlecore.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
+#include "src/object/o_switch.h"
+#include "src/object/object_models.h"
+#include "src/player/pl_miss.h"
+#include "src/stage_module/stage_hook_slots.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/text/message_file.h"
+#include "src/world/land.h"
+#include "src/world/path.h"
+#include "src/world/set.h"
+#include "src/world/stage_light.h"
+
+#include <cstring>
+
+namespace {
+
+// The land pieces the effect task may take from a stage's land.
+constexpr int kLandEffects = 128;
+// Stage 05 hands its whole land to the land manager, seen from this far.
+constexpr float kWholeLandDrawDistance = 3000.0f;
+
+void LandInstall(const void* table) { EffectLandInit(kLandEffects, static_cast<const LandTable*>(table)); }
+
+void LandDrawDistance(void* table, float distance) {
+    if (table) static_cast<LandTable*>(table)->drawDistance = distance;
+}
+
+void LandInstallWhole(const void* table) {
+    LandDrawDistance(const_cast<void*>(table), kWholeLandDrawDistance);
+    LandManager(static_cast<const LandTable*>(table));
+}
+
+void LandMapLoadFrom(const char* picture, const StageLandMap* map) {
+    if (!map) return;
+    LandMapLoad(picture, map->colours, map->colourCount, map->origin, map->cell);
+}
+
+void TexturesLoad(const TexlistPair* table, qzTexList* const* const* models) {
+    TexlistTableLoad(table, models);
+}
+
+void* PlacementLoad() { return SetFilesLoad(nullptr, 2048); }
+
+void PlacementSet(const ObjectList* list, void* placement) {
+    ObjectModelsLoad();
+    SetObject(list, placement);
+}
+
+void PlacementFree(void* placement) { SetFilesFree(placement); }
+
+void SetObjectEnd() {
+    SetObjectDelete();
+    ObjectModelsRelease();
+}
+
+void ParticlesStart() {
+    if (!ParticleTask) ParticleCoreTask();
+}
+
+void LightDefaults(const LightSlot* first, const LightSlot* second) {
+    for (const int slot : {0, 2, 3}) LightSlotSet(slot, first);
+    LightSlotSet(1, second);
+    LightSlotForPlayer(0, 0);
+    LightSlotForPlayer(1, 0);
+    LightModeSet(2);
+}
+
+void LightFileLoad(const char* name) { ObjLightLoadFile(name); }
+void Paths(const PathRecord* const* list) { ManagePath(list); }
+// The renderer is given fog mode 0 with the stored fog. The draws' fog flag
+// (FogOnFlag) is left as it is: nothing sets it again when the next stage's
+// fog starts, so clearing it here would leave every later stage without fog.
+void FogOff() {
+    if (!FogSuppressed) QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
+}
+
+void ObjectLightsFree() {
+    if (ObjLightTask) TaskDelete(ObjLightTask);
+    ObjLightTask = nullptr;
+}
+
+void MuddyStartOne() { MuddyStart(0); }
+void MessagesLoad(const char* mh) { MsgerLoadStageMessages(mh); }
+
+void HintBoxLoad(const char* bh) {
+    if (!HintBoxMessageTable) HintBoxMessageTable = MessageLoadPrs(bh);
+}
+
+void* HuntFileLoad(const char* eh) {
+    EmeraldHintMessages = HintMessageLoad(eh);
+    return EmeraldHintMessages;
+}
+
+void HuntFileFree(void* file) {
+    if (file) MessageTableFree(static_cast<MessageTable*>(file));
+    if (EmeraldHintMessages == file) EmeraldHintMessages = nullptr;
+}
+
+void HuntTablesSet(const void* hints, const void*, int) {
+    EmeraldHintTable = static_cast<const EmeraldHintEntry*>(hints);
+}
+
+void HuntTablesClear(bool hintsToo) {
+    if (hintsToo) EmeraldHintTable = nullptr;
+}
+
+Task* BrokenSmokeStart() { return BrokenDownSmokeStart(0); }
+Task* FootstepsStart(Task* parent) { return ObjectAsiotoStart(parent, 0, 4, 3); }
+void SwitchesClear() { std::memset(SwitchStates, 0, sizeof SwitchStates); }
+
+void LandManagerDelete() {
+    if (LandManagerTask) TaskDelete(LandManagerTask);
+}
+
+} // namespace
+
+const StageServices StageServicesDefault = {
+    .twoPlayer = [] { return TwoPlayerMode != 0; },
+    .storyPlay = [] { return StoryKind != 0; },
+    .symbol = DataLibGetSymbol,
+    .bgmStart = BgmStartCreate,
+    .landInstall = LandInstall,
+    .landInstallWhole = LandInstallWhole,
+    .landDrawDistance = LandDrawDistance,
+    .billboardCombine = nullptr,
+    .landMapLoad = LandMapLoadFrom,
+    .landMapFree = LandMapFree,
+    .texturesLoad = TexturesLoad,
+    .texturesFree = TexlistTableFree,
+    .placementLoad = PlacementLoad,
+    .placementSet = PlacementSet,
+    .placementFree = PlacementFree,
+    .setObjectDelete = SetObjectEnd,
+    .camerasLoad = CameraFilesLoad,
+    .particlesStart = ParticlesStart,
+    .particlesFree = ParticleCoreDelete,
+    .lightDefaults = LightDefaults,
+    .lightFileLoad = LightFileLoad,
+    .musicFadeIn = BgmFadeIn,
+    .musicSetStage = BgmSetStageMusic,
+    .musicStop = BgmStop,
+    .clipRange = qzClipRangeSet,
+    .paths = Paths,
+    .killZones = [](const KillZoneEntry* list) { CreateKillPlayerFallingDownStageP(list); },
+    .motionsInstall = StageMotionsInstall,
+    .motionsRemove = StageMotionsRemove,
+    .hookInstall = StageHookSlotInstall,
+    .hookClear = StageHookSlotClear,
+    .splashTexturesLoad = [] { SplashLoadTextures(); },
+    .splashTexturesFree = SplashReleaseTextures,
+    .splashStart = SplashStart,
+    .fogStart = FogStart,
+    .fogLoad = [](const char* file, FogRecord* record) { FogLoadFile(file, record); },
+    .fogOff = FogOff,
+    .fogSet = QXVFogSet,
+    .fogReset = FogReset,
+    .fogColourAverage = nullptr,
+    .objectLightsStart = EfObjLightStart,
+    .objectLightsFree = ObjectLightsFree,
+    .muddyStart = MuddyStartOne,
+    .messagesLoad = MessagesLoad,
+    .messagesFree = MsgerFreeStageMessages,
+    .hintBoxLoad = HintBoxLoad,
+    .hintBoxFree = HintBoxMessagesFree,
+    .huntFileLoad = HuntFileLoad,
+    .huntFileFree = HuntFileFree,
+    .huntTablesSet = HuntTablesSet,
+    .huntTablesClear = HuntTablesClear,
+    .smokeStart = SmokeStart,
+    .whiteBreathStart = WhiteBreathStart,
+    .brokenSmokeStart = BrokenSmokeStart,
+    .footstepsStart = FootstepsStart,
+    .callbacksSet = nullptr,
+    .switchesClear = SwitchesClear,
+    .soundBank = SeLoadStageBank,
+    .radarSet = nullptr,
+    .landManagerDelete = LandManagerDelete,
+    .taskDelete = TaskDelete,
+    .fogStartDefault = FogStartDefault,
+    .soundTimed = [](Task* owner, int id, int priority, int volume, int frames) {
+        SePlayTimed(id, owner, priority, volume, frames);
+    },
+    .voicePlay = [](int voice) { VoicePlayNormal(voice); },
+    .missedByZone = PlayerMissedByZone,
+};
+
+const StageServices* StageServicesCurrent = &StageServicesDefault;

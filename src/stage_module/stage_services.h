@@ -1,0 +1,94 @@
+// What the stage frame asks of the rest of the program while it loads and
+// releases a stage: one entry a service, so that a test can put a recorder
+// in place of the real loading. StageServicesDefault holds the program's
+// own; an entry left null is a service not built yet, which the frame skips.
+#pragma once
+#include <cstdint>
+
+struct FogRecord;
+struct KillZoneEntry;
+struct LightSlot;
+struct ObjectList;
+struct PathRecord;
+struct SeBankTable;
+struct StageLandMap;
+struct StageMotionRow;
+struct Task;
+struct TexlistPair;
+struct qzTexList;
+
+struct StageServices {
+    // Game state read by the steps.
+    bool (*twoPlayer)();
+    bool (*storyPlay)();
+    void* (*symbol)(const char* name); // a data-library symbol; null when missing
+
+    Task* (*bgmStart)();
+    void (*landInstall)(const void* table); // effect pieces to the effect task, the rest to the land manager
+    void (*landInstallWhole)(const void* table);
+    void (*landDrawDistance)(void* table, float distance);
+    void (*billboardCombine)(int on);
+    void (*landMapLoad)(const char* picture, const StageLandMap* map);
+    void (*landMapFree)();
+    void (*texturesLoad)(const TexlistPair* table, qzTexList* const* const* models);
+    void (*texturesFree)(const TexlistPair* table, qzTexList* const* const* models);
+    void* (*placementLoad)(); // the default files, at least 2048 entries
+    void (*placementSet)(const ObjectList* list, void* placement);
+    void (*placementFree)(void* placement);
+    void (*setObjectDelete)();
+    void (*camerasLoad)();
+    void (*particlesStart)(); // when none runs
+    void (*particlesFree)();
+    void (*lightDefaults)(const LightSlot* first, const LightSlot* second);
+    void (*lightFileLoad)(const char* name);
+    void (*musicFadeIn)(int target);
+    void (*musicSetStage)(const char* track); // stored instead while a mini event is due
+    void (*musicStop)();
+    void (*clipRange)(float near, float far);
+    void (*paths)(const PathRecord* const* list);
+    void (*killZones)(const KillZoneEntry* list);
+    void (*motionsInstall)(const StageMotionRow* rows);
+    void (*motionsRemove)(const StageMotionRow* rows);
+    void (*hookInstall)(int slot);
+    void (*hookClear)(int slot);
+    void (*splashTexturesLoad)();
+    void (*splashTexturesFree)();
+    void (*splashStart)(int player);
+    void (*fogStart)(const char* file, FogRecord* record);
+    void (*fogLoad)(const char* file, FogRecord* record);
+    void (*fogOff)();
+    void (*fogSet)(int mode, float near, float far, std::uint32_t colour);
+    void (*fogReset)();
+    void (*fogColourAverage)(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+    void (*objectLightsStart)();
+    void (*objectLightsFree)();
+    void (*muddyStart)();
+    void (*messagesLoad)(const char* mh);
+    void (*messagesFree)();
+    void (*hintBoxLoad)(const char* bh); // when no hint-box file is loaded
+    void (*hintBoxFree)();
+    void* (*huntFileLoad)(const char* eh);
+    void (*huntFileFree)(void* file);
+    void (*huntTablesSet)(const void* hints, const void* candidates, int count);
+    void (*huntTablesClear)(bool hintsToo);
+    Task* (*smokeStart)(int player);
+    Task* (*whiteBreathStart)(int player);
+    Task* (*brokenSmokeStart)();
+    Task* (*footstepsStart)(Task* parent);
+    void (*callbacksSet)();
+    void (*switchesClear)();
+    void (*soundBank)(const char* name, const SeBankTable* table);
+    void (*radarSet)(bool stageValues);
+    void (*landManagerDelete)();
+    void (*taskDelete)(Task* task);
+
+    // What the per-frame hooks call.
+    void (*fogStartDefault)();
+    void (*soundTimed)(Task* owner, int id, int priority, int volume, int frames);
+    void (*voicePlay)(int voice);
+    void (*missedByZone)(int player);
+};
+
+extern const StageServices StageServicesDefault;
+// The services the frame calls; a test points it at its own and back.
+extern const StageServices* StageServicesCurrent;
