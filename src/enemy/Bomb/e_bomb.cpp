@@ -314,6 +314,13 @@ void DrawScaled(const EntityData* e, int which, float lift, float sx, float sy, 
     qzMtxPop();
 }
 
+// Puts back the colour override bits as they were, keeping what the model
+// drawing itself set meanwhile.
+void RestoreColourBits(std::uint32_t saved) {
+    constexpr std::uint32_t kColourBits = kQzFlagColorReplace | kQzFlagColorAdd;
+    qzControlFlags = (qzControlFlags & ~kColourBits) | (saved & kColourBits);
+}
+
 } // namespace
 
 EnemyTexSlot EnemyBombTexSlot;
@@ -453,7 +460,7 @@ void EnemyBombDisplay(Task* task) {
         }
         const bool large = e->command == kBombLarge;
         DrawScaled(e, large ? 2 : 0, 0.0f, e->scale.x, e->scale.y, e->scale.x, large && w ? w->auxV1.x : 1.0f);
-        qzControlFlags = flags;
+        RestoreColourBits(flags);
         for (int i = 0; i < 4; ++i) ConstantColor[i] = colour[i];
         return;
     }

@@ -120,6 +120,13 @@ void DrawAt(const EntityData* e, int which) {
     qzMtxPop();
 }
 
+// Puts back the colour override bits as they were, keeping what the model
+// drawing itself set meanwhile.
+void RestoreColourBits(std::uint32_t saved) {
+    constexpr std::uint32_t kColourBits = kQzFlagColorReplace | kQzFlagColorAdd;
+    qzControlFlags = (qzControlFlags & ~kColourBits) | (saved & kColourBits);
+}
+
 } // namespace
 
 EnemyTexSlot EnemyBulletTexSlot;
@@ -222,6 +229,6 @@ void EnemyBulletImageDisplay(Task* task) {
     ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 0.0f;
     qzControlFlags = (flags & ~kQzFlagColorReplace) | kQzFlagColorAdd;
     DrawAt(e, 1);
-    qzControlFlags = flags;
+    RestoreColourBits(flags);
     for (int i = 0; i < 4; ++i) ConstantColor[i] = colour[i];
 }

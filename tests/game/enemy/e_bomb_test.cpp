@@ -11,7 +11,13 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/world/enemy_work.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_object.h"
+#include "tests/game/draw_fixture.h"
 #include "tests/game/land_fixture.h"
+#include "tools/demodata/chunk_model_writer.h"
+#include "tools/testing/low_chunk_model.h"
 
 #include <cmath>
 #include <cstring>
@@ -472,6 +478,70 @@ TEST_F(EnemyBomb, EveryBlockGoesBackOnceItIsOver) {
     TaskDeleteAll();
     EXPECT_EQ(g_bombBlocks, 0);
     AllocatorInstall();
+}
+
+// --- Drawing ---
+
+class EnemyBombDraw : public drawtest::DrawTest {
+  protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        ASSERT_TRUE(qzVertexWorkInit());
+        qzMtxIdentityTop();
+        qzMtxTranslate(qzMatrixStack.top, 0.0f, 0.0f, -200.0f);
+        for (int i = 0; i < kBombModels; ++i) {
+            node_[i] = Low<qzObject>();
+            node_[i]->model = cube_.get();
+            node_[i]->scl[0] = node_[i]->scl[1] = node_[i]->scl[2] = 0.1f;
+        }
+    }
+    void TearDown() override {
+        for (auto& m : EnemyBombModels) m = nullptr;
+        DrawTest::TearDown();
+    }
+    // Draws with only model `which` present.
+    int DrawsWith(Task* t, int which) {
+        for (int i = 0; i < kBombModels; ++i) EnemyBombModels[i] = i == which ? node_[i] : nullptr;
+        rec()->ClearCalls();
+        t->display(t);
+        return static_cast<int>(Draws().size());
+    }
+    chunktest::LowChunkModel cube_{demodata::ChunkCube(1.0f, 0, 0xFFFFFFFFu, 0xFFFFFFFFu)};
+    qzObject* node_[kBombModels] = {};
+};
+
+// Which model each kind draws in each state: nothing in the blast but the
+// column of the column blast; the blink leaves the colour override as it
+// found it.
+TEST_F(EnemyBombDraw, EachKindDrawsItsModelAndNothingInItsBlast) {
+    struct Row {
+        int kind;
+        int state;
+        int model; // -1: nothing
+    };
+    const Row rows[] = {{kBombPlain, kBombFlying, 0},       {kBombPlain, kBombResting, 0},
+                        {kBombPlain, kBombGrowingIn, 0},    {kBombPlain, kBombBlast, -1},
+                        {kBombContact, kBombFlying, 1},     {kBombContact, kBombBlast, -1},
+                        {kBombLarge, kBombResting, 2},      {kBombLarge, kBombBlast, -1},
+                        {kBombColumn, kBombFlying, 1},      {kBombColumn, kBombColumnBlast, 3},
+                        {kBombRingPot, kBombFlying, 4},     {kBombRingPot, kBombBlast, -1}};
+    const qzVector at = {0.0f, 0.0f, 0.0f};
+    for (const Row& r : rows) {
+        Task* t = EnemyBombCreate(nullptr, &at, r.kind, kBombHeld);
+        ASSERT_NE(t, nullptr);
+        t->entity->command = static_cast<std::uint8_t>(r.kind); // the pot may have rolled a plain bomb
+        t->entity->action = static_cast<std::uint8_t>(r.state);
+        t->entity->scale = {5.0f, 1.0f, 1.0f};
+        DrawsWith(t, 0); // model drawing leaves its own state bits behind
+        const float colour[4] = {ConstantColor[0], ConstantColor[1], ConstantColor[2], ConstantColor[3]};
+        const std::uint32_t flags = qzControlFlags;
+        for (int m = 0; m < kBombModels; ++m)
+            EXPECT_EQ(DrawsWith(t, m) > 0, m == r.model) << "kind " << r.kind << " state " << r.state << " model " << m;
+        EXPECT_EQ(qzControlFlags, flags);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(ConstantColor[i], colour[i]);
+        EXPECT_EQ(qzMatrixStack.top, qzMatrixStack.base);
+        TaskDelete(t);
+    }
 }
 
 } // namespace e_bomb_test
