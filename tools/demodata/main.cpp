@@ -18,6 +18,7 @@
 #include "tools/demodata/textures/boot_logo_writer.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
 #include "tools/demodata/textures/enemy_effect_lists_writer.h"
+#include "tools/demodata/textures/enemy_shot_lists_writer.h"
 #include "tools/demodata/textures/extras_menus_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
 #include "tools/demodata/textures/emblem_result_writer.h"

@@ -8,6 +8,8 @@ namespace demodata {
 
 inline constexpr const char* kEnemyShotLists[3] = {"E_BULTEX", "E_CAPTEX", "E_BOMTEX"};
 inline constexpr int kEnemyShotPictures = 4;
+inline constexpr int kEnemyBulletPictures = kEnemyShotPictures;
+inline constexpr int kEnemyBombPictures = kEnemyShotPictures;
 // Global ids of the pictures, list i from kEnemyShotFirstId + 20 i.
 inline constexpr int kEnemyShotFirstId = 12000;
 
