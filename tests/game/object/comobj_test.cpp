@@ -9,6 +9,8 @@
 #include "src/player/player.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
+#include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
 #include "tests/game/object/object_fixture.h"
 #include "tools/demodata/stage_data_writer.h"
 
@@ -119,6 +121,40 @@ TEST_F(ComObjTest, PlacedClippedOutAndBackCollidedAndReleased) {
     // Released: the static model and list are not freed (ASan would tell).
     TaskDelete(t);
     EXPECT_FALSE(PlacementTable[0].flags & kPlacementLoaded);
+}
+
+// The release of objects that carry an enemy work (the item boxes): the work
+// in slot 2 lets go of a walker's lock, uncounts a counted tag, and is freed
+// with its slot cleared, once.
+TEST_F(ComObjTest, TheCommonReleaseLetsGoOfTheEnemyWorkInSlotTwo) {
+    static Task* g_released = nullptr;
+    void (*savedHook)(EnemyWork*) = EnemyLockOnReleaseHook;
+    EnemyLockOnReleaseHook = [](EnemyWork* w) {
+        g_released = w->lockOnMarker;
+        w->lockOnMarker = nullptr;
+    };
+    const std::uint8_t savedCount = EnemyTagCounters[7];
+    for (const bool counted : {false, true}) {
+        SCOPED_TRACE(counted);
+        Task* t = TaskCreateWithWork(kTaskEntity, 2, nullptr, "release test");
+        ASSERT_NE(t, nullptr);
+        EnemyWork* w = EnemyInit(t);
+        ASSERT_NE(w, nullptr);
+        w->lockOnMarker = t; // any task stands for the marker
+        w->tag = 7;
+        EnemyTagCounters[7] = 1;
+        if (counted) w->flags |= kEnemyCounted;
+        g_released = nullptr;
+        const std::size_t pending = DeferredReleasePending();
+        ObjectReleaseCommon(t);
+        EXPECT_EQ(g_released, t) << "the lock released";
+        EXPECT_EQ(EnemyTagCounters[7], counted ? 0 : 1);
+        EXPECT_EQ(t->work2, nullptr);
+        EXPECT_EQ(DeferredReleasePending(), pending + 1) << "the work freed, and only it";
+        TaskDelete(t); // nothing of the work is freed twice (ASan would tell)
+    }
+    EnemyTagCounters[7] = savedCount;
+    EnemyLockOnReleaseHook = savedHook;
 }
 
 TEST_F(ComObjTest, InitChoosesItsDisplayByFlagsAndModels) {
