@@ -480,23 +480,21 @@ void EnemyEmiExec(Task* task) {
     }
     EnemyWork* w = WorkOf(task);
     if (!HomeHeld(task, w) && ClipObjectByPlacementRange(task)) return;
-    bool died = false;
     switch (e->action) {
-    case kEmiWatch: died = Watch(task, e, w); break;
-    case kEmiTurn: died = Turn(task, e, w); break;
-    case kEmiCharge: died = Charge(task, e, w); break;
-    case kEmiRun: died = Run(task, e, w); break;
-    case kEmiBrake: died = Brake(task, e, w); break;
-    case kEmiCannon: died = Cannon(task, e, w); break;
-    case kEmiDoll: died = Damage(task, e, w); break;
-    case kEmiStagger: died = Stagger(task, e, w); break;
-    case kEmiSlide: died = Slide(task, e, w); break;
+    case kEmiWatch: Watch(task, e, w); break;
+    case kEmiTurn: Turn(task, e, w); break;
+    case kEmiCharge: Charge(task, e, w); break;
+    case kEmiRun: Run(task, e, w); break;
+    case kEmiBrake: Brake(task, e, w); break;
+    case kEmiCannon: Cannon(task, e, w); break;
+    case kEmiDoll: Damage(task, e, w); break;
+    case kEmiStagger: Stagger(task, e, w); break;
+    case kEmiSlide: Slide(task, e, w); break;
     case kEmiDying:
         ObjectRetire(task);
         return;
     default: break;
     }
-    if (died) SeStopByOwner(task);
     ++e->counter;
     if (e->colli && e->colli->shapes) {
         std::uint8_t& contact = e->colli->shapes[0].contact;

@@ -11,6 +11,9 @@
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/enemy/Bullet/e_bullet.h"
+#include "src/enemy/Capt/e_capt.h"
+#include "src/enemy/Laser/e_laser.h"
+#include "src/enemy/enemy_motion.h"
 #include "src/enemy/ai/e_ai.h"
 #include "src/enemy/enemy_damage.h"
 #include "src/player/player.h"
@@ -269,6 +272,64 @@ TEST_F(AiTest, ItStandsUpShootsIsDestroyedAndGivesEverythingBack) {
     EXPECT_EQ(CountTasks("dmyEnemy"), 1);
     EXPECT_EQ(CountTasks("MurakDrive"), 1);
     ExpectReleased();
+}
+
+// Whether a child task of `t` runs `exec`.
+bool HasChild(Task* t, TaskFunc exec) {
+    for (Task* c = t->firstChild; c; c = c->next == t->firstChild ? nullptr : c->next)
+        if (c->exec == exec) return true;
+    return false;
+}
+
+// At the shot frame of motion 5 the capture trooper fires its bubble, or a
+// bullet when its target is already held; the gun trooper a bullet; the
+// laser trooper, standing, starts its bolt at once.
+TEST_F(AiTest, EachWeaponFiresItsShot) {
+    struct Row {
+        const char* what;
+        int variant;
+        int motion;
+        std::uint8_t playerAction;
+        TaskFunc shot;
+    } rows[] = {
+        {"capture trooper", kAiCaptFixed, 5, 1, EnemyCapturingBulletExecutor},
+        {"capture trooper, its target held", kAiCaptFixed, 5, kCaptPlayerAction, EnemyBulletExec},
+        {"gun trooper", kAiGunFixed, 5, 1, EnemyBulletExec},
+        {"laser trooper", kAiLaserFixed, 3, 1, EnemyLaserExec},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TearDown();
+        SetUp();
+        Task* t = Trooper(r.variant);
+        ASSERT_NE(t, nullptr);
+        EnemyWork* w = Work(t);
+        PlayerAt(50, 0, 0);
+        PlayerEntities[0]->action = r.playerAction;
+        t->entity->action = kAiFight;
+        t->entity->counter = 60; // 61 after this frame's count: past the interval
+        w->motion.current = w->motion.request = static_cast<std::int8_t>(r.motion);
+        w->motion.mode = static_cast<std::uint8_t>(AiMotionTable[r.motion].playMode);
+        w->motion.frame = 1.05f;
+        EnemyAiExec(t);
+        for (TaskFunc shot : {EnemyCapturingBulletExecutor, EnemyBulletExec, EnemyLaserExec})
+            EXPECT_EQ(HasChild(t, shot), shot == r.shot);
+    }
+}
+
+// One frame short of the interval nothing is fired.
+TEST_F(AiTest, NothingIsFiredBeforeTheInterval) {
+    Task* t = Trooper(kAiGunFixed);
+    ASSERT_NE(t, nullptr);
+    EnemyWork* w = Work(t);
+    PlayerAt(50, 0, 0);
+    t->entity->action = kAiFight;
+    t->entity->counter = 59; // 60 after this frame's count: not past the interval
+    w->motion.current = w->motion.request = 5;
+    w->motion.mode = kEnemyPlayOnceNext;
+    w->motion.frame = 1.05f;
+    EnemyAiExec(t);
+    EXPECT_FALSE(HasChild(t, EnemyBulletExec));
 }
 
 } // namespace e_ai_test

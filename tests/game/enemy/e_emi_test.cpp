@@ -249,4 +249,32 @@ TEST_F(EmiTest, TheArmourThrowsBackAPlayerWhoTouchesItWithoutAttacking) {
     EXPECT_FALSE(Commands(0).empty()) << "the player was launched";
 }
 
+// A robot far from its home stays while a player is within the placement
+// range of its home; otherwise the ordinary clip, measured from the robot.
+TEST_F(EmiTest, PlayersNearItsHomeKeepARobotThatChasedAway) {
+    const ObjectListEntry ownRange = {kTaskEntity, 2, kObjectListOwnRange, 10000.0f, EnemyEmiExec, "E EMI"};
+    struct Row {
+        const char* what;
+        qzVector player;
+        bool kept;
+    } rows[] = {
+        {"a player 100 from home", {0.0f, 0.0f, 100.0f}, true},
+        {"a player 101 from home", {0.0f, 0.0f, 101.0f}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TearDown();
+        SetUp();
+        AddPlayer(0, {0.0f, 0.0f, 30.0f});
+        Place(ownRange, {0.0f, 0.0f, 0.0f}, {0, 0x00FF, 0}, {0.0f, 0.0f, kRangeParam});
+        Step(3);
+        Task* t = Alive();
+        ASSERT_NE(t, nullptr);
+        t->entity->pos = {150.0f, 0.0f, 0.0f};
+        PlayerEntities[0]->pos = r.player;
+        EnemyEmiExec(t);
+        EXPECT_EQ(t->exec != TaskDelete, r.kept);
+    }
+}
+
 } // namespace e_emi_test
