@@ -317,6 +317,31 @@ TEST_F(AiTest, EachWeaponFiresItsShot) {
     }
 }
 
+// The shield trooper lowers its shield to fire its laser and raises it
+// again. The bolt leaves as the lowering motion ends, and the shield counts
+// as down from the next frame, when the charging bolt has marked it.
+TEST_F(AiTest, TheShieldComesDownOnlyForTheLaser) {
+    AddPlayer(0, {50.0f, 0.0f, 0.0f});
+    Place(kAiRow, {0.0f, 0.0f, 0.0f}, {20, 0x00FF, 30}, {static_cast<float>(kAiShielder), 2.0f, kRangeParam});
+    bool down = false, laserWhileDown = false, upAgain = false;
+    int boltFramesBeforeDown = 0;
+    for (int i = 0; i < 400 && !upAgain; ++i) {
+        Step(1);
+        Task* t = Alive();
+        ASSERT_NE(t, nullptr);
+        const bool isDown = t->entity->mode == 0;
+        const bool laser = HasChild(t, EnemyLaserExec);
+        if (isDown) down = true;
+        if (isDown && laser) laserWhileDown = true;
+        if (!isDown && laser && !down) ++boltFramesBeforeDown;
+        if (down && !isDown) upAgain = true;
+    }
+    EXPECT_TRUE(down);
+    EXPECT_TRUE(laserWhileDown);
+    EXPECT_EQ(boltFramesBeforeDown, 1) << "the bolt's first frame only";
+    EXPECT_TRUE(upAgain);
+}
+
 // One frame short of the interval nothing is fired.
 TEST_F(AiTest, NothingIsFiredBeforeTheInterval) {
     Task* t = Trooper(kAiGunFixed);

@@ -9,6 +9,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
+#include "src/enemy/Light/e_light.h"
 #include "src/enemy/emi/e_emi.h"
 #include "src/enemy/enemy_damage.h"
 #include "src/world/enemy_work.h"
@@ -210,15 +211,18 @@ TEST_F(EmiTest, APlacedRobotStartsOnTheFloorWithItsLedgeGuard) {
 TEST_F(EmiTest, ItChargesThePlayerIsDestroyedAndGivesEverythingBack) {
     AddPlayer(0, {60.0f, 0.0f, 0.0f});
     Place(kEmiRow, {0.0f, 0.0f, 0.0f}, {0, 0x00FF, 0}, {0.0f, 0.0f, kRangeParam});
-    bool charged = false, ran = false;
+    bool charged = false, ran = false, jets = false;
     for (int i = 0; i < 200 && !ran; ++i) {
         Step(1);
         if (Task* t = Placed()) {
             charged = charged || t->entity->action == kEmiCharge;
             ran = t->entity->action == kEmiRun;
+            for (Task* c = t->firstChild; c && !jets; c = c->next == t->firstChild ? nullptr : c->next)
+                jets = charged && c->exec == EnemyJetExec;
         }
     }
     EXPECT_TRUE(charged);
+    EXPECT_TRUE(jets) << "its jets fire while it charges";
     EXPECT_TRUE(ran) << "after its 100 frames of charging";
     Task* t = Placed();
     ASSERT_NE(t, nullptr);
