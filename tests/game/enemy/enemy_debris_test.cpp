@@ -6,6 +6,7 @@
 
 #include "platform/crt/crt_rand.h"
 #include "platform/fs/host_path.h"
+#include "platform/memory/game_alloc.h"
 #include "port/loading_jobs.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
