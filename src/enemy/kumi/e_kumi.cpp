@@ -222,7 +222,8 @@ void Create(Task* task) {
     w->turnStep = 384;
     w->velocity.x = 0.4f;
     if (v == kKumiMoving || v == kKumiMovingElec) {
-        const float ground = GroundHeightAt(e->pos.x, e->pos.y, e->pos.z, nullptr);
+        std::int32_t tilt[3] = {0, 0, 0};
+        const float ground = GroundHeightAt(e->pos.x, e->pos.y, e->pos.z, tilt);
         w->footOffset = ground <= kNoGround ? -20.0f : ground - e->pos.y;
     }
 
@@ -477,15 +478,16 @@ void WarpWait(EntityData* e, EnemyWork* w) {
     Turn(e, w);
 }
 
-int HumVolume(const EntityData* e, const EnemyWork* w) {
+// The hover hum's volume by state; false in the states without it.
+bool HumVolume(const EntityData* e, const EnemyWork* w, int* volume) {
     switch (e->action) {
     case kKumiPatrol:
     case kKumiDischarge:
     case kKumiBomber:
-    case kKumiGunner: return 10;
+    case kKumiGunner: *volume = 10; return true;
     case kKumiWarpIn:
-    case kKumiWarpOut: return static_cast<int>(w->auxF1 * 127.0f + 10.0f);
-    default: return 0;
+    case kKumiWarpOut: *volume = static_cast<int>(w->auxF1 * 127.0f + 10.0f); return true;
+    default: return false;
     }
 }
 
@@ -595,10 +597,8 @@ void EnemyKumi(Task* task) {
     EnemyWork* w = WorkOf(task);
     if (!Stopped()) {
         EnemyEndFrame(w, e);
-        if (e->action != kKumiWarpWait) {
-            const int volume = HumVolume(e, w);
-            if (e->action != kKumiDying) SePlayOwnedIfIdleAt(0x400D, &e->pos.x, task, volume, 164);
-        }
+        int volume = 0;
+        if (HumVolume(e, w, &volume)) SePlayOwnedIfIdleAt(0x400D, &e->pos.x, task, volume, 164);
         EnemyMotionUpdate(&w->motion);
         Lights(task, e);
     }
