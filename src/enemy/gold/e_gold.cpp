@@ -102,7 +102,7 @@ void Show(Task* task, EntityData* e, EnemyWork* w) {
     ++w->auxI8;
     if (Damage(task, e, w)) return;
     if (!Stopped()) ++e->counter;
-    if (e->counter > static_cast<std::uint16_t>(w->timer)) {
+    if (e->counter > w->timer) {
         e->action = kGoldWarpOut;
         e->counter = 0;
         SetSight(e, false);

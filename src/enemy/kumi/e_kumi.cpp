@@ -140,16 +140,13 @@ void SetFlag(EntityData* e, std::uint16_t flag, bool on) {
     e->flags = static_cast<std::uint16_t>(on ? e->flags | flag : e->flags & ~flag);
 }
 
+// The variant's own archive; the electric ones also the discharge's.
 void LoadTextures(int variant) {
-    EnemyTexLoad(&KumiTexSlot, kKumiTexArchive);
-    switch (variant) {
-    case kKumiElec:
-    case kKumiMovingElec: EnemyTexLoad(&KumiElecTexSlot, kKumiElecTexArchive); break;
-    case kKumiGun: EnemyTexLoad(&KumiGunTexSlot, kKumiGunTexArchive); break;
-    case kKumiBumper: EnemyTexLoad(&KumiBumperTexSlot, kKumiBumperTexArchive); break;
-    case kKumiBomb: EnemyTexLoad(&KumiBombTexSlot, kKumiBombTexArchive); break;
-    default: break;
-    }
+    if (variant == kKumiElec || variant == kKumiMovingElec) EnemyTexLoad(&KumiElecTexSlot, kKumiElecTexArchive);
+    const char* const archives[kKumiVariants] = {kKumiTexArchive,    kKumiTexArchive, kKumiTexArchive,
+                                                 kKumiTexArchive,    kKumiGunTexArchive, kKumiTexArchive,
+                                                 kKumiBumperTexArchive, kKumiBombTexArchive};
+    EnemyTexLoad(kVariants[variant].tex, archives[variant]);
 }
 
 // --- Creation ---
@@ -421,7 +418,7 @@ void Patrol(Task* task, EntityData* e, EnemyWork* w) {
             e->counter = 0;
             e->index = 0;
         }
-        if (e->counter > static_cast<std::uint16_t>(w->timer)) {
+        if (e->counter > w->timer) {
             if (w->motion.current != 3) {
                 w->motion.request = 3;
                 return;
@@ -459,7 +456,7 @@ void Bomber(Task* task, EntityData* e, EnemyWork* w) {
     }
     if (Damage(task, e, w)) return;
     if (!Stopped()) ++e->counter;
-    if (e->counter > static_cast<std::uint16_t>(w->timer)) {
+    if (e->counter > w->timer) {
         const qzVector below{e->pos.x, e->pos.y - 6.0f, e->pos.z};
         EnemyBombCreate(nullptr, &below, w->param, 1);
         e->counter = 0;

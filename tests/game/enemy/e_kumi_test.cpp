@@ -251,6 +251,20 @@ TEST_F(KumiTest, TheBomberTakesItsBombKindAndCirclesItsHome) {
     EXPECT_EQ(e->action, kKumiBomber);
 }
 
+TEST_F(KumiTest, TheBomberDropsABombOnceItsIntervalHasPassed) {
+    struct Row {
+        int counter, after;
+    } rows[] = {{8, 9}, {9, 0}, {30, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.counter);
+        Task* t = Robot(7.0f, {0.0f, 30.0f, 0.0f}, 9.0f, 50.0f);
+        t->entity->counter = static_cast<std::uint16_t>(row.counter);
+        Run(t);
+        EXPECT_EQ(t->entity->counter, row.after);
+        TaskDeleteAll();
+    }
+}
+
 TEST_F(KumiTest, TheElectricRobotsStartTheirCycleFromThePhaseAndFrame) {
     struct Row {
         float variant;
