@@ -41,11 +41,16 @@ const CollisionShape kBody = BodyShape();
 // The model as its one body piece.
 const qzObject* g_pieces[2];
 
-EnemyWork* WorkOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
-bool Stopped() { return TimeStopMask != 0; }
+EnemyWork* WorkOf(Task* task) {
+    return static_cast<EnemyWork*>(task->work2);
+}
+bool Stopped() {
+    return TimeStopMask != 0;
+}
 
 void SetSight(EntityData* e, bool on) {
-    e->flags = static_cast<std::uint16_t>(on ? e->flags | kGoldPlayerInSight : e->flags & ~kGoldPlayerInSight);
+    e->flags =
+        static_cast<std::uint16_t>(on ? e->flags | kGoldPlayerInSight : e->flags & ~kGoldPlayerInSight);
 }
 
 void Create(Task* task) {
@@ -96,8 +101,8 @@ void Show(Task* task, EntityData* e, EnemyWork* w) {
     const int seen = EnemyPlayerInSight(w, e);
     SetSight(e, seen != 0);
     if (seen && !Stopped()) EnemyTurnToPlayer(e, seen - 1, w);
-    const std::uint32_t angle =
-        static_cast<std::uint32_t>(e->rot.z) * static_cast<std::uint32_t>(w->auxI8) + static_cast<std::uint32_t>(e->rot.x);
+    const std::uint32_t angle = static_cast<std::uint32_t>(e->rot.z) * static_cast<std::uint32_t>(w->auxI8) +
+                                static_cast<std::uint32_t>(e->rot.x);
     e->pos.y = w->home.y + e->scale.y * qzSinAng(static_cast<std::int32_t>(angle & 0xFFFF));
     ++w->auxI8;
     if (Damage(task, e, w)) return;
@@ -125,8 +130,12 @@ void EnemyGold(Task* task) {
     EnemyWork* w = WorkOf(task);
     const std::uint8_t before = e->action;
     switch (e->action) {
-    case kGoldCreate: Create(task); return;
-    case kGoldShow: Show(task, e, w); break;
+    case kGoldCreate:
+        Create(task);
+        return;
+    case kGoldShow:
+        Show(task, e, w);
+        break;
     case kGoldWait:
         if (EnemyPlayerInSight(w, e)) {
             e->action = kGoldWarpIn;
@@ -153,7 +162,8 @@ void EnemyGold(Task* task) {
         e->action = kGoldRetire;
         ObjectRetire(task);
         return;
-    default: break;
+    default:
+        break;
     }
     if (!Stopped()) {
         EnemyEndFrame(w, e);

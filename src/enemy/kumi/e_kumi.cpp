@@ -31,25 +31,26 @@
 #include <cmath>
 
 const char* const KumiVariantNames[kKumiVariants] = {
-    "< ENEMY KUMI FIXED >",  "< ENEMY KUMI MOVING >", "< ENEMY KUMI ELEC. DISCHARGE >", "< ENEMY KUMI MOVING ELEC. >",
-    "< ENEMY KUMI GUNNER >", "< ENEMY KUMI WARP! >",  "< ENEMY KUMI BUMPER >",          "< ENEMY KUMI BOMBER >",
+    "< ENEMY KUMI FIXED >",        "< ENEMY KUMI MOVING >", "< ENEMY KUMI ELEC. DISCHARGE >",
+    "< ENEMY KUMI MOVING ELEC. >", "< ENEMY KUMI GUNNER >", "< ENEMY KUMI WARP! >",
+    "< ENEMY KUMI BUMPER >",       "< ENEMY KUMI BOMBER >",
 };
 
 EnemyMotionEntry KumiMotionTable[kKumiMotionEntries] = {
-    {nullptr, kEnemyPlayLoop, 0, 1.0f, 0.08f},     // idle (base)
-    {nullptr, kEnemyPlayLoop, 1, 1.0f, 0.08f},     // idle (bomber)
-    {nullptr, kEnemyPlayLoop, 2, 1.0f, 0.08f},     // idle (gunner)
-    {nullptr, kEnemyPlayOnceNext, 2, 1.0f, 0.2f},  // the gunner's shot
+    {nullptr, kEnemyPlayLoop, 0, 1.0f, 0.08f},       // idle (base)
+    {nullptr, kEnemyPlayLoop, 1, 1.0f, 0.08f},       // idle (bomber)
+    {nullptr, kEnemyPlayLoop, 2, 1.0f, 0.08f},       // idle (gunner)
+    {nullptr, kEnemyPlayOnceNext, 2, 1.0f, 0.2f},    // the gunner's shot
     {nullptr, kEnemyPlaySetByEnemy, 4, 1.0f, 0.08f}, // idle (bumper)
-    {nullptr, kEnemyPlayOnceNext, 4, 1.0f, 0.08f}, // the bumper throws a player
+    {nullptr, kEnemyPlayOnceNext, 4, 1.0f, 0.08f},   // the bumper throws a player
 };
 
 KumiModelSet KumiModels;
 const char* const KumiBodySymbols[4] = {"object_e_kumi", "object_e_kumi_gunner", "object_e_kumi_bumper",
                                         "object_e_kumi_bomber"};
 const char* const KumiMotionSymbols[kKumiMotionEntries] = {"motion_e_kumi",        "motion_e_kumi_bomber",
-                                                            "motion_e_kumi_gunner", "motion_e_kumi_shot",
-                                                            "motion_e_kumi_bumper", "motion_e_kumi_throw"};
+                                                           "motion_e_kumi_gunner", "motion_e_kumi_shot",
+                                                           "motion_e_kumi_bumper", "motion_e_kumi_throw"};
 const char* const KumiDischargeSymbol = "object_e_kumi_pika";
 const char* const KumiDischargePoseSymbol = "motion_e_kumi_pika";
 const char* const KumiDischargeShapeSymbol = "shape_e_kumi_pika";
@@ -76,14 +77,18 @@ struct VariantRow {
     EnemyTexSlot* tex;
 };
 const VariantRow kVariants[kKumiVariants] = {
-    {kKumiPatrol, kBodyBase, 0, 0, 9.0f, &KumiTexSlot},         {kKumiPatrol, kBodyBase, 0, 0, 9.0f, &KumiTexSlot},
-    {kKumiPatrol, kBodyBase, 0, 1, 15.0f, &KumiTexSlot},        {kKumiPatrol, kBodyBase, 0, 1, 15.0f, &KumiTexSlot},
-    {kKumiGunner, kBodyGunner, 2, 0, 9.0f, &KumiGunTexSlot},    {kKumiWarpWait, kBodyBase, 0, 0, 9.0f, &KumiTexSlot},
-    {kKumiPatrol, kBodyBumper, 4, 2, 18.0f, &KumiBumperTexSlot}, {kKumiBomber, kBodyBomber, 1, 0, 9.0f, &KumiBombTexSlot},
+    {kKumiPatrol, kBodyBase, 0, 0, 9.0f, &KumiTexSlot},
+    {kKumiPatrol, kBodyBase, 0, 0, 9.0f, &KumiTexSlot},
+    {kKumiPatrol, kBodyBase, 0, 1, 15.0f, &KumiTexSlot},
+    {kKumiPatrol, kBodyBase, 0, 1, 15.0f, &KumiTexSlot},
+    {kKumiGunner, kBodyGunner, 2, 0, 9.0f, &KumiGunTexSlot},
+    {kKumiWarpWait, kBodyBase, 0, 0, 9.0f, &KumiTexSlot},
+    {kKumiPatrol, kBodyBumper, 4, 2, 18.0f, &KumiBumperTexSlot},
+    {kKumiBomber, kBodyBomber, 1, 0, 9.0f, &KumiBombTexSlot},
 };
 
-CollisionShape Shape(std::uint8_t kind, std::uint8_t contact, std::uint8_t damage, std::uint32_t flags, qzVector centre,
-                     float a, float b) {
+CollisionShape Shape(std::uint8_t kind, std::uint8_t contact, std::uint8_t damage, std::uint32_t flags,
+                     qzVector centre, float a, float b) {
     CollisionShape s{};
     s.kind = kind;
     s.contact = contact;
@@ -110,11 +115,21 @@ const qzObject* g_pieces[4][kMaxPieces + 1];
 // The single discharge picture the ball is drawn with.
 qzTexList g_pikaList;
 
-EnemyWork* WorkOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
-bool Stopped() { return TimeStopMask != 0; }
-float SinA(std::uint32_t angle) { return qzSinAng(static_cast<std::int32_t>(angle & 0xFFFF)); }
-float CosA(std::uint32_t angle) { return qzCosAng(static_cast<std::int32_t>(angle & 0xFFFF)); }
-std::uint32_t Frame() { return StageFrameCounter; }
+EnemyWork* WorkOf(Task* task) {
+    return static_cast<EnemyWork*>(task->work2);
+}
+bool Stopped() {
+    return TimeStopMask != 0;
+}
+float SinA(std::uint32_t angle) {
+    return qzSinAng(static_cast<std::int32_t>(angle & 0xFFFF));
+}
+float CosA(std::uint32_t angle) {
+    return qzCosAng(static_cast<std::int32_t>(angle & 0xFFFF));
+}
+std::uint32_t Frame() {
+    return StageFrameCounter;
+}
 
 // Integer part of a float kept inside a 16-bit timer's range.
 std::int16_t WholePart(float f, int lo, int hi) {
@@ -125,7 +140,8 @@ std::int16_t WholePart(float f, int lo, int hi) {
 
 // A local point turned by the facing and moved to the position.
 qzVector LocalPoint(const EntityData* e, float x, float y, float z) {
-    const float c = CosA(static_cast<std::uint32_t>(e->rot.y)), s = SinA(static_cast<std::uint32_t>(e->rot.y));
+    const float c = CosA(static_cast<std::uint32_t>(e->rot.y)),
+                s = SinA(static_cast<std::uint32_t>(e->rot.y));
     return {e->pos.x + c * x + s * z, e->pos.y + y, e->pos.z + c * z - s * x};
 }
 
@@ -142,9 +158,10 @@ void SetFlag(EntityData* e, std::uint16_t flag, bool on) {
 
 // The variant's own archive; the electric ones also the discharge's.
 void LoadTextures(int variant) {
-    if (variant == kKumiElec || variant == kKumiMovingElec) EnemyTexLoad(&KumiElecTexSlot, kKumiElecTexArchive);
-    const char* const archives[kKumiVariants] = {kKumiTexArchive,    kKumiTexArchive, kKumiTexArchive,
-                                                 kKumiTexArchive,    kKumiGunTexArchive, kKumiTexArchive,
+    if (variant == kKumiElec || variant == kKumiMovingElec)
+        EnemyTexLoad(&KumiElecTexSlot, kKumiElecTexArchive);
+    const char* const archives[kKumiVariants] = {kKumiTexArchive,       kKumiTexArchive,    kKumiTexArchive,
+                                                 kKumiTexArchive,       kKumiGunTexArchive, kKumiTexArchive,
                                                  kKumiBumperTexArchive, kKumiBombTexArchive};
     EnemyTexLoad(kVariants[variant].tex, archives[variant]);
 }
@@ -179,9 +196,12 @@ void Create(Task* task) {
         // A period below 0 would make the cycle empty or negative: none is shorter than 0.
         w->timer = WholePart(e->scale.y, 0, 0x7FFF - 302);
         e->scale.y = 2.0f;
-        e->counter = static_cast<std::uint16_t>(((rx & 0xFF) + f) % static_cast<std::uint32_t>(w->timer + 302));
+        e->counter =
+            static_cast<std::uint16_t>(((rx & 0xFF) + f) % static_cast<std::uint32_t>(w->timer + 302));
         break;
-    case kKumiBumper: w->auxV1.y = static_cast<float>(rx & 0xFF); break;
+    case kKumiBumper:
+        w->auxV1.y = static_cast<float>(rx & 0xFF);
+        break;
     case kKumiGun: {
         w->param = static_cast<std::uint8_t>(rx & 0x0F);
         if (rx & 0xF0) e->flags |= kKumiBulletsThroughLand;
@@ -207,7 +227,8 @@ void Create(Task* task) {
         w->auxV1.y = 0.0f;
         e->rot.z &= ~1;
         break;
-    default: break;
+    default:
+        break;
     }
     e->rot.x &= 0xFF00;
     EnemyMotionUpdate(&w->motion);
@@ -229,8 +250,12 @@ void Create(Task* task) {
     const std::uint32_t s = static_cast<std::uint32_t>(e->rot.z), p = static_cast<std::uint32_t>(e->rot.x);
     switch (v) {
     case kKumiMoving:
-    case kKumiMovingElec: e->pos.y = w->home.y + a * SinA(s * f); break;
-    case kKumiWarp: e->pos.y = w->home.y + a * SinA(p); break;
+    case kKumiMovingElec:
+        e->pos.y = w->home.y + a * SinA(s * f);
+        break;
+    case kKumiWarp:
+        e->pos.y = w->home.y + a * SinA(p);
+        break;
     case kKumiBomb: {
         const std::uint32_t angle = (s * f + static_cast<std::uint32_t>(w->auxI1)) & 0xFFFF;
         e->rot.y = static_cast<std::int32_t>(angle);
@@ -239,7 +264,9 @@ void Create(Task* task) {
         e->pos.y = w->home.y + a * SinA(s * f);
         break;
     }
-    default: e->pos.y = w->home.y + a * SinA(s * f + p); break;
+    default:
+        e->pos.y = w->home.y + a * SinA(s * f + p);
+        break;
     }
 
     KumiModelsLoad();
@@ -335,7 +362,8 @@ void Fly(EntityData* e, EnemyWork* w) {
     if (v.x < 0.1f) v.x = 0.1f;
     if (v.x > 0.4f) v.x = 0.4f;
     e->pos.y += a * (SinA(s * f) - SinA(s * (f - 1)));
-    const float c = CosA(static_cast<std::uint32_t>(e->rot.y)), sn = SinA(static_cast<std::uint32_t>(e->rot.y));
+    const float c = CosA(static_cast<std::uint32_t>(e->rot.y)),
+                sn = SinA(static_cast<std::uint32_t>(e->rot.y));
     e->pos.x += c * v.x + sn * v.z;
     e->pos.y += v.y;
     e->pos.z += c * v.z - sn * v.x;
@@ -399,7 +427,8 @@ void Patrol(Task* task, EntityData* e, EnemyWork* w) {
         if (v == kKumiMoving || v == kKumiMovingElec) {
             Fly(e, w);
         } else if (v == kKumiWarp) {
-            const std::uint32_t s = static_cast<std::uint32_t>(e->rot.z), p = static_cast<std::uint32_t>(e->rot.x);
+            const std::uint32_t s = static_cast<std::uint32_t>(e->rot.z),
+                                p = static_cast<std::uint32_t>(e->rot.x);
             e->pos.y = w->home.y + e->scale.y * SinA(s * static_cast<std::uint32_t>(w->auxI8) + p);
             ++w->auxI8;
         } else {
@@ -451,8 +480,8 @@ void Bomber(Task* task, EntityData* e, EnemyWork* w) {
         const std::uint32_t r = static_cast<std::uint32_t>(e->rot.y);
         e->pos.x = w->home.x + e->scale.z * CosA(r + 0x4000);
         e->pos.z = w->home.z - e->scale.z * SinA(r + 0x4000);
-        e->rot.y = static_cast<std::int32_t>((static_cast<std::uint32_t>(e->rot.z) * Frame() +
-                                              static_cast<std::uint32_t>(w->auxI1)) & 0xFFFF);
+        e->rot.y = static_cast<std::int32_t>(
+            (static_cast<std::uint32_t>(e->rot.z) * Frame() + static_cast<std::uint32_t>(w->auxI1)) & 0xFFFF);
     }
     if (Damage(task, e, w)) return;
     if (!Stopped()) ++e->counter;
@@ -481,10 +510,15 @@ bool HumVolume(const EntityData* e, const EnemyWork* w, int* volume) {
     case kKumiPatrol:
     case kKumiDischarge:
     case kKumiBomber:
-    case kKumiGunner: *volume = 10; return true;
+    case kKumiGunner:
+        *volume = 10;
+        return true;
     case kKumiWarpIn:
-    case kKumiWarpOut: *volume = static_cast<int>(w->auxF1 * 127.0f + 10.0f); return true;
-    default: return false;
+    case kKumiWarpOut:
+        *volume = static_cast<int>(w->auxF1 * 127.0f + 10.0f);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -513,7 +547,8 @@ void KumiModelsLoad() {
         CollectPieces(KumiModels.bodies[i], g_pieces[i], n);
         g_pieces[i][n] = nullptr;
     }
-    if (!KumiModels.discharge) KumiModels.discharge = static_cast<const qzObject*>(DataLibGetSymbol(KumiDischargeSymbol));
+    if (!KumiModels.discharge)
+        KumiModels.discharge = static_cast<const qzObject*>(DataLibGetSymbol(KumiDischargeSymbol));
     if (!KumiModels.dischargePose)
         KumiModels.dischargePose = static_cast<const qzMotion*>(DataLibGetSymbol(KumiDischargePoseSymbol));
     if (!KumiModels.dischargeShape)
@@ -567,8 +602,12 @@ void EnemyKumi(Task* task) {
         if (!WorkOf(task) || task->exec == TaskDelete) return;
         break;
     case kKumiPatrol:
-    case kKumiGunner: Patrol(task, e, WorkOf(task)); break;
-    case kKumiWarpWait: WarpWait(e, WorkOf(task)); break;
+    case kKumiGunner:
+        Patrol(task, e, WorkOf(task));
+        break;
+    case kKumiWarpWait:
+        WarpWait(e, WorkOf(task));
+        break;
     case kKumiWarpIn:
         if (KumiWarpInStep(e, WorkOf(task))) {
             e->action = kKumiPatrol;
@@ -582,14 +621,19 @@ void EnemyKumi(Task* task) {
             CollisionShapeDisable(task, 0);
         }
         break;
-    case kKumiDischarge: Discharge(task, e, WorkOf(task)); break;
-    case kKumiBomber: Bomber(task, e, WorkOf(task)); break;
+    case kKumiDischarge:
+        Discharge(task, e, WorkOf(task));
+        break;
+    case kKumiBomber:
+        Bomber(task, e, WorkOf(task));
+        break;
     case kKumiDying:
     case kKumiRetire:
         e->action = kKumiRetire;
         ObjectRetire(task);
         return;
-    default: break;
+    default:
+        break;
     }
     EnemyWork* w = WorkOf(task);
     if (!Stopped()) {
@@ -630,7 +674,8 @@ void KumiDrawModel(const EntityData* e, const EnemyWork* w, float hscale, bool f
     }
     if (faded) {
         qzControlFlags = savedFlags;
-        for (int i = 0; i < 4; ++i) ConstantColor[i] = savedColour[i];
+        for (int i = 0; i < 4; ++i)
+            ConstantColor[i] = savedColour[i];
     }
     qzMtxPop();
 }
@@ -666,8 +711,8 @@ void KumiDischargeDisplay(Task* task) {
     }
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (KumiModels.dischargePose && KumiModels.dischargeShape)
-        qzObjectDrawShapeMotionClipped(KumiModels.dischargePose, KumiModels.dischargeShape, KumiModels.discharge,
-                                       static_cast<float>(w->timer2));
+        qzObjectDrawShapeMotionClipped(KumiModels.dischargePose, KumiModels.dischargeShape,
+                                       KumiModels.discharge, static_cast<float>(w->timer2));
     else
         qzObjectDraw(KumiModels.discharge);
     qzFogSwitch(1);

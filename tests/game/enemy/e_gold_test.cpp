@@ -26,7 +26,7 @@ qzMotion g_motion;
 qzObject g_body;
 
 class GoldTest : public objecttest::ObjectTest {
-protected:
+  protected:
     void SetUp() override {
         ObjectTest::SetUp();
         std::memset(EnemyTagCounters, 0, sizeof EnemyTagCounters);
@@ -106,22 +106,17 @@ TEST_F(GoldTest, TheStateMachine) {
         int counter;
         int next;
     } rows[] = {
-        {kGoldWait, kNothing, 0, kGoldWait},
-        {kGoldWait, kAttacked, 0, kGoldWait},
-        {kGoldWait, kSeen, 0, kGoldWarpIn},
-        {kGoldWarpIn, kHalfFaded, 0, kGoldWarpIn},
-        {kGoldWarpIn, kFaded, 0, kGoldShow},
-        {kGoldShow, kSeen, 0, kGoldShow},
-        {kGoldShow, kCounterAt, 29, kGoldShow},
-        {kGoldShow, kCounterAt, 30, kGoldWarpOut},
-        {kGoldShow, kAttacked, 0, kGoldGone},
-        {kGoldWarpOut, kHalfFaded, 0, kGoldWarpOut},
-        {kGoldWarpOut, kFaded, 0, kGoldGone},
-        {kGoldGone, kNothing, 0, kGoldRetire},
+        {kGoldWait, kNothing, 0, kGoldWait},     {kGoldWait, kAttacked, 0, kGoldWait},
+        {kGoldWait, kSeen, 0, kGoldWarpIn},      {kGoldWarpIn, kHalfFaded, 0, kGoldWarpIn},
+        {kGoldWarpIn, kFaded, 0, kGoldShow},     {kGoldShow, kSeen, 0, kGoldShow},
+        {kGoldShow, kCounterAt, 29, kGoldShow},  {kGoldShow, kCounterAt, 30, kGoldWarpOut},
+        {kGoldShow, kAttacked, 0, kGoldGone},    {kGoldWarpOut, kHalfFaded, 0, kGoldWarpOut},
+        {kGoldWarpOut, kFaded, 0, kGoldGone},    {kGoldGone, kNothing, 0, kGoldRetire},
         {kGoldRetire, kNothing, 0, kGoldRetire},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "state " << row.state << " input " << row.input << " counter " << row.counter);
+        SCOPED_TRACE(testing::Message()
+                     << "state " << row.state << " input " << row.input << " counter " << row.counter);
         Task* p = AddPlayer(0, 0, {300.0f, 30.0f, 0.0f});
         ASSERT_NE(p, nullptr);
         Task* t = Robot(3);
@@ -129,15 +124,24 @@ TEST_F(GoldTest, TheStateMachine) {
         EnemyWork* w = W(t);
         e->action = static_cast<std::uint8_t>(row.state);
         switch (row.input) {
-        case kNothing: break;
-        case kSeen: p->entity->pos = {30.0f, 30.0f, 0.0f}; break;
-        case kAttacked: Attack(t, p); break;
-        case kCounterAt: e->counter = static_cast<std::uint16_t>(row.counter); break;
+        case kNothing:
+            break;
+        case kSeen:
+            p->entity->pos = {30.0f, 30.0f, 0.0f};
+            break;
+        case kAttacked:
+            Attack(t, p);
+            break;
+        case kCounterAt:
+            e->counter = static_cast<std::uint16_t>(row.counter);
+            break;
         case kFaded:
             w->auxF1 = row.state == kGoldWarpIn ? 0.0f : -1.0f;
             w->auxF2 = w->auxF3 = w->auxF4 = row.state == kGoldWarpIn ? 0.0f : 1.0f;
             break;
-        case kHalfFaded: w->auxF1 = -0.5f, w->auxF2 = w->auxF3 = w->auxF4 = 0.5f; break;
+        case kHalfFaded:
+            w->auxF1 = -0.5f, w->auxF2 = w->auxF3 = w->auxF4 = 0.5f;
+            break;
         }
         Run(t);
         EXPECT_EQ(e->action, row.next);

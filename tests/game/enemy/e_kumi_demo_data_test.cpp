@@ -37,7 +37,8 @@ class KumiDemoData : public textest::TextureTest {
         TaskDeleteAll();
         DeferredReleaseTick(1);
         KumiModels = {};
-        for (EnemyMotionEntry& e : KumiMotionTable) e.motion = nullptr;
+        for (EnemyMotionEntry& e : KumiMotionTable)
+            e.motion = nullptr;
         GoldModel = nullptr;
         GoldMotion = nullptr;
         GoldMotionTable[0].motion = nullptr;
@@ -70,9 +71,12 @@ TEST_F(KumiDemoData, EachArchiveLoadsOnceWithItsPicturesAndGoesWithItsOwner) {
         EnemyTexSlot* slot;
         const char* archive;
         std::uint32_t pictures;
-    } rows[] = {{&KumiTexSlot, kKumiTexArchive, 3},      {&KumiGunTexSlot, kKumiGunTexArchive, 4},
-                {&KumiBombTexSlot, kKumiBombTexArchive, 4}, {&KumiBumperTexSlot, kKumiBumperTexArchive, 2},
-                {&KumiElecTexSlot, kKumiElecTexArchive, kKumiElecPictures}, {&GoldTexSlot, kGoldTexArchive, 1}};
+    } rows[] = {{&KumiTexSlot, kKumiTexArchive, 3},
+                {&KumiGunTexSlot, kKumiGunTexArchive, 4},
+                {&KumiBombTexSlot, kKumiBombTexArchive, 4},
+                {&KumiBumperTexSlot, kKumiBumperTexArchive, 2},
+                {&KumiElecTexSlot, kKumiElecTexArchive, kKumiElecPictures},
+                {&GoldTexSlot, kGoldTexArchive, 1}};
     for (const Row& row : rows) {
         ASSERT_EQ(EnemyTexLoad(row.slot, row.archive), 1) << row.archive;
         const qzTexList* list = row.slot->list;
@@ -106,10 +110,11 @@ class KumiModelsDrawn : public dlltest::DllDrawTest {
 // Each robot draws both its nodes posed by its idle motion: two octahedra of
 // sixteen triangles each.
 TEST_F(KumiModelsDrawn, EachRobotDrawsItsBodyAndItsPart) {
-    for (const char* name : {"object_e_kumi", "object_e_kumi_gunner", "object_e_kumi_bumper", "object_e_kumi_bomber",
-                             "object_e_gold"}) {
+    for (const char* name : {"object_e_kumi", "object_e_kumi_gunner", "object_e_kumi_bumper",
+                             "object_e_kumi_bomber", "object_e_gold"}) {
         const auto* node = Find<const qzObject>(name);
-        const auto* motion = Find<const qzMotion>(name == std::string("object_e_gold") ? "motion_e_gold" : "motion_e_kumi");
+        const auto* motion =
+            Find<const qzMotion>(name == std::string("object_e_gold") ? "motion_e_gold" : "motion_e_kumi");
         ASSERT_NE(node, nullptr) << name;
         ASSERT_NE(motion, nullptr);
         EntityData e{};
@@ -122,7 +127,8 @@ TEST_F(KumiModelsDrawn, EachRobotDrawsItsBodyAndItsPart) {
         rec()->ClearCalls();
         KumiDrawModel(&e, &w, 1.0f, false);
         std::uint32_t primitives = 0;
-        for (const drawtrace::Draw& d : drawtrace::Draws(*rec())) primitives += d.primitives;
+        for (const drawtrace::Draw& d : drawtrace::Draws(*rec()))
+            primitives += d.primitives;
         EXPECT_GE(primitives, 32u) << name;
     }
 }

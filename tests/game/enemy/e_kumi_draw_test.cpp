@@ -17,7 +17,7 @@
 namespace e_kumi_draw_test {
 
 class KumiDrawTest : public drawtest::DrawTest {
-protected:
+  protected:
     void SetUp() override {
         DrawTest::SetUp();
         ASSERT_TRUE(qzVertexWorkInit());
@@ -42,8 +42,10 @@ protected:
     }
     bool ModelUnchanged() const {
         const qzChunkModel* m = cube_->get();
-        return std::memcmp(m->vlist.get(), words_.vertices.data(), words_.vertices.size() * sizeof(std::uint32_t)) == 0 &&
-               std::memcmp(m->plist.get(), words_.polygons.data(), words_.polygons.size() * sizeof(std::uint16_t)) == 0;
+        return std::memcmp(m->vlist.get(), words_.vertices.data(),
+                           words_.vertices.size() * sizeof(std::uint32_t)) == 0 &&
+               std::memcmp(m->plist.get(), words_.polygons.data(),
+                           words_.polygons.size() * sizeof(std::uint16_t)) == 0;
     }
 
     demodata::ChunkModelWords words_;
@@ -83,7 +85,8 @@ TEST_F(KumiDrawTest, AWarpingRobotOffsetsItsOwnColoursAndLeavesTheSharedModelAlo
     // The next robot from the same model draws in the model's own colours.
     const std::vector<float> after = Colour(e, plain, false);
     ASSERT_EQ(after.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(after[i], own[i], 1e-4f) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(after[i], own[i], 1e-4f) << i;
     ConstantColor[0] = saved;
 }
 

@@ -36,7 +36,7 @@ qzMotion g_motions[kKumiMotionEntries];
 qzObject g_bodies[4];
 
 class KumiTest : public objecttest::ObjectTest {
-protected:
+  protected:
     void SetUp() override {
         ObjectTest::SetUp();
         ASSERT_TRUE(platform::LowArenaInit());
@@ -56,11 +56,13 @@ protected:
     void TearDown() override {
         TaskDeleteAll();
         KumiModels = {};
-        for (EnemyMotionEntry& e : KumiMotionTable) e.motion = nullptr;
+        for (EnemyMotionEntry& e : KumiMotionTable)
+            e.motion = nullptr;
         LandCurrentTable = nullptr;
         LandSystemExit();
         LandPolygonCacheInit();
-        for (void* p : low_) platform::LowFree(p);
+        for (void* p : low_)
+            platform::LowFree(p);
         low_.clear();
         std::memset(EnemyTagCounters, 0, sizeof EnemyTagCounters);
         TwoPlayerMode = 0;
@@ -80,10 +82,12 @@ protected:
         auto* v = Low<qzVector>(4 * kTiles);
         auto* idx = Low<std::int16_t>(4 * kTiles);
         for (int i = 0; i < kTiles; ++i) {
-            const float x0 = -330.0f + 100.0f * static_cast<float>(i % 7), z0 = -330.0f + 100.0f * static_cast<float>(i / 7);
+            const float x0 = -330.0f + 100.0f * static_cast<float>(i % 7),
+                        z0 = -330.0f + 100.0f * static_cast<float>(i / 7);
             v[4 * i] = {x0, y, z0}, v[4 * i + 1] = {x0, y, z0 + 100.0f}, v[4 * i + 2] = {x0 + 100.0f, y, z0},
                   v[4 * i + 3] = {x0 + 100.0f, y, z0 + 100.0f};
-            for (int k = 0; k < 4; ++k) idx[4 * i + k] = static_cast<std::int16_t>(4 * i + k);
+            for (int k = 0; k < 4; ++k)
+                idx[4 * i + k] = static_cast<std::int16_t>(4 * i + k);
         }
         auto* set = Low<qzMeshSet>();
         set->typeMaterial = kQzMeshQuads;
@@ -165,9 +169,9 @@ TEST_F(KumiTest, EachVariantStartsWithItsStateShapesModelAndMotion) {
         int body, motion;
         bool bodyOff, secondOff;
     } rows[] = {
-        {0.0f, 0, 1, 1, 9.0f, 0, 0, false, false}, {1.9f, 1, 1, 1, 9.0f, 0, 0, false, false},
-        {2.0f, 2, 1, 2, 15.0f, 0, 0, false, true}, {3.0f, 3, 1, 2, 15.0f, 0, 0, false, true},
-        {4.0f, 4, 7, 1, 9.0f, 1, 2, false, false}, {5.0f, 5, 2, 1, 9.0f, 0, 0, true, false},
+        {0.0f, 0, 1, 1, 9.0f, 0, 0, false, false},  {1.9f, 1, 1, 1, 9.0f, 0, 0, false, false},
+        {2.0f, 2, 1, 2, 15.0f, 0, 0, false, true},  {3.0f, 3, 1, 2, 15.0f, 0, 0, false, true},
+        {4.0f, 4, 7, 1, 9.0f, 1, 2, false, false},  {5.0f, 5, 2, 1, 9.0f, 0, 0, true, false},
         {6.0f, 6, 1, 2, 18.0f, 2, 4, false, false}, {7.5f, 7, 6, 1, 9.0f, 3, 1, false, false},
         {8.0f, 0, 1, 1, 9.0f, 0, 0, false, false},  {-1.0f, 0, 1, 1, 9.0f, 0, 0, false, false},
     };
@@ -190,7 +194,8 @@ TEST_F(KumiTest, EachVariantStartsWithItsStateShapesModelAndMotion) {
         }
         EXPECT_EQ(w->motion.object, &g_bodies[row.body]);
         EXPECT_EQ(w->motion.current, row.motion);
-        EXPECT_EQ(w->flags & (kEnemyDeathBomb | kEnemyDeathDrive | kEnemyDeathAnimal), kEnemyDeathBomb | kEnemyDeathDrive);
+        EXPECT_EQ(w->flags & (kEnemyDeathBomb | kEnemyDeathDrive | kEnemyDeathAnimal),
+                  kEnemyDeathBomb | kEnemyDeathDrive);
         EXPECT_EQ(w->turnStep, 384);
         EXPECT_FLOAT_EQ(w->nearRange2, 3600.0f);
         EXPECT_EQ(t->display, KumiDisplay);
@@ -205,8 +210,10 @@ TEST_F(KumiTest, TheGunnerTakesItsBurstIntervalAndShotKindFromThePlacement) {
         int shots, interval;
         bool throughLand;
         std::int32_t bobSpeed;
-    } rows[] = {{0x0003, 0x123B, 3, 60, false, 0x1200}, {0x0013, 0x003C, 3, 60, true, 0},
-                {0x000F, 0x003D, 15, 61, false, 0}, {0x0F00, 0x00FF, 0, 255, false, 0}};
+    } rows[] = {{0x0003, 0x123B, 3, 60, false, 0x1200},
+                {0x0013, 0x003C, 3, 60, true, 0},
+                {0x000F, 0x003D, 15, 61, false, 0},
+                {0x0F00, 0x00FF, 0, 255, false, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.rotX);
         Task* t = Robot(4.0f, {0.0f, 30.0f, 0.0f}, 3.5f, 2.125f, {row.rotX, 0, row.rotZ});
@@ -272,11 +279,10 @@ TEST_F(KumiTest, TheElectricRobotsStartTheirCycleFromThePhaseAndFrame) {
         std::uint32_t frame;
         int state, counter;
     } rows[] = {
-        {2.0f, 10, 0, kKumiPatrol, 10},     // at the period: still patrolling
-        {2.0f, 11, 0, kKumiDischarge, 0},   // one past: discharging with what is left
-        {2.0f, 20, 0, kKumiDischarge, 9},
-        {2.0f, 5, 320, kKumiDischarge, 2},  // (5 + 320) mod 312 = 13
-        {3.0f, 20, 0, kKumiPatrol, 20},     // the mover always starts patrolling
+        {2.0f, 10, 0, kKumiPatrol, 10},   // at the period: still patrolling
+        {2.0f, 11, 0, kKumiDischarge, 0}, // one past: discharging with what is left
+        {2.0f, 20, 0, kKumiDischarge, 9}, {2.0f, 5, 320, kKumiDischarge, 2}, // (5 + 320) mod 312 = 13
+        {3.0f, 20, 0, kKumiPatrol, 20}, // the mover always starts patrolling
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.phase);
@@ -309,13 +315,13 @@ TEST_F(KumiTest, ANegativeDischargePeriodCountsAsNoPeriod) {
 // --- The state machine, per variant ---
 
 enum Input {
-    kNothing,       // the player far off
-    kNear,          // the player within the near range
-    kAttacked,      // the player's attack hits the body
-    kTouched,       // the player touches without attacking
-    kTopTouched,    // the player touches the bumper's top, attacking
-    kCounterAt,     // the entity timer at the row's value
-    kFadedIn,       // the warp colours at their end
+    kNothing,    // the player far off
+    kNear,       // the player within the near range
+    kAttacked,   // the player's attack hits the body
+    kTouched,    // the player touches without attacking
+    kTopTouched, // the player touches the bumper's top, attacking
+    kCounterAt,  // the entity timer at the row's value
+    kFadedIn,    // the warp colours at their end
     kHalfFaded,
 };
 
@@ -370,21 +376,32 @@ TEST_F(KumiTest, EachVariantsStateMachine) {
         e->action = static_cast<std::uint8_t>(row.state);
         if (row.state == kKumiDischarge) CollisionShapeEnable(t, 1);
         switch (row.input) {
-        case kNothing: break;
-        case kNear: p->entity->pos = {30.0f, 30.0f, 0.0f}; break;
-        case kAttacked: Attack(t, p); break;
-        case kTouched: Touch(t, p); break;
+        case kNothing:
+            break;
+        case kNear:
+            p->entity->pos = {30.0f, 30.0f, 0.0f};
+            break;
+        case kAttacked:
+            Attack(t, p);
+            break;
+        case kTouched:
+            Touch(t, p);
+            break;
         case kTopTouched:
             Touch(t, p);
             t->entity->colli->hits[0].ownShape = 1;
             e->flags |= kEnemyEntityHit;
             break;
-        case kCounterAt: e->counter = static_cast<std::uint16_t>(row.counter); break;
+        case kCounterAt:
+            e->counter = static_cast<std::uint16_t>(row.counter);
+            break;
         case kFadedIn:
             w->auxF1 = row.state == kKumiWarpIn ? 0.0f : -1.0f;
             w->auxF2 = w->auxF3 = w->auxF4 = row.state == kKumiWarpIn ? 0.0f : 1.0f;
             break;
-        case kHalfFaded: w->auxF1 = -0.5f, w->auxF2 = w->auxF3 = w->auxF4 = 0.5f; break;
+        case kHalfFaded:
+            w->auxF1 = -0.5f, w->auxF2 = w->auxF3 = w->auxF4 = 0.5f;
+            break;
         }
         Run(t);
         EXPECT_EQ(e->action, row.next);
@@ -507,7 +524,8 @@ TEST_F(KumiTest, AFlyingRobotKeepsItsHeightAboveTheGround) {
     }
     Floor(0.0f);
     Task* t = Robot(1.0f, {0.0f, 30.0f, 0.0f}, 0.0f, 100.0f);
-    for (int i = 0; i < 600; ++i) Run(t);
+    for (int i = 0; i < 600; ++i)
+        Run(t);
     // The forward speed is held within 0.1..0.4 before each step (a floor
     // contact may take it lower for the rest of that frame).
     const qzVector before = t->entity->pos;

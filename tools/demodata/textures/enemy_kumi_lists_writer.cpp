@@ -19,8 +19,10 @@ bool WriteEnemyKumiLists(const std::string& dataFolder) {
         pika.push_back(name);
     }
     return WritePlaceholderList(prs, "E_KUMITEX", {"enemy_01", "gun_logo001", "gun_num01"}, 10100) &&
-           WritePlaceholderList(prs, "E_G_KUMITEX", {"enemy_01", "gun01", "gun_logo001", "gun_num01"}, 10104) &&
-           WritePlaceholderList(prs, "E_B_KUMITEX", {"enemy_01", "gun01", "gun_logo001", "gun_num01"}, 10108) &&
+           WritePlaceholderList(prs, "E_G_KUMITEX", {"enemy_01", "gun01", "gun_logo001", "gun_num01"},
+                                10104) &&
+           WritePlaceholderList(prs, "E_B_KUMITEX", {"enemy_01", "gun01", "gun_logo001", "gun_num01"},
+                                10108) &&
            WritePlaceholderList(prs, "E_S_KUMITEX", {"enemy_01", "sikake_01_128"}, 10112) &&
            WritePlaceholderList(prs, "E_E_KUMITEX", pika, 10114) &&
            WritePlaceholderList(prs, "E_GOLDTEX", {"enemy_gold01"}, 10124);
