@@ -6,6 +6,8 @@
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "platform/memory/game_alloc.h"
+#include "src/core/game_state.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/testing/low_chunk_model.h"
 
@@ -88,6 +90,52 @@ TEST_F(KumiDrawTest, AWarpingRobotOffsetsItsOwnColoursAndLeavesTheSharedModelAlo
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(after[i], own[i], 1e-4f) << i;
     ConstantColor[0] = saved;
+}
+
+// What the two displays draw by variant, state and frame: nothing while
+// hidden, the bomber not in the stage's first frames, the discharge ball only
+// while discharging, nothing out of view.
+TEST_F(KumiDrawTest, WhatEachStateDraws) {
+    rec()->ClearCalls();
+    qzObjectDraw(node_);
+    const std::size_t one = Draws().size();
+    ASSERT_GT(one, 0u);
+    KumiModels.discharge = node_;
+    struct Row {
+        int variant, state;
+        std::uint32_t frame;
+        float z;
+        std::size_t robot, ball;
+    } rows[] = {
+        {0, kKumiPatrol, 10, -50.0f, one, 0}, {5, kKumiWarpWait, 10, -50.0f, 0, 0},
+        {5, kKumiWarpIn, 10, -50.0f, one, 0}, {7, kKumiBomber, 2, -50.0f, 0, 0},
+        {7, kKumiBomber, 3, -50.0f, one, 0},  {2, kKumiDischarge, 10, -50.0f, one, one},
+        {2, kKumiPatrol, 10, -50.0f, one, 0}, {2, kKumiDischarge, 10, 50.0f, 0, 0},
+    };
+    const std::uint32_t savedFrame = StageFrameCounter;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "variant " << row.variant << " state " << row.state << " frame "
+                                        << row.frame << " z " << row.z);
+        Task* t = TaskCreateWithWork(kTaskEntity, 2, EnemyKumi, "kumi");
+        ASSERT_NE(t, nullptr);
+        auto* w = static_cast<EnemyWork*>(MemCallocTagged(1, sizeof(EnemyWork), "test", __LINE__));
+        t->work2 = w;
+        w->motion.object = node_;
+        w->auxV1.y = 1.0f;
+        t->entity->command = static_cast<std::uint8_t>(row.variant);
+        t->entity->action = static_cast<std::uint8_t>(row.state);
+        t->entity->pos = {0.0f, 0.0f, row.z};
+        StageFrameCounter = row.frame;
+        rec()->ClearCalls();
+        KumiDisplay(t);
+        EXPECT_EQ(Draws().size(), row.robot);
+        rec()->ClearCalls();
+        KumiDischargeDisplay(t);
+        EXPECT_EQ(Draws().size(), row.ball);
+        TaskDelete(t);
+    }
+    StageFrameCounter = savedFrame;
+    KumiModels = {};
 }
 
 } // namespace e_kumi_draw_test

@@ -538,6 +538,35 @@ TEST_F(KumiTest, AFlyingRobotKeepsItsHeightAboveTheGround) {
     EXPECT_LE(std::sqrt(dx * dx + dz * dz), 160.0f + 0.01f) << "leashed to home";
 }
 
+TEST_F(KumiTest, LightsFlashAtTheEyeWhileAPlayerIsInSightAndUnderTheBumperByItsTimer) {
+    struct Row {
+        int variant;
+        int counter;
+        bool near, stopped;
+        int lights;
+    } rows[] = {
+        {0, 0, false, false, 0},    {0, 0, true, false, 1},     {0, 0x10, false, false, 0},
+        {6, 0x0E, false, false, 0}, {6, 0x0F, false, false, 2}, {6, 0x1F, false, false, 0},
+        {6, 0x10, true, false, 3},  {6, 0x10, true, true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "variant " << row.variant << " counter " << row.counter << " near "
+                                        << row.near << " stopped " << row.stopped);
+        Task* p = AddPlayer(0, 0, {row.near ? 30.0f : 300.0f, 30.0f, 0.0f});
+        ASSERT_NE(p, nullptr);
+        Task* t = Robot(static_cast<float>(row.variant));
+        t->entity->counter = static_cast<std::uint16_t>(row.counter);
+        TimeStopMask = row.stopped ? 1 : 0;
+        Run(t);
+        TimeStopMask = 0;
+        int lights = 0;
+        for (Task* c = t->firstChild; c; c = c->next == t->firstChild ? nullptr : c->next)
+            ++lights;
+        EXPECT_EQ(lights, row.lights);
+        TaskDeleteAll();
+    }
+}
+
 TEST_F(KumiTest, WhileTimeStandsStillTheRobotHangsButCanBeDestroyed) {
     Task* p = AddPlayer(0, 0, {300.0f, 30.0f, 0.0f});
     Task* t = Robot(2.0f, {0.0f, 30.0f, 0.0f}, 50.0f, 0.0f, {0, 0, 0x0200});
