@@ -5,6 +5,7 @@
 // it; a player without attack only touches it. Every block goes back.
 #include "tests/game/enemy/enemy_course_fixture.h"
 
+#include "graphics/model/qz_object.h"
 #include "src/collision/c_colli.h"
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"

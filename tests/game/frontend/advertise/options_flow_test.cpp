@@ -15,6 +15,7 @@
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/advertise/options_screens.h"
+#include "src/frontend/front_end.h"
 #include "src/frontend/screen_effect.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
