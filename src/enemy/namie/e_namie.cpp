@@ -360,10 +360,10 @@ void PodCarrierExec(Task* task, const PodCarrierKind& kind) {
 
 void PodCarrierDestructor(Task* task) {
     EnemyDestructor(task);
-    SeStopByOwner(task);
-    // The pods' rotating owners beyond the entity itself.
+    // The hum (owned by the entity, which is also the pods' first rotating
+    // owner) and the pods' other two rotating owners.
     if (task->entity)
-        for (int slot = 1; slot < 3; ++slot) SeStopByOwner(PodSoundOwner(task->entity, slot));
+        for (int slot = 0; slot < 3; ++slot) SeStopByOwner(PodSoundOwner(task->entity, slot));
 }
 
 void NamieDisplay(Task* task) {

@@ -67,8 +67,9 @@ void PlayPodSound(Task* pod, PodSound which) {
     const PodCarrierKind& kind = KindOf(pod);
     const float at[3] = {e->pos.x, e->pos.y, e->pos.z};
     if (kind.podSoundsAtPod) {
-        if (which == kSoundRelease) SePlayTimedAt(0x4012, e, at, 1, 10, 40);
-        else SePlayTimedAt(which == kSoundHoming ? 0x4013 : 0x4019, e, at, 0, 0, 90);
+        // Owned by the pod's task, so that its destructor stops them.
+        if (which == kSoundRelease) SePlayTimedAt(0x4012, pod, at, 1, 10, 40);
+        else SePlayTimedAt(which == kSoundHoming ? 0x4013 : 0x4019, pod, at, 0, 0, 90);
         return;
     }
     if (!pod->parent || !pod->parent->entity) return;
@@ -220,7 +221,7 @@ void Drifting(Task* pod, EntityData* e, EnemyWork* w, bool stopped) {
         Explode(pod, e, w);
         return;
     }
-    if (e->counter > kPodDriftFrames) {
+    if (e->counter >= kPodDriftFrames) {
         e->action = kPodHoming;
         e->counter = 0;
         if (pod->parent && pod->parent->entity) pod->parent->entity->flags |= kCarrierPodReleased;
@@ -248,7 +249,7 @@ void Homing(Task* pod, EntityData* e, EnemyWork* w, bool stopped) {
         e->pos.z += w->velocity.z;
     }
     PodSurroundings(pod, w, e);
-    if ((w->flags & (kEnemyCeilingTouch | kEnemyLanded | kEnemyWallTouch)) || e->counter > kPodHomingFrames)
+    if ((w->flags & (kEnemyCeilingTouch | kEnemyLanded | kEnemyWallTouch)) || e->counter >= kPodHomingFrames)
         Explode(pod, e, w);
 }
 
@@ -367,7 +368,6 @@ void NamiePodDestructor(Task* task) {
     if (w && w->lockOnMarker && task->parent && task->parent->setEntry)
         task->parent->setEntry->flags |= kCarrierPodsUsed;
     EnemyDestructor(task);
-    SeStopByOwner(task);
 }
 
 void PodEmptyDisplay(Task*) {}
