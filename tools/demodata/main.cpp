@@ -18,6 +18,7 @@
 #include "tools/demodata/textures/boot_logo_writer.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
 #include "tools/demodata/textures/enemy_effect_lists_writer.h"
+#include "tools/demodata/textures/pod_carrier_lists_writer.h"
 #include "tools/demodata/textures/extras_menus_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
 #include "tools/demodata/textures/emblem_result_writer.h"
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
         !demodata::WriteEmblemResultPictures(root) || !demodata::WriteOptionsPictures(root) ||
         !demodata::WriteExtrasMenuData(root) ||
         !demodata::WriteStageMapData(root) ||
-        !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root)) {
+        !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root) ||
+        !demodata::WritePodCarrierLists(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }

@@ -519,3 +519,4 @@ EXPORT DemoSpritePart emblemResultPvr[DEMO_EMBLEM_PARTS] = {
 EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIST(STAGEMAP_PART)};
 
 #include "enemy_effects_dll.c"
+#include "pod_carrier_dll.c"
