@@ -54,9 +54,11 @@ qzVector Turned(const qzVector& v, std::int32_t yaw, std::int32_t pitch = 0) {
     return out;
 }
 
+// The robot's kind; while the robot is being deleted (its exec no longer
+// tells), the pod's own destructor does.
 const PodCarrierKind& KindOf(const Task* pod) {
-    const PodCarrierKind* k = PodCarrierKindOf(pod->parent);
-    return k ? *k : NamieKind;
+    if (const PodCarrierKind* k = PodCarrierKindOf(pod->parent)) return *k;
+    return pod->destructor == AkahigeKind.podDestructor ? AkahigeKind : NamieKind;
 }
 
 // A pod sound: E NAMIE's through the robot's rotating owner slots (the slot
