@@ -5,6 +5,7 @@
 // owners of E NAMIE's pods (three pods, three voices, each stopped alone).
 #include "tests/game/enemy/enemy_course_fixture.h"
 
+#include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
@@ -17,9 +18,11 @@
 #include "src/enemy/enemy_damage.h"
 #include "src/enemy/namie/e_namie.h"
 #include "src/world/enemy_work.h"
+#include "src/world/set.h"
 
 #include <cmath>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace e_namie_test {
@@ -500,6 +503,99 @@ TEST_F(NamieMachineTest, AkahigePodsPlayTheirSoundsAtThePod) {
     }
     EXPECT_EQ(Playing(PodSoundOwner(robot->entity, 1), 0x4012), 0);
     EXPECT_EQ(PodSoundSlot, 0) << "the rotating slots are E NAMIE's";
+}
+
+} // namespace e_namie_test
+
+namespace e_namie_test {
+
+// The allocator in place before the failing one, and whether the pod box's
+// allocation (tagged with the kind's source) fails.
+const AllocatorTable* g_savedAllocator = nullptr;
+bool g_failBox = false;
+void* MaybeFailingAlloc(std::size_t size, const char* file, int line) {
+    if (g_failBox && size == sizeof(PodBox) + kBlockHeaderSize && file && std::string(file) == "Enemy/namie/e_namie") return nullptr;
+    return g_savedAllocator->alloc(size, file, line);
+}
+void PassFree(void* block, const char* file, int line) { g_savedAllocator->free(block, file, line); }
+void* PassCalloc(std::size_t count, std::size_t size) { return g_savedAllocator->calloc(count, size); }
+void* PassRealloc(void* block, std::size_t size) { return g_savedAllocator->realloc(block, size); }
+const AllocatorTable kMaybeFailing = {MaybeFailingAlloc, PassFree, PassCalloc, PassRealloc};
+
+TEST_F(NamieMachineTest, WithoutItsBoxRecordTheRobotTriesAgainNextFrame) {
+    g_savedAllocator = GameAllocator;
+    AllocatorInstall(&kMaybeFailing);
+    g_failBox = true;
+    Task* robot = Robot(EnemyNamieExec, {0.0f, 100.0f, 0.0f}, {0.0f, 0.0f, 40.0f});
+    ASSERT_NE(robot, nullptr);
+    EXPECT_EQ(robot->entity->action, kCarrierCreate);
+    EXPECT_EQ(robot->work4, nullptr);
+    EXPECT_EQ(Pods(robot).size(), 0u);
+    g_failBox = false;
+    robot->exec(robot);
+    AllocatorInstall(g_savedAllocator);
+    EXPECT_EQ(robot->entity->action, kCarrierPatrol);
+    EXPECT_NE(robot->work4, nullptr);
+    EXPECT_EQ(Pods(robot).size(), 3u);
+}
+
+TEST_F(NamieMachineTest, WhileTimeStopsNothingMovesOrCountsButDamageStillKills) {
+    Task* robot = Robot(EnemyNamieExec, {0.0f, 100.0f, 0.0f}, {0.0f, 0.0f, 40.0f});
+    ASSERT_NE(robot, nullptr);
+    const std::vector<Task*> pods = Pods(robot);
+    Task* drifting = pods.at(0);
+    Task* blasting = pods.at(1);
+    drifting->entity->action = kPodDrifting;
+    drifting->entity->counter = 5;
+    blasting->entity->action = kPodBlast;
+    blasting->entity->scale = {10.0f, 0.0f, 0.0f};
+    robot->entity->counter = 7;
+    const qzVector robotAt = robot->entity->pos;
+    const qzVector podAt = drifting->entity->pos;
+    TimeStopMask = 1;
+    robot->exec(robot);
+    PodExec(drifting);
+    PodExec(blasting);
+    EXPECT_EQ(robot->entity->counter, 7);
+    EXPECT_FLOAT_EQ(robot->entity->pos.x, robotAt.x);
+    EXPECT_FLOAT_EQ(robot->entity->pos.y, robotAt.y);
+    EXPECT_EQ(drifting->entity->counter, 5);
+    EXPECT_FLOAT_EQ(drifting->entity->pos.x, podAt.x);
+    EXPECT_FLOAT_EQ(blasting->entity->scale.x, 10.0f);
+    robot->entity->flags |= kCarrierDestroyed;
+    robot->exec(robot);
+    TimeStopMask = 0;
+    EXPECT_EQ(robot->entity->action, kCarrierDying);
+}
+
+TEST_F(NamieMachineTest, OnlyANamiePodWithALockOnLinkMarksThePlacement) {
+    auto* savedHook = EnemyLockOnReleaseHook;
+    EnemyLockOnReleaseHook = nullptr;
+    const struct {
+        const char* what;
+        TaskFunc exec;
+        bool linked;
+        bool marked;
+    } rows[] = {
+        {"namie pod, linked", EnemyNamieExec, true, true},
+        {"namie pod, free", EnemyNamieExec, false, false},
+        {"akahige pod, linked", EnemyAkahigeExec, true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        PlacementEntry entry{};
+        Task* robot = Robot(r.exec, {0.0f, 100.0f, 0.0f}, {0.0f, 0.0f, 40.0f});
+        ASSERT_NE(robot, nullptr);
+        robot->setEntry = &entry;
+        Task* pod = Pods(robot).at(0);
+        pod->entity->action = kPodHoming;
+        if (r.linked) Work(pod)->lockOnMarker = player_;
+        TaskDelete(pod);
+        EXPECT_EQ((entry.flags & kCarrierPodsUsed) != 0, r.marked);
+        robot->setEntry = nullptr;
+        TaskDelete(robot);
+    }
+    EnemyLockOnReleaseHook = savedHook;
 }
 
 } // namespace e_namie_test
