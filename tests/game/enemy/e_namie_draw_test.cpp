@@ -1,0 +1,77 @@
+// The pods drawn as one run over the robot's children: the run's first drawn
+// pod pushes the matrix (and on stage 27, when released, switches the fog
+// off), its last drawn pod undoes both, also when a blasting pod (drawn
+// empty) stands at either end of the children.
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/enemy/namie/e_namie.h"
+#include "tests/game/draw_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace e_namie_draw_test {
+
+class PodRunDrawTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        savedStage_ = StageNumber;
+    }
+    void TearDown() override {
+        StageNumber = savedStage_;
+        FogOnFlag = 1;
+        DrawTest::TearDown();
+    }
+    std::int16_t savedStage_ = 0;
+};
+
+TEST_F(PodRunDrawTest, TheRunRestoresTheMatrixAndTheFog) {
+    const struct {
+        const char* what;
+        std::int16_t stage;
+        std::uint8_t podState;
+        int blasting; // index of a pod drawn empty, -1 none
+        int fogInside;
+    } rows[] = {
+        {"stage 27, released: fog off inside", 27, kPodDrifting, -1, 0},
+        {"stage 27, attached: fog stays", 27, kPodAttached, -1, 1},
+        {"stage 26, released: fog stays", 26, kPodDrifting, -1, 1},
+        {"stage 27, the first pod blasting", 27, kPodHoming, 0, 0},
+        {"stage 27, the last pod blasting", 27, kPodHoming, 2, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        StageNumber = r.stage;
+        FogOnFlag = 1;
+        Task* robot = TaskCreateWithWork(kTaskEntity, 2, EnemyNamieExec, "E NAMIE");
+        ASSERT_NE(robot, nullptr);
+        robot->entity->scale = {0.0f, 0.0f, 40.0f};
+        EnemyNamieExec(robot);
+        std::vector<Task*> pods;
+        for (Task* t = robot->firstChild; t; t = t->next == robot->firstChild ? nullptr : t->next)
+            if (t->exec == PodExec) pods.push_back(t);
+        ASSERT_EQ(pods.size(), 3u);
+        for (Task* p : pods) p->entity->action = r.podState;
+        if (r.blasting >= 0) {
+            pods[r.blasting]->entity->action = kPodBlast;
+            pods[r.blasting]->display = PodEmptyDisplay;
+        }
+        qzMatrix* const top = qzMatrixStack.top;
+        int drawn = 0;
+        for (Task* p : pods) {
+            if (p->display != PodDisplay) continue;
+            p->display(p);
+            if (++drawn == 1) {
+                EXPECT_EQ(FogOnFlag, r.fogInside);
+                EXPECT_EQ(qzMatrixStack.top, top + 1) << "pushed for the run";
+            }
+        }
+        EXPECT_EQ(qzMatrixStack.top, top);
+        EXPECT_EQ(FogOnFlag, 1);
+        TaskDelete(robot);
+    }
+}
+
+} // namespace e_namie_draw_test
