@@ -229,7 +229,11 @@ void EnemyCourseTest::Place(const ObjectListEntry& row, qzVector at, qzAngle3 ro
 
 std::string EnemyCourseTest::DataFolder() const { return dir_->path() + "/resource/gd_PC/"; }
 
-Task* EnemyCourseTest::Placed() const { return PlacementCount > 0 ? PlacementTable[0].task : nullptr; }
+// The entry keeps its last task after the task went; only a loaded entry's
+// task is alive.
+Task* EnemyCourseTest::Placed() const {
+    return PlacementCount > 0 && (PlacementTable[0].flags & kPlacementLoaded) ? PlacementTable[0].task : nullptr;
+}
 
 void EnemyCourseTest::Step(int frames) {
     for (int i = 0; i < frames; ++i) {
