@@ -310,6 +310,8 @@ struct SurfaceProbeRecord {
     std::uint32_t prevFloorFlags;
 };
 
+// The floor height under a point (-1000000 when none); its angles X and Z
+// into angles[0] and angles[2] when angles is not null.
 float GroundHeightAt(float x, float y, float z, std::int32_t angles[3]);
 int LandProbeSixWays(LandSixAxisQuery* query);
 int LandProbeSixWaysWater(LandSixAxisQuery* query);

@@ -62,6 +62,8 @@ int SixWays(LandSixAxisQuery* query, bool withWater) {
 } // namespace
 
 float GroundHeightAt(float x, float y, float z, std::int32_t angles[3]) {
+    std::int32_t unwanted[3];
+    if (!angles) angles = unwanted;
     LandGatherNearPoint(x, y, z, 10.0f);
     float result = -1000000.0f;
     angles[0] = angles[2] = 0;

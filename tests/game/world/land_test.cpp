@@ -162,6 +162,8 @@ TEST_F(LandTest, GroundHeightOverFloorRampAndWater) {
         EXPECT_FLOAT_EQ(GroundHeightAt(c.p.x, c.p.y, c.p.z, angles), c.height) << c.p.x << " " << c.p.y;
         EXPECT_EQ(angles[2], c.angleZ);
         EXPECT_EQ(angles[0], 0);
+        // Callers that want no angles pass none.
+        EXPECT_FLOAT_EQ(GroundHeightAt(c.p.x, c.p.y, c.p.z, nullptr), c.height) << c.p.x << " " << c.p.y;
     }
 }
 
