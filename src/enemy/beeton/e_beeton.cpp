@@ -255,6 +255,17 @@ qzVector BeetonShotVector(const qzVector& muzzle, const qzVector& target, std::i
     return {cp * cy * speed, sp * speed, -cp * sy * speed};
 }
 
+void BeetonNozzlesUpdate(const EntityData* e, const EnemyWork* w, BeetonRecord* r) {
+    const std::int32_t body = e->rot.y + 0x4000;
+    const float c = qzCosAng(body), s = qzSinAng(body);
+    const float jet = 0.5f * w->velocity.x - 0.4f;
+    for (int i = 0; i < 2; ++i) {
+        const qzVector& n = kBeetonNozzles[i];
+        r->nozzles[i] = {e->pos.x + n.x * c + n.z * s, e->pos.y + n.y, e->pos.z - n.x * s + n.z * c};
+        r->jets[i] = {s * jet, 0.0f, c * jet};
+    }
+}
+
 void BeetonModelsLoad() {
     if (!BeetonModel) BeetonModel = static_cast<const qzObject*>(DataLibGetSymbol(kBeetonModelSymbol));
     for (int i = 0; i < kBeetonMotions; ++i) {
@@ -301,18 +312,7 @@ void BeetonDisplay(Task* task) {
     if (!w || e->action == kBeetonWait || !BeetonModel) return;
     const std::int32_t stageLight = CurrentLightSlot;
     ApplyLight(8);
-    // The nozzles and their jets in the world: the body's frame is the
-    // flyer's turned a quarter on (its z along the facing).
-    if (BeetonRecord* r = RecordOf(task)) {
-        const std::int32_t body = e->rot.y + 0x4000;
-        const float jet = 0.5f * w->velocity.x - 0.4f;
-        for (int i = 0; i < 2; ++i) {
-            const qzVector& n = kBeetonNozzles[i];
-            const float c = qzCosAng(body), s = qzSinAng(body);
-            r->nozzles[i] = {e->pos.x + n.x * c + n.z * s, e->pos.y + n.y, e->pos.z - n.x * s + n.z * c};
-            r->jets[i] = {s * jet, 0.0f, c * jet};
-        }
-    }
+    if (BeetonRecord* r = RecordOf(task)) BeetonNozzlesUpdate(e, w, r);
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
         if (e->rot.y != -0x4000) qzMtxRotYOrTop(nullptr, e->rot.y + 0x4000);

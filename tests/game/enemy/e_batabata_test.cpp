@@ -239,6 +239,46 @@ TEST_F(BatabataTest, EachStateMovesOnByItsInput) {
     EXPECT_EQ(PlacementTable[0].flags & kPlacementPresent, 0);
 }
 
+TEST_F(BatabataTest, TheDiveIsNeverClippedTheClimbIs) {
+    const struct {
+        std::uint8_t state;
+        bool kept;
+    } rows[] = {{kBatabataSwoopIn, true}, {kBatabataSwoopOut, false}, {kBatabataWait, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.state));
+        Task* t = Flyer();
+        ASSERT_NE(t, nullptr);
+        PlayerAt(0.0f, 5000.0f); // far beyond the placement's range
+        t->entity->action = r.state;
+        AtT(t, Work(t), -10.0f);
+        EnemyBatabata(t);
+        EXPECT_EQ(t->exec != TaskDelete, r.kept);
+        if (r.kept) {
+            EXPECT_FLOAT_EQ(BatabataT(Work(t)), -8.0f) << "swooping on";
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(BatabataTest, WhileTimeStandsStillItHangsButCanStillBeDestroyed) {
+    Task* t = Flyer();
+    ASSERT_NE(t, nullptr);
+    EnemyWork* w = Work(t);
+    t->entity->action = kBatabataSwoopIn;
+    AtT(t, w, -20.0f);
+    const qzVector at = t->entity->pos;
+    TimeStopMask = 1;
+    for (int i = 0; i < 5; ++i) EnemyBatabata(t);
+    EXPECT_FLOAT_EQ(BatabataT(w), -20.0f);
+    EXPECT_FLOAT_EQ(t->entity->pos.x, at.x);
+    EXPECT_EQ(t->entity->counter, 0);
+    Hit(t);
+    EnemyBatabata(t);
+    EXPECT_EQ(t->entity->action, kBatabataDestroyed);
+    TimeStopMask = 0;
+}
+
 TEST_F(BatabataTest, WithoutSwoopLengthItStaysPerchedAndSaysWhere) {
     testing::internal::CaptureStderr();
     Task* t = Flyer({100.0f, 0.0f, 0.0f}, 0.0f);

@@ -135,6 +135,40 @@ TEST(BeetonShot, TheShotVectorLevelsOrDropsThePitchAndKeepsTheYawNearTheFacing) 
     }
 }
 
+TEST(BeetonNozzles, TheNozzlesSitBehindTheFlyerAndTheJetsGrowWithItsSpeed) {
+    const struct {
+        std::int32_t yaw;
+        float speed;
+        qzVector left, right, jet;
+    } rows[] = {
+        // Facing +x: the nozzles 3.9 behind, 4.9 to each side; a jet of -0.4 at rest.
+        {0, 0.0f, {-3.9f, -3.3f, -4.9f}, {-3.9f, -3.3f, 4.9f}, {-0.4f, 0.0f, 0.0f}},
+        {0, 2.0f, {-3.9f, -3.3f, -4.9f}, {-3.9f, -3.3f, 4.9f}, {0.6f, 0.0f, 0.0f}},
+        {0, 0.8f, {-3.9f, -3.3f, -4.9f}, {-3.9f, -3.3f, 4.9f}, {0.0f, 0.0f, 0.0f}},
+        // Facing -z (a quarter turn): behind is +z.
+        {0x4000, 1.0f, {-4.9f, -3.3f, 3.9f}, {4.9f, -3.3f, 3.9f}, {0.0f, 0.0f, -0.1f}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "yaw " << r.yaw << " speed " << r.speed);
+        EntityData e{};
+        e.pos = {10.0f, 20.0f, 30.0f};
+        e.rot.y = r.yaw;
+        EnemyWork w{};
+        BeetonSpeed(&w) = r.speed;
+        BeetonRecord rec{};
+        BeetonNozzlesUpdate(&e, &w, &rec);
+        const qzVector want[2] = {r.left, r.right};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(rec.nozzles[i].x, e.pos.x + want[i].x, 1e-4f) << i;
+            EXPECT_NEAR(rec.nozzles[i].y, e.pos.y + want[i].y, 1e-4f) << i;
+            EXPECT_NEAR(rec.nozzles[i].z, e.pos.z + want[i].z, 1e-4f) << i;
+            EXPECT_NEAR(rec.jets[i].x, r.jet.x, 1e-4f) << i;
+            EXPECT_NEAR(rec.jets[i].y, r.jet.y, 1e-4f) << i;
+            EXPECT_NEAR(rec.jets[i].z, r.jet.z, 1e-4f) << i;
+        }
+    }
+}
+
 struct Case {
     const char* name;
     std::uint8_t state;
@@ -246,6 +280,45 @@ TEST_F(BeetonTest, LeavingItTurnsToItsDirectionFirstThenFlies) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(BeetonTest, TheFlightInIsNeverClippedTheRestIs) {
+    const struct {
+        std::uint8_t state;
+        bool kept;
+    } rows[] = {{kBeetonFlyIn, true}, {kBeetonHover, false}, {kBeetonLeave, false}, {kBeetonWait, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.state));
+        Task* t = Flyer();
+        ASSERT_NE(t, nullptr);
+        PlayerAt(0.0f, 5000.0f); // far beyond the placement's range
+        t->entity->action = r.state;
+        Flying(t, Work(t), -50.0f, 1.0f);
+        EnemyBeeton(t);
+        EXPECT_EQ(t->exec != TaskDelete, r.kept);
+        if (r.kept) {
+            EXPECT_NEAR(t->entity->pos.x, -48.9f, 1e-4f) << "flying on";
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(BeetonTest, WhileTimeStandsStillItHangsButCanStillBeDestroyed) {
+    Task* t = Flyer();
+    ASSERT_NE(t, nullptr);
+    EnemyWork* w = Work(t);
+    t->entity->action = kBeetonFlyIn;
+    Flying(t, w, -50.0f, 1.0f);
+    TimeStopMask = 1;
+    for (int i = 0; i < 5; ++i) EnemyBeeton(t);
+    EXPECT_FLOAT_EQ(t->entity->pos.x, -50.0f);
+    EXPECT_FLOAT_EQ(BeetonSpeed(w), 1.0f);
+    EXPECT_EQ(t->firstChild, nullptr) << "no jet puffs";
+    Hit(t);
+    EnemyBeeton(t);
+    EXPECT_EQ(t->entity->action, kBeetonDestroyed);
+    TimeStopMask = 0;
 }
 
 TEST_F(BeetonTest, ItFiresOnlyOnceItAimsAndOnlyWithShotsToFire) {
