@@ -24,6 +24,7 @@
 #include "tools/demodata/textures/extras_menus_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
 #include "tools/demodata/textures/emblem_result_writer.h"
+#include "tools/demodata/textures/enemy_flyer_lists_writer.h"
 #include "tools/demodata/textures/enemy_robot_lists_writer.h"
 #include "tools/demodata/textures/enemy_shot_lists_writer.h"
 #include "tools/demodata/textures/menu_background_writer.h"
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
         !demodata::WriteExtrasMenuData(root) ||
         !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root) ||
-        !demodata::WriteEnemyRobotLists(root) || !demodata::WritePodCarrierLists(root)) {
+        !demodata::WriteEnemyRobotLists(root) || !demodata::WritePodCarrierLists(root) ||
+        !demodata::WriteEnemyFlyerLists(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }

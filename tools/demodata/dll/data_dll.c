@@ -521,6 +521,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "enemy_effects_dll.c"
 #include "enemy_shots_dll.c"
 #include "enemy_robots_dll.c"
+#include "enemy_flyers_dll.c"
 
 #include "enemy_kumi_dll.c"
 #include "pod_carrier_dll.c"
