@@ -526,9 +526,14 @@ void EnemyKyokoDisplay(Task* task) {
     if (!w || !KyokoModel) return;
     ApplyLight(8);
     // Only the variant's weapon node is shown, raised with the weapon.
+    // The model is shared: its node flags and the raised node's height are
+    // put back after this draw.
     qzObject* shown = const_cast<qzObject*>(WeaponNode(w));
     float restY = 0.0f;
-    for (qzObject* n = KyokoModel->child; n; n = n->sibling) {
+    std::uint32_t restFlags[3] = {};
+    int nodes = 0;
+    for (qzObject* n = KyokoModel->child; n && nodes < 3; n = n->sibling, ++nodes) {
+        restFlags[nodes] = n->evalFlags;
         if (n == shown)
             n->evalFlags &= ~kQzEvalHide;
         else
@@ -554,5 +559,7 @@ void EnemyKyokoDisplay(Task* task) {
         qzMtxPop();
     }
     if (shown) shown->pos[1] = restY;
+    int i = 0;
+    for (qzObject* n = KyokoModel->child; n && i < nodes; n = n->sibling, ++i) n->evalFlags = restFlags[i];
     ApplyLight(0);
 }
