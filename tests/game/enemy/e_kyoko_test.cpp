@@ -354,6 +354,78 @@ TEST_F(KyokoTest, ADustThrowingRobotLives) {
     EXPECT_EQ(Score, 0u);
 }
 
+// The weapon rises and sinks by 0.2 a frame toward the player's height at
+// the muzzle, within 0 to 9.0, and rests within 1.0 of it.
+TEST_F(KyokoTest, TheWeaponHeightFollowsTheNearestPlayer) {
+    struct Row {
+        float start;
+        float playerY; // the muzzle is 13.0 + the weapon height above the robot
+        float after;
+    } rows[] = {
+        {4.0f, 17.5f, 4.0f},  {4.0f, 18.0f, 4.2f},   {4.0f, 16.0f, 3.8f}, {4.0f, 16.5f, 4.0f},
+        {4.0f, 100.0f, 4.2f}, {4.0f, -100.0f, 3.8f}, {8.9f, 100.0f, 9.0f}, {0.1f, -100.0f, 0.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.start << " to a player at " << r.playerY);
+        TearDown();
+        SetUp();
+        Task* t = Robot(kKyokoGunFixed);
+        ASSERT_NE(t, nullptr);
+        Work(t)->auxV1.y = r.start;
+        PlayerAt(60, r.playerY, 0);
+        EnemyKyokoExec(t);
+        EXPECT_FLOAT_EQ(Work(t)->auxV1.y, r.after);
+    }
+}
+
+// A walker that turns more than 0x80 in a frame at a speed above 0.4 slows
+// by a tenth before it accelerates (by 0.1, at most to 2.0).
+TEST_F(KyokoTest, ASharpTurnSlowsTheWalker) {
+    struct Row {
+        const char* what;
+        float playerZ;
+        float speed;
+        float after;
+    } rows[] = {
+        {"straight ahead", 0.0f, 2.0f, 2.0f},
+        {"to the side, fast", 60.0f, 2.0f, 1.9f},
+        {"to the side, at 0.4", 60.0f, 0.4f, 0.5f},
+        {"to the side, just above 0.4", 60.0f, 0.41f, 0.469f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TearDown();
+        SetUp();
+        Task* t = Robot(kKyokoNormal);
+        ASSERT_NE(t, nullptr);
+        Work(t)->velocity.x = r.speed;
+        PlayerAt(r.playerZ == 0.0f ? 60.0f : 0.0f, 0, r.playerZ);
+        EnemyKyokoExec(t);
+        // Then the floor's friction of 0.9999.
+        EXPECT_NEAR(Work(t)->velocity.x, r.after * 0.9999f, 1e-5f);
+    }
+}
+
+// Flying, the walker fires its two jets each frame; walking, none.
+TEST_F(KyokoTest, JetsOnlyWhileFlying) {
+    for (int motion : {0, 7}) {
+        SCOPED_TRACE(motion);
+        TearDown();
+        SetUp();
+        Task* t = Robot(kKyokoNormal);
+        ASSERT_NE(t, nullptr);
+        EnemyWork* w = Work(t);
+        PlayerAt(60, 0, 0);
+        w->motion.current = w->motion.request = static_cast<std::int8_t>(motion);
+        w->motion.mode = static_cast<std::uint8_t>(KyokoMotionTable[motion].playMode);
+        EnemyKyokoExec(t);
+        int jets = 0;
+        for (Task* c = t->firstChild; c; c = c->next == t->firstChild ? nullptr : c->next)
+            jets += c->exec == EnemyJetExec;
+        EXPECT_EQ(jets, motion == 7 ? 2 : 0);
+    }
+}
+
 TEST_F(KyokoTest, ItFindsThePlayerShootsIsDestroyedAndGivesEverythingBack) {
     // The robot's column stands in a pit, 20 below the player's ground.
     AddPlayer(0, {60.0f, 0.0f, 0.0f});
