@@ -373,7 +373,7 @@ void Walk(Task* task, EntityData* e, EnemyWork* w);
 
 void Stand(Task* task, EntityData* e, EnemyWork* w) {
     Sight(e, w);
-    if (Current(w) == 0 || Current(w) == 3) Request(w, Turning(e, w) >= 32 ? 3 : 0);
+    if (!TimeStopped() && (Current(w) == 0 || Current(w) == 3)) Request(w, Turning(e, w) >= 32 ? 3 : 0);
     if (!TimeStopped()) {
         FollowRange(e, w);
         UpSpeedTarget(e, w, true);

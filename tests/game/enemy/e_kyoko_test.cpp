@@ -7,6 +7,7 @@
 #include "tests/game/enemy/enemy_course_fixture.h"
 
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
@@ -34,6 +35,7 @@ class KyokoTest : public enemycourse::EnemyCourseTest {
 protected:
     void TearDown() override {
         Score = 0;
+        TimeStopMask = 0;
         EnemyCourseTest::TearDown();
     }
     // A robot of the variant (with extra rotation x bits) at the origin
@@ -424,6 +426,30 @@ TEST_F(KyokoTest, JetsOnlyWhileFlying) {
             jets += c->exec == EnemyJetExec;
         EXPECT_EQ(jets, motion == 7 ? 2 : 0);
     }
+}
+
+// While time stops the robot keeps still (no rise, no count, no turn, no
+// frame of its motion) but can still be destroyed.
+TEST_F(KyokoTest, StoppedTimeFreezesItButNotItsDeath) {
+    Task* t = Robot(kKyokoGunFixed);
+    ASSERT_NE(t, nullptr);
+    EnemyWork* w = Work(t);
+    PlayerAt(0, 100, 60);
+    w->velocity.y = 1.0f;
+    t->entity->counter = 7;
+    w->motion.current = w->motion.request = 3; // turning on the spot
+    TimeStopMask = 1;
+    EnemyKyokoExec(t);
+    EXPECT_FLOAT_EQ(t->entity->pos.y, 0.0f);
+    EXPECT_FLOAT_EQ(w->velocity.y, 1.0f);
+    EXPECT_EQ(t->entity->counter, 7);
+    EXPECT_EQ(t->entity->rot.y, 0);
+    EXPECT_EQ(w->timer2, 0);
+    EXPECT_EQ(w->motion.request, 3) << "no stand motion asked for";
+    t->entity->flags |= kEnemyEntityHit;
+    EnemyKyokoExec(t);
+    TimeStopMask = 0;
+    EXPECT_EQ(t->entity->action, kKyokoDying);
 }
 
 TEST_F(KyokoTest, ItFindsThePlayerShootsIsDestroyedAndGivesEverythingBack) {
