@@ -31,14 +31,14 @@
 #include <cstdio>
 
 const char* const KyokoVariantNames[kKyokoVariants] = {
-    "< ENEMY KYOKO NORMAL >",      "< ENEMY KYOKO GUN FIXED >",      "< ENEMY KYOKO GUN MOVING >",
-    "< ENEMY KYOKO LASER FIXED >", "< ENEMY KYOKO CAPT >",           "< ENEMY KYOKO NORMAL EX >",
+    "< ENEMY KYOKO NORMAL >",       "< ENEMY KYOKO GUN FIXED >",     "< ENEMY KYOKO GUN MOVING >",
+    "< ENEMY KYOKO LASER FIXED >",  "< ENEMY KYOKO CAPT >",          "< ENEMY KYOKO NORMAL EX >",
     "< ENEMY KYOKO GUN FIXED EX >", "< ENEMY KYOKO GUN MOVING EX >", "< ENEMY KYOKO LASER FIXED EX >",
     "< ENEMY KYOKO CAPT EX >"};
 EnemyMotionEntry KyokoMotionTable[kKyokoMotions] = {
     {nullptr, 3, 0, 0.0625f, 0.12f}, {nullptr, 10, 1, 0.0625f, 0.15f}, {nullptr, 4, 0, 1.0f, 0.2f},
-    {nullptr, 3, 3, 0.125f, 0.12f},  {nullptr, 4, 0, 1.0f, 0.15f},      {nullptr, 10, 5, 1.0f, 0.05f},
-    {nullptr, 4, 7, 0.25f, 0.1f},    {nullptr, 3, 7, 1.0f, 0.12f},      {nullptr, 6, 0, 0.25f, 0.1f},
+    {nullptr, 3, 3, 0.125f, 0.12f},  {nullptr, 4, 0, 1.0f, 0.15f},     {nullptr, 10, 5, 1.0f, 0.05f},
+    {nullptr, 4, 7, 0.25f, 0.1f},    {nullptr, 3, 7, 1.0f, 0.12f},     {nullptr, 6, 0, 0.25f, 0.1f},
 };
 const qzObject* KyokoModel;
 EnemyTexSlot KyokoTexSlot;
@@ -56,21 +56,45 @@ namespace {
 enum Weapon { kNone, kGun, kLaser, kCapture };
 constexpr Weapon kWeapons[5] = {kNone, kGun, kGun, kLaser, kCapture};
 
-EnemyWork* WorkOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
-bool TimeStopped() { return TimeStopMask != 0; }
-int Variant(const EnemyWork* w) { return w->auxBytes[kKyokoVariantByte]; }
-int Base(const EnemyWork* w) { return Variant(w) % 5; }
-Weapon WeaponOf(const EnemyWork* w) { return kWeapons[Base(w)]; }
-int Current(const EnemyWork* w) { return w->motion.current; }
-float Frame(const EnemyWork* w) { return w->motion.frame; }
-void Request(EnemyWork* w, int entry) { w->motion.request = static_cast<std::int8_t>(entry); }
-int Timer(const EntityData* e) { return static_cast<std::int16_t>(e->counter); }
-void SetTimer(EntityData* e, int t) { e->counter = static_cast<std::uint16_t>(t); }
+EnemyWork* WorkOf(Task* task) {
+    return static_cast<EnemyWork*>(task->work2);
+}
+bool TimeStopped() {
+    return TimeStopMask != 0;
+}
+int Variant(const EnemyWork* w) {
+    return w->auxBytes[kKyokoVariantByte];
+}
+int Base(const EnemyWork* w) {
+    return Variant(w) % 5;
+}
+Weapon WeaponOf(const EnemyWork* w) {
+    return kWeapons[Base(w)];
+}
+int Current(const EnemyWork* w) {
+    return w->motion.current;
+}
+float Frame(const EnemyWork* w) {
+    return w->motion.frame;
+}
+void Request(EnemyWork* w, int entry) {
+    w->motion.request = static_cast<std::int8_t>(entry);
+}
+int Timer(const EntityData* e) {
+    return static_cast<std::int16_t>(e->counter);
+}
+void SetTimer(EntityData* e, int t) {
+    e->counter = static_cast<std::uint16_t>(t);
+}
 void SetFlag(EntityData* e, std::uint16_t flag, bool on) {
     e->flags = static_cast<std::uint16_t>(on ? e->flags | flag : e->flags & ~flag);
 }
-bool Flying(const EnemyWork* w) { return Current(w) == 6 || Current(w) == 7; }
-bool InShotWindow(const EnemyWork* w) { return Current(w) == 4 && Frame(w) >= 0.9f && Frame(w) <= 1.05f; }
+bool Flying(const EnemyWork* w) {
+    return Current(w) == 6 || Current(w) == 7;
+}
+bool InShotWindow(const EnemyWork* w) {
+    return Current(w) == 4 && Frame(w) >= 0.9f && Frame(w) <= 1.05f;
+}
 
 qzVector LocalPoint(const EntityData* e, const qzVector& v) {
     const float c = qzCosAng(e->rot.y), s = qzSinAng(e->rot.y);
@@ -81,8 +105,12 @@ qzVector LocalVector(const EntityData* e, const qzVector& v) {
     return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
 }
 
-int NearestPlayer(EntityData* e) { return EnemyPlayerDistance2(1, e) < EnemyPlayerDistance2(0, e) ? 1 : 0; }
-const EntityData* NearestPlayerEntity(EntityData* e) { return PlayerEntities[NearestPlayer(e)]; }
+int NearestPlayer(EntityData* e) {
+    return EnemyPlayerDistance2(1, e) < EnemyPlayerDistance2(0, e) ? 1 : 0;
+}
+const EntityData* NearestPlayerEntity(EntityData* e) {
+    return PlayerEntities[NearestPlayer(e)];
+}
 bool NearestHeld(EntityData* e) {
     const EntityData* p = NearestPlayerEntity(e);
     return p && p->action == kCaptPlayerAction;
@@ -127,7 +155,8 @@ const qzObject* WeaponNode(const EnemyWork* w) {
     if (!KyokoModel || weapon == kNone) return nullptr;
     const qzObject* node = KyokoModel->child;
     const int steps = weapon == kGun ? 0 : weapon == kLaser ? 1 : 2;
-    for (int i = 0; i < steps && node; ++i) node = node->sibling;
+    for (int i = 0; i < steps && node; ++i)
+        node = node->sibling;
     return node;
 }
 
@@ -364,8 +393,9 @@ void Create(Task* task) {
     w->motion.request = w->motion.current = 0;
     task->destructor = EnemyDestructor;
     task->display = EnemyKyokoDisplay;
-    e->action = variant >= 5 ? kKyokoHidden : (variant == kKyokoNormal || variant == kKyokoGunMoving) ? kKyokoWalk
-                                                                                                      : kKyokoStand;
+    e->action = variant >= 5                                              ? kKyokoHidden
+                : (variant == kKyokoNormal || variant == kKyokoGunMoving) ? kKyokoWalk
+                                                                          : kKyokoStand;
     SetTimer(e, 0);
 }
 
@@ -491,7 +521,9 @@ void Jets(Task* task, EntityData* e) {
     }
 }
 
-bool Dead(const EntityData* e) { return e->action == kKyokoDying || e->action == kKyokoRetire; }
+bool Dead(const EntityData* e) {
+    return e->action == kKyokoDying || e->action == kKyokoRetire;
+}
 
 } // namespace
 
@@ -504,11 +536,21 @@ void EnemyKyokoExec(Task* task) {
     }
     EnemyWork* w = WorkOf(task);
     switch (e->action) {
-    case kKyokoStand: Stand(task, e, w); break;
-    case kKyokoWalk: Walk(task, e, w); break;
-    case kKyokoHidden: Hidden(task, e, w); break;
-    case kKyokoDying: e->action = kKyokoRetire; break;
-    default: ObjectRetire(task); return;
+    case kKyokoStand:
+        Stand(task, e, w);
+        break;
+    case kKyokoWalk:
+        Walk(task, e, w);
+        break;
+    case kKyokoHidden:
+        Hidden(task, e, w);
+        break;
+    case kKyokoDying:
+        e->action = kKyokoRetire;
+        break;
+    default:
+        ObjectRetire(task);
+        return;
     }
     if (e->action == kKyokoWalk && Current(w) == 7 && !TimeStopped()) Jets(task, e);
     if (!TimeStopped()) {
@@ -560,6 +602,7 @@ void EnemyKyokoDisplay(Task* task) {
     }
     if (shown) shown->pos[1] = restY;
     int i = 0;
-    for (qzObject* n = KyokoModel->child; n && i < nodes; n = n->sibling, ++i) n->evalFlags = restFlags[i];
+    for (qzObject* n = KyokoModel->child; n && i < nodes; n = n->sibling, ++i)
+        n->evalFlags = restFlags[i];
     ApplyLight(0);
 }

@@ -49,8 +49,12 @@ inline constexpr std::uint16_t kKyokoPlayerInSight = 0x2000;
 // height range (parameter 2) and the range R (parameter 3).
 inline constexpr int kKyokoVariantByte = 0;
 inline constexpr int kKyokoDustByte = 1;
-inline float& KyokoHeightRange(EnemyWork* w) { return w->auxF1; }
-inline float& KyokoRange(EnemyWork* w) { return w->auxF2; }
+inline float& KyokoHeightRange(EnemyWork* w) {
+    return w->auxF1;
+}
+inline float& KyokoRange(EnemyWork* w) {
+    return w->auxF2;
+}
 
 // The motion table (9 rows) and the names of the model and motions in the
 // data library. The model's root is the body; its first child is the gun

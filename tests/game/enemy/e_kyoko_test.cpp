@@ -32,7 +32,7 @@ constexpr float kRangeParam = 40.0f;
 constexpr float kHeightParam = 30.0f;
 
 class KyokoTest : public enemycourse::EnemyCourseTest {
-protected:
+  protected:
     void TearDown() override {
         Score = 0;
         TimeStopMask = 0;
@@ -44,7 +44,8 @@ protected:
     Task* Robot(int rotX, int rotZ = 3, float height = kHeightParam) {
         if (!PlayerEntities[0]) AddPlayer(0, {0.0f, 0.0f, 400.0f});
         Place(kKyokoRow, {0.0f, 0.0f, 0.0f}, {rotX, 0x00FF, rotZ}, {2.0f, height, kRangeParam});
-        for (int i = 0; i < 3 && (!Placed() || Placed()->entity->action == kKyokoCreate); ++i) Step(1);
+        for (int i = 0; i < 3 && (!Placed() || Placed()->entity->action == kKyokoCreate); ++i)
+            Step(1);
         Task* t = Placed();
         if (t) {
             t->entity->pos = {0.0f, 0.0f, 0.0f};
@@ -56,7 +57,9 @@ protected:
     Task* Alive() const { return (PlacementTable[0].flags & kPlacementLoaded) ? Placed() : nullptr; }
 };
 
-void PlayerAt(float x, float y, float z) { PlayerEntities[0]->pos = {x, y, z}; }
+void PlayerAt(float x, float y, float z) {
+    PlayerEntities[0]->pos = {x, y, z};
+}
 
 bool HasChild(Task* t, TaskFunc exec) {
     for (Task* c = t->firstChild; c; c = c->next == t->firstChild ? nullptr : c->next)
@@ -71,7 +74,9 @@ struct Case {
     std::function<void(Task*, EnemyWork*)> input;
     std::uint8_t next;
 };
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+    return os << c.name;
+}
 
 // Just short of the top of the range and rising.
 void NearTheTop(Task* t, EnemyWork* w) {
@@ -101,8 +106,8 @@ TEST_F(KyokoTest, EachStateMovesOnByItsInput) {
         {"capture walk, the player free again", kKyokoCapt, kKyokoWalk,
          [](Task*, EnemyWork*) { PlayerAt(60, 0, 0); }, kKyokoStand},
         {"walk, nobody near", kKyokoNormal, kKyokoWalk, [](Task*, EnemyWork*) {}, kKyokoWalk},
-        {"gun walk, a player near", kKyokoGunMoving, kKyokoWalk, [](Task*, EnemyWork*) { PlayerAt(60, 0, 0); },
-         kKyokoWalk},
+        {"gun walk, a player near", kKyokoGunMoving, kKyokoWalk,
+         [](Task*, EnemyWork*) { PlayerAt(60, 0, 0); }, kKyokoWalk},
         {"hidden, nobody near", kKyokoNormalEx, kKyokoHidden, NearTheTop, kKyokoHidden},
         {"hidden, a player just within the range", kKyokoNormalEx, kKyokoHidden,
          [](Task* t, EnemyWork* w) {
@@ -142,10 +147,10 @@ TEST_F(KyokoTest, EachStateMovesOnByItsInput) {
              PlayerAt(60, 0, 0);
          },
          kKyokoStand},
-        {"stand, hit", kKyokoGunFixed, kKyokoStand, [](Task* t, EnemyWork*) { t->entity->flags |= kEnemyEntityHit; },
-         kKyokoDying},
-        {"walk, hit", kKyokoNormal, kKyokoWalk, [](Task* t, EnemyWork*) { t->entity->flags |= kEnemyEntityHit; },
-         kKyokoDying},
+        {"stand, hit", kKyokoGunFixed, kKyokoStand,
+         [](Task* t, EnemyWork*) { t->entity->flags |= kEnemyEntityHit; }, kKyokoDying},
+        {"walk, hit", kKyokoNormal, kKyokoWalk,
+         [](Task* t, EnemyWork*) { t->entity->flags |= kEnemyEntityHit; }, kKyokoDying},
         {"hidden, hit", kKyokoCaptEx, kKyokoHidden,
          [](Task* t, EnemyWork*) { t->entity->flags |= kEnemyEntityHit; }, kKyokoDying},
         {"dying", kKyokoGunFixed, kKyokoDying, [](Task*, EnemyWork*) {}, kKyokoRetire},
@@ -216,7 +221,8 @@ TEST_F(KyokoTest, TheUpSpeedTargetByHeightDifference) {
         {-5.01f, -2.0f}, {-5.0f, -0.5f}, {-0.01f, -0.5f}, {0.0f, 0.75f},
         {0.01f, 0.5f},   {18.0f, 0.5f},  {18.01f, 2.0f},
     };
-    for (const Row& r : rows) EXPECT_FLOAT_EQ(KyokoUpSpeedTarget(r.dy, 0.75f), r.target) << "dy " << r.dy;
+    for (const Row& r : rows)
+        EXPECT_FLOAT_EQ(KyokoUpSpeedTarget(r.dy, 0.75f), r.target) << "dy " << r.dy;
 }
 
 // The standing robot eases toward the slow targets by 0.02 and the fast
@@ -351,7 +357,8 @@ TEST_F(KyokoTest, TheCaptureRobotWalksAndFliesWhileItsPlayerIsHeld) {
 TEST_F(KyokoTest, ADustThrowingRobotLives) {
     Task* t = Robot(kKyokoGunFixed | 0x10);
     ASSERT_NE(t, nullptr);
-    for (int i = 0; i < 5; ++i) EnemyKyokoExec(t);
+    for (int i = 0; i < 5; ++i)
+        EnemyKyokoExec(t);
     EXPECT_EQ(t->entity->action, kKyokoStand);
     EXPECT_EQ(Score, 0u);
 }
@@ -364,7 +371,7 @@ TEST_F(KyokoTest, TheWeaponHeightFollowsTheNearestPlayer) {
         float playerY; // the muzzle is 13.0 + the weapon height above the robot
         float after;
     } rows[] = {
-        {4.0f, 17.5f, 4.0f},  {4.0f, 18.0f, 4.2f},   {4.0f, 16.0f, 3.8f}, {4.0f, 16.5f, 4.0f},
+        {4.0f, 17.5f, 4.0f},  {4.0f, 18.0f, 4.2f},   {4.0f, 16.0f, 3.8f},  {4.0f, 16.5f, 4.0f},
         {4.0f, 100.0f, 4.2f}, {4.0f, -100.0f, 3.8f}, {8.9f, 100.0f, 9.0f}, {0.1f, -100.0f, 0.0f},
     };
     for (const Row& r : rows) {
@@ -473,7 +480,8 @@ TEST_F(KyokoTest, ItFindsThePlayerShootsIsDestroyedAndGivesEverythingBack) {
     // height and its body meets the player's.
     PlayerEntities[0]->pos = {t->entity->pos.x + 3.0f, 0.0f, t->entity->pos.z};
     const std::uint32_t before = Score;
-    for (int i = 0; i < 120 && Alive(); ++i) Step(1);
+    for (int i = 0; i < 120 && Alive(); ++i)
+        Step(1);
     EXPECT_EQ(Alive(), nullptr) << "destroyed and retired";
     EXPECT_EQ(Score - before, 200u);
     EXPECT_EQ(CountTasks("dmyEnemy"), 1);
