@@ -19,6 +19,7 @@
 #include "tools/demodata/textures/effect_lists_writer.h"
 #include "tools/demodata/textures/enemy_effect_lists_writer.h"
 #include "tools/demodata/textures/enemy_kumi_lists_writer.h"
+#include "tools/demodata/textures/enemy_kyoko_lists_writer.h"
 #include "tools/demodata/textures/enemy_shot_lists_writer.h"
 #include "tools/demodata/textures/pod_carrier_lists_writer.h"
 #include "tools/demodata/textures/extras_menus_writer.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
         !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root) ||
         !demodata::WriteEnemyRobotLists(root) || !demodata::WritePodCarrierLists(root) ||
-        !demodata::WriteEnemyFlyerLists(root)) {
+        !demodata::WriteEnemyFlyerLists(root) || !demodata::WriteEnemyKyokoLists(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }

@@ -525,3 +525,4 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 
 #include "enemy_kumi_dll.c"
 #include "pod_carrier_dll.c"
+#include "enemy_kyoko_dll.c"
