@@ -523,3 +523,5 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "enemy_robots_dll.c"
 
 #include "enemy_kumi_dll.c"
+
+#include "enemy_path_dll.c"
