@@ -303,7 +303,7 @@ TEST_F(EPathTest, ItShootsOnlyInsideTheStretch) {
         Task* t = Robot(0x0002, 0, 0x0102, {0.0f, 0.0f, 0.045f});
         FlyingAt(t, row.from);
         Run(t);
-        EXPECT_EQ(CountChildren(t, EnemyBulletExec), row.shots);
+        ASSERT_EQ(CountChildren(t, EnemyBulletExec), row.shots);
         if (row.shots) {
             EXPECT_EQ(W(t)->timer, 4 + 15) << "timer2 + 15";
             EXPECT_EQ(FirstChild(t, EnemyBulletExec)->entity->command, 1);
@@ -327,7 +327,7 @@ TEST_F(EPathTest, AFlightThatStartsBeyondTheStretchShootsOnlyOnceItHovers) {
         ++frames;
     }
     ASSERT_EQ(t->entity->action, kEPathHover);
-    EXPECT_EQ(CountChildren(t, EnemyBulletExec), 1) << "the frame it began to hover";
+    ASSERT_EQ(CountChildren(t, EnemyBulletExec), 1) << "the frame it began to hover";
     EXPECT_EQ(FirstChild(t, EnemyBulletExec)->entity->command, 0) << "the bullets fly through the land";
     for (int i = 0; i < 15; ++i) Run(t);
     EXPECT_EQ(CountChildren(t, EnemyBulletExec), 1) << "fifteen frames between shots";
