@@ -394,6 +394,33 @@ TEST_F(EPathTest, TheBackwardWalkerFacesAgainstItsTravelAndItsJetsPointTheOtherW
     }
 }
 
+TEST_F(EPathTest, PitchAndRollFollowThePathAnglesTurnedByTheFacing) {
+    // Every point of this path leans by a = 0x400 about x and b = 0x200 about z.
+    static const PathPoint1 kTilted[5] = {
+        {0x400, 0x200, 50.0f, {0.0f, 0.0f, 0.0f}},   {0x400, 0x200, 40.0f, {50.0f, 0.0f, 0.0f}},
+        {0x400, 0x200, 40.0f, {50.0f, 0.0f, 40.0f}}, {0x400, 0x200, 10.0f, {50.0f, 0.0f, 80.0f}},
+        {0x400, 0x200, 0.0f, {50.0f, 0.0f, 90.0f}},
+    };
+    static const PathRecord kTiltedPath = {kPathAngles, 5, 140.0f, kTilted, nullptr};
+    struct Row {
+        int rx, ry;
+        int pitch, roll;
+    } rows[] = {
+        {0x0002, 0x0000, 0x400, 0x200},  {0x0002, 0x4000, 0x200, -0x400}, {0x4002, 0x0000, 0, 0},
+        {0x0001, 0x0000, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "rx " << row.rx << " ry " << row.ry);
+        for (const PathRecord*& p : EPathPaths) p = &kTiltedPath;
+        Task* t = Robot(row.rx, row.ry);
+        FlyingAt(t, 10.0f);
+        Run(t);
+        EXPECT_NEAR(t->entity->rot.x, row.pitch, 1);
+        EXPECT_NEAR(t->entity->rot.z, row.roll, 1);
+        TaskDeleteAll();
+    }
+}
+
 TEST_F(EPathTest, HoveringBobsLevelsOutAndFacesThePlayer) {
     Task* p = AddPlayer(0, 0, {kHome.x, kHome.y, kHome.z - 100.0f});
     ASSERT_NE(p, nullptr);
