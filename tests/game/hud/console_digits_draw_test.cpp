@@ -10,6 +10,7 @@
 #include "graphics/texture/qz_texture.h"
 #include "platform/gpu/gpu_objects.h"
 #include "src/core/game_state.h"
+#include "src/core/stage_counters.h"
 #include "src/player/player.h"
 #include "tests/game/draw_fixture.h"
 
