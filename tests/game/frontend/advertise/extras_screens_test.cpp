@@ -4,6 +4,7 @@
 // the boss attack menu draws of a course record.
 #include "graphics/math/qz_matrix.h"
 #include "graphics/screen/qxv_screen.h"
+#include "graphics/texture/qz_texlist.h"
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
 #include "src/core/task_display.h"
