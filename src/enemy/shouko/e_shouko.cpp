@@ -80,6 +80,7 @@ int NearestPlayer(EntityData* e) { return EnemyPlayerDistance2(1, e) < EnemyPlay
 
 void Create(Task* task) {
     EntityData* e = task->entity;
+    const int ry = e->rot.y;
     EnemyWork* w = EnemyInitTagged(task);
     if (!w) return;
     const int rx = e->rot.x & 0xFFFF;
@@ -106,8 +107,8 @@ void Create(Task* task) {
     w->auxV1.x = 0.0f;
     w->target = e->scale;
     w->auxV1.y = static_cast<float>(static_cast<std::int16_t>(e->rot.z));
-    e->index = static_cast<std::uint8_t>(e->rot.y & 0x0F);
-    w->auxI1 = e->rot.y & 0xFF00;
+    e->index = static_cast<std::uint8_t>(ry & 0x0F);
+    w->auxI1 = ry & 0xFF00;
     e->rot.x = e->rot.z = 0;
     w->turnStep = 0x400;
     w->home = e->pos;
@@ -314,21 +315,24 @@ void EnemyShouko(Task* task) {
         if (task->setEntry)
             task->setEntry->flags &= static_cast<std::uint16_t>(~(kPlacementPresent | kPlacementLoaded));
         Fly(task, e, w);
-        if (!TimeStopped() && e->action != kShoukoDying) EnemyEndFrame(w, e);
+        if (e->action == kShoukoDying) break;
+        if (!TimeStopped()) EnemyEndFrame(w, e);
         return;
     case kShoukoPath:
     case kShoukoPathEnd:
     case kShoukoSlow:
     case kShoukoApproach:
     case kShoukoHover: Fly(task, e, w); break;
-    case kShoukoDying:
-        e->action = kShoukoRetire;
-        if (task->firstChild) return;
-        [[fallthrough]];
+    case kShoukoDying: break;
     case kShoukoRetire: ObjectRetire(task); return;
     default: return;
     }
-    if (e->action == kShoukoDying) return;
+    if (e->action == kShoukoDying) {
+        // Shots in flight keep it one more frame; they go with it.
+        e->action = kShoukoRetire;
+        if (!task->firstChild) ObjectRetire(task);
+        return;
+    }
     if (!TimeStopped()) EnemyEndFrame(w, e);
     CollisionListAdd(task);
 }

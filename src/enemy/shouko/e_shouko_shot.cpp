@@ -29,7 +29,7 @@ EnemyWork* WorkOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
 
 Task* Start(Task* parent, TaskFunc exec, const char* name) {
     if (parent) return TaskCreateChild(kTaskEntity, exec, parent);
-    return TaskCreate(3, exec, name);
+    return TaskCreateWithWork(kTaskEntity, 3, exec, name);
 }
 
 void Aim(EntityData* e, const qzVector& v) {
