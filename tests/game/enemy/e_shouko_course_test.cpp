@@ -91,7 +91,8 @@ TEST_F(EShoukoCourseTest, ABomberWaitsFliesBombsTheTargetAndIsDestroyed) {
     Step(45);
     EXPECT_EQ(BombOf(fighter), nullptr) << "the blast faded";
 
-    player->entity->pos = {e->pos.x - 4.0f, e->pos.y - 5.0f, e->pos.z};
+    // Into its cockpit sphere, 45 ahead and 10 up of its position.
+    player->entity->pos = {e->pos.x + 45.0f, e->pos.y + 5.0f, e->pos.z};
     Step(2);
     EXPECT_EQ(Score, 500u);
     EXPECT_EQ(PlacementTable[0].flags & (kPlacementPresent | kPlacementLoaded), 0) << "retired";
