@@ -72,6 +72,9 @@ void EnemySwShoukoExec(Task* task);
 inline constexpr int kShoukoBulletQuietFrames = 5;
 Task* EnemyShoukoBulletCreate(Task* parent, const qzVector* start, const qzVector* velocity);
 void EnemyShoukoBulletExec(Task* task);
+// The bullet as a 3D line from its tail to its head.
+void EnemyShoukoBulletDisplay(Task* task);
+inline constexpr std::uint32_t kShoukoBulletColour = 0xFFFFFF00;
 // The bullet keeps its tail point as three floats in the entity's rotation
 // fields; these copy the bits in and out.
 void ShoukoBulletSetTail(EntityData* entity, const qzVector& tail);

@@ -10,6 +10,7 @@
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/line3d.h"
 #include "src/enemy/Explosion/e_explosion.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/enemy/path/e_path_point.h"
@@ -89,7 +90,7 @@ Task* EnemyShoukoBulletCreate(Task* parent, const qzVector* start, const qzVecto
     e->action = 0;
     e->counter = 0;
     task->destructor = nullptr;
-    task->display = nullptr;
+    task->display = EnemyShoukoBulletDisplay;
     CreateGunfire(velocity, start);
     return task;
 }
@@ -114,6 +115,13 @@ void EnemyShoukoBulletExec(Task* task) {
         ++e->counter;
     }
     if (e->counter > kShoukoBulletQuietFrames) CollisionListAdd(task);
+}
+
+void EnemyShoukoBulletDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const qzVector tail = ShoukoBulletTail(e);
+    const float points[6] = {tail.x, tail.y, tail.z, e->pos.x, e->pos.y, e->pos.z};
+    DrawLine3D(0, kShoukoBulletColour, points);
 }
 
 // --- Bomb ---

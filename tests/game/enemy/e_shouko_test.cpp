@@ -8,6 +8,7 @@
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
+#include "src/effect/line3d.h"
 #include "src/enemy/enemy_damage.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -298,6 +299,15 @@ TEST_F(EShoukoTest, TheBulletTailKeepsItsFloatBitsInTheRotationFields) {
     b->exec(b);
     EXPECT_NEAR(b->entity->pos.x, head0.x + 5.0f, 1e-4f);
     EXPECT_NEAR(ShoukoBulletTail(b->entity).x, tail0.x + 5.0f, 1e-4f);
+
+    ASSERT_EQ(b->display, EnemyShoukoBulletDisplay);
+    b->display(b);
+    const LineBatch* batch = nullptr;
+    for (const LineBatch& l : LineBatches)
+        if (l.points && l.colour == kShoukoBulletColour && l.count == 2) batch = &l;
+    ASSERT_NE(batch, nullptr) << "one segment in the bullet colour";
+    EXPECT_FLOAT_EQ(batch->points[0].x, tail0.x + 5.0f) << "from the tail";
+    EXPECT_FLOAT_EQ(batch->points[1].x, head0.x + 5.0f) << "to the head";
 }
 
 TEST_F(EShoukoTest, TheFourthWorkAreaKeepsTheWholePathPointer) {
