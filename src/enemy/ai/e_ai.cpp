@@ -24,6 +24,7 @@
 #include "src/enemy/emi/e_emi.h"
 #include "src/enemy/enemy_ball.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_data.h"
 #include "src/enemy/enemy_motion.h"
 #include "src/enemy/enemy_move.h"
 #include "src/enemy/enemy_tex.h"
@@ -138,12 +139,7 @@ CollisionShape Shape(std::uint8_t kind, std::uint8_t contact, std::uint32_t flag
 void LoadData() {
     for (int i = 0; i < 3; ++i)
         if (!AiModels[i]) AiModels[i] = static_cast<const qzObject*>(DataLibGetSymbol(kAiModelSymbols[i]));
-    for (int i = 0; i < kAiMotions; ++i)
-        if (!AiMotionTable[i].motion) {
-            char name[32];
-            std::snprintf(name, sizeof name, "motion_e_ai_%d", i);
-            AiMotionTable[i].motion = static_cast<const qzMotion*>(DataLibGetSymbol(name));
-        }
+    EnemyMotionsLoad(AiMotionTable, kAiMotions, "motion_e_ai_");
 }
 
 const qzObject* Model(const EnemyWork* w) { return AiModels[Row(w).model]; }

@@ -9,6 +9,7 @@
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/enemy/enemy_data.h"
 #include "src/enemy/enemy_motion.h"
 #include "src/enemy/enemy_move.h"
 #include "src/enemy/enemy_tex.h"
@@ -65,12 +66,7 @@ EnemyTexSlot PlokTexSlot;
 
 void PlokModelsLoad() {
     if (!PlokModel) PlokModel = static_cast<const qzObject*>(DataLibGetSymbol(kPlokModelSymbol));
-    for (int i = 0; i < kPlokStillPose; ++i)
-        if (!PlokMotionTable[i].motion) {
-            char name[32];
-            std::snprintf(name, sizeof name, "motion_e_plok_%d", i);
-            PlokMotionTable[i].motion = static_cast<const qzMotion*>(DataLibGetSymbol(name));
-        }
+    EnemyMotionsLoad(PlokMotionTable, kPlokStillPose, "motion_e_plok_");
     PlokMotionTable[kPlokStillPose].motion = PlokMotionTable[0].motion;
 }
 

@@ -19,6 +19,7 @@
 #include "src/enemy/Light/e_light.h"
 #include "src/enemy/enemy_ball.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_data.h"
 #include "src/enemy/enemy_motion.h"
 #include "src/enemy/enemy_move.h"
 #include "src/enemy/enemy_tex.h"
@@ -81,12 +82,7 @@ CollisionShape Shape(std::uint8_t kind, std::uint8_t damage, std::uint32_t flags
 void LoadData() {
     for (int i = 0; i < 4; ++i)
         if (!EmiModels[i]) EmiModels[i] = static_cast<const qzObject*>(DataLibGetSymbol(kEmiModelSymbols[i]));
-    for (int i = 0; i < kEmiMotions; ++i)
-        if (!EmiMotionTable[i].motion) {
-            char name[32];
-            std::snprintf(name, sizeof name, "motion_e_emi_%d", i);
-            EmiMotionTable[i].motion = static_cast<const qzMotion*>(DataLibGetSymbol(name));
-        }
+    EnemyMotionsLoad(EmiMotionTable, kEmiMotions, "motion_e_emi_");
 }
 
 int Variant(const EnemyWork* w) { return w->auxB0 < kEmiVariants ? w->auxB0 : 0; }

@@ -21,6 +21,7 @@
 #include "src/enemy/Light/e_light.h"
 #include "src/enemy/enemy_ball.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_data.h"
 #include "src/enemy/enemy_motion.h"
 #include "src/enemy/enemy_move.h"
 #include "src/enemy/enemy_tex.h"
@@ -141,12 +142,7 @@ CollisionShape Shape(std::uint8_t kind, std::uint32_t flags, qzVector centre, fl
 
 void LoadData() {
     if (!KyokoModel) KyokoModel = static_cast<const qzObject*>(DataLibGetSymbol(kKyokoModelSymbol));
-    for (int i = 0; i < kKyokoMotions; ++i)
-        if (!KyokoMotionTable[i].motion) {
-            char name[32];
-            std::snprintf(name, sizeof name, "motion_e_kyoko_%d", i);
-            KyokoMotionTable[i].motion = static_cast<const qzMotion*>(DataLibGetSymbol(name));
-        }
+    EnemyMotionsLoad(KyokoMotionTable, kKyokoMotions, "motion_e_kyoko_");
 }
 
 // The weapon node of the variant (gun, laser or capture), null for none.

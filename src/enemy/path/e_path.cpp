@@ -18,6 +18,7 @@
 #include "src/enemy/Bullet/e_bullet.h"
 #include "src/enemy/Light/e_light.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_data.h"
 #include "src/enemy/enemy_motion.h"
 #include "src/enemy/enemy_move.h"
 #include "src/enemy/enemy_tex.h"
@@ -42,16 +43,6 @@ EnemyTexSlot EPathKyokoTexSlot;
 namespace {
 
 constexpr const char* kSource = "Enemy/path/e_path";
-
-// A path as the data library lays it out (32-bit pointers).
-struct PathData {
-    std::int16_t kind;
-    std::int16_t count;
-    float length;
-    platform::Ptr32<const PathPoint1> points;
-    std::uint32_t controller;
-};
-static_assert(sizeof(PathData) == 16);
 
 PathRecord g_loaded[kEPathPaths];
 
@@ -375,22 +366,14 @@ void EPathPathsLoad() {
         if (EPathPaths[i]) continue;
         char name[32];
         std::snprintf(name, sizeof name, "e_path_route_%d", i);
-        const auto* data = static_cast<const PathData*>(DataLibGetSymbol(name));
-        if (!data || (data->kind & 0x7FFF) != kPathAngles || data->count < 2 || !data->points) continue;
-        g_loaded[i] = {data->kind, data->count, data->length, static_cast<const PathPoint1*>(data->points), nullptr};
-        EPathPaths[i] = &g_loaded[i];
+        if (EnemyFlightPathLoad(name, &g_loaded[i])) EPathPaths[i] = &g_loaded[i];
     }
 }
 
 void EPathModelsLoad() {
     for (int i = 0; i < kEPathVariants; ++i)
         if (!EPathModels[i]) EPathModels[i] = static_cast<const qzObject*>(DataLibGetSymbol(kEPathModelSymbols[i]));
-    for (int i = 0; i < kEPathMotions; ++i)
-        if (!EPathMotionTable[i].motion) {
-            char name[32];
-            std::snprintf(name, sizeof name, "motion_e_path_%d", i);
-            EPathMotionTable[i].motion = static_cast<const qzMotion*>(DataLibGetSymbol(name));
-        }
+    EnemyMotionsLoad(EPathMotionTable, kEPathMotions, "motion_e_path_");
 }
 
 void EnemyPath(Task* task) {

@@ -19,6 +19,7 @@
 #include "src/enemy/enemy_damage.h"
 #include "src/enemy/enemy_move.h"
 #include "src/enemy/enemy_tex.h"
+#include "src/enemy/enemy_data.h"
 #include "src/enemy/path/e_path_point.h"
 #include "src/player/playersub.h"
 #include "src/world/path.h"
@@ -42,14 +43,6 @@ namespace {
 
 constexpr const char* kSource = "Enemy/shouko/e_shouko";
 
-struct PathData {
-    std::int16_t kind;
-    std::int16_t count;
-    float length;
-    platform::Ptr32<const PathPoint1> points;
-    std::uint32_t controller;
-};
-static_assert(sizeof(PathData) == 16);
 PathRecord g_loaded[kShoukoPaths];
 
 CollisionShape Part(std::uint8_t kind, qzVector centre, float a, float b, std::int32_t angle) {
@@ -294,10 +287,7 @@ void ShoukoPathsLoad() {
         if (ShoukoPaths[i]) continue;
         char name[32];
         std::snprintf(name, sizeof name, "e_shouko_route_%d", i);
-        const auto* data = static_cast<const PathData*>(DataLibGetSymbol(name));
-        if (!data || (data->kind & 0x7FFF) != kPathAngles || data->count < 2 || !data->points) continue;
-        g_loaded[i] = {data->kind, data->count, data->length, static_cast<const PathPoint1*>(data->points), nullptr};
-        ShoukoPaths[i] = &g_loaded[i];
+        if (EnemyFlightPathLoad(name, &g_loaded[i])) ShoukoPaths[i] = &g_loaded[i];
     }
 }
 
