@@ -4,7 +4,9 @@
 // to their following entry.
 #include "src/enemy/enemy_motion.h"
 
+#include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
 
 namespace {
 
@@ -160,5 +162,17 @@ void EnemyMotionUpdate(EnemyMotionCtrl* m) {
         return;
     case kEnemyPlaySetByEnemy: m->frame = Wrapped(m->frame, n); return;
     default: return;
+    }
+}
+
+void EnemyMotionDraw(const qzObject* model, const EnemyMotionCtrl& m) {
+    if (!model) return;
+    if (m.mode == kEnemyMotionBlending && m.motionA && m.motionB) {
+        const qzMotionBlend blend = {m.motionA, m.motionB, m.frameA, m.frameB};
+        qzObjectDrawMotionBlendClipped(model, &blend, m.frame);
+    } else if (m.table && m.current >= 0 && m.table[m.current].motion) {
+        qzObjectDrawMotion(model, m.table[m.current].motion, m.frame);
+    } else {
+        qzObjectDraw(model);
     }
 }

@@ -26,3 +26,7 @@ inline constexpr std::uint8_t kEnemyMotionEnded = 0x1;
 inline constexpr std::uint8_t kEnemyMotionEnding = 0x2;
 
 void EnemyMotionUpdate(EnemyMotionCtrl* ctrl);
+// Draws the object tree with the controller's pose: the two blend motions
+// while blending, else the current entry's motion at the frame, else the tree
+// as it stands. A null tree draws nothing.
+void EnemyMotionDraw(const qzObject* model, const EnemyMotionCtrl& ctrl);

@@ -728,14 +728,7 @@ void EnemyAiDisplay(Task* task) {
         if (AiTexSlot.list) qzTexListSetCurrent(AiTexSlot.list);
         const EnemyMotionCtrl& m = w->motion;
         if (model) {
-            if (m.mode == kEnemyMotionBlending && m.motionA && m.motionB) {
-                const qzMotionBlend blend = {m.motionA, m.motionB, m.frameA, m.frameB};
-                qzObjectDrawMotionBlendClipped(model, &blend, m.frame);
-            } else if (m.table && m.current >= 0 && m.table[m.current].motion) {
-                qzObjectDrawMotion(model, m.table[m.current].motion, m.frame);
-            } else {
-                qzObjectDraw(model);
-            }
+            EnemyMotionDraw(model, m);
         }
         qzMtxPop();
     }

@@ -213,14 +213,7 @@ void BatabataDisplay(Task* task) {
         qzMtxRotXOrTop(nullptr, w->auxI2);
         qzTexListSetCurrent(BatabataTexSlot.list);
         const EnemyMotionCtrl& m = w->motion;
-        if (m.mode == kEnemyMotionBlending && m.motionA && m.motionB) {
-            const qzMotionBlend blend = {m.motionA, m.motionB, m.frameA, m.frameB};
-            qzObjectDrawMotionBlendClipped(BatabataModel, &blend, m.frame);
-        } else if (m.table && m.current >= 0 && m.table[m.current].motion) {
-            qzObjectDrawMotion(BatabataModel, m.table[m.current].motion, m.frame);
-        } else {
-            qzObjectDraw(BatabataModel);
-        }
+        EnemyMotionDraw(BatabataModel, m);
         qzMtxPop();
     }
     ApplyLight(stageLight);

@@ -318,14 +318,7 @@ void BeetonDisplay(Task* task) {
         if (e->rot.y != -0x4000) qzMtxRotYOrTop(nullptr, e->rot.y + 0x4000);
         qzTexListSetCurrent(BeetonTexSlot.list);
         const EnemyMotionCtrl& m = w->motion;
-        if (m.mode == kEnemyMotionBlending && m.motionA && m.motionB) {
-            const qzMotionBlend blend = {m.motionA, m.motionB, m.frameA, m.frameB};
-            qzObjectDrawMotionBlendClipped(BeetonModel, &blend, m.frame);
-        } else if (m.table && m.current >= 0 && m.table[m.current].motion) {
-            qzObjectDrawMotion(BeetonModel, m.table[m.current].motion, m.frame);
-        } else {
-            qzObjectDraw(BeetonModel);
-        }
+        EnemyMotionDraw(BeetonModel, m);
         qzMtxPop();
     }
     ApplyLight(stageLight);

@@ -116,14 +116,7 @@ void EnemyPlokDisplay(Task* task) {
     qzMtxRotYOrTop(nullptr, e->rot.y + 0x4000);
     const EnemyMotionCtrl& m = w->motion;
     if (PlokModel) {
-        if (m.mode == kEnemyMotionBlending && m.motionA && m.motionB) {
-            const qzMotionBlend blend = {m.motionA, m.motionB, m.frameA, m.frameB};
-            qzObjectDrawMotionBlendClipped(PlokModel, &blend, m.frame);
-        } else if (m.table && m.current >= 0 && m.table[m.current].motion) {
-            qzObjectDrawMotion(PlokModel, m.table[m.current].motion, m.frame);
-        } else {
-            qzObjectDraw(PlokModel);
-        }
+        EnemyMotionDraw(PlokModel, m);
     }
     qzMtxPop();
 }

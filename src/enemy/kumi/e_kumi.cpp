@@ -666,14 +666,7 @@ void KumiDrawModel(const EntityData* e, const EnemyWork* w, float hscale, bool f
         qzControlFlags = (qzControlFlags & ~kQzFlagColorReplace) | kQzFlagColorAdd;
     }
     const EnemyMotionCtrl& m = w->motion;
-    if (m.mode == kEnemyMotionBlending && m.motionA && m.motionB) {
-        const qzMotionBlend blend{m.motionA, m.motionB, m.frameA, m.frameB};
-        qzObjectDrawMotionBlendClipped(model, &blend, m.frame);
-    } else if (m.table && m.current >= 0 && m.table[m.current].motion) {
-        qzObjectDrawMotion(model, m.table[m.current].motion, m.frame);
-    } else {
-        qzObjectDraw(model);
-    }
+    EnemyMotionDraw(model, m);
     if (faded) {
         qzControlFlags = savedFlags;
         for (int i = 0; i < 4; ++i)

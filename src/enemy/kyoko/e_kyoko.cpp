@@ -586,14 +586,7 @@ void EnemyKyokoDisplay(Task* task) {
         qzMtxRotYOrTop(nullptr, e->rot.y + 0x4000);
         if (KyokoTexSlot.list) qzTexListSetCurrent(KyokoTexSlot.list);
         const EnemyMotionCtrl& m = w->motion;
-        if (m.mode == kEnemyMotionBlending && m.motionA && m.motionB) {
-            const qzMotionBlend blend = {m.motionA, m.motionB, m.frameA, m.frameB};
-            qzObjectDrawMotionBlendClipped(KyokoModel, &blend, m.frame);
-        } else if (m.table && m.current >= 0 && m.table[m.current].motion) {
-            qzObjectDrawMotion(KyokoModel, m.table[m.current].motion, m.frame);
-        } else {
-            qzObjectDraw(KyokoModel);
-        }
+        EnemyMotionDraw(KyokoModel, m);
         qzMtxPop();
     }
     if (shown) shown->pos[1] = restY;

@@ -419,14 +419,7 @@ void EnemyPathDisplay(Task* task) {
             qzMtxRotYOrTop(nullptr, e->rot.y + 0x4000);
             const EnemyMotionCtrl& m = w->motion;
             if (const qzObject* model = EPathModels[variant]) {
-                if (m.mode == kEnemyMotionBlending && m.motionA && m.motionB) {
-                    const qzMotionBlend blend = {m.motionA, m.motionB, m.frameA, m.frameB};
-                    qzObjectDrawMotionBlendClipped(model, &blend, m.frame);
-                } else if (m.table && m.current >= 0 && m.table[m.current].motion) {
-                    qzObjectDrawMotion(model, m.table[m.current].motion, m.frame);
-                } else {
-                    qzObjectDraw(model);
-                }
+                EnemyMotionDraw(model, m);
             }
             qzMtxPop();
         }
