@@ -16,7 +16,6 @@ void ObjectGake(Task* task) { ObjectRetire(task); }
 void ObjectKarami(Task* task) { ObjectRetire(task); }
 void ObjectToboku(Task* task) { ObjectRetire(task); }
 void ObjectTobokuFar(Task* task) { ObjectRetire(task); }
-void ObjectBangieTuta(Task* task) { ObjectRetire(task); }
 void ObjectJp(Task* task) { ObjectRetire(task); }
 void ObjectJpFar(Task* task) { ObjectRetire(task); }
 void ObjectJo(Task* task) { ObjectRetire(task); }
@@ -30,7 +29,6 @@ void ObjectYaji(Task* task) { ObjectRetire(task); }
 void ObjectYaji2(Task* task) { ObjectRetire(task); }
 void ObjectTest(Task* task) { ObjectRetire(task); }
 void ObjectFgRolTuta(Task* task) { ObjectRetire(task); }
-void ObjectFgBangieTuta(Task* task) { ObjectRetire(task); }
 void ObjectFgShoukou(Task* task) { ObjectRetire(task); }
 void ObjectFgShoukouK(Task* task) { ObjectRetire(task); }
 void ObjectFgBoxShoukou(Task* task) { ObjectRetire(task); }
