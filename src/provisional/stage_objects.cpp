@@ -7,13 +7,10 @@
 #include "src/stg03_Jungle/stg03_objects.h"
 
 // The jungle's own objects are not built: each placement retires itself.
-void ObjectRolTuta(Task* task) { ObjectRetire(task); }
-void ObjectRolTutaTate(Task* task) { ObjectRetire(task); }
 void ObjectShoukou(Task* task) { ObjectRetire(task); }
 void ObjectShoukouK(Task* task) { ObjectRetire(task); }
 void ObjectBoxShoukou(Task* task) { ObjectRetire(task); }
 void ObjectGake(Task* task) { ObjectRetire(task); }
-void ObjectKarami(Task* task) { ObjectRetire(task); }
 void ObjectToboku(Task* task) { ObjectRetire(task); }
 void ObjectTobokuFar(Task* task) { ObjectRetire(task); }
 void ObjectJp(Task* task) { ObjectRetire(task); }
@@ -28,7 +25,6 @@ void ObjectKazani(Task* task) { ObjectRetire(task); }
 void ObjectYaji(Task* task) { ObjectRetire(task); }
 void ObjectYaji2(Task* task) { ObjectRetire(task); }
 void ObjectTest(Task* task) { ObjectRetire(task); }
-void ObjectFgRolTuta(Task* task) { ObjectRetire(task); }
 void ObjectFgShoukou(Task* task) { ObjectRetire(task); }
 void ObjectFgShoukouK(Task* task) { ObjectRetire(task); }
 void ObjectFgBoxShoukou(Task* task) { ObjectRetire(task); }
