@@ -411,7 +411,7 @@ float RollingLaunchBonus(int stage, std::int32_t rotZ) {
     if (stage == 3) return 0.1f * static_cast<float>(static_cast<std::int16_t>(rotZ) + 1);
     const float f = std::bit_cast<float>(Reverse32(static_cast<std::uint32_t>(rotZ)));
     // Only a float within the integer range is truncated.
-    if (!(f > -2147483648.0f && f < 2147483648.0f)) return 0.0f;
+    if (!(f >= -2147483648.0f && f < 2147483648.0f)) return 0.0f;
     const auto whole = static_cast<std::uint32_t>(static_cast<std::int32_t>(f));
     const auto low = static_cast<std::uint16_t>(((whole & 0xFFu) << 8) | ((whole >> 8) & 0xFFu));
     return 0.1f * static_cast<float>(static_cast<std::int16_t>(low));
