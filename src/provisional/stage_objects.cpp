@@ -50,8 +50,6 @@ std::uint8_t StageGlowFlag;
 // --- Stage 04's own objects ---
 #include "src/stg04_FogJungle/stg04_objects.h"
 
-void ObjectYokoTuta(Task* task) { ObjectRetire(task); }
-void ObjectTateTuta(Task* task) { ObjectRetire(task); }
 void ObjectSlGate(Task* task) { ObjectRetire(task); }
 void ObjectTaimatu(Task* task) { ObjectRetire(task); }
 void ObjectTaki(Task* task) { ObjectRetire(task); }
