@@ -115,6 +115,13 @@ void SetUp(Task* task) {
     const float up = std::sqrt(std::fmax(0.0f, std::fabs(2.0f * (apex - s.y) / g)));
     const float down = std::sqrt(std::fmax(0.0f, std::fabs(2.0f * (apex - l.y) / g)));
     const float total = up + down;
+    // A weight so small that the flight's frames do not fit a count flies as
+    // little as none.
+    if (!(total < 2147483647.0f)) {
+        PlayerSetCommand(w->player, kCommandStop, 0);
+        e->action = kVineJumpEnd;
+        return;
+    }
     w->g = g;
     w->velocity = {dx / total, g * up, dz / total};
     w->pitch = static_cast<std::int32_t>(std::atan2(w->velocity.y, w->velocity.x) * kAngPerRad);

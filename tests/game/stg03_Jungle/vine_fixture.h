@@ -6,10 +6,12 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
+#include "src/camera/camera_work.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/player/player.h"
 #include "src/stg03_Jungle/vine.h"
+#include "src/stg03_Jungle/vine_jump.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <cstring>
@@ -43,6 +45,7 @@ class VineTest : public objecttest::ObjectTest {
 protected:
     void SetUp() override {
         ObjectTest::SetUp();
+        std::memcpy(static_cast<void*>(savedCameras_), static_cast<const void*>(CameraWorks), sizeof savedCameras_);
         StageOver = 0;
         TimeStopMask = 0;
         std::memset(GamePads, 0, sizeof GamePads);
@@ -68,6 +71,9 @@ protected:
     }
     void TearDown() override {
         ObjectTest::TearDown();
+        // A thrown player's jump takes a camera level and writes its record.
+        std::memcpy(static_cast<void*>(CameraWorks), static_cast<const void*>(savedCameras_), sizeof savedCameras_);
+        std::memset(VineJumpCamera, 0, sizeof VineJumpCamera);
         VineModelFind = savedFind_;
         AllocatorInstall();
         MemFreeTagged(nodes_, "test", __LINE__);
@@ -87,6 +93,7 @@ protected:
     static qzVector Plus(qzVector a, qzVector b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
     inline static const qzObject* g_model = nullptr;
+    CameraWork savedCameras_[2];
     qzObject* nodes_ = nullptr;
     qzChunkModel* centre_ = nullptr;
     const qzObject* (*savedFind_)(const char*) = nullptr;

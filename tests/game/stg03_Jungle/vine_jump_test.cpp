@@ -3,6 +3,7 @@
 // freeze rule and the early ends.
 #include <gtest/gtest.h>
 
+#include "src/camera/camera.h"
 #include "src/camera/camera_work.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
@@ -27,7 +28,9 @@ protected:
     void TearDown() override {
         ObjectTest::TearDown();
         std::memcpy(static_cast<void*>(CameraWorks), static_cast<const void*>(savedCameras_), sizeof savedCameras_);
+        std::memset(VineJumpCamera, 0, sizeof VineJumpCamera);
         StageOver = 0;
+        TimeStopMask = 0;
     }
     // A jump of player n from the origin to (100, 0, 0), set up by one frame.
     Task* Jump(int n) {
@@ -89,18 +92,27 @@ TEST_F(VineJumpTest, TheSecondPlayerFliesWithTheFirstPlayersWeight) {
     EXPECT_EQ(Work(t)->player, 1);
 }
 
-TEST_F(VineJumpTest, WithoutWeightThePlayerIsLetGoAndNothingFlies) {
-    PlayerWorks[0]->physics.weight = 0.0f;
-    p1_->entity->pos = {7.0f, 8.0f, 9.0f};
-    Task* t = Jump(0);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(TakeCommand(0), 15);
-    Frame(2);
-    EXPECT_FALSE(Alive(t));
-    const qzVector p = p1_->entity->pos;
-    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-    EXPECT_FLOAT_EQ(p.x, 7.0f);
-    EXPECT_EQ(TakeCommand(0), -1); // no second stop from the destructor
+TEST_F(VineJumpTest, WithoutAUsableWeightThePlayerIsLetGoAndNothingFlies) {
+    struct Case {
+        const char* what;
+        float weight;
+    };
+    // 1e-30: a flight of some 1e16 frames, more than a frame count holds.
+    const Case cases[] = {{"no weight", 0.0f}, {"a vanishing weight", 1e-30f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerWorks[0]->physics.weight = c.weight;
+        p1_->entity->pos = {7.0f, 8.0f, 9.0f};
+        Task* t = Jump(0);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(TakeCommand(0), 15);
+        Frame(2);
+        EXPECT_FALSE(Alive(t));
+        const qzVector p = p1_->entity->pos;
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_FLOAT_EQ(p.x, 7.0f);
+        EXPECT_EQ(TakeCommand(0), -1); // no second stop from the destructor
+    }
 }
 
 TEST_F(VineJumpTest, AJumpMadeInATimeStopFliesThroughItAndOneMadeBeforeWaits) {
@@ -167,6 +179,46 @@ TEST_F(VineJumpTest, ALandingBelowTheStartStillPeaksTwentyAboveTheStart) {
         apex = std::fmax(apex, VineJumpCamera[0].point.y);
     }
     EXPECT_NEAR(apex, 123.0f, 0.1f);
+}
+
+TEST_F(VineJumpTest, TheJumpCameraLooksAtTheJumpPointFromAtMostFiftyAway) {
+    Task* t = Jump(0);
+    ASSERT_NE(t, nullptr);
+    Frame(); // the camera level is taken
+    const int level = Work(t)->cameraLevel;
+    ASSERT_GE(level, 15);
+    CameraLevel* l = &CameraWorks[0].levels[level];
+    ASSERT_NE(l->function, nullptr);
+    struct Case {
+        const char* what;
+        qzVector camera;
+        float progress;
+        qzVector eye;
+    };
+    // Jump point (10, 20, 30); the eye keeps the camera's side, at most 50
+    // out, and sits 30 cos(progress x 180 degrees) below the point.
+    const Case cases[] = {
+        {"near, at the start", {13.0f, 99.0f, 34.0f}, 0.0f, {13.0f, -10.0f, 34.0f}},
+        {"far, halfway", {10.0f, 0.0f, 130.0f}, 0.5f, {10.0f, 20.0f, 80.0f}},
+        {"far, at the end", {-70.0f, 0.0f, 90.0f}, 1.0f, {-30.0f, 50.0f, 60.0f}},
+    };
+    const CameraWorkingView saved = CameraWorking;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VineJumpCamera[0] = {{10.0f, 20.0f, 30.0f}, c.progress};
+        CameraWorks[0].view.position = c.camera;
+        l->function(&CameraWorks[0], l);
+        EXPECT_NEAR(CameraWorking.position.x, c.eye.x, 1e-3f);
+        EXPECT_NEAR(CameraWorking.position.y, c.eye.y, 1e-3f);
+        EXPECT_NEAR(CameraWorking.position.z, c.eye.z, 1e-3f);
+        EXPECT_FLOAT_EQ(CameraWorking.target.y, 20.0f);
+        EXPECT_EQ(CameraWorking.form, 0);
+        EXPECT_EQ(CameraWorking.collision, 1);
+        EXPECT_EQ(CameraWorking.autoFlag, 0);
+    }
+    CameraWorking = saved;
+    TaskDelete(t);
+    EXPECT_LT(CameraGetTopLevel(0), level); // released with the jump
 }
 
 } // namespace vine_jump_test
