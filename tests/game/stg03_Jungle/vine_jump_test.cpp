@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         ObjectTest::SetUp();
         std::memcpy(static_cast<void*>(savedCameras_), static_cast<const void*>(CameraWorks), sizeof savedCameras_);
+        CameraWorks[0].top = CameraWorks[1].top = 0;
         StageOver = 0;
         p1_ = AddPlayer(0, 0, {0.0f, 0.0f, 0.0f});
         ASSERT_NE(p1_, nullptr);
