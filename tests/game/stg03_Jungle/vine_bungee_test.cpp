@@ -8,6 +8,7 @@
 #include "src/player/pl_command.h"
 #include "src/stg03_Jungle/o_bangietuta.h"
 #include "src/stg03_Jungle/stg03_objects.h"
+#include "src/stg04_FogJungle/stg04_objects.h"
 #include "src/world/set.h"
 #include "tests/game/stg03_Jungle/vine_fixture.h"
 
@@ -297,9 +298,33 @@ TEST_F(BungeeTest, Stage04LaunchesThePlayerOnAJumpPressAndStays) {
     EXPECT_EQ(TasksNamed("ObjectVexonJump"), 0);
 }
 
+TEST_F(BungeeTest, Stage04ThrowsOnItsOwnOnceItHasBouncedTwice) {
+    ASSERT_NE(PlayerAt(0, {0.0f, 1000.0f, 0.0f}), nullptr);
+    // A low floor (2450 - 1500) lets the vine spring back past its full
+    // stretch a second time.
+    Task* t = Vine(ObjectFgBangieTuta, {0.0f, 5.0f, 1500.0f});
+    ASSERT_NE(t, nullptr);
+    Frame(120);
+    MoveTo(0, Work(t)->head.tip);
+    Frame();
+    ASSERT_EQ(Work(t)->head.grab, -1);
+    int frames = 0;
+    while (Work(t)->head.grab < 0 && frames < 2000) {
+        TakeCommand(0);
+        Frame();
+        ++frames;
+    }
+    EXPECT_GE(Work(t)->head.grab, 0);
+    EXPECT_EQ(t->entity->counter, 2);
+    EXPECT_GT(Work(t)->bend, 0.0f); // thrown as it bends below its top limit
+    EXPECT_EQ(TakeCommand(0), kCommandLaunchToward);
+    EXPECT_TRUE(Alive(t));
+}
+
 TEST_F(BungeeTest, AVineWhosePlacementForgotItRemovesItself) {
     ASSERT_NE(PlayerAt(0, {0.0f, 1000.0f, 0.0f}), nullptr);
-    for (TaskFunc entry : {ObjectBangieTuta, ObjectFgBangieTuta}) {
+    for (TaskFunc entry : {ObjectBangieTuta, ObjectFgBangieTuta, ObjectRolTuta, ObjectFgRolTuta, ObjectRolTutaTate,
+                           ObjectYokoTuta, ObjectTateTuta}) {
         Task* t = Vine(entry);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->setEntry->user, 1);
