@@ -222,4 +222,42 @@ TEST_F(VineJumpTest, TheJumpCameraLooksAtTheJumpPointFromAtMostFiftyAway) {
     EXPECT_LT(CameraGetTopLevel(0), level); // released with the jump
 }
 
+TEST_F(VineJumpTest, ThePlayerIsDrawnTurnedAsTheSpinAndHangsFiveBelowTheJumpPoint) {
+    const qzVector start{0.0f, 0.0f, 0.0f};
+    Task* t = ObjectVexonJump(0, &start);
+    ASSERT_NE(t, nullptr);
+    t->entity->scale = {100.0f, 0.0f, 50.0f};
+    Frame();
+    VineJumpWork* w = Work(t);
+    ASSERT_NE(w, nullptr);
+    int checked = 0;
+    while (t->entity->action == kVineJumpFlying && checked < 80) {
+        const std::int32_t spin = w->spin;
+        const bool spinning = t->entity->command < 2;
+        Frame();
+        ++checked;
+        qzMatrix expected;
+        qzMtxTranslationMake(&expected, 0.0f, 0.0f, 0.0f);
+        qzMtxRotY(&expected, w->yaw + 0x4000);
+        if (spinning) qzMtxRotZ(&expected, 0x8000 - spin);
+        // The character draws rotate z, rotate x, rotate y(0x8000 - y).
+        const qzAngle3 r = PlayerEntities[0]->rot;
+        qzMatrix drawn;
+        qzMtxTranslationMake(&drawn, 0.0f, 0.0f, 0.0f);
+        qzMtxRotZ(&drawn, r.z);
+        qzMtxRotX(&drawn, r.x);
+        qzMtxRotY(&drawn, 0x8000 - r.y);
+        for (int k = 0; k < 12; ++k) ASSERT_NEAR(drawn.m[k], expected.m[k], 2e-3f) << "frame " << checked << " " << k;
+        const qzVector hang = qzMtxApply(expected, {0.0f, spinning ? -5.0f : 0.0f, 0.0f}, false);
+        const qzVector p = PlayerEntities[0]->pos, point = VineJumpCamera[0].point;
+        if (w->t <= w->frames + 1) {
+            ASSERT_NEAR(p.x, point.x + hang.x, 1e-3f) << checked;
+            ASSERT_NEAR(p.y, point.y + hang.y, 1e-3f) << checked;
+            ASSERT_NEAR(p.z, point.z + hang.z, 1e-3f) << checked;
+        }
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_EQ(t->entity->command, 2); // the last pose reached
+}
+
 } // namespace vine_jump_test
