@@ -30,17 +30,31 @@ namespace {
 constexpr std::uint8_t kCreate = 0;
 constexpr std::uint8_t kRun = 1;
 
-BungeeWork* WorkOf(Task* task) { return static_cast<BungeeWork*>(task->work2); }
+BungeeWork* WorkOf(Task* task) {
+    return static_cast<BungeeWork*>(task->work2);
+}
 
 // The row of the running entry: spare word 1 holds it.
-const BungeeStageRow& RowOf(const Task* task) { return kBungeeStages[task->spare1.i == 4 ? 1 : 0]; }
+const BungeeStageRow& RowOf(const Task* task) {
+    return kBungeeStages[task->spare1.i == 4 ? 1 : 0];
+}
 
-bool JumpHeld(int n) { return (GamePads[n].held & kPadA) != 0; }
-bool JumpPressed(int n) { return (GamePads[n].pressed & kPadA) != 0; }
+bool JumpHeld(int n) {
+    return (GamePads[n].held & kPadA) != 0;
+}
+bool JumpPressed(int n) {
+    return (GamePads[n].pressed & kPadA) != 0;
+}
 
-float R1(const EntityData* e) { return e->scale.x; }
-float R2(const EntityData* e) { return e->scale.y; }
-float R3(const EntityData* e) { return e->scale.z; }
+float R1(const EntityData* e) {
+    return e->scale.x;
+}
+float R2(const EntityData* e) {
+    return e->scale.y;
+}
+float R3(const EntityData* e) {
+    return e->scale.z;
+}
 
 void Create(Task* task) {
     EntityData* e = task->entity;
@@ -81,8 +95,10 @@ void Stretch03(Task* task, BungeeWork* w) {
         if (w->speed < -2.0f) SePlayTimed(4, task, 1, 0, 5);
         if (w->speed > 2.0f) SePlayTimed(2, task, 1, 0, 5);
     }
-    if (w->holdFrames >= 65) w->stretch += w->speed;
-    else if (held) w->speed = 0.0f;
+    if (w->holdFrames >= 65)
+        w->stretch += w->speed;
+    else if (held)
+        w->speed = 0.0f;
     if (held && w->speed > -4.0f && w->speed < 0.0f) w->speed = -4.0f;
     if (e->counter == 0) {
         if (held && !JumpHeld(n) && w->stretch > 1600.0f && w->speed > 0.0f) {
@@ -243,8 +259,10 @@ void Run(Task* task) {
     const bool frozen = row.honoursFreeze && VineFrozen(task);
     if (!frozen) {
         VineSwingStep(&w->swing);
-        if (row.stage == 3) Stretch03(task, w);
-        else Stretch04(task, w);
+        if (row.stage == 3)
+            Stretch03(task, w);
+        else
+            Stretch04(task, w);
         StretchBottom(task, w);
         Shape(task, w);
         VineChainBend(&w->head, w->swing, w->bend, 1.0f);
@@ -252,10 +270,13 @@ void Run(Task* task) {
     }
     if (w->head.grab < 0) {
         const int n = e->command;
-        VineHangPlayer(n, w->head, e->rot.y, row.hand, {w->head.tipA + 0x8000, 0x8000 - e->rot.y, -w->head.tipB});
+        VineHangPlayer(n, w->head, e->rot.y, row.hand,
+                       {w->head.tipA + 0x8000, 0x8000 - e->rot.y, -w->head.tipB});
         if (!frozen) {
-            if (row.stage == 3) Hold03(task, w);
-            else Hold04(task, w);
+            if (row.stage == 3)
+                Hold03(task, w);
+            else
+                Hold04(task, w);
             w->speed += 0.2f;
         }
     }
@@ -271,14 +292,20 @@ void Entry(Task* task, int stage) {
     task->spare1.i = stage;
     EntityData* e = task->entity;
     if (e->action != kCreate && e->action != kRun) e->action = kCreate;
-    if (e->action == kCreate) Create(task);
-    else Run(task);
+    if (e->action == kCreate)
+        Create(task);
+    else
+        Run(task);
 }
 
 } // namespace
 
-void ObjectBangieTuta(Task* task) { Entry(task, 3); }
-void ObjectFgBangieTuta(Task* task) { Entry(task, 4); }
+void ObjectBangieTuta(Task* task) {
+    Entry(task, 3);
+}
+void ObjectFgBangieTuta(Task* task) {
+    Entry(task, 4);
+}
 
 void BungeeDisplay(Task* task) {
     const BungeeWork* w = WorkOf(task);

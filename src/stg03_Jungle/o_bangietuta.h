@@ -14,8 +14,8 @@ struct BungeeStageRow {
     const char* texlist;
     std::int32_t grabStart; // the catch counter at creation (the vine is armed at 120)
     float grabRangeSq;
-    qzVector hand;       // the player's hand offset below the tip
-    bool honoursFreeze;  // time stops keep the vine still
+    qzVector hand;      // the player's hand offset below the tip
+    bool honoursFreeze; // time stops keep the vine still
 };
 extern const BungeeStageRow kBungeeStages[2];
 

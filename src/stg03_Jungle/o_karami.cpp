@@ -28,14 +28,26 @@ constexpr float kUnits = 182.04444f;
 constexpr const char* kModel = "object_s03_rolltuta";
 constexpr const char* kTexlist = "texlist_s03_tuta";
 
-KaramiWork* WorkOf(Task* task) { return reinterpret_cast<KaramiWork*>(task->work2); }
+KaramiWork* WorkOf(Task* task) {
+    return reinterpret_cast<KaramiWork*>(task->work2);
+}
 
-bool Mirrored(const EntityData* e) { return (e->rot.z & 0x8000) != 0; }
+bool Mirrored(const EntityData* e) {
+    return (e->rot.z & 0x8000) != 0;
+}
 // The wrap as the vine's turn about the axis: negated with the mirror bit.
-std::int32_t Wrap(const EntityData* e, const KaramiWork* w) { return Mirrored(e) ? -w->wrap : w->wrap; }
-std::int32_t WrapLimit(const EntityData* e) { return e->rot.x & 0xFFFF; }
-float HubRadius(const EntityData* e) { return (e->scale.y + 1.0f) * 285.0f + 210.0f; }
-float SwingRadius(std::int32_t p) { return 210.0f - static_cast<float>(std::abs(p)) / 65535.0f * 94.2478f; }
+std::int32_t Wrap(const EntityData* e, const KaramiWork* w) {
+    return Mirrored(e) ? -w->wrap : w->wrap;
+}
+std::int32_t WrapLimit(const EntityData* e) {
+    return e->rot.x & 0xFFFF;
+}
+float HubRadius(const EntityData* e) {
+    return (e->scale.y + 1.0f) * 285.0f + 210.0f;
+}
+float SwingRadius(std::int32_t p) {
+    return 210.0f - static_cast<float>(std::abs(p)) / 65535.0f * 94.2478f;
+}
 
 void Display(Task* task) {
     const KaramiWork* w = WorkOf(task);
@@ -94,9 +106,11 @@ void Turn(Task* task, KaramiWork* w) {
     EntityData* e = task->entity;
     const bool held = w->head.grab < 0;
     const std::int32_t oldK = w->wrap, oldP = w->swing, limit = WrapLimit(e);
-    const std::int32_t wrapStep = static_cast<std::int32_t>(w->speed / (2.0f * 3.14f * HubRadius(e)) * 360.0f * kUnits);
+    const std::int32_t wrapStep =
+        static_cast<std::int32_t>(w->speed / (2.0f * 3.14f * HubRadius(e)) * 360.0f * kUnits);
     if (w->wrap >= limit) {
-        w->swing += static_cast<std::int32_t>(w->speed / (2.0f * 3.14f * SwingRadius(w->swing)) * 360.0f * kUnits);
+        w->swing +=
+            static_cast<std::int32_t>(w->speed / (2.0f * 3.14f * SwingRadius(w->swing)) * 360.0f * kUnits);
         if (held && qzCosAng(oldP) < 0.0f && qzCosAng(w->swing) >= 0.0f) SePlay(0, nullptr, 0, 0);
         if (w->swing >= 0x4000) {
             w->swing = 0x4000;
@@ -133,7 +147,8 @@ void Bend(const Task* task, KaramiWork* w) {
     const std::int32_t g = parts < 9.0f ? std::max(1, static_cast<std::int32_t>(parts)) : 9;
     const std::int32_t step = 0x4000 / g;
     const std::int32_t c =
-        sign * static_cast<std::int32_t>(w->speed / (2.0f * 3.14f * SwingRadius(w->swing)) * 360.0f * -2.0f * kUnits);
+        sign * static_cast<std::int32_t>(w->speed / (2.0f * 3.14f * SwingRadius(w->swing)) * 360.0f * -2.0f *
+                                         kUnits);
     const std::int32_t d =
         static_cast<std::int32_t>(w->turnRate / (2.0f * 3.14f * HubRadius(e)) * 360.0f * -25.0f * kUnits);
     VineHead& h = w->head;

@@ -32,7 +32,9 @@ std::uint32_t Reverse32(std::uint32_t v) {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
-float SinDeg(float degrees) { return qzSinAng(static_cast<std::int32_t>(degrees * kUnits)); }
+float SinDeg(float degrees) {
+    return qzSinAng(static_cast<std::int32_t>(degrees * kUnits));
+}
 
 qzMatrix Identity() {
     qzMatrix m;
@@ -61,8 +63,12 @@ bool Deleted(Task* task) {
 
 // --- ROLTUTA ---
 
-RollingWork* Rolling(Task* task) { return reinterpret_cast<RollingWork*>(task->work2); }
-const RollingStageRow& RollingRow(const Task* task) { return kRollingStages[task->spare1.i == 4 ? 1 : 0]; }
+RollingWork* Rolling(Task* task) {
+    return reinterpret_cast<RollingWork*>(task->work2);
+}
+const RollingStageRow& RollingRow(const Task* task) {
+    return kRollingStages[task->spare1.i == 4 ? 1 : 0];
+}
 
 void RollingDisplay(Task* task) {
     const RollingWork* w = Rolling(task);
@@ -101,7 +107,8 @@ void RollingCreate(Task* task) {
     w->releaseTravel = r3 * 360.0f;
     w->stopTravel = (std::round(r3) + 1.0f) * 360.0f;
     w->amplitude = static_cast<float>(static_cast<std::int16_t>(e->rot.x)) * 180.0f / 32768.0f;
-    w->pivot = {e->pos.x - (length * qzSinAng(e->rot.x) + r1), e->pos.y + length * qzCosAng(e->rot.x), e->pos.z};
+    w->pivot = {e->pos.x - (length * qzSinAng(e->rot.x) + r1), e->pos.y + length * qzCosAng(e->rot.x),
+                e->pos.z};
     if (task->setEntry) task->setEntry->user = 1;
 }
 
@@ -126,8 +133,10 @@ float RollingAdvance(const EntityData* e, RollingWork* w) {
     float swing;
     if (w->travel < w->stopTravel) {
         float phase;
-        if (w->travel <= w->releaseTravel) phase = w->releaseTravel > 0.0f ? 100.0f * w->travel / w->releaseTravel : 0.0f;
-        else phase = 100.0f + 80.0f * (w->travel - w->releaseTravel) / (w->stopTravel - w->releaseTravel);
+        if (w->travel <= w->releaseTravel)
+            phase = w->releaseTravel > 0.0f ? 100.0f * w->travel / w->releaseTravel : 0.0f;
+        else
+            phase = 100.0f + 80.0f * (w->travel - w->releaseTravel) / (w->stopTravel - w->releaseTravel);
         swing = SinDeg(phase) * w->amplitude;
         w->swingChange = swing - w->swingDeg;
     } else {
@@ -148,8 +157,8 @@ void RollingBend(const Task* task, RollingWork* w) {
     const float r1 = e->scale.x, factor = e->scale.y + 1.0f;
     const std::int32_t bb =
         r1 != 0.0f ? static_cast<std::int32_t>(w->speed / (r1 * 2.0f * 3.14f) * 360.0f * -2.0f * kUnits) : 0;
-    const std::int32_t ab =
-        static_cast<std::int32_t>(w->swingChange / (factor * 100.0f * 2.0f * 3.14f) * 360.0f * -25.0f * kUnits);
+    const std::int32_t ab = static_cast<std::int32_t>(w->swingChange / (factor * 100.0f * 2.0f * 3.14f) *
+                                                      360.0f * -25.0f * kUnits);
     VineHead& h = w->head;
     const int last = h.count - 2;
     for (int i = 0; i < h.count; ++i) {
@@ -249,8 +258,10 @@ void RollingEntry(Task* task, int stage) {
     task->spare1.i = stage;
     EntityData* e = task->entity;
     if (e->action != kCreate && e->action != kRun) e->action = kCreate;
-    if (e->action == kCreate) RollingCreate(task);
-    else RollingRun(task);
+    if (e->action == kCreate)
+        RollingCreate(task);
+    else
+        RollingRun(task);
 }
 
 // --- ROLTUTAT ---
@@ -258,9 +269,13 @@ void RollingEntry(Task* task, int stage) {
 constexpr const char* kTateModel = "object_s03_rolltuta";
 constexpr const char* kTateTexlist = "texlist_s03_tuta";
 
-RollingTateWork* Tate(Task* task) { return reinterpret_cast<RollingTateWork*>(task->work2); }
+RollingTateWork* Tate(Task* task) {
+    return reinterpret_cast<RollingTateWork*>(task->work2);
+}
 
-float HubRadius(const EntityData* e) { return (e->scale.y + 1.0f) * 285.0f + 210.0f; }
+float HubRadius(const EntityData* e) {
+    return (e->scale.y + 1.0f) * 285.0f + 210.0f;
+}
 
 void TateDisplay(Task* task) {
     const RollingTateWork* w = Tate(task);
@@ -305,7 +320,8 @@ float TiltTurn(const EntityData* e, const RollingTateWork* w) {
 void TateRoll(Task* task, RollingTateWork* w) {
     EntityData* e = task->entity;
     const bool held = w->head.grab < 0;
-    const std::int32_t limit = -static_cast<std::int32_t>(e->rot.x & 0xFFFF) + static_cast<std::int32_t>(kUnits * e->scale.x);
+    const std::int32_t limit =
+        -static_cast<std::int32_t>(e->rot.x & 0xFFFF) + static_cast<std::int32_t>(kUnits * e->scale.x);
     if (w->tilt < limit) {
         w->roll = 0;
         return;
@@ -340,7 +356,8 @@ void TateBend(const Task* task, RollingTateWork* w, float tiltTurn) {
     const float factor = e->scale.y + 1.0f;
     ++w->frames;
     VineHead& h = w->head;
-    const std::int32_t c = static_cast<std::int32_t>(SinDeg(3.0f * static_cast<float>(w->frames)) * w->speed * kUnits);
+    const std::int32_t c =
+        static_cast<std::int32_t>(SinDeg(3.0f * static_cast<float>(w->frames)) * w->speed * kUnits);
     const std::int32_t b = static_cast<std::int32_t>(-5.0f * kUnits * qzSinAng(w->roll + w->tilt)) -
                            static_cast<std::int32_t>(25.0f * kUnits * tiltTurn);
     for (int i = 0; i < h.count && i < 17; ++i) {
@@ -389,7 +406,8 @@ void TateRun(Task* task) {
     }
     if (w->head.grab >= 0) {
         const int n = VineGrabTest(w->head.tip, kVineGrabRangeSq);
-        if (n >= 0 && w->head.grab < kVineArmed) w->head.grab = 0;
+        if (n >= 0 && w->head.grab < kVineArmed)
+            w->head.grab = 0;
         else if (n >= 0) {
             w->speed = std::clamp(2.5f * VelocityLength(n), 3.0f, 30.0f);
             e->index = static_cast<std::uint8_t>(n);
@@ -417,8 +435,12 @@ float RollingLaunchBonus(int stage, std::int32_t rotZ) {
     return 0.1f * static_cast<float>(static_cast<std::int16_t>(low));
 }
 
-void ObjectRolTuta(Task* task) { RollingEntry(task, 3); }
-void ObjectFgRolTuta(Task* task) { RollingEntry(task, 4); }
+void ObjectRolTuta(Task* task) {
+    RollingEntry(task, 3);
+}
+void ObjectFgRolTuta(Task* task) {
+    RollingEntry(task, 4);
+}
 
 void ObjectRolTutaTate(Task* task) {
     EntityData* e = task->entity;

@@ -16,10 +16,10 @@ struct RollingStageRow {
     bool touchRestartsCooling; // a touch while cooling sets the counter back to 0
     int grabVibration;         // the catch's vibration kind
     int launchPower;
-    bool launchDeletes;        // the vine goes after a throw
-    bool restsWhenFree;        // the armed vine returns to rest every frame
-    int soundCount;            // the held-sound counter's limit
-    bool countsInStop;         // the catch counter counts during a time stop
+    bool launchDeletes; // the vine goes after a throw
+    bool restsWhenFree; // the armed vine returns to rest every frame
+    int soundCount;     // the held-sound counter's limit
+    bool countsInStop;  // the catch counter counts during a time stop
 };
 extern const RollingStageRow kRollingStages[2];
 

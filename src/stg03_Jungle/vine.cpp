@@ -20,7 +20,9 @@ namespace {
 
 constexpr const char* kFile = "vine";
 
-const qzObject* FindInLibrary(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
+const qzObject* FindInLibrary(const char* name) {
+    return static_cast<const qzObject*>(DataLibGetSymbol(name));
+}
 
 } // namespace
 
@@ -31,9 +33,11 @@ bool VineChainCopy(VineHead* head, const qzObject* model) {
     head->nodes = nullptr;
     head->count = 0;
     int count = 0;
-    for (const qzObject* n = model; n; n = n->child) ++count;
+    for (const qzObject* n = model; n; n = n->child)
+        ++count;
     if (count == 0) return false;
-    auto* nodes = static_cast<qzObject*>(GAME_ALLOC(sizeof(qzObject) * static_cast<std::size_t>(count), kFile));
+    auto* nodes =
+        static_cast<qzObject*>(GAME_ALLOC(sizeof(qzObject) * static_cast<std::size_t>(count), kFile));
     if (!nodes) return false;
     const qzObject* n = model;
     for (int i = 0; i < count; ++i, n = n->child) {
@@ -89,8 +93,8 @@ void VineTipCompute(VineHead* head, const qzMatrix& base, bool nodeScale) {
     head->tip = qzMtxApply(m, centre, true);
     const qzVector axis = qzMtxApply(m, {1.0f, 0.0f, 0.0f}, false);
     head->tipB = static_cast<std::int32_t>(std::atan2(axis.x, axis.y) * kQzAngPerRad);
-    head->tipA = static_cast<std::int32_t>(std::atan2(axis.z, std::sqrt(std::fmax(0.0f, 1.0f - axis.z * axis.z))) *
-                                           kQzAngPerRad);
+    head->tipA = static_cast<std::int32_t>(
+        std::atan2(axis.z, std::sqrt(std::fmax(0.0f, 1.0f - axis.z * axis.z))) * kQzAngPerRad);
 }
 
 int VineGrabTest(const qzVector& point, float rangeSq) {
@@ -105,14 +109,20 @@ int VineGrabTest(const qzVector& point, float rangeSq) {
     return -1;
 }
 
-bool VineFlag(const Task* task, std::uint32_t flag) { return (task->spare2.u & flag) != 0; }
-
-void VineSetFlag(Task* task, std::uint32_t flag, bool on) {
-    if (on) task->spare2.u |= flag;
-    else task->spare2.u &= ~flag;
+bool VineFlag(const Task* task, std::uint32_t flag) {
+    return (task->spare2.u & flag) != 0;
 }
 
-bool VineFrozen(const Task* task) { return TimeStopMask != 0 && !VineFlag(task, kVineFrozenAtGrab); }
+void VineSetFlag(Task* task, std::uint32_t flag, bool on) {
+    if (on)
+        task->spare2.u |= flag;
+    else
+        task->spare2.u &= ~flag;
+}
+
+bool VineFrozen(const Task* task) {
+    return TimeStopMask != 0 && !VineFlag(task, kVineFrozenAtGrab);
+}
 
 bool VinePlayerLost(int n) {
     if (StageOver) return true;
@@ -120,7 +130,8 @@ bool VinePlayerLost(int n) {
     return w && (w->powerUpFlags & 0x4000);
 }
 
-void VineHangPlayer(int n, const VineHead& head, std::int32_t yaw, const qzVector& offset, const qzAngle3& rotation) {
+void VineHangPlayer(int n, const VineHead& head, std::int32_t yaw, const qzVector& offset,
+                    const qzAngle3& rotation) {
     qzMatrix m;
     qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
     qzMtxRotZ(&m, -head.tipB);
@@ -131,7 +142,9 @@ void VineHangPlayer(int n, const VineHead& head, std::int32_t yaw, const qzVecto
     if (n >= 0 && n < 2 && PlayerEntities[n]) PlayerEntities[n]->rot = rotation;
 }
 
-void VinePlayerPose(int n, int pose) { PlayerSetCommand(n, kCommandPlayMotion, pose); }
+void VinePlayerPose(int n, int pose) {
+    PlayerSetCommand(n, kCommandPlayMotion, pose);
+}
 
 void VineSwingStep(VineSwing* s) {
     s->omegaX = std::fmin(std::fmax(s->omegaX, -0.2f), 0.2f);
@@ -152,9 +165,11 @@ void VineSwingStep(VineSwing* s) {
 void VineNodeLength(VineHead* head, int i, float scale) {
     if (i < 0 || i >= head->count || !head->model) return;
     const qzObject* m = head->model;
-    for (int k = 0; k < i && m; ++k) m = m->child;
+    for (int k = 0; k < i && m; ++k)
+        m = m->child;
     if (!m) return;
-    for (int k = 0; k < 3; ++k) head->nodes[i].pos[k] = m->pos[k] * scale;
+    for (int k = 0; k < 3; ++k)
+        head->nodes[i].pos[k] = m->pos[k] * scale;
 }
 
 void VineChainBend(VineHead* head, const VineSwing& s, float bend, float scale) {

@@ -67,7 +67,8 @@ bool VinePlayerLost(int n);
 // Hangs player n at the tip: position = tip + rotate z(-b) · rotate x(a +
 // 0x8000) · rotate y(yaw) applied to the hand offset; the rotation is written
 // as given.
-void VineHangPlayer(int n, const VineHead& head, std::int32_t yaw, const qzVector& offset, const qzAngle3& rotation);
+void VineHangPlayer(int n, const VineHead& head, std::int32_t yaw, const qzVector& offset,
+                    const qzAngle3& rotation);
 
 // Posts command 9 with the pose to player n.
 void VinePlayerPose(int n, int pose);
@@ -91,4 +92,6 @@ void VineDrawChain(const VineHead& head, const char* texlistName);
 // Sets the node's segment to the model's times `scale`.
 void VineNodeLength(VineHead* head, int i, float scale);
 // Angle units of a value in degrees, truncated.
-inline std::int32_t VineDegrees(float degrees) { return static_cast<std::int32_t>(degrees * 182.04444f); }
+inline std::int32_t VineDegrees(float degrees) {
+    return static_cast<std::int32_t>(degrees * 182.04444f);
+}

@@ -25,7 +25,9 @@ namespace {
 constexpr const char* kFile = "o_gf_vexonjump";
 constexpr float kAngPerRad = 10430.38f;
 
-VineJumpWork* WorkOf(Task* task) { return static_cast<VineJumpWork*>(task->work2); }
+VineJumpWork* WorkOf(Task* task) {
+    return static_cast<VineJumpWork*>(task->work2);
+}
 
 // The x, y and z angles of a rotation matrix built as rotate z · rotate x ·
 // rotate y.
@@ -142,9 +144,11 @@ void Fly(Task* task, VineJumpWork* w) {
     const int p = w->player;
     if (w->t <= w->frames) {
         const float t = static_cast<float>(w->t);
-        const qzVector point = {e->pos.x + w->velocity.x * t, e->pos.y + w->velocity.y * t - 0.5f * w->g * t * t,
+        const qzVector point = {e->pos.x + w->velocity.x * t,
+                                e->pos.y + w->velocity.y * t - 0.5f * w->g * t * t,
                                 e->pos.z + w->velocity.z * t};
-        if (p >= 0 && p < 2) VineJumpCamera[p] = {point, w->frames ? t / static_cast<float>(w->frames) : 1.0f};
+        if (p >= 0 && p < 2)
+            VineJumpCamera[p] = {point, w->frames ? t / static_cast<float>(w->frames) : 1.0f};
         qzMatrix m;
         qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
         qzMtxRotY(&m, w->yaw + 0x4000);
@@ -196,8 +200,8 @@ Task* ObjectVexonJump(int n, const qzVector* start) {
     e->scale = kVineJumpLanding;
     e->counter = static_cast<std::uint16_t>(n);
     e->action = kVineJumpSetUp;
-    e->rot.y = static_cast<std::int32_t>(std::atan2(kVineJumpLanding.x - start->x, kVineJumpLanding.z - start->z) *
-                                         kAngPerRad);
+    e->rot.y = static_cast<std::int32_t>(
+        std::atan2(kVineJumpLanding.x - start->x, kVineJumpLanding.z - start->z) * kAngPerRad);
     task->spare2.u = TimeStopMask ? (kVineJumpMade | kVineJumpInStop) : kVineJumpMade;
     return task;
 }
@@ -214,8 +218,10 @@ void VineJumpExec(Task* task) {
         task->exec = TaskDelete;
         return;
     }
-    if (!TimeStopMask) task->spare2.u &= ~kVineJumpInStop;
-    else if (!(task->spare2.u & kVineJumpInStop)) return;
+    if (!TimeStopMask)
+        task->spare2.u &= ~kVineJumpInStop;
+    else if (!(task->spare2.u & kVineJumpInStop))
+        return;
     if (w->cameraLevel == -1 && w->player >= 0 && w->player < 2) {
         w->cameraLevel = std::max(CameraGetTopLevel(w->player) + 1, 15);
         if (!CameraSetUserFunc(w->player, w->cameraLevel, JumpCamera)) w->cameraLevel = -1;

@@ -3,4 +3,6 @@
 #include "src/stg04_FogJungle/stg04_objects.h"
 #include "src/stg04_FogJungle/vine_arm.h"
 
-void ObjectTateTuta(Task* task) { VineArmEntry(task, kTateTutaKind); }
+void ObjectTateTuta(Task* task) {
+    VineArmEntry(task, kTateTutaKind);
+}

@@ -3,4 +3,6 @@
 #include "src/stg04_FogJungle/stg04_objects.h"
 #include "src/stg04_FogJungle/vine_arm.h"
 
-void ObjectYokoTuta(Task* task) { VineArmEntry(task, kYokoTutaKind); }
+void ObjectYokoTuta(Task* task) {
+    VineArmEntry(task, kYokoTutaKind);
+}

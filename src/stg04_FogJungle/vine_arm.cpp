@@ -23,7 +23,9 @@ constexpr std::uint8_t kCreate = 0;
 constexpr std::uint8_t kRun = 1;
 constexpr float kUnits = 182.04444f;
 
-VineArmWork* WorkOf(Task* task) { return static_cast<VineArmWork*>(task->work2); }
+VineArmWork* WorkOf(Task* task) {
+    return static_cast<VineArmWork*>(task->work2);
+}
 
 qzMatrix Identity() {
     qzMatrix m;
@@ -102,7 +104,8 @@ void Swing(Task* task, VineArmWork* w) {
     if (w->grab < 0) {
         const float f = w->swing > kVineArmSlowStart ? accel : w->kind->startFactor * accel;
         w->speed = w->speed * 0.99f + f;
-        if (w->swing > kVineArmRelease) Fling(task, w);
+        if (w->swing > kVineArmRelease)
+            Fling(task, w);
         else if (w->swing < 0) {
             w->swing = 0;
             w->speed = 0.0f;
@@ -204,10 +207,22 @@ bool Create(Task* task, const VineArmKind& kind) {
 
 } // namespace
 
-const VineArmKind kYokoTutaKind = {"YOKOTUTA", 408.55f, 0.3f, false, "texlist_s04_tuta",
-                                   "object_s04_yokotuta_base", "object_s04_yokotuta_arm", "object_s04_yokotuta_tip"};
-const VineArmKind kTateTutaKind = {"TATETUTA", 206.5f, 0.2f, true, "texlist_s04_tuta",
-                                   "object_s04_tatetuta_base", "object_s04_tatetuta_arm", "object_s04_tatetuta_tip"};
+const VineArmKind kYokoTutaKind = {"YOKOTUTA",
+                                   408.55f,
+                                   0.3f,
+                                   false,
+                                   "texlist_s04_tuta",
+                                   "object_s04_yokotuta_base",
+                                   "object_s04_yokotuta_arm",
+                                   "object_s04_yokotuta_tip"};
+const VineArmKind kTateTutaKind = {"TATETUTA",
+                                   206.5f,
+                                   0.2f,
+                                   true,
+                                   "texlist_s04_tuta",
+                                   "object_s04_tatetuta_base",
+                                   "object_s04_tatetuta_arm",
+                                   "object_s04_tatetuta_tip"};
 
 void VineArmEntry(Task* task, const VineArmKind& kind) {
     EntityData* e = task->entity;
@@ -223,7 +238,9 @@ void VineArmEntry(Task* task, const VineArmKind& kind) {
     }
     if (!PlayerWithinRadius(&e->pos, kVineArmActiveRadius)) return;
     if (!VineFrozen(task)) Swing(task, w);
-    if (w->grab < 0) Hang(task, w);
-    else Catch(task, w);
+    if (w->grab < 0)
+        Hang(task, w);
+    else
+        Catch(task, w);
     if (!TimeStopMask) VineSetFlag(task, kVineFrozenAtGrab, false);
 }

@@ -13,7 +13,7 @@
 namespace vine_arm_test {
 
 class ArmTest : public vinetest::VineTest {
-protected:
+  protected:
     Task* Arm(TaskFunc entry, qzVector r) {
         Task* t = PlaceKept(entry, {0.0f, 0.0f, 0.0f}, r);
         if (!t) return nullptr;

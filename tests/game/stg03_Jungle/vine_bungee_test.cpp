@@ -18,7 +18,7 @@
 namespace vine_bungee_test {
 
 class BungeeTest : public vinetest::VineTest {
-protected:
+  protected:
     // A vine at the origin with the parameters (R1, R2, R3), made by one frame
     // and run once so its tip exists.
     Task* Vine(TaskFunc entry, qzVector r = {}, qzAngle3 rotation = {}) {
@@ -185,7 +185,8 @@ TEST_F(BungeeTest, PlayerOneIsCaughtFirstAndPlayerTwoAlone) {
         bool first, second; // in reach
         int caught;
     };
-    const Case cases[] = {{"both", true, true, 0}, {"player 2 alone", false, true, 1}, {"player 1 alone", true, false, 0}};
+    const Case cases[] = {
+        {"both", true, true, 0}, {"player 2 alone", false, true, 1}, {"player 1 alone", true, false, 0}};
     ASSERT_NE(PlayerAt(0, {0.0f, 1000.0f, 0.0f}), nullptr);
     ASSERT_NE(PlayerAt(1, {0.0f, 1000.0f, 0.0f}), nullptr);
     for (const Case& c : cases) {
@@ -323,8 +324,8 @@ TEST_F(BungeeTest, Stage04ThrowsOnItsOwnOnceItHasBouncedTwice) {
 
 TEST_F(BungeeTest, AVineWhosePlacementForgotItRemovesItself) {
     ASSERT_NE(PlayerAt(0, {0.0f, 1000.0f, 0.0f}), nullptr);
-    for (TaskFunc entry : {ObjectBangieTuta, ObjectFgBangieTuta, ObjectRolTuta, ObjectFgRolTuta, ObjectRolTutaTate,
-                           ObjectYokoTuta, ObjectTateTuta}) {
+    for (TaskFunc entry : {ObjectBangieTuta, ObjectFgBangieTuta, ObjectRolTuta, ObjectFgRolTuta,
+                           ObjectRolTutaTate, ObjectYokoTuta, ObjectTateTuta}) {
         Task* t = Vine(entry);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->setEntry->user, 1);

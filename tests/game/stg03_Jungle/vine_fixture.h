@@ -37,15 +37,20 @@ inline void CountingFree(void* block, const char* file, int line) {
     if (IsVineFile(file)) --g_vineLive;
     GameAllocatorTable.free(block, file, line);
 }
-inline void* CountingCalloc(std::size_t count, std::size_t size) { return GameAllocatorTable.calloc(count, size); }
-inline void* CountingRealloc(void* block, std::size_t size) { return GameAllocatorTable.realloc(block, size); }
+inline void* CountingCalloc(std::size_t count, std::size_t size) {
+    return GameAllocatorTable.calloc(count, size);
+}
+inline void* CountingRealloc(void* block, std::size_t size) {
+    return GameAllocatorTable.realloc(block, size);
+}
 inline const AllocatorTable kCountingTable = {CountingAlloc, CountingFree, CountingCalloc, CountingRealloc};
 
 class VineTest : public objecttest::ObjectTest {
-protected:
+  protected:
     void SetUp() override {
         ObjectTest::SetUp();
-        std::memcpy(static_cast<void*>(savedCameras_), static_cast<const void*>(CameraWorks), sizeof savedCameras_);
+        std::memcpy(static_cast<void*>(savedCameras_), static_cast<const void*>(CameraWorks),
+                    sizeof savedCameras_);
         StageOver = 0;
         TimeStopMask = 0;
         std::memset(GamePads, 0, sizeof GamePads);
@@ -72,7 +77,8 @@ protected:
     void TearDown() override {
         ObjectTest::TearDown();
         // A thrown player's jump takes a camera level and writes its record.
-        std::memcpy(static_cast<void*>(CameraWorks), static_cast<const void*>(savedCameras_), sizeof savedCameras_);
+        std::memcpy(static_cast<void*>(CameraWorks), static_cast<const void*>(savedCameras_),
+                    sizeof savedCameras_);
         std::memset(VineJumpCamera, 0, sizeof VineJumpCamera);
         VineModelFind = savedFind_;
         AllocatorInstall();

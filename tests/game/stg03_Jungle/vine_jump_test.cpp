@@ -16,10 +16,11 @@
 namespace vine_jump_test {
 
 class VineJumpTest : public objecttest::ObjectTest {
-protected:
+  protected:
     void SetUp() override {
         ObjectTest::SetUp();
-        std::memcpy(static_cast<void*>(savedCameras_), static_cast<const void*>(CameraWorks), sizeof savedCameras_);
+        std::memcpy(static_cast<void*>(savedCameras_), static_cast<const void*>(CameraWorks),
+                    sizeof savedCameras_);
         CameraWorks[0].top = CameraWorks[1].top = 0;
         StageOver = 0;
         p1_ = AddPlayer(0, 0, {0.0f, 0.0f, 0.0f});
@@ -28,7 +29,8 @@ protected:
     }
     void TearDown() override {
         ObjectTest::TearDown();
-        std::memcpy(static_cast<void*>(CameraWorks), static_cast<const void*>(savedCameras_), sizeof savedCameras_);
+        std::memcpy(static_cast<void*>(CameraWorks), static_cast<const void*>(savedCameras_),
+                    sizeof savedCameras_);
         std::memset(VineJumpCamera, 0, sizeof VineJumpCamera);
         StageOver = 0;
         TimeStopMask = 0;
@@ -152,8 +154,10 @@ TEST_F(VineJumpTest, AHurtOrMissedPlayerEndsTheFlightAndIsLetGo) {
         ASSERT_NE(t, nullptr);
         Frame(3);
         TakeCommand(0);
-        if (c.hurt) p1_->entity->action = 15;
-        else PlayerWorks[0]->powerUpFlags |= 0x4000;
+        if (c.hurt)
+            p1_->entity->action = 15;
+        else
+            PlayerWorks[0]->powerUpFlags |= 0x4000;
         Frame(2);
         EXPECT_FALSE(Alive(t));
         EXPECT_EQ(TakeCommand(0), 15); // from the destructor
@@ -247,7 +251,8 @@ TEST_F(VineJumpTest, ThePlayerIsDrawnTurnedAsTheSpinAndHangsFiveBelowTheJumpPoin
         qzMtxRotZ(&drawn, r.z);
         qzMtxRotX(&drawn, r.x);
         qzMtxRotY(&drawn, 0x8000 - r.y);
-        for (int k = 0; k < 12; ++k) ASSERT_NEAR(drawn.m[k], expected.m[k], 2e-3f) << "frame " << checked << " " << k;
+        for (int k = 0; k < 12; ++k)
+            ASSERT_NEAR(drawn.m[k], expected.m[k], 2e-3f) << "frame " << checked << " " << k;
         const qzVector hang = qzMtxApply(expected, {0.0f, spinning ? -5.0f : 0.0f, 0.0f}, false);
         const qzVector p = PlayerEntities[0]->pos, point = VineJumpCamera[0].point;
         if (w->t <= w->frames + 1) {

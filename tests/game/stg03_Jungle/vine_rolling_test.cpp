@@ -43,7 +43,7 @@ TEST(RollingLaunchBonus, EachStageReadsTheFieldItsOwnWay) {
 }
 
 class RollingTest : public vinetest::VineTest {
-protected:
+  protected:
     Task* Vine(TaskFunc entry, qzVector r, qzAngle3 rotation = {}) {
         Task* t = PlaceKept(entry, {0.0f, 0.0f, 0.0f}, r, rotation);
         if (!t) return nullptr;
@@ -69,8 +69,8 @@ TEST_F(RollingTest, TheCarryingSpeedIsTheCatchSpeedWithinThreeAndTen) {
         float speed, carried;
     };
     const Case cases[] = {
-        {ObjectRolTuta, 0, 1.0f, 3.0f},    {ObjectRolTuta, 0, 5.0f, 5.0f},
-        {ObjectRolTuta, 0, 20.0f, 10.0f},  {ObjectFgRolTuta, 30, 2.9f, 3.0f},
+        {ObjectRolTuta, 0, 1.0f, 3.0f},      {ObjectRolTuta, 0, 5.0f, 5.0f},
+        {ObjectRolTuta, 0, 20.0f, 10.0f},    {ObjectFgRolTuta, 30, 2.9f, 3.0f},
         {ObjectFgRolTuta, 30, 10.1f, 10.0f},
     };
     ASSERT_NE(PlayerAt(0, {0.0f, 1000.0f, 0.0f}), nullptr);
@@ -205,8 +205,8 @@ TEST_F(RollingTest, TheTangleVineWrapsToItsLimitThenSwingsOutAndThrowsAtRThreeLe
         const char* what;
         std::int32_t rotZ; // bit 15: mirror
         float r3;
-        float speed;  // R3 - 3
-        float zSign;  // the throw's side after a wrap of 45 degrees
+        float speed; // R3 - 3
+        float zSign; // the throw's side after a wrap of 45 degrees
     };
     const Case cases[] = {
         {"plain", 0, 10.0f, 7.0f, -1.0f},
