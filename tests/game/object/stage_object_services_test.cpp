@@ -43,6 +43,7 @@ TEST(RandomOffsetPointTest, TheDistanceComesFromTheFirstDrawAndTheDirectionFromT
         sides[4] += p.z > 20.0f, sides[5] += p.z < -20.0f;
     }
     for (int k = 0; k < 6; ++k) EXPECT_GT(sides[k], 10) << k;
+    platform::crt::Srand(1); // the generator's start-up seed
 }
 
 class ServicesTest : public objecttest::ObjectLandTest {
