@@ -104,7 +104,11 @@ ShoukouStart ShoukouStartFromFrame(int stage, std::int32_t rotationZ, float para
     if (low != 0) s.halfPeriod = 0x8000 / low;
     else s.halfPeriod = stage == 3 ? 0x8000 : 0;
     const int h = s.halfPeriod;
-    const int c = (ComObjParamInt(parameter1) & 0xFF) + h;
+    // The exec spends h + 1 frames on its way (phases 0 to h) and turns on the
+    // frame after, then waits the pause: a half round is pause + h + 1 frames.
+    // Counted so, a platform started from the frame counter is in step with
+    // one that has been running since frame 0, however long ago.
+    const int c = (ComObjParamInt(parameter1) & 0xFF) + h + 1;
     int t = c == 0 ? 0 : static_cast<int>(frame % static_cast<std::uint32_t>(2 * c));
     if (t < c) {
         s.phase = t;

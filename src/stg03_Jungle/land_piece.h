@@ -43,7 +43,11 @@ int JungleJoKind(float parameter);
 int JungleJpEntry(float parameter, int count);
 
 // A platform's starting state from the stage frame counter, so that platforms
-// with the same timing move together whatever their creation time.
+// with the same timing move together whatever their creation time: the state
+// the exec reaches after `frame` frames from (phase 0, state 0, pause 0). Its
+// half round is pause + h + 1 frames, h = 0x8000 / (z rotation's low 16 bits).
+// A half round of pause + h would leave an older platform one frame behind a
+// newer one for every half round it has run.
 struct ShoukouStart {
     int halfPeriod; // h
     int phase;

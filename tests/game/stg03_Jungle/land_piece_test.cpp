@@ -161,8 +161,9 @@ TEST(JungleLandSizeClassTest, ThresholdsAtThreeTenAndTwenty) {
     for (const auto& r : rows) EXPECT_EQ(JungleLandSizeClass(r.r), r.bits) << r.r;
 }
 
-// z rotation 0x400: half period h = 32; pause 10: cycle c = 42, 84 frames a round.
-TEST(ShoukouStartTest, ThePhaseComesFromTheFrameCounterOnEachSideOfHalfPeriodAndCycle) {
+// z rotation 0x400: half period h = 32 (phases 0 to 32, the turn on the 33rd
+// frame); pause 10: a half round of 43 frames, 86 a round.
+TEST(ShoukouStartTest, ThePhaseComesFromTheFrameCounterOnEachSideOfTheHalfPeriodAndTheHalfRound) {
     const struct {
         int stage;
         std::int32_t z;
@@ -171,14 +172,14 @@ TEST(ShoukouStartTest, ThePhaseComesFromTheFrameCounterOnEachSideOfHalfPeriodAnd
         int h, phase, state, wait;
     } rows[] = {
         {3, 0x400, 10.0f, 0, 32, 0, 0, 0},      {3, 0x400, 10.0f, 32, 32, 32, 0, 0},
-        {3, 0x400, 10.0f, 33, 32, 0, 1, 9},     {3, 0x400, 10.0f, 41, 32, 0, 1, 1},
-        {3, 0x400, 10.0f, 42, 32, 0, 1, 0},     {3, 0x400, 10.0f, 74, 32, 32, 1, 0},
-        {3, 0x400, 10.0f, 75, 32, 0, 0, 9},     {3, 0x400, 10.0f, 83, 32, 0, 0, 1},
-        {3, 0x400, 10.0f, 84, 32, 0, 0, 0},     {3, 0x400, 10.0f, 84 + 33, 32, 0, 1, 9},
-        {3, 0x400, 266.0f, 33, 32, 0, 1, 9},    // the pause is parameter 1's low byte
-        {3, 0x10400, 10.0f, 33, 32, 0, 1, 9},   // only the z rotation's low 16 bits count
+        {3, 0x400, 10.0f, 33, 32, 0, 1, 10},    {3, 0x400, 10.0f, 42, 32, 0, 1, 1},
+        {3, 0x400, 10.0f, 43, 32, 0, 1, 0},     {3, 0x400, 10.0f, 75, 32, 32, 1, 0},
+        {3, 0x400, 10.0f, 76, 32, 0, 0, 10},    {3, 0x400, 10.0f, 85, 32, 0, 0, 1},
+        {3, 0x400, 10.0f, 86, 32, 0, 0, 0},     {3, 0x400, 10.0f, 86 + 33, 32, 0, 1, 10},
+        {3, 0x400, 266.0f, 33, 32, 0, 1, 10},   // the pause is parameter 1's low byte
+        {3, 0x10400, 10.0f, 33, 32, 0, 1, 10},  // only the z rotation's low 16 bits count
         {3, 0, 0.0f, 100, 0x8000, 100, 0, 0},   // stage 03: no speed is a half turn
-        {4, 0, 10.0f, 15, 0, 0, 0, 5},          // stage 04: no half period, c = the pause
+        {4, 0, 10.0f, 15, 0, 0, 0, 7},          // stage 04: no half period
         {4, 0x10000, 0.0f, 7, 0, 0, 1, 0},      // no division by the zero low bits
     };
     for (const auto& r : rows) {
@@ -190,10 +191,10 @@ TEST(ShoukouStartTest, ThePhaseComesFromTheFrameCounterOnEachSideOfHalfPeriodAnd
     }
 }
 
-// Two platforms of the same timing created 15 frames apart, both within the
-// first half period (h = 32), move in step; the older one's land carries its
-// riders through a whole round.
-TEST_F(JunglePieceTest, PlatformsStartFromTheFrameCounterAndCarryTheirRiders) {
+// Two platforms of the same timing, the second created 50 frames (more than
+// a half round) after the first, are at the same height every frame after;
+// the first one's land carries its riders through a whole round.
+TEST_F(JunglePieceTest, PlatformsOfTheSameTimingMoveTogetherAndCarryTheirRiders) {
     Serve("stg03_shoukou0", LandNode(19.0f));
     PlayerAt(0, {});
     const qzVector params{10.0f, 0.0f, 40.0f};
@@ -204,12 +205,26 @@ TEST_F(JunglePieceTest, PlatformsStartFromTheFrameCounterAndCarryTheirRiders) {
         Frame();
         ++StageFrameCounter;
     };
-    for (int i = 0; i < 15; ++i) step();
+    for (int i = 0; i < 50; ++i) step();
     Task* b = Place(ObjectShoukou, {50, 100, 0}, params, rot, kTaskEntity | kTaskWork3);
     step();
-    while (StageFrameCounter < 33) {
+    for (int i = 0; i < 400; ++i) {
         step();
         ASSERT_EQ(JunglePieceWorkOf(a)->lift, JunglePieceWorkOf(b)->lift) << "frame " << StageFrameCounter;
+    }
+    // Other timings: no pause, and a speed that does not divide a half turn.
+    for (const qzVector other : {qzVector{0.0f, 0.0f, 40.0f}, qzVector{3.0f, 0.0f, 40.0f}}) {
+        const qzAngle3 turn{0, 0, 0x300};
+        Task* c = Place(ObjectShoukou, {0, 300, 0}, other, turn, kTaskEntity | kTaskWork3);
+        for (int i = 0; i < 70; ++i) step();
+        Task* d = Place(ObjectShoukou, {50, 300, 0}, other, turn, kTaskEntity | kTaskWork3);
+        step();
+        for (int i = 0; i < 300; ++i) {
+            step();
+            ASSERT_EQ(JunglePieceWorkOf(c)->lift, JunglePieceWorkOf(d)->lift) << other.x << " " << StageFrameCounter;
+        }
+        TaskDelete(c);
+        TaskDelete(d);
     }
     float before = DynamicLandTable[0].object->pos[1];
     float lowest = 1e9f, highest = -1e9f;
