@@ -13,6 +13,8 @@
 #include "src/core/stage_counters.h"
 #include "src/enemy/Laser/e_laser.h"
 #include "src/enemy/enemy_motion.h"
+#include "port/sound/se_manager.h"
+#include "src/world/enemy_work.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace e_murak_test {
@@ -637,6 +640,230 @@ TEST_F(EMurakTest, KillingTheLargeCreatureDestroysItsBroodWithinAFrame) {
         EXPECT_EQ(c->exec, TaskDelete);
     }
     EXPECT_EQ(Score, 0u) << "no player hit them";
+}
+
+int CountNamed(const char* name) {
+    int n = 0;
+    for (Task* head : TaskLevelHeads) {
+        if (!head) continue;
+        const Task* t = head;
+        do {
+            if (t->name && std::string(t->name) == name) ++n;
+            t = t->next;
+        } while (t != head);
+    }
+    return n;
+}
+
+TEST_F(EMurakTest, TheDamageCheck) {
+    // A hit on the body (the entity's damaged flag) by player 1, with the
+    // creature caught, curled, locked on or in a time stop.
+    const struct {
+        const char* what;
+        int form;
+        std::uint8_t state;
+        bool caught, curled, locked, stronger, stopped;
+        bool dies;
+        int balls;
+    } rows[] = {
+        {"a plain hit", 0, kMurakWaitReach, false, false, false, false, false, true, 0},
+        {"a caught creature leaves a ball and dies", 0, kMurakWaitReach, true, false, false, false, false, true, 1},
+        {"caught, in a time stop: no ball", 0, kMurakWaitReach, true, false, false, false, true, true, 0},
+        {"the locked-on ball ignores a plain hit", 8, kMurakBall, false, true, true, false, false, false, 0},
+        {"the locked-on ball falls to a stronger attack", 8, kMurakBall, false, true, true, true, false, true, 0},
+        {"the ball without a marker falls", 8, kMurakBall, false, true, false, false, false, true, 0},
+        {"the uncurled creature with a marker falls", 8, kMurakWaitReach, false, false, true, false, false, true, 0},
+        {"the locked-on ball in a time stop falls", 8, kMurakBall, false, true, true, false, true, true, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Score = 0;
+        Task* player = Player({300.0f, 0.0f, 0.0f});
+        Task* t = Creature({static_cast<float>(r.form), 0.0f, 0.0f});
+        EntityData* e = t->entity;
+        EnemyWork* w = W(t);
+        e->action = r.state;
+        w->motion.current = w->motion.request = r.curled ? 15 : 0;
+        if (r.caught) {
+            w->flags |= kEnemyCaptured;
+            w->catcher = 0;
+        }
+        Task* marker = r.locked ? TaskCreate(3, nullptr, "marker") : nullptr;
+        w->lockOnMarker = marker;
+        Touch(t, player);
+        e->flags |= 0x4;
+        if (r.stronger) e->colli->flags |= kColliDamaged;
+        TimeStopMask = r.stopped ? 1 : 0;
+        // The curled byte as the ball's last frame left it.
+        e->mode = r.curled ? kMurakCurled : 0;
+        const int died = MurakCheckDamage(t, e, w, M(t));
+        TimeStopMask = 0;
+        EXPECT_EQ(died, r.dies ? 1 : 0);
+        EXPECT_EQ(e->action == kMurakDead, r.dies);
+        EXPECT_EQ(Score, r.dies ? 200u : 0u);
+        EXPECT_EQ(CountNamed("EnemyBallExec"), r.balls);
+        if (r.dies) {
+            EXPECT_NE(e->colli->shapes[0].flags & kShapeDisabled, 0u) << "body off";
+            EXPECT_FLOAT_EQ(W(t)->home.x, e->pos.x);
+        } else {
+            EXPECT_EQ(e->flags & 0x4, 0) << "the hit is forgotten";
+            EXPECT_EQ(w->flags & kEnemyDamaged, 0);
+        }
+        w->lockOnMarker = nullptr;
+        TaskDeleteAll();
+    }
+}
+
+TEST_F(EMurakTest, TheFloatingCreatureAndTheBallKnockBackAPlayerThatTouchesTheirSecondBody) {
+    const struct {
+        int form;
+        std::uint8_t state;
+        bool knocked;
+    } rows[] = {
+        {5, kMurakFloatWait, true}, {5, kMurakHidden, true}, {8, kMurakBall, true}, {8, kMurakWaitReach, false},
+        {0, kMurakWaitReach, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "form " << r.form << " state " << int(r.state));
+        Task* player = Player({300.0f, 0.0f, 0.0f});
+        Task* t = Creature({static_cast<float>(r.form), 0.0f, 0.0f});
+        t->entity->action = r.state;
+        Touch(t, player);
+        t->entity->colli->hits[0].ownShape = 1;
+        EXPECT_EQ(MurakCheckDamage(t, t->entity, W(t), M(t)), 0);
+        EXPECT_EQ(TakeCommand(0) != -1, r.knocked);
+        TaskDeleteAll();
+    }
+}
+
+TEST_F(EMurakTest, TheBallsBodyFollowsTheCurl) {
+    const struct {
+        const char* what;
+        float player;
+        int current;
+        float frame;
+        int request;
+        float centreY;
+        int defence;
+        std::uint8_t curled;
+    } rows[] = {
+        {"uncurling, early", 30.0f, 15, 0.5f, 16, 29.35f, 0, kMurakCurled},
+        {"uncurling, from frame 1", 30.0f, 15, 1.0f, 16, 28.7f, 8, kMurakCurled},
+        {"curled", 500.0f, 15, 3.0f, 15, 14.4f, 8, kMurakCurled},
+        {"curling", 500.0f, 13, 2.0f, 14, 27.4f, 8, kMurakCurled},
+        {"back on its feet", 30.0f, 16, 0.0f, 0, 30.0f, 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Player({r.player, 0.0f, 0.0f});
+        Task* t = Creature({8.0f, 0.0f, 0.0f});
+        EnemyWork* w = W(t);
+        w->motion.current = w->motion.request = static_cast<std::int8_t>(r.current);
+        w->motion.mode = static_cast<std::uint8_t>(MurakMotionTable[r.current].playMode);
+        w->motion.frame = r.frame;
+        w->motion.events = kEnemyMotionEnded;
+        t->entity->colli->shapes[0].damage = 0x21 | 0x04;
+        Run(t);
+        EXPECT_EQ(w->motion.request, r.request);
+        const CollisionShape& body = t->entity->colli->shapes[0];
+        EXPECT_NEAR(body.centre.y, r.centreY, 1e-4f);
+        EXPECT_EQ(body.damage & 0x0C, r.defence);
+        EXPECT_EQ(body.damage & 0x03, 0x01) << "its attack stays";
+        EXPECT_EQ(t->entity->mode, r.curled);
+        TaskDeleteAll();
+    }
+}
+
+TEST_F(EMurakTest, EyeLaserDirections) {
+    const float kS = 2.0f; // laser speed
+    const float c45 = 0.70710678f;
+    const struct {
+        const char* what;
+        int form;
+        std::uint8_t state;
+        int entry;
+        float spin; // the spin motion's frame
+        qzVector player; // from the eyes
+        qzVector flight;
+    } rows[] = {
+        {"reach up at a player 45 degrees up", 0, kMurakReach, 2, 0.0f, {100.0f, 100.0f, 0.0f}, {kS * c45, kS * c45, 0.0f}},
+        {"reach up, a player below: level", 0, kMurakReach, 2, 0.0f, {100.0f, -100.0f, 0.0f}, {kS, 0.0f, 0.0f}},
+        {"reach down, a player above: -0x1000", 0, kMurakReach, 3, 0.0f, {100.0f, 100.0f, 0.0f},
+         {kS * 0.92387953f, -kS * 0.38268343f, 0.0f}},
+        {"reach down, straight below", 0, kMurakReach, 3, 0.0f, {0.0f, -100.0f, 0.0f}, {0.0f, -kS, 0.0f}},
+        {"hanging: entry 2 aims down", 7, kMurakReach, 2, 0.0f, {100.0f, 100.0f, 0.0f},
+         {kS * 0.92387953f, -kS * 0.38268343f, 0.0f}},
+        {"the yaw follows at most 0x800", 0, kMurakReach, 2, 0.0f, {0.0f, 0.0f, 100.0f},
+         {kS * 0.98078528f, 0.0f, kS * 0.19509032f}},
+        {"level turret, spin frame 2", 3, kMurakTurret, 8, 2.0f, {100.0f, 100.0f, 0.0f}, {kS * c45, 0.0f, -kS * c45}},
+        {"level ceiling turret, spin frame 2", 4, kMurakTurret, 8, 2.0f, {100.0f, 100.0f, 0.0f},
+         {-kS * c45, 0.0f, -kS * c45}},
+        {"aiming turret, 45 degrees up", 1, kMurakTurret, 8, 0.0f, {100.0f, 100.0f, 0.0f},
+         {kS * c45, kS * c45, 0.0f}},
+        {"aiming turret, steeper: 0x2000 at most", 1, kMurakTurret, 8, 0.0f, {10.0f, 100.0f, 0.0f},
+         {kS * c45, kS * c45, 0.0f}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Task* t = Creature({static_cast<float>(r.form), kS, 0.0f});
+        MurakWork* m = M(t);
+        AddPlayer(0, 2, {m->muzzleA.x + r.player.x, m->muzzleA.y + r.player.y, m->muzzleA.z + r.player.z});
+        t->entity->action = r.state;
+        W(t)->motion.current = static_cast<std::int8_t>(r.entry);
+        W(t)->motion.frame = r.spin;
+        MurakFireEyeLasers(t, t->entity, W(t), m);
+        ASSERT_EQ(CountChildren(t, EnemyLaserExec), 2);
+        const qzVector& v = static_cast<const EnemyWork*>(t->firstChild->work2)->velocity;
+        EXPECT_NEAR(v.x, r.flight.x, 2e-3f);
+        EXPECT_NEAR(v.y, r.flight.y, 2e-3f);
+        EXPECT_NEAR(v.z, r.flight.z, 2e-3f);
+        TaskDeleteAll();
+    }
+}
+
+TEST_F(EMurakTest, TheFloatingFormsBob) {
+    Player({500.0f, 0.0f, 0.0f});
+    // Phase 0x4000 from rotation x: at frame 0 the sine is 1.
+    Task* t = Creature({5.0f, 0.0f, 0.0f}, {0x4000, 0xFF, 0});
+    StageFrameCounter = 0;
+    Run(t);
+    EXPECT_NEAR(t->entity->pos.y, kHome.y + 3.0f, 1e-4f);
+    // 384 x 128 = 0xC000 further on: the sine is 0 again (0x10000).
+    StageFrameCounter = 128;
+    Run(t);
+    EXPECT_NEAR(t->entity->pos.y, kHome.y, 1e-4f);
+    TaskDeleteAll();
+    Task* large = Creature({6.0f, 40.25f, 0.0f});
+    StageFrameCounter = 0;
+    Run(large);
+    EXPECT_NEAR(large->entity->pos.y, kHome.y + 40.0f, 1e-4f) << "the whole part of parameter 2 on top";
+}
+
+SeBankEntry g_soundEntries[0x30];
+const SeBankTable g_soundTable = {0x30, {0, 0, 0}, g_soundEntries};
+
+TEST_F(EMurakTest, CreaturesOfTheKindShareOneIdleVoice) {
+    SeStateRecord* saved = SeState;
+    auto* se = new SeStateRecord{};
+    SeState = se;
+    SeVoicesReset();
+    for (int i = 0; i < 0x30; ++i) g_soundEntries[i] = {0, static_cast<std::int8_t>(i), 0, 0, 0, 0};
+    SeState->tables[4] = &g_soundTable;
+    Player({500.0f, 0.0f, 0.0f});
+    Task* a = Creature({0.0f, 0.0f, 0.0f});
+    Task* b = Creature({0.0f, 0.0f, 0.0f});
+    Run(a);
+    Run(b);
+    int voices = 0;
+    for (const SeVoice& v : SeState->voices)
+        if (v.id == kMurakIdleSound && v.timer > 0) ++voices;
+    EXPECT_EQ(voices, 1);
+    const int v = SeFindVoice(MurakSoundOwner(), kMurakIdleSound);
+    ASSERT_GE(v, 0);
+    EXPECT_EQ(SeState->voices[v].owner, MurakSoundOwner()) << "the full key";
+    TaskDeleteAll();
+    SeState = saved;
+    delete se;
 }
 
 } // namespace e_murak_test
