@@ -532,10 +532,17 @@ TEST_F(EMurakTest, TheLargeFormReleasesItsBroodWhileReleasingPlays) {
     Task* t = Creature({6.0f, 40.25f, 0.0f});
     int frame15 = -1, request11 = -1;
     int maxChildren = 0;
+    int previous = 0;
     for (int f = 0; f < 250; ++f) {
         const int before = W(t)->motion.request;
+        const int playing = W(t)->motion.current;
         Run(t);
         const int released = static_cast<std::int16_t>(t->entity->counter);
+        if (t->entity->action == kMurakAwake && released != previous) {
+            EXPECT_EQ(released, previous + 1) << "one a frame";
+            EXPECT_TRUE(playing == 10 || playing == 11) << "while releasing plays: " << playing;
+            previous = released;
+        }
         if (t->entity->action == kMurakAwake && released == 15 && frame15 < 0) frame15 = f;
         if (before != 11 && W(t)->motion.request == 11 && request11 < 0) request11 = f;
         maxChildren = std::max(maxChildren, CountChildren(t, nullptr));
@@ -837,6 +844,135 @@ TEST_F(EMurakTest, TheFloatingFormsBob) {
     StageFrameCounter = 0;
     Run(large);
     EXPECT_NEAR(large->entity->pos.y, kHome.y + 40.0f, 1e-4f) << "the whole part of parameter 2 on top";
+}
+
+TEST_F(EMurakTest, TheWander) {
+    const struct {
+        const char* what;
+        std::uint16_t flags;
+        int timer;
+        bool touched, stopped;
+        int yaw;          // after the frame
+        bool newHeading;  // a new look point was drawn
+    } rows[] = {
+        {"turning home", kMurakTurnHome, 50, false, false, 0xFE00, false},
+        {"turning to a player in sight", kMurakSeen, 50, false, false, 0x200, false},
+        {"wandering toward its heading", 0, 50, false, false, 0x200, false},
+        {"the wander timer runs out", 0, 0, false, false, 0x200, true},
+        {"a run-out timer does not turn", 0, -1, false, false, 0, true},
+        {"touched: no turn, a new heading", 0, 50, true, false, 0, true},
+        {"a time stop freezes it", 0, 0, false, true, 0, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        // Player 1 straight behind (-z is a quarter turn the other way).
+        Player({0.0f, 0.0f, -100.0f});
+        Task* t = Creature({0.0f, 0.0f, 0.0f});
+        EntityData* e = t->entity;
+        EnemyWork* w = W(t);
+        MurakWork* m = M(t);
+        // Home lies a quarter turn to the left of the facing.
+        w->home = {e->pos.x, e->pos.y, e->pos.z + 100.0f};
+        e->rot.y = 0;
+        e->flags = r.flags;
+        w->aimAngle = 0x1000;
+        m->wanderTimer = static_cast<std::int16_t>(r.timer);
+        if (r.touched) e->colli->hitCount = 1;
+        TimeStopMask = r.stopped ? 1 : 0;
+        MurakWander(e, w, m);
+        TimeStopMask = 0;
+        EXPECT_EQ(e->rot.y & 0xFFFF, r.yaw);
+        if (r.newHeading) {
+            EXPECT_GE(m->wanderTimer, 60);
+            EXPECT_LE(m->wanderTimer, 239);
+        } else if (!(r.flags & (kMurakTurnHome | kMurakSeen))) {
+            EXPECT_EQ(m->wanderTimer, r.stopped ? r.timer : r.timer - 1);
+        }
+        TaskDeleteAll();
+    }
+}
+
+TEST_F(EMurakTest, ArmsBendAndLiftTowardThePlayerWhileTheNewestSegmentsGrow) {
+    // Joint 1 at the creature, joint 2 ten along +x; player 1's centre ten
+    // along +z and ten up from joint 1.
+    Player({0.0f, 10.0f, 10.0f});
+    Task* t = Creature({0.0f, 0.0f, 0.0f});
+    MurakWork* m = M(t);
+    for (qzVector* joints : {m->jointPosA, m->jointPosB}) {
+        joints[1] = kHome;
+        joints[2] = {kHome.x + 10.0f, kHome.y, kHome.z};
+    }
+    for (float* len : {m->armLengthA, m->armLengthB}) {
+        len[0] = len[1] = len[2] = 1.0f; // segment 2 out, 3 not: node 1 bends and lifts
+    }
+    const int expected[] = {0x800, 0x1000, 0x1800, 0x1800};
+    const int lift[] = {0x800, 0x1000, 0x1800, 0x2000};
+    for (int frame = 0; frame < 4; ++frame) {
+        MurakArmsAim(t->entity, m);
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(m->armAngleA[1][2], expected[frame]) << "bend, at most 0x800 a frame, within 0x1800";
+        EXPECT_EQ(m->armAngleB[1][2], -expected[frame]) << "arm B bends the other way";
+        EXPECT_EQ(m->armAngleA[1][1], lift[frame]) << "lift toward 90 degrees, within 0x2000";
+        EXPECT_EQ(m->armAngleB[1][1], -lift[frame]);
+        EXPECT_EQ(m->armAngleA[2][2], 0) << "node 2 waits for segment 3";
+    }
+    // Straight above joint 1: no horizontal distance, no lift.
+    TaskDeleteAll();
+    Player({0.0f, 10.0f, 0.0f});
+    t = Creature({0.0f, 0.0f, 0.0f});
+    m = M(t);
+    m->jointPosA[1] = m->jointPosA[2] = kHome;
+    m->armLengthA[0] = m->armLengthA[1] = m->armLengthA[2] = 1.0f;
+    m->armAngleA[1][1] = 0x400;
+    MurakArmsAim(t->entity, m);
+    EXPECT_EQ(m->armAngleA[1][1], 0);
+}
+
+TEST_F(EMurakTest, TheReachAimsOnlyInItsFirstFortyFiveFrames) {
+    const struct {
+        int counter;
+        bool aims;
+    } rows[] = {{42, true}, {43, true}, {44, false}, {60, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.counter);
+        Player({0.0f, 10.0f, 10.0f});
+        Task* t = Creature({0.0f, 0.0f, 0.0f});
+        MurakWork* m = M(t);
+        t->entity->action = kMurakReach;
+        t->entity->counter = static_cast<std::uint16_t>(r.counter);
+        W(t)->motion.current = W(t)->motion.request = 1;
+        m->jointPosA[1] = kHome;
+        m->jointPosA[2] = {kHome.x + 10.0f, kHome.y, kHome.z};
+        // Out to segment 2, segment 3 just starting this frame would stop the bend: keep it in.
+        m->armLengthA[0] = 1.0f;
+        m->armLengthA[1] = m->armLengthA[2] = 0.5f;
+        m->armSpeedA = m->armSpeedB = 1.0f;
+        Run(t);
+        EXPECT_EQ(m->armAngleA[1][2] != 0, r.aims);
+        TaskDeleteAll();
+    }
+}
+
+TEST_F(EMurakTest, AReachFiresTheEyeLasersAsALaserEntryEnds) {
+    const struct {
+        int entry;
+        std::uint8_t events;
+        int lasers;
+    } rows[] = {{2, kEnemyMotionEnding, 2}, {3, kEnemyMotionEnding, 2}, {2, 0, 0}, {1, kEnemyMotionEnding, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "entry " << r.entry << " events " << int(r.events));
+        Player({30.0f, 0.0f, 0.0f});
+        Task* t = Creature({0.0f, 2.0f, 0.0f});
+        t->entity->action = kMurakReach;
+        t->entity->counter = 50;
+        EnemyWork* w = W(t);
+        w->motion.current = w->motion.request = static_cast<std::int8_t>(r.entry);
+        w->motion.mode = kEnemyPlayOnceHold;
+        w->motion.events = r.events;
+        Run(t);
+        EXPECT_EQ(CountChildren(t, EnemyLaserExec), r.lasers);
+        TaskDeleteAll();
+    }
 }
 
 SeBankEntry g_soundEntries[0x30];
