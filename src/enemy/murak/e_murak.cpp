@@ -496,7 +496,7 @@ bool RunState(Task* task, EntityData* e, EnemyWork* w, MurakWork* m) {
         if (state == kMurakReach || state == kMurakFloatReach || state == kMurakWaitReach) MurakArmsShapesOff(task);
         return true;
     }
-    IdleSound(e);
+    if (!Stopped()) IdleSound(e);
     switch (state) {
     case kMurakIdle: Idle(e, w); break;
     case kMurakWaitReach: WaitReach(e, w, m); break;

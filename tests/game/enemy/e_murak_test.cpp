@@ -988,6 +988,10 @@ TEST_F(EMurakTest, CreaturesOfTheKindShareOneIdleVoice) {
     Player({500.0f, 0.0f, 0.0f});
     Task* a = Creature({0.0f, 0.0f, 0.0f});
     Task* b = Creature({0.0f, 0.0f, 0.0f});
+    TimeStopMask = 1;
+    Run(a);
+    TimeStopMask = 0;
+    EXPECT_LT(SeFindVoice(MurakSoundOwner(), kMurakIdleSound), 0) << "silent in a time stop";
     Run(a);
     Run(b);
     int voices = 0;
