@@ -704,3 +704,16 @@ void EnemyMurak(Task* task) {
     }
     CollisionListAdd(task);
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        MurakModels = {};
+        for (auto& e : MurakMotionTable) e.motion = nullptr;
+    });
+    return true;
+}();
+
+} // namespace
