@@ -23,12 +23,7 @@ void ObjectJo(Task* task) { ObjectRetire(task); }
 void ObjectJoFar(Task* task) { ObjectRetire(task); }
 void ObjectTestWood(Task* task) { ObjectRetire(task); }
 void ObjectSaku(Task* task) { ObjectRetire(task); }
-void ObjectDfly(Task* task) { ObjectRetire(task); }
 void ObjectPic(Task* task) { ObjectRetire(task); }
-void ObjectKazani(Task* task) { ObjectRetire(task); }
-void ObjectYaji(Task* task) { ObjectRetire(task); }
-void ObjectYaji2(Task* task) { ObjectRetire(task); }
-void ObjectTest(Task* task) { ObjectRetire(task); }
 void ObjectFgRolTuta(Task* task) { ObjectRetire(task); }
 void ObjectFgBangieTuta(Task* task) { ObjectRetire(task); }
 void ObjectFgShoukou(Task* task) { ObjectRetire(task); }
@@ -43,9 +38,6 @@ void ObjectFgJoFar(Task* task) { ObjectRetire(task); }
 void ObjectFgJo2(Task* task) { ObjectRetire(task); }
 void ObjectFgJo2Far(Task* task) { ObjectRetire(task); }
 void ObjectFgPic(Task* task) { ObjectRetire(task); }
-// No background and no floating lights are drawn yet.
-void Stage03BgStart() {}
-Task* HosiStart(int, int) { return nullptr; }
 
 // --- The dark stages' glow flag ---
 #include "src/object/object_hooks.h"
