@@ -3,6 +3,7 @@
 #include "src/stg03_Jungle/ef_gf_hosi.h"
 
 #include "graphics/draw/qz_draw_state.h"
+#include "graphics/draw/qxv_imm_stream.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
@@ -16,7 +17,9 @@
 #include "src/stg03_Jungle/stg03_objects.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +31,45 @@ constexpr std::uint32_t kColour = 0xD0FF5000u;
 HosiWork* WorkOf(Task* task) { return static_cast<HosiWork*>(task->work2); }
 
 bool PlayerPresent(int n) { return n >= 0 && n < 2 && PlayerTasks[n] && PlayerEntities[n]; }
+
+// A camera-facing quad's vertex as the billboard state takes it.
+struct QuadVertex {
+    qzVector pos;
+    std::uint32_t colour;
+    float s, t;
+};
+
+// One group's points as camera-facing quads (centred, width by height) in a
+// single triangle list; points behind the camera are left out.
+void GroupDraw(const qzVector* points, int count, float width, float height) {
+    int shown = 0;
+    for (int i = 0; i < count; ++i) {
+        qzVector v;
+        qzPointTransformTop(&points[i], &v);
+        shown += v.z <= 0.0f;
+    }
+    if (shown == 0) return;
+    static constexpr float kCornerX[6] = {-1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f};
+    static constexpr float kCornerY[6] = {1.0f, 1.0f, -1.0f, -1.0f, 1.0f, -1.0f};
+    const float hw = width * 0.5f, hh = height * 0.5f;
+    const bool textured = QXVDeclStride() >= static_cast<int>(sizeof(QuadVertex));
+    const std::size_t bytes = textured ? sizeof(QuadVertex) : offsetof(QuadVertex, s);
+    QXVPrimBegin(kPrimTriangles, 6 * shown);
+    for (int i = 0; i < count; ++i) {
+        qzVector v;
+        qzPointTransformTop(&points[i], &v);
+        if (v.z > 0.0f) continue;
+        for (int k = 0; k < 6; ++k) {
+            const QuadVertex q = {{v.x + kCornerX[k] * hw, v.y + kCornerY[k] * hh, v.z}, kColour,
+                                  kCornerX[k] < 0.0f ? 0.0f : 1.0f, kCornerY[k] > 0.0f ? 0.0f : 1.0f};
+            if (QXVImmStream.buffer && QXVImmStream.write + static_cast<std::int32_t>(bytes) <= kQXVImmStreamBytes) {
+                std::memcpy(QXVImmStream.buffer + QXVImmStream.write, &q, bytes);
+                QXVImmStream.write += static_cast<std::int32_t>(bytes);
+            }
+        }
+    }
+    QXVPrimEnd();
+}
 
 void Release(HosiWork* w) {
     if (!w) return;
@@ -120,8 +162,7 @@ void HosiDisplay(Task* task) {
     for (int g = 0; g < kHosiGroups; ++g) {
         const float wobble = 0.1f * qzSinAng(static_cast<std::int32_t>(FrameCounter + 60u * static_cast<unsigned>(g)) * 3500);
         const float size = 0.125f * static_cast<float>(g) + 0.1f;
-        BillboardListDraw(w->points + g * w->perGroup, w->perGroup, 0.0f, (1.0f - wobble) * size,
-                          (1.0f + wobble) * size, kColour);
+        GroupDraw(w->points + g * w->perGroup, w->perGroup, (1.0f - wobble) * size, (1.0f + wobble) * size);
     }
     qzMtxPop();
     if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~0xFC000000u) | 0x94000000u;
