@@ -1,5 +1,7 @@
 #include "tools/demodata/stg03_jungle_writer.h"
 
+#include <iterator>
+
 namespace demodata {
 
 std::vector<SetRow> Stage03JungleRowsAppended(std::vector<SetRow> rows) {

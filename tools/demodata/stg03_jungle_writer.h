@@ -1,6 +1,6 @@
-// Stage 03's dragonflies, swarm, signs, decorative tree and enemies in the
-// demo course's placement: all of them beside the run (|z| of 70 or more),
-// where they show without standing in the recorded demo's way.
+// Stage 03's dragonfly, swarm, signs and decorative tree in the demo course's
+// placement: all of them beside the run (|z| of 75 or more), where they show
+// without standing in the recorded demo's way.
 #pragma once
 #include "tools/demodata/stage_data_writer.h"
 
@@ -9,12 +9,6 @@
 namespace demodata {
 
 // Rows of stage 03's object list these placements use.
-inline constexpr std::uint16_t kStage03RowKumi = 12;
-inline constexpr std::uint16_t kStage03RowEmi = 28;
-inline constexpr std::uint16_t kStage03RowAi = 29;
-inline constexpr std::uint16_t kStage03RowPlok = 72;
-inline constexpr std::uint16_t kStage03RowPath = 74;
-inline constexpr std::uint16_t kStage03RowGold = 75;
 inline constexpr std::uint16_t kStage03RowDfly = 77;
 inline constexpr std::uint16_t kStage03RowKazani = 79;
 inline constexpr std::uint16_t kStage03RowYaji = 81;
