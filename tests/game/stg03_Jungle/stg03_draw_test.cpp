@@ -100,6 +100,26 @@ TEST_F(Stage03DrawTest, TheWaterIsLeftOutInsideTheCaveAndFromBelow) {
         EXPECT_EQ(sortedDraws(c.flags, c.cameraY), shafts + (c.water ? water : 0u)) << c.what;
 }
 
+TEST_F(Stage03DrawTest, LightShaftsAreDrawnOnlyUpTo1000AheadOfTheCamera) {
+    Task* bg = Stage03BgStart();
+    ASSERT_NE(bg, nullptr);
+    view_.position = {0.0f, -5000.0f, 0.0f}; // under the water: shafts only
+    // The demo shafts stand at z -150 and +150; the view is moved back by `back`.
+    const auto shafts = [&](float back) {
+        rec()->ClearCalls();
+        qzMtxPush();
+        qzMtxTranslateOrTop(nullptr, 0.0f, 0.0f, -back);
+        bg->displaySorted(bg);
+        qzMtxPop();
+        return DrawCount();
+    };
+    const std::size_t both = shafts(849.0f); // depths 999 and 699
+    const std::size_t one = shafts(851.0f);  // depths 1001 and 701
+    EXPECT_GT(both, one);
+    EXPECT_GT(one, 0u);
+    EXPECT_EQ(shafts(1151.0f), 0u); // depths 1301 and 1001
+}
+
 TEST_F(Stage03DrawTest, TheDragonflysSecondPassDrawsBothWings) {
     Task* t = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "DFLY");
     ASSERT_NE(t, nullptr);
