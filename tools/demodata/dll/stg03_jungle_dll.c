@@ -48,10 +48,10 @@ EXPORT DemoObject object_gf_test = {0, &model_democube, {0.0f, 10.0f, 0.0f}, {0,
 /* The quad as two strips, the second turned the other way. */
 #define JUNGLE_CHUNK_STRIPS 64u | 0x01u << 8, 1u + 2u * 5u, 2u, 4u, 0u, 1u, 2u, 3u, 4u, 1u, 0u, 3u, 2u
 
-JUNGLE_CHUNK_VLIST(model_gf_sky_vlist, P(-3000, 2000, -3000), P(-3000, 2000, 3000), P(3000, 2000, -3000),
-                   P(3000, 2000, 3000));
+JUNGLE_CHUNK_VLIST(model_gf_sky_vlist, P(-8000, 800, -8000), P(-8000, 800, 8000), P(8000, 800, -8000),
+                   P(8000, 800, 8000));
 EXPORT uint16_t model_gf_sky_plist[] = {MATERIAL(0xFF80B8F0u), JUNGLE_CHUNK_STRIPS, 255u};
-EXPORT DemoChunkModel model_gf_sky = {model_gf_sky_vlist, model_gf_sky_plist, {0.0f, 2000.0f, 0.0f}, 0.0f};
+EXPORT DemoChunkModel model_gf_sky = {model_gf_sky_vlist, model_gf_sky_plist, {0.0f, 800.0f, 0.0f}, 0.0f};
 EXPORT DemoObject object_gf_sky = {0, &model_gf_sky, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 
 /* The water surface lies low, under the course's pit; its texture chunk
