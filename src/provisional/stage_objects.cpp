@@ -3,19 +3,6 @@
 #include "src/core/task.h"
 #include "src/world/set.h"
 
-// --- Stage 03's own objects, background and floating lights ---
-#include "src/stg03_Jungle/stg03_objects.h"
-
-// The jungle's own objects are not built: each placement retires itself.
-void ObjectDfly(Task* task) { ObjectRetire(task); }
-void ObjectKazani(Task* task) { ObjectRetire(task); }
-void ObjectYaji(Task* task) { ObjectRetire(task); }
-void ObjectYaji2(Task* task) { ObjectRetire(task); }
-void ObjectTest(Task* task) { ObjectRetire(task); }
-// No background and no floating lights are drawn yet.
-void Stage03BgStart() {}
-Task* HosiStart(int, int) { return nullptr; }
-
 // --- The dark stages' glow flag ---
 #include "src/object/object_hooks.h"
 

@@ -3,6 +3,7 @@
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/vine_set_writer.h"
 #include "tools/demodata/jungle_piece_writer.h"
+#include "tools/demodata/stg03_jungle_writer.h"
 
 #include "tools/demodata/camera_writer.h"
 
@@ -85,7 +86,7 @@ std::vector<SetRow> DemoStageStartRows() {
 bool WriteDemoStageFiles(const std::string& gdRoot) {
     char stem[32];
     std::snprintf(stem, sizeof stem, "set%04d", kDemoLandStage);
-    std::vector<SetRow> start = DemoStageStartRows();
+    std::vector<SetRow> start = Stage03JungleRowsAppended(DemoStageStartRows());
     for (const SetRow& r : DemoVineRows()) start.push_back(r);
     // The ledge beyond the gap holds the _u part's ring.
     std::vector<SetRow> extra = {{kDemoRowRing, {0, 0, 0}, {300.0f, 40.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}};
