@@ -187,7 +187,7 @@ void PathMurakPathsLoad() {
 }
 
 const qzObject* PathMurakFloatingModel() {
-    if (!PathMurakModel) PathMurakModel = static_cast<const qzObject*>(DataLibGetSymbol("object_e_murak_float"));
+    if (!PathMurakModel) PathMurakModel = static_cast<const qzObject*>(DataLibGetSymbol("object_e_pathmurak"));
     return PathMurakModel;
 }
 

@@ -49,7 +49,7 @@ struct PathMurakRecord {
 extern EnemyMotionEntry PathMurakMotionTable[1];
 // The floating creature's model and its texture archive "E_MURAKTEX". The
 // creature enemy's own folder holds the same model and archive; until both
-// are joined this kind looks the model up as "object_e_murak_float" (motion
+// are joined this kind looks the model up as "object_e_pathmurak" (motion
 // "motion_e_pathmurak_0") and keeps the archive in its own slot.
 const qzObject* PathMurakFloatingModel();
 extern const qzObject* PathMurakModel; // tests may set it

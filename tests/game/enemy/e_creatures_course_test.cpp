@@ -64,6 +64,18 @@ class CreaturesCourseTest : public enemycourse::EnemyCourseTest {
         for (EnemyMotionEntry& m : SaruMotionTable) m.motion = nullptr;
         for (EnemyMotionEntry& m : E1000MotionTable) m.motion = nullptr;
         PathMurakMotionTable[0].motion = nullptr;
+        // What the kinds read of the course's data library goes with it.
+        PathMurakModel = nullptr;
+        for (auto& set : GhostPartModels)
+            for (const qzObject*& m : set) m = nullptr;
+        for (const qzObject*& m : GhostPoseModels) m = nullptr;
+        for (const qzMotion*& m : GhostPoseMotions) m = nullptr;
+        GhostScareSecondMotion = nullptr;
+        SaruModel = nullptr;
+        E1000Model = nullptr;
+        for (const qzObject*& m : UniModels) m = nullptr;
+        UniSpikeModel = UniGlowModel = nullptr;
+        UniSpikeMotion = nullptr;
     }
     // Player 1 with an attack above every defence.
     Task* Attacker(qzVector at) {

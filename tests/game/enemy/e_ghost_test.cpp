@@ -61,6 +61,7 @@ class EGhostTest : public objecttest::ObjectTest {
         parts_ = new PartModel[3];
         for (auto& set : GhostPartModels)
             for (int p = 0; p < 3; ++p) set[p] = parts_[p].node;
+        ClearPoses();
         TimeStopMask = 0;
         Score = 0;
     }
@@ -69,9 +70,16 @@ class EGhostTest : public objecttest::ObjectTest {
         for (auto& set : GhostPartModels)
             for (const qzObject*& m : set) m = nullptr;
         delete[] parts_;
+        ClearPoses();
         TimeStopMask = 0;
         Score = 0;
         ObjectTest::TearDown();
+    }
+    // The posed bodies are left out: the ghosts draw their wobbling parts.
+    static void ClearPoses() {
+        for (const qzObject*& m : GhostPoseModels) m = nullptr;
+        for (const qzMotion*& m : GhostPoseMotions) m = nullptr;
+        GhostScareSecondMotion = nullptr;
     }
     Task* Ghost(int form, float sight = 0.0f, float roam = 0.0f) {
         Task* t = Place(EnemyGhost, kHome, {static_cast<float>(form), sight, roam});

@@ -71,7 +71,11 @@ class EPathGhostTest : public objecttest::ObjectTest {
     void TearDown() override {
         TaskDeleteAll();
         for (const PathRecord*& p : PathGhostPaths) p = nullptr;
-        for (const qzObject*& m : GhostPartModels[kGhostSetFloater]) m = nullptr;
+        for (auto& set : GhostPartModels)
+            for (const qzObject*& m : set) m = nullptr;
+        for (const qzObject*& m : GhostPoseModels) m = nullptr;
+        for (const qzMotion*& m : GhostPoseMotions) m = nullptr;
+        GhostScareSecondMotion = nullptr;
         delete[] parts_;
         TimeStopMask = 0;
         Score = 0;
