@@ -1,0 +1,90 @@
+/* The placeholder models, motions and flight paths of the path-following
+ * creature, the ghosts, the gun robot, the thrower and the rolling spiked
+ * enemy in the demo data library. Every body is an octahedron with one part
+ * (the ghosts' three parts each an octahedron of their own, which their
+ * vertex deformers copy); each motion holds both nodes still over
+ * DEMO_MOTION_FRAMES frames; the twelve paths of each path-following kind are
+ * the path-flying robots' level and climbing placeholders. Built on the
+ * octahedron of enemy_effects_dll.c and the macros of enemy_path_dll.c.
+ * Included at the end of data_dll.c. */
+
+OCT_PLIST(model_e_creature_body_plist, 0xFF60A060u);
+OCT_PLIST(model_e_creature_ghost_plist, 0xFFE0E0F0u);
+PATH_MODEL(model_e_creature_body, model_e_creature_body_plist);
+PATH_MODEL(model_e_creature_ghost, model_e_creature_ghost_plist);
+
+PATH_NODE(object_e_pathmurak_part, model_e_path_part, 4.0f, 24.0f, 0.0f, 2.0f, 2.0f, 4.0f, 0);
+PATH_NODE(object_e_pathmurak, model_e_creature_body, 0.0f, 15.0f, 0.0f, 8.0f, 12.0f, 8.0f, &object_e_pathmurak_part);
+PATH_NODE(object_e_saru_part, model_e_path_part, 3.0f, 6.0f, 0.0f, 1.5f, 1.5f, 1.5f, 0);
+PATH_NODE(object_e_saru, model_e_creature_body, 0.0f, 3.0f, 0.0f, 4.0f, 5.0f, 4.0f, &object_e_saru_part);
+PATH_NODE(object_e_1000_part, model_e_path_part, 6.1f, 12.5f, 0.0f, 2.0f, 2.0f, 5.0f, 0);
+PATH_NODE(object_e_1000, model_e_path_body, 0.0f, 10.0f, 0.0f, 5.0f, 10.0f, 5.0f, &object_e_1000_part);
+PATH_NODE(object_e_uni_0_part, model_e_path_part, 0.0f, 5.0f, 0.0f, 1.0f, 2.0f, 1.0f, 0);
+PATH_NODE(object_e_uni_0, model_e_creature_body, 0.0f, 0.0f, 0.0f, 5.0f, 5.0f, 5.0f, &object_e_uni_0_part);
+PATH_NODE(object_e_uni_1_part, model_e_path_part, 0.0f, 5.0f, 0.0f, 1.0f, 2.0f, 1.0f, 0);
+PATH_NODE(object_e_uni_1, model_e_creature_ghost, 0.0f, 0.0f, 0.0f, 5.0f, 5.0f, 5.0f, &object_e_uni_1_part);
+PATH_NODE(object_e_uni_spike_part, model_e_path_part, 0.0f, 2.0f, 0.0f, 0.5f, 1.5f, 0.5f, 0);
+PATH_NODE(object_e_uni_spike, model_e_path_part, 0.0f, 0.0f, 0.0f, 3.0f, 3.0f, 3.0f, &object_e_uni_spike_part);
+PATH_NODE(object_e_uni_glow, model_e_creature_ghost, 0.0f, 0.0f, 0.0f, 3.0f, 3.0f, 3.0f, 0);
+
+/* The ghosts' part sets (circler, lurker, floater, large, medium, small):
+ * a body, a head above it and a tail below, each its own node. */
+#define GHOST_PART(name, y, size) \
+    PATH_NODE(name, model_e_creature_ghost, 0.0f, (y), 0.0f, (size), (size), (size), 0)
+#define GHOST_SET(n, size)                                 \
+    GHOST_PART(object_e_ghost_##n##_0, 4.0f, (size));      \
+    GHOST_PART(object_e_ghost_##n##_1, 8.0f, (size) * 0.6f); \
+    GHOST_PART(object_e_ghost_##n##_2, 0.0f, (size) * 0.4f)
+GHOST_SET(0, 4.0f);
+GHOST_SET(1, 4.0f);
+GHOST_SET(2, 4.0f);
+GHOST_SET(3, 20.0f);
+GHOST_SET(4, 12.0f);
+GHOST_SET(5, 4.0f);
+PATH_NODE(object_e_ghost_pose_part, model_e_creature_ghost, 0.0f, 8.0f, 0.0f, 2.5f, 2.5f, 2.5f, 0);
+PATH_NODE(object_e_ghost_scare, model_e_creature_ghost, 0.0f, 4.0f, 0.0f, 6.0f, 6.0f, 6.0f, &object_e_ghost_pose_part);
+PATH_NODE(object_e_ghost_grab, model_e_creature_ghost, 0.0f, 4.0f, 0.0f, 4.0f, 5.0f, 4.0f, &object_e_ghost_pose_part);
+PATH_NODE(object_e_ghost_chase, model_e_creature_ghost, 0.0f, 4.0f, 0.0f, 4.0f, 4.0f, 6.0f, &object_e_ghost_pose_part);
+PATH_NODE(object_e_ghost_medium, model_e_creature_ghost, 0.0f, 12.0f, 0.0f, 12.0f, 12.0f, 12.0f, &object_e_ghost_pose_part);
+
+PATH_KEYS(motion_e_creature_keys, 0.0f, 8.0f, 0.0f);
+PATH_MOTION(motion_e_pathmurak_0, motion_e_creature_keys);
+PATH_MOTION(motion_e_ghost_scare, motion_e_creature_keys);
+PATH_MOTION(motion_e_ghost_scare2, motion_e_creature_keys);
+PATH_MOTION(motion_e_ghost_grab, motion_e_creature_keys);
+PATH_MOTION(motion_e_ghost_chase, motion_e_creature_keys);
+PATH_MOTION(motion_e_ghost_medium, motion_e_creature_keys);
+PATH_MOTION(motion_e_uni_spike, motion_e_creature_keys);
+PATH_MOTION(motion_e_saru_0, motion_e_creature_keys);
+PATH_MOTION(motion_e_saru_1, motion_e_creature_keys);
+PATH_MOTION(motion_e_saru_2, motion_e_creature_keys);
+PATH_MOTION(motion_e_saru_3, motion_e_creature_keys);
+PATH_MOTION(motion_e_saru_4, motion_e_creature_keys);
+PATH_MOTION(motion_e_saru_5, motion_e_creature_keys);
+PATH_MOTION(motion_e_saru_6, motion_e_creature_keys);
+PATH_MOTION(motion_e_saru_7, motion_e_creature_keys);
+PATH_MOTION(motion_e_saru_8, motion_e_creature_keys);
+PATH_MOTION(motion_e_1000_0, motion_e_creature_keys);
+PATH_MOTION(motion_e_1000_1, motion_e_creature_keys);
+PATH_MOTION(motion_e_1000_2, motion_e_creature_keys);
+PATH_MOTION(motion_e_1000_3, motion_e_creature_keys);
+PATH_MOTION(motion_e_1000_4, motion_e_creature_keys);
+PATH_MOTION(motion_e_1000_5, motion_e_creature_keys);
+PATH_MOTION(motion_e_1000_6, motion_e_creature_keys);
+PATH_MOTION(motion_e_1000_7, motion_e_creature_keys);
+
+#define CREATURE_ROUTES(kind)        \
+    PATH_LEVEL(kind##_route_0);      \
+    PATH_CLIMBING(kind##_route_1);   \
+    PATH_LEVEL(kind##_route_2);      \
+    PATH_CLIMBING(kind##_route_3);   \
+    PATH_LEVEL(kind##_route_4);      \
+    PATH_CLIMBING(kind##_route_5);   \
+    PATH_LEVEL(kind##_route_6);      \
+    PATH_CLIMBING(kind##_route_7);   \
+    PATH_LEVEL(kind##_route_8);      \
+    PATH_CLIMBING(kind##_route_9);   \
+    PATH_LEVEL(kind##_route_10);     \
+    PATH_CLIMBING(kind##_route_11)
+CREATURE_ROUTES(e_pathmurak);
+CREATURE_ROUTES(e_pathghost);
