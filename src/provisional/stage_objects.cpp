@@ -58,6 +58,3 @@ std::uint8_t StageGlowFlag;
 
 void ObjectYokoTuta(Task* task) { ObjectRetire(task); }
 void ObjectTateTuta(Task* task) { ObjectRetire(task); }
-void ObjectSlGate(Task* task) { ObjectRetire(task); }
-void ObjectTaimatu(Task* task) { ObjectRetire(task); }
-void ObjectTaki(Task* task) { ObjectRetire(task); }
