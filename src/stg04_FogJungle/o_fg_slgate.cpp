@@ -69,7 +69,7 @@ void SlGateExec(Task* task) {
     qzMtxRotY(&m, e->rot.y);
     const qzVector local = {model->centre[0], model->centre[1], model->centre[2]};
     qzVector centre;
-    qzVecTransform(&m, &local, &centre);
+    qzPointTransform(&m, &local, &centre, 0);
     const float reach = model->radius + kSlGateNearMargin;
     bool near = false;
     for (int n = 0; n < 2 && !near; ++n) {

@@ -186,7 +186,8 @@ const PathRecord* const kPaths[] = {nullptr};
 FogRecord g_fog;
 StageModuleSlots g_slots;
 
-Task* Background() { return Stage04BgStart(); }
+// A reload keeps the running background.
+Task* Background() { return Stage04Background ? Stage04Background : Stage04BgStart(); }
 
 // The rain of each present player, kept in the frame's per-player slots
 // (which its destructor clears when it ends first).
