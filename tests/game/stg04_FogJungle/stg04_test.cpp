@@ -18,6 +18,7 @@
 #include "port/sound/se_manager.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
+#include "src/core/module.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/enemy/ai/e_ai.h"
@@ -118,6 +119,15 @@ TEST(Stage04ObjectList, EnemyAndBorrowedRowsEnterTheirKinds) {
         {73, EnemyGold}, {82, ObjectNoInpCol},
     };
     for (const Entry& e : entries) EXPECT_EQ(Stage04ObjectList.rows[e.index].exec, e.exec) << "row " << e.index;
+}
+
+TEST(Stage04Module, DescriptorNamesTheStageAndKeepsTheRainSoundGoing) {
+    EXPECT_EQ(std::string(Stage04Descriptor.name, 8), "STG04   ");
+    EXPECT_EQ(Stage04Descriptor.kind, kModuleKindPlay);
+    EXPECT_EQ(Stage04Descriptor.load, Stage04Load);
+    EXPECT_EQ(Stage04Descriptor.free, Stage04Free);
+    EXPECT_EQ(Stage04Descriptor.hook.exec, StagePerFrameHookOf(4));
+    EXPECT_EQ(Stage04Descriptor.hook.exec, Stage04AmbienceExec);
 }
 
 // --- Load and release through the frame ---
