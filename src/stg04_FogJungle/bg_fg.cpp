@@ -34,7 +34,9 @@ qzTexList g_cloudList;
 
 } // namespace
 
-bool Stage04InValley(float x, float y) { return x > kStage04ValleyX && y < kStage04ValleyY; }
+bool Stage04InValley(float x, float y) {
+    return x > kStage04ValleyX && y < kStage04ValleyY;
+}
 
 int Stage04CloudPicture(std::uint32_t stageFrames) {
     return static_cast<int>((stageFrames / 2) % kStage04CloudPictures);
@@ -56,8 +58,10 @@ void Stage04BgExec(Task* task) {
         const CameraView* view = CameraViews[i];
         if (!view) break;
         const auto bit = static_cast<std::uint8_t>(1u << i);
-        if (Stage04InValley(view->position.x, view->position.y)) e->action |= bit;
-        else e->action &= static_cast<std::uint8_t>(~bit);
+        if (Stage04InValley(view->position.x, view->position.y))
+            e->action |= bit;
+        else
+            e->action &= static_cast<std::uint8_t>(~bit);
     }
     e->counter = e->counter >= kLastFrame ? 0 : static_cast<std::uint16_t>(e->counter + 1);
     e->rot.x += kCloudTurn;
@@ -78,7 +82,8 @@ void Stage04BgDisplaySorted(Task* task) {
     const bool low = view < 8 && (e->action & (1u << view));
     qzFogSwitch(0);
     if (qzMtxPush()) {
-        qzMtxTranslateOrTop(nullptr, camera->position.x, low ? -kStage04ValleyDrop : 0.0f, camera->position.z);
+        qzMtxTranslateOrTop(nullptr, camera->position.x, low ? -kStage04ValleyDrop : 0.0f,
+                            camera->position.z);
         qzTexListSetCurrent(&Stage04BackgroundTexList);
         if (Stage04Models.sky && qzMtxPush()) {
             qzMtxRotYOrTop(nullptr, e->rot.y);
@@ -88,7 +93,8 @@ void Stage04BgDisplaySorted(Task* task) {
         const std::uint32_t pictures = Stage04BackgroundTexList.count;
         if (Stage04Models.cloud && pictures > 0 && qzMtxPush()) {
             // Picture n of the layer is entry 1 + n, wrapped into the list.
-            const std::uint32_t entry = (1u + static_cast<std::uint32_t>(Stage04CloudPicture(StageFrameCounter))) % pictures;
+            const std::uint32_t entry =
+                (1u + static_cast<std::uint32_t>(Stage04CloudPicture(StageFrameCounter))) % pictures;
             g_cloudList.textures = Stage04BackgroundTexList.textures.get() + entry;
             g_cloudList.count = 1;
             qzTexListSetCurrent(&g_cloudList);

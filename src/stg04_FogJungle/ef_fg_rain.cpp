@@ -9,9 +9,9 @@
 #include "platform/memory/game_alloc.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
+#include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
-#include "src/core/player_slots.h"
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg04_FogJungle/stg04.h"
 
@@ -21,9 +21,13 @@ namespace {
 
 constexpr const char* kRainFile = "ef_fg_rain";
 
-RainWork* WorkOf(Task* task) { return static_cast<RainWork*>(task->work2); }
+RainWork* WorkOf(Task* task) {
+    return static_cast<RainWork*>(task->work2);
+}
 
-bool TimeStopped() { return TimeStopMask != 0; }
+bool TimeStopped() {
+    return TimeStopMask != 0;
+}
 
 // The victory poses' hiding byte: 1 hides view 0, 2 view 1, 3 both.
 bool ViewHidden(int view) {
@@ -44,9 +48,10 @@ Task* RainStart(int player, int count, Task** slot) {
     if (!task) return nullptr;
     const int perGroup = count > 0 ? count / kRainGroups : 0;
     auto* work = static_cast<RainWork*>(MemCallocTagged(1, sizeof(RainWork), kRainFile, __LINE__));
-    qzVector* drops = work ? static_cast<qzVector*>(MemCallocTagged(static_cast<std::size_t>(kRainGroups) * perGroup,
-                                                                   sizeof(qzVector), kRainFile, __LINE__))
-                           : nullptr;
+    qzVector* drops =
+        work ? static_cast<qzVector*>(MemCallocTagged(static_cast<std::size_t>(kRainGroups) * perGroup,
+                                                      sizeof(qzVector), kRainFile, __LINE__))
+             : nullptr;
     if (!work || !drops) {
         if (work) MemFreeTagged(work, kRainFile, __LINE__);
         TaskDelete(task);
@@ -59,7 +64,8 @@ Task* RainStart(int player, int count, Task** slot) {
     EntityData* e = task->entity;
     e->index = static_cast<std::uint8_t>(player);
     CameraPlayerMidpointN(player, &e->pos);
-    for (int i = 0; i < kRainGroups * perGroup; ++i) RandomPointInBall(&drops[i], kRainRadius);
+    for (int i = 0; i < kRainGroups * perGroup; ++i)
+        RandomPointInBall(&drops[i], kRainRadius);
     task->displaySorted = RainDisplay;
     task->destructor = RainDestroy;
     if (slot) *slot = task;
@@ -89,13 +95,17 @@ void RainExec(Task* task) {
         qzVector* p = work->drops + g * work->perGroup;
         for (int n = 0; n < work->perGroup; ++n, ++p) {
             const qzVector q = {p->x + step.x, p->y + step.y, p->z + step.z};
-            if (q.x * q.x + q.y * q.y + q.z * q.z <= kRadiusSq) *p = q;
-            else *p = {step.x - p->x, step.y - p->y, step.z - p->z};
+            if (q.x * q.x + q.y * q.y + q.z * q.z <= kRadiusSq)
+                *p = q;
+            else
+                *p = {step.x - p->x, step.y - p->y, step.z - p->z};
         }
     }
 }
 
-float RainStreakLength(std::int32_t pitch) { return std::fabs(qzCosAng(pitch) * 2.3f) + 0.05f; }
+float RainStreakLength(std::int32_t pitch) {
+    return std::fabs(qzCosAng(pitch) * 2.3f) + 0.05f;
+}
 
 void RainDisplay(Task* task) {
     const EntityData* e = task->entity;
@@ -115,11 +125,12 @@ void RainDisplay(Task* task) {
         BillboardStateSet(1);
         const float h = RainStreakLength(camera->angles.x);
         for (int g = 0; g < kRainGroups; ++g)
-            BillboardListDrawRot(work->drops + g * work->perGroup, work->perGroup, 0.0f, 0.05f, h, 0xFFFFFFFFu,
-                                 camera->angles.y);
+            BillboardListDrawRot(work->drops + g * work->perGroup, work->perGroup, 0.0f, 0.05f, h,
+                                 0xFFFFFFFFu, camera->angles.y);
         qzMtxPop();
     }
-    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x94000000u;
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x94000000u;
     qzFogSwitch(1);
 }
 

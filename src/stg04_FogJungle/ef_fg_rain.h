@@ -19,7 +19,7 @@ inline constexpr float kRainMaxShift = 100.0f;
 struct RainWork {
     qzVector* drops; // kRainGroups x perGroup points, relative to the centre
     int perGroup;
-    Task** slot;     // the creator's slot, cleared when the task ends
+    Task** slot; // the creator's slot, cleared when the task ends
 };
 
 // Rain about player `player` with `count` drops (count / 5 a group, the rest

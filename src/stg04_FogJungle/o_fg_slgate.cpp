@@ -21,7 +21,9 @@ constexpr std::uint16_t kPlayerNear = 0x100;
 // The walker flags a placed copy drops so that its own position and angles count.
 constexpr std::uint32_t kEvalLowBits = 0x7;
 
-qzObject* LandOf(const Task* task) { return static_cast<qzObject*>(task->work2); }
+qzObject* LandOf(const Task* task) {
+    return static_cast<qzObject*>(task->work2);
+}
 
 const qzBasicModel* LandModel(const qzObject* node) {
     return node ? static_cast<const qzBasicModel*>(node->model.get()) : nullptr;
@@ -78,8 +80,10 @@ void SlGateExec(Task* task) {
         const float dx = p->pos.x - centre.x, dy = p->pos.y - centre.y, dz = p->pos.z - centre.z;
         near = dx * dx + dy * dy + dz * dz <= reach * reach;
     }
-    if (near) e->flags |= kPlayerNear;
-    else e->flags &= static_cast<std::uint16_t>(~kPlayerNear);
+    if (near)
+        e->flags |= kPlayerNear;
+    else
+        e->flags &= static_cast<std::uint16_t>(~kPlayerNear);
 }
 
 void SlGateDisplay(Task* task) {

@@ -63,7 +63,8 @@ void TaimatuExec(Task* task) {
     const EntityData* e = task->entity;
     const qzVector at = {e->pos.x, e->pos.y + kTorchLightHeight, e->pos.z};
     for (int list = 0; list < 2; ++list)
-        if (LightSlot* light = ObjLightAddPoint(list, &at, &kTorchLight, kTorchLightRange)) ObjLightFlicker(light);
+        if (LightSlot* light = ObjLightAddPoint(list, &at, &kTorchLight, kTorchLightRange))
+            ObjLightFlicker(light);
     CollisionListAdd(task);
 }
 
@@ -83,12 +84,16 @@ void TaimatuGlowDisplay(Task* task) {
     qzTexListSetCurrent(&EffCommonTexList);
     FogOnFlag = 0;
     FogBack(0);
-    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x84000000u;
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x84000000u;
     const qzVector at = {e->pos.x, e->pos.y + kTorchGlowHeight, e->pos.z};
     BillboardDrawTex(0, &at, 0, kGlowSize, kGlowSize, 0xFFFFFFFFu, 0, 0.0f);
-    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x94000000u;
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x94000000u;
     FogOnFlag = 1;
     FogBack(qzFog.mode);
 }
 
-void TaimatuDestroy(Task* task) { SeStopByOwner(task->entity); }
+void TaimatuDestroy(Task* task) {
+    SeStopByOwner(task->entity);
+}

@@ -15,8 +15,8 @@
 std::int16_t TakiScroll(float speed, std::uint32_t stageFrames) {
     // The speed's whole part; a speed the integer cannot hold scrolls as 0.
     const float whole = std::trunc(speed);
-    const std::int32_t step = (std::isfinite(whole) && std::fabs(whole) < 2147483648.0f)
-                                  ? static_cast<std::int32_t>(whole) : 0;
+    const std::int32_t step =
+        (std::isfinite(whole) && std::fabs(whole) < 2147483648.0f) ? static_cast<std::int32_t>(whole) : 0;
     return static_cast<std::int16_t>((static_cast<std::uint32_t>(step) * stageFrames) & 0x1FFu);
 }
 
@@ -27,7 +27,9 @@ void ObjectTaki(Task* task) {
     task->destructor = NullTaskFunc;
 }
 
-void TakiExec(Task* task) { ClipObjectByPlacementRange(task); }
+void TakiExec(Task* task) {
+    ClipObjectByPlacementRange(task);
+}
 
 void TakiDisplay(Task* task) {
     if (!Stage04Models.waterfall) return;

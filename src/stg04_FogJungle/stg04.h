@@ -24,12 +24,12 @@ void Stage04Free();
 // The stage's models, looked up in the data library by name at load and
 // forgotten at release; null where the data has none (nothing is drawn).
 struct Stage04ModelSet {
-    qzChunkModel* sky;    // "model_fg_sky": the sky dome
-    qzObject* cloud;      // "object_fg_cloud": the cloud layer's tree of chunk models
-    qzObject* torch;      // "object_fg_taimatu"
-    qzModel* waterfall;   // "model_fg_taki"
-    qzObject* gateLand;   // "object_fg_slgate": the gate's land node
-    qzModel* gate;        // "model_fg_slgate": the gate as drawn
+    qzChunkModel* sky;  // "model_fg_sky": the sky dome
+    qzObject* cloud;    // "object_fg_cloud": the cloud layer's tree of chunk models
+    qzObject* torch;    // "object_fg_taimatu"
+    qzModel* waterfall; // "model_fg_taki"
+    qzObject* gateLand; // "object_fg_slgate": the gate's land node
+    qzModel* gate;      // "model_fg_slgate": the gate as drawn
 };
 extern Stage04ModelSet Stage04Models;
 void Stage04ModelsLoad();

@@ -18,10 +18,10 @@
 namespace stage_04_run_test {
 
 class Stage04RunTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        rig_ = std::make_unique<testsupport::StageDemoRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), 160,
-                                                           120);
+        rig_ = std::make_unique<testsupport::StageDemoRig>(
+            testsupport::BuildFolderOf(testsupport::DataDllPath()), 160, 120);
         if (!rig_->started()) GTEST_SKIP() << "the program cannot start here";
     }
     void TearDown() override {
@@ -49,8 +49,10 @@ TEST_F(Stage04RunTest, EveryPlacedTypeStarts) {
     EXPECT_EQ(GameMode, kModeStagePlay);
     EXPECT_NE(Stage04Background, nullptr);
     std::set<int> placed;
-    for (const auto& r : demodata::Stage04StartRows()) placed.insert(r.id);
-    for (int id : placed) EXPECT_TRUE(started.count(id)) << "type " << id;
+    for (const auto& r : demodata::Stage04StartRows())
+        placed.insert(r.id);
+    for (int id : placed)
+        EXPECT_TRUE(started.count(id)) << "type " << id;
 }
 
 } // namespace stage_04_run_test

@@ -22,7 +22,8 @@ std::vector<Spot> Spots() {
     std::vector<Spot> spots;
     const float lanes[] = {40.0f, -40.0f, 55.0f, -55.0f, 70.0f, -70.0f, 85.0f, -85.0f};
     for (float z : lanes)
-        for (int c = 0; c < 10; ++c) spots.push_back({-90.0f + 20.0f * c, 0.0f, z});
+        for (int c = 0; c < 10; ++c)
+            spots.push_back({-90.0f + 20.0f * c, 0.0f, z});
     spots.push_back({330.0f, 30.0f, 40.0f});
     spots.push_back({330.0f, 30.0f, -40.0f});
     spots.push_back({380.0f, 30.0f, 40.0f});
@@ -51,12 +52,26 @@ std::vector<SetRow> Stage04StartRows() {
         if (id == kStage04RowRing || id == kStage04RowSavepoint || id == kStage04RowGoalRing) continue;
         Spot s = spots[next++];
         switch (id) {
-        case kStage04RowItemBox: rows.push_back(At(id, s, 1.0f)); break;
-        case kStage04RowRingLinear: rows.push_back(At(id, {s.x, 10.0f, s.z}, 0.0f, 0.0f, 3.0f)); break;
-        case kStage04RowRingCircle: rows.push_back(At(id, {s.x, 12.0f, s.z}, 0.0f, 0.0f, 8.0f)); break;
-        case kStage04RowTorch: rows.push_back(At(id, {60.0f, 0.0f, 30.0f})); --next; break; // lights the run
-        case kStage04RowWaterfall: rows.push_back(At(id, {-80.0f, 0.0f, 95.0f}, 4.0f)); --next; break;
-        default: rows.push_back(At(id, s)); break;
+        case kStage04RowItemBox:
+            rows.push_back(At(id, s, 1.0f));
+            break;
+        case kStage04RowRingLinear:
+            rows.push_back(At(id, {s.x, 10.0f, s.z}, 0.0f, 0.0f, 3.0f));
+            break;
+        case kStage04RowRingCircle:
+            rows.push_back(At(id, {s.x, 12.0f, s.z}, 0.0f, 0.0f, 8.0f));
+            break;
+        case kStage04RowTorch:
+            rows.push_back(At(id, {60.0f, 0.0f, 30.0f}));
+            --next;
+            break; // lights the run
+        case kStage04RowWaterfall:
+            rows.push_back(At(id, {-80.0f, 0.0f, 95.0f}, 4.0f));
+            --next;
+            break;
+        default:
+            rows.push_back(At(id, s));
+            break;
         }
     }
     return rows;
@@ -95,7 +110,8 @@ bool WriteStage04Files(const std::string& gdRoot) {
     // rain (cue 5), both looping.
     constexpr int kRate = 22050;
     std::vector<CueData> cues;
-    for (int i = 0; i < 8; ++i) cues.push_back({SoundTone(250.0 + 50.0 * i, kRate / 8, 1, kRate), 1, kRate, false});
+    for (int i = 0; i < 8; ++i)
+        cues.push_back({SoundTone(250.0 + 50.0 * i, kRate / 8, 1, kRate), 1, kRate, false});
     cues[4] = {SoundClicks(kRate / 2, kRate / 16), 1, kRate, true};
     cues[5] = {SoundNoise(kRate / 2, kRate, 0.15), 1, kRate, true};
     return ok && WriteFile(gdRoot + "MLT/se_ac_wj/5.csb", CueSheetBank(cues));

@@ -32,9 +32,11 @@ TEST(Stage04DemoSet, EveryTypeOnceOverTheFloorAndOffTheRun) {
         EXPECT_FALSE(std::isnan(floor)) << Stage04ObjectList.rows[row.id].name << " at " << x << ", " << z;
         EXPECT_GE(y, floor) << Stage04ObjectList.rows[row.id].name;
         const bool onRun = std::fabs(z) < 30.0f && x >= -10.0f && x <= 430.0f;
-        const bool meantForTheRun = row.id == demodata::kStage04RowRing || row.id == demodata::kStage04RowSavepoint ||
+        const bool meantForTheRun = row.id == demodata::kStage04RowRing ||
+                                    row.id == demodata::kStage04RowSavepoint ||
                                     row.id == demodata::kStage04RowGoalRing;
-        EXPECT_TRUE(!onRun || meantForTheRun) << Stage04ObjectList.rows[row.id].name << " at " << x << ", " << z;
+        EXPECT_TRUE(!onRun || meantForTheRun)
+            << Stage04ObjectList.rows[row.id].name << " at " << x << ", " << z;
     }
     EXPECT_EQ(types.size(), static_cast<std::size_t>(kStage04ObjectRows));
 }

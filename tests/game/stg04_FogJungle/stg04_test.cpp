@@ -45,21 +45,25 @@ namespace stg04_test {
 
 std::string Trimmed(const char* name) {
     std::string s = name ? name : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
     return s;
 }
 
 TEST(Stage04ObjectList, RowsInIndexOrder) {
     const char* const names[kStage04ObjectRows] = {
-        "RING", "SPRA", "SPRB", "KASOKU", "SAVEPOINT", "SWITCH", "ITEMBOX", "ITEMBOXAIR", "IRONBALL2", "ROLTUTA",
-        "BIGJUMP", "ROCKET", "E KUMI", "MODMOD", "SHOUKOU", "SLGATE", "TOBOKU", "BANGIETUTA", "JP", "JP_FAR", "JO",
-        "JO_FAR", "YOKOTUTA", "TATETUTA", "TOBOKU_FAR", "SHOUKOUK", "TAIMATU", "ITEMBOXBALLOON", "GOALRING",
-        "EMERALD", "BUNCHIN", "RING_LINEAR", "RING_CIRCLE", "3SPRING", "DYNAMITE", "UDREEL", "VOBIPIPE", "ORI",
-        "CONTWOOD", "CONTIRON", "LEVUPDAI", "ROCKETMISSSILE", "SKULL", "E EMI", "E AI", "MINIMAL", "WSMMLS",
-        "PSKULL", "HINTBOX", "GWKDAI", "KDASIBA", "KDWARPHOLE", "KDDOOR", "KDITEMBOX", "SOLIDBOX", "DMYOBJ",
-        "SUDS SW", "STOPLSD", "CONTVOBI", "KDDRNGL", "KDDRNGC", "KDSPRING", "KDSPRINGB", "EFFOBJ0", "SPHERE", "CCYL",
-        "CCUBE", "CWALL", "CCIRCLE", "MSGER", "PLOK THE CAT", "LINKLINK", "E PATH", "E GOLD", "PIC", "SAKU", "TAKI",
-        "BOXSHOUKOU", "SWDRNGL", "SWDRNGC", "JO2", "JO2_FAR", "NOINPCOL",
+        "RING",         "SPRA",      "SPRB",       "KASOKU",      "SAVEPOINT",   "SWITCH",   "ITEMBOX",
+        "ITEMBOXAIR",   "IRONBALL2", "ROLTUTA",    "BIGJUMP",     "ROCKET",      "E KUMI",   "MODMOD",
+        "SHOUKOU",      "SLGATE",    "TOBOKU",     "BANGIETUTA",  "JP",          "JP_FAR",   "JO",
+        "JO_FAR",       "YOKOTUTA",  "TATETUTA",   "TOBOKU_FAR",  "SHOUKOUK",    "TAIMATU",  "ITEMBOXBALLOON",
+        "GOALRING",     "EMERALD",   "BUNCHIN",    "RING_LINEAR", "RING_CIRCLE", "3SPRING",  "DYNAMITE",
+        "UDREEL",       "VOBIPIPE",  "ORI",        "CONTWOOD",    "CONTIRON",    "LEVUPDAI", "ROCKETMISSSILE",
+        "SKULL",        "E EMI",     "E AI",       "MINIMAL",     "WSMMLS",      "PSKULL",   "HINTBOX",
+        "GWKDAI",       "KDASIBA",   "KDWARPHOLE", "KDDOOR",      "KDITEMBOX",   "SOLIDBOX", "DMYOBJ",
+        "SUDS SW",      "STOPLSD",   "CONTVOBI",   "KDDRNGL",     "KDDRNGC",     "KDSPRING", "KDSPRINGB",
+        "EFFOBJ0",      "SPHERE",    "CCYL",       "CCUBE",       "CWALL",       "CCIRCLE",  "MSGER",
+        "PLOK THE CAT", "LINKLINK",  "E PATH",     "E GOLD",      "PIC",         "SAKU",     "TAKI",
+        "BOXSHOUKOU",   "SWDRNGL",   "SWDRNGC",    "JO2",         "JO2_FAR",     "NOINPCOL",
     };
     ASSERT_EQ(Stage04ObjectList.count, 83u);
     ASSERT_EQ(kStageObjectListRows[StageFrameIndex(4)], 83);
@@ -80,16 +84,16 @@ TEST(Stage04ObjectList, OwnRowsCarryTheirFlagsRangesAndEntries) {
         void (*exec)(Task*);
     };
     const Own own[] = {
-        {9, 2, 0x2, 0.0f, ObjectFgRolTuta},         {14, 6, 0x1, 640000.0f, ObjectFgShoukou},
-        {15, 6, 0x1, 640000.0f, ObjectSlGate},      {16, 6, 0x0, 0.0f, ObjectFgToboku},
-        {17, 2, 0x2, 0.0f, ObjectFgBangieTuta},     {18, 2, 0x0, 0.0f, ObjectFgJp},
-        {19, 2, 0x1, 1960000.0f, ObjectFgJpFar},    {20, 6, 0x0, 0.0f, ObjectFgJo},
-        {21, 6, 0x1, 1960000.0f, ObjectFgJoFar},    {22, 2, 0x2, 0.0f, ObjectYokoTuta},
-        {23, 2, 0x2, 0.0f, ObjectTateTuta},         {24, 6, 0x1, 640000.0f, ObjectFgTobokuFar},
-        {25, 6, 0x1, 640000.0f, ObjectFgShoukouK},  {26, 2, 0x1, 640000.0f, ObjectTaimatu},
-        {74, 3, 0x1, 160000.0f, ObjectFgPic},       {75, 2, 0x1, 250000.0f, ObjectSaku},
-        {76, 2, 0x1, 9000000.0f, ObjectTaki},       {77, 6, 0x1, 4000000.0f, ObjectFgBoxShoukou},
-        {80, 6, 0x1, 250000.0f, ObjectFgJo2},       {81, 6, 0x1, 1960000.0f, ObjectFgJo2Far},
+        {9, 2, 0x2, 0.0f, ObjectFgRolTuta},        {14, 6, 0x1, 640000.0f, ObjectFgShoukou},
+        {15, 6, 0x1, 640000.0f, ObjectSlGate},     {16, 6, 0x0, 0.0f, ObjectFgToboku},
+        {17, 2, 0x2, 0.0f, ObjectFgBangieTuta},    {18, 2, 0x0, 0.0f, ObjectFgJp},
+        {19, 2, 0x1, 1960000.0f, ObjectFgJpFar},   {20, 6, 0x0, 0.0f, ObjectFgJo},
+        {21, 6, 0x1, 1960000.0f, ObjectFgJoFar},   {22, 2, 0x2, 0.0f, ObjectYokoTuta},
+        {23, 2, 0x2, 0.0f, ObjectTateTuta},        {24, 6, 0x1, 640000.0f, ObjectFgTobokuFar},
+        {25, 6, 0x1, 640000.0f, ObjectFgShoukouK}, {26, 2, 0x1, 640000.0f, ObjectTaimatu},
+        {74, 3, 0x1, 160000.0f, ObjectFgPic},      {75, 2, 0x1, 250000.0f, ObjectSaku},
+        {76, 2, 0x1, 9000000.0f, ObjectTaki},      {77, 6, 0x1, 4000000.0f, ObjectFgBoxShoukou},
+        {80, 6, 0x1, 250000.0f, ObjectFgJo2},      {81, 6, 0x1, 1960000.0f, ObjectFgJo2Far},
     };
     bool isOwn[kStage04ObjectRows] = {};
     for (const Own& o : own) {
@@ -115,10 +119,11 @@ TEST(Stage04ObjectList, EnemyAndBorrowedRowsEnterTheirKinds) {
         void (*exec)(Task*);
     };
     const Entry entries[] = {
-        {12, EnemyKumi}, {43, EnemyEmiExec}, {44, EnemyAiExec}, {70, EnemyPlok}, {72, EnemyPath},
-        {73, EnemyGold}, {82, ObjectNoInpCol},
+        {12, EnemyKumi}, {43, EnemyEmiExec}, {44, EnemyAiExec},    {70, EnemyPlok},
+        {72, EnemyPath}, {73, EnemyGold},    {82, ObjectNoInpCol},
     };
-    for (const Entry& e : entries) EXPECT_EQ(Stage04ObjectList.rows[e.index].exec, e.exec) << "row " << e.index;
+    for (const Entry& e : entries)
+        EXPECT_EQ(Stage04ObjectList.rows[e.index].exec, e.exec) << "row " << e.index;
 }
 
 TEST(Stage04Module, DescriptorNamesTheStageAndKeepsTheRainSoundGoing) {
@@ -141,7 +146,9 @@ StageServices MakeServices() {
     s.storyPlay = [] { return true; };
     s.bgmStart = BgmStartCreate;
     s.taskDelete = TaskDelete;
-    s.landMapLoad = [](const char* picture, const StageLandMap*) { g_log.push_back(std::string("map ") + picture); };
+    s.landMapLoad = [](const char* picture, const StageLandMap*) {
+        g_log.push_back(std::string("map ") + picture);
+    };
     s.landMapFree = [] { g_log.push_back("map free"); };
     s.hookInstall = [](int) {};
     s.hookClear = [](int) {};
@@ -176,7 +183,7 @@ std::vector<int> RainGroups() {
 }
 
 class Stage04LoadTest : public objecttest::ObjectTest {
-protected:
+  protected:
     void SetUp() override {
         ObjectTest::SetUp();
         saved_ = StageServicesCurrent;
@@ -203,8 +210,8 @@ TEST_F(Stage04LoadTest, RainPerPresentPlayerAndEverythingGoesAgain) {
         std::vector<int> groups;
     };
     const Case cases[] = {
-        {false, 0, {600}},     // 3000 drops alone
-        {true, 1, {60, 60}},   // 300 each in two-player play
+        {false, 0, {600}},   // 3000 drops alone
+        {true, 1, {60, 60}}, // 300 each in two-player play
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.two ? "two players" : "one player");
@@ -240,17 +247,19 @@ TEST_F(Stage04LoadTest, RainPerPresentPlayerAndEverythingGoesAgain) {
 // --- The rain ---
 
 class Stage04RainTest : public objecttest::ObjectTest {
-protected:
+  protected:
     void SetUp() override {
         ObjectTest::SetUp();
-        for (int i = 0; i < kCameraMax; ++i) savedViews_[i] = std::exchange(CameraViews[i], nullptr);
+        for (int i = 0; i < kCameraMax; ++i)
+            savedViews_[i] = std::exchange(CameraViews[i], nullptr);
         player_ = AddPlayer(0, 0, {0.0f, 0.0f, 0.0f});
         ASSERT_NE(player_, nullptr);
     }
     void TearDown() override {
         slot_ = nullptr;
         ObjectTest::TearDown();
-        for (int i = 0; i < kCameraMax; ++i) CameraViews[i] = savedViews_[i];
+        for (int i = 0; i < kCameraMax; ++i)
+            CameraViews[i] = savedViews_[i];
     }
     CameraView* savedViews_[kCameraMax]{};
     RainWork* Work() { return static_cast<RainWork*>(rain_->work2); }
@@ -258,7 +267,8 @@ protected:
     void Start(qzVector p) {
         rain_ = RainStart(0, 5, &slot_);
         ASSERT_NE(rain_, nullptr);
-        for (int g = 0; g < kRainGroups; ++g) Work()->drops[g] = p;
+        for (int g = 0; g < kRainGroups; ++g)
+            Work()->drops[g] = p;
     }
     Task* player_ = nullptr;
     Task* rain_ = nullptr;
@@ -296,7 +306,7 @@ TEST_F(Stage04RainTest, DropCountsAreWholeGroupsInsideTheBall) {
 TEST_F(Stage04RainTest, GroupsFallFasterAndLeavingDropsComeBackOpposite) {
     struct Case {
         const char* what;
-        float y;          // every group's drop
+        float y; // every group's drop
         float expected[kRainGroups];
     };
     const Case cases[] = {
@@ -309,7 +319,8 @@ TEST_F(Stage04RainTest, GroupsFallFasterAndLeavingDropsComeBackOpposite) {
         SCOPED_TRACE(c.what);
         Start({0.0f, c.y, 0.0f});
         Frame();
-        for (int g = 0; g < kRainGroups; ++g) EXPECT_FLOAT_EQ(Work()->drops[g].y, c.expected[g]) << "group " << g;
+        for (int g = 0; g < kRainGroups; ++g)
+            EXPECT_FLOAT_EQ(Work()->drops[g].y, c.expected[g]) << "group " << g;
         TaskDelete(rain_);
     }
 }
@@ -356,19 +367,20 @@ TEST_F(Stage04RainTest, ItEndsWithItsPlayer) {
 }
 
 TEST(Stage04Rain, StreaksFollowTheCameraPitch) {
-    EXPECT_NEAR(RainStreakLength(0x4000), 0.05f, 1e-4f);  // straight down: dots
+    EXPECT_NEAR(RainStreakLength(0x4000), 0.05f, 1e-4f); // straight down: dots
     EXPECT_NEAR(RainStreakLength(-0x4000), 0.05f, 1e-4f);
-    EXPECT_NEAR(RainStreakLength(0), 2.35f, 1e-4f);       // level: full streaks
-    EXPECT_NEAR(RainStreakLength(0x8000), 2.35f, 1e-4f);  // the cosine's sign does not count
+    EXPECT_NEAR(RainStreakLength(0), 2.35f, 1e-4f);      // level: full streaks
+    EXPECT_NEAR(RainStreakLength(0x8000), 2.35f, 1e-4f); // the cosine's sign does not count
     EXPECT_NEAR(RainStreakLength(0x2000), 0.70710678f * 2.3f + 0.05f, 1e-3f);
 }
 
 // --- The background ---
 
 class Stage04BgTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        for (int i = 0; i < kCameraMax; ++i) saved_[i] = CameraViews[i];
+        for (int i = 0; i < kCameraMax; ++i)
+            saved_[i] = CameraViews[i];
         CameraViews[0] = &views_[0];
         CameraViews[1] = nullptr;
         CameraViews[2] = CameraViews[3] = nullptr;
@@ -378,7 +390,8 @@ protected:
     void TearDown() override {
         TaskDeleteAll();
         TimeStopMask = 0;
-        for (int i = 0; i < kCameraMax; ++i) CameraViews[i] = saved_[i];
+        for (int i = 0; i < kCameraMax; ++i)
+            CameraViews[i] = saved_[i];
     }
     CameraView views_[2]{};
     CameraView* saved_[kCameraMax]{};
@@ -440,11 +453,12 @@ SeBankEntry g_entries[8];
 const SeBankTable g_table = {8, {0, 0, 0}, g_entries};
 
 class Stage04TorchTest : public objecttest::ObjectTest {
-protected:
+  protected:
     void SetUp() override {
         ObjectTest::SetUp();
         savedSe_ = SeState;
-        for (int i = 0; i < 8; ++i) g_entries[i] = {0, static_cast<std::int8_t>(i), 0, 0, 0, 0};
+        for (int i = 0; i < 8; ++i)
+            g_entries[i] = {0, static_cast<std::int8_t>(i), 0, 0, 0, 0};
         se_ = new SeStateRecord{};
         SeState = se_;
         SeVoicesReset();
@@ -489,13 +503,13 @@ TEST(Stage04Taki, TheScrollIsTheWholeSpeedTimesTheFramesIn512) {
         std::int16_t scroll;
     };
     const Case cases[] = {
-        {0.0f, 12345, 0},          // a still waterfall
-        {0.9f, 12345, 0},          // only the whole part counts
+        {0.0f, 12345, 0}, // a still waterfall
+        {0.9f, 12345, 0}, // only the whole part counts
         {3.0f, 200, 600 & 0x1FF},
         {3.7f, 200, 600 & 0x1FF},
         {-1.0f, 1, 0x1FF},
         {-2.5f, 3, static_cast<std::int16_t>(static_cast<std::uint32_t>(-6) & 0x1FF)},
-        {1e20f, 7, 0},             // beyond the integer: no scroll
+        {1e20f, 7, 0}, // beyond the integer: no scroll
         {NAN, 7, 0},
     };
     for (const Case& c : cases)
@@ -508,14 +522,15 @@ TEST(Stage04Gate, LandSizeClassBoundaries) {
         std::uint32_t cls;
     };
     const Case cases[] = {
-        {20.01f, 0u}, {20.0f, 0x20000000u}, {10.01f, 0x20000000u}, {10.0f, 0x40000000u},
-        {3.01f, 0x40000000u}, {3.0f, 0x60000000u}, {0.0f, 0x60000000u},
+        {20.01f, 0u},         {20.0f, 0x20000000u}, {10.01f, 0x20000000u}, {10.0f, 0x40000000u},
+        {3.01f, 0x40000000u}, {3.0f, 0x60000000u},  {0.0f, 0x60000000u},
     };
-    for (const Case& c : cases) EXPECT_EQ(Stage04LandSizeClass(c.r), c.cls) << c.r;
+    for (const Case& c : cases)
+        EXPECT_EQ(Stage04LandSizeClass(c.r), c.cls) << c.r;
 }
 
 class Stage04GateTest : public objecttest::ObjectLandTest {
-protected:
+  protected:
     void SetUp() override {
         ObjectLandTest::SetUp();
         saved_ = Stage04Models;
