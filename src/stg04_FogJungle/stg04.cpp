@@ -185,6 +185,7 @@ const PathRecord* const kPaths[] = {nullptr};
 
 FogRecord g_fog;
 StageModuleSlots g_slots;
+bool g_loaded; // from a load to its release
 
 // A reload keeps the running background.
 Task* Background() { return Stage04Background ? Stage04Background : Stage04BgStart(); }
@@ -243,9 +244,19 @@ const StageModule kStage04 = {
 
 void Stage04Prolog() { ModuleDescriptorSet(&Stage04Descriptor); }
 
-void Stage04Load() { StageModuleLoad(kStage04); }
+void Stage04Load() {
+    g_loaded = true;
+    StageModuleLoad(kStage04);
+}
 
-void Stage04Free() { StageModuleRelease(kStage04); }
+void Stage04Free() {
+    // The module may be unloaded again before it is loaded again (the module
+    // record stays current until another module's prolog replaces it): what
+    // the load made is released once.
+    if (!g_loaded) return;
+    g_loaded = false;
+    StageModuleRelease(kStage04);
+}
 
 void Stage04ModelsLoad() {
     Stage04Models.sky = static_cast<qzChunkModel*>(DataLibGetSymbol("model_fg_sky"));

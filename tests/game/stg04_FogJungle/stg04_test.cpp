@@ -237,6 +237,8 @@ TEST_F(Stage04LoadTest, RainPerPresentPlayerAndEverythingGoesAgain) {
         EXPECT_EQ(CountNamed("AmeExec"), 0);
         EXPECT_EQ(Stage04Background, nullptr);
         EXPECT_EQ(Blocks(), before);
+        // Unloaded once more without a load between, it releases nothing twice.
+        Stage04Free();
         // The land map loaded is freed again.
         EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "map White_Jungle.Bmp"), 2);
         EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "map free"), 1);

@@ -11,11 +11,13 @@ EXPORT DemoLandEntry objLandTable0004_entries[DEMO_STAGE_LAND_ENTRIES] = {
     STAGE_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS, DEMO_STAGE_DRAWN_FLAGS),
     STAGE_PIECES(land, 0x1u, DEMO_STAGE_WATER_FLAGS),
 };
-EXPORT DemoTexList texlist_landtx04 = {texlist_landtx00_names, 2};
+/* As the demo stage's: the land's own list is the land textures', apart from
+ * the list the stage's texture table takes by the stage's land list name. */
 EXPORT DemoLandTable objLandTable0004 = {
     DEMO_STAGE_LAND_ENTRIES, DEMO_STAGE_DRAWN_ENTRIES, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
-    objLandTable0004_entries, 0, "landtx04", &texlist_landtx04,
+    objLandTable0004_entries, 0, "landtx00", &texlist_landtx00,
 };
+EXPORT DemoTexList texlist_landtx04 = {texlist_landtx00_names, 2};
 
 /* --- The sky dome: the demo cube's faces at half-size FG_SKY_HALF --- */
 #define FG_SKY_HALF 3000.0f
