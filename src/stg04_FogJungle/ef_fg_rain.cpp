@@ -1,6 +1,7 @@
 // The rain around the players of stage 04 (see the header).
 #include "src/stg04_FogJungle/ef_fg_rain.h"
 
+#include "graphics/draw/qxv_imm_stream.h"
 #include "graphics/draw/qz_draw_state.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
@@ -16,6 +17,8 @@
 #include "src/stg04_FogJungle/stg04.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -38,6 +41,62 @@ void ReleaseWork(RainWork* work) {
     if (!work) return;
     MemFreeTagged(work->drops, kRainFile, __LINE__);
     MemFreeTagged(work, kRainFile, __LINE__);
+}
+
+// One drop's vertex as the textured billboards write it.
+struct StreakVertex {
+    qzVector pos;
+    std::uint32_t colour;
+    float s, t;
+};
+constexpr int kStreakBatch = 256; // quads a primitive
+constexpr float kStreakU[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+constexpr float kStreakV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+constexpr int kStreakOrder[6] = {0, 1, 2, 2, 1, 3}; // the strip's two triangles
+
+void EmitStreaks(const qzVector* centres, int n, const qzVector (&corners)[4]) {
+    if (n == 0) return;
+    QXVPrimBegin(kPrimTriangles, 6 * n);
+    const bool textured = QXVDeclStride() >= static_cast<int>(sizeof(StreakVertex));
+    const std::size_t bytes = textured ? sizeof(StreakVertex) : offsetof(StreakVertex, s);
+    for (int q = 0; q < n; ++q) {
+        for (const int i : kStreakOrder) {
+            const StreakVertex v = {
+                {centres[q].x + corners[i].x, centres[q].y + corners[i].y, centres[q].z + corners[i].z},
+                0xFFFFFFFFu,
+                kStreakU[i],
+                kStreakV[i]};
+            if (!QXVImmStream.buffer ||
+                QXVImmStream.write + static_cast<std::int32_t>(bytes) > kQXVImmStreamBytes)
+                continue;
+            std::memcpy(QXVImmStream.buffer + QXVImmStream.write, &v, bytes);
+            QXVImmStream.write += static_cast<std::int32_t>(bytes);
+        }
+    }
+    QXVPrimEnd();
+}
+
+// The drops as camera-facing quads of half sizes w x h turned by `angle` about
+// the view axis, as the billboard list draws them, in a few large primitives.
+void DrawStreaks(const qzVector* points, int count, float w, float h, std::int32_t angle) {
+    qzMatrix turn;
+    qzMtxTranslationMake(&turn, 0.0f, 0.0f, 0.0f);
+    qzMtxRotZ(&turn, angle);
+    const qzVector corner[4] = {{-w, h, 0.0f}, {w, h, 0.0f}, {-w, -h, 0.0f}, {w, -h, 0.0f}};
+    qzVector corners[4];
+    for (int i = 0; i < 4; ++i)
+        qzPointTransform(&turn, &corner[i], &corners[i], 0);
+    qzVector centres[kStreakBatch];
+    int n = 0;
+    for (int p = 0; p < count; ++p) {
+        qzPointTransformTop(&points[p], &centres[n]);
+        if (centres[n].z > 0.0f) continue; // behind the camera
+        if (++n == kStreakBatch) {
+            EmitStreaks(centres, n, corners);
+            n = 0;
+        }
+    }
+    EmitStreaks(centres, n, corners);
 }
 
 } // namespace
@@ -125,8 +184,7 @@ void RainDisplay(Task* task) {
         BillboardStateSet(1);
         const float h = RainStreakLength(camera->angles.x);
         for (int g = 0; g < kRainGroups; ++g)
-            BillboardListDrawRot(work->drops + g * work->perGroup, work->perGroup, 0.0f, 0.05f, h,
-                                 0xFFFFFFFFu, camera->angles.y);
+            DrawStreaks(work->drops + g * work->perGroup, work->perGroup, 0.05f, h, camera->angles.y);
         qzMtxPop();
     }
     if (qzCurrentMaterial)

@@ -70,8 +70,8 @@ namespace {
 
 // --- Object list ---
 
-constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0,
-                              float rangeSq = 0.0f) {
+constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name,
+                              std::int16_t flags = 0, float rangeSq = 0.0f) {
     return {work, 2, flags, rangeSq, exec, name};
 }
 
@@ -168,8 +168,11 @@ const ObjectListEntry kRows[kStage04ObjectRows] = {
 // bound by name to the common effect archive's.
 qzTexList g_objtexCommon;
 TexlistPair g_texTable[] = {
-    {"objtex_stg04", &Stage04ObjectTexList}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
-    {"landtx04", nullptr},                   {nullptr, nullptr},
+    {"objtex_stg04", &Stage04ObjectTexList},
+    {"efftex_common", &EffCommonTexList},
+    {"objtex_common", &g_objtexCommon},
+    {"landtx04", nullptr},
+    {nullptr, nullptr},
 };
 const int kLandRows[] = {3};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
@@ -188,11 +191,15 @@ StageModuleSlots g_slots;
 bool g_loaded; // from a load to its release
 
 // A reload keeps the running background.
-Task* Background() { return Stage04Background ? Stage04Background : Stage04BgStart(); }
+Task* Background() {
+    return Stage04Background ? Stage04Background : Stage04BgStart();
+}
 
 // The rain of each present player, kept in the frame's per-player slots
 // (which its destructor clears when it ends first).
-Task* Rain(int player, int count) { return RainStart(player, count, &g_slots.playerTasks[player]); }
+Task* Rain(int player, int count) {
+    return RainStart(player, count, &g_slots.playerTasks[player]);
+}
 
 // Beside its frame's set, the demo course's objects use the flash, the dig
 // dust and the item hooks and the object lights; they come and go with the
@@ -202,13 +209,15 @@ constexpr int kOwnHooks[] = {kHookFlash, kHookDigDust, kHookItemPanel, kHookItem
 void AfterLoadStep(int step) {
     if (step == kLoadLand) Stage04ModelsLoad();
     if (step == kLoadHooks)
-        for (const int slot : kOwnHooks) StageHookSlotInstall(slot);
+        for (const int slot : kOwnHooks)
+            StageHookSlotInstall(slot);
 }
 
 void AfterReleaseStep(int step) {
     if (step == kFreePlayerTasks && Stage04Background) TaskDelete(Stage04Background);
     if (step == kFreeHooks)
-        for (const int slot : kOwnHooks) StageHookSlotClear(slot);
+        for (const int slot : kOwnHooks)
+            StageHookSlotClear(slot);
     if (step == kFreeMotions) Stage04ModelsClear();
 }
 
@@ -216,8 +225,11 @@ void AfterReleaseStep(int step) {
 
 const ObjectList Stage04ObjectList = {kStage04ObjectRows, kRows};
 
-ModuleDescriptor Stage04Descriptor = {{'S', 'T', 'G', '0', '4', ' ', ' ', ' '}, kModuleKindPlay, Stage04Load,
-                                     Stage04Free, {.exec = Stage04AmbienceExec}};
+ModuleDescriptor Stage04Descriptor = {{'S', 'T', 'G', '0', '4', ' ', ' ', ' '},
+                                      kModuleKindPlay,
+                                      Stage04Load,
+                                      Stage04Free,
+                                      {.exec = Stage04AmbienceExec}};
 
 namespace {
 
@@ -242,7 +254,9 @@ const StageModule kStage04 = {
 
 } // namespace
 
-void Stage04Prolog() { ModuleDescriptorSet(&Stage04Descriptor); }
+void Stage04Prolog() {
+    ModuleDescriptorSet(&Stage04Descriptor);
+}
 
 void Stage04Load() {
     g_loaded = true;
@@ -267,4 +281,6 @@ void Stage04ModelsLoad() {
     Stage04Models.gate = static_cast<qzModel*>(DataLibGetSymbol("model_fg_slgate"));
 }
 
-void Stage04ModelsClear() { Stage04Models = {}; }
+void Stage04ModelsClear() {
+    Stage04Models = {};
+}

@@ -17,7 +17,8 @@
 namespace stage_04_run_test {
 
 std::unique_ptr<testsupport::StageRunRig> Stage04Rig(platform::gpu::Backend backend) {
-    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend);
+    auto rig = std::make_unique<testsupport::StageRunRig>(
+        testsupport::BuildFolderOf(testsupport::DataDllPath()), backend);
     return rig->started() ? std::move(rig) : nullptr;
 }
 
@@ -36,7 +37,8 @@ TEST(Stage04Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_EQ(run.gameBlocksLeft, 0);
     EXPECT_EQ(run.lowBlocksLeft, 0);
     EXPECT_EQ(run.placed.size(), static_cast<std::size_t>(demodata::kStage04ObjectTypes));
-    for (const int type : run.placed) EXPECT_TRUE(run.started.count(type)) << "object type " << type << " never started";
+    for (const int type : run.placed)
+        EXPECT_TRUE(run.started.count(type)) << "object type " << type << " never started";
     EXPECT_GT(run.state.steps, 0u);
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
