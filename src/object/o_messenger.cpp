@@ -444,6 +444,8 @@ bool SetUp(Task* task) {
     auto* w = static_cast<MsgerWork*>(MemCallocTagged(1, sizeof(MsgerWork), kSource, __LINE__));
     if (!w) return false;
     task->work4 = w;
+    // A list row may have given the task a stock work area: the motion takes its place.
+    MemFreeTagged(task->work2, kSource, __LINE__);
     task->work2 = MemCallocTagged(1, sizeof(MsgerMotion), kSource, __LINE__);
     if (!task->work2) return false;
     EntityData* e = task->entity;

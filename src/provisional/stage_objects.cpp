@@ -8,10 +8,3 @@
 
 // No dark stage is built yet to set it.
 std::uint8_t StageGlowFlag;
-
-// --- Stage 04's own objects ---
-#include "src/stg04_FogJungle/stg04_objects.h"
-
-void ObjectSlGate(Task* task) { ObjectRetire(task); }
-void ObjectTaimatu(Task* task) { ObjectRetire(task); }
-void ObjectTaki(Task* task) { ObjectRetire(task); }

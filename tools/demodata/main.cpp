@@ -14,6 +14,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage_data_writer.h"
+#include "tools/demodata/stage04_data_writer.h"
 #include "tools/demodata/text_writer.h"
 #include "tools/demodata/textures/boot_logo_writer.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteMinimalFiles(root)) {
         std::fprintf(stderr, "cannot write the small-animal files under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteStage04Files(root)) {
+        std::fprintf(stderr, "cannot write stage 04's placement, value map, camera, light, fog and message files under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteDemoStageFiles(root)) {

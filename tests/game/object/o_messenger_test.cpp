@@ -2,7 +2,9 @@
 // lines (random pick, out-of-range line, goal lines by stage), the creature's
 // greeting, its flight to the player with the message shown and its return,
 // hits, the stray counter's thresholds and the comments while carried.
+#include "platform/arena/low_arena.h"
 #include "platform/crt/crt_rand.h"
+#include "platform/memory/game_alloc.h"
 #include "src/app/main_gc.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
@@ -89,6 +91,23 @@ TEST_F(MessengerTest, TheMessageOnlyKindsKeepAWindowOpen) {
     }
     EXPECT_EQ(MsgerCreate(3, nullptr, nullptr, 0, 0), nullptr);
     EXPECT_EQ(MsgerCreate(-1, nullptr, nullptr, 0, 0), nullptr);
+}
+
+// A list row that gives the messenger a stock work area (work flags 3): the
+// motion record replaces it, and the task leaves nothing behind.
+TEST_F(MessengerTest, AStockWorkAreaFromItsRowIsGivenBack) {
+    ASSERT_NE(AddPlayer(0, 0, {0, 0, 30}), nullptr);
+    for (const std::uint8_t flags : {std::uint8_t{kTaskEntity}, std::uint8_t{kTaskEntity | kTaskWork2}}) {
+        DeferredReleaseTick(1);
+        const std::size_t before = platform::LowArenaGetStats().blocks;
+        Task* t = Place(ObjectMessenger, {0.0f, 0.0f, 0.0f}, {2.0f, 0.5f, 0}, {}, flags);
+        ASSERT_NE(t, nullptr);
+        ObjectMessenger(t);
+        ASSERT_NE(W(t), nullptr);
+        TaskDelete(t);
+        DeferredReleaseTick(1);
+        EXPECT_EQ(platform::LowArenaGetStats().blocks, before) << "work flags " << int(flags);
+    }
 }
 
 TEST_F(MessengerTest, DeletingTheMessageOnlyTaskClosesItsWindow) {
