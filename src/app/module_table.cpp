@@ -13,6 +13,7 @@
 #include "src/frontend/title_module.h"
 #include "src/petworld/pet_world.h"
 #include "src/stg03_Jungle/stg03.h"
+#include "src/stg10_steelharbor/stg10.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -27,6 +28,7 @@ const ModuleEntry ModuleTable[] = {
     {"TITLE", TitleModuleProlog, NullTaskFunc},
     // "stg00"
     {"stg03", Stage03Prolog, NullTaskFunc},
+    {"stg10", Stage10Prolog, NullTaskFunc},
     // "stg04" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);
