@@ -162,7 +162,7 @@ void OrbitCamera(CameraWork* camera, CameraLevel* level) {
 }
 
 void SegmentCamera(CameraWork* camera, const Segment* rows, int count) {
-    if (g_cameraRocket && g_cameraRocket->entity && MissileWorkOf(g_cameraRocket))
+    if (g_cameraRocket && g_cameraRocket->entity && MhMissileWorkOf(g_cameraRocket))
         g_cameraYaw = HoldYaw(g_cameraRocket) + g_cameraRocket->entity->rot.y;
     const int n = g_cameraRocket ? Rider(g_cameraRocket) : 0;
     qzVector r = PlayerEntities[n] ? PlayerEntities[n]->pos : qzVector{0.0f, 0.0f, 0.0f};
@@ -205,7 +205,7 @@ void Grab(Task* task, MhMissileWork* w, int player, int shape) {
     e->index = static_cast<std::uint8_t>(player);
     e->command = static_cast<std::uint8_t>(shape - 1);
     w->riseSpeed = 0.0f;
-    if (const int score = MissileGrabScore(e->command, e->counter)) DispTechniqueScore(score);
+    if (const int score = MhMissileGrabScore(e->command, e->counter)) DispTechniqueScore(score);
     if (PlayerEntities[player] && (PlayerEntities[player]->flags & kEntityCarrying)) {
         PlayerDropHeldObject(player, PlayerEntities[player]);
         PlayerSetCommand(player, 15, 0);
@@ -433,9 +433,9 @@ const CollisionShape kMissileShapes[3] = {
     Sphere({88.25f, 616.75f, 0.0f}, 0),
 };
 
-MhMissileWork* MissileWorkOf(const Task* task) { return static_cast<MhMissileWork*>(task->work2); }
+MhMissileWork* MhMissileWorkOf(const Task* task) { return static_cast<MhMissileWork*>(task->work2); }
 
-int MissileGrabScore(int hold, int counter) {
+int MhMissileGrabScore(int hold, int counter) {
     if (hold == 1) return 1500;
     if (counter < 540) return 800;
     if (counter < 660) return 400;
@@ -443,14 +443,14 @@ int MissileGrabScore(int hold, int counter) {
     return 0;
 }
 
-bool MissileGantryGone() {
+bool MhMissileGantryGone() {
     const Task* m = Stage10MissileSlot;
     if (!m || !m->entity) return false;
     const int state = m->entity->action;
     return (state == kMissileRiding || state == kMissileAlone) && m->entity->counter > 44;
 }
 
-void MissileCountdownDigits(int remaining, int* seconds, int* hundredths) {
+void MhMissileCountdownDigits(int remaining, int* seconds, int* hundredths) {
     remaining = std::clamp(remaining, 0, kMissileCountdownFrames);
     *seconds = remaining / 60;
     *hundredths = static_cast<int>(static_cast<float>(remaining % 60) * 1.6666666f);
@@ -461,10 +461,10 @@ void ObjectMhMissile(Task* task) {
     auto* w = static_cast<MhMissileWork*>(MemCallocTagged(1, sizeof(MhMissileWork), kSource, __LINE__));
     if (!w) return;
     task->work2 = w;
-    task->exec = MissileExec;
-    task->display = MissileDisplay;
-    task->displayLast = MissileDisplay2D;
-    task->destructor = MissileDestructor;
+    task->exec = MhMissileExec;
+    task->display = MhMissileDisplay;
+    task->displayLast = MhMissileDisplay2D;
+    task->destructor = MhMissileDestructor;
     CollisionInit(task, kMissileShapes, 3, 4);
     if (!Stage10MissileSlot) Stage10MissileSlot = task;
     w->startY = task->entity->pos.y;
@@ -472,15 +472,15 @@ void ObjectMhMissile(Task* task) {
     w->voiceHandle = -1;
 }
 
-void MissileExec(Task* task) {
-    MhMissileWork* w = MissileWorkOf(task);
+void MhMissileExec(Task* task) {
+    MhMissileWork* w = MhMissileWorkOf(task);
     if (task->entity->action == kMissileWait && ClipObjectByPlacementRange(task)) return;
     if (StageEnded) return;
     if (StateStep(task, w)) return;
     AfterStep(task, w);
 }
 
-void MissileDisplay(Task* task) {
+void MhMissileDisplay(Task* task) {
     const EntityData* e = task->entity;
     const bool flying = (e->action == kMissileRiding || e->action == kMissileAlone || e->action == kMissileThrown) &&
                         e->counter > kShakeStart;
@@ -494,9 +494,9 @@ void MissileDisplay(Task* task) {
     qzMtxPop();
 }
 
-void MissileDisplay2D(Task* task) {
+void MhMissileDisplay2D(Task* task) {
     const EntityData* e = task->entity;
-    const MhMissileWork* w = MissileWorkOf(task);
+    const MhMissileWork* w = MhMissileWorkOf(task);
     if (e->action == kMissileAlone) {
         const int alpha = std::clamp(static_cast<int>(e->counter / 240.0f * 255.0f), 0, 255);
         ScreenFillColour(static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu);
@@ -506,7 +506,7 @@ void MissileDisplay2D(Task* task) {
                        (e->action == kMissileRiding && w->heldFrames < 180 && w->heldFrames % 30 < 15);
     if (!shown || !DrawNumberSpriteHook) return;
     int seconds = 0, hundredths = 0;
-    MissileCountdownDigits(kMissileCountdownFrames - (e->action == kMissileCountdown ? e->counter : w->grabCount),
+    MhMissileCountdownDigits(kMissileCountdownFrames - (e->action == kMissileCountdown ? e->counter : w->grabCount),
                            &seconds, &hundredths);
     static float x = 300.0f;
     if (ScreenHeight > 0 && ScreenWidth / ScreenHeight < 1.6f) x = 219.0f;
@@ -532,8 +532,8 @@ void MissileDisplay2D(Task* task) {
     qzFogSwitch(1);
 }
 
-void MissileDestructor(Task* task) {
-    MhMissileWork* w = MissileWorkOf(task);
+void MhMissileDestructor(Task* task) {
+    MhMissileWork* w = MhMissileWorkOf(task);
     const EntityData* e = task->entity;
     const int state = e->action;
     if (w) {

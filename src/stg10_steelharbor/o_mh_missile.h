@@ -39,16 +39,16 @@ inline constexpr float kMissileJumpReleaseY = 2800.0f; // with the jump button h
 inline constexpr float kMissileEndY = 4230.0f;         // 2230 + 2000
 extern const CollisionShape kMissileShapes[3];
 
-void MissileExec(Task* task);
-void MissileDisplay(Task* task);
-void MissileDisplay2D(Task* task);
-void MissileDestructor(Task* task);
-MhMissileWork* MissileWorkOf(const Task* task);
+void MhMissileExec(Task* task);
+void MhMissileDisplay(Task* task);
+void MhMissileDisplay2D(Task* task);
+void MhMissileDestructor(Task* task);
+MhMissileWork* MhMissileWorkOf(const Task* task);
 // The technique score of a grab: 1500 for the upper hold; the lower hold 800
 // below counter 540, 400 below 660, 200 below 780, else none.
-int MissileGrabScore(int hold, int counter);
+int MhMissileGrabScore(int hold, int counter);
 // Whether the walkways about the rocket are gone (the stage's rocket riding
 // or leaving with a counter above 44).
-bool MissileGantryGone();
+bool MhMissileGantryGone();
 // The countdown's seconds and hundredths for the remaining frames.
-void MissileCountdownDigits(int remaining, int* seconds, int* hundredths);
+void MhMissileCountdownDigits(int remaining, int* seconds, int* hundredths);

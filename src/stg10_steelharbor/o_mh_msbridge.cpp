@@ -90,7 +90,7 @@ void WalkwayExec(Task* task) {
     WalkwayWork* w = WorkOf(task);
     EntityData* e = task->entity;
     if (w && w->land.model) {
-        if (PlayerWithinRadius(&w->centre, MhModelRadius(w->model) + 50.0f) && !MissileGantryGone())
+        if (PlayerWithinRadius(&w->centre, MhModelRadius(w->model) + 50.0f) && !MhMissileGantryGone())
             e->flags |= 0x100;
         else
             e->flags &= static_cast<std::uint16_t>(~0x100u);
@@ -100,7 +100,7 @@ void WalkwayExec(Task* task) {
 
 void WalkwayDisplay(Task* task) {
     const WalkwayWork* w = WorkOf(task);
-    if (!w || !w->model || MissileGantryGone()) return;
+    if (!w || !w->model || MhMissileGantryGone()) return;
     const EntityData* e = task->entity;
     qzTexListSetCurrent(w->texList);
     if (!qzMtxPush()) return;
