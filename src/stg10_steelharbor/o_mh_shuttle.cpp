@@ -69,7 +69,7 @@ void Accelerate(float& s, float max) {
 }
 
 void Sound(const Task* task, int id, float range) {
-    if (!kShuttleKinds[static_cast<int>(ShuttleWorkOf(task)->kind)].sounds || range <= kSilentRange) return;
+    if (!ShuttleMakesSounds(ShuttleWorkOf(task)->kind, range)) return;
     const float at[3] = {task->entity->pos.x, task->entity->pos.y, task->entity->pos.z};
     SePlayAt(id, at, nullptr, 0, 0);
 }
@@ -138,6 +138,10 @@ const ShuttleKindRow kShuttleKinds[4] = {
     {0, true, true, Box(0.0f, -10.0f, 23.0f, 2.0f, 8.0f), 0x8000001u, "object_mh_cont0"},
     {2, false, true, Box(0.0f, 0.0f, 8.0f, 2.0f, 10.0f), 0x8000001u, "object_mh_contb"},
 };
+
+bool ShuttleMakesSounds(ShuttleKind kind, float range) {
+    return kShuttleKinds[static_cast<int>(kind)].sounds && range > kSilentRange;
+}
 
 ShuttleWork* ShuttleWorkOf(const Task* task) { return static_cast<ShuttleWork*>(task->work2); }
 

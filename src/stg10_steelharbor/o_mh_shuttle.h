@@ -39,5 +39,8 @@ void ShuttleExec(Task* task);
 void ShuttleDisplay(Task* task);
 void ShuttleDestructor(Task* task);
 ShuttleWork* ShuttleWorkOf(const Task* task);
+// Whether a shuttle of the kind on a path of half length `range` plays its
+// arrival and turn sounds (the containers, above 10).
+bool ShuttleMakesSounds(ShuttleKind kind, float range);
 // The lamp's tint of the frame (the truck's, the fixed props').
 std::uint32_t LampBlinkColour(std::uint32_t frame);
