@@ -62,7 +62,7 @@ void BoabExec(Task* task) {
 void BoabDisplay(Task* task) {
     const EntityData* e = task->entity;
     if (e->action != kBoabIntact) return;
-    const qzObject* o = MhTemplate("object_mh_boab");
+    const qzObject* o = MhTemplate("draw_mh_boab");
     if (!o || !qzMtxPush()) return;
     qzTexListSetCurrent(Stage10ObjectTextures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);

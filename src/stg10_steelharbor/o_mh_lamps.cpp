@@ -77,13 +77,14 @@ void FixedPropDisplay(Task* task) {
     if (!piece || !piece->object.model) return;
     const EntityData* e = task->entity;
     const auto kind = static_cast<FixedPropKind>(e->action);
-    const qzObject* o = MhTemplate(kProps[static_cast<int>(kind)].model);
+    const qzObject* o = MhDrawTree(kProps[static_cast<int>(kind)].model);
+    if (!o) return;
     const qzObject* second = o ? o->child.get() : nullptr;
     qzTexListSetCurrent(piece->texList);
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
-    ModelDrawSorted(MhModelOf(&piece->object));
+    ModelDrawSorted(MhModelOf(o));
     if (second) {
         switch (kind) {
         case FixedPropKind::Slider:
@@ -120,7 +121,7 @@ void ObjectMhSignal(Task* task) {
 }
 
 void SignalDisplay(Task* task) {
-    const qzObject* o = MhTemplate("object_mh_signal");
+    const qzObject* o = MhTemplate("draw_mh_signal");
     if (!o) return;
     const EntityData* e = task->entity;
     qzTexListSetCurrent(Stage10ObjectTextures);
@@ -138,7 +139,7 @@ void SignalDisplay(Task* task) {
 // --- The pickable object ---
 
 void ObjectMhPic(Task* task) {
-    const qzObject* o = MhTemplate("object_mh_pic");
+    const qzObject* o = MhTemplate("draw_mh_pic");
     ComObjSetupCarryable(task, Stage10ObjectTextures, MhModelOf(o), 768, 4);
 }
 

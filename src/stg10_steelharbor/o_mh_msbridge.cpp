@@ -57,6 +57,7 @@ void Start(Task* task, int piece) {
     const WalkwayRow& row = kWalkways[piece];
     w->texList = Stage10ObjectTextures;
     w->model = MhTemplate(row.model);
+    w->draw = MhDrawTree(row.model);
     task->exec = WalkwayExec;
     task->display = WalkwayDisplay;
     task->destructor = WalkwayDestructor;
@@ -100,7 +101,7 @@ void WalkwayExec(Task* task) {
 
 void WalkwayDisplay(Task* task) {
     const WalkwayWork* w = WorkOf(task);
-    if (!w || !w->model || MhMissileGantryGone()) return;
+    if (!w || !w->draw || MhMissileGantryGone()) return;
     const EntityData* e = task->entity;
     qzTexListSetCurrent(w->texList);
     if (!qzMtxPush()) return;
@@ -108,7 +109,7 @@ void WalkwayDisplay(Task* task) {
     qzMtxRotYOrTop(nullptr, e->rot.y);
     const std::uint32_t saved = qzControlFlags;
     qzControlFlags |= 0x2400;
-    ModelDrawSorted(MhModelOf(w->model));
+    ModelDrawSorted(MhModelOf(w->draw));
     qzControlFlags = saved;
     qzMtxPop();
 }

@@ -66,7 +66,7 @@ void RaderExec(Task* task) {
 }
 
 void RaderDisplay(Task* task) {
-    const qzObject* o = MhTemplate("object_mh_rader");
+    const qzObject* o = MhTemplate("draw_mh_rader");
     if (!o) return;
     const EntityData* e = task->entity;
     qzTexListSetCurrent(Stage10ObjectTextures);
@@ -89,7 +89,8 @@ void ObjectMhCover(Task* task) {
         ObjectRetire(task);
         return;
     }
-    ComObjSetupLandModel(task, Stage10ObjectTextures, MhModelOf(o), nullptr, 0, o, kLandPieceClip);
+    const qzObject* draw = MhDrawTree("object_mh_cover");
+    ComObjSetupLandModel(task, Stage10ObjectTextures, draw ? MhModelOf(draw) : nullptr, nullptr, 0, o, kLandPieceClip);
 }
 
 void ObjectMhDammy(Task* task) { StaticStart(task, "object_mh_dammy", g_dammy, 2); }

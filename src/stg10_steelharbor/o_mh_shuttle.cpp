@@ -51,6 +51,7 @@ void Start(Task* task, ShuttleKind kind) {
     const ShuttleKindRow& row = kShuttleKinds[static_cast<int>(kind)];
     w->kind = kind;
     w->model = MhTemplate(row.model);
+    w->draw = MhDrawTree(row.model);
     if (w->model) {
         MhLandRecordFrom(&w->land, w->model, e);
         LandDynamicAdd(MhLandClass(MhModelRadius(w->model) + 5.0f, row.landBase), &w->land, task);
@@ -184,7 +185,7 @@ void ShuttleExec(Task* task) {
 
 void ShuttleDisplay(Task* task) {
     const ShuttleWork* w = ShuttleWorkOf(task);
-    if (!w || !w->model) return;
+    if (!w || !w->draw) return;
     const EntityData* e = task->entity;
     qzTexListSetCurrent(Stage10ObjectTextures);
     if (!qzMtxPush()) return;
@@ -193,11 +194,11 @@ void ShuttleDisplay(Task* task) {
     qzMtxTranslateOrTop(nullptr, w->offset[0], w->offset[1], w->offset[2]);
     const std::uint32_t saved = qzControlFlags;
     qzControlFlags |= 0x2400;
-    ModelDrawSorted(MhModelOf(w->model));
+    ModelDrawSorted(MhModelOf(w->draw));
     qzControlFlags = saved;
     if (w->kind == ShuttleKind::Truck) {
         // The lamp, then the front and rear wheels, are the body's children.
-        const qzObject* lamp = w->model->child.get();
+        const qzObject* lamp = w->draw->child.get();
         if (lamp) ModelDrawSortedFlag(MhModelOf(lamp), LampBlinkColour(FrameCounter));
         const qzObject* front = lamp ? lamp->sibling.get() : nullptr;
         const qzObject* rear = front ? front->sibling.get() : nullptr;

@@ -30,7 +30,8 @@ struct ShuttleWork {
     float speed;
     ShuttleKind kind;
     bool registered;
-    const qzObject* model; // the template (its parts for the drawing)
+    const qzObject* model; // the land template
+    const qzObject* draw;  // the drawing tree (the truck's parts its children)
 };
 
 // Entity byte 0: travel state (0 and 1 towards +, 2 towards -); the timer

@@ -5,9 +5,18 @@
 #include "src/core/data_library.h"
 #include "src/core/task.h"
 
+#include <string>
+
 qzTexList* Stage10ObjectTextures;
 
 const qzObject* MhTemplate(const char* symbol) { return static_cast<const qzObject*>(DataLibGetSymbol(symbol)); }
+
+const qzObject* MhDrawTree(const char* landSymbol) {
+    constexpr const char* kLand = "object_";
+    std::string name = landSymbol;
+    if (name.rfind(kLand, 0) == 0) name = "draw_" + name.substr(7);
+    return MhTemplate(name.c_str());
+}
 
 float MhModelRadius(const qzObject* o) {
     const auto* m = o ? static_cast<const qzBasicModel*>(o->model.get()) : nullptr;

@@ -16,6 +16,9 @@ extern qzTexList* Stage10ObjectTextures;
 
 // A template object of the data library by name; null without the data.
 const qzObject* MhTemplate(const char* symbol);
+// The drawing tree that goes with a land template ("object_mh_x" is drawn
+// by "draw_mh_x"); null without the data.
+const qzObject* MhDrawTree(const char* landSymbol);
 // The radius and centre of a node's model (0 without a model).
 float MhModelRadius(const qzObject* o);
 qzVector MhModelCentre(const qzObject* o);

@@ -21,6 +21,7 @@ struct WalkwayWork {
     qzTexList* texList;
     qzVector centre; // the model's centre in the world
     const qzObject* model;
+    const qzObject* draw;
     bool registered;
 };
 
