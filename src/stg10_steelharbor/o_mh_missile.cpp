@@ -3,6 +3,7 @@
 // a rider; its sounds, shakes, exhaust, ripples, cameras and screen effects.
 #include "src/stg10_steelharbor/o_mh_missile.h"
 
+#include "graphics/draw/qz_immediate.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
@@ -140,6 +141,21 @@ void AddRipple(float scale, int speedBase, float speedSpread) {
     r->scale = scale;
     r->speed = speedBase + static_cast<int>(U() * speedSpread);
     r->life = 160 + static_cast<int>(U() * 60.0f);
+}
+
+// The sky's colour over the whole 640 x 480 screen (scaled to the window),
+// at the far end of the depth range so that the scene stays in front of it.
+void SkyBehindScene() {
+    const float w = ScreenWidth / 640.0f, h = ScreenHeight / 480.0f;
+    const float left = -(w / h - 1.0f) * 320.0f, right = w * 640.0f, bottom = h * 480.0f;
+    constexpr float kFar = 1.0f / 60000.0f;
+    const qzScreenVertex quad[4] = {{left, 0.0f, kFar, kSkyColour},
+                                    {right, 0.0f, kFar, kSkyColour},
+                                    {left, bottom, kFar, kSkyColour},
+                                    {right, bottom, kFar, kSkyColour}};
+    qzFogSwitch(0);
+    qzTexPolyListDrawEx(0, 4, quad);
+    qzFogSwitch(1);
 }
 
 void ReleaseCamera(Task* task, MhMissileWork* w) {
@@ -485,7 +501,7 @@ void MhMissileDisplay(Task* task) {
     const bool flying = (e->action == kMissileRiding || e->action == kMissileAlone || e->action == kMissileThrown) &&
                         e->counter > kShakeStart;
     const qzObject* o = MhTemplate(flying ? "object_mh_missile_fly" : "object_mh_missile");
-    if (flying) ScreenFillColour(kSkyColour);
+    if (flying) SkyBehindScene();
     if (!o || !qzMtxPush()) return;
     qzTexListSetCurrent(Stage10ObjectTextures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);

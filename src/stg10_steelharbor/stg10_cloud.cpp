@@ -186,7 +186,10 @@ void CloudDisplay(Task* task) {
             if (alpha > 255) alpha = 255;
             if (alpha <= 5) continue;
             const std::uint32_t colour = ColorModulate(p.colour, static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu);
-            const qzVector at = {p.x, p.y, p.z};
+            // Each puff circles the column at a pace of its own.
+            const std::int32_t turn = static_cast<std::int32_t>(-2 * static_cast<std::int64_t>(FrameCounter) * i);
+            const float s = qzSinAng(turn), c = qzCosAng(turn);
+            const qzVector at = {e->pos.x + p.x * c + p.z * s, e->pos.y + p.y, e->pos.z - p.x * s + p.z * c};
             BillboardDrawTex(i % 3, &at, 0x1800, p.halfWidth, p.halfHeight, colour, 0, 0.0f);
         }
     }

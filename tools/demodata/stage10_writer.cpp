@@ -52,8 +52,8 @@ std::vector<SetRow> HarbourStageRows() {
         Row(91, 100.0f, 0.0f, -60.0f),                                // BOARD
         Row(62, 700.0f, 0.0f, 200.0f, 50.0f),                         // MHMISSILE
         // The enemies of the list, away from the run.
-        Row(56, 250.0f, 40.0f, 200.0f), Row(57, 320.0f, 30.0f, -200.0f), Row(58, 450.0f, 60.0f, 250.0f),
-        Row(59, 600.0f, 0.0f, -250.0f), Row(60, 700.0f, 300.0f, 0.0f), Row(61, 650.0f, 0.0f, 300.0f),
+        Row(56, 250.0f, 40.0f, 160.0f), Row(57, 320.0f, 30.0f, -160.0f), Row(58, 380.0f, 60.0f, 200.0f),
+        Row(59, 300.0f, 0.0f, -140.0f), Row(60, 600.0f, 300.0f, 0.0f), Row(61, 200.0f, 0.0f, 150.0f),
         Row(89, -100.0f, 0.0f, -150.0f),
     };
 }
