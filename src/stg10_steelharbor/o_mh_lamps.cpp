@@ -214,8 +214,10 @@ void BoardDisplay(Task* task) {
     } else if (m.mode != 2) {
         qzObjectDrawMotion(board, current, m.frame);
     } else if (const BoardWork* w = BoardWorkOf(task); w && BoardMotion(w->motionEntry) && MotionOf(w->motionEntry)) {
-        // While the player blends, the board stays in the pose it was left in.
-        qzObjectDrawMotion(board, MotionOf(w->motionEntry), w->motionFrame);
+        // While the player blends, so does the board: from the remembered
+        // motion at its frame to the current one at its start.
+        const qzMotionBlend blend = {MotionOf(w->motionEntry), current, w->motionFrame, 0.0f};
+        qzObjectDrawMotionBlendClipped(board, &blend, m.frame);
     } else {
         qzObjectDraw(board);
     }

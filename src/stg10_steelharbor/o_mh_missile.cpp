@@ -466,6 +466,10 @@ bool MhMissileGantryGone() {
     return (state == kMissileRiding || state == kMissileAlone) && m->entity->counter > 44;
 }
 
+int MhMissileWhiteAlpha(int counter) {
+    return std::clamp(static_cast<int>(static_cast<float>(counter) / 240.0f * 255.0f), 0, 255);
+}
+
 void MhMissileCountdownDigits(int remaining, int* seconds, int* hundredths) {
     remaining = std::clamp(remaining, 0, kMissileCountdownFrames);
     *seconds = remaining / 60;
@@ -514,8 +518,7 @@ void MhMissileDisplay2D(Task* task) {
     const EntityData* e = task->entity;
     const MhMissileWork* w = MhMissileWorkOf(task);
     if (e->action == kMissileAlone) {
-        const int alpha = std::clamp(static_cast<int>(e->counter / 240.0f * 255.0f), 0, 255);
-        ScreenFillColour(static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu);
+        ScreenFillColour(static_cast<std::uint32_t>(MhMissileWhiteAlpha(e->counter)) << 24 | 0xFFFFFFu);
         return;
     }
     const bool shown = e->action == kMissileCountdown || e->action == kMissileHeld ||

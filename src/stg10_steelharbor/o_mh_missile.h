@@ -50,5 +50,7 @@ int MhMissileGrabScore(int hold, int counter);
 // Whether the walkways about the rocket are gone (the stage's rocket riding
 // or leaving with a counter above 44).
 bool MhMissileGantryGone();
+// The white fade's alpha while the rocket leaves alone: 255 at counter 240.
+int MhMissileWhiteAlpha(int counter);
 // The countdown's seconds and hundredths for the remaining frames.
 void MhMissileCountdownDigits(int remaining, int* seconds, int* hundredths);

@@ -18,6 +18,7 @@
 #include "src/stg10_steelharbor/o_mh_missile.h"
 #include "src/stg10_steelharbor/o_mh_shuttle.h"
 #include "src/stg10_steelharbor/stg10_birds.h"
+#include "src/stg10_steelharbor/stg10_lamps.h"
 #include "src/stg10_steelharbor/stg10_land.h"
 #include "src/stg10_steelharbor/stg10_objects.h"
 #include "src/stg10_steelharbor/stg10_scenery.h"
@@ -133,6 +134,25 @@ TEST_F(Stage10ObjectTest, WithoutARiderTheRocketLeavesAndTheNearestPlayerMisses)
     EXPECT_FALSE(PlayerWorks[0]->powerUpFlags & kPowerMissed);
     MhMissileExec(m);
     EXPECT_TRUE(PlayerWorks[0]->powerUpFlags & kPowerMissed);
+    // The screen turns white over 240 frames.
+    struct Row {
+        int counter, alpha;
+    };
+    for (const Row& r : {Row{0, 0}, Row{1, 1}, Row{120, 127}, Row{239, 253}, Row{240, 255}, Row{600, 255}})
+        EXPECT_EQ(MhMissileWhiteAlpha(r.counter), r.alpha) << r.counter;
+}
+
+TEST_F(Stage10ObjectTest, TheCountdownShowsSecondsAndHundredths) {
+    struct Row {
+        int remaining, seconds, hundredths;
+    };
+    const Row rows[] = {{900, 15, 0}, {899, 14, 98}, {61, 1, 1}, {60, 1, 0}, {59, 0, 98}, {0, 0, 0}, {-5, 0, 0}, {950, 15, 0}};
+    for (const Row& r : rows) {
+        int s = -1, h = -1;
+        MhMissileCountdownDigits(r.remaining, &s, &h);
+        EXPECT_EQ(s, r.seconds) << r.remaining;
+        EXPECT_EQ(h, r.hundredths) << r.remaining;
+    }
 }
 
 TEST_F(Stage10ObjectTest, ARiderIsReleasedHigherWithoutTheJumpButton) {
@@ -390,6 +410,58 @@ TEST_F(Stage10ObjectTest, ABrokenBoardStaysBrokenWhenPlacedAgain) {
     BoabExec(again);
     EXPECT_EQ(again->entity->action, kBoabBroken);
     EXPECT_NE(again->exec, TaskDelete);
+}
+
+TEST_F(Stage10ObjectTest, TheBoardFollowsItsPlayerThroughTheBoardMotionsOnly) {
+    struct Row {
+        int entry;
+        bool follows;
+    };
+    const Row rows[] = {{120, false}, {121, true}, {144, true}, {145, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.entry);
+        Task* b = Place(ObjectMhBoard, {100.0f, 0.0f, 0.0f}, {}, {2, 0, 0});
+        ObjectTest::Frame();
+        EXPECT_EQ(b->entity->command, 0); // even rotation x: player 1
+        player_->entity->pos = {105.0f, 3.0f, -2.0f};
+        player_->entity->rot.y = 0x1000;
+        PlayerWorks[0]->motion.currentEntry = static_cast<std::int16_t>(r.entry);
+        BoardExec(b);
+        EXPECT_EQ(b->entity->action, r.follows ? kBoardFollowing : kBoardWaiting);
+        EXPECT_FLOAT_EQ(b->entity->pos.x, r.follows ? 105.0f : 100.0f);
+        if (r.follows) {
+            EXPECT_EQ(b->entity->rot.y, 0x8000 - 0x1000);
+            // Out of the board motions it falls.
+            PlayerWorks[0]->motion.currentEntry = 0;
+            BoardExec(b);
+            EXPECT_EQ(b->entity->action, kBoardFalling);
+        }
+        TaskDelete(b);
+    }
+    // Odd rotation x: player 2, who is not there; the board does nothing.
+    Task* b = Place(ObjectMhBoard, {100.0f, 0.0f, 0.0f}, {}, {3, 0, 0});
+    ObjectTest::Frame();
+    EXPECT_EQ(b->entity->command, 1);
+    PlayerWorks[0]->motion.currentEntry = 121;
+    BoardExec(b);
+    EXPECT_EQ(b->entity->action, kBoardWaiting);
+    EXPECT_FLOAT_EQ(b->entity->pos.x, 100.0f);
+}
+
+TEST_F(Stage10ObjectTest, TheRadarTurnsByItsYawAFrame) {
+    struct Row {
+        std::int32_t yaw;
+        int frames;
+        std::int32_t angle;
+    };
+    const Row rows[] = {{0, 10, 0}, {300, 3, 900}, {0x10100, 2, 0x200}, {0x8000, 2, 0}};
+    for (const Row& r : rows) {
+        Task* t = Place(ObjectMhRader, {100.0f, 0.0f, 0.0f}, {}, {0, r.yaw, 0});
+        ObjectTest::Frame();
+        for (int i = 0; i < r.frames; ++i) RaderExec(t);
+        EXPECT_EQ(t->spare1.i, r.angle) << r.yaw;
+        TaskDelete(t);
+    }
 }
 
 // --- Allocations ---
