@@ -54,12 +54,14 @@ void GullStep(Gull& g, const qzVector& half) {
     if (g.flapTimer > 0) {
         --g.flapTimer;
         g.speed += 0.007f;
+    }
+    // The approach this frame: how much nearer the velocity brings it.
+    const float nx = dx0 - g.velocity[0], ny = dy0 - g.velocity[1], nz = dz0 - g.velocity[2];
+    const float approach = before - std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (approach < 0.2f && U() < 0.1f && g.flapTimer == 0) {
+        g.flapTimer = 6 + static_cast<int>(12.0f * U());
     } else {
-        // The approach this frame: how much nearer the velocity brings it.
-        const float nx = dx0 - g.velocity[0], ny = dy0 - g.velocity[1], nz = dz0 - g.velocity[2];
-        const float approach = before - std::sqrt(nx * nx + ny * ny + nz * nz);
-        if (approach < 0.2f && U() < 0.1f) g.flapTimer = 6 + static_cast<int>(12.0f * U());
-        else for (float& v : g.velocity) v *= 0.993f;
+        for (float& v : g.velocity) v *= 0.993f;
     }
     g.velocity[1] -= 0.001f;
     float D[3] = {dx0, dy0, dz0};
@@ -164,6 +166,11 @@ void KamomeDisplay(Task* task) {
     qzMtxRotYOrTop(nullptr, e->rot.y);
     for (int i = 0; i < w->count; ++i) {
         const Gull& g = w->gulls[i];
+        // Gulls more than 25 behind the camera are left out.
+        const qzVector local = {g.offset[0], g.offset[1], g.offset[2]};
+        qzVector view;
+        qzPointTransformTop(&local, &view);
+        if (view.z > 25.0f) continue;
         if (!qzMtxPush()) break;
         qzMtxTranslateOrTop(nullptr, g.offset[0], g.offset[1], g.offset[2]);
         qzMtxRotYOrTop(nullptr, g.yaw);
