@@ -25,6 +25,12 @@ std::vector<SetRow> HarbourStageRows() {
         // Rings along the run, an item box and a spring beside it.
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
         Row(10, -50.0f, 0.0f, -60.0f, 1.0f), Row(3, 50.0f, 0.0f, -120.0f, 0.0f, 10.0f),
+        // More of the common objects, off the run.
+        Row(2, 20.0f, 12.0f, 130.0f, 0.0f, 0.0f, 8.0f), Row(12, -30.0f, 25.0f, 140.0f, 1.0f),
+        Row(7, -20.0f, 0.0f, 110.0f), Row(19, 70.0f, 0.0f, 140.0f),
+        Row(8, -120.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0x4000), Row(14, -150.0f, 50.0f, 150.0f),
+        Row(4, -60.0f, 0.0f, -140.0f), Row(5, -90.0f, 0.0f, -140.0f), Row(27, 140.0f, 0.0f, -140.0f),
+        Row(65, 180.0f, 0.0f, -60.0f, 30.0f, 30.0f, 30.0f), Row(92, 220.0f, 0.0f, -60.0f, 30.0f, 30.0f, 30.0f),
         // The harbour's own objects, off the run.
         Row(63, 100.0f, 0.0f, 90.0f, 40.0f, 1.5f, 0.0f, 0, 0x4000),  // MHCONT
         Row(64, 160.0f, 0.0f, -90.0f, 30.0f, 1.0f),                  // MHCONTB
