@@ -11,7 +11,9 @@
 #include "src/core/camera_view.h"
 #include "src/core/player_slots.h"
 #include "src/player/pl_archive.h"
+#include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
 #include "src/stg10_steelharbor/o_mh_shuttle.h"
 #include "src/stg10_steelharbor/stg10.h"
 #include "src/stg10_steelharbor/stg10_cloud.h"
@@ -172,6 +174,60 @@ TEST_F(Stage10MotionRowsTest, RowsAreConvertedFromTheirThirtyTwoBitLayout) {
     EXPECT_EQ(PlayerMotionTable[9].motion, occupant);
     MemFreeTagged(raw, "stg10_module_test", __LINE__);
     MemFreeTagged(motions, "stg10_module_test", __LINE__);
+}
+
+// The frame lends the data library's rows only through the stage's reading.
+const void* g_frameData;
+const StageMotionRow* g_frameInstalled;
+const StageMotionRow* g_frameRemoved;
+int g_frameCalls;
+
+TEST_F(Stage10MotionRowsTest, TheFrameLendsTheLibraryRowsOnlyAsTheStageReadsThem) {
+    auto* raw = static_cast<StageMotionRow32*>(MemCallocTagged(2, sizeof(StageMotionRow32), "stg10_module_test", __LINE__));
+    ASSERT_NE(raw, nullptr);
+    raw[0] = {12, 62, 0};
+    raw[1] = {-1, 0, 0};
+    g_frameData = raw;
+    StageServices services{};
+    services.symbol = [](const char* name) -> void* {
+        return std::string(name) == "header_stg10" ? const_cast<void*>(g_frameData) : nullptr;
+    };
+    services.motionsInstall = [](const StageMotionRow* rows) {
+        g_frameInstalled = rows;
+        ++g_frameCalls;
+    };
+    services.motionsRemove = [](const StageMotionRow* rows) {
+        g_frameRemoved = rows;
+        ++g_frameCalls;
+    };
+    const StageServices* saved = StageServicesCurrent;
+    StageServicesCurrent = &services;
+    StageModuleSlots slots{};
+    for (const bool reads : {true, false}) {
+        SCOPED_TRACE(reads);
+        StageModule stage{};
+        stage.stage = 10;
+        stage.slots = &slots;
+        if (reads) stage.motionRows = Stage10MotionRows;
+        g_frameInstalled = g_frameRemoved = nullptr;
+        g_frameCalls = 0;
+        StageLoadStep(stage, kLoadMotions, 0);
+        StageReleaseStep(stage, kFreeMotions, 0);
+        EXPECT_EQ(g_frameCalls, 2);
+        if (reads) {
+            ASSERT_NE(g_frameInstalled, nullptr);
+            EXPECT_NE(static_cast<const void*>(g_frameInstalled), g_frameData);
+            EXPECT_EQ(g_frameInstalled[0].id, 12);
+            EXPECT_EQ(g_frameInstalled[0].nodes, 62);
+            EXPECT_EQ(g_frameInstalled[1].id, -1);
+            EXPECT_EQ(g_frameRemoved, g_frameInstalled);
+        } else {
+            EXPECT_EQ(g_frameInstalled, nullptr);
+            EXPECT_EQ(g_frameRemoved, nullptr);
+        }
+    }
+    StageServicesCurrent = saved;
+    MemFreeTagged(raw, "stg10_module_test", __LINE__);
 }
 
 // --- Ripples and the sea surface ---
