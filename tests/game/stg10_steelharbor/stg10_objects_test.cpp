@@ -13,6 +13,7 @@
 #include "graphics/model/qz_basic_model.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/pad.h"
+#include "src/object/comobj_land.h"
 #include "src/core/player_slots.h"
 #include "src/player/player.h"
 #include "src/stg10_steelharbor/o_mh_missile.h"
@@ -462,6 +463,26 @@ TEST_F(Stage10ObjectTest, TheRadarTurnsByItsYawAFrame) {
         EXPECT_EQ(t->spare1.i, r.angle) << r.yaw;
         TaskDelete(t);
     }
+}
+
+TEST_F(Stage10ObjectTest, AFixedPropIsLandWhileAPlayerIsWithinItsRadiusPlus15) {
+    Task* t = Place(ObjectMhStopper, {100.0f, 0.0f, 0.0f});
+    ObjectTest::Frame();
+    auto* piece = static_cast<ComObjLandPiece*>(t->work4);
+    ASSERT_NE(piece, nullptr);
+    piece->object.model = model_; // radius 20
+    piece->centre = {100.0f, 0.0f, 50.0f};
+    struct Row {
+        float z;
+        bool near;
+    };
+    // The player's body sphere is the test's; its centre is the player's position.
+    for (const Row& r : {Row{50.0f, true}, Row{15.5f, true}, Row{14.0f, false}, Row{86.0f, false}}) {
+        player_->entity->pos = {100.0f, 0.0f, r.z};
+        t->exec(t);
+        EXPECT_EQ((t->entity->flags & 0x100) != 0, r.near) << r.z;
+    }
+    piece->object.model = nullptr;
 }
 
 // --- Allocations ---
