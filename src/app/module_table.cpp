@@ -14,6 +14,7 @@
 #include "src/petworld/pet_world.h"
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg04_FogJungle/stg04.h"
+#include "src/stg10_steelharbor/stg10.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -29,6 +30,8 @@ const ModuleEntry ModuleTable[] = {
     // "stg00"
     {"stg03", Stage03Prolog, NullTaskFunc},
     {"stg04", Stage04Prolog, NullTaskFunc},
-    // "stg05" ... "stg59"
+    // "stg05" ... "stg09"
+    {"stg10", Stage10Prolog, NullTaskFunc},
+    // "stg11" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

@@ -157,6 +157,14 @@ void LoadMusic(int i) {
     Run(s.musicSetStage, track);
 }
 
+// The stage's motion rows: its table's, or the data library's converted by
+// the stage (never the data's 32-bit rows read as native ones).
+const StageMotionRow* MotionRowsOf(const StageModule& stage, int i) {
+    if (kStageMotionRows[i]) return kStageMotionRows[i];
+    const void* data = Symbol(kStageMotionSymbol[i]);
+    return data && stage.motionRows ? stage.motionRows(data) : nullptr;
+}
+
 void LoadFog(const StageModule& stage, int i) {
     const StageServices& s = Services();
     if (kStageFogFileB[i]) {
@@ -288,8 +296,7 @@ void StageLoadStep(const StageModule& stage, int step, int part) {
     case kLoadFootsteps: Run(s.footstepsStart, slots.background); break;
     case kLoadKillZones: Run(s.killZones, stage.killZones); break;
     case kLoadMotions:
-        Run(s.motionsInstall, kStageMotionRows[i] ? kStageMotionRows[i]
-                                                   : static_cast<const StageMotionRow*>(Symbol(kStageMotionSymbol[i])));
+        Run(s.motionsInstall, MotionRowsOf(stage, i));
         break;
     case kLoadHooks:
         for (int slot = 0; slot < kHookSlotCount; ++slot)
@@ -363,8 +370,7 @@ void StageReleaseStep(const StageModule& stage, int step, int part) {
         break;
     case kFreeLand: Run(s.landManagerDelete); break;
     case kFreeMotions:
-        Run(s.motionsRemove, kStageMotionRows[i] ? kStageMotionRows[i]
-                                                  : static_cast<const StageMotionRow*>(Symbol(kStageMotionSymbol[i])));
+        Run(s.motionsRemove, MotionRowsOf(stage, i));
         break;
     case kFreeStageEnd:
         if (kFrameStages[i] == 9) Run(s.fogColourAverage, 0u, 0u, 0u);

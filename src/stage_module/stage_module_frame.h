@@ -119,6 +119,9 @@ struct StageModule {
     void (*waterStart)(){};       // the water manager
     void (*waterFree)(){};
     Task* (*debrisStart)(){};
+    // Reads the stage's motion rows of the data library (its 32-bit layout)
+    // into rows of the stage's own; without it the data's rows are not lent.
+    const StageMotionRow* (*motionRows)(const void* data){};
     void (*tail)(){};             // the rest of the stage's own tail
     void (*tailFree)(){};         // its release at the bomb-flash step
     // What the stage adds of its own after a load or release step of the

@@ -13,6 +13,7 @@
 #include "tools/demodata/player_archive_writer.h"
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/demodata/sound_writer.h"
+#include "tools/demodata/stage10_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/stage04_data_writer.h"
 #include "tools/demodata/text_writer.h"
@@ -117,6 +118,10 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteDemoStageFiles(root)) {
         std::fprintf(stderr, "cannot write the demo stage's placement, value map and camera files under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteHarbourStageFiles(root)) {
+        std::fprintf(stderr, "cannot write the harbour stage's files under %s\n", root.c_str());
         return 1;
     }
     // The demo stage's light and fog files.

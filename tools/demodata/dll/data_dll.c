@@ -535,3 +535,4 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stg03_jungle_dll.c"
 #include "enemy_creatures_dll.c"
 #include "stage04_dll.c"
+#include "stage10_dll.c"
