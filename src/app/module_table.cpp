@@ -13,6 +13,8 @@
 #include "src/frontend/title_module.h"
 #include "src/petworld/pet_world.h"
 #include "src/stg03_Jungle/stg03.h"
+#include "src/stg07_coalmine/stg07.h"
+#include "src/stg49_FloodedMine2P/stg49.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -27,6 +29,8 @@ const ModuleEntry ModuleTable[] = {
     {"TITLE", TitleModuleProlog, NullTaskFunc},
     // "stg00"
     {"stg03", Stage03Prolog, NullTaskFunc},
+    {"stg07", Stage07Prolog, NullTaskFunc},
+    {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg04" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

@@ -1,12 +1,6 @@
 // Provisional bodies of the common objects and effects, standing in until
 // that subsystem is built.
 
-// --- Hooks of the common objects ---
-#include "src/object/object_hooks.h"
-
-// No stage with moving water is built yet.
-float (*WaterHeightHook)(const qzVector*);
-
 // --- What the later stages' sets lend ---
 #include "graphics/math/qz_matrix.h"
 #include "src/core/task.h"

@@ -61,3 +61,13 @@ void ObjectTateTuta(Task* task) { ObjectRetire(task); }
 void ObjectSlGate(Task* task) { ObjectRetire(task); }
 void ObjectTaimatu(Task* task) { ObjectRetire(task); }
 void ObjectTaki(Task* task) { ObjectRetire(task); }
+
+// --- Stage 07's rows of the families that stages 05 and 06 bring ---
+#include "src/stg07_coalmine/stg07_objects.h"
+
+// The fire statue, drum, rotor and wheel families are not built: each
+// placement retires itself.
+void ObjectCmFirziz(Task* task) { ObjectRetire(task); }
+void ObjectCmDrmcn(Task* task) { ObjectRetire(task); }
+void ObjectCmMimocl(Task* task) { ObjectRetire(task); }
+void ObjectCmMitool(Task* task) { ObjectRetire(task); }
