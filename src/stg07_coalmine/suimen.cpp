@@ -138,6 +138,9 @@ void SuimenManagerStart() {
         return;
     }
     task->work2 = work;
+    // The destructor from the start: a manager deleted before its first
+    // frames must not leave the one-manager slot pointing at it.
+    task->destructor = SuimenManagerDestructor;
     task->entity->index = 0;
     SuimenManagerTask = task;
     WaterLevel = 0;
