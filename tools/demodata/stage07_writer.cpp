@@ -3,6 +3,7 @@
 #include "tools/demodata/camera_writer.h"
 #include "tools/demodata/effect_writer.h"
 #include "tools/demodata/message_writer.h"
+#include "tools/demodata/module_stub_writer.h"
 
 namespace demodata {
 
@@ -19,8 +20,10 @@ std::vector<SetRow> Stage07StartRows() {
     std::vector<SetRow> rows;
     for (std::uint16_t id = 0; id < kRows; ++id) {
         if (id == kSwitchRow || id == kRaftRow) continue;
-        const float x = -40.0f + 4.0f * id;
-        const float z = id % 2 ? -70.0f : -110.0f;
+        // The lower-case rows, placed only within 200 units, wait near the start.
+        const bool near = id >= 93;
+        const float x = near ? -30.0f + 8.0f * (id - 93) : -40.0f + 4.0f * id;
+        const float z = near ? -150.0f : id % 2 ? -70.0f : -110.0f;
         const float y = id == kGoalRow ? 40.0f : 0.0f;
         rows.push_back({id, {0, 0, 0}, {x, y, z}, {1.0f, 2.0f, 0.0f}});
     }
@@ -37,6 +40,9 @@ bool WriteStage07Files(const std::string& gdRoot) {
     const std::vector<SetRow> extra = {{kRingRow, {0, 0, 0}, {300.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}};
     const Bytes map = PaletteBmpFile({0, 0, 1, 1, 0, 0, 1, 1}, 4, 2, 8, {0x000000, 0xFFFFFF});
     bool ok = WriteFile(gdRoot + "WATER.BMP", map);
+    // The stages' module stubs: both can be chosen and played.
+    for (const char* module : {"stg07", "stg49"})
+        ok = ok && WriteFile(gdRoot + ModuleStubName(module), ModuleStub(0x100));
     for (const char* stem : {"set0007", "set0049", "set0049_2p"})
         ok = ok && WriteFile(gdRoot + stem + "_s.bin", SetFile(start)) &&
              WriteFile(gdRoot + stem + "_u.bin", SetFile(extra));

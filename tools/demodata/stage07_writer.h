@@ -10,7 +10,8 @@
 namespace demodata {
 
 // The rows of "set0007_s.bin" (and stage 49's): each object type once, beside
-// the run along z = 0, with the level switches and the raft by the water over
+// the run along z = 0 (the lower-case rows, placed only within 200 units,
+// near the start), with the level switches and the raft by the water over
 // x 100..200, z 60..140.
 std::vector<SetRow> Stage07StartRows();
 bool WriteStage07Files(const std::string& gdRoot);
