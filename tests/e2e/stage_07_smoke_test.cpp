@@ -49,3 +49,31 @@ TEST_F(Stage07SmokeTest, TheMineLoadsItsWaterAndPlays) {
 }
 
 } // namespace
+
+namespace {
+
+using Stage49SmokeTest = testsupport::StageRigTest;
+
+TEST_F(Stage49SmokeTest, TheTwoPlayerMinePlaysWithItsFogView) {
+    testsupport::StageDemoRig::Enter();
+    StageNumber = 49;
+    TwoPlayerMode = 1;
+    Player1CharacterSet(kCharBrawlkin);
+    bool played = false, water = false;
+    for (long frame = 0; frame < 900; ++frame) {
+        FrameScriptFrameSet(frame);
+        AppServicesGet().frame();
+        if (GameMode != kModeStagePlay) {
+            if (played) break;
+            continue;
+        }
+        played = true;
+        if (SuimenManagerTask) water = true;
+        if (StageFrameCounter > 200) break;
+    }
+    TwoPlayerMode = 0;
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(water);
+}
+
+} // namespace
