@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "graphics/model/qz_basic_model.h"
+#include "graphics/model/qz_object.h"
+#include "platform/arena/low_arena.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
@@ -183,6 +186,44 @@ TEST_F(MineObjectTest, ALandingCountsOnlyAfterThirtyFramesOff) {
     for (int frame = 0; frame < 30; ++frame) stand(false);
     EXPECT_TRUE(stand(true));
     PlayerWorks[0]->standingLand = nullptr;
+}
+
+TEST_F(MineObjectTest, APlayerStandingStillOnTheAxisPushesItDownByTheSmallFactor) {
+    // Water at 120 over x -50..50, z -30..30 (piece 1, level 0).
+    ASSERT_TRUE(platform::LowArenaInit());
+    auto* vertices = static_cast<qzVector*>(platform::LowCalloc(2, sizeof(qzVector)));
+    vertices[0] = {-50.0f, 0.0f, -30.0f};
+    vertices[1] = {50.0f, 0.0f, 30.0f};
+    auto* model = static_cast<qzBasicModel*>(platform::LowCalloc(1, sizeof(qzBasicModel)));
+    model->vertices = vertices;
+    model->words[1] = 2;
+    WaterPieceTable[1].node->model = model;
+    Task* player = AddPlayer(0, 0, {0.0f, 122.0f, 0.0f});
+    ASSERT_NE(player, nullptr);
+    Task* still = PlaceKept(ObjectUkiasiba, {0.0f, 120.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, {}, kTaskEntity | kTaskWork3);
+    Task* alone = PlaceKept(ObjectUkiasiba, {0.0f, 120.0f, 0.0f}, {0.0f, 10.0f, 0.0f}, {}, kTaskEntity | kTaskWork3);
+    ASSERT_NE(still, nullptr);
+    ASSERT_NE(alone, nullptr);
+    Frame();
+    // On the raft since the frame before: its countdown runs from 31 to 30.
+    player->entity->flags = kEntityOnGround;
+    PlayerWorks[0]->standingLand = still;
+    still->entity->counter = 31;
+    UkiasibaExec(still);
+    PlayerWorks[0]->standingLand = nullptr;
+    UkiasibaExec(alone);
+    const auto* a = static_cast<const RaftWork*>(still->work2);
+    const auto* b = static_cast<const RaftWork*>(alone->work2);
+    // Two units above the raft on its axis: 2 x 0.002 = 0.004 down, damped
+    // by 0.95 (-0.0038); the raft then sits 0.004 deep, whose buoyancy is
+    // (1 - 0.4996) x 0.025 x 0.004 = 0.00005004: -0.00374996 in all.
+    EXPECT_NEAR(a->velocity.y - b->velocity.y, -0.00374996f, 1e-7f);
+    EXPECT_EQ(a->velocity.x, b->velocity.x);
+    EXPECT_EQ(a->velocity.z, b->velocity.z);
+    EXPECT_FALSE(std::isnan(a->offsetX) || std::isnan(a->offsetZ));
+    WaterPieceTable[1].node->model = nullptr;
+    platform::LowFree(vertices);
+    platform::LowFree(model);
 }
 
 TEST_F(MineObjectTest, TheWeedRunsForwardToSevenAndBackToNought) {
