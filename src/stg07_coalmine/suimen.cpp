@@ -3,6 +3,7 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_basic_model.h"
+#include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
@@ -15,6 +16,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
+#include "src/effect/particlecore.h"
 #include "src/object/object_hooks.h"
 #include "src/object/o_switch.h"
 #include "src/stg07_coalmine/o_cm_momocl.h"
@@ -82,8 +84,8 @@ void BindModels() {
     }
     if (!SuimenModels.tree[0]) SuimenModels.tree[0] = static_cast<qzObject*>(DataLibGetSymbol("stg07_suimen_tree0"));
     if (!SuimenModels.tree[1]) SuimenModels.tree[1] = static_cast<qzObject*>(DataLibGetSymbol("stg07_suimen_tree1"));
-    if (!SuimenModels.surface) SuimenModels.surface = static_cast<qzBasicModel*>(DataLibGetSymbol("stg07_suimen_surface"));
-    if (!SuimenModels.quad) SuimenModels.quad = static_cast<qzBasicModel*>(DataLibGetSymbol("stg07_suimen_quad"));
+    if (!SuimenModels.surface) SuimenModels.surface = static_cast<qzModel*>(DataLibGetSymbol("stg07_suimen_surface"));
+    if (!SuimenModels.quad) SuimenModels.quad = static_cast<qzModel*>(DataLibGetSymbol("stg07_suimen_quad"));
     if (!SuimenModels.ringIndex)
         SuimenModels.ringIndex = static_cast<const std::uint8_t*>(DataLibGetSymbol("stg07_suimen_ring"));
 }
@@ -102,6 +104,19 @@ void CreateChildren(Task* manager) {
 }
 
 float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// A drawn model's vertex attribute array of a kind with records of `stride`
+// bytes, and its record count; null when the model has none.
+constexpr std::uint8_t kPositionKind = 1, kTexCoordKind = 5;
+void* Attribute(qzModel* model, std::uint8_t kind, std::size_t stride, int* count) {
+    for (qzVertexAttr* a = model->vertexAttrs.get(); a && a->kind != kQzVertexAttrEnd; ++a) {
+        if (a->kind != kind || a->format != stride || !a->data) continue;
+        *count = static_cast<int>(a->size / stride);
+        return a->data.get();
+    }
+    *count = 0;
+    return nullptr;
+}
 
 } // namespace
 
@@ -304,25 +319,38 @@ void WaterPieceDisplay(Task* task) {
     if (!work || !WaterPieceBox(work->row->node, &b)) return;
     const CameraView* view = CameraViewIndex >= 0 && CameraViewIndex < kCameraMax ? CameraViews[CameraViewIndex] : nullptr;
     if (!view || view->position.y < b.centre.y) return;
-    qzBasicModel* model = task->entity->action == 1 ? SuimenModels.quad : SuimenModels.surface;
-    if (!model || !model->vertices) return;
-    qzVector* v = model->vertices.get();
-    const std::uint32_t n = VertexCount(model);
-    if (task->entity->action == 1) {
+    const bool quad = task->entity->action == 1;
+    qzModel* model = quad ? SuimenModels.quad : SuimenModels.surface;
+    int count = 0, uvCount = 0;
+    qzVector* v = model ? static_cast<qzVector*>(Attribute(model, kPositionKind, sizeof(qzVector), &count)) : nullptr;
+    auto* uv = model ? static_cast<std::int16_t*>(Attribute(model, kTexCoordKind, 4, &uvCount)) : nullptr;
+    if (!v) return;
+    if (quad) {
         const float x[4] = {-b.halfWidth, -b.halfWidth, b.halfWidth, b.halfWidth};
         const float z[4] = {b.halfDepth, -b.halfDepth, b.halfDepth, -b.halfDepth};
-        for (std::uint32_t k = 0; k < 4 && k < n; ++k) v[k] = {x[k], v[k].y, z[k]};
+        for (int k = 0; k < 4 && k < count; ++k) v[k] = {x[k], v[k].y, z[k]};
     } else {
         const int viewer = CameraViewIndex == 1 && PlayerEntities[1] ? 1 : 0;
         const qzVector& p = PlayerEntities[viewer]->pos;
         const qzVector L = {p.x - b.centre.x, p.y - b.centre.y, p.z - b.centre.z};
         WaterSurfaceVertex mesh[kWaterSurfaceVertices];
         WaterSurfaceMesh(b.halfWidth, b.halfDepth, L, SuimenModels.ringIndex, mesh);
-        for (std::uint32_t k = 0; k < kWaterSurfaceVertices && k < n; ++k) v[k] = {mesh[k].x, v[k].y, mesh[k].z};
+        for (int k = 0; k < kWaterSurfaceVertices && k < count; ++k) {
+            v[k] = {mesh[k].x, v[k].y, mesh[k].z};
+            if (uv && k < uvCount) uv[2 * k] = mesh[k].u, uv[2 * k + 1] = mesh[k].v;
+        }
         model->radius = std::sqrt(b.halfWidth * b.halfWidth + b.halfDepth * b.halfDepth) + 50.0f;
     }
+    if (!qzMtxPush()) return;
+    const std::uint32_t saved = qzControlFlags;
+    qzControlFlags = (qzControlFlags & ~0x220u) | 0x8810u;
     qzTexListSetCurrent(SuimenModels.texList);
     qzTextureSetCurrent(static_cast<int>(StageFrameCounter % 14 + 15));
+    StageBlendCode(0x94000000u);
+    qzMtxTranslateOrTop(nullptr, b.centre.x, b.centre.y, b.centre.z);
+    ModelDrawSorted(model);
+    qzMtxPop();
+    qzControlFlags = saved;
 }
 
 void WaterPieceDestructor(Task* task) {

@@ -11,6 +11,7 @@
 struct Task;
 struct qzObject;
 struct qzBasicModel;
+struct qzModel;
 struct qzTexList;
 
 // The answer of WaterHeightAt over no piece of the current level.
@@ -36,11 +37,14 @@ extern WaterPieceRow WaterPieceTable[kWaterPieceRows];
 // What the water is drawn with: the background water tree of levels 0 and 1,
 // the surface model (11 vertices: the four corners, the ring of six and the
 // player's point), the quad (4 vertices), the ring's six vertex numbers and
-// the water texture list. Bound by name from the data library at start.
+// the water texture list. Bound by name from the data library at start. The
+// two drawn models keep their positions (three floats) and texture
+// coordinates (two 16-bit integers) in vertex attribute arrays, which the
+// pieces rewrite before each draw.
 struct SuimenModelSet {
     qzObject* tree[2];
-    qzBasicModel* surface;
-    qzBasicModel* quad;
+    qzModel* surface;
+    qzModel* quad;
     const std::uint8_t* ringIndex;
     qzTexList* texList;
 };

@@ -58,3 +58,19 @@ TEMPLATE_QUAD(o_cm_milift_land, 20.0f, 0.0f);
 TEMPLATE_QUAD(o_cm_mibar_land, 10.0f, 25.0f);
 TEMPLATE_QUAD(o_cm_miwood_land, 10.0f, 10.0f);
 TEMPLATE_QUAD(o_cm_miwoody_land, 10.0f, 12.0f);
+
+/* The drawn water: the quad and the surface (its 11 vertices; the
+ * placeholder draws the four corners as one strip), translucent blue. Their
+ * positions are rewritten by the pieces each frame. */
+#define WATER_MODEL(name, count) \
+    EXPORT float name##_positions[3 * (count)]; \
+    static DemoVertexAttr name##_attrs[2] = {{1, 12, 12 * (count), 0, name##_positions, 0}, {255, 0, 0, 0, 0, 0}}; \
+    static DemoMeshParam name##_params[4] = { \
+        {0, {0, 0, 0}, 9u << 16 | 1u << 12 | 4u << 8}, {1, {0, 0, 0}, 2u << 2}, {2, {0, 0, 0}, 0}, \
+        {5, {0, 0, 0}, 0x803264C8u}}; \
+    static uint8_t name##_dlist[7] = {0x98, 0x00, 0x04, 0, 1, 2, 3}; \
+    static DemoMesh name##_meshes[1] = {{name##_params, 4, name##_dlist, sizeof name##_dlist}}; \
+    EXPORT DemoModel name = {name##_attrs, 0, 0, name##_meshes, 0, 1, {0.0f, 0.0f, 0.0f}, 100.0f}
+WATER_MODEL(stg07_suimen_quad, 4);
+WATER_MODEL(stg07_suimen_surface, 11);
+EXPORT uint8_t stg07_suimen_ring[6] = {4, 5, 6, 8, 9, 10};
