@@ -12,6 +12,8 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/player/player.h"
+#include "src/core/camera_view.h"
+#include "src/stg07_coalmine/o_cm_momocl.h"
 #include "src/stg07_coalmine/stg07_objects.h"
 #include "src/stg07_coalmine/suimen.h"
 #include "src/world/set.h"
@@ -288,6 +290,57 @@ TEST_F(MineObjectTest, PropsTurnFullyOnlyWhereTheirRowSaysAndCarryTheirShapes) {
         EXPECT_EQ(prop->exec, MinePropExec) << c.name;
         TaskDelete(prop);
     }
+}
+
+TEST(MineHiding, TheHidingByteHidesBackgroundsPerScreen) {
+    struct Case {
+        std::uint8_t byte;
+        int view;
+        bool hidden;
+    };
+    const Case cases[] = {{0, 0, false}, {0, 1, false}, {1, 0, true}, {1, 1, false}, {2, 0, false},
+                          {2, 1, true},  {3, 0, true},  {3, 1, true}};
+    const std::uint8_t savedByte = PoseDisplayMode;
+    const int savedView = CameraViewIndex;
+    for (const Case& c : cases) {
+        PoseDisplayMode = c.byte;
+        CameraViewIndex = c.view;
+        EXPECT_EQ(StageBackgroundHidden(), c.hidden) << int(c.byte) << " on screen " << c.view + 1;
+    }
+    PoseDisplayMode = savedByte;
+    CameraViewIndex = savedView;
+}
+
+TEST_F(MineObjectTest, ALandModelWithoutADrawnModelStandsButDrawsNothing) {
+    ASSERT_TRUE(platform::LowArenaInit());
+    auto* vertices = static_cast<qzVector*>(platform::LowCalloc(4, sizeof(qzVector)));
+    vertices[0] = {-5.0f, 0.0f, -5.0f};
+    vertices[3] = {5.0f, 0.0f, 5.0f};
+    auto* model = static_cast<qzBasicModel*>(platform::LowCalloc(1, sizeof(qzBasicModel)));
+    model->vertices = vertices;
+    model->words[1] = 4;
+    model->radius = 7.0f;
+    qzObject templ{};
+    templ.model = model;
+    templ.evalFlags = 0x17;
+    templ.pos[0] = 10.0f; // the offset, turned a quarter about y by the entity
+    Task* piece = PlaceKept(NullTaskFunc, {100.0f, 0.0f, 0.0f}, {}, {0, 0x4000, 0}, kTaskEntity | kTaskWork3);
+    ASSERT_NE(piece, nullptr);
+    const int before = DynamicLandCount;
+    MomoclCreate(piece, nullptr, nullptr, &templ, 1);
+    EXPECT_EQ(DynamicLandCount, before + 1);
+    EXPECT_EQ(piece->display, nullptr);
+    EXPECT_EQ(piece->exec, MomoclExec);
+    const auto* w = static_cast<const MomoclWork*>(piece->work2);
+    EXPECT_EQ(w->land.evalFlags, 0x14u);
+    EXPECT_NEAR(w->land.pos[0], 100.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(w->land.pos[2]), 10.0f, 1e-3f);
+    // Radius 7 + 15 = 22: above 20, the largest class.
+    EXPECT_EQ(DynamicLandTable[before].flags, 1u);
+    TaskDelete(piece);
+    EXPECT_EQ(DynamicLandCount, before);
+    platform::LowFree(vertices);
+    platform::LowFree(model);
 }
 
 TEST(MineBoard, ThePictureIsTheWholePartOfTheParameterModuloThree) {
