@@ -244,8 +244,6 @@ float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 
 } // namespace
 
-Task* Stage07Debris() { return g_slots.debris; }
-
 void Stage07Prolog() { ModuleDescriptorSet(&Stage07Descriptor); }
 void Stage07Load() { StageModuleLoad(kStage07); }
 void Stage07Free() { StageModuleRelease(kStage07); }

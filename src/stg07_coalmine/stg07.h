@@ -18,8 +18,6 @@ extern const ObjectListEntry Stage07ObjectRows[kStage07ObjectRows];
 
 // The stage's object texture list ("objtex_stg07").
 extern qzTexList Stage07ObjTex;
-// The debris cloud's task while the stage runs; null otherwise.
-Task* Stage07Debris();
 
 void Stage07Prolog();
 void Stage07Load();

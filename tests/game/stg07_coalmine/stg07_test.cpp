@@ -11,6 +11,7 @@
 #include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
+#include "port/sound/se_manager.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
@@ -209,6 +210,42 @@ TEST_F(WaterViewTest, EachStageShowsTheDebrisAndItsFogOnlyUnderWater) {
     TaskDelete(bg);
     TaskDelete(fog);
     TaskDelete(bg49);
+}
+
+// The stage bank's sounds 0 to 15 playable.
+SeBankEntry g_stageEntries[16];
+const SeBankTable g_stageBank = {16, {0, 0, 0}, g_stageEntries};
+
+TEST_F(WaterViewTest, TheAmbienceSoundsOnlyAboveWaterAndOnEveryThirdFrame) {
+    SeStateRecord* savedSe = SeState;
+    auto* se = new SeStateRecord{};
+    SeState = se;
+    SeVoicesReset();
+    SeState->tables[5] = &g_stageBank;
+    const std::uint32_t savedFrame = StageFrameCounter;
+    Task* bg = Stage07BgStart();
+    ASSERT_NE(bg, nullptr);
+    for (const std::uint8_t under : {std::uint8_t{0}, std::uint8_t{1}}) {
+        bg->entity->command = under;
+        int played = 0, offBeat = 0;
+        for (std::uint32_t frame = 0; frame < 300; ++frame) {
+            StageFrameCounter = frame;
+            SeVoicesReset();
+            Stage07BgExec(bg);
+            const bool sounded = SeFindVoice(nullptr, 6) >= 0;
+            played += sounded;
+            offBeat += sounded && frame % 3 != 0;
+        }
+        EXPECT_EQ(offBeat, 0) << "under " << int(under);
+        if (under) EXPECT_EQ(played, 0);
+        // About three in ten of the hundred beats.
+        else EXPECT_GT(played, 10);
+        if (!under) EXPECT_LT(played, 60);
+    }
+    TaskDelete(bg);
+    StageFrameCounter = savedFrame;
+    SeState = savedSe;
+    delete se;
 }
 
 TEST(MineDebris, TheDriftSumsThreeSines) {
