@@ -21,11 +21,10 @@ namespace {
 
 constexpr const char* kKilnSource = "o_cm_mikiln";
 constexpr const char* kBoardSource = "o_cm_miinfo";
-constexpr std::uint32_t kShapeOff = 0x10;
 constexpr std::uint16_t kDoorOpen = 0x4200;
 
 const CollisionShape kKilnShapes[3] = {
-    {0, kShapeBox, 0x77, 0x20, 0x400, {0.0f, 6.0f, 18.0f}, 11.0f, 6.0f, 1.0f, 0, 0, 0, 0},
+    {0, kShapeBox, 0x77, 0x20, kShapeDamageable, {0.0f, 6.0f, 18.0f}, 11.0f, 6.0f, 1.0f, 0, 0, 0, 0},
     {0, kShapeCapsule, 0x77, 0, 0, {0.0f, 37.5f, 4.0f}, 5.0f, 10.5f, 0.0f, 0, 0, 0, 0},
     {0, kShapeCapsule, 0x77, 0, 0, {0.0f, 26.0f, 4.0f}, 14.0f, 0.0f, 0.0f, 0, 0, 0, 0},
 };
@@ -105,7 +104,7 @@ void MiKilnExec(Task* task) {
     case 1:
         if (e->counter == 0) {
             e->command = 2;
-            if (e->colli && e->colli->shapes) e->colli->shapes[0].flags |= kShapeOff;
+            if (e->colli && e->colli->shapes) e->colli->shapes[0].flags |= kShapeDisabled;
         } else {
             --e->counter;
         }

@@ -80,11 +80,11 @@ TEST_F(MineObjectTest, TheKilnBreaksOpenOverNineFramesThenSwingsItsDoor) {
     for (int frame = 0; frame < 8; ++frame) {
         MiKilnExec(kiln);
         EXPECT_EQ(e->command, 1) << frame;
-        EXPECT_EQ(e->colli->shapes[0].flags & 0x10u, 0u) << frame;
+        EXPECT_EQ(e->colli->shapes[0].flags & kShapeDisabled, 0u) << frame;
     }
     MiKilnExec(kiln);
     EXPECT_EQ(e->command, 2);
-    EXPECT_EQ(e->colli->shapes[0].flags & 0x10u, 0x10u);
+    EXPECT_EQ(e->colli->shapes[0].flags & kShapeDisabled, kShapeDisabled);
     // Then the door turns 0x100 a frame up to 0x4200 and stays.
     for (int frame = 0; frame < 66; ++frame) MiKilnExec(kiln);
     EXPECT_EQ(e->counter, 0x4200);
