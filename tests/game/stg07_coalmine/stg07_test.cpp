@@ -134,6 +134,8 @@ protected:
         savedIndex_ = CameraViewIndex;
         savedFog_ = FogControl;
         savedSuppressed_ = FogSuppressed;
+        savedQzFog_ = qzFog;
+        savedFogOn_ = FogOnFlag;
         CameraViews[0] = &view_;
         CameraViewIndex = 0;
         player_ = AddPlayer(0, 0, {0.0f, 120.0f, 0.0f});
@@ -146,6 +148,8 @@ protected:
         CameraViewIndex = savedIndex_;
         FogControl = savedFog_;
         FogSuppressed = savedSuppressed_;
+        qzFog = savedQzFog_;
+        FogOnFlag = savedFogOn_;
         ObjectTest::TearDown();
     }
     CameraView view_{};
@@ -153,6 +157,8 @@ protected:
     int savedIndex_ = 0;
     FogControlRecord savedFog_{};
     int savedSuppressed_ = 0;
+    qzFogRecord savedQzFog_{};
+    std::uint8_t savedFogOn_ = 0;
     qzVector* vertices_ = nullptr;
     qzBasicModel* model_ = nullptr;
     Task* player_ = nullptr;
