@@ -14,6 +14,7 @@ namespace Magic::Base {
 
 namespace {
 std::atomic<int> g_threshold{0};
+std::atomic<int> g_counts[6];
 constexpr const char* kProgramTag = "PC";
 constexpr const char* kLevelNames[] = {"Trace", "Warning_1", "Warning_2", "Warning_3", "Warning_4", "Error"};
 } // namespace
@@ -25,7 +26,13 @@ const char* LogLevelName(int level) {
 void SetLogThreshold(int level) { g_threshold.store(level, std::memory_order_relaxed); }
 int GetLogThreshold() { return g_threshold.load(std::memory_order_relaxed); }
 
+int LogCount(int level) {
+    return level >= 0 && level < static_cast<int>(std::size(g_counts)) ? g_counts[level].load(std::memory_order_relaxed)
+                                                                        : 0;
+}
+
 void Log(int level, const char* source, const char* format, ...) {
+    if (level >= 0 && level < static_cast<int>(std::size(g_counts))) g_counts[level].fetch_add(1, std::memory_order_relaxed);
     if (level < GetLogThreshold()) return;
     IO::FileDate now;
     IO::GetLocalDate(&now);

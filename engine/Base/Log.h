@@ -19,6 +19,11 @@ const char* LogLevelName(int level);
 void SetLogThreshold(int level);
 int GetLogThreshold();
 
+// Messages asked for at a level (0 to 5) since the program started, printed
+// or not; 0 for any other level. Test rigs read it to see that nothing went
+// wrong in a run.
+int LogCount(int level);
+
 // Prints "[hh:mm:ss][source.PC][Level]" and the formatted message on one line.
 // Prefix and message are each cut to 1023 characters.
 void Log(int level, const char* source, const char* format, ...) __attribute__((format(printf, 3, 4)));

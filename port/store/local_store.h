@@ -118,6 +118,7 @@ public:
     bool GetDownloadedEntry(std::uint64_t entries, int index, LeaderboardEntry* entry, int* details, int maxDetails) const;
     // The overlay never opens here.
     void ActivateOverlayToUser(const char*, std::uint64_t) {}
+    void ActivateGameOverlay(const char*) {}
 
     // Test and tool knobs: the servers drop or come back (the matching event
     // is queued), a connection failure, StoreStats failing the next n calls,

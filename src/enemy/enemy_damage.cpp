@@ -131,7 +131,7 @@ int EnemyDeathSequence(Task* task, EntityData* e, EnemyWork* w, const EnemyDeath
     EnemyDie(e, w);
     e->flags |= kEnemyEntityDied;
     if ((w->flags & kEnemyCaptured) && kind.ballModel) {
-        const qzVector scale{0.1f, 0.1f, 0.1f};
+        const qzVector scale{kind.ballScale, kind.ballScale, kind.ballScale};
         const qzVector offset{0.0f, 0.0f, 0.0f};
         EnemyBallCreate(w->catcher, kind.ballModel, kind.ballTexList, &scale, &offset);
     }

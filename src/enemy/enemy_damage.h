@@ -44,6 +44,7 @@ struct EnemyDeathKind {
     int score;
     const qzObject* ballModel;
     qzTexList* ballTexList;
+    float ballScale = 0.1f; // the size the ball shrinks the caught enemy to
 };
 
 // A kind's whole death check for this frame: 1 when the enemy died now

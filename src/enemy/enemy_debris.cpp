@@ -164,3 +164,21 @@ void EnemyDebrisDisplay(Task* task) {
     if (fading) EffectColourOffsetEnd();
     qzMtxPop();
 }
+
+namespace {
+
+void CollectNodes(const qzObject* node, const qzObject** out, int max, int& n) {
+    for (; node && n < max; node = node->sibling) {
+        out[n++] = node;
+        CollectNodes(node->child, out, max, n);
+    }
+}
+
+} // namespace
+
+int EnemyDebrisNodes(const qzObject* tree, const qzObject** out, int max) {
+    int n = 0;
+    CollectNodes(tree, out, max, n);
+    out[n] = nullptr;
+    return n;
+}

@@ -40,6 +40,9 @@ inline constexpr int kDebrisFadeStart = 255;
 // position and rotation, with the texture list), then the spark burst: 16
 // sparks in two-player play, else 64. A null list does nothing.
 void EnemyDebrisBurst(const EntityData* entity, const qzObject* const* nodes, qzTexList* texList);
+// Fills `out` with up to `max` nodes of the object tree, depth first, and a
+// null after them (`out` holds max + 1); the count.
+int EnemyDebrisNodes(const qzObject* tree, const qzObject** out, int max);
 // `count` sparks at the position, turned by the rotation.
 void EnemySparkBurst(int count, const qzAngle3* rotation, const qzVector* position);
 

@@ -69,8 +69,6 @@ void PcPageInput(int mode);
 void PcPageDraw(int mode);
 int PcPageUpdate(int mode);
 void PcPageClose(int mode);
-// Opens the store overlay at its achievements page.
-void AchievementsOverlayOpen();
 // The staff roll of the help panel: start, step (non-zero when done), end.
 void StaffRollStart();
 int StaffRollStep();

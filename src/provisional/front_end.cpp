@@ -21,10 +21,6 @@ int HowToPlayScreenDone() { return 1; }
 void HowToPlayScreenFree() {}
 void HelpScreensRelease() {}
 
-// There are no achievements to queue yet.
-void GameAchievementUnlock(int, int) {}
-// The achievements view is not built yet.
-void AchievementsScreenOpen() {}
 
 // --- Front-end screens and flows not built yet ---
 // Their screens have no task and no pictures, and their flows no handler: the
@@ -55,7 +51,6 @@ void PcPageDraw(int) {}
 // A page that is not built closes at once.
 int PcPageUpdate(int) { return 1; }
 void PcPageClose(int) {}
-void AchievementsOverlayOpen() {}
 void StaffRollStart() {}
 int StaffRollStep() { return 1; }
 void StaffRollEnd() {}

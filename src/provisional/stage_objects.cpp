@@ -7,16 +7,12 @@
 #include "src/stg03_Jungle/stg03_objects.h"
 
 // The jungle's own objects are not built: each placement retires itself.
-void ObjectRolTuta(Task* task) { ObjectRetire(task); }
-void ObjectRolTutaTate(Task* task) { ObjectRetire(task); }
 void ObjectShoukou(Task* task) { ObjectRetire(task); }
 void ObjectShoukouK(Task* task) { ObjectRetire(task); }
 void ObjectBoxShoukou(Task* task) { ObjectRetire(task); }
 void ObjectGake(Task* task) { ObjectRetire(task); }
-void ObjectKarami(Task* task) { ObjectRetire(task); }
 void ObjectToboku(Task* task) { ObjectRetire(task); }
 void ObjectTobokuFar(Task* task) { ObjectRetire(task); }
-void ObjectBangieTuta(Task* task) { ObjectRetire(task); }
 void ObjectJp(Task* task) { ObjectRetire(task); }
 void ObjectJpFar(Task* task) { ObjectRetire(task); }
 void ObjectJo(Task* task) { ObjectRetire(task); }
@@ -29,8 +25,6 @@ void ObjectKazani(Task* task) { ObjectRetire(task); }
 void ObjectYaji(Task* task) { ObjectRetire(task); }
 void ObjectYaji2(Task* task) { ObjectRetire(task); }
 void ObjectTest(Task* task) { ObjectRetire(task); }
-void ObjectFgRolTuta(Task* task) { ObjectRetire(task); }
-void ObjectFgBangieTuta(Task* task) { ObjectRetire(task); }
 void ObjectFgShoukou(Task* task) { ObjectRetire(task); }
 void ObjectFgShoukouK(Task* task) { ObjectRetire(task); }
 void ObjectFgBoxShoukou(Task* task) { ObjectRetire(task); }
@@ -56,8 +50,6 @@ std::uint8_t StageGlowFlag;
 // --- Stage 04's own objects ---
 #include "src/stg04_FogJungle/stg04_objects.h"
 
-void ObjectYokoTuta(Task* task) { ObjectRetire(task); }
-void ObjectTateTuta(Task* task) { ObjectRetire(task); }
 void ObjectSlGate(Task* task) { ObjectRetire(task); }
 void ObjectTaimatu(Task* task) { ObjectRetire(task); }
 void ObjectTaki(Task* task) { ObjectRetire(task); }

@@ -14,6 +14,7 @@
 #include "src/core/vibration.h"
 #include "src/hud/score.h"
 #include "src/player/player.h"
+#include "src/save/achievements.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_frame.h"
@@ -144,7 +145,7 @@ void Level1Select() {
         MusicPlay(1);
         break;
     case kAchievements:
-        AchievementsScreenOpen();
+        AchievementsOverlayOpen();
         break;
     case kHelp:
         PauseCursor = 0;

@@ -89,8 +89,6 @@ void HowToPlayScreenUpdate();
 int HowToPlayScreenDone();
 void HowToPlayScreenFree();
 void HelpScreensRelease();
-// Opens the achievements view from the pause menu.
-void AchievementsScreenOpen();
 
 
 // The front end's end-the-game box: its picture and texts made once (open)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/Base/Log.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
 #include "src/core/camera_view.h"
@@ -109,6 +110,9 @@ void Install(void* placement) {
         e.unloadRange = 0.0f;
         const std::uint32_t id = rows[i].id & 0x7FFF;
         if (g_list && id < g_list->count) rings += RingsOf(g_list->rows[id], rows[i]);
+        else if (g_list)
+            Magic::Base::Log(Magic::Base::kLogError, "set", "placement row %u names object type %u of a list of %u: skipped",
+                             i, id, g_list->count);
     }
     StageRingTotal = static_cast<std::int16_t>(rings);
 }

@@ -104,6 +104,20 @@ TEST_F(EngineLog, ThresholdDropsLowerLevels) {
     EXPECT_NE(Logged(kLogError, "kept").find("[Error]kept\n"), std::string::npos);
 }
 
+TEST_F(EngineLog, CountsEveryMessageByLevelPrintedOrNot) {
+    SetLogThreshold(kLogError);
+    int before[6];
+    for (int level = 0; level < 6; ++level) before[level] = LogCount(level);
+    Logged(kLogWarning1, "dropped");
+    Logged(kLogError, "kept");
+    Logged(kLogError, "kept");
+    Logged(7, "no level");
+    for (int level = 0; level < 6; ++level)
+        EXPECT_EQ(LogCount(level) - before[level], level == kLogWarning1 ? 1 : level == kLogError ? 2 : 0) << level;
+    EXPECT_EQ(LogCount(-1), 0);
+    EXPECT_EQ(LogCount(6), 0);
+}
+
 TEST_F(EngineLog, LongMessagesAreCut) {
     const std::string longText(3000, 'x');
     const std::string out = Logged(kLogWarning2, longText.c_str());

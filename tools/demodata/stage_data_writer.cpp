@@ -1,6 +1,7 @@
 // Placement files and land value maps.
 #include "tools/demodata/demo_writer.h"
 #include "tools/demodata/stage_data_writer.h"
+#include "tools/demodata/vine_set_writer.h"
 
 #include "tools/demodata/camera_writer.h"
 
@@ -83,7 +84,8 @@ std::vector<SetRow> DemoStageStartRows() {
 bool WriteDemoStageFiles(const std::string& gdRoot) {
     char stem[32];
     std::snprintf(stem, sizeof stem, "set%04d", kDemoLandStage);
-    const std::vector<SetRow> start = DemoStageStartRows();
+    std::vector<SetRow> start = DemoStageStartRows();
+    for (const SetRow& r : DemoVineRows()) start.push_back(r);
     // The ledge beyond the gap holds the _u part's ring.
     const std::vector<SetRow> extra = {{kDemoRowRing, {0, 0, 0}, {300.0f, 40.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}};
     // The stage's value map: two zones across a 4 x 2 map of 8-bit pixels,

@@ -21,6 +21,7 @@
 #include "src/hud/score.h"
 #include "src/player/player.h"
 #include "src/stage/stage_setup.h"
+#include "tools/testing/data_dll.h"
 #include "tools/demodata/demo_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 
@@ -115,10 +116,5 @@ class StageDemoRig {
     float savedWidth_ = 0.0f;
     float savedHeight_ = 0.0f;
 };
-
-// The build folder of a build-tree path ("<build>/resource/...").
-inline std::string BuildFolderOf(const std::string& pathInResource) {
-    return pathInResource.substr(0, pathInResource.rfind("/resource/"));
-}
 
 } // namespace testsupport

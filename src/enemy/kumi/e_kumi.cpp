@@ -21,6 +21,7 @@
 #include "src/enemy/Light/e_light.h"
 #include "src/enemy/enemy_ball.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_debris.h"
 #include "src/enemy/enemy_motion.h"
 #include "src/enemy/enemy_move.h"
 #include "src/figure/commoneffect/commoneffect.h"
@@ -145,13 +146,6 @@ qzVector LocalPoint(const EntityData* e, float x, float y, float z) {
     const float c = CosA(static_cast<std::uint32_t>(e->rot.y)),
                 s = SinA(static_cast<std::uint32_t>(e->rot.y));
     return {e->pos.x + c * x + s * z, e->pos.y + y, e->pos.z + c * z - s * x};
-}
-
-void CollectPieces(const qzObject* node, const qzObject** out, int& n) {
-    for (; node && n < kMaxPieces; node = node->sibling) {
-        out[n++] = node;
-        CollectPieces(node->child, out, n);
-    }
 }
 
 void SetFlag(EntityData* e, std::uint16_t flag, bool on) {
@@ -544,11 +538,7 @@ void KumiModelsLoad() {
         if (KumiModels.bodies[i]) continue;
         KumiModels.bodies[i] = static_cast<const qzObject*>(DataLibGetSymbol(KumiBodySymbols[i]));
     }
-    for (int i = 0; i < 4; ++i) {
-        int n = 0;
-        CollectPieces(KumiModels.bodies[i], g_pieces[i], n);
-        g_pieces[i][n] = nullptr;
-    }
+    for (int i = 0; i < 4; ++i) EnemyDebrisNodes(KumiModels.bodies[i], g_pieces[i], kMaxPieces);
     if (!KumiModels.discharge)
         KumiModels.discharge = static_cast<const qzObject*>(DataLibGetSymbol(KumiDischargeSymbol));
     if (!KumiModels.dischargePose)

@@ -17,6 +17,7 @@
 #include "src/enemy/Explosion/e_explosion.h"
 #include "src/enemy/Light/e_light.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_debris.h"
 #include "src/enemy/enemy_move.h"
 #include "src/enemy/enemy_tex.h"
 #include "src/enemy/enemy_data.h"
@@ -37,6 +38,8 @@ const bool ShoukoBombDrops[kShoukoVariants][3] = {
 std::uint16_t& ShoukoTriggerBits = EnemyTagMask;
 const PathRecord* ShoukoPaths[kShoukoPaths];
 const qzObject* ShoukoModel;
+const qzObject* ShoukoDebrisModel;
+const qzObject* ShoukoBombModel;
 EnemyTexSlot ShoukoTexSlot;
 
 namespace {
@@ -107,7 +110,7 @@ void Create(Task* task) {
     w->home = e->pos;
     w->prevPos = e->pos;
     e->action = kShoukoWait;
-    if (!ShoukoModel) ShoukoModel = static_cast<const qzObject*>(DataLibGetSymbol("object_e_shouko"));
+    ShoukoModelsLoad();
     w->flags |= kEnemyDeathBomb | kEnemyDeathDrive;
     task->display = EnemyShoukoDisplay;
     task->destructor = EnemyDestructor;
@@ -258,9 +261,11 @@ void Jets(Task* task, EntityData* e, EnemyWork* w) {
 }
 
 bool Damage(Task* task, EntityData* e, EnemyWork* w) {
-    static const qzObject* pieces[2];
-    pieces[0] = ShoukoModel;
-    const EnemyDeathKind kind = {pieces, ShoukoTexSlot.list, kShoukoScore, ShoukoModel, ShoukoTexSlot.list};
+    constexpr int kMaxPieces = 8;
+    static const qzObject* pieces[kMaxPieces + 1];
+    EnemyDebrisNodes(ShoukoDebrisModel, pieces, kMaxPieces);
+    const EnemyDeathKind kind = {pieces, ShoukoTexSlot.list, kShoukoScore, ShoukoModel, ShoukoTexSlot.list,
+                                 kShoukoBallScale};
     if (!EnemyDeathSequence(task, e, w, kind)) return false;
     e->action = kShoukoDying;
     w->timer = 0;
@@ -281,6 +286,15 @@ void Fly(Task* task, EntityData* e, EnemyWork* w) {
 }
 
 } // namespace
+
+void ShoukoModelsLoad() {
+    const auto load = [](const qzObject*& model, const char* symbol) {
+        if (!model) model = static_cast<const qzObject*>(DataLibGetSymbol(symbol));
+    };
+    load(ShoukoModel, "object_e_shouko");
+    load(ShoukoDebrisModel, "object_e_shouko_debris");
+    load(ShoukoBombModel, "object_e_shouko_bomb");
+}
 
 void ShoukoPathsLoad() {
     for (int i = 0; i < kShoukoPaths; ++i) {

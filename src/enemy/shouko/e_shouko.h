@@ -58,7 +58,12 @@ struct ShoukoRecord {
     const PathRecord* path;
 };
 
-extern const qzObject* ShoukoModel; // "object_e_shouko"
+extern const qzObject* ShoukoModel;       // "object_e_shouko"
+extern const qzObject* ShoukoDebrisModel; // "object_e_shouko_debris": its nodes fly apart
+extern const qzObject* ShoukoBombModel;   // "object_e_shouko_bomb"
+inline constexpr float kShoukoBallScale = 0.026f;
+// Loads the three models from the data library where they are not yet.
+void ShoukoModelsLoad();
 extern EnemyTexSlot ShoukoTexSlot;  // "E_SHOTEX"
 
 // The entry of the row "E SHOUKO", also the fighter's exec, and its drawing.
@@ -86,3 +91,7 @@ qzVector ShoukoBulletTail(const EntityData* entity);
 Task* EnemyShoukoBombCreate(Task* parent, const qzVector* start, const qzVector* target, float spread, int pattern);
 qzVector ShoukoBombLanding(const qzVector& start, const qzVector& target, float spread, int pattern);
 void EnemyShoukoBombExec(Task* task);
+// The bomb falling (turned along its flight) and landed: the same model,
+// lit up by an added bright colour on the landed bomb's first three frames.
+void EnemyShoukoBombDisplay(Task* task);
+void EnemyShoukoBombLandedDisplay(Task* task);

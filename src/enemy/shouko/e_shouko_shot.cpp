@@ -3,6 +3,11 @@
 // blasting there with a growing blast sphere.
 #include "src/enemy/shouko/e_shouko.h"
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
@@ -13,6 +18,7 @@
 #include "src/effect/line3d.h"
 #include "src/enemy/Explosion/e_explosion.h"
 #include "src/figure/commoneffect/commoneffect.h"
+#include "src/enemy/enemy_tex.h"
 #include "src/enemy/path/e_path_point.h"
 #include "src/world/set.h"
 
@@ -180,7 +186,7 @@ Task* EnemyShoukoBombCreate(Task* parent, const qzVector* start, const qzVector*
     w->timer = 0;
     e->action = 0;
     task->destructor = EnemyDestructor;
-    task->display = nullptr;
+    task->display = EnemyShoukoBombDisplay;
     return task;
 }
 
@@ -229,6 +235,7 @@ void EnemyShoukoBombExec(Task* task) {
                 e->pos = w->target;
                 e->action = 1;
                 w->timer = 0;
+                task->display = EnemyShoukoBombLandedDisplay;
             }
         }
         break;
@@ -250,4 +257,39 @@ void EnemyShoukoBombExec(Task* task) {
     }
     CollisionListAdd(task);
     if (!stopped) ++w->timer;
+}
+
+namespace {
+
+void DrawBomb(const EntityData* e) {
+    if (!ShoukoBombModel) return;
+    if (ShoukoTexSlot.list) qzTexListSetCurrent(ShoukoTexSlot.list);
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMtxRotXOrTop(nullptr, e->rot.x);
+    qzObjectDraw(ShoukoBombModel);
+    qzMtxPop();
+}
+
+} // namespace
+
+void EnemyShoukoBombDisplay(Task* task) { DrawBomb(task->entity); }
+
+void EnemyShoukoBombLandedDisplay(Task* task) {
+    const EnemyWork* w = WorkOf(task);
+    if (!w || w->timer > 2) {
+        DrawBomb(task->entity);
+        return;
+    }
+    // The flash: a bright colour added over the model, then everything as it was.
+    constexpr std::uint32_t kColourBits = kQzFlagColorReplace | kQzFlagColorAdd;
+    const std::uint32_t flags = qzControlFlags;
+    float colour[4];
+    for (int i = 0; i < 4; ++i) colour[i] = ConstantColor[i];
+    for (float& c : ConstantColor) c = 1.0f;
+    qzControlFlags = (flags & ~kQzFlagColorReplace) | kQzFlagColorAdd;
+    DrawBomb(task->entity);
+    qzControlFlags = (qzControlFlags & ~kColourBits) | (flags & kColourBits);
+    for (int i = 0; i < 4; ++i) ConstantColor[i] = colour[i];
 }

@@ -11,6 +11,7 @@
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/front_end.h"
+#include "src/save/achievements.h"
 #include "src/save/save_record.h"
 #include "src/stage/pause_menu.h"
 #include "src/stage/stage_setup.h"

@@ -40,7 +40,7 @@ class EShoukoCourseTest : public enemycourse::EnemyCourseTest {
         ShoukoTriggerBits = savedBits_;
         EnemyCourseTest::TearDown();
         for (const PathRecord*& p : ShoukoPaths) p = nullptr;
-        ShoukoModel = nullptr;
+        ShoukoModel = ShoukoDebrisModel = ShoukoBombModel = nullptr;
     }
     std::uint32_t savedScore_ = 0;
     std::uint16_t savedBits_ = 0;

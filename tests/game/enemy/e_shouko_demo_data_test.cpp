@@ -9,6 +9,7 @@
 #include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/enemy/enemy_tex.h"
+#include "src/enemy/enemy_debris.h"
 #include "src/enemy/shouko/e_shouko.h"
 #include "src/world/path.h"
 #include "tests/graphics/texture_fixture.h"
@@ -33,7 +34,7 @@ class EShoukoDemoData : public textest::TextureTest {
         TaskDeleteAll();
         DeferredReleaseTick(1);
         for (const PathRecord*& p : ShoukoPaths) p = nullptr;
-        ShoukoModel = nullptr;
+        ShoukoModel = ShoukoDebrisModel = ShoukoBombModel = nullptr;
         DataLibraryUnload();
         TextureTest::TearDown();
     }
@@ -45,6 +46,11 @@ TEST_F(EShoukoDemoData, TheLibraryHasTheModelAndBothFlightPaths) {
     const auto* model = static_cast<const qzObject*>(DataLibGetSymbol("object_e_shouko"));
     ASSERT_NE(model, nullptr);
     EXPECT_NE(model->model.get(), nullptr);
+    ShoukoModelsLoad();
+    EXPECT_EQ(ShoukoModel, model);
+    ASSERT_NE(ShoukoBombModel, nullptr);
+    const qzObject* pieces[9];
+    EXPECT_EQ(EnemyDebrisNodes(ShoukoDebrisModel, pieces, 8), 3) << "nose, body and wing fly apart";
     ShoukoPathsLoad();
     const int counts[kShoukoPaths] = {6, 5};
     for (int i = 0; i < kShoukoPaths; ++i) {

@@ -5,6 +5,8 @@
 // the rotation fields, and the path kept whole in the fourth work area.
 #include "src/enemy/shouko/e_shouko.h"
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/view/qz_view.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
@@ -216,6 +218,30 @@ TEST_F(EShoukoTest, BombsLandInALineThroughTheTarget) {
     const qzVector below = ShoukoBombLanding(target, target, 20.0f, 0);
     EXPECT_FALSE(std::isnan(below.x)) << "a bay straight above the target";
     EXPECT_FLOAT_EQ(below.x, target.x);
+}
+
+TEST_F(EShoukoTest, ABombIsDrawnFallingThenLitUpOnLandingAndNotInItsBlast) {
+    ASSERT_NE(AddPlayer(0, 0, {0.0f, 0.0f, 50.0f}), nullptr); // keeps the parentless bomb in range
+    const qzVector start = {0.0f, 70.0f, 0.0f}, target = {0.0f, 0.0f, 0.0f};
+    Task* b = EnemyShoukoBombCreate(nullptr, &start, &target, 0.0f, 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->display, EnemyShoukoBombDisplay);
+    for (int i = 0; i < 20 && b->entity->action == 0; ++i) Run(b);
+    ASSERT_EQ(b->entity->action, 1) << "landed after falling 70 at 7 a frame";
+    EXPECT_EQ(b->display, EnemyShoukoBombLandedDisplay);
+    // The flash leaves the colour state as it found it, on every frame.
+    const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    for (int i = 0; i < 4; ++i) ConstantColor[i] = colour[i];
+    const std::uint32_t flags = qzControlFlags;
+    for (const int timer : {0, 2, 3}) {
+        static_cast<EnemyWork*>(b->work2)->timer = timer;
+        b->display(b);
+        EXPECT_EQ(qzControlFlags, flags) << timer;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(ConstantColor[i], colour[i]) << timer;
+    }
+    Run(b);
+    EXPECT_EQ(b->entity->action, 2);
+    EXPECT_EQ(b->display, nullptr) << "the blast draws nothing of the bomb";
 }
 
 TEST_F(EShoukoTest, BombersDropTheirRowOfBombs) {

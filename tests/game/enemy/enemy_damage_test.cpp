@@ -517,6 +517,23 @@ TEST_F(EnemyDamageTest, ACaughtEnemyBecomesABallTheCatcherPicksUp) {
     EXPECT_EQ(ball->entity->colli->shapeCount, 2);
 }
 
+TEST_F(EnemyDamageTest, AKindSetsTheSizeItsBallShrinksTo) {
+    Task* p = Attacker(0, 0);
+    Task* e = Enemy();
+    Hit(e, p);
+    EnemyWorkOf(e)->flags |= kEnemyCaptured;
+    EnemyWorkOf(e)->catcher = 0;
+    EnemyDeathKind kind = Kind();
+    kind.ballScale = 0.026f; // a large enemy in the hand
+    ASSERT_EQ(EnemyDeathSequence(e, e->entity, EnemyWorkOf(e), kind), 1);
+    Task* ball = Find(2, "EnemyBallExec");
+    ASSERT_NE(ball, nullptr);
+    const auto* bw = static_cast<const EnemyBallWork*>(ball->work2);
+    EXPECT_FLOAT_EQ(bw->targetScale.x, 0.026f);
+    EXPECT_FLOAT_EQ(bw->targetScale.y, 0.026f);
+    EXPECT_FLOAT_EQ(bw->targetScale.z, 0.026f);
+}
+
 TEST_F(EnemyDamageTest, AKindWithoutABallModelLeavesNoBall) {
     Task* p = Attacker(0, 0);
     Task* e = Enemy();

@@ -4,6 +4,7 @@
 // fades, how a time stop holds them, and a piece's bounce on the ground.
 #include "src/enemy/enemy_debris.h"
 
+#include "platform/arena/low_arena.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
@@ -16,6 +17,8 @@
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include <cstring>
 
@@ -119,6 +122,34 @@ TEST_F(EnemyDebrisTest, TwoPlayerPlayThrowsSixteenSparksAndATimeStopMarksThemAll
     const std::vector<Task*> all = Pieces();
     ASSERT_EQ(all.size(), 2u + 16u);
     for (Task* t : all) EXPECT_EQ(Rec(t)->state, kDebrisFlyingInStop);
+}
+
+TEST_F(EnemyDebrisTest, TheTreeNodesDepthFirstUpToTheLimitThenANull) {
+    // a has the child b, b the sibling c; a's sibling is d (in the low
+    // arena: the links are 32-bit).
+    auto* tree = static_cast<qzObject*>(platform::LowCalloc(4, sizeof(qzObject)));
+    ASSERT_NE(tree, nullptr);
+    qzObject &a = tree[0], &b = tree[1], &c = tree[2], &d = tree[3];
+    a.child = &b;
+    b.sibling = &c;
+    a.sibling = &d;
+    struct Row {
+        const qzObject* tree;
+        int max;
+        std::vector<const qzObject*> nodes;
+    } rows[] = {
+        {&a, 8, {&a, &b, &c, &d}}, {&a, 4, {&a, &b, &c, &d}}, {&a, 3, {&a, &b, &c}},
+        {&a, 1, {&a}},             {&b, 8, {&b, &c}},         {nullptr, 8, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.max);
+        const qzObject* out[9];
+        for (const qzObject*& o : out) o = &a;
+        ASSERT_EQ(EnemyDebrisNodes(row.tree, out, row.max), static_cast<int>(row.nodes.size()));
+        for (std::size_t i = 0; i < row.nodes.size(); ++i) EXPECT_EQ(out[i], row.nodes[i]) << i;
+        EXPECT_EQ(out[row.nodes.size()], nullptr) << "the list ends with a null";
+    }
+    platform::LowFree(tree);
 }
 
 TEST_F(EnemyDebrisTest, NoListNoPiecesAndNoSparks) {

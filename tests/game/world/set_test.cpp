@@ -3,8 +3,10 @@
 // ring total and rows whose id lies beyond the object list.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "engine/Base/Log.h"
 #include "platform/fs/host_path.h"
 #include "port/qxv_file.h"
 #include "src/core/game_state.h"
@@ -114,7 +116,13 @@ TEST_F(SetTest, CountsBeyondTheFilesAreHeldToTheirRows) {
 TEST_F(SetTest, IdsBeyondTheObjectListAreSkipped) {
     Put("set0001_s.bin", demodata::SetFile({Row(4, 0), Row(0x7FFF, 0), Row(0x8000, 0)}));
     Put("set0001_u.bin", demodata::SetFile({}));
+    const int errors = Magic::Base::LogCount(Magic::Base::kLogError);
+    testing::internal::CaptureStderr();
     ASSERT_EQ(SetObject(&kList, Load()), 1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    // One line for each row naming nothing, at load.
+    EXPECT_EQ(Magic::Base::LogCount(Magic::Base::kLogError) - errors, 2);
+    EXPECT_NE(log.find("placement row 1 names object type 32767 of a list of 4: skipped"), std::string::npos) << log;
     Step();
     EXPECT_EQ(g_created, (std::vector<int>{0}));  // only bit 15 set over id 0
     EXPECT_FALSE(PlacementTable[0].flags & kPlacementLoaded);

@@ -26,3 +26,14 @@ EXPORT DemoPathPoint1 e_shouko_route_1_points[5] = {
 };
 EXPORT DemoPathRecord e_shouko_route_0 = {1, 6, 500.0f, e_shouko_route_0_points, 0};
 EXPORT DemoPathRecord e_shouko_route_1 = {1, 5, 200.0f + 2.0f * SHOUKO_CLIMB, e_shouko_route_1_points, 0};
+
+/* The bomb: a short dark octahedron along its flight; the debris: the nose,
+ * the body and the wing bar as three separate pieces. */
+OCT_PLIST(model_e_shouko_bomb_plist, 0xFF303030u);
+PATH_MODEL(model_e_shouko_bomb_body, model_e_shouko_bomb_plist);
+PATH_NODE(object_e_shouko_bomb, model_e_shouko_bomb_body, 0.0f, 0.0f, 0.0f, 6.0f, 3.0f, 3.0f, 0);
+PATH_NODE(object_e_shouko_debris_wing, model_e_shouko_wing, -35.0f, 2.0f, 0.0f, 6.0f, 2.0f, 40.0f, 0);
+PATH_NODE(object_e_shouko_debris_nose, model_e_shouko_body, 74.0f, 3.0f, 0.0f, 15.0f, 5.0f, 5.0f,
+          &object_e_shouko_debris_wing);
+PATH_NODE(object_e_shouko_debris, model_e_shouko_body, 0.0f, 8.0f, 0.0f, 45.0f, 8.0f, 8.0f,
+          &object_e_shouko_debris_nose);

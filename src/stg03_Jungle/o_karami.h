@@ -1,0 +1,15 @@
+// The tangle vine "KARAMI" of stage 03 (entry ObjectKarami in stg03_objects.h).
+#pragma once
+#include "src/stg03_Jungle/vine.h"
+
+#include <cstdint>
+
+struct KaramiWork {
+    VineHead head;
+    qzVector hub;
+    std::int32_t swing;  // P: the swing outwards, up to a quarter turn
+    std::int32_t wobble; // Q
+    std::int32_t wrap;   // K: the turn about the upright axis, up to the x-rotation limit
+    float turnRate;      // degrees this frame
+    float speed;         // W
+};

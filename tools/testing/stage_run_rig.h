@@ -1,0 +1,212 @@
+// A stage played as a player plays it: the program brought up on a hidden
+// window (the recording device, or the OpenGL one for a picture), the stage
+// entered through the game-mode machine with a character, a frame script on
+// the first pad for a number of frames, and the stage then left as the test
+// mode leaves it. The report says which placed object types got their task,
+// how many errors were logged, whether the game allocator and the low arena
+// came back to their counts from before the stage, and the state the play
+// ended in. Header only: the game tests and the benchmarks include it.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <time.h>
+
+#include "engine/Base/Log.h"
+#include "graphics/math/qz_matrix.h"
+#include "platform/arena/low_arena.h"
+#include "platform/crt/crt_rand.h"
+#include "platform/fs/host_path.h"
+#include "platform/gpu/gpu_device.h"
+#include "platform/memory/game_alloc.h"
+#include "port/app_shell.h"
+#include "port/frame_pacer.h"
+#include "port/frame_script.h"
+#include "src/app/game_mode.h"
+#include "src/app/main_gc.h"
+#include "src/app/shell_services.h"
+#include "src/core/game_state.h"
+#include "src/core/stage_counters.h"
+#include "src/core/task.h"
+#include "src/player/player.h"
+#include "src/stage/stage_setup.h"
+#include "src/world/set.h"
+#include "tools/testing/data_dll.h"
+
+namespace testsupport {
+
+// The stage run's common input: run ahead, jump twice, attack, turn back,
+// jump again, then press on.
+inline constexpr const char* kStageRunScript = "60 hold 240 RIGHT\n"
+                                               "120 press A\n"
+                                               "200 press A\n"
+                                               "260 press B\n"
+                                               "320 hold 120 LEFT\n"
+                                               "380 press A\n"
+                                               "460 hold 100 UP\n";
+inline constexpr int kStageRunFrames = 600;
+
+// Where the play ended: compared bit for bit between two runs.
+struct StageRunState {
+    qzVector position[2] = {};
+    std::int16_t rings[2] = {};
+    std::uint32_t score = 0;
+    std::uint32_t steps = 0;
+    bool operator==(const StageRunState& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+struct StageRunReport {
+    bool entered = false;  // the stage reached stage play
+    int frames = 0;        // program frames played in the stage
+    std::set<int> placed;  // object types of the stage's placement
+    std::set<int> started; // those whose placement got a task
+    int errors = 0;        // error lines logged from the entry to the release
+    long gameBlocksLeft = 0; // game allocator blocks more than before the entry
+    long lowBlocksLeft = 0;  // low arena blocks more than before the entry
+    StageRunState state;
+    // Each frame of stage play: the main thread's CPU time and the wall time.
+    std::vector<double> frameCpuMs;
+    std::vector<double> frameWallMs;
+};
+
+class StageRunRig {
+  public:
+    // `dataFolder` holds "resource/gd_PC" (the build folder).
+    StageRunRig(const std::string& dataFolder, platform::gpu::Backend backend, int width = 160, int height = 120) {
+        savedBackend_ = platform::gpu::DefaultBackend();
+        platform::gpu::SetDefaultBackend(backend);
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dataFolder);
+        savedWidth_ = ScreenWidth;
+        savedHeight_ = ScreenHeight;
+        ScreenWidth = static_cast<float>(width);
+        ScreenHeight = static_cast<float>(height);
+        window_ = AppCreateWindow(width, height, true);
+        if (!window_) return;
+        GameShellServicesInstall();
+        started_ = AppStartup(window_);
+        if (started_) PresentPacer().SetActive(false);
+    }
+    ~StageRunRig() {
+        FrameScriptClear();
+        if (started_) AppShutdown();
+        AppServicesSet(nullptr);
+        platform::fs::SetBaseDirectory(savedBase_);
+        platform::gpu::SetDefaultBackend(savedBackend_);
+        ScreenWidth = savedWidth_;
+        ScreenHeight = savedHeight_;
+    }
+    StageRunRig(const StageRunRig&) = delete;
+    StageRunRig& operator=(const StageRunRig&) = delete;
+
+    bool started() const { return started_; }
+
+    // Plays `stage` with `character` for `frames` program frames of stage
+    // play under the frame script `script` (its frame numbers count from the
+    // entry), then leaves the stage and counts what it left behind.
+    StageRunReport Run(int stage, int character, const std::string& script, int frames) {
+        StageRunReport report;
+        if (!FrameScriptParse(script)) return report;
+        // Blocks queued for release before the entry are not the stage's.
+        for (int i = 0; i < 12; ++i) DeferredReleaseTick(1);
+        g_net = 0;
+        AllocatorInstall(&kCountingTable);
+        const long lowBefore = static_cast<long>(platform::LowArenaGetStats().blocks);
+        const int errorsBefore = Magic::Base::LogCount(Magic::Base::kLogError);
+
+        // Each play starts from the same random numbers, as a program start does.
+        platform::crt::Srand(kSeed);
+        StageNumber = static_cast<std::int16_t>(stage);
+        Player1CharacterSet(character);
+        TwoPlayerMode = 0;
+        DemoMode = 0;
+        GameMode = kModeStageEntry;
+        for (long frame = 0; report.frames < frames && frame < 4L * frames + 600; ++frame) {
+            FrameScriptFrameSet(frame);
+            const bool playing = GameMode == kModeStagePlay;
+            const double cpu = ThreadCpuMs();
+            const auto wall = std::chrono::steady_clock::now();
+            AppServicesGet().frame();
+            const double cpuMs = ThreadCpuMs() - cpu;
+            const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count();
+            if (GameMode != kModeStagePlay) {
+                if (report.entered) break;
+                continue;
+            }
+            report.entered = true;
+            if (!playing) continue; // the frame that loaded the stage
+            ++report.frames;
+            report.frameCpuMs.push_back(cpuMs);
+            report.frameWallMs.push_back(wallMs);
+        }
+        for (int i = 0; i < PlacementCount; ++i) {
+            const int type = PlacementTable[i].entry->id & 0x7FFF;
+            report.placed.insert(type);
+            if (PlacementTable[i].timesPlaced > 0) report.started.insert(type);
+        }
+        for (int n = 0; n < 2; ++n) {
+            if (PlayerEntities[n]) report.state.position[n] = PlayerEntities[n]->pos;
+            report.state.rings[n] = PlayerRings[n];
+        }
+        report.state.score = Score;
+        report.state.steps = StageFrameCounter;
+
+        // Left as the pause menu's quit leaves it: one more frame runs the
+        // stage's release and the way back to the front end.
+        FrameScriptClear();
+        if (report.entered && GameMode == kModeStagePlay) {
+            StageState = kStageLeave;
+            FrameScriptFrameSet(-1);
+            AppServicesGet().frame();
+        }
+        for (int i = 0; i < 12; ++i) DeferredReleaseTick(1);
+        AllocatorInstall();
+        report.gameBlocksLeft = g_net;
+        report.lowBlocksLeft = static_cast<long>(platform::LowArenaGetStats().blocks) - lowBefore;
+        report.errors = Magic::Base::LogCount(Magic::Base::kLogError) - errorsBefore;
+        return report;
+    }
+
+  private:
+    static double ThreadCpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+    }
+    static constexpr unsigned kSeed = 1;
+    // The game allocator's blocks made less those freed since the entry.
+    static inline long g_net = 0;
+    static void* CountedAlloc(std::size_t size, const char* file, int line) {
+        void* p = GameAllocatorTable.alloc(size, file, line);
+        if (p) ++g_net;
+        return p;
+    }
+    static void CountedFree(void* block, const char* file, int line) {
+        if (block) --g_net;
+        GameAllocatorTable.free(block, file, line);
+    }
+    static void* CountedCalloc(std::size_t count, std::size_t size) {
+        void* p = GameAllocatorTable.calloc(count, size);
+        if (p) ++g_net;
+        return p;
+    }
+    static void* CountedRealloc(void* block, std::size_t size) {
+        void* p = GameAllocatorTable.realloc(block, size);
+        if (p && !block) ++g_net;
+        return p;
+    }
+    static constexpr AllocatorTable kCountingTable = {CountedAlloc, CountedFree, CountedCalloc, CountedRealloc};
+
+    SDL_Window* window_ = nullptr;
+    bool started_ = false;
+    std::string savedBase_;
+    platform::gpu::Backend savedBackend_ = platform::gpu::Backend::OpenGL;
+    float savedWidth_ = 0.0f;
+    float savedHeight_ = 0.0f;
+};
+
+} // namespace testsupport
