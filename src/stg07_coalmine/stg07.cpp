@@ -128,7 +128,8 @@ const ObjectListEntry Stage07ObjectRows[kStage07ObjectRows] = {
     Row(2, ObjectKdWarpHole, "KDWARPHOLE", 0x4),
     Row(6, ObjectKdDoor, "KDDOOR"),
     Row(2, ObjectKdItemBox, "KDITEMBOX", 0x30),
-    Row(3, ObjectMessenger, "MSGER"),
+    // The messenger makes its own second work area: a stock one would be lost.
+    Row(2, ObjectMessenger, "MSGER"),
     Row(6, ObjectMiKiln, "MIKILN", 0x1, 810000.0f),
     Row(2, ObjectContVobi, "CONTVOBI"),
     Row(6, ObjectCmMitool, "MITOOL", 0x1, 1000000.0f),
