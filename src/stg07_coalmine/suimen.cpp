@@ -74,20 +74,22 @@ void ChildrenGo(Task* manager) {
 // The vertex count of a mesh-set model: the word after its vertex pointer.
 std::uint32_t VertexCount(const qzBasicModel* model) { return model->words[1]; }
 
-// The models by name, where the stage data has them.
+// The models by name, where the stage data has them: looked up again at each
+// start, so that a library loaded anew is never read through old pointers.
+template <class T> void Bind(T*& slot, const char* name) {
+    if (void* found = DataLibGetSymbol(name)) slot = static_cast<T*>(found);
+}
 void BindModels() {
     char name[32];
     for (int i = 0; i < kWaterPieceRows; ++i) {
-        if (g_nodes[i].model) continue;
         std::snprintf(name, sizeof name, "stg07_suimen_piece%02d", i);
         if (void* model = DataLibGetSymbol(name)) g_nodes[i].model = model;
     }
-    if (!SuimenModels.tree[0]) SuimenModels.tree[0] = static_cast<qzObject*>(DataLibGetSymbol("stg07_suimen_tree0"));
-    if (!SuimenModels.tree[1]) SuimenModels.tree[1] = static_cast<qzObject*>(DataLibGetSymbol("stg07_suimen_tree1"));
-    if (!SuimenModels.surface) SuimenModels.surface = static_cast<qzModel*>(DataLibGetSymbol("stg07_suimen_surface"));
-    if (!SuimenModels.quad) SuimenModels.quad = static_cast<qzModel*>(DataLibGetSymbol("stg07_suimen_quad"));
-    if (!SuimenModels.ringIndex)
-        SuimenModels.ringIndex = static_cast<const std::uint8_t*>(DataLibGetSymbol("stg07_suimen_ring"));
+    Bind(SuimenModels.tree[0], "stg07_suimen_tree0");
+    Bind(SuimenModels.tree[1], "stg07_suimen_tree1");
+    Bind(SuimenModels.surface, "stg07_suimen_surface");
+    Bind(SuimenModels.quad, "stg07_suimen_quad");
+    Bind(SuimenModels.ringIndex, "stg07_suimen_ring");
 }
 
 void CreateChildren(Task* manager) {

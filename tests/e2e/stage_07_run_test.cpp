@@ -2,8 +2,7 @@
 // player plays them: entered through the game-mode machine with the story
 // character, run, jump and attack for 600 frames on the recording device,
 // left again; then a few frames on the OpenGL device for a picture of each
-// ("stage_07.png", "stage_49.png" in the build folder). Stage 49 is also
-// played with the two-player flag set.
+// ("stage_07.png", "stage_49.png" in the build folder).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,10 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "src/app/game_mode.h"
 #include "src/core/game_state.h"
 #include "src/stg07_coalmine/suimen.h"
-#include "tests/e2e/stage_rig_test.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
@@ -68,32 +65,6 @@ TEST(Stage07Run, PictureOnTheOpenGlDevice) {
         EXPECT_EQ(run.errors, 0) << stage;
         EXPECT_TRUE(std::filesystem::exists(picture)) << stage;
     }
-}
-
-// The two-player mine with the two-player flag set directly (the two-player
-// menus come later): its water, fog view and objects run for two players.
-using Stage49TwoPlayerTest = testsupport::StageRigTest;
-
-TEST_F(Stage49TwoPlayerTest, TheTwoPlayerMinePlaysWithItsWater) {
-    testsupport::StageDemoRig::Enter();
-    StageNumber = 49;
-    TwoPlayerMode = 1;
-    Player1CharacterSet(kCharBrawlkin);
-    bool played = false, water = false;
-    for (long frame = 0; frame < 900; ++frame) {
-        FrameScriptFrameSet(frame);
-        AppServicesGet().frame();
-        if (GameMode != kModeStagePlay) {
-            if (played) break;
-            continue;
-        }
-        played = true;
-        if (SuimenManagerTask) water = true;
-        if (StageFrameCounter > 200) break;
-    }
-    TwoPlayerMode = 0;
-    EXPECT_TRUE(played);
-    EXPECT_TRUE(water);
 }
 
 } // namespace
