@@ -7,6 +7,7 @@
 #include "engine/IO/Path.h"
 #include "port/loading_jobs.h"
 
+#include <iterator>
 #include <string>
 
 Magic::Base::DynamicLibrary* DataLibrary = nullptr;
@@ -35,7 +36,19 @@ void* DataLibGetSymbol(const char* name) {
     return DataLibrary ? DataLibrary->FindSymbol(name) : nullptr;
 }
 
+namespace {
+
+DataLibraryForget g_forgets[64];
+int g_forgetCount;
+
+} // namespace
+
+void DataLibraryForgetRegister(DataLibraryForget forget) {
+    if (forget && g_forgetCount < static_cast<int>(std::size(g_forgets))) g_forgets[g_forgetCount++] = forget;
+}
+
 void DataLibraryUnload() {
     delete DataLibrary;  // unloads the module and stops it answering GetSymbol
     DataLibrary = nullptr;
+    for (int i = 0; i < g_forgetCount; ++i) g_forgets[i]();
 }

@@ -29,3 +29,10 @@ void DataLibraryLoadJob(void* job);
 void* DataLibGetSymbol(const char* name);
 // Unloads the library and frees its object (at game exit).
 void DataLibraryUnload();
+
+// Whoever keeps addresses of the library's tables registers, once, a
+// function that forgets them (at static initialisation); every unload and
+// every reload runs them all, so no address outlives the library it came
+// from. Up to 64.
+using DataLibraryForget = void (*)();
+void DataLibraryForgetRegister(DataLibraryForget forget);

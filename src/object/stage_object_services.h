@@ -6,11 +6,20 @@
 struct Task;
 struct qzVector;
 
-// "NOINPCOL": a collision object that stage 04's list holds as well.
+// "NOINPCOL": a no-input zone (parameter 1 its radius) that stage 04's list
+// holds as well. A player inside a zone in one frame has its jump and action
+// buttons ignored in the next: the zones set the player's bit in the shared
+// level-0 task "NoconTask", which clears those button flags and its bits.
 void ObjectNoInpCol(Task* task);
+void NoInpColExec(Task* task);
+void NoconTask(Task* task);
+void NoconTaskDestroy(Task* task);
+// The one "NoconTask" while it exists; its spare word holds the players' bits.
+extern Task* NoconTaskPointer;
 // The stopper's exec that fixed land pieces share: the distance clip with the
-// placement's range, then entity flag 0x100 while a player is near the land
-// model kept in the fourth work area.
+// placement's range, then entity flag 0x100 while a player is within the
+// model's radius + 15 of the world centre of the land piece (ComObjLandPiece)
+// kept in the fourth work area.
 void FixedLandProximityExec(Task* task);
 // (0, r, 0) turned by random angles about z and x; r = radius x rand01
 // (flag 0) or radius - 5 x rand01 (flag 1).

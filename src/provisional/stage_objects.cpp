@@ -3,44 +3,6 @@
 #include "src/core/task.h"
 #include "src/world/set.h"
 
-// --- Stage 03's own objects, background and floating lights ---
-#include "src/stg03_Jungle/stg03_objects.h"
-
-// The jungle's own objects are not built: each placement retires itself.
-void ObjectShoukou(Task* task) { ObjectRetire(task); }
-void ObjectShoukouK(Task* task) { ObjectRetire(task); }
-void ObjectBoxShoukou(Task* task) { ObjectRetire(task); }
-void ObjectGake(Task* task) { ObjectRetire(task); }
-void ObjectToboku(Task* task) { ObjectRetire(task); }
-void ObjectTobokuFar(Task* task) { ObjectRetire(task); }
-void ObjectJp(Task* task) { ObjectRetire(task); }
-void ObjectJpFar(Task* task) { ObjectRetire(task); }
-void ObjectJo(Task* task) { ObjectRetire(task); }
-void ObjectJoFar(Task* task) { ObjectRetire(task); }
-void ObjectTestWood(Task* task) { ObjectRetire(task); }
-void ObjectSaku(Task* task) { ObjectRetire(task); }
-void ObjectDfly(Task* task) { ObjectRetire(task); }
-void ObjectPic(Task* task) { ObjectRetire(task); }
-void ObjectKazani(Task* task) { ObjectRetire(task); }
-void ObjectYaji(Task* task) { ObjectRetire(task); }
-void ObjectYaji2(Task* task) { ObjectRetire(task); }
-void ObjectTest(Task* task) { ObjectRetire(task); }
-void ObjectFgShoukou(Task* task) { ObjectRetire(task); }
-void ObjectFgShoukouK(Task* task) { ObjectRetire(task); }
-void ObjectFgBoxShoukou(Task* task) { ObjectRetire(task); }
-void ObjectFgToboku(Task* task) { ObjectRetire(task); }
-void ObjectFgTobokuFar(Task* task) { ObjectRetire(task); }
-void ObjectFgJp(Task* task) { ObjectRetire(task); }
-void ObjectFgJpFar(Task* task) { ObjectRetire(task); }
-void ObjectFgJo(Task* task) { ObjectRetire(task); }
-void ObjectFgJoFar(Task* task) { ObjectRetire(task); }
-void ObjectFgJo2(Task* task) { ObjectRetire(task); }
-void ObjectFgJo2Far(Task* task) { ObjectRetire(task); }
-void ObjectFgPic(Task* task) { ObjectRetire(task); }
-// No background and no floating lights are drawn yet.
-void Stage03BgStart() {}
-Task* HosiStart(int, int) { return nullptr; }
-
 // --- The dark stages' glow flag ---
 #include "src/object/object_hooks.h"
 

@@ -19,6 +19,12 @@
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_spspark.h"
 #include "src/effect/ef_water.h"
+#include "src/enemy/ai/e_ai.h"
+#include "src/enemy/cameo/e_plok.h"
+#include "src/enemy/emi/e_emi.h"
+#include "src/enemy/gold/e_gold.h"
+#include "src/enemy/kumi/e_kumi.h"
+#include "src/enemy/path/e_path.h"
 #include "src/figure/brawlkin/gwk_eff.h"
 #include "src/object/comobj.h"
 #include "src/object/minimal.h"
@@ -62,6 +68,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_hook_slots.h"
 #include "src/stage_module/stage_module_frame.h"
+#include "src/stg03_Jungle/bg_gf.h"
 #include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -71,10 +78,6 @@
 namespace {
 
 // --- Object list ---
-
-// Rows of objects this program does not place yet (the enemies): the
-// placement retires them.
-constexpr auto kAbsent = ObjectRetire;
 
 constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0,
                               float rangeSq = 0.0f) {
@@ -94,7 +97,7 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, ObjectRolTuta, "ROLTUTA", 0x2),
     Row(6, ObjectJumpLauncher, "BIGJUMP"),
     Row(6, ObjectRocket, "ROCKET"),
-    Row(2, kAbsent, "E KUMI"),
+    Row(2, EnemyKumi, "E KUMI"),
     Row(2, ObjectRolTutaTate, "ROLTUTAT", 0x2),
     Row(2, ObjectModMod, "MODMOD"),
     Row(6, ObjectShoukou, "SHOUKOU", 0x1, 640000.0f),
@@ -110,8 +113,8 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, ObjectLightZone, "LIGHT SW"),
     Row(6, ObjectTobokuFar, "TOBOKU_FAR", 0x1, 640000.0f),
     Row(6, ObjectShoukouK, "SHOUKOUK", 0x1, 640000.0f),
-    Row(2, kAbsent, "E EMI"),
-    Row(2, kAbsent, "E AI"),
+    Row(2, EnemyEmiExec, "E EMI"),
+    Row(2, EnemyAiExec, "E AI"),
     Row(2, ObjectItemBalloon, "ITEMBOXBALLOON", 0x30),
     Row(2, ObjectGoalRing, "GOALRING"),
     Row(2, ObjectEmerald, "EMERALD", 0x4),
@@ -154,10 +157,10 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
     Row(2, ObjectCollisionWall, "CWALL"),
     Row(2, ObjectCollisionCircle, "CCIRCLE"),
     Row(3, ObjectMessenger, "MSGER"),
-    Row(2, kAbsent, "PLOK THE CAT"),
+    Row(2, EnemyPlok, "PLOK THE CAT"),
     Row(2, ObjectLinkLink, "LINKLINK"),
-    Row(2, kAbsent, "E PATH"),
-    Row(2, kAbsent, "E GOLD"),
+    Row(2, EnemyPath, "E PATH"),
+    Row(2, EnemyGold, "E GOLD"),
     Row(2, ObjectSaku, "SAKU"),
     Row(2, ObjectDfly, "DFLY", 0x1, 640000.0f),
     Row(3, ObjectPic, "PIC", 0x1, 160000.0f),
@@ -198,10 +201,8 @@ const PathRecord* const kPaths[] = {nullptr};
 
 FogRecord g_fog;
 
-Task* Background() {
-    Stage03BgStart();
-    return nullptr;
-}
+// The sky's list, loaded with the stage's background lists.
+TexlistPair g_bgTable[] = {{"bgtex03", &Stage03SkyTextures}, {nullptr, nullptr}};
 
 // Beside its frame's set, the demo course's objects use the flash, the dig
 // dust and the item hooks and the object lights; they come and go with the
@@ -237,12 +238,14 @@ const StageModule kStage03 = {
     .textures = g_texTable,
     .textureModels = g_texModels,
     .landRows = kLandRows,
+    .bgTextures = g_bgTable,
     .landMap = &kLandMap,
     .paths = kPaths,
     .killZones = kKillZones,
     .fog = &g_fog,
-    .background = Background,
-    .playerTask = HosiStart, // the floating lights about each player
+    .background = Stage03BgStart,
+    // The floating lights about each player; the slot is cleared when one goes.
+    .playerTask = [](int n, int count) { return n == 0 || n == 1 ? HosiStart(n, count, &g_slots.playerTasks[n]) : nullptr; },
     .afterLoadStep = AfterLoadStep,
     .afterReleaseStep = AfterReleaseStep,
     .slots = &g_slots,
@@ -255,6 +258,10 @@ void Stage03Prolog() { ModuleDescriptorSet(&Stage03Descriptor); }
 void Stage03Load() { StageModuleLoad(kStage03); }
 
 void Stage03Free() { StageModuleRelease(kStage03); }
+
+qzTexList* Stage03ObjectTextures() { return &g_objtex; }
+qzTexList* Stage03TestTextures() { return &g_testtex; }
+qzTexList* Stage03WaterTextures() { return g_texTable[kLandRows[1]].list; }
 
 // --- Wind boxes ---
 

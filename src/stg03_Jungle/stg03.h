@@ -6,6 +6,7 @@
 struct ModuleDescriptor;
 struct ObjectList;
 struct Task;
+struct qzTexList;
 struct qzVector;
 
 extern ModuleDescriptor Stage03Descriptor;
@@ -16,6 +17,13 @@ inline constexpr int kStage03ObjectRows = 89;
 void Stage03Prolog();
 void Stage03Load();
 void Stage03Free();
+
+// The stage's texture lists its objects draw with: the objects' own
+// ("objtex_stg03"), the test set ("testtex03") and the water surface's
+// ("texlist_landtx03_suimen" while the stage is loaded, else null).
+qzTexList* Stage03ObjectTextures();
+qzTexList* Stage03TestTextures();
+qzTexList* Stage03WaterTextures();
 
 // The wind boxes ("WIND" pushes below its top, "WIND2" within its height).
 void ObjectWind(Task* task);

@@ -46,6 +46,10 @@ void ObjectFgJo2Far(Task* task);     // "JO2_FAR"
 void ObjectFgPic(Task* task);        // "PIC"
 
 // The background task "BgExec" (sky, water surface, light shafts).
-void Stage03BgStart();
-// The floating lights "HosiExec" around player n; null when not made.
-Task* HosiStart(int player, int parameter);
+// Null when it cannot be made.
+Task* Stage03BgStart();
+// The floating lights "HosiExec" around player n with count / 10 points in
+// each of ten groups; the slot (when given) receives the task and is cleared
+// when it goes. Null, and nothing stored, when the player is absent or
+// memory runs out.
+Task* HosiStart(int player, int count, Task** slot = nullptr);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -197,7 +198,12 @@ TEST(PeImage, DamagedCopiesAreRefused) {
         {"optional header too small for its directories", "data directories",
          [&](Bytes& b) { Put<std::uint16_t>(b, fileHeader + offsetof(FileHeader, optionalHeaderSize), 100); }},
         {"optional header beyond the file", "optional header",
-         [&](Bytes& b) { Put<std::uint16_t>(b, fileHeader + offsetof(FileHeader, optionalHeaderSize), 0xFFFF); }},
+         [&](Bytes& b) {
+             // The largest size the field holds, in a file cut short of it
+             // (the whole library is larger than 64 KiB).
+             Put<std::uint16_t>(b, fileHeader + offsetof(FileHeader, optionalHeaderSize), 0xFFFF);
+             b.resize(std::min<std::size_t>(b.size(), optional + 0x8000));
+         }},
         {"64-bit optional header", "64-bit",
          [&](Bytes& b) { Put<std::uint16_t>(b, optional, kOptionalMagicPe32Plus); }},
         {"image size zero", "image size",

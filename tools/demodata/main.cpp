@@ -23,6 +23,7 @@
 #include "tools/demodata/textures/enemy_kyoko_lists_writer.h"
 #include "tools/demodata/textures/enemy_path_lists_writer.h"
 #include "tools/demodata/textures/enemy_shouko_lists_writer.h"
+#include "tools/demodata/textures/enemy_murak_lists_writer.h"
 #include "tools/demodata/textures/enemy_shot_lists_writer.h"
 #include "tools/demodata/textures/pod_carrier_lists_writer.h"
 #include "tools/demodata/textures/extras_menus_writer.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
         !demodata::WriteScreenLists(root) || !demodata::WriteHudLists(root) || !demodata::WriteEffectLists(root) ||
         !demodata::WriteEnemyEffectLists(root) || !demodata::WriteEnemyKumiLists(root) ||
         !demodata::WriteEnemyPathLists(root) || !demodata::WriteEnemyShoukoLists(root) ||
+        !demodata::WriteEnemyMurakLists(root) ||
         !demodata::WriteFile(root + "QXV/model/cube2", demodata::PcModelCube()) ||
         !demodata::WriteLeaderboardPictures(root) || !demodata::WritePauseMenuPictures(root) ||
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||

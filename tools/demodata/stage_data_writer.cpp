@@ -2,6 +2,8 @@
 #include "tools/demodata/demo_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/vine_set_writer.h"
+#include "tools/demodata/jungle_piece_writer.h"
+#include "tools/demodata/stg03_jungle_writer.h"
 
 #include "tools/demodata/camera_writer.h"
 
@@ -84,10 +86,11 @@ std::vector<SetRow> DemoStageStartRows() {
 bool WriteDemoStageFiles(const std::string& gdRoot) {
     char stem[32];
     std::snprintf(stem, sizeof stem, "set%04d", kDemoLandStage);
-    std::vector<SetRow> start = DemoStageStartRows();
+    std::vector<SetRow> start = Stage03JungleRowsAppended(DemoStageStartRows());
     for (const SetRow& r : DemoVineRows()) start.push_back(r);
     // The ledge beyond the gap holds the _u part's ring.
-    const std::vector<SetRow> extra = {{kDemoRowRing, {0, 0, 0}, {300.0f, 40.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}};
+    std::vector<SetRow> extra = {{kDemoRowRing, {0, 0, 0}, {300.0f, 40.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}};
+    for (const SetRow& r : JunglePieceDemoRows()) extra.push_back(r);
     // The stage's value map: two zones across a 4 x 2 map of 8-bit pixels,
     // the west half 0, the east 1.
     const Bytes map = PaletteBmpFile({0, 0, 1, 1, 0, 0, 1, 1}, 4, 2, 8, {0x000000, 0xFF0000});

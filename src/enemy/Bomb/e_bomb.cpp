@@ -478,3 +478,15 @@ void EnemyBombDisplay(Task* task) {
     default: return;
     }
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        for (auto& m : EnemyBombModels) m = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

@@ -232,3 +232,15 @@ void EnemyBulletImageDisplay(Task* task) {
     RestoreColourBits(flags);
     for (int i = 0; i < 4; ++i) ConstantColor[i] = colour[i];
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        for (auto& m : EnemyBulletModels) m = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

@@ -174,3 +174,15 @@ void EnemyExplosionDisplay(Task* task) {
     qzControlFlags = flags;
     for (int i = 0; i < 4; ++i) ConstantColor[i] = colour[i];
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        for (auto& m : ExplosionLayerModels) m = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

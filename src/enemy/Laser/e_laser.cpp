@@ -227,3 +227,15 @@ void EnemyLaserDisplay(Task* task) {
     }
     qzFogSwitch(fog);
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        for (auto& m : EnemyLaserModels) m = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

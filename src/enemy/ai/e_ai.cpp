@@ -737,3 +737,16 @@ void EnemyAiDisplay(Task* task) {
     g_eye = nullptr;
     ApplyLight(0);
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        for (auto& m : AiModels) m = nullptr;
+        for (auto& e : AiMotionTable) e.motion = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

@@ -218,3 +218,17 @@ void BatabataDisplay(Task* task) {
     }
     ApplyLight(stageLight);
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        BatabataModel = nullptr;
+        for (auto& m : BatabataMotions) m = nullptr;
+        for (auto& e : BatabataMotionTable) e.motion = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

@@ -328,3 +328,17 @@ void BeetonDestructor(Task* task) {
     EnemyDestructor(task);
     SeStopByOwner(task);
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        BeetonModel = nullptr;
+        for (auto& m : BeetonMotions) m = nullptr;
+        for (auto& e : BeetonMotionTable) e.motion = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

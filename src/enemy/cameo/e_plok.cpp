@@ -120,3 +120,16 @@ void EnemyPlokDisplay(Task* task) {
     }
     qzMtxPop();
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        PlokModel = nullptr;
+        for (auto& e : PlokMotionTable) e.motion = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

@@ -530,3 +530,16 @@ void EnemyEmiDisplay(Task* task) {
     }
     ApplyLight(0);
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        for (auto& m : EmiModels) m = nullptr;
+        for (auto& e : EmiMotionTable) e.motion = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

@@ -195,3 +195,17 @@ void GoldDisplay(Task* task) {
     KumiDrawModel(e, w, w->auxV1.y, e->action == kGoldWarpIn || e->action == kGoldWarpOut);
     ApplyLight(stageLight);
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        GoldModel = nullptr;
+        GoldMotion = nullptr;
+        for (auto& e : GoldMotionTable) e.motion = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

@@ -703,3 +703,16 @@ void KumiDischargeDisplay(Task* task) {
     qzFogSwitch(1);
     qzMtxPop();
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        KumiModels = {};
+        for (auto& e : KumiMotionTable) e.motion = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

@@ -595,3 +595,16 @@ void EnemyKyokoDisplay(Task* task) {
         n->evalFlags = restFlags[i];
     ApplyLight(0);
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        KyokoModel = nullptr;
+        for (auto& e : KyokoMotionTable) e.motion = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

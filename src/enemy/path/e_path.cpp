@@ -426,3 +426,17 @@ void EnemyPathDisplay(Task* task) {
     }
     ApplyLight(stageLight);
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        for (auto& m : EPathModels) m = nullptr;
+        for (auto& p : EPathPaths) p = nullptr;
+        for (auto& e : EPathMotionTable) e.motion = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

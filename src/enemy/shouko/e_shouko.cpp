@@ -401,3 +401,16 @@ void EnemySwShoukoExec(Task* task) {
     }
     CollisionListAdd(task);
 }
+
+namespace {
+
+// The addresses taken from the data library go with the library.
+const bool g_libraryForgetRegistered = [] {
+    DataLibraryForgetRegister([] {
+        ShoukoModel = ShoukoDebrisModel = ShoukoBombModel = nullptr;
+        for (auto& p : ShoukoPaths) p = nullptr;
+    });
+    return true;
+}();
+
+} // namespace

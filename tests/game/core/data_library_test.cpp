@@ -110,4 +110,32 @@ TEST_F(DataLibraryTest, ReloadKeepsOneLibraryAndUnloadFreesIt) {
     DataLibraryUnload();  // a second unload is harmless
 }
 
+// Addresses kept from the library are forgotten at every reload and unload.
+const void* g_keptTable;
+int g_forgotten;
+
+TEST_F(DataLibraryTest, KeptAddressesAreForgottenWhenTheLibraryGoesOrIsReplaced) {
+    static const bool registered = [] {
+        DataLibraryForgetRegister([] {
+            g_keptTable = nullptr;
+            ++g_forgotten;
+        });
+        DataLibraryForgetRegister(nullptr); // ignored
+        return true;
+    }();
+    ASSERT_TRUE(registered);
+    InstallDll();
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    g_keptTable = DataLibGetSymbol("objLandTable0000");
+    ASSERT_NE(g_keptTable, nullptr);
+    g_forgotten = 0;
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    EXPECT_EQ(g_keptTable, nullptr) << "a reload maps the library anew";
+    EXPECT_EQ(g_forgotten, 1);
+    g_keptTable = DataLibGetSymbol("objLandTable0000");
+    DataLibraryUnload();
+    EXPECT_EQ(g_keptTable, nullptr);
+    EXPECT_EQ(g_forgotten, 2);
+}
+
 } // namespace

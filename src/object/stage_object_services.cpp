@@ -1,0 +1,85 @@
+// What the later stages' sets lend to the jungle and the harbour: the
+// no-input zones and their shared task, the fixed land pieces' proximity exec
+// and a random point about the origin.
+#include "src/object/stage_object_services.h"
+
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_basic_model.h"
+#include "platform/crt/crt_rand.h"
+#include "src/core/pad.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/object/comobj_land.h"
+#include "src/player/pl_command.h"
+#include "src/world/set.h"
+
+Task* NoconTaskPointer;
+
+namespace {
+
+float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+
+// The players' bits of the shared task, kept in its spare word.
+std::uint32_t& NoconBits(Task* t) { return t->spare1.u; }
+
+} // namespace
+
+void NoconTask(Task* task) {
+    std::uint32_t& bits = NoconBits(task);
+    for (int n = 0; n < 2; ++n) {
+        if (!(bits & (1u << n))) continue;
+        ButtonAHeld[n] = ButtonAPressed[n] = ButtonAReleased[n] = 0;
+        ButtonBXHeld[n] = ButtonBXPressed[n] = ButtonBXReleased[n] = 0;
+    }
+    bits = 0;
+}
+
+void NoconTaskDestroy(Task* task) {
+    if (NoconTaskPointer == task) NoconTaskPointer = nullptr;
+}
+
+void NoInpColExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    const EntityData* e = task->entity;
+    std::uint32_t bits = 0;
+    for (int n = 0; n < 2; ++n) {
+        qzVector at;
+        if (!PlayerEntities[n] || !PlayerGetHistory(n, 0, &at, nullptr)) continue;
+        if (qzVecDistance(&e->pos, &at) < e->scale.x) bits |= 1u << n;
+    }
+    if (NoconTaskPointer) NoconBits(NoconTaskPointer) |= bits;
+}
+
+void ObjectNoInpCol(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    task->exec = NoInpColExec;
+    task->display = NullTaskFunc;
+    if (NoconTaskPointer) return;
+    if (Task* t = TaskCreate(0, NoconTask, "NoconTask")) {
+        t->destructor = NoconTaskDestroy;
+        NoconBits(t) = 0;
+        NoconTaskPointer = t;
+    }
+}
+
+void FixedLandProximityExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    const auto* piece = static_cast<const ComObjLandPiece*>(task->work4);
+    const auto* model = piece ? static_cast<const qzBasicModel*>(piece->object.model.get()) : nullptr;
+    if (!model) return;
+    EntityData* e = task->entity;
+    if (PlayerWithinRadius(&piece->centre, model->radius + 15.0f)) e->flags |= 0x100;
+    else e->flags &= static_cast<std::uint16_t>(~0x100u);
+}
+
+void RandomOffsetPoint(qzVector* out, float radius, int flag) {
+    const float r = (flag & 0xFF) ? radius - 5.0f * Rand01() : radius * Rand01();
+    const auto z = static_cast<std::int32_t>(Rand01() * 360.0f * 182.04445f);
+    const auto x = static_cast<std::int32_t>(Rand01() * 360.0f * 182.04445f);
+    qzMatrix m{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    // Turned about z first, then about x.
+    qzMtxRotX(&m, x);
+    qzMtxRotZ(&m, z);
+    const qzVector up{0.0f, r, 0.0f};
+    qzPointTransform(&m, &up, out, 1);
+}

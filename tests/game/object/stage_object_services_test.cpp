@@ -1,0 +1,146 @@
+// What the later stages' sets lend: the random offset point's distance and
+// spread, the fixed land pieces' player-near margin, and the no-input zones
+// with their shared task.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphics/model/qz_basic_model.h"
+#include "platform/arena/low_arena.h"
+#include "platform/crt/crt_rand.h"
+#include "src/collision/c_colli.h"
+#include "src/core/pad.h"
+#include "src/core/player_slots.h"
+#include "src/object/comobj_land.h"
+#include "src/object/stage_object_services.h"
+#include "src/world/land.h"
+#include "tests/game/object/object_fixture.h"
+
+namespace stage_object_services_test {
+
+TEST(RandomOffsetPointTest, TheDistanceComesFromTheFirstDrawAndTheDirectionFromTheNext) {
+    const struct {
+        float radius;
+        int flag;
+        unsigned seed;
+    } rows[] = {{100.0f, 0, 1}, {100.0f, 0, 77}, {100.0f, 1, 1}, {100.0f, 1, 77}, {30.0f, 0x100, 5}, {30.0f, 0x101, 5}};
+    for (const auto& r : rows) {
+        platform::crt::Srand(r.seed);
+        const float u = static_cast<float>(platform::crt::Rand()) / 32768.0f;
+        const float expected = (r.flag & 0xFF) ? r.radius - 5.0f * u : r.radius * u;
+        platform::crt::Srand(r.seed);
+        qzVector p;
+        RandomOffsetPoint(&p, r.radius, r.flag);
+        EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), expected, 1e-3f) << r.seed << " " << r.flag;
+    }
+    // Turned about z then x, the points cover every side of the origin.
+    platform::crt::Srand(9);
+    int sides[6] = {};
+    for (int i = 0; i < 400; ++i) {
+        qzVector p;
+        RandomOffsetPoint(&p, 50.0f, 1);
+        sides[0] += p.x > 20.0f, sides[1] += p.x < -20.0f;
+        sides[2] += p.y > 20.0f, sides[3] += p.y < -20.0f;
+        sides[4] += p.z > 20.0f, sides[5] += p.z < -20.0f;
+    }
+    for (int k = 0; k < 6; ++k) EXPECT_GT(sides[k], 10) << k;
+    platform::crt::Srand(1); // the generator's start-up seed
+}
+
+class ServicesTest : public objecttest::ObjectLandTest {
+protected:
+    void SetUp() override {
+        ObjectLandTest::SetUp();
+        ASSERT_TRUE(platform::LowArenaInit());
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        NoconTaskPointer = nullptr;
+        for (int n = 0; n < 2; ++n) {
+            PlayerEntities[n] = nullptr;
+            ButtonAHeld[n] = ButtonAPressed[n] = ButtonBXPressed[n] = 0;
+        }
+        ObjectLandTest::TearDown();
+        if (model_) platform::LowFree(model_);
+    }
+    Task* PlayerAt(int n, qzVector at) {
+        if (!players_[n]) {
+            players_[n] = TaskCreateWithWork(kTaskEntity, 1, nullptr, "player");
+            CollisionShape s{};
+            s.kind = kShapeSphere;
+            s.a = 5.0f;
+            CollisionInit(players_[n], &s, 1, 0);
+            PlayerEntities[n] = players_[n]->entity;
+        }
+        players_[n]->entity->pos = at;
+        return players_[n];
+    }
+    Task* players_[2] = {};
+    qzBasicModel* model_ = nullptr;
+};
+
+TEST_F(ServicesTest, AFixedLandPieceMarksPlayersWithinItsRadiusPlusFifteen) {
+    model_ = static_cast<qzBasicModel*>(platform::LowCalloc(1, sizeof(qzBasicModel)));
+    model_->radius = 30.0f;
+    model_->centre[0] = 10.0f;
+    qzObject node{};
+    node.model = model_;
+    PlayerAt(0, {});
+    Task* t = Place(nullptr, {200.0f, 0.0f, 0.0f}, {}, {}, kTaskEntity | kTaskWork3);
+    ASSERT_EQ(ComObjLandPieceInit(t, &node, 0), 1);
+    t->exec = FixedLandProximityExec;
+    const struct {
+        float x;
+        bool near;
+    } rows[] = {{210.0f + 45.0f - 0.5f, true}, {210.0f + 45.0f + 0.5f, false}, {210.0f - 44.5f, true},
+                {210.0f - 45.5f, false}};
+    for (const auto& r : rows) {
+        PlayerAt(0, {r.x, 0.0f, 0.0f});
+        Frame();
+        EXPECT_EQ((t->entity->flags & 0x100) != 0, r.near) << r.x;
+    }
+    // Beyond the placement's range it goes.
+    PlayerAt(0, {200.0f + 401.0f, 0.0f, 0.0f});
+    Frame(2);
+    EXPECT_FALSE(Alive(t));
+}
+
+// Zones of radius 50; a player strictly inside has jump and action dropped
+// by the shared task on the next frame, and only that player.
+TEST_F(ServicesTest, NoInputZonesDropTheButtonsOfPlayersInsideThemForOneFrame) {
+    PlayerAt(0, {});
+    Task* zone = Place(ObjectNoInpCol, {0.0f, 0.0f, 0.0f}, {50.0f, 0, 0});
+    Task* other = Place(ObjectNoInpCol, {300.0f, 0.0f, 0.0f}, {50.0f, 0, 0});
+    Frame();
+    ASSERT_TRUE(Alive(zone));
+    ASSERT_TRUE(Alive(other));
+    ASSERT_NE(NoconTaskPointer, nullptr);
+    Task* nocon = NoconTaskPointer;
+    const struct {
+        float distance;
+        bool dropped;
+    } rows[] = {{49.9f, true}, {50.0f, false}, {50.1f, false}, {0.0f, true}};
+    for (const auto& r : rows) {
+        const qzVector at{r.distance, 0.0f, 0.0f};
+        PlayerAt(0, at);
+        ASSERT_EQ(PlayerSetHistory(0, &at, 0), 1);
+        Frame(); // the zones mark the player
+        ButtonAHeld[0] = ButtonAPressed[0] = ButtonBXPressed[0] = 1;
+        ButtonAPressed[1] = 1;
+        Frame(); // the shared task runs first
+        EXPECT_EQ(ButtonAPressed[0] == 0, r.dropped) << r.distance;
+        EXPECT_EQ(ButtonAHeld[0] == 0, r.dropped) << r.distance;
+        EXPECT_EQ(ButtonBXPressed[0] == 0, r.dropped) << r.distance;
+        EXPECT_EQ(ButtonAPressed[1], 1) << r.distance;
+        ButtonAHeld[0] = ButtonAPressed[0] = ButtonBXPressed[0] = 0;
+    }
+    // One shared task; deleting it clears the pointer, and a later zone makes another.
+    EXPECT_EQ(NoconTaskPointer, nocon);
+    TaskDelete(nocon);
+    EXPECT_EQ(NoconTaskPointer, nullptr);
+    Place(ObjectNoInpCol, {}, {50.0f, 0, 0});
+    Frame();
+    EXPECT_NE(NoconTaskPointer, nullptr);
+}
+
+} // namespace stage_object_services_test
