@@ -207,6 +207,19 @@ TEST_F(WaterTest, TheHookIsInstalledAfterTheStartAndClearedOnlyWhileItIsOurs) {
     EXPECT_EQ(WaterHeightHook, other);
 }
 
+TEST_F(WaterTest, AManagerDeletedInItsFirstFramesFreesItsSlot) {
+    AddPlayer(0, 0, {0.0f, 0.0f, 0.0f});
+    SuimenManagerStart();
+    Task* first = SuimenManagerTask;
+    ASSERT_NE(first, nullptr);
+    SuimenManagerStartExec(first); // still starting
+    TaskDelete(first);
+    EXPECT_EQ(SuimenManagerTask, nullptr);
+    // The next stage gets its water again.
+    SuimenManagerStart();
+    EXPECT_NE(SuimenManagerTask, nullptr);
+}
+
 TEST(WaterSizeClass, TheMineThresholdsAreStrict) {
     struct Case {
         float r;
