@@ -15,6 +15,8 @@
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg04_FogJungle/stg04.h"
 #include "src/stg10_steelharbor/stg10.h"
+#include "src/stg07_coalmine/stg07.h"
+#include "src/stg49_FloodedMine2P/stg49.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -30,8 +32,12 @@ const ModuleEntry ModuleTable[] = {
     // "stg00"
     {"stg03", Stage03Prolog, NullTaskFunc},
     {"stg04", Stage04Prolog, NullTaskFunc},
-    // "stg05" ... "stg09"
+    // "stg05", "stg06"
+    {"stg07", Stage07Prolog, NullTaskFunc},
+    // "stg08", "stg09"
     {"stg10", Stage10Prolog, NullTaskFunc},
-    // "stg11" ... "stg59"
+    // "stg11" ... "stg48"
+    {"stg49", Stage49Prolog, NullTaskFunc},
+    // "stg50" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

@@ -147,7 +147,7 @@ void ObjectMhPic(Task* task) {
 
 namespace {
 
-BoardWork* BoardWorkOf(const Task* task) { return static_cast<BoardWork*>(task->work2); }
+MhBoardWork* BoardWorkOf(const Task* task) { return static_cast<MhBoardWork*>(task->work2); }
 
 bool BoardMotion(int entry) { return entry >= kBoardMotionFirst && entry <= kBoardMotionLast; }
 
@@ -177,7 +177,7 @@ void BoardExec(Task* task) {
         e->rot.x = pe->rot.x;
         e->rot.y = 0x8000 - pe->rot.y;
         e->rot.z = pe->rot.z;
-        if (BoardWork* w = BoardWorkOf(task); w && PlayerMoveWorks[p]) {
+        if (MhBoardWork* w = BoardWorkOf(task); w && PlayerMoveWorks[p]) {
             const qzVector& v = PlayerMoveWorks[p]->velocity;
             w->velocity[0] = v.x, w->velocity[1] = v.y, w->velocity[2] = v.z;
             if (pw->motion.mode > 2) {
@@ -213,7 +213,7 @@ void BoardDisplay(Task* task) {
         qzObjectDraw(board);
     } else if (m.mode != 2) {
         qzObjectDrawMotion(board, current, m.frame);
-    } else if (const BoardWork* w = BoardWorkOf(task); w && BoardMotion(w->motionEntry) && MotionOf(w->motionEntry)) {
+    } else if (const MhBoardWork* w = BoardWorkOf(task); w && BoardMotion(w->motionEntry) && MotionOf(w->motionEntry)) {
         // While the player blends, so does the board: from the remembered
         // motion at its frame to the current one at its start.
         const qzMotionBlend blend = {MotionOf(w->motionEntry), current, w->motionFrame, 0.0f};

@@ -19,7 +19,7 @@ void SignalDisplay(Task* task);
 // The board: entity byte 1 the followed player (rotation x bit 0), byte 0
 // the state (0 waiting, 1 following, 2 falling).
 enum : std::uint8_t { kBoardWaiting = 0, kBoardFollowing = 1, kBoardFalling = 2 };
-struct BoardWork {
+struct MhBoardWork {
     float velocity[3];
     std::int32_t motionEntry;
     float motionFrame;

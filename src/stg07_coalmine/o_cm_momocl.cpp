@@ -1,0 +1,144 @@
+// The mine's placed land models (the stage's copy of the land-model engine).
+#include "src/stg07_coalmine/o_cm_momocl.h"
+
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_basic_model.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/memory/game_alloc.h"
+#include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
+#include "src/core/task.h"
+#include "src/effect/particlecore.h"
+#include "src/player/pl_command.h"
+#include "src/stg07_coalmine/stg07.h"
+#include "src/world/land.h"
+#include "src/world/set.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kSource = "o_cm_momocl";
+constexpr float kNoEntryRangeSq = 168100.0f;
+
+MomoclWork* WorkOf(Task* task) { return static_cast<MomoclWork*>(task->work2); }
+
+int Clip(Task* task) {
+    if (task->entity->command) return 0;
+    return ClipObjectByPlacementRange(task);
+}
+
+const MomoclRow kFrame = {"o_cm_miframe_land", "o_cm_miframe", &Stage07ObjTex, 1};
+const MomoclRow kLift = {"o_cm_milift_land", "o_cm_milift", &Stage07ObjTex, 1};
+const MomoclRow kBar = {"o_cm_mibar_land", "o_cm_mibar", &Stage07ObjTex, 1};
+const MomoclRow kWood = {"o_cm_miwood_land", "o_cm_miwood", &Stage07ObjTex, 0};
+const MomoclRow kWoodY = {"o_cm_miwoody_land", "o_cm_miwoody", &Stage07ObjTex, 0};
+
+void CreateFromRow(Task* task, const MomoclRow& row) {
+    const auto* land = static_cast<const qzObject*>(DataLibGetSymbol(row.landName));
+    const auto* model = static_cast<const qzModel*>(DataLibGetSymbol(row.modelName));
+    MomoclCreate(task, row.texList, model, land, row.kind);
+}
+
+} // namespace
+
+qzVector MinePlace(const EntityData* e, const qzVector& local) {
+    qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    qzMtxTranslate(&m, e->pos.x, e->pos.y, e->pos.z);
+    if (e->rot.z) qzMtxRotZ(&m, e->rot.z);
+    if (e->rot.y) qzMtxRotY(&m, e->rot.y);
+    if (e->rot.x) qzMtxRotX(&m, e->rot.x);
+    return qzMtxApply(m, local, true);
+}
+
+void MineNodeFromTemplate(qzObject* node, const qzObject& templ, const EntityData* e) {
+    std::memcpy(node, &templ, sizeof(qzObject));
+    node->evalFlags &= ~3u;
+    node->ang[0] = e->rot.x, node->ang[1] = e->rot.y, node->ang[2] = e->rot.z;
+    const qzVector p = MinePlace(e, {templ.pos[0], templ.pos[1], templ.pos[2]});
+    node->pos[0] = p.x, node->pos[1] = p.y, node->pos[2] = p.z;
+}
+
+float MineModelRadius(const qzObject& node) {
+    const auto* model = static_cast<const qzBasicModel*>(node.model.get());
+    return model ? model->radius : 0.0f;
+}
+
+qzVector MineModelCentre(const qzObject& node, const EntityData* e) {
+    const auto* model = static_cast<const qzBasicModel*>(node.model.get());
+    if (!model) return {node.pos[0], node.pos[1], node.pos[2]};
+    EntityData at = *e;
+    at.pos = {node.pos[0], node.pos[1], node.pos[2]};
+    return MinePlace(&at, {model->centre[0], model->centre[1], model->centre[2]});
+}
+
+void MomoclCreate(Task* task, qzTexList* texList, const qzModel* model, const qzObject* land, int kind) {
+    if (Clip(task)) return;
+    auto* w = static_cast<MomoclWork*>(MemCallocTagged(1, sizeof(MomoclWork), kSource, __LINE__));
+    if (!w) {
+        task->exec = TaskDelete;
+        return;
+    }
+    task->work2 = w;
+    w->texList = texList;
+    w->model = model;
+    w->sorted = static_cast<std::uint8_t>(kind);
+    if (model) task->display = MomoclDisplay;
+    task->exec = MomoclExec;
+    task->destructor = MomoclDestructor;
+    if (land) {
+        MineNodeFromTemplate(&w->land, *land, task->entity);
+        w->land.scl[0] = w->land.scl[1] = w->land.scl[2] = 1.0f;
+        LandDynamicAdd(1u | MineLandSizeClass(MineModelRadius(w->land) + 15.0f), &w->land, task);
+        w->landAdded = 1;
+        w->centre = MineModelCentre(w->land, task->entity);
+    }
+}
+
+void MomoclExec(Task* task) {
+    if (Clip(task)) return;
+    MomoclWork* w = WorkOf(task);
+    EntityData* e = task->entity;
+    if (w->landAdded && w->land.model) {
+        if (PlayerWithinRadius(&w->centre, MineModelRadius(w->land) + 15.0f))
+            e->flags |= 0x100;
+        else
+            e->flags &= static_cast<std::uint16_t>(~0x100u);
+    }
+    if (w->head.go) {
+        e->flags &= static_cast<std::uint16_t>(~0x100u);
+        task->exec = TaskDelete;
+        return;
+    }
+    if (e->colli) CollisionListAdd(task);
+}
+
+void MomoclDisplay(Task* task) {
+    if (StageBackgroundHidden()) return;
+    MomoclWork* w = WorkOf(task);
+    const EntityData* e = task->entity;
+    if (!w->model || !qzMtxPush()) return;
+    qzTexListSetCurrent(w->texList);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
+    if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
+    if (w->sorted) qzControlFlags |= 0x2400u;
+    ModelDrawSorted(w->model);
+    if (w->sorted) qzControlFlags &= ~0x2400u;
+    qzMtxPop();
+}
+
+void MomoclDestructor(Task* task) {
+    MomoclWork* w = WorkOf(task);
+    if (!w) return;
+    if (w->landAdded) LandDynamicRemove(task, &w->land);
+    MemFreeTagged(w, kSource, __LINE__);
+    task->work2 = nullptr;
+}
+
+void ObjectMiFrame(Task* task) { CreateFromRow(task, kFrame); }
+void ObjectMiLift(Task* task) { CreateFromRow(task, kLift); }
+void ObjectMiBar(Task* task) { CreateFromRow(task, kBar); }
+void ObjectMiWood(Task* task) { CreateFromRow(task, kWood); }
+void ObjectMiWoodY(Task* task) { CreateFromRow(task, kWoodY); }

@@ -1,0 +1,56 @@
+// The mine's placed land models: a piece of moving land at its placement that
+// players stand on and that is drawn with its model ("MIFRAME", "MILIFT",
+// "MIBAR", "MIWOOD", "MIWOODY"; the water manager makes the level's lift).
+#pragma once
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
+#include "src/stg07_coalmine/suimen.h"
+
+struct EntityData;
+struct Task;
+struct qzModel;
+struct qzTexList;
+
+// The engine's record (second work area).
+struct MomoclWork {
+    WaterChildHead head; // set by the water manager: the lift leaves
+    std::uint8_t landAdded;
+    qzObject land;       // the land template placed at the entity
+    qzVector centre;     // the land object's world centre
+    qzTexList* texList;
+    const qzModel* model;
+    std::uint8_t sorted; // 1: drawn with control bits 0x2400
+};
+
+// One row's data: the land template and the drawn model, by name in the
+// stage data, with its texture list and display kind.
+struct MomoclRow {
+    const char* landName;
+    const char* modelName;
+    qzTexList* texList;
+    std::uint8_t kind; // 1: with control bits 0x2400, 0: plain
+};
+
+// Creates the piece (distance clip unless entity byte 1 is set).
+void MomoclCreate(Task* task, qzTexList* texList, const qzModel* model, const qzObject* land, int kind);
+void MomoclExec(Task* task);
+void MomoclDisplay(Task* task);
+void MomoclDestructor(Task* task);
+
+void ObjectMiFrame(Task* task); // "MIFRAME"
+void ObjectMiLift(Task* task);  // "MILIFT"
+void ObjectMiBar(Task* task);   // "MIBAR"
+void ObjectMiWood(Task* task);  // "MIWOOD", "miwood"
+void ObjectMiWoodY(Task* task); // "MIWOODY", "miwoody"
+
+// A point of an object's frame in the world: T(position) Rz Ry Rx (each turn
+// only when non-zero) applied to `local`.
+qzVector MinePlace(const EntityData* entity, const qzVector& local);
+// Copies a land template into `node` for the entity: evaluation bits 0-1
+// cleared, the entity's rotation, the template's offset placed by MinePlace.
+void MineNodeFromTemplate(qzObject* node, const qzObject& templ, const EntityData* entity);
+// The world centre of the node's model placed by MinePlace; the node's
+// position when it has no model.
+qzVector MineModelCentre(const qzObject& node, const EntityData* entity);
+// The radius of the node's model (a mesh-set model); 0 without one.
+float MineModelRadius(const qzObject& node);
