@@ -69,6 +69,12 @@ void PcPageInput(int mode);
 void PcPageDraw(int mode);
 int PcPageUpdate(int mode);
 void PcPageClose(int mode);
+// The bonus video page of mode 22: input, draw, update (non-zero when it
+// closes) and close, as the PC pages above.
+void BonusVideoInput();
+void BonusVideoDraw();
+int BonusVideoUpdate();
+void BonusVideoClose();
 // The staff roll of the help panel: start, step (non-zero when done), end.
 void StaffRollStart();
 int StaffRollStep();
