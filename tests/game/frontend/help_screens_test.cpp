@@ -16,6 +16,9 @@
 #include "src/frontend/screen_effect.h"
 #include "src/player/player.h"
 #include "src/stage/pause_menu.h"
+#include "graphics/texture/qxv_texture_load.h"
+#include "tests/graphics/texture_fixture.h"
+#include "tools/demodata/textures/help_screens_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +361,51 @@ TEST_F(HelpScreensTest, APictureThatFailedToLoadIsLeftOutOfTheFrame) {
     EXPECT_GT(HowToPlayWork.fade, 0.0f);
     HowToPlayScreenFree();
     HelpScreensRelease();
+}
+
+// The demo data set holds every picture the screens load, in each language
+// and for both input ways.
+class HelpScreensDemoDataTest : public textest::TextureTest {
+protected:
+    void SetUp() override {
+        TextureTest::SetUp();
+        savedLanguage_ = TextLanguage;
+        savedInputWay_ = InputWay[0];
+        HelpScreenInStage = 0;
+        ControlMapLoaded = 0;
+        HowToPlayLoaded = 0;
+    }
+    void TearDown() override {
+        ControlMapFree();
+        HowToPlayFree();
+        TextLanguage = savedLanguage_;
+        InputWay[0] = savedInputWay_;
+        TextureTest::TearDown();
+    }
+    std::uint8_t savedLanguage_ = 0;
+    int savedInputWay_ = 0;
+};
+
+TEST_F(HelpScreensDemoDataTest, EveryMapTitleAndPageLoads) {
+    ASSERT_TRUE(demodata::WriteHelpScreenPictures(DataPath("")));
+    struct Row {
+        int inputWay, language;
+    } rows[] = {{1, 0}, {0, 1}, {1, 3}, {0, 5}};
+    for (const Row& r : rows) {
+        InputWay[0] = r.inputWay;
+        TextLanguage = static_cast<std::uint8_t>(r.language);
+        ControlMapLoad();
+        EXPECT_NE(ControlMapPictures.map, nullptr) << r.inputWay << " " << r.language;
+        EXPECT_NE(ControlMapPictures.title, nullptr) << r.inputWay << " " << r.language;
+        ControlMapFree();
+        HowToPlayLoad();
+        for (int page = 0; page < kHowToPlayPages; ++page)
+            EXPECT_NE(HowToPlayPictures[page], nullptr) << "language " << r.language << " page " << page;
+        HowToPlayFree();
+    }
+    QXVTexBinding* notice = QXVTextureLoadFile("PRS\\alphaTitle\\ZQ7B_copylight_jp.dds");
+    EXPECT_NE(notice, nullptr);
+    if (notice) QXVPictureRelease(notice);
 }
 
 } // namespace help_screens_test
