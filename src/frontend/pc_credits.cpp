@@ -77,16 +77,15 @@ constexpr FixedGlyph kFixed[] = {
 };
 
 // The glyph table of the leaderboard font for digits and letters: the
-// character's cell in the font picture (in 512 x 128 units: 32 cells to a
-// row from the space on, three rows) and its width.
+// character's cell in the font picture (in 512 x 128 units: 32 cells of
+// 16 x 16 to a row from the space on) and its width.
 struct Glyph {
     float x, y, w, h, width;
 };
 bool HasGlyph(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 Glyph GlyphOf(char c) {
     const int i = c - ' ';
-    return {static_cast<float>(i % 32) * 16.0f, static_cast<float>(i / 32) * (128.0f / 3.0f), 16.0f, 128.0f / 3.0f,
-            20.0f};
+    return {static_cast<float>(i % 32) * 16.0f, static_cast<float>(i / 32) * 16.0f, 16.0f, 16.0f, 20.0f};
 }
 
 const FixedGlyph* FixedOf(char c) {

@@ -198,6 +198,12 @@ TEST_F(PcCreditsTest, CharactersOutsideTheFontTakeNoRoom) {
     EXPECT_FLOAT_EQ(sprites[3].x, 130.6f);
     EXPECT_FLOAT_EQ(sprites[1].depth, 0.92f);
     EXPECT_FLOAT_EQ(sprites[3].depth, 0.94f);
+    // 'A' from its 16 x 16 cell of the font picture (cell 33: the second of
+    // the second row), the colon from its fixed window.
+    EXPECT_EQ(sprites[0].s0, 0.03125f);
+    EXPECT_EQ(sprites[0].t0, 0.125f);
+    EXPECT_EQ(sprites[0].s1, 0.0625f);
+    EXPECT_EQ(sprites[0].t1, 0.25f);
     EXPECT_EQ(sprites[2].s0, 0.35546875f);
     EXPECT_EQ(sprites[2].t0, 0.203125f);
     for (const PcCreditsSprite& s : sprites) {
