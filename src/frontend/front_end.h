@@ -75,7 +75,8 @@ void BonusVideoInput();
 void BonusVideoDraw();
 int BonusVideoUpdate();
 void BonusVideoClose();
-// The staff roll of the help panel: start, step (non-zero when done), end.
+// A staff roll's start, step (non-zero when done) and end; the help panel
+// runs the PC credits (pc_credits.h) instead.
 void StaffRollStart();
 int StaffRollStep();
 void StaffRollEnd();
