@@ -69,7 +69,14 @@ void PcPageInput(int mode);
 void PcPageDraw(int mode);
 int PcPageUpdate(int mode);
 void PcPageClose(int mode);
-// The staff roll of the help panel: start, step (non-zero when done), end.
+// The bonus video page of mode 22: input, draw, update (non-zero when it
+// closes) and close, as the PC pages above.
+void BonusVideoInput();
+void BonusVideoDraw();
+int BonusVideoUpdate();
+void BonusVideoClose();
+// A staff roll's start, step (non-zero when done) and end; the help panel
+// runs the PC credits (pc_credits.h) instead.
 void StaffRollStart();
 int StaffRollStep();
 void StaffRollEnd();

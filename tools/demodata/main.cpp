@@ -41,6 +41,7 @@
 #include "tools/demodata/textures/hud_lists_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
 #include "tools/demodata/textures/stage_map_writer.h"
+#include "tools/demodata/textures/help_screens_writer.h"
 #include "tools/demodata/textures/title_screen_writer.h"
 #include "tools/demodata/textures/walker_data_writer.h"
 
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||
         !demodata::WriteTitleScreenPictures(root) || !demodata::WriteFileSelectPictures(root) ||
         !demodata::WriteEmblemResultPictures(root) || !demodata::WriteOptionsPictures(root) ||
-        !demodata::WriteExtrasMenuData(root) ||
+        !demodata::WriteExtrasMenuData(root) || !demodata::WriteHelpScreenPictures(root) ||
         !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root) ||
         !demodata::WriteEnemyRobotLists(root) || !demodata::WritePodCarrierLists(root) ||

@@ -11,6 +11,7 @@
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/front_end.h"
+#include "src/frontend/pc_credits.h"
 #include "src/save/achievements.h"
 #include "src/save/save_record.h"
 #include "src/stage/pause_menu.h"
@@ -446,14 +447,17 @@ int MainMenuHandler() {
         FrontEndMode = FrontEndStep == 19 ? 21 : FrontEndStep == 26 ? 22 : 23;
         break;
     case 20:
-        StaffRollStart();
+        PcCreditsStart(0);
         FrontEndStep = 21;
         break;
-    case 21:
-        if (StaffRollStep()) FrontEndStep = 22;
+    case 21: {
+        const int done = PcCreditsStep();
+        PcCreditsDisplay();
+        if (done) FrontEndStep = 22;
         break;
+    }
     case 22:
-        StaffRollEnd();
+        PcCreditsEnd();
         FrontEndEnterMenu(0);
         FrontEndStart();
         Group(kGroupHelp).active = 1;
