@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "src/core/task.h"
 #include "src/enemy/ai/e_ai.h"
 #include "src/enemy/cameo/e_plok.h"
 #include "src/enemy/emi/e_emi.h"
