@@ -6,6 +6,8 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
+#include "port/sound/se_manager.h"
+#include "port/sound/sound_system.h"
 #include "src/core/fade.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
@@ -18,6 +20,9 @@
 #include "graphics/view/qz_view.h"
 #include "tests/game/draw_fixture.h"
 #include "tests/game/voice_recorder.h"
+#include "tools/demodata/textures/emblem_get_writer.h"
+#include "tools/demodata/textures/menu_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <cstring>
 #include <vector>
@@ -25,6 +30,9 @@
 namespace emblemgettest {
 
 void* NoBlock(std::size_t, const char*, int) { return nullptr; }
+// Sounds are caught in a voice record of our own.
+SeStateRecord g_sounds;
+
 const AllocatorTable kNoBlockTable = {NoBlock, GameAllocatorTable.free, GameAllocatorTable.calloc,
                                       GameAllocatorTable.realloc};
 
@@ -54,6 +62,12 @@ class EmblemGetTest : public drawtest::DrawTest {
         savedFade_ = FadeColour;
         savedLights_ = qzLightEnableBits;
         savedFrame_ = FrameCounter;
+        savedSe_ = SeState;
+        savedPaused_ = SoundPaused;
+        g_sounds = SeStateRecord{};
+        g_sounds.tables[0] = &SeSystemTable;
+        SeState = &g_sounds;
+        SoundPaused = 0;
         std::memset(RewardList, 0, sizeof RewardList);
         // A particle task made by a load that never ran keeps no destructor
         // to forget itself; every test starts without one.
@@ -73,6 +87,8 @@ class EmblemGetTest : public drawtest::DrawTest {
         FadeColour = savedFade_;
         qzLightEnableBits = savedLights_;
         FrameCounter = savedFrame_;
+        SeState = savedSe_;
+        SoundPaused = savedPaused_;
         DrawTest::TearDown();
     }
     static void Counts(int shown, int saved) {
@@ -91,6 +107,18 @@ class EmblemGetTest : public drawtest::DrawTest {
     std::int32_t savedRewards_[4] = {}, savedPending_ = 0, savedNext_ = 0;
     std::int16_t savedStage_ = 0;
     std::uint32_t savedFade_ = 0, savedLights_ = 0, savedFrame_ = 0;
+    SeStateRecord* savedSe_ = nullptr;
+    std::uint8_t savedPaused_ = 0;
+
+    // The sounds started since the last call.
+    static std::vector<int> Sounds() {
+        std::vector<int> ids;
+        for (SeVoice& v : g_sounds.voices) {
+            if (v.flags & kSeStart) ids.push_back(v.id);
+            v = SeVoice{};
+        }
+        return ids;
+    }
 };
 
 TEST_F(EmblemGetTest, TheDescriptorIsTheOneTheModeMachineLoadsByName) {
@@ -164,10 +192,15 @@ TEST_F(EmblemGetTest, TheEmblemScreenRunsItsFramesFadesOutAndEndsAtFrame420) {
     };
     int call = 0, result = 0;
     std::uint8_t alphaAt299 = 0, alphaAt300 = 0, alphaAt359 = 0, alphaAt420 = 0;
+    std::vector<int> soundCalls;
     for (const Row& r : rows) {
         while (call < r.call) {
             result = EmblemGetHook();
             ++call;
+            for (int id : Sounds()) {
+                EXPECT_EQ(id, kEmblemCountSound);
+                soundCalls.push_back(call);
+            }
             if (call == 299) alphaAt299 = FadeAlpha();
             if (call == 300) alphaAt300 = FadeAlpha();
             if (call == 359) alphaAt359 = FadeAlpha();
@@ -183,6 +216,7 @@ TEST_F(EmblemGetTest, TheEmblemScreenRunsItsFramesFadesOutAndEndsAtFrame420) {
     EXPECT_EQ(FindTask("execCong"), nullptr);
     EXPECT_EQ(NextGameMode, 2);
     EXPECT_EQ(EmblemGetMotionFrame, 0.0f);
+    EXPECT_EQ(soundCalls, std::vector<int>{180});
     // Clear through the count sound, darker every frame from 300, and held
     // once the counter is gone.
     EXPECT_EQ(alphaAt299, 0);
@@ -357,6 +391,26 @@ TEST_F(EmblemGetTest, WithoutAWorkAreaTheScreenEndsAsDone) {
     NextGameMode = 9;
     EXPECT_EQ(EmblemGetHook(), 1);
     EXPECT_EQ(NextGameMode, 2);
+}
+
+// The demo data has every reward text, in every language, for pad and
+// keyboard, and the screen's three picture archives.
+TEST(EmblemGetDemoData, EveryRewardTextAndPictureListIsWritten) {
+    for (char letter : std::string("jefsgi")) {
+        for (bool pad : {true, false}) {
+            const demodata::MessageTexts texts = demodata::MenuMessages(letter, pad);
+            for (int kind = 1; kind < kEmblemRewardRows; ++kind) {
+                const EmblemRewardRow* row = EmblemRewardRowOf(kind);
+                for (int i = 0; i < row->count; ++i)
+                    EXPECT_TRUE(texts.at(static_cast<std::size_t>(row->messages[i])).has_value())
+                        << letter << " " << row->messages[i];
+            }
+        }
+    }
+    testsupport::TempDir dir;
+    ASSERT_TRUE(demodata::WriteEmblemGetPictures(dir.path() + "/"));
+    for (const char* pak : {"prs/eGet.pak", "prs/emblem_get_model.pak", "prs/congratulations.pak"})
+        EXPECT_FALSE(testsupport::ReadFile(dir / pak).empty()) << pak;
 }
 
 } // namespace emblemgettest

@@ -532,3 +532,4 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "vine_dll.c"
 #include "jungle_pieces_dll.c"
 #include "enemy_murak_dll.c"
+#include "emblem_get_dll.c"
