@@ -167,8 +167,16 @@ void EmblemLight() {
     slot.diffuse = 1.0f;
     slot.ambient = 0.4f;
     slot.colour[0] = slot.colour[1] = slot.colour[2] = 1.0f;
+    // The slot is borrowed for the one apply: the pet world runs this screen
+    // inside its own frame and keeps its lights.
+    std::uint8_t keptBasic[sizeof StageLightBasic[0]], keptExtended[sizeof StageLightExtended[0]];
+    std::memcpy(keptBasic, StageLightBasic[kEmblemLightSlot], sizeof keptBasic);
+    std::memcpy(keptExtended, StageLightExtended[kEmblemLightSlot], sizeof keptExtended);
+    std::memset(StageLightExtended[kEmblemLightSlot], 0, sizeof keptExtended);
     LightSlotSet(kEmblemLightSlot, &slot);
     ApplyLight(kEmblemLightSlot);
+    std::memcpy(StageLightBasic[kEmblemLightSlot], keptBasic, sizeof keptBasic);
+    std::memcpy(StageLightExtended[kEmblemLightSlot], keptExtended, sizeof keptExtended);
 }
 
 void EmblemDraw() {

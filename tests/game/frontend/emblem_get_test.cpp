@@ -62,6 +62,8 @@ class EmblemGetTest : public drawtest::DrawTest {
         savedFade_ = FadeColour;
         savedLights_ = qzLightEnableBits;
         savedFrame_ = FrameCounter;
+        std::memcpy(savedBasic_, StageLightBasic, sizeof savedBasic_);
+        std::memcpy(savedExtended_, StageLightExtended, sizeof savedExtended_);
         savedSe_ = SeState;
         savedPaused_ = SoundPaused;
         g_sounds = SeStateRecord{};
@@ -87,6 +89,8 @@ class EmblemGetTest : public drawtest::DrawTest {
         FadeColour = savedFade_;
         qzLightEnableBits = savedLights_;
         FrameCounter = savedFrame_;
+        std::memcpy(StageLightBasic, savedBasic_, sizeof savedBasic_);
+        std::memcpy(StageLightExtended, savedExtended_, sizeof savedExtended_);
         SeState = savedSe_;
         SoundPaused = savedPaused_;
         DrawTest::TearDown();
@@ -108,6 +112,8 @@ class EmblemGetTest : public drawtest::DrawTest {
     std::int16_t savedStage_ = 0;
     std::uint32_t savedFade_ = 0, savedLights_ = 0, savedFrame_ = 0;
     SeStateRecord* savedSe_ = nullptr;
+    std::uint8_t savedBasic_[sizeof StageLightBasic] = {};
+    std::uint8_t savedExtended_[sizeof StageLightExtended] = {};
     std::uint8_t savedPaused_ = 0;
 
     // The sounds started since the last call.
@@ -234,6 +240,23 @@ TEST_F(EmblemGetTest, TheEmblemTurnsOnceThroughItsMotionAndTheSparklesCircle) {
     EXPECT_EQ(EmblemGetSparkleAngle - angle0, 118 * kEmblemSparkleStep);
     for (int i = 0; i < 5; ++i) EmblemGetHook();
     EXPECT_EQ(EmblemGetMotionFrame, 119.0f);
+}
+
+// Started by the pet world inside its own frame, the screen lights its
+// emblem without changing the world's light slots.
+TEST_F(EmblemGetTest, TheEmblemsLightLeavesTheLightSlotsAsTheyWere) {
+    Counts(1, 2);
+    std::uint8_t basic[sizeof StageLightBasic], extended[sizeof StageLightExtended];
+    for (std::size_t i = 0; i < sizeof basic; ++i) basic[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    for (std::size_t i = 0; i < sizeof extended; ++i) extended[i] = static_cast<std::uint8_t>(i * 3 + 1);
+    std::memcpy(StageLightBasic, basic, sizeof basic);
+    std::memcpy(StageLightExtended, extended, sizeof extended);
+    getEmblemExec();
+    EmblemGetHook();
+    EmblemGetHook();
+    ASSERT_NE(FindTask("getEmblemExec"), nullptr);
+    EXPECT_EQ(std::memcmp(StageLightBasic, basic, sizeof basic), 0);
+    EXPECT_EQ(std::memcmp(StageLightExtended, extended, sizeof extended), 0);
 }
 
 TEST_F(EmblemGetTest, EqualCountsEndTheScreenOnItsFirstFrame) {
