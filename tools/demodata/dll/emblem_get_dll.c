@@ -15,7 +15,7 @@ typedef struct DemoEmblemMotionNode {
 } DemoEmblemMotionNode;
 
 EXPORT DemoObject object_emblem_get = {
-    0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {0.8f, 0.8f, 0.15f}, 0, 0,
+    0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {0.25f, 0.25f, 0.06f}, 0, 0,
 };
 
 EXPORT DemoMotionKeyVec motion_emblem_get_rise[3] = {
