@@ -53,16 +53,17 @@ int main(int argc, char** argv) {
         const demodata::SaveFolder folder = kind == "ranked"    ? demodata::SaveFolder::kStage03Ranked
                                             : kind == "story"   ? demodata::SaveFolder::kFirstStoryCleared
                                             : kind == "damaged" ? demodata::SaveFolder::kDamaged
+                                            : kind == "emblem"  ? demodata::SaveFolder::kEmblemBehind
                                                                 : demodata::SaveFolder::kEmpty;
-        if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story or damaged)\n", argv[3]);
+        if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged or emblem)\n", argv[3]);
             return 2;
         }
         std::filesystem::create_directories(argv[2]);
         return demodata::WriteSaveFolder(argv[2], folder) ? 0 : 1;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <resource folder>\n       %s --save-folder <folder> empty|ranked|story|damaged\n",
+        std::fprintf(stderr, "usage: %s <resource folder>\n       %s --save-folder <folder> empty|ranked|story|damaged|emblem\n",
                      argv[0], argv[0]);
         return 2;
     }
