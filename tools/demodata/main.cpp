@@ -30,6 +30,7 @@
 #include "tools/demodata/textures/pod_carrier_lists_writer.h"
 #include "tools/demodata/textures/extras_menus_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
+#include "tools/demodata/textures/emblem_get_writer.h"
 #include "tools/demodata/textures/emblem_result_writer.h"
 #include "tools/demodata/textures/enemy_flyer_lists_writer.h"
 #include "tools/demodata/textures/enemy_robot_lists_writer.h"
@@ -56,16 +57,17 @@ int main(int argc, char** argv) {
         const demodata::SaveFolder folder = kind == "ranked"    ? demodata::SaveFolder::kStage03Ranked
                                             : kind == "story"   ? demodata::SaveFolder::kFirstStoryCleared
                                             : kind == "damaged" ? demodata::SaveFolder::kDamaged
+                                            : kind == "emblem"  ? demodata::SaveFolder::kEmblemBehind
                                                                 : demodata::SaveFolder::kEmpty;
-        if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story or damaged)\n", argv[3]);
+        if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged or emblem)\n", argv[3]);
             return 2;
         }
         std::filesystem::create_directories(argv[2]);
         return demodata::WriteSaveFolder(argv[2], folder) ? 0 : 1;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <resource folder>\n       %s --save-folder <folder> empty|ranked|story|damaged\n",
+        std::fprintf(stderr, "usage: %s <resource folder>\n       %s --save-folder <folder> empty|ranked|story|damaged|emblem\n",
                      argv[0], argv[0]);
         return 2;
     }
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||
         !demodata::WriteTitleScreenPictures(root) || !demodata::WriteFileSelectPictures(root) ||
         !demodata::WriteEmblemResultPictures(root) || !demodata::WriteOptionsPictures(root) ||
+        !demodata::WriteEmblemGetPictures(root) ||
         !demodata::WriteExtrasMenuData(root) || !demodata::WriteHelpScreenPictures(root) ||
         !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root) ||

@@ -98,6 +98,13 @@ Bytes SaveRecordFirstStoryCleared() {
     return r;
 }
 
+Bytes SaveRecordEmblemBehind() {
+    Bytes r = SaveRecordStage03Ranked();
+    r[kEmblemCount] = 0;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveFileImage(const Bytes& record) {
     Bytes file(kSaveFileBytes, 0);
     std::memset(file.data(), ' ', 64);
@@ -128,6 +135,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kStage03Ranked: return WriteFile(file, SaveFileImage(SaveRecordStage03Ranked()));
     case SaveFolder::kFirstStoryCleared: return WriteFile(file, SaveFileImage(SaveRecordFirstStoryCleared()));
     case SaveFolder::kDamaged: return WriteFile(file, SaveFileDamaged());
+    case SaveFolder::kEmblemBehind: return WriteFile(file, SaveFileImage(SaveRecordEmblemBehind()));
     }
     return false;
 }

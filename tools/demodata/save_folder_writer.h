@@ -2,7 +2,7 @@
 // game's, with its checksum, inside the card's 0x6000-byte file image; and
 // the save folders the tests and the demo set use: empty, one file with stage
 // 03's first mission ranked, the same with the first story cleared, one
-// damaged file.
+// damaged file, and the ranked file whose emblem count lags behind its ranks.
 #pragma once
 #include "tools/demodata/demo_files.h"
 
@@ -36,7 +36,11 @@ std::string SaveFileName(int number);
 // A record that has also cleared the first story: its episodes can be chosen.
 Bytes SaveRecordFirstStoryCleared();
 
-enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged };
+// The stage-03 record with an emblem count of 0: the next reward check
+// counts its emblem, so the emblem screen shows after the next clear.
+Bytes SaveRecordEmblemBehind();
+
+enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged, kEmblemBehind };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.
 bool WriteSaveFolder(const std::string& folder, SaveFolder kind);

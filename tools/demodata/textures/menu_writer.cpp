@@ -7,6 +7,7 @@
 #include "tools/demodata/picture_writer.h"
 #include "tools/demodata/textures/extras_menus_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
+#include "tools/demodata/textures/emblem_get_writer.h"
 #include "tools/demodata/textures/emblem_result_writer.h"
 #include "tools/demodata/textures/options_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
@@ -234,6 +235,7 @@ MessageTexts MenuMessages(char letter, bool pad) {
     FileSelectMessagesAdd(texts);
     StorySelectMessages(texts);
     EmblemResultMessages(texts);
+    EmblemGetMessages(texts);
     OptionsMenuMessages(texts);
     // One mark per language, so the tables differ.
     texts[713] = std::string("language ") + letter;
