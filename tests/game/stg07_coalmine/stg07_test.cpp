@@ -3,6 +3,7 @@
 // and a load and release that leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
