@@ -383,6 +383,7 @@ void StageReleaseStep(const StageModule& stage, int step, int part) {
 void StageModuleLoad(const StageModule& stage) {
     const int i = StageFrameIndex(stage.stage);
     if (i < 0 || !stage.slots) return;
+    stage.slots->loaded = true;
     for (const StageLoadRow& row : kStageLoadOrder[i]) {
         StageLoadStep(stage, row.step, row.part);
         if (stage.afterLoadStep) stage.afterLoadStep(row.step);
@@ -391,7 +392,11 @@ void StageModuleLoad(const StageModule& stage) {
 
 void StageModuleRelease(const StageModule& stage) {
     const int i = StageFrameIndex(stage.stage);
-    if (i < 0 || !stage.slots) return;
+    // The module record stays current after its unload until another
+    // module's prolog replaces it, so a second unload can come before any
+    // load: what the load made is released once.
+    if (i < 0 || !stage.slots || !stage.slots->loaded) return;
+    stage.slots->loaded = false;
     for (const StageReleaseRow& row : kStageReleaseOrder[i]) {
         StageReleaseStep(stage, row.step, row.part);
         if (stage.afterReleaseStep) stage.afterReleaseStep(row.step);

@@ -93,6 +93,7 @@ struct StageModuleSlots {
     Task* brokenSmoke;
     Task* debris;
     void* huntFile;        // the treasure hunt's hint file
+    bool loaded;           // set by the load, cleared by the release
 };
 
 // The parts of a stage that are its own; what is missing stays null.

@@ -188,7 +188,6 @@ const PathRecord* const kPaths[] = {nullptr};
 
 FogRecord g_fog;
 StageModuleSlots g_slots;
-bool g_loaded; // from a load to its release
 
 // A reload keeps the running background.
 Task* Background() {
@@ -258,19 +257,10 @@ void Stage04Prolog() {
     ModuleDescriptorSet(&Stage04Descriptor);
 }
 
-void Stage04Load() {
-    g_loaded = true;
-    StageModuleLoad(kStage04);
-}
+void Stage04Load() { StageModuleLoad(kStage04); }
 
-void Stage04Free() {
-    // The module may be unloaded again before it is loaded again (the module
-    // record stays current until another module's prolog replaces it): what
-    // the load made is released once.
-    if (!g_loaded) return;
-    g_loaded = false;
-    StageModuleRelease(kStage04);
-}
+// Released once per load by the frame, however often the module is unloaded.
+void Stage04Free() { StageModuleRelease(kStage04); }
 
 void Stage04ModelsLoad() {
     Stage04Models.sky = static_cast<qzChunkModel*>(DataLibGetSymbol("model_fg_sky"));

@@ -432,6 +432,20 @@ TEST_F(StageFrameTable, ARetryStartsNothingTwice) {
     }
 }
 
+TEST_F(StageFrameTable, WhatALoadMadeIsReleasedOnce) {
+    // The module record stays current after its unload, so the front end's
+    // entry can unload it again before any load.
+    for (const int stage : kFrameStages) {
+        Reset();
+        EXPECT_TRUE(Release(stage).empty()) << "stage " << stage << ": nothing loaded yet";
+        Load(stage);
+        EXPECT_FALSE(Release(stage).empty()) << "stage " << stage;
+        EXPECT_TRUE(Release(stage).empty()) << "stage " << stage << ": released already";
+        Load(stage);
+        EXPECT_FALSE(Release(stage).empty()) << "stage " << stage << ": loaded again";
+    }
+}
+
 TEST_F(StageFrameTable, ARetryLeavesTheHooksAsTheyWere) {
     // The real hook slots: stage 05's set through two loads and a release.
     StageServices services = kRecorder;
@@ -678,6 +692,7 @@ TEST_F(StageFrameHooks, StageEightKeepsOneOfItsThreeSwitchesOn) {
         std::uint8_t on[4]; // switch states 0 to 3 before the frame (bit 0)
         int choice;         // after it
     };
+    Load(8);
     // Each row runs after the one before it.
     const Step steps[] = {
         {{0, 0, 0, 0}, 0}, // none on: none chosen, all three off
