@@ -16,6 +16,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/enemy/cameo/e_plok.h"
 #include "src/enemy/emi/e_emi.h"
+#include "src/enemy/ghost/e_ghost.h"
 #include "src/enemy/gold/e_gold.h"
 #include "src/enemy/kumi/e_kumi.h"
 #include "src/enemy/path/e_path.h"
@@ -66,10 +67,6 @@ qzTexList Stage07ObjTex;
 
 namespace {
 
-// The ghost does not play the same twice in one program yet (its state
-// outlives a stage): until it does, its placements here retire.
-constexpr auto kGhostAbsent = ObjectRetire;
-
 constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0,
                               float rangeSq = 0.0f) {
     return {work, 2, flags, rangeSq, exec, name};
@@ -113,7 +110,7 @@ const ObjectListEntry Stage07ObjectRows[kStage07ObjectRows] = {
     Row(6, ObjectGwkDai, "GWKDAI", 0x1, 1000000.0f),
     Row(3, ObjectSwitchWeight, "SSS"),
     Row(2, EnemyEmiExec, "E EMI", 0x5, kEnemyRange),
-    Row(2, kGhostAbsent, "E GHOST", 0x5, kEnemyRange),
+    Row(2, EnemyGhost, "E GHOST", 0x5, kEnemyRange),
     Row(2, EnemyKumi, "E KUMI", 0x5, kEnemyRange),
     Row(3, ObjectSkullDormant, "KSKULL"),
     Row(3, ObjectCmPic, "PIC"),

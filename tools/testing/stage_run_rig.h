@@ -118,8 +118,11 @@ class StageRunRig {
         const long lowBefore = static_cast<long>(platform::LowArenaGetStats().blocks);
         const int errorsBefore = Magic::Base::LogCount(Magic::Base::kLogError);
 
-        // Each play starts from the same random numbers, as a program start does.
+        // Each play starts from the same random numbers and the same drawn-frame
+        // count (the hunters' emerald draw advances the numbers by it), as a
+        // program start does.
         platform::crt::Srand(kSeed);
+        FrameCounter = kStartFrame;
         StageNumber = static_cast<std::int16_t>(stage);
         Player1CharacterSet(character);
         TwoPlayerMode = 0;
@@ -178,6 +181,7 @@ class StageRunRig {
         return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
     }
     static constexpr unsigned kSeed = 1;
+    static constexpr std::uint32_t kStartFrame = 600;
     // The game allocator's blocks made less those freed since the entry.
     static inline long g_net = 0;
     static void* CountedAlloc(std::size_t size, const char* file, int line) {

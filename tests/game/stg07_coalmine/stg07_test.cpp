@@ -17,6 +17,7 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/effect/ef_fog.h"
+#include "src/enemy/ghost/e_ghost.h"
 #include "src/object/object_hooks.h"
 #include "src/player/player.h"
 #include "src/stage_module/stage_services.h"
@@ -98,6 +99,11 @@ TEST(Stage07ObjectList, RowsNamesFlagsAndRangesAreTheStages) {
     EXPECT_EQ(Stage07ObjectList.rows[54].exec, ObjectMiLift);
     EXPECT_EQ(Stage07ObjectList.rows[68].exec, ObjectMiTruck);
     EXPECT_EQ(Stage07ObjectList.rows[41].exec, ObjectUkiasiba);
+    for (std::uint32_t i = 0; i < Stage07ObjectList.count; ++i) {
+        if (std::string(Stage07ObjectList.rows[i].name) == "E GHOST") {
+            EXPECT_EQ(Stage07ObjectList.rows[i].exec, EnemyGhost);
+        }
+    }
 }
 
 TEST(Stage49ObjectList, SixRowsTakeTheDefaultRangeAndTheRestAreStage07s) {
