@@ -44,8 +44,9 @@ protected:
 TEST_F(JungleSetTest, EachObjectIsPlacedNearThePlayerAndRuns) {
     const std::vector<demodata::SetRow> rows = demodata::Stage03JungleRowsAppended({});
     for (const demodata::SetRow& row : rows) {
-        // Off the run: the recorded demo runs along z = 0.
-        EXPECT_GE(std::fabs(row.position[2]), 75.0f) << row.id;
+        // Off the run: the recorded demo runs along z = 0 from x = 0 on; the
+        // enemies stand behind its start.
+        EXPECT_TRUE(std::fabs(row.position[2]) >= 75.0f || row.position[0] <= -90.0f) << row.id;
     }
     Put("set0003_s.bin", demodata::SetFile(rows));
     Put("set0003_u.bin", demodata::SetFile({}));
