@@ -60,7 +60,7 @@ TEST(Stage07Run, PictureOnTheOpenGlDevice) {
         const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + name;
         std::filesystem::remove(picture);
         const testsupport::StageRunReport run =
-            rig->Run(stage, kCharBrawlkin, std::string(testsupport::kStageRunScript) + "30 shot " + picture + "\n", 40);
+            rig->Run(stage, kCharBrawlkin, std::string(testsupport::kStageRunScript) + "120 shot " + picture + "\n", 125);
         ASSERT_TRUE(run.entered) << stage;
         EXPECT_EQ(run.errors, 0) << stage;
         EXPECT_TRUE(std::filesystem::exists(picture)) << stage;

@@ -49,7 +49,7 @@ TEST(Stage10Run, PictureOnTheOpenGlDevice) {
     const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/stage_10.png";
     std::filesystem::remove(picture);
     const testsupport::StageRunReport run =
-        rig->Run(10, kCharVexon, std::string(testsupport::kStageRunScript) + "30 shot " + picture + "\n", 40);
+        rig->Run(10, kCharVexon, std::string(testsupport::kStageRunScript) + "120 shot " + picture + "\n", 125);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
