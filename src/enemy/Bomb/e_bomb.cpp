@@ -18,6 +18,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/enemy/Explosion/e_explosion.h"
 #include "src/enemy/Spark/e_spark.h"
+#include "src/enemy/enemy_colour.h"
 #include "src/enemy/enemy_debris.h"
 #include "src/enemy/enemy_move.h"
 #include "src/enemy/enemy_tex.h"
@@ -314,13 +315,6 @@ void DrawScaled(const EntityData* e, int which, float lift, float sx, float sy, 
     qzMtxPop();
 }
 
-// Puts back the colour override bits as they were, keeping what the model
-// drawing itself set meanwhile.
-void RestoreColourBits(std::uint32_t saved) {
-    constexpr std::uint32_t kColourBits = kQzFlagColorReplace | kQzFlagColorAdd;
-    qzControlFlags = (qzControlFlags & ~kColourBits) | (saved & kColourBits);
-}
-
 } // namespace
 
 EnemyTexSlot EnemyBombTexSlot;
@@ -448,20 +442,11 @@ void EnemyBombDisplay(Task* task) {
     case kBombPlain:
     case kBombLarge: {
         if (blast) return;
-        const std::uint32_t flags = qzControlFlags;
-        float colour[4];
-        for (int i = 0; i < 4; ++i) colour[i] = ConstantColor[i];
+        EnemyAddedColour added;
         // The blink: a red flash on the first three frames after each tick.
-        if (e->action == kBombResting && e->counter <= 2) {
-            ConstantColor[0] = 1.0f;
-            ConstantColor[1] = 2.0f;
-            ConstantColor[2] = ConstantColor[3] = -2.0f;
-            qzControlFlags = (flags & ~kQzFlagColorReplace) | kQzFlagColorAdd;
-        }
+        if (e->action == kBombResting && e->counter <= 2) added.Add(1.0f, 2.0f, -2.0f, -2.0f);
         const bool large = e->command == kBombLarge;
         DrawScaled(e, large ? 2 : 0, 0.0f, e->scale.x, e->scale.y, e->scale.x, large && w ? w->auxV1.x : 1.0f);
-        RestoreColourBits(flags);
-        for (int i = 0; i < 4; ++i) ConstantColor[i] = colour[i];
         return;
     }
     case kBombContact:

@@ -13,6 +13,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_particle.h"
 #include "src/enemy/Spark/e_spark.h"
+#include "src/enemy/enemy_colour.h"
 #include "src/enemy/enemy_tex.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
@@ -120,13 +121,6 @@ void DrawAt(const EntityData* e, int which) {
     qzMtxPop();
 }
 
-// Puts back the colour override bits as they were, keeping what the model
-// drawing itself set meanwhile.
-void RestoreColourBits(std::uint32_t saved) {
-    constexpr std::uint32_t kColourBits = kQzFlagColorReplace | kQzFlagColorAdd;
-    qzControlFlags = (qzControlFlags & ~kColourBits) | (saved & kColourBits);
-}
-
 } // namespace
 
 EnemyTexSlot EnemyBulletTexSlot;
@@ -222,15 +216,9 @@ void EnemyBulletImageDisplay(Task* task) {
     const EntityData* e = task->entity;
     if (!(e->scale.x > -1.0f)) return;
     if (EnemyBulletTexSlot.list) qzTexListSetCurrent(EnemyBulletTexSlot.list);
-    const std::uint32_t flags = qzControlFlags;
-    float colour[4];
-    for (int i = 0; i < 4; ++i) colour[i] = ConstantColor[i];
-    ConstantColor[0] = e->scale.x;
-    ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 0.0f;
-    qzControlFlags = (flags & ~kQzFlagColorReplace) | kQzFlagColorAdd;
+    EnemyAddedColour added;
+    added.Add(e->scale.x, 0.0f, 0.0f, 0.0f);
     DrawAt(e, 1);
-    RestoreColourBits(flags);
-    for (int i = 0; i < 4; ++i) ConstantColor[i] = colour[i];
 }
 
 namespace {

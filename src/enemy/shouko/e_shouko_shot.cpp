@@ -3,11 +3,9 @@
 // blasting there with a growing blast sphere.
 #include "src/enemy/shouko/e_shouko.h"
 
-#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
-#include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
@@ -18,6 +16,7 @@
 #include "src/effect/line3d.h"
 #include "src/enemy/Explosion/e_explosion.h"
 #include "src/figure/commoneffect/commoneffect.h"
+#include "src/enemy/enemy_colour.h"
 #include "src/enemy/enemy_tex.h"
 #include "src/enemy/path/e_path_point.h"
 #include "src/world/set.h"
@@ -282,14 +281,8 @@ void EnemyShoukoBombLandedDisplay(Task* task) {
         DrawBomb(task->entity);
         return;
     }
-    // The flash: a bright colour added over the model, then everything as it was.
-    constexpr std::uint32_t kColourBits = kQzFlagColorReplace | kQzFlagColorAdd;
-    const std::uint32_t flags = qzControlFlags;
-    float colour[4];
-    for (int i = 0; i < 4; ++i) colour[i] = ConstantColor[i];
-    for (float& c : ConstantColor) c = 1.0f;
-    qzControlFlags = (flags & ~kQzFlagColorReplace) | kQzFlagColorAdd;
+    // The flash: a bright colour added over the model.
+    EnemyAddedColour added;
+    added.Add(1.0f, 1.0f, 1.0f, 1.0f);
     DrawBomb(task->entity);
-    qzControlFlags = (qzControlFlags & ~kColourBits) | (flags & kColourBits);
-    for (int i = 0; i < 4; ++i) ConstantColor[i] = colour[i];
 }
