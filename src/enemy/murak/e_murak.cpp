@@ -251,8 +251,7 @@ void Create(Task* task) {
 
     task->display = MurakDisplay;
     task->destructor = MurakDestructor;
-    if (!MurakTexSlot.owner && EnemyTexLoad(&MurakTexSlot, kMurakTexArchive) && MurakTexSlot.owner)
-        MurakTexSlot.owner->destructor = MurakTexRelease;
+    MurakTexLoad();
 }
 
 // --- Sight ---
@@ -532,6 +531,11 @@ void MurakModelsLoad() {
         std::snprintf(name, sizeof name, "shape_e_murak_%d", i);
         MurakModels.shapes[i] = static_cast<const qzMotion*>(DataLibGetSymbol(name));
     }
+}
+
+void MurakTexLoad() {
+    if (!MurakTexSlot.owner && EnemyTexLoad(&MurakTexSlot, kMurakTexArchive) && MurakTexSlot.owner)
+        MurakTexSlot.owner->destructor = MurakTexRelease;
 }
 
 void MurakTexRelease(Task* task) {

@@ -112,6 +112,9 @@ extern EnemyTexSlot MurakTexSlot;
 inline constexpr const char* kMurakTexArchive = "E_MURAKTEX";
 // Destructor of the archive's "ManTex" owner.
 void MurakTexRelease(Task* task);
+// Loads the archive under its owner unless an owner holds it already (the
+// path-following creature shares both).
+void MurakTexLoad();
 
 // The entry of the row "E MURAK", also the creature's exec; its drawing.
 void EnemyMurak(Task* task);

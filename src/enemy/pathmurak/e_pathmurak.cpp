@@ -21,6 +21,7 @@
 #include "src/enemy/enemy_motion.h"
 #include "src/enemy/enemy_move.h"
 #include "src/enemy/enemy_tex.h"
+#include "src/enemy/murak/e_murak.h"
 #include "src/enemy/path/e_path_point.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
@@ -35,7 +36,6 @@
 const PathRecord* PathMurakPaths[kPathMurakPaths];
 EnemyMotionEntry PathMurakMotionTable[1] = {{nullptr, kEnemyPlayLoop, 0, 1.0f, 0.2f}};
 const qzObject* PathMurakModel;
-EnemyTexSlot PathMurakTexSlot;
 
 namespace {
 
@@ -123,7 +123,7 @@ bool CheckDamage(Task* task, EntityData* e, EnemyWork* w) {
     if ((w->flags & kEnemyCaptured) && !TimeStopped()) {
         const qzVector scale = {0.09f, 0.09f, 0.09f};
         const qzVector offset = {0.0f, -18.0f, 0.0f};
-        EnemyBallCreate(w->catcher, PathMurakFloatingModel(), PathMurakTexSlot.list, &scale, &offset);
+        EnemyBallCreate(w->catcher, PathMurakFloatingModel(), MurakTexSlot.list, &scale, &offset);
     }
     return true;
 }
@@ -171,7 +171,7 @@ void Create(Task* task) {
     w->flags |= kEnemyDeathBomb | kEnemyDeathDrive;
     task->display = PathMurakDisplay;
     task->destructor = EnemyDestructor;
-    EnemyTexLoad(&PathMurakTexSlot, "E_MURAKTEX");
+    MurakTexLoad();
 }
 
 } // namespace
@@ -187,7 +187,10 @@ void PathMurakPathsLoad() {
 }
 
 const qzObject* PathMurakFloatingModel() {
-    if (!PathMurakModel) PathMurakModel = static_cast<const qzObject*>(DataLibGetSymbol("object_e_pathmurak"));
+    if (!PathMurakModel) {
+        if (!MurakModels.models[kMurakModelFloating]) MurakModelsLoad();
+        PathMurakModel = MurakModels.models[kMurakModelFloating];
+    }
     return PathMurakModel;
 }
 
@@ -345,13 +348,20 @@ void PathMurakDisplay(Task* task) {
     if (!w || e->action == kPathMurakWait || e->action == kPathMurakCreate) return;
     const std::int32_t stageLight = CurrentLightSlot;
     ApplyLight(9);
-    if (PathMurakTexSlot.list) qzTexListSetCurrent(PathMurakTexSlot.list);
+    if (MurakTexSlot.list) qzTexListSetCurrent(MurakTexSlot.list);
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
         qzMtxRotZOrTop(nullptr, e->rot.z);
         qzMtxRotXOrTop(nullptr, e->rot.x);
         qzMtxRotYOrTop(nullptr, e->rot.y + 0x8000);
-        if (const qzObject* model = PathMurakFloatingModel()) EnemyMotionDraw(model, w->motion);
+        if (const qzObject* model = PathMurakFloatingModel()) {
+            // The body's texture frame, for this creature's draw only.
+            std::uint16_t* word = MurakTextureWord(model);
+            const std::uint16_t saved = word ? *word : 0;
+            if (word) *word = static_cast<std::uint16_t>((saved & 0xC000u) | ((w->timer2 / 2 + 4) & 0x3FFF));
+            EnemyMotionDraw(model, w->motion);
+            if (word) *word = saved;
+        }
         qzMtxPop();
     }
     ApplyLight(stageLight);

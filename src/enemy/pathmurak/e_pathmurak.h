@@ -47,13 +47,11 @@ struct PathMurakRecord {
 
 // The one-entry motion table on the floating creature's model.
 extern EnemyMotionEntry PathMurakMotionTable[1];
-// The floating creature's model and its texture archive "E_MURAKTEX". The
-// creature enemy's own folder holds the same model and archive; until both
-// are joined this kind looks the model up as "object_e_pathmurak" (motion
-// "motion_e_pathmurak_0") and keeps the archive in its own slot.
+// The floating creature's model, the creature enemy's own (its motion is
+// "motion_e_pathmurak_0"); the texture archive "E_MURAKTEX" and its owner are
+// the creature enemy's too.
 const qzObject* PathMurakFloatingModel();
 extern const qzObject* PathMurakModel; // tests may set it
-extern EnemyTexSlot PathMurakTexSlot;
 
 // Creature-frame muzzles of the two eye lasers.
 inline constexpr float kPathMurakEyeX = 4.0f, kPathMurakEyeY = 24.0f, kPathMurakEyeZ = 1.5f;

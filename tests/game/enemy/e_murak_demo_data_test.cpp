@@ -11,6 +11,7 @@
 #include "src/core/task.h"
 #include "src/enemy/enemy_tex.h"
 #include "src/enemy/murak/e_murak.h"
+#include "src/enemy/pathmurak/e_pathmurak.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/textures/enemy_murak_lists_writer.h"
 #include "tools/testing/data_dll.h"
@@ -40,6 +41,8 @@ class EMurakDemoData : public textest::TextureTest {
         DeferredReleaseTick(1);
         MurakModels = {};
         for (EnemyMotionEntry& e : MurakMotionTable) e.motion = nullptr;
+        PathMurakModel = nullptr;
+        PathMurakMotionTable[0].motion = nullptr;
         DataLibraryUnload();
         TextureTest::TearDown();
     }
@@ -73,23 +76,43 @@ TEST_F(EMurakDemoData, TheLibraryHasTheModelsAndMotionsLaidOutForTheArms) {
 }
 
 TEST_F(EMurakDemoData, TheFirstCreatureLoadsTheArchiveOnceAndItGoesWithItsOwner) {
-    Task* a = TaskCreateWithWork(kTaskEntity, 2, EnemyMurak, "E MURAK");
-    Task* b = TaskCreateWithWork(kTaskEntity, 2, EnemyMurak, "E MURAK");
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    EnemyMurak(a);
-    const qzTexList* first = MurakTexSlot.list;
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->count, 11u) << "frames 4 to 10 of the body are drawn";
-    ASSERT_NE(MurakTexSlot.owner, nullptr);
-    EXPECT_STREQ(MurakTexSlot.owner->name, "ManTex");
-    EXPECT_EQ(MurakTexSlot.owner->destructor, MurakTexRelease);
-    EnemyMurak(b);
-    EXPECT_EQ(MurakTexSlot.list, first) << "loaded once";
-    TaskDeleteAll();
-    EXPECT_EQ(MurakTexSlot.owner, nullptr);
-    EXPECT_EQ(MurakTexSlot.list, nullptr);
-    EXPECT_EQ(qzTexturesInUse, 0);
+    // The path-following creature shares the archive and its owner, whichever
+    // kind comes first.
+    const struct {
+        TaskFunc first, second;
+        const char* row;
+    } orders[] = {{EnemyMurak, EnemyMurak, "two creatures"},
+                  {EnemyMurak, EnemyPathMurak, "creature, then path creature"},
+                  {EnemyPathMurak, EnemyMurak, "path creature, then creature"}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.row);
+        Task* a = TaskCreateWithWork(kTaskEntity, 2, order.first, "first");
+        Task* b = TaskCreateWithWork(kTaskEntity, 2, order.second, "second");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        order.first(a);
+        const qzTexList* first = MurakTexSlot.list;
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->count, 11u) << "frames 4 to 10 of the body are drawn";
+        ASSERT_NE(MurakTexSlot.owner, nullptr);
+        EXPECT_STREQ(MurakTexSlot.owner->name, "ManTex");
+        EXPECT_EQ(MurakTexSlot.owner->destructor, MurakTexRelease);
+        const Task* owner = MurakTexSlot.owner;
+        order.second(b);
+        EXPECT_EQ(MurakTexSlot.list, first) << "loaded once";
+        EXPECT_EQ(MurakTexSlot.owner, owner);
+        TaskDeleteAll();
+        EXPECT_EQ(MurakTexSlot.owner, nullptr);
+        EXPECT_EQ(MurakTexSlot.list, nullptr);
+        EXPECT_EQ(qzTexturesInUse, 0);
+    }
+}
+
+TEST_F(EMurakDemoData, ThePathCreatureFliesOnTheFloatingCreaturesModel) {
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    EXPECT_EQ(PathMurakFloatingModel(), MurakModels.models[kMurakModelFloating]);
+    EXPECT_NE(PathMurakFloatingModel(), nullptr);
 }
 
 } // namespace e_murak_demo_data_test

@@ -1,6 +1,6 @@
-/* The placeholder models, motions and flight paths of the path-following
- * creature, the ghosts, the gun robot, the thrower and the rolling spiked
- * enemy in the demo data library. Every body is an octahedron with one part
+/* The placeholder models, motions and flight paths of the ghosts, the gun
+ * robot, the thrower and the rolling spiked enemy in the demo data library
+ * (and the path-following creature's flight paths). Every body is an octahedron with one part
  * (the ghosts' three parts each an octahedron of their own, which their
  * vertex deformers copy); each motion holds both nodes still over
  * DEMO_MOTION_FRAMES frames; the twelve paths of each path-following kind are
@@ -13,8 +13,6 @@ OCT_PLIST(model_e_creature_ghost_plist, 0xFFE0E0F0u);
 PATH_MODEL(model_e_creature_body, model_e_creature_body_plist);
 PATH_MODEL(model_e_creature_ghost, model_e_creature_ghost_plist);
 
-PATH_NODE(object_e_pathmurak_part, model_e_path_part, 4.0f, 24.0f, 0.0f, 2.0f, 2.0f, 4.0f, 0);
-PATH_NODE(object_e_pathmurak, model_e_creature_body, 0.0f, 15.0f, 0.0f, 8.0f, 12.0f, 8.0f, &object_e_pathmurak_part);
 PATH_NODE(object_e_saru_part, model_e_path_part, 3.0f, 6.0f, 0.0f, 1.5f, 1.5f, 1.5f, 0);
 PATH_NODE(object_e_saru, model_e_creature_body, 0.0f, 3.0f, 0.0f, 4.0f, 5.0f, 4.0f, &object_e_saru_part);
 PATH_NODE(object_e_1000_part, model_e_path_part, 6.1f, 12.5f, 0.0f, 2.0f, 2.0f, 5.0f, 0);
@@ -48,7 +46,6 @@ PATH_NODE(object_e_ghost_chase, model_e_creature_ghost, 0.0f, 4.0f, 0.0f, 4.0f, 
 PATH_NODE(object_e_ghost_medium, model_e_creature_ghost, 0.0f, 12.0f, 0.0f, 12.0f, 12.0f, 12.0f, &object_e_ghost_pose_part);
 
 PATH_KEYS(motion_e_creature_keys, 0.0f, 8.0f, 0.0f);
-PATH_MOTION(motion_e_pathmurak_0, motion_e_creature_keys);
 PATH_MOTION(motion_e_ghost_scare, motion_e_creature_keys);
 PATH_MOTION(motion_e_ghost_scare2, motion_e_creature_keys);
 PATH_MOTION(motion_e_ghost_grab, motion_e_creature_keys);

@@ -85,3 +85,5 @@ MURAK_MOTION(motion_e_murak_13);
 MURAK_MOTION(motion_e_murak_14);
 MURAK_MOTION(motion_e_murak_15);
 MURAK_MOTION(motion_e_murak_16);
+/* The path-following creature flies on the floating creature's model. */
+MURAK_MOTION(motion_e_pathmurak_0);
