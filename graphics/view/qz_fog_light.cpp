@@ -20,6 +20,12 @@ std::uint32_t qzLightEnableBits;
 namespace {
 
 bool g_backColorAveraging;
+bool g_fogColorAveraging;
+
+// The per-channel average of three packed colours, byte at `shift`.
+std::uint32_t AverageByte(std::uint32_t c0, std::uint32_t c1, std::uint32_t c2, int shift) {
+    return ((c0 >> shift & 0xFF) + (c1 >> shift & 0xFF) + (c2 >> shift & 0xFF)) / 3;
+}
 
 // A float colour channel 0-1 as a byte; out-of-range values (infinities too)
 // are held at the ends so they cannot spill into the neighbouring channel, and
@@ -59,11 +65,9 @@ void qzBackColorSet(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 void qzBackColorAverage(std::uint32_t c0, std::uint32_t c1, std::uint32_t c2) {
     if (!g_backColorAveraging) return;
-    auto average = [&](int shift) {
-        const std::uint32_t sum = (c0 >> shift & 0xFF) + (c1 >> shift & 0xFF) + (c2 >> shift & 0xFF);
-        return static_cast<std::uint8_t>(sum / 3);
-    };
-    qzBackColorSet(average(16), average(8), average(0));
+    qzBackColorSet(static_cast<std::uint8_t>(AverageByte(c0, c1, c2, 16)),
+                   static_cast<std::uint8_t>(AverageByte(c0, c1, c2, 8)),
+                   static_cast<std::uint8_t>(AverageByte(c0, c1, c2, 0)));
 }
 
 void qzBackColorAverageOn() { g_backColorAveraging = true; }
@@ -85,6 +89,15 @@ void qzFogSuppress() {
     QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
     FogSuppressed = 1;
 }
+
+void qzFogColorAverage(std::uint32_t c0, std::uint32_t c1, std::uint32_t c2) {
+    if (!g_fogColorAveraging) return;
+    qzFog.colour = AverageByte(c0, c1, c2, 24) << 24 | AverageByte(c0, c1, c2, 16) << 16 |
+                   AverageByte(c0, c1, c2, 8) << 8 | AverageByte(c0, c1, c2, 0);
+}
+
+void qzFogAverageOn() { g_fogColorAveraging = true; }
+void qzFogAverageOff() { g_fogColorAveraging = false; }
 
 // --- Lights ---
 

@@ -170,6 +170,12 @@ void qzFogApply();
 void qzFogSwitch(int on);
 // Fog off and suppressed until game code clears FogSuppressed.
 void qzFogSuppress();
+// While fog-colour averaging is on: the stored fog colour becomes the
+// per-channel average of the three (each byte summed and divided by 3); it
+// reaches the renderer with the next qzFogApply. Off at start.
+void qzFogColorAverage(std::uint32_t c0, std::uint32_t c1, std::uint32_t c2);
+void qzFogAverageOn();
+void qzFogAverageOff();
 
 // --- Lights ---
 

@@ -420,6 +420,7 @@ void AfterStep(Task* task, MhMissileWork* w) {
     }
     if ((state == kMissileRiding || state == kMissileThrown) && counter > kShakeStart) {
         if (!w->cloudTask) CloudStart(&e->pos, &w->cloudTask);
+        qzFogColorAverage(kSkyColour, kSkyColour, kSkyColour);
         if (w->cameraLevel < 0)
             TakeCamera(task, w, state == kMissileRiding ? SegmentCameraB1 : SegmentCameraB2);
         const std::int32_t desired =
@@ -558,6 +559,7 @@ void MhMissileDestructor(Task* task) {
     if (w) {
         ReleaseCamera(task, w);
         if (state >= kMissileCountdown && state <= kMissileThrown) {
+            qzFogColorAverage(0xFF000000u, 0xFF000000u, 0xFF000000u);
             const qzVector zero = {0.0f, 0.0f, 0.0f};
             CameraShakeOffsetSet(Rider(task), &zero);
         }

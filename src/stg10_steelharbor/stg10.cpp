@@ -204,6 +204,7 @@ Task* Background() {
     Stage10Sea.fogB = &g_fogB;
     Stage10ObjectTextures = &g_objtex;
     Stage10Clouds.sheet = static_cast<qzChunkModel*>(DataLibGetSymbol("mh_cloud_sheet"));
+    Stage10Clouds.sheetOffsets = static_cast<const MeshFrameAnim*>(DataLibGetSymbol("mh_cloud_sheet_uv"));
     Stage10Clouds.sheetTextures = &g_objtex;
     Stage10Clouds.puffTextures = &g_objtex;
     SeaRippleCount = 0;

@@ -5,6 +5,7 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -12,6 +13,7 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/effect/ef_drawservice.h"
 #include "src/effect/particlecore.h"
 
 #include <cmath>
@@ -25,6 +27,12 @@ constexpr const char* kSource = "ef_mh_cloud";
 float U() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 
 CloudWork* WorkOf(const Task* task) { return static_cast<CloudWork*>(task->work2); }
+
+// The layer draws its sheets and puffs added onto the scene.
+constexpr std::uint32_t kCloudBlend = 0x84000000u;
+void BlendBitsSet(std::uint32_t bits) {
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | bits;
+}
 
 float CameraY() {
     const CameraView* view = CameraViews[0];
@@ -166,14 +174,16 @@ void CloudDisplay(Task* task) {
     if (!w || !qzMtxPush()) return;
     qzFogSwitch(0);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    BlendBitsSet(kCloudBlend);
     if (Stage10Clouds.sheet) {
         qzTexListSetCurrent(Stage10Clouds.sheetTextures);
         for (int i = 0; i < w->sheetCount; ++i) {
             const CloudSheet& s = w->sheets[i];
             if (!qzMtxPush()) break;
             qzMtxTranslateOrTop(nullptr, s.x, s.y, s.z);
-            qzMtxRotYOrTop(nullptr, s.angle);
-            qzChunkModelDrawCached(Stage10Clouds.sheet);
+            if (s.angle) qzMtxRotYOrTop(nullptr, s.angle);
+            if (Stage10Clouds.sheetOffsets) MeshFrameOffsetsApply(Stage10Clouds.sheetOffsets, Stage10Clouds.sheet, s.u, s.v);
+            DrawModelTinted(s.colour, Stage10Clouds.sheet);
             qzMtxPop();
         }
     }
@@ -194,6 +204,7 @@ void CloudDisplay(Task* task) {
         }
     }
     qzMtxPop();
+    BlendBitsSet(kMaterialBlendAlpha);
     qzFogSwitch(1);
 }
 

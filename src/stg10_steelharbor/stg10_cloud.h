@@ -10,6 +10,7 @@
 struct Task;
 struct qzChunkModel;
 struct qzTexList;
+struct MeshFrameAnim;
 
 struct CloudSheet {
     float x, y, z;
@@ -42,6 +43,7 @@ inline constexpr float kCloudFloor = 2180.0f;
 // The layer's models (null: not drawn).
 struct CloudModels {
     qzChunkModel* sheet;
+    const MeshFrameAnim* sheetOffsets; // the sheet's texture-coordinate lists (null: none)
     qzTexList* sheetTextures;
     qzTexList* puffTextures; // three entries
 };

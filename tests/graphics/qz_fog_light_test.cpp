@@ -17,6 +17,7 @@ protected:
         FogSuppressed = 0;
         QXVFogSet(0, 0, 0, 0);
         qzBackColorAverageOff();
+        qzFogAverageOff();
         qzBackColorSet(0, 0, 0);
         qzLightEnableBits = 0;
         qzLight0DirScale = 1e8f;
@@ -71,6 +72,25 @@ TEST_F(FogLightTest, BackgroundColourAndItsAverage) {
     EXPECT_EQ(qzBackColor, 0x00010204u);
     qzBackColorAverage(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFF00u);
     EXPECT_EQ(qzBackColor, 0x00FFFFAAu);
+}
+
+TEST_F(FogLightTest, FogColourAverageOnlyWhileAveragingIsOnAndSentWithTheNextApply) {
+    qzFog = {2, 0xFF102030u, 100.0f, 2000.0f};
+    qzFogColorAverage(0xFF00265Eu, 0xFF00265Eu, 0xFF00265Eu); // averaging is off
+    EXPECT_EQ(qzFog.colour, 0xFF102030u);
+    qzFogAverageOn();
+    // Each of the four bytes summed and divided by 3, truncated: the alpha
+    // (0xFF + 0x03 + 0) / 3 = 0x56, and no byte spills into its neighbour.
+    qzFogColorAverage(0xFF030609u, 0x03000000u, 0x00000003u);
+    EXPECT_EQ(qzFog.colour, 0x56010204u);
+    qzFogColorAverage(0xFF00265Eu, 0xFF00265Eu, 0xFF00265Eu);
+    EXPECT_EQ(qzFog.colour, 0xFF00265Eu);
+    ExpectFogSent(0, 0.0f, 0.0f, 0u);
+    qzFogApply();
+    ExpectFogSent(2, 100.0f, 2000.0f, 0xFF00265Eu);
+    qzFogAverageOff();
+    qzFogColorAverage(0xFF000000u, 0xFF000000u, 0xFF000000u);
+    EXPECT_EQ(qzFog.colour, 0xFF00265Eu);
 }
 
 TEST_F(FogLightTest, ColoursArePackedFromFloats) {

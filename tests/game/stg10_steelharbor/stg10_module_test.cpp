@@ -5,8 +5,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
+#include "graphics/texture/qz_uv_anim.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/camera_view.h"
 #include "src/core/player_slots.h"
@@ -504,6 +508,61 @@ TEST_F(Stage10CloudTest, APuffOnTheAxisIsRespawnedAndOneInsideTheClearRadiusIsPu
     EXPECT_FLOAT_EQ(p.y, 0.0f);
     EXPECT_FLOAT_EQ(p.fade, 0.5f);
     TaskDelete(cloud);
+}
+
+TEST_F(Stage10CloudTest, SheetsTakeTheirTextureOffsetsAndTheLayerPutsBackBlendAndFog) {
+    // A textured strip of four elements (index, u, v) from word 5 and its
+    // offset list: one list, one key, elements at u = 10 j and v = 100 + j.
+    // The records hold 32-bit addresses: they live in the game's low memory.
+    const std::uint16_t strip[] = {8, 0, kQzPolyStripUV | 0x01u << 8, 14, 1, 4, 0, 9, 9, 1, 9, 9, 2, 9, 9, 3, 9, 9, kQzPolyChunkEnd};
+    const std::int16_t key[] = {1, 1, 5, 4, 0, 100, 10, 101, 20, 102, 30, 103};
+    auto* vlist = static_cast<std::uint32_t*>(MemCallocTagged(1, 4, "stg10_module_test", __LINE__));
+    auto* plist = static_cast<std::uint16_t*>(MemCallocTagged(1, sizeof strip, "stg10_module_test", __LINE__));
+    auto* keys = static_cast<std::int16_t*>(MemCallocTagged(1, sizeof key, "stg10_module_test", __LINE__));
+    auto* offsets = static_cast<MeshFrameAnim*>(MemCallocTagged(1, sizeof(MeshFrameAnim), "stg10_module_test", __LINE__));
+    auto* sheet = static_cast<qzChunkModel*>(MemCallocTagged(1, sizeof(qzChunkModel), "stg10_module_test", __LINE__));
+    ASSERT_TRUE(vlist && plist && keys && offsets && sheet);
+    *vlist = kQzVertexChunkEnd;
+    std::memcpy(plist, strip, sizeof strip);
+    std::memcpy(keys, key, sizeof key);
+    offsets->divisor = 1;
+    offsets->keys = keys;
+    sheet->vlist = vlist;
+    sheet->plist = plist;
+    const CloudModels saved = Stage10Clouds;
+    Stage10Clouds = {sheet, offsets, nullptr, nullptr};
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const auto savedStack = qzMatrixStack;
+    std::vector<qzMatrix> stack(kQzMatrixStackSlots);
+    qzMatrixStackBlock = stack.data();
+    qzMatrixStackInit();
+    ASSERT_NE(AddPlayer(0, 0, {0.0f, 0.0f, 0.0f}), nullptr);
+    const qzVector at = {0.0f, 0.0f, 0.0f};
+    Task* cloud = CloudStart(&at, nullptr);
+    ASSERT_NE(cloud, nullptr);
+    auto* w = static_cast<CloudWork*>(cloud->work2);
+    // Sheets are drawn in order: the last one's offsets stand after the draw,
+    // wrapping at 16 bits.
+    w->sheets[kCloudSheets - 1].u = -15;
+    w->sheets[kCloudSheets - 1].v = 256;
+    const std::uint32_t attr = qzCurrentMaterial->attr;
+    FogOnFlag = 1;
+    CloudDisplay(cloud);
+    for (int j = 0; j < 4; ++j) {
+        EXPECT_EQ(plist[7 + 3 * j], static_cast<std::uint16_t>(10 * j - 15)) << j;
+        EXPECT_EQ(plist[8 + 3 * j], 356 + j) << j;
+    }
+    EXPECT_EQ(qzCurrentMaterial->attr & kMaterialBlendMask, kMaterialBlendAlpha);
+    EXPECT_EQ(qzCurrentMaterial->attr & ~kMaterialBlendMask, attr & ~kMaterialBlendMask);
+    EXPECT_EQ(FogOnFlag, 1);
+    TaskDelete(cloud);
+    qzCurrentMaterial->attr = attr;
+    Stage10Clouds = saved;
+    qzMatrixStack = savedStack;
+    qzMatrixStackBlock = savedBlock;
+    for (void* block : {static_cast<void*>(sheet), static_cast<void*>(offsets), static_cast<void*>(keys),
+                        static_cast<void*>(plist), static_cast<void*>(vlist)})
+        MemFreeTagged(block, "stg10_module_test", __LINE__);
 }
 
 // --- Lamps ---

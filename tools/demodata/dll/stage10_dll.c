@@ -1,7 +1,7 @@
 /* The harbour stage's demo data: a flat quay with its texture list, the
  * stage motion rows "header_stg10", a 3 x 3 sea, a sky, and placeholder land
  * templates and drawings of the harbour's objects (plates in a colour of
- * their own), the rocket, gulls, board and cloud sheet as the demo cube.
+ * their own), the rocket, gulls and board as the demo cube, a cloud sheet.
  * Included at the end of data_dll.c, whose land and drawing macros it uses. */
 
 /* --- Land --- */
@@ -40,7 +40,29 @@ EXPORT uint16_t mh_sea_plist[] = {
 };
 EXPORT DemoChunkModel mh_sea_model = {mh_sea_vlist, mh_sea_plist, {0.0f, 0.0f, 0.0f}, 0.0f};
 EXPORT DemoObject mh_sky_object = {0, &model_democube, {0.0f, 2000.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
-EXPORT DemoChunkModel mh_cloud_sheet = {model_democube_vlist, model_democube_plist, {0.0f, 0.0f, 0.0f}, DEMO_CUBE_RADIUS};
+/* --- The cloud sheet: a translucent white square 3000 across (type 35),
+ * picture 0 over it in one textured strip (type 65: index, u, v), and the
+ * sheet's texture-coordinate offset list "mh_cloud_sheet_uv": one list of the
+ * strip's four elements (words 5 + 2 + 3j and 5 + 3 + 3j), one key --- */
+#define SHEET_VTX(x, z) W(x), W(0.0f), W(z), {.u = 0x80FFFFFFu}
+EXPORT DemoWord mh_cloud_sheet_vlist[2 + 4 * 4 + 1] = {
+    {.u = 35u | (1u + 4u * 4u) << 16}, {.u = 0u | 4u << 16},
+    SHEET_VTX(-1500.0f, -1500.0f), SHEET_VTX(-1500.0f, 1500.0f), SHEET_VTX(1500.0f, -1500.0f), SHEET_VTX(1500.0f, 1500.0f),
+    {.u = 255u},
+};
+EXPORT uint16_t mh_cloud_sheet_plist[] = {
+    8u, 0u, 65u | 0x01u << 8, 1u + 1u * 13u, 1u, 4u, 0u, 0u, 0u, 1u, 0u, 255u, 2u, 255u, 0u, 3u, 255u, 255u, 255u,
+};
+EXPORT DemoChunkModel mh_cloud_sheet = {mh_cloud_sheet_vlist, mh_cloud_sheet_plist, {0.0f, 0.0f, 0.0f}, 2122.0f};
+static int16_t mh_cloud_sheet_uv_keys[2 + 2 + 4 * 2] = {1, 1, 5, 4, 0, 0, 0, 255, 255, 0, 255, 255};
+typedef struct DemoMeshFrameAnim {
+    uint32_t flags, period, divisor;
+    DEMO_PTR(const float) durations;
+    DEMO_PTR(const int16_t) keys;
+    DEMO_PTR(const int16_t) keys2;
+    DEMO_PTR(const int16_t) words;
+} DemoMeshFrameAnim;
+EXPORT DemoMeshFrameAnim mh_cloud_sheet_uv = {0u, 0u, 1u, 0, mh_cloud_sheet_uv_keys, 0, 0};
 
 /* --- Land templates: a plate of half sizes (hx, hz) at height y whose
  * radius gives the object's land class --- */
