@@ -4,7 +4,9 @@
 #include "src/stg10_steelharbor/o_mh_missile.h"
 
 #include "graphics/draw/qz_immediate.h"
+#include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -512,6 +514,15 @@ void MhMissileDisplay(Task* task) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzObjectDraw(o);
+    if (flying) {
+        // The exhaust's mesh scrolls with the frame number.
+        if (const qzObject* exhaust = MhTemplate("object_mh_missile_exhaust")) {
+            auto* mesh = static_cast<qzChunkModel*>(exhaust->model.get());
+            const auto* anim = static_cast<const MeshFrameAnim*>(DataLibGetSymbol("mh_missile_exhaust_anim"));
+            if (mesh && anim) MeshFrameAnimApply(mesh, static_cast<int>(FrameCounter), anim);
+            qzObjectDraw(exhaust);
+        }
+    }
     qzMtxPop();
 }
 

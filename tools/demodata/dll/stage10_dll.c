@@ -145,6 +145,20 @@ EXPORT DemoObject draw_mh_rader = {0, &mhdraw_post, {0.0f, 0.0f, 0.0f}, {0, 0, 0
 /* --- Trees drawn as the demo cube --- */
 DEMO_CUBE_NODE(object_mh_missile);
 DEMO_CUBE_NODE(object_mh_missile_fly);
+/* The flying rocket's exhaust: an orange quad 40 across under the rocket,
+ * picture 0 over it in one textured strip, scrolled 6 along v a frame. */
+#define EXHAUST_VTX(x, y) W(x), W(y), W(0.0f), {.u = 0xC0FF8020u}
+EXPORT DemoWord mh_missile_exhaust_vlist[2 + 4 * 4 + 1] = {
+    {.u = 35u | (1u + 4u * 4u) << 16}, {.u = 0u | 4u << 16},
+    EXHAUST_VTX(-20.0f, 0.0f), EXHAUST_VTX(-20.0f, -80.0f), EXHAUST_VTX(20.0f, 0.0f), EXHAUST_VTX(20.0f, -80.0f),
+    {.u = 255u},
+};
+EXPORT uint16_t mh_missile_exhaust_plist[] = {
+    8u, 0u, 65u | 0x01u << 8, 1u + 1u * 13u, 1u, 4u, 0u, 0u, 0u, 1u, 0u, 255u, 2u, 255u, 0u, 3u, 255u, 255u, 255u,
+};
+EXPORT DemoChunkModel mh_missile_exhaust_model = {mh_missile_exhaust_vlist, mh_missile_exhaust_plist, {0.0f, -40.0f, 0.0f}, 45.0f};
+EXPORT DemoObject object_mh_missile_exhaust = {0, &mh_missile_exhaust_model, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoMeshFrameAnim mh_missile_exhaust_anim = {0x2u, 0u << 16 | 6u, 1u, 0, mh_cloud_sheet_uv_keys, 0, 0};
 DEMO_CUBE_NODE(object_mh_kamome);
 DEMO_CUBE_NODE(object_mh_board);
 DEMO_CUBE_NODE(object_mh_dammy);
