@@ -54,11 +54,11 @@ StaffRollRow Row(int kind, const float* colour, const char* text) {
 std::array<StaffRollRow, kStaffRollRows> BuildTable() {
     static const char* const kHeadings[] = {
         "Zenthra",        "Game Design", "Programming",       "Character Art", "Stage Design",
-        "Sound and Music", "Cut Scenes", "Quality Assurance", "Localization",  "Tools and Pipeline",
+        "Sound and Music", "Cut Scenes", "Testing",           "Localization",  "Tools",
         "Production",     "Menus",       "Special Thanks",    "Story",         "Support",
     };
     static const char* const kLines[] = {
-        "THE ZENTHRA PROJECT", "ZENTHRA TEAM", "ZENTHRA CONTRIBUTORS", "THE ZENTHRA COMMUNITY", "ZENTHRA TOOLS & PIPELINE",
+        "THE ZENTHRA PROJECT", "ZENTHRA TEAM", "ZENTHRA CONTRIBUTORS", "ZENTHRA COMMUNITY", "ZENTHRA BUILD TEAM",
     };
     std::array<StaffRollRow, kStaffRollRows> rows{};
     int r = 0;
@@ -87,11 +87,11 @@ std::array<StaffRollRow, kStaffRollRows> BuildTable() {
         {512, 3, kWhite, nullptr},
         {515, kStaffRollSmallText, kGreen, "PRESENTED BY"},
         {517, kStaffRollSmallText, kWhite, "THE ZENTHRA PROJECT"},
-        {520, kStaffRollSmallText, kGreen, "ALL PICTURES, MUSIC AND TEXTS"},
-        {521, kStaffRollSmallText, kGreen, "ARE THE PROJECT'S OWN"},
-        {524, kStaffRollSmallText, kGreen, "(C) THE ZENTHRA PROJECT"},
+        {520, kStaffRollSmallText, kGreen, "PICTURES AND MUSIC"},
+        {521, kStaffRollSmallText, kGreen, "ARE OUR OWN"},
+        {524, kStaffRollSmallText, kGreen, "(C) ZENTHRA PROJECT"},
         {529, 6, kWhite, nullptr},
-        {531, kStaffRollSmallText, kGreen, "THANK YOU FOR PLAYING!"},
+        {531, kStaffRollSmallText, kGreen, "THANKS FOR PLAYING!"},
         {536, 9, kWhite, nullptr},
         {543, 8, kWhite, nullptr},
         {548, kStaffRollSmallText, kGreen, "THE END"},

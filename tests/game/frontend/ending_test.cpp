@@ -226,6 +226,15 @@ TEST_F(EndingTest, ARowsCharactersAdvanceByTheirGlyphOrByTwelveWhenTheFontHasNon
         EXPECT_EQ(line.count, l.count) << l.length;
         EXPECT_EQ(line.width, 13.0f * static_cast<float>(l.count)) << l.length;
     }
+    // Our own rows fit between the story picture (to x 306) and the right
+    // edge: at most 2 x (440 - 306) wide.
+    const StaffRollRow* table = StaffRollTable();
+    for (int i = 0; i < kStaffRollRows; ++i) {
+        if (table[i].kind != kStaffRollSmallText && table[i].kind != kStaffRollLargeText) continue;
+        StaffRollLine line;
+        StaffRollLayout(table[i].text, table[i].kind, &line);
+        EXPECT_LE(line.width, 268.0f) << "row " << i << " " << table[i].text;
+    }
 }
 
 TEST(EndingRollRows, TextIsDrawnFromMinus50To550AndPicturesFromMinus280To760) {
