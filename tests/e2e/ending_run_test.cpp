@@ -37,6 +37,7 @@ TEST(EndingRun, BothStoriesRollWithTheirPicturesAndTheStoryGoesOn) {
     };
     // The first story's ending is step 43 of its script, the second's 41.
     const Story stories[] = {{1, 43, 3500.0f, 9265.0f}, {2, 41, 5300.0f, 9819.0f}};
+    const std::uint8_t keptKind = StoryKind, keptStep = StoryStep;
     for (const Story& s : stories) {
         SCOPED_TRACE(testing::Message() << "story " << s.story);
         std::string pictures[3];
@@ -75,6 +76,8 @@ TEST(EndingRun, BothStoriesRollWithTheirPicturesAndTheStoryGoesOn) {
         // Let the program go back to the front end before the next story.
         for (long frame = 0; frame < 30; ++frame) AppServicesGet().frame();
     }
+    StoryKind = keptKind;
+    StoryStep = keptStep;
 }
 
 } // namespace

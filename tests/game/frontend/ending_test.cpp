@@ -56,6 +56,11 @@ class EndingTest : public drawtest::DrawTest {
         StaffRollRunning = 0;
         StaffRollPicture = -1;
         StaffRollPictureAlpha = 0.0f;
+        StaffRollPosition = 0.0f;
+        StaffRollFrameTotal = 0.0f;
+        StaffRollEndCounter = 0;
+        StaffRollSpeed = 0.0f;
+        EndingFramePhase = 0;
         StoryKind = savedKind_;
         StoryStep = savedStep_;
         StoryAdvance = savedAdvance_;
