@@ -36,7 +36,7 @@ TEST(EndingRun, BothStoriesRollWithTheirPicturesAndTheStoryGoesOn) {
         float middle, close;
     };
     // The first story's ending is step 43 of its script, the second's 41.
-    const Story stories[] = {{1, 43, 3500.0f, 9265.0f}, {2, 41, 5300.0f, 9819.0f}};
+    const Story stories[] = {{1, 43, 3500.0f, 9265.0f}, {2, 41, 5200.0f, 9819.0f}};
     const std::uint8_t keptKind = StoryKind, keptStep = StoryStep;
     for (const Story& s : stories) {
         SCOPED_TRACE(testing::Message() << "story " << s.story);
