@@ -10,6 +10,7 @@
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/boot_logo.h"
 #include "src/frontend/emblem_get.h"
+#include "src/frontend/ending.h"
 #include "src/frontend/mcwarnlib/mcwarn.h"
 #include "src/frontend/title_module.h"
 #include "src/petworld/pet_world.h"
@@ -26,7 +27,8 @@ const ModuleEntry ModuleTable[] = {
     {"vobi_karate", PetActivityPrologs::Karate, NullTaskFunc},
     {"vobi_race", PetActivityPrologs::Race, NullTaskFunc},
     {"VOBIMAIN", PetWorldProlog, NullTaskFunc},
-    // "EVENT", "ENDING"
+    // "EVENT"
+    {"ENDING", EndingProlog, NullTaskFunc},
     {"EMBLEMGET", EmblemGetProlog, NullTaskFunc},
     {"MCWARN", McWarnProlog, NullTaskFunc},
     {"OTHERPRINT", BootLogoProlog, NullTaskFunc},

@@ -69,8 +69,9 @@ const QXVLBGameHooks kBoardHooks = {
     ReleasePictures,
 };
 
-// The font: 16 by 16 texel cells, 32 to a row of the 512 by 128 picture from
-// the space on, each advancing 20 texels.
+// The font: 24 by 24 texel cells at 26-texel steps, 19 to a row of the 512
+// by 128 picture from the space on (the rows the PC credits' fixed windows
+// sit in), each advancing 20 texels.
 constexpr float kGlyph = 12.8064f;
 constexpr float kGlyphAdvance = 20.0f * 0.5336f;
 constexpr float kColonAdvance = 5.8696f;
@@ -86,9 +87,10 @@ void Text(std::vector<LeaderboardSprite>* out, float x, float y, const std::stri
                            c == ':' || c == '.';
         if (glyph) {
             const int index = c - 32;
-            const float s = static_cast<float>(index % 32) * 32.0f;
-            const float t = static_cast<float>(index / 32) * 128.0f;
-            Add(out, kFont, x, y, kGlyph, kGlyph, s, t, s + 32.0f, t + 128.0f);
+            // In 1/1024 of the picture: texels x 2 across, x 8 down.
+            const float s = static_cast<float>(index % 19) * 52.0f;
+            const float t = static_cast<float>(index / 19) * 208.0f;
+            Add(out, kFont, x, y, kGlyph, kGlyph, s, t, s + 48.0f, t + 192.0f);
         }
         x += c == ':' ? kColonAdvance : c == '.' || !glyph ? kGlyph : kGlyphAdvance;
     }

@@ -77,15 +77,16 @@ constexpr FixedGlyph kFixed[] = {
 };
 
 // The glyph table of the leaderboard font for digits and letters: the
-// character's cell in the font picture (in 512 x 128 units: 32 cells of
-// 16 x 16 to a row from the space on) and its width.
+// character's cell in the font picture (in 512 x 128 units: cells of 24 x 24
+// at 26-unit steps, 19 to a row from the space on, the rows the fixed windows
+// above sit in) and its width.
 struct Glyph {
     float x, y, w, h, width;
 };
 bool HasGlyph(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 Glyph GlyphOf(char c) {
     const int i = c - ' ';
-    return {static_cast<float>(i % 32) * 16.0f, static_cast<float>(i / 32) * 16.0f, 16.0f, 16.0f, 20.0f};
+    return {static_cast<float>(i % 19) * 26.0f, static_cast<float>(i / 19) * 26.0f, 24.0f, 24.0f, 20.0f};
 }
 
 const FixedGlyph* FixedOf(char c) {

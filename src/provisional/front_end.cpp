@@ -29,6 +29,3 @@ void BonusVideoDraw() {}
 // The bonus video is not built: its page closes at once.
 int BonusVideoUpdate() { return 1; }
 void BonusVideoClose() {}
-void StaffRollStart() {}
-int StaffRollStep() { return 1; }
-void StaffRollEnd() {}

@@ -61,13 +61,14 @@ Sheet Background() {
     return s;
 }
 
-// Glyph (code - 32) in the cell at ((i % 32) * 32, (i / 32) * 128), drawn
-// four times as tall as wide: the screen draws each cell square.
+// Each character in its cell (LeaderboardFontCell), drawn four times as tall
+// as wide: the screens draw each cell square.
 Sheet Font() {
     Sheet s;
     for (int code = 33; code < 127; ++code) {
-        const int i = code - 32;
-        s.Text(std::string(1, static_cast<char>(code)), (i % 32) * 32 + 4, (i / 32) * 128 + 4, 8, 24, kWhite);
+        int x = 0, y = 0;
+        if (!LeaderboardFontCell(code, &x, &y)) continue;
+        s.Text(std::string(1, static_cast<char>(code)), x * 2 + 6, y * 8 + 16, 12, 32, kWhite);
     }
     return s;
 }
@@ -115,6 +116,18 @@ Sheet Messages(int waitingWidth) {
 bool WriteSheet(const std::string& path, const Sheet& s) { return WriteFile(path, PngFile(s.pixels, kSheet, kSheet)); }
 
 } // namespace
+
+bool LeaderboardFontCell(int code, int* x, int* y) {
+    constexpr int kPerRow = 19, kStep = 26;
+    int index = code - 0x20;
+    if (code == '#') index = 11;
+    else if (code == '@') index = 4 * kPerRow + 15;
+    else if (code == '{') index = 4 * kPerRow + 16;
+    else if (code == '+' || code == '|' || code < 0x20 || code > 0x7E) return false;
+    *x = index % kPerRow * kStep;
+    *y = index / kPerRow * kStep;
+    return true;
+}
 
 bool WriteLeaderboardPictures(const std::string& root) {
     const std::string folder = root + "QXV/leaderboards/";

@@ -31,6 +31,7 @@
 #include "tools/demodata/textures/extras_menus_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
 #include "tools/demodata/textures/emblem_get_writer.h"
+#include "tools/demodata/textures/staff_roll_writer.h"
 #include "tools/demodata/textures/emblem_result_writer.h"
 #include "tools/demodata/textures/enemy_flyer_lists_writer.h"
 #include "tools/demodata/textures/enemy_robot_lists_writer.h"
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||
         !demodata::WriteTitleScreenPictures(root) || !demodata::WriteFileSelectPictures(root) ||
         !demodata::WriteEmblemResultPictures(root) || !demodata::WriteOptionsPictures(root) ||
-        !demodata::WriteEmblemGetPictures(root) ||
+        !demodata::WriteEmblemGetPictures(root) || !demodata::WriteStaffRollData(root) ||
         !demodata::WriteExtrasMenuData(root) || !demodata::WriteHelpScreenPictures(root) ||
         !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root) ||

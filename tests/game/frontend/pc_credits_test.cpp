@@ -8,6 +8,7 @@
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/screen_effect.h"
 #include "src/player/player.h"
+#include "tools/demodata/leaderboard_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,30 @@ TEST_F(PcCreditsTest, LinesAreCentredByTheirWidthRoundedUp) {
     }
 }
 
+// Every character the credits draw takes its window from the cell where the
+// font sheet has that character: the digits and letters from the glyph
+// table, the twelve others from their fixed windows, all 24 x 24 texels of
+// the 512 x 128 picture. (With cells of another layout the fixed windows
+// showed pieces of letters.)
+TEST_F(PcCreditsTest, EveryGlyphWindowIsItsCharactersCellOfTheFontSheet) {
+    std::string characters = " :()*&/'#@{}";
+    for (char c = '0'; c <= '9'; ++c) characters += c;
+    for (char c = 'A'; c <= 'Z'; ++c) characters += c;
+    for (char c = 'a'; c <= 'z'; ++c) characters += c;
+    for (const char c : characters) {
+        std::vector<PcCreditsSprite> sprites;
+        PcCreditsText(&sprites, std::string(1, c).c_str(), 0.0f, 0.0f, 0xFFFFFFFFu);
+        ASSERT_EQ(sprites.size(), 1u) << c;
+        int x = -1, y = -1;
+        ASSERT_TRUE(demodata::LeaderboardFontCell(c, &x, &y)) << c;
+        const PcCreditsSprite& s = sprites[0];
+        EXPECT_EQ(s.s0 * 512.0f, static_cast<float>(x)) << c;
+        EXPECT_EQ(s.t0 * 128.0f, static_cast<float>(y)) << c;
+        EXPECT_EQ(s.s1 * 512.0f, static_cast<float>(x + 24)) << c;
+        EXPECT_EQ(s.t1 * 128.0f, static_cast<float>(y + 24)) << c;
+    }
+}
+
 TEST_F(PcCreditsTest, CharactersOutsideTheFontTakeNoRoom) {
     struct Row {
         const char* text;
@@ -198,12 +223,12 @@ TEST_F(PcCreditsTest, CharactersOutsideTheFontTakeNoRoom) {
     EXPECT_FLOAT_EQ(sprites[3].x, 130.6f);
     EXPECT_FLOAT_EQ(sprites[1].depth, 0.92f);
     EXPECT_FLOAT_EQ(sprites[3].depth, 0.94f);
-    // 'A' from its 16 x 16 cell of the font picture (cell 33: the second of
-    // the second row), the colon from its fixed window.
-    EXPECT_EQ(sprites[0].s0, 0.03125f);
-    EXPECT_EQ(sprites[0].t0, 0.125f);
-    EXPECT_EQ(sprites[0].s1, 0.0625f);
-    EXPECT_EQ(sprites[0].t1, 0.25f);
+    // 'A' from its 24 x 24 cell of the font picture (cell 33: place 14 of
+    // the second row, at (364, 26)), the colon from its fixed window.
+    EXPECT_EQ(sprites[0].s0, 0.7109375f);
+    EXPECT_EQ(sprites[0].t0, 0.203125f);
+    EXPECT_EQ(sprites[0].s1, 0.7578125f);
+    EXPECT_EQ(sprites[0].t1, 0.390625f);
     EXPECT_EQ(sprites[2].s0, 0.35546875f);
     EXPECT_EQ(sprites[2].t0, 0.203125f);
     for (const PcCreditsSprite& s : sprites) {
