@@ -4,10 +4,13 @@
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
+#include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
+#include "src/object/comobj.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stg03_Jungle/vine.h"
@@ -200,6 +203,16 @@ bool Create(Task* task, const VineArmKind& kind) {
     task->display = Display;
     task->destructor = Destructor;
     Geometry(e, w);
+    // Two children carry the arm's collision, standing at its base unturned.
+    for (const char* table : kind.shapeTables) {
+        const CollisionShape* shapes = nullptr;
+        const int count = VineArmShapes(table, &shapes);
+        if (count == 0) continue;
+        if (Task* child = ComObjCreateCollisionChild(task, shapes, count, 0)) {
+            child->entity->pos = e->pos;
+            child->entity->rot = {0, 0, 0};
+        }
+    }
     if (task->setEntry) task->setEntry->user = 1;
     e->action = kRun;
     return true;
@@ -214,7 +227,8 @@ const VineArmKind kYokoTutaKind = {"YOKOTUTA",
                                    "texlist_s04_tuta",
                                    "object_s04_yokotuta_base",
                                    "object_s04_yokotuta_arm",
-                                   "object_s04_yokotuta_tip"};
+                                   "object_s04_yokotuta_tip",
+                                   {"colli_s04_yokotuta_0", "colli_s04_yokotuta_1"}};
 const VineArmKind kTateTutaKind = {"TATETUTA",
                                    206.5f,
                                    0.2f,
@@ -222,7 +236,18 @@ const VineArmKind kTateTutaKind = {"TATETUTA",
                                    "texlist_s04_tuta",
                                    "object_s04_tatetuta_base",
                                    "object_s04_tatetuta_arm",
-                                   "object_s04_tatetuta_tip"};
+                                   "object_s04_tatetuta_tip",
+                                   {"colli_s04_tatetuta_0", "colli_s04_tatetuta_1"}};
+
+int VineArmShapesOf(const VineArmShapeTable* table, const CollisionShape** shapes) {
+    if (!table || table->count < 1 || table->count > kVineArmShapesMax) return 0;
+    *shapes = reinterpret_cast<const CollisionShape*>(table + 1);
+    return table->count;
+}
+
+int VineArmShapes(const char* table, const CollisionShape** shapes) {
+    return VineArmShapesOf(static_cast<const VineArmShapeTable*>(table ? DataLibGetSymbol(table) : nullptr), shapes);
+}
 
 void VineArmEntry(Task* task, const VineArmKind& kind) {
     EntityData* e = task->entity;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct Task;
+struct CollisionShape;
 
 // What differs between the two arms.
 struct VineArmKind {
@@ -19,7 +20,19 @@ struct VineArmKind {
     const char* baseModel;
     const char* armModel;
     const char* tipModel;
+    const char* shapeTables[2]; // the two collision tables in the data library
 };
+
+// A collision table of the data library: the shape count, then that many
+// shapes. A table whose count is not 1 to kVineArmShapesMax is not used.
+struct VineArmShapeTable {
+    std::int32_t count;
+};
+inline constexpr int kVineArmShapesMax = 8;
+// The table's shapes and their count (0 for no table or a bad count); the
+// first looks the table up in the data library by name.
+int VineArmShapes(const char* table, const CollisionShape** shapes);
+int VineArmShapesOf(const VineArmShapeTable* table, const CollisionShape** shapes);
 extern const VineArmKind kYokoTutaKind;
 extern const VineArmKind kTateTutaKind;
 

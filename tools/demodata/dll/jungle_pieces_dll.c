@@ -2,7 +2,8 @@
  * data library, under the names the game looks them up by:
  * "object_<stem>_land" (a land node: one 40 x 40 floor quad about its origin),
  * "object_<stem>" (the drawn node: the same square as an unlit strip in the
- * member's colour), "colli_stg03_saku" (the fence's box shape). The plants
+ * member's colour), "colli_stg03_saku" (the fence's box shape),
+ * "colli_s04_<arm>_<n>" (the vine arms' collision tables). The plants
  * have their first table entry only, the wood a cube. The cliff's six pieces
  * are 40 x 40 squares side by side along z, 40 apart, starting at z -100.
  * Included at the end of data_dll.c. */
@@ -71,3 +72,18 @@ GAKE_PIECE(2, -20.0f, 0xFF786450u);
 GAKE_PIECE(3, 20.0f, 0xFF6E5A46u);
 GAKE_PIECE(4, 60.0f, 0xFF64503Cu);
 GAKE_PIECE(5, 100.0f, 0xFF5A4632u);
+
+/* The arms' collision tables: a shape count, then the shapes (48 bytes each:
+ * attribute, kind, contact, damage bytes; flags; centre; three sizes; a
+ * word; three angles). The base of each arm: a box round the demo cube, and
+ * a sphere on top of it. */
+typedef struct DemoArmShapeTable {
+    int32_t count;
+    DemoCollisionShape shapes[1];
+} DemoArmShapeTable;
+#define ARM_BOX {0, 3, 0x77, 0, 0, {0.0f, 10.0f, 0.0f}, 10.0f, 10.0f, 10.0f, 0, 0, 0, 0}
+#define ARM_CAP {0, 0, 0x77, 0, 0, {0.0f, 24.0f, 0.0f}, 6.0f, 0.0f, 0.0f, 0, 0, 0, 0}
+EXPORT DemoArmShapeTable colli_s04_yokotuta_0 = {1, {ARM_BOX}};
+EXPORT DemoArmShapeTable colli_s04_yokotuta_1 = {1, {ARM_CAP}};
+EXPORT DemoArmShapeTable colli_s04_tatetuta_0 = {1, {ARM_BOX}};
+EXPORT DemoArmShapeTable colli_s04_tatetuta_1 = {1, {ARM_CAP}};

@@ -67,3 +67,4 @@ EXPORT VINE_NODE(object_s04_yokotuta_tip, &model_democube, 0.0f, 0);
 EXPORT VINE_NODE(object_s04_tatetuta_base, &model_democube, 0.0f, 0);
 EXPORT VINE_NODE(object_s04_tatetuta_arm, &model_vine_arm206, 0.0f, 0);
 EXPORT VINE_NODE(object_s04_tatetuta_tip, &model_democube, 0.0f, 0);
+
