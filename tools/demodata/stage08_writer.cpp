@@ -16,8 +16,10 @@ constexpr std::uint16_t kSwitchRow = 9, kGoalRow = 14, kCashBoxRow = 64, kFogSwR
 constexpr float kVaultFloor = -260.0f;
 
 // The emerald and the enemy rows are left out: with one of them placed, the
-// story character's first walking step on this stage throws it off to an
-// ever larger x (an open fault of the treasure hunter's play here).
+// story character's first walking step is pushed back into its allowed area,
+// and the stage's kill-zone table, installed but without a zone of the
+// hunter's, allows none, so each frame's push-back repeats and the character
+// is thrown off to an ever larger x (open, in the hunter's push-back).
 bool Unplaced(std::uint16_t id) { return id == 15 || (id >= 56 && id <= 59) || id == 73 || id == 75 || id == 76; }
 
 SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p1 = 0.0f, float p2 = 0.0f,
