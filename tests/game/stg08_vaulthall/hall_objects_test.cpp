@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
@@ -165,6 +166,70 @@ TEST_F(HallObjectTest, LasersBlinkInTurnByCreationOrder) {
         EXPECT_EQ(laser->entity->action, phase);
     }
     EXPECT_EQ(LazerCount, 9);
+}
+
+SeBankEntry g_hallSounds[8];
+const SeBankTable g_hallTable = {8, {0, 0, 0}, g_hallSounds};
+
+class HallSoundTest : public HallObjectTest {
+protected:
+    void SetUp() override {
+        HallObjectTest::SetUp();
+        savedSe_ = SeState;
+        for (int i = 0; i < 8; ++i) g_hallSounds[i] = {0, static_cast<std::int8_t>(i), 0, 0, 0, 0};
+        se_ = new SeStateRecord{};
+        SeState = se_;
+        SeVoicesReset();
+        SeState->tables[5] = &g_hallTable;
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        SeState = savedSe_;
+        delete se_;
+        HallObjectTest::TearDown();
+    }
+    static int Voices(const void* owner, int id) {
+        int n = 0;
+        for (const SeVoice& v : SeState->voices) n += v.owner == owner && v.id == id && v.timer != 0;
+        return n;
+    }
+    SeStateRecord* se_ = nullptr;
+    SeStateRecord* savedSe_ = nullptr;
+};
+
+TEST_F(HallSoundTest, APlayerSixtyFromTheBeamHearsItWithoutBeingInReach) {
+    struct Case {
+        float z;
+        bool hears, reach;
+    };
+    const Case cases[] = {{199.0f, true, false}, {200.0f, false, false}, {60.0f, true, false}, {49.0f, true, true}};
+    for (const Case& c : cases) {
+        SeVoicesReset();
+        SeState->tables[5] = &g_hallTable;
+        Task* player = AddPlayer(0, 5, {0.0f, 0.0f, c.z});
+        Task* laser = PlaceKept(ObjectShLazer, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+        ASSERT_NE(laser, nullptr);
+        Frame();
+        LazerExec(laser);
+        EXPECT_EQ(Voices(laser, 0) == 1, c.hears) << c.z;
+        EXPECT_EQ(laser->firstChild != nullptr, c.reach) << c.z;
+        TaskDelete(laser);
+        TaskDelete(player);
+    }
+}
+
+TEST_F(HallSoundTest, EveryMoneyEmitterSharesOneFlutteringVoice) {
+    AddPlayer(0, 5, {0.0f, 0.0f, 0.0f});
+    Task* first = PlaceKept(ObjectShMoney, {0.0f, 30.0f, 0.0f}, {10.0f, 5.0f, 10.0f});
+    Task* second = PlaceKept(ObjectShMoney, {50.0f, 30.0f, 0.0f}, {10.0f, 5.0f, 10.0f});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    Frame();
+    for (int i = 0; i < 3; ++i) {
+        ShMoneyExec(first);
+        ShMoneyExec(second);
+    }
+    EXPECT_EQ(Voices(reinterpret_cast<const void*>(&ShMoneyExec), 6), 1);
 }
 
 TEST(GasTank, TouchesWithinFiveFramesCountOnce) {
