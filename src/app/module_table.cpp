@@ -18,6 +18,7 @@
 #include "src/stg04_FogJungle/stg04.h"
 #include "src/stg10_steelharbor/stg10.h"
 #include "src/stg07_coalmine/stg07.h"
+#include "src/stg08_vaulthall/stg08.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
 
 const ModuleEntry ModuleTable[] = {
@@ -38,6 +39,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg04", Stage04Prolog, NullTaskFunc},
     // "stg05", "stg06"
     {"stg07", Stage07Prolog, NullTaskFunc},
+    {"stg08", Stage08Prolog, NullTaskFunc},
     // "stg08", "stg09"
     {"stg10", Stage10Prolog, NullTaskFunc},
     // "stg11" ... "stg48"

@@ -17,6 +17,7 @@
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/stage04_data_writer.h"
 #include "tools/demodata/stage07_writer.h"
+#include "tools/demodata/stage08_writer.h"
 #include "tools/demodata/text_writer.h"
 #include "tools/demodata/textures/boot_logo_writer.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the demo stage's placement, value map and camera files under %s\n", root.c_str());
         return 1;
     }
+    if (!demodata::WriteStage08Files(root)) return 1;
     if (!demodata::WriteHarbourStageFiles(root)) {
         std::fprintf(stderr, "cannot write the harbour stage's files under %s\n", root.c_str());
         return 1;

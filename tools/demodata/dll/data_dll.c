@@ -530,6 +530,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "enemy_path_dll.c"
 #include "enemy_shouko_dll.c"
 #include "stage07_dll.c"
+#include "stage08_dll.c"
 #include "vine_dll.c"
 #include "jungle_pieces_dll.c"
 #include "enemy_murak_dll.c"

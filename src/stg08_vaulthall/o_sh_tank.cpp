@@ -1,0 +1,224 @@
+// The gas tank family (the hall's row "TANK" counts the attacks itself; other
+// stages' rows add valves): its wobble, pulsing alarm light, smoke and burst.
+// Also the hall's money emitter "MONEY" that keeps throwing bank notes.
+#include "graphics/model/qz_model.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/crt/crt_rand.h"
+#include "platform/memory/game_alloc.h"
+#include "port/sound/se_manager.h"
+#include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
+#include "src/core/task.h"
+#include "src/effect/ef_crash3D.h"
+#include "src/effect/ef_particle.h"
+#include "src/effect/particlecore.h"
+#include "src/hud/score.h"
+#include "src/player/pl_interact.h"
+#include "src/stg08_vaulthall/stg08.h"
+#include "src/stg08_vaulthall/stg08_objects.h"
+#include "src/world/land.h"
+#include "src/world/set.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kSource = "o_sh_tank";
+constexpr std::uint32_t kWhite = 0xFFFFFFFFu, kRed = 0xFFFF5050u, kDark = 0xFF803838u;
+constexpr int kTouchCap = 120;
+constexpr int kBurstSound = 0x1022, kHitSound = 0x1011;
+constexpr int kMoneySound = 6;
+
+const GasTankRow kRows[] = {
+    {8, "o_sh_tank_base", "o_sh_tank_body", "o_sh_tank_break", 6, 20, 0.8f},
+};
+
+const CollisionShape kTankShape = {0, kShapeCylinder, 0x77, 0, 0, {0.0f, 21.5f, 0.0f}, 15.0f, 21.5f, 0, 0, 0, 0, 0};
+
+float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+
+qzVector Turned(const qzVector& v, std::int32_t rotY) {
+    qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    qzMtxRotY(&m, rotY);
+    return qzMtxApply(m, v, false);
+}
+
+std::uint32_t& Colour(Task* task) { return task->spare1.u; }
+
+struct AlarmStep {
+    float step;
+    std::uint32_t from, to;
+    std::uint8_t next;
+};
+const AlarmStep kAlarm[4] = {
+    {0.0f, kWhite, kWhite, 1},
+    {0.05f, kWhite, kRed, 2},
+    {0.033333335f, kRed, kDark, 3},
+    {0.05f, kDark, kRed, 2},
+};
+
+} // namespace
+
+const GasTankRow* GasTankRowOf(int stage) {
+    for (const GasTankRow& row : kRows)
+        if (row.stage == stage) return &row;
+    return nullptr;
+}
+
+void GasTankWobble(GasTankWork* w) {
+    qzVector& d = w->displacement;
+    qzVector& v = w->velocity;
+    d.x += v.x, d.y += v.y, d.z += v.z;
+    v.x = 0.82f * v.x - 0.63f * d.x;
+    v.y = 0.8f * v.y - 0.62f * d.y;
+    v.z = 0.82f * v.z - 0.68f * d.z;
+}
+
+void GasTankAlarm(EntityData* e, std::uint32_t* colour) {
+    float& t = e->scale.y;
+    if (e->action == 0) {
+        e->action = 1;
+        t = 0.0f;
+        *colour = kWhite;
+        return;
+    }
+    const AlarmStep& s = kAlarm[e->action & 3];
+    t += s.step;
+    if (t >= 1.0f) {
+        *colour = s.to;
+        t = 0.0f;
+        e->action = s.next;
+    } else {
+        *colour = ColorLerp(s.from, s.to, t);
+    }
+}
+
+bool GasTankTouch(EntityData* e, GasTankWork* w, bool attacked) {
+    if (!attacked) {
+        if (e->mode < kTouchCap) ++e->mode;
+        return false;
+    }
+    const bool counts = e->mode > kTankTouchGap;
+    if (counts) {
+        w->velocity.y += 1.5f;
+        ++e->command;
+        SePlay(kHitSound);
+    }
+    e->mode = 0;
+    return counts;
+}
+
+qzVector GasTankSmokePoint(const EntityData* e, int i) {
+    const qzVector t = Turned({15.0f, 21.5f * static_cast<float>(i), 0.0f}, e->rot.y + 0x8000 * i);
+    return {e->pos.x + t.x, e->pos.y + t.y, e->pos.z + t.z};
+}
+
+void GasTankSmoke(const EntityData* e, int hits) {
+    for (int i = 0; i < hits && i < 2; ++i) {
+        if (!(Rand01() < 0.07f)) continue;
+        const qzVector at = GasTankSmokePoint(e, i);
+        const qzVector v = Turned({0.15f, 0.24f, 0.0f}, e->rot.y + 0x8000 * i);
+        EffSpawnDustSmall(&at, &v, 3.0f + Rand01());
+    }
+}
+
+void GasTankBurst(Task* task, const GasTankRow& row) {
+    EntityData* e = task->entity;
+    ScoreAdd(row.burstScore);
+    std::int32_t angles[3] = {0, 0, 0};
+    const float ground = GroundHeightAt(e->pos.x, e->pos.y + 1.0f, e->pos.z, angles);
+    const qzVector lift = {0.0f, row.burstLift, 0.0f};
+    if (const auto* parts = static_cast<const EfCrash3DPart*>(DataLibGetSymbol(row.pieces)))
+        EfCrash3DBreakModel(e->rot.y, &e->pos, parts, row.pieceCount, 0.9f, 0.5f, ground, &lift, 112);
+    SePlay(kBurstSound);
+    ObjectRetire(task);
+}
+
+void GasTankDraw(Task* task, const GasTankRow& row, qzTexList* texList) {
+    const EntityData* e = task->entity;
+    const auto* w = static_cast<const GasTankWork*>(task->work2);
+    if (!w || !qzMtxPush()) return;
+    qzTexListSetCurrent(texList);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (const auto* base = static_cast<const qzModel*>(DataLibGetSymbol(row.base))) ModelDrawSorted(base);
+    qzMtxTranslateOrTop(nullptr, w->displacement.x, -std::fabs(w->displacement.y), w->displacement.z);
+    if (const auto* body = static_cast<const qzModel*>(DataLibGetSymbol(row.body)))
+        ModelDrawSortedFlag(body, Colour(task));
+    qzMtxPop();
+}
+
+void ObjectShTank(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    auto* w = static_cast<GasTankWork*>(MemCallocTagged(1, sizeof(GasTankWork), kSource, __LINE__));
+    if (!w) {
+        task->exec = TaskDelete;
+        return;
+    }
+    task->work2 = w;
+    task->exec = ShTankExec;
+    task->display = ShTankDisplay;
+    task->destructor = ShTankDestructor;
+    EntityData* e = task->entity;
+    e->command = static_cast<std::uint8_t>(PlacementGetUserByte(task));
+    e->action = 0;
+    Colour(task) = kWhite;
+    CollisionInit(task, &kTankShape, 1, 4);
+}
+
+void ShTankExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EntityData* e = task->entity;
+    auto* w = static_cast<GasTankWork*>(task->work2);
+    const GasTankRow& row = *GasTankRowOf(8);
+    if (e->command > 1) {
+        GasTankBurst(task, row);
+        return;
+    }
+    GasTankSmoke(e, e->command);
+    if (e->command >= 1) GasTankAlarm(e, &Colour(task));
+    bool attacked = false;
+    if (e->colli && (e->colli->flags & kColliTouched)) {
+        CollisionQueryReset();
+        const CollisionHitRecord* h = CollisionHitByPlayer(task);
+        attacked = h && PlayerIsAttackingObject(task, h->other) == 1;
+    }
+    GasTankTouch(e, w, attacked);
+    GasTankWobble(w);
+    CollisionListAdd(task);
+}
+
+void ShTankDisplay(Task* task) { GasTankDraw(task, *GasTankRowOf(8), &Stage08ObjTex); }
+
+void ShTankDestructor(Task* task) {
+    if (task->setEntry && task->entity) task->setEntry->user = task->entity->command;
+    task->spare1.u = 0;
+    if (task->work2) MemFreeTagged(task->work2, kSource, __LINE__);
+    task->work2 = nullptr;
+}
+
+// --- MONEY ---
+
+void ObjectShMoney(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    task->exec = ShMoneyExec;
+}
+
+void ShMoneyExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    const EntityData* e = task->entity;
+    if (Rand01() < 0.3f) {
+        float r[9];
+        for (float& x : r) x = Rand01();
+        const qzVector local = {(r[0] - 0.5f) * 2.0f * e->scale.x, (r[1] - 0.5f) * 2.0f * e->scale.y,
+                                (r[2] - 0.5f) * 2.0f * e->scale.z};
+        const qzVector t = Turned(local, e->rot.y);
+        const qzVector p = {e->pos.x + t.x, e->pos.y + t.y, e->pos.z + t.z};
+        const float spin[3] = {std::trunc((r[3] - 0.5f) * 0.2f * 182.04445f), std::trunc((r[4] - 0.5f) * 0.2f * 182.04445f),
+                               std::trunc((r[5] - 0.5f) * 0.2f * 182.04445f)};
+        const qzVector v = {r[6] - 0.5f, 0.8f * r[7] + 2.5f, r[8] - 0.5f};
+        const std::int32_t rotation[3] = {e->rot.x, e->rot.y, e->rot.z};
+        PaperSpawn(&p, rotation, p.y - 10.0f, &v, spin, DataLibGetSymbol("o_sh_paper"));
+    }
+    SePlayTimed(kMoneySound, reinterpret_cast<const void*>(&ShMoneyExec), 1, 0, 10);
+}
