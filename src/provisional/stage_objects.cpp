@@ -18,3 +18,39 @@ void ObjectCmFirziz(Task* task) { ObjectRetire(task); }
 void ObjectCmDrmcn(Task* task) { ObjectRetire(task); }
 void ObjectCmMimocl(Task* task) { ObjectRetire(task); }
 void ObjectCmMitool(Task* task) { ObjectRetire(task); }
+
+// --- Stage 13's own rows that are not built yet: each placement retires itself ---
+#include "src/stg13_citychase/stg13_objects.h"
+
+void CeBoardColEntry(Task* task) { ObjectRetire(task); }
+void CeCarManEntry(Task* task) { ObjectRetire(task); }
+void CeCarKazEntry(Task* task) { ObjectRetire(task); }
+void CeTJumpDaiEntry(Task* task) { ObjectRetire(task); }
+void CeHammerEntry(Task* task) { ObjectRetire(task); }
+void CeIronBarEntry(Task* task) { ObjectRetire(task); }
+void CeTreeStEntry(Task* task) { ObjectRetire(task); }
+void CeLampEntry(Task* task) { ObjectRetire(task); }
+void CeCarManCEntry(Task* task) { ObjectRetire(task); }
+void CeSignsEntry(Task* task) { ObjectRetire(task); }
+void CeSblgEntry(Task* task) { ObjectRetire(task); }
+void CeRoadObjEntry(Task* task) { ObjectRetire(task); }
+void CePalmEntry(Task* task) { ObjectRetire(task); }
+void CeBoardEntry(Task* task) { ObjectRetire(task); }
+void CeSliderEntry(Task* task) { ObjectRetire(task); }
+void CeGreenBEntry(Task* task) { ObjectRetire(task); }
+void CeAdxChgEntry(Task* task) { ObjectRetire(task); }
+void CeBarEntry(Task* task) { ObjectRetire(task); }
+void CeFenceSEntry(Task* task) { ObjectRetire(task); }
+void CeFenceLEntry(Task* task) { ObjectRetire(task); }
+void CeSignboardEntry(Task* task) { ObjectRetire(task); }
+void CePosterEntry(Task* task) { ObjectRetire(task); }
+void CeTreeStNbEntry(Task* task) { ObjectRetire(task); }
+void CePoster3Entry(Task* task) { ObjectRetire(task); }
+void CeGuidanceEntry(Task* task) { ObjectRetire(task); }
+void CeSArrowEntry(Task* task) { ObjectRetire(task); }
+void CeTrBackEntry(Task* task) { ObjectRetire(task); }
+void CeSePatCarEntry(Task* task) { ObjectRetire(task); }
+void CeSeKazeEntry(Task* task) { ObjectRetire(task); }
+void CePosterMEntry(Task* task) { ObjectRetire(task); }
+void CePicEntry(Task* task) { ObjectRetire(task); }
+void CeTruckEntry(Task* task) { ObjectRetire(task); }
