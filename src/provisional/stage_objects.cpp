@@ -53,4 +53,3 @@ void CeSePatCarEntry(Task* task) { ObjectRetire(task); }
 void CeSeKazeEntry(Task* task) { ObjectRetire(task); }
 void CePosterMEntry(Task* task) { ObjectRetire(task); }
 void CePicEntry(Task* task) { ObjectRetire(task); }
-void CeTruckEntry(Task* task) { ObjectRetire(task); }
