@@ -38,7 +38,6 @@ void CePalmEntry(Task* task) { ObjectRetire(task); }
 void CeBoardEntry(Task* task) { ObjectRetire(task); }
 void CeSliderEntry(Task* task) { ObjectRetire(task); }
 void CeGreenBEntry(Task* task) { ObjectRetire(task); }
-void CeAdxChgEntry(Task* task) { ObjectRetire(task); }
 void CeBarEntry(Task* task) { ObjectRetire(task); }
 void CeFenceSEntry(Task* task) { ObjectRetire(task); }
 void CeFenceLEntry(Task* task) { ObjectRetire(task); }
@@ -49,7 +48,5 @@ void CePoster3Entry(Task* task) { ObjectRetire(task); }
 void CeGuidanceEntry(Task* task) { ObjectRetire(task); }
 void CeSArrowEntry(Task* task) { ObjectRetire(task); }
 void CeTrBackEntry(Task* task) { ObjectRetire(task); }
-void CeSePatCarEntry(Task* task) { ObjectRetire(task); }
-void CeSeKazeEntry(Task* task) { ObjectRetire(task); }
 void CePosterMEntry(Task* task) { ObjectRetire(task); }
 void CePicEntry(Task* task) { ObjectRetire(task); }
