@@ -29,6 +29,8 @@
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 
+qzTexList Stage13ObjTex;
+
 namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
@@ -43,10 +45,10 @@ constexpr std::uint8_t kActionEventHold = 54;
 
 // --- Textures ---
 
-qzTexList g_objtex, g_objtexCommon, g_bgtex;
+qzTexList g_objtexCommon, g_bgtex;
 // The last row takes the land list of the data library at load (bound only).
 TexlistPair g_texTable[] = {
-    {"objtex_stg13", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
+    {"objtex_stg13", &Stage13ObjTex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
     {nullptr, nullptr},          {nullptr, nullptr},
 };
 constexpr int kLandTextureRow = 3;

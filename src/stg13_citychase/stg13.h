@@ -9,6 +9,10 @@ struct ObjectList;
 struct StageMotionRow;
 struct Task;
 struct qzMatrix;
+struct qzTexList;
+
+// The stage's object textures ("objtex_stg13"), loaded by the stage's load.
+extern qzTexList Stage13ObjTex;
 
 extern ModuleDescriptor Stage13Descriptor;
 extern const ObjectList Stage13ObjectList;
