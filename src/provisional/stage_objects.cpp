@@ -26,7 +26,6 @@ void CeBoardColEntry(Task* task) { ObjectRetire(task); }
 void CeCarManEntry(Task* task) { ObjectRetire(task); }
 void CeCarKazEntry(Task* task) { ObjectRetire(task); }
 void CeTJumpDaiEntry(Task* task) { ObjectRetire(task); }
-void CeIronBarEntry(Task* task) { ObjectRetire(task); }
 void CeTreeStEntry(Task* task) { ObjectRetire(task); }
 void CeLampEntry(Task* task) { ObjectRetire(task); }
 void CeCarManCEntry(Task* task) { ObjectRetire(task); }
