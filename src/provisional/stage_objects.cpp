@@ -23,12 +23,9 @@ void ObjectCmMitool(Task* task) { ObjectRetire(task); }
 #include "src/stg13_citychase/stg13_objects.h"
 
 void CeBoardColEntry(Task* task) { ObjectRetire(task); }
-void CeCarManEntry(Task* task) { ObjectRetire(task); }
-void CeCarKazEntry(Task* task) { ObjectRetire(task); }
 void CeTJumpDaiEntry(Task* task) { ObjectRetire(task); }
 void CeTreeStEntry(Task* task) { ObjectRetire(task); }
 void CeLampEntry(Task* task) { ObjectRetire(task); }
-void CeCarManCEntry(Task* task) { ObjectRetire(task); }
 void CeSignsEntry(Task* task) { ObjectRetire(task); }
 void CeSblgEntry(Task* task) { ObjectRetire(task); }
 void CeRoadObjEntry(Task* task) { ObjectRetire(task); }
