@@ -22,7 +22,6 @@ void ObjectCmMitool(Task* task) { ObjectRetire(task); }
 // --- Stage 13's own rows that are not built yet: each placement retires itself ---
 #include "src/stg13_citychase/stg13_objects.h"
 
-void CeBoardColEntry(Task* task) { ObjectRetire(task); }
 void CeTJumpDaiEntry(Task* task) { ObjectRetire(task); }
 void CeTreeStEntry(Task* task) { ObjectRetire(task); }
 void CeLampEntry(Task* task) { ObjectRetire(task); }
@@ -40,7 +39,6 @@ void CeSignboardEntry(Task* task) { ObjectRetire(task); }
 void CePosterEntry(Task* task) { ObjectRetire(task); }
 void CeTreeStNbEntry(Task* task) { ObjectRetire(task); }
 void CePoster3Entry(Task* task) { ObjectRetire(task); }
-void CeGuidanceEntry(Task* task) { ObjectRetire(task); }
 void CeSArrowEntry(Task* task) { ObjectRetire(task); }
 void CeTrBackEntry(Task* task) { ObjectRetire(task); }
 void CePosterMEntry(Task* task) { ObjectRetire(task); }
