@@ -24,18 +24,7 @@ void ObjectCmMitool(Task* task) { ObjectRetire(task); }
 
 void CeTJumpDaiEntry(Task* task) { ObjectRetire(task); }
 void CeTreeStEntry(Task* task) { ObjectRetire(task); }
-void CeLampEntry(Task* task) { ObjectRetire(task); }
-void CeSignsEntry(Task* task) { ObjectRetire(task); }
-void CeSblgEntry(Task* task) { ObjectRetire(task); }
-void CeRoadObjEntry(Task* task) { ObjectRetire(task); }
-void CePalmEntry(Task* task) { ObjectRetire(task); }
 void CeBoardEntry(Task* task) { ObjectRetire(task); }
-void CeSliderEntry(Task* task) { ObjectRetire(task); }
-void CeGreenBEntry(Task* task) { ObjectRetire(task); }
-void CeBarEntry(Task* task) { ObjectRetire(task); }
-void CeFenceSEntry(Task* task) { ObjectRetire(task); }
-void CeFenceLEntry(Task* task) { ObjectRetire(task); }
-void CeSignboardEntry(Task* task) { ObjectRetire(task); }
 void CePosterEntry(Task* task) { ObjectRetire(task); }
 void CeTreeStNbEntry(Task* task) { ObjectRetire(task); }
 void CePoster3Entry(Task* task) { ObjectRetire(task); }
