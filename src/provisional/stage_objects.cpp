@@ -22,11 +22,7 @@ void ObjectCmMitool(Task* task) { ObjectRetire(task); }
 // --- Stage 13's own rows that are not built yet: each placement retires itself ---
 #include "src/stg13_citychase/stg13_objects.h"
 
-void CeTJumpDaiEntry(Task* task) { ObjectRetire(task); }
-void CeTreeStEntry(Task* task) { ObjectRetire(task); }
-void CeBoardEntry(Task* task) { ObjectRetire(task); }
 void CePosterEntry(Task* task) { ObjectRetire(task); }
-void CeTreeStNbEntry(Task* task) { ObjectRetire(task); }
 void CePoster3Entry(Task* task) { ObjectRetire(task); }
 void CeSArrowEntry(Task* task) { ObjectRetire(task); }
 void CeTrBackEntry(Task* task) { ObjectRetire(task); }
