@@ -24,7 +24,4 @@ void ObjectCmMitool(Task* task) { ObjectRetire(task); }
 
 void CePosterEntry(Task* task) { ObjectRetire(task); }
 void CePoster3Entry(Task* task) { ObjectRetire(task); }
-void CeSArrowEntry(Task* task) { ObjectRetire(task); }
-void CeTrBackEntry(Task* task) { ObjectRetire(task); }
 void CePosterMEntry(Task* task) { ObjectRetire(task); }
-void CePicEntry(Task* task) { ObjectRetire(task); }
