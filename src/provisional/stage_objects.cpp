@@ -18,10 +18,3 @@ void ObjectCmFirziz(Task* task) { ObjectRetire(task); }
 void ObjectCmDrmcn(Task* task) { ObjectRetire(task); }
 void ObjectCmMimocl(Task* task) { ObjectRetire(task); }
 void ObjectCmMitool(Task* task) { ObjectRetire(task); }
-
-// --- Stage 13's own rows that are not built yet: each placement retires itself ---
-#include "src/stg13_citychase/stg13_objects.h"
-
-void CePosterEntry(Task* task) { ObjectRetire(task); }
-void CePoster3Entry(Task* task) { ObjectRetire(task); }
-void CePosterMEntry(Task* task) { ObjectRetire(task); }
