@@ -19,6 +19,9 @@
 #include "src/player/player.h"
 #include "src/stg13_citychase/ce_courses.h"
 #include "src/stg13_citychase/ce_path.h"
+#include "src/stg13_citychase/o_ce_crashobj.h"
+#include "src/stg13_citychase/o_ce_dobj.h"
+#include "src/stg13_citychase/stg13.h"
 #include "src/stg13_citychase/o_ce_truck.h"
 #include "src/stg13_citychase/stg13_objects.h"
 #include "src/world/path.h"
@@ -272,6 +275,28 @@ bool PushOut(Task* task, const CeCarKind& row) {
     return inside;
 }
 
+// A piece of the street catalogue's debris thrown off the rammed car.
+void ThrowDebris(const EntityData* e, int life) {
+    const int piece = CeDebrisPick(Rand01());
+    const CeTruckWork* tw = CeTruckWorkOf(CeTruckTask);
+    if (piece < 0 || !tw) return;
+    const CeRoadRow& row = CeRoadObjTable[2].rows[piece];
+    const qzVector ahead{0.0f, 0.0f, tw->speed};
+    qzVector v;
+    qzVecTransform(&tw->matrix, &ahead, &v);
+    v = {1.5f * v.x, 1.5f * v.y, 1.5f * v.z};
+    if (CameraViews[0]) {
+        const qzVector d = Sub(CameraViews[0]->position, e->pos);
+        const float len = Length(d);
+        const float want = (tw->speed * 0.5f + 1.0f) * Rand01();
+        if (len > 0.0f) v = {v.x + d.x * want / len, v.y + d.y * want / len, v.z + d.z * want / len};
+    }
+    const float r2 = Rand01(), r3 = Rand01(), r4 = Rand01(), r5 = Rand01();
+    v = {v.x + r2 - 0.5f, v.y + r3 + 3.0f * r4, v.z + r5 - 0.5f};
+    ObjectCrashObjStart(&Stage13ObjTex, static_cast<const qzObject*>(DataLibGetSymbol(row.object)),
+                        {10.0f, 15.0f, 10.0f}, e->pos, {0, e->rot.y, 0}, v, life);
+}
+
 bool InTruck(const EntityData* e) {
     Task* truck = CeTruckTask;
     const CeTruckWork* tw = CeTruckWorkOf(truck);
@@ -291,6 +316,10 @@ void Crash(Task* task, int kind, int player, bool byTruck) {
     qzVector l;
     qzVecTransform(&turn, &base, &l);
     if (byTruck) {
+        if (Rand01() < 0.5f) {
+            ThrowDebris(e, 300);
+            ThrowDebris(e, 330);
+        }
         const CeTruckWork* tw = CeTruckWorkOf(CeTruckTask);
         const float truckSpeed = tw ? tw->speed : 0.0f;
         if (Rand01() < 0.3f && CameraViews[0]) {
