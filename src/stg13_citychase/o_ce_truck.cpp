@@ -568,16 +568,75 @@ void CeTruckExec(Task* task) {
     Matrices(task, w);
 }
 
+namespace {
+
+const qzModel* Part(const char* name) { return static_cast<const qzModel*>(DataLibGetSymbol(name)); }
+
+void TurnBy(const qzAngle3& a, float rollDegrees = 0.0f) {
+    qzMtxRotYOrTop(nullptr, a.y);
+    qzMtxRotXOrTop(nullptr, a.x);
+    qzMtxRotZOrTop(nullptr, a.z + Trunc(rollDegrees * kDegrees));
+}
+
+void DrawPart(const char* name) {
+    if (const qzModel* m = Part(name)) qzModelDraw(m);
+}
+
+// The four wheels at their axle points, lowered as the body rises.
+void DrawWheels(const CeTruckWork* w, std::int32_t wheelAngle, float z) {
+    const qzModel* wheel = Part("ce_truck_wheel");
+    if (!wheel) return;
+    const float drop = std::min(w->height + 10.0f, 10.0f);
+    for (const float x : {46.0f, -46.0f}) {
+        if (!qzMtxPush()) return;
+        qzMtxTranslateOrTop(nullptr, x, 21.6f - drop, z);
+        qzMtxRotXOrTop(nullptr, wheelAngle);
+        if (x < 0.0f) qzMtxRotYOrTop(nullptr, 0x8000);
+        qzModelDraw(wheel);
+        qzMtxPop();
+    }
+}
+
+} // namespace
+
 void CeTruckDisplay(Task* task) {
     const CeTruckWork* w = CeTruckWorkOf(task);
-    const auto* body = static_cast<const qzModel*>(DataLibGetSymbol("ce_truck_body"));
-    if (!w || !body || !qzMtxPush()) return;
+    if (!w || !qzMtxPush()) return;
     const EntityData* e = task->entity;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->height + 5.0f + w->tiltExcess, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxRotXOrTop(nullptr, e->rot.x);
     qzMtxRotZOrTop(nullptr, e->rot.z);
-    qzModelDraw(body);
+    DrawPart("ce_truck_body");
+    if (qzMtxPush()) { // the upper body on wobble set W2
+        qzMtxTranslateOrTop(nullptr, 0.0f, 80.55f, -100.0f);
+        TurnBy(w->wobble[1]);
+        DrawPart("ce_truck_upper");
+        qzMtxPop();
+    }
+    if (qzMtxPush()) { // the load on W1 and its springs
+        qzMtxTranslateOrTop(nullptr, w->springP[3], 31.5f + w->springP[4], -24.75f);
+        TurnBy(w->wobble[0], w->springP[5]);
+        DrawPart("ce_truck_load");
+        qzMtxTranslateOrTop(nullptr, 0.0f, w->bounceP, 0.0f);
+        DrawPart("ce_truck_load2");
+        qzMtxPop();
+    }
+    if (qzMtxPush()) { // the rear section on W3 and its springs
+        qzMtxTranslateOrTop(nullptr, w->springP[0], 100.8f + w->springP[1], -143.1f);
+        TurnBy(w->wobble[2], w->springP[2]);
+        DrawPart("ce_truck_rear");
+        qzMtxPop();
+    }
+    DrawWheels(w, e->counter, -43.0f);
+    if (qzMtxPush()) { // the rear body: its own angles, then W4
+        qzMtxTranslateOrTop(nullptr, 0.0f, 68.4f, -154.0f);
+        TurnBy(w->rear);
+        TurnBy(w->wobble[3]);
+        DrawPart("ce_truck_rearbody");
+        DrawWheels(w, e->counter, -223.0f + 154.0f);
+        qzMtxPop();
+    }
     qzMtxPop();
 }
 
