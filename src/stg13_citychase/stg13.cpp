@@ -70,10 +70,11 @@ const StageLandMap kLandMap = {kLandColours,
                                {-2625.0f, 0.0f, 17298.434f},
                                {34.328358f, 0.0f, 34.412956f}};
 
-// The kill zones' models are the stage's data; none is drawn from the data
-// library yet, so the list is only its end row and the fall line below the
-// city misses a player instead.
-const KillZoneEntry kKillZones[] = {{0, nullptr}};
+// The three kill zones: their models are the stage's data ("ce_killzone0"
+// to "ce_killzone2"), looked up at each load; a missing one is left out and
+// the fall line below the city still misses a player.
+constexpr int kKillZoneCount = 3;
+KillZoneEntry g_killZones[kKillZoneCount + 1];
 
 constexpr SeBankEntry E(int bank, int cue, int priority = 0, int flags = 0) {
     return {static_cast<std::uint8_t>(bank), static_cast<std::int8_t>(cue), static_cast<std::int8_t>(priority),
@@ -153,7 +154,14 @@ void LoadMusic() {
 
 void LoadPaths() { Run(Services().paths, CeCarCourseList); }
 void LoadBackground() { Stage13BgStart(); }
-void LoadKillZones() { Run(Services().killZones, kKillZones); }
+void LoadKillZones() {
+    static const char* const kNames[kKillZoneCount] = {"ce_killzone0", "ce_killzone1", "ce_killzone2"};
+    int n = 0;
+    for (const char* name : kNames)
+        if (const auto* zone = static_cast<const qzObject*>(Symbol(name))) g_killZones[n++] = {kKillZoneCharacters, zone};
+    g_killZones[n] = {0, nullptr};
+    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+}
 void LoadMotions() { LoadStage13Header(); }
 
 void LoadHooks() {

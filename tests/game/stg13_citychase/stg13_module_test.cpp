@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/core/texture.h"
@@ -144,7 +145,14 @@ StageServices Recorder() {
         while (list[n]) ++n;
         Log("paths " + std::to_string(n));
     };
-    s.killZones = [](const KillZoneEntry*) { Log("kill zones"); };
+    s.killZones = [](const KillZoneEntry* l) {
+        int n = 0;
+        while (l[n].model) {
+            if (l[n].flags != kKillZoneCharacters) Log("kill zone flags");
+            ++n;
+        }
+        Log("kill zones " + std::to_string(n));
+    };
     s.motionsInstall = [](const StageMotionRow* r) { Log("motions " + Rows(r)); };
     s.motionsRemove = [](const StageMotionRow* r) { Log("motions remove " + Rows(r)); };
     s.hookInstall = [](int slot) { Log(std::string("hook ") + kHookSlotNames[slot]); };
@@ -211,7 +219,7 @@ protected:
 constexpr const char* kLoadOnePlayer =
     "land; landmap CITY_CHASE.BMP 17; textures objtex_stg13; textures bgtex13; placement; set objects 102; "
     "cameras; particles; lights 0.450000 0.500000 0.430000; light stg13_light.bin; fade in 0; music c_escap1.adx; "
-    "paths 13; kill zones; hook ring-loss; hook item panel; fog stg13_fog.bin; object lights; mh mh0013; "
+    "paths 13; kill zones 0; hook ring-loss; hook item panel; fog stg13_fog.bin; object lights; mh mh0013; "
     "callbacks; sound se_ac_ce.mlt; ";
 
 TEST_F(Stage13Module, LoadAndReleaseRunTheirStepsInOrder) {
@@ -300,6 +308,18 @@ TEST_F(Stage13Module, LandIsACopyOfTheLibraryHeaderAndItsLackIsLogged) {
     EXPECT_EQ(g_installed, nullptr);
     EXPECT_EQ(Stage13LandInstalled, nullptr);
     EXPECT_NE(Join(g_log).find("sound se_ac_ce.mlt"), std::string::npos) << "the rest of the load goes on";
+}
+
+TEST_F(Stage13Module, KillZonesAreTheOnesTheDataHolds) {
+    static qzObject zone{};
+    services_.symbol = [](const char* name) -> void* {
+        const std::string n = name;
+        if (n == "objLandTable0013") return &g_libraryLand;
+        return n == "ce_killzone0" || n == "ce_killzone2" ? &zone : nullptr;
+    };
+    Stage13Load();
+    EXPECT_NE(Join(g_log).find("kill zones 2; "), std::string::npos) << Join(g_log);
+    EXPECT_EQ(Join(g_log).find("kill zone flags"), std::string::npos);
 }
 
 // --- Motion rows and hooks that belong to someone else ---
