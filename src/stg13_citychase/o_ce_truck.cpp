@@ -7,6 +7,7 @@
 #include "graphics/math/qz_geometry.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -18,6 +19,7 @@
 #include "src/core/vibration.h"
 #include "src/effect/ef_earthshake.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/ef_shade.h"
 #include "src/effect/ef_spspark.h"
 #include "src/effect/ef_trail.h"
 #include "src/effect/particlecore.h"
@@ -451,6 +453,8 @@ int CeTruckStart(Task* task, const PathRecord* course) {
     }
     CeTruckTask = task;
     for (Trail*& trail : w->trails) trail = TrailCreate(kTrailPoints);
+    ShadowTexCreate(&w->shade, 64, 1);
+    task->displayShadow = CeTruckShadowRender;
     Matrices(task, w);
     return 1;
 }
@@ -597,13 +601,15 @@ void DrawWheels(const CeTruckWork* w, std::int32_t wheelAngle, float z) {
     }
 }
 
-} // namespace
+// The drawn body's position: raised by the body height and the tilt.
+qzVector DrawnAt(const EntityData* e, const CeTruckWork* w) {
+    return {e->pos.x, e->pos.y + w->height + 5.0f + w->tiltExcess, e->pos.z};
+}
 
-void CeTruckDisplay(Task* task) {
-    const CeTruckWork* w = CeTruckWorkOf(task);
-    if (!w || !qzMtxPush()) return;
-    const EntityData* e = task->entity;
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->height + 5.0f + w->tiltExcess, e->pos.z);
+void DrawTruck(const EntityData* e, const CeTruckWork* w) {
+    if (!qzMtxPush()) return;
+    const qzVector at = DrawnAt(e, w);
+    qzMtxTranslateOrTop(nullptr, at.x, at.y, at.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxRotXOrTop(nullptr, e->rot.x);
     qzMtxRotZOrTop(nullptr, e->rot.z);
@@ -640,6 +646,24 @@ void CeTruckDisplay(Task* task) {
     qzMtxPop();
 }
 
+} // namespace
+
+void CeTruckDisplay(Task* task) {
+    if (const CeTruckWork* w = CeTruckWorkOf(task)) DrawTruck(task->entity, w);
+}
+
+void CeTruckShadowRender(Task* task) {
+    CeTruckWork* w = CeTruckWorkOf(task);
+    if (!w || !w->shade.texture) return;
+    const EntityData* e = task->entity;
+    const float f = std::clamp((w->height + 10.0f) / 100.0f, 0.0f, 1.0f);
+    const qzVector at = DrawnAt(e, w);
+    ShadowTexRenderBegin(&w->shade, 7.0f, 1.0f, f, &at);
+    DrawTruck(e, w);
+    ShadowTexRenderEnd();
+    LightAdd(2, &at, 250.0f, &w->shade.entry, 0, &w->shade.projection);
+}
+
 void CeTruckDisplayLamps(Task* task) {
     CeTruckWork* w = CeTruckWorkOf(task);
     if (!w || task->entity->action == kCeTruckCrashed) return;
@@ -659,6 +683,7 @@ void CeTruckDestroy(Task* task) {
             if (trail) TrailFree(trail);
             trail = nullptr;
         }
+        ShadowTexRelease(&w->shade);
         MemFreeTagged(w, kSource, __LINE__);
     }
     task->work2 = nullptr;

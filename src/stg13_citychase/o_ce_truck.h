@@ -4,6 +4,7 @@
 // course ends. The city cars read its matrix through CeTruckTask.
 #pragma once
 #include "graphics/math/qz_matrix.h"
+#include "src/effect/ef_shade.h"
 #include "src/stg13_citychase/ce_path.h"
 
 #include <cstdint>
@@ -44,6 +45,7 @@ struct CeTruckWork {
     float speed;          // S, along the course a frame; negative while backing off
     std::int32_t cooldown; // frames a hit pushes player 1 again
     Trail* trails[kCeTruckLamps];
+    ShadeTexture shade; // the shadow the truck casts on the ground
 };
 
 // The truck's task while one exists.
@@ -53,6 +55,7 @@ CeTruckWork* CeTruckWorkOf(Task* task);
 void CeTruckExec(Task* task);
 void CeTruckDisplay(Task* task);
 void CeTruckDisplayLamps(Task* task);
+void CeTruckShadowRender(Task* task);
 void CeTruckDestroy(Task* task);
 
 // Puts the truck on `course` (the entry uses the stage's truck course):

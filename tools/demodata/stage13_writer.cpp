@@ -1,6 +1,6 @@
 // The city chase's demo set: rings along the run (x 0 to 420 at z 0), the
 // stage's own objects in two lines beside it, its enemies further off; the
-// truck waits at a trigger the run does not reach. The value map is a small
+// truck starts at once, on its own course. The value map is a small
 // palette picture in two of the stage's colours.
 #include "tools/demodata/stage13_writer.h"
 
@@ -25,8 +25,9 @@ std::vector<SetRow> CityStageRows() {
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
         Row(10, -50.0f, 0.0f, -60.0f, 1.0f), Row(3, 50.0f, 0.0f, -120.0f, 0.0f, 10.0f),
         Row(58, 180.0f, 0.0f, -60.0f, 30.0f, 30.0f, 30.0f), Row(69, 220.0f, 0.0f, -60.0f, 30.0f, 30.0f, 30.0f),
-        // The truck: cruise 8, a trigger of 1 off the run.
-        Row(64, 150.0f, 0.0f, 230.0f, 8.0f, 1.0f),
+        // The truck: cruise 8, triggered at the start; it drives its own
+        // course far below the demo course.
+        Row(64, 0.0f, 0.0f, -60.0f, 8.0f, 100.0f),
         // The no-input zone, 20 across.
         Row(100, 300.0f, 0.0f, 150.0f, 20.0f),
         // The enemies of the list, away from the run.
