@@ -12,6 +12,7 @@
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/particlecore.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
 
 #include <algorithm>
@@ -42,6 +43,19 @@ std::int32_t Step(std::int32_t error, std::int32_t band, float factor) {
     const auto e = static_cast<std::int16_t>(error);
     if (std::abs(e) <= band) return e < -2 ? -2 : (e > 2 ? 2 : 0);
     return Trunc(static_cast<float>(e) * factor);
+}
+
+// The ground under the wreck: the floor height below the probe point (the
+// position, later moved on by the horizontal velocity) and its slope about x.
+void Probe(Task* task, CeCarCrashWork* w, bool first) {
+    const EntityData* e = task->entity;
+    qzVector origin = e->pos;
+    if (!first) origin = {origin.x + w->velocity.x, origin.y, origin.z + w->velocity.z};
+    std::int32_t angles[3] = {0, 0, 0};
+    const float h = GroundHeightAt(origin.x, origin.y + 15.0f, origin.z, angles);
+    if (first || h <= -1000000.0f) return;
+    w->ground = {e->pos.x, h, e->pos.z};
+    w->tilt = {angles[0], 0, 0};
 }
 
 void Retire(Task* task) {
@@ -92,6 +106,7 @@ Task* CeCarCrashStart(const CeCarKind& row, const qzVector& position, const qzAn
     PlaceShapes(task);
     task->spare1.i = life != 0 ? life : kLongLife;
     e->command = static_cast<std::uint8_t>(life != 0 ? kShortFade : kLongFade);
+    Probe(task, w, true);
     return task;
 }
 
@@ -154,6 +169,8 @@ void ObjectCarCrashExec(Task* task) {
         --life;
         if (life == 0 && e->counter == 0) e->counter = 1;
     }
+    const int every = fadeLength == kLongFade ? 3 : (w->unseen < 4 ? 7 : 31);
+    if (((e->counter + life) & every) == 0) Probe(task, w, false);
     w->velocity.y -= kGravity;
     e->pos = {e->pos.x + w->velocity.x, e->pos.y + w->velocity.y, e->pos.z + w->velocity.z};
     e->rot = {e->rot.x + w->spin.x, e->rot.y + w->spin.y, e->rot.z + w->spin.z};
