@@ -195,4 +195,25 @@ TEST_F(CeCarPlay, TouchedWreckTurnsExactlyHalfATurnAboutZ) {
     EXPECT_EQ(thrown->exec, TaskDelete);
 }
 
+TEST_F(CeCarPlay, WreckLandingAfterItsFifthFrameCutsItsLife) {
+    struct Case {
+        int age;
+        int life; // after one frame on the ground
+    };
+    // Upright on the ground where it crashed: the corner's height is 0, which
+    // counts as a tilted landing (25 frames left) once past the fifth frame.
+    const Case cases[] = {{6, 25}, {5, 499}};
+    for (const Case& c : cases) {
+        Task* wreck = CeCarCrashStart(CeCarKindTable[6], {0.0f, 50.0f, 0.0f}, {0, 0, 0}, {0.0f, 0.0f, 0.0f}, 1, 0);
+        ASSERT_NE(wreck, nullptr);
+        auto* w = static_cast<CeCarCrashWork*>(wreck->work2);
+        w->age = c.age;
+        w->spin = {0, 0, 0};
+        ObjectCarCrashExec(wreck);
+        EXPECT_EQ(wreck->spare1.i, c.life) << c.age;
+        EXPECT_GE(wreck->entity->pos.y, 50.0f) << "kept above the ground";
+        TaskDelete(wreck);
+    }
+}
+
 } // namespace o_ce_car_test
