@@ -200,6 +200,22 @@ TEST_F(CeTruckPlay, RamsPlayerOneAndBacksOffThenPushesAgainWithinTheCooldown) {
     EXPECT_EQ(w->cooldown, 10);
 }
 
+TEST_F(CeTruckPlay, RamWithTheAimBeyondTheCourseEndDoesNotBackOff) {
+    Task* player = AddPlayer(0, 0, {0.0f, 0.0f, 960.0f});
+    Task* truck = PlaceKept(NullTaskFunc, {0.0f, 0.0f, 0.0f}, {8.0f, 300.0f, 0.0f});
+    ASSERT_EQ(CeTruckStart(truck, &g_course), 1);
+    CeTruckWork* w = CeTruckWorkOf(truck);
+    truck->entity->index = 0;
+    w->segment = 8; // the aim (8 + 10) x 60 ahead lies past the end
+    w->fraction = 0.5f;
+    w->speed = 10.0f;
+    Touch(truck->firstChild, player);
+    CeTruckExec(truck);
+    EXPECT_EQ(w->cooldown, 10);
+    EXPECT_GT(w->speed, 0.0f) << "no back-off";
+    EXPECT_FLOAT_EQ(player->entity->pos.y, 0.0f) << "not lifted";
+}
+
 TEST_F(CeTruckPlay, CrashesOnceAtTheEndOfTheCourse) {
     AddPlayer(0, 0, {0.0f, 0.0f, 5000.0f});
     Task* truck = PlaceKept(NullTaskFunc, {0.0f, 0.0f, 0.0f}, {8.0f, 300.0f, 0.0f});
