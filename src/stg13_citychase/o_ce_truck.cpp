@@ -541,7 +541,8 @@ void CeTruckExec(Task* task) {
         const bool airborne = e->command != 0;
         const CeTruckSpeedInput in{w->speed, cruise, dp, countdown, MissionNumber == 4,
                                    !PlayerWorks[0] || PlayerWorks[0]->noControlTimer == 0};
-        if (w->height < 1.0f || (!airborne && w->height < 60.0f)) {
+        // While the start countdown runs the ground rule holds in the air too.
+        if (w->height < 1.0f || (!airborne && w->height < 60.0f) || countdown) {
             w->speed = CeTruckSpeedGround(in);
             if (airborne) {
                 w->springW[4] = std::fabs(w->springW[4]) * 1.5f;
@@ -555,7 +556,7 @@ void CeTruckExec(Task* task) {
             e->command = 0;
         } else {
             w->speed = CeTruckSpeedAir(in);
-            e->command = countdown ? e->command : 1;
+            e->command = 1;
         }
         Engine(task, w);
     } else {
