@@ -17,6 +17,7 @@
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg04_FogJungle/stg04.h"
 #include "src/stg10_steelharbor/stg10.h"
+#include "src/stg13_citychase/stg13.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg08_vaulthall/stg08.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
@@ -42,6 +43,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg08", Stage08Prolog, NullTaskFunc},
     // "stg08", "stg09"
     {"stg10", Stage10Prolog, NullTaskFunc},
+    {"stg13", Stage13Prolog, NullTaskFunc},
     // "stg11" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50" ... "stg59"

@@ -14,6 +14,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage10_writer.h"
+#include "tools/demodata/stage13_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/stage04_data_writer.h"
 #include "tools/demodata/stage07_writer.h"
@@ -128,6 +129,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!demodata::WriteStage08Files(root)) return 1;
+    if (!demodata::WriteCityStageFiles(root)) {
+        std::fprintf(stderr, "cannot write the city stage's files under %s\n", root.c_str());
+        return 1;
+    }
     if (!demodata::WriteHarbourStageFiles(root)) {
         std::fprintf(stderr, "cannot write the harbour stage's files under %s\n", root.c_str());
         return 1;

@@ -1,0 +1,59 @@
+// The iron bar "IRONBAR": a bar across the street that a player grabs and
+// swings around; jumping inside the release window throws him along a
+// ballistic arc to the bar's target with a camera of its own. Written once
+// for the stages that place it, with a row of differences per stage.
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+#include <cstdint>
+
+struct Task;
+
+// What differs between the stages' bars.
+struct CeIronBarStage {
+    int stage;
+    const char* marker; // the release-window marker model in the data library
+    bool (*frozen)();   // null: never frozen
+};
+const CeIronBarStage* CeIronBarStageOf(int stage);
+
+// Modes (entity byte 0).
+enum : std::uint8_t { kCeBarIdle = 0, kCeBarSwinging = 1, kCeBarThrown = 2 };
+
+struct CeIronBarWork {
+    float speed;          // swing speed, degrees a frame
+    std::int32_t swing;   // swing angle
+    std::int32_t heading; // of the throw
+    std::int32_t release; // release angle
+    qzVector velocity;    // of the throw, a frame
+    std::int32_t rising, falling, total;
+    float grabOffset;     // along the bar
+    std::int32_t cameraLevel; // -1: none held
+    std::int32_t player;
+    float g;              // gravity of the throw
+    bool reversed;        // the swing's direction flag
+    std::int32_t savedLight; // the player's light selector before the window's (-1 none)
+};
+
+// The throw from `start` to `target` with gravity g: apex, frame counts and
+// velocity. Without gravity there is no arc: every count and speed is 0.
+struct CeBarThrow {
+    float apex;
+    std::int32_t rising, falling, total;
+    qzVector velocity;
+};
+CeBarThrow CeIronBarThrow(const qzVector& start, const qzVector& target, float g);
+// Whether the swing angle lies in the release window ahead of the release
+// angle in the swing's direction.
+bool CeIronBarInWindow(std::int32_t release, std::int32_t swing, float speed);
+
+// The flight point of each player's throw, read by the flight camera.
+struct CeBarFlightPoint {
+    qzVector point;
+    float fraction;
+};
+extern CeBarFlightPoint CeIronBarFlight[2];
+
+void CeIronBarExec(Task* task);
+void CeIronBarDisplay(Task* task);
+void CeIronBarDestroy(Task* task);

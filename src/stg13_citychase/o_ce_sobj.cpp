@@ -1,0 +1,203 @@
+// The city chase's jump ramps "TJUMPDAI", street trees "TREEST" and
+// "TREESTNB" and the board "BOARD".
+#include "src/stg13_citychase/o_ce_sobj.h"
+
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_basic_model.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/motion/qz_motion_draw.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/memory/game_alloc.h"
+#include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
+#include "src/core/data_library.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/effect/particlecore.h"
+#include "src/object/comobj.h"
+#include "src/player/pl_archive.h"
+#include "src/player/pl_command.h"
+#include "src/player/player.h"
+#include "src/stg10_steelharbor/stg10_lamps.h"
+#include "src/stg13_citychase/o_ce_hammer.h"
+#include "src/stg13_citychase/stg13.h"
+#include "src/stg13_citychase/stg13_objects.h"
+#include "src/world/land.h"
+#include "src/world/set.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kSource = "o_ce_sobj";
+constexpr std::uint16_t kMovingLandActive = 0x100;
+const CollisionShape kTreeShape = {0, kShapeCapsule, 119, 0, 0, {0.0f, 80.0f, 0.0f}, 5.0f, 83.0f, 0.0f, 0, 0, 0, 0};
+
+CeRampWork* RampOf(Task* task) { return static_cast<CeRampWork*>(task->work2); }
+const qzBasicModel* LandModel(const CeRampWork* w) { return static_cast<const qzBasicModel*>(w->land.model.get()); }
+
+qzMatrix RampFrame(const EntityData* e) {
+    qzMatrix m;
+    qzMtxTranslationMake(&m, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotZ(&m, e->rot.z);
+    qzMtxRotY(&m, e->rot.y);
+    qzMtxRotX(&m, e->rot.x);
+    return m;
+}
+
+void TreeDisplay(Task* task, const char* name, bool trunkRaised) {
+    const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol(name));
+    const int view = CameraViewIndex;
+    if (!tree || view < 0 || view >= kCameraMax || !CameraViews[view] || !qzMtxPush()) return;
+    const EntityData* e = task->entity;
+    qzTexListSetCurrent(&Stage13ObjTex);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    if (trunkRaised) qzMtxTranslateOrTop(nullptr, 0.0f, 1.1f, 0.0f);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (const auto* trunk = static_cast<const qzModel*>(tree->model.get())) ModelDrawSorted(trunk);
+    if (const qzObject* crown = tree->child.get()) {
+        qzMtxTranslateOrTop(nullptr, crown->pos[0], crown->pos[1], crown->pos[2]);
+        if (!trunkRaised) qzMtxTranslateOrTop(nullptr, 0.0f, 1.1f, 0.0f);
+        qzMtxRotYOrTop(nullptr, CeTreeCrownTurn(CameraViews[view]->angles.y, e->rot.y));
+        if (const auto* model = static_cast<const qzModel*>(crown->model.get())) ModelDrawSorted(model);
+    }
+    qzMtxPop();
+}
+
+} // namespace
+
+// --- Ramps ---
+
+int CeRampStart(Task* task, const qzObject* templ) {
+    auto* w = static_cast<CeRampWork*>(MemCallocTagged(1, sizeof(CeRampWork), kSource, __LINE__));
+    if (!w) return 0;
+    task->work2 = w;
+    task->display = CeTJumpDaiDisplay;
+    task->exec = CeRampExec;
+    task->destructor = CeTJumpDaiDestroy;
+    EntityData* e = task->entity;
+    e->action = kCeRampUnused;
+    e->mode = kCeRampObjectKind;
+    if (!templ) return 1;
+    std::memcpy(&w->land, templ, sizeof w->land);
+    w->land.evalFlags &= ~0x3u;
+    w->land.ang[0] = e->rot.x;
+    w->land.ang[1] = e->rot.y;
+    w->land.ang[2] = e->rot.z;
+    w->land.pos[0] = e->pos.x;
+    w->land.pos[1] = e->pos.y;
+    w->land.pos[2] = e->pos.z;
+    const qzBasicModel* model = LandModel(w);
+    if (!model) return 1;
+    LandDynamicAdd(LodFlagsByDistance(model->radius + 5.0f) | 1u, &w->land, task);
+    const qzMatrix m = RampFrame(e);
+    const qzVector c{model->centre[0], model->centre[1], model->centre[2]};
+    qzPointTransform(&m, &c, &w->centre, 0);
+    return 1;
+}
+
+void CeTJumpDaiEntry(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    CeRampStart(task, static_cast<const qzObject*>(DataLibGetSymbol("ce_tjumpdai_land")));
+}
+
+void CeRampExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    CeRampWork* w = RampOf(task);
+    EntityData* e = task->entity;
+    if (!w) return;
+    if (const qzBasicModel* model = LandModel(w)) {
+        if (PlayerWithinRadius(&w->centre, model->radius + 5.0f)) e->flags |= kMovingLandActive;
+        else e->flags &= static_cast<std::uint16_t>(~kMovingLandActive);
+    }
+    const bool onIt = PlayerWorks[0] && PlayerWorks[0]->standingLand == task;
+    if (e->action == kCeRampUnused && onIt) {
+        e->action = kCeRampRidden;
+    } else if (e->action == kCeRampRidden && !onIt) {
+        e->action = kCeRampLeft;
+        if (task->setEntry) task->setEntry->user = 1;
+    }
+}
+
+void CeTJumpDaiDisplay(Task* task) {
+    const auto* model = static_cast<const qzModel*>(DataLibGetSymbol("ce_tjumpdai"));
+    if (!model) return;
+    const EntityData* e = task->entity;
+    const std::uint32_t saved = qzControlFlags;
+    qzControlFlags |= 0x2400;
+    qzTexListSetCurrent(&Stage13ObjTex);
+    if (qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+        qzMtxRotZOrTop(nullptr, e->rot.z);
+        qzMtxRotYOrTop(nullptr, e->rot.y);
+        qzMtxRotXOrTop(nullptr, e->rot.x);
+        ModelDrawSorted(model);
+        qzMtxPop();
+    }
+    qzControlFlags = saved;
+}
+
+void CeTJumpDaiDestroy(Task* task) {
+    CeRampWork* w = RampOf(task);
+    if (!w) return;
+    if (LandModel(w)) LandDynamicRemove(task, &w->land);
+    MemFreeTagged(w, kSource, __LINE__);
+    task->work2 = nullptr;
+}
+
+// --- Trees ---
+
+std::int32_t CeTreeCrownTurn(std::int32_t cameraY, std::int32_t rotationY) { return cameraY - rotationY; }
+
+void CeTreeStNbEntry(Task* task) {
+    task->exec = ObjectClipOnly;
+    task->display = CeTreeStNbDisplay;
+    task->entity->action = 0;
+}
+
+// The trunk collides: clipped, then in this frame's collision list.
+void TreeCollideExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    CollisionListAdd(task);
+}
+
+void CeTreeStEntry(Task* task) {
+    task->exec = TreeCollideExec;
+    task->display = CeTreeStDisplay;
+    task->entity->action = 0;
+    CollisionInit(task, &kTreeShape, 1, 4);
+}
+
+void CeTreeStDisplay(Task* task) { TreeDisplay(task, "ce_treest", true); }
+void CeTreeStNbDisplay(Task* task) { TreeDisplay(task, "ce_treestnb", false); }
+
+// --- Board ---
+
+void CeBoardEntry(Task* task) {
+    EntityData* e = task->entity;
+    e->command = static_cast<std::uint8_t>(e->rot.x & 1);
+    e->action = kBoardWaiting;
+    task->exec = BoardExec;
+    task->display = CeBoardDisplay;
+}
+
+void CeBoardDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const int p = e->command;
+    if (!PlayerTasks[p] || !PlayerWorks[p]) return;
+    const auto* board = static_cast<const qzObject*>(DataLibGetSymbol("ce_board"));
+    if (!board) return;
+    const PlayerMotionRecord& m = PlayerWorks[p]->motion;
+    const int entry = m.currentEntry;
+    const qzMotion* current = entry >= 0 && entry < kPlayerMotionSlots ? PlayerMotionTable[entry].motion : nullptr;
+    if (e->action == kBoardFollowing && !current) return;
+    qzTexListSetCurrent(&Stage13ObjTex);
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotZOrTop(nullptr, e->rot.z);
+    qzMtxRotXOrTop(nullptr, e->rot.x);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (e->action == kBoardFollowing && m.mode != 2) qzObjectDrawMotion(board, current, m.frame);
+    else qzObjectDraw(board);
+    qzMtxPop();
+}

@@ -1,0 +1,131 @@
+// The city chase's music switch "ADXCHG", police siren "SE_PATCAR" and
+// wind-gust zones "SE_KAZE".
+#include "src/stg13_citychase/o_ce_sound.h"
+
+#include "platform/crt/crt_rand.h"
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
+#include "src/core/camera_view.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/player/pl_command.h"
+#include "src/player/restart.h"
+#include "src/stg13_citychase/stg13_objects.h"
+#include "src/world/set.h"
+
+#include <algorithm>
+#include <cmath>
+
+const CeMusicCalls CeMusicDefault = {BgmStop, BgmSetName, BgmPlay};
+const CeMusicCalls* CeMusic = &CeMusicDefault;
+
+namespace {
+
+constexpr int kTwoPlayerCity = 52;
+constexpr int kSirenSound = 0x00C, kGustSound = 0x010;
+constexpr float kSirenRange = 6.5f;
+constexpr float kGustChance = 0.03f, kGustSpread = 530.0f;
+
+float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+
+} // namespace
+
+// --- Music switch ---
+
+void CeAdxChgEntry(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    if (StageNumber == kTwoPlayerCity) return; // the two-player city only clips it
+    task->display = NullTaskFunc;
+    task->exec = CeAdxChgExec;
+    task->destructor = CeAdxChgDestroy;
+}
+
+void CeAdxChgExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EntityData* e = task->entity;
+    std::uint8_t& state = e->action;
+    if (PlayerWithinRadius(&e->pos, e->scale.x) &&
+        (state == kCeAdxNew || state == kCeAdxRestart || state == kCeAdxArmed)) {
+        state = kCeAdxTriggered;
+        CeMusic->stop();
+        CeMusic->setName("c_escap2.adx");
+        CeMusic->play();
+    }
+    switch (StageState) {
+    case kStageRetryOut:
+        if (state != kCeAdxTriggered) state = kCeAdxContinue;
+        break;
+    case kStageRestart: state = kCeAdxRestart; break;
+    case kStagePlay:
+        if (state != kCeAdxTriggered) {
+            CeMusic->setName("c_escap3.adx");
+            state = kCeAdxArmed;
+        }
+        break;
+    default: break;
+    }
+}
+
+void CeAdxChgDestroy(Task* task) {
+    std::uint8_t& state = task->entity->action;
+    if (StageState == kStagePrePlay) state = kCeAdxRestart;
+    if (state == kCeAdxRestart) {
+        CeMusic->setName("c_escap1.adx");
+    } else if (state != kCeAdxNew) {
+        if (RestartPoints[0].stage != StageNumber) RestartPointReset(0);
+        CeMusic->setName(RestartPoints[0].number != 0 ? "c_escap1.adx" : "c_escap3.adx");
+    }
+}
+
+// --- Police siren ---
+
+int CeSirenPitch(float now, float before) {
+    const float d = std::clamp(now - before, -kSirenRange, kSirenRange);
+    return std::clamp(static_cast<int>(-(d / kSirenRange) * 16384.0f), -0x3FFF, 0x3FFF);
+}
+
+void CeSePatCarEntry(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    task->display = NullTaskFunc;
+    task->exec = CeSePatCarExec;
+    task->entity->action = 0;
+}
+
+void CeSePatCarExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EntityData* e = task->entity;
+    SePlayTimedAt(kSirenSound, task, &e->pos.x, 1, 0, 10);
+    e->scale.y = e->scale.x;
+    if (CameraViews[0]) e->scale.x = qzVecDistance(&e->pos, &CameraViews[0]->position);
+    SeSetPitchOwned(task, -1, CeSirenPitch(e->scale.x, e->scale.y));
+}
+
+// --- Wind gusts ---
+
+void CeSeKazeEntry(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    task->display = NullTaskFunc;
+    task->exec = CeSeKazeExec;
+    task->entity->action = 0;
+}
+
+void CeSeKazeExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    const EntityData* p1 = PlayerEntities[0];
+    if (!p1 || Rand01() >= kGustChance) return;
+    const EntityData* e = task->entity;
+    qzMatrix m;
+    qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
+    qzMtxRotY(&m, -e->rot.y);
+    qzMtxTranslate(&m, -e->pos.x, -e->pos.y, -e->pos.z);
+    qzVector local;
+    qzPointTransform(&m, &p1->pos, &local, 0);
+    if (std::fabs(local.x) >= e->scale.x || std::fabs(local.y) >= e->scale.y || std::fabs(local.z) >= e->scale.z)
+        return;
+    qzVector at = p1->pos;
+    at.x += kGustSpread * (Rand01() - 0.5f);
+    at.y += kGustSpread * (Rand01() - 0.5f);
+    at.z += kGustSpread * (Rand01() - 0.5f);
+    SePlayAt(kGustSound, &at.x, nullptr, 0, 0);
+}

@@ -1,0 +1,28 @@
+// The city chase's music switch and sound sources: the zone that switches
+// to the chase track and chooses the track a restart starts with, the police
+// siren whose pitch follows its approach to the camera, and the wind-gust
+// zones.
+#pragma once
+
+struct Task;
+
+// The music calls of the switch (the program's own by default; a test puts
+// a recorder in their place).
+struct CeMusicCalls {
+    void (*stop)();
+    void (*setName)(const char* name);
+    void (*play)();
+};
+extern const CeMusicCalls CeMusicDefault;
+extern const CeMusicCalls* CeMusic;
+
+// The switch's states (entity byte 0).
+enum : unsigned char { kCeAdxNew = 0, kCeAdxTriggered = 1, kCeAdxRestart = 2, kCeAdxContinue = 3, kCeAdxArmed = 4 };
+
+void CeAdxChgExec(Task* task);
+void CeAdxChgDestroy(Task* task);
+void CeSePatCarExec(Task* task);
+void CeSeKazeExec(Task* task);
+
+// The siren's pitch from the camera distance of this frame and the last.
+int CeSirenPitch(float now, float before);

@@ -1,0 +1,329 @@
+// Stage 13, the city chase: its module. The load and the release run their
+// steps in a fixed order through the stage services; the per-frame hook
+// queues the start voice and misses a player who falls below the city; the
+// two-player music starter begins the chase music on the tenth play frame.
+#include "src/stg13_citychase/stg13.h"
+
+#include "engine/Base/Log.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/arena/ptr32.h"
+#include "port/sound.h"
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
+#include "src/core/game_state.h"
+#include "src/core/module.h"
+#include "src/core/player_slots.h"
+#include "src/core/stage_counters.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_fog.h"
+#include "src/effect/ef_particle.h"
+#include "src/player/pl_miss.h"
+#include "src/player/player.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
+#include "src/stg13_citychase/ce_courses.h"
+#include "src/world/land.h"
+#include "src/world/path.h"
+#include "src/world/set.h"
+#include "src/world/stage_light.h"
+
+qzTexList Stage13ObjTex;
+
+namespace {
+
+const StageServices& Services() { return *StageServicesCurrent; }
+
+template <class F, class... A>
+void Run(F* service, A... args) {
+    if (service) service(args...);
+}
+
+constexpr const char* kSource = "stg13";
+constexpr std::uint8_t kActionEventHold = 54;
+
+// --- Textures ---
+
+qzTexList g_objtexCommon, g_bgtex;
+// The last row takes the land list of the data library at load (bound only).
+TexlistPair g_texTable[] = {
+    {"objtex_stg13", &Stage13ObjTex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
+    {nullptr, nullptr},          {nullptr, nullptr},
+};
+constexpr int kLandTextureRow = 3;
+TexlistPair g_skyTable[] = {{"bgtex13", &g_bgtex}, {nullptr, nullptr}};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+
+// --- The stage's data ---
+
+const LandMapColour kLandColours[] = {
+    {0xFF000000u, 0xFFFFFFFFu}, {0xFFFFFF00u, 0x020C0C06u}, {0xFFFF0000u, 0x06080104u},
+    {0xFFFF00FFu, 0x0081030Cu}, {0xFF00FFFFu, 0x00408008u}, {0xFFFF7D00u, 0x0060C018u},
+    {0xFF0000FFu, 0x30204010u}, {0xFF007D00u, 0x10006030u}, {0xFF7D007Du, 0x18002020u},
+    {0xFF7D0000u, 0x08003060u}, {0xFF007D7Du, 0x043018C0u}, {0xFF00FF00u, 0x00C188C0u},
+    {0xFF00007Du, 0x0C100080u}, {0xFF7D7D00u, 0x01830200u}, {0xFFFFFFFFu, 0x01020600u},
+    {0xFFFF007Du, 0x03060400u}, {0xFF7D7D7Du, 0x00181180u},
+};
+const StageLandMap kLandMap = {kLandColours,
+                               static_cast<int>(sizeof kLandColours / sizeof kLandColours[0]),
+                               {-2625.0f, 0.0f, 17298.434f},
+                               {34.328358f, 0.0f, 34.412956f}};
+
+// The three kill zones: their models are the stage's data ("ce_killzone0"
+// to "ce_killzone2"), looked up at each load; a missing one is left out and
+// the fall line below the city still misses a player.
+constexpr int kKillZoneCount = 3;
+KillZoneEntry g_killZones[kKillZoneCount + 1];
+
+constexpr SeBankEntry E(int bank, int cue, int priority = 0, int flags = 0) {
+    return {static_cast<std::uint8_t>(bank), static_cast<std::int8_t>(cue), static_cast<std::int8_t>(priority),
+            static_cast<std::uint8_t>(flags), 0, 0};
+}
+constexpr SeBankEntry kSounds[kStage13SoundRows] = {
+    E(5, 0),  E(5, 1),  E(5, 2),    E(5, 3),    E(5, 4),       E(5, 5),      E(5, 6), E(5, 7), E(5, 8),
+    E(5, 9),  E(5, 10, 2), E(5, 11), E(5, 12),  E(5, 13),      E(6, 0),      E(6, 1, 2, 2), E(6, 2),
+    E(6, 4, 0, 2),
+};
+const SeBankTable kSoundTable = {kStage13SoundRows, {0, 0, 0}, kSounds};
+
+FogRecord g_fog;
+LandTable g_land;       // the stage's copy of the data library's header
+void* g_placement;      // the joined placement files
+bool g_loaded;          // set by the load, cleared by the release
+StageMotionRow g_motionRows[kStage13MotionRowsMax + 1];
+const StageMotionRow* g_lentRows; // what the load lent, for the release
+
+const LightSlot kLightFirst = {{0.3f, 0.1f, 1.0f}, 1.0f, 0.45f, {1.0f, 1.0f, 1.0f}};
+const LightSlot kLightSecond = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.43f, {1.0f, 1.0f, 1.0f}};
+
+bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
+void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
+
+// --- Load steps ---
+
+void LoadBgmStart() {
+    if (DemoMode || !TwoPlayers()) return;
+    TaskCreateWithWork(kTaskEntity, 0, Stage13BgmStartExec, "BgmStart");
+}
+
+void LoadLand() {
+    const auto* table = static_cast<const LandTable*>(Symbol("objLandTable0013"));
+    if (!table) {
+        Magic::Base::Log(Magic::Base::kLogError, kSource, "the land table \"objLandTable0013\" is missing: no land");
+        Stage13LandInstalled = nullptr;
+        Run(Services().landInstall, static_cast<const void*>(nullptr));
+        return;
+    }
+    g_land = *table;
+    g_land.drawDistance = kStage13LandDrawDistance;
+    Stage13LandInstalled = &g_land;
+    Run(Services().landInstall, static_cast<const void*>(&g_land));
+}
+
+void LoadLandMap() { Run(Services().landMapLoad, "CITY_CHASE.BMP", &kLandMap); }
+
+void LoadTextures() {
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx13"));
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_skyTable),
+        static_cast<qzTexList* const* const*>(nullptr));
+}
+
+void LoadPlacement() {
+    g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
+    Run(Services().placementSet, &Stage13ObjectList, g_placement);
+}
+
+void LoadCameras() { Run(Services().camerasLoad); }
+void LoadParticles() { Run(Services().particlesStart); }
+
+void LoadLights() {
+    Run(Services().lightDefaults, &kLightFirst, &kLightSecond);
+    Run(Services().lightFileLoad, "stg13_light.bin");
+}
+
+void LoadMusic() {
+    const char* track;
+    if (DemoMode) track = "t9_vexon.adx";
+    else if (!TwoPlayers()) track = "c_escap1.adx";
+    else return; // "BgmStart" starts it during play
+    Run(Services().musicFadeIn, 0);
+    Run(Services().musicSetStage, track);
+}
+
+void LoadPaths() { Run(Services().paths, CeCarCourseList); }
+void LoadBackground() { Stage13BgStart(); }
+void LoadKillZones() {
+    static const char* const kNames[kKillZoneCount] = {"ce_killzone0", "ce_killzone1", "ce_killzone2"};
+    int n = 0;
+    for (const char* name : kNames)
+        if (const auto* zone = static_cast<const qzObject*>(Symbol(name))) g_killZones[n++] = {kKillZoneCharacters, zone};
+    g_killZones[n] = {0, nullptr};
+    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+}
+void LoadMotions() { LoadStage13Header(); }
+
+void LoadHooks() {
+    Run(Services().hookInstall, static_cast<int>(kHookRingLoss));
+    Run(Services().hookInstall, static_cast<int>(kHookItemPanel));
+}
+
+void LoadFog() { Run(Services().fogStart, "stg13_fog.bin", &g_fog); }
+void LoadObjectLights() { Run(Services().objectLightsStart); }
+void LoadMessages() { Run(Services().messagesLoad, "mh0013"); }
+void LoadCallbacks() { Run(Services().callbacksSet); }
+void LoadSoundBank() { Run(Services().soundBank, "se_ac_ce.mlt", &kSoundTable); }
+
+// --- Release steps ---
+
+void FreeMessages() { Run(Services().messagesFree); }
+void FreeObjectLights() { Run(Services().objectLightsFree); }
+
+void FreeFog() {
+    Run(Services().fogReset);
+    Run(Services().fogOff);
+}
+
+void FreeHooks() {
+    Run(Services().hookClear, static_cast<int>(kHookRingLoss));
+    Run(Services().hookClear, static_cast<int>(kHookItemPanel));
+}
+
+void FreeParticles() { Run(Services().particlesFree); }
+
+void FreeTextures() {
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_skyTable),
+        static_cast<qzTexList* const* const*>(nullptr));
+}
+
+void FreePlacement() {
+    Run(Services().setObjectDelete);
+    if (g_placement) Run(Services().placementFree, g_placement);
+    g_placement = nullptr;
+}
+
+// The land manager, and the value map that the load made with it.
+void FreeLand() {
+    Run(Services().landManagerDelete);
+    Run(Services().landMapFree);
+}
+
+// Players back to standing (those held by an event keep their action).
+void FreePlayers() { Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr)); }
+
+void FreeMotions() {
+    if (g_lentRows) Run(Services().motionsRemove, g_lentRows);
+    g_lentRows = nullptr;
+}
+
+} // namespace
+
+const void* Stage13LandInstalled;
+int Stage13BgmCounter;
+
+const Stage13Step Stage13LoadOrder[kStage13LoadSteps] = {
+    {"music starter", LoadBgmStart}, {"land", LoadLand},
+    {"land map", LoadLandMap},        {"textures", LoadTextures},
+    {"placement", LoadPlacement},     {"cameras", LoadCameras},
+    {"particles", LoadParticles},     {"lights", LoadLights},
+    {"music", LoadMusic},             {"paths", LoadPaths},
+    {"background", LoadBackground},   {"kill zones", LoadKillZones},
+    {"motions", LoadMotions},         {"hooks", LoadHooks},
+    {"fog", LoadFog},                 {"object lights", LoadObjectLights},
+    {"messages", LoadMessages},       {"callbacks", LoadCallbacks},
+    {"sound bank", LoadSoundBank},
+};
+
+const Stage13Step Stage13FreeOrder[kStage13FreeSteps] = {
+    {"messages", FreeMessages},   {"object lights", FreeObjectLights}, {"fog", FreeFog},
+    {"hooks", FreeHooks},         {"particles", FreeParticles},        {"textures", FreeTextures},
+    {"placement", FreePlacement}, {"land", FreeLand},                  {"players", FreePlayers},
+    {"motions", FreeMotions},
+};
+
+ModuleDescriptor Stage13Descriptor = {{'S', 'T', 'G', '1', '3', ' ', ' ', ' '}, kModuleKindPlay, Stage13Load,
+                                     Stage13Free, {.exec = Stage13FrameHook}};
+
+void Stage13Prolog() { ModuleDescriptorSet(&Stage13Descriptor); }
+
+void Stage13Load() {
+    g_loaded = true;
+    for (const Stage13Step& step : Stage13LoadOrder) step.run();
+}
+
+// The descriptor stays current after its unload until another prolog
+// replaces it, so a second release can come before any load: what the load
+// made is released once.
+void Stage13Free() {
+    if (!g_loaded) return;
+    g_loaded = false;
+    for (const Stage13Step& step : Stage13FreeOrder) step.run();
+}
+
+// --- Per-frame hook ---
+
+void Stage13FrameHook(Task*) {
+    if (!TwoPlayerMode && StageTime.minutes == 0 && StageTime.seconds == 0 && StageTime.frames == 10 &&
+        MissionNumber == 0 && !DemoMode)
+        Run(Services().voicePlay, kStage13StartVoice);
+    if (!KillZoneTask || KillZoneTask->firstChild) return; // a miss is in progress
+    for (int n = 0; n < 2; ++n) {
+        if (!PlayerTasks[n] || !PlayerEntities[n] || !PlayerWorks[n]) continue;
+        if (PlayerWorks[n]->powerUpFlags & kPowerMissed) continue;
+        if (PlayerEntities[n]->pos.y < kStage13FallHeight) Run(Services().missedByZone, n);
+    }
+}
+
+// --- Two-player music starter ---
+
+void Stage13BgmStartExec(Task*) {
+    if (StageState == kStagePrePlay) {
+        if (AdxWork && MusicEnabled) MusicStop(0);
+        Stage13BgmCounter = 0;
+        return;
+    }
+    if (StageState != kStagePlay) return;
+    const bool bothHeld = PlayerEntities[0] && PlayerEntities[1] && PlayerEntities[0]->action == kActionEventHold &&
+                          PlayerEntities[1]->action == kActionEventHold;
+    if (bothHeld) {
+        Run(Services().musicStop);
+        Stage13BgmCounter = 0;
+        return;
+    }
+    const int n = Stage13BgmCounter++;
+    if (n <= 7) {
+        Run(Services().musicStop);
+    } else if (n == 9) {
+        Run(Services().musicFadeIn, 0);
+        Run(Services().musicSetStage, "c_escap1.adx");
+    }
+}
+
+// --- Stage motion rows ---
+
+int Stage13MotionRowsRead(const void* data, StageMotionRow* out, int capacity) {
+    int n = 0;
+    if (data) {
+        const auto* in = static_cast<const Stage13MotionRow32*>(data);
+        for (; in->id != -1 && n < capacity; ++in, ++n) {
+            Ptr32<qzMotion> motion;
+            motion.raw = in->motion;
+            out[n] = {in->id, in->nodes, motion.get()};
+        }
+    }
+    out[n] = {-1, 0, nullptr};
+    return n;
+}
+
+void LoadStage13Header() {
+    const void* data = Symbol("header_stg13");
+    if (!data) {
+        g_lentRows = nullptr;
+        return;
+    }
+    Stage13MotionRowsRead(data, g_motionRows, kStage13MotionRowsMax);
+    g_lentRows = g_motionRows;
+    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
+}

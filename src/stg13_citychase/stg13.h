@@ -1,0 +1,82 @@
+// Stage 13, the city chase: its module (descriptor, load, release and the
+// per-frame hook), its object list, the two-player music starter, the
+// background task and the stage motion rows of the data library.
+#pragma once
+#include <cstdint>
+
+struct ModuleDescriptor;
+struct ObjectList;
+struct StageMotionRow;
+struct Task;
+struct qzMatrix;
+struct qzTexList;
+
+// The stage's object textures ("objtex_stg13"), loaded by the stage's load.
+extern qzTexList Stage13ObjTex;
+
+extern ModuleDescriptor Stage13Descriptor;
+extern const ObjectList Stage13ObjectList;
+inline constexpr int kStage13ObjectRows = 102;
+
+// The module table's prolog of "stg13": installs the descriptor, nothing else.
+void Stage13Prolog();
+void Stage13Load();
+void Stage13Free();
+// The descriptor's per-frame hook: the start voice and the fall line.
+void Stage13FrameHook(Task* task);
+
+// The steps of the load and of the release, in their order (the load and
+// release run them all).
+struct Stage13Step {
+    const char* name;
+    void (*run)();
+};
+inline constexpr int kStage13LoadSteps = 19;
+inline constexpr int kStage13FreeSteps = 10;
+extern const Stage13Step Stage13LoadOrder[kStage13LoadSteps];
+extern const Stage13Step Stage13FreeOrder[kStage13FreeSteps];
+
+// Below this height (strictly) a player has fallen out of the city.
+inline constexpr float kStage13FallHeight = -22195.0f;
+inline constexpr int kStage13StartVoice = 1806;
+inline constexpr float kStage13LandDrawDistance = 3000.0f;
+inline constexpr int kStage13SoundRows = 18;
+
+// The land table the load installed: the stage's own copy of the data
+// library's header, so that the library's table is never written.
+extern const void* Stage13LandInstalled;
+
+// --- Two-player music starter "BgmStart" ---
+
+// Play frames since the last reset (the pre-play state resets it).
+extern int Stage13BgmCounter;
+void Stage13BgmStartExec(Task* task);
+
+// --- Stage motion rows ---
+
+// The data library keeps "header_stg13" in its 32-bit layout {s16 slot,
+// s16 node count, u32 motion}, ended by slot -1.
+struct Stage13MotionRow32 {
+    std::int16_t id;
+    std::int16_t nodes;
+    std::uint32_t motion;
+};
+static_assert(sizeof(Stage13MotionRow32) == 8);
+inline constexpr int kStage13MotionRowsMax = 64;
+// Converts the rows at `data` (null: none) into `out` (capacity rows and the
+// end row); the count written before the end row.
+int Stage13MotionRowsRead(const void* data, StageMotionRow* out, int capacity);
+// Lends the rows of "header_stg13" to the player motion table (empty slots
+// only). The two-player city stage lends them too.
+void LoadStage13Header();
+
+// --- Background "BgExec" ---
+
+inline constexpr int kStage13SceneryPieces = 5;
+// Whether a scenery piece at this depth in front of the camera is drawn.
+bool Stage13PieceShown(float depth);
+// Whether the background is hidden on `screen` by the background-hide byte.
+bool Stage13BackgroundHidden(int hide, int screen);
+Task* Stage13BgStart();
+void Stage13SkyDisplay(Task* task);
+void Stage13SkyDisplayTranslucent(Task* task);
