@@ -16,6 +16,7 @@
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg04_FogJungle/stg04.h"
 #include "src/stg10_steelharbor/stg10.h"
+#include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
 
@@ -39,6 +40,7 @@ const ModuleEntry ModuleTable[] = {
     // "stg08", "stg09"
     {"stg10", Stage10Prolog, NullTaskFunc},
     // "stg11" ... "stg48"
+    {"stg22", Stage22Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50" ... "stg59"
 };

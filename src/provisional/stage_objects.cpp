@@ -18,3 +18,25 @@ void ObjectCmFirziz(Task* task) { ObjectRetire(task); }
 void ObjectCmDrmcn(Task* task) { ObjectRetire(task); }
 void ObjectCmMimocl(Task* task) { ObjectRetire(task); }
 void ObjectCmMitool(Task* task) { ObjectRetire(task); }
+
+// --- Stage 22's rows of the objects it borrows, and its rows not built yet ---
+#include "src/object/stage_object_services.h"
+#include "src/stg22_DedarAduvez/stg22_objects.h"
+
+// Stage 24's container is not built: each placement retires itself.
+void ObjectEeCont(Task* task) { ObjectRetire(task); }
+void ObjectCgOri(Task* task) { ObjectRetire(task); }
+void ObjectCgWood(Task* task) { ObjectRetire(task); }
+void ObjectCgIron(Task* task) { ObjectRetire(task); }
+void ObjectSGolid(Task* task) { ObjectRetire(task); }
+void ObjectCgShutter(Task* task) { ObjectRetire(task); }
+void ObjectGlind(Task* task) { ObjectRetire(task); }
+void ObjectPoison(Task* task) { ObjectRetire(task); }
+void ObjectMecha(Task* task) { ObjectRetire(task); }
+void ObjectCapsule(Task* task) { ObjectRetire(task); }
+void ObjectLazer(Task* task) { ObjectRetire(task); }
+void ObjectCgPic(Task* task) { ObjectRetire(task); }
+void ObjectKaz3(Task* task) { ObjectRetire(task); }
+void ObjectLightA(Task* task) { ObjectRetire(task); }
+void ObjectLightBcde(Task* task) { ObjectRetire(task); }
+void ObjectDitch(Task* task) { ObjectRetire(task); }

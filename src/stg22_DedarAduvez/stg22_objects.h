@@ -1,0 +1,93 @@
+// Stage 22's own objects: the entries of its object list's rows, the laser
+// barrier that stages 24 and 27 place as well, and the transport tubes with
+// their path routines, which other stages' tubes reuse.
+#pragma once
+#include <cstdint>
+
+struct PathRecord;
+struct Task;
+struct qzVector;
+
+void ObjectCgOri(Task* task);      // "ORI": the stacking cage
+void ObjectCgWood(Task* task);     // "CGWOOD": the wooden container
+void ObjectCgIron(Task* task);     // "CGIRON": the iron container
+void ObjectSGolid(Task* task);     // "SGOLID": the gravity block
+void ObjectCgSwRingCircle(Task* task); // "SWDRNGC" (the stage's own): the gravity trigger
+void ObjectCgShutter(Task* task);  // "SHUTTER": the sliding door
+void ObjectGlind(Task* task);      // "GLIND": the grab bar
+void ObjectKaz3(Task* task);       // "KAZ3": the ring
+void ObjectGSwitch2(Task* task);   // "GSWITCH2": the gravity lever
+void ObjectPoison(Task* task);     // "POISON": the poison tank
+void ObjectLightA(Task* task);     // "LIGHT_A": the flickering panel
+void ObjectLightBcde(Task* task);  // "LIGHT_BCDE": the light box
+void ObjectDitch(Task* task);      // "DITCH": the stepping bars
+void ObjectMecha(Task* task);      // "MECHA": the machine
+void ObjectCapsule(Task* task);    // "CAPSULE"
+void ObjectLazer(Task* task);      // "LAZER": the laser barrier
+void ObjectCgPic(Task* task);      // "PIC": the carryable block
+void ObjectArrow(Task* task);      // "ARROW": the scrolling sign
+
+// --- Gravity lever ---
+
+inline constexpr int kGSwitchAction = 83;   // the context action that pulls it
+inline constexpr int kGSwitchFlipFrames = 40;
+inline constexpr int kGSwitchRearm = 30;    // frames out of the action before it fires again
+// The gravity a lever of axis code `code` sets: toward its axis, or back the
+// other way when gravity already points along it (q > 0.9).
+qzVector GSwitchNewGravity(int code, bool back);
+
+// --- Gravity trigger ---
+
+inline constexpr int kGravityTriggerCooldown = 30;
+
+// --- Transport tubes ---
+
+// A point of a path of `count` points of three floats; past either end the
+// path runs straight on, 100 units an index, along the chord of the last
+// (first) two segments. 1 when the index lies beyond the ends, else 0. A
+// path of fewer than three points continues along its only segment (one
+// point: stays there); a chord of zero length adds nothing.
+int TubePathPoint(int index, int count, const qzVector* points, qzVector* out);
+// Walks `distance` along a path of kind 0 from (segment, fraction), skipping
+// segments of zero length; the position and direction reached (direction may
+// be null). 1 when the segment used runs beyond the path's ends, else 0.
+// Paths of any other kind do not move and return 0.
+int TubePathAdvance(const PathRecord* path, int* segment, float* fraction, float distance, qzVector* position,
+                    qzVector* direction);
+
+// One tube record: ride path, guide path, guide-ring spacing (below 1: no
+// rings), capsule and hatch y angles and the capsule's position.
+struct TubeRecord {
+    const PathRecord* ride;
+    const PathRecord* guide;
+    float spacing;
+    std::int32_t capsuleAngleY;
+    std::int32_t hatchAngleY;
+    float capsule[3];
+};
+inline constexpr int kStage22Tubes = 3;
+// The stage's three tubes; their paths are bound from the stage's data
+// ("stg22_tube%d_ride", "stg22_tube%d_guide"; a tube without a guide path of
+// its own guides along its ride) by Stage22TubePathsLoad.
+extern TubeRecord Stage22TubeTable[kStage22Tubes];
+void Stage22TubePathsLoad();
+
+inline constexpr float kTubeSpeedStep = 0.1f;
+inline constexpr float kTubeSpeedMax = 15.0f;
+inline constexpr int kTubeCooldown = 50;
+
+// A tube task under `parent` for the record; null when it cannot be made.
+Task* TubeCreate(Task* parent, const TubeRecord* record);
+void TubeExec(Task* task);
+// 1 when a ride of player 1 started, 0 while the tube is busy or cooling down.
+int TubeStartRide(Task* tube);
+// The ride state of a tube task (state 0 idle, 1 riding).
+struct TubeRide {
+    int state;
+    int rider;
+    int cooldown;
+    int segment;
+    float fraction;
+    float speed;
+};
+TubeRide TubeRideOf(const Task* tube);
