@@ -244,7 +244,10 @@ void TubeExec(Task* task) {
     }
     int segment = task->spare2.i;
     float fraction = e->scale.x;
-    qzVector position, direction;
+    // A path that does not move leaves the rider where it is.
+    const EntityData* rider = PlayerEntities[e->index];
+    qzVector position = rider ? rider->pos : qzVector{0.0f, 0.0f, 0.0f};
+    qzVector direction;
     const int beyond = TubePathAdvance(ride, &segment, &fraction, e->scale.z, &position, &direction);
     task->spare2.i = segment;
     e->scale.x = fraction;

@@ -1,0 +1,383 @@
+// Stage 22's objects: the tube path routines (past the ends, short paths and
+// repeated points), a tube ride's speed, start and end, the gravity lever's
+// flip, re-arm and second player, and the gravity trigger's cooldown.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "src/collision/c_colli.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/player/player.h"
+#include "src/stg22_DedarAduvez/stg22.h"
+#include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/world/land.h"
+#include "src/world/path.h"
+#include "tests/game/object/object_fixture.h"
+
+namespace stg22_objects_test {
+
+void ExpectNear(const qzVector& got, const qzVector& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-3f) << what;
+}
+
+// --- Path routines ---
+
+TEST(Stage22TubePath, PointsPastTheEndsRunOnAlongTheEndChords) {
+    const qzVector four[] = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {20, 10, 0}};
+    const qzVector two[] = {{0, 0, 0}, {0, 5, 0}};
+    const qzVector one[] = {{3, 4, 5}};
+    const qzVector folded[] = {{0, 0, 0}, {5, 0, 0}, {0, 0, 0}};
+    struct Row {
+        const char* what;
+        const qzVector* points;
+        int count;
+        int index;
+        qzVector want;
+        int beyond;
+    } const rows[] = {
+        {"inside", four, 4, 3, {20, 10, 0}, 0},
+        {"inside, first", four, 4, 0, {0, 0, 0}, 0},
+        // One past the end: p3 + (p3 - p1) x 100 / |p3 - p1|.
+        {"one past the end", four, 4, 4, {20 + 70.71068f, 10 + 70.71068f, 0}, 1},
+        {"two past the end", four, 4, 5, {20 + 141.42136f, 10 + 141.42136f, 0}, 1},
+        // Before the start: p0 + (p0 - p2) x 100 |index| / |p0 - p2|.
+        {"one before", four, 4, -1, {-100, 0, 0}, 1},
+        {"two before", four, 4, -2, {-200, 0, 0}, 1},
+        // Two points: the only segment's chord.
+        {"two points, past", two, 2, 2, {0, 105, 0}, 1},
+        {"two points, before", two, 2, -1, {0, -100, 0}, 1},
+        // One point: it stays there.
+        {"one point, past", one, 1, 3, {3, 4, 5}, 1},
+        {"one point, before", one, 1, -1, {3, 4, 5}, 1},
+        // A chord of no length adds nothing.
+        {"folded, past", folded, 3, 3, {0, 0, 0}, 1},
+        {"folded, before", folded, 3, -1, {0, 0, 0}, 1},
+    };
+    for (const Row& row : rows) {
+        qzVector out{-1, -1, -1};
+        EXPECT_EQ(TubePathPoint(row.index, row.count, row.points, &out), row.beyond) << row.what;
+        ExpectNear(out, row.want, row.what);
+    }
+}
+
+PathRecord KindZero(const qzVector* points, int count) { return {0, static_cast<std::int16_t>(count), 0.0f, points, nullptr}; }
+
+TEST(Stage22TubePath, AdvanceWalksSegmentsAndSkipsRepeatedPoints) {
+    const qzVector points[] = {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 20, 0}};
+    const PathRecord path = KindZero(points, 4);
+    struct Row {
+        const char* what;
+        int segment;
+        float fraction;
+        float distance;
+        int wantSegment;
+        float wantFraction;
+        qzVector want;
+        int beyond;
+    } const rows[] = {
+        {"no distance", 0, 0.0f, 0.0f, 0, 0.0f, {0, 0, 0}, 0},
+        {"within the first", 0, 0.0f, 5.0f, 0, 0.5f, {5, 0, 0}, 0},
+        {"to the first's end", 0, 0.0f, 10.0f, 0, 1.0f, {10, 0, 0}, 0},
+        {"over the repeated point", 0, 0.5f, 15.0f, 2, 0.5f, {10, 10, 0}, 0},
+        {"past the end", 2, 0.5f, 20.0f, 3, 0.1f, {10, 30, 0}, 1},
+        {"back over the repeated point", 2, 0.5f, -15.0f, 0, 0.5f, {5, 0, 0}, 0},
+    };
+    for (const Row& row : rows) {
+        int segment = row.segment;
+        float fraction = row.fraction;
+        qzVector position{}, direction{};
+        EXPECT_EQ(TubePathAdvance(&path, &segment, &fraction, row.distance, &position, &direction), row.beyond)
+            << row.what;
+        EXPECT_EQ(segment, row.wantSegment) << row.what;
+        EXPECT_NEAR(fraction, row.wantFraction, 1e-5f) << row.what;
+        ExpectNear(position, row.want, row.what);
+        EXPECT_FALSE(std::isnan(direction.x)) << row.what;
+    }
+}
+
+TEST(Stage22TubePath, DegeneratePathsStayFiniteAndOtherKindsDoNotMove) {
+    const qzVector same[] = {{7, 7, 7}, {7, 7, 7}, {7, 7, 7}};
+    const PathRecord path = KindZero(same, 3);
+    int segment = 0;
+    float fraction = 0.0f;
+    qzVector position{};
+    TubePathAdvance(&path, &segment, &fraction, 50.0f, &position, nullptr);
+    ExpectNear(position, {7, 7, 7}, "all points the same");
+    EXPECT_FALSE(std::isnan(fraction));
+
+    const qzVector line[] = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}};
+    PathRecord other = KindZero(line, 3);
+    other.kind = 1;
+    segment = 1;
+    fraction = 0.25f;
+    position = {1, 2, 3};
+    EXPECT_EQ(TubePathAdvance(&other, &segment, &fraction, 5.0f, &position, nullptr), 0);
+    EXPECT_EQ(segment, 1);
+    EXPECT_EQ(fraction, 0.25f);
+    ExpectNear(position, {1, 2, 3}, "kind 1");
+}
+
+// --- Tube ride ---
+
+class Stage22TubeTest : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        for (int i = 0; i < 200; ++i) long_[i] = {static_cast<float>(i) * 100.0f, 50.0f, 0.0f};
+        player_ = AddPlayer(0, 0, {0.0f, 50.0f, 0.0f});
+        ASSERT_NE(player_, nullptr);
+        parent_ = TaskCreateWithWork(kTaskEntity, 2, nullptr, "ObjSetManExec");
+        ASSERT_NE(parent_, nullptr);
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        ObjectTest::TearDown();
+    }
+    // A tube on the path, its first run done (it installs its exec).
+    Task* Tube(const PathRecord* ride) {
+        record_ = {ride, ride, 0.0f, 0, 0, {0.0f, 0.0f, 0.0f}};
+        Task* t = TubeCreate(parent_, &record_);
+        if (t) t->exec(t);
+        return t;
+    }
+    static void Step(Task* tube) { TubeExec(tube); }
+
+    qzVector long_[200];
+    Task* player_ = nullptr;
+    Task* parent_ = nullptr;
+    TubeRecord record_{};
+};
+
+TEST_F(Stage22TubeTest, RideSpeedStartsAtZeroAndRisesByATenthUpToFifteen) {
+    const PathRecord ride = KindZero(long_, 200);
+    Task* tube = Tube(&ride);
+    ASSERT_NE(tube, nullptr);
+    Step(tube); // the player at the entrance: the ride starts
+    EXPECT_EQ(TubeRideOf(tube).state, 1);
+    EXPECT_EQ(TakeCommand(0), 10);
+    EXPECT_EQ(TubeRideOf(tube).speed, 0.0f);
+    Step(tube); // speed 0: the first frame does not move
+    EXPECT_EQ(TubeRideOf(tube).segment, 0);
+    EXPECT_EQ(TubeRideOf(tube).fraction, 0.0f);
+    ExpectNear(player_->entity->pos, long_[0], "first ride frame");
+    EXPECT_NEAR(TubeRideOf(tube).speed, 0.1f, 1e-6f);
+    Step(tube);
+    EXPECT_NEAR(player_->entity->pos.x, 0.1f, 1e-5f);
+    EXPECT_NEAR(TubeRideOf(tube).speed, 0.2f, 1e-6f);
+    float last = TubeRideOf(tube).speed;
+    for (int i = 0; i < 200; ++i) {
+        Step(tube);
+        const float speed = TubeRideOf(tube).speed;
+        EXPECT_LE(speed, kTubeSpeedMax);
+        EXPECT_GE(speed, last);
+        last = speed;
+    }
+    EXPECT_EQ(last, kTubeSpeedMax);
+}
+
+TEST_F(Stage22TubeTest, RideEndsPastThePathWithTheRiderThrownOutAndACooldown) {
+    const qzVector shortPath[] = {{0, 50, 0}, {0, 60, 0}, {0, 70, 0}};
+    const PathRecord ride = KindZero(shortPath, 3);
+    Task* tube = Tube(&ride);
+    ASSERT_NE(tube, nullptr);
+    Step(tube);
+    TakeCommand(0);
+    int frames = 0;
+    while (TubeRideOf(tube).state == 1 && frames < 100) {
+        Step(tube);
+        ++frames;
+    }
+    ASSERT_EQ(TubeRideOf(tube).state, 0);
+    EXPECT_EQ(TubeRideOf(tube).cooldown, kTubeCooldown);
+    EXPECT_EQ(TakeCommand(0), 15);
+    ExpectNear(player_->entity->pos, {0, 85, 0}, "end + 15 along the last segment");
+    EXPECT_EQ(TubeStartRide(tube), 0) << "cooling down";
+    // Standing at the entrance holds the cooldown at its full length.
+    player_->entity->pos = shortPath[0];
+    Step(tube);
+    EXPECT_EQ(TubeRideOf(tube).cooldown, kTubeCooldown - 1);
+    EXPECT_EQ(TubeRideOf(tube).state, 0);
+    // Away from it, it runs out and a ride can start.
+    player_->entity->pos = {500, 0, 0};
+    for (int i = 0; i < kTubeCooldown; ++i) Step(tube);
+    EXPECT_EQ(TubeRideOf(tube).cooldown, 0);
+    EXPECT_EQ(TubeStartRide(tube), 1);
+    EXPECT_EQ(TubeStartRide(tube), 0) << "busy";
+}
+
+TEST_F(Stage22TubeTest, PathOfAnotherKindNeverMovesItsRider) {
+    PathRecord ride = KindZero(long_, 200);
+    ride.kind = 1;
+    Task* tube = Tube(&ride);
+    ASSERT_NE(tube, nullptr);
+    Step(tube);
+    ASSERT_EQ(TubeRideOf(tube).state, 1);
+    player_->entity->pos = {3.0f, 50.0f, 0.0f};
+    for (int i = 0; i < 30; ++i) Step(tube);
+    ExpectNear(player_->entity->pos, {3.0f, 50.0f, 0.0f}, "kind 1");
+    EXPECT_EQ(TubeRideOf(tube).segment, 0);
+}
+
+// --- Gravity lever and trigger ---
+
+class Stage22GravityObjectTest : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        saved_ = GravityDirection;
+        savedX_ = GravityAngleX;
+        savedZ_ = GravityAngleZ;
+        savedMode_ = GravityAxisMode;
+        GravityReset();
+        GravityAxisMode = 3;
+        player_ = AddPlayer(0, 0, {200.0f, 0.0f, 0.0f});
+        ASSERT_NE(player_, nullptr);
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        GravityDirection = saved_;
+        GravityAngleX = savedX_;
+        GravityAngleZ = savedZ_;
+        GravityAxisMode = savedMode_;
+        ObjectTest::TearDown();
+    }
+    static void Run(Task* t, int frames = 1) {
+        for (int i = 0; i < frames; ++i) t->exec(t);
+    }
+    // Player 1 at the handle (4, 0, 0) of an unrotated lever at the origin.
+    void AtHandle(int action) {
+        player_->entity->pos = {4.0f, 0.0f, 0.0f};
+        player_->entity->action = static_cast<std::uint8_t>(action);
+    }
+    void Away() {
+        player_->entity->pos = {200.0f, 0.0f, 0.0f};
+        player_->entity->action = 0;
+    }
+
+    qzVector saved_{};
+    std::int32_t savedX_{}, savedZ_{}, savedMode_{};
+    Task* player_ = nullptr;
+};
+
+TEST_F(Stage22GravityObjectTest, LeverTurnsGravityUpAfterFortyFramesAndBackOnTheNextPull) {
+    Task* lever = PlaceKept(ObjectGSwitch2, {0, 0, 0}, {0, 0, 0}, {}, kTaskEntity | kTaskWork3);
+    ASSERT_NE(lever, nullptr);
+    Run(lever);       // entry
+    Run(lever, 31);   // re-armed
+    AtHandle(kGSwitchAction);
+    Run(lever); // the press frame counts as the flip's first
+    EXPECT_EQ(lever->entity->counter, kGSwitchFlipFrames - 1);
+    Run(lever, kGSwitchFlipFrames - 2);
+    EXPECT_EQ(GravityDirection.y, -1.0f) << "one frame before the end";
+    ExpectNear(player_->entity->pos, {4.0f, 0.0f, 0.0f}, "held at the handle");
+    Run(lever);
+    EXPECT_EQ(GravityDirection.x, 0.0f);
+    EXPECT_EQ(GravityDirection.y, 1.0f);
+    EXPECT_EQ(GravityAxisMode, 2);
+    EXPECT_EQ(GravityAngleZ, 32768);
+    EXPECT_EQ(TakeCommand(0), 15);
+    // Held in the action the lever does not fire again.
+    Run(lever, 100);
+    EXPECT_EQ(GravityDirection.y, 1.0f);
+    EXPECT_EQ(lever->entity->counter, 0);
+    // Out of the action for 31 frames, then the pull turns it back.
+    Away();
+    Run(lever, 31);
+    AtHandle(kGSwitchAction);
+    Run(lever, kGSwitchFlipFrames);
+    EXPECT_EQ(GravityDirection.y, -1.0f);
+    EXPECT_EQ(GravityAxisMode, 3);
+    EXPECT_EQ(GravityAngleX, 0);
+    EXPECT_EQ(GravityAngleZ, 0);
+}
+
+TEST_F(Stage22GravityObjectTest, LeverReArmsOnlyAfterMoreThanThirtyFrames) {
+    const struct {
+        int away;
+        bool fires;
+    } rows[] = {{29, false}, {30, false}, {31, true}, {60, true}};
+    for (const auto& row : rows) {
+        Task* lever = PlaceKept(ObjectGSwitch2, {0, 0, 0}, {0, 0, 0}, {}, kTaskEntity | kTaskWork3);
+        ASSERT_NE(lever, nullptr);
+        Run(lever);
+        lever->spare1.i = 0; // just left the action
+        Away();
+        Run(lever, row.away);
+        AtHandle(kGSwitchAction);
+        Run(lever);
+        EXPECT_EQ(lever->entity->counter != 0, row.fires) << row.away << " frames away";
+        TaskDelete(lever);
+    }
+}
+
+TEST_F(Stage22GravityObjectTest, SecondPlayerShowsTheActionButCannotPull) {
+    Task* second = AddPlayer(1, 0, {4.0f, 0.0f, 7.9f});
+    ASSERT_NE(second, nullptr);
+    Task* lever = PlaceKept(ObjectGSwitch2, {0, 0, 0}, {0, 0, 0}, {}, kTaskEntity | kTaskWork3);
+    ASSERT_NE(lever, nullptr);
+    Run(lever, 40);
+    ASSERT_NE(PlayerWorks[0], nullptr);
+    EXPECT_EQ(PlayerWorks[0]->currentAction, kGSwitchAction);
+    second->entity->action = kGSwitchAction;
+    Run(lever, 60);
+    EXPECT_EQ(lever->entity->counter, 0);
+    EXPECT_EQ(GravityDirection.y, -1.0f);
+    // Within 11 but beyond 8: the offer is taken back.
+    second->entity->pos = {4.0f, 0.0f, 8.1f};
+    Run(lever);
+    EXPECT_EQ(PlayerWorks[0]->currentAction, 0);
+}
+
+TEST_F(Stage22GravityObjectTest, LeverNewGravityIsAPureAxis) {
+    struct Row {
+        int code;
+        bool back;
+        qzVector want;
+    } const rows[] = {
+        {0, false, {1, 0, 0}},  {1, false, {-1, 0, 0}}, {2, false, {0, 1, 0}},  {3, false, {0, -1, 0}},
+        {4, false, {0, 0, 1}},  {5, false, {0, 0, -1}}, {0, true, {-1, 0, 0}},  {2, true, {0, -1, 0}},
+        {3, true, {0, 1, 0}},   {5, true, {0, 0, 1}},
+    };
+    for (const Row& row : rows) ExpectNear(GSwitchNewGravity(row.code, row.back), row.want, "gravity table");
+}
+
+TEST_F(Stage22GravityObjectTest, TriggerSetsItsGravityAgainEveryThirtyOneFrames) {
+    player_->entity->pos = {0.0f, 15.0f, 0.0f};
+    Task* trigger = PlaceKept(ObjectCgSwRingCircle, {0, 0, 0}, {0, 0, 0}, {0, 0, 0x8000});
+    ASSERT_NE(trigger, nullptr);
+    Run(trigger); // entry
+    std::vector<int> fired;
+    for (int frame = 1; frame <= 70; ++frame) {
+        GravityDirection = {1.0f, 0.0f, 0.0f};
+        Touch(trigger, player_);
+        Run(trigger);
+        if (GravityDirection.x == 0.0f) fired.push_back(frame);
+    }
+    EXPECT_EQ(fired, (std::vector<int>{1, 32, 63}));
+    // Turned by (0, 0x8000): straight up, axis code 2.
+    GravityDirection = {1.0f, 0.0f, 0.0f};
+    trigger->entity->index = 0;
+    Touch(trigger, player_);
+    Run(trigger);
+    EXPECT_NEAR(GravityDirection.y, 1.0f, 1e-6f);
+    EXPECT_EQ(GravityAxisMode, 2);
+}
+
+TEST_F(Stage22GravityObjectTest, TriggerWithNoTurnRestoresNormalGravity) {
+    player_->entity->pos = {0.0f, 15.0f, 0.0f};
+    GravityDirection = {0.0f, 1.0f, 0.0f};
+    GravityAxisMode = 2;
+    Task* trigger = PlaceKept(ObjectCgSwRingCircle, {0, 0, 0});
+    ASSERT_NE(trigger, nullptr);
+    Run(trigger);
+    Touch(trigger, player_);
+    Run(trigger);
+    EXPECT_NEAR(GravityDirection.y, -1.0f, 1e-6f);
+    EXPECT_EQ(GravityAxisMode, 3);
+}
+
+} // namespace stg22_objects_test
