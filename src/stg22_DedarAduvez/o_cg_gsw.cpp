@@ -41,7 +41,7 @@ const qzVector kToward[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0
 
 CollisionShape SwitchShape() {
     CollisionShape s{};
-    s.kind = 5;
+    s.kind = kShapeGravityBox;
     s.contact = 0x77;
     s.centre = {-5.0f, 12.5f, 0.0f};
     s.a = 5.0f;

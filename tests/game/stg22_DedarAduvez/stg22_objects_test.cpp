@@ -12,6 +12,7 @@
 #include "src/player/player.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stg22_DedarAduvez/stg22_track.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "tests/game/object/object_fixture.h"
@@ -378,6 +379,99 @@ TEST_F(Stage22GravityObjectTest, TriggerWithNoTurnRestoresNormalGravity) {
     Run(trigger);
     EXPECT_NEAR(GravityDirection.y, -1.0f, 1e-6f);
     EXPECT_EQ(GravityAxisMode, 3);
+}
+
+// --- Blocks and containers on their tracks ---
+
+TEST_F(Stage22GravityObjectTest, BlockStartsAtTheGravityWardEndOfItsTrack) {
+    struct Row {
+        const char* what;
+        qzVector g;
+        qzVector extent;
+        qzVector want;
+    } const rows[] = {
+        {"down, track up", {0, -1, 0}, {0, 100, 0}, {10, 20, 30}},
+        {"up, track up", {0, 1, 0}, {0, 100, 0}, {10, 120, 30}},
+        {"down, track down", {0, -1, 0}, {0, -100, 0}, {10, -80, 30}},
+        {"up, track down", {0, 1, 0}, {0, -100, 0}, {10, 20, 30}},
+        {"along x, short track", {1, 0, 0}, {50, 0, 0}, {60, 20, 30}},
+        {"along x, no x track", {1, 0, 0}, {0, 100, 0}, {10, 20, 30}},
+        {"along -z", {0, 0, -1}, {0, 0, -40}, {10, 20, -10}},
+    };
+    for (const Row& row : rows) {
+        EntityData e{};
+        e.pos = {10, 20, 30};
+        e.scale = row.extent;
+        TrackWork work{};
+        TrackPlace(&e, &work, &row.g);
+        ExpectNear(e.pos, row.want, row.what);
+        EXPECT_EQ(work.home[1], 20.0f) << row.what;
+    }
+}
+
+TEST_F(Stage22GravityObjectTest, BounceAboveSpeedTwoMakesAnImpactAndKeepsAFraction) {
+    struct Row {
+        float speed; // toward the track's low end
+        int impacts;
+    } const rows[] = {{1.0f, 0}, {2.0f, 0}, {2.01f, 1}, {8.0f, 1}};
+    for (const Row& row : rows) {
+        Task* block = PlaceKept(ObjectSGolid, {0, 50, 0}, {0, 100, 0});
+        ASSERT_NE(block, nullptr);
+        Run(block);
+        ASSERT_EQ(block->entity->pos.y, 50.0f) << "at home under normal gravity";
+        const float e = block->spare1.f;
+        EXPECT_GE(e, 0.1f);
+        EXPECT_LE(e, 0.12f);
+        auto* work = static_cast<TrackWork*>(block->work4);
+        ASSERT_NE(work, nullptr);
+        work->velocity[1] = -row.speed;
+        EXPECT_EQ(TrackStep(block, work, 0.055f), row.impacts) << row.speed;
+        EXPECT_EQ(block->entity->pos.y, 50.0f) << row.speed;
+        EXPECT_NEAR(work->velocity[1], row.speed * e * 0.99f - 0.055f, 1e-5f) << row.speed;
+        TaskDelete(block);
+    }
+}
+
+TEST_F(Stage22GravityObjectTest, TurnedGravitySendsTheBlockToTheOtherEndAndItSettles) {
+    Task* block = PlaceKept(ObjectSGolid, {0, 50, 0}, {0, 100, 0});
+    ASSERT_NE(block, nullptr);
+    Run(block);
+    GravityDirection = {0.0f, 1.0f, 0.0f};
+    auto* work = static_cast<TrackWork*>(block->work4);
+    int impacts = 0;
+    for (int i = 0; i < 300; ++i) impacts += TrackStep(block, work, 0.055f);
+    EXPECT_EQ(block->entity->pos.y, 150.0f);
+    EXPECT_EQ(impacts, 1) << "one hard landing, then the bounces are soft";
+    EXPECT_EQ(block->entity->command, 0) << "the block never breaks";
+}
+
+TEST(Stage22Containers, ReleaseChanceIsNHundredthsAndCertainFromTen) {
+    const struct {
+        int n;
+        float r;
+        bool releases;
+    } rows[] = {
+        {0, 0.0f, false},   {1, 0.0f, true},     {1, 0.0099f, true},  {1, 0.0101f, false},
+        {5, 0.049f, true},  {5, 0.051f, false},  {9, 0.089f, true},   {9, 0.091f, false},
+        {10, 0.99f, true},  {15, 0.999f, true},
+    };
+    for (const auto& row : rows) EXPECT_EQ(CgReleases(row.n, row.r), row.releases) << row.n << " at " << row.r;
+}
+
+TEST(Stage22Containers, CapsuleCopiesRiseHalfAPeriodApart) {
+    const struct {
+        float p1;
+        std::uint32_t frame;
+        int copy;
+        float height;
+    } rows[] = {
+        {0.0f, 7, 0, 0.0f},   {0.0f, 7, 1, 0.0f},   {1.0f, 7, 1, 0.0f},    {60.0f, 0, 0, 0.0f},
+        {60.0f, 1, 0, 3.0f},  {60.0f, 0, 1, 90.0f}, {60.0f, 59, 0, 177.0f}, {60.0f, 60, 0, 0.0f},
+        {60.9f, 1, 0, 3.0f},
+    };
+    for (const auto& row : rows)
+        EXPECT_NEAR(CapsuleRise(row.p1, row.frame, row.copy), row.height, 1e-4f)
+            << row.p1 << " frame " << row.frame << " copy " << row.copy;
 }
 
 } // namespace stg22_objects_test
