@@ -25,10 +25,8 @@ void ObjectCmMitool(Task* task) { ObjectRetire(task); }
 
 // Stage 24's container is not built: each placement retires itself.
 void ObjectEeCont(Task* task) { ObjectRetire(task); }
-void ObjectCgOri(Task* task) { ObjectRetire(task); }
 void ObjectCgShutter(Task* task) { ObjectRetire(task); }
 void ObjectGlind(Task* task) { ObjectRetire(task); }
-void ObjectPoison(Task* task) { ObjectRetire(task); }
 void ObjectMecha(Task* task) { ObjectRetire(task); }
 void ObjectLazer(Task* task) { ObjectRetire(task); }
 void ObjectCgPic(Task* task) { ObjectRetire(task); }

@@ -36,6 +36,12 @@ inline constexpr int kGSwitchRearm = 30;    // frames out of the action before i
 // other way when gravity already points along it (q > 0.9).
 qzVector GSwitchNewGravity(int code, bool back);
 
+// --- Poison tank ---
+
+// The tank's fade after a break through its link: (1 - counter / 120) x 255
+// in 0..255.
+int PoisonFadeAlpha(int counter);
+
 // --- Gravity trigger ---
 
 inline constexpr int kGravityTriggerCooldown = 30;

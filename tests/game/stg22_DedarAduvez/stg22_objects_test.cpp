@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "src/collision/c_colli.h"
+#include "platform/memory/game_alloc.h"
 #include "src/core/player_slots.h"
+#include "src/object/comobj.h"
+#include "src/object/o_container.h"
+#include "src/player/pl_miss.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/stg22_DedarAduvez/stg22.h"
@@ -15,6 +19,7 @@
 #include "src/stg22_DedarAduvez/stg22_track.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
+#include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace stg22_objects_test {
@@ -472,6 +477,112 @@ TEST(Stage22Containers, CapsuleCopiesRiseHalfAPeriodApart) {
     for (const auto& row : rows)
         EXPECT_NEAR(CapsuleRise(row.p1, row.frame, row.copy), row.height, 1e-4f)
             << row.p1 << " frame " << row.frame << " copy " << row.copy;
+}
+
+// --- Cage and poison tank, broken through their links ---
+
+class Stage22LinkTest : public objecttest::ObjectLandTest {
+protected:
+    void SetUp() override {
+        ObjectLandTest::SetUp();
+        player_ = AddPlayer(0, 0, {0.0f, 0.0f, 300.0f});
+        ASSERT_NE(player_, nullptr);
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        ObjectLandTest::TearDown();
+    }
+    // Writes the key's position into every link word registered under the key.
+    static void Link(int key, const qzVector* position) {
+        for (ObjLinkSlot& s : ObjLinkTable)
+            if (s.link && s.key == key) *s.link = position;
+    }
+    static void Run(Task* t) { t->exec(t); }
+    Task* player_ = nullptr;
+};
+
+TEST_F(Stage22LinkTest, LinkWordKeepsAWholePointer) {
+    for (TaskFunc entry : {ObjectCgOri, ObjectPoison}) {
+        Task* t = PlaceKept(entry, {0, 0, 0}, {}, {3, 0, 3});
+        ASSERT_NE(t, nullptr);
+        Run(t);
+        ASSERT_NE(t->work2, nullptr);
+        EXPECT_EQ(MemBlockSize(t->work2), sizeof(void*));
+        // A heap address of the full width comes back whole.
+        auto* far = static_cast<qzVector*>(MemCallocTagged(1, sizeof(qzVector), "stg22_objects_test", __LINE__));
+        Link(3, far);
+        EXPECT_EQ(static_cast<OriLink*>(t->work2)->key, far);
+        Link(3, nullptr);
+        TaskDelete(t);
+        MemFreeTagged(far, "stg22_objects_test", __LINE__);
+        for (const ObjLinkSlot& slot : ObjLinkTable) EXPECT_EQ(slot.link, nullptr);
+    }
+}
+
+TEST_F(Stage22LinkTest, CageAHundredAwayDropsTheCagesAboveOnFrame62AndBreaksOn64) {
+    Task* cage = PlaceKept(ObjectCgOri, {0, 0, 0}, {}, {0, 0, 7});
+    Task* above = PlaceKept(ObjectCgOri, {0, 20, 0}, {}, {0, 0, 8});
+    ASSERT_NE(cage, nullptr);
+    ASSERT_NE(above, nullptr);
+    Run(cage);
+    Run(above);
+    const qzVector missile = {100.0f, 0.0f, 0.0f};
+    Link(7, &missile);
+    Run(cage); // frame 0: the break
+    EXPECT_EQ(cage->entity->command, 1);
+    EXPECT_EQ(cage->spare1.i, 60);
+    int dropFrame = -1, debrisFrame = -1;
+    for (int frame = 1; frame <= 70 && debrisFrame < 0; ++frame) {
+        Run(cage);
+        if (dropFrame < 0 && above->entity->scale.y > 0.0f) dropFrame = frame;
+        if (cage->entity->command == 2) debrisFrame = frame;
+    }
+    EXPECT_EQ(dropFrame, 62);
+    EXPECT_EQ(debrisFrame, 64);
+    EXPECT_EQ(above->entity->scale.y, 20.0f);
+    // The cage above falls its 20 units and no further.
+    for (int i = 0; i < 60; ++i) Run(above);
+    EXPECT_FLOAT_EQ(above->entity->pos.y, 0.0f);
+    EXPECT_EQ(above->entity->scale.y, 0.0f);
+    EXPECT_EQ(above->entity->scale.z, 0.0f);
+    EXPECT_EQ(above->firstChild, nullptr);
+}
+
+TEST_F(Stage22LinkTest, TouchedTankCostsALifeAndStays) {
+    player_->entity->pos = {0.0f, 30.0f, 0.0f};
+    Task* tank = PlaceKept(ObjectPoison, {0, 0, 0});
+    ASSERT_NE(tank, nullptr);
+    Run(tank);
+    Touch(tank, player_);
+    Run(tank);
+    EXPECT_EQ(tank->entity->action, 1);
+    EXPECT_EQ(tank->entity->index, 1);
+    ASSERT_NE(PlayerWorks[0], nullptr);
+    EXPECT_TRUE(PlayerWorks[0]->powerUpFlags & kPowerMissed);
+    for (int i = 0; i < 200; ++i) Run(tank);
+    EXPECT_NE(tank->exec, TaskDelete);
+    EXPECT_EQ(tank->entity->counter, 121);
+}
+
+TEST_F(Stage22LinkTest, LinkedTankFadesAndIsRetiredAfter121Frames) {
+    Task* tank = Place(ObjectPoison, {0, 0, 0}, {}, {4, 0, 0});
+    ASSERT_NE(tank, nullptr);
+    Run(tank);
+    const qzVector missile = {50.0f, 0.0f, 0.0f};
+    Link(4, &missile);
+    Run(tank);
+    EXPECT_EQ(tank->entity->action, 1);
+    EXPECT_EQ(tank->entity->index, 0);
+    for (int i = 0; i < 121; ++i) Run(tank);
+    EXPECT_EQ(tank->entity->counter, 121);
+    EXPECT_TRUE(Alive(tank));
+    Run(tank);
+    EXPECT_EQ(tank->exec, TaskDelete);
+    EXPECT_FALSE(PlacementTable[PlacementCount - 1].flags & kPlacementPresent) << "never placed again";
+    const struct {
+        int counter, alpha;
+    } fades[] = {{0, 255}, {1, 252}, {60, 127}, {119, 2}, {120, 0}, {121, 0}};
+    for (const auto& f : fades) EXPECT_EQ(PoisonFadeAlpha(f.counter), f.alpha) << f.counter;
 }
 
 } // namespace stg22_objects_test
