@@ -27,3 +27,6 @@ void RandomOffsetPoint(qzVector* out, float radius, int flag);
 // "EECONT": the sliding spinning container of stage 24's set, which stage 22
 // places as well.
 void ObjectEeCont(Task* task);
+// The table-driven decorations' shared exec: the distance clip, then the
+// table row's exec callback, or the collision list when the object collides.
+void DecorationExec(Task* task);

@@ -27,10 +27,4 @@ void ObjectCmMitool(Task* task) { ObjectRetire(task); }
 void ObjectEeCont(Task* task) { ObjectRetire(task); }
 void ObjectCgShutter(Task* task) { ObjectRetire(task); }
 void ObjectGlind(Task* task) { ObjectRetire(task); }
-void ObjectMecha(Task* task) { ObjectRetire(task); }
 void ObjectLazer(Task* task) { ObjectRetire(task); }
-void ObjectCgPic(Task* task) { ObjectRetire(task); }
-void ObjectKaz3(Task* task) { ObjectRetire(task); }
-void ObjectLightA(Task* task) { ObjectRetire(task); }
-void ObjectLightBcde(Task* task) { ObjectRetire(task); }
-void ObjectDitch(Task* task) { ObjectRetire(task); }

@@ -15,6 +15,7 @@
 #include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/stg22_DedarAduvez/stg22.h"
+#include "src/stg22_DedarAduvez/stg22_decor.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/stg22_DedarAduvez/stg22_track.h"
 #include "src/world/land.h"
@@ -583,6 +584,119 @@ TEST_F(Stage22LinkTest, LinkedTankFadesAndIsRetiredAfter121Frames) {
         int counter, alpha;
     } fades[] = {{0, 255}, {1, 252}, {60, 127}, {119, 2}, {120, 0}, {121, 0}};
     for (const auto& f : fades) EXPECT_EQ(PoisonFadeAlpha(f.counter), f.alpha) << f.counter;
+}
+
+// --- Decorations ---
+
+TEST(Stage22Decorations, PistonsStayWithinTheirStrokeAndTurnAtTheEnds) {
+    struct Row {
+        float extension, speed;
+        bool out;
+        float want;
+        bool wantOut;
+    } const rows[] = {
+        {10.0f, 1.0f, true, 11.0f, true},  {19.5f, 1.0f, true, 20.0f, false}, {20.0f, 0.5f, true, 20.0f, false},
+        {19.0f, 1.0f, true, 20.0f, true},  {10.0f, 1.5f, false, 8.5f, false}, {0.5f, 1.0f, false, 0.0f, true},
+        {0.0f, 0.7f, false, 0.0f, true},   {1.0f, 1.0f, false, 0.0f, false},
+    };
+    for (const Row& row : rows) {
+        MechaWork w{};
+        std::uint8_t bits = 0;
+        for (int i = 0; i < kMechaPistons; ++i) {
+            w.extension[i] = row.extension;
+            w.speed[i] = row.speed;
+        }
+        if (row.out) bits = 0x3F;
+        MechaStep(&w, &bits);
+        for (int i = 0; i < kMechaPistons; ++i) {
+            EXPECT_FLOAT_EQ(w.extension[i], row.want) << row.extension << " + " << row.speed << " piston " << i;
+            EXPECT_EQ((bits >> i & 1) != 0, row.wantOut) << row.extension << " piston " << i;
+        }
+    }
+}
+
+TEST_F(Stage22GravityObjectTest, NewMachineStartsItsPistonsAtAStopWithinTheSpeedRange) {
+    for (int n = 0; n < 8; ++n) {
+        Task* machine = PlaceKept(ObjectMecha, {0, 0, 0});
+        ASSERT_NE(machine, nullptr);
+        Run(machine);
+        const auto* w = static_cast<const MechaWork*>(machine->work2);
+        ASSERT_NE(w, nullptr);
+        for (int i = 0; i < kMechaPistons; ++i) {
+            const float x = w->extension[i];
+            EXPECT_TRUE(x == 0.0f || x == 10.0f || x == 20.0f) << x;
+            EXPECT_GE(w->speed[i], 0.5f);
+            EXPECT_LT(w->speed[i], 1.5f);
+        }
+        TaskDelete(machine);
+    }
+}
+
+TEST_F(Stage22GravityObjectTest, RingRowIsClampedToTheTable) {
+    for (const float p1 : {-1.0f, 0.0f, 0.9f, 3.0f}) {
+        Task* ring = PlaceKept(ObjectKaz3, {0, 0, 0}, {p1, 0, 0});
+        ASSERT_NE(ring, nullptr);
+        Run(ring);
+        EXPECT_EQ(static_cast<int>(ring->entity->scale.x), 0) << p1;
+        EXPECT_NE(ring->display, nullptr);
+        TaskDelete(ring);
+    }
+}
+
+TEST(Stage22Decorations, DitchBarsStepThroughSixOffsetsOneStepApart) {
+    float a = 0.0f, b = -9.4f;
+    bool outA = false, outB = false;
+    const float offsets[] = {0.0f, -9.4f, -18.8f, -28.2f, -37.6f, -47.0f};
+    const auto known = [&](float v) {
+        for (const float o : offsets)
+            if (std::fabs(v - o) < 1e-3f) return true;
+        return false;
+    };
+    bool sawBottom = false;
+    for (int step = 0; step < 40; ++step) {
+        DitchBarStep(&a, &outA);
+        DitchBarStep(&b, &outB);
+        EXPECT_TRUE(known(a)) << "step " << step << ": " << a;
+        EXPECT_TRUE(known(b)) << "step " << step << ": " << b;
+        EXPECT_NEAR(std::fabs(a - b), 9.4f, 1e-3f) << "step " << step;
+        sawBottom = sawBottom || std::fabs(a + 47.0f) < 1e-3f;
+    }
+    EXPECT_TRUE(sawBottom);
+}
+
+TEST_F(Stage22GravityObjectTest, DitchEntryOverwritesItsParameters) {
+    Task* ditch = PlaceKept(ObjectDitch, {0, 0, 0}, {5.0f, 7.0f, 1.0f});
+    ASSERT_NE(ditch, nullptr);
+    Run(ditch);
+    EXPECT_EQ(ditch->entity->scale.x, 0.0f);
+    EXPECT_FLOAT_EQ(ditch->entity->scale.y, -9.4f);
+    // One step every twelve frames.
+    Run(ditch, 11);
+    EXPECT_EQ(ditch->entity->scale.x, 0.0f);
+    Run(ditch);
+    EXPECT_FLOAT_EQ(ditch->entity->scale.x, -9.4f);
+}
+
+TEST(Stage22Decorations, LightBoxKindAndLampChase) {
+    const struct {
+        float p1;
+        int kind;
+    } kinds[] = {{-2.0f, 0}, {-0.5f, 0}, {0.0f, 0}, {1.9f, 1}, {2.9f, 2}, {3.0f, 3}, {7.5f, 3}};
+    for (const auto& k : kinds) EXPECT_EQ(LightBoxKind(k.p1), k.kind) << k.p1;
+    const struct {
+        int n;
+        std::uint32_t frame;
+        int lamp;
+        float brightness;
+    } lamps[] = {
+        {4, 0, 3, 0.0f},    {4, 0, 0, 1.0f},    {4, 7, 3, 0.875f},  {4, 7, 0, 0.125f}, {4, 8, 3, 1.0f},
+        {4, 8, 0, 0.0f},    {4, 30, 2, 0.0f},   {4, 30, 3, 1.0f},   {4, 37, 3, 0.125f}, {4, 38, 3, 0.0f},
+        {4, 119, 0, 1.0f},  {4, 120, 3, 0.0f},  {4, 120, 0, 1.0f},  {2, 60, 1, 0.0f},  {2, 65, 0, 0.375f},
+        {4, 15, 1, 0.0f},
+    };
+    for (const auto& l : lamps)
+        EXPECT_FLOAT_EQ(LightBoxLamp(l.n, l.frame, l.lamp), l.brightness)
+            << l.n << " lamps, frame " << l.frame << ", lamp " << l.lamp;
 }
 
 } // namespace stg22_objects_test
