@@ -25,6 +25,5 @@ void ObjectCmMitool(Task* task) { ObjectRetire(task); }
 
 // Stage 24's container is not built: each placement retires itself.
 void ObjectEeCont(Task* task) { ObjectRetire(task); }
-void ObjectCgShutter(Task* task) { ObjectRetire(task); }
 void ObjectGlind(Task* task) { ObjectRetire(task); }
 void ObjectLazer(Task* task) { ObjectRetire(task); }

@@ -17,6 +17,8 @@
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg22_DedarAduvez/stg22_decor.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stg22_DedarAduvez/stg22_shutter.h"
+#include "src/object/o_switch.h"
 #include "src/stg22_DedarAduvez/stg22_track.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
@@ -697,6 +699,146 @@ TEST(Stage22Decorations, LightBoxKindAndLampChase) {
     for (const auto& l : lamps)
         EXPECT_FLOAT_EQ(LightBoxLamp(l.n, l.frame, l.lamp), l.brightness)
             << l.n << " lamps, frame " << l.frame << ", lamp " << l.lamp;
+}
+
+// --- Sliding door ---
+
+class Stage22ShutterTest : public objecttest::ObjectLandTest {
+protected:
+    void SetUp() override {
+        ObjectLandTest::SetUp();
+        player_ = AddPlayer(0, 0, {0.0f, 0.0f, 400.0f});
+        ASSERT_NE(player_, nullptr);
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        ObjectLandTest::TearDown();
+    }
+    // A door of the kind (id 5) at the origin, its entry run.
+    Task* Door(int kind, float p1 = 0.0f) {
+        Task* t = PlaceKept(ObjectCgShutter, {0, 0, 0}, {p1, 0, 0}, {5, 0, kind});
+        if (t) t->exec(t);
+        return t;
+    }
+    static ShutterWork* Work(Task* t) { return static_cast<ShutterWork*>(t->work2); }
+    Task* player_ = nullptr;
+};
+
+TEST_F(Stage22ShutterTest, StateTableOfTheFourKinds) {
+    struct Row {
+        int kind;
+        int state;
+        bool open;
+        bool near; // a player within p1 + 100
+        int next;
+    } const rows[] = {
+        {0, kShutterClosed, true, false, kShutterAlarm},
+        {0, kShutterClosed, false, false, kShutterClosed},
+        {0, kShutterOpen, false, false, kShutterClosed},
+        {0, kShutterUnlocking, false, false, kShutterClosed},
+        {1, kShutterClosed, true, false, kShutterClosed},
+        {1, kShutterClosed, true, true, kShutterAlarm},
+        {1, kShutterOpen, false, true, kShutterClosed},
+        {2, kShutterClosed, true, false, kShutterAlarm},
+        {2, kShutterSliding, false, false, kShutterClosed},
+        {3, kShutterClosed, true, false, kShutterAlarm},
+        {3, kShutterOpen, false, false, kShutterClosing},
+        {3, kShutterUnlocking, false, false, kShutterUnlocking},
+        {3, kShutterClosing, true, false, kShutterClosing},
+        {3, kShutterClosingBounce, true, false, kShutterClosingBounce},
+        {3, kShutterOpen, true, false, kShutterOpen},
+    };
+    for (const Row& row : rows) {
+        player_->entity->pos = row.near ? qzVector{0.0f, 0.0f, 99.0f} : qzVector{0.0f, 0.0f, 400.0f};
+        Task* door = Door(row.kind);
+        ASSERT_NE(door, nullptr);
+        door->entity->action = static_cast<std::uint8_t>(row.state);
+        // An open or closing door has its leaves apart.
+        if (row.state == kShutterOpen || row.state == kShutterClosing) Work(door)->s1 = Work(door)->s2 = 1.0f;
+        ShutterStep(door, row.open);
+        EXPECT_EQ(door->entity->action, row.next)
+            << "kind " << row.kind << ", state " << row.state << (row.open ? ", open" : ", shut")
+            << (row.near ? ", near" : "");
+        TaskDelete(door);
+    }
+}
+
+TEST_F(Stage22ShutterTest, OpenTestOfEachKind) {
+    Task* byswitch = Door(0);
+    SwitchStates[5] = 0;
+    EXPECT_EQ(Shutter22OpenTest(byswitch), 0);
+    SwitchStates[5] = 1;
+    EXPECT_EQ(Shutter22OpenTest(byswitch), 1);
+    SwitchStates[5] = 2;
+    EXPECT_EQ(Shutter22OpenTest(byswitch), 0) << "bit 0 only";
+    // In front: -10 < y < 80, |x| < 100, -80 < z < 150 in the door's frame.
+    Task* front = Door(3);
+    const struct {
+        qzVector p;
+        int open;
+    } rows[] = {
+        {{0, 0, 0}, 1},     {{99.9f, 0, 0}, 1},   {{100, 0, 0}, 0},   {{0, -9.9f, 0}, 1}, {{0, -10, 0}, 0},
+        {{0, 79.9f, 0}, 1}, {{0, 80, 0}, 0},      {{0, 0, 149.9f}, 1}, {{0, 0, 150, }, 0}, {{0, 0, -79.9f}, 1},
+        {{0, 0, -80}, 0},
+    };
+    for (const auto& row : rows) {
+        player_->entity->pos = row.p;
+        EXPECT_EQ(Shutter22OpenTest(front), row.open) << row.p.x << ", " << row.p.y << ", " << row.p.z;
+    }
+    // Turned a quarter, the door's z runs along world x.
+    front->entity->rot.y = 0x4000;
+    player_->entity->pos = {140.0f, 0.0f, 0.0f};
+    EXPECT_EQ(Shutter22OpenTest(front), 1);
+    player_->entity->pos = {0.0f, 0.0f, 140.0f};
+    EXPECT_EQ(Shutter22OpenTest(front), 0);
+}
+
+TEST_F(Stage22ShutterTest, ProximityDoorOpensBouncesClosesAndItsNextAlarmIsShort) {
+    Task* door = Door(3);
+    ASSERT_NE(door, nullptr);
+    int alarm = 0;
+    ShutterStep(door, true);
+    while (door->entity->action == kShutterAlarm && alarm < 100) {
+        ++alarm;
+        ShutterStep(door, true);
+    }
+    EXPECT_EQ(alarm, 15) << "16 frames of alarm with the opening frame";
+    for (int i = 0; i < 300 && door->entity->action != kShutterOpen; ++i) ShutterStep(door, true);
+    ASSERT_EQ(door->entity->action, kShutterOpen);
+    EXPECT_EQ(Work(door)->s2, 1.0f);
+    for (int i = 0; i < 50; ++i) {
+        ShutterStep(door, true);
+        EXPECT_GE(Work(door)->b1, 0.0f);
+        EXPECT_GE(Work(door)->b3, 0.0f);
+    }
+    // Gone: slides shut, bounces, closed after the counter passes 20.
+    for (int i = 0; i < 400 && door->entity->action != kShutterClosed; ++i) ShutterStep(door, false);
+    ASSERT_EQ(door->entity->action, kShutterClosed);
+    EXPECT_EQ(door->entity->counter, 21);
+    ShutterStep(door, true);
+    ShutterStep(door, true);
+    EXPECT_EQ(door->entity->action, kShutterUnlocking) << "the alarm ends on its first frame";
+}
+
+TEST_F(Stage22ShutterTest, BoxesFollowTheSlideTurnedByTheHeading) {
+    Task* door = Door(0);
+    ASSERT_NE(door, nullptr);
+    CollisionInfo* c = door->entity->colli;
+    ASSERT_NE(c, nullptr);
+    EXPECT_NEAR(c->shapes[0].centre.x, 20.0f, 1e-4f);
+    EXPECT_NEAR(c->shapes[1].centre.x, -55.0f, 1e-4f);
+    Work(door)->s2 = 1.0f;
+    door->entity->action = kShutterOpen;
+    SwitchStates[5] = 1;
+    door->exec(door);
+    EXPECT_NEAR(c->shapes[0].centre.x, 115.0f, 1e-3f);
+    EXPECT_NEAR(c->shapes[1].centre.x, -85.5f, 1e-3f);
+    door->entity->rot.y = 0x4000;
+    door->exec(door);
+    // A quarter turn: x half sizes become z half sizes.
+    EXPECT_NEAR(c->shapes[0].a, 18.0f, 1e-3f);
+    EXPECT_NEAR(c->shapes[0].c, 60.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(c->shapes[0].centre.z), 115.0f, 1e-3f);
 }
 
 } // namespace stg22_objects_test
