@@ -25,5 +25,3 @@ void ObjectCmMitool(Task* task) { ObjectRetire(task); }
 
 // Stage 24's container is not built: each placement retires itself.
 void ObjectEeCont(Task* task) { ObjectRetire(task); }
-void ObjectGlind(Task* task) { ObjectRetire(task); }
-void ObjectLazer(Task* task) { ObjectRetire(task); }

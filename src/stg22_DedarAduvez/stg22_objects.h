@@ -42,6 +42,29 @@ qzVector GSwitchNewGravity(int code, bool back);
 // in 0..255.
 int PoisonFadeAlpha(int counter);
 
+// --- Laser barrier ---
+
+// A float truncated as the processor does: out of range or NaN gives INT_MIN.
+std::int32_t TruncX86(float x);
+// The barrier's rows: trunc(p3), at least 1 and at most kLazerRowsMax.
+inline constexpr int kLazerRowsMax = 64;
+int LazerRowCount(float p3);
+// A player's point in the barrier's frame brought onto the barrier's
+// rectangle (z 0; y within the rows' half height, 2.5 for one row; x within
+// the posts' half width p1 + 4).
+qzVector LazerClampLocal(float p1, float p2, float p3, qzVector local);
+// The lit segment of a row at counter k for half gap g: its ends along x.
+void LazerSegment(float g, int k, bool stopped, float* top, float* bottom);
+
+// --- Grab bar ---
+
+// The bar's path for gravity g: the two-point template scaled by p1 + 1
+// along the bar, turned by the heading and moved to the position; under a
+// gravity not straight up it is shifted by -2 (g + (0, 1, 0)) and its angles
+// follow the gravity angles. Null when the blocks cannot be had.
+struct EntityData;
+PathRecord* GlindPathBuild(const EntityData* e, const qzVector* g);
+
 // --- Gravity trigger ---
 
 inline constexpr int kGravityTriggerCooldown = 30;

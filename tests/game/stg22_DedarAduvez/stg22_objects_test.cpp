@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "src/collision/c_colli.h"
@@ -12,6 +13,7 @@
 #include "src/object/comobj.h"
 #include "src/object/o_container.h"
 #include "src/player/pl_miss.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/stg22_DedarAduvez/stg22.h"
@@ -839,6 +841,142 @@ TEST_F(Stage22ShutterTest, BoxesFollowTheSlideTurnedByTheHeading) {
     EXPECT_NEAR(c->shapes[0].a, 18.0f, 1e-3f);
     EXPECT_NEAR(c->shapes[0].c, 60.0f, 1e-3f);
     EXPECT_NEAR(std::fabs(c->shapes[0].centre.z), 115.0f, 1e-3f);
+}
+
+// --- Grab bar ---
+
+TEST_F(Stage22GravityObjectTest, GrabBarPathFollowsLengthAndGravity) {
+    EntityData e{};
+    e.pos = {100.0f, 0.0f, 50.0f};
+    e.scale = {1.0f, 0.0f, 0.0f}; // s = 2
+    const qzVector down = {0.0f, -1.0f, 0.0f};
+    PathRecord* path = GlindPathBuild(&e, &down);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->kind, kPathAngles);
+    EXPECT_EQ(path->count, 2);
+    EXPECT_FLOAT_EQ(path->length, 40.0f);
+    const auto* p = static_cast<const PathPoint1*>(path->points);
+    ExpectNear(p[0].position, {80.0f, 2.0f, 50.0f}, "normal gravity, first point");
+    ExpectNear(p[1].position, {120.0f, 2.0f, 50.0f}, "normal gravity, second point");
+    EXPECT_FLOAT_EQ(p[0].length, 40.0f);
+    EXPECT_EQ(p[0].a, 0);
+    EXPECT_EQ(p[0].b, 0);
+    MemFreeTagged(const_cast<void*>(path->points), "stg22_objects_test", __LINE__);
+    MemFreeTagged(path, "stg22_objects_test", __LINE__);
+
+    const qzVector side = {1.0f, 0.0f, 0.0f};
+    GravitySetDirection(&side);
+    path = GlindPathBuild(&e, &side);
+    ASSERT_NE(path, nullptr);
+    p = static_cast<const PathPoint1*>(path->points);
+    ExpectNear(p[0].position, {78.0f, 0.0f, 50.0f}, "shifted by -2 (g + up)");
+    EXPECT_EQ(p[0].b, static_cast<std::int16_t>(GravityAngleZ));
+    EXPECT_EQ(p[0].a, static_cast<std::int16_t>(GravityAngleX));
+    MemFreeTagged(const_cast<void*>(path->points), "stg22_objects_test", __LINE__);
+    MemFreeTagged(path, "stg22_objects_test", __LINE__);
+}
+
+TEST_F(Stage22GravityObjectTest, GrabBarNeedsALengthAndGoesWhenGravityTurns) {
+    const struct {
+        float p1;
+        bool catches;
+    } rows[] = {{0.0f, false}, {0.00009f, false}, {0.0001f, true}, {3.0f, true}};
+    for (const auto& row : rows) {
+        Task* bar = PlaceKept(ObjectGlind, {0, 0, 0}, {row.p1, 0, 0});
+        ASSERT_NE(bar, nullptr);
+        Run(bar);
+        EXPECT_EQ(bar->work4 != nullptr, row.catches) << row.p1;
+        EXPECT_EQ(bar->firstChild != nullptr, row.catches) << row.p1;
+        if (Task* grab = bar->firstChild) {
+            ASSERT_NE(grab->work4, nullptr);
+            EXPECT_EQ(MemBlockSize(grab->work4), sizeof(PathGrabWork));
+            EXPECT_EQ(static_cast<PathGrabWork*>(grab->work4)->path, bar->work4);
+        }
+        Run(bar);
+        EXPECT_NE(bar->exec, TaskDelete) << "same gravity";
+        TaskDelete(bar);
+    }
+    Task* bar = PlaceKept(ObjectGlind, {0, 0, 0}, {1.0f, 0, 0});
+    Run(bar);
+    const qzVector up = {0.0f, 1.0f, 0.0f};
+    GravitySetDirection(&up);
+    Run(bar);
+    EXPECT_EQ(bar->exec, TaskDelete);
+}
+
+// --- Laser barrier ---
+
+TEST(Stage22Lazer, RowCountIsTruncatedAndClamped) {
+    const struct {
+        float p3;
+        int rows;
+    } rows[] = {
+        {0.0f, 1},   {-3.0f, 1},  {0.99f, 1},  {1.0f, 1},   {2.7f, 2},   {64.0f, 64},
+        {64.9f, 64}, {65.0f, 64}, {1e10f, 1},  {-1e10f, 1}, {std::numeric_limits<float>::quiet_NaN(), 1},
+        {std::numeric_limits<float>::infinity(), 1},
+    };
+    for (const auto& row : rows) EXPECT_EQ(LazerRowCount(row.p3), row.rows) << row.p3;
+    EXPECT_EQ(TruncX86(-2.9f), -2);
+    EXPECT_EQ(TruncX86(3e9f), std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(Stage22Lazer, LitSegmentSweepsAndCollapsesWhileTimeStops) {
+    const struct {
+        float g;
+        int k;
+        bool stopped;
+        float top, bottom;
+    } rows[] = {
+        {11.0f, 0, true, 11.0f, 11.0f},  {50.0f, 7, true, 50.0f, 50.0f},  {10.0f, 0, true, 8.0f, 10.0f},
+        {20.0f, 1, false, -20.0f, -20.0f}, {20.0f, 9, false, 15.0f, -5.0f}, {20.0f, 10, false, -20.0f, -20.0f},
+        {20.0f, 12, false, -12.0f, -20.0f}, {20.0f, 25, false, 15.0f, -5.0f}, {20.0f, 17, false, -20.0f, -20.0f},
+    };
+    for (const auto& row : rows) {
+        float top = 0.0f, bottom = 0.0f;
+        LazerSegment(row.g, row.k, row.stopped, &top, &bottom);
+        EXPECT_FLOAT_EQ(top, row.top) << row.g << " at " << row.k << (row.stopped ? " stopped" : "");
+        EXPECT_FLOAT_EQ(bottom, row.bottom) << row.g << " at " << row.k << (row.stopped ? " stopped" : "");
+    }
+}
+
+TEST(Stage22Lazer, TrackerPointStaysOnTheBarrier) {
+    const struct {
+        float p1, p2, p3;
+        qzVector local, want;
+    } rows[] = {
+        {50.0f, 20.0f, 1.0f, {70.0f, 10.0f, 30.0f}, {54.0f, 2.5f, 0.0f}},
+        {50.0f, 20.0f, 1.0f, {-10.0f, -1.0f, -5.0f}, {-10.0f, -1.0f, 0.0f}},
+        {50.0f, 20.0f, 0.0f, {0.0f, -9.0f, 0.0f}, {0.0f, -2.5f, 0.0f}},
+        {50.0f, 20.0f, 3.0f, {-80.0f, 40.0f, 1.0f}, {-54.0f, 37.5f, 0.0f}},
+        {50.0f, 20.0f, 3.0f, {0.0f, -37.0f, 1.0f}, {0.0f, -37.0f, 0.0f}},
+    };
+    for (const auto& row : rows) ExpectNear(LazerClampLocal(row.p1, row.p2, row.p3, row.local), row.want, "clamp");
+}
+
+TEST_F(Stage22GravityObjectTest, TrackersFollowThePlayerAndGoWhileTimeStops) {
+    player_->entity->pos = {100.0f, 10.0f, 30.0f};
+    Task* barrier = PlaceKept(ObjectLazer, {0, 0, 0}, {50.0f, 20.0f, 1.0f}, {}, kTaskEntity | kTaskWork3);
+    ASSERT_NE(barrier, nullptr);
+    Run(barrier);
+    ASSERT_NE(barrier->firstChild, nullptr);
+    EXPECT_EQ(barrier->firstChild->next, barrier->firstChild) << "one tracker for the one player";
+    Run(barrier);
+    ExpectNear(barrier->firstChild->entity->pos, {54.0f, 2.5f, 0.0f}, "pinned at the post");
+    const std::uint8_t saved = TimeStopMask;
+    TimeStopMask = 1;
+    Run(barrier);
+    EXPECT_EQ(barrier->firstChild, nullptr);
+    TimeStopMask = saved;
+    Run(barrier);
+    EXPECT_NE(barrier->firstChild, nullptr) << "made again when time runs";
+    // The box variant has no trackers and one box of the rows' size.
+    Task* box = PlaceKept(ObjectLazer, {0, 0, 0}, {50.0f, 20.0f, 3.0f}, {1, 0, 0}, kTaskEntity | kTaskWork3);
+    Run(box);
+    EXPECT_EQ(box->firstChild, nullptr);
+    ASSERT_NE(box->entity->colli, nullptr);
+    EXPECT_FLOAT_EQ(box->entity->colli->shapes[0].a, 50.0f);
+    EXPECT_FLOAT_EQ(box->entity->colli->shapes[0].b, 45.0f);
+    EXPECT_FLOAT_EQ(box->entity->colli->shapes[0].c, 2.5f);
 }
 
 } // namespace stg22_objects_test
