@@ -120,3 +120,22 @@ struct TubeRide {
     float speed;
 };
 TubeRide TubeRideOf(const Task* tube);
+
+// The hatch at a tube's end (state byte: closed, opening, closing; its z
+// rotation the opening angle) and the capsule near its start (arming for
+// 100 frames, then armed; broken after player 1's attack, pulling player 1
+// in), and the guide rings along the guide path, at most 500.
+inline constexpr int kHatchClosed = 0;
+inline constexpr int kHatchOpening = 3;
+inline constexpr int kHatchClosing = 4;
+inline constexpr int kCapsuleArmed = 0;
+inline constexpr int kCapsuleBroken = 5;
+inline constexpr int kCapsuleArming = 100;
+inline constexpr int kTubeRingsMax = 500;
+struct EntityData;
+// One frame of the hatch's opening angle: up 768 a frame to a quarter turn,
+// held there 11 frames, down 384 a frame, shut with a thud below 0x2000.
+void TubeHatchStep(EntityData* hatch);
+// A guide ring's glow after a frame: half the way to 1 with a player within
+// 35, then down 1.7 %, never below 0.1.
+float TubeRingGlow(float glow, bool near);

@@ -205,7 +205,9 @@ TEST_F(Stage22TubeTest, RideEndsPastThePathWithTheRiderThrownOutAndACooldown) {
     ASSERT_EQ(TubeRideOf(tube).state, 0);
     EXPECT_EQ(TubeRideOf(tube).cooldown, kTubeCooldown);
     EXPECT_EQ(TakeCommand(0), 15);
-    ExpectNear(player_->entity->pos, {0, 85, 0}, "end + 15 along the last segment");
+    ExpectNear(player_->entity->pos, {0, 80, 0}, "10 above the hatch at the path's end");
+    ASSERT_NE(tube->firstChild, nullptr);
+    EXPECT_EQ(tube->firstChild->entity->action, kHatchOpening);
     EXPECT_EQ(TubeStartRide(tube), 0) << "cooling down";
     // Standing at the entrance holds the cooldown at its full length.
     player_->entity->pos = shortPath[0];
@@ -218,6 +220,105 @@ TEST_F(Stage22TubeTest, RideEndsPastThePathWithTheRiderThrownOutAndACooldown) {
     EXPECT_EQ(TubeRideOf(tube).cooldown, 0);
     EXPECT_EQ(TubeStartRide(tube), 1);
     EXPECT_EQ(TubeStartRide(tube), 0) << "busy";
+}
+
+TEST_F(Stage22TubeTest, WithoutItsHatchTheRiderLeavesAlongTheLastSegment) {
+    const qzVector shortPath[] = {{0, 50, 0}, {0, 60, 0}, {0, 70, 0}};
+    const PathRecord ride = KindZero(shortPath, 3);
+    Task* tube = Tube(&ride);
+    ASSERT_NE(tube, nullptr);
+    Step(tube);
+    TakeCommand(0);
+    for (int frames = 0; TubeRideOf(tube).state == 1 && frames < 100; ++frames) {
+        TaskDeleteChildren(tube);
+        Step(tube);
+    }
+    ASSERT_EQ(TubeRideOf(tube).state, 0);
+    EXPECT_EQ(TakeCommand(0), 15);
+    ExpectNear(player_->entity->pos, {0, 85, 0}, "end + 15 along the last segment");
+    ASSERT_NE(PlayerWorks[0], nullptr);
+    EXPECT_EQ(PlayerWorks[0]->noControlTimer, 10);
+}
+
+TEST_F(Stage22TubeTest, GuideRingsStandAlongTheGuidePathAtTheSpacing) {
+    qzVector guidePoints[11];
+    for (int i = 0; i < 11; ++i) guidePoints[i] = {100.0f * i, 0.0f, 500.0f};
+    const PathRecord ride = KindZero(long_, 200);
+    const PathRecord guide = KindZero(guidePoints, 11);
+    record_ = {&ride, &guide, 80.0f, 0, 0, {0.0f, 0.0f, 0.0f}};
+    Task* tube = TubeCreate(parent_, &record_);
+    ASSERT_NE(tube, nullptr);
+    tube->exec(tube);
+    player_->entity->pos = {0.0f, 500.0f, 0.0f};
+    Step(tube);
+    Task* hatch = tube->firstChild;
+    ASSERT_NE(hatch, nullptr);
+    Task* c = hatch->firstChild;
+    // The capsule comes first; the rings from 101 + 80 on, short of the end.
+    int rings = 0;
+    for (Task* t = c ? c->next : nullptr; t && t != c; t = t->next) {
+        ++rings;
+        EXPECT_NEAR(t->entity->pos.x, 101.0f + 80.0f * rings, 1e-2f) << "ring " << rings;
+        EXPECT_EQ(t->entity->rot.y, 16384) << "along +x";
+    }
+    EXPECT_EQ(rings, 11);
+}
+
+TEST(Stage22TubeParts, HatchOpensHoldsElevenFramesAndShutsWithAThud) {
+    EntityData h{};
+    h.action = kHatchOpening;
+    std::vector<int> angles;
+    int frame = 0;
+    while (h.action != kHatchClosed && frame < 200) {
+        TubeHatchStep(&h);
+        angles.push_back(h.rot.z);
+        ++frame;
+    }
+    EXPECT_EQ(frame, 54);
+    EXPECT_EQ(angles[20], 768 * 21);
+    int held = 0;
+    for (const int a : angles) held += a == 0x4000;
+    EXPECT_EQ(held, 11);
+    EXPECT_EQ(angles.back(), 0);
+    EXPECT_GE(angles[angles.size() - 2], 0x2000);
+}
+
+TEST(Stage22TubeParts, RingGlowRisesNearAPlayerAndFadesToATenth) {
+    const struct {
+        float glow;
+        bool near;
+        float want;
+    } rows[] = {{0.1f, false, 0.1f}, {1.0f, false, 0.983f}, {0.1f, true, 0.54065f}, {0.1017f, false, 0.1f},
+                {0.102f, false, 0.100266f}};
+    for (const auto& row : rows) EXPECT_NEAR(TubeRingGlow(row.glow, row.near), row.want, 1e-5f) << row.glow;
+}
+
+TEST_F(Stage22TubeTest, BrokenCapsulePullsPlayerOneInAndStartsTheRide) {
+    const PathRecord ride = KindZero(long_, 200);
+    record_ = {&ride, &ride, 0.0f, 0, 0, {300.0f, 0.0f, 300.0f}};
+    Task* tube = TubeCreate(parent_, &record_);
+    ASSERT_NE(tube, nullptr);
+    tube->exec(tube);
+    player_->entity->pos = {0.0f, 500.0f, 0.0f};
+    Step(tube);
+    Task* hatch = tube->firstChild;
+    ASSERT_NE(hatch, nullptr);
+    Task* capsule = hatch->firstChild;
+    ASSERT_NE(capsule, nullptr);
+    capsule->exec(capsule); // its entry
+    capsule->entity->action = kCapsuleBroken;
+    capsule->entity->counter = 40;
+    // Far away: pulled toward the capsule.
+    player_->entity->pos = {300.0f, 100.0f, 300.0f};
+    capsule->exec(capsule);
+    EXPECT_EQ(capsule->entity->action, kCapsuleBroken);
+    EXPECT_EQ(TubeRideOf(tube).state, 0);
+    // Within 5 of the point 15 above it: in, and the ride starts.
+    player_->entity->pos = {300.0f, 13.0f, 302.0f};
+    capsule->exec(capsule);
+    EXPECT_EQ(capsule->entity->action, kCapsuleArmed);
+    EXPECT_EQ(TubeRideOf(tube).state, 1);
+    EXPECT_EQ(TakeCommand(0), 10);
 }
 
 TEST_F(Stage22TubeTest, PathOfAnotherKindNeverMovesItsRider) {
