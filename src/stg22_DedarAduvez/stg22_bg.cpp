@@ -11,7 +11,14 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/player/pl_miss.h"
+#include "src/player/player.h"
+#include "src/collision/c_colli.h"
 #include "src/world/land.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
+
+#include <cmath>
 
 namespace {
 
@@ -60,6 +67,26 @@ void UvAnimate(int counter) {
     }
 }
 
+// Player 1's test point: the centre of its first shape, else its position.
+qzVector BodyCentre() {
+    const EntityData* p1 = PlayerEntities[0];
+    if (p1->colli && p1->colli->shapes && p1->colli->shapeCount) {
+        qzVector c;
+        CollisionShapeWorldCenter(p1, &p1->colli->shapes[0], &c);
+        return c;
+    }
+    return p1->pos;
+}
+
+void KillBoxes() {
+    const EntityData* p1 = PlayerEntities[0];
+    if (!p1 || !KillZoneTask || KillZoneTask->firstChild) return;
+    if (PlayerWorks[0] && (PlayerWorks[0]->powerUpFlags & kPowerMissed)) return;
+    const auto* boxes = static_cast<const qzObject*>(DataLibGetSymbol("stg22_killboxes"));
+    const qzVector p = BodyCentre();
+    if (Stage22KillBoxHit(boxes, kStage22KillBoxes, &p, &GravityDirection) >= 0) PlayerMissedByZone(0);
+}
+
 } // namespace
 
 Stage22BgListSet Stage22BgLists = {};
@@ -92,10 +119,118 @@ void Stage22BgExec(Task* task) {
     ++e->counter;
     if (!task->spare1.p) task->spare1.p = MemCallocTagged(1, sizeof(Stage22BgWork), kFile, 1019);
     UvAnimate(e->counter);
+    KillBoxes();
+    const int down = Stage22DownCode(&GravityDirection);
     Stage22BgWork* work = WorkOf(task);
-    if (work) work->downCode = Stage22DownCode(&GravityDirection);
-    // No floor sample is taken: the glow fades.
-    e->scale.x *= kGlowDecay;
+    const EntityData* p1 = PlayerEntities[0];
+    if (!work || !p1) return;
+    work->downCode = down;
+    const qzVector p = BodyCentre();
+    LandSixAxisQuery probes[4] = {};
+    const int axis = down / 2;
+    const int a = axis == 0 ? 1 : 0;
+    const int b = axis == 2 ? 1 : 2;
+    const float offsets[4][2] = {{9.0f, 0.0f}, {-9.0f, 0.0f}, {0.0f, 9.0f}, {0.0f, -9.0f}};
+    for (int k = 0; k < 4; ++k) {
+        probes[k].point = p;
+        (&probes[k].point.x)[a] += offsets[k][0];
+        (&probes[k].point.x)[b] += offsets[k][1];
+        LandProbeSixWays(&probes[k]);
+    }
+    float floor;
+    std::int32_t ax, az;
+    if (Stage22FloorSample(&p, down, probes, &floor, &ax, &az)) {
+        work->spot[0] = p.x;
+        work->spot[1] = p.y;
+        work->spot[2] = p.z;
+        work->angleX = ax;
+        work->angleZ = az;
+        work->floor = floor;
+        const float target = ((qzSinAng(static_cast<std::int32_t>(FrameCounter * 640u)) + 1.0f) * 0.5f) * 0.2f + 0.8f;
+        e->scale.y = target;
+        e->scale.x += (target - e->scale.x) * 0.2f;
+    } else {
+        e->scale.x *= kGlowDecay;
+    }
+}
+
+int Stage22KillBoxHit(const qzObject* boxes, int count, const qzVector* point, const qzVector* g) {
+    if (!boxes) return -1;
+    for (int i = 0; i < count; ++i) {
+        if (i == 5 && g->y <= -0.9f) continue;
+        const qzObject& o = boxes[i];
+        qzMatrix m{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+        qzMtxTranslate(&m, o.pos[0], o.pos[1], o.pos[2]);
+        if (o.ang[2]) qzMtxRotZ(&m, o.ang[2]);
+        if (o.ang[1]) qzMtxRotY(&m, o.ang[1]);
+        if (o.ang[0]) qzMtxRotX(&m, o.ang[0]);
+        qzMtxScaleV(&m, o.scl[0], 1.0f, o.scl[2]);
+        qzMatrix inverse;
+        qzMtxInvert(&inverse, &m);
+        qzVector l;
+        qzPointTransform(&inverse, point, &l, 0);
+        if (l.x > -0.5f && l.x < 0.5f && l.y > -30.0f && l.y < 0.0f && l.z > -0.5f && l.z < 0.5f) return i;
+    }
+    return -1;
+}
+
+int Stage22FloorSample(const qzVector* p, int downCode, const LandSixAxisQuery probes[4], float* floor,
+                       std::int32_t* angleX, std::int32_t* angleZ) {
+    const int axis = downCode / 2;
+    const int a = axis == 0 ? 1 : 0;
+    const int b = axis == 2 ? 1 : 2;
+    // Each probe's direction toward p: -A, +A, -B, +B.
+    const int inward[4] = {2 * a, 2 * a + 1, 2 * b, 2 * b + 1};
+    const int inwardAxis[4] = {a, a, b, b};
+    float f[4];
+    bool has[4];
+    for (int k = 0; k < 4; ++k) {
+        const LandSurfaceHit& h = probes[k].hits[downCode];
+        has[k] = h.found != 0;
+        f[k] = h.coordinate;
+        if (has[k] && (h.flags & 0x800)) return 0;
+    }
+    int missing = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (has[k]) continue;
+        ++missing;
+        const LandSurfaceHit& side = probes[k].hits[inward[k]];
+        const float pc = (&p->x)[inwardAxis[k]];
+        const int n1 = (k + 1) % 4, n3 = (k + 3) % 4;
+        if (missing == 1 && side.found && std::fabs(side.coordinate - pc) < 30.0f && has[n1] && has[n3]) {
+            f[k] = (f[n1] + f[n3]) * 0.5f;
+            continue;
+        }
+        return 0;
+    }
+    const float dA = f[0] - f[1], dB = f[2] - f[3];
+    if (std::fabs(dA) > 18.9f || std::fabs(dB) > 18.9f) return 0;
+    constexpr float kUnits = 10430.378f;
+    const bool pairA = std::fabs(dA) > std::fabs(dB);
+    std::int32_t slope;
+    if (pairA) {
+        *floor = (f[0] + f[1]) * 0.5f;
+        slope = static_cast<std::int32_t>(std::atan2(dA, 18.0f) * kUnits);
+    } else {
+        *floor = (f[2] + f[3]) * 0.5f;
+        slope = static_cast<std::int32_t>(std::atan2(-dB, 18.0f) * kUnits);
+    }
+    switch (axis) {
+    case 0:
+        *angleX = pairA ? 0 : slope;
+        *angleZ = pairA ? 0x4000 + slope : 0x4000;
+        break;
+    case 1:
+        *angleX = pairA ? 0 : slope;
+        *angleZ = pairA ? slope : 0;
+        break;
+    default:
+        // Gravity along z: the fan lies on the floor both ways.
+        *angleX = pairA ? 0x4000 : 0x4000 + slope;
+        *angleZ = pairA ? slope : 0;
+        break;
+    }
+    return 1;
 }
 
 void Stage22BgDisplay(Task*) {

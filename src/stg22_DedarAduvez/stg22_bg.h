@@ -33,6 +33,24 @@ int Stage22DownCode(const qzVector* g);
 // The UV offset step of the animated meshes: (c / 53) mod 4.
 int Stage22UvStep(int counter);
 
+// The kill boxes: a point inside box b's frame (translate, rotate Z, Y, X,
+// scale (scale x, 1, scale z)) with -0.5 < x < 0.5, -30 < y < 0 and
+// -0.5 < z < 0.5; box 5 counts only while gravity is turned (g.y above
+// -0.9). The first box holding the point, or -1.
+struct qzObject;
+inline constexpr int kStage22KillBoxes = 38;
+int Stage22KillBoxHit(const qzObject* boxes, int count, const qzVector* point, const qzVector* g);
+
+// The glow spot's floor from the four six-way probes about player 1 (at +9
+// and -9 along the two axes across gravity): 1 with the floor coordinate
+// and the spot's angles, 0 when there is no spot (a floor of attribute
+// 0x800, two probes without a floor, one without a floor that no surface
+// close beside it and its two neighbours make up for, or a step of more
+// than 18.9 across the player).
+struct LandSixAxisQuery;
+int Stage22FloorSample(const qzVector* p, int downCode, const LandSixAxisQuery probes[4], float* floor,
+                       std::int32_t* angleX, std::int32_t* angleZ);
+
 // Creates "BgExec" (level 1, entity data); null when it cannot be made.
 Task* Stage22BgStart();
 void Stage22BgExec(Task* task);

@@ -3,6 +3,7 @@
 // its slot, the background's down code, UV step and fog.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "graphics/view/qz_view.h"
@@ -14,6 +15,7 @@
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "graphics/model/qz_object.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
@@ -281,6 +283,114 @@ TEST(Stage22Background, UvStepChangesEveryFiftyThreeFrames) {
     for (const auto& row : rows) EXPECT_EQ(Stage22UvStep(row.counter), row.step) << row.counter;
 }
 
+TEST(Stage22Background, KillBoxesHoldTheSpaceBelowTheirTopStrictly) {
+    qzObject boxes[6] = {};
+    for (qzObject& o : boxes) {
+        o.pos[0] = -5000.0f;
+        o.scl[0] = o.scl[1] = o.scl[2] = 1.0f;
+    }
+    boxes[0].pos[0] = 100.0f;
+    boxes[0].pos[1] = 50.0f;
+    boxes[0].scl[0] = 32.0f; // a power of two keeps the edges exact
+    boxes[0].scl[2] = 32.0f;
+    const qzVector down = {0.0f, -1.0f, 0.0f};
+    const struct {
+        qzVector p;
+        int box;
+    } rows[] = {
+        {{100, 40, 0}, 0},    {{116, 40, 0}, -1},   {{115.9f, 40, 0}, 0}, {{84, 40, 0}, -1},  {{84.1f, 40, 0}, 0},
+        {{100, 50, 0}, -1},   {{100, 49.9f, 0}, 0}, {{100, 20, 0}, -1},   {{100, 20.1f, 0}, 0}, {{100, 40, 16}, -1},
+        {{100, 40, 15.9f}, 0},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Stage22KillBoxHit(boxes, 6, &row.p, &down), row.box) << row.p.x << ", " << row.p.y << ", " << row.p.z;
+    // Box 5 counts only under turned gravity.
+    boxes[5] = boxes[0];
+    boxes[0].pos[0] = -5000.0f;
+    const qzVector p = {100, 40, 0};
+    const struct {
+        float gy;
+        int box;
+    } gravities[] = {{-1.0f, -1}, {-0.9f, -1}, {-0.89f, 5}, {1.0f, 5}};
+    for (const auto& g : gravities) {
+        const qzVector v = {0.0f, g.gy, 0.0f};
+        EXPECT_EQ(Stage22KillBoxHit(boxes, 6, &p, &v), g.box) << g.gy;
+    }
+    // Turned a quarter about y, the long side runs along z.
+    boxes[5] = {};
+    boxes[5].pos[1] = 50.0f;
+    boxes[5].ang[1] = 0x4000;
+    boxes[5].scl[0] = 40.0f;
+    boxes[5].scl[1] = 1.0f;
+    boxes[5].scl[2] = 4.0f;
+    const qzVector up = {0.0f, 1.0f, 0.0f};
+    const qzVector alongZ = {0.0f, 40.0f, 15.0f}, alongX = {15.0f, 40.0f, 0.0f};
+    EXPECT_EQ(Stage22KillBoxHit(boxes, 6, &alongZ, &up), 5);
+    EXPECT_EQ(Stage22KillBoxHit(boxes, 6, &alongX, &up), -1);
+    EXPECT_EQ(Stage22KillBoxHit(nullptr, 6, &alongZ, &up), -1);
+}
+
+// Four probes about p = (0, 10, 0) under normal gravity (down code 2): +x,
+// -x, +z, -z, each with a floor at the given height (NaN: none).
+struct FloorProbes {
+    LandSixAxisQuery q[4] = {};
+    explicit FloorProbes(float f0, float f1, float f2, float f3) {
+        const float f[4] = {f0, f1, f2, f3};
+        for (int k = 0; k < 4; ++k) {
+            q[k].hits[2].found = f[k] == f[k];
+            q[k].hits[2].coordinate = f[k];
+        }
+    }
+};
+
+TEST(Stage22Background, GlowSpotNeedsAFloorUnderMostProbesAndNoStep) {
+    const qzVector p = {0.0f, 10.0f, 0.0f};
+    const float none = std::nanf("");
+    float floor = 0.0f;
+    std::int32_t ax = 1, az = 1;
+    {
+        FloorProbes flat(0, 0, 0, 0);
+        ASSERT_EQ(Stage22FloorSample(&p, 2, flat.q, &floor, &ax, &az), 1);
+        EXPECT_EQ(floor, 0.0f);
+        EXPECT_EQ(ax, 0);
+        EXPECT_EQ(az, 0);
+        flat.q[2].hits[2].flags = 0x800;
+        EXPECT_EQ(Stage22FloorSample(&p, 2, flat.q, &floor, &ax, &az), 0) << "a floor of attribute 0x800";
+    }
+    EXPECT_EQ(Stage22FloorSample(&p, 2, FloorProbes(none, none, 0, 0).q, &floor, &ax, &az), 0) << "two missing";
+    // One missing: made up for when its probe sees a surface within 30 toward p.
+    const struct {
+        bool side;
+        float sideX;
+        int spot;
+    } sides[] = {{false, 0.0f, 0}, {true, -29.9f, 1}, {true, -30.0f, 0}, {true, 29.9f, 1}};
+    for (const auto& row : sides) {
+        FloorProbes one(none, 4, 0, 2);
+        one.q[0].hits[0].found = row.side; // probe 0's inward direction is -x
+        one.q[0].hits[0].coordinate = row.sideX;
+        floor = -1.0f;
+        EXPECT_EQ(Stage22FloorSample(&p, 2, one.q, &floor, &ax, &az), row.spot) << row.sideX;
+        if (row.spot) {
+            EXPECT_FLOAT_EQ(floor, 1.0f) << "probe 0 from probes 1 and 3: (4 + 2) / 2, then pair B";
+        }
+    }
+    // A step across the player.
+    const struct {
+        float f1;
+        int spot;
+    } steps[] = {{18.8f, 1}, {18.9f, 1}, {19.0f, 0}};
+    for (const auto& row : steps)
+        EXPECT_EQ(Stage22FloorSample(&p, 2, FloorProbes(0, row.f1, 0, 0).q, &floor, &ax, &az), row.spot) << row.f1;
+    ASSERT_EQ(Stage22FloorSample(&p, 2, FloorProbes(0, 18.8f, 0, 0).q, &floor, &ax, &az), 1);
+    EXPECT_FLOAT_EQ(floor, 9.4f);
+    EXPECT_EQ(ax, 0);
+    EXPECT_NEAR(az, -8418, 1);
+    ASSERT_EQ(Stage22FloorSample(&p, 2, FloorProbes(0, 0, 5, 0).q, &floor, &ax, &az), 1);
+    EXPECT_FLOAT_EQ(floor, 2.5f);
+    EXPECT_NEAR(ax, -2826, 1);
+    EXPECT_EQ(az, 0);
+}
+
 class Stage22BackgroundTask : public objecttest::ObjectTest {
 protected:
     void SetUp() override {
@@ -296,6 +406,7 @@ protected:
 };
 
 TEST_F(Stage22BackgroundTask, DisplaysLeaveFogOnAndTheWorkGoesWithTheTask) {
+    ASSERT_NE(AddPlayer(0, 0, {0.0f, 5000.0f, 0.0f}), nullptr); // over no floor
     Task* bg = Stage22BgStart();
     ASSERT_NE(bg, nullptr);
     EXPECT_STREQ(bg->name, "BgExec");
