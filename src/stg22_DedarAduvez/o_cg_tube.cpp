@@ -426,7 +426,7 @@ void TubeRingExec(Task* task) {
 void TubeRingDisplay(Task* task) {
     const EntityData* e = task->entity;
     const qzObject* ring = CgTemplate("draw_cg_ring");
-    if (!ring || !ViewDepthInRange(&e->pos, -50.0f, 800.0f) || !qzMtxPush()) return;
+    if (!ring || !ViewDepthInRange(&e->pos, 50.0f, 800.0f) || !qzMtxPush()) return;
     FogOnFlag = 0;
     if (!FogSuppressed) qzFogApply();
     qzTexListSetCurrent(Stage22ObjectTextures);

@@ -4,10 +4,14 @@
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 
 #include "graphics/texture/qz_uv_anim.h"
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/arena/ptr32.h"
 #include "platform/memory/game_alloc.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "src/core/camera_view.h"
 #include "src/core/data_library.h"
+#include "src/effect/ef_drawservice.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -233,11 +237,65 @@ int Stage22FloorSample(const qzVector* p, int downCode, const LandSixAxisQuery p
     return 1;
 }
 
-void Stage22BgDisplay(Task*) {
+namespace {
+
+// The visible entries of a land table of the data library: those of the
+// view's zones (mask 0: every zone) in front of the camera and nearer than
+// 2000, each drawn at its object's place.
+void DrawLandPieces(const char* table, std::uint32_t viewBits) {
+    const auto* land = static_cast<const LandTable*>(DataLibGetSymbol(table));
+    if (!land || !land->entries) return;
+    const LandEntry* entries = land->entries.get();
+    for (int i = 0; i < land->count; ++i) {
+        const LandEntry& entry = entries[i];
+        const qzObject* o = entry.object.get();
+        if (!o || !o->model || (entry.viewMask && !(entry.viewMask & viewBits))) continue;
+        const qzVector centre = {entry.centre[0], entry.centre[1], entry.centre[2]};
+        float depth;
+        if (!ViewPointInFront(&centre, entry.radius, &depth) || !(depth < 2000.0f)) continue;
+        if (!qzMtxPush()) return;
+        qzMtxTranslateOrTop(nullptr, o->pos[0], o->pos[1], o->pos[2]);
+        if (o->ang[2]) qzMtxRotZOrTop(nullptr, o->ang[2]);
+        if (o->ang[1]) qzMtxRotYOrTop(nullptr, o->ang[1]);
+        if (o->ang[0]) qzMtxRotXOrTop(nullptr, o->ang[0]);
+        qzChunkModelDrawCached(o->model.get());
+        qzMtxPop();
+    }
+}
+
+std::uint32_t ViewBits() { return LandViewMask[CameraViewIndex == 1 ? 1 : 0]; }
+
+} // namespace
+
+int Stage22UvPicture(std::uint32_t frame) {
+    const int f = static_cast<int>((frame / 2) % 9);
+    return f >= 5 ? 9 - f : f;
+}
+
+namespace {
+
+void Stage22BgDisplayPieces() {
     FogOff();
-    // The UV-animated and pulsing pieces are drawn by the land manager.
+    if (qzTexList* uv = Stage22BgLists.uv; uv && uv->count) {
+        // A one-entry window on the UV list, swinging back and forth.
+        const std::uint32_t f = static_cast<std::uint32_t>(Stage22UvPicture(FrameCounter));
+        qzTexList window = {uv->textures.get() + (f < uv->count ? f : 0), 1};
+        qzTexListSetCurrent(&window);
+        DrawLandPieces("objLandTable0022_uv", ViewBits());
+    }
+    FogOn();
+    FogOff();
+    if (Stage22BgLists.x) {
+        qzTexListSetCurrent(Stage22BgLists.x);
+        DrawLandPieces("objLandTable0022_x", ViewBits());
+    }
+    // The pulsing pieces leave fog switched on like every other block.
     FogOn();
 }
+
+} // namespace
+
+void Stage22BgDisplay(Task*) { Stage22BgDisplayPieces(); }
 
 void Stage22BgDisplay2(Task*) {
     FogOff();

@@ -51,6 +51,10 @@ struct LandSixAxisQuery;
 int Stage22FloorSample(const qzVector* p, int downCode, const LandSixAxisQuery probes[4], float* floor,
                        std::int32_t* angleX, std::int32_t* angleZ);
 
+// The entry of the UV pieces' texture list at a frame: (frame / 2) mod 9,
+// swinging back from 5 on: 0, 1, 2, 3, 4, 4, 3, 2, 1.
+int Stage22UvPicture(std::uint32_t frame);
+
 // Creates "BgExec" (level 1, entity data); null when it cannot be made.
 Task* Stage22BgStart();
 void Stage22BgExec(Task* task);

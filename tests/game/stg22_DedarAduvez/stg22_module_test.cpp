@@ -283,6 +283,14 @@ TEST(Stage22Background, UvStepChangesEveryFiftyThreeFrames) {
     for (const auto& row : rows) EXPECT_EQ(Stage22UvStep(row.counter), row.step) << row.counter;
 }
 
+TEST(Stage22Background, UvPictureSwingsThroughFiveEntriesEveryTwoFrames) {
+    const int want[18] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4, 4, 3, 3, 2, 2, 1, 1};
+    for (std::uint32_t frame = 0; frame < 18; ++frame)
+        EXPECT_EQ(Stage22UvPicture(frame), want[frame]) << frame;
+    EXPECT_EQ(Stage22UvPicture(18), 0);
+    EXPECT_EQ(Stage22UvPicture(0xFFFFFFFFu), 1) << "2147483647 mod 9 = 1";
+}
+
 TEST(Stage22Background, KillBoxesHoldTheSpaceBelowTheirTopStrictly) {
     qzObject boxes[6] = {};
     for (qzObject& o : boxes) {
