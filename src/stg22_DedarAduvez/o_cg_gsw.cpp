@@ -4,6 +4,7 @@
 // moving land that players stand on.
 #include <cmath>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
@@ -73,6 +74,12 @@ void GSwitchDisplay(Task* task);
 void GSwitchDestroy(Task* task);
 
 } // namespace
+
+std::int32_t GSwitchLeverAngle(int countdown, int rearm) {
+    float s = countdown ? countdown / 40.0f * 1.8f : rearm / 40.0f * 2.0f;
+    if (s > 1.0f) s = 1.0f;
+    return static_cast<std::int32_t>((1.0f - s) * -45.0f * 182.04445f);
+}
 
 qzVector GSwitchNewGravity(int code, bool back) {
     const qzVector& t = kToward[code];
@@ -165,19 +172,29 @@ void GSwitchExec(Task* task) {
 
 void GSwitchDisplay(Task* task) {
     const EntityData* e = task->entity;
+    // "draw_cg_gsw": the base, its children the indicator and the lever.
     const qzObject* base = CgTemplate("draw_cg_gsw");
     if (!base || !qzMtxPush()) return;
     qzTexListSetCurrent(Stage22ObjectTextures);
     CgObjectFrame(e);
-    float s = e->counter ? e->counter / 40.0f * 1.8f : task->spare1.i / 40.0f * 2.0f;
-    if (s > 1.0f) s = 1.0f;
-    const auto lever = static_cast<std::int32_t>((1.0f - s) * -45.0f * 182.04445f);
+    qzMtxPush();
+    qzControlFlags |= 0x2400;
     ModelDrawSorted(CgModelOf(base));
-    if (const qzObject* arm = base->child.get()) {
+    qzControlFlags &= ~0x2400u;
+    const qzObject* indicator = base->child.get();
+    if (indicator) {
+        static constexpr std::int32_t kIndicatorTurn[4] = {0x8000, 0, 0xC000, 0x4000};
+        qzMtxTranslateOrTop(nullptr, indicator->pos[0], indicator->pos[1], indicator->pos[2]);
+        qzMtxRotXOrTop(nullptr, kIndicatorTurn[e->command & 3]);
+        const auto v = static_cast<std::int16_t>((16 * (FrameCounter / 18)) % 512);
+        ModelDrawSortedEx(CgModelOf(indicator), 0, v);
+    }
+    qzMtxPop();
+    if (const qzObject* lever = indicator ? indicator->sibling.get() : nullptr) {
         qzMtxPush();
-        qzMtxTranslateOrTop(nullptr, arm->pos[0], arm->pos[1], arm->pos[2]);
-        qzMtxRotZOrTop(nullptr, lever);
-        ModelDrawSorted(CgModelOf(arm));
+        qzMtxTranslateOrTop(nullptr, lever->pos[0], lever->pos[1], lever->pos[2]);
+        qzMtxRotZOrTop(nullptr, GSwitchLeverAngle(e->counter, task->spare1.i));
+        ModelDrawSorted(CgModelOf(lever));
         qzMtxPop();
     }
     qzMtxPop();

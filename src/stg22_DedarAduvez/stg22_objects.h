@@ -35,6 +35,10 @@ inline constexpr int kGSwitchRearm = 30;    // frames out of the action before i
 // The gravity a lever of axis code `code` sets: toward its axis, or back the
 // other way when gravity already points along it (q > 0.9).
 qzVector GSwitchNewGravity(int code, bool back);
+// The lever's swing (16-bit units) for the flip countdown and the re-arm
+// timer: upright until late in the flip, about -45 degrees at its end, back
+// upright over the 20 frames after the action.
+std::int32_t GSwitchLeverAngle(int countdown, int rearm);
 
 // --- Poison tank ---
 

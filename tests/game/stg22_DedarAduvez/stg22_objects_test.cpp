@@ -444,6 +444,19 @@ TEST_F(Stage22GravityObjectTest, SecondPlayerShowsTheActionButCannotPull) {
     EXPECT_EQ(PlayerWorks[0]->currentAction, 0);
 }
 
+TEST(Stage22Lever, LeverSwingsLateInTheFlipAndBackAfterTheAction) {
+    const struct {
+        int countdown, rearm;
+        int angle;
+    } rows[] = {
+        {40, 0, 0}, {23, 0, 0}, {22, 0, -82}, {1, 0, -7823}, {0, 0, -8192}, {0, 10, -4096}, {0, 19, -409},
+        {0, 20, 0}, {0, 200, 0},
+    };
+    for (const auto& row : rows)
+        EXPECT_NEAR(GSwitchLeverAngle(row.countdown, row.rearm), row.angle, 1)
+            << "countdown " << row.countdown << ", re-arm " << row.rearm;
+}
+
 TEST_F(Stage22GravityObjectTest, LeverNewGravityIsAPureAxis) {
     struct Row {
         int code;
