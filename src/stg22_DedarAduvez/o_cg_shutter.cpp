@@ -12,6 +12,8 @@
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
+#include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
@@ -120,6 +122,24 @@ void Shutter22Display(Task* task) {
     const qzObject* parts[7] = {};
     const qzObject* p = door->child.get();
     for (int i = 0; i < 7 && p; ++i, p = p->sibling.get()) parts[i] = p;
+    // Nearer to the camera than the followed player, the door shows its
+    // two see-through leaves only.
+    const int view = CameraViewIndex == 1 ? 1 : 0;
+    const EntityData* followed = PlayerEntities[view];
+    const float doorDepth = CgViewDepth(&e->pos);
+    if (followed && doorDepth < CgViewDepth(&followed->pos) && !DemoMode) {
+        // "draw_cg_shutter_clear": the see-through leaf L, then leaf R.
+        const qzObject* clear = CgTemplate("draw_cg_shutter_clear");
+        const qzObject* leafL = clear ? clear->child.get() : nullptr;
+        const qzObject* leafR = leafL ? leafL->sibling.get() : nullptr;
+        qzTexListSetCurrent(Stage22ObjectTextures);
+        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+        qzMtxRotYOrTop(nullptr, e->rot.y);
+        DrawPart(leafL, -30.5f * w->s2 + w->b1, 0.0f, 0x70FFFFFFu, true);
+        DrawPart(leafR, 95.0f * w->s2 - w->b2, 0.0f, 0x70FFFFFFu, true);
+        qzMtxPop();
+        return;
+    }
     const std::uint32_t a = ColorLerp(0xFF101010u, 0xFFFFFFFFu, BlinkFactor(20, 38, 6) * w->lampA);
     const std::uint32_t b = ColorLerp(0xFF101010u, 0xFFFFFFFFu, BlinkFactor(10, 14, 3) * w->lampB);
     const std::uint32_t status =

@@ -426,7 +426,8 @@ void TubeRingExec(Task* task) {
 void TubeRingDisplay(Task* task) {
     const EntityData* e = task->entity;
     const qzObject* ring = CgTemplate("draw_cg_ring");
-    if (!ring || !ViewDepthInRange(&e->pos, 50.0f, 800.0f) || !qzMtxPush()) return;
+    const float depth = CgViewDepth(&e->pos);
+    if (!ring || !(depth > -50.0f && depth < 800.0f) || !qzMtxPush()) return;
     FogOnFlag = 0;
     if (!FogSuppressed) qzFogApply();
     qzTexListSetCurrent(Stage22ObjectTextures);

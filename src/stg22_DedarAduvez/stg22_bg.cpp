@@ -11,7 +11,7 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "src/core/camera_view.h"
 #include "src/core/data_library.h"
-#include "src/effect/ef_drawservice.h"
+#include "src/stg22_DedarAduvez/stg22_land.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -251,8 +251,8 @@ void DrawLandPieces(const char* table, std::uint32_t viewBits) {
         const qzObject* o = entry.object.get();
         if (!o || !o->model || (entry.viewMask && !(entry.viewMask & viewBits))) continue;
         const qzVector centre = {entry.centre[0], entry.centre[1], entry.centre[2]};
-        float depth;
-        if (!ViewPointInFront(&centre, entry.radius, &depth) || !(depth < 2000.0f)) continue;
+        const float depth = CgViewDepth(&centre);
+        if (!(depth < 2000.0f && depth > -entry.radius)) continue;
         if (!qzMtxPush()) return;
         qzMtxTranslateOrTop(nullptr, o->pos[0], o->pos[1], o->pos[2]);
         if (o->ang[2]) qzMtxRotZOrTop(nullptr, o->ang[2]);

@@ -40,3 +40,9 @@ void CgObjectFrame(const EntityData* e) {
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
 }
+
+float CgViewDepth(const qzVector* point) {
+    qzVector v;
+    qzPointTransformTop(point, &v);
+    return -v.z;
+}

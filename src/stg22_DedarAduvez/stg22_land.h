@@ -2,6 +2,7 @@
 // library copied into a moving-land record at the object's place, and the
 // size class of its land flags.
 #pragma once
+#include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 
 #include <cstdint>
@@ -22,3 +23,6 @@ std::uint32_t CgLandFlags(float r);
 // The object frame: translate to the position, rotate Z, Y, X (each when
 // not 0), on the matrix stack's top.
 void CgObjectFrame(const EntityData* e);
+// The depth of a world point in front of the camera being drawn (the view
+// matrix on the stack's top; the view looks along -z).
+float CgViewDepth(const qzVector* point);
