@@ -25,6 +25,7 @@
 #include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_pattern.h"
 #include "src/effect/particlecore.h"
+#include "src/object/comobj.h"
 #include "src/object/minimal.h"
 #include "src/object/o_container.h"
 #include "src/player/pl_command.h"
@@ -238,8 +239,6 @@ void CapsuleDisplay(Task* task) {
     qzMtxPop();
 }
 
-void CapsuleExec(Task* task) { ClipObjectByPlacementRange(task); }
-
 } // namespace
 
 void TrackPlace(EntityData* e, TrackWork* work, const qzVector* g) {
@@ -334,7 +333,7 @@ void ObjectCgIron(Task* task) { TrackEntry(task, 2); }
 
 void ObjectCapsule(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    task->exec = CapsuleExec;
+    task->exec = ObjectClipOnly;
     task->display = CapsuleDisplay;
     task->destructor = NullTaskFunc;
 }

@@ -589,8 +589,6 @@ void ArrowDisplay(Task* task) {
     qzMtxPop();
 }
 
-void ArrowExec(Task* task) { ClipObjectByPlacementRange(task); }
-
 // --- SWDRNGC ---
 
 CollisionShape TriggerSphere() {
@@ -619,7 +617,7 @@ void GravityTriggerExec(Task* task) {
 
 void ObjectArrow(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    task->exec = ArrowExec;
+    task->exec = ObjectClipOnly;
     task->display = ArrowDisplay;
     task->destructor = NullTaskFunc;
 }
