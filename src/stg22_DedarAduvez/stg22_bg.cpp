@@ -31,6 +31,9 @@ constexpr int kUvStepFrames = 53;
 constexpr int kUvOffsetU[4] = {0, 128, 0, 128};
 constexpr int kUvOffsetV[4] = {0, 0, 128, 128};
 constexpr float kGlowDecay = 0.98f;
+constexpr int kStage22Strips = 4;
+// The land zones from which the space backdrop is seen.
+constexpr std::uint32_t kBackdropZones = 0x36C30u;
 
 // One record of "uvcd_stg22" in the data's 32-bit layout: {mesh holder
 // (its second word is the mesh), animation record, offset mode}.
@@ -267,12 +270,66 @@ std::uint32_t ViewBits() { return LandViewMask[CameraViewIndex == 1 ? 1 : 0]; }
 
 } // namespace
 
+float Stage22StripStart(const qzVector* p0, const qzVector* p1, std::int32_t angleY, std::uint32_t frame,
+                        float* length) {
+    const float phase = static_cast<float>(frame % 300u) / 300.0f;
+    const float side = angleY ? 1.0f : -1.0f;
+    const float dx = p1->x - p0->x, dy = p1->y - p0->y, dz = p1->z - p0->z;
+    const float sq = dx * dx + dy * dy + dz * dz;
+    *length = (sq < 0.025f ? 0.0f : std::sqrt(sq)) + 400.0f;
+    return side * (100.0f - 200.0f * phase) - *length * 0.5f;
+}
+
 int Stage22UvPicture(std::uint32_t frame) {
     const int f = static_cast<int>((frame / 2) % 9);
     return f >= 5 ? 9 - f : f;
 }
 
 namespace {
+
+// One strip of moving lights as the data lays it out (28 bytes).
+struct StripRecord {
+    float p0[3];
+    float p1[3];
+    std::int32_t angleY;
+};
+static_assert(sizeof(StripRecord) == 28);
+
+void DrawStrips() {
+    const auto* strips = static_cast<const StripRecord*>(DataLibGetSymbol("stg22_light_strips"));
+    const qzObject* light = static_cast<const qzObject*>(DataLibGetSymbol("stg22_strip_light"));
+    if (!strips || !light || !light->model) return;
+    for (int i = 0; i < kStage22Strips; ++i) {
+        const StripRecord& r = strips[i];
+        const qzVector p0 = {r.p0[0], r.p0[1], r.p0[2]}, p1 = {r.p1[0], r.p1[1], r.p1[2]};
+        float length;
+        const float t0 = Stage22StripStart(&p0, &p1, r.angleY, FrameCounter, &length);
+        const qzVector mid = {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f, (p0.z + p1.z) * 0.5f};
+        const float depth = CgViewDepth(&mid);
+        if (!(depth > -length && depth < 2000.0f) || !qzMtxPush()) continue;
+        qzMtxTranslateOrTop(nullptr, mid.x, mid.y, mid.z);
+        qzMtxRotYOrTop(nullptr, r.angleY);
+        for (int j = 0; 200.0f * j < length; ++j) {
+            qzMtxPush();
+            qzMtxTranslateOrTop(nullptr, t0 + 200.0f * j, 0.0f, 0.0f);
+            qzChunkModelDrawCached(light->model.get());
+            qzMtxPop();
+        }
+        qzMtxPop();
+    }
+}
+
+void DrawBackdrop() {
+    if (!(LandViewMask[0] & kBackdropZones)) return;
+    const auto* backdrop = static_cast<const qzObject*>(DataLibGetSymbol("stg22_space_backdrop"));
+    const CameraView* view = CameraViews[CameraViewIndex < 0 ? 0 : CameraViewIndex];
+    if (!backdrop || !view || !qzMtxPush()) return;
+    FogOff();
+    qzMtxTranslateOrTop(nullptr, view->position.x, view->position.y, view->position.z);
+    qzObjectDraw(backdrop);
+    qzMtxPop();
+    FogOn();
+}
 
 void Stage22BgDisplayPieces() {
     FogOff();
@@ -284,6 +341,8 @@ void Stage22BgDisplayPieces() {
         DrawLandPieces("objLandTable0022_uv", ViewBits());
     }
     FogOn();
+    DrawStrips();
+    DrawBackdrop();
     FogOff();
     if (Stage22BgLists.x) {
         qzTexListSetCurrent(Stage22BgLists.x);

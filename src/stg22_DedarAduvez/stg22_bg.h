@@ -55,6 +55,14 @@ int Stage22FloorSample(const qzVector* p, int downCode, const LandSixAxisQuery p
 // swinging back from 5 on: 0, 1, 2, 3, 4, 4, 3, 2, 1.
 int Stage22UvPicture(std::uint32_t frame);
 
+// A strip of moving lights from p0 to p1: its length L (|p1 - p0|, 0 below a
+// square of 0.025, plus 400) and the first light's place along it at a frame;
+// the lights stand 200 apart while within L and crawl 200 every 300 frames
+// along the strip: toward its local -x when its y angle is not 0 (the half
+// turns of the stage's strips), else toward local +x.
+float Stage22StripStart(const qzVector* p0, const qzVector* p1, std::int32_t angleY, std::uint32_t frame,
+                        float* length);
+
 // Creates "BgExec" (level 1, entity data); null when it cannot be made.
 Task* Stage22BgStart();
 void Stage22BgExec(Task* task);

@@ -291,6 +291,26 @@ TEST(Stage22Background, UvPictureSwingsThroughFiveEntriesEveryTwoFrames) {
     EXPECT_EQ(Stage22UvPicture(0xFFFFFFFFu), 1) << "2147483647 mod 9 = 1";
 }
 
+TEST(Stage22Background, StripLightsCrawlTwoHundredEveryThreeHundredFrames) {
+    const qzVector p0 = {0, 0, 0}, p1 = {1000, 0, 0}, same = {0.1f, 0.1f, 0.0f};
+    const struct {
+        const qzVector* end;
+        std::int32_t angle;
+        std::uint32_t frame;
+        float start, length;
+    } rows[] = {
+        {&p1, 0x8000, 0, -600.0f, 1400.0f},  {&p1, 0x8000, 150, -700.0f, 1400.0f}, {&p1, 0x8000, 299, -799.33f, 1400.0f},
+        {&p1, 0x8000, 300, -600.0f, 1400.0f}, {&p1, 0, 0, -800.0f, 1400.0f},       {&p1, 0, 150, -700.0f, 1400.0f},
+        {&same, 0, 0, -300.0f, 400.0f},       // a square of 0.02: no length of its own
+    };
+    for (const auto& row : rows) {
+        float length = 0.0f;
+        EXPECT_NEAR(Stage22StripStart(&p0, row.end, row.angle, row.frame, &length), row.start, 1e-2f)
+            << row.angle << " at " << row.frame;
+        EXPECT_FLOAT_EQ(length, row.length);
+    }
+}
+
 TEST(Stage22Background, KillBoxesHoldTheSpaceBelowTheirTopStrictly) {
     qzObject boxes[6] = {};
     for (qzObject& o : boxes) {
