@@ -11,6 +11,7 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "src/core/camera_view.h"
 #include "src/core/data_library.h"
+#include "src/effect/particlecore.h"
 #include "src/stg22_DedarAduvez/stg22_land.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
@@ -356,8 +357,65 @@ void Stage22BgDisplayPieces() {
 
 void Stage22BgDisplay(Task*) { Stage22BgDisplayPieces(); }
 
+namespace {
+
+// The colour of every vertex of a node model's first vertex chunk (of the
+// kinds that carry a colour).
+void NodeColourSet(const qzObject* node, std::uint32_t colour) {
+    auto* model = node ? static_cast<qzChunkModel*>(node->model.get()) : nullptr;
+    std::uint32_t* list = model ? model->vlist.get() : nullptr;
+    if (!list) return;
+    const int type = static_cast<int>(list[0] & 0xFF);
+    const int words = qzVertexRecordWords(type);
+    const int colourWord = type == kQzVertexPosColour ? 3 : type == kQzVertexPosNormalColour ? 6 : -1;
+    if (words <= 0 || colourWord < 0) return;
+    const int count = static_cast<int>(list[1] >> 16);
+    for (int v = 0; v < count; ++v) list[2 + v * words + colourWord] = colour;
+}
+
+void LightGroups() {
+    const qzObject* trees[2] = {static_cast<const qzObject*>(DataLibGetSymbol("stg22_light_group_a")),
+                                static_cast<const qzObject*>(DataLibGetSymbol("stg22_light_group_b"))};
+    for (const qzObject* tree : trees) {
+        int i = 0;
+        for (const qzObject* node = tree; node && i < 4; node = node->sibling.get(), ++i)
+            NodeColourSet(node, ColorLerp(0xFF000000u, 0xFFFFFFFFu, Stage22LightGroupLevel(FrameCounter, i)));
+    }
+    const auto* land = static_cast<const LandTable*>(DataLibGetSymbol("objLandTable0022"));
+    const void* models[2] = {DataLibGetSymbol("model_reziz_bk0607_nc_1ti"), DataLibGetSymbol("model_reziz_bk0607_nc_2ti")};
+    if (!land || !land->entries) return;
+    const LandEntry* entries = land->entries.get();
+    for (int n = 0; n < land->count; ++n) {
+        const LandEntry& entry = entries[n];
+        const qzObject* o = entry.object.get();
+        if (!o || !(entry.flags & 0x80000000u) || (entry.viewMask && !(entry.viewMask & LandViewMask[0]))) continue;
+        const int which = o->model.get() && o->model.get() == models[0] ? 0 : o->model.get() && o->model.get() == models[1] ? 1 : -1;
+        if (which < 0 || !trees[which]) continue;
+        const qzVector at = {o->pos[0], o->pos[1], o->pos[2]};
+        const float depth = CgViewDepth(&at);
+        if (!(depth > -50.0f && depth < 800.0f) || !qzMtxPush()) continue;
+        qzMtxTranslateOrTop(nullptr, o->pos[0], o->pos[1], o->pos[2]);
+        if (o->ang[2]) qzMtxRotZOrTop(nullptr, o->ang[2]);
+        if (o->ang[1]) qzMtxRotYOrTop(nullptr, o->ang[1]);
+        if (o->ang[0]) qzMtxRotXOrTop(nullptr, o->ang[0]);
+        qzObjectDraw(trees[which]);
+        qzMtxPop();
+    }
+}
+
+} // namespace
+
+float Stage22LightGroupLevel(std::uint32_t frame, int i) {
+    const int k = static_cast<int>(frame % 152u);
+    const int p = 3 - k / 38, f = k % 38;
+    if (i == p) return f >= 10 ? 1.0f : std::fmin(2.0f * f / 10.0f, 1.0f);
+    if (i == (p + 1) % 4 && f < 10) return (10 - f) / 10.0f;
+    return 0.0f;
+}
+
 void Stage22BgDisplay2(Task*) {
     FogOff();
+    LightGroups();
     FogOn();
 }
 

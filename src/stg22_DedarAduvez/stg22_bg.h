@@ -63,6 +63,11 @@ int Stage22UvPicture(std::uint32_t frame);
 float Stage22StripStart(const qzVector* p0, const qzVector* p1, std::int32_t angleY, std::uint32_t frame,
                         float* length);
 
+// The level of light group node i at a frame: the groups light in the order
+// 3, 2, 1, 0, 38 frames each, fading in over 5 frames while the one before
+// fades out over 10.
+float Stage22LightGroupLevel(std::uint32_t frame, int i);
+
 // Creates "BgExec" (level 1, entity data); null when it cannot be made.
 Task* Stage22BgStart();
 void Stage22BgExec(Task* task);

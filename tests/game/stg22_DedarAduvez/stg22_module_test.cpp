@@ -311,6 +311,20 @@ TEST(Stage22Background, StripLightsCrawlTwoHundredEveryThreeHundredFrames) {
     }
 }
 
+TEST(Stage22Background, LightGroupsLightInTurnFromTheLast) {
+    const struct {
+        std::uint32_t frame;
+        int node;
+        float level;
+    } rows[] = {
+        {0, 3, 0.0f},   {0, 0, 1.0f},   {1, 3, 0.2f},   {4, 3, 0.8f},  {5, 3, 1.0f},   {9, 0, 0.1f},
+        {10, 0, 0.0f},  {10, 3, 1.0f},  {37, 3, 1.0f},  {38, 3, 1.0f}, {38, 2, 0.0f},  {39, 2, 0.2f},
+        {39, 3, 0.9f},  {114, 0, 0.0f}, {114, 1, 1.0f}, {151, 0, 1.0f}, {152, 3, 0.0f}, {152, 1, 0.0f},
+    };
+    for (const auto& row : rows)
+        EXPECT_FLOAT_EQ(Stage22LightGroupLevel(row.frame, row.node), row.level) << row.frame << " node " << row.node;
+}
+
 TEST(Stage22Background, KillBoxesHoldTheSpaceBelowTheirTopStrictly) {
     qzObject boxes[6] = {};
     for (qzObject& o : boxes) {
