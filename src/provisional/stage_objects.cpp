@@ -19,9 +19,8 @@ void ObjectCmDrmcn(Task* task) { ObjectRetire(task); }
 void ObjectCmMimocl(Task* task) { ObjectRetire(task); }
 void ObjectCmMitool(Task* task) { ObjectRetire(task); }
 
-// --- Stage 22's rows of the objects it borrows, and its rows not built yet ---
+// --- Stage 22's row of stage 24's container ---
 #include "src/object/stage_object_services.h"
-#include "src/stg22_DedarAduvez/stg22_objects.h"
 
 // Stage 24's container is not built: each placement retires itself.
 void ObjectEeCont(Task* task) { ObjectRetire(task); }
