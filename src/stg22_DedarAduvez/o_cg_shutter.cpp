@@ -148,6 +148,27 @@ void Shutter22Display(Task* task) {
     qzTexListSetCurrent(Stage22ObjectTextures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
+    // Seen closed from its back (the camera on its -z side, beyond 100):
+    // the closed-door model with its two lamps.
+    qzMatrix top;
+    qzMtxGet(&top);
+    const qzVector axisZ = {0.0f, 0.0f, 1.0f};
+    qzVector v;
+    qzPointTransform(&top, &axisZ, &v, 1);
+    const qzObject* back = CgTemplate("draw_cg_shutter_back");
+    if (back && e->action == kShutterClosed && doorDepth > 100.0f && v.z < 0.0f) {
+        ModelDrawSorted(CgModelOf(back));
+        const qzObject* lampA = back->child.get();
+        const qzObject* statusLamp = lampA ? lampA->sibling.get() : nullptr;
+        FogOnFlag = 0;
+        if (!FogSuppressed) qzFogApply();
+        if (KindOf(e) != 3) DrawPart(lampA, leafR + 20.0f * w->s1, 0.0f, a, true);
+        DrawPart(statusLamp, leafR, 0.0f, status, true);
+        FogOnFlag = 1;
+        if (!FogSuppressed) qzFogApply();
+        qzMtxPop();
+        return;
+    }
     DrawPart(parts[0], -30.5f * w->s2 + w->b1, 0.0f, 0, false);
     DrawPart(parts[1], leafR + 20.0f * w->s1, 0.0f, 0, false);
     FogOnFlag = 0;
