@@ -18,6 +18,7 @@
 #include "src/stg04_FogJungle/stg04.h"
 #include "src/stg10_steelharbor/stg10.h"
 #include "src/stg13_citychase/stg13.h"
+#include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg08_vaulthall/stg08.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
@@ -41,10 +42,13 @@ const ModuleEntry ModuleTable[] = {
     // "stg05", "stg06"
     {"stg07", Stage07Prolog, NullTaskFunc},
     {"stg08", Stage08Prolog, NullTaskFunc},
-    // "stg08", "stg09"
+    // "stg09"
     {"stg10", Stage10Prolog, NullTaskFunc},
+    // "stg11", "stg12"
     {"stg13", Stage13Prolog, NullTaskFunc},
-    // "stg11" ... "stg48"
+    // "stg14" ... "stg21"
+    {"stg22", Stage22Prolog, NullTaskFunc},
+    // "stg23" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50" ... "stg59"
 };

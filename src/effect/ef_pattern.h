@@ -26,3 +26,5 @@ void EffSpawnDustRect(const qzVector* centre, float halfX, float halfZ, const qz
 // Turned about Y then Z; the X angle is not used.
 void EffSpawnDustRectB(const qzVector* centre, float halfX, float halfZ, const qzAngle3* angles, float scale,
                        float density, float speed);
+// A puff of poison gas at a point, drifting with the velocity.
+void EffSpawnGasPuff(const qzVector* point, const qzVector* velocity, float scale, int parameter);

@@ -24,3 +24,9 @@ void FixedLandProximityExec(Task* task);
 // (0, r, 0) turned by random angles about z and x; r = radius x rand01
 // (flag 0) or radius - 5 x rand01 (flag 1).
 void RandomOffsetPoint(qzVector* out, float radius, int flag);
+// "EECONT": the sliding spinning container of stage 24's set, which stage 22
+// places as well.
+void ObjectEeCont(Task* task);
+// The table-driven decorations' shared exec: the distance clip, then the
+// table row's exec callback, or the collision list when the object collides.
+void DecorationExec(Task* task);

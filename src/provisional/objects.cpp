@@ -1,3 +1,12 @@
 // Provisional bodies of the common objects and effects, standing in until
 // that subsystem is built.
 
+#include "src/effect/ef_pattern.h"
+
+// The gas puff is not built: nothing is drawn.
+void EffSpawnGasPuff(const qzVector*, const qzVector*, float, int) {}
+
+#include "src/object/stage_object_services.h"
+
+// The decorations of the stages that own this exec are not built: it does nothing.
+void DecorationExec(Task*) {}

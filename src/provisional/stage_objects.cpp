@@ -18,3 +18,9 @@ void ObjectCmFirziz(Task* task) { ObjectRetire(task); }
 void ObjectCmDrmcn(Task* task) { ObjectRetire(task); }
 void ObjectCmMimocl(Task* task) { ObjectRetire(task); }
 void ObjectCmMitool(Task* task) { ObjectRetire(task); }
+
+// --- Stage 22's row of stage 24's container ---
+#include "src/object/stage_object_services.h"
+
+// Stage 24's container is not built: each placement retires itself.
+void ObjectEeCont(Task* task) { ObjectRetire(task); }

@@ -95,3 +95,21 @@ int PathGetLengthTo(const PathRecord* path, int n, float* length);
 float PathNearestPoint(const PathRecord* path, const qzVector* point, qzVector* foot, float* along);
 // The up vector of the angle pair (a, b) of kind-1 paths.
 qzVector PathUpFromAngles(std::int32_t a, std::int32_t b);
+
+// --- The path-grab layer ---
+
+// The work of a path-grab task (its fourth work area): the path players
+// catch and hang from, the path's box enlarged by 50, the re-grab counters
+// of players 1 and 2, the up vector, the mode and the caught players' bits.
+struct PathGrabWork {
+    const PathRecord* path;
+    qzVector boxMin;
+    qzVector boxMax;
+    qzVector up;
+    std::int16_t regrab[2];
+    std::uint8_t mode;
+    std::uint8_t caught;
+    std::uint8_t started;
+};
+// The exec of a path-grab task: catches players near its path.
+void PathGrabExec(Task* task);

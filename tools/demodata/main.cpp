@@ -15,6 +15,7 @@
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage10_writer.h"
 #include "tools/demodata/stage13_writer.h"
+#include "tools/demodata/stage22_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/stage04_data_writer.h"
 #include "tools/demodata/stage07_writer.h"
@@ -133,8 +134,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the city stage's files under %s\n", root.c_str());
         return 1;
     }
-    if (!demodata::WriteHarbourStageFiles(root)) {
-        std::fprintf(stderr, "cannot write the harbour stage's files under %s\n", root.c_str());
+    if (!demodata::WriteHarbourStageFiles(root) || !demodata::WriteFactoryStageFiles(root)) {
+        std::fprintf(stderr, "cannot write the harbour or the factory stage's files under %s\n", root.c_str());
         return 1;
     }
     // The demo stage's light and fog files.

@@ -1,0 +1,154 @@
+// Two decorations: the machine "MECHA", whose six pistons slide in and out
+// each at its own random speed, and the still ring "KAZ3", a table-driven
+// decoration of one row (the tubes' guide ring).
+#include "graphics/math/qz_matrix.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/crt/crt_rand.h"
+#include "platform/memory/game_alloc.h"
+#include "src/core/camera_view.h"
+#include "src/core/task.h"
+#include "src/effect/particlecore.h"
+#include "src/object/stage_object_services.h"
+#include "src/stg22_DedarAduvez/stg22.h"
+#include "src/stg22_DedarAduvez/stg22_bg.h"
+#include "src/stg22_DedarAduvez/stg22_decor.h"
+#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/world/set.h"
+
+namespace {
+
+constexpr const char* kFile = "o_cg_mecha";
+
+float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+
+MechaWork* WorkOf(Task* task) { return static_cast<MechaWork*>(task->work2); }
+
+bool SameSideOfTheRoom(const qzVector& position) {
+    const CameraView* view = CameraViews[CameraViewIndex < 0 ? 0 : CameraViewIndex];
+    return !view || GravityRoomTest(&view->position) == GravityRoomTest(&position);
+}
+
+void MechaExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    if (MechaWork* w = WorkOf(task)) MechaStep(w, &task->entity->command);
+}
+
+void MechaDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const MechaWork* w = WorkOf(task);
+    if (!w || !SameSideOfTheRoom(e->pos)) return;
+    const qzObject* machine = CgTemplate("draw_cg_mecha");
+    if (!machine || !qzMtxPush()) return;
+    qzTexListSetCurrent(Stage22ObjectTextures);
+    CgObjectFrame(e);
+    ModelDrawSorted(CgModelOf(machine));
+    int i = 0;
+    for (const qzObject* piston = machine->child.get(); piston && i < kMechaPistons; piston = piston->sibling.get(), ++i) {
+        qzMtxPush();
+        const float z = i < 3 ? w->extension[i] + 25.0f : -w->extension[i] - 25.0f;
+        qzMtxTranslateOrTop(nullptr, piston->pos[0], piston->pos[1], z);
+        ModelDrawSorted(CgModelOf(piston));
+        qzMtxPop();
+    }
+    qzMtxPop();
+}
+
+void MechaDestroy(Task* task) {
+    if (task->work2) MemFreeTagged(task->work2, kFile, 112);
+    task->work2 = nullptr;
+}
+
+// --- KAZ3 ---
+
+void Kaz3Display(Task* task);
+
+struct DecorationRow {
+    std::uint32_t flags;
+    const char* model; // the row's object, by its data-library name
+    void (*display)(Task*);
+};
+struct DecorationTable {
+    const DecorationRow* rows;
+    int count;
+};
+const DecorationRow kKaz3Rows[1] = {{5, "draw_cg_ring", Kaz3Display}};
+const DecorationTable kKaz3Table = {kKaz3Rows, 1};
+
+const DecorationRow& RowOf(const Task* task) {
+    const auto* table = static_cast<const DecorationTable*>(task->work2);
+    return table->rows[static_cast<int>(task->entity->scale.x)];
+}
+
+void Kaz3Display(Task* task) {
+    const EntityData* e = task->entity;
+    const DecorationRow& row = RowOf(task);
+    const qzObject* ring = CgTemplate(row.model);
+    if (!ring || !qzMtxPush()) return;
+    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
+    if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
+    if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (!(row.flags & 0x8000)) ModelDrawSorted(CgModelOf(ring));
+    qzMtxPop();
+}
+
+void KazObjDestroy(Task* task) {
+    // The table is static data: the slots are only cleared.
+    task->work2 = nullptr;
+    task->work3 = nullptr;
+    task->work4 = nullptr;
+    if (task->setEntry) task->setEntry->user = task->entity->command;
+}
+
+} // namespace
+
+void MechaStep(MechaWork* w, std::uint8_t* bits) {
+    for (int i = 0; i < kMechaPistons; ++i) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << i);
+        if (*bits & bit) {
+            w->extension[i] += w->speed[i];
+            if (w->extension[i] > 20.0f) {
+                w->extension[i] = 20.0f;
+                *bits &= static_cast<std::uint8_t>(~bit);
+            }
+        } else {
+            w->extension[i] -= w->speed[i];
+            if (w->extension[i] < 0.0f) {
+                w->extension[i] = 0.0f;
+                *bits |= bit;
+            }
+        }
+    }
+}
+
+void ObjectMecha(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    auto* w = static_cast<MechaWork*>(MemCallocTagged(1, sizeof(MechaWork), kFile, 83));
+    if (!w) return;
+    if (task->work2) MemFreeTagged(task->work2, kFile, 83);
+    task->work2 = w;
+    task->exec = MechaExec;
+    task->display = MechaDisplay;
+    task->destructor = MechaDestroy;
+    std::uint8_t& bits = task->entity->command;
+    bits = 0;
+    for (int i = 0; i < kMechaPistons; ++i) {
+        if (Rand01() > 0.5f) bits |= static_cast<std::uint8_t>(1u << i);
+        w->extension[i] = static_cast<float>((static_cast<int>(Rand01() * 103.0f) % 3) * 10);
+        w->speed[i] = Rand01() + 0.5f;
+    }
+}
+
+void ObjectKaz3(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    task->work2 = const_cast<DecorationTable*>(&kKaz3Table);
+    task->exec = DecorationExec;
+    task->destructor = KazObjDestroy;
+    EntityData* e = task->entity;
+    if (e->scale.x < 0.0f) e->scale.x = 0.0f;
+    if (static_cast<int>(e->scale.x) > kKaz3Table.count - 1) e->scale.x = static_cast<float>(kKaz3Table.count - 1);
+    task->display = RowOf(task).display;
+    if (task->setEntry) e->command = task->setEntry->user;
+}

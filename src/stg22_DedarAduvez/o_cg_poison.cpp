@@ -1,0 +1,143 @@
+// The poison tank "POISON": touching it costs player 1 a life and wraps the
+// player in gas; a linked object (the rocket missile) breaks it from afar,
+// after which it fades and is retired for good. Its link word holds a
+// pointer, so it is pointer-sized.
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/crt/crt_rand.h"
+#include "platform/memory/game_alloc.h"
+#include "port/sound/se_manager.h"
+#include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/effect/ef_crash3D.h"
+#include "src/effect/ef_pattern.h"
+#include "src/object/o_container.h"
+#include "src/player/pl_miss.h"
+#include "src/stg22_DedarAduvez/stg22_bg.h"
+#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/world/set.h"
+
+namespace {
+
+constexpr const char* kFile = "o_cg_poison";
+constexpr int kFadeFrames = 120;
+constexpr int kGasFrames = 60;
+
+float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+
+CollisionShape TankBox() {
+    CollisionShape s{};
+    s.kind = kShapeBox;
+    s.contact = 0x77;
+    s.centre = {0.0f, 30.0f, 0.0f};
+    s.a = 70.0f;
+    s.b = 30.0f;
+    s.c = 8.0f;
+    return s;
+}
+
+OriLink* LinkOf(const Task* t) { return static_cast<OriLink*>(t->work2); }
+
+void PoisonExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EntityData* e = task->entity;
+    if (e->action == 0) {
+        const OriLink* link = LinkOf(task);
+        if (link && link->key) {
+            e->action = 1;
+            const float s = qzSinAng(e->rot.y), c = qzCosAng(e->rot.y);
+            const qzVector v = {0.3f * s, 0.5f, 0.3f * c};
+            const auto* pieces = static_cast<const EfCrash3DPart*>(DataLibGetSymbol("cg_poison_pieces"));
+            if (pieces) EfCrash3DBreakModel(e->rot.y, &e->pos, pieces, 5, 0.5f, 0.8f, -1000000.0f, &v, 0x2000);
+            SePlayAt(0x1022, &e->pos.x, nullptr, 0, 100);
+        }
+        SePlayTimedAt(0x0015, task, &e->pos.x, 1, 0, 20);
+        if (CollisionHitByPlayer(task)) {
+            PlayerMissed(0);
+            e->action = 1;
+            e->index = 1;
+        }
+        CollisionListAdd(task);
+        return;
+    }
+    if (e->counter <= kFadeFrames) {
+        ++e->counter;
+    } else if (e->index == 0) {
+        if (task->setEntry) ObjectRetire(task);
+        else task->exec = TaskDelete;
+        return;
+    }
+    if (e->index == 1) {
+        const EntityData* p1 = PlayerEntities[0];
+        if (p1 && e->counter < kGasFrames && Rand01() < 0.5f) {
+            const float r1 = Rand01(), r2 = Rand01(), r3 = Rand01(), r4 = Rand01();
+            const qzVector v = {(r1 - 0.5f) * 0.7f, r2 * 0.35f + 0.5f, (r3 - 0.5f) * 0.7f};
+            EffSpawnGasPuff(&p1->pos, &v, r4 * 3.0f + 1.0f, 6);
+        }
+        CollisionListAdd(task);
+    }
+}
+
+void PoisonDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const qzObject* tank = CgTemplate("object_cg_poison");
+    if (!tank || e->counter != 0 || !qzMtxPush()) return;
+    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (const qzObject* inner = tank->child.get()) {
+        qzMtxTranslateOrTop(nullptr, inner->pos[0], inner->pos[1], inner->pos[2]);
+        qzMtxRotZOrTop(nullptr, static_cast<std::int32_t>(FrameCounter * 256u));
+        if (auto* model = static_cast<qzChunkModel*>(inner->model.get())) qzChunkModelDrawCached(model);
+    }
+    qzMtxPop();
+}
+
+void PoisonDisplaySorted(Task* task) {
+    const EntityData* e = task->entity;
+    const qzObject* tank = CgTemplate("object_cg_poison");
+    auto* model = tank ? static_cast<qzChunkModel*>(tank->model.get()) : nullptr;
+    if (!model || PoisonFadeAlpha(e->counter) == 0 || !qzMtxPush()) return;
+    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzChunkModelDrawCached(model);
+    qzMtxPop();
+}
+
+void PoisonDestroy(Task* task) {
+    if (OriLink* link = LinkOf(task)) {
+        ObjLinkUnregister(&link->key);
+        MemFreeTagged(link, kFile, 142);
+    }
+    task->work2 = nullptr;
+}
+
+} // namespace
+
+int PoisonFadeAlpha(int counter) {
+    int a = static_cast<int>((1.0f - static_cast<float>(counter) / kFadeFrames) * 255.0f);
+    if (a < 0) a = 0;
+    if (a > 255) a = 255;
+    return a;
+}
+
+void ObjectPoison(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    auto* link = static_cast<OriLink*>(MemCallocTagged(1, sizeof(OriLink), kFile, 120));
+    if (!link) return;
+    if (task->work2) MemFreeTagged(task->work2, kFile, 120);
+    task->work2 = link;
+    task->exec = PoisonExec;
+    task->display = PoisonDisplay;
+    task->displaySorted = PoisonDisplaySorted;
+    task->destructor = PoisonDestroy;
+    const CollisionShape box = TankBox();
+    CollisionInit(task, &box, 1, 4);
+    ObjLinkRegister(task->entity->rot.x & 0x1F, &link->key);
+}

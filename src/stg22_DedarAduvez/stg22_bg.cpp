@@ -1,0 +1,425 @@
+// Stage 22's background task: the UV steps of the animated meshes, the down
+// code of the gravity vector and the glow level; its displays switch fog off
+// for the special land and back on at their ends.
+#include "src/stg22_DedarAduvez/stg22_bg.h"
+
+#include "graphics/texture/qz_uv_anim.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "platform/arena/ptr32.h"
+#include "platform/memory/game_alloc.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "src/core/camera_view.h"
+#include "src/core/data_library.h"
+#include "src/effect/particlecore.h"
+#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/player/pl_miss.h"
+#include "src/player/player.h"
+#include "src/collision/c_colli.h"
+#include "src/world/land.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kFile = "stg22";
+constexpr int kUvStepFrames = 53;
+constexpr int kUvOffsetU[4] = {0, 128, 0, 128};
+constexpr int kUvOffsetV[4] = {0, 0, 128, 128};
+constexpr float kGlowDecay = 0.98f;
+constexpr int kStage22Strips = 4;
+// The land zones from which the space backdrop is seen.
+constexpr std::uint32_t kBackdropZones = 0x36C30u;
+
+// One record of "uvcd_stg22" in the data's 32-bit layout: {mesh holder
+// (its second word is the mesh), animation record, offset mode}.
+struct UvHolder {
+    std::uint32_t first;
+    platform::Ptr32<qzChunkModel> mesh;
+};
+struct UvRecord {
+    platform::Ptr32<const UvHolder> holder;
+    platform::Ptr32<const MeshFrameAnim> anim;
+    std::int32_t offsetMode;
+};
+static_assert(sizeof(UvRecord) == 12);
+
+Stage22BgWork* WorkOf(Task* task) { return static_cast<Stage22BgWork*>(task->spare1.p); }
+
+void FogOff() {
+    FogOnFlag = 0;
+    if (!FogSuppressed) qzFogApply();
+}
+void FogOn() {
+    FogOnFlag = 1;
+    if (!FogSuppressed) qzFogApply();
+}
+
+void UvAnimate(int counter) {
+    const auto* records = static_cast<const UvRecord*>(DataLibGetSymbol("uvcd_stg22"));
+    const auto* count = static_cast<const std::int32_t*>(DataLibGetSymbol("uvcdCount_stg22"));
+    if (!records || !count) return;
+    const int step = Stage22UvStep(counter);
+    for (int i = 0; i < *count; ++i) {
+        const UvRecord& r = records[i];
+        if (!r.holder || !r.anim) continue;
+        qzChunkModel* mesh = r.holder->mesh;
+        if (!mesh) continue;
+        if (r.offsetMode) MeshFrameOffsetsApply(r.anim, mesh, kUvOffsetU[step], kUvOffsetV[step]);
+        else MeshFrameAnimApply(mesh, static_cast<int>(FrameCounter * 4), r.anim);
+    }
+}
+
+// Player 1's test point: the centre of its first shape, else its position.
+qzVector BodyCentre() {
+    const EntityData* p1 = PlayerEntities[0];
+    if (p1->colli && p1->colli->shapes && p1->colli->shapeCount) {
+        qzVector c;
+        CollisionShapeWorldCenter(p1, &p1->colli->shapes[0], &c);
+        return c;
+    }
+    return p1->pos;
+}
+
+void KillBoxes() {
+    const EntityData* p1 = PlayerEntities[0];
+    if (!p1 || !KillZoneTask || KillZoneTask->firstChild) return;
+    if (PlayerWorks[0] && (PlayerWorks[0]->powerUpFlags & kPowerMissed)) return;
+    const auto* boxes = static_cast<const qzObject*>(DataLibGetSymbol("stg22_killboxes"));
+    const qzVector p = BodyCentre();
+    if (Stage22KillBoxHit(boxes, kStage22KillBoxes, &p, &GravityDirection) >= 0) PlayerMissedByZone(0);
+}
+
+} // namespace
+
+Stage22BgListSet Stage22BgLists = {};
+qzTexList* Stage22ObjectTextures = nullptr;
+
+int Stage22DownCode(const qzVector* g) {
+    int code = 0;
+    if (g->x > 0.9f) code = 1;
+    if (g->x < -0.9f) code = 0;
+    if (g->y > 0.9f) code = 3;
+    if (g->y < -0.9f) code = 2;
+    if (g->z > 0.9f) code = 5;
+    if (g->z < -0.9f) code = 4;
+    return code;
+}
+
+int Stage22UvStep(int counter) { return (counter / kUvStepFrames) % 4; }
+
+Task* Stage22BgStart() {
+    Task* task = TaskCreateWithWork(kTaskEntity, 1, Stage22BgExec, "BgExec");
+    if (!task) return nullptr;
+    task->display = Stage22BgDisplay;
+    task->displaySorted = Stage22BgDisplay2;
+    task->destructor = Stage22BgDestroy;
+    return task;
+}
+
+void Stage22BgExec(Task* task) {
+    EntityData* e = task->entity;
+    ++e->counter;
+    if (!task->spare1.p) task->spare1.p = MemCallocTagged(1, sizeof(Stage22BgWork), kFile, 1019);
+    UvAnimate(e->counter);
+    KillBoxes();
+    const int down = Stage22DownCode(&GravityDirection);
+    Stage22BgWork* work = WorkOf(task);
+    const EntityData* p1 = PlayerEntities[0];
+    if (!work || !p1) return;
+    work->downCode = down;
+    const qzVector p = BodyCentre();
+    LandSixAxisQuery probes[4] = {};
+    const int axis = down / 2;
+    const int a = axis == 0 ? 1 : 0;
+    const int b = axis == 2 ? 1 : 2;
+    const float offsets[4][2] = {{9.0f, 0.0f}, {-9.0f, 0.0f}, {0.0f, 9.0f}, {0.0f, -9.0f}};
+    for (int k = 0; k < 4; ++k) {
+        probes[k].point = p;
+        (&probes[k].point.x)[a] += offsets[k][0];
+        (&probes[k].point.x)[b] += offsets[k][1];
+        LandProbeSixWays(&probes[k]);
+    }
+    float floor;
+    std::int32_t ax, az;
+    if (Stage22FloorSample(&p, down, probes, &floor, &ax, &az)) {
+        work->spot[0] = p.x;
+        work->spot[1] = p.y;
+        work->spot[2] = p.z;
+        work->angleX = ax;
+        work->angleZ = az;
+        work->floor = floor;
+        const float target = ((qzSinAng(static_cast<std::int32_t>(FrameCounter * 640u)) + 1.0f) * 0.5f) * 0.2f + 0.8f;
+        e->scale.y = target;
+        e->scale.x += (target - e->scale.x) * 0.2f;
+    } else {
+        e->scale.x *= kGlowDecay;
+    }
+}
+
+int Stage22KillBoxHit(const qzObject* boxes, int count, const qzVector* point, const qzVector* g) {
+    if (!boxes) return -1;
+    for (int i = 0; i < count; ++i) {
+        if (i == 5 && g->y <= -0.9f) continue;
+        const qzObject& o = boxes[i];
+        qzMatrix m{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+        qzMtxTranslate(&m, o.pos[0], o.pos[1], o.pos[2]);
+        if (o.ang[2]) qzMtxRotZ(&m, o.ang[2]);
+        if (o.ang[1]) qzMtxRotY(&m, o.ang[1]);
+        if (o.ang[0]) qzMtxRotX(&m, o.ang[0]);
+        qzMtxScaleV(&m, o.scl[0], 1.0f, o.scl[2]);
+        qzMatrix inverse;
+        qzMtxInvert(&inverse, &m);
+        qzVector l;
+        qzPointTransform(&inverse, point, &l, 0);
+        if (l.x > -0.5f && l.x < 0.5f && l.y > -30.0f && l.y < 0.0f && l.z > -0.5f && l.z < 0.5f) return i;
+    }
+    return -1;
+}
+
+int Stage22FloorSample(const qzVector* p, int downCode, const LandSixAxisQuery probes[4], float* floor,
+                       std::int32_t* angleX, std::int32_t* angleZ) {
+    const int axis = downCode / 2;
+    const int a = axis == 0 ? 1 : 0;
+    const int b = axis == 2 ? 1 : 2;
+    // Each probe's direction toward p: -A, +A, -B, +B.
+    const int inward[4] = {2 * a, 2 * a + 1, 2 * b, 2 * b + 1};
+    const int inwardAxis[4] = {a, a, b, b};
+    float f[4];
+    bool has[4];
+    for (int k = 0; k < 4; ++k) {
+        const LandSurfaceHit& h = probes[k].hits[downCode];
+        has[k] = h.found != 0;
+        f[k] = h.coordinate;
+        if (has[k] && (h.flags & 0x800)) return 0;
+    }
+    int missing = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (has[k]) continue;
+        ++missing;
+        const LandSurfaceHit& side = probes[k].hits[inward[k]];
+        const float pc = (&p->x)[inwardAxis[k]];
+        const int n1 = (k + 1) % 4, n3 = (k + 3) % 4;
+        if (missing == 1 && side.found && std::fabs(side.coordinate - pc) < 30.0f && has[n1] && has[n3]) {
+            f[k] = (f[n1] + f[n3]) * 0.5f;
+            continue;
+        }
+        return 0;
+    }
+    const float dA = f[0] - f[1], dB = f[2] - f[3];
+    if (std::fabs(dA) > 18.9f || std::fabs(dB) > 18.9f) return 0;
+    constexpr float kUnits = 10430.378f;
+    const bool pairA = std::fabs(dA) > std::fabs(dB);
+    std::int32_t slope;
+    if (pairA) {
+        *floor = (f[0] + f[1]) * 0.5f;
+        slope = static_cast<std::int32_t>(std::atan2(dA, 18.0f) * kUnits);
+    } else {
+        *floor = (f[2] + f[3]) * 0.5f;
+        slope = static_cast<std::int32_t>(std::atan2(-dB, 18.0f) * kUnits);
+    }
+    switch (axis) {
+    case 0:
+        *angleX = pairA ? 0 : slope;
+        *angleZ = pairA ? 0x4000 + slope : 0x4000;
+        break;
+    case 1:
+        *angleX = pairA ? 0 : slope;
+        *angleZ = pairA ? slope : 0;
+        break;
+    default:
+        // Gravity along z: the fan lies on the floor both ways.
+        *angleX = pairA ? 0x4000 : 0x4000 + slope;
+        *angleZ = pairA ? slope : 0;
+        break;
+    }
+    return 1;
+}
+
+namespace {
+
+// The visible entries of a land table of the data library: those of the
+// view's zones (mask 0: every zone) in front of the camera and nearer than
+// 2000, each drawn at its object's place.
+void DrawLandPieces(const char* table, std::uint32_t viewBits) {
+    const auto* land = static_cast<const LandTable*>(DataLibGetSymbol(table));
+    if (!land || !land->entries) return;
+    const LandEntry* entries = land->entries.get();
+    for (int i = 0; i < land->count; ++i) {
+        const LandEntry& entry = entries[i];
+        const qzObject* o = entry.object.get();
+        if (!o || !o->model || (entry.viewMask && !(entry.viewMask & viewBits))) continue;
+        const qzVector centre = {entry.centre[0], entry.centre[1], entry.centre[2]};
+        const float depth = CgViewDepth(&centre);
+        if (!(depth < 2000.0f && depth > -entry.radius)) continue;
+        if (!qzMtxPush()) return;
+        qzMtxTranslateOrTop(nullptr, o->pos[0], o->pos[1], o->pos[2]);
+        if (o->ang[2]) qzMtxRotZOrTop(nullptr, o->ang[2]);
+        if (o->ang[1]) qzMtxRotYOrTop(nullptr, o->ang[1]);
+        if (o->ang[0]) qzMtxRotXOrTop(nullptr, o->ang[0]);
+        qzChunkModelDrawCached(o->model.get());
+        qzMtxPop();
+    }
+}
+
+std::uint32_t ViewBits() { return LandViewMask[CameraViewIndex == 1 ? 1 : 0]; }
+
+} // namespace
+
+float Stage22StripStart(const qzVector* p0, const qzVector* p1, std::int32_t angleY, std::uint32_t frame,
+                        float* length) {
+    const float phase = static_cast<float>(frame % 300u) / 300.0f;
+    const float side = angleY ? 1.0f : -1.0f;
+    const float dx = p1->x - p0->x, dy = p1->y - p0->y, dz = p1->z - p0->z;
+    const float sq = dx * dx + dy * dy + dz * dz;
+    *length = (sq < 0.025f ? 0.0f : std::sqrt(sq)) + 400.0f;
+    return side * (100.0f - 200.0f * phase) - *length * 0.5f;
+}
+
+int Stage22UvPicture(std::uint32_t frame) {
+    const int f = static_cast<int>((frame / 2) % 9);
+    return f >= 5 ? 9 - f : f;
+}
+
+namespace {
+
+// One strip of moving lights as the data lays it out (28 bytes).
+struct StripRecord {
+    float p0[3];
+    float p1[3];
+    std::int32_t angleY;
+};
+static_assert(sizeof(StripRecord) == 28);
+
+void DrawStrips() {
+    const auto* strips = static_cast<const StripRecord*>(DataLibGetSymbol("stg22_light_strips"));
+    const qzObject* light = static_cast<const qzObject*>(DataLibGetSymbol("stg22_strip_light"));
+    if (!strips || !light || !light->model) return;
+    for (int i = 0; i < kStage22Strips; ++i) {
+        const StripRecord& r = strips[i];
+        const qzVector p0 = {r.p0[0], r.p0[1], r.p0[2]}, p1 = {r.p1[0], r.p1[1], r.p1[2]};
+        float length;
+        const float t0 = Stage22StripStart(&p0, &p1, r.angleY, FrameCounter, &length);
+        const qzVector mid = {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f, (p0.z + p1.z) * 0.5f};
+        const float depth = CgViewDepth(&mid);
+        if (!(depth > -length && depth < 2000.0f) || !qzMtxPush()) continue;
+        qzMtxTranslateOrTop(nullptr, mid.x, mid.y, mid.z);
+        qzMtxRotYOrTop(nullptr, r.angleY);
+        for (int j = 0; 200.0f * j < length; ++j) {
+            qzMtxPush();
+            qzMtxTranslateOrTop(nullptr, t0 + 200.0f * j, 0.0f, 0.0f);
+            qzChunkModelDrawCached(light->model.get());
+            qzMtxPop();
+        }
+        qzMtxPop();
+    }
+}
+
+void DrawBackdrop() {
+    if (!(LandViewMask[0] & kBackdropZones)) return;
+    const auto* backdrop = static_cast<const qzObject*>(DataLibGetSymbol("stg22_space_backdrop"));
+    const CameraView* view = CameraViews[CameraViewIndex < 0 ? 0 : CameraViewIndex];
+    if (!backdrop || !view || !qzMtxPush()) return;
+    FogOff();
+    qzMtxTranslateOrTop(nullptr, view->position.x, view->position.y, view->position.z);
+    qzObjectDraw(backdrop);
+    qzMtxPop();
+    FogOn();
+}
+
+void Stage22BgDisplayPieces() {
+    FogOff();
+    if (qzTexList* uv = Stage22BgLists.uv; uv && uv->count) {
+        // A one-entry window on the UV list, swinging back and forth.
+        const std::uint32_t f = static_cast<std::uint32_t>(Stage22UvPicture(FrameCounter));
+        qzTexList window = {uv->textures.get() + (f < uv->count ? f : 0), 1};
+        qzTexListSetCurrent(&window);
+        DrawLandPieces("objLandTable0022_uv", ViewBits());
+    }
+    FogOn();
+    DrawStrips();
+    DrawBackdrop();
+    FogOff();
+    if (Stage22BgLists.x) {
+        qzTexListSetCurrent(Stage22BgLists.x);
+        DrawLandPieces("objLandTable0022_x", ViewBits());
+    }
+    // The pulsing pieces leave fog switched on like every other block.
+    FogOn();
+}
+
+} // namespace
+
+void Stage22BgDisplay(Task*) { Stage22BgDisplayPieces(); }
+
+namespace {
+
+// The colour of every vertex of a node model's first vertex chunk (of the
+// kinds that carry a colour).
+void NodeColourSet(const qzObject* node, std::uint32_t colour) {
+    auto* model = node ? static_cast<qzChunkModel*>(node->model.get()) : nullptr;
+    std::uint32_t* list = model ? model->vlist.get() : nullptr;
+    if (!list) return;
+    const int type = static_cast<int>(list[0] & 0xFF);
+    const int words = qzVertexRecordWords(type);
+    const int colourWord = type == kQzVertexPosColour ? 3 : type == kQzVertexPosNormalColour ? 6 : -1;
+    if (words <= 0 || colourWord < 0) return;
+    const int count = static_cast<int>(list[1] >> 16);
+    for (int v = 0; v < count; ++v) list[2 + v * words + colourWord] = colour;
+}
+
+void LightGroups() {
+    const qzObject* trees[2] = {static_cast<const qzObject*>(DataLibGetSymbol("stg22_light_group_a")),
+                                static_cast<const qzObject*>(DataLibGetSymbol("stg22_light_group_b"))};
+    for (const qzObject* tree : trees) {
+        int i = 0;
+        for (const qzObject* node = tree; node && i < 4; node = node->sibling.get(), ++i)
+            NodeColourSet(node, ColorLerp(0xFF000000u, 0xFFFFFFFFu, Stage22LightGroupLevel(FrameCounter, i)));
+    }
+    const auto* land = static_cast<const LandTable*>(DataLibGetSymbol("objLandTable0022"));
+    const void* models[2] = {DataLibGetSymbol("model_reziz_bk0607_nc_1ti"), DataLibGetSymbol("model_reziz_bk0607_nc_2ti")};
+    if (!land || !land->entries) return;
+    const LandEntry* entries = land->entries.get();
+    for (int n = 0; n < land->count; ++n) {
+        const LandEntry& entry = entries[n];
+        const qzObject* o = entry.object.get();
+        if (!o || !(entry.flags & 0x80000000u) || (entry.viewMask && !(entry.viewMask & LandViewMask[0]))) continue;
+        const int which = o->model.get() && o->model.get() == models[0] ? 0 : o->model.get() && o->model.get() == models[1] ? 1 : -1;
+        if (which < 0 || !trees[which]) continue;
+        const qzVector at = {o->pos[0], o->pos[1], o->pos[2]};
+        const float depth = CgViewDepth(&at);
+        if (!(depth > -50.0f && depth < 800.0f) || !qzMtxPush()) continue;
+        qzMtxTranslateOrTop(nullptr, o->pos[0], o->pos[1], o->pos[2]);
+        if (o->ang[2]) qzMtxRotZOrTop(nullptr, o->ang[2]);
+        if (o->ang[1]) qzMtxRotYOrTop(nullptr, o->ang[1]);
+        if (o->ang[0]) qzMtxRotXOrTop(nullptr, o->ang[0]);
+        qzObjectDraw(trees[which]);
+        qzMtxPop();
+    }
+}
+
+} // namespace
+
+float Stage22LightGroupLevel(std::uint32_t frame, int i) {
+    const int k = static_cast<int>(frame % 152u);
+    const int p = 3 - k / 38, f = k % 38;
+    if (i == p) return f >= 10 ? 1.0f : std::fmin(2.0f * f / 10.0f, 1.0f);
+    if (i == (p + 1) % 4 && f < 10) return (10 - f) / 10.0f;
+    return 0.0f;
+}
+
+void Stage22BgDisplay2(Task*) {
+    FogOff();
+    LightGroups();
+    FogOn();
+}
+
+void Stage22BgDestroy(Task* task) {
+    if (task->spare1.p) MemFreeTagged(task->spare1.p, kFile, 2036);
+    task->spare1.p = nullptr;
+}

@@ -1,0 +1,24 @@
+// Stage 22's small moving decorations: the machine's pistons, the stepping
+// bars of "DITCH" and the lamps of the light boxes.
+#pragma once
+#include <cstdint>
+
+// The machine's work: each piston's speed (0.5 to 1.5) and extension (0 to 20).
+inline constexpr int kMechaPistons = 6;
+struct MechaWork {
+    float speed[kMechaPistons];
+    float extension[kMechaPistons];
+};
+// One frame of the pistons: bit i of `bits` set moves piston i out; an end
+// is clamped and turns the piston on the same frame.
+void MechaStep(MechaWork* w, std::uint8_t* bits);
+
+// One step of a DITCH bar: out by 9.4 until above 0.1 (then back to -9.4,
+// moving in), in by 9.4 until below -50 (then -37.6, moving out).
+void DitchBarStep(float* offset, bool* out);
+// The LIGHT_BCDE kind of its first parameter: truncated, 0 below, 3 above.
+int LightBoxKind(float p1);
+// The brightness of lamp i of n in the chase at a frame: the lit lamp runs
+// from the last to the first, 30 frames each, fading in over 8 frames while
+// the one before fades out; 0: not drawn.
+float LightBoxLamp(int n, std::uint32_t frame, int i);
