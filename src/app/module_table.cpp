@@ -17,6 +17,7 @@
 #include "src/stg04_FogJungle/stg04.h"
 #include "src/stg10_steelharbor/stg10.h"
 #include "src/stg07_coalmine/stg07.h"
+#include "src/stg09_kitsoprison/stg09.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
 
 const ModuleEntry ModuleTable[] = {
@@ -36,7 +37,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg04", Stage04Prolog, NullTaskFunc},
     // "stg05", "stg06"
     {"stg07", Stage07Prolog, NullTaskFunc},
-    // "stg08", "stg09"
+    // "stg08"
+    {"stg09", Stage09Prolog, NullTaskFunc},
     {"stg10", Stage10Prolog, NullTaskFunc},
     // "stg11" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},

@@ -26,3 +26,6 @@ void EffSpawnDustRect(const qzVector* centre, float halfX, float halfZ, const qz
 // Turned about Y then Z; the X angle is not used.
 void EffSpawnDustRectB(const qzVector* centre, float halfX, float halfZ, const qzAngle3* angles, float scale,
                        float density, float speed);
+// Puffs on a grid over a rectangle in the object's local x-z plane.
+void EffSpawnDustGrid(const qzVector* centre, float halfX, float halfZ, const qzAngle3* angles, float scale,
+                      float density, float speed);

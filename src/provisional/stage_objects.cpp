@@ -18,3 +18,10 @@ void ObjectCmFirziz(Task* task) { ObjectRetire(task); }
 void ObjectCmDrmcn(Task* task) { ObjectRetire(task); }
 void ObjectCmMimocl(Task* task) { ObjectRetire(task); }
 void ObjectCmMitool(Task* task) { ObjectRetire(task); }
+
+// --- The gas tank rows of the prisons ---
+#include "src/stg09_kitsoprison/stg09_objects.h"
+
+// The tank family is brought by the stage that builds it: each placement
+// retires itself.
+void ObjectTpTank(Task* task) { ObjectRetire(task); }
