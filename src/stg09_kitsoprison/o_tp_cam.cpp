@@ -73,7 +73,8 @@ void Break(Task* task) {
     const qzAngle3 turn{0, e->counter, 0};
     const qzVector velocity{0.0f, 0.2f, 0.0f};
     const float spin[3] = {0.0f, 0.0f, 0.0f};
-    EfCrash3DBreakModelEx(&at, &turn, floor, &velocity, spin, DataLibGetSymbol(row.pieces), row.tex, 112);
+    if (void* pieces = DataLibGetSymbol(row.pieces))
+        EfCrash3DBreakModelEx(&at, &turn, floor, &velocity, spin, pieces, row.tex, 112);
     ComObjPlaySe(1, &at);
     e->action = 1;
 }
