@@ -4,6 +4,7 @@
 #include "src/stg09_kitsoprison/prison_movers.h"
 
 #include "graphics/model/qz_model.h"
+#include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/core/data_library.h"
@@ -12,6 +13,7 @@
 #include "src/effect/ef_pattern.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
+#include "src/stg09_kitsoprison/stg09_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
@@ -109,8 +111,8 @@ void Create(Task* task, const PrisonBridgeRow& row) {
 
 } // namespace
 
-const PrisonBridgeRow kPrisonBridgeRows[2] = {{1.5f, -1, true, "o_tp_bridge_land"},
-                                              {8.0f, 4, false, "o_rn_bridge_land"}};
+const PrisonBridgeRow kPrisonBridgeRows[2] = {{1.5f, -1, true, "o_tp_bridge_land", "o_tp_bridge", &Stage09ObjTex},
+                                              {8.0f, 4, false, "o_rn_bridge_land", "o_rn_bridge", &Stage11ObjTex}};
 
 float PrisonBridgeBob(int t) {
     return qzSinAng(t * 12432) * 0.12f + qzSinAng(t * 3728) * 0.15f + qzSinAng(t * 240) * 0.19f +
@@ -144,10 +146,13 @@ void PrisonBridgeExec(Task* task) {
 
 void PrisonBridgeDisplay(Task* task) {
     const PrisonBridgeWork* w = WorkOf(task);
-    if (!w || !w->land.model || !qzMtxPush()) return;
-    qzMtxTranslateOrTop(nullptr, w->land.pos[0], w->land.pos[1], w->land.pos[2]);
-    qzMtxRotYOrTop(nullptr, task->entity->rot.y);
-    ModelDrawSorted(static_cast<const qzModel*>(w->land.model.get()));
+    const qzModel* slab = w ? PrisonModel(w->row->slab) : nullptr;
+    if (!slab || !qzMtxPush()) return;
+    const EntityData* e = task->entity;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->bob, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzTexListSetCurrent(w->row->tex);
+    ModelDrawSorted(slab);
     qzMtxPop();
 }
 

@@ -148,8 +148,8 @@ void Wait(Task* task, PrisonElevatorWork* w) {
 } // namespace
 
 const PrisonElevatorRow kPrisonElevatorRows[2] = {
-    {0.6f, 0.32f, -36.3f, 0.0f, 18.15f, kShapes09, 3, 18, 6, 10, 11, true, 0, 30.0f, "o_tp_elv_land"},
-    {0.3f, 0.2f, -9.5f, -9.5f, 4.75f, kShapes11, 1, 25, 2, 12, 13, false, 3, 15.0f, "o_rn_elv_land"},
+    {0.6f, 0.32f, -36.3f, 0.0f, 18.15f, kShapes09, 3, 18, 6, 10, 11, true, 0, 30.0f, "o_tp_elv_land", "o_tp_elv"},
+    {0.3f, 0.2f, -9.5f, -9.5f, 4.75f, kShapes11, 1, 25, 2, 12, 13, false, 3, 15.0f, "o_rn_elv_land", "o_rn_elv"},
 };
 
 float PrisonElevatorBob(int t) {
@@ -230,13 +230,14 @@ void PrisonElevatorExec(Task* task) {
 
 void PrisonElevatorDisplay(Task* task) {
     const PrisonElevatorWork* w = WorkOf(task);
-    if (!w || !w->land.model || !qzMtxPush()) return;
+    const qzModel* car = w ? PrisonModel(w->row->car) : nullptr;
+    if (!car || !qzMtxPush()) return;
     const EntityData* e = task->entity;
     const std::uint32_t saved = qzControlFlags;
     qzControlFlags |= 0x2400;
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->bob - 40.0f, e->pos.z);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->bob, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
-    ModelDrawSorted(static_cast<const qzModel*>(w->land.model.get()));
+    ModelDrawSorted(car);
     qzControlFlags = saved;
     qzMtxPop();
 }

@@ -133,7 +133,8 @@ void Create(Task* task, const PrisonLiftRow& row) {
 
 } // namespace
 
-const PrisonLiftRow kPrisonLiftRows[2] = {{false, "o_tp_lift_land"}, {true, "o_rn_lift_land"}};
+const PrisonLiftRow kPrisonLiftRows[2] = {{false, "o_tp_lift_land", "o_tp_lift_base", "o_tp_lift"},
+                                      {true, "o_rn_lift_land", "o_rn_lift_base", "o_rn_lift"}};
 
 float PrisonLiftBob(int t) {
     return qzSinAng(t * 12432) * 0.1f + qzSinAng(t * 3728) * 0.14f + qzSinAng(t * 240) * 0.15f +
@@ -172,15 +173,23 @@ void PrisonLiftExec(Task* task) {
 
 void PrisonLiftDisplay(Task* task) {
     const PrisonLiftWork* w = WorkOf(task);
-    if (!w || !w->land.model || !qzMtxPush()) return;
+    if (!w) return;
     const EntityData* e = task->entity;
     const std::uint32_t saved = qzControlFlags;
     qzControlFlags |= 0x2400;
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->bob + 3.0f, e->pos.z);
-    qzMtxRotYOrTop(nullptr, e->rot.y);
-    ModelDrawSorted(static_cast<const qzModel*>(w->land.model.get()));
+    if (const qzModel* base = PrisonModel(w->row->base); base && qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, w->bottom.x, w->bottom.y, w->bottom.z);
+        qzMtxRotYOrTop(nullptr, e->rot.y);
+        ModelDrawSorted(base);
+        qzMtxPop();
+    }
+    if (const qzModel* platform = PrisonModel(w->row->platform); platform && qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->bob + 3.0f, e->pos.z);
+        qzMtxRotYOrTop(nullptr, e->rot.y);
+        ModelDrawSorted(platform);
+        qzMtxPop();
+    }
     qzControlFlags = saved;
-    qzMtxPop();
 }
 
 void PrisonLiftDestructor(Task* task) {

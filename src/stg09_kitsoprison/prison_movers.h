@@ -56,6 +56,7 @@ struct PrisonElevatorRow {
     int gateSe;
     float nearMargin;     // added to the model radius for the near flag
     const char* land;     // the land template's name in the stage data
+    const char* car;      // the drawn car's tree
 };
 // Stage 09's row and stage 11's.
 extern const PrisonElevatorRow kPrisonElevatorRows[2];
@@ -85,6 +86,8 @@ float PrisonElevatorBob(int runTimer);
 struct PrisonLiftRow {
     bool box;         // stage 11's copy collides with a box
     const char* land; // the land template's name in the stage data
+    const char* base; // the drawn base's and platform's trees
+    const char* platform;
 };
 extern const PrisonLiftRow kPrisonLiftRows[2];
 
@@ -112,6 +115,8 @@ struct PrisonBridgeRow {
     int slideSe;           // -1: silent
     bool needsPlayerSide;  // player 1 at local x > 0 before it starts
     const char* land;
+    const char* slab;      // the drawn slab's tree
+    qzTexList* tex;
 };
 extern const PrisonBridgeRow kPrisonBridgeRows[2];
 

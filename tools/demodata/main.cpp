@@ -14,6 +14,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage10_writer.h"
+#include "tools/demodata/prison_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/stage04_data_writer.h"
 #include "tools/demodata/stage07_writer.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the demo stage's placement, value map and camera files under %s\n", root.c_str());
         return 1;
     }
+    if (!demodata::WritePrisonStageFiles(root)) return 1;
     if (!demodata::WriteHarbourStageFiles(root)) {
         std::fprintf(stderr, "cannot write the harbour stage's files under %s\n", root.c_str());
         return 1;

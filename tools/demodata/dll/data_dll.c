@@ -537,4 +537,5 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "enemy_creatures_dll.c"
 #include "stage04_dll.c"
 #include "stage10_dll.c"
+#include "prison_dll.c"
 #include "emblem_get_dll.c"
