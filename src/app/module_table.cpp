@@ -16,6 +16,7 @@
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg04_FogJungle/stg04.h"
 #include "src/stg10_steelharbor/stg10.h"
+#include "src/stg11_prison/stg11.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg09_kitsoprison/stg09.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
@@ -40,7 +41,8 @@ const ModuleEntry ModuleTable[] = {
     // "stg08"
     {"stg09", Stage09Prolog, NullTaskFunc},
     {"stg10", Stage10Prolog, NullTaskFunc},
-    // "stg11" ... "stg48"
+    {"stg11", Stage11Prolog, NullTaskFunc},
+    // "stg12" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50" ... "stg59"
 };

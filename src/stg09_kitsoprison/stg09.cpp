@@ -62,7 +62,6 @@
 #include "src/world/set.h"
 
 qzTexList Stage09ObjTex;
-qzTexList Stage11ObjTex;
 
 namespace {
 
