@@ -11,6 +11,9 @@ namespace demodata {
 
 // The rows of "set0009_s.bin".
 std::vector<SetRow> Stage09StartRows();
+// The rows of "set0011_s.bin": the elevator with its bridge, an alarm shutter
+// pair with the rocket of their key, lock shutters and every prison object.
+std::vector<SetRow> Stage11StartRows();
 bool WritePrisonStageFiles(const std::string& gdRoot);
 
 } // namespace demodata
