@@ -3,7 +3,11 @@
 
 #include <cstring>
 
+#include "graphics/motion/qz_motion.h"
 #include "src/core/task.h"
+#include "src/player/pl_archive.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_module_frame.h"
 #include "src/stg09_kitsoprison/stg09.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"
@@ -70,6 +74,29 @@ TEST_F(Stage09BackgroundTest, TheBackgroundIsALevelOneTaskThatDoesNothing) {
     bg->exec(bg);
     bg->display(bg);
     EXPECT_EQ(std::memcmp(&before, bg->entity, sizeof before), 0);
+}
+
+// Stage 09 and stage 11 lend motion slot 86; another stage's motion there
+// is neither replaced at the load nor taken away at the release.
+TEST(PrisonMotionRowsTest, AnOccupiedSlot86IsLeftAlone) {
+    for (const int stage : {9, 11}) {
+        const StageMotionRow* rows = kStageMotionRows[StageFrameIndex(stage)];
+        ASSERT_NE(rows, nullptr) << stage;
+        EXPECT_EQ(rows[0].id, 86) << stage;
+        EXPECT_EQ(rows[0].nodes, 33) << stage;
+        EXPECT_EQ(rows[1].id, -1) << stage;
+        const PlayerMotionSlot saved = PlayerMotionTable[86];
+        alignas(16) unsigned char other[64] = {};
+        PlayerMotionTable[86].motion = reinterpret_cast<qzMotion*>(other);
+        PlayerMotionTable[86].nodes = 12;
+        StageMotionsInstall(rows);
+        EXPECT_EQ(PlayerMotionTable[86].motion, reinterpret_cast<qzMotion*>(other)) << stage;
+        EXPECT_EQ(PlayerMotionTable[86].nodes, 12) << stage;
+        StageMotionsRemove(rows);
+        EXPECT_EQ(PlayerMotionTable[86].motion, reinterpret_cast<qzMotion*>(other)) << stage;
+        EXPECT_EQ(PlayerMotionTable[86].nodes, 12) << stage;
+        PlayerMotionTable[86] = saved;
+    }
 }
 
 } // namespace stg09_module_test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/effect/ef_particle.h"
 #include "src/hud/score.h"
@@ -178,6 +179,36 @@ TEST_F(Stage11Test, TheAlarmIsOnByItsPairsOfManagerBits) {
     EXPECT_EQ(ShutManTaskCreate(), manager); // one manager
     TaskDelete(manager);
     EXPECT_EQ(ShutManTaskSlot, nullptr);
+}
+
+// --- The background ---
+
+TEST_F(Stage11Test, TheBackgroundPlaysTheOpeningVoiceOncePerStageOutsideTwoPlayerPlay) {
+    struct Row {
+        std::uint8_t twoPlayers;
+        bool voice;
+    };
+    const Row rows[] = {{0, true}, {1, false}};
+    for (const Row& r : rows) {
+        TaskDeleteAll();
+        Reset();
+        const std::uint8_t saved = TwoPlayerMode;
+        TwoPlayerMode = r.twoPlayers;
+        playertest::VoiceRecorder voices;
+        Task* bg = Stage11BgStart();
+        ASSERT_NE(bg, nullptr);
+        EXPECT_EQ(Stage11Background, bg);
+        Stage11BgExec(bg);
+        const std::vector<int> first = voices.Clips();
+        EXPECT_EQ(std::count(first.begin(), first.end(), 1909), r.voice ? 1 : 0) << "two players " << int(r.twoPlayers);
+        EXPECT_TRUE(ShutManTestBit(0)); // spent either way
+        voices.Clear();
+        Stage11BgExec(bg);
+        EXPECT_TRUE(voices.Clips().empty());
+        TwoPlayerMode = saved;
+        TaskDelete(bg);
+        EXPECT_EQ(Stage11Background, nullptr);
+    }
 }
 
 // --- Link keys ---
