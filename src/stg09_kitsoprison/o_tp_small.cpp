@@ -76,6 +76,16 @@ bool Place(const Task* task, bool allAxes) {
     return true;
 }
 
+// Stage 11 leaves out objects more than `depth` behind the camera plane
+// (the matrix top holds the object's placement).
+bool Behind(const Task* task, float depth) {
+    if (!Stage11(task)) return false;
+    const qzVector origin{0.0f, 0.0f, 0.0f};
+    qzVector view;
+    qzPointTransformTop(&origin, &view);
+    return view.z > depth;
+}
+
 std::uint32_t OpaqueGrey(float level) {
     const auto v = static_cast<std::uint32_t>(std::min(level * 255.0f, 255.0f));
     return 0xFF000000u | v << 16 | v << 8 | v;
@@ -86,6 +96,10 @@ std::uint32_t OpaqueGrey(float level) {
 void FluoDisplay(Task* task) {
     const EntityData* e = task->entity;
     if (!Place(task, true)) return;
+    if (Behind(task, 35.0f)) {
+        qzMtxPop();
+        return;
+    }
     const float b = e->scale.z;
     if (const qzModel* tube = PrisonModel(Name(task, "o_tp_fluo", "o_rn_fluo")))
         ModelDrawSortedFlag(tube, OpaqueGrey(b * 0.2f + 0.8f));
@@ -107,6 +121,10 @@ void CreateFluo(Task* task, int stage) {
 
 void SignaDisplay(Task* task) {
     if (!Place(task, true)) return;
+    if (Behind(task, 25.0f)) {
+        qzMtxPop();
+        return;
+    }
     if (const qzModel* sign = PrisonModel(Name(task, "o_tp_signa", "o_rn_signa"))) ModelDrawSorted(sign);
     if (const qzModel* lamp = PrisonModel(Name(task, "o_tp_signa_lamp", "o_rn_signa_lamp")))
         ModelDrawSortedFlag(lamp, BlinkGreyColour());
