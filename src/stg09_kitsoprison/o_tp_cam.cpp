@@ -159,8 +159,6 @@ void PrisonCamDestructor(Task* task) {
     if (task->setEntry && task->entity->action) task->setEntry->user = 1;
 }
 
-void PrisonCamLensExec(Task* task) { ComObjHitChildExec(task); }
-
 // --- The searchlight ---
 
 std::int32_t SearchLightTilt(std::uint16_t phase) {

@@ -43,7 +43,6 @@ void ObjectRnCam(Task* task); // stage 11's "CAM"
 void PrisonCamExec(Task* task);
 void PrisonCamDisplay(Task* task);
 void PrisonCamDestructor(Task* task);
-void PrisonCamLensExec(Task* task);
 // One step of the head's turn toward `wanted`: at most 128 units either way.
 std::uint16_t PrisonCamTurn(std::uint16_t yaw, std::uint16_t wanted);
 // Entity use: counter the sweep phase; rotation x's low 16 bits the speed.

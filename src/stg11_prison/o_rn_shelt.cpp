@@ -279,7 +279,9 @@ void LockShutterDestructor(Task* task) {
     if (!w) return;
     if (task->setEntry) {
         task->setEntry->user = task->entity->mode;
-        if (task->entity->mode == 4) task->setEntry->flags |= kBurstMark;
+        // The restart reset clears the mark of entries it may touch: a burst
+        // shutter's entry is kept from it, so that it stays burst.
+        if (task->entity->mode == 4) task->setEntry->flags |= kBurstMark | kPlacementKeepRestart;
     }
     MemFreeTagged(w, kSource, __LINE__);
     task->work2 = nullptr;

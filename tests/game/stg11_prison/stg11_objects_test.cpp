@@ -515,15 +515,18 @@ TEST_F(LockShutterTest, VoiceOfAGroupPlaysOnlyOnItsFirstBurstAndABurstShutterSta
         EXPECT_EQ(played, s == a);
     }
     EXPECT_TRUE(ShutManTestBit(2));
-    // Unloaded and placed again: burst at once.
+    // Unloaded, the stage restarted, and placed again: burst at once.
     PlacementEntry* entry = a->setEntry;
     TaskDelete(a);
     EXPECT_TRUE(entry->flags & 0x4);
+    PlacementResetRestart();
+    EXPECT_TRUE(entry->flags & 0x4);
+    EXPECT_EQ(entry->user, 0);
     Task* again = PlaceKept(ObjectRnShelTH, {0.0f, 0.0f, 0.0f}, {25.0f, 25.0f, 0.0f}, {1, 0, 0});
     again->setEntry->flags |= entry->flags & 0x4;
-    again->setEntry->user = entry->user;
     Frame();
     EXPECT_EQ(again->entity->mode, 4);
+    EXPECT_EQ(again->entity->action & 0x80, 0x80);
 }
 
 TEST_F(LockShutterTest, AlarmClassOneTurnsTheBeaconsOnAndALaterClassTwoOff) {
