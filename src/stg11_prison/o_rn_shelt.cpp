@@ -87,9 +87,21 @@ int AlarmBit(int alarmClass, int group) {
     return alarmClass == 1 ? (upper ? 30 : 28) : (upper ? 31 : 29);
 }
 
+void LockDisplay(Task* task) {
+    const qzModel* model = PrisonModel("o_rn_shelt_lock");
+    if (!model || !qzMtxPush()) return;
+    const EntityData* e = task->entity;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzTexListSetCurrent(&Stage11ObjTex);
+    ModelDrawSorted(model);
+    qzMtxPop();
+}
+
 void CreateLock(Task* shutter, int index) {
     Task* lock = TaskCreateChild(kTaskEntity, ShutterLockExec, shutter);
     if (!lock) return;
+    lock->display = LockDisplay;
     lock->entity->index = static_cast<std::uint8_t>(index);
     lock->entity->scale.x = 6.0f; // the vulnerability countdown
     lock->entity->pos = shutter->entity->pos;
