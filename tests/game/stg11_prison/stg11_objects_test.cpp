@@ -192,8 +192,11 @@ TEST_F(Stage11Test, TheBackgroundPlaysTheOpeningVoiceOncePerStageOutsideTwoPlaye
     for (const Row& r : rows) {
         TaskDeleteAll();
         Reset();
-        const std::uint8_t saved = TwoPlayerMode;
+        const std::uint8_t saved = TwoPlayerMode, savedDemo = DemoMode;
+        const std::int32_t savedMode = GameMode;
         TwoPlayerMode = r.twoPlayers;
+        DemoMode = 0;
+        GameMode = kModeStagePlay;
         playertest::VoiceRecorder voices;
         Task* bg = Stage11BgStart();
         ASSERT_NE(bg, nullptr);
@@ -206,6 +209,8 @@ TEST_F(Stage11Test, TheBackgroundPlaysTheOpeningVoiceOncePerStageOutsideTwoPlaye
         Stage11BgExec(bg);
         EXPECT_TRUE(voices.Clips().empty());
         TwoPlayerMode = saved;
+        DemoMode = savedDemo;
+        GameMode = savedMode;
         TaskDelete(bg);
         EXPECT_EQ(Stage11Background, nullptr);
     }
