@@ -21,6 +21,8 @@
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg08_vaulthall/stg08.h"
+#include "src/stg09_kitsoprison/stg09.h"
+#include "src/stg11_prison/stg11.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
 
 const ModuleEntry ModuleTable[] = {
@@ -42,9 +44,10 @@ const ModuleEntry ModuleTable[] = {
     // "stg05", "stg06"
     {"stg07", Stage07Prolog, NullTaskFunc},
     {"stg08", Stage08Prolog, NullTaskFunc},
-    // "stg09"
+    {"stg09", Stage09Prolog, NullTaskFunc},
     {"stg10", Stage10Prolog, NullTaskFunc},
-    // "stg11", "stg12"
+    {"stg11", Stage11Prolog, NullTaskFunc},
+    // "stg12"
     {"stg13", Stage13Prolog, NullTaskFunc},
     // "stg14" ... "stg21"
     {"stg22", Stage22Prolog, NullTaskFunc},

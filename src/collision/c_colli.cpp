@@ -92,6 +92,13 @@ int CollisionInitShared(Task* task, CollisionShape* shapes, int count, int type)
 void CollisionFree(EntityData* entity) {
     if (!entity || !entity->colli) return;
     CollisionInfo* info = entity->colli;
+    // The enemy lists are read again after their pass (the walkers' aim and
+    // punch): a task that leaves must not be met there once it is freed.
+    if (info->owner) {
+        for (int type = 2; type <= 3; ++type)
+            for (int i = 0; i < CollisionListCapacity[type]; ++i)
+                if (CollisionLists.tasks[type][i] == info->owner) CollisionLists.tasks[type][i] = nullptr;
+    }
     if ((info->flags & kColliOwnsShapes) && info->shapes) MemFreeTagged(info->shapes, kSource, 260);
     MemFreeTagged(info, kSource, 261);
     entity->colli = nullptr;

@@ -47,6 +47,7 @@ inline constexpr std::uint32_t kShapeDamageable = 0x400;
 inline constexpr std::uint32_t kShapeSoft = 0x4000;
 inline constexpr std::uint32_t kShapeTranslateOnly = 0x8000;
 inline constexpr std::uint32_t kShapeStopAtCrossing = 0x10000;
+inline constexpr std::uint32_t kShapeNoLockOn = 0x800000; // never a lock-on target nor a blast kill
 inline constexpr std::uint32_t kShapeStartStored = 0x40000000;
 
 struct CollisionHitRecord {

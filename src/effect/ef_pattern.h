@@ -28,3 +28,6 @@ void EffSpawnDustRectB(const qzVector* centre, float halfX, float halfZ, const q
                        float density, float speed);
 // A puff of poison gas at a point, drifting with the velocity.
 void EffSpawnGasPuff(const qzVector* point, const qzVector* velocity, float scale, int parameter);
+// Puffs on a grid over a rectangle in the object's local x-z plane.
+void EffSpawnDustGrid(const qzVector* centre, float halfX, float halfZ, const qzAngle3* angles, float scale,
+                      float density, float speed);

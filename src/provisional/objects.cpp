@@ -10,3 +10,9 @@ void EffSpawnGasPuff(const qzVector*, const qzVector*, float, int) {}
 
 // The decorations of the stages that own this exec are not built: it does nothing.
 void DecorationExec(Task*) {}
+
+// --- The dust grid over a rectangle ---
+#include "src/effect/ef_pattern.h"
+
+// The grid pattern is not built: no puffs.
+void EffSpawnDustGrid(const qzVector*, float, float, const qzAngle3*, float, float, float) {}

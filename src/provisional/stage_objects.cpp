@@ -24,3 +24,11 @@ void ObjectCmMitool(Task* task) { ObjectRetire(task); }
 
 // Stage 24's container is not built: each placement retires itself.
 void ObjectEeCont(Task* task) { ObjectRetire(task); }
+// --- The gas tank rows of the prisons ---
+#include "src/stg09_kitsoprison/stg09_objects.h"
+
+// The tank family is brought by the stage that builds it: each placement
+// retires itself.
+void ObjectTpTank(Task* task) { ObjectRetire(task); }
+#include "src/stg11_prison/stg11_objects.h"
+void ObjectRnTank(Task* task) { ObjectRetire(task); }

@@ -16,6 +16,7 @@
 #include "tools/demodata/stage10_writer.h"
 #include "tools/demodata/stage13_writer.h"
 #include "tools/demodata/stage22_writer.h"
+#include "tools/demodata/prison_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/stage04_data_writer.h"
 #include "tools/demodata/stage07_writer.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!demodata::WriteStage08Files(root)) return 1;
+    if (!demodata::WritePrisonStageFiles(root)) return 1;
     if (!demodata::WriteCityStageFiles(root)) {
         std::fprintf(stderr, "cannot write the city stage's files under %s\n", root.c_str());
         return 1;

@@ -11,7 +11,7 @@ constexpr std::uint32_t kDemoWorkSize = 0x100;
 
 const char* const kDemoModules[] = {"ADVERTISE", "OTHERPRINT", "MCWARN", "TITLE",
                                     "EVENT",     "ENDING",     "EMBLEMGET", "stg00",
-                                    "stg03",     "stg04",     "stg10"};
+                                    "stg03",     "stg04",     "stg10",     "stg09",     "stg11"};
 const int kDemoModuleCount = static_cast<int>(sizeof kDemoModules / sizeof kDemoModules[0]);
 
 std::string ModuleStubName(const std::string& module) {

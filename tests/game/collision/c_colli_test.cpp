@@ -105,6 +105,30 @@ TEST_F(CollisionTest, ListCapacitiesAndDeletedObjects) {
     EXPECT_EQ(CollisionListAdd(tasktest::MakeTask(3, 0, nullptr, kTaskEntity)), 0);
 }
 
+TEST_F(CollisionTest, ATaskFreedAfterAPassIsGoneFromTheEnemyListsReadAfterIt) {
+    CollisionShape s = Shape(kShapeSphere, {0, 0, 0}, 1.0f);
+    struct Row {
+        int type;
+        bool scrubbed; // the walkers read lists 2 and 3 of the last pass
+    };
+    const Row rows[] = {{1, false}, {2, true}, {3, true}, {4, false}};
+    for (const Row& r : rows) {
+        CollisionListsInit();
+        Task* stays = tasktest::MakeTask(3, 0, nullptr, kTaskEntity);
+        Task* leaves = tasktest::MakeTask(3, 1, nullptr, kTaskEntity);
+        CollisionInit(stays, &s, 1, r.type);
+        CollisionInit(leaves, &s, 1, r.type);
+        CollisionListAdd(stays);
+        CollisionListAdd(leaves);
+        CollisionListsReset(); // the pass is over; its lists stay readable
+        TaskDelete(leaves);
+        EXPECT_EQ(CollisionLists.tasks[r.type][0], stays) << "type " << r.type;
+        EXPECT_EQ(CollisionLists.tasks[r.type][1] == nullptr, r.scrubbed) << "type " << r.type;
+        TaskDelete(stays);
+    }
+    CollisionListsInit();
+}
+
 TEST_F(CollisionTest, WorldCentreByFlagsAndAngles) {
     EntityData e{};
     e.pos = {100, 0, 0};
