@@ -155,27 +155,6 @@ void LoadHunter(const HunterMember& m, int player) {
     if (StageNumber == 33 && player == 1) head.upgradeBits = 0;
 }
 
-// Outside the character's areas the hunter is put back along the way it
-// came: the offset to the first history entry that lies apart in x and z,
-// taken again while the hunter is still outside.
-void PushBackIntoArea(EntityData* e, BrawlkinWork* w) {
-    const int n = w->head.playerIndex;
-    if (!PlayerPositionHistory || !BrawlkinAllowedAreaTest(e, &w->head)) return;
-    float dx = 0.0f, dz = 0.0f;
-    for (int back = 1; back <= kHistoryTries; ++back) {
-        const qzVector& then = PlayerPositionHistory[n][static_cast<std::uint8_t>(PlayerHistoryIndex[n] - back)];
-        dx = then.x - e->pos.x;
-        dz = then.z - e->pos.z;
-        if (dx * dx + dz * dz > 0.01f) break;
-    }
-    e->pos.x += dx;
-    e->pos.z += dz;
-    for (int i = 0; i < kHistoryTries && BrawlkinAllowedAreaTest(e, &w->head); ++i) {
-        e->pos.x += dx;
-        e->pos.z += dz;
-    }
-}
-
 // A deformer's amplitude follows the distance a node point moved.
 float FollowPoint(qzVector* kept, const qzVector& now) {
     const float d = qzVecDistance(&now, kept);
@@ -261,6 +240,35 @@ void SorlaLoad(int player) {
         LoadHunter(kSorla, player);
 }
 
+// Outside the character's areas the hunter is put back along the way it
+// came: the offset to the first history entry that lies apart in x and z,
+// taken again while the hunter is still outside. When even that does not
+// bring it inside (its areas are elsewhere, or there are none for its
+// character), the push is undone: the offsets would otherwise grow from one
+// frame's pushed position to the next until the position is lost.
+void BrawlkinPushBackIntoArea(EntityData* e, PlayerWork* w) {
+    const int n = w->playerIndex;
+    if (!PlayerPositionHistory || !BrawlkinAllowedAreaTest(e, w)) return;
+    const float startX = e->pos.x, startZ = e->pos.z;
+    float dx = 0.0f, dz = 0.0f;
+    for (int back = 1; back <= kHistoryTries; ++back) {
+        const qzVector& then = PlayerPositionHistory[n][static_cast<std::uint8_t>(PlayerHistoryIndex[n] - back)];
+        dx = then.x - e->pos.x;
+        dz = then.z - e->pos.z;
+        if (dx * dx + dz * dz > 0.01f) break;
+    }
+    e->pos.x += dx;
+    e->pos.z += dz;
+    for (int i = 0; i < kHistoryTries && BrawlkinAllowedAreaTest(e, w); ++i) {
+        e->pos.x += dx;
+        e->pos.z += dz;
+    }
+    if (BrawlkinAllowedAreaTest(e, w)) {
+        e->pos.x = startX;
+        e->pos.z = startZ;
+    }
+}
+
 namespace {
 // The player layer loads a character for an event through this table; it may not
 // include the figures.
@@ -287,7 +295,7 @@ void BrawlkinTheDigger(Task* task) {
     if (!CharacterMissedStep(e, head, &restarted)) BrawlkinActionControl(e, move, head);
     if (e->flags & 0x100) ++w->attackFrames;
     if (e->action <= 81) BrawlkinActionMove(e, move, head);
-    if (GameMode == kModeStagePlay && e->action != 59 && e->action != 60) PushBackIntoArea(e, w);
+    if (GameMode == kModeStagePlay && e->action != 59 && e->action != 60) BrawlkinPushBackIntoArea(e, &w->head);
     PlayerMotionControl(&head->motion);
     BrawlkinSetShapeCentre(e, head);
     RunDeformers(e, w);

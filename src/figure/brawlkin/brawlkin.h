@@ -244,6 +244,8 @@ int BrawlkinStage33HitTest(PlayerMoveWork* move, EntityData* entity, PlayerWork*
 void EmeraldHuntCreate();
 // 1 when the hunter stands outside every area of its character.
 int BrawlkinAllowedAreaTest(EntityData* entity, PlayerWork* work);
+// Puts a hunter standing outside its areas back along its position history.
+void BrawlkinPushBackIntoArea(EntityData* entity, PlayerWork* work);
 // What a dig that passed depth -20 brings up: the find 0 to 9, or -1 when the
 // ground touched is not diggable or the stage has no finds.
 int BrawlkinDigFind(EntityData* entity, PlayerWork* work, BrawlkinWork* family);

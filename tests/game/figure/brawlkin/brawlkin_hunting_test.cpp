@@ -171,5 +171,52 @@ TEST_F(AllowedAreaTest, OutsideEveryAreaOfTheCharacter) {
     KillZoneTable = nullptr;
 }
 
+TEST_F(AllowedAreaTest, PushedBackAlongItsHistoryAndNeverFlungWhenThatCannotHelp) {
+    // Character 4's area is x, z in -100..100; the history holds the last
+    // frame's position one step back along x.
+    qzObject* area = Object({landtest::Floor(0.0f, -100.0f, 100.0f, -100.0f, 100.0f)});
+    const KillZoneEntry mine[] = {{1u << 4, area}, {0, nullptr}};
+    qzObject* far = Object({landtest::Floor(0.0f, 4000.0f, 4200.0f, -100.0f, 100.0f)});
+    const KillZoneEntry elsewhere[] = {{1u << 4, far}, {0, nullptr}};
+    const KillZoneEntry batOnly[] = {{1u << 5, area}, {0, nullptr}};
+    static PlayerPositionRing history[2];
+    PlayerPositionRing* const savedHistory = PlayerPositionHistory;
+    const std::uint8_t savedIndex = PlayerHistoryIndex[0];
+    PlayerPositionHistory = history;
+    PlayerHistoryIndex[0] = 7;
+    struct Row {
+        const char* what;
+        const KillZoneEntry* table;
+        float x, lastX, endX;
+    };
+    const Row rows[] = {
+        {"one step back is inside", mine, 110.0f, 90.0f, 90.0f},
+        {"further steps of the same length", mine, 155.0f, 145.0f, 95.0f},
+        {"inside: left alone", mine, 60.0f, 40.0f, 60.0f},
+        {"its area is beyond reach: the push is undone", elsewhere, 300.0f, 290.0f, 300.0f},
+        {"no area of its own: the push is undone", batOnly, 50.0f, 40.0f, 50.0f},
+    };
+    for (const Row& row : rows) {
+        KillZoneTable = row.table;
+        EntityData e{};
+        PlayerWork work{};
+        work.characterId = 4;
+        work.playerIndex = 0;
+        e.pos = {row.x, 10.0f, 20.0f};
+        history[0][6] = {row.lastX, 10.0f, 20.0f};
+        // Played on from there, frame after frame, the hunter stays where
+        // the push leaves it, never flung off.
+        for (int frame = 0; frame < 3; ++frame) {
+            BrawlkinPushBackIntoArea(&e, &work);
+            history[0][6] = e.pos;
+        }
+        EXPECT_FLOAT_EQ(e.pos.x, row.endX) << row.what;
+        EXPECT_FLOAT_EQ(e.pos.z, 20.0f) << row.what;
+    }
+    KillZoneTable = nullptr;
+    PlayerPositionHistory = savedHistory;
+    PlayerHistoryIndex[0] = savedIndex;
+}
+
 } // namespace
 } // namespace playertest
