@@ -9,12 +9,3 @@
 // No dark stage is built yet to set it.
 std::uint8_t StageGlowFlag;
 
-// --- Stage 07's rows of the families that stages 05 and 06 bring ---
-#include "src/stg07_coalmine/stg07_objects.h"
-
-// The fire statue, drum, rotor and wheel families are not built: each
-// placement retires itself.
-void ObjectCmFirziz(Task* task) { ObjectRetire(task); }
-void ObjectCmDrmcn(Task* task) { ObjectRetire(task); }
-void ObjectCmMimocl(Task* task) { ObjectRetire(task); }
-void ObjectCmMitool(Task* task) { ObjectRetire(task); }
