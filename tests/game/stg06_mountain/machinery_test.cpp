@@ -9,6 +9,7 @@
 #include "src/core/task.h"
 #include "src/stg06_mountain/rotor.h"
 #include "src/stg06_mountain/wheel.h"
+#include "src/stg07_coalmine/o_cm_momocl.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace machinery_test {
@@ -114,6 +115,46 @@ TEST(HeavyWheel, ATurningPieceCarriesAPointAroundItsPivot) {
     EXPECT_NEAR(d.x, 0.0f, 1e-4f);
     EXPECT_NEAR(d.y, -10.0f, 1e-3f);
     EXPECT_NEAR(std::fabs(d.z), 10.0f, 1e-3f);
+}
+
+TEST(MomoclRows, StageSixPiecesUseTheSortedDrawOnEveryScreen) {
+    struct Case {
+        const char* land;
+        const char* model;
+        std::uint8_t kind;
+        std::uint8_t stage;
+    };
+    const Case cases[kMomoclRows] = {
+        {"o_pm_railobja_land", "o_pm_railobja", 1, 6}, {"o_pm_moasiba_land", "o_pm_moasiba", 1, 6},
+        {"o_cm_miframe_land", "o_cm_miframe", 1, 7},   {"o_cm_milift_land", "o_cm_milift", 1, 7},
+        {"o_cm_mibar_land", "o_cm_mibar", 1, 7},       {"o_cm_miwood_land", "o_cm_miwood", 0, 7},
+        {"o_cm_miwoody_land", "o_cm_miwoody", 0, 7},
+    };
+    for (int i = 0; i < kMomoclRows; ++i) {
+        EXPECT_STREQ(MomoclRows[i].landName, cases[i].land) << i;
+        EXPECT_STREQ(MomoclRows[i].modelName, cases[i].model) << i;
+        EXPECT_EQ(MomoclRows[i].kind, cases[i].kind) << i;
+        EXPECT_EQ(MomoclRows[i].stage, cases[i].stage) << i;
+    }
+}
+
+TEST_F(MachineryTest, APlacedLandModelWithoutModelRegistersButDrawsNothing) {
+    struct Case {
+        TaskFunc entry;
+        std::uint8_t everyScreen;
+    };
+    const Case cases[] = {{ObjectPmRailObjA, 1}, {ObjectPmMoasiba, 1}, {ObjectMiFrame, 0}, {ObjectMiWood, 0}};
+    for (const Case& c : cases) {
+        Task* t = PlaceKept(nullptr, {0.0f, 0.0f, 0.0f});
+        ASSERT_NE(t, nullptr);
+        c.entry(t);
+        ASSERT_EQ(t->exec, MomoclExec);
+        const auto* w = static_cast<const MomoclWork*>(t->work2);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->everyScreen, c.everyScreen);
+        EXPECT_EQ(t->display, nullptr); // no model in the test's data
+        TaskDeleteAll();
+    }
 }
 
 } // namespace machinery_test
