@@ -15,6 +15,8 @@
 #include "src/petworld/pet_world.h"
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg04_FogJungle/stg04.h"
+#include "src/stg05_pumpkin/stg05.h"
+#include "src/stg06_mountain/stg06.h"
 #include "src/stg10_steelharbor/stg10.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
@@ -34,7 +36,7 @@ const ModuleEntry ModuleTable[] = {
     // "stg00"
     {"stg03", Stage03Prolog, NullTaskFunc},
     {"stg04", Stage04Prolog, NullTaskFunc},
-    // "stg05", "stg06"
+    {"stg05", Stage05Prolog, NullTaskFunc},
     {"stg07", Stage07Prolog, NullTaskFunc},
     // "stg08", "stg09"
     {"stg10", Stage10Prolog, NullTaskFunc},

@@ -28,6 +28,12 @@ extern Task* Stage05ObjSetMan;
 void Stage05ObjSetManExec(Task* task);
 // The per-frame hook's part: creates the task when there is none and runs it.
 void Stage05KeepObjSetMan();
-// One player's step of the lift (state in, state out); `lift` receives the
+// One player's step of the lift (state in, state out); `force` receives the
 // upward force posted this frame (0 when none).
-inline constexpr float kStage05LiftFloor = -1500.0f;
+std::int8_t Stage05LiftStep(int player, std::int8_t state, float* force);
+// The stage's per-frame hook.
+void Stage05ManagerExec(Task* task);
+
+// "BgExec": the sky about the camera and two turning cloud layers.
+Task* Stage05BgStart();
+void Stage05BgDisplay(Task* task);
