@@ -406,11 +406,12 @@ void GsTrainExec(Task* task) {
         const qzVector centre = MineModelCentre(w->land, e);
         SetNearFlag(e, centre, MineModelRadius(w->land) + 32.0f);
     }
-    // The speed moves toward the target by 0.1 a frame.
-    if (std::fabs(target - w->speed) <= 0.1f)
-        w->speed = target;
+    // The speed moves toward the target (after a reversal, the new one) by 0.1 a frame.
+    const float wanted = e->scale.x + 2.0f;
+    if (std::fabs(wanted - w->speed) <= 0.1f)
+        w->speed = wanted;
     else
-        w->speed += target > w->speed ? 0.1f : -0.1f;
+        w->speed += wanted > w->speed ? 0.1f : -0.1f;
     // The children follow.
     const bool hidden = e->mode == kTrainHidden;
     if (Task* c = w->children[0]; c && c->entity) {
