@@ -37,6 +37,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg03", Stage03Prolog, NullTaskFunc},
     {"stg04", Stage04Prolog, NullTaskFunc},
     {"stg05", Stage05Prolog, NullTaskFunc},
+    {"stg06", Stage06Prolog, NullTaskFunc},
     {"stg07", Stage07Prolog, NullTaskFunc},
     // "stg08", "stg09"
     {"stg10", Stage10Prolog, NullTaskFunc},
