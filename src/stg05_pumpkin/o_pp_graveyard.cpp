@@ -4,6 +4,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
@@ -116,7 +117,10 @@ void GravestoneDisplay(Task* task) {
     qzTexListSetCurrent(&Stage05ObjTex);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
+    LightsGatherNear(&e->pos, 25.2027f);
+    LightsApply(&e->pos, &e->rot);
     DrawModel(second ? "o_pp_gravestone_b" : "o_pp_gravestone_a");
+    LightsEnd();
     qzMtxTranslateOrTop(nullptr, 0.0f, 2.5f, 2.5f);
     qzMtxRotZOrTop(nullptr, GravestoneSway(e->counter, StageFrameCounter));
     DrawModel(second ? "o_pp_gravestone_b_top" : "o_pp_gravestone_a_top");

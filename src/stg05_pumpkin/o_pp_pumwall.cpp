@@ -5,6 +5,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
@@ -35,9 +36,15 @@ void Draw(Task* task, bool translucent) {
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
+    // Lit by the lights nearest the model's centre in the world.
+    const qzVector centre =
+        MinePlace(e, {w->model->center[0], w->model->center[1], w->model->center[2]});
+    LightsGatherNear(&centre, w->model->radius);
+    LightsApply(&e->pos, &e->rot);
     if (translucent) qzControlFlags |= 0x2400u;
     qzModelDraw(w->model);
     if (translucent) qzControlFlags &= ~0x2400u;
+    LightsEnd();
     qzMtxPop();
 }
 void OpaqueDisplay(Task* task) { Draw(task, false); }
