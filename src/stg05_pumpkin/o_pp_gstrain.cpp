@@ -131,6 +131,19 @@ void PlaceMiddle(TrainWork* w, const TrainTrackPoint& front, const TrainTrackPoi
     w->yaw = Yaw(coupling.x - rear.point.x, coupling.z - rear.point.z);
 }
 
+// Whether `child` is still one of the train's children (the piece goes when
+// it is collected, without telling the train).
+bool StillChild(const Task* parent, const Task* child) {
+    const Task* first = parent->firstChild;
+    if (!first || !child) return false;
+    const Task* c = first;
+    do {
+        if (c == child) return true;
+        c = c->next;
+    } while (c && c != first);
+    return false;
+}
+
 Task* CollisionChild(Task* parent, const CollisionShape* shapes, int count) {
     Task* child = TaskCreateChild(kTaskEntity, nullptr, parent);
     if (!child) return nullptr;
@@ -414,6 +427,9 @@ void GsTrainExec(Task* task) {
         w->speed += wanted > w->speed ? 0.1f : -0.1f;
     // The children follow.
     const bool hidden = e->mode == kTrainHidden;
+    for (Task*& c : w->children)
+        if (!StillChild(task, c)) c = nullptr;
+    if (!StillChild(task, w->piece)) w->piece = nullptr;
     if (Task* c = w->children[0]; c && c->entity) {
         c->entity->pos = w->mid;
         c->entity->rot = {0, w->yaw, 0};
@@ -454,8 +470,8 @@ void GsTrainDestructor(Task* task) {
     TableLeave(task);
     if (!w) return;
     for (Task* c : w->children)
-        if (c) TaskDelete(c);
-    if (w->piece) TaskDelete(w->piece);
+        if (StillChild(task, c)) TaskDelete(c);
+    if (StillChild(task, w->piece)) TaskDelete(w->piece);
     if (w->landAdded) LandDynamicRemove(task, &w->land);
     MemFreeTagged(w, kSource, __LINE__);
     task->work2 = nullptr;

@@ -173,6 +173,22 @@ TEST_F(TrainTest, AHiddenTrainAddsNoChildrenToTheListAndClearsItsLandFlag) {
     EXPECT_EQ(TrainFind(2), nullptr);
 }
 
+TEST_F(TrainTest, ACollectedPieceIsForgottenNotTouched) {
+    Task* t = PlaceKept(nullptr, {0.0f, 0.0f, 0.0f}, {0.0f, 3.0f, 50.0f}, {0x11, 0, 0}, kTaskEntity | kTaskWork3);
+    ASSERT_NE(t, nullptr);
+    ObjectGsTrain(t);
+    TrainWork* w = Work(t);
+    ASSERT_NE(w->piece, nullptr); // scale y 3: piece 2
+    EXPECT_EQ(w->piece->entity->index, 2);
+    GsTrainExec(t);
+    EXPECT_EQ(w->piece->entity->mode, 4);
+    EXPECT_FLOAT_EQ(w->piece->entity->scale.y, 10.0f);
+    TaskDelete(w->piece); // collected
+    GsTrainExec(t);        // under the sanitizers: no use of the gone task
+    EXPECT_EQ(w->piece, nullptr);
+    TaskDelete(t);
+}
+
 TEST(TerminalTurn, StepsOfAtMost273WithTheRemainderLast) {
     struct Case {
         std::int32_t from, to;
