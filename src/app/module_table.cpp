@@ -16,6 +16,8 @@
 #include "src/petworld/pet_world.h"
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg04_FogJungle/stg04.h"
+#include "src/stg05_pumpkin/stg05.h"
+#include "src/stg06_mountain/stg06.h"
 #include "src/stg10_steelharbor/stg10.h"
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg22_DedarAduvez/stg22.h"
@@ -41,7 +43,8 @@ const ModuleEntry ModuleTable[] = {
     // "stg00"
     {"stg03", Stage03Prolog, NullTaskFunc},
     {"stg04", Stage04Prolog, NullTaskFunc},
-    // "stg05", "stg06"
+    {"stg05", Stage05Prolog, NullTaskFunc},
+    {"stg06", Stage06Prolog, NullTaskFunc},
     {"stg07", Stage07Prolog, NullTaskFunc},
     {"stg08", Stage08Prolog, NullTaskFunc},
     {"stg09", Stage09Prolog, NullTaskFunc},

@@ -9,21 +9,12 @@
 // No dark stage is built yet to set it.
 std::uint8_t StageGlowFlag;
 
-// --- Stage 07's rows of the families that stages 05 and 06 bring ---
-#include "src/stg07_coalmine/stg07_objects.h"
-
-// The fire statue, drum, rotor and wheel families are not built: each
-// placement retires itself.
-void ObjectCmFirziz(Task* task) { ObjectRetire(task); }
-void ObjectCmDrmcn(Task* task) { ObjectRetire(task); }
-void ObjectCmMimocl(Task* task) { ObjectRetire(task); }
-void ObjectCmMitool(Task* task) { ObjectRetire(task); }
-
 // --- Stage 22's row of stage 24's container ---
 #include "src/object/stage_object_services.h"
 
 // Stage 24's container is not built: each placement retires itself.
 void ObjectEeCont(Task* task) { ObjectRetire(task); }
+
 // --- The gas tank rows of the prisons ---
 #include "src/stg09_kitsoprison/stg09_objects.h"
 

@@ -10,6 +10,7 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
+#include "src/stg06_mountain/stg06.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -28,19 +29,24 @@ int Clip(Task* task) {
     return ClipObjectByPlacementRange(task);
 }
 
-const MomoclRow kFrame = {"o_cm_miframe_land", "o_cm_miframe", &Stage07ObjTex, 1};
-const MomoclRow kLift = {"o_cm_milift_land", "o_cm_milift", &Stage07ObjTex, 1};
-const MomoclRow kBar = {"o_cm_mibar_land", "o_cm_mibar", &Stage07ObjTex, 1};
-const MomoclRow kWood = {"o_cm_miwood_land", "o_cm_miwood", &Stage07ObjTex, 0};
-const MomoclRow kWoodY = {"o_cm_miwoody_land", "o_cm_miwoody", &Stage07ObjTex, 0};
-
 void CreateFromRow(Task* task, const MomoclRow& row) {
     const auto* land = static_cast<const qzObject*>(DataLibGetSymbol(row.landName));
     const auto* model = static_cast<const qzModel*>(DataLibGetSymbol(row.modelName));
     MomoclCreate(task, row.texList, model, land, row.kind);
+    if (auto* w = WorkOf(task); w && task->exec == MomoclExec) w->everyScreen = row.stage == 6 ? 1 : 0;
 }
 
 } // namespace
+
+const MomoclRow MomoclRows[kMomoclRows] = {
+    {"o_pm_railobja_land", "o_pm_railobja", &Stage06ObjTex, 1, 6},
+    {"o_pm_moasiba_land", "o_pm_moasiba", &Stage06ObjTex, 1, 6},
+    {"o_cm_miframe_land", "o_cm_miframe", &Stage07ObjTex, 1, 7},
+    {"o_cm_milift_land", "o_cm_milift", &Stage07ObjTex, 1, 7},
+    {"o_cm_mibar_land", "o_cm_mibar", &Stage07ObjTex, 1, 7},
+    {"o_cm_miwood_land", "o_cm_miwood", &Stage07ObjTex, 0, 7},
+    {"o_cm_miwoody_land", "o_cm_miwoody", &Stage07ObjTex, 0, 7},
+};
 
 qzVector MinePlace(const EntityData* e, const qzVector& local) {
     qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
@@ -114,8 +120,8 @@ void MomoclExec(Task* task) {
 }
 
 void MomoclDisplay(Task* task) {
-    if (StageBackgroundHidden()) return;
     MomoclWork* w = WorkOf(task);
+    if (!w->everyScreen && StageBackgroundHidden()) return;
     const EntityData* e = task->entity;
     if (!w->model || !qzMtxPush()) return;
     qzTexListSetCurrent(w->texList);
@@ -137,8 +143,10 @@ void MomoclDestructor(Task* task) {
     task->work2 = nullptr;
 }
 
-void ObjectMiFrame(Task* task) { CreateFromRow(task, kFrame); }
-void ObjectMiLift(Task* task) { CreateFromRow(task, kLift); }
-void ObjectMiBar(Task* task) { CreateFromRow(task, kBar); }
-void ObjectMiWood(Task* task) { CreateFromRow(task, kWood); }
-void ObjectMiWoodY(Task* task) { CreateFromRow(task, kWoodY); }
+void ObjectPmRailObjA(Task* task) { CreateFromRow(task, MomoclRows[0]); }
+void ObjectPmMoasiba(Task* task) { CreateFromRow(task, MomoclRows[1]); }
+void ObjectMiFrame(Task* task) { CreateFromRow(task, MomoclRows[2]); }
+void ObjectMiLift(Task* task) { CreateFromRow(task, MomoclRows[3]); }
+void ObjectMiBar(Task* task) { CreateFromRow(task, MomoclRows[4]); }
+void ObjectMiWood(Task* task) { CreateFromRow(task, MomoclRows[5]); }
+void ObjectMiWoodY(Task* task) { CreateFromRow(task, MomoclRows[6]); }

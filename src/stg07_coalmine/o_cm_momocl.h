@@ -20,6 +20,7 @@ struct MomoclWork {
     qzTexList* texList;
     const qzModel* model;
     std::uint8_t sorted; // 1: drawn with control bits 0x2400
+    std::uint8_t everyScreen; // 1: drawn whatever the per-screen hiding (stage 06)
 };
 
 // One row's data: the land template and the drawn model, by name in the
@@ -29,7 +30,12 @@ struct MomoclRow {
     const char* modelName;
     qzTexList* texList;
     std::uint8_t kind; // 1: with control bits 0x2400, 0: plain
+    std::uint8_t stage; // 6: drawn on every screen; 7: hidden with the stage background
 };
+// The rows of stages 06 ("RAILOBJA", "MOASIBA") and 07 ("MIFRAME", "MILIFT",
+// "MIBAR", "MIWOOD", "MIWOODY"), in that order.
+inline constexpr int kMomoclRows = 7;
+extern const MomoclRow MomoclRows[kMomoclRows];
 
 // Creates the piece (distance clip unless entity byte 1 is set).
 void MomoclCreate(Task* task, qzTexList* texList, const qzModel* model, const qzObject* land, int kind);
@@ -42,6 +48,8 @@ void ObjectMiLift(Task* task);  // "MILIFT"
 void ObjectMiBar(Task* task);   // "MIBAR"
 void ObjectMiWood(Task* task);  // "MIWOOD", "miwood"
 void ObjectMiWoodY(Task* task); // "MIWOODY", "miwoody"
+void ObjectPmRailObjA(Task* task); // stage 06 "RAILOBJA"
+void ObjectPmMoasiba(Task* task);  // stage 06 "MOASIBA", "MOASIBAF"
 
 // A point of an object's frame in the world: T(position) Rz Ry Rx (each turn
 // only when non-zero) applied to `local`.

@@ -19,6 +19,8 @@
 #include "tools/demodata/prison_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/stage04_data_writer.h"
+#include "tools/demodata/stage05_writer.h"
+#include "tools/demodata/stage06_writer.h"
 #include "tools/demodata/stage07_writer.h"
 #include "tools/demodata/stage08_writer.h"
 #include "tools/demodata/text_writer.h"
@@ -126,7 +128,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write stage 04's placement, value map, camera, light, fog and message files under %s\n", root.c_str());
         return 1;
     }
-    if (!demodata::WriteDemoStageFiles(root) || !demodata::WriteStage07Files(root)) {
+    if (!demodata::WriteDemoStageFiles(root) || !demodata::WriteStage07Files(root) || !demodata::WriteStage05Files(root) ||
+        !demodata::WriteStage06Files(root)) {
         std::fprintf(stderr, "cannot write the demo stage's placement, value map and camera files under %s\n", root.c_str());
         return 1;
     }

@@ -542,3 +542,5 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage22_dll.c"
 #include "prison_dll.c"
 #include "emblem_get_dll.c"
+#include "stage05_dll.c"
+#include "stage06_dll.c"

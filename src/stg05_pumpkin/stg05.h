@@ -1,0 +1,39 @@
+// Stage 05, the pumpkin hill: its module (descriptor, load, release), its
+// object list, its background "BgExec" and "ObjSetManExec", the lift that
+// catches players who fall below the pits' floor.
+#pragma once
+#include <cstdint>
+
+struct ModuleDescriptor;
+struct ObjectList;
+struct ObjectListEntry;
+struct Task;
+struct qzTexList;
+
+extern ModuleDescriptor Stage05Descriptor;
+extern const ObjectList Stage05ObjectList;
+inline constexpr int kStage05ObjectRows = 88;
+extern const ObjectListEntry Stage05ObjectRows[kStage05ObjectRows];
+
+// The stage's object texture list ("objtex_stg05").
+extern qzTexList Stage05ObjTex;
+
+void Stage05Prolog();
+void Stage05Load();
+void Stage05Free();
+
+// "ObjSetManExec": per player (1 and 2) one signed byte in the task's entity
+// timer word: 0 armed, 1..120 lifting, -1 spent.
+extern Task* Stage05ObjSetMan;
+void Stage05ObjSetManExec(Task* task);
+// The per-frame hook's part: creates the task when there is none and runs it.
+void Stage05KeepObjSetMan();
+// One player's step of the lift (state in, state out); `force` receives the
+// upward force posted this frame (0 when none).
+std::int8_t Stage05LiftStep(int player, std::int8_t state, float* force);
+// The stage's per-frame hook.
+void Stage05ManagerExec(Task* task);
+
+// "BgExec": the sky about the camera and two turning cloud layers.
+Task* Stage05BgStart();
+void Stage05BgDisplay(Task* task);

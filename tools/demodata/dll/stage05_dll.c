@@ -1,0 +1,46 @@
+/* The pumpkin hill's demo data (stage 05), included by data_dll.c.
+ *
+ * Land ("objLandTable0005"): one floor at 0 over x -100..460, z -200..200,
+ * colliding (not drawn), and a pit floor far below (y -1600) over x 500..700
+ * for the fall lift. Land templates of the train, the turntable, the walls
+ * and the gravestone: small quads. The train's track 1: three points (kind
+ * 0, three floats a point). The objects' drawn models are left out (they
+ * draw nothing without them). */
+
+static DemoVec land0005_floor_vertices[4] = {{-100, 0, -200}, {-100, 0, 200}, {460, 0, -200}, {460, 0, 200}};
+EXPORT DemoBasicModel land0005_floor = {
+    land0005_floor_vertices, {0, 4}, &land0007_quads, &land0007_material, 1, 0, {180, 0, 0}, 344.0f};
+EXPORT DemoObject object_land0005_floor = {0x17, &land0005_floor, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+static DemoVec land0005_pit_vertices[4] = {{500, -1600, -200}, {500, -1600, 200}, {700, -1600, -200}, {700, -1600, 200}};
+EXPORT DemoBasicModel land0005_pit = {
+    land0005_pit_vertices, {0, 4}, &land0007_quads, &land0007_material, 1, 0, {600, -1600, 0}, 224.0f};
+EXPORT DemoObject object_land0005_pit = {0x17, &land0005_pit, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+
+/* The stage's land manager draws its drawn entries as chunk models; the demo
+ * land has none (it only collides). */
+EXPORT DemoLandEntry objLandTable0005_entries[2] = {
+    {{180.0f, 0.0f, 0.0f}, 344.0f, &object_land0005_floor, 0, 0, 0x1u},
+    {{600.0f, -1600.0f, 0.0f}, 224.0f, &object_land0005_pit, 0, 0, 0x1u},
+};
+EXPORT DemoLandTable objLandTable0005 = {
+    2, 0, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, objLandTable0005_entries, 0, "landtx05", &texlist_landtx00,
+};
+EXPORT DemoTexList texlist_landtx05 = {texlist_landtx00_names, 2};
+
+TEMPLATE_QUAD(o_pp_gstrain_land, 14.0f, 6.0f);
+TEMPLATE_QUAD(o_pp_terminal_land, 30.0f, 0.0f);
+TEMPLATE_QUAD(o_pp_pumwall_land, 20.0f, 30.0f);
+TEMPLATE_QUAD(o_pp_pumsasi_land, 20.0f, 20.0f);
+TEMPLATE_QUAD(o_pp_pumsasi_child_land, 10.0f, 10.0f);
+TEMPLATE_QUAD(o_pp_gravestone_land, 6.0f, 12.0f);
+
+/* The train's tracks: a path record of kind 0 whose points are three floats. */
+typedef struct DemoTrackRecord {
+    int16_t kind, count;
+    float length;
+    const DemoVec* points;
+    uint32_t controller;
+} DemoTrackRecord;
+_Static_assert(sizeof(DemoTrackRecord) == 16, "track record layout");
+static DemoVec o_pp_gstrain_track_points[3] = {{200, 0, 150}, {300, 0, 150}, {350, 0, 100}};
+EXPORT DemoTrackRecord o_pp_gstrain_track_1 = {0, 3, 170.71f, o_pp_gstrain_track_points, 0};
