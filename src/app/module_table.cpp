@@ -7,6 +7,7 @@
 // prolog (and epilog, where it has more than NullTaskFunc) declared in its own
 // header.
 #include "src/core/module.h"
+#include "src/event/event_module.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/boot_logo.h"
 #include "src/frontend/emblem_get.h"
@@ -26,7 +27,8 @@ const ModuleEntry ModuleTable[] = {
     {"vobi_karate", PetActivityPrologs::Karate, NullTaskFunc},
     {"vobi_race", PetActivityPrologs::Race, NullTaskFunc},
     {"VOBIMAIN", PetWorldProlog, NullTaskFunc},
-    // "EVENT", "ENDING"
+    {"EVENT", EventPrologue, NullTaskFunc},
+    // "ENDING"
     {"EMBLEMGET", EmblemGetProlog, NullTaskFunc},
     {"MCWARN", McWarnProlog, NullTaskFunc},
     {"OTHERPRINT", BootLogoProlog, NullTaskFunc},

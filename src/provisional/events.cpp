@@ -1,6 +1,15 @@
-// Provisional bodies of the events subsystem, standing in until the event
-// loader is built.
+// Provisional bodies of the events subsystem: the movie layer and the mini
+// events, standing in until they are built.
+#include "src/event/event_movie.h"
 #include "src/event/loader.h"
+
+// --- Movies ---
+
+std::uint8_t MovieOnPlane;
+// No movie can be played yet: it ends at once.
+void MoviePlayBlocking(const char*) {}
+// No movie task runs yet.
+void MovieTasksStop() {}
 
 // --- Mini events (game start) ---
 #include "src/stage/story.h"
