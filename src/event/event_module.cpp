@@ -44,8 +44,10 @@ std::int32_t EventStepCount;
 std::int32_t EventLoopFlag = 1;
 double EventWaitStart;
 std::int32_t EventCardRequested;
+std::int32_t EventDeviceWarning;
 EventClockState EventClock;
 qzTexList EventMovieTexList;
+int (*EventLoaderStep)() = EventFilesLoad;
 
 namespace {
 
@@ -56,6 +58,10 @@ std::uint8_t g_savedHud[2];
 std::uint8_t g_sixInFive;
 
 constexpr double kClosingWaitMs = 1000.0;
+
+// While the module is loaded, the stream error warning tells it through this
+// set that a warning interrupted the event.
+EventMovieCallbackSet g_warningCalls = {nullptr, nullptr, nullptr, &EventDeviceWarning};
 
 void Register(Task* task) {
     if (task && g_taskCount < kTaskCount) g_tasks[g_taskCount++] = task;
@@ -99,7 +105,7 @@ bool Paused() { return DisplayPause != 0 || EventHookState == 2 || EventHookStat
 // The end handling after a load that played a movie or failed, and after a
 // teardown.
 int EndHandling() {
-    if (WarningPending) {
+    if (EventDeviceWarning) {
         EventHookState = 5;
         return 0;
     }
@@ -131,8 +137,10 @@ int EndHandling() {
     return 0;
 }
 
+// The loader counts an event seen as it starts it: the counter holds this
+// showing too, so an event seen before reads 2 or more.
 bool Skippable(int event) {
-    if (EventSeenCount(event) == 0) return false;
+    if (EventSeenCount(event) < 2) return false;
     return EventSkipAll || (event != 28 && event != 208 && event != 210 && event != 211);
 }
 
@@ -274,7 +282,8 @@ void EventLoad() {
     LogicStepsThisFrame = 1;
     LogicStepsDone = 0;
     TaskListsReset();
-    WarningPending = 0;
+    EventDeviceWarning = 0;
+    EventMovieCallbacks = &g_warningCalls;
     g_taskCount = 0;
     std::memset(g_tasks, 0, sizeof g_tasks);
     AdxTaskCreate();
@@ -305,7 +314,7 @@ int EventHook() {
     PadsUpdate();
     switch (EventHookState) {
     case 0: {
-        const int event = EventFilesLoad();
+        const int event = EventLoaderStep ? EventLoaderStep() : -2;
         if (event == -1) return 0;
         if (event == -2 || event >= 400) return EndHandling();
         EventCurrent = event;
@@ -345,7 +354,7 @@ int EventHook() {
             }
         }
         FrameDisplay();
-        if (WarningPending) {
+        if (EventDeviceWarning) {
             EventHookState = 4;
             SoundPauseAll();
         } else if (Skippable(EventCurrent) && (GamePads[0].pressed & 0x08)) {
@@ -358,14 +367,14 @@ int EventHook() {
         return 0;
     }
     case 4:
-        if (!WarningPending) EventTeardown();
+        if (!EventDeviceWarning) EventTeardown();
         VoiceStopAll();
         EventPlayingFlag = 0;
-        if (!EventAbort && !WarningPending) EventTeardownDone = 1;
+        if (!EventAbort && !EventDeviceWarning) EventTeardownDone = 1;
         return EndHandling();
     case 5:
         --EventListIndex;
-        WarningPending = 0;
+        EventDeviceWarning = 0;
         EventHookState = 0;
         if (EventCurrent < 400 && !EventTeardownDone) EventTeardown();
         SoundResumeAll();
@@ -390,6 +399,7 @@ int EventHook() {
 }
 
 void EventFree() {
+    if (EventMovieCallbacks == &g_warningCalls) EventMovieCallbacks = nullptr;
     for (int i = 0; i < g_taskCount; ++i) g_tasks[i] = nullptr;
     g_taskCount = 0;
     HudVisible = g_savedHud[0];

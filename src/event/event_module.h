@@ -12,6 +12,9 @@ void EventPrologue();
 void EventLoad();
 int EventHook();
 void EventFree();
+// The loader step hook state 0 calls (EventFilesLoad; a test puts a stub in
+// its place).
+extern int (*EventLoaderStep)();
 
 // Debug play: the debug selection in place of the story's list, looping
 // events and the speed keys. Off unless the command line asks for it.
@@ -33,6 +36,9 @@ extern std::int32_t EventLoopFlag;
 extern double EventWaitStart;
 // Set while the closing wait has asked the card for its operation.
 extern std::int32_t EventCardRequested;
+// Set by the stream error warning when it interrupted the event: the event
+// is torn down and played again from its start.
+extern std::int32_t EventDeviceWarning;
 // Set: every event may be skipped once seen, events 28, 208, 210, 211 too.
 extern std::uint8_t EventSkipAll;
 
