@@ -84,6 +84,8 @@ struct CaptionState {
     } panels[8];
 } g_caption;
 
+std::size_t g_messagesConverted;
+
 EventEffectBlock* BlockBEffects() { return reinterpret_cast<EventEffectBlock*>(EventBlockB()); }
 
 std::uint32_t MessageAddress(std::uint32_t consoleAddress) {
@@ -120,6 +122,7 @@ int LoadAll(int event) {
     if (FileLoadPrsInto(name, EventMessageBuffer(), kEventMessageSize, &size) != 0) {
         std::memset(EventMessageBuffer(), 0xFF, 4); // no entries: the end marker
     }
+    EventMessagesLoaded();
     // Block A: cleared, the base file, then the text-language file over it.
     EventEffectBlock* a = EventBlockA();
     std::memset(a, 0, kEffectBufferSize);
@@ -224,23 +227,30 @@ void EventMessageFileName(int event, int language, char* out, std::size_t size) 
 
 int EventMessageEntryConvert(EventMessageEntry* entry, int event) {
     if (!InMessages(platform::ToPtr32(entry), sizeof *entry)) return -1;
-    if (!SwapOnce32(&entry->event)) {
-        // Converted before: its words are in place already.
-    } else {
-        SwapOnce32(&entry->count);
+    // Entries are converted in order from the buffer's start, each once
+    // whatever scope is open: a walk finds the first ones converted already.
+    const std::size_t index =
+        static_cast<std::size_t>(reinterpret_cast<unsigned char*>(entry) - EventMessageBuffer()) / sizeof *entry;
+    if (index >= g_messagesConverted) {
+        if (index == g_messagesConverted) ++g_messagesConverted;
+        entry->event = static_cast<std::int32_t>(ByteSwap32(static_cast<std::uint32_t>(entry->event)));
+        entry->count = static_cast<std::int32_t>(ByteSwap32(static_cast<std::uint32_t>(entry->count)));
         entry->lines = MessageAddress(ByteSwap32(entry->lines));
+        if (entry->event < 0) return -1;
         if (entry->count < 0 || !InMessages(entry->lines, sizeof(EventMessageLine) * static_cast<std::size_t>(entry->count)))
             entry->count = 0;
         auto* lines = reinterpret_cast<EventMessageLine*>(static_cast<std::uintptr_t>(entry->lines));
         for (int i = 0; i < entry->count; ++i) {
-            SwapOnce32(&lines[i].kept);
-            if (SwapOnce32(&lines[i].text)) lines[i].text = MessageAddress(lines[i].text);
+            lines[i].kept = static_cast<std::int32_t>(ByteSwap32(static_cast<std::uint32_t>(lines[i].kept)));
+            lines[i].text = MessageAddress(ByteSwap32(lines[i].text));
             if (!InMessages(lines[i].text, 1)) lines[i].text = 0;
         }
     }
     if (entry->event < 0) return -1;
     return entry->event == event ? 1 : 0;
 }
+
+void EventMessagesLoaded() { g_messagesConverted = 0; }
 
 const char* EventMessageLineText(const EventMessageEntry* entry, int line) {
     if (!entry || line < 0 || line >= entry->count || !entry->lines) return nullptr;
@@ -251,7 +261,6 @@ const char* EventMessageLineText(const EventMessageEntry* entry, int line) {
 EventMessageEntry* EventCaptionFind() {
     EventMessage = nullptr;
     auto* entry = reinterpret_cast<EventMessageEntry*>(EventMessageBuffer());
-    QXVSwapMarksClear();
     for (;; ++entry) {
         const int r = EventMessageEntryConvert(entry, EventCurrent);
         if (r < 0) break;
@@ -260,7 +269,6 @@ EventMessageEntry* EventCaptionFind() {
             break;
         }
     }
-    QXVSwapMarksClose();
     return EventMessage;
 }
 
@@ -327,10 +335,11 @@ int EventFilesLoad() {
         [[fallthrough]];
     case 1:
         if (EventStoryPlay()) {
+            // The chosen event is counted (and a movie played) in this same
+            // step.
             EventChosen = EventListIndex < 4 ? EventPlayList[EventListIndex] : -1;
             ++EventListIndex;
             EventLoaderState = 2;
-            break;
         } else {
             for (int i = 0; i < 30; ++i) ProgressBlock[i] = EventDebugUpgrades ? 1 : 0;
             if (GamePads[0].pressed & 0x400) EventDebugUpgrades ^= 1;
@@ -351,8 +360,9 @@ int EventFilesLoad() {
                 EventPassCounter = 0;
                 EventLoaderState = 2;
             }
+            break;
         }
-        break;
+        [[fallthrough]];
     case 2:
         if (EventChosen >= 0 && EventChosen < kSeenCounters && EventFlags[EventChosen] < kSeenMax) ++EventFlags[EventChosen];
         if (EventChosen >= 400 || EventChosen < 0) {

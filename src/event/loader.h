@@ -39,6 +39,9 @@ void EventMessageFileName(int event, int language, char* out, std::size_t size);
 // Converts `entry` and answers 1 when it is the event's, 0 when not, -1 at the
 // end marker (or when the entry lies outside the message buffer).
 int EventMessageEntryConvert(EventMessageEntry* entry, int event);
+// Called after new data is read into the message buffer: its entries are
+// converted afresh.
+void EventMessagesLoaded();
 // The line texts of an entry (null for a line whose text is missing).
 const char* EventMessageLineText(const EventMessageEntry* entry, int line);
 // The current event's entry (null when it has none), found by EventCaptionFind.

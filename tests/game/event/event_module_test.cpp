@@ -53,6 +53,7 @@ protected:
         SaveSlot = -1;
         std::memset(EventFlags, 0, sizeof EventFlags);
         std::memset(EventMessageBuffer(), 0xFF, 16); // no message entries
+        EventMessagesLoaded();
         g_loaded.clear();
         menutest::PadsReset();
         EventLoaderStep = StubLoader;
