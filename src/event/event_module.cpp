@@ -28,6 +28,7 @@
 #include "src/stage/story.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 ModuleDescriptor EventModuleDescriptor = {
@@ -318,6 +319,7 @@ int EventHook() {
         if (event == -1) return 0;
         if (event == -2 || event >= 400) return EndHandling();
         EventCurrent = event;
+        std::fprintf(stderr, "event: %d (frame %u)%s\n", event, FrameCounter, EventStoryPlay() ? "" : " debug");
         EventCaptionFind();
         EventHookState = 1;
         return 0;

@@ -18,6 +18,7 @@
 #include "tools/demodata/stage04_data_writer.h"
 #include "tools/demodata/stage07_writer.h"
 #include "tools/demodata/text_writer.h"
+#include "tools/demodata/textures/demo_events_writer.h"
 #include "tools/demodata/textures/boot_logo_writer.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
 #include "tools/demodata/textures/enemy_effect_lists_writer.h"
@@ -92,7 +93,7 @@ int main(int argc, char** argv) {
         !demodata::WriteBootLogoPictures(root) || !demodata::WriteMenuBackgrounds(root) ||
         !demodata::WriteTitleScreenPictures(root) || !demodata::WriteFileSelectPictures(root) ||
         !demodata::WriteEmblemResultPictures(root) || !demodata::WriteOptionsPictures(root) ||
-        !demodata::WriteEmblemGetPictures(root) ||
+        !demodata::WriteEmblemGetPictures(root) || !demodata::WriteDemoEvents(root) ||
         !demodata::WriteExtrasMenuData(root) || !demodata::WriteHelpScreenPictures(root) ||
         !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root) ||
