@@ -372,7 +372,10 @@ int EventHook() {
         if (!EventDeviceWarning) EventTeardown();
         VoiceStopAll();
         EventPlayingFlag = 0;
-        if (!EventAbort && !EventDeviceWarning) EventTeardownDone = 1;
+        if (!EventAbort && !EventDeviceWarning) {
+            EventAfterMovie(EventCurrent);
+            EventTeardownDone = 1;
+        }
         return EndHandling();
     case 5:
         --EventListIndex;

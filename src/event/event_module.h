@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct ModuleDescriptor;
+struct qzTexList;
 struct Task;
 
 extern ModuleDescriptor EventModuleDescriptor;
@@ -56,6 +57,8 @@ struct EventClockState {
     std::int32_t camera;
 };
 extern EventClockState EventClock;
+// "forMovie": the list movie frames are drawn through.
+extern qzTexList EventMovieTexList;
 void EventClockReset();
 void EventSceneSelect();
 

@@ -1,14 +1,11 @@
-// Provisional bodies of the events subsystem: the movie layer and the mini
-// events, standing in until they are built.
+// Provisional bodies of the events subsystem: the texture and effect movie
+// tasks and the mini events, standing in until they are built.
 #include "src/event/event_movie.h"
 #include "src/event/loader.h"
 
 // --- Movies ---
 
-std::uint8_t MovieOnPlane;
-// No movie can be played yet: it ends at once.
-void MoviePlayBlocking(const char*) {}
-// No movie task runs yet.
+// No texture or effect movie task runs yet.
 void MovieTasksStop() {}
 
 // --- Mini events (game start) ---
