@@ -66,6 +66,31 @@ bool EventSet(const std::string& folder, int event, const std::vector<int>& leng
            Put(folder, Name("e%04dmotion.bin", event), EventMotionFile(1, lengths[1]));
 }
 
+constexpr std::uint32_t kMiniAddress = 0x816DFE60u;
+
+// The mini event's script: a subtitle, black at once then a fade in, a
+// pulsed vibration and the stage's own music back near the end.
+Bytes MiniScript() {
+    Bytes b(12288, 0);
+    auto be32 = [&b](std::size_t o, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[o + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    };
+    be32(0, 10);
+    be32(4, 60);
+    for (int r = 0; r < 64; ++r) {
+        const std::size_t o = 0x100 + 76 * static_cast<std::size_t>(r);
+        b[o + 5] = b[o + 6] = 0xFF;
+        b[o + 8] = b[o + 9] = 0xFF;
+    }
+    be32(0x100, 1);
+    b[0x104] = 1;
+    be32(0x100 + 76, 20);
+    be32(0x100 + 76 + 0x2C, 2030204);
+    be32(0x100 + 152, 100);
+    b[0x100 + 152 + 0x0A] = '-';
+    return b;
+}
+
 } // namespace
 
 bool WriteDemoEvents(const std::string& dataFolder) {
@@ -74,9 +99,13 @@ bool WriteDemoEvents(const std::string& dataFolder) {
         ok = Put(dataFolder, Name("evmesL%1d.prs", language),
                  PrsCompress(EventMessageFile({{361, {"The island wakes.", "Someone is coming."}}}))) &&
              Put(dataFolder, Name("evmesH%1d.prs", language),
-                 PrsCompress(EventMessageFile({{50, {"The jungle is behind us.", "Where now?", "Follow the river."}}})));
+                 PrsCompress(EventMessageFile({{8, {"Into the jungle!"}},
+                                               {50, {"The jungle is behind us.", "Where now?", "Follow the river."}}})));
+        ok = ok && Put(dataFolder, Name("me0008_%1d.scr", language), MiniScript());
     }
-    return ok;
+    // Mini event 8 (stage 03, character 0): its camera motion of 120 frames.
+    return ok && Put(dataFolder, "me0008.prs",
+                     PrsCompress(BigEndianWords({1, kMiniAddress + 44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 120, 0})));
 }
 
 } // namespace demodata
