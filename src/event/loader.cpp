@@ -421,7 +421,13 @@ int EventCaptionBuild(const char* text, int units, char* out, int* lastIsCharact
         }
     }
     out[o] = 0;
-    return text[i] == 0 ? 1 : 0;
+    // The end is reached by a step that finds no unit left to show: that step
+    // shows the whole text again and types nothing.
+    if (shown < units) {
+        *lastIsCharacter = 0;
+        return 1;
+    }
+    return 0;
 }
 
 namespace {
@@ -459,6 +465,8 @@ void CaptionPanelsTick() {
 }
 
 } // namespace
+
+int EventCaptionUnitsShown() { return g_caption.units; }
 
 int EventCaptionStart() {
     g_caption = {};

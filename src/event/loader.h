@@ -49,12 +49,16 @@ extern EventMessageEntry* EventMessage;
 EventMessageEntry* EventCaptionFind();
 int EventCaptionStart();
 int EventCaptionStep();
+// The units the caption shows now (tests read it).
+int EventCaptionUnitsShown();
 // Frees the caption's panels and forgets it.
 void EventCaptionClear();
 // The caption's built text (at most 255 bytes and the zero).
 extern char EventCaptionText[256];
 // Builds the caption's first `units` units of `text` into `out` (255 bytes
-// at most): 1 when the text's end was reached.
+// at most): 1 when the text ended before `units` units (the end reached).
+// `lastIsCharacter` is 1 when the last unit shown is a character other than
+// the two-byte space.
 int EventCaptionBuild(const char* text, int units, char* out, int* lastIsCharacter);
 
 // The event's texture-name list (12,288 bytes, from the game allocator).
@@ -70,6 +74,8 @@ int EventFilesLoad();
 extern std::int32_t EventLoaderState;
 extern std::int32_t EventChosen;
 extern std::int32_t EventDebugCursor;
+// Debug play: 1 gives the thirty upgrade bytes, 0 clears them (X flips it).
+extern std::int32_t EventDebugUpgrades;
 extern std::int32_t EventPassCounter;
 // The list entry as the loader takes it: 360 is always 361; 429 and 532 are
 // 430 once the matching unlock is set.

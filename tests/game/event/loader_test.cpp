@@ -6,6 +6,7 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
+#include "src/core/pad.h"
 #include "src/core/swap_once.h"
 #include "src/event/event_module.h"
 #include "src/event/event_scene.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace loader_test {
 
@@ -172,14 +174,15 @@ TEST_F(EventLoaderTest, VoiceMergeFillsFreeCuesAndDropsTheSurplus) {
 }
 
 // Two characters with a pause unit between: the shown text grows on the
-// units that add a character; a lead byte at the end never copies its zero.
+// units that add a character; the step after the last unit finds the end,
+// shows the text again and types nothing.
 TEST_F(EventLoaderTest, CaptionUnitsBuildTheText) {
     const char text[] = "\x82\xA0\x07\x82\xA2";
     struct Row {
         int units;
         const char* shown;
         int end, character;
-    } rows[] = {{1, "\x82\xA0", 0, 1}, {2, "\x82\xA0", 0, 0}, {3, "\x82\xA0\x82\xA2", 1, 1}, {4, "\x82\xA0\x82\xA2", 1, 1}};
+    } rows[] = {{1, "\x82\xA0", 0, 1}, {2, "\x82\xA0", 0, 0}, {3, "\x82\xA0\x82\xA2", 0, 1}, {4, "\x82\xA0\x82\xA2", 1, 0}};
     char out[256];
     for (const Row& row : rows) {
         int character = -1;
@@ -187,16 +190,40 @@ TEST_F(EventLoaderTest, CaptionUnitsBuildTheText) {
         EXPECT_STREQ(out, row.shown) << row.units;
         EXPECT_EQ(character, row.character) << row.units;
     }
-    int character = 0;
-    EXPECT_EQ(EventCaptionBuild("\x81\x40", 1, out, &character), 1);
+    int character = 1;
+    EXPECT_EQ(EventCaptionBuild("\x81\x40", 1, out, &character), 0);
     EXPECT_EQ(character, 0); // the two-byte space types silently
-    EXPECT_EQ(EventCaptionBuild("a\x82", 2, out, &character), 1);
-    EXPECT_STREQ(out, "a\x82");
+    // A lead byte at the very end copies alone, never its terminating zero.
+    EXPECT_EQ(EventCaptionBuild("\x0A\x82", 3, out, &character), 1);
+    EXPECT_STREQ(out, "\n\x82");
     // 200 characters: the text stops at 255 bytes and its zero.
     std::string longText;
     for (int i = 0; i < 200; ++i) longText += "\x82\xA0";
-    EXPECT_EQ(EventCaptionBuild(longText.c_str(), 200, out, &character), 1);
+    EXPECT_EQ(EventCaptionBuild(longText.c_str(), 200, out, &character), 0);
     EXPECT_EQ(std::strlen(out), 254u);
+}
+
+// The caption's steps come eight frames apart and it finishes fourteen
+// frames after its last step.
+TEST_F(EventLoaderTest, CaptionStepsEveryEightFramesAndEndsFourteenAfter) {
+    const demodata::Bytes file = demodata::EventMessageFile({{5, {"\x82\xA0\x07\x82\xA2"}}});
+    std::memcpy(EventMessageBuffer(), file.data(), file.size());
+    EventMessagesLoaded();
+    EventCurrent = 5;
+    ASSERT_NE(EventCaptionFind(), nullptr);
+    std::memset(EventBlockA(), 0, kEffectBufferSize);
+    EventBlockA()->subtitles[0] = {-1, 100};
+    ASSERT_EQ(EventCaptionStart(), 1);
+    std::vector<int> steps;
+    int finished = 0;
+    for (int frame = 1; frame <= 60 && !finished; ++frame) {
+        const int before = EventCaptionUnitsShown();
+        if (EventCaptionStep()) finished = frame;
+        if (EventCaptionUnitsShown() != before) steps.push_back(frame);
+    }
+    EventCaptionClear();
+    EXPECT_EQ(steps, (std::vector<int>{1, 9, 17, 25}));
+    EXPECT_EQ(finished, 25 + 14);
 }
 
 TEST_F(EventLoaderTest, MessageEntriesConvertOnceAndFindTheEvent) {
@@ -275,6 +302,51 @@ TEST_F(EventLoaderTest, OversizedMotionFileIsRefused) {
     List({5, -1});
     EXPECT_EQ(LoadStep(), -2);
     EXPECT_EQ(EventSceneFile, nullptr);
+}
+
+} // namespace loader_test
+
+namespace loader_test {
+
+// Debug play: the cursor walks the existing events, 25 at a time with left
+// and right, clamped to the first and the last; confirm takes the event and
+// the upgrade toggle writes the thirty upgrade bytes.
+TEST_F(EventLoaderTest, DebugSelectionWalksTheExistingEvents) {
+    EventDebugPlay = 1;
+    std::uint8_t savedProgress[30];
+    std::memcpy(savedProgress, ProgressBlock, sizeof savedProgress);
+    EventDebugCursor = 0;
+    EventDebugUpgrades = 0;
+    struct Row {
+        std::uint32_t press;
+        int cursor;
+        int event;
+    } rows[] = {{0x10, 0, 0},   {0x20, 1, 2},   {0x80, 26, 109}, {0x80, 51, 210}, {0x80, 66, 609},
+                {0x20, 66, 609}, {0x40, 41, 130}, {0x10, 40, 129}, {0x40, 15, 25},  {0x40, 0, 0}};
+    for (const Row& row : rows) {
+        GamePads[0].pressed = row.press;
+        EXPECT_EQ(EventFilesLoad(), -1);
+        EXPECT_EQ(EventDebugCursor, row.cursor) << std::hex << row.press;
+        EXPECT_EQ(EventChosen, row.event) << row.cursor;
+    }
+    GamePads[0].pressed = 0x400;
+    EventFilesLoad();
+    GamePads[0].pressed = 0;
+    EventFilesLoad();
+    EXPECT_EQ(ProgressBlock[0], 1);
+    EXPECT_EQ(ProgressBlock[29], 1);
+    EXPECT_EQ(EventLoaderState, 1);
+    GamePads[0].pressed = 0x20 | 0x04; // to event 2 and confirm; the next step counts it
+    EventFilesLoad();
+    EXPECT_EQ(EventLoaderState, 2);
+    EXPECT_EQ(EventFlags[2], 0);
+    GamePads[0].pressed = 0;
+    EXPECT_EQ(EventFilesLoad(), -1);
+    EXPECT_EQ(EventFlags[2], 1);
+    EXPECT_EQ(EventPassCounter, 1);
+    EventDebugPlay = 0;
+    EventDebugUpgrades = 0;
+    std::memcpy(ProgressBlock, savedProgress, sizeof savedProgress);
 }
 
 } // namespace loader_test
