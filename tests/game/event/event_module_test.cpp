@@ -241,3 +241,37 @@ TEST(EventSideBars, WidthOnWideWindowsOnly) {
 }
 
 } // namespace event_module_test
+
+namespace event_module_test {
+
+// Scenes 1 to 3 of 10, 20 and 30 frames: each frame of the event clock
+// belongs to one played scene, at a local frame from its start.
+TEST(EventSceneChoice, ClockFramesFallIntoThePlayedScenes) {
+    auto* header = static_cast<EventSceneHeader*>(platform::LowAllocAligned(sizeof(EventSceneHeader) + 4 * sizeof(EventScene), 16));
+    std::memset(header, 0, sizeof(EventSceneHeader) + 4 * sizeof(EventScene));
+    auto* scenes = reinterpret_cast<EventScene*>(header + 1);
+    header->scenes = scenes;
+    header->sceneCount = 3;
+    const int lengths[4] = {60, 10, 20, 30};
+    for (int i = 0; i < 4; ++i) scenes[i].length = lengths[i];
+    EventSceneFile = header;
+    struct Row {
+        float frame;
+        int scene;
+        float local;
+    } rows[] = {{-1.0f, 1, 0.0f}, {0.0f, 1, 0.0f},  {0.5f, 1, 0.5f},  {9.0f, 1, 9.0f},   {9.5f, 2, 0.0f},
+                {10.0f, 2, 0.0f}, {29.0f, 2, 19.0f}, {29.5f, 3, 0.0f}, {30.0f, 3, 0.0f}, {100.0f, 3, 70.0f}};
+    for (const Row& row : rows) {
+        EventClock = {};
+        EventClock.speed = 0.5f;
+        EventClock.frame = row.frame;
+        EventSceneSelect();
+        EXPECT_EQ(EventClock.scene, row.scene) << row.frame;
+        EXPECT_FLOAT_EQ(EventClock.localFrame, row.local) << row.frame;
+    }
+    EventSceneFile = nullptr;
+    EventClock = {};
+    platform::LowFree(header);
+}
+
+} // namespace event_module_test
