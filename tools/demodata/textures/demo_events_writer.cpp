@@ -2,6 +2,7 @@
 #include "tools/demodata/textures/demo_events_writer.h"
 
 #include "tools/demodata/event_writer.h"
+#include "tools/demodata/movie_writer.h"
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/textures/console_texture_writer.h"
 
@@ -103,6 +104,8 @@ bool WriteDemoEvents(const std::string& dataFolder) {
                                                {50, {"The jungle is behind us.", "Where now?", "Follow the river."}}})));
         ok = ok && Put(dataFolder, Name("me0008_%1d.scr", language), MiniScript());
     }
+    // The movie event 409 of the first story, two seconds of the demo movie.
+    ok = ok && WriteMovie(dataFolder + "e0409_m.sfd", 2 * kMovieRate);
     // Mini event 8 (stage 03, character 0): its camera motion of 120 frames.
     return ok && Put(dataFolder, "me0008.prs",
                      PrsCompress(BigEndianWords({1, kMiniAddress + 44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 120, 0})));
