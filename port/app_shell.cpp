@@ -25,6 +25,7 @@ float ScreenWidth = 640.0f;
 float ScreenHeight = 480.0f;
 int FullScreenMode = 0;
 int ReDetectInput = 0;
+const char* AppCommandLineRest = "";
 SDL_Window* AppWindow = nullptr;
 int WindowActive = 0;
 std::uint8_t DeviceLost = 0;
@@ -363,6 +364,7 @@ int AppMain(int argc, char** argv) {
     }
 
     ReDetectInput = std::strcmp(commandLine.rest, "-r") == 0 ? 1 : 0;
+    AppCommandLineRest = commandLine.rest;
     LaunchConfig& config = *LaunchConfig_GetInstance();
     const LaunchDisplayRecord& display = LaunchConfigRead(config);
     ScreenWidth = static_cast<float>(display.Width);

@@ -25,6 +25,8 @@ extern int FullScreenMode;
 // 1 when the command line is exactly "-r": start-up then gives the players a
 // pad or the keyboard by the pads connected.
 extern int ReDetectInput;
+// The command-line arguments that are not the shell's own (see AppCommandLine).
+extern const char* AppCommandLineRest;
 
 // The one window; null until it is made.
 extern SDL_Window* AppWindow;

@@ -3,6 +3,7 @@
 // services around the game-mode machine, the game side's shutdown, and four
 // small 2D drawing operations used by the front end and the pet world.
 #include "src/app/main_gc.h"
+#include "src/event/event_module.h"
 
 #include "engine/RenderCore/RenderDevice.h"
 #include "graphics/draw/qz_render_state.h"
@@ -155,6 +156,8 @@ void PcFrameServicesSet(const PcFrameServices* services) { g_frame = services ? 
 void QXVGameStart() {
     GameInit();
     DvdWarnInit();
+    // "--event-debug": the events' debug selection, looping and speed keys.
+    EventDebugPlay = AppCommandLineRest && std::strstr(AppCommandLineRest, "--event-debug") ? 1 : 0;
     GameMode = kModeStart;
     EfMsgFontsLoad();
 }

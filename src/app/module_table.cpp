@@ -7,6 +7,7 @@
 // prolog (and epilog, where it has more than NullTaskFunc) declared in its own
 // header.
 #include "src/core/module.h"
+#include "src/event/event_module.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/boot_logo.h"
 #include "src/frontend/emblem_get.h"
@@ -34,7 +35,7 @@ const ModuleEntry ModuleTable[] = {
     {"vobi_karate", PetActivityPrologs::Karate, NullTaskFunc},
     {"vobi_race", PetActivityPrologs::Race, NullTaskFunc},
     {"VOBIMAIN", PetWorldProlog, NullTaskFunc},
-    // "EVENT"
+    {"EVENT", EventPrologue, NullTaskFunc},
     {"ENDING", EndingProlog, NullTaskFunc},
     {"EMBLEMGET", EmblemGetProlog, NullTaskFunc},
     {"MCWARN", McWarnProlog, NullTaskFunc},

@@ -3,3 +3,37 @@
 // slot (stage/dvdwarn.h); the event module, above it, fills it.
 #pragma once
 #include "src/stage/dvdwarn.h"
+
+#include <cstdint>
+
+#include <cstddef>
+
+// Set for the movie event 409 in story play: the movie plays on a plane.
+extern std::uint8_t MovieOnPlane;
+// Plays the movie file `name` full screen until it ends, is skipped (start),
+// the device warning or a soft reset interrupts it, a quit message comes (it
+// is posted again afterwards), or it cannot be opened.
+void MoviePlayBlocking(const char* name);
+// Deletes the texture movie and effect movie tasks when they run.
+void MovieTasksStop();
+
+// The path a movie name is opened from: "./resource/gd_PC/" + the name in
+// lower case, a ".m1v" name ending in "sfd".
+void MoviePath(const char* name, char* out, std::size_t size);
+// Asks the current player to open `name`: 1 accepted, 0 refused, -1 no player.
+int MovieOpen(const char* name, int width, int height);
+// The status the common hooks report: 0 and 2 give 0, 1 gives 1, 3 and 5
+// give 2, 4 gives 3, anything else 4.
+int MovieStatusMap(int status);
+// The player's status; -1 without a player.
+int MoviePlayerStatus();
+// A new current player and the movie record reset.
+void MovieRecordReset();
+// Opens and starts `name` on the current player: 1 playing, else 0.
+int MovieStart(const char* name);
+// Stops the current player and destroys it.
+void MovieStop();
+// Where the blocking loop is: 1 while a blocking movie runs.
+extern std::int32_t MovieBlockingFrames;
+// The closing movie of an event (events 28 and 208), played blocking.
+void EventAfterMovie(int event);

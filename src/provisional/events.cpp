@@ -1,15 +1,8 @@
-// Provisional bodies of the events subsystem, standing in until the event
-// loader is built.
-#include "src/event/loader.h"
+// Provisional bodies of the events subsystem: the texture and effect movie
+// tasks, standing in until they are built.
+#include "src/event/event_movie.h"
 
-// --- Mini events (game start) ---
-#include "src/stage/story.h"
+// --- Movies ---
 
-// No mini event can be in progress before the events are built.
-void MiniEventStateReset() {}
-
-// --- Mini events (the story steps) ---
-
-// No mini event can be loaded or played yet.
-void MiniEventLoad(int) {}
-void miniEventExec(Task*) {}
+// No texture or effect movie task runs yet.
+void MovieTasksStop() {}

@@ -24,6 +24,7 @@
 #include "tools/demodata/stage07_writer.h"
 #include "tools/demodata/stage08_writer.h"
 #include "tools/demodata/text_writer.h"
+#include "tools/demodata/textures/demo_events_writer.h"
 #include "tools/demodata/textures/boot_logo_writer.h"
 #include "tools/demodata/textures/effect_lists_writer.h"
 #include "tools/demodata/textures/enemy_effect_lists_writer.h"
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
         !demodata::WriteTitleScreenPictures(root) || !demodata::WriteFileSelectPictures(root) ||
         !demodata::WriteEmblemResultPictures(root) || !demodata::WriteOptionsPictures(root) ||
         !demodata::WriteEmblemGetPictures(root) || !demodata::WriteStaffRollData(root) ||
+        !demodata::WriteDemoEvents(root) ||
         !demodata::WriteExtrasMenuData(root) || !demodata::WriteHelpScreenPictures(root) ||
         !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root) ||

@@ -1,0 +1,281 @@
+// The event scene file and motion file converters. Every record the header
+// leads to must lie inside the scene file; the motion references must name
+// entries of the motion file's index. A file that breaks either is refused
+// as a whole, so no half-converted scene is ever drawn.
+#include "src/event/event_scene.h"
+
+#include "engine/Base/Log.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/texture/qz_texlist.h"
+#include "src/core/console_conv.h"
+#include "src/core/event_block.h"
+#include "src/core/swap_once.h"
+
+#include <initializer_list>
+
+EventSceneHeader* EventSceneFile;
+
+namespace {
+
+void SceneError(const char* what) { Magic::Base::Log(Magic::Base::kLogError, "event", "scene file: %s", what); }
+
+// The bytes a converted record may occupy.
+struct SceneSpan {
+    std::uintptr_t begin, end;
+    bool Holds(const void* p, std::size_t n) const {
+        const auto a = reinterpret_cast<std::uintptr_t>(p);
+        return a >= begin && a <= end && n <= end - a;
+    }
+};
+
+// Swaps and relocates a pointer field; the record it leads to must hold
+// `n` bytes inside the file (null is fine).
+bool Link(void* field, const SceneSpan& span, std::size_t n) {
+    ConvPointer(field, nullptr);
+    const std::uint32_t v = LoadU32(field);
+    if (v == 0) return true;
+    if (span.Holds(reinterpret_cast<void*>(static_cast<std::uintptr_t>(v)), n)) return true;
+    SceneError("a record lies outside the file");
+    return false;
+}
+
+
+void Tree(qzObject* node) {
+    if (node) ConvChunkObjectTree(node, nullptr, kEventBlockSize);
+}
+
+bool EntityConvert(EventEntity* e, const SceneSpan& span) {
+    bool ok = Link(&e->object, span, sizeof(qzObject)) && Link(&e->basicObject, span, sizeof(qzObject)) &&
+              Link(&e->shadowObject, span, sizeof(qzObject)) && Link(&e->meshAnim, span, 0);
+    SwapOnce32(&e->motion);
+    SwapOnce32(&e->shapeMotion);
+    for (float& f : e->pos) SwapOnce32(&f);
+    SwapOnce32(&e->drawFlags);
+    SwapOnce32(&e->layer);
+    if (!ok) return false;
+    Tree(e->object);
+    if (e->basicObject) ConvModelObjectTree(e->basicObject);
+    Tree(e->shadowObject);
+    return true;
+}
+
+// A count and the array it sizes: the count must be sane for the file.
+bool CountedArray(void* pointer, std::int32_t* count, std::size_t stride, const SceneSpan& span) {
+    SwapOnce32(count);
+    const std::size_t n = static_cast<std::size_t>(*count < 0 ? 0 : *count);
+    if (*count < 0 || n > (span.end - span.begin) / stride) {
+        SceneError("a count runs past the file");
+        return false;
+    }
+    return Link(pointer, span, n * stride);
+}
+
+bool SceneConvert(EventScene* s, const SceneSpan& span) {
+    if (!CountedArray(&s->entities, &s->entityCount, sizeof(EventEntity), span) ||
+        !CountedArray(&s->cameras, &s->cameraCount, 4, span) ||
+        !CountedArray(&s->locators, &s->locatorCount, 4, span) || !Link(&s->steps, span, sizeof(EventStepList)))
+        return false;
+    SwapOnce32(&s->length);
+    for (int i = 0; s->entities && i < s->entityCount; ++i)
+        if (!EntityConvert(&s->entities.get()[i], span)) return false;
+    for (int i = 0; s->cameras && i < s->cameraCount; ++i) SwapOnce32(&s->cameras.get()[i]);
+    for (int i = 0; s->locators && i < s->locatorCount; ++i) SwapOnce32(&s->locators.get()[i]);
+    if (EventStepList* list = s->steps) {
+        if (!Link(&list->object, span, sizeof(qzObject))) return false;
+        if (!CountedArray(&list->steps, &list->count, sizeof(EventStep), span)) return false;
+        SwapOnce32(&list->loop);
+        Tree(list->object);
+        for (int i = 0; list->steps && i < list->count; ++i) {
+            SwapOnce32(&list->steps.get()[i].motion);
+            SwapOnce32(&list->steps.get()[i].shapeMotion);
+        }
+    }
+    return true;
+}
+
+bool TexAnimConvert(EventTexAnim* t, const SceneSpan& span) {
+    if (!Link(&t->sets, span, sizeof(EventTexAnimSet))) return false;
+    if (!CountedArray(&t->pairs, &t->pairCount, sizeof(EventTexAnimPair), span)) return false;
+    for (EventTexAnimSet* set = t->sets; set; ++set) {
+        if (!span.Holds(set, sizeof *set)) return false;
+        if (!Link(&set->object, span, sizeof(qzObject))) return false;
+        if (!CountedArray(&set->records, &set->count, 4, span)) return false;
+        if (set->count == 0) break;
+        Tree(set->object);
+        for (int r = 0; r < set->count; ++r) {
+            Ptr32<EventTexAnimRecord>& rp = set->records.get()[r];
+            if (!Link(&rp, span, sizeof(EventTexAnimRecord))) return false;
+            EventTexAnimRecord* rec = rp;
+            if (!rec) continue;
+            SwapOnce32(&rec->key);
+            if (!Link(&rec->textureWord, span, 2)) return false;
+            if (!CountedArray(&rec->items, &rec->count, sizeof(EventTexAnimItem), span)) return false;
+            for (int k = 0; k < rec->count; ++k) {
+                EventTexAnimItem& item = rec->items.get()[k];
+                if (!Link(&item.target, span, 4)) return false;
+                if (item.target) {
+                    SwapOnce16(&item.target.get()[0]);
+                    SwapOnce16(&item.target.get()[1]);
+                }
+                SwapOnce16(&item.value[0]);
+                SwapOnce16(&item.value[1]);
+            }
+        }
+    }
+    for (int i = 0; t->pairs && i < t->pairCount; ++i) ConvWordPair(&t->pairs.get()[i]);
+    return true;
+}
+
+} // namespace
+
+bool EventSceneConvert(void* file, std::size_t size) {
+    EventSceneFile = nullptr;
+    const auto begin = reinterpret_cast<std::uintptr_t>(file);
+    const SceneSpan span{begin, begin + size};
+    auto* h = static_cast<EventSceneHeader*>(file);
+    if (!file || size < sizeof *h) {
+        SceneError("too short");
+        return false;
+    }
+    SwapOnce32(&h->sceneCount);
+    SwapOnce32(&h->shadowTextureFlag);
+    if (h->sceneCount < 0 || static_cast<std::size_t>(h->sceneCount) >= size / sizeof(EventScene)) {
+        SceneError("scene count runs past the file");
+        return false;
+    }
+    const std::size_t scenes = static_cast<std::size_t>(h->sceneCount) + 1;
+    if (!Link(&h->scenes, span, scenes * sizeof(EventScene)) || !h->scenes || !Link(&h->texList, span, sizeof(qzTexList)) ||
+        !Link(&h->texSizes, span, 0) || !Link(&h->shadowPlanes, span, sizeof(EventShadowPlanes)) ||
+        !Link(&h->blareObjects, span, 4) || !Link(&h->attachments, span, 4 * kEventAttachmentCount) ||
+        !Link(&h->deformed, span, 4) || !Link(&h->upgrades, span, sizeof(EventUpgradeAttach) * kEventUpgradeAttachCount) ||
+        !Link(&h->texAnim, span, sizeof(EventTexAnim)))
+        return false;
+
+    if (h->attachments) {
+        for (int i = 0; i < kEventAttachmentCount; ++i) {
+            Ptr32<qzObject>& p = h->attachments.get()[i];
+            if (!Link(&p, span, sizeof(qzObject))) return false;
+            Tree(p);
+        }
+    }
+    if (h->deformed && LoadU32(h->deformed.get()) != 0) {
+        if (!Link(h->deformed.get(), span, sizeof(qzObject))) return false;
+        Tree(*h->deformed.get());
+    }
+    for (std::size_t i = 0; i < scenes; ++i)
+        if (!SceneConvert(&h->scenes.get()[i], span)) return false;
+    if (h->texList) {
+        ConvTexList(h->texList);
+        const qzTexList* list = h->texList;
+        if (list->count > size || (list->textures && !span.Holds(list->textures.get(), list->count * sizeof(qzTexName)))) {
+            SceneError("texture list runs past the file");
+            return false;
+        }
+        if (h->texSizes) {
+            if (!span.Holds(h->texSizes.get(), std::size_t{4} * list->count)) {
+                SceneError("texture sizes run past the file");
+                return false;
+            }
+            for (std::uint32_t i = 0; i < 2 * list->count; ++i) SwapOnce16(&h->texSizes.get()[i]);
+        }
+    }
+    if (EventShadowPlanes* planes = h->shadowPlanes) {
+        SwapOnce32(&planes->count);
+        for (std::uint32_t& w : planes->intensity) SwapOnce32(&w);
+        if (!Link(&planes->corners, span, sizeof(float) * 48)) return false;
+        for (int i = 0; planes->corners && i < 48; ++i) SwapOnce32(&planes->corners.get()[i]);
+    }
+    if (h->upgrades) {
+        for (int i = 0; i < kEventUpgradeAttachCount; ++i) {
+            EventUpgradeAttach& u = h->upgrades.get()[i];
+            for (Ptr32<qzObject>* p : {&u.owner, &u.nodeA, &u.objectA, &u.nodeB, &u.objectB}) {
+                if (!Link(p, span, sizeof(qzObject))) return false;
+                Tree(*p);
+            }
+        }
+    }
+    if (h->texAnim && !TexAnimConvert(h->texAnim, span)) {
+        SceneError("texture animation runs past the file");
+        return false;
+    }
+    if (h->blareObjects) {
+        for (int i = 0; i < kEventBlareObjectMax; ++i) {
+            Ptr32<qzObject>* p = &h->blareObjects.get()[i];
+            if (!span.Holds(p, 4)) return false;
+            if (!Link(p, span, sizeof(qzObject))) return false;
+            if (!*p) break;
+        }
+    }
+    EventSceneFile = h;
+    return true;
+}
+
+namespace {
+
+struct MotionIndex {
+    unsigned char* file;
+    std::size_t size;
+    std::uint32_t count; // entries, entry 0 included
+    // The motion of index `i`, or null for 0. False for an index the file
+    // does not hold.
+    bool Resolve(Ptr32<qzMotion>* field) const {
+        const std::uint32_t i = field->raw;
+        if (i == 0) return true;
+        if (i >= count) {
+            Magic::Base::Log(Magic::Base::kLogError, "event", "motion index %u outside the motion file's %u", i, count);
+            return false;
+        }
+        // A shared motion: the first reference converted it; later ones find
+        // its address already in place.
+        *field = reinterpret_cast<qzMotion*>(static_cast<std::uintptr_t>(LoadU32(file + 8 * i)));
+        ConvMotionKeys(field->get(), file, size);
+        return true;
+    }
+};
+
+} // namespace
+
+bool EventMotionsRelocate(EventSceneHeader* scene, void* motions, std::size_t size) {
+    if (!scene || !motions) return false;
+    MotionIndex index{static_cast<unsigned char*>(motions), size, 1};
+    // The index: entry 0 unused, ended by an offset of 0.
+    for (;; ++index.count) {
+        unsigned char* entry = index.file + 8 * std::size_t{index.count};
+        if (8 * std::size_t{index.count} + 8 > size) {
+            Magic::Base::Log(Magic::Base::kLogError, "event", "motion file index has no end");
+            return false;
+        }
+        const std::uint32_t offset = LoadBE32(entry);
+        if (offset == 0) break;
+        const std::uint32_t nodes = LoadBE32(entry + 4);
+        if (offset > size - sizeof(qzMotion)) {
+            Magic::Base::Log(Magic::Base::kLogError, "event", "motion %u lies outside the motion file", index.count);
+            return false;
+        }
+        StoreU32(entry, platform::ToPtr32(index.file + offset));
+        StoreU32(entry + 4, nodes);
+        ConvMotion(reinterpret_cast<qzMotion*>(index.file + offset), index.file, static_cast<int>(nodes & 0xFFF), size);
+    }
+    for (int s = 0; s <= scene->sceneCount; ++s) {
+        EventScene& sc = scene->scenes.get()[s];
+        for (int i = 0; sc.entities && i < sc.entityCount; ++i) {
+            EventEntity& e = sc.entities.get()[i];
+            if (!index.Resolve(&e.motion) || !index.Resolve(&e.shapeMotion)) return false;
+        }
+        for (int i = 0; sc.cameras && i < sc.cameraCount; ++i)
+            if (!index.Resolve(&sc.cameras.get()[i])) return false;
+        for (int i = 0; sc.locators && i < sc.locatorCount; ++i)
+            if (!index.Resolve(&sc.locators.get()[i])) return false;
+        if (EventStepList* list = sc.steps) {
+            for (int i = 0; list->steps && i < list->count; ++i) {
+                EventStep& st = list->steps.get()[i];
+                const std::uint32_t shape = st.shapeMotion.raw;
+                if (!index.Resolve(&st.motion)) return false;
+                if (shape != 0 && shape >= index.count) return index.Resolve(&st.shapeMotion);
+                if (shape) st.shapeMotion = reinterpret_cast<qzMotion*>(static_cast<std::uintptr_t>(LoadU32(index.file + 8 * shape)));
+            }
+        }
+    }
+    return true;
+}

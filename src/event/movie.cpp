@@ -1,0 +1,174 @@
+// Movies on the platform's movie player: the blocking full-screen loop of the
+// movie events and the closing movies, the name rules of the movie files and
+// the status the common hooks see. A movie that cannot be opened, or with no
+// player at all, ends at once instead of holding a black screen.
+#include "src/event/event_movie.h"
+
+#include "engine/Base/Log.h"
+#include "engine/Movie/MovieManager.h"
+#include "engine/Movie/MoviePlayer.h"
+#include "graphics/draw/qz_immediate.h"
+#include "graphics/screen/qxv_screen.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_texture.h"
+#include "platform/window/window.h"
+#include "port/app_shell.h"
+#include "port/console_pad.h"
+#include "port/movie.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/event/event_module.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+std::int32_t MovieBlockingFrames;
+std::uint8_t MovieOnPlane;
+
+namespace {
+
+constexpr std::size_t kMovieNameSize = 512;
+char g_movieName[kMovieNameSize];
+
+MoviePlayer* Player() {
+    QXVMovie* movie = QXVMovie_GetInstance();
+    return movie ? movie->player : nullptr;
+}
+
+// The closing movies: {event, movie}.
+constexpr int kClosingMovies[2][2] = {{28, 428}, {208, 609}};
+
+// Draws the frame texture over the screen through "forMovie" entry 0's
+// texture record (its description borrowed for the frame).
+void FrameDraw() {
+    MoviePlayer* player = Player();
+    if (!player || !player->GetFrameTexture()) return;
+    const qzTexList* list = EventMovieTexList.textures ? &EventMovieTexList : nullptr;
+    const qzTextureMemRecord* mem = list && list->count ? list->textures.get()[0].texture.get() : nullptr;
+    qzTextureRecord* record = mem ? mem->record : nullptr;
+    if (!record) return;
+    const qzTextureDesc saved = record->desc;
+    record->desc.texture = player->GetFrameTexture();
+    record->desc.width = 640;
+    record->desc.height = 480;
+    const qzScreenVertexTex quad[4] = {{0, 0, 1, 0, 0, 0xFFFFFFFFu},
+                                       {0, ScreenHeight, 1, 0, 1, 0xFFFFFFFFu},
+                                       {ScreenWidth, 0, 1, 1, 0, 0xFFFFFFFFu},
+                                       {ScreenWidth, ScreenHeight, 1, 1, 1, 0xFFFFFFFFu}};
+    qzTexPolyListDraw(4, record->id, quad, 0);
+    record->desc = saved;
+}
+
+} // namespace
+
+void MoviePath(const char* name, char* out, std::size_t size) {
+    char lower[kMovieNameSize];
+    std::size_t n = 0;
+    for (; name[n] && n + 1 < sizeof lower; ++n) lower[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[n])));
+    lower[n] = 0;
+    if (std::strstr(lower, ".m1v") && n >= 3) std::memcpy(lower + n - 3, "sfd", 3);
+    std::snprintf(out, size, "./resource/gd_PC/%s", lower);
+}
+
+int MovieOpen(const char* name, int width, int height) {
+    MoviePlayer* player = Player();
+    if (!player) return -1;
+    char path[kMovieNameSize + 32];
+    MoviePath(name, path, sizeof path);
+    const Magic::Movie::MovieParams params{0, 24000000, width, height, 3};
+    return player->OpenFile(path, &params) ? 1 : 0;
+}
+
+int MovieStatusMap(int status) {
+    switch (status) {
+    case 0:
+    case 2: return 0;
+    case 1: return 1;
+    case 3:
+    case 5: return 2;
+    case 4: return 3;
+    default: return 4;
+    }
+}
+
+int MoviePlayerStatus() {
+    MoviePlayer* player = Player();
+    return player ? player->GetStatus() : -1;
+}
+
+void MovieRecordReset() {
+    std::snprintf(g_movieName, sizeof g_movieName, "%s", "sample.sfd");
+    QXVMovie* movie = QXVMovie_GetInstance();
+    if (movie && movie->manager && !movie->player) movie->player = movie->manager->CreatePlayer();
+}
+
+int MovieStart(const char* name) {
+    std::snprintf(g_movieName, sizeof g_movieName, "%s", name);
+    if (MovieOpen(name, 640, 480) != 1) {
+        Magic::Base::Log(Magic::Base::kLogError, "event", "movie %s cannot be played", name);
+        return 0;
+    }
+    Player()->Play(0);
+    return 1;
+}
+
+void MovieStop() {
+    QXVMovie* movie = QXVMovie_GetInstance();
+    if (!movie || !movie->player) return;
+    movie->player->Stop();
+    if (movie->manager) movie->manager->DestroyPlayer(movie->player);
+    movie->player = nullptr;
+}
+
+void MoviePlayBlocking(const char* name) {
+    EventMovieRunning = 1;
+    MovieBlockingFrames = 0;
+    MovieRecordReset();
+    const bool playing = MovieStart(name) == 1;
+    bool quit = false;
+    int exitCode = 0;
+    // An open failure (or no player) ends the movie: its end status never comes.
+    while (playing) {
+        QXVFramePresent();
+        platform::window::Message message;
+        while (platform::window::TakeMessage(&message)) {
+            if (message.id == platform::window::MessageId::Quit) {
+                quit = true;
+                exitCode = static_cast<int>(message.wParam);
+                break;
+            }
+            AppWndProc(message);
+        }
+        if (quit) break;
+        qzPadReadAll();
+        PadsUpdate();
+        for (int level = 0; level <= 5; ++level) TaskRunLevel(level);
+        QXVMovie* movie = QXVMovie_GetInstance();
+        if (movie->manager) movie->manager->Update();
+        if (MoviePlayerStatus() == 4) break;
+        if (GamePads[0].pressed & 0x08) break;
+        if (EventDeviceWarning) break;
+        if (SoftResetCheck()) {
+            EventAbort = 1;
+            break;
+        }
+        QXVViewportReset();
+        ++MovieBlockingFrames;
+        FrameDraw();
+    }
+    MovieStop();
+    if (quit) platform::window::PostQuitMessage(exitCode);
+    EventMovieRunning = 0;
+}
+
+void EventAfterMovie(int event) {
+    for (const auto& row : kClosingMovies) {
+        if (row[0] != event) continue;
+        MovieOnPlane = 0;
+        char name[24];
+        std::snprintf(name, sizeof name, "e%04d_m.sfd", row[1]);
+        MoviePlayBlocking(name);
+    }
+}

@@ -1,0 +1,83 @@
+// Event file sets: the effect-data block, the event message file, the
+// texture-name list, the scene file and the motion file, high byte first as
+// the console stored them (the scene and message files built for the event
+// load address 0x8125FE60).
+#pragma once
+#include "tools/demodata/demo_files.h"
+
+#include <string>
+#include <vector>
+
+namespace demodata {
+
+constexpr std::uint32_t kEventFileAddress = 0x8125FE60u;
+
+struct EventSubtitleSpec {
+    int row, frame, param;
+};
+struct EventSoundSpec {
+    int row, frame;
+    int se = -1, staffRollSpeed = -1, voice = -1;
+    std::string music, jingle;
+};
+struct EventScreenSpec {
+    int row, frame, type;
+    std::uint32_t value;
+    int texture = 0, duration = 0, x = 0, y = 0;
+    float scaleX = 1.0f, scaleY = 1.0f;
+};
+struct EventEffectSpec {
+    int row, frame, kind, locator = 0;
+    float scale = 1.0f, v[3] = {0, 0, 0};
+};
+struct EventLightSpec {
+    int lane, row, frame, type;
+    float params[10];
+};
+struct EventBlareSpec {
+    int row, frame, lifetime, limit;
+    int slots[6] = {-1, -1, -1, -1, -1, -1};
+};
+struct EventModelEffectSpec {
+    int row, frame, model, copies;
+    float pos[3] = {0, 0, 0};
+    float speed = 1.0f, scale = 1.0f;
+    int angleY = 0, angleX = 0, spread = 0, trailKind = 0, trailPeriod = 0;
+};
+struct EventMovieSpec {
+    int row, frame, type, param = 0, x = 0, y = 0;
+    float depth = 0.0f;
+    std::string name;
+};
+struct EventBlockSpec {
+    std::vector<EventSubtitleSpec> subtitles;
+    std::vector<EventSoundSpec> sounds;
+    std::vector<EventScreenSpec> screens;
+    std::vector<EventEffectSpec> effects;
+    std::vector<EventLightSpec> lights;
+    std::vector<EventBlareSpec> blares;
+    std::vector<EventModelEffectSpec> modelEffects;
+    std::vector<EventMovieSpec> movies;
+};
+// The 239,616-byte block (not compressed).
+Bytes EventEffectBlock(const EventBlockSpec& spec);
+
+struct EventMessageSpec {
+    int event;
+    std::vector<std::string> lines;
+};
+// The message file: entries, their lines and texts, ended by event -1.
+Bytes EventMessageFile(const std::vector<EventMessageSpec>& entries);
+
+// The texture-name list: offsets from the file start.
+Bytes EventTexListFile(const std::vector<std::string>& names);
+
+// A scene file of scene 0 (`lengths[0]`, the whole event) and scenes 1 to N
+// (`lengths[1..]`), each played scene with an empty step list; with
+// `cameraMotion` non-zero, each played scene's one camera uses that motion
+// index. No entities.
+Bytes EventSceneFile(const std::vector<int>& lengths, std::uint32_t cameraMotion = 0);
+// A motion file of `motions` camera motions of `frames` frames each (no keys).
+Bytes EventMotionFile(int motions, int frames);
+
+} // namespace demodata

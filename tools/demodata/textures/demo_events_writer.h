@@ -1,0 +1,13 @@
+// The demo set's events: the attract event 361 and the story's event 50,
+// each a whole file set under "EVENT/" (effect blocks using the cue kinds,
+// message files for the six text languages, a texture list with its console
+// archive, a scene file with its played scenes and camera motions, the
+// motion file), mini event 8 with its scripts, and the movie of event 409.
+#pragma once
+#include <string>
+
+namespace demodata {
+
+bool WriteDemoEvents(const std::string& dataFolder);
+
+} // namespace demodata
