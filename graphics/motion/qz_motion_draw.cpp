@@ -356,6 +356,52 @@ void qzObjectTreeCollectBlend(const qzObject* node) { Walk<CollectNode<MotionApp
 void qzObjectTreeDrawShape(const qzObject* node) { Walk<ShapeNode<MotionApply, false>>(node); }
 void qzObjectTreeDrawBlendShape(const qzObject* node) { Walk<ShapeNode<MotionApplyBlend, true>>(node); }
 
+// --- Node matrices ---
+
+namespace {
+
+int g_nodeSought;
+int g_nodeSeen;
+qzMatrix* g_nodeMatrix;
+bool g_nodeFound;
+
+template <void (*Apply)(const qzObject*)> void FindNode(const qzObject* node) {
+    Apply(node);
+    if (g_nodeSeen++ != g_nodeSought) return;
+    qzMtxGet(g_nodeMatrix);
+    g_nodeFound = true;
+}
+
+int NodeSearch(const qzObject* tree, int index, qzMatrix* out, void (*walk)(const qzObject*)) {
+    if (!tree || !out || index < 0) return 0;
+    qzMatrix found;
+    g_nodeSought = index;
+    g_nodeSeen = 0;
+    g_nodeMatrix = &found;
+    g_nodeFound = false;
+    walk(tree);
+    g_nodeMatrix = nullptr;
+    if (!g_nodeFound) return 0;
+    *out = found;
+    return 1;
+}
+
+} // namespace
+
+int qzObjectNodeMatrixMotion(const qzObject* tree, const qzMotion* motion, float frame, int index, qzMatrix* out) {
+    ContextSet(&qzMotionMain, motion, frame);
+    return NodeSearch(tree, index, out, Walk<FindNode<MotionApply>>);
+}
+
+int qzObjectNodeMatrixBlend(const qzObject* tree, const qzMotionBlend* blend, float factor, int index,
+                            qzMatrix* out) {
+    if (!blend) return 0;
+    ContextSet(&qzMotionSecond, blend->motionB, blend->frameB);
+    ContextSet(&qzMotionMain, blend->motionA, blend->frameA);
+    g_blendFactor = factor;
+    return NodeSearch(tree, index, out, Walk<FindNode<MotionApplyBlend>>);
+}
+
 // --- Entry points ---
 
 void qzNodeCallbackSet(qzNodeCallback callback) { g_nodeCallback = callback; }

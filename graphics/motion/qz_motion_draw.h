@@ -9,6 +9,7 @@
 
 struct qzMotion;
 struct qzChunkModel;
+struct qzMatrix;
 
 struct qzMotionBlend {
     const qzMotion* motionA;
@@ -53,6 +54,17 @@ void qzObjectDrawMotionBlendShape(const qzObject* tree, const qzMotionBlend* ble
 // nothing was collected).
 int qzObjectDrawMotionVtx(const qzMotion* motion, const qzObject* tree, float frame);
 int qzObjectDrawMotionBlendVtx(const qzMotionBlend* blend, const qzObject* tree, float factor);
+
+// --- Node matrices ---
+
+// The matrix of the index-th node (depth first from 0, as the walkers visit
+// them) of the tree posed by the motion at the frame (null motion: the tree as
+// it stands), or by a blend: the stack top times the node's transforms. Nothing
+// is drawn and the stack is left as it was. 0 (out untouched) when the tree
+// has no such node.
+int qzObjectNodeMatrixMotion(const qzObject* tree, const qzMotion* motion, float frame, int index, qzMatrix* out);
+int qzObjectNodeMatrixBlend(const qzObject* tree, const qzMotionBlend* blend, float factor, int index,
+                            qzMatrix* out);
 
 // --- Node transforms and walkers ---
 

@@ -176,3 +176,13 @@ void EnemyMotionDraw(const qzObject* model, const EnemyMotionCtrl& m) {
         qzObjectDraw(model);
     }
 }
+
+bool EnemyMotionNodeMatrix(const qzObject* model, const EnemyMotionCtrl& m, int index, qzMatrix* out) {
+    if (!model) return false;
+    if (m.mode == kEnemyMotionBlending && m.motionA && m.motionB) {
+        const qzMotionBlend blend = {m.motionA, m.motionB, m.frameA, m.frameB};
+        return qzObjectNodeMatrixBlend(model, &blend, m.frame, index, out) != 0;
+    }
+    const qzMotion* motion = m.table && m.current >= 0 ? m.table[m.current].motion : nullptr;
+    return qzObjectNodeMatrixMotion(model, motion, m.frame, index, out) != 0;
+}

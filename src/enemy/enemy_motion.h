@@ -30,3 +30,7 @@ void EnemyMotionUpdate(EnemyMotionCtrl* ctrl);
 // while blending, else the current entry's motion at the frame, else the tree
 // as it stands. A null tree draws nothing.
 void EnemyMotionDraw(const qzObject* model, const EnemyMotionCtrl& ctrl);
+// The matrix of the index-th node (depth first from 0) of the object tree in
+// the pose EnemyMotionDraw would draw, under the matrix stack top; nothing is
+// drawn. false (out untouched) for a null tree or a node it does not have.
+bool EnemyMotionNodeMatrix(const qzObject* model, const EnemyMotionCtrl& ctrl, int index, qzMatrix* out);

@@ -84,6 +84,10 @@ void Tobitiri(Task* task);
 // A loose ring at the position with the heading (16-bit angle); null when it
 // cannot be made.
 Task* TobitiriCreate(const qzVector* position, std::int32_t heading);
+// The two scattered-ring counters, each raised by one whenever an enemy's ring
+// pot turns into a loose ring.
+extern std::int32_t ScatteredRingCounters[2];
+void ScatteredRingCountersRaise();
 
 // Rows and circles.
 struct RingGroupWork {

@@ -174,6 +174,13 @@ void Physics(Task* task) {
 
 } // namespace
 
+std::int32_t ScatteredRingCounters[2];
+
+void ScatteredRingCountersRaise() {
+    ++ScatteredRingCounters[0];
+    ++ScatteredRingCounters[1];
+}
+
 Task* TobitiriCreate(const qzVector* position, std::int32_t heading) {
     Task* t = TaskCreateWithWork(kTaskEntity | kTaskWork4, 2, Tobitiri, "Tobitiri");
     if (!t) return nullptr;

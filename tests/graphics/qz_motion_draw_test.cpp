@@ -1,7 +1,8 @@
 // Object trees posed by motions: node matrices at two frames, hidden nodes
 // still consuming their motion node, motions as the file loader converts
 // them, blends at 0, 0.5 and 1, shape motions morphing vertex chunks into the
-// shape buffer (and refusing lists that would not fit) and the collected path.
+// shape buffer (and refusing lists that would not fit), the collected path and a
+// node's matrix found without drawing.
 #include "graphics/motion/qz_motion_draw.h"
 
 #include "graphics/model/qz_chunk_model.h"
@@ -168,6 +169,44 @@ TEST_F(MotionDrawTest, BlendFactorWeighsMotionB) {
         ASSERT_EQ(DrawnNodes().size(), 1u);
         EXPECT_TRUE(MatrixNear(DrawnNodes()[0].second, expected, 1e-4f));
     }
+}
+
+TEST_F(MotionDrawTest, NodeMatrixOfAPosedTreeDrawsNothing) {
+    // Root, its child and the child's sibling (depth-first order 0, 1, 2); the
+    // sibling keeps its own transform (the motion has two nodes).
+    qzObject* tree = TwoNodeTree();
+    tree->child->sibling = low_.Node(0, {0, 0, 7}, {}, {1, 1, 1});
+    tree->model = low_.Alloc(4);
+    const qzMotion* motion = TwoNodeMotion();
+    qzMtxTranslateOrTop(nullptr, 1000, 0, 0);  // the stack top the nodes hang under
+    const struct {
+        int index;
+        int found;
+        qzMatrix expected;
+    } rows[] = {
+        {-1, 0, {}},
+        {0, 1, Translation(1005, 0, 0)},
+        {1, 1, Translation(1005, 3, 0)},
+        {2, 1, Translation(1005, 0, 7)},
+        {3, 0, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "node " << row.index);
+        qzMatrix out = Translation(-1, -1, -1);
+        EXPECT_EQ(qzObjectNodeMatrixMotion(tree, motion, 5.0f, row.index, &out), row.found);
+        EXPECT_TRUE(MatrixNear(out, row.found ? row.expected : Translation(-1, -1, -1), 1e-4f));
+        EXPECT_EQ(qzMatrixStack.top, qzMatrixStack.base) << "the stack as it was";
+    }
+    EXPECT_TRUE(DrawnNodes().empty()) << "no node callback, no model drawn";
+    qzMatrix out{};
+    EXPECT_EQ(qzObjectNodeMatrixMotion(nullptr, motion, 5.0f, 0, &out), 0);
+
+    // A blend halfway between frame 0 of the motion and frame 10 of it.
+    const qzMotionBlend blend = {motion, motion, 0.0f, 10.0f};
+    EXPECT_EQ(qzObjectNodeMatrixBlend(tree, &blend, 0.5f, 1, &out), 1);
+    EXPECT_TRUE(MatrixNear(out, Translation(1005, 3, 0), 1e-4f));
+    EXPECT_EQ(qzObjectNodeMatrixBlend(tree, nullptr, 0.5f, 1, &out), 0);
+    EXPECT_TRUE(DrawnNodes().empty());
 }
 
 // --- Shape motions ---

@@ -338,7 +338,7 @@ Task* EnemyBombCreate(Task* parent, const qzVector* position, int kind, int laun
             kind = kBombPlain;
         } else if (launch != kBombHeld) {
             const qzVector at = {position->x, position->y - 10.0f, position->z};
-            TobitiriCreate(&at, HeadingTo(*position, NearestPlayer(position)));
+            if (TobitiriCreate(&at, HeadingTo(*position, NearestPlayer(position)))) ScatteredRingCountersRaise();
             return nullptr;
         }
     }

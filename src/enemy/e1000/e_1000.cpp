@@ -3,7 +3,9 @@
 // drawing.
 #include "src/enemy/e1000/e_1000.h"
 
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -22,6 +24,7 @@
 #include "src/enemy/enemy_motion.h"
 #include "src/enemy/enemy_move.h"
 #include "src/enemy/enemy_tex.h"
+#include "src/enemy/enemy_uv.h"
 #include "src/enemy/path/e_path_point.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
@@ -35,6 +38,7 @@ EnemyMotionEntry E1000MotionTable[kE1000Motions] = {
     {nullptr, kEnemyPlayLoop, 6, 0.125f, 0.11f},  {nullptr, kEnemyPlayOnceNext, 6, 1.0f, 0.11f},
 };
 const qzObject* E1000Model;
+const qzChunkModel* E1000JetModel;
 EnemyTexSlot E1000TexSlot;
 
 namespace {
@@ -335,6 +339,7 @@ void Create(Task* task) {
 
 void E1000ModelLoad() {
     if (!E1000Model) E1000Model = static_cast<const qzObject*>(DataLibGetSymbol("object_e_1000"));
+    if (!E1000JetModel) E1000JetModel = static_cast<const qzChunkModel*>(DataLibGetSymbol("model_e_1000_jet"));
     EnemyMotionsLoad(E1000MotionTable, kE1000Motions, "motion_e_1000_");
 }
 
@@ -361,6 +366,56 @@ void E1000Destroy(Task* task) {
     SeStopByOwner(task);
 }
 
+namespace {
+
+// What the node callback of one robot's draw reads and fills.
+struct Capture {
+    E1000Work* own = nullptr;
+    const qzObject* nodes[kE1000ModelNodes] = {};
+    qzMatrix inverseView{};
+    qzMatrix jet{};
+    bool jetSeen = false;
+};
+Capture g_capture;
+
+qzVector ToWorld(const qzVector& local) {
+    qzVector view, world;
+    qzPointTransformTop(&local, &view);
+    qzPointTransform(&g_capture.inverseView, &view, &world, 0);
+    return world;
+}
+
+void NodeCapture(const qzObject* node) {
+    Capture& c = g_capture;
+    if (!c.own || !node) return;
+    if (node == c.nodes[kE1000HeadNodeA] || node == c.nodes[kE1000HeadNodeB]) {
+        qzMtxRotZOrTop(nullptr, -c.own->headPitch);
+    } else if (node == c.nodes[kE1000GunNode1]) {
+        c.own->muzzle1 = ToWorld(kE1000MuzzlePoint);
+    } else if (node == c.nodes[kE1000GunNode0]) {
+        c.own->muzzle0 = ToWorld(kE1000MuzzlePoint);
+    } else if (node == c.nodes[kE1000JetNode]) {
+        qzMtxGet(&c.jet);
+        c.jetSeen = true;
+    }
+}
+
+// The model's nodes the capture looks for (depth first, as the walkers visit
+// them); those it does not have stay null.
+void ListNodes(const qzObject* node, int* index) {
+    for (; node && *index < kE1000ModelNodes; node = node->sibling.get()) {
+        g_capture.nodes[(*index)++] = node;
+        ListNodes(node->child.get(), index);
+    }
+}
+void FindNodes(const qzObject* model) {
+    for (const qzObject*& n : g_capture.nodes) n = nullptr;
+    int index = 0;
+    ListNodes(model, &index);
+}
+
+} // namespace
+
 void E1000Draw(Task* task) {
     const EntityData* e = task->entity;
     const EnemyWork* w = WorkOf(task);
@@ -369,10 +424,25 @@ void E1000Draw(Task* task) {
     ApplyLight(8);
     if (E1000TexSlot.list) qzTexListSetCurrent(E1000TexSlot.list);
     if (qzMtxPush()) {
+        Capture& c = g_capture;
+        c.own = OwnOf(task);
+        c.jetSeen = false;
+        FindNodes(E1000Model);
+        qzMtxInvert(&c.inverseView, qzMatrixStack.top);
+        qzNodeCallbackSet(NodeCapture);
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
         qzMtxRotYOrTop(nullptr, e->rot.y + 0x4000);
         EnemyMotionDraw(E1000Model, w->motion);
+        qzNodeCallbackSet(nullptr);
+        c.own = nullptr;
         qzMtxPop();
+        if ((Plays(w, kE1000HoverIdle) || Plays(w, kE1000HoverAiming)) && c.jetSeen && E1000JetModel) {
+            const qzChunkModel* flame = EnemyUvScrolled(E1000JetModel, kE1000JetUvPairs, w->timer2, w->timer3);
+            if (flame && qzMtxPushCopy(&c.jet)) {
+                qzChunkModelDrawClipped(const_cast<qzChunkModel*>(flame));
+                qzMtxPop();
+            }
+        }
     }
     ApplyLight(stageLight);
 }
@@ -383,6 +453,7 @@ namespace {
 const bool g_libraryForgetRegistered = [] {
     DataLibraryForgetRegister([] {
         E1000Model = nullptr;
+        E1000JetModel = nullptr;
         for (auto& e : E1000MotionTable) e.motion = nullptr;
     });
     return true;

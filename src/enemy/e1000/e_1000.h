@@ -11,6 +11,7 @@
 struct Task;
 struct EnemyTexSlot;
 struct qzObject;
+struct qzChunkModel;
 
 enum E1000State : std::uint8_t {
     kE1000Create = 0,
@@ -60,10 +61,27 @@ extern const qzObject* E1000Model;
 void E1000ModelLoad();
 extern EnemyTexSlot E1000TexSlot; // "E_1000TEX"
 
-// The muzzles in the robot's frame (on the body, one each side): the drawing
-// keeps them at the robot's pose.
+// The muzzles in the robot's frame (on the body, one each side): every frame's
+// exec puts them there, and the drawing then captures them from the posed
+// guns, so the next exec aims from the drawn guns and a robot not drawn still
+// has muzzles at its pose.
 inline constexpr qzVector kE1000Muzzle1 = {6.1f, 12.5f, 4.0f};
 inline constexpr qzVector kE1000Muzzle0 = {6.1f, 12.5f, -4.0f};
+
+// The nodes of the model the drawing looks up (depth first from 0): the two
+// head nodes, turned by minus the head pitch about Z; the guns, whose muzzle
+// points it captures in world space; the jet, under which the flame hangs.
+inline constexpr int kE1000HeadNodeA = 2, kE1000HeadNodeB = 3;
+inline constexpr int kE1000GunNode1 = 4, kE1000GunNode0 = 5;
+inline constexpr int kE1000JetNode = 6;
+inline constexpr int kE1000ModelNodes = 7;
+// A gun's muzzle in its node's frame.
+inline constexpr qzVector kE1000MuzzlePoint = {6.1f, 0.0f, 0.05f};
+// The jet flame, model "model_e_1000_jet": drawn while the hovering entries 5
+// and 6 play, with the jet node's matrix, its first ten texture-coordinate
+// pairs scrolled by (timer2, timer3). Tests may set it.
+extern const qzChunkModel* E1000JetModel;
+inline constexpr int kE1000JetUvPairs = 10;
 
 void EnemyE1000(Task* task);
 void E1000Draw(Task* task);

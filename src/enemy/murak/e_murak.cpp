@@ -531,6 +531,11 @@ void MurakModelsLoad() {
         std::snprintf(name, sizeof name, "shape_e_murak_%d", i);
         MurakModels.shapes[i] = static_cast<const qzMotion*>(DataLibGetSymbol(name));
     }
+    if (!MurakModels.eyeGlow) MurakModels.eyeGlow = static_cast<const qzObject*>(DataLibGetSymbol("object_e_murak_eye"));
+    if (!MurakModels.eyeGlowMotion)
+        MurakModels.eyeGlowMotion = static_cast<const qzMotion*>(DataLibGetSymbol("motion_e_murak_eye"));
+    if (!MurakModels.eyeGlowShape)
+        MurakModels.eyeGlowShape = static_cast<const qzMotion*>(DataLibGetSymbol("shape_e_murak_eye"));
 }
 
 void MurakTexLoad() {

@@ -98,6 +98,11 @@ struct MurakModelSet {
     const qzObject* models[kMurakModelCount];
     // Shape motions (vertex morphs) by motion entry; null where there is none.
     const qzMotion* shapes[kMurakMotions];
+    // The eye glow "object_e_murak_eye", its motion "motion_e_murak_eye" and
+    // shape motion "shape_e_murak_eye".
+    const qzObject* eyeGlow;
+    const qzMotion* eyeGlowMotion;
+    const qzMotion* eyeGlowShape;
 };
 extern MurakModelSet MurakModels;
 extern const char* const MurakModelSymbols[kMurakModelCount];
@@ -149,6 +154,17 @@ void MurakJointCapture(const qzObject* node);
 // Before and after a draw that captures: the creature, and the view's inverse.
 void MurakCaptureBegin(MurakWork* murak, const qzObject* head);
 void MurakCaptureEnd();
+// The head node's matrix as the last capturing draw saw it; false when that
+// draw met no head.
+bool MurakCapturedHead(qzMatrix* out);
+// The eye glows: two glow objects on the head at these head-frame points,
+// turned as below, posed by the glow's motion and shape motion at 3 x the
+// motion frame while a reach entry with eye lasers is in its first 3 frames
+// (2 and 3; 7 while floating), or at the laser charge while a turret charges.
+inline constexpr qzVector kMurakEyeGlowA = {-3.852f, 1.6037f, -1.8111f};
+inline constexpr qzVector kMurakEyeGlowB = {-3.842f, 1.6178f, 1.7419f};
+inline constexpr std::int32_t kMurakEyeGlowTurnZ = 0x27B2, kMurakEyeGlowTurnY = 50, kMurakEyeGlowTurnX = 1;
+inline constexpr float kMurakEyeGlowFrames = 3.0f;
 
 // The creature's own node copy of a model tree (null when it cannot be had).
 qzObject* MurakModelCopy(const qzObject* root, int* nodes, const char* file, int line);

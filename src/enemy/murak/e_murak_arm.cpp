@@ -85,6 +85,8 @@ struct Capture {
     MurakWork* murak = nullptr;
     const qzObject* head = nullptr;
     qzMatrix inverseView{};
+    qzMatrix headMatrix{};
+    bool headSeen = false;
 };
 Capture g_capture;
 
@@ -260,7 +262,14 @@ void MurakArmsApply(MurakWork* m) {
 void MurakCaptureBegin(MurakWork* m, const qzObject* head) {
     g_capture.murak = m;
     g_capture.head = head;
+    g_capture.headSeen = false;
     qzMtxInvert(&g_capture.inverseView, qzMatrixStack.top);
+}
+
+bool MurakCapturedHead(qzMatrix* out) {
+    if (!g_capture.headSeen) return false;
+    *out = g_capture.headMatrix;
+    return true;
 }
 
 void MurakCaptureEnd() {
@@ -272,6 +281,8 @@ void MurakJointCapture(const qzObject* node) {
     MurakWork* m = g_capture.murak;
     if (!m || !node) return;
     if (node == g_capture.head) {
+        qzMtxGet(&g_capture.headMatrix);
+        g_capture.headSeen = true;
         m->muzzleA = ToWorld({-6.0f, 0.0f, -1.8f});
         m->muzzleB = ToWorld({-6.0f, 0.0f, 1.8f});
         return;

@@ -1,7 +1,7 @@
 // The creature enemy's drawing: the form's model at the creature, posed by
 // its motion (or morphed by its shape motion), with the animated body
-// texture, and in the reaching and turret states with its arms applied and
-// its joints and eyes captured.
+// texture, and in the reaching and turret states with its arms applied, its
+// joints and eyes captured and its eye glows drawn on the head.
 #include "src/enemy/murak/e_murak.h"
 
 #include "graphics/model/qz_chunk_model.h"
@@ -29,6 +29,31 @@ bool UsesShape(int form, int entry) {
     case kMurakLargeAlt: return entry == 5 || (entry >= 9 && entry <= 11);
     case kMurakCurling: return entry >= 14 && entry <= 16;
     default: return false;
+    }
+}
+
+// The frame the eye glows are posed at; negative when they are not drawn.
+float EyeGlowFrame(int state, const EnemyWork* w) {
+    if (state == kMurakTurret) return w->auxV1.z > 0.0f ? w->auxV1.z : -1.0f;
+    const int entry = w->motion.current;
+    const bool lasers = entry == 2 || entry == 3 || (entry == 7 && state == kMurakFloatReach);
+    const float f = w->motion.frame;
+    if (!lasers || f < 0.0f || f >= kMurakEyeGlowFrames) return -1.0f;
+    return 3.0f * f;
+}
+
+void DrawEyeGlows(const qzMatrix& head, float frame) {
+    const qzObject* glow = MurakModels.eyeGlow;
+    if (!glow) return;
+    static constexpr qzVector kEyes[2] = {kMurakEyeGlowA, kMurakEyeGlowB};
+    for (const qzVector& at : kEyes) {
+        if (!qzMtxPushCopy(&head)) return;
+        qzMtxTranslateOrTop(nullptr, at.x, at.y, at.z);
+        qzMtxRotZOrTop(nullptr, kMurakEyeGlowTurnZ);
+        qzMtxRotYOrTop(nullptr, kMurakEyeGlowTurnY);
+        qzMtxRotXOrTop(nullptr, kMurakEyeGlowTurnX);
+        qzObjectDrawShapeMotionClipped(MurakModels.eyeGlowMotion, MurakModels.eyeGlowShape, glow, frame);
+        qzMtxPop();
     }
 }
 
@@ -94,6 +119,9 @@ void MurakDisplay(Task* task) {
         if (word) *word = saved;
         if (capture) {
             qzNodeCallbackSet(nullptr);
+            qzMatrix head;
+            const float glowFrame = EyeGlowFrame(state, w);
+            if (glowFrame >= 0.0f && MurakCapturedHead(&head)) DrawEyeGlows(head, glowFrame);
             MurakCaptureEnd();
         }
         qzMtxPop();

@@ -168,7 +168,10 @@ Task* LetGo(Task* task, EntityData* e, int kind, int launch) {
             const qzVector& p = PlayerEntities[n]->pos;
             heading = static_cast<std::int32_t>(std::atan2(p.x - at.x, p.z - at.z) * 10430.38) - 0x4000;
         }
-        if (TobitiriCreate(&ring, heading)) return nullptr;
+        if (TobitiriCreate(&ring, heading)) {
+            ScatteredRingCountersRaise();
+            return nullptr;
+        }
     }
     return EnemyBombCreate(nullptr, &at, kind, launch);
 }
@@ -185,7 +188,8 @@ void HoldInHand(Task* task, EntityData* e, EnemyWork* w) {
     const int c = w->motion.current;
     if (c != kSaruThrowing && c != kSaruHolding && c != kSaruWindUp && c != kSaruWindUpAgain) return;
     const float lift = held->entity->scale.y * (held->entity->command == kBombLarge ? 5.0f : 1.0f);
-    held->entity->pos = {e->pos.x, e->pos.y + lift, e->pos.z};
+    held->entity->pos = SaruHandPosition(e, w);
+    held->entity->pos.y += lift;
 }
 
 void Throw(Task* task, EntityData* e, EnemyWork* w) {
@@ -304,6 +308,18 @@ void Create(Task* task) {
 void SaruModelLoad() {
     if (!SaruModel) SaruModel = static_cast<const qzObject*>(DataLibGetSymbol("object_e_saru"));
     EnemyMotionsLoad(SaruMotionTable, kSaruMotions, "motion_e_saru_");
+}
+
+qzVector SaruHandPosition(const EntityData* e, const EnemyWork* w) {
+    qzVector at = e->pos;
+    if (!qzMtxPush()) return at;
+    qzMtxIdentityTop();
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMatrix hand;
+    if (EnemyMotionNodeMatrix(SaruModel, w->motion, kSaruHandNode, &hand)) at = {hand.m[3], hand.m[7], hand.m[11]};
+    qzMtxPop();
+    return at;
 }
 
 Task* SaruThrown(const Task* task) { return static_cast<Task*>(task->spare1.p); }

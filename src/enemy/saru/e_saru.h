@@ -53,6 +53,13 @@ extern const qzObject* SaruModel;
 void SaruModelLoad();
 extern EnemyTexSlot SaruTexSlot; // "E_SARUTEX"
 
+// The hand is the second node of the model (depth first from 0, the body
+// being the first): a held object sits at its origin in the pose drawn.
+inline constexpr int kSaruHandNode = 1;
+// The hand's origin in the world: the posed node moved by the thrower's
+// position and yaw; the thrower's position when the model has no such node.
+qzVector SaruHandPosition(const EntityData* e, const EnemyWork* w);
+
 // The object thrown last (the task's spare1 word, a native pointer), null
 // when none or forgotten.
 Task* SaruThrown(const Task* task);

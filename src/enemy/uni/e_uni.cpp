@@ -3,11 +3,13 @@
 // its balls, and drawing.
 #include "src/enemy/uni/e_uni.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
@@ -17,6 +19,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/particlecore.h"
 #include "src/enemy/enemy_ball.h"
 #include "src/enemy/enemy_damage.h"
 #include "src/enemy/enemy_debris.h"
@@ -413,6 +416,22 @@ void UniDraw(Task* task) {
     ApplyLight(stageLight);
 }
 
+namespace {
+
+constexpr std::uint32_t kFlashBlend = 0x84000000u; // additive
+
+void FlashDraw(const EntityData* e) {
+    const std::uint8_t fog = FogOnFlag;
+    qzFogSwitch(0);
+    const std::uint32_t attr = qzCurrentMaterial ? qzCurrentMaterial->attr : 0;
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (attr & ~kMaterialBlendMask) | kFlashBlend;
+    BillboardDrawTex(e->index / 2 + 4, &e->pos, 0, kUniFlashHalfSize, kUniFlashHalfSize, 0xFFFFFFFFu, 0, 0.0f);
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = attr;
+    qzFogSwitch(fog);
+}
+
+} // namespace
+
 void UniBallDraw(Task* b) {
     const EntityData* e = b->entity;
     const bool glow = b->exec == UniGlowExec;
@@ -431,6 +450,7 @@ void UniBallDraw(Task* b) {
             qzObjectDraw(model);
         qzMtxPop();
     }
+    if (glow && e->index < kUniFlashFrames) FlashDraw(e);
     ApplyLight(stageLight);
 }
 

@@ -41,6 +41,12 @@ void UniModelsLoad();
 extern EnemyTexSlot UniTexSlot;   // "E_UNITEX", form 0
 extern EnemyTexSlot GhoraTexSlot; // "E_GHORATEX", form 1
 
+// The flash over a glowing ball while its flash counter (entity byte 3) is
+// below kUniFlashFrames: picture counter / 2 + 4 of "E_GHORATEX" as an
+// additive camera-facing sprite of this half size (our choice) at the ball.
+inline constexpr int kUniFlashFrames = 16;
+inline constexpr float kUniFlashHalfSize = 6.0f;
+
 void EnemyUni(Task* task);
 void UniDraw(Task* task);
 void UniSpikeExec(Task* task);

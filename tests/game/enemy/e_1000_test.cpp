@@ -1,20 +1,31 @@
 // The gun robot: what it takes from the placement (the least gap between
 // bursts), its state machine (state, input, next state) for both forms, the
 // wait of 60 frames before the first burst, bursts of `param` double shots,
-// and a robot without shots that never leaves its aiming state.
+// and a robot without shots that never leaves its aiming state; its drawing
+// (muzzles captured from the guns under the turned head, the jet flame drawn
+// from a scrolled copy while it hovers).
 #include "src/enemy/e1000/e_1000.h"
 
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
 #include "src/enemy/Bullet/e_bullet.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_motion.h"
+#include "src/enemy/enemy_uv.h"
 #include "src/world/set.h"
+#include "tests/game/draw_fixture.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace e_1000_test {
 
@@ -165,3 +176,196 @@ TEST_F(E1000Test, TheFirstBurstWaitsSixtyFramesAndFiresParamDoubleShots) {
 }
 
 } // namespace e_1000_test
+
+// --- Drawing: the node callback and the jet flame ---
+
+namespace e_1000_draw_test {
+
+// A chunk model of one textured strip of `n` vertices: vertex i at (i, 0, 0)
+// with the coordinates (10 i, 100 + i).
+struct StripModel {
+    std::uint32_t* vlist;
+    std::uint16_t* plist;
+    qzChunkModel* model;
+};
+
+class E1000DrawTest : public drawtest::DrawTest {
+  protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        ASSERT_TRUE(qzVertexWorkInit());
+        nodes_ = Low<qzObject>(kE1000ModelNodes);
+        for (int i = 0; i < kE1000ModelNodes; ++i) nodes_[i].scl[0] = nodes_[i].scl[1] = nodes_[i].scl[2] = 1.0f;
+        const float pos[kE1000ModelNodes][3] = {{0, 0, 0},     {0, 10, 0},     {0, 18, 0}, {0, 18, 0},
+                                                {0, -5.5f, 4}, {0, -5.5f, -4}, {0, 2, 0}};
+        for (int i = 0; i < kE1000ModelNodes; ++i)
+            for (int k = 0; k < 3; ++k) nodes_[i].pos[k] = pos[i][k];
+        nodes_[0].child = &nodes_[1];
+        nodes_[1].sibling = &nodes_[2];
+        nodes_[2].sibling = &nodes_[3];
+        nodes_[3].child = &nodes_[4];
+        nodes_[3].sibling = &nodes_[6];
+        nodes_[4].sibling = &nodes_[5];
+        motion_ = Low<qzMotion>();
+        motion_->frameCount = 10;
+        E1000Model = nodes_;
+        for (EnemyMotionEntry& m : E1000MotionTable) m.motion = motion_;
+        jet_ = Strip(11);
+        E1000JetModel = jet_.model;
+    }
+    void TearDown() override {
+        qzNodeCallbackSet(nullptr);
+        TaskDeleteAll();
+        E1000Model = nullptr;
+        E1000JetModel = nullptr;
+        for (EnemyMotionEntry& m : E1000MotionTable) m.motion = nullptr;
+        DrawTest::TearDown();
+    }
+    StripModel Strip(int n) {
+        StripModel s{};
+        s.vlist = Low<std::uint32_t>(2 + 4 * n + 1);
+        s.vlist[0] = 35u | (1u + 4u * n) << 16;
+        s.vlist[1] = 0u | static_cast<std::uint32_t>(n) << 16;
+        for (int i = 0; i < n; ++i) {
+            const float x = static_cast<float>(i), y = static_cast<float>(i % 2);
+            std::memcpy(&s.vlist[2 + 4 * i], &x, 4);
+            std::memcpy(&s.vlist[3 + 4 * i], &y, 4);
+            s.vlist[5 + 4 * i] = 0xFFFFFFFFu;
+        }
+        s.vlist[2 + 4 * n] = 255u;
+        s.plist = Low<std::uint16_t>(2 + 4 + 3 * n + 1);
+        std::uint16_t* p = s.plist;
+        *p++ = 8;  // texture 0
+        *p++ = 0;
+        *p++ = 65u | 0x01u << 8;
+        *p++ = static_cast<std::uint16_t>(2 + 3 * n);
+        *p++ = 1;
+        *p++ = static_cast<std::uint16_t>(n);
+        for (int i = 0; i < n; ++i) {
+            *p++ = static_cast<std::uint16_t>(i);
+            *p++ = static_cast<std::uint16_t>(10 * i);
+            *p++ = static_cast<std::uint16_t>(100 + i);
+        }
+        *p = 255;
+        s.model = Low<qzChunkModel>();
+        s.model->vlist = s.vlist;
+        s.model->plist = s.plist;
+        s.model->radius = 0.0f;
+        return s;
+    }
+    Task* Robot(qzVector at) {
+        Task* t = TaskCreateWithWork(kTaskEntity, 2, EnemyE1000, "E 1000");
+        t->entity->pos = at;
+        t->entity->scale = {0.0f, 3.0f, 40.0f};
+        t->entity->rot = {2, 0, 90};
+        EnemyE1000(t);
+        return t;
+    }
+    static E1000Work* Own(Task* t) { return static_cast<E1000Work*>(t->work4); }
+    static EnemyWork* W(Task* t) { return static_cast<EnemyWork*>(t->work2); }
+
+    qzObject* nodes_ = nullptr;
+    qzMotion* motion_ = nullptr;
+    StripModel jet_{};
+};
+
+void ExpectNear(const qzVector& got, const qzVector& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-3f);
+    EXPECT_NEAR(got.y, want.y, 1e-3f);
+    EXPECT_NEAR(got.z, want.z, 1e-3f);
+}
+
+TEST_F(E1000DrawTest, TheDrawCapturesTheMuzzlesOfTheGunsUnderTheTurnedHead) {
+    const qzVector at = {10.0f, 5.0f, -80.0f};
+    Task* t = Robot(at);
+    E1000Work* own = Own(t);
+    // Before any draw the exec's muzzles: on the body at the robot's pose.
+    ExpectNear(own->muzzle1, {at.x + 6.1f, at.y + 12.5f, at.z + 4.0f});
+    ExpectNear(own->muzzle0, {at.x + 6.1f, at.y + 12.5f, at.z - 4.0f});
+    // The guns hang under the second head node; the robot is drawn turned a
+    // quarter turn more than its yaw (0), and the heads by minus the pitch.
+    const struct {
+        std::int32_t pitch;
+        qzVector gun1, gun0;
+    } rows[] = {
+        {0, {4.05f, 12.5f, -6.1f}, {-3.95f, 12.5f, -6.1f}},
+        {0x4000, {4.05f, 11.9f, 5.5f}, {-3.95f, 11.9f, 5.5f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "pitch 0x" << std::hex << row.pitch);
+        own->headPitch = row.pitch;
+        own->muzzle1 = own->muzzle0 = {};
+        E1000Draw(t);
+        ExpectNear(own->muzzle1, {at.x + row.gun1.x, at.y + row.gun1.y, at.z + row.gun1.z});
+        ExpectNear(own->muzzle0, {at.x + row.gun0.x, at.y + row.gun0.y, at.z + row.gun0.z});
+    }
+    // A model without guns (a single node) leaves the muzzles as they were.
+    E1000Model = &nodes_[6];
+    own->muzzle1 = {1.0f, 2.0f, 3.0f};
+    E1000Draw(t);
+    ExpectNear(own->muzzle1, {1.0f, 2.0f, 3.0f});
+}
+
+TEST_F(E1000DrawTest, TheJetFlameIsDrawnWhileHoveringFromTheRobotsOwnCopy) {
+    Task* t = Robot({10.0f, 5.0f, -80.0f});
+    EnemyWork* w = W(t);
+    w->timer2 = 3;
+    w->timer3 = -34;
+    const struct {
+        int entry;
+        bool flame;
+    } rows[] = {
+        {kE1000GiveUp, false}, {kE1000HoverIdle, true}, {kE1000HoverAiming, true}, {kE1000HoverFiring, false},
+        {kE1000Idle, false},
+    };
+    std::vector<std::uint16_t> before(jet_.plist, jet_.plist + 2 + 4 + 3 * 11 + 1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "entry " << row.entry);
+        w->motion.current = w->motion.request = static_cast<std::int8_t>(row.entry);
+        w->motion.mode = kEnemyPlayLoop;
+        rec()->ClearCalls();
+        E1000Draw(t);
+        EXPECT_EQ(!Draws().empty(), row.flame);
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), jet_.plist)) << "the shared model is only read";
+    }
+    // Without its jet node the robot draws no flame.
+    nodes_[3].sibling = nullptr;
+    w->motion.current = kE1000HoverIdle;
+    rec()->ClearCalls();
+    E1000Draw(t);
+    EXPECT_TRUE(Draws().empty());
+}
+
+TEST_F(E1000DrawTest, ScrolledCoordinatesMoveTheFirstPairsOfACopy) {
+    // Eleven pairs (10 i, 100 + i); the first ten move, the eleventh stays.
+    const struct {
+        int pairs, du, dv;
+        int moved;
+    } rows[] = {
+        {10, 3, -34, 10},
+        {11, 3, -34, 11},
+        {12, 3, -34, 11},
+        {0, 3, -34, 0},
+        {10, -1, 0x10000, 10},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "pairs " << row.pairs << " du " << row.du << " dv " << row.dv);
+        const qzChunkModel* copy = EnemyUvScrolled(jet_.model, row.pairs, row.du, row.dv);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(copy, jet_.model);
+        EXPECT_EQ(copy->vlist.get(), jet_.vlist);
+        const std::uint16_t* p = copy->plist.get() + 6;
+        for (int i = 0; i < 11; ++i) {
+            const bool moved = i < row.moved;
+            EXPECT_EQ(p[3 * i], i);
+            EXPECT_EQ(p[3 * i + 1], static_cast<std::uint16_t>(10 * i + (moved ? row.du : 0))) << i;
+            EXPECT_EQ(p[3 * i + 2], static_cast<std::uint16_t>(100 + i + (moved ? row.dv : 0))) << i;
+            EXPECT_EQ(jet_.plist[6 + 3 * i + 1], 10 * i) << "the model keeps its own";
+        }
+    }
+    EXPECT_EQ(EnemyUvScrolled(nullptr, 10, 1, 1), nullptr);
+    qzChunkModel bare{};
+    EXPECT_EQ(EnemyUvScrolled(&bare, 10, 1, 1), &bare) << "no polygon list: nothing to scroll";
+}
+
+} // namespace e_1000_draw_test

@@ -10,6 +10,7 @@
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/object/o_ring.h"
 #include "src/world/enemy_work.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
@@ -400,15 +401,21 @@ TEST_F(EnemyBomb, TheRingPotKeptOnAHighRoll) {
 
     platform::crt::Srand(SeedWithFirstRoll(true));
     reference_.pos = {30.0f, 0.0f, 0.0f};
+    const std::int32_t counters[2] = {ScatteredRingCounters[0], ScatteredRingCounters[1]};
     EXPECT_EQ(Make({0.0f, 20.0f, 0.0f}, kBombRingPot, kBombThrown), nullptr);
     Task* ring = FindNamed(2, "Tobitiri");
     ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ScatteredRingCounters[0], counters[0] + 1);
+    EXPECT_EQ(ScatteredRingCounters[1], counters[1] + 1);
+    ScatteredRingCounters[0] = counters[0];
+    ScatteredRingCounters[1] = counters[1];
     EXPECT_EQ(ring->entity->pos.y, 10.0f);
     EXPECT_NEAR(ring->entity->rot.y, 0x4000, 1) << "toward the player on +x";
     EXPECT_EQ(CountNamed(3, "EnemyBombExecutor"), 0);
 }
 
 TEST_F(EnemyBomb, TheRingPotBecomesAPlainBombOnALowRoll) {
+    const std::int32_t counters[2] = {ScatteredRingCounters[0], ScatteredRingCounters[1]};
     for (const int launch : {kBombThrown, kBombHeld}) {
         platform::crt::Srand(SeedWithFirstRoll(false));
         Task* t = Make({0.0f, 20.0f, 0.0f}, kBombRingPot, launch);
@@ -419,6 +426,8 @@ TEST_F(EnemyBomb, TheRingPotBecomesAPlainBombOnALowRoll) {
         TaskDelete(t);
     }
     EXPECT_EQ(CountNamed(2, "Tobitiri"), 0);
+    EXPECT_EQ(ScatteredRingCounters[0], counters[0]) << "no loose ring, no count";
+    EXPECT_EQ(ScatteredRingCounters[1], counters[1]);
 }
 
 // --- Parent, failures, blocks ---

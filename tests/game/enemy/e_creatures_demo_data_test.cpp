@@ -1,9 +1,13 @@
 // The demo data of the path-following creature, the ghosts, the gun robot,
 // the thrower and the rolling spiked enemy: the library's placeholder models,
 // motions and the twelve flight paths of each path-following kind under the
-// names the code looks up, and ghost parts its vertex deformers can copy.
+// names the code looks up, ghost parts its vertex deformers can copy, and the
+// robot's and thrower's nodes that their code finds by place.
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
@@ -46,6 +50,7 @@ class CreaturesDemoData : public textest::TextureTest {
         SaruModel = nullptr;
         for (EnemyMotionEntry& m : SaruMotionTable) m.motion = nullptr;
         E1000Model = nullptr;
+        E1000JetModel = nullptr;
         for (EnemyMotionEntry& m : E1000MotionTable) m.motion = nullptr;
         for (const qzObject*& m : UniModels) m = nullptr;
         UniSpikeModel = UniGlowModel = nullptr;
@@ -97,6 +102,53 @@ TEST_F(CreaturesDemoData, TheLibraryHasTheModelsMotionsAndPaths) {
     }
     GhostPartsFree(&parts);
     EXPECT_EQ(parts.deformers[0], nullptr);
+}
+
+TEST_F(CreaturesDemoData, TheRobotAndTheThrowerHaveTheNodesTheirCodeLooksUp) {
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    qzMatrix stack[kQzMatrixStackSlots];
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrix savedView = qzViewMatrix;
+    qzMatrixStackBlock = stack;
+    qzMatrixStackInit();
+
+    // The guns' muzzle points in the robot's frame (drawn a quarter turn on)
+    // are where its exec puts the muzzles before anything is drawn.
+    E1000ModelLoad();
+    ASSERT_NE(E1000Model, nullptr);
+    EXPECT_NE(E1000JetModel, nullptr) << "the jet flame";
+    qzMtxRotYOrTop(nullptr, 0x4000);
+    const struct {
+        int node;
+        qzVector muzzle;
+    } guns[] = {{kE1000GunNode1, kE1000Muzzle1}, {kE1000GunNode0, kE1000Muzzle0}};
+    for (const auto& gun : guns) {
+        SCOPED_TRACE(gun.node);
+        qzMatrix m;
+        ASSERT_EQ(qzObjectNodeMatrixMotion(E1000Model, nullptr, 0.0f, gun.node, &m), 1);
+        const qzVector at = qzMtxApply(m, kE1000MuzzlePoint, true);
+        EXPECT_NEAR(at.x, gun.muzzle.x, 1e-3f);
+        EXPECT_NEAR(at.y, gun.muzzle.y, 1e-3f);
+        EXPECT_NEAR(at.z, gun.muzzle.z, 1e-3f);
+    }
+    qzMatrix jet;
+    EXPECT_EQ(qzObjectNodeMatrixMotion(E1000Model, nullptr, 0.0f, kE1000JetNode, &jet), 1);
+    EXPECT_EQ(qzObjectNodeMatrixMotion(E1000Model, nullptr, 0.0f, kE1000ModelNodes, &jet), 0) << "seven nodes";
+
+    // The thrower's hand is a node of its own, beside the body.
+    qzMtxIdentityTop();
+    SaruModelLoad();
+    ASSERT_NE(SaruModel, nullptr);
+    qzMatrix hand;
+    ASSERT_EQ(qzObjectNodeMatrixMotion(SaruModel, nullptr, 0.0f, kSaruHandNode, &hand), 1);
+    EXPECT_FLOAT_EQ(hand.m[3], 3.0f);
+    EXPECT_FLOAT_EQ(hand.m[7], 6.0f);
+
+    qzMatrixStack = savedStack;
+    qzMatrixStackBlock = savedBlock;
+    qzViewMatrix = savedView;
 }
 
 } // namespace e_creatures_demo_data_test

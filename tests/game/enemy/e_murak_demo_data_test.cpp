@@ -73,6 +73,9 @@ TEST_F(EMurakDemoData, TheLibraryHasTheModelsAndMotionsLaidOutForTheArms) {
         ASSERT_NE(MurakMotionTable[i].motion, nullptr) << i;
         EXPECT_GT(MurakMotionTable[i].motion->frameCount, 1) << i;
     }
+    ASSERT_NE(MurakModels.eyeGlow, nullptr) << "the eye glow";
+    EXPECT_NE(MurakModels.eyeGlow->model.get(), nullptr);
+    EXPECT_NE(MurakModels.eyeGlowMotion, nullptr);
 }
 
 TEST_F(EMurakDemoData, TheFirstCreatureLoadsTheArchiveOnceAndItGoesWithItsOwner) {

@@ -1,7 +1,8 @@
 // The creature enemy's drawing: the body texture frame is written for the
 // creature's own draw only (the shared model keeps its word, so the next
-// creature drawn from it starts from the model's word), and a reaching
-// creature's draw captures its arm joints and its eyes in world space.
+// creature drawn from it starts from the model's word), a reaching
+// creature's draw captures its arm joints and its eyes in world space, and
+// the eye glows are drawn while the eyes fire or charge.
 #include "src/enemy/murak/e_murak.h"
 
 #include "graphics/model/qz_chunk_model.h"
@@ -154,6 +155,50 @@ TEST_F(EMurakDrawTest, AReachingCreatureCapturesItsJointsAndEyesInWorldSpace) {
     t->entity->action = kMurakIdle;
     MurakDisplay(t);
     EXPECT_FLOAT_EQ(m->jointPosA[3].x, 0.0f);
+}
+
+TEST_F(EMurakDrawTest, EyeGlowsAreDrawnOnTheHeadWhileTheEyesFireOrCharge) {
+    Task* t = Creature(0, {10.0f, 5.0f, -80.0f});
+    EnemyWork* w = W(t);
+    qzObject* glow = Low<qzObject>();
+    glow->model = cube_->get();
+    glow->scl[0] = glow->scl[1] = glow->scl[2] = 1.0f;
+    // One cube's draws: the creature idle, its body alone.
+    t->entity->action = kMurakIdle;
+    rec()->ClearCalls();
+    MurakDisplay(t);
+    const std::size_t cube = Draws().size();
+    ASSERT_GT(cube, 0u);
+    const struct {
+        int state, entry;
+        float frame, charge;
+        bool glows;
+    } rows[] = {
+        {kMurakReach, 2, 0.0f, 0.0f, true},         {kMurakReach, 2, 2.99f, 0.0f, true},
+        {kMurakReach, 2, 3.0f, 0.0f, false},        {kMurakReach, 3, 1.0f, 0.0f, true},
+        {kMurakReach, 1, 1.0f, 0.0f, false},        {kMurakReach, 7, 1.0f, 0.0f, false},
+        {kMurakFloatReach, 7, 1.0f, 0.0f, true},    {kMurakFloatReach, 6, 1.0f, 0.0f, false},
+        {kMurakTurret, 0, 1.0f, 0.0f, false},       {kMurakTurret, 0, 1.0f, 0.5f, true},
+        {kMurakIdle, 2, 1.0f, 0.5f, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "state " << row.state << " entry " << row.entry << " frame " << row.frame
+                                        << " charge " << row.charge);
+        t->entity->action = static_cast<std::uint8_t>(row.state);
+        w->motion.current = w->motion.request = static_cast<std::int8_t>(row.entry);
+        w->motion.mode = kEnemyPlayLoop;
+        w->motion.frame = row.frame;
+        w->auxV1.z = row.charge;
+        MurakModels.eyeGlow = nullptr;
+        rec()->ClearCalls();
+        MurakDisplay(t);
+        const std::size_t without = Draws().size();
+        MurakModels.eyeGlow = glow;
+        rec()->ClearCalls();
+        MurakDisplay(t);
+        EXPECT_EQ(Draws().size(), without + (row.glows ? 2 * cube : 0)) << "two glows, one at each eye";
+    }
+    MurakModels.eyeGlow = nullptr;
 }
 
 } // namespace e_murak_draw_test

@@ -3,11 +3,14 @@
 // blows itself up at the end of its second wind-up, a held ring pot that
 // becomes a loose ring, and how it forgets the bomb it threw: when the bomb's
 // blast touched an object of collision list 9 (the bomb's own mark, with
-// sound 0x400A at the thrower) or when the bomb is gone.
+// sound 0x400A at the thrower) or when the bomb is gone; where a held object
+// sits (the hand of the posed model).
 #include "src/enemy/saru/e_saru.h"
 
+#include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
+#include "platform/arena/low_arena.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
@@ -20,6 +23,8 @@
 #include "tests/game/object/object_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace e_saru_test {
 
@@ -63,8 +68,17 @@ class ESaruTest : public objecttest::ObjectTest {
         for (EnemyMotionEntry& m : SaruMotionTable) m.motion = &g_saruMotion;
         TimeStopMask = 0;
         Score = 0;
+        // The hand is found through the matrix stack, as in a running game.
+        savedStack_ = qzMatrixStack;
+        savedBlock_ = qzMatrixStackBlock;
+        savedView_ = qzViewMatrix;
+        qzMatrixStackBlock = stack_;
+        qzMatrixStackInit();
     }
     void TearDown() override {
+        qzMatrixStack = savedStack_;
+        qzMatrixStackBlock = savedBlock_;
+        qzViewMatrix = savedView_;
         TaskDeleteAll();
         SeState = savedSe_;
         delete se_;
@@ -72,6 +86,7 @@ class ESaruTest : public objecttest::ObjectTest {
         for (EnemyMotionEntry& m : SaruMotionTable) m.motion = nullptr;
         TimeStopMask = 0;
         Score = 0;
+        ScatteredRingCounters[0] = ScatteredRingCounters[1] = 0;
         ObjectTest::TearDown();
     }
     Task* Thrower(float form, int rx = 0, int rz = 0) {
@@ -98,6 +113,10 @@ class ESaruTest : public objecttest::ObjectTest {
     }
     SeStateRecord* se_ = nullptr;
     SeStateRecord* savedSe_ = nullptr;
+    qzMatrix stack_[kQzMatrixStackSlots]{};
+    qzMatrixStackState savedStack_{};
+    qzMatrix* savedBlock_ = nullptr;
+    qzMatrix savedView_{};
 };
 
 TEST_F(ESaruTest, CreationReadsFormKindOptionsAndTimer) {
@@ -222,10 +241,79 @@ TEST_F(ESaruTest, AHeldRingPotThrownBecomesALooseRing) {
     pot->entity->command = kBombRingPot; // the one pot in twenty that stays a pot
     e->flags |= kSaruHolds;
     Playing(W(t), kSaruReady, 3.9f, kSaruHopA);
+    ScatteredRingCounters[0] = 7;
+    ScatteredRingCounters[1] = 3;
     Run(t);
     EXPECT_EQ(CountAll(EnemyBombExec), 0) << "the pot is gone";
     EXPECT_EQ(CountAll(Tobitiri), 1) << "a ring the player can pick up";
     EXPECT_EQ(SaruThrown(t), nullptr);
+    EXPECT_EQ(ScatteredRingCounters[0], 8) << "both scattered-ring counters rise by one";
+    EXPECT_EQ(ScatteredRingCounters[1], 4);
+    // A contact bomb thrown the same way counts nothing.
+    TaskDeleteAll();
+    AddPlayer(0, 0, {kHome.x + 45.0f, kHome.y, kHome.z});
+    t = Thrower(0, 0x0001, 10);
+    t->entity->action = kSaruThrow;
+    t->entity->counter = 11;
+    Playing(W(t), kSaruReady, 3.9f, kSaruHopA);
+    Run(t);
+    EXPECT_NE(SaruThrown(t), nullptr);
+    EXPECT_EQ(ScatteredRingCounters[0], 8);
+    EXPECT_EQ(ScatteredRingCounters[1], 4);
+}
+
+TEST_F(ESaruTest, AHeldObjectSitsAtTheHandOfThePosedModel) {
+    // Body at (0, 3, 0) with the hand under it at (3, 6, 0): the hand's origin
+    // is (3, 9, 0) in the model, turned by the yaw and moved to (50, 0, 50).
+    auto* nodes = static_cast<qzObject*>(platform::LowAlloc(2 * sizeof(qzObject)));
+    std::memset(static_cast<void*>(nodes), 0, 2 * sizeof(qzObject));
+    nodes[0].pos[1] = 3.0f;
+    nodes[1].pos[0] = 3.0f;
+    nodes[1].pos[1] = 6.0f;
+    for (qzObject* n : {&nodes[0], &nodes[1]}) n->scl[0] = n->scl[1] = n->scl[2] = 1.0f;
+    nodes[0].child = &nodes[1];
+    const struct {
+        const char* what;
+        int kind, entry;
+        std::int32_t yaw;
+        bool handNode;
+        qzVector at;
+    } rows[] = {
+        {"kind 2 held, facing 0: raised by 0.5 x 5", kBombLarge, kSaruHolding, 0, true, {53.0f, 11.5f, 50.0f}},
+        {"kind 2 held, a quarter turn", kBombLarge, kSaruHolding, 0x4000, true, {50.0f, 11.5f, 47.0f}},
+        {"kind 2 in the wind-up", kBombLarge, kSaruWindUp, 0x4000, true, {50.0f, 11.5f, 47.0f}},
+        {"kind 1 while throwing, half a turn: raised by 0.5", kBombContact, kSaruThrowing, 0x8000, true,
+         {47.0f, 9.5f, 50.0f}},
+        {"kind 1 while getting ready: left where it is", kBombContact, kSaruReady, 0, true, {-1.0f, -1.0f, -1.0f}},
+        {"a model without the hand: at the body", kBombLarge, kSaruHolding, 0x4000, false, {50.0f, 2.5f, 50.0f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        nodes[0].child = row.handNode ? &nodes[1] : nullptr;
+        SaruModel = &nodes[0];
+        // The player straight ahead, so that the thrower keeps its yaw.
+        const float c = qzCosAng(row.yaw), sn = qzSinAng(row.yaw);
+        AddPlayer(0, 0, {kHome.x + 45.0f * c, kHome.y, kHome.z - 45.0f * sn});
+        Task* t = Thrower(0, row.kind, 100);
+        EntityData* e = t->entity;
+        e->action = kSaruThrow;
+        e->rot.y = row.yaw;
+        Task* held = EnemyBombCreate(t, &e->pos, row.kind, kBombHeld);
+        ASSERT_NE(held, nullptr);
+        held->entity->scale.y = 0.5f;
+        held->entity->pos = {-1.0f, -1.0f, -1.0f};
+        e->flags |= kSaruHolds;
+        Playing(W(t), row.entry, 0.5f, kSaruHopA);
+        Run(t);
+        EXPECT_EQ(e->rot.y & 0xFFFF, row.yaw);
+        const qzVector& p = held->entity->pos;
+        EXPECT_NEAR(p.x, row.at.x, 1e-3f);
+        EXPECT_NEAR(p.y, row.at.y, 1e-3f);
+        EXPECT_NEAR(p.z, row.at.z, 1e-3f);
+        TaskDeleteAll();
+    }
+    SaruModel = &g_saruModel;
+    platform::LowFree(nodes);
 }
 
 TEST_F(ESaruTest, AKindTwoThrowerBlowsItselfUpAfterItsSecondWindUp) {

@@ -1,8 +1,8 @@
 // The rolling spiked enemy: what it takes from the placement with its four
 // balls, its state machine (state, input, next state), the step back to the
 // previous position when it strays beyond its range, its balls bursting in
-// the frame it dies, and a glowing ball that bursts by itself on a touch
-// while the others keep orbiting.
+// the frame it dies, a glowing ball that bursts by itself on a touch while
+// the others keep orbiting, and the flash drawn over a glowing ball.
 #include "src/enemy/uni/e_uni.h"
 
 #include "src/collision/c_colli.h"
@@ -11,6 +11,7 @@
 #include "src/enemy/enemy_damage.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
+#include "tests/game/draw_fixture.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <gtest/gtest.h>
@@ -172,3 +173,48 @@ TEST_F(EUniTest, ATouchedGlowBallBurstsAloneAndTheOrbitWidensInAChase) {
 }
 
 } // namespace e_uni_test
+
+namespace e_uni_draw_test {
+
+class EUniDrawTest : public drawtest::DrawTest {
+  protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        ball_ = Low<qzObject>(); // no model of its own: only the flash reaches the device
+        ball_->scl[0] = ball_->scl[1] = ball_->scl[2] = 1.0f;
+        UniGlowModel = UniSpikeModel = ball_;
+    }
+    void TearDown() override {
+        UniGlowModel = UniSpikeModel = nullptr;
+        DrawTest::TearDown();
+    }
+    qzObject* ball_ = nullptr;
+};
+
+TEST_F(EUniDrawTest, AGlowingBallFlashesWhileItsCounterIsBelowSixteen) {
+    const struct {
+        TaskFunc exec;
+        int counter;
+        bool flash;
+    } rows[] = {
+        {UniGlowExec, 0, true},   {UniGlowExec, 15, true},  {UniGlowExec, 16, false},
+        {UniGlowExec, 255, false}, {UniSpikeExec, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "counter " << row.counter << (row.exec == UniSpikeExec ? " spike" : ""));
+        Task* b = TaskCreateWithWork(kTaskEntity, 2, row.exec, "ball");
+        ASSERT_NE(b, nullptr);
+        b->entity->pos = {10.0f, 5.0f, -80.0f};
+        b->entity->index = static_cast<std::uint8_t>(row.counter);
+        const std::uint32_t attr = qzCurrentMaterial->attr;
+        const std::uint8_t fog = FogOnFlag;
+        rec()->ClearCalls();
+        UniBallDraw(b);
+        EXPECT_EQ(!Draws().empty(), row.flash);
+        EXPECT_EQ(qzCurrentMaterial->attr, attr) << "the blend put back";
+        EXPECT_EQ(FogOnFlag, fog) << "the fog put back";
+        TaskDeleteAll();
+    }
+}
+
+} // namespace e_uni_draw_test

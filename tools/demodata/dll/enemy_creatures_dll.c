@@ -13,10 +13,41 @@ OCT_PLIST(model_e_creature_ghost_plist, 0xFFE0E0F0u);
 PATH_MODEL(model_e_creature_body, model_e_creature_body_plist);
 PATH_MODEL(model_e_creature_ghost, model_e_creature_ghost_plist);
 
-PATH_NODE(object_e_saru_part, model_e_path_part, 3.0f, 6.0f, 0.0f, 1.5f, 1.5f, 1.5f, 0);
-PATH_NODE(object_e_saru, model_e_creature_body, 0.0f, 3.0f, 0.0f, 4.0f, 5.0f, 4.0f, &object_e_saru_part);
-PATH_NODE(object_e_1000_part, model_e_path_part, 6.1f, 12.5f, 0.0f, 2.0f, 2.0f, 5.0f, 0);
-PATH_NODE(object_e_1000, model_e_path_body, 0.0f, 10.0f, 0.0f, 5.0f, 10.0f, 5.0f, &object_e_1000_part);
+/* The thrower: an empty root over its hand (node 1, where a held object
+ * sits) and its body. */
+#define TREE_NODE(name, model, x, y, z, ay, sx, sy, sz, child, sibling) \
+    EXPORT DemoObject name = {0, model, {(x), (y), (z)}, {0, (ay), 0}, {(sx), (sy), (sz)}, child, sibling}
+TREE_NODE(object_e_saru_body, &model_e_creature_body, 0.0f, 3.0f, 0.0f, 0, 4.0f, 5.0f, 4.0f, 0, 0);
+TREE_NODE(object_e_saru_hand, &model_e_path_part, 3.0f, 6.0f, 0.0f, 0, 1.5f, 1.5f, 1.5f, 0, &object_e_saru_body);
+TREE_NODE(object_e_saru, 0, 0.0f, 0.0f, 0.0f, 0, 1.0f, 1.0f, 1.0f, &object_e_saru_hand, 0);
+/* The gun robot, depth first: an empty root (0), the body (1), two head
+ * nodes (2, 3), the guns under the second head (4 gun 1, 5 gun 0; each turned
+ * so that its muzzle point (6.1, 0, 0.05) lies where the robot's exec puts
+ * it), the jet (6). */
+TREE_NODE(object_e_1000_jet_node, 0, 0.0f, 2.0f, 0.0f, 0, 1.0f, 1.0f, 1.0f, 0, 0);
+TREE_NODE(object_e_1000_gun0, &model_e_path_part, 4.05f, -5.5f, 0.0f, 0xC000, 1.0f, 1.0f, 1.0f, 0, 0);
+TREE_NODE(object_e_1000_gun1, &model_e_path_part, -3.95f, -5.5f, 0.0f, 0xC000, 1.0f, 1.0f, 1.0f, 0, &object_e_1000_gun0);
+TREE_NODE(object_e_1000_head_b, 0, 0.0f, 18.0f, 0.0f, 0, 1.0f, 1.0f, 1.0f, &object_e_1000_gun1, &object_e_1000_jet_node);
+TREE_NODE(object_e_1000_head_a, &model_e_path_part, 0.0f, 18.0f, 0.0f, 0, 3.0f, 3.0f, 3.0f, 0, &object_e_1000_head_b);
+TREE_NODE(object_e_1000_body, &model_e_path_body, 0.0f, 10.0f, 0.0f, 0, 5.0f, 10.0f, 5.0f, 0, &object_e_1000_head_a);
+TREE_NODE(object_e_1000, 0, 0.0f, 0.0f, 0.0f, 0, 1.0f, 1.0f, 1.0f, &object_e_1000_body, 0);
+/* Its jet flame: a ribbon of ten vertices hanging 12 below the jet, picture 0
+ * over it in one textured strip whose coordinates the robot scrolls. */
+#define JET_VTX(x, y) {.f = (x)}, {.f = (y)}, {.f = 0.0f}, {.u = 0xC0FFA040u}
+EXPORT DemoWord model_e_1000_jet_vlist[2 + 4 * 10 + 1] = {
+    {.u = 35u | (1u + 4u * 10u) << 16}, {.u = 0u | 10u << 16},
+    JET_VTX(-4.0f, 0.0f), JET_VTX(-4.0f, -12.0f), JET_VTX(-2.0f, 0.0f), JET_VTX(-2.0f, -12.0f),
+    JET_VTX(0.0f, 0.0f),  JET_VTX(0.0f, -12.0f),  JET_VTX(2.0f, 0.0f),  JET_VTX(2.0f, -12.0f),
+    JET_VTX(4.0f, 0.0f),  JET_VTX(4.0f, -12.0f),
+    {.u = 255u},
+};
+EXPORT uint16_t model_e_1000_jet_plist[] = {
+    8u, 0u, 65u | 0x01u << 8, 1u + 1u + 10u * 3u, 1u, 10u,
+    0u, 0u, 0u,  1u, 0u, 255u,  2u, 64u, 0u,  3u, 64u, 255u,  4u, 128u, 0u,
+    5u, 128u, 255u,  6u, 192u, 0u,  7u, 192u, 255u,  8u, 255u, 0u,  9u, 255u, 255u,
+    255u,
+};
+EXPORT DemoChunkModel model_e_1000_jet = {model_e_1000_jet_vlist, model_e_1000_jet_plist, {0.0f, -6.0f, 0.0f}, 8.0f};
 PATH_NODE(object_e_uni_0_part, model_e_path_part, 0.0f, 5.0f, 0.0f, 1.0f, 2.0f, 1.0f, 0);
 PATH_NODE(object_e_uni_0, model_e_creature_body, 0.0f, 0.0f, 0.0f, 5.0f, 5.0f, 5.0f, &object_e_uni_0_part);
 PATH_NODE(object_e_uni_1_part, model_e_path_part, 0.0f, 5.0f, 0.0f, 1.0f, 2.0f, 1.0f, 0);

@@ -85,5 +85,13 @@ MURAK_MOTION(motion_e_murak_13);
 MURAK_MOTION(motion_e_murak_14);
 MURAK_MOTION(motion_e_murak_15);
 MURAK_MOTION(motion_e_murak_16);
+/* The eye glow: a small pale octahedron its one-node motion holds still at
+ * the eye (no shape motion: drawn unmorphed). */
+OCT_PLIST(model_e_murak_eye_plist, 0xFFFFF0A0u);
+MURAK_MODEL(model_e_murak_eye, model_e_murak_eye_plist);
+MURAK_NODE(object_e_murak_eye, 0u, model_e_murak_eye, 0.0f, 0.0f, 0.0f, 1.2f, 0, 0);
+EXPORT DemoMotionKeyVec motion_e_murak_eye_keys[2] = {{0, {0.0f, 0.0f, 0.0f}}, {DEMO_MOTION_FRAMES, {0.0f, 0.0f, 0.0f}}};
+EXPORT DemoMotionNode motion_e_murak_eye_nodes[1] = {{motion_e_murak_eye_keys, 2}};
+EXPORT DemoMotion motion_e_murak_eye = {motion_e_murak_eye_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
 /* The path-following creature flies on the floating creature's model. */
 MURAK_MOTION(motion_e_pathmurak_0);
