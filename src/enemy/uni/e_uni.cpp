@@ -25,6 +25,7 @@
 #include "src/enemy/enemy_debris.h"
 #include "src/enemy/enemy_move.h"
 #include "src/enemy/enemy_tex.h"
+#include "src/enemy/enemy_uv.h"
 #include "src/hud/hud.h"
 #include "src/player/player.h"
 #include "src/world/land.h"
@@ -444,10 +445,19 @@ void UniBallDraw(Task* b) {
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
         qzMtxRotZOrTop(nullptr, e->rot.z);
         const EnemyWork* w = WorkOf(b);
-        if (!glow && UniSpikeMotion && w)
+        if (!glow && UniSpikeMotion && w) {
             qzObjectDrawMotion(model, UniSpikeMotion, w->auxF1);
-        else
+        } else if (glow && w) {
+            // The ball's coordinates scroll by its texture counter, in a copy
+            // for this draw only.
+            qzObject ball = *model;
+            if (const auto* own = static_cast<const qzChunkModel*>(model->model.get()))
+                if (const qzChunkModel* scrolled = EnemyUvScrolled(own, kUniGlowUvPairs, 0, w->timer3))
+                    ball.model = const_cast<qzChunkModel*>(scrolled);
+            qzObjectDraw(&ball);
+        } else {
             qzObjectDraw(model);
+        }
         qzMtxPop();
     }
     if (glow && e->index < kUniFlashFrames) FlashDraw(e);

@@ -45,6 +45,9 @@ extern EnemyTexSlot GhoraTexSlot; // "E_GHORATEX", form 1
 // below kUniFlashFrames: picture counter / 2 + 4 of "E_GHORATEX" as an
 // additive camera-facing sprite of this half size (our choice) at the ball.
 inline constexpr int kUniFlashFrames = 16;
+// The glow ball's first texture-coordinate pairs that scroll along v by its
+// texture counter (timer3).
+inline constexpr int kUniGlowUvPairs = 15;
 inline constexpr float kUniFlashHalfSize = 6.0f;
 
 void EnemyUni(Task* task);

@@ -5,6 +5,8 @@
 // the others keep orbiting, and the flash drawn over a glowing ball.
 #include "src/enemy/uni/e_uni.h"
 
+#include "graphics/model/qz_chunk_model.h"
+
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
@@ -16,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace e_uni_test {
@@ -215,6 +219,44 @@ TEST_F(EUniDrawTest, AGlowingBallFlashesWhileItsCounterIsBelowSixteen) {
         EXPECT_EQ(FogOnFlag, fog) << "the fog put back";
         TaskDeleteAll();
     }
+}
+
+TEST_F(EUniDrawTest, AGlowBallsScrolledCoordinatesAreItsDrawsOwn) {
+    // One textured strip of four vertices; the ball's texture counter moves
+    // the drawn copy's coordinates, never the shared model's.
+    ASSERT_TRUE(qzVertexWorkInit());
+    auto* vlist = Low<std::uint32_t>(2 + 4 * 4 + 1);
+    vlist[0] = 35u | (1u + 4u * 4u) << 16;
+    vlist[1] = 0u | 4u << 16;
+    for (int i = 0; i < 4; ++i) {
+        const float x = static_cast<float>(i % 2), y = static_cast<float>(i / 2);
+        std::memcpy(&vlist[2 + 4 * i], &x, 4);
+        std::memcpy(&vlist[3 + 4 * i], &y, 4);
+        vlist[5 + 4 * i] = 0xFFFFFFFFu;
+    }
+    vlist[2 + 4 * 4] = 255u;
+    const std::uint16_t strip[] = {8, 0, 65u | 0x01u << 8, 14, 1, 4, 0, 0, 0, 1, 0, 255, 2, 255, 0, 3, 255, 255, 255};
+    auto* plist = Low<std::uint16_t>(sizeof strip / sizeof strip[0]);
+    std::memcpy(plist, strip, sizeof strip);
+    auto* model = Low<qzChunkModel>();
+    model->vlist = vlist;
+    model->plist = plist;
+    ball_->model = model;
+    Task* b = TaskCreateWithWork(kTaskEntity, 2, UniGlowExec, "ball");
+    ASSERT_NE(b, nullptr);
+    EnemyWork work{};
+    work.timer3 = 0x18 * 3;
+    void* const ownWork = b->work2;
+    b->work2 = &work;
+    b->entity->pos = {10.0f, 5.0f, -80.0f};
+    b->entity->index = 40; // between flashes
+    rec()->ClearCalls();
+    UniBallDraw(b);
+    EXPECT_FALSE(Draws().empty()) << "the ball is drawn";
+    EXPECT_TRUE(std::equal(strip, strip + sizeof strip / sizeof strip[0], plist)) << "the shared model is only read";
+    ball_->model = nullptr;
+    b->work2 = ownWork;
+    TaskDeleteAll();
 }
 
 } // namespace e_uni_draw_test
