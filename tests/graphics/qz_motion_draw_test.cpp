@@ -173,11 +173,13 @@ TEST_F(MotionDrawTest, BlendFactorWeighsMotionB) {
 
 TEST_F(MotionDrawTest, NodeMatrixOfAPosedTreeDrawsNothing) {
     // Root, its child and the child's sibling (depth-first order 0, 1, 2); the
-    // sibling keeps its own transform (the motion has two nodes).
+    // sibling has no keys in the motion and keeps its own transform.
     qzObject* tree = TwoNodeTree();
     tree->child->sibling = low_.Node(0, {0, 0, 7}, {}, {1, 1, 1});
     tree->model = low_.Alloc(4);
-    const qzMotion* motion = TwoNodeMotion();
+    qzMotion* motion = low_.Motion(kQzMotionPos, 3);
+    low_.Keys<qzMotionKeyVec>(motion, 0, 0, {{0, {0, 0, 0}}, {10, {10, 0, 0}}});
+    low_.Keys<qzMotionKeyVec>(motion, 1, 0, {{0, {0, 1, 0}}, {10, {0, 5, 0}}});
     qzMtxTranslateOrTop(nullptr, 1000, 0, 0);  // the stack top the nodes hang under
     const struct {
         int index;

@@ -2,7 +2,8 @@
  * robot, the thrower and the rolling spiked enemy in the demo data library
  * (and the path-following creature's flight paths). Every body is an octahedron with one part
  * (the ghosts' three parts each an octahedron of their own, which their
- * vertex deformers copy); each motion holds both nodes still over
+ * vertex deformers copy); each motion holds both nodes still (the thrower's and the gun
+ * robot's every node of their trees) over
  * DEMO_MOTION_FRAMES frames; the twelve paths of each path-following kind are
  * the path-flying robots' level and climbing placeholders. Built on the
  * octahedron of enemy_effects_dll.c and the macros of enemy_path_dll.c.
@@ -83,23 +84,29 @@ PATH_MOTION(motion_e_ghost_grab, motion_e_creature_keys);
 PATH_MOTION(motion_e_ghost_chase, motion_e_creature_keys);
 PATH_MOTION(motion_e_ghost_medium, motion_e_creature_keys);
 PATH_MOTION(motion_e_uni_spike, motion_e_creature_keys);
-PATH_MOTION(motion_e_saru_0, motion_e_creature_keys);
-PATH_MOTION(motion_e_saru_1, motion_e_creature_keys);
-PATH_MOTION(motion_e_saru_2, motion_e_creature_keys);
-PATH_MOTION(motion_e_saru_3, motion_e_creature_keys);
-PATH_MOTION(motion_e_saru_4, motion_e_creature_keys);
-PATH_MOTION(motion_e_saru_5, motion_e_creature_keys);
-PATH_MOTION(motion_e_saru_6, motion_e_creature_keys);
-PATH_MOTION(motion_e_saru_7, motion_e_creature_keys);
-PATH_MOTION(motion_e_saru_8, motion_e_creature_keys);
-PATH_MOTION(motion_e_1000_0, motion_e_creature_keys);
-PATH_MOTION(motion_e_1000_1, motion_e_creature_keys);
-PATH_MOTION(motion_e_1000_2, motion_e_creature_keys);
-PATH_MOTION(motion_e_1000_3, motion_e_creature_keys);
-PATH_MOTION(motion_e_1000_4, motion_e_creature_keys);
-PATH_MOTION(motion_e_1000_5, motion_e_creature_keys);
-PATH_MOTION(motion_e_1000_6, motion_e_creature_keys);
-PATH_MOTION(motion_e_1000_7, motion_e_creature_keys);
+/* The thrower's and the gun robot's motions hold every node of their trees
+ * at the node's own place: one motion node without keys for each tree node
+ * (3 and 7), so that no pose reads past its motion. */
+EXPORT DemoMotionNode motion_e_saru_still[3] = {{0, 0}, {0, 0}, {0, 0}};
+EXPORT DemoMotionNode motion_e_1000_still[7] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+#define STILL_MOTION(name, nodes) EXPORT DemoMotion name = {nodes, DEMO_MOTION_FRAMES, 0x1, 1}
+STILL_MOTION(motion_e_saru_0, motion_e_saru_still);
+STILL_MOTION(motion_e_saru_1, motion_e_saru_still);
+STILL_MOTION(motion_e_saru_2, motion_e_saru_still);
+STILL_MOTION(motion_e_saru_3, motion_e_saru_still);
+STILL_MOTION(motion_e_saru_4, motion_e_saru_still);
+STILL_MOTION(motion_e_saru_5, motion_e_saru_still);
+STILL_MOTION(motion_e_saru_6, motion_e_saru_still);
+STILL_MOTION(motion_e_saru_7, motion_e_saru_still);
+STILL_MOTION(motion_e_saru_8, motion_e_saru_still);
+STILL_MOTION(motion_e_1000_0, motion_e_1000_still);
+STILL_MOTION(motion_e_1000_1, motion_e_1000_still);
+STILL_MOTION(motion_e_1000_2, motion_e_1000_still);
+STILL_MOTION(motion_e_1000_3, motion_e_1000_still);
+STILL_MOTION(motion_e_1000_4, motion_e_1000_still);
+STILL_MOTION(motion_e_1000_5, motion_e_1000_still);
+STILL_MOTION(motion_e_1000_6, motion_e_1000_still);
+STILL_MOTION(motion_e_1000_7, motion_e_1000_still);
 
 #define CREATURE_ROUTES(kind)        \
     PATH_LEVEL(kind##_route_0);      \
