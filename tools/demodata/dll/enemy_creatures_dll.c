@@ -1,9 +1,9 @@
 /* The placeholder models, motions and flight paths of the ghosts, the gun
  * robot, the thrower and the rolling spiked enemy in the demo data library
- * (and the path-following creature's flight paths). Every body is an octahedron with one part
- * (the ghosts' three parts each an octahedron of their own, which their
- * vertex deformers copy); each motion holds both nodes still (the thrower's and the gun
- * robot's every node of their trees) over
+ * (and the path-following creature's flight paths). Every body is an
+ * octahedron with one part (the ghosts' three parts each an octahedron of
+ * their own, which their vertex deformers copy; the thrower and the gun robot
+ * trees of their own); each motion holds its nodes still over
  * DEMO_MOTION_FRAMES frames; the twelve paths of each path-following kind are
  * the path-flying robots' level and climbing placeholders. Built on the
  * octahedron of enemy_effects_dll.c and the macros of enemy_path_dll.c.
