@@ -15,13 +15,6 @@ constexpr std::uint16_t kSwitchRow = 9, kGoalRow = 14, kCashBoxRow = 64, kFogSwR
 // The vault's floor under the hall.
 constexpr float kVaultFloor = -260.0f;
 
-// The emerald and the enemy rows are left out: with one of them placed, the
-// story character's first walking step is pushed back into its allowed area,
-// and the stage's kill-zone table, installed but without a zone of the
-// hunter's, allows none, so each frame's push-back repeats and the character
-// is thrown off to an ever larger x (open, in the hunter's push-back).
-bool Unplaced(std::uint16_t id) { return id == 15 || (id >= 56 && id <= 59) || id == 73 || id == 75 || id == 76; }
-
 SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p1 = 0.0f, float p2 = 0.0f,
            std::int16_t rx = 0, std::int16_t ry = 0) {
     return {id, {rx, ry, 0}, {x, y, z}, {p0, p1, p2}};
@@ -33,7 +26,7 @@ std::vector<SetRow> Stage08StartRows() {
     std::vector<SetRow> rows;
     for (std::uint16_t id = 0; id < kRows; ++id) {
         if (id == kSwitchRow || id == kCashBoxRow || id == kFogSwRow || id == kContRow || id == kDobjRow ||
-            id == kLazerRow || id == kMoneyRow || id == kWind2Row || Unplaced(id))
+            id == kLazerRow || id == kMoneyRow || id == kWind2Row)
             continue;
         // Everything within 150 of the start, off the run along z = 0.
         const float x = -60.0f + 2.5f * id;
