@@ -1,7 +1,7 @@
 /* The pumpkin hill's demo data (stage 05), included by data_dll.c.
  *
  * Land ("objLandTable0005"): one floor at 0 over x -100..460, z -200..200,
- * colliding (not drawn), and a pit floor far below (y -1600) over x 500..700
+ * drawn and colliding, and a pit floor far below (y -1600) over x 500..700
  * for the fall lift. Land templates of the train, the turntable, the walls
  * and the gravestone: small quads. The train's track 1: three points (kind
  * 0, three floats a point). The objects' drawn models are left out (they
@@ -16,14 +16,25 @@ EXPORT DemoBasicModel land0005_pit = {
     land0005_pit_vertices, {0, 4}, &land0007_quads, &land0007_material, 1, 0, {600, -1600, 0}, 224.0f};
 EXPORT DemoObject object_land0005_pit = {0x17, &land0005_pit, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 
-/* The stage's land manager draws its drawn entries as chunk models; the demo
- * land has none (it only collides). */
-EXPORT DemoLandEntry objLandTable0005_entries[2] = {
+/* The stage's land manager draws its drawn entries as chunk models: the
+ * floor is drawn by a chunk model of its own (positions and colours, one
+ * unlit strip), and collides through the land entry after it. */
+#define FLOOR05_VTX(x, z) W(x), W(0.0f), W(z), {.u = 0xFF4A3A5Au}
+EXPORT DemoWord drawn0005_floor_vlist[2 + 4 * 4 + 1] = {
+    {.u = 35u | (1u + 4u * 4u) << 16}, {.u = 0u | 4u << 16},
+    FLOOR05_VTX(-100.0f, -200.0f), FLOOR05_VTX(-100.0f, 200.0f), FLOOR05_VTX(460.0f, -200.0f), FLOOR05_VTX(460.0f, 200.0f),
+    {.u = 255u},
+};
+EXPORT uint16_t drawn0005_floor_plist[] = {64u | 0x01u << 8, 1u + 1u * 5u, 1u, 4u, 0u, 1u, 2u, 3u, 255u};
+EXPORT DemoChunkModel drawn0005_floor = {drawn0005_floor_vlist, drawn0005_floor_plist, {180.0f, 0.0f, 0.0f}, 344.0f};
+EXPORT DemoObject object_drawn0005_floor = {0x17, &drawn0005_floor, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoLandEntry objLandTable0005_entries[3] = {
+    {{180.0f, 0.0f, 0.0f}, 344.0f, &object_drawn0005_floor, 0, 0, DEMO_STAGE_DRAWN_FLAGS},
     {{180.0f, 0.0f, 0.0f}, 344.0f, &object_land0005_floor, 0, 0, 0x1u},
     {{600.0f, -1600.0f, 0.0f}, 224.0f, &object_land0005_pit, 0, 0, 0x1u},
 };
 EXPORT DemoLandTable objLandTable0005 = {
-    2, 0, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, objLandTable0005_entries, 0, "landtx05", &texlist_landtx00,
+    3, 1, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, objLandTable0005_entries, 0, "landtx05", &texlist_landtx00,
 };
 EXPORT DemoTexList texlist_landtx05 = {texlist_landtx00_names, 2};
 
