@@ -20,6 +20,4 @@ void ObjectEeCont(Task* task) { ObjectRetire(task); }
 
 // The tank family is brought by the stage that builds it: each placement
 // retires itself.
-void ObjectTpTank(Task* task) { ObjectRetire(task); }
 #include "src/stg11_prison/stg11_objects.h"
-void ObjectRnTank(Task* task) { ObjectRetire(task); }

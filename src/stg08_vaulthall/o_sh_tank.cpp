@@ -1,5 +1,6 @@
-// The gas tank family (the hall's row "TANK" counts the attacks itself; other
-// stages' rows add valves): its wobble, pulsing alarm light, smoke and burst.
+// The gas tank family (the hall's row "TANK" counts the attacks itself; the
+// prisons' rows add valves, see o_tp_tank): its rows, wobble, pulsing alarm
+// light, smoke and burst.
 // Also the hall's money emitter "MONEY" that keeps throwing bank notes.
 #include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"
@@ -16,6 +17,7 @@
 #include "src/player/pl_interact.h"
 #include "src/stg08_vaulthall/stg08.h"
 #include "src/stg08_vaulthall/stg08_objects.h"
+#include "src/stg09_kitsoprison/stg09_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
@@ -29,11 +31,14 @@ constexpr int kTouchCap = 120;
 constexpr int kBurstSound = 0x1022, kHitSound = 0x1011;
 constexpr int kMoneySound = 6;
 
-const GasTankRow kRows[] = {
-    {8, "o_sh_tank_base", "o_sh_tank_body", "o_sh_tank_break", 6, 20, 0.8f},
-};
-
 const CollisionShape kTankShape = {0, kShapeCylinder, 0x77, 0, 0, {0.0f, 21.5f, 0.0f}, 15.0f, 21.5f, 0, 0, 0, 0, 0};
+const CollisionShape kValveTankShape = {0, kShapeCylinder, 0x77, 0, 0, {0.0f, 27.5f, 0.0f}, 15.0f, 29.5f, 0, 0, 0, 0, 0};
+
+const GasTankRow kRows[] = {
+    {8, "o_sh_tank_base", "o_sh_tank_body", "o_sh_tank_break", 6, 20, 0.8f, 21.5f, &kTankShape, &Stage08ObjTex},
+    {9, "o_tp_tank_base", "o_tp_tank_body", "o_tp_tank_break", 6, 20, 0.8f, 27.5f, &kValveTankShape, &Stage09ObjTex},
+    {11, "o_rn_tank_base", "o_rn_tank_body", "o_rn_tank_break", 6, 20, 0.8f, 27.5f, &kValveTankShape, &Stage11ObjTex},
+};
 
 float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 
@@ -108,15 +113,16 @@ bool GasTankTouch(EntityData* e, GasTankWork* w, bool attacked) {
     return counts;
 }
 
-qzVector GasTankSmokePoint(const EntityData* e, int i) {
-    const qzVector t = Turned({15.0f, 21.5f * static_cast<float>(i), 0.0f}, e->rot.y + 0x8000 * i);
+qzVector GasTankSmokePoint(const EntityData* e, float height, int i) {
+    const qzVector t = Turned({15.0f, height * static_cast<float>(i), 0.0f}, e->rot.y + 0x8000 * i);
     return {e->pos.x + t.x, e->pos.y + t.y, e->pos.z + t.z};
 }
 
-void GasTankSmoke(const EntityData* e, int hits) {
-    for (int i = 0; i < hits && i < 2; ++i) {
+void GasTankSmoke(const EntityData* e, const GasTankRow& row, unsigned points) {
+    for (int i = 0; i < 2; ++i) {
+        if (!(points & (1u << i))) continue;
         if (!(Rand01() < 0.07f)) continue;
-        const qzVector at = GasTankSmokePoint(e, i);
+        const qzVector at = GasTankSmokePoint(e, row.pointHeight, i);
         const qzVector v = Turned({0.15f, 0.24f, 0.0f}, e->rot.y + 0x8000 * i);
         EffSpawnDustSmall(&at, &v, 3.0f + Rand01());
     }
@@ -163,7 +169,7 @@ void ObjectShTank(Task* task) {
     e->command = static_cast<std::uint8_t>(PlacementGetUserByte(task));
     e->action = 0;
     Colour(task) = kWhite;
-    CollisionInit(task, &kTankShape, 1, 4);
+    CollisionInit(task, GasTankRowOf(8)->shape, 1, 4);
 }
 
 void ShTankExec(Task* task) {
@@ -175,7 +181,8 @@ void ShTankExec(Task* task) {
         GasTankBurst(task, row);
         return;
     }
-    GasTankSmoke(e, e->command);
+    // Hits 0 or 1 here: the first point smokes after the first.
+    GasTankSmoke(e, row, e->command >= 1 ? 1u : 0u);
     if (e->command >= 1) GasTankAlarm(e, &Colour(task));
     bool attacked = false;
     if (e->colli && (e->colli->flags & kColliTouched)) {
@@ -188,7 +195,10 @@ void ShTankExec(Task* task) {
     CollisionListAdd(task);
 }
 
-void ShTankDisplay(Task* task) { GasTankDraw(task, *GasTankRowOf(8), &Stage08ObjTex); }
+void ShTankDisplay(Task* task) {
+    const GasTankRow& row = *GasTankRowOf(8);
+    GasTankDraw(task, row, row.texList);
+}
 
 void ShTankDestructor(Task* task) {
     if (task->setEntry && task->entity) task->setEntry->user = task->entity->command;

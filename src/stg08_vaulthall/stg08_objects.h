@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+struct CollisionShape;
 struct EntityData;
 struct Task;
 struct qzModel;
@@ -122,7 +123,8 @@ void LazerBeamDisplay(Task* task);
 void LazerDestructor(Task* task);
 float& LazerSweep(Task* task);
 
-// --- Gas tank family; "TANK" is the hall's row ---
+// --- Gas tank family; "TANK" is the hall's row, the prisons' rows (09, 11)
+// carry two valves ---
 
 struct GasTankRow {
     int stage;
@@ -132,6 +134,9 @@ struct GasTankRow {
     int pieceCount;
     std::int32_t burstScore;
     float burstLift;
+    float pointHeight;            // the smoke (valve) points' step up the tank
+    const CollisionShape* shape;  // the tank's cylinder
+    qzTexList* texList;
 };
 const GasTankRow* GasTankRowOf(int stage);
 struct GasTankWork {
@@ -146,8 +151,11 @@ void GasTankAlarm(EntityData* e, std::uint32_t* colour);
 // One frame of the hit test: `attacked` when a player touched the tank with
 // an attack this frame. True when the touch counts as a hit (byte 1 grows).
 bool GasTankTouch(EntityData* e, GasTankWork* w, bool attacked);
-qzVector GasTankSmokePoint(const EntityData* e, int i);
-void GasTankSmoke(const EntityData* e, int hits);
+// Point i (0 or 1): the tank's local (15, height x i, 0) turned by its heading
+// plus i half turns.
+qzVector GasTankSmokePoint(const EntityData* e, float height, int i);
+// Smoke from point i for each bit i of `points` (bits 0 and 1).
+void GasTankSmoke(const EntityData* e, const GasTankRow& row, unsigned points);
 void GasTankBurst(Task* task, const GasTankRow& row);
 void GasTankDraw(Task* task, const GasTankRow& row, qzTexList* texList);
 

@@ -84,6 +84,16 @@ void BombeExec(Task* task);
 void ObjectTpRoll(Task* task);   // "ROLL"
 void RollExec(Task* task);
 
-// The gas tank with two valves (stage 09's "TANK"; the family is brought by
-// the stage that built it first).
+// The gas tank with two valves (stage 09's "TANK", and stage 11's through
+// ObjectRnTank), a row of the gas tank family: breaking a valve smokes it and
+// starts the red alarm pulse; with both broken the tank bursts on its next
+// frame. Entity use: index the stage's row (9 or 11), command the broken-valve
+// bits (bit i: valve i; kept in the placement's user byte), action the alarm
+// state; the family's GasTankWork in work slot 2. Each intact valve is a child
+// with an enemy work whose index is its number.
 void ObjectTpTank(Task* task);
+void ValveTankExec(Task* task);
+void ValveTankDisplay(Task* task);
+void ValveTankDestructor(Task* task);
+void TankValveExec(Task* task);
+inline constexpr std::uint8_t kTankBothValves = 3;

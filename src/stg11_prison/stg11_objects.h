@@ -84,6 +84,6 @@ void PrisonRocketExec(Task* task);
 void PrisonRocketDisplay(Task* task);
 void PrisonRocketDestructor(Task* task);
 
-// The gas tank rows of stage 11 (the family is brought by the stage that
-// built it first).
+// Stage 11's gas tank with two valves: the same object as stage 09's "TANK"
+// (stg09_kitsoprison/o_tp_tank.cpp) with stage 11's row.
 void ObjectRnTank(Task* task);

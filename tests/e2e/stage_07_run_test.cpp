@@ -2,7 +2,8 @@
 // player plays them: entered through the game-mode machine with the story
 // character, run, jump and attack for 600 frames on the recording device,
 // left again; then a few frames on the OpenGL device for a picture of each
-// ("stage_07.png", "stage_49.png" in the build folder).
+// ("stage_07.png", "stage_49.png" in the build folder). Stage 49 is also
+// played by two players.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -49,6 +50,35 @@ TEST(Stage07Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
         EXPECT_EQ(runs[0].errors, 0);
         EXPECT_EQ(SuimenManagerTask, nullptr) << "the water manager went with the stage";
     }
+}
+
+TEST(Stage07Run, StageFortyNineInTwoPlayerPlayKeepsBothPlayersAndLeavesNothing) {
+    auto rig = MineRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::uint8_t modeBefore = TwoPlayerMode;
+    const std::int32_t secondBefore = Player2Character;
+    testsupport::StageRunReport runs[2];
+    for (testsupport::StageRunReport& run : runs)
+        run = rig->RunTwoPlayer(49, kCharBrawlkin, kCharSorla, testsupport::kStageRunScript, testsupport::kStageRunFrames);
+    const testsupport::StageRunReport& run = runs[1];
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.frames, testsupport::kStageRunFrames);
+    EXPECT_EQ(run.players, 2) << "both players are in the mine";
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_EQ(runs[0].errors, 0);
+    EXPECT_EQ(run.gameBlocksLeft, 0);
+    EXPECT_EQ(run.lowBlocksLeft, 0);
+    EXPECT_FALSE(run.placed.empty());
+    for (const int type : run.placed) EXPECT_TRUE(run.started.count(type)) << "object type " << type << " never started";
+    EXPECT_TRUE(runs[0].state == run.state) << "the same two-player play ended apart";
+    EXPECT_EQ(runs[0].started, run.started);
+    EXPECT_EQ(SuimenManagerTask, nullptr) << "the water manager went with the stage";
+    EXPECT_EQ(TwoPlayerMode, modeBefore);
+    EXPECT_EQ(Player2Character, secondBefore);
+    // The one-player play after it still has one player.
+    const testsupport::StageRunReport alone = rig->Run(49, kCharBrawlkin, testsupport::kStageRunScript, 60);
+    ASSERT_TRUE(alone.entered);
+    EXPECT_EQ(alone.players, 1);
 }
 
 TEST(Stage07Run, PictureOnTheOpenGlDevice) {

@@ -68,6 +68,7 @@ struct StageRunReport {
     long gameBlocksLeft = 0; // game allocator blocks more than before the entry
     long lowBlocksLeft = 0;  // low arena blocks more than before the entry
     StageRunState state;
+    int players = 0; // players with a task at the end of the play
     // Each frame of stage play: the main thread's CPU time and the wall time.
     std::vector<double> frameCpuMs;
     std::vector<double> frameWallMs;
@@ -109,6 +110,23 @@ class StageRunRig {
     // play under the frame script `script` (its frame numbers count from the
     // entry), then leaves the stage and counts what it left behind.
     StageRunReport Run(int stage, int character, const std::string& script, int frames) {
+        return Play(stage, character, false, script, frames);
+    }
+    // As Run, in two-player play: the two-player flag set and `second` the
+    // second player's character (the script drives the first pad only). The
+    // flag and the second character are put back afterwards.
+    StageRunReport RunTwoPlayer(int stage, int character, int second, const std::string& script, int frames) {
+        const std::uint8_t savedMode = TwoPlayerMode;
+        const std::int32_t savedSecond = Player2Character;
+        Player2Character = second;
+        const StageRunReport report = Play(stage, character, true, script, frames);
+        TwoPlayerMode = savedMode;
+        Player2Character = savedSecond;
+        return report;
+    }
+
+  private:
+    StageRunReport Play(int stage, int character, bool twoPlayer, const std::string& script, int frames) {
         StageRunReport report;
         if (!FrameScriptParse(script)) return report;
         // Blocks queued for release before the entry are not the stage's.
@@ -125,7 +143,7 @@ class StageRunRig {
         FrameCounter = kStartFrame;
         StageNumber = static_cast<std::int16_t>(stage);
         Player1CharacterSet(character);
-        TwoPlayerMode = 0;
+        TwoPlayerMode = twoPlayer ? 1 : 0;
         DemoMode = 0;
         GameMode = kModeStageEntry;
         for (long frame = 0; report.frames < frames && frame < 4L * frames + 600; ++frame) {
@@ -152,6 +170,7 @@ class StageRunRig {
             if (PlacementTable[i].timesPlaced > 0) report.started.insert(type);
         }
         for (int n = 0; n < 2; ++n) {
+            if (PlayerTasks[n]) ++report.players;
             if (PlayerEntities[n]) report.state.position[n] = PlayerEntities[n]->pos;
             report.state.rings[n] = PlayerRings[n];
         }
@@ -174,7 +193,6 @@ class StageRunRig {
         return report;
     }
 
-  private:
     static double ThreadCpuMs() {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
