@@ -29,7 +29,6 @@ void ObjectRnTank(Task* task) { ObjectRetire(task); }
 
 // Each placement retires itself until its object is built.
 void LensFlareObject(Task* task) { ObjectRetire(task); }
-void CanyonWind(Task* task) { ObjectRetire(task); }
 void CanyonRock(Task* task) { ObjectRetire(task); }
 void CanyonFlag(Task* task) { ObjectRetire(task); }
 void CanyonBoard(Task* task) { ObjectRetire(task); }

@@ -33,3 +33,35 @@ bool WindInside(const WindColumn& w, float d, float y);
 inline constexpr float kWindMaxRise = 3.0f;
 inline constexpr float kWindMaxForce = 0.175f;
 inline constexpr float kWindMaxHeight = 1110.0f;
+
+struct Task;
+
+// One player's frame in a wind: the lift counter (0 to 127) and whether the
+// character command 8 is posted.
+struct WindCounterIn {
+    int counter;
+    int action;
+    float rise;         // vertical speed
+    float forwardSpeed; // the player work's forward speed
+    bool jumpHeld;
+};
+struct WindCounterOut {
+    int counter;
+    bool command8;
+};
+// Floating in action 6 or 78, or 59 below the forward speed 0.3, counts up;
+// anything else resets unless jump is held. Rising faster than 2.0, or 30
+// frames counted, posts command 8 and resets (again unless jump is held).
+WindCounterOut WindCounterStep(const WindCounterIn& in);
+
+// The wind task's work: each player's previous and last height.
+struct WindWork {
+    float previous[2];
+    float last[2];
+};
+
+void CanyonWind(Task* task);
+void CanyonWindExec(Task* task);
+// The rumble of a jump in a wind: three pulses, 20 frames apart.
+Task* VibSlightStart(int player);
+void VibSlightExec(Task* task);
