@@ -33,9 +33,7 @@ void CanyonRock(Task* task) { ObjectRetire(task); }
 void CanyonFlag(Task* task) { ObjectRetire(task); }
 void CanyonBoard(Task* task) { ObjectRetire(task); }
 void CanyonBox(Task* task) { ObjectRetire(task); }
-void CanyonFan(Task* task) { ObjectRetire(task); }
 void CanyonBoard2(Task* task) { ObjectRetire(task); }
 void CanyonPole(Task* task) { ObjectRetire(task); }
 void CanyonBone(Task* task) { ObjectRetire(task); }
-void CanyonWarp(Task* task) { ObjectRetire(task); }
 void CanyonFlagLow(Task* task) { ObjectRetire(task); }

@@ -22,7 +22,7 @@ std::vector<SetRow> CanyonStageRows() {
     std::vector<SetRow> rows = {
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
         // The wind column on the stage's axis.
-        Row(58, 200.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f),
+        Row(58, 200.0f, 0.0f, 0.0f, 80.0f, 700.0f, 40.0f),
         // A ring on the ledge above the split.
         Row(0, 900.0f, 660.0f, 0.0f),
         // The enemies of the list, away from the run.
