@@ -27,13 +27,5 @@ void ObjectRnTank(Task* task) { ObjectRetire(task); }
 // --- Stage 16's own objects not built yet ---
 #include "src/stg16_ReviRivide/stg16_objects.h"
 
-// Each placement retires itself until its object is built.
-void LensFlareObject(Task* task) { ObjectRetire(task); }
+// The floating rock is not built yet: each placement retires itself.
 void CanyonRock(Task* task) { ObjectRetire(task); }
-void CanyonFlag(Task* task) { ObjectRetire(task); }
-void CanyonBoard(Task* task) { ObjectRetire(task); }
-void CanyonBox(Task* task) { ObjectRetire(task); }
-void CanyonBoard2(Task* task) { ObjectRetire(task); }
-void CanyonPole(Task* task) { ObjectRetire(task); }
-void CanyonBone(Task* task) { ObjectRetire(task); }
-void CanyonFlagLow(Task* task) { ObjectRetire(task); }

@@ -108,15 +108,17 @@ qzVector StoneHeadCentre(const qzVector& pos, std::int32_t angle, float s) {
 
 // --- Shared by the stage's objects ---
 
-void LevelClipExec(Task* task) {
+int LevelClip(Task* task) {
     if (task->entity && IsOnOtherLevel(task->entity->pos)) {
         task->exec = TaskDelete;
-        return;
+        return 1;
     }
-    ClipObjectByPlacementRange(task);
+    return ClipObjectByPlacementRange(task);
 }
 
-void StoneHeadLandRelease(Task* task) {
+void LevelClipExec(Task* task) { LevelClip(task); }
+
+void LandObjectRelease(Task* task) {
     auto* land = static_cast<qzObject*>(task->work4);
     if (!land) return;
     LandDynamicRemove(task, land);
@@ -199,7 +201,7 @@ void StoneHeadInit(Task* task) {
     }
     task->display = StoneHeadDisplay;
     task->exec = StoneHeadExec;
-    task->destructor = StoneHeadLandRelease;
+    task->destructor = LandObjectRelease;
     e->rot = pe->rot;
     const int t = placed->setEntry && placed->setEntry->user ? placed->setEntry->user : (pe->rot.z & 0xFF);
     e->pos = StoneHeadPlaceOnTrack(*track, t);
