@@ -24,8 +24,3 @@ void ObjectTpTank(Task* task) { ObjectRetire(task); }
 #include "src/stg11_prison/stg11_objects.h"
 void ObjectRnTank(Task* task) { ObjectRetire(task); }
 
-// --- Stage 16's own objects not built yet ---
-#include "src/stg16_ReviRivide/stg16_objects.h"
-
-// The floating rock is not built yet: each placement retires itself.
-void CanyonRock(Task* task) { ObjectRetire(task); }

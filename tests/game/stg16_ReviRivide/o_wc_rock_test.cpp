@@ -8,6 +8,7 @@
 #include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/stg16_ReviRivide/o_wc_rock.h"
+#include "src/core/task.h"
 
 namespace o_wc_rock_test {
 
@@ -97,6 +98,51 @@ TEST(CanyonRockBobTest, PeriodOfNoFramesGivesNoBob) {
         }
         EXPECT_EQ(moved, !r.still) << r.p3;
     }
+}
+
+} // namespace o_wc_rock_test
+
+// --- The broken rock's pieces ---
+
+#include "src/world/set.h"
+
+namespace o_wc_rock_test {
+
+TEST(CanyonRockPiecesTest, SmallPiecesRiseFastest) {
+    struct Row {
+        int model;
+        float lift;
+    } const rows[] = {{0, 0.0f},      {1, 0.028108f}, {4, 0.028108f}, {5, 0.053333f},
+                      {6, 0.053333f}, {7, 0.12f},     {8, 0.12f},     {9, 0.0f}};
+    for (const Row& r : rows) EXPECT_NEAR(CanyonRockPieceLift(r.model), r.lift, 1e-5f) << r.model;
+}
+
+TEST(CanyonRockPiecesTest, PiecesDecayAndTheRockRetiresAfterNinetyOneFrames) {
+    CanyonRockWork w{};
+    for (int i = 0; i < kCanyonRockPieces; ++i) {
+        w.pieceVel[i] = {1.0f, 0.0f, 0.0f};
+        w.pieceSpin[i][0] = 1000;
+    }
+    EntityData e{};
+    e.action = 1;
+    PlacementEntry entry{};
+    entry.flags = kPlacementPresent | kPlacementLoaded;
+    Task task{};
+    task.entity = &e;
+    task.work4 = &w;
+    task.setEntry = &entry;
+    task.exec = CanyonRockExec;
+    CanyonRockPiecesExec(&task);
+    EXPECT_FLOAT_EQ(w.pieceVel[0].x, 0.995f);
+    EXPECT_NEAR(w.pieceVel[7].y, 0.12f * 0.995f, 1e-6f) << "the smallest model";
+    EXPECT_EQ(w.pieceSpin[0][0], 995);
+    EXPECT_EQ(w.pieceRot[0][0], 995);
+    for (int frame = 1; frame <= 90; ++frame) {
+        ASSERT_EQ(task.exec, CanyonRockExec) << frame;
+        CanyonRockPiecesExec(&task);
+    }
+    EXPECT_EQ(task.exec, TaskDelete) << "retired on the frame counted 90";
+    EXPECT_EQ(entry.flags & (kPlacementPresent | kPlacementLoaded), 0);
 }
 
 } // namespace o_wc_rock_test
