@@ -14,10 +14,3 @@ std::uint8_t StageGlowFlag;
 
 // Stage 24's container is not built: each placement retires itself.
 void ObjectEeCont(Task* task) { ObjectRetire(task); }
-
-// --- The gas tank rows of the prisons ---
-#include "src/stg09_kitsoprison/stg09_objects.h"
-
-// The tank family is brought by the stage that builds it: each placement
-// retires itself.
-#include "src/stg11_prison/stg11_objects.h"

@@ -1,0 +1,48 @@
+// The floating rock "ROCK" of the canyon's updraft: who may break it, and
+// the bob it rides in the wind.
+#pragma once
+
+struct Task;
+
+// 1 when `task` is a player, or a child of one, who is a treasure hunter
+// (characters 4, 5, 15 and 16) in a striking action (59 or 71 to 78); else 0.
+int CanBreakObjects(Task* task);
+// The rock's height above its home at bob frame n (phase plus frame counter)
+// for the placement parameters p2 and p3: a rise of 2L and fall over trunc(4
+// q) frames, q = p3 + 1 (0.1 when that is 0), L = (p2 + 1) x 0.1 x q x 0.5.
+// A period of 0 frames gives no bob.
+float CanyonRockBobOffset(long long n, float p2, float p3);
+
+#include "graphics/math/qz_matrix.h"
+
+#include <cstdint>
+
+inline constexpr int kCanyonRockPieces = 8;
+
+// A floating rock's work: its spin, home, bob phase, the two world matrices
+// (this frame's and the frame before's, kept in the record) and its eight
+// pieces once broken.
+struct CanyonRockWork {
+    std::int32_t spinStep[3];
+    qzVector home;
+    float spinRate;
+    std::int32_t phase;
+    qzVector piecePos[kCanyonRockPieces];
+    std::int32_t pieceRot[kCanyonRockPieces][3];
+    qzVector pieceVel[kCanyonRockPieces];
+    qzVector pieceAcc[kCanyonRockPieces];
+    std::int32_t pieceSpin[kCanyonRockPieces][3];
+    bool matricesValid;
+    qzMatrix current;
+    qzMatrix previous;
+};
+
+// The upward acceleration of a piece of model m (1 to 8): 0.06 S / V - 0.08.
+float CanyonRockPieceLift(int model);
+
+void CanyonRockExec(Task* task);
+void CanyonRockFloatExec(Task* task);
+void CanyonRockPiecesExec(Task* task);
+void CanyonRockBreak(Task* task, Task* hitter);
+void CanyonRockDisplay(Task* task);
+void CanyonRockDestroy(Task* task);

@@ -1,0 +1,280 @@
+// Stage 16, the canyon: its module. The load and the release run their steps
+// in a fixed order through the stage services; the per-frame hook creates the
+// far background piece once.
+#include "src/stg16_ReviRivide/stg16.h"
+
+#include "engine/Base/Log.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "port/sound/se_manager.h"
+#include "src/camera/camera.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/module.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_particle.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
+#include "src/player/pl_miss.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
+#include "src/world/land.h"
+#include "src/world/path.h"
+#include "src/world/set.h"
+#include "src/world/stage_light.h"
+
+namespace {
+
+const StageServices& Services() { return *StageServicesCurrent; }
+
+template <class F, class... A>
+void Run(F* service, A... args) {
+    if (service) service(args...);
+}
+
+template <class R, class... A>
+R Make(R (*service)(A...), A... args) {
+    return service ? service(args...) : R{};
+}
+
+// --- Textures ---
+
+qzTexList g_objtex, g_objtexCommon, g_levupdai, g_wind, g_bgtex;
+// The nameless rows take the land list of the data library at load.
+TexlistPair g_texTable[] = {
+    {"levupdai_tmtex", &g_levupdai}, {"objtex_stg16", &g_objtex}, {"efftex_common", &EffCommonTexList},
+    {"objtex_common", &g_objtexCommon}, {"stg16_wind", &g_wind}, {nullptr, nullptr}, {nullptr, nullptr},
+};
+constexpr int kLandTextureRow = 5;
+TexlistPair g_bgTable[] = {{"bgtex16", &g_bgtex}, {nullptr, nullptr}, {nullptr, nullptr}};
+constexpr int kBgLandTextureRow = 1;
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+
+// --- The stage's data ---
+
+const LightSlot kLightA = {{0.2f, -1.0f, 0.3f}, 1.0f, 0.3f, {1.0f, 1.0f, 1.0f}};
+const LightSlot kLightB = {{0.2f, -1.0f, 0.3f}, 0.5f, 0.3f, {1.0f, 1.0f, 1.0f}};
+
+constexpr SeBankEntry E(int cue, int bank, int flags) {
+    return {static_cast<std::uint8_t>(bank), static_cast<std::int8_t>(cue), 0, static_cast<std::uint8_t>(flags), 0,
+            static_cast<std::uint16_t>(flags ? 400 : 0)};
+}
+constexpr int kSoundRows = 11;
+constexpr SeBankEntry kSounds[kSoundRows] = {
+    E(0, 5, 8), E(1, 5, 8), E(2, 5, 8), E(3, 5, 8), E(4, 5, 8), E(5, 5, 0),
+    E(6, 5, 0), E(7, 5, 0), E(8, 5, 8), E(0, 6, 10), E(1, 6, 10),
+};
+const SeBankTable kSoundTable = {kSoundRows, {0, 0, 0}, kSounds};
+
+// The hunt's piece hints: four sets of three hint numbers.
+const EmeraldHintEntry kHuntHints[] = {
+    {0, 0, {0, 1, 2}}, {0, 1, {3, 4, 5}}, {0, 2, {6, 7, 8}}, {0, 3, {9, 10, 11}}, {-1, 0, {0, 0, 0}},
+};
+constexpr int kHuntHintCount = 12;
+
+constexpr int kHookRows[] = {kHookRingLoss,      kHookDigDust, kHookItemPanel, kHookEmeraldPiece, kHookEmeraldSign,
+                             kHookItemBoxBurst, kHookSkull,   kHookFlash};
+
+// The one kill zone: its model is the stage's data, looked up at each load;
+// without it the list is empty.
+KillZoneEntry g_killZones[2];
+
+struct Stage16Slots {
+    void* placement;
+    void* huntFile;
+    Task* smoke[2];
+    bool loaded;
+};
+Stage16Slots g_slots;
+
+bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
+void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
+
+void CreateStageTasks() {
+    TaskCreateWithWork(kTaskEntity, 0, BgClip, "BgClip");
+}
+
+void LoadLand() {
+    const void* table = Symbol("objLandTable0016");
+    if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg16", "the land table \"objLandTable0016\" is missing");
+    Run(Services().landInstall, table);
+}
+
+void LoadTextures() {
+    auto* land = static_cast<qzTexList*>(Symbol("texlist_landtx16"));
+    g_texTable[kLandTextureRow].list = land;
+    g_bgTable[kBgLandTextureRow].list = land;
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+        static_cast<qzTexList* const* const*>(nullptr));
+}
+
+void LoadPlacement() {
+    g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
+    Run(Services().placementSet, &Stage16ObjectList, g_slots.placement);
+}
+
+void LoadLights() {
+    StageVectorSet(0.0f, 1.0f, 0.0f);
+    Run(Services().lightDefaults, &kLightA, &kLightB);
+    LightMode2Set(0);
+    TaskCreateWithWork(kTaskEntity, 1, CalcLightForPlayer, "CalcLightForPlayer");
+    Run(Services().lightFileLoad, "stg16_light.bin");
+}
+
+void LoadMusic() {
+    Run(Services().musicFadeIn, 0);
+    Run(Services().musicSetStage, DemoMode ? "t9_brawl.adx" : "w_canyon.adx");
+}
+
+void LoadBackground() {
+    if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, BgExec, "BgExec")) {
+        bg->display = Stage16SkyDisplay;
+        bg->displayAfterSorted = Stage16WindColumnDisplay;
+    }
+}
+
+void LoadKillZones() {
+    int n = 0;
+    if (const auto* zone = static_cast<const qzObject*>(Symbol("stg16_killzone")))
+        g_killZones[n++] = {kKillZoneCharacters, zone};
+    g_killZones[n] = {0, nullptr};
+    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+}
+
+void LoadHooks() {
+    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
+}
+
+void LoadFogOff() {
+    FogOnFlag = 0;
+    Run(Services().fogOff);
+}
+
+void LoadHunt() {
+    Run(Services().huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr),
+        kHuntHintCount);
+    if (!g_slots.huntFile) g_slots.huntFile = Make(Services().huntFileLoad, "eh0016");
+    Run(Services().messagesLoad, "mh0016");
+    Run(Services().hintBoxLoad, "bh0016");
+}
+
+void LoadSmoke() {
+    const int players = TwoPlayers() ? 2 : 1;
+    for (int n = 0; n < players; ++n)
+        if (!g_slots.smoke[n]) g_slots.smoke[n] = Make(Services().smokeStart, n);
+}
+
+void FreeHunt() {
+    Run(Services().hintBoxFree);
+    Run(Services().messagesFree);
+    if (g_slots.huntFile) Run(Services().huntFileFree, g_slots.huntFile);
+    g_slots.huntFile = nullptr;
+    Run(Services().huntTablesClear, true);
+}
+
+void FreeHooks() {
+    for (const int slot : kHookRows) Run(Services().hookClear, slot);
+}
+
+void FreePlacement() {
+    Run(Services().setObjectDelete);
+    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    g_slots.placement = nullptr;
+}
+
+void DrawObjectAt(const char* name, float x, float y, float z, int rotY) {
+    const auto* object = static_cast<const qzObject*>(DataLibGetSymbol(name));
+    if (!object || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, x, y, z);
+    if (rotY) qzMtxRotYOrTop(nullptr, rotY);
+    qzObjectDraw(object);
+    qzMtxPop();
+}
+
+} // namespace
+
+ModuleDescriptor Stage16Descriptor = {{'S', 'T', 'G', '1', '6', ' ', ' ', ' '}, kModuleKindPlay, Stage16Load,
+                                     Stage16Free, {.exec = Stage16Bg2Start}};
+
+void Stage16Prolog() { ModuleDescriptorSet(&Stage16Descriptor); }
+
+void Stage16Load() {
+    g_slots.loaded = true;
+    CreateStageTasks();
+    LoadLand();
+    LoadTextures();
+    LoadPlacement();
+    Run(Services().camerasLoad);
+    Run(Services().particlesStart);
+    LoadLights();
+    LoadMusic();
+    Run(Services().paths, static_cast<const PathRecord* const*>(nullptr));
+    LoadBackground();
+    LoadKillZones();
+    LoadHooks();
+    LoadFogOff();
+    Run(Services().objectLightsStart);
+    LoadHunt();
+    LoadSmoke();
+    Run(Services().callbacksSet);
+    Run(Services().soundBank, "se_ac_wc.mlt", &kSoundTable);
+}
+
+// The descriptor stays current after its unload until another prolog
+// replaces it: what the load made is released once.
+void Stage16Free() {
+    if (!g_slots.loaded) return;
+    g_slots.loaded = false;
+    FreeHunt();
+    Run(Services().objectLightsFree);
+    Run(Services().fogReset);
+    Run(Services().fogOff);
+    FreeHooks();
+    Run(Services().particlesFree);
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+        static_cast<qzTexList* const* const*>(nullptr));
+    FreePlacement();
+    Run(Services().landManagerDelete);
+    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
+    // The smoke tasks end with the stage's tasks.
+    g_slots.smoke[0] = g_slots.smoke[1] = nullptr;
+}
+
+// --- The far background piece ---
+
+void Stage16Bg2Start(Task* task) {
+    if (Task* bg2 = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "Bg2Exec")) {
+        bg2->entity->pos = {220.0f, 320.0f, -30.0f};
+        bg2->displaySorted = Stage16Bg2Display;
+    }
+    task->exec = NullTaskFunc;
+}
+
+void Stage16Bg2Display(Task* task) {
+    const qzVector& p = task->entity->pos;
+    qzTexListSetCurrent(&g_bgtex);
+    DrawObjectAt("stg16_far", p.x, p.y, p.z, 0);
+}
+
+void Stage16SkyDisplay(Task*) {
+    qzTexListSetCurrent(&g_bgtex);
+    DrawObjectAt("stg16_sky", 0.0f, 0.0f, 0.0f, 0);
+}
+
+// The two wind columns turn with the frame counter, fog off.
+void Stage16WindColumnDisplay(Task*) {
+    const int turn = static_cast<int>(FrameCounter * 384u);
+    const std::uint8_t fog = FogOnFlag;
+    FogOnFlag = 0;
+    qzFogApply();
+    qzTexListSetCurrent(&g_wind);
+    DrawObjectAt("stg16_wind_lower", 200.0f, 250.0f, -4.0f, turn);
+    DrawObjectAt("stg16_wind_upper", 200.0f, 902.02f, -4.0f, turn);
+    FogOnFlag = fog;
+    qzFogApply();
+}

@@ -1,0 +1,148 @@
+// The floating rock: who may break the stage's rocks and crates, and the bob
+// of a rock in the updraft (a period of no frames gives no bob).
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/player/player.h"
+#include "src/stg16_ReviRivide/o_wc_rock.h"
+#include "src/core/task.h"
+
+namespace o_wc_rock_test {
+
+class CanBreakObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memcpy(savedWorks_, PlayerWorks, sizeof savedWorks_);
+        std::memcpy(savedEntities_, PlayerEntities, sizeof savedEntities_);
+        std::memset(&work_, 0, sizeof work_);
+        std::memset(&player_, 0, sizeof player_);
+        std::memset(&hitter_, 0, sizeof hitter_);
+        std::memset(&hitterEntity_, 0, sizeof hitterEntity_);
+        work_.playerIndex = 1;
+        PlayerWorks[1] = &work_;
+        PlayerEntities[1] = &player_;
+        // A task without a parent of kind 5 names its player in byte 1.
+        hitterEntity_.mode = 5;
+        hitterEntity_.command = 1;
+        hitter_.entity = &hitterEntity_;
+    }
+    void TearDown() override {
+        std::memcpy(PlayerWorks, savedWorks_, sizeof savedWorks_);
+        std::memcpy(PlayerEntities, savedEntities_, sizeof savedEntities_);
+    }
+    PlayerWork work_;
+    EntityData player_;
+    Task hitter_;
+    EntityData hitterEntity_;
+
+private:
+    PlayerWork* savedWorks_[8];
+    EntityData* savedEntities_[8];
+};
+
+TEST_F(CanBreakObjectsTest, TreasureHuntersInStrikingActionsOnly) {
+    struct Row {
+        int character, action, expected;
+    } const rows[] = {
+        {4, 59, 1},  {5, 59, 1},  {15, 59, 1}, {16, 59, 1}, {3, 59, 0},  {6, 59, 0},
+        {14, 59, 0}, {17, 59, 0}, {0, 59, 0},  {4, 58, 0},  {4, 60, 0},  {4, 70, 0},
+        {4, 71, 1},  {4, 74, 1},  {4, 78, 1},  {4, 79, 0},  {16, 78, 1}, {16, 79, 0},
+    };
+    for (const Row& r : rows) {
+        work_.characterId = static_cast<std::int8_t>(r.character);
+        player_.action = static_cast<std::uint8_t>(r.action);
+        EXPECT_EQ(CanBreakObjects(&hitter_), r.expected) << "character " << r.character << " action " << r.action;
+    }
+}
+
+TEST_F(CanBreakObjectsTest, NoPlayersTaskBreaksNothing) {
+    work_.characterId = 4;
+    player_.action = 59;
+    hitterEntity_.mode = 9; // not a player kind
+    EXPECT_EQ(CanBreakObjects(&hitter_), 0);
+    hitterEntity_.mode = 5;
+    PlayerWorks[1] = nullptr;
+    EXPECT_EQ(CanBreakObjects(&hitter_), 0);
+    EXPECT_EQ(CanBreakObjects(nullptr), 0);
+}
+
+TEST(CanyonRockBobTest, RiseAndFallOverFourQuarters) {
+    // p2 = 1, p3 = 1: q = 2, L = 0.2, period 8.
+    struct Row {
+        long long n;
+        float expected;
+    } const rows[] = {
+        {0, 0.0f}, {1, 0.05f}, {2, 0.2f}, {3, 0.35f}, {4, 0.4f}, {5, 0.35f}, {6, 0.2f}, {7, 0.05f}, {8, 0.0f}, {13, 0.35f},
+    };
+    for (const Row& r : rows) EXPECT_NEAR(CanyonRockBobOffset(r.n, 1.0f, 1.0f), r.expected, 1e-6f) << r.n;
+}
+
+TEST(CanyonRockBobTest, PeriodOfNoFramesGivesNoBob) {
+    // q = p3 + 1; trunc(4 q) = 0 for q in (-0.25, 0.25): p3 in (-1.25, -0.75).
+    struct Row {
+        float p3;
+        bool still;
+    } const rows[] = {
+        {-1.0f, true}, // q = 0 becomes 0.1: still trunc(0.4) = 0
+        {-0.8f, true},  {-1.2f, true}, {-0.5f, false}, {-1.5f, false},
+    };
+    for (const Row& r : rows) {
+        bool moved = false;
+        for (long long n = 0; n < 12; ++n) {
+            const float h = CanyonRockBobOffset(n, 1.0f, r.p3);
+            EXPECT_TRUE(h == h) << "NaN at p3 " << r.p3;
+            moved = moved || h != 0.0f;
+        }
+        EXPECT_EQ(moved, !r.still) << r.p3;
+    }
+}
+
+} // namespace o_wc_rock_test
+
+// --- The broken rock's pieces ---
+
+#include "src/world/set.h"
+
+namespace o_wc_rock_test {
+
+TEST(CanyonRockPiecesTest, SmallPiecesRiseFastest) {
+    struct Row {
+        int model;
+        float lift;
+    } const rows[] = {{0, 0.0f},      {1, 0.028108f}, {4, 0.028108f}, {5, 0.053333f},
+                      {6, 0.053333f}, {7, 0.12f},     {8, 0.12f},     {9, 0.0f}};
+    for (const Row& r : rows) EXPECT_NEAR(CanyonRockPieceLift(r.model), r.lift, 1e-5f) << r.model;
+}
+
+TEST(CanyonRockPiecesTest, PiecesDecayAndTheRockRetiresAfterNinetyOneFrames) {
+    CanyonRockWork w{};
+    for (int i = 0; i < kCanyonRockPieces; ++i) {
+        w.pieceVel[i] = {1.0f, 0.0f, 0.0f};
+        w.pieceSpin[i][0] = 1000;
+    }
+    EntityData e{};
+    e.action = 1;
+    PlacementEntry entry{};
+    entry.flags = kPlacementPresent | kPlacementLoaded;
+    Task task{};
+    task.entity = &e;
+    task.work4 = &w;
+    task.setEntry = &entry;
+    task.exec = CanyonRockExec;
+    CanyonRockPiecesExec(&task);
+    EXPECT_FLOAT_EQ(w.pieceVel[0].x, 0.995f);
+    EXPECT_NEAR(w.pieceVel[7].y, 0.12f * 0.995f, 1e-6f) << "the smallest model";
+    EXPECT_EQ(w.pieceSpin[0][0], 995);
+    EXPECT_EQ(w.pieceRot[0][0], 995);
+    for (int frame = 1; frame <= 90; ++frame) {
+        ASSERT_EQ(task.exec, CanyonRockExec) << frame;
+        CanyonRockPiecesExec(&task);
+    }
+    EXPECT_EQ(task.exec, TaskDelete) << "retired on the frame counted 90";
+    EXPECT_EQ(entry.flags & (kPlacementPresent | kPlacementLoaded), 0);
+}
+
+} // namespace o_wc_rock_test

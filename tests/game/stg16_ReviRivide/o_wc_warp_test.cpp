@@ -1,0 +1,149 @@
+// The canyon's warp pad: who starts it, its size, and its 116 frames: sparkle
+// rings at the destination at 59 and 67 (only with the dirt-effect hook),
+// the move at 75 and the release at 116.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "src/core/fade.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/player/player.h"
+#include "src/player/playersub.h"
+#include "src/stg16_ReviRivide/o_wc_warp.h"
+
+namespace o_wc_warp_test {
+
+TEST(CanyonWarpStartTest, ActionsSixtyFiveToSixtySevenFromMotionFrameTen) {
+    struct Row {
+        int action;
+        float frame;
+        bool starts;
+    } const rows[] = {
+        {64, 20.0f, false}, {65, 10.0f, true}, {66, 10.0f, true},  {67, 10.0f, true},
+        {68, 20.0f, false}, {65, 9.99f, false}, {67, 9.99f, false}, {0, 10.0f, false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(CanyonWarpStarts(r.action, r.frame), r.starts) << r.action << " " << r.frame;
+}
+
+TEST(CanyonWarpStartTest, SizeByRotationX) {
+    struct Row {
+        int rotX, size;
+    } const rows[] = {{0, 60}, {1, 50}, {2, 40}, {3, 60}, {13, 50}, {14, 40}, {15, 60}, {0x10, 60}, {0x12, 40}};
+    for (const Row& r : rows) EXPECT_EQ(CanyonWarpSize(r.rotX), r.size) << r.rotX;
+}
+
+std::vector<qzVector> g_sparkles;
+ParticleRecord* RecordSparkle(const qzVector* position, const qzVector*, float) {
+    g_sparkles.push_back(*position);
+    return nullptr;
+}
+
+class CanyonWarpStepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memcpy(savedEntities_, PlayerEntities, sizeof savedEntities_);
+        std::memcpy(savedWorks_, PlayerWorks, sizeof savedWorks_);
+        savedHook_ = DirtHook;
+        savedClock_ = ClockStopped;
+        savedPause_ = PauseBlock;
+        savedFade_ = FadeColour;
+        savedTwo_ = TwoPlayerMode;
+        std::memset(&player_, 0, sizeof player_);
+        std::memset(&work_, 0, sizeof work_);
+        std::memset(&warp_, 0, sizeof warp_);
+        std::memset(&warpEntity_, 0, sizeof warpEntity_);
+        PlayerEntities[0] = &player_;
+        PlayerWorks[0] = &work_;
+        PlayerEntities[1] = nullptr;
+        TwoPlayerMode = 0;
+        warpEntity_.scale = {500.0f, 40.0f, -300.0f}; // the destination
+        warpEntity_.counter = 0x2000;                 // the arrival facing
+        warp_.entity = &warpEntity_;
+        g_sparkles.clear();
+    }
+    void TearDown() override {
+        std::memcpy(PlayerEntities, savedEntities_, sizeof savedEntities_);
+        std::memcpy(PlayerWorks, savedWorks_, sizeof savedWorks_);
+        DirtHook = savedHook_;
+        ClockStopped = savedClock_;
+        PauseBlock = savedPause_;
+        FadeColour = savedFade_;
+        TwoPlayerMode = savedTwo_;
+    }
+    EntityData player_;
+    PlayerWork work_;
+    Task warp_;
+    EntityData warpEntity_;
+
+private:
+    EntityData* savedEntities_[8];
+    PlayerWork* savedWorks_[8];
+    ParticleRecord* (*savedHook_)(const qzVector*, const qzVector*, float);
+    std::uint8_t savedClock_, savedPause_, savedTwo_;
+    std::uint32_t savedFade_;
+};
+
+TEST_F(CanyonWarpStepTest, RingsAtFiftyNineAndSixtySevenMoveAtSeventyFiveReleaseAtOneSixteen) {
+    DirtHook = RecordSparkle;
+    ClockStopped = 1;
+    PauseBlock = 1;
+    warp_.spare1.i = 1;
+    std::vector<int> ringCounts;
+    for (int c = 2; c <= kCanyonWarpEnd; ++c) {
+        const std::size_t before = g_sparkles.size();
+        CanyonWarpStep(&warp_);
+        if (g_sparkles.size() != before) ringCounts.push_back(c);
+        if (c < kCanyonWarpMove) {
+            EXPECT_EQ(player_.pos.x, 0.0f) << "moved early at " << c;
+        }
+        if (c == kCanyonWarpMove) {
+            EXPECT_EQ(player_.pos.x, 500.0f);
+            EXPECT_EQ(player_.pos.y, 40.0f);
+            EXPECT_EQ(player_.pos.z, -300.0f);
+            EXPECT_EQ(player_.command, 15);
+            EXPECT_EQ(player_.rot.y, 0x4000 - 0x2000);
+        }
+        if (c < kCanyonWarpEnd) {
+            ASSERT_EQ(warp_.spare1.i, c);
+            EXPECT_EQ(ClockStopped, 1) << c;
+        }
+    }
+    EXPECT_EQ(ringCounts, (std::vector<int>{59, 67, 75}));
+    EXPECT_EQ(warp_.spare1.i, 0) << "re-armed";
+    EXPECT_EQ(ClockStopped, 0);
+    EXPECT_EQ(PauseBlock, 0);
+    // Idle: nothing moves on.
+    CanyonWarpStep(&warp_);
+    EXPECT_EQ(warp_.spare1.i, 0);
+}
+
+TEST_F(CanyonWarpStepTest, NoRingsWithoutTheHook) {
+    DirtHook = nullptr;
+    warp_.spare1.i = 1;
+    for (int c = 2; c <= kCanyonWarpEnd; ++c) CanyonWarpStep(&warp_);
+    EXPECT_TRUE(g_sparkles.empty());
+    EXPECT_EQ(player_.pos.x, 500.0f);
+}
+
+TEST_F(CanyonWarpStepTest, PlayerTwoIsCarriedWhenBothQualify) {
+    EntityData second{};
+    PlayerWork secondWork{};
+    PlayerEntities[1] = &second;
+    PlayerWorks[1] = &secondWork;
+    player_.action = 65;
+    work_.motion.frame = 12.0f;
+    EXPECT_EQ(CanyonWarpPlayer(), 0);
+    TwoPlayerMode = 1;
+    second.action = 67;
+    secondWork.motion.frame = 10.0f;
+    EXPECT_EQ(CanyonWarpPlayer(), 1);
+    secondWork.motion.frame = 9.0f;
+    EXPECT_EQ(CanyonWarpPlayer(), 0);
+    player_.action = 64;
+    EXPECT_EQ(CanyonWarpPlayer(), -1);
+}
+
+} // namespace o_wc_warp_test
