@@ -19,6 +19,7 @@
 #include "src/stg05_pumpkin/stg05.h"
 #include "src/stg06_mountain/stg06.h"
 #include "src/stg10_steelharbor/stg10.h"
+#include "src/stg12_armsdepot/stg12.h"
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg07_coalmine/stg07.h"
@@ -50,7 +51,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg09", Stage09Prolog, NullTaskFunc},
     {"stg10", Stage10Prolog, NullTaskFunc},
     {"stg11", Stage11Prolog, NullTaskFunc},
-    // "stg12"
+    {"stg12", Stage12Prolog, NullTaskFunc},
     {"stg13", Stage13Prolog, NullTaskFunc},
     // "stg14" ... "stg21"
     {"stg22", Stage22Prolog, NullTaskFunc},

@@ -1,0 +1,22 @@
+// Provisional bodies of stage 12's own objects that are not built yet: each
+// placement retires itself.
+#include "src/stg12_armsdepot/stg12_objects.h"
+#include "src/world/set.h"
+
+void WbFigAiEntry(Task* task) { ObjectRetire(task); }
+void WbFigEneEntry(Task* task) { ObjectRetire(task); }
+void WbShutEntry(Task* task) { ObjectRetire(task); }
+void WbShutSEntry(Task* task) { ObjectRetire(task); }
+void WbStopperEntry(Task* task) { ObjectRetire(task); }
+void WbSignalEntry(Task* task) { ObjectRetire(task); }
+void WbSignalLEntry(Task* task) { ObjectRetire(task); }
+void WbRaderEntry(Task* task) { ObjectRetire(task); }
+void WbRaderSEntry(Task* task) { ObjectRetire(task); }
+void WbContAEntry(Task* task) { ObjectRetire(task); }
+void WbContBEntry(Task* task) { ObjectRetire(task); }
+void WbContCEntry(Task* task) { ObjectRetire(task); }
+void WbTruckEntry(Task* task) { ObjectRetire(task); }
+void WbWallEntry(Task* task) { ObjectRetire(task); }
+void WbLightEntry(Task* task) { ObjectRetire(task); }
+void WbLightWEntry(Task* task) { ObjectRetire(task); }
+void WbSignEntry(Task* task) { ObjectRetire(task); }
