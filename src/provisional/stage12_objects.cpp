@@ -8,8 +8,6 @@ void WbFigEneEntry(Task* task) { ObjectRetire(task); }
 void WbShutEntry(Task* task) { ObjectRetire(task); }
 void WbShutSEntry(Task* task) { ObjectRetire(task); }
 void WbStopperEntry(Task* task) { ObjectRetire(task); }
-void WbSignalEntry(Task* task) { ObjectRetire(task); }
-void WbSignalLEntry(Task* task) { ObjectRetire(task); }
 void WbRaderEntry(Task* task) { ObjectRetire(task); }
 void WbRaderSEntry(Task* task) { ObjectRetire(task); }
 void WbContAEntry(Task* task) { ObjectRetire(task); }
@@ -19,4 +17,3 @@ void WbTruckEntry(Task* task) { ObjectRetire(task); }
 void WbWallEntry(Task* task) { ObjectRetire(task); }
 void WbLightEntry(Task* task) { ObjectRetire(task); }
 void WbLightWEntry(Task* task) { ObjectRetire(task); }
-void WbSignEntry(Task* task) { ObjectRetire(task); }
