@@ -7,13 +7,9 @@ void WbFigAiEntry(Task* task) { ObjectRetire(task); }
 void WbFigEneEntry(Task* task) { ObjectRetire(task); }
 void WbShutEntry(Task* task) { ObjectRetire(task); }
 void WbShutSEntry(Task* task) { ObjectRetire(task); }
-void WbStopperEntry(Task* task) { ObjectRetire(task); }
 void WbRaderEntry(Task* task) { ObjectRetire(task); }
 void WbRaderSEntry(Task* task) { ObjectRetire(task); }
 void WbContAEntry(Task* task) { ObjectRetire(task); }
 void WbContBEntry(Task* task) { ObjectRetire(task); }
 void WbContCEntry(Task* task) { ObjectRetire(task); }
 void WbTruckEntry(Task* task) { ObjectRetire(task); }
-void WbWallEntry(Task* task) { ObjectRetire(task); }
-void WbLightEntry(Task* task) { ObjectRetire(task); }
-void WbLightWEntry(Task* task) { ObjectRetire(task); }
