@@ -12,4 +12,3 @@ void WbRaderSEntry(Task* task) { ObjectRetire(task); }
 void WbContAEntry(Task* task) { ObjectRetire(task); }
 void WbContBEntry(Task* task) { ObjectRetire(task); }
 void WbContCEntry(Task* task) { ObjectRetire(task); }
-void WbTruckEntry(Task* task) { ObjectRetire(task); }
