@@ -9,6 +9,3 @@ void WbShutEntry(Task* task) { ObjectRetire(task); }
 void WbShutSEntry(Task* task) { ObjectRetire(task); }
 void WbRaderEntry(Task* task) { ObjectRetire(task); }
 void WbRaderSEntry(Task* task) { ObjectRetire(task); }
-void WbContAEntry(Task* task) { ObjectRetire(task); }
-void WbContBEntry(Task* task) { ObjectRetire(task); }
-void WbContCEntry(Task* task) { ObjectRetire(task); }
