@@ -5,7 +5,3 @@
 
 void WbFigAiEntry(Task* task) { ObjectRetire(task); }
 void WbFigEneEntry(Task* task) { ObjectRetire(task); }
-void WbShutEntry(Task* task) { ObjectRetire(task); }
-void WbShutSEntry(Task* task) { ObjectRetire(task); }
-void WbRaderEntry(Task* task) { ObjectRetire(task); }
-void WbRaderSEntry(Task* task) { ObjectRetire(task); }

@@ -73,7 +73,7 @@ const ObjectListEntry kRows[kStage12ObjectRows] = {
     Row(2, ObjectEmerald, "EMERALD", 0x4),
     Row(2, ObjectPulley, "UDREEL"),
     Row(2, ObjectOri, "ORI"),
-    Row(2, ObjectDynamite, "DYNAMITE"),
+    Row(2, ObjectDynamite, "DYNAMITE", 0x4),
     Row(2, ObjectContWood, "CONTWOOD"),
     Row(2, ObjectContIron, "CONTIRON"),
     Row(6, ObjectRocket, "ROCKET"),

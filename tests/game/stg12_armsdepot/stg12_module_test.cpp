@@ -31,7 +31,8 @@ TEST(Stage12ObjectList, RowsAreThoseOfTheStage) {
         float range;
     };
     const Row rows[] = {
-        {0, "RING", 2, 0x10, 0.0f},             {55, "IRONBALL2", 2, 0, 0.0f},
+        {0, "RING", 2, 0x10, 0.0f},             {18, "DYNAMITE", 2, 0x4, 0.0f},
+        {55, "IRONBALL2", 2, 0, 0.0f},
         {56, "E PATH", 2, 0x5, 1000000.0f},     {57, "E GOLD", 2, 0x4, 0.0f},
         {58, "E NAMIE", 2, 0x4, 0.0f},          {59, "E KYOKO", 2, 0x4, 0.0f},
         {60, "E SHOUKO", 2, 0x5, 4000000.0f},   {61, "E SW SHOUKO", 2, 0, 0.0f},
