@@ -139,7 +139,7 @@ const ObjectListEntry kRows[kStage12ObjectRows] = {
     Row(2, EnemyPlok, "PLOK THE CAT", 0x4, 1000000.0f),
     Row(2, ObjectLinkLink, "LINKLINK"),
     Row(2, ObjectStopLockOn, "STOPLOCKON", 0x1, 640000.0f),
-    Row(6, WbFigAiEntry, "FIG_AI2", 0x1, 250000.0f),
+    Row(6, WbFigAi2Entry, "FIG_AI2", 0x1, 250000.0f),
     Row(2, ObjectGLightSw, "G LIGHT SW", 0x1, 1000000.0f),
 };
 

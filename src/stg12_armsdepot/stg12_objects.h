@@ -3,7 +3,8 @@
 
 struct Task;
 
-void WbFigAiEntry(Task* task);    // "FIG_AI", "FIG_AI2"
+void WbFigAiEntry(Task* task);    // "FIG_AI"
+void WbFigAi2Entry(Task* task);   // "FIG_AI2"
 void WbFigEneEntry(Task* task);   // "FIG_ENE"
 void WbShutEntry(Task* task);     // "SHUT"
 void WbShutSEntry(Task* task);    // "SHUTS"

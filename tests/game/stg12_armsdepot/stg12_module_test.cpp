@@ -58,10 +58,15 @@ TEST(Stage12ObjectList, RowsAreThoseOfTheStage) {
         EXPECT_EQ(e.rangeSq, r.range) << r.name;
         EXPECT_NE(e.exec, nullptr) << r.name;
     }
-    // The sign board is one object under two names, as are the two ally figures.
+    // The sign board is one object under two names; the figures differ by
+    // the kind their entry sets.
     EXPECT_EQ(Stage12ObjectList.rows[76].exec, Stage12ObjectList.rows[77].exec);
-    EXPECT_EQ(Stage12ObjectList.rows[63].exec, Stage12ObjectList.rows[84].exec);
-    EXPECT_NE(Stage12ObjectList.rows[63].exec, Stage12ObjectList.rows[64].exec);
+    const int figures[] = {63, 64, 84};
+    for (int a : figures)
+        for (int b : figures)
+            if (a != b) {
+                EXPECT_NE(Stage12ObjectList.rows[a].exec, Stage12ObjectList.rows[b].exec) << a << " " << b;
+            }
 }
 
 // --- Load and release against recording services ---
