@@ -22,6 +22,7 @@
 #include "src/stg12_armsdepot/stg12.h"
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg22_DedarAduvez/stg22.h"
+#include "src/stg_setonly/stg51.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg08_vaulthall/stg08.h"
 #include "src/stg09_kitsoprison/stg09.h"
@@ -57,6 +58,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg22", Stage22Prolog, NullTaskFunc},
     // "stg23" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},
-    // "stg50" ... "stg59"
+    // "stg50"
+    {"stg51", Stage51Prolog, NullTaskFunc},
+    // "stg52" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);
