@@ -22,6 +22,7 @@
 #include "src/stg12_armsdepot/stg12.h"
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg22_DedarAduvez/stg22.h"
+#include "src/stg_setonly/stg15.h"
 #include "src/stg_setonly/stg51.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg08_vaulthall/stg08.h"
@@ -54,7 +55,9 @@ const ModuleEntry ModuleTable[] = {
     {"stg11", Stage11Prolog, NullTaskFunc},
     {"stg12", Stage12Prolog, NullTaskFunc},
     {"stg13", Stage13Prolog, NullTaskFunc},
-    // "stg14" ... "stg21"
+    // "stg14"
+    {"stg15", Stage15Prolog, NullTaskFunc},
+    // "stg16" ... "stg21"
     {"stg22", Stage22Prolog, NullTaskFunc},
     // "stg23" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},

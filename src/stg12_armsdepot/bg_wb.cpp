@@ -109,13 +109,15 @@ bool Stage12SeaRewrite(std::uint32_t header1, const Stage12SeaVertex* in, Stage1
 
 // --- The task ---
 
-Task* Stage12BgStart() {
-    const auto* sky = static_cast<const qzObject*>(DataLibGetSymbol("wb_sky_object"));
+Task* Stage12BgStart() { return Stage12BgStartWith("wb_sky_object", "wb_sea_model"); }
+
+Task* Stage12BgStartWith(const char* skyName, const char* seaName) {
+    const auto* sky = static_cast<const qzObject*>(DataLibGetSymbol(skyName));
     g_sky = {};
     if (sky) g_sky.model = sky->model;
     g_sky.pos[1] = kSkyHeight;
     g_sky.scl[0] = g_sky.scl[1] = g_sky.scl[2] = 1.0f;
-    g_sea = static_cast<const qzChunkModel*>(DataLibGetSymbol("wb_sea_model"));
+    g_sea = static_cast<const qzChunkModel*>(DataLibGetSymbol(seaName));
     Task* task = TaskCreateWithWork(kTaskEntity, 1, Stage12BgExec, "BgExec");
     if (!task) return nullptr;
     task->display = Stage12SkyDisplay;

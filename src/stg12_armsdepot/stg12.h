@@ -47,6 +47,8 @@ void Stage12MotionsRegister();
 // --- Background "BgExec": the sky and the sea about the camera ---
 
 Task* Stage12BgStart();
+// The same task with another stage's sky object and sea model (by name).
+Task* Stage12BgStartWith(const char* skyName, const char* seaName);
 void Stage12BgExec(Task* task);
 void Stage12SkyDisplay(Task* task);
 // The sea pass of the two-player yard, which this stage uses as its
