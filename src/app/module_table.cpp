@@ -20,9 +20,12 @@
 #include "src/stg05_pumpkin/stg05.h"
 #include "src/stg06_mountain/stg06.h"
 #include "src/stg10_steelharbor/stg10.h"
+#include "src/stg12_armsdepot/stg12.h"
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg16_ReviRivide/stg16.h"
 #include "src/stg22_DedarAduvez/stg22.h"
+#include "src/stg_setonly/stg15.h"
+#include "src/stg_setonly/stg51.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg08_vaulthall/stg08.h"
 #include "src/stg09_kitsoprison/stg09.h"
@@ -52,13 +55,17 @@ const ModuleEntry ModuleTable[] = {
     {"stg09", Stage09Prolog, NullTaskFunc},
     {"stg10", Stage10Prolog, NullTaskFunc},
     {"stg11", Stage11Prolog, NullTaskFunc},
-    // "stg12"
+    {"stg12", Stage12Prolog, NullTaskFunc},
     {"stg13", Stage13Prolog, NullTaskFunc},
-    // "stg14" ... "stg21"
+    // "stg14"
+    {"stg15", Stage15Prolog, NullTaskFunc},
     {"stg16", Stage16Prolog, NullTaskFunc},
+    // "stg17" ... "stg21"
     {"stg22", Stage22Prolog, NullTaskFunc},
     // "stg23" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},
-    // "stg50" ... "stg59"
+    // "stg50"
+    {"stg51", Stage51Prolog, NullTaskFunc},
+    // "stg52" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

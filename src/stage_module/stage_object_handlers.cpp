@@ -18,3 +18,7 @@ void ObjectDetachWorks(Task* task) {
 void ObjectSaveUserByte(Task* task) {
     if (task->setEntry && task->entity) task->setEntry->user = task->entity->command;
 }
+
+void ObjectMarkDoneOnRelease(Task* task) {
+    if (task->setEntry && task->entity && task->entity->action == 1) task->setEntry->user = 1;
+}

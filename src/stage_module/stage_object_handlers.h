@@ -12,3 +12,6 @@ void ObjectDetachWorks(Task* task);
 // Destructor that keeps entity byte 1 in the placement's user byte (when the
 // object has a placement).
 void ObjectSaveUserByte(Task* task);
+// Destructor that marks the placement done (user byte 1) when the object's
+// mode byte is 1.
+void ObjectMarkDoneOnRelease(Task* task);

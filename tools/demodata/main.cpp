@@ -14,6 +14,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage10_writer.h"
+#include "tools/demodata/stage12_writer.h"
 #include "tools/demodata/stage13_writer.h"
 #include "tools/demodata/stage22_writer.h"
 #include "tools/demodata/stage16_writer.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteStage08Files(root)) return 1;
     if (!demodata::WritePrisonStageFiles(root)) return 1;
+    if (!demodata::WriteYardStageFiles(root)) return 1;
     if (!demodata::WriteCityStageFiles(root)) {
         std::fprintf(stderr, "cannot write the city stage's files under %s\n", root.c_str());
         return 1;

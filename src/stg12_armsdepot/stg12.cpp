@@ -1,0 +1,237 @@
+// Stage 12, the weapons yard by the sea: its module. The load and the
+// release run their steps in a fixed order through the stage services; the
+// stage has no per-frame hook of its own.
+#include "src/stg12_armsdepot/stg12.h"
+
+#include <algorithm>
+
+#include "graphics/texture/qz_texlist.h"
+#include "port/sound/se_manager.h"
+#include "src/camera/camera.h"
+#include "src/core/module.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_fog.h"
+#include "src/effect/ef_particle.h"
+#include "src/player/pl_miss.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
+#include "src/world/path.h"
+#include "src/world/set.h"
+#include "src/world/stage_light.h"
+
+qzTexList Stage12ObjTex;
+
+namespace {
+
+const StageServices& Services() { return *StageServicesCurrent; }
+
+template <class F, class... A>
+void Run(F* service, A... args) {
+    if (service) service(args...);
+}
+
+// --- Textures ---
+
+qzTexList g_objtexCommon, g_bgtex;
+// The last row takes the land list of the data library at load (bound only).
+TexlistPair g_texTable[] = {
+    {"objtex_stg12", &Stage12ObjTex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
+    {nullptr, nullptr},          {nullptr, nullptr},
+};
+constexpr int kLandTextureRow = 3;
+TexlistPair g_bgTable[] = {{"bgtex12", &g_bgtex}, {nullptr, nullptr}};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The sky's three textures come first in the background list, the sea's
+// twenty after them.
+constexpr std::uint32_t kSkyTextures = 3;
+constexpr std::uint32_t kSeaTextures = 20;
+
+// --- The stage's data ---
+
+const PathRecord* const kPaths[] = {nullptr};
+// The sea: a player who enters the zone sinks.
+constexpr std::uint32_t kSeaZoneFlags = 0x0203FFFFu;
+KillZoneEntry g_killZones[2];
+
+constexpr SeBankEntry E(int cue) { return {5, static_cast<std::int8_t>(cue), 0, 0, 0, 0}; }
+constexpr SeBankEntry kSounds[kStage12SoundRows] = {
+    E(0), E(1), E(2), E(3), E(4), E(5), E(6), E(7), E(8), E(9), E(10), E(11), E(12), E(13), E(14), E(15),
+};
+
+FogRecord g_fog;
+void* g_placement;
+bool g_loaded;
+StageMotionRow g_motionRows[2];
+const StageMotionRow* g_lentRows;
+
+const LightSlot kLightFirst = {{0.3f, 0.1f, 1.0f}, 1.0f, 0.45f, {1.0f, 1.0f, 1.0f}};
+const LightSlot kLightSecond = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.43f, {1.0f, 1.0f, 1.0f}};
+
+void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
+
+// --- Load steps ---
+
+void LoadLand() { Run(Services().landInstall, static_cast<const void*>(Symbol("objLandTable0012"))); }
+
+void LoadTextures() {
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx12"));
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+        static_cast<qzTexList* const* const*>(nullptr));
+    Stage12SkyTex = g_bgtex;
+    if (Stage12SkyTex.count > kSkyTextures) Stage12SkyTex.count = kSkyTextures;
+    Stage12SeaTex = {};
+    if (g_bgtex.textures && g_bgtex.count > kSkyTextures) {
+        Stage12SeaTex.textures = g_bgtex.textures.get() + kSkyTextures;
+        Stage12SeaTex.count = std::min(g_bgtex.count - kSkyTextures, kSeaTextures);
+    }
+}
+
+void LoadPlacement() {
+    g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
+    Run(Services().placementSet, &Stage12ObjectList, g_placement);
+}
+
+void LoadCameras() { Run(Services().camerasLoad); }
+void LoadParticles() { Run(Services().particlesStart); }
+
+// Presets A, B, A, A into the light slots 0 to 3; then the stage's file.
+void LoadLights() {
+    StageVectorSet(0.0f, 1.0f, 0.0f);
+    Run(Services().lightDefaults, &kLightFirst, &kLightSecond);
+    Run(Services().lightFileLoad, "stg12_light.bin");
+}
+
+// The service keeps the track's name instead while a mini event is due.
+void LoadMusic() {
+    Run(Services().musicFadeIn, 0);
+    Run(Services().musicSetStage, "W_BED.ADX");
+}
+
+void LoadPaths() { Run(Services().paths, kPaths); }
+void LoadBackground() { Stage12BgStart(); }
+
+void LoadKillZones() {
+    int n = 0;
+    if (const auto* zone = static_cast<const qzObject*>(Symbol("wb_killzone"))) g_killZones[n++] = {kSeaZoneFlags, zone};
+    g_killZones[n] = {0, nullptr};
+    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+}
+
+void LoadMotions() { Stage12MotionsRegister(); }
+
+void LoadHooks() {
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterRipple}) Run(Services().hookInstall, slot);
+    Run(Services().splashTexturesLoad);
+    Run(Services().hookInstall, static_cast<int>(kHookFlash));
+}
+
+void LoadFog() {
+    Run(Services().fogStart, "stg12_fog.bin", &g_fog);
+    Run(Services().fogOff);
+}
+
+void LoadMessages() {
+    Run(Services().messagesLoad, "mh0012");
+    Run(Services().hintBoxLoad, "bh0012");
+}
+
+void LoadCallbacks() { Run(Services().callbacksSet); }
+void LoadBrokenSmoke() {
+    if (Services().brokenSmokeStart) Services().brokenSmokeStart();
+}
+void LoadSoundBank() { Run(Services().soundBank, "se_ac_wb.mlt", &Stage12SoundTable); }
+
+// --- Release steps ---
+
+void FreeMessages() { Run(Services().hintBoxFree); }
+
+void FreeFog() {
+    Run(Services().messagesFree);
+    Run(Services().fogReset);
+    Run(Services().fogOff);
+}
+
+void FreeHooks() {
+    for (const int slot : {kHookFlash, kHookRingLoss, kHookItemPanel, kHookWaterRipple})
+        Run(Services().hookClear, slot);
+    Run(Services().splashTexturesFree);
+}
+
+void FreeTextures() {
+    Run(Services().particlesFree);
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+        static_cast<qzTexList* const* const*>(nullptr));
+    Stage12SkyTex = {};
+    Stage12SeaTex = {};
+}
+
+void FreePlacement() {
+    Run(Services().setObjectDelete);
+    if (g_placement) Run(Services().placementFree, g_placement);
+    g_placement = nullptr;
+    Run(Services().landManagerDelete);
+}
+
+// Players back to standing (those held by an event keep their action).
+void FreePlayers() { Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr)); }
+
+void FreeMotions() {
+    if (g_lentRows) Run(Services().motionsRemove, g_lentRows);
+    g_lentRows = nullptr;
+}
+
+void FreeSea() { Stage12SeaFree(); }
+
+} // namespace
+
+const SeBankTable Stage12SoundTable = {kStage12SoundRows, {0, 0, 0}, kSounds};
+
+const Stage12Step Stage12LoadOrder[kStage12LoadSteps] = {
+    {"land", LoadLand},           {"textures", LoadTextures},     {"placement", LoadPlacement},
+    {"cameras", LoadCameras},     {"particles", LoadParticles},   {"lights", LoadLights},
+    {"music", LoadMusic},         {"paths", LoadPaths},           {"background", LoadBackground},
+    {"kill zones", LoadKillZones}, {"motions", LoadMotions},      {"hooks", LoadHooks},
+    {"fog", LoadFog},             {"messages", LoadMessages},     {"callbacks", LoadCallbacks},
+    {"broken smoke", LoadBrokenSmoke}, {"sound bank", LoadSoundBank},
+};
+
+const Stage12Step Stage12FreeOrder[kStage12FreeSteps] = {
+    {"hint messages", FreeMessages}, {"fog", FreeFog},         {"hooks", FreeHooks},
+    {"textures", FreeTextures},      {"placement", FreePlacement}, {"players", FreePlayers},
+    {"motions", FreeMotions},        {"sea", FreeSea},
+};
+
+ModuleDescriptor Stage12Descriptor = {{'S', 'T', 'G', '1', '2', ' ', ' ', ' '}, kModuleKindPlay, Stage12Load,
+                                     Stage12Free, {.exec = NullTaskFunc}};
+
+void Stage12Prolog() { ModuleDescriptorSet(&Stage12Descriptor); }
+
+void Stage12Load() {
+    g_loaded = true;
+    for (const Stage12Step& step : Stage12LoadOrder) step.run();
+}
+
+// The descriptor stays current after its unload until another prolog
+// replaces it, so a second release can come before any load: what the load
+// made is released once.
+void Stage12Free() {
+    if (!g_loaded) return;
+    g_loaded = false;
+    for (const Stage12Step& step : Stage12FreeOrder) step.run();
+}
+
+void Stage12MotionsRegister() {
+    auto* motion = static_cast<qzMotion*>(Symbol("wb_motion_086"));
+    if (!motion) {
+        g_lentRows = nullptr;
+        return;
+    }
+    g_motionRows[0] = {kStage12MotionId, kStage12MotionNodes, motion};
+    g_motionRows[1] = {-1, 0, nullptr};
+    g_lentRows = g_motionRows;
+    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
+}
