@@ -21,6 +21,7 @@
 #include "src/stg10_steelharbor/stg10.h"
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg22_DedarAduvez/stg22.h"
+#include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg08_vaulthall/stg08.h"
 #include "src/stg09_kitsoprison/stg09.h"
@@ -54,6 +55,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg13", Stage13Prolog, NullTaskFunc},
     // "stg14" ... "stg21"
     {"stg22", Stage22Prolog, NullTaskFunc},
+    {"stg24", Stage24Prolog, NullTaskFunc},
     // "stg23" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50" ... "stg59"

@@ -1,0 +1,28 @@
+// Provisional bodies of stage 24's own object rows, standing in until each
+// family is built.
+#include "src/stg24_VuridorAdiriD/stg24_objects.h"
+
+#include "src/core/task.h"
+#include "src/world/set.h"
+
+// Each placement of a family not built yet retires itself.
+void ObjectEeBridge(Task* task) { ObjectRetire(task); }
+void ObjectEeBridgeDyna(Task* task) { ObjectRetire(task); }
+void ObjectEeHatchA(Task* task) { ObjectRetire(task); }
+void ObjectEeHatchB(Task* task) { ObjectRetire(task); }
+void ObjectEeStep(Task* task) { ObjectRetire(task); }
+void ObjectEeStepB(Task* task) { ObjectRetire(task); }
+void ObjectEeWind(Task* task) { ObjectRetire(task); }
+void ObjectEeWind2(Task* task) { ObjectRetire(task); }
+void ObjectDoryokuro(Task* task) { ObjectRetire(task); }
+void ObjectEeShutter(Task* task) { ObjectRetire(task); }
+void ObjectMujinGun(Task* task) { ObjectRetire(task); }
+void ObjectKazObj(Task* task) { ObjectRetire(task); }
+void ObjectLastStep(Task* task) { ObjectRetire(task); }
+void ObjectCamV(Task* task) { ObjectRetire(task); }
+void ObjectCamH(Task* task) { ObjectRetire(task); }
+void ObjectCapsuleBomb(Task* task) { ObjectRetire(task); }
+void ObjectLampOrange(Task* task) { ObjectRetire(task); }
+void ObjectLampBlue(Task* task) { ObjectRetire(task); }
+void ObjectMachine(Task* task) { ObjectRetire(task); }
+void ObjectEeTank(Task* task) { ObjectRetire(task); }
