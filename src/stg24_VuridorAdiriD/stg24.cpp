@@ -253,6 +253,7 @@ ModuleDescriptor Stage24Descriptor = {{'S', 'T', 'G', '2', '4', ' ', ' ', ' '}, 
                                      Stage24Free, {.exec = Stage24Hook}};
 
 StageMotionRow Stage24MotionRows[2] = {{-1, 0, nullptr}};
+qzTexList* Stage24ObjectTextures = nullptr;
 Task* Stage24ObjSetMan = nullptr;
 
 void Stage24Prolog() { ModuleDescriptorSet(&Stage24Descriptor); }
@@ -267,6 +268,7 @@ void Stage24Load() {
     g_texTable[3].list = static_cast<qzTexList*>(Symbol("texlist_landtx24"));
     Run(s.texturesLoad, g_bgTable, nullptr);
     Run(s.texturesLoad, g_texTable, g_texModels);
+    Stage24ObjectTextures = &g_objtex;
     g_placement = Make(s.placementLoad);
     Run(s.placementSet, &Stage24ObjectList, g_placement);
     Run(s.camerasLoad);
@@ -314,6 +316,7 @@ void Stage24Free() {
     Run(s.landMapFree);
     Run(s.landManagerDelete);
     Stage24ReleaseShared();
+    Stage24ObjectTextures = nullptr;
     g_poisonList = nullptr;
     g_uvList = nullptr;
     Stage24ObjSetMan = nullptr;

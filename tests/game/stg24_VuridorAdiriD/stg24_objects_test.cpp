@@ -1,0 +1,166 @@
+// Stage 24's objects: the platforms' motion profile and half periods, the
+// lamp fade curve, the decorations' row clamp and set-up, and the lamps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "src/collision/c_colli.h"
+#include "src/core/task.h"
+#include "src/object/comobj.h"
+#include "src/stg24_VuridorAdiriD/ee_step_motion.h"
+#include "src/stg24_VuridorAdiriD/o_ee_small.h"
+#include "src/stg24_VuridorAdiriD/stg24_objects.h"
+#include "src/world/set.h"
+#include "tests/game/object/object_fixture.h"
+
+namespace stg24_objects_test {
+
+// --- Motion profile ---
+
+TEST(Stage24StepMotion, ProfileRisesHoldsAndFalls) {
+    struct Row {
+        int hold, half;
+        unsigned frame;
+        float p;
+    } const rows[] = {
+        // w = 0, E = 1: the far end on every odd frame.
+        {0, 1, 0, 0.0f}, {0, 1, 1, 1.0f}, {0, 1, 2, 0.0f},
+        // w = 0, E = 10.
+        {0, 10, 0, 0.0f}, {0, 10, 5, 0.5f}, {0, 10, 10, 1.0f}, {0, 10, 19, 0.1f}, {0, 10, 20, 0.0f},
+        // w = 3, E = 10: held at 0 for frames 0 to 2 and at 1 for 10 to 12.
+        {3, 10, 0, 0.0f}, {3, 10, 2, 0.0f}, {3, 10, 3, 0.0f}, {3, 10, 4, 1.0f / 7.0f},
+        {3, 10, 9, 6.0f / 7.0f}, {3, 10, 10, 1.0f}, {3, 10, 12, 1.0f}, {3, 10, 13, 1.0f},
+        {3, 10, 14, 6.0f / 7.0f}, {3, 10, 19, 1.0f / 7.0f}, {3, 10, 23, 0.0f},
+        // w = 3, E = 1 (a backward distance): only the two holds.
+        {3, 1, 0, 0.0f}, {3, 1, 1, 1.0f},
+        // A half period of 0 is taken as 1 (no modulo by zero).
+        {0, 0, 5, 1.0f}, {0, 0, 4, 0.0f}, {0, -4, 7, 1.0f},
+        // The frame counter wraps as unsigned.
+        {0, 10, 4294967295u, 0.5f},
+    };
+    for (const Row& row : rows) {
+        EXPECT_NEAR(EeStepProfile(row.frame, row.half, row.hold), row.p, 1e-6f)
+            << "w " << row.hold << " E " << row.half << " F " << row.frame;
+    }
+}
+
+TEST(Stage24StepMotion, HalfPeriodsFromDistanceSpeedAndHold) {
+    struct Row {
+        int mode; // 1: up and down or slide, 3: swing
+        float p1, p2, p3;
+        int hold, half;
+    } const rows[] = {
+        {1, 100.0f, 0.9f, 0.0f, 0, 100},   // speed 1
+        {1, 100.0f, 0.9f, 2.95f, 3, 103},  // hold: trunc(2.95 + 0.1)
+        {1, 100.0f, 0.9f, 2.85f, 2, 102},
+        {1, 100.0f, -0.1f, 0.0f, 0, 10000}, // speed at its floor 0.01
+        {1, 100.0f, -5.0f, 0.0f, 0, 10000},
+        {1, 0.5f, 0.9f, 0.0f, 0, 1},       // shorter than a frame, no hold: 1, not 0
+        {1, 0.0f, 0.9f, 0.0f, 0, 1},
+        {1, 1.5f, 0.9f, 0.0f, 0, 1},
+        {1, 2.0f, 0.9f, 0.0f, 0, 2},
+        // Swing: t = 2 / (6.28 x 100) x 360 = 1.1465 degrees a frame, 90 / t = 78.5.
+        {3, 100.0f, 1.9f, 0.0f, 0, 78},
+        {3, 100.0f, 1.9f, 3.0f, 3, 81},
+        {3, 1000.0f, 0.9f, 0.0f, 0, 900},  // t below 0.1 is raised to 0.1
+        {3, 0.0f, 0.9f, 0.0f, 0, 0},       // no radius: still
+        {3, -10.0f, 0.9f, 0.0f, 0, 0},
+    };
+    for (const Row& row : rows) {
+        const int hold = EeStepHoldFrames(row.p3);
+        EXPECT_EQ(hold, row.hold) << "p3 " << row.p3;
+        const int half = row.mode == 3 ? EeStepHalfPeriodSwing(row.p1, row.p2, hold)
+                                       : EeStepHalfPeriodLinear(row.p1, row.p2, hold);
+        EXPECT_EQ(half, row.half) << "mode " << row.mode << " p1 " << row.p1 << " p2 " << row.p2 << " p3 " << row.p3;
+    }
+}
+
+// --- Lamp curve ---
+
+TEST(Stage24Lamps, BlinkCurveSteps) {
+    struct Row {
+        int n;
+        float v;
+    } const rows[] = {
+        {0, 1.0f}, {1, 2.0f / 3.0f}, {2, 1.0f / 3.0f}, {3, 0.0f}, {9, 0.0f}, {15, 0.0f},
+        {16, 1.0f / 3.0f}, {17, 2.0f / 3.0f}, {18, 1.0f}, {19, 1.0f}, {20, 1.0f}, {23, 0.0f},
+        {35, 0.0f}, {36, 1.0f / 3.0f}, {159, 1.0f}, {-1, 1.0f}, {-3, 2.0f / 3.0f}, {-5, 0.0f},
+    };
+    for (const Row& row : rows) EXPECT_FLOAT_EQ(LampBlinkCurve(row.n), row.v) << "n " << row.n;
+}
+
+// --- Decorations ---
+
+TEST(Stage24KazObj, RowClampAndRows) {
+    struct Row {
+        float p1;
+        int row;
+    } const rows[] = {
+        {-3.0f, 0}, {-0.5f, 0}, {0.0f, 0}, {2.9f, 2}, {6.99f, 6}, {7.0f, 7}, {7.9f, 7}, {8.0f, 7}, {12.0f, 7},
+    };
+    for (const Row& row : rows) EXPECT_EQ(KazObjRowOf(row.p1), row.row) << "p1 " << row.p1;
+    for (int row = 0; row < kKazObjRows; ++row) {
+        EXPECT_EQ(KazObjModelName(row) == nullptr, row == 4) << "row " << row;
+        EXPECT_EQ(KazObjRowCollides(row), row == 6) << "row " << row;
+    }
+}
+
+class Stage24KazObjTest : public objecttest::ObjectTest {};
+
+TEST_F(Stage24KazObjTest, SetUpClampsTheRowAndOnlyRowSixCollides) {
+    AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    struct Row {
+        float p1;
+        float row;
+        bool shown, collides;
+    } const rows[] = {{-3.0f, 0.0f, true, false}, {4.0f, 4.0f, false, false}, {6.5f, 6.0f, true, true},
+                      {12.0f, 7.0f, true, false}};
+    for (const Row& row : rows) {
+        Task* t = Place(ObjectKazObj, {10.0f, 0.0f, 10.0f}, {row.p1, 0.0f, 0.0f});
+        ASSERT_NE(t, nullptr);
+        t->exec(t);
+        EXPECT_EQ(t->entity->scale.x, row.row) << "p1 " << row.p1;
+        EXPECT_EQ(t->display == KazObjDisplay, row.shown) << "p1 " << row.p1;
+        const CollisionInfo* c = t->entity->colli;
+        EXPECT_EQ(c != nullptr && c->shapeCount == 1, row.collides) << "p1 " << row.p1;
+        if (row.collides && c) {
+            EXPECT_EQ(c->shapes[0].kind, kShapeBox);
+            EXPECT_EQ(c->shapes[0].centre.y, 75.0f);
+            EXPECT_EQ(c->shapes[0].c, 40.0f);
+        }
+        TaskDelete(t);
+    }
+}
+
+TEST_F(Stage24KazObjTest, RememberedStateComesBackFromThePlacement) {
+    AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    Task* t = Place(ObjectKazObj, {10.0f, 0.0f, 10.0f}, {1.0f, 0.0f, 0.0f});
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->setEntry, nullptr);
+    t->setEntry->user = 3;
+    t->exec(t);
+    EXPECT_EQ(t->entity->command, 3);
+    t->entity->command = 5;
+    PlacementEntry* entry = t->setEntry;
+    TaskDelete(t);
+    EXPECT_EQ(entry->user, 5);
+}
+
+TEST_F(Stage24KazObjTest, LampsOnlyClipAndDrawThemselves) {
+    AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    struct Row {
+        void (*entry)(Task*);
+        void (*display)(Task*);
+    } const rows[] = {{ObjectLampBlue, LampBlueDisplay}, {ObjectLampOrange, LampOrangeDisplay}};
+    for (const Row& row : rows) {
+        Task* t = Place(row.entry, {10.0f, 0.0f, 10.0f});
+        ASSERT_NE(t, nullptr);
+        t->exec(t);
+        EXPECT_EQ(t->exec, ObjectClipOnly);
+        EXPECT_EQ(t->display, row.display);
+        EXPECT_EQ(t->entity->colli, nullptr);
+        TaskDelete(t);
+    }
+}
+
+} // namespace stg24_objects_test
