@@ -2,11 +2,16 @@
 // lamp fade curve, the decorations' row clamp and set-up, and the lamps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/object/comobj.h"
+#include "src/object/o_switch.h"
+#include "src/world/enemy_work.h"
+#include "src/stg24_VuridorAdiriD/ee_shutter_open.h"
 #include "src/stg24_VuridorAdiriD/ee_step_motion.h"
 #include "src/stg24_VuridorAdiriD/o_ee_small.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
@@ -161,6 +166,97 @@ TEST_F(Stage24KazObjTest, LampsOnlyClipAndDrawThemselves) {
         EXPECT_EQ(t->entity->colli, nullptr);
         TaskDelete(t);
     }
+}
+
+// --- Shutter open test ---
+
+class Stage24ShutterOpenTest : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        std::copy(std::begin(SwitchStates), std::end(SwitchStates), savedSwitches_);
+        std::copy(std::begin(EnemyTagCounters), std::end(EnemyTagCounters), savedTags_);
+    }
+    void TearDown() override {
+        std::copy(std::begin(savedSwitches_), std::end(savedSwitches_), SwitchStates);
+        std::copy(std::begin(savedTags_), std::end(savedTags_), EnemyTagCounters);
+        TaskDeleteAll();
+        ObjectTest::TearDown();
+    }
+    // A shutter task at the point with rotation (x, heading, z).
+    Task* Shutter(std::int32_t rotX, std::int32_t rotZ, qzVector pos = {200.0f, 10.0f, -300.0f},
+                  std::int32_t heading = 0) {
+        Task* t = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "Shutter");
+        if (!t) return nullptr;
+        t->entity->rot = {rotX, heading, rotZ};
+        t->entity->pos = pos;
+        return t;
+    }
+    std::uint8_t savedSwitches_[kSwitchCount]{};
+    std::uint8_t savedTags_[kEnemyTags]{};
+};
+
+TEST_F(Stage24ShutterOpenTest, KeysAndModesUseTheirLowBitsOnly) {
+    std::fill(std::begin(SwitchStates), std::end(SwitchStates), 0);
+    std::fill(std::begin(EnemyTagCounters), std::end(EnemyTagCounters), 0);
+    Task* bySwitch = Shutter(0x105, 4); // mode 0 (4 & 3), switch 5
+    ASSERT_NE(bySwitch, nullptr);
+    EXPECT_EQ(ShutterOpenTest(bySwitch), 0);
+    SwitchStates[5] = 2;
+    EXPECT_EQ(ShutterOpenTest(bySwitch), 0) << "bit 0 only";
+    SwitchStates[5] = 1;
+    EXPECT_EQ(ShutterOpenTest(bySwitch), 1);
+    // A switch key beyond the table is an off switch, not a read past it.
+    Task* farSwitch = Shutter(kSwitchCount, 0);
+    EXPECT_EQ(ShutterOpenTest(farSwitch), 0);
+    Task* lastSwitch = Shutter(kSwitchCount - 1, 0);
+    SwitchStates[kSwitchCount - 1] = 1;
+    EXPECT_EQ(ShutterOpenTest(lastSwitch), 1);
+    // Tagged enemies: open with none of the tag left, from the first frame.
+    Task* byEnemies = Shutter(0x207, 1);
+    EXPECT_EQ(ShutterOpenTest(byEnemies), 1);
+    EnemyTagCounters[7] = 1;
+    EXPECT_EQ(ShutterOpenTest(byEnemies), 0);
+    EnemyTagCounters[2] = 0;
+    EnemyTagCounters[7] = 0;
+    EXPECT_EQ(ShutterOpenTest(byEnemies), 1);
+    // No dynamite of the group: open.
+    Task* byDynamite = Shutter(3, 2);
+    EXPECT_EQ(ShutterOpenTest(byDynamite), 1);
+    // Rotation z 7 is the doorway mode: nobody there, closed.
+    Task* byPlayer = Shutter(5, 7);
+    SwitchStates[5] = 1;
+    EXPECT_EQ(ShutterOpenTest(byPlayer), 0);
+}
+
+TEST_F(Stage24ShutterOpenTest, DoorwayBoxHasStrictBoundsInTheShuttersFrame) {
+    const qzVector at = {200.0f, 10.0f, -300.0f};
+    Task* door = Shutter(0, 3, at);
+    ASSERT_NE(door, nullptr);
+    // Neither player: closed.
+    EXPECT_EQ(ShutterOpenTest(door), 0);
+    Task* player = AddPlayer(1, 6, at);
+    ASSERT_NE(player, nullptr);
+    const struct {
+        qzVector d;
+        int open;
+    } rows[] = {
+        {{0, 0, 0}, 1},        {{99.5f, 0, 0}, 1},   {{100, 0, 0}, 0},    {{-99.5f, 0, 0}, 1}, {{-100, 0, 0}, 0},
+        {{0, -9.5f, 0}, 1},    {{0, -10, 0}, 0},     {{0, 79.5f, 0}, 1},  {{0, 80, 0}, 0},     {{0, 0, 149.5f}, 1},
+        {{0, 0, 150}, 0},      {{0, 0, -79.5f}, 1},  {{0, 0, -80}, 0},
+    };
+    for (const auto& row : rows) {
+        player->entity->pos = {at.x + row.d.x, at.y + row.d.y, at.z + row.d.z};
+        EXPECT_EQ(ShutterOpenTest(door), row.open) << row.d.x << ", " << row.d.y << ", " << row.d.z << " (player 2)";
+    }
+    // Turned a quarter, the doorway's depth runs along world x.
+    door->entity->rot.y = 0x4000;
+    player->entity->pos = {at.x + 140.0f, at.y, at.z};
+    EXPECT_EQ(ShutterOpenTest(door), 1) << "140 in front";
+    player->entity->pos = {at.x - 140.0f, at.y, at.z};
+    EXPECT_EQ(ShutterOpenTest(door), 0) << "140 behind, beyond 80";
+    player->entity->pos = {at.x, at.y, at.z + 140.0f};
+    EXPECT_EQ(ShutterOpenTest(door), 0) << "across the turned doorway, beyond 100";
 }
 
 } // namespace stg24_objects_test
