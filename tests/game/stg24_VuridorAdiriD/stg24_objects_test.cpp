@@ -12,6 +12,9 @@
 #include "src/object/o_switch.h"
 #include "src/world/enemy_work.h"
 #include "src/stg24_VuridorAdiriD/ee_shutter_open.h"
+#include "src/effect/ef_wind.h"
+#include "src/stg24_VuridorAdiriD/ee_hatch_wind.h"
+#include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/ee_step_motion.h"
 #include "src/stg24_VuridorAdiriD/o_ee_small.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
@@ -257,6 +260,92 @@ TEST_F(Stage24ShutterOpenTest, DoorwayBoxHasStrictBoundsInTheShuttersFrame) {
     EXPECT_EQ(ShutterOpenTest(door), 0) << "140 behind, beyond 80";
     player->entity->pos = {at.x, at.y, at.z + 140.0f};
     EXPECT_EQ(ShutterOpenTest(door), 0) << "across the turned doorway, beyond 100";
+}
+
+// --- Hatch air ---
+
+TEST(Stage24HatchAir, WallHatchPushesThreeAFrameWithin130AndLosesFiveBeyond) {
+    struct Row {
+        qzVector l;
+        float wx;
+        bool lift, lost;
+    } const rows[] = {
+        {{0.0f, 0.0f, 0.0f}, -3.0f, true, false},
+        {{8.0f, 0.0f, 0.0f}, -3.0f, true, false},      // x 8 is still behind the opening
+        {{0.0f, 0.0f, 129.0f}, -3.0f, true, false},
+        {{0.0f, 0.0f, 130.0f}, -3.0f, true, false},    // the push reaches 130 itself
+        {{0.0f, 0.0f, 131.0f}, 0.0f, false, false},
+        {{-4.9f, 0.0f, 0.0f}, -3.0f, true, false},
+        {{-5.1f, 0.0f, 0.0f}, -3.0f, true, true},      // 5 beyond the opening
+        {{0.0f, -5.1f, 0.0f}, -3.0f, true, true},
+        {{0.0f, -4.9f, 0.0f}, -3.0f, true, false},
+        {{-5.1f, 0.0f, 129.0f}, -3.0f, true, true},
+        {{0.0f, -129.0f, 0.0f}, -3.0f, true, true},
+        {{0.0f, -130.0f, 0.0f}, -3.0f, true, false},   // lost only within less than 130
+    };
+    for (const Row& row : rows) {
+        const HatchPull p = HatchBPull(row.l);
+        EXPECT_FLOAT_EQ(p.w.x, row.wx) << row.l.x << ", " << row.l.y << ", " << row.l.z;
+        EXPECT_EQ(p.w.y, 0.0f);
+        EXPECT_EQ(p.lift, row.lift) << row.l.x << ", " << row.l.y << ", " << row.l.z;
+        EXPECT_EQ(p.lost, row.lost) << row.l.x << ", " << row.l.y << ", " << row.l.z;
+    }
+    // In front of the opening: a pull of 2 toward it, fading with distance.
+    const HatchPull front = HatchBPull({65.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(front.w.x, -1.0f);
+    EXPECT_FALSE(front.lift);
+    EXPECT_FALSE(HatchBPull({65.0f, -5.0f, 0.0f}).lost);
+    EXPECT_TRUE(HatchBPull({65.0f, -5.1f, 0.0f}).lost);
+    EXPECT_EQ(HatchBPull({131.0f, 0.0f, 0.0f}).w.x, 0.0f);
+}
+
+TEST(Stage24HatchAir, FloorHatchLosesTwentyBelowWithin100AndPushesDownWithin250) {
+    struct Row {
+        qzVector l;
+        float wy;
+        bool lost;
+    } const rows[] = {
+        {{0.0f, -21.0f, 0.0f}, -2.25f, true},
+        {{0.0f, -19.0f, 0.0f}, -2.25f, false},
+        {{0.0f, -20.0f, 0.0f}, -2.25f, false},   // strictly below 20
+        {{0.0f, -99.0f, 0.0f}, -2.25f, true},
+        {{0.0f, -101.0f, 0.0f}, -2.25f, false},  // beyond 100: pushed, not lost
+        {{0.0f, -250.0f, 0.0f}, -2.25f, false},
+        {{0.0f, -251.0f, 0.0f}, 0.0f, false},
+        {{0.0f, -5.0f, 0.0f}, -2.25f, false},    // -5 is already below the lip
+    };
+    for (const Row& row : rows) {
+        const HatchPull p = HatchAPull(row.l);
+        EXPECT_EQ(p.w.x, 0.0f);
+        EXPECT_FLOAT_EQ(p.w.y, row.wy) << row.l.y;
+        EXPECT_EQ(p.lost, row.lost) << row.l.y;
+        EXPECT_FALSE(p.lift);
+    }
+    // Above the lip: a pull of 1.5 toward (0, -5, 0), half at 65 away.
+    const HatchPull above = HatchAPull({0.0f, 65.0f, 0.0f});
+    EXPECT_FLOAT_EQ(above.w.y, -0.75f);
+    EXPECT_FALSE(above.lost);
+    EXPECT_EQ(HatchAPull({0.0f, 131.0f, 0.0f}).w.y, 0.0f);
+}
+
+TEST(Stage24HatchAir, PullIsTurnedByTheHeadingAndSetsTheHookFlags) {
+    WindResult r = {0x1, {7.0f, 7.0f, 7.0f}, {}};
+    HatchPullApply(HatchBPull({0.0f, 0.0f, 0.0f}), 0x4000, &r);
+    EXPECT_EQ(r.flags, 0x1u | kStage24WindPush | kStage24WindLift);
+    EXPECT_NEAR(r.wind.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(r.wind.z), 3.0f, 1e-5f);
+    EXPECT_EQ(r.wind.y, 0.0f);
+    // Lost with a push: all three bits, lost kept alongside.
+    WindResult lost = {};
+    HatchPullApply(HatchBPull({-6.0f, 0.0f, 0.0f}), 0, &lost);
+    EXPECT_EQ(lost.flags, kStage24WindPush | kStage24WindLift | kStage24WindLost);
+    EXPECT_FLOAT_EQ(lost.wind.x, -3.0f);
+    // No pull: the vector written by another source stays.
+    WindResult none = {0, {1.0f, 2.0f, 3.0f}, {}};
+    HatchPullApply(HatchBPull({200.0f, 0.0f, 0.0f}), 0, &none);
+    EXPECT_EQ(none.flags, 0u);
+    EXPECT_EQ(none.wind.x, 1.0f);
+    EXPECT_EQ(none.wind.z, 3.0f);
 }
 
 } // namespace stg24_objects_test
