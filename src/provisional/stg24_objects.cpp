@@ -18,8 +18,6 @@ void ObjectDoryokuro(Task* task) { ObjectRetire(task); }
 void ObjectEeShutter(Task* task) { ObjectRetire(task); }
 void ObjectMujinGun(Task* task) { ObjectRetire(task); }
 void ObjectLastStep(Task* task) { ObjectRetire(task); }
-void ObjectCamV(Task* task) { ObjectRetire(task); }
-void ObjectCamH(Task* task) { ObjectRetire(task); }
 void ObjectCapsuleBomb(Task* task) { ObjectRetire(task); }
 void ObjectMachine(Task* task) { ObjectRetire(task); }
 void ObjectEeTank(Task* task) { ObjectRetire(task); }

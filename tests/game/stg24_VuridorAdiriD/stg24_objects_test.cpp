@@ -15,6 +15,9 @@
 #include "src/effect/ef_wind.h"
 #include "src/stg24_VuridorAdiriD/ee_hatch_wind.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg24_VuridorAdiriD/o_ee_cam.h"
+#include "src/core/game_state.h"
+#include "src/hud/score.h"
 #include "src/stg24_VuridorAdiriD/ee_step_motion.h"
 #include "src/stg24_VuridorAdiriD/o_ee_small.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
@@ -346,6 +349,99 @@ TEST(Stage24HatchAir, PullIsTurnedByTheHeadingAndSetsTheHookFlags) {
     EXPECT_EQ(none.flags, 0u);
     EXPECT_EQ(none.wind.x, 1.0f);
     EXPECT_EQ(none.wind.z, 3.0f);
+}
+
+// --- Security cameras ---
+
+TEST(Stage24Cameras, HeadYawAndLampSteps) {
+    EXPECT_EQ(CamHeadYaw(0, 0x1234), 0x1234);
+    EXPECT_EQ(CamHeadYaw(1, 0x1234), 0x9234);
+    EXPECT_EQ(CamHeadYaw(2, 0x1234), 0x1234) << "bit 0 only";
+    EXPECT_EQ(CamHeadYaw(3, 0x9000), 0x1000) << "half a turn more wraps";
+    struct Row {
+        std::uint32_t frame;
+        int step;
+    } const rows[] = {{0, 0}, {19, 0}, {20, 1}, {79, 3}, {80, 4}, {99, 4}, {100, 3}, {119, 3},
+                      {120, 2}, {140, 1}, {159, 1}, {160, 0}, {180, 1}};
+    for (const Row& row : rows) EXPECT_EQ(CamHLampStep(row.frame), row.step) << "frame " << row.frame;
+}
+
+class Stage24CameraTest : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        savedScore_ = Score;
+        savedFrame_ = FrameCounter;
+        Score = 1000;
+        AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        Score = savedScore_;
+        FrameCounter = savedFrame_;
+        ObjectTest::TearDown();
+    }
+    std::uint32_t savedScore_{}, savedFrame_{};
+};
+
+TEST_F(Stage24CameraTest, StruckHeadBreaksOnceForTwentyAndStaysBrokenWhenPlacedAgain) {
+    for (void (*entry)(Task*) : {ObjectCamV, ObjectCamH}) {
+        Score = 1000;
+        Task* cam = Place(entry, {20.0f, 5.0f, 20.0f}, {2.0f, 0.0f, 0.0f});
+        ASSERT_NE(cam, nullptr);
+        cam->exec(cam);
+        ASSERT_NE(cam->firstChild, nullptr) << "the hit target";
+        EXPECT_EQ(cam->entity->action, kCamWorking);
+        cam->exec(cam);
+        EXPECT_EQ(Score, 1000u) << "no hit, no score";
+        cam->entity->command = 1;
+        cam->exec(cam);
+        EXPECT_EQ(cam->entity->action, kCamBroken);
+        EXPECT_EQ(Score, 1020u);
+        cam->exec(cam);
+        EXPECT_EQ(Score, 1020u) << "broken once";
+        PlacementEntry* entry_ = cam->setEntry;
+        ASSERT_NE(entry_, nullptr);
+        TaskDelete(cam);
+        EXPECT_EQ(entry_->user, 1) << "the placement remembers";
+        // Placed again from that entry: broken from the start, no second score.
+        Task* again = Place(entry, {20.0f, 5.0f, 20.0f}, {2.0f, 0.0f, 0.0f});
+        ASSERT_NE(again, nullptr);
+        again->setEntry->user = 1;
+        again->exec(again);
+        EXPECT_EQ(again->entity->action, kCamBroken);
+        again->entity->command = 1;
+        again->exec(again);
+        EXPECT_EQ(Score, 1020u);
+        TaskDelete(again);
+    }
+}
+
+TEST_F(Stage24CameraTest, WorkingCamerasBobAndSwing) {
+    // CAMV: y = base + 20 sin(k F), k = trunc(p1 x 182.04445) = 182 for 1 degree a frame.
+    Task* v = Place(ObjectCamV, {0.0f, 50.0f, 30.0f}, {1.0f, 0.0f, 0.0f});
+    ASSERT_NE(v, nullptr);
+    FrameCounter = 0;
+    v->exec(v);
+    EXPECT_EQ(v->entity->scale.y, 50.0f) << "the base height";
+    FrameCounter = 90; // 16380 units: just short of a quarter turn
+    v->exec(v);
+    EXPECT_NEAR(v->entity->pos.y, 70.0f, 0.01f);
+    ASSERT_NE(v->firstChild, nullptr);
+    EXPECT_EQ(v->firstChild->entity->pos.y, v->entity->pos.y);
+    // CAMH: x = base x + sin(rot z x F) x p1 along the heading's x (heading 0).
+    Task* h = Place(ObjectCamH, {40.0f, 5.0f, 30.0f}, {25.0f, 0.0f, 0.0f}, {0, 0, 0x100});
+    ASSERT_NE(h, nullptr);
+    FrameCounter = 0;
+    h->exec(h);
+    EXPECT_EQ(h->entity->scale.y, 40.0f);
+    EXPECT_EQ(h->entity->scale.z, 30.0f);
+    FrameCounter = 0x40; // 0x100 x 0x40 = a quarter turn
+    h->exec(h);
+    EXPECT_NEAR(h->entity->pos.x, 65.0f, 0.01f);
+    EXPECT_NEAR(h->entity->pos.z, 30.0f, 0.01f);
+    ASSERT_NE(h->firstChild, nullptr);
+    EXPECT_NEAR(h->firstChild->entity->pos.x, 65.0f + 13.0f, 0.01f) << "the target follows the head";
 }
 
 } // namespace stg24_objects_test
