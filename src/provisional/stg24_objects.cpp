@@ -12,8 +12,6 @@ void ObjectEeHatchA(Task* task) { ObjectRetire(task); }
 void ObjectEeHatchB(Task* task) { ObjectRetire(task); }
 void ObjectEeStep(Task* task) { ObjectRetire(task); }
 void ObjectEeStepB(Task* task) { ObjectRetire(task); }
-void ObjectEeWind(Task* task) { ObjectRetire(task); }
-void ObjectEeWind2(Task* task) { ObjectRetire(task); }
 void ObjectDoryokuro(Task* task) { ObjectRetire(task); }
 void ObjectEeShutter(Task* task) { ObjectRetire(task); }
 void ObjectMujinGun(Task* task) { ObjectRetire(task); }

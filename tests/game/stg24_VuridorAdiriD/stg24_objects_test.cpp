@@ -16,6 +16,8 @@
 #include "src/stg24_VuridorAdiriD/ee_hatch_wind.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/o_ee_cam.h"
+#include "src/stg24_VuridorAdiriD/o_ee_wind.h"
+#include "src/player/player.h"
 #include "src/core/game_state.h"
 #include "src/hud/score.h"
 #include "src/stg24_VuridorAdiriD/ee_step_motion.h"
@@ -442,6 +444,85 @@ TEST_F(Stage24CameraTest, WorkingCamerasBobAndSwing) {
     EXPECT_NEAR(h->entity->pos.z, 30.0f, 0.01f);
     ASSERT_NE(h->firstChild, nullptr);
     EXPECT_NEAR(h->firstChild->entity->pos.x, 65.0f + 13.0f, 0.01f) << "the target follows the head";
+}
+
+// --- Updrafts ---
+
+TEST(Stage24Updraft, VolumesHaveStrictFacesAndWindReachesDownWithoutLimit) {
+    EntityData v{};
+    v.pos = {100.0f, 50.0f, -20.0f};
+    v.scale = {30.0f, 10.0f, 20.0f};
+    struct Row {
+        int shape; // hit byte: 0 WIND, 1 WIND2
+        qzVector d;
+        bool inside;
+    } const rows[] = {
+        {0, {29.9f, -1.0f, 0.0f}, true},   {0, {30.0f, -1.0f, 0.0f}, false}, {0, {-30.0f, -1.0f, 0.0f}, false},
+        {0, {0.0f, -1.0f, 19.9f}, true},   {0, {0.0f, -1.0f, 20.0f}, false}, {0, {0.0f, -5000.0f, 0.0f}, true},
+        {0, {0.0f, 0.0f, 0.0f}, false},    {0, {0.0f, 0.1f, 0.0f}, false},   {0, {0.0f, -0.1f, 0.0f}, true},
+        {1, {0.0f, 9.9f, 0.0f}, true},     {1, {0.0f, 10.0f, 0.0f}, false},  {1, {0.0f, -9.9f, 0.0f}, true},
+        {1, {0.0f, -10.0f, 0.0f}, false},  {1, {29.9f, 0.0f, 19.9f}, true},  {1, {0.0f, 0.0f, -20.0f}, false},
+    };
+    for (const Row& row : rows) {
+        v.command = static_cast<std::uint8_t>(row.shape);
+        const qzVector p = {v.pos.x + row.d.x, v.pos.y + row.d.y, v.pos.z + row.d.z};
+        EXPECT_EQ(EeWindInside(&v, p), row.inside) << "shape " << row.shape << " at " << row.d.x << ", " << row.d.y
+                                                   << ", " << row.d.z;
+    }
+    // Turned a quarter, the long side (x, 30) runs along world z.
+    v.command = 1;
+    v.rot.y = 0x4000;
+    EXPECT_TRUE(EeWindInside(&v, {v.pos.x, v.pos.y, v.pos.z + 25.0f}));
+    EXPECT_FALSE(EeWindInside(&v, {v.pos.x + 25.0f, v.pos.y, v.pos.z}));
+}
+
+class Stage24UpdraftTest : public objecttest::ObjectTest {};
+
+TEST_F(Stage24UpdraftTest, PushLastsEightFramesAfterLeavingAndRisersAreNotCaught) {
+    Task* p1 = AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    Task* p2 = AddPlayer(1, 6, {500.0f, 0.0f, 0.0f});
+    ASSERT_NE(p1, nullptr);
+    ASSERT_NE(p2, nullptr);
+    Task* wind = PlaceKept(ObjectEeWind2, {0.0f, 0.0f, 0.0f}, {50.0f, 50.0f, 50.0f});
+    ASSERT_NE(wind, nullptr);
+    wind->exec(wind);
+    ASSERT_EQ(wind->exec, WindLiftExec);
+    EXPECT_EQ(wind->entity->command, 1);
+    auto pushed = [&](Task* p) {
+        const bool on = MoveOf(p)->force.y == kEeWindForce;
+        MoveOf(p)->force = {0.0f, 0.0f, 0.0f};
+        return on;
+    };
+    MoveOf(p1)->velocity.y = 1.0f; // rising at the limit still counts
+    wind->exec(wind);
+    EXPECT_TRUE(pushed(p1));
+    EXPECT_FALSE(pushed(p2));
+    EXPECT_EQ(wind->entity->counter, 8);
+    EXPECT_EQ(wind->entity->index, 0);
+    // Out of the volume: eight more frames of push.
+    p1->entity->pos = {500.0f, 0.0f, 500.0f};
+    int frames = 0;
+    for (int i = 0; i < 12; ++i) {
+        wind->exec(wind);
+        if (pushed(p1)) ++frames;
+    }
+    EXPECT_EQ(frames, 8);
+    // A player rising at 1.5 entering the volume is not caught.
+    p2->entity->pos = {10.0f, 0.0f, 0.0f};
+    MoveOf(p2)->velocity.y = 1.5f;
+    wind->exec(wind);
+    EXPECT_FALSE(pushed(p2));
+    EXPECT_EQ(wind->entity->index, 0);
+    MoveOf(p2)->velocity.y = 0.5f;
+    wind->exec(wind);
+    EXPECT_TRUE(pushed(p2));
+    EXPECT_EQ(wind->entity->index, 8);
+    // Rising fast with a countdown running: still pushed until it ends.
+    MoveOf(p2)->velocity.y = 1.5f;
+    wind->exec(wind);
+    EXPECT_TRUE(pushed(p2));
+    EXPECT_EQ(wind->entity->index, 7);
+    EXPECT_FALSE(pushed(p1)) << "player 1's countdown ran out on its own";
 }
 
 } // namespace stg24_objects_test
