@@ -17,6 +17,8 @@
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/o_ee_cam.h"
 #include "src/stg24_VuridorAdiriD/o_ee_wind.h"
+#include "src/stg24_VuridorAdiriD/o_ee_cont.h"
+#include "src/object/stage_object_services.h"
 #include "src/player/player.h"
 #include "src/core/game_state.h"
 #include "src/hud/score.h"
@@ -523,6 +525,68 @@ TEST_F(Stage24UpdraftTest, PushLastsEightFramesAfterLeavingAndRisersAreNotCaught
     EXPECT_TRUE(pushed(p2));
     EXPECT_EQ(wind->entity->index, 7);
     EXPECT_FALSE(pushed(p1)) << "player 1's countdown ran out on its own";
+}
+
+// --- Sliding container ---
+
+TEST(Stage24Container, StepWrapsToTheOtherEndNotByTheOvershoot) {
+    struct Row {
+        float d, p1, p2, p3, next;
+    } const rows[] = {
+        {10.0f, 20.0f, 60.0f, 3.0f, 13.0f},
+        {98.0f, 20.0f, 60.0f, 2.0f, 100.0f},  // L = 100 itself is kept
+        {98.0f, 20.0f, 60.0f, 3.0f, 0.0f},    // past L: 0, not 1
+        {1.0f, 20.0f, 60.0f, -1.0f, 0.0f},    // 0 itself is kept
+        {1.0f, 20.0f, 60.0f, -2.0f, 100.0f},  // backwards below 0: the far end
+        {0.0f, 0.0f, 5.0f, 30.0f, 0.0f},      // a stretch shorter than a step
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(EeContStep(row.d, row.p1, row.p2, row.p3), row.next)
+            << row.d << " + " << row.p3 << " of " << row.p1 << ", " << row.p2;
+}
+
+TEST(Stage24Container, FadeStretchesAtBothEnds) {
+    struct Row {
+        float d, p1, p2, f;
+    } const rows[] = {
+        {0.0f, 20.0f, 60.0f, 0.0f},   {10.0f, 20.0f, 60.0f, 0.5f},  {19.9f, 20.0f, 60.0f, 0.995f},
+        {20.0f, 20.0f, 60.0f, 1.0f},  {80.0f, 20.0f, 60.0f, 1.0f},  {90.0f, 20.0f, 60.0f, 0.5f},
+        {100.0f, 20.0f, 60.0f, 0.0f}, {3.0f, 0.0f, 60.0f, 1.0f},    {0.0f, 0.0f, 60.0f, 1.0f},
+        {60.0f, 0.0f, 60.0f, 1.0f},   {5.0f, -4.0f, 60.0f, 1.0f},
+    };
+    for (const Row& row : rows)
+        EXPECT_NEAR(EeContFade(row.d, row.p1, row.p2), row.f, 1e-5f) << row.d << " of " << row.p1 << ", " << row.p2;
+}
+
+class Stage24ContainerTest : public objecttest::ObjectTest {};
+
+TEST_F(Stage24ContainerTest, ChildRidesTheLineAndTheBodyJumpsBack) {
+    AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    // Line along world x (heading 0) through (10, 5, 0): fade 20, full 60, speed 30.
+    Task* cont = Place(ObjectEeCont, {10.0f, 5.0f, 0.0f}, {20.0f, 60.0f, 30.0f});
+    ASSERT_NE(cont, nullptr);
+    cont->exec(cont);
+    ASSERT_EQ(cont->exec, EeContExec);
+    Task* child = cont->firstChild;
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->entity->pos.x, 10.0f) << "at the placement point at entry";
+    ASSERT_NE(child->entity->colli, nullptr);
+    EXPECT_EQ(child->entity->colli->shapes[0].kind, kShapeOrientedCylinder);
+    EXPECT_EQ(child->entity->colli->shapes[0].a, 50.0f);
+    EXPECT_EQ(child->entity->colli->shapes[0].b, 85.0f);
+    const struct {
+        float d, fade, x;
+    } frames[] = {
+        {30.0f, 1.0f, 10.0f + 50.0f - 30.0f}, {60.0f, 1.0f, 10.0f + 50.0f - 60.0f},
+        {90.0f, 0.5f, 10.0f + 50.0f - 90.0f}, {0.0f, 0.0f, 10.0f + 50.0f}, // past 100: back to the start
+    };
+    for (const auto& f : frames) {
+        cont->exec(cont);
+        EXPECT_EQ(*static_cast<float*>(cont->work2), f.d);
+        EXPECT_NEAR(cont->spare1.f, f.fade, 1e-6f) << "d " << f.d;
+        EXPECT_NEAR(child->entity->pos.x, f.x, 1e-4f) << "d " << f.d;
+        EXPECT_EQ(child->entity->pos.y, 5.0f);
+    }
 }
 
 } // namespace stg24_objects_test
