@@ -14,7 +14,6 @@ void ObjectEeStep(Task* task) { ObjectRetire(task); }
 void ObjectEeStepB(Task* task) { ObjectRetire(task); }
 void ObjectDoryokuro(Task* task) { ObjectRetire(task); }
 void ObjectEeShutter(Task* task) { ObjectRetire(task); }
-void ObjectMujinGun(Task* task) { ObjectRetire(task); }
 void ObjectLastStep(Task* task) { ObjectRetire(task); }
 void ObjectCapsuleBomb(Task* task) { ObjectRetire(task); }
 void ObjectMachine(Task* task) { ObjectRetire(task); }

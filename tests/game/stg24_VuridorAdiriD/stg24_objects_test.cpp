@@ -18,6 +18,8 @@
 #include "src/stg24_VuridorAdiriD/o_ee_cam.h"
 #include "src/stg24_VuridorAdiriD/o_ee_wind.h"
 #include "src/stg24_VuridorAdiriD/o_ee_cont.h"
+#include "src/stg24_VuridorAdiriD/o_ee_drr.h"
+#include "platform/crt/crt_rand.h"
 #include "src/object/stage_object_services.h"
 #include "src/player/player.h"
 #include "src/core/game_state.h"
@@ -587,6 +589,122 @@ TEST_F(Stage24ContainerTest, ChildRidesTheLineAndTheBodyJumpsBack) {
         EXPECT_NEAR(child->entity->pos.x, f.x, 1e-4f) << "d " << f.d;
         EXPECT_EQ(child->entity->pos.y, 5.0f);
     }
+}
+
+// --- Homing shots and the unmanned gun ---
+
+TEST(Stage24HomingShot, ParametersOfTheGun) {
+    struct Rate {
+        float p1, rate;
+    } const rates[] = {{0.0f, 0.0f}, {50.0f, 50.0f}, {100.0f, 100.0f}, {100.5f, 100.0f}, {250.0f, 100.0f}};
+    for (const Rate& r : rates) EXPECT_EQ(MujinGunRate(r.p1), r.rate) << r.p1;
+    EXPECT_EQ(MujinGunRange(600.25f), 600);
+    EXPECT_NEAR(MujinGunCentreOffset(600.25f), 250.0f, 0.01f);
+    EXPECT_EQ(MujinGunRange(600.0f), 600);
+    EXPECT_EQ(MujinGunCentreOffset(600.0f), 0.0f);
+}
+
+TEST(Stage24HomingShot, AgeAfterTheRangeCheck) {
+    struct Row {
+        int age;
+        bool player1;
+        float distance, range;
+        int next;
+    } const rows[] = {
+        {100, true, 599.0f, 600.0f, 100},   {100, true, 600.0f, 600.0f, 100},  {100, true, 601.0f, 600.0f, 1020},
+        {1019, true, 601.0f, 600.0f, 1020}, {1030, true, 601.0f, 600.0f, 1030}, // never made younger
+        {5, false, 0.0f, 600.0f, 1020},     {1021, false, 0.0f, 600.0f, 1021},  // no player 1: runs on
+        {1200, false, 0.0f, 600.0f, 1200},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(DrrTamaAgeAfterRange(row.age, row.player1, row.distance, row.range), row.next)
+            << "age " << row.age << (row.player1 ? " " : " no player 1 ") << row.distance;
+}
+
+class Stage24ShotTest : public objecttest::ObjectTest {
+protected:
+    void TearDown() override {
+        TaskDeleteAll();
+        EngineCoreTask = nullptr;
+        ObjectTest::TearDown();
+    }
+    // Runs the shot until it is told to go; the age it went at (-1: never).
+    static int AgeAtFizzle(Task* shot, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            shot->exec(shot);
+            if (shot->exec == TaskDelete) return shot->entity->counter;
+        }
+        return -1;
+    }
+};
+
+TEST_F(Stage24ShotTest, StrayShotFizzlesAt1201AndOneWithoutPlayerOneStillEnds) {
+    Task* p1 = AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(p1, nullptr);
+    const qzVector muzzle = {2000.0f, 0.0f, 0.0f}, still = {0.0f, 0.0f, 0.0f}, start = {0.0f, 0.0f, 0.0f};
+    Task* shot = MujinTamaCreate(&still, &muzzle, &start, 600.0f);
+    ASSERT_NE(shot, nullptr);
+    ASSERT_NE(shot->entity->colli, nullptr);
+    EXPECT_EQ(shot->entity->colli->radius, 5.0f);
+    // In range until age 100, then out of it.
+    shot->entity->counter = 99;
+    shot->exec(shot);
+    EXPECT_EQ(shot->entity->counter, 100);
+    p1->entity->pos = {700.0f, 0.0f, 0.0f};
+    shot->exec(shot);
+    EXPECT_EQ(shot->entity->counter, 1020);
+    // Counted on from there: the age before the step passes 1200 at 1201.
+    EXPECT_EQ(AgeAtFizzle(shot, 400), 1202);
+    // With no player 1 at all the shot is not held at 1020 for ever.
+    Task* lone = MujinTamaCreate(&still, &muzzle, &start, 600.0f);
+    ASSERT_NE(lone, nullptr);
+    TaskDelete(p1);
+    PlayerEntities[0] = nullptr;
+    EXPECT_EQ(AgeAtFizzle(lone, 400), 1202);
+}
+
+TEST_F(Stage24ShotTest, CoreShotsFizzleTheFrameAfterTheCoreIsGone) {
+    AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    Task core{};
+    EngineCoreTask = &core;
+    const qzVector muzzle = {50.0f, 0.0f, 0.0f}, still = {0.0f, 0.0f, 0.0f};
+    Task* coreShot = DrrTamaCreate(&muzzle, &still);
+    Task* gunShot = MujinTamaCreate(&still, &muzzle, &muzzle, 600.0f);
+    ASSERT_NE(coreShot, nullptr);
+    ASSERT_NE(gunShot, nullptr);
+    EXPECT_EQ(static_cast<DrrTamaWork*>(coreShot->work4)->range, 600.0f);
+    coreShot->exec(coreShot);
+    gunShot->exec(gunShot);
+    EXPECT_EQ(coreShot->exec, DrrTamaExec);
+    EngineCoreTask = nullptr;
+    coreShot->exec(coreShot);
+    gunShot->exec(gunShot);
+    EXPECT_EQ(coreShot->exec, TaskDelete);
+    EXPECT_EQ(gunShot->exec, DrrTamaExec) << "the gun's shots do not follow the core";
+}
+
+TEST_F(Stage24ShotTest, GunRateZeroNeverFiresAndAboveHundredFiresAsHundred) {
+    AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    auto shotsOf = [&](float p1) {
+        Task* gun = PlaceKept(ObjectMujinGun, {100.0f, 0.0f, 0.0f}, {p1, 0.5f, 600.0f});
+        gun->exec(gun);
+        platform::crt::Srand(7);
+        int shots = 0;
+        for (int i = 0; i < 200; ++i) {
+            gun->exec(gun);
+            for (Task* t = TaskLevelHeads[3]; t; t = t->next == TaskLevelHeads[3] ? nullptr : t->next)
+                if (t->exec == DrrTamaExec && t->entity->counter == 0) ++shots;
+            for (Task* t = TaskLevelHeads[3]; t; t = t->next == TaskLevelHeads[3] ? nullptr : t->next)
+                if (t->exec == DrrTamaExec) t->entity->counter = 1;
+        }
+        TaskDelete(gun);
+        return shots;
+    };
+    EXPECT_EQ(shotsOf(0.0f), 0);
+    const int hundred = shotsOf(100.0f);
+    EXPECT_GT(hundred, 30) << "30 % of 200 frames";
+    EXPECT_LT(hundred, 90);
+    EXPECT_EQ(shotsOf(250.0f), hundred) << "the same draws with the rate held at 100";
 }
 
 } // namespace stg24_objects_test
