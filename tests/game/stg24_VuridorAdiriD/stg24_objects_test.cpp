@@ -19,6 +19,7 @@
 #include "src/stg24_VuridorAdiriD/o_ee_wind.h"
 #include "src/stg24_VuridorAdiriD/o_ee_cont.h"
 #include "src/stg24_VuridorAdiriD/o_ee_drr.h"
+#include "src/stg24_VuridorAdiriD/o_ee_dmgcol.h"
 #include "platform/crt/crt_rand.h"
 #include "src/object/stage_object_services.h"
 #include "src/player/player.h"
@@ -705,6 +706,28 @@ TEST_F(Stage24ShotTest, GunRateZeroNeverFiresAndAboveHundredFiresAsHundred) {
     EXPECT_GT(hundred, 30) << "30 % of 200 frames";
     EXPECT_LT(hundred, 90);
     EXPECT_EQ(shotsOf(250.0f), hundred) << "the same draws with the rate held at 100";
+}
+
+// --- Damage sphere ---
+
+class Stage24DamageSphereTest : public objecttest::ObjectTest {};
+
+TEST_F(Stage24DamageSphereTest, GrowsOneAndAHalfAFrameAndGoesAfter53) {
+    const qzVector at = {5.0f, 6.0f, 7.0f};
+    Task* sphere = DmgColCreate(&at);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_STREQ(sphere->name, "DmgColExec");
+    ASSERT_NE(sphere->entity->colli, nullptr);
+    EXPECT_EQ(sphere->entity->colli->shapes[0].damage, 0xE2);
+    EXPECT_EQ(sphere->entity->scale.x, 0.0f);
+    int frames = 0;
+    while (frames < 100) {
+        sphere->exec(sphere);
+        if (sphere->exec == TaskDelete) break;
+        ++frames;
+        EXPECT_FLOAT_EQ(sphere->entity->colli->shapes[0].a, 1.5f * static_cast<float>(frames)) << "frame " << frames;
+    }
+    EXPECT_EQ(frames, 53) << "radius 79.5 is the last; 81 would pass 80";
 }
 
 } // namespace stg24_objects_test
