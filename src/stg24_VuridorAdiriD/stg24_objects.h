@@ -25,3 +25,7 @@ void ObjectLampOrange(Task* task);   // "L_ORANGE"
 void ObjectLampBlue(Task* task);     // "L_BLUE"
 void ObjectMachine(Task* task);      // "MACHINE": the piston machine
 void ObjectEeTank(Task* task);       // "TANK"
+
+// The engine core's pad shake for player 1: power, repeats, interval (frames)
+// and time; the capsule bombs start it too.
+void TaVibStart(int power, int repeats, int interval, int time);

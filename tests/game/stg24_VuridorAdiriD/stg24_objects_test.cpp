@@ -20,6 +20,7 @@
 #include "src/stg24_VuridorAdiriD/o_ee_cont.h"
 #include "src/stg24_VuridorAdiriD/o_ee_drr.h"
 #include "src/stg24_VuridorAdiriD/o_ee_dmgcol.h"
+#include "src/stg24_VuridorAdiriD/o_ee_capsulebomb.h"
 #include "platform/crt/crt_rand.h"
 #include "src/object/stage_object_services.h"
 #include "src/player/player.h"
@@ -728,6 +729,96 @@ TEST_F(Stage24DamageSphereTest, GrowsOneAndAHalfAFrameAndGoesAfter53) {
         EXPECT_FLOAT_EQ(sphere->entity->colli->shapes[0].a, 1.5f * static_cast<float>(frames)) << "frame " << frames;
     }
     EXPECT_EQ(frames, 53) << "radius 79.5 is the last; 81 would pass 80";
+}
+
+// --- Capsule bombs ---
+
+class Stage24CapsuleTest : public objecttest::ObjectTest {
+protected:
+    void TearDown() override {
+        TaskDeleteAll();
+        ObjectTest::TearDown();
+    }
+    static int SpheresAlive() {
+        int n = 0;
+        for (Task* t = TaskLevelHeads[3]; t; t = t->next == TaskLevelHeads[3] ? nullptr : t->next)
+            if (t->exec == DmgColExec) ++n;
+        return n;
+    }
+};
+
+TEST_F(Stage24CapsuleTest, ExplodedCapsulePlacedAgainReappearsAfter182Frames) {
+    AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    // Rising at 1 a frame over a run of half length 40 about y 100.
+    Task* capsule = PlaceKept(ObjectCapsuleBomb, {20.0f, 100.0f, 0.0f}, {1.0f, -40.0f, 0.0f});
+    ASSERT_NE(capsule, nullptr);
+    capsule->setEntry->user = 1;
+    capsule->exec(capsule);
+    EntityData* e = capsule->entity;
+    EXPECT_EQ(e->action, kCapsuleExploded);
+    EXPECT_EQ(e->scale.z, 100.0f) << "the run's centre";
+    int frames = 0;
+    while (e->action == kCapsuleExploded && frames < 400) {
+        capsule->exec(capsule);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 182);
+    // Back at the start of the run (base - 60), and riding from there.
+    EXPECT_EQ(e->pos.y, 100.0f - 60.0f + 1.0f);
+}
+
+TEST_F(Stage24CapsuleTest, HitInTheMiddleLightsTheFuseAndTheBombExplodesOnTheTwentySecondFrame) {
+    AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    Task* capsule = PlaceKept(ObjectCapsuleBomb, {20.0f, 100.0f, 0.0f}, {1.0f, 40.0f, 0.0f});
+    ASSERT_NE(capsule, nullptr);
+    capsule->exec(capsule);
+    EntityData* e = capsule->entity;
+    ASSERT_NE(capsule->firstChild, nullptr) << "the hit target in the middle stretch";
+    capsule->exec(capsule);
+    EXPECT_EQ(capsule->firstChild->entity->pos.y, e->pos.y);
+    e->command = 1;
+    capsule->exec(capsule);
+    EXPECT_EQ(e->action, kCapsuleFuse);
+    // The frames in the fuse state after the one that lit it.
+    int fuse = 0;
+    while (e->action == kCapsuleFuse && fuse < 100) {
+        capsule->exec(capsule);
+        ++fuse;
+    }
+    EXPECT_EQ(fuse, 22);
+    EXPECT_EQ(e->action, kCapsuleExploded);
+    EXPECT_EQ(SpheresAlive(), 1);
+    PlacementEntry* entry = capsule->setEntry;
+    TaskDelete(capsule);
+    EXPECT_EQ(entry->user, 1) << "deleted while exploded: remembered";
+}
+
+TEST_F(Stage24CapsuleTest, TargetOnlyInTheMiddleStretchAndHeldAtTheEnd) {
+    AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    // Rising at 2 over half length 10 about y 50: run 20 to 80, target below 60.
+    Task* capsule = PlaceKept(ObjectCapsuleBomb, {20.0f, 50.0f, 0.0f}, {2.0f, 10.0f, 0.0f});
+    ASSERT_NE(capsule, nullptr);
+    capsule->exec(capsule);
+    EntityData* e = capsule->entity;
+    auto liveTarget = [&] { return capsule->firstChild && capsule->firstChild->exec != TaskDelete; };
+    // From y 50 up: 52 ... 58 keep it, 60 drops it.
+    for (float y = 52.0f; y <= 58.0f; y += 2.0f) {
+        capsule->exec(capsule);
+        EXPECT_EQ(e->pos.y, y);
+        EXPECT_TRUE(liveTarget()) << "y " << y;
+    }
+    capsule->exec(capsule);
+    EXPECT_EQ(e->pos.y, 60.0f);
+    EXPECT_FALSE(liveTarget()) << "y 60: near the end";
+    TaskDeleteChildren(capsule);
+    while (e->pos.y < 80.0f) capsule->exec(capsule);
+    // Hold 0: one frame at the top, then back to the bottom.
+    capsule->exec(capsule);
+    EXPECT_EQ(e->pos.y, 80.0f);
+    EXPECT_EQ(e->counter, 1);
+    capsule->exec(capsule);
+    EXPECT_EQ(e->pos.y, 20.0f);
+    EXPECT_EQ(e->counter, 0);
 }
 
 } // namespace stg24_objects_test
