@@ -15,7 +15,6 @@ void ObjectEeStepB(Task* task) { ObjectRetire(task); }
 void ObjectDoryokuro(Task* task) { ObjectRetire(task); }
 void ObjectEeShutter(Task* task) { ObjectRetire(task); }
 void ObjectLastStep(Task* task) { ObjectRetire(task); }
-void ObjectMachine(Task* task) { ObjectRetire(task); }
 void ObjectEeTank(Task* task) { ObjectRetire(task); }
 
 // The engine core is not built: its pad shake does nothing.

@@ -21,6 +21,7 @@
 #include "src/stg24_VuridorAdiriD/o_ee_drr.h"
 #include "src/stg24_VuridorAdiriD/o_ee_dmgcol.h"
 #include "src/stg24_VuridorAdiriD/o_ee_capsulebomb.h"
+#include "src/stg24_VuridorAdiriD/o_ee_machine.h"
 #include "platform/crt/crt_rand.h"
 #include "src/object/stage_object_services.h"
 #include "src/player/player.h"
@@ -819,6 +820,32 @@ TEST_F(Stage24CapsuleTest, TargetOnlyInTheMiddleStretchAndHeldAtTheEnd) {
     capsule->exec(capsule);
     EXPECT_EQ(e->pos.y, 20.0f);
     EXPECT_EQ(e->counter, 0);
+}
+
+// --- Piston machine ---
+
+class Stage24MachineTest : public objecttest::ObjectTest {};
+
+TEST_F(Stage24MachineTest, PistonsStepEveryTwelveFramesOutOfStepWithinTheirTravel) {
+    AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    Task* machine = PlaceKept(ObjectMachine, {10.0f, 0.0f, 0.0f}, {5.0f, 5.0f, 3.0f});
+    ASSERT_NE(machine, nullptr);
+    machine->exec(machine);
+    EntityData* e = machine->entity;
+    EXPECT_EQ(e->scale.x, 0.0f);
+    EXPECT_EQ(e->scale.y, -12.0f);
+    const float a[] = {-12, -24, -36, -24, -12, 0, -12, -24};
+    const float b[] = {-24, -36, -24, -12, 0, -12, -24, -36};
+    for (int step = 0; step < 8; ++step) {
+        for (int i = 0; i < 11; ++i) {
+            machine->exec(machine);
+            ASSERT_EQ(e->scale.x, step ? a[step - 1] : 0.0f) << "no step before the 12th frame, step " << step;
+        }
+        machine->exec(machine);
+        EXPECT_EQ(e->counter, 0);
+        EXPECT_EQ(e->scale.x, a[step]) << "step " << step;
+        EXPECT_EQ(e->scale.y, b[step]) << "step " << step;
+    }
 }
 
 } // namespace stg24_objects_test
