@@ -26,6 +26,7 @@
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg_setonly/stg15.h"
 #include "src/stg_setonly/stg51.h"
+#include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg08_vaulthall/stg08.h"
 #include "src/stg09_kitsoprison/stg09.h"
@@ -62,6 +63,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg16", Stage16Prolog, NullTaskFunc},
     // "stg17" ... "stg21"
     {"stg22", Stage22Prolog, NullTaskFunc},
+    {"stg24", Stage24Prolog, NullTaskFunc},
     // "stg23" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50"

@@ -9,8 +9,3 @@
 // No dark stage is built yet to set it.
 std::uint8_t StageGlowFlag;
 
-// --- Stage 22's row of stage 24's container ---
-#include "src/object/stage_object_services.h"
-
-// Stage 24's container is not built: each placement retires itself.
-void ObjectEeCont(Task* task) { ObjectRetire(task); }

@@ -1,0 +1,21 @@
+// Provisional bodies of stage 24's own object rows, standing in until each
+// family is built.
+#include "src/stg24_VuridorAdiriD/stg24_objects.h"
+
+#include "src/core/task.h"
+#include "src/world/set.h"
+
+// Each placement of a family not built yet retires itself.
+void ObjectEeBridge(Task* task) { ObjectRetire(task); }
+void ObjectEeBridgeDyna(Task* task) { ObjectRetire(task); }
+void ObjectEeHatchA(Task* task) { ObjectRetire(task); }
+void ObjectEeHatchB(Task* task) { ObjectRetire(task); }
+void ObjectEeStep(Task* task) { ObjectRetire(task); }
+void ObjectEeStepB(Task* task) { ObjectRetire(task); }
+void ObjectDoryokuro(Task* task) { ObjectRetire(task); }
+void ObjectEeShutter(Task* task) { ObjectRetire(task); }
+void ObjectLastStep(Task* task) { ObjectRetire(task); }
+void ObjectEeTank(Task* task) { ObjectRetire(task); }
+
+// The engine core is not built: its pad shake does nothing.
+void TaVibStart(int, int, int, int) {}

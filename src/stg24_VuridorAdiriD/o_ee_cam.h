@@ -1,0 +1,25 @@
+// The engine room's security cameras "CAMV" (bobs up and down) and "CAMH"
+// (swings from side to side): a base, a head with a hit target that breaks
+// it for 20 points, and a blinking lamp. A broken camera stays broken when
+// placed again.
+#pragma once
+#include <cstdint>
+
+struct Task;
+
+inline constexpr std::uint8_t kCamWorking = 0;
+inline constexpr std::uint8_t kCamBroken = 1;
+inline constexpr int kCamBreakScore = 20;
+
+void CamVExec(Task* task);
+void CamHExec(Task* task);
+void CamVDisplay(Task* task);
+void CamHDisplay(Task* task);
+// The cameras' destructor: a broken camera marks its placement entry.
+void CamBrokenRelease(Task* task);
+// The head yaw of a camera placed with the rotation: rotation y, half a turn
+// more when bit 0 of rotation x is set (16-bit).
+std::uint16_t CamHeadYaw(std::int32_t rotX, std::int32_t rotY);
+// CAMH's lamp drop step for the frame counter: m of l / 20 with l = frame
+// mod 160, folded back from 5 on (0, 1, 2, 3, 4, 3, 2, 1).
+int CamHLampStep(std::uint32_t frame);

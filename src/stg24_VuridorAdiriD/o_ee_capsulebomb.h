@@ -1,0 +1,19 @@
+// The capsule bombs "CAPSULEBOMB" and "CAPSULEBOMB_FAR": capsules that ride
+// an up-and-down line one after another; a hit in the middle of the run
+// lights the fuse, the shell breaks, and on the 22nd fuse frame the bomb
+// explodes with a growing damage sphere; 182 frames later a capsule comes
+// back at the start of the run. An exploded capsule placed again waits the
+// same 182 frames.
+#pragma once
+
+struct Task;
+
+inline constexpr int kCapsuleRiding = 0;
+inline constexpr int kCapsuleFuse = 1;
+inline constexpr int kCapsuleExploded = 2;
+inline constexpr int kCapsuleFuseFrames = 20;   // the fuse ends when the frame before was above this
+inline constexpr int kCapsuleWaitFrames = 180;  // the wait ends when the frame before was above this
+
+void CapsuleBombExec(Task* task);
+void CapsuleBombDisplay(Task* task);
+void CapsuleBombRelease(Task* task);

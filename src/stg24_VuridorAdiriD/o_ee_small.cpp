@@ -1,0 +1,120 @@
+// The engine room's lamps and decorations, and the lamp fade curve.
+#include "src/stg24_VuridorAdiriD/o_ee_small.h"
+
+#include <algorithm>
+
+#include "graphics/math/qz_matrix.h"
+#include "graphics/texture/qz_texlist.h"
+#include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/particlecore.h"
+#include "src/object/comobj.h"
+#include "src/object/stage_object_services.h"
+#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg24_VuridorAdiriD/stg24_objects.h"
+#include "src/world/set.h"
+
+namespace {
+
+// The decoration rows: their object trees by name and their one box.
+const char* const kKazObjModels[kKazObjRows] = {
+    "draw_ee_kazobj0", "draw_ee_kazobj1", "draw_ee_kazobj2", "draw_ee_kazobj3",
+    nullptr,           "draw_ee_kazobj5", "draw_ee_kazobj6", "draw_ee_kazobj7",
+};
+constexpr int kKazObjBoxRow = 6;
+const CollisionShape kKazObjBox = {0, kShapeBox, 0x77, 0, 0, {-15.0f, 75.0f, 0.0f}, 15.0f, 15.0f, 40.0f, 0, 0, 0, 0};
+
+constexpr std::uint32_t kLampDark = 0xFF101010u;
+constexpr std::uint32_t kLampLit = 0xFFFFFFFFu;
+
+// Pushes, places the model at the object (rotation y only) and draws it with
+// the given routine; nothing without the model.
+template <class Draw>
+void DrawAt(const Task* task, const char* name, Draw draw) {
+    const qzModel* model = CgModelOf(CgTemplate(name));
+    if (!model || !qzMtxPush()) return;
+    qzTexListSetCurrent(Stage24ObjectTextures);
+    const EntityData* e = task->entity;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+    draw(model);
+    qzMtxPop();
+}
+
+} // namespace
+
+float LampBlinkCurve(int n) {
+    static constexpr float kSteps[20] = {1.0f, 2.0f / 3.0f, 1.0f / 3.0f, 0, 0, 0, 0, 0, 0, 0,
+                                         0,    0,           0,           0, 0, 0, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f, 1.0f};
+    const int a = n % 20;
+    // A negative step gives a negative remainder, which has no row: the curve
+    // runs backwards from 0 as it does forwards from 20.
+    const float v = kSteps[a < 0 ? a + 20 : a];
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+int KazObjRowOf(float p1) {
+    if (p1 < 0.0f) return 0;
+    const int row = static_cast<int>(p1);
+    return row > kKazObjRows - 1 ? kKazObjRows - 1 : row;
+}
+
+const char* KazObjModelName(int row) { return row >= 0 && row < kKazObjRows ? kKazObjModels[row] : nullptr; }
+
+bool KazObjRowCollides(int row) { return row == kKazObjBoxRow; }
+
+// --- Lamps ---
+
+void LampBlueDisplay(Task* task) {
+    const float speed = task->entity->scale.y;
+    DrawAt(task, "draw_ee_lamp_blue", [&](const qzModel* model) {
+        const int du = static_cast<int>(speed * static_cast<float>(FrameCounter)) % 512;
+        ModelDrawSortedEx(model, static_cast<std::int16_t>(du), 0);
+    });
+}
+
+void LampOrangeDisplay(Task* task) {
+    DrawAt(task, "draw_ee_lamp_orange", [](const qzModel* model) {
+        ModelDrawSortedFlag(model, ColorLerp(kLampDark, kLampLit, BlinkFactor(20, 38, 6)));
+    });
+}
+
+void ObjectLampBlue(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    task->exec = ObjectClipOnly;
+    task->display = LampBlueDisplay;
+    task->destructor = NullTaskFunc;
+}
+
+void ObjectLampOrange(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    task->exec = ObjectClipOnly;
+    task->display = LampOrangeDisplay;
+    task->destructor = NullTaskFunc;
+}
+
+// --- Decorations ---
+
+void KazObjDisplay(Task* task) {
+    const char* name = KazObjModelName(KazObjRowOf(task->entity->scale.x));
+    if (name) DrawAt(task, name, [](const qzModel* model) { ModelDrawSorted(model); });
+}
+
+void KazObjRelease(Task* task) {
+    if (task->setEntry && task->entity) task->setEntry->user = task->entity->command;
+}
+
+void ObjectKazObj(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EntityData* e = task->entity;
+    const int row = KazObjRowOf(e->scale.x);
+    e->scale.x = static_cast<float>(row);
+    if (KazObjRowCollides(row)) CollisionInit(task, &kKazObjBox, 1, 4);
+    task->display = KazObjModelName(row) ? KazObjDisplay : nullptr;
+    task->exec = DecorationExec;
+    task->destructor = KazObjRelease;
+    if (task->setEntry) e->command = task->setEntry->user;
+}

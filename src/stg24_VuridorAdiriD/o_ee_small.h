@@ -1,0 +1,27 @@
+// The engine room's small objects: the lamps "L_BLUE" and "L_ORANGE", the
+// decorations "KAZOBJ" with their eight-row table, and the lamp fade curve
+// the security cameras share.
+#pragma once
+
+struct Task;
+
+// The lamp fade of step n: with a = n mod 20 (the sign of n kept), 1.0 at
+// 0, 2/3 at 1, 1/3 at 2, 0.0 from 3 to 15, 1/3 at 16, 2/3 at 17, 1.0 at 18
+// and 19; clamped to 0..1.
+float LampBlinkCurve(int n);
+
+// The decoration table's rows.
+inline constexpr int kKazObjRows = 8;
+// The row a decoration's parameter 1 picks: below 0 gives 0, an integer part
+// above the last row gives the last row, else the integer part.
+int KazObjRowOf(float p1);
+// The data-library name of a row's object tree (null for the empty row 4).
+const char* KazObjModelName(int row);
+// Whether a row collides (row 6: one box).
+bool KazObjRowCollides(int row);
+
+void LampBlueDisplay(Task* task);
+void LampOrangeDisplay(Task* task);
+void KazObjDisplay(Task* task);
+// The decorations' destructor: writes the hit byte back to the placement.
+void KazObjRelease(Task* task);

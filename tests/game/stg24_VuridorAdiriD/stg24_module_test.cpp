@@ -1,0 +1,242 @@
+// Stage 24's module: its object list, the updrafts the hook applies to the
+// players, and the object-set manager's engine core and story voices.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/effect/ef_wind.h"
+#include "src/object/stage_object_services.h"
+#include "src/player/pl_miss.h"
+#include "src/player/player.h"
+#include "src/stage_module/stage_services.h"
+#include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg24_VuridorAdiriD/stg24_objects.h"
+#include "src/world/set.h"
+#include "tests/game/object/object_fixture.h"
+
+namespace stg24_module_test {
+
+// --- The object list ---
+
+TEST(Stage24ObjectList, RowsAreThoseOfTheStage) {
+    ASSERT_EQ(Stage24ObjectList.count, 93u);
+    const char* const names[] = {"RING", "RING_LINEAR", "RING_CIRCLE", "SPRA", "SPRB", "3SPRING", "BIGJUMP",
+        "KASOKU", "SAVEPOINT", "SWITCH", "ITEMBOX", "ITEMBOXAIR", "ITEMBOXBALLOON", "LEVUPDAI", "GOALRING",
+        "EMERALD", "UDREEL", "ORI", "DYNAMITE", "CONTWOOD", "CONTIRON", "ROCKET", "ROCKETMISSSILE", "SCHBOX",
+        "HINTBOX", "MSGER", "SSS", "SOLIDBOX", "DMYOBJ", "SUDS SW", "SKULL", "PSKULL", "VOBIPIPE", "MINIMAL",
+        "WSMMLS", "CONTVOBI", "STOPLSD", "GWKDAI", "KDASIBA", "KDWARPHOLE", "KDDOOR", "KDITEMBOX", "KDDRNGL",
+        "KDDRNGC", "KDSPRING", "KDSPRINGB", "SPHERE", "CCYL", "CCUBE", "CWALL", "CCIRCLE", "MODMOD", "EFFOBJ0",
+        "EFLENSF0", "BUNCHIN", "IRONBALL2", "E KUMI", "E GOLD", "E MURAK", "E PATH", "E NAMIE", "LINKLINK",
+        "LIGHT SW", "STOPLOCKON", "PLOK THE CAT", "BRIDGE", "HATCH_A", "HATCH_B", "STEP", "WIND", "WIND2",
+        "BRIDGE_DYNA", "DORYOKURO", "SHUTTER", "MUJINGUN", "KAZOBJ", "LASTSTEP", "CAMV", "CAMH",
+        "CAPSULEBOMB_FAR", "L_ORANGE", "L_BLUE", "EECONT", "DITCH", "MACHINE", "LAZER", "E PATHMURAK", "STEPB",
+        "TANK", "CAPSULEBOMB", "SHUTTER_FAR", "STEP_FAR", "STEPB_FAR"};
+    static_assert(sizeof names / sizeof names[0] == 93);
+    for (int i = 0; i < 93; ++i) {
+        EXPECT_STREQ(Stage24ObjectList.rows[i].name, names[i]) << "row " << i;
+        EXPECT_NE(Stage24ObjectList.rows[i].exec, nullptr) << "row " << i;
+        EXPECT_EQ(Stage24ObjectList.rows[i].level, 2) << "row " << i;
+    }
+    struct Row {
+        int index;
+        int work;
+        int flags;
+        float range;
+        void (*exec)(Task*);
+    };
+    const Row rows[] = {
+        {65, 0x6, 0x1, 640000.0f, ObjectEeBridge},       {66, 0x6, 0x1, 640000.0f, ObjectEeHatchA},
+        {67, 0x6, 0x1, 640000.0f, ObjectEeHatchB},       {68, 0x6, 0x1, 360000.0f, ObjectEeStep},
+        {69, 0x2, 0x1, 1000000.0f, ObjectEeWind},        {70, 0x2, 0x1, 1000000.0f, ObjectEeWind2},
+        {71, 0x6, 0x1, 640000.0f, ObjectEeBridgeDyna},   {72, 0x6, 0x1, 1000000.0f, ObjectDoryokuro},
+        {73, 0x2, 0x0, 0.0f, ObjectEeShutter},           {74, 0x2, 0x1, 360000.0f, ObjectMujinGun},
+        {75, 0x2, 0x1, 1000000.0f, ObjectKazObj},        {76, 0x6, 0x1, 1000000.0f, ObjectLastStep},
+        {77, 0x2, 0x1, 360000.0f, ObjectCamV},           {78, 0x2, 0x1, 360000.0f, ObjectCamH},
+        {79, 0x2, 0x1, 1440000.0f, ObjectCapsuleBomb},   {80, 0x2, 0x1, 360000.0f, ObjectLampOrange},
+        {81, 0x2, 0x1, 360000.0f, ObjectLampBlue},       {82, 0x2, 0x1, 1000000.0f, ObjectEeCont},
+        {83, 0x2, 0x0, 0.0f, ObjectDitch},               {84, 0x2, 0x1, 640000.0f, ObjectMachine},
+        {85, 0x6, 0x0, 0.0f, ObjectLazer},               {87, 0x6, 0x1, 360000.0f, ObjectEeStepB},
+        {88, 0x2, 0x1, 360000.0f, ObjectEeTank},         {89, 0x2, 0x1, 360000.0f, ObjectCapsuleBomb},
+        {90, 0x2, 0x1, 1000000.0f, ObjectEeShutter},     {91, 0x6, 0x1, 1000000.0f, ObjectEeStep},
+        {92, 0x6, 0x1, 1000000.0f, ObjectEeStepB},
+    };
+    for (const Row& row : rows) {
+        const ObjectListEntry& e = Stage24ObjectList.rows[row.index];
+        EXPECT_EQ(e.workFlags, row.work) << e.name;
+        EXPECT_EQ(e.flags, row.flags) << e.name;
+        EXPECT_EQ(e.rangeSq, row.range) << e.name;
+        EXPECT_EQ(e.exec, row.exec) << e.name;
+    }
+}
+
+// --- Hook and manager ---
+
+class Stage24HookTest : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        savedStory_ = StoryKind;
+        savedZone_ = KillZoneTask;
+        services_ = StageServicesDefault;
+        services_.voicePlay = [](int clip) { Heard().push_back(clip); };
+        services_.missedByZone = [](int n) { Heard().push_back(-1 - n); };
+        StageServicesCurrent = &services_;
+        Heard().clear();
+        Stage24ObjSetMan = nullptr;
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        Stage24ObjSetMan = nullptr;
+        StageServicesCurrent = &StageServicesDefault;
+        StoryKind = savedStory_;
+        KillZoneTask = savedZone_;
+        ObjectTest::TearDown();
+    }
+    // Voices played (their clip) and misses (-1 - player) in order.
+    static std::vector<int>& Heard() {
+        static std::vector<int> heard;
+        return heard;
+    }
+    Task* Manager() { return TaskCreateWithWork(kTaskEntity, 2, Stage24ObjSetManExec, "ObjSetManExec"); }
+
+    std::uint8_t savedStory_{};
+    Task* savedZone_{};
+    StageServices services_{};
+};
+
+TEST_F(Stage24HookTest, HookKeepsOneManagerAndMakesAnotherOnceItIsGone) {
+    Stage24Hook(nullptr);
+    Task* first = Stage24ObjSetMan;
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->name, "ObjSetManExec");
+    Stage24Hook(nullptr);
+    EXPECT_EQ(Stage24ObjSetMan, first);
+    TaskDelete(first);
+    EXPECT_EQ(Stage24ObjSetMan, nullptr);
+    Stage24Hook(nullptr);
+    EXPECT_NE(Stage24ObjSetMan, nullptr);
+}
+
+TEST_F(Stage24HookTest, ManagerKeepsTheCoreWhileAPlayerIsWithinItsRadius) {
+    StoryKind = 0;
+    Task* manager = Manager();
+    ASSERT_NE(manager, nullptr);
+    // No player 1: no core.
+    Stage24ObjSetManExec(manager);
+    EXPECT_EQ(manager->firstChild, nullptr);
+    Task* player = AddPlayer(0, kCharKitsoWalker, {kStage24CoreX, kStage24CoreY, kStage24CoreZ + 1501.0f});
+    ASSERT_NE(player, nullptr);
+    Stage24ObjSetManExec(manager);
+    EXPECT_EQ(manager->firstChild, nullptr) << "1501 away";
+    player->entity->pos.z = kStage24CoreZ + 1499.0f;
+    Stage24ObjSetManExec(manager);
+    Task* core = manager->firstChild;
+    ASSERT_NE(core, nullptr) << "1499 away";
+    EXPECT_EQ(core->exec, ObjectDoryokuro);
+    ASSERT_NE(core->entity, nullptr);
+    EXPECT_EQ(core->entity->pos.x, kStage24CoreX);
+    EXPECT_EQ(core->entity->pos.y, kStage24CoreY);
+    EXPECT_EQ(core->entity->pos.z, kStage24CoreZ);
+    EXPECT_EQ(core->entity->rot.x, 0);
+    EXPECT_EQ(core->entity->rot.y, 0);
+    // A second frame keeps the one core.
+    Stage24ObjSetManExec(manager);
+    EXPECT_EQ(manager->firstChild, core);
+    EXPECT_EQ(core->next, core);
+    // Out of the radius again: the core is told to go.
+    player->entity->pos.z = kStage24CoreZ + 1501.0f;
+    Stage24ObjSetManExec(manager);
+    EXPECT_EQ(core->exec, TaskDelete);
+}
+
+TEST_F(Stage24HookTest, StoryVoicesStartOnTheLedgeAndPlayOnFramesOneAnd240) {
+    Task* manager = Manager();
+    ASSERT_NE(manager, nullptr);
+    // Far from the core (no child is made) and on or off the ledge.
+    Task* player = AddPlayer(0, kCharKitsoWalker, {100000.0f, 0.0f, 0.0f});
+    ASSERT_NE(player, nullptr);
+    struct Spot {
+        float x, y, z;
+        bool story;
+        bool starts;
+    } const spots[] = {
+        {-9.0f + 149.0f, -1480.0f, -9150.0f, true, true},
+        {-9.0f + 151.0f, -1480.0f, -9150.0f, true, false}, // beyond 150 across
+        {-9.0f, -1480.0f, -9150.0f - 149.0f, true, true},
+        {-9.0f, -1480.0f + 29.0f, -9150.0f, true, true},
+        {-9.0f, -1480.0f - 29.0f, -9150.0f, true, true},
+        {-9.0f, -1480.0f + 31.0f, -9150.0f, true, false},  // 30 or more above
+        {-9.0f, -1480.0f - 31.0f, -9150.0f, true, false},  // 30 or more below
+        {-9.0f, -1480.0f, -9150.0f, false, false},         // not story play
+    };
+    for (const Spot& s : spots) {
+        manager->entity->counter = 0;
+        StoryKind = s.story ? 1 : 0;
+        player->entity->pos = {s.x, s.y, s.z};
+        Heard().clear();
+        Stage24ObjSetManExec(manager);
+        TaskDeleteChildren(manager);
+        EXPECT_EQ(Heard(), s.starts ? std::vector<int>{205} : std::vector<int>{})
+            << s.x << ", " << s.y << ", " << s.z << (s.story ? " story" : "");
+        EXPECT_EQ(manager->entity->counter, s.starts ? 2 : 0) << s.x << ", " << s.y << ", " << s.z;
+    }
+    // Once started the counter runs on off the ledge: 206 on frame 240 only.
+    StoryKind = 1;
+    player->entity->pos = {100000.0f, 0.0f, 0.0f};
+    manager->entity->counter = 239;
+    for (int frame = 239; frame <= 241; ++frame) {
+        Heard().clear();
+        Stage24ObjSetManExec(manager);
+        EXPECT_EQ(Heard(), frame == 240 ? std::vector<int>{206} : std::vector<int>{}) << "frame " << frame;
+    }
+    // It stops at 10000.
+    manager->entity->counter = 9999;
+    Stage24ObjSetManExec(manager);
+    EXPECT_EQ(manager->entity->counter, 10000);
+    Stage24ObjSetManExec(manager);
+    EXPECT_EQ(manager->entity->counter, 10000);
+}
+
+TEST_F(Stage24HookTest, WindPushesLiftsAndBlowsOutOnlyAPlayerNotAlreadyMissed) {
+    Task* player = AddPlayer(0, kCharKitsoWalker, {10.0f, 20.0f, 30.0f});
+    ASSERT_NE(player, nullptr);
+    PlayerWork* work = WorkOf(player);
+    work->physics.weight = 0.75f;
+    Task killZone{}, child{};
+    struct Case {
+        std::uint32_t flags;
+        bool zone, busy, missed;
+        qzVector pos;
+        std::vector<int> heard;
+    } const cases[] = {
+        {0x1, true, false, false, {10.0f, 20.0f, 30.0f}, {}},
+        {kStage24WindPush, true, false, false, {11.0f, 18.0f, 33.0f}, {}},
+        {kStage24WindLift, true, false, false, {10.0f, 20.75f, 30.0f}, {}},
+        {kStage24WindPush | kStage24WindLift, true, false, false, {11.0f, 18.75f, 33.0f}, {}},
+        {kStage24WindLost, true, false, false, {10.0f, 20.0f, 30.0f}, {-1}},
+        {kStage24WindLost, true, false, true, {10.0f, 20.0f, 30.0f}, {}},  // already missed
+        {kStage24WindLost, false, false, false, {10.0f, 20.0f, 30.0f}, {}}, // no kill-zone task
+        {kStage24WindLost, true, true, false, {10.0f, 20.0f, 30.0f}, {}},   // a miss in progress
+    };
+    for (const Case& c : cases) {
+        player->entity->pos = {10.0f, 20.0f, 30.0f};
+        work->powerUpFlags = c.missed ? kPowerMissed : 0;
+        KillZoneTask = c.zone ? &killZone : nullptr;
+        killZone.firstChild = c.busy ? &child : nullptr;
+        Heard().clear();
+        const WindResult wind = {c.flags, {1.0f, -2.0f, 3.0f}, {}};
+        Stage24ApplyWind(0, &wind);
+        EXPECT_EQ(player->entity->pos.x, c.pos.x) << "flags " << c.flags;
+        EXPECT_EQ(player->entity->pos.y, c.pos.y) << "flags " << c.flags;
+        EXPECT_EQ(player->entity->pos.z, c.pos.z) << "flags " << c.flags;
+        EXPECT_EQ(Heard(), c.heard) << "flags " << c.flags << " zone " << c.zone << " busy " << c.busy
+                                    << " missed " << c.missed;
+    }
+    work->powerUpFlags = 0;
+    KillZoneTask = nullptr;
+}
+
+} // namespace stg24_module_test

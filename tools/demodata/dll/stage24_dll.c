@@ -1,0 +1,18 @@
+/* The engine room's demo data (stage 24), included by data_dll.c: a flat
+ * floor with the stage's land texture lists (the plain list and the two
+ * animated ones). */
+
+/* --- Land --- */
+static DemoVec land0024_floor_vertices[4] = {{-400, 0, -400}, {-400, 0, 400}, {800, 0, -400}, {800, 0, 400}};
+LAND_QUAD(land0024_floor, 200, 0, 0, 721.2f);
+DRAWN_QUAD(drawn0024_floor, 0xFF5E6470u, P(-400, 0, -400), P(-400, 0, 400), P(800, 0, -400), P(800, 0, 400));
+EXPORT DemoLandEntry objLandTable0024_entries[2] = {
+    {{200.0f, 0.0f, 0.0f}, 721.2f, &object_drawn0024_floor, 0, 0, DEMO_STAGE_DRAWN_FLAGS},
+    {{200.0f, 0.0f, 0.0f}, 721.2f, &object_land0024_floor, 0, 0, 0x1u},
+};
+EXPORT DemoLandTable objLandTable0024 = {
+    2, 1, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, objLandTable0024_entries, 0, "landtx24", &texlist_landtx00,
+};
+EXPORT DemoTexList texlist_landtx24 = {texlist_landtx00_names, 2};
+EXPORT DemoTexList texlist_landtx24_uv = {texlist_landtx00_names, 2};
+EXPORT DemoTexList texlist_landtx24_Poison = {texlist_landtx00_names, 2};
