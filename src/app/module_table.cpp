@@ -20,6 +20,7 @@
 #include "src/stg06_mountain/stg06.h"
 #include "src/stg10_steelharbor/stg10.h"
 #include "src/stg13_citychase/stg13.h"
+#include "src/stg14_highway/stg14.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg08_vaulthall/stg08.h"
@@ -52,7 +53,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg11", Stage11Prolog, NullTaskFunc},
     // "stg12"
     {"stg13", Stage13Prolog, NullTaskFunc},
-    // "stg14" ... "stg21"
+    {"stg14", Stage14Prolog, NullTaskFunc},
+    // "stg15" ... "stg21"
     {"stg22", Stage22Prolog, NullTaskFunc},
     // "stg23" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},

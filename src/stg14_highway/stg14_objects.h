@@ -1,0 +1,34 @@
+// Stage 14's own objects: the entry functions of its object-list rows. The
+// press "HAMMER" and the iron bar "IRONBAR" are stage 13's families, with
+// the highway's rows of differences.
+#pragma once
+
+struct Task;
+
+void RhTJumpDaiEntry(Task* task);
+void RhHammer2Entry(Task* task);
+void RhPoleEntry(Task* task);
+void RhTollgateEntry(Task* task);
+void RhForkedEntry(Task* task);
+void RhRblkEntry(Task* task);
+void RhRobjEntry(Task* task);
+void RhGlightEntry(Task* task);
+void RhAirshipEntry(Task* task);
+void RhDuskerEntry(Task* task);
+void RhRlightEntry(Task* task);
+void RhPanelEntry(Task* task);
+void RhFunEntry(Task* task);
+void RhArrowEntry(Task* task);
+void RhPosterEntry(Task* task);
+void RhArrowH3Entry(Task* task);
+void RhRobjSEntry(Task* task);
+void RhRobjMEntry(Task* task);
+void RhScolEntry(Task* task);
+void RhSlaneEntry(Task* task);
+void RhRbrEntry(Task* task);
+void RhPicEntry(Task* task);
+
+// The updrafts "WIND", "WIND2" and the gust point "SE_TOPPU" (o_rh_wind.cpp).
+void RhWindEntry(Task* task);
+void RhWind2Entry(Task* task);
+void RhSeToppuEntry(Task* task);
