@@ -21,7 +21,5 @@ void RhPosterEntry(Task* task) { ObjectRetire(task); }
 void RhArrowH3Entry(Task* task) { ObjectRetire(task); }
 void RhRobjSEntry(Task* task) { ObjectRetire(task); }
 void RhRobjMEntry(Task* task) { ObjectRetire(task); }
-void RhScolEntry(Task* task) { ObjectRetire(task); }
-void RhSlaneEntry(Task* task) { ObjectRetire(task); }
 void RhRbrEntry(Task* task) { ObjectRetire(task); }
 void RhPicEntry(Task* task) { ObjectRetire(task); }

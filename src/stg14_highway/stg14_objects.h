@@ -23,8 +23,6 @@ void RhPosterEntry(Task* task);
 void RhArrowH3Entry(Task* task);
 void RhRobjSEntry(Task* task);
 void RhRobjMEntry(Task* task);
-void RhScolEntry(Task* task);
-void RhSlaneEntry(Task* task);
 void RhRbrEntry(Task* task);
 void RhPicEntry(Task* task);
 
@@ -32,3 +30,7 @@ void RhPicEntry(Task* task);
 void RhWindEntry(Task* task);
 void RhWind2Entry(Task* task);
 void RhSeToppuEntry(Task* task);
+
+// The shaking lanes "SCOL" and "SLANE" (o_rh_shakelane.cpp).
+void RhScolEntry(Task* task);
+void RhSlaneEntry(Task* task);

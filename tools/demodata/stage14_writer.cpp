@@ -27,10 +27,16 @@ std::vector<SetRow> HighwayStageRows() {
         // The enemies of the list, away from the run.
         Row(56, 250.0f, 40.0f, 160.0f), Row(57, 320.0f, 30.0f, -160.0f), Row(81, -100.0f, 0.0f, -150.0f),
         Row(88, 200.0f, 0.0f, 150.0f),
+        // A shaking column on the run (radius 50) and two collapsing lanes of
+        // its slot beside it: one stays 30 down, one fades.
+        Row(85, 120.0f, 0.0f, 0.0f, 40.0f), Row(86, 120.0f, -2.0f, 70.0f, 0.0f, 30.0f),
+        Row(86, 150.0f, -2.0f, -70.0f, 0.0f, 0.0f),
+        // An updraft zone across the run.
+        Row(59, 200.0f, 0.0f, 0.0f, 20.0f, 40.0f, 20.0f),
     };
     // The stage's own rows, in two lines beside the run.
-    const std::uint16_t own[] = {58, 59, 60, 61, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73,
-                                 74, 76, 77, 78, 79, 82, 83, 84, 85, 86, 87, 89, 90};
+    const std::uint16_t own[] = {58, 60, 61, 64, 65, 66, 67, 68, 69, 70, 71, 72,
+                                 73, 74, 76, 77, 78, 79, 82, 83, 84, 87, 89, 90};
     int n = 0;
     for (const std::uint16_t id : own) {
         const float x = -40.0f + 25.0f * static_cast<float>(n / 2);
