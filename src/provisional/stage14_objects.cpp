@@ -13,9 +13,7 @@ void RhRobjEntry(Task* task) { ObjectRetire(task); }
 void RhGlightEntry(Task* task) { ObjectRetire(task); }
 void RhAirshipEntry(Task* task) { ObjectRetire(task); }
 void RhDuskerEntry(Task* task) { ObjectRetire(task); }
-void RhRlightEntry(Task* task) { ObjectRetire(task); }
 void RhPanelEntry(Task* task) { ObjectRetire(task); }
-void RhFunEntry(Task* task) { ObjectRetire(task); }
 void RhArrowEntry(Task* task) { ObjectRetire(task); }
 void RhPosterEntry(Task* task) { ObjectRetire(task); }
 void RhArrowH3Entry(Task* task) { ObjectRetire(task); }

@@ -15,9 +15,7 @@ void RhRobjEntry(Task* task);
 void RhGlightEntry(Task* task);
 void RhAirshipEntry(Task* task);
 void RhDuskerEntry(Task* task);
-void RhRlightEntry(Task* task);
 void RhPanelEntry(Task* task);
-void RhFunEntry(Task* task);
 void RhArrowEntry(Task* task);
 void RhPosterEntry(Task* task);
 void RhArrowH3Entry(Task* task);
@@ -34,3 +32,7 @@ void RhSeToppuEntry(Task* task);
 // The shaking lanes "SCOL" and "SLANE" (o_rh_shakelane.cpp).
 void RhScolEntry(Task* task);
 void RhSlaneEntry(Task* task);
+
+// The lamp "RLIGHT" and the fan "FUN" (o_rh_light.cpp).
+void RhRlightEntry(Task* task);
+void RhFunEntry(Task* task);
