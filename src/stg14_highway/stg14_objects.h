@@ -5,7 +5,6 @@
 
 struct Task;
 
-void RhTJumpDaiEntry(Task* task);
 void RhHammer2Entry(Task* task);
 void RhPoleEntry(Task* task);
 void RhTollgateEntry(Task* task);
@@ -36,3 +35,6 @@ void RhSlaneEntry(Task* task);
 // The lamp "RLIGHT" and the fan "FUN" (o_rh_light.cpp).
 void RhRlightEntry(Task* task);
 void RhFunEntry(Task* task);
+
+// The jump ramp "TJUMPDAI" (o_rh_tjumpdai.cpp; its exec is stage 13's CeRampExec).
+void RhTJumpDaiEntry(Task* task);
