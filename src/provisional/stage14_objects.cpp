@@ -3,7 +3,6 @@
 #include "src/stg14_highway/stg14_objects.h"
 #include "src/world/set.h"
 
-void RhHammer2Entry(Task* task) { ObjectRetire(task); }
 void RhPoleEntry(Task* task) { ObjectRetire(task); }
 void RhTollgateEntry(Task* task) { ObjectRetire(task); }
 void RhForkedEntry(Task* task) { ObjectRetire(task); }

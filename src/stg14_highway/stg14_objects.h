@@ -5,7 +5,6 @@
 
 struct Task;
 
-void RhHammer2Entry(Task* task);
 void RhPoleEntry(Task* task);
 void RhTollgateEntry(Task* task);
 void RhForkedEntry(Task* task);
@@ -38,3 +37,6 @@ void RhFunEntry(Task* task);
 
 // The jump ramp "TJUMPDAI" (o_rh_tjumpdai.cpp; its exec is stage 13's CeRampExec).
 void RhTJumpDaiEntry(Task* task);
+
+// The spinning hammer "HAMMER2" (o_rh_hammer2.cpp).
+void RhHammer2Entry(Task* task);
