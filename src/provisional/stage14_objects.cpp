@@ -6,7 +6,6 @@
 void RhPoleEntry(Task* task) { ObjectRetire(task); }
 void RhTollgateEntry(Task* task) { ObjectRetire(task); }
 void RhForkedEntry(Task* task) { ObjectRetire(task); }
-void RhRblkEntry(Task* task) { ObjectRetire(task); }
 void RhRobjEntry(Task* task) { ObjectRetire(task); }
 void RhGlightEntry(Task* task) { ObjectRetire(task); }
 void RhAirshipEntry(Task* task) { ObjectRetire(task); }

@@ -8,7 +8,6 @@ struct Task;
 void RhPoleEntry(Task* task);
 void RhTollgateEntry(Task* task);
 void RhForkedEntry(Task* task);
-void RhRblkEntry(Task* task);
 void RhRobjEntry(Task* task);
 void RhGlightEntry(Task* task);
 void RhAirshipEntry(Task* task);
@@ -40,3 +39,6 @@ void RhTJumpDaiEntry(Task* task);
 
 // The spinning hammer "HAMMER2" (o_rh_hammer2.cpp).
 void RhHammer2Entry(Task* task);
+
+// The road block "RBLK" (o_rh_rblock.cpp).
+void RhRblkEntry(Task* task);
