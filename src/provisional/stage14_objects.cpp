@@ -8,13 +8,9 @@ void RhTollgateEntry(Task* task) { ObjectRetire(task); }
 void RhForkedEntry(Task* task) { ObjectRetire(task); }
 void RhRobjEntry(Task* task) { ObjectRetire(task); }
 void RhGlightEntry(Task* task) { ObjectRetire(task); }
-void RhAirshipEntry(Task* task) { ObjectRetire(task); }
-void RhDuskerEntry(Task* task) { ObjectRetire(task); }
 void RhPanelEntry(Task* task) { ObjectRetire(task); }
 void RhArrowEntry(Task* task) { ObjectRetire(task); }
-void RhPosterEntry(Task* task) { ObjectRetire(task); }
 void RhArrowH3Entry(Task* task) { ObjectRetire(task); }
 void RhRobjSEntry(Task* task) { ObjectRetire(task); }
 void RhRobjMEntry(Task* task) { ObjectRetire(task); }
 void RhRbrEntry(Task* task) { ObjectRetire(task); }
-void RhPicEntry(Task* task) { ObjectRetire(task); }

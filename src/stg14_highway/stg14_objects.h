@@ -10,16 +10,12 @@ void RhTollgateEntry(Task* task);
 void RhForkedEntry(Task* task);
 void RhRobjEntry(Task* task);
 void RhGlightEntry(Task* task);
-void RhAirshipEntry(Task* task);
-void RhDuskerEntry(Task* task);
 void RhPanelEntry(Task* task);
 void RhArrowEntry(Task* task);
-void RhPosterEntry(Task* task);
 void RhArrowH3Entry(Task* task);
 void RhRobjSEntry(Task* task);
 void RhRobjMEntry(Task* task);
 void RhRbrEntry(Task* task);
-void RhPicEntry(Task* task);
 
 // The updrafts "WIND", "WIND2" and the gust point "SE_TOPPU" (o_rh_wind.cpp).
 void RhWindEntry(Task* task);
@@ -42,3 +38,9 @@ void RhHammer2Entry(Task* task);
 
 // The road block "RBLK" (o_rh_rblock.cpp).
 void RhRblkEntry(Task* task);
+
+// The skyline: "POSTER", "DUSKER", "AIRSHIP" and "PIC" (o_rh_skyline.cpp).
+void RhPosterEntry(Task* task);
+void RhDuskerEntry(Task* task);
+void RhAirshipEntry(Task* task);
+void RhPicEntry(Task* task);
