@@ -5,16 +5,7 @@
 
 struct Task;
 
-void RhPoleEntry(Task* task);
-void RhTollgateEntry(Task* task);
-void RhForkedEntry(Task* task);
-void RhRobjEntry(Task* task);
 void RhGlightEntry(Task* task);
-void RhPanelEntry(Task* task);
-void RhArrowEntry(Task* task);
-void RhArrowH3Entry(Task* task);
-void RhRobjSEntry(Task* task);
-void RhRobjMEntry(Task* task);
 void RhRbrEntry(Task* task);
 
 // The updrafts "WIND", "WIND2" and the gust point "SE_TOPPU" (o_rh_wind.cpp).
@@ -44,3 +35,16 @@ void RhPosterEntry(Task* task);
 void RhDuskerEntry(Task* task);
 void RhAirshipEntry(Task* task);
 void RhPicEntry(Task* task);
+
+// The fork sign "FORKED", the panel "PANEL" and the toll gate "TOLLGATE" (o_rh_roadside.cpp).
+void RhForkedEntry(Task* task);
+void RhPanelEntry(Task* task);
+void RhTollgateEntry(Task* task);
+
+// The road objects by variant: "ROBJ", "ROBJ_S", "ROBJ_M", "POLE", "ARROW", "ARROWH3" (o_rh_robj.cpp).
+void RhRobjEntry(Task* task);
+void RhRobjSEntry(Task* task);
+void RhRobjMEntry(Task* task);
+void RhPoleEntry(Task* task);
+void RhArrowEntry(Task* task);
+void RhArrowH3Entry(Task* task);
