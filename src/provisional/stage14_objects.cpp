@@ -3,5 +3,4 @@
 #include "src/stg14_highway/stg14_objects.h"
 #include "src/world/set.h"
 
-void RhGlightEntry(Task* task) { ObjectRetire(task); }
 void RhRbrEntry(Task* task) { ObjectRetire(task); }

@@ -5,7 +5,6 @@
 
 struct Task;
 
-void RhGlightEntry(Task* task);
 void RhRbrEntry(Task* task);
 
 // The updrafts "WIND", "WIND2" and the gust point "SE_TOPPU" (o_rh_wind.cpp).
@@ -48,3 +47,6 @@ void RhRobjMEntry(Task* task);
 void RhPoleEntry(Task* task);
 void RhArrowEntry(Task* task);
 void RhArrowH3Entry(Task* task);
+
+// The beacon "GLIGHT" (o_rh_glight.cpp).
+void RhGlightEntry(Task* task);
