@@ -5,8 +5,6 @@
 
 struct Task;
 
-void RhRbrEntry(Task* task);
-
 // The updrafts "WIND", "WIND2" and the gust point "SE_TOPPU" (o_rh_wind.cpp).
 void RhWindEntry(Task* task);
 void RhWind2Entry(Task* task);
@@ -50,3 +48,6 @@ void RhArrowH3Entry(Task* task);
 
 // The beacon "GLIGHT" (o_rh_glight.cpp).
 void RhGlightEntry(Task* task);
+
+// The rail block "RBR" (o_rh_rblock_rail.cpp).
+void RhRbrEntry(Task* task);
