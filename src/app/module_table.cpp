@@ -23,6 +23,7 @@
 #include "src/stg12_armsdepot/stg12.h"
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg16_ReviRivide/stg16.h"
+#include "src/stg14_highway/stg14.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg_setonly/stg15.h"
 #include "src/stg_setonly/stg51.h"
@@ -58,13 +59,14 @@ const ModuleEntry ModuleTable[] = {
     {"stg11", Stage11Prolog, NullTaskFunc},
     {"stg12", Stage12Prolog, NullTaskFunc},
     {"stg13", Stage13Prolog, NullTaskFunc},
-    // "stg14"
+    {"stg14", Stage14Prolog, NullTaskFunc},
     {"stg15", Stage15Prolog, NullTaskFunc},
     {"stg16", Stage16Prolog, NullTaskFunc},
     // "stg17" ... "stg21"
     {"stg22", Stage22Prolog, NullTaskFunc},
+    // "stg23"
     {"stg24", Stage24Prolog, NullTaskFunc},
-    // "stg23" ... "stg48"
+    // "stg25" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50"
     {"stg51", Stage51Prolog, NullTaskFunc},

@@ -42,6 +42,7 @@ constexpr std::uint8_t kActionLetGo = 15;
 
 const CeIronBarStage kStages[] = {
     {13, "ce_ironbar_marker", nullptr},
+    {14, "rh_ironbar_marker", nullptr},
 };
 
 const LightSlot kWindowLightRecord = {{0.0f, 1.0f, 0.0f}, 1.0f, 0.9f, {1.0f, 0.5f, 0.5f}};

@@ -16,6 +16,7 @@
 #include "tools/demodata/stage10_writer.h"
 #include "tools/demodata/stage12_writer.h"
 #include "tools/demodata/stage13_writer.h"
+#include "tools/demodata/stage14_writer.h"
 #include "tools/demodata/stage22_writer.h"
 #include "tools/demodata/stage16_writer.h"
 #include "tools/demodata/stage24_writer.h"
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteStage08Files(root)) return 1;
     if (!demodata::WritePrisonStageFiles(root)) return 1;
     if (!demodata::WriteYardStageFiles(root)) return 1;
+    if (!demodata::WriteHighwayStageFiles(root)) return 1;
     if (!demodata::WriteCityStageFiles(root)) {
         std::fprintf(stderr, "cannot write the city stage's files under %s\n", root.c_str());
         return 1;

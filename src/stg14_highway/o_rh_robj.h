@@ -1,0 +1,35 @@
+// The highway's road objects chosen by variant: "ROBJ", "ROBJ_S", "ROBJ_M"
+// (ten variants, two lamps blinking in turn), "POLE" (three, with scrolling
+// light panels) and "ARROW", "ARROWH3" (two, with three chasing lamps).
+#pragma once
+#include <cstdint>
+
+struct Task;
+
+// The classes: 0 road objects, 1 poles, 2 arrows.
+inline constexpr int kRhVariantClasses = 3;
+struct RhVariantClass {
+    const char* model;       // the data's model name of variant n ("%d")
+    int count;               // variants
+    const std::uint8_t* shapes; // collision shapes per variant
+};
+extern const RhVariantClass kRhVariantClasses3[kRhVariantClasses];
+// The variant of a placement: (rotation x & 0xFF) mod the class's count.
+int RhVariantOf(int cls, std::int32_t rotationX);
+
+// The animation step: the spare word counts frames; past 5 it restarts and
+// the count (0-255) moves on. Nothing moves while frozen.
+void RhVariantAnimate(std::uint32_t* frames, std::uint16_t* count, bool frozen);
+
+// The arrows' chasing lamps for the global frame counter: lamp i's level
+// (0: not drawn). Lamps 2, 1, 0 light in turn, 30 frames each, each fading
+// in over 8 frames while the one before fades out.
+float RhArrowLampLevel(std::uint32_t frame, int lamp);
+// The road object's first lamp's alpha (the second shows 255 minus it).
+int RhRobjLampAlpha();
+
+void RhVariantExec(Task* task);
+void RhVariantDestroy(Task* task);
+void RhRobjDisplay(Task* task);
+void RhPoleDisplay(Task* task);
+void RhArrowDisplay(Task* task);

@@ -1,0 +1,66 @@
+// Stage 14, the highway: its module (descriptor, load and release), its
+// object list, the two-player music starter and the background task with
+// the sky and the highway's ambient sound.
+#pragma once
+#include <cstdint>
+
+struct ModuleDescriptor;
+struct ObjectList;
+struct StageMotionRow;
+struct Task;
+struct qzTexList;
+
+// The stage's object textures ("objtex_stg14"), loaded by the stage's load.
+extern qzTexList Stage14ObjTex;
+
+extern ModuleDescriptor Stage14Descriptor;
+extern const ObjectList Stage14ObjectList;
+inline constexpr int kStage14ObjectRows = 92;
+
+// The module table's prolog of "stg14": installs the descriptor, nothing else.
+void Stage14Prolog();
+void Stage14Load();
+void Stage14Free();
+
+// The steps of the load and of the release, in their order.
+struct Stage14Step {
+    const char* name;
+    void (*run)();
+};
+inline constexpr int kStage14LoadSteps = 17;
+inline constexpr int kStage14FreeSteps = 8;
+extern const Stage14Step Stage14LoadOrder[kStage14LoadSteps];
+extern const Stage14Step Stage14FreeOrder[kStage14FreeSteps];
+
+inline constexpr int kStage14SoundRows = 9;
+inline constexpr int kStage14KillZones = 16;
+// Every kill zone of the highway kills every character.
+inline constexpr std::uint32_t kStage14KillZoneFlags = 0x0003FFFFu;
+// The stage sound of the highway's ambience.
+inline constexpr int kStage14AmbientSound = 7;
+inline constexpr float kStage14AmbientChance = 0.05f;
+inline constexpr float kStage14AmbientSpread = 530.0f;
+// The two-player start pose frame that starts the music.
+inline constexpr int kStage14BgmPoseFrame = 30;
+
+// The stage motion rows come with the stage's data: "header_stg14" in the
+// data library, in stage 13's 32-bit row layout. The rows lent by the last
+// load (null when the data has none).
+const StageMotionRow* Stage14MotionRows();
+
+// --- Two-player music starter "BgmStart" ---
+void Stage14BgmStartExec(Task* task);
+
+// --- Background "BgExec" ---
+
+// Whether the sky is hidden on `screen` by the split-screen layout `layout`.
+bool Stage14SkyHidden(int layout, int screen);
+// The ambient sound of one frame: with a draw below the chance, played at a
+// random point about the chosen player. Returns whether it played.
+bool Stage14AmbientFrame();
+Task* Stage14BgStart();
+void Stage14BgExec(Task* task);
+void Stage14SkyDisplay(Task* task);
+void Stage14BgDestroy(Task* task);
+// The background task of the running load (null when none).
+extern Task* Stage14BgTask;
