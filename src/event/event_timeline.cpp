@@ -127,6 +127,8 @@ void EventLaneInterpolate(EventLightLane* lane, const EventLightKey* keys, float
     for (int p = 0; p < 10; ++p) lane->params[p] = first->params[p] + t * (second->params[p] - first->params[p]);
 }
 
+EventStaffRollHooks EventStaffRoll;
+
 float EventStaffRollSpeed(int speed, float current) {
     if (speed == 0) return current;
     return 22560.0f / (static_cast<float>(speed) * 600.0f);
@@ -158,6 +160,10 @@ void CueName(const char* name, std::size_t size, char* out) {
 
 void SoundCueRun(const EventSoundCue& c) {
     if (c.se >= 0) SePlay(c.se);
+    if (c.staffRollSpeed >= 0 && EventCurrent == kStaffRollEvent && EventStaffRoll.start) {
+        EventStaffRoll.start();
+        if (EventStaffRoll.speed) *EventStaffRoll.speed = EventStaffRollSpeed(c.staffRollSpeed, *EventStaffRoll.speed);
+    }
     if (c.voice >= 0) EventVoicePlay(c.voice);
     if (!NameEmpty(c.music)) {
         char name[17];

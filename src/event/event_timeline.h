@@ -146,6 +146,19 @@ void EventLaneInterpolate(EventLightLane* lane, const EventLightKey* keys, float
 // The staff roll's scroll speed for a cue's speed byte: 22560 / (speed x 600)
 // units a frame; a speed of 0 keeps `current`.
 float EventStaffRollSpeed(int speed, float current);
+// Event 210 carries the staff roll, which belongs to the front end: it
+// registers its set-up, start, free and scroll speed here (all null until
+// then, and the event plays without a roll). The loader sets the roll up
+// (type 0) when it loads event 210, a sound cue with a staff-roll speed of 0
+// or more starts it, and the teardown frees it.
+inline constexpr int kStaffRollEvent = 210;
+struct EventStaffRollHooks {
+    void (*setup)(int type);
+    void (*start)();
+    void (*free)();
+    float* speed;
+};
+extern EventStaffRollHooks EventStaffRoll;
 // The message-window text's drop for subtitles, and the window type.
 constexpr float kSubtitleDrop = 30.0f;
 

@@ -24,6 +24,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/event/event_module.h"
 #include "src/event/event_movie.h"
+#include "src/event/event_timeline.h"
 #include "src/event/event_scene.h"
 #include "src/save/save_record.h"
 #include "src/stage/story.h"
@@ -205,6 +206,7 @@ int LoadAll(int event) {
     QXVDataFolderSet("EVENT");
     Name(name, sizeof name, "e%04d.mlt", event);
     SeLoadMltFolder(name);
+    if (event == kStaffRollEvent && EventStaffRoll.setup) EventStaffRoll.setup(0);
     return 1;
 }
 
@@ -530,6 +532,7 @@ void EventCaptionClear() {
 }
 
 void EventTeardown() {
+    if (EventCurrent == kStaffRollEvent && EventStaffRoll.free) EventStaffRoll.free();
     EventCaptionClear();
     MovieTasksStop();
     if (MessageWindowTask) {

@@ -10,6 +10,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/event/event_timeline.h"
 #include "src/frontend/front_end.h"
 
 #include <array>
@@ -379,6 +380,15 @@ void StaffRollDisplay(Task*) {
 }
 
 // --- The staff roll as an event starts, polls and ends it ---
+
+// The event that carries the staff roll sets it up, starts and frees it
+// through the event layer's hooks.
+namespace {
+const bool g_eventHooksRegistered = [] {
+    EventStaffRoll = {StaffRollSetup, starffRollExec, StaffRollFree, &StaffRollSpeed};
+    return true;
+}();
+} // namespace
 
 void StaffRollStart() {
     // An event that did not set the roll up gets the roll without pictures.

@@ -153,4 +153,49 @@ TEST(EventStaffRoll, SpeedByteGivesUnitsAFrame) {
     for (const Row& row : rows) EXPECT_FLOAT_EQ(EventStaffRollSpeed(row.speed, 5.0f), row.units) << row.speed;
 }
 
+// A recording stand-in for the front end's staff roll.
+struct RollCalls {
+    int setups = 0, setupType = -1, starts = 0, frees = 0;
+    float speed = 5.0f;
+};
+RollCalls g_roll;
+
+TEST_F(EventTimelineTest, EventTwoHundredTenStartsTheStaffRollAtItsCueWithTheCuesSpeed) {
+    const EventStaffRollHooks saved = EventStaffRoll;
+    EventStaffRoll = {[](int type) { ++g_roll.setups, g_roll.setupType = type; }, [] { ++g_roll.starts; },
+                      [] { ++g_roll.frees; }, &g_roll.speed};
+    // Rows 0 to 2 at frames 10, 20, 30: speed 2, speed 0 (keeps the start's),
+    // no speed (-1).
+    demodata::EventBlockSpec spec;
+    spec.sounds = {{0, 10, -1, 2, -1, "", ""}, {1, 20, -1, 0, -1, "", ""}, {2, 30, -1, -1, -1, "", ""}};
+    Block(spec);
+    const struct {
+        int event;
+        float from;
+        int starts;
+        float speed;
+    } rows[] = {
+        {210, 9.5f, 1, 18.8f}, // 22560 / (2 x 600)
+        {210, 19.5f, 1, 5.0f}, // speed 0 keeps what the start chose
+        {210, 29.5f, 0, 5.0f}, // no staff-roll speed: no start
+        {209, 9.5f, 0, 5.0f},  // another event never starts it
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "event " << row.event << " at " << row.from);
+        g_roll = {};
+        EventCurrent = row.event;
+        Step(row.from);
+        EXPECT_EQ(g_roll.starts, row.starts);
+        EXPECT_FLOAT_EQ(g_roll.speed, row.speed);
+    }
+    // The teardown frees the roll of event 210 only.
+    for (const int event : {209, 210}) {
+        g_roll = {};
+        EventCurrent = event;
+        EventTeardown();
+        EXPECT_EQ(g_roll.frees, event == 210 ? 1 : 0) << event;
+    }
+    EventStaffRoll = saved;
+}
+
 } // namespace event_timeline_test

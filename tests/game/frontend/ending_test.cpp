@@ -11,6 +11,7 @@
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/task.h"
+#include "src/event/event_timeline.h"
 #include "src/frontend/front_end.h"
 #include "src/frontend/staff_roll.h"
 #include "src/stage/story.h"
@@ -547,6 +548,14 @@ TEST(EndingDemoData, TheListsAndThemesAreWritten) {
                              "ADX/t1_umbri.adx"})
         EXPECT_FALSE(testsupport::ReadFile(dir / file).empty()) << file;
     EXPECT_EQ(std::strlen(demodata::kStaffRollSmallSheet), static_cast<std::size_t>(kStaffRollSmallGlyphs));
+}
+
+// Event 210 reaches the roll only through what the front end registers.
+TEST(EndingEventHooks, TheRollIsRegisteredWithTheEventLayer) {
+    EXPECT_EQ(EventStaffRoll.setup, &StaffRollSetup);
+    EXPECT_EQ(EventStaffRoll.start, &starffRollExec);
+    EXPECT_EQ(EventStaffRoll.free, &StaffRollFree);
+    EXPECT_EQ(EventStaffRoll.speed, &StaffRollSpeed);
 }
 
 } // namespace endingtest
