@@ -26,7 +26,7 @@ constexpr std::size_t kBlares = 4 * 56832, kModels = 4 * 57856, kMovies = 4 * 58
 
 } // namespace
 
-Bytes EventEffectBlock(const EventBlockSpec& spec) {
+Bytes EventEffectBlock(const EventBlockPlan& plan) {
     Bytes b(kBlock, 0);
     // Every sound cue starts with nothing to do.
     for (int r = 0; r < 512; ++r) {
@@ -37,11 +37,11 @@ Bytes EventEffectBlock(const EventBlockSpec& spec) {
     }
     for (int r = 0; r < 64; ++r)
         for (int s = 0; s < 6; ++s) b[kBlares + 64 * static_cast<std::size_t>(r) + 8 + static_cast<std::size_t>(s)] = 0xFF;
-    for (const auto& s : spec.subtitles) {
+    for (const auto& s : plan.subtitles) {
         Be32(b, 8 * static_cast<std::size_t>(s.row), U(s.frame));
         Be32(b, 8 * static_cast<std::size_t>(s.row) + 4, U(s.param));
     }
-    for (const auto& s : spec.sounds) {
+    for (const auto& s : plan.sounds) {
         const std::size_t o = kSounds + 72 * static_cast<std::size_t>(s.row);
         Be32(b, o, U(s.frame));
         b[o + 4] = static_cast<unsigned char>(s.se);
@@ -50,7 +50,7 @@ Bytes EventEffectBlock(const EventBlockSpec& spec) {
         Name(b, o + 8, s.music, 16);
         Name(b, o + 0x18, s.jingle, 16);
     }
-    for (const auto& s : spec.screens) {
+    for (const auto& s : plan.screens) {
         const std::size_t o = kScreens + 64 * static_cast<std::size_t>(s.row);
         Be32(b, o, U(s.frame));
         b[o + 4] = static_cast<unsigned char>(s.type);
@@ -62,7 +62,7 @@ Bytes EventEffectBlock(const EventBlockSpec& spec) {
         BeF(b, o + 0x18, s.scaleX);
         BeF(b, o + 0x1C, s.scaleY);
     }
-    for (const auto& s : spec.effects) {
+    for (const auto& s : plan.effects) {
         const std::size_t o = kEffects + 56 * static_cast<std::size_t>(s.row);
         Be32(b, o, U(s.frame));
         b[o + 4] = static_cast<unsigned char>(s.kind);
@@ -70,20 +70,20 @@ Bytes EventEffectBlock(const EventBlockSpec& spec) {
         BeF(b, o + 8, s.scale);
         for (int i = 0; i < 3; ++i) BeF(b, o + 0x0C + 4 * static_cast<std::size_t>(i), s.v[i]);
     }
-    for (const auto& s : spec.lights) {
+    for (const auto& s : plan.lights) {
         const std::size_t o = kLights + (256 * static_cast<std::size_t>(s.lane) + static_cast<std::size_t>(s.row)) * 68;
         Be32(b, o, U(s.frame));
         Be32(b, o + 4, U(s.type));
         for (int i = 0; i < 10; ++i) BeF(b, o + 8 + 4 * static_cast<std::size_t>(i), s.params[i]);
     }
-    for (const auto& s : spec.blares) {
+    for (const auto& s : plan.blares) {
         const std::size_t o = kBlares + 64 * static_cast<std::size_t>(s.row);
         Be32(b, o, U(s.frame));
         Be32(b, o + 4, U(s.lifetime));
         for (int i = 0; i < 6; ++i) b[o + 8 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(s.slots[i]);
         Be32(b, o + 0x10, U(s.limit));
     }
-    for (const auto& s : spec.modelEffects) {
+    for (const auto& s : plan.modelEffects) {
         const std::size_t o = kModels + 64 * static_cast<std::size_t>(s.row);
         for (int i = 0; i < 3; ++i) BeF(b, o + 4 * static_cast<std::size_t>(i), s.pos[i]);
         Be16(b, o + 0x1A, U(s.angleY));
@@ -97,7 +97,7 @@ Bytes EventEffectBlock(const EventBlockSpec& spec) {
         Be32(b, o + 0x38, U(s.trailKind));
         Be32(b, o + 0x3C, U(s.trailPeriod));
     }
-    for (const auto& s : spec.movies) {
+    for (const auto& s : plan.movies) {
         const std::size_t o = kMovies + 64 * static_cast<std::size_t>(s.row);
         Be32(b, o, U(s.frame));
         Be16(b, o + 4, U(s.x));
@@ -110,7 +110,7 @@ Bytes EventEffectBlock(const EventBlockSpec& spec) {
     return b;
 }
 
-Bytes EventMessageFile(const std::vector<EventMessageSpec>& entries) {
+Bytes EventMessageFile(const std::vector<EventMessagePlan>& entries) {
     // Entries (and the end marker), then each entry's lines, then the texts.
     std::size_t lines = 0;
     for (const auto& e : entries) lines += e.lines.size();

@@ -12,62 +12,62 @@ namespace demodata {
 
 constexpr std::uint32_t kEventFileAddress = 0x8125FE60u;
 
-struct EventSubtitleSpec {
+struct EventSubtitlePlan {
     int row, frame, param;
 };
-struct EventSoundSpec {
+struct EventSoundPlan {
     int row, frame;
     int se = -1, staffRollSpeed = -1, voice = -1;
     std::string music, jingle;
 };
-struct EventScreenSpec {
+struct EventScreenPlan {
     int row, frame, type;
     std::uint32_t value;
     int texture = 0, duration = 0, x = 0, y = 0;
     float scaleX = 1.0f, scaleY = 1.0f;
 };
-struct EventEffectSpec {
+struct EventEffectPlan {
     int row, frame, kind, locator = 0;
     float scale = 1.0f, v[3] = {0, 0, 0};
 };
-struct EventLightSpec {
+struct EventLightPlan {
     int lane, row, frame, type;
     float params[10];
 };
-struct EventBlareSpec {
+struct EventBlarePlan {
     int row, frame, lifetime, limit;
     int slots[6] = {-1, -1, -1, -1, -1, -1};
 };
-struct EventModelEffectSpec {
+struct EventModelEffectPlan {
     int row, frame, model, copies;
     float pos[3] = {0, 0, 0};
     float speed = 1.0f, scale = 1.0f;
     int angleY = 0, angleX = 0, spread = 0, trailKind = 0, trailPeriod = 0;
 };
-struct EventMovieSpec {
+struct EventMoviePlan {
     int row, frame, type, param = 0, x = 0, y = 0;
     float depth = 0.0f;
     std::string name;
 };
-struct EventBlockSpec {
-    std::vector<EventSubtitleSpec> subtitles;
-    std::vector<EventSoundSpec> sounds;
-    std::vector<EventScreenSpec> screens;
-    std::vector<EventEffectSpec> effects;
-    std::vector<EventLightSpec> lights;
-    std::vector<EventBlareSpec> blares;
-    std::vector<EventModelEffectSpec> modelEffects;
-    std::vector<EventMovieSpec> movies;
+struct EventBlockPlan {
+    std::vector<EventSubtitlePlan> subtitles;
+    std::vector<EventSoundPlan> sounds;
+    std::vector<EventScreenPlan> screens;
+    std::vector<EventEffectPlan> effects;
+    std::vector<EventLightPlan> lights;
+    std::vector<EventBlarePlan> blares;
+    std::vector<EventModelEffectPlan> modelEffects;
+    std::vector<EventMoviePlan> movies;
 };
 // The 239,616-byte block (not compressed).
-Bytes EventEffectBlock(const EventBlockSpec& spec);
+Bytes EventEffectBlock(const EventBlockPlan& plan);
 
-struct EventMessageSpec {
+struct EventMessagePlan {
     int event;
     std::vector<std::string> lines;
 };
 // The message file: entries, their lines and texts, ended by event -1.
-Bytes EventMessageFile(const std::vector<EventMessageSpec>& entries);
+Bytes EventMessageFile(const std::vector<EventMessagePlan>& entries);
 
 // The texture-name list: offsets from the file start.
 Bytes EventTexListFile(const std::vector<std::string>& names);

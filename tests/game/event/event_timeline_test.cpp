@@ -35,8 +35,8 @@ protected:
         EventTimeline = {};
         std::memset(EventBlockA(), 0, kEffectBufferSize);
     }
-    static void Block(const demodata::EventBlockSpec& spec) {
-        const demodata::Bytes bytes = demodata::EventEffectBlock(spec);
+    static void Block(const demodata::EventBlockPlan& plan) {
+        const demodata::Bytes bytes = demodata::EventEffectBlock(plan);
         ASSERT_EQ(bytes.size(), kEffectBlockBytes);
         std::memcpy(EventBlockA(), bytes.data(), bytes.size());
         QXVSwapMarksClear();
@@ -64,9 +64,9 @@ TEST_F(EventTimelineTest, CueFiresOnceAsTheClockPassesItsFrame) {
 
 TEST_F(EventTimelineTest, VoiceCueQueuesItsClipWithPriorityTwo) {
     playertest::VoiceRecorder voices;
-    demodata::EventBlockSpec spec;
-    spec.sounds = {{3, 10, -1, -1, 7, "", ""}, {4, 12, -1, -1, 8, "", ""}}; // 8: not in the table
-    Block(spec);
+    demodata::EventBlockPlan plan;
+    plan.sounds = {{3, 10, -1, -1, 7, "", ""}, {4, 12, -1, -1, 8, "", ""}}; // 8: not in the table
+    Block(plan);
     Step(9.0f);
     EXPECT_TRUE(voices.Clips().empty());
     Step(9.5f);
@@ -79,18 +79,18 @@ TEST_F(EventTimelineTest, VoiceCueQueuesItsClipWithPriorityTwo) {
 
 TEST_F(EventTimelineTest, DashStopsTheMusicStream) {
     playertest::VoiceRecorder music;
-    demodata::EventBlockSpec spec;
-    spec.sounds = {{0, 4, -1, -1, -1, "-", ""}};
-    Block(spec);
+    demodata::EventBlockPlan plan;
+    plan.sounds = {{0, 4, -1, -1, -1, "-", ""}};
+    Block(plan);
     AdxWork->state = kBgmPlaying;
     Step(3.5f);
     EXPECT_EQ(AdxWork->state, kBgmFadingOut);
 }
 
 TEST_F(EventTimelineTest, OverlayFadesToItsTargetInEightyFiveSteps) {
-    demodata::EventBlockSpec spec;
-    spec.screens = {{0, 2, 1, 0xFF000000u}, {1, 2, 5, 0x00102030u}};
-    Block(spec);
+    demodata::EventBlockPlan plan;
+    plan.screens = {{0, 2, 1, 0xFF000000u}, {1, 2, 5, 0x00102030u}};
+    Block(plan);
     EventTimelineReset();
     int steps = 0;
     float f = 1.5f;
@@ -111,15 +111,15 @@ TEST_F(EventTimelineTest, OverlayFadesToItsTargetInEightyFiveSteps) {
 }
 
 TEST_F(EventTimelineTest, InterpolatingLaneMovesBetweenItsKeys) {
-    demodata::EventBlockSpec spec;
+    demodata::EventBlockPlan plan;
     float a[10] = {0, 0, -1, 1, 1, 1, 0.5f, 1, 1, 1};
     float b[10] = {1, 0, 0, 0, 0.5f, 1, 1, 1, 1, 1};
-    demodata::EventLightSpec first{1, 0, 10, 2, {}};
-    demodata::EventLightSpec second{1, 1, 20, 2, {}};
+    demodata::EventLightPlan first{1, 0, 10, 2, {}};
+    demodata::EventLightPlan second{1, 1, 20, 2, {}};
     std::memcpy(first.params, a, sizeof a);
     std::memcpy(second.params, b, sizeof b);
-    spec.lights = {first, second};
-    Block(spec);
+    plan.lights = {first, second};
+    Block(plan);
     Step(9.5f); // key at 10 fires: the lane becomes type 2
     EXPECT_EQ(EventTimeline.lanes[1].type, 2);
     Step(14.5f); // t = (15 - 10) / 10
@@ -129,14 +129,14 @@ TEST_F(EventTimelineTest, InterpolatingLaneMovesBetweenItsKeys) {
 }
 
 TEST_F(EventTimelineTest, BlareCueActivatesItsSlotsAndSkipsIndicesPastThem) {
-    demodata::EventBlockSpec spec;
-    demodata::EventBlareSpec cue{0, 6, 30, 2};
+    demodata::EventBlockPlan plan;
+    demodata::EventBlarePlan cue{0, 6, 30, 2};
     cue.slots[0] = 0;
     cue.slots[1] = 63;
     cue.slots[2] = 64;
     cue.slots[3] = 100;
-    spec.blares = {cue};
-    Block(spec);
+    plan.blares = {cue};
+    Block(plan);
     Step(5.5f);
     EXPECT_EQ(EventTimeline.blares[0].active, 1);
     EXPECT_EQ(EventTimeline.blares[0].lifetime, 30);
@@ -166,9 +166,9 @@ TEST_F(EventTimelineTest, EventTwoHundredTenStartsTheStaffRollAtItsCueWithTheCue
                       [] { ++g_roll.frees; }, &g_roll.speed};
     // Rows 0 to 2 at frames 10, 20, 30: speed 2, speed 0 (keeps the start's),
     // no speed (-1).
-    demodata::EventBlockSpec spec;
-    spec.sounds = {{0, 10, -1, 2, -1, "", ""}, {1, 20, -1, 0, -1, "", ""}, {2, 30, -1, -1, -1, "", ""}};
-    Block(spec);
+    demodata::EventBlockPlan plan;
+    plan.sounds = {{0, 10, -1, 2, -1, "", ""}, {1, 20, -1, 0, -1, "", ""}, {2, 30, -1, -1, -1, "", ""}};
+    Block(plan);
     const struct {
         int event;
         float from;

@@ -246,11 +246,11 @@ TEST_F(EventLoaderTest, MessageEntriesConvertOnceAndFindTheEvent) {
 // language-2 file, voices and their frames from "_j".
 TEST_F(EventLoaderTest, TextAndVoiceLanguagesMergeFromTheirFiles) {
     FileSet();
-    demodata::EventBlockSpec text;
+    demodata::EventBlockPlan text;
     text.subtitles = {{0, 50, 90}};
     text.sounds = {{0, 60, 9, -1, 4, "", ""}};
     EventPrs("e0005_2.prs", demodata::EventEffectBlock(text));
-    demodata::EventBlockSpec voice;
+    demodata::EventBlockPlan voice;
     voice.subtitles = {{0, 11, 12}};
     voice.sounds = {{0, 77, -1, -1, 3, "", ""}};
     EventPrs("e0005_j.prs", demodata::EventEffectBlock(voice));

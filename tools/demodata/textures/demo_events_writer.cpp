@@ -35,8 +35,8 @@ Bytes Archive(std::uint16_t texel, std::int32_t index) {
 // Cues of every kind the timeline reads, spread over the event's frames:
 // a subtitle per line, sounds, music, screen colours, a light lane that
 // interpolates, a blare, a model effect and an effect cue.
-EventBlockSpec Cues(int length, int lines) {
-    EventBlockSpec s;
+EventBlockPlan Cues(int length, int lines) {
+    EventBlockPlan s;
     for (int i = 0; i < lines; ++i) s.subtitles.push_back({i, 10 + 30 * i, 40});
     s.sounds.push_back({0, 4, 0, -1, -1, "", ""});
     s.sounds.push_back({1, length / 2, -1, -1, 1, "", ""});
@@ -46,10 +46,10 @@ EventBlockSpec Cues(int length, int lines) {
     s.screens.push_back({1, 2, 1, 0x00000000u});
     s.screens.push_back({2, 1, 5, 0x00203040u});
     s.screens.push_back({3, length / 3, 3, 0x80FFFFFFu, 0, 30, 0, 0});
-    EventLightSpec a{0, 0, 1, 2, {0, -1, -1, 1, 1, 1, 0.5f, 0.6f, 0.6f, 0.7f}};
-    EventLightSpec b{0, 1, length, 2, {1, -1, 0, 1, 0.8f, 0.6f, 0.4f, 0.5f, 0.5f, 0.6f}};
+    EventLightPlan a{0, 0, 1, 2, {0, -1, -1, 1, 1, 1, 0.5f, 0.6f, 0.6f, 0.7f}};
+    EventLightPlan b{0, 1, length, 2, {1, -1, 0, 1, 0.8f, 0.6f, 0.4f, 0.5f, 0.5f, 0.6f}};
     s.lights = {a, b};
-    EventBlareSpec blare{0, length / 4, 20, 2};
+    EventBlarePlan blare{0, length / 4, 20, 2};
     blare.slots[0] = 0;
     s.blares.push_back(blare);
     s.effects.push_back({0, length / 5, 1, 0});
