@@ -10,11 +10,7 @@ void ObjectEeBridge(Task* task) { ObjectRetire(task); }
 void ObjectEeBridgeDyna(Task* task) { ObjectRetire(task); }
 void ObjectEeHatchA(Task* task) { ObjectRetire(task); }
 void ObjectEeHatchB(Task* task) { ObjectRetire(task); }
-void ObjectEeStep(Task* task) { ObjectRetire(task); }
-void ObjectEeStepB(Task* task) { ObjectRetire(task); }
 void ObjectDoryokuro(Task* task) { ObjectRetire(task); }
-void ObjectEeShutter(Task* task) { ObjectRetire(task); }
-void ObjectLastStep(Task* task) { ObjectRetire(task); }
 void ObjectEeTank(Task* task) { ObjectRetire(task); }
 
 // The engine core is not built: its pad shake does nothing.
