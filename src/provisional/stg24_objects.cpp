@@ -6,10 +6,6 @@
 #include "src/world/set.h"
 
 // Each placement of a family not built yet retires itself.
-void ObjectEeBridge(Task* task) { ObjectRetire(task); }
-void ObjectEeBridgeDyna(Task* task) { ObjectRetire(task); }
-void ObjectEeHatchA(Task* task) { ObjectRetire(task); }
-void ObjectEeHatchB(Task* task) { ObjectRetire(task); }
 void ObjectDoryokuro(Task* task) { ObjectRetire(task); }
 void ObjectEeTank(Task* task) { ObjectRetire(task); }
 
