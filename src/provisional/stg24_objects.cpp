@@ -6,8 +6,5 @@
 #include "src/world/set.h"
 
 // Each placement of a family not built yet retires itself.
-void ObjectDoryokuro(Task* task) { ObjectRetire(task); }
 void ObjectEeTank(Task* task) { ObjectRetire(task); }
 
-// The engine core is not built: its pad shake does nothing.
-void TaVibStart(int, int, int, int) {}
