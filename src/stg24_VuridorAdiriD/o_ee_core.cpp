@@ -161,7 +161,6 @@ int DrrCoreDestroy(Task* core, const qzObject* pieces) {
     const EntityData* e = core->entity;
     qzMatrix m = FrameOf(e->pos, e->rot.y);
     qzMtxTranslate(&m, -195.25f, 41.5f, 0.0f);
-    const bool bonus = PlayerWorks[0] && (PlayerWorks[0]->powerUpFlags & kPowerInvincible);
     const qzObject* node = pieces ? pieces->child.get() : nullptr;
     int thrown = 0;
     for (int i = 0; i < kDrrPieces; ++i) {
@@ -181,7 +180,7 @@ int DrrCoreDestroy(Task* core, const qzObject* pieces) {
             }
             node = node->sibling.get();
         }
-        ScoreAdd(bonus ? 2 * kDrrPieceScore : kDrrPieceScore);
+        ScoreAdd(kDrrPieceScore); // doubled by the score itself for the invincible
     }
     TaVibStart(6, 4, 8, 70);
     return thrown;

@@ -138,7 +138,8 @@ void EeTankExec(Task* task) {
     CollisionListAdd(task);
     if (e->command != e->index) {
         ComObjPlaySe(2, &e->pos);
-        }
+        e->index = e->command;
+    }
     TankLidStep(w);
 }
 
