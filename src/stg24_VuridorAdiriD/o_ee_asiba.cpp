@@ -188,17 +188,17 @@ void EeStepClunk(EeStepWork* w) {
     if (--w->clunk == 0) SePlay(kEeClunkSound);
 }
 
-float EeStepBob(const qzVector& start, unsigned frame) {
+std::int32_t EeStepBobPhase(const qzVector& start, unsigned frame) {
     const float len = std::sqrt(start.x * start.x + start.y * start.y + start.z * start.z);
-    const auto phase = static_cast<std::int32_t>((static_cast<unsigned>(static_cast<int>(len)) + frame) * 512u);
-    return 3.0f * qzSinAng(phase);
+    return static_cast<std::int32_t>((static_cast<unsigned>(static_cast<int>(len)) + frame) * 512u);
 }
+
+float EeStepBob(const qzVector& start, unsigned frame) { return 3.0f * qzSinAng(EeStepBobPhase(start, frame)); }
 
 void EeStepFinish(Task* task, EeStepWork* w, const qzVector& before, float bobBefore, unsigned frame,
                   float liveRadius) {
     EntityData* e = task->entity;
-    const float len = std::sqrt(w->start.x * w->start.x + w->start.y * w->start.y + w->start.z * w->start.z);
-    w->bobPhase = static_cast<std::int32_t>((static_cast<unsigned>(static_cast<int>(len)) + frame) * 512u);
+    w->bobPhase = EeStepBobPhase(w->start, frame);
     w->bob = 3.0f * qzSinAng(w->bobPhase);
     if (auto* carry = static_cast<TaskWork3*>(task->work3)) {
         const qzVector d = {e->pos.x - before.x, (e->pos.y + w->bob) - (before.y + bobBefore), e->pos.z - before.z};

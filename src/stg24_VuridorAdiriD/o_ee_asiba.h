@@ -81,6 +81,7 @@ void EeStepLift(Task* task, EeStepWork* w, int idle, bool standing, const EeLift
 // The clunk countdown: the clunk sound when it runs out.
 void EeStepClunk(EeStepWork* w);
 // The bob of a start point at a frame: 3 sin((trunc |start| + frame) x 512).
+std::int32_t EeStepBobPhase(const qzVector& start, unsigned frame);
 float EeStepBob(const qzVector& start, unsigned frame);
 // Bob, the carry slots of this frame's movement (from `before` and the bob
 // before), the land record's place, and the land-live bit within `liveRadius`.

@@ -8,6 +8,8 @@
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
+#include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
@@ -27,6 +29,7 @@ constexpr int kUnlockFrames = 15;
 constexpr int kBounceFrames = 20;
 constexpr std::uint32_t kLampDark = 0xFF101010u;
 constexpr std::uint32_t kLampLit = 0xFFFFFFFFu;
+constexpr std::uint32_t kSeeThrough = 0x70FFFFFFu;
 
 constexpr CollisionShape kLeaves[2] = {
     {0, kShapeBox, 0x77, 0, 0, {20.0f, 30.0f, 0.0f}, 60.0f, 30.0f, 18.0f, 0, 0, 0, 0},
@@ -64,6 +67,22 @@ void DrawPart(const char* name, float x, float y, bool tinted, std::uint32_t col
     if (tinted) ModelDrawSortedFlag(m, colour);
     else ModelDrawSorted(m);
     qzMtxPop();
+}
+
+float DistanceSq(const qzVector& a, const qzVector& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+// A slow-closing shutter between the camera and the followed player is
+// drawn as its two leaves only, see-through.
+bool SeeThrough(const EntityData* e) {
+    if (!SlowClosing(e) || PausedBy) return false;
+    const CameraView* view = CameraViews[CameraViewIndex < 0 ? 0 : CameraViewIndex & 3];
+    const int n = CameraViewIndex == 1 ? 1 : 0;
+    const EntityData* p = PlayerEntities[n];
+    if (!view || !p) return false;
+    return DistanceSq(view->position, e->pos) < DistanceSq(view->position, p->pos);
 }
 
 } // namespace
@@ -181,6 +200,12 @@ void EeShutterDisplay(Task* task) {
     qzTexListSetCurrent(Stage24ObjectTextures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (SeeThrough(e)) {
+        DrawPart("draw_ee_shutter_leaf_r", 95.0f * w->s2 - w->p[0], 0.0f, true, kSeeThrough);
+        DrawPart("draw_ee_shutter_leaf_l", -30.5f * w->s2 + w->p[1], 0.0f, true, kSeeThrough);
+        qzMtxPop();
+        return;
+    }
     DrawPart("draw_ee_shutter_frame", 0.0f, 0.0f, false, 0);
     DrawPart("draw_ee_shutter_leaf_r", 95.0f * w->s2 - w->p[0], 0.0f, false, 0);
     DrawPart("draw_ee_shutter_leaf_l", -30.5f * w->s2 + w->p[1], 0.0f, false, 0);

@@ -12,6 +12,7 @@
 #include "src/hud/score.h"
 #include "src/object/o_dynamite.h"
 #include "src/player/player.h"
+#include "src/stg24_VuridorAdiriD/ee_land.h"
 #include "src/stg24_VuridorAdiriD/ee_step_motion.h"
 #include "src/stg24_VuridorAdiriD/ef_ee_hatchair.h"
 #include "src/stg24_VuridorAdiriD/o_ee_asiba.h"
@@ -66,6 +67,51 @@ protected:
     }
     std::uint32_t savedFrame_{};
 };
+
+// --- Land records ---
+
+TEST(Stage24LandRecord, CopiedWholeAndSizedByTheModelsReach) {
+    struct Row {
+        float radius;
+        std::uint32_t family, flags;
+    } const rows[] = {
+        {185.1f, kEeLandPlatform, 0x08000001u}, {185.0f, kEeLandPlatform, 0x28000001u},
+        {85.1f, kEeLandPlatform, 0x28000001u},  {85.0f, kEeLandPlatform, 0x48000001u},
+        {15.1f, kEeLandPlatform, 0x48000001u},  {15.0f, kEeLandPlatform, 0x68000001u},
+        {185.1f, kEeLandPlain, 0x00000001u},    {185.0f, kEeLandPlain, 0x20000001u},
+        {0.0f, kEeLandPlain, 0x60000001u},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(EeLandFlags(row.radius, row.family), row.flags) << "radius " << row.radius << " family "
+                                                                   << row.family;
+    // The whole record comes over, links and scale included; the two low
+    // evaluation flags go, the given ones come, the place and heading are the
+    // object's.
+    qzObject source{};
+    source.evalFlags = 0x7;
+    source.pos[0] = 9.0f;
+    source.ang[0] = 0x100, source.ang[1] = 0x200, source.ang[2] = 0x300;
+    source.scl[0] = 2.0f, source.scl[1] = 3.0f, source.scl[2] = 4.0f;
+    source.model.raw = 0x2000;
+    source.child.raw = 0x1234;
+    source.sibling.raw = 0x5678;
+    qzObject out;
+    std::memset(&out, 0xAB, sizeof out);
+    EeLandCopy(&out, &source, {1.0f, 2.0f, 3.0f}, 0x4000, 0x10);
+    EXPECT_EQ(out.evalFlags, 0x14u);
+    EXPECT_EQ(out.pos[0], 1.0f);
+    EXPECT_EQ(out.pos[2], 3.0f);
+    EXPECT_EQ(out.ang[0], 0);
+    EXPECT_EQ(out.ang[1], 0x4000);
+    EXPECT_EQ(out.ang[2], 0);
+    EXPECT_EQ(out.scl[2], 4.0f);
+    EXPECT_EQ(out.model.raw, 0x2000u);
+    EXPECT_EQ(out.child.raw, 0x1234u);
+    EXPECT_EQ(out.sibling.raw, 0x5678u);
+    EeLandCopy(&out, nullptr, {1.0f, 2.0f, 3.0f}, 0x4000, 0x10);
+    EXPECT_FALSE(out.model) << "no template: nothing to register";
+    EXPECT_EQ(out.evalFlags, 0u);
+}
 
 // --- Platforms ---
 
