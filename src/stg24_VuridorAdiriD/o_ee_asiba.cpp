@@ -36,6 +36,10 @@ constexpr CollisionShape kWalls[2] = {
     {0, kShapeBox, 0x77, 0, 0, {-19.0f, 5.5f, 0.0f}, 2.5f, 5.5f, 21.0f, 0, 0, 0, 0},
 };
 
+// The two platform kinds of the engine room.
+const EeStepKind kStep = {"object_ee_step", "draw_ee_step", kWalls, 2, 209};
+const EeStepKind kStepB = {"object_ee_stepb", "draw_ee_stepb", nullptr, 0, 314};
+
 EeStepWork* WorkOf(Task* task) { return static_cast<EeStepWork*>(task->work2); }
 
 void Vibrate(const EeLiftStyle& style) {
@@ -68,20 +72,26 @@ void DrawPlatform(Task* task, const char* model) {
     qzMtxPop();
 }
 
-void Setup(Task* task, const char* land, int line) {
+void Setup(Task* task, const EeStepKind& kind, TaskFunc display) {
     if (ClipObjectByPlacementRange(task)) return;
-    auto* w = static_cast<EeStepWork*>(MemCallocTagged(1, sizeof(EeStepWork), kFile, line));
+    auto* w = static_cast<EeStepWork*>(MemCallocTagged(1, sizeof(EeStepWork), kFile, kind.allocLine));
     if (!w) return;
     task->work2 = w;
     task->exec = EeStepExec;
+    task->display = display;
     task->destructor = StepRelease;
     EntityData* e = task->entity;
     e->action = 0;
-    EeStepWorkInit(w, e, CgTemplate(land));
+    EeStepWorkInit(w, e, CgTemplate(kind.land));
     w->land.evalFlags |= 0x10;
     EeLandAdd(task, &w->land, kEeLandPlatform);
     const int mode = EeStepModeOf(e);
     if (mode == kEeStepLiftUp || mode == kEeStepLiftDown) e->index = 120;
+    if (kind.wallCount == 0) return;
+    if (Task* child = ComObjCreateCollisionChild(task, kind.walls, kind.wallCount, 0); child && child->entity) {
+        child->entity->rot.x = 0;
+        child->entity->rot.z = 0;
+    }
 }
 
 } // namespace
@@ -241,8 +251,8 @@ void EeStepExec(Task* task) {
     }
 }
 
-void EeStepDisplay(Task* task) { DrawPlatform(task, "draw_ee_step"); }
-void EeStepBDisplay(Task* task) { DrawPlatform(task, "draw_ee_stepb"); }
+void EeStepDisplay(Task* task) { DrawPlatform(task, kStep.model); }
+void EeStepBDisplay(Task* task) { DrawPlatform(task, kStepB.model); }
 
 void StepRelease(Task* task) {
     if (EeStepWork* w = WorkOf(task)) {
@@ -252,17 +262,5 @@ void StepRelease(Task* task) {
     task->work2 = nullptr;
 }
 
-void ObjectEeStep(Task* task) {
-    Setup(task, "object_ee_step", 209);
-    if (!task->work2) return;
-    task->display = EeStepDisplay;
-    if (Task* child = ComObjCreateCollisionChild(task, kWalls, 2, 0); child && child->entity) {
-        child->entity->rot.x = 0;
-        child->entity->rot.z = 0;
-    }
-}
-
-void ObjectEeStepB(Task* task) {
-    Setup(task, "object_ee_stepb", 314);
-    if (task->work2) task->display = EeStepBDisplay;
-}
+void ObjectEeStep(Task* task) { Setup(task, kStep, EeStepDisplay); }
+void ObjectEeStepB(Task* task) { Setup(task, kStepB, EeStepBDisplay); }

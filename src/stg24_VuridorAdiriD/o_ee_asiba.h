@@ -10,8 +10,9 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 
-struct Task;
+struct CollisionShape;
 struct EntityData;
+struct Task;
 
 // The modes of rotation x bits 0-3 (taken modulo 6).
 inline constexpr int kEeStepStill = 0;
@@ -59,6 +60,16 @@ extern const EeLiftStyle kEeStepLiftDownStyle;
 extern const EeLiftStyle kEeLastStepLiftStyle;
 inline constexpr int kEeClunkFrames = 10;
 inline constexpr int kEeClunkSound = 0x12;
+
+// What a platform kind brings: its land template and model by name, and the
+// boxes of its collision child (none: no child).
+struct EeStepKind {
+    const char* land;
+    const char* model;
+    const CollisionShape* walls;
+    int wallCount;
+    int allocLine;
+};
 
 int EeStepModeOf(const EntityData* e);
 // The lifts' call radius: 2 x (10 h + 10) with h = rotation x bits 8-15.
