@@ -227,7 +227,6 @@ void ObjectEeShutter(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     auto* w = static_cast<EeShutterWork*>(MemCallocTagged(1, sizeof(EeShutterWork), kFile, 231));
     if (!w) return;
-    if (task->work2) MemFreeTagged(task->work2, kFile, 231);
     task->work2 = w;
     task->exec = EeShutterExec;
     task->display = EeShutterDisplay;

@@ -425,6 +425,23 @@ TEST(Stage24Bridge, FallSpeedTendsToTenAndSpinsDecay) {
     EXPECT_EQ(w.spin[0], 0) << "damped away";
 }
 
+TEST_F(PartsTest, FixedBridgeLandIsLiveOnlyWithAPlayerWithinHundred) {
+    Task* p1 = AddPlayer(0, 6, {0.0f, 5000.0f, 0.0f});
+    ASSERT_NE(p1, nullptr);
+    Task* bridge = Put(ObjectEeBridge, {10.0f, 0.0f, 0.0f});
+    ASSERT_NE(bridge, nullptr);
+    EXPECT_EQ(bridge->exec, EeBridgeExec);
+    struct Row {
+        float x;
+        bool live;
+    } const rows[] = {{10.0f + 99.9f, true}, {10.0f + 100.1f, false}, {10.0f - 99.9f, true}, {10.0f - 100.1f, false}};
+    for (const Row& row : rows) {
+        p1->entity->pos = {row.x, 0.0f, 0.0f};
+        bridge->exec(bridge);
+        EXPECT_EQ((bridge->entity->flags & 0x100) != 0, row.live) << "player at x " << row.x;
+    }
+}
+
 TEST_F(PartsTest, DynamiteBridgeFallsWhenItsGroupIsGoneAndStandsWhenCountedAgain) {
     AddPlayer(0, 6, {0.0f, 5000.0f, 0.0f});
     PutDynamite(0, 7);
