@@ -17,6 +17,7 @@
 #include "src/effect/ef_lensf.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_wind.h"
+#include "src/enemy/Explosion/e_explosion.h"
 #include "src/enemy/cameo/e_plok.h"
 #include "src/enemy/gold/e_gold.h"
 #include "src/enemy/kumi/e_kumi.h"
@@ -66,6 +67,7 @@
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stg24_VuridorAdiriD/stg24_bg.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
@@ -194,8 +196,6 @@ TexlistPair g_texTable[] = {
     {"landtx24", nullptr},       {nullptr, nullptr},
 };
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
-qzTexList* g_poisonList = nullptr;
-qzTexList* g_uvList = nullptr;
 
 const LandMapColour kLandMapColours[] = {
     {0xFF000000u, 0xFFFFFFFFu}, {0xFFFFFF00u, 0x18432}, {0xFFFF0000u, 0xD826},  {0xFFFF00FFu, 0x30104},
@@ -263,8 +263,8 @@ void Stage24Load() {
     g_loaded = true;
     Run(s.landInstall, Symbol("objLandTable0024"));
     Run(s.landMapLoad, "VURIDOR_ADIRID.BMP", &kLandMap);
-    g_poisonList = static_cast<qzTexList*>(Symbol("texlist_landtx24_Poison"));
-    g_uvList = static_cast<qzTexList*>(Symbol("texlist_landtx24_uv"));
+    Stage24BgLists = {&g_bgtex, static_cast<qzTexList*>(Symbol("texlist_landtx24_uv")),
+                      static_cast<qzTexList*>(Symbol("texlist_landtx24_Poison"))};
     g_texTable[3].list = static_cast<qzTexList*>(Symbol("texlist_landtx24"));
     Run(s.texturesLoad, g_bgTable, nullptr);
     Run(s.texturesLoad, g_texTable, g_texModels);
@@ -280,6 +280,7 @@ void Stage24Load() {
     Run(s.musicFadeIn, 0);
     Run(s.musicSetStage, "e_engine.adx");
     Run(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
+    Stage24BgStart();
     Run(s.killZones, StageKillZones());
     Stage24RegisterMotions();
     Run(s.hookInstall, static_cast<int>(kHookRingLoss));
@@ -290,6 +291,9 @@ void Stage24Load() {
     Run(s.messagesLoad, "mh0024");
     Run(s.hintBoxLoad, "bh0024");
     if (!BrokenDownSmokeTasks[0]) Run(s.brokenSmokeStart);
+    Run(s.callbacksSet);
+    // The explosion pictures, kept by their "ManTex" task with the stage's tasks.
+    ExplosionTexLoad();
     Run(s.soundBank, "se_ac_ee.mlt", static_cast<const SeBankTable*>(nullptr));
 }
 
@@ -317,8 +321,7 @@ void Stage24Free() {
     Run(s.landManagerDelete);
     Stage24ReleaseShared();
     Stage24ObjectTextures = nullptr;
-    g_poisonList = nullptr;
-    g_uvList = nullptr;
+    Stage24BgLists = {};
     Stage24ObjSetMan = nullptr;
 }
 
@@ -356,6 +359,10 @@ void Stage24Hook(Task*) {
             Stage24ObjSetMan = task;
         }
     }
+    // The stage's fog record is the fog manager's, with nothing to blend to.
+    FogControl.current = &g_fog;
+    FogControl.target = nullptr;
+    FogControl.busy = 0;
     for (int n = 0; n < 2; ++n) {
         if (!PlayerEntities[n]) continue;
         WindResult wind = {};

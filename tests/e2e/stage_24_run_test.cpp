@@ -1,6 +1,7 @@
 // Stage 24, the engine room, played as a player plays it: entered through
 // the game-mode machine with its story character (the fox's walker), run,
-// jump and attack for 600 frames on the recording device, left again; then a
+// jump and attack for 600 frames on the recording device (the demo set's
+// platforms, shutter, bridge and hatch at work), left again; then a
 // few frames on the OpenGL device for a picture of the stage ("stage_24.png"
 // in the build folder).
 #include <gtest/gtest.h>
@@ -41,6 +42,11 @@ TEST(Stage24Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
     EXPECT_EQ(runs[0].errors, 0);
+    // The demo set also runs a rider-started lift, a swing, a slow-closing
+    // shutter and a bridge and a hatch that blow at once: the walker is still
+    // in play at the end, both times.
+    EXPECT_EQ(run.players, 1);
+    EXPECT_EQ(runs[0].players, run.players);
 }
 
 TEST(Stage24Run, PictureOnTheOpenGlDevice) {

@@ -28,7 +28,19 @@ std::vector<SetRow> EngineRoomStageRows() {
 }
 
 bool WriteEngineRoomStageFiles(const std::string& gdRoot) {
-    const std::vector<SetRow> extra = {{kRingRow, {0, 0, 0}, {300.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}};
+    // Beside the row of every type: the platforms in motion (a rider-started
+    // lift, a bobbing riser, a swing), a bridge and a floor hatch whose
+    // dynamite group (9) is empty, so they blow at once, and a shutter that
+    // opens for a player in its doorway and closes slowly.
+    const std::vector<SetRow> extra = {
+        {kRingRow, {0, 0, 0}, {300.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {68, {4, 0, 0}, {100.0f, 0.0f, 150.0f}, {40.0f, 0.9f, 0.0f}},
+        {87, {1, 0, 0}, {160.0f, 0.0f, 150.0f}, {30.0f, 0.4f, 10.0f}},
+        {76, {3, 0, 0x4000}, {220.0f, 0.0f, 150.0f}, {40.0f, 0.9f, 5.0f}},
+        {71, {9, 0, 0}, {0.0f, 0.0f, 200.0f}, {0.0f, 0.0f, 0.0f}},
+        {66, {9, 0, 0}, {600.0f, -50.0f, 300.0f}, {0.0f, 0.0f, 0.0f}},
+        {73, {0, 0, 3}, {50.0f, 0.0f, 60.0f}, {0.0f, 0.0f, 0.0f}},
+    };
     const Bytes map = PaletteBmpFile({0, 0, 1, 1, 0, 0, 1, 1}, 4, 2, 8, {0x000000, 0xFFFF00});
     bool ok = WriteFile(gdRoot + "VURIDOR_ADIRID.BMP", map) &&
               WriteFile(gdRoot + ModuleStubName("stg24"), ModuleStub(0x100)) &&

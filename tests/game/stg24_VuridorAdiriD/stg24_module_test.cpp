@@ -6,6 +6,7 @@
 
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/ef_fog.h"
 #include "src/effect/ef_wind.h"
 #include "src/object/stage_object_services.h"
 #include "src/player/pl_miss.h"
@@ -13,6 +14,7 @@
 #include "src/stage_module/stage_services.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg24_VuridorAdiriD/stg24_bg.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
@@ -80,6 +82,7 @@ protected:
         ObjectTest::SetUp();
         savedStory_ = StoryKind;
         savedZone_ = KillZoneTask;
+        savedFog_ = FogControl;
         services_ = StageServicesDefault;
         services_.voicePlay = [](int clip) { Heard().push_back(clip); };
         services_.missedByZone = [](int n) { Heard().push_back(-1 - n); };
@@ -93,6 +96,7 @@ protected:
         StageServicesCurrent = &StageServicesDefault;
         StoryKind = savedStory_;
         KillZoneTask = savedZone_;
+        FogControl = savedFog_;
         ObjectTest::TearDown();
     }
     // Voices played (their clip) and misses (-1 - player) in order.
@@ -104,8 +108,43 @@ protected:
 
     std::uint8_t savedStory_{};
     Task* savedZone_{};
+    FogControlRecord savedFog_{};
     StageServices services_{};
 };
+
+TEST_F(Stage24HookTest, HookHandsTheStageFogToTheFogManagerEveryFrame) {
+    FogRecord other{};
+    FogControl.current = &other;
+    FogControl.target = &other;
+    FogControl.busy = 1;
+    Stage24Hook(nullptr);
+    FogRecord* const stage = FogControl.current;
+    EXPECT_NE(stage, &other);
+    EXPECT_NE(stage, nullptr);
+    EXPECT_EQ(FogControl.target, nullptr);
+    EXPECT_EQ(FogControl.busy, 0);
+    FogControl.current = &other;
+    Stage24Hook(nullptr);
+    EXPECT_EQ(FogControl.current, stage) << "the same record each frame";
+}
+
+TEST(Stage24Background, TreesAwayFromTheShaftAndPoisonPictures) {
+    struct TreeRow {
+        float x, z;
+        bool shown;
+    } const trees[] = {
+        {-11.0f, -9150.0f, false}, {-11.0f + 179.9f, -9150.0f, false}, {-11.0f + 180.0f, -9150.0f, true},
+        {-11.0f, -9150.0f - 180.0f, true}, {-11.0f - 108.0f, -9150.0f + 144.0f, true}, // 108-144-180
+        {-11.0f - 108.0f, -9150.0f + 143.9f, false},
+    };
+    for (const TreeRow& row : trees)
+        EXPECT_EQ(Stage24BgTreesShown(row.x, row.z), row.shown) << "camera " << row.x << ", " << row.z;
+    struct PictureRow {
+        std::uint32_t frame;
+        int picture;
+    } const pictures[] = {{0, 0}, {1, 0}, {2, 1}, {25, 12}, {26, 0}, {27, 0}, {4294967295u, 2147483647u % 13}};
+    for (const PictureRow& row : pictures) EXPECT_EQ(Stage24PoisonPicture(row.frame), row.picture) << row.frame;
+}
 
 TEST_F(Stage24HookTest, HookKeepsOneManagerAndMakesAnotherOnceItIsGone) {
     Stage24Hook(nullptr);

@@ -1,0 +1,174 @@
+// The engine room's bridges.
+#include "src/stg24_VuridorAdiriD/o_ee_bridge.h"
+
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/crt/crt_rand.h"
+#include "platform/memory/game_alloc.h"
+#include "port/sound/se_manager.h"
+#include "src/core/task.h"
+#include "src/effect/ef_particle.h"
+#include "src/effect/particlecore.h"
+#include "src/object/comobj_land.h"
+#include "src/object/o_dynamite.h"
+#include "src/player/pl_command.h"
+#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stg24_VuridorAdiriD/ee_land.h"
+#include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg24_VuridorAdiriD/stg24_objects.h"
+#include "src/world/set.h"
+
+namespace {
+
+constexpr const char* kFile = "o_ee_bridge";
+constexpr float kNear = 100.0f;
+constexpr int kBlastSound = 8;
+constexpr std::uint32_t kChildSurface = 0x400000u;
+
+EeBridgeWork* WorkOf(Task* task) { return static_cast<EeBridgeWork*>(task->work2); }
+
+float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+
+void SetLive(EntityData* e, bool live) {
+    if (live) e->flags |= kEeLandLive;
+    else e->flags &= static_cast<std::uint16_t>(~kEeLandLive);
+}
+
+int Group(const EntityData* e) { return e->rot.x & 0xFF; }
+
+void Draw(Task* task, bool falling) {
+    const EntityData* e = task->entity;
+    const EeBridgeWork* w = WorkOf(task);
+    if (!w || !qzMtxPush()) return;
+    qzTexListSetCurrent(Stage24ObjectTextures);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (falling) {
+        qzMtxTranslateOrTop(nullptr, w->offset.x, w->offset.y, w->offset.z);
+        qzMtxTranslateOrTop(nullptr, kBridgePivot.x, kBridgePivot.y, kBridgePivot.z);
+        if (w->angle[0]) qzMtxRotXOrTop(nullptr, w->angle[0]);
+        if (w->angle[2]) qzMtxRotZOrTop(nullptr, w->angle[2]);
+        qzMtxTranslateOrTop(nullptr, -kBridgePivot.x, -kBridgePivot.y, -kBridgePivot.z);
+    }
+    if (const qzModel* m = CgModelOf(CgTemplate("draw_ee_bridge"))) {
+        const std::uint32_t saved = qzControlFlags;
+        qzControlFlags |= 0x2400;
+        ModelDrawSorted(m);
+        qzControlFlags = saved & ~0x2400u;
+    }
+    qzMtxPop();
+}
+
+void Release(Task* task, int line) {
+    if (EeBridgeWork* w = WorkOf(task)) {
+        EeLandRemove(task, &w->land);
+        MemFreeTagged(w, kFile, line);
+    }
+    task->work2 = nullptr;
+}
+
+bool Setup(Task* task, int line) {
+    if (ClipObjectByPlacementRange(task)) return false;
+    auto* w = static_cast<EeBridgeWork*>(MemCallocTagged(1, sizeof(EeBridgeWork), kFile, line));
+    if (!w) return false;
+    task->work2 = w;
+    EntityData* e = task->entity;
+    e->action = kBridgeStanding;
+    const qzObject* tmpl = CgTemplate("object_ee_bridge");
+    EeLandCopy(&w->land, tmpl, e->pos, e->rot.y, 0x10);
+    w->land.child = nullptr;
+    w->land.sibling = nullptr;
+    EeLandAdd(task, &w->land, kEeLandPlain);
+    if (const qzObject* first = tmpl ? tmpl->child.get() : nullptr) {
+        ComObjCreateChildLandEx(task, first, kChildSurface);
+        if (const qzObject* second = first->sibling.get()) ComObjCreateChildLandEx(task, second, kChildSurface);
+    }
+    return true;
+}
+
+} // namespace
+
+bool EeBridgeFallStep(EeBridgeWork* w) {
+    for (int i = 0; i < 3; ++i) w->angle[i] += w->spin[i];
+    w->offset.x += w->velocity.x;
+    w->offset.y += w->velocity.y;
+    w->offset.z += w->velocity.z;
+    for (int i = 0; i < 3; ++i)
+        w->spin[i] = static_cast<std::int32_t>(static_cast<float>(static_cast<std::int16_t>(w->spin[i])) * 0.995f);
+    w->velocity.x *= 0.995f;
+    w->velocity.y = w->velocity.y * 0.995f - 0.05f;
+    w->velocity.z *= 0.995f;
+    return w->offset.y < kBridgeGoneDepth;
+}
+
+void EeBridgeFallStart(EeBridgeWork* w, const qzVector& burst, const float r[6]) {
+    w->velocity = {(r[0] - 0.5f) * 2.0f + burst.x, (r[1] - 0.5f) * 2.0f + burst.y, (r[2] - 0.5f) * 2.0f + burst.z};
+    w->spin[0] = static_cast<std::int32_t>((r[3] - 0.5f) * 12.0f * 182.04445f);
+    w->spin[1] = static_cast<std::int32_t>((r[4] - 0.5f) * 12.0f * 0.5f * 182.04445f);
+    w->spin[2] = static_cast<std::int32_t>((r[5] - 0.5f) * 12.0f * 182.04445f);
+}
+
+void EeBridgeExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EntityData* e = task->entity;
+    SetLive(e, PlayerWithinRadius(&e->pos, kNear) != 0);
+}
+
+void BridgeDynaExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EeBridgeWork* w = WorkOf(task);
+    if (!w) return;
+    EntityData* e = task->entity;
+    const int n = DynamiteCountByKind(Group(e));
+    if (n > 0 && e->action != kBridgeFalling) {
+        SetLive(e, e->action == kBridgeStanding && PlayerWithinRadius(&e->pos, kNear));
+        w->offset = w->velocity = {0.0f, 0.0f, 0.0f};
+        for (int i = 0; i < 3; ++i) w->angle[i] = w->spin[i] = 0;
+        e->action = kBridgeStanding;
+        return;
+    }
+    if (n == 0 && e->action == kBridgeStanding) {
+        qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+        qzMtxTranslate(&m, e->pos.x, e->pos.y, e->pos.z);
+        if (e->rot.y) qzMtxRotY(&m, e->rot.y);
+        const qzVector up = {0.0f, 2.5f, 0.0f};
+        qzVector at, burst;
+        qzPointTransform(&m, &kBridgePivot, &at, 0);
+        qzPointTransform(&m, &up, &burst, 1);
+        EffSpawnBomb(&at, &burst, 18.0f);
+        float r[6];
+        for (float& x : r) x = Rand01();
+        EeBridgeFallStart(w, burst, r);
+        SePlay(kBlastSound);
+        e->action = kBridgeFalling;
+    }
+    if (e->action == kBridgeFalling) {
+        if (EeBridgeFallStep(w)) e->action = kBridgeGone;
+        SetLive(e, false);
+    }
+}
+
+void BridgeDisplay(Task* task) { Draw(task, false); }
+
+void BridgeDynaDisplay(Task* task) {
+    const std::uint8_t state = task->entity->action;
+    if (state == kBridgeGone) return;
+    Draw(task, state == kBridgeFalling);
+}
+
+void BridgeRelease(Task* task) { Release(task, 418); }
+void BridgeDynaRelease(Task* task) { Release(task, 191); }
+
+void ObjectEeBridge(Task* task) {
+    if (!Setup(task, 354)) return;
+    task->exec = EeBridgeExec;
+    task->display = BridgeDisplay;
+    task->destructor = BridgeRelease;
+}
+
+void ObjectEeBridgeDyna(Task* task) {
+    if (!Setup(task, 127)) return;
+    task->exec = BridgeDynaExec;
+    task->display = BridgeDynaDisplay;
+    task->destructor = BridgeDynaRelease;
+}

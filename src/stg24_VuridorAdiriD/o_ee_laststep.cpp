@@ -1,0 +1,152 @@
+// The engine room's riding platform.
+#include "src/stg24_VuridorAdiriD/o_ee_laststep.h"
+
+#include <algorithm>
+
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/memory/game_alloc.h"
+#include "port/sound/se_manager.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/effect/particlecore.h"
+#include "src/player/pl_command.h"
+#include "src/player/player.h"
+#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stg24_VuridorAdiriD/ee_land.h"
+#include "src/stg24_VuridorAdiriD/o_ee_asiba.h"
+#include "src/stg24_VuridorAdiriD/o_ee_drr.h"
+#include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg24_VuridorAdiriD/stg24_objects.h"
+#include "src/world/set.h"
+
+namespace {
+
+constexpr const char* kFile = "o_ee_lastasiba";
+constexpr int kHumSound = 10;
+constexpr int kBoardSound = 0x17;
+constexpr float kLiveRadius = 80.0f;
+
+EeStepWork* WorkOf(Task* task) { return static_cast<EeStepWork*>(task->work2); }
+
+bool IsLiftPlatform(const EntityData* e) { return (e->rot.x & kLastStepLiftMark) != 0; }
+
+void Hold(const EntityData* e, const EeStepWork* w) {
+    EntityData* p = PlayerEntities[0];
+    if (!p) return;
+    PlayerSetCommand(0, kCommandPlayMotion, 0);
+    const float tx = e->pos.x, ty = e->pos.y + 1.0f + w->bob, tz = e->pos.z;
+    PlayerSetPosition(0, p->pos.x + 0.35f * (tx - p->pos.x), p->pos.y + 0.35f * (ty - p->pos.y),
+                      p->pos.z + 0.35f * (tz - p->pos.z));
+    const auto d = static_cast<std::int16_t>(-0x4000 - p->rot.y - e->rot.y);
+    p->rot.y += static_cast<std::int32_t>(0.35f * static_cast<float>(d));
+}
+
+void DrawModelAt(const char* name, float x, float y, float z) {
+    const qzModel* m = CgModelOf(CgTemplate(name));
+    if (!m || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, x, y, z);
+    ModelDrawSorted(m);
+    qzMtxPop();
+}
+
+} // namespace
+
+bool LastStepRuleHolds(const EntityData* e, const EeStepWork* w) {
+    return IsLiftPlatform(e) ? (e->command & kEeLiftMoving) != 0 : w->core != 0;
+}
+
+void LastStepRailOffset(int rail, float* x, float* y) {
+    const float t = std::min(static_cast<float>(rail) / 30.0f, 2.0f);
+    if (t <= 1.0f) {
+        *x = 10.75f;
+        *y = -4.0f + 4.0f * t;
+    } else {
+        *x = 10.75f - 10.75f * (t - 1.0f);
+        *y = 0.0f;
+    }
+}
+
+void LastStepExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EeStepWork* w = WorkOf(task);
+    if (!w) return;
+    EntityData* e = task->entity;
+    const bool standing = PlayerIsStandingOn(0, task) != 0;
+    SePlayTimedAt(kHumSound, task, &e->pos.x, 1, 0, 120);
+    w->core = EngineCoreTask ? std::min(w->core + 1, kLastStepCoreCap) : std::max(w->core - 1, 0);
+    if (e->command & kLastStepCarrying) {
+        if (w->ride > kLastStepReleaseRide && !LastStepRuleHolds(e, w)) {
+            e->command = static_cast<std::uint8_t>(e->command & ~kLastStepCarrying);
+            PlayerSetPosition(0, e->pos.x, e->pos.y + 1.0f + w->bob, e->pos.z);
+            PlayerSetCommand(0, kCommandStop, 0);
+        } else {
+            Hold(e, w);
+        }
+        w->rail = std::min(w->rail + 1, kLastStepRailCap);
+    } else {
+        w->rail = std::max(w->rail - 1, 0);
+    }
+    const qzVector before = e->pos;
+    const float bobBefore = w->bob;
+    const unsigned frame = FrameCounter;
+    EeStepMoveByProfile(w, e, frame);
+    EeStepLift(task, w, task->spare1.i, standing, kEeLastStepLiftStyle);
+    const bool carrying = e->command & kLastStepCarrying;
+    if (!standing && !carrying) {
+        w->ride = 0;
+        task->spare1.i = std::min(task->spare1.i + 1, kEeLiftIdleCap);
+    } else {
+        if (!carrying && LastStepRuleHolds(e, w)) {
+            e->command |= kLastStepCarrying;
+            PlayerSetCommand(0, kCommandPlayMotion, 0);
+            SePlay(kBoardSound, nullptr, 0, 127);
+        }
+        task->spare1.i = 0;
+        w->ride = std::min(w->ride + 1, kLastStepRideCap);
+    }
+    EeStepFinish(task, w, before, bobBefore, frame, kLiveRadius);
+}
+
+void LastStepDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const EeStepWork* w = WorkOf(task);
+    if (!w || !qzMtxPush()) return;
+    qzTexListSetCurrent(Stage24ObjectTextures);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->bob, e->pos.z);
+    if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+    const std::uint32_t saved = qzControlFlags;
+    qzControlFlags |= 0x2400;
+    if (const qzModel* m = CgModelOf(CgTemplate("draw_ee_laststep"))) ModelDrawSorted(m);
+    if (w->rail > 0) {
+        float x, y;
+        LastStepRailOffset(w->rail, &x, &y);
+        DrawModelAt("draw_ee_laststep_rail", -x, y, 0.0f);
+        DrawModelAt("draw_ee_laststep_rail", x, y, 0.0f);
+    }
+    qzControlFlags = saved & ~0x2400u;
+    qzMtxPop();
+}
+
+void LastStepRelease(Task* task) {
+    if (EeStepWork* w = WorkOf(task)) {
+        EeLandRemove(task, &w->land);
+        MemFreeTagged(w, kFile, 244);
+    }
+    task->work2 = nullptr;
+}
+
+void ObjectLastStep(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    auto* w = static_cast<EeStepWork*>(MemCallocTagged(1, sizeof(EeStepWork), kFile, 162));
+    if (!w) return;
+    task->work2 = w;
+    task->exec = LastStepExec;
+    task->display = LastStepDisplay;
+    task->destructor = LastStepRelease;
+    EntityData* e = task->entity;
+    e->action = 0;
+    EeStepWorkInit(w, e, CgTemplate("object_ee_laststep"));
+    EeLandAdd(task, &w->land, kEeLandPlatform);
+}

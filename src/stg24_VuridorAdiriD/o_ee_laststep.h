@@ -1,0 +1,31 @@
+// The engine room's riding platform "LASTSTEP": a floating platform with the
+// shared platform moves that takes player 1 over while the engine core runs
+// (lift platforms: while the lift moves): holds it at its centre, raises two
+// guard rails around it and lets it go only after 120 frames on board and
+// 50 frames after the core is gone (or once the lift has stopped).
+#pragma once
+
+struct Task;
+struct EntityData;
+struct EeStepWork;
+
+// The carrying bit of the hit byte.
+inline constexpr unsigned kLastStepCarrying = 0x4;
+// The rotation x bit that makes the platform a lift for the carrying rule.
+inline constexpr int kLastStepLiftMark = 0x100;
+inline constexpr int kLastStepReleaseRide = 120;
+inline constexpr int kLastStepRideCap = 127;
+inline constexpr int kLastStepRailCap = 65;
+inline constexpr int kLastStepCoreCap = 50;
+
+// Whether the platform's rule for carrying holds: for a lift platform the
+// lift moves, otherwise the core has run within the last 50 frames.
+bool LastStepRuleHolds(const EntityData* e, const EeStepWork* w);
+// The guard rails' offset at a rail counter r (t = min(r / 30, 2)): for
+// t <= 1 the rails rise (y = -4 + 4t, x at +-10.75), beyond they close in
+// (x = +-(10.75 - 10.75 (t - 1)), y 0). Writes the right rail's x and y.
+void LastStepRailOffset(int rail, float* x, float* y);
+
+void LastStepExec(Task* task);
+void LastStepDisplay(Task* task);
+void LastStepRelease(Task* task);
