@@ -4,7 +4,9 @@
 #include "src/stg16_ReviRivide/o_wc_wind.h"
 
 #include "graphics/math/qz_matrix.h"
+#include "src/stg16_ReviRivide/o_wc_flyingrock.h"
 #include "src/stg16_ReviRivide/stg16.h"
+#include "platform/crt/crt_rand.h"
 #include "port/console_pad.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -59,9 +61,23 @@ WindColumn ColumnOf(const EntityData* e) {
     return {static_cast<int>(e->rot.x & 1), e->scale.x, e->scale.y, e->scale.z, e->pos.y};
 }
 
+float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+
 std::uint8_t& CounterOf(EntityData* e, int n) { return n == 0 ? e->command : e->index; }
 
 } // namespace
+
+void CanyonWindSpawnRock(Task* task) {
+    if (FlyingRockCount(task) - FlyingRockPieceCount(task) >= kFlyingRocksWholeMax) return;
+    const float first = Unit();
+    if (TwoPlayerMode ? !(Unit() < 0.15f) : !(first < 0.4f)) return;
+    const EntityData* e = task->entity;
+    const float q = e->scale.z > 5.0f ? e->scale.z - 5.0f : e->scale.z;
+    const float near = q * qzCosAng(static_cast<std::int32_t>(Unit() * 16384.0f));
+    const auto a = static_cast<std::int32_t>(Unit() * 65536.0f);
+    const qzVector point = {e->pos.x + qzCosAng(a) * near, e->pos.y - 40.0f, e->pos.z + qzSinAng(a) * near};
+    FlyingRockSpawn(&point, task);
+}
 
 WindCounterOut WindCounterStep(const WindCounterIn& in) {
     WindCounterOut out{in.counter, false};
@@ -85,6 +101,11 @@ void CanyonWind(Task* task) {
     EntityData* e = task->entity;
     if (!w) return;
     task->exec = CanyonWindExec;
+    task->display = FlyingRocksDisplay;
+    task->destructor = FlyingRocksFreeAll;
+    task->work3 = nullptr;
+    task->spare1.i = 0;
+    e->counter = 0;
     e->command = e->index = 0;
     e->rot.z = 0;
     for (int n = 0; n < (TwoPlayerMode ? 2 : 1); ++n)
@@ -145,6 +166,12 @@ void CanyonWindExec(Task* task) {
         if (move->velocity.y > kWindMaxRise) move->velocity.y = kWindMaxRise;
         if (move->force.y > kWindMaxForce) move->force.y = kWindMaxForce;
         if (p->pos.y > kWindMaxHeight) p->pos.y = kWindMaxHeight;
+    }
+    if (column.kind == 0) CanyonWindSpawnRock(task);
+    for (FlyingRock* rock = FlyingRockHead(task); rock;) {
+        FlyingRock* next = rock->next;
+        FlyingRockExec(rock);
+        rock = next;
     }
     for (int n = 0; n < players; ++n) {
         const EntityData* p = PlayerEntities[n];
