@@ -132,6 +132,23 @@ float FlyingRockLift(int rockClass) {
     return 0.06f * c.surface / c.volume - 0.08f;
 }
 
+int FlyingRockClassFor(float u, float* size) {
+    struct Row {
+        float below;
+        int rockClass;
+        float size;
+    };
+    static constexpr Row kRows[] = {{0.4f, 5, 0.25f}, {0.7f, 4, 0.675f}, {0.85f, 3, 0.875f},
+                                    {0.9f, 2, 0.925f}, {0.95f, 1, 0.965f}};
+    for (const Row& r : kRows)
+        if (u < r.below) {
+            *size = r.size;
+            return r.rockClass;
+        }
+    *size = 1.2f;
+    return 1;
+}
+
 int FlyingRockCount(const Task* wind) { return wind->entity->counter; }
 int FlyingRockPieceCount(const Task* wind) { return wind->spare1.i; }
 FlyingRock* FlyingRockHead(const Task* wind) { return static_cast<FlyingRock*>(wind->work3); }
@@ -175,13 +192,8 @@ FlyingRock* FlyingRockSpawn(const qzVector* point, Task* wind) {
         return nullptr;
     FlyingRock* rock = FlyingRockAlloc(wind);
     if (!rock) return nullptr;
-    const float u = Unit();
-    float d;
-    if (u < 0.4f) rock->rockClass = 5, d = 0.25f;
-    else if (u < 0.7f) rock->rockClass = 4, d = 0.675f;
-    else if (u < 0.85f) rock->rockClass = 3, d = 0.875f;
-    else if (u < 0.9f) rock->rockClass = 2, d = 0.925f;
-    else rock->rockClass = 1, d = u < 0.95f ? 0.965f : 1.2f;
+    float d = 0.0f;
+    rock->rockClass = FlyingRockClassFor(Unit(), &d);
     rock->scale.x = 2.0f * d * (1.0f - 0.5f * Unit());
     rock->scale.y = 2.0f * d * (1.0f - 0.5f * Unit());
     rock->scale.z = 2.0f * d * (1.0f - 0.5f * Unit());

@@ -40,6 +40,11 @@ extern const FlyingRockClass FlyingRockClassTable[kFlyingRockClasses];
 // The upward acceleration of a class: 0.06 S / V - 0.08.
 float FlyingRockLift(int rockClass);
 
+// The class of a new rock for the draw u (0 to 1): below 0.4 class 5, 0.7
+// class 4, 0.85 class 3, 0.9 class 2, else class 1; *size = its size d
+// (class 1: 0.965 below 0.95, else 1.2).
+int FlyingRockClassFor(float u, float* size);
+
 // The shatter's pieces in the rock's scaled frame, and their classes.
 struct FlyingRockShatterRow {
     qzVector offset;

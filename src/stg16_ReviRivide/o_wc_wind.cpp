@@ -68,6 +68,7 @@ std::uint8_t& CounterOf(EntityData* e, int n) { return n == 0 ? e->command : e->
 } // namespace
 
 void CanyonWindSpawnRock(Task* task) {
+    if (task->entity->rot.x & 1) return;
     if (FlyingRockCount(task) - FlyingRockPieceCount(task) >= kFlyingRocksWholeMax) return;
     const float first = Unit();
     if (TwoPlayerMode ? !(Unit() < 0.15f) : !(first < 0.4f)) return;
@@ -167,7 +168,7 @@ void CanyonWindExec(Task* task) {
         if (move->force.y > kWindMaxForce) move->force.y = kWindMaxForce;
         if (p->pos.y > kWindMaxHeight) p->pos.y = kWindMaxHeight;
     }
-    if (column.kind == 0) CanyonWindSpawnRock(task);
+    CanyonWindSpawnRock(task);
     for (FlyingRock* rock = FlyingRockHead(task); rock;) {
         FlyingRock* next = rock->next;
         FlyingRockExec(rock);

@@ -62,7 +62,7 @@ struct WindWork {
 
 void CanyonWind(Task* task);
 void CanyonWindExec(Task* task);
-// A kind-0 wind's new flying rock below the column, while fewer than 100
+// A kind-0 wind's new flying rock below the column (a plain wind blows none), while fewer than 100
 // whole rocks are up: a chance of 0.4 a frame (0.15 in two-player play, on
 // the second of two draws), at a random point within the top radius (less
 // 5.0 when above it) of the axis, 40.0 below the base.
