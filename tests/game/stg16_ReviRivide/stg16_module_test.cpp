@@ -3,11 +3,14 @@
 // takes back, and the texture word of the wind column's material.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/view/qz_view.h"
+#include "platform/arena/low_arena.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg16_ReviRivide/stg16.h"
@@ -97,16 +100,23 @@ TEST_F(Stage16Module, RowEightySixIsLentWhenTheDataHoldsItAndTakenBackAfterThePl
 }
 
 TEST(Stage16WindColumnTexture, TheFirstTextureChunkPastOtherChunks) {
+    ASSERT_TRUE(platform::LowArenaInit());
+    // The model's lists live below 4 GiB, as the data library's do.
+    auto* list = static_cast<std::uint16_t*>(platform::LowCalloc(16, sizeof(std::uint16_t)));
+    ASSERT_NE(list, nullptr);
     // A blend chunk (one word), a material chunk (size 2), then the texture
     // chunk, a strip and the end.
-    std::uint16_t list[] = {0x0001, 0x0011, 2, 0xAAAA, 0xBBBB, 0x0008, 0xC005, 0x0040, 1, 0, 0x00FF};
+    const std::uint16_t found[] = {0x0001, 0x0011, 2, 0xAAAA, 0xBBBB, 0x0008, 0xC005, 0x0040, 1, 0, 0x00FF};
+    std::copy(std::begin(found), std::end(found), list);
     qzChunkModel model{};
     model.plist = list;
     EXPECT_EQ(Stage16TextureWord(&model), &list[6]);
-    std::uint16_t none[] = {0x0011, 1, 0x0008, 0x00FF}; // the 8 inside a material's data is no chunk
-    model.plist = none;
+    // The 8 inside a material's data is no chunk.
+    const std::uint16_t none[] = {0x0011, 1, 0x0008, 0x00FF};
+    std::copy(std::begin(none), std::end(none), list);
     EXPECT_EQ(Stage16TextureWord(&model), nullptr);
     EXPECT_EQ(Stage16TextureWord(nullptr), nullptr);
+    platform::LowFree(list);
 }
 
 } // namespace stg16_module_test
