@@ -146,3 +146,19 @@ TEST(CanyonRockPiecesTest, PiecesDecayAndTheRockRetiresAfterNinetyOneFrames) {
 }
 
 } // namespace o_wc_rock_test
+
+namespace o_wc_rock_test {
+
+TEST(CanyonRockFadeTest, AlphaFallsFromFullAtFrame45ToNoneAtFrame90) {
+    struct Row {
+        int frame;
+        std::uint32_t colour;
+    } const rows[] = {
+        {44, 0xFFFFFFFFu}, // before the fade the tint would be over full: clamped
+        {45, 0xFFFFFFFFu}, {46, 0xF9FFFFFFu}, {67, 0x82FFFFFFu}, {89, 0x05FFFFFFu},
+        {90, 0x00FFFFFFu}, {91, 0x00FFFFFFu}, // past the end: clamped at none
+    };
+    for (const Row& r : rows) EXPECT_EQ(CanyonRockFadeColour(r.frame), r.colour) << r.frame;
+}
+
+} // namespace o_wc_rock_test
