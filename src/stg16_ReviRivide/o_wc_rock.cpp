@@ -17,6 +17,9 @@
 #include "src/core/game_state.h"
 #include "src/core/vibration.h"
 #include "src/effect/ef_particle.h"
+#include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_move.h"
+#include "src/figure/zwalker/zwa_lockon.h"
 #include "src/object/stage_draw_services.h"
 #include "src/player/pl_command.h"
 #include "src/stg16_ReviRivide/o_wc_stonehead.h"
@@ -68,6 +71,7 @@ namespace {
 
 constexpr const char* kSource = "o_wc_rock";
 constexpr std::uint8_t kNoRequest = 255;
+constexpr std::uint16_t kNoTag = 255;
 constexpr int kBreakSound = 0x0007;
 constexpr int kLastPieceFrame = 90;
 constexpr int kFadeFrame = 45;
@@ -180,6 +184,8 @@ void CanyonRock(Task* task) {
     sphere.a = 30.0f * SizeOf(e);
     CollisionInit(task, &sphere, 1, 4);
     e->counter = static_cast<std::uint16_t>(e->rot.y & 0xFF);
+    // A tagged rock counts as a target of the stage's missions.
+    if (e->counter != kNoTag) EnemyInitTagged(task);
     e->action = 0;
     e->command = kNoRequest;
 }
@@ -197,6 +203,7 @@ void CanyonRockExec(Task* task) {
     CanyonRockWork* w = WorkOf(task);
     if (w->matricesValid) w->previous = w->current;
     BuildMatrix(task);
+    if (auto* enemy = static_cast<EnemyWork*>(task->work2)) enemy->home = task->entity->pos;
 }
 
 void CanyonRockFloatExec(Task* task) {
@@ -215,6 +222,9 @@ void CanyonRockFloatExec(Task* task) {
     if (e->colli && (e->colli->flags & kColliTouched)) {
         const CollisionHitRecord* hit = CollisionHitByPlayer(task);
         if (hit && hit->other && CanBreakObjects(hit->other)) {
+            // A tagged rock counts once: not again after a placement reset.
+            auto* enemy = static_cast<EnemyWork*>(task->work2);
+            if (enemy && !(task->setEntry && task->setEntry->user)) EnemyDie(e, enemy);
             if (task->setEntry) task->setEntry->user = 1;
             e->command = 1;
             e->index = 0;
@@ -349,4 +359,11 @@ void CanyonRockFadeDisplay(Task* task) {
 void CanyonRockDestroy(Task* task) {
     if (CanyonRockWork* w = WorkOf(task)) MemFreeTagged(w, kSource, __LINE__);
     task->work4 = nullptr;
+    if (auto* enemy = static_cast<EnemyWork*>(task->work2)) {
+        if (enemy->lockOnMarker) ObjectLinkRelease(enemy);
+        if (enemy->flags & kEnemyCounted) {
+            --EnemyTagCounters[enemy->tag];
+            enemy->flags = static_cast<std::uint16_t>(enemy->flags & ~kEnemyCounted);
+        }
+    }
 }
