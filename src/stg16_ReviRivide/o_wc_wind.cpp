@@ -4,6 +4,7 @@
 #include "src/stg16_ReviRivide/o_wc_wind.h"
 
 #include "graphics/math/qz_matrix.h"
+#include "src/stage_module/vib_slight.h"
 #include "src/stg16_ReviRivide/o_wc_flyingrock.h"
 #include "src/stg16_ReviRivide/stg16.h"
 #include "platform/crt/crt_rand.h"
@@ -185,15 +186,7 @@ void CanyonWindExec(Task* task) {
 Task* VibSlightStart(int player) {
     Task* task = TaskCreateWithWork(kTaskEntity, 2, VibSlightExec, "VibSlightExec_stg16");
     if (!task) return nullptr;
-    task->entity->index = static_cast<std::uint8_t>(player);
+    VibSlightSet(task, {player, 2, 20, 20, 3});
     task->spare1.i = 0;
     return task;
-}
-
-void VibSlightExec(Task* task) {
-    constexpr int kPower = 2, kTime = 20, kPeriod = 20, kPulses = 3;
-    const int counter = task->spare1.i;
-    if (counter % kPeriod == 0) VibrationStart(task->entity->index, kPower, kTime, 0);
-    task->spare1.i = counter + 1;
-    if ((counter + 1) / kPeriod >= kPulses) task->exec = TaskDelete;
 }

@@ -67,6 +67,6 @@ void CanyonWindExec(Task* task);
 // the second of two draws), at a random point within the top radius (less
 // 5.0 when above it) of the axis, 40.0 below the base.
 void CanyonWindSpawnRock(Task* task);
-// The rumble of a jump in a wind: three pulses, 20 frames apart.
+// The rumble of a jump in a wind: the slight shake (power 2, 20 frames) in
+// three pulses 20 frames apart.
 Task* VibSlightStart(int player);
-void VibSlightExec(Task* task);
