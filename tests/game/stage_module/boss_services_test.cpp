@@ -3,6 +3,7 @@
 // grows by a shrinking step and ends when its frame reaches the duration.
 #include <gtest/gtest.h>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "src/core/task.h"
 #include "src/stage_module/boss_services.h"
@@ -69,6 +70,34 @@ TEST_F(ExplosionShellTest, ShellsGrowByAShrinkingStepAndTheTaskEndsAtTheDuration
         task->work4 = nullptr;
         TaskDelete(task);
     }
+}
+
+TEST_F(ExplosionShellTest, TheDisplayPutsTheDrawStateBack) {
+    Task* task = TaskCreateWithWork(kTaskEntity, 1, ExplosionShellExec, "TestShell");
+    ASSERT_NE(task, nullptr);
+    ExplosionShellWork work{};
+    work.outerSize = 3.0f;
+    work.innerSize = 2.0f;
+    work.duration = 20.0f;
+    work.frame = 5;
+    task->work4 = &work;
+    const std::uint32_t flags = qzControlFlags, w0 = RenderStateWords[0], w1 = RenderStateWords[1],
+                        w2 = RenderStateWords[2];
+    RenderStateWords[0] = 0x1234u;
+    ExplosionShellDisplay(task);
+    EXPECT_EQ(qzControlFlags, flags);
+    EXPECT_EQ(RenderStateWords[0], 0x2500u);
+    EXPECT_EQ(RenderStateWords[1], w1);
+    EXPECT_EQ(RenderStateWords[2], w2);
+    for (const float c : ConstantColor) EXPECT_EQ(c, 0.0f);
+    // A shell without a duration draws nothing and divides by nothing.
+    work.duration = 0.0f;
+    RenderStateWords[0] = 0x1234u;
+    ExplosionShellDisplay(task);
+    EXPECT_EQ(RenderStateWords[0], 0x1234u);
+    RenderStateWords[0] = w0;
+    task->work4 = nullptr;
+    TaskDelete(task);
 }
 
 } // namespace boss_services_test
