@@ -9,6 +9,7 @@
 #include "src/stage_module/boss_services.h"
 #include "src/world/land.h"
 #include "tests/game/object/object_fixture.h"
+#include "tests/game/task_fixture.h"
 
 namespace boss_services_test {
 
@@ -72,7 +73,10 @@ TEST_F(ExplosionShellTest, ShellsGrowByAShrinkingStepAndTheTaskEndsAtTheDuration
     }
 }
 
-TEST_F(ExplosionShellTest, TheDisplayPutsTheDrawStateBack) {
+// The task fixture sets up the matrix stack the display pushes on.
+class ExplosionShellDrawTest : public tasktest::TaskTest {};
+
+TEST_F(ExplosionShellDrawTest, TheDisplayPutsTheDrawStateBack) {
     Task* task = TaskCreateWithWork(kTaskEntity, 1, ExplosionShellExec, "TestShell");
     ASSERT_NE(task, nullptr);
     ExplosionShellWork work{};
