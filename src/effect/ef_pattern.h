@@ -28,6 +28,8 @@ void EffSpawnDustRectB(const qzVector* centre, float halfX, float halfZ, const q
                        float density, float speed);
 // A puff of poison gas at a point, drifting with the velocity.
 void EffSpawnGasPuff(const qzVector* point, const qzVector* velocity, float scale, int parameter);
+// One dust puff of the given size, moving with the velocity.
+void EffSpawnPuff(const qzVector* position, const qzVector* velocity, float scale);
 // Puffs on a grid over a rectangle in the object's local x-z plane.
 void EffSpawnDustGrid(const qzVector* centre, float halfX, float halfZ, const qzAngle3* angles, float scale,
                       float density, float speed);

@@ -83,3 +83,10 @@ void RandomOffsetPoint(qzVector* out, float radius, int flag) {
     const qzVector up{0.0f, r, 0.0f};
     qzPointTransform(&m, &up, out, 1);
 }
+
+void ColumnRandomPoint(qzVector* out, float h, float r) {
+    const auto a = static_cast<std::int32_t>(Rand01() * 65536.0f);
+    const float d = Rand01() * r * 0.8f;
+    const float y = Rand01() * h;
+    *out = {qzCosAng(a) * d, y, qzSinAng(a) * d};
+}

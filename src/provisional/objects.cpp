@@ -5,6 +5,8 @@
 
 // The gas puff is not built: nothing is drawn.
 void EffSpawnGasPuff(const qzVector*, const qzVector*, float, int) {}
+// The plain puff is not built: nothing is drawn.
+void EffSpawnPuff(const qzVector*, const qzVector*, float) {}
 
 #include "src/object/stage_object_services.h"
 

@@ -3,6 +3,8 @@
 // carries up while they fade.
 #include "src/stg16_ReviRivide/o_wc_rock.h"
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
@@ -15,11 +17,16 @@
 #include "src/core/game_state.h"
 #include "src/core/vibration.h"
 #include "src/effect/ef_particle.h"
+#include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_move.h"
+#include "src/figure/zwalker/zwa_lockon.h"
+#include "src/object/stage_draw_services.h"
 #include "src/player/pl_command.h"
 #include "src/stg16_ReviRivide/o_wc_stonehead.h"
 #include "src/stg16_ReviRivide/stg16_objects.h"
 #include "src/world/set.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -64,6 +71,7 @@ namespace {
 
 constexpr const char* kSource = "o_wc_rock";
 constexpr std::uint8_t kNoRequest = 255;
+constexpr std::uint16_t kNoTag = 255;
 constexpr int kBreakSound = 0x0007;
 constexpr int kLastPieceFrame = 90;
 constexpr int kFadeFrame = 45;
@@ -105,12 +113,27 @@ void BuildMatrix(Task* task) {
     }
 }
 
-void DrawModel(int model, float k) {
+void* ModelOf(int model) {
     char name[24], tex[32];
     std::snprintf(name, sizeof name, "wc_rock%d", model);
     std::snprintf(tex, sizeof tex, "texlist_wc_rock%d", model);
     if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(tex))) qzTexListSetCurrent(list);
-    ModelDrawScaled(DataLibGetSymbol(name), k);
+    return DataLibGetSymbol(name);
+}
+
+void DrawModel(int model, float k) { ModelDrawScaled(ModelOf(model), k); }
+
+// The pieces, each at its place and turn, drawn by `draw`.
+template <class Draw> void DrawPieces(const CanyonRockWork* w, Draw draw) {
+    for (int i = 0; i < kCanyonRockPieces; ++i) {
+        if (!qzMtxPush()) break;
+        qzMtxTranslateOrTop(nullptr, w->piecePos[i].x, w->piecePos[i].y, w->piecePos[i].z);
+        qzMtxRotZOrTop(nullptr, w->pieceRot[i][2]);
+        qzMtxRotYOrTop(nullptr, w->pieceRot[i][1]);
+        qzMtxRotXOrTop(nullptr, w->pieceRot[i][0]);
+        draw(kPieces[i].model);
+        qzMtxPop();
+    }
 }
 
 // A puff at distance d from the origin in a random direction: turned about y
@@ -151,6 +174,7 @@ void CanyonRock(Task* task) {
     w->phase = static_cast<std::int32_t>(Unit() * 65536.0f);
     task->exec = CanyonRockExec;
     task->display = CanyonRockDisplay;
+    task->displayAfterSorted = CanyonRockFadeDisplay;
     task->destructor = CanyonRockDestroy;
     BuildMatrix(task);
     CollisionShape sphere{};
@@ -160,6 +184,8 @@ void CanyonRock(Task* task) {
     sphere.a = 30.0f * SizeOf(e);
     CollisionInit(task, &sphere, 1, 4);
     e->counter = static_cast<std::uint16_t>(e->rot.y & 0xFF);
+    // A tagged rock counts as a target of the stage's missions.
+    if (e->counter != kNoTag) EnemyInitTagged(task);
     e->action = 0;
     e->command = kNoRequest;
 }
@@ -177,6 +203,7 @@ void CanyonRockExec(Task* task) {
     CanyonRockWork* w = WorkOf(task);
     if (w->matricesValid) w->previous = w->current;
     BuildMatrix(task);
+    if (auto* enemy = static_cast<EnemyWork*>(task->work2)) enemy->home = task->entity->pos;
 }
 
 void CanyonRockFloatExec(Task* task) {
@@ -195,6 +222,9 @@ void CanyonRockFloatExec(Task* task) {
     if (e->colli && (e->colli->flags & kColliTouched)) {
         const CollisionHitRecord* hit = CollisionHitByPlayer(task);
         if (hit && hit->other && CanBreakObjects(hit->other)) {
+            // A tagged rock counts once: not again after a placement reset.
+            auto* enemy = static_cast<EnemyWork*>(task->work2);
+            if (enemy && !(task->setEntry && task->setEntry->user)) EnemyDie(e, enemy);
             if (task->setEntry) task->setEntry->user = 1;
             e->command = 1;
             e->index = 0;
@@ -283,15 +313,7 @@ void CanyonRockDisplay(Task* task) {
     const float k = SizeOf(e);
     if (!qzMtxPush()) return;
     if (e->action == 1) {
-        for (int i = 0; i < kCanyonRockPieces; ++i) {
-            if (!qzMtxPush()) break;
-            qzMtxTranslateOrTop(nullptr, w->piecePos[i].x, w->piecePos[i].y, w->piecePos[i].z);
-            qzMtxRotZOrTop(nullptr, w->pieceRot[i][2]);
-            qzMtxRotYOrTop(nullptr, w->pieceRot[i][1]);
-            qzMtxRotXOrTop(nullptr, w->pieceRot[i][0]);
-            DrawModel(kPieces[i].model, k);
-            qzMtxPop();
-        }
+        DrawPieces(w, [k](int model) { DrawModel(model, k); });
     } else {
         qzMatrix top;
         qzMtxGet(&top);
@@ -303,7 +325,45 @@ void CanyonRockDisplay(Task* task) {
     qzMtxPop();
 }
 
+std::uint32_t CanyonRockFadeColour(int frame) {
+    const float t = static_cast<float>(kLastPieceFrame - frame) / 45.0f;
+    const int a = std::clamp(static_cast<int>(t * 255.0f), 0, 255);
+    return static_cast<std::uint32_t>(a) << 24 | 0xFFFFFFu;
+}
+
+void CanyonRockFadeDisplay(Task* task) {
+    const CanyonRockWork* w = WorkOf(task);
+    const EntityData* e = task->entity;
+    if (!w || !w->matricesValid || e->action != 1 || e->index < kFadeFrame) return;
+    const float t = static_cast<float>(kLastPieceFrame - e->index) / 45.0f;
+    const float k = SizeOf(e);
+    if (!qzMtxPush()) return;
+    ConstantColor[0] = t;
+    ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 1.0f;
+    const std::uint32_t flags = qzControlFlags;
+    const std::uint32_t words[2] = {RenderStateWords[1], RenderStateWords[2]};
+    qzControlFlags = (flags & ~0x220u) | 0x810u;
+    RenderStateWords[1] = 0xFFu;
+    RenderStateWords[2] = 0xA00u;
+    const std::uint32_t colour = CanyonRockFadeColour(e->index);
+    DrawPieces(w, [k, colour](int model) {
+        ModelDrawScaledTinted(colour, static_cast<qzChunkModel*>(ModelOf(model)), k);
+    });
+    ConstantColor[0] = ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 0.0f;
+    qzControlFlags = flags;
+    RenderStateWords[1] = words[0];
+    RenderStateWords[2] = words[1];
+    qzMtxPop();
+}
+
 void CanyonRockDestroy(Task* task) {
     if (CanyonRockWork* w = WorkOf(task)) MemFreeTagged(w, kSource, __LINE__);
     task->work4 = nullptr;
+    if (auto* enemy = static_cast<EnemyWork*>(task->work2)) {
+        if (enemy->lockOnMarker) ObjectLinkRelease(enemy);
+        if (enemy->flags & kEnemyCounted) {
+            --EnemyTagCounters[enemy->tag];
+            enemy->flags = static_cast<std::uint16_t>(enemy->flags & ~kEnemyCounted);
+        }
+    }
 }

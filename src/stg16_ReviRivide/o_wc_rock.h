@@ -1,6 +1,7 @@
 // The floating rock "ROCK" of the canyon's updraft: who may break it, and
 // the bob it rides in the wind.
 #pragma once
+#include <cstdint>
 
 struct Task;
 
@@ -46,3 +47,9 @@ void CanyonRockPiecesExec(Task* task);
 void CanyonRockBreak(Task* task, Task* hitter);
 void CanyonRockDisplay(Task* task);
 void CanyonRockDestroy(Task* task);
+// The late display of the broken rock's last 46 frames (45 to 90): the pieces
+// fade from alpha 1 to 0.
+void CanyonRockFadeDisplay(Task* task);
+// The fade's tint at a frame after the break: alpha trunc((90 - frame) / 45 x
+// 255), clamped to 0 to 255, over white.
+std::uint32_t CanyonRockFadeColour(int frame);

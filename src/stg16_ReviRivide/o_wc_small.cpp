@@ -26,6 +26,7 @@
 #include "src/player/pl_interact.h"
 #include "src/player/player.h"
 #include "src/stg16_ReviRivide/o_wc_rock.h"
+#include "src/stage_module/boss_services.h"
 #include "src/stg16_ReviRivide/o_wc_stonehead.h"
 #include "src/stg16_ReviRivide/stg16.h"
 #include "src/stg16_ReviRivide/stg16_objects.h"

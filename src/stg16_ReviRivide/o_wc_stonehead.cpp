@@ -17,6 +17,7 @@
 #include "src/effect/ef_pattern.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stage_module/boss_services.h"
 #include "src/stg16_ReviRivide/stg16.h"
 #include "src/stg16_ReviRivide/stg16_objects.h"
 #include "src/world/land.h"
@@ -117,14 +118,6 @@ int LevelClip(Task* task) {
 }
 
 void LevelClipExec(Task* task) { LevelClip(task); }
-
-void LandObjectRelease(Task* task) {
-    auto* land = static_cast<qzObject*>(task->work4);
-    if (!land) return;
-    LandDynamicRemove(task, land);
-    LandDynamicFree(land);
-    task->work4 = nullptr;
-}
 
 void ModelDrawScaled(void* model, float k) {
     auto* chunk = static_cast<qzChunkModel*>(model);

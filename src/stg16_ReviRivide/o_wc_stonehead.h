@@ -44,8 +44,6 @@ void StoneHeadDestroy(Task* task);
 void LevelClipExec(Task* task);
 // The same test for an exec that goes on: 1 when the task was removed.
 int LevelClip(Task* task);
-// Removes and frees the moving-land object of the task's fourth work slot.
-void LandObjectRelease(Task* task);
 // The shared scaled draw: the model's radius and the top matrix scaled by k
 // for one cached draw, the radius restored.
 void ModelDrawScaled(void* model, float k);

@@ -117,7 +117,10 @@ void CanyonWarpStep(Task* task) {
         CameraSnapToPoint(n, &d);
         if (EntityData* p = PlayerEntities[n]) {
             PlayerSetCommand(n, kCommandArrive, 0);
+            // The arrival starts the player off any path he rode.
+            if (PlayerWork* w = PlayerWorks[n]) w->pathDistance = 0.0f;
             p->rot = {0, 0x4000 - ArrivalOf(e), 0};
+            if (PlayerMoveWork* m = PlayerMoveWorks[n]) m->wantedRotation.y = p->rot.y;
             LightSlotForPlayer(0, LightMode2);
             LightSlotForPlayer(1, LightMode2);
             FadeColour = kFadeOpaqueBlack;

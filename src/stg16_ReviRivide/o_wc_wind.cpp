@@ -4,7 +4,10 @@
 #include "src/stg16_ReviRivide/o_wc_wind.h"
 
 #include "graphics/math/qz_matrix.h"
+#include "src/stage_module/vib_slight.h"
+#include "src/stg16_ReviRivide/o_wc_flyingrock.h"
 #include "src/stg16_ReviRivide/stg16.h"
+#include "platform/crt/crt_rand.h"
 #include "port/console_pad.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -59,9 +62,24 @@ WindColumn ColumnOf(const EntityData* e) {
     return {static_cast<int>(e->rot.x & 1), e->scale.x, e->scale.y, e->scale.z, e->pos.y};
 }
 
+float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+
 std::uint8_t& CounterOf(EntityData* e, int n) { return n == 0 ? e->command : e->index; }
 
 } // namespace
+
+void CanyonWindSpawnRock(Task* task) {
+    if (task->entity->rot.x & 1) return;
+    if (FlyingRockCount(task) - FlyingRockPieceCount(task) >= kFlyingRocksWholeMax) return;
+    const float first = Unit();
+    if (TwoPlayerMode ? !(Unit() < 0.15f) : !(first < 0.4f)) return;
+    const EntityData* e = task->entity;
+    const float q = e->scale.z > 5.0f ? e->scale.z - 5.0f : e->scale.z;
+    const float near = q * qzCosAng(static_cast<std::int32_t>(Unit() * 16384.0f));
+    const auto a = static_cast<std::int32_t>(Unit() * 65536.0f);
+    const qzVector point = {e->pos.x + qzCosAng(a) * near, e->pos.y - 40.0f, e->pos.z + qzSinAng(a) * near};
+    FlyingRockSpawn(&point, task);
+}
 
 WindCounterOut WindCounterStep(const WindCounterIn& in) {
     WindCounterOut out{in.counter, false};
@@ -85,6 +103,11 @@ void CanyonWind(Task* task) {
     EntityData* e = task->entity;
     if (!w) return;
     task->exec = CanyonWindExec;
+    task->display = FlyingRocksDisplay;
+    task->destructor = FlyingRocksFreeAll;
+    task->work3 = nullptr;
+    task->spare1.i = 0;
+    e->counter = 0;
     e->command = e->index = 0;
     e->rot.z = 0;
     for (int n = 0; n < (TwoPlayerMode ? 2 : 1); ++n)
@@ -146,6 +169,12 @@ void CanyonWindExec(Task* task) {
         if (move->force.y > kWindMaxForce) move->force.y = kWindMaxForce;
         if (p->pos.y > kWindMaxHeight) p->pos.y = kWindMaxHeight;
     }
+    CanyonWindSpawnRock(task);
+    for (FlyingRock* rock = FlyingRockHead(task); rock;) {
+        FlyingRock* next = rock->next;
+        FlyingRockExec(rock);
+        rock = next;
+    }
     for (int n = 0; n < players; ++n) {
         const EntityData* p = PlayerEntities[n];
         if (!p || p->pos.y == w->last[n]) continue;
@@ -157,15 +186,7 @@ void CanyonWindExec(Task* task) {
 Task* VibSlightStart(int player) {
     Task* task = TaskCreateWithWork(kTaskEntity, 2, VibSlightExec, "VibSlightExec_stg16");
     if (!task) return nullptr;
-    task->entity->index = static_cast<std::uint8_t>(player);
+    VibSlightSet(task, {player, 2, 20, 20, 3});
     task->spare1.i = 0;
     return task;
-}
-
-void VibSlightExec(Task* task) {
-    constexpr int kPower = 2, kTime = 20, kPeriod = 20, kPulses = 3;
-    const int counter = task->spare1.i;
-    if (counter % kPeriod == 0) VibrationStart(task->entity->index, kPower, kTime, 0);
-    task->spare1.i = counter + 1;
-    if ((counter + 1) / kPeriod >= kPulses) task->exec = TaskDelete;
 }

@@ -62,6 +62,11 @@ struct WindWork {
 
 void CanyonWind(Task* task);
 void CanyonWindExec(Task* task);
-// The rumble of a jump in a wind: three pulses, 20 frames apart.
+// A kind-0 wind's new flying rock below the column (a plain wind blows none), while fewer than 100
+// whole rocks are up: a chance of 0.4 a frame (0.15 in two-player play, on
+// the second of two draws), at a random point within the top radius (less
+// 5.0 when above it) of the axis, 40.0 below the base.
+void CanyonWindSpawnRock(Task* task);
+// The rumble of a jump in a wind: the slight shake (power 2, 20 frames) in
+// three pulses 20 frames apart.
 Task* VibSlightStart(int player);
-void VibSlightExec(Task* task);

@@ -4,9 +4,14 @@
 #include "src/stg16_ReviRivide/stg16.h"
 
 #include "engine/Base/Log.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
 #include "src/camera/camera.h"
@@ -25,6 +30,8 @@
 #include "src/world/path.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -90,6 +97,10 @@ struct Stage16Slots {
 };
 Stage16Slots g_slots;
 
+// The stage's one player motion: row 86, lent while the stage runs.
+StageMotionRow g_motionRows[2];
+const StageMotionRow* g_lentRows;
+
 bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
 void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
@@ -143,6 +154,23 @@ void LoadKillZones() {
         g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+}
+
+void LoadMotions() {
+    auto* motion = static_cast<qzMotion*>(Symbol(kStage16MotionSymbol));
+    if (!motion) {
+        g_lentRows = nullptr;
+        return;
+    }
+    g_motionRows[0] = {kStage16MotionId, kStage16MotionNodes, motion};
+    g_motionRows[1] = {-1, 0, nullptr};
+    g_lentRows = g_motionRows;
+    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
+}
+
+void FreeMotions() {
+    if (g_lentRows) Run(Services().motionsRemove, g_lentRows);
+    g_lentRows = nullptr;
 }
 
 void LoadHooks() {
@@ -204,6 +232,8 @@ void Stage16Prolog() { ModuleDescriptorSet(&Stage16Descriptor); }
 
 void Stage16Load() {
     g_slots.loaded = true;
+    // The fog colour is set whatever the averaging switch says.
+    qzFog.colour = kStage16FogColour;
     CreateStageTasks();
     LoadLand();
     LoadTextures();
@@ -215,6 +245,7 @@ void Stage16Load() {
     Run(Services().paths, static_cast<const PathRecord* const*>(nullptr));
     LoadBackground();
     LoadKillZones();
+    LoadMotions();
     LoadHooks();
     LoadFogOff();
     Run(Services().objectLightsStart);
@@ -241,6 +272,7 @@ void Stage16Free() {
     FreePlacement();
     Run(Services().landManagerDelete);
     Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
+    FreeMotions();
     // The smoke tasks end with the stage's tasks.
     g_slots.smoke[0] = g_slots.smoke[1] = nullptr;
 }
@@ -266,15 +298,61 @@ void Stage16SkyDisplay(Task*) {
     DrawObjectAt("stg16_sky", 0.0f, 0.0f, 0.0f, 0);
 }
 
-// The two wind columns turn with the frame counter, fog off.
+std::uint16_t* Stage16TextureWord(qzChunkModel* model) {
+    std::uint16_t* p = model ? model->plist.get() : nullptr;
+    if (!p) return nullptr;
+    // Walks the polygon chunks to the first texture chunk (types 8 to 15).
+    for (int guard = 0; guard < 4096; ++guard) {
+        const int type = p[0] & 0xFF;
+        if (type == 255) return nullptr;
+        if (type >= 8 && type <= 15) return &p[1];
+        p += type < 8 ? 1 : p[1] + 2;
+    }
+    return nullptr;
+}
+
+const Stage16WindColumn Stage16WindColumns[2] = {
+    {"stg16_wind_lower", 250.0f, -4},
+    {"stg16_wind_upper", 902.02f, 4},
+};
+
+// The two wind columns: the texture picture steps with the frame counter,
+// the mesh scrolls, the column turns and plays its 79-frame motion and shape
+// motion, drawn without the strip flags' own blending.
 void Stage16WindColumnDisplay(Task*) {
-    const int turn = static_cast<int>(FrameCounter * 384u);
-    const std::uint8_t fog = FogOnFlag;
-    FogOnFlag = 0;
-    qzFogApply();
-    qzTexListSetCurrent(&g_wind);
-    DrawObjectAt("stg16_wind_lower", 200.0f, 250.0f, -4.0f, turn);
-    DrawObjectAt("stg16_wind_upper", 200.0f, 902.02f, -4.0f, turn);
-    FogOnFlag = fog;
-    qzFogApply();
+    const std::uint32_t f = FrameCounter;
+    const std::uint32_t flags = qzControlFlags;
+    const std::uint32_t words[2] = {RenderStateWords[1], RenderStateWords[2]};
+    qzControlFlags = (flags & ~0x220u) | 0x810u;
+    RenderStateWords[1] = 0xFFu;
+    RenderStateWords[2] = 0x8300u;
+    for (const Stage16WindColumn& c : Stage16WindColumns) {
+        char name[48];
+        std::snprintf(name, sizeof name, "%s_mesh", c.name);
+        auto* mesh = static_cast<qzChunkModel*>(DataLibGetSymbol(name));
+        if (std::uint16_t* word = Stage16TextureWord(mesh))
+            *word = static_cast<std::uint16_t>((*word & 0xC000u) | (f & 15u));
+        qzTexListSetCurrent(&g_wind);
+        if (!qzMtxPush()) break;
+        qzMtxTranslateOrTop(nullptr, kStage16ColumnX, c.height, -4.0f);
+        const auto turn = static_cast<std::int32_t>(f * 384u);
+        if (turn) qzMtxRotYOrTop(nullptr, turn);
+        std::snprintf(name, sizeof name, "%s_anim", c.name);
+        const auto* anim = static_cast<const MeshFrameAnim*>(DataLibGetSymbol(name));
+        if (mesh && anim) MeshFrameAnimApply(mesh, c.scroll * static_cast<int>(f), anim);
+        const float frame = static_cast<float>(f % kStage16WindColumnFrames);
+        std::snprintf(name, sizeof name, "%s_motion", c.name);
+        qzMotionContextSet(static_cast<const qzMotion*>(DataLibGetSymbol(name)), frame);
+        std::snprintf(name, sizeof name, "%s_shape", c.name);
+        qzShapeContextSet(static_cast<const qzMotion*>(DataLibGetSymbol(name)), frame);
+        if (const auto* column = static_cast<const qzObject*>(DataLibGetSymbol(c.name))) qzObjectTreeDrawShape(column);
+        qzMtxPop();
+    }
+    qzChunkDrawState.dirty |= 8u;
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+    RenderStateWords[0] = 0x2500u;
+    qzControlFlags = flags;
+    RenderStateWords[1] = words[0];
+    RenderStateWords[2] = words[1];
 }

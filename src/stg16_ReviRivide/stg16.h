@@ -17,6 +17,13 @@ extern ModuleDescriptor Stage16Descriptor;
 extern const ObjectList Stage16ObjectList;
 inline constexpr int kStage16ObjectRows = 85;
 
+// The fog colour the load sets: red 50, green 50, blue 170.
+inline constexpr std::uint32_t kStage16FogColour = 0x003232AAu;
+// The stage's player motion: slot 86, 62 nodes, lent while the stage runs.
+inline constexpr std::int16_t kStage16MotionId = 86;
+inline constexpr std::int16_t kStage16MotionNodes = 62;
+inline constexpr const char* kStage16MotionSymbol = "wc_motion_086";
+
 void Stage16Prolog();
 void Stage16Load();
 void Stage16Free();
@@ -25,6 +32,22 @@ void Stage16Bg2Start(Task* task);
 void Stage16Bg2Display(Task* task);
 void Stage16SkyDisplay(Task* task);
 void Stage16WindColumnDisplay(Task* task);
+// The two wind columns the late display draws: the data names of the column
+// object ("<name>", its mesh "<name>_mesh", the mesh's texture scroll
+// "<name>_anim", its motion "<name>_motion" and shape motion
+// "<name>_shape"), the height of its centre on the axis and the scroll's
+// step a frame.
+struct Stage16WindColumn {
+    const char* name;
+    float height;
+    int scroll;
+};
+extern const Stage16WindColumn Stage16WindColumns[2];
+inline constexpr std::uint32_t kStage16WindColumnFrames = 79;
+// The 16-bit word of the first texture chunk of a model's polygon chunks (its
+// material's picture), or null.
+struct qzChunkModel;
+std::uint16_t* Stage16TextureWord(qzChunkModel* model);
 
 // --- Levels ---
 

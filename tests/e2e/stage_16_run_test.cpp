@@ -10,6 +10,7 @@
 #include <string>
 
 #include "src/core/game_state.h"
+#include "src/stg16_ReviRivide/o_wc_flyingrock.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
@@ -27,8 +28,11 @@ TEST(Stage16Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     // The first play makes what the program keeps from then on; the second
     // must leave nothing behind.
     testsupport::StageRunReport runs[2];
+    const long rocksBefore = FlyingRocksBorn;
     for (testsupport::StageRunReport& run : runs)
         run = rig->Run(16, kCharBrawlkin, testsupport::kStageRunScript, testsupport::kStageRunFrames);
+    // The updraft on the stage's axis blows flying rocks.
+    EXPECT_GT(FlyingRocksBorn, rocksBefore);
     const testsupport::StageRunReport& run = runs[1];
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.frames, testsupport::kStageRunFrames);

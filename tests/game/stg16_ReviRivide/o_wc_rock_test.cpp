@@ -146,3 +146,87 @@ TEST(CanyonRockPiecesTest, PiecesDecayAndTheRockRetiresAfterNinetyOneFrames) {
 }
 
 } // namespace o_wc_rock_test
+
+namespace o_wc_rock_test {
+
+TEST(CanyonRockFadeTest, AlphaFallsFromFullAtFrame45ToNoneAtFrame90) {
+    struct Row {
+        int frame;
+        std::uint32_t colour;
+    } const rows[] = {
+        {44, 0xFFFFFFFFu}, // before the fade the tint would be over full: clamped
+        {45, 0xFFFFFFFFu}, {46, 0xF9FFFFFFu}, {67, 0x82FFFFFFu}, {89, 0x05FFFFFFu},
+        {90, 0x00FFFFFFu}, {91, 0x00FFFFFFu}, // past the end: clamped at none
+    };
+    for (const Row& r : rows) EXPECT_EQ(CanyonRockFadeColour(r.frame), r.colour) << r.frame;
+}
+
+} // namespace o_wc_rock_test
+
+// --- The rock's target tag ---
+
+#include "src/stg16_ReviRivide/stg16_objects.h"
+#include "src/world/enemy_work.h"
+#include "tests/game/object/object_fixture.h"
+
+namespace o_wc_rock_test {
+
+class CanyonRockTagTest : public objecttest::ObjectTest {
+protected:
+    Task* Rock(std::int32_t rotY) {
+        Task* t = PlaceKept(CanyonRock, {10.0f, 20.0f, 30.0f}, {}, {0, rotY, 0});
+        if (t) Frame();
+        return t;
+    }
+};
+
+TEST_F(CanyonRockTagTest, ATaggedRockIsCountedWhileItLivesAndItsHomeFollowsIt) {
+    struct Row {
+        std::int32_t rotY;
+        bool tagged;
+    } const rows[] = {{0x1203, true}, {0x12FE, true}, {0x12FF, false}};
+    for (const Row& r : rows) {
+        const int tag = r.rotY & 0xFF;
+        const std::uint8_t before = EnemyTagCounters[tag];
+        Task* rock = Rock(r.rotY);
+        ASSERT_NE(rock, nullptr);
+        EXPECT_EQ(rock->entity->counter, tag);
+        auto* enemy = static_cast<EnemyWork*>(rock->work2);
+        ASSERT_EQ(enemy != nullptr, r.tagged) << tag;
+        if (!r.tagged) {
+            TaskDelete(rock);
+            continue;
+        }
+        EXPECT_EQ(EnemyTagCounters[tag], before + 1) << tag;
+        Frame();
+        EXPECT_EQ(enemy->home.x, rock->entity->pos.x);
+        EXPECT_EQ(enemy->home.y, rock->entity->pos.y) << "the bob moves the home with it";
+        TaskDelete(rock);
+        EXPECT_EQ(EnemyTagCounters[tag], before) << tag;
+    }
+}
+
+TEST_F(CanyonRockTagTest, OnlyTheFirstBreakCountsTheTarget) {
+    Task* hunter = AddPlayer(0, 4, {10.0f, 20.0f, 60.0f});
+    ASSERT_NE(hunter, nullptr);
+    struct Row {
+        std::uint8_t user; // 1: broken before a placement reset
+        int countAfterBreak;
+    } const rows[] = {{0, 0}, {1, 1}};
+    for (const Row& r : rows) {
+        const std::uint8_t before = EnemyTagCounters[7];
+        Task* rock = Rock(0x1207);
+        ASSERT_NE(rock, nullptr);
+        ASSERT_NE(rock->setEntry, nullptr);
+        rock->setEntry->user = r.user;
+        hunter->entity->action = 59;
+        Touch(rock, hunter);
+        Frame(2); // the break, then the broken state it asked for
+        ASSERT_EQ(rock->entity->action, 1) << "broken";
+        EXPECT_EQ(EnemyTagCounters[7], before + r.countAfterBreak) << int(r.user);
+        TaskDelete(rock);
+        EXPECT_EQ(EnemyTagCounters[7], before) << int(r.user) << ": never counted down twice";
+    }
+}
+
+} // namespace o_wc_rock_test

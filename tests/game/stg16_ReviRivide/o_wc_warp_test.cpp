@@ -46,6 +46,9 @@ protected:
     void SetUp() override {
         std::memcpy(savedEntities_, PlayerEntities, sizeof savedEntities_);
         std::memcpy(savedWorks_, PlayerWorks, sizeof savedWorks_);
+        std::memcpy(savedMoves_, PlayerMoveWorks, sizeof savedMoves_);
+        std::memset(&move_, 0, sizeof move_);
+        PlayerMoveWorks[0] = &move_;
         savedHook_ = DirtHook;
         savedClock_ = ClockStopped;
         savedPause_ = PauseBlock;
@@ -67,6 +70,7 @@ protected:
     void TearDown() override {
         std::memcpy(PlayerEntities, savedEntities_, sizeof savedEntities_);
         std::memcpy(PlayerWorks, savedWorks_, sizeof savedWorks_);
+        std::memcpy(PlayerMoveWorks, savedMoves_, sizeof savedMoves_);
         DirtHook = savedHook_;
         ClockStopped = savedClock_;
         PauseBlock = savedPause_;
@@ -75,12 +79,14 @@ protected:
     }
     EntityData player_;
     PlayerWork work_;
+    PlayerMoveWork move_;
     Task warp_;
     EntityData warpEntity_;
 
 private:
     EntityData* savedEntities_[8];
     PlayerWork* savedWorks_[8];
+    PlayerMoveWork* savedMoves_[8];
     ParticleRecord* (*savedHook_)(const qzVector*, const qzVector*, float);
     std::uint8_t savedClock_, savedPause_, savedTwo_;
     std::uint32_t savedFade_;
@@ -91,6 +97,7 @@ TEST_F(CanyonWarpStepTest, RingsAtFiftyNineAndSixtySevenMoveAtSeventyFiveRelease
     ClockStopped = 1;
     PauseBlock = 1;
     warp_.spare1.i = 1;
+    work_.pathDistance = 12.5f;
     std::vector<int> ringCounts;
     for (int c = 2; c <= kCanyonWarpEnd; ++c) {
         const std::size_t before = g_sparkles.size();
@@ -105,6 +112,10 @@ TEST_F(CanyonWarpStepTest, RingsAtFiftyNineAndSixtySevenMoveAtSeventyFiveRelease
             EXPECT_EQ(player_.pos.z, -300.0f);
             EXPECT_EQ(player_.command, 15);
             EXPECT_EQ(player_.rot.y, 0x4000 - 0x2000);
+            EXPECT_EQ(move_.wantedRotation.y, 0x4000 - 0x2000);
+            EXPECT_EQ(work_.pathDistance, 0.0f);
+        } else if (c < kCanyonWarpMove) {
+            EXPECT_EQ(work_.pathDistance, 12.5f) << c;
         }
         if (c < kCanyonWarpEnd) {
             ASSERT_EQ(warp_.spare1.i, c);

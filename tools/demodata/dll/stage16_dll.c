@@ -38,3 +38,15 @@ EXPORT DemoChunkModel wc_stonehead_head = {
 EXPORT DemoChunkModel wc_stonehead_groove = {
     model_democube_vlist, model_democube_plist, {0.0f, 0.0f, 0.0f}, DEMO_CUBE_RADIUS,
 };
+
+/* --- The flying rocks: the demo cube for the whole rock (0) and the pieces
+ * of each class (1 to 5) --- */
+#define FLYINGROCK_MODEL(n) \
+    EXPORT DemoChunkModel wc_flyingrock##n = {model_democube_vlist, model_democube_plist, {0.0f, 0.0f, 0.0f}, \
+                                              DEMO_CUBE_RADIUS}
+FLYINGROCK_MODEL(0);
+FLYINGROCK_MODEL(1);
+FLYINGROCK_MODEL(2);
+FLYINGROCK_MODEL(3);
+FLYINGROCK_MODEL(4);
+FLYINGROCK_MODEL(5);

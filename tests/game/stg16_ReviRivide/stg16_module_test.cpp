@@ -1,0 +1,122 @@
+// Stage 16's load and release against recording services: the fog colour it
+// sets, the one player motion it lends (only when the data holds it) and
+// takes back, and the texture word of the wind column's material.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/view/qz_view.h"
+#include "platform/arena/low_arena.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
+#include "src/stg16_ReviRivide/stg16.h"
+#include "tests/game/task_fixture.h"
+
+namespace stg16_module_test {
+
+std::vector<std::string> g_log;
+bool g_hasMotion;
+int g_motion; // stands for the data library's motion
+StageMotionRow g_installed;
+
+StageServices Recorder() {
+    StageServices s{};
+    s.symbol = [](const char* name) -> void* {
+        return g_hasMotion && std::string(name) == kStage16MotionSymbol ? &g_motion : nullptr;
+    };
+    s.motionsInstall = [](const StageMotionRow* r) {
+        g_installed = r[0];
+        g_log.push_back(r[1].id == -1 ? "motions 1" : "motions more");
+    };
+    s.motionsRemove = [](const StageMotionRow* r) {
+        g_log.push_back(r ? "motions remove " + std::to_string(r[0].id) : "players reset");
+    };
+    return s;
+}
+
+class Stage16Module : public tasktest::TaskTest {
+protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        savedFog_ = qzFog;
+        savedFogOn_ = FogOnFlag;
+        services_ = Recorder();
+        StageServicesCurrent = &services_;
+        g_log.clear();
+        g_installed = {};
+    }
+    void TearDown() override {
+        Stage16Free();
+        StageServicesCurrent = &StageServicesDefault;
+        qzFog = savedFog_;
+        FogOnFlag = savedFogOn_;
+        qzFogAverageOff();
+        TaskTest::TearDown();
+    }
+    StageServices services_{};
+
+private:
+    qzFogRecord savedFog_{};
+    std::uint8_t savedFogOn_ = 0;
+};
+
+TEST_F(Stage16Module, TheFogColourIsSetWhetherAveragingIsOnOrOff) {
+    for (const bool averaging : {false, true}) {
+        if (averaging) qzFogAverageOn();
+        else qzFogAverageOff();
+        qzFog.colour = 0x11223344u;
+        Stage16Load();
+        EXPECT_EQ(qzFog.colour, 0x003232AAu) << averaging;
+        Stage16Free();
+    }
+}
+
+TEST_F(Stage16Module, RowEightySixIsLentWhenTheDataHoldsItAndTakenBackAfterThePlayers) {
+    struct Row {
+        bool hasMotion;
+        std::vector<std::string> log;
+    } const rows[] = {
+        {true, {"motions 1", "players reset", "motions remove 86"}},
+        {false, {"players reset"}},
+    };
+    for (const Row& r : rows) {
+        g_hasMotion = r.hasMotion;
+        g_log.clear();
+        g_installed = {};
+        Stage16Load();
+        if (r.hasMotion) {
+            EXPECT_EQ(g_installed.id, 86);
+            EXPECT_EQ(g_installed.nodes, 62);
+            EXPECT_EQ(static_cast<void*>(g_installed.motion), static_cast<void*>(&g_motion));
+        }
+        Stage16Free();
+        EXPECT_EQ(g_log, r.log) << r.hasMotion;
+    }
+    g_hasMotion = false;
+}
+
+TEST(Stage16WindColumnTexture, TheFirstTextureChunkPastOtherChunks) {
+    ASSERT_TRUE(platform::LowArenaInit());
+    // The model's lists live below 4 GiB, as the data library's do.
+    auto* list = static_cast<std::uint16_t*>(platform::LowCalloc(16, sizeof(std::uint16_t)));
+    ASSERT_NE(list, nullptr);
+    // A blend chunk (one word), a material chunk (size 2), then the texture
+    // chunk, a strip and the end.
+    const std::uint16_t found[] = {0x0001, 0x0011, 2, 0xAAAA, 0xBBBB, 0x0008, 0xC005, 0x0040, 1, 0, 0x00FF};
+    std::copy(std::begin(found), std::end(found), list);
+    qzChunkModel model{};
+    model.plist = list;
+    EXPECT_EQ(Stage16TextureWord(&model), &list[6]);
+    // The 8 inside a material's data is no chunk.
+    const std::uint16_t none[] = {0x0011, 1, 0x0008, 0x00FF};
+    std::copy(std::begin(none), std::end(none), list);
+    EXPECT_EQ(Stage16TextureWord(&model), nullptr);
+    EXPECT_EQ(Stage16TextureWord(nullptr), nullptr);
+    platform::LowFree(list);
+}
+
+} // namespace stg16_module_test
