@@ -6,6 +6,7 @@
 #include "engine/Base/Log.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "port/app_shell.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
@@ -18,6 +19,11 @@
 #include "src/core/task.h"
 #include "src/core/task_display.h"
 #include "src/core/texture.h"
+#include "src/core/viewport.h"
+#include "src/effect/ef_lensf.h"
+#include "src/effect/particlecore.h"
+#include "src/event/event_draw.h"
+#include "src/event/event_effects.h"
 #include "src/event/event_movie.h"
 #include "src/event/event_scene.h"
 #include "src/event/event_timeline.h"
@@ -148,6 +154,7 @@ bool Skippable(int event) {
 void LogicStep() {
     for (int level = 0; level <= 5; ++level) TaskRunLevel(level);
     EventTimelineTick();
+    EventDeformerStep();
     ++EventStepCount;
 }
 
@@ -256,6 +263,9 @@ void eventExec(Task*) {
     }
     EventSceneSelect();
     EventSceneFrame = EventClock.localFrame;
+    EventBlareSpawn(0);
+    if (EventClock.scene != 0) EventBlareSpawn(EventClock.scene);
+    EventTexAnimStep();
 }
 
 void debugExec(Task*) {
@@ -274,6 +284,24 @@ void debugExec(Task*) {
     if (p2.pressed & 0x200) ++EventClock.camera;
 }
 
+void EventDisplayFirst(Task*) {
+    if (!EventSceneFile) return;
+    if (EventSceneFile->texList) qzTexListSetCurrent(EventSceneFile->texList);
+    EventCameraUpdate();
+    EventShadowPass();
+    ViewportSet(&ViewportDefault);
+    ViewportApply(0);
+}
+
+void EventDisplay(Task*) {
+    if (Paused() || EventClock.frame == 0.0f || !EventSceneFile) return;
+    qzFogColorAverage(0, 0, 0);
+    EventCameraUpdate();
+    EventSceneDraw();
+    if (EventTimeline.flareOn) LensFlareDraw(&EventFlarePoint);
+    EventGlowsDraw();
+}
+
 void EventDisplayOverlay(Task*) {
     if (Paused() || EventClock.frame == 0.0f) return;
     EventOverlayDraw();
@@ -290,9 +318,10 @@ void EventLoad() {
     AdxTaskCreate();
     TexlistLoad("forMovie", &EventMovieTexList);
     if (Task* task = CreateEventTask(eventExec, "eventExec")) {
-        task->display = NullTaskFunc;
+        task->display = EventDisplay;
         task->destructor = NullTaskFunc;
         task->displayLast = EventDisplayOverlay;
+        task->displayShadow = EventDisplayFirst;
     }
     if (!EventStoryPlay()) CreateEventTask(debugExec, "debugExec");
     EventHookState = 0;
@@ -321,12 +350,16 @@ int EventHook() {
         EventCurrent = event;
         std::fprintf(stderr, "event: %d (frame %u)%s\n", event, FrameCounter, EventStoryPlay() ? "" : " debug");
         EventCaptionFind();
+        EventDeformerCreate();
         EventHookState = 1;
         return 0;
     }
     case 1:
         EventTeardownDone = 0;
+        ParticleCoreTask();
         EventClockReset();
+        EventAttachmentsHide();
+        EventShadowTexturesCreate();
         EventTimelineReset();
         VoiceStopAll();
         EventStepCount = 0;
