@@ -192,7 +192,8 @@ void EntityPass(int scene) {
         const bool posed = kind == 2 || kind == 3 || kind == 6 || kind == 7;
         if (!(kind == 1 || posed) || !(e.drawFlags & kEventDrawShadow)) continue;
         for (int p = 0; p < g_planeCount; ++p) {
-            EffectColourOffsetBegin(g_planes[p].intensity / 100.0f - 1.0f, 0.0f, 0.0f, 0.0f);
+            const float dark = g_planes[p].intensity / 100.0f - 1.0f;
+            EffectColourOffsetBegin(dark, dark, dark, dark);
             qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
             if (qzMtxPush()) {
                 PlaneFlatten(g_planes[p]);
@@ -526,7 +527,8 @@ void blareExec(Task* task) {
 void EventBlareDisplay(Task* task) {
     const auto* w = reinterpret_cast<const EventBlareWork*>(task->entity);
     if (!(w->fade > 0.0f && w->fade < 1.0f)) return;
-    EffectColourOffsetBegin(w->fade - 1.0f, 0.0f, 0.0f, 0.0f);
+    const float dark = w->fade - 1.0f;
+    EffectColourOffsetBegin(dark, dark, dark, dark);
     qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
     TexListBind();
     if (qzMtxPush()) {

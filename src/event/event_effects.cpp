@@ -86,6 +86,14 @@ bool EventTexture(int index, int* width, int* height) {
     return true;
 }
 
+// The sprite part a glow or sprite is drawn with (sprites point at their
+// parts with 32-bit fields: it lives in the low arena).
+qzSpritePart* PartSlot(const qzSpritePart& part) {
+    static auto* const slot = static_cast<qzSpritePart*>(platform::LowCalloc(1, sizeof(qzSpritePart)));
+    if (slot) *slot = part;
+    return slot;
+}
+
 void BlendSet(std::uint32_t bits) {
     qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | bits;
 }
@@ -248,7 +256,8 @@ void EventGlowsDraw() {
         sprite.x = at.x, sprite.y = at.y, sprite.z = at.z;
         sprite.scaleX = sprite.scaleY = scale;
         sprite.texList = EventSceneFile->texList;
-        sprite.parts = &part;
+        sprite.parts = PartSlot(part);
+        if (!sprite.parts) continue;
         BlendSet(0x84000000u);
         qzSpriteDrawEx(0, &sprite, kSpriteBlend);
         BlendSet(kMaterialBlendAlpha);
@@ -404,7 +413,8 @@ void EventSpriteDisplay(Task* task) {
     sprite.scaleX = w->scaleX;
     sprite.scaleY = w->scaleY;
     sprite.texList = EventSceneFile->texList;
-    sprite.parts = &part;
+    sprite.parts = PartSlot(part);
+    if (!sprite.parts) return;
     const float saved[4] = {ConstantColor[0], ConstantColor[1], ConstantColor[2], ConstantColor[3]};
     ConstantColorSet(w->alpha, w->red, w->green, w->blue);
     qzSpriteDraw(0, &sprite, -1.0f, 0x22);
