@@ -7,11 +7,15 @@
 #include "graphics/motion/qz_motion.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
+#include "engine/Movie/MoviePlayer.h"
 #include "port/app_shell.h"
+#include "port/movie.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/core/adx_task.h"
+#include "src/core/camera_view.h"
+#include "src/core/common_hooks.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/pad.h"
@@ -21,6 +25,7 @@
 #include "src/core/texture.h"
 #include "src/core/viewport.h"
 #include "src/effect/ef_lensf.h"
+#include "src/effect/ef_trail.h"
 #include "src/effect/particlecore.h"
 #include "src/event/event_draw.h"
 #include "src/event/event_effects.h"
@@ -32,6 +37,7 @@
 #include "src/save/save_record.h"
 #include "src/stage/dvdwarn.h"
 #include "src/stage/story.h"
+#include "src/text/ef_message.h"
 
 #include <cmath>
 #include <cstdio>
@@ -149,6 +155,28 @@ int EndHandling() {
 bool Skippable(int event) {
     if (EventSeenCount(event) < 2) return false;
     return EventSkipAll || (event != 28 && event != 208 && event != 210 && event != 211);
+}
+
+// The movie hooks of the common table.
+void MoviePauseHook(int pause) {
+    QXVMovie* movie = QXVMovie_GetInstance();
+    if (!movie || !movie->player) return;
+    if (pause) movie->player->Pause();
+    else movie->player->Resume();
+}
+int MovieStatusHook() { return MovieStatusMap(MoviePlayerStatus()); }
+void EmptyHook() {}
+
+void CommonHooksFill() {
+    CommonHookTable.messageOpen = EfMsgWndOpenSimple;
+    CommonHookTable.trailCreate = TrailCreate;
+    CommonHookTable.trailUpdate = TrailUpdate;
+    CommonHookTable.trailFree = TrailFree;
+    for (auto& slot : CommonHookTable.stageHooks) slot = nullptr;
+    CommonHookTable.moviePause = MoviePauseHook;
+    CommonHookTable.movieStatus = MovieStatusHook;
+    CommonHookTable.movieStop = MovieStop;
+    CommonHookTable.empty = EmptyHook;
 }
 
 void LogicStep() {
@@ -324,6 +352,7 @@ void EventLoad() {
         task->displayShadow = EventDisplayFirst;
     }
     if (!EventStoryPlay()) CreateEventTask(debugExec, "debugExec");
+    CommonHooksFill();
     EventHookState = 0;
     EventCurrent = -1;
     EventLoaderState = 0;
@@ -448,6 +477,7 @@ void EventFree() {
     qzTexListRelease(&EventMovieTexList);
     MovieTasksStop();
     TaskDeleteAll();
+    CommonHookTableClear();
     EventPlayingFlag = 0;
     if (EventCurrent == 350 || EventCurrent == 360 || EventCurrent == 361) {
         // The closing colour of the attract event carries into the next fade.
