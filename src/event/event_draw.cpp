@@ -528,6 +528,24 @@ void EventBlareSpawn(int scene) {
     }
 }
 
+void EventBlaresDelete() {
+    constexpr int kBatch = 64;
+    for (;;) {
+        Task* found[kBatch];
+        int n = 0;
+        Task* head = TaskLevelHeads[2];
+        if (head) {
+            Task* t = head;
+            do {
+                if (t->exec == blareExec && n < kBatch) found[n++] = t;
+                t = t->next;
+            } while (t && t != head);
+        }
+        for (int i = 0; i < n; ++i) TaskDelete(found[i]);
+        if (n < kBatch) return;
+    }
+}
+
 void blareExec(Task* task) {
     auto* w = reinterpret_cast<EventBlareWork*>(task->entity);
     ++w->age;

@@ -88,6 +88,9 @@ struct EventBlareWork {
 // Per frame: one blare for each entity of `scene` targeted by an active slot.
 void EventBlareSpawn(int scene);
 void blareExec(Task* task);
+// Deletes every blare: they draw the scene file's models, so none outlives
+// its event's teardown.
+void EventBlaresDelete();
 void EventBlareDisplay(Task* task);
 
 // The deformed model: two deformers over its child and the child's sibling.

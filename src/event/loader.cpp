@@ -533,6 +533,7 @@ void EventCaptionClear() {
 }
 
 void EventTeardown() {
+    EventBlaresDelete();
     EventShadowTexturesRelease();
     EventDeformerFree();
     if (EventCurrent == kStaffRollEvent && EventStaffRoll.free) EventStaffRoll.free();

@@ -273,6 +273,22 @@ TEST_F(EventDrawTest, BlareFadesOverItsLifetimeAndEnds) {
     EXPECT_EQ(CountTasks("blareExec"), 0);
 }
 
+TEST_F(EventDrawTest, NoBlareOutlivesTheTeardown) {
+    qzObject* tree = Alloc<qzObject>();
+    EventEntity* e = Entities(1);
+    e[0].object = tree;
+    auto* blares = Alloc<Ptr32<qzObject>>(2);
+    blares[0] = tree;
+    header->blareObjects = blares;
+    EventTimeline.blares[0] = {1, 50, 100, 0};
+    for (int frame = 0; frame < 70; ++frame) EventBlareSpawn(1);
+    Task* other = tasktest::MakeTask(2, 7);
+    ASSERT_EQ(CountTasks("blareExec"), 70);
+    EventBlaresDelete();
+    EXPECT_EQ(CountTasks("blareExec"), 0);
+    EXPECT_EQ(TaskLevelHeads[2], other); // other tasks stay
+}
+
 // Attachment slots 3, 4, 28 and 29: upgrade 3 and 28 owned, 4 not; 29 has no
 // upgrade, whatever the progress byte after the upgrades says.
 TEST_F(EventDrawTest, AttachmentsHideByUpgrade) {
