@@ -139,11 +139,12 @@ void DrawTreeByKind(const qzObject* tree, const qzMotion* motion, const qzMotion
     }
 }
 
-// Prepares the scene file's shadow planes: each centre and unit normal.
-void PlanesPrepare() {
+} // namespace
+
+int EventShadowPlanesPrepare() {
     g_planeCount = 0;
     const EventShadowPlanes* planes = EventSceneFile ? EventSceneFile->shadowPlanes.get() : nullptr;
-    if (!planes || !planes->corners) return;
+    if (!planes || !planes->corners) return 0;
     // The corner data holds four planes: any more are not drawn.
     const int count = planes->count > static_cast<std::uint32_t>(kEventShadowPlanesMax)
                           ? kEventShadowPlanesMax
@@ -161,7 +162,10 @@ void PlanesPrepare() {
         f.intensity = static_cast<float>(planes->intensity[i]);
         ++g_planeCount;
     }
+    return g_planeCount;
 }
+
+namespace {
 
 // Multiplies the stack top by the projection of every point onto the plane
 // along its normal: p - ((p - c) . n) n.
@@ -184,7 +188,7 @@ void EntityPass(int scene) {
     if (!s || !s->entities) return;
     const std::uint32_t saved = qzControlFlags;
     qzControlFlags |= 0x2400;
-    PlanesPrepare();
+    EventShadowPlanesPrepare();
     const EventEntity* entities = s->entities.get();
     for (int i = 0; i < s->entityCount; ++i) {
         const EventEntity& e = entities[i];

@@ -43,6 +43,11 @@ void EventSceneDraw();
 // One layer of one scene; with `shadowPass` set, shadow textures instead.
 void EventLayerDraw(int scene, int layer, int shadowPass);
 
+// Prepares the scene file's shadow planes for this frame (each centre and
+// unit normal): how many there are. Only four fit the corner data; a plane
+// whose corners lie on one line has no normal and is left out.
+int EventShadowPlanesPrepare();
+
 // Shadow textures: fifteen 256 x 256 render textures and the count used this
 // frame.
 constexpr int kEventShadowTextures = 15;

@@ -75,17 +75,6 @@ const qzMotion* LocatorMotion(int index) {
     return s->locators.get()[index];
 }
 
-// The event texture list's texture `index` and its size: false when the
-// index lies outside the list or the size table.
-bool EventTexture(int index, int* width, int* height) {
-    if (!EventSceneFile || !EventSceneFile->texList || !EventSceneFile->texSizes) return false;
-    if (index < 0 || static_cast<std::uint32_t>(index) >= EventSceneFile->texList->count) return false;
-    const std::uint16_t* sizes = EventSceneFile->texSizes.get();
-    *width = sizes[2 * index];
-    *height = sizes[2 * index + 1];
-    return true;
-}
-
 // The sprite part a glow or sprite is drawn with (sprites point at their
 // parts with 32-bit fields: it lives in the low arena).
 qzSpritePart* PartSlot(const qzSpritePart& part) {
@@ -151,6 +140,17 @@ qzChunkModel* BoxModel(float hx, float hy, float hz, std::uint32_t argb) {
 }
 
 } // namespace
+
+// The event texture list's texture `index` and its size: false when the
+// index lies outside the list or the size table.
+bool EventTextureSize(int index, int* width, int* height) {
+    if (!EventSceneFile || !EventSceneFile->texList || !EventSceneFile->texSizes) return false;
+    if (index < 0 || static_cast<std::uint32_t>(index) >= EventSceneFile->texList->count) return false;
+    const std::uint16_t* sizes = EventSceneFile->texSizes.get();
+    *width = sizes[2 * index];
+    *height = sizes[2 * index + 1];
+    return true;
+}
 
 qzChunkModel* EventDebrisModel(int index) {
     static qzChunkModel* const models[kEventDebrisModels] = {
@@ -244,7 +244,7 @@ void EventGlowsDraw() {
             continue;
         }
         int width = 0, height = 0;
-        if (!EventTexture(g.texture, &width, &height)) continue;
+        if (!EventTextureSize(g.texture, &width, &height)) continue;
         qzVector at;
         EventLocatorEval(&at, LocatorMotion(g.locator), std::trunc(EventClock.localFrame));
         const float scale = EventGlowIntensity(g) * g.size;
@@ -404,7 +404,7 @@ void spriteExec(Task* task) {
 void EventSpriteDisplay(Task* task) {
     const auto* w = static_cast<const EventSpriteWork*>(task->work2);
     int width = 0, height = 0;
-    if (!EventTexture(w->texture, &width, &height)) return;
+    if (!EventTextureSize(w->texture, &width, &height)) return;
     const qzSpritePart part = {static_cast<std::int16_t>(width), static_cast<std::int16_t>(height), 0, 0, 0, 0, 255,
                                255, w->texture, 0};
     qzSprite sprite{};

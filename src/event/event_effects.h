@@ -18,6 +18,10 @@ extern qzVector EventFlarePoint;
 // Runs one effect cue (kinds 1 to 18) at the current scene's locator.
 void EventEffectCueRun(const EventEffectCue& cue);
 
+// The size of the event texture list's texture `index` from the scene file's
+// size table: false (nothing drawn) for an index outside the list.
+bool EventTextureSize(int index, int* width, int* height);
+
 // Glows: 64 slots, id 0 a free slot.
 constexpr int kEventGlowSlots = 64;
 constexpr int kEventGlowPatterns = 12;
