@@ -6,11 +6,16 @@
 #include "engine/Base/Log.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "engine/Movie/MoviePlayer.h"
 #include "port/app_shell.h"
+#include "port/movie.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/core/adx_task.h"
+#include "src/core/camera_view.h"
+#include "src/core/common_hooks.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/pad.h"
@@ -18,6 +23,12 @@
 #include "src/core/task.h"
 #include "src/core/task_display.h"
 #include "src/core/texture.h"
+#include "src/core/viewport.h"
+#include "src/effect/ef_lensf.h"
+#include "src/effect/ef_trail.h"
+#include "src/effect/particlecore.h"
+#include "src/event/event_draw.h"
+#include "src/event/event_effects.h"
 #include "src/event/event_movie.h"
 #include "src/event/event_scene.h"
 #include "src/event/event_timeline.h"
@@ -26,6 +37,7 @@
 #include "src/save/save_record.h"
 #include "src/stage/dvdwarn.h"
 #include "src/stage/story.h"
+#include "src/text/ef_message.h"
 
 #include <cmath>
 #include <cstdio>
@@ -145,9 +157,32 @@ bool Skippable(int event) {
     return EventSkipAll || (event != 28 && event != 208 && event != 210 && event != 211);
 }
 
+// The movie hooks of the common table.
+void MoviePauseHook(int pause) {
+    QXVMovie* movie = QXVMovie_GetInstance();
+    if (!movie || !movie->player) return;
+    if (pause) movie->player->Pause();
+    else movie->player->Resume();
+}
+int MovieStatusHook() { return MovieStatusMap(MoviePlayerStatus()); }
+void EmptyHook() {}
+
+void CommonHooksFill() {
+    CommonHookTable.messageOpen = EfMsgWndOpenSimple;
+    CommonHookTable.trailCreate = TrailCreate;
+    CommonHookTable.trailUpdate = TrailUpdate;
+    CommonHookTable.trailFree = TrailFree;
+    for (auto& slot : CommonHookTable.stageHooks) slot = nullptr;
+    CommonHookTable.moviePause = MoviePauseHook;
+    CommonHookTable.movieStatus = MovieStatusHook;
+    CommonHookTable.movieStop = MovieStop;
+    CommonHookTable.empty = EmptyHook;
+}
+
 void LogicStep() {
     for (int level = 0; level <= 5; ++level) TaskRunLevel(level);
     EventTimelineTick();
+    EventDeformerStep();
     ++EventStepCount;
 }
 
@@ -256,6 +291,9 @@ void eventExec(Task*) {
     }
     EventSceneSelect();
     EventSceneFrame = EventClock.localFrame;
+    EventBlareSpawn(0);
+    if (EventClock.scene != 0) EventBlareSpawn(EventClock.scene);
+    EventTexAnimStep();
 }
 
 void debugExec(Task*) {
@@ -274,6 +312,24 @@ void debugExec(Task*) {
     if (p2.pressed & 0x200) ++EventClock.camera;
 }
 
+void EventDisplayFirst(Task*) {
+    if (!EventSceneFile) return;
+    if (EventSceneFile->texList) qzTexListSetCurrent(EventSceneFile->texList);
+    EventCameraUpdate();
+    EventShadowPass();
+    ViewportSet(&ViewportDefault);
+    ViewportApply(0);
+}
+
+void EventDisplay(Task*) {
+    if (Paused() || EventClock.frame == 0.0f || !EventSceneFile) return;
+    qzFogColorAverage(0, 0, 0);
+    EventCameraUpdate();
+    EventSceneDraw();
+    if (EventTimeline.flareOn) LensFlareDraw(&EventFlarePoint);
+    EventGlowsDraw();
+}
+
 void EventDisplayOverlay(Task*) {
     if (Paused() || EventClock.frame == 0.0f) return;
     EventOverlayDraw();
@@ -290,11 +346,13 @@ void EventLoad() {
     AdxTaskCreate();
     TexlistLoad("forMovie", &EventMovieTexList);
     if (Task* task = CreateEventTask(eventExec, "eventExec")) {
-        task->display = NullTaskFunc;
+        task->display = EventDisplay;
         task->destructor = NullTaskFunc;
         task->displayLast = EventDisplayOverlay;
+        task->displayShadow = EventDisplayFirst;
     }
     if (!EventStoryPlay()) CreateEventTask(debugExec, "debugExec");
+    CommonHooksFill();
     EventHookState = 0;
     EventCurrent = -1;
     EventLoaderState = 0;
@@ -321,12 +379,16 @@ int EventHook() {
         EventCurrent = event;
         std::fprintf(stderr, "event: %d (frame %u)%s\n", event, FrameCounter, EventStoryPlay() ? "" : " debug");
         EventCaptionFind();
+        EventDeformerCreate();
         EventHookState = 1;
         return 0;
     }
     case 1:
         EventTeardownDone = 0;
+        ParticleCoreTask();
         EventClockReset();
+        EventAttachmentsHide();
+        EventShadowTexturesCreate();
         EventTimelineReset();
         VoiceStopAll();
         EventStepCount = 0;
@@ -415,6 +477,7 @@ void EventFree() {
     qzTexListRelease(&EventMovieTexList);
     MovieTasksStop();
     TaskDeleteAll();
+    CommonHookTableClear();
     EventPlayingFlag = 0;
     if (EventCurrent == 350 || EventCurrent == 360 || EventCurrent == 361) {
         // The closing colour of the attract event carries into the next fade.

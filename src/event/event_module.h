@@ -64,6 +64,11 @@ void EventSceneSelect();
 
 void eventExec(Task* task);
 void debugExec(Task* task);
+// eventExec's display passes: the first (camera and shadow textures), the
+// scene with its flare and glows, and the overlay colour.
+void EventDisplayFirst(Task* task);
+void EventDisplay(Task* task);
+void EventDisplayOverlay(Task* task);
 
 // 1 for the fourteen events that draw black side bars on wide windows.
 int EventHasSideBars(int event);

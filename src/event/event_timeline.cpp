@@ -14,6 +14,7 @@
 #include "src/core/pad.h"
 #include "src/core/task.h"
 #include "src/core/swap_once.h"
+#include "src/event/event_effects.h"
 #include "src/event/event_module.h"
 #include "src/event/event_scene.h"
 #include "src/event/loader.h"
@@ -138,6 +139,7 @@ void EventTimelineReset() {
     EventTimeline.overlay = EventTimeline.overlayTarget = 0;
     EventTimeline.fog = EventTimeline.fogTarget = 0;
     EventTimeline.flareOn = 0;
+    EventGlowsClear();
     for (EventBlareSlot& s : EventTimeline.blares) s = {};
     if (EventCurrent != EventTimeline.laneEvent) {
         for (EventLightLane& lane : EventTimeline.lanes) lane.type = 1;
@@ -210,11 +212,15 @@ void EventTimelineTick() {
         switch (c.type) {
         case 1: EventTimeline.overlayTarget = c.value; break;
         case 2: EventTimeline.overlay = EventTimeline.overlayTarget = c.value; break;
+        case 3:
+        case 4: EventSpriteStart(EventSpriteOf(c)); break;
         case 5: EventTimeline.fog = EventTimeline.fogTarget = c.value; break;
         case 6: EventTimeline.fogTarget = c.value; break;
-        default: break; // sprites: drawn by the effects
+        default: break;
         }
     }
+    for (const EventEffectCue& c : b->effects)
+        if (EventCueFires(static_cast<float>(c.frame), prev, cur)) EventEffectCueRun(c);
     for (int l = 0; l < kLightLanes; ++l) {
         EventLightLane& lane = EventTimeline.lanes[l];
         for (const EventLightKey& k : b->lights[l]) {
@@ -233,6 +239,8 @@ void EventTimelineTick() {
             EventTimeline.blares[slot] = {1, c.lifetime, c.limit, 0};
         }
     }
+    for (const EventModelEffectCue& c : b->modelEffects)
+        if (EventCueFires(static_cast<float>(c.frame), prev, cur)) EventDebrisStart(EventDebrisSpawnOf(c));
     // Step request: confirm asks for the scene's next step.
     if (EventClock.stepIndex >= 0 && !EventClock.stepRequest && (GamePads[0].pressed & 0x04) && EventSceneFile) {
         const EventScene& scene = EventSceneFile->scenes.get()[EventClock.scene];

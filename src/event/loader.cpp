@@ -22,6 +22,7 @@
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/effect/ef_particle.h"
+#include "src/event/event_draw.h"
 #include "src/event/event_module.h"
 #include "src/event/event_movie.h"
 #include "src/event/event_timeline.h"
@@ -532,6 +533,9 @@ void EventCaptionClear() {
 }
 
 void EventTeardown() {
+    EventBlaresDelete();
+    EventShadowTexturesRelease();
+    EventDeformerFree();
     if (EventCurrent == kStaffRollEvent && EventStaffRoll.free) EventStaffRoll.free();
     EventCaptionClear();
     MovieTasksStop();

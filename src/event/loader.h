@@ -61,6 +61,9 @@ extern char EventCaptionText[256];
 // the two-byte space.
 int EventCaptionBuild(const char* text, int units, char* out, int* lastIsCharacter);
 
+// "eveff": the shared event effect textures (the debris models' list).
+extern qzTexList EventEffectTexList;
+
 // The event's texture-name list (12,288 bytes, from the game allocator).
 constexpr std::size_t kEventWorkSize = 12288;
 extern unsigned char* EventWork;

@@ -1,7 +1,10 @@
 // Event file sets for the demo data and the tests.
 #include "tools/demodata/event_writer.h"
 
+#include "tools/demodata/chunk_model_writer.h"
+
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace demodata {
@@ -55,6 +58,7 @@ Bytes EventEffectBlock(const EventBlockPlan& plan) {
         Be32(b, o, U(s.frame));
         b[o + 4] = static_cast<unsigned char>(s.type);
         Be32(b, o + 8, s.value);
+        Be16(b, o + 0x0C, U(s.fadeOut));
         Be16(b, o + 0x0E, U(s.texture));
         Be32(b, o + 0x10, U(s.duration));
         Be16(b, o + 0x14, U(s.x));
@@ -185,6 +189,224 @@ Bytes EventMotionFile(int motions, int frames) {
         Be32(b, at + 4, U(frames));
     }
     return b;
+}
+
+} // namespace demodata
+
+namespace demodata {
+
+namespace {
+
+// A console image grown by appending, fields high byte first.
+class SceneImage {
+public:
+    std::size_t Reserve(std::size_t n) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + ((n + 3) & ~std::size_t{3}), 0);
+        return at;
+    }
+    void W32(std::size_t at, std::uint32_t v) { Be32(bytes, at, v); }
+    void W16(std::size_t at, std::uint32_t v) { Be16(bytes, at, v); }
+    void F(std::size_t at, float v) { BeF(bytes, at, v); }
+    Bytes bytes;
+};
+
+// A one-node chunk tree of a box at `pos`; the scene file's addresses.
+std::size_t PutBox(SceneImage& img, const float half[3], const float pos[3], std::uint32_t colour) {
+    ChunkModelWords cube = ChunkCube(1.0f, 0, colour, colour);
+    // Stretch the unit cube's positions (the first three floats of each
+    // six-float vertex) to the box.
+    for (std::size_t v = 0; v < 24; ++v)
+        for (int c = 0; c < 3; ++c) {
+            float f;
+            std::uint32_t& w = cube.vertices[2 + 6 * v + static_cast<std::size_t>(c)];
+            std::memcpy(&f, &w, 4);
+            f *= half[c];
+            std::memcpy(&w, &f, 4);
+        }
+    const std::size_t node = img.Reserve(52);
+    const std::size_t model = img.Reserve(24);
+    const std::size_t vertices = img.Reserve(4 * cube.vertices.size());
+    const std::size_t polygons = img.Reserve(2 * cube.polygons.size());
+    for (std::size_t i = 0; i < cube.vertices.size(); ++i) img.W32(vertices + 4 * i, cube.vertices[i]);
+    for (std::size_t i = 0; i < cube.polygons.size(); ++i) img.W16(polygons + 2 * i, cube.polygons[i]);
+    img.W32(model, kEventFileAddress + static_cast<std::uint32_t>(vertices));
+    img.W32(model + 4, kEventFileAddress + static_cast<std::uint32_t>(polygons));
+    img.F(model + 20, std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]));
+    img.W32(node + 4, kEventFileAddress + static_cast<std::uint32_t>(model));
+    for (int k = 0; k < 3; ++k) img.F(node + 8 + 4 * static_cast<std::size_t>(k), pos[k]);
+    for (int k = 0; k < 3; ++k) img.F(node + 32 + 4 * static_cast<std::size_t>(k), 1.0f);
+    return node;
+}
+
+// A motion keyed at its first and last frame: a position channel and, as the
+// second channel, angles (`camera` false) or a target (true, with roll and
+// field of view left to the camera's defaults).
+struct MotionPlan {
+    int frames;
+    float from[3], to[3];
+    std::int32_t angFrom[3], angTo[3];
+    bool camera;
+    float targetFrom[3], targetTo[3];
+};
+
+std::size_t PutMotion(SceneImage& img, const MotionPlan& m) {
+    const std::size_t record = img.Reserve(12);
+    const unsigned channels = m.camera ? 4 : 2;
+    const std::size_t table = img.Reserve(8 * channels);
+    const std::size_t pos = img.Reserve(32), second = img.Reserve(32);
+    const std::uint32_t last = static_cast<std::uint32_t>(m.frames > 1 ? m.frames - 1 : 0);
+    for (int k = 0; k < 2; ++k) {
+        const std::size_t o = 16 * static_cast<std::size_t>(k);
+        img.W32(pos + o, k ? last : 0);
+        img.W32(second + o, k ? last : 0);
+        for (int c = 0; c < 3; ++c) {
+            const std::size_t at = o + 4 + 4 * static_cast<std::size_t>(c);
+            img.F(pos + at, k ? m.to[c] : m.from[c]);
+            if (m.camera) img.F(second + at, k ? m.targetTo[c] : m.targetFrom[c]);
+            else img.W32(second + at, static_cast<std::uint32_t>(k ? m.angTo[c] : m.angFrom[c]));
+        }
+    }
+    img.W32(table, static_cast<std::uint32_t>(pos));
+    img.W32(table + 4, static_cast<std::uint32_t>(second));
+    img.W32(table + 4 * channels, 2);
+    img.W32(table + 4 * channels + 4, 2);
+    img.W32(record, static_cast<std::uint32_t>(table));
+    img.W32(record + 4, U(m.frames));
+    img.W16(record + 8, m.camera ? 0x1C1 : 0x3);
+    img.W16(record + 10, channels);
+    return record;
+}
+
+} // namespace
+
+EventSceneFiles EventDemoScene(const std::vector<int>& lengths, const std::vector<std::pair<int, int>>& textures,
+                               std::uint32_t accent) {
+    const std::size_t n = lengths.size(); // scene records
+    const std::uint32_t played = static_cast<std::uint32_t>(n - 1);
+    int longest = 1;
+    for (int l : lengths) longest = l > longest ? l : longest;
+    // Motion indices: a camera per played scene, then the walk, the lamp's
+    // spin, the locator and the hop.
+    const std::uint32_t walk = played + 1, spin = played + 2, locator = played + 3, hop = played + 4;
+
+    SceneImage img;
+    img.Reserve(44);
+    auto at = [](std::size_t o) { return kEventFileAddress + static_cast<std::uint32_t>(o); };
+    const std::size_t scenes = img.Reserve(32 * n);
+    img.W32(0, at(scenes));
+    img.W32(8, played);
+    img.W32(40, 1); // shadow textures
+    // Texture list (names filled by the loader) and the size table.
+    const std::size_t list = img.Reserve(8), names = img.Reserve(12 * textures.size());
+    const std::size_t sizes = img.Reserve(4 * textures.size());
+    img.W32(list, at(names));
+    img.W32(list + 4, static_cast<std::uint32_t>(textures.size()));
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        img.W32(names + 12 * i + 8, 0xFFFFFFFFu);
+        img.W16(sizes + 4 * i, U(textures[i].first));
+        img.W16(sizes + 4 * i + 2, U(textures[i].second));
+    }
+    img.W32(4, at(list));
+    img.W32(12, at(sizes));
+    // One shadow plane: the ground's top, at half strength.
+    const std::size_t planes = img.Reserve(136), corners = img.Reserve(4 * 48);
+    img.W32(planes, 1);
+    img.W32(planes + 4, 50);
+    img.W32(planes + 132, at(corners));
+    const float square[4][3] = {{-150, 0.1f, -150}, {-150, 0.1f, 150}, {150, 0.1f, -150}, {150, 0.1f, 150}};
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 3; ++k) img.F(corners + 12 * static_cast<std::size_t>(c) + 4 * static_cast<std::size_t>(k), square[c][k]);
+    img.W32(16, at(planes));
+
+    // Scene 0: the ground.
+    const float groundHalf[3] = {160, 1, 160}, groundAt[3] = {0, -1, 0};
+    const std::size_t ground = PutBox(img, groundHalf, groundAt, 0xFF2E5A2Eu);
+    const std::size_t groundEntity = img.Reserve(44);
+    img.W32(groundEntity, at(ground));
+    for (int k = 0; k < 3; ++k) img.F(groundEntity + 0x18 + 4 * static_cast<std::size_t>(k), groundAt[k]);
+    img.W32(scenes, at(groundEntity));
+    img.W32(scenes + 4, 1);
+    img.W32(scenes + 0x1C, U(lengths[0]));
+
+    // The played scenes share their models.
+    const float heroHalf[3] = {6, 6, 6}, origin[3] = {0, 0, 0};
+    const std::size_t hero = PutBox(img, heroHalf, origin, accent);
+    const float pillarHalf[3] = {5, 25, 5}, pillarAt[3] = {-40, 25, -40};
+    const std::size_t pillar = PutBox(img, pillarHalf, pillarAt, 0xFFB0B0B8u);
+    const float lampHalf[3] = {4, 4, 4};
+    const std::size_t lamp = PutBox(img, lampHalf, origin, 0xFFF0D040u);
+    const float hopHalf[3] = {3, 3, 3};
+    const std::size_t hopper = PutBox(img, hopHalf, origin, 0xFFF0F0F0u);
+    const std::size_t blares = img.Reserve(8);
+    img.W32(blares, at(hero));
+    img.W32(20, at(blares));
+
+    struct EntityPlan {
+        std::size_t tree;
+        std::uint32_t motion;
+        std::size_t shadow;
+        float pos[3];
+        std::uint32_t flags, layer;
+    };
+    const EntityPlan entities[4] = {
+        {hero, walk, hero, {0, 6, 0}, 0x80, 1},
+        {pillar, 0, 0, {-40, 25, -40}, 0x2, 2},
+        {lamp, spin, 0, {40, 15, -30}, 0x4 | 0x8, 3},
+        {hero, spin, 0, {0, 0, 0}, 0x40, 4},
+    };
+    // Each played scene holds its own records: the motion indices in them
+    // become addresses once per record.
+    for (std::size_t s = 1; s < n; ++s) {
+        const std::size_t entityArray = img.Reserve(44 * 4);
+        for (std::size_t e = 0; e < 4; ++e) {
+            const std::size_t o = entityArray + 44 * e;
+            img.W32(o, at(entities[e].tree));
+            img.W32(o + 4, entities[e].motion);
+            if (entities[e].shadow) img.W32(o + 0x10, at(entities[e].shadow));
+            for (int k = 0; k < 3; ++k) img.F(o + 0x18 + 4 * static_cast<std::size_t>(k), entities[e].pos[k]);
+            img.W32(o + 0x24, entities[e].flags);
+            img.W32(o + 0x28, entities[e].layer);
+        }
+        const std::size_t steps = img.Reserve(8), stepList = img.Reserve(16);
+        img.W32(steps, hop);
+        img.W32(stepList, at(hopper));
+        img.W32(stepList + 4, at(steps));
+        img.W32(stepList + 8, 1);
+        img.W32(stepList + 12, 1);
+        const std::size_t o = scenes + 32 * s;
+        const std::size_t camera = img.Reserve(4), locators = img.Reserve(4);
+        img.W32(camera, static_cast<std::uint32_t>(s));
+        img.W32(locators, locator);
+        img.W32(o, at(entityArray));
+        img.W32(o + 0x04, 4);
+        img.W32(o + 0x08, at(camera));
+        img.W32(o + 0x0C, 1);
+        img.W32(o + 0x10, at(locators));
+        img.W32(o + 0x14, 1);
+        img.W32(o + 0x18, at(stepList));
+        img.W32(o + 0x1C, U(lengths[s]));
+    }
+
+    // The motion file: the index, then the motions (offsets from its start).
+    const std::uint32_t motions = hop;
+    SceneImage m;
+    m.Reserve(8 * (motions + 2));
+    std::vector<MotionPlan> plans;
+    for (std::size_t s = 1; s < n; ++s) {
+        const float side = s % 2 ? 1.0f : -1.0f;
+        plans.push_back({lengths[s], {-30 * side, 45, 170}, {90 * side, 60, 130}, {}, {}, true, {0, 12, 0}, {0, 18, 0}});
+    }
+    plans.push_back({longest, {-70, 6, 20}, {70, 6, -10}, {0, 0, 0}, {0, 0x20000, 0}, false, {}, {}});
+    plans.push_back({longest, {40, 15, -30}, {40, 15, -30}, {0, 0, 0}, {0x10000, 0x30000, 0}, false, {}, {}});
+    plans.push_back({longest, {-20, 20, 10}, {20, 40, 10}, {0, 0, 0}, {0, 0, 0}, false, {}, {}});
+    plans.push_back({40, {0, 3, 45}, {0, 3, 45}, {0, 0, 0}, {0, 0x10000, 0}, false, {}, {}});
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        const std::size_t record = PutMotion(m, plans[i]);
+        m.W32(8 * (i + 1), static_cast<std::uint32_t>(record));
+        m.W32(8 * (i + 1) + 4, 1);
+    }
+    return {img.bytes, m.bytes};
 }
 
 } // namespace demodata

@@ -6,6 +6,7 @@
 #include "tools/demodata/demo_files.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace demodata {
@@ -25,6 +26,7 @@ struct EventScreenPlan {
     std::uint32_t value;
     int texture = 0, duration = 0, x = 0, y = 0;
     float scaleX = 1.0f, scaleY = 1.0f;
+    int fadeOut = 0;
 };
 struct EventEffectPlan {
     int row, frame, kind, locator = 0;
@@ -79,5 +81,23 @@ Bytes EventTexListFile(const std::vector<std::string>& names);
 Bytes EventSceneFile(const std::vector<int>& lengths, std::uint32_t cameraMotion = 0);
 // A motion file of `motions` camera motions of `frames` frames each (no keys).
 Bytes EventMotionFile(int motions, int frames);
+
+} // namespace demodata
+
+namespace demodata {
+
+// A demo scene with something to see, and its motion file: scene 0 holds a
+// ground; each played scene a walking cube that casts shadows onto the
+// ground's shadow plane and into a shadow texture and is the target of blare
+// slot 0, a pillar drawn without fog, a spinning lamp lit by both lights, a
+// hidden cube, its own camera sweep, one locator (the effects' point) and a
+// step list of one hop. `textures` texture sizes go into the size table
+// (width, height pairs); `accent` colours the walking cube.
+struct EventSceneFiles {
+    Bytes scene;
+    Bytes motions;
+};
+EventSceneFiles EventDemoScene(const std::vector<int>& lengths, const std::vector<std::pair<int, int>>& textures,
+                               std::uint32_t accent);
 
 } // namespace demodata

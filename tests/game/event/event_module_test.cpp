@@ -5,6 +5,7 @@
 // replay, the debug loop and the side bars.
 #include "port/app_shell.h"
 #include "platform/arena/low_arena.h"
+#include "src/core/common_hooks.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/event/event_module.h"
@@ -272,6 +273,27 @@ TEST(EventSceneChoice, ClockFramesFallIntoThePlayedScenes) {
     EventSceneFile = nullptr;
     EventClock = {};
     platform::LowFree(header);
+}
+
+TEST_F(EventModuleTest, LoadFillsItsCommonHookSlotsAndFreeClearsTheTable) {
+    CommonHookTableClear();
+    auto stageHook = [] {};
+    CommonHookTable.stageHooks[0] = stageHook; // a stage's slot the load leaves
+    Start({5, -1});
+    EXPECT_NE(CommonHookTable.messageOpen, nullptr);
+    EXPECT_NE(CommonHookTable.trailCreate, nullptr);
+    EXPECT_NE(CommonHookTable.trailUpdate, nullptr);
+    EXPECT_NE(CommonHookTable.trailFree, nullptr);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(CommonHookTable.stageHooks[i], nullptr) << "slot " << 4 + i;
+    EXPECT_NE(CommonHookTable.moviePause, nullptr);
+    EXPECT_NE(CommonHookTable.empty, nullptr);
+    ASSERT_NE(CommonHookTable.movieStatus, nullptr);
+    ASSERT_NE(CommonHookTable.movieStop, nullptr);
+    CommonHookTable.movieStop(); // no movie: the player is left alone
+    EXPECT_EQ(CommonHookTable.movieStatus(), 4); // no player
+    EventFree();
+    const CommonHookSlots cleared{};
+    EXPECT_EQ(std::memcmp(&CommonHookTable, &cleared, sizeof cleared), 0);
 }
 
 } // namespace event_module_test

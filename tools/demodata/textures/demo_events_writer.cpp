@@ -6,6 +6,7 @@
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/textures/console_texture_writer.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace demodata {
@@ -22,49 +23,112 @@ std::string Name(const char* format, int n) {
     return text;
 }
 
-// One 4 x 4 texture of one colour (RGB5A3, opaque).
+// The event's textures: a 4 x 4 swatch in the event's colour, a round glow
+// fading out from its centre and a framed banner for the screen sprite.
+constexpr int kGlowSide = 16, kBannerWidth = 64, kBannerHeight = 16;
+
 Bytes Archive(std::uint16_t texel, std::int32_t index) {
-    ConsoleTexture t;
-    t.format = kGvrRgb5a3;
-    t.width = t.height = 4;
-    for (int i = 0; i < 16; ++i) PutBE16(t.texels, texel);
-    t.globalIndex = index;
-    return ConsoleTextureArchive({t}, kArchiveIndices);
+    ConsoleTexture swatch;
+    swatch.format = kGvrRgb5a3;
+    swatch.width = swatch.height = 4;
+    for (int i = 0; i < 16; ++i) PutBE16(swatch.texels, texel);
+    swatch.globalIndex = index;
+    std::vector<std::uint32_t> glow(kGlowSide * kGlowSide);
+    for (int y = 0; y < kGlowSide; ++y)
+        for (int x = 0; x < kGlowSide; ++x) {
+            const float dx = static_cast<float>(x) - 7.5f, dy = static_cast<float>(y) - 7.5f;
+            const float d = std::sqrt(dx * dx + dy * dy) / 8.0f;
+            const int a = d >= 1.0f ? 0 : static_cast<int>(255.0f * (1.0f - d));
+            glow[static_cast<std::size_t>(y * kGlowSide + x)] = static_cast<std::uint32_t>(a) << 24 | 0xFFF0B0u;
+        }
+    ConsoleTexture round;
+    round.format = kGvrRgb5a3;
+    round.width = round.height = kGlowSide;
+    round.texels = EncodeRgb5a3(glow, kGlowSide, kGlowSide);
+    round.globalIndex = index + 1000;
+    std::vector<std::uint32_t> banner(kBannerWidth * kBannerHeight);
+    for (int y = 0; y < kBannerHeight; ++y)
+        for (int x = 0; x < kBannerWidth; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= kBannerWidth - 2 || y >= kBannerHeight - 2;
+            banner[static_cast<std::size_t>(y * kBannerWidth + x)] = edge ? 0xFFF0F0F0u : 0xC0304090u;
+        }
+    ConsoleTexture framed;
+    framed.format = kGvrRgb5a3;
+    framed.width = kBannerWidth;
+    framed.height = kBannerHeight;
+    framed.texels = EncodeRgb5a3(banner, kBannerWidth, kBannerHeight);
+    framed.globalIndex = index + 2000;
+    return ConsoleTextureArchive({swatch, round, framed}, kArchiveIndices);
 }
 
 // Cues of every kind the timeline reads, spread over the event's frames:
-// a subtitle per line, sounds, music, screen colours, a light lane that
-// interpolates, a blare, a model effect and an effect cue.
+// a subtitle per line, sounds, music, every screen cue type, every effect
+// kind at the locator (the flare on and off, a glow added and removed), a
+// light lane that interpolates, a blare, debris models and movie pauses.
 EventBlockPlan Cues(int length, int lines) {
     EventBlockPlan s;
     for (int i = 0; i < lines; ++i) s.subtitles.push_back({i, 10 + 30 * i, 40});
     s.sounds.push_back({0, 4, 0, -1, -1, "", ""});
     s.sounds.push_back({1, length / 2, -1, -1, 1, "", ""});
     s.sounds.push_back({2, length - 8, -1, -1, -1, "-", ""});
-    // Black at once, then fading in; fog colour from the start.
+    // Black at once, then fading in; fog colour from the start, then a fade
+    // of the fog; a banner fading in and one without.
     s.screens.push_back({0, 1, 2, 0xFF000000u});
     s.screens.push_back({1, 2, 1, 0x00000000u});
     s.screens.push_back({2, 1, 5, 0x00203040u});
-    s.screens.push_back({3, length / 3, 3, 0x80FFFFFFu, 0, 30, 0, 0});
+    s.screens.push_back({3, length / 3, 3, 0x80FFFFFFu, 2, 60, -64, 150, 2.0f, 2.0f, 1});
+    s.screens.push_back({4, length / 3 + 70, 4, 0x80FFFFFFu, 2, 20, -100, -180, 1.0f, 1.0f});
+    s.screens.push_back({5, length / 2, 6, 0x00405060u});
     EventLightPlan a{0, 0, 1, 2, {0, -1, -1, 1, 1, 1, 0.5f, 0.6f, 0.6f, 0.7f}};
     EventLightPlan b{0, 1, length, 2, {1, -1, 0, 1, 0.8f, 0.6f, 0.4f, 0.5f, 0.5f, 0.6f}};
-    s.lights = {a, b};
+    EventLightPlan c{1, 0, 1, 1, {0, -1, 1, 0.4f, 0.4f, 0.6f, 0, 0, 0, 0}};
+    s.lights = {a, b, c};
     EventBlarePlan blare{0, length / 4, 20, 2};
     blare.slots[0] = 0;
     s.blares.push_back(blare);
-    s.effects.push_back({0, length / 5, 1, 0});
-    s.modelEffects.push_back({0, length / 5, 0, 3});
+    // Effect kinds 1 to 16 one after another, the flare point on (8) and off
+    // (9) a while later, a glow (17: texture 1, pattern 10, id 3, size 3)
+    // and its removal (18).
+    int row = 0;
+    for (int kind = 1; kind <= 16; ++kind) {
+        if (kind == 8 || kind == 9) continue;
+        s.effects.push_back({row++, 12 + 4 * kind, kind, 0, 1.0f, {0.0f, 0.5f, 0.0f}});
+    }
+    s.effects.push_back({row++, 16, 8, 0});
+    s.effects.push_back({row++, length / 2, 9, 0});
+    s.effects.push_back({row++, 8, 17, 0, 1.0f, {10.0f, 3.0f, 3.0f}});
+    s.effects.push_back({row++, length - 20, 18, 0, 1.0f, {0.0f, 3.0f, 0.0f}});
+    EventModelEffectPlan debris{0, length / 5, 0, 3};
+    debris.pos[1] = 20.0f;
+    debris.speed = 2.0f;
+    debris.spread = 0x2000;
+    debris.trailKind = 1;
+    debris.trailPeriod = 10;
+    s.modelEffects.push_back(debris);
+    EventModelEffectPlan planks{1, length / 5 + 30, 1, 2};
+    planks.pos[1] = 10.0f;
+    planks.angleY = 45;
+    planks.angleX = 30;
+    planks.spread = 0x1000;
+    s.modelEffects.push_back(planks);
+    s.modelEffects.back().pos[0] = 20.0f;
+    // A pause and a resume of the running movie (none runs in these events).
+    s.movies.push_back({0, length / 2, 5, 0, 0, 0, 0.0f, ""});
+    s.movies.push_back({1, length / 2 + 2, 6, 0, 0, 0, 0.0f, ""});
     return s;
 }
 
 bool EventSet(const std::string& folder, int event, const std::vector<int>& lengths, int lines) {
     const Bytes block = PrsCompress(EventEffectBlock(Cues(lengths[0], lines)));
     const std::uint16_t colour = event == 361 ? 0xFC00 : 0x83E0;
+    const std::uint32_t accent = event == 361 ? 0xFFD04030u : 0xFF3060E0u;
+    const EventSceneFiles scene =
+        EventDemoScene(lengths, {{4, 4}, {kGlowSide, kGlowSide}, {kBannerWidth, kBannerHeight}}, accent);
     return Put(folder, Name("e%04d_0.prs", event), block) && Put(folder, Name("e%04d_j.prs", event), block) &&
-           Put(folder, Name("e%04dtexlist.prs", event), PrsCompress(EventTexListFile({"evtex"}))) &&
+           Put(folder, Name("e%04dtexlist.prs", event), PrsCompress(EventTexListFile({"evtex", "evglow", "evbanner"}))) &&
            Put(folder, Name("e%04dtexture.prs", event), PrsCompress(Archive(colour, 3000 + event))) &&
-           Put(folder, Name("e%04d.prs", event), PrsCompress(EventSceneFile(lengths, 1))) &&
-           Put(folder, Name("e%04dmotion.bin", event), EventMotionFile(1, lengths[1]));
+           Put(folder, Name("e%04d.prs", event), PrsCompress(scene.scene)) &&
+           Put(folder, Name("e%04dmotion.bin", event), scene.motions);
 }
 
 constexpr std::uint32_t kMiniAddress = 0x816DFE60u;
