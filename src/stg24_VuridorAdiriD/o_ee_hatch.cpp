@@ -59,17 +59,17 @@ void Exec(Task* task, const HatchKind& kind) {
     EeHatchWork* w = WorkOf(task);
     if (!w) return;
     EntityData* e = task->entity;
-    const bool live = (e->action == kHatchClosed || w->d < kHatchWindDrift) && PlayerWithinRadius(&e->pos, kNear);
+    const bool live = (e->action == kEeHatchClosed || w->d < kHatchWindDrift) && PlayerWithinRadius(&e->pos, kNear);
     if (live) e->flags |= kEeLandLive;
     else e->flags &= static_cast<std::uint16_t>(~kEeLandLive);
     const int group = e->rot.x & 0xFF;
     if (group == 0 || DynamiteCountByKind(group) != 0) {
-        e->action = kHatchClosed;
+        e->action = kEeHatchClosed;
         w->s = w->d = w->x = w->v = 0.0f;
         if (kind.closingDropsAir && task->firstChild) task->firstChild->exec = TaskDelete;
         return;
     }
-    if (e->action == kHatchClosed) {
+    if (e->action == kEeHatchClosed) {
         const qzMatrix m = Frame(e);
         qzVector at, v;
         qzPointTransform(&m, &kind.burstAt, &at, 0);
@@ -79,7 +79,7 @@ void Exec(Task* task, const HatchKind& kind) {
         w->x = 0.0f;
         w->v = 0.0f;
     }
-    e->action = kHatchOpen;
+    e->action = kEeHatchOpen;
     SePlayTimedAt(kRushSound, task, &e->pos.x, 1, 0, 10);
     EeHatchDriftStep(w);
     if (!task->firstChild) {
@@ -124,7 +124,7 @@ void Display(Task* task, const HatchKind& kind) {
     const std::uint32_t lamp = ColorLerp(kLampDark, kLampLit, BlinkFactor(20, 38, 6));
     DrawPart(kind.prefix, "_frame", 0.0f, 0.0f, 0.0f, false, 0);
     DrawPart(kind.prefix, "_lamp", 0.0f, 0.0f, 0.0f, true, lamp);
-    if (e->action == kHatchOpen && w->d > 0.0f) {
+    if (e->action == kEeHatchOpen && w->d > 0.0f) {
         const float h = w->d < kHatchWindDrift ? 0.2f * w->d : w->d - 20.0f;
         DrawPart(kind.prefix, "_door", -h, -0.6f * h, 0.25f * h, false, 0);
     } else {
@@ -150,7 +150,7 @@ void Setup(Task* task, const HatchKind& kind, WindFunc wind, int line) {
     if (!w) return;
     task->work2 = w;
     EntityData* e = task->entity;
-    e->action = kHatchClosed;
+    e->action = kEeHatchClosed;
     EeLandCopy(&w->land, CgTemplate(kind.land), e->pos, e->rot.y, 0);
     EeLandAdd(task, &w->land, kEeLandPlain);
     w->wind.task = task;
@@ -172,7 +172,7 @@ void EeHatchDriftStep(EeHatchWork* w) {
 
 bool EeHatchBlows(const Task* task) {
     const EeHatchWork* w = WorkOf(task);
-    return w && task->entity->action == kHatchOpen && w->d > kHatchWindDrift;
+    return w && task->entity->action == kEeHatchOpen && w->d > kHatchWindDrift;
 }
 
 void HatchAExec(Task* task) { Exec(task, kFloor); }

@@ -10,7 +10,7 @@
 
 struct Task;
 
-enum : std::uint8_t { kHatchClosed = 0, kHatchOpen = 1 };
+enum : std::uint8_t { kEeHatchClosed = 0, kEeHatchOpen = 1 };
 
 // The wind-source link and the hatch it belongs to.
 struct EeHatchWind {

@@ -108,40 +108,40 @@ void EeShutterBounce(EeShutterWork* w, bool closing) {
 
 std::uint8_t EeShutterStep(EntityData* e, EeShutterWork* w, bool open) {
     if (open) {
-        if (e->action == kShutterClosed) e->action = kShutterUnlocking;
+        if (e->action == kEeShutterClosed) e->action = kEeShutterUnlocking;
     } else if (SlowClosing(e)) {
-        if (e->action == kShutterOpen) e->action = kShutterClosing;
+        if (e->action == kEeShutterOpen) e->action = kEeShutterClosing;
     } else {
-        e->action = kShutterClosed;
+        e->action = kEeShutterClosed;
     }
     const std::uint8_t acting = e->action;
     switch (acting) {
-    case kShutterClosed:
+    case kEeShutterClosed:
         w->lampA = 1.0f, w->lampB = 0.0f, w->s2 = 0.0f, w->s1 = 0.0f;
         break;
-    case kShutterUnlocking:
+    case kEeShutterUnlocking:
         w->lampA = 1.0f, w->lampB = 1.0f;
-        if (++e->counter > kUnlockFrames) e->action = kShutterFirstSlide, e->counter = 0;
+        if (++e->counter > kUnlockFrames) e->action = kEeShutterFirstSlide, e->counter = 0;
         break;
-    case kShutterFirstSlide:
+    case kEeShutterFirstSlide:
         w->lampA = 0.0f, w->lampB = 1.0f;
         w->s1 += 0.05f;
-        if (w->s1 > 1.0f) w->s1 = 1.0f, e->action = kShutterSecondSlide;
+        if (w->s1 > 1.0f) w->s1 = 1.0f, e->action = kEeShutterSecondSlide;
         break;
-    case kShutterSecondSlide:
+    case kEeShutterSecondSlide:
         w->lampA = 0.0f, w->lampB = 1.0f;
         w->s2 += 0.015f;
         if (w->s2 > 1.0f) {
             w->s2 = 1.0f;
-            e->action = kShutterOpen;
+            e->action = kEeShutterOpen;
             for (int k = 0; k < 3; ++k) w->u[k] = kKick[k];
         }
         break;
-    case kShutterOpen:
+    case kEeShutterOpen:
         w->lampA = 0.0f, w->lampB = 1.0f;
         EeShutterBounce(w, false);
         break;
-    case kShutterClosing:
+    case kEeShutterClosing:
         w->lampA = 1.0f, w->lampB = 1.0f;
         w->s1 -= 0.05f;
         if (w->s1 <= 0.0f) {
@@ -149,18 +149,18 @@ std::uint8_t EeShutterStep(EntityData* e, EeShutterWork* w, bool open) {
             w->s2 -= 0.015f;
             if (w->s2 < 0.0f) {
                 w->s2 = 0.0f;
-                e->action = kShutterClosingBounce;
+                e->action = kEeShutterClosingBounce;
                 e->counter = 0;
                 for (int k = 0; k < 3; ++k) w->u[k] = -kKick[k];
             }
         }
         break;
-    case kShutterClosingBounce:
+    case kEeShutterClosingBounce:
         w->lampA = 1.0f, w->lampB = 0.0f;
         EeShutterBounce(w, true);
-        if (++e->counter > kBounceFrames) e->action = kShutterClosed;
+        if (++e->counter > kBounceFrames) e->action = kEeShutterClosed;
         break;
-    default: e->action = kShutterClosed; break;
+    default: e->action = kEeShutterClosed; break;
     }
     return acting;
 }
@@ -174,15 +174,15 @@ void EeShutterExec(Task* task) {
     const bool open = ShutterOpenTest(task) != 0;
     const std::uint8_t before = e->action;
     const std::uint8_t acting = EeShutterStep(e, w, open);
-    if (before == kShutterClosed && acting == kShutterUnlocking) Sound(e, style, kUnlockSound, style.openVolume);
-    if (acting == kShutterSecondSlide && e->action == kShutterOpen) Sound(e, style, kStopSound, style.stopVolume);
-    if (style.closeSound && acting == kShutterClosing && e->action == kShutterClosingBounce)
+    if (before == kEeShutterClosed && acting == kEeShutterUnlocking) Sound(e, style, kUnlockSound, style.openVolume);
+    if (acting == kEeShutterSecondSlide && e->action == kEeShutterOpen) Sound(e, style, kStopSound, style.stopVolume);
+    if (style.closeSound && acting == kEeShutterClosing && e->action == kEeShutterClosingBounce)
         Sound(e, style, kStopSound, style.stopVolume);
-    if (acting == kShutterClosed && !task->firstChild) {
+    if (acting == kEeShutterClosed && !task->firstChild) {
         const qzAngle3 turn = {0, e->rot.y, 0};
         const qzVector half = {200.0f, 120.0f, style.blockerDepth};
         ComObjCreateBoxChild(task, &turn, &half);
-    } else if (acting == kShutterSecondSlide || acting == kShutterOpen) {
+    } else if (acting == kEeShutterSecondSlide || acting == kEeShutterOpen) {
         DeleteBlocker(task);
     }
     if (CollisionInfo* c = e->colli; c && c->shapeCount == 2) {
@@ -213,7 +213,7 @@ void EeShutterDisplay(Task* task) {
     DrawPart("draw_ee_shutter_lamp_a", 0.0f, 0.0f, true, ColorLerp(kLampDark, kLampLit, BlinkFactor(20, 38, 6) * w->lampA));
     DrawPart("draw_ee_shutter_lamp_b", 0.0f, 0.0f, true, ColorLerp(kLampDark, kLampLit, BlinkFactor(10, 14, 3) * w->lampB));
     const std::uint32_t status =
-        e->action == kShutterClosed ? ColorLerp(kLampDark, kLampLit, BlinkFactor(15, 30, 5)) : kLampLit;
+        e->action == kEeShutterClosed ? ColorLerp(kLampDark, kLampLit, BlinkFactor(15, 30, 5)) : kLampLit;
     DrawPart("draw_ee_shutter_lamp_c", 0.0f, 0.0f, true, status);
     qzMtxPop();
 }
@@ -232,5 +232,5 @@ void ObjectEeShutter(Task* task) {
     task->display = EeShutterDisplay;
     task->destructor = ShutterRelease;
     CollisionInit(task, kLeaves, 2, 4);
-    task->entity->action = kShutterClosed;
+    task->entity->action = kEeShutterClosed;
 }

@@ -12,13 +12,13 @@ struct EntityData;
 
 // The states of the state byte.
 enum : std::uint8_t {
-    kShutterClosed = 0,
-    kShutterUnlocking = 1,
-    kShutterFirstSlide = 2,
-    kShutterSecondSlide = 3,
-    kShutterOpen = 4,
-    kShutterClosing = 5,
-    kShutterClosingBounce = 6,
+    kEeShutterClosed = 0,
+    kEeShutterUnlocking = 1,
+    kEeShutterFirstSlide = 2,
+    kEeShutterSecondSlide = 3,
+    kEeShutterOpen = 4,
+    kEeShutterClosing = 5,
+    kEeShutterClosingBounce = 6,
 };
 
 struct EeShutterWork {

@@ -316,15 +316,15 @@ TEST(Stage24Shutter, OpensInTwoSlidesAndSlamsOrSlidesShut) {
     EeShutterWork w{};
     int frames = 0;
     // Unlocking takes 16 frames, the first slide 21, the second 67.
-    EXPECT_EQ(EeShutterStep(&e, &w, true), kShutterUnlocking);
-    for (frames = 1; e.action == kShutterUnlocking; ++frames) EeShutterStep(&e, &w, true);
+    EXPECT_EQ(EeShutterStep(&e, &w, true), kEeShutterUnlocking);
+    for (frames = 1; e.action == kEeShutterUnlocking; ++frames) EeShutterStep(&e, &w, true);
     EXPECT_EQ(frames, 16);
-    for (frames = 0; e.action == kShutterFirstSlide; ++frames) EeShutterStep(&e, &w, true);
+    for (frames = 0; e.action == kEeShutterFirstSlide; ++frames) EeShutterStep(&e, &w, true);
     EXPECT_EQ(frames, 20) << "0.05 twenty times passes 1 in floats";
     EXPECT_EQ(w.s1, 1.0f);
-    for (frames = 0; e.action == kShutterSecondSlide; ++frames) EeShutterStep(&e, &w, true);
+    for (frames = 0; e.action == kEeShutterSecondSlide; ++frames) EeShutterStep(&e, &w, true);
     EXPECT_EQ(frames, 67);
-    EXPECT_EQ(e.action, kShutterOpen);
+    EXPECT_EQ(e.action, kEeShutterOpen);
     EXPECT_EQ(w.s2, 1.0f);
     EXPECT_EQ(w.u[0], 1.0f);
     EXPECT_EQ(w.u[2], 2.0f);
@@ -335,24 +335,24 @@ TEST(Stage24Shutter, OpensInTwoSlidesAndSlamsOrSlidesShut) {
     // A quick shutter snaps shut the frame the test fails.
     EeShutterWork quick = w;
     EntityData q = e;
-    EXPECT_EQ(EeShutterStep(&q, &quick, false), kShutterClosed);
+    EXPECT_EQ(EeShutterStep(&q, &quick, false), kEeShutterClosed);
     EXPECT_EQ(quick.s2, 0.0f);
     EXPECT_EQ(quick.s1, 0.0f);
     // A slow one slides back, bounces closed and is shut 21 frames later.
     e.rot.z = 3;
-    EXPECT_EQ(EeShutterStep(&e, &w, false), kShutterClosing);
-    for (frames = 1; e.action == kShutterClosing; ++frames) EeShutterStep(&e, &w, false);
-    EXPECT_EQ(e.action, kShutterClosingBounce);
+    EXPECT_EQ(EeShutterStep(&e, &w, false), kEeShutterClosing);
+    for (frames = 1; e.action == kEeShutterClosing; ++frames) EeShutterStep(&e, &w, false);
+    EXPECT_EQ(e.action, kEeShutterClosingBounce);
     EXPECT_EQ(w.u[1], -1.5f);
-    for (frames = 0; e.action == kShutterClosingBounce; ++frames) EeShutterStep(&e, &w, false);
+    for (frames = 0; e.action == kEeShutterClosingBounce; ++frames) EeShutterStep(&e, &w, false);
     EXPECT_EQ(frames, 21);
-    EXPECT_EQ(e.action, kShutterClosed);
+    EXPECT_EQ(e.action, kEeShutterClosed);
     // Slow shutters only start closing from fully open.
     EntityData half{};
     half.rot.z = 3;
     EeShutterWork hw{};
     EeShutterStep(&half, &hw, true);
-    EXPECT_EQ(EeShutterStep(&half, &hw, false), kShutterUnlocking);
+    EXPECT_EQ(EeShutterStep(&half, &hw, false), kEeShutterUnlocking);
 }
 
 TEST(Stage24Shutter, StopsBounceOnTheirSide) {
@@ -389,16 +389,16 @@ TEST_F(PartsTest, DoorwayWallStaysUntilTheSecondSlideAndComesBackWhenShut) {
     shutter->entity->rot.z = 3;
     PlayerEntities[0]->pos = {0.0f, 10.0f, 0.0f};
     int frame = 0;
-    while (shutter->entity->action != kShutterSecondSlide && frame < 100) shutter->exec(shutter), ++frame;
-    ASSERT_EQ(shutter->entity->action, kShutterSecondSlide);
+    while (shutter->entity->action != kEeShutterSecondSlide && frame < 100) shutter->exec(shutter), ++frame;
+    ASSERT_EQ(shutter->entity->action, kEeShutterSecondSlide);
     EXPECT_NE(shutter->firstChild->exec, TaskDelete) << "kept through the first slide";
     shutter->exec(shutter);
     EXPECT_EQ(shutter->firstChild->exec, TaskDelete) << "dropped once the second slide runs";
     TaskDelete(shutter->firstChild);
     // Gone from the doorway: it closes slowly and the wall returns when shut.
-    while (shutter->entity->action != kShutterOpen && frame < 300) shutter->exec(shutter), ++frame;
+    while (shutter->entity->action != kEeShutterOpen && frame < 300) shutter->exec(shutter), ++frame;
     PlayerEntities[0]->pos = {0.0f, 5000.0f, 0.0f};
-    while (shutter->entity->action != kShutterClosed && frame < 600) {
+    while (shutter->entity->action != kEeShutterClosed && frame < 600) {
         shutter->exec(shutter), ++frame;
         EXPECT_EQ(shutter->firstChild, nullptr) << "no wall while not shut, frame " << frame;
     }
@@ -513,7 +513,7 @@ TEST_F(PartsTest, HatchOpensWhenItsGroupIsGoneAndBlowsOnceDriftedTwentyFive) {
     ASSERT_NE(floor, nullptr);
     ASSERT_NE(wall, nullptr);
     for (int i = 0; i < 5; ++i) none->exec(none);
-    EXPECT_EQ(none->entity->action, kHatchClosed) << "group 0 never opens";
+    EXPECT_EQ(none->entity->action, kEeHatchClosed) << "group 0 never opens";
     // A point 30 below the floor hatch: pushed down and lost once it blows.
     const qzVector below = {0.0f, -30.0f, 0.0f};
     int frame = 0;
@@ -539,7 +539,7 @@ TEST_F(PartsTest, HatchOpensWhenItsGroupIsGoneAndBlowsOnceDriftedTwentyFive) {
     PutDynamite(1, 4);
     floor->exec(floor);
     wall->exec(wall);
-    EXPECT_EQ(floor->entity->action, kHatchClosed);
+    EXPECT_EQ(floor->entity->action, kEeHatchClosed);
     EXPECT_NE(floor->firstChild->exec, TaskDelete);
     EXPECT_EQ(wall->firstChild->exec, TaskDelete);
     WindResult after{};
