@@ -15,6 +15,7 @@
 #include "src/core/task.h"
 #include "src/core/swap_once.h"
 #include "src/event/event_module.h"
+#include "src/event/event_movie.h"
 #include "src/event/event_scene.h"
 #include "src/event/loader.h"
 #include "src/text/ef_message.h"
@@ -241,6 +242,7 @@ void EventTimelineTick() {
             EventClock.stepTime = 0;
         }
     }
+    EventMovieCuesRun(b, prev, cur);
     EventTimeline.overlay = EventColourStep(EventTimeline.overlay, EventTimeline.overlayTarget);
     EventTimeline.fog = EventColourStep(EventTimeline.fog, EventTimeline.fogTarget);
 }
