@@ -101,7 +101,10 @@ int MovieAudioTrack(const char* name) {
     return VoiceLanguage != 0 ? 1 : 0;
 }
 
-float MovieQuadDepth(float depth) { return depth > -1.0f ? 0.0f : -1.0f / (depth + 1.0f); }
+float MovieQuadDepth(float depth) {
+    // At exactly -1 the formula divides by zero: drawn at 0 like the values above.
+    return depth >= -1.0f ? 0.0f : -1.0f / (depth + 1.0f);
+}
 
 void MovieFrameQuadDraw(float x, float y, float width, float height, float depth, std::uint32_t colour) {
     MoviePlayer* player = Player();
