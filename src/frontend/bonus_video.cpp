@@ -94,12 +94,19 @@ void BonusVideoDisplay() {
     } else {
         MovieFrameQuadDraw(0.0f, 60.0f, 640.0f, 360.0f, -10000.0f, colour);
     }
-    if (TextLanguage < 2 || TextLanguage > 5) return;
+    const char* text = BonusVideoSubtitleShown();
+    if (!text) return;
+    const float position[3] = {340.0f, subtitleY, -9000.0f};
+    MenuTextDrawOnceMargin(text, position, 0.85f);
+}
+
+const char* BonusVideoSubtitleShown() {
+    if (TextLanguage < 2 || TextLanguage > 5) return nullptr;
     const BonusVideoSubtitle& row = Table()[BonusVideoRow];
     const float elapsed = BonusVideoElapsedFrames();
-    if (row.first == -1 || !(static_cast<float>(row.first) < elapsed && elapsed <= static_cast<float>(row.last))) return;
-    const float position[3] = {340.0f, subtitleY, -9000.0f};
-    MenuTextDrawOnceMargin(row.text, position, 0.85f);
+    if (row.first == -1 || !(static_cast<float>(row.first) < elapsed && elapsed <= static_cast<float>(row.last)))
+        return nullptr;
+    return row.text;
 }
 
 void BonusVideoStepMachine(std::uint32_t press) {

@@ -40,5 +40,8 @@ void BonusVideoStop();
 void BonusVideoFadeStep();
 // The video frame and the current subtitle.
 void BonusVideoDisplay();
+// The subtitle the display draws now: the current row's text in languages 2
+// to 5 while first < elapsed frames <= last, else null.
+const char* BonusVideoSubtitleShown();
 // The step machine (front-end step 0 to 3) with the pads' new presses.
 void BonusVideoStepMachine(std::uint32_t press);

@@ -106,6 +106,9 @@ bool WriteDemoEvents(const std::string& dataFolder) {
     }
     // The movie event 409 of the first story, two seconds of the demo movie.
     ok = ok && WriteMovie(dataFolder + "e0409_m.sfd", 2 * kMovieRate);
+    // The bonus video of the main menu's help panel, Japanese and the rest.
+    ok = ok && WriteMovie(dataFolder + "interview_jp.sfd", 2 * kMovieRate) &&
+         WriteMovie(dataFolder + "interview.sfd", 2 * kMovieRate);
     // Mini event 8 (stage 03, character 0): its camera motion of 120 frames.
     return ok && Put(dataFolder, "me0008.prs",
                      PrsCompress(BigEndianWords({1, kMiniAddress + 44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 120, 0})));
