@@ -62,7 +62,10 @@ float MovieQuadDepth(float depth);
 void MovieFrameQuadDraw(float x, float y, float width, float height, float depth, std::uint32_t colour);
 // Stops the current player and destroys it.
 void MovieStop();
-// Where the blocking loop is: 1 while a blocking movie runs.
+// The frames the blocking loop has drawn of its movie.
 extern std::int32_t MovieBlockingFrames;
+// Called after each frame of a blocking movie is drawn, before it is shown
+// (null: nothing); unattended runs take their pictures there.
+extern void (*MovieBlockingFrameDrawn)();
 // The closing movie of an event (events 28 and 208), played blocking.
 void EventAfterMovie(int event);

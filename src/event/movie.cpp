@@ -27,6 +27,7 @@
 
 std::int32_t MovieBlockingFrames;
 std::uint8_t MovieOnPlane;
+void (*MovieBlockingFrameDrawn)() = nullptr;
 
 namespace {
 
@@ -158,6 +159,7 @@ void MoviePlayBlocking(const char* name) {
         QXVViewportReset();
         ++MovieBlockingFrames;
         MovieFrameQuadDraw(0.0f, 0.0f, 640.0f, 480.0f, -10000.0f, 0xFFFFFFFFu);
+        if (MovieBlockingFrameDrawn) MovieBlockingFrameDrawn();
     }
     MovieStop();
     if (quit) platform::window::PostQuitMessage(exitCode);
