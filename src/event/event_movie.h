@@ -67,5 +67,22 @@ extern std::int32_t MovieBlockingFrames;
 // Called after each frame of a blocking movie is drawn, before it is shown
 // (null: nothing); unattended runs take their pictures there.
 extern void (*MovieBlockingFrameDrawn)();
+// The model over the movie event 409 ("kitsoPlain.prs" and its texture list
+// "kitsoPlainTex"): load (1, or 0 logged when the file is missing or
+// damaged; nothing is drawn then), draw posed and viewed at its frame
+// counter (which then moves on by 0.5), release its textures.
+int MovieModelLoad();
+void MovieModelDraw();
+void MovieModelRelease();
+// The model's frame counter; -1 while no model is loaded.
+float MovieModelFrame();
+// Converts a model file of `size` bytes read into the event scene buffer: 1,
+// or 0 (logged, no model) when it is too short or a header pointer leaves it.
+int MovieModelConvert(std::size_t size);
+struct qzObject;
+struct qzMotion;
+// The loaded model's tree and motion (null without a model).
+const qzObject* MovieModelTree();
+const qzMotion* MovieModelMotion();
 // The closing movie of an event (events 28 and 208), played blocking.
 void EventAfterMovie(int event);

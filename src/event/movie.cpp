@@ -8,10 +8,12 @@
 #include "engine/Movie/MovieManager.h"
 #include "engine/Movie/MoviePlayer.h"
 #include "graphics/draw/qz_immediate.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_texture.h"
 #include "graphics/texture/qxv_tex_binding.h"
+#include "graphics/view/qz_view.h"
 #include "platform/window/window.h"
 #include "port/app_shell.h"
 #include "port/console_pad.h"
@@ -127,6 +129,8 @@ void MovieStop() {
 void MoviePlayBlocking(const char* name) {
     EventMovieRunning = 1;
     MovieBlockingFrames = 0;
+    const qzCamera camera = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, 0, 0x2AAA, -1.0f, -60000.0f};
+    if (MovieOnPlane) MovieModelLoad();
     MovieRecordReset();
     const bool playing = MovieStart(name) == 1;
     bool quit = false;
@@ -146,6 +150,7 @@ void MoviePlayBlocking(const char* name) {
         if (quit) break;
         qzPadReadAll();
         PadsUpdate();
+        qzCameraSet(&camera);
         for (int level = 0; level <= 5; ++level) TaskRunLevel(level);
         QXVMovie* movie = QXVMovie_GetInstance();
         if (movie->manager) movie->manager->Update();
@@ -158,10 +163,15 @@ void MoviePlayBlocking(const char* name) {
         }
         QXVViewportReset();
         ++MovieBlockingFrames;
+        // The frame leaves the depth alone: the model goes over it.
+        QXVRenderStateSet(kRenderStateZWrite, 0);
         MovieFrameQuadDraw(0.0f, 0.0f, 640.0f, 480.0f, -10000.0f, 0xFFFFFFFFu);
+        QXVRenderStateSet(kRenderStateZWrite, 1);
+        if (MovieOnPlane) MovieModelDraw();
         if (MovieBlockingFrameDrawn) MovieBlockingFrameDrawn();
     }
     MovieStop();
+    if (MovieOnPlane) MovieModelRelease();
     if (quit) platform::window::PostQuitMessage(exitCode);
     EventMovieRunning = 0;
 }

@@ -2,7 +2,8 @@
 // movie and the movie clock following the frames: the bonus video from the
 // front end (letterboxed on a 4:3 window, cancelled back to the main menu),
 // and the first story from its stage-03 episode: the stage cleared, the
-// movie event 409 full screen, event 50, then the next step. Pictures go to
+// movie event 409 full screen with its model over it, event 50, then the
+// next step. Pictures go to
 // the build folder ("movie_bonus_video.png", "movie_story_409.png"); their
 // pixels are checked against the demo movie's known colours.
 #include <gtest/gtest.h>
@@ -182,6 +183,10 @@ TEST_F(MovieRun, TheFirstStoryGoesFromStage03ThroughMovie409AndEvent50ToTheNextS
     // Full screen: 4 screen pixels a movie pixel both ways.
     for (auto [mx, my] : {std::pair{16, 16}, std::pair{80, 60}, std::pair{140, 100}})
         ExpectMoviePixel(pic, mx * 4 + 2, my * 4 + 2, mx, my);
+    // The model over it: the white box, at its 20th frame a third of the way
+    // from x -60 to 60 (x -40 at z -150: screen x about 170).
+    EXPECT_EQ(pic.At(170, 240), 0xFFFFFFu);
+    EXPECT_NE(pic.At(320, 240), 0xFFFFFFu);
 }
 
 } // namespace
