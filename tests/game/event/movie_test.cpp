@@ -20,6 +20,7 @@
 #include "tests/game/draw_fixture.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -383,6 +384,15 @@ TEST_F(MovieTest, MovieCuesStartPauseAndResumeMovies) {
         EXPECT_FLOAT_EQ(v[0], 10.0f * row.z) << row.name;
         MovieTasksStop();
     }
+    // A name filling all 32 bytes without an end: the words after it are not
+    // read as part of it.
+    *block = {};
+    cue(0, 20, 1, "", 0, 0.0f, 0);
+    std::memcpy(block->movies[0].name, "abcdefghijklmnopqrstuvwxyz01.sfd", 32);
+    for (std::int32_t& w : block->movies[0].words) w = 0x58585858;
+    EventMovieCuesRun(block.get(), 19.0f, 20.0f);
+    EXPECT_EQ(manager_.player.opened, "./resource/gd_PC/abcdefghijklmnopqrstuvwxyz01.sfd");
+    MovieTasksStop();
     // Pause and resume (types 5, 6) reach the running player; type 2 plays on
     // the cue's entry.
     *block = {};
