@@ -121,8 +121,17 @@ void SofdecMoviePlayer::Close() {
     status_ = kMovieIdle;
 }
 
+void SofdecMoviePlayer::SetAudioTrack(int track) {
+    audioTrack_ = track;
+    if (decoder_ && decoder_->IsOpen()) {
+        SoundStop();
+        decoder_->SetAudioTrack(track);
+    }
+}
+
 void SofdecMoviePlayer::StartKit() {
     SoundStop();
+    decoder_->SetAudioTrack(audioTrack_);
     if (memory_) decoder_->OpenMemory(static_cast<const std::uint8_t*>(memory_), memorySize_, nullptr);
     else decoder_->OpenFile(IO::Path::ToHost(name_), nullptr);
     framePending_ = false;

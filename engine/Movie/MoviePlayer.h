@@ -64,6 +64,8 @@ public:
     virtual int GetPlayOptions() = 0;
     virtual RenderCore::Texture* GetFrameTexture() = 0;
     virtual std::intptr_t Query(int n) = 0;
+    // The movie's sound track to play (0 the first); kept for the next play.
+    virtual void SetAudioTrack(int track) { (void)track; }
 };
 
 class SofdecMoviePlayer final : public MoviePlayer {
@@ -88,6 +90,8 @@ public:
     int GetPlayOptions() override { return options_; }
     RenderCore::Texture* GetFrameTexture() override;
     std::intptr_t Query(int n) override;
+    void SetAudioTrack(int track) override;
+    int AudioTrack() const { return audioTrack_; }
 
     int FramesShown() const { return framesShown_; }
     int Attenuation() const { return attenuation_; }
@@ -116,6 +120,7 @@ private:
     const void* memory_ = nullptr;
     std::size_t memorySize_ = 0;
     int framesShown_ = 0;
+    int audioTrack_ = 0;
     double startMs_ = 0.0;
     double pausedAt_ = 0.0;
     bool framePending_ = false;

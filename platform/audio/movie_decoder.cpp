@@ -144,8 +144,22 @@ bool MovieDecoder::Open(std::string* error) {
     return true;
 }
 
+void MovieDecoder::SetAudioTrack(int track) {
+    audioTrack_ = track;
+    if (!format_) return;
+    CloseAudio();
+    OpenAudio();
+}
+
 void MovieDecoder::OpenAudio() {
-    const int index = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, stream_, nullptr, 0);
+    int index = -1;
+    if (audioTrack_ > 0) {
+        int n = 0;
+        for (unsigned i = 0; i < format_->nb_streams && index < 0; ++i)
+            if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && n++ == audioTrack_)
+                index = static_cast<int>(i);
+    }
+    if (index < 0) index = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, stream_, nullptr, 0);
     if (index < 0) return;
     const AVCodecParameters* par = format_->streams[index]->codecpar;
     const AVCodec* decoder = avcodec_find_decoder(par->codec_id);

@@ -63,6 +63,11 @@ public:
     // picture packets met on the way for NextFrame (at most a few hundred,
     // so sound that stops early cannot make it read the whole movie).
     void ReadAudioAhead(int frames);
+    // The audio stream to play: track n is the n-th audio stream of the movie
+    // (0 the container's best); a track the movie lacks plays the best one.
+    // Reopens the sound when the movie is open.
+    void SetAudioTrack(int track);
+    int AudioTrack() const { return audioTrack_; }
 
 private:
     bool Open(std::string* error);
@@ -101,6 +106,7 @@ private:
     AVFrame* audioFrame_ = nullptr;
     SwrContext* swr_ = nullptr;
     int audioStream_ = -1;
+    int audioTrack_ = 0;
     int audioRate_ = 0;
     int audioChannels_ = 0;
     std::vector<std::int16_t> audio_;

@@ -157,14 +157,7 @@ bool Skippable(int event) {
     return EventSkipAll || (event != 28 && event != 208 && event != 210 && event != 211);
 }
 
-// The movie hooks of the common table.
-void MoviePauseHook(int pause) {
-    QXVMovie* movie = QXVMovie_GetInstance();
-    if (!movie || !movie->player) return;
-    if (pause) movie->player->Pause();
-    else movie->player->Resume();
-}
-int MovieStatusHook() { return MovieStatusMap(MoviePlayerStatus()); }
+// The common table's empty slot (the movie slots are the movie tasks' hooks).
 void EmptyHook() {}
 
 void CommonHooksFill() {
@@ -173,9 +166,9 @@ void CommonHooksFill() {
     CommonHookTable.trailUpdate = TrailUpdate;
     CommonHookTable.trailFree = TrailFree;
     for (auto& slot : CommonHookTable.stageHooks) slot = nullptr;
-    CommonHookTable.moviePause = MoviePauseHook;
-    CommonHookTable.movieStatus = MovieStatusHook;
-    CommonHookTable.movieStop = MovieStop;
+    CommonHookTable.moviePause = MovieHookPause;
+    CommonHookTable.movieStatus = MovieHookStatus;
+    CommonHookTable.movieStop = MovieHookStop;
     CommonHookTable.empty = EmptyHook;
 }
 

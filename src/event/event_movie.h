@@ -17,6 +17,27 @@ void MoviePlayBlocking(const char* name);
 // Deletes the texture movie and effect movie tasks when they run.
 void MovieTasksStop();
 
+struct qzTexList;
+struct EventEffectBlock;
+// Remembers entry `index` of `list` and its texture description, given back
+// when the movie ends: 1 bound, 0 when the index is not in the list.
+int MovieTextureBind(int index, qzTexList* list);
+// A texture movie on entry `index` of the event's texture list: its frames
+// stand in for that texture while it plays. Nothing while a movie task runs
+// or when the movie cannot be opened.
+void MovieTextureStart(const char* name, int index);
+// An effect movie drawn at (x, y), 640 x 480, over the scene, as above.
+void MovieEffectStart(const char* name, float x, float y, float depth, int type);
+// Bit 0 a texture movie task runs, bit 1 an effect movie task.
+int MovieTaskRunning();
+// The common hooks' movie calls: pause (1) or resume (else); the status as
+// MovieStatusMap reports it (4 without a player); stop.
+void MovieHookPause(int pause);
+int MovieHookStatus();
+void MovieHookStop();
+// The movie cues of the effect block that fire between the two frames.
+void EventMovieCuesRun(const EventEffectBlock* block, float previous, float current);
+
 // The path a movie name is opened from: "./resource/gd_PC/" + the name in
 // lower case, a ".m1v" name ending in "sfd".
 void MoviePath(const char* name, char* out, std::size_t size);
@@ -31,9 +52,37 @@ int MoviePlayerStatus();
 void MovieRecordReset();
 // Opens and starts `name` on the current player: 1 playing, else 0.
 int MovieStart(const char* name);
+// The sound track a movie plays: 0 for "e0401_m.sfd", else 1 with a voice
+// language other than 0 and 0 with it.
+int MovieAudioTrack(const char* name);
+// The quad depth of a movie's depth parameter: 0 above -1, else -1 / (p + 1).
+float MovieQuadDepth(float depth);
+// Draws the player's frame texture as one quad (texture coordinates 0 to 1)
+// in `colour` (RGBA); nothing while the player has no frame.
+void MovieFrameQuadDraw(float x, float y, float width, float height, float depth, std::uint32_t colour);
 // Stops the current player and destroys it.
 void MovieStop();
-// Where the blocking loop is: 1 while a blocking movie runs.
+// The frames the blocking loop has drawn of its movie.
 extern std::int32_t MovieBlockingFrames;
+// Called after each frame of a blocking movie is drawn, before it is shown
+// (null: nothing); unattended runs take their pictures there.
+extern void (*MovieBlockingFrameDrawn)();
+// The model over the movie event 409 ("kitsoPlain.prs" and its texture list
+// "kitsoPlainTex"): load (1, or 0 logged when the file is missing or
+// damaged; nothing is drawn then), draw posed and viewed at its frame
+// counter (which then moves on by 0.5), release its textures.
+int MovieModelLoad();
+void MovieModelDraw();
+void MovieModelRelease();
+// The model's frame counter; -1 while no model is loaded.
+float MovieModelFrame();
+// Converts a model file of `size` bytes read into the event scene buffer: 1,
+// or 0 (logged, no model) when it is too short or a header pointer leaves it.
+int MovieModelConvert(std::size_t size);
+struct qzObject;
+struct qzMotion;
+// The loaded model's tree and motion (null without a model).
+const qzObject* MovieModelTree();
+const qzMotion* MovieModelMotion();
 // The closing movie of an event (events 28 and 208), played blocking.
 void EventAfterMovie(int event);

@@ -16,6 +16,7 @@
 #include "src/core/swap_once.h"
 #include "src/event/event_effects.h"
 #include "src/event/event_module.h"
+#include "src/event/event_movie.h"
 #include "src/event/event_scene.h"
 #include "src/event/loader.h"
 #include "src/text/ef_message.h"
@@ -249,6 +250,7 @@ void EventTimelineTick() {
             EventClock.stepTime = 0;
         }
     }
+    EventMovieCuesRun(b, prev, cur);
     EventTimeline.overlay = EventColourStep(EventTimeline.overlay, EventTimeline.overlayTarget);
     EventTimeline.fog = EventColourStep(EventTimeline.fog, EventTimeline.fogTarget);
 }

@@ -8,9 +8,12 @@
 #include "engine/Movie/MovieManager.h"
 #include "engine/Movie/MoviePlayer.h"
 #include "graphics/draw/qz_immediate.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_texture.h"
+#include "graphics/texture/qxv_tex_binding.h"
+#include "graphics/view/qz_view.h"
 #include "platform/window/window.h"
 #include "port/app_shell.h"
 #include "port/console_pad.h"
@@ -26,6 +29,7 @@
 
 std::int32_t MovieBlockingFrames;
 std::uint8_t MovieOnPlane;
+void (*MovieBlockingFrameDrawn)() = nullptr;
 
 namespace {
 
@@ -39,27 +43,6 @@ MoviePlayer* Player() {
 
 // The closing movies: {event, movie}.
 constexpr int kClosingMovies[2][2] = {{28, 428}, {208, 609}};
-
-// Draws the frame texture over the screen through "forMovie" entry 0's
-// texture record (its description borrowed for the frame).
-void FrameDraw() {
-    MoviePlayer* player = Player();
-    if (!player || !player->GetFrameTexture()) return;
-    const qzTexList* list = EventMovieTexList.textures ? &EventMovieTexList : nullptr;
-    const qzTextureMemRecord* mem = list && list->count ? list->textures.get()[0].texture.get() : nullptr;
-    qzTextureRecord* record = mem ? mem->record : nullptr;
-    if (!record) return;
-    const qzTextureDesc saved = record->desc;
-    record->desc.texture = player->GetFrameTexture();
-    record->desc.width = 640;
-    record->desc.height = 480;
-    const qzScreenVertexTex quad[4] = {{0, 0, 1, 0, 0, 0xFFFFFFFFu},
-                                       {0, ScreenHeight, 1, 0, 1, 0xFFFFFFFFu},
-                                       {ScreenWidth, 0, 1, 1, 0, 0xFFFFFFFFu},
-                                       {ScreenWidth, ScreenHeight, 1, 1, 1, 0xFFFFFFFFu}};
-    qzTexPolyListDraw(4, record->id, quad, 0);
-    record->desc = saved;
-}
 
 } // namespace
 
@@ -110,8 +93,29 @@ int MovieStart(const char* name) {
         Magic::Base::Log(Magic::Base::kLogError, "event", "movie %s cannot be played", name);
         return 0;
     }
-    Player()->Play(0);
+    MoviePlayer* player = Player();
+    player->Play(0);
+    player->SetAudioTrack(MovieAudioTrack(name));
     return 1;
+}
+
+int MovieAudioTrack(const char* name) {
+    if (std::strcmp(name, "e0401_m.sfd") == 0) return 0;
+    return VoiceLanguage != 0 ? 1 : 0;
+}
+
+float MovieQuadDepth(float depth) {
+    // At exactly -1 the formula divides by zero: drawn at 0 like the values above.
+    return depth >= -1.0f ? 0.0f : -1.0f / (depth + 1.0f);
+}
+
+void MovieFrameQuadDraw(float x, float y, float width, float height, float depth, std::uint32_t colour) {
+    MoviePlayer* player = Player();
+    Magic::RenderCore::Texture* frame = player ? player->GetFrameTexture() : nullptr;
+    if (!frame) return;
+    QXVTexBinding binding{};
+    binding.texture = frame;
+    QXVMovieFrameDraw(&binding, x, y, width, height, MovieQuadDepth(depth), 0.0f, 0.0f, 1.0f, 1.0f, colour);
 }
 
 void MovieStop() {
@@ -125,6 +129,8 @@ void MovieStop() {
 void MoviePlayBlocking(const char* name) {
     EventMovieRunning = 1;
     MovieBlockingFrames = 0;
+    const qzCamera camera = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}, 0, 0x2AAA, -1.0f, -60000.0f};
+    if (MovieOnPlane) MovieModelLoad();
     MovieRecordReset();
     const bool playing = MovieStart(name) == 1;
     bool quit = false;
@@ -144,6 +150,7 @@ void MoviePlayBlocking(const char* name) {
         if (quit) break;
         qzPadReadAll();
         PadsUpdate();
+        qzCameraSet(&camera);
         for (int level = 0; level <= 5; ++level) TaskRunLevel(level);
         QXVMovie* movie = QXVMovie_GetInstance();
         if (movie->manager) movie->manager->Update();
@@ -156,9 +163,15 @@ void MoviePlayBlocking(const char* name) {
         }
         QXVViewportReset();
         ++MovieBlockingFrames;
-        FrameDraw();
+        // The frame leaves the depth alone: the model goes over it.
+        QXVRenderStateSet(kRenderStateZWrite, 0);
+        MovieFrameQuadDraw(0.0f, 0.0f, 640.0f, 480.0f, -10000.0f, 0xFFFFFFFFu);
+        QXVRenderStateSet(kRenderStateZWrite, 1);
+        if (MovieOnPlane) MovieModelDraw();
+        if (MovieBlockingFrameDrawn) MovieBlockingFrameDrawn();
     }
     MovieStop();
+    if (MovieOnPlane) MovieModelRelease();
     if (quit) platform::window::PostQuitMessage(exitCode);
     EventMovieRunning = 0;
 }

@@ -24,8 +24,3 @@ void KartMenuEnter() {}
 void KartMenuFromEmblem() {}
 void BattleEnter() {}
 void BattleReenter() {}
-void BonusVideoInput() {}
-void BonusVideoDraw() {}
-// The bonus video is not built: its page closes at once.
-int BonusVideoUpdate() { return 1; }
-void BonusVideoClose() {}

@@ -96,6 +96,24 @@ TEST_F(MovieDecoderTest, TheSoundIsTheToneItWasMadeFromAndCanBeReadAhead) {
     EXPECT_NEAR(rms, 16383.0 / std::sqrt(2.0), 600.0);
 }
 
+// A sound track the movie lacks plays its one track rather than nothing,
+// chosen before or after the movie opens.
+TEST_F(MovieDecoderTest, ASoundTrackTheMovieLacksPlaysItsOwn) {
+    for (int before = 0; before < 2; ++before) {
+        MovieDecoder d;
+        if (before) d.SetAudioTrack(1);
+        ASSERT_TRUE(d.OpenFile(path, nullptr));
+        if (!before) d.SetAudioTrack(1);
+        EXPECT_EQ(d.AudioTrack(), 1);
+        ASSERT_TRUE(d.HasAudio()) << before;
+        d.ReadAudioAhead(demodata::kMovieAudioRate / 10);
+        std::vector<std::int16_t> pcm;
+        d.TakeAudio(&pcm);
+        EXPECT_GE(static_cast<int>(pcm.size()), demodata::kMovieAudioRate / 10) << before;
+        EXPECT_TRUE(d.NextFrame()) << before;
+    }
+}
+
 TEST_F(MovieDecoderTest, AMovieInMemoryDecodesTheSame) {
     const auto bytes = testsupport::ReadFile(path);
     MovieDecoder d;

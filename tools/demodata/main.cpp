@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
                                             : kind == "story"   ? demodata::SaveFolder::kFirstStoryCleared
                                             : kind == "damaged" ? demodata::SaveFolder::kDamaged
                                             : kind == "emblem"  ? demodata::SaveFolder::kEmblemBehind
+                                            : kind == "veteran" ? demodata::SaveFolder::kVeteran
                                                                 : demodata::SaveFolder::kEmpty;
-        if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "empty") {
+        if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" && kind != "empty") {
             std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged or emblem)\n", argv[3]);
             return 2;
         }

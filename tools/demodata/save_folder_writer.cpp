@@ -105,6 +105,14 @@ Bytes SaveRecordEmblemBehind() {
     return r;
 }
 
+Bytes SaveRecordVeteran() {
+    Bytes r = SaveRecordStage03Ranked();
+    Put32(r, kPlayTime, kSaveVeteranPlayFrames);
+    Put32(r, kPlayTimeTotal, kSaveVeteranPlayFrames);
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveFileImage(const Bytes& record) {
     Bytes file(kSaveFileBytes, 0);
     std::memset(file.data(), ' ', 64);
@@ -136,6 +144,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kFirstStoryCleared: return WriteFile(file, SaveFileImage(SaveRecordFirstStoryCleared()));
     case SaveFolder::kDamaged: return WriteFile(file, SaveFileDamaged());
     case SaveFolder::kEmblemBehind: return WriteFile(file, SaveFileImage(SaveRecordEmblemBehind()));
+    case SaveFolder::kVeteran: return WriteFile(file, SaveFileImage(SaveRecordVeteran()));
     }
     return false;
 }

@@ -40,7 +40,12 @@ Bytes SaveRecordFirstStoryCleared();
 // counts its emblem, so the emblem screen shows after the next clear.
 Bytes SaveRecordEmblemBehind();
 
-enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged, kEmblemBehind };
+// The stage-03 record played for more than five hours: the help panel's
+// bonus video can be chosen.
+inline constexpr std::uint32_t kSaveVeteranPlayFrames = 5u * 216000u + 12u * 3600u;
+Bytes SaveRecordVeteran();
+
+enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged, kEmblemBehind, kVeteran };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.
 bool WriteSaveFolder(const std::string& folder, SaveFolder kind);

@@ -10,8 +10,18 @@
 #include "port/movie.h"
 #include "src/core/pad.h"
 #include "src/event/event_module.h"
+#include "src/event/event_scene.h"
+#include "src/event/event_timeline.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_texture.h"
+#include "port/app_shell.h"
+#include "src/core/task.h"
+#include "engine/RenderCore/Texture.h"
 #include "tests/game/draw_fixture.h"
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,8 +41,8 @@ public:
     bool OpenMemory(const void*, std::size_t, const Magic::Movie::MovieParams*) override { return false; }
     void Close() override {}
     void Play(int) override { status = 3; }
-    void Pause() override {}
-    void Resume() override {}
+    void Pause() override { ++pauses; }
+    void Resume() override { ++resumes; }
     void Stop() override { stopped = true; }
     float GetTime() override { return 0; }
     float GetDuration() override { return 0; }
@@ -40,13 +50,17 @@ public:
     void SetVolume(float) override {}
     int GetStatus() override { return status; }
     int GetPlayOptions() override { return 0; }
-    Magic::RenderCore::Texture* GetFrameTexture() override { return nullptr; }
+    Magic::RenderCore::Texture* GetFrameTexture() override { return frame; }
     std::intptr_t Query(int) override { return 0; }
+    void SetAudioTrack(int t) override { track = t; }
 
     bool accept = true;
     bool stopped = false;
     int status = 0;
     int width = 0;
+    int track = -1;
+    int pauses = 0, resumes = 0;
+    Magic::RenderCore::Texture* frame = nullptr;
     std::string opened;
 };
 
@@ -94,12 +108,19 @@ protected:
         EventDeviceWarning = 0;
         EventAbort = 0;
         EventMovieRunning = 0;
+        MovieTasksStop();
+        EventSceneFile = savedScene_;
+        VoiceLanguage = savedVoice_;
+        TextLanguage = savedText_;
         platform::window::ClearPostedMessages();
         DrawTest::TearDown();
     }
     FakeManager manager_;
     MovieManager* savedManager_ = nullptr;
     MoviePlayer* savedPlayer_ = nullptr;
+    EventSceneHeader* savedScene_ = EventSceneFile;
+    std::uint8_t savedVoice_ = VoiceLanguage;
+    std::uint8_t savedText_ = TextLanguage;
 };
 
 TEST(MovieNames, OpenedLowerCaseFromTheDataFolderWithM1vAsSfd) {
@@ -173,6 +194,225 @@ TEST_F(MovieTest, StartWarningAndQuitEachEndTheLoop) {
         }
         platform::window::ClearPostedMessages();
     }
+}
+
+namespace {
+
+// A texture list of `n` entries in the low arena, each with its own record
+// (64 x 32, format 1, no device texture).
+void MovieTestList(qzTexName* names, qzTextureMemRecord* mems, qzTextureRecord* recs, int n) {
+    for (int i = 0; i < n; ++i) {
+        recs[i].id = 100 + i;
+        recs[i].desc = {1, 0, 0, 64, 32, 0, 0, nullptr};
+        mems[i].record = &recs[i];
+        names[i].texture = &mems[i];
+    }
+}
+
+Task* MovieTestTask(const char* name) {
+    Task* head = TaskLevelHeads[1];
+    if (!head) return nullptr;
+    Task* t = head;
+    do {
+        if (t->name && std::string(t->name) == name) return t;
+        t = t->next;
+    } while (t && t != head);
+    return nullptr;
+}
+
+char g_movieTestFrame[8]; // a frame texture only stored, never drawn
+
+} // namespace
+
+TEST_F(MovieTest, SoundTrackFollowsTheVoiceLanguageButTheOpeningMoviePlaysTrack0) {
+    struct Row {
+        int voice;
+        const char* name;
+        int track;
+    } rows[] = {{1, "e0401_m.sfd", 0}, {1, "e0409_m.sfd", 1}, {0, "e0409_m.sfd", 0}, {0, "e0401_m.sfd", 0},
+                {1, "op360us.m1v", 1}};
+    for (const Row& row : rows) {
+        VoiceLanguage = static_cast<std::uint8_t>(row.voice);
+        manager_.player.track = -1;
+        MovieRecordReset();
+        ASSERT_EQ(MovieStart(row.name), 1) << row.name;
+        EXPECT_EQ(manager_.player.track, row.track) << row.voice << " " << row.name;
+        MovieStop();
+    }
+}
+
+// The quad depth of a depth parameter; at exactly -1 the formula would divide
+// by zero: it draws at depth 0 like the values above it.
+TEST(MovieDepth, ParameterToQuadDepth) {
+    struct Row {
+        float param, depth;
+    } rows[] = {{1.0f, 0.0f}, {-0.5f, 0.0f}, {-1.0f, 0.0f}, {-1.25f, 4.0f}, {-3.0f, 0.5f}, {-10000.0f, 1.0f / 9999.0f}};
+    for (const Row& row : rows) EXPECT_FLOAT_EQ(MovieQuadDepth(row.param), row.depth) << row.param;
+}
+
+// A texture movie lends its frames to one entry of the event's list while it
+// plays and gives the entry back when the player ends; an index outside the
+// list binds nothing (without the check it wrote past the list).
+TEST_F(MovieTest, TextureMovieLendsItsFramesToTheEntryAndGivesThemBack) {
+    constexpr int kEntries = 3;
+    auto* names = Low<qzTexName>(kEntries);
+    auto* mems = Low<qzTextureMemRecord>(kEntries);
+    auto* recs = Low<qzTextureRecord>(kEntries);
+    auto* list = Low<qzTexList>();
+    auto* scene = Low<EventSceneHeader>();
+    ASSERT_TRUE(names && mems && recs && list && scene);
+    MovieTestList(names, mems, recs, kEntries);
+    list->textures = names;
+    list->count = kEntries;
+    scene->texList = list;
+    EventSceneFile = scene;
+    auto* frame = reinterpret_cast<Magic::RenderCore::Texture*>(g_movieTestFrame);
+    manager_.player.frame = frame;
+    struct Row {
+        int index;
+        bool bound;
+    } rows[] = {{0, true}, {2, true}, {3, false}, {-1, false}};
+    for (const Row& row : rows) {
+        manager_.updates = 0;
+        manager_.endAfter = 3;
+        MovieTextureStart("tv.sfd", row.index);
+        Task* task = MovieTestTask("textureMovieExec");
+        ASSERT_NE(task, nullptr) << row.index;
+        EXPECT_EQ(MovieTaskRunning(), 1);
+        task->display(task);
+        for (int i = 0; i < kEntries; ++i) {
+            const bool lent = row.bound && i == row.index;
+            EXPECT_EQ(recs[i].desc.texture, lent ? frame : nullptr) << row.index << " entry " << i;
+            EXPECT_EQ(recs[i].desc.width, lent ? 640u : 64u) << row.index << " entry " << i;
+            EXPECT_EQ(recs[i].desc.format, lent ? 6u : 1u) << row.index << " entry " << i;
+        }
+        for (int f = 0; f < 3 && MovieTaskRunning(); ++f) TaskRunLevel(1);
+        EXPECT_EQ(manager_.updates, 3) << row.index;
+        EXPECT_EQ(MovieTaskRunning(), 0) << row.index;
+        for (int i = 0; i < kEntries; ++i) {
+            EXPECT_EQ(recs[i].desc.texture, nullptr) << row.index << " entry " << i;
+            EXPECT_EQ(recs[i].desc.height, 32u) << row.index << " entry " << i;
+            EXPECT_EQ(mems[i].record, &recs[i]) << row.index << " entry " << i;
+        }
+        EXPECT_EQ(QXVMovie_GetInstance()->player, nullptr);
+    }
+}
+
+TEST_F(MovieTest, OnlyOneMovieTaskAtATimeAndARefusedFileMakesNone) {
+    manager_.endAfter = 1000;
+    MovieEffectStart("fx.sfd", 0, 0, 1.0f, 1);
+    EXPECT_EQ(MovieTaskRunning(), 2);
+    MovieTextureStart("tv.sfd", 0);
+    MovieEffectStart("fx2.sfd", 0, 0, 1.0f, 1);
+    EXPECT_EQ(MovieTaskRunning(), 2);
+    EXPECT_EQ(manager_.player.opened, "./resource/gd_PC/fx.sfd");
+    EXPECT_EQ(manager_.created, 1);
+    MovieTasksStop();
+    EXPECT_EQ(MovieTaskRunning(), 0);
+    EXPECT_EQ(manager_.destroyed, 1);
+
+    // Refused: its end would never come, so no task waits for it.
+    manager_.player.accept = false;
+    MovieEffectStart("gone.sfd", 0, 0, 1.0f, 1);
+    MovieTextureStart("gone.sfd", 0);
+    EXPECT_EQ(MovieTaskRunning(), 0);
+    EXPECT_EQ(manager_.destroyed, 3);
+    EXPECT_EQ(QXVMovie_GetInstance()->player, nullptr);
+}
+
+TEST_F(MovieTest, HooksPauseReportAndStopThePlayer) {
+    EXPECT_EQ(MovieHookStatus(), 4); // no player
+    MovieHookPause(1);               // nothing to pause
+    MovieRecordReset();
+    ASSERT_EQ(MovieStart("a.sfd"), 1);
+    EXPECT_EQ(MovieHookStatus(), 2); // playing
+    MovieHookPause(1);
+    MovieHookPause(0);
+    EXPECT_EQ(manager_.player.pauses, 1);
+    EXPECT_EQ(manager_.player.resumes, 1);
+    MovieHookStop();
+    EXPECT_TRUE(manager_.player.stopped);
+    MovieStop();
+}
+
+// Movie cues by type: effect movies (their names, places and depths), the
+// English opening's name, a texture movie on the cue's entry, pause, resume.
+TEST_F(MovieTest, MovieCuesStartPauseAndResumeMovies) {
+    auto block = std::make_unique<EventEffectBlock>();
+    auto cue = [&](int i, int frame, int type, const char* name, int x, float depth, int param) {
+        EventMovieCue& c = block->movies[i];
+        c.frame = frame;
+        c.type = static_cast<std::int8_t>(type);
+        c.x = static_cast<std::int16_t>(x);
+        c.y = 0;
+        c.depth = depth;
+        c.param = static_cast<std::int8_t>(param);
+        std::snprintf(c.name, sizeof c.name, "%s", name);
+    };
+    struct Row {
+        int language;
+        int type;
+        const char* name;
+        float depth;
+        const char* opened;
+        float z; // the drawn quad's depth factor
+    } rows[] = {{1, 1, "op360jp.m1v", 0.0f, "./resource/gd_PC/op360us.sfd", -1.0f},
+                {0, 3, "op360jp.m1v", 0.0f, "./resource/gd_PC/op360jp.sfd", -1.0f},
+                {2, 4, "op360jp.m1v", 3.0f, "./resource/gd_PC/op360jp.sfd", -3.0f},
+                {1, 1, "E0210FX.M1V", 3.0f, "./resource/gd_PC/e0210fx.sfd", -3.0f}};
+    Magic::RenderCore::Texture frame;
+    ASSERT_TRUE(frame.Create(Magic::RenderCore::kTextureKind2D, 4, 4, 1, Magic::RenderCore::PixelFormat::A8R8G8B8, 1,
+                             Magic::RenderCore::ResourcePool::Managed, 0));
+    manager_.player.frame = &frame;
+    manager_.endAfter = 1000;
+    for (const Row& row : rows) {
+        TextLanguage = static_cast<std::uint8_t>(row.language);
+        *block = {};
+        cue(0, 20, row.type, row.name, 10, row.depth, 0);
+        EventMovieCuesRun(block.get(), 19.0f, 19.5f); // not yet
+        EXPECT_EQ(MovieTaskRunning(), 0) << row.name;
+        EventMovieCuesRun(block.get(), 19.5f, 20.0f);
+        ASSERT_EQ(MovieTaskRunning(), 2) << row.language << row.name;
+        EXPECT_EQ(manager_.player.opened, row.opened) << row.language << row.name;
+        Task* task = MovieTestTask("effectMovieExec");
+        ASSERT_NE(task, nullptr);
+        rec()->ClearCalls();
+        task->displayLast(task);
+        ASSERT_EQ(Draws().size(), 1u) << row.name;
+        const float* v = Vertices<float>(Draws()[0]);
+        EXPECT_FLOAT_EQ(v[2], row.z) << row.name;
+        EXPECT_FLOAT_EQ(v[0], 10.0f * row.z) << row.name;
+        MovieTasksStop();
+    }
+    // A name filling all 32 bytes without an end: the words after it are not
+    // read as part of it.
+    *block = {};
+    cue(0, 20, 1, "", 0, 0.0f, 0);
+    std::memcpy(block->movies[0].name, "abcdefghijklmnopqrstuvwxyz01.sfd", 32);
+    for (std::int32_t& w : block->movies[0].words) w = 0x58585858;
+    EventMovieCuesRun(block.get(), 19.0f, 20.0f);
+    EXPECT_EQ(manager_.player.opened, "./resource/gd_PC/abcdefghijklmnopqrstuvwxyz01.sfd");
+    MovieTasksStop();
+    // Pause and resume (types 5, 6) reach the running player; type 2 plays on
+    // the cue's entry.
+    *block = {};
+    cue(0, 20, 1, "fx.sfd", 0, 0.0f, 0);
+    cue(1, 30, 5, "", 0, 0.0f, 0);
+    cue(2, 40, 6, "", 0, 0.0f, 0);
+    EventMovieCuesRun(block.get(), 19.0f, 20.0f);
+    EventMovieCuesRun(block.get(), 20.0f, 30.0f);
+    EXPECT_EQ(manager_.player.pauses, 1);
+    EXPECT_EQ(manager_.player.resumes, 0);
+    EventMovieCuesRun(block.get(), 30.0f, 40.0f);
+    EXPECT_EQ(manager_.player.resumes, 1);
+    MovieTasksStop();
+    EXPECT_EQ(MovieTaskRunning(), 0);
+    cue(3, 50, 2, "tv.sfd", 0, 0.0f, 1);
+    EventMovieCuesRun(block.get(), 40.0f, 50.0f);
+    EXPECT_EQ(MovieTaskRunning(), 1);
+    EXPECT_EQ(manager_.player.opened, "./resource/gd_PC/tv.sfd");
+    MovieTasksStop();
+    manager_.player.frame = nullptr;
 }
 
 } // namespace movie_test

@@ -5,6 +5,7 @@
 #include "tools/demodata/movie_writer.h"
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/textures/console_texture_writer.h"
+#include "tools/demodata/textures/movie_model_writer.h"
 
 #include <cmath>
 #include <cstdio>
@@ -169,7 +170,10 @@ bool WriteDemoEvents(const std::string& dataFolder) {
         ok = ok && Put(dataFolder, Name("me0008_%1d.scr", language), MiniScript());
     }
     // The movie event 409 of the first story, two seconds of the demo movie.
-    ok = ok && WriteMovie(dataFolder + "e0409_m.sfd", 2 * kMovieRate);
+    ok = ok && WriteMovie(dataFolder + "e0409_m.sfd", 2 * kMovieRate) && WriteMovieModel(dataFolder);
+    // The bonus video of the main menu's help panel, Japanese and the rest.
+    ok = ok && WriteMovie(dataFolder + "interview_jp.sfd", 2 * kMovieRate) &&
+         WriteMovie(dataFolder + "interview.sfd", 2 * kMovieRate);
     // Mini event 8 (stage 03, character 0): its camera motion of 120 frames.
     return ok && Put(dataFolder, "me0008.prs",
                      PrsCompress(BigEndianWords({1, kMiniAddress + 44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 120, 0})));
