@@ -7,7 +7,6 @@
 // the build folder ("movie_bonus_video.png", "movie_story_409.png"); their
 // pixels are checked against the demo movie's known colours.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +28,7 @@
 #include "src/stage/story.h"
 #include "tools/demodata/movie_writer.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
 #include "tools/testing/temp_dir.h"
 
@@ -38,52 +38,11 @@ namespace {
 long g_clockFrames = 0;
 double FrameClock() { return (g_clockFrames + MovieBlockingFrames) * 1000.0 / 60.0; }
 
-struct Picture {
-    bool ok = false;
-    std::uint32_t width = 0, height = 0;
-    std::vector<std::uint8_t> rows; // a filter byte, then RGBA, per row
-    // 0xRRGGBB at (x, y).
-    std::uint32_t At(std::uint32_t x, std::uint32_t y) const {
-        const std::uint8_t* p = &rows[static_cast<std::size_t>(y) * (width * 4 + 1) + 1 + x * 4];
-        return static_cast<std::uint32_t>(p[0]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[2];
-    }
-};
-
-std::uint32_t Be32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
-
-// The program's pictures: RGBA, rows unfiltered.
-Picture ReadPicture(const std::string& path) {
-    Picture pic;
-    const std::vector<std::uint8_t> file = testsupport::ReadFile(path);
-    if (file.size() < 8) return pic;
-    std::vector<std::uint8_t> packed;
-    for (std::size_t at = 8; at + 12 <= file.size();) {
-        const std::uint32_t length = Be32(&file[at]);
-        if (file.size() - at - 12 < length) return pic;
-        const std::uint8_t* type = &file[at + 4];
-        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 8) {
-            pic.width = Be32(type + 4);
-            pic.height = Be32(type + 8);
-        }
-        if (std::memcmp(type, "IDAT", 4) == 0) packed.insert(packed.end(), type + 4, type + 4 + length);
-        at += 12 + length;
-    }
-    pic.rows.resize((static_cast<std::size_t>(pic.width) * 4 + 1) * pic.height);
-    uLongf size = static_cast<uLongf>(pic.rows.size());
-    pic.ok = pic.width > 0 &&
-             uncompress(pic.rows.data(), &size, packed.data(), static_cast<uLong>(packed.size())) == Z_OK &&
-             size == pic.rows.size();
-    return pic;
-}
-
 // Screen point (sx, sy) shows movie pixel (mx, my) of some frame: red and
 // green follow the place; blue steps with the frame, so it is not compared.
-void ExpectMoviePixel(const Picture& pic, int sx, int sy, int mx, int my) {
+void ExpectMoviePixel(const testsupport::PngPicture& pic, int sx, int sy, int mx, int my) {
     const std::uint32_t want = demodata::MoviePixel(mx, my, 0);
-    const std::uint32_t got = pic.At(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy));
+    const std::uint32_t got = pic.At(sx, sy);
     EXPECT_NEAR(static_cast<int>(got >> 16 & 0xFF), static_cast<int>(want >> 16 & 0xFF), 24) << sx << "," << sy;
     EXPECT_NEAR(static_cast<int>(got >> 8 & 0xFF), static_cast<int>(want >> 8 & 0xFF), 24) << sx << "," << sy;
 }
@@ -136,9 +95,9 @@ TEST_F(MovieRun, TheBonusVideoPlaysLetterboxedAndCancelReturnsToTheMainMenu) {
     }
     EXPECT_TRUE(back) << "the main menu did not come back";
     EXPECT_GE(frame, start + 100) << "the menu came back before the fade-out";
-    const Picture pic = ReadPicture(picture);
+    const testsupport::PngPicture pic = testsupport::PngRead(picture);
     ASSERT_TRUE(pic.ok) << picture;
-    ASSERT_EQ(pic.width, 640u);
+    ASSERT_EQ(pic.width, 640);
     // 160 x 120 shown at (0, 60), 640 x 360: 4 screen pixels across, 3 down.
     for (auto [mx, my] : {std::pair{16, 16}, std::pair{80, 60}, std::pair{140, 100}})
         ExpectMoviePixel(pic, mx * 4 + 2, 60 + my * 3 + 1, mx, my);
@@ -178,7 +137,7 @@ TEST_F(MovieRun, TheFirstStoryGoesFromStage03ThroughMovie409AndEvent50ToTheNextS
     EXPECT_TRUE(movie) << "movie 409 never played";
     EXPECT_TRUE(event50) << "event 50 never played";
     EXPECT_TRUE(nextStep) << "the story did not go on to stage 05";
-    const Picture pic = ReadPicture(picture);
+    const testsupport::PngPicture pic = testsupport::PngRead(picture);
     ASSERT_TRUE(pic.ok) << picture;
     // Full screen: 4 screen pixels a movie pixel both ways.
     for (auto [mx, my] : {std::pair{16, 16}, std::pair{80, 60}, std::pair{140, 100}})
