@@ -3,9 +3,3 @@
 #include "src/core/task.h"
 #include "src/world/set.h"
 
-// --- The dark stages' glow flag ---
-#include "src/object/object_hooks.h"
-
-// No dark stage is built yet to set it.
-std::uint8_t StageGlowFlag;
-
