@@ -10,6 +10,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg12_armsdepot/stg12.h"
+#include "src/stg_setonly/stg51.h"
 #include "src/stg_setonly/yard_steps.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
@@ -54,7 +55,7 @@ const Stage15Step Stage15LoadOrder[kStage15LoadSteps] = {
     {"placement", [] { YardPlacementLoad(kStage.list); }},
     {"cameras", YardCamerasParticles},
     {"lights", LoadLights},
-    {"background", [] { YardBackground(kStage); }},
+    {"background", [] { YardBackground(kStage, Stage15SkyDisplay, Stage15SeaPass); }},
     {"kill zones", YardKillZones},
     {"hooks", YardHooks},
     {"fog", [] { YardFog(kStage); }},
@@ -83,3 +84,10 @@ void Stage15Free() {
     g_loaded = false;
     for (const Stage15Step& step : Stage15FreeOrder) step.run();
 }
+
+// The yard's background holds one sky and one sea at a time: stage 15's own,
+// drawn as stage 51 draws the yard's (nothing in a viewport the split-screen
+// skip byte excludes).
+void Stage15SkyDisplay(Task* task) { Stage51SkyDisplay(task); }
+void Stage15SeaPass(Task* task) { Stage51SeaPass(task); }
+void Stage15SeaDraw() { Stage12SeaDraw(); }

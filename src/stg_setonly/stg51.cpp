@@ -97,7 +97,7 @@ const Stage51Step Stage51LoadOrder[kStage51LoadSteps] = {
     {"cameras", YardCamerasParticles},
     {"lights", LoadLights},
     {"paths", LoadPaths},
-    {"background", [] { YardBackground(kStage); }},
+    {"background", [] { YardBackground(kStage, Stage51SkyDisplay, Stage51SeaPass); }},
     {"kill zones", YardKillZones},
     {"hooks", YardHooks},
     {"fog", [] { YardFog(kStage); }},

@@ -89,10 +89,10 @@ void YardCamerasParticles() {
     Run(Services().particlesStart);
 }
 
-void YardBackground(const YardStage& stage) {
+void YardBackground(const YardStage& stage, void (*sky)(Task*), void (*sea)(Task*)) {
     if (Task* task = Stage12BgStartWith(stage.sky, stage.sea)) {
-        task->display = Stage51SkyDisplay;
-        task->displaySorted = Stage51SeaPass;
+        task->display = sky;
+        task->displaySorted = sea;
     }
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 struct ObjectList;
+struct Task;
 struct TexlistPair;
 struct qzTexList;
 
@@ -38,7 +39,8 @@ void YardBgmStart();
 void YardLandAndTextures(const YardStage& stage);
 void YardPlacementLoad(const ObjectList* list);
 void YardCamerasParticles();
-void YardBackground(const YardStage& stage);
+// "BgExec" with the stage's sky and sea, drawn by `sky` and `sea`.
+void YardBackground(const YardStage& stage, void (*sky)(Task*), void (*sea)(Task*));
 void YardKillZones();
 void YardHooks();
 void YardFog(const YardStage& stage);
