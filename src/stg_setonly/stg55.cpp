@@ -100,14 +100,11 @@ void LoadTextures() {
 
 void LoadPlacement() { YardPlacementLoad(&Stage55ObjectList); }
 
-// Presets A, B, A, A into the light slots 0 to 3; both players' selections
-// and the default one 0, two lights; then the stage's file.
+// Presets A, B, A, A into the light slots 0 to 3 (the service also sets
+// the selections and the light mode); then the stage's file.
 void LoadLights() {
     StageVectorSet(0.0f, 1.0f, 0.0f);
     Run(Services().lightDefaults, &kLightFirst, &kLightSecond);
-    LightSlotForPlayer(0, 0);
-    LightSlotForPlayer(1, 0);
-    LightModeSet(2);
     Run(Services().lightFileLoad, "stg55_light.bin");
 }
 
