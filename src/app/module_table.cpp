@@ -27,6 +27,7 @@
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg_setonly/stg15.h"
 #include "src/stg_setonly/stg51.h"
+#include "src/stg_setonly/stg55.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg08_vaulthall/stg08.h"
@@ -70,6 +71,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50"
     {"stg51", Stage51Prolog, NullTaskFunc},
-    // "stg52" ... "stg59"
+    // "stg52" ... "stg54"
+    {"stg55", Stage55Prolog, NullTaskFunc},
+    // "stg56" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

@@ -25,6 +25,7 @@
 #include <cmath>
 
 int PlayerEventCue[2];
+std::uint8_t StageGlowFlag;
 
 // "The text is missing." in two lines with colour escapes, in Shift-JIS.
 const char MsgerMissingText[] = "\x0C" "C0xFFFF8080:\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xAA\n"

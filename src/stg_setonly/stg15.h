@@ -23,3 +23,9 @@ inline constexpr int kStage15LoadSteps = 11;
 inline constexpr int kStage15FreeSteps = 6;
 extern const Stage15Step Stage15LoadOrder[kStage15LoadSteps];
 extern const Stage15Step Stage15FreeOrder[kStage15FreeSteps];
+
+// The sky and the sea of the stage's own background, skipped in a viewport
+// the split-screen background byte excludes; the sea drawn as the yard's.
+void Stage15SkyDisplay(Task* task);
+void Stage15SeaPass(Task* task);
+void Stage15SeaDraw();

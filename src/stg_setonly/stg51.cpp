@@ -1,6 +1,6 @@
-// Stage 51's module: the load and release steps through the stage
-// services, its copy of stage 12's list, its background passes and the
-// two-player music starter.
+// Stage 51's module: the yard's shared load and release steps with the
+// stage's own names, its copy of stage 12's list, its background passes and
+// the two-player music starter.
 #include "src/stg_setonly/stg51.h"
 
 #include "graphics/texture/qz_texlist.h"
@@ -22,6 +22,7 @@
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg12_armsdepot/stg12.h"
+#include "src/stg_setonly/yard_steps.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
@@ -38,55 +39,25 @@ void Run(F* service, A... args) {
 constexpr std::uint8_t kActionStartPose = 54;
 
 qzTexList g_objtex51, g_objtexCommon, g_bgtex;
+// The last row takes the land list of the data library at load (bound only).
 TexlistPair g_texTable[] = {
     {"objtex_stg12", &Stage12ObjTex}, {"objtex_stg51", &g_objtex51}, {"efftex_common", &EffCommonTexList},
     {"objtex_common", &g_objtexCommon}, {nullptr, nullptr},          {nullptr, nullptr},
 };
 constexpr int kLandTextureRow = 4;
 TexlistPair g_bgTable[] = {{"bgtex12", &g_bgtex}, {nullptr, nullptr}};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
-constexpr std::uint32_t kSkyTextures = 3;
-constexpr std::uint32_t kSeaTextures = 20;
+
+const YardStage kStage = {
+    "objLandTable0051", "texlist_landtx51", g_texTable,      kLandTextureRow, false,
+    g_bgTable,          &Stage51ObjectList, "wb_sky_object", "wb_sea_model",  "stg51_fog.bin",
+    "mh0051",           "bh0051",
+};
 
 const PathRecord* const kPaths[] = {nullptr};
-constexpr std::uint32_t kSeaZoneFlags = 0x0203FFFFu;
-KillZoneEntry g_killZones[2];
-
-FogRecord g_fog;
-void* g_placement;
 bool g_loaded;
 
 const LightSlot kLightFirst = {{0.3f, 0.1f, 1.0f}, 1.0f, 0.45f, {1.0f, 1.0f, 1.0f}};
 const LightSlot kLightSecond = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.43f, {1.0f, 1.0f, 1.0f}};
-
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
-
-void LoadBgmStart() { TaskCreateWithWork(kTaskEntity, 0, Stage51BgmStartExec, "BgmStart"); }
-
-void LoadLandAndTextures() {
-    Run(Services().landInstall, static_cast<const void*>(Symbol("objLandTable0051")));
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx51"));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
-        static_cast<qzTexList* const* const*>(nullptr));
-    Stage12SkyTex = g_bgtex;
-    if (Stage12SkyTex.count > kSkyTextures) Stage12SkyTex.count = kSkyTextures;
-    Stage12SeaTex = {};
-    if (g_bgtex.textures && g_bgtex.count > kSkyTextures) {
-        Stage12SeaTex.textures = g_bgtex.textures.get() + kSkyTextures;
-        Stage12SeaTex.count = g_bgtex.count - kSkyTextures < kSeaTextures ? g_bgtex.count - kSkyTextures : kSeaTextures;
-    }
-}
-
-void LoadPlacement() {
-    g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage51ObjectList, g_placement);
-}
-
-void LoadCamerasParticles() {
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
-}
 
 // Presets A, B, A, A into the light slots 0 to 3; then the stage's file.
 void LoadLights() {
@@ -97,73 +68,10 @@ void LoadLights() {
 
 void LoadPaths() { Run(Services().paths, kPaths); }
 
-void LoadBackground() {
-    if (Task* task = Stage12BgStart()) {
-        task->display = Stage51SkyDisplay;
-        task->displaySorted = Stage51SeaPass;
-    }
-}
-
-void LoadKillZones() {
-    int n = 0;
-    if (const auto* zone = static_cast<const qzObject*>(Symbol("wb_killzone"))) g_killZones[n++] = {kSeaZoneFlags, zone};
-    g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
-}
-
-void LoadHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterRipple}) Run(Services().hookInstall, slot);
-    Run(Services().splashTexturesLoad);
-    Run(Services().hookInstall, static_cast<int>(kHookFlash));
-}
-
-void LoadFog() {
-    Run(Services().fogStart, "stg51_fog.bin", &g_fog);
-    Run(Services().fogOff);
-}
-
 void LoadMessages() {
-    Run(Services().messagesLoad, "mh0051");
-    Run(Services().hintBoxLoad, "bh0051");
-    Run(Services().callbacksSet);
+    YardMessages(kStage.messages, kStage.hints);
     if (Services().brokenSmokeStart) Services().brokenSmokeStart();
 }
-
-void LoadSoundBank() { Run(Services().soundBank, "se_ac_wb.mlt", &Stage12SoundTable); }
-
-void FreeMessages() {
-    Run(Services().hintBoxFree);
-    Run(Services().messagesFree);
-}
-
-void FreeFog() {
-    Run(Services().fogReset);
-    Run(Services().fogOff);
-}
-
-void FreeHooks() {
-    for (const int slot : {kHookFlash, kHookWaterRipple}) Run(Services().hookClear, slot);
-    Run(Services().splashTexturesFree);
-    for (const int slot : {kHookRingLoss, kHookItemPanel}) Run(Services().hookClear, slot);
-}
-
-void FreeTextures() {
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
-        static_cast<qzTexList* const* const*>(nullptr));
-    Stage12SkyTex = {};
-    Stage12SeaTex = {};
-}
-
-void FreePlacement() {
-    Run(Services().setObjectDelete);
-    if (g_placement) Run(Services().placementFree, g_placement);
-    g_placement = nullptr;
-    Run(Services().landManagerDelete);
-}
-
-void FreeSea() { Stage12SeaFree(); }
 
 const CameraView* Camera() {
     const int view = CameraViewIndex;
@@ -183,15 +91,24 @@ bool BothHeld() {
 const ObjectList Stage51ObjectList = Stage12ObjectList;
 
 const Stage51Step Stage51LoadOrder[kStage51LoadSteps] = {
-    {"music starter", LoadBgmStart}, {"land and textures", LoadLandAndTextures}, {"placement", LoadPlacement},
-    {"cameras", LoadCamerasParticles}, {"lights", LoadLights},   {"paths", LoadPaths},
-    {"background", LoadBackground},  {"kill zones", LoadKillZones}, {"hooks", LoadHooks},
-    {"fog", LoadFog},                {"messages", LoadMessages}, {"sound bank", LoadSoundBank},
+    {"music starter", YardBgmStart},
+    {"land and textures", [] { YardLandAndTextures(kStage); }},
+    {"placement", [] { YardPlacementLoad(kStage.list); }},
+    {"cameras", YardCamerasParticles},
+    {"lights", LoadLights},
+    {"paths", LoadPaths},
+    {"background", [] { YardBackground(kStage, Stage51SkyDisplay, Stage51SeaPass); }},
+    {"kill zones", YardKillZones},
+    {"hooks", YardHooks},
+    {"fog", [] { YardFog(kStage); }},
+    {"messages", LoadMessages},
+    {"sound bank", YardSoundBank},
 };
 
 const Stage51Step Stage51FreeOrder[kStage51FreeSteps] = {
-    {"messages", FreeMessages}, {"fog", FreeFog},           {"hooks", FreeHooks},
-    {"textures", FreeTextures}, {"placement", FreePlacement}, {"sea", FreeSea},
+    {"messages", YardMessagesFree}, {"fog", YardFogFree},
+    {"hooks", YardHooksFree},       {"textures", [] { YardTexturesFree(kStage); }},
+    {"placement", YardPlacementFree}, {"sea", YardSeaFree},
 };
 
 ModuleDescriptor Stage51Descriptor = {{'S', 'T', 'G', '5', '1', ' ', ' ', ' '}, kModuleKindPlay, Stage51Load,

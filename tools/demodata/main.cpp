@@ -15,6 +15,7 @@
 #include "tools/demodata/sound_writer.h"
 #include "tools/demodata/stage10_writer.h"
 #include "tools/demodata/stage12_writer.h"
+#include "tools/demodata/setonly_writer.h"
 #include "tools/demodata/stage13_writer.h"
 #include "tools/demodata/stage14_writer.h"
 #include "tools/demodata/stage22_writer.h"
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteStage08Files(root)) return 1;
     if (!demodata::WritePrisonStageFiles(root)) return 1;
-    if (!demodata::WriteYardStageFiles(root)) return 1;
+    if (!demodata::WriteYardStageFiles(root) || !demodata::WriteSetOnlyStageFiles(root)) return 1;
     if (!demodata::WriteHighwayStageFiles(root)) return 1;
     if (!demodata::WriteCityStageFiles(root)) {
         std::fprintf(stderr, "cannot write the city stage's files under %s\n", root.c_str());

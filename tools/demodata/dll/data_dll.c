@@ -539,6 +539,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage04_dll.c"
 #include "stage10_dll.c"
 #include "stage12_dll.c"
+#include "setonly_dll.c"
 #include "stage13_dll.c"
 #include "stage14_dll.c"
 #include "stage22_dll.c"

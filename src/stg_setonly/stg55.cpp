@@ -1,0 +1,287 @@
+// Stage 55's module: the load and release steps in their order (the
+// placement, camera, message and release steps shared with the yard's
+// stages), the per-frame glow level, the stage motion and the background
+// task "BgInit".
+#include "src/stg_setonly/stg55.h"
+
+#include <algorithm>
+
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "src/core/camera_view.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/module.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_particle.h"
+#include "src/enemy/Explosion/e_explosion.h"
+#include "src/object/o_dynamite.h"
+#include "src/object/object_hooks.h"
+#include "src/player/pl_miss.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
+#include "src/stg_setonly/stg51.h"
+#include "src/stg_setonly/yard_steps.h"
+#include "src/camera/camera.h"
+#include "src/world/path.h"
+#include "src/world/set.h"
+#include "src/world/stage_light.h"
+
+Stage55Glow Stage55GlowState;
+Task* Stage55BgTask;
+
+namespace {
+
+const StageServices& Services() { return *StageServicesCurrent; }
+
+template <class F, class... A>
+void Run(F* service, A... args) {
+    if (service) service(args...);
+}
+
+void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
+
+// --- Textures ---
+
+qzTexList g_objtex27, g_objtex55, g_objtexCommon, g_bgtex;
+TexlistPair g_texTable[] = {
+    {"objtex_stg27", &g_objtex27},      {"objtex_stg55", &g_objtex55},
+    {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
+    {nullptr, nullptr},
+};
+TexlistPair g_bgTable[] = {{"bgtex55", &g_bgtex}, {nullptr, nullptr}};
+
+// --- The stage's data ---
+
+const PathRecord* const kPaths[] = {nullptr};
+const KillZoneEntry kKillZones[] = {{0, nullptr}};
+const LightSlot kLightFirst = {{0.3f, 0.1f, 1.0f}, 1.0f, 0.45f, {1.0f, 1.0f, 1.0f}};
+const LightSlot kLightSecond = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.43f, {1.0f, 1.0f, 1.0f}};
+
+constexpr float kLevelEase = 0.38f;
+constexpr float kPowerPerBlast = 0.8f;
+constexpr float kPowerKept = 0.968f;
+constexpr float kPowerMax = 5.0f;
+constexpr int kBgTextures = 13;
+
+bool g_loaded;
+StageMotionRow g_motionRows[2];
+const StageMotionRow* g_lentRows;
+
+// --- Load steps ---
+
+void LoadGlowFlag() { StageGlowFlag = 1; }
+
+void LoadLightTask() {
+    if (Stage55LightTask) return;
+    Task* task = TaskCreateWithWork(kTaskEntity, 0, NullTaskFunc, "LiExec");
+    if (!task) return;
+    if (!task->entity) {
+        TaskDelete(task);
+        return;
+    }
+    task->display = Stage55LightDisplay;
+    task->destructor = Stage55LightRelease;
+    Stage55LightTask = task;
+}
+
+void LoadLand() { Run(Services().landInstall, static_cast<const void*>(Symbol("objLandTable0055"))); }
+
+void LoadTextures() {
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+        static_cast<qzTexList* const* const*>(nullptr));
+    YardFirstGroupSet(static_cast<qzTexList*>(Symbol("texlist_landtx55")));
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), YardModelGroups());
+}
+
+void LoadPlacement() { YardPlacementLoad(&Stage55ObjectList); }
+
+// Presets A, B, A, A into the light slots 0 to 3 (the service also sets
+// the selections and the light mode); then the stage's file.
+void LoadLights() {
+    StageVectorSet(0.0f, 1.0f, 0.0f);
+    Run(Services().lightDefaults, &kLightFirst, &kLightSecond);
+    Run(Services().lightFileLoad, "stg55_light.bin");
+}
+
+// The service keeps the track's name instead while a mini event is due.
+void LoadMusic() {
+    Run(Services().musicFadeIn, 0);
+    Run(Services().musicSetStage, "l_colony.adx");
+}
+
+void LoadPaths() { Run(Services().paths, kPaths); }
+
+void LoadBackground() {
+    Task* task = TaskCreateWithWork(kTaskEntity, 1, Stage55BgInitExec, "BgInit");
+    if (!task) return;
+    if (!task->entity) {
+        TaskDelete(task);
+        return;
+    }
+    task->display = Stage55BgDisplay;
+    task->destructor = Stage55BgRelease;
+    Stage55BgTask = task;
+}
+
+void LoadKillZones() {
+    Run(Services().killZones, kKillZones);
+    Stage55MotionsRegister();
+}
+
+void LoadHooks() {
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash}) Run(Services().hookInstall, slot);
+}
+
+// No fog file: the stored fog switched on.
+void LoadFog() { qzFogSwitch(1); }
+
+void LoadMessages() { YardMessages("mh0055", "bh0055"); }
+void LoadLightBombs() { ExplosionHook = stage55::LightBombAdd; }
+void LoadExplosionTextures() { ExplosionTexLoad(); }
+void LoadSoundBank() { Run(Services().soundBank, "se_ac_lc.mlt", static_cast<const SeBankTable*>(nullptr)); }
+
+// --- Release steps ---
+
+void FreeLightTask() {
+    if (Stage55LightTask) Run(Services().taskDelete, Stage55LightTask);
+}
+
+void FreeLightBombs() { ExplosionHook = nullptr; }
+void FreeFog() { qzFogSwitch(0); }
+
+void FreeHooks() {
+    for (const int slot : {kHookFlash, kHookRingLoss, kHookItemPanel}) Run(Services().hookClear, slot);
+}
+
+void FreeTextures() { YardTablesFree(g_texTable, g_bgTable); }
+
+const CameraView* Camera() {
+    const int view = CameraViewIndex;
+    return view >= 0 && view < kCameraMax ? CameraViews[view] : nullptr;
+}
+
+// The first texture chunk's texture word of a chunk model's polygon list.
+std::uint16_t* TextureWord(const qzChunkModel* model) {
+    std::uint16_t* p = model ? model->plist.get() : nullptr;
+    const std::size_t words = qzPolyListWords(p);
+    for (std::size_t at = 0; p && at < words;) {
+        const int type = p[at] & 0xFF;
+        if (type == kQzPolyChunkEnd || type == kQzPolyCacheList) break;
+        if (type < kQzPolyTinyFirst) {
+            at += 1;
+        } else if (type <= kQzPolyTinyLast) {
+            return at + 1 < words ? &p[at + 1] : nullptr;
+        } else {
+            if (at + 1 >= words) break;
+            at += p[at + 1] + 2u;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const Stage55Step Stage55LoadOrder[kStage55LoadSteps] = {
+    {"glow flag", LoadGlowFlag},
+    {"light task", LoadLightTask},
+    {"land", LoadLand},
+    {"textures", LoadTextures},
+    {"placement", LoadPlacement},
+    {"cameras", YardCamerasParticles},
+    {"lights", LoadLights},
+    {"music", LoadMusic},
+    {"paths", LoadPaths},
+    {"background", LoadBackground},
+    {"kill zones and motions", LoadKillZones},
+    {"hooks", LoadHooks},
+    {"fog", LoadFog},
+    {"messages", LoadMessages},
+    {"light bombs", LoadLightBombs},
+    {"explosion textures", LoadExplosionTextures},
+    {"sound bank", LoadSoundBank},
+};
+
+const Stage55Step Stage55FreeOrder[kStage55FreeSteps] = {
+    {"light task", FreeLightTask}, {"light bombs", FreeLightBombs}, {"fog", FreeFog},
+    {"messages", YardMessagesFree}, {"hooks", FreeHooks},          {"textures", FreeTextures},
+    {"placement", YardPlacementFree}, {"players", Stage55PlayersRelease},
+};
+
+ModuleDescriptor Stage55Descriptor = {{'S', 'T', 'G', '5', '5', ' ', ' ', ' '}, kModuleKindPlay, Stage55Load,
+                                     Stage55Free, {.exec = Stage55FrameHook}};
+
+void Stage55Prolog() { ModuleDescriptorSet(&Stage55Descriptor); }
+
+void Stage55Load() {
+    g_loaded = true;
+    Stage55GlowState = {};
+    for (const Stage55Step& step : Stage55LoadOrder) step.run();
+}
+
+// The descriptor stays current after its unload until another prolog
+// replaces it: what the load made is released once.
+void Stage55Free() {
+    if (!g_loaded) return;
+    g_loaded = false;
+    for (const Stage55Step& step : Stage55FreeOrder) step.run();
+}
+
+void Stage55FrameHook(Task*) {
+    Stage55Glow& g = Stage55GlowState;
+    g.level += (g.power - g.level) * kLevelEase;
+    g.power = kPowerPerBlast * static_cast<float>(DynamiteBlastCount) + kPowerKept * g.power;
+    DynamiteBlastCount = 0;
+    g.power = std::min(g.power, kPowerMax);
+}
+
+void Stage55MotionsRegister() {
+    auto* motion = static_cast<qzMotion*>(Symbol("lc_motion_086"));
+    if (!motion) {
+        g_lentRows = nullptr;
+        return;
+    }
+    g_motionRows[0] = {kStage55MotionId, kStage55MotionNodes, motion};
+    g_motionRows[1] = {-1, 0, nullptr};
+    g_lentRows = g_motionRows;
+    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
+}
+
+// Players back to standing (those held by an event keep their action), then
+// the slots that still hold the stage's motion cleared.
+void Stage55PlayersRelease() {
+    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
+    if (g_lentRows) Run(Services().motionsRemove, g_lentRows);
+    g_lentRows = nullptr;
+}
+
+// --- The background task ---
+
+void Stage55BgInitExec(Task* task) {
+    task->exec = NullTaskFunc;
+    qzLightMode = kStage55LightModeStage;
+}
+
+void Stage55BgRelease(Task* task) {
+    qzLightMode = kStage55LightModeDefault;
+    if (Stage55BgTask == task) Stage55BgTask = nullptr;
+}
+
+std::uint16_t Stage55BgTextureWord(std::uint32_t frame, std::uint16_t word) {
+    const unsigned texture = frame / 2 % kBgTextures + 1;
+    return static_cast<std::uint16_t>((word & 0xC000u) | (texture & 0x3FFFu));
+}
+
+void Stage55BgDisplay(Task*) {
+    if (Stage51BackgroundHidden(PoseDisplayMode, CameraViewIndex) || !Camera()) return;
+    const auto* bg = static_cast<const qzObject*>(DataLibGetSymbol("lc55_bg_object"));
+    if (!bg) return;
+    if (std::uint16_t* word = TextureWord(static_cast<const qzChunkModel*>(bg->model.get())))
+        *word = Stage55BgTextureWord(FrameCounter, *word);
+    qzTexListSetCurrent(&g_bgtex);
+    qzObjectDraw(bg);
+}

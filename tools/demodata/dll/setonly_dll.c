@@ -1,0 +1,37 @@
+/* The demo data of the stages that place other stages' objects (15, 51 and
+ * 55), included by data_dll.c after stage 12's part: their land (the demo
+ * course's pieces again) and land texture lists, stage 15's own sky and sea
+ * (the yard's stand-ins again), stage 55's background. */
+
+EXPORT DemoLandEntry objLandTable0015_entries[DEMO_STAGE_LAND_ENTRIES] = {
+    STAGE_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS, DEMO_STAGE_DRAWN_FLAGS),
+    STAGE_PIECES(land, 0x1u, DEMO_STAGE_WATER_FLAGS),
+};
+EXPORT DemoLandTable objLandTable0015 = {
+    DEMO_STAGE_LAND_ENTRIES, DEMO_STAGE_DRAWN_ENTRIES, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
+    objLandTable0015_entries, 0, "landtx00", &texlist_landtx00,
+};
+EXPORT DemoTexList texlist_landtx15 = {texlist_landtx00_names, 2};
+EXPORT DemoChunkModel wb15_sea_model = {mh_sea_vlist, mh_sea_plist, {0.0f, 0.0f, 0.0f}, 0.0f};
+EXPORT DemoObject wb15_sky_object = {0, &model_democube, {0.0f, 2000.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+
+EXPORT DemoLandEntry objLandTable0051_entries[DEMO_STAGE_LAND_ENTRIES] = {
+    STAGE_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS, DEMO_STAGE_DRAWN_FLAGS),
+    STAGE_PIECES(land, 0x1u, DEMO_STAGE_WATER_FLAGS),
+};
+EXPORT DemoLandTable objLandTable0051 = {
+    DEMO_STAGE_LAND_ENTRIES, DEMO_STAGE_DRAWN_ENTRIES, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
+    objLandTable0051_entries, 0, "landtx00", &texlist_landtx00,
+};
+EXPORT DemoTexList texlist_landtx51 = {texlist_landtx00_names, 2};
+
+EXPORT DemoLandEntry objLandTable0055_entries[DEMO_STAGE_LAND_ENTRIES] = {
+    STAGE_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS, DEMO_STAGE_DRAWN_FLAGS),
+    STAGE_PIECES(land, 0x1u, DEMO_STAGE_WATER_FLAGS),
+};
+EXPORT DemoLandTable objLandTable0055 = {
+    DEMO_STAGE_LAND_ENTRIES, DEMO_STAGE_DRAWN_ENTRIES, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
+    objLandTable0055_entries, 0, "landtx00", &texlist_landtx00,
+};
+EXPORT DemoTexList texlist_landtx55 = {texlist_landtx00_names, 2};
+EXPORT DemoObject lc55_bg_object = {0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {4.0f, 4.0f, 4.0f}, 0, 0};

@@ -1,0 +1,73 @@
+// The demo sets of stages 15, 51 and 55.
+#include "tools/demodata/setonly_writer.h"
+
+#include <cstdio>
+
+#include "tools/demodata/camera_writer.h"
+#include "tools/demodata/effect_writer.h"
+#include "tools/demodata/message_writer.h"
+#include "tools/demodata/module_stub_writer.h"
+#include "tools/demodata/stage12_writer.h"
+
+namespace demodata {
+
+namespace {
+
+SetRow Row(std::uint16_t id, float x, float y, float z) { return {id, {0, 0, 0}, {x, y, z}, {1.0f, 1.0f, 0.0f}}; }
+
+// Stage 15's list ends at row 82: the yard's rows beyond it are left out.
+constexpr std::uint16_t kStage15Rows = 83;
+
+} // namespace
+
+std::vector<SetRow> SetOnlyStageRows(int stage) {
+    std::vector<SetRow> rows;
+    if (stage == 15 || stage == 51) {
+        for (const SetRow& row : YardStageRows())
+            if (stage == 51 || row.id < kStage15Rows) rows.push_back(row);
+        return rows;
+    }
+    if (stage != 55) return rows;
+    // Rings along the run, a box, the robot, stage 28's boxes, then stage
+    // 27's rows and the balloon generator in two lines beside the run.
+    rows = {Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
+            Row(10, -50.0f, 0.0f, -60.0f), Row(56, 250.0f, 40.0f, 160.0f)};
+    int n = 0;
+    for (const std::uint16_t id : {19, 20, 27, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80}) {
+        const float x = -40.0f + 25.0f * static_cast<float>(n / 2);
+        const float z = (n % 2) ? -100.0f : 100.0f;
+        rows.push_back(Row(id, x, 0.0f, z));
+        ++n;
+    }
+    return rows;
+}
+
+bool WriteSetOnlyStageFiles(const std::string& gdRoot) {
+    bool ok = true;
+    for (const int stage : {15, 51, 55}) {
+        char number[8], module[8];
+        std::snprintf(number, sizeof number, "%04d", stage);
+        std::snprintf(module, sizeof module, "stg%02d", stage);
+        const std::string n = number, s = module;
+        const std::vector<SetRow> extra = {Row(0, 300.0f, 10.0f, 0.0f)};
+        ok = ok && WriteFile(gdRoot + ModuleStubName(module), ModuleStub(0x100)) &&
+             WriteFile(gdRoot + "set" + n + "_s.bin", SetFile(SetOnlyStageRows(stage))) &&
+             WriteFile(gdRoot + "set" + n + "_u.bin", SetFile(extra)) &&
+             WriteFile(gdRoot + "camset" + n + ".bin", CameraRecordsFile(DemoStageCameraRegions())) &&
+             WriteFile(gdRoot + "camlin" + n + ".bin", CameraLinesFile(DemoStageCameraLines())) &&
+             WriteFile(gdRoot + s + "_light.bin", LightFile(DemoLights())) &&
+             WriteFile(gdRoot + s + "_light_gc.bin", LightFileExtended(DemoLightsExtended()));
+        // Stage 55 has no fog file.
+        if (stage != 55) ok = ok && WriteFile(gdRoot + s + "_fog.bin", FogFile(DemoFog()));
+        static const char kLetters[] = "jefsgi";
+        for (const char* l = kLetters; ok && *l; ++l) {
+            const std::string suffix = std::string(1, *l) + ".prs";
+            for (const char* folder : {"Message/", "MessageK/"})
+                ok = ok && WriteFile(gdRoot + folder + "mh" + n + suffix, MessageFile(DemoStageMessages(*l)));
+            ok = ok && WriteFile(gdRoot + "bh" + n + suffix, MessageFile(DemoHintMessages(*l)));
+        }
+    }
+    return ok;
+}
+
+} // namespace demodata
