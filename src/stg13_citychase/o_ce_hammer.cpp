@@ -12,6 +12,7 @@
 #include "src/player/pl_command.h"
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg14_highway/stg14.h"
+#include "src/stg17_Mission/stg17.h"
 #include "src/stg13_citychase/stg13_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -29,6 +30,7 @@ constexpr std::uint16_t kMovingLandActive = 0x100;
 const CePressStage kStages[] = {
     {13, "ce_hammer_land", "ce_hammer_body", &Stage13ObjTex, nullptr},
     {14, "rh_hammer_land", "rh_hammer_body", &Stage14ObjTex, nullptr},
+    {17, "ms_hammer_land", "ms_hammer_body", &Stage17ObjTex, nullptr},
 };
 
 CeHammerWork* WorkOf(Task* task) { return static_cast<CeHammerWork*>(task->work4); }
