@@ -24,6 +24,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
+#include "src/effect/ef_particle.h"
 #include "src/effect/ef_pattern.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
@@ -190,6 +191,22 @@ void ModeSeesaw(Task* task, RhLaneWork* w, Task* column) {
     RotationStep(task, w);
 }
 
+// A puff of smoke from a debris point, in the lane's frame.
+void DebrisPuff(Task* task, const RhLaneWork* w, const ShakeLaneStage& s, int point) {
+    if (point < 0) return;
+    const EntityData* e = task->entity;
+    qzMatrix m;
+    qzMtxTranslationMake(&m, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotY(&m, e->rot.y);
+    if (s.kindOf(e) == 3) qzMtxRotZ(&m, w->tilt);
+    else qzMtxRotX(&m, w->tilt);
+    const qzVector local = {kShakeLaneDebris[point][0], kShakeLaneDebris[point][1], kShakeLaneDebris[point][2]};
+    qzVector at;
+    qzPointTransform(&m, &local, &at, 0);
+    const qzVector rise = {0.0f, 0.1f, 0.0f};
+    EffSpawnBombSmall(&at, &rise, 2.0f + 2.0f * Rand01(), 8.5f);
+}
+
 // Runs the lane's mode; false when the lane was retired or deleted.
 bool RunMode(Task* task, RhLaneWork* w, Task* column, const ShakeLaneStage& s) {
     EntityData* e = task->entity;
@@ -206,6 +223,7 @@ bool RunMode(Task* task, RhLaneWork* w, Task* column, const ShakeLaneStage& s) {
         Trigger(column);
         if (column->entity->counter >= kRhLaneFallAt) e->action = kRhLaneFalling;
         else if (column->entity->counter == kRhLaneLitAt) task->spare1.i = 1;
+        if (s.debrisPuffs) DebrisPuff(task, w, s, ShakeLaneDebrisPoint(column->entity->counter));
         break;
     case kRhLaneFalling: ModeFalling(task, w, column, s); break;
     case kRhLaneFading:
@@ -344,6 +362,17 @@ Task* RhColumnAt(int slot) {
 }
 bool RhColumnTableExists() { return g_columns != nullptr; }
 
+const float kShakeLaneDebris[kShakeLaneDebrisPoints][3] = {
+    {48.0f, 7.6f, 34.0f}, {-48.0f, 7.6f, 34.0f}, {48.0f, 8.1f, 0.0f},
+    {-48.0f, 8.1f, 0.0f}, {48.0f, 7.6f, -34.0f}, {-48.0f, 7.6f, -34.0f},
+};
+
+int ShakeLaneDebrisPoint(int count) {
+    if (count < 57 || count > 77 || (count & 1) == 0) return -1;
+    const int point = (count - 55) / 2;
+    return point >= 1 && point < kShakeLaneDebrisPoints ? point : -1;
+}
+
 std::uint8_t RhLaneTriggeredMode(int kind) {
     switch (kind) {
     case 0:
@@ -379,7 +408,7 @@ RhLaneFallStep RhLaneFallFrame(RhLaneFall& f) {
 }
 
 const ShakeLaneStage kRhShakeLanes = {
-    kRhColumnSlots, HighwaySlot, HighwayKind, false, true, false, false, 1, 0, 2, 3, -1,
+    kRhColumnSlots, HighwaySlot, HighwayKind, false, true, false, false, false, 1, 0, 2, 3, -1,
     "rh_slane_land", nullptr, "rh_slane", "rh_slane_lit", &Stage14ObjTex,
 };
 

@@ -79,6 +79,13 @@ struct RhLaneFallStep {
 };
 RhLaneFallStep RhLaneFallFrame(RhLaneFall& fall);
 
+// The debris point a shaking lane puffs from at column count c: odd counts
+// from 57 to 77 name point (c - 55) / 2, of which only points 1 to 5 exist;
+// -1 for none.
+int ShakeLaneDebrisPoint(int count);
+inline constexpr int kShakeLaneDebrisPoints = 6;
+extern const float kShakeLaneDebris[kShakeLaneDebrisPoints][3];
+
 inline constexpr int kRhColumnShakeFrames = 60;
 inline constexpr int kRhLaneShakeFrames = 30;
 inline constexpr int kRhLaneLitAt = 70;
@@ -95,6 +102,7 @@ struct ShakeLaneStage {
     bool landingEffects; // sound and pad shake when a lane lands; the tilt sound
     bool firstPadOnly;   // a column shakes player 1's pad once anybody has been inside
     bool alwaysActive;   // the lane's moving land is active at all times
+    bool debrisPuffs;    // a shaking lane puffs smoke from its debris points
     int rumbleSound;
     int rumbleOwners;    // the rumble's owner keys taken in turn (0: no owner)
     int landFadeSound, landStaySound;

@@ -30,11 +30,11 @@ void Lane2Fade(Task* task) { ShakeLaneDraw(task, kMsShakeLane2, true); }
 } // namespace
 
 const ShakeLaneStage kMsShakeLane = {
-    kShakeRegistrySlots, StreetSlot, StreetKind, false, true, true, true, 3, 5, 4, 5, 6,
+    kShakeRegistrySlots, StreetSlot, StreetKind, false, true, true, true, true, 3, 5, 4, 5, 6,
     "ms_slane_land", "ms_slane_swing_land", "ms_slane", "ms_slane_damaged", &Stage17ObjTex,
 };
 const ShakeLaneStage kMsShakeLane2 = {
-    kShakeRegistrySlots, StreetSlot, StreetKind2, true, false, true, true, 3, 5, 4, 5, 6,
+    kShakeRegistrySlots, StreetSlot, StreetKind2, true, false, true, true, true, 3, 5, 4, 5, 6,
     "ms_slane_land", "ms_slane_swing_land", "ms_slane", "ms_slane_damaged", &Stage17ObjTex,
 };
 
