@@ -131,7 +131,8 @@ void ModeFalling(Task* task, RhLaneWork* w, Task* column, const ShakeLaneStage& 
         fall.startY = task->setEntry->entry->position[1];
         fall.totalDepth = task->setEntry->entry->parameters[1];
     } else {
-        fall.startY = e->pos.y + std::fabs(e->scale.y);
+        // Without a placement entry the remaining depth is all there is.
+        fall.startY = e->pos.y;
         fall.totalDepth = e->scale.y;
     }
     const RhLaneFallStep step = RhLaneFallFrame(fall);
