@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -97,9 +98,16 @@ void CeHammerEntry(Task* task) {
 }
 
 int CeHammerStart(Task* task, const LandObjectRecord* templ) {
-    auto* w = static_cast<CeHammerWork*>(MemCallocTagged(1, sizeof(CeHammerWork), kSource, __LINE__));
-    if (!w) return 0;
-    task->work4 = w;
+    static_assert(sizeof(CeHammerWork) <= sizeof(TaskWork4));
+    CeHammerWork* w = nullptr;
+    if (task->work4) {
+        w = new (task->work4) CeHammerWork{};
+    } else {
+        w = static_cast<CeHammerWork*>(MemCallocTagged(1, sizeof(CeHammerWork), kSource, __LINE__));
+        if (!w) return 0;
+        w->ownBlock = true;
+        task->work4 = w;
+    }
     task->display = CeHammerDisplay;
     task->exec = CeHammerExec;
     task->destructor = CeHammerDestroy;
@@ -171,6 +179,8 @@ void CeHammerDestroy(Task* task) {
         LandDynamicRemove(task, w->land);
         LandDynamicFree(w->land);
     }
+    w->land = nullptr;
+    if (!w->ownBlock) return; // the task releases its own work area
     MemFreeTagged(w, kSource, __LINE__);
     task->work4 = nullptr;
 }

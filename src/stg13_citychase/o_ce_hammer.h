@@ -41,10 +41,12 @@ struct CeHammerWork {
     float offset;    // current offset on y
     float radius;    // bounding radius
     qzObject* land;  // the moving-land record; null when the pool was empty
+    bool ownBlock;   // made by the press (else the task's own work area 4, released with it)
 };
 
 // Sets the press up from its land template (null: no land); 0 when its work
-// cannot be had.
+// cannot be had. A task made with work area 4 (the streets' row) keeps its
+// work there; otherwise the press makes its own block.
 struct LandObjectRecord;
 int CeHammerStart(Task* task, const LandObjectRecord* templ);
 void CeHammerExec(Task* task);

@@ -335,3 +335,31 @@ TEST_F(Stage17Fall, APlayerBelowTheLineIsMissedOnce) {
 }
 
 } // namespace stg17_module_test
+
+namespace stg17_module_test {
+
+// The streets' press row asks for work area 4: the press keeps its work in
+// that block (it used to put a block of its own over it and lose the task's).
+// Without the area it makes and releases its own.
+TEST_F(Stage17Module, PressKeepsItsWorkInTheTasksWorkArea) {
+    struct Row {
+        std::uint8_t flags;
+        bool ownBlock;
+    };
+    const Row rows[] = {{kTaskEntity | kTaskWork3 | kTaskWork4, false}, {kTaskEntity | kTaskWork3, true}};
+    for (const Row& r : rows) {
+        Task* press = TaskCreateWithWork(r.flags, 2, NullTaskFunc, "HAMMER");
+        ASSERT_NE(press, nullptr);
+        void* stock = press->work4;
+        ASSERT_EQ(CeHammerStart(press, nullptr), 1);
+        const auto* w = static_cast<const CeHammerWork*>(press->work4);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->ownBlock, r.ownBlock) << int(r.flags);
+        if (stock) {
+            EXPECT_EQ(press->work4, stock);
+        }
+        TaskDelete(press); // each block released once (the sanitizer checks)
+    }
+}
+
+} // namespace stg17_module_test
