@@ -8,4 +8,3 @@
 // Each placement of a family not built yet retires itself.
 void RobjEntry(Task* task) { ObjectRetire(task); }
 void PoleObjEntry(Task* task) { ObjectRetire(task); }
-void Hammer3Entry(Task* task) { ObjectRetire(task); }
