@@ -7,6 +7,8 @@
 // break in the pole, so that a top part placed again comes back broken.
 #include "src/stg17_Mission/o_ms_robj.h"
 
+#include "src/stg17_Mission/o_ms_paper.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -124,7 +126,24 @@ int HitPlayer(Task* task) {
     return -1;
 }
 
-// Breaks the prop: score, sound and the pieces the data holds for it.
+const qzModel* ModelOf(const qzObject* o) { return o ? static_cast<const qzModel*>(o->model.get()) : nullptr; }
+
+// Eight sheets from points around the prop's top (0.38 of its height above
+// its base), with small random turns and speeds.
+void ScatterPaper(const EntityData* e, const qzModel* prop) {
+    const auto* sheet = static_cast<const qzModel*>(DataLibGetSymbol("ms_paper"));
+    const float height = prop ? 2.0f * prop->radius : 40.0f;
+    const qzVector at = {e->pos.x, e->pos.y + height * 0.38f, e->pos.z};
+    for (int i = 0; i < 8; ++i) {
+        const qzAngle3 turn = {static_cast<std::int32_t>((Rand01() - 0.5f) * 0x2000), e->rot.y + i * 0x2000,
+                               static_cast<std::int32_t>((Rand01() - 0.5f) * 0x2000)};
+        const MsPaperDesc desc = {{0.0f, 0.0f, 6.0f}};
+        const qzVector v = {(Rand01() - 0.5f) * 1.2f, 0.6f + Rand01(), (Rand01() - 0.5f) * 1.2f};
+        EfMsPaper3DStart(&at, &turn, nullptr, &v, &desc, sheet, e->pos.y);
+    }
+}
+
+// Breaks the prop: score, sound, paper and the pieces the data holds for it.
 void Break(Task* task, PropWork* w, int player) {
     EntityData* e = task->entity;
     const PropRow& row = RowOf(w);
@@ -132,6 +151,7 @@ void Break(Task* task, PropWork* w, int player) {
     ScoreAdd(kPropScore);
     Sound(w, kSoundBreak);
     if (row.flags & kPropLoud) Sound(w, kSoundLoud);
+    if (row.flags & kPropPaper) ScatterPaper(e, ModelOf(Object(row.object)));
     char name[40];
     std::snprintf(name, sizeof name, "%s_crash", row.object);
     const auto* parts = static_cast<const EfCrash3DPart*>(DataLibGetSymbol(name));
@@ -252,8 +272,6 @@ bool Start(Task* task, const PropTable& table, bool clip) {
     e->command = static_cast<std::uint8_t>(PlacementGetUserByte(task));
     return true;
 }
-
-const qzModel* ModelOf(const qzObject* o) { return o ? static_cast<const qzModel*>(o->model.get()) : nullptr; }
 
 } // namespace
 
