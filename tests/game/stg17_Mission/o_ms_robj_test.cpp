@@ -8,6 +8,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/hud/score.h"
+#include "src/stg17_Mission/bf_street_rows.h"
 #include "src/stg17_Mission/o_ms_robj.h"
 #include "src/stg17_Mission/stg17_objects.h"
 #include "src/world/set.h"
@@ -179,6 +180,43 @@ TEST_F(MsPropRun, APoleRecreatesABrokenTopPartBroken) {
         EXPECT_EQ(ScoreAdd(0), before) << "no score for a part broken before";
         TaskDelete(pole);
     }
+}
+
+} // namespace o_ms_robj_test
+
+namespace o_ms_robj_test {
+
+// The arena's street rows, laid into a list of the arena's 52 rows as its
+// load will: each at its place, with its work flags, level, flags and range.
+TEST(MsProps, BossArenaStreetRowsInTheirList) {
+    struct Row {
+        int index;
+        const char* name;
+        float range;
+        void (*exec)(Task*);
+    };
+    const Row rows[] = {
+        {44, "SB_S", 640000.0f, BfSbSEntry},        {45, "CARKAZ", 1000000.0f, CarKazEntry},
+        {46, "GLIGHT2", 640000.0f, GLight2Entry},   {47, "ROBJ", 640000.0f, BfRobjEntry},
+        {49, "GLIGHT", 640000.0f, GLightEntry},     {50, "TREEST", 640000.0f, TreeStEntry},
+        {51, "SIGNBOARDS", 1440000.0f, BfSignboardsEntry},
+    };
+    ObjectListEntry list[kBfListRows] = {};
+    for (const BfStreetRow& r : BfStreetRows) {
+        ASSERT_GE(r.index, 0);
+        ASSERT_LT(r.index, kBfListRows);
+        list[r.index] = r.row;
+    }
+    for (const Row& r : rows) {
+        const ObjectListEntry& e = list[r.index];
+        EXPECT_STREQ(e.name, r.name) << r.index;
+        EXPECT_EQ(e.workFlags, 2) << r.name;
+        EXPECT_EQ(e.level, 2) << r.name;
+        EXPECT_EQ(e.flags, 1) << r.name;
+        EXPECT_EQ(e.rangeSq, r.range) << r.name;
+        EXPECT_EQ(e.exec, r.exec) << r.name;
+    }
+    EXPECT_EQ(list[48].exec, nullptr) << "not a street row";
 }
 
 } // namespace o_ms_robj_test
