@@ -31,12 +31,13 @@ constexpr std::uint16_t kMovingLandActive = 0x100;
 const CePressStage kStages[] = {
     {13, "ce_hammer_land", "ce_hammer_body", &Stage13ObjTex, nullptr},
     {14, "rh_hammer_land", "rh_hammer_body", &Stage14ObjTex, nullptr},
-    {17, "ms_hammer_land", "ms_hammer_body", &Stage17ObjTex, nullptr},
+    // The streets keep a shade switch in rotation z's top four bits.
+    {17, "ms_hammer_land", "ms_hammer_body", &Stage17ObjTex, nullptr, 0x0FFF},
 };
 
 CeHammerWork* WorkOf(Task* task) { return static_cast<CeHammerWork*>(task->work4); }
 
-std::int32_t StepOf(const EntityData* e) { return e->rot.z & 0xFFFF; }
+std::int32_t StepOf(const EntityData* e) { return CePressStep(e->rot.z, CePressStageOf(StageNumber)); }
 std::int32_t WaitOf(const EntityData* e) { return e->rot.x & 0xFF; }
 bool Upward(const EntityData* e) { return (e->rot.x & 0xFF00) != 0; }
 
@@ -54,6 +55,10 @@ std::uint32_t LodFlagsByDistance(float d) {
     if (d > 100.0f) return 0x20000000u;
     if (d > 30.0f) return 0x40000000u;
     return 0x60000000u;
+}
+
+std::int32_t CePressStep(std::int32_t rotationZ, const CePressStage* row) {
+    return rotationZ & (row ? row->stepMask : 0xFFFF);
 }
 
 const CePressStage* CePressStageOf(int stage) {

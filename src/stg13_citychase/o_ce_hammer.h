@@ -20,7 +20,10 @@ struct CePressStage {
     const char* body;         // its drawn model (a chunk model)
     qzTexList* textures;      // the body's texture list
     bool (*frozen)();         // null: never frozen
+    std::int32_t stepMask = 0xFFFF; // the bits of rotation z that hold the step
 };
+// The press's step of a placement for its stage's row (null: all 16 bits).
+std::int32_t CePressStep(std::int32_t rotationZ, const CePressStage* row);
 // The row of the current stage; null for a stage without a press.
 const CePressStage* CePressStageOf(int stage);
 

@@ -77,6 +77,15 @@ TEST(Stage17ObjectList, DescriptorAndPressRow) {
     ASSERT_NE(press, nullptr);
     EXPECT_STREQ(press->landTemplate, "ms_hammer_land");
     EXPECT_EQ(press->textures, &Stage17ObjTex);
+    // The streets' step is rotation z's low 12 bits; the top four switch the
+    // shade. The other stages take all 16 bits.
+    struct Row {
+        int stage;
+        std::int32_t rotZ, step;
+    };
+    const Row rows[] = {{17, 0x1100, 0x100}, {17, 0x0FFF, 0xFFF}, {17, 0xF000, 0}, {14, 0x1100, 0x1100},
+                        {13, 0xF000, 0xF000}};
+    for (const Row& r : rows) EXPECT_EQ(CePressStep(r.rotZ, CePressStageOf(r.stage)), r.step) << r.stage << " " << r.rotZ;
 }
 
 // --- Load and release against recording services ---
