@@ -59,6 +59,7 @@ TEST(MsCar, KindIndexAndRandomKinds) {
         seen.insert(k);
     }
     EXPECT_EQ(seen.size(), 7u);
+    platform::crt::Srand(1); // the program's starting seed
 }
 
 TEST(MsCar, StillCarsAndTheKnockAge) {
