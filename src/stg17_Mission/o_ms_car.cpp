@@ -25,6 +25,8 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stg13_citychase/o_ce_car.h"
+#include "src/stg13_citychase/o_ce_sound.h"
+#include "src/core/camera_view.h"
 #include "src/stg17_Mission/stg17.h"
 #include "src/stg17_Mission/stg17_objects.h"
 #include "src/world/set.h"
@@ -188,6 +190,20 @@ void CarKazInit(Task* task) {
     task->destructor = MsCarDestroy;
     CollisionInit(task, row.shapes, row.shapeCount, 4);
     CeCarShapesPlace(task, true, row);
+    if (row.flags & kMsCarSiren) {
+        if (Task* siren = TaskCreateChild(kTaskEntity, MsSirenExec, task)) siren->entity->pos = e->pos;
+    }
+}
+
+// The siren rides with its car; its pitch follows the change of its
+// distance to the camera.
+void MsSirenExec(Task* task) {
+    EntityData* e = task->entity;
+    if (task->parent && task->parent->entity) e->pos = task->parent->entity->pos;
+    SePlayTimedAt(kMsSirenSound, task, &e->pos.x, 1, 0, 10);
+    e->scale.y = e->scale.x;
+    if (CameraViews[0]) e->scale.x = qzVecDistance(&e->pos, &CameraViews[0]->position);
+    SeSetPitchOwned(task, -1, CeSirenPitch(e->scale.x, e->scale.y));
 }
 
 void MsCarExec(Task* task) {

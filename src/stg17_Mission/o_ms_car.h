@@ -35,7 +35,10 @@ struct MsCarWork {
     std::int32_t age;
 };
 
+inline constexpr int kMsSirenSound = 0x07;
+
 void CarKazInit(Task* task);
+void MsSirenExec(Task* task);
 void MsCarExec(Task* task);
 void MsCarDisplay(Task* task);
 void MsCarDestroy(Task* task);

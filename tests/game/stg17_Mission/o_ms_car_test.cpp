@@ -92,7 +92,7 @@ TEST_F(MsCarRun, PlacedCarsTakeTheirKind) {
         bool random, still;
     };
     const Row rows[] = {{0.0f, 0.0f, true, false}, {0.0f, 1.0f, false, true}, {0.0f, 5.0f, false, false},
-                        {2.0f, 5.0f, false, true}};
+                        {2.0f, 5.0f, false, true},   {0.0f, 7.0f, false, false}, {0.0f, 14.0f, false, false}};
     for (const Row& r : rows) {
         Task* car = TaskCreateWithWork(kTaskEntity, 2, CarKazEntry, "CARKAZ");
         car->entity->pos = {20.0f, 0.0f, 0.0f};
@@ -112,6 +112,7 @@ TEST_F(MsCarRun, PlacedCarsTakeTheirKind) {
         EXPECT_EQ((car->entity->command & kMsCarStill) != 0, r.still) << r.p1 << " " << r.p2;
         for (int f = 0; f < 30; ++f) car->exec(car);
         EXPECT_EQ(w->age, 30);
+        EXPECT_EQ(car->firstChild != nullptr, (MsCarKindTable[w->kind].flags & kMsCarSiren) != 0) << w->kind;
         TaskDelete(car);
     }
 }
