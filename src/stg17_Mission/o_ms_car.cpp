@@ -161,6 +161,24 @@ const CeCarKind MsCarKindTable[kMsCarKinds] = {
     K("CS'DPT", "ms_car_dpt", "ms_car_dpt_crash", 15.0f, 20.0f, kMsCarTruck),
 };
 
+std::uint32_t CarLightFadeOf(float z) {
+    if (z < 0.0f) return 0x00FFFFFFu;
+    const float a = z * 255.0f;
+    return static_cast<std::uint32_t>(a > 255.0f ? 255.0f : a) << 24 | 0xFFFFFFu;
+}
+
+void CarLightFade(const qzVector* direction, std::uint32_t* out) {
+    qzVector turned;
+    qzVecTransformOrTop(nullptr, direction, &turned);
+    *out = CarLightFadeOf(turned.z);
+}
+
+void CarLightFadeAbs(const qzVector* direction, std::uint32_t* out) {
+    qzVector turned;
+    qzVecTransformOrTop(nullptr, direction, &turned);
+    *out = CarLightFadeOf(std::fabs(turned.z));
+}
+
 int MsCarKindIndex(float parameter) { return Trunc(parameter + 0.1f) & 15; }
 int CarRandomKind() { return 2 + Trunc(Rand01() * 100.0f) % 7; }
 bool MsCarStandsStill(const CeCarKind& row, float parameter1) {

@@ -6,6 +6,7 @@
 
 struct CeCarKind;
 struct Task;
+struct qzVector;
 
 inline constexpr int kMsCarKinds = 16;
 extern const CeCarKind MsCarKindTable[kMsCarKinds];
@@ -36,6 +37,13 @@ struct MsCarWork {
 };
 
 inline constexpr int kMsSirenSound = 0x07;
+
+// A car light's colour for the depth z of its turned direction: white with
+// alpha clamp(z x 255, 0, 255); below 0 it is 0x00FFFFFF. The twin takes |z|.
+std::uint32_t CarLightFadeOf(float z);
+// The light direction turned by the current matrix, its colour in `out`.
+void CarLightFade(const qzVector* direction, std::uint32_t* out);
+void CarLightFadeAbs(const qzVector* direction, std::uint32_t* out);
 
 void CarKazInit(Task* task);
 void MsSirenExec(Task* task);

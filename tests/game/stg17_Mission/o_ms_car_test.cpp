@@ -62,6 +62,16 @@ TEST(MsCar, KindIndexAndRandomKinds) {
     platform::crt::Srand(1); // the program's starting seed
 }
 
+TEST(MsCar, LightFadeByDepth) {
+    struct Row {
+        float z;
+        std::uint32_t colour;
+    };
+    const Row rows[] = {{-0.01f, 0x00FFFFFFu}, {-1.0f, 0x00FFFFFFu}, {0.0f, 0x00FFFFFFu}, {0.5f, 0x7FFFFFFFu},
+                        {1.0f, 0xFFFFFFFFu},   {1.5f, 0xFFFFFFFFu}};
+    for (const Row& r : rows) EXPECT_EQ(CarLightFadeOf(r.z), r.colour) << r.z;
+}
+
 TEST(MsCar, StillCarsAndTheKnockAge) {
     EXPECT_TRUE(MsCarStandsStill(MsCarKindTable[1], 0.0f)) << "a no-push row";
     EXPECT_FALSE(MsCarStandsStill(MsCarKindTable[2], 0.0f));
