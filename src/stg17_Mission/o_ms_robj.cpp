@@ -27,6 +27,8 @@
 #include "src/effect/particlecore.h"
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
+#include "src/core/game_state.h"
+#include "src/stg14_highway/o_rh_robj.h"
 #include "src/stg17_Mission/stg17.h"
 #include "src/stg17_Mission/stg17_objects.h"
 #include "src/world/land.h"
@@ -127,6 +129,15 @@ int HitPlayer(Task* task) {
 }
 
 const qzModel* ModelOf(const qzObject* o) { return o ? static_cast<const qzModel*>(o->model.get()) : nullptr; }
+
+// A part of the prop (a glow or a lamp) at its offset, tinted.
+void DrawPart(const qzObject* part, std::uint32_t colour) {
+    const qzModel* m = ModelOf(part);
+    if (!m || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, part->pos[0], part->pos[1], part->pos[2]);
+    ModelDrawSortedFlag(m, colour);
+    qzMtxPop();
+}
 
 // Eight sheets from points around the prop's top (0.38 of its height above
 // its base), with small random turns and speeds.
@@ -351,6 +362,21 @@ void PropDisplayFn(Task* task) {
     default: break;
     }
     ModelDrawSorted(model);
+    if (!broken && object) {
+        const qzObject* part = object->child.get();
+        if (row.display == PropDisplay::Glowing && !(e->command & kPropHit)) {
+            // Two glow parts pulsing against each other over 50 frames.
+            const int a = RhRobjLampAlpha();
+            DrawPart(part, ColorLerp(0x00FFFFFFu, 0xFFFFFFFFu, static_cast<float>(a) / 255.0f));
+            DrawPart(part ? part->sibling.get() : nullptr,
+                     ColorLerp(0x00FFFFFFu, 0xFFFFFFFFu, static_cast<float>(255 - a) / 255.0f));
+        } else if (row.display == PropDisplay::ThreeLamps) {
+            for (int i = 0; i < 3 && part; ++i, part = part->sibling.get()) {
+                const float f = RhArrowLampLevel(FrameCounter, i);
+                if (f > 0.0f) DrawPart(part, ColorLerp(0xFF000000u, 0xFFFFFFFFu, f));
+            }
+        }
+    }
     qzMtxPop();
 }
 
