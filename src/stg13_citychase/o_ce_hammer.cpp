@@ -12,12 +12,14 @@
 #include "src/player/pl_command.h"
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg14_highway/stg14.h"
+#include "src/stg17_Mission/stg17.h"
 #include "src/stg13_citychase/stg13_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -29,11 +31,13 @@ constexpr std::uint16_t kMovingLandActive = 0x100;
 const CePressStage kStages[] = {
     {13, "ce_hammer_land", "ce_hammer_body", &Stage13ObjTex, nullptr},
     {14, "rh_hammer_land", "rh_hammer_body", &Stage14ObjTex, nullptr},
+    // The streets keep a shade switch in rotation z's top four bits.
+    {17, "ms_hammer_land", "ms_hammer_body", &Stage17ObjTex, nullptr, 0x0FFF},
 };
 
 CeHammerWork* WorkOf(Task* task) { return static_cast<CeHammerWork*>(task->work4); }
 
-std::int32_t StepOf(const EntityData* e) { return e->rot.z & 0xFFFF; }
+std::int32_t StepOf(const EntityData* e) { return CePressStep(e->rot.z, CePressStageOf(StageNumber)); }
 std::int32_t WaitOf(const EntityData* e) { return e->rot.x & 0xFF; }
 bool Upward(const EntityData* e) { return (e->rot.x & 0xFF00) != 0; }
 
@@ -51,6 +55,10 @@ std::uint32_t LodFlagsByDistance(float d) {
     if (d > 100.0f) return 0x20000000u;
     if (d > 30.0f) return 0x40000000u;
     return 0x60000000u;
+}
+
+std::int32_t CePressStep(std::int32_t rotationZ, const CePressStage* row) {
+    return rotationZ & (row ? row->stepMask : 0xFFFF);
 }
 
 const CePressStage* CePressStageOf(int stage) {
@@ -95,9 +103,16 @@ void CeHammerEntry(Task* task) {
 }
 
 int CeHammerStart(Task* task, const LandObjectRecord* templ) {
-    auto* w = static_cast<CeHammerWork*>(MemCallocTagged(1, sizeof(CeHammerWork), kSource, __LINE__));
-    if (!w) return 0;
-    task->work4 = w;
+    static_assert(sizeof(CeHammerWork) <= sizeof(TaskWork4));
+    CeHammerWork* w = nullptr;
+    if (task->work4) {
+        w = new (task->work4) CeHammerWork{};
+    } else {
+        w = static_cast<CeHammerWork*>(MemCallocTagged(1, sizeof(CeHammerWork), kSource, __LINE__));
+        if (!w) return 0;
+        w->ownBlock = true;
+        task->work4 = w;
+    }
     task->display = CeHammerDisplay;
     task->exec = CeHammerExec;
     task->destructor = CeHammerDestroy;
@@ -169,6 +184,8 @@ void CeHammerDestroy(Task* task) {
         LandDynamicRemove(task, w->land);
         LandDynamicFree(w->land);
     }
+    w->land = nullptr;
+    if (!w->ownBlock) return; // the task releases its own work area
     MemFreeTagged(w, kSource, __LINE__);
     task->work4 = nullptr;
 }

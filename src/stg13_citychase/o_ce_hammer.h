@@ -20,7 +20,10 @@ struct CePressStage {
     const char* body;         // its drawn model (a chunk model)
     qzTexList* textures;      // the body's texture list
     bool (*frozen)();         // null: never frozen
+    std::int32_t stepMask = 0xFFFF; // the bits of rotation z that hold the step
 };
+// The press's step of a placement for its stage's row (null: all 16 bits).
+std::int32_t CePressStep(std::int32_t rotationZ, const CePressStage* row);
 // The row of the current stage; null for a stage without a press.
 const CePressStage* CePressStageOf(int stage);
 
@@ -41,10 +44,12 @@ struct CeHammerWork {
     float offset;    // current offset on y
     float radius;    // bounding radius
     qzObject* land;  // the moving-land record; null when the pool was empty
+    bool ownBlock;   // made by the press (else the task's own work area 4, released with it)
 };
 
 // Sets the press up from its land template (null: no land); 0 when its work
-// cannot be had.
+// cannot be had. A task made with work area 4 (the streets' row) keeps its
+// work there; otherwise the press makes its own block.
 struct LandObjectRecord;
 int CeHammerStart(Task* task, const LandObjectRecord* templ);
 void CeHammerExec(Task* task);

@@ -112,6 +112,10 @@ void CeSeKazeEntry(Task* task) {
 
 void CeSeKazeExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
+    CeGustFrame(task, kGustSound);
+}
+
+void CeGustFrame(Task* task, int sound) {
     const EntityData* p1 = PlayerEntities[0];
     if (!p1 || Rand01() >= kGustChance) return;
     const EntityData* e = task->entity;
@@ -127,5 +131,5 @@ void CeSeKazeExec(Task* task) {
     at.x += kGustSpread * (Rand01() - 0.5f);
     at.y += kGustSpread * (Rand01() - 0.5f);
     at.z += kGustSpread * (Rand01() - 0.5f);
-    SePlayAt(kGustSound, &at.x, nullptr, 0, 0);
+    SePlayAt(sound, &at.x, nullptr, 0, 0);
 }

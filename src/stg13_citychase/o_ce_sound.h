@@ -23,6 +23,10 @@ void CeAdxChgExec(Task* task);
 void CeAdxChgDestroy(Task* task);
 void CeSePatCarExec(Task* task);
 void CeSeKazeExec(Task* task);
+// One frame of a gust zone: now and then, while player 1 stands inside the
+// zone's box (half sizes parameters 1-3, turned by rotation y), the gust
+// sound plays at a random point about him.
+void CeGustFrame(Task* task, int sound);
 
 // The siren's pitch from the camera distance of this frame and the last.
 int CeSirenPitch(float now, float before);

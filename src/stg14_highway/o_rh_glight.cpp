@@ -10,6 +10,7 @@
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/camera_view.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_trail.h"
 #include "src/effect/particlecore.h"
@@ -47,16 +48,24 @@ std::int32_t RhBeaconTurn(float vx, float vy, float vz) {
 
 void RhGlightEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    auto* block = static_cast<RhBeaconTrails*>(MemCallocTagged(1, sizeof(RhBeaconTrails), kSource, __LINE__));
-    if (!block) return;
-    task->work2 = block;
+    if (!RhBeaconStart(task)) return;
     task->exec = ObjectClipOnly;
     task->displaySorted = RhGlightDisplay;
-    task->destructor = RhGlightDestroy;
-    for (Trail*& t : block->trail) t = TrailCreate(kRhBeaconTrailPoints);
 }
 
-void RhGlightDisplay(Task* task) {
+int RhBeaconStart(Task* task) {
+    auto* block = static_cast<RhBeaconTrails*>(MemCallocTagged(1, sizeof(RhBeaconTrails), kSource, __LINE__));
+    if (!block) return 0;
+    task->work2 = block;
+    task->destructor = RhGlightDestroy;
+    for (Trail*& t : block->trail) t = TrailCreate(kRhBeaconTrailPoints);
+    return 1;
+}
+
+void RhGlightDisplay(Task* task) { RhBeaconDraw(task, &Stage14ObjTex, 0xFFFFFFFFu, &kRhBeaconTrail, 1.0e30f, false); }
+
+void RhBeaconDraw(Task* task, qzTexList* textures, std::uint32_t colour, const TrailDesc* trail, float streakReach,
+                  bool frozenKeepsTrail) {
     const EntityData* e = task->entity;
     RhBeaconTrails* block = BlockOf(task);
     qzVector v;
@@ -64,10 +73,11 @@ void RhGlightDisplay(Task* task) {
     if (!block || v.z > kBeaconCull) return;
     FogBack(0);
     Blend(0x84000000u);
-    qzTexListSetCurrent(&Stage14ObjTex);
-    BillboardDrawTex(0, &e->pos, RhBeaconTurn(v.x, v.y, v.z), 15.0f, 15.0f, 0xFFFFFFFFu, 1, 10.0f);
+    qzTexListSetCurrent(textures);
+    BillboardDrawTex(0, &e->pos, RhBeaconTurn(v.x, v.y, v.z), 15.0f, 15.0f, colour, 1, 10.0f);
     const int camera = CameraViewIndex;
-    if (camera >= 0 && camera < 2 && block->trail[camera]) TrailUpdate(&kRhBeaconTrail, block->trail[camera], &e->pos);
+    if (camera >= 0 && camera < 2 && block->trail[camera] && !(frozenKeepsTrail && StageFrozen))
+        TrailUpdate(-v.z < streakReach ? trail : nullptr, block->trail[camera], &e->pos);
     Blend(kMaterialBlendAlpha);
     FogBack(1);
 }

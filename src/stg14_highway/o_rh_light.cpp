@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kFanSound = 6;
 constexpr float kLampCull = 25.0f;
 
 const CollisionShape kFanShape = {0, kShapeSphere, 0x77, 0, 0, {0.0f, 50.0f, 0.0f}, 40.0f, 0.0f, 0.0f, 0, 0, 0, 0};
@@ -53,11 +52,17 @@ std::uint32_t RhLampGlowColour(std::uint16_t phase) {
 
 // --- RLIGHT ---
 
+const RhLampStage kRhLamps = {&Stage14ObjTex, "rh_rlight", "rh_fun", 6, 1, 5};
+
 void RhRlightEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    task->exec = RhRlightExec;
+    RhLampStart(task);
     task->display = RhRlightDisplay;
     task->displaySorted = RhRlightGlow;
+}
+
+void RhLampStart(Task* task) {
+    task->exec = RhRlightExec;
     task->destructor = NullTaskFunc;
 }
 
@@ -66,11 +71,14 @@ void RhRlightExec(Task* task) {
     RhAnimationStep(&task->entity->counter);
 }
 
-void RhRlightDisplay(Task* task) {
+void RhRlightDisplay(Task* task) { RhLampDraw(task, kRhLamps); }
+void RhRlightGlow(Task* task) { RhLampGlowDraw(task, kRhLamps); }
+
+void RhLampDraw(Task* task, const RhLampStage& s) {
     const EntityData* e = task->entity;
-    const qzModel* lamp = Model("rh_rlight");
+    const qzModel* lamp = Model(s.lamp);
     if (!lamp || Culled(e, kLampCull) || !qzMtxPush()) return;
-    qzTexListSetCurrent(&Stage14ObjTex);
+    qzTexListSetCurrent(s.textures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxRotZOrTop(nullptr, e->rot.z);
@@ -80,7 +88,7 @@ void RhRlightDisplay(Task* task) {
 
 // The glow, in the depth-sorted pass: a billboard above the lamp turned by
 // how far off the view's axis it stands.
-void RhRlightGlow(Task* task) {
+void RhLampGlowDraw(Task* task, const RhLampStage& s) {
     const EntityData* e = task->entity;
     if (Culled(e, kLampCull) || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
@@ -92,7 +100,7 @@ void RhRlightGlow(Task* task) {
     const float len = std::sqrt(p.x * p.x + p.y * p.y + (p.z * 0.001f) * (p.z * 0.001f));
     const auto angle = static_cast<std::int32_t>(len * 3.0f * 182.04445f);
     FogBack(0);
-    qzTexListSetCurrent(&Stage14ObjTex);
+    qzTexListSetCurrent(s.textures);
     const qzVector at = {0.0f, 11.5f, 0.0f};
     BillboardDrawTex(0, &at, angle, 6.0f, 6.0f, RhLampGlowColour(e->counter), 1, 0.0f);
     FogBack(1);
@@ -103,25 +111,32 @@ void RhRlightGlow(Task* task) {
 
 void RhFunEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
+    RhFanStart(task);
     task->exec = RhFunExec;
     task->display = RhFunDisplay;
+}
+
+void RhFanStart(Task* task) {
     task->destructor = NullTaskFunc;
     CollisionInit(task, &kFanShape, 1, 4);
 }
 
-void RhFunExec(Task* task) {
+void RhFunExec(Task* task) { RhFanFrame(task, kRhLamps); }
+void RhFunDisplay(Task* task) { RhFanDraw(task, kRhLamps); }
+
+void RhFanFrame(Task* task, const RhLampStage& s) {
     if (ClipObjectByPlacementRange(task)) return;
     CollisionListAdd(task);
     if (StageFrozen) return;
     RhAnimationStep(&task->entity->counter);
-    SePlayTimedAt(kFanSound, task, &task->entity->pos.x, 1, 0, 5);
+    SePlayTimedAt(s.fanSound, task, &task->entity->pos.x, s.fanPriority, 0, s.fanFrames);
 }
 
-void RhFunDisplay(Task* task) {
+void RhFanDraw(Task* task, const RhLampStage& s) {
     const EntityData* e = task->entity;
-    const auto* frame = static_cast<const qzObject*>(DataLibGetSymbol("rh_fun"));
+    const auto* frame = static_cast<const qzObject*>(DataLibGetSymbol(s.fan));
     if (!frame || !qzMtxPush()) return;
-    qzTexListSetCurrent(&Stage14ObjTex);
+    qzTexListSetCurrent(s.textures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     if (const auto* model = static_cast<const qzModel*>(frame->model.get())) ModelDrawSorted(model);

@@ -1,8 +1,26 @@
-// The highway's lamp "RLIGHT" and fan "FUN".
+// The lamp "RLIGHT" and fan "FUN" of the highway and of the city streets:
+// one family, with a row of differences per stage.
 #pragma once
 #include <cstdint>
 
 struct Task;
+struct qzTexList;
+
+struct RhLampStage {
+    qzTexList* textures;
+    const char* lamp; // the lamp's model in the data library
+    const char* fan;  // the fan's object (base, its child the blade)
+    int fanSound;
+    int fanPriority;
+    int fanFrames;    // the hum is kept playing this long, refreshed each frame
+};
+extern const RhLampStage kRhLamps;
+void RhLampStart(Task* task);
+void RhFanStart(Task* task);
+void RhLampDraw(Task* task, const RhLampStage& s);
+void RhLampGlowDraw(Task* task, const RhLampStage& s);
+void RhFanFrame(Task* task, const RhLampStage& s);
+void RhFanDraw(Task* task, const RhLampStage& s);
 
 // The lamps' glow phase and the fan's blade advance by this a frame.
 inline constexpr std::uint16_t kRhSpinStep = 384;

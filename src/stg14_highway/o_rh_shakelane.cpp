@@ -1,4 +1,4 @@
-// The highway's shaking lanes. A column ("SCOL") notices a player inside its
+// The shaking lanes. A column ("SCOL") notices a player inside its
 // radius; the lanes ("SLANE") that name its slot then ask it to shake every
 // frame they move (the trigger word), and follow its shake count: a
 // collapsing lane lights up at 70, falls at 120 and stays down or fades; a
@@ -24,6 +24,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
+#include "src/effect/ef_particle.h"
 #include "src/effect/ef_pattern.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
@@ -35,9 +36,7 @@
 namespace {
 
 constexpr const char* kSource = "o_rh_shakelane";
-constexpr int kSoundRumble = 1;
-constexpr int kSoundLandFade = 2;
-constexpr int kSoundLandStay = 3;
+constexpr int kTiltSoundFrames = 30;
 constexpr std::uint16_t kMovingLandActive = 0x100;
 constexpr float kDegree = 182.04445f;
 
@@ -46,11 +45,15 @@ constexpr SineTerm4 kCameraY[4] = {{11261, 0.3f}, {3728, 0.19f}, {485, 0.3f}, {1
 constexpr SineTerm4 kCameraZ[4] = {{4674, 0.31f}, {3728, 0.3f}, {306, 0.3f}, {121, 0.1f}};
 constexpr SineTerm4 kLaneBob[4] = {{11261, 0.2f}, {3712, 0.19f}, {526, 0.3f}, {137, 0.2f}};
 
-// The column table: 16 task pointers, named and sized as such.
+// The column table: 18 task pointers, named and sized as such.
 struct ColumnTable {
-    Task* slot[kRhColumnSlots];
+    Task* slot[kShakeRegistrySlots];
 };
 ColumnTable* g_columns;
+// The rumble's owner keys, taken in turn by every column, so that at most
+// that many rumbles overlap.
+int g_rumbleTurn;
+char g_rumbleOwners[8];
 
 float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 
@@ -59,8 +62,8 @@ void Trigger(Task* column) { column->spare1.i = 1; }
 
 RhLaneWork* WorkOf(Task* task) { return static_cast<RhLaneWork*>(task->work2); }
 qzObject* NodeOf(RhLaneWork* w) { return reinterpret_cast<qzObject*>(w->node.node); }
-int KindOf(const EntityData* e) { return (e->rot.z & 0xF) % 6; }
-int SlotOf(const EntityData* e) { return e->rot.x & 0xF; }
+int HighwayKind(const EntityData* e) { return (e->rot.z & 0xF) % 6; }
+int HighwaySlot(const EntityData* e) { return e->rot.x & 0xF; }
 bool Reversed(const EntityData* e) { return (e->rot.x & 0x100) != 0; }
 
 // The carry records: two of 7 words, {word, angle deltas x y z, position deltas x y z}.
@@ -77,8 +80,8 @@ void CarrySet(Task* task, int n, int axis, float value) {
     if (auto* carry = static_cast<TaskWork3*>(task->work3)) carry->w[7 * n + 4 + axis].f = value;
 }
 
-const qzModel* LaneModel(bool lit) {
-    return static_cast<const qzModel*>(DataLibGetSymbol(lit ? "rh_slane_lit" : "rh_slane"));
+const qzModel* LaneModel(const ShakeLaneStage& s, bool lit) {
+    return static_cast<const qzModel*>(DataLibGetSymbol(lit ? s.damagedModel : s.intactModel));
 }
 
 bool LitVariant(const EntityData* e, const Task* task) {
@@ -120,7 +123,7 @@ void RotationStep(Task* task, RhLaneWork* w) {
     w->tilt = tilt;
 }
 
-void ModeFalling(Task* task, RhLaneWork* w, Task* column) {
+void ModeFalling(Task* task, RhLaneWork* w, Task* column, const ShakeLaneStage& s) {
     EntityData* e = task->entity;
     Trigger(column);
     RhLaneFall fall = {w->fallVelocity, e->scale.y, e->pos.y, e->pos.y, 0.0f};
@@ -128,7 +131,8 @@ void ModeFalling(Task* task, RhLaneWork* w, Task* column) {
         fall.startY = task->setEntry->entry->position[1];
         fall.totalDepth = task->setEntry->entry->parameters[1];
     } else {
-        fall.startY = e->pos.y + std::fabs(e->scale.y);
+        // Without a placement entry the remaining depth is all there is.
+        fall.startY = e->pos.y;
         fall.totalDepth = e->scale.y;
     }
     const RhLaneFallStep step = RhLaneFallFrame(fall);
@@ -139,15 +143,18 @@ void ModeFalling(Task* task, RhLaneWork* w, Task* column) {
         if (PlayerEntities[n]) CarrySet(task, n, 1, step.dy);
     if (!step.landed) return;
     e->action = step.stays ? kRhLaneDown : kRhLaneFading;
-    SePlay(step.stays ? kSoundLandStay : kSoundLandFade);
-    const int player = column->entity->command;
-    if (player >= 1 && player <= 2) VibrationStart(player - 1, 5, 15, 0);
+    if (s.landingEffects) {
+        SePlay(step.stays ? s.landStaySound : s.landFadeSound);
+        const int player = column->entity->command;
+        if (player >= 1 && player <= 2) VibrationStart(player - 1, 5, 15, 0);
+    }
     if (task->setEntry) task->setEntry->user = 1;
     const qzAngle3 turn = {0, e->rot.y, 0};
     EffSpawnDustGrid(&e->pos, 55.0f, 50.0f, &turn, 5.0f, 0.11f, 0.3f);
 }
 
-void ModeTilting(Task* task, RhLaneWork* w, Task* column) {
+void ModeTilting(Task* task, RhLaneWork* w, Task* column, const ShakeLaneStage& s) {
+    if (s.landingEffects && s.tiltSound >= 0) SePlayTimed(s.tiltSound, task, 0, 0, kTiltSoundFrames);
     if (!(task->spare1.i & 1)) Trigger(column);
     if (column->entity->counter > kRhLaneTiltEnd) task->entity->action = kRhLaneTilted;
     w->swingAngle += w->swingVelocity;
@@ -185,8 +192,24 @@ void ModeSeesaw(Task* task, RhLaneWork* w, Task* column) {
     RotationStep(task, w);
 }
 
+// A puff of smoke from a debris point, in the lane's frame.
+void DebrisPuff(Task* task, const RhLaneWork* w, const ShakeLaneStage& s, int point) {
+    if (point < 0) return;
+    const EntityData* e = task->entity;
+    qzMatrix m;
+    qzMtxTranslationMake(&m, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotY(&m, e->rot.y);
+    if (s.kindOf(e) == 3) qzMtxRotZ(&m, w->tilt);
+    else qzMtxRotX(&m, w->tilt);
+    const qzVector local = {kShakeLaneDebris[point][0], kShakeLaneDebris[point][1], kShakeLaneDebris[point][2]};
+    qzVector at;
+    qzPointTransform(&m, &local, &at, 0);
+    const qzVector rise = {0.0f, 0.1f, 0.0f};
+    EffSpawnBombSmall(&at, &rise, 2.0f + 2.0f * Rand01(), 8.5f);
+}
+
 // Runs the lane's mode; false when the lane was retired or deleted.
-bool RunMode(Task* task, RhLaneWork* w, Task* column) {
+bool RunMode(Task* task, RhLaneWork* w, Task* column, const ShakeLaneStage& s) {
     EntityData* e = task->entity;
     switch (e->action) {
     case kRhLaneWaiting:
@@ -194,15 +217,16 @@ bool RunMode(Task* task, RhLaneWork* w, Task* column) {
             const float dx = column->entity->pos.x - e->pos.x, dy = column->entity->pos.y - e->pos.y,
                         dz = column->entity->pos.z - e->pos.z;
             e->counter = static_cast<std::uint16_t>(static_cast<std::int32_t>(std::sqrt(dx * dx + dy * dy + dz * dz) / 10.0f));
-            e->action = RhLaneTriggeredMode(KindOf(e));
+            e->action = RhLaneTriggeredMode(s.kindOf(e));
         }
         break;
     case kRhLaneAboutToFall:
         Trigger(column);
         if (column->entity->counter >= kRhLaneFallAt) e->action = kRhLaneFalling;
         else if (column->entity->counter == kRhLaneLitAt) task->spare1.i = 1;
+        if (s.debrisPuffs) DebrisPuff(task, w, s, ShakeLaneDebrisPoint(column->entity->counter));
         break;
-    case kRhLaneFalling: ModeFalling(task, w, column); break;
+    case kRhLaneFalling: ModeFalling(task, w, column, s); break;
     case kRhLaneFading:
         w->alpha -= kRhLaneFadeStep;
         if (w->alpha < 0.0f) {
@@ -212,19 +236,19 @@ bool RunMode(Task* task, RhLaneWork* w, Task* column) {
             return false;
         }
         break;
-    case kRhLaneTilting: ModeTilting(task, w, column); break;
+    case kRhLaneTilting: ModeTilting(task, w, column, s); break;
     case kRhLaneSeesaw: ModeSeesaw(task, w, column); break;
     default: break; // at rest
     }
     return true;
 }
 
-void CommonStep(Task* task, RhLaneWork* w, Task* column) {
+void CommonStep(Task* task, RhLaneWork* w, Task* column, const ShakeLaneStage& s) {
     EntityData* e = task->entity;
     qzObject* node = NodeOf(w);
     node->pos[1] = e->pos.y + w->shake;
-    node->ang[0] = w->tilt;
-    node->ang[1] = KindOf(e) == 3 ? e->rot.y - 0x4000 : e->rot.y;
+    node->ang[0] = s.pitched ? w->tilt + e->rot.z : w->tilt;
+    node->ang[1] = s.kindOf(e) == 3 ? e->rot.y - 0x4000 : e->rot.y;
     if (column->entity->index > 50) e->index = kRhLaneShakeFrames;
     if (e->index != 0) {
         const float offset = SumSineTerms4(column->entity->counter + e->counter, kLaneBob) * 3.0f *
@@ -259,18 +283,21 @@ float ModelRadius(const qzObject* node) {
     return model ? model->radius : 0.0f;
 }
 
-void DrawLane(Task* task, bool sorted) {
+} // namespace
+
+void ShakeLaneDraw(Task* task, const ShakeLaneStage& s, bool sorted) {
     const EntityData* e = task->entity;
     const RhLaneWork* w = WorkOf(task);
     if (!w) return;
     if (sorted == (w->alpha == 1.0f)) return;
-    const qzModel* model = LaneModel(LitVariant(e, task));
+    const qzModel* model = LaneModel(s, LitVariant(e, task));
     if (!model || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->shake, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
-    if (KindOf(e) == 3) qzMtxRotZOrTop(nullptr, w->tilt);
+    if (s.pitched) qzMtxRotXOrTop(nullptr, e->rot.z);
+    if (s.kindOf(e) == 3) qzMtxRotZOrTop(nullptr, w->tilt);
     else qzMtxRotXOrTop(nullptr, w->tilt);
-    qzTexListSetCurrent(&Stage14ObjTex);
+    if (s.textures) qzTexListSetCurrent(s.textures);
     if (!sorted) {
         ModelDrawSorted(model);
     } else {
@@ -280,6 +307,8 @@ void DrawLane(Task* task, bool sorted) {
     }
     qzMtxPop();
 }
+
+namespace {
 
 const CollisionShape kLaneShapes[2] = {
     {0, kShapeBox, 0x77, 0xE2, 0x400u | kShapeDisabled, {0.0f, -15.0f, 0.0f}, 48.0f, 10.0f, 48.0f, 0, 0, 0, 0},
@@ -297,8 +326,10 @@ float SumSineTerms4(std::int32_t t, const SineTerm4* table) {
     return sum;
 }
 
-int RhColumnRegister(Task* column, int slot) {
-    if (slot < 0 || slot >= kRhColumnSlots) return 0;
+namespace {
+
+int RegistryAdd(Task* column, int slot, int slots) {
+    if (slot < 0 || slot >= slots || slot >= kShakeRegistrySlots) return 0;
     if (!g_columns) {
         g_columns = static_cast<ColumnTable*>(MemCallocTagged(1, sizeof(ColumnTable), kSource, __LINE__));
         if (!g_columns) return 0;
@@ -307,6 +338,12 @@ int RhColumnRegister(Task* column, int slot) {
     g_columns->slot[slot] = column;
     return 1;
 }
+
+} // namespace
+
+int RhColumnRegister(Task* column, int slot) { return RegistryAdd(column, slot, kRhColumnSlots); }
+int ShakeRegistryAdd(int slot, Task* column) { return RegistryAdd(column, slot, kShakeRegistrySlots); }
+void ShakeRegistryRemove(Task* column) { RhColumnRelease(column); }
 
 void RhColumnRelease(Task* column) {
     if (!g_columns) return;
@@ -321,8 +358,21 @@ void RhColumnRelease(Task* column) {
     }
 }
 
-Task* RhColumnAt(int slot) { return g_columns && slot >= 0 && slot < kRhColumnSlots ? g_columns->slot[slot] : nullptr; }
+Task* RhColumnAt(int slot) {
+    return g_columns && slot >= 0 && slot < kShakeRegistrySlots ? g_columns->slot[slot] : nullptr;
+}
 bool RhColumnTableExists() { return g_columns != nullptr; }
+
+const float kShakeLaneDebris[kShakeLaneDebrisPoints][3] = {
+    {48.0f, 7.6f, 34.0f}, {-48.0f, 7.6f, 34.0f}, {48.0f, 8.1f, 0.0f},
+    {-48.0f, 8.1f, 0.0f}, {48.0f, 7.6f, -34.0f}, {-48.0f, 7.6f, -34.0f},
+};
+
+int ShakeLaneDebrisPoint(int count) {
+    if (count < 57 || count > 77 || (count & 1) == 0) return -1;
+    const int point = (count - 55) / 2;
+    return point >= 1 && point < kShakeLaneDebrisPoints ? point : -1;
+}
 
 std::uint8_t RhLaneTriggeredMode(int kind) {
     switch (kind) {
@@ -358,24 +408,35 @@ RhLaneFallStep RhLaneFallFrame(RhLaneFall& f) {
     return step;
 }
 
+const ShakeLaneStage kRhShakeLanes = {
+    kRhColumnSlots, HighwaySlot, HighwayKind, false, true, false, false, false, 1, 0, 2, 3, -1,
+    "rh_slane_land", nullptr, "rh_slane", "rh_slane_lit", &Stage14ObjTex,
+};
+
 // --- The column ---
 
 void RhScolEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     task->exec = RhScolExec;
-    task->display = NullTaskFunc;
-    task->destructor = RhScolDestroy;
-    RhColumnRegister(task, SlotOf(task->entity));
+    ShakeColumnStart(task, kRhShakeLanes);
 }
 
-void RhScolExec(Task* task) {
+void ShakeColumnStart(Task* task, const ShakeLaneStage& s) {
+    task->display = NullTaskFunc;
+    task->destructor = RhScolDestroy;
+    RegistryAdd(task, s.slotOf(task->entity), s.registrySlots);
+}
+
+void RhScolExec(Task* task) { ShakeColumnFrame(task, kRhShakeLanes); }
+
+void ShakeColumnFrame(Task* task, const ShakeLaneStage& s) {
     if (ClipObjectByPlacementRange(task)) return;
     if (StageFrozen) return;
     EntityData* e = task->entity;
     const int n = PlayerWithinRadius(&e->pos, e->scale.x + 10.0f);
     if (n > 0) {
         e->action = 1;
-        e->command = static_cast<std::uint8_t>(n);
+        e->command = static_cast<std::uint8_t>(s.firstPadOnly ? 1 : n);
     } else {
         e->action = 0;
     }
@@ -391,7 +452,14 @@ void RhScolExec(Task* task) {
         const qzVector offset = {SumSineTerms4(t, kCameraX) * k, SumSineTerms4(t, kCameraY) * k,
                                  SumSineTerms4(t, kCameraZ) * k};
         CameraShakeOffsetSet(0, &offset);
-        if (Rand01() < 0.08f) SePlay(kSoundRumble);
+        if (Rand01() < 0.08f) {
+            const void* owner = nullptr;
+            if (s.rumbleOwners > 0) {
+                owner = &g_rumbleOwners[g_rumbleTurn % s.rumbleOwners];
+                g_rumbleTurn = (g_rumbleTurn + 1) % s.rumbleOwners;
+            }
+            SePlay(s.rumbleSound, owner);
+        }
         --e->index;
     }
     task->spare1.i = 0;
@@ -403,20 +471,27 @@ void RhScolDestroy(Task* task) { RhColumnRelease(task); }
 
 void RhSlaneEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    auto* w = static_cast<RhLaneWork*>(MemCallocTagged(1, sizeof(RhLaneWork), kSource, __LINE__));
-    if (!w) return;
-    task->work2 = w;
+    if (!ShakeLaneStart(task, kRhShakeLanes)) return;
     task->exec = RhSlaneExec;
     task->display = RhSlaneDisplay;
     task->displaySorted = RhSlaneDisplaySorted;
+}
+
+bool ShakeLaneStart(Task* task, const ShakeLaneStage& s) {
+    auto* w = static_cast<RhLaneWork*>(MemCallocTagged(1, sizeof(RhLaneWork), kSource, __LINE__));
+    if (!w) return false;
+    task->work2 = w;
     task->destructor = RhSlaneDestroy;
     EntityData* e = task->entity;
-    if (const auto* templ = static_cast<const LandObjectRecord*>(DataLibGetSymbol("rh_slane_land"))) {
+    const int kind = s.kindOf(e);
+    const char* name = kind == 3 && s.swingTemplate ? s.swingTemplate : s.landTemplate;
+    if (const auto* templ = static_cast<const LandObjectRecord*>(DataLibGetSymbol(name))) {
         std::memcpy(&w->node, templ, sizeof w->node);
         qzObject* node = NodeOf(w);
         node->evalFlags &= ~0x3u;
-        node->ang[0] = node->ang[2] = 0;
-        node->ang[1] = KindOf(e) == 3 ? e->rot.y - 0x4000 : e->rot.y;
+        node->ang[0] = s.pitched ? e->rot.z : 0;
+        node->ang[2] = 0;
+        node->ang[1] = kind == 3 ? e->rot.y - 0x4000 : e->rot.y;
         node->pos[0] = e->pos.x;
         node->pos[1] = e->pos.y;
         node->pos[2] = e->pos.z;
@@ -431,27 +506,33 @@ void RhSlaneEntry(Task* task) {
         e->pos.y -= std::fabs(e->scale.y);
     }
     w->alpha = 1.0f;
+    return true;
 }
 
-void RhSlaneExec(Task* task) {
+void RhSlaneExec(Task* task) { ShakeLaneFrame(task, kRhShakeLanes); }
+
+void ShakeLaneFrame(Task* task, const ShakeLaneStage& s) {
     if (ClipObjectByPlacementRange(task)) return;
     RhLaneWork* w = WorkOf(task);
-    Task* column = RhColumnAt(SlotOf(task->entity));
+    Task* column = RhColumnAt(s.slotOf(task->entity));
     if (!w || !column) return;
     CarryClear(task);
     if (!StageFrozen) {
-        if (!RunMode(task, w, column)) return;
-        CommonStep(task, w, column);
+        if (!RunMode(task, w, column, s)) return;
+        CommonStep(task, w, column, s);
     }
     Collision(task);
     const qzObject* node = NodeOf(w);
     const qzVector at = {node->pos[0], node->pos[1], node->pos[2]};
-    if (node->model.raw && PlayerWithinRadius(&at, ModelRadius(node) + 50.0f)) task->entity->flags |= kMovingLandActive;
+    if (node->model.raw && (s.alwaysActive || PlayerWithinRadius(&at, ModelRadius(node) + 50.0f)))
+        task->entity->flags |= kMovingLandActive;
     else task->entity->flags &= static_cast<std::uint16_t>(~kMovingLandActive);
 }
 
-void RhSlaneDisplay(Task* task) { DrawLane(task, false); }
-void RhSlaneDisplaySorted(Task* task) { DrawLane(task, true); }
+void RhSlaneDisplay(Task* task) { ShakeLaneDraw(task, kRhShakeLanes, false); }
+void RhSlaneDisplaySorted(Task* task) { ShakeLaneDraw(task, kRhShakeLanes, true); }
+
+void ShakeLaneDestroy(Task* task) { RhSlaneDestroy(task); }
 
 void RhSlaneDestroy(Task* task) {
     RhLaneWork* w = WorkOf(task);

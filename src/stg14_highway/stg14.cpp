@@ -117,9 +117,11 @@ void LoadLights() {
     Run(Services().lightFileLoad, "stg14_light.bin");
 }
 
-// Demo playback: the demo track (kept for later while a mini event is due);
-// two-player play: the starter begins it during play; else the stage's track.
+// The volume is reset for every play. Demo playback: the demo track (kept
+// for later while a mini event is due); two-player play: the starter begins
+// it during play; else the stage's track.
 void LoadMusic() {
+    Run(Services().musicFadeIn, 0);
     if (DemoMode) {
         Run(Services().musicSetStage, "t9_umbri.adx");
     } else if (TwoPlayers()) {

@@ -18,6 +18,7 @@
 #include "tools/demodata/setonly_writer.h"
 #include "tools/demodata/stage13_writer.h"
 #include "tools/demodata/stage14_writer.h"
+#include "tools/demodata/stage17_writer.h"
 #include "tools/demodata/stage22_writer.h"
 #include "tools/demodata/stage16_writer.h"
 #include "tools/demodata/stage24_writer.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
     if (!demodata::WritePrisonStageFiles(root)) return 1;
     if (!demodata::WriteYardStageFiles(root) || !demodata::WriteSetOnlyStageFiles(root)) return 1;
     if (!demodata::WriteHighwayStageFiles(root)) return 1;
+    if (!demodata::WriteStreetsStageFiles(root)) return 1;
     if (!demodata::WriteCityStageFiles(root)) {
         std::fprintf(stderr, "cannot write the city stage's files under %s\n", root.c_str());
         return 1;

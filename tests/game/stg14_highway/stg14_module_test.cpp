@@ -213,7 +213,7 @@ TEST_F(Stage14Module, LoadAndReleaseRunTheirStepsInOrder) {
     Stage14Load();
     EXPECT_EQ(Join(g_log),
               "land; landmap HIGHWAY.BMP 9; textures objtex_stg14; textures bgtex14; placement; set objects 92; "
-              "cameras; particles; lights 0.450000 0.500000 0.430000; light stg14_light.bin; music r_hwy.adx; "
+              "cameras; particles; lights 0.450000 0.500000 0.430000; light stg14_light.bin; fade in 0; music r_hwy.adx; "
               "paths 0; kill zones 0; motions 8; hook ring-loss; hook item panel; fog stg14_fog.bin; mh mh0014; "
               "callbacks; sound se_ac_rh.mlt; ");
     EXPECT_EQ(g_installed, &g_landTable);
@@ -257,10 +257,10 @@ TEST_F(Stage14Module, MusicByPlayMode) {
         int starters;      // "BgmStart" tasks made
     };
     const Case cases[] = {
-        {false, 0, "music r_hwy.adx; ", 0},
-        {false, 1, "music t9_umbri.adx; ", 0},
-        {true, 0, "", 1},
-        {true, 1, "music t9_umbri.adx; ", 0}, // a two-player demo has no starter
+        {false, 0, "fade in 0; music r_hwy.adx; ", 0},
+        {false, 1, "fade in 0; music t9_umbri.adx; ", 0},
+        {true, 0, "fade in 0; ", 1}, // the volume is reset even when the starter plays later
+        {true, 1, "fade in 0; music t9_umbri.adx; ", 0}, // a two-player demo has no starter
     };
     for (const Case& c : cases) {
         g_twoPlayer = c.twoPlayer;

@@ -542,6 +542,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "setonly_dll.c"
 #include "stage13_dll.c"
 #include "stage14_dll.c"
+#include "stage17_dll.c"
 #include "stage22_dll.c"
 #include "stage16_dll.c"
 #include "stage24_dll.c"

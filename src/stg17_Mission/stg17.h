@@ -1,0 +1,59 @@
+// Stage 17, the city streets: its module (descriptor, load and release, the
+// per-frame fall line), its object list and the background task with the
+// sky about the camera.
+#pragma once
+#include <cstdint>
+
+struct ModuleDescriptor;
+struct ObjectList;
+struct StageMotionRow;
+struct Task;
+struct qzTexList;
+
+// The stage's object textures ("objtex_stg17"), loaded by the stage's load.
+extern qzTexList Stage17ObjTex;
+
+extern ModuleDescriptor Stage17Descriptor;
+extern const ObjectList Stage17ObjectList;
+inline constexpr int kStage17ObjectRows = 85;
+
+// The module table's prolog of "stg17": installs the descriptor, nothing else.
+void Stage17Prolog();
+void Stage17Load();
+void Stage17Free();
+// The descriptor's per-frame hook: a player below the fall line is missed,
+// unless a miss is already running.
+void Stage17FallCheck(Task* task);
+inline constexpr float kStage17FallLine = -260.0f;
+
+// The steps of the load and of the release, in their order.
+struct Stage17Step {
+    const char* name;
+    void (*run)();
+};
+inline constexpr int kStage17LoadSteps = 19;
+inline constexpr int kStage17FreeSteps = 8;
+extern const Stage17Step Stage17LoadOrder[kStage17LoadSteps];
+extern const Stage17Step Stage17FreeOrder[kStage17FreeSteps];
+
+inline constexpr int kStage17SoundRows = 17;
+inline constexpr int kStage17KillZones = 10;
+// The first three kill zones take every character; the other seven carry
+// the land layer's flag 0x04000000 as well.
+inline constexpr int kStage17PlainKillZones = 3;
+inline constexpr std::uint32_t kStage17KillZoneFlags = 0x0003FFFFu;
+inline constexpr std::uint32_t kStage17KillZoneFlagsMarked = 0x0403FFFFu;
+
+// The stage motion rows come with the stage's data: "header_stg17" in the
+// data library, in stage 13's 32-bit row layout. The rows lent by the last
+// load (null when the data has none).
+const StageMotionRow* Stage17MotionRows();
+
+// --- Background "BgExec" ---
+
+Task* Stage17BgStart();
+void Stage17SkyDisplay(Task* task);
+void Stage17BgDestroy(Task* task);
+// The background task of the running load (null when none).
+extern Task* Stage17BgTask;
+inline constexpr float kStage17SkyDepth = -886.5248f;

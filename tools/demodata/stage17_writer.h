@@ -1,0 +1,16 @@
+// Stage 17's demo set: its placement files placing each of its own object
+// types beside the run, its module stub, value-map picture, camera, light,
+// fog and message files.
+#pragma once
+#include "tools/demodata/stage_data_writer.h"
+
+#include <string>
+#include <vector>
+
+namespace demodata {
+
+// The _s part's rows (row numbers of the stage's object list).
+std::vector<SetRow> StreetsStageRows();
+bool WriteStreetsStageFiles(const std::string& gdRoot);
+
+} // namespace demodata
