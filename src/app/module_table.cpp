@@ -33,6 +33,7 @@
 #include "src/stg09_kitsoprison/stg09.h"
 #include "src/stg11_prison/stg11.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
+#include "src/stg30_RizadUrov/stg30.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -66,7 +67,9 @@ const ModuleEntry ModuleTable[] = {
     {"stg22", Stage22Prolog, NullTaskFunc},
     // "stg23"
     {"stg24", Stage24Prolog, NullTaskFunc},
-    // "stg25" ... "stg48"
+    // "stg25" ... "stg29"
+    {"stg30", Stage30Prolog, NullTaskFunc},
+    // "stg31" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50"
     {"stg51", Stage51Prolog, NullTaskFunc},
