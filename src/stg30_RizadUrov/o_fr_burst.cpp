@@ -126,7 +126,7 @@ int BurstSetup(Task* task) {
     task->display = BurstDisplay;
     task->displayShadow = BurstShadowDisplay;
     task->destructor = BurstDestroy;
-    w->shadowMade = ShadowTexCreate(&w->shadow, 32, 0) != 0;
+    w->shadowMade = ShadowTexCreate(&w->shadow, 32, 0) != 0 && w->shadow.texture;
     ++Stage30LiveBursts;
     EntityData* e = task->entity;
     const int k = BurstSizeOf(e->scale.x);
