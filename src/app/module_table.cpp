@@ -34,6 +34,7 @@
 #include "src/stg11_prison/stg11.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
 #include "src/stg30_RizadUrov/stg30.h"
+#include "src/stg40_VezozIrezo/stg40.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -69,7 +70,9 @@ const ModuleEntry ModuleTable[] = {
     {"stg24", Stage24Prolog, NullTaskFunc},
     // "stg25" ... "stg29"
     {"stg30", Stage30Prolog, NullTaskFunc},
-    // "stg31" ... "stg48"
+    // "stg31" ... "stg39"
+    {"stg40", Stage40Prolog, NullTaskFunc},
+    // "stg41" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50"
     {"stg51", Stage51Prolog, NullTaskFunc},

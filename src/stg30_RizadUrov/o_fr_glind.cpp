@@ -17,6 +17,7 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
+#include "src/stg30_RizadUrov/fr_stage_kind.h"
 #include "src/stg30_RizadUrov/stg30.h"
 #include "src/stg30_RizadUrov/stg30_objects.h"
 #include "src/world/land.h"
@@ -55,18 +56,10 @@ struct GlindWork {
     qzObject land;
 };
 
-constexpr const char* kColliNames[2] = {"stg30_glind_colli", "stg30_glindb_colli"};
-constexpr const char* kBodyNames[2] = {"stg30_glind_body", "stg30_glindb_body"};
-constexpr const char* kListNames[2] = {"texlist_stg30_glind", "texlist_stg30_glindb"};
-constexpr const char* kRbBodyNames[3] = {"stg30_glindrb_body0", "stg30_glindrb_body1", "stg30_glindrb_body2"};
-constexpr const char* kRbListNames[3] = {"texlist_stg30_glindrb0", "texlist_stg30_glindrb1",
-                                         "texlist_stg30_glindrb2"};
-
-const qzObject* Data(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
-qzTexList* ListOf(const char* name) {
-    auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name));
-    return list ? list : Stage30ObjectTextures;
-}
+constexpr const char* kColliNames[2] = {"glind_colli", "glindb_colli"};
+constexpr const char* kBodyNames[2] = {"glind_body", "glindb_body"};
+constexpr const char* kRbBodyNames[3] = {"glindrb_body0", "glindrb_body1", "glindrb_body2"};
+constexpr const char* kRbListNames[3] = {"glindrb0", "glindrb1", "glindrb2"};
 const qzModel* ModelOf(const qzObject* o) { return o ? static_cast<const qzModel*>(o->model.get()) : nullptr; }
 const qzBasicModel* BasicOf(const qzObject* o) {
     return o ? static_cast<const qzBasicModel*>(o->model.get()) : nullptr;
@@ -136,7 +129,7 @@ void CurvedSetup(Task* task, int variant) {
     PathRecord* path = GlindRailPathBuild(&e->pos, &e->rot);
     task->work4 = path;
     if (path) GrabChildCreate(task, path, kRailFile);
-    if (const qzObject* templ = Data(kColliNames[variant])) {
+    if (const qzObject* templ = FrData(e, kColliNames[variant])) {
         w->land = *templ;
         w->land.child = nullptr;
         w->land.evalFlags = (w->land.evalFlags & ~0x3u) | 0x10u;
@@ -174,10 +167,10 @@ void GlindRailExec(Task* task) {
 void GlindRailDisplay(Task* task) {
     const EntityData* e = task->entity;
     const int variant = e->command & 1;
-    const qzObject* body = Data(kBodyNames[variant]);
+    const qzObject* body = FrData(e, kBodyNames[variant]);
     if (!body || !qzMtxPush()) return;
     ObjectFrame(e);
-    qzTexListSetCurrent(ListOf(kListNames[variant]));
+    qzTexListSetCurrent(FrList(e, variant ? "glindb" : "glind"));
     ModelDrawSorted(ModelOf(body));
     const auto u = static_cast<std::int16_t>(
         static_cast<std::int16_t>(static_cast<std::int32_t>(e->scale.x) * static_cast<std::int32_t>(FrameCounter)) %
@@ -218,7 +211,7 @@ void GlindBPartInit(Task* task) {
     task->exec = GlindBPartExec;
     task->destructor = GlindBPartDestroy;
     const EntityData* e = task->entity;
-    const qzObject* templ = Data(kColliNames[1]);
+    const qzObject* templ = FrData(e, kColliNames[1]);
     const qzObject* part = templ ? templ->child.get() : nullptr;
     if (!part) return;
     w->land = *part;
@@ -236,15 +229,15 @@ void GlindBPartInit(Task* task) {
 
 void GlindRbExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    if (!TimeStopMask) task->entity->counter = static_cast<std::uint16_t>(task->entity->counter + 640);
+    if (!TimeStopMask || FrKindOf(task->entity).lampRunsFrozen) task->entity->counter = static_cast<std::uint16_t>(task->entity->counter + 640);
 }
 
 void GlindRbDisplay(Task* task) {
     const EntityData* e = task->entity;
     const int k = GlindRbTemplateIndex(e->scale.x);
-    const qzObject* body = Data(kRbBodyNames[k]);
+    const qzObject* body = FrData(e, kRbBodyNames[k]);
     if (!body || !qzMtxPush()) return;
-    qzTexListSetCurrent(ListOf(kRbListNames[k]));
+    qzTexListSetCurrent(FrList(e, kRbListNames[k]));
     ObjectFrame(e);
     ModelDrawSorted(ModelOf(body));
     if (const qzObject* strip = body->child.get()) {

@@ -15,6 +15,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/particlecore.h"
+#include "src/stg30_RizadUrov/fr_stage_kind.h"
 #include "src/stg30_RizadUrov/stg30_objects.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
@@ -25,13 +26,14 @@ float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 
 const CollisionShape kMeteorShape = {0, kShapeSphere, 0x77, 0, 0, {0.0f, 0.0f, 0.0f}, 35.0f, 0.0f, 0.0f, 0, 0, 0, 0};
 
-constexpr const char* kSizeNames[4] = {"stg30_meteo0", "stg30_meteo1", "stg30_meteo2", "stg30_meteo3"};
-constexpr const char* kSizeLists[4] = {"texlist_stg30_meteo0", "texlist_stg30_meteo1", "texlist_stg30_meteo2",
-                                       "texlist_stg30_meteo3"};
+constexpr const char* kSizeNames[4] = {"meteo0", "meteo1", "meteo2", "meteo3"};
+// Stage 40's "METEO_SET" hurts.
+const CollisionShape kHurtingShape = {0, kShapeSphere, 0x70, 0x36, 0x400, {0.0f, 0.0f, 0.0f}, 32.0f, 0.0f, 0.0f,
+                                      0, 0, 0, 0};
 
 int SizeOf(const EntityData* e) { return static_cast<int>(e->scale.x) & 3; }
 
-const qzObject* SizeObject(int k) { return static_cast<const qzObject*>(DataLibGetSymbol(kSizeNames[k])); }
+const qzObject* SizeObject(const EntityData* e, int k) { return FrData(e, kSizeNames[k]); }
 const qzChunkModel* ChunkOf(const qzObject* o) {
     return o ? static_cast<const qzChunkModel*>(o->model.get()) : nullptr;
 }
@@ -39,10 +41,10 @@ const qzChunkModel* ChunkOf(const qzObject* o) {
 void MeteoDisplay(Task* task) {
     const EntityData* e = task->entity;
     const int k = SizeOf(e);
-    const qzObject* o = SizeObject(k);
+    const qzObject* o = SizeObject(e, k);
     if (!o || !o->model) return;
     ApplyLight(3);
-    qzTexListSetCurrent(static_cast<qzTexList*>(DataLibGetSymbol(kSizeLists[k])));
+    qzTexListSetCurrent(FrList(e, kSizeNames[k]));
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
         if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
@@ -66,9 +68,10 @@ void MeteorSetup(Task* task, bool moving) {
     task->destructor = NullTaskFunc;
     EntityData* e = task->entity;
     const int k = SizeOf(e);
-    CollisionInit(task, &kMeteorShape, 1, 4);
+    const bool hurts = !moving && FrKindOf(e).damagingSetMeteor;
+    CollisionInit(task, hurts ? &kHurtingShape : &kMeteorShape, 1, 4);
     if (e->colli) {
-        const qzChunkModel* model = ChunkOf(SizeObject(k));
+        const qzChunkModel* model = ChunkOf(SizeObject(e, k));
         float r = 0.7f * (model ? model->radius : 0.0f);
         if (k == 0 || k == 3) r += 10.0f;
         e->colli->shapes[0].a = r;
@@ -83,9 +86,9 @@ void MeteorSetup(Task* task, bool moving) {
 
 void MeteoFall30Display(Task* task) {
     const EntityData* e = task->entity;
-    const auto* o = static_cast<const qzObject*>(DataLibGetSymbol("stg30_meteofall"));
+    const qzObject* o = FrData(e, "meteofall");
     if (!o || !o->model || !qzMtxPush()) return;
-    qzTexListSetCurrent(static_cast<qzTexList*>(DataLibGetSymbol("texlist_stg30_meteofall")));
+    qzTexListSetCurrent(FrList(e, "meteofall"));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
@@ -125,7 +128,8 @@ void MeteoFall30Move(Task* task) {
     if (Rnd() < 0.8f) {
         const qzVector at = {e->pos.x + e->scale.x / 2.0f, e->pos.y + e->scale.y / 2.0f, e->pos.z + e->scale.z / 2.0f};
         const qzVector still = {0.0f, 0.0f, 0.0f};
-        if (ParticleRecord* p = EffSpawnBombLarge(&at, &still, 20.0f + 30.0f * Rnd(), 0.0f))
+        const FrStageKind& kind = FrKindOf(e);
+        if (ParticleRecord* p = EffSpawnBombLarge(&at, &still, kind.flameBase + kind.flameSpan * Rnd(), 0.0f))
             p->colour = MeteoFallFlameColour(e->counter, e->rot.z);
     }
     e->rot.x += 65;

@@ -18,6 +18,7 @@
 #include "src/object/comobj_physics.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stg30_RizadUrov/fr_stage_kind.h"
 #include "src/stg30_RizadUrov/stg30.h"
 #include "src/stg30_RizadUrov/stg30_objects.h"
 #include "src/world/set.h"
@@ -30,12 +31,7 @@ const CollisionShape kLightBarShape = {0, kShapeOrientedCylinder, 0x77, 0, 0, {0
 const CollisionShape kSignShipShape = {0, kShapeCapsule, 0x77, 0, 0, {0.0f, 0.0f, 0.0f}, 20.0f, 40.0f, 0.0f,
                                        0, 0x4000, 0, 0};
 
-const qzObject* Data(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
 const qzModel* ModelOf(const qzObject* o) { return o ? static_cast<const qzModel*>(o->model.get()) : nullptr; }
-void ListSet(const char* name) {
-    auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name));
-    qzTexListSetCurrent(list ? list : Stage30ObjectTextures);
-}
 
 std::int16_t Scroll(std::uint32_t rate) {
     return static_cast<std::int16_t>(static_cast<std::int16_t>(rate * FrameCounter) % 512);
@@ -74,9 +70,9 @@ bool Start(Task* task, TaskFunc exec, TaskFunc display, const CollisionShape* sh
 void SignEndDisplay(Task* task) {
     const EntityData* e = task->entity;
     const bool a = e->scale.x > 0.0f;
-    const qzObject* body = Data(a ? "stg30_signend_a" : "stg30_signend_b");
+    const qzObject* body = FrData(e, a ? "signend_a" : "signend_b");
     if (!body) return;
-    ListSet(a ? "texlist_stg30_signend_a" : "texlist_stg30_signend_b");
+    qzTexListSetCurrent(FrList(e, a ? "signend_a" : "signend_b"));
     if (!FrameZYX(e, Bob())) return;
     ModelDrawSorted(ModelOf(body));
     if (const qzObject* lamp = body->child.get()) ModelDrawSortedFlag(ModelOf(lamp), Pulse16());
@@ -86,28 +82,29 @@ void SignEndDisplay(Task* task) {
 void SignEndEDisplay(Task* task) {
     const EntityData* e = task->entity;
     const bool a = e->scale.x >= 1.0f;
-    const qzObject* body = Data("stg30_signende");
+    const qzObject* body = FrData(e, "signende");
     if (!body) return;
-    ListSet(a ? "texlist_stg30_signende_a" : "texlist_stg30_signende_b");
+    qzTexListSetCurrent(FrList(e, a ? "signende_a" : "signende_b"));
     if (!FrameZYX(e)) return;
     ModelDrawSortedEx(ModelOf(body), Scroll(8), 0);
     qzMtxPop();
 }
 
 void SignTrickDisplay(Task* task) {
-    const qzObject* body = Data("stg30_signtrick");
+    const EntityData* e = task->entity;
+    const qzObject* body = FrData(e, "signtrick");
     if (!body) return;
-    ListSet("texlist_stg30_signtrick");
-    if (!FrameZYX(task->entity)) return;
+    qzTexListSetCurrent(FrList(e, "signtrick"));
+    if (!FrameZYX(e)) return;
     ModelDrawSortedEx(ModelOf(body), Scroll(8), 0);
     qzMtxPop();
 }
 
 void SignShipDisplay(Task* task) {
     const EntityData* e = task->entity;
-    const qzObject* body = Data("stg30_signship");
+    const qzObject* body = FrData(e, "signship");
     if (!body || !qzMtxPush()) return;
-    ListSet("texlist_stg30_signship");
+    qzTexListSetCurrent(FrList(e, "signship"));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
@@ -130,9 +127,9 @@ void NodeDraw(const qzObject* node, std::uint32_t colour) {
 void ArrowDisplay(Task* task) {
     const EntityData* e = task->entity;
     const bool a = e->scale.x >= 1.0f;
-    const qzObject* body = Data(a ? "stg30_arrow_a" : "stg30_arrow_b");
+    const qzObject* body = FrData(e, a ? "arrow_a" : "arrow_b");
     if (!body) return;
-    ListSet("texlist_stg30_arrow");
+    qzTexListSetCurrent(FrList(e, "arrow"));
     if (!FrameZYX(e)) return;
     ModelDrawSorted(ModelOf(body));
     const float b = BlinkFactor(25, 50, 8);
@@ -145,9 +142,9 @@ void ArrowDisplay(Task* task) {
 
 void LightBarDisplay(Task* task) {
     const EntityData* e = task->entity;
-    const qzObject* body = Data("stg30_lightbar");
+    const qzObject* body = FrData(e, "lightbar");
     if (!body || !qzMtxPush()) return;
-    ListSet("texlist_stg30_lightbar");
+    qzTexListSetCurrent(FrList(e, "lightbar"));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + Bob(), e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     ModelDrawSorted(ModelOf(body));
@@ -176,9 +173,9 @@ void LightBarDisplay(Task* task) {
 
 void RingKazDisplay(Task* task) {
     const EntityData* e = task->entity;
-    const qzObject* body = Data("stg30_ringkaz");
+    const qzObject* body = FrData(e, "ringkaz");
     if (!body) return;
-    ListSet("texlist_stg30_ringkaz");
+    qzTexListSetCurrent(FrList(e, "ringkaz"));
     if (!FrameZYX(e)) return;
     if (e->counter) qzMtxRotZOrTop(nullptr, e->counter);
     ModelDrawSorted(ModelOf(body));
@@ -201,12 +198,13 @@ LightBarChase LightBarChaseAt(std::uint32_t frame) {
 void SignEndExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     CollisionListAdd(task);
-    if (TimeStopMask) return;
     EntityData* e = task->entity;
+    const FrStageKind& kind = FrKindOf(e);
+    if (TimeStopMask && !kind.signEndRunsFrozen) return;
     const int before = e->counter;
     ++e->counter;
     if (before > 30) {
-        SePlayTimedAt(e->scale.x >= 1.0f ? 0x0003 : 0x0002, task, &e->pos.x, 1, 0, 20);
+        SePlayTimedAt(e->scale.x >= 1.0f ? kind.signEndHigh : kind.signEndLow, task, &e->pos.x, 1, 0, 20);
         e->counter = 0;
     }
 }
@@ -229,7 +227,7 @@ void RingKazExec(Task* task) {
     } else if (e->index > 0) {
         --e->index;
     }
-    if (AnyPlayerWithin(e->pos, 400.0f) && !frozen) {
+    if (AnyPlayerWithin(e->pos, FrKindOf(e).ringKazWindRange) && !frozen) {
         const void* owner = reinterpret_cast<const void*>(&RingKazExec);
         SePlayTimedAt(0x0007, owner, &e->pos.x, 1, 80, 120);
         SeSetPositionOwned(owner, 0x0007, &e->pos.x);
@@ -245,7 +243,7 @@ void SeTunnelExec(Task* task) {
         if (!p || !m) continue;
         const float dx = p->pos.x - e->pos.x, dy = p->pos.y - e->pos.y, dz = p->pos.z - e->pos.z;
         if (dx * dx + dy * dy + dz * dz < 15.0f * 15.0f && m->velocity.y < 0.0f) {
-            SePlayTimed(0x0001, reinterpret_cast<const void*>(&SeTunnelExec), 1, 0, 70);
+            SePlayTimed(FrKindOf(e).seTunnelId, reinterpret_cast<const void*>(&SeTunnelExec), 1, 0, 70);
             return;
         }
     }
@@ -267,6 +265,6 @@ void ObjectRingKaz(Task* task) { Start(task, RingKazExec, RingKazDisplay); }
 void ObjectSeTunnel(Task* task) { Start(task, SeTunnelExec, nullptr); }
 
 void ObjectFrPic(Task* task) {
-    const qzObject* piece = Data("stg30_pic");
-    ComObjSetupCarryable(task, Stage30ObjectTextures, ModelOf(piece), 0x200, kCarryClip);
+    const qzObject* piece = FrData(task->entity, "pic");
+    ComObjSetupCarryable(task, FrList(task->entity, "pic"), ModelOf(piece), 0x200, kCarryClip);
 }

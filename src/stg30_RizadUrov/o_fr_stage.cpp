@@ -17,6 +17,7 @@
 #include "src/effect/particlecore.h"
 #include "src/object/comobj_land.h"
 #include "src/player/pl_command.h"
+#include "src/stg30_RizadUrov/fr_stage_kind.h"
 #include "src/stg30_RizadUrov/stg30.h"
 #include "src/stg30_RizadUrov/stg30_objects.h"
 #include "src/world/land.h"
@@ -24,18 +25,16 @@
 
 namespace {
 
-constexpr const char* kFile = "o_fr_stage";
 constexpr float kLandReach = 80.0f;
 
-const qzObject* Data(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
 const qzModel* ModelOf(const qzObject* o) { return o ? static_cast<const qzModel*>(o->model.get()) : nullptr; }
 qzObject* LandOf(Task* task) { return static_cast<qzObject*>(task->work2); }
 
 // The attachment tables: collision and display objects i = 0 to 3.
-const qzObject* Attachment(const char* stem, int i) {
+const qzObject* Attachment(const EntityData* e, const char* stem, int i) {
     char name[40];
     std::snprintf(name, sizeof name, "%s%d", stem, i);
-    return Data(name);
+    return FrData(e, name);
 }
 
 bool HasAttachment(const EntityData* e, int i) { return ((e->rot.x >> (4 * i)) & 0xF) != 0; }
@@ -49,10 +48,9 @@ std::uint32_t LandFlagsFor(float d) {
 
 void FrStageDisplay(Task* task) {
     const EntityData* e = task->entity;
-    const qzObject* body = Data("stg30_frstage_body");
+    const qzObject* body = FrData(e, "frstage_body");
     if (!body) return;
-    auto* list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_stg30_frstage"));
-    qzTexListSetCurrent(list ? list : Stage30ObjectTextures);
+    qzTexListSetCurrent(FrList(e, "frstage"));
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
@@ -61,10 +59,10 @@ void FrStageDisplay(Task* task) {
     ModelDrawSorted(ModelOf(body));
     qzControlFlags &= ~0x2400u;
     const float t = (qzSinAng(static_cast<std::int32_t>(FrameCounter * 768u)) + 1.0f) * 0.5f;
-    ModelDrawSortedFlag(ModelOf(Data("stg30_frstage_lamp")), ColorLerp(0xFFFFFFFFu, 0xFF101010u, t));
+    ModelDrawSortedFlag(ModelOf(FrData(e, "frstage_lamp")), ColorLerp(0xFFFFFFFFu, 0xFF101010u, t));
     for (int i = 0; i < 4; ++i) {
         if (!HasAttachment(e, i)) continue;
-        const qzObject* shown = Attachment("stg30_frstage_show", i);
+        const qzObject* shown = Attachment(e, "frstage_show", i);
         if (!shown) continue;
         if (shown->ang[1]) qzMtxRotYOrTop(nullptr, shown->ang[1]);
         ModelDrawSorted(ModelOf(shown));
@@ -78,7 +76,8 @@ void FrStageDisplay(Task* task) {
 void FrStageDestroy(Task* task) {
     if (qzObject* land = LandOf(task)) {
         if (land->model) LandDynamicRemove(task, land);
-        MemFreeTagged(land, kFile, 195);
+        const FrStageKind& kind = FrKindOf(task->entity);
+        MemFreeTagged(land, kind.platformFile, kind.platformFreeLine);
         task->work2 = nullptr;
     }
 }
@@ -94,7 +93,8 @@ void StagePlatformExec(Task* task) {
 
 void ObjectFrStage(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    auto* land = static_cast<qzObject*>(MemCallocTagged(1, sizeof(qzObject) + 8, kFile, 119));
+    const FrStageKind& kind = FrKindOf(task->entity);
+    auto* land = static_cast<qzObject*>(MemCallocTagged(1, sizeof(qzObject) + 8, kind.platformFile, kind.platformAllocLine));
     if (!land) return;
     task->work2 = land;
     task->exec = StagePlatformExec;
@@ -102,7 +102,7 @@ void ObjectFrStage(Task* task) {
     task->destructor = FrStageDestroy;
     EntityData* e = task->entity;
     e->action = 0;
-    if (const qzObject* templ = Data("stg30_frstage_colli")) {
+    if (const qzObject* templ = FrData(e, "frstage_colli")) {
         *land = *templ;
         land->evalFlags = (land->evalFlags & ~0x3u) | 0x10u;
         land->child = nullptr;
@@ -118,7 +118,7 @@ void ObjectFrStage(Task* task) {
     }
     for (int i = 0; i < 4; ++i) {
         if (!HasAttachment(e, i)) continue;
-        const qzObject* solid = Attachment("stg30_frstage_colli", i);
+        const qzObject* solid = Attachment(e, "frstage_colli", i);
         if (!solid) continue;
         if (Task* child = ComObjCreateChildLand(0, task, solid)) {
             if (child->entity) {

@@ -30,6 +30,7 @@
 #include "src/effect/particlecore.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
+#include "src/stg30_RizadUrov/fr_bg_common.h"
 #include "src/stg30_RizadUrov/o_fr_burst.h"
 #include "src/stg30_RizadUrov/stg30.h"
 #include "src/stg30_RizadUrov/stg30_objects.h"
@@ -84,47 +85,6 @@ Task* BurstCreate(const qzVector& at, const qzVector& scale, std::uint16_t life)
     burst->entity->scale = scale;
     burst->entity->counter = life;
     return burst;
-}
-
-void MissFlames() {
-    if (!KillZoneTask || !KillZoneTask->firstChild) return;
-    const Task* first = KillZoneTask->firstChild;
-    for (int n = 0; n < 2; ++n) {
-        const EntityData* p = PlayerEntities[n];
-        if (!p) break;
-        const EntityData* a = first->entity;
-        const EntityData* b = first->next != first ? first->next->entity : nullptr;
-        if ((a && a->index == n) || (b && b->index == n)) {
-            const qzVector v = PlayerMoveWorks[n] ? PlayerMoveWorks[n]->velocity : qzVector{0, 0, 0};
-            EffSpawnBomb(&p->pos, &v, 3.0f + 3.5f * Rnd());
-        }
-    }
-}
-
-void MeteorFall() {
-    if (!CameraViews[0] || Frozen()) return;
-    if (!(Rnd() < 0.05f)) return;
-    qzVector point = {3000.0f + 500.0f * Rnd(), 2500.0f, 0.0f};
-    const CameraView* view = CameraViews[0];
-    if (CameraViews[1] && Rnd() > 0.5f) view = CameraViews[1];
-    const auto turn = static_cast<std::int32_t>(Rnd() * 720.0f * 182.04445f);
-    qzMatrix m;
-    qzMtxRotZMake(&m, 0);
-    qzMtxRotY(&m, turn);
-    qzVector turned;
-    qzPointTransform(&m, &point, &turned, 1);
-    Task* fall = TaskCreateWithWork(kTaskEntity, 2, ObjectMeteoFall_stg30, "ObjectMeteoFall_stg30");
-    if (!fall) return;
-    if (!fall->entity) {
-        TaskDelete(fall);
-        return;
-    }
-    EntityData* e = fall->entity;
-    e->pos = {turned.x + view->position.x, turned.y + view->position.y, turned.z + view->position.z};
-    const float vz = 40.0f * (2.0f * Rnd() - 1.0f);
-    const float vx = 40.0f * (2.0f * Rnd() - 1.0f);
-    e->scale = {vx, -50.0f, vz};
-    e->rot.z = 100;
 }
 
 void FogBlend(const EntityData* e) {
@@ -255,8 +215,8 @@ void Stage30BurstZone(Task* task) {
 
 void Stage30BgExec(Task* task) {
     Stage30UvAnimate(FrameCounter);
-    MissFlames();
-    MeteorFall();
+    FrMissFlames();
+    FrMeteorFall(0.05f, ObjectMeteoFall_stg30, "ObjectMeteoFall_stg30");
     if (PlayerEntities[0] && !Frozen()) Stage30BurstZone(task);
     FogBlend(task->entity);
 }
