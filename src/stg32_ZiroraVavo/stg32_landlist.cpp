@@ -12,6 +12,11 @@ namespace {
 constexpr std::uint32_t kLandAlwaysDrawn = 0x800000u;
 }
 
+bool LandEntryListShows(const LandEntry& entry, float depth, float drawDistance, std::uint32_t viewBits) {
+    if (entry.viewMask && !(entry.viewMask & viewBits)) return false;
+    return ((entry.flags & kLandAlwaysDrawn) || depth < drawDistance) && depth > -entry.radius;
+}
+
 void DrawLandEntryList(const LandTable* land) {
     if (!land || !land->entries) return;
     const std::uint32_t bits = LandViewMask[CameraViewIndex == 1 ? 1 : 0];
@@ -26,7 +31,7 @@ void DrawLandEntryList(const LandTable* land) {
         qzVector v;
         qzPointTransformTop(&centre, &v);
         const float depth = -v.z;
-        if (!((entry.flags & kLandAlwaysDrawn) || depth < land->drawDistance) || !(depth > -entry.radius)) continue;
+        if (!LandEntryListShows(entry, depth, land->drawDistance, bits)) continue;
         qzMtxTranslateOrTop(nullptr, node->pos[0], node->pos[1], node->pos[2]);
         if (node->ang[2]) qzMtxRotZOrTop(nullptr, node->ang[2]);
         if (node->ang[1]) qzMtxRotYOrTop(nullptr, node->ang[1]);
