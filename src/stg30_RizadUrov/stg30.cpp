@@ -10,6 +10,7 @@
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/effect/ef_effobj.h"
+#include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_ground.h"
 #include "src/effect/ef_lensf.h"
@@ -299,6 +300,11 @@ void Stage30Load() {
     g_fogEmpty = {};
     g_fogEmpty.far = kFogOffFar;
     Run(s.soundBank, "se_ac_fr.mlt", static_cast<const SeBankTable*>(nullptr));
+    // The stage's debris: damped, its own fall, 90 to 120 frames of life.
+    EfCrash3DDamping = 0.99f;
+    EfCrash3DGravity = 0.038f;
+    EfCrash3DFramesBase = 90;
+    EfCrash3DFramesRange = 30.0f;
     FogControl.blend = 0.0f;
     FogControl.current = &g_fogA;
     FogControl.target = &g_fogB;

@@ -11,6 +11,7 @@
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/effect/ef_effobj.h"
+#include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_ground.h"
 #include "src/effect/ef_lensf.h"
@@ -292,6 +293,11 @@ void Stage40Load() {
     Run(s.hintBoxLoad, "bh0040");
     Run(s.fogStart, "stg40_fog.bin", &g_fog);
     Run(s.soundBank, "se_ac_fc.mlt", static_cast<const SeBankTable*>(nullptr));
+    // The stage's debris: damped, its own fall, 90 to 120 frames of life.
+    EfCrash3DDamping = 0.99f;
+    EfCrash3DGravity = 0.03f;
+    EfCrash3DFramesBase = 90;
+    EfCrash3DFramesRange = 30.0f;
 }
 
 void Stage40Free() {

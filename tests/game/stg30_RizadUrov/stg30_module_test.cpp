@@ -7,6 +7,7 @@
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_fog.h"
 #include "src/player/player.h"
 #include "src/stage_module/stage_services.h"
@@ -218,16 +219,26 @@ protected:
         };
         StageServicesCurrent = &services_;
         savedFog_ = FogControl;
+        savedDamping_ = EfCrash3DDamping;
+        savedGravity_ = EfCrash3DGravity;
+        savedBase_ = EfCrash3DFramesBase;
+        savedRange_ = EfCrash3DFramesRange;
     }
     void TearDown() override {
         Stage30Free();
         TaskDeleteAll();
         StageServicesCurrent = &StageServicesDefault;
         FogControl = savedFog_;
+        EfCrash3DDamping = savedDamping_;
+        EfCrash3DGravity = savedGravity_;
+        EfCrash3DFramesBase = savedBase_;
+        EfCrash3DFramesRange = savedRange_;
         ObjectTest::TearDown();
     }
     StageServices services_{};
     FogControlRecord savedFog_{};
+    float savedDamping_{}, savedGravity_{}, savedRange_{};
+    std::int32_t savedBase_{};
 };
 
 TEST_F(Stage30LoadTest, MissingLandTablesAndAnimationRowsAreSkipped) {
@@ -236,6 +247,8 @@ TEST_F(Stage30LoadTest, MissingLandTablesAndAnimationRowsAreSkipped) {
     EXPECT_EQ(FogControl.current, Stage30FogRecord(0));
     EXPECT_EQ(FogControl.target, Stage30FogRecord(1));
     EXPECT_EQ(Stage30FogRecord(2)->far, kFogOffFar);
+    EXPECT_EQ(EfCrash3DGravity, 0.038f);
+    EXPECT_EQ(EfCrash3DFramesBase, 90);
     Stage30UvAnimate(12345);
     Stage30BgExec(Stage30BgTask);
 }

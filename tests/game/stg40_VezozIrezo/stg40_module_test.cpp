@@ -5,6 +5,8 @@
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/ef_crash3D.h"
+#include "src/stage_module/stage_services.h"
 #include "src/stg30_RizadUrov/fr_stage_kind.h"
 #include "src/stg30_RizadUrov/stg30_objects.h"
 #include "src/stg40_VezozIrezo/stg40.h"
@@ -111,6 +113,37 @@ TEST_F(Stage40CopyTest, StageFortyMeteorSetHurtsAndStageThirtyDoesNot) {
         EXPECT_EQ(t->entity->colli->shapes[0].contact, c.contact);
         TaskDelete(t);
     }
+}
+
+// A data set without the stage's land tables, land lists and animated rows:
+// each is logged and skipped.
+class Stage40LoadTest : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        services_ = {};
+        services_.symbol = [](const char*) -> void* { return nullptr; };
+        services_.landInstall = [](const void* table) { ASSERT_NE(table, nullptr); };
+        StageServicesCurrent = &services_;
+        savedGravity_ = EfCrash3DGravity;
+    }
+    void TearDown() override {
+        Stage40Free();
+        TaskDeleteAll();
+        StageServicesCurrent = &StageServicesDefault;
+        EfCrash3DGravity = savedGravity_;
+        ObjectTest::TearDown();
+    }
+    StageServices services_{};
+    float savedGravity_{};
+};
+
+TEST_F(Stage40LoadTest, MissingLandTablesAndAnimationRowsAreSkipped) {
+    Stage40Load();
+    ASSERT_NE(Stage40BgTask, nullptr);
+    EXPECT_EQ(EfCrash3DGravity, 0.03f);
+    Stage40UvAnimate(777);
+    Stage40BgExec(Stage40BgTask);
 }
 
 } // namespace stg40_module_test
