@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
+#include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
+#include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/stg30_RizadUrov/stg30_objects.h"
 #include "src/world/path.h"
@@ -195,6 +198,38 @@ TEST(Stage30LightBar, ChaseStepsEverySixteenFramesAndFadesOverEight) {
         EXPECT_EQ(chase.w, c.w) << "frame " << c.frame;
         EXPECT_EQ(chase.n, c.n) << "frame " << c.frame;
         EXPECT_FLOAT_EQ(chase.f, c.f) << "frame " << c.frame;
+    }
+}
+
+class Stage30SignTest : public objecttest::ObjectTest {
+protected:
+    void TearDown() override {
+        TaskDeleteAll();
+        ObjectTest::TearDown();
+    }
+    static void CentreAt(const qzVector& at) {
+        EntityData* e = PlayerEntities[0];
+        qzVector c;
+        CollisionShapeWorldCenter(e, &e->colli->shapes[0], &c);
+        e->pos = {e->pos.x + at.x - c.x, e->pos.y + at.y - c.y, e->pos.z + at.z - c.z};
+    }
+};
+
+TEST_F(Stage30SignTest, WindRingPassCooldownHoldsWhileInsideAndRunsOutOverThreeFrames) {
+    AddPlayer(0, 0, {0.0f, 0.0f, 0.0f});
+    Task* ring = PlaceKept(ObjectRingKaz, {0.0f, 50.0f, 0.0f});
+    Frame();
+    ASSERT_EQ(ring->exec, RingKazExec);
+    struct Step {
+        float distance;
+        int cooldown;
+    };
+    const Step steps[] = {{29.5f, 3}, {10.0f, 3}, {30.5f, 2}, {100.0f, 1}, {29.0f, 3}, {50.0f, 2},
+                          {50.0f, 1}, {50.0f, 0}, {50.0f, 0}};
+    for (int i = 0; i < static_cast<int>(std::size(steps)); ++i) {
+        CentreAt({steps[i].distance, 50.0f, 0.0f});
+        RingKazExec(ring);
+        EXPECT_EQ(ring->entity->index, steps[i].cooldown) << "step " << i;
     }
 }
 
