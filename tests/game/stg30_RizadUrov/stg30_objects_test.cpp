@@ -9,6 +9,9 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/object/o_switch.h"
+#include "src/stg30_RizadUrov/o_fr_burst.h"
+#include "src/stg30_RizadUrov/stg30.h"
 #include "src/stg30_RizadUrov/stg30_objects.h"
 #include "src/world/path.h"
 #include "tests/game/object/object_fixture.h"
@@ -248,6 +251,100 @@ TEST(Stage30Rocket, ATargetJustAboveFortyFiveDegreesIsSteep) {
     const qzVector side = {100.0f, 0.0f, 0.0f};
     StRocketTargetSteep(&pad, &side, &yaw);
     EXPECT_EQ(yaw, -16384);
+}
+
+class Stage30PadTest : public objecttest::ObjectLandTest {
+protected:
+    void TearDown() override {
+        TaskDeleteAll();
+        ObjectLandTest::TearDown();
+    }
+};
+
+TEST_F(Stage30PadTest, ALockedPadWaitsForItsSwitchBeforeFuelling) {
+    AddPlayer(0, 0, {0.0f, 0.0f, 300.0f});
+    struct Case {
+        std::int32_t lock;
+        bool switchOn;
+        int state;
+    };
+    // Switch 5 (rotation z 0x25 keeps its low five bits); an even lock word
+    // does not lock.
+    const Case cases[] = {{1, false, 1}, {1, true, 2}, {0, false, 2}, {2, false, 2}, {3, false, 1}};
+    for (const Case& c : cases) {
+        SwitchStates[5] = c.switchOn ? 1 : 0;
+        Task* pad = PlaceKept(ObjectStRocket, {0.0f, 0.0f, 0.0f}, {0.0f, 100.0f, 500.0f}, {c.lock, 0, 0x25});
+        Frame(3);
+        EXPECT_EQ(pad->entity->action, c.state) << "lock " << c.lock << " switch " << c.switchOn;
+        EXPECT_EQ(pad->entity->rot.z, 5);
+        EXPECT_NE(pad->firstChild, nullptr) << "the rocket stands ready either way";
+        TaskDelete(pad);
+        SwitchStates[5] = 0;
+    }
+}
+
+class Stage30BurstTest : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        saved_ = Stage30LiveBursts;
+        savedStop_ = TimeStopMask;
+        TimeStopMask = 0;
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        Stage30LiveBursts = saved_;
+        TimeStopMask = savedStop_;
+        ObjectTest::TearDown();
+    }
+    std::int32_t saved_{};
+    std::uint8_t savedStop_{};
+};
+
+TEST_F(Stage30BurstTest, TheLargeBurstRecoilsOnlyWhenRollingTowardThePlayer) {
+    Task* player = AddPlayer(0, 0, {0.0f, 0.0f, 8100.0f});
+    struct Case {
+        float vz;
+        bool recoils;
+    };
+    const Case cases[] = {{-2.0f, true}, {0.0f, true}, {1.0f, false}};
+    for (const Case& c : cases) {
+        const std::int32_t before = Stage30LiveBursts;
+        Task* burst = PlaceKept(ObjectBurst, {0.0f, 0.0f, 8000.0f});
+        Frame();
+        ASSERT_EQ(burst->exec, BurstExec);
+        EXPECT_EQ(Stage30LiveBursts, before + 1);
+        BurstWork* w = BurstWorkOf(burst);
+        burst->entity->action = 1;
+        w->velocity = {0.0f, 0.0f, c.vz};
+        Touch(burst, player);
+        BurstExec(burst);
+        const float damped = c.vz * 0.993f;
+        if (c.recoils) {
+            EXPECT_FLOAT_EQ(w->velocity.z, std::fabs(damped) * 0.2f * 0.9f) << c.vz;
+            EXPECT_EQ(w->brakeTimer, 119) << c.vz;
+        } else {
+            EXPECT_FLOAT_EQ(w->velocity.z, damped * 0.9f) << c.vz;
+            EXPECT_GE(w->brakeTimer, 49) << c.vz;
+            EXPECT_LE(w->brakeTimer, 78) << c.vz;
+        }
+        TaskDelete(burst);
+        EXPECT_EQ(Stage30LiveBursts, before);
+    }
+}
+
+TEST_F(Stage30BurstTest, BurstsGoOncePlayerOneIsPastTheTunnel) {
+    AddPlayer(0, 0, {0.0f, 0.0f, 7499.0f});
+    Task* burst = PlaceKept(ObjectBurst, {0.0f, 0.0f, 8000.0f});
+    Frame();
+    ASSERT_EQ(burst->exec, BurstExec);
+    BurstExec(burst);
+    EXPECT_EQ(burst->exec, TaskDelete);
+    PlayerEntities[0]->pos.z = 7500.0f;
+    Task* kept = PlaceKept(ObjectBurst, {0.0f, 0.0f, 8000.0f});
+    Frame();
+    BurstExec(kept);
+    EXPECT_EQ(kept->exec, BurstExec);
 }
 
 } // namespace stg30_objects_test
