@@ -88,7 +88,7 @@ Task* BurstCreate(const qzVector& at, const qzVector& scale, std::uint16_t life)
 }
 
 void FogBlend(const EntityData* e) {
-    if (!FogSuppressed) {
+    if (!FogHoldFlags[0] && !FogHoldFlags[1]) {
         FogControl.current = Stage30FogRecord(0);
         FogControl.target = Stage30FogRecord(1);
         FogControl.blend = static_cast<float>(e->index) / 30.0f;

@@ -253,4 +253,29 @@ TEST_F(Stage30LoadTest, MissingLandTablesAndAnimationRowsAreSkipped) {
     Stage30BgExec(Stage30BgTask);
 }
 
+TEST_F(Stage30LoadTest, TheFogFollowsTheIntensityUnlessAFogHoldFlagIsSet) {
+    Stage30Load();
+    ASSERT_NE(Stage30BgTask, nullptr);
+    struct Case {
+        std::uint8_t hold0, hold1;
+        std::uint8_t intensity;
+        int current, target;
+        float blend;
+    };
+    const Case cases[] = {{0, 0, 15, 0, 1, 0.5f}, {0, 0, 30, 0, 1, 1.0f}, {0, 0, 0, 0, 1, 0.0f},
+                          {1, 0, 15, 2, 2, 1.0f}, {0, 1, 0, 2, 2, 1.0f}};
+    for (const Case& c : cases) {
+        FogHoldFlags[0] = c.hold0;
+        FogHoldFlags[1] = c.hold1;
+        Stage30BgTask->entity->index = c.intensity;
+        FogControl.busy = 1;
+        Stage30BgExec(Stage30BgTask);
+        EXPECT_EQ(FogControl.current, Stage30FogRecord(c.current)) << int(c.hold0) << int(c.hold1);
+        EXPECT_EQ(FogControl.target, Stage30FogRecord(c.target)) << int(c.hold0) << int(c.hold1);
+        EXPECT_FLOAT_EQ(FogControl.blend, c.blend) << int(c.intensity);
+        EXPECT_EQ(FogControl.busy, 0);
+    }
+    FogHoldFlags[0] = FogHoldFlags[1] = 0;
+}
+
 } // namespace stg30_module_test

@@ -328,8 +328,10 @@ TEST_F(Stage30BurstTest, TheLargeBurstRecoilsOnlyWhenRollingTowardThePlayer) {
             EXPECT_GE(w->brakeTimer, 49) << c.vz;
             EXPECT_LE(w->brakeTimer, 78) << c.vz;
         }
+        // (The large one may have thrown a small one meanwhile.)
+        const std::int32_t live = Stage30LiveBursts;
         TaskDelete(burst);
-        EXPECT_EQ(Stage30LiveBursts, before);
+        EXPECT_EQ(Stage30LiveBursts, live - 1);
     }
 }
 
