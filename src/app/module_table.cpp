@@ -35,6 +35,8 @@
 #include "src/stg09_kitsoprison/stg09.h"
 #include "src/stg11_prison/stg11.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
+#include "src/stg30_RizadUrov/stg30.h"
+#include "src/stg40_VezozIrezo/stg40.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -69,7 +71,11 @@ const ModuleEntry ModuleTable[] = {
     {"stg22", Stage22Prolog, NullTaskFunc},
     // "stg23"
     {"stg24", Stage24Prolog, NullTaskFunc},
-    // "stg25" ... "stg48"
+    // "stg25" ... "stg29"
+    {"stg30", Stage30Prolog, NullTaskFunc},
+    // "stg31" ... "stg39"
+    {"stg40", Stage40Prolog, NullTaskFunc},
+    // "stg41" ... "stg48"
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50"
     {"stg51", Stage51Prolog, NullTaskFunc},

@@ -35,6 +35,7 @@ std::uint8_t PlayerAlternate[2];
 std::uint8_t LagFlags[2][3];
 std::int16_t LagHoldCounter[2];
 std::uint8_t TimeStopMask;
+std::uint8_t FogHoldFlags[2];
 Task* YuzFlashLock;
 std::uint8_t EventPlaying;
 std::uint8_t EventHoldMask;

@@ -121,6 +121,9 @@ extern std::uint8_t LagFlags[2][3];
 extern std::int16_t LagHoldCounter[2];
 // Bit n set while player n is frozen.
 extern std::uint8_t TimeStopMask;
+// The fog-hold flags: while either is set a stage hands the fog manager only
+// its dark (or empty) fog record with factor 1.0.
+extern std::uint8_t FogHoldFlags[2];
 // The running flash special's task while one holds the lock; null when none.
 struct Task;
 extern Task* YuzFlashLock;

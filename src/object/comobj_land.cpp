@@ -133,6 +133,15 @@ Task* ComObjCreateChildLandFixed(Task* parent, const qzVector* position, const q
     return child;
 }
 
+Task* ComObjCreateChildLandAt(const qzVector* position, const qzAngle3* rotation, Task* parent, const qzObject* object) {
+    Task* child = LandChild(parent);
+    if (!child) return nullptr;
+    child->entity->pos = *position;
+    child->entity->rot = *rotation;
+    ComObjLandPieceInitEx(child, object, kLandPieceFullRotation, 0);
+    return child;
+}
+
 int ComObjSetupLandModel(Task* task, qzTexList* texList, const qzModel* model, const CollisionShape* shapes, int count,
                          const qzObject* object, std::uint8_t flags) {
     ComObjLandPiece* piece = MakePiece(task, object, flags, flags & kLandPieceClip, 0, true);

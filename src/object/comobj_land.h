@@ -38,6 +38,8 @@ int ComObjLandPieceInitEx(Task* task, const qzObject* object, std::uint8_t flags
 Task* ComObjCreateChildLand(std::uint8_t flags, Task* parent, const qzObject* object);
 Task* ComObjCreateChildLandEx(Task* parent, const qzObject* object, std::uint32_t surfaceFlags);
 Task* ComObjCreateChildLandFixed(Task* parent, const qzVector* position, const qzAngle3* rotation);
+// A land child of `object` placed at the position with the rotation (all three axes).
+Task* ComObjCreateChildLandAt(const qzVector* position, const qzAngle3* rotation, Task* parent, const qzObject* object);
 int ComObjSetupLandModel(Task* task, qzTexList* texList, const qzModel* model, const CollisionShape* shapes, int count,
                          const qzObject* object, std::uint8_t flags);
 int ComObjSetupFixedLandModel(Task* task, const qzModel* model);

@@ -22,6 +22,8 @@
 #include "tools/demodata/stage22_writer.h"
 #include "tools/demodata/stage16_writer.h"
 #include "tools/demodata/stage24_writer.h"
+#include "tools/demodata/stage30_writer.h"
+#include "tools/demodata/stage40_writer.h"
 #include "tools/demodata/prison_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/stage04_data_writer.h"
@@ -152,6 +154,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!demodata::WriteCanyonStageFiles(root)) return 1;
+    if (!demodata::WriteSpaceRunStageFiles(root)) return 1;
+    if (!demodata::WriteSecondSpaceRaceStageFiles(root)) return 1;
     if (!demodata::WriteHarbourStageFiles(root) || !demodata::WriteFactoryStageFiles(root) ||
         !demodata::WriteEngineRoomStageFiles(root)) {
         std::fprintf(stderr, "cannot write the harbour or the factory stage's files under %s\n", root.c_str());

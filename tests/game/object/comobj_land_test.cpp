@@ -171,6 +171,24 @@ TEST_F(LandPieceTest, LandChildrenStandAtTheirOwnerAndGoWithIt) {
     EXPECT_EQ(DynamicLandCount, 0);
 }
 
+TEST_F(LandPieceTest, ChildAtItsOwnPlaceAndTurnOnAllAxes) {
+    Task* parent = Owner({100, 20, 0}, {0, 0x4000, 0});
+    // A floor lying along +x from the model's origin.
+    qzObject* floor = Object({Floor(0, 10, 30, -5, 5)});
+    const qzVector at{-50, 40, 0};
+    const qzAngle3 rot{0x10, 0x8000, 0x30};
+    Task* child = ComObjCreateChildLandAt(&at, &rot, parent, floor);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->parent, parent);
+    EXPECT_EQ(child->entity->pos.x, -50.0f);
+    EXPECT_EQ(child->entity->rot.y, 0x8000);
+    EXPECT_EQ(Piece(child)->object.ang[0], 0x10);
+    EXPECT_EQ(Piece(child)->object.ang[2], 0x30);
+    ASSERT_EQ(DynamicLandCount, 1);
+    TaskDelete(parent);
+    EXPECT_EQ(DynamicLandCount, 0);
+}
+
 TEST_F(LandPieceTest, FixedChildAndModelSetUps) {
     Task* parent = Owner({5, 6, 7});
     const qzVector at{1, 2, 3};

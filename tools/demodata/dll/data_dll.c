@@ -546,6 +546,8 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage22_dll.c"
 #include "stage16_dll.c"
 #include "stage24_dll.c"
+#include "stage30_dll.c"
+#include "stage40_dll.c"
 #include "prison_dll.c"
 #include "emblem_get_dll.c"
 #include "stage05_dll.c"

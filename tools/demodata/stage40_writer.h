@@ -1,0 +1,18 @@
+// The second space race's demo set (stage 40): each object type of its list once
+// beside the run, and the stage's camera, light, fog, message, land-map and
+// module files.
+#pragma once
+#include "tools/demodata/stage_data_writer.h"
+
+#include <string>
+#include <vector>
+
+namespace demodata {
+
+inline constexpr int kSecondSpaceRaceStage = 40;
+// The rows of "set0040_s.bin": every type of the list once, in two lines
+// beside the run along z = 0, the goal ring high above its place.
+std::vector<SetRow> SecondSpaceRaceStageRows();
+bool WriteSecondSpaceRaceStageFiles(const std::string& gdRoot);
+
+} // namespace demodata
