@@ -23,6 +23,7 @@
 #include "src/stg12_armsdepot/stg12.h"
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg16_ReviRivide/stg16.h"
+#include "src/stg18_RidOzarid/stg18.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg_setonly/stg15.h"
@@ -62,6 +63,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg14", Stage14Prolog, NullTaskFunc},
     {"stg15", Stage15Prolog, NullTaskFunc},
     {"stg16", Stage16Prolog, NullTaskFunc},
+    {"stg18", Stage18Prolog, NullTaskFunc},
     // "stg17" ... "stg21"
     {"stg22", Stage22Prolog, NullTaskFunc},
     // "stg23"

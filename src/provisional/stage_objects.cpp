@@ -9,3 +9,31 @@
 // No dark stage is built yet to set it.
 std::uint8_t StageGlowFlag;
 
+
+// --- Stage 18's own objects not built yet ---
+#include "src/stg18_RidOzarid/stg18_objects.h"
+
+// Each placement retires itself until its object is built.
+void Kame(Task* task) { ObjectRetire(task); }
+void LagoonWind(Task* task) { ObjectRetire(task); }
+void SideWind(Task* task) { ObjectRetire(task); }
+void Plant2(Task* task) { ObjectRetire(task); }
+void Plant3(Task* task) { ObjectRetire(task); }
+void Pool(Task* task) { ObjectRetire(task); }
+void Warp(Task* task) { ObjectRetire(task); }
+void Canoe(Task* task) { ObjectRetire(task); }
+void Palm(Task* task) { ObjectRetire(task); }
+void Sasa(Task* task) { ObjectRetire(task); }
+void Leaf(Task* task) { ObjectRetire(task); }
+void Flower(Task* task) { ObjectRetire(task); }
+void Chin(Task* task) { ObjectRetire(task); }
+void Chin2(Task* task) { ObjectRetire(task); }
+void Chin3(Task* task) { ObjectRetire(task); }
+void Tsubo(Task* task) { ObjectRetire(task); }
+void MiniTsubo(Task* task) { ObjectRetire(task); }
+void Fish(Task* task) { ObjectRetire(task); }
+void Butterfly(Task* task) { ObjectRetire(task); }
+void Stake(Task* task) { ObjectRetire(task); }
+void Shelf(Task* task) { ObjectRetire(task); }
+void DlCont(Task* task) { ObjectRetire(task); }
+Task* MizugomiCreate() { return nullptr; }
