@@ -19,6 +19,7 @@
 #include "tools/demodata/stage14_writer.h"
 #include "tools/demodata/stage22_writer.h"
 #include "tools/demodata/stage16_writer.h"
+#include "tools/demodata/stage18_writer.h"
 #include "tools/demodata/stage24_writer.h"
 #include "tools/demodata/prison_writer.h"
 #include "tools/demodata/stage_data_writer.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!demodata::WriteCanyonStageFiles(root)) return 1;
+    if (!demodata::WriteLagoonStageFiles(root)) return 1;
     if (!demodata::WriteHarbourStageFiles(root) || !demodata::WriteFactoryStageFiles(root) ||
         !demodata::WriteEngineRoomStageFiles(root)) {
         std::fprintf(stderr, "cannot write the harbour or the factory stage's files under %s\n", root.c_str());
