@@ -36,4 +36,3 @@ void Butterfly(Task* task) { ObjectRetire(task); }
 void Stake(Task* task) { ObjectRetire(task); }
 void Shelf(Task* task) { ObjectRetire(task); }
 void DlCont(Task* task) { ObjectRetire(task); }
-Task* MizugomiCreate() { return nullptr; }

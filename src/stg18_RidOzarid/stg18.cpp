@@ -113,10 +113,6 @@ void Bg2Clear(Task* task) {
     if (g_slots.background2 == task) g_slots.background2 = nullptr;
 }
 
-void DebrisClear(Task* task) {
-    if (Stage18DebrisTask == task) Stage18DebrisTask = nullptr;
-}
-
 void LoadLand() {
     const void* table = Symbol("objLandTable0018");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg18", "the land table \"objLandTable0018\" is missing");
@@ -178,7 +174,6 @@ void LoadFog() {
 void LoadDebris() {
     if (Stage18DebrisTask) return;
     Stage18DebrisTask = MizugomiCreate();
-    if (Stage18DebrisTask) Stage18DebrisTask->destructor = DebrisClear;
 }
 
 void LoadHunt() {

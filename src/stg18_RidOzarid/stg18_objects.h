@@ -28,5 +28,5 @@ void Shelf(Task* task);     // SHELF
 void DlCont(Task* task);    // DLCONT
 
 // The under-water debris "MizugomiExec" that follows the view; null when it
-// cannot be made. Its entity byte 3 hides it while non-zero.
+// cannot be made. Its entity byte 0 hides it while non-zero.
 Task* MizugomiCreate();

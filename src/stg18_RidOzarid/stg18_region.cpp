@@ -164,7 +164,7 @@ void Surfaces(const SurfaceRow* rows, int count, int textureIndex) {
 }
 
 void SetDebrisHidden(std::uint8_t hidden) {
-    if (Stage18DebrisTask && Stage18DebrisTask->entity) Stage18DebrisTask->entity->mode = hidden;
+    if (Stage18DebrisTask && Stage18DebrisTask->entity) Stage18DebrisTask->entity->action = hidden;
 }
 
 void Sheets() {
@@ -209,8 +209,7 @@ void Stage18WaterDisplay(Task*) {
         FogControl.blend = 0.0f;
         FogControl.busy = 0;
         const EntityData* p1 = PlayerEntities[0];
-        const bool hide = LandViewMask[0] == kStage18RegionBeach ||
-                          Stage18RegionOfCamera(0) == kStage18RegionBeach ||
+        const bool hide = Stage18RegionOfCamera(0) == kStage18RegionBeach ||
                           (p1 && Stage18InPoolBox(p1->pos.x, p1->pos.y, p1->pos.z));
         SetDebrisHidden(hide ? 1 : 0);
         Surfaces(kBelow, static_cast<int>(sizeof kBelow / sizeof kBelow[0]), static_cast<int>(FrameCounter % 15));
