@@ -20,7 +20,6 @@ void SideWind(Task* task) { ObjectRetire(task); }
 void Plant2(Task* task) { ObjectRetire(task); }
 void Plant3(Task* task) { ObjectRetire(task); }
 void Pool(Task* task) { ObjectRetire(task); }
-void Warp(Task* task) { ObjectRetire(task); }
 void Canoe(Task* task) { ObjectRetire(task); }
 void Palm(Task* task) { ObjectRetire(task); }
 void Sasa(Task* task) { ObjectRetire(task); }
@@ -29,8 +28,6 @@ void Flower(Task* task) { ObjectRetire(task); }
 void Chin(Task* task) { ObjectRetire(task); }
 void Chin2(Task* task) { ObjectRetire(task); }
 void Chin3(Task* task) { ObjectRetire(task); }
-void Tsubo(Task* task) { ObjectRetire(task); }
-void MiniTsubo(Task* task) { ObjectRetire(task); }
 void Fish(Task* task) { ObjectRetire(task); }
 void Butterfly(Task* task) { ObjectRetire(task); }
 void Stake(Task* task) { ObjectRetire(task); }
