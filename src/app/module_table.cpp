@@ -24,6 +24,7 @@
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg16_ReviRivide/stg16.h"
 #include "src/stg18_RidOzarid/stg18.h"
+#include "src/stg_setonly/stg57.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg_setonly/stg15.h"
@@ -72,6 +73,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50"
     {"stg51", Stage51Prolog, NullTaskFunc},
+    {"stg57", Stage57Prolog, NullTaskFunc},
     // "stg52" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);
