@@ -24,6 +24,7 @@
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg16_ReviRivide/stg16.h"
 #include "src/stg18_RidOzarid/stg18.h"
+#include "src/stg_setonly/stg48.h"
 #include "src/stg_setonly/stg57.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg22_DedarAduvez/stg22.h"
@@ -70,6 +71,7 @@ const ModuleEntry ModuleTable[] = {
     // "stg23"
     {"stg24", Stage24Prolog, NullTaskFunc},
     // "stg25" ... "stg48"
+    {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50"
     {"stg51", Stage51Prolog, NullTaskFunc},
