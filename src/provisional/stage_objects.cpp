@@ -27,7 +27,6 @@ void Flower(Task* task) { ObjectRetire(task); }
 void Chin(Task* task) { ObjectRetire(task); }
 void Chin2(Task* task) { ObjectRetire(task); }
 void Chin3(Task* task) { ObjectRetire(task); }
-void Fish(Task* task) { ObjectRetire(task); }
 void Stake(Task* task) { ObjectRetire(task); }
 void Shelf(Task* task) { ObjectRetire(task); }
 void DlCont(Task* task) { ObjectRetire(task); }

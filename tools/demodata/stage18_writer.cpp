@@ -35,6 +35,10 @@ std::vector<SetRow> LagoonStageRows() {
         rows.push_back(Row(id, x, 0.0f, z, 1.0f, 1.0f, 0.0f));
         ++n;
     }
+    // A school of five fish in a box of 20 x 10 x 20 and a flock of three
+    // butterflies 10 about their point, with a swing of 0x800.
+    rows.push_back({81, {0, 0, 5}, {-60.0f, 20.0f, 40.0f}, {20.0f, 10.0f, 20.0f}});
+    rows.push_back({82, {0x800, 0, 3}, {-60.0f, 20.0f, -40.0f}, {10.0f, 0.0f, 0.0f}});
     return rows;
 }
 
