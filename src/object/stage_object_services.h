@@ -1,6 +1,6 @@
 // Objects and helpers of the later stages' sets that other stages borrow:
 // the no-input collision object, the fixed land piece's proximity exec and a
-// random point about the origin.
+// random point about the origin or in an upright column.
 #pragma once
 
 struct Task;
@@ -24,6 +24,10 @@ void FixedLandProximityExec(Task* task);
 // (0, r, 0) turned by random angles about z and x; r = radius x rand01
 // (flag 0) or radius - 5 x rand01 (flag 1).
 void RandomOffsetPoint(qzVector* out, float radius, int flag);
+// A random point of an upright column of height h and radius r about the
+// origin: a random angle a, the distance u r 0.8 and the height u' h (u, u'
+// in [0, 1)): (cos a d, u' h, sin a d).
+void ColumnRandomPoint(qzVector* out, float h, float r);
 // "EECONT": the sliding spinning container of stage 24's set, which stage 22
 // places as well.
 void ObjectEeCont(Task* task);

@@ -14,7 +14,6 @@ std::uint8_t StageGlowFlag;
 #include "src/stg18_RidOzarid/stg18_objects.h"
 
 // Each placement retires itself until its object is built.
-void LagoonWind(Task* task) { ObjectRetire(task); }
 void SideWind(Task* task) { ObjectRetire(task); }
 void Plant2(Task* task) { ObjectRetire(task); }
 void Plant3(Task* task) { ObjectRetire(task); }

@@ -39,6 +39,8 @@ std::vector<SetRow> LagoonStageRows() {
     // butterflies 10 about their point, with a swing of 0x800.
     rows.push_back({81, {0, 0, 5}, {-60.0f, 20.0f, 40.0f}, {20.0f, 10.0f, 20.0f}});
     rows.push_back({82, {0x800, 0, 3}, {-60.0f, 20.0f, -40.0f}, {10.0f, 0.0f, 0.0f}});
+    // A current with its particles and sound: radius 30, 100 high.
+    rows.push_back({62, {1, 0, 0}, {-60.0f, 0.0f, 0.0f}, {30.0f, 100.0f, 30.0f}});
     return rows;
 }
 
