@@ -15,14 +15,8 @@ std::uint8_t StageGlowFlag;
 
 // Each placement retires itself until its object is built.
 void SideWind(Task* task) { ObjectRetire(task); }
-void Plant2(Task* task) { ObjectRetire(task); }
-void Plant3(Task* task) { ObjectRetire(task); }
 void Pool(Task* task) { ObjectRetire(task); }
 void Canoe(Task* task) { ObjectRetire(task); }
-void Palm(Task* task) { ObjectRetire(task); }
-void Sasa(Task* task) { ObjectRetire(task); }
-void Leaf(Task* task) { ObjectRetire(task); }
-void Flower(Task* task) { ObjectRetire(task); }
 void Chin(Task* task) { ObjectRetire(task); }
 void Chin2(Task* task) { ObjectRetire(task); }
 void Chin3(Task* task) { ObjectRetire(task); }
