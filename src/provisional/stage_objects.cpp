@@ -15,11 +15,4 @@ std::uint8_t StageGlowFlag;
 
 // Each placement retires itself until its object is built.
 void SideWind(Task* task) { ObjectRetire(task); }
-void Pool(Task* task) { ObjectRetire(task); }
-void Canoe(Task* task) { ObjectRetire(task); }
-void Chin(Task* task) { ObjectRetire(task); }
-void Chin2(Task* task) { ObjectRetire(task); }
-void Chin3(Task* task) { ObjectRetire(task); }
-void Stake(Task* task) { ObjectRetire(task); }
-void Shelf(Task* task) { ObjectRetire(task); }
 void DlCont(Task* task) { ObjectRetire(task); }

@@ -89,7 +89,12 @@ float SwayStep(float frame, float speedParameter) {
     return frame;
 }
 
-float PalmReach(float p1) { return (1.0f + p1) * 87.0f + 10.0f; }
+float SolidPieceFactor(int piece) {
+    static constexpr float kFactors[6] = {87.0f, 110.0f, 87.0f, 45.0f, 39.0f, 60.0f};
+    return piece >= 0 && piece < 6 ? kFactors[piece] : kFactors[0];
+}
+
+float SolidReach(int piece, float p1) { return (1.0f + p1) * SolidPieceFactor(piece) + 10.0f; }
 
 // --- PALM ---
 
@@ -99,6 +104,7 @@ void Palm(Task* task) {
     task->exec = LandObjectSolidNearPlayer;
     task->display = PalmDisplay;
     task->destructor = LandObjectRelease;
+    e->mode = kSolidPalm;
     const float s = Scale(e);
     // Without a trunk template or a pooled record the palm has no land part.
     if (const auto* trunk = static_cast<const qzObject*>(DataLibGetSymbol("dl_palm_land")))
@@ -123,7 +129,7 @@ void LandObjectSolidNearPlayer(Task* task) {
     EntityData* e = task->entity;
     const auto* land = static_cast<const qzObject*>(task->work4);
     const qzVector at = land ? qzVector{land->pos[0], land->pos[1], land->pos[2]} : e->pos;
-    if (PlayerWithinRadius(&at, PalmReach(e->scale.x)))
+    if (PlayerWithinRadius(&at, SolidReach(e->mode, e->scale.x)))
         e->flags |= kLandActive;
     else
         e->flags &= static_cast<std::uint16_t>(~kLandActive);

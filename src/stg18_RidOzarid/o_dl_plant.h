@@ -2,6 +2,7 @@
 // the shaking plants "SASA", "FLOWER" and "LEAF" that a running player shakes
 // once, and the swaying water plants "PLANT2" and "PLANT3".
 #pragma once
+#include <cstdint>
 
 struct Task;
 
@@ -22,8 +23,12 @@ int ShakePlantVariant(float p3);
 // One sway step: frame + |speed parameter + 1|, wrapping at 19 (to 0 when
 // still past it).
 float SwayStep(float frame, float speedParameter);
-// The palm's solid reach at scale parameter p1.
-float PalmReach(float p1);
+// The reach within which a solid piece is land: scale (1 + p1) times the
+// piece's factor, plus 10.0. Entity byte 2 names the piece.
+enum SolidPiece : std::uint8_t { kSolidPalm, kSolidCanoe, kSolidChin, kSolidChin2, kSolidChin3, kSolidShelf };
+float SolidPieceFactor(int piece);
+float SolidReach(int piece, float p1);
+inline float PalmReach(float p1) { return SolidReach(kSolidPalm, p1); }
 
 void LandObjectSolidNearPlayer(Task* task);
 void PalmDisplay(Task* task);
