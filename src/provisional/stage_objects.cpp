@@ -15,4 +15,3 @@ std::uint8_t StageGlowFlag;
 
 // Each placement retires itself until its object is built.
 void SideWind(Task* task) { ObjectRetire(task); }
-void DlCont(Task* task) { ObjectRetire(task); }
