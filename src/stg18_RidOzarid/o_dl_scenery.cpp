@@ -14,6 +14,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
+#include "src/effect/ef_lensf.h"
 #include "src/object/model_scaled.h"
 #include "src/player/pl_command.h"
 #include "src/stg13_citychase/o_ce_hammer.h"
@@ -220,4 +221,16 @@ void PoolDisplay(Task* task) {
     const qzVector scale = {Scale(e), 1.0f, Scale(e)};
     DrawModelScaledByMaxAxis(&scale, model);
     qzMtxPop();
+}
+
+// --- EFLENSF0 ---
+
+void EfLensF0(Task* task) {
+    EFLENSF0(task);
+    task->displayAfterSorted = EfLensF0Display;
+}
+
+void EfLensF0Display(Task* task) {
+    if (LandViewMask[0] & kLagoonFlareHiddenMask) return;
+    LensFlareDisplay(task);
 }

@@ -15,3 +15,8 @@ void StakeDisplay(Task* task);
 void PoolExec(Task* task);
 void PoolDisplay(Task* task);
 void PoolRimExec(Task* task);
+
+// The lagoon's lens flare "EFLENSF0": the common flare, not drawn while
+// camera 0 sees the shore, the lagoon or the pool (view-mask bits 0x700000).
+inline constexpr unsigned kLagoonFlareHiddenMask = 0x700000u;
+void EfLensF0Display(Task* task);

@@ -109,7 +109,7 @@ const ObjectListEntry kRows[kStage18ObjectRows] = {
     Row(2, ObjectCollisionCircle, "CCIRCLE"), // 50
     Row(2, ObjectModMod, "MODMOD"), // 51
     Row(2, EFFOBJ0, "EFFOBJ0"), // 52
-    Row(2, EFLENSF0, "EFLENSF0", 0x2), // 53
+    Row(2, EfLensF0, "EFLENSF0", 0x2), // 53
     Row(6, ObjectBunchin, "BUNCHIN", 0x1, 360000.0f), // 54
     Row(2, ObjectIronBall, "IRONBALL2"), // 55
     Row(2, EnemyGold, "E GOLD", 0x4), // 56

@@ -26,6 +26,7 @@ void Butterfly(Task* task); // BUTTERFLY
 void Stake(Task* task);     // STAKE
 void Shelf(Task* task);     // SHELF
 void DlCont(Task* task);    // DLCONT
+void EfLensF0(Task* task);  // EFLENSF0
 
 // The under-water debris "MizugomiExec" that follows the view; null when it
 // cannot be made. Its entity byte 0 hides it while non-zero.
