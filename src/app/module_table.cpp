@@ -24,6 +24,9 @@
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg16_ReviRivide/stg16.h"
 #include "src/stg17_Mission/stg17.h"
+#include "src/stg18_RidOzarid/stg18.h"
+#include "src/stg_setonly/stg48.h"
+#include "src/stg_setonly/stg57.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg_setonly/stg15.h"
@@ -67,7 +70,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg15", Stage15Prolog, NullTaskFunc},
     {"stg16", Stage16Prolog, NullTaskFunc},
     {"stg17", Stage17Prolog, NullTaskFunc},
-    // "stg18" ... "stg21"
+    {"stg18", Stage18Prolog, NullTaskFunc},
+    // "stg19" ... "stg21"
     {"stg22", Stage22Prolog, NullTaskFunc},
     // "stg23"
     {"stg24", Stage24Prolog, NullTaskFunc},
@@ -75,12 +79,15 @@ const ModuleEntry ModuleTable[] = {
     {"stg30", Stage30Prolog, NullTaskFunc},
     // "stg31" ... "stg39"
     {"stg40", Stage40Prolog, NullTaskFunc},
-    // "stg41" ... "stg48"
+    // "stg41" ... "stg47"
+    {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50"
     {"stg51", Stage51Prolog, NullTaskFunc},
     // "stg52" ... "stg54"
     {"stg55", Stage55Prolog, NullTaskFunc},
-    // "stg56" ... "stg59"
+    // "stg56"
+    {"stg57", Stage57Prolog, NullTaskFunc},
+    // "stg58" ... "stg59"
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

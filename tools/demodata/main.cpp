@@ -21,6 +21,9 @@
 #include "tools/demodata/stage17_writer.h"
 #include "tools/demodata/stage22_writer.h"
 #include "tools/demodata/stage16_writer.h"
+#include "tools/demodata/stage18_writer.h"
+#include "tools/demodata/stage48_writer.h"
+#include "tools/demodata/stage57_writer.h"
 #include "tools/demodata/stage24_writer.h"
 #include "tools/demodata/stage30_writer.h"
 #include "tools/demodata/stage40_writer.h"
@@ -156,6 +159,9 @@ int main(int argc, char** argv) {
     if (!demodata::WriteCanyonStageFiles(root)) return 1;
     if (!demodata::WriteSpaceRunStageFiles(root)) return 1;
     if (!demodata::WriteSecondSpaceRaceStageFiles(root)) return 1;
+    if (!demodata::WriteLagoonStageFiles(root)) return 1;
+    if (!demodata::WriteHarbourBattleFiles(root)) return 1;
+    if (!demodata::WriteHiddenBaseBattleFiles(root)) return 1;
     if (!demodata::WriteHarbourStageFiles(root) || !demodata::WriteFactoryStageFiles(root) ||
         !demodata::WriteEngineRoomStageFiles(root)) {
         std::fprintf(stderr, "cannot write the harbour or the factory stage's files under %s\n", root.c_str());

@@ -1,0 +1,13 @@
+// Uniformly scaled drawing shared by stage objects: the model's bounding
+// radius grows with the scale for the draw (so the clip test sees the drawn
+// size) and is restored afterwards; the scale stays on the matrix-stack top.
+#pragma once
+
+struct qzModel;
+
+// Radius times s, top times diag(s, s, s), the display-list model drawn,
+// radius restored. Null draws nothing (the matrix is still scaled).
+void DrawMeshModelScaled(qzModel* model, float s);
+// A record whose fourth float is a bounding radius: that float times s, the
+// top times diag(s, s, s), the float restored; nothing is drawn.
+void ApplyUniformScale(float* record, float s);

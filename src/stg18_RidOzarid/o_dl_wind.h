@@ -1,0 +1,35 @@
+// The lagoon's upward current "WIND": an upright cylinder or cone that lifts
+// players inside it, with a column of particles seen only under water in the
+// lagoon region and a wind sound by the cameras' distance; and the short
+// three-pulse rumble "VibSlightExec" of a jump in a current.
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+#include <cstdint>
+
+struct Task;
+
+// The particles of a column of height H and top radius r, or of a stream of
+// length L and radius R; placement floats give them, so they are kept to
+// 0..4096 (a bad float gives none).
+inline constexpr int kWindParticlesMax = 4096;
+int WindParticleCount(float height, float topRadius);
+int SideWindParticleCount(float length, float radius);
+
+// Whether a player `d` from the axis at height y is inside a column of base
+// radius R, top radius r and height H on a base at y0; a cone whose apex is
+// not above the height 0 has no inside. `apex` receives y0 + K.
+bool LagoonWindInside(float baseRadius, float topRadius, float height, float baseY, float d, float y, float* apex);
+// The sound volume for a camera `e` outside the column's surface (null when
+// farther than 75.0), quieter above the water.
+bool LagoonWindVolume(float e, bool aboveWater, int* volume);
+
+void LagoonWindExec(Task* task);
+void LagoonWindDestroy(Task* task);
+void WindParticlesExec(Task* task);
+void WindParticlesDisplay(Task* task);
+bool WindParticlesVisible();
+
+// Three rumble pulses for the player, 30 frames apart.
+Task* VibSlightCreate(int player);
+void LagoonVibSlightExec(Task* task);

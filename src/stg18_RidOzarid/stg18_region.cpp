@@ -1,0 +1,218 @@
+// Stage 18's regions and water levels: the region of a camera, the view-mask
+// update "BgClip", the ambient sound "BgExec" and its water display (the
+// surfaces seen from above or below, the animated sheets, the fog and the
+// debris chosen by whether the view is under water).
+#include "src/stg18_RidOzarid/stg18.h"
+
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "platform/crt/crt_rand.h"
+#include "port/sound/se_manager.h"
+#include "src/core/camera_view.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_fog.h"
+#include "src/object/view_under_water.h"
+#include "src/world/land.h"
+
+namespace {
+
+const CameraView* CameraOf(int index) {
+    if (index < 0 || index >= kCameraMax) return nullptr;
+    return CameraViews[index];
+}
+
+const CameraView* CurrentCamera() { return CameraOf(CameraViewIndex); }
+
+// The sounds of the ambience (stage ids).
+constexpr int kSeWind = 0x0009;
+constexpr int kSeSurf = 0x000A;
+constexpr int kAmbienceVolume = -20;
+
+} // namespace
+
+// --- Regions ---
+
+std::uint32_t Stage18RegionAt(float x, float y, float z) {
+    if (z < 460.0f) return x > 610.0f ? kStage18RegionShore : kStage18RegionBeach;
+    if (x < -250.0f) return kStage18RegionWest;
+    if (x > 750.0f) return kStage18RegionEast;
+    if (x < 137.0f && z < 1100.0f) return kStage18RegionLagoon;
+    if (y < 120.0f) return kStage18RegionLagoon;
+    if (x > 137.0f && x < 263.0f && z < 1453.0f && (z < 1200.0f || y < 190.0f)) return kStage18RegionPool;
+    return kStage18RegionPier;
+}
+
+std::uint32_t Stage18RegionOfCamera(int camera) {
+    const CameraView* view = CameraOf(camera);
+    if (!view) return 0;
+    return Stage18RegionAt(view->position.x, view->position.y, view->position.z);
+}
+
+float Stage18RegionWaterLevel(std::uint32_t region) {
+    switch (region) {
+    case kStage18RegionPier:
+    case kStage18RegionLagoon:
+    case kStage18RegionPool: return 180.0f;
+    case kStage18RegionWest:
+    case kStage18RegionEast: return 245.0f;
+    default: return 0.0f;
+    }
+}
+
+float Stage18WaterLevel(int camera) { return Stage18RegionWaterLevel(Stage18RegionOfCamera(camera)); }
+
+void Stage18ViewMaskUpdate(int camera, std::uint32_t* mask) {
+    const std::uint32_t code = Stage18RegionOfCamera(camera);
+    switch (code) {
+    case kStage18RegionBeach:
+    case kStage18RegionPier:
+    case kStage18RegionWest:
+    case kStage18RegionEast:
+    case kStage18RegionShore:
+    case kStage18RegionLagoon:
+    case kStage18RegionPool: break;
+    default: return;
+    }
+    if (camera == 0 || camera == 1) LandViewMask[camera] = code;
+    else if (mask) *mask = code;
+}
+
+// The task's own pointer is not a camera index: the exec names camera 0.
+void Stage18ViewMaskExec(Task*) { Stage18ViewMaskUpdate(0, nullptr); }
+
+bool Stage18InPoolBox(float x, float y, float z) {
+    return x > 100.0f && x < 270.0f && z > 900.0f && z < 1220.0f && y < 100.0f;
+}
+
+bool Stage18InSurfBox(float x, float z) { return x >= -90.0f && x <= 320.0f && z >= 860.0f && z <= 1215.0f; }
+
+// --- The ambient sound ---
+
+void Stage18AmbienceExec(Task* task) {
+    const CameraView* camera = CurrentCamera();
+    const float w = Stage18WaterLevel(0);
+    if (!camera || !(w < camera->position.y)) return;
+    const EntityData* p1 = PlayerEntities[0];
+    if (p1 && Stage18InSurfBox(p1->pos.x, p1->pos.z)) {
+        if (FrameCounter % 90 == 0 && platform::crt::Rand() * (1.0f / 32768.0f) < 0.25f) {
+            SePlay(kSeSurf, task, 0);
+            SeSetVolumeOwned(task, -1, kAmbienceVolume);
+        }
+        return;
+    }
+    SePlayTimed(kSeWind, task, 1, 0, 10);
+    SeSetVolumeOwned(task, -1, kAmbienceVolume);
+}
+
+// --- The water display ---
+
+namespace {
+
+qzTexList* SurfaceTextures() { return static_cast<qzTexList*>(DataLibGetSymbol("stg18_suimenanim")); }
+qzTexList* SheetTextures() { return static_cast<qzTexList*>(DataLibGetSymbol("dz_dl_water256a")); }
+
+void DrawAt(qzChunkModel* model, float x, float y, float z, std::uint32_t tint) {
+    if (!model || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, x, y, z);
+    DrawModelTinted(tint, model);
+    qzMtxPop();
+}
+
+qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(DataLibGetSymbol(name)); }
+
+struct SurfaceRow {
+    std::uint32_t bits;
+    float x, y, z;
+    const char* model;
+};
+
+constexpr SurfaceRow kAbove[] = {
+    {0x2, 200.0f, 0.0f, -70.0f, "stg18_surface_beach"},
+    {0x400000, 200.0f, 180.0f, 1180.0f, "stg18_surface_pool"},
+    {0x600000, 10.0f, 180.0f, 970.0f, "stg18_surface_lagoon"},
+    {0x1C00, 200.0f, 180.0f, 1500.0f, "stg18_surface_pier"},
+    {0xC00, -460.0f, 280.0f, 1450.0f, "stg18_surface_west"},
+    {0x1400, 1080.0f, 245.0f, 1480.0f, "stg18_surface_east"},
+};
+
+constexpr SurfaceRow kBelow[] = {
+    {0x2, 200.0f, 0.0f, -70.0f, "stg18_under_beach"},
+    {0x400000, 200.0f, 125.0f, 1220.0f, "stg18_under_pool"},
+    {0x200400, 200.0f, 150.0f, 1250.0f, "stg18_under_pier"},
+    {0x200400, 200.0f, 130.0f, 1450.0f, "stg18_under_pier2"},
+    {0x200000, 13.0f, 0.0f, 970.0f, "stg18_under_lagoon"},
+};
+
+void Surfaces(const SurfaceRow* rows, int count, int textureIndex) {
+    qzTexListSetCurrent(SurfaceTextures());
+    const std::uint32_t mask = LandViewMask[0];
+    for (int i = 0; i < count; ++i) {
+        if (!(mask & rows[i].bits)) continue;
+        (void)textureIndex;
+        DrawAt(Model(rows[i].model), rows[i].x, rows[i].y, rows[i].z, 0xFFFFFFFFu);
+    }
+    // The east region's under-surface keeps its own placement.
+    if (rows == kBelow && (mask & 0x1000))
+        if (qzChunkModel* m = Model("stg18_under_east")) DrawModelTinted(0xFFFFFFFFu, m);
+}
+
+void SetDebrisHidden(std::uint8_t hidden) {
+    if (Stage18DebrisTask && Stage18DebrisTask->entity) Stage18DebrisTask->entity->action = hidden;
+}
+
+void Sheets() {
+    static const char* const kSheetNames[16] = {
+        "stg18_sheet_00", "stg18_sheet_01", "stg18_sheet_02", "stg18_sheet_03", "stg18_sheet_04", "stg18_sheet_05",
+        "stg18_sheet_06", "stg18_sheet_07", "stg18_sheet_08", "stg18_sheet_09", "stg18_sheet_10", "stg18_sheet_11",
+        "stg18_sheet_12", "stg18_sheet_13", "stg18_sheet_14", "stg18_sheet_15",
+    };
+    const int f = static_cast<int>((FrameCounter / 2) % 16);
+    qzChunkModel* sheet = Model(kSheetNames[f]);
+    if (!sheet) return;
+    const std::uint8_t fog = FogOnFlag;
+    FogOnFlag = 0;
+    qzFogApply();
+    qzTexListSetCurrent(SheetTextures());
+    const std::uint32_t mask = LandViewMask[0];
+    if (mask & 0x2) DrawAt(sheet, 200.0f, -72.5f, -70.0f, 0x40FFFFFFu);
+    if (mask & 0x200400) {
+        DrawAt(sheet, 200.0f, 0.0f, 1220.0f, 0x40FFFFFFu);
+        DrawAt(sheet, 200.0f, 0.0f, 1220.0f, 0x40FFFFFFu);
+        DrawAt(sheet, 200.0f, 0.0f, 1450.0f, 0x40FFFFFFu);
+    }
+    FogOnFlag = fog ? fog : 1;
+    qzFogApply();
+}
+
+} // namespace
+
+FogRecord Stage18Fog;
+
+void Stage18WaterDisplay(Task*) {
+    const CameraView* camera = CurrentCamera();
+    if (!camera) return;
+    const float w = Stage18WaterLevel(0);
+    if (w < camera->position.y && !CheckViewUnderWater(w)) {
+        qzFogSuppress();
+        SetDebrisHidden(1);
+        Surfaces(kAbove, static_cast<int>(sizeof kAbove / sizeof kAbove[0]), 15 + static_cast<int>(FrameCounter % 14));
+    } else {
+        FogSuppressed = 0;
+        FogControl.current = &Stage18Fog;
+        FogControl.blend = 0.0f;
+        FogControl.busy = 0;
+        const EntityData* p1 = PlayerEntities[0];
+        const bool hide = Stage18RegionOfCamera(0) == kStage18RegionBeach ||
+                          (p1 && Stage18InPoolBox(p1->pos.x, p1->pos.y, p1->pos.z));
+        SetDebrisHidden(hide ? 1 : 0);
+        Surfaces(kBelow, static_cast<int>(sizeof kBelow / sizeof kBelow[0]), static_cast<int>(FrameCounter % 15));
+    }
+    Sheets();
+}
