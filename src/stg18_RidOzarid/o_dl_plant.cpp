@@ -17,7 +17,7 @@
 #include "src/object/model_scaled.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg16_ReviRivide/o_wc_stonehead.h"
+#include "src/stage_module/boss_services.h"
 #include "src/stg18_RidOzarid/stg18_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"

@@ -26,6 +26,7 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stg34_FinalBaseVexon/block_tube.h"
+#include "src/stg_gcyl/o_gcyl.h"
 #include "src/stg40_VezozIrezo/stg40.h"
 #include "src/stg40_VezozIrezo/stg40_objects.h"
 #include "src/world/land.h"
@@ -36,7 +37,6 @@ namespace {
 constexpr float kRadius = 30.0f;
 constexpr float kHalfLength = 78.0f;
 constexpr float kHeldRise = 13.5f;
-constexpr std::uint32_t kNoClaim = 0x100u;
 constexpr std::uint32_t kShapeOff = 0x10u;
 constexpr float kUnits = 10430.38f;
 
@@ -256,14 +256,13 @@ void ManGCylExecutorStart(int p) {
     }
     task->destructor = ManGCylExecutorDestroy;
     GCylExecutors[p] = task;
-    task->spare1.u = 0x01000100u;
+    task->spare1.u = kGCylWordStart;
     task->entity->command = static_cast<std::uint8_t>(p);
 }
 
 void ManGCylExecutorExec(Task* task) {
     const int p = task->entity->command & 1;
-    if ((task->spare1.u & 0xFFFFu) >= kNoClaim) GCylGravityReset(p);
-    task->spare1.u = (task->spare1.u << 16) | kNoClaim;
+    if (GCylCycle(&task->spare1.u)) GCylGravityReset(p);
     GCylCarried[p] = 0;
 }
 
@@ -345,8 +344,7 @@ void GCylZoneExec(Task* task) {
         const float d = std::sqrt(v.x * v.x + v.z * v.z);
         inBand = GCylInBand(d, radius, z->scale.z);
         if (inBand && GCylInHeight(l.y, half, z->index)) {
-            if (executor && (executor->spare1.u & 0xFFFFu) > static_cast<std::uint32_t>(k))
-                executor->spare1.u = (executor->spare1.u & 0xFFFF0000u) | static_cast<std::uint32_t>(k);
+            if (executor) GCylClaim(&executor->spare1.u, k);
             if (k == owner && !GCylCarried[p]) {
                 qzVector g;
                 qzPointTransform(&m, &v, &g, 1);

@@ -27,7 +27,8 @@ void ObjectFcgCylParts(Task* task);
 void ObjectFcgCylSpark(Task* task);
 void GCylZoneInit(Task* task);
 void GCylZoneExec(Task* task);
-// The executor "ManGCylExecutor" of player p (level 0): ages the claims of
+// The executor "ManGCylExecutor" of player p (level 0; its claim word as the
+// gravity cylinder's, o_gcyl.h): ages the claims of
 // the zones holding the player and resets his gravity when none held him.
 extern Task* GCylExecutors[2];
 extern std::int32_t GCylCarried[2];
