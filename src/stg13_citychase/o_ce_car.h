@@ -5,6 +5,7 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"
+#include "src/world/land.h"
 
 #include <cstdint>
 
@@ -93,6 +94,7 @@ struct CeCarCrashWork {
     qzAngle3 spin;     // a frame
     std::int32_t age;
     std::int32_t unseen; // frames in a row not drawn
+    LandSixAxisQuery walls; // the surfaces about the wreck at the last probe
 };
 // Creates the wreck ("ObjectCarCrashExec"): life 0 means 500 frames with a
 // fade of 55, else the life given with a fade of 15. Null when it cannot be made.

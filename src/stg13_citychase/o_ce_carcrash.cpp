@@ -2,6 +2,7 @@
 // so that it comes down on its roof, bouncing on the ground where the car
 // stood, settling and fading out after its life.
 #include "src/stg13_citychase/o_ce_car.h"
+#include "src/stg13_citychase/o_ce_crashobj.h"
 
 #include "graphics/model/qz_object.h"
 #include "platform/crt/crt_rand.h"
@@ -53,6 +54,9 @@ void Probe(Task* task, CeCarCrashWork* w, bool first) {
     if (!first) origin = {origin.x + w->velocity.x, origin.y, origin.z + w->velocity.z};
     std::int32_t angles[3] = {0, 0, 0};
     const float h = GroundHeightAt(origin.x, origin.y + 15.0f, origin.z, angles);
+    w->walls = {};
+    w->walls.point = {origin.x, origin.y + 15.0f, origin.z};
+    LandProbeSixWays(&w->walls);
     if (first || h <= -1000000.0f) return;
     w->ground = {e->pos.x, h, e->pos.z};
     w->tilt = {angles[0], 0, 0};
@@ -173,6 +177,7 @@ void ObjectCarCrashExec(Task* task) {
     if (((e->counter + life) & every) == 0) Probe(task, w, false);
     w->velocity.y -= kGravity;
     e->pos = {e->pos.x + w->velocity.x, e->pos.y + w->velocity.y, e->pos.z + w->velocity.z};
+    CeWallBounce(&w->walls, &e->pos, &w->velocity);
     e->rot = {e->rot.x + w->spin.x, e->rot.y + w->spin.y, e->rot.z + w->spin.z};
 
     // The ground: the plane through the contact point, tilted as the ground.

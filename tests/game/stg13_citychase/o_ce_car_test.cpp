@@ -195,6 +195,18 @@ TEST_F(CeCarPlay, TouchedWreckTurnsExactlyHalfATurnAboutZ) {
     EXPECT_EQ(thrown->exec, TaskDelete);
 }
 
+TEST_F(CeCarPlay, WreckThrownIntoAWallComesBackOffIt) {
+    Task* wreck = CeCarCrashStart(CeCarKindTable[6], {0.0f, 300.0f, -28.0f}, {0, 0, 0}, {0.0f, 0.0f, -4.0f}, 0, 0);
+    ASSERT_NE(wreck, nullptr);
+    auto* w = static_cast<CeCarCrashWork*>(wreck->work2);
+    w->walls = {};
+    w->walls.hits[4] = {1, 0, 0, 0, -30.0f, {0.0f, 0.0f, 1.0f}};
+    ObjectCarCrashExec(wreck);
+    EXPECT_FLOAT_EQ(wreck->entity->pos.z, -30.0f);
+    EXPECT_GT(w->velocity.z, 0.0f) << "turned away from the wall";
+    TaskDelete(wreck);
+}
+
 TEST_F(CeCarPlay, WreckLandingAfterItsFifthFrameCutsItsLife) {
     struct Case {
         int age;
