@@ -195,6 +195,19 @@ TEST_F(CeCarPlay, TouchedWreckTurnsExactlyHalfATurnAboutZ) {
     EXPECT_EQ(thrown->exec, TaskDelete);
 }
 
+// Each of the thirteen courses is a course of its own, its stored length
+// that of its points.
+TEST(CeCarCourseTable, ThirteenDistinctCoursesWithTheirLengths) {
+    for (int i = 0; i < kCeCarCourses; ++i) {
+        const PathRecord& c = CeCarCourses[i];
+        EXPECT_EQ(CeCarCourseList[i], &c) << i;
+        ASSERT_GE(c.count, 2) << i;
+        EXPECT_NEAR(c.length, PathLength(&c), 0.01f) << i;
+        for (int k = 0; k < i; ++k) EXPECT_NE(c.points, CeCarCourses[k].points) << i << " reuses " << k;
+    }
+    EXPECT_EQ(CeCarCourseList[kCeCarCourses], nullptr);
+}
+
 // Radius 30, near depth 200: the camera inside the body (depth below 30)
 // sees it see-through unless the car is parked and far.
 TEST(CeCarLooks, NearFarAndSeeThroughByDepthAndRadius) {
