@@ -4,6 +4,7 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
@@ -231,9 +232,13 @@ void FogBack(int mode) {
 
 void DrawCloudLayer(const char* name, std::int32_t turn) {
     const auto* layer = static_cast<const qzObject*>(DataLibGetSymbol(name));
-    if (!layer || !qzMtxPush()) return;
+    if (!qzMtxPush()) return;
     if (turn) qzMtxRotYOrTop(nullptr, turn);
-    qzObjectTraverse(layer, qzChunkModelCallback);
+    // The layer's own blend chunks are locked out: it blends by the mode word.
+    qzChunkDrawState.blend = kStage05CloudBlend;
+    qzChunkDrawState.dirty |= 0x8u;
+    qzControlFlags |= 0x8u;
+    if (layer) qzObjectTraverse(layer, qzChunkModelCallback);
     if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | (37u << 26);
     qzMtxPop();
 }

@@ -34,6 +34,10 @@ std::int8_t Stage05LiftStep(int player, std::int8_t state, float* force);
 // The stage's per-frame hook.
 void Stage05ManagerExec(Task* task);
 
-// "BgExec": the sky about the camera and two turning cloud layers.
+// "BgExec": the sky about the camera and two turning cloud layers, drawn
+// with the models' blend locked, the chunk blend word at this mode (source
+// code 4, destination 5) and draw-state bit 0x8; the control flags are put
+// back after the layers.
+inline constexpr std::uint32_t kStage05CloudBlend = 0x2500;
 Task* Stage05BgStart();
 void Stage05BgDisplay(Task* task);
