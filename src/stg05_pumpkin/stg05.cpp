@@ -21,6 +21,7 @@
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_particle.h"
 #include "src/enemy/cameo/e_plok.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/enemy/emi/e_emi.h"
 #include "src/enemy/ghost/e_ghost.h"
 #include "src/enemy/gold/e_gold.h"
@@ -206,6 +207,16 @@ void AfterReleaseStep(int step) {
     }
 }
 
+} // namespace
+
+// The hunt's piece hints: five places of the first kind, three hints each.
+const EmeraldHintEntry Stage05HuntHints[kStage05HuntPlaces + 1] = {
+    {0, 0, {0, 1, 2}},    {0, 1, {3, 4, 5}},    {0, 2, {6, 7, 8}}, {0, 3, {9, 10, 11}},
+    {0, 4, {12, 13, 14}}, {-1, 0, {0, 0, 0}},
+};
+
+namespace {
+
 const StageModule kStage05 = {
     .stage = 5,
     .module = &Stage05Descriptor,
@@ -216,6 +227,7 @@ const StageModule kStage05 = {
     .bgTextures = g_bgTable,
     .paths = kPaths,
     .fog = &g_fog,
+    .huntHints = Stage05HuntHints,
     .background = Stage05BgStart,
     .afterLoadStep = AfterLoadStep,
     .afterReleaseStep = AfterReleaseStep,

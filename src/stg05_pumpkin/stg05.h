@@ -15,6 +15,12 @@ extern const ObjectList Stage05ObjectList;
 inline constexpr int kStage05ObjectRows = 88;
 extern const ObjectListEntry Stage05ObjectRows[kStage05ObjectRows];
 
+// The treasure hunt's hint table: one row of three hint numbers for each of
+// the stage's five places, ended by kind -1; installed by the load.
+struct EmeraldHintEntry;
+inline constexpr int kStage05HuntPlaces = 5;
+extern const EmeraldHintEntry Stage05HuntHints[kStage05HuntPlaces + 1];
+
 // The stage's object texture list ("objtex_stg05").
 extern qzTexList Stage05ObjTex;
 

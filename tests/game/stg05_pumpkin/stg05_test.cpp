@@ -9,6 +9,8 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "src/core/game_state.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
+#include "src/stage_module/stage_services.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
@@ -176,6 +178,31 @@ TEST_F(FallLiftTest, CloudLayersDrawWithTheirBlendModeAndPutTheFlagsBack) {
     qzControlFlags = savedFlags;
     qzMatrixStackBlock = savedBlock;
     qzMatrixStack = savedStack;
+}
+
+const void* g_huntHints = nullptr;
+int g_huntCount = -1;
+
+// Five places of three hints each, installed by the load with the count of
+// five; the table ends after the fifth.
+TEST_F(FallLiftTest, TheLoadInstallsTheHuntsFivePlacesOfThreeHints) {
+    for (int k = 0; k < kStage05HuntPlaces; ++k) {
+        EXPECT_EQ(Stage05HuntHints[k].kind, 0) << k;
+        EXPECT_EQ(Stage05HuntHints[k].key, k) << k;
+        for (int h = 0; h < 3; ++h) EXPECT_EQ(Stage05HuntHints[k].message[h], 3 * k + h) << k;
+    }
+    EXPECT_EQ(Stage05HuntHints[kStage05HuntPlaces].kind, -1);
+    StageServices s{};
+    s.huntTablesSet = [](const void* hints, const void*, int n) {
+        g_huntHints = hints;
+        g_huntCount = n;
+    };
+    StageServicesCurrent = &s;
+    Stage05Load();
+    Stage05Free();
+    StageServicesCurrent = &StageServicesDefault;
+    EXPECT_EQ(g_huntHints, static_cast<const void*>(Stage05HuntHints));
+    EXPECT_EQ(g_huntCount, 5);
 }
 
 } // namespace stg05_test
