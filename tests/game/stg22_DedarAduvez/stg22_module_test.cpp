@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "graphics/view/qz_view.h"
@@ -168,6 +169,28 @@ protected:
     StageClock savedClock_{};
     StageServices services_{};
 };
+
+// The load's music, message, callback and sound steps in their order: the
+// music faded in to 0 before the track, the stage callbacks set after the
+// messages and before the sound bank.
+TEST_F(Stage22HookTest, LoadSetsTheCallbacksBetweenTheMessagesAndTheSoundBank) {
+    static std::vector<std::string> steps;
+    steps.clear();
+    const std::uint8_t savedFog = FogOnFlag;
+    services_ = {};
+    services_.musicFadeIn = [](int target) { steps.push_back("fade " + std::to_string(target)); };
+    services_.musicSetStage = [](const char* track) { steps.push_back(std::string("music ") + track); };
+    services_.messagesLoad = [](const char* name) { steps.push_back(std::string("mh ") + name); };
+    services_.hintBoxLoad = [](const char* name) { steps.push_back(std::string("bh ") + name); };
+    services_.callbacksSet = [] { steps.push_back("callbacks"); };
+    services_.soundBank = [](const char* name, const SeBankTable*) { steps.push_back(std::string("se ") + name); };
+    Stage22Load();
+    Stage22Free();
+    FogOnFlag = savedFog;
+    const std::vector<std::string> want = {"fade 0", "music c_gadget.adx", "mh mh0022", "bh bh0022", "callbacks",
+                                           "se se_ac_cg.mlt"};
+    EXPECT_EQ(steps, want);
+}
 
 TEST_F(Stage22HookTest, HookDerivesAnglesAndAxisCodeFromTheGravityVector) {
     struct Row {
