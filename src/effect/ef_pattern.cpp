@@ -6,6 +6,7 @@
 #include "platform/crt/crt_rand.h"
 #include "src/effect/ef_particle.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -156,4 +157,36 @@ void EffSpawnDustRect(const qzVector* centre, float halfX, float halfZ, const qz
 void EffSpawnDustRectB(const qzVector* centre, float halfX, float halfZ, const qzAngle3* angles, float scale,
                        float density, float speed) {
     Rect(EffSpawnDustHeavy, centre, halfX, halfZ, angles, scale, density, speed, true);
+}
+
+void EffSpawnGasPuff(const qzVector* point, const qzVector* velocity, float scale, int) {
+    if (ParticleRecord* p = EffSpawnDust(point, velocity, scale)) p->colour = kGasPuffColour;
+}
+
+void EffSpawnDustGrid(const qzVector* centre, float halfX, float halfZ, const qzAngle3* angles, float scale,
+                      float density, float speed) {
+    // No density, or one so thin or so dense that the grid is empty or
+    // unbounded, makes no puffs.
+    if (!(density > 0.0f)) return;
+    const float m = 10.0f / density;
+    const float fx = 2.0f * halfX / m, fz = 2.0f * halfZ / m;
+    if (!(fx < kDustGridSideMax) || !(fz < kDustGridSideMax)) return;
+    const int nx = fx > 0.0f ? static_cast<int>(fx) + 1 : 1;
+    const int nz = fz > 0.0f ? static_cast<int>(fz) + 1 : 1;
+    if (!qzMtxPush()) return;
+    qzMtxIdentityTop();
+    qzMtxTranslateV(nullptr, centre);
+    qzMtxRotZYX(nullptr, angles->z, angles->y, angles->x);
+    for (int i = 0; i < nx; ++i)
+        for (int k = 0; k < nz; ++k) {
+            const qzVector local = {m * static_cast<float>(i) - halfX, 0.0f, m * static_cast<float>(k) - halfZ};
+            qzVector position, velocity;
+            qzPointTransformTop(&local, &position);
+            qzVecTransformOrTop(nullptr, &local, &velocity);
+            const float l = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z);
+            const float k2 = l > 0.0f ? speed / l : 0.0f;
+            velocity = {velocity.x * k2, velocity.y * k2, velocity.z * k2};
+            EffSpawnDust(&position, &velocity, scale);
+        }
+    qzMtxPop();
 }

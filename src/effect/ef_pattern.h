@@ -4,6 +4,8 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
+#include <cstdint>
+
 // Circles: count puffs (1 to 255) around the centre; the factor is both the
 // puffs' scale and the multiplier of their speeds.
 void EffSpawnDustCircle(const qzVector* centre, const qzVector* base, float radius, float factor, int count);
@@ -26,10 +28,16 @@ void EffSpawnDustRect(const qzVector* centre, float halfX, float halfZ, const qz
 // Turned about Y then Z; the X angle is not used.
 void EffSpawnDustRectB(const qzVector* centre, float halfX, float halfZ, const qzAngle3* angles, float scale,
                        float density, float speed);
-// A puff of poison gas at a point, drifting with the velocity.
+// A puff of poison gas at a point, drifting with the velocity: a dust puff
+// in the gas colour, with the dust's random spin.
+inline constexpr std::uint32_t kGasPuffColour = 0xFF80FF50u;
 void EffSpawnGasPuff(const qzVector* point, const qzVector* velocity, float scale, int parameter);
 // One dust puff of the given size, moving with the velocity.
 void EffSpawnPuff(const qzVector* position, const qzVector* velocity, float scale);
-// Puffs on a grid over a rectangle in the object's local x-z plane.
+// Puffs on a grid over a rectangle in the object's local x-z plane (turned
+// by Z, Y, X), 10 / density apart from corner to corner, each thrown away
+// from the centre at `speed` (a puff on the centre stays). No puffs
+// without a positive density or with a side of kDustGridSideMax steps or more.
+inline constexpr float kDustGridSideMax = 64.0f;
 void EffSpawnDustGrid(const qzVector* centre, float halfX, float halfZ, const qzAngle3* angles, float scale,
                       float density, float speed);

@@ -8,6 +8,7 @@
 #include "platform/crt/crt_rand.h"
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
+#include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/object/comobj_land.h"
 #include "src/player/pl_command.h"
@@ -70,6 +71,22 @@ void FixedLandProximityExec(Task* task) {
     EntityData* e = task->entity;
     if (PlayerWithinRadius(&piece->centre, model->radius + 15.0f)) e->flags |= 0x100;
     else e->flags &= static_cast<std::uint16_t>(~0x100u);
+}
+
+const DecorationRow* DecorationRowOf(const Task* task) {
+    const auto* table = static_cast<const DecorationTable*>(task->work2);
+    if (!table || !table->rows || !task->entity) return nullptr;
+    const float n = task->entity->scale.x;
+    // A number outside the table names no row (never a row past its end).
+    if (!(n >= 0.0f && n < static_cast<float>(table->count))) return nullptr;
+    return &table->rows[static_cast<int>(n)];
+}
+
+void DecorationExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    const DecorationRow* row = DecorationRowOf(task);
+    if (row && row->exec) row->exec(task, task->entity, row);
+    else if (task->entity->colli) CollisionListAdd(task);
 }
 
 void RandomOffsetPoint(qzVector* out, float radius, int flag) {

@@ -2,6 +2,7 @@
 // the no-input collision object, the fixed land piece's proximity exec and a
 // random point about the origin or in an upright column.
 #pragma once
+#include <cstdint>
 
 struct Task;
 struct qzVector;
@@ -31,6 +32,28 @@ void ColumnRandomPoint(qzVector* out, float h, float r);
 // "EECONT": the sliding spinning container of stage 24's set, which stage 22
 // places as well.
 void ObjectEeCont(Task* task);
-// The table-driven decorations' shared exec: the distance clip, then the
-// table row's exec callback, or the collision list when the object collides.
+// The table-driven decorations: a table of rows in the task's second work
+// slot, the row number in parameter 1 (scale x).
+struct CollisionShape;
+struct EntityData;
+struct qzTexList;
+inline constexpr std::uint32_t kDecorationNoBody = 0x8000; // the row draws no body
+struct DecorationRow {
+    std::uint32_t flags;
+    qzTexList* texList;
+    const char* object; // the row's object tree in the data library
+    const CollisionShape* shapes;
+    int shapeCount;
+    void (*display)(Task*);
+    void (*exec)(Task*, EntityData*, const DecorationRow*); // null: the collision list only
+};
+struct DecorationTable {
+    const DecorationRow* rows;
+    int count;
+};
+// The task's row, or null without a table or with a row number outside it.
+const DecorationRow* DecorationRowOf(const Task* task);
+// The shared exec: the distance clip (the placement's unload range, 168100
+// without one), then the row's exec callback, or the collision list when the
+// object collides.
 void DecorationExec(Task* task);

@@ -448,9 +448,15 @@ void GsTrainExec(Task* task) {
     }
 }
 
+float GsTrainDrawOpacity(float opacity) {
+    if (!(opacity > 0.0f)) return 0.0f;
+    return opacity >= 1.0f ? 1.0f : 0.7f * opacity + 0.3f;
+}
+
 void GsTrainDisplay(Task* task) {
     const TrainWork* w = WorkOf(task);
-    if (w->opacity <= 0.0f) return;
+    const float alpha = GsTrainDrawOpacity(w->opacity);
+    if (alpha <= 0.0f) return;
     const float far = TwoPlayerMode ? 800.0f : 2000.0f;
     if (!ViewDepthInRange(&w->mid, 100.0f, far)) return;
     const auto* root = static_cast<const qzObject*>(DataLibGetSymbol("o_pp_gstrain"));
@@ -461,7 +467,10 @@ void GsTrainDisplay(Task* task) {
     qzMtxTranslateOrTop(nullptr, 0.0f, 4.5f, -41.0f);
     qzMtxRotXOrTop(nullptr, w->pitchSway);
     qzMtxRotZOrTop(nullptr, w->sway1);
+    // A fading car: its materials' alpha lowered for this draw.
+    if (alpha < 1.0f) EffectColourOffsetBegin(alpha - 1.0f, 0.0f, 0.0f, 0.0f);
     qzObjectDraw(root);
+    if (alpha < 1.0f) EffectColourOffsetEnd();
     qzMtxPop();
 }
 

@@ -77,6 +77,9 @@ bool TrainAdvance(const EntityData* entity, TrainBogie bogie, float distance, Tr
 void ObjectGsTrain(Task* task);
 void GsTrainExec(Task* task);
 void GsTrainDisplay(Task* task);
+// How opaque the car is drawn at a fade opacity: 1 at 1 (and above), 0.7 x
+// opacity + 0.3 between, not drawn (0) at 0 and below.
+float GsTrainDrawOpacity(float opacity);
 void GsTrainDestructor(Task* task);
 // The progress in percent along a path track, capped at 100.
 float TrainProgress(const PathRecord* path, TrainBogie bogie);

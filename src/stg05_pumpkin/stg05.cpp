@@ -4,6 +4,7 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
@@ -20,6 +21,7 @@
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_particle.h"
 #include "src/enemy/cameo/e_plok.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/enemy/emi/e_emi.h"
 #include "src/enemy/ghost/e_ghost.h"
 #include "src/enemy/gold/e_gold.h"
@@ -205,6 +207,16 @@ void AfterReleaseStep(int step) {
     }
 }
 
+} // namespace
+
+// The hunt's piece hints: five places of the first kind, three hints each.
+const EmeraldHintEntry Stage05HuntHints[kStage05HuntPlaces + 1] = {
+    {0, 0, {0, 1, 2}},    {0, 1, {3, 4, 5}},    {0, 2, {6, 7, 8}}, {0, 3, {9, 10, 11}},
+    {0, 4, {12, 13, 14}}, {-1, 0, {0, 0, 0}},
+};
+
+namespace {
+
 const StageModule kStage05 = {
     .stage = 5,
     .module = &Stage05Descriptor,
@@ -215,6 +227,7 @@ const StageModule kStage05 = {
     .bgTextures = g_bgTable,
     .paths = kPaths,
     .fog = &g_fog,
+    .huntHints = Stage05HuntHints,
     .background = Stage05BgStart,
     .afterLoadStep = AfterLoadStep,
     .afterReleaseStep = AfterReleaseStep,
@@ -231,9 +244,13 @@ void FogBack(int mode) {
 
 void DrawCloudLayer(const char* name, std::int32_t turn) {
     const auto* layer = static_cast<const qzObject*>(DataLibGetSymbol(name));
-    if (!layer || !qzMtxPush()) return;
+    if (!qzMtxPush()) return;
     if (turn) qzMtxRotYOrTop(nullptr, turn);
-    qzObjectTraverse(layer, qzChunkModelCallback);
+    // The layer's own blend chunks are locked out: it blends by the mode word.
+    qzChunkDrawState.blend = kStage05CloudBlend;
+    qzChunkDrawState.dirty |= 0x8u;
+    qzControlFlags |= 0x8u;
+    if (layer) qzObjectTraverse(layer, qzChunkModelCallback);
     if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | (37u << 26);
     qzMtxPop();
 }

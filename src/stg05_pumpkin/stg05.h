@@ -15,6 +15,12 @@ extern const ObjectList Stage05ObjectList;
 inline constexpr int kStage05ObjectRows = 88;
 extern const ObjectListEntry Stage05ObjectRows[kStage05ObjectRows];
 
+// The treasure hunt's hint table: one row of three hint numbers for each of
+// the stage's five places, ended by kind -1; installed by the load.
+struct EmeraldHintEntry;
+inline constexpr int kStage05HuntPlaces = 5;
+extern const EmeraldHintEntry Stage05HuntHints[kStage05HuntPlaces + 1];
+
 // The stage's object texture list ("objtex_stg05").
 extern qzTexList Stage05ObjTex;
 
@@ -34,6 +40,10 @@ std::int8_t Stage05LiftStep(int player, std::int8_t state, float* force);
 // The stage's per-frame hook.
 void Stage05ManagerExec(Task* task);
 
-// "BgExec": the sky about the camera and two turning cloud layers.
+// "BgExec": the sky about the camera and two turning cloud layers, drawn
+// with the models' blend locked, the chunk blend word at this mode (source
+// code 4, destination 5) and draw-state bit 0x8; the control flags are put
+// back after the layers.
+inline constexpr std::uint32_t kStage05CloudBlend = 0x2500;
 Task* Stage05BgStart();
 void Stage05BgDisplay(Task* task);

@@ -126,6 +126,7 @@ void PropellerMove(Task* task) {
         if (std::fabs(w->vSpeed) > 1.0f) {
             const qzVector dust = {e->pos.x, e->pos.y - 22.0f, e->pos.z};
             EffSpawnDustRingRandom(&dust, 8.0f, 2.5f, 8);
+            EffSpawnDustRing6(&dust, 5.0f, 1.5f);
             SePlay(kBottomSound);
         }
         w->vSpeed = std::fmax(-1.0f, std::fmin(1.0f, w->vSpeed)) * 0.97f;

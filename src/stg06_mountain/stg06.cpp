@@ -4,9 +4,11 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "graphics/view/qz_view.h"
 #include "src/core/camera_view.h"
 #include "src/core/data_library.h"
@@ -246,6 +248,16 @@ void DrawTree(const char* name) {
         qzObjectTraverse(tree, qzChunkModelCallback);
 }
 
+// A scrolling cloud layer: its texture coordinates moved along v by the
+// layer's offset through its offset list, then the layer drawn.
+void DrawScrolledLayer(const char* name, const char* offsets, int layer) {
+    const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol(name));
+    const auto* anim = static_cast<const MeshFrameAnim*>(DataLibGetSymbol(offsets));
+    auto* mesh = tree ? static_cast<qzChunkModel*>(tree->model.get()) : nullptr;
+    if (anim && mesh) MeshFrameOffsetsApply(anim, mesh, 0, Stage06CloudOffset(layer, FrameCounter));
+    if (tree) qzObjectTraverse(tree, qzChunkModelCallback);
+}
+
 } // namespace
 
 void Stage06Prolog() { ModuleDescriptorSet(&Stage06Descriptor); }
@@ -289,8 +301,8 @@ void Stage06BgDisplaySorted(Task*) {
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, at.x, at.y, at.z);
         qzTexListSetCurrent(&g_skyTex);
-        DrawTree("o_pm_cloud1");
-        DrawTree("o_pm_cloud2");
+        DrawScrolledLayer("o_pm_cloud1", "o_pm_cloud1_uv", 0);
+        DrawScrolledLayer("o_pm_cloud2", "o_pm_cloud2_uv", 1);
         DrawTree("o_pm_cloud3");
         qzMtxPop();
     }

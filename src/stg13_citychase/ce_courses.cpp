@@ -64,26 +64,149 @@ const PathPoint0 kShortPoints[] = {
     {{120.0000f, 0.0000f, -450.0000f}},
     {{200.0000f, 0.0000f, -450.0000f}},
 };
+// The other streets' courses: straights, bends, a slope, a zigzag, a crest
+// and a hook, none of them the demo course's three.
+const PathPoint0 kEastPoints[] = {
+    {{450.0000f, 0.0000f, -400.0000f}},
+    {{450.0000f, 0.0000f, -300.0000f}},
+    {{450.0000f, 0.0000f, -200.0000f}},
+    {{450.0000f, 0.0000f, -100.0000f}},
+    {{450.0000f, 0.0000f, 0.0000f}},
+    {{450.0000f, 0.0000f, 100.0000f}},
+    {{450.0000f, 0.0000f, 200.0000f}},
+    {{450.0000f, 0.0000f, 300.0000f}},
+    {{450.0000f, 0.0000f, 400.0000f}},
+};
+const PathPoint0 kWestPoints[] = {
+    {{-450.0000f, 0.0000f, 400.0000f}},
+    {{-450.0000f, 0.0000f, 300.0000f}},
+    {{-450.0000f, 0.0000f, 200.0000f}},
+    {{-450.0000f, 0.0000f, 100.0000f}},
+    {{-450.0000f, 0.0000f, 0.0000f}},
+    {{-450.0000f, 0.0000f, -100.0000f}},
+    {{-450.0000f, 0.0000f, -200.0000f}},
+    {{-450.0000f, 0.0000f, -300.0000f}},
+    {{-450.0000f, 0.0000f, -400.0000f}},
+};
+const PathPoint0 kQuarterPoints[] = {
+    {{350.0000f, 0.0000f, 0.0000f}},
+    {{341.2248f, 0.0000f, 77.8823f}},
+    {{315.3391f, 0.0000f, 151.8593f}},
+    {{273.6410f, 0.0000f, 218.2214f}},
+    {{218.2214f, 0.0000f, 273.6410f}},
+    {{151.8593f, 0.0000f, 315.3391f}},
+    {{77.8823f, 0.0000f, 341.2248f}},
+    {{0.0000f, 0.0000f, 350.0000f}},
+};
+const PathPoint0 kHalfTurnPoints[] = {
+    {{-500.0000f, 0.0000f, 0.0000f}},
+    {{-479.7465f, 0.0000f, -140.8663f}},
+    {{-420.6268f, 0.0000f, -270.3204f}},
+    {{-327.4304f, 0.0000f, -377.8748f}},
+    {{-207.7075f, 0.0000f, -454.8160f}},
+    {{-71.1574f, 0.0000f, -494.9107f}},
+    {{71.1574f, 0.0000f, -494.9107f}},
+    {{207.7075f, 0.0000f, -454.8160f}},
+    {{327.4304f, 0.0000f, -377.8748f}},
+    {{420.6268f, 0.0000f, -270.3204f}},
+    {{479.7465f, 0.0000f, -140.8663f}},
+    {{500.0000f, 0.0000f, -0.0000f}},
+};
+const PathPoint0 kSlopePoints[] = {
+    {{-300.0000f, 0.0000f, -600.0000f}},
+    {{-200.0000f, -10.0000f, -600.0000f}},
+    {{-100.0000f, -20.0000f, -600.0000f}},
+    {{0.0000f, -30.0000f, -600.0000f}},
+    {{100.0000f, -40.0000f, -600.0000f}},
+    {{200.0000f, -50.0000f, -600.0000f}},
+    {{300.0000f, -60.0000f, -600.0000f}},
+};
+const PathPoint0 kZigzagPoints[] = {
+    {{-360.0000f, 0.0000f, 560.0000f}},
+    {{-280.0000f, 0.0000f, 640.0000f}},
+    {{-200.0000f, 0.0000f, 560.0000f}},
+    {{-120.0000f, 0.0000f, 640.0000f}},
+    {{-40.0000f, 0.0000f, 560.0000f}},
+    {{40.0000f, 0.0000f, 640.0000f}},
+    {{120.0000f, 0.0000f, 560.0000f}},
+    {{200.0000f, 0.0000f, 640.0000f}},
+    {{280.0000f, 0.0000f, 560.0000f}},
+    {{360.0000f, 0.0000f, 640.0000f}},
+};
+const PathPoint0 kCrestPoints[] = {
+    {{-250.0000f, 0.0000f, 750.0000f}},
+    {{-187.5000f, 11.4805f, 750.0000f}},
+    {{-125.0000f, 21.2132f, 750.0000f}},
+    {{-62.5000f, 27.7164f, 750.0000f}},
+    {{0.0000f, 30.0000f, 750.0000f}},
+    {{62.5000f, 27.7164f, 750.0000f}},
+    {{125.0000f, 21.2132f, 750.0000f}},
+    {{187.5000f, 11.4805f, 750.0000f}},
+    {{250.0000f, 0.0000f, 750.0000f}},
+};
+const PathPoint0 kDiagonalPoints[] = {
+    {{-500.0000f, 0.0000f, -500.0000f}},
+    {{-400.0000f, 0.0000f, -400.0000f}},
+    {{-300.0000f, 0.0000f, -300.0000f}},
+    {{-200.0000f, 0.0000f, -200.0000f}},
+    {{-100.0000f, 0.0000f, -100.0000f}},
+    {{0.0000f, 0.0000f, 0.0000f}},
+    {{100.0000f, 0.0000f, 100.0000f}},
+    {{200.0000f, 0.0000f, 200.0000f}},
+    {{300.0000f, 0.0000f, 300.0000f}},
+    {{400.0000f, 0.0000f, 400.0000f}},
+    {{500.0000f, 0.0000f, 500.0000f}},
+};
+const PathPoint0 kLongPoints[] = {
+    {{-800.0000f, 0.0000f, -800.0000f}},
+    {{-700.0000f, 0.0000f, -800.0000f}},
+    {{-600.0000f, 0.0000f, -800.0000f}},
+    {{-500.0000f, 0.0000f, -800.0000f}},
+    {{-400.0000f, 0.0000f, -800.0000f}},
+    {{-300.0000f, 0.0000f, -800.0000f}},
+    {{-200.0000f, 0.0000f, -800.0000f}},
+    {{-100.0000f, 0.0000f, -800.0000f}},
+    {{0.0000f, 0.0000f, -800.0000f}},
+    {{100.0000f, 0.0000f, -800.0000f}},
+    {{200.0000f, 0.0000f, -800.0000f}},
+    {{300.0000f, 0.0000f, -800.0000f}},
+    {{400.0000f, 0.0000f, -800.0000f}},
+    {{500.0000f, 0.0000f, -800.0000f}},
+    {{600.0000f, 0.0000f, -800.0000f}},
+    {{700.0000f, 0.0000f, -800.0000f}},
+    {{800.0000f, 0.0000f, -800.0000f}},
+};
+const PathPoint0 kHookPoints[] = {
+    {{600.0000f, 0.0000f, 0.0000f}},
+    {{600.0000f, 0.0000f, 100.0000f}},
+    {{600.0000f, 0.0000f, 200.0000f}},
+    {{600.0000f, 0.0000f, 300.0000f}},
+    {{586.6025f, 0.0000f, 350.0000f}},
+    {{550.0000f, 0.0000f, 386.6025f}},
+    {{500.0000f, 0.0000f, 400.0000f}},
+    {{450.0000f, 0.0000f, 386.6025f}},
+    {{413.3975f, 0.0000f, 350.0000f}},
+    {{400.0000f, 0.0000f, 300.0000f}},
+};
 
 } // namespace
 
 const PathRecord CeTruckCourse = {kPathPositions, 25, 10859.092f, kTruckPoints, nullptr};
 
-// Courses past the three of the demo course stand in with those three.
 const PathRecord CeCarCourses[kCeCarCourses] = {
     {kPathPositions, 9, 600.000f, kStraightPoints, nullptr},
     {kPathPositions, 10, 1016.685f, kBendPoints, nullptr},
     {kPathPositions, 6, 400.000f, kShortPoints, nullptr},
-    {kPathPositions, 9, 600.000f, kStraightPoints, nullptr},
-    {kPathPositions, 10, 1016.685f, kBendPoints, nullptr},
-    {kPathPositions, 6, 400.000f, kShortPoints, nullptr},
-    {kPathPositions, 9, 600.000f, kStraightPoints, nullptr},
-    {kPathPositions, 10, 1016.685f, kBendPoints, nullptr},
-    {kPathPositions, 6, 400.000f, kShortPoints, nullptr},
-    {kPathPositions, 9, 600.000f, kStraightPoints, nullptr},
-    {kPathPositions, 10, 1016.685f, kBendPoints, nullptr},
-    {kPathPositions, 6, 400.000f, kShortPoints, nullptr},
-    {kPathPositions, 9, 600.000f, kStraightPoints, nullptr},
+    {kPathPositions, 9, 800.000f, kEastPoints, nullptr},
+    {kPathPositions, 9, 800.000f, kWestPoints, nullptr},
+    {kPathPositions, 8, 548.626f, kQuarterPoints, nullptr},
+    {kPathPositions, 12, 1565.463f, kHalfTurnPoints, nullptr},
+    {kPathPositions, 7, 602.993f, kSlopePoints, nullptr},
+    {kPathPositions, 10, 1018.234f, kZigzagPoints, nullptr},
+    {kPathPositions, 9, 504.356f, kCrestPoints, nullptr},
+    {kPathPositions, 11, 1414.214f, kDiagonalPoints, nullptr},
+    {kPathPositions, 17, 1600.000f, kLongPoints, nullptr},
+    {kPathPositions, 10, 610.583f, kHookPoints, nullptr},
 };
 
 const PathRecord* const CeCarCourseList[kCeCarCourses + 1] = {

@@ -2,6 +2,7 @@
 // push-out of players, the knocks that wreck a car and the truck's rams.
 #include "src/stg13_citychase/o_ce_car.h"
 
+#include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -54,11 +55,12 @@ const CollisionShape kShapesB[6] = {
 };
 
 constexpr CeCarKind A(const char* name, const char* nearBody, const char* farBody, float hx, float hy, float hz,
-                      float axle, std::uint32_t flags) {
-    return {name, 200.0f, nearBody, farBody, 9, kShapesA, 2, {hx, hy, hz}, axle, -axle, flags};
+                      float axle, std::uint32_t flags, const char* seeThrough) {
+    return {name, 200.0f, nearBody, farBody, 9, kShapesA, 2, {hx, hy, hz}, axle, -axle, flags, seeThrough};
 }
 constexpr CeCarKind B(const char* name, float hx, float hy, float hz, std::uint32_t flags) {
-    return {name, 200.0f, "ce_car_large", "ce_car_large_far", 9, kShapesB, 3, {hx, hy, hz}, 50.0f, -50.0f, flags};
+    return {name, 200.0f, "ce_car_large", "ce_car_large_far", 9, kShapesB, 3, {hx, hy, hz}, 50.0f, -50.0f, flags,
+            "ce_car_large_clear"};
 }
 
 const SineTerm kWobbleX[3] = {{24, 0.2f}, {14, 0.3f}, {3, 0.2f}};
@@ -104,6 +106,11 @@ std::int32_t Follow(std::int32_t current, std::int32_t target, int divisor, int 
 }
 
 bool Managed(const Task* task) { return task->entity->command & kCeCarFlagManaged; }
+float ObjectRootRadius(const qzObject* o) {
+    const auto* m = o ? static_cast<const qzBasicModel*>(o->model.get()) : nullptr;
+    return m ? m->radius : 0.0f;
+}
+
 bool Parked(const Task* task) { return task->entity->command & kCeCarFlagParked; }
 
 // The kind a car takes at its start (and again at a restart of its course).
@@ -392,36 +399,36 @@ void Crash(Task* task, int kind, int player, bool byTruck) {
 // --- Rules ---
 
 const CeCarKind CeCarKindTable[kCeCarKinds] = {
-    A("C RND", "ce_car_taxi", "ce_car_taxi_far", 15.0f, 11.0f, 30.0f, 15.0f, 0),
-    A("C RND(NOPUSH)", "ce_car_taxi", "ce_car_taxi_far", 20.0f, 11.0f, 30.0f, 15.0f, 0x2),
+    A("C RND", "ce_car_taxi", "ce_car_taxi_far", 15.0f, 11.0f, 30.0f, 15.0f, 0, "ce_car_taxi_clear"),
+    A("C RND(NOPUSH)", "ce_car_taxi", "ce_car_taxi_far", 20.0f, 11.0f, 30.0f, 15.0f, 0x2, "ce_car_taxi_clear"),
     B("CC", 16.0f, 15.0f, 45.0f, 0xC),
     B("CC(REV)", 20.0f, 15.0f, 50.0f, 0x5),
     B("CC", 16.0f, 15.0f, 45.0f, 0x6),
     B("CCC(REV-NOPUSH)", 20.0f, 15.0f, 50.0f, 0x7),
-    A("C'TAXI", "ce_car_taxi", "ce_car_taxi_far", 13.0f, 8.0f, 27.0f, 26.0f, 0),
-    A("C'WHITE", "ce_car_white", "ce_car_white_far", 13.0f, 7.0f, 27.0f, 26.0f, 0),
-    A("C'BLACK", "ce_car_black", "ce_car_black_far", 13.0f, 7.0f, 27.0f, 26.0f, 0),
-    A("C'BLUE", "ce_car_blue", "ce_car_blue_far", 13.5f, 8.5f, 28.0f, 27.0f, 0),
-    A("C'RED", "ce_car_red", "ce_car_red_far", 13.5f, 8.5f, 28.0f, 27.0f, 0),
-    A("C'SEDAN", "ce_car_sedan", "ce_car_sedan_far", 13.0f, 7.0f, 25.0f, 24.0f, 0),
-    A("C'TAXI'", "ce_car_taxi", "ce_car_taxi_far", 13.0f, 8.0f, 27.0f, 26.0f, 0x2),
-    A("C'WHITE'", "ce_car_white", "ce_car_white_far", 13.0f, 7.0f, 27.0f, 26.0f, 0x2),
-    A("C'BLACK'", "ce_car_black", "ce_car_black_far", 13.0f, 7.0f, 27.0f, 26.0f, 0x2),
-    A("C'BLUE'", "ce_car_blue", "ce_car_blue_far", 13.5f, 8.5f, 28.0f, 27.0f, 0x2),
-    A("C'RED'", "ce_car_red", "ce_car_red_far", 13.5f, 8.5f, 28.0f, 27.0f, 0x2),
-    A("C'SEDAN'", "ce_car_sedan", "ce_car_sedan_far", 13.0f, 7.0f, 25.0f, 24.0f, 0x2),
-    A("CS'TAXI", "ce_car_taxi_parked", "ce_car_taxi_far", 13.0f, 8.0f, 27.0f, 26.0f, 0),
-    A("CS'WHITE", "ce_car_white_parked", "ce_car_white_far", 13.0f, 7.0f, 27.0f, 26.0f, 0),
-    A("CS'BLACK", "ce_car_black_parked", "ce_car_black_far", 13.0f, 7.0f, 27.0f, 26.0f, 0),
-    A("CS'BLUE", "ce_car_blue_parked", "ce_car_blue_far", 13.5f, 8.5f, 28.0f, 27.0f, 0),
-    A("CS'RED", "ce_car_red_parked", "ce_car_red_far", 13.5f, 8.5f, 28.0f, 27.0f, 0),
-    A("CS'SEDAN", "ce_car_sedan_parked", "ce_car_sedan_far", 13.0f, 7.0f, 25.0f, 24.0f, 0),
-    A("CS'TAXI'", "ce_car_taxi_parked", "ce_car_taxi_far", 13.0f, 8.0f, 27.0f, 26.0f, 0x2),
-    A("CS'WHITE'", "ce_car_white_parked", "ce_car_white_far", 13.0f, 7.0f, 27.0f, 26.0f, 0x2),
-    A("CS'BLACK'", "ce_car_black_parked", "ce_car_black_far", 13.0f, 7.0f, 27.0f, 26.0f, 0x2),
-    A("CS'BLUE'", "ce_car_blue_parked", "ce_car_blue_far", 13.5f, 8.5f, 28.0f, 27.0f, 0x2),
-    A("CS'RED'", "ce_car_red_parked", "ce_car_red_far", 13.5f, 8.5f, 28.0f, 27.0f, 0x2),
-    A("CS'SEDAN'", "ce_car_sedan_parked", "ce_car_sedan_far", 13.0f, 7.0f, 25.0f, 24.0f, 0x2),
+    A("C'TAXI", "ce_car_taxi", "ce_car_taxi_far", 13.0f, 8.0f, 27.0f, 26.0f, 0, "ce_car_taxi_clear"),
+    A("C'WHITE", "ce_car_white", "ce_car_white_far", 13.0f, 7.0f, 27.0f, 26.0f, 0, "ce_car_white_clear"),
+    A("C'BLACK", "ce_car_black", "ce_car_black_far", 13.0f, 7.0f, 27.0f, 26.0f, 0, "ce_car_black_clear"),
+    A("C'BLUE", "ce_car_blue", "ce_car_blue_far", 13.5f, 8.5f, 28.0f, 27.0f, 0, "ce_car_blue_clear"),
+    A("C'RED", "ce_car_red", "ce_car_red_far", 13.5f, 8.5f, 28.0f, 27.0f, 0, "ce_car_red_clear"),
+    A("C'SEDAN", "ce_car_sedan", "ce_car_sedan_far", 13.0f, 7.0f, 25.0f, 24.0f, 0, "ce_car_sedan_clear"),
+    A("C'TAXI'", "ce_car_taxi", "ce_car_taxi_far", 13.0f, 8.0f, 27.0f, 26.0f, 0x2, "ce_car_taxi_clear"),
+    A("C'WHITE'", "ce_car_white", "ce_car_white_far", 13.0f, 7.0f, 27.0f, 26.0f, 0x2, "ce_car_white_clear"),
+    A("C'BLACK'", "ce_car_black", "ce_car_black_far", 13.0f, 7.0f, 27.0f, 26.0f, 0x2, "ce_car_black_clear"),
+    A("C'BLUE'", "ce_car_blue", "ce_car_blue_far", 13.5f, 8.5f, 28.0f, 27.0f, 0x2, "ce_car_blue_clear"),
+    A("C'RED'", "ce_car_red", "ce_car_red_far", 13.5f, 8.5f, 28.0f, 27.0f, 0x2, "ce_car_red_clear"),
+    A("C'SEDAN'", "ce_car_sedan", "ce_car_sedan_far", 13.0f, 7.0f, 25.0f, 24.0f, 0x2, "ce_car_sedan_clear"),
+    A("CS'TAXI", "ce_car_taxi_parked", "ce_car_taxi_far", 13.0f, 8.0f, 27.0f, 26.0f, 0, "ce_car_taxi_clear"),
+    A("CS'WHITE", "ce_car_white_parked", "ce_car_white_far", 13.0f, 7.0f, 27.0f, 26.0f, 0, "ce_car_white_clear"),
+    A("CS'BLACK", "ce_car_black_parked", "ce_car_black_far", 13.0f, 7.0f, 27.0f, 26.0f, 0, "ce_car_black_clear"),
+    A("CS'BLUE", "ce_car_blue_parked", "ce_car_blue_far", 13.5f, 8.5f, 28.0f, 27.0f, 0, "ce_car_blue_clear"),
+    A("CS'RED", "ce_car_red_parked", "ce_car_red_far", 13.5f, 8.5f, 28.0f, 27.0f, 0, "ce_car_red_clear"),
+    A("CS'SEDAN", "ce_car_sedan_parked", "ce_car_sedan_far", 13.0f, 7.0f, 25.0f, 24.0f, 0, "ce_car_sedan_clear"),
+    A("CS'TAXI'", "ce_car_taxi_parked", "ce_car_taxi_far", 13.0f, 8.0f, 27.0f, 26.0f, 0x2, "ce_car_taxi_clear"),
+    A("CS'WHITE'", "ce_car_white_parked", "ce_car_white_far", 13.0f, 7.0f, 27.0f, 26.0f, 0x2, "ce_car_white_clear"),
+    A("CS'BLACK'", "ce_car_black_parked", "ce_car_black_far", 13.0f, 7.0f, 27.0f, 26.0f, 0x2, "ce_car_black_clear"),
+    A("CS'BLUE'", "ce_car_blue_parked", "ce_car_blue_far", 13.5f, 8.5f, 28.0f, 27.0f, 0x2, "ce_car_blue_clear"),
+    A("CS'RED'", "ce_car_red_parked", "ce_car_red_far", 13.5f, 8.5f, 28.0f, 27.0f, 0x2, "ce_car_red_clear"),
+    A("CS'SEDAN'", "ce_car_sedan_parked", "ce_car_sedan_far", 13.0f, 7.0f, 25.0f, 24.0f, 0x2, "ce_car_sedan_clear"),
 };
 
 const CeCarKind& CeCarKindOf(float parameter) { return CeCarKindTable[(Trunc(parameter + 0.1f) & 255) % kCeCarKinds]; }
@@ -638,23 +645,57 @@ void CeCarDisplay(Task* task) {
     CeCarWork* w = WorkOf(task);
     if (!w) return;
     const EntityData* e = task->entity;
+    const CeCarKind& row = RowOf(task);
+    const auto* nearBody = static_cast<const qzObject*>(DataLibGetSymbol(row.nearBody));
+    const float radius = ObjectRootRadius(nearBody);
     const int screen = CameraViewIndex & 1;
     float depth = 0.0f;
-    if (!ViewPointInFront(&e->pos, 60.0f, &depth) || depth > 700.0f) {
+    if (!ViewPointInFront(&e->pos, radius + 30.0f, &depth) || depth > 700.0f) {
         w->notDrawn |= 1u << screen;
         return;
     }
     w->notDrawn &= ~(1u << screen);
-    const CeCarKind& row = RowOf(task);
-    const bool near = depth < row.nearDepth && !Parked(task);
-    const auto* body = static_cast<const qzObject*>(DataLibGetSymbol(near ? row.nearBody : row.farBody));
-    if (!body || !qzMtxPush()) return;
+    const CeCarLook look = CeCarLookAt(depth, radius, row.nearDepth, Parked(task));
+    if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->height + 1.0f + w->rollLift, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y + w->wobble.y);
     qzMtxRotXOrTop(nullptr, e->rot.x + w->wobble.x);
     qzMtxRotZOrTop(nullptr, e->rot.z + w->wobble.z);
-    ObjectDrawSorted(body);
+    const auto* clear = static_cast<const qzObject*>(DataLibGetSymbol(row.seeThrough));
+    switch (look) {
+    case CeCarLook::kNear:
+        if (nearBody) ModelDrawSorted(static_cast<const qzModel*>(nearBody->model.get()));
+        CeCarWheelsDraw(clear, e->counter, 0);
+        break;
+    case CeCarLook::kSeeThrough:
+        if (clear) ModelDrawSortedFlag(static_cast<const qzModel*>(clear->model.get()), kCeCarSeeThroughColour);
+        CeCarWheelsDraw(clear, e->counter, 0);
+        break;
+    case CeCarLook::kFar:
+        if (const auto* far = static_cast<const qzObject*>(DataLibGetSymbol(row.farBody))) ObjectDrawSorted(far);
+        break;
+    }
     qzMtxPop();
+}
+
+CeCarLook CeCarLookAt(float depth, float radius, float nearDepth, bool parked) {
+    if (depth < nearDepth && !parked) return depth >= radius ? CeCarLook::kNear : CeCarLook::kSeeThrough;
+    return depth >= radius || parked ? CeCarLook::kFar : CeCarLook::kSeeThrough;
+}
+
+void CeCarWheelsDraw(const qzObject* clear, std::uint16_t wheelAngle, std::uint32_t colour) {
+    const qzObject* axle = clear ? clear->child.get() : nullptr;
+    for (int i = 0; i < 2 && axle; ++i, axle = axle->sibling.get()) {
+        if (!qzMtxPush()) return;
+        qzMtxTranslateOrTop(nullptr, axle->pos[0], axle->pos[1], axle->pos[2]);
+        qzMtxRotXOrTop(nullptr, wheelAngle);
+        const auto* model = static_cast<const qzModel*>(axle->model.get());
+        if (model) {
+            if (colour) ModelDrawSortedFlag(model, colour);
+            else ModelDrawSorted(model);
+        }
+        qzMtxPop();
+    }
 }
 
 void CeCarDestroy(Task* task) {

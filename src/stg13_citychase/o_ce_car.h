@@ -5,6 +5,8 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"
+#include "src/effect/ef_shade.h"
+#include "src/world/land.h"
 
 #include <cstdint>
 
@@ -28,6 +30,7 @@ struct CeCarKind {
     float half[3];                // push box half width, height, length
     float front, rear;            // axle offsets along the course
     std::uint32_t flags;
+    const char* seeThrough; // the body drawn see-through; its first child and that child's sibling the axles
 };
 inline constexpr int kCeCarKinds = 30;
 extern const CeCarKind CeCarKindTable[kCeCarKinds];
@@ -93,6 +96,8 @@ struct CeCarCrashWork {
     qzAngle3 spin;     // a frame
     std::int32_t age;
     std::int32_t unseen; // frames in a row not drawn
+    LandSixAxisQuery walls; // the surfaces about the wreck at the last probe
+    ShadeTexture shade;     // the cast shadow
 };
 // Creates the wreck ("ObjectCarCrashExec"): life 0 means 500 frames with a
 // fade of 55, else the life given with a fade of 15. Null when it cannot be made.
@@ -103,3 +108,22 @@ void CeCarCrashSpin(Task* task, int kind, std::uint32_t rowFlags);
 void ObjectCarCrashExec(Task* task);
 void CeCarCrashDisplay(Task* task);
 void CeCarCrashDestroy(Task* task);
+void CeCarCrashShadowRender(Task* task);
+
+// How a car is drawn at a view depth, R its near body's radius: near (depth
+// below the row's near depth, not parked) its near body while the camera is
+// outside it (depth R or more), else the see-through body; farther its far
+// tree unless the camera is inside an unparked car (see-through). Wheels go
+// with the near and see-through bodies.
+enum class CeCarLook { kNear, kFar, kSeeThrough };
+CeCarLook CeCarLookAt(float depth, float radius, float nearDepth, bool parked);
+inline constexpr std::uint32_t kCeCarSeeThroughColour = 0x80FFFFFFu;
+// The two axles of a see-through body, each turned about x by the wheel
+// angle; with a colour (not 0) drawn in it.
+struct qzObject;
+void CeCarWheelsDraw(const qzObject* seeThrough, std::uint16_t wheelAngle, std::uint32_t colour);
+// A fading wreck's colour at its fade counter: f = 1 - counter / length x
+// 0.92 (length 55) or x 0.9 (length 15, 0 once the counter reaches it);
+// alpha trunc(f x 255), red alpha / 2 + 128, green and blue alpha; 0 (not
+// drawn) while f is 0.05 or less.
+std::uint32_t CeCarCrashFadeColour(int counter, int fadeLength);

@@ -2,12 +2,17 @@
 // so that it comes down on its roof, bouncing on the ground where the car
 // stood, settling and fading out after its life.
 #include "src/stg13_citychase/o_ce_car.h"
+#include "src/stg13_citychase/o_ce_crashobj.h"
 
+#include "graphics/model/qz_basic_model.h"
+#include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/view/qz_point_light.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/core/data_library.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
@@ -53,6 +58,9 @@ void Probe(Task* task, CeCarCrashWork* w, bool first) {
     if (!first) origin = {origin.x + w->velocity.x, origin.y, origin.z + w->velocity.z};
     std::int32_t angles[3] = {0, 0, 0};
     const float h = GroundHeightAt(origin.x, origin.y + 15.0f, origin.z, angles);
+    w->walls = {};
+    w->walls.point = {origin.x, origin.y + 15.0f, origin.z};
+    LandProbeSixWays(&w->walls);
     if (first || h <= -1000000.0f) return;
     w->ground = {e->pos.x, h, e->pos.z};
     w->tilt = {angles[0], 0, 0};
@@ -78,6 +86,20 @@ void PlaceShapes(Task* task) {
     CollisionCalcRadius(task);
 }
 
+// The body's place: at the position, turned by rotation y, x, z about the
+// model's own centre. Pushes a matrix (false when none is left).
+bool BodyFrame(const EntityData* e, const qzObject* body) {
+    if (!qzMtxPush()) return false;
+    const auto* m = static_cast<const qzBasicModel*>(body->model.get());
+    const qzVector c = m ? qzVector{m->centre[0], m->centre[1], m->centre[2]} : qzVector{0.0f, 0.0f, 0.0f};
+    qzMtxTranslateOrTop(nullptr, e->pos.x + c.x, e->pos.y + c.y, e->pos.z + c.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMtxRotXOrTop(nullptr, e->rot.x);
+    qzMtxRotZOrTop(nullptr, e->rot.z);
+    qzMtxTranslateOrTop(nullptr, -c.x, -c.y, -c.z);
+    return true;
+}
+
 } // namespace
 
 Task* CeCarCrashStart(const CeCarKind& row, const qzVector& position, const qzAngle3& rotation,
@@ -92,7 +114,9 @@ Task* CeCarCrashStart(const CeCarKind& row, const qzVector& position, const qzAn
     task->work2 = w;
     task->work4 = const_cast<CeCarKind*>(&row);
     task->display = CeCarCrashDisplay;
+    task->displayShadow = CeCarCrashShadowRender;
     task->destructor = CeCarCrashDestroy;
+    ShadowTexCreate(&w->shade, 64, 1);
     EntityData* e = task->entity;
     e->action = static_cast<std::uint8_t>(kind);
     e->pos = position;
@@ -173,6 +197,7 @@ void ObjectCarCrashExec(Task* task) {
     if (((e->counter + life) & every) == 0) Probe(task, w, false);
     w->velocity.y -= kGravity;
     e->pos = {e->pos.x + w->velocity.x, e->pos.y + w->velocity.y, e->pos.z + w->velocity.z};
+    CeWallBounce(&w->walls, &e->pos, &w->velocity);
     e->rot = {e->rot.x + w->spin.x, e->rot.y + w->spin.y, e->rot.z + w->spin.z};
 
     // The ground: the plane through the contact point, tilted as the ground.
@@ -265,18 +290,48 @@ void CeCarCrashDisplay(Task* task) {
         return;
     }
     w->unseen = 0;
-    const auto* body = static_cast<const qzObject*>(DataLibGetSymbol(row->nearBody));
-    if (!body || !qzMtxPush()) return;
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    qzMtxRotYOrTop(nullptr, e->rot.y);
-    qzMtxRotXOrTop(nullptr, e->rot.x);
-    qzMtxRotZOrTop(nullptr, e->rot.z);
-    ObjectDrawSorted(body);
+    const std::uint32_t colour = e->counter != 0 ? CeCarCrashFadeColour(e->counter, fadeLength) : 0;
+    if (e->counter != 0 && colour == 0) return;
+    const auto* body = static_cast<const qzObject*>(DataLibGetSymbol(e->counter ? row->seeThrough : row->nearBody));
+    if (!body || !BodyFrame(e, body)) return;
+    if (e->counter == 0) {
+        ModelDrawSorted(static_cast<const qzModel*>(body->model.get()));
+    } else {
+        ModelDrawSortedFlag(static_cast<const qzModel*>(body->model.get()), colour);
+        CeCarWheelsDraw(body, static_cast<std::uint16_t>(240u * FrameCounter), colour);
+    }
     qzMtxPop();
 }
 
+std::uint32_t CeCarCrashFadeColour(int counter, int fadeLength) {
+    float f;
+    if (fadeLength == kLongFade) f = 1.0f - static_cast<float>(counter) / static_cast<float>(fadeLength) * 0.92f;
+    else f = counter >= fadeLength ? 0.0f : 1.0f - static_cast<float>(counter) / static_cast<float>(fadeLength) * 0.9f;
+    if (!(f > 0.05f)) return 0;
+    const auto a = static_cast<std::uint32_t>(std::clamp(static_cast<int>(f * 255.0f), 0, 255));
+    const std::uint32_t red = std::min(a / 2 + 128, 255u);
+    return a << 24 | red << 16 | a << 8 | a;
+}
+
+void CeCarCrashShadowRender(Task* task) {
+    CeCarCrashWork* w = WorkOf(task);
+    if (!w || !w->shade.texture) return;
+    const EntityData* e = task->entity;
+    const auto* shadow = static_cast<const qzObject*>(DataLibGetSymbol("ce_car_shadow"));
+    ShadowTexRenderBegin(&w->shade, 2.0f, 1.0f, 0.0f, &e->pos);
+    if (shadow && BodyFrame(e, shadow)) {
+        qzModelDraw(static_cast<const qzModel*>(shadow->model.get()));
+        qzMtxPop();
+    }
+    ShadowTexRenderEnd();
+    LightAdd(2, &e->pos, 90.0f, &w->shade.entry, 0, &w->shade.projection);
+}
+
 void CeCarCrashDestroy(Task* task) {
-    if (void* w = task->work2) MemFreeTagged(w, kSource, __LINE__);
+    if (auto* w = static_cast<CeCarCrashWork*>(task->work2)) {
+        ShadowTexRelease(&w->shade);
+        MemFreeTagged(w, kSource, __LINE__);
+    }
     task->work2 = nullptr;
     task->work4 = nullptr;
 }

@@ -81,11 +81,31 @@ void CeCrashObjProbe(Task* task) {
     origin.y += 15.0f;
     std::int32_t angles[3] = {0, 0, 0};
     const float h = GroundHeightAt(origin.x, origin.y, origin.z, angles);
+    w->walls = {};
+    w->walls.point = origin;
+    LandProbeSixWays(&w->walls);
     if (w->probed && h > kNoGround) {
         w->ground = {e->pos.x, h, e->pos.z};
         w->tilt = {angles[0], 0, 0};
     }
     w->probed = true;
+}
+
+void CeWallBounce(const LandSixAxisQuery* walls, qzVector* position, qzVector* velocity) {
+    // Probe k: its axis (0 x, 2 z) and the side it looks to (-1, +1).
+    constexpr int kSides[4] = {0, 1, 4, 5};
+    for (const int k : kSides) {
+        const LandSurfaceHit& hit = walls->hits[k];
+        const int axis = k / 2;
+        const float normal = (&hit.normal.x)[axis];
+        if (!hit.found || (hit.flags & kCeWallIgnored) || !(std::fabs(normal) > 0.9f)) continue;
+        float& p = (&position->x)[axis];
+        float& v = (&velocity->x)[axis];
+        const bool plus = k & 1;
+        if (plus ? p < hit.coordinate : p > hit.coordinate) continue;
+        p = hit.coordinate;
+        v = plus ? -0.7f * std::fabs(v) : 0.7f * std::fabs(v);
+    }
 }
 
 void ObjectCrashObjExec(Task* task) {
@@ -100,6 +120,7 @@ void ObjectCrashObjExec(Task* task) {
     if (((e->counter + life) & 31) == 0 || !w->probed) CeCrashObjProbe(task);
     w->velocity.y -= kGravity;
     e->pos = {e->pos.x + w->velocity.x, e->pos.y + w->velocity.y, e->pos.z + w->velocity.z};
+    CeWallBounce(&w->walls, &e->pos, &w->velocity);
     e->rot = {e->rot.x + w->spin.x, e->rot.y + w->spin.y, e->rot.z + w->spin.z};
     const float d = e->pos.y - w->ground.y;
     const float extent = std::max(w->size.y, 1.0f) * 0.5f;

@@ -7,12 +7,14 @@
 #include "graphics/model/qz_model.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
 #include "src/core/data_library.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/effect/ef_shade.h"
 #include "src/effect/particlecore.h"
 #include "src/object/comobj.h"
 #include "src/player/pl_archive.h"
@@ -173,31 +175,67 @@ void CeTreeStNbDisplay(Task* task) { TreeDisplay(task, "ce_treestnb", false); }
 
 // --- Board ---
 
+namespace {
+
+ShadeTexture* BoardShadeOf(const Task* task) { return static_cast<ShadeTexture*>(task->work3); }
+
+// The board as its rider holds it (or at rest), drawn with the tree given;
+// false while the rider is missing.
+bool DrawBoard(Task* task, const qzObject* tree) {
+    const EntityData* e = task->entity;
+    const int p = e->command;
+    if (!PlayerTasks[p] || !PlayerWorks[p]) return false;
+    if (!tree) return true;
+    const PlayerMotionRecord& m = PlayerWorks[p]->motion;
+    const int entry = m.currentEntry;
+    const qzMotion* current = entry >= 0 && entry < kPlayerMotionSlots ? PlayerMotionTable[entry].motion : nullptr;
+    if (e->action == kBoardFollowing && !current) return true;
+    qzTexListSetCurrent(&Stage13ObjTex);
+    if (!qzMtxPush()) return true;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotZOrTop(nullptr, e->rot.z);
+    qzMtxRotXOrTop(nullptr, e->rot.x);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (e->action == kBoardFollowing && m.mode != 2) qzObjectDrawMotion(tree, current, m.frame);
+    else qzObjectDraw(tree);
+    qzMtxPop();
+    return true;
+}
+
+} // namespace
+
 void CeBoardEntry(Task* task) {
+    // Without its shadow record the board waits, inert, for the next frame.
+    auto* shade = static_cast<ShadeTexture*>(MemCallocTagged(1, sizeof(ShadeTexture), "o_ce_sobj", 380));
+    if (!shade) return;
+    task->work3 = shade;
+    ShadowTexCreate(shade, 64, 1);
     EntityData* e = task->entity;
     e->command = static_cast<std::uint8_t>(e->rot.x & 1);
     e->action = kBoardWaiting;
     task->exec = BoardExec;
     task->display = CeBoardDisplay;
+    task->displayShadow = CeBoardShadowRender;
+    task->destructor = CeBoardDestroy;
 }
 
-void CeBoardDisplay(Task* task) {
+void CeBoardDisplay(Task* task) { DrawBoard(task, static_cast<const qzObject*>(DataLibGetSymbol("ce_board"))); }
+
+void CeBoardShadowRender(Task* task) {
+    ShadeTexture* shade = BoardShadeOf(task);
+    const int p = task->entity->command;
+    if (!shade || !shade->texture || !PlayerTasks[p] || !PlayerWorks[p]) return;
     const EntityData* e = task->entity;
-    const int p = e->command;
-    if (!PlayerTasks[p] || !PlayerWorks[p]) return;
-    const auto* board = static_cast<const qzObject*>(DataLibGetSymbol("ce_board"));
-    if (!board) return;
-    const PlayerMotionRecord& m = PlayerWorks[p]->motion;
-    const int entry = m.currentEntry;
-    const qzMotion* current = entry >= 0 && entry < kPlayerMotionSlots ? PlayerMotionTable[entry].motion : nullptr;
-    if (e->action == kBoardFollowing && !current) return;
-    qzTexListSetCurrent(&Stage13ObjTex);
-    if (!qzMtxPush()) return;
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    qzMtxRotZOrTop(nullptr, e->rot.z);
-    qzMtxRotXOrTop(nullptr, e->rot.x);
-    qzMtxRotYOrTop(nullptr, e->rot.y);
-    if (e->action == kBoardFollowing && m.mode != 2) qzObjectDrawMotion(board, current, m.frame);
-    else qzObjectDraw(board);
-    qzMtxPop();
+    ShadowTexRenderBegin(shade, 1.8f, 1.0f, 0.0f, &e->pos);
+    DrawBoard(task, static_cast<const qzObject*>(DataLibGetSymbol("ce_board_shadow")));
+    ShadowTexRenderEnd();
+    LightAdd(2, &e->pos, 90.0f, &shade->entry, 0, &shade->projection);
+}
+
+void CeBoardDestroy(Task* task) {
+    if (ShadeTexture* shade = BoardShadeOf(task)) {
+        ShadowTexRelease(shade);
+        MemFreeTagged(shade, "o_ce_sobj", 408);
+    }
+    task->work3 = nullptr;
 }

@@ -31,3 +31,7 @@ std::int32_t CeTreeCrownTurn(std::int32_t cameraY, std::int32_t rotationY);
 void CeTreeStDisplay(Task* task);
 void CeTreeStNbDisplay(Task* task);
 void CeBoardDisplay(Task* task);
+// The board's cast shadow (its shadow tree drawn into its shade texture)
+// and its release; the record is the task's third work.
+void CeBoardShadowRender(Task* task);
+void CeBoardDestroy(Task* task);

@@ -6,12 +6,15 @@
 
 #include "graphics/math/qz_geometry.h"
 #include "graphics/model/qz_model.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_point_light.h"
+#include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
@@ -665,15 +668,44 @@ void CeTruckShadowRender(Task* task) {
     LightAdd(2, &at, 250.0f, &w->shade.entry, 0, &w->shade.projection);
 }
 
+std::uint32_t CeTruckLampColour(int lamp, float blink) {
+    return lamp < kCeTruckBlinkingLamps ? ColorLerp(0xFF202020u, 0xFFFFFFFFu, blink) : 0xFFFFFFFFu;
+}
+
 void CeTruckDisplayLamps(Task* task) {
     CeTruckWork* w = CeTruckWorkOf(task);
     if (!w || task->entity->action == kCeTruckCrashed) return;
-    const qzMatrix frame = FrontFrame(task->entity, w->height + 5.0f + w->tiltExcess);
+    const EntityData* e = task->entity;
+    // The glass and lamp meshes with the body's texture offsets.
+    if (const qzModel* glass = Part("ce_truck_glass"); glass && qzMtxPush()) {
+        const qzVector at = DrawnAt(e, w);
+        qzMtxTranslateOrTop(nullptr, at.x, at.y, at.z);
+        qzMtxRotYOrTop(nullptr, e->rot.y);
+        qzMtxRotXOrTop(nullptr, e->rot.x);
+        qzMtxRotZOrTop(nullptr, e->rot.z);
+        ModelDrawSortedEx(glass, static_cast<std::int16_t>(w->texU), static_cast<std::int16_t>(w->texV));
+        qzMtxPop();
+    }
+    // The lamps glow on the first screen only, without fog and additively.
+    const bool glow = CameraViewIndex == 0;
+    const std::uint8_t fog = FogOnFlag;
+    const std::uint32_t attr = qzCurrentMaterial ? qzCurrentMaterial->attr : 0;
+    if (glow) {
+        qzFogSwitch(0);
+        if (qzCurrentMaterial) qzCurrentMaterial->attr = (attr & ~kMaterialBlendMask) | 0x84000000u;
+        if (auto* lamps = static_cast<qzTexList*>(DataLibGetSymbol("texlist_ce_truck_lamp"))) qzTexListSetCurrent(lamps);
+    }
+    const float blink = BlinkFactor(0, 50, 8);
+    const qzMatrix frame = FrontFrame(e, w->height + 5.0f + w->tiltExcess);
     for (int i = 0; i < kCeTruckLamps; ++i) {
-        if (!w->trails[i]) continue;
         qzVector at;
         qzPointTransform(&frame, &kLamps[i], &at, 0);
-        TrailUpdate(&kLampTrail, w->trails[i], &at);
+        if (glow) BillboardDrawTex(0, &at, 0, kCeTruckLampHalfSize, kCeTruckLampHalfSize, CeTruckLampColour(i, blink), 0, 0.0f);
+        if (w->trails[i]) TrailUpdate(&kLampTrail, w->trails[i], &at);
+    }
+    if (glow) {
+        if (qzCurrentMaterial) qzCurrentMaterial->attr = attr;
+        qzFogSwitch(fog);
     }
 }
 

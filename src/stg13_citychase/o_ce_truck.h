@@ -15,6 +15,11 @@ struct Task;
 struct Trail;
 
 inline constexpr int kCeTruckLamps = 6;
+// The first four lamps blink (from dark grey to white with the blink),
+// the last two shine white; each a billboard of size 18.
+inline constexpr int kCeTruckBlinkingLamps = 4;
+inline constexpr float kCeTruckLampHalfSize = 9.0f;
+std::uint32_t CeTruckLampColour(int lamp, float blink);
 
 // Modes (entity byte 0).
 enum : std::uint8_t { kCeTruckRunning = 0, kCeTruckHit = 1, kCeTruckRecovering = 2, kCeTruckCrashed = 3 };

@@ -63,34 +63,21 @@ void MechaDestroy(Task* task) {
 
 void Kaz3Display(Task* task);
 
-struct DecorationRow {
-    std::uint32_t flags;
-    const char* model; // the row's object, by its data-library name
-    void (*display)(Task*);
-};
-struct DecorationTable {
-    const DecorationRow* rows;
-    int count;
-};
-const DecorationRow kKaz3Rows[1] = {{5, "draw_cg_ring", Kaz3Display}};
+const DecorationRow kKaz3Rows[1] = {{5, nullptr, "draw_cg_ring", nullptr, 0, Kaz3Display, nullptr}};
 const DecorationTable kKaz3Table = {kKaz3Rows, 1};
-
-const DecorationRow& RowOf(const Task* task) {
-    const auto* table = static_cast<const DecorationTable*>(task->work2);
-    return table->rows[static_cast<int>(task->entity->scale.x)];
-}
 
 void Kaz3Display(Task* task) {
     const EntityData* e = task->entity;
-    const DecorationRow& row = RowOf(task);
-    const qzObject* ring = CgTemplate(row.model);
+    const DecorationRow* row = DecorationRowOf(task);
+    if (!row) return;
+    const qzObject* ring = CgTemplate(row->object);
     if (!ring || !qzMtxPush()) return;
     qzTexListSetCurrent(Stage22ObjectTextures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
-    if (!(row.flags & 0x8000)) ModelDrawSorted(CgModelOf(ring));
+    if (!(row->flags & kDecorationNoBody)) ModelDrawSorted(CgModelOf(ring));
     qzMtxPop();
 }
 
@@ -149,6 +136,6 @@ void ObjectKaz3(Task* task) {
     EntityData* e = task->entity;
     if (e->scale.x < 0.0f) e->scale.x = 0.0f;
     if (static_cast<int>(e->scale.x) > kKaz3Table.count - 1) e->scale.x = static_cast<float>(kKaz3Table.count - 1);
-    task->display = RowOf(task).display;
+    task->display = DecorationRowOf(task)->display;
     if (task->setEntry) e->command = task->setEntry->user;
 }

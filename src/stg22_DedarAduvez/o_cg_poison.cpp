@@ -15,6 +15,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_pattern.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/object/o_container.h"
 #include "src/player/pl_miss.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
@@ -43,9 +44,29 @@ CollisionShape TankBox() {
 
 OriLink* LinkOf(const Task* t) { return static_cast<OriLink*>(t->work2); }
 
+qzChunkModel* TankModel() {
+    const qzObject* tank = CgTemplate("object_cg_poison");
+    return tank ? static_cast<qzChunkModel*>(tank->model.get()) : nullptr;
+}
+
+// The texture word of the liquid: the first texture chunk of the tank's list.
+std::uint16_t* LiquidTextureWord(qzChunkModel* model) {
+    std::uint16_t* p = model ? model->plist.get() : nullptr;
+    if (!p) return nullptr;
+    for (std::size_t at = 0; at < 4096;) {
+        const int type = p[at] & 0xFF;
+        if (type == kQzPolyChunkEnd || type == kQzPolyCacheList) return nullptr;
+        if (type < kQzPolyTinyFirst) at += 1;
+        else if (type <= kQzPolyTinyLast) return &p[at + 1];
+        else at += static_cast<std::size_t>(p[at + 1]) + 2;
+    }
+    return nullptr;
+}
+
 void PoisonExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     EntityData* e = task->entity;
+    if (std::uint16_t* liquid = LiquidTextureWord(TankModel())) *liquid = PoisonLiquidTexture(*liquid, FrameCounter);
     if (e->action == 0) {
         const OriLink* link = LinkOf(task);
         if (link && link->key) {
@@ -98,15 +119,20 @@ void PoisonDisplay(Task* task) {
     qzMtxPop();
 }
 
+// The glass and liquid; once broken it fades out over 120 frames, its
+// materials tinted by the falling alpha.
 void PoisonDisplaySorted(Task* task) {
     const EntityData* e = task->entity;
-    const qzObject* tank = CgTemplate("object_cg_poison");
-    auto* model = tank ? static_cast<qzChunkModel*>(tank->model.get()) : nullptr;
-    if (!model || PoisonFadeAlpha(e->counter) == 0 || !qzMtxPush()) return;
+    qzChunkModel* model = TankModel();
+    const int alpha = PoisonFadeAlpha(e->counter);
+    if (!model || alpha == 0 || !qzMtxPush()) return;
     qzTexListSetCurrent(Stage22ObjectTextures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
-    qzChunkModelDrawCached(model);
+    if (e->counter != 0 && alpha < 255 && ChunkModelLeadsWithMaterial(model))
+        DrawChunkModelMaterialsTinted(static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu, model);
+    else
+        qzChunkModelDrawCached(model);
     qzMtxPop();
 }
 
@@ -125,6 +151,10 @@ int PoisonFadeAlpha(int counter) {
     if (a < 0) a = 0;
     if (a > 255) a = 255;
     return a;
+}
+
+std::uint16_t PoisonLiquidTexture(std::uint16_t word, std::uint32_t frame) {
+    return static_cast<std::uint16_t>((word & 0xC000u) | ((frame / 2) % 13 + 4));
 }
 
 void ObjectPoison(Task* task) {

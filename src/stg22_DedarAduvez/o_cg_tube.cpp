@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "platform/arena/ptr32.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "platform/crt/crt_rand.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
@@ -45,6 +47,8 @@ constexpr float kExitSpeed = 4.1f;
 constexpr int kExitNoControl = 10;
 
 qzVector Sub(const qzVector& a, const qzVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+
 float Length(const qzVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // The point `steps` chord lengths of 100 beyond `from` along the chord
@@ -283,16 +287,113 @@ void PartDestroy(Task* task) {
 
 float PartReach(const PartWork* w, float extra) { return (w && w->model ? CgModelRadius(w->model) : 0.0f) + extra; }
 
-void DrawPart(Task* task) {
+// Near enough to the camera to be drawn: view depth strictly within the range.
+bool PartInView(const EntityData* e) {
+    const float depth = CgViewDepth(&e->pos);
+    return depth > -60.0f && depth < 600.0f;
+}
+
+void NodeTranslate(const qzObject* node, float raise) {
+    qzMtxTranslateOrTop(nullptr, node->pos[0], node->pos[1] + raise, node->pos[2]);
+}
+
+// The hatch: its frame, then its flaps (the template's children), the first
+// tipping out, the others swinging open with the opening angle.
+void TubeHatchDisplay(Task* task) {
     const EntityData* e = task->entity;
     const PartWork* w = PartOf(task);
-    if (!w || !w->model || !qzMtxPush()) return;
+    if (!w || !w->model || !PartInView(e) || !qzMtxPush()) return;
+    const float b = qzSinAng(e->rot.z);
+    const TubeHatchFlaps flaps = TubeHatchFlapAngles(e->rot.z);
     qzTexListSetCurrent(Stage22ObjectTextures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
-    if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
-    ModelDrawSorted(CgModelOf(w->model));
+    qzMtxRotXOrTop(nullptr, e->rot.x);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (qzMtxPush()) {
+        qzControlFlags |= 0x2400;
+        ModelDrawSorted(CgModelOf(w->model));
+        bool first = true;
+        for (const qzObject* flap = w->model->child.get(); flap; flap = flap->sibling.get()) {
+            if (!qzMtxPush()) break;
+            NodeTranslate(flap, first ? b * 3.0f : 0.0f);
+            qzMtxRotYOrTop(nullptr, flap->ang[1]);
+            if (first) qzMtxRotZOrTop(nullptr, flaps.tip);
+            else qzMtxRotXOrTop(nullptr, flaps.swing);
+            ModelDrawSorted(CgModelOf(flap));
+            qzMtxPop();
+            first = false;
+        }
+        qzControlFlags &= ~0x2400u;
+        qzMtxPop();
+    }
     qzMtxPop();
+}
+
+// One child of the capsule's template at its offset and angle.
+void DrawCapsuleNode(const qzObject* node, int how, std::uint32_t colour) {
+    if (!node || !qzMtxPush()) return;
+    NodeTranslate(node, 0.0f);
+    if (node->ang[2]) qzMtxRotZOrTop(nullptr, node->ang[2]);
+    if (node->ang[1]) qzMtxRotYOrTop(nullptr, node->ang[1]);
+    if (node->ang[0]) qzMtxRotXOrTop(nullptr, node->ang[0]);
+    const qzModel* model = CgModelOf(node);
+    if (how == 1) ModelDrawSortedFlag(model, colour);
+    else if (how == 2) ModelDrawSortedEx(model, 0, static_cast<std::int16_t>((16 * (FrameCounter / 18)) % 512));
+    else ModelDrawSorted(model);
+    qzMtxPop();
+}
+
+// The capsule: its base, the two lamps (one pulsing, one blinking), the shell
+// until it has been broken for two frames, and four fittings, the last with
+// its picture scrolling. The template's children in that order.
+void TubeCapsuleDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const PartWork* w = PartOf(task);
+    if (!w || !w->model || !PartInView(e) || !qzMtxPush()) return;
+    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotXOrTop(nullptr, e->rot.x);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (qzMtxPush()) {
+        ModelDrawSorted(CgModelOf(w->model));
+        const qzObject* node = w->model->child.get();
+        const float pulse = std::fabs(qzSinAng(static_cast<std::int32_t>(FrameCounter * 384u)));
+        DrawCapsuleNode(node, 1, ColorLerp(0xFF101010u, 0xFFFFFFFFu, pulse));
+        node = node ? node->sibling.get() : nullptr;
+        DrawCapsuleNode(node, 1, ColorLerp(0xFF101010u, 0xFFFFFFFFu, BlinkFactor(20, 35, 3)));
+        node = node ? node->sibling.get() : nullptr;
+        if (!(e->action == kCapsuleBroken && e->counter >= 2)) DrawCapsuleNode(node, 0, 0);
+        node = node ? node->sibling.get() : nullptr;
+        for (int i = 0; i < 4 && node; ++i, node = node->sibling.get()) DrawCapsuleNode(node, i == 3 ? 2 : 0, 0);
+        qzMtxPop();
+    }
+    qzMtxPop();
+}
+
+// The capsule flies apart: 36 pieces around it, the two piece models in turn.
+void CapsuleBreak(const EntityData* e) {
+    const qzModel* models[2] = {CgModelOf(CgTemplate("object_cg_capsule_piece_a")),
+                                CgModelOf(CgTemplate("object_cg_capsule_piece_b"))};
+    qzMatrix m{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    qzMtxTranslate(&m, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotY(&m, e->rot.y);
+    for (int i = 0; i < kCapsulePieces; ++i) {
+        const qzModel* model = models[i & 1];
+        if (!model) continue;
+        qzVector local = TubeCapsulePiecePoint(i);
+        local.x += (Rand01() - 0.5f) * 2.0f;
+        local.y += (Rand01() - 0.5f) * 2.0f;
+        local.z += (Rand01() - 0.5f) * 2.0f;
+        qzVector at;
+        qzPointTransform(&m, &local, &at, 0);
+        const qzVector out = {at.x - e->pos.x, 0.0f, at.z - e->pos.z};
+        const float l = Length(out);
+        const float k = l > 0.0f ? 1.5f / l : 0.0f;
+        const qzVector v = {out.x * k, 1.0f + Rand01(), out.z * k};
+        const qzAngle3 turn = {0, e->rot.y, 0};
+        EfCrash3DBreakModelEx(&at, &turn, e->pos.y, &v, nullptr, const_cast<qzModel*>(model), Stage22ObjectTextures,
+                              0x12000u | kCrashBasicModel);
+    }
 }
 
 void TubeHatchExec(Task* task) {
@@ -313,7 +414,7 @@ void TubeHatchExec(Task* task) {
 void TubeHatchEntry(Task* task) {
     const CollisionShape shapes[2] = {PartShape(kShapeGravityBox, {0, 0, 0}, 25.0f, 5.0f, 25.0f),
                                       PartShape(kShapeCylinder, {0, 21, 0}, 22.0f, 21.0f, 0.0f)};
-    PartStart(task, 1095, "object_cg_tube_hatch", shapes, 2, TubeHatchExec, DrawPart, PartDestroy);
+    PartStart(task, 1095, "object_cg_tube_hatch", shapes, 2, TubeHatchExec, TubeHatchDisplay, PartDestroy);
 }
 
 Task* TubeOfCapsule(Task* capsule) {
@@ -374,6 +475,7 @@ void TubeCapsuleExec(Task* task) {
                 SePlay(0x0003);
                 e->action = kCapsuleBroken;
                 e->counter = 0;
+                CapsuleBreak(e);
                 PlayerRecoilFromEnemy(0);
             }
         }
@@ -414,7 +516,7 @@ void TubeCapsuleEntry(Task* task) {
     const CollisionShape shapes[3] = {PartShape(kShapeCylinder, {0, 21, 0}, 22.0f, 21.0f, 0.0f),
                                       PartShape(kShapeBox, {0, 100, 0}, 20.0f, 100.0f, 80.0f),
                                       PartShape(kShapeBox, {0, 5, 0}, 23.0f, 5.0f, 80.0f)};
-    PartStart(task, 454, "object_cg_tube_capsule", shapes, 3, TubeCapsuleExec, DrawPart, PartDestroy);
+    PartStart(task, 454, "object_cg_tube_capsule", shapes, 3, TubeCapsuleExec, TubeCapsuleDisplay, PartDestroy);
 }
 
 void TubeRingExec(Task* task) {
@@ -659,4 +761,18 @@ float TubeRingGlow(float glow, bool near) {
     if (near) glow += (1.0f - glow) * 0.5f;
     glow *= 0.983f;
     return glow < 0.1f ? 0.1f : glow;
+}
+
+TubeHatchFlaps TubeHatchFlapAngles(std::int32_t opening) {
+    const float b = qzSinAng(opening);
+    if (b > 0.3f) return {static_cast<std::int32_t>((b - 0.3f) * 110.0f * 1.4285715f * 182.04445f), 0x4E38};
+    return {0, static_cast<std::int32_t>(b * 110.0f * 3.3333333f * 182.04445f)};
+}
+
+qzVector TubeCapsulePiecePoint(int i) {
+    constexpr float kColumnRadius = 18.0f;
+    const int column = i / 6;
+    const int level = i % 6;
+    const std::int32_t a = -2048 + 1365 * column;
+    return {qzSinAng(a) * kColumnRadius, 15.0f + 3.1f * static_cast<float>(level), qzCosAng(a) * kColumnRadius};
 }

@@ -290,6 +290,7 @@ void Stage22Load() {
     Run(s.objectLightsStart);
     Run(s.messagesLoad, "mh0022");
     Run(s.hintBoxLoad, "bh0022");
+    Run(s.callbacksSet);
     Run(s.soundBank, "se_ac_cg.mlt", static_cast<const SeBankTable*>(nullptr));
 }
 

@@ -3,6 +3,8 @@
 // for the special land and back on at their ends.
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 
+#include "graphics/draw/qz_draw_state.h"
+#include "graphics/draw/qxv_imm_stream.h"
 #include "graphics/texture/qz_uv_anim.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
@@ -11,6 +13,8 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "src/core/camera_view.h"
 #include "src/core/data_library.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/particlecore.h"
 #include "src/stg22_DedarAduvez/stg22_land.h"
 #include "src/core/game_state.h"
@@ -24,6 +28,9 @@
 #include "graphics/model/qz_object.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -246,7 +253,7 @@ namespace {
 // The visible entries of a land table of the data library: those of the
 // view's zones (mask 0: every zone) in front of the camera and nearer than
 // 2000, each drawn at its object's place.
-void DrawLandPieces(const char* table, std::uint32_t viewBits) {
+void DrawLandPieces(const char* table, std::uint32_t viewBits, const std::uint16_t* pulse = nullptr) {
     const auto* land = static_cast<const LandTable*>(DataLibGetSymbol(table));
     if (!land || !land->entries) return;
     const LandEntry* entries = land->entries.get();
@@ -262,7 +269,10 @@ void DrawLandPieces(const char* table, std::uint32_t viewBits) {
         if (o->ang[2]) qzMtxRotZOrTop(nullptr, o->ang[2]);
         if (o->ang[1]) qzMtxRotYOrTop(nullptr, o->ang[1]);
         if (o->ang[0]) qzMtxRotXOrTop(nullptr, o->ang[0]);
-        qzChunkModelDrawCached(o->model.get());
+        auto* model = static_cast<qzChunkModel*>(o->model.get());
+        const std::uint32_t colour = pulse ? Stage22PulseColour(*pulse, &centre) : 0xFFFFFFFFu;
+        if (colour != 0xFFFFFFFFu && ChunkModelLeadsWithMaterial(model)) DrawChunkModelMaterialsTinted(colour, model);
+        else qzChunkModelDrawCached(model);
         qzMtxPop();
     }
 }
@@ -332,7 +342,7 @@ void DrawBackdrop() {
     FogOn();
 }
 
-void Stage22BgDisplayPieces() {
+void Stage22BgDisplayPieces(std::uint16_t counter) {
     FogOff();
     if (qzTexList* uv = Stage22BgLists.uv; uv && uv->count) {
         // A one-entry window on the UV list, swinging back and forth.
@@ -347,7 +357,7 @@ void Stage22BgDisplayPieces() {
     FogOff();
     if (Stage22BgLists.x) {
         qzTexListSetCurrent(Stage22BgLists.x);
-        DrawLandPieces("objLandTable0022_x", ViewBits());
+        DrawLandPieces("objLandTable0022_x", ViewBits(), &counter);
     }
     // The pulsing pieces leave fog switched on like every other block.
     FogOn();
@@ -355,7 +365,7 @@ void Stage22BgDisplayPieces() {
 
 } // namespace
 
-void Stage22BgDisplay(Task*) { Stage22BgDisplayPieces(); }
+void Stage22BgDisplay(Task* task) { Stage22BgDisplayPieces(task->entity ? task->entity->counter : 0); }
 
 namespace {
 
@@ -403,7 +413,120 @@ void LightGroups() {
     }
 }
 
+// The poison surfaces of the views' zones, their liquid picture stepping
+// every two frames.
+void PoisonSurfaces() {
+    const std::uint32_t bits = ViewBits();
+    const int m = Stage22PoisonPicture(FrameCounter);
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_stg22_poison"))) qzTexListSetCurrent(list);
+    char name[32];
+    for (int i = 0; i < kStage22PoisonSurfaces; ++i) {
+        if (!(Stage22PoisonMasks[i] & bits)) continue;
+        std::snprintf(name, sizeof name, "object_stg22_poison%02d", i);
+        const auto* o = static_cast<const qzObject*>(DataLibGetSymbol(name));
+        auto* model = o ? static_cast<qzChunkModel*>(o->model.get()) : nullptr;
+        if (!model) continue;
+        for (std::uint16_t* p = model->plist.get(); p && (p[0] & 0xFF) != kQzPolyChunkEnd;) {
+            const int type = p[0] & 0xFF;
+            if (type >= kQzPolyTinyFirst && type <= kQzPolyTinyLast) {
+                p[1] = static_cast<std::uint16_t>((p[1] & 0xC000u) | static_cast<unsigned>(m));
+                break;
+            }
+            if (type == kQzPolyCacheList) break;
+            p += type < kQzPolyTinyFirst ? 1 : static_cast<std::size_t>(p[1]) + 2;
+        }
+        const qzVector at = {o->pos[0], o->pos[1], o->pos[2]};
+        const float depth = CgViewDepth(&at);
+        if (!(depth > -1000.0f && depth < 1500.0f) || !qzMtxPush()) continue;
+        qzMtxTranslateOrTop(nullptr, o->pos[0], o->pos[1], o->pos[2]);
+        if (o->ang[2]) qzMtxRotZOrTop(nullptr, o->ang[2]);
+        if (o->ang[1]) qzMtxRotYOrTop(nullptr, o->ang[1]);
+        if (o->ang[0]) qzMtxRotXOrTop(nullptr, o->ang[0]);
+        qzChunkModelDrawCached(model);
+        qzMtxPop();
+    }
+}
+
+int TextureIndex(const qzTexList* list, const char* name) {
+    if (!list || !list->textures) return -1;
+    for (std::uint32_t i = 0; i < list->count; ++i) {
+        const char* n = list->textures.get()[i].name.get();
+        if (n && !(list->textures.get()[i].attr & 0x40000000u) && NameEqualNoCase(n, name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The soft glow spot on the floor under player 1: a fan lying on the floor,
+// translucent and unlit, its edge faded.
+void GlowSpot(const Stage22BgWork* w, float level) {
+    if (!w || !PlayerEntities[0]) return;
+    qzVector at = {w->spot[0], w->spot[1], w->spot[2]};
+    const int axis = w->downCode / 2;
+    (&at.x)[axis] = w->floor;
+    const float u = (&at.x)[axis == 0 ? 1 : 0];
+    const float v = (&at.x)[axis == 2 ? 1 : 2];
+    const std::uint32_t colour = Stage22GlowColour(level);
+    const int picture = TextureIndex(Stage22ObjectTextures, Stage22GlowSecondPicture(&at) ? "miu32_cg009" : "miu32_cg008");
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, at.x + GravityDirection.x, at.y + GravityDirection.y, at.z + GravityDirection.z);
+    qzMtxRotZOrTop(nullptr, w->angleZ);
+    qzMtxRotXOrTop(nullptr, w->angleX);
+    qzSetBlendPreset(0, 0);
+    if (Stage22ObjectTextures) qzTexListSetCurrent(Stage22ObjectTextures);
+    if (picture >= 0) qzTextureSetCurrent(picture);
+    BillboardStateSet(picture >= 0 ? 1 : 0);
+    constexpr int kVertices = kStage22GlowSegments + 2;
+    const bool textured = QXVDeclStride() >= static_cast<int>(sizeof(Stage22FanVertex));
+    const std::size_t bytes = textured ? sizeof(Stage22FanVertex) : offsetof(Stage22FanVertex, s);
+    QXVPrimBegin(kPrimTriangleFan, kVertices);
+    for (int i = 0; i < kVertices; ++i) {
+        Stage22FanVertex f = Stage22GlowFanVertex(i, u, v, colour);
+        qzVector view;
+        qzPointTransformTop(&f.pos, &view);
+        f.pos = view;
+        if (QXVImmStream.buffer && QXVImmStream.write + static_cast<std::int32_t>(bytes) <= kQXVImmStreamBytes) {
+            std::memcpy(QXVImmStream.buffer + QXVImmStream.write, &f, bytes);
+            QXVImmStream.write += static_cast<std::int32_t>(bytes);
+        }
+    }
+    QXVPrimEnd();
+    qzMtxPop();
+}
+
 } // namespace
+
+const std::uint32_t Stage22PoisonMasks[kStage22PoisonSurfaces] = {
+    0x4,     0x200,   0x20,    0x800,   0x40,    0x40,    0x2000,  0x2000,  0x60000, 0x60000, 0x60000,
+    0x60000, 0x60000, 0x60000, 0x60000, 0x60000, 0x60000, 0x60000, 0x60000, 0x60000, 0x100,   0x18000,
+};
+
+int Stage22PoisonPicture(std::uint32_t frame) { return static_cast<int>((frame / 2) % 13); }
+
+std::uint32_t Stage22PulseColour(std::uint16_t counter, const qzVector* c) {
+    const float size = std::fabs(c->x) + std::fabs(c->y) + std::fabs(c->z);
+    const std::int32_t angle = 800 * static_cast<std::int32_t>(counter) - static_cast<std::int32_t>(-15.0f * size);
+    const float b = 0.5f + 0.5f * qzSinAng(angle);
+    return ColorLerp(0xFF202020u, 0xFFFFFFFFu, b);
+}
+
+std::uint32_t Stage22GlowColour(float level) {
+    int a = static_cast<int>(level * 255.0f);
+    if (a < 0) a = 0;
+    if (a > 255) a = 255;
+    return static_cast<std::uint32_t>(a) << 24 | 0xFFFFFFu;
+}
+
+bool Stage22GlowSecondPicture(const qzVector* p) {
+    return p->x > -3960.0f && p->x < -3700.0f && p->y > -17.0f && p->y < 587.0f && p->z > -1485.0f &&
+           p->z < -1225.0f;
+}
+
+Stage22FanVertex Stage22GlowFanVertex(int index, float u, float v, std::uint32_t colour) {
+    if (index <= 0) return {{0.0f, 0.0f, 0.0f}, colour, 0.2f * u, 0.2f * v};
+    const std::int32_t t = 0x800 * (index - 1);
+    const float x = 8.1f * qzSinAng(t), z = 9.0f * qzCosAng(t);
+    return {{x, 0.0f, z}, ColorModulate(colour, 0x10FFFFFFu), 0.2f * (x + u), 0.2f * (z + v)};
+}
 
 float Stage22LightGroupLevel(std::uint32_t frame, int i) {
     const int k = static_cast<int>(frame % 152u);
@@ -413,9 +536,11 @@ float Stage22LightGroupLevel(std::uint32_t frame, int i) {
     return 0.0f;
 }
 
-void Stage22BgDisplay2(Task*) {
+void Stage22BgDisplay2(Task* task) {
     FogOff();
     LightGroups();
+    PoisonSurfaces();
+    if (task->entity) GlowSpot(WorkOf(task), task->entity->scale.x);
     FogOn();
 }
 

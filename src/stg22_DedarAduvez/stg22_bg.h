@@ -5,9 +5,10 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/math/qz_matrix.h"
+
 struct Task;
 struct qzTexList;
-struct qzVector;
 
 // The data-library lists the load binds for the background.
 struct Stage22BgListSet {
@@ -67,6 +68,34 @@ float Stage22StripStart(const qzVector* p0, const qzVector* p1, std::int32_t ang
 // 3, 2, 1, 0, 38 frames each, fading in over 5 frames while the one before
 // fades out over 10.
 float Stage22LightGroupLevel(std::uint32_t frame, int i);
+
+// The pulsing pieces' colour: from 0xFF202020 to white by 0.5 + 0.5 sin(800 c
+// - trunc(-15 S)), S the sum of the sizes of the piece's centre coordinates,
+// c the task's frame counter, so the pulse runs across the stage in a wave.
+std::uint32_t Stage22PulseColour(std::uint16_t counter, const qzVector* centre);
+
+// The poison surfaces: 22, each shown to the views whose land-map bits share
+// a bit with its mask; their picture (frame / 2) mod 13 of the 13 poison
+// pictures.
+inline constexpr int kStage22PoisonSurfaces = 22;
+extern const std::uint32_t Stage22PoisonMasks[kStage22PoisonSurfaces];
+int Stage22PoisonPicture(std::uint32_t frame);
+
+// The glow spot: the fan's colour for a glow level (alpha trunc(level x 255)
+// in 0..255 over white), and its picture: the second one inside the box
+// -3960 < x < -3700, -17 < y < 587, -1485 < z < -1225 (strict), else the first.
+std::uint32_t Stage22GlowColour(float level);
+bool Stage22GlowSecondPicture(const qzVector* spot);
+// The fan: 32 segments of 0x800; rim point i at (8.1 sin t, 0, 9 cos t),
+// t = 0x800 i, its texture coordinates 0.2 x (point + (u, v)) in the plane.
+inline constexpr int kStage22GlowSegments = 32;
+struct Stage22FanVertex {
+    qzVector pos;
+    std::uint32_t colour;
+    float s, t;
+};
+// The centre (index 0) and the rim points 1 .. 33 (the last closing the fan).
+Stage22FanVertex Stage22GlowFanVertex(int index, float u, float v, std::uint32_t colour);
 
 // Creates "BgExec" (level 1, entity data); null when it cannot be made.
 Task* Stage22BgStart();

@@ -45,6 +45,10 @@ std::int32_t GSwitchLeverAngle(int countdown, int rearm);
 // The tank's fade after a break through its link: (1 - counter / 120) x 255
 // in 0..255.
 int PoisonFadeAlpha(int counter);
+// The liquid's 16-bit texture word at a play frame: the thirteen poison
+// pictures (entries 4 to 16) one step every two frames, the top two bits of
+// the word kept.
+std::uint16_t PoisonLiquidTexture(std::uint16_t word, std::uint32_t frame);
 
 // --- Laser barrier ---
 
@@ -143,3 +147,16 @@ void TubeHatchStep(EntityData* hatch);
 // A guide ring's glow after a frame: half the way to 1 with a player within
 // 35, then down 1.7 %, never below 0.1.
 float TubeRingGlow(float glow, bool near);
+// The hatch flaps' turns for an opening angle: the first flap tips by `tip`
+// once the opening's sine passes 0.3, the others swing by `swing` up to
+// 0x4E38 by then.
+struct TubeHatchFlaps {
+    std::int32_t tip;
+    std::int32_t swing;
+};
+TubeHatchFlaps TubeHatchFlapAngles(std::int32_t opening);
+// The capsule's break: 36 pieces, six columns around it (y angles -2048 +
+// 1365 k), six pieces a column 3.1 apart from 15 up, the two piece models in
+// turn. Piece i's place in the capsule's frame before its random offset.
+inline constexpr int kCapsulePieces = 36;
+qzVector TubeCapsulePiecePoint(int i);

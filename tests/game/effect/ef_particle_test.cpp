@@ -403,6 +403,58 @@ TEST_F(ParticleKinds, RectangleOutlinePuffsAlongItsEdges) {
     EXPECT_EQ(Live(kEffDustHeavy).size(), 12u);
 }
 
+// Spacing 10 / density from corner to corner, both corners included; each
+// puff thrown away from the centre at the speed, the one on the centre still.
+TEST_F(ParticleKinds, DustGridCoversTheRectangleCornerToCorner) {
+    const qzVector centre = {50, 5, 0};
+    const qzAngle3 none = {0, 0, 0};
+    struct Case {
+        float halfX, halfZ, density;
+        std::size_t puffs;
+    };
+    const Case cases[] = {
+        {20.0f, 10.0f, 1.0f, 5u * 3u},      // x -20..20, z -10..10
+        {20.0f, 10.0f, 0.99f, 4u * 2u},     // spacing 10.1: 40 / 10.1 < 4, 20 / 10.1 < 2
+        {0.0f, 0.0f, 1.0f, 1u},             // a point: one puff
+        {20.0f, 10.0f, 0.0f, 0u},           // no density
+        {20.0f, 10.0f, -1.0f, 0u},          // negative density
+        {315.0f, 10.0f, 1.0f, 64u * 3u},    // 63 steps a side: still drawn
+        {320.0f, 10.0f, 1.0f, 0u},          // 64 steps a side: refused
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = Live(kEffDust).size();
+        EffSpawnDustGrid(&centre, c.halfX, c.halfZ, &none, 1.5f, c.density, 2.0f);
+        const auto all = Live(kEffDust);
+        const std::vector<ParticleRecord*> puffs(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+        EXPECT_EQ(puffs.size(), c.puffs) << c.halfX << " " << c.density;
+        EXPECT_EQ(qzMatrixStack.top, qzMatrixStack.base);
+        for (ParticleRecord* p : puffs) {
+            const qzVector v = ParticleVelocityGet(p);
+            const float dx = p->pos.x - 50.0f, dz = p->pos.z;
+            const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+            if (std::fabs(dx) < 1e-3f && std::fabs(dz) < 1e-3f) {
+                EXPECT_EQ(speed, 0.0f);
+            } else {
+                EXPECT_NEAR(speed, 2.0f, 1e-4f);
+                EXPECT_GT(v.x * dx + v.z * dz, 0.0f);
+            }
+            EXPECT_EQ(p->size, 1.5f);
+            EXPECT_NEAR(p->pos.y, 5.0f, 1e-4f);
+        }
+    }
+}
+
+TEST_F(ParticleKinds, GasPuffIsADustPuffInTheGasColour) {
+    const qzVector point = {1, 2, 3}, velocity = {0.1f, 0.6f, -0.1f};
+    EffSpawnGasPuff(&point, &velocity, 2.5f, 6);
+    const auto puffs = Live(kEffDust);
+    ASSERT_EQ(puffs.size(), 1u);
+    EXPECT_EQ(puffs[0]->colour, 0xFF80FF50u);
+    ExpectNear(puffs[0]->pos, 1, 2, 3);
+    ExpectNear(ParticleVelocityGet(puffs[0]), 0.1f, 0.6f, -0.1f);
+    EXPECT_EQ(puffs[0]->size, 2.5f);
+}
+
 TEST_F(ParticleKinds, RandomDirectionPuffIsItsDistanceFromThePoint) {
     const qzVector point = {3, 4, 5};
     EffSpawnDustRandomDir(&point, 10.0f, 0.5f, 1.5f);

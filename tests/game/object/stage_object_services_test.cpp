@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "graphics/model/qz_basic_model.h"
 #include "platform/arena/low_arena.h"
@@ -103,6 +104,72 @@ TEST_F(ServicesTest, AFixedLandPieceMarksPlayersWithinItsRadiusPlusFifteen) {
     PlayerAt(0, {200.0f + 401.0f, 0.0f, 0.0f});
     Frame(2);
     EXPECT_FALSE(Alive(t));
+}
+
+// --- The table-driven decorations' shared exec ---
+
+struct DecorationCall {
+    Task* task;
+    EntityData* entity;
+    const DecorationRow* row;
+};
+std::vector<DecorationCall> g_decorationCalls;
+void DecorationRecord(Task* t, EntityData* e, const DecorationRow* row) { g_decorationCalls.push_back({t, e, row}); }
+const DecorationRow kDecorationRows[2] = {{0, nullptr, "a", nullptr, 0, nullptr, DecorationRecord},
+                                          {0, nullptr, "b", nullptr, 0, nullptr, nullptr}};
+const DecorationTable kDecorationTable = {kDecorationRows, 2};
+
+// Row 0 runs its callback, row 1 (no callback) only joins the collision
+// list; a number outside the table names no row and never reads past it.
+TEST_F(ServicesTest, DecorationExecRunsTheRowOfParameterOneOrJoinsTheCollisionList) {
+    g_decorationCalls.clear();
+    PlayerAt(0, {});
+    const struct {
+        float number;
+        int row; // -1: none
+        bool collides;
+        int calls, listed;
+    } rows[] = {
+        {0.0f, 0, true, 1, 0}, {0.9f, 0, true, 1, 0}, {1.0f, 1, true, 0, 1},  {1.0f, 1, false, 0, 0},
+        {1.99f, 1, true, 0, 1}, {2.0f, -1, true, 0, 1}, {-0.5f, -1, true, 0, 1}, {-1.0f, -1, false, 0, 0},
+    };
+    for (const auto& r : rows) {
+        Task* t = Place(nullptr, {10.0f, 0.0f, 0.0f}, {r.number, 0, 0});
+        ASSERT_NE(t, nullptr);
+        t->work2 = const_cast<DecorationTable*>(&kDecorationTable);
+        if (r.collides) {
+            CollisionShape s{};
+            s.kind = kShapeSphere;
+            s.a = 5.0f;
+            CollisionInit(t, &s, 1, 4);
+        }
+        const DecorationRow* row = DecorationRowOf(t);
+        EXPECT_EQ(row, r.row < 0 ? nullptr : &kDecorationRows[r.row]) << r.number;
+        g_decorationCalls.clear();
+        const int before = CollisionLists.counts[4];
+        DecorationExec(t);
+        EXPECT_EQ(static_cast<int>(g_decorationCalls.size()), r.calls) << r.number;
+        if (r.calls) {
+            EXPECT_EQ(g_decorationCalls[0].task, t);
+            EXPECT_EQ(g_decorationCalls[0].entity, t->entity);
+            EXPECT_EQ(g_decorationCalls[0].row, &kDecorationRows[0]);
+        }
+        EXPECT_EQ(CollisionLists.counts[4] - before, r.listed) << r.number;
+        t->work2 = nullptr;
+        TaskDelete(t);
+    }
+    // No table: no row, and the exec only joins the list.
+    Task* bare = Place(nullptr, {10.0f, 0.0f, 0.0f}, {0.0f, 0, 0});
+    EXPECT_EQ(DecorationRowOf(bare), nullptr);
+    DecorationExec(bare);
+    // Far beyond the placement's range it is clipped before its row runs.
+    Task* far = Place(nullptr, {5000.0f, 0.0f, 0.0f}, {0.0f, 0, 0});
+    far->work2 = const_cast<DecorationTable*>(&kDecorationTable);
+    g_decorationCalls.clear();
+    DecorationExec(far);
+    EXPECT_TRUE(g_decorationCalls.empty());
+    far->work2 = nullptr;
+    g_decorationCalls.clear();
 }
 
 // Zones of radius 50; a player strictly inside has jump and action dropped

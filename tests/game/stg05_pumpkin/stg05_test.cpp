@@ -5,7 +5,12 @@
 
 #include <cstring>
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "src/core/game_state.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
+#include "src/stage_module/stage_services.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
@@ -148,6 +153,56 @@ TEST_F(FallLiftTest, InTwoPlayerPlayTheLiftNeverActs) {
     ASSERT_NE(Stage05ObjSetMan, nullptr);
     for (int i = 0; i < 5; ++i) Stage05ObjSetManExec(Stage05ObjSetMan);
     EXPECT_EQ(Stage05ObjSetMan->entity->counter, 0u);
+}
+
+// The cloud layers blend by the mode word with the models' blend locked; the
+// control flags (with the draw-state bit 0x8 set for the layers) come back
+// as they were.
+TEST_F(FallLiftTest, CloudLayersDrawWithTheirBlendModeAndPutTheFlagsBack) {
+    static qzMatrix stack[kQzMatrixStackSlots];
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrixStackBlock = stack;
+    qzMatrixStackInit();
+    const qzChunkState savedChunk = qzChunkDrawState;
+    const std::uint32_t savedFlags = qzControlFlags;
+    qzChunkDrawState.blend = 0x3F00;
+    qzChunkDrawState.dirty = 0;
+    qzControlFlags = 0x20u;
+    Stage05BgDisplay(nullptr);
+    EXPECT_EQ(qzChunkDrawState.blend, 0x2500u);
+    EXPECT_EQ(qzChunkDrawState.dirty & 0x8u, 0x8u);
+    EXPECT_EQ(qzControlFlags, 0x20u);
+    EXPECT_EQ(qzMatrixStack.top, qzMatrixStack.base);
+    qzChunkDrawState = savedChunk;
+    qzControlFlags = savedFlags;
+    qzMatrixStackBlock = savedBlock;
+    qzMatrixStack = savedStack;
+}
+
+const void* g_huntHints = nullptr;
+int g_huntCount = -1;
+
+// Five places of three hints each, installed by the load with the count of
+// five; the table ends after the fifth.
+TEST_F(FallLiftTest, TheLoadInstallsTheHuntsFivePlacesOfThreeHints) {
+    for (int k = 0; k < kStage05HuntPlaces; ++k) {
+        EXPECT_EQ(Stage05HuntHints[k].kind, 0) << k;
+        EXPECT_EQ(Stage05HuntHints[k].key, k) << k;
+        for (int h = 0; h < 3; ++h) EXPECT_EQ(Stage05HuntHints[k].message[h], 3 * k + h) << k;
+    }
+    EXPECT_EQ(Stage05HuntHints[kStage05HuntPlaces].kind, -1);
+    StageServices s{};
+    s.huntTablesSet = [](const void* hints, const void*, int n) {
+        g_huntHints = hints;
+        g_huntCount = n;
+    };
+    StageServicesCurrent = &s;
+    Stage05Load();
+    Stage05Free();
+    StageServicesCurrent = &StageServicesDefault;
+    EXPECT_EQ(g_huntHints, static_cast<const void*>(Stage05HuntHints));
+    EXPECT_EQ(g_huntCount, 5);
 }
 
 } // namespace stg05_test

@@ -227,4 +227,12 @@ TEST(TerminalSwitches, TheHighestExitOtherThanTheCurrentWins) {
     SwitchStatesReset();
 }
 
+TEST(TrainFade, TheCarIsDrawnAtSevenTenthsOfItsOpacityAboveThreeTenths) {
+    const struct {
+        float opacity, drawn;
+    } rows[] = {{1.0f, 1.0f},   {1.2f, 1.0f},      {0.999f, 0.9993f}, {0.5f, 0.65f},
+                {0.001f, 0.3007f}, {0.0f, 0.0f}, {-0.1f, 0.0f}};
+    for (const auto& r : rows) EXPECT_NEAR(GsTrainDrawOpacity(r.opacity), r.drawn, 1e-5f) << r.opacity;
+}
+
 } // namespace train_test

@@ -2,9 +2,14 @@
 // cloud layers' offsets.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/ef_particle.h"
+#include "src/effect/particlecore.h"
 #include "src/stg06_mountain/o_pm_propeller.h"
 #include "src/stg06_mountain/stg06.h"
 #include "src/world/set.h"
@@ -109,6 +114,52 @@ TEST_F(PropellerTest, TheBounceCountsDownAndOpensTheHubBelowEighteen) {
     PropellerMove(t);
     EXPECT_EQ(t->entity->index, 17);
     EXPECT_NE(t->entity->colli->flags & 0x40, 0);
+}
+
+// Bottoming out faster than 1 a frame (after the speed's tenth comes back)
+// throws a ring of eight heavy puffs and a ring of six, 22 below the hub.
+TEST_F(PropellerTest, BottomingOutFastThrowsBothDustRings) {
+    static qzMatrix stack[kQzMatrixStackSlots];
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrixStackBlock = stack;
+    qzMatrixStackInit();
+    ParticleCoreTask();
+    ASSERT_NE(ParticleTask, nullptr);
+    ParticleTask->exec(ParticleTask);
+    const struct {
+        float speed; // entering the frame at rest height
+        bool dust;
+    } rows[] = {{-1.0f, false}, {-1.02f, true}, {-3.0f, true}, {0.5f, false}};
+    for (const auto& r : rows) {
+        Task* t = PlaceKept(nullptr, {0.0f, 100.0f, 0.0f});
+        ASSERT_NE(t, nullptr);
+        ObjectPmPropeller(t);
+        auto* w = static_cast<PropellerWork*>(t->work2);
+        w->vSpeed = r.speed;
+        auto count = [](int kind) {
+            int n = 0;
+            for (ParticleRecord* p = EffKindDescs[kind].first; p; p = p->next) ++n;
+            return n;
+        };
+        const int heavy = count(kEffDustHeavy), plain = count(kEffDust);
+        PropellerMove(t);
+        EXPECT_EQ(count(kEffDustHeavy) - heavy, r.dust ? 8 : 0) << r.speed;
+        EXPECT_EQ(count(kEffDust) - plain, r.dust ? 6 : 0) << r.speed;
+        if (r.dust) {
+            // At the hub's depth in that frame, before it is put back at rest.
+            const float y = 119.0f + r.speed * 0.99f - 0.1f - 22.0f;
+            int k = 0;
+            for (ParticleRecord* p = EffKindDescs[kEffDust].first; p && k < 6; p = p->next, ++k) {
+                EXPECT_NEAR(p->pos.y, y, 1e-3f) << r.speed;
+                EXPECT_NEAR(std::hypot(p->pos.x, p->pos.z), 5.0f, 1e-3f) << r.speed;
+            }
+        }
+        TaskDelete(t);
+    }
+    ParticleCoreDelete();
+    qzMatrixStackBlock = savedBlock;
+    qzMatrixStack = savedStack;
 }
 
 TEST_F(PropellerTest, FrozenItStandsStillUnlessItCaughtTheStop) {

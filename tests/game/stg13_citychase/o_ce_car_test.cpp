@@ -195,6 +195,67 @@ TEST_F(CeCarPlay, TouchedWreckTurnsExactlyHalfATurnAboutZ) {
     EXPECT_EQ(thrown->exec, TaskDelete);
 }
 
+// Each of the thirteen courses is a course of its own, its stored length
+// that of its points.
+TEST(CeCarCourseTable, ThirteenDistinctCoursesWithTheirLengths) {
+    for (int i = 0; i < kCeCarCourses; ++i) {
+        const PathRecord& c = CeCarCourses[i];
+        EXPECT_EQ(CeCarCourseList[i], &c) << i;
+        ASSERT_GE(c.count, 2) << i;
+        EXPECT_NEAR(c.length, PathLength(&c), 0.01f) << i;
+        for (int k = 0; k < i; ++k) EXPECT_NE(c.points, CeCarCourses[k].points) << i << " reuses " << k;
+    }
+    EXPECT_EQ(CeCarCourseList[kCeCarCourses], nullptr);
+}
+
+// Radius 30, near depth 200: the camera inside the body (depth below 30)
+// sees it see-through unless the car is parked and far.
+TEST(CeCarLooks, NearFarAndSeeThroughByDepthAndRadius) {
+    const struct {
+        float depth;
+        bool parked;
+        CeCarLook look;
+    } rows[] = {
+        {100.0f, false, CeCarLook::kNear},       {30.0f, false, CeCarLook::kNear},
+        {29.9f, false, CeCarLook::kSeeThrough},  {-5.0f, false, CeCarLook::kSeeThrough},
+        {199.9f, false, CeCarLook::kNear},       {200.0f, false, CeCarLook::kFar},
+        {100.0f, true, CeCarLook::kFar},         {29.9f, true, CeCarLook::kFar},
+    };
+    for (const auto& r : rows) EXPECT_EQ(CeCarLookAt(r.depth, 30.0f, 200.0f, r.parked), r.look) << r.depth << r.parked;
+    // A radius beyond the near depth: far-drawn cars that hold the camera are see-through too.
+    EXPECT_EQ(CeCarLookAt(250.0f, 300.0f, 200.0f, false), CeCarLook::kSeeThrough);
+    EXPECT_EQ(CeCarLookAt(300.0f, 300.0f, 200.0f, false), CeCarLook::kFar);
+}
+
+TEST(CeCarLooks, FadingWreckColourFollowsItsFadeLength) {
+    const struct {
+        int counter, length;
+        std::uint32_t colour;
+    } rows[] = {
+        {1, 55, 0xFAFDFAFAu},  // f 0.9833: alpha 250, red 125 + 128
+        {55, 55, 0x148A1414u}, // f 0.08: alpha 20, red 138
+        {56, 55, 0x10881010u}, // f 0.0633: alpha 16, red 136
+        {58, 55, 0u},          // f 0.0298
+        {1, 15, 0xEFF7EFEFu},  // f 0.94: alpha 239, red 247
+        {14, 15, 0x28942828u}, // f 0.16: alpha 40, red 148
+        {15, 15, 0u},          // the counter reached the length
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(CeCarCrashFadeColour(r.counter, r.length), r.colour) << r.counter << " of " << r.length;
+}
+
+TEST_F(CeCarPlay, WreckThrownIntoAWallComesBackOffIt) {
+    Task* wreck = CeCarCrashStart(CeCarKindTable[6], {0.0f, 300.0f, -28.0f}, {0, 0, 0}, {0.0f, 0.0f, -4.0f}, 0, 0);
+    ASSERT_NE(wreck, nullptr);
+    auto* w = static_cast<CeCarCrashWork*>(wreck->work2);
+    w->walls = {};
+    w->walls.hits[4] = {1, 0, 0, 0, -30.0f, {0.0f, 0.0f, 1.0f}};
+    ObjectCarCrashExec(wreck);
+    EXPECT_FLOAT_EQ(wreck->entity->pos.z, -30.0f);
+    EXPECT_GT(w->velocity.z, 0.0f) << "turned away from the wall";
+    TaskDelete(wreck);
+}
+
 TEST_F(CeCarPlay, WreckLandingAfterItsFifthFrameCutsItsLife) {
     struct Case {
         int age;

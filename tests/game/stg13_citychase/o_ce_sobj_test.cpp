@@ -2,7 +2,10 @@
 // is recorded once, in its state and in the placement's user byte.
 #include <gtest/gtest.h>
 
+#include "platform/memory/game_alloc.h"
 #include "src/core/player_slots.h"
+#include "src/stg13_citychase/stg13_objects.h"
+#include "tests/game/player_fixture.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/stg13_citychase/o_ce_sobj.h"
@@ -36,6 +39,28 @@ TEST_F(CeRamp, RecordsPlayerOneStandingOnItAndLeaving) {
         ++n;
     }
     PlayerWorks[0]->standingLand = nullptr;
+}
+
+// The board keeps its cast shadow in a record of its own: without one it
+// waits inert (its entry runs again), with one it casts and releases it.
+TEST_F(CeRamp, BoardWaitsForItsShadowRecordAndItsDestructorFreesIt) {
+    Task* board = PlaceKept(CeBoardEntry, {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(board, nullptr);
+    playertest::FailAllocationsAfter(0);
+    CeBoardEntry(board);
+    AllocatorInstall();
+    EXPECT_EQ(board->work3, nullptr);
+    EXPECT_EQ(board->exec, CeBoardEntry);
+    CeBoardEntry(board);
+    ASSERT_NE(board->work3, nullptr);
+    EXPECT_NE(board->exec, CeBoardEntry);
+    EXPECT_EQ(board->displayShadow, CeBoardShadowRender);
+    EXPECT_EQ(board->destructor, CeBoardDestroy);
+    // No rider: no shadow is cast (and nothing is drawn).
+    CeBoardShadowRender(board);
+    CeBoardDestroy(board);
+    EXPECT_EQ(board->work3, nullptr);
+    CeBoardDestroy(board); // a second release finds nothing
 }
 
 } // namespace o_ce_sobj_test

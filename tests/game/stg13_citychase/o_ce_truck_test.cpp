@@ -235,4 +235,16 @@ TEST_F(CeTruckPlay, CrashesOnceAtTheEndOfTheCourse) {
     EXPECT_EQ(truck->firstChild->entity->colli->shapes[0].flags, 0x8u);
 }
 
+TEST(CeTruckLamps, TheFirstFourBlinkFromDarkGreyAndTheLastTwoShineWhite) {
+    const struct {
+        int lamp;
+        float blink;
+        std::uint32_t colour;
+    } rows[] = {
+        {0, 0.0f, 0xFF202020u}, {3, 0.0f, 0xFF202020u}, {3, 1.0f, 0xFFFFFFFFu},
+        {4, 0.0f, 0xFFFFFFFFu}, {5, 0.0f, 0xFFFFFFFFu}, {0, 0.5f, 0xFF8F8F8Fu}, // 32 + 223 x 0.5
+    };
+    for (const auto& r : rows) EXPECT_EQ(CeTruckLampColour(r.lamp, r.blink), r.colour) << r.lamp << " " << r.blink;
+}
+
 } // namespace o_ce_truck_test

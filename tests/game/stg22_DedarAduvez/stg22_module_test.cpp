@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "graphics/view/qz_view.h"
@@ -169,6 +170,28 @@ protected:
     StageServices services_{};
 };
 
+// The load's music, message, callback and sound steps in their order: the
+// music faded in to 0 before the track, the stage callbacks set after the
+// messages and before the sound bank.
+TEST_F(Stage22HookTest, LoadSetsTheCallbacksBetweenTheMessagesAndTheSoundBank) {
+    static std::vector<std::string> steps;
+    steps.clear();
+    const std::uint8_t savedFog = FogOnFlag;
+    services_ = {};
+    services_.musicFadeIn = [](int target) { steps.push_back("fade " + std::to_string(target)); };
+    services_.musicSetStage = [](const char* track) { steps.push_back(std::string("music ") + track); };
+    services_.messagesLoad = [](const char* name) { steps.push_back(std::string("mh ") + name); };
+    services_.hintBoxLoad = [](const char* name) { steps.push_back(std::string("bh ") + name); };
+    services_.callbacksSet = [] { steps.push_back("callbacks"); };
+    services_.soundBank = [](const char* name, const SeBankTable*) { steps.push_back(std::string("se ") + name); };
+    Stage22Load();
+    Stage22Free();
+    FogOnFlag = savedFog;
+    const std::vector<std::string> want = {"fade 0", "music c_gadget.adx", "mh mh0022", "bh bh0022", "callbacks",
+                                           "se se_ac_cg.mlt"};
+    EXPECT_EQ(steps, want);
+}
+
 TEST_F(Stage22HookTest, HookDerivesAnglesAndAxisCodeFromTheGravityVector) {
     struct Row {
         qzVector g;
@@ -289,6 +312,85 @@ TEST(Stage22Background, UvPictureSwingsThroughFiveEntriesEveryTwoFrames) {
         EXPECT_EQ(Stage22UvPicture(frame), want[frame]) << frame;
     EXPECT_EQ(Stage22UvPicture(18), 0);
     EXPECT_EQ(Stage22UvPicture(0xFFFFFFFFu), 1) << "2147483647 mod 9 = 1";
+}
+
+TEST(Stage22Background, PoisonSurfacesKeepTheirZoneMasksAndStepEveryTwoFrames) {
+    const std::uint32_t want[kStage22PoisonSurfaces] = {0x4,     0x200,   0x20,    0x800,   0x40,    0x40,
+                                                       0x2000,  0x2000,  0x60000, 0x60000, 0x60000, 0x60000,
+                                                       0x60000, 0x60000, 0x60000, 0x60000, 0x60000, 0x60000,
+                                                       0x60000, 0x60000, 0x100,   0x18000};
+    for (int i = 0; i < kStage22PoisonSurfaces; ++i) EXPECT_EQ(Stage22PoisonMasks[i], want[i]) << i;
+    const struct {
+        std::uint32_t frame;
+        int picture;
+    } rows[] = {{0, 0}, {1, 0}, {2, 1}, {24, 12}, {25, 12}, {26, 0}, {0xFFFFFFFFu, 10}};
+    for (const auto& r : rows) EXPECT_EQ(Stage22PoisonPicture(r.frame), r.picture) << r.frame;
+}
+
+// The wave: angle 800 c + trunc(15 S); a quarter turn is white, three
+// quarters the dark end, whatever the signs of the centre's coordinates.
+TEST(Stage22Background, PulsingPiecesRunTheirWaveByTheSizeOfTheirCentre) {
+    const struct {
+        std::uint16_t counter;
+        qzVector centre;
+        std::uint32_t colour;
+    } rows[] = {
+        {20, {25.6f, 0.0f, 0.0f}, 0xFFFFFFFFu},    // 16000 + 384 = 0x4000
+        {20, {-10.0f, 10.0f, -5.6f}, 0xFFFFFFFFu}, // the same size
+        {60, {76.8f, 0.0f, 0.0f}, 0xFF202020u},    // 48000 + 1152 = 0xC000
+        {60, {0.0f, -76.8f, 0.0f}, 0xFF202020u},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(Stage22PulseColour(r.counter, &r.centre), r.colour) << r.counter << " " << r.centre.x;
+    // Between the ends: neither end's colour.
+    const qzVector none = {0.0f, 0.0f, 0.0f};
+    const std::uint32_t mid = Stage22PulseColour(0, &none);
+    EXPECT_GT(mid & 0xFF, 0x20u);
+    EXPECT_LT(mid & 0xFF, 0xFFu);
+}
+
+TEST(Stage22Background, GlowSpotColourPictureAndFan) {
+    const struct {
+        float level;
+        std::uint32_t colour;
+    } levels[] = {{0.0f, 0x00FFFFFFu}, {-0.2f, 0x00FFFFFFu}, {0.5f, 0x7FFFFFFFu},
+                  {1.0f, 0xFFFFFFFFu}, {1.3f, 0xFFFFFFFFu},  {0.003f, 0x00FFFFFFu}, {0.004f, 0x01FFFFFFu}};
+    for (const auto& l : levels) EXPECT_EQ(Stage22GlowColour(l.level), l.colour) << l.level;
+
+    // The second picture's box, strict on each face.
+    const struct {
+        qzVector p;
+        bool second;
+    } spots[] = {
+        {{-3800, 100, -1300}, true},   {{-3960, 100, -1300}, false}, {{-3959.9f, 100, -1300}, true},
+        {{-3700, 100, -1300}, false},  {{-3700.1f, 100, -1300}, true}, {{-3800, -17, -1300}, false},
+        {{-3800, -16.9f, -1300}, true}, {{-3800, 587, -1300}, false}, {{-3800, 586.9f, -1300}, true},
+        {{-3800, 100, -1485}, false},  {{-3800, 100, -1484.9f}, true}, {{-3800, 100, -1225}, false},
+        {{-3800, 100, -1225.1f}, true},
+    };
+    for (const auto& s : spots)
+        EXPECT_EQ(Stage22GlowSecondPicture(&s.p), s.second) << s.p.x << " " << s.p.y << " " << s.p.z;
+
+    const Stage22FanVertex centre = Stage22GlowFanVertex(0, 10.0f, -20.0f, 0x80FFFFFFu);
+    EXPECT_EQ(centre.pos.x, 0.0f);
+    EXPECT_EQ(centre.pos.z, 0.0f);
+    EXPECT_EQ(centre.colour, 0x80FFFFFFu);
+    EXPECT_FLOAT_EQ(centre.s, 2.0f);
+    EXPECT_FLOAT_EQ(centre.t, -4.0f);
+    const struct {
+        int index;
+        float x, z;
+    } rim[] = {{1, 0.0f, 9.0f}, {9, 8.1f, 0.0f}, {17, 0.0f, -9.0f}, {25, -8.1f, 0.0f}, {33, 0.0f, 9.0f}};
+    for (const auto& r : rim) {
+        const Stage22FanVertex f = Stage22GlowFanVertex(r.index, 10.0f, -20.0f, 0x80FFFFFFu);
+        EXPECT_NEAR(f.pos.x, r.x, 1e-3f) << r.index;
+        EXPECT_EQ(f.pos.y, 0.0f) << r.index;
+        EXPECT_NEAR(f.pos.z, r.z, 1e-3f) << r.index;
+        EXPECT_NEAR(f.s, 0.2f * (r.x + 10.0f), 1e-4f) << r.index;
+        EXPECT_NEAR(f.t, 0.2f * (r.z - 20.0f), 1e-4f) << r.index;
+        EXPECT_EQ(f.colour & 0xFFFFFFu, 0xFFFFFFu) << r.index;
+        EXPECT_EQ(f.colour >> 24, 8u) << "128 x 16 / 255" << r.index;
+    }
 }
 
 TEST(Stage22Background, StripLightsCrawlTwoHundredEveryThreeHundredFrames) {

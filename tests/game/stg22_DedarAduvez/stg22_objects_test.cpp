@@ -283,6 +283,45 @@ TEST(Stage22TubeParts, HatchOpensHoldsElevenFramesAndShutsWithAThud) {
     EXPECT_GE(angles[angles.size() - 2], 0x2000);
 }
 
+// The flaps: below a sine of 0.3 only the side flaps swing (110 x 3.33 degrees
+// per unit of sine, reaching 0x4E38 at 0.3); past it the first flap tips
+// (110 x 1.43 degrees per unit beyond 0.3) and the side flaps stay at 0x4E38.
+TEST(Stage22TubeParts, HatchFlapsSwingFirstAndTipPastASineOfThreeTenths) {
+    const struct {
+        std::int32_t opening;
+        std::int32_t tip, swing;
+        int slack;
+    } rows[] = {
+        {0, 0, 0, 0},
+        {0x4000, 20024, 0x4E38, 1},  // sine 1: 0.7 x 110 x 1.4285715 x 182.04445
+        {0x1000, 2365, 0x4E38, 4},   // sine 0.38268
+        {3160, 0, 19914, 8},         // sine 0.2983: just below the turn
+        {0x800, 0, 13022, 8},        // sine 0.19509
+    };
+    for (const auto& r : rows) {
+        const TubeHatchFlaps f = TubeHatchFlapAngles(r.opening);
+        EXPECT_NEAR(f.tip, r.tip, r.slack) << r.opening;
+        EXPECT_NEAR(f.swing, r.swing, r.slack) << r.opening;
+    }
+    // Just past the turn the side flaps are held and the tip has begun.
+    const TubeHatchFlaps past = TubeHatchFlapAngles(3200);
+    EXPECT_EQ(past.swing, 0x4E38);
+    EXPECT_GT(past.tip, 0);
+    EXPECT_LT(past.tip, 60);
+    EXPECT_LT(TubeHatchFlapAngles(3160).swing, 0x4E38);
+}
+
+TEST(Stage22TubeParts, CapsuleBreaksIntoSixColumnsOfSixPieces) {
+    for (int i = 0; i < kCapsulePieces; ++i) {
+        const qzVector p = TubeCapsulePiecePoint(i);
+        EXPECT_NEAR(std::hypot(p.x, p.z), 18.0f, 1e-2f) << i;
+        EXPECT_NEAR(p.y, 15.0f + 3.1f * static_cast<float>(i % 6), 1e-4f) << i;
+        const double angle = std::atan2(p.x, p.z) * 10430.378;
+        EXPECT_NEAR(angle, -2048.0 + 1365.0 * (i / 6), 4.0) << i;
+    }
+    EXPECT_NEAR(TubeCapsulePiecePoint(35).y, 30.5f, 1e-4f);
+}
+
 TEST(Stage22TubeParts, RingGlowRisesNearAPlayerAndFadesToATenth) {
     const struct {
         float glow;
@@ -702,6 +741,21 @@ TEST_F(Stage22LinkTest, LinkedTankFadesAndIsRetiredAfter121Frames) {
         int counter, alpha;
     } fades[] = {{0, 255}, {1, 252}, {60, 127}, {119, 2}, {120, 0}, {121, 0}};
     for (const auto& f : fades) EXPECT_EQ(PoisonFadeAlpha(f.counter), f.alpha) << f.counter;
+}
+
+TEST(Stage22Poison, LiquidStepsThroughThirteenPicturesEveryTwoFramesKeepingTheFlagBits) {
+    const struct {
+        std::uint16_t word;
+        std::uint32_t frame;
+        std::uint16_t want;
+    } rows[] = {
+        {0x0000, 0, 4},           {0x0000, 1, 4},  {0x0000, 2, 5},  {0x0000, 24, 16}, {0x0000, 25, 16},
+        {0x0000, 26, 4},          {0x0000, 27, 4}, {0xC00F, 2, 0xC005}, {0x3FFF, 3, 5},
+        {0x4000, 0xFFFFFFFFu, 0x400E}, // 0x7FFFFFFF mod 13 = 10
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(PoisonLiquidTexture(r.word, r.frame), r.want) << std::hex << r.word << " frame " << std::dec
+                                                                << r.frame;
 }
 
 // --- Decorations ---
