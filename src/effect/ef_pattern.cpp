@@ -163,6 +163,10 @@ void EffSpawnGasPuff(const qzVector* point, const qzVector* velocity, float scal
     if (ParticleRecord* p = EffSpawnDust(point, velocity, scale)) p->colour = kGasPuffColour;
 }
 
+void EffSpawnPuff(const qzVector* position, const qzVector* velocity, float scale) {
+    EffSpawnDust(position, velocity, scale);
+}
+
 void EffSpawnDustGrid(const qzVector* centre, float halfX, float halfZ, const qzAngle3* angles, float scale,
                       float density, float speed) {
     // No density, or one so thin or so dense that the grid is empty or

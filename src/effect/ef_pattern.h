@@ -32,7 +32,8 @@ void EffSpawnDustRectB(const qzVector* centre, float halfX, float halfZ, const q
 // in the gas colour, with the dust's random spin.
 inline constexpr std::uint32_t kGasPuffColour = 0xFF80FF50u;
 void EffSpawnGasPuff(const qzVector* point, const qzVector* velocity, float scale, int parameter);
-// One dust puff of the given size, moving with the velocity.
+// One dust puff of the given size, moving with the velocity (the plain dust
+// particle).
 void EffSpawnPuff(const qzVector* position, const qzVector* velocity, float scale);
 // Puffs on a grid over a rectangle in the object's local x-z plane (turned
 // by Z, Y, X), 10 / density apart from corner to corner, each thrown away

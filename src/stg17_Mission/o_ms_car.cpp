@@ -46,7 +46,7 @@ const CollisionShape kShapes[6] = {
 };
 
 constexpr CeCarKind K(const char* name, const char* body, const char* wreck, float hx, float hz, std::uint32_t flags) {
-    return {name, 200.0f, body, wreck, 9, kShapes, 3, {hx, 100.0f, hz}, 0.0f, 0.0f, flags};
+    return {name, 200.0f, body, wreck, 9, kShapes, 3, {hx, 100.0f, hz}, 0.0f, 0.0f, flags, nullptr};
 }
 
 float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }

@@ -4,6 +4,7 @@
 // folder, missing and oversized files included.
 #include "src/event/loader.h"
 
+#include "graphics/motion/qz_motion.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/core/pad.h"
