@@ -7,7 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/Base/Log.h"
 #include "graphics/view/qz_view.h"
+#include "port/sound/se_manager.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_ground.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/world/stage_light.h"
+#include "tests/game/task_fixture.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
@@ -230,6 +237,133 @@ TEST_F(Stage39Music, NoPlayersNoMusicChange) {
     g_log39.clear();
     Stage39BgmStartExec(nullptr);
     EXPECT_TRUE(g_log39.empty());
+}
+
+// --- Load and release ---
+
+std::vector<std::string> g_steps39;
+void Step(const std::string& line) { g_steps39.push_back(line); }
+
+StageServices StepRecorder() {
+    StageServices s{};
+    s.symbol = [](const char*) -> void* { return nullptr; };
+    s.texturesLoad = [](const TexlistPair* t, qzTexList* const* const*) { Step(std::string("textures ") + t[0].name); };
+    s.texturesFree = [](const TexlistPair* t, qzTexList* const* const*) { Step(std::string("textures free ") + t[0].name); };
+    s.placementLoad = []() -> void* {
+        Step("placement");
+        return &g_steps39;
+    };
+    s.placementSet = [](const ObjectList* l, void*) { Step("set objects " + std::to_string(l->count)); };
+    s.placementFree = [](void* p) { Step(p == &g_steps39 ? "placement free" : "placement free of another"); };
+    s.setObjectDelete = [] { Step("set delete"); };
+    s.camerasLoad = [] { Step("cameras"); };
+    s.particlesStart = [] { Step("particles"); };
+    s.particlesFree = [] { Step("particles free"); };
+    s.lightDefaults = [](const LightSlot*, const LightSlot*) { Step("light presets"); };
+    s.lightFileLoad = [](const char* name) { Step(std::string("light ") + name); };
+    s.musicFadeIn = [](int) { Step("music fade"); };
+    s.musicSetStage = [](const char*) { Step("music"); };
+    s.musicStop = [] { Step("music stop"); };
+    s.paths = [](const PathRecord* const*) { Step("paths"); };
+    s.killZones = [](const KillZoneEntry*) { Step("kill zones"); };
+    s.hookInstall = [](int slot) { Step(std::string("hook ") + kHookSlotNames[slot]); };
+    s.hookClear = [](int slot) { Step(std::string("unhook ") + kHookSlotNames[slot]); };
+    s.fogStart = [](const char* name, FogRecord* r) { Step(std::string("fog ") + name + (r ? "" : " without record")); };
+    s.fogOff = [] { Step("fog off"); };
+    s.fogReset = [] { Step("fog reset"); };
+    s.messagesLoad = [](const char*) { Step("messages"); };
+    s.messagesFree = [] { Step("messages free"); };
+    s.hintBoxFree = [] { Step("bh free"); };
+    s.callbacksSet = [] { Step("callbacks"); };
+    s.soundBank = [](const char* name, const SeBankTable* t) {
+        Step(std::string("sound ") + name + " " + std::to_string(t ? t->count : -1));
+    };
+    s.landManagerDelete = [] { Step("land delete"); };
+    return s;
+}
+
+class Stage39Module : public tasktest::TaskTest {
+protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        services_ = StepRecorder();
+        StageServicesCurrent = &services_;
+        g_steps39.clear();
+        savedFog_ = FogOnFlag;
+        savedLit_ = LandLitMode;
+        savedMode_ = LightMode;
+        savedSide_[0] = LightSideSlot[0];
+        savedSide_[1] = LightSideSlot[1];
+        for (int n = 0; n < 2; ++n) savedSmoke_[n] = BrokenDownSmokeTasks[n];
+    }
+    void TearDown() override {
+        Stage39Free();
+        TaskDeleteAll();
+        StageServicesCurrent = &StageServicesDefault;
+        FogOnFlag = savedFog_;
+        LandLitMode = savedLit_;
+        LightMode = savedMode_;
+        LightSideSlot[0] = savedSide_[0];
+        LightSideSlot[1] = savedSide_[1];
+        for (int n = 0; n < 2; ++n) BrokenDownSmokeTasks[n] = savedSmoke_[n];
+        TaskTest::TearDown();
+    }
+    static std::string Joined() {
+        std::string out;
+        for (const std::string& l : g_steps39) out += l + "; ";
+        return out;
+    }
+    static Task* Find(int level, const char* name) {
+        Task* head = TaskLevelHeads[level];
+        if (!head) return nullptr;
+        Task* t = head;
+        do {
+            if (t->name && std::strcmp(t->name, name) == 0) return t;
+            t = t->next;
+        } while (t && t != head);
+        return nullptr;
+    }
+    StageServices services_{};
+    std::uint8_t savedFog_{}, savedMode_{}, savedSide_[2]{};
+    int savedLit_{};
+    Task* savedSmoke_[2]{};
+};
+
+TEST_F(Stage39Module, LoadAndReleaseInOrderWithoutMusicAndAMissingLandLogged) {
+    FogOnFlag = 1;
+    LandLitMode = 1;
+    LightMode = 0;
+    LightSideSlot[0] = LightSideSlot[1] = 3;
+    const int errorsBefore = Magic::Base::LogCount(Magic::Base::kLogError);
+    Stage39Load();
+    EXPECT_EQ(Joined(), "textures objtex_stg39; textures bgtex17; placement; set objects 51; cameras; particles; "
+                        "light stg39_light.bin; kill zones; hook ring-loss; hook item panel; hook flash; "
+                        "fog stg39_fog.bin; fog off; callbacks; sound se_ac_ms.mlt 17; ");
+    EXPECT_EQ(Magic::Base::LogCount(Magic::Base::kLogError), errorsBefore + 1) << "the missing land is logged";
+    EXPECT_EQ(FogOnFlag, 0);
+    EXPECT_EQ(LandLitMode, 0);
+    EXPECT_EQ(LightMode, 2);
+    EXPECT_EQ(LightSideSlot[0], 0);
+    EXPECT_EQ(LightSideSlot[1], 0);
+    Task* music = Find(0, "BgmStart");
+    ASSERT_NE(music, nullptr);
+    EXPECT_NE(music->entity, nullptr);
+    Task* bg = Find(1, "BgExec");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->display, Stage39BgDisplay);
+    EXPECT_NE(BrokenDownSmokeTasks[0], nullptr);
+    EXPECT_EQ(BrokenDownSmokeTasks[1], nullptr) << "no player 2";
+
+    g_steps39.clear();
+    FogOnFlag = 1;
+    Stage39Free();
+    EXPECT_EQ(Joined(), "bh free; messages free; fog reset; fog off; unhook ring-loss; unhook item panel; "
+                        "unhook flash; particles free; textures free objtex_stg39; textures free bgtex17; "
+                        "set delete; placement free; land delete; ");
+    EXPECT_EQ(FogOnFlag, 0);
+    g_steps39.clear();
+    Stage39Free();
+    EXPECT_TRUE(g_steps39.empty()) << Joined();
 }
 
 } // namespace stg39_test
