@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Base/Log.h"
 #include "src/core/texture.h"
 #include "src/object/o_balloon.h"
 #include "src/object/o_ring.h"
@@ -17,6 +18,7 @@
 #include "src/stage_module/stage_services.h"
 #include "src/stg_gcyl/o_gcyl.h"
 #include "src/stg_setonly/stg00.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
 
 namespace stg00_test {
@@ -115,18 +117,27 @@ protected:
         s.callbacksSet = [] { Log("callbacks"); };
         s.landManagerDelete = [] { Log("land delete"); };
         StageServicesCurrent = &services_;
+        savedLit_ = LandLitMode;
     }
-    void TearDown() override { StageServicesCurrent = &StageServicesDefault; }
+    void TearDown() override {
+        StageServicesCurrent = &StageServicesDefault;
+        LandLitMode = savedLit_;
+    }
     static std::string Joined() {
         std::string out;
         for (const std::string& l : g_log00) out += l + "; ";
         return out;
     }
     StageServices services_{};
+    int savedLit_ = 0;
 };
 
 TEST_F(Stage00Module, LoadAndReleaseInOrderWithoutMusicOrFog) {
+    LandLitMode = 1;
+    const int errorsBefore = Magic::Base::LogCount(Magic::Base::kLogError);
     Stage00Load();
+    EXPECT_EQ(Magic::Base::LogCount(Magic::Base::kLogError), errorsBefore + 1) << "the missing land is logged";
+    EXPECT_EQ(LandLitMode, 0) << "the land's point lights are off";
     EXPECT_EQ(Joined(),
               "textures efftex_common; placement; set objects 59; cameras; particles; paths none; "
               "light stg00_light.bin; hook ring-loss; hook dig dust; hook item panel; hook emerald piece; "
