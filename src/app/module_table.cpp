@@ -26,6 +26,8 @@
 #include "src/stg17_Mission/stg17.h"
 #include "src/stg18_RidOzarid/stg18.h"
 #include "src/stg_setonly/stg48.h"
+#include "src/stg_setonly/stg00.h"
+#include "src/stg_setonly/stg39.h"
 #include "src/stg_setonly/stg57.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg22_DedarAduvez/stg22.h"
@@ -54,7 +56,7 @@ const ModuleEntry ModuleTable[] = {
     {"MCWARN", McWarnProlog, NullTaskFunc},
     {"OTHERPRINT", BootLogoProlog, NullTaskFunc},
     {"TITLE", TitleModuleProlog, NullTaskFunc},
-    // "stg00"
+    {"stg00", Stage00Prolog, NullTaskFunc},
     {"stg03", Stage03Prolog, NullTaskFunc},
     {"stg04", Stage04Prolog, NullTaskFunc},
     {"stg05", Stage05Prolog, NullTaskFunc},
@@ -77,7 +79,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg24", Stage24Prolog, NullTaskFunc},
     // "stg25" ... "stg29"
     {"stg30", Stage30Prolog, NullTaskFunc},
-    // "stg31" ... "stg39"
+    // "stg31" ... "stg38"
+    {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
     // "stg41" ... "stg47"
     {"stg48", Stage48Prolog, NullTaskFunc},

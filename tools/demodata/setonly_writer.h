@@ -9,7 +9,7 @@
 
 namespace demodata {
 
-// The rows of "set00NN_s.bin" of stage 15, 51 or 55 (none for another).
+// The rows of "set00NN_s.bin" of stage 15, 51, 55, 39 or 00 (none for another).
 std::vector<SetRow> SetOnlyStageRows(int stage);
 bool WriteSetOnlyStageFiles(const std::string& gdRoot);
 

@@ -35,3 +35,28 @@ EXPORT DemoLandTable objLandTable0055 = {
 };
 EXPORT DemoTexList texlist_landtx55 = {texlist_landtx00_names, 2};
 EXPORT DemoObject lc55_bg_object = {0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {4.0f, 4.0f, 4.0f}, 0, 0};
+
+/* Stage 39 (the two-player streets): its land goes whole to the land
+ * manager, which draws the drawn entries as chunk models: one floor of its
+ * own (positions and colours, one unlit strip over x -100..460,
+ * z -200..200), then the demo course's colliding pieces; and its land
+ * texture list. */
+#define FLOOR39_VTX(x, z) W(x), W(0.0f), W(z), {.u = 0xFF505A6Eu}
+EXPORT DemoWord drawn0039_floor_vlist[2 + 4 * 4 + 1] = {
+    {.u = 35u | (1u + 4u * 4u) << 16}, {.u = 0u | 4u << 16},
+    FLOOR39_VTX(-100.0f, -200.0f), FLOOR39_VTX(-100.0f, 200.0f), FLOOR39_VTX(460.0f, -200.0f), FLOOR39_VTX(460.0f, 200.0f),
+    {.u = 255u},
+};
+#undef FLOOR39_VTX
+EXPORT uint16_t drawn0039_floor_plist[] = {64u | 0x01u << 8, 1u + 1u * 5u, 1u, 4u, 0u, 1u, 2u, 3u, 255u};
+EXPORT DemoChunkModel drawn0039_floor = {drawn0039_floor_vlist, drawn0039_floor_plist, {180.0f, 0.0f, 0.0f}, 344.0f};
+EXPORT DemoObject object_drawn0039_floor = {0x17, &drawn0039_floor, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoLandEntry objLandTable0039_entries[1 + DEMO_STAGE_DRAWN_ENTRIES] = {
+    {{180.0f, 0.0f, 0.0f}, 344.0f, &object_drawn0039_floor, 0, 0, DEMO_STAGE_DRAWN_FLAGS},
+    STAGE_PIECES(land, 0x1u, DEMO_STAGE_WATER_FLAGS),
+};
+EXPORT DemoLandTable objLandTable0039 = {
+    1 + DEMO_STAGE_DRAWN_ENTRIES, 1, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
+    objLandTable0039_entries, 0, "landtx39", &texlist_landtx00,
+};
+EXPORT DemoTexList texlist_landtx39 = {texlist_landtx00_names, 2};
