@@ -8,6 +8,7 @@
 #include "platform/crt/crt_rand.h"
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
+#include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/object/comobj_land.h"
 #include "src/player/pl_command.h"
@@ -60,6 +61,11 @@ void ObjectNoInpCol(Task* task) {
         NoconBits(t) = 0;
         NoconTaskPointer = t;
     }
+}
+
+void ClipCollideExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    if (task->entity && task->entity->colli) CollisionListAdd(task);
 }
 
 void FixedLandProximityExec(Task* task) {
