@@ -63,6 +63,11 @@ void ObjectNoInpCol(Task* task) {
     }
 }
 
+void ClipCollideExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    if (task->entity && task->entity->colli) CollisionListAdd(task);
+}
+
 void FixedLandProximityExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     const auto* piece = static_cast<const ComObjLandPiece*>(task->work4);

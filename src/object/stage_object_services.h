@@ -22,6 +22,9 @@ extern Task* NoconTaskPointer;
 // model's radius + 15 of the world centre of the land piece (ComObjLandPiece)
 // kept in the fourth work area.
 void FixedLandProximityExec(Task* task);
+// The exec of objects that only block: the distance clip with the placement's
+// range, then the collision list unless clipped.
+void ClipCollideExec(Task* task);
 // (0, r, 0) turned by random angles about z and x; r = radius x rand01
 // (flag 0) or radius - 5 x rand01 (flag 1).
 void RandomOffsetPoint(qzVector* out, float radius, int flag);

@@ -15,6 +15,8 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
+#include "graphics/draw/qz_render_state.h"
+#include "src/stg22_DedarAduvez/lazer_barrier.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 #include "src/stg22_DedarAduvez/stg22_land.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
@@ -67,7 +69,9 @@ qzMatrix BarrierFrame(const EntityData* e) {
     return m;
 }
 
-void LazerExec(Task* task) {
+} // namespace
+
+void LazerStep(Task* task, const LazerStyle& style) {
     if (ClipObjectByPlacementRange(task)) return;
     EntityData* e = task->entity;
     if (TimeStopMask) {
@@ -88,7 +92,8 @@ void LazerExec(Task* task) {
                 qzPointTransform(&local, &p->pos, &l, 0);
                 l = LazerClampLocal(e->scale.x, e->scale.y, e->scale.z, l);
                 qzPointTransform(&world, &l, &te->pos, 0);
-                if (te->colli && CollisionHitByPlayer(t)) SePlayTimed(0x000F, t, 1, 0, 120);
+                const bool sounds = !style.firstTrackerOnly || t == first;
+                if (sounds && te->colli && CollisionHitByPlayer(t)) SePlayTimed(0x000F, t, 1, style.touchVolume, 120);
             }
             t = t->next;
         } while (t != first);
@@ -98,10 +103,10 @@ void LazerExec(Task* task) {
     if (e->colli) CollisionListAdd(task);
 }
 
-void LazerDisplay(Task* task) {
+void LazerDraw(Task* task, const LazerStyle& style, bool posts, bool beams) {
     const EntityData* e = task->entity;
-    // Children of "draw_cg_lazer": the right post, the left post, the beam.
-    const qzObject* set = CgTemplate("draw_cg_lazer");
+    // Children of the model set: the right post, the left post, the beam.
+    const qzObject* set = CgTemplate(style.models);
     const qzObject* right = set ? set->child.get() : nullptr;
     const qzObject* left = right ? right->sibling.get() : nullptr;
     const qzObject* beam = left ? left->sibling.get() : nullptr;
@@ -109,35 +114,49 @@ void LazerDisplay(Task* task) {
     const int n = LazerRowCount(e->scale.z);
     const float pitch = e->scale.y + 10.0f;
     const float g = e->scale.x;
-    qzTexListSetCurrent(Stage22ObjectTextures);
+    if (*style.textures) qzTexListSetCurrent(*style.textures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     qzMtxTranslateOrTop(nullptr, 0.0f, -(n - 1) * pitch * 0.5f, 0.0f);
     FogOnFlag = 0;
     if (!FogSuppressed) qzFogApply();
+    const std::uint32_t saved = qzControlFlags;
+    if (beams && !posts && style.additiveBeams) qzControlFlags |= 0x8000;
     for (int i = 0; i < n; ++i) {
         qzMtxPush();
-        float top, bottom;
-        LazerSegment(g, static_cast<int>(FrameCounter) + 20 * i, TimeStopMask != 0, &top, &bottom);
-        qzMtxPush();
-        qzMtxTranslateOrTop(nullptr, (top + bottom) * 0.5f, 0.0f, 0.0f);
-        qzMtxScale((top - bottom) * 0.1f, 1.0f, 1.0f);
-        ModelDrawSorted(CgModelOf(beam));
-        qzMtxPop();
-        qzMtxTranslateOrTop(nullptr, g, 0.0f, 0.0f);
-        ModelDrawSorted(CgModelOf(right));
-        qzMtxTranslateOrTop(nullptr, -2.0f * g, 0.0f, 0.0f);
-        ModelDrawSorted(CgModelOf(left));
+        if (beams) {
+            float top, bottom;
+            LazerSegment(g, static_cast<int>(FrameCounter) + 20 * i, TimeStopMask != 0, &top, &bottom);
+            qzMtxPush();
+            qzMtxTranslateOrTop(nullptr, (top + bottom) * 0.5f, 0.0f, 0.0f);
+            qzMtxScale((top - bottom) * 0.1f, 1.0f, 1.0f);
+            ModelDrawSorted(CgModelOf(beam));
+            qzMtxPop();
+        }
+        if (posts) {
+            qzMtxTranslateOrTop(nullptr, g, 0.0f, 0.0f);
+            ModelDrawSorted(CgModelOf(right));
+            qzMtxTranslateOrTop(nullptr, -2.0f * g, 0.0f, 0.0f);
+            ModelDrawSorted(CgModelOf(left));
+        }
         qzMtxPop();
         qzMtxTranslateOrTop(nullptr, 0.0f, pitch, 0.0f);
     }
+    qzControlFlags = saved;
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
     qzMtxPop();
 }
 
+namespace {
+
 void LazerDestroy(Task*) {}
+
+const LazerStyle kStage22Lazer = {&Stage22ObjectTextures, "draw_cg_lazer", 0, false, false};
+
+void LazerExec(Task* task) { LazerStep(task, kStage22Lazer); }
+void LazerDisplay(Task* task) { LazerDraw(task, kStage22Lazer, true, true); }
 
 } // namespace
 
@@ -190,9 +209,13 @@ void ObjectLazer(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     if (!task->work3) task->work3 = TaskAllocWork3();
     if (!task->work3) return;
-    task->exec = LazerExec;
-    task->display = LazerDisplay;
-    task->destructor = LazerDestroy;
+    LazerSetup(task, LazerExec, LazerDisplay, LazerDestroy);
+}
+
+void LazerSetup(Task* task, TaskFunc exec, TaskFunc display, TaskFunc destructor) {
+    task->exec = exec;
+    task->display = display;
+    task->destructor = destructor;
     EntityData* e = task->entity;
     const int n = LazerRowCount(e->scale.z);
     if (BoxVariant(e)) {

@@ -12,11 +12,11 @@
 
 namespace {
 
-bool InDoorway(const qzVector& p) {
-    return p.y > -10.0f && p.y < 80.0f && std::fabs(p.x) < 100.0f && p.z > -80.0f && p.z < 150.0f;
+bool InDoorway(const qzVector& p, float zNear, float zFar) {
+    return p.y > -10.0f && p.y < 80.0f && std::fabs(p.x) < 100.0f && p.z > zNear && p.z < zFar;
 }
 
-int PlayerAtDoorway(const EntityData* e) {
+int PlayerAtDoorway(const EntityData* e, float zNear, float zFar) {
     // The world-to-shutter matrix, built aside so the stack stays as it is.
     qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
     if (e->rot.y) qzMtxRotY(&m, -e->rot.y);
@@ -27,20 +27,22 @@ int PlayerAtDoorway(const EntityData* e) {
         if (!p) continue;
         qzVector local;
         qzPointTransform(&m, &p->pos, &local, 0);
-        if (InDoorway(local)) found = 1;
+        if (InDoorway(local, zNear, zFar)) found = 1;
     }
     return found;
 }
 
 } // namespace
 
-int ShutterOpenTest(Task* task) {
+int ShutterOpenTest(Task* task) { return ShutterOpenTest(task, -80.0f, 150.0f); }
+
+int ShutterOpenTest(Task* task, float zNear, float zFar) {
     const EntityData* e = task->entity;
     const int key = e->rot.x & 0xFF;
     switch (e->rot.z & 3) {
     case kShutterBySwitch: return key < kSwitchCount && (SwitchStates[key] & 1) ? 1 : 0;
     case kShutterByEnemies: return EnemyTagCounters[key] == 0 ? 1 : 0;
     case kShutterByDynamite: return DynamiteCountByKind(key) == 0 ? 1 : 0;
-    default: return PlayerAtDoorway(e);
+    default: return PlayerAtDoorway(e, zNear, zFar);
     }
 }

@@ -17,3 +17,5 @@ inline constexpr int kShutterByPlayer = 3; // also the shutters that close slowl
 // (x across, y up, z through): -10 < y < 80, |x| < 100, -80 < z < 150. The
 // matrix stack is left alone.
 int ShutterOpenTest(Task* task);
+// The same with the doorway's depth range zNear < z < zFar of a base's own.
+int ShutterOpenTest(Task* task, float zNear, float zFar);

@@ -51,8 +51,11 @@ void StartMoving(EntityData* e, const EeLiftStyle& style) {
     Vibrate(style);
 }
 
-void Arrive(EeStepWork* w, const EeLiftStyle& style, bool clunk) {
-    if (style.arrival >= 0) SePlay(style.arrival);
+void Arrive(Task* task, EeStepWork* w, const EeLiftStyle& style, bool clunk) {
+    if (style.arrival >= 0) {
+        if (style.arrivalAt) SePlayAt(style.arrival, &task->entity->pos.x, nullptr, 0, style.volume);
+        else SePlay(style.arrival);
+    }
     if (clunk) w->clunk = kEeClunkFrames;
 }
 
@@ -96,9 +99,9 @@ void Setup(Task* task, const EeStepKind& kind, TaskFunc display) {
 
 } // namespace
 
-const EeLiftStyle kEeStepLiftUpStyle = {0x11, 5, 0x14, true, false, true};
-const EeLiftStyle kEeStepLiftDownStyle = {0x11, 5, 0x14, true, true, true};
-const EeLiftStyle kEeLastStepLiftStyle = {-1, 0, -1, false, false, false};
+const EeLiftStyle kEeStepLiftUpStyle = {0x11, 5, 0x14, true, false, true, 0, false};
+const EeLiftStyle kEeStepLiftDownStyle = {0x11, 5, 0x14, true, true, true, 0, false};
+const EeLiftStyle kEeLastStepLiftStyle = {-1, 0, -1, false, false, false, 0, false};
 
 int EeStepModeOf(const EntityData* e) { return (e->rot.x & 0xF) % 6; }
 
@@ -121,9 +124,11 @@ qzVector EeStepEndPoint(const qzVector& start, float p1, std::int32_t direction)
     return p1 < 0.1f ? start : EeStepAlong(start, p1, direction);
 }
 
-void EeStepWorkInit(EeStepWork* w, const EntityData* e, const qzObject* tmpl) {
+void EeStepWorkInit(EeStepWork* w, const EntityData* e, const qzObject* tmpl) { EeStepWorkInit(w, e, tmpl, e->rot.z); }
+
+void EeStepWorkInit(EeStepWork* w, const EntityData* e, const qzObject* tmpl, std::int32_t direction) {
     w->start = e->pos;
-    w->end = EeStepEndPoint(e->pos, e->scale.x, e->rot.z);
+    w->end = EeStepEndPoint(e->pos, e->scale.x, direction);
     w->swing = 0;
     w->bob = 0.0f;
     w->bobPhase = 0;
@@ -131,6 +136,11 @@ void EeStepWorkInit(EeStepWork* w, const EntityData* e, const qzObject* tmpl) {
 }
 
 void EeStepMoveByProfile(EeStepWork* w, EntityData* e, unsigned frame) {
+    const int hold = EeStepHoldFrames(e->scale.z);
+    EeStepMoveAlong(w, e, frame, e->rot.z, EeStepHalfPeriodSwing(e->scale.x, e->scale.y, hold));
+}
+
+void EeStepMoveAlong(EeStepWork* w, EntityData* e, unsigned frame, std::int32_t direction, int swingHalfPeriod) {
     const float p1 = e->scale.x, p2 = e->scale.y;
     const int hold = EeStepHoldFrames(e->scale.z);
     switch (EeStepModeOf(e)) {
@@ -142,17 +152,17 @@ void EeStepMoveByProfile(EeStepWork* w, EntityData* e, unsigned frame) {
     case kEeStepSlide: {
         const float p = EeStepProfile(frame, EeStepHalfPeriodLinear(p1, p2, hold), hold);
         w->slide = p;
-        e->pos = EeStepAlong(w->start, p * p1, e->rot.z);
+        e->pos = EeStepAlong(w->start, p * p1, direction);
         break;
     }
     case kEeStepSwing: {
-        const int half = EeStepHalfPeriodSwing(p1, p2, hold);
+        const int half = swingHalfPeriod;
         if (half == 0) break; // no radius: the platform stays where it is
         const float p = EeStepProfile(frame, half, hold);
         w->swing = static_cast<std::int32_t>(p * 90.0f * 182.04445f);
         qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
         qzMtxTranslate(&m, w->end.x, w->end.y, w->end.z);
-        qzMtxRotY(&m, w->swing + e->rot.z + 0x8000);
+        qzMtxRotY(&m, w->swing + direction + 0x8000);
         const qzVector local = {p1, 0.0f, 0.0f};
         qzPointTransform(&m, &local, &e->pos, 0);
         break;
@@ -170,7 +180,7 @@ void EeStepLift(Task* task, EeStepWork* w, int idle, bool standing, const EeLift
     const float speed = e->scale.y + 0.1f;
     const bool atFar = e->command & kEeLiftFar;
     const bool moving = e->command & kEeLiftMoving;
-    if (moving && style.hum >= 0) SePlayTimedAt(style.hum, task, &e->pos.x, 1, 0, style.humFrames);
+    if (moving && style.hum >= 0) SePlayTimedAt(style.hum, task, &e->pos.x, 1, style.volume, style.humFrames);
     if (!atFar && !moving) {
         if (standing && idle > kEeLiftIdleStart) StartMoving(e, style);
     } else if (!atFar) {
@@ -178,7 +188,7 @@ void EeStepLift(Task* task, EeStepWork* w, int idle, bool standing, const EeLift
         if (dir * (e->pos.y - far) > 0.0f) {
             e->pos.y = far;
             e->command = static_cast<std::uint8_t>((e->command | kEeLiftFar) & ~kEeLiftMoving);
-            Arrive(w, style, style.clunkOut);
+            Arrive(task, w, style, style.clunkOut);
         }
     } else if (!moving) {
         if (idle > kEeLiftIdleStart && (standing || PlayerWithinRadius(&w->start, EeStepCallRadius(e))))
@@ -188,7 +198,7 @@ void EeStepLift(Task* task, EeStepWork* w, int idle, bool standing, const EeLift
         if (dir * (e->pos.y - w->start.y) < 0.0f) {
             e->pos.y = w->start.y;
             e->command = static_cast<std::uint8_t>(e->command & ~(kEeLiftFar | kEeLiftMoving));
-            Arrive(w, style, style.clunkBack);
+            Arrive(task, w, style, style.clunkBack);
         }
     }
 }

@@ -52,6 +52,8 @@ struct EeLiftStyle {
     bool clunkOut;      // the second clunk after arriving at the far end
     bool clunkBack;     // ... and after arriving back at the start
     bool vibrate;       // player 1's pad shakes when it starts
+    int volume;         // of the hum and the arrival (0: the sound's own)
+    bool arrivalAt;     // the arrival sounds at the platform, not everywhere
 };
 // The lifts of STEP/STEPB (lift up: no clunk back at the start; lift down:
 // both) and of the riding platform (silent).
@@ -81,10 +83,15 @@ qzVector EeStepAlong(const qzVector& start, float d, std::int32_t direction);
 qzVector EeStepEndPoint(const qzVector& start, float p1, std::int32_t direction);
 
 // Fills the work at the entity's place (start, end, land copy with the
-// template; the land is not registered yet).
+// template; the land is not registered yet). The end lies along rotation z,
+// or along `direction` where a base gives its own.
 void EeStepWorkInit(EeStepWork* w, const EntityData* e, const qzObject* tmpl);
-// Modes 1 to 3 at the frame counter.
+void EeStepWorkInit(EeStepWork* w, const EntityData* e, const qzObject* tmpl, std::int32_t direction);
+// Modes 1 to 3 at the frame counter, travelling along rotation z.
 void EeStepMoveByProfile(EeStepWork* w, EntityData* e, unsigned frame);
+// The same along `direction`, the swing taking `swingHalfPeriod` (0: the
+// swinging platform stays where it is).
+void EeStepMoveAlong(EeStepWork* w, EntityData* e, unsigned frame, std::int32_t direction, int swingHalfPeriod);
 // One frame of a lift (modes 4 and 5): the hit byte's far/moving bits, the
 // idle counter given, whether player 1 stands on it and whether a player is
 // within the call radius of the start.

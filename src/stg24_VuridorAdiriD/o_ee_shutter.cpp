@@ -76,9 +76,18 @@ float DistanceSq(const qzVector& a, const qzVector& b) {
 
 // A slow-closing shutter between the camera and the followed player is
 // drawn as its two leaves only, see-through.
-bool SeeThrough(const EntityData* e) {
+bool SeeThrough(const EntityData* e, const EeShutterStyle& style) {
     if (!SlowClosing(e) || PausedBy) return false;
     const CameraView* view = CameraViews[CameraViewIndex < 0 ? 0 : CameraViewIndex & 3];
+    if (style.behindByDepth) {
+        if (!view) return false;
+        qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+        if (e->rot.y) qzMtxRotY(&m, -e->rot.y);
+        qzMtxTranslate(&m, -e->pos.x, -e->pos.y, -e->pos.z);
+        qzVector local;
+        qzPointTransform(&m, &view->position, &local, 0);
+        return local.z > 0.0f;
+    }
     const int n = CameraViewIndex == 1 ? 1 : 0;
     const EntityData* p = PlayerEntities[n];
     if (!view || !p) return false;
@@ -87,7 +96,11 @@ bool SeeThrough(const EntityData* e) {
 
 } // namespace
 
-const EeShutterStyle kEeShutterStyle = {1.0f, 0.0f, 0, 0, false};
+const char* const kEeShutterParts[7] = {"draw_ee_shutter_frame",  "draw_ee_shutter_leaf_r", "draw_ee_shutter_leaf_l",
+                                        "draw_ee_shutter_top",    "draw_ee_shutter_lamp_a", "draw_ee_shutter_lamp_b",
+                                        "draw_ee_shutter_lamp_c"};
+const EeShutterStyle kEeShutterStyle = {1.0f, 0.0f, 0, 0, false, &Stage24ObjectTextures, kEeShutterParts,
+                                        -80.0f, 150.0f, false, 231, 255, kFile};
 
 float EeShutterLeafRX(float s2) { return 20.0f + 95.0f * s2; }
 float EeShutterLeafLX(float s2) { return -55.0f - 30.5f * s2; }
@@ -165,13 +178,14 @@ std::uint8_t EeShutterStep(EntityData* e, EeShutterWork* w, bool open) {
     return acting;
 }
 
-void EeShutterExec(Task* task) {
+void EeShutterExec(Task* task) { EeShutterRun(task, kEeShutterStyle); }
+
+void EeShutterRun(Task* task, const EeShutterStyle& style) {
     if (ClipObjectByPlacementRange(task)) return;
     EeShutterWork* w = WorkOf(task);
     if (!w) return;
     EntityData* e = task->entity;
-    const EeShutterStyle& style = kEeShutterStyle;
-    const bool open = ShutterOpenTest(task) != 0;
+    const bool open = ShutterOpenTest(task, style.doorNear, style.doorFar) != 0;
     const std::uint8_t before = e->action;
     const std::uint8_t acting = EeShutterStep(e, w, open);
     if (before == kEeShutterClosed && acting == kEeShutterUnlocking) Sound(e, style, kUnlockSound, style.openVolume);
@@ -193,44 +207,51 @@ void EeShutterExec(Task* task) {
     CollisionListAdd(task);
 }
 
-void EeShutterDisplay(Task* task) {
+void EeShutterDisplay(Task* task) { EeShutterDraw(task, kEeShutterStyle); }
+
+void EeShutterDraw(Task* task, const EeShutterStyle& style) {
     const EntityData* e = task->entity;
     const EeShutterWork* w = WorkOf(task);
     if (!w || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage24ObjectTextures);
+    if (*style.textures) qzTexListSetCurrent(*style.textures);
+    const char* const* part = style.parts;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
-    if (SeeThrough(e)) {
-        DrawPart("draw_ee_shutter_leaf_r", 95.0f * w->s2 - w->p[0], 0.0f, true, kSeeThrough);
-        DrawPart("draw_ee_shutter_leaf_l", -30.5f * w->s2 + w->p[1], 0.0f, true, kSeeThrough);
+    if (SeeThrough(e, style)) {
+        DrawPart(part[1], 95.0f * w->s2 - w->p[0], 0.0f, true, kSeeThrough);
+        DrawPart(part[2], -30.5f * w->s2 + w->p[1], 0.0f, true, kSeeThrough);
         qzMtxPop();
         return;
     }
-    DrawPart("draw_ee_shutter_frame", 0.0f, 0.0f, false, 0);
-    DrawPart("draw_ee_shutter_leaf_r", 95.0f * w->s2 - w->p[0], 0.0f, false, 0);
-    DrawPart("draw_ee_shutter_leaf_l", -30.5f * w->s2 + w->p[1], 0.0f, false, 0);
-    DrawPart("draw_ee_shutter_top", 0.0f, 55.0f * w->s2 - w->p[2], false, 0);
-    DrawPart("draw_ee_shutter_lamp_a", 0.0f, 0.0f, true, ColorLerp(kLampDark, kLampLit, BlinkFactor(20, 38, 6) * w->lampA));
-    DrawPart("draw_ee_shutter_lamp_b", 0.0f, 0.0f, true, ColorLerp(kLampDark, kLampLit, BlinkFactor(10, 14, 3) * w->lampB));
+    DrawPart(part[0], 0.0f, 0.0f, false, 0);
+    DrawPart(part[1], 95.0f * w->s2 - w->p[0], 0.0f, false, 0);
+    DrawPart(part[2], -30.5f * w->s2 + w->p[1], 0.0f, false, 0);
+    DrawPart(part[3], 0.0f, 55.0f * w->s2 - w->p[2], false, 0);
+    DrawPart(part[4], 0.0f, 0.0f, true, ColorLerp(kLampDark, kLampLit, BlinkFactor(20, 38, 6) * w->lampA));
+    DrawPart(part[5], 0.0f, 0.0f, true, ColorLerp(kLampDark, kLampLit, BlinkFactor(10, 14, 3) * w->lampB));
     const std::uint32_t status =
         e->action == kEeShutterClosed ? ColorLerp(kLampDark, kLampLit, BlinkFactor(15, 30, 5)) : kLampLit;
-    DrawPart("draw_ee_shutter_lamp_c", 0.0f, 0.0f, true, status);
+    DrawPart(part[6], 0.0f, 0.0f, true, status);
     qzMtxPop();
 }
 
-void ShutterRelease(Task* task) {
-    if (task->work2) MemFreeTagged(task->work2, kFile, 255);
+void ShutterRelease(Task* task) { EeShutterFree(task, kEeShutterStyle); }
+
+void EeShutterFree(Task* task, const EeShutterStyle& style) {
+    if (task->work2) MemFreeTagged(task->work2, style.file, style.freeLine);
     task->work2 = nullptr;
 }
 
-void ObjectEeShutter(Task* task) {
+void ObjectEeShutter(Task* task) { EeShutterSetup(task, kEeShutterStyle, EeShutterExec, EeShutterDisplay, ShutterRelease); }
+
+void EeShutterSetup(Task* task, const EeShutterStyle& style, TaskFunc exec, TaskFunc display, TaskFunc release) {
     if (ClipObjectByPlacementRange(task)) return;
-    auto* w = static_cast<EeShutterWork*>(MemCallocTagged(1, sizeof(EeShutterWork), kFile, 231));
+    auto* w = static_cast<EeShutterWork*>(MemCallocTagged(1, sizeof(EeShutterWork), style.file, style.allocLine));
     if (!w) return;
     task->work2 = w;
-    task->exec = EeShutterExec;
-    task->display = EeShutterDisplay;
-    task->destructor = ShutterRelease;
+    task->exec = exec;
+    task->display = display;
+    task->destructor = release;
     CollisionInit(task, kLeaves, 2, 4);
     task->entity->action = kEeShutterClosed;
 }

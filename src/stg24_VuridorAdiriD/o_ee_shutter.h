@@ -9,6 +9,8 @@
 
 struct Task;
 struct EntityData;
+struct qzTexList;
+using TaskFunc = void (*)(Task*);
 
 // The states of the state byte.
 enum : std::uint8_t {
@@ -36,6 +38,13 @@ struct EeShutterStyle {
     int openVolume;       // the unlock sound's volume
     int stopVolume;       // the stop sound's volume
     bool closeSound;      // the stop sound again when the slow close ends
+    qzTexList** textures; // made current while drawing (when set)
+    const char* const* parts; // frame, right leaf, left leaf, top, lamps A, B, C
+    float doorNear, doorFar;  // the doorway's depth range of the player test
+    bool behindByDepth;       // see-through from behind: the camera beyond the shutter along its z
+    int allocLine;
+    int freeLine;
+    const char* file;
 };
 extern const EeShutterStyle kEeShutterStyle;
 
@@ -54,3 +63,8 @@ float EeShutterLeafLX(float s2);
 void EeShutterExec(Task* task);
 void EeShutterDisplay(Task* task);
 void ShutterRelease(Task* task);
+// A base's shutter: the set-up, the frame and the drawing with its style.
+void EeShutterSetup(Task* task, const EeShutterStyle& style, TaskFunc exec, TaskFunc display, TaskFunc release);
+void EeShutterRun(Task* task, const EeShutterStyle& style);
+void EeShutterDraw(Task* task, const EeShutterStyle& style);
+void EeShutterFree(Task* task, const EeShutterStyle& style);

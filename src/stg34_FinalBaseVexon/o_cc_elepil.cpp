@@ -1,0 +1,71 @@
+// Stage 34's electric columns.
+#include "src/stg34_FinalBaseVexon/o_cc_elepil.h"
+
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/arena/ptr32.h"
+#include "platform/crt/crt_rand.h"
+#include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/object/stage_object_services.h"
+#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stg34_FinalBaseVexon/cc_objects.h"
+#include "src/world/set.h"
+
+namespace {
+
+void Setup(Task* task, const CollisionShape& shape, TaskFunc display) {
+    if (ClipObjectByPlacementRange(task)) return;
+    task->exec = ClipCollideExec;
+    task->display = display;
+    task->destructor = NullTaskFunc;
+    CollisionInit(task, &shape, 1, 4);
+}
+
+void DrawColumn(const Task* task, const char* name) {
+    const qzObject* column = CgTemplate(name);
+    if (!column || !column->model) return;
+    if (CcObjectTextures) qzTexListSetCurrent(CcObjectTextures);
+    qzChunkModelDrawCached(column->model);
+    (void)task;
+}
+
+} // namespace
+
+const CollisionShape kElepilShape = {0, kShapeCylinder, 0x77, 0x0C, 0x2000, {0.0f, 0.0f, 0.0f}, 10.0f, 350.0f, 0.0f, 0, 0, 0, 0};
+const CollisionShape kElepil2Shape = {0, kShapeCylinder, 0x77, 0x0C, 0x2000, {0.0f, 0.0f, 0.0f}, 25.0f, 700.0f, 0.0f, 0, 0, 0, 0};
+
+int Elepil2Frame(int phase, unsigned frame) {
+    return static_cast<int>((static_cast<unsigned>(phase) + frame) % static_cast<unsigned>(kElepil2Frames));
+}
+
+void ElepilInit(Task* task) { Setup(task, kElepilShape, ElepilDisplay); }
+
+void Elepil2Init(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    task->spare1.i = static_cast<int>(static_cast<float>(platform::crt::Rand()) / 32768.0f * kElepil2Frames);
+    Setup(task, kElepil2Shape, Elepil2Display);
+}
+
+void ElepilDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    if (!e || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    DrawColumn(task, "draw_cc_elepil");
+    qzMtxPop();
+}
+
+void Elepil2Display(Task* task) {
+    const EntityData* e = task->entity;
+    if (!e || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    DrawColumn(task, "draw_cc_elepil2");
+    // The electricity: a table of 30 chunk models, looked up at each draw.
+    if (const auto* table = static_cast<const Ptr32<void>*>(DataLibGetSymbol("sUn5Denki"))) {
+        if (void* spark = table[Elepil2Frame(task->spare1.i, FrameCounter)].get()) qzChunkModelDrawCached(spark);
+    }
+    qzMtxPop();
+}

@@ -1,0 +1,35 @@
+// The final base's laser barrier.
+#include "src/stg34_FinalBaseVexon/o_cc_lazer.h"
+
+#include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
+#include "src/stg22_DedarAduvez/lazer_barrier.h"
+#include "src/stg34_FinalBaseVexon/cc_objects.h"
+#include "src/world/set.h"
+
+namespace {
+
+constexpr const char* kFile = "o_cc_lazer";
+constexpr int kWorkBytes = 64;
+
+const LazerStyle kFinalBaseLazer = {&CcObjectTextures, "draw_cc_lazer", 125, true, true};
+
+void LazerExec(Task* task) { LazerStep(task, kFinalBaseLazer); }
+void LazerDisplay(Task* task) { LazerDraw(task, kFinalBaseLazer, true, false); }
+void LazerBeamDisplay(Task* task) { LazerDraw(task, kFinalBaseLazer, false, true); }
+
+} // namespace
+
+void LazerInit(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    void* work = MemCallocTagged(1, kWorkBytes, kFile, 129);
+    if (!work) return;
+    task->work2 = work;
+    LazerSetup(task, LazerExec, LazerDisplay, LazerFree);
+    task->displaySorted = LazerBeamDisplay;
+}
+
+void LazerFree(Task* task) {
+    if (task->work2) MemFreeTagged(task->work2, kFile, 235);
+    task->work2 = nullptr;
+}

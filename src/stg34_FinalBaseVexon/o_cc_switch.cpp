@@ -1,0 +1,222 @@
+// The final base's time switch.
+#include "src/stg34_FinalBaseVexon/o_cc_switch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
+#include "platform/memory/game_alloc.h"
+#include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/effect/ef_spspark.h"
+#include "src/effect/particlecore.h"
+#include "src/player/player.h"
+#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stg34_FinalBaseVexon/cc_countdown.h"
+#include "src/stg34_FinalBaseVexon/cc_objects.h"
+#include "src/world/set.h"
+
+namespace {
+
+constexpr const char* kFile = "o_cc_switch";
+constexpr float kNearSq = 160000.0f;
+constexpr float kMaxOffset = 8.0f;
+constexpr float kMaxSpeed = 25.0f;
+constexpr std::uint16_t kHitBit = 0x4;
+
+const CollisionShape kBase = {0, kShapeCylinder, 0x77, 0x0C, 0x2000, {0.0f, 1.0f, 0.0f}, 5.0f, 1.0f, 0.0f, 0, 0, 0, 0};
+const CollisionShape kBall = {0, kShapeSphere, 0x70, 0x00, 0x800000, {0.0f, 0.0f, 0.0f}, 3.0f, 0.0f, 0.0f, 0, 0, 0, 0};
+
+float Length(const qzVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+qzVector Limit(qzVector v, float most) {
+    const float l = Length(v);
+    if (l > most) {
+        const float k = most / l;
+        v = {v.x * k, v.y * k, v.z * k};
+    }
+    return v;
+}
+
+CcSwitchWork* WorkOf(Task* task) { return static_cast<CcSwitchWork*>(task->work4); }
+
+qzMatrix SwitchFrame(const EntityData* e) {
+    qzMatrix m{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    qzMtxTranslate(&m, e->pos.x, e->pos.y, e->pos.z);
+    if (e->rot.z) qzMtxRotZ(&m, e->rot.z);
+    if (e->rot.y) qzMtxRotY(&m, e->rot.y);
+    if (e->rot.x) qzMtxRotX(&m, e->rot.x);
+    return m;
+}
+
+bool NearPlayer1(const EntityData* e) {
+    const EntityData* p = PlayerEntities[0];
+    if (!p) return false;
+    const float dx = p->pos.x - e->pos.x, dy = p->pos.y - e->pos.y, dz = p->pos.z - e->pos.z;
+    return dx * dx + dy * dy + dz * dz <= kNearSq;
+}
+
+float Bobble() { return (qzCosAng(static_cast<std::int32_t>(FrameCounter * 512u)) + 1.0f) * 1.5f; }
+
+} // namespace
+
+bool CcSwitchPushTarget(const qzVector& p, const qzVector& local, float radius, qzVector* target) {
+    const qzVector c = {p.x, p.y + kCcSwitchRest, p.z};
+    const float dx = local.x - c.x, dy = local.y - c.y, dz = local.z - c.z;
+    if (dy > 0.0f) {
+        const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (d >= radius || d <= 0.0f) return false;
+        const float k = radius / d;
+        *target = {local.x - dx * k, local.y - dy * k - kCcSwitchRest, local.z - dz * k};
+        return true;
+    }
+    // Below the centre the push is sideways, the height first lowered by 20.
+    const float h = std::max(-dy - 20.0f, 0.0f);
+    const float flat = std::sqrt(dx * dx + dz * dz);
+    if (h >= radius || flat <= 0.0f) return false;
+    const float reach = std::sqrt(radius * radius - h * h);
+    if (flat >= reach) return false;
+    const float k = reach / flat;
+    *target = {local.x - dx * k, p.y, local.z - dz * k};
+    return true;
+}
+
+void CcSwitchBallSpring(CcSwitchWork* w, std::uint8_t* settle, float length, const qzVector* targets, int touching,
+                        int players) {
+    qzVector p = {w->offset.x + w->velocity.x, w->offset.y + w->velocity.y, w->offset.z + w->velocity.z};
+    const float l = Length(p);
+    if (l > 0.001f) {
+        w->velocity.x -= 0.01875f * p.x;
+        w->velocity.y -= 0.01875f * p.y;
+        w->velocity.z -= 0.01875f * p.z;
+    }
+    if (l < 1.0f) {
+        const float v2 = w->velocity.x * w->velocity.x + w->velocity.y * w->velocity.y + w->velocity.z * w->velocity.z;
+        if (v2 < 0.25f && *settle > 0 && --*settle == 0) CountDown.running = true;
+    }
+    if (l > 0.8f) {
+        *settle = kCcSwitchSettle;
+        CountDownLoad(static_cast<int>(length), false);
+    }
+    if (l > kMaxOffset) p = Limit(p, kMaxOffset);
+    p.y = std::max(p.y, -0.04f);
+    w->velocity = {w->velocity.x * 0.95f, w->velocity.y * 0.95f, w->velocity.z * 0.95f};
+    if (touching > 0 && players > 0) {
+        qzVector sum = {p.x * static_cast<float>(players - touching), p.y * static_cast<float>(players - touching),
+                        p.z * static_cast<float>(players - touching)};
+        for (int i = 0; i < touching; ++i) {
+            sum.x += targets[i].x;
+            sum.y += targets[i].y;
+            sum.z += targets[i].z;
+        }
+        const float n = static_cast<float>(players);
+        w->velocity.x += (sum.x / n - p.x) * 0.2f;
+        w->velocity.y += (sum.y / n - p.y) * 0.2f;
+        w->velocity.z += (sum.z / n - p.z) * 0.2f;
+    }
+    w->velocity = Limit(w->velocity, kMaxSpeed);
+    w->offset = Limit(p, kMaxOffset);
+    DirToAnglesB(&w->tilt[0], w->offset.x, w->offset.y, w->offset.z, &w->tilt[1]);
+    w->tilt[2] = 0;
+}
+
+void CcSwitchAlloc(Task* task) {
+    task->work4 = MemCallocTagged(1, sizeof(CcSwitchWork), kFile, 331);
+    if (task->entity) task->entity->index = 0;
+}
+
+void CcSwitchBallUpdate(Task* task) {
+    CcSwitchWork* w = WorkOf(task);
+    EntityData* e = task->entity;
+    if (!w || !e) return;
+    const qzMatrix world = SwitchFrame(e);
+    qzMatrix local;
+    qzMtxInvert(&local, &world);
+    const qzVector p = {w->offset.x + w->velocity.x, w->offset.y + w->velocity.y, w->offset.z + w->velocity.z};
+    qzVector targets[2];
+    int touching = 0, players = 0;
+    for (int n = 0; n < 2; ++n) {
+        const EntityData* pe = PlayerEntities[n];
+        if (!pe) continue;
+        ++players;
+        qzVector l;
+        qzPointTransform(&local, &pe->pos, &l, 0);
+        l.y += 7.5f;
+        const float radius = (PlayerWorks[n] ? PlayerWorks[n]->physics.radius : 0.0f) - 1.5f + 5.0f;
+        if (CcSwitchPushTarget(p, l, radius, &targets[touching])) ++touching;
+    }
+    CcSwitchBallSpring(w, &e->index, e->scale.z, targets, touching, players);
+}
+
+void CcSwitchExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EntityData* e = task->entity;
+    if (!e) return;
+    if (!CountDown.manager) CountDownTimerCreate();
+    task->display = CcSwitchDisplay;
+    task->displaySorted = CcSwitchDisplay2;
+    task->destructor = CcSwitchFree;
+    CcSwitchAlloc(task);
+    if (!task->work4) return;
+    e->action = 1;
+    task->exec = CcSwitchActiveExec;
+    CollisionInit(task, &kBase, 1, 4);
+    TaskCreateChild(kTaskEntity, CcSwitchBallInit, task);
+}
+
+void CcSwitchActiveExec(Task* task) {
+    EntityData* e = task->entity;
+    if (NearPlayer1(e)) CcSwitchBallUpdate(task);
+    if (e->rot.x == 0 && e->rot.z == 0 && e->colli) CollisionListAdd(task);
+}
+
+void CcSwitchBallInit(Task* task) {
+    if (!task->entity) return;
+    CollisionInit(task, &kBall, 1, 2);
+    task->exec = CcSwitchBallExec;
+    CcSwitchBallExec(task);
+}
+
+void CcSwitchBallExec(Task* task) {
+    Task* parent = task->parent;
+    EntityData* e = task->entity;
+    const CcSwitchWork* w = parent ? WorkOf(parent) : nullptr;
+    if (!w || !e || !parent->entity) return;
+    qzMatrix m = SwitchFrame(parent->entity);
+    qzMtxTranslate(&m, 0.0f, Bobble() + w->offset.y, 0.0f);
+    if (w->tilt[2]) qzMtxRotZ(&m, w->tilt[2]);
+    if (w->tilt[1]) qzMtxRotY(&m, w->tilt[1]);
+    if (w->tilt[0]) qzMtxRotX(&m, w->tilt[0]);
+    const qzVector up = {0.0f, kCcSwitchRest, 0.0f};
+    qzPointTransform(&m, &up, &e->pos, 0);
+    if (e->flags & kHitBit) {
+        e->flags &= static_cast<std::uint16_t>(~kHitBit);
+        FlashStart(e->pos.x, e->pos.y, e->pos.z, 20.0f, 3, 30.0f);
+        CountDownLoad(static_cast<int>(parent->entity->scale.z), true);
+    } else if (e->colli) {
+        CollisionListAdd(task);
+    }
+}
+
+void CcSwitchDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const CcSwitchWork* w = WorkOf(task);
+    if (!e || !w || !NearPlayer1(e)) return;
+    const qzObject* base = CgTemplate("draw_cc_switch");
+    if (!base || !qzMtxPush()) return;
+    if (CcObjectTextures) qzTexListSetCurrent(CcObjectTextures);
+    CgObjectFrame(e);
+    ModelDrawSorted(CgModelOf(base));
+    qzMtxPop();
+}
+
+void CcSwitchDisplay2(Task*) {}
+
+void CcSwitchFree(Task* task) {
+    if (task->work4) MemFreeTagged(task->work4, kFile, 832);
+    task->work4 = nullptr;
+    TimeStopMask = 0;
+}
