@@ -112,7 +112,18 @@ void Tp2Init(Task* task) { Decoration(task, 6, "stg31_tp2", kTp2Shape); }
 
 void RockInit(Task* task) {
     const qzObject* look = Stage31Object("stg31_rock");
-    ComObjSetupLandModel(task, Stage31ObjectTextures, ModelOf(look), nullptr, 0, Stage31Object("stg31_rock_land"), 6);
+    const qzObject* land = Stage31Object("stg31_rock_land");
+    // A data set without the rock's land record still shows the rock, with
+    // nothing to stand on.
+    // (Its work slots stay the task's own: the row asks for the carry work.)
+    if (!land) {
+        if (Clipped(task)) return;
+        task->exec = [](Task* t) { Clipped(t); };
+        task->display = [](Task* t) { DrawOne(t, "stg31_rock"); };
+        task->destructor = NullTaskFunc;
+        return;
+    }
+    ComObjSetupLandModel(task, Stage31ObjectTextures, ModelOf(look), nullptr, 0, land, 6);
 }
 
 void HanaExec(Task* task) {
