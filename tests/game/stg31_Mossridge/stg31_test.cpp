@@ -315,6 +315,37 @@ TEST_F(Stage31ObjectTest, SpikesHurtOnlyAPlayerAboveTheirTopPlusFifteen) {
     }
 }
 
+TEST_F(Stage31ObjectTest, SpikeSoundOnlyWithoutRingsAndAtMostOnceInThirtyFrames) {
+    struct Case {
+        std::int16_t rings;
+        float playerY; // 200: armed from above, 100: beside
+        std::uint16_t delay;
+    };
+    const Case cases[] = {{0, 200.0f, kMrTogeSoundDelay - 1}, {1, 200.0f, 0}, {0, 100.0f, 0}};
+    Task* player = AddPlayer(0, 0, {0.0f, 200.0f, 0.0f});
+    ASSERT_NE(player, nullptr);
+    for (const Case& c : cases) {
+        player->entity->pos.y = c.playerY;
+        Task* toge = PlaceKept(TogeInit, {0.0f, 100.0f, 0.0f});
+        Frame(2);
+        PlayerRings[0] = c.rings;
+        Touch(toge, player);
+        Frame();
+        EXPECT_EQ(toge->entity->counter, c.delay) << "rings " << c.rings << " player y " << c.playerY;
+        TaskDelete(toge);
+    }
+    // A second touch while the delay runs does not start it again.
+    player->entity->pos.y = 200.0f;
+    Task* toge = PlaceKept(TogeInit, {0.0f, 100.0f, 0.0f});
+    Frame(2);
+    PlayerRings[0] = 0;
+    Touch(toge, player);
+    Frame(10);
+    Touch(toge, player);
+    Frame();
+    EXPECT_EQ(toge->entity->counter, kMrTogeSoundDelay - 11);
+}
+
 TEST_F(Stage31ObjectTest, FallingPlatformStartsOnlyUnderPlayerOneHoldsSixtyFramesThenFalls) {
     Task* p1 = AddPlayer(0, 0, {300.0f, 0.0f, 0.0f});
     Task* p2 = AddPlayer(1, 1, {0.0f, 50.0f, 0.0f});
