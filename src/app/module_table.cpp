@@ -41,6 +41,7 @@
 #include "src/stg11_prison/stg11.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
 #include "src/stg30_RizadUrov/stg30.h"
+#include "src/stg31_Mossridge/stg31.h"
 #include "src/stg40_VezozIrezo/stg40.h"
 
 const ModuleEntry ModuleTable[] = {
@@ -79,7 +80,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg24", Stage24Prolog, NullTaskFunc},
     // "stg25" ... "stg29"
     {"stg30", Stage30Prolog, NullTaskFunc},
-    // "stg31" ... "stg38"
+    {"stg31", Stage31Prolog, NullTaskFunc},
+    // "stg32" ... "stg38"
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
     // "stg41" ... "stg47"

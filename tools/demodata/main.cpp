@@ -26,6 +26,7 @@
 #include "tools/demodata/stage57_writer.h"
 #include "tools/demodata/stage24_writer.h"
 #include "tools/demodata/stage30_writer.h"
+#include "tools/demodata/stage31_writer.h"
 #include "tools/demodata/stage40_writer.h"
 #include "tools/demodata/prison_writer.h"
 #include "tools/demodata/stage_data_writer.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteCanyonStageFiles(root)) return 1;
     if (!demodata::WriteSpaceRunStageFiles(root)) return 1;
+    if (!demodata::WriteRetroHillStageFiles(root)) return 1;
     if (!demodata::WriteSecondSpaceRaceStageFiles(root)) return 1;
     if (!demodata::WriteLagoonStageFiles(root)) return 1;
     if (!demodata::WriteHarbourBattleFiles(root)) return 1;

@@ -550,6 +550,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage48_dll.c"
 #include "stage24_dll.c"
 #include "stage30_dll.c"
+#include "stage31_dll.c"
 #include "stage40_dll.c"
 #include "prison_dll.c"
 #include "emblem_get_dll.c"

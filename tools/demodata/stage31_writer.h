@@ -1,0 +1,18 @@
+// The retro hillside's demo set (stage 31): each object type of its list once
+// beside the run, and the stage's camera, light, message and
+// module files.
+#pragma once
+#include "tools/demodata/stage_data_writer.h"
+
+#include <string>
+#include <vector>
+
+namespace demodata {
+
+inline constexpr int kRetroHillStage = 31;
+// The rows of "set0031_s.bin": every type of the list once, in two lines
+// beside the run along z = 0, the goal ring high above its place.
+std::vector<SetRow> RetroHillStageRows();
+bool WriteRetroHillStageFiles(const std::string& gdRoot);
+
+} // namespace demodata
