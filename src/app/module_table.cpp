@@ -33,6 +33,7 @@
 #include "src/stg_setonly/stg51.h"
 #include "src/stg_setonly/stg55.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg27_RoreZoridi/stg27.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg08_vaulthall/stg08.h"
 #include "src/stg09_kitsoprison/stg09.h"
@@ -75,7 +76,9 @@ const ModuleEntry ModuleTable[] = {
     {"stg22", Stage22Prolog, NullTaskFunc},
     // "stg23"
     {"stg24", Stage24Prolog, NullTaskFunc},
-    // "stg25" ... "stg29"
+    // "stg25" ... "stg26"
+    {"stg27", Stage27Prolog, NullTaskFunc},
+    // "stg28" ... "stg29"
     {"stg30", Stage30Prolog, NullTaskFunc},
     // "stg31" ... "stg39"
     {"stg40", Stage40Prolog, NullTaskFunc},
