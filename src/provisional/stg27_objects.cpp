@@ -11,6 +11,4 @@ void ObjectLcStep(Task* task) { ObjectRetire(task); }
 void ObjectLcBridgeDyna(Task* task) { ObjectRetire(task); }
 void ObjectLcShutter(Task* task) { ObjectRetire(task); }
 void ObjectLcLastStep(Task* task) { ObjectRetire(task); }
-void ObjectLcCamV(Task* task) { ObjectRetire(task); }
-void ObjectLcCamH(Task* task) { ObjectRetire(task); }
 void ObjectLcCapsuleBomb(Task* task) { ObjectRetire(task); }

@@ -4,6 +4,8 @@
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
 #include "src/core/task.h"
+#include "src/stg24_VuridorAdiriD/o_ee_cam.h"
+#include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/stg27_RoreZoridi/o_lc_small.h"
 #include "src/stg27_RoreZoridi/stg27.h"
 #include "src/stg27_RoreZoridi/stg27_objects.h"
@@ -158,6 +160,30 @@ TEST_F(LcSmallTest, DecorationKindIsClampedInPlaceAndPicksCollisionAndFog) {
         EXPECT_EQ(t->entity->colli != nullptr, c.collides) << c.p1;
         EXPECT_EQ(t->display, c.fogFree ? KazObjDisplayFogFreeStage27 : KazObjDisplayStage27) << c.p1;
         TaskDelete(t);
+    }
+}
+
+// --- CAMV, CAMH ---
+
+TEST_F(LcSmallTest, CamerasTakeTheColonysLookAndKeepTheirMotions) {
+    struct Case {
+        TaskFunc entry;
+        TaskFunc exec;
+        TaskFunc display;
+        int look;
+    };
+    const Case cases[] = {{ObjectLcCamV, CamVExec, CamVDisplay, kEeCamColony},
+                          {ObjectLcCamH, CamHExec, CamHDisplay, kEeCamColony},
+                          {ObjectCamV, CamVExec, CamVDisplay, kEeCamEngineRoom},
+                          {ObjectCamH, CamHExec, CamHDisplay, kEeCamEngineRoom}};
+    for (const Case& c : cases) {
+        Task* cam = Put(c.entry, {0.0f, 40.0f, 0.0f}, {1.0f, 0.0f, 0.0f});
+        ASSERT_NE(cam, nullptr);
+        EXPECT_EQ(cam->exec, c.exec);
+        EXPECT_EQ(cam->display, c.display);
+        EXPECT_EQ(cam->destructor, CamBrokenRelease);
+        EXPECT_EQ(cam->spare2.i, c.look);
+        TaskDelete(cam);
     }
 }
 
