@@ -11,4 +11,3 @@ void ObjectLcStep(Task* task) { ObjectRetire(task); }
 void ObjectLcBridgeDyna(Task* task) { ObjectRetire(task); }
 void ObjectLcShutter(Task* task) { ObjectRetire(task); }
 void ObjectLcLastStep(Task* task) { ObjectRetire(task); }
-void ObjectLcCapsuleBomb(Task* task) { ObjectRetire(task); }

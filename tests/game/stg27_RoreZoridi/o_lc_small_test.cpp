@@ -5,6 +5,7 @@
 #include "src/core/camera_view.h"
 #include "src/core/task.h"
 #include "src/stg24_VuridorAdiriD/o_ee_cam.h"
+#include "src/stg24_VuridorAdiriD/o_ee_capsulebomb.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/stg27_RoreZoridi/o_lc_small.h"
 #include "src/stg27_RoreZoridi/stg27.h"
@@ -185,6 +186,69 @@ TEST_F(LcSmallTest, CamerasTakeTheColonysLookAndKeepTheirMotions) {
         EXPECT_EQ(cam->spare2.i, c.look);
         TaskDelete(cam);
     }
+}
+
+// --- CAPSULEBOMB ---
+
+TEST_F(LcSmallTest, ColonyCapsuleIsATargetAllAlongItsRunButNotWhileItWaits) {
+    AddPlayer(0, 7, {0.0f, 0.0f, 0.0f});
+    // Rising at 2 over half length 10 about y 50: run 20 to 80 (ends at 30 and
+    // 70 plus 10), one frame's hold at the top.
+    Task* capsule = Put(ObjectLcCapsuleBomb, {20.0f, 50.0f, 0.0f}, {2.0f, 10.0f, 0.0f});
+    ASSERT_NE(capsule, nullptr);
+    EntityData* e = capsule->entity;
+    ASSERT_NE(e->colli, nullptr);
+    EXPECT_EQ(e->colli->shapeCount, 1) << "no end spheres";
+    EXPECT_EQ(e->colli->shapes[0].kind, kShapeCapsule);
+    auto liveTarget = [&] { return capsule->firstChild && capsule->firstChild->exec != TaskDelete; };
+    // Past the end stretch (60 and on) the target stays, following the capsule.
+    while (e->pos.y < 80.0f) {
+        capsule->exec(capsule);
+        ASSERT_TRUE(liveTarget()) << "y " << e->pos.y;
+        EXPECT_EQ(capsule->firstChild->entity->pos.y, e->pos.y);
+    }
+    capsule->exec(capsule);
+    EXPECT_EQ(e->counter, 1) << "waiting at the top";
+    EXPECT_FALSE(liveTarget()) << "no target while it waits";
+    TaskDeleteChildren(capsule);
+    capsule->exec(capsule);
+    EXPECT_EQ(e->pos.y, 20.0f);
+    EXPECT_TRUE(liveTarget()) << "a new target as the run starts again";
+}
+
+TEST_F(LcSmallTest, ColonyCapsuleBlastLightsTheStageTwice) {
+    AddPlayer(0, 7, {0.0f, 0.0f, 0.0f});
+    Task* capsule = Put(ObjectLcCapsuleBomb, {20.0f, 100.0f, 0.0f}, {1.0f, 40.0f, 0.0f});
+    ASSERT_NE(capsule, nullptr);
+    EntityData* e = capsule->entity;
+    e->command = 1;
+    capsule->exec(capsule);
+    ASSERT_EQ(e->action, kCapsuleFuse);
+    int frames = 0;
+    while (e->action == kCapsuleFuse && frames < 100) {
+        Stage27LightState.flash = 0.0f;
+        capsule->exec(capsule);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 22);
+    EXPECT_FLOAT_EQ(Stage27LightState.flash, kCapsuleFlashAtBlast) << "at the blast";
+    // Counter 0 after the blast: frames 1 to 9 add nothing, the tenth 3.0.
+    for (int n = 1; n <= 11; ++n) {
+        Stage27LightState.flash = 0.0f;
+        capsule->exec(capsule);
+        EXPECT_EQ(Stage27LightState.flash, n == 10 ? kCapsuleFlashAfter : 0.0f) << "frame " << n;
+    }
+}
+
+TEST_F(LcSmallTest, EngineRoomCapsuleLeavesTheStageLightAlone) {
+    AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
+    Task* capsule = Put(ObjectCapsuleBomb, {20.0f, 100.0f, 0.0f}, {1.0f, 40.0f, 0.0f});
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_EQ(capsule->entity->colli->shapeCount, 3);
+    capsule->entity->command = 1;
+    for (int n = 0; n < 40; ++n) capsule->exec(capsule);
+    EXPECT_EQ(capsule->entity->action, kCapsuleExploded);
+    EXPECT_EQ(Stage27LightState.flash, 0.0f);
 }
 
 } // namespace o_lc_small_test
