@@ -9,5 +9,4 @@
 void ObjectLcBridge(Task* task) { ObjectRetire(task); }
 void ObjectLcStep(Task* task) { ObjectRetire(task); }
 void ObjectLcBridgeDyna(Task* task) { ObjectRetire(task); }
-void ObjectLcShutter(Task* task) { ObjectRetire(task); }
 void ObjectLcLastStep(Task* task) { ObjectRetire(task); }

@@ -17,6 +17,8 @@
 #include "src/stg22_DedarAduvez/stg22_land.h"
 #include "src/stg24_VuridorAdiriD/ee_shutter_open.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg27_RoreZoridi/stg27.h"
+#include "src/stg27_RoreZoridi/stg27_objects.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/set.h"
 
@@ -56,6 +58,14 @@ void Sound(const EntityData* e, const EeShutterStyle& style, int id, int volume)
     else SePlayAt(id, &e->pos.x, nullptr, 0, volume);
 }
 
+// The models: frame, right and left leaf, top panel, the three lamps.
+const char* const kEeParts[7] = {"draw_ee_shutter_frame",  "draw_ee_shutter_leaf_r", "draw_ee_shutter_leaf_l",
+                                 "draw_ee_shutter_top",    "draw_ee_shutter_lamp_a", "draw_ee_shutter_lamp_b",
+                                 "draw_ee_shutter_lamp_c"};
+const char* const kLcParts[7] = {"draw_lc_shutter_frame",  "draw_lc_shutter_leaf_r", "draw_lc_shutter_leaf_l",
+                                 "draw_lc_shutter_top",    "draw_lc_shutter_lamp_a", "draw_lc_shutter_lamp_b",
+                                 "draw_lc_shutter_lamp_c"};
+
 void DeleteBlocker(Task* task) {
     if (task->firstChild) task->firstChild->exec = TaskDelete;
 }
@@ -87,7 +97,12 @@ bool SeeThrough(const EntityData* e) {
 
 } // namespace
 
-const EeShutterStyle kEeShutterStyle = {1.0f, 0.0f, 0, 0, false};
+const EeShutterStyle kEeShutterStyle = {1.0f, 0.0f, 0, 0, false, kStopSound, kEeShutterLookEngineRoom};
+const EeShutterStyle kLcShutterStyle = {1.0f, 0.0f, 0, 0, false, kUnlockSound, kEeShutterLookColony};
+
+const EeShutterStyle& EeShutterStyleOf(const Task* task) {
+    return task->spare2.i == 1 ? kLcShutterStyle : kEeShutterStyle;
+}
 
 float EeShutterLeafRX(float s2) { return 20.0f + 95.0f * s2; }
 float EeShutterLeafLX(float s2) { return -55.0f - 30.5f * s2; }
@@ -170,14 +185,14 @@ void EeShutterExec(Task* task) {
     EeShutterWork* w = WorkOf(task);
     if (!w) return;
     EntityData* e = task->entity;
-    const EeShutterStyle& style = kEeShutterStyle;
+    const EeShutterStyle& style = EeShutterStyleOf(task);
     const bool open = ShutterOpenTest(task) != 0;
     const std::uint8_t before = e->action;
     const std::uint8_t acting = EeShutterStep(e, w, open);
     if (before == kEeShutterClosed && acting == kEeShutterUnlocking) Sound(e, style, kUnlockSound, style.openVolume);
-    if (acting == kEeShutterSecondSlide && e->action == kEeShutterOpen) Sound(e, style, kStopSound, style.stopVolume);
+    if (acting == kEeShutterSecondSlide && e->action == kEeShutterOpen) Sound(e, style, style.stopSound, style.stopVolume);
     if (style.closeSound && acting == kEeShutterClosing && e->action == kEeShutterClosingBounce)
-        Sound(e, style, kStopSound, style.stopVolume);
+        Sound(e, style, style.stopSound, style.stopVolume);
     if (acting == kEeShutterClosed && !task->firstChild) {
         const qzAngle3 turn = {0, e->rot.y, 0};
         const qzVector half = {200.0f, 120.0f, style.blockerDepth};
@@ -197,24 +212,26 @@ void EeShutterDisplay(Task* task) {
     const EntityData* e = task->entity;
     const EeShutterWork* w = WorkOf(task);
     if (!w || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage24ObjectTextures);
+    const bool colony = EeShutterStyleOf(task).look == kEeShutterLookColony;
+    const char* const* part = colony ? kLcParts : kEeParts;
+    qzTexListSetCurrent(colony ? Stage27ObjectTextures : Stage24ObjectTextures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     if (SeeThrough(e)) {
-        DrawPart("draw_ee_shutter_leaf_r", 95.0f * w->s2 - w->p[0], 0.0f, true, kSeeThrough);
-        DrawPart("draw_ee_shutter_leaf_l", -30.5f * w->s2 + w->p[1], 0.0f, true, kSeeThrough);
+        DrawPart(part[1], 95.0f * w->s2 - w->p[0], 0.0f, true, kSeeThrough);
+        DrawPart(part[2], -30.5f * w->s2 + w->p[1], 0.0f, true, kSeeThrough);
         qzMtxPop();
         return;
     }
-    DrawPart("draw_ee_shutter_frame", 0.0f, 0.0f, false, 0);
-    DrawPart("draw_ee_shutter_leaf_r", 95.0f * w->s2 - w->p[0], 0.0f, false, 0);
-    DrawPart("draw_ee_shutter_leaf_l", -30.5f * w->s2 + w->p[1], 0.0f, false, 0);
-    DrawPart("draw_ee_shutter_top", 0.0f, 55.0f * w->s2 - w->p[2], false, 0);
-    DrawPart("draw_ee_shutter_lamp_a", 0.0f, 0.0f, true, ColorLerp(kLampDark, kLampLit, BlinkFactor(20, 38, 6) * w->lampA));
-    DrawPart("draw_ee_shutter_lamp_b", 0.0f, 0.0f, true, ColorLerp(kLampDark, kLampLit, BlinkFactor(10, 14, 3) * w->lampB));
+    DrawPart(part[0], 0.0f, 0.0f, false, 0);
+    DrawPart(part[1], 95.0f * w->s2 - w->p[0], 0.0f, false, 0);
+    DrawPart(part[2], -30.5f * w->s2 + w->p[1], 0.0f, false, 0);
+    DrawPart(part[3], 0.0f, 55.0f * w->s2 - w->p[2], false, 0);
+    DrawPart(part[4], 0.0f, 0.0f, true, ColorLerp(kLampDark, kLampLit, BlinkFactor(20, 38, 6) * w->lampA));
+    DrawPart(part[5], 0.0f, 0.0f, true, ColorLerp(kLampDark, kLampLit, BlinkFactor(10, 14, 3) * w->lampB));
     const std::uint32_t status =
         e->action == kEeShutterClosed ? ColorLerp(kLampDark, kLampLit, BlinkFactor(15, 30, 5)) : kLampLit;
-    DrawPart("draw_ee_shutter_lamp_c", 0.0f, 0.0f, true, status);
+    DrawPart(part[6], 0.0f, 0.0f, true, status);
     qzMtxPop();
 }
 
@@ -223,7 +240,7 @@ void ShutterRelease(Task* task) {
     task->work2 = nullptr;
 }
 
-void ObjectEeShutter(Task* task) {
+void EeShutterStart(Task* task, int look) {
     if (ClipObjectByPlacementRange(task)) return;
     auto* w = static_cast<EeShutterWork*>(MemCallocTagged(1, sizeof(EeShutterWork), kFile, 231));
     if (!w) return;
@@ -231,6 +248,10 @@ void ObjectEeShutter(Task* task) {
     task->exec = EeShutterExec;
     task->display = EeShutterDisplay;
     task->destructor = ShutterRelease;
+    task->spare2.i = look;
     CollisionInit(task, kLeaves, 2, 4);
     task->entity->action = kEeShutterClosed;
 }
+
+void ObjectEeShutter(Task* task) { EeShutterStart(task, kEeShutterLookEngineRoom); }
+void ObjectLcShutter(Task* task) { EeShutterStart(task, kEeShutterLookColony); }

@@ -36,8 +36,17 @@ struct EeShutterStyle {
     int openVolume;       // the unlock sound's volume
     int stopVolume;       // the stop sound's volume
     bool closeSound;      // the stop sound again when the slow close ends
+    int stopSound;        // the sound of the leaves reaching full opening
+    int look;             // the stage's models and list (kEeShutterLook...)
 };
 extern const EeShutterStyle kEeShutterStyle;
+// The dark colony's shutter: its own models and list, and the unlock sound
+// again at full opening.
+extern const EeShutterStyle kLcShutterStyle;
+inline constexpr int kEeShutterLookEngineRoom = 0;
+inline constexpr int kEeShutterLookColony = 1;
+// The row of a placed shutter (kept in the task's second spare word).
+const EeShutterStyle& EeShutterStyleOf(const Task* task);
 
 // One frame's state step for whether the test holds (the sounds and the
 // doorway wall aside): the state byte, the timer word and the work's slides,
@@ -54,3 +63,5 @@ float EeShutterLeafLX(float s2);
 void EeShutterExec(Task* task);
 void EeShutterDisplay(Task* task);
 void ShutterRelease(Task* task);
+// The entry in a stage's look.
+void EeShutterStart(Task* task, int look);

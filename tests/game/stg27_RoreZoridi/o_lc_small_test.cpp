@@ -6,6 +6,7 @@
 #include "src/core/task.h"
 #include "src/stg24_VuridorAdiriD/o_ee_cam.h"
 #include "src/stg24_VuridorAdiriD/o_ee_capsulebomb.h"
+#include "src/stg24_VuridorAdiriD/o_ee_shutter.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/stg27_RoreZoridi/o_lc_small.h"
 #include "src/stg27_RoreZoridi/stg27.h"
@@ -249,6 +250,28 @@ TEST_F(LcSmallTest, EngineRoomCapsuleLeavesTheStageLightAlone) {
     for (int n = 0; n < 40; ++n) capsule->exec(capsule);
     EXPECT_EQ(capsule->entity->action, kCapsuleExploded);
     EXPECT_EQ(Stage27LightState.flash, 0.0f);
+}
+
+// --- SHUTTER ---
+
+TEST_F(LcSmallTest, ColonyShutterIsTheSameDoorSoundingTheUnlockAgainWhenOpen) {
+    struct Case {
+        TaskFunc entry;
+        int stopSound;
+    };
+    // Full opening sounds 6 here (as the unlock does), 7 in the engine room.
+    const Case cases[] = {{ObjectLcShutter, 6}, {ObjectEeShutter, 7}};
+    for (const Case& c : cases) {
+        Task* door = Put(c.entry, {0.0f, 0.0f, 0.0f});
+        ASSERT_NE(door, nullptr);
+        EXPECT_EQ(door->exec, EeShutterExec);
+        EXPECT_EQ(door->display, EeShutterDisplay);
+        EXPECT_EQ(door->destructor, ShutterRelease);
+        ASSERT_NE(door->entity->colli, nullptr);
+        EXPECT_EQ(door->entity->colli->shapeCount, 2);
+        EXPECT_EQ(EeShutterStyleOf(door).stopSound, c.stopSound);
+        TaskDelete(door);
+    }
 }
 
 } // namespace o_lc_small_test
