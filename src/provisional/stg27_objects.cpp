@@ -9,4 +9,3 @@
 void ObjectLcBridge(Task* task) { ObjectRetire(task); }
 void ObjectLcStep(Task* task) { ObjectRetire(task); }
 void ObjectLcBridgeDyna(Task* task) { ObjectRetire(task); }
-void ObjectLcLastStep(Task* task) { ObjectRetire(task); }
