@@ -7,16 +7,5 @@
 
 // Each placement of a family not built yet retires itself.
 void ObjectLcBridge(Task* task) { ObjectRetire(task); }
-void ObjectLcFogCol(Task* task) { ObjectRetire(task); }
 void ObjectLcStep(Task* task) { ObjectRetire(task); }
 void ObjectLcBridgeDyna(Task* task) { ObjectRetire(task); }
-void ObjectLcShutter(Task* task) { ObjectRetire(task); }
-void ObjectLcLastStep(Task* task) { ObjectRetire(task); }
-void ObjectLcCont(Task* task) { ObjectRetire(task); }
-void ObjectLcCamV(Task* task) { ObjectRetire(task); }
-void ObjectLcCamH(Task* task) { ObjectRetire(task); }
-void ObjectLcCapsuleBomb(Task* task) { ObjectRetire(task); }
-void ObjectLcKazObj(Task* task) { ObjectRetire(task); }
-void ObjectLcSpark(Task* task) { ObjectRetire(task); }
-void ObjectLcRedLampA(Task* task) { ObjectRetire(task); }
-void ObjectLcRedLampB(Task* task) { ObjectRetire(task); }

@@ -3,6 +3,7 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
@@ -14,6 +15,8 @@
 #include "src/stg22_DedarAduvez/stg22_land.h"
 #include "src/stg24_VuridorAdiriD/o_ee_small.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg27_RoreZoridi/stg27.h"
+#include "src/stg27_RoreZoridi/stg27_objects.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -28,6 +31,34 @@ constexpr std::uint32_t kLampLit = 0xFFFFFFFFu;
 constexpr float kDegreeUnits = 182.04445f;
 
 bool IsCamV(const Task* task) { return task->display == CamVDisplay; }
+
+// The stages' looks: texture list, the two cameras' base and head models,
+// the lamp, and whether the lamp is drawn outside the fog.
+struct CamLook {
+    qzTexList* const* textures;
+    const char* vBase;
+    const char* vHead;
+    const char* hBase;
+    const char* hHead;
+    const char* lamp;
+    bool lampFogFree;
+};
+const CamLook kLooks[] = {
+    {&Stage24ObjectTextures, "draw_ee_camv_base", "draw_ee_camv_head", "draw_ee_camh_base", "draw_ee_camh_head",
+     "draw_ee_cam_lamp", false},
+    {&Stage27ObjectTextures, "draw_lc_camv_base", "draw_lc_camv_head", "draw_lc_camh_base", "draw_lc_camh_head",
+     "draw_lc_cam_lamp", true},
+};
+
+const CamLook& LookOf(const Task* task) {
+    const int style = task->spare2.i;
+    return kLooks[style == kEeCamColony ? kEeCamColony : kEeCamEngineRoom];
+}
+
+void FogSwitch(std::uint8_t on) {
+    FogOnFlag = on;
+    if (!FogSuppressed) qzFogApply();
+}
 
 qzVector HeadOf(const EntityData* e, const qzVector& head) {
     qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
@@ -47,10 +78,11 @@ bool BreakCheck(Task* task, const qzVector& headPoint) {
     e->action = kCamBroken;
     const float ground = GroundHeightAt(head.x, head.y, head.z, nullptr);
     ScoreAdd(kCamBreakScore);
-    if (void* model = DataLibGetSymbol(IsCamV(task) ? "draw_ee_camv_head" : "draw_ee_camh_head")) {
+    const CamLook& look = LookOf(task);
+    if (void* model = DataLibGetSymbol(IsCamV(task) ? look.vHead : look.hHead)) {
         const qzAngle3 turn{0, e->counter, 0};
         const qzVector velocity{0.0f, 0.2f, 0.0f};
-        EfCrash3DBreakModelEx(&head, &turn, ground, &velocity, nullptr, model, Stage24ObjectTextures, 0x8070);
+        EfCrash3DBreakModelEx(&head, &turn, ground, &velocity, nullptr, model, *look.textures, 0x8070);
     }
     ComObjPlaySe(1, &head);
     return true;
@@ -65,11 +97,13 @@ void Setup(Task* task, const qzVector& headPoint) {
     e->counter = CamHeadYaw(e->rot.x, e->rot.y);
 }
 
-void Display(Task* task, const char* base, const char* headName, const char* lampName, const qzVector& headPoint,
-             float lampDrop, float blink) {
+void Display(Task* task, bool camV, const qzVector& headPoint, float lampDrop, float blink) {
     const EntityData* e = task->entity;
+    const CamLook& look = LookOf(task);
+    const char* base = camV ? look.vBase : look.hBase;
+    const char* headName = camV ? look.vHead : look.hHead;
     if (!qzMtxPush()) return;
-    qzTexListSetCurrent(Stage24ObjectTextures);
+    qzTexListSetCurrent(*look.textures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     if (const qzModel* m = CgModelOf(CgTemplate(base))) ModelDrawSorted(m);
@@ -79,9 +113,11 @@ void Display(Task* task, const char* base, const char* headName, const char* lam
         if (turn) qzMtxRotYOrTop(nullptr, turn);
         if (const qzModel* m = CgModelOf(CgTemplate(headName))) ModelDrawSorted(m);
         // The lamp is drawn at its own offset from the head, lowered by the drop.
-        if (const qzObject* lamp = CgTemplate(lampName)) {
+        if (const qzObject* lamp = CgTemplate(look.lamp)) {
             qzMtxTranslateOrTop(nullptr, lamp->pos[0], lamp->pos[1] - lampDrop, lamp->pos[2]);
+            if (look.lampFogFree) FogSwitch(0);
             if (const qzModel* m = CgModelOf(lamp)) ModelDrawSortedFlag(m, ColorLerp(kLampDark, kLampLit, blink));
+            if (look.lampFogFree) FogSwitch(1);
         }
         qzMtxPop();
     }
@@ -135,30 +171,31 @@ void CamHExec(Task* task) {
 }
 
 void CamVDisplay(Task* task) {
-    Display(task, "draw_ee_camv_base", "draw_ee_camv_head", "draw_ee_cam_lamp", kHeadV, 0.0f, BlinkFactor(20, 38, 6));
+    Display(task, true, kHeadV, 0.0f, BlinkFactor(20, 38, 6));
 }
 
 void CamHDisplay(Task* task) {
     const std::uint32_t l = FrameCounter % 160u;
-    Display(task, "draw_ee_camh_base", "draw_ee_camh_head", "draw_ee_cam_lamp", kHeadH,
-            3.5f * static_cast<float>(CamHLampStep(FrameCounter)), 1.0f - LampBlinkCurve(static_cast<int>(l)));
+    Display(task, false, kHeadH, 3.5f * static_cast<float>(CamHLampStep(FrameCounter)),
+            1.0f - LampBlinkCurve(static_cast<int>(l)));
 }
 
-void ObjectCamV(Task* task) {
+void EeCamStart(Task* task, bool camV, int style) {
     if (ClipObjectByPlacementRange(task)) return;
-    task->display = CamVDisplay;
-    task->exec = CamVExec;
+    task->display = camV ? CamVDisplay : CamHDisplay;
+    task->exec = camV ? CamVExec : CamHExec;
     task->destructor = CamBrokenRelease;
-    Setup(task, kHeadV);
-    task->entity->scale.y = task->entity->pos.y;
+    task->spare2.i = style;
+    Setup(task, camV ? kHeadV : kHeadH);
+    if (camV) {
+        task->entity->scale.y = task->entity->pos.y;
+    } else {
+        task->entity->scale.y = task->entity->pos.x;
+        task->entity->scale.z = task->entity->pos.z;
+    }
 }
 
-void ObjectCamH(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    task->display = CamHDisplay;
-    task->exec = CamHExec;
-    task->destructor = CamBrokenRelease;
-    Setup(task, kHeadH);
-    task->entity->scale.y = task->entity->pos.x;
-    task->entity->scale.z = task->entity->pos.z;
-}
+void ObjectCamV(Task* task) { EeCamStart(task, true, kEeCamEngineRoom); }
+void ObjectCamH(Task* task) { EeCamStart(task, false, kEeCamEngineRoom); }
+void ObjectLcCamV(Task* task) { EeCamStart(task, true, kEeCamColony); }
+void ObjectLcCamH(Task* task) { EeCamStart(task, false, kEeCamColony); }

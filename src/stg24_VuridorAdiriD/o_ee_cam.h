@@ -1,4 +1,4 @@
-// The engine room's security cameras "CAMV" (bobs up and down) and "CAMH"
+// The security cameras of the engine room and the dark colony "CAMV" (bobs up and down) and "CAMH"
 // (swings from side to side): a base, a head with a hit target that breaks
 // it for 20 points, and a blinking lamp. A broken camera stays broken when
 // placed again.
@@ -10,6 +10,14 @@ struct Task;
 inline constexpr std::uint8_t kCamWorking = 0;
 inline constexpr std::uint8_t kCamBroken = 1;
 inline constexpr int kCamBreakScore = 20;
+
+// The stages' looks of the cameras (kept in the task's second spare word):
+// the engine room's, and the dark colony's with its own models and list and
+// the lamp drawn outside the fog.
+inline constexpr int kEeCamEngineRoom = 0;
+inline constexpr int kEeCamColony = 1;
+// The entry of both cameras in a stage's look.
+void EeCamStart(Task* task, bool camV, int style);
 
 void CamVExec(Task* task);
 void CamHExec(Task* task);

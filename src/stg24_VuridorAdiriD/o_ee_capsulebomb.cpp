@@ -21,6 +21,8 @@
 #include "src/stg24_VuridorAdiriD/o_ee_dmgcol.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
+#include "src/stg27_RoreZoridi/stg27.h"
+#include "src/stg27_RoreZoridi/stg27_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
@@ -32,6 +34,26 @@ constexpr CollisionShape kShapes[3] = {
     {0, kShapeSphere, 0x77, 0, kShapeWorldCentre, {0.0f, 0.0f, 0.0f}, 15.0f, 0.0f, 0.0f, 0, 0, 0, 0},
 };
 
+bool Colony(const Task* task) { return task->spare2.i == kCapsuleColony; }
+qzTexList* ListOf(const Task* task) { return Colony(task) ? Stage27ObjectTextures : Stage24ObjectTextures; }
+
+// The stages' models: top, bottom, whole capsule, end fitting, two fragments.
+struct CapsuleLook {
+    const char* top;
+    const char* bottom;
+    const char* whole;
+    const char* end;
+    const char* fragA;
+    const char* fragB;
+};
+const CapsuleLook kLooks[] = {
+    {"draw_ee_capsule_top", "draw_ee_capsule_bottom", "draw_ee_capsule", "draw_ee_capsule_end",
+     "draw_ee_capsule_frag_a", "draw_ee_capsule_frag_b"},
+    {"draw_lc_capsule_top", "draw_lc_capsule_bottom", "draw_lc_capsule", "draw_lc_capsule_end",
+     "draw_lc_capsule_frag_a", "draw_lc_capsule_frag_b"},
+};
+const CapsuleLook& LookOf(const Task* task) { return kLooks[Colony(task) ? 1 : 0]; }
+
 float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 float HalfRun(const EntityData* e) { return std::fabs(e->scale.y); }
 int HoldFrames(const EntityData* e) { return e->rot.x & 0xFF; }
@@ -42,8 +64,8 @@ void Shatter(Task* task) {
     qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
     qzMtxTranslate(&m, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotY(&m, e->rot.y);
-    void* pieceA = DataLibGetSymbol("draw_ee_capsule_frag_a");
-    void* pieceB = DataLibGetSymbol("draw_ee_capsule_frag_b");
+    void* pieceA = DataLibGetSymbol(LookOf(task).fragA);
+    void* pieceB = DataLibGetSymbol(LookOf(task).fragB);
     for (int i = 0; i < 8; ++i) {
         const std::int32_t a = i * 0x2000;
         const float s = qzSinAng(a), c = qzCosAng(a);
@@ -58,21 +80,24 @@ void Shatter(Task* task) {
             v.z *= 0.8f + 1.5f * Rand01();
             void* piece = (i + j) % 2 ? pieceA : pieceB;
             const qzAngle3 turn{0, e->rot.y + a, 0};
-            if (piece) EfCrash3DBreakModelEx(&at, &turn, ground, &v, nullptr, piece, Stage24ObjectTextures, 0x22000);
+            if (piece) EfCrash3DBreakModelEx(&at, &turn, ground, &v, nullptr, piece, ListOf(task), 0x22000);
         }
     }
 }
 
 void Explode(Task* task) {
     EntityData* e = task->entity;
-    SePlay(0x15);
+    if (Colony(task)) SePlay(0x0B, nullptr, 0, 80);
+    else SePlay(0x15);
     e->action = kCapsuleExploded;
     e->counter = 0;
     EnemyExplosionCreate(&e->pos, 3);
     DmgColCreate(&e->pos);
     ExpManAdd(&e->pos, 80.0f);
     EsShakeRadStart(&e->pos, 300.0f, 5.0f);
-    TaVibStart(5, 4, 10, 60);
+    // The colony's blast lights the stage instead of shaking the pad.
+    if (Colony(task)) Stage27LightState.flash += kCapsuleFlashAtBlast;
+    else TaVibStart(5, 4, 10, 60);
 }
 
 void Ride(Task* task) {
@@ -80,6 +105,7 @@ void Ride(Task* task) {
     const float base = e->scale.z, half = HalfRun(e), lim = half + 20.0f;
     const float speed = e->scale.x;
     bool nearEnd;
+    bool waiting = false;
     if (speed > 0.0f) {
         if (e->pos.y < base + lim) {
             e->pos.y += speed;
@@ -89,6 +115,7 @@ void Ride(Task* task) {
         } else {
             ++e->counter;
             e->pos.y = base + lim;
+            waiting = true;
         }
         nearEnd = e->pos.y >= base + half;
     } else {
@@ -100,9 +127,13 @@ void Ride(Task* task) {
         } else {
             ++e->counter;
             e->pos.y = base - lim;
+            waiting = true;
         }
         nearEnd = e->pos.y <= base - half;
     }
+    // The colony's capsules can be hit all along their run, except while
+    // they wait at an end.
+    if (Colony(task)) nearEnd = waiting;
     if (nearEnd) {
         if (task->firstChild) task->firstChild->exec = TaskDelete;
     } else if (!task->firstChild && e->counter == 0 && e->command == 0) {
@@ -137,7 +168,10 @@ void CapsuleBombExec(Task* task) {
             e->action = kCapsuleRiding;
             e->pos.y = e->scale.z - HalfRun(e) - 20.0f;
         }
-        if (e->counter == 10) EsShakeRadStart(&e->pos, 350.0f, 10.0f);
+        if (e->counter == 10) {
+            EsShakeRadStart(&e->pos, 350.0f, 10.0f);
+            if (Colony(task)) Stage27LightState.flash += kCapsuleFlashAfter;
+        }
     }
     if (e->action == kCapsuleFuse) {
         const int before = e->counter;
@@ -156,24 +190,25 @@ void CapsuleBombExec(Task* task) {
 void CapsuleBombDisplay(Task* task) {
     const EntityData* e = task->entity;
     const float half = HalfRun(e);
-    qzTexListSetCurrent(Stage24ObjectTextures);
+    const CapsuleLook& look = LookOf(task);
+    qzTexListSetCurrent(ListOf(task));
     if (e->action == kCapsuleFuse) {
         const float t = std::fmin(1.0f, static_cast<float>(e->counter) / 20.0f);
         const float o = 9.5f * (1.0f - t * t);
-        DrawModel("draw_ee_capsule_top", e->pos.x, e->pos.y + o, e->pos.z, e->rot.y, false, 0);
-        DrawModel("draw_ee_capsule_bottom", e->pos.x, e->pos.y - o, e->pos.z, e->rot.y, false, 0);
+        DrawModel(look.top, e->pos.x, e->pos.y + o, e->pos.z, e->rot.y, false, 0);
+        DrawModel(look.bottom, e->pos.x, e->pos.y - o, e->pos.z, e->rot.y, false, 0);
     } else if (e->action == kCapsuleExploded && e->counter < 30) {
         const float f = std::fmax(0.0f, std::fmin(1.0f, 1.0f - static_cast<float>(e->counter) / 30.0f));
         const std::uint32_t colour = ColorLerp(0x00FF1010u, 0xFFFFFFFFu, f);
-        DrawModel("draw_ee_capsule_top", e->pos.x, e->pos.y, e->pos.z, e->rot.y, true, colour);
-        DrawModel("draw_ee_capsule_bottom", e->pos.x, e->pos.y, e->pos.z, e->rot.y, true, colour);
+        DrawModel(look.top, e->pos.x, e->pos.y, e->pos.z, e->rot.y, true, colour);
+        DrawModel(look.bottom, e->pos.x, e->pos.y, e->pos.z, e->rot.y, true, colour);
     }
     if (e->action == kCapsuleRiding || (e->action == kCapsuleFuse && e->counter == 0))
-        DrawModel("draw_ee_capsule", e->pos.x, e->pos.y, e->pos.z,
+        DrawModel(look.whole, e->pos.x, e->pos.y, e->pos.z,
                   static_cast<std::int32_t>(FrameCounter * 224u) + e->rot.y, false, 0);
     if (e->rot.x & 0x100) {
-        DrawModel("draw_ee_capsule_end", e->pos.x, e->scale.z + half, e->pos.z, e->rot.y, false, 0);
-        DrawModel("draw_ee_capsule_end", e->pos.x, e->scale.z - half, e->pos.z, e->rot.y, false, 0);
+        DrawModel(look.end, e->pos.x, e->scale.z + half, e->pos.z, e->rot.y, false, 0);
+        DrawModel(look.end, e->pos.x, e->scale.z - half, e->pos.z, e->rot.y, false, 0);
     }
 }
 
@@ -181,15 +216,17 @@ void CapsuleBombRelease(Task* task) {
     if (task->setEntry && task->entity && task->entity->action == kCapsuleExploded) task->setEntry->user = 1;
 }
 
-void ObjectCapsuleBomb(Task* task) {
+void CapsuleBombStart(Task* task, int style) {
     if (ClipObjectByPlacementRange(task)) return;
     task->display = CapsuleBombDisplay;
     task->exec = CapsuleBombExec;
     task->destructor = CapsuleBombRelease;
+    task->spare2.i = style;
     EntityData* e = task->entity;
     e->scale.z = e->pos.y;
     ComObjCreateChildAt(task, &e->pos);
-    CollisionInit(task, kShapes, 3, 4);
+    // The colony's capsule has no end spheres.
+    CollisionInit(task, kShapes, style == kCapsuleColony ? 1 : 3, 4);
     if (CollisionInfo* c = e->colli; c && c->shapeCount == 3) {
         const float half = HalfRun(e);
         c->shapes[1].centre = {e->pos.x, e->scale.z + half, e->pos.z};
@@ -198,3 +235,6 @@ void ObjectCapsuleBomb(Task* task) {
     }
     if (task->setEntry && task->setEntry->user) e->action = kCapsuleExploded;
 }
+
+void ObjectCapsuleBomb(Task* task) { CapsuleBombStart(task, kCapsuleEngineRoom); }
+void ObjectLcCapsuleBomb(Task* task) { CapsuleBombStart(task, kCapsuleColony); }

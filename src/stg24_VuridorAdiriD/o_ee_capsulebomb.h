@@ -14,6 +14,16 @@ inline constexpr int kCapsuleExploded = 2;
 inline constexpr int kCapsuleFuseFrames = 20;   // the fuse ends when the frame before was above this
 inline constexpr int kCapsuleWaitFrames = 180;  // the wait ends when the frame before was above this
 
+// The stages' capsules (kept in the task's second spare word): the engine
+// room's, and the dark colony's with one shape, a hit target all along the
+// run but at the ends, and a blast that lights the stage (0.3 at once, 3.0
+// ten frames later) instead of shaking the pad.
+inline constexpr int kCapsuleEngineRoom = 0;
+inline constexpr int kCapsuleColony = 1;
+inline constexpr float kCapsuleFlashAtBlast = 0.3f;
+inline constexpr float kCapsuleFlashAfter = 3.0f;
+void CapsuleBombStart(Task* task, int style);
+
 void CapsuleBombExec(Task* task);
 void CapsuleBombDisplay(Task* task);
 void CapsuleBombRelease(Task* task);

@@ -7,10 +7,12 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
+#include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
+#include "src/object/comobj.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stg22_DedarAduvez/stg22_land.h"
@@ -19,6 +21,8 @@
 #include "src/stg24_VuridorAdiriD/o_ee_drr.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
+#include "src/stg27_RoreZoridi/stg27_bg.h"
+#include "src/stg27_RoreZoridi/stg27_objects.h"
 #include "src/world/set.h"
 
 namespace {
@@ -41,6 +45,28 @@ void Hold(const EntityData* e, const EeStepWork* w) {
                       p->pos.z + 0.35f * (tz - p->pos.z));
     const auto d = static_cast<std::int16_t>(-0x4000 - p->rot.y - e->rot.y);
     p->rot.y += static_cast<std::int32_t>(0.35f * static_cast<float>(d));
+}
+
+// The dark colony's box under the deck, carried by the light zone.
+constexpr CollisionShape kLcDeckBox = {0, kShapeBox, 0x77, 0, 0, {0.0f, -6.0f, 0.0f}, 15.0f, 5.0f, 15.0f, 0, 0, 0, 0};
+constexpr float kLcReleaseHeight = 3.0f;
+
+// The light zone and the deck box under it follow the platform.
+void LcChildrenFollow(Task* task, const EeStepWork* w) {
+    const EntityData* e = task->entity;
+    Task* zone = task->firstChild;
+    if (!zone || !zone->entity) return;
+    zone->entity->pos = {e->pos.x, e->pos.y + 5.0f, e->pos.z};
+    if (Task* box = zone->firstChild; box && box->entity) {
+        box->entity->pos = {e->pos.x, e->pos.y + w->bob, e->pos.z};
+        box->entity->rot.y = e->rot.y;
+    }
+}
+
+bool LcDeckTouched(Task* task) {
+    Task* zone = task->firstChild;
+    Task* box = zone ? zone->firstChild : nullptr;
+    return box && box->entity && box->entity->colli && CollisionHitByPlayerTask(box) != nullptr;
 }
 
 void DrawModelAt(const char* name, float x, float y, float z) {
@@ -149,4 +175,68 @@ void ObjectLastStep(Task* task) {
     e->action = 0;
     EeStepWorkInit(w, e, CgTemplate("object_ee_laststep"));
     EeLandAdd(task, &w->land, kEeLandPlatform);
+}
+
+// --- The dark colony's riding platform ---
+
+void LcLastStepExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EeStepWork* w = WorkOf(task);
+    if (!w) return;
+    EntityData* e = task->entity;
+    bool standing = PlayerIsStandingOn(0, task) != 0 || LcDeckTouched(task);
+    if (e->command & (kEeLiftMoving | kLastStepCarrying)) standing = false;
+    if (e->command & kLastStepCarrying) {
+        if (w->ride > kLastStepReleaseRide) {
+            e->command = static_cast<std::uint8_t>(e->command & ~kLastStepCarrying);
+            const float y = e->pos.y + kLcReleaseHeight + w->bob;
+            PlayerSetPosition(0, e->pos.x, y, e->pos.z);
+            PlayerSetCommand(0, kCommandStop, 0);
+            PlayerSetPosition(0, e->pos.x, y, e->pos.z);
+        } else {
+            Hold(e, w);
+        }
+        w->rail = std::min(w->rail + 1, kLastStepRailCap);
+    } else {
+        w->rail = std::max(w->rail - 1, 0);
+    }
+    const qzVector before = e->pos;
+    const float bobBefore = w->bob;
+    const unsigned frame = FrameCounter;
+    EeStepMoveByProfile(w, e, frame);
+    // The lift waits while the rails are half raised.
+    if (w->rail == 0 || w->rail >= kLcRailWait) EeStepLift(task, w, task->spare1.i, standing, kEeLastStepLiftStyle);
+    if (e->command & kLastStepCarrying) {
+        task->spare1.i = 0;
+        w->ride = std::min(w->ride + 1, kLcRideCap);
+        if (!(e->command & kEeLiftMoving)) w->ride = kLastStepRideCap;
+    } else {
+        w->ride = 0;
+        if (standing) {
+            task->spare1.i = 0;
+            if (e->command & kEeLiftMoving) {
+                e->command |= kLastStepCarrying;
+                PlayerSetCommand(0, kCommandPlayMotion, 0);
+            }
+        } else {
+            task->spare1.i = std::min(task->spare1.i + 1, kEeLiftIdleCap);
+        }
+    }
+    EeStepFinish(task, w, before, bobBefore, frame, kLiveRadius);
+    LcChildrenFollow(task, w);
+}
+
+void ObjectLcLastStep(Task* task) {
+    ObjectLastStep(task);
+    if (task->exec != LastStepExec) return;
+    task->exec = LcLastStepExec;
+    LightZoneCreate(task);
+    if (Task* zone = task->firstChild) {
+        const EntityData* e = task->entity;
+        if (zone->entity) zone->entity->pos = {e->pos.x, e->pos.y + 5.0f, e->pos.z};
+        if (Task* box = ComObjCreateCollisionChild(zone, &kLcDeckBox, 1, 0); box && box->entity) {
+            box->entity->rot.x = 0;
+            box->entity->rot.z = 0;
+        }
+    }
 }

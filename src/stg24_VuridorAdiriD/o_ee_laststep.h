@@ -27,5 +27,13 @@ bool LastStepRuleHolds(const EntityData* e, const EeStepWork* w);
 void LastStepRailOffset(int rail, float* x, float* y);
 
 void LastStepExec(Task* task);
+// The dark colony's riding platform: the same platform, silent, taking
+// player 1 over only while it travels as a lift (standing on the deck or
+// touching the box under it; not while it moves or carries), the lift
+// waiting while the rails are half raised, the rider let go 3 above the deck
+// the frame after it stops; a light zone and a deck box follow it.
+void LcLastStepExec(Task* task);
+inline constexpr int kLcRailWait = 30;
+inline constexpr int kLcRideCap = 64;
 void LastStepDisplay(Task* task);
 void LastStepRelease(Task* task);

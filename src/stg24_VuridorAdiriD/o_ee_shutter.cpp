@@ -23,8 +23,6 @@
 namespace {
 
 constexpr const char* kFile = "o_ee_shutter";
-constexpr int kUnlockSound = 6;
-constexpr int kStopSound = 7;
 constexpr int kUnlockFrames = 15;
 constexpr int kBounceFrames = 20;
 constexpr std::uint32_t kLampDark = 0xFF101010u;
@@ -100,7 +98,7 @@ const char* const kEeShutterParts[7] = {"draw_ee_shutter_frame",  "draw_ee_shutt
                                         "draw_ee_shutter_top",    "draw_ee_shutter_lamp_a", "draw_ee_shutter_lamp_b",
                                         "draw_ee_shutter_lamp_c"};
 const EeShutterStyle kEeShutterStyle = {1.0f, 0.0f, 0, 0, false, &Stage24ObjectTextures, kEeShutterParts,
-                                        -80.0f, 150.0f, false, 231, 255, kFile};
+                                        -80.0f, 150.0f, false, 231, 255, kFile, kEeShutterStopSound};
 
 float EeShutterLeafRX(float s2) { return 20.0f + 95.0f * s2; }
 float EeShutterLeafLX(float s2) { return -55.0f - 30.5f * s2; }
@@ -188,10 +186,10 @@ void EeShutterRun(Task* task, const EeShutterStyle& style) {
     const bool open = ShutterOpenTest(task, style.doorNear, style.doorFar) != 0;
     const std::uint8_t before = e->action;
     const std::uint8_t acting = EeShutterStep(e, w, open);
-    if (before == kEeShutterClosed && acting == kEeShutterUnlocking) Sound(e, style, kUnlockSound, style.openVolume);
-    if (acting == kEeShutterSecondSlide && e->action == kEeShutterOpen) Sound(e, style, kStopSound, style.stopVolume);
+    if (before == kEeShutterClosed && acting == kEeShutterUnlocking) Sound(e, style, kEeShutterUnlockSound, style.openVolume);
+    if (acting == kEeShutterSecondSlide && e->action == kEeShutterOpen) Sound(e, style, style.stopSound, style.stopVolume);
     if (style.closeSound && acting == kEeShutterClosing && e->action == kEeShutterClosingBounce)
-        Sound(e, style, kStopSound, style.stopVolume);
+        Sound(e, style, style.stopSound, style.stopVolume);
     if (acting == kEeShutterClosed && !task->firstChild) {
         const qzAngle3 turn = {0, e->rot.y, 0};
         const qzVector half = {200.0f, 120.0f, style.blockerDepth};

@@ -45,7 +45,11 @@ struct EeShutterStyle {
     int allocLine;
     int freeLine;
     const char* file;
+    int stopSound; // the leaves reaching full opening (and the slow close's end)
 };
+// The shutter sounds of the engine room.
+inline constexpr int kEeShutterUnlockSound = 6;
+inline constexpr int kEeShutterStopSound = 7;
 extern const EeShutterStyle kEeShutterStyle;
 
 // One frame's state step for whether the test holds (the sounds and the

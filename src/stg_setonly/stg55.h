@@ -94,6 +94,10 @@ namespace stage55 {
 // size x 0.1 (none at 0.1 or less), or feeds the nearest bomb instead.
 void LightBombAdd(const qzVector* point, const qzVector* velocity, float size, float extra);
 void LightBombExec(Task* task);
+// One frame of a bomb: its level eases toward its power, the power decays
+// 3% and the bomb claims its light again; true once the power is spent (the
+// exec then deletes the bomb).
+bool LightBombStep(Task* task);
 void LightBombDisplay(Task* task);
 void LightBombRelease(Task* task);
 // A bomb's level (entity scale x) and power (the task's spare word).

@@ -170,6 +170,10 @@ void LightBombAdd(const qzVector* point, const qzVector*, float size, float) {
 }
 
 void LightBombExec(Task* task) {
+    if (LightBombStep(task)) TaskDelete(task);
+}
+
+bool LightBombStep(Task* task) {
     EntityData* e = task->entity;
     float& power = task->spare1.f;
     e->scale.x += (power - e->scale.x) * 0.5f;
@@ -180,7 +184,7 @@ void LightBombExec(Task* task) {
         LightBombMask |= Bit(n);
     }
     power = std::min(power, kBombPowerCap);
-    if (power < kBombPowerEnd) TaskDelete(task);
+    return power < kBombPowerEnd;
 }
 
 void LightBombDisplay(Task* task) {

@@ -25,6 +25,7 @@
 #include "tools/demodata/stage48_writer.h"
 #include "tools/demodata/stage57_writer.h"
 #include "tools/demodata/stage24_writer.h"
+#include "tools/demodata/stage27_writer.h"
 #include "tools/demodata/stage30_writer.h"
 #include "tools/demodata/stage31_writer.h"
 #include "tools/demodata/stage40_writer.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteRetroHillStageFiles(root)) return 1;
     if (!demodata::WriteSecondSpaceRaceStageFiles(root)) return 1;
     if (!demodata::WriteLagoonStageFiles(root)) return 1;
+    if (!demodata::WriteDarkColonyStageFiles(root)) return 1;
     if (!demodata::WriteHarbourBattleFiles(root)) return 1;
     if (!demodata::WriteHiddenBaseBattleFiles(root)) return 1;
     if (!demodata::WriteHarbourStageFiles(root) || !demodata::WriteFactoryStageFiles(root) ||

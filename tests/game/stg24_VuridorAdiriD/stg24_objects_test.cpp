@@ -30,6 +30,7 @@
 #include "src/stg24_VuridorAdiriD/ee_step_motion.h"
 #include "src/stg24_VuridorAdiriD/o_ee_small.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
+#include "src/stg27_RoreZoridi/stg27_objects.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
@@ -394,7 +395,8 @@ protected:
 };
 
 TEST_F(Stage24CameraTest, StruckHeadBreaksOnceForTwentyAndStaysBrokenWhenPlacedAgain) {
-    for (void (*entry)(Task*) : {ObjectCamV, ObjectCamH}) {
+    // The dark colony's cameras are the same objects in that stage's look.
+    for (void (*entry)(Task*) : {ObjectCamV, ObjectCamH, ObjectLcCamV, ObjectLcCamH}) {
         Score = 1000;
         Task* cam = Place(entry, {20.0f, 5.0f, 20.0f}, {2.0f, 0.0f, 0.0f});
         ASSERT_NE(cam, nullptr);

@@ -549,6 +549,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage57_dll.c"
 #include "stage48_dll.c"
 #include "stage24_dll.c"
+#include "stage27_dll.c"
 #include "stage30_dll.c"
 #include "stage31_dll.c"
 #include "stage40_dll.c"

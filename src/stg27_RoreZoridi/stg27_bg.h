@@ -1,0 +1,60 @@
+// Stage 27's background task "BgInit": it holds the renderer in its
+// multi-light mode, lights the followed player's lamp, draws the far
+// background, switches players near a platform's light zone to light slot 3
+// and pulses the stage's lamp objects; and the light zones the platforms
+// carry.
+#pragma once
+#include <cstdint>
+
+struct Task;
+struct qzTexList;
+
+// The lists the load binds: the background's own, then the land lists of
+// the poison, "uv" and lamp-lit pieces.
+struct Stage27BgListSet {
+    qzTexList* bg;
+    qzTexList* poison;
+    qzTexList* uv;
+    qzTexList* light;
+};
+extern Stage27BgListSet Stage27BgLists;
+
+extern Task* Stage27BgTask;
+// Creates "BgInit" (none without its entity data).
+void Stage27BgStart();
+void Stage27BgInit(Task* task);
+void Stage27BgExec(Task* task);
+void Stage27BgDisplay(Task* task);
+void Stage27LandFxDisplay(Task* task);
+void Stage27BgRelease(Task* task);
+
+// The renderer's light mode while "BgInit" lives, and after it.
+inline constexpr int kStage27LightModeStage = 1;
+inline constexpr int kStage27LightModeDefault = 2;
+// The light slot a light zone gives a player.
+inline constexpr int kStage27ZoneSlot = 3;
+
+// Per player: a light zone asked for slot 3 this frame; the slot is held by
+// a zone; the slot to return to.
+struct Stage27ZoneState {
+    std::uint8_t request;
+    std::uint8_t forced;
+    int saved;
+};
+extern Stage27ZoneState Stage27Zones[2];
+// One frame of player n's zone slot: a request takes slot 3 for this frame
+// (keeping the slot to return to), no request gives it back when the slot
+// is still 3.
+void Stage27ZoneStep(int n);
+
+// The lamp objects' pulse for frame counter c and a row's phase: 0 to 1.
+float Stage27LampPulse(std::uint16_t c, int phase);
+// The background is not drawn with the camera within 500 of (2500, -2400)
+// on the x-z plane.
+bool Stage27BgHidden(float x, float z);
+
+// A platform's light zone: a child with entity data, radius (scale x + 1) x
+// 35 about its position, never clipped. Null when it cannot be made.
+Task* LightZoneCreate(Task* platform);
+void Stage27LightZoneExec(Task* task);
+inline constexpr float kStage27ZoneRadius = 35.0f;
