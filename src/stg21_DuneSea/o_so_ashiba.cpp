@@ -204,6 +204,7 @@ bool AshibaModelTurned(std::int32_t rotZ) { return (rotZ & 0x100) != 0; }
 int AshibaLandIndex(int variant) { return variant % 3; }
 
 void AshibaInit(Task* task) {
+    if (!task->work4) return; // its row gives it the fourth work area for the pivot
     EntityData* e = task->entity;
     qzVector& base = AshibaBase(task);
     base = e->pos;

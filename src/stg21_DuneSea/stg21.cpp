@@ -106,7 +106,9 @@ bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPl
 void BgClipClear(Task* task) {
     if (g_slots.bgClip == task) g_slots.bgClip = nullptr;
 }
+// The ambient loop is bound to the task: it stops with it.
 void BgClear(Task* task) {
+    SeStopByOwner(task);
     if (g_slots.background == task) g_slots.background = nullptr;
 }
 
