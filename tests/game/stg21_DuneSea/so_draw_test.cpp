@@ -13,6 +13,7 @@
 #include "src/object/model_scaled.h"
 #include "src/stage_module/boss_services.h"
 #include "src/stg21_DuneSea/stg21_objects.h"
+#include "tests/game/effect/effect_fixture.h"
 #include "tests/game/object/object_fixture.h"
 #include "tests/game/task_fixture.h"
 
@@ -145,6 +146,33 @@ TEST_F(SoOpaqueExplosion, FreeReturnsTheRecordOnce) {
     EXPECT_EQ(MemBlockMark(record), kBlockMarkFreed);
     EffectOpaqueExplosionFree(task); // an empty slot: nothing
     TaskDelete(task);
+}
+
+class SoOpaqueDust : public efftest::EffectTest {};
+
+// Dust circles at n = trunc(c / 8) and n = trunc(c / 2): below c = 8 the
+// first falls on the first frame; when both truncate to 0 only one circle.
+TEST_F(SoOpaqueDust, CirclesFallOnTheirFrames) {
+    struct Row {
+        float c;
+        int puffsAfter[5]; // dust puffs after exec calls 1 to 5
+    } const rows[] = {
+        {7.0f, {4, 4, 4, 8, 8}},  // n 0 and 3
+        {8.0f, {0, 4, 4, 4, 8}},  // n 1 and 4
+        {6.0f, {4, 4, 4, 8, 8}},  // n 0 and 3
+        {1.5f, {4, 4, 4, 4, 4}},  // n 0 and 0: one circle; the task ends at n 2
+    };
+    for (const Row& r : rows) {
+        const float point[3] = {0.0f, 0.0f, 0.0f};
+        Task* task = EffectOpaqueExplosion(point, 2.0f, 4.0f, r.c);
+        ASSERT_NE(task, nullptr);
+        const int before = Count(kEffDustRise);
+        for (int call = 0; call < 5; ++call) {
+            if (task->exec == ExplosionShellExec) ExplosionShellExec(task);
+            EXPECT_EQ(Count(kEffDustRise) - before, r.puffsAfter[call]) << "c " << r.c << " call " << call + 1;
+        }
+        TaskDelete(task);
+    }
 }
 
 class SoScaledMax : public tasktest::TaskTest {};
