@@ -25,6 +25,7 @@
 #include "src/stg16_ReviRivide/stg16.h"
 #include "src/stg17_Mission/stg17.h"
 #include "src/stg18_RidOzarid/stg18.h"
+#include "src/stg21_DuneSea/stg21.h"
 #include "src/stg_setonly/stg48.h"
 #include "src/stg_setonly/stg00.h"
 #include "src/stg_setonly/stg39.h"
@@ -75,7 +76,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg16", Stage16Prolog, NullTaskFunc},
     {"stg17", Stage17Prolog, NullTaskFunc},
     {"stg18", Stage18Prolog, NullTaskFunc},
-    // "stg19" ... "stg21"
+    // "stg19" ... "stg20"
+    {"stg21", Stage21Prolog, NullTaskFunc},
     {"stg22", Stage22Prolog, NullTaskFunc},
     // "stg23"
     {"stg24", Stage24Prolog, NullTaskFunc},

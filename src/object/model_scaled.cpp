@@ -1,6 +1,8 @@
 // Uniformly scaled drawing shared by stage objects.
 #include "src/object/model_scaled.h"
 
+#include <algorithm>
+
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
 
@@ -14,6 +16,16 @@ void DrawMeshModelScaled(qzModel* model, float s) {
     qzMtxScale(s, s, s);
     qzModelDraw(model);
     model->radius = radius;
+}
+
+int DrawMeshModelScaledMax(qzModel* model, float sx, float sy, float sz) {
+    qzMtxScale(sx, sy, sz);
+    if (!model) return 0;
+    const float radius = model->radius;
+    model->radius = radius * std::max({sx, sy, sz});
+    const int drawn = qzModelDraw(model);
+    model->radius = radius;
+    return drawn;
 }
 
 void ApplyUniformScale(float* record, float s) {

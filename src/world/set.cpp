@@ -105,6 +105,7 @@ void Install(void* placement) {
         e.entry = &rows[i];
         e.timesPlaced = 0;
         e.user = 0;
+        e.userWide = 0;
         e.flags = static_cast<std::uint16_t>((e.flags & ~0x44) | kPlacementPresent);
         e.task = nullptr;
         e.unloadRange = 0.0f;
@@ -298,6 +299,7 @@ void PlacementResetRestart() {
         PlacementEntry& e = PlacementTable[i];
         if (!(e.flags & kPlacementKeepRestart)) e.flags = static_cast<std::uint16_t>((e.flags | kPlacementPresent) & ~0x4);
         e.user = 0;
+        e.userWide = 0;
     }
     g_firstPassDone = false;
 }
@@ -308,6 +310,7 @@ void PlacementResetStage() {
         FreeSaved(e);
         e.flags = (e.flags & kPlacementKeepStage) ? 0x8020 : 0x8000;
         e.user = 0;
+        e.userWide = 0;
     }
     g_firstPassDone = false;
 }
@@ -318,6 +321,7 @@ void PlacementResetAll() {
         FreeSaved(e);
         e.flags = 0x8000;
         e.user = 0;
+        e.userWide = 0;
     }
     g_firstPassDone = false;
 }

@@ -47,6 +47,7 @@ struct PlacementEntry {
     std::uint8_t timesPlaced;
     std::uint8_t user;     // free for the object, kept while it is unloaded
     std::uint16_t flags;
+    std::uint16_t userWide; // a wider user store (cleared with the byte) for state that needs 16 bits
     Task* task;            // the object's task while it exists
     const SetEntry* entry; // its row of the placement file
     union {

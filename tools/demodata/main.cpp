@@ -22,6 +22,7 @@
 #include "tools/demodata/stage22_writer.h"
 #include "tools/demodata/stage16_writer.h"
 #include "tools/demodata/stage18_writer.h"
+#include "tools/demodata/stage21_writer.h"
 #include "tools/demodata/stage48_writer.h"
 #include "tools/demodata/stage57_writer.h"
 #include "tools/demodata/stage24_writer.h"
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteSecondSpaceRaceStageFiles(root)) return 1;
     if (!demodata::WriteLagoonStageFiles(root)) return 1;
     if (!demodata::WriteDarkColonyStageFiles(root)) return 1;
+    if (!demodata::WriteDesertStageFiles(root)) return 1;
     if (!demodata::WriteHarbourBattleFiles(root)) return 1;
     if (!demodata::WriteHiddenBaseBattleFiles(root)) return 1;
     if (!demodata::WriteHarbourStageFiles(root) || !demodata::WriteFactoryStageFiles(root) ||
