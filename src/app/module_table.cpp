@@ -39,6 +39,7 @@
 #include "src/stg11_prison/stg11.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
 #include "src/stg30_RizadUrov/stg30.h"
+#include "src/stg32_ZiroraVavo/stg32.h"
 #include "src/stg40_VezozIrezo/stg40.h"
 
 const ModuleEntry ModuleTable[] = {
@@ -77,6 +78,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg24", Stage24Prolog, NullTaskFunc},
     // "stg25" ... "stg29"
     {"stg30", Stage30Prolog, NullTaskFunc},
+    {"stg32", Stage32Prolog, NullTaskFunc},
     // "stg31" ... "stg39"
     {"stg40", Stage40Prolog, NullTaskFunc},
     // "stg41" ... "stg47"

@@ -1,0 +1,51 @@
+// The entry functions of stage 32's own objects (rows 65 to 82, 88 and 89 of
+// its list) and the fire ball its hook throws. The containers, the shutter,
+// the floating bomb and the carriable are placed by stage 44 too: they keep
+// no stage-32 globals.
+#pragma once
+#include <cstdint>
+
+struct Task;
+
+void ObjectMdTank(Task* task);      // "TANK"
+void ObjectMdAirCont(Task* task);   // "AIRCONT"
+void ObjectMeteo(Task* task);       // "METEO"
+void ObjectMdContBox(Task* task);   // "MDCONTBOX"
+void ObjectMeteoLarge(Task* task);  // "METEOBIG"
+void ObjectMdBar(Task* task);       // "BAR"
+void ObjectMdStage(Task* task);     // "STAGE"
+void ObjectMdBoring(Task* task);    // "BORING"
+void ObjectMdBline(Task* task);     // "BLINE"
+void ObjectBigShutter(Task* task);  // "BIGSHUTTER"
+void ObjectMdFence(Task* task);     // "FENCE"
+void ObjectMeteoShut(Task* task);   // "METEOSHUT"
+void ObjectMdDmark(Task* task);     // "DMARK"
+void ObjectMdPole(Task* task);      // "POLE"
+void ObjectMdIron3(Task* task);     // "IRON3"
+void ObjectMdSolid3(Task* task);    // "SOLID3"
+void ObjectCarryPic(Task* task);    // "PIC"
+void ObjectHazBomb(Task* task);     // "O HAZ BOMB"
+void ObjectMdContWood(Task* task);  // "MDCONTWOOD"
+void ObjectLightEff(Task* task);    // "LIGHTEFF"
+
+// --- The thrown fire ball "ObjectFireBall" ---
+
+// Its work, in the task's second work area.
+struct FireBallWork {
+    float step[3];      // the last flight step, the bounce's direction
+    float bounceOffset; // back along the line of flight
+    float bounceSpeed;
+    float spinX, spinY; // degrees a frame
+};
+inline constexpr float kFireBallSpeed = 5.0f;
+inline constexpr float kFireBallRumbleRange = 150.0f;
+inline constexpr int kFireBallLife = 60;
+
+// First exec of "ObjectFireBall": its position is the start, its scale triple
+// the end point, mode byte 1 its impact-now flag.
+void ObjectFireBall(Task* task);
+void FireBallMove(Task* task);
+void FireBallDisplay(Task* task);
+void FireBallDestroy(Task* task);
+// Whether a player at `distance` from an impact feels its rumble.
+inline constexpr bool FireBallRumbles(float distance) { return distance < kFireBallRumbleRange; }
