@@ -6,6 +6,7 @@
 
 #include "engine/Base/Log.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
@@ -47,17 +48,9 @@ void MissFlames() {
     EffSpawnBomb(&p1->pos, &v, 3.0f + 3.5f * Rnd());
 }
 
-// The position of vertex `v` of a model's first vertex chunk.
-bool ChunkVertex(const qzChunkModel* model, int v, qzVector* out, int* count) {
-    const std::uint32_t* list = model ? model->vlist.get() : nullptr;
-    if (!list) return false;
-    const int words = qzVertexRecordWords(static_cast<int>(list[0] & 0xFF));
-    *count = static_cast<int>(list[1] >> 16);
-    if (words <= 0 || *count <= 0) return false;
-    if (v < 0) return true;
-    const auto* p = reinterpret_cast<const float*>(list + 2 + v * words);
-    *out = {p[0], p[1], p[2]};
-    return true;
+// A land model's vertex count: the word after its normals' pointer.
+int VertexCount(const qzBasicModel* model) {
+    return model && model->vertices ? static_cast<int>(model->words[1]) : 0;
 }
 
 } // namespace
@@ -162,12 +155,11 @@ void Stage32LandFireBall(LandTable* land) {
     const LandEntry& entry = land->entries[drawn + static_cast<int>(FrameCounter % static_cast<std::uint32_t>(n))];
     const qzObject* o = entry.object.get();
     if (!(entry.flags & 1u) || !o) return;
-    const auto* model = static_cast<const qzChunkModel*>(o->model.get());
-    int count = 0;
-    qzVector local;
-    if (!ChunkVertex(model, -1, &local, &count)) return;
+    const auto* model = static_cast<const qzBasicModel*>(o->model.get());
+    const int count = VertexCount(model);
+    if (count <= 0) return;
     const int v = static_cast<int>(3.0f * static_cast<float>(count) * Rnd()) % count;
-    ChunkVertex(model, v, &local, &count);
+    const qzVector local = model->vertices.get()[v];
     qzMatrix m;
     qzMtxTranslationMake(&m, o->pos[0], o->pos[1], o->pos[2]);
     if (o->ang[2]) qzMtxRotZ(&m, o->ang[2]);

@@ -27,6 +27,7 @@
 #include "tools/demodata/stage24_writer.h"
 #include "tools/demodata/stage30_writer.h"
 #include "tools/demodata/stage40_writer.h"
+#include "tools/demodata/stage32_writer.h"
 #include "tools/demodata/prison_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/stage04_data_writer.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteCanyonStageFiles(root)) return 1;
     if (!demodata::WriteSpaceRunStageFiles(root)) return 1;
     if (!demodata::WriteSecondSpaceRaceStageFiles(root)) return 1;
+    if (!demodata::WriteMeteorHerdStageFiles(root)) return 1;
     if (!demodata::WriteLagoonStageFiles(root)) return 1;
     if (!demodata::WriteHarbourBattleFiles(root)) return 1;
     if (!demodata::WriteHiddenBaseBattleFiles(root)) return 1;
