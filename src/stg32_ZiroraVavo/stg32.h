@@ -55,9 +55,10 @@ bool Stage32LevelSolid(const qzVector& player, float centreY);
 void Stage32LevelSwitch(LandTable* land, const qzVector& player);
 // One meteor fall about camera 0 when the count allows and r < 0.1.
 Task* Stage32MeteorFall();
-// The probe fire ball and the land fire ball of one frame (one-player play).
-void Stage32ProbeFireBall();
-void Stage32LandFireBall(LandTable* land);
+// The probe fire ball and the land fire ball of one frame (one-player play):
+// the fire ball thrown, or null.
+Task* Stage32ProbeFireBall();
+Task* Stage32LandFireBall(const LandTable* land);
 // The start point of a fire ball thrown at `target`.
 qzVector Stage32ThrowStart(const qzVector& target);
 // Throws a fire ball at `target`: starts high above it and ends 20 short of

@@ -131,9 +131,9 @@ Task* Stage32ThrowFireBall(const qzVector& target, bool now) {
     return ball;
 }
 
-void Stage32ProbeFireBall() {
+Task* Stage32ProbeFireBall() {
     const EntityData* p1 = PlayerEntities[0];
-    if (!p1 || Stage32LiveFireBalls >= kStage32FireBallLimit || !(Rnd() < 0.1f)) return;
+    if (!p1 || Stage32LiveFireBalls >= kStage32FireBallLimit || !(Rnd() < 0.1f)) return nullptr;
     LandSixAxisQuery q{};
     q.point.x = p1->pos.x + 500.0f * (Rnd() - 0.5f);
     q.point.y = p1->pos.y + 100.0f * (Rnd() - 0.5f) + 10.0f;
@@ -141,23 +141,23 @@ void Stage32ProbeFireBall() {
     LandProbeSixWays(&q);
     const int k = static_cast<int>(55.0f * Rnd()) % 6;
     const LandSurfaceHit& hit = q.hits[k];
-    if (!hit.found) return;
+    if (!hit.found) return nullptr;
     qzVector t = q.point;
     (k < 2 ? t.x : k < 4 ? t.y : t.z) = hit.coordinate;
-    Stage32ThrowFireBall(t, !(hit.flags & 0x20u));
+    return Stage32ThrowFireBall(t, !(hit.flags & 0x20u));
 }
 
-void Stage32LandFireBall(LandTable* land) {
-    if (!(Rnd() < 0.003f) || !land || !land->entries) return;
+Task* Stage32LandFireBall(const LandTable* land) {
+    if (!(Rnd() < 0.003f) || !land || !land->entries) return nullptr;
     const int drawn = land->drawnCount > 0 ? land->drawnCount : 0;
     const int n = land->count - drawn;
-    if (n <= 0) return;
+    if (n <= 0) return nullptr;
     const LandEntry& entry = land->entries[drawn + static_cast<int>(FrameCounter % static_cast<std::uint32_t>(n))];
     const qzObject* o = entry.object.get();
-    if (!(entry.flags & 1u) || !o) return;
+    if (!(entry.flags & 1u) || !o) return nullptr;
     const auto* model = static_cast<const qzBasicModel*>(o->model.get());
     const int count = VertexCount(model);
-    if (count <= 0) return;
+    if (count <= 0) return nullptr;
     const int v = static_cast<int>(3.0f * static_cast<float>(count) * Rnd()) % count;
     const qzVector local = model->vertices.get()[v];
     qzMatrix m;
@@ -167,7 +167,7 @@ void Stage32LandFireBall(LandTable* land) {
     if (o->ang[0]) qzMtxRotX(&m, o->ang[0]);
     qzVector t;
     qzPointTransform(&m, &local, &t, 0);
-    Stage32ThrowFireBall(t, !(entry.flags & 0x20u));
+    return Stage32ThrowFireBall(t, !(entry.flags & 0x20u));
 }
 
 void Stage32Hook(Task*) {
