@@ -21,7 +21,6 @@ void ObjectMdBar(Task* task) { ObjectRetire(task); }
 void ObjectMdStage(Task* task) { ObjectRetire(task); }
 void ObjectMdBoring(Task* task) { ObjectRetire(task); }
 void ObjectMdBline(Task* task) { ObjectRetire(task); }
-void ObjectBigShutter(Task* task) { ObjectRetire(task); }
 void ObjectMdFence(Task* task) { ObjectRetire(task); }
 void ObjectMeteoShut(Task* task) { ObjectRetire(task); }
 void ObjectMdDmark(Task* task) { ObjectRetire(task); }

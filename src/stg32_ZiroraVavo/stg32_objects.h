@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/math/qz_matrix.h"
+
 struct Task;
 
 void ObjectMdTank(Task* task);      // "TANK"
@@ -49,3 +51,25 @@ void FireBallDisplay(Task* task);
 void FireBallDestroy(Task* task);
 // Whether a player at `distance` from an impact feels its rumble.
 inline constexpr bool FireBallRumbles(float distance) { return distance < kFireBallRumbleRange; }
+
+// --- BIGSHUTTER, the circular shutter ---
+
+// Its work: the inner slide A (0 to 65) and the outer slide B (0 to 65.5).
+struct ShutterSlides {
+    float a;
+    float b;
+};
+// One frame of the slides: off snaps both to 0; on opens A by 0.5 a frame,
+// then B by 1 once A holds 65. True once B reaches 65.5 (fully open).
+bool IrisShutterStep(ShutterSlides* slides, bool on);
+// A panel's offset from the shutter: the outer node's position pushed out
+// along its horizontal direction by B; an inner panel adds its child's
+// position pulled back along the child's horizontal direction by A.
+qzVector IrisShutterPanelOffset(const float outer[3], const float inner[3], bool isInner, float a, float b);
+void IrisShutterExec(Task* task);
+void IrisShutterDisplay(Task* task);
+void IrisShutterDestroy(Task* task);
+void IrisShutterPanel(Task* panel);
+void IrisShutterPanelExec(Task* panel);
+void IrisShutterPanelPlace(Task* panel);
+void IrisShutterPanelDestroy(Task* panel);
