@@ -19,12 +19,8 @@ void ObjectMdContBox(Task* task) { ObjectRetire(task); }
 void ObjectMeteoLarge(Task* task) { ObjectRetire(task); }
 void ObjectMdBar(Task* task) { ObjectRetire(task); }
 void ObjectMdStage(Task* task) { ObjectRetire(task); }
-void ObjectMdBoring(Task* task) { ObjectRetire(task); }
-void ObjectMdBline(Task* task) { ObjectRetire(task); }
-void ObjectMdFence(Task* task) { ObjectRetire(task); }
 void ObjectMeteoShut(Task* task) { ObjectRetire(task); }
 void ObjectMdDmark(Task* task) { ObjectRetire(task); }
-void ObjectMdPole(Task* task) { ObjectRetire(task); }
 void ObjectMdIron3(Task* task) { ObjectRetire(task); }
 void ObjectMdSolid3(Task* task) { ObjectRetire(task); }
 void ObjectCarryPic(Task* task) { ObjectRetire(task); }

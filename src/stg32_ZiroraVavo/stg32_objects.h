@@ -73,3 +73,22 @@ void IrisShutterPanel(Task* panel);
 void IrisShutterPanelExec(Task* panel);
 void IrisShutterPanelPlace(Task* panel);
 void IrisShutterPanelDestroy(Task* panel);
+
+// --- Decorations ---
+
+// The running light's shift along X at `frame`: steps of s = |p2| + 0.1
+// through (frame mod trunc(|p1| / s)); a light shorter than one step stands
+// still.
+float BLineShift(std::uint32_t frame, float p1, float p2);
+
+// The pile-driver's hammer: height above its lowest point, speed, frames on
+// the ground this cycle. Kept in a block of the task's own.
+struct BoringState {
+    float height;
+    float speed;
+    std::int32_t contacts;
+    std::int32_t spare;
+};
+inline constexpr int kBoringGroundFrames = 51;
+// One frame of the hammer; true on the first ground contact of a cycle.
+bool BoringStep(BoringState* state);
