@@ -20,6 +20,8 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
+#include "src/core/player_slots.h"
+#include "src/stg32_ZiroraVavo/ef_asiato.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
 #include "src/stg32_ZiroraVavo/stg32_landlist.h"
 #include "src/world/land.h"
@@ -100,6 +102,9 @@ Task* Stage32BgStart() {
     task->display = Stage32BgDisplay;
     task->displaySorted = Stage32BgDisplayLate;
     task->destructor = Stage32BgDestroy;
+    // The treasure hunters' footprints, one child a player.
+    ObjectAsiatoExec(task, 0);
+    if (PlayerEntities[1]) ObjectAsiatoExec(task, 1);
     return task;
 }
 
