@@ -23,7 +23,6 @@ void ObjectMeteoShut(Task* task) { ObjectRetire(task); }
 void ObjectMdDmark(Task* task) { ObjectRetire(task); }
 void ObjectMdIron3(Task* task) { ObjectRetire(task); }
 void ObjectMdSolid3(Task* task) { ObjectRetire(task); }
-void ObjectCarryPic(Task* task) { ObjectRetire(task); }
 void ObjectHazBomb(Task* task) { ObjectRetire(task); }
 void ObjectMdContWood(Task* task) { ObjectRetire(task); }
 void ObjectLightEff(Task* task) { ObjectRetire(task); }

@@ -92,3 +92,10 @@ struct BoringState {
 inline constexpr int kBoringGroundFrames = 51;
 // One frame of the hammer; true on the first ground contact of a cycle.
 bool BoringStep(BoringState* state);
+
+// --- PIC, the carriable ---
+
+// The look of parameter 1: its whole part as an unsigned 32-bit number, mod 3.
+int PicLook(float parameter1);
+void PicExec(Task* task);
+void PicDisplay(Task* task);

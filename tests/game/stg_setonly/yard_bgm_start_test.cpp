@@ -10,6 +10,7 @@
 #include "port/sound/sound_system.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
+#include "src/core/task.h"
 #include "src/player/playersub.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg_setonly/stg51.h"
