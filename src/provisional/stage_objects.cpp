@@ -13,16 +13,12 @@ void SideWind(Task* task) { ObjectRetire(task); }
 #include "src/stg32_ZiroraVavo/stg32_objects.h"
 
 void ObjectMdTank(Task* task) { ObjectRetire(task); }
-void ObjectMdAirCont(Task* task) { ObjectRetire(task); }
 void ObjectMeteo(Task* task) { ObjectRetire(task); }
-void ObjectMdContBox(Task* task) { ObjectRetire(task); }
 void ObjectMeteoLarge(Task* task) { ObjectRetire(task); }
 void ObjectMdBar(Task* task) { ObjectRetire(task); }
 void ObjectMdStage(Task* task) { ObjectRetire(task); }
-void ObjectMeteoShut(Task* task) { ObjectRetire(task); }
 void ObjectMdDmark(Task* task) { ObjectRetire(task); }
 void ObjectMdIron3(Task* task) { ObjectRetire(task); }
 void ObjectMdSolid3(Task* task) { ObjectRetire(task); }
-void ObjectHazBomb(Task* task) { ObjectRetire(task); }
 void ObjectMdContWood(Task* task) { ObjectRetire(task); }
 void ObjectLightEff(Task* task) { ObjectRetire(task); }

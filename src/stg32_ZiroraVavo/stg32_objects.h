@@ -7,6 +7,7 @@
 
 #include "graphics/math/qz_matrix.h"
 
+struct EntityData;
 struct Task;
 
 void ObjectMdTank(Task* task);      // "TANK"
@@ -99,3 +100,16 @@ bool BoringStep(BoringState* state);
 int PicLook(float parameter1);
 void PicExec(Task* task);
 void PicDisplay(Task* task);
+
+// --- Moving-land objects and the floating bomb ---
+
+// How near a player makes the land of the container box (80) and of the
+// shutter and the floating container (120) active: strictly nearer.
+inline constexpr float kContBoxLandReach = 80.0f;
+inline constexpr float kAirLandReach = 120.0f;
+// Sets the land-active flag 0x100 while a player is within `reach`.
+void LandActivity(Task* task, float reach);
+// One frame of the bomb's climb (speed in scale z, 0.06 less a frame); true
+// when the climb has stopped.
+bool HazBombClimb(EntityData* entity);
+void HazBombExec(Task* task);
