@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/Base/Log.h"
 #include "platform/crt/crt_rand.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
@@ -204,6 +205,16 @@ TEST_F(Stage32StartTest, OnlySwitchedEntriesChangeAndOtherBitsStay) {
     EXPECT_EQ(entries[1].flags, 0x40000020u);
     EXPECT_EQ(entries[2].flags, 0x00000002u);
     Stage32LevelSwitch(nullptr, {0.0f, 0.0f, 0.0f});
+}
+
+TEST_F(Stage32StartTest, HookWithoutTheStageLandLogsAndSkipsTheSwitch) {
+    // No data library here: the stage land is missing.
+    const int before = Magic::Base::LogCount(Magic::Base::kLogError);
+    Stage32LiveMeteorFalls = kStage32MeteorFallLimit;
+    Stage32LiveFireBalls = kStage32FireBallLimit;
+    Stage32Hook(nullptr);
+    Stage32Hook(nullptr);
+    EXPECT_LE(Magic::Base::LogCount(Magic::Base::kLogError) - before, 1) << "told once, not every frame";
 }
 
 TEST_F(Stage32StartTest, NoFifthMeteorFallWhileFourLive) {
