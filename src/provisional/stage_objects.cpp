@@ -13,7 +13,6 @@ void SideWind(Task* task) { ObjectRetire(task); }
 #include "src/stg32_ZiroraVavo/stg32_objects.h"
 
 void ObjectMdTank(Task* task) { ObjectRetire(task); }
-void ObjectMeteo(Task* task) { ObjectRetire(task); }
 void ObjectMeteoLarge(Task* task) { ObjectRetire(task); }
 void ObjectMdBar(Task* task) { ObjectRetire(task); }
 void ObjectMdStage(Task* task) { ObjectRetire(task); }

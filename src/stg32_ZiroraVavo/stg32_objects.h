@@ -113,3 +113,10 @@ void LandActivity(Task* task, float reach);
 // when the climb has stopped.
 bool HazBombClimb(EntityData* entity);
 void HazBombExec(Task* task);
+
+// --- METEO, the floating meteor ---
+
+// Parameter 1's whole part's bit 0: 0 the small meteor, 1 the large.
+int MeteoSizeOf(float parameter1);
+void ObjectMeteoExec(Task* task);
+void ObjectMeteoDisplay(Task* task);
