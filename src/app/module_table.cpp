@@ -44,6 +44,7 @@
 #include "src/stg49_FloodedMine2P/stg49.h"
 #include "src/stg30_RizadUrov/stg30.h"
 #include "src/stg31_Mossridge/stg31.h"
+#include "src/stg32_ZiroraVavo/stg32.h"
 #include "src/stg40_VezozIrezo/stg40.h"
 
 const ModuleEntry ModuleTable[] = {
@@ -86,7 +87,8 @@ const ModuleEntry ModuleTable[] = {
     // "stg28" ... "stg29"
     {"stg30", Stage30Prolog, NullTaskFunc},
     {"stg31", Stage31Prolog, NullTaskFunc},
-    // "stg32" ... "stg38"
+    {"stg32", Stage32Prolog, NullTaskFunc},
+    // "stg33" ... "stg38"
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
     // "stg41" ... "stg47"

@@ -18,10 +18,14 @@ bool LandEntryListShows(const LandEntry& entry, float depth, float drawDistance,
 }
 
 void DrawLandEntryList(const LandTable* land) {
+    if (land) DrawLandEntryListWith(land, land->texList.get());
+}
+
+void DrawLandEntryListWith(const LandTable* land, qzTexList* list) {
     if (!land || !land->entries) return;
     const std::uint32_t bits = LandViewMask[CameraViewIndex == 1 ? 1 : 0];
     if (!qzMtxPush()) return;
-    qzTexListSetCurrent(land->texList.get());
+    qzTexListSetCurrent(list);
     for (int i = 0; i < land->count; ++i) {
         const LandEntry& entry = land->entries[i];
         if (entry.viewMask && !(entry.viewMask & bits)) continue;

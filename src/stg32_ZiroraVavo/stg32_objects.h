@@ -1,0 +1,122 @@
+// The entry functions of stage 32's own objects (rows 65 to 82, 88 and 89 of
+// its list) and the fire ball its hook throws. The containers, the shutter,
+// the floating bomb and the carriable are placed by stage 44 too: they keep
+// no stage-32 globals.
+#pragma once
+#include <cstdint>
+
+#include "graphics/math/qz_matrix.h"
+
+struct EntityData;
+struct Task;
+
+void ObjectMdTank(Task* task);      // "TANK"
+void ObjectMdAirCont(Task* task);   // "AIRCONT"
+void ObjectMeteo(Task* task);       // "METEO"
+void ObjectMdContBox(Task* task);   // "MDCONTBOX"
+void ObjectMeteoLarge(Task* task);  // "METEOBIG"
+void ObjectMdBar(Task* task);       // "BAR"
+void ObjectMdStage(Task* task);     // "STAGE"
+void ObjectMdBoring(Task* task);    // "BORING"
+void ObjectMdBline(Task* task);     // "BLINE"
+void ObjectBigShutter(Task* task);  // "BIGSHUTTER"
+void ObjectMdFence(Task* task);     // "FENCE"
+void ObjectMeteoShut(Task* task);   // "METEOSHUT"
+void ObjectMdDmark(Task* task);     // "DMARK"
+void ObjectMdPole(Task* task);      // "POLE"
+void ObjectMdIron3(Task* task);     // "IRON3"
+void ObjectMdSolid3(Task* task);    // "SOLID3"
+void ObjectCarryPic(Task* task);    // "PIC"
+void ObjectHazBomb(Task* task);     // "O HAZ BOMB"
+void ObjectMdContWood(Task* task);  // "MDCONTWOOD"
+void ObjectLightEff(Task* task);    // "LIGHTEFF"
+
+// --- The thrown fire ball "ObjectFireBall" ---
+
+// Its work, in the task's second work area.
+struct FireBallWork {
+    float step[3];      // the last flight step, the bounce's direction
+    float bounceOffset; // back along the line of flight
+    float bounceSpeed;
+    float spinX, spinY; // degrees a frame
+};
+inline constexpr float kFireBallSpeed = 5.0f;
+inline constexpr float kFireBallRumbleRange = 150.0f;
+inline constexpr int kFireBallLife = 60;
+
+// First exec of "ObjectFireBall": its position is the start, its scale triple
+// the end point, mode byte 1 its impact-now flag.
+void ObjectFireBall(Task* task);
+void FireBallMove(Task* task);
+void FireBallDisplay(Task* task);
+void FireBallDestroy(Task* task);
+// Whether a player at `distance` from an impact feels its rumble.
+inline constexpr bool FireBallRumbles(float distance) { return distance < kFireBallRumbleRange; }
+
+// --- BIGSHUTTER, the circular shutter ---
+
+// Its work: the inner slide A (0 to 65) and the outer slide B (0 to 65.5).
+struct ShutterSlides {
+    float a;
+    float b;
+};
+// One frame of the slides: off snaps both to 0; on opens A by 0.5 a frame,
+// then B by 1 once A holds 65. True once B reaches 65.5 (fully open).
+bool IrisShutterStep(ShutterSlides* slides, bool on);
+// A panel's offset from the shutter: the outer node's position pushed out
+// along its horizontal direction by B; an inner panel adds its child's
+// position pulled back along the child's horizontal direction by A.
+qzVector IrisShutterPanelOffset(const float outer[3], const float inner[3], bool isInner, float a, float b);
+void IrisShutterExec(Task* task);
+void IrisShutterDisplay(Task* task);
+void IrisShutterDestroy(Task* task);
+void IrisShutterPanel(Task* panel);
+void IrisShutterPanelExec(Task* panel);
+void IrisShutterPanelPlace(Task* panel);
+void IrisShutterPanelDestroy(Task* panel);
+
+// --- Decorations ---
+
+// The running light's shift along X at `frame`: steps of s = |p2| + 0.1
+// through (frame mod trunc(|p1| / s)); a light shorter than one step stands
+// still.
+float BLineShift(std::uint32_t frame, float p1, float p2);
+
+// The pile-driver's hammer: height above its lowest point, speed, frames on
+// the ground this cycle. Kept in a block of the task's own.
+struct BoringState {
+    float height;
+    float speed;
+    std::int32_t contacts;
+    std::int32_t spare;
+};
+inline constexpr int kBoringGroundFrames = 51;
+// One frame of the hammer; true on the first ground contact of a cycle.
+bool BoringStep(BoringState* state);
+
+// --- PIC, the carriable ---
+
+// The look of parameter 1: its whole part as an unsigned 32-bit number, mod 3.
+int PicLook(float parameter1);
+void PicExec(Task* task);
+void PicDisplay(Task* task);
+
+// --- Moving-land objects and the floating bomb ---
+
+// How near a player makes the land of the container box (80) and of the
+// shutter and the floating container (120) active: strictly nearer.
+inline constexpr float kContBoxLandReach = 80.0f;
+inline constexpr float kAirLandReach = 120.0f;
+// Sets the land-active flag 0x100 while a player is within `reach`.
+void LandActivity(Task* task, float reach);
+// One frame of the bomb's climb (speed in scale z, 0.06 less a frame); true
+// when the climb has stopped.
+bool HazBombClimb(EntityData* entity);
+void HazBombExec(Task* task);
+
+// --- METEO, the floating meteor ---
+
+// Parameter 1's whole part's bit 0: 0 the small meteor, 1 the large.
+int MeteoSizeOf(float parameter1);
+void ObjectMeteoExec(Task* task);
+void ObjectMeteoDisplay(Task* task);
