@@ -54,6 +54,8 @@ protected:
         SaveSlot = -1;
         std::memset(EventFlags, 0, sizeof EventFlags);
         std::memset(EventMessageBuffer(), 0xFF, 16); // no message entries
+        // No cues: an earlier test's effect file may still sit in block A.
+        std::memset(EventBlockA(), 0, sizeof(EventEffectBlock));
         EventMessagesLoaded();
         g_loaded.clear();
         menutest::PadsReset();
