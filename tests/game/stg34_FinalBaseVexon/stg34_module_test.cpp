@@ -5,6 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/view/qz_view.h"
+#include "src/core/texture.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
+#include "src/stg34_FinalBaseVexon/cc_objects.h"
+#include "src/world/stage_light.h"
 
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
@@ -202,6 +212,113 @@ TEST(Stage34Lights, FirstHallLightsFadeBurnAndFlicker) {
                 {240, 0.0f},   {329, 0.0f},  {330, -1.0f},         {389, -1.0f},       {390, 0.0f},
                 {419, 0.0f}};
     for (const auto& row : rows) EXPECT_FLOAT_EQ(Stage34Lights1Alpha(row.a), row.alpha) << "phase " << row.a;
+}
+
+// --- Load and release ---
+
+std::vector<std::string>& LoadSteps() {
+    static std::vector<std::string> steps;
+    return steps;
+}
+void Step(const std::string& s) { LoadSteps().push_back(s); }
+std::string TableName(const TexlistPair* t) { return t && t->name ? t->name : "?"; }
+
+class Stage34LoadTest : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        savedSuppressed_ = FogSuppressed;
+        savedMap_ = LandMapLoaded;
+        savedTextures_ = CcObjectTextures;
+        LoadSteps().clear();
+        services_ = {};
+        services_.symbol = [](const char*) -> void* { return nullptr; };
+        services_.landInstall = [](const void*) { Step("land"); };
+        services_.texturesLoad = [](const TexlistPair* t, qzTexList* const* const*) { Step("textures " + TableName(t)); };
+        services_.texturesFree = [](const TexlistPair* t, qzTexList* const* const*) { Step("free " + TableName(t)); };
+        services_.placementLoad = []() -> void* {
+            Step("placement");
+            return nullptr;
+        };
+        services_.placementSet = [](const ObjectList* list, void*) {
+            Step(list == &Stage34ObjectList ? "set 34" : "set ?");
+        };
+        services_.setObjectDelete = [] { Step("set delete"); };
+        services_.camerasLoad = [] { Step("cameras"); };
+        services_.particlesStart = [] { Step("particles"); };
+        services_.particlesFree = [] { Step("particles free"); };
+        services_.lightDefaults = [](const LightSlot* a, const LightSlot* b) {
+            Step("lights " + std::to_string(a->diffuse) + " " + std::to_string(a->ambient) + " " +
+                 std::to_string(b->diffuse) + " " + std::to_string(b->ambient));
+        };
+        services_.lightFileLoad = [](const char* name) { Step(std::string("light ") + name); };
+        services_.musicFadeIn = [](int target) { Step("fade " + std::to_string(target)); };
+        services_.paths = [](const PathRecord* const* list) { Step(list && !*list ? "paths none" : "paths ?"); };
+        services_.killZones = [](const KillZoneEntry*) { Step("kill zones"); };
+        services_.motionsInstall = [](const StageMotionRow* rows) {
+            Step(rows && rows->id == -1 ? "motions none" : "motions ?");
+        };
+        services_.motionsRemove = [](const StageMotionRow*) { Step("motions remove"); };
+        services_.hookInstall = [](int slot) { Step("hook " + std::to_string(slot)); };
+        services_.hookClear = [](int slot) { Step("unhook " + std::to_string(slot)); };
+        services_.objectLightsStart = [] { Step("object lights"); };
+        services_.objectLightsFree = [] { Step("object lights free"); };
+        services_.messagesLoad = [](const char* name) { Step(std::string("mh ") + name); };
+        services_.messagesFree = [] { Step("mh free"); };
+        services_.callbacksSet = [] { Step("callbacks"); };
+        services_.fogReset = [] { Step("fog reset"); };
+        services_.soundBank = [](const char* name, const SeBankTable*) { Step(std::string("se ") + name); };
+        services_.landManagerDelete = [] { Step("land delete"); };
+        StageServicesCurrent = &services_;
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        StageServicesCurrent = &StageServicesDefault;
+        FogSuppressed = savedSuppressed_;
+        LandMapLoaded = savedMap_;
+        CcObjectTextures = savedTextures_;
+        ObjectTest::TearDown();
+    }
+    static int Tasks(TaskFunc exec) {
+        int n = 0;
+        for (Task* head : TaskLevelHeads) {
+            for (Task* t = head; t; t = t->next == head ? nullptr : t->next) n += t->exec == exec;
+        }
+        return n;
+    }
+
+    StageServices services_{};
+    int savedSuppressed_ = 0;
+    int savedMap_ = 0;
+    qzTexList* savedTextures_ = nullptr;
+};
+
+TEST_F(Stage34LoadTest, LoadAndReleaseRunTheirStepsInOrderOnce) {
+    FogSuppressed = 0;
+    LandMapLoaded = 0;
+    Stage34Load();
+    const std::string ring = std::to_string(kHookRingLoss), panel = std::to_string(kHookItemPanel);
+    const std::vector<std::string> load = {
+        "land", "textures objtex_stg34", "textures bgtex34", "placement", "set 34", "cameras", "particles",
+        "lights 1.000000 0.450000 0.500000 0.430000", "light stg34_light.bin", "paths none", "kill zones",
+        "motions none", "hook " + ring, "hook " + panel, "object lights", "mh mh0034", "callbacks", "fade 0",
+        "se se_ac_cc_vx.mlt"};
+    EXPECT_EQ(LoadSteps(), load);
+    EXPECT_EQ(Tasks(Stage34BgClip), 1);
+    EXPECT_EQ(Tasks(Stage34BgExec), 1);
+    EXPECT_NE(FogSuppressed, 0) << "the objects' fog requests are held off";
+    EXPECT_EQ(LandMapLoaded, 1);
+    EXPECT_EQ(CcObjectTextures, &CcCommonTexList);
+
+    LoadSteps().clear();
+    Stage34Free();
+    Stage34Free(); // the module stays current after its release
+    const std::vector<std::string> release = {
+        "mh free", "object lights free", "fog reset", "unhook " + ring, "unhook " + panel, "particles free",
+        "free objtex_stg34", "free bgtex34", "set delete", "land delete", "motions remove"};
+    EXPECT_EQ(LoadSteps(), release);
+    EXPECT_EQ(FogSuppressed, 0);
+    EXPECT_EQ(CcObjectTextures, nullptr);
 }
 
 // --- Tasks with players ---
