@@ -315,7 +315,7 @@ void Stage34Prolog() { ModuleDescriptorSet(&Stage34Descriptor); }
 void Stage34Load() {
     const StageServices& s = Services();
     g_loaded = true;
-    if (Task* clip = TaskCreateWithWork(kTaskEntity, 0, Stage34BgClip, "BgClip")) (void)clip;
+    TaskCreateWithWork(kTaskEntity, 0, Stage34BgClip, "BgClip");
     Run(s.landInstall, static_cast<const void*>(Symbol("objLandTable0034")));
     auto* landList = static_cast<qzTexList*>(Symbol("texlist_landtx34"));
     g_texTable[kLandRow].list = landList;

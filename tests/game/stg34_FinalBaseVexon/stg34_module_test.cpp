@@ -440,6 +440,19 @@ TEST_F(Stage34Test, ClimbingBackEndsTheSwitchUntilTheNextDrop) {
     EXPECT_EQ(Stage34MusicSwitchState.task->entity->mode, 0);
 }
 
+TEST_F(Stage34Test, SwitchEndingWithTheHookTaskLeavesNoStaleMarker) {
+    Task* p = Lead(0.0f, -3450.0f, -2000.0f);
+    ASSERT_NE(p, nullptr);
+    Task* hook = TaskCreateWithWork(kTaskEntity, 1, Stage34HookExec, "hook");
+    ASSERT_NE(hook, nullptr);
+    CcMessageShown[1] = 1;
+    Stage34HookExec(hook);
+    ASSERT_NE(Stage34MusicSwitchState.task, nullptr);
+    TaskDelete(hook); // the stage's teardown
+    EXPECT_EQ(Stage34MusicSwitchState.task, nullptr);
+    EXPECT_FALSE(Stage34MusicSwitchState.done);
+}
+
 TEST_F(Stage34Test, DivingPlayerHasNoControlWhileTheMusicIsOff) {
     const struct {
         float speed;
