@@ -46,6 +46,7 @@
 #include "src/stg31_Mossridge/stg31.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
 #include "src/stg40_VezozIrezo/stg40.h"
+#include "src/stg34_FinalBaseVexon/stg34.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -88,7 +89,9 @@ const ModuleEntry ModuleTable[] = {
     {"stg30", Stage30Prolog, NullTaskFunc},
     {"stg31", Stage31Prolog, NullTaskFunc},
     {"stg32", Stage32Prolog, NullTaskFunc},
-    // "stg33" ... "stg38"
+    // "stg33"
+    {"stg34", Stage34Prolog, NullTaskFunc},
+    // "stg35" ... "stg38"
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
     // "stg41" ... "stg47"
