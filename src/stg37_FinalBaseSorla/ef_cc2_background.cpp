@@ -115,7 +115,7 @@ Task* BubbleSpawn(int kind) {
     const float side = Rnd();
     const float depth = Rnd();
     const float grow = Rnd();
-    Task* t = TaskCreateWithWork(kTaskEntity, 2, BubbleExec, "BubbleExec");
+    Task* t = TaskCreateWithWork(kTaskEntity, 2, Stage37BubbleExec, "BubbleExec");
     if (!t) return nullptr;
     auto* b = t->entity ? static_cast<Stage37Bubble*>(MemCallocTagged(1, sizeof(Stage37Bubble), kFile,
                                                                       kind == kStage37BubbleA ? 1247 : 1213))
@@ -156,8 +156,7 @@ void BgDisplayFirst(std::uint32_t bits, std::uint32_t t) {
 
 // --- Cover pieces ---
 
-qzObject* TakeLand(const char* templateName) {
-    const qzObject* tmpl = CgTemplate(templateName);
+qzObject* TakeLand(const qzObject* tmpl) {
     if (!tmpl) return nullptr;
     qzObject* node = LandDynamicAlloc();
     if (!node) return nullptr;
@@ -211,7 +210,7 @@ void CoverOpening(Task* task) {
     if (!cover) return;
     ReleaseLand(cover);
     cover->spare1.f = kStage37CoverOpenReach;
-    if (qzObject* open = TakeLand("stg37_cover_open")) {
+    if (qzObject* open = TakeLand(CgTemplate(kStage37CoverOpen))) {
         cover->work4 = open;
         LandDynamicAdd(Stage37CoverLandFlags(kStage37CoverOpenReach, 0x81), open, cover);
     }
@@ -259,7 +258,7 @@ float Stage37BubbleScale(const Stage37Bubble& b) {
 Task* BubbleSpawnA() { return BubbleSpawn(kStage37BubbleA); }
 Task* BubbleSpawnB() { return BubbleSpawn(kStage37BubbleB); }
 
-void BubbleExec(Task* task) {
+void Stage37BubbleExec(Task* task) {
     Stage37Bubble* b = BubbleOf(task);
     if (!b || !task->entity) return;
     if (Stage37BubbleStep(b, &task->entity->pos, Now())) task->exec = TaskDelete;
@@ -342,7 +341,7 @@ void FallColiExec(Task* task) {
 
 std::uint32_t Stage37CoverLandFlags(float reach, std::uint32_t flags) { return LandDynamicSizeClass(reach) | flags; }
 
-Task* BgColiCreate(const char* templateName, float reach, std::uint32_t flags) {
+Task* BgColiCreate(const qzObject* tmpl, float reach, std::uint32_t flags) {
     Task* t = TaskCreateWithWork(kTaskEntity, 2, BgColiExec, "BgColiExec");
     if (!t) return nullptr;
     if (!t->entity) {
@@ -352,7 +351,7 @@ Task* BgColiCreate(const char* templateName, float reach, std::uint32_t flags) {
     t->destructor = BgColiDest;
     t->spare1.f = reach;
     // The land pool may be empty: the piece then stands without its land.
-    if (qzObject* node = TakeLand(templateName)) {
+    if (qzObject* node = TakeLand(tmpl)) {
         t->work4 = node;
         LandDynamicAdd(Stage37CoverLandFlags(reach, flags), node, t);
     }
@@ -376,8 +375,8 @@ Task* BgCoverCreate() {
     t->spare1.i = 0;
     t->destructor = BgCoverOpenDest;
     t->display = BgCoverDisplay;
-    t->work4 = BgColiCreate("stg37_cover_close", kStage37CoverClosedReach, 0x1);
-    t->work2 = BgColiCreate("stg37_cover_frame", kStage37CoverOpenReach, 0x81);
+    t->work4 = BgColiCreate(CgTemplate(kStage37CoverClosed), kStage37CoverClosedReach, 0x1);
+    t->work2 = BgColiCreate(CgTemplate(kStage37CoverFrame), kStage37CoverOpenReach, 0x81);
     return t;
 }
 
@@ -405,7 +404,7 @@ void BgCoverDisplay(Task* task) {
     const std::uint32_t saved = qzControlFlags;
     qzControlFlags |= 0x2400;
     UseList("bgtex37");
-    DrawPiece(Piece(CoverState(task) >= 2 ? "stg37_cover_open" : "stg37_cover_close"));
+    DrawPiece(Piece(CoverState(task) >= 2 ? kStage37CoverOpen : kStage37CoverClosed));
     qzControlFlags = saved & ~0x2400u;
     qzMtxPop();
 }

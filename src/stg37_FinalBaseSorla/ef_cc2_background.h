@@ -38,7 +38,7 @@ float Stage37BubbleScale(const Stage37Bubble& bubble);
 // One bubble task with a 1-in-20 chance per call; null when none started.
 Task* BubbleSpawnA();
 Task* BubbleSpawnB();
-void BubbleExec(Task* task);
+void Stage37BubbleExec(Task* task);
 
 // --- The background task ---
 
@@ -68,9 +68,15 @@ inline constexpr int kStage37CoverMessage = 22;
 inline constexpr float kStage37CoverClosedReach = 54.1f;
 inline constexpr float kStage37CoverOpenReach = 80.0f;
 
-// A "BgColiExec" piece: its pooled land record (work4, null when the pool was
-// empty or the stage data lacks the template) and its reach (spare1).
-Task* BgColiCreate(const char* templateName, float reach, std::uint32_t flags);
+// The cover's land templates in the stage data.
+inline constexpr const char* kStage37CoverClosed = "object_cc2_cover_close";
+inline constexpr const char* kStage37CoverFrame = "object_cc2_cover_frame";
+inline constexpr const char* kStage37CoverOpen = "object_cc2_cover_open";
+
+// A "BgColiExec" piece: its pooled land record copied from `tmpl` (work4;
+// null when the pool was empty or there is no template) and its reach
+// (spare1).
+Task* BgColiCreate(const qzObject* tmpl, float reach, std::uint32_t flags);
 void BgColiExec(Task* task);
 void BgColiDest(Task* task);
 // The land flags of a cover piece of reach `reach`.
