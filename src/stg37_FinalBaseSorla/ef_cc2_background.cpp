@@ -404,7 +404,7 @@ void BgCoverDisplay(Task* task) {
     const std::uint32_t saved = qzControlFlags;
     qzControlFlags |= 0x2400;
     UseList("bgtex37");
-    DrawPiece(Piece(CoverState(task) >= 2 ? kStage37CoverOpen : kStage37CoverClosed));
+    DrawPiece(Piece(CoverState(task) >= 2 ? "draw_cc2_cover_open" : "draw_cc2_cover_close"));
     qzControlFlags = saved & ~0x2400u;
     qzMtxPop();
 }
