@@ -7,6 +7,8 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -16,6 +18,7 @@
 #include "src/camera/camera_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
@@ -26,6 +29,7 @@
 #include "src/player/stage_hooks.h"
 #include "src/stg22_DedarAduvez/stg22_land.h"
 #include "src/stg34_FinalBaseVexon/block_tube.h"
+#include "src/stg34_FinalBaseVexon/cc_draw.h"
 #include "src/stg34_FinalBaseVexon/o_cc_clearswitch.h"
 #include "src/stg37_FinalBaseSorla/stg37.h"
 #include "src/world/land.h"
@@ -59,6 +63,22 @@ void DrawPiece(const qzObject* o) {
 void UseList(const char* name) {
     if (qzTexList* list = Stage37TexList(name)) qzTexListSetCurrent(list);
 }
+
+// The machine's resting pieces at the child nodes of the tree that the
+// cover and the closing shot share.
+void DrawMachineAtRest() {
+    const qzObject* tree = CgTemplate("draw_cc2_machine_tree");
+    const qzObject* piece = CgTemplate("draw_cc2_machine");
+    if (tree && piece && piece->model) DrawModelAtChildNodes(tree, static_cast<qzChunkModel*>(piece->model.get()));
+}
+
+// Additive drawing and back.
+std::uint32_t g_savedControl = 0;
+void AdditiveOn() {
+    g_savedControl = qzControlFlags;
+    qzControlFlags = (qzControlFlags & ~0x220u) | 0x8810u;
+}
+void AdditiveOff() { qzControlFlags = g_savedControl; }
 
 // The squared distance of `p` from the segment that starts at `a` and runs
 // along `d`.
@@ -375,6 +395,7 @@ Task* BgCoverCreate() {
     t->spare1.i = 0;
     t->destructor = BgCoverOpenDest;
     t->display = BgCoverDisplay;
+    t->displaySorted = BgCoverDisplayLater;
     t->work4 = BgColiCreate(CgTemplate(kStage37CoverClosed), kStage37CoverClosedReach, 0x1);
     t->work2 = BgColiCreate(CgTemplate(kStage37CoverFrame), kStage37CoverOpenReach, 0x81);
     return t;
@@ -398,15 +419,49 @@ void BgCoverOpenDest(Task* task) {
     task->work4 = nullptr;
 }
 
+int Stage37CoverMotionFrame(int counter, int frames) {
+    if (counter < 120) return 0;
+    if (counter < 150) return counter - 120;
+    return frames > 0 ? frames - 1 : 0;
+}
+
 void BgCoverDisplay(Task* task) {
     const std::uint32_t bits = ViewBits();
-    if (!(bits == 2 || bits == 4) || !qzMtxPush()) return;
+    if (!qzMtxPush()) return;
     const std::uint32_t saved = qzControlFlags;
     qzControlFlags |= 0x2400;
     UseList("bgtex37");
-    DrawPiece(Piece(CoverState(task) >= 2 ? "draw_cc2_cover_open" : "draw_cc2_cover_close"));
+    const int state = CoverState(task);
+    const bool near = bits == 2 || bits == 4;
+    if (state == 0) {
+        if (bits == 2) DrawMachineAtRest();
+        if (near) DrawPiece(Piece("draw_cc2_cover_close"));
+    } else if (state == 1) {
+        const auto* motion = static_cast<const qzMotion*>(DataLibGetSymbol("motion_cc2_cover_open"));
+        const qzObject* tree = Piece("draw_cc2_cover_tree");
+        if (motion && tree)
+            qzObjectDrawMotion(tree, motion, static_cast<float>(Stage37CoverMotionFrame(task->spare1.i, motion->frameCount)));
+    } else if (near) {
+        DrawPiece(Piece("draw_cc2_cover_open"));
+    }
     qzControlFlags = saved & ~0x2400u;
     qzMtxPop();
+}
+
+void BgCoverDisplayLater(Task* task) {
+    const std::uint32_t bits = ViewBits();
+    const int state = CoverState(task);
+    const bool shown = (state == 0 && (bits == 2 || bits == 4)) || (state == 1 && task->spare1.i < 60);
+    if (!shown) return;
+    const std::uint32_t t = Now();
+    const bool firstHalf = t % 120u < 60u;
+    const qzObject* tree = Piece(firstHalf ? "draw_cc2_panel_tree_a" : "draw_cc2_panel_tree_b");
+    const qzObject* panel = Piece(firstHalf ? "draw_cc2_panel_a" : "draw_cc2_panel_b", static_cast<int>(t % 60u));
+    if (!tree || !panel || !panel->model) return;
+    UseList("bgtex37");
+    AdditiveOn();
+    DrawModelAtChildNodes(tree, static_cast<qzChunkModel*>(panel->model.get()));
+    AdditiveOff();
 }
 
 // --- The closing shot ---
@@ -450,14 +505,39 @@ void BgAnimeExec(Task* task) {
     }
 }
 
+Stage37ClosingPieces Stage37ClosingPiecesAt(int c) {
+    Stage37ClosingPieces p{c < 30, -1, -1, -1};
+    if (c >= 30 && c <= 65) p.first = c;
+    if (c >= 103 && c <= 117) p.second = c;
+    if (c >= 105 && c <= 120) p.third = c + 59;
+    return p;
+}
+
 void BgAnimeDisplay(Task* task) {
     const int state = CoverState(task);
-    if (state < 2 || !qzMtxPush()) return;
+    const std::uint32_t bits = ViewBits();
+    if (!qzMtxPush()) return;
     UseList("bgtex37");
-    const qzObject* ring = Piece("stg37_ring", static_cast<int>(Now() % 20u));
-    for (int i = 0; i < 3; ++i) {
-        qzMtxRotYOrTop(nullptr, 0x4000);
-        DrawPiece(ring);
+    if (state == 0) {
+        if (bits == 2) DrawMachineAtRest();
+    } else if (state == 1) {
+        const Stage37ClosingPieces p = Stage37ClosingPiecesAt(task->spare1.i);
+        if (p.fixed) DrawPiece(Piece("draw_cc2_closing"));
+        if (p.first >= 0) DrawPiece(Piece("draw_cc2_closing_a", p.first));
+        if (p.second >= 0) DrawPiece(Piece("draw_cc2_closing_b", p.second));
+        if (p.third >= 0) DrawPiece(Piece("draw_cc2_closing_c", p.third));
+    } else {
+        const qzObject* ring = Piece("draw_cc2_ring", static_cast<int>(Now() % 20u));
+        qzMtxPush();
+        for (int i = 0; i < 3; ++i) {
+            qzMtxRotYOrTop(nullptr, 0x4000);
+            DrawPiece(ring);
+        }
+        qzMtxPop();
+        if (bits == 2) {
+            qzMtxTranslateOrTop(nullptr, 0.0f, static_cast<float>(task->spare1.i) / 600.0f * 10.0f, 0.0f);
+            DrawPiece(Piece("draw_cc2_lift", static_cast<int>(Now() % 14u)));
+        }
     }
     qzMtxPop();
 }

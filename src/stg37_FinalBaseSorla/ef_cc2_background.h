@@ -88,6 +88,10 @@ Task* BgCoverCreate();
 void BgCoverOpenExec(Task* task);
 void BgCoverOpenDest(Task* task);
 void BgCoverDisplay(Task* task);
+void BgCoverDisplayLater(Task* task);
+// The opening motion's frame at the cover's counter: 0 for the first 120
+// frames, then counting up until 150, then the motion's last frame.
+int Stage37CoverMotionFrame(int counter, int frames);
 
 // --- The closing shot ---
 
@@ -97,3 +101,10 @@ inline constexpr int kStage37ClosingVoice = 1758;
 Task* BgAnimeCreate();
 void BgAnimeExec(Task* task);
 void BgAnimeDisplay(Task* task);
+// What the closing shot's first part draws at its counter: the fixed model,
+// and entries of its three tables (-1: none).
+struct Stage37ClosingPieces {
+    bool fixed;
+    int first, second, third;
+};
+Stage37ClosingPieces Stage37ClosingPiecesAt(int counter);

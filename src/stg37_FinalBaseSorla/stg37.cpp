@@ -301,8 +301,8 @@ void Stage37Free() {
     Run(s.fogReset);
     FogOnFlag = 0;
     if (!FogSuppressed) qzFogApply();
-    Run(s.hookClear, static_cast<int>(kHookWaterRipple));
     Run(s.splashTexturesFree);
+    Run(s.hookClear, static_cast<int>(kHookWaterRipple));
     Run(s.hookClear, static_cast<int>(kHookRingLoss));
     Run(s.hookClear, static_cast<int>(kHookDigDust));
     Run(s.hookClear, static_cast<int>(kHookItemPanel));

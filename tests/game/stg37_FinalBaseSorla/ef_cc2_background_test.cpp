@@ -267,3 +267,37 @@ TEST_F(Stage37TasksTest, ClosingClearsThe721stFrameAfterThePressWithoutInputThro
 }
 
 } // namespace ef_cc2_background_test
+
+namespace ef_cc2_background_test {
+
+TEST(Stage37CoverMotion, WaitsThenCountsUpThenHoldsTheLastFrame) {
+    const struct {
+        int counter, frames, frame;
+    } rows[] = {{0, 40, 0}, {119, 40, 0}, {120, 40, 0}, {121, 40, 1}, {149, 40, 29},
+                {150, 40, 39}, {479, 40, 39}, {200, 0, 0}};
+    for (const auto& row : rows)
+        EXPECT_EQ(Stage37CoverMotionFrame(row.counter, row.frames), row.frame)
+            << "counter " << row.counter << " frames " << row.frames;
+}
+
+TEST(Stage37ClosingShot, PiecesOfTheFirstPartByCounter) {
+    const struct {
+        int c;
+        bool fixed;
+        int first, second, third;
+    } rows[] = {
+        {0, true, -1, -1, -1},     {29, true, -1, -1, -1},    {30, false, 30, -1, -1},   {65, false, 65, -1, -1},
+        {66, false, -1, -1, -1},   {102, false, -1, -1, -1},  {103, false, -1, 103, -1}, {104, false, -1, 104, -1},
+        {105, false, -1, 105, 164}, {117, false, -1, 117, 176}, {118, false, -1, -1, 177}, {120, false, -1, -1, 179},
+        {121, false, -1, -1, -1},
+    };
+    for (const auto& row : rows) {
+        const Stage37ClosingPieces p = Stage37ClosingPiecesAt(row.c);
+        EXPECT_EQ(p.fixed, row.fixed) << "c " << row.c;
+        EXPECT_EQ(p.first, row.first) << "c " << row.c;
+        EXPECT_EQ(p.second, row.second) << "c " << row.c;
+        EXPECT_EQ(p.third, row.third) << "c " << row.c;
+    }
+}
+
+} // namespace ef_cc2_background_test

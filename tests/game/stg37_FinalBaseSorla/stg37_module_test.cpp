@@ -180,7 +180,7 @@ TEST_F(Stage37Module, LoadAndReleaseRunTheirStepsInOrder) {
 
     g_log.clear();
     Stage37Free();
-    EXPECT_EQ(Join(g_log), "messages free; fog reset; unhook water ripple; splash free; unhook ring-loss; unhook dig "
+    EXPECT_EQ(Join(g_log), "messages free; fog reset; splash free; unhook water ripple; unhook ring-loss; unhook dig "
                            "dust; unhook item panel; particles free; textures free objtex_cc_common; textures free "
                            "bgtex37; set delete; placement free; land manager delete; motions remove; ");
     EXPECT_EQ(CcObjectTextures, nullptr);
