@@ -45,8 +45,9 @@
 #include "src/stg30_RizadUrov/stg30.h"
 #include "src/stg31_Mossridge/stg31.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
-#include "src/stg40_VezozIrezo/stg40.h"
 #include "src/stg34_FinalBaseVexon/stg34.h"
+#include "src/stg37_FinalBaseSorla/stg37.h"
+#include "src/stg40_VezozIrezo/stg40.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -91,7 +92,9 @@ const ModuleEntry ModuleTable[] = {
     {"stg32", Stage32Prolog, NullTaskFunc},
     // "stg33"
     {"stg34", Stage34Prolog, NullTaskFunc},
-    // "stg35" ... "stg38"
+    // "stg35", "stg36"
+    {"stg37", Stage37Prolog, NullTaskFunc},
+    // "stg38"
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
     // "stg41" ... "stg47"

@@ -283,7 +283,7 @@ TEST_F(Stage55Test, BackgroundTaskHoldsTheMultiLightModeWhileItLives) {
     EXPECT_EQ(qzLightMode, 2) << "until its first run";
     bg->exec(bg);
     EXPECT_EQ(qzLightMode, 1);
-    EXPECT_EQ(bg->exec, NullTaskFunc);
+    EXPECT_EQ(bg->exec, static_cast<TaskFunc>(NullTaskFunc));
     TaskDelete(bg);
     EXPECT_EQ(qzLightMode, 2);
     EXPECT_EQ(Stage55BgTask, nullptr);
