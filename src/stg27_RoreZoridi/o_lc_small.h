@@ -31,7 +31,7 @@ void RedLampADisplay(Task* task);
 void RedLampBDisplay(Task* task);
 
 // KAZOBJ: the kind a placement's parameter 1 picks (below 0 gives 0, an
-// integer part beyond the last kind gives the last).
+// integer part beyond the last kind gives the last; -1 for NaN).
 inline constexpr int kStage27KazObjKinds = 6;
 int Stage27KazObjKind(float p1);
 // Whether a kind collides (kind 1: one box) and draws without fog (3 to 5).
