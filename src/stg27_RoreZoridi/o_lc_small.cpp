@@ -138,7 +138,8 @@ void ObjectLcCont(Task* task) {
 
 float SparkStep(float f, float speed) {
     f += speed;
-    if (f >= static_cast<float>(kSparkPictures) || f < 0.0f) f = 0.0f;
+    // A NaN speed starts again at 0 as well: the picture is always 0 to 11.
+    if (!(f >= 0.0f && f < static_cast<float>(kSparkPictures))) f = 0.0f;
     return f;
 }
 

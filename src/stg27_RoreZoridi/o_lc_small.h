@@ -13,7 +13,7 @@ std::uint16_t ContTurnStep(std::uint16_t turn, float degreesPerFrame);
 void LcContExec(Task* task);
 void LcContDisplay(Task* task);
 
-// SPARK: the picture counter after one frame at speed p1; 12 or more, or
+// SPARK: the picture counter after one frame at speed p1; 12 or more, NaN or
 // below 0, starts again at 0. The picture shown is min(trunc(f), 11).
 float SparkStep(float f, float speed);
 int SparkPicture(float f);
