@@ -283,7 +283,13 @@ EventDebrisSpawn EventDebrisSpawnOf(const EventModelEffectCue& c) {
 
 void EventDebrisStart(const EventDebrisSpawn& s) {
     if (s.copies < 1) return;
-    for (int i = 0; i < s.copies; ++i) {
+    int copies = s.copies;
+    if (copies > kEventDebrisCopiesMax) {
+        Magic::Base::Log(Magic::Base::kLogWarning1, "event", "model-effect cue asks for %d copies; %d started",
+                         copies, kEventDebrisCopiesMax);
+        copies = kEventDebrisCopiesMax;
+    }
+    for (int i = 0; i < copies; ++i) {
         Task* task = TaskCreate(2, singleModelEffectExec, "singleModelEffectExec");
         if (!task) return;
         auto* w = static_cast<EventDebrisWork*>(GAME_ALLOC(sizeof(EventDebrisWork), kDebrisSource));
@@ -300,7 +306,7 @@ void EventDebrisStart(const EventDebrisSpawn& s) {
         w->accel = s.accel;
         w->spread = s.spread;
         w->speed = s.speed;
-        w->copies = s.copies;
+        w->copies = copies;
         w->model = s.model;
         w->trailKind = s.trailKind;
         w->trailPeriod = s.trailPeriod;

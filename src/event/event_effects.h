@@ -48,6 +48,9 @@ void EventGlowsDraw();
 // Debris models: copies of one of three chunk models thrown from a point.
 constexpr int kEventDebrisModels = 3;
 constexpr int kEventDebrisLife = 180;
+// The most copies one cue starts, as many as a block has cues: a whole block
+// throws at most 64 x 64 models, whatever a file's count words say.
+constexpr int kEventDebrisCopiesMax = 64;
 struct EventDebrisWork {
     std::int32_t baseAngle[3]; // 16-bit units: x, y, z
     qzVector pos;
@@ -81,6 +84,8 @@ struct EventDebrisSpawn {
 EventDebrisSpawn EventDebrisSpawnOf(const EventModelEffectCue& cue);
 // The debris models, built on first use; null for an index outside 0 to 2.
 qzChunkModel* EventDebrisModel(int index);
+// Starts the cue's copies (none below 1; a count above the cap starts the cap
+// and is logged).
 void EventDebrisStart(const EventDebrisSpawn& spawn);
 void singleModelEffectExec(Task* task);
 void EventDebrisDisplay(Task* task);

@@ -3,6 +3,7 @@
 // and a random point about the origin.
 #include "src/object/stage_object_services.h"
 
+#include "engine/Base/Log.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_basic_model.h"
 #include "platform/crt/crt_rand.h"
@@ -13,6 +14,8 @@
 #include "src/object/comobj_land.h"
 #include "src/player/pl_command.h"
 #include "src/world/set.h"
+
+#include <cmath>
 
 Task* NoconTaskPointer;
 
@@ -92,6 +95,49 @@ void DecorationExec(Task* task) {
     const DecorationRow* row = DecorationRowOf(task);
     if (row && row->exec) row->exec(task, task->entity, row);
     else if (task->entity->colli) CollisionListAdd(task);
+}
+
+int DecorationRowNumber(float p1, int count) {
+    if (count < 1 || std::isnan(p1)) return -1;
+    if (!(p1 > 0.0f)) return 0;
+    // Compared as floats: no conversion of a value beyond int's range.
+    if (p1 >= static_cast<float>(count)) return count - 1;
+    return static_cast<int>(p1);
+}
+
+bool KazObjSetup(Task* task) {
+    EntityData* e = task->entity;
+    const auto* table = static_cast<const DecorationTable*>(task->work2);
+    const int n = table && table->rows && e ? DecorationRowNumber(e->scale.x, table->count) : -1;
+    if (n < 0) {
+        Magic::Base::Log(Magic::Base::kLogError, "decoration", "parameter %f names no row",
+                         e ? static_cast<double>(e->scale.x) : 0.0);
+        ObjectRetire(task);
+        return false;
+    }
+    task->exec = DecorationExec;
+    task->destructor = KazObjDestroy;
+    if (e->scale.x < 0.0f) e->scale.x = 0.0f;
+    if (e->scale.x >= static_cast<float>(table->count)) e->scale.x = static_cast<float>(table->count - 1);
+    const DecorationRow& row = table->rows[n];
+    if (row.shapes && row.shapeCount > 0) {
+        if (row.flags & kDecorationShapesDoubled) {
+            if (CollisionInit(task, row.shapes, 2 * row.shapeCount, 4) && e->colli)
+                for (int i = row.shapeCount; i < 2 * row.shapeCount; ++i) e->colli->shapes[i].flags |= 0x10;
+        } else {
+            CollisionInit(task, row.shapes, row.shapeCount, 4);
+        }
+    }
+    task->display = row.display;
+    if (task->setEntry) e->command = task->setEntry->user;
+    return true;
+}
+
+void KazObjDestroy(Task* task) {
+    task->work2 = nullptr;
+    task->work3 = nullptr;
+    task->work4 = nullptr;
+    if (task->setEntry && task->entity) task->setEntry->user = task->entity->command;
 }
 
 void RandomOffsetPoint(qzVector* out, float radius, int flag) {

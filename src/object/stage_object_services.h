@@ -40,7 +40,8 @@ void ObjectEeCont(Task* task);
 struct CollisionShape;
 struct EntityData;
 struct qzTexList;
-inline constexpr std::uint32_t kDecorationNoBody = 0x8000; // the row draws no body
+inline constexpr std::uint32_t kDecorationShapesDoubled = 0x8; // the shapes twice, the second half off
+inline constexpr std::uint32_t kDecorationNoBody = 0x8000;      // the row draws no body
 struct DecorationRow {
     std::uint32_t flags;
     qzTexList* texList;
@@ -60,3 +61,18 @@ const DecorationRow* DecorationRowOf(const Task* task);
 // without one), then the row's exec callback, or the collision list when the
 // object collides.
 void DecorationExec(Task* task);
+// The row a parameter picks in a table of `count` rows: below 0 gives 0, an
+// integer part beyond the last row gives the last (a value beyond int's range
+// too); -1 (no row) for NaN or an empty table.
+int DecorationRowNumber(float p1, int count);
+// The shared set-up of a decoration whose table is in the second work slot:
+// the shared exec and destructor, parameter 1 kept to the table in place (at
+// least 0, at most the last row; a fraction within the table stays), the
+// row's shapes in list 4 (a doubled row's second half switched off), the
+// row's display, and the remembered state from the placement's user byte.
+// False, the object retired and an error logged, when the parameter names no
+// row.
+bool KazObjSetup(Task* task);
+// The decorations' destructor: the work slots cleared (the table is static),
+// the remembered state written back to the placement's user byte.
+void KazObjDestroy(Task* task);

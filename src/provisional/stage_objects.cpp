@@ -7,7 +7,6 @@
 #include "src/stg18_RidOzarid/stg18_objects.h"
 
 // Each placement retires itself until its object is built.
-void SideWind(Task* task) { ObjectRetire(task); }
 
 // --- Stage 32's own objects not built yet ---
 #include "src/stg32_ZiroraVavo/stg32_objects.h"

@@ -1,4 +1,4 @@
-// The lagoon's upward current.
+// The lagoon's upward current and its side stream.
 #include "src/stg18_RidOzarid/o_dl_wind.h"
 
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "src/object/stage_object_services.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stage_module/stream.h"
 #include "src/stg07_coalmine/suimen.h"
 #include "src/stg16_ReviRivide/o_wc_wind.h"
 #include "src/stg18_RidOzarid/ef_dl_mizugomi.h"
@@ -31,6 +32,7 @@ namespace {
 constexpr const char* kSource = "o_dl_wind";
 constexpr int kSeWind = 0x0006;
 constexpr int kJumpAction = 10;
+constexpr int kTurtleRideAction = 87;
 
 float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 
@@ -69,24 +71,48 @@ float SegmentDistSq(const qzVector& p, const qzVector& a, const qzVector& d) {
     return x * x + y * y + z * z;
 }
 
-void ParticlesCreate(Task* wind, int count) {
-    if (count <= 0) return;
-    Task* child = TaskCreateChild(kTaskEntity, WindParticlesExec, wind);
-    if (!child) return;
+// The particle child of a wind: its work and points (and, for a stream, each
+// point's distance along it); none when any of them cannot be had.
+Task* ParticlesCreate(Task* wind, int count, TaskFunc exec, bool withDistances) {
+    if (count <= 0) return nullptr;
+    Task* child = TaskCreateChild(kTaskEntity, exec, wind);
+    if (!child) return nullptr;
     auto* work = static_cast<MizugomiWork*>(MemCallocTagged(1, sizeof(MizugomiWork), kSource, __LINE__));
     auto* points = work ? static_cast<qzVector*>(MemCallocTagged(count, sizeof(qzVector), kSource, __LINE__)) : nullptr;
-    if (!points) {
+    auto* distances = points && withDistances
+                          ? static_cast<float*>(MemCallocTagged(count, sizeof(float), kSource, __LINE__))
+                          : nullptr;
+    if (!points || (withDistances && !distances)) {
+        if (points) MemFreeTagged(points, kSource, __LINE__);
         if (work) MemFreeTagged(work, kSource, __LINE__);
         TaskDelete(child);
-        return;
+        return nullptr;
     }
     work->points = points;
     work->count = count;
+    work->spare = distances;
     child->work2 = work;
     child->displayAfterSorted = WindParticlesDisplay;
     child->destructor = LagoonMizugomiDestroy;
+    child->entity->pos = wind->entity->pos;
+    child->entity->rot.y = wind->entity->rot.y;
+    return child;
+}
+
+void ParticlesCreate(Task* wind, int count) {
+    Task* child = ParticlesCreate(wind, count, WindParticlesExec, false);
+    if (!child) return;
+    auto* work = static_cast<MizugomiWork*>(child->work2);
     const EntityData* e = wind->entity;
-    for (int i = 0; i < count; ++i) ColumnRandomPoint(&points[i], e->scale.y, e->scale.x);
+    for (int i = 0; i < count; ++i) ColumnRandomPoint(&work->points[i], e->scale.y, e->scale.x);
+}
+
+// The wind sound by the cameras' distance `e` from the wind's surface.
+void PlayWindSound(Task* wind, float e, bool aboveWater) {
+    int volume = 0;
+    if (!LagoonWindVolume(e, aboveWater, &volume)) return;
+    SePlayTimed(kSeWind, wind, 1, 0, 10);
+    SeSetVolumeOwned(wind, -1, volume);
 }
 
 } // namespace
@@ -231,6 +257,97 @@ void WindParticlesDisplay(Task* task) {
         qzMtxPop();
     }
     qzFogApply();
+}
+
+// --- The side stream ---
+
+void SideWindPointInit(qzVector* point, std::int32_t angle, float length, float radius, float* distance) {
+    const auto b = static_cast<std::int32_t>(Unit() * 65536.0f);
+    const float x = Unit() * qzCosAng(b) * radius * 0.8f;
+    const float y = Unit() * qzSinAng(b) * radius * 0.8f;
+    const float s = qzSinAng(angle), c = qzCosAng(angle);
+    // The disc across the stream, turned about y with it.
+    *point = {x * c, y, -x * s};
+    const float t = -Unit() * length;
+    point->x += t * s;
+    point->z += t * c;
+    *distance = t;
+}
+
+void SideWindParticleStep(qzVector* point, float* distance, std::int32_t angle, float length) {
+    const float step = -(Unit() + 1.0f);
+    *distance += step;
+    const float s = qzSinAng(angle), c = qzCosAng(angle);
+    point->x += step * s;
+    point->z += step * c;
+    const float travelled = std::fabs(*distance);
+    if ((travelled > length && Unit() < 0.05f) || travelled > length + 25.0f) {
+        point->x -= *distance * s;
+        point->z -= *distance * c;
+        *distance = 0.0f;
+    }
+}
+
+Task* SideWindParticlesCreate(Task* wind, int count) {
+    Task* child = ParticlesCreate(wind, count, SideWindParticlesExec, true);
+    if (!child) return nullptr;
+    auto* work = static_cast<MizugomiWork*>(child->work2);
+    auto* distances = static_cast<float*>(work->spare);
+    const EntityData* e = wind->entity;
+    for (int i = 0; i < count; ++i) SideWindPointInit(&work->points[i], e->rot.y, e->scale.y, e->scale.x, &distances[i]);
+    return child;
+}
+
+void SideWindParticlesExec(Task* task) {
+    EntityData* e = task->entity;
+    if (!WindParticlesVisible()) {
+        e->action = 1;
+        return;
+    }
+    e->action = 0;
+    const Task* wind = task->parent;
+    const float length = wind && wind->entity ? wind->entity->scale.y : 0.0f;
+    auto* work = static_cast<MizugomiWork*>(task->work2);
+    auto* distances = static_cast<float*>(work->spare);
+    for (int i = 0; i < work->count; ++i) SideWindParticleStep(&work->points[i], &distances[i], e->rot.y, length);
+}
+
+void SideWind(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EntityData* e = task->entity;
+    task->exec = SideWindExec;
+    task->display = NullTaskFunc;
+    task->destructor = StreamDestroy;
+    if (PlayerEntities[0]) task->work4 = SideWindParticlesCreate(task, SideWindParticleCount(e->scale.y, e->scale.x));
+}
+
+void SideWindExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    const EntityData* e = task->entity;
+    const float s = qzSinAng(e->rot.y), c = qzCosAng(e->rot.y);
+    EntityData* p = PlayerEntities[0];
+    if (p && p->action != kTurtleRideAction && StreamInsideTest(task)) {
+        const float dx = p->pos.x - e->pos.x, dz = p->pos.z - e->pos.z;
+        const float push = StreamPushForce(task, std::sqrt(dx * dx + dz * dz));
+        if (PlayerMoveWork* move = PlayerMoveWorks[0]) {
+            move->force.x += -push * s;
+            move->force.z += -push * c;
+        }
+        // Posted straight into the mailbox: the stream's float, whatever waits.
+        p->flags |= kEntityCommandPending;
+        p->command = kCommandForce;
+        if (PlayerWork* w = PlayerWorks[0]) {
+            w->speed.y = 0.0f;
+            if (p->action == kJumpAction && w->motion.frame > 0.0f && w->motion.previousFrame <= 0.0f)
+                VibSlightCreate(0);
+        }
+    }
+    const CameraView* camera = CurrentCamera();
+    if (!camera) return;
+    const float length = e->scale.y;
+    const qzVector along = {-length * s, 0.0f, -length * c};
+    const float ed = std::sqrt(SegmentDistSq(camera->position, e->pos, along)) - e->scale.x;
+    PlayWindSound(task, ed, camera->position.y > Stage18WaterLevel(0));
 }
 
 // --- The slight rumble ---

@@ -1,6 +1,7 @@
 // The lagoon's upward current "WIND": an upright cylinder or cone that lifts
 // players inside it, with a column of particles seen only under water in the
-// lagoon region and a wind sound by the cameras' distance; and the short
+// lagoon region and a wind sound by the cameras' distance; its side stream
+// "SIDEWIND", which pushes player 1 along a lying cylinder; and the short
 // three-pulse rumble "VibSlightExec" of a jump in a current.
 #pragma once
 #include "graphics/math/qz_matrix.h"
@@ -29,6 +30,20 @@ void LagoonWindDestroy(Task* task);
 void WindParticlesExec(Task* task);
 void WindParticlesDisplay(Task* task);
 bool WindParticlesVisible();
+
+// The side stream: origin at the position, flowing along (-sin y, 0, -cos y)
+// for rotation y, radius parameter 1, length parameter 2. The particle child
+// is kept in the fourth work slot.
+void SideWindExec(Task* task);
+Task* SideWindParticlesCreate(Task* wind, int count);
+void SideWindParticlesExec(Task* task);
+// A particle's start: a random point of the disc of radius 0.8 R across the
+// stream at a random distance t (0 to L) downstream: the point and t.
+void SideWindPointInit(qzVector* point, std::int32_t angle, float length, float radius, float* distance);
+// One frame of a particle: 1 to 2 further downstream; once beyond L (by
+// chance, 0.05 a frame) or beyond L + 25 (always) it goes back to its start
+// across the stream (distance 0).
+void SideWindParticleStep(qzVector* point, float* distance, std::int32_t angle, float length);
 
 // Three rumble pulses for the player, 30 frames apart.
 Task* VibSlightCreate(int player);

@@ -81,14 +81,6 @@ void Kaz3Display(Task* task) {
     qzMtxPop();
 }
 
-void KazObjDestroy(Task* task) {
-    // The table is static data: the slots are only cleared.
-    task->work2 = nullptr;
-    task->work3 = nullptr;
-    task->work4 = nullptr;
-    if (task->setEntry) task->setEntry->user = task->entity->command;
-}
-
 } // namespace
 
 void MechaStep(MechaWork* w, std::uint8_t* bits) {
@@ -131,11 +123,5 @@ void ObjectMecha(Task* task) {
 void ObjectKaz3(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     task->work2 = const_cast<DecorationTable*>(&kKaz3Table);
-    task->exec = DecorationExec;
-    task->destructor = KazObjDestroy;
-    EntityData* e = task->entity;
-    if (e->scale.x < 0.0f) e->scale.x = 0.0f;
-    if (static_cast<int>(e->scale.x) > kKaz3Table.count - 1) e->scale.x = static_cast<float>(kKaz3Table.count - 1);
-    task->display = DecorationRowOf(task)->display;
-    if (task->setEntry) e->command = task->setEntry->user;
+    KazObjSetup(task);
 }

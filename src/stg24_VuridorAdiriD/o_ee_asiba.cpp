@@ -1,5 +1,5 @@
 // The engine room's floating platforms and the platform body they share
-// with the riding platform.
+// with the riding platform; the dark colony's floating platform.
 #include "src/stg24_VuridorAdiriD/o_ee_asiba.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
@@ -22,11 +23,15 @@
 #include "src/stg24_VuridorAdiriD/ee_step_motion.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
+#include "src/stg27_RoreZoridi/stg27.h"
+#include "src/stg27_RoreZoridi/stg27_bg.h"
+#include "src/stg27_RoreZoridi/stg27_objects.h"
 #include "src/world/set.h"
 
 namespace {
 
 constexpr const char* kFile = "o_ee_asiba";
+constexpr const char* kColonyFile = "o_lc_asiba";
 constexpr int kHumSound = 10;
 constexpr int kHumFrames = 120;
 
@@ -36,9 +41,19 @@ constexpr CollisionShape kWalls[2] = {
     {0, kShapeBox, 0x77, 0, 0, {-19.0f, 5.5f, 0.0f}, 2.5f, 5.5f, 21.0f, 0, 0, 0, 0},
 };
 
-// The two platform kinds of the engine room.
+// The colony's platform: the walls and a deck box, under its light zone.
+constexpr CollisionShape kColonyBoxes[3] = {
+    {0, kShapeBox, 0x77, 0, 0, {19.0f, 5.5f, 0.0f}, 2.5f, 5.5f, 21.0f, 0, 0, 0, 0},
+    {0, kShapeBox, 0x77, 0, 0, {-19.0f, 5.5f, 0.0f}, 2.5f, 5.5f, 21.0f, 0, 0, 0, 0},
+    {0, kShapeBox, 0x77, 0, 0, {0.0f, -8.0f, 0.0f}, 15.0f, 5.0f, 15.0f, 0, 0, 0, 0},
+};
+
+// The two platform kinds of the engine room and the colony's.
 const EeStepKind kStep = {"object_ee_step", "draw_ee_step", kWalls, 2, 209};
 const EeStepKind kStepB = {"object_ee_stepb", "draw_ee_stepb", nullptr, 0, 314};
+const EeStepKind kColonyStep = {"object_lc_step", "draw_lc_step", kColonyBoxes, 3, 209};
+constexpr const char* kColonyLamp = "draw_lc_step_lamp";
+constexpr float kColonyLiveRadius = 80.0f;
 
 EeStepWork* WorkOf(Task* task) { return static_cast<EeStepWork*>(task->work2); }
 
@@ -59,6 +74,11 @@ void Arrive(Task* task, EeStepWork* w, const EeLiftStyle& style, bool clunk) {
     if (clunk) w->clunk = kEeClunkFrames;
 }
 
+void LampFog(std::uint8_t on) {
+    FogOnFlag = on;
+    if (!FogSuppressed) qzFogApply();
+}
+
 void DrawPlatform(Task* task, const char* model) {
     const EntityData* e = task->entity;
     const EeStepWork* w = WorkOf(task);
@@ -75,12 +95,13 @@ void DrawPlatform(Task* task, const char* model) {
     qzMtxPop();
 }
 
-void Setup(Task* task, const EeStepKind& kind, TaskFunc display) {
+void Setup(Task* task, const EeStepKind& kind, TaskFunc display, bool colony = false) {
     if (ClipObjectByPlacementRange(task)) return;
-    auto* w = static_cast<EeStepWork*>(MemCallocTagged(1, sizeof(EeStepWork), kFile, kind.allocLine));
+    auto* w = static_cast<EeStepWork*>(
+        MemCallocTagged(1, sizeof(EeStepWork), colony ? kColonyFile : kFile, kind.allocLine));
     if (!w) return;
     task->work2 = w;
-    task->exec = EeStepExec;
+    task->exec = colony ? LcStepExec : EeStepExec;
     task->display = display;
     task->destructor = StepRelease;
     EntityData* e = task->entity;
@@ -91,7 +112,15 @@ void Setup(Task* task, const EeStepKind& kind, TaskFunc display) {
     const int mode = EeStepModeOf(e);
     if (mode == kEeStepLiftUp || mode == kEeStepLiftDown) e->index = 120;
     if (kind.wallCount == 0) return;
-    if (Task* child = ComObjCreateCollisionChild(task, kind.walls, kind.wallCount, 0); child && child->entity) {
+    // The colony's boxes hang under its light zone, and none without it.
+    Task* holder = task;
+    if (colony) {
+        LightZoneCreate(task);
+        holder = task->firstChild;
+        if (!holder || !holder->entity) return;
+        holder->entity->pos = {e->pos.x, e->pos.y + 5.0f, e->pos.z};
+    }
+    if (Task* child = ComObjCreateCollisionChild(holder, kind.walls, kind.wallCount, 0); child && child->entity) {
         child->entity->rot.x = 0;
         child->entity->rot.z = 0;
     }
@@ -102,6 +131,7 @@ void Setup(Task* task, const EeStepKind& kind, TaskFunc display) {
 const EeLiftStyle kEeStepLiftUpStyle = {0x11, 5, 0x14, true, false, true, 0, false};
 const EeLiftStyle kEeStepLiftDownStyle = {0x11, 5, 0x14, true, true, true, 0, false};
 const EeLiftStyle kEeLastStepLiftStyle = {-1, 0, -1, false, false, false, 0, false};
+const EeLiftStyle kLcStepLiftStyle = {0x11, 30, 0x14, false, false, true, 0, false};
 
 int EeStepModeOf(const EntityData* e) { return (e->rot.x & 0xF) % 6; }
 
@@ -217,8 +247,13 @@ float EeStepBob(const qzVector& start, unsigned frame) { return 3.0f * qzSinAng(
 
 void EeStepFinish(Task* task, EeStepWork* w, const qzVector& before, float bobBefore, unsigned frame,
                   float liveRadius) {
+    EeStepFinishAt(task, w, before, bobBefore, EeStepBobPhase(w->start, frame), liveRadius);
+}
+
+void EeStepFinishAt(Task* task, EeStepWork* w, const qzVector& before, float bobBefore, std::int32_t bobPhase,
+                    float liveRadius) {
     EntityData* e = task->entity;
-    w->bobPhase = EeStepBobPhase(w->start, frame);
+    w->bobPhase = bobPhase;
     w->bob = 3.0f * qzSinAng(w->bobPhase);
     if (auto* carry = static_cast<TaskWork3*>(task->work3)) {
         const qzVector d = {e->pos.x - before.x, (e->pos.y + w->bob) - (before.y + bobBefore), e->pos.z - before.z};
@@ -261,6 +296,61 @@ void EeStepExec(Task* task) {
     }
 }
 
+bool LcStepCentred(const qzVector& at) { return std::sqrt(at.x * at.x + at.z * at.z) < 50.0f; }
+
+bool LcStepRiderSendsBack(bool centred, int mode) { return !(centred && mode == kEeStepLiftUp); }
+
+void LcStepExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    EeStepWork* w = WorkOf(task);
+    if (!w) return;
+    EntityData* e = task->entity;
+    SePlayTimedAt(kHumSound, task, &e->pos.x, 1, 0, kHumFrames);
+    const bool standing = PlayerIsStandingOn(0, task) != 0 || PlayerIsStandingOn(1, task) != 0;
+    const bool centred = LcStepCentred(e->pos);
+    const qzVector before = e->pos;
+    const float bobBefore = w->bob;
+    const unsigned frame = FrameCounter;
+    const int mode = EeStepModeOf(e);
+    EeStepMoveByProfile(w, e, frame);
+    if (mode == kEeStepLiftUp || mode == kEeStepLiftDown) {
+        // Waiting at the far end, a centred lift goes back only when called.
+        const bool waitingFar = (e->command & kEeLiftFar) && !(e->command & kEeLiftMoving);
+        const bool sends = standing && (!waitingFar || LcStepRiderSendsBack(centred, mode));
+        EeStepLift(task, w, e->index, sends, kLcStepLiftStyle);
+        e->index = static_cast<std::uint8_t>(standing ? 0 : std::min(e->index + 1, kEeLiftIdleCap));
+    }
+    EeStepClunk(w);
+    EeStepFinishAt(task, w, before, bobBefore, centred ? 0 : EeStepBobPhase(w->start, frame), kColonyLiveRadius);
+    Task* zone = task->firstChild;
+    if (!zone || !zone->entity) return;
+    zone->entity->pos = {e->pos.x, e->pos.y + 5.0f, e->pos.z};
+    if (Task* boxes = zone->firstChild; boxes && boxes->entity) {
+        boxes->entity->pos = {w->land.pos[0], w->land.pos[1], w->land.pos[2]};
+        boxes->entity->rot.y = e->rot.y;
+    }
+}
+
+void LcStepDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const EeStepWork* w = WorkOf(task);
+    if (!w || !qzMtxPush()) return;
+    qzTexListSetCurrent(Stage27ObjectTextures);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->bob, e->pos.z);
+    const std::uint32_t saved = qzControlFlags;
+    qzControlFlags |= 0x2400;
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (const qzModel* m = CgModelOf(CgTemplate(kColonyStep.model))) ModelDrawSorted(m);
+    if (const qzModel* lamp = CgModelOf(CgTemplate(kColonyLamp))) {
+        qzTexListSetCurrent(Stage27ObjectTextures);
+        LampFog(0);
+        ModelDrawSorted(lamp);
+        LampFog(1);
+    }
+    qzControlFlags = saved & ~0x2400u;
+    qzMtxPop();
+}
+
 void EeStepDisplay(Task* task) { DrawPlatform(task, kStep.model); }
 void EeStepBDisplay(Task* task) { DrawPlatform(task, kStepB.model); }
 
@@ -274,3 +364,4 @@ void StepRelease(Task* task) {
 
 void ObjectEeStep(Task* task) { Setup(task, kStep, EeStepDisplay); }
 void ObjectEeStepB(Task* task) { Setup(task, kStepB, EeStepBDisplay); }
+void ObjectLcStep(Task* task) { Setup(task, kColonyStep, LcStepDisplay, true); }

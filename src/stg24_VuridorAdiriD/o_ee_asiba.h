@@ -3,7 +3,9 @@
 // of the shared motion profile, the one-way lifts started by a rider, the
 // bob, the carry of the riders and the moving land. What differs between
 // the platform kinds (and the later bases that reuse them) is an
-// `EeLiftStyle` row.
+// `EeLiftStyle` row. The dark colony's "STEP" is the walled platform under a
+// light zone, with a deck box, standing by either player, a centred lift
+// that neither bobs nor takes its rider back, and no second clunk.
 #pragma once
 #include <cstdint>
 
@@ -60,6 +62,8 @@ struct EeLiftStyle {
 extern const EeLiftStyle kEeStepLiftUpStyle;
 extern const EeLiftStyle kEeStepLiftDownStyle;
 extern const EeLiftStyle kEeLastStepLiftStyle;
+// The colony's lifts: a 30-frame hum, the arrival sound, no second clunk.
+extern const EeLiftStyle kLcStepLiftStyle;
 inline constexpr int kEeClunkFrames = 10;
 inline constexpr int kEeClunkSound = 0x12;
 
@@ -104,8 +108,19 @@ float EeStepBob(const qzVector& start, unsigned frame);
 // Bob, the carry slots of this frame's movement (from `before` and the bob
 // before), the land record's place, and the land-live bit within `liveRadius`.
 void EeStepFinish(Task* task, EeStepWork* w, const qzVector& before, float bobBefore, unsigned frame, float liveRadius);
+// The same with the bob phase given (0: no bob).
+void EeStepFinishAt(Task* task, EeStepWork* w, const qzVector& before, float bobBefore, std::int32_t bobPhase,
+                    float liveRadius);
 
 void EeStepExec(Task* task);
 void EeStepDisplay(Task* task);
 void EeStepBDisplay(Task* task);
 void StepRelease(Task* task);
+
+// The colony's platform: centred within 50 of the world origin on the x-z
+// plane; whether a rider standing on a lift waiting at its far end sends it
+// back (not on a centred lift going up).
+bool LcStepCentred(const qzVector& at);
+bool LcStepRiderSendsBack(bool centred, int mode);
+void LcStepExec(Task* task);
+void LcStepDisplay(Task* task);

@@ -2,7 +2,10 @@
 // "BRIDGE_DYNA", the same bridge held by a group of dynamite: when the last
 // of the group is gone it is blown off its mounts, tumbles and falls out of
 // the world; counted again (a restart places the dynamite anew), it stands
-// again.
+// again. The dark colony's "BRIDGE" and "BRIDGE_DYNA" are the same bridges
+// with a light zone over them that holds their two child land pieces, a
+// silent collapse that takes the zone and the pieces away, and a lamp part
+// drawn without fog.
 #pragma once
 #include <cstdint>
 
@@ -41,3 +44,8 @@ void BridgeRelease(Task* task);
 void BridgeDynaExec(Task* task);
 void BridgeDynaDisplay(Task* task);
 void BridgeDynaRelease(Task* task);
+// The colony's: a collapse deletes the children (light zone and land); with
+// the group empty a gone bridge keeps falling; the zone stays 5 above.
+void LcBridgeDynaExec(Task* task);
+void LcBridgeDisplay(Task* task);
+void LcBridgeDynaDisplay(Task* task);

@@ -19,13 +19,20 @@
 
 namespace {
 
-// The decoration rows: their object trees by name and their one box.
-const char* const kKazObjModels[kKazObjRows] = {
-    "draw_ee_kazobj0", "draw_ee_kazobj1", "draw_ee_kazobj2", "draw_ee_kazobj3",
-    nullptr,           "draw_ee_kazobj5", "draw_ee_kazobj6", "draw_ee_kazobj7",
-};
-constexpr int kKazObjBoxRow = 6;
+// The decoration table: eight rows, each its object tree by name, row 4
+// empty, row 6 with one box; all drawn with the stage's object textures.
 const CollisionShape kKazObjBox = {0, kShapeBox, 0x77, 0, 0, {-15.0f, 75.0f, 0.0f}, 15.0f, 15.0f, 40.0f, 0, 0, 0, 0};
+const DecorationRow kKazObjTableRows[kKazObjRows] = {
+    {1, nullptr, "draw_ee_kazobj0", nullptr, 0, KazObjDisplay, nullptr},
+    {1, nullptr, "draw_ee_kazobj1", nullptr, 0, KazObjDisplay, nullptr},
+    {1, nullptr, "draw_ee_kazobj2", nullptr, 0, KazObjDisplay, nullptr},
+    {1, nullptr, "draw_ee_kazobj3", nullptr, 0, KazObjDisplay, nullptr},
+    {1, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
+    {1, nullptr, "draw_ee_kazobj5", nullptr, 0, KazObjDisplay, nullptr},
+    {1, nullptr, "draw_ee_kazobj6", &kKazObjBox, 1, KazObjDisplay, nullptr},
+    {1, nullptr, "draw_ee_kazobj7", nullptr, 0, KazObjDisplay, nullptr},
+};
+const DecorationTable kKazObjTable = {kKazObjTableRows, kKazObjRows};
 
 constexpr std::uint32_t kLampDark = 0xFF101010u;
 constexpr std::uint32_t kLampLit = 0xFFFFFFFFu;
@@ -56,15 +63,11 @@ float LampBlinkCurve(int n) {
     return std::clamp(v, 0.0f, 1.0f);
 }
 
-int KazObjRowOf(float p1) {
-    if (p1 < 0.0f) return 0;
-    const int row = static_cast<int>(p1);
-    return row > kKazObjRows - 1 ? kKazObjRows - 1 : row;
-}
+int KazObjRowOf(float p1) { return DecorationRowNumber(p1, kKazObjRows); }
 
-const char* KazObjModelName(int row) { return row >= 0 && row < kKazObjRows ? kKazObjModels[row] : nullptr; }
+const char* KazObjModelName(int row) { return row >= 0 && row < kKazObjRows ? kKazObjTableRows[row].object : nullptr; }
 
-bool KazObjRowCollides(int row) { return row == kKazObjBoxRow; }
+bool KazObjRowCollides(int row) { return row >= 0 && row < kKazObjRows && kKazObjTableRows[row].shapes; }
 
 // --- Lamps ---
 
@@ -99,22 +102,13 @@ void ObjectLampOrange(Task* task) {
 // --- Decorations ---
 
 void KazObjDisplay(Task* task) {
-    const char* name = KazObjModelName(KazObjRowOf(task->entity->scale.x));
-    if (name) DrawAt(task, name, [](const qzModel* model) { ModelDrawSorted(model); });
-}
-
-void KazObjRelease(Task* task) {
-    if (task->setEntry && task->entity) task->setEntry->user = task->entity->command;
+    const DecorationRow* row = DecorationRowOf(task);
+    if (row && row->object && !(row->flags & kDecorationNoBody))
+        DrawAt(task, row->object, [](const qzModel* model) { ModelDrawSorted(model); });
 }
 
 void ObjectKazObj(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    EntityData* e = task->entity;
-    const int row = KazObjRowOf(e->scale.x);
-    e->scale.x = static_cast<float>(row);
-    if (KazObjRowCollides(row)) CollisionInit(task, &kKazObjBox, 1, 4);
-    task->display = KazObjModelName(row) ? KazObjDisplay : nullptr;
-    task->exec = DecorationExec;
-    task->destructor = KazObjRelease;
-    if (task->setEntry) e->command = task->setEntry->user;
+    task->work2 = const_cast<DecorationTable*>(&kKazObjTable);
+    KazObjSetup(task);
 }

@@ -13,7 +13,8 @@ float LampBlinkCurve(int n);
 // The decoration table's rows.
 inline constexpr int kKazObjRows = 8;
 // The row a decoration's parameter 1 picks: below 0 gives 0, an integer part
-// above the last row gives the last row, else the integer part.
+// above the last row gives the last row (however large), else the integer
+// part; -1 (no row: the decoration is refused) for NaN.
 int KazObjRowOf(float p1);
 // The data-library name of a row's object tree (null for the empty row 4).
 const char* KazObjModelName(int row);
@@ -23,5 +24,3 @@ bool KazObjRowCollides(int row);
 void LampBlueDisplay(Task* task);
 void LampOrangeDisplay(Task* task);
 void KazObjDisplay(Task* task);
-// The decorations' destructor: writes the hit byte back to the placement.
-void KazObjRelease(Task* task);

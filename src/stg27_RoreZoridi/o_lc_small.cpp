@@ -27,10 +27,17 @@ constexpr float kAngleUnitsPerDegree = 182.04445f;
 // The container's one upright shape: it does not turn with the body.
 constexpr CollisionShape kContShape = {0, kShapeOrientedCylinder, 0x77, 0, 0, {0.0f, 0.0f, 0.0f}, 50.0f, 85.0f, 0.0f,
                                        0, 0, 0, 0x4000};
-// Decoration kind 1's box.
+// The decoration kinds: kind 1 with its box, kinds 3 to 5 drawn without fog.
 constexpr CollisionShape kKazObjBox = {0, kShapeBox, 0x77, 0, 0, {-15.0f, 75.0f, 0.0f}, 15.0f, 15.0f, 40.0f, 0, 0, 0, 0};
-const char* const kKazObjModels[kStage27KazObjKinds] = {"draw_lc_kazobj0", "draw_lc_kazobj1", "draw_lc_kazobj2",
-                                                         "draw_lc_kazobj3", "draw_lc_kazobj4", "draw_lc_kazobj5"};
+const DecorationRow kKazObjKinds[kStage27KazObjKinds] = {
+    {0x1, nullptr, "draw_lc_kazobj0", nullptr, 0, KazObjDisplayStage27, nullptr},
+    {0x1, nullptr, "draw_lc_kazobj1", &kKazObjBox, 1, KazObjDisplayStage27, nullptr},
+    {0x1, nullptr, "draw_lc_kazobj2", nullptr, 0, KazObjDisplayStage27, nullptr},
+    {0x11, nullptr, "draw_lc_kazobj3", nullptr, 0, KazObjDisplayFogFreeStage27, nullptr},
+    {0x11, nullptr, "draw_lc_kazobj4", nullptr, 0, KazObjDisplayFogFreeStage27, nullptr},
+    {0x11, nullptr, "draw_lc_kazobj5", nullptr, 0, KazObjDisplayFogFreeStage27, nullptr},
+};
+const DecorationTable kKazObjTable = {kKazObjKinds, kStage27KazObjKinds};
 
 constexpr int kSparkPictures = 12;
 constexpr std::uint32_t kBlendAdditive = 0x84000000u;
@@ -82,17 +89,13 @@ void RedLampDraw(Task* task, const char* body, const char* glow, bool allAxes) {
 
 void KazObjDraw(Task* task) {
     const EntityData* e = task->entity;
-    const qzModel* m = Model(kKazObjModels[Stage27KazObjKind(e->scale.x)]);
-    if (!m || !qzMtxPush()) return;
+    const DecorationRow* row = DecorationRowOf(task);
+    if (!row || !qzMtxPush()) return;
     qzTexListSetCurrent(Stage27ObjectTextures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
-    ModelDrawSorted(m);
+    if (const qzModel* m = Model(row->object); m && !(row->flags & kDecorationNoBody)) ModelDrawSorted(m);
     qzMtxPop();
-}
-
-void KazObjRelease(Task* task) {
-    if (task->setEntry && task->entity) task->setEntry->user = task->entity->command;
 }
 
 } // namespace
@@ -135,7 +138,8 @@ void ObjectLcCont(Task* task) {
 
 float SparkStep(float f, float speed) {
     f += speed;
-    if (f >= static_cast<float>(kSparkPictures) || f < 0.0f) f = 0.0f;
+    // A NaN speed starts again at 0 as well: the picture is always 0 to 11.
+    if (!(f >= 0.0f && f < static_cast<float>(kSparkPictures))) f = 0.0f;
     return f;
 }
 
@@ -222,14 +226,12 @@ void ObjectLcRedLampB(Task* task) {
 
 // --- KAZOBJ ---
 
-int Stage27KazObjKind(float p1) {
-    if (!(p1 > 0.0f)) return 0;
-    // Compared as a float: an integer part beyond int's range is the last kind.
-    return p1 >= static_cast<float>(kStage27KazObjKinds) ? kStage27KazObjKinds - 1 : static_cast<int>(p1);
-}
+int Stage27KazObjKind(float p1) { return DecorationRowNumber(p1, kStage27KazObjKinds); }
 
-bool Stage27KazObjCollides(int kind) { return kind == 1; }
-bool Stage27KazObjFogFree(int kind) { return kind >= 3 && kind < kStage27KazObjKinds; }
+bool Stage27KazObjCollides(int kind) { return kind >= 0 && kind < kStage27KazObjKinds && kKazObjKinds[kind].shapes; }
+bool Stage27KazObjFogFree(int kind) {
+    return kind >= 0 && kind < kStage27KazObjKinds && kKazObjKinds[kind].display == KazObjDisplayFogFreeStage27;
+}
 
 void KazObjDisplayStage27(Task* task) { KazObjDraw(task); }
 
@@ -241,13 +243,6 @@ void KazObjDisplayFogFreeStage27(Task* task) {
 
 void ObjectLcKazObj(Task* task) {
     if (!Enter(task)) return;
-    EntityData* e = task->entity;
-    e->scale.x = std::max(e->scale.x, 0.0f);
-    const int kind = Stage27KazObjKind(e->scale.x);
-    if (e->scale.x >= static_cast<float>(kStage27KazObjKinds)) e->scale.x = static_cast<float>(kind);
-    if (Stage27KazObjCollides(kind)) CollisionInit(task, &kKazObjBox, 1, 4);
-    task->display = Stage27KazObjFogFree(kind) ? KazObjDisplayFogFreeStage27 : KazObjDisplayStage27;
-    task->exec = DecorationExec;
-    task->destructor = KazObjRelease;
-    if (task->setEntry) e->command = task->setEntry->user;
+    task->work2 = const_cast<DecorationTable*>(&kKazObjTable);
+    KazObjSetup(task);
 }

@@ -13,7 +13,7 @@ std::uint16_t ContTurnStep(std::uint16_t turn, float degreesPerFrame);
 void LcContExec(Task* task);
 void LcContDisplay(Task* task);
 
-// SPARK: the picture counter after one frame at speed p1; 12 or more, or
+// SPARK: the picture counter after one frame at speed p1; 12 or more, NaN or
 // below 0, starts again at 0. The picture shown is min(trunc(f), 11).
 float SparkStep(float f, float speed);
 int SparkPicture(float f);
@@ -31,7 +31,7 @@ void RedLampADisplay(Task* task);
 void RedLampBDisplay(Task* task);
 
 // KAZOBJ: the kind a placement's parameter 1 picks (below 0 gives 0, an
-// integer part beyond the last kind gives the last).
+// integer part beyond the last kind gives the last; -1 for NaN).
 inline constexpr int kStage27KazObjKinds = 6;
 int Stage27KazObjKind(float p1);
 // Whether a kind collides (kind 1: one box) and draws without fog (3 to 5).

@@ -1,5 +1,6 @@
 // Event effects: the effect cue's kinds, glow flicker patterns and slots,
 // debris models with a seeded random generator, and screen sprites' alpha.
+#include "engine/Base/Log.h"
 #include "platform/crt/crt_rand.h"
 #include "src/event/event_effects.h"
 #include "src/event/event_module.h"
@@ -219,6 +220,33 @@ TEST_F(EventEffectsTest, DebrisBaseAngleTurnsTheThrow) {
     EXPECT_NEAR(w->velocity.y, 0.0f, 1e-4f * len);
     EXPECT_NEAR(std::fabs(w->velocity.z), len, 1e-4f * len);
     EXPECT_GT(len, 0.0f);
+}
+
+TEST_F(EventEffectsTest, DebrisCopiesAreCappedAndTheCapLogged) {
+    struct Row {
+        std::int32_t copies;
+        int started;
+        int warnings;
+    };
+    const Row rows[] = {
+        {63, 63, 0},
+        {kEventDebrisCopiesMax, kEventDebrisCopiesMax, 0},
+        {kEventDebrisCopiesMax + 1, kEventDebrisCopiesMax, 1},
+        {0x7FFFFFFF, kEventDebrisCopiesMax, 1},
+        {-5, 0, 0},
+    };
+    for (const Row& r : rows) {
+        EventDebrisSpawn s{};
+        s.copies = r.copies;
+        const int before = Magic::Base::LogCount(Magic::Base::kLogWarning1);
+        EventDebrisStart(s);
+        EXPECT_EQ(CountTasks("singleModelEffectExec"), r.started) << r.copies;
+        EXPECT_EQ(Magic::Base::LogCount(Magic::Base::kLogWarning1) - before, r.warnings) << r.copies;
+        if (r.started > 0) {
+            EXPECT_EQ(static_cast<EventDebrisWork*>(TaskLevelHeads[2]->work2)->copies, r.started) << r.copies;
+        }
+        TaskDeleteAll();
+    }
 }
 
 TEST_F(EventEffectsTest, DebrisCopiesAndLifetime) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
+#include "engine/Base/Log.h"
 #include "graphics/model/qz_basic_model.h"
 #include "platform/arena/low_arena.h"
 #include "platform/crt/crt_rand.h"
@@ -170,6 +172,90 @@ TEST_F(ServicesTest, DecorationExecRunsTheRowOfParameterOneOrJoinsTheCollisionLi
     EXPECT_TRUE(g_decorationCalls.empty());
     far->work2 = nullptr;
     g_decorationCalls.clear();
+}
+
+TEST(DecorationRowNumberTest, ClampsToTheTableAndRefusesWhatNamesNoRow) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float p1;
+        int count;
+        int row;
+    } rows[] = {
+        {-3.0f, 6, 0},  {-0.5f, 6, 0},   {0.0f, 6, 0},    {2.9f, 6, 2},     {5.99f, 6, 5},
+        {6.0f, 6, 5},   {9.7f, 6, 5},    {3.0e10f, 6, 5}, {2.2e9f, 6, 5},   {inf, 6, 5},
+        {-inf, 6, 0},   {-3.0e10f, 6, 0}, {0.5f, 1, 0},   {7.0f, 1, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 6, -1}, {1.0f, 0, -1},
+    };
+    for (const auto& r : rows) EXPECT_EQ(DecorationRowNumber(r.p1, r.count), r.row) << r.p1 << " of " << r.count;
+}
+
+void DecorationSetUpDisplay(Task*) {}
+const CollisionShape kDecorationSetUpShapes[4] = {
+    {0, kShapeBox, 0x77, 0, 0, {1.0f, 0.0f, 0.0f}, 5.0f, 5.0f, 5.0f, 0, 0, 0, 0},
+    {0, kShapeBox, 0x77, 0, 0x2, {2.0f, 0.0f, 0.0f}, 5.0f, 5.0f, 5.0f, 0, 0, 0, 0},
+    {0, kShapeBox, 0x77, 0, 0, {3.0f, 0.0f, 0.0f}, 5.0f, 5.0f, 5.0f, 0, 0, 0, 0},
+    {0, kShapeBox, 0x77, 0, 0x2, {4.0f, 0.0f, 0.0f}, 5.0f, 5.0f, 5.0f, 0, 0, 0, 0},
+};
+const DecorationRow kDecorationSetUpRows[3] = {
+    {0x1, nullptr, "plain", nullptr, 0, DecorationSetUpDisplay, nullptr},
+    {0x1, nullptr, "one pair", kDecorationSetUpShapes, 2, nullptr, nullptr},
+    {0x1 | kDecorationShapesDoubled | kDecorationNoBody, nullptr, "doubled", kDecorationSetUpShapes, 2,
+     DecorationSetUpDisplay, nullptr},
+};
+const DecorationTable kDecorationSetUpTable = {kDecorationSetUpRows, 3};
+
+// The set-up keeps parameter 1 to the table in place, takes the row's shapes
+// (a doubled row's second half switched off), its display and the placement's
+// remembered state, and refuses a parameter that names no row.
+TEST_F(ServicesTest, DecorationSetUpTakesTheRowOfItsParameter) {
+    PlayerAt(0, {});
+    const struct {
+        float p1;
+        float stored;
+        int shapes;
+        bool shown;
+    } rows[] = {
+        {-3.0f, 0.0f, 0, true}, {0.5f, 0.5f, 0, true}, {1.5f, 1.5f, 2, false},
+        {2.0f, 2.0f, 4, true},  {9.7f, 2.0f, 4, true}, {3.0e10f, 2.0f, 4, true},
+    };
+    for (const auto& r : rows) {
+        Task* t = Place(nullptr, {10.0f, 0.0f, 0.0f}, {r.p1, 0, 0});
+        ASSERT_NE(t, nullptr);
+        t->setEntry->user = 9;
+        t->work2 = const_cast<DecorationTable*>(&kDecorationSetUpTable);
+        ASSERT_TRUE(KazObjSetup(t)) << r.p1;
+        EXPECT_EQ(t->entity->scale.x, r.stored) << r.p1;
+        EXPECT_EQ(t->exec, DecorationExec);
+        EXPECT_EQ(t->destructor, KazObjDestroy);
+        EXPECT_EQ(t->display == DecorationSetUpDisplay, r.shown) << r.p1;
+        EXPECT_EQ(t->entity->command, 9) << r.p1;
+        const CollisionInfo* c = t->entity->colli;
+        EXPECT_EQ(c ? c->shapeCount : 0, r.shapes) << r.p1;
+        for (int i = 0; c && i < c->shapeCount; ++i) {
+            EXPECT_EQ(c->shapes[i].centre.x, static_cast<float>(i + 1)) << r.p1 << " shape " << i;
+            EXPECT_EQ(c->shapes[i].flags, (i >= 2 ? 0x10u : 0u) | (i % 2 ? 0x2u : 0u)) << r.p1 << " shape " << i;
+        }
+        t->entity->command = 4;
+        PlacementEntry* entry = t->setEntry;
+        TaskDelete(t);
+        EXPECT_EQ(entry->user, 4) << r.p1 << ": the state written back";
+    }
+    // NaN names no row: refused, the placement retired, an error logged.
+    const int errors = Magic::Base::LogCount(Magic::Base::kLogError);
+    Task* t = Place(nullptr, {10.0f, 0.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    ASSERT_NE(t, nullptr);
+    t->setEntry->user = 9;
+    t->work2 = const_cast<DecorationTable*>(&kDecorationSetUpTable);
+    EXPECT_FALSE(KazObjSetup(t));
+    EXPECT_EQ(t->exec, TaskDelete);
+    EXPECT_EQ(t->display, nullptr);
+    EXPECT_EQ(t->entity->colli, nullptr);
+    EXPECT_EQ(t->setEntry->flags & kPlacementPresent, 0);
+    EXPECT_EQ(Magic::Base::LogCount(Magic::Base::kLogError) - errors, 1);
+    t->work2 = nullptr;
+    PlacementEntry* entry = t->setEntry;
+    TaskDelete(t);
+    EXPECT_EQ(entry->user, 9) << "a refused decoration leaves the remembered state alone";
 }
 
 // Zones of radius 50; a player strictly inside has jump and action dropped

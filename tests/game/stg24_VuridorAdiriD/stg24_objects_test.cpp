@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
@@ -118,6 +119,9 @@ TEST(Stage24KazObj, RowClampAndRows) {
         int row;
     } const rows[] = {
         {-3.0f, 0}, {-0.5f, 0}, {0.0f, 0}, {2.9f, 2}, {6.99f, 6}, {7.0f, 7}, {7.9f, 7}, {8.0f, 7}, {12.0f, 7},
+        // Beyond int's range the last row still; NaN names none.
+        {3.0e10f, 7}, {-3.0e10f, 0}, {std::numeric_limits<float>::infinity(), 7},
+        {std::numeric_limits<float>::quiet_NaN(), -1},
     };
     for (const Row& row : rows) EXPECT_EQ(KazObjRowOf(row.p1), row.row) << "p1 " << row.p1;
     for (int row = 0; row < kKazObjRows; ++row) {
@@ -134,7 +138,7 @@ TEST_F(Stage24KazObjTest, SetUpClampsTheRowAndOnlyRowSixCollides) {
         float p1;
         float row;
         bool shown, collides;
-    } const rows[] = {{-3.0f, 0.0f, true, false}, {4.0f, 4.0f, false, false}, {6.5f, 6.0f, true, true},
+    } const rows[] = {{-3.0f, 0.0f, true, false}, {4.0f, 4.0f, false, false}, {6.5f, 6.5f, true, true},
                       {12.0f, 7.0f, true, false}};
     for (const Row& row : rows) {
         Task* t = Place(ObjectKazObj, {10.0f, 0.0f, 10.0f}, {row.p1, 0.0f, 0.0f});

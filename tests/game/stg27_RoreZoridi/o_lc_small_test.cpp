@@ -1,6 +1,8 @@
 // Stage 27's container, spark, fog zone and decorations.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
 #include "src/core/task.h"
@@ -79,7 +81,10 @@ TEST(LcSpark, PicturesLoopOverTwelveAndANegativeSpeedSticksAtTheFirst) {
         float after;
     };
     const Case cases[] = {{0.0f, 0.5f, 0.5f}, {11.0f, 0.5f, 11.5f}, {11.5f, 0.5f, 0.0f},
-                          {11.0f, 1.0f, 0.0f}, {0.0f, -0.5f, 0.0f}, {0.3f, -0.2f, 0.1f}};
+                          {11.0f, 1.0f, 0.0f}, {0.0f, -0.5f, 0.0f}, {0.3f, -0.2f, 0.1f},
+                          // A placement float gone bad never names a picture outside the twelve.
+                          {2.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                          {2.0f, std::numeric_limits<float>::infinity(), 0.0f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(SparkStep(c.f, c.speed), c.after) << c.f << " + " << c.speed;
     // At 0.5 each picture shows for two frames: a 24-frame loop.
     float f = 0.0f;
