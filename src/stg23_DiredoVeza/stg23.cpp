@@ -299,3 +299,9 @@ void Stage23TintForget() {
     g_pristine.clear();
     g_pristine.shrink_to_fit();
 }
+
+namespace {
+// A reloaded library brings models of its own: their colours are taken
+// afresh.
+const bool g_tintForgetRegistered = (DataLibraryForgetRegister(Stage23TintForget), true);
+} // namespace
