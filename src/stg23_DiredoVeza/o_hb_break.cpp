@@ -57,8 +57,7 @@ std::uint8_t& State(Task* t) { return t->entity->action; }
 std::uint8_t& Pending(Task* t) { return t->entity->command; }
 std::int32_t& Pause(Task* t) { return t->spare1.i; }
 int Look(const Task* t) {
-    const int n = ComObjParamInt(t->entity->scale.z);
-    return (n < 0 ? -n : n) & 1;
+    return static_cast<int>(HbParamMagnitude(t->entity->scale.z) & 1u);
 }
 
 // The hitting object's position (the task's own when none is recorded).

@@ -78,7 +78,7 @@ static_assert(sizeof(HbCrateWork) <= sizeof(TaskWork2));
 HbCrateWork* WorkOf(const Task* crate) { return static_cast<HbCrateWork*>(crate->work2); }
 Task** ListOf(const Task* stack) { return static_cast<Task**>(stack->work4); }
 int CountOf(const Task* stack) { return stack->entity->index; }
-int Look(const Task* crate) { return ComObjParamInt(crate->parent->entity->scale.x) & 1; }
+int Look(const Task* crate) { return static_cast<int>(HbParamMagnitude(crate->parent->entity->scale.x) & 1u); }
 
 // --- Targets ---
 
@@ -259,8 +259,7 @@ void DaiStackRelease(Task* stack) {
 } // namespace
 
 int HbDaiCrateCount(float parameter3) {
-    const int n = ComObjParamInt(parameter3);
-    return (n < 0 ? -n : n) % 8 + 1;
+    return static_cast<int>(HbParamMagnitude(parameter3) % 8u) + 1;
 }
 
 int HbDaiSavedBits(std::uint8_t user, int crate) {

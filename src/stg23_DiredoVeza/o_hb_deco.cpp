@@ -34,7 +34,7 @@ void UseList(const char* name) {
     if (auto* list = static_cast<qzTexList*>(Symbol(name))) qzTexListSetCurrent(list);
 }
 
-int LookOf(float parameter) { return std::abs(ComObjParamInt(parameter)) & 1; }
+int LookOf(float parameter) { return static_cast<int>(HbParamMagnitude(parameter) & 1u); }
 float SizeOf(const Task* t) { return t->entity->scale.x + 1.0f; }
 
 CollisionShape Box(float cx, float cy, float cz, float a, float b, float c) {
@@ -77,7 +77,7 @@ bool Begin(const Task* task, bool full = false) {
 
 void KoteidaiDisplay(Task* task) {
     const EntityData* e = task->entity;
-    const int kind = std::abs(ComObjParamInt(e->scale.z)) % 5;
+    const int kind = static_cast<int>(HbParamMagnitude(e->scale.z) % 5u);
     const float s = SizeOf(task);
     qzControlFlags |= kNearestLights;
     if (Begin(task)) {
@@ -219,13 +219,17 @@ void OilDisplay(Task* task) {
 
 } // namespace
 
-float HbKoteidaiHeight(float parameter3) { return kKoteidaiHeights[std::abs(ComObjParamInt(parameter3)) % 5]; }
+unsigned HbParamMagnitude(float p) {
+    const int n = ComObjParamInt(p);
+    return n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+}
+
+float HbKoteidaiHeight(float parameter3) { return kKoteidaiHeights[HbParamMagnitude(parameter3) % 5u]; }
 
 int HbFenceSegments(float parameter2) {
-    const int n = ComObjParamInt(parameter2);
-    if (n == 0) return 1;
-    const int a = std::abs(n);
-    return a > kHbFenceMax ? kHbFenceMax : a;
+    const unsigned a = HbParamMagnitude(parameter2);
+    if (a == 0) return 1;
+    return a > static_cast<unsigned>(kHbFenceMax) ? kHbFenceMax : static_cast<int>(a);
 }
 
 HbFenceBox HbFenceBoxOf(float parameter2) {

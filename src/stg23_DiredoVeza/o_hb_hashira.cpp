@@ -352,6 +352,11 @@ void HbHashiraTargetOffset(int target, std::int32_t layout, float* out) {
     out[2] = o[2] * c - o[0] * s;
 }
 
+Task* HbHashiraSegment(const Task* pillar, int j) {
+    Task* const* list = ListOf(pillar);
+    return list && j >= 0 && j < pillar->entity->index ? list[j] : nullptr;
+}
+
 int HbHashiraVibration(float d) { return d <= 10.0f ? 18 : static_cast<int>(18.0f / (d / 10.0f)); }
 
 float HbHashiraShake(float d) { return d <= 1.0f ? 150.0f : 150.0f / d; }

@@ -43,8 +43,7 @@ std::uint8_t& State(Task* t) { return t->entity->action; }
 std::int32_t& Pending(Task* t) { return t->spare1.i; }
 std::uint16_t& Collapse(Task* t) { return t->entity->counter; }
 int Look(const Task* t) {
-    const int n = ComObjParamInt(t->entity->scale.z);
-    return (n < 0 ? -n : n) & 1;
+    return static_cast<int>(HbParamMagnitude(t->entity->scale.z) & 1u);
 }
 
 void StaffBreak(Task* task) {

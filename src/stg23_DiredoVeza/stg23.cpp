@@ -260,7 +260,7 @@ void RegisterDiredoVezaModelIds() {
     for (const std::int16_t id : kMotionIds) {
         char name[32];
         std::snprintf(name, sizeof name, "stg23_motion_%d", id);
-        if (auto* motion = static_cast<qzMotion*>(DataLibGetSymbol(name))) Stage23Motions[n++] = {id, kMotionNodes, motion};
+        if (auto* motion = static_cast<qzMotion*>(Symbol(name))) Stage23Motions[n++] = {id, kMotionNodes, motion};
     }
     Stage23Motions[n] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage23Motions));
@@ -272,7 +272,7 @@ void ReleaseDiredoVezaShared() {
 }
 
 void TintDiredoVezaModels() {
-    for (const char* name : kStage23DebrisSymbols) Stage23TintModel(static_cast<qzChunkModel*>(DataLibGetSymbol(name)));
+    for (const char* name : kStage23DebrisSymbols) Stage23TintModel(static_cast<qzChunkModel*>(Symbol(name)));
 }
 
 bool Stage23TintModel(qzChunkModel* model) {

@@ -85,9 +85,10 @@ std::uint32_t Stage23ViewBitsAt(float x, float y, float z) {
     } else {
         bits = 0x1000;
     }
-    if (y >= 550.0f && x >= -3770.0f && x < -3180.0f && z >= -5220.0f && z < -4450.0f &&
-        !(x < -3710.0f && z < -5120.0f))
-        bits = 0x2000;
+    // The sand-fall court overrides the bands; its cut corner shows the
+    // middle court.
+    if (y >= 550.0f && x >= -3770.0f && x < -3180.0f && z >= -5220.0f && z < -4450.0f)
+        bits = x < -3710.0f && z < -5120.0f ? 0x80 : 0x2000;
     return bits;
 }
 

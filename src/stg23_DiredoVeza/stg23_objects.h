@@ -34,6 +34,10 @@ void ReleaseDiredoVezaShared();
 
 // --- What the base's objects share with their tests ---
 
+// The integer part of |p| (as the game truncates placement parameters),
+// without overflow for the most negative value.
+unsigned HbParamMagnitude(float p);
+
 // A hit by a thrown object: the task's collision was touched this frame and
 // the other side of its last recorded contact has entity kind byte 6.
 bool HbHitByThrown(const Task* task);
@@ -78,6 +82,8 @@ int HbHashiraKinds(std::int32_t rotZ, std::uint8_t* kinds);
 // Whether segment j was saved as destroyed: the byte holds the eight lowest
 // segments; those above always read as standing.
 bool HbHashiraSavedDestroyed(std::uint8_t user, int segment);
+// Segment j of a pillar (null when absent).
+Task* HbHashiraSegment(const Task* pillar, int j);
 // A target's offset from its segment for the layout angle.
 void HbHashiraTargetOffset(int target, std::int32_t layout, float* out);
 // The pad strength of a segment's landing at distance d from player 1.
