@@ -11,6 +11,7 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/stg23_DiredoVeza/stg23_objects.h"
 #include "src/world/set.h"
@@ -221,6 +222,72 @@ TEST(HbUgokidai, RisesAndSinksBelowItsHome) {
     EXPECT_NEAR(HbUgokidaiRise(0x100, 0, 20.0f, 0x80), -40.0f, 1e-4f);
     // Standing still: home + (cos(phase) - 1) x parameter 2 whatever the frame.
     for (const std::uint32_t t : {0u, 5u, 1000u}) EXPECT_NEAR(HbUgokidaiRise(0, 0x40, 20.0f, t), -20.0f, 1e-4f) << t;
+}
+
+class HbRides : public HbObjects {
+protected:
+    void SetUp() override {
+        HbObjects::SetUp();
+        savedFrame_ = FrameCounter;
+        FrameCounter = 100;
+    }
+    void TearDown() override {
+        FrameCounter = savedFrame_;
+        HbObjects::TearDown();
+    }
+    static const TaskWord* RideOf(const Task* platform, int player) {
+        return static_cast<const TaskWork3*>(platform->work3)->w + 7 * player;
+    }
+
+private:
+    std::uint32_t savedFrame_ = 0;
+};
+
+TEST_F(HbRides, BeamCarriesPlayerOneAlongItsSwingAndPlayerTwoNever) {
+    Task* player = AddPlayer(0, 0, {0.0f, 30.0f, 0.0f});
+    // Swing 16 units of angle a frame over 40 along z, no bob, no roll.
+    Task* beam = PlaceKept(ObjectHbKaiten, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 40.0f}, {0x0001, 0, 0},
+                           kTaskEntity | kTaskWork3 | kTaskWork4);
+    Frame();
+    ASSERT_NE(beam->work3, nullptr);
+    for (int step = 0; step < 3; ++step) {
+        const qzVector before = beam->entity->pos;
+        player->entity->pos = {before.x, before.y + 30.0f, before.z};
+        ++FrameCounter;
+        Frame();
+        const TaskWord* one = RideOf(beam, 0);
+        EXPECT_NEAR(one[4].f, beam->entity->pos.x - before.x, 1e-3f) << step;
+        EXPECT_NEAR(one[5].f, beam->entity->pos.y - before.y, 1e-3f) << step;
+        EXPECT_NEAR(one[6].f, beam->entity->pos.z - before.z, 1e-3f) << step;
+        EXPECT_NE(one[6].f, 0.0f) << step;
+        EXPECT_EQ(one[2].i, 0) << step;
+        const TaskWord* two = RideOf(beam, 1);
+        for (int k = 1; k < 7; ++k) EXPECT_EQ(two[k].i, 0) << "player 2's word " << k;
+    }
+    EXPECT_EQ(static_cast<std::int16_t>(beam->entity->counter), 0) << "no speed, no roll";
+    // Player 1 in action 51 is not carried.
+    player->entity->action = 51;
+    ++FrameCounter;
+    Frame();
+    for (int k = 1; k < 7; ++k) EXPECT_EQ(RideOf(beam, 0)[k].i, 0) << k;
+}
+
+TEST_F(HbRides, RisingPlatformCarriesBothPlayersByItsRise) {
+    AddPlayer(0, 0, {500.0f, 0.0f, 0.0f});
+    Task* platform = PlaceKept(ObjectHbUgokiDai, {0.0f, 100.0f, 0.0f}, {0.0f, 20.0f, 0.0f}, {0x100, 0, 0},
+                               kTaskEntity | kTaskWork3 | kTaskWork4);
+    Frame();
+    const float before = platform->entity->pos.y;
+    ++FrameCounter;
+    Frame();
+    const float rise = platform->entity->pos.y - before;
+    EXPECT_NE(rise, 0.0f);
+    EXPECT_NEAR(platform->entity->pos.y, 100.0f + HbUgokidaiRise(0x100, 0, 20.0f, FrameCounter), 1e-4f);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(RideOf(platform, p)[5].f, rise) << p;
+        EXPECT_EQ(RideOf(platform, p)[4].f, 0.0f) << p;
+        EXPECT_EQ(RideOf(platform, p)[2].i, 0) << p;
+    }
 }
 
 // --- The spinning post ---
