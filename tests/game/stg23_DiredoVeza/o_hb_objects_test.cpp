@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/player/player.h"
 #include "src/stg23_DiredoVeza/stg23_objects.h"
+#include "src/world/enemy_work.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
@@ -112,6 +115,49 @@ TEST_F(HbObjects, CratesAboveAFlattenedOneFallAndComeToRestOnIt) {
     EXPECT_EQ(HbDaiCrate(stack, 0)->entity->pos.y, 0.0f) << "the bottom crate never falls";
 }
 
+Task* Thrown(std::uint8_t kind) {
+    Task* t = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "Thrown");
+    if (t) t->entity->mode = kind;
+    return t;
+}
+
+// The crate's targets are its children.
+std::vector<Task*> ChildrenOf(const Task* parent) {
+    std::vector<Task*> out;
+    if (Task* first = parent->firstChild) {
+        Task* t = first;
+        do {
+            out.push_back(t);
+            t = t->next;
+        } while (t != first);
+    }
+    return out;
+}
+
+TEST_F(HbObjects, CrateFlattensWhenBothItsTargetsAreShot) {
+    Task* stack = PlaceKept(ObjectHbDai, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    Frame(3);
+    Task* crate = HbDaiCrate(stack, 0);
+    ASSERT_NE(crate, nullptr);
+    const std::vector<Task*> targets = ChildrenOf(crate);
+    ASSERT_EQ(targets.size(), 2u);
+    auto* w = static_cast<HbCrateWork*>(crate->work2);
+    targets[0]->entity->flags |= kEntityHurt;
+    Frame();
+    EXPECT_EQ(w->bits, 1 << targets[0]->entity->index);
+    EXPECT_EQ(w->flat, 0);
+    Frame();
+    EXPECT_GT(w->springOffset[1], 0.0f) << "a hit crate jumps";
+    targets[1]->entity->flags |= kEntityHurt;
+    Frame(2);
+    EXPECT_EQ(w->bits, 3);
+    EXPECT_EQ(w->flat, 1);
+    ASSERT_NE(crate->entity->colli, nullptr);
+    EXPECT_EQ(crate->entity->colli->shapes[0].b, 7.5f) << "the slab's shape";
+    Frame();
+    EXPECT_EQ(stack->setEntry->user, 0x03);
+}
+
 // --- Segmented pillar ---
 
 TEST(HbHashira, SegmentKindsFromTheFourCounts) {
@@ -187,6 +233,38 @@ TEST_F(HbObjects, PillarPlacedAgainRebuildsAboveItsDestroyedSegments) {
     Frame(100);
     EXPECT_EQ(HbHashiraSegment(pillar, 1)->entity->pos.y, 10.0f);
     EXPECT_EQ(pillar->setEntry->user, 0x01);
+}
+
+TEST_F(HbObjects, PillarTargetsCountAWalkersShotOrAPlayersDamage) {
+    Task* pillar = PlaceKept(ObjectHbHashira, {0.0f, 0.0f, 0.0f}, {}, {0, 0, 0x0001});
+    Frame(3);
+    Task* segment = HbHashiraSegment(pillar, 0);
+    ASSERT_NE(segment, nullptr);
+    std::vector<Task*> targets = ChildrenOf(segment);
+    ASSERT_EQ(targets.size(), 3u);
+    const std::int32_t* bits = static_cast<const std::int32_t*>(segment->work2) + 3;
+    // Touched by something that is not a walker's shot: nothing.
+    Touch(targets[0], Thrown(6));
+    Frame();
+    EXPECT_EQ(*bits, 0);
+    // Damaged while nobody is its catcher: nothing.
+    targets[1]->entity->flags |= kEntityHurt;
+    Frame();
+    EXPECT_EQ(*bits, 0);
+    // A walker's shot; then damage by player 2.
+    Touch(targets[0], Thrown(7));
+    Frame();
+    EXPECT_EQ(*bits, 1 << targets[0]->entity->rot.x);
+    static_cast<EnemyWork*>(targets[1]->work2)->catcher = 1;
+    targets[1]->entity->flags |= kEntityHurt;
+    Frame();
+    EXPECT_EQ(*bits, 1 << targets[0]->entity->rot.x | 1 << targets[1]->entity->rot.x);
+    static_cast<EnemyWork*>(targets[2]->work2)->catcher = 0;
+    targets[2]->entity->flags |= kEntityHurt;
+    Frame(2);
+    EXPECT_EQ(*bits, 7);
+    Frame();
+    EXPECT_EQ(pillar->setEntry->user, 0x01) << "the blown segment is kept";
 }
 
 // --- Moving platforms ---
@@ -354,12 +432,6 @@ TEST_F(HbObjects, FenceOfMinusThreeHasItsBoxOnTheRow) {
 }
 
 // --- Breakables ---
-
-Task* Thrown(std::uint8_t kind) {
-    Task* t = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "Thrown");
-    if (t) t->entity->mode = kind;
-    return t;
-}
 
 TEST_F(HbObjects, BlockNeedsThePauseBeforeEachLaterHit) {
     Task* block = PlaceKept(ObjectHbBlock, {0.0f, 0.0f, 0.0f});
