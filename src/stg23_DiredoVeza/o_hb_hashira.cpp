@@ -24,9 +24,11 @@
 #include "src/core/vibration.h"
 #include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_pattern.h"
+#include "src/effect/particlecore.h"
 #include "src/enemy/Explosion/e_explosion.h"
 #include "src/object/comobj.h"
 #include "src/object/o_item.h"
+#include "src/object/stage_draw_services.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stage_module/boss_services.h"
@@ -122,15 +124,27 @@ void HashiraTargetExec(Task* target) {
     CollisionListAdd(target);
 }
 
+// The target fades over the 20 frames after its hit; its overlay blinks
+// between dark and white, drawn without fog.
 void HashiraTargetDisplay(Task* target) {
     const EntityData* e = target->entity;
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     UseList("texlist_hb_target");
-    if (e->index < 20)
-        if (qzChunkModel* m = Model("hb_target")) qzChunkModelDrawCached(m);
+    if (e->index < 20) {
+        const float fade = 1.0f - static_cast<float>(e->index) / 20.0f;
+        const auto alpha = static_cast<std::uint32_t>(fade * 255.0f);
+        ModelDrawScaledTinted(alpha << 24 | 0xFFFFFFu, Model("hb_target"), 1.0f);
+    }
+    FogOnFlag = 0;
+    qzFogApply();
+    const std::uint32_t blink = ColorLerp(0xFF202020u, 0xFFFFFFFFu, BlinkFactor(6, 18, 5));
+    ModelDrawScaledTinted(blink, Model("hb_target_overlay"), 1.0f);
     qzMtxPop();
+    FogOnFlag = 1;
+    qzFogApply();
 }
 
 void HashiraTargetCreate(const qzVector& offset, Task* segment, std::int32_t layout, int number) {
