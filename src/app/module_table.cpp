@@ -26,6 +26,7 @@
 #include "src/stg17_Mission/stg17.h"
 #include "src/stg18_RidOzarid/stg18.h"
 #include "src/stg21_DuneSea/stg21.h"
+#include "src/stg23_DiredoVeza/stg23.h"
 #include "src/stg_setonly/stg48.h"
 #include "src/stg_setonly/stg00.h"
 #include "src/stg_setonly/stg39.h"
@@ -82,7 +83,7 @@ const ModuleEntry ModuleTable[] = {
     // "stg19" ... "stg20"
     {"stg21", Stage21Prolog, NullTaskFunc},
     {"stg22", Stage22Prolog, NullTaskFunc},
-    // "stg23"
+    {"stg23", Stage23Prolog, NullTaskFunc},
     {"stg24", Stage24Prolog, NullTaskFunc},
     // "stg25" ... "stg26"
     {"stg27", Stage27Prolog, NullTaskFunc},

@@ -1,0 +1,61 @@
+// Stage 23, the desert base of the fox's walker: its module (descriptor,
+// load and release), its object list, the view-bit classifier "BgClip" that
+// picks which land pieces and backdrop the camera sees, and the backdrop
+// task "BgExec" with its ambience and sand falls.
+#pragma once
+#include <cstdint>
+
+struct LandTable;
+struct ModuleDescriptor;
+struct ObjectList;
+struct SeBankTable;
+struct StageMotionRow;
+struct Task;
+struct qzChunkModel;
+
+extern ModuleDescriptor Stage23Descriptor;
+extern const ObjectList Stage23ObjectList;
+inline constexpr int kStage23ObjectRows = 89;
+extern const SeBankTable Stage23SoundTable;
+
+void Stage23Prolog();
+void Stage23Load();
+void Stage23Free();
+
+// The land the load handed over (the stage's copy of the data's header with
+// its own draw distance); null when the data has no land table.
+extern const LandTable* Stage23LandInstalled;
+inline constexpr float kStage23LandDrawDistance = 5000.0f;
+
+// --- View bits ---
+
+// "BgClip" rewrites the land view bits of camera 1 (LandViewMask[0]) every
+// frame from the current camera: one bit of 0x2 to 0x2000.
+// The view bits of a camera position.
+std::uint32_t Stage23ViewBitsAt(float x, float y, float z);
+void Stage23BgClip(Task* task);
+
+// --- The backdrop task ---
+
+// True where player 1 hears the machinery ambience.
+bool Stage23AmbienceAt(float x, float y, float z);
+inline constexpr int kStage23Ambience = 0x0008;
+void Stage23BgExec(Task* task);
+void Stage23BgDisplay(Task* task);
+
+// --- Debris colours ---
+
+inline constexpr std::uint32_t kStage23DebrisTint = 0xFF802838u;
+inline constexpr int kStage23DebrisModels = 7;
+extern const char* const kStage23DebrisSymbols[kStage23DebrisModels];
+// Tints the first vertex chunk of a model from the colours it had when this
+// program first saw it: a model tinted again (a stage loaded again) comes
+// out the same. False when the model has no position-and-colour chunk.
+bool Stage23TintModel(qzChunkModel* model);
+// Forgets the kept colours (for tests that bring fresh models).
+void Stage23TintForget();
+
+// --- Motions ---
+
+inline constexpr int kStage23MotionRows = 2;
+extern StageMotionRow Stage23Motions[kStage23MotionRows + 1];
