@@ -1,6 +1,7 @@
 // Stage 32's floating bomb and the moving land's activity distances.
 #include <gtest/gtest.h>
 
+#include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/stg32_ZiroraVavo/stg32_objects.h"
 #include "tests/game/object/object_fixture.h"
