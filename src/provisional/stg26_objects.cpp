@@ -3,9 +3,6 @@
 #include "src/stg26_GrvQuarter/stg26_objects.h"
 #include "src/world/set.h"
 
-// The robots and their warning are absent: the stage runs without them.
-void FogRaderStart() {}
-void Stage26RobotsStart() {}
 
 // Each placement retires itself until its object is built.
 void FirePotEntry(Task* task) { ObjectRetire(task); }
