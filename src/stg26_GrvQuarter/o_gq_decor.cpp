@@ -51,7 +51,9 @@ void UseList(const char* object, int variant = -1) {
     if (auto* list = static_cast<qzTexList*>(Data(object, "tex", variant))) qzTexListSetCurrent(list);
 }
 
-const char* NameOf(const Task* task) { return static_cast<const char*>(task->work3); }
+// The task's second spare word names the object.
+constexpr const char* kObjectNames[4] = {"spinner", "shaft", "propeller", "propeller2"};
+const char* NameOf(const Task* task) { return kObjectNames[task->spare2.i & 3]; }
 
 bool Push(const EntityData* e) {
     if (!qzMtxPush()) return false;
@@ -95,9 +97,9 @@ void MotionDisplay(Task* task) {
     qzMtxPop();
 }
 
-void MotionEntry(Task* task, const char* object) {
+void MotionEntry(Task* task, int object) {
     if (!Enter(task, MotionExec, MotionDisplay)) return;
-    task->work3 = const_cast<char*>(object);
+    task->spare2.i = object;
     task->entity->scale.z = 0.0f;
 }
 
@@ -145,9 +147,9 @@ void PropellerDisplay(Task* task) {
     qzMtxPop();
 }
 
-void PropellerEntry(Task* task, const char* object, bool second) {
+void PropellerEntry(Task* task, bool second) {
     if (!Enter(task, PropellerExec, PropellerDisplay)) return;
-    task->work3 = const_cast<char*>(object);
+    task->spare2.i = second ? 3 : 2;
     const EntityData* e = task->entity;
     if (e->scale.y != 0.0f) return;
     const float k = e->scale.z + 1.0f;
@@ -259,16 +261,16 @@ std::uint32_t ArrowPulse(std::uint32_t frameCounter) {
     return a * 0x01010101u;
 }
 
-void SpinnerEntry(Task* task) { MotionEntry(task, "spinner"); }
-void ShaftEntry(Task* task) { MotionEntry(task, "shaft"); }
+void SpinnerEntry(Task* task) { MotionEntry(task, 0); }
+void ShaftEntry(Task* task) { MotionEntry(task, 1); }
 
 void FanEntry(Task* task) {
     if (!Enter(task, FanExec, FanDisplay)) return;
     task->spare1.i = static_cast<int>(static_cast<float>(platform::crt::Rand()) / 32768.0f * 65535.0f);
 }
 
-void PropellerEntry(Task* task) { PropellerEntry(task, "propeller", false); }
-void Propeller2Entry(Task* task) { PropellerEntry(task, "propeller2", true); }
+void PropellerEntry(Task* task) { PropellerEntry(task, false); }
+void Propeller2Entry(Task* task) { PropellerEntry(task, true); }
 void MechaEntry(Task* task) { Enter(task, ClipExec, MechaDisplay); }
 void PaintingEntry(Task* task) { Enter(task, ClipExec, PaintingDisplay); }
 
