@@ -46,6 +46,7 @@
 #include "src/stg31_Mossridge/stg31.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
 #include "src/stg40_VezozIrezo/stg40.h"
+#include "src/stg43_RazidaDeda/stg43.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -91,6 +92,7 @@ const ModuleEntry ModuleTable[] = {
     // "stg33" ... "stg38"
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
+    {"stg43", Stage43Prolog, NullTaskFunc},
     // "stg41" ... "stg47"
     {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},

@@ -30,6 +30,7 @@
 #include "tools/demodata/stage30_writer.h"
 #include "tools/demodata/stage31_writer.h"
 #include "tools/demodata/stage40_writer.h"
+#include "tools/demodata/stage43_writer.h"
 #include "tools/demodata/stage32_writer.h"
 #include "tools/demodata/prison_writer.h"
 #include "tools/demodata/stage_data_writer.h"
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteSpaceRunStageFiles(root)) return 1;
     if (!demodata::WriteRetroHillStageFiles(root)) return 1;
     if (!demodata::WriteSecondSpaceRaceStageFiles(root)) return 1;
+    if (!demodata::WriteWalkerSpaceStageFiles(root)) return 1;
     if (!demodata::WriteMeteorHerdStageFiles(root)) return 1;
     if (!demodata::WriteLagoonStageFiles(root)) return 1;
     if (!demodata::WriteDarkColonyStageFiles(root)) return 1;
