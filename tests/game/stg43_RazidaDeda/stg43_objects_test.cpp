@@ -1,0 +1,298 @@
+// Stage 43's objects in play: the carts' boarding delay and stop, the
+// vulcan's counted hits, the lock-on targets' points and score, the meteors'
+// hit cooldown, the laser cannon's wreck and the gate's scroll.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/hud/score.h"
+#include "src/player/player.h"
+#include "src/stg43_RazidaDeda/stg43_objects.h"
+#include "src/world/path.h"
+#include "src/world/set.h"
+#include "tests/game/object/object_fixture.h"
+
+namespace stg43_objects_test {
+
+const PathPoint1 kRail[4] = {
+    {0, 0, 100.0f, {0.0f, 0.0f, 0.0f}},
+    {0, 0, 100.0f, {0.0f, 0.0f, 100.0f}},
+    {0, 0, 100.0f, {0.0f, 0.0f, 200.0f}},
+    {0, 0, 0.0f, {0.0f, 0.0f, 300.0f}},
+};
+const PathRecord kRailRecord = {1, 4, 300.0f, kRail, nullptr};
+
+class Stage43ObjectTest : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        player_ = AddPlayer(0, 7, {0.0f, 0.0f, 50.0f});
+        savedBusy_[0] = PathCartBusy[0];
+        savedBusy_[1] = PathCartBusy[1];
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        PathCartBusy[0] = savedBusy_[0];
+        PathCartBusy[1] = savedBusy_[1];
+        StageOver = 0;
+        ObjectTest::TearDown();
+    }
+    Task* Cart(int n) {
+        Task* cart = TaskCreateWithWork(kTaskEntity | kTaskWork3, 2, PathCartInit, "Cart");
+        cart->spare1.p = const_cast<PathRecord*>(&kRailRecord);
+        cart->entity->command = static_cast<std::uint8_t>(n);
+        PathCartInit(cart);
+        return cart;
+    }
+    void Stand(Task* on) {
+        if (on) PlayerEntities[0]->flags |= kEntityOnGround;
+        else PlayerEntities[0]->flags &= static_cast<std::uint16_t>(~kEntityOnGround);
+        PlayerWorks[0]->standingLand = on;
+    }
+    void Shoot(Task* target) {
+        if (!attack_) attack_ = AttackOf(player_);
+        Touch(target, attack_);
+    }
+    // A hit target hit by the damage layer.
+    static void Damage(Task* target) { target->entity->flags |= 0x4u; }
+    Task* player_ = nullptr;
+    Task* attack_ = nullptr;
+    std::int32_t savedBusy_[2]{};
+};
+
+TEST_F(Stage43ObjectTest, CartBoardsOnlyAfterThePlayerWasOff120Frames) {
+    struct Case {
+        int framesOff;
+        bool boards;
+    };
+    const Case cases[] = {{0, false}, {119, false}, {120, true}, {150, true}};
+    for (const Case& c : cases) {
+        Task* cart = Cart(0);
+        auto* w = static_cast<PathCartWork*>(cart->work2);
+        w->reboard = kPathCartReboardDelay; // just left it
+        Stand(nullptr);
+        for (int i = 0; i < c.framesOff; ++i) PathCartExec(cart);
+        Stand(cart);
+        PathCartExec(cart);
+        EXPECT_EQ(cart->entity->action == 1, c.boards) << c.framesOff << " frames off";
+        Stand(nullptr);
+        TaskDelete(cart);
+    }
+}
+
+TEST_F(Stage43ObjectTest, CartHoldsThePlayerAfterStoppingOnlyOnTheFirstRail) {
+    struct Case {
+        int cart;
+        int releaseFrame;
+    };
+    const Case cases[] = {{0, 66}, {1, 1}};
+    for (const Case& c : cases) {
+        Task* cart = Cart(c.cart);
+        auto* w = static_cast<PathCartWork*>(cart->work2);
+        cart->entity->action = 2;
+        cart->entity->index |= 1; // riding
+        w->counter = 65;
+        Stand(nullptr);
+        TakeCommand(0);
+        int released = 0;
+        for (int frame = 1; frame <= 80 && !released; ++frame) {
+            PathCartExec(cart);
+            if (TakeCommand(0) == 15) released = frame;
+        }
+        EXPECT_EQ(released, c.releaseFrame) << "cart " << c.cart;
+        EXPECT_EQ(w->reboard, kPathCartReboardDelay - 1) << "cart " << c.cart;
+        EXPECT_EQ(cart->entity->index & 1, 0) << "cart " << c.cart;
+        TaskDelete(cart);
+    }
+}
+
+TEST_F(Stage43ObjectTest, BoardingCartStandsStillAndThenRunsAtLeastItsLeastSpeed) {
+    Task* cart = Cart(0);
+    auto* w = static_cast<PathCartWork*>(cart->work2);
+    Stand(cart);
+    PathCartExec(cart);
+    ASSERT_EQ(cart->entity->action, 1);
+    for (int i = 0; i < 66 && !(cart->entity->index & 1); ++i) PathCartExec(cart);
+    ASSERT_EQ(cart->entity->index & 1, 1);
+    EXPECT_EQ(w->counter, 65);
+    EXPECT_EQ(w->segment, 0);
+    EXPECT_FLOAT_EQ(w->fraction, 0.0f);
+    EXPECT_EQ(PathCartBusy[0], 1);
+    // The first running frame moves by the old speed (0), then at least 3.5.
+    PathCartExec(cart);
+    EXPECT_FLOAT_EQ(w->fraction, 0.0f);
+    EXPECT_FLOAT_EQ(w->speed, kPathCartMinSpeed);
+    PathCartExec(cart);
+    EXPECT_NEAR(w->fraction, 0.035f, 1e-5f);
+}
+
+TEST_F(Stage43ObjectTest, VulcanCountsEveryOtherFrameOfFireAndBreaksOnTheSeventh) {
+    Task* vulcan = PlaceKept(VulcanInit, {0.0f, 0.0f, 0.0f}, {}, {}, kTaskEntity | kTaskWork3);
+    Frame();
+    ASSERT_EQ(vulcan->exec, VulcanExec);
+    const std::uint32_t before = ScoreAdd(0);
+    std::vector<int> counted;
+    int broke = 0;
+    for (int frame = 1; frame <= 8 && !broke; ++frame) {
+        const int hits = vulcan->entity->counter;
+        Shoot(vulcan);
+        Frame();
+        if (vulcan->entity->counter != hits) counted.push_back(frame);
+        if (vulcan->exec != VulcanExec) broke = frame;
+    }
+    EXPECT_EQ(counted, (std::vector<int>{1, 3, 5, 7}));
+    EXPECT_EQ(broke, 7);
+    EXPECT_EQ(ScoreAdd(0) - before, 20u);
+}
+
+TEST_F(Stage43ObjectTest, VulcanSinksOnlyWhenTheSpringSwingsBelowRest) {
+    Task* vulcan = PlaceKept(VulcanInit, {0.0f, 0.0f, 0.0f}, {}, {}, kTaskEntity | kTaskWork3);
+    Frame();
+    Shoot(vulcan);
+    Frame();
+    auto* w = static_cast<VulcanWork*>(vulcan->work2);
+    // Offset 2 after the jolt; the velocity 2 x 0.85 - 2 x 0.52 = 0.66.
+    EXPECT_FLOAT_EQ(w->offset.y, 2.0f);
+    EXPECT_NEAR(w->velocity.y, 0.66f, 1e-5f);
+    EXPECT_FLOAT_EQ(w->flash, 0.975f);
+}
+
+TEST_F(Stage43ObjectTest, LockOnTargetBreaksWhenItsLastPointIsShotAndScoresOnce) {
+    struct Case {
+        float variant;
+        int points;
+    };
+    const Case cases[] = {{0.0f, 1}, {0.99f, 1}, {1.0f, 2}};
+    for (const Case& c : cases) {
+        Task* target = PlaceKept(LockonInit, {0.0f, 40.0f, 0.0f}, {3.0f, c.variant, 0.0f}, {0, 0, 0x100});
+        Frame();
+        const std::uint32_t before = ScoreAdd(0);
+        int shot = 0;
+        while (target->firstChild && shot < 3) {
+            // The point marks the target and goes; the target sees it a frame later.
+            Damage(target->firstChild);
+            Frame(2);
+            ++shot;
+            if (target->firstChild) {
+                EXPECT_EQ(target->exec, LockonExec) << "variant " << c.variant;
+                EXPECT_EQ(target->entity->index, target->entity->command) << "variant " << c.variant;
+            }
+        }
+        EXPECT_EQ(shot, c.points) << "variant " << c.variant;
+        Frame(3);
+        EXPECT_FALSE(Alive(target)) << "variant " << c.variant;
+        EXPECT_EQ(ScoreAdd(0) - before, 20u) << "variant " << c.variant;
+    }
+}
+
+TEST_F(Stage43ObjectTest, LockOnWithoutBobSpeedStaysPut) {
+    Task* still = PlaceKept(LockonInit, {0.0f, 40.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, {0, 0, 0x1000});
+    Task* bobbing = PlaceKept(LockonInit, {0.0f, 40.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, {0, 0, 0x1400});
+    FrameCounter = 3;
+    Frame(2);
+    EXPECT_EQ(still->entity->scale.z, 0.0f);
+    EXPECT_NE(bobbing->entity->scale.z, 0.0f);
+    EXPECT_FLOAT_EQ(bobbing->firstChild->entity->pos.y, 40.0f + bobbing->entity->scale.z);
+}
+
+TEST_F(Stage43ObjectTest, MeteorCountsAHitOnlyAfterThreeFramesWithoutOne) {
+    struct Case {
+        const char* pattern; // h: hit, .: none
+        int counted;
+    };
+    const Case cases[] = {{"hhhhhhhhhh", 1}, {"h...h", 2}, {"h..h", 1}, {"h..h...h", 2}, {"h...h...h", 3}};
+    for (const Case& c : cases) {
+        Task* meteor = PlaceKept(MeteoBulletInit, {0.0f, 500.0f, 0.0f});
+        Frame();
+        for (const char* p = c.pattern; *p; ++p) {
+            if (*p == 'h') Shoot(meteor);
+            Frame();
+        }
+        EXPECT_EQ(meteor->entity->command, c.counted) << c.pattern;
+        TaskDelete(meteor);
+    }
+}
+
+TEST_F(Stage43ObjectTest, SmallSecondMeteorBurstsAfterTwoHitsTheOthersAfterFour) {
+    struct Case {
+        TaskFunc entry;
+        float size;
+        int burstsAt;
+    };
+    const Case cases[] = {{MeteoBullet2Init, 1.0f, 2}, {MeteoBullet2Init, 0.5f, 4}, {MeteoBulletInit, 1.0f, 4}};
+    for (const Case& c : cases) {
+        Task* meteor = PlaceKept(c.entry, {0.0f, 500.0f, 0.0f}, {c.size, 0.0f, 0.0f});
+        Frame();
+        const std::uint32_t before = ScoreAdd(0);
+        int hits = 0;
+        while (Alive(meteor) && meteor->exec != TaskDelete && hits < 6) {
+            Shoot(meteor);
+            Frame(4);
+            ++hits;
+        }
+        EXPECT_EQ(hits, c.burstsAt) << "size " << c.size;
+        EXPECT_EQ(ScoreAdd(0) - before, 20u) << "size " << c.size;
+    }
+}
+
+TEST_F(Stage43ObjectTest, RememberedWreckHasNoTargetAndNeverFires) {
+    Task* cannon = PlaceKept(LazerCwInit, {0.0f, 0.0f, 0.0f});
+    cannon->setEntry->user = 1;
+    const std::uint32_t before = ScoreAdd(0);
+    Frame(40);
+    EXPECT_EQ(cannon->entity->action, 4);
+    EXPECT_EQ(cannon->firstChild, nullptr);
+    EXPECT_EQ(ScoreAdd(0) - before, 0u);
+}
+
+TEST_F(Stage43ObjectTest, ShotCannonLeavesItsBeamInFlightAlone) {
+    // Parameter 2 = 0 waiting frames: the shot comes on frame 1 + 1 + 12 + 11.
+    Task* cannon = PlaceKept(LazerCwInit, {0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 9.0f}, {0x1000, 0x2000, 0x0300});
+    Frame();
+    ASSERT_NE(cannon->firstChild, nullptr);
+    Task* target = cannon->firstChild;
+    int frames = 0;
+    while (cannon->entity->action != 3 && frames < 40) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_EQ(cannon->entity->action, 3);
+    EXPECT_EQ(frames, 24);
+    ASSERT_NE(target->next, target) << "the beam is the cannon's second child";
+    const std::uint32_t before = ScoreAdd(0);
+    Damage(target);
+    Frame(2);
+    EXPECT_EQ(cannon->entity->action, 4);
+    EXPECT_EQ(ScoreAdd(0) - before, 20u);
+    Task* beam = cannon->firstChild;
+    ASSERT_NE(beam, nullptr);
+    Frame(3);
+    ASSERT_TRUE(Alive(cannon));
+    ASSERT_EQ(cannon->firstChild, beam);
+    // The beam keeps its own heading; copying the cannon's place onto it
+    // would turn it back to the cannon's.
+    const qzAngle3& r = beam->entity->rot;
+    EXPECT_FALSE(r.x == cannon->entity->rot.x && r.y == cannon->entity->rot.y) << "the wreck turned its beam";
+}
+
+TEST_F(Stage43ObjectTest, GatesScrollOppositeWaysAndShowTheirCartBusy) {
+    Task* first = PlaceKept(GateInit, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {}, kTaskEntity | kTaskWork3);
+    Task* second = PlaceKept(GateInit, {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {}, kTaskEntity | kTaskWork3);
+    Frame();
+    PathCartBusy[0] = 1;
+    PathCartBusy[1] = 0;
+    Frame(64);
+    EXPECT_EQ(first->spare1.i, 512);
+    EXPECT_EQ(second->spare1.i, -512);
+    EXPECT_EQ(first->entity->action, 1);
+    EXPECT_EQ(second->entity->action, 0);
+    PathCartBusy[0] = 0;
+    Frame();
+    EXPECT_EQ(first->entity->action, 0);
+}
+
+} // namespace stg43_objects_test
