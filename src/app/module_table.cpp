@@ -93,6 +93,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
     {"stg43", Stage43Prolog, NullTaskFunc},
+    {"stg53", Stage53Prolog, NullTaskFunc},
     // "stg41" ... "stg47"
     {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},

@@ -46,3 +46,22 @@ std::uint32_t Stage43PulseColour(std::uint32_t frame);
 // The space sky about `camera` (planets, globe, star field).
 struct qzVector;
 void Stage43SkyAt(const qzVector& camera, bool globeFirst);
+
+// --- Stage 53, the two-player twin ---
+
+extern ModuleDescriptor Stage53Descriptor;
+extern const ObjectList Stage53ObjectList;
+inline constexpr int kStage53ObjectRows = 78;
+// The start-pose frame (state 0) on which the music starts.
+inline constexpr int kStage53MusicPoseFrame = 14;
+void Stage53Prolog();
+void Stage53Load();
+void Stage53Free();
+// "BgmStart" (level 0): the music starts on the two-player start pose.
+void Stage53BgmStart(Task* task);
+// "BgExec" (level 1): bombs on missing players; the sky about each view.
+void Stage53BgExec(Task* task);
+void Stage53BgDisplay(Task* task);
+void Stage53SkyPass(Task* task);
+// Whether the split-screen background-suppression byte hides view `view`.
+bool Stage53BackgroundHidden(int hide, int view);

@@ -39,11 +39,21 @@ bool WriteWalkerSpaceStageFiles(const std::string& gdRoot) {
               WriteFile(gdRoot + "stg43_light.bin", LightFile(DemoLights())) &&
               WriteFile(gdRoot + "stg43_light_gc.bin", LightFileExtended(DemoLightsExtended())) &&
               WriteFile(gdRoot + "stg43_fogA.bin", FogFile(DemoFog()));
+    // Stage 53, the two-player twin, places the same rows and its balloon generator.
+    std::vector<SetRow> twin = WalkerSpaceStageRows();
+    twin.push_back({kRows, {0, 0, 0}, {-40.0f + 4.0f * kRows, 0.0f, -70.0f}, {1.0f, 2.0f, 0.0f}});
+    ok = ok && WriteFile(gdRoot + ModuleStubName("stg53"), ModuleStub(0x100)) &&
+         WriteFile(gdRoot + "set0053_s.bin", SetFile(twin)) &&
+         WriteFile(gdRoot + "set0053_u.bin", SetFile(extra)) &&
+         WriteFile(gdRoot + "camset0053.bin", CameraRecordsFile(DemoStageCameraRegions())) &&
+         WriteFile(gdRoot + "camlin0053.bin", CameraLinesFile(DemoStageCameraLines())) &&
+         WriteFile(gdRoot + "stg53_fog.bin", FogFile(DemoFog()));
     static const char kLetters[] = "jefsgi";
     for (const char* l = kLetters; ok && *l; ++l) {
         const std::string suffix = std::string(1, *l) + ".prs";
         for (const char* folder : {"Message/", "MessageK/"})
-            ok = ok && WriteFile(gdRoot + folder + "mh0043" + suffix, MessageFile(DemoStageMessages(*l)));
+            ok = ok && WriteFile(gdRoot + folder + "mh0043" + suffix, MessageFile(DemoStageMessages(*l))) &&
+                 WriteFile(gdRoot + folder + "mh0053" + suffix, MessageFile(DemoStageMessages(*l)));
         ok = ok && WriteFile(gdRoot + "bh0043" + suffix, MessageFile(DemoHintMessages(*l)));
     }
     return ok;

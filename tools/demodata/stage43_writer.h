@@ -10,7 +10,8 @@
 namespace demodata {
 
 inline constexpr int kWalkerSpaceStage = 43;
-// The rows of "set0043_s.bin": every type of the list once, in two lines
+// The rows of "set0043_s.bin" (and of stage 53's set, which adds its last
+// type): every type of the list once, in two lines
 // beside the run along z = 0, the goal ring high above its place.
 std::vector<SetRow> WalkerSpaceStageRows();
 bool WriteWalkerSpaceStageFiles(const std::string& gdRoot);

@@ -54,3 +54,13 @@ static DemoRailPoint stg43_rail1_points[4] = {{0, 0, 150, {-360, 5, -200}}, {0, 
                                               {0, 0, 150, {-360, 5, 100}},  {0, 0, 0, {-360, 5, 250}}};
 EXPORT DemoRail stg43_cartpath0 = {1, 5, 400.0f, stg43_rail0_points, 0};
 EXPORT DemoRail stg43_cartpath1 = {1, 4, 450.0f, stg43_rail1_points, 0};
+
+/* --- Stage 53, the two-player twin: its own floor and land list --- */
+EXPORT DemoLandEntry objLandTable0053_entries[2] = {
+    {{200.0f, 0.0f, 0.0f}, 721.2f, &object_drawn0043_floor, 0, 0, DEMO_STAGE_DRAWN_FLAGS},
+    {{200.0f, 0.0f, 0.0f}, 721.2f, &object_land0043_floor, 0, 0, 0x1u},
+};
+EXPORT DemoLandTable objLandTable0053 = {
+    2, 1, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, objLandTable0053_entries, 0, "landtx53", &texlist_landtx00,
+};
+EXPORT DemoTexList texlist_landtx53 = {texlist_landtx00_names, 2};
