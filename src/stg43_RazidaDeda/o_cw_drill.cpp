@@ -92,7 +92,7 @@ void DrillPieceExec(Task* task) {
         } else {
             Mask(drill) |= static_cast<std::uint8_t>(1u << (e->index & 7));
             if (task->setEntry) ObjectRetire(task);
-            TaskDelete(task);
+            task->exec = TaskDelete;
             return;
         }
     }

@@ -130,6 +130,106 @@ TEST_F(Stage43ObjectTest, BoardingCartStandsStillAndThenRunsAtLeastItsLeastSpeed
     EXPECT_NEAR(w->fraction, 0.035f, 1e-5f);
 }
 
+TEST_F(Stage43ObjectTest, ZoneContainsPointsCloserThanItsRadiusNewestFirst) {
+    Task* older = PlaceKept(DrillColEntry, {0.0f, 0.0f, 1000.0f}, {100.0f, 5.0f, 8.0f});
+    Task* newer = PlaceKept(DrillColEntry, {0.0f, 0.0f, 1050.0f}, {100.0f, 5.0f, 8.0f});
+    Frame();
+    struct Case {
+        qzVector at;
+        Task* want;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 900.5f}, older}, {{0.0f, 0.0f, 900.0f}, nullptr}, {{0.0f, 0.0f, 1020.0f}, newer},
+        {{0.0f, 0.0f, 1149.5f}, newer}, {{0.0f, 0.0f, 1150.0f}, nullptr},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DrillColFind(&c.at), c.want) << "z " << c.at.z;
+    // A zone that goes leaves the list.
+    TaskDelete(newer);
+    const qzVector between = {0.0f, 0.0f, 1020.0f};
+    EXPECT_EQ(DrillColFind(&between), older);
+    TaskDelete(older);
+    EXPECT_EQ(DrillColFind(&between), nullptr);
+}
+
+class Stage43DrillTest : public Stage43ObjectTest {
+protected:
+    // A drill on the test rail whose pieces come on its first frame.
+    Task* Drill() {
+        Task* cart = Cart(0);
+        Task* drill = TaskCreateChild(kTaskEntity | kTaskWork3, NullTaskFunc, cart);
+        drill->spare1.p = cart->spare1.p;
+        EXPECT_EQ(PathDrillCreate(0, drill, 0.0f, 5.0f), 1);
+        drill->entity->counter = 1;
+        PathDrillExec(drill);
+        return drill;
+    }
+    static int Pieces(Task* drill) {
+        int n = 0;
+        if (Task* c = drill->firstChild) {
+            do {
+                if (c->exec != TaskDelete) ++n;
+                c = c->next;
+            } while (c != drill->firstChild);
+        }
+        return n;
+    }
+    static Task* Piece(Task* drill, int i) {
+        Task* c = drill->firstChild;
+        for (int k = 0; k < i; ++k) c = c->next;
+        return c;
+    }
+};
+
+TEST_F(Stage43DrillTest, PiecesComeAfterTheDelayAndOnlyOneFallsAFrame) {
+    Task* drill = Drill();
+    ASSERT_EQ(Pieces(drill), 6);
+    auto* w = static_cast<PathCartWork*>(drill->work2);
+    EXPECT_FLOAT_EQ(w->speed, 5.0f) << "the frame the pieces come the drill stands still";
+    Task* second = Piece(drill, 4);
+    Damage(Piece(drill, 1));
+    Damage(second);
+    Frame();
+    // The first hit piece marks the drill; the other sees the mask changed.
+    EXPECT_EQ(drill->entity->command, 0x02);
+    EXPECT_EQ(second->entity->flags & 0x4u, 0u);
+    Frame();
+    EXPECT_EQ(w->counter, 1);
+    EXPECT_EQ(Pieces(drill), 5);
+    EXPECT_GT(*reinterpret_cast<std::int32_t*>(&w->flash), 0) << "the fall stuns the drill";
+}
+
+TEST_F(Stage43DrillTest, TwoBitsSetTogetherCountTwice) {
+    Task* drill = Drill();
+    auto* w = static_cast<PathCartWork*>(drill->work2);
+    drill->entity->command = 0x21;
+    PathDrillExec(drill);
+    EXPECT_EQ(w->counter, 2);
+    EXPECT_EQ(drill->entity->index, 0x21);
+}
+
+TEST_F(Stage43DrillTest, HitsWhileStunnedOrJustAfterAFallAreIgnored) {
+    Task* drill = Drill();
+    Damage(Piece(drill, 0));
+    Frame(2);
+    ASSERT_EQ(drill->entity->command, 0x01);
+    // Stunned now: the hit bit is cleared and the piece stays.
+    Damage(Piece(drill, 2));
+    Frame(2);
+    EXPECT_EQ(drill->entity->command, 0x01);
+    EXPECT_EQ(Piece(drill, 2)->entity->flags & 0x4u, 0u);
+}
+
+TEST_F(Stage43DrillTest, DrillWithoutDelayNeverGetsPiecesButStillRuns) {
+    Task* cart = Cart(0);
+    Task* drill = TaskCreateChild(kTaskEntity | kTaskWork3, NullTaskFunc, cart);
+    drill->spare1.p = cart->spare1.p;
+    ASSERT_EQ(PathDrillCreate(0, drill, 0.0f, 5.0f), 1);
+    auto* w = static_cast<PathCartWork*>(drill->work2);
+    for (int i = 0; i < 5; ++i) PathDrillExec(drill);
+    EXPECT_EQ(drill->firstChild, nullptr);
+    EXPECT_GT(w->segment * 100.0f + w->fraction * 100.0f, 20.0f);
+}
+
 TEST_F(Stage43ObjectTest, VulcanCountsEveryOtherFrameOfFireAndBreaksOnTheSeventh) {
     Task* vulcan = PlaceKept(VulcanInit, {0.0f, 0.0f, 0.0f}, {}, {}, kTaskEntity | kTaskWork3);
     Frame();

@@ -199,6 +199,8 @@ TEST(Stage43PathDrill, HexagonPointsLieOnTheTurnedHexagon) {
         {{0.0f, 140.0f, 0.0f}, 5461, 140.0f},
         {{0.0f, 140.0f, 0.0f}, 10922, 161.658f},
         {{0.0f, 70.0f, 0.0f}, 5461, 140.0f},
+        // A node at the centre has no direction: it stays there.
+        {{0.0f, 0.0f, 0.0f}, 5461, 0.0f},
     };
     for (const Case& c : cases) {
         const qzVector h = HexagonPoint(c.node, c.spin);
