@@ -262,6 +262,7 @@ void Stage43Load() {
     Stage43RegisterMotions();
     Run(s.hookInstall, static_cast<int>(kHookRingLoss));
     Run(s.hookInstall, static_cast<int>(kHookItemPanel));
+    Run(s.hookInstall, static_cast<int>(kHookFlash));
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
     Run(s.messagesLoad, "mh0043");
@@ -290,6 +291,7 @@ void Stage43Free() {
     Run(s.messagesFree);
     Run(s.hookClear, static_cast<int>(kHookRingLoss));
     Run(s.hookClear, static_cast<int>(kHookItemPanel));
+    Run(s.hookClear, static_cast<int>(kHookFlash));
     Run(s.particlesFree);
     Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);

@@ -138,6 +138,7 @@ void Stage53Load() {
     Stage43RegisterMotions();
     Run(s.hookInstall, static_cast<int>(kHookRingLoss));
     Run(s.hookInstall, static_cast<int>(kHookItemPanel));
+    Run(s.hookInstall, static_cast<int>(kHookFlash));
     Run(s.fogStart, "stg53_fog.bin", &g_fog);
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
@@ -158,6 +159,7 @@ void Stage53Free() {
     Run(s.fogOff);
     Run(s.hookClear, static_cast<int>(kHookRingLoss));
     Run(s.hookClear, static_cast<int>(kHookItemPanel));
+    Run(s.hookClear, static_cast<int>(kHookFlash));
     Run(s.particlesFree);
     Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
     Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
