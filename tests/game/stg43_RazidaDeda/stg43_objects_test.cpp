@@ -395,4 +395,59 @@ TEST_F(Stage43ObjectTest, GatesScrollOppositeWaysAndShowTheirCartBusy) {
     EXPECT_EQ(first->entity->action, 0);
 }
 
+class Stage43JumpTest : public Stage43ObjectTest {
+protected:
+    void SetUp() override {
+        Stage43ObjectTest::SetUp();
+        savedWeight_ = PlayerWorks[0]->physics.weight;
+        PlayerWorks[0]->physics.weight = 0.5f;
+    }
+    void TearDown() override {
+        if (PlayerWorks[0]) PlayerWorks[0]->physics.weight = savedWeight_;
+        Stage43ObjectTest::TearDown();
+    }
+    float savedWeight_ = 0.0f;
+};
+
+TEST_F(Stage43JumpTest, LandingHandsBackTheArcsSpeed) {
+    const qzVector start = {3550.0f, -1670.0f, 29390.0f};
+    Task* jump = GorvakJumpStart(&start);
+    ASSERT_NE(jump, nullptr);
+    ObjectGorvakJump(jump);
+    EXPECT_EQ(TakeCommand(0), 9);
+    auto* w = static_cast<GorvakJumpWork*>(jump->work2);
+    ASSERT_NE(w, nullptr);
+    const GorvakFlight f = GorvakJumpPlan(start, kGorvakJumpLanding, 0.5f);
+    EXPECT_EQ(w->total, static_cast<std::int32_t>(f.total));
+    for (int t = 0; t <= w->total; ++t) GorvakJumpFlight(jump);
+    EXPECT_EQ(jump->entity->action, 2);
+    // The player was last put on the arc at t = total.
+    EXPECT_NEAR(PlayerEntities[0]->pos.z, start.z + f.velocity.z * static_cast<float>(w->total), 0.01f);
+    GorvakJumpFlight(jump);
+    EXPECT_EQ(jump->entity->action, 0);
+    EXPECT_EQ(TakeCommand(0), 15);
+    const qzVector& v = PlayerMoveWorks[0]->velocity;
+    EXPECT_FLOAT_EQ(v.x, f.velocity.x);
+    EXPECT_FLOAT_EQ(v.z, f.velocity.z);
+    EXPECT_NEAR(v.y, f.velocity.y - 0.5f * static_cast<float>(w->total + 1), 1e-3f);
+    EXPECT_EQ(PlayerWorks[0]->noControlTimer, 2);
+}
+
+TEST_F(Stage43JumpTest, MissedPlayerEndsTheJumpWithoutALandingSpeed) {
+    const qzVector start = {3550.0f, -1670.0f, 29390.0f};
+    Task* jump = GorvakJumpStart(&start);
+    ObjectGorvakJump(jump);
+    TakeCommand(0);
+    GorvakJumpFlight(jump);
+    PlayerMoveWorks[0]->velocity = {1.0f, 2.0f, 3.0f};
+    PlayerWorks[0]->powerUpFlags |= kPowerMissed;
+    GorvakJumpFlight(jump);
+    Frame();
+    EXPECT_FALSE(Alive(jump));
+    // The destructor of a jump still in flight gives control back.
+    EXPECT_EQ(TakeCommand(0), 15);
+    EXPECT_FLOAT_EQ(PlayerMoveWorks[0]->velocity.y, 2.0f);
+    PlayerWorks[0]->powerUpFlags &= static_cast<std::uint16_t>(~kPowerMissed);
+}
+
 } // namespace stg43_objects_test
