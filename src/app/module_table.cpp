@@ -50,6 +50,7 @@
 #include "src/stg34_FinalBaseVexon/stg34.h"
 #include "src/stg37_FinalBaseSorla/stg37.h"
 #include "src/stg40_VezozIrezo/stg40.h"
+#include "src/stg43_RazidaDeda/stg43.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -100,6 +101,8 @@ const ModuleEntry ModuleTable[] = {
     // "stg38"
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
+    {"stg43", Stage43Prolog, NullTaskFunc},
+    {"stg53", Stage53Prolog, NullTaskFunc},
     // "stg41" ... "stg47"
     {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},

@@ -32,6 +32,7 @@
 #include "tools/demodata/stage30_writer.h"
 #include "tools/demodata/stage31_writer.h"
 #include "tools/demodata/stage40_writer.h"
+#include "tools/demodata/stage43_writer.h"
 #include "tools/demodata/stage32_writer.h"
 #include "tools/demodata/stage34_writer.h"
 #include "tools/demodata/stage37_writer.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteSpaceRunStageFiles(root)) return 1;
     if (!demodata::WriteRetroHillStageFiles(root)) return 1;
     if (!demodata::WriteSecondSpaceRaceStageFiles(root)) return 1;
+    if (!demodata::WriteWalkerSpaceStageFiles(root)) return 1;
     if (!demodata::WriteMeteorHerdStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseSorlaStageFiles(root)) return 1;

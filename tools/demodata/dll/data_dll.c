@@ -556,6 +556,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage30_dll.c"
 #include "stage31_dll.c"
 #include "stage40_dll.c"
+#include "stage43_dll.c"
 #include "stage32_dll.c"
 #include "stage34_dll.c"
 #include "stage37_dll.c"

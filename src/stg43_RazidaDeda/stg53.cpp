@@ -1,0 +1,201 @@
+// Stage 53, the two-player twin of stage 43: its object list (stage 43's
+// with three rows made inert and the item-balloon generator added), load
+// and free, the music starter on the start pose and the background.
+#include <array>
+#include <cstdint>
+
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "src/core/camera_view.h"
+#include "src/core/game_state.h"
+#include "src/core/module.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_fog.h"
+#include "src/effect/ef_particle.h"
+#include "src/effect/particlecore.h"
+#include "src/object/comobj.h"
+#include "src/object/o_balloon.h"
+#include "src/player/pl_miss.h"
+#include "src/player/playersub.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
+#include "src/stg30_RizadUrov/fr_bg_common.h"
+#include "src/stg43_RazidaDeda/stg43.h"
+#include "src/world/land.h"
+#include "src/world/path.h"
+#include "src/world/set.h"
+#include "src/world/stage_light.h"
+
+namespace {
+
+constexpr std::uint8_t kActionStartPose = 54;
+
+// Stage 43's rows with the differences of the two-player stage.
+std::array<ObjectListEntry, kStage53ObjectRows> MakeRows() {
+    std::array<ObjectListEntry, kStage53ObjectRows> rows{};
+    for (int i = 0; i < kStage43ObjectRows; ++i) rows[static_cast<std::size_t>(i)] = Stage43ObjectList.rows[i];
+    for (const int inert : {31, 56, 57}) rows[static_cast<std::size_t>(inert)].exec = ObjectClipOnly;
+    rows[77] = {2, 2, 0, 0.0f, ObjectItemBalloonGen, "ITEMBOXBAL GEN"};
+    return rows;
+}
+const std::array<ObjectListEntry, kStage53ObjectRows> kRows = MakeRows();
+
+qzTexList g_objtex43, g_objtex53, g_objtexCommon, g_bgtex;
+TexlistPair g_texTable[] = {
+    {"objtex_stg43", &g_objtex43},          {"objtex_stg53", &g_objtex53}, {"efftex_common", &EffCommonTexList},
+    {"objtex_common", &g_objtexCommon},     {nullptr, nullptr},
+};
+TexlistPair g_bgTable[] = {{"bgtex53", &g_bgtex}, {"objtex_stg53", &g_objtex53}, {nullptr, nullptr}};
+// The object table's model lists take the stage's land list as one more entry.
+qzTexList* g_landList = nullptr;
+qzTexList* const* g_texModels[] = {EffCommonTexLists, nullptr, nullptr};
+qzTexList* const* const g_bgModels[] = {nullptr};
+
+const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
+KillZoneEntry g_killZones[2];
+const PathRecord* const kNoPaths[] = {nullptr};
+FogRecord g_fog;
+void* g_placement = nullptr;
+bool g_loaded = false;
+
+const StageServices& Services() { return *StageServicesCurrent; }
+
+template <class F, class... A>
+void Run(F* service, A... args) {
+    if (service) service(args...);
+}
+template <class F, class... A>
+auto Make(F* service, A... args) -> decltype(service(args...)) {
+    return service ? service(args...) : nullptr;
+}
+
+void* Symbol(const char* name) { return Make(Services().symbol, name); }
+
+LightSlot DefaultLight(float diffuse, float ambient) {
+    return {{0.3f, 0.1f, 1.0f}, diffuse, ambient, {1.0f, 1.0f, 1.0f}};
+}
+
+bool BothHeld() {
+    for (int n = 0; n < 2; ++n)
+        if (!PlayerEntities[n] || PlayerEntities[n]->action != kActionStartPose) return false;
+    return true;
+}
+
+Task* WithEntity(int level, TaskFunc exec, const char* name) {
+    Task* task = TaskCreateWithWork(kTaskEntity, level, exec, name);
+    if (task && !task->entity) {
+        TaskDelete(task);
+        return nullptr;
+    }
+    return task;
+}
+
+} // namespace
+
+const ObjectList Stage53ObjectList = {kStage53ObjectRows, kRows.data()};
+
+ModuleDescriptor Stage53Descriptor = {{'S', 'T', 'G', '5', '3', ' ', ' ', ' '}, kModuleKindPlay, Stage53Load,
+                                     Stage53Free, {.exec = NullTaskFunc}};
+
+void Stage53Prolog() { ModuleDescriptorSet(&Stage53Descriptor); }
+
+bool Stage53BackgroundHidden(int hide, int view) {
+    return (hide == 1 && view == 0) || (hide == 2 && view == 1) || hide == 3;
+}
+
+void Stage53Load() {
+    const StageServices& s = Services();
+    g_loaded = true;
+    WithEntity(0, Stage53BgmStart, "BgmStart");
+    if (void* land = Symbol("objLandTable0053")) Run(s.landInstall, static_cast<const void*>(land));
+    g_landList = static_cast<qzTexList*>(Symbol("texlist_landtx53"));
+    static qzTexList* landModels[2];
+    landModels[0] = g_landList;
+    landModels[1] = nullptr;
+    g_texModels[1] = g_landList ? landModels : nullptr;
+    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    g_placement = Make(s.placementLoad);
+    Run(s.placementSet, &Stage53ObjectList, g_placement);
+    Run(s.camerasLoad);
+    Run(s.particlesStart);
+    const LightSlot first = DefaultLight(1.0f, 0.45f);
+    const LightSlot second = DefaultLight(0.5f, 0.43f);
+    Run(s.lightDefaults, &first, &second);
+    Run(s.lightFileLoad, "stg43_light.bin");
+    Run(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
+    if (Task* bg = WithEntity(1, Stage53BgExec, "BgExec")) {
+        bg->display = Stage53BgDisplay;
+        bg->displaySorted = Stage53SkyPass;
+    }
+    int n = 0;
+    if (const auto* zone = static_cast<const qzObject*>(Symbol("stg53_killzone0"))) g_killZones[n++] = {0x3FFFF, zone};
+    g_killZones[n] = {0, nullptr};
+    Run(s.killZones, static_cast<const KillZoneEntry*>(n ? g_killZones : kNoKillZones));
+    Stage43RegisterMotions();
+    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
+    Run(s.hookInstall, static_cast<int>(kHookItemPanel));
+    Run(s.hookInstall, static_cast<int>(kHookFlash));
+    Run(s.fogStart, "stg53_fog.bin", &g_fog);
+    FogOnFlag = 1;
+    if (!FogSuppressed) qzFogApply();
+    Run(s.objectLightsStart);
+    Run(s.messagesLoad, "mh0053");
+    Run(s.callbacksSet);
+    Run(s.soundBank, "se_ac_cw.mlt", static_cast<const SeBankTable*>(nullptr));
+}
+
+void Stage53Free() {
+    if (!g_loaded) return;
+    g_loaded = false;
+    const StageServices& s = Services();
+    Run(s.messagesFree);
+    Run(s.objectLightsFree);
+    Run(s.fogReset);
+    FogOnFlag = 0;
+    Run(s.fogOff);
+    Run(s.hookClear, static_cast<int>(kHookRingLoss));
+    Run(s.hookClear, static_cast<int>(kHookItemPanel));
+    Run(s.hookClear, static_cast<int>(kHookFlash));
+    Run(s.particlesFree);
+    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    Run(s.setObjectDelete);
+    if (g_placement) Run(s.placementFree, g_placement);
+    g_placement = nullptr;
+    Run(s.landManagerDelete);
+    Stage43Release();
+}
+
+void Stage53BgmStart(Task*) {
+    const StageServices& s = Services();
+    if (StageState == kStagePlay && BothHeld()) {
+        if (StartPoseState == 0 && StartPoseCounter == kStage53MusicPoseFrame) {
+            Run(s.musicFadeIn, 0);
+            Run(s.musicSetStage, "c_wall.adx");
+        } else if (StartPoseState < 0 || (StartPoseState == 0 && StartPoseCounter < kStage53MusicPoseFrame)) {
+            Run(s.musicStop);
+        }
+    }
+    if (StageState == kStagePrePlay) Run(s.musicStop);
+}
+
+void Stage53BgExec(Task*) { FrMissFlames(); }
+
+void Stage53BgDisplay(Task*) {
+    if (Stage53BackgroundHidden(PoseDisplayMode, CameraViewIndex)) return;
+    const CameraView* view = CameraViewIndex >= 0 && CameraViewIndex < kCameraMax ? CameraViews[CameraViewIndex] : nullptr;
+    if (!view) return;
+    MeshPassSelector = 1;
+    Stage43SkyAt(view->position, true);
+    MeshPassSelector = 3;
+}
+
+void Stage53SkyPass(Task*) {
+    if (Stage53BackgroundHidden(PoseDisplayMode, CameraViewIndex)) return;
+    const CameraView* view = CameraViewIndex >= 0 && CameraViewIndex < kCameraMax ? CameraViews[CameraViewIndex] : nullptr;
+    if (view) Stage43SkyAt(view->position, true);
+}
