@@ -101,14 +101,16 @@ const ModuleEntry ModuleTable[] = {
     // "stg38"
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
+    // "stg41" ... "stg42"
     {"stg43", Stage43Prolog, NullTaskFunc},
-    {"stg53", Stage53Prolog, NullTaskFunc},
-    // "stg41" ... "stg47"
+    // "stg44" ... "stg47"
     {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50"
     {"stg51", Stage51Prolog, NullTaskFunc},
-    // "stg52" ... "stg54"
+    // "stg52"
+    {"stg53", Stage53Prolog, NullTaskFunc},
+    // "stg54"
     {"stg55", Stage55Prolog, NullTaskFunc},
     // "stg56"
     {"stg57", Stage57Prolog, NullTaskFunc},
