@@ -45,6 +45,7 @@
 #include "src/stg30_RizadUrov/stg30.h"
 #include "src/stg31_Mossridge/stg31.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
+#include "src/stg38_FinalBaseBrawlkin/stg38.h"
 #include "src/stg40_VezozIrezo/stg40.h"
 
 const ModuleEntry ModuleTable[] = {
@@ -89,6 +90,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg31", Stage31Prolog, NullTaskFunc},
     {"stg32", Stage32Prolog, NullTaskFunc},
     // "stg33" ... "stg38"
+    {"stg38", Stage38Prolog, NullTaskFunc},
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
     // "stg41" ... "stg47"
