@@ -31,6 +31,7 @@
 #include "tools/demodata/stage31_writer.h"
 #include "tools/demodata/stage40_writer.h"
 #include "tools/demodata/stage32_writer.h"
+#include "tools/demodata/stage38_writer.h"
 #include "tools/demodata/prison_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/stage04_data_writer.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteRetroHillStageFiles(root)) return 1;
     if (!demodata::WriteSecondSpaceRaceStageFiles(root)) return 1;
     if (!demodata::WriteMeteorHerdStageFiles(root)) return 1;
+    if (!demodata::WriteFloodedBaseStageFiles(root)) return 1;
     if (!demodata::WriteLagoonStageFiles(root)) return 1;
     if (!demodata::WriteDarkColonyStageFiles(root)) return 1;
     if (!demodata::WriteDesertStageFiles(root)) return 1;
