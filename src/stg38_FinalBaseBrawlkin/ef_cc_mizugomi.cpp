@@ -98,7 +98,7 @@ Task* ParticlesCreate(Task* current, void (*exec)(Task*), int count, bool travel
     }
     w->points = points;
     w->count = count;
-    w->owner = reinterpret_cast<Task**>(&current->work4);
+    w->owner = &current->work4;
     w->travelled = t;
     child->work2 = w;
     child->entity->pos = current->entity->pos;

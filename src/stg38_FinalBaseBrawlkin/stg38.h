@@ -146,6 +146,6 @@ void ParticleBillboardDraw(Task* task);
 struct CurrentParticles {
     qzVector* points;
     std::int32_t count;
-    Task** owner;     // the slot naming this task; cleared when it still does
+    void** owner;     // the slot naming this task; cleared when it still does
     float* travelled; // stream particles only: the distance gone, -L to 0
 };
