@@ -200,7 +200,7 @@ void MizugomiDraw(Task* task) {
     if (work) Billboards(task, work->points, work->count, kDebrisSize);
 }
 
-// --- The currents' shared parts ---
+// --- What the currents share ---
 
 int StreamParticleCount(float radius, float length) {
     const float q = radius / 10.0f;
