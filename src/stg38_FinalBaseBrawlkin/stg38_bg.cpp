@@ -56,34 +56,34 @@ const qzObject* Tree(const char* name) { return static_cast<const qzObject*>(Dat
 
 bool Shown(std::uint32_t bits) { return (LandViewMask[0] & bits) != 0; }
 
-struct LandPartRow {
+struct LandPieceRow {
     std::uint32_t bits;
     const char* tree;
 };
 
-void DrawLandParts(const LandPartRow* rows, int count, int divisor) {
+void DrawLandPieces(const LandPieceRow* rows, int count, int divisor) {
     for (int i = 0; i < count; ++i)
         if (const qzObject* tree = Tree(rows[i].tree)) DrawObjectUvCells(rows[i].bits, tree, divisor);
 }
 
 template <int N>
-void DrawLandParts(const LandPartRow (&rows)[N], int divisor) {
-    DrawLandParts(rows, N, divisor);
+void DrawLandPieces(const LandPieceRow (&rows)[N], int divisor) {
+    DrawLandPieces(rows, N, divisor);
 }
 
-constexpr LandPartRow kWalls1[] = {{0x600806, "stg38_bg_wall0"}, {0x600002, "stg38_bg_wall1"}};
-constexpr LandPartRow kWalls2[] = {{0xC, "stg38_bg_wall2"}, {0x1000, "stg38_bg_wall3"}};
-constexpr LandPartRow kWalls3[] = {{0xC, "stg38_bg_wall4"}, {0x1800, "stg38_bg_wall5"}, {0x1000, "stg38_bg_wall6"}};
-constexpr LandPartRow kFloor[] = {{0x600000, "stg38_bg_floor"}};
-constexpr LandPartRow kShaft1[] = {{0x600806, "stg38_bg_shaft0"}};
-constexpr LandPartRow kShaft2[] = {{0x600806, "stg38_bg_shaft1"}};
+constexpr LandPieceRow kWalls1[] = {{0x600806, "stg38_bg_wall0"}, {0x600002, "stg38_bg_wall1"}};
+constexpr LandPieceRow kWalls2[] = {{0xC, "stg38_bg_wall2"}, {0x1000, "stg38_bg_wall3"}};
+constexpr LandPieceRow kWalls3[] = {{0xC, "stg38_bg_wall4"}, {0x1800, "stg38_bg_wall5"}, {0x1000, "stg38_bg_wall6"}};
+constexpr LandPieceRow kFloor[] = {{0x600000, "stg38_bg_floor"}};
+constexpr LandPieceRow kShaft1[] = {{0x600806, "stg38_bg_shaft0"}};
+constexpr LandPieceRow kShaft2[] = {{0x600806, "stg38_bg_shaft1"}};
 
 // The three animated-sprite groups: a frame table of 16 models and one
 // marker tree per view condition.
 struct SpriteGroup {
     const char* frames;
     int textures; // 1: "kd_lk_un301", 2: with "kd_lk_un302"
-    LandPartRow markers[5];
+    LandPieceRow markers[5];
     int markerCount;
 };
 constexpr SpriteGroup kSprites[] = {
@@ -184,7 +184,7 @@ void Stage38BgExec(Task*) {
 
 void Stage38BgDisplay(Task*) {
     UseTextures(kUn207);
-    DrawLandParts(kWalls1, 2);
+    DrawLandPieces(kWalls1, 2);
     if (Shown(0x600006) && qzMtxPush()) {
         UseTextures(kUn113);
         AnimatedModel("stg38_bg_fan", "stg38_bg_fan_motion", static_cast<float>(FrameCounter % 717u) * 0.25f, 4,
@@ -192,7 +192,7 @@ void Stage38BgDisplay(Task*) {
         qzMtxPop();
     }
     UseTextures(kUn207);
-    DrawLandParts(kWalls2, 2);
+    DrawLandPieces(kWalls2, 2);
     UseList("cc_poison");
     const unsigned n = FrameCounter % 13u;
     if (Shown(0xC))
@@ -203,9 +203,9 @@ void Stage38BgDisplay(Task*) {
     SpriteGroups();
     qzControlFlags &= ~0x2400u;
     UseTextures(kUn207);
-    DrawLandParts(kWalls3, 2);
+    DrawLandPieces(kWalls3, 2);
     UseTextures(kUn203);
-    DrawLandParts(kFloor, 2);
+    DrawLandPieces(kFloor, 2);
     if (Shown(0x600000) && qzMtxPush()) {
         UseTextures(kUn115);
         qzMtxTranslateOrTop(nullptr, 0.0f, 630.0f, 0.0f);
@@ -237,12 +237,12 @@ void Stage38BgWaterPass(Task*) {
     const float rise = static_cast<float>(Stage38ShaftCounter % 180) / 180.0f * 635.0f;
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, 0.0f, rise, 0.0f);
-        DrawLandParts(kShaft1, 1);
+        DrawLandPieces(kShaft1, 1);
         qzMtxPop();
     }
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, 0.0f, -rise, 0.0f);
-        DrawLandParts(kShaft2, 1);
+        DrawLandPieces(kShaft2, 1);
         qzMtxPop();
     }
     StageBlendCode(0x94000000u);
