@@ -49,6 +49,7 @@
 #include "src/stg32_ZiroraVavo/stg32.h"
 #include "src/stg34_FinalBaseVexon/stg34.h"
 #include "src/stg37_FinalBaseSorla/stg37.h"
+#include "src/stg38_FinalBaseBrawlkin/stg38.h"
 #include "src/stg40_VezozIrezo/stg40.h"
 #include "src/stg43_RazidaDeda/stg43.h"
 
@@ -98,7 +99,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg34", Stage34Prolog, NullTaskFunc},
     // "stg35", "stg36"
     {"stg37", Stage37Prolog, NullTaskFunc},
-    // "stg38"
+    {"stg38", Stage38Prolog, NullTaskFunc},
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
     // "stg41" ... "stg42"

@@ -17,6 +17,10 @@ void DrawModelAtChildNodes(const qzObject* root, qzChunkModel* model);
 // Gives each child's own model the texture number (its flag bits kept),
 // then draws it at the child as above.
 void DrawChildNodesWithTexture(const qzObject* root, unsigned texture);
+// Draws the child models of `object` with a 4 x 4 texture-cell animation
+// (the cell every `frameDivisor` frames) when `mask` shares a bit with
+// camera 0's land view bits.
+void DrawObjectUvCells(unsigned mask, const qzObject* object, int frameDivisor);
 // Sets a chunk model's texture number, keeping the field's top two bits.
 void ChunkModelSetTexture(qzChunkModel* model, unsigned texture);
 // Multiplies the matrix-stack top by diag(s, s, s).

@@ -36,6 +36,7 @@
 #include "tools/demodata/stage32_writer.h"
 #include "tools/demodata/stage34_writer.h"
 #include "tools/demodata/stage37_writer.h"
+#include "tools/demodata/stage38_writer.h"
 #include "tools/demodata/prison_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/stage04_data_writer.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteMeteorHerdStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseSorlaStageFiles(root)) return 1;
+    if (!demodata::WriteFloodedBaseStageFiles(root)) return 1;
     if (!demodata::WriteLagoonStageFiles(root)) return 1;
     if (!demodata::WriteDarkColonyStageFiles(root)) return 1;
     if (!demodata::WriteDesertStageFiles(root)) return 1;

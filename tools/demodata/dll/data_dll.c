@@ -560,6 +560,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage32_dll.c"
 #include "stage34_dll.c"
 #include "stage37_dll.c"
+#include "stage38_dll.c"
 #include "prison_dll.c"
 #include "emblem_get_dll.c"
 #include "stage05_dll.c"

@@ -1,0 +1,186 @@
+// Stage 38, the treasure hunter's flooded part of the final base: its module
+// record, load and release.
+#include "src/stg38_FinalBaseBrawlkin/stg38.h"
+
+#include <cstdio>
+
+#include "engine/Base/Log.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "src/camera/camera.h"
+#include "src/core/module.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_fog.h"
+#include "src/effect/ef_particle.h"
+#include "src/player/pl_miss.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
+#include "src/stg34_FinalBaseVexon/cc_objects.h"
+#include "src/world/set.h"
+#include "src/world/stage_light.h"
+
+namespace {
+
+const StageServices& Services() { return *StageServicesCurrent; }
+
+template <class F, class... A>
+void Run(F* service, A... args) {
+    if (service) service(args...);
+}
+template <class F, class... A>
+auto Make(F* service, A... args) -> decltype(service(args...)) {
+    return service ? service(args...) : decltype(service(args...)){};
+}
+
+void* Symbol(const char* name) { return Make(Services().symbol, name); }
+
+// --- Textures ---
+
+qzTexList g_ccCommon, g_objtexCommon, g_water, g_poison, g_bgtex;
+// The nameless rows take the land list of the data library at load.
+TexlistPair g_texTable[] = {
+    {"objtex_cc_common", &g_ccCommon}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
+    {"stg38_water", &g_water},         {"cc_poison", &g_poison},             {nullptr, nullptr},
+    {nullptr, nullptr},
+};
+constexpr int kLandRow = 5;
+TexlistPair g_bgTable[] = {{"bgtex38", &g_bgtex}, {nullptr, nullptr}, {nullptr, nullptr}};
+constexpr int kBgLandRow = 1;
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+
+// --- The stage's data ---
+
+const LightSlot kLightA = {{0.2f, -1.0f, 0.3f}, 1.0f, 0.3f, {1.0f, 1.0f, 1.0f}};
+const LightSlot kLightB = {{0.2f, -1.0f, 0.3f}, 0.5f, 0.3f, {1.0f, 1.0f, 1.0f}};
+
+constexpr int kHookRows[] = {kHookRingLoss, kHookDigDust, kHookItemPanel, kHookWaterRipple, kHookWaterSplash};
+
+constexpr std::int16_t kMotionIds[kStage38MotionRows] = {117, 118, 119, 120, 121, 122};
+constexpr std::int16_t kMotionNodes = 62;
+
+// Two kill zones, both for every character; a zone whose model the data
+// lacks is left out.
+KillZoneEntry g_killZones[3];
+
+struct Stage38Slots {
+    void* placement;
+    Task* smoke;
+    bool loaded;
+};
+Stage38Slots g_slots;
+
+void LoadLand() {
+    const void* table = Symbol("objLandTable0038");
+    if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg38", "the land table \"objLandTable0038\" is missing");
+    Run(Services().landInstall, table);
+}
+
+void LoadTextures() {
+    auto* land = static_cast<qzTexList*>(Symbol("texlist_landtx38"));
+    g_texTable[kLandRow].list = land;
+    g_bgTable[kBgLandRow].list = land;
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+        static_cast<qzTexList* const* const*>(nullptr));
+    CcObjectTextures = &g_ccCommon;
+}
+
+void LoadKillZones() {
+    int n = 0;
+    for (const char* name : {"stg38_killzone0", "stg38_killzone1"})
+        if (const auto* zone = static_cast<const qzObject*>(Symbol(name))) g_killZones[n++] = {kKillZoneCharacters, zone};
+    g_killZones[n] = {0, nullptr};
+    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+}
+
+} // namespace
+
+FogRecord Stage38FogA;
+FogRecord Stage38FogB;
+StageMotionRow Stage38MotionRows[kStage38MotionRows + 1] = {{-1, 0, nullptr}};
+
+ModuleDescriptor Stage38Descriptor = {{'S', 'T', 'G', '3', '8', ' ', ' ', ' '}, kModuleKindPlay, Stage38Load,
+                                     Stage38Free, {.exec = Stage38Hook}};
+
+void Stage38Prolog() { ModuleDescriptorSet(&Stage38Descriptor); }
+
+void Stage38Load() {
+    const StageServices& s = Services();
+    g_slots.loaded = true;
+    Run(s.fogColourAverage, 0xE6AF32u, 0xE6AF32u, 0xE6AF32u);
+    TaskCreateWithWork(kTaskEntity, 0, Stage38BgClip, "BgClip");
+    LoadLand();
+    LoadTextures();
+    g_slots.placement = Make(s.placementLoad);
+    Run(s.placementSet, &Stage38ObjectList, g_slots.placement);
+    Run(s.camerasLoad);
+    Run(s.particlesStart);
+    StageVectorSet(0.0f, 1.0f, 0.0f);
+    Run(s.lightDefaults, &kLightA, &kLightB);
+    Run(s.lightFileLoad, "stg38_light.bin");
+    Run(s.musicFadeIn, 0);
+    Run(s.musicSetStage, "c_core_2.adx");
+    Stage38BgStart();
+    LoadKillZones();
+    Stage38RegisterMotions();
+    for (const int slot : kHookRows) Run(s.hookInstall, slot);
+    Run(s.splashTexturesLoad);
+    Run(s.fogLoad, "stg38_fogB.bin", &Stage38FogB);
+    Run(s.fogLoad, "stg38_fog.bin", &Stage38FogA);
+    FogOnFlag = 0;
+    Run(s.fogOff);
+    if (!Stage38MizugomiTask) MizugomiStart();
+    Run(s.objectLightsStart);
+    Run(s.messagesLoad, "mh0038");
+    if (!g_slots.smoke) g_slots.smoke = Make(s.smokeStart, 0);
+    Run(s.callbacksSet);
+    Run(s.soundBank, "se_ac_cc_gw.mlt", static_cast<const SeBankTable*>(nullptr));
+}
+
+// The descriptor stays current after its unload until another prolog
+// replaces it: what the load made is released once.
+void Stage38Free() {
+    if (!g_slots.loaded) return;
+    g_slots.loaded = false;
+    const StageServices& s = Services();
+    Run(s.messagesFree);
+    Run(s.objectLightsFree);
+    if (Stage38MizugomiTask) Run(s.taskDelete, Stage38MizugomiTask);
+    Stage38MizugomiTask = nullptr;
+    Run(s.fogReset);
+    FogOnFlag = 0;
+    Run(s.fogOff);
+    for (const int slot : kHookRows) Run(s.hookClear, slot);
+    Run(s.splashTexturesFree);
+    Run(s.particlesFree);
+    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    CcObjectTextures = nullptr;
+    Run(s.setObjectDelete);
+    if (g_slots.placement) Run(s.placementFree, g_slots.placement);
+    g_slots.placement = nullptr;
+    Run(s.landManagerDelete);
+    Stage38Release();
+    // The smoke task ends with the stage's tasks.
+    g_slots.smoke = nullptr;
+}
+
+// The stage's motions come from the data library by id; a missing one is not
+// lent.
+void Stage38RegisterMotions() {
+    int n = 0;
+    for (const std::int16_t id : kMotionIds) {
+        char name[32];
+        std::snprintf(name, sizeof name, "stg38_motion_%d", id);
+        if (auto* motion = static_cast<qzMotion*>(Symbol(name))) Stage38MotionRows[n++] = {id, kMotionNodes, motion};
+    }
+    Stage38MotionRows[n] = {-1, 0, nullptr};
+    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage38MotionRows));
+}
+
+void Stage38Release() {
+    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage38MotionRows));
+    Stage38MotionRows[0] = {-1, 0, nullptr};
+}
