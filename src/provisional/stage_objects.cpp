@@ -9,15 +9,3 @@
 // Each placement retires itself until its object is built.
 void SideWind(Task* task) { ObjectRetire(task); }
 
-// --- Stage 32's own objects not built yet ---
-#include "src/stg32_ZiroraVavo/stg32_objects.h"
-
-void ObjectMdTank(Task* task) { ObjectRetire(task); }
-void ObjectMeteoLarge(Task* task) { ObjectRetire(task); }
-void ObjectMdBar(Task* task) { ObjectRetire(task); }
-void ObjectMdStage(Task* task) { ObjectRetire(task); }
-void ObjectMdDmark(Task* task) { ObjectRetire(task); }
-void ObjectMdIron3(Task* task) { ObjectRetire(task); }
-void ObjectMdSolid3(Task* task) { ObjectRetire(task); }
-void ObjectMdContWood(Task* task) { ObjectRetire(task); }
-void ObjectLightEff(Task* task) { ObjectRetire(task); }
