@@ -7,6 +7,7 @@
 #include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/stg32_ZiroraVavo/stg32_objects.h"
+#include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_md_meteobig_test {
