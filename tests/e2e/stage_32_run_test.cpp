@@ -42,6 +42,7 @@ TEST(Stage32Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
     EXPECT_EQ(runs[0].errors, 0);
+    EXPECT_EQ(run.huntPiecesTaken, 1) << "the run passes the first hunt piece";
     EXPECT_EQ(Stage32BgTask, nullptr) << "the background went with the stage";
     EXPECT_EQ(Stage32LiveMeteorFalls, 0) << "a meteor fall outlived the stage";
     EXPECT_EQ(Stage32LiveFireBalls, 0) << "a fire ball outlived the stage";
