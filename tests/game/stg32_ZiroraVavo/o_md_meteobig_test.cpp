@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
@@ -105,6 +106,35 @@ TEST_F(Stage32MeteoLargeTest, AnyOtherObjectShattersItAPlayerNotAttackingDoesNot
         TaskDeleteAll();
         PlacementCount = 0;
     }
+}
+
+TEST_F(Stage32MeteoLargeTest, GlowCardRepicksOnOddFramesOnly) {
+    const std::uint32_t savedFrame = FrameCounter;
+    Task* t = PlaceKept(ObjectLightEff, {0.0f, 0.0f, 0.0f}, {4.0f, 6.0f, 0.0f});
+    Frame();
+    ASSERT_EQ(t->exec, LightEffExec);
+    EXPECT_EQ(t->entity->command, 0);
+    bool seen[3] = {};
+    bool flipped = false;
+    for (std::uint32_t f = 0; f < 120; ++f) {
+        FrameCounter = f;
+        const std::uint8_t picture = t->entity->command, flip = t->entity->action, vflip = t->entity->index;
+        Frame();
+        if (f % 2 == 0) {
+            EXPECT_EQ(t->entity->command, picture) << f;
+            EXPECT_EQ(t->entity->action, flip) << f;
+            EXPECT_EQ(t->entity->index, vflip) << f;
+            continue;
+        }
+        ASSERT_LT(t->entity->command, 3) << f;
+        EXPECT_LE(t->entity->action, 1) << f;
+        EXPECT_LE(t->entity->index, 1) << f;
+        seen[t->entity->command] = true;
+        flipped = flipped || t->entity->action != flip;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+    EXPECT_TRUE(flipped);
+    FrameCounter = savedFrame;
 }
 
 } // namespace o_md_meteobig_test
