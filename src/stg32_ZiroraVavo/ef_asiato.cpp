@@ -9,6 +9,7 @@
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/data_library.h"
@@ -158,6 +159,12 @@ void FootprintDisplay(Task* task) {
     const bool cross = work && (work->physicsKind == 15 || work->physicsKind == 16);
     qzTexListSetCurrent(static_cast<qzTexList*>(DataLibGetSymbol("texlist_stg32_asiato")));
     qzTextureSetCurrent(cross ? 1 : 0);
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x84000000u;
+    qzMatrix world;
+    qzMtxGet(&world);
+    QXVWorldMatrixLoad(&world, 0);
+    QXVSetCombineMode(1);
+    qzMaterialApply();
     qzPolyStateTextured();
     for (int n = 0; n < buffer->count; ++n) {
         FootprintQuad& q = buffer->quads[(buffer->start + n) % kFootprintRing];
@@ -165,4 +172,5 @@ void FootprintDisplay(Task* task) {
         for (qzScreenVertexTex& v : q.v) v.colour = colour;
         qzPolyStripDraw(q.v, 4);
     }
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x94000000u;
 }

@@ -21,6 +21,7 @@
 #include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_earthshake.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/particlecore.h"
 #include "src/enemy/Explosion/e_explosion.h"
 #include "src/player/pl_command.h"
@@ -170,6 +171,11 @@ void FireBallDisplay(Task* task) {
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxRotXOrTop(nullptr, e->rot.x);
     qzTexListSetCurrent(List("texlist_stg32_fireball"));
-    qzChunkModelDrawCached(ball->model.get());
+    // After the impact it reddens over its last 60 frames; in flight it is plain.
+    auto* model = static_cast<qzChunkModel*>(const_cast<void*>(static_cast<const void*>(ball->model.get())));
+    const std::uint32_t tint =
+        e->counter > 0 ? ColorLerp(0xFFFFFFFFu, 0xFFFF1010u, static_cast<float>(e->counter) / 60.0f) : 0xFFFFFFFFu;
+    if (tint != 0xFFFFFFFFu && ChunkModelLeadsWithMaterial(model)) DrawChunkModelMaterialsTinted(tint, model);
+    else qzChunkModelDrawCached(model);
     qzMtxPop();
 }

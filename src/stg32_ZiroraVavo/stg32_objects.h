@@ -120,3 +120,34 @@ void HazBombExec(Task* task);
 int MeteoSizeOf(float parameter1);
 void ObjectMeteoExec(Task* task);
 void ObjectMeteoDisplay(Task* task);
+
+// --- METEOBIG, the big meteor, and LIGHTEFF, the glow card ---
+
+// A kick by a player moving at world velocity `v`: none (false) when |v| is
+// 0.3 or less or the player falls faster than 0.5; else the meteor's
+// velocity gains v x 3 / |v| + (0, 1.3, 0).
+bool MeteoLargeKick(const qzVector& v, qzVector* velocity);
+void MeteoLargeExec(Task* task);
+void MeteoLargeDisplay(Task* task);
+void MeteoLargeShadow(Task* task);
+void MeteoLargeDestroy(Task* task);
+void LightEffExec(Task* task);
+void LightEffDisplay(Task* task);
+
+// --- IRON3, SOLID3, MDCONTWOOD and TANK ---
+
+// 1 when `other` may break a container: a thrown object, or a player's touch
+// in one of its breaking moves (a speed character's spin unless it stands on
+// the container; a treasure hunter's kick or stomp).
+int ContainerBreakCheck(Task* container, Task* other);
+// The shade pass of a floating container's shade child.
+void ContainerShadowDisplay(Task* child);
+void TankExec(Task* task);
+void TankDisplay(Task* task);
+// Keeps the broken flag in the placement entry's user byte.
+void TankDestroy(Task* task);
+
+// --- DMARK, STAGE and BAR ---
+
+// DMARK's and STAGE's look: the second from parameter 1 = 1.0 up.
+bool MdLookSecond(float parameter1);

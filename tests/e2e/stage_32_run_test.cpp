@@ -10,6 +10,7 @@
 #include <string>
 
 #include "src/core/game_state.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
@@ -45,6 +46,19 @@ TEST(Stage32Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_EQ(Stage32BgTask, nullptr) << "the background went with the stage";
     EXPECT_EQ(Stage32LiveMeteorFalls, 0) << "a meteor fall outlived the stage";
     EXPECT_EQ(Stage32LiveFireBalls, 0) << "a fire ball outlived the stage";
+}
+
+TEST(Stage32Run, TheHunterFindsTheHuntPieceLaidAtItsStart) {
+    // A hunt manager still standing from an earlier play (an event scene that
+    // went on into a hunting stage) keeps this stage's hunt from starting.
+    if (EmeraldHunt) GTEST_SKIP() << "a hunt from an earlier play is still standing";
+    auto rig = Stage32Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const testsupport::StageRunReport run =
+        rig->Run(32, kCharBrawlkin, testsupport::kStageRunScript, testsupport::kStageRunFrames);
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.huntPiecesTaken, 1);
+    EXPECT_EQ(run.frames, testsupport::kStageRunFrames) << "one piece of three does not end the hunt";
 }
 
 TEST(Stage32Run, PictureOnTheOpenGlDevice) {

@@ -32,6 +32,7 @@
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/player/player.h"
 #include "src/stage/stage_setup.h"
 #include "src/world/set.h"
@@ -69,6 +70,7 @@ struct StageRunReport {
     long lowBlocksLeft = 0;  // low arena blocks more than before the entry
     StageRunState state;
     int players = 0; // players with a task at the end of the play
+    int huntPiecesTaken = -1; // by player 1 at the end of the play; -1 without a hunt
     // Each frame of stage play: the main thread's CPU time and the wall time.
     std::vector<double> frameCpuMs;
     std::vector<double> frameWallMs;
@@ -175,6 +177,7 @@ class StageRunRig {
             report.state.rings[n] = PlayerRings[n];
         }
         report.state.score = Score;
+        if (EmeraldHunt) report.huntPiecesTaken = EmeraldHuntTakenBy(EmeraldHunt, 0);
         report.state.steps = StageFrameCounter;
 
         // Left as the pause menu's quit leaves it: one more frame runs the
