@@ -576,6 +576,9 @@ void CameraDestroy() {
     for (CameraView*& v : CameraViews) v = nullptr;
     std::memset(CameraBossRecordTable, 0, sizeof CameraBossRecordTable);
     CameraCount = 1;
+    // A start pose cut short by leaving the stage leaves its request to skip
+    // the start swing: it belongs to this stage's cameras, not the next's.
+    CameraSkipInitOnce = 0;
 }
 
 // --- Stack operations ---

@@ -16,6 +16,7 @@
 #include "port/frame_script.h"
 #include "src/core/game_state.h"
 #include "src/event/event_module.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/stage/story.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
@@ -77,6 +78,10 @@ TEST(EventSceneRun, StoryEventFiftyShowsItsSceneAndTheStoryGoesOn) {
     for (long frame = 0; frame < 30; ++frame) AppServicesGet().frame();
     StoryKind = keptKind;
     StoryStep = keptStep;
+    // The story went on into stage 05 with the hunter; closing the program in
+    // the middle of it lets go of its hunt too.
+    rig.reset();
+    EXPECT_EQ(EmeraldHunt, nullptr) << "the hunt of the stage the story went on to is still standing";
 }
 
 } // namespace

@@ -49,9 +49,7 @@ TEST(Stage32Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
 }
 
 TEST(Stage32Run, TheHunterFindsTheHuntPieceLaidAtItsStart) {
-    // A hunt manager still standing from an earlier play (an event scene that
-    // went on into a hunting stage) keeps this stage's hunt from starting.
-    if (EmeraldHunt) GTEST_SKIP() << "a hunt from an earlier play is still standing";
+    ASSERT_EQ(EmeraldHunt, nullptr) << "a hunt from an earlier play is still standing";
     auto rig = Stage32Rig(platform::gpu::Backend::Recording);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     const testsupport::StageRunReport run =

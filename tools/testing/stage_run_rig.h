@@ -96,7 +96,13 @@ class StageRunRig {
     }
     ~StageRunRig() {
         FrameScriptClear();
-        if (started_) AppShutdown();
+        // A play left in the middle (a story that went on into its next stage)
+        // still has its tasks: their destructors let go of what they hold, as
+        // leaving the stage would, before the program goes down.
+        if (started_) {
+            TaskDeleteAll();
+            AppShutdown();
+        }
         AppServicesSet(nullptr);
         platform::fs::SetBaseDirectory(savedBase_);
         platform::gpu::SetDefaultBackend(savedBackend_);

@@ -57,6 +57,14 @@ TEST_F(CameraTest, CreationPutsTheTrackingCameraOnLevelZeroAndTheStartSwingOnLev
     CameraSkipInitOnce = 1;
     CameraCreate(1);
     EXPECT_EQ(CameraGetTopLevel(0), 0);
+
+    // A request a start pose made in a stage left before the pose ended goes
+    // with that stage's cameras: the next stage opens with its start swing.
+    CameraSkipInitOnce = 1;
+    CameraDestroy();
+    CameraCreate(1);
+    EXPECT_EQ(CameraGetTopLevel(0), 14);
+    EXPECT_EQ(CameraGetLevelMode(0, 14), kCamInit);
 }
 
 TEST_F(CameraTest, StackOperations) {
