@@ -20,9 +20,3 @@ void ObjectMdIron3(Task* task) { ObjectRetire(task); }
 void ObjectMdSolid3(Task* task) { ObjectRetire(task); }
 void ObjectMdContWood(Task* task) { ObjectRetire(task); }
 void ObjectLightEff(Task* task) { ObjectRetire(task); }
-
-// --- The final base's drawing routines not built yet ---
-#include "src/stg34_FinalBaseVexon/cc_draw.h"
-
-// Draws nothing until the cell animation is built.
-void DrawObjectUvCells(unsigned, const qzObject*, int) {}
