@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -322,6 +323,11 @@ TEST(Stage37BackgroundMotion, RotorPlaysAtHalfSpeedAndWaterSurfacesRepeatEvery18
 }
 
 TEST_F(Stage37TasksTest, BackgroundPassesPutTheRenderStateBack) {
+    static qzMatrix stack[kQzMatrixStackSlots];
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrixStackBlock = stack;
+    qzMatrixStackInit();
     const std::uint32_t flags = qzControlFlags;
     std::uint32_t words[3];
     std::copy(std::begin(RenderStateWords), std::end(RenderStateWords), words);
@@ -338,7 +344,10 @@ TEST_F(Stage37TasksTest, BackgroundPassesPutTheRenderStateBack) {
         EXPECT_EQ(RenderStateWords[1], 0x31u) << view;
         EXPECT_EQ(RenderStateWords[2], 0x32u) << view;
         for (float c : ConstantColor) EXPECT_EQ(c, 0.0f) << view;
+        EXPECT_EQ(qzMatrixStack.top, qzMatrixStack.base) << "every push popped";
     }
+    qzMatrixStackBlock = savedBlock;
+    qzMatrixStack = savedStack;
     qzControlFlags = flags;
     std::copy(std::begin(words), std::end(words), RenderStateWords);
 }

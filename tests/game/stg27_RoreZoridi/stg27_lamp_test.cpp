@@ -1,0 +1,163 @@
+// Stage 27's lamp and land effects: the followed player's spot lamp, the
+// wave of the "uv" pieces, the poison pieces' pictures, and the parts that
+// draw from their own few textures bound by name at the load.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/stage_module/stage_services.h"
+#include "src/stg27_RoreZoridi/o_lc_small.h"
+#include "src/stg27_RoreZoridi/stg27.h"
+#include "src/stg27_RoreZoridi/stg27_bg.h"
+#include "src/stg27_RoreZoridi/stg27_objects.h"
+#include "tests/game/object/object_fixture.h"
+
+namespace stg27_lamp_test {
+
+TEST(Stage27LandFx, UvPulseRunsOutWithTheCentresDistanceSum) {
+    struct Row {
+        std::uint16_t c;
+        float centre[3];
+        float pulse;
+    } const rows[] = {
+        {0, {0.0f, 0.0f, 0.0f}, 0.5f},
+        {0, {100.0f, 0.0f, 0.0f}, 0.5716578f},       // angle 1500
+        {0, {-100.0f, 0.0f, 0.0f}, 0.5716578f},      // the sum is of magnitudes
+        {10, {-50.0f, 20.0f, -30.0f}, 0.8293364f},   // 6000 + 1500
+        {0, {1092.27f, 0.0f, 0.0f}, 1.0f},           // a quarter turn
+        {82, {0.0f, 0.0f, 0.0f}, 0.5f + 0.5f * std::sin(49200.0f / 65536.0f * 6.2831853f)},
+    };
+    for (const Row& row : rows)
+        EXPECT_NEAR(Stage27UvPulse(row.c, row.centre), row.pulse, 0.002f)
+            << row.c << " " << row.centre[0] << " " << row.centre[1] << " " << row.centre[2];
+}
+
+TEST(Stage27LandFx, PoisonPicturesShowTwoFramesEachThirteenACycle) {
+    struct Row {
+        std::uint16_t c;
+        int picture;
+    } const rows[] = {{0, 0}, {1, 0}, {2, 1}, {24, 12}, {25, 12}, {26, 0}, {27, 0}, {65535, 32767 % 13}};
+    for (const Row& row : rows) EXPECT_EQ(Stage27PoisonTexture(row.c), row.picture) << row.c;
+}
+
+class Stage27LampTest : public objecttest::ObjectTest {
+  protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        savedLight_ = qzLights[2];
+        savedBits_ = qzLightEnableBits;
+        savedMaterial_ = qzCurrentMaterial;
+        material_ = {};
+        qzCurrentMaterial = &material_;
+        savedBlock_ = qzMatrixStackBlock;
+        savedStack_ = qzMatrixStack;
+        qzMatrixStackBlock = stack_;
+        qzMatrixStackInit();
+        ASSERT_TRUE(qzMtxPush());
+        qzMtxIdentityTop();
+    }
+    void TearDown() override {
+        qzMatrixStackBlock = savedBlock_;
+        qzMatrixStack = savedStack_;
+        qzLights[2] = savedLight_;
+        qzLightEnableBits = savedBits_;
+        qzCurrentMaterial = savedMaterial_;
+        TaskDeleteAll();
+        StageServicesCurrent = &StageServicesDefault;
+        ObjectTest::TearDown();
+    }
+    qzMaterialState material_{};
+
+  private:
+    static inline qzMatrix stack_[kQzMatrixStackSlots];
+    qzMatrix* savedBlock_ = nullptr;
+    qzMatrixStackState savedStack_{};
+    qzLight savedLight_{};
+    std::uint32_t savedBits_ = 0;
+    qzMaterialState* savedMaterial_ = nullptr;
+};
+
+TEST_F(Stage27LampTest, TheLampShinesAheadOfThePlayerFromBehindHisHead) {
+    constexpr float kX = 0.9950372f, kY = 0.0995037f; // (-1, -0.1, 0) made unit
+    struct Row {
+        std::int32_t turn;
+        float dx, dy, dz; // the direction; its magnitude only for z
+    } const rows[] = {
+        {0, kX, -kY, 0.0f},       // turned half round
+        {0x8000, -kX, -kY, 0.0f}, // no turn
+        {0x4000, 0.0f, -kY, kX},
+    };
+    for (const Row& row : rows) {
+        EntityData player{};
+        player.pos = {100.0f, 50.0f, -20.0f};
+        player.rot.y = row.turn;
+        qzLightEnableBits = 0x1;
+        Stage27PlayerLamp(&player);
+        const QXVLightRecord& lamp = qzLights[2].record;
+        EXPECT_EQ(qzLightEnableBits, 0x5u) << row.turn;
+        EXPECT_NEAR(lamp.direction[0], row.dx, 1e-3f) << row.turn;
+        EXPECT_NEAR(lamp.direction[1], row.dy, 1e-3f) << row.turn;
+        EXPECT_NEAR(std::fabs(lamp.direction[2]), row.dz, 1e-3f) << row.turn;
+        EXPECT_NEAR(lamp.position[0], 100.0f - 8.0f * lamp.direction[0], 1e-3f) << row.turn;
+        EXPECT_NEAR(lamp.position[1], 60.0f + 8.0f * kY, 1e-3f) << row.turn;
+        EXPECT_NEAR(lamp.position[2], -20.0f - 8.0f * lamp.direction[2], 1e-3f) << row.turn;
+        EXPECT_FLOAT_EQ(lamp.distance[0], 1.0f);
+        EXPECT_FLOAT_EQ(lamp.distance[1], 0.0f);
+        EXPECT_FLOAT_EQ(lamp.distance[2], 0.0000720165f);
+    }
+    qzLightEnableBits = 0x1;
+    Stage27PlayerLamp(nullptr);
+    EXPECT_EQ(qzLightEnableBits, 0x1u) << "no player, no lamp";
+}
+
+TEST_F(Stage27LampTest, SparkAndRedLampsDrawFromTheirOwnLists) {
+    ASSERT_EQ(Stage27SparkTexList.count, 12u);
+    for (int i = 0; i < 12; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "tx_spark%03d", i + 1);
+        EXPECT_STREQ(Stage27SparkTexList.textures.get()[i].name.get(), name);
+    }
+    ASSERT_EQ(Stage27RedLampTexList.count, 1u);
+    EXPECT_STREQ(Stage27RedLampTexList.textures.get()[0].name.get(), "miu128_cg007");
+
+    Task* spark = PlaceKept(ObjectLcSpark, {0.0f, 0.0f, -50.0f}, {0.5f, 1.0f, 0.0f}, {});
+    ASSERT_NE(spark, nullptr);
+    spark->exec(spark);
+    ASSERT_NE(spark->display, nullptr);
+    material_.attr = 0x12u;
+    spark->display(spark);
+    EXPECT_EQ(material_.texList, &Stage27SparkTexList);
+    EXPECT_EQ(material_.attr, 0x94000012u);
+}
+
+namespace {
+bool g_bound[2];
+void CaptureModels(const TexlistPair*, qzTexList* const* const* models) {
+    for (qzTexList* const* const* group = models; group && *group; ++group)
+        for (qzTexList* const* list = *group; *list; ++list) {
+            if (*list == &Stage27SparkTexList) g_bound[0] = true;
+            if (*list == &Stage27RedLampTexList) g_bound[1] = true;
+        }
+}
+} // namespace
+
+TEST_F(Stage27LampTest, TheLoadBindsThePartListsByName) {
+    StageServices services{};
+    services.texturesLoad = CaptureModels;
+    StageServicesCurrent = &services;
+    g_bound[0] = g_bound[1] = false;
+    Stage27Load();
+    Stage27Free();
+    EXPECT_TRUE(g_bound[0]);
+    EXPECT_TRUE(g_bound[1]);
+}
+
+} // namespace stg27_lamp_test
