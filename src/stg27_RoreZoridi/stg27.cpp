@@ -65,7 +65,21 @@ qzTexName g_sparkNames[kStage27SparkPictures] = {
     {"tx_spark007", 0, nullptr}, {"tx_spark008", 0, nullptr}, {"tx_spark009", 0, nullptr},
     {"tx_spark010", 0, nullptr}, {"tx_spark011", 0, nullptr}, {"tx_spark012", 0, nullptr}};
 qzTexName g_redLampNames[1] = {{"miu128_cg007", 0, nullptr}};
-qzTexList* const g_partLists[] = {&Stage27SparkTexList, &Stage27RedLampTexList, nullptr};
+qzTexName g_camVNames[8] = {{"miu128_cg007", 0, nullptr}, {"miu128_cg010", 0, nullptr}, {"miu32_ee001", 0, nullptr},
+                            {"miu64_cg004", 0, nullptr},  {"miu64_cg008", 0, nullptr},  {"miu64_cg010", 0, nullptr},
+                            {"miu64_cg020", 0, nullptr},  {"miu64_ee001", 0, nullptr}};
+qzTexName g_camHNames[10] = {{"miu128_cg011", 0, nullptr}, {"miu128_cg017", 0, nullptr}, {"miu32_ee001", 0, nullptr},
+                             {"miu64_cg004", 0, nullptr},  {"miu64_cg006", 0, nullptr},  {"miu64_cg008", 0, nullptr},
+                             {"miu64_cg010", 0, nullptr},  {"miu64_cg014", 0, nullptr},  {"miu64_cg020", 0, nullptr},
+                             {"miu64_ee001", 0, nullptr}};
+qzTexName g_camLampNames[1] = {{"miu32_ee001", 0, nullptr}};
+qzTexName g_bridgeNames[6] = {{"et64_3", 0, nullptr},       {"et64_4", 0, nullptr},       {"miu128_cg022", 0, nullptr},
+                              {"miu512_cg001", 0, nullptr}, {"miu512_cg003", 0, nullptr}, {"miu64_cg010", 0, nullptr}};
+qzTexName g_bridgeLampNames[4] = {{"et64_4", 0, nullptr}, {"miu512_cg003", 0, nullptr}, {"miu64_cg007", 0, nullptr},
+                                  {"miu64_cg010", 0, nullptr}};
+qzTexList* const g_partLists[] = {&Stage27SparkTexList,   &Stage27RedLampTexList,  &Stage27CamVTexList,
+                                  &Stage27CamHTexList,    &Stage27CamLampTexList,  &Stage27BridgeTexList,
+                                  &Stage27BridgeLampTexList, nullptr};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_partLists, nullptr};
 
 const LandMapColour kLandMapColours[] = {
@@ -104,6 +118,11 @@ bool AnyLightBomb() {
 
 qzTexList Stage27SparkTexList = {g_sparkNames, kStage27SparkPictures};
 qzTexList Stage27RedLampTexList = {g_redLampNames, 1};
+qzTexList Stage27CamVTexList = {g_camVNames, 8};
+qzTexList Stage27CamHTexList = {g_camHNames, 10};
+qzTexList Stage27CamLampTexList = {g_camLampNames, 1};
+qzTexList Stage27BridgeTexList = {g_bridgeNames, 6};
+qzTexList Stage27BridgeLampTexList = {g_bridgeLampNames, 4};
 
 ModuleDescriptor Stage27Descriptor = {{'S', 'T', 'G', '2', '7', ' ', ' ', ' '}, kModuleKindPlay, Stage27Load,
                                      Stage27Free, {.exec = Stage27Hook}};

@@ -70,3 +70,10 @@ extern qzTexList* Stage27ObjectTextures;
 inline constexpr int kStage27SparkPictures = 12;
 extern qzTexList Stage27SparkTexList;
 extern qzTexList Stage27RedLampTexList;
+// The security cameras' lists (CAMV, CAMH, their lamps) and the bridges'
+// (the bridge and its lamp part), bound by name at the load as well.
+extern qzTexList Stage27CamVTexList;
+extern qzTexList Stage27CamHTexList;
+extern qzTexList Stage27CamLampTexList;
+extern qzTexList Stage27BridgeTexList;
+extern qzTexList Stage27BridgeLampTexList;

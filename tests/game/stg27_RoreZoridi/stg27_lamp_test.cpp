@@ -138,13 +138,42 @@ TEST_F(Stage27LampTest, SparkAndRedLampsDrawFromTheirOwnLists) {
     EXPECT_EQ(material_.attr, 0x94000012u);
 }
 
+TEST_F(Stage27LampTest, CamerasAndBridgesDrawFromTheColonysOwnLists) {
+    struct Row {
+        TaskFunc entry;
+        qzTexList* list;
+        const char* what;
+    } const rows[] = {
+        {ObjectLcCamV, &Stage27CamVTexList, "CAMV"},
+        {ObjectLcCamH, &Stage27CamHTexList, "CAMH"},
+        {ObjectLcBridge, &Stage27BridgeTexList, "BRIDGE"},
+    };
+    for (const Row& row : rows) {
+        Task* t = PlaceKept(row.entry, {0.0f, 0.0f, -50.0f}, {}, {});
+        ASSERT_NE(t, nullptr) << row.what;
+        t->exec(t);
+        ASSERT_NE(t->display, nullptr) << row.what;
+        material_.texList = nullptr;
+        t->display(t);
+        EXPECT_EQ(material_.texList, row.list) << row.what;
+    }
+    EXPECT_EQ(Stage27CamVTexList.count, 8u);
+    EXPECT_EQ(Stage27CamHTexList.count, 10u);
+    EXPECT_STREQ(Stage27CamLampTexList.textures.get()[0].name.get(), "miu32_ee001");
+    EXPECT_EQ(Stage27BridgeTexList.count, 6u);
+    EXPECT_EQ(Stage27BridgeLampTexList.count, 4u);
+}
+
 namespace {
-bool g_bound[2];
+bool g_bound[7];
 void CaptureModels(const TexlistPair*, qzTexList* const* const* models) {
     for (qzTexList* const* const* group = models; group && *group; ++group)
         for (qzTexList* const* list = *group; *list; ++list) {
-            if (*list == &Stage27SparkTexList) g_bound[0] = true;
-            if (*list == &Stage27RedLampTexList) g_bound[1] = true;
+            const qzTexList* const lists[] = {&Stage27SparkTexList,  &Stage27RedLampTexList,  &Stage27CamVTexList,
+                                              &Stage27CamHTexList,   &Stage27CamLampTexList,  &Stage27BridgeTexList,
+                                              &Stage27BridgeLampTexList};
+            for (int i = 0; i < 7; ++i)
+                if (*list == lists[i]) g_bound[i] = true;
         }
 }
 } // namespace
@@ -153,11 +182,10 @@ TEST_F(Stage27LampTest, TheLoadBindsThePartListsByName) {
     StageServices services{};
     services.texturesLoad = CaptureModels;
     StageServicesCurrent = &services;
-    g_bound[0] = g_bound[1] = false;
+    for (bool& b : g_bound) b = false;
     Stage27Load();
     Stage27Free();
-    EXPECT_TRUE(g_bound[0]);
-    EXPECT_TRUE(g_bound[1]);
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(g_bound[i]) << i;
 }
 
 } // namespace stg27_lamp_test
