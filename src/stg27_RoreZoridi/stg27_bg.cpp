@@ -186,18 +186,20 @@ void Stage27PlayerLamp(const EntityData* player) {
 void Stage27BgDisplay(Task*) {
     const int view = CameraViewIndex;
     const CameraView* camera = view >= 0 && view < kCameraMax ? CameraViews[view] : nullptr;
-    if (view >= 0 && view < 2) Stage27PlayerLamp(PlayerEntities[view]);
+    if (view >= 0 && view < kCameraMax) Stage27PlayerLamp(PlayerEntities[view]);
     if (!camera || Stage27BgHidden(camera->position.x, camera->position.z)) return;
+    FogSwitch(0);
     const auto* bg = static_cast<const qzObject*>(DataLibGetSymbol("lc27_bg_object"));
-    if (!bg || !qzMtxPush()) return;
-    FogSwitch(0);
-    qzTexListSetCurrent(Stage27BgLists.bg);
-    qzMtxTranslateOrTop(nullptr, camera->position.x, camera->position.y, camera->position.z);
-    qzObjectDraw(bg);
-    qzMtxPop();
-    FogSwitch(0);
-    if (Stage27BgLists.light) qzTexListSetCurrent(Stage27BgLists.light);
-    DrawLandPieces("objLandTable0027_light", ViewBits(), [](const LandEntry&, const qzObject*) {});
+    if (bg && qzMtxPush()) {
+        qzTexListSetCurrent(Stage27BgLists.bg);
+        qzMtxTranslateOrTop(nullptr, camera->position.x, camera->position.y, camera->position.z);
+        qzObjectDraw(bg);
+        qzMtxPop();
+    }
+    if (Stage27BgLists.light) {
+        qzTexListSetCurrent(Stage27BgLists.light);
+        DrawLandPieces("objLandTable0027_light", ViewBits(), [](const LandEntry&, const qzObject*) {});
+    }
     FogSwitch(1);
 }
 
@@ -212,10 +214,12 @@ void Stage27LandFxDisplay(Task* task) {
     const std::uint16_t c = task && task->entity ? task->entity->counter : 0;
     const std::uint32_t bits = ViewBits();
     FogSwitch(0);
-    if (Stage27BgLists.uv) qzTexListSetCurrent(Stage27BgLists.uv);
-    DrawLandPieces("objLandTable0027_uv", bits, [c](const LandEntry& entry, const qzObject* o) {
-        TintModel(o, ColorLerp(kUvDark, kLampLit, Stage27UvPulse(c, entry.centre)));
-    });
+    if (Stage27BgLists.uv) {
+        qzTexListSetCurrent(Stage27BgLists.uv);
+        DrawLandPieces("objLandTable0027_uv", bits, [c](const LandEntry& entry, const qzObject* o) {
+            TintModel(o, ColorLerp(kUvDark, kLampLit, Stage27UvPulse(c, entry.centre)));
+        });
+    }
     FogSwitch(1);
     const qzTexList* poison = Stage27BgLists.poison;
     const int n = Stage27PoisonTexture(c);

@@ -11,6 +11,8 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
+#include "src/core/camera_view.h"
+#include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/stage_module/stage_services.h"
@@ -116,6 +118,38 @@ TEST_F(Stage27LampTest, TheLampShinesAheadOfThePlayerFromBehindHisHead) {
     qzLightEnableBits = 0x1;
     Stage27PlayerLamp(nullptr);
     EXPECT_EQ(qzLightEnableBits, 0x1u) << "no player, no lamp";
+}
+
+TEST_F(Stage27LampTest, TheLampIsLitEvenWhereTheBackgroundIsLeftOut) {
+    CameraView* const savedCamera = CameraViews[0];
+    EntityData* const savedPlayer = PlayerEntities[0];
+    const int savedIndex = CameraViewIndex;
+    const std::uint8_t savedFog = FogOnFlag;
+    CameraView camera{};
+    EntityData player{};
+    CameraViews[0] = &camera;
+    PlayerEntities[0] = &player;
+    CameraViewIndex = 0;
+    struct Row {
+        float x, z;
+        bool drawn; // the fog switched off and on around the background
+    } const rows[] = {{2500.0f, -2400.0f, false}, {2999.0f, -2400.0f, false}, {3001.0f, -2400.0f, true}};
+    for (const Row& row : rows) {
+        camera.position = {row.x, 0.0f, row.z};
+        qzLightEnableBits = 0;
+        FogOnFlag = 7;
+        Stage27BgDisplay(nullptr);
+        EXPECT_EQ(qzLightEnableBits, 0x4u) << row.x;
+        EXPECT_EQ(FogOnFlag, row.drawn ? 1 : 7) << row.x;
+    }
+    PlayerEntities[0] = nullptr;
+    qzLightEnableBits = 0;
+    Stage27BgDisplay(nullptr);
+    EXPECT_EQ(qzLightEnableBits, 0u) << "no player, no lamp";
+    CameraViews[0] = savedCamera;
+    PlayerEntities[0] = savedPlayer;
+    CameraViewIndex = savedIndex;
+    FogOnFlag = savedFog;
 }
 
 TEST_F(Stage27LampTest, SparkAndRedLampsDrawFromTheirOwnLists) {
