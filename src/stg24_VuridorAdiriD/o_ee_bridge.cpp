@@ -36,13 +36,17 @@ struct BridgeLook {
     const char* land;
     const char* model;
     const char* lamp;     // the lamp part drawn without fog (none: null)
-    qzTexList** textures;
+    qzTexList* const* textures;
+    qzTexList* const* lampTextures;
     const char* file;     // the work's allocation tag
     bool colony;          // a light zone holding the child land; a silent collapse
 };
-const BridgeLook kEngineRoom = {"object_ee_bridge", "draw_ee_bridge", nullptr, &Stage24ObjectTextures, kFile, false};
-const BridgeLook kColony = {"object_lc_bridge", "draw_lc_bridge", "draw_lc_bridge_lamp", &Stage27ObjectTextures,
-                            kColonyFile, true};
+qzTexList* const kColonyBridge = &Stage27BridgeTexList;
+qzTexList* const kColonyBridgeLamp = &Stage27BridgeLampTexList;
+const BridgeLook kEngineRoom = {"object_ee_bridge", "draw_ee_bridge", nullptr, &Stage24ObjectTextures,
+                                &Stage24ObjectTextures, kFile, false};
+const BridgeLook kColony = {"object_lc_bridge", "draw_lc_bridge", "draw_lc_bridge_lamp", &kColonyBridge,
+                            &kColonyBridgeLamp, kColonyFile, true};
 
 EeBridgeWork* WorkOf(Task* task) { return static_cast<EeBridgeWork*>(task->work2); }
 
@@ -85,7 +89,7 @@ void Draw(Task* task, bool falling, const BridgeLook& look, bool fogAlways) {
     }
     if (look.lamp) {
         if (const qzModel* lamp = CgModelOf(CgTemplate(look.lamp))) {
-            qzTexListSetCurrent(*look.textures);
+            qzTexListSetCurrent(*look.lampTextures);
             LampFog(0, fogAlways);
             ModelDrawSorted(lamp);
             LampFog(1, fogAlways);

@@ -35,7 +35,9 @@ bool IsCamV(const Task* task) { return task->display == CamVDisplay; }
 // The stages' looks: texture list, the two cameras' base and head models,
 // the lamp, and whether the lamp is drawn outside the fog.
 struct CamLook {
-    qzTexList* const* textures;
+    qzTexList* const* vTextures; // CAMV's base, head and flying pieces
+    qzTexList* const* hTextures; // CAMH's
+    qzTexList* const* lampTextures;
     const char* vBase;
     const char* vHead;
     const char* hBase;
@@ -43,10 +45,13 @@ struct CamLook {
     const char* lamp;
     bool lampFogFree;
 };
+qzTexList* const kColonyCamV = &Stage27CamVTexList;
+qzTexList* const kColonyCamH = &Stage27CamHTexList;
+qzTexList* const kColonyCamLamp = &Stage27CamLampTexList;
 const CamLook kLooks[] = {
-    {&Stage24ObjectTextures, "draw_ee_camv_base", "draw_ee_camv_head", "draw_ee_camh_base", "draw_ee_camh_head",
+    {&Stage24ObjectTextures, &Stage24ObjectTextures, &Stage24ObjectTextures, "draw_ee_camv_base", "draw_ee_camv_head", "draw_ee_camh_base", "draw_ee_camh_head",
      "draw_ee_cam_lamp", false},
-    {&Stage27ObjectTextures, "draw_lc_camv_base", "draw_lc_camv_head", "draw_lc_camh_base", "draw_lc_camh_head",
+    {&kColonyCamV, &kColonyCamH, &kColonyCamLamp, "draw_lc_camv_base", "draw_lc_camv_head", "draw_lc_camh_base", "draw_lc_camh_head",
      "draw_lc_cam_lamp", true},
 };
 
@@ -82,7 +87,8 @@ bool BreakCheck(Task* task, const qzVector& headPoint) {
     if (void* model = DataLibGetSymbol(IsCamV(task) ? look.vHead : look.hHead)) {
         const qzAngle3 turn{0, e->counter, 0};
         const qzVector velocity{0.0f, 0.2f, 0.0f};
-        EfCrash3DBreakModelEx(&head, &turn, ground, &velocity, nullptr, model, *look.textures, 0x8070);
+        EfCrash3DBreakModelEx(&head, &turn, ground, &velocity, nullptr, model,
+                              *(IsCamV(task) ? look.vTextures : look.hTextures), 0x8070);
     }
     ComObjPlaySe(1, &head);
     return true;
@@ -103,7 +109,7 @@ void Display(Task* task, bool camV, const qzVector& headPoint, float lampDrop, f
     const char* base = camV ? look.vBase : look.hBase;
     const char* headName = camV ? look.vHead : look.hHead;
     if (!qzMtxPush()) return;
-    qzTexListSetCurrent(*look.textures);
+    qzTexListSetCurrent(*(camV ? look.vTextures : look.hTextures));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     if (const qzModel* m = CgModelOf(CgTemplate(base))) ModelDrawSorted(m);
@@ -115,6 +121,7 @@ void Display(Task* task, bool camV, const qzVector& headPoint, float lampDrop, f
         // The lamp is drawn at its own offset from the head, lowered by the drop.
         if (const qzObject* lamp = CgTemplate(look.lamp)) {
             qzMtxTranslateOrTop(nullptr, lamp->pos[0], lamp->pos[1] - lampDrop, lamp->pos[2]);
+            qzTexListSetCurrent(*look.lampTextures);
             if (look.lampFogFree) FogSwitch(0);
             if (const qzModel* m = CgModelOf(lamp)) ModelDrawSortedFlag(m, ColorLerp(kLampDark, kLampLit, blink));
             if (look.lampFogFree) FogSwitch(1);

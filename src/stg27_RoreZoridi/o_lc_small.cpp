@@ -39,7 +39,7 @@ const DecorationRow kKazObjKinds[kStage27KazObjKinds] = {
 };
 const DecorationTable kKazObjTable = {kKazObjKinds, kStage27KazObjKinds};
 
-constexpr int kSparkPictures = 12;
+constexpr int kSparkPictures = kStage27SparkPictures;
 constexpr std::uint32_t kBlendAdditive = 0x84000000u;
 constexpr std::uint32_t kBlendOrdinary = 0x94000000u;
 constexpr float kLampBehind = -80.0f;
@@ -65,7 +65,7 @@ void RedLampDraw(Task* task, const char* body, const char* glow, bool allAxes) {
     qzMtxGet(&top);
     qzPointTransform(&top, &e->pos, &view, 0);
     if (-view.z < kLampBehind) return;
-    qzTexListSetCurrent(Stage27ObjectTextures);
+    qzTexListSetCurrent(&Stage27RedLampTexList);
     FogSwitch(0);
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
@@ -153,7 +153,7 @@ void LcSparkExec(Task* task) {
 void LcSparkDisplay(Task* task) {
     const EntityData* e = task->entity;
     Blend(kBlendAdditive);
-    qzTexListSetCurrent(Stage27ObjectTextures);
+    qzTexListSetCurrent(&Stage27SparkTexList);
     FogSwitch(0);
     const float size = e->scale.y + 1.0f;
     BillboardDrawTex(SparkPicture(task->spare1.f), &e->pos, e->rot.z, size, size, 0xFFFFFFFFu, 0, 0.0f);

@@ -58,7 +58,29 @@ TexlistPair g_texTable[] = {
     {"objtex_stg27", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
     {"landtx27", nullptr},       {"bgtex27", &g_bgtex},                 {nullptr, nullptr},
 };
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The parts that draw from a few textures of the stage's lists by name.
+qzTexName g_sparkNames[kStage27SparkPictures] = {
+    {"tx_spark001", 0, nullptr}, {"tx_spark002", 0, nullptr}, {"tx_spark003", 0, nullptr},
+    {"tx_spark004", 0, nullptr}, {"tx_spark005", 0, nullptr}, {"tx_spark006", 0, nullptr},
+    {"tx_spark007", 0, nullptr}, {"tx_spark008", 0, nullptr}, {"tx_spark009", 0, nullptr},
+    {"tx_spark010", 0, nullptr}, {"tx_spark011", 0, nullptr}, {"tx_spark012", 0, nullptr}};
+qzTexName g_redLampNames[1] = {{"miu128_cg007", 0, nullptr}};
+qzTexName g_camVNames[8] = {{"miu128_cg007", 0, nullptr}, {"miu128_cg010", 0, nullptr}, {"miu32_ee001", 0, nullptr},
+                            {"miu64_cg004", 0, nullptr},  {"miu64_cg008", 0, nullptr},  {"miu64_cg010", 0, nullptr},
+                            {"miu64_cg020", 0, nullptr},  {"miu64_ee001", 0, nullptr}};
+qzTexName g_camHNames[10] = {{"miu128_cg011", 0, nullptr}, {"miu128_cg017", 0, nullptr}, {"miu32_ee001", 0, nullptr},
+                             {"miu64_cg004", 0, nullptr},  {"miu64_cg006", 0, nullptr},  {"miu64_cg008", 0, nullptr},
+                             {"miu64_cg010", 0, nullptr},  {"miu64_cg014", 0, nullptr},  {"miu64_cg020", 0, nullptr},
+                             {"miu64_ee001", 0, nullptr}};
+qzTexName g_camLampNames[1] = {{"miu32_ee001", 0, nullptr}};
+qzTexName g_bridgeNames[6] = {{"et64_3", 0, nullptr},       {"et64_4", 0, nullptr},       {"miu128_cg022", 0, nullptr},
+                              {"miu512_cg001", 0, nullptr}, {"miu512_cg003", 0, nullptr}, {"miu64_cg010", 0, nullptr}};
+qzTexName g_bridgeLampNames[4] = {{"et64_4", 0, nullptr}, {"miu512_cg003", 0, nullptr}, {"miu64_cg007", 0, nullptr},
+                                  {"miu64_cg010", 0, nullptr}};
+qzTexList* const g_partLists[] = {&Stage27SparkTexList,   &Stage27RedLampTexList,  &Stage27CamVTexList,
+                                  &Stage27CamHTexList,    &Stage27CamLampTexList,  &Stage27BridgeTexList,
+                                  &Stage27BridgeLampTexList, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_partLists, nullptr};
 
 const LandMapColour kLandMapColours[] = {
     {0xFF000000u, 0xFFFFFFFFu}, {0xFFFF0000u, 0x222}, {0xFFFFFF00u, 0x666}, {0xFF00FFFFu, 0x44},  {0xFF0000FFu, 0xCC},
@@ -93,6 +115,14 @@ bool AnyLightBomb() {
 
 } // namespace
 
+
+qzTexList Stage27SparkTexList = {g_sparkNames, kStage27SparkPictures};
+qzTexList Stage27RedLampTexList = {g_redLampNames, 1};
+qzTexList Stage27CamVTexList = {g_camVNames, 8};
+qzTexList Stage27CamHTexList = {g_camHNames, 10};
+qzTexList Stage27CamLampTexList = {g_camLampNames, 1};
+qzTexList Stage27BridgeTexList = {g_bridgeNames, 6};
+qzTexList Stage27BridgeLampTexList = {g_bridgeLampNames, 4};
 
 ModuleDescriptor Stage27Descriptor = {{'S', 'T', 'G', '2', '7', ' ', ' ', ' '}, kModuleKindPlay, Stage27Load,
                                      Stage27Free, {.exec = Stage27Hook}};

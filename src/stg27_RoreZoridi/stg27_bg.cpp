@@ -6,6 +6,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/arena/ptr32.h"
@@ -16,6 +17,8 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
+#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/world/land.h"
 #include "src/world/stage_light.h"
 
 Stage27BgListSet Stage27BgLists;
@@ -26,10 +29,16 @@ namespace {
 
 constexpr std::uint32_t kLampDark = 0xFF000000u;
 constexpr std::uint32_t kLampLit = 0xFFFFFFFFu;
+constexpr std::uint32_t kUvDark = 0xFF202020u;
 constexpr int kLampStep = 600;
 constexpr float kHiddenX = 2500.0f;
 constexpr float kHiddenZ = -2400.0f;
 constexpr float kHiddenRadiusSq = 250000.0f;
+constexpr int kLampLight = 2;
+constexpr float kLampCutOff = 35.0f;
+constexpr float kLampQuadratic = 0.0000720165f;
+constexpr float kLampHeight = 10.0f;
+constexpr float kLampBack = 8.0f;
 
 // One row of "ligc_stg27" in the data's 32-bit layout.
 struct LampRow {
@@ -56,6 +65,37 @@ void TintModel(const qzObject* node, std::uint32_t colour) {
     const int count = static_cast<int>(list[1] >> 16);
     for (int v = 0; v < count; ++v) list[2 + v * words + colourWord] = colour;
 }
+
+// The entries of a land table of the stage's own pieces that lie in the
+// view and within 2000 ahead, each drawn at its object's place; `before`
+// runs on each entry just before its draw.
+template <class Before>
+void DrawLandPieces(const char* table, std::uint32_t viewBits, Before before) {
+    const auto* land = static_cast<const LandTable*>(DataLibGetSymbol(table));
+    if (!land || !land->entries) return;
+    const LandEntry* entries = land->entries.get();
+    for (int i = 0; i < land->count; ++i) {
+        const LandEntry& entry = entries[i];
+        const qzObject* o = entry.object.get();
+        if (!o || !o->model || (entry.viewMask && !(entry.viewMask & viewBits))) continue;
+        const qzVector centre = {entry.centre[0], entry.centre[1], entry.centre[2]};
+        const float depth = CgViewDepth(&centre);
+        if (!(depth < 2000.0f && depth > -entry.radius)) continue;
+        if (!qzMtxPush()) return;
+        qzMtxTranslateOrTop(nullptr, o->pos[0], o->pos[1], o->pos[2]);
+        if (o->ang[2]) qzMtxRotZOrTop(nullptr, o->ang[2]);
+        if (o->ang[1]) qzMtxRotYOrTop(nullptr, o->ang[1]);
+        if (o->ang[0]) qzMtxRotXOrTop(nullptr, o->ang[0]);
+        before(entry, o);
+        qzChunkModelDrawCached(o->model.get());
+        qzMtxPop();
+    }
+}
+
+std::uint32_t ViewBits() { return LandViewMask[CameraViewIndex == 1 ? 1 : 0]; }
+
+// A one-texture view into the poison list.
+qzTexList g_poisonView;
 
 } // namespace
 
@@ -114,21 +154,81 @@ void Stage27BgExec(Task* task) {
     ++e->counter;
 }
 
+void Stage27PlayerLamp(const EntityData* player) {
+    if (!player) return;
+    qzVector v{-1.0f, -0.1f, 0.0f};
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    v = {v.x / length, v.y / length, v.z / length};
+    if (qzMtxPush()) {
+        const std::int32_t turn = 0x8000 - player->rot.y;
+        if (turn) qzMtxRotYOrTop(nullptr, turn);
+        qzVector turned;
+        qzVecTransformOrTop(nullptr, &v, &turned);
+        v = turned;
+        qzMtxPop();
+    }
+    const qzVector head{player->pos.x, player->pos.y + kLampHeight, player->pos.z};
+    qzVector p;
+    qzPointTransformOrTop(nullptr, &head, &p);
+    p = {p.x - kLampBack * v.x, p.y - kLampBack * v.y, p.z - kLampBack * v.z};
+    QXVLightRecord& lamp = qzLights[kLampLight].record;
+    QXVLightSpotInit(&lamp, kLampCutOff, 2);
+    lamp.distance[0] = 1.0f;
+    lamp.distance[1] = 0.0f;
+    lamp.distance[2] = kLampQuadratic;
+    qzLightEnableBits |= 1u << kLampLight;
+    lamp.direction[0] = v.x, lamp.direction[1] = v.y, lamp.direction[2] = v.z;
+    qzLightColorSet(kLampLight, 1.0f, 1.0f, 0.8f);
+    lamp.position[0] = p.x, lamp.position[1] = p.y, lamp.position[2] = p.z;
+    qzLightApply(kLampLight);
+}
+
 void Stage27BgDisplay(Task*) {
     const int view = CameraViewIndex;
     const CameraView* camera = view >= 0 && view < kCameraMax ? CameraViews[view] : nullptr;
+    if (view >= 0 && view < kCameraMax) Stage27PlayerLamp(PlayerEntities[view]);
     if (!camera || Stage27BgHidden(camera->position.x, camera->position.z)) return;
-    const auto* bg = static_cast<const qzObject*>(DataLibGetSymbol("lc27_bg_object"));
-    if (!bg || !qzMtxPush()) return;
     FogSwitch(0);
-    qzTexListSetCurrent(Stage27BgLists.bg);
-    qzMtxTranslateOrTop(nullptr, camera->position.x, camera->position.y, camera->position.z);
-    qzObjectDraw(bg);
-    qzMtxPop();
+    const auto* bg = static_cast<const qzObject*>(DataLibGetSymbol("lc27_bg_object"));
+    if (bg && qzMtxPush()) {
+        qzTexListSetCurrent(Stage27BgLists.bg);
+        qzMtxTranslateOrTop(nullptr, camera->position.x, camera->position.y, camera->position.z);
+        qzObjectDraw(bg);
+        qzMtxPop();
+    }
+    if (Stage27BgLists.light) {
+        qzTexListSetCurrent(Stage27BgLists.light);
+        DrawLandPieces("objLandTable0027_light", ViewBits(), [](const LandEntry&, const qzObject*) {});
+    }
     FogSwitch(1);
 }
 
-void Stage27LandFxDisplay(Task*) {}
+float Stage27UvPulse(std::uint16_t c, const float centre[3]) {
+    const float sum = std::fabs(centre[0]) + std::fabs(centre[1]) + std::fabs(centre[2]);
+    return qzSinAng(kLampStep * static_cast<std::int32_t>(c) + static_cast<std::int32_t>(15.0f * sum)) * 0.5f + 0.5f;
+}
+
+int Stage27PoisonTexture(std::uint16_t c) { return c / 2 % kStage27PoisonTextures; }
+
+void Stage27LandFxDisplay(Task* task) {
+    const std::uint16_t c = task && task->entity ? task->entity->counter : 0;
+    const std::uint32_t bits = ViewBits();
+    FogSwitch(0);
+    if (Stage27BgLists.uv) {
+        qzTexListSetCurrent(Stage27BgLists.uv);
+        DrawLandPieces("objLandTable0027_uv", bits, [c](const LandEntry& entry, const qzObject* o) {
+            TintModel(o, ColorLerp(kUvDark, kLampLit, Stage27UvPulse(c, entry.centre)));
+        });
+    }
+    FogSwitch(1);
+    const qzTexList* poison = Stage27BgLists.poison;
+    const int n = Stage27PoisonTexture(c);
+    if (!poison || !poison->textures || poison->count <= static_cast<std::uint32_t>(n)) return;
+    g_poisonView.textures = platform::Ptr32<qzTexName>(poison->textures.get() + n);
+    g_poisonView.count = 1;
+    qzTexListSetCurrent(&g_poisonView);
+    DrawLandPieces("objLandTable0027_poison", bits, [](const LandEntry&, const qzObject*) {});
+}
 
 void Stage27BgRelease(Task* task) {
     for (int n = 1; n <= 4; ++n) qzLightEnableBits &= ~(1u << n);

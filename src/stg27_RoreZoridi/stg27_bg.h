@@ -47,8 +47,21 @@ extern Stage27ZoneState Stage27Zones[2];
 // is still 3.
 void Stage27ZoneStep(int n);
 
+// The followed player's lamp: light 2 as a 35-degree spot 8 behind the point
+// 10 above the player, shining ahead of him and a little down, in the
+// space of the matrix-stack top. Nothing without a player.
+struct EntityData;
+void Stage27PlayerLamp(const EntityData* player);
+
 // The lamp objects' pulse for frame counter c and a row's phase: 0 to 1.
 float Stage27LampPulse(std::uint16_t c, int phase);
+// The "uv" land pieces' pulse for frame counter c at an entry's centre: a
+// wave running out with |x| + |y| + |z|, 0 to 1.
+float Stage27UvPulse(std::uint16_t c, const float centre[3]);
+// The picture of the poison list the poison pieces show at counter c (each
+// two frames, 13 pictures a cycle).
+inline constexpr int kStage27PoisonTextures = 13;
+int Stage27PoisonTexture(std::uint16_t c);
 // The background is not drawn with the camera within 500 of (2500, -2400)
 // on the x-z plane.
 bool Stage27BgHidden(float x, float z);

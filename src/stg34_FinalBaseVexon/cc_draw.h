@@ -2,6 +2,7 @@
 // nodes of a tree, each child's own model drawn with a texture number, and
 // the slight pad shake the base's objects start.
 #pragma once
+#include <cstdint>
 
 struct Task;
 struct qzChunkModel;
@@ -18,9 +19,43 @@ void DrawModelAtChildNodes(const qzObject* root, qzChunkModel* model);
 // then draws it at the child as above.
 void DrawChildNodesWithTexture(const qzObject* root, unsigned texture);
 // Draws the child models of `object` with a 4 x 4 texture-cell animation
-// (the cell every `frameDivisor` frames) when `mask` shares a bit with
-// camera 0's land view bits.
+// (the cell every `frameDivisor` frames, a divisor below 1 counting as 1)
+// when `mask` shares a bit with camera 0's land view bits.
 void DrawObjectUvCells(unsigned mask, const qzObject* object, int frameDivisor);
+// The texture cell (u, v offsets, multiples of 64) of play frame `frame`
+// when the cell changes every `frameDivisor` frames (below 1 counts as 1).
+struct UvCell {
+    int u, v;
+};
+UvCell UvCellAt(unsigned frame, int frameDivisor);
+// Room of the shared copy that DrawChunkModelUvOffset draws from, in words.
+inline constexpr int kUvCopyWordsMax = 16384;
+// Copies the polygon stream `in` to `out` (room `room` words): the first 11
+// words as they stand, then strip by strip (a count word; 255 ends the
+// stream, copied too) each vertex's index word as it stands and its two
+// texture coordinates snapped down to 16 (after adding 2) and moved by
+// (uOffset, vOffset). Returns the words written, 0 when the stream has no
+// end within its own length or would not fit.
+int ChunkStreamUvOffset(const std::uint16_t* in, std::uint16_t* out, int room, int uOffset, int vOffset);
+// Draws `model` with its texture coordinates moved as above (through a
+// shared copy of its stream; the model itself is left as it was). A stream
+// that cannot be copied draws as it stands.
+void DrawChunkModelUvOffset(qzChunkModel* model, int uOffset, int vOffset);
+// Draws `model` at each child of `root` as DrawModelAtChildNodes does, with
+// its texture coordinates moved as DrawChunkModelUvOffset moves them.
+void DrawModelUvOffsetAtChildNodes(const qzObject* root, qzChunkModel* model, int uOffset, int vOffset);
+// The additive mode of the base's glows: the render flags, blend words and
+// material blend bits it changes, saved by AdditiveDrawBegin and put back
+// by AdditiveDrawEnd (the first blend word then 0x2500, the constant
+// colour 0 and the material blend bits the normal alpha blending).
+struct AdditiveDrawState {
+    std::uint32_t flags;
+    std::uint32_t words[2];
+};
+AdditiveDrawState AdditiveDrawBegin();
+void AdditiveDrawEnd(const AdditiveDrawState& saved);
+// Draws `model` additively with the constant colour (r, g, b, a).
+void DrawChunkModelAddColor(qzChunkModel* model, float r, float g, float b, float a);
 // Sets a chunk model's texture number, keeping the field's top two bits.
 void ChunkModelSetTexture(qzChunkModel* model, unsigned texture);
 // Multiplies the matrix-stack top by diag(s, s, s).

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "platform/arena/ptr32.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound.h"
@@ -23,6 +25,7 @@
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/object/o_messenger.h"
 #include "src/object/o_switch.h"
 #include "src/player/player_control.h"
@@ -71,14 +74,6 @@ void DrawMachineAtRest() {
     const qzObject* piece = CgTemplate("draw_cc2_machine");
     if (tree && piece && piece->model) DrawModelAtChildNodes(tree, static_cast<qzChunkModel*>(piece->model.get()));
 }
-
-// Additive drawing and back.
-std::uint32_t g_savedControl = 0;
-void AdditiveOn() {
-    g_savedControl = qzControlFlags;
-    qzControlFlags = (qzControlFlags & ~0x220u) | 0x8810u;
-}
-void AdditiveOff() { qzControlFlags = g_savedControl; }
 
 // The squared distance of `p` from the segment that starts at `a` and runs
 // along `d`.
@@ -153,25 +148,105 @@ Task* BubbleSpawn(int kind) {
 
 // --- Background ---
 
+// Entry `n` of a table of models in the stage data, null past its end.
+qzChunkModel* TableEntry(const char* name, unsigned n) {
+    const auto* table = static_cast<const platform::Ptr32<qzChunkModel>*>(DataLibGetSymbol(name));
+    return table ? table[n].get() : nullptr;
+}
+qzChunkModel* ModelOf(const qzObject* o) { return o ? static_cast<qzChunkModel*>(o->model.get()) : nullptr; }
+
+// The piece's own model with texture number `texture`.
+void DrawPieceWithTexture(const qzObject* o, unsigned texture) {
+    if (qzChunkModel* model = ModelOf(o)) {
+        ChunkModelSetTexture(model, texture);
+        qzChunkModelDrawCached(model);
+    }
+}
+
+// The tree posed by its motion at `frame`, drawn `copies` times a quarter
+// turn apart.
+void DrawPosed(const char* tree, const char* motion, float frame, int copies) {
+    const qzObject* object = CgTemplate(tree);
+    const auto* m = static_cast<const qzMotion*>(DataLibGetSymbol(motion));
+    if (!object || !m || !qzMtxPush()) return;
+    qzMotionContextSet(m, frame);
+    for (int i = 0; i < copies; ++i) {
+        if (i) qzMtxRotYOrTop(nullptr, 0x4000);
+        qzObjectTreeDraw(object);
+    }
+    qzMtxPop();
+}
+
+int MotionFrames(const char* motion) {
+    const auto* m = static_cast<const qzMotion*>(DataLibGetSymbol(motion));
+    return m ? static_cast<int>(m->frameCount) : 0;
+}
+
+// A UV-cell piece: one model at the child nodes of its tree.
+void DrawCellPiece(const char* tree, const char* piece, std::uint32_t t) {
+    const UvCell cell = UvCellAt(t, 2);
+    DrawModelUvOffsetAtChildNodes(CgTemplate(tree), ModelOf(CgTemplate(piece)), cell.u, cell.v);
+}
+
+// The animated pairs: one 16-model table drawn at two trees, each tree for
+// its own view bits.
+struct Stage37AnimPair {
+    const char* table;
+    const char* trees[2];
+    std::uint32_t bits[2];
+};
+constexpr Stage37AnimPair kAnimPairs[] = {
+    {"stg37_anim0", {"stg37_anim0_tree_a", "stg37_anim0_tree_b"}, {0x6, 0x2}},
+    {"stg37_anim1", {"stg37_anim1_tree_a", "stg37_anim1_tree_b"}, {0x6, 0xC}},
+    {"stg37_anim2", {"stg37_anim2_tree_a", "stg37_anim2_tree_b"}, {0x6, 0xC}},
+};
+
 void BgDisplayFirst(std::uint32_t bits, std::uint32_t t) {
     if (bits == 2) {
         UseList("bgtex37");
-        DrawPiece(Piece("stg37_core"));
-    }
-    if (bits == 2 || bits == 4) {
-        for (int i = 0; i < 4; ++i) {
-            qzMtxRotYOrTop(nullptr, 0x4000);
-            DrawPiece(Piece("stg37_rotor"));
+        // The core blinks: tinted through a copy on even frames.
+        if (qzChunkModel* core = ModelOf(Piece("stg37_core"))) {
+            if (t & 1u) qzChunkModelDrawCached(core);
+            else DrawChunkModelMaterialsTinted(0x80808080u, core);
         }
     }
-    if (bits & 0xC) {
+    UseList("bgtex37");
+    if (const qzObject* wall = Piece("stg37_wall_a")) DrawObjectUvCells(2, wall, 2);
+    if (const qzObject* wall = Piece("stg37_wall_b")) DrawObjectUvCells(6, wall, 2);
+    if (bits == 2 || bits == 4) {
+        UseList("bgtex37");
+        DrawPosed("stg37_rotor_tree", "motion_stg37_rotor",
+                  Stage37RotorFrame(t, MotionFrames("motion_stg37_rotor")), 4);
+    }
+    if (bits == 4 || bits == 8) {
+        UseList("bgtex37");
+        DrawCellPiece("stg37_pipe_tree_a", "stg37_pipe_a", t);
         UseList("cc_poison");
-        DrawPiece(Piece("stg37_poison", static_cast<int>(t % 13u)));
+        if (const qzObject* tree = Piece("stg37_poison_tree")) DrawChildNodesWithTexture(tree, t % 13u);
+    }
+    UseList("bgtex37");
+    qzControlFlags |= 0x2400u;
+    for (const Stage37AnimPair& pair : kAnimPairs) {
+        qzChunkModel* model = TableEntry(pair.table, t & 15u);
+        for (int i = 0; i < 2; ++i)
+            if (model && (bits & pair.bits[i])) DrawModelAtChildNodes(CgTemplate(pair.trees[i]), model);
+    }
+    qzControlFlags &= ~0x2400u;
+    if (bits == 4 || bits == 8) {
+        UseList("bgtex37");
+        DrawCellPiece("stg37_pipe_tree_b", "stg37_pipe_b", t);
     }
     if (bits == 2) {
         UseList("stg37_suimenanim");
-        DrawPiece(Piece("stg37_suimen", static_cast<int>(t & 15u)));
+        DrawPieceWithTexture(Piece("stg37_suimen_a"), t & 15u);
+        DrawPieceWithTexture(Piece("stg37_suimen_b"), t & 15u);
+        if (const auto* table = static_cast<const platform::Ptr32<qzObject>*>(DataLibGetSymbol("stg37_suimen_c")))
+            DrawPieceWithTexture(table[t & 31u].get(), t & 15u);
+        DrawPieceWithTexture(Piece("stg37_suimen_d"), t & 15u);
     }
+    UseList("stg37_suimenanim2");
+    DrawPosed("stg37_fall_tree", "motion_stg37_fall", static_cast<float>(t), 1);
+    if (bits == 2) DrawPieceWithTexture(Piece("stg37_suimen_e"), t % 14u);
 }
 
 // --- Cover pieces ---
@@ -324,10 +399,30 @@ void Stage37BgDisplay(Task*) {
 
 void Stage37BgDisplay2(Task*) {
     const std::uint32_t bits = ViewBits();
-    if (!(bits == 2 || bits == 4)) return;
+    const std::uint32_t t = Now();
+    if (bits == 2 || bits == 4) {
+        UseList("bgtex37");
+        DrawPiece(Piece("stg37_glow", static_cast<int>(t % 20u)));
+    }
+    const float rise = Stage37WaterRise(t);
+    const AdditiveDrawState saved = AdditiveDrawBegin();
     UseList("bgtex37");
-    DrawPiece(Piece("stg37_glow", static_cast<int>(Now() % 20u)));
+    for (const auto& [name, direction] : {std::pair{"stg37_water_a", 1.0f}, std::pair{"stg37_water_b", -1.0f}}) {
+        const qzObject* water = Piece(name);
+        if (!water || !qzMtxPush()) continue;
+        qzMtxTranslateOrTop(nullptr, 0.0f, rise * direction, 0.0f);
+        DrawObjectUvCells(6, water, 1);
+        qzMtxPop();
+    }
+    AdditiveDrawEnd(saved);
 }
+
+float Stage37RotorFrame(std::uint32_t t, int frames) {
+    if (frames < 1) return 0.0f;
+    return static_cast<float>(t % static_cast<std::uint32_t>(2 * frames - 1)) * 0.5f;
+}
+
+float Stage37WaterRise(std::uint32_t t) { return static_cast<float>(t % 180u) / 180.0f * 635.0f; }
 
 // --- Poison surface and wall ---
 
@@ -459,9 +554,9 @@ void BgCoverDisplayLater(Task* task) {
     const qzObject* panel = Piece(firstHalf ? "draw_cc2_panel_a" : "draw_cc2_panel_b", static_cast<int>(t % 60u));
     if (!tree || !panel || !panel->model) return;
     UseList("bgtex37");
-    AdditiveOn();
+    const AdditiveDrawState saved = AdditiveDrawBegin();
     DrawModelAtChildNodes(tree, static_cast<qzChunkModel*>(panel->model.get()));
-    AdditiveOff();
+    AdditiveDrawEnd(saved);
 }
 
 // --- The closing shot ---

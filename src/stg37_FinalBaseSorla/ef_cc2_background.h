@@ -49,6 +49,11 @@ Task* Stage37BgExecCreate();
 void Stage37BgExec(Task* task);
 void Stage37BgDisplay(Task* task);
 void Stage37BgDisplay2(Task* task);
+// The frame of the background's rotor motion at play frame `t` (a motion of
+// `frames` frames played forth at half speed; 0 without frames).
+float Stage37RotorFrame(std::uint32_t t, int frames);
+// How far the additive water surfaces have moved (up and down) at frame `t`.
+float Stage37WaterRise(std::uint32_t t);
 
 // --- Poison surface and wall ---
 

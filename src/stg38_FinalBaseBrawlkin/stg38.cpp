@@ -18,6 +18,7 @@
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg34_FinalBaseVexon/cc_objects.h"
+#include "src/stg34_FinalBaseVexon/stg34.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 
@@ -38,10 +39,10 @@ void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 // --- Textures ---
 
-qzTexList g_ccCommon, g_objtexCommon, g_water, g_poison, g_bgtex;
+qzTexList g_objtexCommon, g_water, g_poison, g_bgtex;
 // The nameless rows take the land list of the data library at load.
 TexlistPair g_texTable[] = {
-    {"objtex_cc_common", &g_ccCommon}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
+    {"objtex_cc_common", &CcCommonTexList}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
     {"stg38_water", &g_water},         {"cc_poison", &g_poison},             {nullptr, nullptr},
     {nullptr, nullptr},
 };
@@ -84,7 +85,7 @@ void LoadTextures() {
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    CcObjectTextures = &g_ccCommon;
+    CcObjectTextures = &CcCommonTexList;
 }
 
 void LoadKillZones() {
@@ -157,7 +158,7 @@ void Stage38Free() {
     Run(s.particlesFree);
     Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
-    CcObjectTextures = nullptr;
+    if (CcObjectTextures == &CcCommonTexList) CcObjectTextures = nullptr;
     Run(s.setObjectDelete);
     if (g_slots.placement) Run(s.placementFree, g_slots.placement);
     g_slots.placement = nullptr;

@@ -5,8 +5,12 @@
 // after the clear switch reads pressed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -298,6 +302,54 @@ TEST(Stage37ClosingShot, PiecesOfTheFirstPartByCounter) {
         EXPECT_EQ(p.second, row.second) << "c " << row.c;
         EXPECT_EQ(p.third, row.third) << "c " << row.c;
     }
+}
+
+TEST(Stage37BackgroundMotion, RotorPlaysAtHalfSpeedAndWaterSurfacesRepeatEvery180Frames) {
+    struct Row {
+        std::uint32_t t;
+        int frames;
+        float rotor;
+    } const rows[] = {
+        {0, 180, 0.0f},   {1, 180, 0.5f},  {358, 180, 179.0f}, {359, 180, 0.0f}, {360, 180, 0.5f},
+        {5, 1, 0.0f},     {7, 2, 0.5f},    {8, 2, 1.0f},       {9, 2, 0.0f},     {100, 0, 0.0f},
+        {0xFFFFFFFFu, 180, 36.0f}, // 4294967295 mod 359 = 72
+    };
+    for (const Row& row : rows) EXPECT_FLOAT_EQ(Stage37RotorFrame(row.t, row.frames), row.rotor) << row.t << " " << row.frames;
+    struct Rise {
+        std::uint32_t t;
+        float rise;
+    } const rises[] = {{0, 0.0f}, {90, 317.5f}, {179, 179.0f / 180.0f * 635.0f}, {180, 0.0f}, {361, 635.0f / 180.0f}};
+    for (const Rise& row : rises) EXPECT_FLOAT_EQ(Stage37WaterRise(row.t), row.rise) << row.t;
+}
+
+TEST_F(Stage37TasksTest, BackgroundPassesPutTheRenderStateBack) {
+    static qzMatrix stack[kQzMatrixStackSlots];
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrixStackBlock = stack;
+    qzMatrixStackInit();
+    const std::uint32_t flags = qzControlFlags;
+    std::uint32_t words[3];
+    std::copy(std::begin(RenderStateWords), std::end(RenderStateWords), words);
+    for (const std::uint32_t view : {2u, 4u, 8u}) {
+        LandViewMask[0] = view;
+        qzControlFlags = 0x220u;
+        RenderStateWords[1] = 0x31u;
+        RenderStateWords[2] = 0x32u;
+        Stage37BgDisplay(nullptr);
+        EXPECT_EQ(qzControlFlags, 0x220u) << view;
+        Stage37BgDisplay2(nullptr);
+        EXPECT_EQ(qzControlFlags, 0x220u) << view;
+        EXPECT_EQ(RenderStateWords[0], 0x2500u) << view;
+        EXPECT_EQ(RenderStateWords[1], 0x31u) << view;
+        EXPECT_EQ(RenderStateWords[2], 0x32u) << view;
+        for (float c : ConstantColor) EXPECT_EQ(c, 0.0f) << view;
+        EXPECT_EQ(qzMatrixStack.top, qzMatrixStack.base) << "every push popped";
+    }
+    qzMatrixStackBlock = savedBlock;
+    qzMatrixStack = savedStack;
+    qzControlFlags = flags;
+    std::copy(std::begin(words), std::end(words), RenderStateWords);
 }
 
 } // namespace ef_cc2_background_test
