@@ -52,6 +52,7 @@
 #include "src/stg38_FinalBaseBrawlkin/stg38.h"
 #include "src/stg40_VezozIrezo/stg40.h"
 #include "src/stg43_RazidaDeda/stg43.h"
+#include "src/stg44_Zozeviro/stg44.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -104,7 +105,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg40", Stage40Prolog, NullTaskFunc},
     // "stg41" ... "stg42"
     {"stg43", Stage43Prolog, NullTaskFunc},
-    // "stg44" ... "stg47"
+    {"stg44", Stage44Prolog, NullTaskFunc},
+    // "stg45" ... "stg47"
     {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},
     // "stg50"
