@@ -63,9 +63,9 @@ void ObjectAshiba(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     EntityData* e = task->entity;
     e->action = 0;
-    task->exec = AshibaExec;
-    task->display = AshibaDisplay;
-    task->destructor = AshibaDestroy;
+    task->exec = MsAshibaExec;
+    task->display = MsAshibaDisplay;
+    task->destructor = MsAshibaDestroy;
     const qzObject* record = Data("stg44_ashiba_land");
     const auto* model = record ? static_cast<const qzBasicModel*>(record->model.get()) : nullptr;
     if (!model) return;
@@ -85,14 +85,14 @@ void ObjectAshiba(Task* task) {
     LandDynamicAdd(MsLandClass(model->radius + 15.0f, 0x81u), land, task);
 }
 
-void AshibaExec(Task* task) {
+void MsAshibaExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     EntityData* e = task->entity;
     if (PlayerWithinRadius(&e->pos, 80.0f)) e->flags |= kLandActive;
     else e->flags &= static_cast<std::uint16_t>(~kLandActive);
 }
 
-void AshibaDisplay(Task* task) {
+void MsAshibaDisplay(Task* task) {
     const EntityData* e = task->entity;
     const bool second = e->scale.x >= 1.0f;
     const qzObject* tree = Data(second ? "stg44_ashiba2" : "stg44_ashiba1");
@@ -106,7 +106,7 @@ void AshibaDisplay(Task* task) {
     qzMtxPop();
 }
 
-void AshibaDestroy(Task* task) {
+void MsAshibaDestroy(Task* task) {
     if (qzObject* land = LandOf(task)) {
         if (land->model) LandDynamicRemove(task, land);
         MemFreeTagged(land, kSource, 152);

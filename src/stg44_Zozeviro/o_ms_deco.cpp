@@ -124,6 +124,12 @@ void MsFenceDisplay(Task* task) {
 }
 
 void ObjectMsStage(Task* task) {
-    if (ComObjLandPieceInit(task, Data("stg44_stage"), kLandPieceClip))
-        ComObjCreateChildLandEx(task, Data("stg44_stage2"), 32);
+    const qzObject* platform = Data("stg44_stage");
+    // A data set without the platform leaves only the distance clip.
+    if (!platform) {
+        ClipObjectByPlacementRange(task);
+        return;
+    }
+    if (ComObjLandPieceInit(task, platform, kLandPieceClip))
+        if (const qzObject* second = Data("stg44_stage2")) ComObjCreateChildLandEx(task, second, 32);
 }

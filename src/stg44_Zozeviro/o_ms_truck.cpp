@@ -45,23 +45,23 @@ void TruckLightSteps(std::uint32_t frame, int* lit, int* ahead) {
     *ahead = Fold((f + 1) % 8);
 }
 
-int TruckPathPlace(qzVector* direction, Task* task, float distance) {
+int MsTruckPathPlace(qzVector* direction, Task* task, float distance) {
     MachinePlace(direction, task, distance, kLookAhead, true);
     return 0;
 }
 
-void TruckCreate(Task* task) {
+void MsTruckCreate(Task* task) {
     EntityData* e = task->entity;
-    task->exec = TruckExec;
-    task->display = TruckDisplay;
-    task->destructor = TruckDestroy;
+    task->exec = MsTruckExec;
+    task->display = MsTruckDisplay;
+    task->destructor = MsTruckDestroy;
     if (!e) return;
     auto* w = static_cast<MachineWork*>(MemCallocTagged(1, sizeof(MachineWork), kSource, 503));
     if (!w) return;
     task->work2 = w;
-    TruckPathPlace(nullptr, task, IsTrailer(task) ? 0.0f : kTrailerGap);
+    MsTruckPathPlace(nullptr, task, IsTrailer(task) ? 0.0f : kTrailerGap);
     if (!IsTrailer(task)) {
-        if (Task* trailer = TaskCreateChild(kTaskEntity | kTaskWork3, TruckCreate, task)) {
+        if (Task* trailer = TaskCreateChild(kTaskEntity | kTaskWork3, MsTruckCreate, task)) {
             trailer->spare1 = task->spare1;
             if (EntityData* te = trailer->entity) {
                 te->command = 1;
@@ -78,7 +78,7 @@ void TruckCreate(Task* task) {
     MachineLandStart(task, Data(IsTrailer(task) ? "stg44_trailer_land" : "stg44_truck_land"));
 }
 
-void TruckExec(Task* task) {
+void MsTruckExec(Task* task) {
     EntityData* e = task->entity;
     MachineWork* w = MachineWorkOf(task);
     if (!e || !w) return;
@@ -100,7 +100,7 @@ void TruckExec(Task* task) {
     }
     const qzVector beforePos = e->pos;
     const qzAngle3 beforeRot = e->rot;
-    TruckPathPlace(nullptr, task, w->speed);
+    MsTruckPathPlace(nullptr, task, w->speed);
     w->speed = kTruckSpeed;
     if (!w->land.model) return;
     if (IsTrailer(task)) {
@@ -116,7 +116,7 @@ void TruckExec(Task* task) {
     else e->flags &= static_cast<std::uint16_t>(~kLandActive);
 }
 
-void TruckDisplay(Task* task) {
+void MsTruckDisplay(Task* task) {
     const EntityData* e = task->entity;
     if (!e || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
@@ -153,4 +153,4 @@ void TruckDisplay(Task* task) {
     qzMtxPop();
 }
 
-void TruckDestroy(Task* task) { MachineDestroy(task, kSource, 613); }
+void MsTruckDestroy(Task* task) { MachineDestroy(task, kSource, 613); }

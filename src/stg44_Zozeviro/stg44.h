@@ -66,7 +66,7 @@ void Stage44MissFlames();
 // not a looping path of at least two points.
 const PathRecord* Stage44Path(int n);
 extern Task* Stage44ObjSetMan;
-void ObjSetManExec(Task* task);
+void Stage44ObjSetManExec(Task* task);
 void Stage44ObjSetManDestroy(Task* task);
 // Creates a machine child of `manager` with the path and set id, and runs its
 // first exec at once. Null when it cannot be made.

@@ -89,7 +89,7 @@ void Stage44HookSteps(Task* hook) {
 
 void Stage44Hook(Task* task) {
     if (!Stage44ObjSetMan) {
-        Task* man = TaskCreateWithWork(kTaskEntity, 2, ObjSetManExec, "ObjSetManExec");
+        Task* man = TaskCreateWithWork(kTaskEntity, 2, Stage44ObjSetManExec, "ObjSetManExec");
         if (man && !man->entity) {
             TaskDelete(man);
             man = nullptr;
@@ -97,7 +97,7 @@ void Stage44Hook(Task* task) {
         if (man) {
             Stage44ObjSetMan = man;
             man->destructor = Stage44ObjSetManDestroy;
-            ObjSetManExec(man);
+            Stage44ObjSetManExec(man);
         }
     }
     Stage44HookSteps(task);
@@ -121,10 +121,10 @@ Task* Stage44MachineStart(Task* manager, void (*create)(Task*), const PathRecord
     return machine;
 }
 
-void ObjSetManExec(Task* task) {
+void Stage44ObjSetManExec(Task* task) {
     if (task->firstChild) return;
-    Stage44MachineStart(task, TruckCreate, Stage44Path(1), 3);
-    Stage44MachineStart(task, TruckCreate, Stage44Path(2), 2);
+    Stage44MachineStart(task, MsTruckCreate, Stage44Path(1), 3);
+    Stage44MachineStart(task, MsTruckCreate, Stage44Path(2), 2);
     Stage44MachineStart(task, MadBoxCreate, Stage44Path(3), 1);
 }
 

@@ -127,17 +127,17 @@ void MadBoxDestroy(Task* task);
 // The light bar's two steps at `frame`: lit (f) and the solid one ahead (g),
 // each folded into 0..4..1.
 void TruckLightSteps(std::uint32_t frame, int* lit, int* ahead);
-void TruckCreate(Task* task);
-int TruckPathPlace(qzVector* direction, Task* task, float distance);
-void TruckExec(Task* task);
-void TruckDisplay(Task* task);
-void TruckDestroy(Task* task);
+void MsTruckCreate(Task* task);
+int MsTruckPathPlace(qzVector* direction, Task* task, float distance);
+void MsTruckExec(Task* task);
+void MsTruckDisplay(Task* task);
+void MsTruckDestroy(Task* task);
 
 // --- ASHIBA, SL, FIREBALL, FB2 ---
 
-void AshibaExec(Task* task);
-void AshibaDisplay(Task* task);
-void AshibaDestroy(Task* task);
+void MsAshibaExec(Task* task);
+void MsAshibaDisplay(Task* task);
+void MsAshibaDestroy(Task* task);
 // The look of SL: parameter 1's whole part as an unsigned 32-bit number, mod 3.
 int SlLook(float parameter1);
 void SlDisplay(Task* task);
