@@ -44,6 +44,7 @@
 #include "src/stg09_kitsoprison/stg09.h"
 #include "src/stg11_prison/stg11.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
+#include "src/stg50_RozErara2D/stg50.h"
 #include "src/stg30_RizadUrov/stg30.h"
 #include "src/stg31_Mossridge/stg31.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
@@ -109,7 +110,7 @@ const ModuleEntry ModuleTable[] = {
     // "stg45" ... "stg47"
     {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},
-    // "stg50"
+    {"stg50", Stage50Prolog, NullTaskFunc},
     {"stg51", Stage51Prolog, NullTaskFunc},
     // "stg52"
     {"stg53", Stage53Prolog, NullTaskFunc},
