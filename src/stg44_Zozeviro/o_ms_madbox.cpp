@@ -8,6 +8,7 @@
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/core/data_library.h"
@@ -49,6 +50,8 @@ void MadBoxCreate(Task* task) {
     auto* w = static_cast<MachineWork*>(MemCallocTagged(1, sizeof(MachineWork), kSource, 456));
     if (!w) return;
     task->work2 = w;
+    task->displayShadow = MadBoxShadow;
+    ShadowTexCreate(&w->shadow, 64, 1);
     MadBoxPathPlace(nullptr, task, IsSecond(task) ? 0.0f : kMadBoxSpacing);
     if (!IsSecond(task)) {
         if (Task* second = TaskCreateChild(kTaskEntity | kTaskWork3, MadBoxCreate, task)) {
@@ -115,6 +118,24 @@ void MadBoxDisplay(Task* task) {
     qzMtxPop();
 }
 
-void MadBoxShadow(Task*) {}
+void MadBoxShadow(Task* task) {
+    MachineWork* w = MachineWorkOf(task);
+    const EntityData* e = task->entity;
+    if (!w || !e || !w->shadow.texture) return;
+    ShadowTexRenderBegin(&w->shadow, 2.0f, 1.0f, 0.0f, &e->pos);
+    const qzObject* node = Data("stg44_madbox");
+    const auto* model = node ? static_cast<const qzModel*>(node->model.get()) : nullptr;
+    if (model && qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+        if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
+        if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
+        if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+        qzMtxTranslateOrTop(nullptr, node->pos[0], node->pos[1], node->pos[2]);
+        qzModelDraw(model); // straight into the shade texture, not queued
+        qzMtxPop();
+    }
+    ShadowTexRenderEnd();
+    LightAdd(2, &e->pos, 90.0f, &w->shadow.entry, 0, &w->shadow.projection);
+}
 
 void MadBoxDestroy(Task* task) { MachineDestroy(task, kSource, 567); }

@@ -183,6 +183,7 @@ void MachinePlace(qzVector* direction, Task* task, float distance, float ahead, 
 void MachineDestroy(Task* task, const char* source, int line) {
     if (MachineWork* w = MachineWorkOf(task)) {
         if (w->land.model) LandDynamicRemove(task, &w->land);
+        if (w->shadow.texture) ShadowTexRelease(&w->shadow);
         MemFreeTagged(w, source, line);
     }
     task->work2 = nullptr;

@@ -8,6 +8,7 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
+#include "src/effect/ef_shade.h"
 #include "src/effect/ef_wind.h"
 
 struct CollisionShape;
@@ -90,7 +91,7 @@ struct MachineWork {
     float fraction;
     std::int32_t segment;
     float speed;
-    void* shadow;
+    ShadeTexture shadow; // the MadBox's cast shade (no texture on the trucks)
 };
 // Shared by the MadBox and the trucks: the work (null before creation), the
 // machine's matrix (translate, rotate Z, X, Y), the moving land registered

@@ -403,3 +403,66 @@ TEST_F(Stage44ShutTest, OnlyAKickedObjectOpensItAndItStaysOpen) {
 }
 
 } // namespace stg44_objects_test
+
+namespace stg44_objects_test {
+
+// --- Carrying ---
+
+class Stage44CarryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int p = 0; p < 2; ++p) saved_[p] = PlayerEntities[p];
+        PlayerEntities[0] = &rider_;
+        PlayerEntities[1] = nullptr;
+    }
+    void TearDown() override {
+        for (int p = 0; p < 2; ++p) PlayerEntities[p] = saved_[p];
+    }
+    EntityData* saved_[2] = {};
+    EntityData rider_{};
+};
+
+TEST_F(Stage44CarryTest, RiderMovesWithTheBoxAndTheRecordHoldsTheChange) {
+    static int someModel = 0;
+    MachineWork work{};
+    work.land.model = &someModel;
+    TaskWork3 carry{};
+    EntityData box{};
+    Task task{};
+    task.entity = &box;
+    task.work2 = &work;
+    task.work3 = &carry;
+    struct Case {
+        qzVector beforePos, afterPos;
+        std::int32_t beforeYaw, afterYaw;
+        qzVector rider;
+        float shift; // the rider's horizontal move, or -1 not checked
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 0.0f}, {10.0f, 2.0f, -3.0f}, 0, 0, {5.0f, 20.0f, 0.0f}, std::hypot(10.0f, 3.0f)},
+        // A quarter turn carries a rider 5 from the centre along the chord 5 x sqrt 2.
+        {{100.0f, 0.0f, 0.0f}, {100.0f, 0.0f, 0.0f}, 0, 0x4000, {105.0f, 20.0f, 0.0f}, 5.0f * std::sqrt(2.0f)},
+        {{0.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 1.0f}, 0x3000, 0x3800, {0.0f, 20.0f, 8.0f}, -1.0f},
+    };
+    for (const Case& c : cases) {
+        box.pos = c.afterPos;
+        box.rot = {0, c.afterYaw, 0};
+        work.land.ang[1] = c.beforeYaw;
+        rider_.pos = c.rider;
+        MachineCarry(&task, c.beforePos, {0, c.beforeYaw, 0});
+        const qzVector moved = {c.rider.x + carry.w[4].f, c.rider.y + carry.w[5].f, c.rider.z + carry.w[6].f};
+        // The rider keeps its height and its distance from the box's centre.
+        const float before = std::hypot(c.rider.x - c.beforePos.x, c.rider.z - c.beforePos.z);
+        const float after = std::hypot(moved.x - c.afterPos.x, moved.z - c.afterPos.z);
+        EXPECT_NEAR(after, before, 1e-3f) << "yaw " << c.afterYaw;
+        EXPECT_NEAR(moved.y - c.afterPos.y, c.rider.y - c.beforePos.y, 1e-3f) << "yaw " << c.afterYaw;
+        EXPECT_NEAR(static_cast<float>(carry.w[2].i), static_cast<float>(c.afterYaw - c.beforeYaw), 2.0f)
+            << "the yaw change";
+        EXPECT_EQ(work.land.pos[0], c.afterPos.x) << "the land follows";
+        if (c.shift >= 0.0f) {
+            EXPECT_NEAR(std::hypot(carry.w[4].f, carry.w[6].f), c.shift, 1e-3f) << "yaw " << c.afterYaw;
+        }
+    }
+}
+
+} // namespace stg44_objects_test
