@@ -6,9 +6,12 @@
 #include <cmath>
 
 #include "src/core/camera_view.h"
+#include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_wind.h"
+#include "src/player/player.h"
+#include "src/world/land.h"
 #include "src/stg32_ZiroraVavo/stg32_objects.h"
 #include "src/stg44_Zozeviro/stg44.h"
 #include "src/stg44_Zozeviro/stg44_objects.h"
@@ -167,6 +170,36 @@ TEST_F(Stage44GravityTest, CapsulePullsTowardsItsAxisSegment) {
         Add(kGravCapsule, {0.0f, 0.0f, 0.0f}, 50.0f, c.half, c.rotZ);
         ExpectNear(GravityAt(c.point), c.want, c.what);
     }
+}
+
+TEST_F(Stage44GravityTest, EachPlayerTakesItsOwnGravitySet) {
+    EntityData* savedEntities[2] = {PlayerEntities[0], PlayerEntities[1]};
+    const qzVector savedDirection = GravityDirection;
+    const std::int32_t savedX = GravityAngleX, savedZ = GravityAngleZ;
+    const GravitySet savedSecond = StageSecondGravity;
+    EntityData one{}, two{};
+    one.pos = {500.0f, 0.0f, 0.0f};  // far from every source
+    two.pos = {0.0f, 0.0f, 50.0f};   // inside the sphere
+    PlayerEntities[0] = &one;
+    PlayerEntities[1] = &two;
+    GravityDirection = {0.0f, -1.0f, 0.0f};
+    StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};
+    Add(kGravSphere, {0.0f, 0.0f, 0.0f}, 100.0f);
+    Stage44PlayerGravity(0);
+    Stage44PlayerGravity(1);
+    ExpectNear(GravityDirection, {0.0f, -1.0f, 0.0f}, "player 1");
+    ExpectNear(StageSecondGravity.direction, {0.0f, 0.0f, -1.0f}, "player 2");
+    EXPECT_EQ(StageSecondGravity.angleX, 16384) << "trunc(asin(1) x 10430.381) = trunc(16384.004)";
+    PlayerEntities[1] = nullptr;
+    StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};
+    Stage44PlayerGravity(1);
+    ExpectNear(StageSecondGravity.direction, {0.0f, -1.0f, 0.0f}, "an absent player 2 is left alone");
+    PlayerEntities[0] = savedEntities[0];
+    PlayerEntities[1] = savedEntities[1];
+    GravityDirection = savedDirection;
+    GravityAngleX = savedX;
+    GravityAngleZ = savedZ;
+    StageSecondGravity = savedSecond;
 }
 
 TEST(Stage44GravityKind, LowFourBitsModuloThree) {
