@@ -3,7 +3,8 @@
  * flat floor for each stage with their land texture lists, an empty
  * background land table, one animated-land row without an object, the three
  * looping machine paths, the fire balls' circle path (its last point on the
- * first, a segment of no length) and stage 50's truck path. */
+ * first, a segment of no length), stage 50's truck path and one flat top
+ * of moving land for the machines and the floating platform. */
 
 /* --- Land --- */
 static DemoVec land0044_floor_vertices[4] = {{-400, 0, -400}, {-400, 0, 400}, {800, 0, -400}, {800, 0, 400}};
@@ -74,3 +75,11 @@ EXPORT DemoRail stg44_path2 = {1, 4, 840.00f, stg44_path2_points, 0};
 EXPORT DemoRail stg44_path3 = {1, 4, 600.00f, stg44_path3_points, 0};
 EXPORT DemoRail stg44_fb2_path = {1, 13, 320.52f, stg44_fb2_path_points, 0};
 EXPORT DemoRail stg50_truckpath = {1, 4, 840.00f, stg50_truckpath_points, 0};
+
+/* --- Moving land of the machines and the floating platform: one flat top each --- */
+static DemoVec stg44_top_vertices[4] = {{-30, 20, -30}, {-30, 20, 30}, {30, 20, -30}, {30, 20, 30}};
+LAND_QUAD(stg44_top, 0, 20, 0, 42.5f);
+EXPORT DemoObject stg44_madbox_land = {0x17, &stg44_top, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject stg44_truck_land = {0x17, &stg44_top, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject stg44_trailer_land = {0x17, &stg44_top, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject stg44_ashiba_land = {0x17, &stg44_top, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
