@@ -44,6 +44,7 @@
 #include "src/stg09_kitsoprison/stg09.h"
 #include "src/stg11_prison/stg11.h"
 #include "src/stg49_FloodedMine2P/stg49.h"
+#include "src/stg50_RozErara2D/stg50.h"
 #include "src/stg30_RizadUrov/stg30.h"
 #include "src/stg31_Mossridge/stg31.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
@@ -52,6 +53,7 @@
 #include "src/stg38_FinalBaseBrawlkin/stg38.h"
 #include "src/stg40_VezozIrezo/stg40.h"
 #include "src/stg43_RazidaDeda/stg43.h"
+#include "src/stg44_Zozeviro/stg44.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -104,10 +106,11 @@ const ModuleEntry ModuleTable[] = {
     {"stg40", Stage40Prolog, NullTaskFunc},
     // "stg41" ... "stg42"
     {"stg43", Stage43Prolog, NullTaskFunc},
-    // "stg44" ... "stg47"
+    {"stg44", Stage44Prolog, NullTaskFunc},
+    // "stg45" ... "stg47"
     {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},
-    // "stg50"
+    {"stg50", Stage50Prolog, NullTaskFunc},
     {"stg51", Stage51Prolog, NullTaskFunc},
     // "stg52"
     {"stg53", Stage53Prolog, NullTaskFunc},

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kFuseEnd = 60;
 const CollisionShape kBallShape = {0, kShapeSphere, 0x70, 0x36, 0x400, {0.0f, 0.0f, 0.0f}, 32.0f, 0.0f, 0.0f,
                                    0, 0, 0, 0};
 
@@ -38,13 +37,13 @@ qzTexList* List(const char* name) {
     return list ? list : Stage40ObjectTextures;
 }
 
-void Burst(Task* task) {
+void Burst(Task* task, const FireBallRow& row) {
     EntityData* e = task->entity;
-    SePlayAt(0x000C, &e->pos.x, nullptr, 0, 60);
+    if (!row.sePerPiece) SePlayAt(row.burstSe, &e->pos.x, nullptr, 0, row.burstVolume);
     e->command = 1;
     const float radius = e->colli ? e->colli->shapes[0].a : kBallShape.a;
-    const qzObject* debris[2] = {Data("stg40_fireball_debris1"), Data("stg40_fireball_debris2")};
-    qzTexList* lists[2] = {List("texlist_stg40_fireball_debris1"), List("texlist_stg40_fireball_debris2")};
+    const qzObject* debris[2] = {Data(row.debris[0]), Data(row.debris[1])};
+    qzTexList* lists[2] = {List(row.debrisLists[0]), List(row.debrisLists[1])};
     qzMatrix base;
     qzMtxTranslationMake(&base, e->pos.x, e->pos.y, e->pos.z);
     for (int i = 0; i < 20; ++i) {
@@ -65,16 +64,33 @@ void Burst(Task* task) {
         if (piece && piece->model)
             EfCrash3DBreakModelEx(&start, &angles, -100000.0f, &velocity, nullptr, piece->model.get(),
                                   lists[i < 5 ? 0 : 1], 0x2000);
+        if (row.sePerPiece) SePlayAt(row.burstSe, &e->pos.x, nullptr, 0, row.burstVolume);
     }
     if (task->setEntry) task->setEntry->flags &= static_cast<std::uint16_t>(~0x8001u);
     task->exec = TaskDelete;
 }
 
-void FcFireBallDisplay(Task* task) {
+void FcFireBallDisplay(Task* task) { FireBallDisplay(task, FcFireBallRow); }
+
+} // namespace
+
+const FireBallRow FcFireBallRow = {60,
+                                   65,
+                                   81,
+                                   true,
+                                   0x000C,
+                                   60,
+                                   false,
+                                   "stg40_fireball",
+                                   "texlist_stg40_fireball",
+                                   {"stg40_fireball_debris1", "stg40_fireball_debris2"},
+                                   {"texlist_stg40_fireball_debris1", "texlist_stg40_fireball_debris2"}};
+
+void FireBallDisplay(Task* task, const FireBallRow& row) {
     const EntityData* e = task->entity;
-    const qzObject* ball = Data("stg40_fireball");
+    const qzObject* ball = Data(row.ball);
     if (!ball || !ball->model || !qzMtxPush()) return;
-    qzTexListSetCurrent(List("texlist_stg40_fireball"));
+    qzTexListSetCurrent(List(row.ballList));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
@@ -87,35 +103,37 @@ void FcFireBallDisplay(Task* task) {
     qzMtxPop();
 }
 
-} // namespace
-
 std::uint32_t FcFireBallFlash(int timer) {
     const float t = std::fmax(0.0f, qzSinAng(timer * 1280));
     return ColorLerp(0xFFFFFFFFu, 0xFFFF2020u, t);
 }
 
-void ObjectFcFireBall(Task* task) {
+void FireBallStart(Task* task, const FireBallRow&, TaskFunc exec, TaskFunc display) {
     if (ClipObjectByPlacementRange(task)) return;
-    task->exec = FcFireBallExec;
-    task->display = FcFireBallDisplay;
+    task->exec = exec;
+    task->display = display;
     task->destructor = NullTaskFunc;
     CollisionInit(task, &kBallShape, 1, 4);
 }
 
-void FcFireBallExec(Task* task) {
+void FireBallExec(Task* task, const FireBallRow& row) {
     if (ClipObjectByPlacementRange(task)) return;
     EntityData* e = task->entity;
     const CollisionHitRecord* hit = CollisionHitByPlayer(task);
-    if ((hit && hit->other) || e->counter > kFuseEnd) Burst(task);
+    if ((hit && hit->other) || e->counter > row.fuseEnd) Burst(task, row);
     else CollisionListAdd(task);
-    if (TimeStopMask) return;
+    if (row.heldByTimeStop && TimeStopMask) return;
     if (e->counter) ++e->counter;
     else if (PlayerWithinRadius(&e->pos, e->scale.x + 30.0f)) e->counter = 1;
-    e->rot.x += 65;
-    e->rot.y += 81;
+    e->rot.x += row.spinX;
+    e->rot.y += row.spinY;
     if (Rnd() < 0.2f) {
         const float a = Rnd(), b = Rnd(), c = Rnd();
         const qzVector v = {2.0f * (a - 0.5f), b - 0.2f, 2.0f * (c - 0.5f)};
         if (ParticleRecord* p = EffSpawnBombLarge(&e->pos, &v, 20.0f + 30.0f * Rnd(), 0.0f)) p->colour = 0xFF3020FFu;
     }
 }
+
+void ObjectFcFireBall(Task* task) { FireBallStart(task, FcFireBallRow, FcFireBallExec, FcFireBallDisplay); }
+
+void FcFireBallExec(Task* task) { FireBallExec(task, FcFireBallRow); }

@@ -34,6 +34,7 @@
 #include "tools/demodata/stage40_writer.h"
 #include "tools/demodata/stage43_writer.h"
 #include "tools/demodata/stage32_writer.h"
+#include "tools/demodata/stage44_writer.h"
 #include "tools/demodata/stage34_writer.h"
 #include "tools/demodata/stage37_writer.h"
 #include "tools/demodata/stage38_writer.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteSecondSpaceRaceStageFiles(root)) return 1;
     if (!demodata::WriteWalkerSpaceStageFiles(root)) return 1;
     if (!demodata::WriteMeteorHerdStageFiles(root)) return 1;
+    if (!demodata::WriteSpaceHuntStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseSorlaStageFiles(root)) return 1;
     if (!demodata::WriteFloodedBaseStageFiles(root)) return 1;

@@ -558,6 +558,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage40_dll.c"
 #include "stage43_dll.c"
 #include "stage32_dll.c"
+#include "stage44_dll.c"
 #include "stage34_dll.c"
 #include "stage37_dll.c"
 #include "stage38_dll.c"

@@ -1,0 +1,350 @@
+// Stage 44, the bat hunter's treasure hunt in space: its module record, object
+// list, load and release.
+#include "src/stg44_Zozeviro/stg44.h"
+
+#include "engine/Base/Log.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "src/core/game_state.h"
+#include "src/core/module.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_crash3D.h"
+#include "src/effect/ef_effobj.h"
+#include "src/effect/ef_fog.h"
+#include "src/effect/ef_ground.h"
+#include "src/effect/ef_lensf.h"
+#include "src/effect/ef_particle.h"
+#include "src/enemy/cameo/e_plok.h"
+#include "src/enemy/gold/e_gold.h"
+#include "src/enemy/kumi/e_kumi.h"
+#include "src/enemy/murak/e_murak.h"
+#include "src/enemy/namie/e_namie.h"
+#include "src/enemy/path/e_path.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
+#include "src/object/comobj.h"
+#include "src/object/minimal.h"
+#include "src/object/o_balloon.h"
+#include "src/object/o_bunchin.h"
+#include "src/object/o_colli_shape.h"
+#include "src/object/o_container.h"
+#include "src/object/o_dashpanel.h"
+#include "src/object/o_dynamite.h"
+#include "src/object/o_emerald.h"
+#include "src/object/o_goalring.h"
+#include "src/object/o_gwkdai.h"
+#include "src/object/o_hintbox.h"
+#include "src/object/o_ironball2.h"
+#include "src/object/o_item.h"
+#include "src/object/o_itembox.h"
+#include "src/object/o_kd_asiba.h"
+#include "src/object/o_kd_door.h"
+#include "src/object/o_kd_ring.h"
+#include "src/object/o_kd_warphole.h"
+#include "src/object/o_levupdai.h"
+#include "src/object/o_light.h"
+#include "src/object/o_messenger.h"
+#include "src/object/o_ring.h"
+#include "src/object/o_rocket.h"
+#include "src/object/o_rocketmissile.h"
+#include "src/object/o_savepoint.h"
+#include "src/object/o_searchbox.h"
+#include "src/object/o_skull.h"
+#include "src/object/o_solidbox.h"
+#include "src/object/o_spring.h"
+#include "src/object/o_switch.h"
+#include "src/object/o_trigger.h"
+#include "src/object/o_udreel.h"
+#include "src/object/o_vobikey.h"
+#include "src/object/stage_object_services.h"
+#include "src/player/pl_command.h"
+#include "src/player/pl_miss.h"
+#include "src/player/player.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
+#include "src/stg03_Jungle/stg03.h"
+#include "src/stg44_Zozeviro/stg44_objects.h"
+#include "src/stg32_ZiroraVavo/stg32_objects.h"
+#include "src/world/land.h"
+#include "src/world/path.h"
+#include "src/world/set.h"
+#include "src/world/stage_light.h"
+
+#include "src/enemy/Bomb/e_bomb.h"
+#include "src/enemy/ai/e_ai.h"
+#include "src/enemy/emi/e_emi.h"
+#include "src/enemy/kyoko/e_kyoko.h"
+namespace {
+
+constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0,
+                              float rangeSq = 0.0f) {
+    return {work, 2, flags, rangeSq, exec, name};
+}
+
+constexpr float kWide = 1000000.0f;
+constexpr float kMiddle = 640000.0f;
+constexpr float kFar = 3240000.0f;
+constexpr float kHunt = 90000.0f;
+
+} // namespace
+
+const ObjectListEntry Stage44ObjectRows[kStage44ObjectRows] = {
+    Row(2, ObjectRing, "RING", 0x10),
+    Row(2, ObjectRingLinear, "RING_LINEAR", 0x20),
+    Row(2, ObjectRingCircle, "RING_CIRCLE", 0x20),
+    Row(2, ObjectSpringA, "SPRA"),
+    Row(2, ObjectSpringB, "SPRB"),
+    Row(2, ObjectWideSpring, "3SPRING"),
+    Row(6, ObjectJumpLauncher, "BIGJUMP"),
+    Row(2, ObjectDashPanel, "KASOKU"),
+    Row(14, SavepointExec, "SAVEPOINT"),
+    Row(2, ObjectSwitch, "SWITCH"),
+    Row(2, ObjectItemBox, "ITEMBOX", 0x30),
+    Row(2, ObjectItemBoxAir, "ITEMBOXAIR", 0x30),
+    Row(2, ObjectItemBalloon, "ITEMBOXBALLOON", 0x30),
+    Row(2, ObjectLevUpDai, "LEVUPDAI"),
+    Row(2, ObjectGoalRing, "GOALRING"),
+    Row(2, ObjectEmerald, "EMERALD", 0x4),
+    Row(2, ObjectPulley, "UDREEL"),
+    Row(2, ObjectOri, "ORI"),
+    Row(2, ObjectDynamite, "DYNAMITE"),
+    Row(2, ObjectContWood, "CONTWOOD"),
+    Row(2, ObjectContIron, "CONTIRON"),
+    Row(6, ObjectRocket, "ROCKET"),
+    Row(6, ObjectRocketMissile, "ROCKETMISSSILE"),
+    Row(2, ObjectSearchBox, "SCHBOX"),
+    Row(2, ObjectHintBox, "HINTBOX"),
+    Row(3, ObjectMessenger, "MSGER"),
+    Row(3, ObjectSwitchWeight, "SSS"),
+    Row(2, ObjectSolidBox, "SOLIDBOX"),
+    Row(2, ObjectDummy, "DMYOBJ"),
+    Row(2, ObjectSkull, "SKULL"),
+    Row(3, ObjectSkullLoose, "PSKULL"),
+    Row(2, ObjectVobiPipe, "VOBIPIPE"),
+    Row(2, ObjectMinimal, "MINIMAL"),
+    Row(2, ObjectWsmmls, "WSMMLS"),
+    Row(2, ObjectContVobi, "CONTVOBI"),
+    Row(2, ObjectStopLsd, "STOPLSD"),
+    Row(6, ObjectGwkDai, "GWKDAI", 0x1, kWide),
+    Row(6, ObjectKdAsiba, "KDASIBA"),
+    Row(2, ObjectKdWarpHole, "KDWARPHOLE", 0x4),
+    Row(6, ObjectKdDoor, "KDDOOR"),
+    Row(2, ObjectKdItemBox, "KDITEMBOX", 0x30),
+    Row(2, ObjectKdRingLine, "KDDRNGL", 0x20),
+    Row(2, ObjectKdRingCircle, "KDDRNGC", 0x20),
+    Row(2, ObjectKdSpring, "KDSPRING"),
+    Row(2, ObjectKdSpringB, "KDSPRINGB"),
+    Row(2, ObjectCollisionSphere, "SPHERE"),
+    Row(2, ObjectCollisionCylinder, "CCYL"),
+    Row(2, ObjectCollisionBox, "CCUBE"),
+    Row(2, ObjectCollisionWall, "CWALL"),
+    Row(2, ObjectCollisionCircle, "CCIRCLE"),
+    Row(2, ObjectModMod, "MODMOD"),
+    Row(2, EFFOBJ0, "EFFOBJ0"),
+    Row(2, EFLENSF0, "EFLENSF0", 0x2),
+    Row(6, ObjectBunchin, "BUNCHIN"),
+    Row(2, ObjectIronBall, "IRONBALL2"),
+    Row(2, EnemyKumi, "E KUMI", 0x4),
+    Row(2, EnemyEmiExec, "E EMI", 0x4),
+    Row(2, EnemyAiExec, "E AI", 0x4),
+    Row(2, EnemyKyokoExec, "E KYOKO", 0x4),
+    Row(2, EnemyPlok, "PLOK THE CAT", 0x5, 416260.0f),
+    Row(2, ObjectLinkLink, "LINKLINK"),
+    Row(2, EnemyPath, "E PATH", 0x5, kWide),
+    Row(2, EnemyGold, "E GOLD", 0x4),
+    Row(2, ObjectSgItemBox, "SG_ITEMBOX", 49, kHunt),
+    Row(2, ObjectSgRing, "SG_RING", 17, kHunt),
+    Row(2, ObjectSgSpringA, "SG_SPRA", 1, kHunt),
+    Row(2, ObjectSgSpringB, "SG_SPRB", 1, kHunt),
+    Row(2, ObjectSearchBoxSG, "SG_SEARCHBOX", 1, kHunt),
+    // The stage's own rows and stage 32's containers, bomb and carriable.
+    Row(2, ObjectGravSw, "GRAV_SW", 0x1, 9000000.0f),
+    Row(6, ObjectMdAirCont, "AIRCONT", 0x1, 4000000.0f),
+    Row(2, ObjectMdIron3, "IRON3", 0x1, kMiddle),
+    Row(2, ObjectMdSolid3, "SOLID3", 0x1, kMiddle),
+    Row(6, ObjectMsShut, "SHUT", 0x1, kFar),
+    Row(2, ObjectMsFireBall, "FIREBALL", 0x1, 160000.0f),
+    Row(6, ObjectDmk, "DMK", 0x1, kMiddle),
+    Row(2, ObjectOre, "ORE", 0x1, kMiddle),
+    Row(2, ObjectSl, "SL", 0x1, kMiddle),
+    Row(6, ObjectAshiba, "ASHIBA", 0x1, kMiddle),
+    Row(6, ObjectMsStage, "STAGE", 0x1, kFar),
+    Row(3, ObjectCarryPic, "PIC", 0x1, kMiddle),
+    Row(2, ObjectFb2, "FB2", 0x1, kMiddle),
+    Row(2, ObjectLightZone, "LIGHT SW"),
+    Row(2, ObjectMsPole, "POLE", 0x1, kMiddle),
+    Row(6, ObjectPlanter, "PLANTER", 0x1, kFar),
+    Row(2, ObjectLightZone, "LIGHT SW F", 0x1, 810000.0f),
+    Row(2, ObjectHazBomb, "O HAZ BOMB"),
+    Row(2, ObjectLine, "LINE", 0x1, kFar),
+    Row(2, ObjectMdContWood, "MDCONTWOOD"),
+    Row(2, ObjectMsFence, "FENCE"),
+    Row(2, EnemyMurak, "E MURAK", 0x4),
+    Row(2, EnemyNamieExec, "E NAMIE", 0x4),
+    Row(2, EnemyAkahigeExec, "E AKAHIGE", 0x4),
+    Row(6, ObjectMsStage, "STAGE_F", 0x1, kFar),
+};
+
+namespace {
+
+// --- Textures and the stage's data ---
+
+qzTexList g_objtex, g_objtexCommon, g_bgtex;
+TexlistPair g_bgTable[] = {{"bgtex44", &g_bgtex}, {nullptr, nullptr}, {nullptr, nullptr}};
+constexpr int kBgLandRow = 1;
+TexlistPair g_texTable[] = {
+    {"objtex_stg44", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
+    {"landtx44_uv", nullptr},    {nullptr, nullptr},                   {nullptr, nullptr},
+};
+constexpr int kUvRow = 3;
+constexpr int kLandRow = 4;
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+
+// The hunt's piece hints: eight sets of three hint numbers.
+const EmeraldHintEntry kHuntHints[] = {
+    {0, 0, {0, 1, 2}},    {0, 1, {3, 4, 5}},    {0, 2, {6, 7, 8}},    {0, 3, {9, 10, 11}},
+    {0, 4, {12, 13, 14}}, {0, 5, {15, 16, 17}}, {0, 6, {18, 19, 20}}, {0, 7, {21, 22, 23}},
+    {-1, 0, {0, 0, 0}},
+};
+constexpr int kHuntSetCount = 8;
+
+constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookDigDust, kHookEmeraldPiece, kHookEmeraldSign};
+
+const PathRecord* const kNoPaths[] = {nullptr};
+KillZoneEntry g_killZones[2] = {{0, nullptr}, {0, nullptr}};
+FogRecord g_fog[3];
+void* g_placement = nullptr;
+void* g_huntFile = nullptr;
+bool g_loaded = false;
+
+const StageServices& Services() { return *StageServicesCurrent; }
+
+template <class F, class... A>
+void Run(F* service, A... args) {
+    if (service) service(args...);
+}
+template <class F, class... A>
+auto Make(F* service, A... args) -> decltype(service(args...)) {
+    return service ? service(args...) : nullptr;
+}
+
+void* Symbol(const char* name) { return Make(Services().symbol, name); }
+
+void* Required(const char* name) {
+    void* p = Symbol(name);
+    if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg44", "the stage data has no \"%s\": skipped", name);
+    return p;
+}
+
+// The kill zone of the stage's kill-zone object; none without one.
+const KillZoneEntry* StageKillZones() {
+    g_killZones[0] = {0, nullptr};
+    if (auto* zone = static_cast<const qzObject*>(Symbol("stg44_killzone"))) g_killZones[0] = {kKillZoneCharacters, zone};
+    return g_killZones;
+}
+
+constexpr std::int16_t kMotionId = 86;
+constexpr std::int16_t kMotionNodes = 62;
+
+LightSlot DefaultLight(float diffuse, float ambient) {
+    return {{0.3f, 0.1f, 1.0f}, diffuse, ambient, {1.0f, 1.0f, 1.0f}};
+}
+
+} // namespace
+
+const ObjectList Stage44ObjectList = {kStage44ObjectRows, Stage44ObjectRows};
+
+ModuleDescriptor Stage44Descriptor = {{'S', 'T', 'G', '4', '4', ' ', ' ', ' '}, kModuleKindPlay, Stage44Load,
+                                     Stage44Free, {.exec = Stage44Hook}};
+
+StageMotionRow Stage44MotionRows[2] = {{-1, 0, nullptr}};
+FogRecord* Stage44FogRecords[3] = {&g_fog[0], &g_fog[1], &g_fog[2]};
+
+void Stage44Prolog() { ModuleDescriptorSet(&Stage44Descriptor); }
+
+void Stage44Load() {
+    const StageServices& s = Services();
+    g_loaded = true;
+    Stage44FogRecords[0] = &g_fog[0];
+    Stage44FogRecords[1] = &g_fog[1];
+    Stage44FogRecords[2] = &g_fog[2];
+    if (void* land = Required("objLandTable0044")) Run(s.landInstall, static_cast<const void*>(land));
+    g_texTable[kUvRow].list = static_cast<qzTexList*>(Required("texlist_landtx44_uv"));
+    auto* landList = static_cast<qzTexList*>(Required("texlist_landtx44"));
+    g_texTable[kLandRow].list = landList;
+    g_bgTable[kBgLandRow].list = landList;
+    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    g_placement = Make(s.placementLoad);
+    Run(s.placementSet, &Stage44ObjectList, g_placement);
+    Run(s.camerasLoad);
+    Run(s.particlesStart);
+    const LightSlot first = DefaultLight(1.0f, 0.45f);
+    const LightSlot second = DefaultLight(0.5f, 0.43f);
+    Run(s.lightDefaults, &first, &second);
+    Run(s.lightFileLoad, "stg44_light.bin");
+    Run(s.musicFadeIn, 0);
+    Run(s.musicSetStage, "m_space.adx");
+    Run(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
+    Stage44BgStart();
+    Run(s.killZones, StageKillZones());
+    Stage44RegisterMotions();
+    for (const int slot : kHookRows) Run(s.hookInstall, slot);
+    Run(s.huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntSetCount);
+    if (!g_huntFile) g_huntFile = Make(s.huntFileLoad, "eh0044");
+    FogOnFlag = 1;
+    if (!FogSuppressed) qzFogApply();
+    Run(s.messagesLoad, "mh0044");
+    Run(s.hintBoxLoad, "bh0044");
+    Run(s.fogStartDefault);
+    for (FogRecord& f : g_fog) {
+        f = FogRecord{};
+        f.far = kFogOffFar;
+    }
+    Run(s.fogLoad, "stg44_fogA.bin", &g_fog[1]);
+    Run(s.fogLoad, "stg44_fogB.bin", &g_fog[2]);
+    Run(s.soundBank, "se_ac_mp.mlt", static_cast<const SeBankTable*>(nullptr));
+    EnemyBombTexLoad();
+    // The stage's debris: damped, a slow fall, 60 to 90 frames of life.
+    EfCrash3DDamping = 0.99f;
+    EfCrash3DGravity = 0.03f;
+    EfCrash3DFramesBase = 60;
+    EfCrash3DFramesRange = 30.0f;
+}
+
+void Stage44Free() {
+    if (!g_loaded) return;
+    g_loaded = false;
+    const StageServices& s = Services();
+    Run(s.fogReset);
+    FogOnFlag = 0;
+    Run(s.fogOff);
+    if (g_huntFile) Run(s.huntFileFree, g_huntFile);
+    g_huntFile = nullptr;
+    Run(s.huntTablesClear, false);
+    for (const int slot : kHookRows) Run(s.hookClear, slot);
+    Run(s.hintBoxFree);
+    Run(s.messagesFree);
+    Run(s.particlesFree);
+    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    Run(s.setObjectDelete);
+    if (g_placement) Run(s.placementFree, g_placement);
+    g_placement = nullptr;
+    Run(s.landManagerDelete);
+    Stage44Release();
+}
+
+void Stage44RegisterMotions() {
+    auto* motion = static_cast<qzMotion*>(Symbol("motion_stg44_086"));
+    Stage44MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
+    Stage44MotionRows[1] = {-1, 0, nullptr};
+    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage44MotionRows));
+}
+
+void Stage44Release() {
+    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage44MotionRows));
+    Stage44MotionRows[0] = {-1, 0, nullptr};
+}
