@@ -37,6 +37,7 @@
 #include "src/stg_setonly/stg51.h"
 #include "src/stg_setonly/stg55.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg25_TrapChamber/stg25.h"
 #include "src/stg26_GrvQuarter/stg26.h"
 #include "src/stg27_RoreZoridi/stg27.h"
 #include "src/stg07_coalmine/stg07.h"
@@ -88,7 +89,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg22", Stage22Prolog, NullTaskFunc},
     {"stg23", Stage23Prolog, NullTaskFunc},
     {"stg24", Stage24Prolog, NullTaskFunc},
-    // "stg25"
+    {"stg25", Stage25Prolog, NullTaskFunc},
     {"stg26", Stage26Prolog, NullTaskFunc},
     {"stg27", Stage27Prolog, NullTaskFunc},
     // "stg28" ... "stg29"

@@ -51,7 +51,7 @@ struct ChestStageRow {
     int stage;
     const char* prefix;
 };
-constexpr ChestStageRow kChestStages[] = {{26, "stg26"}};
+constexpr ChestStageRow kChestStages[] = {{26, "stg26"}, {25, "stg25"}, {59, "stg25"}};
 
 const char* Prefix() {
     for (const ChestStageRow& row : kChestStages)

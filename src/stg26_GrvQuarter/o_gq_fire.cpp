@@ -41,7 +41,7 @@ struct FireStageRow {
     int stage;
     const char* prefix;
 };
-constexpr FireStageRow kFireStages[] = {{26, "stg26"}};
+constexpr FireStageRow kFireStages[] = {{26, "stg26"}, {25, "stg25"}, {59, "stg25"}};
 
 const char* Prefix() {
     for (const FireStageRow& row : kFireStages)
