@@ -30,9 +30,6 @@ void DrawObjectUvCells(unsigned, const qzObject*, int) {}
 // --- Stage 25's own objects not built yet ---
 #include "src/stg25_TrapChamber/stg25_objects.h"
 
-void SandglassEntry(Task* task) { ObjectRetire(task); }
-void DoorEntry(Task* task) { ObjectRetire(task); }
-void DoorLightEntry(Task* task) { ObjectRetire(task); }
 void BatEntry(Task* task) { ObjectRetire(task); }
 void BugEntry(Task* task) { ObjectRetire(task); }
 void WarpEntry(Task* task) { ObjectRetire(task); }
