@@ -27,7 +27,6 @@
 #include "src/effect/ef_pattern.h"
 #include "src/object/comobj.h"
 #include "src/player/pl_command.h"
-#include "src/stage_module/boss_services.h"
 #include "src/stg25_TrapChamber/o_dc_sandglass.h"
 #include "src/stg25_TrapChamber/stg25.h"
 #include "src/world/land.h"
@@ -73,9 +72,14 @@ void DoorChildExec(Task* task) {
 }
 
 void DoorRelease(Task* task) {
-    LandObjectRelease(task);
-    if (task->work3) MemFreeTagged(task->work3, kSource, __LINE__);
-    task->work3 = nullptr;
+    DoorWork* w = DoorWorkOf(task);
+    if (!w) return;
+    if (w->land) {
+        LandDynamicRemove(task, w->land);
+        LandDynamicFree(w->land);
+    }
+    MemFreeTagged(w, kSource, __LINE__);
+    task->work4 = nullptr;
 }
 
 } // namespace
@@ -166,7 +170,7 @@ bool Blocks(Task* task) {
 
 } // namespace
 
-DoorWork* DoorWorkOf(Task* task) { return static_cast<DoorWork*>(task->work3); }
+DoorWork* DoorWorkOf(Task* task) { return static_cast<DoorWork*>(task->work4); }
 
 float DoorOpeningAt(std::int32_t e, float s, std::int32_t step) {
     return (1.0f - qzCosAng(e * step)) * 48.0f * s;
@@ -282,8 +286,7 @@ void DoorExec(Task* task) {
         e->pos.z = w->closedPos.z + qzCosAng(e->rot.y) * w->opening;
     }
     w->moved = {e->pos.x - before.x, e->pos.y - before.y, e->pos.z - before.z};
-    auto* land = static_cast<qzObject*>(task->work4);
-    if (land) {
+    if (qzObject* land = w->land) {
         land->pos[0] = e->pos.x;
         land->pos[1] = e->pos.y;
         land->pos[2] = e->pos.z;
@@ -302,7 +305,7 @@ void DoorEntry(Task* task) {
         TaskDelete(child);
         return;
     }
-    task->work3 = w;
+    task->work4 = w;
     const float s = (e->rot.z & 0x100) ? 0.8f : 1.0f;
     e->scale.x = s;
     const int kind = Kind(e);
@@ -321,7 +324,7 @@ void DoorEntry(Task* task) {
             land->ang[1] = e->rot.y;
             land->ang[2] = 0;
             land->scl[0] = land->scl[1] = land->scl[2] = s;
-            task->work4 = land;
+            w->land = land;
             LandDynamicAdd(0x48000001u, land, task);
         }
     }

@@ -114,7 +114,7 @@ DoorClosing DoorClosingAt(float T, std::int32_t e, float s, int openFrames);
 // The opening of a door e frames into its opening wave.
 float DoorOpeningAt(std::int32_t e, float s, std::int32_t step);
 
-// The door's work (in the fourth work area).
+// The door's work (in the fourth work area; the land record is its own).
 struct DoorWork {
     float opening;
     qzVector framePos;
