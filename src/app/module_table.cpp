@@ -31,6 +31,7 @@
 #include "src/stg_setonly/stg00.h"
 #include "src/stg_setonly/stg39.h"
 #include "src/stg_setonly/stg57.h"
+#include "src/stg59_TrapChamber2P/stg59.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg_setonly/stg15.h"
@@ -116,6 +117,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg55", Stage55Prolog, NullTaskFunc},
     // "stg56"
     {"stg57", Stage57Prolog, NullTaskFunc},
-    // "stg58" ... "stg59"
+    // "stg58"
+    {"stg59", Stage59Prolog, NullTaskFunc},
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

@@ -14,6 +14,7 @@
 #include "src/core/module.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/effect/ef_asioto.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_particle.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
@@ -150,7 +151,7 @@ void LoadTasks() {
     if (Task* bg = StageTask(1, Stage25BgExec, "BgExec", &Stage25Slots::background,
                              Forget<&Stage25Slots::background>)) {
         bg->display = Stage25BgDisplay;
-        Run(Services().footstepsStart, bg);
+        ObjectAsiotoStart(bg, 0, 9, 9);
     }
 }
 

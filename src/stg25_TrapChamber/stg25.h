@@ -51,6 +51,12 @@ qzVector Stage25HallCorner(std::uint32_t t, int k, float y);
 void Stage25BgExec(Task* task);
 void Stage25BgDisplay(Task* task);
 void Stage25FogDisplay(Task* task);
+// The background of the screen being drawn; the two-player twin also shows the
+// hall from room 0x8000.
+void TrapChamberBgDraw(bool twin);
+// Fog only while the view is under water: the record's fog then, else none.
+struct FogRecord;
+void TrapChamberFogSwitch(FogRecord* fog);
 
 // --- Floor tiles ---
 

@@ -198,10 +198,12 @@ bool ViewUnderWater(float w) {
 
 } // namespace
 
-void Stage25BgDisplay(Task*) {
+void Stage25BgDisplay(Task*) { TrapChamberBgDraw(false); }
+
+void TrapChamberBgDraw(bool twin) {
     const std::uint32_t code = LandViewMask[Screen()];
     const std::uint32_t pulse = Stage25PulseColour(FrameCounter);
-    if (Stage25IsHall(code)) DrawHall(&pulse);
+    if (Stage25IsHall(code) || (twin && code == 0x8000u)) DrawHall(&pulse);
     if (code == 0x2u || code == 0x200000u) DrawPiece("stg25_bg_piece5", "stg25_bg_tex", -470.0f, -30.0f, 860.0f, 0, &pulse);
     if (code == 0x4u || code == 0x200000u)
         DrawPiece("stg25_bg_piece5", "stg25_bg_tex", 470.0f, -30.0f, 860.0f, -0x4000, &pulse);
@@ -219,10 +221,12 @@ void Stage25BgDisplay(Task*) {
 }
 
 // The stage has fog only while the view is under water.
-void Stage25FogDisplay(Task*) {
+void Stage25FogDisplay(Task*) { TrapChamberFogSwitch(&Stage25Fog); }
+
+void TrapChamberFogSwitch(FogRecord* fog) {
     if (ViewUnderWater(WaterLevelAtCamera())) {
         FogSuppressed = 0;
-        FogApply(&Stage25Fog);
+        FogApply(fog);
     } else {
         qzFogSuppress();
     }

@@ -1,6 +1,7 @@
 // The trap chamber's demo set: rings along the run (x 0 to 60 at z 0), a
 // sandglass with its door and door light on key 1 beside the run, and the
-// stage's other own objects in two lines beside it. Stage 59 places the same.
+// stage's other own objects in two lines beside it. Stage 59 places the same
+// (also in its two-player files) and reads stage 25's fog and messages.
 #include "tools/demodata/stage25_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -49,6 +50,14 @@ bool WriteTrapChamberStageFiles(const std::string& gdRoot) {
               WriteFile(gdRoot + "stg25_light.bin", LightFile(DemoLights())) &&
               WriteFile(gdRoot + "stg25_light_gc.bin", LightFileExtended(DemoLightsExtended())) &&
               WriteFile(gdRoot + "stg25_fog.bin", FogFile(DemoFog()));
+    const std::vector<SetRow> rows = TrapChamberStageRows();
+    for (const char* stem : {"set0059", "set0059_2p"})
+        ok = ok && WriteFile(gdRoot + stem + "_s.bin", SetFile(rows)) && WriteFile(gdRoot + stem + "_u.bin", SetFile(extra));
+    ok = ok && WriteFile(gdRoot + ModuleStubName("stg59"), ModuleStub(0x100)) &&
+         WriteFile(gdRoot + "camset0059.bin", CameraRecordsFile(DemoStageCameraRegions())) &&
+         WriteFile(gdRoot + "camlin0059.bin", CameraLinesFile(DemoStageCameraLines())) &&
+         WriteFile(gdRoot + "stg59_light.bin", LightFile(DemoLights())) &&
+         WriteFile(gdRoot + "stg59_light_gc.bin", LightFileExtended(DemoLightsExtended()));
     static const char kLetters[] = "jefsgi";
     for (const char* l = kLetters; ok && *l; ++l) {
         const std::string suffix = std::string(1, *l) + ".prs";
