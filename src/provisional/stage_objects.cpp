@@ -32,8 +32,6 @@ void DrawObjectUvCells(unsigned, const qzObject*, int) {}
 
 void BatEntry(Task* task) { ObjectRetire(task); }
 void BugEntry(Task* task) { ObjectRetire(task); }
-void WarpEntry(Task* task) { ObjectRetire(task); }
-void Warp2Entry(Task* task) { ObjectRetire(task); }
 void BiribiriEntry(Task* task) { ObjectRetire(task); }
 void Mouth25Entry(Task* task) { ObjectRetire(task); }
 void Store25Entry(Task* task) { ObjectRetire(task); }
