@@ -30,8 +30,6 @@ void DrawObjectUvCells(unsigned, const qzObject*, int) {}
 // --- Stage 25's own objects not built yet ---
 #include "src/stg25_TrapChamber/stg25_objects.h"
 
-void BatEntry(Task* task) { ObjectRetire(task); }
-void BugEntry(Task* task) { ObjectRetire(task); }
 void BiribiriEntry(Task* task) { ObjectRetire(task); }
 void Mouth25Entry(Task* task) { ObjectRetire(task); }
 void Store25Entry(Task* task) { ObjectRetire(task); }
