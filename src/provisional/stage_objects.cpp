@@ -27,15 +27,3 @@ void ObjectLightEff(Task* task) { ObjectRetire(task); }
 // Draws nothing until the cell animation is built.
 void DrawObjectUvCells(unsigned, const qzObject*, int) {}
 
-// --- Stage 25's own objects not built yet ---
-#include "src/stg25_TrapChamber/stg25_objects.h"
-
-void BiribiriEntry(Task* task) { ObjectRetire(task); }
-void Mouth25Entry(Task* task) { ObjectRetire(task); }
-void Store25Entry(Task* task) { ObjectRetire(task); }
-void ScorpionEntry(Task* task) { ObjectRetire(task); }
-void ShadowEntry(Task* task) { ObjectRetire(task); }
-void MikoshiEntry(Task* task) { ObjectRetire(task); }
-void LionHeadEntry(Task* task) { ObjectRetire(task); }
-void Treasure25Entry(Task* task) { ObjectRetire(task); }
-void WallMapEntry(Task* task) { ObjectRetire(task); }
