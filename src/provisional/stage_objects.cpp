@@ -26,4 +26,3 @@ void ObjectLightEff(Task* task) { ObjectRetire(task); }
 
 // Draws nothing until the cell animation is built.
 void DrawObjectUvCells(unsigned, const qzObject*, int) {}
-
