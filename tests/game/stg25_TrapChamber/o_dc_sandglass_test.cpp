@@ -264,6 +264,24 @@ TEST_F(SandglassTest, DoorOfATooShortRunShutsAtOnce) {
     EXPECT_EQ(DoorWorkOf(door)->opening, 0.0f);
 }
 
+TEST_F(SandglassTest, DoorSoundsLouderNearerWithinItsRange) {
+    Task* door = PlaceKept(DoorEntry, {0.0f, 0.0f, 0.0f}, {}, {0, 0, 1});
+    door->exec(door);
+    Task* player = AddPlayer(0, 4, {0.0f, 0.0f, 0.0f});
+    struct Row {
+        float distance;
+        int heard;
+        int volume;
+    };
+    const Row rows[] = {{0.0f, 1, 60}, {250.0f, 1, -15}, {499.0f, 1, -89}, {500.0f, 1, -90}, {500.5f, 0, 7}};
+    for (const Row& r : rows) {
+        player->entity->pos = {0.0f, 0.0f, r.distance};
+        int volume = 7;
+        EXPECT_EQ(DoorSoundVolume(door, 500.0f, &volume), r.heard) << r.distance;
+        EXPECT_EQ(volume, r.volume) << r.distance;
+    }
+}
+
 TEST_F(SandglassTest, SmallDoorIsFourFifths) {
     Task* door = PlaceKept(DoorEntry, {0.0f, 0.0f, 100.0f}, {}, {0, 0, 0x101});
     door->exec(door);
