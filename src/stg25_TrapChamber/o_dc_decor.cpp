@@ -15,7 +15,6 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
-#include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
@@ -36,7 +35,6 @@
 
 namespace {
 
-constexpr const char* kSource = "o_dc_decor";
 constexpr int kSeSpark = 0x0007;
 constexpr int kSeShrineBreak = 0x1011;
 constexpr int kLionCarryKind = 10;
@@ -190,11 +188,6 @@ void WallMapDraw(Task* task) {
     qzMtxPop();
 }
 
-void WallMapRelease(Task* task) {
-    if (task->work4) MemFreeTagged(task->work4, kSource, __LINE__);
-    task->work4 = nullptr;
-}
-
 } // namespace
 
 bool BiribiriCrackles(float d) { return d < 120.0f; }
@@ -303,12 +296,14 @@ WallMapWork* WallMapWorkOf(Task* task) { return static_cast<WallMapWork*>(task->
 
 void WallMapEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    auto* w = static_cast<WallMapWork*>(MemCallocTagged(1, sizeof(WallMapWork), kSource, __LINE__));
+    // The clocks live in the fourth work area that the row asks for.
+    static_assert(sizeof(WallMapWork) <= sizeof(TaskWork4));
+    if (!task->work4) task->work4 = TaskAllocWork4();
+    auto* w = WallMapWorkOf(task);
     if (!w) return;
-    task->work4 = w;
     task->exec = WallMapExec;
     task->display = WallMapDraw;
-    task->destructor = WallMapRelease;
+    task->destructor = NullTaskFunc;
     w->aTimer = MapTimer(40.0f, 80.0f);
     w->bTimer = MapTimer(40.0f, 80.0f);
     CollisionShape box{};
