@@ -31,12 +31,14 @@
 #include "src/stg_setonly/stg00.h"
 #include "src/stg_setonly/stg39.h"
 #include "src/stg_setonly/stg57.h"
+#include "src/stg59_TrapChamber2P/stg59.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg_setonly/stg15.h"
 #include "src/stg_setonly/stg51.h"
 #include "src/stg_setonly/stg55.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg25_TrapChamber/stg25.h"
 #include "src/stg26_GrvQuarter/stg26.h"
 #include "src/stg27_RoreZoridi/stg27.h"
 #include "src/stg07_coalmine/stg07.h"
@@ -90,7 +92,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg22", Stage22Prolog, NullTaskFunc},
     {"stg23", Stage23Prolog, NullTaskFunc},
     {"stg24", Stage24Prolog, NullTaskFunc},
-    // "stg25"
+    {"stg25", Stage25Prolog, NullTaskFunc},
     {"stg26", Stage26Prolog, NullTaskFunc},
     {"stg27", Stage27Prolog, NullTaskFunc},
     // "stg28" ... "stg29"
@@ -118,6 +120,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg55", Stage55Prolog, NullTaskFunc},
     // "stg56"
     {"stg57", Stage57Prolog, NullTaskFunc},
-    // "stg58" ... "stg59"
+    // "stg58"
+    {"stg59", Stage59Prolog, NullTaskFunc},
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

@@ -46,18 +46,22 @@ namespace {
 constexpr std::uint16_t kSolid = 0x100;
 constexpr int kSeCrackle = 0x0000;
 constexpr int kSeBreak = 0x1011;
+constexpr int kSeMouthCrackleOnce = 0x0005;
 
 struct ChestStageRow {
     int stage;
     const char* prefix;
+    bool mouthCracklesOnce; // at creation with 0x0005, else every frame near with 0x0000
 };
-constexpr ChestStageRow kChestStages[] = {{26, "stg26"}};
+constexpr ChestStageRow kChestStages[] = {{26, "stg26", false}, {25, "stg25", true}, {59, "stg25", true}};
 
-const char* Prefix() {
+const ChestStageRow& StageRow() {
     for (const ChestStageRow& row : kChestStages)
-        if (row.stage == StageNumber) return row.prefix;
-    return kChestStages[0].prefix;
+        if (row.stage == StageNumber) return row;
+    return kChestStages[0];
 }
+
+const char* Prefix() { return StageRow().prefix; }
 
 void* Data(const char* object, const char* what, int variant = -1) {
     char name[64];
@@ -263,7 +267,7 @@ void MouthExec(Task* task) {
     SolidByRadius(task, std::max(s1, s2) * 31.1f + 10.0f);
     CollisionListAdd(task);
     const qzVector point = {e->pos.x, e->pos.y - s2 * 5.0f, e->pos.z};
-    if (PlayerNear(point, 100.0f)) SePlayTimedAt(kSeCrackle, task, &point.x, 1, 20, 15);
+    if (!StageRow().mouthCracklesOnce && PlayerNear(point, 100.0f)) SePlayTimedAt(kSeCrackle, task, &point.x, 1, 20, 15);
     FlameAdvance(task);
 }
 
@@ -451,6 +455,10 @@ void Mouth26Entry(Task* task) {
     flame.b = 11.725f * s2;
     CollisionInit(task, &flame, 1, 4);
     CollisionSetRadius(task, 20.0f);
+    if (StageRow().mouthCracklesOnce) {
+        const qzVector point = {e->pos.x, e->pos.y - s2 * 5.0f, e->pos.z};
+        if (PlayerNear(point, 100.0f)) SePlayTimedAt(kSeMouthCrackleOnce, task, &point.x, 1, 20, 15);
+    }
     FlameStart(task);
 }
 

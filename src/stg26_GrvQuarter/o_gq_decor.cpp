@@ -32,7 +32,7 @@ struct DecorStageRow {
     int stage;
     const char* prefix;
 };
-constexpr DecorStageRow kDecorStages[] = {{26, "stg26"}};
+constexpr DecorStageRow kDecorStages[] = {{26, "stg26"}, {25, "stg25"}, {59, "stg25"}};
 
 const char* Prefix() {
     for (const DecorStageRow& row : kDecorStages)

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kSeCrackle = 0x0000;
 constexpr float kCrackleRange = 100.0f;
 
 // The stages' name prefixes of the models and texture lists (stage 26's row
@@ -40,14 +39,17 @@ constexpr float kCrackleRange = 100.0f;
 struct FireStageRow {
     int stage;
     const char* prefix;
+    int crackle; // the flames' sound
 };
-constexpr FireStageRow kFireStages[] = {{26, "stg26"}};
+constexpr FireStageRow kFireStages[] = {{26, "stg26", 0x0000}, {25, "stg25", 0x0005}, {59, "stg25", 0x0005}};
 
-const char* Prefix() {
+const FireStageRow& StageRow() {
     for (const FireStageRow& row : kFireStages)
-        if (row.stage == StageNumber) return row.prefix;
-    return kFireStages[0].prefix;
+        if (row.stage == StageNumber) return row;
+    return kFireStages[0];
 }
+
+const char* Prefix() { return StageRow().prefix; }
 
 constexpr const char* kKindNames[3] = {"firepot", "torch", "torch2"};
 constexpr const char* kColourNames[3] = {"blue", "green", "red"};
@@ -140,7 +142,7 @@ void FireEntry(Task* task, int kind) {
 void FireExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     const qzVector point = FireFlamePoint(KindOf(task), task->entity);
-    if (PlayerNear(point, kCrackleRange)) SePlayTimedAt(kSeCrackle, task, &point.x, 1, 20, 15);
+    if (PlayerNear(point, kCrackleRange)) SePlayTimedAt(StageRow().crackle, task, &point.x, 1, 20, 15);
     CollisionListAdd(task);
     FlameFrame(task) = (FlameFrame(task) + 1) & 15;
 }
