@@ -8,9 +8,6 @@
 // Each placement of an object not built yet retires itself.
 void IronBarInit28(Task* task) { ObjectRetire(task); }
 void PcWallInit(Task* task) { ObjectRetire(task); }
-void KeyInit(Task* task) { ObjectRetire(task); }
-void KeyholeInit(Task* task) { ObjectRetire(task); }
-void KeydoorInit(Task* task) { ObjectRetire(task); }
 void Stage28SandglassInit(Task* task) { ObjectRetire(task); }
 void Stage28DoorInit(Task* task) { ObjectRetire(task); }
 void ChimneyInit(Task* task) { ObjectRetire(task); }

@@ -1,5 +1,6 @@
 // The tomb cave's demo set: rings along the run (x 0 to 60 at z 0), a stack
-// of three wooden containers, an iron container and a solid box off the run.
+// of three wooden containers, an iron container and a solid box off the run,
+// and a key with its key hole and key door.
 #include "tools/demodata/stage28_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -23,6 +24,8 @@ std::vector<SetRow> TombStageRows() {
         // A stack of three wooden containers, 20 units apart.
         Row(19, -60.0f, 0.0f, -40.0f), Row(19, -60.0f, 20.0f, -40.0f), Row(19, -60.0f, 40.0f, -40.0f),
         Row(20, -90.0f, 0.0f, -40.0f), Row(27, -30.0f, 0.0f, -70.0f),
+        // The key puzzle of pair 0: the key, its hole and its door.
+        Row(67, -40.0f, 5.0f, 60.0f), Row(68, -10.0f, 0.0f, 100.0f), Row(69, 60.0f, 0.0f, -60.0f),
     };
 }
 
