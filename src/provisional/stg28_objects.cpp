@@ -6,7 +6,6 @@
 #include "src/world/set.h"
 
 // Each placement of an object not built yet retires itself.
-void IronBarInit28(Task* task) { ObjectRetire(task); }
 void PcWallInit(Task* task) { ObjectRetire(task); }
 void Stage28SandglassInit(Task* task) { ObjectRetire(task); }
 void Stage28DoorInit(Task* task) { ObjectRetire(task); }

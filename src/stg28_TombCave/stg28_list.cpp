@@ -46,6 +46,7 @@
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
 #include "src/enemy/path/e_path.h"
+#include "src/stg13_citychase/stg13_objects.h"
 #include "src/stg28_TombCave/stg28.h"
 #include "src/stg28_TombCave/stg28_objects.h"
 #include "src/world/set.h"
@@ -125,7 +126,7 @@ const ObjectListEntry kRows[kStage28ObjectRows] = {
     Row(2, ObjectLightZone, "LIGHT SW"), // 62
     Row(2, ObjectSwRingLine, "SWDRNGL"), // 63
     Row(2, ObjectSwRingCircle, "SWDRNGC"), // 64
-    Row(2, IronBarInit28, "IRONBAR", 1, kNear), // 65
+    Row(2, CeIronBarEntry, "IRONBAR", 1, kNear), // 65
     Row(2, PcWallInit, "WALL", 1, kNear), // 66
     Row(3, KeyInit, "KEY", 4), // 67
     Row(6, KeyholeInit, "KEYHOLE", 1, kNear), // 68

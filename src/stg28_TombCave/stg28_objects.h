@@ -10,7 +10,6 @@ void ContIronInit(Task* task); // "CONTIRON"
 void SolidBoxInit(Task* task); // "SOLIDBOX"
 
 // Stage 28's own objects (entry functions of its object list).
-void IronBarInit28(Task* task);       // "IRONBAR": the iron-bar family's stage 28 row
 void PcWallInit(Task* task);          // "WALL"
 void KeyInit(Task* task);             // "KEY"
 void KeyholeInit(Task* task);         // "KEYHOLE"

@@ -1,6 +1,6 @@
 // The tomb cave's demo set: rings along the run (x 0 to 60 at z 0), a stack
 // of three wooden containers, an iron container and a solid box off the run,
-// and a key with its key hole and key door.
+// a key with its key hole and key door, and an iron bar.
 #include "tools/demodata/stage28_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -26,6 +26,8 @@ std::vector<SetRow> TombStageRows() {
         Row(20, -90.0f, 0.0f, -40.0f), Row(27, -30.0f, 0.0f, -70.0f),
         // The key puzzle of pair 0: the key, its hole and its door.
         Row(67, -40.0f, 5.0f, 60.0f), Row(68, -10.0f, 0.0f, 100.0f), Row(69, 60.0f, 0.0f, -60.0f),
+        // An iron bar off the run, throwing towards (-60, 20, 150).
+        Row(65, -150.0f, 40.0f, 150.0f, -60.0f, 20.0f, 150.0f),
     };
 }
 
