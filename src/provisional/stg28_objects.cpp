@@ -9,7 +9,6 @@
 void PcWallInit(Task* task) { ObjectRetire(task); }
 void Stage28SandglassInit(Task* task) { ObjectRetire(task); }
 void Stage28DoorInit(Task* task) { ObjectRetire(task); }
-void ChimneyInit(Task* task) { ObjectRetire(task); }
 void PcNeonInit(Task* task) { ObjectRetire(task); }
 void PcFirePotInit(Task* task) { ObjectRetire(task); }
 void PcTorchCupInit(Task* task) { ObjectRetire(task); }

@@ -1,6 +1,6 @@
 // The tomb cave's demo set: rings along the run (x 0 to 60 at z 0), a stack
 // of three wooden containers, an iron container and a solid box off the run,
-// a key with its key hole and key door, and an iron bar.
+// a key with its key hole and key door, an iron bar and a chimney.
 #include "tools/demodata/stage28_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -28,6 +28,8 @@ std::vector<SetRow> TombStageRows() {
         Row(67, -40.0f, 5.0f, 60.0f), Row(68, -10.0f, 0.0f, 100.0f), Row(69, 60.0f, 0.0f, -60.0f),
         // An iron bar off the run, throwing towards (-60, 20, 150).
         Row(65, -150.0f, 40.0f, 150.0f, -60.0f, 20.0f, 150.0f),
+        // A chimney at the far side.
+        Row(72, 120.0f, 0.0f, -120.0f),
     };
 }
 
