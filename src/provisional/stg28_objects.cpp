@@ -9,7 +9,6 @@
 void PcWallInit(Task* task) { ObjectRetire(task); }
 void Stage28SandglassInit(Task* task) { ObjectRetire(task); }
 void Stage28DoorInit(Task* task) { ObjectRetire(task); }
-void PcNeonInit(Task* task) { ObjectRetire(task); }
 void PcFirePotInit(Task* task) { ObjectRetire(task); }
 void PcTorchCupInit(Task* task) { ObjectRetire(task); }
 void PcSneakHeadInit(Task* task) { ObjectRetire(task); }
@@ -17,7 +16,6 @@ void PcSneakRailInit(Task* task) { ObjectRetire(task); }
 void PcBlockInit(Task* task) { ObjectRetire(task); }
 void PcAwningInit(Task* task) { ObjectRetire(task); }
 void PcEyeInit(Task* task) { ObjectRetire(task); }
-void PcLightInit(Task* task) { ObjectRetire(task); }
 void PcWindmillInit(Task* task) { ObjectRetire(task); }
 void PcWeedInit(Task* task) { ObjectRetire(task); }
 void PcSnakeDishInit(Task* task) { ObjectRetire(task); }

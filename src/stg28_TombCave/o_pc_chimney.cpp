@@ -152,7 +152,7 @@ void ChimneyExec(Task* task) {
         if (e->mode == kLit && PlayerOneWithin(p, 250.0f)) SePlayTimedAt(0x000D, task, &p.x, 1, 50, 15);
         return;
     }
-    if (static_cast<float>(rand()) / 32768.0f < 0.0033333334f) {
+    if (static_cast<float>(platform::crt::Rand()) / 32768.0f < 0.0033333334f) {
         e->mode = kLit;
         Step(task) = 0;
         if (PlayerOneWithin(p, 250.0f)) SePlayAt(0x000C, &p.x, nullptr, 0, 50);

@@ -1,6 +1,7 @@
 // The tomb cave's demo set: rings along the run (x 0 to 60 at z 0), a stack
 // of three wooden containers, an iron container and a solid box off the run,
-// a key with its key hole and key door, an iron bar and a chimney.
+// a key with its key hole and key door, an iron bar, a chimney, a neon sign
+// and a point light.
 #include "tools/demodata/stage28_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -30,6 +31,8 @@ std::vector<SetRow> TombStageRows() {
         Row(65, -150.0f, 40.0f, 150.0f, -60.0f, 20.0f, 150.0f),
         // A chimney at the far side.
         Row(72, 120.0f, 0.0f, -120.0f),
+        // A neon sign turning slowly, and a point light of range 80.
+        {73, {0, 0, 64}, {-120.0f, 0.0f, -120.0f}, {0.0f, 0.0f, 0.0f}}, Row(81, 30.0f, 20.0f, 20.0f, 80.0f, 0.0f, 1.0f),
     };
 }
 

@@ -1,7 +1,7 @@
 // The tomb cave's demo set (stage 28): rings along the run, a stack of three
 // wooden containers, an iron container and a solid box beside it, a key
-// with its key hole and key door, an iron bar, a chimney, and the stage's
-// camera, light, fog and message files.
+// with its key hole and key door, an iron bar, a chimney, a neon sign and a
+// point light, and the stage's camera, light, fog and message files.
 #pragma once
 #include "tools/demodata/stage_data_writer.h"
 
