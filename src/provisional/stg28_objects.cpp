@@ -6,7 +6,6 @@
 #include "src/world/set.h"
 
 // Each placement of an object not built yet retires itself.
-void PcWallInit(Task* task) { ObjectRetire(task); }
 void Stage28SandglassInit(Task* task) { ObjectRetire(task); }
 void Stage28DoorInit(Task* task) { ObjectRetire(task); }
 void PcFirePotInit(Task* task) { ObjectRetire(task); }
@@ -20,10 +19,7 @@ void PcWindmillInit(Task* task) { ObjectRetire(task); }
 void PcWeedInit(Task* task) { ObjectRetire(task); }
 void PcSnakeDishInit(Task* task) { ObjectRetire(task); }
 void PcWarpInit(Task* task) { ObjectRetire(task); }
-void PcPyramidInit(Task* task) { ObjectRetire(task); }
 void PcSnakeStatueInit(Task* task) { ObjectRetire(task); }
 void PcShipInit(Task* task) { ObjectRetire(task); }
 void PcHangRingInit(Task* task) { ObjectRetire(task); }
-void PcSpiderWebInit(Task* task) { ObjectRetire(task); }
-void PcBoardInit(Task* task) { ObjectRetire(task); }
 void PcSnakeDish2Init(Task* task) { ObjectRetire(task); }

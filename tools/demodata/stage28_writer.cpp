@@ -1,7 +1,7 @@
 // The tomb cave's demo set: rings along the run (x 0 to 60 at z 0), a stack
 // of three wooden containers, an iron container and a solid box off the run,
-// a key with its key hole and key door, an iron bar, a chimney, a neon sign
-// and a point light.
+// a key with its key hole and key door, an iron bar, a chimney, a neon sign,
+// a point light, walls, a board, a web and a pyramid.
 #include "tools/demodata/stage28_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -33,6 +33,11 @@ std::vector<SetRow> TombStageRows() {
         Row(72, 120.0f, 0.0f, -120.0f),
         // A neon sign turning slowly, and a point light of range 80.
         {73, {0, 0, 64}, {-120.0f, 0.0f, -120.0f}, {0.0f, 0.0f, 0.0f}}, Row(81, 30.0f, 20.0f, 20.0f, 80.0f, 0.0f, 1.0f),
+        // A wall of each width, a board, a web, and a pyramid holding an
+        // animal (contents 0x32).
+        Row(66, -100.0f, 0.0f, -100.0f), Row(66, 100.0f, 0.0f, 100.0f, 0.0f, 0.0f, 1.0f),
+        Row(91, 90.0f, 0.0f, -90.0f), Row(90, -90.0f, 30.0f, 90.0f),
+        {86, {0, 0, 0x32}, {-20.0f, 5.0f, 40.0f}, {0.0f, 0.0f, 0.0f}},
     };
 }
 
