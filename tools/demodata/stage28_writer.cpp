@@ -1,7 +1,7 @@
 // The tomb cave's demo set: rings along the run (x 0 to 60 at z 0), a stack
 // of three wooden containers, an iron container and a solid box off the run,
 // a key with its key hole and key door, an iron bar, a chimney, a neon sign,
-// a point light, walls, a board, a web and a pyramid.
+// a point light, walls, a board, a web, a pyramid and snake stonework.
 #include "tools/demodata/stage28_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -38,6 +38,8 @@ std::vector<SetRow> TombStageRows() {
         Row(66, -100.0f, 0.0f, -100.0f), Row(66, 100.0f, 0.0f, 100.0f, 0.0f, 0.0f, 1.0f),
         Row(91, 90.0f, 0.0f, -90.0f), Row(90, -90.0f, 30.0f, 90.0f),
         {86, {0, 0, 0x32}, {-20.0f, 5.0f, 40.0f}, {0.0f, 0.0f, 0.0f}},
+        // A snake body piece and a statue of each shape.
+        Row(77, -130.0f, 0.0f, 40.0f), Row(87, 130.0f, 0.0f, 40.0f), Row(87, 130.0f, 0.0f, -40.0f, 0.0f, 0.0f, 1.0f),
     };
 }
 

@@ -1,8 +1,8 @@
 // The tomb cave's demo set (stage 28): rings along the run, a stack of three
 // wooden containers, an iron container and a solid box beside it, a key
 // with its key hole and key door, an iron bar, a chimney, a neon sign, a
-// point light, walls, a board, a web and a pyramid, and the stage's camera,
-// light, fog and message files.
+// point light, walls, a board, a web, a pyramid and snake stonework, and the
+// stage's camera, light, fog and message files.
 #pragma once
 #include "tools/demodata/stage_data_writer.h"
 
