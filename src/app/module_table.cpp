@@ -41,6 +41,7 @@
 #include "src/stg25_TrapChamber/stg25.h"
 #include "src/stg26_GrvQuarter/stg26.h"
 #include "src/stg27_RoreZoridi/stg27.h"
+#include "src/stg28_TombCave/stg28.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/stg08_vaulthall/stg08.h"
 #include "src/stg09_kitsoprison/stg09.h"
@@ -95,7 +96,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg25", Stage25Prolog, NullTaskFunc},
     {"stg26", Stage26Prolog, NullTaskFunc},
     {"stg27", Stage27Prolog, NullTaskFunc},
-    // "stg28" ... "stg29"
+    {"stg28", Stage28Prolog, NullTaskFunc},
+    // "stg29"
     {"stg30", Stage30Prolog, NullTaskFunc},
     {"stg31", Stage31Prolog, NullTaskFunc},
     {"stg32", Stage32Prolog, NullTaskFunc},

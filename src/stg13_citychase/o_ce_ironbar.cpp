@@ -3,6 +3,8 @@
 #include "src/stg13_citychase/o_ce_ironbar.h"
 
 #include "graphics/model/qz_model.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
@@ -35,15 +37,26 @@ namespace {
 constexpr const char* kSource = "o_ce_ironbar";
 constexpr float kDegrees = 182.04445f;
 constexpr int kCooldown = 20;
-constexpr int kGrabSound = 0x2004, kWindowSound = 0x006;
+constexpr int kGrabSound = 0x2004;
 constexpr int kWindowLight = 4;
 constexpr int kFirstLevel = 15;
 constexpr std::uint8_t kActionLetGo = 15;
 
 const CeIronBarStage kStages[] = {
-    {13, "ce_ironbar_marker", nullptr},
-    {14, "rh_ironbar_marker", nullptr},
+    {13, "ce_ironbar_marker", nullptr, 0x006, false, 0xFF, false, -1.0f, false, true, nullptr, nullptr, nullptr},
+    {14, "rh_ironbar_marker", nullptr, 0x006, false, 0xFF, false, -1.0f, false, true, nullptr, nullptr, nullptr},
+    {28, "pc_ironbar_marker", nullptr, 0x00E, true, 0xF, true, 22.0f, true, false, "pc_ironbar_frame",
+     "pc_ironbar_spin", "pc_ironbar_tex"},
 };
+
+// A stage without a row of its own plays the first row.
+const CeIronBarStage& Row() {
+    const CeIronBarStage* row = CeIronBarStageOf(StageNumber);
+    return row ? *row : kStages[0];
+}
+
+// The end pieces' child: two solid stubs at the bar's ends.
+void EndPiecesExec(Task* task) { CollisionListAdd(task); }
 
 const LightSlot kWindowLightRecord = {{0.0f, 1.0f, 0.0f}, 1.0f, 0.9f, {1.0f, 0.5f, 0.5f}};
 
@@ -184,13 +197,16 @@ bool Swing(Task* task, CeIronBarWork* w) {
     PlayerSetPosition(n, point.x, point.y, point.z);
     if (PlayerEntities[n]) PlayerEntities[n]->rot = {a.x, 0x8000 - a.y, a.z};
     const bool window = CeIronBarInWindow(w->release, w->swing, w->speed);
-    if (window && e->index == 0) SePlayOwnedIfIdle(kWindowSound, task, 20);
+    if (window && e->index == 0) {
+        const CeIronBarStage& row = Row();
+        SePlayOwnedIfIdle(row.windowSound, row.soundOnEntity ? static_cast<const void*>(e) : task, 20);
+    }
     if (ButtonAPressed[n]) {
         PlayerSetCommand(n, kCommandStop, 0);
         e->action = kCeBarIdle;
         e->index = kCooldown;
         if (window) {
-            VibrationStart(n, 4, 15, 0);
+            if (Row().vibrate) VibrationStart(n, 4, 15, 0);
             e->action = kCeBarThrown;
             e->counter = 0;
             PlayerSetCommand(n, kCommandPlayMotion, w->reversed ? 194 : 195);
@@ -299,19 +315,36 @@ bool CeIronBarInWindow(std::int32_t release, std::int32_t swing, float speed) {
 
 void CeIronBarEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
+    const CeIronBarStage& row = Row();
+    Task* ends = row.endPieces ? TaskCreateChild(kTaskEntity, EndPiecesExec, task) : nullptr;
+    if (row.endPieces && !ends) return;
     auto* w = static_cast<CeIronBarWork*>(MemCallocTagged(1, sizeof(CeIronBarWork), kSource, __LINE__));
-    if (!w) return;
+    if (!w) {
+        if (ends) TaskDelete(ends); // the entry runs again next frame
+        return;
+    }
     task->work2 = w;
     task->display = CeIronBarDisplay;
     task->exec = CeIronBarExec;
     task->destructor = CeIronBarDestroy;
     EntityData* e = task->entity;
     e->action = kCeBarIdle;
-    const CollisionShape shape = {0,    kShapeOrientedCylinder, 0x70, 0, 0x800000, {0.0f, 0.0f, 0.0f},
-                                  3.0f + static_cast<float>(e->rot.z & 0xFF), 1.0f + static_cast<float>(e->rot.x & 0xFF),
-                                  3.0f, 0, 0x4000, 0, 0};
+    if (row.keepMasked) e->rot.z &= row.gripMask;
+    const float length = row.length < 0.0f ? 1.0f + static_cast<float>(e->rot.x & 0xFF) : row.length;
+    const CollisionShape shape = {0,      kShapeOrientedCylinder, 0x70, 0, 0x800000, {0.0f, 0.0f, 0.0f},
+                                  3.0f + static_cast<float>(e->rot.z & row.gripMask), length,
+                                  3.0f,   0,                      0x4000, 0,   0};
     CollisionInit(task, &shape, 1, 4);
     CollisionCalcRadius(task);
+    if (ends) {
+        ends->entity->pos = e->pos;
+        ends->entity->rot = {0, e->rot.y, 0};
+        const CollisionShape stubs[2] = {
+            {0, kShapeOrientedCylinder, 0x77, 0, 0x800000, {37.1f, 0.0f, 0.0f}, 10.0f, 7.2f, 0.0f, 0, 0x4000, 0, 0},
+            {0, kShapeOrientedCylinder, 0x77, 0, 0x800000, {-37.1f, 0.0f, 0.0f}, 10.0f, 7.2f, 0.0f, 0, 0x4000, 0, 0},
+        };
+        CollisionInit(ends, stubs, 2, 4);
+    }
     w->swing = 0;
     w->g = PlayerWorks[0] ? PlayerWorks[0]->physics.weight : 0.0f;
     const CeBarThrow t = CeIronBarThrow(e->pos, e->scale, w->g);
@@ -356,9 +389,28 @@ void CeIronBarExec(Task* task) {
     CollisionListAdd(task);
 }
 
+namespace {
+
+// The frame, and its part spinning about the bar (one turn in about 171
+// frames). Both are drawn at their own size: the height factor of rotation x
+// is not applied to either.
+void DrawFrame(const CeIronBarStage& row, const EntityData* e) {
+    if (!row.frame || !qzMtxPush()) return;
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(row.texlist))) qzTexListSetCurrent(list);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (void* frame = DataLibGetSymbol(row.frame)) qzChunkModelDrawCached(frame);
+    qzMtxRotXOrTop(nullptr, static_cast<std::int32_t>(FrameCounter * 384u));
+    if (void* spinner = DataLibGetSymbol(row.spinner)) qzChunkModelDrawCached(spinner);
+    qzMtxPop();
+}
+
+} // namespace
+
 void CeIronBarDisplay(Task* task) {
     const CeIronBarWork* w = WorkOf(task);
     const EntityData* e = task->entity;
+    DrawFrame(Row(), e);
     if (!w || e->action != kCeBarSwinging || !CeIronBarInWindow(w->release, w->swing, w->speed)) return;
     const CeIronBarStage* row = CeIronBarStageOf(StageNumber);
     const auto* marker = row ? static_cast<const qzModel*>(DataLibGetSymbol(row->marker)) : nullptr;

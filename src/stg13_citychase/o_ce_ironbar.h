@@ -14,6 +14,16 @@ struct CeIronBarStage {
     int stage;
     const char* marker; // the release-window marker model in the data library
     bool (*frozen)();   // null: never frozen
+    int windowSound;    // played inside the release window
+    bool soundOnEntity; // the window sound's owner is the entity data (else the task)
+    std::int32_t gripMask; // rotation z bits that widen the grab radius
+    bool keepMasked;    // rotation z keeps only those bits
+    float length;       // the bar shape's length; negative: 1 + rotation x
+    bool endPieces;     // two solid end pieces on a child task
+    bool vibrate;       // a throw shakes the pad
+    const char* frame;  // the frame and its spinning part, drawn always (null: none)
+    const char* spinner;
+    const char* texlist;
 };
 const CeIronBarStage* CeIronBarStageOf(int stage);
 

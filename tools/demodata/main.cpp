@@ -26,6 +26,7 @@
 #include "tools/demodata/stage23_writer.h"
 #include "tools/demodata/stage26_writer.h"
 #include "tools/demodata/stage25_writer.h"
+#include "tools/demodata/stage28_writer.h"
 #include "tools/demodata/stage48_writer.h"
 #include "tools/demodata/stage57_writer.h"
 #include "tools/demodata/stage24_writer.h"
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteDesertBaseStageFiles(root)) return 1;
     if (!demodata::WriteQuartersStageFiles(root)) return 1;
     if (!demodata::WriteTrapChamberStageFiles(root)) return 1;
+    if (!demodata::WriteTombStageFiles(root)) return 1;
     if (!demodata::WriteHarbourBattleFiles(root)) return 1;
     if (!demodata::WriteHiddenBaseBattleFiles(root)) return 1;
     if (!demodata::WriteHarbourStageFiles(root) || !demodata::WriteFactoryStageFiles(root) ||

@@ -11,6 +11,7 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"

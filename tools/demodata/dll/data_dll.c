@@ -550,6 +550,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage23_dll.c"
 #include "stage26_dll.c"
 #include "stage25_dll.c"
+#include "stage28_dll.c"
 #include "stage57_dll.c"
 #include "stage48_dll.c"
 #include "stage24_dll.c"
