@@ -215,6 +215,12 @@ const EmeraldHintEntry Stage05HuntHints[kStage05HuntPlaces + 1] = {
     {0, 4, {12, 13, 14}}, {-1, 0, {0, 0, 0}},
 };
 
+// The places the hints name, kind 0 keys 0 to 4; the hunt lists each one at
+// the position of the piece placed for it.
+const EmeraldCandidate Stage05HuntCandidates[kStage05HuntPlaces] = {
+    {0, 0, {}}, {0, 1, {}}, {0, 2, {}}, {0, 3, {}}, {0, 4, {}},
+};
+
 namespace {
 
 const StageModule kStage05 = {
@@ -228,6 +234,7 @@ const StageModule kStage05 = {
     .paths = kPaths,
     .fog = &g_fog,
     .huntHints = Stage05HuntHints,
+    .huntCandidates = Stage05HuntCandidates,
     .background = Stage05BgStart,
     .afterLoadStep = AfterLoadStep,
     .afterReleaseStep = AfterReleaseStep,

@@ -20,6 +20,9 @@ extern const ObjectListEntry Stage05ObjectRows[kStage05ObjectRows];
 struct EmeraldHintEntry;
 inline constexpr int kStage05HuntPlaces = 5;
 extern const EmeraldHintEntry Stage05HuntHints[kStage05HuntPlaces + 1];
+// The hunt's candidate table: the same five places as the hint rows.
+struct EmeraldCandidate;
+extern const EmeraldCandidate Stage05HuntCandidates[kStage05HuntPlaces];
 
 // The stage's object texture list ("objtex_stg05").
 extern qzTexList Stage05ObjTex;

@@ -205,4 +205,48 @@ TEST_F(FallLiftTest, TheLoadInstallsTheHuntsFivePlacesOfThreeHints) {
     EXPECT_EQ(g_huntCount, 5);
 }
 
+const void* g_huntCandidates = nullptr;
+
+// The candidate table names the hint rows' five places in their order, and
+// the load hands it over with the hints.
+TEST_F(FallLiftTest, TheLoadHandsOverTheFiveCandidatesOfTheHintRows) {
+    for (int k = 0; k < kStage05HuntPlaces; ++k) {
+        EXPECT_EQ(Stage05HuntCandidates[k].kind, Stage05HuntHints[k].kind) << k;
+        EXPECT_EQ(Stage05HuntCandidates[k].key, Stage05HuntHints[k].key) << k;
+    }
+    StageServices s{};
+    s.huntTablesSet = [](const void*, const void* candidates, int n) {
+        g_huntCandidates = candidates;
+        g_huntCount = n;
+    };
+    StageServicesCurrent = &s;
+    g_huntCount = -1;
+    Stage05Load();
+    Stage05Free();
+    StageServicesCurrent = &StageServicesDefault;
+    EXPECT_EQ(g_huntCandidates, static_cast<const void*>(Stage05HuntCandidates));
+    EXPECT_EQ(g_huntCount, kStage05HuntPlaces);
+}
+
+// The game's services keep both tables until the release: the candidate
+// table always goes (count -1), the hint table only when asked.
+TEST_F(FallLiftTest, TheReleaseDropsTheCandidateTableAndTheHintsWhenAsked) {
+    struct Case {
+        bool hintsToo;
+        bool hintsKept;
+    };
+    const Case cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        StageServicesDefault.huntTablesSet(Stage05HuntHints, Stage05HuntCandidates, kStage05HuntPlaces);
+        EXPECT_EQ(EmeraldHintTable, Stage05HuntHints) << c.hintsToo;
+        EXPECT_EQ(EmeraldCandidateTable, Stage05HuntCandidates) << c.hintsToo;
+        EXPECT_EQ(EmeraldCandidateTableCount, kStage05HuntPlaces) << c.hintsToo;
+        StageServicesDefault.huntTablesClear(c.hintsToo);
+        EXPECT_EQ(EmeraldHintTable, c.hintsKept ? Stage05HuntHints : nullptr) << c.hintsToo;
+        EXPECT_EQ(EmeraldCandidateTable, nullptr) << c.hintsToo;
+        EXPECT_EQ(EmeraldCandidateTableCount, -1) << c.hintsToo;
+    }
+    EmeraldHintTable = nullptr;
+}
+
 } // namespace stg05_test
