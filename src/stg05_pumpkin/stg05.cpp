@@ -22,6 +22,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/enemy/cameo/e_plok.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
+#include "src/stg05_pumpkin/kill_zone_table.h"
 #include "src/enemy/emi/e_emi.h"
 #include "src/enemy/ghost/e_ghost.h"
 #include "src/enemy/gold/e_gold.h"
@@ -197,8 +198,15 @@ const PathRecord* const kPaths[] = {nullptr};
 FogRecord g_fog;
 StageModuleSlots g_slots;
 
+// The kill zones of the stage's data, read before the kill-zone step.
+constexpr int kKillZoneRoom = 16;
+KillZoneEntry g_killZones[kKillZoneRoom];
+
 void AfterLoadStep(int step) {
-    if (step == kLoadPaths) TrainTracksLoad();
+    if (step == kLoadPaths) {
+        TrainTracksLoad();
+        KillZoneTableLoad("killzone_stg05", g_killZones, kKillZoneRoom);
+    }
 }
 void AfterReleaseStep(int step) {
     if (step == kFreeSetObject) {
@@ -232,6 +240,7 @@ const StageModule kStage05 = {
     .landRows = kLandRows,
     .bgTextures = g_bgTable,
     .paths = kPaths,
+    .killZones = g_killZones,
     .fog = &g_fog,
     .huntHints = Stage05HuntHints,
     .huntCandidates = Stage05HuntCandidates,
