@@ -78,6 +78,22 @@ qzTexList Stage05ObjTex;
 Task* Stage05ObjSetMan;
 
 namespace {
+qzTexName g_drumNames[5] = {{"miu32_mo003", 0, nullptr},
+                            {"miu64_loco004", 0, nullptr},
+                            {"miu64_mo004", 0, nullptr},
+                            {"miu64_mo014", 0, nullptr},
+                            {"pum32_1", 0, nullptr}};
+qzTexName g_shedNames[4] = {
+    {"miu128_loco004", 0, nullptr}, {"miu32_mo004", 0, nullptr}, {"miu64_mo005", 0, nullptr}, {"miu64_mo011", 0, nullptr}};
+qzTexName g_stoneNames[3] = {{"miu128_mo001", 0, nullptr}, {"miu64_mo012", 0, nullptr}, {"pum128_7", 0, nullptr}};
+} // namespace
+
+qzTexList Stage05DrumTex = {g_drumNames, 5};
+qzTexList Stage05ShedTex = {g_shedNames, 4};
+qzTexList Stage05StoneTex = {g_stoneNames, 3};
+qzTexList* const Stage05ObjectTexLists[] = {&Stage05DrumTex, &Stage05ShedTex, &Stage05StoneTex, nullptr};
+
+namespace {
 
 constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0x1,
                               float rangeSq = 360000.0f) {
@@ -191,7 +207,7 @@ TexlistPair g_texTable[] = {
     {"landtx05", nullptr},            {nullptr, nullptr},
 };
 const int kLandRows[] = {3};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage05ObjectTexLists, nullptr};
 TexlistPair g_bgTable[] = {{"bgtex05", &g_skyTex}, {nullptr, nullptr}};
 
 const PathRecord* const kPaths[] = {nullptr};

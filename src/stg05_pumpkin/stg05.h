@@ -26,6 +26,13 @@ extern const EmeraldCandidate Stage05HuntCandidates[kStage05HuntPlaces];
 
 // The stage's object texture list ("objtex_stg05").
 extern qzTexList Stage05ObjTex;
+// The objects' own lists, their pictures bound by name from the stage's
+// lists at load: the drum, the shed and the gravestone; and the group the
+// load binds (null-terminated).
+extern qzTexList Stage05DrumTex;
+extern qzTexList Stage05ShedTex;
+extern qzTexList Stage05StoneTex;
+extern qzTexList* const Stage05ObjectTexLists[];
 
 void Stage05Prolog();
 void Stage05Load();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
@@ -14,6 +16,8 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
+#include "graphics/texture/qz_texlist.h"
+#include "src/stg05_pumpkin/breakable.h"
 #include "src/stg05_pumpkin/stg05.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
@@ -247,6 +251,46 @@ TEST_F(FallLiftTest, TheReleaseDropsTheCandidateTableAndTheHintsWhenAsked) {
         EXPECT_EQ(EmeraldCandidateTableCount, -1) << c.hintsToo;
     }
     EmeraldHintTable = nullptr;
+}
+
+qzTexList* const* const* g_boundModels = nullptr;
+
+// The drum, the shed and the gravestone draw with lists of their own
+// pictures, which the load binds by name from the stage's lists; the stage's
+// drum row and the shed row of the breakables use them.
+TEST_F(FallLiftTest, TheObjectsOwnListsHoldTheirPicturesAndTheLoadBindsThem) {
+    struct Row {
+        const qzTexList* list;
+        std::vector<std::string> names;
+    };
+    const Row rows[] = {
+        {&Stage05DrumTex, {"miu32_mo003", "miu64_loco004", "miu64_mo004", "miu64_mo014", "pum32_1"}},
+        {&Stage05ShedTex, {"miu128_loco004", "miu32_mo004", "miu64_mo005", "miu64_mo011"}},
+        {&Stage05StoneTex, {"miu128_mo001", "miu64_mo012", "pum128_7"}},
+    };
+    int k = 0;
+    for (const Row& r : rows) {
+        ASSERT_EQ(r.list->count, r.names.size()) << r.names[0];
+        for (std::size_t i = 0; i < r.names.size(); ++i)
+            EXPECT_STREQ(r.list->textures.get()[i].name.get(), r.names[i].c_str()) << r.names[0] << " " << i;
+        EXPECT_EQ(Stage05ObjectTexLists[k++], r.list) << r.names[0];
+    }
+    EXPECT_EQ(Stage05ObjectTexLists[k], nullptr);
+    EXPECT_EQ(BreakableRows[0].texList, &Stage05DrumTex);
+    EXPECT_EQ(BreakableRows[3].texList, &Stage05ShedTex);
+
+    StageServices s{};
+    s.texturesLoad = [](const TexlistPair*, qzTexList* const* const* models) {
+        if (models) g_boundModels = models; // the sky's lists come without
+    };
+    StageServicesCurrent = &s;
+    Stage05Load();
+    Stage05Free();
+    StageServicesCurrent = &StageServicesDefault;
+    ASSERT_NE(g_boundModels, nullptr);
+    bool bound = false;
+    for (qzTexList* const* const* group = g_boundModels; *group; ++group) bound = bound || *group == Stage05ObjectTexLists;
+    EXPECT_TRUE(bound) << "the load does not bind the objects' lists";
 }
 
 } // namespace stg05_test
