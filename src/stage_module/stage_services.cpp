@@ -118,12 +118,16 @@ void HuntFileFree(void* file) {
     if (EmeraldHintMessages == file) EmeraldHintMessages = nullptr;
 }
 
-void HuntTablesSet(const void* hints, const void*, int) {
+void HuntTablesSet(const void* hints, const void* candidates, int count) {
     EmeraldHintTable = static_cast<const EmeraldHintEntry*>(hints);
+    EmeraldCandidateTable = static_cast<const EmeraldCandidate*>(candidates);
+    EmeraldCandidateTableCount = count;
 }
 
 void HuntTablesClear(bool hintsToo) {
     if (hintsToo) EmeraldHintTable = nullptr;
+    EmeraldCandidateTable = nullptr;
+    EmeraldCandidateTableCount = -1;
 }
 
 Task* BrokenSmokeStart() { return BrokenDownSmokeStart(0); }

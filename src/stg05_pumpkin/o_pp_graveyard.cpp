@@ -114,7 +114,7 @@ void GravestoneDisplay(Task* task) {
     if (!qzMtxPush()) return;
     const EntityData* e = task->entity;
     const bool second = (e->rot.x & 1) != 0;
-    qzTexListSetCurrent(&Stage05ObjTex);
+    qzTexListSetCurrent(&Stage05StoneTex);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     LightsGatherNear(&e->pos, 25.2027f);

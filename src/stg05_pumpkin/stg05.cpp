@@ -22,6 +22,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/enemy/cameo/e_plok.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
+#include "src/stg05_pumpkin/kill_zone_table.h"
 #include "src/enemy/emi/e_emi.h"
 #include "src/enemy/ghost/e_ghost.h"
 #include "src/enemy/gold/e_gold.h"
@@ -75,6 +76,22 @@
 
 qzTexList Stage05ObjTex;
 Task* Stage05ObjSetMan;
+
+namespace {
+qzTexName g_drumNames[5] = {{"miu32_mo003", 0, nullptr},
+                            {"miu64_loco004", 0, nullptr},
+                            {"miu64_mo004", 0, nullptr},
+                            {"miu64_mo014", 0, nullptr},
+                            {"pum32_1", 0, nullptr}};
+qzTexName g_shedNames[4] = {
+    {"miu128_loco004", 0, nullptr}, {"miu32_mo004", 0, nullptr}, {"miu64_mo005", 0, nullptr}, {"miu64_mo011", 0, nullptr}};
+qzTexName g_stoneNames[3] = {{"miu128_mo001", 0, nullptr}, {"miu64_mo012", 0, nullptr}, {"pum128_7", 0, nullptr}};
+} // namespace
+
+qzTexList Stage05DrumTex = {g_drumNames, 5};
+qzTexList Stage05ShedTex = {g_shedNames, 4};
+qzTexList Stage05StoneTex = {g_stoneNames, 3};
+qzTexList* const Stage05ObjectTexLists[] = {&Stage05DrumTex, &Stage05ShedTex, &Stage05StoneTex, nullptr};
 
 namespace {
 
@@ -190,15 +207,22 @@ TexlistPair g_texTable[] = {
     {"landtx05", nullptr},            {nullptr, nullptr},
 };
 const int kLandRows[] = {3};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage05ObjectTexLists, nullptr};
 TexlistPair g_bgTable[] = {{"bgtex05", &g_skyTex}, {nullptr, nullptr}};
 
 const PathRecord* const kPaths[] = {nullptr};
 FogRecord g_fog;
 StageModuleSlots g_slots;
 
+// The kill zones of the stage's data, read before the kill-zone step.
+constexpr int kKillZoneRoom = 16;
+KillZoneEntry g_killZones[kKillZoneRoom];
+
 void AfterLoadStep(int step) {
-    if (step == kLoadPaths) TrainTracksLoad();
+    if (step == kLoadPaths) {
+        TrainTracksLoad();
+        KillZoneTableLoad("killzone_stg05", g_killZones, kKillZoneRoom);
+    }
 }
 void AfterReleaseStep(int step) {
     if (step == kFreeSetObject) {
@@ -215,6 +239,12 @@ const EmeraldHintEntry Stage05HuntHints[kStage05HuntPlaces + 1] = {
     {0, 4, {12, 13, 14}}, {-1, 0, {0, 0, 0}},
 };
 
+// The places the hints name, kind 0 keys 0 to 4; the hunt lists each one at
+// the position of the piece placed for it.
+const EmeraldCandidate Stage05HuntCandidates[kStage05HuntPlaces] = {
+    {0, 0, {}}, {0, 1, {}}, {0, 2, {}}, {0, 3, {}}, {0, 4, {}},
+};
+
 namespace {
 
 const StageModule kStage05 = {
@@ -226,8 +256,10 @@ const StageModule kStage05 = {
     .landRows = kLandRows,
     .bgTextures = g_bgTable,
     .paths = kPaths,
+    .killZones = g_killZones,
     .fog = &g_fog,
     .huntHints = Stage05HuntHints,
+    .huntCandidates = Stage05HuntCandidates,
     .background = Stage05BgStart,
     .afterLoadStep = AfterLoadStep,
     .afterReleaseStep = AfterReleaseStep,

@@ -20,9 +20,19 @@ extern const ObjectListEntry Stage05ObjectRows[kStage05ObjectRows];
 struct EmeraldHintEntry;
 inline constexpr int kStage05HuntPlaces = 5;
 extern const EmeraldHintEntry Stage05HuntHints[kStage05HuntPlaces + 1];
+// The hunt's candidate table: the same five places as the hint rows.
+struct EmeraldCandidate;
+extern const EmeraldCandidate Stage05HuntCandidates[kStage05HuntPlaces];
 
 // The stage's object texture list ("objtex_stg05").
 extern qzTexList Stage05ObjTex;
+// The objects' own lists, their pictures bound by name from the stage's
+// lists at load: the drum, the shed and the gravestone; and the group the
+// load binds (null-terminated).
+extern qzTexList Stage05DrumTex;
+extern qzTexList Stage05ShedTex;
+extern qzTexList Stage05StoneTex;
+extern qzTexList* const Stage05ObjectTexLists[];
 
 void Stage05Prolog();
 void Stage05Load();

@@ -12,6 +12,7 @@
 #include "graphics/view/qz_view.h"
 #include "src/core/camera_view.h"
 #include "src/core/data_library.h"
+#include "src/stg05_pumpkin/kill_zone_table.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/player_slots.h"
@@ -199,7 +200,12 @@ const PathRecord* const kPaths[] = {nullptr};
 FogRecord g_fog;
 StageModuleSlots g_slots;
 
+// The kill zones of the stage's data, read before the kill-zone step.
+constexpr int kKillZoneRoom = 16;
+KillZoneEntry g_killZones[kKillZoneRoom];
+
 void AfterLoadStep(int step) {
+    if (step == kLoadPaths) KillZoneTableLoad("killzone_stg06", g_killZones, kKillZoneRoom);
     if (step == kLoadTextures) {
         FlockBirdModel = static_cast<const qzObject*>(DataLibGetSymbol("o_pm_kazani"));
         FlockBirdTextures = &Stage06ObjTex;
@@ -222,6 +228,7 @@ const StageModule kStage06 = {
     .bgTextures = g_bgTable,
     .landMap = &kLandMap,
     .paths = kPaths,
+    .killZones = g_killZones,
     .fog = &g_fog,
     .background = Stage06BgStart,
     .afterLoadStep = AfterLoadStep,

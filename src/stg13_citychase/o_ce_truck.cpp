@@ -652,8 +652,16 @@ void DrawTruck(const EntityData* e, const CeTruckWork* w) {
 
 } // namespace
 
+const char* CeTruckLampTexList(bool crashed) {
+    return !crashed && BlinkFactor(0, 50, 8) > 0.5f ? kCeTruckLampBrightList : kCeTruckLampDarkList;
+}
+
 void CeTruckDisplay(Task* task) {
-    if (const CeTruckWork* w = CeTruckWorkOf(task)) DrawTruck(task->entity, w);
+    const CeTruckWork* w = CeTruckWorkOf(task);
+    if (!w) return;
+    const char* lamps = CeTruckLampTexList(task->entity->action == kCeTruckCrashed);
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(lamps))) qzTexListSetCurrent(list);
+    DrawTruck(task->entity, w);
 }
 
 void CeTruckShadowRender(Task* task) {

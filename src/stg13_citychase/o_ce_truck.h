@@ -20,6 +20,11 @@ inline constexpr int kCeTruckLamps = 6;
 inline constexpr int kCeTruckBlinkingLamps = 4;
 inline constexpr float kCeTruckLampHalfSize = 9.0f;
 std::uint32_t CeTruckLampColour(int lamp, float blink);
+// The lamp texture list the body draws with: the bright list in the lit half
+// of the blink, the dark one otherwise and always once crashed.
+inline constexpr const char* kCeTruckLampBrightList = "texlist_ce_truck_bright";
+inline constexpr const char* kCeTruckLampDarkList = "texlist_ce_truck_dark";
+const char* CeTruckLampTexList(bool crashed);
 
 // Modes (entity byte 0).
 enum : std::uint8_t { kCeTruckRunning = 0, kCeTruckHit = 1, kCeTruckRecovering = 2, kCeTruckCrashed = 3 };

@@ -15,6 +15,9 @@ constexpr std::uint16_t kGoalRow = 14;
 constexpr std::uint16_t kTriggerRow = 59;
 constexpr std::uint16_t kLeverRow = 68;
 constexpr std::uint16_t kRingRow = 0;
+constexpr std::int16_t kTurnZ = 0x1000;
+constexpr float kTurnX = 170.0f;
+constexpr float kBackX = 215.0f;
 
 } // namespace
 
@@ -27,9 +30,12 @@ std::vector<SetRow> FactoryStageRows() {
         const float y = id == kGoalRow ? 40.0f : 0.0f;
         rows.push_back({id, {0, 0, 0}, {x, y, z}, {1.0f, 2.0f, 0.0f}});
     }
-    // The lever and the trigger (no turn: normal gravity) off the run.
+    // The lever off the run; two gravity triggers on it: the run passes the
+    // turning one on its way out and back, then the one that turns gravity
+    // down again.
     rows.push_back({kLeverRow, {0, 0, 0}, {60.0f, 0.0f, 90.0f}, {0.0f, 0.0f, 0.0f}});
-    rows.push_back({kTriggerRow, {0, 0, 0}, {120.0f, 0.0f, 90.0f}, {0.0f, 0.0f, 0.0f}});
+    rows.push_back({kTriggerRow, {0, 0, kTurnZ}, {kTurnX, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}});
+    rows.push_back({kTriggerRow, {0, 0, 0}, {kBackX, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}});
     return rows;
 }
 

@@ -32,6 +32,8 @@
 
 EmeraldHuntWork* EmeraldHunt;
 const EmeraldHintEntry* EmeraldHintTable;
+const EmeraldCandidate* EmeraldCandidateTable;
+std::int32_t EmeraldCandidateTableCount = -1;
 MessageTable* EmeraldHintMessages;
 std::int32_t EmeraldHintMessageCount;
 void (*PieceSpawnHook)(const qzVector* position, int kind, int key);

@@ -59,6 +59,10 @@ struct EmeraldHintEntry {
 extern const EmeraldHintEntry* EmeraldHintTable;
 extern MessageTable* EmeraldHintMessages;
 extern std::int32_t EmeraldHintMessageCount;
+// The hunting stage's own table of hiding places and its row count, set with
+// the hint table by the stage's load; -1 and null while no stage has one.
+extern const EmeraldCandidate* EmeraldCandidateTable;
+extern std::int32_t EmeraldCandidateTableCount;
 
 // The hunting stages' hooks (null while not installed): a piece object at a
 // place a carrier dropped it, and the sign that a piece was got.

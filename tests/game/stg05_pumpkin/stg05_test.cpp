@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
@@ -14,6 +16,8 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
+#include "graphics/texture/qz_texlist.h"
+#include "src/stg05_pumpkin/breakable.h"
 #include "src/stg05_pumpkin/stg05.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
@@ -203,6 +207,90 @@ TEST_F(FallLiftTest, TheLoadInstallsTheHuntsFivePlacesOfThreeHints) {
     StageServicesCurrent = &StageServicesDefault;
     EXPECT_EQ(g_huntHints, static_cast<const void*>(Stage05HuntHints));
     EXPECT_EQ(g_huntCount, 5);
+}
+
+const void* g_huntCandidates = nullptr;
+
+// The candidate table names the hint rows' five places in their order, and
+// the load hands it over with the hints.
+TEST_F(FallLiftTest, TheLoadHandsOverTheFiveCandidatesOfTheHintRows) {
+    for (int k = 0; k < kStage05HuntPlaces; ++k) {
+        EXPECT_EQ(Stage05HuntCandidates[k].kind, Stage05HuntHints[k].kind) << k;
+        EXPECT_EQ(Stage05HuntCandidates[k].key, Stage05HuntHints[k].key) << k;
+    }
+    StageServices s{};
+    s.huntTablesSet = [](const void*, const void* candidates, int n) {
+        g_huntCandidates = candidates;
+        g_huntCount = n;
+    };
+    StageServicesCurrent = &s;
+    g_huntCount = -1;
+    Stage05Load();
+    Stage05Free();
+    StageServicesCurrent = &StageServicesDefault;
+    EXPECT_EQ(g_huntCandidates, static_cast<const void*>(Stage05HuntCandidates));
+    EXPECT_EQ(g_huntCount, kStage05HuntPlaces);
+}
+
+// The game's services keep both tables until the release: the candidate
+// table always goes (count -1), the hint table only when asked.
+TEST_F(FallLiftTest, TheReleaseDropsTheCandidateTableAndTheHintsWhenAsked) {
+    struct Case {
+        bool hintsToo;
+        bool hintsKept;
+    };
+    const Case cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        StageServicesDefault.huntTablesSet(Stage05HuntHints, Stage05HuntCandidates, kStage05HuntPlaces);
+        EXPECT_EQ(EmeraldHintTable, Stage05HuntHints) << c.hintsToo;
+        EXPECT_EQ(EmeraldCandidateTable, Stage05HuntCandidates) << c.hintsToo;
+        EXPECT_EQ(EmeraldCandidateTableCount, kStage05HuntPlaces) << c.hintsToo;
+        StageServicesDefault.huntTablesClear(c.hintsToo);
+        EXPECT_EQ(EmeraldHintTable, c.hintsKept ? Stage05HuntHints : nullptr) << c.hintsToo;
+        EXPECT_EQ(EmeraldCandidateTable, nullptr) << c.hintsToo;
+        EXPECT_EQ(EmeraldCandidateTableCount, -1) << c.hintsToo;
+    }
+    EmeraldHintTable = nullptr;
+}
+
+qzTexList* const* const* g_boundModels = nullptr;
+
+// The drum, the shed and the gravestone draw with lists of their own
+// pictures, which the load binds by name from the stage's lists; the stage's
+// drum row and the shed row of the breakables use them.
+TEST_F(FallLiftTest, TheObjectsOwnListsHoldTheirPicturesAndTheLoadBindsThem) {
+    struct Row {
+        const qzTexList* list;
+        std::vector<std::string> names;
+    };
+    const Row rows[] = {
+        {&Stage05DrumTex, {"miu32_mo003", "miu64_loco004", "miu64_mo004", "miu64_mo014", "pum32_1"}},
+        {&Stage05ShedTex, {"miu128_loco004", "miu32_mo004", "miu64_mo005", "miu64_mo011"}},
+        {&Stage05StoneTex, {"miu128_mo001", "miu64_mo012", "pum128_7"}},
+    };
+    int k = 0;
+    for (const Row& r : rows) {
+        ASSERT_EQ(r.list->count, r.names.size()) << r.names[0];
+        for (std::size_t i = 0; i < r.names.size(); ++i)
+            EXPECT_STREQ(r.list->textures.get()[i].name.get(), r.names[i].c_str()) << r.names[0] << " " << i;
+        EXPECT_EQ(Stage05ObjectTexLists[k++], r.list) << r.names[0];
+    }
+    EXPECT_EQ(Stage05ObjectTexLists[k], nullptr);
+    EXPECT_EQ(BreakableRows[0].texList, &Stage05DrumTex);
+    EXPECT_EQ(BreakableRows[3].texList, &Stage05ShedTex);
+
+    StageServices s{};
+    s.texturesLoad = [](const TexlistPair*, qzTexList* const* const* models) {
+        if (models) g_boundModels = models; // the sky's lists come without
+    };
+    StageServicesCurrent = &s;
+    Stage05Load();
+    Stage05Free();
+    StageServicesCurrent = &StageServicesDefault;
+    ASSERT_NE(g_boundModels, nullptr);
+    bool bound = false;
+    for (qzTexList* const* const* group = g_boundModels; *group; ++group) bound = bound || *group == Stage05ObjectTexLists;
+    EXPECT_TRUE(bound) << "the load does not bind the objects' lists";
 }
 
 } // namespace stg05_test

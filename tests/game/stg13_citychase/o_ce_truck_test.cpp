@@ -7,12 +7,18 @@
 
 #include <cmath>
 
+#include "graphics/draw/qz_render_state.h"
+#include "platform/fs/host_path.h"
 #include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/stg13_citychase/o_ce_truck.h"
 #include "src/stg13_citychase/stg13_objects.h"
 #include "src/world/path.h"
 #include "tests/game/object/object_fixture.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 namespace o_ce_truck_test {
 
@@ -245,6 +251,48 @@ TEST(CeTruckLamps, TheFirstFourBlinkFromDarkGreyAndTheLastTwoShineWhite) {
         {4, 0.0f, 0xFFFFFFFFu}, {5, 0.0f, 0xFFFFFFFFu}, {0, 0.5f, 0xFF8F8F8Fu}, // 32 + 223 x 0.5
     };
     for (const auto& r : rows) EXPECT_EQ(CeTruckLampColour(r.lamp, r.blink), r.colour) << r.lamp << " " << r.blink;
+}
+
+// The body's lamp list follows the lamps' blink (period 50, fading over 8
+// frames): lit in the brighter half of the fade, dark at and past its middle,
+// and always dark once the truck has crashed.
+TEST_F(CeTruckPlay, TheBodyDrawsWithTheLampListOfTheBlink) {
+    const std::string savedBase = platform::fs::BaseDirectory();
+    testsupport::TempDir dir;
+    platform::fs::SetBaseDirectory(dir.path());
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    auto* bright = static_cast<qzTexList*>(DataLibGetSymbol(kCeTruckLampBrightList));
+    auto* dark = static_cast<qzTexList*>(DataLibGetSymbol(kCeTruckLampDarkList));
+    ASSERT_NE(bright, nullptr);
+    ASSERT_NE(dark, nullptr);
+    AddPlayer(0, 0, {0.0f, 0.0f, 600.0f});
+    Task* truck = PlaceKept(NullTaskFunc, {0.0f, 0.0f, 0.0f}, {8.0f, 300.0f, 0.0f});
+    ASSERT_EQ(CeTruckStart(truck, &g_course), 1);
+    qzMaterialState* savedMaterial = qzCurrentMaterial;
+    qzMaterialState material{};
+    qzCurrentMaterial = &material;
+    const std::uint32_t savedCounter = StageFrameCounter;
+    struct Case {
+        std::uint32_t frame;
+        bool crashed;
+        bool lit;
+    };
+    const Case cases[] = {{0, false, true},  {3, false, true},  {4, false, false}, {7, false, false},
+                          {8, false, true},  {49, false, true}, {53, false, true}, {54, false, false},
+                          {0, true, false},  {8, true, false}};
+    for (const Case& c : cases) {
+        StageFrameCounter = c.frame;
+        truck->entity->action = c.crashed ? kCeTruckCrashed : kCeTruckRunning;
+        material.texList = nullptr;
+        CeTruckDisplay(truck);
+        EXPECT_EQ(material.texList, c.lit ? bright : dark) << c.frame << " crashed " << c.crashed;
+    }
+    StageFrameCounter = savedCounter;
+    qzCurrentMaterial = savedMaterial;
+    truck->entity->action = kCeTruckRunning;
+    DataLibraryUnload();
+    platform::fs::SetBaseDirectory(savedBase);
 }
 
 } // namespace o_ce_truck_test

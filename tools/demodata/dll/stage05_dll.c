@@ -55,3 +55,17 @@ typedef struct DemoTrackRecord {
 _Static_assert(sizeof(DemoTrackRecord) == 16, "track record layout");
 static DemoVec o_pp_gstrain_track_points[3] = {{200, 0, 150}, {300, 0, 150}, {350, 0, 100}};
 EXPORT DemoTrackRecord o_pp_gstrain_track_1 = {0, 3, 170.71f, o_pp_gstrain_track_points, 0};
+
+/* The kill zones ("killzone_stg05": rows {flags, object}, ended by a null
+ * object): one plane at y -1700 under the whole course and the pit, a fall
+ * death for every character. Standing above it a treasure hunter is inside
+ * its area; falling through it kills. */
+typedef struct DemoKillZoneRow {
+    uint32_t flags;
+    DEMO_PTR(DemoObject) model;
+} DemoKillZoneRow;
+static DemoVec killzone0005_vertices[4] = {{-1000, -1700, -1000}, {-1000, -1700, 1000}, {1500, -1700, -1000}, {1500, -1700, 1000}};
+EXPORT DemoBasicModel killzone0005 = {
+    killzone0005_vertices, {0, 4}, &land0007_quads, &land0007_material, 1, 0, {250, -1700, 0}, 1601.0f};
+EXPORT DemoObject object_killzone0005 = {0x17, &killzone0005, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoKillZoneRow killzone_stg05[2] = {{0x0103FFFFu, &object_killzone0005}, {0, 0}};

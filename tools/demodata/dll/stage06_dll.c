@@ -21,3 +21,11 @@ TEMPLATE_QUAD(o_pm_motool_land, 12.0f, 10.0f);
 TEMPLATE_QUAD(o_pm_movent_land, 10.0f, 12.0f);
 TEMPLATE_QUAD(o_pm_railobja_land, 15.0f, 20.0f);
 TEMPLATE_QUAD(o_pm_moasiba_land, 15.0f, 15.0f);
+
+/* The kill zones ("killzone_stg06", rows as stage 05's): one plane at y -1700
+ * under the whole course, a fall death for every character. */
+static DemoVec killzone0006_vertices[4] = {{-1000, -1700, -1000}, {-1000, -1700, 1000}, {1500, -1700, -1000}, {1500, -1700, 1000}};
+EXPORT DemoBasicModel killzone0006 = {
+    killzone0006_vertices, {0, 4}, &land0007_quads, &land0007_material, 1, 0, {250, -1700, 0}, 1601.0f};
+EXPORT DemoObject object_killzone0006 = {0x17, &killzone0006, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoKillZoneRow killzone_stg06[2] = {{0x0103FFFFu, &object_killzone0006}, {0, 0}};

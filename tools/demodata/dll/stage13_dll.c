@@ -22,3 +22,8 @@ typedef struct DemoStage13MotionRow {
 EXPORT DemoStage13MotionRow header_stg13[2] = {{298, 2, &motion_democube}, {-1, 0, 0}};
 
 EXPORT DemoObject ce_sky_object = {0x14, &model_fg_sky, {0.0f, -732.0f, -10.0f}, {0, -2920, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+
+/* The truck body's two lamp texture lists (lit and unlit lamps); the demo
+ * library has no truck model, so both hold the land pictures. */
+EXPORT DemoTexList texlist_ce_truck_bright = {texlist_landtx00_names, 2};
+EXPORT DemoTexList texlist_ce_truck_dark = {texlist_landtx00_names, 1};
