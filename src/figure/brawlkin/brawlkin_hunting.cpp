@@ -116,7 +116,9 @@ int BrawlkinDigFind(EntityData* entity, PlayerWork* work, BrawlkinWork* family) 
 }
 
 int BrawlkinAllowedAreaTest(EntityData* entity, PlayerWork* work) {
-    if (!KillZoneTable || !entity || !work) return 0;
+    // A stage whose table holds no kill-zone model has no area to keep to:
+    // its hunters are never pushed back.
+    if (!KillZoneTable || !KillZoneTable->model || !entity || !work) return 0;
     const std::uint32_t mine = 1u << (work->characterId & 31);
     for (const KillZoneEntry* z = KillZoneTable; z->model; ++z) {
         if (!(z->flags & mine)) continue;

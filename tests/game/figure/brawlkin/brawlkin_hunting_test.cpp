@@ -155,6 +155,9 @@ TEST_F(AllowedAreaTest, OutsideEveryAreaOfTheCharacter) {
     work.characterId = 4;
     KillZoneTable = nullptr;
     EXPECT_EQ(BrawlkinAllowedAreaTest(&e, &work), 0) << "no table: never outside";
+    const KillZoneEntry none[] = {{0, nullptr}};
+    KillZoneTable = none;
+    EXPECT_EQ(BrawlkinAllowedAreaTest(&e, &work), 0) << "a table without models: never outside";
     qzObject* area = Object({landtest::Floor(0.0f, -100.0f, 100.0f, -100.0f, 100.0f)});
     const KillZoneEntry table[] = {{1u << 5, area}, {(1u << 4) | kKillZoneDrawn, area}, {0, nullptr}};
     KillZoneTable = table;
