@@ -245,7 +245,7 @@ void Keep(Task* t) {
 
 const ObjectList Stage36ObjectList = {kStage36ObjectRows, kRows};
 
-ModuleDescriptor Stage36Descriptor = {{'S', 'T', 'G', '3', '5', ' ', ' ', ' '}, kModuleKindPlay, Stage36Load,
+ModuleDescriptor Stage36Descriptor = {{'S', 'T', 'G', '3', '6', ' ', ' ', ' '}, kModuleKindPlay, Stage36Load,
                                      Stage36Free, {.exec = Stage36Hook}};
 
 void Stage36Prolog() { ModuleDescriptorSet(&Stage36Descriptor); }
