@@ -32,5 +32,4 @@ void DrawObjectUvCells(unsigned, const qzObject*, int) {}
 
 void CcCapsuleBomb(Task* task) { ObjectRetire(task); }
 void CcLastStep(Task* task) { ObjectRetire(task); }
-void CcGoalDoor(Task* task) { ObjectRetire(task); }
 void CcMujinGun(Task* task) { ObjectRetire(task); }
