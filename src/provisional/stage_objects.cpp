@@ -30,5 +30,4 @@ void DrawObjectUvCells(unsigned, const qzObject*, int) {}
 // --- The final base's goal pieces not built yet ---
 #include "src/stg34_FinalBaseVexon/cc_goal_pieces.h"
 
-void CcLastStep(Task* task) { ObjectRetire(task); }
 void CcMujinGun(Task* task) { ObjectRetire(task); }
