@@ -26,8 +26,3 @@ void ObjectLightEff(Task* task) { ObjectRetire(task); }
 
 // Draws nothing until the cell animation is built.
 void DrawObjectUvCells(unsigned, const qzObject*, int) {}
-
-// --- The final base's goal pieces not built yet ---
-#include "src/stg34_FinalBaseVexon/cc_goal_pieces.h"
-
-void CcMujinGun(Task* task) { ObjectRetire(task); }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "graphics/model/qz_object.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
