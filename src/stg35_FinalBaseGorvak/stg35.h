@@ -45,8 +45,9 @@ extern Task* Stage35WallFrameTasks[kStage35WallFrames];
 // The exec of a wall frame: enters its collision each frame.
 void Stage35WallFrameExec(Task* task);
 
-// The background task "BgExec": message 22 once, on the step from zone
-// 0x40000 to 0x80000.
+// The background task "BgExec": the light spot's probe in zones 0x2, 0x100
+// and 0x400; message 22 once, on the step from zone 0x40000 to 0x80000.
+inline constexpr std::uint32_t kStage35SpotProbeZones = 0x502;
 void Stage35BgExec(Task* task);
 void Stage35BgDisplay(Task* task);
 void Stage35BgDestroy(Task* task);

@@ -11,6 +11,7 @@
 #include "src/core/task.h"
 #include "src/object/o_messenger.h"
 #include "src/stg35_FinalBaseGorvak/stg35.h"
+#include "src/stg35_FinalBaseGorvak/stg35_lightspot.h"
 #include "src/world/land.h"
 
 std::uint32_t Stage35PreviousViewBits = 0;
@@ -117,7 +118,8 @@ void Stage35Ambience(Task* task) {
 
 // --- The background task ---
 
-void Stage35BgExec(Task*) {
+void Stage35BgExec(Task* task) {
+    if (task && (LandViewMask[0] & kStage35SpotProbeZones)) LightSpotUpdate(task);
     if (!Stage35MessageShown[1] && (Stage35PreviousViewBits & kBeforeEnd) && (LandViewMask[0] & kEnd)) {
         MsgerCreate(1, nullptr, nullptr, 0, kStage35EndMessage);
         Stage35MessageShown[1] = 1;
@@ -126,4 +128,4 @@ void Stage35BgExec(Task*) {
 
 void Stage35BgDisplay(Task*) {}
 
-void Stage35BgDestroy(Task*) {}
+void Stage35BgDestroy(Task* task) { LightSpotRelease(task); }

@@ -47,6 +47,9 @@ extern std::uint8_t Stage36MessageShown[2];
 inline constexpr int kStage36FirstMessage = 21;
 inline constexpr int kStage36SecondMessage = 22;
 
+// The background task "BgExec": the light spot's probe in zones 0x4, 0x10
+// and 0x40 (where it is drawn too), and the two messages.
+inline constexpr std::uint32_t kStage36SpotZones = 0x54;
 void Stage36BgExec(Task* task);
 void Stage36BgDisplay(Task* task);
 void Stage36BgDestroy(Task* task);

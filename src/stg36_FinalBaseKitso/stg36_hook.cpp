@@ -12,6 +12,7 @@
 #include "src/core/task.h"
 #include "src/object/o_messenger.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stg35_FinalBaseGorvak/stg35_lightspot.h"
 #include "src/stg36_FinalBaseKitso/stg36.h"
 #include "src/world/land.h"
 
@@ -135,7 +136,8 @@ void Stage36Ambience(Task* task) {
 
 // --- The background task ---
 
-void Stage36BgExec(Task*) {
+void Stage36BgExec(Task* task) {
+    if (task && (LandViewMask[0] & kStage36SpotZones)) LightSpotUpdate(task);
     if (!Stage36MessageShown[0] && (Stage36PreviousViewBits & 0x4) && (LandViewMask[0] & 0x8)) {
         MsgerCreate(1, nullptr, nullptr, 0, kStage36FirstMessage);
         Stage36MessageShown[0] = 1;
@@ -148,4 +150,4 @@ void Stage36BgExec(Task*) {
 
 void Stage36BgDisplay(Task*) {}
 
-void Stage36BgDestroy(Task*) {}
+void Stage36BgDestroy(Task* task) { LightSpotRelease(task); }
