@@ -190,4 +190,28 @@ TEST_F(Stage35Test, MessageTwentyTwoOnlyOnTheStepIntoTheLastZone) {
     }
 }
 
+TEST_F(Stage35Test, StartMessageOnlyWhenPlayerOneStartsInTheFirstZone) {
+    const struct {
+        qzVector start;
+        int messages;
+    } rows[] = {{{0.0f, 0.0f, -599.0f}, 1}, {{0.0f, 0.0f, -600.0f}, 0}, {{0.0f, 0.0f, -3100.0f}, 0}};
+    for (const auto& row : rows) {
+        ASSERT_NE(AddPlayer(0, kCharGorvakWalker, row.start), nullptr);
+        Task* hook = TaskCreateWithWork(kTaskEntity, 1, Stage35Hook, "hook");
+        ASSERT_NE(hook, nullptr);
+        hook->exec(hook);
+        EXPECT_EQ(CountNamed(2, "MsgerDmyTaskExec"), row.messages) << "z " << row.start.z;
+        TaskDeleteAll();
+    }
+}
+
+TEST_F(Stage35Test, MessageTwentyTwoIsShownOnce) {
+    Stage35PreviousViewBits = 0x40000;
+    LandViewMask[0] = 0x80000;
+    Stage35BgExec(nullptr);
+    EXPECT_EQ(CountNamed(2, "MsgerDmyTaskExec"), 1);
+    Stage35BgExec(nullptr);
+    EXPECT_EQ(CountNamed(2, "MsgerDmyTaskExec"), 1);
+}
+
 } // namespace stg35_module_test
