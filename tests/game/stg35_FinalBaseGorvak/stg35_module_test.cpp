@@ -18,7 +18,9 @@
 #include "src/stg35_FinalBaseGorvak/stg35.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
+#include "platform/memory/game_alloc.h"
 #include "tests/game/object/object_fixture.h"
+#include "tests/game/player_fixture.h"
 
 namespace stg35_module_test {
 
@@ -212,6 +214,35 @@ TEST_F(Stage35Test, MessageTwentyTwoIsShownOnce) {
     EXPECT_EQ(CountNamed(2, "MsgerDmyTaskExec"), 1);
     Stage35BgExec(nullptr);
     EXPECT_EQ(CountNamed(2, "MsgerDmyTaskExec"), 1);
+}
+
+TEST_F(Stage35Test, WallFramesThatCannotBeMadeWholeAreLeftOut) {
+    ASSERT_NE(AddPlayer(0, kCharGorvakWalker, {0.0f, 0.0f, -3100.0f}), nullptr);
+    for (const int allowed : {0, 1, 2, 3, 5, 8, 13}) {
+        Task* hook = TaskCreateWithWork(kTaskEntity, 1, Stage35Hook, "hook");
+        ASSERT_NE(hook, nullptr);
+        playertest::FailAllocationsAfter(allowed);
+        hook->exec(hook);
+        AllocatorInstall();
+        int made = 0;
+        for (const Task* t : Stage35WallFrameTasks) {
+            if (!t) continue;
+            ++made;
+            ASSERT_NE(t->entity, nullptr) << allowed;
+            ASSERT_NE(t->entity->colli, nullptr) << allowed;
+            EXPECT_EQ(t->entity->colli->shapeCount, 4) << allowed;
+        }
+        EXPECT_EQ(CountNamed(2, "BgColi"), made) << "no half-made frame left behind, " << allowed;
+        if (allowed == 13) {
+            EXPECT_GT(made, 0) << "the first frames made whole";
+            EXPECT_LT(made, kStage35WallFrames) << "the memory ran out before the last";
+        }
+        for (Task*& t : Stage35WallFrameTasks) {
+            if (t) TaskDelete(t);
+            t = nullptr;
+        }
+        TaskDelete(hook);
+    }
 }
 
 } // namespace stg35_module_test
