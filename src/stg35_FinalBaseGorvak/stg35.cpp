@@ -290,7 +290,7 @@ void Stage35Load() {
     Run(s.objectLightsStart);
     Run(s.messagesLoad, "mh0035");
     Run(s.callbacksSet);
-    Run(s.clipRange, 3.0f, 50000.0f);
+    Run(s.clipRange, -3.0f, -50000.0f);
     Run(s.soundBank, "se_ac_cc_g.mlt", static_cast<const SeBankTable*>(nullptr));
     LandMapLoaded = 1;
 }
