@@ -52,6 +52,8 @@
 #include "src/stg31_Mossridge/stg31.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
 #include "src/stg34_FinalBaseVexon/stg34.h"
+#include "src/stg35_FinalBaseGorvak/stg35.h"
+#include "src/stg36_FinalBaseKitso/stg36.h"
 #include "src/stg37_FinalBaseSorla/stg37.h"
 #include "src/stg38_FinalBaseBrawlkin/stg38.h"
 #include "src/stg40_VezozIrezo/stg40.h"
@@ -103,7 +105,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg32", Stage32Prolog, NullTaskFunc},
     // "stg33"
     {"stg34", Stage34Prolog, NullTaskFunc},
-    // "stg35", "stg36"
+    {"stg35", Stage35Prolog, NullTaskFunc},
+    {"stg36", Stage36Prolog, NullTaskFunc},
     {"stg37", Stage37Prolog, NullTaskFunc},
     {"stg38", Stage38Prolog, NullTaskFunc},
     {"stg39", Stage39Prolog, NullTaskFunc},

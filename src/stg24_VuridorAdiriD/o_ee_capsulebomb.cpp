@@ -21,6 +21,7 @@
 #include "src/stg24_VuridorAdiriD/o_ee_dmgcol.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
+#include "src/stg34_FinalBaseVexon/cc_objects.h"
 #include "src/stg27_RoreZoridi/stg27.h"
 #include "src/stg27_RoreZoridi/stg27_objects.h"
 #include "src/world/land.h"
@@ -35,7 +36,11 @@ constexpr CollisionShape kShapes[3] = {
 };
 
 bool Colony(const Task* task) { return task->spare2.i == kCapsuleColony; }
-qzTexList* ListOf(const Task* task) { return Colony(task) ? Stage27ObjectTextures : Stage24ObjectTextures; }
+bool FinalBase(const Task* task) { return task->spare2.i == kCapsuleFinalBase; }
+qzTexList* ListOf(const Task* task) {
+    if (FinalBase(task)) return CcObjectTextures;
+    return Colony(task) ? Stage27ObjectTextures : Stage24ObjectTextures;
+}
 
 // The stages' models: top, bottom, whole capsule, end fitting, two fragments.
 struct CapsuleLook {
@@ -51,8 +56,13 @@ const CapsuleLook kLooks[] = {
      "draw_ee_capsule_frag_a", "draw_ee_capsule_frag_b"},
     {"draw_lc_capsule_top", "draw_lc_capsule_bottom", "draw_lc_capsule", "draw_lc_capsule_end",
      "draw_lc_capsule_frag_a", "draw_lc_capsule_frag_b"},
+    {"draw_cc_capsule_top", "draw_cc_capsule_bottom", "draw_cc_capsule", "draw_cc_capsule_end",
+     "draw_cc_capsule_frag_a", "draw_cc_capsule_frag_b"},
 };
-const CapsuleLook& LookOf(const Task* task) { return kLooks[Colony(task) ? 1 : 0]; }
+const CapsuleLook& LookOf(const Task* task) {
+    const int style = task->spare2.i;
+    return kLooks[style >= kCapsuleEngineRoom && style <= kCapsuleFinalBase ? style : kCapsuleEngineRoom];
+}
 
 float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 float HalfRun(const EntityData* e) { return std::fabs(e->scale.y); }
@@ -80,7 +90,8 @@ void Shatter(Task* task) {
             v.z *= 0.8f + 1.5f * Rand01();
             void* piece = (i + j) % 2 ? pieceA : pieceB;
             const qzAngle3 turn{0, e->rot.y + a, 0};
-            if (piece) EfCrash3DBreakModelEx(&at, &turn, ground, &v, nullptr, piece, ListOf(task), 0x22000);
+            const std::uint32_t flags = FinalBase(task) ? 0x2000u : 0x22000u;
+            if (piece) EfCrash3DBreakModelEx(&at, &turn, ground, &v, nullptr, piece, ListOf(task), flags);
         }
     }
 }
@@ -88,6 +99,7 @@ void Shatter(Task* task) {
 void Explode(Task* task) {
     EntityData* e = task->entity;
     if (Colony(task)) SePlay(0x0B, nullptr, 0, 80);
+    else if (FinalBase(task)) SePlay(0x0B, nullptr, 0, 0);
     else SePlay(0x15);
     e->action = kCapsuleExploded;
     e->counter = 0;
@@ -97,7 +109,7 @@ void Explode(Task* task) {
     EsShakeRadStart(&e->pos, 300.0f, 5.0f);
     // The colony's blast lights the stage instead of shaking the pad.
     if (Colony(task)) Stage27LightState.flash += kCapsuleFlashAtBlast;
-    else TaVibStart(5, 4, 10, 60);
+    else if (!FinalBase(task)) TaVibStart(5, 4, 10, 60);
 }
 
 void Ride(Task* task) {
@@ -181,7 +193,7 @@ void CapsuleBombExec(Task* task) {
     if (e->action == kCapsuleRiding && e->command) {
         e->action = kCapsuleFuse;
         e->counter = 0;
-        SePlay(0x1011);
+        if (!FinalBase(task)) SePlay(0x1011);
         Shatter(task);
     }
     if (e->action == kCapsuleRiding) Ride(task);

@@ -22,6 +22,9 @@ inline constexpr int kCapsuleEngineRoom = 0;
 inline constexpr int kCapsuleColony = 1;
 inline constexpr float kCapsuleFlashAtBlast = 0.3f;
 inline constexpr float kCapsuleFlashAfter = 3.0f;
+// The final base's: the engine room's run and blast, silent when its fuse is
+// lit, its own explosion sound, no pad shake, its looks from the base's list.
+inline constexpr int kCapsuleFinalBase = 2;
 void CapsuleBombStart(Task* task, int style);
 
 void CapsuleBombExec(Task* task);

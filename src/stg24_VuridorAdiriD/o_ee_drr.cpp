@@ -19,6 +19,7 @@
 #include "src/stg22_DedarAduvez/stg22_land.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
+#include "src/stg34_FinalBaseVexon/cc_objects.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
 
@@ -193,6 +194,8 @@ void MujinGunExec(Task* task) {
     const auto t = static_cast<std::int16_t>(-0x4000 - a - static_cast<std::int32_t>(e->counter));
     const int step = std::clamp(static_cast<int>(0.3f * static_cast<float>(t)), -128, 128);
     e->counter = static_cast<std::uint16_t>(e->counter + step);
+    // The final base's gun holds its fire while time is stopped.
+    if (task->spare2.i == kMujinFinalBase && TimeStopMask) return;
     const float roll = static_cast<float>(platform::crt::Rand()) / 32768.0f * 100.0f;
     if (!(roll < 0.3f * e->scale.x)) return;
     qzMatrix g = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
@@ -208,17 +211,21 @@ void MujinGunExec(Task* task) {
 
 void MujinGunDisplay(Task* task) {
     const EntityData* e = task->entity;
-    const qzModel* model = CgModelOf(CgTemplate("draw_ee_mujingun"));
+    const bool finalBase = task->spare2.i == kMujinFinalBase;
+    const qzModel* model = CgModelOf(CgTemplate(finalBase ? "draw_cc_mujingun" : "draw_ee_mujingun"));
     if (!model || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage24ObjectTextures);
+    qzTexListSetCurrent(finalBase ? CcObjectTextures : Stage24ObjectTextures);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + MujinHover(task), e->pos.z);
     if (e->counter) qzMtxRotYOrTop(nullptr, e->counter);
     ModelDrawSorted(model);
     qzMtxPop();
 }
 
-void ObjectMujinGun(Task* task) {
+void ObjectMujinGun(Task* task) { MujinGunStart(task, kMujinEngineRoom); }
+
+void MujinGunStart(Task* task, int style) {
     if (ClipObjectByPlacementRange(task)) return;
+    task->spare2.i = style;
     task->display = MujinGunDisplay;
     task->exec = MujinGunExec;
     task->destructor = NullTaskFunc;

@@ -42,5 +42,11 @@ float MujinGunRate(float p1);
 // along local -x (1000 x its fraction).
 int MujinGunRange(float p3);
 float MujinGunCentreOffset(float p3);
+// The guns: the engine room's, and the final base's, which fires nothing
+// while time is stopped (it still turns) and has the base's looks (kept in
+// the task's second spare word).
+inline constexpr int kMujinEngineRoom = 0;
+inline constexpr int kMujinFinalBase = 1;
+void MujinGunStart(Task* task, int style);
 void MujinGunExec(Task* task);
 void MujinGunDisplay(Task* task);

@@ -63,6 +63,23 @@ void LcChildrenFollow(Task* task, const EeStepWork* w) {
     }
 }
 
+// The final base's deck box: the platform's own collision child.
+bool CcDeckTouched(Task* task) {
+    Task* box = task->firstChild;
+    return box && box->entity && box->entity->colli && CollisionHitByPlayerTask(box) != nullptr;
+}
+
+void CcDeckFollow(Task* task, const EeStepWork* w) {
+    const EntityData* e = task->entity;
+    if (Task* box = task->firstChild; box && box->entity) {
+        box->entity->pos = {e->pos.x, e->pos.y + w->bob, e->pos.z};
+        box->entity->rot.y = e->rot.y;
+    }
+}
+
+constexpr int kCcRailSoundAt = 60;
+constexpr int kCcRailSound = 0x0010;
+
 bool LcDeckTouched(Task* task) {
     Task* zone = task->firstChild;
     Task* box = zone ? zone->firstChild : nullptr;
@@ -179,12 +196,13 @@ void ObjectLastStep(Task* task) {
 
 // --- The dark colony's riding platform ---
 
-void LcLastStepExec(Task* task) {
+void LastStepRiderExec(Task* task, int style) {
     if (ClipObjectByPlacementRange(task)) return;
     EeStepWork* w = WorkOf(task);
     if (!w) return;
     EntityData* e = task->entity;
-    bool standing = PlayerIsStandingOn(0, task) != 0 || LcDeckTouched(task);
+    const bool finalBase = style == kLastStepFinalBase;
+    bool standing = PlayerIsStandingOn(0, task) != 0 || (finalBase ? CcDeckTouched(task) : LcDeckTouched(task));
     if (e->command & (kEeLiftMoving | kLastStepCarrying)) standing = false;
     if (e->command & kLastStepCarrying) {
         if (w->ride > kLastStepReleaseRide) {
@@ -196,6 +214,7 @@ void LcLastStepExec(Task* task) {
         } else {
             Hold(e, w);
         }
+        if (finalBase && w->rail == kCcRailSoundAt) SePlay(kCcRailSound, nullptr, 0, 125);
         w->rail = std::min(w->rail + 1, kLastStepRailCap);
     } else {
         w->rail = std::max(w->rail - 1, 0);
@@ -223,7 +242,21 @@ void LcLastStepExec(Task* task) {
         }
     }
     EeStepFinish(task, w, before, bobBefore, frame, kLiveRadius);
-    LcChildrenFollow(task, w);
+    if (finalBase)
+        CcDeckFollow(task, w);
+    else
+        LcChildrenFollow(task, w);
+}
+
+void LcLastStepExec(Task* task) { LastStepRiderExec(task, kLastStepColony); }
+
+void LastStepCcStart(Task* task) {
+    ObjectLastStep(task);
+    if (task->exec != LastStepExec) return;
+    if (Task* box = ComObjCreateCollisionChild(task, &kLcDeckBox, 1, 0); box && box->entity) {
+        box->entity->rot.x = 0;
+        box->entity->rot.z = 0;
+    }
 }
 
 void ObjectLcLastStep(Task* task) {

@@ -35,5 +35,15 @@ void LastStepExec(Task* task);
 void LcLastStepExec(Task* task);
 inline constexpr int kLcRailWait = 30;
 inline constexpr int kLcRideCap = 64;
+// The riding lift of the dark colony and of the final base: the frame's
+// work for one style. The final base's takes player 1 over when it stands on
+// the deck or touches the deck's own collision child, and sounds the rails
+// once they have risen 60 frames.
+inline constexpr int kLastStepColony = 1;
+inline constexpr int kLastStepFinalBase = 2;
+void LastStepRiderExec(Task* task, int style);
+// The engine room's platform set up with the deck's collision child of the
+// final base (the caller installs its own exec and display).
+void LastStepCcStart(Task* task);
 void LastStepDisplay(Task* task);
 void LastStepRelease(Task* task);

@@ -72,6 +72,9 @@ TEST(Stage37Run, EveryPlacedTypeStartsAndStandingStillClearsNothing) {
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     g_stage37Clear = StageClearHook;
     StageClearHook = Stage37RecordClear;
+    // The first play makes what the program keeps from then on (whichever
+    // test of the program ran before); the second must leave nothing behind.
+    rig->Run(37, kCharSorla, "", 300);
     g_stage37Clears.clear();
     const testsupport::StageRunReport run = rig->Run(37, kCharSorla, "", 300);
     StageClearHook = g_stage37Clear;

@@ -38,6 +38,8 @@
 #include "tools/demodata/stage32_writer.h"
 #include "tools/demodata/stage44_writer.h"
 #include "tools/demodata/stage34_writer.h"
+#include "tools/demodata/stage35_writer.h"
+#include "tools/demodata/stage36_writer.h"
 #include "tools/demodata/stage37_writer.h"
 #include "tools/demodata/stage38_writer.h"
 #include "tools/demodata/prison_writer.h"
@@ -177,6 +179,8 @@ int main(int argc, char** argv) {
     if (!demodata::WriteMeteorHerdStageFiles(root)) return 1;
     if (!demodata::WriteSpaceHuntStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseStageFiles(root)) return 1;
+    if (!demodata::WriteFinalBaseGorvakStageFiles(root)) return 1;
+    if (!demodata::WriteFinalBaseKitsoStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseSorlaStageFiles(root)) return 1;
     if (!demodata::WriteFloodedBaseStageFiles(root)) return 1;
     if (!demodata::WriteLagoonStageFiles(root)) return 1;

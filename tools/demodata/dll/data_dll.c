@@ -562,6 +562,8 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage32_dll.c"
 #include "stage44_dll.c"
 #include "stage34_dll.c"
+#include "stage35_dll.c"
+#include "stage36_dll.c"
 #include "stage37_dll.c"
 #include "stage38_dll.c"
 #include "prison_dll.c"

@@ -1,0 +1,322 @@
+// Stage 35, the villain's walker run through the final base: its module
+// record, object list, load and release.
+#include "src/stg35_FinalBaseGorvak/stg35.h"
+
+#include "engine/Base/Log.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "src/camera/camera.h"
+#include "src/core/game_state.h"
+#include "src/core/module.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_effobj.h"
+#include "src/effect/ef_fog.h"
+#include "src/effect/ef_ground.h"
+#include "src/effect/ef_lensf.h"
+#include "src/effect/ef_particle.h"
+#include "src/enemy/ai/e_ai.h"
+#include "src/enemy/cameo/e_plok.h"
+#include "src/enemy/emi/e_emi.h"
+#include "src/enemy/gold/e_gold.h"
+#include "src/enemy/kumi/e_kumi.h"
+#include "src/enemy/kyoko/e_kyoko.h"
+#include "src/enemy/murak/e_murak.h"
+#include "src/enemy/namie/e_namie.h"
+#include "src/enemy/path/e_path.h"
+#include "src/enemy/pathmurak/e_pathmurak.h"
+#include "src/enemy/shouko/e_shouko.h"
+#include "src/object/comobj.h"
+#include "src/object/minimal.h"
+#include "src/object/o_balloon.h"
+#include "src/object/o_bunchin.h"
+#include "src/object/o_colli_shape.h"
+#include "src/object/o_container.h"
+#include "src/object/o_dashpanel.h"
+#include "src/object/o_dynamite.h"
+#include "src/object/o_goalring.h"
+#include "src/object/o_gwkdai.h"
+#include "src/object/o_hintbox.h"
+#include "src/object/o_ironball2.h"
+#include "src/object/o_item.h"
+#include "src/object/o_itembox.h"
+#include "src/object/o_kd_asiba.h"
+#include "src/object/o_kd_door.h"
+#include "src/object/o_kd_ring.h"
+#include "src/object/o_kd_warphole.h"
+#include "src/object/o_levupdai.h"
+#include "src/object/o_light.h"
+#include "src/object/o_messenger.h"
+#include "src/object/o_ring.h"
+#include "src/object/o_rocket.h"
+#include "src/object/o_rocketmissile.h"
+#include "src/object/o_savepoint.h"
+#include "src/object/o_searchbox.h"
+#include "src/object/o_skull.h"
+#include "src/object/o_solidbox.h"
+#include "src/object/o_spring.h"
+#include "src/object/o_switch.h"
+#include "src/object/o_trigger.h"
+#include "src/object/o_udreel.h"
+#include "src/object/o_vobikey.h"
+#include "src/object/stage_object_services.h"
+#include "src/player/pl_miss.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
+#include "src/stg34_FinalBaseVexon/cc_goal_pieces.h"
+#include "src/stg34_FinalBaseVexon/cc_objects.h"
+#include "src/stg34_FinalBaseVexon/o_cc_asiba.h"
+#include "src/stg34_FinalBaseVexon/o_cc_block.h"
+#include "src/stg34_FinalBaseVexon/o_cc_lazer.h"
+#include "src/stg34_FinalBaseVexon/o_cc_shutter.h"
+#include "src/stg34_FinalBaseVexon/o_cc_switch.h"
+#include "src/stg34_FinalBaseVexon/stg34.h"
+#include "src/world/land.h"
+#include "src/world/path.h"
+#include "src/world/set.h"
+#include "src/world/stage_light.h"
+
+namespace {
+
+// --- Object list ---
+
+constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0,
+                              float rangeSq = 0.0f) {
+    return {work, 2, flags, rangeSq, exec, name};
+}
+
+constexpr float kWide = 1000000.0f;
+constexpr float kBlock = 360000.0f;
+constexpr float kCapsule = 1440000.0f;
+
+const ObjectListEntry kRows[kStage35ObjectRows] = {
+    Row(2, ObjectRing, "RING", 0x10),
+    Row(2, ObjectRingLinear, "RING_LINEAR", 0x20),
+    Row(2, ObjectRingCircle, "RING_CIRCLE", 0x20),
+    Row(2, ObjectSpringA, "SPRA"),
+    Row(2, ObjectSpringB, "SPRB"),
+    Row(2, ObjectWideSpring, "3SPRING"),
+    Row(6, ObjectJumpLauncher, "BIGJUMP"),
+    Row(2, ObjectDashPanel, "KASOKU"),
+    Row(14, SavepointExec, "SAVEPOINT"),
+    Row(2, ObjectSwitch, "SWITCH"),
+    Row(2, ObjectItemBox, "ITEMBOX", 0x30),
+    Row(2, ObjectItemBoxAir, "ITEMBOXAIR", 0x30),
+    Row(2, ObjectItemBalloon, "ITEMBOXBALLOON", 0x30),
+    Row(2, ObjectLevUpDai, "LEVUPDAI"),
+    Row(2, ObjectGoalRing, "GOALRING"),
+    Row(2, ObjectRing, "RING", 0x10),
+    Row(2, ObjectPulley, "UDREEL"),
+    Row(2, ObjectOri, "ORI"),
+    Row(2, ObjectDynamite, "DYNAMITE"),
+    Row(2, ObjectContWood, "CONTWOOD"),
+    Row(2, ObjectContIron, "CONTIRON"),
+    Row(6, ObjectRocket, "ROCKET"),
+    Row(6, ObjectRocketMissile, "ROCKETMISSSILE"),
+    Row(2, ObjectSearchBox, "SCHBOX"),
+    Row(2, ObjectHintBox, "HINTBOX"),
+    Row(3, ObjectMessenger, "MSGER"),
+    Row(3, ObjectSwitchWeight, "SSS"),
+    Row(2, ObjectSolidBox, "SOLIDBOX"),
+    Row(2, ObjectDummy, "DMYOBJ"),
+    Row(2, ObjectPassSwitch, "SUDS SW"),
+    Row(2, ObjectSkull, "SKULL"),
+    Row(3, ObjectSkullLoose, "PSKULL"),
+    Row(2, ObjectVobiPipe, "VOBIPIPE"),
+    Row(2, ObjectMinimal, "MINIMAL"),
+    Row(2, ObjectWsmmls, "WSMMLS"),
+    Row(2, ObjectContVobi, "CONTVOBI"),
+    Row(2, ObjectStopLsd, "STOPLSD"),
+    Row(6, ObjectGwkDai, "GWKDAI", 0x1, kWide),
+    Row(6, ObjectKdAsiba, "KDASIBA"),
+    Row(2, ObjectKdWarpHole, "KDWARPHOLE", 0x4),
+    Row(6, ObjectKdDoor, "KDDOOR"),
+    Row(2, ObjectKdItemBox, "KDITEMBOX", 0x30),
+    Row(2, ObjectKdRingLine, "KDDRNGL", 0x20),
+    Row(2, ObjectKdRingCircle, "KDDRNGC", 0x20),
+    Row(2, ObjectKdSpring, "KDSPRING"),
+    Row(2, ObjectKdSpringB, "KDSPRINGB"),
+    Row(2, ObjectCollisionSphere, "SPHERE"),
+    Row(2, ObjectCollisionCylinder, "CCYL"),
+    Row(2, ObjectCollisionBox, "CCUBE"),
+    Row(2, ObjectCollisionWall, "CWALL"),
+    Row(2, ObjectCollisionCircle, "CCIRCLE"),
+    Row(2, ObjectModMod, "MODMOD"),
+    Row(2, EFFOBJ0, "EFFOBJ0"),
+    Row(2, EFLENSF0, "EFLENSF0", 0x2),
+    Row(6, ObjectBunchin, "BUNCHIN"),
+    Row(2, ObjectIronBall, "IRONBALL2"),
+    Row(2, EnemyKumi, "E KUMI", 0x4),
+    Row(2, EnemyEmiExec, "E EMI", 0x4),
+    Row(2, EnemyGold, "E GOLD", 0x4),
+    Row(2, EnemyKyokoExec, "E KYOKO", 0x4),
+    Row(2, EnemyShouko, "E SHOUKO", 0x5, 4000000.0f),
+    Row(2, EnemySwShouko, "E SW SHOUKO"),
+    Row(2, ObjectGLightSw, "G LIGHT SW", 0x1, kWide),
+    Row(2, EnemyPath, "E PATH", 0x5, kWide),
+    Row(2, ObjectStopLockOn, "STOPLOCKON", 0x1, 640000.0f),
+    // The final base's family and the goal pieces.
+    Row(0x2, ShutterInit, "SHUTTER", 0x1, kWide),
+    Row(0x6, StepInit, "STEP", 0x1, kWide),
+    Row(2, ObjectDummy, "DMYOBJ"),
+    Row(0x6, CcLastStep, "LASTSTEP", 0x1, kWide),
+    Row(0x2, CcCapsuleBomb, "CAPSULEBOMB", 0x1, kCapsule),
+    Row(0x6, LazerInit, "LAZER"),
+    Row(0x6, StepBInit, "STEPB", 0x1, kWide),
+    Row(0x2, CcSwitchExec, "CC SWITCH"),
+    Row(0xE, BlockInit, "BLOCK", 0x1, kBlock),
+    Row(0xE, Block2Init, "BLOCK2", 0x1, kBlock),
+    Row(2, ObjectLightZone, "LIGHT SW"),
+    Row(2, EnemyAiExec, "E AI", 0x4),
+    Row(2, EnemyNamieExec, "E NAMIE", 0x4),
+    Row(2, EnemyMurak, "E MURAK", 0x4),
+    Row(2, EnemyPathMurak, "E PATHMURAK", 0x4),
+    Row(0x2, CcGoalDoor, "GOALDOOR"),
+    Row(2, EnemyPlok, "PLOK THE CAT", 0x4),
+};
+
+// --- Textures and the stage's data ---
+
+qzTexList g_walker, g_objtexCommon, g_machine, g_bgtex;
+// The stage table's last row and the background table's second take the land
+// list from the data library at load.
+TexlistPair g_texTable[] = {
+    {"objtex_cc_common", &CcCommonTexList}, {"objtex_cc_walker", &g_walker}, {"efftex_common", &EffCommonTexList},
+    {"objtex_common", &g_objtexCommon},     {"cc_poison", &CcPoisonTexList}, {"stg35_machine", &g_machine},
+    {nullptr, nullptr},                     {nullptr, nullptr},
+};
+constexpr int kLandRow = 6;
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+TexlistPair g_bgTable[] = {{"bgtex35", &g_bgtex}, {nullptr, nullptr}, {nullptr, nullptr}};
+constexpr int kBgLandRow = 1;
+qzTexList* const g_bgLists[] = {&g_bgtex, nullptr};
+qzTexList* const* const g_bgModels[] = {g_bgLists, nullptr};
+
+const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
+const PathRecord* const kNoPaths[] = {nullptr};
+void* g_placement = nullptr;
+bool g_loaded = false;
+
+constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookWaterRipple, kHookWaterSplash};
+
+const StageServices& Services() { return *StageServicesCurrent; }
+
+template <class F, class... A>
+void Run(F* service, A... args) {
+    if (service) service(args...);
+}
+template <class F, class... A>
+auto Make(F* service, A... args) -> decltype(service(args...)) {
+    return service ? service(args...) : nullptr;
+}
+
+void* Symbol(const char* name) { return Make(Services().symbol, name); }
+
+// A symbol the stage cannot go on without: a data set that lacks it is
+// logged and the step that needs it skipped.
+void* Required(const char* name) {
+    void* p = Symbol(name);
+    if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg35", "the stage data has no \"%s\": skipped", name);
+    return p;
+}
+
+const KillZoneEntry* StageKillZones() {
+    auto* list = static_cast<const KillZoneEntry*>(Symbol("stg35_killzones"));
+    return list ? list : kNoKillZones;
+}
+const PathRecord* const* StagePaths() {
+    auto* list = static_cast<const PathRecord* const*>(Symbol("stg35_paths"));
+    return list ? list : kNoPaths;
+}
+
+LightSlot DefaultLight(float diffuse, float ambient) {
+    return {{0.3f, 0.1f, 1.0f}, diffuse, ambient, {1.0f, 1.0f, 1.0f}};
+}
+
+// A task whose entity data could not be had is deleted again.
+void Keep(Task* t) {
+    if (t && !t->entity) TaskDelete(t);
+}
+
+} // namespace
+
+const ObjectList Stage35ObjectList = {kStage35ObjectRows, kRows};
+
+ModuleDescriptor Stage35Descriptor = {{'S', 'T', 'G', '3', '5', ' ', ' ', ' '}, kModuleKindPlay, Stage35Load,
+                                     Stage35Free, {.exec = Stage35Hook}};
+
+void Stage35Prolog() { ModuleDescriptorSet(&Stage35Descriptor); }
+
+void Stage35Load() {
+    const StageServices& s = Services();
+    g_loaded = true;
+    Run(s.fogColourAverage, 0u, 0u, 0u);
+    Keep(TaskCreateWithWork(kTaskEntity, 0, Stage35ZoneExec, "BgClip"));
+    if (void* land = Required("objLandTable0035")) Run(s.landInstall, static_cast<const void*>(land));
+    auto* landList = static_cast<qzTexList*>(Required("texlist_landtx35"));
+    g_texTable[kLandRow].list = landList;
+    g_bgTable[kBgLandRow].list = landList;
+    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    CcObjectTextures = &CcCommonTexList;
+    g_placement = Make(s.placementLoad);
+    Run(s.placementSet, &Stage35ObjectList, g_placement);
+    Run(s.camerasLoad);
+    Run(s.particlesStart);
+    StageVectorSet(0.0f, 1.0f, 0.0f);
+    const LightSlot first = DefaultLight(1.0f, 0.45f);
+    const LightSlot second = DefaultLight(0.5f, 0.43f);
+    Run(s.lightDefaults, &first, &second);
+    Run(s.lightFileLoad, "stg35_light.bin");
+    Run(s.musicFadeIn, 0);
+    Run(s.musicSetStage, "c_core_1.adx");
+    Run(s.paths, StagePaths());
+    Task* bg = TaskCreateWithWork(kTaskEntity, 1, Stage35BgExec, "BgExec");
+    if (bg && !bg->entity) {
+        TaskDelete(bg);
+        bg = nullptr;
+    }
+    if (bg) {
+        bg->display = Stage35BgDisplay;
+        bg->destructor = Stage35BgDestroy;
+    }
+    Run(s.killZones, StageKillZones());
+    for (const int slot : kHookRows) Run(s.hookInstall, slot);
+    Run(s.splashTexturesLoad);
+    if (!BrokenDownSmokeTasks[0]) Run(s.brokenSmokeStart);
+    FogOnFlag = 0;
+    if (!FogSuppressed) qzFogApply();
+    Run(s.objectLightsStart);
+    Run(s.messagesLoad, "mh0035");
+    Run(s.callbacksSet);
+    Run(s.clipRange, -3.0f, -50000.0f);
+    Run(s.soundBank, "se_ac_cc_g.mlt", static_cast<const SeBankTable*>(nullptr));
+    LandMapLoaded = 1;
+}
+
+void Stage35Free() {
+    // The module stays current after its unload until another prolog
+    // replaces it: what the load made is released once.
+    if (!g_loaded) return;
+    g_loaded = false;
+    const StageServices& s = Services();
+    Run(s.messagesFree);
+    Run(s.objectLightsFree);
+    Run(s.fogReset);
+    FogOnFlag = 0;
+    if (!FogSuppressed) qzFogApply();
+    Run(s.hookClear, static_cast<int>(kHookWaterSplash));
+    Run(s.splashTexturesFree);
+    Run(s.hookClear, static_cast<int>(kHookWaterRipple));
+    Run(s.hookClear, static_cast<int>(kHookRingLoss));
+    Run(s.hookClear, static_cast<int>(kHookItemPanel));
+    Run(s.particlesFree);
+    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    Run(s.setObjectDelete);
+    if (g_placement) Run(s.placementFree, g_placement);
+    g_placement = nullptr;
+    Run(s.landManagerDelete);
+    if (CcObjectTextures == &CcCommonTexList) CcObjectTextures = nullptr;
+}
