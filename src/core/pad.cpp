@@ -261,6 +261,16 @@ void PadsUpdateLight() {
     MenuDirections();
 }
 
+void PadPlayInputRelease() {
+    for (int i = 0; i < kGamePadCount; ++i) {
+        StickAngle[i] = StickAngleRaw[i] = 0;
+        StickMagnitude[i] = StickMagnitudeRaw[i] = 0.0f;
+        StickPushed[i] = 0;
+        ButtonAHeld[i] = ButtonAPressed[i] = ButtonAReleased[i] = 0;
+        ButtonBXHeld[i] = ButtonBXPressed[i] = ButtonBXReleased[i] = 0;
+    }
+}
+
 void PadRepeatReset() {
     for (int k = 0; k < kConsolePadPorts; ++k) {
         g_menuHeldWord[k] = 0;

@@ -63,6 +63,10 @@ inline constexpr std::uint32_t kPadDirections = kPadUp | kPadDown | kPadLeft | k
 void PadsUpdate();
 // Ports, game pads and menu directions only (the non-play states).
 void PadsUpdateLight();
+// Lets go of the sticks and the jump and action buttons as the players see
+// them (leaving a stage): the frames before the next stage's first step read
+// no input left over from this one.
+void PadPlayInputRelease();
 // Forgets the menu directions' repeat counters and held words, so the repeat
 // starts over on the next screen.
 void PadRepeatReset();

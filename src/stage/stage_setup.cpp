@@ -256,6 +256,7 @@ void StagePlayEnd() {
     ExitPlayerSystem();
     AdxTaskEnd();
     CameraDestroy();
+    PadPlayInputRelease();
     LandSystemExit();
     PauseMenuRelease();
     if (PressStartTexList) {

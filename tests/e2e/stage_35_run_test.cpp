@@ -49,7 +49,7 @@ TEST(Stage35Run, PictureOnTheOpenGlDevice) {
     const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/stage_35.png";
     std::filesystem::remove(picture);
     const testsupport::StageRunReport run =
-        rig->Run(35, kCharGorvakWalker, "60 hold 60 RIGHT\n120 shot " + picture + "\n", 125);
+        rig->Run(35, kCharGorvakWalker, std::string(testsupport::kStageRunScript) + "120 shot " + picture + "\n", 125);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));

@@ -453,6 +453,24 @@ TEST_F(StageTest, StageEntryChoosesSplitScreenAndClearsTheMissionWhereThereIsNon
     }
 }
 
+TEST_F(StageTest, LeavingAStageLetsGoOfTheSticksAndButtons) {
+    // Player 1 leaves running right with the jump held: the frames before the
+    // next stage's first step must not see that input.
+    StagePlayBegin();
+    StickAngle[0] = 0x4000;
+    StickMagnitude[0] = 1.0f;
+    StickMagnitudeRaw[1] = 0.5f;
+    StickPushed[0] = 1;
+    ButtonAHeld[0] = ButtonBXPressed[1] = 1;
+    StagePlayEnd();
+    EXPECT_EQ(StickAngle[0], 0);
+    EXPECT_EQ(StickMagnitude[0], 0.0f);
+    EXPECT_EQ(StickMagnitudeRaw[1], 0.0f);
+    EXPECT_EQ(StickPushed[0], 0);
+    EXPECT_EQ(ButtonAHeld[0], 0);
+    EXPECT_EQ(ButtonBXPressed[1], 0);
+}
+
 TEST_F(StageTest, AChainedEntryKeepsItsCarries) {
     RestartScore = 500;
     RingsAtRestart = 20;
