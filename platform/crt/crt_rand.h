@@ -11,4 +11,7 @@ constexpr int kRandMax = 0x7FFF;
 int Rand();
 void Srand(unsigned int seed);
 
+// The next value as a fraction, rand() / 32768: 0 to just under 1.
+inline float Rand01() { return static_cast<float>(Rand()) / 32768.0f; }
+
 } // namespace platform::crt

@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kSource = "ef_crash3D";
 constexpr float kAngPerDeg = 182.04445f;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 std::int32_t RandQuarters() { return static_cast<std::int32_t>(Rand01() * 4.0f) * 0x4000; }
 std::int32_t RandTurn() { return static_cast<std::int32_t>(Rand01() * 65536.0f); }
 

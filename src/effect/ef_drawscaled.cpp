@@ -23,7 +23,7 @@ constexpr std::uint32_t kTint = 0xFF802838u;
 constexpr std::uint32_t kPosColour = 35;
 constexpr std::uint32_t kChunkEnd = 255;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 float MaxAxis(const qzVector* s) {
     float m = s->y > s->x ? s->y : s->x;
@@ -102,8 +102,8 @@ void ChunkModelTintForget() { Tinted().clear(); }
 void EffSpawnDustRandomTilt(const qzVector* position, const qzVector* velocity, float distance, float scale) {
     qzMatrix tilt;
     qzMtxGet(&tilt);
-    qzMtxRotY(&tilt, static_cast<std::int32_t>((120.0f + Rnd() * 120.0f) * 182.04445f));
-    qzMtxRotX(&tilt, static_cast<std::int32_t>(Rnd() * 60.0f * 182.04445f));
+    qzMtxRotY(&tilt, static_cast<std::int32_t>((120.0f + Rand01() * 120.0f) * 182.04445f));
+    qzMtxRotX(&tilt, static_cast<std::int32_t>(Rand01() * 60.0f * 182.04445f));
     std::int32_t x = 0, y = 0, z = 0;
     MatrixToAnglesA(&tilt, &x, &y, &z);
     qzMatrix frame;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kSource = "OBJECT/ef_earthshake";
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 void ManagerDestroy(Task* task) {
     for (int c = 0; c < kCameraMax; ++c) CameraShakeOffsetSet(c, nullptr);
@@ -38,8 +38,8 @@ Task* EsShakeRadStart(const qzVector* position, float radius, float strength) {
     w->position = *position;
     w->radius = radius;
     w->speed = strength;
-    w->phaseStep = 768 + static_cast<std::int32_t>(Rnd() * 128.0f);
-    w->damping = Rnd() * 0.05f;
+    w->phaseStep = 768 + static_cast<std::int32_t>(Rand01() * 128.0f);
+    w->damping = Rand01() * 0.05f;
     return task;
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 // The kinds that take (point, velocity, scale), by kind number; null where
 // the kind is started another way.
@@ -30,12 +30,12 @@ const ParticleSpawnFn kSpawners[kEffObjKinds] = {
 void Emit(const EntityData* e) {
     const int kind = e->rot.x & 0xFF;
     const float chance = static_cast<float>(e->rot.x >> 8 & 0xFF) / 255.0f;
-    if (!(chance > Rnd())) return;
+    if (!(chance > Rand01())) return;
     const float spread = e->scale.y;
     qzVector v;
-    v.y = (Rnd() - 0.5f) * spread + e->scale.x;
-    v.x = (Rnd() - 0.5f) * spread;
-    v.z = (Rnd() - 0.5f) * spread;
+    v.y = (Rand01() - 0.5f) * spread + e->scale.x;
+    v.x = (Rand01() - 0.5f) * spread;
+    v.z = (Rand01() - 0.5f) * spread;
     qzMatrix turn;
     qzMtxTranslationMake(&turn, 0.0f, 0.0f, 0.0f);
     qzMtxRotY(&turn, e->rot.y);
@@ -43,7 +43,7 @@ void Emit(const EntityData* e) {
     const qzVector raw = v;
     qzVecTransform(&turn, &raw, &v);
     const float size = std::min(e->scale.z + 0.05f, kEffObjMaxSize);
-    const float scale = (Rnd() * 0.2f + 0.9f) * size;
+    const float scale = (Rand01() * 0.2f + 0.9f) * size;
     const qzVector& at = e->pos;
     if (kind < kEffObjKinds && kSpawners[kind]) {
         kSpawners[kind](&at, &v, scale);

@@ -23,7 +23,7 @@ constexpr std::size_t kBasicBytes = sizeof StageLightBasic;
 constexpr std::size_t kExtendedBytes = sizeof StageLightExtended;
 static_assert(kBasicBytes == 384 && kExtendedBytes == 576);
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 // Reads `name` and copies at most `capacity` bytes of it to `table`, each
 // whole word converted from high byte first. The bytes the file gave (at most
@@ -169,13 +169,13 @@ LightSlot* ObjLightAddPoint(int player, const qzVector* position, const LightSlo
 void ObjLightFlicker(LightSlot* light) {
     qzMatrix m;
     qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
-    qzMtxRotY(&m, static_cast<std::int32_t>((Rnd() * 60.0f - 30.0f) * 182.04445f));
-    qzMtxRotX(&m, static_cast<std::int32_t>((Rnd() * 60.0f - 30.0f) * 182.04445f));
+    qzMtxRotY(&m, static_cast<std::int32_t>((Rand01() * 60.0f - 30.0f) * 182.04445f));
+    qzMtxRotX(&m, static_cast<std::int32_t>((Rand01() * 60.0f - 30.0f) * 182.04445f));
     const qzVector d = {light->direction[0], light->direction[1], light->direction[2]};
     qzVector turned;
     qzVecTransform(&m, &d, &turned);
     light->direction[0] = turned.x, light->direction[1] = turned.y, light->direction[2] = turned.z;
-    const float k = (Rnd() + 1.0f) / 2.0f;
+    const float k = (Rand01() + 1.0f) / 2.0f;
     for (float& c : light->colour) c *= k;
 }
 

@@ -85,7 +85,7 @@ std::array<qzTexName, kEffCommonPictures> g_commonArchiveNames = CommonArchiveEn
 
 // ---------------------------------------------------------------- update rules
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 std::uint32_t EndFrame(const ParticleDesc* d) { return d->anim[0].u; }
 float FrameStep(const ParticleDesc* d) { return d->anim[1].f; }
@@ -180,8 +180,8 @@ void FloorSkim(ParticleRecord* p, float band, float yFactor, float keep) {
         vy = 0.0f;
         float h = std::sqrt(vx * vx + vz * vz);
         if (h < 0.001f) {
-            vx = (Rnd() - 0.5f) * 0.1f;
-            vz = (Rnd() - 0.5f) * 0.1f;
+            vx = (Rand01() - 0.5f) * 0.1f;
+            vz = (Rand01() - 0.5f) * 0.1f;
             h = std::sqrt(vx * vx + vz * vz);
         }
         if (h > 0.0f) {
@@ -211,9 +211,9 @@ int UpdateLeaf(ParticleDesc* d, ParticleRecord* p) {
     p->pos.x += p->work[0].f;
     p->pos.y += p->work[1].f;
     p->pos.z += p->work[2].f;
-    if (Rnd() < 0.03f) {
-        p->work[0].f += (Rnd() - 0.5f) * 0.2f;
-        p->work[2].f += (Rnd() - 0.5f) * 0.2f;
+    if (Rand01() < 0.03f) {
+        p->work[0].f += (Rand01() - 0.5f) * 0.2f;
+        p->work[2].f += (Rand01() - 0.5f) * 0.2f;
     }
     p->work[0].f *= Damping(d);
     p->work[2].f *= Damping(d);
@@ -326,12 +326,12 @@ ParticleRecord* Spawn(int kind, const SpawnRow& row, const qzVector* position, c
     p->work[1].f = velocity->y;
     p->work[2].f = velocity->z;
     p->size = scale;
-    if (row.rotation.draw) p->angle = Degrees(Rnd() * row.rotation.mul + row.rotation.add);
-    if (row.spin.draw) p->work[3].i = Degrees(Rnd() * row.spin.mul + row.spin.add);
+    if (row.rotation.draw) p->angle = Degrees(Rand01() * row.rotation.mul + row.rotation.add);
+    if (row.spin.draw) p->work[3].i = Degrees(Rand01() * row.spin.mul + row.spin.add);
     switch (row.frame) {
     case FrameStart::kFirst: break;
-    case FrameStart::kFirstPlusR: p->frame = static_cast<float>(d->firstFrame) + Rnd(); break;
-    case FrameStart::kRTimes: p->frame = Rnd() * row.frameMul; break;
+    case FrameStart::kFirstPlusR: p->frame = static_cast<float>(d->firstFrame) + Rand01(); break;
+    case FrameStart::kRTimes: p->frame = Rand01() * row.frameMul; break;
     case FrameStart::kZero: p->frame = 0.0f; break;
     }
     return p;

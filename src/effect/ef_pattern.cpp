@@ -11,7 +11,7 @@
 
 namespace {
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 qzVector Add(const qzVector& a, const qzVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
@@ -38,10 +38,10 @@ void Circle(ParticleSpawnFn spawn, const qzVector* centre, const qzVector* base,
     if (n == 0) return;
     const std::int32_t step = 0x10000 / n;
     if (!qzMtxPush()) return;
-    const std::int32_t start = randomBase ? static_cast<std::int32_t>(Rnd() * 65536.0f) : 0;
+    const std::int32_t start = randomBase ? static_cast<std::int32_t>(Rand01() * 65536.0f) : 0;
     for (int i = 0; i < n; ++i) {
         std::int32_t angle = i * step;
-        if (jitter) angle += static_cast<std::int32_t>(Rnd() * static_cast<float>(step) * 0.5f) + start;
+        if (jitter) angle += static_cast<std::int32_t>(Rand01() * static_cast<float>(step) * 0.5f) + start;
         CirclePuff(spawn, angle, centre, *base, radius, factor, outward);
     }
     qzMtxPop();
@@ -50,7 +50,7 @@ void Circle(ParticleSpawnFn spawn, const qzVector* centre, const qzVector* base,
 void Ring(ParticleSpawnFn spawn, const qzVector* centre, float radius, float factor, int count, std::int32_t step) {
     if (!qzMtxPush()) return;
     const qzVector none = {0.0f, 0.0f, 0.0f};
-    const std::int32_t start = static_cast<std::int32_t>(Rnd() * 65536.0f);
+    const std::int32_t start = static_cast<std::int32_t>(Rand01() * 65536.0f);
     for (int i = 0; i < count; ++i) CirclePuff(spawn, start + i * step, centre, none, radius, factor, 0.2f);
     qzMtxPop();
 }
@@ -59,8 +59,8 @@ void RandomDir(ParticleSpawnFn spawn, const qzVector* point, float distance, flo
     if (!qzMtxPush()) return;
     qzMtxIdentityTop();
     qzMtxTranslateV(nullptr, point);
-    qzMtxRotYOrTop(nullptr, static_cast<std::int32_t>(Rnd() * 720.0f * 182.04445f));
-    qzMtxRotXOrTop(nullptr, static_cast<std::int32_t>((Rnd() - 0.5f) * 240.0f * 182.04445f));
+    qzMtxRotYOrTop(nullptr, static_cast<std::int32_t>(Rand01() * 720.0f * 182.04445f));
+    qzMtxRotXOrTop(nullptr, static_cast<std::int32_t>((Rand01() - 0.5f) * 240.0f * 182.04445f));
     const qzVector up = {0.0f, distance, 0.0f};
     const qzVector rise = {0.0f, speed, 0.0f};
     qzVector position, velocity;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kSource = "OBJECT/ef_smoke";
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 // Only the walkers have a health of their own and body points to smoke from.
 bool IsWalker(const PlayerWork* work) { return work->characterId == 6 || work->characterId == 7; }
@@ -86,11 +86,11 @@ Task* BlackSmokeGeneratorStart(int slot) {
     task->work2 = g; // released with the task
     g->slot = static_cast<std::uint8_t>(slot);
     g->burstsLeft = 2;
-    g->delay = static_cast<std::int8_t>(Rnd() * 16.0f);
-    g->offsetX = Rnd() * 2.0f;
-    g->offsetZ = Rnd() * 2.0f;
+    g->delay = static_cast<std::int8_t>(Rand01() * 16.0f);
+    g->offsetX = Rand01() * 2.0f;
+    g->offsetZ = Rand01() * 2.0f;
     g->point = SmokePoint(g, walker);
-    if (Rnd() >= 0.9f) {
+    if (Rand01() >= 0.9f) {
         const qzVector up = {0.0f, 0.5f, 0.0f};
         if (PowderExecuteHook) PowderExecuteHook(8, &g->point, slot, &up);
     }
@@ -115,5 +115,5 @@ void BlackSmokeGeneratorExec(Task* task) {
         return;
     }
     --g->burstsLeft;
-    g->delay = static_cast<std::int8_t>(Rnd() * 24.0f + 8.0f);
+    g->delay = static_cast<std::int8_t>(Rand01() * 24.0f + 8.0f);
 }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kSplashSound = 0x7000;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 void Splash(const WatchedPlayer& p, PlayerWatcherWork* w, float rise, float radius, int count) {
     const qzVector v = WatchedVelocity(p);
@@ -50,7 +50,7 @@ void Watch(const WatchedPlayer& p, PlayerWatcherWork* w) {
     const bool wading = action == 1 || action == 14 || action == 25 || action == 32;
     const bool rising = (depth >= 0.0f && last > depth) || (depth >= 15.0f && last < 15.0f);
     if (wading && work->speed.x >= 0.1f && rising) {
-        Splash(p, w, (Rnd() + 9.0f) * 0.002f + 0.15f, 1.4f, 5);
+        Splash(p, w, (Rand01() + 9.0f) * 0.002f + 0.15f, 1.4f, 5);
         return;
     }
     if ((action == 12 || action == 27) && depth >= 0.0f && last > depth) Splash(p, w, 0.1f, 1.4f, 6);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kSource = "OBJECT/ef_spspark";
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 void RingFree() {
     if (SparkRingData) MemFreeTagged(SparkRingData, kSource, __LINE__);
@@ -121,9 +121,9 @@ void FlashManager(Task* task) {
             break;
         }
         for (int i = 0; i < w->sparks; ++i) {
-            const float vx = Rnd() * 5.5f - 2.75f;
-            const float vy = Rnd() * 5.5f - 2.0f;
-            const float vz = Rnd() * 5.5f - 2.75f;
+            const float vx = Rand01() * 5.5f - 2.75f;
+            const float vy = Rand01() * 5.5f - 2.0f;
+            const float vz = Rand01() * 5.5f - 2.75f;
             // Times the scale first, then 0.05, each rounded as it goes.
             const qzVector v = {vx * w->scale * 0.05f, vy * w->scale * 0.05f, vz * w->scale * 0.05f};
             SpSparkStart(&v, &w->position, 0.0f, kNoFloor);
@@ -135,9 +135,9 @@ void FlashManager(Task* task) {
 
 qzVector SparkSpread(const qzVector* base, float spread) {
     qzVector v;
-    v.x = base->x + (Rnd() - 0.5f) * 2.0f * spread;
-    v.y = base->y + (Rnd() - 0.5f) * 2.0f * spread;
-    v.z = base->z + (Rnd() - 0.5f) * 2.0f * spread;
+    v.x = base->x + (Rand01() - 0.5f) * 2.0f * spread;
+    v.y = base->y + (Rand01() - 0.5f) * 2.0f * spread;
+    v.z = base->z + (Rand01() - 0.5f) * 2.0f * spread;
     return v;
 }
 

@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kSource = "OBJECT/ef_water";
 constexpr float kColumnLastFrame = 10.0f;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 template <typename Work> Work* NewWorkTask(TaskFunc exec, const char* name, Task** out) {
     Task* task = TaskCreate(3, exec, name);
@@ -140,23 +140,23 @@ Task* WaterColumnStart(const qzVector* position, const qzAngle3* angles, float s
     const int n = static_cast<int>(size * 16.0f);
     if (n > 0) {
         const float length = std::sqrt(strength) * 1.7f;
-        std::int32_t a = static_cast<std::int32_t>(Rnd() * 65536.0f);
+        std::int32_t a = static_cast<std::int32_t>(Rand01() * 65536.0f);
         const std::int32_t step = 0x10000 / n;
         for (int i = 0; i < n; ++i) {
             qzMatrix turn;
             qzMtxTranslationMake(&turn, 0.0f, 0.0f, 0.0f);
-            qzMtxRotY(&turn, static_cast<std::int32_t>((0.5f - Rnd()) * static_cast<float>(step) + static_cast<float>(a)));
-            qzMtxRotX(&turn, static_cast<std::int32_t>(Rnd() * 3072.0f + 10240.0f));
+            qzMtxRotY(&turn, static_cast<std::int32_t>((0.5f - Rand01()) * static_cast<float>(step) + static_cast<float>(a)));
+            qzMtxRotX(&turn, static_cast<std::int32_t>(Rand01() * 3072.0f + 10240.0f));
             const qzVector up = {0.0f, length, 0.0f};
             qzVector velocity;
             qzVecTransform(&turn, &up, &velocity);
-            EffSpawnWaterDrop(position, &velocity, Rnd() * 0.3f + 0.9f);
+            EffSpawnWaterDrop(position, &velocity, Rand01() * 0.3f + 0.9f);
             a += step;
         }
     }
     if (StageRippleHook) {
-        const float growth[3] = {Rnd() * 0.02f + 0.03f * strength + 0.03f, Rnd() * 0.03f + 0.035f * strength + 0.03f,
-                                 Rnd() * 0.02f + 0.04f * strength + 0.03f};
+        const float growth[3] = {Rand01() * 0.02f + 0.03f * strength + 0.03f, Rand01() * 0.03f + 0.035f * strength + 0.03f,
+                                 Rand01() * 0.02f + 0.04f * strength + 0.03f};
         const float start[3] = {1.1f, 1.2f, 1.3f};
         for (int i = 0; i < 3; ++i) {
             const qzVector parameters = {growth[i], 0.0f, 3.0f};

@@ -26,7 +26,7 @@ constexpr const char* kSource = "OBJECT/ef_wphole";
 qzTexName g_pointNames[1] = {{"sikake_37_32", 0, nullptr}};
 qzTexName g_glowNames[1] = {{"sikake_33_128", 0, nullptr}};
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 std::int32_t Degrees(float deg) { return static_cast<std::int32_t>(deg * 182.04445f); }
 
 qzMatrix StepMatrix(int end) {
@@ -65,11 +65,11 @@ qzTexList WpHoleGlowTexList = {g_glowNames, 1};
 
 qzVector WpHoleSeed(float radius, int end, bool anywhere, std::uint16_t* timer) {
     const float inner = 0.07f * radius;
-    const float d = anywhere ? inner + radius * Rnd() : inner + radius * (Rnd() * 0.2f + 0.8f);
+    const float d = anywhere ? inner + radius * Rand01() : inner + radius * (Rand01() * 0.2f + 0.8f);
     qzMatrix m;
     qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
-    qzMtxRotZ(&m, Degrees(Rnd() * 360.0f));
-    qzMtxRotX(&m, Degrees(Rnd() * 360.0f));
+    qzMtxRotZ(&m, Degrees(Rand01() * 360.0f));
+    qzMtxRotX(&m, Degrees(Rand01() * 360.0f));
     const qzVector up = {0.0f, d, 0.0f};
     qzVector p;
     qzVecTransform(&m, &up, &p);

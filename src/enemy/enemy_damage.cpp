@@ -20,7 +20,7 @@
 
 namespace {
 
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 Task* OwnerOf(const EntityData* e) { return e && e->colli ? e->colli->owner : nullptr; }
 
@@ -61,8 +61,8 @@ void BombDeath(const EnemyWork* w, const qzVector& at) {
     Task* t = TaskCreateWithWork(kTaskEntity, 3, DmyEnemyExec, "dmyEnemy");
     if (!t) return;
     SePlayAt(0x8015, &at.x, nullptr, 0, 127);
-    t->entity->counter = static_cast<std::uint16_t>(4 + static_cast<int>(Random() * 8.0f));
-    t->entity->command = static_cast<std::uint8_t>(1 + static_cast<int>(Random() * 2.0f));
+    t->entity->counter = static_cast<std::uint16_t>(4 + static_cast<int>(Rand01() * 8.0f));
+    t->entity->command = static_cast<std::uint8_t>(1 + static_cast<int>(Rand01() * 2.0f));
 }
 
 } // namespace
@@ -107,7 +107,7 @@ int EnemyDie(EntityData* e, EnemyWork* w) {
 void DmyEnemyExec(Task* task) {
     EntityData* e = task->entity;
     if (static_cast<std::int16_t>(e->counter--) > 0) return;
-    e->counter = static_cast<std::uint16_t>(6 + static_cast<int>(Random() * 8.0f));
+    e->counter = static_cast<std::uint16_t>(6 + static_cast<int>(Rand01() * 8.0f));
     if (static_cast<std::int8_t>(e->command--) <= 0) task->exec = TaskDelete;
 }
 

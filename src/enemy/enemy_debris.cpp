@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kSource = "enemy_debris";
 constexpr float kUnitsPerDegree = 182.04444f;
 
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 EnemyDebrisPiece* PieceOf(Task* task) { return static_cast<EnemyDebrisPiece*>(task->work4); }
 
@@ -75,12 +75,12 @@ void EnemyDebrisBurst(const EntityData* entity, const qzObject* const* nodes, qz
     for (int i = 0; nodes[i]; ++i) {
         EnemyDebrisPiece* p = NewPiece(EnemyDebrisPieceExec, i % 10, &entity->pos, &entity->rot);
         if (!p) continue;
-        const float vx = 2.0f * (Random() - 0.5f);
-        const float vy = 2.0f * Random() + 0.9f;
-        const float vz = 2.0f * (Random() - 0.5f);
+        const float vx = 2.0f * (Rand01() - 0.5f);
+        const float vy = 2.0f * Rand01() + 0.9f;
+        const float vz = 2.0f * (Rand01() - 0.5f);
         p->velocity = {vx, vy, vz};
         p->model = nodes[i];
-        for (std::int32_t& s : p->spin) s = static_cast<std::int32_t>((0.5f - Random()) * 20.0f * kUnitsPerDegree);
+        for (std::int32_t& s : p->spin) s = static_cast<std::int32_t>((0.5f - Rand01()) * 20.0f * kUnitsPerDegree);
         p->texList = texList;
     }
     EnemySparkBurst(TwoPlayerMode ? 16 : 64, &entity->rot, &entity->pos);
@@ -92,12 +92,12 @@ void EnemySparkBurst(int count, const qzAngle3* rotation, const qzVector* positi
     for (int i = 0; i < count; ++i) {
         EnemyDebrisPiece* p = NewPiece(EnemySparkExec, i % 10, position, rotation);
         if (!p) continue;
-        const float vx = 3.0f * (Random() - 0.5f);
-        const float vy = 3.0f * Random() + 0.1f;
-        const float vz = 3.0f * (Random() - 0.5f);
+        const float vx = 3.0f * (Rand01() - 0.5f);
+        const float vy = 3.0f * Rand01() + 0.1f;
+        const float vz = 3.0f * (Rand01() - 0.5f);
         p->velocity = {vx, vy, vz};
-        p->model = models[Random() < 0.5f ? 0 : 1];
-        for (std::int32_t& s : p->spin) s = static_cast<std::int32_t>((Random() + 1.0f) * 50.0f * kUnitsPerDegree);
+        p->model = models[Rand01() < 0.5f ? 0 : 1];
+        for (std::int32_t& s : p->spin) s = static_cast<std::int32_t>((Rand01() + 1.0f) * 50.0f * kUnitsPerDegree);
     }
 }
 
@@ -113,7 +113,7 @@ void EnemyDebrisPieceExec(Task* task) {
             ++p->state; // flying in a stop fades in a stop
         }
         PieceMove(p);
-        if (p->timer % 4 == 0 && Random() > 0.9f) EffSpawnBomb(&p->position, &p->velocity, 5.0f);
+        if (p->timer % 4 == 0 && Rand01() > 0.9f) EffSpawnBomb(&p->position, &p->velocity, 5.0f);
         return;
     case kDebrisFading:
         if (TimeStopMask) return;

@@ -58,7 +58,7 @@ const GlowPattern kPatterns[kEventGlowPatterns + 1] = {
     {2, {{1, 8}, {2, 1}}},
 };
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 std::int32_t DegreesToUnits(float degrees) { return static_cast<std::int32_t>(degrees * kDegreeUnits); }
 

@@ -32,7 +32,7 @@ namespace {
 
 bool g_columnCleared;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 int Clip(Task* task) { return ClipObjectByPlacementRange(task); }
 

@@ -65,7 +65,7 @@ namespace {
 constexpr const char* kSource = "minimal";
 constexpr int kTextures = 16;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 MinimalWork* WorkOf(Task* t) { return static_cast<MinimalWork*>(t->work2); }
 

@@ -31,7 +31,7 @@ constexpr std::uint16_t kCommandPending = 0x1000;
 constexpr int kBreathCommand = 25;
 constexpr int kBubblesPoolMax = 4096;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 // A random step in +-range.
 std::int32_t RandomStep(std::int32_t range) { return static_cast<std::int32_t>((Rand01() * 2.0f - 1.0f) * range); }
 

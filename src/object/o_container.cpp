@@ -41,7 +41,7 @@ constexpr const char* kSource = "o_container";
 constexpr float kNoGround = -1000000.0f;
 constexpr int kPieceCounts[3] = {16, 4, 4};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 CollisionShape MakeBox(std::uint8_t damage, std::uint32_t flags) {
     CollisionShape s{};

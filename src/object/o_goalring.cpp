@@ -46,7 +46,7 @@ struct GoalRingWork {
 GoalRingWork* WorkOf(Task* t) { return static_cast<GoalRingWork*>(t->work2); }
 int KindOf(const EntityData* e) { return e->rot.x; }
 bool HunterPlayer() { return Player1Character == 4 || Player1Character == 5; }
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 CollisionShape MakeShape(float radius) {
     CollisionShape s{};

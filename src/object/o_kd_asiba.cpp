@@ -32,7 +32,7 @@ constexpr int kAppearSound = 0x100B;
 
 KdAsibaWork* WorkOf(Task* t) { return static_cast<KdAsibaWork*>(t->work2); }
 float Reach() { return KdAsibaModels.radius + 5.0f; }
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 void Sparkle(const EntityData* e) {
     if (Rand01() >= 0.9f) return;

@@ -55,7 +55,7 @@ void Shapes(bool flat, CollisionShape out[5]) {
     }
 }
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 void DustPuff(Task* task, float opening) {
     const EntityData* e = task->entity;

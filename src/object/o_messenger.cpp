@@ -49,7 +49,7 @@ MsgerWork* WorkOf(Task* task) { return static_cast<MsgerWork*>(task->work4); }
 qzVector& Velocity(Task* task) { return static_cast<MsgerMotion*>(task->work2)->velocity; }
 bool MadeByCode(const Task* task) { return task->spare1.i == kMsgerMadeByCode; }
 
-float R() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 float HorizontalSq(const qzVector& a, const qzVector& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return dx * dx + dz * dz;
@@ -194,7 +194,7 @@ bool StateStep(Task* task, MsgerWork* w) {
         e->rot.z = 0x4000;
         for (std::int32_t& a : w->parts) a += static_cast<std::int32_t>((-0x4000 - a) * 0.6f);
         if (w->timer > 0) {
-            if (R() < 0.08f) EffSpawnDustGlow(&e->pos, nullptr, 3.3f, 0.0f);
+            if (Rand01() < 0.08f) EffSpawnDustGlow(&e->pos, nullptr, 3.3f, 0.0f);
         } else {
             FlyHome(task, w);
             MsgerSysMessageRandom(&w->window, 4);
@@ -266,7 +266,7 @@ void Carried(Task* task, MsgerWork* w) {
             break;
         case 3: Comment(w, 82); break;
         default:
-            if (!w->window && !MessageWindowTask && w->activeFrames >= 151 && R() < 0.03f) {
+            if (!w->window && !MessageWindowTask && w->activeFrames >= 151 && Rand01() < 0.03f) {
                 if (w->idleLines <= 1) {
                     Comment(w, 12);
                     ++w->idleLines;
@@ -326,8 +326,8 @@ void PlaceNearPlayer(Task* task, MsgerWork* w, const qzVector& lead) {
     EntityData* e = task->entity;
     const bool walker = w->player >= 0 && PlayerWorks[w->player] &&
                         (PlayerWorks[w->player]->characterId == 6 || PlayerWorks[w->player]->characterId == 7);
-    const float out = walker ? 25.0f + R() * 5.0f : 12.0f + R() * 5.0f;
-    const float up = walker ? 30.0f + R() : 13.0f + R();
+    const float out = walker ? 25.0f + Rand01() * 5.0f : 12.0f + Rand01() * 5.0f;
+    const float up = walker ? 30.0f + Rand01() : 13.0f + Rand01();
     const float s = qzSinAng(e->counter), c = qzSinAng(e->counter + 0x4000);
     w->target = {lead.x + c * out, lead.y + up, lead.z - s * out};
     e->counter = static_cast<std::uint16_t>(e->counter + 0x8800);
@@ -378,8 +378,8 @@ void Fly(Task* task, MsgerWork* w) {
         if (w->burst > 0) {
             w->accel += 0.003f;
             --w->burst;
-        } else if (w->lastDistance - d < 0.1f && R() < 0.1f) {
-            w->burst = 6 + static_cast<int>(R() * 8.0f);
+        } else if (w->lastDistance - d < 0.1f && Rand01() < 0.1f) {
+            w->burst = 6 + static_cast<int>(Rand01() * 8.0f);
         }
         w->lastDistance = d;
     }
@@ -389,11 +389,11 @@ void Fly(Task* task, MsgerWork* w) {
 void Sparkle(Task* task) {
     const EntityData* e = task->entity;
     const qzVector& v = Velocity(task);
-    if (R() >= 0.3f || e->scale.y >= 1.0f || v.x * v.x + v.y * v.y + v.z * v.z <= 0.16f) return;
+    if (Rand01() >= 0.3f || e->scale.y >= 1.0f || v.x * v.x + v.y * v.y + v.z * v.z <= 0.16f) return;
     static const std::uint32_t kTints[4] = {0xFFFFFF80u, 0xFF80FFFFu, 0xFFFF80FFu, 0xFFFFFFFFu};
-    const qzVector at = {e->pos.x, e->pos.y + 1.5f + R() * 6.0f, e->pos.z};
+    const qzVector at = {e->pos.x, e->pos.y + 1.5f + Rand01() * 6.0f, e->pos.z};
     const qzVector drift = {v.x * 0.1f, v.y * 0.1f, v.z * 0.1f};
-    if (ParticleRecord* p = EffSpawnSparkle(&at, &drift, 0.2f + R() * 0.2f))
+    if (ParticleRecord* p = EffSpawnSparkle(&at, &drift, 0.2f + Rand01() * 0.2f))
         p->colour = kTints[platform::crt::Rand() & 3];
 }
 

@@ -59,7 +59,7 @@ RingDrawRecord* RecordOf(Task* t) { return static_cast<RingDrawRecord*>(t->spare
 
 bool HasMissed(int n) { return PlayerWorks[n] && (PlayerWorks[n]->powerUpFlags & kPowerMissed); }
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 void CopyToRecord(Task* task) {
     RingDrawRecord* r = RecordOf(task);

@@ -35,8 +35,8 @@ constexpr std::uint32_t kShapeOff = 0x10;
 
 RocketWork* WorkOf(Task* t) { return static_cast<RocketWork*>(t->work2); }
 bool Steep(const EntityData* e) { return e->command == kRocketSteep; }
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
-float Spread(float r) { return (Rnd() * 2.0f - 1.0f) * r; }
+using platform::crt::Rand01;
+float Spread(float r) { return (Rand01() * 2.0f - 1.0f) * r; }
 qzMatrix Unit() { return qzMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}}; }
 
 qzVector TurnedY(std::int32_t angle, const qzVector& v) {
@@ -145,7 +145,7 @@ void Aim(Task* task) {
     const qzVector nozzle = Nozzle(b, Steep(e), {0.0f, -0.3f, 0.0f}, false);
     qzVector speed = Nozzle(b, Steep(e), {0.0f, -2.7f, 0.0f}, true);
     speed.x += Spread(0.4f), speed.y += Spread(0.4f), speed.z += Spread(0.4f);
-    const float scale = 3.5f + Rnd() * 2.5f;
+    const float scale = 3.5f + Rand01() * 2.5f;
     if (ParticleRecord* r = EffSpawnRocketThrustB(&nozzle, &speed, scale, e->pos.y + 1.0f + scale)) r->colour = 0x90ffffffu;
     ++e->counter;
     if (!aimed || e->counter <= 7) return;
@@ -277,10 +277,10 @@ void RocketBodyExec(Task* task) {
             b->pos.x += step.x, b->pos.y += step.y, b->pos.z += step.z;
             if (task->spare1.i % 19 == 0) VibrationStart(rider, 1, 60, 1);
             const qzVector nozzle = Nozzle(b, Steep(l), {0.0f, -0.2f, 0.0f}, false);
-            const qzVector speed{step.x * (0.5f + Rnd() * 0.5f) + Spread(0.125f),
-                                 step.y * (0.5f + Rnd() * 0.5f) + Spread(0.125f),
-                                 step.z * (0.5f + Rnd() * 0.5f) + Spread(0.125f)};
-            if (ParticleRecord* r = EffSpawnRocketThrust(&nozzle, &speed, 3.5f + Rnd() * 3.0f)) r->colour = 0xa0ffffffu;
+            const qzVector speed{step.x * (0.5f + Rand01() * 0.5f) + Spread(0.125f),
+                                 step.y * (0.5f + Rand01() * 0.5f) + Spread(0.125f),
+                                 step.z * (0.5f + Rand01() * 0.5f) + Spread(0.125f)};
+            if (ParticleRecord* r = EffSpawnRocketThrust(&nozzle, &speed, 3.5f + Rand01() * 3.0f)) r->colour = 0xa0ffffffu;
         } else {
             b->pos = b->scale;
             const qzVector still{0.0f, 0.0f, 0.0f};

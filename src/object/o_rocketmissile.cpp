@@ -42,8 +42,8 @@ bool Hanging(const EntityData* e) { return e->rot.x & 0x10; }
 int Kind(const EntityData* e) { return e->rot.x & 3; }
 int Key(const EntityData* e) { return e->rot.z & 0x1F; }
 bool Free(const EntityData* e) { return e->rot.z & 0x80; }
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
-float Spread(float r) { return (Rnd() * 2.0f - 1.0f) * r; }
+using platform::crt::Rand01;
+float Spread(float r) { return (Rand01() * 2.0f - 1.0f) * r; }
 
 qzMatrix Unit() { return qzMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}}; }
 
@@ -148,7 +148,7 @@ void Aiming(Task* task) {
     const qzVector nozzle = InMissileFrame(w, {-0.2f, 0.0f, 0.0f}, false);
     qzVector speed = InMissileFrame(w, {-2.7f, 0.0f, 0.0f}, true);
     speed.x += Spread(0.4f), speed.y += Spread(0.4f), speed.z += Spread(0.4f);
-    const float scale = 3.5f + Rnd() * 2.0f;
+    const float scale = 3.5f + Rand01() * 2.0f;
     EffSpawnRocketThrustB(&nozzle, &speed, scale, e->pos.y + 1.5f + scale);
     SePlayTimedAt(0x1019, task, &w->pos.x, 0, 0, 30);
     if (!aimed) return;
@@ -177,7 +177,7 @@ void Flying(Task* task) {
         if (length > 10.2f) {
             const qzVector nozzle = InMissileFrame(w, {-0.2f, 0.0f, 0.0f}, false);
             const qzVector speed{d.x * 0.5f + Spread(0.15f), d.y * 0.5f + Spread(0.15f), d.z * 0.5f + Spread(0.15f)};
-            EffSpawnRocketThrust(&nozzle, &speed, 3.0f + Rnd() * 2.0f);
+            EffSpawnRocketThrust(&nozzle, &speed, 3.0f + Rand01() * 2.0f);
         }
         SePlayTimedAt(0x1019, task, &w->pos.x, 0, 0, 30);
         return;

@@ -28,7 +28,7 @@ qzTexList* SkullTexList;
 
 namespace {
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 void SetOpacity(Task* t, float a) {
     t->work4 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(std::bit_cast<std::uint32_t>(a)));

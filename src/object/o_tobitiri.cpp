@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kSource = "o_tobitiri";
 constexpr float kLift = 3.44f;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 RingWork* WorkOf(Task* t) { return static_cast<RingWork*>(t->work2); }
 TaskWork4* Work4Of(Task* t) { return static_cast<TaskWork4*>(t->work4); }

@@ -27,7 +27,7 @@ qzTexName g_sparkleNames[16] = {
 
 constexpr std::uint32_t kAdditive = 0x84000000u; // source alpha / one
 
-float R() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 std::int32_t Ang(std::uint32_t f, std::uint32_t step) { return static_cast<std::int32_t>(f * step); }
 
 bool Loaded(const qzTexList& list) { return list.textures.get()[0].texture != nullptr; }
@@ -103,10 +103,10 @@ const UpgradeRow UpgradeTable[kUpgradeRows] = {
 
 std::uint32_t UpgradeRandomColour() {
     // The draws are made in this order: red, green, blue, then alpha.
-    const auto r = static_cast<std::uint32_t>(R() * 255.0f);
-    const auto g = static_cast<std::uint32_t>(R() * 255.0f);
-    const auto b = static_cast<std::uint32_t>(R() * 255.0f);
-    const auto a = static_cast<std::uint32_t>((R() * 0.3f + 0.7f) * 255.0f);
+    const auto r = static_cast<std::uint32_t>(Rand01() * 255.0f);
+    const auto g = static_cast<std::uint32_t>(Rand01() * 255.0f);
+    const auto b = static_cast<std::uint32_t>(Rand01() * 255.0f);
+    const auto a = static_cast<std::uint32_t>((Rand01() * 0.3f + 0.7f) * 255.0f);
     return a << 24 | r << 16 | g << 8 | b;
 }
 
@@ -156,26 +156,26 @@ void UpgradeMelodyIdle(Task* stand) {
     const std::uint32_t f = FrameCounter;
     const qzVector& p = stand->entity->pos;
     if (f % 15 == 0) {
-        const float vx = (R() - 0.5f) * 0.2f;
-        const float vy = (R() - 0.2f) * 0.2f * 0.5f + 0.025f;
-        const float vz = (R() - 0.5f) * 0.2f;
+        const float vx = (Rand01() - 0.5f) * 0.2f;
+        const float vy = (Rand01() - 0.2f) * 0.2f * 0.5f + 0.025f;
+        const float vz = (Rand01() - 0.5f) * 0.2f;
         const qzVector v = {vx, vy, vz};
         const qzVector at = {p.x + vx, p.y + 20.0f + qzSinAng(Ang(f, 256)) * 1.5f + vy, p.z + vz};
         EffSpawnMusicNote(&at, &v, 0.5f);
     }
     if (f % 40 == 0) {
-        const float vx = (R() - 0.5f) * 0.2f;
-        const float vy = (R() - 0.5f) * 0.2f * 0.1f + 0.01f;
-        const float vz = (R() - 0.5f) * 0.2f;
+        const float vx = (Rand01() - 0.5f) * 0.2f;
+        const float vy = (Rand01() - 0.5f) * 0.2f * 0.1f + 0.01f;
+        const float vz = (Rand01() - 0.5f) * 0.2f;
         const qzVector v = {vx, vy, vz};
         const qzVector at = {p.x, p.y + 20.0f + qzSinAng(Ang(f, 128)) * 3.0f, p.z};
         EffSpawnMusicNoteB(&at, &v, 0.7f);
     }
     if (f % 50 == 0) {
-        const int kind = static_cast<int>(R() * 100.0f) % 2;
-        const float vx = (R() - 0.5f) * 0.35f;
-        const float vy = (R() - 0.5f) * 0.2f * 0.5f + 0.015f;
-        const float vz = (R() - 0.5f) * 0.35f;
+        const int kind = static_cast<int>(Rand01() * 100.0f) % 2;
+        const float vx = (Rand01() - 0.5f) * 0.35f;
+        const float vy = (Rand01() - 0.5f) * 0.2f * 0.5f + 0.015f;
+        const float vz = (Rand01() - 0.5f) * 0.35f;
         const qzVector v = {vx, vy, vz};
         const qzVector at = {p.x, p.y + 20.0f + qzSinAng(Ang(f, 128)) * 3.0f, p.z};
         if (ParticleRecord* note = EffSpawnMusicNoteSlow(kind, &at, &v, 2.5f)) note->colour = UpgradeRandomColour();

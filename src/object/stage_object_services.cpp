@@ -21,7 +21,7 @@ Task* NoconTaskPointer;
 
 namespace {
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 // The players' bits of the shared task, kept in its spare word.
 std::uint32_t& NoconBits(Task* t) { return t->spare1.u; }

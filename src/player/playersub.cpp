@@ -41,7 +41,7 @@ namespace {
 
 constexpr const char* kSource = "..\\..\\src\\playersub";
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 // A task with a zeroed work of its own in work2, or null (a task whose work
 // could not be had is deleted).

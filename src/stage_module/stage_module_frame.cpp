@@ -140,7 +140,6 @@ bool HasLoadStep(int i, int step) {
 
 bool TwoPlayers() { return Services().twoPlayer && Services().twoPlayer(); }
 int PlayerCount() { return TwoPlayers() ? 2 : 1; }
-void* Symbol(const char* name) { return name ? Make(Services().symbol, name) : nullptr; }
 
 // The default light records: one direction and colour, the second record
 // half as bright.
@@ -161,7 +160,7 @@ void LoadMusic(int i) {
 // the stage (never the data's 32-bit rows read as native ones).
 const StageMotionRow* MotionRowsOf(const StageModule& stage, int i) {
     if (kStageMotionRows[i]) return kStageMotionRows[i];
-    const void* data = Symbol(kStageMotionSymbol[i]);
+    const void* data = StageSymbol(kStageMotionSymbol[i]);
     return data && stage.motionRows ? stage.motionRows(data) : nullptr;
 }
 
@@ -215,7 +214,7 @@ void LoadTail(const StageModule& stage, int i, int part) {
         for (int n = 0; n < PlayerCount(); ++n) {
             if (!slots.breath[n]) slots.breath[n] = Make(s.whiteBreathStart, n);
         }
-        if (TwoPlayers()) StageLandSplitMark(static_cast<LandTable*>(Symbol(kStageLandTable[i])), kStage08SplitHeight);
+        if (TwoPlayers()) StageLandSplitMark(static_cast<LandTable*>(StageSymbol(kStageLandTable[i])), kStage08SplitHeight);
     }
     if (kFrameStages[i] == 11 && !slots.brokenSmoke)
         slots.brokenSmoke = Make(s.brokenSmokeStart);
@@ -249,8 +248,8 @@ void StageLoadStep(const StageModule& stage, int step, int part) {
         if (TwoPlayers() && !slots.bgmStart) slots.bgmStart = Make(s.bgmStart);
         break;
     case kLoadLand:
-        if (kFrameStages[i] == 5) Run(s.landInstallWhole, Symbol(kStageLandTable[i]));
-        else Run(s.landInstall, Symbol(kStageLandTable[i]));
+        if (kFrameStages[i] == 5) Run(s.landInstallWhole, StageSymbol(kStageLandTable[i]));
+        else Run(s.landInstall, StageSymbol(kStageLandTable[i]));
         break;
     case kLoadLandMap:
         if (kFrameStages[i] == 11) Run(s.billboardCombine, 1);
@@ -259,14 +258,14 @@ void StageLoadStep(const StageModule& stage, int step, int part) {
     case kLoadTextures: {
         const auto lists = kStageLandTextureLists[i];
         for (std::size_t n = 0; n < lists.size() && n < stage.landRows.size() && stage.textures; ++n)
-            stage.textures[stage.landRows[n]].list = static_cast<qzTexList*>(Symbol(lists[n]));
+            stage.textures[stage.landRows[n]].list = static_cast<qzTexList*>(StageSymbol(lists[n]));
         if (stage.textures) Run(s.texturesLoad, stage.textures, stage.textureModels);
         if (stage.bgTextures) Run(s.texturesLoad, stage.bgTextures, stage.bgTextureModels);
         break;
     }
     case kLoadPlacement:
         slots.placement = Make(s.placementLoad);
-        if (kFrameStages[i] == 5) Run(s.landDrawDistance, Symbol(kStageLandTable[i]), 3000.0f); // again
+        if (kFrameStages[i] == 5) Run(s.landDrawDistance, StageSymbol(kStageLandTable[i]), 3000.0f); // again
         Run(s.placementSet, stage.objects, slots.placement);
         break;
     case kLoadCameras: Run(s.camerasLoad); break;

@@ -211,3 +211,7 @@ const StageServices StageServicesDefault = {
 };
 
 const StageServices* StageServicesCurrent = &StageServicesDefault;
+
+void* StageSymbol(const char* name) {
+    return name && StageServicesCurrent->symbol ? StageServicesCurrent->symbol(name) : nullptr;
+}

@@ -92,3 +92,7 @@ struct StageServices {
 extern const StageServices StageServicesDefault;
 // The services the frame calls; a test points it at its own and back.
 extern const StageServices* StageServicesCurrent;
+
+// A data-library symbol through the current services; null for a null
+// name, a missing symbol or no lookup service.
+void* StageSymbol(const char* name);

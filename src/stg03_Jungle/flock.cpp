@@ -33,7 +33,7 @@ constexpr float kBehindCamera = 25.0f;
 const qzObject* BirdModel() { return FlockBirdModel; }
 qzTexList* BirdTextures() { return FlockBirdTextures; }
 
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 float Length(const qzVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
@@ -76,14 +76,14 @@ void Start(Task* task, const FlockKind& kind) {
     for (int i = 0; i < count; ++i) {
         FlockCreature& c = w->creatures[i];
         FlockNewTarget(kind, scale, &c);
-        c.position.x = (Random() - 0.5f) * 2.5f * scale.x;
-        c.position.y = (Random() - 0.5f) * 2.5f * scale.y;
-        c.position.z = (Random() - 0.5f) * 2.5f * scale.z;
-        c.velocity.x = (Random() - 0.5f) * 2.0f * 0.03f;
-        c.velocity.y = (Random() - 0.5f) * 2.0f * 0.03f;
-        c.velocity.z = (Random() - 0.5f) * 2.0f * 0.03f;
-        c.burst = 20 + static_cast<int>(Random() * 50.0f);
-        c.speed += Random() * 0.1f;
+        c.position.x = (Rand01() - 0.5f) * 2.5f * scale.x;
+        c.position.y = (Rand01() - 0.5f) * 2.5f * scale.y;
+        c.position.z = (Rand01() - 0.5f) * 2.5f * scale.z;
+        c.velocity.x = (Rand01() - 0.5f) * 2.0f * 0.03f;
+        c.velocity.y = (Rand01() - 0.5f) * 2.0f * 0.03f;
+        c.velocity.z = (Rand01() - 0.5f) * 2.0f * 0.03f;
+        c.burst = 20 + static_cast<int>(Rand01() * 50.0f);
+        c.speed += Rand01() * 0.1f;
     }
     task->exec = FlockExec;
     task->display = FlockDisplay;
@@ -106,13 +106,13 @@ void ObjectKazani(Task* task) { Start(task, FlockKinds[kFlockDragonflies]); }
 void ObjectPmKazani(Task* task) { Start(task, FlockKinds[kFlockBirds]); }
 
 void FlockNewTarget(const FlockKind& kind, const qzVector& scale, FlockCreature* c) {
-    const float r1 = Random();
-    const float r2 = Random();
-    const float r3 = Random();
+    const float r1 = Rand01();
+    const float r2 = Rand01();
+    const float r3 = Rand01();
     const qzVector t = TurnY({0.0f, (r1 - 0.5f) * 2.0f, (r2 - 0.5f) * 1.9f}, static_cast<int>(16.0f * r3) * 0x4000);
     c->target = {t.x * scale.x, t.y * scale.y, t.z * scale.z};
-    c->speed += kind.speedGrowth + Random() * kind.speedGrowthRandom;
-    c->retarget = 120 + static_cast<int>(Random() * 1000.0f);
+    c->speed += kind.speedGrowth + Rand01() * kind.speedGrowthRandom;
+    c->retarget = 120 + static_cast<int>(Rand01() * 1000.0f);
 }
 
 void FlockSteer(FlockCreature* c) {
@@ -143,8 +143,8 @@ void FlockCreatureStep(const FlockKind& kind, const qzVector& scale, FlockCreatu
     if (c->burst > 0) {
         --c->burst;
         c->speed += kind.burstAcceleration;
-    } else if (closing < kind.burstBelow && Random() < 0.1f) {
-        c->burst = 6 + static_cast<int>(Random() * 12.0f);
+    } else if (closing < kind.burstBelow && Rand01() < 0.1f) {
+        c->burst = 6 + static_cast<int>(Rand01() * 12.0f);
     } else {
         c->velocity.x *= kind.damping;
         c->velocity.y *= kind.damping * kind.dampingY;
@@ -162,7 +162,7 @@ void FlockCreatureStep(const FlockKind& kind, const qzVector& scale, FlockCreatu
     --c->retarget;
     if (Length(Sub(c->target, c->position)) < kRetargetNear || c->retarget <= 0) {
         FlockNewTarget(kind, scale, c);
-        c->burst = static_cast<int>(Random() * 10.0f);
+        c->burst = static_cast<int>(Rand01() * 10.0f);
     }
     c->bank = bank + std::clamp(c->bank - bank, -1456, 1456);
     const qzVector& v = c->velocity;

@@ -68,7 +68,7 @@ constexpr int kFallSound = 8;
 enum : std::uint8_t { kWaiting, kFalling };
 
 bool TimeStopped() { return TimeStopMask != 0; }
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 std::int32_t Degrees(float d) { return static_cast<std::int32_t>(d * 65536.0f / 360.0f); }
 
 template <typename T> T* Symbol(int k, const char* prefix, const char* suffix = "") {

@@ -27,7 +27,7 @@ constexpr float kFade = 1.0f / 15.0f;
 // The burst size of pieces without the smaller-burst flag.
 constexpr float kBurstSize = 1.0f;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 const qzChunkModel* ChunkOf(const void* model) { return static_cast<const qzChunkModel*>(model); }
 

@@ -44,7 +44,7 @@ const CollisionShape kShapes[3] = {
 LaserWork* WorkOf(Task* task) { return static_cast<LaserWork*>(task->work2); }
 Task*& Child(Task* task) { return reinterpret_cast<Task*&>(task->spare1.p); }
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 qzVector Sub(const qzVector& a, const qzVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Length(const qzVector& v) { return qzVecLength(&v); }

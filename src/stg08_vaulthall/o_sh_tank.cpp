@@ -40,7 +40,7 @@ const GasTankRow kRows[] = {
     {11, "o_rn_tank_base", "o_rn_tank_body", "o_rn_tank_break", 6, 20, 0.8f, 27.5f, &kValveTankShape, &Stage11ObjTex},
 };
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 qzVector Turned(const qzVector& v, std::int32_t rotY) {
     qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};

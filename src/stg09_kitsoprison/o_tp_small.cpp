@@ -32,7 +32,7 @@ namespace {
 
 constexpr float kAngleUnitsPerDegree = 182.04445f;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 constexpr CollisionShape Shape(std::uint8_t kind, qzVector c, float a, float b = 0.0f, float cc = 0.0f,
                                std::int32_t angX = 0, std::int32_t angZ = 0) {

@@ -19,8 +19,8 @@ namespace {
 constexpr const char* kSource = "o_mh_kazani";
 constexpr int kFlapFrames = 9;
 
-float U() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
-float Uniform(float lo, float hi) { return lo + (hi - lo) * U(); }
+using platform::crt::Rand01;
+float Uniform(float lo, float hi) { return lo + (hi - lo) * Rand01(); }
 
 std::int32_t Heading(float x, float z) { return static_cast<std::int32_t>(std::atan2(x, z) * 10430.378f); }
 std::int32_t Wrap16(std::int32_t a) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(a & 0xFFFF)); }
@@ -35,14 +35,14 @@ std::int32_t Approach(std::int32_t from, std::int32_t to, std::int32_t step) {
 void NewTarget(Gull& g, const qzVector& half) {
     const float y = Uniform(-1.0f, 1.0f) * half.y;
     const float z = Uniform(-0.95f, 0.95f) * half.z;
-    const int quarter = static_cast<int>(U() * 16.0f) % 16;
+    const int quarter = static_cast<int>(Rand01() * 16.0f) % 16;
     const std::int32_t a = quarter * 0x4000;
     const float s = qzSinAng(a), c = qzCosAng(a);
     g.target[0] = z * s;
     g.target[1] = y;
     g.target[2] = z * c;
-    g.speed += 0.003f * (1.0f + U());
-    g.targetTimer = 120 + static_cast<int>(U() * 1000.0f);
+    g.speed += 0.003f * (1.0f + Rand01());
+    g.targetTimer = 120 + static_cast<int>(Rand01() * 1000.0f);
 }
 
 void GullStep(Gull& g, const qzVector& half) {
@@ -58,8 +58,8 @@ void GullStep(Gull& g, const qzVector& half) {
     // The approach this frame: how much nearer the velocity brings it.
     const float nx = dx0 - g.velocity[0], ny = dy0 - g.velocity[1], nz = dz0 - g.velocity[2];
     const float approach = before - std::sqrt(nx * nx + ny * ny + nz * nz);
-    if (approach < 0.2f && U() < 0.1f && g.flapTimer == 0) {
-        g.flapTimer = 6 + static_cast<int>(12.0f * U());
+    if (approach < 0.2f && Rand01() < 0.1f && g.flapTimer == 0) {
+        g.flapTimer = 6 + static_cast<int>(12.0f * Rand01());
     } else {
         for (float& v : g.velocity) v *= 0.993f;
     }
@@ -94,7 +94,7 @@ void GullStep(Gull& g, const qzVector& half) {
     const float tx = g.target[0] - g.offset[0], ty = g.target[1] - g.offset[1], tz = g.target[2] - g.offset[2];
     if (std::sqrt(tx * tx + ty * ty + tz * tz) < 70.0f || --g.targetTimer <= 0) {
         NewTarget(g, half);
-        g.flapTimer = static_cast<int>(U() * 9.0f);
+        g.flapTimer = static_cast<int>(Rand01() * 9.0f);
     }
     const float vh = std::sqrt(g.velocity[0] * g.velocity[0] + g.velocity[2] * g.velocity[2]);
     if (std::sqrt(vh * vh + g.velocity[1] * g.velocity[1]) > 0.01f) {
@@ -144,7 +144,7 @@ void KamomeExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     KamomeWork* w = KamomeWorkOf(task);
     const EntityData* e = task->entity;
-    if (U() < 0.03f) {
+    if (Rand01() < 0.03f) {
         const qzVector local = {Uniform(-1.0f, 1.0f) * e->scale.x, Uniform(-1.0f, 1.0f) * e->scale.y,
                                 Uniform(-1.0f, 1.0f) * e->scale.z};
         const qzVector at = MhLocalToWorld(e, local);

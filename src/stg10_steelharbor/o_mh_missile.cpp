@@ -53,7 +53,7 @@ constexpr int kJumpBit = 0x4;
 
 enum : int { kVoiceNear = 1920, kVoiceCount = 1921, kVoiceGo = 1922 };
 
-float U() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 constexpr CollisionShape Sphere(qzVector c, std::uint32_t holdYaw) {
     CollisionShape s{};
@@ -130,7 +130,7 @@ void StopVoice(MhMissileWork* w) {
 
 void RocketSounds(Task* task, bool anyCounter) {
     SePlayTimed(11, task, 1, 0, 10);
-    if ((anyCounter || task->entity->counter < kShakeStart) && U() < 0.05f)
+    if ((anyCounter || task->entity->counter < kShakeStart) && Rand01() < 0.05f)
         SePlay(7 + static_cast<int>(platform::crt::Rand() % 100) % 3);
 }
 
@@ -138,11 +138,11 @@ void AddRipple(float scale, int speedBase, float speedSpread) {
     if (SeaRippleCount >= 3) return;
     SeaRipple* r = RippleAdd();
     if (!r) return;
-    r->x = (U() - 0.5f) * 1000.0f;
-    r->z = (U() - 0.5f) * 1000.0f;
+    r->x = (Rand01() - 0.5f) * 1000.0f;
+    r->z = (Rand01() - 0.5f) * 1000.0f;
     r->scale = scale;
-    r->speed = speedBase + static_cast<int>(U() * speedSpread);
-    r->life = 160 + static_cast<int>(U() * 60.0f);
+    r->speed = speedBase + static_cast<int>(Rand01() * speedSpread);
+    r->life = 160 + static_cast<int>(Rand01() * 60.0f);
 }
 
 // The sky's colour over the whole 640 x 480 screen (scaled to the window),
@@ -282,7 +282,7 @@ bool StateStep(Task* task, MhMissileWork* w) {
     }
     case kMissileHeld:
         ++e->counter;
-        if (e->counter % 30 == 0 && U() < 0.1f) AddRipple(150.0f, 640, 768.0f);
+        if (e->counter % 30 == 0 && Rand01() < 0.1f) AddRipple(150.0f, 640, 768.0f);
         HoldRider(task);
         if (w->heldFrames > 30) {
             BgmFadeOut();
@@ -366,18 +366,18 @@ void Exhaust(Task* task, MhMissileWork* w) {
     const EntityData* e = task->entity;
     const bool early = e->counter < kShakeStart;
     for (int k = early ? 3 : 1; k > 0; --k) {
-        const std::int32_t a = static_cast<std::int32_t>(U() * 65536.0f);
+        const std::int32_t a = static_cast<std::int32_t>(Rand01() * 65536.0f);
         const float s = qzSinAng(a), c = qzCosAng(a);
         const qzVector base = {e->pos.x + 20.0f * s, e->pos.y + 50.0f, e->pos.z + 20.0f * c};
-        const qzVector v = {5.0f * s + (U() - 0.5f) * 10.0f, (U() - 0.5f) * 50.0f - 50.0f + 0.6f * w->riseSpeed,
-                            5.0f * c + (U() - 0.5f) * 10.0f};
+        const qzVector v = {5.0f * s + (Rand01() - 0.5f) * 10.0f, (Rand01() - 0.5f) * 50.0f - 50.0f + 0.6f * w->riseSpeed,
+                            5.0f * c + (Rand01() - 0.5f) * 10.0f};
         const float ground = std::max(w->startY + 40.0f, -138.0f);
-        const float size = 65.0f + U() * 60.0f;
+        const float size = 65.0f + Rand01() * 60.0f;
         if (ParticleRecord* p = EffSpawnRocketThrustB(&base, &v, size, ground); p && early) p->colour = 0xA0FFFFFFu;
-        const std::int32_t b = static_cast<std::int32_t>(U() * 65536.0f);
+        const std::int32_t b = static_cast<std::int32_t>(Rand01() * 65536.0f);
         const qzVector dust = {e->pos.x + 60.0f * qzSinAng(b), e->pos.y + 30.0f, e->pos.z + 60.0f * qzCosAng(b)};
         const qzVector dv = {v.x, v.y * 0.7f, v.z};
-        EffSpawnDustRise(&dust, &dv, 65.0f + U() * 60.0f);
+        EffSpawnDustRise(&dust, &dv, 65.0f + Rand01() * 60.0f);
     }
 }
 
@@ -398,14 +398,14 @@ void AfterStep(Task* task, MhMissileWork* w) {
             const float f = std::clamp((std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) - 80.0f) / 500.0f, 0.0f, 1.0f);
             const float g = (1.0f - f) * 5.0f;
             if (g > 0.0f && PlayerEntities[0]->pos.y < CameraViews[0]->position.y + 100.0f)
-                VibrationStart(0, static_cast<int>(g), 15 + static_cast<int>(U() * 5.0f), 1);
+                VibrationStart(0, static_cast<int>(g), 15 + static_cast<int>(Rand01() * 5.0f), 1);
         }
     }
     if (state == kMissileCountdown || state == kMissileHeld) {
         const qzVector shake = {Shake(counter, kX2), Shake(counter, kY2), Shake(counter, kZ2)};
         CameraShakeOffsetSet(rider, &shake);
         SePlayTimed(10, task, 1, 0, 10);
-        if (counter % 18 == 0) VibrationStart(0, 1, 20 + static_cast<int>(U() * 5.0f), 1);
+        if (counter % 18 == 0) VibrationStart(0, 1, 20 + static_cast<int>(Rand01() * 5.0f), 1);
     }
     if (state == kMissileHeld || state == kMissileRiding) ++w->heldFrames;
     const bool flying = state == kMissileRiding || state == kMissileAlone || state == kMissileThrown;
@@ -433,7 +433,7 @@ void AfterStep(Task* task, MhMissileWork* w) {
     }
     if (flying && counter < kShakeStart && w->cameraLevel < 0) TakeCamera(task, w, OrbitCamera);
     if (flying && counter == kShakeStart) ReleaseCamera(task, w);
-    if ((counter > 255 || U() < 0.1f) && SeaRippleCount < 3 && FrameCounter % 50 == 0)
+    if ((counter > 255 || Rand01() < 0.1f) && SeaRippleCount < 3 && FrameCounter % 50 == 0)
         AddRipple(800.0f, 512, 512.0f);
     if (state != kMissileRiding && state != kMissileThrown) CollisionListAdd(task);
 }

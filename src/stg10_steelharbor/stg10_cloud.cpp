@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kSource = "ef_mh_cloud";
 
-float U() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 CloudWork* WorkOf(const Task* task) { return static_cast<CloudWork*>(task->work2); }
 
@@ -40,25 +40,25 @@ float CameraY() {
 }
 
 void PuffInit(CloudPuff& p, float r0, bool top) {
-    const std::int32_t a = static_cast<std::int32_t>(U() * 360.0f * 182.04445f);
-    const float d = U() * r0;
+    const std::int32_t a = static_cast<std::int32_t>(Rand01() * 360.0f * 182.04445f);
+    const float d = Rand01() * r0;
     p.x = qzSinAng(a) * d;
     p.z = qzCosAng(a) * d;
-    p.y = top ? r0 - U() * 5.0f : (U() - 0.5f) * r0 * 2.0f;
-    p.colour = ColorLerp(0x10FFB0FFu, 0x20D0FFB0u, U());
-    p.halfWidth = U() * 200.0f + 100.0f;
-    p.halfHeight = U() * 130.0f + 60.0f;
+    p.y = top ? r0 - Rand01() * 5.0f : (Rand01() - 0.5f) * r0 * 2.0f;
+    p.colour = ColorLerp(0x10FFB0FFu, 0x20D0FFB0u, Rand01());
+    p.halfWidth = Rand01() * 200.0f + 100.0f;
+    p.halfHeight = Rand01() * 130.0f + 60.0f;
     p.fade = 0.0f;
 }
 
-void PuffRespawn(CloudPuff& p) { PuffInit(p, kCloudColumn - U() * 20.0f, true); }
+void PuffRespawn(CloudPuff& p) { PuffInit(p, kCloudColumn - Rand01() * 20.0f, true); }
 
 void SheetInit(CloudSheet& s, int i) {
     s.y = static_cast<float>(i + 1) * 294.11765f - kCloudColumn;
-    s.angle = static_cast<std::int32_t>((U() - 0.5f) * 10.0f * 182.04445f);
-    s.angleSpeed = static_cast<std::int32_t>((U() - 0.5f) * 2.0f);
-    s.u = static_cast<std::int16_t>((U() - 0.5f) * 512.0f);
-    s.v = static_cast<std::int16_t>((U() - 0.5f) * 512.0f);
+    s.angle = static_cast<std::int32_t>((Rand01() - 0.5f) * 10.0f * 182.04445f);
+    s.angleSpeed = static_cast<std::int32_t>((Rand01() - 0.5f) * 2.0f);
+    s.u = static_cast<std::int16_t>((Rand01() - 0.5f) * 512.0f);
+    s.v = static_cast<std::int16_t>((Rand01() - 0.5f) * 512.0f);
 }
 
 void FreeWork(CloudWork* w) {

@@ -58,7 +58,7 @@ constexpr CollisionShape kShapesH[] = {
     Box({37.0f, 25.0f, 0.0f}, 5.0f, 30.0f, 10.0f), Box({-37.0f, 25.0f, 0.0f}, 5.0f, 30.0f, 10.0f),
     Box({0.0f, 57.0f, 0.0f}, 35.0f, 7.5f, 10.0f)};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 AlarmShutterWork* WorkOf(const Task* task) { return static_cast<AlarmShutterWork*>(task->work2); }
 bool Vertical(const EntityData* e) { return e->index == 0; }

@@ -57,7 +57,7 @@ constexpr CollisionShape MakeBody() {
 }
 constexpr CollisionShape kBody = MakeBody();
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 PrisonRocketWork* WorkOf(const Task* task) { return static_cast<PrisonRocketWork*>(task->work2); }
 bool Ceiling(const EntityData* e) { return (e->rot.x & 0x10) != 0; }

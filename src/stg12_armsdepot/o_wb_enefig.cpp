@@ -40,7 +40,7 @@ constexpr std::uint32_t kPieceFlags = 0x8060u;
 constexpr std::uint32_t kBaseFlags = 0x83C0u;
 constexpr float kBaseHeight = 0.05f;
 
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 const WbFigureKind& KindOf(const Task* task) { return kWbFigureKindTable[task->entity->index % kWbFigureKinds]; }
 EnemyWork* EnemyOf(const Task* task) { return static_cast<EnemyWork*>(task->work2); }
@@ -83,8 +83,8 @@ void Shatter(Task* task, const WbFigureKind& row) {
         qzVector turned;
         qzPointTransform(&m, &c, &turned, 1);
         const qzVector d = WbFigurePieceDirection(turned);
-        qzVector v{d.x + (Random() - 0.5f) * 0.5f, d.y + (Random() - 0.5f) * 0.5f + 1.8f,
-                   d.z + (Random() - 0.5f) * 0.5f};
+        qzVector v{d.x + (Rand01() - 0.5f) * 0.5f, d.y + (Rand01() - 0.5f) * 0.5f + 1.8f,
+                   d.z + (Rand01() - 0.5f) * 0.5f};
         std::uint32_t flags = kPieceFlags;
         const bool base = (e->index == 1 && n->pos[1] == kBaseHeight) || (e->index == 2 && n == MhTemplate(row.nearTree));
         if (base) {
@@ -93,7 +93,7 @@ void Shatter(Task* task, const WbFigureKind& row) {
         }
         float floor = e->pos.y;
         if (EfCrash3DCount() >= kWbFigurePieceLimit) {
-            if (Random() >= 0.4f) continue;
+            if (Rand01() >= 0.4f) continue;
             floor -= 0.5f;
         }
         if (n->model) EfCrash3DBreakModelEx(&at, &angles, floor, &v, nullptr, n->model.get(), &Stage12ObjTex, flags);

@@ -74,7 +74,7 @@ void DustAt(const EntityData* e, const qzVector& local) {
     EffSpawnDustGlow(&p, &still, 2.0f + 6.0f * r, 3.0f);
 }
 
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 } // namespace
 
@@ -170,7 +170,7 @@ void SignalPostExec(Task* task) {
         WbSwingStep(s);
         SwingSet(task, s);
         if (e->action < kWbStruckFrames) {
-            if (Random() < 0.5f) DustAt(e, kPostDust);
+            if (Rand01() < 0.5f) DustAt(e, kPostDust);
             ++e->action;
         }
     }
@@ -233,7 +233,7 @@ void SignalLampExec(Task* task) {
         WbSwingStep(s);
         SwingSet(task, s);
         if (e->action < kWbStruckFrames) {
-            if (Random() < 0.3f) DustAt(e, kLampDust);
+            if (Rand01() < 0.3f) DustAt(e, kLampDust);
             ++e->action;
         }
     }

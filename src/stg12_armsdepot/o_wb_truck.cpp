@@ -40,7 +40,7 @@ constexpr int kParts = 4;
 
 WbTruckWork* WorkOf(const Task* task) { return static_cast<WbTruckWork*>(task->work4); }
 
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 const qzModel* Model(const char* name) { return MhModelOf(MhTemplate(name)); }
 
@@ -191,10 +191,10 @@ void TruckExec(Task* task) {
     if (Destroyed(e)) {
         if (e->index == 1) {
             Blast(task, w);
-        } else if (Random() < 0.5f && w->offset[1] > 0.1f) {
+        } else if (Rand01() < 0.5f && w->offset[1] > 0.1f) {
             const qzVector p = MhLocalToWorld(
-                e, {w->offset[0] + (Random() * 20.0f - 10.0f), w->offset[1] + 1.0f + Random() * 2.0f,
-                    w->offset[2] + (Random() * 20.0f - 10.0f)});
+                e, {w->offset[0] + (Rand01() * 20.0f - 10.0f), w->offset[1] + 1.0f + Rand01() * 2.0f,
+                    w->offset[2] + (Rand01() * 20.0f - 10.0f)});
             const qzVector still{0.0f, 0.0f, 0.0f};
             EffSpawnDustGlow(&p, &still, 10.0f, 30.0f);
         }

@@ -69,14 +69,13 @@ const StageMotionRow* g_lentRows;
 const LightSlot kLightFirst = {{0.3f, 0.1f, 1.0f}, 1.0f, 0.45f, {1.0f, 1.0f, 1.0f}};
 const LightSlot kLightSecond = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.43f, {1.0f, 1.0f, 1.0f}};
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 // --- Load steps ---
 
-void LoadLand() { Run(Services().landInstall, static_cast<const void*>(Symbol("objLandTable0012"))); }
+void LoadLand() { Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0012"))); }
 
 void LoadTextures() {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx12"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx12"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -115,7 +114,7 @@ void LoadBackground() { Stage12BgStart(); }
 
 void LoadKillZones() {
     int n = 0;
-    if (const auto* zone = static_cast<const qzObject*>(Symbol("wb_killzone"))) g_killZones[n++] = {kSeaZoneFlags, zone};
+    if (const auto* zone = static_cast<const qzObject*>(StageSymbol("wb_killzone"))) g_killZones[n++] = {kSeaZoneFlags, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
@@ -225,7 +224,7 @@ void Stage12Free() {
 }
 
 void Stage12MotionsRegister() {
-    auto* motion = static_cast<qzMotion*>(Symbol("wb_motion_086"));
+    auto* motion = static_cast<qzMotion*>(StageSymbol("wb_motion_086"));
     if (!motion) {
         g_lentRows = nullptr;
         return;

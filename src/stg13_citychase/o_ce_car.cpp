@@ -67,7 +67,7 @@ const SineTerm kWobbleX[3] = {{24, 0.2f}, {14, 0.3f}, {3, 0.2f}};
 const SineTerm kWobbleY[3] = {{30, 0.09f}, {14, 0.08f}, {1, 0.05f}};
 const SineTerm kWobbleZ[3] = {{29, 0.3f}, {9, 0.2f}, {2, 0.02f}};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 std::int32_t Trunc(float v) { return static_cast<std::int32_t>(v); }
 qzVector Sub(const qzVector& a, const qzVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Length(const qzVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }

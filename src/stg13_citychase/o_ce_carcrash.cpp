@@ -31,7 +31,7 @@ constexpr float kGravity = 0.1f;
 constexpr int kLongLife = 500, kLongFade = 55, kShortFade = 15;
 constexpr int kLandingSound = 0x005;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 std::int32_t Trunc(float v) { return static_cast<std::int32_t>(v); }
 
 qzMatrix Identity() {

@@ -27,7 +27,7 @@ constexpr float kNoGround = -1000000.0f;
 const CollisionShape kSphere = {0, kShapeSphere, 0, 0x55, 0x400, {0.0f, 0.0f, 0.0f}, 18.0f, 0.0f, 0.0f, 0, 0, 0, 0};
 
 CeCrashObjWork* WorkOf(Task* task) { return static_cast<CeCrashObjWork*>(task->work2); }
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 std::int32_t RandomSpin() { return static_cast<std::int32_t>((Rand01() - 0.5f) * 2048.0f); }
 
 void Retire(Task* task) {

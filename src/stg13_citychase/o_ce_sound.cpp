@@ -27,7 +27,7 @@ constexpr int kSirenSound = 0x00C, kGustSound = 0x010;
 constexpr float kSirenRange = 6.5f;
 constexpr float kGustChance = 0.03f, kGustSpread = 530.0f;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 } // namespace
 

@@ -70,7 +70,7 @@ const qzVector kLamps[kCeTruckLamps] = {
 };
 const TrailDesc kLampTrail = {1, 3.8f, 2.5f, 0x50FFA060u, 0x03505030u, 0, 1};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 qzVector Sub(const qzVector& a, const qzVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Length(const qzVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 std::int32_t Trunc(float v) { return static_cast<std::int32_t>(v); }

@@ -98,7 +98,6 @@ const LightSlot kLightFirst = {{0.3f, 0.1f, 1.0f}, 1.0f, 0.45f, {1.0f, 1.0f, 1.0
 const LightSlot kLightSecond = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.43f, {1.0f, 1.0f, 1.0f}};
 
 bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 // --- Load steps ---
 
@@ -108,7 +107,7 @@ void LoadBgmStart() {
 }
 
 void LoadLand() {
-    const auto* table = static_cast<const LandTable*>(Symbol("objLandTable0013"));
+    const auto* table = static_cast<const LandTable*>(StageSymbol("objLandTable0013"));
     if (!table) {
         Magic::Base::Log(Magic::Base::kLogError, kSource, "the land table \"objLandTable0013\" is missing: no land");
         Stage13LandInstalled = nullptr;
@@ -124,7 +123,7 @@ void LoadLand() {
 void LoadLandMap() { Run(Services().landMapLoad, "CITY_CHASE.BMP", &kLandMap); }
 
 void LoadTextures() {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx13"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx13"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_skyTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -158,7 +157,7 @@ void LoadKillZones() {
     static const char* const kNames[kKillZoneCount] = {"ce_killzone0", "ce_killzone1", "ce_killzone2"};
     int n = 0;
     for (const char* name : kNames)
-        if (const auto* zone = static_cast<const qzObject*>(Symbol(name))) g_killZones[n++] = {kKillZoneCharacters, zone};
+        if (const auto* zone = static_cast<const qzObject*>(StageSymbol(name))) g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
@@ -318,7 +317,7 @@ int Stage13MotionRowsRead(const void* data, StageMotionRow* out, int capacity) {
 }
 
 void LoadStage13Header() {
-    const void* data = Symbol("header_stg13");
+    const void* data = StageSymbol("header_stg13");
     if (!data) {
         g_lentRows = nullptr;
         return;

@@ -20,7 +20,7 @@ namespace {
 // The sky node: the library's sky model placed as the stage places it.
 qzObject g_sky;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 const CameraView* Camera() {
     const int view = CameraViewIndex;

@@ -55,7 +55,7 @@ ColumnTable* g_columns;
 int g_rumbleTurn;
 char g_rumbleOwners[8];
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 // The column's trigger word is its spare word.
 void Trigger(Task* column) { column->spare1.i = 1; }

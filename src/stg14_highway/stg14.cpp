@@ -90,15 +90,14 @@ const LightSlot kLightFirst = {{0.3f, 0.1f, 1.0f}, 1.0f, 0.45f, {1.0f, 1.0f, 1.0
 const LightSlot kLightSecond = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.43f, {1.0f, 1.0f, 1.0f}};
 
 bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 // --- Load steps ---
 
-void LoadLand() { Run(Services().landInstall, static_cast<const void*>(Symbol("objLandTable0014"))); }
+void LoadLand() { Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0014"))); }
 void LoadLandMap() { Run(Services().landMapLoad, "HIGHWAY.BMP", &kLandMap); }
 
 void LoadTextures() {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx14"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx14"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_skyTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -139,7 +138,7 @@ void LoadKillZones() {
     for (int i = 0; i < kStage14KillZones; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "rh_killzone%d", i);
-        if (const auto* zone = static_cast<const qzObject*>(Symbol(name))) g_killZones[n++] = {kStage14KillZoneFlags, zone};
+        if (const auto* zone = static_cast<const qzObject*>(StageSymbol(name))) g_killZones[n++] = {kStage14KillZoneFlags, zone};
     }
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
@@ -147,7 +146,7 @@ void LoadKillZones() {
 
 void LoadMotions() {
     g_lentRows = nullptr;
-    const void* data = Symbol("header_stg14");
+    const void* data = StageSymbol("header_stg14");
     if (!data) return;
     Stage13MotionRowsRead(data, g_motionRows, kStage13MotionRowsMax);
     g_lentRows = g_motionRows;

@@ -38,8 +38,8 @@ namespace {
 constexpr const char* kSource = "o_wc_flyingrock";
 constexpr int kChipRow = 4;
 
-float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
-std::int32_t RandomAngle() { return static_cast<std::int32_t>(Unit() * 65536.0f); }
+using platform::crt::Rand01;
+std::int32_t RandomAngle() { return static_cast<std::int32_t>(Rand01() * 65536.0f); }
 
 std::uint16_t& RockCount(Task* wind) { return wind->entity->counter; }
 std::int32_t& PieceCount(Task* wind) { return wind->spare1.i; }
@@ -48,9 +48,9 @@ int ClassIndex(int rockClass) { return std::clamp(rockClass, 0, kFlyingRockClass
 
 void SpinOfClass(FlyingRock* rock) {
     const float f = FlyingRockClassTable[ClassIndex(rock->rockClass)].spinFactor;
-    rock->spin[0] = static_cast<std::int32_t>((1.0f - 0.1f * Unit()) * f * 640.0f);
-    rock->spin[1] = static_cast<std::int32_t>((1.0f - 0.1f * Unit()) * f * 128.0f);
-    rock->spin[2] = static_cast<std::int32_t>((1.0f - 0.1f * Unit()) * f * 96.0f);
+    rock->spin[0] = static_cast<std::int32_t>((1.0f - 0.1f * Rand01()) * f * 640.0f);
+    rock->spin[1] = static_cast<std::int32_t>((1.0f - 0.1f * Rand01()) * f * 128.0f);
+    rock->spin[2] = static_cast<std::int32_t>((1.0f - 0.1f * Rand01()) * f * 96.0f);
 }
 
 void BuildCurrent(FlyingRock* rock) {
@@ -104,9 +104,9 @@ int MakePieces(FlyingRock* rock, const int* rows, int n, FlyingRock** out) {
 void SetUpPieces(FlyingRock* rock, FlyingRock** pieces, int made) {
     for (int k = 0; k < made; ++k) {
         FlyingRock* p = pieces[k];
-        p->velocity.x *= 1.0f - 0.2f * Unit();
-        p->velocity.y *= 1.0f - 0.2f * Unit();
-        p->velocity.z *= 1.0f - 0.2f * Unit();
+        p->velocity.x *= 1.0f - 0.2f * Rand01();
+        p->velocity.y *= 1.0f - 0.2f * Rand01();
+        p->velocity.z *= 1.0f - 0.2f * Rand01();
         p->acceleration = {0.0f, 0.1f, 0.0f};
         SpinOfClass(p);
         std::copy(rock->rotation, rock->rotation + 3, p->rotation);
@@ -193,10 +193,10 @@ FlyingRock* FlyingRockSpawn(const qzVector* point, Task* wind) {
     FlyingRock* rock = FlyingRockAlloc(wind);
     if (!rock) return nullptr;
     float d = 0.0f;
-    rock->rockClass = FlyingRockClassFor(Unit(), &d);
-    rock->scale.x = 2.0f * d * (1.0f - 0.5f * Unit());
-    rock->scale.y = 2.0f * d * (1.0f - 0.5f * Unit());
-    rock->scale.z = 2.0f * d * (1.0f - 0.5f * Unit());
+    rock->rockClass = FlyingRockClassFor(Rand01(), &d);
+    rock->scale.x = 2.0f * d * (1.0f - 0.5f * Rand01());
+    rock->scale.y = 2.0f * d * (1.0f - 0.5f * Rand01());
+    rock->scale.z = 2.0f * d * (1.0f - 0.5f * Rand01());
     rock->position = *point;
     rock->velocity = {0.0f, 0.02f, 0.0f};
     rock->acceleration = {0.0f, 0.0f, 0.0f};
@@ -241,23 +241,23 @@ void FlyingRockExec(FlyingRock* rock) {
     FlyingRockMatrices(rock);
     if (rock->piece || !(rock->position.y > kFlyingRockEventHeight) || !IsPointOnScreen(&rock->position)) return;
     const int c = rock->rockClass;
-    if (c == 1 && Unit() < 0.025f && PieceCount(rock->wind) + 5 <= kFlyingRockPiecesMax) {
+    if (c == 1 && Rand01() < 0.025f && PieceCount(rock->wind) + 5 <= kFlyingRockPiecesMax) {
         FlyingRockShatter(rock);
         FlyingRockFree(rock);
         return;
     }
     if (TwoPlayerMode) return;
-    if ((c == 1 || c == 2) && Unit() < 0.0125f && PieceCount(rock->wind) + 1 <= kFlyingRockPiecesMax) {
+    if ((c == 1 || c == 2) && Rand01() < 0.0125f && PieceCount(rock->wind) + 1 <= kFlyingRockPiecesMax) {
         FlyingRockChip(rock);
         return;
     }
-    if (c >= 1 && c <= 3 && Unit() < 0.1f) {
+    if (c >= 1 && c <= 3 && Rand01() < 0.1f) {
         const float c1 = qzCosAng(RandomAngle()), c2 = qzCosAng(RandomAngle()), c3 = qzCosAng(RandomAngle());
         const qzVector& s = rock->scale;
         const qzVector at = {rock->position.x + 2.0f * s.x * c1, rock->position.y + 2.0f * s.y * c2,
                              rock->position.z + 2.0f * s.z * c3};
         const qzVector vel = {v.x + 0.667f * c1, v.y * (1.0f + 0.2f * c2), v.z + 0.667f * c3};
-        EffSpawnPuff(&at, &vel, (10.0f + 5.0f * Unit()) * s.y);
+        EffSpawnPuff(&at, &vel, (10.0f + 5.0f * Rand01()) * s.y);
     }
 }
 
@@ -271,8 +271,8 @@ void FlyingRockShatter(FlyingRock* rock) {
     const float m = LargestScale(rock->scale);
     const qzVector at = {rock->position.x, rock->position.y + 7.5f * m * 0.33f, rock->position.z};
     for (int i = 0; i < 4; ++i) {
-        const float d = (0.9f + 0.2f * Unit()) * 7.5f * m;
-        const float s = (1.0f - 0.2f * Unit()) * 10.0f * m;
+        const float d = (0.9f + 0.2f * Rand01()) * 7.5f * m;
+        const float s = (1.0f - 0.2f * Rand01()) * 10.0f * m;
         FlyingRockPuff(&at, &v, d, s);
     }
     SetUpPieces(rock, pieces, made);
@@ -287,8 +287,8 @@ void FlyingRockChip(FlyingRock* rock) {
                         2.0f * (rock->position.z - was.z)};
     const float m = LargestScale(rock->scale);
     const qzVector at = {rock->position.x, rock->position.y + 7.5f * m, rock->position.z};
-    const float d = (0.9f + 0.2f * Unit()) * 7.5f * m;
-    const float s = (1.0f - 0.2f * Unit()) * 4.0f * m;
+    const float d = (0.9f + 0.2f * Rand01()) * 7.5f * m;
+    const float s = (1.0f - 0.2f * Rand01()) * 4.0f * m;
     FlyingRockPuff(&at, &v, d, s);
     SetUpPieces(rock, pieces, made);
 }
@@ -296,8 +296,8 @@ void FlyingRockChip(FlyingRock* rock) {
 void FlyingRockPuff(const qzVector* origin, const qzVector* velocity, float distance, float scale) {
     qzMatrix tilt;
     qzMtxGet(&tilt);
-    const auto ay = static_cast<std::int32_t>((120.0f + 120.0f * Unit()) * 182.04445f);
-    const auto ax = static_cast<std::int32_t>(60.0f * Unit() * 182.04445f);
+    const auto ay = static_cast<std::int32_t>((120.0f + 120.0f * Rand01()) * 182.04445f);
+    const auto ax = static_cast<std::int32_t>(60.0f * Rand01() * 182.04445f);
     qzMtxRotY(&tilt, ay);
     qzMtxRotX(&tilt, ax);
     std::int32_t x = 0, y = 0, z = 0;

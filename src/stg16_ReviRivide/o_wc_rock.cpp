@@ -92,7 +92,7 @@ constexpr LiftRow kLift[9] = {{0.4f, 0.3f},         {0.1369f, 0.0759795f}, {0.13
                               {0.1369f, 0.0759795f}, {0.1369f, 0.0759795f}, {0.09f, 0.0405f},
                               {0.09f, 0.0405f},      {0.04f, 0.012f},       {0.04f, 0.012f}};
 
-float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 CanyonRockWork* WorkOf(Task* task) { return static_cast<CanyonRockWork*>(task->work4); }
 float SizeOf(const EntityData* e) { return e->scale.x / 10.0f + 1.0f; }
 
@@ -139,8 +139,8 @@ template <class Draw> void DrawPieces(const CanyonRockWork* w, Draw draw) {
 // A puff at distance d from the origin in a random direction: turned about y
 // by 120 to 240 degrees and about x by up to 60.
 void DustBurst(const qzVector& origin, const qzVector& velocity, float d, float scale) {
-    const auto ay = static_cast<std::int32_t>((120.0f + 120.0f * Unit()) * 182.04445f);
-    const auto ax = static_cast<std::int32_t>(60.0f * Unit() * 182.04445f);
+    const auto ay = static_cast<std::int32_t>((120.0f + 120.0f * Rand01()) * 182.04445f);
+    const auto ax = static_cast<std::int32_t>(60.0f * Rand01() * 182.04445f);
     if (!qzMtxPush()) return;
     qzMtxIdentityTop();
     qzMtxTranslateOrTop(nullptr, origin.x, origin.y, origin.z);
@@ -170,8 +170,8 @@ void CanyonRock(Task* task) {
     }
     task->work4 = w;
     w->home = e->pos;
-    w->spinRate = (0.9f + 0.2f * Unit()) * (e->scale.z + 1.0f);
-    w->phase = static_cast<std::int32_t>(Unit() * 65536.0f);
+    w->spinRate = (0.9f + 0.2f * Rand01()) * (e->scale.z + 1.0f);
+    w->phase = static_cast<std::int32_t>(Rand01() * 65536.0f);
     task->exec = CanyonRockExec;
     task->display = CanyonRockDisplay;
     task->displayAfterSorted = CanyonRockFadeDisplay;
@@ -261,7 +261,7 @@ void CanyonRockBreak(Task* task, Task* hitter) {
     }
     const float k = SizeOf(e);
     for (int i = 0; i < 8; ++i) {
-        const float u2 = Unit(), u1 = Unit();
+        const float u2 = Rand01(), u1 = Rand01();
         DustBurst(e->pos, v, (1.0f + 0.2f * u1) * 30.0f * k, (1.0f + 0.25f * u2) * 8.0f * k);
     }
     const std::int32_t bi = static_cast<std::int32_t>(b);
@@ -274,13 +274,13 @@ void CanyonRockBreak(Task* task, Task* hitter) {
         qzVector vel = {0.075f * (now.x - e->pos.x) + 0.9f * (now.x - before.x) + 0.975f * v.x - 0.25f * qzSinAng(bi),
                         0.075f * (now.y - e->pos.y) + 0.9f * (now.y - before.y) + 0.975f * v.y,
                         0.075f * (now.z - e->pos.z) + 0.9f * (now.z - before.z) + 0.975f * v.z - 0.25f * qzCosAng(bi)};
-        vel.x *= 1.1f - 0.2f * Unit();
-        vel.y *= 1.1f - 0.2f * Unit();
-        vel.z *= 1.1f - 0.2f * Unit();
+        vel.x *= 1.1f - 0.2f * Rand01();
+        vel.y *= 1.1f - 0.2f * Rand01();
+        vel.z *= 1.1f - 0.2f * Rand01();
         w->pieceVel[i] = vel;
         w->pieceAcc[i] = {0.0f, 0.1f, 0.0f};
         for (int c = 0; c < 3; ++c)
-            w->pieceSpin[i][c] = static_cast<std::int32_t>((1.2f - 0.4f * Unit()) * 1.5f * w->spinStep[c]);
+            w->pieceSpin[i][c] = static_cast<std::int32_t>((1.2f - 0.4f * Rand01()) * 1.5f * w->spinStep[c]);
         w->pieceRot[i][0] = e->rot.x;
         w->pieceRot[i][1] = e->rot.y;
         w->pieceRot[i][2] = e->rot.z;

@@ -47,21 +47,20 @@ constexpr int kBreakSound = 0x0006;
 constexpr int kBreakParts = 5;
 constexpr int kBoneCarryWord = 3456;
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
 
 void UseTexture(const char* name) {
-    if (auto* tex = static_cast<qzTexList*>(Symbol(name))) qzTexListSetCurrent(tex);
+    if (auto* tex = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(tex);
 }
 
 void DrawCached(const char* model) {
-    if (void* m = Symbol(model)) qzChunkModelDrawCached(m);
+    if (void* m = DataLibGetSymbol(model)) qzChunkModelDrawCached(m);
 }
 
 // A copy of the template as a moving-land object, or null (no template, or
 // the pool is full: the object then stands without land).
 qzObject* LandFrom(const char* name, Task* task, float sx, float sy, float sz, std::int32_t rx, std::int32_t ry,
                    std::int32_t rz, std::uint32_t flags) {
-    const auto* templ = static_cast<const LandObjectRecord*>(Symbol(name));
+    const auto* templ = static_cast<const LandObjectRecord*>(DataLibGetSymbol(name));
     qzObject* land = templ ? LandDynamicAlloc() : nullptr;
     if (!land) return nullptr;
     std::memcpy(land, templ->node, sizeof templ->node);
@@ -146,7 +145,7 @@ void CanyonBoxBreak(Task* task) {
     EntityData* e = task->entity;
     std::int32_t angles[3] = {};
     const float ground = GroundHeightAt(e->pos.x, e->pos.y + 1.0f, e->pos.z, angles);
-    if (const auto* parts = static_cast<const EfCrash3DPart*>(Symbol("wc_box_break"))) {
+    if (const auto* parts = static_cast<const EfCrash3DPart*>(DataLibGetSymbol("wc_box_break"))) {
         const qzVector start = {0.0f, 0.7f, 0.0f};
         EfCrash3DBreakModel(e->rot.y, &e->pos, parts, kBreakParts, 0.8f, 0.4f, ground, &start, 80);
     }
@@ -258,7 +257,7 @@ void CanyonBoardDisplay(Task* task) {
     const int look = static_cast<int>(std::trunc(std::fabs(e->scale.z))) % 3;
     std::snprintf(model, sizeof model, "wc_board%d", look);
     std::snprintf(tex, sizeof tex, "texlist_wc_board%d", look);
-    auto* m = static_cast<qzChunkModel*>(Symbol(model));
+    auto* m = static_cast<qzChunkModel*>(DataLibGetSymbol(model));
     if (!m || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
@@ -285,14 +284,14 @@ void CanyonBoard2(Task* task) {
 void CanyonBoard2Exec(Task* task) {
     if (LevelClip(task)) return;
     const int look = static_cast<int>(std::trunc(std::fabs(task->entity->scale.z))) & 1;
-    const auto* m = static_cast<const qzChunkModel*>(Symbol(look ? "wc_board2_1" : "wc_board2_0"));
+    const auto* m = static_cast<const qzChunkModel*>(DataLibGetSymbol(look ? "wc_board2_1" : "wc_board2_0"));
     ActiveWhilePlayerNear(task, (m ? m->radius : 0.0f) + 10.0f);
 }
 
 void CanyonBoard2Display(Task* task) {
     const EntityData* e = task->entity;
     const int look = static_cast<int>(std::trunc(std::fabs(e->scale.z))) & 1;
-    void* m = Symbol(look ? "wc_board2_1" : "wc_board2_0");
+    void* m = DataLibGetSymbol(look ? "wc_board2_1" : "wc_board2_0");
     if (!m) return;
     qzControlFlags |= 0x2400;
     if (qzMtxPush()) {
@@ -325,7 +324,7 @@ void CanyonPoleExec(Task* task) {
 
 void CanyonPoleDisplay(Task* task) {
     const EntityData* e = task->entity;
-    auto* m = static_cast<qzChunkModel*>(Symbol("wc_pole"));
+    auto* m = static_cast<qzChunkModel*>(DataLibGetSymbol("wc_pole"));
     if (!m || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
@@ -357,7 +356,7 @@ void FlagDraw(Task* task) {
     char model[24], tex[32];
     std::snprintf(model, sizeof model, "wc_flag%d_%02d", design, k);
     std::snprintf(tex, sizeof tex, "texlist_wc_flag%d_%02d", design, k);
-    void* m = Symbol(model);
+    void* m = DataLibGetSymbol(model);
     if (!m || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);

@@ -41,7 +41,6 @@ float SizeOf(const EntityData* e) { return e->scale.x + 1.0f; }
 StoneHeadTrack* TrackOf(Task* placed) { return placed ? static_cast<StoneHeadTrack*>(placed->work4) : nullptr; }
 qzVector* VelocityOf(Task* head) { return static_cast<qzVector*>(head->work2); }
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
 
 CollisionShape Shape(std::uint8_t attribute, std::uint8_t kind, std::uint8_t contact, std::uint32_t flags,
                      qzVector centre, float a, float b, float c) {
@@ -153,13 +152,13 @@ void StoneHead(Task* task) {
 
 void StoneHeadTrackDisplay(Task* task) {
     const EntityData* e = task->entity;
-    void* groove = Symbol("wc_stonehead_groove");
+    void* groove = DataLibGetSymbol("wc_stonehead_groove");
     if (!groove || !qzMtxPush()) return;
     const float s = SizeOf(e);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxScale(s, 1.0f, s * (e->scale.y + 1.0f));
-    if (auto* tex = static_cast<qzTexList*>(Symbol("texlist_wc_stonehead_groove"))) qzTexListSetCurrent(tex);
+    if (auto* tex = static_cast<qzTexList*>(DataLibGetSymbol("texlist_wc_stonehead_groove"))) qzTexListSetCurrent(tex);
     qzChunkModelDrawCached(groove);
     qzMtxPop();
 }
@@ -183,7 +182,7 @@ void StoneHeadInit(Task* task) {
     EntityData* e = task->entity;
     const float s = SizeOf(pe);
     // Without a land record there is no head: the groove still draws.
-    const auto* templ = static_cast<const LandObjectRecord*>(Symbol("wc_stonehead_land"));
+    const auto* templ = static_cast<const LandObjectRecord*>(DataLibGetSymbol("wc_stonehead_land"));
     qzObject* land = templ ? LandDynamicAlloc() : nullptr;
     if (!land) {
         Magic::Base::Log(Magic::Base::kLogError, kSource,
@@ -273,13 +272,13 @@ void StoneHeadExec(Task* task) {
 
 void StoneHeadDisplay(Task* task) {
     const EntityData* e = task->entity;
-    void* model = Symbol("wc_stonehead_head");
+    void* model = DataLibGetSymbol("wc_stonehead_head");
     if (!model || !task->parent || !qzMtxPush()) return;
     const float s = SizeOf(task->parent->entity);
     const qzVector c = StoneHeadCentre(e->pos, e->rot.y, s);
     qzMtxTranslateOrTop(nullptr, c.x, e->pos.y, c.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
-    if (auto* tex = static_cast<qzTexList*>(Symbol("texlist_wc_stonehead_head"))) qzTexListSetCurrent(tex);
+    if (auto* tex = static_cast<qzTexList*>(DataLibGetSymbol("texlist_wc_stonehead_head"))) qzTexListSetCurrent(tex);
     ModelDrawScaled(model, s);
     qzMtxPop();
 }

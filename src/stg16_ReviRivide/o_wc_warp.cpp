@@ -34,7 +34,7 @@ constexpr int kFanSound = 0x0008;
 constexpr float kFanHumRangeSq = 40000.0f; // 200.0
 
 int& CounterOf(Task* task) { return task->spare1.i; }
-float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 std::int16_t& ArrivalOf(EntityData* e) { return *reinterpret_cast<std::int16_t*>(&e->counter); }
 
 qzVector Destination(const EntityData* e) { return e->scale; }
@@ -42,8 +42,8 @@ qzVector Destination(const EntityData* e) { return e->scale; }
 // A ring of sparkles at `at` through the dirt-effect hook.
 void SparkleRing(const qzVector& at) {
     if (!DirtHook) return;
-    for (std::int32_t a = static_cast<std::int32_t>(Unit() * 2048.0f); a < 0x10000; a += 0x800) {
-        const qzVector v = {qzSinAng(a) * Unit(), Unit(), qzCosAng(a) * Unit()};
+    for (std::int32_t a = static_cast<std::int32_t>(Rand01() * 2048.0f); a < 0x10000; a += 0x800) {
+        const qzVector v = {qzSinAng(a) * Rand01(), Rand01(), qzCosAng(a) * Rand01()};
         DirtHook(&at, &v, 1.0f);
     }
 }

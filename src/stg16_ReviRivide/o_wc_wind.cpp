@@ -62,7 +62,7 @@ WindColumn ColumnOf(const EntityData* e) {
     return {static_cast<int>(e->rot.x & 1), e->scale.x, e->scale.y, e->scale.z, e->pos.y};
 }
 
-float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 std::uint8_t& CounterOf(EntityData* e, int n) { return n == 0 ? e->command : e->index; }
 
@@ -71,12 +71,12 @@ std::uint8_t& CounterOf(EntityData* e, int n) { return n == 0 ? e->command : e->
 void CanyonWindSpawnRock(Task* task) {
     if (task->entity->rot.x & 1) return;
     if (FlyingRockCount(task) - FlyingRockPieceCount(task) >= kFlyingRocksWholeMax) return;
-    const float first = Unit();
-    if (TwoPlayerMode ? !(Unit() < 0.15f) : !(first < 0.4f)) return;
+    const float first = Rand01();
+    if (TwoPlayerMode ? !(Rand01() < 0.15f) : !(first < 0.4f)) return;
     const EntityData* e = task->entity;
     const float q = e->scale.z > 5.0f ? e->scale.z - 5.0f : e->scale.z;
-    const float near = q * qzCosAng(static_cast<std::int32_t>(Unit() * 16384.0f));
-    const auto a = static_cast<std::int32_t>(Unit() * 65536.0f);
+    const float near = q * qzCosAng(static_cast<std::int32_t>(Rand01() * 16384.0f));
+    const auto a = static_cast<std::int32_t>(Rand01() * 65536.0f);
     const qzVector point = {e->pos.x + qzCosAng(a) * near, e->pos.y - 40.0f, e->pos.z + qzSinAng(a) * near};
     FlyingRockSpawn(&point, task);
 }

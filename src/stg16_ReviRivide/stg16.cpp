@@ -102,20 +102,19 @@ StageMotionRow g_motionRows[2];
 const StageMotionRow* g_lentRows;
 
 bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 void CreateStageTasks() {
     TaskCreateWithWork(kTaskEntity, 0, BgClip, "BgClip");
 }
 
 void LoadLand() {
-    const void* table = Symbol("objLandTable0016");
+    const void* table = StageSymbol("objLandTable0016");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg16", "the land table \"objLandTable0016\" is missing");
     Run(Services().landInstall, table);
 }
 
 void LoadTextures() {
-    auto* land = static_cast<qzTexList*>(Symbol("texlist_landtx16"));
+    auto* land = static_cast<qzTexList*>(StageSymbol("texlist_landtx16"));
     g_texTable[kLandTextureRow].list = land;
     g_bgTable[kBgLandTextureRow].list = land;
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
@@ -150,14 +149,14 @@ void LoadBackground() {
 
 void LoadKillZones() {
     int n = 0;
-    if (const auto* zone = static_cast<const qzObject*>(Symbol("stg16_killzone")))
+    if (const auto* zone = static_cast<const qzObject*>(StageSymbol("stg16_killzone")))
         g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
 
 void LoadMotions() {
-    auto* motion = static_cast<qzMotion*>(Symbol(kStage16MotionSymbol));
+    auto* motion = static_cast<qzMotion*>(StageSymbol(kStage16MotionSymbol));
     if (!motion) {
         g_lentRows = nullptr;
         return;

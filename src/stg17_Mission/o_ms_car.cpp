@@ -49,7 +49,7 @@ constexpr CeCarKind K(const char* name, const char* body, const char* wreck, flo
     return {name, 200.0f, body, wreck, 9, kShapes, 3, {hx, 100.0f, hz}, 0.0f, 0.0f, flags, nullptr};
 }
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 int Trunc(float v) { return static_cast<int>(v); }
 
 MsCarWork* WorkOf(Task* task) { return static_cast<MsCarWork*>(task->work2); }

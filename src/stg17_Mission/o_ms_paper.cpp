@@ -25,7 +25,7 @@ constexpr float kPuffSize = 3.0f;
 Task* g_manager;
 MsPaperSheet* g_sheets;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 void Fade(MsPaperSheet& s) {
     s.alpha -= kFade;

@@ -42,7 +42,7 @@ constexpr int kDustFrames = 60;
 constexpr int kFrameSteps = 5;
 constexpr int kCrashParts = 8;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 // The props' collision: an upright cylinder about the prop's foot.
 const CollisionShape kPropShapes[7] = {

@@ -40,7 +40,7 @@ const CollisionShape kTreeShape = {0, kShapeCapsule, 0x77, 0, 0, {0.0f, 80.0f, 0
 const CollisionShape kBufferShape = {0, kShapeCylinder, 0x77, 0x14, 0x400, {0.0f, 12.5f, 0.0f}, 10.0f, 14.5f, 0.0f,
                                      0, 0, 0, 0};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 void* Data(const char* name) { return DataLibGetSymbol(name); }
 
 MsSandWork* SandOf(Task* task) { return static_cast<MsSandWork*>(task->work2); }

@@ -86,15 +86,14 @@ const LightSlot kLightFirst = {{0.3f, 0.1f, 1.0f}, 1.0f, 0.45f, {1.0f, 1.0f, 1.0
 const LightSlot kLightSecond = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.43f, {1.0f, 1.0f, 1.0f}};
 
 bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 // --- Load steps ---
 
-void LoadLand() { Run(Services().landInstall, static_cast<const void*>(Symbol("objLandTable0017"))); }
+void LoadLand() { Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0017"))); }
 void LoadLandMap() { Run(Services().landMapLoad, "MISSION.BMP", &kLandMap); }
 
 void LoadTextures() {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx17"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx17"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_skyTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -126,7 +125,7 @@ void LoadKillZones() {
         char name[16];
         std::snprintf(name, sizeof name, "ms_killzone%d", i);
         const std::uint32_t flags = i < kStage17PlainKillZones ? kStage17KillZoneFlags : kStage17KillZoneFlagsMarked;
-        if (const auto* zone = static_cast<const qzObject*>(Symbol(name))) g_killZones[n++] = {flags, zone};
+        if (const auto* zone = static_cast<const qzObject*>(StageSymbol(name))) g_killZones[n++] = {flags, zone};
     }
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
@@ -134,7 +133,7 @@ void LoadKillZones() {
 
 void LoadMotions() {
     g_lentRows = nullptr;
-    const void* data = Symbol("header_stg17");
+    const void* data = StageSymbol("header_stg17");
     if (!data) return;
     Stage13MotionRowsRead(data, g_motionRows, kStage13MotionRowsMax);
     g_lentRows = g_motionRows;

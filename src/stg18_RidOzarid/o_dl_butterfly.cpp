@@ -25,7 +25,7 @@ const char* const kWings[3][3] = {
     {"dl_butterfly_yellow_0", "dl_butterfly_yellow_1", "dl_butterfly_yellow_2"},
 };
 
-float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 std::int32_t OddNegated(std::int32_t v) { return (v & 1) ? -v : v; }
 
@@ -75,13 +75,13 @@ void Butterfly(Task* task) {
     for (std::int32_t n = 0; n < e->rot.z; ++n) {
         auto* node = static_cast<ButterflyNode*>(MemCallocTagged(1, sizeof(ButterflyNode), kSource, __LINE__));
         if (!node) break;
-        node->kind = static_cast<std::int32_t>(Unit() * 3.0f);
-        node->phase = static_cast<std::int32_t>(Unit() * 65536.0f);
+        node->kind = static_cast<std::int32_t>(Rand01() * 3.0f);
+        node->phase = static_cast<std::int32_t>(Rand01() * 65536.0f);
         node->position = e->pos;
-        node->scale = 1.0f + Unit() * 0.25f;
-        node->radialFrequency = 32 + static_cast<std::int32_t>(Unit() * 16.0f);
-        node->pitchFrequency = OddNegated(48 + static_cast<std::int32_t>(Unit() * 48.0f));
-        node->yawFrequency = OddNegated(48 + static_cast<std::int32_t>(Unit() * 48.0f));
+        node->scale = 1.0f + Rand01() * 0.25f;
+        node->radialFrequency = 32 + static_cast<std::int32_t>(Rand01() * 16.0f);
+        node->pitchFrequency = OddNegated(48 + static_cast<std::int32_t>(Rand01() * 48.0f));
+        node->yawFrequency = OddNegated(48 + static_cast<std::int32_t>(Rand01() * 48.0f));
         node->owner = task;
         node->next = ButterflyFirst(task);
         if (node->next) node->next->previous = node;

@@ -28,7 +28,7 @@ constexpr int kSeBreak = 0x1010;
 
 enum : std::uint8_t { kWhole = 0, kBreaking = 1, kBroken = 2 };
 
-float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 float& Ground(Task* task) { return task->spare2.f; }
 
 } // namespace
@@ -92,7 +92,7 @@ void DlContExec(Task* task) {
             if (!hit.other || !PlayerIsAttackingObject(task, hit.other)) continue;
             const qzVector at = {e->pos.x, e->pos.y + 10.0f, e->pos.z};
             for (int n = 0; n < 14; ++n) {
-                const float u = Unit();
+                const float u = Rand01();
                 EffSpawnDustRandomDir(&at, 3.0f * u + 7.0f, u + 0.5f, 4.0f * u + 2.5f);
             }
             e->counter = 0;
@@ -123,7 +123,7 @@ void DlContExec(Task* task) {
         CollisionListAdd(task);
         break;
     default:
-        if (DlContReleases(e->index, Unit())) MinimalSpawn((e->index & 15) % 3, e->pos.x, e->pos.y + 10.0f, e->pos.z);
+        if (DlContReleases(e->index, Rand01())) MinimalSpawn((e->index & 15) % 3, e->pos.x, e->pos.y + 10.0f, e->pos.z);
         if (task->setEntry) ObjectRetire(task);
         else TaskDelete(task);
         break;

@@ -23,7 +23,7 @@ constexpr float kAngle = 10430.38f;
 const char* const kTextures[3] = {"dz_dl_fish01", "dz_dl_fish02", "dz_dl_fish03"};
 const char* const kModels[3] = {"dl_fish01", "dl_fish02", "dl_fish03"};
 
-float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 FishSchool* SchoolOf(Task* task) { return static_cast<FishSchool*>(task->work4); }
 FishRecord* FishOf(Task* task) { return static_cast<FishRecord*>(task->work2); }
 float RangeSq(float r) { return (r + 400.0f) * (r + 400.0f) + 10.0f; }
@@ -47,19 +47,19 @@ void Steer(FishRecord& f, const qzVector& player, const qzVector& camera) {
     if (LengthSq(away) < 900.0f) {
         const float len = std::sqrt(LengthSq(away));
         if (len > 0.0f) f.velocity = {0.7f * away.x / len, 0.7f * away.y / len, 0.7f * away.z / len};
-        f.timer = static_cast<std::int16_t>(Unit() * 200.0f * 0.5f);
+        f.timer = static_cast<std::int16_t>(Rand01() * 200.0f * 0.5f);
     } else if (LengthSq(f.velocity) <= 0.0001f) {
-        f.velocity.x += (Unit() - 0.5f) * 2.0f * 0.7f;
-        f.velocity.y += (Unit() - 0.5f) * 2.0f * 0.7f;
-        f.velocity.z += (Unit() - 0.5f) * 2.0f * 0.7f;
-        f.timer = static_cast<std::int16_t>(Unit() * 200.0f);
+        f.velocity.x += (Rand01() - 0.5f) * 2.0f * 0.7f;
+        f.velocity.y += (Rand01() - 0.5f) * 2.0f * 0.7f;
+        f.velocity.z += (Rand01() - 0.5f) * 2.0f * 0.7f;
+        f.timer = static_cast<std::int16_t>(Rand01() * 200.0f);
     } else if (LengthSq(Sub(f.position, camera)) > 10000.0f) {
         f.flags |= kFishFar;
     }
-    if (Unit() < 0.0666667f) {
-        f.velocity.x += (Unit() - 0.5f) * 2.0f * 0.02f;
-        f.velocity.y += (Unit() - 0.5f) * 0.02f;
-        f.velocity.z += (Unit() - 0.5f) * 2.0f * 0.02f;
+    if (Rand01() < 0.0666667f) {
+        f.velocity.x += (Rand01() - 0.5f) * 2.0f * 0.02f;
+        f.velocity.y += (Rand01() - 0.5f) * 0.02f;
+        f.velocity.z += (Rand01() - 0.5f) * 2.0f * 0.02f;
     }
 }
 
@@ -122,12 +122,12 @@ void Fish(Task* task) {
     task->work2 = fish;
     for (int i = 0; i < n; ++i) {
         FishRecord& f = fish[i];
-        f.position = {e->scale.x * (Unit() - 0.5f) * 2.0f, e->scale.y * (Unit() - 0.5f) * 2.0f,
-                      e->scale.z * (Unit() - 0.5f) * 2.0f};
+        f.position = {e->scale.x * (Rand01() - 0.5f) * 2.0f, e->scale.y * (Rand01() - 0.5f) * 2.0f,
+                      e->scale.z * (Rand01() - 0.5f) * 2.0f};
         const int k = platform::crt::Rand() % 3;
         const int again = k == 2 ? platform::crt::Rand() % 3 : 0;
         f.flags = static_cast<std::uint16_t>(FishKind(k, again));
-        f.timer = static_cast<std::int16_t>(Unit() * 200.0f);
+        f.timer = static_cast<std::int16_t>(Rand01() * 200.0f);
     }
     e->counter = 0;
 }

@@ -65,7 +65,7 @@ constexpr int kCommandLand = 15;
 
 KameWork* WorkOf(Task* task) { return static_cast<KameWork*>(task->work4); }
 bool IsFerry(const EntityData* e) { return (e->rot.z & 1) != 0; }
-float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 // The shell's land model radius (a basic model); 0 without one.
 float ShellRadius(const qzObject* land) {
@@ -356,7 +356,7 @@ void KameExec(Task* task) {
     if (!IsFerry(e)) CollisionListAdd(task);
     if (w->blinkFrame != 0) {
         if (++w->blinkFrame >= 8) w->blinkFrame = 0;
-    } else if (static_cast<int>(Unit() * 240.0f) == 0) {
+    } else if (static_cast<int>(Rand01() * 240.0f) == 0) {
         w->blinkFrame = 1;
     }
 }
@@ -398,7 +398,7 @@ void KameSwim(Task* task) {
 void KameTrappedStep(Task* task) {
     EntityData* e = task->entity;
     KameWork* w = WorkOf(task);
-    if (FrameCounter % 60 == 0 && Unit() < 0.1f) SePlayAt(kSeCall, &w->seat.x, task, 0, 95);
+    if (FrameCounter % 60 == 0 && Rand01() < 0.1f) SePlayAt(kSeCall, &w->seat.x, task, 0, 95);
     if (FrameCounter % 500 == 0) {
         SePlayAt(kSeCall, &w->seat.x, task, 0, 95);
         SetMotion(w, kCallFrames);

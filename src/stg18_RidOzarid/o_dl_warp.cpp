@@ -40,13 +40,12 @@ constexpr int kPotCarryKind = 10;
 constexpr int kPotCarryWord = 12; // the second work's word at offset 48
 constexpr int kBreakPieces = 6;
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
 
 void UseTexture(const char* name) {
-    if (auto* list = static_cast<qzTexList*>(Symbol(name))) qzTexListSetCurrent(list);
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(list);
 }
 
-float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 } // namespace
 
@@ -99,7 +98,7 @@ void WarpExec(Task* task) {
 void WarpDisplay(Task* task) {
     const EntityData* e = task->entity;
     const bool second = (e->rot.x & 0x10) != 0;
-    void* model = Symbol(second ? "dl_warp_model1" : "dl_warp_model0");
+    void* model = DataLibGetSymbol(second ? "dl_warp_model1" : "dl_warp_model0");
     if (!model) return;
     const float s = static_cast<float>(e->index) / 60.0f;
     qzControlFlags |= 0x2400;
@@ -153,7 +152,7 @@ void TsuboBreak(Task* task) {
     EntityData* e = task->entity;
     std::int32_t angles[3] = {};
     const float ground = GroundHeightAt(e->pos.x, e->pos.y + 1.0f, e->pos.z, angles);
-    if (const auto* parts = static_cast<const EfCrash3DPart*>(Symbol("dl_tsubo_break"))) {
+    if (const auto* parts = static_cast<const EfCrash3DPart*>(DataLibGetSymbol("dl_tsubo_break"))) {
         const qzVector start = {0.0f, 0.3f, 0.0f};
         EfCrash3DBreakModel(e->rot.y, &e->pos, parts, kBreakPieces, 0.7f, 0.35f, ground, &start, 0x50);
     }
@@ -187,7 +186,7 @@ void TsuboExec(Task* task) {
 void TsuboDisplay(Task* task) {
     const EntityData* e = task->entity;
     if (e->action != 0) return;
-    auto* model = static_cast<qzModel*>(Symbol("dl_tsubo"));
+    auto* model = static_cast<qzModel*>(DataLibGetSymbol("dl_tsubo"));
     if (!model || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
@@ -247,7 +246,7 @@ void ThrowablePotExec(Task* task) {
             e->rot.y = 0x4000 - PlayerEntities[p]->rot.y;
             if (task->setEntry && task->setEntry->user == 0) {
                 task->setEntry->user = 1;
-                if (MiniTsuboReleases(e->index, Unit()))
+                if (MiniTsuboReleases(e->index, Rand01()))
                     MinimalSpawn((e->index & 15) % 3, e->pos.x, e->pos.y + 3.0f, e->pos.z);
             }
         }
@@ -257,7 +256,7 @@ void ThrowablePotExec(Task* task) {
 
 void MiniTsuboDisplay(Task* task) {
     const EntityData* e = task->entity;
-    void* model = Symbol("dl_minitsubo");
+    void* model = DataLibGetSymbol("dl_minitsubo");
     if (!model || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
@@ -290,7 +289,7 @@ void EffectShibukiDisplay(Task* task) {
     if (e->counter >= kShibukiFrames) return;
     char name[32];
     std::snprintf(name, sizeof name, "dl_shibuki_%02d", static_cast<int>(e->counter));
-    auto* model = static_cast<qzChunkModel*>(Symbol(name));
+    auto* model = static_cast<qzChunkModel*>(DataLibGetSymbol(name));
     const CameraView* camera = CameraViewIndex >= 0 && CameraViewIndex < kCameraMax ? CameraViews[CameraViewIndex] : nullptr;
     if (!model || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);

@@ -34,7 +34,7 @@ constexpr int kSeWind = 0x0006;
 constexpr int kJumpAction = 10;
 constexpr int kTurtleRideAction = 87;
 
-float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 int Clamped(float n) {
     if (!(n > 0.0f)) return 0;
@@ -237,8 +237,8 @@ void WindParticlesExec(Task* task) {
     auto* work = static_cast<MizugomiWork*>(task->work2);
     for (int i = 0; i < work->count; ++i) {
         qzVector& p = work->points[i];
-        p.y += Unit() * 0.6f + 0.6f;
-        if ((p.y > height && Unit() < 0.05f) || p.y > height + 25.0f) p.y = 0.0f;
+        p.y += Rand01() * 0.6f + 0.6f;
+        if ((p.y > height && Rand01() < 0.05f) || p.y > height + 25.0f) p.y = 0.0f;
     }
 }
 
@@ -262,26 +262,26 @@ void WindParticlesDisplay(Task* task) {
 // --- The side stream ---
 
 void SideWindPointInit(qzVector* point, std::int32_t angle, float length, float radius, float* distance) {
-    const auto b = static_cast<std::int32_t>(Unit() * 65536.0f);
-    const float x = Unit() * qzCosAng(b) * radius * 0.8f;
-    const float y = Unit() * qzSinAng(b) * radius * 0.8f;
+    const auto b = static_cast<std::int32_t>(Rand01() * 65536.0f);
+    const float x = Rand01() * qzCosAng(b) * radius * 0.8f;
+    const float y = Rand01() * qzSinAng(b) * radius * 0.8f;
     const float s = qzSinAng(angle), c = qzCosAng(angle);
     // The disc across the stream, turned about y with it.
     *point = {x * c, y, -x * s};
-    const float t = -Unit() * length;
+    const float t = -Rand01() * length;
     point->x += t * s;
     point->z += t * c;
     *distance = t;
 }
 
 void SideWindParticleStep(qzVector* point, float* distance, std::int32_t angle, float length) {
-    const float step = -(Unit() + 1.0f);
+    const float step = -(Rand01() + 1.0f);
     *distance += step;
     const float s = qzSinAng(angle), c = qzCosAng(angle);
     point->x += step * s;
     point->z += step * c;
     const float travelled = std::fabs(*distance);
-    if ((travelled > length && Unit() < 0.05f) || travelled > length + 25.0f) {
+    if ((travelled > length && Rand01() < 0.05f) || travelled > length + 25.0f) {
         point->x -= *distance * s;
         point->z -= *distance * c;
         *distance = 0.0f;

@@ -103,7 +103,6 @@ struct Stage18Slots {
 };
 Stage18Slots g_slots;
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 void BgClear(Task* task) {
     if (g_slots.background == task) g_slots.background = nullptr;
@@ -114,13 +113,13 @@ void Bg2Clear(Task* task) {
 }
 
 void LoadLand() {
-    const void* table = Symbol("objLandTable0018");
+    const void* table = StageSymbol("objLandTable0018");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg18", "the land table \"objLandTable0018\" is missing");
     Run(Services().landInstall, table);
 }
 
 void LoadTextures() {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx18"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx18"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -154,7 +153,7 @@ void LoadBackground() {
 
 void LoadKillZones() {
     int n = 0;
-    if (const auto* zone = static_cast<const qzObject*>(Symbol("stg18_killzone")))
+    if (const auto* zone = static_cast<const qzObject*>(StageSymbol("stg18_killzone")))
         g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
@@ -220,7 +219,7 @@ void Stage18MotionsRegister() {
     for (const std::int16_t id : kMotionIds) {
         char name[32];
         std::snprintf(name, sizeof name, "stg18_motion_%d", id);
-        if (auto* motion = static_cast<qzMotion*>(Symbol(name))) Stage18Motions[n++] = {id, kMotionNodes, motion};
+        if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage18Motions[n++] = {id, kMotionNodes, motion};
     }
     Stage18Motions[n] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage18Motions));

@@ -38,15 +38,14 @@ constexpr std::uint32_t kPieceLandFlags = 0x28004001u;
 constexpr std::uint32_t kNearestLights = 0x2400;
 constexpr int kRideWords = 7;
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
 void UseList(const char* name) {
-    if (auto* list = static_cast<qzTexList*>(Symbol(name))) qzTexListSetCurrent(list);
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(list);
 }
 
 // A pooled copy of the named record, or null (no record, or the pool is
 // exhausted: the object then stands without land).
 qzObject* LandCopy(const char* name, const qzVector& at, std::int32_t rotY, float sx, float sy, float sz) {
-    const auto* record = static_cast<const LandObjectRecord*>(Symbol(name));
+    const auto* record = static_cast<const LandObjectRecord*>(DataLibGetSymbol(name));
     qzObject* land = record ? LandDynamicAlloc() : nullptr;
     if (!land) return nullptr;
     std::memcpy(land, record->node, sizeof record->node);
@@ -99,13 +98,13 @@ void AshibaDisplay(Task* task) {
             LightsGatherNear(&e->pos, 71.0f);
             const qzAngle3 angles = {0, turned ? h + 0x4000 : h, 0};
             LightsApply(&e->pos, &angles);
-            DrawMeshModelScaledMax(static_cast<qzModel*>(Symbol(name)), s, 1.0f, s);
+            DrawMeshModelScaledMax(static_cast<qzModel*>(DataLibGetSymbol(name)), s, 1.0f, s);
             LightsEnd();
             qzMtxPop();
         }
         qzMtxTranslateOrTop(nullptr, 0.0f, AshibaBase(task).y - e->pos.y, 0.0f);
         UseList("texlist_so_ashiba_hanger");
-        if (auto* hanger = static_cast<qzChunkModel*>(Symbol("so_ashiba_hanger"))) {
+        if (auto* hanger = static_cast<qzChunkModel*>(DataLibGetSymbol("so_ashiba_hanger"))) {
             const float radius = hanger->radius;
             hanger->radius = radius * std::max(s, 1.0f);
             qzMtxScale(s, 1.0f, s);
@@ -152,7 +151,7 @@ void KaitenDisplay(Task* task) {
     const std::int32_t a = task->spare1.i;
     const float s = KaitenSize(task);
     qzControlFlags |= kNearestLights;
-    auto* flame = static_cast<qzChunkModel*>(Symbol("so_flame"));
+    auto* flame = static_cast<qzChunkModel*>(DataLibGetSymbol("so_flame"));
     if (std::uint16_t* word = Stage16TextureWord(flame))
         *word = static_cast<std::uint16_t>((*word & 0xC000u) | (FrameCounter & 15u));
     if (!qzMtxPush()) {
@@ -165,7 +164,7 @@ void KaitenDisplay(Task* task) {
     LightsGatherNear(&e->pos, 150.0f);
     const qzAngle3 angles = {0, a, 0};
     LightsApply(&e->pos, &angles);
-    DrawMeshModelScaled(static_cast<qzModel*>(Symbol("so_kaiten")), s);
+    DrawMeshModelScaled(static_cast<qzModel*>(DataLibGetSymbol("so_kaiten")), s);
     LightsEnd();
     if (qzMtxPush()) {
         const qzMatrix& top = *qzMatrixStack.top;

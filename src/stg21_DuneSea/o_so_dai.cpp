@@ -46,13 +46,12 @@ constexpr int kLandingSound = 0x0003;
 constexpr int kBoxSound = 0x0005;
 constexpr int kPotSound = 0x0004;
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
-qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(Symbol(name)); }
+qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(DataLibGetSymbol(name)); }
 void UseList(const char* name) {
-    if (auto* list = static_cast<qzTexList*>(Symbol(name))) qzTexListSetCurrent(list);
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(list);
 }
 
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 CollisionShape Solid(std::uint8_t kind, qzVector centre, float a, float b, float c) {
     CollisionShape s{};
@@ -164,7 +163,7 @@ void CrateBreak(Task* crate) {
     EntityData* e = crate->entity;
     std::int32_t angles[3] = {};
     const float floor = GroundHeightAt(e->pos.x, e->pos.y + 1.0f, e->pos.z, angles);
-    if (const auto* parts = static_cast<const EfCrash3DPart*>(Symbol("so_crate_break"))) {
+    if (const auto* parts = static_cast<const EfCrash3DPart*>(DataLibGetSymbol("so_crate_break"))) {
         const qzVector at = {e->pos.x, e->pos.y + 25.0f, e->pos.z};
         const qzVector still = {};
         EfCrash3DBreakModel(e->rot.y, &at, parts, 7, 0.8f, 0.4f, floor, &still, 0x70);
@@ -217,12 +216,12 @@ void CrateExec(Task* crate) {
             w->destroyed = 1;
             return;
         }
-        if (w->hits && Random() < 0.07f) {
+        if (w->hits && Rand01() < 0.07f) {
             const float sx = qzCosAng(e->rot.y) * 16.5f, sz = -qzSinAng(e->rot.y) * 16.5f;
             for (const float side : {1.0f, -1.0f}) {
                 const qzVector at = {e->pos.x + side * sx, e->pos.y + 42.0f, e->pos.z + side * sz};
                 const qzVector drift = {side * sx / 16.5f * 0.2f, 0.0f, side * sz / 16.5f * 0.2f};
-                EffSpawnDustHeavy(&at, &drift, 5.0f + Random());
+                EffSpawnDustHeavy(&at, &drift, 5.0f + Rand01());
             }
         }
     }
@@ -283,7 +282,7 @@ void Break3D(Task* task, const char* parts, int count, float rise, std::uint32_t
     EntityData* e = task->entity;
     std::int32_t angles[3] = {};
     const float floor = GroundHeightAt(e->pos.x, e->pos.y + 1.0f, e->pos.z, angles);
-    if (const auto* list = static_cast<const EfCrash3DPart*>(Symbol(parts))) {
+    if (const auto* list = static_cast<const EfCrash3DPart*>(DataLibGetSymbol(parts))) {
         const qzVector at = {e->pos.x, e->pos.y + rise, e->pos.z};
         const qzVector up = {0.0f, 0.25f, 0.0f};
         EfCrash3DBreakModel(e->rot.y, &at, list, count, 0.8f, 0.4f, floor, &up, flags);

@@ -28,10 +28,9 @@ constexpr float kHalfSegment = 25.0f;
 constexpr int kFlagFrames = 90;
 constexpr std::int32_t kBracketTilt = 0x31C7;
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
-qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(Symbol(name)); }
+qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(DataLibGetSymbol(name)); }
 void UseList(const char* name) {
-    if (auto* list = static_cast<qzTexList*>(Symbol(name))) qzTexListSetCurrent(list);
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(list);
 }
 
 CollisionShape Solid(std::uint8_t kind, qzVector centre, float a, float b, float c) {

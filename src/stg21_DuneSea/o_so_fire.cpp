@@ -34,10 +34,9 @@ constexpr int kChimneyPictures = 10;
 constexpr int kChimneyOdds = 300;
 constexpr float kChimneyFlameHeight = 300.0f;
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
-qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(Symbol(name)); }
+qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(DataLibGetSymbol(name)); }
 void UseList(const char* name) {
-    if (auto* list = static_cast<qzTexList*>(Symbol(name))) qzTexListSetCurrent(list);
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(list);
 }
 
 float SizeOf(const Task* task) { return task->entity->scale.x + 1.0f; }

@@ -37,13 +37,12 @@ constexpr std::uint32_t kPillarLandFlags = 0x28000001u;
 constexpr int kCrash = 0x0007;
 constexpr int kRumble = 0x0000;
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
-qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(Symbol(name)); }
-qzTexList* List(const char* name) { return static_cast<qzTexList*>(Symbol(name)); }
+qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(DataLibGetSymbol(name)); }
+qzTexList* List(const char* name) { return static_cast<qzTexList*>(DataLibGetSymbol(name)); }
 void UseList(const char* name) {
     if (qzTexList* list = List(name)) qzTexListSetCurrent(list);
 }
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 void SetActive(EntityData* e, bool on) {
     if (on) e->flags |= kLandActive;
@@ -53,7 +52,7 @@ void SetActive(EntityData* e, bool on) {
 // A pooled land copy; null without a record or with the pool exhausted (the
 // pillar then stands without land).
 qzObject* LandCopy(const char* name, const EntityData* e, float s) {
-    const auto* record = static_cast<const LandObjectRecord*>(Symbol(name));
+    const auto* record = static_cast<const LandObjectRecord*>(DataLibGetSymbol(name));
     qzObject* land = record ? LandDynamicAlloc() : nullptr;
     if (!land) return nullptr;
     std::memcpy(land, record->node, sizeof record->node);
@@ -332,23 +331,23 @@ Task* PillarDebrisSpawn(Task* parent, const qzVector& point) {
     debris->spare1.i = kPillarPieces;
     for (int i = 0; i < kPillarPieces; ++i) {
         PillarPiece& p = pieces[i];
-        const auto yaw = static_cast<std::int32_t>(Random() * 32768.0f) + 0x8000;
-        const auto pitch = static_cast<std::int32_t>(5120.0f + Random() * 7168.0f);
+        const auto yaw = static_cast<std::int32_t>(Rand01() * 32768.0f) + 0x8000;
+        const auto pitch = static_cast<std::int32_t>(5120.0f + Rand01() * 7168.0f);
         const qzVector dir = {qzCosAng(pitch) * qzSinAng(yaw), qzSinAng(pitch), qzCosAng(pitch) * qzCosAng(yaw)};
-        const float reach = (0.9f + 0.2f * Random()) * 22.5f;
+        const float reach = (0.9f + 0.2f * Rand01()) * 22.5f;
         p.position = {point.x - dir.x * reach, point.y - dir.y * reach, point.z - dir.z * reach};
-        const float speed = (0.9f + 0.2f * Random()) * 1.6f;
+        const float speed = (0.9f + 0.2f * Rand01()) * 1.6f;
         p.velocity = {-dir.x * speed, -dir.y * speed, -dir.z * speed};
-        for (std::int32_t& a : p.angles) a = static_cast<std::int32_t>(Random() * 65536.0f);
+        for (std::int32_t& a : p.angles) a = static_cast<std::int32_t>(Rand01() * 65536.0f);
         for (std::int32_t& w : p.spin) {
-            w = static_cast<std::int32_t>((0.8f + 0.4f * Random()) * 896.0f);
-            if (Random() < 0.5f) w = -w;
+            w = static_cast<std::int32_t>((0.8f + 0.4f * Rand01()) * 896.0f);
+            if (Rand01() < 0.5f) w = -w;
         }
-        const float k = (0.85f + 0.3f * Random()) * 0.55f;
-        p.scale = {(0.9f + 0.2f * Random()) * k, (0.9f + 0.2f * Random()) * k, (0.9f + 0.2f * Random()) * k};
+        const float k = (0.85f + 0.3f * Rand01()) * 0.55f;
+        p.scale = {(0.9f + 0.2f * Rand01()) * k, (0.9f + 0.2f * Rand01()) * k, (0.9f + 0.2f * Rand01()) * k};
         p.life = kPillarPieceLife;
         p.alive = 1;
-        if (Random() >= 0.425f) {
+        if (Rand01() >= 0.425f) {
             p.model = Model("so_pillar_rock_a");
             p.texList = List("texlist_so_pillar_rock_a");
             p.velocity = {p.velocity.x * 1.275f, p.velocity.y * 1.275f, p.velocity.z * 1.275f};

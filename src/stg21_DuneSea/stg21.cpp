@@ -100,7 +100,6 @@ FogRecord g_fog;
 // program's life, so each is tinted once).
 qzChunkModel* g_tinted[kStage21BackdropModels];
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
 
 void BgClipClear(Task* task) {
@@ -115,7 +114,7 @@ void BgClear(Task* task) {
 // --- Load steps ---
 
 void LoadLand() {
-    const auto* table = static_cast<const LandTable*>(Symbol("objLandTable0021"));
+    const auto* table = static_cast<const LandTable*>(StageSymbol("objLandTable0021"));
     if (!table) {
         Magic::Base::Log(Magic::Base::kLogError, kSource, "the land table \"objLandTable0021\" is missing: no land");
         Stage21LandInstalled = nullptr;
@@ -129,7 +128,7 @@ void LoadLand() {
 }
 
 void LoadTextures() {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx21"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx21"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -167,7 +166,7 @@ void LoadBackground() {
 void LoadKillZones() {
     int n = 0;
     for (const char* name : {"stg21_killzone0", "stg21_killzone1"})
-        if (const auto* zone = static_cast<const qzObject*>(Symbol(name))) g_killZones[n++] = {kFallZoneFlags, zone};
+        if (const auto* zone = static_cast<const qzObject*>(StageSymbol(name))) g_killZones[n++] = {kFallZoneFlags, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
@@ -275,7 +274,7 @@ void Stage21MotionsRegister() {
     for (const std::int16_t id : kMotionIds) {
         char name[32];
         std::snprintf(name, sizeof name, "stg21_motion_%d", id);
-        if (auto* motion = static_cast<qzMotion*>(Symbol(name))) Stage21Motions[n++] = {id, kMotionNodes, motion};
+        if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage21Motions[n++] = {id, kMotionNodes, motion};
     }
     Stage21Motions[n] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage21Motions));
@@ -313,5 +312,5 @@ void Stage21TintModel(qzChunkModel* model) {
 void Stage21TintForget() { std::fill(std::begin(g_tinted), std::end(g_tinted), nullptr); }
 
 void Stage21TintBackdrops() {
-    for (const char* name : kStage21BackdropSymbols) Stage21TintModel(static_cast<qzChunkModel*>(Symbol(name)));
+    for (const char* name : kStage21BackdropSymbols) Stage21TintModel(static_cast<qzChunkModel*>(StageSymbol(name)));
 }

@@ -22,7 +22,7 @@ constexpr int kLampFrames = 30;
 constexpr int kLampFade = 8;
 constexpr int kLampCounts[4] = {4, 2, 2, 4};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 // --- DITCH ---
 

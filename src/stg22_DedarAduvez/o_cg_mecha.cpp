@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kFile = "o_cg_mecha";
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 MechaWork* WorkOf(Task* task) { return static_cast<MechaWork*>(task->work2); }
 

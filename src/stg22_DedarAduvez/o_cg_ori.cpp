@@ -29,7 +29,7 @@ constexpr float kNoGround = -1000000.0f;
 constexpr int kPieceCounts[3] = {16, 4, 4};
 constexpr int kCageLook = 2;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 CollisionShape CageBox() {
     CollisionShape s{};

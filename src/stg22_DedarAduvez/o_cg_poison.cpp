@@ -29,7 +29,7 @@ constexpr const char* kFile = "o_cg_poison";
 constexpr int kFadeFrames = 120;
 constexpr int kGasFrames = 60;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 CollisionShape TankBox() {
     CollisionShape s{};

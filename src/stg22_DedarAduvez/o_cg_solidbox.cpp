@@ -40,7 +40,7 @@
 
 namespace {
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 constexpr float kDrag = 0.99f;
 constexpr float kHardImpact = 2.0f;

@@ -196,17 +196,16 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 // The stage's paths and kill zones come with its data: a null-ended list
 // of path records and a null-ended list of kill-zone rows.
 const PathRecord* const* StagePaths() {
     static const PathRecord* const kNone[] = {nullptr};
-    auto* list = static_cast<const PathRecord* const*>(Symbol("stg22_paths"));
+    auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg22_paths"));
     return list ? list : kNone;
 }
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(Symbol("stg22_killzones"));
+    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg22_killzones"));
     return list ? list : kNoKillZones;
 }
 
@@ -221,7 +220,7 @@ constexpr std::int16_t kMotionNodes = 62;
 void MotionRowsFill() {
     int n = 0;
     for (const MotionName& m : kMotionNames) {
-        auto* motion = static_cast<qzMotion*>(Symbol(m.symbol));
+        auto* motion = static_cast<qzMotion*>(StageSymbol(m.symbol));
         if (motion) Stage22MotionRows[n++] = {m.id, kMotionNodes, motion};
     }
     Stage22MotionRows[n] = {-1, 0, nullptr};
@@ -259,11 +258,11 @@ void Stage22Prolog() { ModuleDescriptorSet(&Stage22Descriptor); }
 void Stage22Load() {
     const StageServices& s = Services();
     g_loaded = true;
-    Run(s.landInstall, Symbol("objLandTable0022"));
+    Run(s.landInstall, StageSymbol("objLandTable0022"));
     Run(s.landMapLoad, "REZIZ.BMP", &kLandMap);
-    Stage22BgLists.uv = static_cast<qzTexList*>(Symbol("texlist_landtx22_uv"));
-    Stage22BgLists.x = static_cast<qzTexList*>(Symbol("texlist_landtx22_x"));
-    g_texTable[3].list = static_cast<qzTexList*>(Symbol("texlist_landtx22"));
+    Stage22BgLists.uv = static_cast<qzTexList*>(StageSymbol("texlist_landtx22_uv"));
+    Stage22BgLists.x = static_cast<qzTexList*>(StageSymbol("texlist_landtx22_x"));
+    g_texTable[3].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx22"));
     Run(s.texturesLoad, g_bgTable, nullptr);
     Run(s.texturesLoad, g_texTable, g_texModels);
     Stage22ObjectTextures = &g_objtex;

@@ -29,10 +29,9 @@ constexpr std::uint8_t kGone = 3;
 constexpr int kBlockPause = 30;
 constexpr int kWallPause = 10;
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
-qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(Symbol(name)); }
+qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(DataLibGetSymbol(name)); }
 void UseList(const char* name) {
-    if (auto* list = static_cast<qzTexList*>(Symbol(name))) qzTexListSetCurrent(list);
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(list);
 }
 
 CollisionShape Shape(std::uint8_t kind, float cy, float a, float b, float c, std::uint32_t flags) {
@@ -81,7 +80,7 @@ void Debris(Task* task, const char* parts, int count, float rise) {
     EntityData* e = task->entity;
     std::int32_t angles[3] = {};
     const float floor = GroundHeightAt(e->pos.x, e->pos.y + 1.0f, e->pos.z, angles);
-    if (const auto* list = static_cast<const EfCrash3DPart*>(Symbol(parts))) {
+    if (const auto* list = static_cast<const EfCrash3DPart*>(DataLibGetSymbol(parts))) {
         const qzVector at = {e->pos.x, e->pos.y + rise, e->pos.z};
         const qzVector up = {0.0f, 0.25f, 0.0f};
         EfCrash3DBreakModel(e->rot.y, &at, list, count, 0.7f, 0.35f, floor, &up, 0x50);
@@ -145,7 +144,7 @@ void HbBlockDisplay(Task* task) {
 // --- WALL ---
 
 void TakeWallLand(Task* task) {
-    const auto* record = static_cast<const LandObjectRecord*>(Symbol("hb_wall_land"));
+    const auto* record = static_cast<const LandObjectRecord*>(DataLibGetSymbol("hb_wall_land"));
     qzObject* land = record ? LandDynamicAlloc() : nullptr;
     if (!land) return;
     const EntityData* e = task->entity;

@@ -44,12 +44,11 @@ constexpr int kBurstSound = 0x8015;
 constexpr int kLandingSound = 0x0000;
 constexpr std::uint32_t kNearestLights = 0x2400;
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
-qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(Symbol(name)); }
+qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(DataLibGetSymbol(name)); }
 void UseList(const char* name) {
-    if (auto* list = static_cast<qzTexList*>(Symbol(name))) qzTexListSetCurrent(list);
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(list);
 }
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 CollisionShape Cylinder(float halfHeight) {
     CollisionShape s{};
@@ -182,7 +181,7 @@ void DaiCrateBreak(Task* crate) {
     EntityData* e = crate->entity;
     std::int32_t angles[3] = {};
     const float floor = GroundHeightAt(e->pos.x, e->pos.y + 26.0f, e->pos.z, angles);
-    if (const auto* parts = static_cast<const EfCrash3DPart*>(Symbol("hb_dai_break"))) {
+    if (const auto* parts = static_cast<const EfCrash3DPart*>(DataLibGetSymbol("hb_dai_break"))) {
         const qzVector at = {e->pos.x, e->pos.y + 25.0f, e->pos.z};
         const qzVector still = {};
         EfCrash3DBreakModel(e->rot.y, &at, parts, 7, 1.2f, 0.6f, floor, &still, 0x70);
@@ -196,14 +195,14 @@ void DaiCrateBreak(Task* crate) {
 }
 
 void Smoke(const Task* crate) {
-    if (Random() >= 0.07f) return;
+    if (Rand01() >= 0.07f) return;
     const EntityData* e = crate->entity;
     const std::int32_t a = e->rot.y + 0x400;
     const float dx = qzSinAng(a), dz = qzCosAng(a);
     for (const float side : {1.0f, -1.0f}) {
         const qzVector at = {e->pos.x + side * dx * 16.5f, e->pos.y + 41.0f, e->pos.z + side * dz * 16.5f};
         const qzVector drift = {side * dx * 0.2f, 0.3f, side * dz * 0.2f};
-        EffSpawnDustHeavy(&at, &drift, 5.0f + Random());
+        EffSpawnDustHeavy(&at, &drift, 5.0f + Rand01());
     }
 }
 

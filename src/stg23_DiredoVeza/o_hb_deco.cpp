@@ -28,10 +28,9 @@ namespace {
 constexpr std::uint32_t kNearestLights = 0x2400;
 constexpr float kKoteidaiHeights[5] = {10.0f, 60.0f, 110.0f, 160.0f, 210.0f};
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
-qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(Symbol(name)); }
+qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(DataLibGetSymbol(name)); }
 void UseList(const char* name) {
-    if (auto* list = static_cast<qzTexList*>(Symbol(name))) qzTexListSetCurrent(list);
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(list);
 }
 
 int LookOf(float parameter) { return static_cast<int>(HbParamMagnitude(parameter) & 1u); }
@@ -210,9 +209,9 @@ void OilDisplay(Task* task) {
     const float s = SizeOf(task);
     qzMtxScale(s, s, s);
     UseList("texlist_hb_oil");
-    const auto* tree = static_cast<const qzObject*>(Symbol("hb_oil_tree"));
-    const auto* motion = static_cast<const qzMotion*>(Symbol("hb_oil_motion"));
-    const auto* shape = static_cast<const qzMotion*>(Symbol("hb_oil_shape"));
+    const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol("hb_oil_tree"));
+    const auto* motion = static_cast<const qzMotion*>(DataLibGetSymbol("hb_oil_motion"));
+    const auto* shape = static_cast<const qzMotion*>(DataLibGetSymbol("hb_oil_shape"));
     if (tree && motion && shape) qzObjectDrawShapeMotion(motion, shape, tree, task->spare1.f, nullptr, 0);
     qzMtxPop();
 }

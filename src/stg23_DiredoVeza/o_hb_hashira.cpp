@@ -60,10 +60,9 @@ struct SegmentWork {
 };
 static_assert(sizeof(SegmentWork) <= sizeof(TaskWork2));
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
-qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(Symbol(name)); }
+qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(DataLibGetSymbol(name)); }
 void UseList(const char* name) {
-    if (auto* list = static_cast<qzTexList*>(Symbol(name))) qzTexListSetCurrent(list);
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(list);
 }
 
 SegmentWork* WorkOf(const Task* segment) { return static_cast<SegmentWork*>(segment->work2); }
@@ -170,7 +169,7 @@ void HashiraSegmentDisplay(Task* segment);
 // The solid segment's land; null while the pool has no free record (the
 // exec asks again next frame).
 void TakeLand(Task* segment) {
-    const auto* record = static_cast<const LandObjectRecord*>(Symbol("hb_hashira_land"));
+    const auto* record = static_cast<const LandObjectRecord*>(DataLibGetSymbol("hb_hashira_land"));
     qzObject* land = record ? LandDynamicAlloc() : nullptr;
     if (!land) return;
     const EntityData* e = segment->entity;
@@ -260,7 +259,7 @@ void HashiraSegmentBreak(Task* segment) {
     EntityData* e = segment->entity;
     std::int32_t angles[3] = {};
     const float floor = GroundHeightAt(e->pos.x, e->pos.y + 1.0f, e->pos.z, angles);
-    if (const auto* parts = static_cast<const EfCrash3DPart*>(Symbol("hb_hashira_break"))) {
+    if (const auto* parts = static_cast<const EfCrash3DPart*>(DataLibGetSymbol("hb_hashira_break"))) {
         const qzVector at = {e->pos.x, e->pos.y + 15.0f, e->pos.z};
         const qzVector down = {0.0f, -0.25f, 0.0f};
         EfCrash3DBreakModel(e->rot.y, &at, parts, 6, 0.7f, 0.35f, floor, &down, 0x50);
@@ -312,8 +311,8 @@ void HashiraSegmentDisplay(Task* segment) {
         LightsGatherNear(&e->pos, 168.0f);
         const qzAngle3 angles = {0, e->rot.y, 0};
         LightsApply(&e->pos, &angles);
-        const auto* tree = static_cast<const qzObject*>(Symbol("hb_hashira_solid_tree"));
-        const auto* motion = static_cast<const qzMotion*>(Symbol("hb_hashira_squash"));
+        const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol("hb_hashira_solid_tree"));
+        const auto* motion = static_cast<const qzMotion*>(DataLibGetSymbol("hb_hashira_squash"));
         if (w->squash && tree && motion) qzObjectDrawMotion(tree, motion, static_cast<float>(w->squash));
         else if (qzChunkModel* m = Model("hb_hashira_solid")) qzChunkModelDrawCached(m);
         LightsEnd();

@@ -38,9 +38,8 @@ constexpr std::uint8_t kBeamKind = 26;
 constexpr int kRideWords = 7;
 constexpr float kUgokidaiRadius[6] = {71.0f, 71.0f, 87.0f, 71.0f, 71.0f, 87.0f};
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
 void UseList(const char* name) {
-    if (auto* list = static_cast<qzTexList*>(Symbol(name))) qzTexListSetCurrent(list);
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(list);
 }
 
 qzVector& Home(Task* task) { return *static_cast<qzVector*>(task->work4); }
@@ -58,7 +57,7 @@ void SetCarried(EntityData* e, bool on) {
 // A pooled copy of the named record at the entity; null while there is no
 // record or no free pool entry.
 qzObject* TakeLand(Task* task, const char* name, std::uint32_t flags, std::int32_t rotY, float sx, float sz) {
-    const auto* record = static_cast<const LandObjectRecord*>(Symbol(name));
+    const auto* record = static_cast<const LandObjectRecord*>(DataLibGetSymbol(name));
     qzObject* land = record ? LandDynamicAlloc() : nullptr;
     if (!land) return nullptr;
     const EntityData* e = task->entity;
@@ -195,7 +194,7 @@ void KaitenDisplay(Task* task) {
         qzAngle3 angles = {0, Dir(e), 0};
         if (const qzObject* land = Land(task)) angles = {land->ang[0], land->ang[1], land->ang[2]};
         LightsApply(&e->pos, &angles);
-        if (auto* m = static_cast<qzChunkModel*>(Symbol("hb_kaiten"))) qzChunkModelDrawCached(m);
+        if (auto* m = static_cast<qzChunkModel*>(DataLibGetSymbol("hb_kaiten"))) qzChunkModelDrawCached(m);
         LightsEnd();
         qzMtxPop();
     }
@@ -254,13 +253,13 @@ void UgokidaiDisplay(Task* task) {
             LightsApply(&e->pos, &angles);
             char name[24];
             std::snprintf(name, sizeof name, "hb_ugokidai%d", kind);
-            DrawMeshModelScaledMax(static_cast<qzModel*>(Symbol(name)), w, 1.0f, w);
+            DrawMeshModelScaledMax(static_cast<qzModel*>(DataLibGetSymbol(name)), w, 1.0f, w);
             LightsEnd();
             qzMtxPop();
         }
         qzMtxTranslateOrTop(nullptr, 0.0f, Home(task).y - e->pos.y, 0.0f);
         UseList("texlist_hb_kage1");
-        if (auto* mark = static_cast<qzChunkModel*>(Symbol("hb_ugokidai_mark"))) DrawModelScaledByMaxAxis(&scale, mark);
+        if (auto* mark = static_cast<qzChunkModel*>(DataLibGetSymbol("hb_ugokidai_mark"))) DrawModelScaledByMaxAxis(&scale, mark);
         qzMtxPop();
     }
     qzControlFlags &= ~kNearestLights;

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kCollapseFrames = 80;
 
-void* Symbol(const char* name) { return DataLibGetSymbol(name); }
 
 CollisionShape PostShape() {
     CollisionShape s{};
@@ -50,7 +49,7 @@ void StaffBreak(Task* task) {
     EntityData* e = task->entity;
     std::int32_t angles[3] = {};
     const float floor = GroundHeightAt(e->pos.x, e->pos.y + 1.0f, e->pos.z, angles);
-    if (const auto* parts = static_cast<const EfCrash3DPart*>(Symbol(Look(task) ? "hb_staff_break1" : "hb_staff_break0"))) {
+    if (const auto* parts = static_cast<const EfCrash3DPart*>(DataLibGetSymbol(Look(task) ? "hb_staff_break1" : "hb_staff_break0"))) {
         const qzVector still = {};
         EfCrash3DBreakModel(e->rot.y, &e->pos, parts, 3, 0.8f, 0.4f, floor, &still, 0x50);
     }
@@ -91,13 +90,13 @@ void StaffDisplay(Task* task) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     const int look = Look(task);
-    if (auto* list = static_cast<qzTexList*>(Symbol(look ? "texlist_hb_staff1" : "texlist_hb_staff0")))
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(look ? "texlist_hb_staff1" : "texlist_hb_staff0")))
         qzTexListSetCurrent(list);
     if (State(task) == 0) {
-        if (auto* m = static_cast<qzChunkModel*>(Symbol(look ? "hb_staff1" : "hb_staff0"))) qzChunkModelDrawCached(m);
+        if (auto* m = static_cast<qzChunkModel*>(DataLibGetSymbol(look ? "hb_staff1" : "hb_staff0"))) qzChunkModelDrawCached(m);
     } else {
-        const auto* tree = static_cast<const qzObject*>(Symbol(look ? "hb_staff_tree1" : "hb_staff_tree0"));
-        const auto* motion = static_cast<const qzMotion*>(Symbol("hb_staff_collapse"));
+        const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol(look ? "hb_staff_tree1" : "hb_staff_tree0"));
+        const auto* motion = static_cast<const qzMotion*>(DataLibGetSymbol("hb_staff_collapse"));
         if (tree && motion) qzObjectDrawMotion(tree, motion, static_cast<float>(Collapse(task)));
     }
     qzMtxPop();

@@ -99,7 +99,6 @@ struct PristineColours {
 };
 std::vector<PristineColours> g_pristine;
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 void BgClipClear(Task* task) {
     if (g_slots.bgClip == task) g_slots.bgClip = nullptr;
@@ -113,7 +112,7 @@ void BgClear(Task* task) {
 // --- Load steps ---
 
 void LoadLand() {
-    const auto* table = static_cast<const LandTable*>(Symbol("objLandTable0023"));
+    const auto* table = static_cast<const LandTable*>(StageSymbol("objLandTable0023"));
     if (!table) {
         Magic::Base::Log(Magic::Base::kLogError, kSource, "the land table \"objLandTable0023\" is missing: no land");
         Stage23LandInstalled = nullptr;
@@ -127,7 +126,7 @@ void LoadLand() {
 }
 
 void LoadTextures() {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx23"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx23"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -152,7 +151,7 @@ void LoadKillZones() {
     for (int k = 0; k < kKillZones; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "stg23_killzone%d", k);
-        if (const auto* zone = static_cast<const qzObject*>(Symbol(name))) g_killZones[n++] = {kFallZoneFlags, zone};
+        if (const auto* zone = static_cast<const qzObject*>(StageSymbol(name))) g_killZones[n++] = {kFallZoneFlags, zone};
     }
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
@@ -260,7 +259,7 @@ void RegisterDiredoVezaModelIds() {
     for (const std::int16_t id : kMotionIds) {
         char name[32];
         std::snprintf(name, sizeof name, "stg23_motion_%d", id);
-        if (auto* motion = static_cast<qzMotion*>(Symbol(name))) Stage23Motions[n++] = {id, kMotionNodes, motion};
+        if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage23Motions[n++] = {id, kMotionNodes, motion};
     }
     Stage23Motions[n] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage23Motions));
@@ -272,7 +271,7 @@ void ReleaseDiredoVezaShared() {
 }
 
 void TintDiredoVezaModels() {
-    for (const char* name : kStage23DebrisSymbols) Stage23TintModel(static_cast<qzChunkModel*>(Symbol(name)));
+    for (const char* name : kStage23DebrisSymbols) Stage23TintModel(static_cast<qzChunkModel*>(StageSymbol(name)));
 }
 
 bool Stage23TintModel(qzChunkModel* model) {

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kFile = "ef_ee_hatchair";
 constexpr std::int32_t kSwirl = 172;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 qzMatrix FlowMatrix() {
     qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};

@@ -50,7 +50,7 @@ const BridgeLook kColony = {"object_lc_bridge", "draw_lc_bridge", "draw_lc_bridg
 
 EeBridgeWork* WorkOf(Task* task) { return static_cast<EeBridgeWork*>(task->work2); }
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 void SetLive(EntityData* e, bool live) {
     if (live) e->flags |= kEeLandLive;

@@ -64,7 +64,7 @@ const CapsuleLook& LookOf(const Task* task) {
     return kLooks[style >= kCapsuleEngineRoom && style <= kCapsuleFinalBase ? style : kCapsuleEngineRoom];
 }
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 float HalfRun(const EntityData* e) { return std::fabs(e->scale.y); }
 int HoldFrames(const EntityData* e) { return e->rot.x & 0xFF; }
 

@@ -55,7 +55,7 @@ constexpr CollisionShape kCoreShapes[3] = {
 constexpr CollisionShape kTargetShape = {0x0C, kShapeSphere, 0x77, 0, 0xA000, {0.0f, 0.0f, 0.0f}, 5.0f, 0.0f, 0.0f,
                                          0, 0, 0, 0};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 qzMatrix FrameOf(const qzVector& at, std::int32_t yaw) {
     qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};

@@ -29,7 +29,7 @@ constexpr CollisionShape kTankShape = {0, kShapeCapsule, 0x77, 0, 0, {0.0f, 0.0f
 constexpr CollisionShape kTargetShape = {0x0C, kShapeSphere, 0x77, 0, kShapeNoLockOn, {0.0f, 0.0f, 0.0f}, 2.0f, 0.0f,
                                          0.0f, 0, 0, 0, 0};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 EeTankWork* WorkOf(Task* task) { return static_cast<EeTankWork*>(task ? task->work2 : nullptr); }
 

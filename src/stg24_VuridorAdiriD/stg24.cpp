@@ -222,11 +222,10 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 // The five kill zones come with the stage's data as a null-ended list.
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(Symbol("stg24_killzones"));
+    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg24_killzones"));
     return list ? list : kNoKillZones;
 }
 
@@ -261,11 +260,11 @@ void Stage24Prolog() { ModuleDescriptorSet(&Stage24Descriptor); }
 void Stage24Load() {
     const StageServices& s = Services();
     g_loaded = true;
-    Run(s.landInstall, Symbol("objLandTable0024"));
+    Run(s.landInstall, StageSymbol("objLandTable0024"));
     Run(s.landMapLoad, "VURIDOR_ADIRID.BMP", &kLandMap);
-    Stage24BgLists = {&g_bgtex, static_cast<qzTexList*>(Symbol("texlist_landtx24_uv")),
-                      static_cast<qzTexList*>(Symbol("texlist_landtx24_Poison"))};
-    g_texTable[3].list = static_cast<qzTexList*>(Symbol("texlist_landtx24"));
+    Stage24BgLists = {&g_bgtex, static_cast<qzTexList*>(StageSymbol("texlist_landtx24_uv")),
+                      static_cast<qzTexList*>(StageSymbol("texlist_landtx24_Poison"))};
+    g_texTable[3].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx24"));
     Run(s.texturesLoad, g_bgTable, nullptr);
     Run(s.texturesLoad, g_texTable, g_texModels);
     Stage24ObjectTextures = &g_objtex;
@@ -326,7 +325,7 @@ void Stage24Free() {
 }
 
 void Stage24RegisterMotions() {
-    auto* motion = static_cast<qzMotion*>(Symbol("motion_stg24_086"));
+    auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg24_086"));
     Stage24MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
     Stage24MotionRows[1] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage24MotionRows));

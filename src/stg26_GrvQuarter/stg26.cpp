@@ -103,7 +103,6 @@ struct Stage26Slots {
 };
 Stage26Slots g_slots;
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
 
 template <Task* Stage26Slots::*Slot>
@@ -121,14 +120,14 @@ Task* StageTask(int level, TaskFunc exec, const char* name, Task* Stage26Slots::
 }
 
 void LoadLand() {
-    const void* table = Symbol("objLandTable0026");
+    const void* table = StageSymbol("objLandTable0026");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg26", "the land table \"objLandTable0026\" is missing");
     Run(Services().landInstall, table);
 }
 
 void LoadTextures() {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx26"));
-    g_bgTable[kBgLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx26"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx26"));
+    g_bgTable[kBgLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx26"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -161,7 +160,7 @@ void LoadTasks() {
 
 void LoadKillZones() {
     int n = 0;
-    if (const auto* zone = static_cast<const qzObject*>(Symbol("stg26_killzone")))
+    if (const auto* zone = static_cast<const qzObject*>(StageSymbol("stg26_killzone")))
         g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
@@ -190,9 +189,9 @@ void LoadHunt() {
 // The pieces of the hunt look like the stage's treasure in one-player play.
 void LoadPieceLook() {
     if (TwoPlayers()) return;
-    void* piece = Symbol("stg26_piece");
-    void* piece2 = Symbol("stg26_piece2");
-    auto* tex = static_cast<qzTexList*>(Symbol("stg26_piece_tex"));
+    void* piece = StageSymbol("stg26_piece");
+    void* piece2 = StageSymbol("stg26_piece2");
+    auto* tex = static_cast<qzTexList*>(StageSymbol("stg26_piece_tex"));
     EmeraldLookTable = {0, {piece, piece, piece}, {piece2, piece2, piece2}, {tex, tex, tex}, 0xC0, 3.0f, 0x180};
     g_slots.lookSet = true;
 }
@@ -247,7 +246,7 @@ void Stage26MotionsRegister() {
     for (const std::int16_t id : kMotionIds) {
         char name[32];
         std::snprintf(name, sizeof name, "stg26_motion_%d", id);
-        if (auto* motion = static_cast<qzMotion*>(Symbol(name))) Stage26Motions[n++] = {id, kMotionNodes, motion};
+        if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage26Motions[n++] = {id, kMotionNodes, motion};
     }
     Stage26Motions[n] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage26Motions));

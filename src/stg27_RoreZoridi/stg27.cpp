@@ -46,7 +46,6 @@ void Run(F* service, A... args) {
     if (service) service(args...);
 }
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 // --- Textures and the stage's data ---
 
@@ -96,7 +95,7 @@ bool g_loaded = false;
 
 // The four kill zones come with the stage's data as a null-ended list.
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(Symbol("stg27_killzones"));
+    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg27_killzones"));
     return list ? list : kNoKillZones;
 }
 
@@ -137,12 +136,12 @@ void Stage27Load() {
     Stage27LightState = {};
     // Rings and other common objects draw their lit parts without fog here.
     StageGlowFlag = 1;
-    Run(s.landInstall, Symbol("objLandTable0027"));
+    Run(s.landInstall, StageSymbol("objLandTable0027"));
     Run(s.landMapLoad, "DEZA.BMP", &kLandMap);
-    Stage27BgLists = {&g_bgtex, static_cast<qzTexList*>(Symbol("texlist_landtx27_poison")),
-                      static_cast<qzTexList*>(Symbol("texlist_landtx27_uv")),
-                      static_cast<qzTexList*>(Symbol("texlist_landtx27_light"))};
-    g_texTable[3].list = static_cast<qzTexList*>(Symbol("texlist_landtx27"));
+    Stage27BgLists = {&g_bgtex, static_cast<qzTexList*>(StageSymbol("texlist_landtx27_poison")),
+                      static_cast<qzTexList*>(StageSymbol("texlist_landtx27_uv")),
+                      static_cast<qzTexList*>(StageSymbol("texlist_landtx27_light"))};
+    g_texTable[3].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx27"));
     Run(s.texturesLoad, g_bgTable, nullptr);
     Run(s.texturesLoad, g_texTable, g_texModels);
     Stage27ObjectTextures = &g_objtex;
@@ -208,7 +207,7 @@ void Stage27Free() {
 }
 
 void Stage27RegisterMotions() {
-    auto* motion = static_cast<qzMotion*>(Symbol("motion_stg27_086"));
+    auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg27_086"));
     Stage27MotionRows[0] = motion ? StageMotionRow{kStage27MotionId, kStage27MotionNodes, motion}
                                   : StageMotionRow{-1, 0, nullptr};
     Stage27MotionRows[1] = {-1, 0, nullptr};

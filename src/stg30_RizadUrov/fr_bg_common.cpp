@@ -13,7 +13,7 @@
 
 namespace {
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 } // namespace
 
@@ -27,18 +27,18 @@ void FrMissFlames() {
         const EntityData* b = first->next != first ? first->next->entity : nullptr;
         if ((a && a->index == n) || (b && b->index == n)) {
             const qzVector v = PlayerMoveWorks[n] ? PlayerMoveWorks[n]->velocity : qzVector{0, 0, 0};
-            EffSpawnBomb(&p->pos, &v, 3.0f + 3.5f * Rnd());
+            EffSpawnBomb(&p->pos, &v, 3.0f + 3.5f * Rand01());
         }
     }
 }
 
 Task* FrMeteorFall(float chance, void (*entry)(Task*), const char* name) {
     if (!CameraViews[0]) return nullptr;
-    if (!(Rnd() < chance) || TimeStopMask) return nullptr;
-    qzVector point = {3000.0f + 500.0f * Rnd(), 2500.0f, 0.0f};
+    if (!(Rand01() < chance) || TimeStopMask) return nullptr;
+    qzVector point = {3000.0f + 500.0f * Rand01(), 2500.0f, 0.0f};
     const CameraView* view = CameraViews[0];
-    if (CameraViews[1] && Rnd() > 0.5f) view = CameraViews[1];
-    const auto turn = static_cast<std::int32_t>(Rnd() * 720.0f * 182.04445f);
+    if (CameraViews[1] && Rand01() > 0.5f) view = CameraViews[1];
+    const auto turn = static_cast<std::int32_t>(Rand01() * 720.0f * 182.04445f);
     qzMatrix m;
     qzMtxRotZMake(&m, 0);
     qzMtxRotY(&m, turn);
@@ -52,8 +52,8 @@ Task* FrMeteorFall(float chance, void (*entry)(Task*), const char* name) {
     }
     EntityData* e = fall->entity;
     e->pos = {turned.x + view->position.x, turned.y + view->position.y, turned.z + view->position.z};
-    const float vz = 40.0f * (2.0f * Rnd() - 1.0f);
-    const float vx = 40.0f * (2.0f * Rnd() - 1.0f);
+    const float vz = 40.0f * (2.0f * Rand01() - 1.0f);
+    const float vx = 40.0f * (2.0f * Rand01() - 1.0f);
     e->scale = {vx, -50.0f, vz};
     e->rot.z = 100;
     return fall;

@@ -35,7 +35,7 @@ namespace {
 constexpr const char* kFile = "o_fr_burst";
 constexpr float kUnits = 10430.378f;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 const CollisionShape kLargeShape = {0,    kShapeRamp, 0x77, 0xE2, 0x8400, {0.0f, 0.0f, 0.0f}, 500.0f, 1000.0f, 30.0f,
                                     0,    0x3000,     0,    0};
@@ -164,7 +164,7 @@ void BurstExec(Task* task) {
     }
     const int k = BurstSizeOf(e->scale.x);
     if (PlayerNear(e->pos, Length(w->size) + 150.0f))
-        w->brakeTimer = k == 0 ? 50 + static_cast<int>(30.0f * Rnd()) : static_cast<int>(10.0f * Rnd());
+        w->brakeTimer = k == 0 ? 50 + static_cast<int>(30.0f * Rand01()) : static_cast<int>(10.0f * Rand01());
     w->velocity.y -= 0.12f;
     w->velocity = {w->velocity.x * w->damping, w->velocity.y * w->damping, w->velocity.z * w->damping};
     if (e->counter >= 1 && e->counter < 30)
@@ -238,7 +238,7 @@ void BurstExec(Task* task) {
         }
         L.y = h;
         V.y = 0.0f;
-        if (Rnd() < 0.01f) V.y = 3.0f;
+        if (Rand01() < 0.01f) V.y = 3.0f;
         w->flameCountdown = 5;
     }
     // Back to the world.
@@ -248,12 +248,12 @@ void BurstExec(Task* task) {
     if (w->slopeX) qzMtxRotX(&world, w->slopeX);
     qzPointTransform(&world, &L, &e->pos, 0);
     qzVector contactLocal = {L.x, L.y - h, L.z};
-    if (k == 0) contactLocal.x += 100.0f * (Rnd() - 0.5f);
+    if (k == 0) contactLocal.x += 100.0f * (Rand01() - 0.5f);
     qzVector contact;
     qzPointTransform(&world, &contactLocal, &contact, 0);
     qzPointTransform(&world, &V, &w->velocity, 1);
-    if (w->flameCountdown > 0 && Rnd() < 0.5f && PlayerNear(e->pos, 200.0f)) {
-        EffSpawnBomb(&contact, &w->velocity, 3.0f + 3.0f * Rnd());
+    if (w->flameCountdown > 0 && Rand01() < 0.5f && PlayerNear(e->pos, 200.0f)) {
+        EffSpawnBomb(&contact, &w->velocity, 3.0f + 3.0f * Rand01());
         --w->flameCountdown;
     }
     if (e->counter >= 1) {
@@ -263,7 +263,7 @@ void BurstExec(Task* task) {
         return;
     }
     CollisionListAdd(task);
-    if (k != 0 || !(Rnd() < 0.03f)) return;
+    if (k != 0 || !(Rand01() < 0.03f)) return;
     Task* child = TaskCreateWithWork(kTaskEntity, 2, ObjectBurst, "ObjectBurst");
     if (!child) return;
     if (!child->entity) {
@@ -274,20 +274,20 @@ void BurstExec(Task* task) {
     c2->pos = {e->pos.x, e->pos.y + 5.0f, e->pos.z};
     c2->scale = e->scale;
     c2->rot = e->rot;
-    c2->scale.x = 1.0f + static_cast<float>(static_cast<int>(100.0f * Rnd()) % 3);
-    c2->counter = static_cast<std::uint16_t>(300 + static_cast<int>(150.0f * Rnd()));
+    c2->scale.x = 1.0f + static_cast<float>(static_cast<int>(100.0f * Rand01()) % 3);
+    c2->counter = static_cast<std::uint16_t>(300 + static_cast<int>(150.0f * Rand01()));
     if (!BurstSetup(child)) return;
     qzVector d = {0.0f, 0.0f, 0.0f};
     if (p1) {
         d = {p1->pos.x - e->pos.x, p1->pos.y - e->pos.y, p1->pos.z - e->pos.z};
         const float len = Length(d);
-        const float want = 3.0f + 6.0f * Rnd();
+        const float want = 3.0f + 6.0f * Rand01();
         if (len > 0.0f) d = {d.x * want / len, d.y * want / len, d.z * want / len};
     }
     BurstWork* cw = BurstWorkOf(child);
-    cw->velocity.x = w->velocity.x + d.x + 2.0f * (Rnd() - 0.5f);
-    cw->velocity.y = w->velocity.y + d.y + 2.0f * (Rnd() - 0.5f);
-    cw->velocity.z = w->velocity.z + d.z + 2.0f * (Rnd() - 0.5f);
+    cw->velocity.x = w->velocity.x + d.x + 2.0f * (Rand01() - 0.5f);
+    cw->velocity.y = w->velocity.y + d.y + 2.0f * (Rand01() - 0.5f);
+    cw->velocity.z = w->velocity.z + d.z + 2.0f * (Rand01() - 0.5f);
     c2->action = 1;
 }
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 const CollisionShape kMeteorShape = {0, kShapeSphere, 0x77, 0, 0, {0.0f, 0.0f, 0.0f}, 35.0f, 0.0f, 0.0f, 0, 0, 0, 0};
 
@@ -78,9 +78,9 @@ void MeteorSetup(Task* task, bool moving) {
         CollisionCalcRadius(task);
     }
     if (moving) {
-        e->rot.x = static_cast<std::int32_t>(Rnd() * 360.0f * 182.04445f);
-        e->rot.y = static_cast<std::int32_t>(Rnd() * 360.0f * 182.04445f);
-        e->rot.z = static_cast<std::int32_t>(Rnd() * 360.0f * 182.04445f);
+        e->rot.x = static_cast<std::int32_t>(Rand01() * 360.0f * 182.04445f);
+        e->rot.y = static_cast<std::int32_t>(Rand01() * 360.0f * 182.04445f);
+        e->rot.z = static_cast<std::int32_t>(Rand01() * 360.0f * 182.04445f);
     }
 }
 
@@ -125,11 +125,11 @@ void MeteoFall30Move(Task* task) {
     if (TimeStopMask) return;
     EntityData* e = task->entity;
     e->pos = {e->pos.x + e->scale.x, e->pos.y + e->scale.y, e->pos.z + e->scale.z};
-    if (Rnd() < 0.8f) {
+    if (Rand01() < 0.8f) {
         const qzVector at = {e->pos.x + e->scale.x / 2.0f, e->pos.y + e->scale.y / 2.0f, e->pos.z + e->scale.z / 2.0f};
         const qzVector still = {0.0f, 0.0f, 0.0f};
         const FrStageKind& kind = FrKindOf(e);
-        if (ParticleRecord* p = EffSpawnBombLarge(&at, &still, kind.flameBase + kind.flameSpan * Rnd(), 0.0f))
+        if (ParticleRecord* p = EffSpawnBombLarge(&at, &still, kind.flameBase + kind.flameSpan * Rand01(), 0.0f))
             p->colour = MeteoFallFlameColour(e->counter, e->rot.z);
     }
     e->rot.x += 65;

@@ -36,7 +36,7 @@ constexpr float kUnits = 10430.378f;
 constexpr float kSpeed = 9.0f;
 constexpr std::uint32_t kShapeOff = 0x10;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 RocketWork* WorkOf(Task* t) { return static_cast<RocketWork*>(t->work2); }
 bool Steep(const EntityData* pad) { return pad->command == kRocketSteep; }
 
@@ -149,10 +149,10 @@ void StRocketShipExec(Task* task) {
                                          : qzVector{0.0f, 0.0f, 0.0f};
         const qzVector at = Nozzle(r, steep, {0.0f, 0.0f, 0.0f}, false);
         qzVector v = Nozzle(r, steep, {0.0f, -0.2f, 0.0f}, true);
-        v.x += step.x * (0.5f + 0.5f * Rnd()) + 0.25f * (Rnd() - 0.5f);
-        v.y += step.y * (0.5f + 0.5f * Rnd()) + 0.25f * (Rnd() - 0.5f);
-        v.z += step.z * (0.5f + 0.5f * Rnd()) + 0.25f * (Rnd() - 0.5f);
-        if (ParticleRecord* p = EffSpawnRocketThrust(&at, &v, 3.5f + 3.0f * Rnd())) p->colour = 0xA0FFFFFFu;
+        v.x += step.x * (0.5f + 0.5f * Rand01()) + 0.25f * (Rand01() - 0.5f);
+        v.y += step.y * (0.5f + 0.5f * Rand01()) + 0.25f * (Rand01() - 0.5f);
+        v.z += step.z * (0.5f + 0.5f * Rand01()) + 0.25f * (Rand01() - 0.5f);
+        if (ParticleRecord* p = EffSpawnRocketThrust(&at, &v, 3.5f + 3.0f * Rand01())) p->colour = 0xA0FFFFFFu;
     }
     if (s) {
         s[0].flags |= kShapeOff;
@@ -204,15 +204,15 @@ void Turn(Task* task) {
     if (dy) r->rot.y = static_cast<std::int16_t>(r->rot.y + Clamp768(dy));
     else r->rot.z = static_cast<std::int16_t>(r->rot.z + Clamp768(static_cast<std::int16_t>(pitch - r->rot.z)));
     r->pos.y = e->pos.y + 8.0f;
-    const float rr = Rnd();
+    const float rr = Rand01();
     if (rr < 0.6f) {
         const bool steep = Steep(e);
         const qzVector at = Nozzle(r, steep, {0.0f, 0.0f, 0.0f}, false);
         qzVector v = Nozzle(r, steep, {0.0f, -0.3f, 0.0f}, true);
-        v.x += 0.8f * (Rnd() - 0.5f);
-        v.y += 0.8f * (Rnd() - 0.5f);
-        v.z += 0.8f * (Rnd() - 0.5f);
-        const float size = 2.0f + Rnd();
+        v.x += 0.8f * (Rand01() - 0.5f);
+        v.y += 0.8f * (Rand01() - 0.5f);
+        v.z += 0.8f * (Rand01() - 0.5f);
+        const float size = 2.0f + Rand01();
         EffSpawnRocketThrustB(&at, &v, size, r->pos.y + 1.0f + size);
     }
     ++e->counter;

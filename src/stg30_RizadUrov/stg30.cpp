@@ -221,23 +221,22 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 // A symbol the stage cannot go on without: a data set that lacks it is
 // logged and the step that needs it skipped.
 void* Required(const char* name) {
-    void* p = Symbol(name);
+    void* p = StageSymbol(name);
     if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg30", "the stage data has no \"%s\": skipped", name);
     return p;
 }
 
 // The kill zones and paths come with the stage's data as null-ended lists.
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(Symbol("stg30_killzones"));
+    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg30_killzones"));
     return list ? list : kNoKillZones;
 }
 const PathRecord* const* StagePaths() {
-    auto* list = static_cast<const PathRecord* const*>(Symbol("stg30_paths"));
+    auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg30_paths"));
     return list ? list : kNoPaths;
 }
 
@@ -343,7 +342,7 @@ void Stage30Free() {
 }
 
 void Stage30RegisterMotions() {
-    auto* motion = static_cast<qzMotion*>(Symbol("motion_stg30_086"));
+    auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg30_086"));
     Stage30MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
     Stage30MotionRows[1] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage30MotionRows));

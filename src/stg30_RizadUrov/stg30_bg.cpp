@@ -38,7 +38,7 @@
 
 namespace {
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 // One row of "uvcinfo_stg30" in the data's 32-bit layout.
 struct UvAnimRow {
@@ -179,36 +179,36 @@ void Stage30BurstZone(Task* task) {
         if (e->index > 0) --e->index;
         return;
     }
-    if (Rnd() < 0.03f && CameraViews[0]) {
+    if (Rand01() < 0.03f && CameraViews[0]) {
         static constexpr int kVolumes[3] = {25, 15, -15};
         const qzVector& c = CameraViews[0]->position;
         float at[3];
-        at[0] = c.x + 200.0f * (Rnd() - 0.5f);
-        at[1] = c.y + 200.0f * (Rnd() - 0.5f);
-        at[2] = c.z + 200.0f * (Rnd() - 0.5f);
-        const int k = static_cast<int>(100.0f * Rnd()) % 3;
+        at[0] = c.x + 200.0f * (Rand01() - 0.5f);
+        at[1] = c.y + 200.0f * (Rand01() - 0.5f);
+        at[2] = c.z + 200.0f * (Rand01() - 0.5f);
+        const int k = static_cast<int>(100.0f * Rand01()) % 3;
         SePlayAt(4 + k, at, nullptr, 0, kVolumes[k]);
     }
-    if (FrameCounter % 13u == 0) VibrationStart(0, 1, 20 + static_cast<int>(5.0f * Rnd()), 1);
+    if (FrameCounter % 13u == 0) VibrationStart(0, 1, 20 + static_cast<int>(5.0f * Rand01()), 1);
     if (e->index < kStage30BurstIntensityMax) ++e->index;
     if (Stage30LiveBursts >= kStage30BurstLimit) return;
     qzVector ahead = p1->pos;
-    ahead.z += 250.0f + 500.0f * Rnd();
+    ahead.z += 250.0f + 500.0f * Rand01();
     qzVector at;
     qzPointLineDistance(&line, &at, &ahead);
     at.y += 20.0f;
-    at.x += 150.0f * (Rnd() - 0.5f);
-    at.y += 30.0f * Rnd();
-    at.z += 150.0f * (Rnd() - 0.5f);
-    const float size = 1.0f + static_cast<float>(static_cast<int>(100.0f * Rnd()) % 3);
-    const auto life = static_cast<std::uint16_t>(300 + static_cast<int>(150.0f * Rnd()));
+    at.x += 150.0f * (Rand01() - 0.5f);
+    at.y += 30.0f * Rand01();
+    at.z += 150.0f * (Rand01() - 0.5f);
+    const float size = 1.0f + static_cast<float>(static_cast<int>(100.0f * Rand01()) % 3);
+    const auto life = static_cast<std::uint16_t>(300 + static_cast<int>(150.0f * Rand01()));
     Task* burst = BurstCreate(at, {size, 0.0f, 0.0f}, life);
     if (burst && BurstSetup(burst)) {
         const qzVector v = PlayerMoveWorks[0] ? PlayerMoveWorks[0]->velocity : qzVector{0, 0, 0};
         BurstWork* w = BurstWorkOf(burst);
-        w->velocity.x = 3.0f * (Rnd() - 0.5f) + 0.3f * v.x;
-        w->velocity.y = 3.0f * (Rnd() - 0.5f) + 0.3f * v.y;
-        w->velocity.z = 3.0f * (Rnd() - 0.5f) + 0.3f * v.z;
+        w->velocity.x = 3.0f * (Rand01() - 0.5f) + 0.3f * v.x;
+        w->velocity.y = 3.0f * (Rand01() - 0.5f) + 0.3f * v.y;
+        w->velocity.z = 3.0f * (Rand01() - 0.5f) + 0.3f * v.z;
         burst->entity->action = 1;
     }
 }

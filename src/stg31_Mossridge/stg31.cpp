@@ -194,12 +194,11 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 // A symbol the stage cannot go on without: a data set that lacks it is
 // logged and the step that needs it skipped.
 void* Required(const char* name) {
-    void* p = Symbol(name);
+    void* p = StageSymbol(name);
     if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg31", "the stage data has no \"%s\": skipped", name);
     return p;
 }
@@ -207,16 +206,16 @@ void* Required(const char* name) {
 // The kill zones, paths and tube paths come with the stage's data as
 // null-ended lists.
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(Symbol("stg31_killzones"));
+    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg31_killzones"));
     return list ? list : kNoKillZones;
 }
 const PathRecord* const* StagePaths() {
-    auto* list = static_cast<const PathRecord* const*>(Symbol("stg31_paths"));
+    auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg31_paths"));
     return list ? list : kNoPaths;
 }
 void TubePathsLoad() {
     static const char* const kNames[3] = {"stg31_tube1", "stg31_tube2", "stg31_tube3"};
-    for (int i = 0; i < 3; ++i) Stage31TubePaths[i] = static_cast<const PathRecord*>(Symbol(kNames[i]));
+    for (int i = 0; i < 3; ++i) Stage31TubePaths[i] = static_cast<const PathRecord*>(StageSymbol(kNames[i]));
 }
 
 LightSlot DefaultLight(float diffuse, float ambient) {

@@ -67,7 +67,7 @@ const FloatKind kContWood = {"stg32_mdcontwood", "texlist_stg32_mdcontwood", 200
                               {"stg32_mdcontwood_piece1", "texlist_stg32_mdcontwood", 4, 0x40000},
                               {"stg32_mdcontwood_piece2", "texlist_stg32_mdcontwood", 4, 0x40000}}};
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 const qzObject* Data(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
 qzTexList* List(const char* name) { return static_cast<qzTexList*>(DataLibGetSymbol(name)); }
 qzChunkModel* ChunkOf(const char* name) {
@@ -148,7 +148,7 @@ void Pieces(Task* task, const FloatKind& kind) {
         const qzObject* node = Data(piece.model);
         if (!node || !node->model) continue;
         for (int i = 0; i < piece.count; ++i)
-            EfCrash3DAddPiece(&at, 1, &spread, e->rot.y, 0.7f + 1.2f * Rnd(), -1000000.0f,
+            EfCrash3DAddPiece(&at, 1, &spread, e->rot.y, 0.7f + 1.2f * Rand01(), -1000000.0f,
                               const_cast<void*>(static_cast<const void*>(node->model.get())), List(piece.list),
                               piece.flags);
     }

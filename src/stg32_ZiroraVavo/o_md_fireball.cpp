@@ -36,7 +36,7 @@ const CollisionShape kBallShape = {0, kShapeSphere, 0x70, 0x36, 0x400, {0.0f, 0.
 // One owner for the rolling sound of every fire ball.
 const int kRollOwner = 0;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 const qzObject* Data(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
 qzTexList* List(const char* name) { return static_cast<qzTexList*>(DataLibGetSymbol(name)); }
 FireBallWork* WorkOf(Task* task) { return static_cast<FireBallWork*>(task->work2); }
@@ -56,12 +56,12 @@ void Burst(Task* task) {
     qzMatrix base;
     qzMtxTranslationMake(&base, e->pos.x, e->pos.y, e->pos.z);
     for (int i = 0; i < 15; ++i) {
-        const float r = Rnd();
+        const float r = Rand01();
         const qzVector offset = {0.0f, 0.5f * (r + 1.0f) * radius, 0.0f};
         const qzVector speed = {0.0f, 2.0f * r + 1.0f, 0.0f};
         qzMatrix m = base;
-        const auto az = static_cast<std::int32_t>(Rnd() * 720.0f * 182.04445f);
-        const auto ax = static_cast<std::int32_t>(Rnd() * 720.0f * 182.04445f);
+        const auto az = static_cast<std::int32_t>(Rand01() * 720.0f * 182.04445f);
+        const auto ax = static_cast<std::int32_t>(Rand01() * 720.0f * 182.04445f);
         if (az) qzMtxRotZ(&m, az);
         if (ax) qzMtxRotX(&m, ax);
         qzVector start, velocity;
@@ -158,8 +158,8 @@ void FireBallMove(Task* task) {
     CollisionListAdd(task);
     e->rot.x += static_cast<std::int32_t>(w->spinX * 182.04444f);
     e->rot.y += static_cast<std::int32_t>(w->spinY * 182.04444f);
-    if (Rnd() < smoke) {
-        if (ParticleRecord* p = EffSpawnBombLarge(&e->pos, &step, 20.0f + 30.0f * Rnd(), 0.0f)) p->colour = 0xFF3020FFu;
+    if (Rand01() < smoke) {
+        if (ParticleRecord* p = EffSpawnBombLarge(&e->pos, &step, 20.0f + 30.0f * Rand01(), 0.0f)) p->colour = 0xFF3020FFu;
     }
 }
 

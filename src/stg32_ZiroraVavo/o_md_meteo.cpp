@@ -26,7 +26,7 @@ constexpr const char* kPieces[3] = {"stg32_meteo_piece0", "stg32_meteo_piece1", 
 constexpr const char* kPieceLists[3] = {"texlist_stg32_meteo_piece0", "texlist_stg32_meteo_piece1",
                                         "texlist_stg32_meteo_piece2"};
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 const qzObject* Data(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
 qzTexList* List(const char* name) { return static_cast<qzTexList*>(DataLibGetSymbol(name)); }
 
@@ -40,12 +40,12 @@ void Shatter(Task* task) {
     qzMatrix base;
     qzMtxTranslationMake(&base, e->pos.x, e->pos.y, e->pos.z);
     for (int i = 0; i < 30; ++i) {
-        const float r = Rnd();
+        const float r = Rand01();
         const qzVector offset = {0.0f, 0.5f * (r + 1.0f) * radius, 0.0f};
         const qzVector speed = {0.0f, 2.0f * r + 2.0f, 0.0f};
         qzMatrix m = base;
-        const auto az = Degrees(Rnd() * 720.0f);
-        const auto ax = Degrees(Rnd() * 720.0f);
+        const auto az = Degrees(Rand01() * 720.0f);
+        const auto ax = Degrees(Rand01() * 720.0f);
         if (az) qzMtxRotZ(&m, az);
         if (ax) qzMtxRotX(&m, ax);
         qzVector start, velocity;
@@ -79,9 +79,9 @@ void ObjectMeteo(Task* task) {
         e->colli->shapes[0].a = 0.7f * model->radius;
         CollisionCalcRadius(task);
     }
-    e->rot.x = Degrees(Rnd() * 360.0f);
-    e->rot.y = Degrees(Rnd() * 360.0f);
-    e->rot.z = Degrees(Rnd() * 360.0f);
+    e->rot.x = Degrees(Rand01() * 360.0f);
+    e->rot.y = Degrees(Rand01() * 360.0f);
+    e->rot.z = Degrees(Rand01() * 360.0f);
 }
 
 void ObjectMeteoExec(Task* task) {

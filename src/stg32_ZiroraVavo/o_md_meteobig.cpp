@@ -55,7 +55,7 @@ struct MeteoLargeWork {
     ShadeTexture shade;
 };
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 const qzObject* Data(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
 qzTexList* List(const char* name) { return static_cast<qzTexList*>(DataLibGetSymbol(name)); }
 qzChunkModel* ChunkOf(const qzObject* node) {
@@ -91,8 +91,8 @@ void Shatter(Task* task) {
         const qzVector offset = {0.0f, (t + 1.0f) * radius * 0.5f, 0.0f};
         const qzVector speed = {0.0f, 1.5f * t + 1.0f, 0.0f};
         qzMatrix m = base;
-        const auto az = Degrees(Rnd() * 720.0f);
-        const auto ax = Degrees(Rnd() * 720.0f);
+        const auto az = Degrees(Rand01() * 720.0f);
+        const auto ax = Degrees(Rand01() * 720.0f);
         if (az) qzMtxRotZ(&m, az);
         if (ax) qzMtxRotX(&m, ax);
         qzVector start, velocity;
@@ -243,9 +243,9 @@ void LightEffExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     if (!(FrameCounter & 1u)) return;
     EntityData* e = task->entity;
-    e->command = static_cast<std::uint8_t>(static_cast<std::int32_t>(Rnd() * 100.0f) % 3);
-    e->action = Rnd() < 0.5f ? 1 : 0;
-    e->index = Rnd() < 0.5f ? 1 : 0;
+    e->command = static_cast<std::uint8_t>(static_cast<std::int32_t>(Rand01() * 100.0f) % 3);
+    e->action = Rand01() < 0.5f ? 1 : 0;
+    e->index = Rand01() < 0.5f ? 1 : 0;
 }
 
 void LightEffDisplay(Task* task) {

@@ -233,22 +233,21 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 // A symbol the stage cannot go on without: a data set that lacks it is
 // logged and the step that needs it skipped.
 void* Required(const char* name) {
-    void* p = Symbol(name);
+    void* p = StageSymbol(name);
     if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg32", "the stage data has no \"%s\": skipped", name);
     return p;
 }
 
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(Symbol("stg32_killzones"));
+    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg32_killzones"));
     return list ? list : kNoKillZones;
 }
 const PathRecord* const* StagePaths() {
-    auto* list = static_cast<const PathRecord* const*>(Symbol("stg32_paths"));
+    auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg32_paths"));
     return list ? list : kNoPaths;
 }
 
@@ -344,7 +343,7 @@ void Stage32Free() {
 }
 
 void Stage32RegisterMotions() {
-    auto* motion = static_cast<qzMotion*>(Symbol("motion_stg32_086"));
+    auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg32_086"));
     Stage32MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
     Stage32MotionRows[1] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage32MotionRows));

@@ -27,7 +27,7 @@
 
 namespace {
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 bool OnePlayer() { return TwoPlayerMode == 0; }
 
@@ -43,9 +43,9 @@ LandTable* StageLand() {
 void MissFlames() {
     const EntityData* p1 = PlayerEntities[0];
     if (!p1 || !KillZoneTask || !KillZoneTask->firstChild) return;
-    if (!(Rnd() > 0.5f)) return;
+    if (!(Rand01() > 0.5f)) return;
     const qzVector v = PlayerMoveWorks[0] ? PlayerMoveWorks[0]->velocity : qzVector{0, 0, 0};
-    EffSpawnBomb(&p1->pos, &v, 3.0f + 3.5f * Rnd());
+    EffSpawnBomb(&p1->pos, &v, 3.0f + 3.5f * Rand01());
 }
 
 // A land model's vertex count: the word after its normals' pointer.
@@ -77,9 +77,9 @@ void Stage32LevelSwitch(LandTable* land, const qzVector& player) {
 Task* Stage32MeteorFall() {
     const CameraView* view = CameraViews[0];
     if (!view) return nullptr;
-    if (!(Rnd() < 0.1f) || Stage32LiveMeteorFalls >= kStage32MeteorFallLimit) return nullptr;
-    const qzVector point = {3000.0f + 500.0f * Rnd(), 2500.0f, 0.0f};
-    const auto turn = static_cast<std::int32_t>(Rnd() * 720.0f * 182.04445f);
+    if (!(Rand01() < 0.1f) || Stage32LiveMeteorFalls >= kStage32MeteorFallLimit) return nullptr;
+    const qzVector point = {3000.0f + 500.0f * Rand01(), 2500.0f, 0.0f};
+    const auto turn = static_cast<std::int32_t>(Rand01() * 720.0f * 182.04445f);
     qzMatrix m;
     qzMtxRotZMake(&m, 0);
     qzMtxRotY(&m, turn);
@@ -93,8 +93,8 @@ Task* Stage32MeteorFall() {
     }
     EntityData* e = fall->entity;
     e->pos = {turned.x + view->position.x, turned.y + view->position.y, turned.z + view->position.z};
-    const float vx = 40.0f * (2.0f * Rnd() - 1.0f);
-    const float vz = 40.0f * (2.0f * Rnd() - 1.0f);
+    const float vx = 40.0f * (2.0f * Rand01() - 1.0f);
+    const float vz = 40.0f * (2.0f * Rand01() - 1.0f);
     e->scale = {vx, -50.0f, vz};
     e->rot.z = 100;
     return fall;
@@ -107,8 +107,8 @@ qzVector Stage32ThrowStart(const qzVector& target) {
         s.x = target.x * 1300.0f / d;
         s.z = target.z * 1300.0f / d;
     } else {
-        s.x = 1300.0f * (2.0f * Rnd() - 1.0f);
-        s.z = 1300.0f * (2.0f * Rnd() - 1.0f);
+        s.x = 1300.0f * (2.0f * Rand01() - 1.0f);
+        s.z = 1300.0f * (2.0f * Rand01() - 1.0f);
     }
     s.y = target.y + 1000.0f;
     return s;
@@ -133,13 +133,13 @@ Task* Stage32ThrowFireBall(const qzVector& target, bool now) {
 
 Task* Stage32ProbeFireBall() {
     const EntityData* p1 = PlayerEntities[0];
-    if (!p1 || Stage32LiveFireBalls >= kStage32FireBallLimit || !(Rnd() < 0.1f)) return nullptr;
+    if (!p1 || Stage32LiveFireBalls >= kStage32FireBallLimit || !(Rand01() < 0.1f)) return nullptr;
     LandSixAxisQuery q{};
-    q.point.x = p1->pos.x + 500.0f * (Rnd() - 0.5f);
-    q.point.y = p1->pos.y + 100.0f * (Rnd() - 0.5f) + 10.0f;
-    q.point.z = p1->pos.z + 500.0f * (Rnd() - 0.5f);
+    q.point.x = p1->pos.x + 500.0f * (Rand01() - 0.5f);
+    q.point.y = p1->pos.y + 100.0f * (Rand01() - 0.5f) + 10.0f;
+    q.point.z = p1->pos.z + 500.0f * (Rand01() - 0.5f);
     LandProbeSixWays(&q);
-    const int k = static_cast<int>(55.0f * Rnd()) % 6;
+    const int k = static_cast<int>(55.0f * Rand01()) % 6;
     const LandSurfaceHit& hit = q.hits[k];
     if (!hit.found) return nullptr;
     qzVector t = q.point;
@@ -148,7 +148,7 @@ Task* Stage32ProbeFireBall() {
 }
 
 Task* Stage32LandFireBall(const LandTable* land) {
-    if (!(Rnd() < 0.003f) || !land || !land->entries) return nullptr;
+    if (!(Rand01() < 0.003f) || !land || !land->entries) return nullptr;
     const int drawn = land->drawnCount > 0 ? land->drawnCount : 0;
     const int n = land->count - drawn;
     if (n <= 0) return nullptr;
@@ -158,7 +158,7 @@ Task* Stage32LandFireBall(const LandTable* land) {
     const auto* model = static_cast<const qzBasicModel*>(o->model.get());
     const int count = VertexCount(model);
     if (count <= 0) return nullptr;
-    const int v = static_cast<int>(3.0f * static_cast<float>(count) * Rnd()) % count;
+    const int v = static_cast<int>(3.0f * static_cast<float>(count) * Rand01()) % count;
     const qzVector local = model->vertices.get()[v];
     qzMatrix m;
     qzMtxTranslationMake(&m, o->pos[0], o->pos[1], o->pos[2]);
@@ -200,10 +200,10 @@ void MeteoFallDestroy(Task*) { --Stage32LiveMeteorFalls; }
 void MeteoFallMove(Task* task) {
     EntityData* e = task->entity;
     e->pos = {e->pos.x + e->scale.x, e->pos.y + e->scale.y, e->pos.z + e->scale.z};
-    if (Rnd() < 0.8f) {
+    if (Rand01() < 0.8f) {
         const qzVector at = {e->pos.x + e->scale.x / 2.0f, e->pos.y + e->scale.y / 2.0f, e->pos.z + e->scale.z / 2.0f};
         const qzVector still = {0.0f, 0.0f, 0.0f};
-        if (ParticleRecord* p = EffSpawnBombLarge(&at, &still, 38.0f + 70.0f * Rnd(), 0.0f))
+        if (ParticleRecord* p = EffSpawnBombLarge(&at, &still, 38.0f + 70.0f * Rand01(), 0.0f))
             p->colour = Stage32MeteoFallColour(e->counter, e->rot.z);
     }
     e->rot.x += 65;

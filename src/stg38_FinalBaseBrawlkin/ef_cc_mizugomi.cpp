@@ -41,9 +41,9 @@ constexpr std::uint32_t kParticleColour = 0xFF809050u;
 constexpr int kCurrentSound = 5;
 constexpr int kFallAction = 10;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
-std::int32_t RandomAngle() { return static_cast<std::int32_t>(Rnd() * 360.0f * 182.04445f); }
+std::int32_t RandomAngle() { return static_cast<std::int32_t>(Rand01() * 360.0f * 182.04445f); }
 
 int ClampCount(float n) {
     if (!(n >= 1.0f)) return 1; // also a NaN from bad placement floats
@@ -255,10 +255,10 @@ void StreamEntry(Task* task) {
     const float r = e->scale.x, l = e->scale.y;
     const float s = qzSinAng(e->rot.y), c = qzCosAng(e->rot.y);
     for (int i = 0; i < n; ++i) {
-        const float radius = Rnd() * 0.8f * r;
+        const float radius = Rand01() * 0.8f * r;
         const std::int32_t angle = RandomAngle();
         const float side = qzCosAng(angle) * radius, up = qzSinAng(angle) * radius;
-        const float along = Rnd() * l;
+        const float along = Rand01() * l;
         // Sideways is (cos yaw, 0, -sin yaw); the flow is (-sin yaw, 0, -cos yaw).
         w->points[i] = {side * c - along * s, up, -side * s - along * c};
         w->travelled[i] = -along;
@@ -275,11 +275,11 @@ void StreamParticleExec(Task* task) {
     for (int i = 0; i < w->count; ++i) {
         qzVector& p = w->points[i];
         float& t = w->travelled[i];
-        const float a = -(1.0f + Rnd());
+        const float a = -(1.0f + Rand01());
         t += a;
         p.x += a * s;
         p.z += a * c;
-        if ((std::fabs(t) > l && Rnd() < 0.05f) || std::fabs(t) > l + 25.0f) {
+        if ((std::fabs(t) > l && Rand01() < 0.05f) || std::fabs(t) > l + 25.0f) {
             p.x -= t * s;
             p.z -= t * c;
             t = 0.0f;
@@ -338,8 +338,8 @@ void UpstreamEntry(Task* task) {
             auto* w = ParticlesOf(child);
             for (int i = 0; i < n; ++i) {
                 const std::int32_t angle = RandomAngle();
-                const float radius = Rnd() * r1 * 0.8f;
-                const float y = Rnd() * h;
+                const float radius = Rand01() * r1 * 0.8f;
+                const float y = Rand01() * h;
                 w->points[i] = {qzSinAng(angle) * radius, y, qzCosAng(angle) * radius};
             }
         }
@@ -356,8 +356,8 @@ void UpstreamBubbleExec(Task* task) {
     const float h = current->entity->scale.y;
     for (int i = 0; i < w->count; ++i) {
         float& y = w->points[i].y;
-        y += 0.6f + 0.6f * Rnd();
-        if ((y > h && Rnd() < 0.05f) || y > h + 25.0f) y = 0.0f;
+        y += 0.6f + 0.6f * Rand01();
+        if ((y > h && Rand01() < 0.05f) || y > h + 25.0f) y = 0.0f;
     }
 }
 

@@ -35,7 +35,6 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : decltype(service(args...)){};
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 // --- Textures ---
 
@@ -73,13 +72,13 @@ struct Stage38Slots {
 Stage38Slots g_slots;
 
 void LoadLand() {
-    const void* table = Symbol("objLandTable0038");
+    const void* table = StageSymbol("objLandTable0038");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg38", "the land table \"objLandTable0038\" is missing");
     Run(Services().landInstall, table);
 }
 
 void LoadTextures() {
-    auto* land = static_cast<qzTexList*>(Symbol("texlist_landtx38"));
+    auto* land = static_cast<qzTexList*>(StageSymbol("texlist_landtx38"));
     g_texTable[kLandRow].list = land;
     g_bgTable[kBgLandRow].list = land;
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
@@ -91,7 +90,7 @@ void LoadTextures() {
 void LoadKillZones() {
     int n = 0;
     for (const char* name : {"stg38_killzone0", "stg38_killzone1"})
-        if (const auto* zone = static_cast<const qzObject*>(Symbol(name))) g_killZones[n++] = {kKillZoneCharacters, zone};
+        if (const auto* zone = static_cast<const qzObject*>(StageSymbol(name))) g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
@@ -175,7 +174,7 @@ void Stage38RegisterMotions() {
     for (const std::int16_t id : kMotionIds) {
         char name[32];
         std::snprintf(name, sizeof name, "stg38_motion_%d", id);
-        if (auto* motion = static_cast<qzMotion*>(Symbol(name))) Stage38MotionRows[n++] = {id, kMotionNodes, motion};
+        if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage38MotionRows[n++] = {id, kMotionNodes, motion};
     }
     Stage38MotionRows[n] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage38MotionRows));

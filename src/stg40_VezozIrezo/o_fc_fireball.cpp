@@ -29,7 +29,7 @@ namespace {
 const CollisionShape kBallShape = {0, kShapeSphere, 0x70, 0x36, 0x400, {0.0f, 0.0f, 0.0f}, 32.0f, 0.0f, 0.0f,
                                    0, 0, 0, 0};
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 const qzObject* Data(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
 qzTexList* List(const char* name) {
@@ -47,12 +47,12 @@ void Burst(Task* task, const FireBallRow& row) {
     qzMatrix base;
     qzMtxTranslationMake(&base, e->pos.x, e->pos.y, e->pos.z);
     for (int i = 0; i < 20; ++i) {
-        const float r1 = Rnd();
+        const float r1 = Rand01();
         const qzVector offset = {0.0f, 0.5f * radius * (r1 + 1.0f), 0.0f};
         const qzVector speed = {0.0f, 2.0f * r1 + 1.0f, 0.0f};
         qzMatrix m = base;
-        const auto az = static_cast<std::int32_t>(Rnd() * 720.0f * 182.04445f);
-        const auto ax = static_cast<std::int32_t>(Rnd() * 720.0f * 182.04445f);
+        const auto az = static_cast<std::int32_t>(Rand01() * 720.0f * 182.04445f);
+        const auto ax = static_cast<std::int32_t>(Rand01() * 720.0f * 182.04445f);
         if (az) qzMtxRotZ(&m, az);
         if (ax) qzMtxRotX(&m, ax);
         qzVector start, velocity;
@@ -127,10 +127,10 @@ void FireBallExec(Task* task, const FireBallRow& row) {
     else if (PlayerWithinRadius(&e->pos, e->scale.x + 30.0f)) e->counter = 1;
     e->rot.x += row.spinX;
     e->rot.y += row.spinY;
-    if (Rnd() < 0.2f) {
-        const float a = Rnd(), b = Rnd(), c = Rnd();
+    if (Rand01() < 0.2f) {
+        const float a = Rand01(), b = Rand01(), c = Rand01();
         const qzVector v = {2.0f * (a - 0.5f), b - 0.2f, 2.0f * (c - 0.5f)};
-        if (ParticleRecord* p = EffSpawnBombLarge(&e->pos, &v, 20.0f + 30.0f * Rnd(), 0.0f)) p->colour = 0xFF3020FFu;
+        if (ParticleRecord* p = EffSpawnBombLarge(&e->pos, &v, 20.0f + 30.0f * Rand01(), 0.0f)) p->colour = 0xFF3020FFu;
     }
 }
 

@@ -218,22 +218,21 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 // A symbol the stage cannot go on without: a data set that lacks it is
 // logged and the step that needs it skipped.
 void* Required(const char* name) {
-    void* p = Symbol(name);
+    void* p = StageSymbol(name);
     if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg40", "the stage data has no \"%s\": skipped", name);
     return p;
 }
 
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(Symbol("stg40_killzones"));
+    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg40_killzones"));
     return list ? list : kNoKillZones;
 }
 const PathRecord* const* StagePaths() {
-    auto* list = static_cast<const PathRecord* const*>(Symbol("stg40_paths"));
+    auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg40_paths"));
     return list ? list : kNoPaths;
 }
 
@@ -324,7 +323,7 @@ void Stage40Free() {
 }
 
 void Stage40RegisterMotions() {
-    auto* motion = static_cast<qzMotion*>(Symbol("motion_stg40_086"));
+    auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg40_086"));
     Stage40MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
     Stage40MotionRows[1] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage40MotionRows));

@@ -38,7 +38,7 @@ constexpr float kNodes[kPieces][2] = {{0.0f, 140.0f},    {121.25f, 70.0f},  {121
 const CollisionShape kDrillShape = {0, kShapeSphere, 0x77, 0xF2, 0x400, {0, 0, 0}, 185.0f, 0, 0, 0, 0, 0, 0};
 const CollisionShape kPieceShape = {8, kShapeSphere, 0x70, 0xE0, 0x400, {0, 0, 0}, 90.0f, 0, 0, 0, 0, 0, 0};
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 PathCartWork* WorkOf(Task* task) { return static_cast<PathCartWork*>(task->work2); }
 // The stun counter in the work's last word, as an integer.
@@ -198,7 +198,7 @@ void PathDrillExec(Task* task) {
                 const qzVector f = {p.x, p.y, 150.0f};
                 qzPointTransform(&m, &f, &flashAt, 0);
                 qzPointTransform(&m, &p, &at, 0);
-                FlashStart(flashAt.x, flashAt.y, flashAt.z, 55.0f + 15.0f * Rnd(), 1, 120.0f);
+                FlashStart(flashAt.x, flashAt.y, flashAt.z, 55.0f + 15.0f * Rand01(), 1, 120.0f);
                 const qzAngle3 angles = e->rot;
                 char name[32] = "stg43_drill_piece0";
                 name[17] = static_cast<char>('0' + i);

@@ -38,7 +38,7 @@ const CollisionShape kTargetShape = {0, kShapeCapsule, 0x77, 0, 0, {0.0f, 30.0f,
 const CollisionShape kMeteorShape = {8, kShapeSphere, 0x70, 0x36, 0x400, {0, 0, 0}, 32.0f, 0, 0, 0, 0, 0, 0};
 const CollisionShape kMeteor2Shape = {8, kShapeSphere, 0x70, 0, 0x400, {0, 0, 0}, 32.0f, 0, 0, 0, 0, 0, 0};
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 const qzObject* Data(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
 const qzModel* ModelOf(const qzObject* o) { return o ? static_cast<const qzModel*>(o->model.get()) : nullptr; }
 // Data sets without a model draw nothing in its place.
@@ -101,10 +101,10 @@ void Wreck(Task* task) {
     }
     const qzObject* debris = Data("stg43_lazer_debris");
     for (int i = 0; i < 12; ++i) {
-        const qzVector v = {(Rnd() - 0.5f) * 2.5f, (Rnd() - 0.5f) * 1.5f + 1.5f, (Rnd() - 0.5f) * 2.5f};
-        const float spin[3] = {static_cast<float>(static_cast<std::int32_t>((Rnd() - 0.5f) * 0.5f * kDeg)),
-                               static_cast<float>(static_cast<std::int32_t>((Rnd() - 0.5f) * 0.3f * kDeg)),
-                               static_cast<float>(static_cast<std::int32_t>((Rnd() - 0.5f) * 0.1f * kDeg))};
+        const qzVector v = {(Rand01() - 0.5f) * 2.5f, (Rand01() - 0.5f) * 1.5f + 1.5f, (Rand01() - 0.5f) * 2.5f};
+        const float spin[3] = {static_cast<float>(static_cast<std::int32_t>((Rand01() - 0.5f) * 0.5f * kDeg)),
+                               static_cast<float>(static_cast<std::int32_t>((Rand01() - 0.5f) * 0.3f * kDeg)),
+                               static_cast<float>(static_cast<std::int32_t>((Rand01() - 0.5f) * 0.1f * kDeg))};
         const qzVector p = {e->pos.x + 10.0f * v.x, e->pos.y + 40.0f, e->pos.z + 10.0f * v.z};
         const qzAngle3 r = e->rot;
         if (debris)
@@ -148,9 +148,9 @@ void Burst(Task* task, bool second) {
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
         qzMtxPush();
         for (int i = 0; i < n; ++i) {
-            const float r = Rnd();
-            const auto alpha = static_cast<std::int32_t>(Rnd() * 720.0f * kDeg);
-            const auto beta = static_cast<std::int32_t>(Rnd() * 720.0f * kDeg);
+            const float r = Rand01();
+            const auto alpha = static_cast<std::int32_t>(Rand01() * 720.0f * kDeg);
+            const auto beta = static_cast<std::int32_t>(Rand01() * 720.0f * kDeg);
             if (alpha) qzMtxRotZOrTop(nullptr, alpha);
             if (beta) qzMtxRotXOrTop(nullptr, beta);
             const qzVector pl = {0.0f, a * (r + 1.0f) * 0.5f, 0.0f};
@@ -197,9 +197,9 @@ void MeteorExec(Task* task, bool second) {
     e->rot.y += static_cast<std::int32_t>((e->scale.z + 0.45f) * kDeg);
     if (PlayerWithinRadius(&e->pos, 300.0f) && (second || !PlayerEntities[1]))
         SePlayTimedAt(10, task, &e->pos.x, 1, 0, 30);
-    if (!second && Rnd() < 0.2f) {
-        const qzVector v = {(Rnd() - 0.5f) * 2.0f, Rnd() - 0.2f, (Rnd() - 0.5f) * 2.0f};
-        const float size = Rnd() * 30.0f + (task->spare1.f * 0.3f + 1.0f) * 20.0f;
+    if (!second && Rand01() < 0.2f) {
+        const qzVector v = {(Rand01() - 0.5f) * 2.0f, Rand01() - 0.2f, (Rand01() - 0.5f) * 2.0f};
+        const float size = Rand01() * 30.0f + (task->spare1.f * 0.3f + 1.0f) * 20.0f;
         if (ParticleRecord* spark = EffSpawnBombLarge(&e->pos, &v, size, 0.0f)) spark->colour = 0xFF3020FFu;
     }
 }

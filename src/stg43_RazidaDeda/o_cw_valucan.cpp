@@ -37,7 +37,7 @@ constexpr int kVulcanBreakHits = 4;
 const CollisionShape kVulcanShape = {8, kShapeCapsule, 0x70, 0, 0, {0.0f, 70.0f, 0.0f}, 60.0f, 70.0f, 0, 0, 0, 0, 0};
 const CollisionShape kPointShape = {0, kShapeCapsule, 0x77, 0, 0, {0.0f, 0.0f, 0.0f}, 15.0f, 0, 0, 0, 0, 0, 0};
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 const qzObject* Data(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
 const qzModel* ModelOf(const qzObject* o) { return o ? static_cast<const qzModel*>(o->model.get()) : nullptr; }
 // Data sets without a model draw nothing in its place.
@@ -192,7 +192,7 @@ void LockonExec(Task* task) {
         auto* list = static_cast<qzTexList*>(DataLibGetSymbol(TwoPoints(e) ? "texlist_stg43_lockonB" : "texlist_stg43_lockonA"));
         for (int row = 0; row < 2; ++row) {
             for (int i = 0; i < counts[row]; ++i) {
-                const float speed = 0.7f + 1.2f * Rnd();
+                const float speed = 0.7f + 1.2f * Rand01();
                 if (models[row])
                     EfCrash3DAddPiece(&e->pos, 2, &spread, e->rot.y, speed, -1000000.0f, models[row]->model.get(),
                                       list, 0x2000u);

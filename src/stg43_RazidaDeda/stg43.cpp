@@ -208,10 +208,9 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(Symbol("stg43_killzones"));
+    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg43_killzones"));
     return list ? list : kNoKillZones;
 }
 
@@ -237,11 +236,11 @@ void Stage43Prolog() { ModuleDescriptorSet(&Stage43Descriptor); }
 void Stage43Load() {
     const StageServices& s = Services();
     g_loaded = true;
-    if (void* land = Symbol("objLandTable0043")) Run(s.landInstall, static_cast<const void*>(land));
+    if (void* land = StageSymbol("objLandTable0043")) Run(s.landInstall, static_cast<const void*>(land));
     Run(s.landMapLoad, "RAZIDADEDA.BMP", &kLandMap);
-    auto* landList = static_cast<qzTexList*>(Symbol("texlist_landtx43"));
+    auto* landList = static_cast<qzTexList*>(StageSymbol("texlist_landtx43"));
     g_bgTable[kBgLandRow].list = landList;
-    g_texTable[kUvRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx43_uv"));
+    g_texTable[kUvRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx43_uv"));
     g_texTable[kLandRow].list = landList;
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
@@ -305,7 +304,7 @@ void Stage43Free() {
 }
 
 void Stage43RegisterMotions() {
-    auto* motion = static_cast<qzMotion*>(Symbol("motion_stg43_086"));
+    auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg43_086"));
     Stage43MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
     Stage43MotionRows[1] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage43MotionRows));

@@ -41,7 +41,7 @@ struct UvAnimRow {
 };
 static_assert(sizeof(UvAnimRow) == 20);
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 void FirstChunkColourSet(const qzObject* node, std::uint32_t colour) {
     auto* model = node ? static_cast<qzChunkModel*>(node->model.get()) : nullptr;
@@ -178,7 +178,7 @@ void Stage43BgExec(Task*) {
     if (PlayerEntities[0] && KillZoneTask && KillZoneTask->firstChild) {
         const EntityData* p = PlayerEntities[0];
         const qzVector v = PlayerMoveWorks[0] ? PlayerMoveWorks[0]->velocity : qzVector{0, 0, 0};
-        EffSpawnBomb(&p->pos, &v, 3.0f + 3.5f * Rnd());
+        EffSpawnBomb(&p->pos, &v, 3.0f + 3.5f * Rand01());
     }
 }
 

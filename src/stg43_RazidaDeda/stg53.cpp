@@ -72,7 +72,6 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 LightSlot DefaultLight(float diffuse, float ambient) {
     return {{0.3f, 0.1f, 1.0f}, diffuse, ambient, {1.0f, 1.0f, 1.0f}};
@@ -110,8 +109,8 @@ void Stage53Load() {
     const StageServices& s = Services();
     g_loaded = true;
     WithEntity(0, Stage53BgmStart, "BgmStart");
-    if (void* land = Symbol("objLandTable0053")) Run(s.landInstall, static_cast<const void*>(land));
-    g_landList = static_cast<qzTexList*>(Symbol("texlist_landtx53"));
+    if (void* land = StageSymbol("objLandTable0053")) Run(s.landInstall, static_cast<const void*>(land));
+    g_landList = static_cast<qzTexList*>(StageSymbol("texlist_landtx53"));
     static qzTexList* landModels[2];
     landModels[0] = g_landList;
     landModels[1] = nullptr;
@@ -132,7 +131,7 @@ void Stage53Load() {
         bg->displaySorted = Stage53SkyPass;
     }
     int n = 0;
-    if (const auto* zone = static_cast<const qzObject*>(Symbol("stg53_killzone0"))) g_killZones[n++] = {0x3FFFF, zone};
+    if (const auto* zone = static_cast<const qzObject*>(StageSymbol("stg53_killzone0"))) g_killZones[n++] = {0x3FFFF, zone};
     g_killZones[n] = {0, nullptr};
     Run(s.killZones, static_cast<const KillZoneEntry*>(n ? g_killZones : kNoKillZones));
     Stage43RegisterMotions();

@@ -55,7 +55,7 @@ struct PathData {
 };
 static_assert(sizeof(PathData) == 16);
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 const PathRecord* CirclePath() {
     static PathRecord path;
@@ -99,10 +99,10 @@ void Fb2BallCreate(Task* ball) {
 void Fb2BallExec(Task* ball) {
     EntityData* e = ball->entity;
     CollisionListAdd(ball);
-    if (Rnd() < 0.2f) {
-        const float a = Rnd(), b = Rnd(), c = Rnd();
+    if (Rand01() < 0.2f) {
+        const float a = Rand01(), b = Rand01(), c = Rand01();
         const qzVector v = {(a - 0.5f) * 2.0f, (b - 0.5f) * 2.0f, (c - 0.5f) * 2.0f};
-        if (ParticleRecord* p = EffSpawnBombLarge(&e->pos, &v, 20.0f + 30.0f * Rnd(), 0.0f)) p->colour = 0xFF3020FFu;
+        if (ParticleRecord* p = EffSpawnBombLarge(&e->pos, &v, 20.0f + 30.0f * Rand01(), 0.0f)) p->colour = 0xFF3020FFu;
     }
     e->rot.x += 182;
     e->rot.y += 127;

@@ -22,7 +22,7 @@ constexpr float kReachExtra = 10.0f;
 // The owner of the rare second hum, shared by all sources.
 int g_rareHumOwner = 0;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 qzVector RotY(const qzVector& v, std::int32_t a) {
     if (!a) return v;
@@ -106,11 +106,11 @@ void GravSwExec(Task* task) {
     if (radial > r || radial <= 0.0f) return;
     local.x *= r / radial;
     local.z *= r / radial;
-    local.y = (Rnd() - 0.5f) * (r + 2.0f * h);
+    local.y = (Rand01() - 0.5f) * (r + 2.0f * h);
     const qzVector out = GravSwOutOfFrame(local, e->rot.y, e->rot.z);
     const float at[3] = {e->pos.x + out.x, e->pos.y + out.y, e->pos.z + out.z};
     SePlayTimedAt(0x000A, task, at, 1, 0, 30);
-    if (Rnd() < 0.005f) SePlayTimedAt(0x000B, &g_rareHumOwner, at, 1, 0, 60);
+    if (Rand01() < 0.005f) SePlayTimedAt(0x000B, &g_rareHumOwner, at, 1, 0, 60);
 }
 
 void GravSwDestroy(Task* task) {

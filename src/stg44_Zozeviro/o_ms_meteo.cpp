@@ -33,7 +33,7 @@ const CollisionShape kOreShapes[2][2] = {
      {0, kShapeCapsule, 0x77, 0, 0x400, {0.0f, 6.5f, 0.0f}, 12.5f, 6.5f, 0.0f, 0, 0, 0, 0}},
 };
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 const qzObject* Data(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
 qzTexList* List(const char* name) { return static_cast<qzTexList*>(DataLibGetSymbol(name)); }
 const qzModel* ModelOf(const qzObject* node) { return node ? static_cast<const qzModel*>(node->model.get()) : nullptr; }
@@ -77,14 +77,14 @@ void Shatter(Task* task, bool small) {
         const std::int32_t d = k * 0x5555;
         const float sd = qzSinAng(d), cd = qzCosAng(d);
         for (int i = 0; i < 5; ++i) {
-            const qzVector dir = {sd, 0.3f * Rnd() + 0.5f * (static_cast<float>(i) - 1.5f), cd};
+            const qzVector dir = {sd, 0.3f * Rand01() + 0.5f * (static_cast<float>(i) - 1.5f), cd};
             const qzVector at = {r * sd, 0.2f * static_cast<float>(i) * h, r * cd};
             qzVector start, v;
             qzPointTransformTop(&at, &start);
             qzVecTransformOrTop(nullptr, &dir, &v);
-            v.x *= 0.5f + 0.8f * Rnd();
-            v.y *= 0.5f + 0.8f * Rnd();
-            v.z *= 0.5f + 0.8f * Rnd();
+            v.x *= 0.5f + 0.8f * Rand01();
+            v.y *= 0.5f + 0.8f * Rand01();
+            v.z *= 0.5f + 0.8f * Rand01();
             const qzAngle3 angles = {0, e->rot.y + d, 0};
             const bool odd = ((i + k) & 1) != 0;
             const int which = small ? (odd ? 1 : 2) : (odd ? 0 : 1);

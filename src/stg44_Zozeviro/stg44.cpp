@@ -230,10 +230,9 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 void* Required(const char* name) {
-    void* p = Symbol(name);
+    void* p = StageSymbol(name);
     if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg44", "the stage data has no \"%s\": skipped", name);
     return p;
 }
@@ -241,7 +240,7 @@ void* Required(const char* name) {
 // The kill zone of the stage's kill-zone object; none without one.
 const KillZoneEntry* StageKillZones() {
     g_killZones[0] = {0, nullptr};
-    if (auto* zone = static_cast<const qzObject*>(Symbol("stg44_killzone"))) g_killZones[0] = {kKillZoneCharacters, zone};
+    if (auto* zone = static_cast<const qzObject*>(StageSymbol("stg44_killzone"))) g_killZones[0] = {kKillZoneCharacters, zone};
     return g_killZones;
 }
 
@@ -338,7 +337,7 @@ void Stage44Free() {
 }
 
 void Stage44RegisterMotions() {
-    auto* motion = static_cast<qzMotion*>(Symbol("motion_stg44_086"));
+    auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg44_086"));
     Stage44MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
     Stage44MotionRows[1] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage44MotionRows));

@@ -43,7 +43,7 @@ struct UvAnimRow44 {
 };
 static_assert(sizeof(UvAnimRow44) == 20);
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 void FirstChunkColourSet(const qzObject* node, std::uint32_t colour) {
     auto* model = node ? static_cast<qzChunkModel*>(node->model.get()) : nullptr;
@@ -163,7 +163,7 @@ void Stage44MissFlames() {
         if (!pe) break;
         if (owner(first) != n && owner(second) != n) continue;
         const qzVector v = PlayerMoveWorks[n] ? PlayerMoveWorks[n]->velocity : qzVector{0, 0, 0};
-        EffSpawnBomb(&pe->pos, &v, 3.0f + 3.5f * Rnd());
+        EffSpawnBomb(&pe->pos, &v, 3.0f + 3.5f * Rand01());
     }
 }
 

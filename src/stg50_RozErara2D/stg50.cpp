@@ -88,16 +88,15 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 void* Required(const char* name) {
-    void* p = Symbol(name);
+    void* p = StageSymbol(name);
     if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg50", "the stage data has no \"%s\": skipped", name);
     return p;
 }
 
 const KillZoneEntry* StageKillZones() {
     g_killZones[0] = {0, nullptr};
-    if (auto* zone = static_cast<const qzObject*>(Symbol("stg50_killzone"))) g_killZones[0] = {kKillZoneCharacters, zone};
+    if (auto* zone = static_cast<const qzObject*>(StageSymbol("stg50_killzone"))) g_killZones[0] = {kKillZoneCharacters, zone};
     return g_killZones;
 }
 

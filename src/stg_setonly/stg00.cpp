@@ -45,11 +45,10 @@ struct Stage00Slots {
 };
 Stage00Slots g_slots;
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 // The stage's paths come with its data as a null-ended list.
 const PathRecord* const* StagePaths() {
-    auto* list = static_cast<const PathRecord* const*>(Symbol("stg00_paths"));
+    auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg00_paths"));
     return list ? list : kNoPaths;
 }
 
@@ -63,7 +62,7 @@ void Stage00Prolog() { ModuleDescriptorSet(&Stage00Descriptor); }
 void Stage00Load() {
     g_slots.loaded = true;
     LandLitMode = 0;
-    if (const auto* land = static_cast<const LandTable*>(Symbol("objLandTable0000")))
+    if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTable0000")))
         LandManager(land);
     else
         Magic::Base::Log(Magic::Base::kLogError, "stg00", "the stage data has no \"objLandTable0000\": skipped");

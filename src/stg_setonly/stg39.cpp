@@ -68,7 +68,6 @@ struct Stage39Slots {
 };
 Stage39Slots g_slots;
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 bool BothHeld() {
     for (int n = 0; n < 2; ++n)
@@ -90,7 +89,7 @@ void SkySetUp() {
     g_sky = {};
     g_sky.evalFlags = 0x16;
     g_sky.scl[0] = g_sky.scl[1] = g_sky.scl[2] = 1.0f;
-    if (const auto* sky = static_cast<const qzObject*>(Symbol("ms_sky_object"))) g_sky.model = sky->model;
+    if (const auto* sky = static_cast<const qzObject*>(StageSymbol("ms_sky_object"))) g_sky.model = sky->model;
 }
 
 Task* WithEntity(int level, TaskFunc exec, const char* name) {
@@ -99,7 +98,7 @@ Task* WithEntity(int level, TaskFunc exec, const char* name) {
 
 void LandLoad() {
     LandLitMode = 0;
-    const auto* land = static_cast<const LandTable*>(Symbol("objLandTable0039"));
+    const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTable0039"));
     if (!land) {
         Magic::Base::Log(Magic::Base::kLogError, "stg39", "the stage data has no \"objLandTable0039\": skipped");
     } else {
@@ -139,7 +138,7 @@ void Stage39Load() {
     }
     SkySetUp();
     LandLoad();
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx39"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx39"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -152,7 +151,7 @@ void Stage39Load() {
     LightModeSet(2);
     Run(Services().lightFileLoad, "stg39_light.bin");
     int n = 0;
-    if (const auto* zone = static_cast<const qzObject*>(Symbol("ms_killzone0"))) g_killZones[n++] = {kKillZoneCharacters, zone};
+    if (const auto* zone = static_cast<const qzObject*>(StageSymbol("ms_killzone0"))) g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
     for (const int slot : kHookRows) Run(Services().hookInstall, slot);

@@ -79,7 +79,6 @@ struct Stage48Slots {
 };
 Stage48Slots g_slots;
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 void ManTexRelease(Task* task) {
     qzTexListRelease(&g_expTex);
@@ -151,9 +150,9 @@ void Stage48Load() {
     qzFogColorAverage(0x0096A4A4u, 0x0096A4A4u, 0x0096A4A4u);
     TaskCreateWithWork(kTaskEntity, 0, Stage48BgmStart, "BgmStart");
     // A missing table is not copied: the land layer gets null.
-    const LandTable* land = Stage48LandCopy(static_cast<const LandTable*>(Symbol("objLandTable0048")), &g_slots.land);
+    const LandTable* land = Stage48LandCopy(static_cast<const LandTable*>(StageSymbol("objLandTable0048")), &g_slots.land);
     Run(Services().landInstall, static_cast<const void*>(land));
-    auto* landTextures = static_cast<qzTexList*>(Symbol("texlist_landtx48"));
+    auto* landTextures = static_cast<qzTexList*>(StageSymbol("texlist_landtx48"));
     g_texTable[kLandTextureRow].list = landTextures;
     g_bgTable[kBgLandTextureRow].list = landTextures;
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
@@ -173,7 +172,7 @@ void Stage48Load() {
     }
     if (Task* bg2 = TaskCreateWithWork(kTaskEntity, 0, NullTaskFunc, "BgExec2")) bg2->displaySorted = Stage48PropsDisplay;
     int n = 0;
-    if (const auto* zone = static_cast<const qzObject*>(Symbol("hb_killzone"))) g_killZones[n++] = {kKillZoneCharacters, zone};
+    if (const auto* zone = static_cast<const qzObject*>(StageSymbol("hb_killzone"))) g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
     RegisterDiredoVezaModelIds();

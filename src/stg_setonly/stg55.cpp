@@ -43,7 +43,6 @@ void Run(F* service, A... args) {
     if (service) service(args...);
 }
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 // --- Textures ---
 
@@ -89,12 +88,12 @@ void LoadLightTask() {
     Stage55LightTask = task;
 }
 
-void LoadLand() { Run(Services().landInstall, static_cast<const void*>(Symbol("objLandTable0055"))); }
+void LoadLand() { Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0055"))); }
 
 void LoadTextures() {
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    YardFirstGroupSet(static_cast<qzTexList*>(Symbol("texlist_landtx55")));
+    YardFirstGroupSet(static_cast<qzTexList*>(StageSymbol("texlist_landtx55")));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), YardModelGroups());
 }
 
@@ -240,7 +239,7 @@ void Stage55FrameHook(Task*) {
 }
 
 void Stage55MotionsRegister() {
-    auto* motion = static_cast<qzMotion*>(Symbol("lc_motion_086"));
+    auto* motion = static_cast<qzMotion*>(StageSymbol("lc_motion_086"));
     if (!motion) {
         g_lentRows = nullptr;
         return;

@@ -127,14 +127,13 @@ struct Stage57Slots {
 };
 Stage57Slots g_slots;
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 void BgClear(Task* task) {
     if (g_slots.background == task) g_slots.background = nullptr;
 }
 
 void LoadSea() {
-    Stage10Sea.sea = static_cast<qzChunkModel*>(Symbol("mh_sea_model"));
+    Stage10Sea.sea = static_cast<qzChunkModel*>(StageSymbol("mh_sea_model"));
     Stage10Sea.sky = nullptr;
     Stage10Sea.skyTextures = &g_bgtex;
     g_seaTextures = {};
@@ -181,11 +180,11 @@ void Stage57Load() {
         g_slots.background = bg;
         Run(Services().footstepsStart, bg);
     }
-    const auto* land = static_cast<const LandTable*>(Symbol("objLandTable0057"));
+    const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTable0057"));
     // The land manager takes the table and the effect task its effect pieces.
     Run(Services().landInstall, static_cast<const void*>(land));
     Run(Services().landMapLoad, "METAL_2P.BMP", &kLandMap);
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx57"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx57"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -198,10 +197,10 @@ void Stage57Load() {
     Run(Services().lightFileLoad, "stg10_light.bin");
     Run(Services().paths, kPaths);
     int n = 0;
-    if (const auto* zone = static_cast<const qzObject*>(Symbol("mh_killzone"))) g_killZones[n++] = {kSinkZoneFlags, zone};
+    if (const auto* zone = static_cast<const qzObject*>(StageSymbol("mh_killzone"))) g_killZones[n++] = {kSinkZoneFlags, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
-    Run(Services().motionsInstall, Stage10MotionRows(Symbol("header_stg10")));
+    Run(Services().motionsInstall, Stage10MotionRows(StageSymbol("header_stg10")));
     for (const int slot : kHookRows) Run(Services().hookInstall, slot);
     Run(Services().splashTexturesLoad);
     Run(Services().fogLoad, "stg10_fog.bin", &g_fogs.near);
@@ -232,7 +231,7 @@ void Stage57Free() {
     g_slots.placement = nullptr;
     Run(Services().landManagerDelete);
     Run(Services().landMapFree);
-    Run(Services().motionsRemove, Stage10MotionRows(Symbol("header_stg10")));
+    Run(Services().motionsRemove, Stage10MotionRows(StageSymbol("header_stg10")));
     SeaSurfaceFree();
     Stage10Sea = {};
     SeaRippleCount = 0;

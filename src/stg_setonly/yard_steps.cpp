@@ -26,7 +26,6 @@ void Run(F* service, A... args) {
     if (service) service(args...);
 }
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 // The sky's three textures come first in the background list, the sea's
 // twenty after them.
@@ -62,8 +61,8 @@ qzTexList* const* const* YardModelGroups() { return g_groups; }
 void YardBgmStart() { TaskCreateWithWork(kTaskEntity, 0, Stage51BgmStartExec, "BgmStart"); }
 
 void YardLandAndTextures(const YardStage& stage) {
-    Run(Services().landInstall, static_cast<const void*>(Symbol(stage.land)));
-    auto* land = static_cast<qzTexList*>(Symbol(stage.landTextures));
+    Run(Services().landInstall, static_cast<const void*>(StageSymbol(stage.land)));
+    auto* land = static_cast<qzTexList*>(StageSymbol(stage.landTextures));
     if (stage.landRow >= 0) stage.textures[stage.landRow].list = land;
     YardFirstGroupSet(stage.landInGroup ? land : nullptr);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(stage.textures), YardModelGroups());
@@ -98,7 +97,7 @@ void YardBackground(const YardStage& stage, void (*sky)(Task*), void (*sea)(Task
 
 void YardKillZones() {
     int n = 0;
-    if (const auto* zone = static_cast<const qzObject*>(Symbol("wb_killzone"))) g_killZones[n++] = {kSeaZoneFlags, zone};
+    if (const auto* zone = static_cast<const qzObject*>(StageSymbol("wb_killzone"))) g_killZones[n++] = {kSeaZoneFlags, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }

@@ -41,7 +41,7 @@ constexpr int kTouchDelay = 20;
 constexpr std::uint8_t kFirstCountdown = 15;
 constexpr float kGlowStep = 0.003f;
 
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 EnemyWork* WorkOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
 
@@ -334,7 +334,7 @@ void EnemyBombTexLoad() {
 
 Task* EnemyBombCreate(Task* parent, const qzVector* position, int kind, int launch) {
     if (kind == kBombRingPot) {
-        if (Random() < 0.95f) {
+        if (Rand01() < 0.95f) {
             kind = kBombPlain;
         } else if (launch != kBombHeld) {
             const qzVector at = {position->x, position->y - 10.0f, position->z};
@@ -375,8 +375,8 @@ Task* EnemyBombCreate(Task* parent, const qzVector* position, int kind, int laun
     }
     e->scale = {1.0f, 1.0f, 1.0f};
     w->auxV1.x = IsLarge(e) ? 0.5f : 1.0f;
-    e->rot.x = static_cast<std::int32_t>(Random() * 65536.0f);
-    e->rot.z = static_cast<std::int32_t>(Random() * 65536.0f);
+    e->rot.x = static_cast<std::int32_t>(Rand01() * 65536.0f);
+    e->rot.z = static_cast<std::int32_t>(Rand01() * 65536.0f);
     w->turnStep = 224;
     w->probeOffset = {0.0f, 0.0f, 0.0f};
     const bool large = IsLarge(e);

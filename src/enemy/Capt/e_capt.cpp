@@ -45,7 +45,7 @@ constexpr std::uint16_t kEntityTouchedBits = 0x1 | 0x4 | 0x8;
 const CollisionShape kBubbleShape = {0, kShapeSphere, 0x00, 0x00, 0, {0.0f, 0.0f, 0.0f}, 2.0f, 0.0f, 0.0f, 0, 0, 0, 0};
 constexpr float kBoundsRadius = 40.0f;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 EnemyWork* WorkOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
 

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kSource = "e_light";
 constexpr std::uint32_t kBlendGlow = 0x84000000u;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 const EnemyLightKindRow& KindRow(int kind) { return EnemyLightKinds[kind >= 1 && kind <= 4 ? kind : 0]; }
 
@@ -173,14 +173,14 @@ Task* EnemyJetCreate(Task* parent, const qzVector* position, int kind, const qzV
     switch (kind) {
     case 1:
         fade = 0.08f;
-        size = 0.18f + Rnd() * 0.04f;
+        size = 0.18f + Rand01() * 0.04f;
         break;
     case 2:
         fade = 0.16f;
-        size = 0.14f + Rnd() * 0.02f;
+        size = 0.14f + Rand01() * 0.02f;
         break;
     default:
-        size = 0.27f + Rnd() * 0.05f;
+        size = 0.27f + Rand01() * 0.05f;
         break;
     }
     e->scale = {1.0f, fade, size};

@@ -17,7 +17,7 @@ constexpr const char* kSource = "e_spark";
 constexpr int kLevel = 3;
 constexpr int kLineKind = 5;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 EnemySpark* SparkOf(Task* task) { return static_cast<EnemySpark*>(task->work4); }
 
@@ -33,18 +33,18 @@ int CreateSparks(int count, const qzVector* position, const qzVector* base) {
             return kSparksFailed;
         }
         task->work4 = s;
-        s->position.x = position->x + (0.5f - Rnd()) * 0.5f;
-        s->position.y = position->y + (0.5f - Rnd()) * 0.5f;
-        s->position.z = position->z + (0.5f - Rnd()) * 0.5f;
+        s->position.x = position->x + (0.5f - Rand01()) * 0.5f;
+        s->position.y = position->y + (0.5f - Rand01()) * 0.5f;
+        s->position.z = position->z + (0.5f - Rand01()) * 0.5f;
         if (base) {
-            s->velocity.x = base->x + (0.5f - Rnd()) * 1.5f;
-            s->velocity.y = base->y + Rnd() * 0.5f;
-            s->velocity.z = base->z + (0.5f - Rnd()) * 1.5f;
+            s->velocity.x = base->x + (0.5f - Rand01()) * 1.5f;
+            s->velocity.y = base->y + Rand01() * 0.5f;
+            s->velocity.z = base->z + (0.5f - Rand01()) * 1.5f;
             s->life = 0;
         } else {
-            s->velocity.x = (0.5f - Rnd()) * 2.6f;
-            s->velocity.y = Rnd() * 1.7f;
-            s->velocity.z = (0.5f - Rnd()) * 2.6f;
+            s->velocity.x = (0.5f - Rand01()) * 2.6f;
+            s->velocity.y = Rand01() * 1.7f;
+            s->velocity.z = (0.5f - Rand01()) * 2.6f;
             s->life = 30;
         }
         switch (i % 4) {

@@ -75,7 +75,7 @@ constexpr VariantRow kVariants[kAiVariants] = {
 };
 
 EnemyWork* WorkOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 bool TimeStopped() { return TimeStopMask != 0; }
 int Variant(const EnemyWork* w) { return w->auxB0 < kAiVariants ? w->auxB0 : 0; }
 const VariantRow& Row(const EnemyWork* w) { return kVariants[Variant(w)]; }
@@ -191,7 +191,7 @@ int Turning(EntityData* e, EnemyWork* w) {
     if (!away && !Moving(w)) return 0;
     if (--w->auxI0 <= 0 || (!away && TouchedNonPlayer(e))) {
         EmiWanderPoint(e, w);
-        w->auxI0 = static_cast<int>(Random() * 3.0f * 60.0f) + 60;
+        w->auxI0 = static_cast<int>(Rand01() * 3.0f * 60.0f) + 60;
         return 0;
     }
     const int before = AngleDiffAbs(e->rot.y, w->aimAngle);

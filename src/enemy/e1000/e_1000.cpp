@@ -61,7 +61,7 @@ const CollisionShape kBody = Body();
 EnemyWork* WorkOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
 E1000Work* OwnOf(Task* task) { return static_cast<E1000Work*>(task->work4); }
 bool TimeStopped() { return TimeStopMask != 0; }
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 std::int32_t Angle(double radians) { return static_cast<std::int32_t>(radians * 10430.38); }
 float Reach(const EntityData* e) { return e->scale.z + 60.0f; }
 bool Plays(const EnemyWork* w, int entry) { return w->motion.current == entry; }
@@ -108,9 +108,9 @@ void Wander(Task* task, EntityData* e, EnemyWork* w) {
     }
     E1000Work* own = OwnOf(task);
     if (--own->wanderTimer <= 0 || CollisionWasTouched(task)) {
-        own->wanderTimer = static_cast<std::int16_t>(60.0f + Random() * 180.0f);
-        const float r = 0.1f * std::sqrt(w->nearRange2) * Random();
-        const std::int32_t a = static_cast<std::int32_t>(Random() * 65536.0f);
+        own->wanderTimer = static_cast<std::int16_t>(60.0f + Rand01() * 180.0f);
+        const float r = 0.1f * std::sqrt(w->nearRange2) * Rand01();
+        const std::int32_t a = static_cast<std::int32_t>(Rand01() * 65536.0f);
         w->target = {w->home.x + r * qzCosAng(a), w->home.y, w->home.z - r * qzSinAng(a)};
     }
     EnemyTurnToTarget(w, e);

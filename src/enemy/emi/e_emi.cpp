@@ -52,7 +52,7 @@ constexpr float kCos0x1000 = 0.92387953f; // the steepest gentle floor
 constexpr float kSpeedLimit = 3.4f;
 
 EnemyWork* WorkOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 // Per variant: model, first state and motion, slow and fast motions.
 struct VariantRow {
@@ -349,7 +349,7 @@ bool Watch(Task* task, EntityData* e, EnemyWork* w) {
             if (EnemyOnScreen(&e->pos))
                 w->target = PlayerEntities[n]->pos;
             else
-                EnemyAimPoint(n, w, static_cast<int>(Random() * 4.0f));
+                EnemyAimPoint(n, w, static_cast<int>(Rand01() * 4.0f));
             SePlayAt(0x401D, &e->pos.x, task, 0, -10);
         }
     }
@@ -462,9 +462,9 @@ bool Slide(Task* task, EntityData* e, EnemyWork* w) {
 
 void EmiWanderPoint(EntityData* e, EnemyWork* w) {
     const float r = w->nearRange2 > 0.0f ? std::sqrt(w->nearRange2) : 0.0f;
-    w->target.x = w->home.x + (Random() - 0.5f) * r * 0.2f;
+    w->target.x = w->home.x + (Rand01() - 0.5f) * r * 0.2f;
     w->target.y = w->home.y;
-    w->target.z = w->home.z + (Random() - 0.5f) * r * 0.2f;
+    w->target.z = w->home.z + (Rand01() - 0.5f) * r * 0.2f;
     EnemyAngleToTarget(e, w);
 }
 

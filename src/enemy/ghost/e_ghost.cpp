@@ -97,7 +97,7 @@ constexpr GhostDeform kShrunk = {0, 0.98f, 0x3000, 0x1400};
 EnemyWork* WorkOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
 GhostWork* GhostOf(Task* task) { return static_cast<GhostWork*>(task->work4); }
 bool TimeStopped() { return TimeStopMask != 0; }
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 float RoamRadius(const EntityData* e) { return e->scale.z + 100.0f; }
 
@@ -167,9 +167,9 @@ void Circle(EntityData* e, EnemyWork* w) {
     if (TimeStopped()) return;
     const float R = RoamRadius(e);
     if (w->timer == 0) {
-        w->timer = static_cast<std::int16_t>(300.0f + Random() * 10.0f);
+        w->timer = static_cast<std::int16_t>(300.0f + Rand01() * 10.0f);
         const float speed = 19660.8f / (2.0f * kPi * R);
-        switch (static_cast<int>(Random() * 3.0f)) {
+        switch (static_cast<int>(Rand01() * 3.0f)) {
         case 0:
             w->turnStep = static_cast<std::int32_t>(speed);
             w->motion.request = kGhostMotionMove;
@@ -429,10 +429,10 @@ void FaceTimers(EntityData* e, EnemyWork* w) {
     if (w->timer2 <= 0 && w->timer3 <= 0) {
         if (e->action == kGhostLarge) {
             w->timer2 = 16;
-            w->timer3 = static_cast<std::int16_t>(300.0f + Random() * 120.0f);
+            w->timer3 = static_cast<std::int16_t>(300.0f + Rand01() * 120.0f);
         } else {
-            w->timer2 = static_cast<std::int16_t>(static_cast<int>(20.0f + Random() * 40.0f) & ~7);
-            w->timer3 = static_cast<std::int16_t>(4.0f + Random() * 20.0f);
+            w->timer2 = static_cast<std::int16_t>(static_cast<int>(20.0f + Rand01() * 40.0f) & ~7);
+            w->timer3 = static_cast<std::int16_t>(4.0f + Rand01() * 20.0f);
         }
     } else if (w->timer3 > 0) {
         --w->timer3;

@@ -29,7 +29,7 @@ constexpr float kAngPerRad = 10430.38f;
 
 bool Stopped() { return TimeStopMask != 0; }
 MurakChildWork* ChildOf(Task* t) { return static_cast<MurakChildWork*>(t->work4); }
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 const CollisionShape kChildShape = {0, kShapeSphere, 0x07, 0x21, 0x908400, {0.0f, 0.0f, 0.0f}, 5.0f, 0.0f, 0.0f,
                                     0, 0, 0, 0};
@@ -118,9 +118,9 @@ void MurakSpawnChild(Task* parent) {
     }
     t->work4 = c;
     EntityData* e = t->entity;
-    qzVector v = {0.5f + Random(), 0.5f + Random(), 0.5f + Random()};
+    qzVector v = {0.5f + Rand01(), 0.5f + Rand01(), 0.5f + Rand01()};
     e->pos = parent->entity->pos;
-    const std::int32_t yaw = static_cast<std::int32_t>(Random() * 65536.0f);
+    const std::int32_t yaw = static_cast<std::int32_t>(Rand01() * 65536.0f);
     e->rot = {0, yaw, 0};
     c->targetYaw = yaw;
     const float cy = qzCosAng(yaw), sy = qzSinAng(yaw);

@@ -58,7 +58,7 @@ const CollisionShape kBodyForm2 = Body(0x71);
 
 EnemyWork* WorkOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
 bool TimeStopped() { return TimeStopMask != 0; }
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 int Form(const EntityData* e) { return e->mode; }
 float Radius(const EntityData* e) { return e->scale.y + 40.0f; }
 
@@ -83,9 +83,9 @@ void Circle(EntityData* e, EnemyWork* w) {
     const bool hopEnds = (w->motion.events & kEnemyMotionEnding) != 0;
     if (w->timer2 <= 0) {
         if (hopEnds) {
-            w->timer2 = static_cast<std::int16_t>(300.0f + Random() * 10.0f);
+            w->timer2 = static_cast<std::int16_t>(300.0f + Rand01() * 10.0f);
             const std::int32_t speed = static_cast<std::int32_t>(11796.5f / (2.0f * kPi * R));
-            switch (static_cast<int>(Random() * 3.0f)) {
+            switch (static_cast<int>(Rand01() * 3.0f)) {
             case 0:
                 w->turnStep = speed;
                 if (Plays(w, kSaruHopB)) Request(w, kSaruTurnToA);
@@ -96,13 +96,13 @@ void Circle(EntityData* e, EnemyWork* w) {
                 break;
             default:
                 w->turnStep = 0;
-                Request(w, Random() > 0.5f ? kSaruTurnToA : kSaruTurnToB);
+                Request(w, Rand01() > 0.5f ? kSaruTurnToA : kSaruTurnToB);
                 break;
             }
         }
     } else {
         --w->timer2;
-        if (hopEnds && Random() > 0.9f) {
+        if (hopEnds && Rand01() > 0.9f) {
             if (Plays(w, kSaruHopB)) Request(w, kSaruTurnToA);
             else if (Plays(w, kSaruHopA)) Request(w, kSaruTurnToB);
         }
@@ -211,7 +211,7 @@ void Throw(Task* task, EntityData* e, EnemyWork* w) {
     } else if (kind == kBombLarge) {
         if (!Plays(w, kSaruWindUpAgain)) Request(w, kSaruWindUp);
         if (Plays(w, kSaruWindUp) && f >= kSaruReleaseFrom && f < kSaruReleaseTo) {
-            if (Random() <= 0.5f)
+            if (Rand01() <= 0.5f)
                 task->spare1.p = LetGo(task, e, kind, kBombThrown);
             else
                 Request(w, kSaruWindUpAgain);

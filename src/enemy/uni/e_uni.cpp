@@ -58,7 +58,7 @@ constexpr qzVector kStill = {0.0f, 0.0f, 0.0f};
 
 EnemyWork* WorkOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
 bool TimeStopped() { return TimeStopMask != 0; }
-float Random() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 int Form(const EntityData* e) { return e->mode; }
 
 int NearestPlayer(EntityData* e) {
@@ -80,8 +80,8 @@ bool SpinKill(Task* task) {
 }
 
 void NewHeading(EntityData* e, EnemyWork* w) {
-    const float r = 0.1f * std::sqrt(w->nearRange2) * Random();
-    const std::int32_t a = static_cast<std::int32_t>(Random() * 65536.0f);
+    const float r = 0.1f * std::sqrt(w->nearRange2) * Rand01();
+    const std::int32_t a = static_cast<std::int32_t>(Rand01() * 65536.0f);
     w->target = {w->home.x + r * qzCosAng(a), w->home.y, w->home.z - r * qzSinAng(a)};
     EnemyAngleToTarget(e, w);
 }
@@ -148,12 +148,12 @@ void Roll(Task* task, EntityData* e, EnemyWork* w) {
 }
 
 void Snow(EntityData* e) {
-    if (TimeStopped() || Random() >= 0.6f) return;
+    if (TimeStopped() || Rand01() >= 0.6f) return;
     static const qzVector kAt[6] = {{2.7f, 3.7f, -5.1f},  {-2.7f, 3.7f, -5.1f}, {5.6f, -0.1f, -3.2f},
                                     {-5.6f, -0.1f, -3.2f}, {5.1f, -4.3f, -0.6f}, {-5.1f, -4.3f, -0.6f}};
     static const qzVector kAlong[6] = {{0.2f, 0.2f, -0.2f}, {-0.2f, 0.2f, -0.2f}, {0.4f, 0.0f, -0.2f},
                                        {-0.4f, 0.0f, -0.2f}, {0.2f, -0.2f, -0.2f}, {-0.2f, -0.2f, -0.2f}};
-    int i = static_cast<int>(Random() * 10.0f);
+    int i = static_cast<int>(Rand01() * 10.0f);
     if (i > 5) return; // only six points
     const std::int32_t yaw = e->rot.y + 0x4000;
     const float c = qzCosAng(yaw), s = qzSinAng(yaw);
@@ -395,7 +395,7 @@ void UniGlowExec(Task* b) {
     }
     if (!TimeStopped()) {
         w->timer3 = static_cast<std::int16_t>(w->timer3 + 0x18);
-        if (e->index == 16) e->index = static_cast<std::uint8_t>(192.0f + Random() * 48.0f);
+        if (e->index == 16) e->index = static_cast<std::uint8_t>(192.0f + Rand01() * 48.0f);
         ++e->index;
     }
     BallFrame(b);

@@ -136,7 +136,7 @@ void AdvanceRandom() {
     for (std::uint32_t i = FrameCounter & 1023u; i > 0; --i) platform::crt::Rand();
 }
 
-float Draw() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 bool SlotTaken(const EmeraldHuntWork* w, int slot) { return w->pieces[slot].kind == kEmeraldSlotTaken; }
 
@@ -152,7 +152,7 @@ void ChooseFirst(EmeraldHuntWork* w, bool removeFromFirst) {
     const int first = w->counts[kFirst], shared = w->counts[kShared];
     const int n = first + shared;
     if (n == 0) return;
-    int i = static_cast<int>(Draw() * static_cast<float>(n));
+    int i = static_cast<int>(Rand01() * static_cast<float>(n));
     if (i < first) {
         Fill(w, 0, w->lists[kFirst][i]);
         if (removeFromFirst) Remove(w, kFirst, i);
@@ -171,7 +171,7 @@ int ChooseFar(const Pool& pool, Measure measure) {
     const int n = pool.Size();
     if (n == 0) return -1;
     const float fn = static_cast<float>(n);
-    int k = static_cast<int>(fn - Draw() * fn * 0.5f);
+    int k = static_cast<int>(fn - Rand01() * fn * 0.5f);
     if (k >= n) k = n - 1;
     for (int j = 0; j < n; ++j) {
         const float mj = measure(pool.At(j));
@@ -327,7 +327,7 @@ void EmeraldHuntChooseOne(EmeraldHuntWork* w) {
     const Pool pool = {w, {kFirst, kSecond, kThird, kShared}, 4};
     const int n = pool.Size();
     if (n == 0) return;
-    int i = static_cast<int>(Draw() * static_cast<float>(n));
+    int i = static_cast<int>(Rand01() * static_cast<float>(n));
     for (int list : {kFirst, kSecond, kThird}) {
         if (i < w->counts[list]) {
             Fill(w, 0, w->lists[list][i]);

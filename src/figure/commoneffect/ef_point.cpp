@@ -72,5 +72,5 @@ void OwnerModelDraw(int owner, int model, float alphaOffset, float c) {
     EffectFogRestore();
 }
 
-float EffectRandom() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+float EffectRandom() { return platform::crt::Rand01(); }
 void EffectNoDestructor(Task*) {}

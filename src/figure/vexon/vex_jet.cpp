@@ -21,7 +21,7 @@ std::uint8_t JetFlameHideFlag;
 
 namespace {
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 // The offset from the body point is kept in the three rotation words.
 qzVector OffsetOf(const EntityData* e) {
@@ -54,20 +54,20 @@ Task* RobotJetCreate(int player, int kind, float size) {
     if (!task) return nullptr;
     EntityData* e = task->entity;
     float fade = 0.1f;
-    float flame = 0.05f + 0.02f * Rnd();
+    float flame = 0.05f + 0.02f * Rand01();
     if (kind == 0) {
         fade = 0.19f;
-        flame = 0.04f + 0.02f * Rnd();
+        flame = 0.04f + 0.02f * Rand01();
     } else if (kind == 1) {
         fade = 0.14f;
-        flame = 0.07f + 0.024f * Rnd();
+        flame = 0.07f + 0.024f * Rand01();
     } else if (kind == 3) {
         fade = 0.25f;
-        flame = (0.07f + 0.015f * Rnd()) * size;
+        flame = (0.07f + 0.015f * Rand01()) * size;
     }
     e->scale.y = fade;
     e->scale.z = flame;
-    e->index = static_cast<std::uint8_t>(static_cast<int>(Rnd() * 3.99f));
+    e->index = static_cast<std::uint8_t>(static_cast<int>(Rand01() * 3.99f));
     const float start = flame + 1.75f;
     e->rot = {std::bit_cast<std::int32_t>(start), 0, 0};
     Reach(e);

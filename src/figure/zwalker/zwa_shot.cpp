@@ -45,7 +45,7 @@ const CollisionShape kShotShape = {0, 0, 0, 0xE1, 0x800400 | 0x40000, {0.0f, 0.0
                                    0, 0, 0, 0};
 constexpr std::uint32_t kIgnorePlayers = 0x40000;
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 EnemyWork* EnemyOf(Task* task) { return static_cast<EnemyWork*>(task->work2); }
 WalkerEffectWork* EffectOf(Task* task) { return static_cast<WalkerEffectWork*>(task->work4); }
@@ -421,7 +421,7 @@ void WalkerExplosionCreate(const qzVector* position, int player) {
     x->position[0] = position->x;
     x->position[1] = position->y;
     x->position[2] = position->z;
-    x->roll = static_cast<std::int32_t>(Rnd() * 65536.0f);
+    x->roll = static_cast<std::int32_t>(Rand01() * 65536.0f);
     task->displayAfterSorted = WalkerExplosionDisplay;
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 WalkerEffectWork* EffectOf(Task* task) { return static_cast<WalkerEffectWork*>(task->work4); }
 
@@ -65,7 +65,7 @@ void JetInit(Task* task, float size) {
     const JetKind& k = kJetKinds[kind == 0 || kind == 1 || kind == 3 ? kind : 2];
     e->scale.x = 1.0f;
     e->scale.y = k.fade;
-    e->scale.z = k.base + Rnd() * k.spread;
+    e->scale.z = k.base + Rand01() * k.spread;
     if (kind == 3) e->scale.z *= size;
     task->displayAfterSorted = WalkerJetDisplay;
 }
@@ -99,7 +99,7 @@ void WalkerPuffRise(int player, const qzVector* position, const qzVector* veloci
 }
 
 void WalkerPuffPair(int player, const qzVector* position, const qzVector* direction) {
-    for (int i = 0; i < 2; ++i) Puff(player, 5, *position, Scaled(*direction, 0.35f + Rnd() * 0.15f), 0.2f);
+    for (int i = 0; i < 2; ++i) Puff(player, 5, *position, Scaled(*direction, 0.35f + Rand01() * 0.15f), 0.2f);
 }
 
 void WalkerGroundDust(int player, const SurfaceProbeRecord* ground, const qzVector* position) {
@@ -114,7 +114,7 @@ void WalkerGroundDust(int player, const SurfaceProbeRecord* ground, const qzVect
         qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
         qzMtxRotZ(&m, ground->floorAngleZ);
         qzMtxRotX(&m, ground->floorAngleX);
-        qzMtxRotY(&m, static_cast<std::int32_t>(Rnd() * 65536.0f));
+        qzMtxRotY(&m, static_cast<std::int32_t>(Rand01() * 65536.0f));
         const qzVector x = {1.0f, 0.0f, 0.0f};
         qzVector u;
         qzVecTransform(&m, &x, &u);
@@ -179,7 +179,7 @@ void WalkerJetCreate(int player, int kind, const qzVector* velocity, const qzVec
               std::bit_cast<std::int32_t>(velocity->z)};
     e->pos = *position;
     JetInit(task, size);
-    e->index = static_cast<std::uint8_t>(static_cast<int>(Rnd() * 3.99f));
+    e->index = static_cast<std::uint8_t>(static_cast<int>(Rand01() * 3.99f));
 }
 
 void WalkerJetExec(Task* task) {

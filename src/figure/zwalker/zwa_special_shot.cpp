@@ -36,7 +36,7 @@ constexpr int kPrePlayState = 7;
 const CollisionShape kHomingShape = {9, 0, 0, 0xE1, 0x800400, {0.0f, 0.0f, 0.0f}, 2.0f, 0.0f, 0.0f, 0, 0, 0, 0};
 const CollisionShape kLaserShape = {8, 6, 0, 0xEF, 0x800600, {0.0f, 0.0f, 0.0f}, 5.0f, 500.0f, 0.0f, 0, 0, 0, 0};
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 WalkerSpecialWork* SpecialOf(Task* task) { return static_cast<WalkerSpecialWork*>(task->work4); }
 
@@ -240,13 +240,13 @@ void WalkerSwarmInit(Task* task, int slot) {
         return;
     }
     qzVector a = V(s->direction);
-    qzVector d = Turned(a, Perpendicular(a), static_cast<std::int32_t>(6144.0f + Rnd() * 4096.0f));
+    qzVector d = Turned(a, Perpendicular(a), static_cast<std::int32_t>(6144.0f + Rand01() * 4096.0f));
     d = Turned(d, a, slot * 65536 / 16);
     Put(s->direction, d);
     qzVector c;
     if (TargetCentre(s->target, &c)) Put(s->targetPoint, c);
-    s->speed = 3.5f + Rnd() * 3.0f;
-    s->wander = static_cast<std::int16_t>(16.0f + Rnd() * 24.0f);
+    s->speed = 3.5f + Rand01() * 3.0f;
+    s->wander = static_cast<std::int16_t>(16.0f + Rand01() * 24.0f);
     task->displayAfterSorted = WalkerSwarmDisplay;
 }
 
@@ -262,10 +262,10 @@ void WalkerSwarmExec(Task* task) {
     const bool toward = qzVecNormalize(&d) != 0.0f;
     if (toward && Dot(d, dir) == -1.0f) d = Plus(d, Scaled(SideVector(s->target, s->shooter), 0.1f));
     if (s->wander-- < 1) {
-        s->wander = static_cast<std::int16_t>(16.0f + Rnd() * 24.0f);
-        s->speed = 3.5f + Rnd() * 3.0f;
-        qzVector w = Turned(dir, Perpendicular(dir), static_cast<std::int32_t>(4096.0f - Rnd() * 8192.0f));
-        w = Turned(w, dir, static_cast<std::int32_t>(2048.0f - Rnd() * 4096.0f));
+        s->wander = static_cast<std::int16_t>(16.0f + Rand01() * 24.0f);
+        s->speed = 3.5f + Rand01() * 3.0f;
+        qzVector w = Turned(dir, Perpendicular(dir), static_cast<std::int32_t>(4096.0f - Rand01() * 8192.0f));
+        w = Turned(w, dir, static_cast<std::int32_t>(2048.0f - Rand01() * 4096.0f));
         e->scale = w;
     }
     if (toward) {
@@ -344,7 +344,7 @@ void WalkerVolleyLaunch(Task* task) {
     const float y = dir.y < -1.0f ? -1.0f : dir.y > 1.0f ? 1.0f : dir.y;
     e->rot.x = static_cast<std::int32_t>(std::asin(-y) * kAngPerRad);
     e->rot.y = static_cast<std::int32_t>(std::atan2(dir.z, -dir.x) * kAngPerRad);
-    s->speed = 2.5f + Rnd() * 2.0f;
+    s->speed = 2.5f + Rand01() * 2.0f;
     s->wander = static_cast<std::int16_t>(slot * 5 + 4);
     e->scale = dir;
     task->exec = StageNumber == kArenaStage ? WalkerVolleyArenaExec : WalkerVolleyExec;
@@ -450,9 +450,9 @@ void WalkerSparkPieceCreate(int player, const qzVector* position, const qzVector
     s->shooter = static_cast<std::int8_t>(player);
     qzMatrix m;
     qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
-    qzMtxRotY(&m, static_cast<std::int32_t>(40960.0f - Rnd() * 4096.0f));
-    qzMtxRotX(&m, static_cast<std::int32_t>(4096.0f - Rnd() * 8192.0f));
-    qzMtxRotZ(&m, static_cast<std::int32_t>(4096.0f - Rnd() * 8192.0f));
+    qzMtxRotY(&m, static_cast<std::int32_t>(40960.0f - Rand01() * 4096.0f));
+    qzMtxRotX(&m, static_cast<std::int32_t>(4096.0f - Rand01() * 8192.0f));
+    qzMtxRotZ(&m, static_cast<std::int32_t>(4096.0f - Rand01() * 8192.0f));
     qzVector v;
     qzVecTransform(&m, direction, &v);
     Put(s->direction, Scaled(v, 3.0f));
