@@ -6,8 +6,6 @@
 #include "src/world/set.h"
 
 // Each placement of an object not built yet retires itself.
-void Stage28SandglassInit(Task* task) { ObjectRetire(task); }
-void Stage28DoorInit(Task* task) { ObjectRetire(task); }
 void PcFirePotInit(Task* task) { ObjectRetire(task); }
 void PcTorchCupInit(Task* task) { ObjectRetire(task); }
 void PcSneakHeadInit(Task* task) { ObjectRetire(task); }
