@@ -7,10 +7,12 @@
 
 #include <cmath>
 
+#include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/player/pl_command.h"
 #include "src/stg25_TrapChamber/o_dc_sandglass.h"
 #include "src/stg28_TombCave/o_pc_key.h"
 #include "src/stg28_TombCave/stg28_objects.h"
@@ -211,6 +213,58 @@ TEST_F(TombSandglassTest, UprightDoorCollisionScalesWithTheSmallDoor) {
         EXPECT_EQ(k.damage, 0x0C);
         EXPECT_EQ(k.flags, 0x2000u);
     }
+}
+
+TEST_F(TombSandglassTest, TopDiscLaunchesOnlyPlayerOne) {
+    struct Row {
+        int player;
+        int launched; // the command taken off that player, -1 none
+    };
+    const Row rows[] = {{0, kCommandLaunch}, {1, -1}};
+    for (const Row& r : rows) {
+        Task* one = AddPlayer(0, 0, {0.0f, 30.0f, 0.0f});
+        Task* two = AddPlayer(1, 0, {0.0f, 30.0f, 5.0f});
+        Task* g = Glass(1, 600.0f);
+        Task* top = SandglassWorkOf(g)->top;
+        ASSERT_NE(top, nullptr);
+        top->exec(top);
+        TakeCommand(0);
+        TakeCommand(1);
+        Task* by = r.player == 0 ? one : two;
+        Touch(top, by);
+        ASSERT_NE(by->entity->colli, nullptr);
+        top->entity->colli->lastOther = by->entity->colli; // the collision pass's last toucher
+        top->exec(top);
+        EXPECT_EQ(SandglassWorkOf(g)->pending, kSandglassFalling) << r.player; // either tips it
+        EXPECT_EQ(TakeCommand(r.player), r.launched) << r.player;
+        TaskDeleteAll();
+    }
+}
+
+SeBankEntry g_tombSeEntries[8];
+const SeBankTable g_tombSeTable = {8, {0, 0, 0}, g_tombSeEntries};
+
+TEST_F(TombSandglassTest, EveryRunningGlassTicksNotOnlyTheKeysActiveOne) {
+    SeStateRecord* saved = SeState;
+    auto* se = new SeStateRecord{};
+    for (int i = 0; i < 8; ++i) g_tombSeEntries[i] = {0, static_cast<std::int8_t>(i), 0, 0, 0, 0};
+    SeState = se;
+    SeVoicesReset();
+    SeState->tables[5] = &g_tombSeTable;
+    Task* a = Glass(1, 600.0f);
+    Task* b = Glass(1, 600.0f);
+    Run(a, 100);
+    Run(b, 10);
+    ASSERT_EQ(SandglassFindActive(1), b);
+    SandglassStep(a);
+    SandglassStep(b);
+    for (Task* g : {a, b}) {
+        const int v = SeFindVoice(g, 4);
+        EXPECT_TRUE(v >= 0 && SeState->voices[v].timer != 0) << (g == a ? "first" : "second");
+    }
+    TaskDeleteAll();
+    SeState = saved;
+    delete se;
 }
 
 TEST(TombDoorClosing, ClosingSoundRefreshesAtLeastTenFrames) {
