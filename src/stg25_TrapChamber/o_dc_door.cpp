@@ -53,11 +53,14 @@ int Variant(const EntityData* e) { return static_cast<int>(std::fabs(e->scale.z)
 bool Upright(int kind) { return kind == 0 || kind == 3; }
 std::uint8_t KeyOf(const EntityData* e) { return static_cast<std::uint8_t>(e->rot.z & 0xFF); }
 
-void* Data(const char* what, int kind, int variant) {
+// "<prefix>_door_<what><n>" of the stage's models and texture lists.
+void* DataNumbered(const char* what, int n) {
     char name[64];
-    std::snprintf(name, sizeof name, "stg25_door_%s%d", what, kind * 4 + variant);
+    std::snprintf(name, sizeof name, "%s_door_%s%d", SandglassStyleCurrent().models, what, n);
     return DataLibGetSymbol(name);
 }
+
+void* Data(const char* what, int kind, int variant) { return DataNumbered(what, kind * 4 + variant); }
 
 void UseList(const char* what, int kind, int variant) {
     if (auto* l = static_cast<qzTexList*>(Data(what, kind, variant))) qzTexListSetCurrent(l);
@@ -83,6 +86,10 @@ void DoorRelease(Task* task) {
 }
 
 } // namespace
+
+void DoorQuakeOnePlayer(Task* task) {
+    if (!TwoPlayerMode) DoorQuake(task);
+}
 
 // The nearer player gets the quake: 8 / distance, or the most when closer than 1.
 void DoorQuake(Task* task) {
@@ -122,7 +129,7 @@ void DoorDust(Task* task, float w) {
         EffSpawnDustRect(&at, hx, hz, &turn, 0.5f + static_cast<float>(platform::crt::Rand()) / 65536.0f, 1.0f, 1.0f);
     };
     const qzAngle3 flat = {0, e->rot.y, 0};
-    switch (Kind(e)) {
+    switch (Kind(e) == 4 ? 2 : Kind(e)) {
     case 0: puff({dw->framePos.x + sy * 5.0f * s, dw->framePos.y - 4.0f, dw->framePos.z + cy * 5.0f * s}, flat); break;
     case 1: puff({e->pos.x, e->pos.y + 2.0f, e->pos.z}, flat); break;
     case 2: puff({dw->framePos.x - sy * 4.0f, dw->framePos.y + 5.0f * s, dw->framePos.z - cy * 4.0f}, {0x4000, e->rot.y, 0}); break;
@@ -138,10 +145,17 @@ void DoorDust(Task* task, float w) {
     }
 }
 
+// The slam: from the door at volume 100 in the stages that say so, else
+// scaled by the players' distance.
+void Slam(Task* task) {
+    if (SandglassStyleCurrent().doorSoundsAt) SePlayAt(kSeSlam, &task->entity->pos.x, task, 0, 100);
+    else DoorPlaySound(task, kSoundRange);
+}
+
 void Stop(Task* task, DoorWork* w) {
     w->opening = 0.0f;
-    DoorPlaySound(task, kSoundRange);
-    w->pending = kDoorClosed;
+    Slam(task);
+    w->pending = kTimedDoorClosed;
 }
 
 qzVector PlayerOfScreen() {
@@ -176,14 +190,14 @@ float DoorOpeningAt(std::int32_t e, float s, std::int32_t step) {
     return (1.0f - qzCosAng(e * step)) * 48.0f * s;
 }
 
-DoorClosing DoorClosingAt(float T, std::int32_t e, float s, int openFrames) {
+DoorClosing DoorClosingAt(float T, std::int32_t e, float s, int openFrames, int minSoundFrames) {
     DoorClosing r{};
     r.b = T * 0.0667f + static_cast<float>(openFrames);
     r.n = static_cast<std::int32_t>(T - r.b);
     r.c = static_cast<float>(r.n) * 0.0625f;
     r.k = static_cast<std::int32_t>(static_cast<float>(e) - r.b);
     r.i = static_cast<std::int32_t>(r.c);
-    r.soundFrames = r.i > 14 ? r.i : 15;
+    r.soundFrames = r.i >= minSoundFrames ? r.i : minSoundFrames;
     if (!(r.c > 0.0f)) {
         r.shut = true;
         return r;
@@ -217,10 +231,10 @@ void DoorStep(Task* task) {
     const std::int32_t el = glass && glass->work4 ? SandglassWorkOf(glass)->elapsed : 0;
     const float T = glass && glass->entity ? glass->entity->scale.x : 0.0f;
     switch (e->action) {
-    case kDoorClosed:
-        if (running) w->pending = kDoorOpening;
+    case kTimedDoorClosed:
+        if (running) w->pending = kTimedDoorOpening;
         break;
-    case kDoorOpening:
+    case kTimedDoorOpening:
         if (!glass) break;
         if (!running) {
             Stop(task, w);
@@ -228,14 +242,14 @@ void DoorStep(Task* task) {
         }
         w->opening = DoorOpeningAt(el, s, style.doorOpenStep);
         if (el >= style.doorOpenFrames) {
-            if (!TwoPlayerMode) DoorQuake(task);
+            style.doorQuake(task);
             w->opening = 48.0f * s;
             w->rattle = 0.2f;
-            DoorPlaySound(task, kSoundRange);
-            w->pending = kDoorRattling;
+            Slam(task);
+            w->pending = kTimedDoorRattling;
         }
         break;
-    case kDoorRattling:
+    case kTimedDoorRattling:
         if (!glass) break;
         if (!running) {
             Stop(task, w);
@@ -245,10 +259,10 @@ void DoorStep(Task* task) {
         w->rattle *= 0.9f;
         if (static_cast<float>(el) >= T * 0.0667f + static_cast<float>(style.doorOpenFrames)) {
             w->opening = 48.0f * s;
-            w->pending = kDoorClosing;
+            w->pending = kTimedDoorClosing;
         }
         break;
-    case kDoorClosing: {
+    case kTimedDoorClosing: {
         if (!glass) break;
         if (!running) {
             if (Kind(e) == 3) {
@@ -257,12 +271,14 @@ void DoorStep(Task* task) {
                 EffSpawnDustRect(&top, (50.0f * s + 4.0f) / 2.0f, (10.0f * s + 4.0f) / 2.0f, &turn,
                                  1.0f + static_cast<float>(platform::crt::Rand()) / 32768.0f, 1.0f, 1.0f);
             }
-            if (!TwoPlayerMode) DoorQuake(task);
+            style.doorQuake(task);
             Stop(task, w);
             break;
         }
-        const DoorClosing c = DoorClosingAt(T, el, s, style.doorOpenFrames);
-        DoorPlayTimedSound(reinterpret_cast<const char*>(task) + 1, task, c.soundFrames, kSoundRange);
+        const DoorClosing c = DoorClosingAt(T, el, s, style.doorOpenFrames, style.doorSoundMinFrames);
+        const void* owner = reinterpret_cast<const char*>(task) + 1;
+        if (style.doorSoundsAt) SePlayTimedAt(kSeClosing, owner, &e->pos.x, 1, 125, c.soundFrames);
+        else DoorPlayTimedSound(owner, task, c.soundFrames, kSoundRange);
         w->opening = c.d;
         if (!c.shut && c.dust) DoorDust(task, c.w);
         break;
@@ -298,22 +314,25 @@ void DoorExec(Task* task) {
 void DoorEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     EntityData* e = task->entity;
-    Task* child = TaskCreateChild(kTaskEntity, DoorChildExec, task);
-    if (!child) return;
+    const float s = (e->rot.z & 0x100) ? 0.8f : 1.0f;
+    const int kind = Kind(e);
+    CollisionShape shapes[2];
+    const int count = DoorChildShapes(kind, s, shapes);
+    Task* child = count > 0 ? TaskCreateChild(kTaskEntity, DoorChildExec, task) : nullptr;
+    if (count > 0 && !child) return;
     auto* w = static_cast<DoorWork*>(MemCallocTagged(1, sizeof(DoorWork), kSource, __LINE__));
     if (!w) {
-        TaskDelete(child);
+        if (child) TaskDelete(child);
         return;
     }
     task->work4 = w;
-    const float s = (e->rot.z & 0x100) ? 0.8f : 1.0f;
     e->scale.x = s;
-    const int kind = Kind(e);
     task->exec = DoorExec;
     task->display = DoorDraw;
     task->displaySorted = DoorSeeThroughDraw;
     task->destructor = DoorRelease;
-    if (const auto* record = static_cast<const LandObjectRecord*>(Data("land", kind, 0))) {
+    if (const auto* record = static_cast<const LandObjectRecord*>(
+            DataNumbered("land", SandglassStyleCurrent().doorLand[kind]))) {
         if (qzObject* land = LandDynamicAlloc()) {
             std::memcpy(land, record->node, sizeof record->node);
             land->evalFlags &= ~0x7u;
@@ -328,24 +347,50 @@ void DoorEntry(Task* task) {
             LandDynamicAdd(0x48000001u, land, task);
         }
     }
-    CollisionShape shape{};
-    shape.kind = kShapeOrientedCylinder;
-    shape.flags = 0x2000;
-    shape.damage = 0x0C;
-    shape.centre = Upright(kind) ? qzVector{0.0f, 5.0f * s, 5.0f * s} : qzVector{0.0f, 0.0f, -15.0f * s};
-    shape.a = (Upright(kind) ? 5.0f : 10.0f) * s;
-    shape.b = 25.0f * s;
-    CollisionInit(child, &shape, 1, 4);
-    child->entity->pos = e->pos;
-    child->entity->rot.y = e->rot.y;
+    if (child) {
+        CollisionInit(child, shapes, count, 4);
+        child->entity->pos = e->pos;
+        child->entity->rot.y = e->rot.y;
+    }
     w->child = child;
     w->opening = 0.0f;
-    e->action = kDoorClosed;
+    e->action = kTimedDoorClosed;
     w->pending = 0xFF;
     w->closedPos = e->pos;
     w->framePos = Upright(kind) ? qzVector{e->pos.x, e->pos.y + 50.0f * s, e->pos.z}
                                 : qzVector{e->pos.x + qzSinAng(e->rot.y) * 25.0f * s, e->pos.y,
                                            e->pos.z + qzCosAng(e->rot.y) * 25.0f * s};
+}
+
+int DoorChildShapes(int kind, float s, CollisionShape* out) {
+    if (!SandglassStyleCurrent().doorChildBoxed) {
+        CollisionShape& shape = out[0];
+        shape = {};
+        shape.kind = kShapeOrientedCylinder;
+        shape.flags = 0x2000;
+        shape.damage = 0x0C;
+        shape.centre = Upright(kind) ? qzVector{0.0f, 5.0f * s, 5.0f * s} : qzVector{0.0f, 0.0f, -15.0f * s};
+        shape.a = (Upright(kind) ? 5.0f : 10.0f) * s;
+        shape.b = 25.0f * s;
+        return 1;
+    }
+    if (!Upright(kind)) return 0;
+    for (int k = 0; k < 2; ++k) {
+        out[k] = {};
+        out[k].contact = 0xFF;
+        out[k].damage = 0x0C;
+        out[k].flags = 0x2000;
+    }
+    out[0].kind = kShapeOrientedCylinder;
+    out[0].centre = {0.0f, 5.0f * s, 5.0f * s};
+    out[0].a = 5.0f * s;
+    out[0].b = 30.0f * s;
+    out[1].kind = kShapeBox;
+    out[1].centre = {0.0f, 25.0f * s, 5.0f * s};
+    out[1].a = 25.0f * s;
+    out[1].b = 20.0f * s;
+    out[1].c = 5.0f * s;
+    return 2;
 }
 
 int DoorBlocksViewUpright(Task* task) {
@@ -410,7 +455,7 @@ void DoorDraw(Task* task) {
     const float s = e->scale.x;
     const std::uint32_t flags = qzControlFlags;
     qzControlFlags |= 0x2400u;
-    if ((kind == 0 || kind == 2) && qzMtxPush()) {
+    if ((kind == 0 || kind == 2 || kind == 4) && qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, w->framePos.x, w->framePos.y, w->framePos.z);
         qzMtxRotYOrTop(nullptr, e->rot.y);
         UseList("frame_tex", kind, variant);

@@ -26,6 +26,7 @@
 #include "src/effect/ef_drawservice.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stg28_TombCave/o_pc_key.h"
 #include "src/world/set.h"
 
 namespace {
@@ -42,9 +43,21 @@ bool HunterTips(int character, int action, bool* stopped) {
     return true;
 }
 
+// Character 0 in an action from 61 to 69 tips the glass; from 61 to 68 it
+// is stopped.
+bool CharacterZeroTips(int character, int action, bool* stopped) {
+    if (character != 0 || action < 61 || action > 69) return false;
+    *stopped = action <= 68;
+    return true;
+}
+
 constexpr SandglassStyle kStyles[] = {
-    {25, 26.0f, 5.0f, 2.0f, HunterTips, true, true, true, 4, 20, 819},
-    {59, 26.0f, 5.0f, 2.0f, HunterTips, true, true, true, 4, 20, 819},
+    {25, 26.0f, 5.0f, 2.0f, HunterTips, true, true, true, 4, 20, 819, "stg25", false, DoorQuakeOnePlayer, false, 15,
+     {0, 4, 8, 12, 0}, false},
+    {59, 26.0f, 5.0f, 2.0f, HunterTips, true, true, true, 4, 20, 819, "stg25", false, DoorQuakeOnePlayer, false, 15,
+     {0, 4, 8, 12, 0}, false},
+    {28, 27.5f, 6.25f, 2.5f, CharacterZeroTips, false, false, false, 5, 12, 1365, "stg28", true, KeydoorQuake, true,
+     10, {0, 1, 2, 0, 2}, true},
 };
 
 struct Registry {
@@ -174,9 +187,12 @@ void SandglassBodyExec(Task* task) {
         if (n >= 0 && n < 8 && PlayerEntities[n] &&
             SandglassStyleCurrent().bodyTips(TaskGetPlayerCharacter(by), PlayerEntities[n]->action, &stopped)) {
             if (stopped) {
-                PlayerSetCommand(n, 15, 0);
+                const bool one = SandglassStyleCurrent().stopsPlayerOne;
+                const int who = one ? 0 : n;
+                PlayerSetCommand(who, 15, 0);
                 const qzVector zero = {0.0f, 0.0f, 0.0f};
-                PlayerSetVelocity(n, &zero);
+                PlayerSetVelocity(who, &zero);
+                if (one) PlayerSetForceRaw(who, &zero);
             }
             Tip(glass, w);
             const qzVector& p = PlayerEntities[n]->pos;
@@ -244,9 +260,15 @@ void ResetWork(SandglassWork* w, float floorY, int created) {
     w->created = created;
 }
 
-qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(DataLibGetSymbol(name)); }
-void UseList(const char* name) {
-    if (auto* l = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(l);
+// The stage's own model or texture list: "<prefix>_sandglass_<what>".
+void* Named(const char* what) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_sandglass_%s", SandglassStyleCurrent().models, what);
+    return DataLibGetSymbol(name);
+}
+qzChunkModel* Model(const char* what) { return static_cast<qzChunkModel*>(Named(what)); }
+void UseList(const char* what) {
+    if (auto* l = static_cast<qzTexList*>(Named(what))) qzTexListSetCurrent(l);
 }
 
 } // namespace
@@ -451,10 +473,10 @@ void SandglassDraw(Task* task) {
     if (!e || !w) return;
     const bool ghostly = w->created && (e->action == kSandglassIdle || e->action == kSandglassRunning);
     if (qzMtxPushCopy(&w->matrix)) {
-        UseList("stg25_sandglass_tex");
+        UseList("tex");
         if (!ghostly)
-            if (qzChunkModel* body = Model("stg25_sandglass_body")) qzChunkModelDrawCached(body);
-        if (qzChunkModel* sand = Model("stg25_sandglass_sand")) {
+            if (qzChunkModel* body = Model("body")) qzChunkModelDrawCached(body);
+        if (qzChunkModel* sand = Model("sand")) {
             if (ghostly) ModelDrawConstColour(sand, 0.75f, 1.0f, 1.0f, 1.0f);
             else if (e->action != kSandglassIdle) ModelDrawConstColour(sand, 1.0f, 0.67f, 0.67f, 0.67f);
             else qzChunkModelDrawCached(sand);
@@ -463,9 +485,9 @@ void SandglassDraw(Task* task) {
     }
     const bool air = e->action == kSandglassFalling || e->action == kSandglassThrown;
     if (!SandglassStyleCurrent().shadow || air || (w->created && e->action == kSandglassCarried)) return;
-    qzChunkModel* shadow = Model("stg25_sandglass_shadow");
+    qzChunkModel* shadow = Model("shadow");
     if (!shadow) return;
-    UseList("stg25_sandglass_shadow_tex");
+    UseList("shadow_tex");
     for (const float up : {0.1f, 0.11f}) {
         if (!qzMtxPush()) return;
         qzMtxTranslateOrTop(nullptr, e->pos.x, w->floorY + up, e->pos.z);
@@ -478,10 +500,10 @@ void SandglassGlassDraw(Task* task) {
     const EntityData* e = task->entity;
     const SandglassWork* w = SandglassWorkOf(task);
     if (!e || !w || !qzMtxPushCopy(&w->matrix)) return;
-    UseList("stg25_sandglass_glass_tex");
-    qzChunkModel* glass = Model("stg25_sandglass_glass");
+    UseList("glass_tex");
+    qzChunkModel* glass = Model("glass");
     if (w->created && (e->action == kSandglassIdle || e->action == kSandglassRunning)) {
-        if (qzChunkModel* body = Model("stg25_sandglass_body")) ModelDrawConstColour(body, 0.5f, 1.0f, 1.0f, 1.0f);
+        if (qzChunkModel* body = Model("body")) ModelDrawConstColour(body, 0.5f, 1.0f, 1.0f, 1.0f);
         if (glass) ModelDrawConstColour(glass, 0.5f, 1.0f, 1.0f, 1.0f);
     } else if (glass) {
         qzChunkModelDrawCached(glass);

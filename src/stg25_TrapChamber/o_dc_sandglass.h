@@ -24,6 +24,13 @@ struct SandglassStyle {
     int doorKinds;           // the door kind is trunc(|rotation x|) mod this
     int doorOpenFrames;      // frames of the opening quarter wave
     std::int32_t doorOpenStep; // angle step a frame of that wave
+    const char* models;      // the name prefix of the models and texture lists
+    bool stopsPlayerOne;     // the stopped hitter is always player 1, its push zeroed too
+    void (*doorQuake)(Task* door); // the shake a door asks for when it opens or slams
+    bool doorSoundsAt;       // the door's sounds come from the door at a fixed volume
+    int doorSoundMinFrames;  // the least refresh of the closing sound
+    std::int8_t doorLand[5]; // the land template number of each door kind
+    bool doorChildBoxed;     // upright doors get a post and a box, the others no child
 };
 // The row of the current stage (stage 25's when the stage has none).
 const SandglassStyle& SandglassStyleCurrent();
@@ -92,7 +99,7 @@ void SandglassStep(Task* task);
 
 // --- The door ---
 
-enum : std::uint8_t { kDoorClosed = 0, kDoorOpening = 1, kDoorRattling = 2, kDoorClosing = 3 };
+enum : std::uint8_t { kTimedDoorClosed = 0, kTimedDoorOpening = 1, kTimedDoorRattling = 2, kTimedDoorClosing = 3 };
 
 // The stepped closing of a door with a sandglass of running time T at elapsed
 // e: b = T x 0.0667 + the opening frames, n = trunc(T - b) frames in 16 steps
@@ -110,7 +117,7 @@ struct DoorClosing {
     bool dust;        // a puff this frame
     bool shut;        // no step length: shut now
 };
-DoorClosing DoorClosingAt(float T, std::int32_t e, float s, int openFrames);
+DoorClosing DoorClosingAt(float T, std::int32_t e, float s, int openFrames, int minSoundFrames = 15);
 // The opening of a door e frames into its opening wave.
 float DoorOpeningAt(std::int32_t e, float s, std::int32_t step);
 
@@ -147,6 +154,11 @@ struct DoorQuakeRecord {
 inline constexpr float kDoorQuakeMax = 8.0f;
 DoorQuakeRecord* DoorQuakeRecordOf(int player);
 void DoorQuake(Task* task);
+// DoorQuake in one-player play only.
+void DoorQuakeOnePlayer(Task* task);
+// The door's collision shapes for its kind and scale; their count (0 for a
+// door without a collision child).
+int DoorChildShapes(int kind, float s, struct CollisionShape* out);
 void DoorLightEntry(Task* task);
 void DoorLightDraw(Task* task);
 

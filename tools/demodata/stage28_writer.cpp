@@ -1,7 +1,9 @@
 // The tomb cave's demo set: rings along the run (x 0 to 60 at z 0), a stack
 // of three wooden containers, an iron container and a solid box off the run,
 // a key with its key hole and key door, an iron bar, a chimney, a neon sign,
-// a point light, walls, a board, a web, a pyramid and snake stonework.
+// a point light, walls, a board, a web, a pyramid and snake stonework; a
+// sandglass with its two timed doors, a snake head, an awning, two fire
+// dishes, a fire pot, a torch cup and a stone eye.
 #include "tools/demodata/stage28_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -40,6 +42,15 @@ std::vector<SetRow> TombStageRows() {
         {86, {0, 0, 0x32}, {-20.0f, 5.0f, 40.0f}, {0.0f, 0.0f, 0.0f}},
         // A snake body piece and a statue of each shape.
         Row(77, -130.0f, 0.0f, 40.0f), Row(87, 130.0f, 0.0f, 40.0f), Row(87, 130.0f, 0.0f, -40.0f, 0.0f, 0.0f, 1.0f),
+        // A sandglass of key 1 running 600 frames, an upright door of its key
+        // and a small sliding one.
+        {70, {0, 0, 1}, {-60.0f, 0.0f, 120.0f}, {600.0f, 0.0f, 0.0f}}, {71, {0, 0, 1}, {-100.0f, 0.0f, 140.0f}, {0.0f, 0.0f, 0.0f}},
+        {71, {4, 0, 0x101}, {-140.0f, 0.0f, 140.0f}, {0.0f, 0.0f, 0.0f}},
+        // The fires: a snake head, an awning, a dish and a larger legless one,
+        // a wide fire pot and a torch cup; a tilted stone eye.
+        Row(76, 160.0f, 0.0f, 0.0f), Row(79, 160.0f, 0.0f, 80.0f), Row(84, 200.0f, 0.0f, -60.0f),
+        Row(92, 200.0f, 0.0f, 60.0f, 0.5f), Row(74, -60.0f, 0.0f, -120.0f, 1.0f), Row(75, -30.0f, 0.0f, -120.0f, 0.5f),
+        {80, {0x1000, 0x2000, 0}, {0.0f, 40.0f, -150.0f}, {0.0f, 0.0f, 0.0f}},
     };
 }
 

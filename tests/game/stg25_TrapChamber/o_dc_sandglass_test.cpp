@@ -236,11 +236,11 @@ TEST_F(SandglassTest, DoorFollowsTheRunningGlassOfItsKey) {
         float opening;
     };
     const Row rows[] = {
-        {kSandglassIdle, 0, 0xFF, 0.0f},         {kSandglassRunning, 1, kDoorOpening, 0.0f},
-        {kSandglassRunning, 19, 0xFF, 44.22f},   {kSandglassRunning, 20, kDoorRattling, 48.0f},
-        {kSandglassRunning, 40, 0xFF, 48.2f},    {kSandglassRunning, 41, kDoorClosing, 48.0f},
+        {kSandglassIdle, 0, 0xFF, 0.0f},         {kSandglassRunning, 1, kTimedDoorOpening, 0.0f},
+        {kSandglassRunning, 19, 0xFF, 44.22f},   {kSandglassRunning, 20, kTimedDoorRattling, 48.0f},
+        {kSandglassRunning, 40, 0xFF, 48.2f},    {kSandglassRunning, 41, kTimedDoorClosing, 48.0f},
         {kSandglassRunning, 41, 0xFF, 48.0f},    {kSandglassRunning, 299, 0xFF, 0.29f},    {kSandglassRunning, 300, 0xFF, 0.0f},
-        {kSandglassIdle, 0, kDoorClosed, 0.0f},
+        {kSandglassIdle, 0, kTimedDoorClosed, 0.0f},
     };
     int n = 0;
     for (const Row& r : rows) {
@@ -257,7 +257,7 @@ TEST_F(SandglassTest, DoorOfATooShortRunShutsAtOnce) {
     Task* g = Glass(2, 22.3f);
     Task* door = PlaceKept(DoorEntry, {0.0f, 0.0f, 100.0f}, {}, {0, 0, 2});
     door->exec(door);
-    door->entity->action = kDoorClosing;
+    door->entity->action = kTimedDoorClosing;
     DoorWorkOf(door)->opening = 48.0f;
     Run(g, 22);
     DoorStep(door);
