@@ -11,13 +11,7 @@ void Stage28DoorInit(Task* task) { ObjectRetire(task); }
 void PcFirePotInit(Task* task) { ObjectRetire(task); }
 void PcTorchCupInit(Task* task) { ObjectRetire(task); }
 void PcSneakHeadInit(Task* task) { ObjectRetire(task); }
-void PcBlockInit(Task* task) { ObjectRetire(task); }
 void PcAwningInit(Task* task) { ObjectRetire(task); }
 void PcEyeInit(Task* task) { ObjectRetire(task); }
-void PcWindmillInit(Task* task) { ObjectRetire(task); }
-void PcWeedInit(Task* task) { ObjectRetire(task); }
 void PcSnakeDishInit(Task* task) { ObjectRetire(task); }
-void PcWarpInit(Task* task) { ObjectRetire(task); }
-void PcShipInit(Task* task) { ObjectRetire(task); }
-void PcHangRingInit(Task* task) { ObjectRetire(task); }
 void PcSnakeDish2Init(Task* task) { ObjectRetire(task); }
