@@ -244,8 +244,9 @@ void PcHangRingDisplay(Task* task) {
 
 // --- Ship ---
 
+bool ShipHeard(float d) { return d < 3500.0f; }
+
 int ShipVolume(float d) {
-    if (!(d < 3500.0f)) return -1;
     if (d <= 1500.0f) return 85;
     return static_cast<int>((3500.0f - d) / 2000.0f * 110.0f - 25.0f);
 }
@@ -269,10 +270,10 @@ void PcShipExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     const EntityData* e = task->entity;
     if (const EntityData* p = PlayerEntities[0]) {
-        const int v = ShipVolume(qzVecDistance(&e->pos, &p->pos));
-        if (v != -1) {
+        const float d = qzVecDistance(&e->pos, &p->pos);
+        if (ShipHeard(d)) {
             SePlayTimed(kShipSound, task, 1, 0, 15);
-            SeSetVolumeOwned(task, -1, v);
+            SeSetVolumeOwned(task, -1, ShipVolume(d));
         }
     }
     task->spare1.f = ShipFrameStep(task->spare1.f, e->scale.y, MotionFrames("pc_ship_motion%d", KindOf(e)));
@@ -308,6 +309,11 @@ bool WeedTouchTest(const EntityData* weed, const qzVector& point) {
     return std::sqrt(dx * dx + dz * dz) < r;
 }
 
+std::int32_t WeedStep(std::int32_t frame, float p2, int frames) {
+    frame = static_cast<std::int32_t>(static_cast<float>(frame) + 1.0f + p2);
+    return frame >= frames ? 0 : frame;
+}
+
 void PcWeedInit(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     task->exec = PcWeedExec;
@@ -320,8 +326,7 @@ void PcWeedExec(Task* task) {
     const EntityData* e = task->entity;
     std::int32_t& frame = task->spare1.i;
     if (frame != 0) {
-        frame = static_cast<std::int32_t>(static_cast<float>(frame) + 1.0f + e->scale.y);
-        if (frame >= MotionFrames("pc_weed_motion%d", KindOf(e))) frame = 0;
+        frame = WeedStep(frame, e->scale.y, MotionFrames("pc_weed_motion%d", KindOf(e)));
         return;
     }
     const EntityData* p = PlayerEntities[0];

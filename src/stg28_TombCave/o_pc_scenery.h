@@ -34,7 +34,8 @@ void PcHangRingDisplay(Task* task);
 
 // --- Ship ---
 
-// The ship's sound volume at distance d from player 1; -1: out of hearing.
+// Whether player 1 at distance d hears the ship, and at what volume.
+bool ShipHeard(float d);
 int ShipVolume(float d);
 // The next animation frame of a motion of `frames` frames at speed p2.
 float ShipFrameStep(float frame, float p2, int frames);
@@ -45,5 +46,8 @@ void PcShipDisplay(Task* task);
 
 // Whether the point (player 1) stands in the weed.
 bool WeedTouchTest(const EntityData* weed, const qzVector& point);
+// The next frame of a running sway (at speed p2 through a motion of `frames`
+// frames); 0 once it has ended.
+std::int32_t WeedStep(std::int32_t frame, float p2, int frames);
 void PcWeedExec(Task* task);
 void PcWeedDisplay(Task* task);
