@@ -1,7 +1,8 @@
 // The tomb cave's demo set: rings along the run (x 0 to 60 at z 0), a stack
 // of three wooden containers, an iron container and a solid box off the run,
 // a key with its key hole and key door, an iron bar, a chimney, a neon sign,
-// a point light, walls, a board, a web, a pyramid and snake stonework.
+// a point light, walls, a board, a web, a pyramid, snake stonework, a
+// windmill, a ship, a stone block and a warp.
 #include "tools/demodata/stage28_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -40,6 +41,10 @@ std::vector<SetRow> TombStageRows() {
         {86, {0, 0, 0x32}, {-20.0f, 5.0f, 40.0f}, {0.0f, 0.0f, 0.0f}},
         // A snake body piece and a statue of each shape.
         Row(77, -130.0f, 0.0f, 40.0f), Row(87, 130.0f, 0.0f, 40.0f), Row(87, 130.0f, 0.0f, -40.0f, 0.0f, 0.0f, 1.0f),
+        // A windmill turning 0x100 a frame with its hub 40 out, a ship, a
+        // stone block of size 1.5 and a warp back to the start, off the run.
+        {82, {0, 0, 0x100}, {-150.0f, 60.0f, -150.0f}, {40.0f, 0.0f, 0.0f}}, Row(88, 150.0f, 0.0f, -200.0f),
+        Row(78, -60.0f, 0.0f, 120.0f, 0.5f, 0.5f, 0.5f), Row(85, 200.0f, 10.0f, 200.0f, 0.0f, 10.0f, 0.0f),
     };
 }
 
