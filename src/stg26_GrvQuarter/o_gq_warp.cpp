@@ -24,11 +24,11 @@ constexpr std::uint32_t kFadeBlack = 0xFF000000u;
 int& TimerOf(Task* task) { return task->spare1.i; }
 std::int16_t& ArrivalOf(EntityData* e) { return *reinterpret_cast<std::int16_t*>(&e->counter); }
 
-void Arrive(Task* task) {
+void Arrive(Task* task, const WarpZoneRow& row) {
     EntityData* e = task->entity;
     const qzVector d = e->scale;
     PlayerSetPosition(0, d.x, d.y, d.z);
-    CameraSnapToPoint(0, &d);
+    if (row.snapCamera) CameraSnapToPoint(0, &d);
     if (EntityData* p = PlayerEntities[0]) {
         PlayerSetCommand(0, kCommandArrive, 0);
         const std::int32_t yaw = WarpColiArrivalYaw(ArrivalOf(e));
@@ -62,15 +62,13 @@ void WarpColiEntry(Task* task) {
     TimerOf(task) = 0;
 }
 
-// While a warp runs the zone is not clipped, so it outlives the warp.
-void WarpColiExec(Task* task) {
+void WarpZoneRun(Task* task, const WarpZoneRow& row) {
     int& t = TimerOf(task);
-    if (t == 0 && ClipObjectByPlacementRange(task)) return;
     if (t > 0) {
         ++t;
         if (t <= kWarpColiMoveFrame) ScreenFadeOut();
         else ScreenFadeIn();
-        if (t == kWarpColiMoveFrame) Arrive(task);
+        if (t == kWarpColiMoveFrame) Arrive(task, row);
         if (t == kWarpColiEndFrame) {
             HudVisible = 1;
             PauseBlock = 0;
@@ -83,6 +81,12 @@ void WarpColiExec(Task* task) {
         PauseBlock = 1;
         t = 1;
     }
+}
+
+// While a warp runs the zone is not clipped, so it outlives the warp.
+void WarpColiExec(Task* task) {
+    if (TimerOf(task) == 0 && ClipObjectByPlacementRange(task)) return;
+    WarpZoneRun(task, kWarpColiRow);
     CollisionListAdd(task);
 }
 

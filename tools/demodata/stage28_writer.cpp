@@ -3,7 +3,8 @@
 // a key with its key hole and key door, an iron bar, a chimney, a neon sign,
 // a point light, walls, a board, a web, a pyramid and snake stonework; a
 // sandglass with its two timed doors, a snake head, an awning, two fire
-// dishes, a fire pot, a torch cup and a stone eye.
+// dishes, a fire pot, a torch cup and a stone eye; a windmill, a ship, a
+// stone block and a warp.
 #include "tools/demodata/stage28_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -51,6 +52,10 @@ std::vector<SetRow> TombStageRows() {
         Row(76, 160.0f, 0.0f, 0.0f), Row(79, 160.0f, 0.0f, 80.0f), Row(84, 200.0f, 0.0f, -60.0f),
         Row(92, 200.0f, 0.0f, 60.0f, 0.5f), Row(74, -60.0f, 0.0f, -120.0f, 1.0f), Row(75, -30.0f, 0.0f, -120.0f, 0.5f),
         {80, {0x1000, 0x2000, 0}, {0.0f, 40.0f, -150.0f}, {0.0f, 0.0f, 0.0f}},
+        // A windmill turning 0x100 a frame with its hub 40 out, a ship, a
+        // stone block of size 1.5 and a warp back to the start, off the run.
+        {82, {0, 0, 0x100}, {-150.0f, 60.0f, -150.0f}, {40.0f, 0.0f, 0.0f}}, Row(88, 150.0f, 0.0f, -200.0f),
+        Row(78, -60.0f, 0.0f, 260.0f, 0.5f, 0.5f, 0.5f), Row(85, 200.0f, 10.0f, 200.0f, 0.0f, 10.0f, 0.0f),
     };
 }
 

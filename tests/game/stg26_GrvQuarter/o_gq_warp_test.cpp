@@ -4,6 +4,7 @@
 // next warp.
 #include <gtest/gtest.h>
 
+#include "src/camera/camera_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
@@ -18,13 +19,16 @@ protected:
     void SetUp() override {
         ObjectTest::SetUp();
         savedPause = PauseBlock;
+        savedCamera = CameraWorking.position;
     }
     void TearDown() override {
         PauseBlock = savedPause;
+        CameraWorking.position = savedCamera;
         HudVisible = 1;
         ObjectTest::TearDown();
     }
     std::uint8_t savedPause = 0;
+    qzVector savedCamera{};
 };
 
 TEST_F(WarpColiTest, PlayerTwoStartsItPlayerOneIsMoved) {
@@ -39,7 +43,9 @@ TEST_F(WarpColiTest, PlayerTwoStartsItPlayerOneIsMoved) {
     EXPECT_EQ(zone->spare1.i, 1);
     EXPECT_EQ(HudVisible, 0);
     EXPECT_EQ(PauseBlock, 1);
+    CameraWorking.position = {-7.0f, -8.0f, -9.0f};
     for (int t = 2; t <= kWarpColiMoveFrame; ++t) zone->exec(zone);
+    EXPECT_FLOAT_EQ(CameraWorking.position.x, 300.0f) << "the camera snapped to the destination";
     EXPECT_EQ(zone->spare1.i, kWarpColiMoveFrame);
     EXPECT_FLOAT_EQ(p1->entity->pos.x, 300.0f);
     EXPECT_FLOAT_EQ(p1->entity->pos.z, -40.0f);
