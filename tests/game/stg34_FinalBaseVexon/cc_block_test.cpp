@@ -93,4 +93,19 @@ TEST_F(CcBlockTest, WithoutARunTheBlockWaitsInTheFirstTubeAndNeverCarries) {
     }
 }
 
+TEST_F(CcBlockTest, EachKindDrawsItsMouthGlowInASecondPass) {
+    struct Row {
+        TaskFunc entry;
+        TaskFunc display, glow;
+    } const rows[] = {{BlockInit, BlockDisplay, BlockGlowDisplay}, {Block2Init, Block2Display, Block2GlowDisplay}};
+    for (const Row& row : rows) {
+        FrameCounter = 0;
+        Task* block = Put(row.entry, {0.0f, 0.0f, 40.0f}, {0x0201, 0, 0});
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->display, row.display);
+        EXPECT_EQ(block->displaySorted, row.glow);
+        TaskDelete(block);
+    }
+}
+
 } // namespace cc_block_test
