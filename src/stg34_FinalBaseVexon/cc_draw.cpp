@@ -157,3 +157,35 @@ Task* VibSlightCreate() {
     if (task) VibSlightSet(task, {0, 2, 20, 30, 3});
     return task;
 }
+
+// --- Glow draws with a tint ---
+
+#include "graphics/motion/qz_motion_draw.h"
+#include "src/effect/ef_drawservice.h"
+
+void DrawChunkModelAddTinted(std::uint32_t tint, qzChunkModel* model) {
+    const AdditiveDrawState saved = AdditiveDrawBegin();
+    if (model) DrawModelTinted(tint, model);
+    AdditiveDrawEnd(saved);
+}
+
+qzChunkModel* ObjectFirstModel(const qzObject* object) {
+    for (const qzObject* node = object; node; node = node->sibling.get()) {
+        if (node->model) return static_cast<qzChunkModel*>(node->model.get());
+        if (qzChunkModel* below = ObjectFirstModel(node->child.get())) return below;
+    }
+    return nullptr;
+}
+
+void DrawObjectMotionTinted(std::uint32_t tint, const qzObject* object, const qzMotion* motion, float frame) {
+    if (!object) return;
+    const AdditiveDrawState saved = AdditiveDrawBegin();
+    qzChunkModel* first = tint == kNoTint ? nullptr : ObjectFirstModel(object);
+    std::uint32_t* own = first ? first->vlist.get() : nullptr;
+    std::uint32_t* tinted = own ? VertexChunkTint(tint, own) : nullptr;
+    if (tinted) first->vlist = tinted;
+    qzObjectDrawShapeMotion(motion, nullptr, object, frame, tinted ? qzChunkModelDrawClipped : qzChunkModelDrawCached,
+                            0);
+    if (tinted) first->vlist = own;
+    AdditiveDrawEnd(saved);
+}

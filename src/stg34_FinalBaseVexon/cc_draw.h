@@ -63,3 +63,22 @@ void MtxScaleUniform(float s);
 // The level-2 task "VibSlightExec" with the base's shake: player 1, power 2,
 // three 20-frame pulses 30 frames apart.
 Task* VibSlightCreate();
+
+// --- Glow draws with a tint ---
+struct qzMotion;
+// The tint of the base's glow draws: a model whose first vertex chunk carries
+// colours is drawn from a copy of that chunk with every colour multiplied by
+// `tint` (ARGB, 0xFFFFFFFF for none; drawn clipped by its sphere); any other
+// model, or no tint, is drawn plainly from its cached strips. The model keeps
+// its own chunk.
+inline constexpr std::uint32_t kNoTint = 0xFFFFFFFFu;
+// Draws `model` tinted as above in the additive mode (AdditiveDrawBegin and
+// AdditiveDrawEnd around it), without setting the constant colour.
+void DrawChunkModelAddTinted(std::uint32_t tint, qzChunkModel* model);
+// The first model of a tree, depth first (the root's own, else its first
+// child's subtree, then the siblings'); null when the tree holds none.
+qzChunkModel* ObjectFirstModel(const qzObject* object);
+// Draws `object` posed by `motion` at `frame` (null: at rest) in the additive
+// mode, the tree's first model tinted as above; with a tint every node is
+// drawn clipped, without one from its cached strips.
+void DrawObjectMotionTinted(std::uint32_t tint, const qzObject* object, const qzMotion* motion, float frame);

@@ -7,6 +7,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
@@ -18,6 +19,7 @@
 #include "src/stg24_VuridorAdiriD/ee_land.h"
 #include "src/stg34_FinalBaseVexon/block_tube.h"
 #include "src/stg34_FinalBaseVexon/cc_block_cycle.h"
+#include "src/stg34_FinalBaseVexon/cc_draw.h"
 #include "src/stg34_FinalBaseVexon/cc_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -35,14 +37,20 @@ struct CcBlockKind {
     const char* secondTube;
     TaskFunc exec;
     TaskFunc display;
+    TaskFunc glow;
 };
 
 constexpr const char* kBlockLand = "object_cc_block";
 
+constexpr const char* kFlashModels[2] = {"object_cc_block_flash1", "object_cc_block_flash2"};
+constexpr const char* kMouthGlow = "object_cc_blocktube_glow";
+constexpr const char* kShadow = "object_cc_block_shadow";
+constexpr float kNoGround = -1000000.0f;
+
 const CcBlockKind kBlockKind = {false, kCcBlockTube, "object_cc_blocktube", "object_cc_blocktube", BlockExec,
-                                BlockDisplay};
+                                BlockDisplay, BlockGlowDisplay};
 const CcBlockKind kBlock2Kind = {true, kCcBlock2Tube, "object_cc_blocktube_lo", "object_cc_blocktube_up",
-                                 Block2Exec, Block2Display};
+                                 Block2Exec, Block2Display, Block2GlowDisplay};
 
 std::int32_t HeadingOf(const EntityData* e) { return e->rot.y & 0xFF00; }
 
@@ -119,6 +127,7 @@ void Setup(Task* task, const CcBlockKind& kind) {
     if (ClipObjectByPlacementRange(task)) return;
     task->exec = kind.exec;
     task->display = kind.display;
+    task->displaySorted = kind.glow;
     task->destructor = BlockFree;
     TakeNode(task);
     CollisionInit(task, &kCcBlockBox, 1, 4);
@@ -174,23 +183,26 @@ void Exec(Task* task, const CcBlockKind& kind) {
     }
 }
 
-void DrawModelAt(const char* name, float s) {
+qzChunkModel* ModelNamed(const char* name) {
     const qzObject* o = CgTemplate(name);
-    if (!o || !o->model) return;
+    return o ? static_cast<qzChunkModel*>(static_cast<void*>(o->model.get())) : nullptr;
+}
+
+void DrawModelAt(const char* name, float s) {
+    qzChunkModel* model = ModelNamed(name);
+    if (!model) return;
     qzControlFlags |= 0x2400;
-    DrawModelScaled(static_cast<qzChunkModel*>(static_cast<void*>(o->model)), s);
+    DrawModelScaled(model, s);
     qzControlFlags &= ~0x2400u;
 }
 
-void Display(Task* task, const CcBlockKind& kind) {
-    const EntityData* e = task->entity;
-    const qzVector* base = BaseOf(task);
-    if (!e || !base || !qzMtxPush()) return;
-    if (CcObjectTextures) qzTexListSetCurrent(CcObjectTextures);
-    const float s = e->scale.x + 1.0f;
+// The tube mouths the display draws: the first unless bit 12, the second
+// unless bit 8; `draw` runs at each mouth's frame.
+template <class Draw> void AtTubeMouths(const EntityData* e, const qzVector& base, const CcBlockKind& kind, Draw draw) {
     const float half = e->scale.z / 2.0f;
     const std::int32_t heading = HeadingOf(e);
-    qzMtxTranslateOrTop(nullptr, base->x, base->y, base->z);
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, base.x, base.y, base.z);
     if (heading) qzMtxRotYOrTop(nullptr, heading);
     if (!(e->rot.z & 0x1000) && qzMtxPush()) {
         if (kind.vertical) qzMtxTranslateOrTop(nullptr, 0.0f, -half, 0.0f);
@@ -198,22 +210,62 @@ void Display(Task* task, const CcBlockKind& kind) {
             qzMtxTranslateOrTop(nullptr, 0.0f, 0.0f, half);
             qzMtxRotYOrTop(nullptr, 0x8000);
         }
-        DrawModelAt(kind.firstTube, s);
+        draw(kind.firstTube);
         qzMtxPop();
     }
     if (!(e->rot.z & 0x100) && qzMtxPush()) {
         if (kind.vertical) qzMtxTranslateOrTop(nullptr, 0.0f, half, 0.0f);
         else qzMtxTranslateOrTop(nullptr, 0.0f, 0.0f, -half);
-        DrawModelAt(kind.secondTube, s);
+        draw(kind.secondTube);
         qzMtxPop();
     }
     qzMtxPop();
+}
+
+void DrawShadow(Task* task, float s) {
+    const EntityData* e = task->entity;
+    if (task->spare1.f <= kNoGround) task->spare1.f = GroundHeightAt(e->pos.x, e->pos.y - s * 15.0f - 0.01f, e->pos.z, nullptr);
+    if (task->spare1.f <= kNoGround) return;
+    qzChunkModel* shadow = ModelNamed(kShadow);
+    if (!shadow || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, task->spare1.f + 0.01f, e->pos.z);
+    if (const std::int32_t heading = HeadingOf(e)) qzMtxRotYOrTop(nullptr, heading);
+    DrawModelScaled(shadow, s);
+    qzMtxPop();
+}
+
+void Display(Task* task, const CcBlockKind& kind) {
+    const EntityData* e = task->entity;
+    const qzVector* base = BaseOf(task);
+    if (!e || !base) return;
+    if (CcObjectTextures) qzTexListSetCurrent(CcObjectTextures);
+    const float s = e->scale.x + 1.0f;
+    AtTubeMouths(e, *base, kind, [s](const char* tube) { DrawModelAt(tube, s); });
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    if (heading) qzMtxRotYOrTop(nullptr, heading);
-    qzMtxRotXOrTop(nullptr, CycleOf(e).reversed ? 0x4000 : -0x4000);
+    if (const std::int32_t heading = HeadingOf(e)) qzMtxRotYOrTop(nullptr, heading);
+    const CcBlockCycle cycle = CycleOf(e);
+    qzMtxRotXOrTop(nullptr, cycle.reversed ? 0x4000 : -0x4000);
     DrawModelAt(kBlockLand, s);
+    FogOnFlag = 0;
+    if (!FogSuppressed) qzFogApply();
+    BlockDrawFlash(cycle, 0, FrameCounter, ModelNamed(kFlashModels[0]));
+    BlockDrawFlash(cycle, BlockSecondFlashStart(cycle), FrameCounter, ModelNamed(kFlashModels[1]));
+    FogOnFlag = 1;
+    if (!FogSuppressed) qzFogApply();
     qzMtxPop();
+    if (BlockGroundDecoration(e->rot.z) == 1) DrawShadow(task, s);
+}
+
+void GlowDisplay(Task* task, const CcBlockKind& kind) {
+    const EntityData* e = task->entity;
+    const qzVector* base = BaseOf(task);
+    qzChunkModel* glow = ModelNamed(kMouthGlow);
+    if (!e || !base || !glow) return;
+    if (CcObjectTextures) qzTexListSetCurrent(CcObjectTextures);
+    ChunkModelSetTexture(glow, FrameCounter % 13u);
+    const float s = e->scale.x + 1.0f;
+    AtTubeMouths(e, *base, kind, [glow, s](const char*) { DrawModelScaled(glow, s); });
 }
 
 } // namespace
@@ -244,6 +296,18 @@ void BlockExec(Task* task) { Exec(task, kBlockKind); }
 void Block2Exec(Task* task) { Exec(task, kBlock2Kind); }
 void BlockDisplay(Task* task) { Display(task, kBlockKind); }
 void Block2Display(Task* task) { Display(task, kBlock2Kind); }
+void BlockGlowDisplay(Task* task) { GlowDisplay(task, kBlockKind); }
+void Block2GlowDisplay(Task* task) { GlowDisplay(task, kBlock2Kind); }
+
+int BlockGroundDecoration(std::int32_t rotZ) { return (rotZ & 0xF) % 16 % 3; }
+
+int BlockSecondFlashStart(const CcBlockCycle& c) { return static_cast<int>(static_cast<float>(BlockFlashUnit(c)) * 0.4f); }
+
+void BlockDrawFlash(const CcBlockCycle& c, int start, std::uint32_t frame, qzChunkModel* model) {
+    const float h = BlockFlashLevel(c, start, frame);
+    if (h < 0.0f || !model) return;
+    DrawChunkModelAddColor(model, h, h, h, h);
+}
 
 void BlockFree(Task* task) {
     if (qzObject* node = NodeOf(task)) {

@@ -1,17 +1,22 @@
 // Stage 34's electric columns.
 #include "src/stg34_FinalBaseVexon/o_cc_elepil.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/arena/ptr32.h"
 #include "platform/crt/crt_rand.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/ef_particle.h"
 #include "src/object/stage_object_services.h"
 #include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stg34_FinalBaseVexon/cc_draw.h"
 #include "src/stg34_FinalBaseVexon/cc_objects.h"
 #include "src/world/set.h"
 
@@ -25,12 +30,16 @@ void Setup(Task* task, const CollisionShape& shape, TaskFunc display) {
     CollisionInit(task, &shape, 1, 4);
 }
 
-void DrawColumn(const Task* task, const char* name) {
-    const qzObject* column = CgTemplate(name);
-    if (!column || !column->model) return;
+qzChunkModel* ModelOf(const char* name) {
+    const qzObject* o = CgTemplate(name);
+    return o ? static_cast<qzChunkModel*>(static_cast<void*>(o->model.get())) : nullptr;
+}
+
+void DrawColumn(const char* name) {
+    qzChunkModel* column = ModelOf(name);
+    if (!column) return;
     if (CcObjectTextures) qzTexListSetCurrent(CcObjectTextures);
-    qzChunkModelDrawCached(column->model);
-    (void)task;
+    qzChunkModelDrawCached(column);
 }
 
 } // namespace
@@ -50,19 +59,39 @@ void Elepil2Init(Task* task) {
     Setup(task, kElepil2Shape, Elepil2Display);
 }
 
-void ElepilDisplay(Task* task) {
-    const EntityData* e = task->entity;
+void ElepilDraw(const EntityData* e, qzChunkModel* column, qzChunkModel* glow, std::uint32_t frame,
+                std::int32_t cameraYaw) {
     if (!e || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    DrawColumn(task, "draw_cc_elepil");
+    if (column) {
+        if (CcObjectTextures) qzTexListSetCurrent(CcObjectTextures);
+        const UvCell cell = UvCellAt(frame, 1);
+        DrawChunkModelUvOffset(column, cell.u, cell.v);
+    }
+    if (glow) {
+        if (cameraYaw) qzMtxRotYOrTop(nullptr, cameraYaw);
+        qzTexListSetCurrent(&EffCommonTexList);
+        const std::uint32_t flags = qzControlFlags;
+        qzControlFlags |= 0x8000u;
+        RenderStateWords[0] = 0x2500u;
+        qzChunkModelDrawCached(glow);
+        qzControlFlags = flags;
+    }
     qzMtxPop();
+}
+
+void ElepilDisplay(Task* task) {
+    const CameraView* camera =
+        CameraViewIndex >= 0 && CameraViewIndex < kCameraMax ? CameraViews[CameraViewIndex] : nullptr;
+    ElepilDraw(task->entity, ModelOf("draw_cc_elepil"), ModelOf("draw_cc_elepil_glow"), FrameCounter,
+               camera ? camera->angles.y : 0);
 }
 
 void Elepil2Display(Task* task) {
     const EntityData* e = task->entity;
     if (!e || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    DrawColumn(task, "draw_cc_elepil2");
+    DrawColumn("draw_cc_elepil2");
     // The electricity: a table of 30 chunk models, looked up at each draw.
     if (const auto* table = static_cast<const Ptr32<void>*>(DataLibGetSymbol("sUn5Denki"))) {
         if (void* spark = table[Elepil2Frame(task->spare1.i, FrameCounter)].get()) qzChunkModelDrawCached(spark);

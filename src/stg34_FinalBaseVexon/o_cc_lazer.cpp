@@ -1,9 +1,11 @@
 // The final base's laser barrier.
 #include "src/stg34_FinalBaseVexon/o_cc_lazer.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
 #include "src/stg22_DedarAduvez/lazer_barrier.h"
+#include "src/stg34_FinalBaseVexon/cc_draw.h"
 #include "src/stg34_FinalBaseVexon/cc_objects.h"
 #include "src/world/set.h"
 
@@ -16,7 +18,14 @@ const LazerStyle kFinalBaseLazer = {&CcObjectTextures, "draw_cc_lazer", 125, tru
 
 void LazerExec(Task* task) { LazerStep(task, kFinalBaseLazer); }
 void LazerDisplay(Task* task) { LazerDraw(task, kFinalBaseLazer, true, false); }
-void LazerBeamDisplay(Task* task) { LazerDraw(task, kFinalBaseLazer, false, true); }
+// The beams with the glow's blend word; afterwards the state is put back as
+// the base's additive draws leave it.
+void LazerBeamDisplay(Task* task) {
+    const AdditiveDrawState saved{qzControlFlags, {RenderStateWords[1], RenderStateWords[2]}};
+    RenderStateWords[0] = 0x900u;
+    LazerDraw(task, kFinalBaseLazer, false, true);
+    AdditiveDrawEnd(saved);
+}
 
 } // namespace
 

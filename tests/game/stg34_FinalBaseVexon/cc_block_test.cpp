@@ -93,4 +93,40 @@ TEST_F(CcBlockTest, WithoutARunTheBlockWaitsInTheFirstTubeAndNeverCarries) {
     }
 }
 
+TEST_F(CcBlockTest, EachKindDrawsItsMouthGlowInASecondPass) {
+    struct Row {
+        TaskFunc entry;
+        TaskFunc display, glow;
+    } const rows[] = {{BlockInit, BlockDisplay, BlockGlowDisplay}, {Block2Init, Block2Display, Block2GlowDisplay}};
+    for (const Row& row : rows) {
+        FrameCounter = 0;
+        Task* block = Put(row.entry, {0.0f, 0.0f, 40.0f}, {0x0201, 0, 0});
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->display, row.display);
+        EXPECT_EQ(block->displaySorted, row.glow);
+        TaskDelete(block);
+    }
+}
+
+TEST_F(CcBlockTest, TheShadowFloorIsMeasuredOnceAndOnlyUnderAShadowPlacement) {
+    // No land here: a measure finds no floor. A floor already measured (5)
+    // is kept by every later display.
+    struct Row {
+        std::int32_t rotZ;
+        float before, after;
+    } const rows[] = {{0x1, 5.0f, 5.0f}, {0x4, 5.0f, 5.0f}, {0x1, -1000000.0f, -1000000.0f},
+                      {0x0, 5.0f, 5.0f}, {0x2, 5.0f, 5.0f}};
+    for (const Row& row : rows) {
+        FrameCounter = 0;
+        Task* block = Put(BlockInit, {0.0f, 0.0f, 40.0f}, {0x0201, 0, row.rotZ});
+        ASSERT_NE(block, nullptr);
+        EXPECT_FLOAT_EQ(block->spare1.f, -1000000.0f) << "not measured at set-up";
+        block->spare1.f = row.before;
+        block->display(block);
+        block->display(block);
+        EXPECT_FLOAT_EQ(block->spare1.f, row.after) << std::hex << row.rotZ;
+        TaskDelete(block);
+    }
+}
+
 } // namespace cc_block_test

@@ -3,6 +3,10 @@
 // the countdown holds time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
+#include "graphics/draw/qz_render_state.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -62,6 +66,39 @@ TEST_F(CcLazerTest, TrackersGoWhileTimeStandsAndComeBackAfter) {
     TimeStopMask = 0;
     beam->exec(beam);
     EXPECT_NE(beam->firstChild, nullptr);
+}
+
+TEST_F(CcLazerTest, BeamPassPutsTheStateBackAsTheAdditiveDrawsDo) {
+    Task* beam = PlaceKept(LazerInit, {0.0f, 0.0f, 0.0f}, {50.0f, 20.0f, 1.0f}, {}, kTaskEntity);
+    ASSERT_NE(beam, nullptr);
+    beam->exec(beam);
+    ASSERT_NE(beam->displaySorted, nullptr);
+    const std::uint32_t flags = qzControlFlags;
+    std::uint32_t words[3];
+    std::copy(std::begin(RenderStateWords), std::end(RenderStateWords), words);
+    float colour[4];
+    std::copy(std::begin(ConstantColor), std::end(ConstantColor), colour);
+    qzMaterialState* const material = qzCurrentMaterial;
+    qzMaterialState own{};
+    own.attr = 0x08000123u;
+    qzCurrentMaterial = &own;
+    qzControlFlags = 0x2400u;
+    RenderStateWords[0] = 0x33u;
+    RenderStateWords[1] = 0x44u;
+    RenderStateWords[2] = 0x55u;
+    ConstantColor[1] = 0.5f;
+    beam->displaySorted(beam);
+    EXPECT_EQ(qzControlFlags, 0x2400u);
+    EXPECT_EQ(RenderStateWords[0], 0x2500u);
+    EXPECT_EQ(RenderStateWords[1], 0x44u);
+    EXPECT_EQ(RenderStateWords[2], 0x55u);
+    for (float c : ConstantColor) EXPECT_EQ(c, 0.0f);
+    EXPECT_EQ(own.attr, 0x94000123u) << "alpha blending, the other bits kept";
+    qzCurrentMaterial = material;
+    qzControlFlags = flags;
+    std::copy(std::begin(words), std::end(words), RenderStateWords);
+    std::copy(std::begin(colour), std::end(colour), ConstantColor);
+    TaskDelete(beam);
 }
 
 } // namespace cc_lazer_test
