@@ -137,15 +137,9 @@ int DoorBlocksViewFlat(Task* task);
 int DoorSoundVolume(Task* task, float range, int* volume);
 void DoorPlayTimedSound(const void* owner, Task* task, int frames, float range);
 void DoorPlaySound(Task* task, float range);
-// The quake a slamming door gives the nearer player: 8 / distance, or the
-// most within 1; a running stronger quake is kept.
-struct DoorQuakeRecord {
-    float strength;
-    std::int32_t active;
-    std::int32_t timer;
-};
+// The shake a slamming door gives the nearer player's camera: 8 / distance,
+// or the most within 1; a running stronger shake is kept.
 inline constexpr float kDoorQuakeMax = 8.0f;
-DoorQuakeRecord* DoorQuakeRecordOf(int player);
 void DoorQuake(Task* task);
 void DoorLightEntry(Task* task);
 void DoorLightDraw(Task* task);
