@@ -291,6 +291,60 @@ TEST_F(SandglassTest, SmallDoorIsFourFifths) {
     EXPECT_FLOAT_EQ(DoorWorkOf(door)->framePos.y, 40.0f);
 }
 
+TEST(SandglassSand, HalvesFollowTheTurn) {
+    struct Row {
+        float turn;
+        std::int32_t count;
+        float frame;
+    };
+    const Row rows[] = {{1.0f, 30, 0.0f}, {0.0f, 30, 29.0f}, {0.5f, 30, 14.5f}, {0.25f, 30, 21.75f}, {0.0f, 1, 0.0f}};
+    for (const Row& r : rows) EXPECT_FLOAT_EQ(SandglassHalfFrame(r.turn, r.count), r.frame) << r.turn << " of " << r.count;
+}
+
+TEST(SandglassSand, FallingPiecesFollowTheTumbleAndRestOnTheLastFrame) {
+    struct Row {
+        std::int32_t tumble;
+        float frame;
+    };
+    const Row rows[] = {{0, 19.0f}, {-1, 20.0f / 32768.0f}, {1, 20.0f / 32768.0f}, {-0x2000, 5.0f},
+                        {-0x4000, 10.0f}, {0x4000, 10.0f}, {-0x8000, 20.0f}};
+    for (const Row& r : rows) EXPECT_FLOAT_EQ(SandglassFallingFrame(r.tumble, 20), r.frame) << r.tumble;
+}
+
+TEST(SandglassSand, PileRunsWithTheElapsedTimeAndRestsFullWhenIdle) {
+    struct Row {
+        std::uint8_t state;
+        std::int32_t elapsed;
+        float time;
+        std::int32_t count;
+        float frame;
+    };
+    const Row rows[] = {
+        {kSandglassIdle, 150, 300.0f, 60, 59.0f},   {kSandglassIdle, 0, 300.0f, 45, 44.0f},
+        {kSandglassRunning, 0, 300.0f, 60, 0.0f},   {kSandglassRunning, 1, 300.0f, 60, 59.0f / 300.0f},
+        {kSandglassRunning, 150, 300.0f, 60, 29.5f}, {kSandglassRunning, 300, 300.0f, 60, 59.0f},
+        {kSandglassRunning, 1, 0.0f, 60, 0.0f},     {kSandglassCarried, 0, 1380.0f, 60, 0.0f},
+        {kSandglassCarried, 690, 1380.0f, 60, 29.5f},
+    };
+    for (const Row& r : rows)
+        EXPECT_FLOAT_EQ(SandglassPileFrame(r.state, r.elapsed, r.time, r.count), r.frame)
+            << int(r.state) << ": " << r.elapsed << " of " << r.time;
+}
+
+TEST(SandglassSand, ThinStreamSwellsInAndThinsOutOverFifteenFrames) {
+    struct Row {
+        float a;
+        std::int32_t count;
+        float scale;
+    };
+    const Row rows[] = {
+        {0.0f, 60, 0.0f},   {7.5f, 60, 0.5f},       {14.9f, 60, 14.9f / 15.0f}, {15.0f, 60, 1.0f},
+        {45.0f, 60, 1.0f},  {45.5f, 60, 14.5f / 15.0f}, {59.0f, 60, 1.0f / 15.0f}, {60.0f, 60, 0.0f},
+        {10.0f, 20, 10.0f / 15.0f}, // both ends near: the start's rule first
+    };
+    for (const Row& r : rows) EXPECT_FLOAT_EQ(SandglassStreamScale(r.a, r.count), r.scale) << r.a << " of " << r.count;
+}
+
 // A slamming door shakes the camera of the nearer player: 8 / distance, the
 // most within 1, two frames and then the camera's fade; a running stronger
 // shake stands.
