@@ -176,6 +176,14 @@ TEST(Stage25Background, HallPulseAndTurningCorners) {
     EXPECT_NEAR(q.z, -d, 1e-3f);
 }
 
+TEST(Stage25Background, HallTreeRunsItsSixtyFramesAndThumpsOnTwentyAndFifty) {
+    struct Row {
+        std::uint32_t t, frame;
+    };
+    const Row rows[] = {{0, 0}, {20, 20}, {59, 59}, {60, 0}, {80, 20}, {119, 59}, {0xFFFFFFFFu, 15}};
+    for (const Row& r : rows) EXPECT_EQ(Stage25HallFrame(r.t), r.frame) << r.t;
+}
+
 TEST(Stage25Drawing, RotateOffsetXZKeepsY) {
     qzVector v = {7.0f, 3.0f, 9.0f};
     RotateOffsetXZ(&v, 0x4000, 2.0f, 5.0f);
