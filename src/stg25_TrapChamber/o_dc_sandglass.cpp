@@ -537,7 +537,7 @@ void SandHalvesDraw(const EntityData* e, const SandglassWork* w, bool ghostly) {
     {
         std::optional<SandColour> colour;
         if (ghostly) colour.emplace(true, 0.5f, 1.0f, 1.0f, 1.0f);
-        else if (e->action != kSandglassIdle) colour.emplace(false, 1.0f, 0.67f, 0.67f, 0.67f);
+        else if (!w->created && e->action != kSandglassIdle) colour.emplace(false, 1.0f, 0.67f, 0.67f, 0.67f);
         const float frame = SandglassHalfFrame(w->turnLevel, FrameCount(half));
         if (qzMtxPush()) {
             qzMtxTranslateOrTop(nullptr, 0.0f, w->spring1, 0.0f);
