@@ -14,6 +14,7 @@
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
@@ -177,10 +178,12 @@ void WallMapDraw(Task* task) {
     if (auto* face = static_cast<qzModel*>(Symbol("map_face", v))) qzModelDraw(face);
     qzControlFlags = flags;
     UseList("map_letters_tex");
-    WallMapLineClock(&w->aState, &w->aTimer);
-    ModelDrawGlow(0xFFFFFFFFu, static_cast<qzChunkModel*>(Symbol("map_letters_a")));
-    WallMapLineClock(&w->bState, &w->bTimer);
-    ModelDrawGlow(0xFFFFFFFFu, static_cast<qzChunkModel*>(Symbol("map_letters_b")));
+    auto* lineA = static_cast<qzChunkModel*>(Symbol("map_letters_a"));
+    WallMapLetterLine(static_cast<const MeshFrameAnim*>(Symbol("map_letters_a_uv")), lineA, &w->aState, &w->aTimer, w->aFrame);
+    ModelDrawGlow(0xFFFFFFFFu, lineA);
+    auto* lineB = static_cast<qzChunkModel*>(Symbol("map_letters_b"));
+    WallMapLetterLine(static_cast<const MeshFrameAnim*>(Symbol("map_letters_b_uv")), lineB, &w->bState, &w->bTimer, w->bFrame);
+    ModelDrawGlow(0xFFFFFFFFu, lineB);
     qzMtxTranslateOrTop(nullptr, e->scale.x, e->scale.y, 4.1f);
     UseList("map_dot_tex");
     qzMtxScale(7.0f, 7.0f, 1.0f);
@@ -338,6 +341,12 @@ void WallMapLineClock(std::int16_t* state, std::int16_t* timer) {
         *state = 0;
         *timer = MapTimer(40.0f, 80.0f);
     }
+}
+
+void WallMapLetterLine(const MeshFrameAnim* offsets, qzChunkModel* line, std::int16_t* state, std::int16_t* timer,
+                       std::int16_t frame) {
+    if (*state == 0 && offsets && line) MeshFrameOffsetsApply(offsets, line, 0, frame);
+    WallMapLineClock(state, timer);
 }
 
 std::uint32_t WallMapPulse(std::uint32_t t) {

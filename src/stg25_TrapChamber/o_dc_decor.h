@@ -3,7 +3,9 @@
 #pragma once
 #include <cstdint>
 
+struct MeshFrameAnim;
 struct Task;
+struct qzChunkModel;
 
 // Whether a spark with player 1 at distance d crackles (strictly within 120).
 bool BiribiriCrackles(float d);
@@ -19,4 +21,9 @@ void WallMapExec(Task* task);
 // One letter line's clock at its draw: scrolling lines rest once their timer
 // runs out, resting ones scroll again.
 void WallMapLineClock(std::int16_t* state, std::int16_t* timer);
+// One letter line at its draw: a scrolling line's texture coordinates are
+// moved to its frame (v by the frame from the offset list's first key), then
+// its clock runs. A resting line keeps the coordinates it stopped at.
+void WallMapLetterLine(const MeshFrameAnim* offsets, qzChunkModel* line, std::int16_t* state, std::int16_t* timer,
+                       std::int16_t frame);
 void MikoshiExec(Task* task);

@@ -17,6 +17,8 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
+#include "src/camera/camera.h"
+#include "src/camera/camera_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
 #include "src/core/data_library.h"
@@ -39,14 +41,6 @@ constexpr int kSeSlam = 0x0002;
 constexpr int kSeClosing = 0x1016;
 constexpr std::uint16_t kLandActive = 0x100;
 constexpr float kSoundRange = 500.0f;
-
-DoorQuakeRecord DoorQuakes[2];
-
-} // namespace
-
-DoorQuakeRecord* DoorQuakeRecordOf(int player) { return player == 0 || player == 1 ? &DoorQuakes[player] : nullptr; }
-
-namespace {
 
 int Kind(const EntityData* e) { return static_cast<int>(std::fabs(static_cast<float>(e->rot.x))) % SandglassStyleCurrent().doorKinds; }
 int Variant(const EntityData* e) { return static_cast<int>(std::fabs(e->scale.z)) % 4; }
@@ -91,7 +85,9 @@ void DoorQuakeOnePlayer(Task* task) {
     if (!TwoPlayerMode) DoorQuake(task);
 }
 
-// The nearer player gets the quake: 8 / distance, or the most when closer than 1.
+// The nearer player's camera gets the quake: 8 / distance, or the most when
+// closer than 1; a running stronger shake is kept. The camera shakes for two
+// frames and then fades out.
 void DoorQuake(Task* task) {
     const int players = TwoPlayerMode ? 2 : 1;
     int who = -1;
@@ -109,12 +105,8 @@ void DoorQuake(Task* task) {
     }
     if (who < 0) return;
     const float q = a > 1.0f ? 8.0f / a : kDoorQuakeMax;
-    DoorQuakeRecord& r = DoorQuakes[who];
-    if (r.timer <= 0 || q >= r.strength) {
-        r.strength = q;
-        r.active = 1;
-        r.timer = 2;
-    }
+    const CameraWork& c = CameraWorks[who];
+    if (c.shakeCount <= 0 || q >= c.shakeAmplitude) CameraShakeStart(who, 1, 2, q);
 }
 
 namespace {

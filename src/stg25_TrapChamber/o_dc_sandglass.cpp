@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -467,6 +470,144 @@ void SandglassExec(Task* task) {
     BuildMatrix(task, w, true);
 }
 
+// --- The sand ---
+
+float SandglassHalfFrame(float turnLevel, std::int32_t frameCount) {
+    return (1.0f - turnLevel) * static_cast<float>(frameCount - 1);
+}
+
+float SandglassFallingFrame(std::int32_t tumble, std::int32_t frameCount) {
+    if (tumble == 0) return static_cast<float>(frameCount - 1);
+    return static_cast<float>(tumble < 0 ? -tumble : tumble) / 32768.0f * static_cast<float>(frameCount);
+}
+
+float SandglassPileFrame(std::uint8_t state, std::int32_t elapsed, float runningTime, std::int32_t frameCount) {
+    if (state == kSandglassIdle) return static_cast<float>(frameCount - 1);
+    if (runningTime == 0.0f) return 0.0f;
+    return static_cast<float>(elapsed) / runningTime * 59.0f;
+}
+
+float SandglassStreamScale(float a, std::int32_t frameCount) {
+    if (a < 15.0f) return a / 15.0f;
+    const float left = static_cast<float>(frameCount) - a;
+    return left < 15.0f ? left / 15.0f : 1.0f;
+}
+
+namespace {
+
+// A piece of the sand with its motion (and shape motion) from the library.
+struct SandPiece {
+    const qzObject* tree;
+    const qzMotion* motion;
+    const qzMotion* shape;
+};
+
+SandPiece Piece(const char* tree, const char* motion, const char* shape = nullptr) {
+    return {static_cast<const qzObject*>(Named(tree)), static_cast<const qzMotion*>(Named(motion)),
+            shape ? static_cast<const qzMotion*>(Named(shape)) : nullptr};
+}
+
+std::int32_t FrameCount(const SandPiece& p) { return p.motion ? p.motion->frameCount : 1; }
+
+void PieceDraw(const SandPiece& p, float frame) {
+    if (!p.tree) return;
+    if (p.motion) qzObjectDrawShapeMotion(p.motion, p.shape, p.tree, frame, qzChunkModelDrawClipped, 0);
+    else qzObjectDraw(p.tree);
+}
+
+// The sand's constant colour for a stretch of drawing: a created glass's
+// ghostly sand (with its blend words) or a placed glass's reddened one; the
+// saved state comes back when it ends.
+class SandColour {
+public:
+    SandColour(bool ghostly, float a, float r, float g, float b) : flags_(qzControlFlags) {
+        words_[0] = RenderStateWords[1];
+        words_[1] = RenderStateWords[2];
+        ConstantColor[0] = a;
+        ConstantColor[1] = r;
+        ConstantColor[2] = g;
+        ConstantColor[3] = b;
+        if (ghostly) {
+            qzControlFlags = (flags_ & ~0x220u) | 0x810u;
+            RenderStateWords[1] = 0xFFu;
+            RenderStateWords[2] = 0x800u;
+        } else {
+            qzControlFlags = (flags_ & ~0x220u) | 0x10u;
+        }
+    }
+    ~SandColour() {
+        ConstantColor[0] = ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 0.0f;
+        qzControlFlags = flags_;
+        RenderStateWords[1] = words_[0];
+        RenderStateWords[2] = words_[1];
+    }
+    SandColour(const SandColour&) = delete;
+    SandColour& operator=(const SandColour&) = delete;
+
+private:
+    std::uint32_t flags_;
+    std::uint32_t words_[2];
+};
+
+// The two halves of sand in the bulbs, each at the frame of the turn and
+// pushed by its bulb's spring; the lower one upside down.
+void SandHalvesDraw(const EntityData* e, const SandglassWork* w, bool ghostly) {
+    const SandPiece half = Piece("sand", "sand_motion", "sand_shape");
+    if (!half.tree) return;
+    const std::uint32_t flags = qzControlFlags;
+    qzControlFlags |= 0x2400u;
+    {
+        std::optional<SandColour> colour;
+        if (ghostly) colour.emplace(true, 0.5f, 1.0f, 1.0f, 1.0f);
+        else if (!w->created && e->action != kSandglassIdle) colour.emplace(false, 1.0f, 0.67f, 0.67f, 0.67f);
+        const float frame = SandglassHalfFrame(w->turnLevel, FrameCount(half));
+        if (qzMtxPush()) {
+            qzMtxTranslateOrTop(nullptr, 0.0f, w->spring1, 0.0f);
+            PieceDraw(half, frame);
+            qzMtxPop();
+        }
+        if (qzMtxPush()) {
+            qzMtxRotXOrTop(nullptr, 0x8000);
+            qzMtxTranslateOrTop(nullptr, 0.0f, w->spring2, 0.0f);
+            PieceDraw(half, frame);
+            qzMtxPop();
+        }
+    }
+    qzControlFlags = flags;
+}
+
+// The running sand: the falling pieces while the glass tumbles; else the
+// stream, the pile and, while it runs, the thin stream that swells in and
+// thins out over 15 frames at each end.
+void SandFlowDraw(const EntityData* e, const SandglassWork* w, bool ghostly) {
+    if (e->action == kSandglassFalling || e->action == kSandglassThrown) {
+        const SandPiece falling = Piece("falling", "falling_motion");
+        if (!falling.tree || !qzMtxPush()) return;
+        if (e->rot.x) qzMtxRotXOrTop(nullptr, 0x8000);
+        if (const std::int32_t turn = -w->yawOffset - 0x4000) qzMtxRotYOrTop(nullptr, turn);
+        PieceDraw(falling, SandglassFallingFrame(e->rot.x, FrameCount(falling)));
+        qzMtxPop();
+        return;
+    }
+    const SandPiece stream = Piece("stream", "stream_motion");
+    const SandPiece pile = Piece("pile", "pile_motion");
+    const std::int32_t count = FrameCount(pile);
+    const float a = SandglassPileFrame(e->action, w->elapsed, e->scale.x, count);
+    std::optional<SandColour> colour;
+    if (ghostly) colour.emplace(true, 0.75f, 1.0f, 1.0f, 1.0f);
+    if (e->action != kSandglassIdle) PieceDraw(stream, a);
+    PieceDraw(pile, a);
+    if (e->action != kSandglassRunning) return;
+    auto* thin = Model("thin");
+    if (!thin || !qzMtxPush()) return;
+    const float s = SandglassStreamScale(a, count);
+    qzMtxScale(s, 1.0f, s);
+    qzChunkModelDrawCached(thin);
+    qzMtxPop();
+}
+
+} // namespace
+
 void SandglassDraw(Task* task) {
     const EntityData* e = task->entity;
     const SandglassWork* w = SandglassWorkOf(task);
@@ -476,11 +617,8 @@ void SandglassDraw(Task* task) {
         UseList("tex");
         if (!ghostly)
             if (qzChunkModel* body = Model("body")) qzChunkModelDrawCached(body);
-        if (qzChunkModel* sand = Model("sand")) {
-            if (ghostly) ModelDrawConstColour(sand, 0.75f, 1.0f, 1.0f, 1.0f);
-            else if (e->action != kSandglassIdle) ModelDrawConstColour(sand, 1.0f, 0.67f, 0.67f, 0.67f);
-            else qzChunkModelDrawCached(sand);
-        }
+        SandHalvesDraw(e, w, ghostly);
+        SandFlowDraw(e, w, ghostly);
         qzMtxPop();
     }
     const bool air = e->action == kSandglassFalling || e->action == kSandglassThrown;

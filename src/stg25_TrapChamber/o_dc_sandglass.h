@@ -97,6 +97,17 @@ SandglassWork* SandglassWorkOf(Task* task);
 // One state step of SandglassExec (without the clip and the matrix).
 void SandglassStep(Task* task);
 
+// The frames of the drawn sand (frame counts of the pieces' motions): the
+// halves at (1 - turn level) x (count - 1); the falling pieces at
+// |tumble| / 32768 x count, the last frame when upright; the stream and pile
+// at elapsed / running time x 59 (0 for a time of 0), the pile's last frame
+// when idle; the thin stream's width a / 15 over the first 15 frames,
+// (count - a) / 15 over the last 15, else 1.
+float SandglassHalfFrame(float turnLevel, std::int32_t frameCount);
+float SandglassFallingFrame(std::int32_t tumble, std::int32_t frameCount);
+float SandglassPileFrame(std::uint8_t state, std::int32_t elapsed, float runningTime, std::int32_t frameCount);
+float SandglassStreamScale(float a, std::int32_t frameCount);
+
 // --- The door ---
 
 enum : std::uint8_t { kTimedDoorClosed = 0, kTimedDoorOpening = 1, kTimedDoorRattling = 2, kTimedDoorClosing = 3 };
@@ -144,15 +155,9 @@ int DoorBlocksViewFlat(Task* task);
 int DoorSoundVolume(Task* task, float range, int* volume);
 void DoorPlayTimedSound(const void* owner, Task* task, int frames, float range);
 void DoorPlaySound(Task* task, float range);
-// The quake a slamming door gives the nearer player: 8 / distance, or the
-// most within 1; a running stronger quake is kept.
-struct DoorQuakeRecord {
-    float strength;
-    std::int32_t active;
-    std::int32_t timer;
-};
+// The shake a slamming door gives the nearer player's camera: 8 / distance,
+// or the most within 1; a running stronger shake is kept.
 inline constexpr float kDoorQuakeMax = 8.0f;
-DoorQuakeRecord* DoorQuakeRecordOf(int player);
 void DoorQuake(Task* task);
 // DoorQuake in one-player play only.
 void DoorQuakeOnePlayer(Task* task);

@@ -143,6 +143,7 @@ void LoadPlacement() {
 void LoadLights() {
     Run(Services().lightDefaults, &kLightA, &kLightB);
     Run(Services().lightFileLoad, "stg25_light.bin");
+    StageLightKeepLoaded();
 }
 
 void LoadTasks() {

@@ -48,6 +48,9 @@ bool Stage25PitHiss(float x, float y, float z, int* volume);
 // The k-th corner (0..3) of the square of glow sprites turning about the hall's
 // centre at frame counter t.
 qzVector Stage25HallCorner(std::uint32_t t, int k, float y);
+// The hall's beat at frame counter t: its tree's motion frame (of 60), whose
+// frames 20 and 50 thump.
+std::uint32_t Stage25HallFrame(std::uint32_t t);
 void Stage25BgExec(Task* task);
 void Stage25BgDisplay(Task* task);
 void Stage25FogDisplay(Task* task);

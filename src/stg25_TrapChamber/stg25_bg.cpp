@@ -11,6 +11,8 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
@@ -148,7 +150,7 @@ void Stage25BgExec(Task* task) {
         const EntityData* p = PlayerEntities[i];
         if (!p) continue;
         if (Stage25IsHall(LandViewMask[i]) && NearHall(p, 250.0f)) {
-            const std::uint32_t f = FrameCounter % 60u;
+            const std::uint32_t f = Stage25HallFrame(FrameCounter);
             if (f == 20 || f == 50) {
                 const float point[3] = {0.0f, kHallY, 0.0f};
                 SePlayAt(kSeHallBeat, point, nullptr, 0, 8);
@@ -169,13 +171,27 @@ void Stage25BgExec(Task* task) {
     }
 }
 
+std::uint32_t Stage25HallFrame(std::uint32_t t) { return t % 60u; }
+
 namespace {
+
+// The hall's tree, posed by its 60-frame motion at the hall's beat.
+void DrawHallTree() {
+    const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol("stg25_bg_tree"));
+    if (!tree || !qzMtxPush()) return;
+    if (qzTexList* l = List("stg25_bg_tex")) qzTexListSetCurrent(l);
+    if (const auto* motion = static_cast<const qzMotion*>(DataLibGetSymbol("stg25_bg_tree_motion")))
+        qzObjectDrawMotion(tree, motion, static_cast<float>(Stage25HallFrame(FrameCounter)));
+    else
+        qzObjectDraw(tree);
+    qzMtxPop();
+}
 
 void DrawHall(const std::uint32_t* pulse) {
     DrawPiece("stg25_bg_piece1", "stg25_bg_tex", 0.0f, 200.0f, 0.0f, 0, pulse);
     DrawPiece("stg25_bg_piece2", "stg25_bg_tex", 0.0f, 80.0f, 0.0f, 0, pulse);
     DrawPiece("stg25_bg_piece3", "stg25_bg_tex", 0.0f, 0.0f, 0.0f, 0x2000, pulse);
-    DrawPiece("stg25_bg_tree", "stg25_bg_tex", 0.0f, 0.0f, 0.0f, 0, nullptr);
+    DrawHallTree();
     DrawPiece("stg25_bg_piece4", "stg25_bg_tex", 0.0f, 0.0f, 0.0f, static_cast<int>(FrameCounter * 64u), nullptr);
     for (int k = 0; k < 4; ++k) {
         const qzVector c = Stage25HallCorner(FrameCounter, k, 160.0f);

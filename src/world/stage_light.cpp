@@ -85,6 +85,8 @@ void HudDisplay(Task*) {
 
 std::uint8_t StageLightBasic[kStageLightSlots][32];
 std::uint8_t StageLightExtended[kStageLightSlots][48];
+std::uint8_t StageLightSaved[48];
+void StageLightKeepLoaded() { std::memcpy(StageLightSaved, StageLightExtended[0], sizeof StageLightSaved); }
 std::uint8_t LightMode;
 std::uint8_t LightMode2 = 2;
 std::uint8_t LightSideSlot[2];

@@ -9,6 +9,10 @@ inline constexpr int kStageLightSlots = 12;
 // and twelve 48-byte ones (LightSlotEx).
 extern std::uint8_t StageLightBasic[kStageLightSlots][32];
 extern std::uint8_t StageLightExtended[kStageLightSlots][48];
+// The saved copy of the loaded light block (the first 48-byte record, twelve
+// words) that some stage loads keep right after reading their light file.
+extern std::uint8_t StageLightSaved[48];
+void StageLightKeepLoaded();
 
 struct LightSlot {
     float direction[3];

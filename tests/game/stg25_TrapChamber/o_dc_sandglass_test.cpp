@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "src/camera/camera_work.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/stg25_TrapChamber/o_dc_sandglass.h"
@@ -288,6 +289,148 @@ TEST_F(SandglassTest, SmallDoorIsFourFifths) {
     ASSERT_NE(DoorWorkOf(door), nullptr);
     EXPECT_FLOAT_EQ(door->entity->scale.x, 0.8f);
     EXPECT_FLOAT_EQ(DoorWorkOf(door)->framePos.y, 40.0f);
+}
+
+TEST(SandglassSand, HalvesFollowTheTurn) {
+    struct Row {
+        float turn;
+        std::int32_t count;
+        float frame;
+    };
+    const Row rows[] = {{1.0f, 30, 0.0f}, {0.0f, 30, 29.0f}, {0.5f, 30, 14.5f}, {0.25f, 30, 21.75f}, {0.0f, 1, 0.0f}};
+    for (const Row& r : rows) EXPECT_FLOAT_EQ(SandglassHalfFrame(r.turn, r.count), r.frame) << r.turn << " of " << r.count;
+}
+
+TEST(SandglassSand, FallingPiecesFollowTheTumbleAndRestOnTheLastFrame) {
+    struct Row {
+        std::int32_t tumble;
+        float frame;
+    };
+    const Row rows[] = {{0, 19.0f}, {-1, 20.0f / 32768.0f}, {1, 20.0f / 32768.0f}, {-0x2000, 5.0f},
+                        {-0x4000, 10.0f}, {0x4000, 10.0f}, {-0x8000, 20.0f}};
+    for (const Row& r : rows) EXPECT_FLOAT_EQ(SandglassFallingFrame(r.tumble, 20), r.frame) << r.tumble;
+}
+
+TEST(SandglassSand, PileRunsWithTheElapsedTimeAndRestsFullWhenIdle) {
+    struct Row {
+        std::uint8_t state;
+        std::int32_t elapsed;
+        float time;
+        std::int32_t count;
+        float frame;
+    };
+    const Row rows[] = {
+        {kSandglassIdle, 150, 300.0f, 60, 59.0f},   {kSandglassIdle, 0, 300.0f, 45, 44.0f},
+        {kSandglassRunning, 0, 300.0f, 60, 0.0f},   {kSandglassRunning, 1, 300.0f, 60, 59.0f / 300.0f},
+        {kSandglassRunning, 150, 300.0f, 60, 29.5f}, {kSandglassRunning, 300, 300.0f, 60, 59.0f},
+        {kSandglassRunning, 1, 0.0f, 60, 0.0f},     {kSandglassCarried, 0, 1380.0f, 60, 0.0f},
+        {kSandglassCarried, 690, 1380.0f, 60, 29.5f},
+    };
+    for (const Row& r : rows)
+        EXPECT_FLOAT_EQ(SandglassPileFrame(r.state, r.elapsed, r.time, r.count), r.frame)
+            << int(r.state) << ": " << r.elapsed << " of " << r.time;
+}
+
+TEST(SandglassSand, ThinStreamSwellsInAndThinsOutOverFifteenFrames) {
+    struct Row {
+        float a;
+        std::int32_t count;
+        float scale;
+    };
+    const Row rows[] = {
+        {0.0f, 60, 0.0f},   {7.5f, 60, 0.5f},       {14.9f, 60, 14.9f / 15.0f}, {15.0f, 60, 1.0f},
+        {45.0f, 60, 1.0f},  {45.5f, 60, 14.5f / 15.0f}, {59.0f, 60, 1.0f / 15.0f}, {60.0f, 60, 0.0f},
+        {10.0f, 20, 10.0f / 15.0f}, // both ends near: the start's rule first
+    };
+    for (const Row& r : rows) EXPECT_FLOAT_EQ(SandglassStreamScale(r.a, r.count), r.scale) << r.a << " of " << r.count;
+}
+
+// A slamming door shakes the camera of the nearer player: 8 / distance, the
+// most within 1, two frames and then the camera's fade; a running stronger
+// shake stands.
+class DoorQuakeTest : public SandglassTest {
+protected:
+    void SetUp() override {
+        SandglassTest::SetUp();
+        savedTwo_ = TwoPlayerMode;
+        for (int c = 0; c < 2; ++c) savedCameras_[c] = CameraWorks[c];
+    }
+    void TearDown() override {
+        for (int c = 0; c < 2; ++c) CameraWorks[c] = savedCameras_[c];
+        TwoPlayerMode = savedTwo_;
+        SandglassTest::TearDown();
+    }
+    static void SetShake(int c, int mode, int count, float amplitude) {
+        CameraWorks[c].shakeMode = mode;
+        CameraWorks[c].shakeCount = count;
+        CameraWorks[c].shakeAmplitude = amplitude;
+        CameraWorks[c].shakeOffset = {};
+    }
+    CameraWork savedCameras_[2]{};
+    int savedTwo_ = 0;
+};
+
+TEST_F(DoorQuakeTest, NearerPlayersCameraShakesByDistanceUnlessAStrongerShakeRuns) {
+    struct Shake {
+        int mode, count;
+        float amplitude;
+    };
+    struct Row {
+        const char* what;
+        int two;
+        float d1, d2; // players' distances from the door
+        Shake before;  // the shaken camera's request before the slam
+        int camera;    // the camera that shakes
+        Shake after;
+    };
+    const Row rows[] = {
+        {"far", 0, 20.0f, 1000.0f, {0, 0, 0.0f}, 0, {1, 2, 0.4f}},
+        {"two away", 0, 2.0f, 1000.0f, {0, 0, 0.0f}, 0, {1, 2, 4.0f}},
+        {"just over 1", 0, 1.0001f, 1000.0f, {0, 0, 0.0f}, 0, {1, 2, 8.0f / 1.0001f}},
+        {"at 1: the most", 0, 1.0f, 1000.0f, {0, 0, 0.0f}, 0, {1, 2, kDoorQuakeMax}},
+        {"on the door", 0, 0.0f, 1000.0f, {0, 0, 0.0f}, 0, {1, 2, kDoorQuakeMax}},
+        {"stronger runs", 0, 20.0f, 1000.0f, {1, 2, 1.0f}, 0, {1, 2, 1.0f}},
+        {"stronger fading", 0, 20.0f, 1000.0f, {2, 30, 0.41f}, 0, {2, 30, 0.41f}},
+        {"equal replaces", 0, 20.0f, 1000.0f, {2, 30, 0.4f}, 0, {1, 2, 0.4f}},
+        {"stronger spent", 0, 20.0f, 1000.0f, {0, 0, 5.0f}, 0, {1, 2, 0.4f}},
+        {"stronger endless", 0, 20.0f, 1000.0f, {1, -1, 5.0f}, 0, {1, 2, 0.4f}},
+        {"two players, 2 nearer", 1, 100.0f, 10.0f, {0, 0, 0.0f}, 1, {1, 2, 0.8f}},
+        {"two players, 1 nearer", 1, 10.0f, 100.0f, {0, 0, 0.0f}, 0, {1, 2, 0.8f}},
+        {"one player: 2 not asked", 0, 100.0f, 10.0f, {0, 0, 0.0f}, 0, {1, 2, 0.08f}},
+    };
+    Task* door = PlaceKept(DoorEntry, {0.0f, 0.0f, 0.0f}, {}, {0, 0, 1});
+    Task* p1 = AddPlayer(0, 4, {});
+    Task* p2 = AddPlayer(1, 5, {});
+    ASSERT_TRUE(p1 && p2);
+    for (const Row& r : rows) {
+        TwoPlayerMode = r.two;
+        p1->entity->pos = {0.0f, 0.0f, r.d1};
+        p2->entity->pos = {r.d2, 0.0f, 0.0f};
+        SetShake(0, 0, 0, 0.0f);
+        SetShake(1, 0, 0, 0.0f);
+        SetShake(r.camera, r.before.mode, r.before.count, r.before.amplitude);
+        DoorQuake(door);
+        const CameraWork& c = CameraWorks[r.camera];
+        EXPECT_EQ(c.shakeMode, r.after.mode) << r.what;
+        EXPECT_EQ(c.shakeCount, r.after.count) << r.what;
+        EXPECT_FLOAT_EQ(c.shakeAmplitude, r.after.amplitude) << r.what;
+        EXPECT_EQ(CameraWorks[1 - r.camera].shakeMode, 0) << r.what << ": the other camera stays still";
+    }
+}
+
+TEST_F(DoorQuakeTest, CameraShakesTwoFramesThenFades) {
+    Task* door = PlaceKept(DoorEntry, {0.0f, 0.0f, 0.0f}, {}, {0, 0, 1});
+    AddPlayer(0, 4, {0.0f, 0.0f, 2.0f});
+    TwoPlayerMode = 0;
+    SetShake(0, 0, 0, 0.0f);
+    DoorQuake(door);
+    CameraWork& c = CameraWorks[0];
+    for (int frame = 0; frame < 3; ++frame) {
+        CameraShakeUpdate(c);
+        for (const float o : {c.shakeOffset.x, c.shakeOffset.y, c.shakeOffset.z}) EXPECT_LE(std::fabs(o), 2.0f) << frame;
+    }
+    EXPECT_EQ(c.shakeMode, 2);
+    EXPECT_EQ(c.shakeCount, 60);
 }
 
 } // namespace o_dc_sandglass_test

@@ -4,10 +4,16 @@
 // turning corners of the hall.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "graphics/math/qz_matrix.h"
+#include "src/core/game_state.h"
+#include "src/stage_module/stage_services.h"
 #include "src/object/view_under_water.h"
 #include "src/stg25_TrapChamber/stg25.h"
 #include "src/world/set.h"
+#include "src/world/stage_light.h"
+#include "tests/game/task_fixture.h"
 
 namespace stg25_module_test {
 
@@ -176,6 +182,14 @@ TEST(Stage25Background, HallPulseAndTurningCorners) {
     EXPECT_NEAR(q.z, -d, 1e-3f);
 }
 
+TEST(Stage25Background, HallTreeRunsItsSixtyFramesAndThumpsOnTwentyAndFifty) {
+    struct Row {
+        std::uint32_t t, frame;
+    };
+    const Row rows[] = {{0, 0}, {20, 20}, {59, 59}, {60, 0}, {80, 20}, {119, 59}, {0xFFFFFFFFu, 15}};
+    for (const Row& r : rows) EXPECT_EQ(Stage25HallFrame(r.t), r.frame) << r.t;
+}
+
 TEST(Stage25Drawing, RotateOffsetXZKeepsY) {
     qzVector v = {7.0f, 3.0f, 9.0f};
     RotateOffsetXZ(&v, 0x4000, 2.0f, 5.0f);
@@ -185,6 +199,55 @@ TEST(Stage25Drawing, RotateOffsetXZKeepsY) {
     RotateOffsetXZ(&v, 0, 2.0f, 5.0f);
     EXPECT_NEAR(v.x, 2.0f, 1e-5f);
     EXPECT_NEAR(v.z, 5.0f, 1e-5f);
+}
+
+// The light file's first record is kept in the saved copy right after the
+// file is read.
+class Stage25Lights : public tasktest::TaskTest {
+protected:
+    static void FakeLightFile(const char*) {
+        float words[12];
+        for (int i = 0; i < 12; ++i) words[i] = static_cast<float>(i + 1) * 1.5f;
+        std::memcpy(StageLightExtended[0], words, sizeof words);
+        std::memset(StageLightExtended[1], 0x77, sizeof StageLightExtended[1]);
+    }
+    void SetUp() override {
+        TaskTest::SetUp();
+        std::memcpy(savedCopy_, StageLightSaved, sizeof savedCopy_);
+        std::memcpy(savedLoaded_, StageLightExtended, sizeof savedLoaded_);
+        savedTwo_ = TwoPlayerMode;
+        services_.lightFileLoad = FakeLightFile;
+        StageServicesCurrent = &services_;
+        std::memset(StageLightSaved, 0xAB, sizeof StageLightSaved);
+    }
+    void TearDown() override {
+        Stage25Free();
+        StageServicesCurrent = &StageServicesDefault;
+        std::memcpy(StageLightSaved, savedCopy_, sizeof savedCopy_);
+        std::memcpy(StageLightExtended, savedLoaded_, sizeof savedLoaded_);
+        TwoPlayerMode = savedTwo_;
+        TaskTest::TearDown();
+    }
+    StageServices services_{};
+    std::uint8_t savedCopy_[sizeof StageLightSaved]{};
+    std::uint8_t savedLoaded_[sizeof StageLightExtended]{};
+    int savedTwo_ = 0;
+};
+
+TEST_F(Stage25Lights, LoadKeepsTheLoadedLightInTheSavedCopy) {
+    for (const int two : {0, 1}) {
+        TwoPlayerMode = two;
+        std::memset(StageLightSaved, 0xAB, sizeof StageLightSaved);
+        Stage25Load();
+        EXPECT_EQ(std::memcmp(StageLightSaved, StageLightExtended[0], sizeof StageLightSaved), 0) << two;
+        float first = 0.0f, last = 0.0f;
+        std::memcpy(&first, StageLightSaved, 4);
+        std::memcpy(&last, StageLightSaved + 44, 4);
+        EXPECT_EQ(first, 1.5f) << two;
+        EXPECT_EQ(last, 18.0f) << two << ": all twelve words, none of the next record";
+        Stage25Free();
+        TaskDeleteAll();
+    }
 }
 
 } // namespace stg25_module_test

@@ -4,10 +4,14 @@
 
 #include <cstring>
 
+#include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/stage_module/stage_services.h"
 #include "src/stg25_TrapChamber/stg25.h"
 #include "src/stg59_TrapChamber2P/stg59.h"
 #include "src/world/set.h"
+#include "src/world/stage_light.h"
+#include "tests/game/task_fixture.h"
 
 namespace stg59_module_test {
 
@@ -49,6 +53,48 @@ TEST(Stage59Background, DecorationSkipHidesItsScreensOnly) {
     const Row rows[] = {{0, 0, false}, {0, 1, false}, {1, 0, true},  {1, 1, false},
                         {2, 0, false}, {2, 1, true},  {3, 0, true},  {3, 1, true}};
     for (const Row& r : rows) EXPECT_EQ(Stage59ScreenHidden(r.skip, r.screen), r.hidden) << int(r.skip) << " " << r.screen;
+}
+
+// Unlike stage 25, the twin reads its light file without keeping the saved
+// copy.
+class Stage59Lights : public tasktest::TaskTest {
+protected:
+    static void FakeLightFile(const char*) {
+        float words[12];
+        for (int i = 0; i < 12; ++i) words[i] = static_cast<float>(i + 1) * 1.5f;
+        std::memcpy(StageLightExtended[0], words, sizeof words);
+        std::memset(StageLightExtended[1], 0x77, sizeof StageLightExtended[1]);
+    }
+    void SetUp() override {
+        TaskTest::SetUp();
+        std::memcpy(savedCopy_, StageLightSaved, sizeof savedCopy_);
+        std::memcpy(savedLoaded_, StageLightExtended, sizeof savedLoaded_);
+        savedTwo_ = TwoPlayerMode;
+        services_.lightFileLoad = FakeLightFile;
+        StageServicesCurrent = &services_;
+        std::memset(StageLightSaved, 0xAB, sizeof StageLightSaved);
+    }
+    void TearDown() override {
+        Stage59Free();
+        StageServicesCurrent = &StageServicesDefault;
+        std::memcpy(StageLightSaved, savedCopy_, sizeof savedCopy_);
+        std::memcpy(StageLightExtended, savedLoaded_, sizeof savedLoaded_);
+        TwoPlayerMode = savedTwo_;
+        TaskTest::TearDown();
+    }
+    StageServices services_{};
+    std::uint8_t savedCopy_[sizeof StageLightSaved]{};
+    std::uint8_t savedLoaded_[sizeof StageLightExtended]{};
+    int savedTwo_ = 0;
+};
+
+TEST_F(Stage59Lights, LoadLeavesTheSavedCopyAlone) {
+    TwoPlayerMode = 1;
+    Stage59Load();
+    float first = 0.0f;
+    std::memcpy(&first, StageLightExtended[0], 4);
+    ASSERT_EQ(first, 1.5f) << "the light file was read";
+    for (const std::uint8_t b : StageLightSaved) EXPECT_EQ(b, 0xAB);
 }
 
 } // namespace stg59_module_test
