@@ -27,9 +27,9 @@ const BreakableRow BreakableRows[kBreakableRows] = {
     {5, "o_pp_drmcn", "o_pp_drmcn", "o_pp_drmcn_break", 6, 0.5f, true, 0, kBreakSoundEveryFrame, 20, true, true, false, false,
      &Stage05DrumTex},
     {6, "o_pm_drmcn", "o_pm_drmcn", "o_pm_drmcn_break", 6, 0.5f, true, 0, kBreakSoundAtBreak, 20, false, true, true, true,
-     &Stage06ObjTex},
+     &Stage06DrumTex},
     {7, "o_cm_drmcn", "o_cm_drmcn", "o_cm_drmcn_break", 6, 0.5f, true, 0, kBreakSoundAtBreak, 20, false, true, true, true,
-     &Stage07ObjTex},
+     &Stage07DrumTex},
     {5, "o_pp_shed", "o_pp_shed", "o_pp_shed_break", 15, 0.3f, false, 6, kBreakSoundWithPieces, 0, false, true, false, false,
      &Stage05ShedTex},
 };

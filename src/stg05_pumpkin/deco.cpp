@@ -15,6 +15,7 @@
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stage_module/stage_object_texlists.h"
 #include "src/stg05_pumpkin/stg05.h"
 #include "src/stg06_mountain/stg06.h"
 #include "src/world/set.h"
@@ -71,7 +72,7 @@ void Deco05Display(Task* task) {
     const auto* model = static_cast<const qzModel*>(DataLibGetSymbol(w->row->model));
     if (!model || !qzMtxPush()) return;
     const EntityData* e = task->entity;
-    qzTexListSetCurrent(&Stage05ObjTex);
+    qzTexListSetCurrent(w->texList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     Turn(e, e->command != 0);
     if (e->mode != kDecoPulseNone) {
@@ -87,7 +88,7 @@ void Deco06Display(Task* task) {
     const auto* model = static_cast<const qzModel*>(DataLibGetSymbol(w->row->model));
     if (!model || !qzMtxPush()) return;
     const EntityData* e = task->entity;
-    qzTexListSetCurrent(&Stage06ObjTex);
+    qzTexListSetCurrent(w->texList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->command != 0) {
         if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
@@ -103,7 +104,7 @@ void ArmDisplay(Task* task) {
     const auto* root = static_cast<const qzObject*>(DataLibGetSymbol(w->row->model));
     if (!root || !qzMtxPush()) return;
     const EntityData* e = task->entity;
-    qzTexListSetCurrent(&Stage06ObjTex);
+    qzTexListSetCurrent(w->texList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
@@ -122,22 +123,22 @@ void ArmDisplay(Task* task) {
 } // namespace
 
 const DecoRow DecoRows[kDecoRows] = {
-    {5, "o_pp_tim", 0, kDecoPulseNone, 2, g_tim05, false},
-    {5, "o_pp_kusa", 3, kDecoPulseNone, 0, nullptr, false},
-    {5, "o_pp_kakasi", 0, kDecoPulseNone, 1, g_kakasi05, false},
-    {5, "o_pp_fences", 0, kDecoPulseNone, 2, g_fences05, false},
-    {5, "o_pp_fence", 0, kDecoPulseNone, 2, g_fence05, false},
-    {5, "o_pp_woodead", 0, kDecoPulseSway, 1, g_woodead05, false},
-    {5, "o_pp_ppk_sm", 0, kDecoPulseSquash, 1, g_ppkSm05, false},
-    {5, "o_pp_ppk_bg", 0, kDecoPulseSquash, 1, g_ppkBg05, false},
-    {6, "o_pm_tim", 0, kDecoPulseNone, 2, g_tim06, false},
-    {6, "o_pm_kusa", 3, kDecoPulseNone, 0, nullptr, false},
-    {6, "o_pm_kakasi", 0, kDecoPulseNone, 1, g_kakasi06, false},
-    {6, "o_pm_fence", 0, kDecoPulseNone, 1, g_fence06, false},
-    {6, "o_pm_woodead", 0, kDecoPulseNone, 1, g_woodead06, false},
-    {6, "o_pm_rcross", 3, kDecoPulseNone, 2, g_rcross06, false},
-    {6, "o_pm_railobjcl", 0, kDecoPulseNone, 1, g_armL06, true},
-    {6, "o_pm_railobjcr", 0, kDecoPulseNone, 1, g_armR06, true},
+    {5, "o_pp_tim", 0, kDecoPulseNone, 2, g_tim05, false, "texlist_pp_tim"},
+    {5, "o_pp_kusa", 3, kDecoPulseNone, 0, nullptr, false, "texlist_pp_kusa"},
+    {5, "o_pp_kakasi", 0, kDecoPulseNone, 1, g_kakasi05, false, "texlist_pp_kakasi"},
+    {5, "o_pp_fences", 0, kDecoPulseNone, 2, g_fences05, false, "texlist_pp_fences"},
+    {5, "o_pp_fence", 0, kDecoPulseNone, 2, g_fence05, false, "texlist_pp_fence"},
+    {5, "o_pp_woodead", 0, kDecoPulseSway, 1, g_woodead05, false, "texlist_pp_woodead"},
+    {5, "o_pp_ppk_sm", 0, kDecoPulseSquash, 1, g_ppkSm05, false, "texlist_pp_ppk_sm"},
+    {5, "o_pp_ppk_bg", 0, kDecoPulseSquash, 1, g_ppkBg05, false, "texlist_pp_ppk_bg"},
+    {6, "o_pm_tim", 0, kDecoPulseNone, 2, g_tim06, false, "texlist_pm_tim"},
+    {6, "o_pm_kusa", 3, kDecoPulseNone, 0, nullptr, false, "texlist_pm_kusa"},
+    {6, "o_pm_kakasi", 0, kDecoPulseNone, 1, g_kakasi06, false, "texlist_pm_kakasi"},
+    {6, "o_pm_fence", 0, kDecoPulseNone, 1, g_fence06, false, "texlist_pm_fence"},
+    {6, "o_pm_woodead", 0, kDecoPulseNone, 1, g_woodead06, false, "texlist_pm_woodead"},
+    {6, "o_pm_rcross", 3, kDecoPulseNone, 2, g_rcross06, false, "texlist_pm_rcross"},
+    {6, "o_pm_railobjcl", 0, kDecoPulseNone, 1, g_armL06, true, "texlist_pm_railobjcl"},
+    {6, "o_pm_railobjcr", 0, kDecoPulseNone, 1, g_armR06, true, "texlist_pm_railobjcr"},
 };
 
 bool DecoStruckByHunter(int character, int action) {
@@ -162,11 +163,23 @@ qzVector DecoPulseScale(std::uint8_t pulse, int phase, std::uint32_t frame, floa
     return {1.0f, 1.0f, 1.0f};
 }
 
+qzTexList* DecoTexListOf(const DecoRow* row) {
+    return StageObjectTexList(row->texName, row->stage == 5 ? &Stage05ObjTex : &Stage06ObjTex);
+}
+
+int DecoTexNames(int stage, const char** names) {
+    int n = 0;
+    for (const DecoRow& row : DecoRows)
+        if (row.stage == stage) names[n++] = row.texName;
+    return n;
+}
+
 void DecoCreate(Task* task, const DecoRow* row) {
     if (ClipObjectByPlacementRange(task)) return;
     auto* w = static_cast<DecoWork*>(MemCallocTagged(1, sizeof(DecoWork), kSource, __LINE__));
     if (!w) return;
     w->row = row;
+    w->texList = DecoTexListOf(row);
     task->work2 = w;
     task->destructor = DecoDestructor;
     EntityData* e = task->entity;

@@ -23,6 +23,7 @@ struct DecoRow {
     std::uint8_t shapeCount;
     CollisionShape* shapes;    // stage 05: shared with the row; stage 06: copied
     bool arm;                  // stage 06's swinging arms
+    const char* texName;       // its own list in the data library
 };
 inline constexpr int kDecoRows = 16;
 // Stage 05: TIM, KUSA, KAKASI, FENCES, FENCE, WOODEAD, PPK_SM, PPK_BG;
@@ -41,7 +42,15 @@ struct DecoWork {
     float wobbleSpeed;
     float wobbleOffset;
     std::int32_t swing; // the arms' swing phase, 16-bit angle
+    qzTexList* texList; // the row's own list, else the stage's object list
 };
+
+// The list a row draws with: its own list of the data library, else the
+// object list of its stage.
+qzTexList* DecoTexListOf(const DecoRow* row);
+// The library list names of a stage's rows (5 or 6), in row order, into
+// `names` (room for kDecoRows); their count.
+int DecoTexNames(int stage, const char** names);
 
 void DecoCreate(Task* task, const DecoRow* row);
 void Deco05Exec(Task* task);

@@ -26,9 +26,9 @@
 #include <algorithm>
 
 const FireStatueRow FireStatueRows[kFireStatueStages] = {
-    {5, "o_pp_firejizoo", "o_pp_firejizoo", 3.0f, 0.3f, -1, false, false, false, &Stage05ObjTex},
-    {6, "o_pm_firejizoo", "o_pm_firejizoo", 3.5f, 7.0f / 60.0f, 3, true, true, false, &Stage06ObjTex},
-    {7, "o_cm_firejizoo", "o_cm_firejizoo", 3.0f, 0.3f, 4, false, true, true, &Stage07ObjTex},
+    {5, "o_pp_firejizoo", "o_pp_firejizoo", 3.0f, 0.3f, -1, false, false, false, &Stage05ObjTex, &Stage05FlameTex},
+    {6, "o_pm_firejizoo", "o_pm_firejizoo", 3.5f, 7.0f / 60.0f, 3, true, true, false, &Stage06ObjTex, &Stage06FlameTex},
+    {7, "o_cm_firejizoo", "o_cm_firejizoo", 3.0f, 0.3f, 4, false, true, true, &Stage07ObjTex, &Stage07FlameTex},
 };
 
 namespace {
@@ -267,7 +267,7 @@ void FireFlameDisplay(Task* task) {
     const auto* w = static_cast<const FireFlameWork*>(task->work2);
     const EntityData* e = task->entity;
     const int picture = static_cast<int>(w->age);
-    qzTexList* list = w->row->texList;
+    qzTexList* list = w->row->flameTexList;
     if (!list || static_cast<std::uint32_t>(picture) >= list->count) return;
     qzTexListSetCurrent(list);
     FogOnFlag = 0;

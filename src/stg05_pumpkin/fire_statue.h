@@ -21,7 +21,8 @@ struct FireStatueRow {
     bool honoursTimeStop;    // state and flames stand still while frozen
     bool sortedModels;       // through the depth-sorted model queue
     bool waterChecks;        // no flames under water, no re-ignition under water
-    qzTexList* texList;      // the statue's and the flames' pictures
+    qzTexList* texList;      // the statue's pictures
+    qzTexList* flameTexList; // the flames' pictures, one an age step
 };
 inline constexpr int kFireStatueStages = 3;
 extern const FireStatueRow FireStatueRows[kFireStatueStages];

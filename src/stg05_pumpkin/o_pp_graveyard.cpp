@@ -14,6 +14,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/object/comobj_physics.h"
 #include "src/player/pl_command.h"
+#include "src/stage_module/stage_object_texlists.h"
 #include "src/stg05_pumpkin/o_pp_gstrain.h"
 #include "src/stg05_pumpkin/stg05.h"
 #include "src/stg07_coalmine/o_cm_momocl.h"
@@ -54,7 +55,7 @@ void PumpkinDisplay(Task* task) {
     const auto* model = static_cast<const qzModel*>(DataLibGetSymbol("o_pp_picpum1"));
     if (!model || !qzMtxPush()) return;
     const EntityData* e = task->entity;
-    qzTexListSetCurrent(&Stage05ObjTex);
+    qzTexListSetCurrent(PicPumTexList());
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzModelDraw(model);
@@ -66,6 +67,8 @@ void PumpkinDestructor(Task* task) {
 }
 
 } // namespace
+
+qzTexList* PicPumTexList() { return StageObjectTexList(kPicPumTexName, &Stage05ObjTex); }
 
 std::int32_t GravestoneSway(int phase, std::uint32_t frame) {
     const std::int32_t a = static_cast<std::int32_t>((static_cast<std::uint32_t>(phase) + frame) * 2560u);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct Task;
+struct qzTexList;
 
 struct GravestoneWork {
     qzObject land;
@@ -23,3 +24,7 @@ void ObjectGsGate(Task* task);
 void GsGateExec(Task* task);
 
 void ObjectPicPum1(Task* task);
+// The pumpkin's own list in the data library, and the list it draws with:
+// that one, else the stage's object list.
+inline constexpr const char* kPicPumTexName = "texlist_pp_picpum1";
+qzTexList* PicPumTexList();

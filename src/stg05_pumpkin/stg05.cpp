@@ -65,6 +65,7 @@
 #include "src/player/player.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_object_texlists.h"
 #include "src/stg05_pumpkin/breakable.h"
 #include "src/stg05_pumpkin/deco.h"
 #include "src/stg05_pumpkin/fire_statue.h"
@@ -86,12 +87,27 @@ qzTexName g_drumNames[5] = {{"miu32_mo003", 0, nullptr},
 qzTexName g_shedNames[4] = {
     {"miu128_loco004", 0, nullptr}, {"miu32_mo004", 0, nullptr}, {"miu64_mo005", 0, nullptr}, {"miu64_mo011", 0, nullptr}};
 qzTexName g_stoneNames[3] = {{"miu128_mo001", 0, nullptr}, {"miu64_mo012", 0, nullptr}, {"pum128_7", 0, nullptr}};
+qzTexName g_flameNames[10] = {{"flame01", 0, nullptr}, {"flame02", 0, nullptr}, {"flame03", 0, nullptr},
+                              {"flame04", 0, nullptr}, {"flame05", 0, nullptr}, {"flame06", 0, nullptr},
+                              {"flame07", 0, nullptr}, {"flame08", 0, nullptr}, {"flame09", 0, nullptr},
+                              {"flame10", 0, nullptr}};
 } // namespace
 
 qzTexList Stage05DrumTex = {g_drumNames, 5};
 qzTexList Stage05ShedTex = {g_shedNames, 4};
 qzTexList Stage05StoneTex = {g_stoneNames, 3};
-qzTexList* const Stage05ObjectTexLists[] = {&Stage05DrumTex, &Stage05ShedTex, &Stage05StoneTex, nullptr};
+qzTexList Stage05FlameTex = {g_flameNames, 10};
+qzTexList* Stage05LibraryTexLists[kDecoRows + 2];
+
+void Stage05LibraryTexListsGather() {
+    const char* names[kDecoRows + 1];
+    int n = DecoTexNames(5, names);
+    names[n++] = kPicPumTexName;
+    StageObjectTexListsGather(names, n, Stage05LibraryTexLists);
+}
+
+qzTexList* const Stage05ObjectTexLists[] = {&Stage05DrumTex, &Stage05ShedTex, &Stage05StoneTex, &Stage05FlameTex,
+                                            nullptr};
 
 namespace {
 
@@ -207,7 +223,8 @@ TexlistPair g_texTable[] = {
     {"landtx05", nullptr},            {nullptr, nullptr},
 };
 const int kLandRows[] = {3};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage05ObjectTexLists, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage05ObjectTexLists, Stage05LibraryTexLists,
+                                                 nullptr};
 TexlistPair g_bgTable[] = {{"bgtex05", &g_skyTex}, {nullptr, nullptr}};
 
 const PathRecord* const kPaths[] = {nullptr};
@@ -290,7 +307,10 @@ void DrawCloudLayer(const char* name, std::int32_t turn) {
 } // namespace
 
 void Stage05Prolog() { ModuleDescriptorSet(&Stage05Descriptor); }
-void Stage05Load() { StageModuleLoad(kStage05); }
+void Stage05Load() {
+    Stage05LibraryTexListsGather();
+    StageModuleLoad(kStage05);
+}
 void Stage05Free() { StageModuleRelease(kStage05); }
 
 std::int8_t Stage05LiftStep(int n, std::int8_t state, float* force) {

@@ -27,12 +27,18 @@ extern const EmeraldCandidate Stage05HuntCandidates[kStage05HuntPlaces];
 // The stage's object texture list ("objtex_stg05").
 extern qzTexList Stage05ObjTex;
 // The objects' own lists, their pictures bound by name from the stage's
-// lists at load: the drum, the shed and the gravestone; and the group the
-// load binds (null-terminated).
+// lists at load: the drum, the shed, the gravestone and the fire statue's
+// flames ("flame01" to "flame10"); and the group the load binds
+// (null-terminated).
 extern qzTexList Stage05DrumTex;
 extern qzTexList Stage05ShedTex;
 extern qzTexList Stage05StoneTex;
+extern qzTexList Stage05FlameTex;
 extern qzTexList* const Stage05ObjectTexLists[];
+// The objects' own lists that the data library holds by name (the decorations and the pumpkin "PICPUM1"),
+// gathered before the load so that it binds their pictures; null-terminated.
+extern qzTexList* Stage05LibraryTexLists[];
+void Stage05LibraryTexListsGather();
 
 void Stage05Prolog();
 void Stage05Load();

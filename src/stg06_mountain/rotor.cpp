@@ -20,8 +20,8 @@
 #include "src/world/set.h"
 
 const RotorRow RotorRows[kRotorRows] = {
-    {6, "o_pm_movent", "o_pm_movent_land", "o_pm_movent", true, &Stage06ObjTex},
-    {7, "o_cm_movent", "o_cm_movent_land", "o_cm_movent", false, &Stage07ObjTex},
+    {6, "o_pm_movent", "o_pm_movent_land", "o_pm_movent", true, &Stage06MoventTex},
+    {7, "o_cm_movent", "o_cm_movent_land", "o_cm_movent", false, &Stage07MimoclTex},
 };
 
 namespace {

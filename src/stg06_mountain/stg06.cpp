@@ -66,6 +66,7 @@
 #include "src/player/player.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_object_texlists.h"
 #include "src/stg03_Jungle/flock.h"
 #include "src/stg05_pumpkin/breakable.h"
 #include "src/stg05_pumpkin/deco.h"
@@ -78,6 +79,32 @@
 #include "src/world/set.h"
 
 qzTexList Stage06ObjTex;
+
+namespace {
+qzTexName g_drumNames[5] = {{"miu32_ms001", 0, nullptr}, {"miu64_loco004", 0, nullptr}, {"miu64_mo004", 0, nullptr}, {"miu64_mo014", 0, nullptr}, {"pum32_1", 0, nullptr}};
+qzTexName g_flameNames[10] = {{"flame01", 0, nullptr}, {"flame02", 0, nullptr}, {"flame03", 0, nullptr}, {"flame04", 0, nullptr}, {"flame05", 0, nullptr}, {"flame06", 0, nullptr}, {"flame07", 0, nullptr}, {"flame08", 0, nullptr}, {"flame09", 0, nullptr}, {"flame10", 0, nullptr}};
+qzTexName g_motoolNames[7] = {{"miu128_loco002", 0, nullptr}, {"miu64_mo011", 0, nullptr}, {"miu64_ms001", 0, nullptr}, {"miu64_ms002", 0, nullptr}, {"miu64_ms003", 0, nullptr}, {"miu64_ms004", 0, nullptr}, {"pum64_4", 0, nullptr}};
+qzTexName g_railWheelNames[6] = {{"miu64_loco002", 0, nullptr}, {"miu64_ms002", 0, nullptr}, {"miu64_ms006", 0, nullptr}, {"miu64_ms008", 0, nullptr}, {"pum128_13", 0, nullptr}, {"pum64_4", 0, nullptr}};
+qzTexName g_moventNames[8] = {{"miu128_loco002", 0, nullptr}, {"miu32_mo004", 0, nullptr}, {"miu64_mo014", 0, nullptr}, {"miu64_ms003", 0, nullptr}, {"miu64_ms004", 0, nullptr}, {"miu64_ms009", 0, nullptr}, {"pum128_1", 0, nullptr}, {"pum32_1", 0, nullptr}};
+} // namespace
+
+qzTexList Stage06DrumTex = {g_drumNames, 5};
+qzTexList Stage06FlameTex = {g_flameNames, 10};
+qzTexList Stage06MotoolTex = {g_motoolNames, 7};
+qzTexList Stage06RailWheelTex = {g_railWheelNames, 6};
+qzTexList Stage06MoventTex = {g_moventNames, 8};
+qzTexList* Stage06LibraryTexLists[kDecoRows + kMomoclRows + 1];
+
+void Stage06LibraryTexListsGather() {
+    const char* names[kDecoRows + kMomoclRows];
+    int n = DecoTexNames(6, names);
+    for (const MomoclRow& row : MomoclRows)
+        if (row.stage == 6) names[n++] = row.texName;
+    StageObjectTexListsGather(names, n, Stage06LibraryTexLists);
+}
+
+qzTexList* const Stage06ObjectTexLists[] = {&Stage06DrumTex, &Stage06FlameTex, &Stage06MotoolTex, &Stage06RailWheelTex,
+                                            &Stage06MoventTex, nullptr};
 
 namespace {
 
@@ -191,7 +218,8 @@ TexlistPair g_texTable[] = {
     {"landtx06", nullptr},            {nullptr, nullptr},
 };
 const int kLandRows[] = {3};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage06ObjectTexLists, Stage06LibraryTexLists,
+                                                 nullptr};
 TexlistPair g_bgTable[] = {{"bgtex06", &g_skyTex}, {nullptr, nullptr}};
 
 const LandMapColour kMapColours[] = {{0x000000u, 0}, {0xFFFFFFu, 0x400}};
@@ -268,7 +296,10 @@ void DrawScrolledLayer(const char* name, const char* offsets, int layer) {
 } // namespace
 
 void Stage06Prolog() { ModuleDescriptorSet(&Stage06Descriptor); }
-void Stage06Load() { StageModuleLoad(kStage06); }
+void Stage06Load() {
+    Stage06LibraryTexListsGather();
+    StageModuleLoad(kStage06);
+}
 void Stage06Free() { StageModuleRelease(kStage06); }
 
 std::int32_t Stage06CloudOffset(int layer, std::uint32_t frame) {

@@ -14,6 +14,7 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
+#include "src/stage_module/stage_object_texlists.h"
 #include "src/stg06_mountain/stg06.h"
 #include "src/stg07_coalmine/o_cm_momocl.h"
 #include "src/stg07_coalmine/stg07.h"
@@ -24,9 +25,9 @@
 
 #include <algorithm>
 
-const WheelRow WheelRowMotool = {"o_pm_motool_land", "o_pm_motool"};
-const WheelRow WheelRowRailR = {nullptr, "o_pm_railobjbr"};
-const WheelRow WheelRowRailL = {nullptr, "o_pm_railobjbl"};
+const WheelRow WheelRowMotool = {"o_pm_motool_land", "o_pm_motool", &Stage06MotoolTex};
+const WheelRow WheelRowRailR = {nullptr, "o_pm_railobjbr", &Stage06RailWheelTex};
+const WheelRow WheelRowRailL = {nullptr, "o_pm_railobjbl", &Stage06RailWheelTex};
 
 namespace {
 
@@ -127,7 +128,7 @@ void WheelCreate(Task* task, const WheelRow* row) {
         return;
     }
     task->work2 = w;
-    w->texList = &Stage06ObjTex;
+    w->texList = row->texList;
     w->display = static_cast<const qzObject*>(DataLibGetSymbol(row->model));
     if (w->display) task->display = WheelDisplay;
     task->exec = WheelExec;
@@ -254,11 +255,13 @@ void HeavyWheelPartExec(Task* task) {
     NearFlag(e, w->land, w->centre);
 }
 
+qzTexList* HeavyWheelTexList() { return StageObjectTexList(kHeavyWheelTexName, &Stage07ObjTex); }
+
 void HeavyWheelDisplay(Task* task) {
     const auto* root = static_cast<const qzObject*>(DataLibGetSymbol("o_cm_mitool"));
     if (!root || !qzMtxPush()) return;
     const EntityData* e = task->entity;
-    qzTexListSetCurrent(&Stage07ObjTex);
+    qzTexListSetCurrent(HeavyWheelTexList());
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);

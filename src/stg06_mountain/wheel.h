@@ -17,6 +17,7 @@ struct qzTexList;
 struct WheelRow {
     const char* land;   // land template; null: decoration
     const char* model;  // object tree whose children are the wheels
+    qzTexList* texList;
 };
 extern const WheelRow WheelRowMotool;
 extern const WheelRow WheelRowRailR;
@@ -57,6 +58,10 @@ struct HeavyWheelPartWork {
 void HeavyWheelFeed(HeavyWheelWork* w);
 void HeavyWheelExec(Task* task);
 void HeavyWheelDisplay(Task* task);
+// The heavy wheel's own list in the data library, and the list it draws
+// with: that one, else the stage's object list.
+inline constexpr const char* kHeavyWheelTexName = "texlist_cm_mitool";
+qzTexList* HeavyWheelTexList();
 void HeavyWheelPartExec(Task* task);
 
 // The displacement of a point standing on a piece about `pivot` when the

@@ -10,6 +10,7 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
+#include "src/stage_module/stage_object_texlists.h"
 #include "src/stg06_mountain/stg06.h"
 #include "src/stg07_coalmine/stg07.h"
 #include "src/world/land.h"
@@ -32,21 +33,23 @@ int Clip(Task* task) {
 void CreateFromRow(Task* task, const MomoclRow& row) {
     const auto* land = static_cast<const qzObject*>(DataLibGetSymbol(row.landName));
     const auto* model = static_cast<const qzModel*>(DataLibGetSymbol(row.modelName));
-    MomoclCreate(task, row.texList, model, land, row.kind);
+    MomoclCreate(task, MomoclTexListOf(row), model, land, row.kind);
     if (auto* w = WorkOf(task); w && task->exec == MomoclExec) w->everyScreen = row.stage == 6 ? 1 : 0;
 }
 
 } // namespace
 
 const MomoclRow MomoclRows[kMomoclRows] = {
-    {"o_pm_railobja_land", "o_pm_railobja", &Stage06ObjTex, 1, 6},
-    {"o_pm_moasiba_land", "o_pm_moasiba", &Stage06ObjTex, 1, 6},
-    {"o_cm_miframe_land", "o_cm_miframe", &Stage07ObjTex, 1, 7},
-    {"o_cm_milift_land", "o_cm_milift", &Stage07ObjTex, 1, 7},
-    {"o_cm_mibar_land", "o_cm_mibar", &Stage07ObjTex, 1, 7},
-    {"o_cm_miwood_land", "o_cm_miwood", &Stage07ObjTex, 0, 7},
-    {"o_cm_miwoody_land", "o_cm_miwoody", &Stage07ObjTex, 0, 7},
+    {"o_pm_railobja_land", "o_pm_railobja", "texlist_pm_railobja", &Stage06ObjTex, 1, 6},
+    {"o_pm_moasiba_land", "o_pm_moasiba", "texlist_pm_moasiba", &Stage06ObjTex, 1, 6},
+    {"o_cm_miframe_land", "o_cm_miframe", "texlist_cm_miframe", &Stage07ObjTex, 1, 7},
+    {"o_cm_milift_land", "o_cm_milift", "texlist_cm_milift", &Stage07ObjTex, 1, 7},
+    {"o_cm_mibar_land", "o_cm_mibar", "texlist_cm_mibar", &Stage07ObjTex, 1, 7},
+    {"o_cm_miwood_land", "o_cm_miwood", "texlist_cm_miwood", &Stage07ObjTex, 0, 7},
+    {"o_cm_miwoody_land", "o_cm_miwoody", "texlist_cm_miwoody", &Stage07ObjTex, 0, 7},
 };
+
+qzTexList* MomoclTexListOf(const MomoclRow& row) { return StageObjectTexList(row.texName, row.texList); }
 
 qzVector MinePlace(const EntityData* e, const qzVector& local) {
     qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};

@@ -28,7 +28,8 @@ struct MomoclWork {
 struct MomoclRow {
     const char* landName;
     const char* modelName;
-    qzTexList* texList;
+    const char* texName; // its own list in the data library
+    qzTexList* texList;  // the stage's object list, drawn with when the library has none
     std::uint8_t kind; // 1: with control bits 0x2400, 0: plain
     std::uint8_t stage; // 6: drawn on every screen; 7: hidden with the stage background
 };
@@ -36,6 +37,9 @@ struct MomoclRow {
 // "MIBAR", "MIWOOD", "MIWOODY"), in that order.
 inline constexpr int kMomoclRows = 7;
 extern const MomoclRow MomoclRows[kMomoclRows];
+// The list a row's piece draws with: its own list of the data library, else
+// the row's stage list.
+qzTexList* MomoclTexListOf(const MomoclRow& row);
 
 // Creates the piece (distance clip unless entity byte 1 is set).
 void MomoclCreate(Task* task, qzTexList* texList, const qzModel* model, const qzObject* land, int kind);

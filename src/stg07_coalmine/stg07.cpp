@@ -56,6 +56,8 @@
 #include "src/player/player.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_object_texlists.h"
+#include "src/stg06_mountain/wheel.h"
 #include "src/stg07_coalmine/mizugomi.h"
 #include "src/stg07_coalmine/o_cm_momocl.h"
 #include "src/stg07_coalmine/stg07_objects.h"
@@ -64,6 +66,28 @@
 #include "src/world/set.h"
 
 qzTexList Stage07ObjTex;
+
+namespace {
+qzTexName g_drumNames[4] = {{"miu64_loco004", 0, nullptr}, {"miu64_mo014", 0, nullptr}, {"miu64_ms003", 0, nullptr}, {"pum32_1", 0, nullptr}};
+qzTexName g_flameNames[10] = {{"flame01", 0, nullptr}, {"flame02", 0, nullptr}, {"flame03", 0, nullptr}, {"flame04", 0, nullptr}, {"flame05", 0, nullptr}, {"flame06", 0, nullptr}, {"flame07", 0, nullptr}, {"flame08", 0, nullptr}, {"flame09", 0, nullptr}, {"flame10", 0, nullptr}};
+qzTexName g_mimoclNames[7] = {{"miu128_loco002", 0, nullptr}, {"miu64_mo014", 0, nullptr}, {"miu64_ms003", 0, nullptr}, {"miu64_ms004", 0, nullptr}, {"miu64_ms009", 0, nullptr}, {"pum128_7", 0, nullptr}, {"pum32_1", 0, nullptr}};
+} // namespace
+
+qzTexList Stage07DrumTex = {g_drumNames, 4};
+qzTexList Stage07FlameTex = {g_flameNames, 10};
+qzTexList Stage07MimoclTex = {g_mimoclNames, 7};
+qzTexList* Stage07LibraryTexLists[kMomoclRows + 2];
+
+void Stage07LibraryTexListsGather() {
+    const char* names[kMomoclRows + 1];
+    int n = 0;
+    for (const MomoclRow& row : MomoclRows)
+        if (row.stage == 7) names[n++] = row.texName;
+    names[n++] = kHeavyWheelTexName;
+    StageObjectTexListsGather(names, n, Stage07LibraryTexLists);
+}
+
+qzTexList* const Stage07ObjectTexLists[] = {&Stage07DrumTex, &Stage07FlameTex, &Stage07MimoclTex, nullptr};
 
 namespace {
 
@@ -204,7 +228,8 @@ TexlistPair g_texTable[] = {
     {"stg07_suimenanim", &g_suimenTex}, {"landtx07", nullptr},               {nullptr, nullptr},
 };
 const int kLandRows[] = {4};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage07ObjectTexLists, Stage07LibraryTexLists,
+                                                 nullptr};
 
 const LandMapColour kMapColours[] = {{0x000000u, 0}, {0xFFFFFFu, 0x400}};
 const StageLandMap kLandMap = {kMapColours, 2, {-8192.0f, 0.0f, -8192.0f}, {32.0f, 1.0f, 32.0f}};
@@ -244,7 +269,10 @@ float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
 } // namespace
 
 void Stage07Prolog() { ModuleDescriptorSet(&Stage07Descriptor); }
-void Stage07Load() { StageModuleLoad(kStage07); }
+void Stage07Load() {
+    Stage07LibraryTexListsGather();
+    StageModuleLoad(kStage07);
+}
 void Stage07Free() { StageModuleRelease(kStage07); }
 
 Task* Stage07BgStart() {

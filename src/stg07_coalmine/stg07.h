@@ -18,6 +18,18 @@ extern const ObjectListEntry Stage07ObjectRows[kStage07ObjectRows];
 
 // The stage's object texture list ("objtex_stg07").
 extern qzTexList Stage07ObjTex;
+// The objects' own lists, their pictures bound by name from the stage's
+// lists at load (stage 49 binds them too): the drum, the fire statue's
+// flames ("flame01" to "flame10"), the rotor housing "MIMOCL"; and the group
+// the load binds (null-terminated).
+extern qzTexList Stage07DrumTex;
+extern qzTexList Stage07FlameTex;
+extern qzTexList Stage07MimoclTex;
+extern qzTexList* const Stage07ObjectTexLists[];
+// The objects' own lists that the data library holds by name (the placed land models and "MITOOL"; stage 49 gathers them too),
+// gathered before the load so that it binds their pictures; null-terminated.
+extern qzTexList* Stage07LibraryTexLists[];
+void Stage07LibraryTexListsGather();
 
 void Stage07Prolog();
 void Stage07Load();

@@ -92,6 +92,18 @@ void BindModels() {
     Bind(SuimenModels.ringIndex, "stg07_suimen_ring");
 }
 
+// What BindModels took from the library is dropped when the library unloads
+// or reloads: a piece model the new library lacks would otherwise be read
+// through its old address.
+void ForgetModels() {
+    for (qzObject& node : g_nodes) node.model = nullptr;
+    SuimenModels.tree[0] = SuimenModels.tree[1] = nullptr;
+    SuimenModels.surface = nullptr;
+    SuimenModels.quad = nullptr;
+    SuimenModels.ringIndex = nullptr;
+}
+const bool g_forgetRegistered = (DataLibraryForgetRegister(ForgetModels), true);
+
 void CreateChildren(Task* manager) {
     if (Task* lift = TaskCreateChild(kTaskEntity | kTaskWork3, ObjectMiLift, manager)) {
         EntityData* e = lift->entity;

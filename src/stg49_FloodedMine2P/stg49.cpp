@@ -51,7 +51,8 @@ TexlistPair g_texTable[] = {
     {nullptr, nullptr},
 };
 const int kLandRows[] = {5};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage07ObjectTexLists, Stage07LibraryTexLists,
+                                                 nullptr};
 
 const LandMapColour kMapColours[] = {{0x000000u, 0}, {0xFFFFFFu, 0x400}};
 const StageLandMap kLandMap = {kMapColours, 2, {-8192.0f, 0.0f, -8192.0f}, {32.0f, 1.0f, 32.0f}};
@@ -100,7 +101,10 @@ Task* Background(int level, TaskFunc exec, TaskFunc display, const char* name) {
 } // namespace
 
 void Stage49Prolog() { ModuleDescriptorSet(&Stage49Descriptor); }
-void Stage49Load() { StageModuleLoad(kStage49); }
+void Stage49Load() {
+    Stage07LibraryTexListsGather();
+    StageModuleLoad(kStage49);
+}
 void Stage49Free() { StageModuleRelease(kStage49); }
 
 Task* Stage49FogStart() { return Background(0, NullTaskFunc, Stage49WaterView, "FogExec"); }

@@ -3,6 +3,7 @@
 // runs once the mouth is open.
 #include <gtest/gtest.h>
 
+#include "graphics/draw/qz_render_state.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -190,6 +191,34 @@ TEST_F(FireStatueTest, AFlameRisesGrowsAndGoesAtAgeTenOrOnContact) {
     touched->entity->colli->flags |= kColliTouched;
     JizooFireExec(touched);
     EXPECT_EQ(touched->exec, TaskDelete);
+}
+
+// A flame draws its age's picture from its stage's flame list, not the
+// statue's list; past the list's last picture it draws nothing.
+TEST_F(FireStatueTest, AFlameDrawsFromItsStagesFlameListWhileItsAgeNamesAPicture) {
+    qzMaterialState* savedMaterial = qzCurrentMaterial;
+    qzMaterialState material{};
+    qzCurrentMaterial = &material;
+    struct Case {
+        float age;
+        bool drawn;
+    };
+    const Case cases[] = {{0.0f, true}, {9.5f, true}, {10.0f, false}};
+    for (const FireStatueRow& row : FireStatueRows) {
+        ASSERT_NE(row.flameTexList, nullptr) << row.stage;
+        EXPECT_NE(row.flameTexList, row.texList) << row.stage;
+        EXPECT_EQ(row.flameTexList->count, 10u) << row.stage;
+        for (const Case& c : cases) {
+            Task* flame = FireFlameStart(&row, {0.0f, 10.0f, 0.0f}, {}, 2.0f);
+            ASSERT_NE(flame, nullptr);
+            static_cast<FireFlameWork*>(flame->work2)->age = c.age;
+            material.texList = nullptr;
+            FireFlameDisplay(flame);
+            EXPECT_EQ(material.texList, c.drawn ? row.flameTexList : nullptr) << row.stage << " age " << c.age;
+            TaskDelete(flame);
+        }
+    }
+    qzCurrentMaterial = savedMaterial;
 }
 
 } // namespace fire_statue_test

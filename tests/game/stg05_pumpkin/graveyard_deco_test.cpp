@@ -7,6 +7,7 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/object/minimal.h"
 #include "src/stg05_pumpkin/deco.h"

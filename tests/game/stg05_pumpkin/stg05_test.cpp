@@ -255,8 +255,8 @@ TEST_F(FallLiftTest, TheReleaseDropsTheCandidateTableAndTheHintsWhenAsked) {
 
 qzTexList* const* const* g_boundModels = nullptr;
 
-// The drum, the shed and the gravestone draw with lists of their own
-// pictures, which the load binds by name from the stage's lists; the stage's
+// The drum, the shed, the gravestone and the flames draw with lists of their
+// own pictures, which the load binds by name from the stage's lists; the stage's
 // drum row and the shed row of the breakables use them.
 TEST_F(FallLiftTest, TheObjectsOwnListsHoldTheirPicturesAndTheLoadBindsThem) {
     struct Row {
@@ -267,6 +267,8 @@ TEST_F(FallLiftTest, TheObjectsOwnListsHoldTheirPicturesAndTheLoadBindsThem) {
         {&Stage05DrumTex, {"miu32_mo003", "miu64_loco004", "miu64_mo004", "miu64_mo014", "pum32_1"}},
         {&Stage05ShedTex, {"miu128_loco004", "miu32_mo004", "miu64_mo005", "miu64_mo011"}},
         {&Stage05StoneTex, {"miu128_mo001", "miu64_mo012", "pum128_7"}},
+        {&Stage05FlameTex,
+         {"flame01", "flame02", "flame03", "flame04", "flame05", "flame06", "flame07", "flame08", "flame09", "flame10"}},
     };
     int k = 0;
     for (const Row& r : rows) {

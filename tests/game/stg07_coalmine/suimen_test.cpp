@@ -9,6 +9,8 @@
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
+#include "platform/fs/host_path.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/object/object_hooks.h"
@@ -16,6 +18,8 @@
 #include "src/stg07_coalmine/suimen.h"
 #include "src/world/land.h"
 #include "tests/game/object/object_fixture.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 namespace suimen_test {
 
@@ -218,6 +222,36 @@ TEST_F(WaterTest, AManagerDeletedInItsFirstFramesFreesItsSlot) {
     // The next stage gets its water again.
     SuimenManagerStart();
     EXPECT_NE(SuimenManagerTask, nullptr);
+}
+
+// The piece and water models a start takes from the data library are
+// dropped with the library: the height query no longer reads them.
+TEST_F(WaterTest, TheModelsTakenFromTheLibraryGoWithIt) {
+    const SuimenModelSet savedModels = SuimenModels;
+    const std::string savedBase = platform::fs::BaseDirectory();
+    testsupport::TempDir dir;
+    platform::fs::SetBaseDirectory(dir.path());
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    AddPlayer(0, 0, {0.0f, 0.0f, 0.0f});
+    SuimenManagerStart();
+    ASSERT_NE(SuimenManagerTask, nullptr);
+    TaskDelete(SuimenManagerTask);
+    const void* libraryPiece = DataLibGetSymbol("stg07_suimen_piece01");
+    ASSERT_NE(libraryPiece, nullptr);
+    EXPECT_EQ(WaterPieceTable[1].node->model.get(), libraryPiece);
+    EXPECT_NE(SuimenModels.surface, nullptr);
+    const qzVector over = {150.0f, 0.0f, 100.0f}; // over the demo's level-0 piece
+    EXPECT_NE(WaterHeightAt(&over), kNoWater);
+
+    DataLibraryUnload();
+    platform::fs::SetBaseDirectory(savedBase);
+    for (const WaterPieceRow& row : WaterPieceTable) EXPECT_EQ(row.node->model.get(), nullptr);
+    EXPECT_EQ(SuimenModels.surface, nullptr);
+    EXPECT_EQ(SuimenModels.quad, nullptr);
+    EXPECT_EQ(SuimenModels.ringIndex, nullptr);
+    EXPECT_EQ(WaterHeightAt(&over), kNoWater);
+    SuimenModels = savedModels;
 }
 
 TEST(WaterSizeClass, TheMineThresholdsAreStrict) {

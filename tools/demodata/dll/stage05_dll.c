@@ -69,3 +69,14 @@ EXPORT DemoBasicModel killzone0005 = {
     killzone0005_vertices, {0, 4}, &land0007_quads, &land0007_material, 1, 0, {250, -1700, 0}, 1601.0f};
 EXPORT DemoObject object_killzone0005 = {0x17, &killzone0005, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 EXPORT DemoKillZoneRow killzone_stg05[2] = {{0x0103FFFFu, &object_killzone0005}, {0, 0}};
+
+/* The decorations' and the pumpkin's own texture lists. */
+DEMO_OBJECT_TEXLIST(texlist_pp_tim, "pp_tim");
+DEMO_OBJECT_TEXLIST(texlist_pp_kusa, "pp_kusa");
+DEMO_OBJECT_TEXLIST(texlist_pp_kakasi, "pp_kakasi");
+DEMO_OBJECT_TEXLIST(texlist_pp_fences, "pp_fences");
+DEMO_OBJECT_TEXLIST(texlist_pp_fence, "pp_fence");
+DEMO_OBJECT_TEXLIST(texlist_pp_woodead, "pp_woodead");
+DEMO_OBJECT_TEXLIST(texlist_pp_ppk_sm, "pp_ppk_sm");
+DEMO_OBJECT_TEXLIST(texlist_pp_ppk_bg, "pp_ppk_bg");
+DEMO_OBJECT_TEXLIST(texlist_pp_picpum1, "pp_picpum1");

@@ -29,3 +29,15 @@ EXPORT DemoBasicModel killzone0006 = {
     killzone0006_vertices, {0, 4}, &land0007_quads, &land0007_material, 1, 0, {250, -1700, 0}, 1601.0f};
 EXPORT DemoObject object_killzone0006 = {0x17, &killzone0006, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 EXPORT DemoKillZoneRow killzone_stg06[2] = {{0x0103FFFFu, &object_killzone0006}, {0, 0}};
+
+/* The decorations' and the placed land models' own texture lists. */
+DEMO_OBJECT_TEXLIST(texlist_pm_tim, "pm_tim");
+DEMO_OBJECT_TEXLIST(texlist_pm_kusa, "pm_kusa");
+DEMO_OBJECT_TEXLIST(texlist_pm_kakasi, "pm_kakasi");
+DEMO_OBJECT_TEXLIST(texlist_pm_fence, "pm_fence");
+DEMO_OBJECT_TEXLIST(texlist_pm_woodead, "pm_woodead");
+DEMO_OBJECT_TEXLIST(texlist_pm_rcross, "pm_rcross");
+DEMO_OBJECT_TEXLIST(texlist_pm_railobjcl, "pm_railobjcl");
+DEMO_OBJECT_TEXLIST(texlist_pm_railobjcr, "pm_railobjcr");
+DEMO_OBJECT_TEXLIST(texlist_pm_railobja, "pm_railobja");
+DEMO_OBJECT_TEXLIST(texlist_pm_moasiba, "pm_moasiba");

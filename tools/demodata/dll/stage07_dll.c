@@ -74,3 +74,15 @@ TEMPLATE_QUAD(o_cm_miwoody_land, 10.0f, 12.0f);
 WATER_MODEL(stg07_suimen_quad, 4);
 WATER_MODEL(stg07_suimen_surface, 11);
 EXPORT uint8_t stg07_suimen_ring[6] = {4, 5, 6, 8, 9, 10};
+
+/* Objects' own texture lists, looked up by name: one picture each (stages
+ * 05 and 06 use the macro too). */
+#define DEMO_OBJECT_TEXLIST(name, picture) \
+    static DemoTexName name##_names[1] = {{picture, 0, 0}}; \
+    EXPORT DemoTexList name = {name##_names, 1}
+DEMO_OBJECT_TEXLIST(texlist_cm_miframe, "cm_miframe");
+DEMO_OBJECT_TEXLIST(texlist_cm_milift, "cm_milift");
+DEMO_OBJECT_TEXLIST(texlist_cm_mibar, "cm_mibar");
+DEMO_OBJECT_TEXLIST(texlist_cm_miwood, "cm_miwood");
+DEMO_OBJECT_TEXLIST(texlist_cm_miwoody, "cm_miwoody");
+DEMO_OBJECT_TEXLIST(texlist_cm_mitool, "cm_mitool");
