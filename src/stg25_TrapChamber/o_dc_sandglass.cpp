@@ -195,7 +195,7 @@ void SandglassBodyExec(Task* task) {
                 PlayerSetCommand(who, 15, 0);
                 const qzVector zero = {0.0f, 0.0f, 0.0f};
                 PlayerSetVelocity(who, &zero);
-                if (one) PlayerSetForceRaw(who, &zero);
+                PlayerSetForceRaw(who, &zero);
             }
             Tip(glass, w);
             const qzVector& p = PlayerEntities[n]->pos;

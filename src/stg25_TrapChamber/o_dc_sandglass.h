@@ -25,7 +25,7 @@ struct SandglassStyle {
     int doorOpenFrames;      // frames of the opening quarter wave
     std::int32_t doorOpenStep; // angle step a frame of that wave
     const char* models;      // the name prefix of the models and texture lists
-    bool stopsPlayerOne;     // the stopped hitter is always player 1, its push zeroed too
+    bool stopsPlayerOne;     // the stopped hitter is always player 1
     void (*doorQuake)(Task* door); // the shake a door asks for when it opens or slams
     bool doorSoundsAt;       // the door's sounds come from the door at a fixed volume
     int doorSoundMinFrames;  // the least refresh of the closing sound

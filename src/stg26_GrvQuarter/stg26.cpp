@@ -141,6 +141,7 @@ void LoadPlacement() {
 void LoadLights() {
     Run(Services().lightDefaults, &kLight, &kLight);
     Run(Services().lightFileLoad, "stg26_light.bin");
+    StageLightKeepLoaded();
 }
 
 void LoadTasks() {

@@ -13,6 +13,7 @@
 #include "src/stg25_TrapChamber/stg25.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
+#include "tests/game/stage_light_fixture.h"
 #include "tests/game/task_fixture.h"
 
 namespace stg25_module_test {
@@ -203,35 +204,9 @@ TEST(Stage25Drawing, RotateOffsetXZKeepsY) {
 
 // The light file's first record is kept in the saved copy right after the
 // file is read.
-class Stage25Lights : public tasktest::TaskTest {
+class Stage25Lights : public stagelighttest::StageLightFileTest {
 protected:
-    static void FakeLightFile(const char*) {
-        float words[12];
-        for (int i = 0; i < 12; ++i) words[i] = static_cast<float>(i + 1) * 1.5f;
-        std::memcpy(StageLightExtended[0], words, sizeof words);
-        std::memset(StageLightExtended[1], 0x77, sizeof StageLightExtended[1]);
-    }
-    void SetUp() override {
-        TaskTest::SetUp();
-        std::memcpy(savedCopy_, StageLightSaved, sizeof savedCopy_);
-        std::memcpy(savedLoaded_, StageLightExtended, sizeof savedLoaded_);
-        savedTwo_ = TwoPlayerMode;
-        services_.lightFileLoad = FakeLightFile;
-        StageServicesCurrent = &services_;
-        std::memset(StageLightSaved, 0xAB, sizeof StageLightSaved);
-    }
-    void TearDown() override {
-        Stage25Free();
-        StageServicesCurrent = &StageServicesDefault;
-        std::memcpy(StageLightSaved, savedCopy_, sizeof savedCopy_);
-        std::memcpy(StageLightExtended, savedLoaded_, sizeof savedLoaded_);
-        TwoPlayerMode = savedTwo_;
-        TaskTest::TearDown();
-    }
-    StageServices services_{};
-    std::uint8_t savedCopy_[sizeof StageLightSaved]{};
-    std::uint8_t savedLoaded_[sizeof StageLightExtended]{};
-    int savedTwo_ = 0;
+    void FreeStage() override { Stage25Free(); }
 };
 
 TEST_F(Stage25Lights, LoadKeepsTheLoadedLightInTheSavedCopy) {
@@ -239,12 +214,7 @@ TEST_F(Stage25Lights, LoadKeepsTheLoadedLightInTheSavedCopy) {
         TwoPlayerMode = two;
         std::memset(StageLightSaved, 0xAB, sizeof StageLightSaved);
         Stage25Load();
-        EXPECT_EQ(std::memcmp(StageLightSaved, StageLightExtended[0], sizeof StageLightSaved), 0) << two;
-        float first = 0.0f, last = 0.0f;
-        std::memcpy(&first, StageLightSaved, 4);
-        std::memcpy(&last, StageLightSaved + 44, 4);
-        EXPECT_EQ(first, 1.5f) << two;
-        EXPECT_EQ(last, 18.0f) << two << ": all twelve words, none of the next record";
+        ExpectKept(two);
         Stage25Free();
         TaskDeleteAll();
     }

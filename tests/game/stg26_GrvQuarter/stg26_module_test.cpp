@@ -9,6 +9,7 @@
 #include "src/core/task.h"
 #include "src/stg26_GrvQuarter/stg26.h"
 #include "src/world/set.h"
+#include "tests/game/stage_light_fixture.h"
 
 namespace stg26_module_test {
 
@@ -190,6 +191,24 @@ TEST_F(Stage26FogSwitch, DebrisFollowsTheView) {
         view.position.y = r.y;
         Stage26FogDisplay(nullptr);
         EXPECT_EQ(entity.action, r.hidden) << r.y;
+    }
+}
+
+// The light file's first record is kept in the saved copy right after the
+// file is read, in one- and two-player play.
+class Stage26Lights : public stagelighttest::StageLightFileTest {
+protected:
+    void FreeStage() override { Stage26Free(); }
+};
+
+TEST_F(Stage26Lights, LoadKeepsTheLoadedLightInTheSavedCopy) {
+    for (const int two : {0, 1}) {
+        TwoPlayerMode = two;
+        std::memset(StageLightSaved, 0xAB, sizeof StageLightSaved);
+        Stage26Load();
+        ExpectKept(two);
+        Stage26Free();
+        TaskDeleteAll();
     }
 }
 

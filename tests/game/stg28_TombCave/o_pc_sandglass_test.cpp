@@ -14,6 +14,7 @@
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
 #include "src/stg25_TrapChamber/o_dc_sandglass.h"
+#include "src/stg25_TrapChamber/stg25_objects.h"
 #include "src/stg28_TombCave/o_pc_key.h"
 #include "src/stg28_TombCave/stg28_objects.h"
 #include "tests/game/object/object_fixture.h"
@@ -101,6 +102,38 @@ TEST_F(TombSandglassTest, KnockByTheBodyTipsTheGlassAndStopsPlayerOne) {
         if (r.tips) {
             EXPECT_FLOAT_EQ(SandglassWorkOf(g)->velocity.y, 1.5f) << r.action;
         }
+        TaskDeleteAll();
+    }
+}
+
+// A stopped knocker loses its speed and its push in both stages: the tomb
+// stops player 1 whoever knocks, the trap chamber the hunter who attacked.
+TEST_F(TombSandglassTest, AStoppedKnockerLosesSpeedAndPush) {
+    struct Row {
+        int stage, character, action;
+        int command; // taken off the knocker, -1 none
+    };
+    const Row rows[] = {{28, 0, 65, 15}, {28, 0, 69, -1}, {25, 4, 72, 15}, {25, 4, 76, 15}, {25, 4, 77, -1}, {25, 4, 59, -1}};
+    for (const Row& r : rows) {
+        StageNumber = r.stage;
+        Task* player = AddPlayer(0, r.character, {0.0f, 0.0f, 30.0f});
+        ASSERT_NE(PlayerMoveWorks[0], nullptr);
+        PlayerMoveWorks[0]->force = {0.5f, 0.25f, -0.75f};
+        Task* g = PlaceKept(r.stage == 28 ? Stage28SandglassInit : SandglassEntry, {0.0f, 0.0f, 0.0f},
+                            {600.0f, 0.0f, 0.0f}, {0, 0, 1});
+        g->exec(g);
+        Task* body = SandglassWorkOf(g)->body;
+        ASSERT_NE(body, nullptr);
+        body->exec(body);
+        player->entity->action = static_cast<std::uint8_t>(r.action);
+        TakeCommand(0);
+        Touch(body, player);
+        body->exec(body);
+        EXPECT_EQ(SandglassWorkOf(g)->pending, kSandglassFalling) << r.stage << "/" << r.action;
+        EXPECT_EQ(TakeCommand(0), r.command) << r.stage << "/" << r.action;
+        const qzVector f = PlayerMoveWorks[0]->force;
+        const bool zeroed = f.x == 0.0f && f.y == 0.0f && f.z == 0.0f;
+        EXPECT_EQ(zeroed, r.command == 15) << r.stage << "/" << r.action;
         TaskDeleteAll();
     }
 }

@@ -13,6 +13,7 @@
 #include "src/stg24_VuridorAdiriD/o_ee_laststep.h"
 #include "src/stg34_FinalBaseVexon/cc_goal_pieces.h"
 #include "src/stg34_FinalBaseVexon/o_cc_lastasiba.h"
+#include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace cc_lastasiba_test {

@@ -11,6 +11,7 @@
 #include "src/stg59_TrapChamber2P/stg59.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
+#include "tests/game/stage_light_fixture.h"
 #include "tests/game/task_fixture.h"
 
 namespace stg59_module_test {
@@ -57,35 +58,9 @@ TEST(Stage59Background, DecorationSkipHidesItsScreensOnly) {
 
 // Unlike stage 25, the twin reads its light file without keeping the saved
 // copy.
-class Stage59Lights : public tasktest::TaskTest {
+class Stage59Lights : public stagelighttest::StageLightFileTest {
 protected:
-    static void FakeLightFile(const char*) {
-        float words[12];
-        for (int i = 0; i < 12; ++i) words[i] = static_cast<float>(i + 1) * 1.5f;
-        std::memcpy(StageLightExtended[0], words, sizeof words);
-        std::memset(StageLightExtended[1], 0x77, sizeof StageLightExtended[1]);
-    }
-    void SetUp() override {
-        TaskTest::SetUp();
-        std::memcpy(savedCopy_, StageLightSaved, sizeof savedCopy_);
-        std::memcpy(savedLoaded_, StageLightExtended, sizeof savedLoaded_);
-        savedTwo_ = TwoPlayerMode;
-        services_.lightFileLoad = FakeLightFile;
-        StageServicesCurrent = &services_;
-        std::memset(StageLightSaved, 0xAB, sizeof StageLightSaved);
-    }
-    void TearDown() override {
-        Stage59Free();
-        StageServicesCurrent = &StageServicesDefault;
-        std::memcpy(StageLightSaved, savedCopy_, sizeof savedCopy_);
-        std::memcpy(StageLightExtended, savedLoaded_, sizeof savedLoaded_);
-        TwoPlayerMode = savedTwo_;
-        TaskTest::TearDown();
-    }
-    StageServices services_{};
-    std::uint8_t savedCopy_[sizeof StageLightSaved]{};
-    std::uint8_t savedLoaded_[sizeof StageLightExtended]{};
-    int savedTwo_ = 0;
+    void FreeStage() override { Stage59Free(); }
 };
 
 TEST_F(Stage59Lights, LoadLeavesTheSavedCopyAlone) {
