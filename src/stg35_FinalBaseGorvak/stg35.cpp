@@ -1,6 +1,7 @@
 // Stage 35, the villain's walker run through the final base: its module
 // record, object list, load and release.
 #include "src/stg35_FinalBaseGorvak/stg35.h"
+#include "src/stg35_FinalBaseGorvak/stg35_bg.h"
 
 #include "engine/Base/Log.h"
 #include "graphics/texture/qz_texlist.h"
@@ -178,12 +179,12 @@ const ObjectListEntry kRows[kStage35ObjectRows] = {
 
 // --- Textures and the stage's data ---
 
-qzTexList g_walker, g_objtexCommon, g_machine, g_bgtex;
+qzTexList g_walker, g_objtexCommon, g_bgtex;
 // The stage table's last row and the background table's second take the land
 // list from the data library at load.
 TexlistPair g_texTable[] = {
     {"objtex_cc_common", &CcCommonTexList}, {"objtex_cc_walker", &g_walker}, {"efftex_common", &EffCommonTexList},
-    {"objtex_common", &g_objtexCommon},     {"cc_poison", &CcPoisonTexList}, {"stg35_machine", &g_machine},
+    {"objtex_common", &g_objtexCommon},     {"cc_poison", &CcPoisonTexList}, {"stg35_machine", &Stage35MachineTexList},
     {nullptr, nullptr},                     {nullptr, nullptr},
 };
 constexpr int kLandRow = 6;
