@@ -1,6 +1,8 @@
 // Stage 36's background drawing: the machine interior zone by zone.
 #include "src/stg36_FinalBaseKitso/stg36_bg.h"
 
+#include <initializer_list>
+
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
