@@ -198,6 +198,7 @@ const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
 const PathRecord* const kNoPaths[] = {nullptr};
 void* g_placement = nullptr;
 bool g_loaded = false;
+int g_savedLitMode = 0;
 
 constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookWaterRipple, kHookWaterSplash};
 
@@ -254,6 +255,9 @@ void Stage35Load() {
     g_loaded = true;
     Run(s.fogColourAverage, 0u, 0u, 0u);
     Keep(TaskCreateWithWork(kTaskEntity, 0, Stage35ZoneExec, "BgClip"));
+    // The land is drawn with the nearest point lights.
+    g_savedLitMode = LandLitMode;
+    LandLitMode = 1;
     if (void* land = Required("objLandTable0035")) Run(s.landInstall, static_cast<const void*>(land));
     auto* landList = static_cast<qzTexList*>(Required("texlist_landtx35"));
     g_texTable[kLandRow].list = landList;
@@ -319,5 +323,6 @@ void Stage35Free() {
     if (g_placement) Run(s.placementFree, g_placement);
     g_placement = nullptr;
     Run(s.landManagerDelete);
+    LandLitMode = g_savedLitMode;
     if (CcObjectTextures == &CcCommonTexList) CcObjectTextures = nullptr;
 }

@@ -199,6 +199,7 @@ const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
 const PathRecord* const kNoPaths[] = {nullptr};
 void* g_placement = nullptr;
 bool g_loaded = false;
+int g_savedLitMode = 0;
 
 constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel};
 
@@ -255,6 +256,9 @@ void Stage36Load() {
     g_loaded = true;
     Run(s.fogColourAverage, 0u, 0u, 0u);
     Keep(TaskCreateWithWork(kTaskEntity, 0, Stage36ZoneExec, "BgClip"));
+    // The land is drawn with the nearest point lights.
+    g_savedLitMode = LandLitMode;
+    LandLitMode = 1;
     if (void* land = Required("objLandTable0036")) Run(s.landInstall, static_cast<const void*>(land));
     auto* landList = static_cast<qzTexList*>(Required("texlist_landtx36"));
     g_texTable[kLandRow].list = landList;
@@ -312,5 +316,6 @@ void Stage36Free() {
     if (g_placement) Run(s.placementFree, g_placement);
     g_placement = nullptr;
     Run(s.landManagerDelete);
+    LandLitMode = g_savedLitMode;
     if (CcObjectTextures == &CcCommonTexList) CcObjectTextures = nullptr;
 }
