@@ -17,6 +17,7 @@
 #include "src/effect/ef_drawscaled.h"
 #include "src/effect/ef_lnspark.h"
 #include "src/effect/ef_particle.h"
+#include "src/object/stage_draw_services.h"
 #include "src/player/stage_hooks.h"
 #include "src/stg34_FinalBaseVexon/cc_draw.h"
 #include "src/stg34_FinalBaseVexon/cc_goal_pieces.h"
@@ -273,9 +274,11 @@ void CcGoalDoorDraw(const EntityData* e, int mode, int coolDown, std::uint32_t f
     }
     if (mode == kBalkanIntact) {
         if (qzChunkModel* light = ChunkOf(looks.light); light && qzMtxPush()) {
-            qzMtxScale(1.33f, 1.33f, 1.0f);
-            const float b = static_cast<float>(BalkanLightLevel(frame)) / 255.0f;
-            DrawChunkModelAddColor(light, b, b, b, b);
+            const auto b = static_cast<std::uint32_t>(BalkanLightLevel(frame));
+            const qzVector scale = {1.33f, 1.33f, 1.0f};
+            const AdditiveDrawState saved = AdditiveDrawBegin();
+            DrawChunkModelScaledTinted(&scale, b << 24 | b << 16 | b << 8 | b, light);
+            AdditiveDrawEnd(saved);
             qzMtxPop();
         }
     }

@@ -407,5 +407,5 @@ void WalkerSpotDraw(const LightSpotRecord* spot, float level, qzTexList* list) {
     SetMaterialBlend(kMaterialBlendAlpha);
     qzControlFlags &= ~kSpotBits;
     FogOnFlag = 1;
-    if (!FogSuppressed) QXVFogSet(qzFog.mode, qzFog.near, qzFog.far, qzFog.colour);
+    if (!FogSuppressed) qzFogApply();
 }
