@@ -17,6 +17,10 @@
 #include "src/stg35_FinalBaseGorvak/stg35_lightspot.h"
 #include "src/stg35_FinalBaseGorvak/walker_bg.h"
 #include "src/stg36_FinalBaseKitso/stg36_bg.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/stg35_FinalBaseGorvak/stg35.h"
+#include "src/stg36_FinalBaseKitso/stg36.h"
 #include "src/world/land.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/testing/low_chunk_model.h"
@@ -337,6 +341,44 @@ TEST_F(WalkerBgDraw, LightSpotTextureFollowsTheWorldXAndZ) {
     // Rim point 1 of triangle 8 (angle 0x4000) is 13.5 along +x.
     EXPECT_NEAR(f[(3 * 8 + 1) * 6 + 4], 0.2f * 23.5f, 1e-4f);
     EXPECT_NEAR(f[(3 * 8 + 1) * 6 + 5], -14.0f, 1e-4f);
+}
+
+// Without the stage data only the light spot is drawn: stage 35 draws it in
+// three zones beyond the three it is probed in, stage 36 in its probe zones
+// alone; never without player 1 or before the spot was made.
+TEST_F(WalkerBgDraw, TheSpotIsDrawnInItsStagesZones) {
+    LightSpotRecord spot{};
+    spot.z = -70.0f;
+    EntityData entity{}, player{};
+    entity.scale.x = 0.9f;
+    Task task{};
+    task.entity = &entity;
+    task.spare1.p = &spot;
+    const std::uint32_t savedView = LandViewMask[0];
+    EntityData* savedPlayer = PlayerEntities[0];
+    struct Case {
+        void (*display)(Task*);
+        std::uint32_t bits;
+        bool player, record, drawn;
+    } const cases[] = {
+        {Stage35BgDisplay, 0x2, true, true, true},      {Stage35BgDisplay, 0x200, true, true, true},
+        {Stage35BgDisplay, 0x40000, true, true, true},  {Stage35BgDisplay, 0x80000, true, true, true},
+        {Stage35BgDisplay, 0x4, true, true, false},     {Stage35BgDisplay, 0x20000, true, true, false},
+        {Stage35BgDisplay, 0x2, false, true, false},    {Stage35BgDisplay, 0x2, true, false, false},
+        {Stage36BgDisplay, 0x4, true, true, true},      {Stage36BgDisplay, 0x10, true, true, true},
+        {Stage36BgDisplay, 0x40, true, true, true},     {Stage36BgDisplay, 0x2, true, true, false},
+        {Stage36BgDisplay, 0x8, true, true, false},     {Stage36BgDisplay, 0x200, true, true, false},
+    };
+    for (const Case& c : cases) {
+        LandViewMask[0] = c.bits;
+        PlayerEntities[0] = c.player ? &player : nullptr;
+        task.spare1.p = c.record ? &spot : nullptr;
+        rec()->ClearCalls();
+        c.display(&task);
+        EXPECT_EQ(Draws().size(), c.drawn ? 1u : 0u) << std::hex << c.bits << " player " << c.player;
+    }
+    LandViewMask[0] = savedView;
+    PlayerEntities[0] = savedPlayer;
 }
 
 } // namespace walker_bg_test
