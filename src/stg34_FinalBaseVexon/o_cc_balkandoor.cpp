@@ -3,18 +3,25 @@
 
 #include <cmath>
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
 #include "src/effect/ef_lnspark.h"
 #include "src/effect/ef_particle.h"
+#include "src/object/stage_draw_services.h"
 #include "src/player/stage_hooks.h"
+#include "src/stg34_FinalBaseVexon/cc_draw.h"
 #include "src/stg34_FinalBaseVexon/cc_goal_pieces.h"
+#include "src/stg34_FinalBaseVexon/cc_objects.h"
 #include "src/world/set.h"
 
 namespace {
@@ -122,7 +129,12 @@ void Destroyed(Task* task, EntityData* e) {
 
 BalkanPiece* PiecesOf(Task* task) { return static_cast<BalkanPiece*>(task->work2); }
 
-Task* DebrisCreate(Task* door, int count, float spread, float lift) {
+const qzObject* Looks(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
+qzChunkModel* ChunkOf(const qzObject* o) {
+    return o ? static_cast<qzChunkModel*>(static_cast<void*>(o->model.get())) : nullptr;
+}
+
+Task* DebrisCreate(Task* door, int set, int count, float spread, float lift) {
     if (!door || !door->entity) return nullptr;
     Task* t = TaskCreateChild(kTaskEntity, BalkanDebrisExec, door);
     if (!t) return nullptr;
@@ -137,10 +149,18 @@ Task* DebrisCreate(Task* door, int count, float spread, float lift) {
     t->work2 = pieces;
     const EntityData* e = door->entity;
     if (count > kBalkanPieces) count = kBalkanPieces;
+    const qzObject* tree = BalkanDebrisSet(set);
+    const qzObject* node = tree ? tree->child.get() : nullptr;
     for (int i = 0; i < count; ++i) {
         BalkanPiece& p = pieces[i];
-        const qzVector at = Turned(e, {(Rand01() * 2.0f - 1.0f) * spread, 25.0f + (Rand01() * 2.0f - 1.0f) * spread,
-                                       7.0f});
+        // A piece of the set's data starts at its node; without data, about
+        // the middle of the door.
+        const qzVector local = node ? qzVector{node->pos[0], node->pos[1], node->pos[2]}
+                                    : qzVector{(Rand01() * 2.0f - 1.0f) * spread,
+                                               25.0f + (Rand01() * 2.0f - 1.0f) * spread, 7.0f};
+        const qzVector at = Turned(e, local);
+        p.model = node;
+        if (node) node = node->sibling ? node->sibling.get() : tree->child.get();
         p.live = 1;
         p.pos[0] = at.x;
         p.pos[1] = at.y;
@@ -218,11 +238,58 @@ void CcGoalDoorExec(Task* task) {
     CollisionListAdd(task);
 }
 
-void CcGoalDoorDisplay(Task*) {}
+void CcGoalDoorDisplay(Task* task) {
+    if (!task || !task->entity) return;
+    CcGoalDoorDraw(task->entity, task->entity->action, task->spare1.i, FrameCounter, BalkanLooksGet());
+}
 
-Task* BalkanPlatesCreate(Task* door, int set) { return DebrisCreate(door, 6 + set * 2, 18.0f, 1.5f); }
-Task* BalkanBodyCreate(Task* door) { return DebrisCreate(door, kBalkanPieces, 24.0f, 2.5f); }
-Task* BalkanFramesCreate(Task* door) { return DebrisCreate(door, 4, 25.0f, 1.0f); }
+BalkanLooks BalkanLooksGet() {
+    return {Looks("object_cc_goaldoor"),
+            {Looks("object_cc_goaldoor_damage1"), Looks("object_cc_goaldoor_damage2")},
+            Looks("object_cc_goaldoor_light")};
+}
+
+const qzObject* BalkanDebrisSet(int which) {
+    static const char* const kSets[] = {"object_cc_goaldoor_plate1", "object_cc_goaldoor_plate2",
+                                        "object_cc_goaldoor_body", "object_cc_goaldoor_frame"};
+    return which >= 0 && which < 4 ? Looks(kSets[which]) : nullptr;
+}
+
+int BalkanLightLevel(std::uint32_t frame) {
+    const int n = static_cast<int>(frame % 60u);
+    return n <= 14 ? 255 * n / 14 : 255 * (59 - n) / 44;
+}
+
+void CcGoalDoorDraw(const EntityData* e, int mode, int coolDown, std::uint32_t frame, const BalkanLooks& looks) {
+    if (!e || mode < 0 || mode >= kBalkanDestroyed || !qzMtxPush()) return;
+    if (CcObjectTextures) qzTexListSetCurrent(CcObjectTextures);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + 0.01f, e->pos.z);
+    if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+    const qzObject* body = mode == kBalkanIntact ? looks.door : looks.damaged[mode - 1];
+    if (qzChunkModel* model = ChunkOf(body)) {
+        if (coolDown > kBalkanFlashAbove)
+            DrawChunkModelAddColor(model, 1.0f, 1.0f, 1.0f, 1.0f);
+        else
+            qzChunkModelDrawCached(model);
+    }
+    if (mode == kBalkanIntact) {
+        if (qzChunkModel* light = ChunkOf(looks.light); light && qzMtxPush()) {
+            const auto b = static_cast<std::uint32_t>(BalkanLightLevel(frame));
+            const qzVector scale = {1.33f, 1.33f, 1.0f};
+            const AdditiveDrawState saved = AdditiveDrawBegin();
+            DrawChunkModelScaledTinted(&scale, b << 24 | b << 16 | b << 8 | b, light);
+            AdditiveDrawEnd(saved);
+            qzMtxPop();
+        }
+    }
+    qzMtxPop();
+}
+
+Task* BalkanPlatesCreate(Task* door, int set) {
+    return DebrisCreate(door, set ? kBalkanSetPlates1 : kBalkanSetPlates0, 6 + set * 2, 18.0f, 1.5f);
+}
+Task* BalkanBodyCreate(Task* door) { return DebrisCreate(door, kBalkanSetBody, kBalkanPieces, 24.0f, 2.5f); }
+Task* BalkanFramesCreate(Task* door) { return DebrisCreate(door, kBalkanSetFrames, 4, 25.0f, 1.0f); }
 
 void BalkanPieceStep(BalkanPiece& p) {
     for (int k = 0; k < 3; ++k) {
@@ -259,7 +326,22 @@ void BalkanDebrisExec(Task* task) {
     if (task->spare1.i <= 0) TaskSetDeleted(task);
 }
 
-void BalkanDebrisDisplay(Task*) {}
+void BalkanDebrisDisplay(Task* task) {
+    const BalkanPiece* pieces = task ? PiecesOf(task) : nullptr;
+    if (!pieces) return;
+    if (CcObjectTextures) qzTexListSetCurrent(CcObjectTextures);
+    for (int i = 0; i < kBalkanPieces; ++i) {
+        const BalkanPiece& p = pieces[i];
+        qzChunkModel* model = p.live ? ChunkOf(p.model) : nullptr;
+        if (!model || !qzMtxPush()) continue;
+        qzMtxTranslateOrTop(nullptr, p.pos[0], p.pos[1], p.pos[2]);
+        if (p.ang[2]) qzMtxRotZOrTop(nullptr, p.ang[2]);
+        if (p.ang[1]) qzMtxRotYOrTop(nullptr, p.ang[1]);
+        if (p.ang[0]) qzMtxRotXOrTop(nullptr, p.ang[0]);
+        qzChunkModelDrawCached(model);
+        qzMtxPop();
+    }
+}
 
 void BalkanDebrisRelease(Task* task) {
     if (task->work2) MemFreeTagged(task->work2, kFile, __LINE__);

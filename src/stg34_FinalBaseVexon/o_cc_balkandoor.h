@@ -9,6 +9,7 @@
 
 #include "graphics/math/qz_matrix.h"
 
+struct EntityData;
 struct Task;
 struct qzObject;
 
@@ -42,6 +43,27 @@ struct BalkanPiece {
 // A debris task's work: 32 pieces, sized from the record (a piece holds a
 // full pointer).
 inline constexpr int kBalkanPieces = 32;
+
+// The door's looks (object trees of the final base's object data, each
+// drawn from its root's chunk model; a null one is not drawn).
+struct BalkanLooks {
+    const qzObject* door;       // intact
+    const qzObject* damaged[2]; // first and second layer gone
+    const qzObject* light;      // the warning light on the intact door
+};
+// The looks from the data library.
+BalkanLooks BalkanLooksGet();
+// The data of each debris set: a layer's two plate sets, the body, a frame;
+// each piece takes the model (and launch offset) of one child of its set.
+const qzObject* BalkanDebrisSet(int which);
+enum { kBalkanSetPlates0 = 0, kBalkanSetPlates1 = 1, kBalkanSetBody = 2, kBalkanSetFrames = 3 };
+// The warning light's brightness at game frame `frame`: n = frame mod 60,
+// 255 n / 14 up to n = 14, then 255 (59 - n) / 44.
+int BalkanLightLevel(std::uint32_t frame);
+// Draws the door of `e` in `mode` (a white flash while the cool-down is above
+// 10) at game frame `frame`.
+void CcGoalDoorDraw(const EntityData* e, int mode, int coolDown, std::uint32_t frame, const BalkanLooks& looks);
+inline constexpr int kBalkanFlashAbove = 10;
 
 // Debris sets launched from the door: a layer's plates (set 0 or 1), the
 // door's body, its frame parts.

@@ -1,6 +1,7 @@
 // Stage 35, the villain's walker run through the final base: its module
 // record, object list, load and release.
 #include "src/stg35_FinalBaseGorvak/stg35.h"
+#include "src/stg35_FinalBaseGorvak/stg35_bg.h"
 
 #include "engine/Base/Log.h"
 #include "graphics/texture/qz_texlist.h"
@@ -178,12 +179,12 @@ const ObjectListEntry kRows[kStage35ObjectRows] = {
 
 // --- Textures and the stage's data ---
 
-qzTexList g_walker, g_objtexCommon, g_machine, g_bgtex;
+qzTexList g_walker, g_objtexCommon, g_bgtex;
 // The stage table's last row and the background table's second take the land
 // list from the data library at load.
 TexlistPair g_texTable[] = {
     {"objtex_cc_common", &CcCommonTexList}, {"objtex_cc_walker", &g_walker}, {"efftex_common", &EffCommonTexList},
-    {"objtex_common", &g_objtexCommon},     {"cc_poison", &CcPoisonTexList}, {"stg35_machine", &g_machine},
+    {"objtex_common", &g_objtexCommon},     {"cc_poison", &CcPoisonTexList}, {"stg35_machine", &Stage35MachineTexList},
     {nullptr, nullptr},                     {nullptr, nullptr},
 };
 constexpr int kLandRow = 6;
@@ -197,6 +198,7 @@ const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
 const PathRecord* const kNoPaths[] = {nullptr};
 void* g_placement = nullptr;
 bool g_loaded = false;
+int g_savedLitMode = 0;
 
 constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookWaterRipple, kHookWaterSplash};
 
@@ -253,6 +255,9 @@ void Stage35Load() {
     g_loaded = true;
     Run(s.fogColourAverage, 0u, 0u, 0u);
     Keep(TaskCreateWithWork(kTaskEntity, 0, Stage35ZoneExec, "BgClip"));
+    // The land is drawn with the nearest point lights.
+    g_savedLitMode = LandLitMode;
+    LandLitMode = 1;
     if (void* land = Required("objLandTable0035")) Run(s.landInstall, static_cast<const void*>(land));
     auto* landList = static_cast<qzTexList*>(Required("texlist_landtx35"));
     g_texTable[kLandRow].list = landList;
@@ -318,5 +323,6 @@ void Stage35Free() {
     if (g_placement) Run(s.placementFree, g_placement);
     g_placement = nullptr;
     Run(s.landManagerDelete);
+    LandLitMode = g_savedLitMode;
     if (CcObjectTextures == &CcCommonTexList) CcObjectTextures = nullptr;
 }

@@ -126,6 +126,4 @@ void Stage35BgExec(Task* task) {
     }
 }
 
-void Stage35BgDisplay(Task*) {}
-
 void Stage35BgDestroy(Task* task) { LightSpotRelease(task); }

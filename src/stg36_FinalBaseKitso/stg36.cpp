@@ -1,6 +1,7 @@
 // Stage 36, the fox's walker run through the final base: its module
 // record, object list, load and release.
 #include "src/stg36_FinalBaseKitso/stg36.h"
+#include "src/stg36_FinalBaseKitso/stg36_bg.h"
 
 #include "engine/Base/Log.h"
 #include "graphics/texture/qz_texlist.h"
@@ -180,18 +181,17 @@ const ObjectListEntry kRows[kStage36ObjectRows] = {
 
 // --- Textures and the stage's data ---
 
-qzTexList g_walker, g_objtexCommon, g_pattern, g_pattern2, g_bgtex;
+qzTexList g_walker, g_objtexCommon, g_bgtex;
 // The stage table's last row takes the land list from the data library at
 // load.
 TexlistPair g_texTable[] = {
     {"objtex_cc_common", &CcCommonTexList}, {"objtex_cc_walker", &g_walker}, {"efftex_common", &EffCommonTexList},
-    {"objtex_common", &g_objtexCommon},     {"stg36_texpattern", &g_pattern}, {"stg36_texpattern2", &g_pattern2},
+    {"objtex_common", &g_objtexCommon},     {"stg36_texpattern", &Stage36PatternTexList}, {"stg36_texpattern2", &Stage36Pattern2TexList},
     {"cc_poison", &CcPoisonTexList},        {nullptr, nullptr},              {nullptr, nullptr},
 };
 constexpr int kLandRow = 7;
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
-TexlistPair g_bgTable[] = {{"bgtex35", &g_bgtex}, {nullptr, nullptr}, {nullptr, nullptr}};
-constexpr int kBgLandRow = 1;
+TexlistPair g_bgTable[] = {{"bgtex36", &g_bgtex}, {nullptr, nullptr}};
 qzTexList* const g_bgLists[] = {&g_bgtex, nullptr};
 qzTexList* const* const g_bgModels[] = {g_bgLists, nullptr};
 
@@ -199,6 +199,7 @@ const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
 const PathRecord* const kNoPaths[] = {nullptr};
 void* g_placement = nullptr;
 bool g_loaded = false;
+int g_savedLitMode = 0;
 
 constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel};
 
@@ -255,6 +256,9 @@ void Stage36Load() {
     g_loaded = true;
     Run(s.fogColourAverage, 0u, 0u, 0u);
     Keep(TaskCreateWithWork(kTaskEntity, 0, Stage36ZoneExec, "BgClip"));
+    // The land is drawn with the nearest point lights.
+    g_savedLitMode = LandLitMode;
+    LandLitMode = 1;
     if (void* land = Required("objLandTable0036")) Run(s.landInstall, static_cast<const void*>(land));
     auto* landList = static_cast<qzTexList*>(Required("texlist_landtx36"));
     g_texTable[kLandRow].list = landList;
@@ -312,5 +316,6 @@ void Stage36Free() {
     if (g_placement) Run(s.placementFree, g_placement);
     g_placement = nullptr;
     Run(s.landManagerDelete);
+    LandLitMode = g_savedLitMode;
     if (CcObjectTextures == &CcCommonTexList) CcObjectTextures = nullptr;
 }

@@ -148,6 +148,4 @@ void Stage36BgExec(Task* task) {
     }
 }
 
-void Stage36BgDisplay(Task*) {}
-
 void Stage36BgDestroy(Task* task) { LightSpotRelease(task); }

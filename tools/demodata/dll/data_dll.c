@@ -564,6 +564,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage34_dll.c"
 #include "stage35_dll.c"
 #include "stage36_dll.c"
+#include "walker_bg_dll.c"
 #include "stage37_dll.c"
 #include "stage38_dll.c"
 #include "prison_dll.c"
