@@ -79,3 +79,11 @@ void DrawChunkModelMaterialsTinted(std::uint32_t tint, qzChunkModel* model) {
     qzChunkModelDrawClipped(model);
     model->plist = list;
 }
+
+void DrawChunkModelLeadTinted(std::uint32_t tint, qzChunkModel* model) {
+    if (tint != 0xFFFFFFFFu && ChunkModelLeadsWithMaterial(model)) {
+        DrawChunkModelMaterialsTinted(tint, model);
+        return;
+    }
+    qzChunkModelDrawCached(model);
+}

@@ -19,3 +19,7 @@ bool ChunkModelLeadsWithMaterial(const qzChunkModel* model);
 // Draws the model with its materials tinted (clipped by its sphere); the
 // plain model when the tint is opaque white or its list cannot be copied.
 void DrawChunkModelMaterialsTinted(std::uint32_t tint, qzChunkModel* model);
+// The final-base tint: with a tint (not -1) and a list that leads with a
+// material chunk, the materials tinted and the model drawn clipped by its
+// sphere; otherwise the plain model, cached.
+void DrawChunkModelLeadTinted(std::uint32_t tint, qzChunkModel* model);

@@ -7,6 +7,7 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/view/qz_view.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ void DrawChunkModelScaledTinted(const qzVector* scale, std::uint32_t tint, qzChu
     const float radius = model->radius;
     model->radius = radius * std::max({scale->x, scale->y, scale->z});
     qzMtxScale(scale->x, scale->y, scale->z);
-    DrawModelTinted(tint, model);
+    DrawChunkModelLeadTinted(tint, model);
     model->radius = radius;
 }
 

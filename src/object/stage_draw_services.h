@@ -12,8 +12,10 @@ struct qzVector;
 // tints a model whose first vertex chunk holds colours (a tinted copy drawn
 // through the clipped path); anything else is drawn from its cached strips.
 void ModelDrawScaledTinted(std::uint32_t colour, qzChunkModel* model, float k);
-// As ModelDrawScaledTinted with a scale per axis: the radius is scaled by the
-// largest of the three.
+// The model under the scale per axis, its radius scaled by the largest of
+// the three for the draw; a tint other than 0xFFFFFFFF recolours a model
+// whose polygon list leads with a material chunk (its materials tinted, drawn
+// through the clipped path); anything else is drawn from its cached strips.
 void DrawChunkModelScaledTinted(const qzVector* scale, std::uint32_t tint, qzChunkModel* model);
 
 // A view-space point on the 640 x 480 screen, centre at 0: with k = 320 /

@@ -7,7 +7,9 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "platform/arena/low_arena.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/stage_module/vib_slight.h"
@@ -160,12 +162,9 @@ Task* VibSlightCreate() {
 
 // --- Glow draws with a tint ---
 
-#include "graphics/motion/qz_motion_draw.h"
-#include "src/effect/ef_drawservice.h"
-
 void DrawChunkModelAddTinted(std::uint32_t tint, qzChunkModel* model) {
     const AdditiveDrawState saved = AdditiveDrawBegin();
-    if (model) DrawModelTinted(tint, model);
+    if (model) DrawChunkModelLeadTinted(tint, model);
     AdditiveDrawEnd(saved);
 }
 
@@ -181,11 +180,11 @@ void DrawObjectMotionTinted(std::uint32_t tint, const qzObject* object, const qz
     if (!object) return;
     const AdditiveDrawState saved = AdditiveDrawBegin();
     qzChunkModel* first = tint == kNoTint ? nullptr : ObjectFirstModel(object);
-    std::uint32_t* own = first ? first->vlist.get() : nullptr;
-    std::uint32_t* tinted = own ? VertexChunkTint(tint, own) : nullptr;
-    if (tinted) first->vlist = tinted;
+    std::uint16_t* own = first && ChunkModelLeadsWithMaterial(first) ? first->plist.get() : nullptr;
+    std::uint16_t* tinted = own ? ModelTintMaterials(own, tint) : nullptr;
+    if (tinted) first->plist = tinted;
     qzObjectDrawShapeMotion(motion, nullptr, object, frame, tinted ? qzChunkModelDrawClipped : qzChunkModelDrawCached,
                             0);
-    if (tinted) first->vlist = own;
+    if (tinted) first->plist = own;
     AdditiveDrawEnd(saved);
 }

@@ -66,11 +66,11 @@ Task* VibSlightCreate();
 
 // --- Glow draws with a tint ---
 struct qzMotion;
-// The tint of the base's glow draws: a model whose first vertex chunk carries
-// colours is drawn from a copy of that chunk with every colour multiplied by
-// `tint` (ARGB, 0xFFFFFFFF for none; drawn clipped by its sphere); any other
-// model, or no tint, is drawn plainly from its cached strips. The model keeps
-// its own chunk.
+// The tint of the base's glow draws: a model whose polygon list leads with a
+// material chunk is drawn from a copy of that list with every material colour
+// multiplied by `tint` (ARGB, 0xFFFFFFFF for none; drawn clipped by its
+// sphere); any other model, or no tint, is drawn plainly from its cached
+// strips. The model keeps its own list.
 inline constexpr std::uint32_t kNoTint = 0xFFFFFFFFu;
 // Draws `model` tinted as above in the additive mode (AdditiveDrawBegin and
 // AdditiveDrawEnd around it), without setting the constant colour.

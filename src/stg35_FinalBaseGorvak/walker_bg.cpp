@@ -42,14 +42,6 @@ qzChunkModel* ModelOf(const qzObject* node) {
 }
 
 // The first model of a tree (depth first).
-qzChunkModel* FirstModel(const qzObject* node) {
-    for (; node; node = node->sibling.get()) {
-        if (qzChunkModel* m = ModelOf(node)) return m;
-        if (qzChunkModel* m = FirstModel(node->child.get())) return m;
-    }
-    return nullptr;
-}
-
 bool PushPlace(const WalkerPlace& place) {
     if (!qzMtxPush()) return false;
     qzMtxTranslateOrTop(nullptr, place.at.x, place.at.y, place.at.z);
@@ -190,25 +182,6 @@ int WalkerSpotAlpha(float level) {
 
 // --- Drawing ---
 
-void WalkerGlowDraw(std::uint32_t tint, qzChunkModel* model) {
-    if (!model) return;
-    const AdditiveDrawState saved = AdditiveDrawBegin();
-    DrawChunkModelMaterialsTinted(tint, model);
-    AdditiveDrawEnd(saved);
-}
-
-void WalkerGlowDrawPosed(std::uint32_t tint, const qzObject* tree, const qzMotion* motion, float frame) {
-    if (!tree || !motion) return;
-    qzChunkModel* first = FirstModel(tree);
-    std::uint16_t* own = first ? first->plist.get() : nullptr;
-    std::uint16_t* tinted = own && ChunkModelLeadsWithMaterial(first) ? ModelTintMaterials(own, tint) : nullptr;
-    const AdditiveDrawState saved = AdditiveDrawBegin();
-    if (tinted) first->plist = tinted;
-    qzObjectDrawMotion(tree, motion, frame);
-    if (tinted) first->plist = own;
-    AdditiveDrawEnd(saved);
-}
-
 bool WalkerPushNode(const qzObject* node, std::int32_t spinY) {
     if (!node || !qzMtxPush()) return false;
     qzMtxTranslateOrTop(nullptr, node->pos[0], node->pos[1], node->pos[2]);
@@ -244,7 +217,7 @@ void WalkerTanksDraw(const qzObject* root, const std::uint32_t* masks, int count
         qzChunkModel* model = ModelOf(node);
         if (!model || !WalkerPushNode(node)) continue;
         ChunkModelSetTexture(model, static_cast<unsigned>(q));
-        WalkerGlowDraw(kTankTint, model);
+        DrawChunkModelAddTinted(kTankTint, model);
         qzMtxPop();
     }
 }
@@ -268,7 +241,7 @@ void WalkerMachineryDraw(const qzObject* root, const int* sizes, const std::int3
 void WalkerBeamsDraw(const qzObject* beam, const qzMotion* motion, const WalkerPlace* places, int count,
                      std::uint32_t bits, std::uint32_t frame) {
     if (!beam || !motion) return;
-    if (qzChunkModel* model = FirstModel(beam)) model->radius = kBeamRadius;
+    if (qzChunkModel* model = ObjectFirstModel(beam)) model->radius = kBeamRadius;
     for (int i = 0; i < count; ++i) {
         if (!(bits & places[i].mask) || !PushPlace(places[i])) continue;
         for (const float x : {-kBeamRowX, kBeamRowX}) {
@@ -277,7 +250,7 @@ void WalkerBeamsDraw(const qzObject* beam, const qzMotion* motion, const WalkerP
                 qzMtxTranslateOrTop(nullptr, x, 0.0f, 0.0f);
                 if (turn) qzMtxRotYOrTop(nullptr, turn);
                 for (int phase = 0; phase < kWalkerBeamPhases; ++phase)
-                    WalkerGlowDrawPosed(kBeamTint, beam, motion, WalkerBeamFrame(frame, phase));
+                    DrawObjectMotionTinted(kBeamTint, beam, motion, WalkerBeamFrame(frame, phase));
                 qzMtxPop();
             }
         }
@@ -290,7 +263,7 @@ void WalkerWavesDraw(const qzObject* wave, const qzMotion* motion, const WalkerP
     if (!wave || !motion) return;
     for (int i = 0; i < count; ++i) {
         if (!(bits & places[i].mask) || !PushPlace(places[i])) continue;
-        WalkerGlowDrawPosed(kBeamTint, wave, motion, WalkerWaveFrame(frame));
+        DrawObjectMotionTinted(kBeamTint, wave, motion, WalkerWaveFrame(frame));
         qzMtxPop();
     }
 }
@@ -308,7 +281,7 @@ void WalkerChaseDraw(qzChunkModel* bulb, const WalkerPlace* places, int count, s
                     if (!qzMtxPush()) continue;
                     qzMtxTranslateOrTop(nullptr, (static_cast<float>(column) - 2.5f) * kBulbStepX,
                                         -static_cast<float>(row) * kBulbStepY, 0.0f);
-                    WalkerGlowDraw(WalkerChaseColour(b), bulb);
+                    DrawChunkModelAddTinted(WalkerChaseColour(b), bulb);
                     qzMtxPop();
                 }
             }
@@ -326,7 +299,7 @@ void WalkerRunningDraw(const qzObject* strings, const int* lengths, int count, s
         for (const qzObject* node = string->child.get(); node && i < lengths[s]; node = node->sibling.get(), ++i) {
             const int b = WalkerRunningLevel(frame, lengths[s], i);
             if (b < 0 || !WalkerPushNode(node)) continue;
-            WalkerGlowDraw(WalkerRunningColour(b), ModelOf(node));
+            DrawChunkModelAddTinted(WalkerRunningColour(b), ModelOf(node));
             qzMtxPop();
         }
         qzMtxPop();
@@ -345,14 +318,14 @@ void WalkerRingDraw(const qzObject* lamp, const qzMotion* motion, qzChunkModel* 
         if (!qzMtxPush()) continue;
         qzMtxRotZOrTop(nullptr, way * kWalkerLampStep * k);
         const auto a = static_cast<std::uint32_t>(l.brightness * 255.0f);
-        if (lamp && motion) WalkerGlowDrawPosed(a << 24 | (l.colour & 0xFFFFFFu), lamp, motion, l.brightness * (frames - 1.0f));
+        if (lamp && motion) DrawObjectMotionTinted(a << 24 | (l.colour & 0xFFFFFFu), lamp, motion, l.brightness * (frames - 1.0f));
         qzMtxPop();
     }
     const std::uint32_t mean = WalkerRingMeanColour(lampCount, frame);
     for (int k = 0; fixed && k < lamps; ++k) {
         if (!qzMtxPush()) continue;
         qzMtxRotZOrTop(nullptr, way * kWalkerLampStep * k);
-        WalkerGlowDraw(mean, fixed);
+        DrawChunkModelAddTinted(mean, fixed);
         qzMtxPop();
     }
     qzMtxPop();

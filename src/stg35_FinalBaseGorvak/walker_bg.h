@@ -87,11 +87,6 @@ struct WalkerPlace {
     std::uint32_t mask;
 };
 
-// The glow draw: the model additively with its materials tinted by `tint`
-// (ARGB; plainly when it has no material), and an object tree posed by a
-// motion with its first model's materials tinted the same way.
-void WalkerGlowDraw(std::uint32_t tint, qzChunkModel* model);
-void WalkerGlowDrawPosed(std::uint32_t tint, const qzObject* tree, const qzMotion* motion, float frame);
 
 // Pushes the node's place: its translation, then Z, Y (plus `spinY`), X.
 bool WalkerPushNode(const qzObject* node, std::int32_t spinY = 0);

@@ -54,6 +54,17 @@ demodata::ChunkModelWords TexturedCube() {
     return m;
 }
 
+// The demo cube whose list leads with a material of diffuse 0xFF20A040 and
+// ambient 0x80404040 (the tag the tinted draws look for) in place of its
+// diffuse-only one.
+demodata::ChunkModelWords MaterialCube() {
+    demodata::ChunkModelWords m = demodata::ChunkCube(1.0f, 0, 0xFF20A040u, 0xFF20A040u);
+    const std::vector<std::uint16_t> lead = {0x23, 4, 0xA020, 0xFF40, 0x4040, 0x8040};
+    m.polygons.erase(m.polygons.begin(), m.polygons.begin() + 4);
+    m.polygons.insert(m.polygons.begin(), lead.begin(), lead.end());
+    return m;
+}
+
 class CcGlowDrawTest : public drawtest::DrawTest {
 protected:
     void SetUp() override {
@@ -128,36 +139,28 @@ TEST_F(CcGlowDrawTest, AColourDrawReplacesTheMaterialsWithItsColourChannelByChan
     EXPECT_NEAR(Material()[1], 0xA0 / 255.0f, 0.005f);
 }
 
-TEST_F(CcGlowDrawTest, AdditiveTintReachesColouredVerticesOnlyAndTheModelKeepsItsOwn) {
+// The tinted additive draw, with or without a tint, draws the model from a
+// copy: the model keeps its own list and colours, and the state comes back.
+TEST_F(CcGlowDrawTest, AdditiveTintedDrawKeepsTheModelAndPutsTheStateBack) {
+    chunktest::LowChunkModel cube(MaterialCube());
     chunktest::LowChunkModel quad(ColouredQuad(0xFF8040C0u));
-    chunktest::LowChunkModel cube(demodata::ChunkCube(1.0f, 0, 0xFF20A040u, 0xFF20A040u));
-    const std::uint32_t* quadOwn = quad.get()->vlist.get();
-    const std::uint32_t* cubeOwn = cube.get()->vlist.get();
-    struct Row {
-        std::uint32_t tint;
-        std::uint32_t colour; // of the quad's vertices
-    } const rows[] = {
-        {0x80FF8000u, 0x7F7F2000u}, // each channel x tint / 256
-        {0xFFFFFFFEu, 0xFE7F3FBEu}, // one short of no tint still tints
-        {0xFFFFFFFFu, 0xFF8040C0u}, // no tint: as the model holds it
-        {0x00000000u, 0x00000000u},
-    };
-    for (const Row& row : rows) {
+    const std::uint16_t* cubeOwn = cube.get()->plist.get();
+    const std::vector<std::uint16_t> cubeWords(cubeOwn, cubeOwn + 8);
+    for (const std::uint32_t tint : {0x80FF8000u, 0xFFFFFFFEu, 0xFFFFFFFFu, 0x00000000u}) {
         PresetState(0x80000u);
         rec()->ClearCalls();
-        DrawChunkModelAddTinted(row.tint, quad.get());
-        const std::vector<std::uint32_t> colours = VertexColours();
-        ASSERT_EQ(colours.size(), 1u) << std::hex << row.tint;
-        EXPECT_EQ(colours[0], row.colour) << std::hex << row.tint;
-        EXPECT_EQ(quad.get()->vlist.get(), quadOwn);
-        EXPECT_EQ(quadOwn[5], 0xFF8040C0u) << "the model's colours are not written";
+        DrawChunkModelAddTinted(tint, cube.get());
+        EXPECT_FALSE(Draws().empty()) << std::hex << tint;
+        EXPECT_EQ(cube.get()->plist.get(), cubeOwn);
+        EXPECT_EQ(std::vector<std::uint16_t>(cubeOwn, cubeOwn + 8), cubeWords) << "the model's materials are not written";
         ExpectStateBack(0x80000u, "tinted draw");
     }
-    // A model whose vertices carry no colour is drawn as it stands.
+    // The tint is for materials: coloured vertices are drawn as they stand.
     rec()->ClearCalls();
-    DrawChunkModelAddTinted(0x80FF8000u, cube.get());
-    EXPECT_FALSE(Draws().empty());
-    EXPECT_EQ(cube.get()->vlist.get(), cubeOwn);
+    DrawChunkModelAddTinted(0x80FF8000u, quad.get());
+    const std::vector<std::uint32_t> colours = VertexColours();
+    ASSERT_EQ(colours.size(), 1u);
+    EXPECT_EQ(colours[0], 0xFF8040C0u);
     PresetState(0x80000u);
     DrawChunkModelAddTinted(0x80FF8000u, nullptr);
     ExpectStateBack(0x80000u, "no model");
@@ -185,29 +188,34 @@ TEST_F(CcGlowDrawTest, TheTreeFirstModelFoundDepthFirst) {
     EXPECT_EQ(ObjectFirstModel(&n[4]), nullptr);
 }
 
-TEST_F(CcGlowDrawTest, APosedTreeTintsItsFirstModelOnly) {
-    chunktest::LowChunkModel first(ColouredQuad(0xFF8040C0u));
-    chunktest::LowChunkModel second(ColouredQuad(0xFF204060u));
+TEST_F(CcGlowDrawTest, APosedTreeDrawsEveryModelAndKeepsItsLists) {
+    chunktest::LowChunkModel first(MaterialCube());
+    chunktest::LowChunkModel second(MaterialCube());
     qzObject* n = Low<qzObject>(3);
     for (int i = 0; i < 3; ++i) n[i].scl[0] = n[i].scl[1] = n[i].scl[2] = 1.0f;
     n[0].child = &n[1];
     n[1].sibling = &n[2];
     n[1].model = first.get();
     n[2].model = second.get();
-    const std::uint32_t* own = first.get()->vlist.get();
+    const std::uint16_t* own = first.get()->plist.get();
+    const std::uint16_t* secondOwn = second.get()->plist.get();
     struct Row {
         std::uint32_t tint;
-        std::uint32_t firstColour, secondColour;
-    } const rows[] = {{0x80FF8000u, 0x7F7F2000u, 0xFF204060u}, {0xFFFFFFFFu, 0xFF8040C0u, 0xFF204060u}};
+    } const rows[] = {{0x80FF8000u}, {0xFFFFFFFFu}};
     for (const Row& row : rows) {
+        // The first model alone, then with the second drawn after it.
+        n[1].sibling = nullptr;
         PresetState(0x2400u);
         rec()->ClearCalls();
         DrawObjectMotionTinted(row.tint, &n[0], nullptr, 0.0f);
-        const std::vector<std::uint32_t> colours = VertexColours();
-        ASSERT_EQ(colours.size(), 2u) << std::hex << row.tint;
-        EXPECT_EQ(colours[0], row.firstColour) << std::hex << row.tint;
-        EXPECT_EQ(colours[1], row.secondColour) << std::hex << row.tint;
-        EXPECT_EQ(first.get()->vlist.get(), own);
+        const std::size_t one = Draws().size();
+        EXPECT_GT(one, 0u) << std::hex << row.tint;
+        n[1].sibling = &n[2];
+        rec()->ClearCalls();
+        DrawObjectMotionTinted(row.tint, &n[0], nullptr, 0.0f);
+        EXPECT_EQ(Draws().size(), 2 * one) << std::hex << row.tint;
+        EXPECT_EQ(first.get()->plist.get(), own);
+        EXPECT_EQ(second.get()->plist.get(), secondOwn);
         ExpectStateBack(0x2400u, "posed tree");
     }
     rec()->ClearCalls();

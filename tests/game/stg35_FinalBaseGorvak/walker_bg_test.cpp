@@ -15,6 +15,7 @@
 #include "graphics/view/qz_view.h"
 #include "src/stg35_FinalBaseGorvak/stg35_bg.h"
 #include "src/stg35_FinalBaseGorvak/stg35_lightspot.h"
+#include "src/stg34_FinalBaseVexon/cc_draw.h"
 #include "src/stg35_FinalBaseGorvak/walker_bg.h"
 #include "src/stg36_FinalBaseKitso/stg36_bg.h"
 #include "src/core/player_slots.h"
@@ -241,7 +242,7 @@ TEST_F(WalkerBgDraw, MachineryGroupsDrawUnderTheirMasksAndTheRestNever) {
 TEST_F(WalkerBgDraw, ChaseLightsLightTwoBulbsOfEachRowPerStep) {
     const WalkerPlace place = {{0.0f, 0.0f, -80.0f}, 0, 0xE};
     rec()->ClearCalls();
-    WalkerGlowDraw(0xFFFFFFFFu, cube_->get());
+    DrawChunkModelAddTinted(0xFFFFFFFFu, cube_->get());
     const std::size_t bulb = Draws().size();
     // Drawn at the origin it may be clipped: count a bulb at the place.
     rec()->ClearCalls();
