@@ -909,6 +909,13 @@ struct StartPoseWork {
     std::int16_t counter;
 };
 
+// A stage left during the start pose takes the pose's hold on play and its
+// one-view picture with it; the next stage's play would stay held otherwise.
+void StartPoseRelease(Task*) {
+    EventHoldMask = 0;
+    PoseOneView = 0;
+}
+
 void PoseEffect2PStartMan(Task* task) {
     auto* w = WorkOf<StartPoseWork>(task);
     for (int n = 0; n < 2; ++n)
@@ -976,6 +983,7 @@ void CreatePoseEffect2PStartMan() {
     Task* task = nullptr;
     auto* w = CreateWithWork<StartPoseWork>(0, PoseEffect2PStartMan, "PoseEffect2PStartMan", &task);
     if (!w) return;
+    task->destructor = StartPoseRelease;
     for (int n = 0; n < 2; ++n) {
         EntityData* entity = PlayerEntities[n];
         PlayerWork* work = PlayerWorks[n];

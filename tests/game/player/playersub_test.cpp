@@ -331,6 +331,27 @@ TEST_F(PlayerSubTest, EachStartPoseTurnLastsItsFrames) {
     StageState = 0;
 }
 
+// A stage left in the middle of the start pose lets go of the hold on play.
+TEST_F(PlayerSubTest, AStartPoseDeletedMidwayLetsGoOfThePlay) {
+    TwoPlayerMode = 1;
+    StageNumber = 1;
+    StageState = 16;
+    Task* second = MakeCharacter(1, 1, 1);
+    ASSERT_NE(second, nullptr);
+    CreatePoseEffect2PStartMan();
+    Task* pose = FindNamed(0, "PoseEffect2PStartMan");
+    ASSERT_NE(pose, nullptr);
+    for (int i = 0; i < 130; ++i) pose->exec(pose); // into the second player's turn
+    ASSERT_EQ(EventHoldMask, 2);
+    ASSERT_EQ(PoseOneView, 1);
+    TaskDelete(pose);
+    EXPECT_EQ(EventHoldMask, 0);
+    EXPECT_EQ(PoseOneView, 0);
+    TaskDelete(second);
+    TwoPlayerMode = 0;
+    StageState = 0;
+}
+
 TEST(EnemyTagTest, ClearingZeroesEveryCounterAndTheMask) {
     EnemyTagCounters[0] = 3;
     EnemyTagCounters[255] = 9;
