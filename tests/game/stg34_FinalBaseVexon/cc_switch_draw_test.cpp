@@ -17,6 +17,7 @@
 #include "graphics/view/qz_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
+#include "src/stg34_FinalBaseVexon/cc_draw.h"
 #include "src/stg34_FinalBaseVexon/o_cc_switch.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/demodata/chunk_model_writer.h"
@@ -41,6 +42,19 @@ demodata::ChunkModelWords ColourQuad(std::uint32_t colour) {
     m.vertices.push_back(255);
     demodata::PutStripChunk(m.polygons, 64, 0x01, {{0, 1, 2, 3}});
     m.polygons.push_back(255);
+    return m;
+}
+
+// A coloured quad whose chunk holds `count` vertices (the strip uses the
+// first four), its size word `sizeShort` short of what they need.
+demodata::ChunkModelWords ColourQuadOf(int count, std::uint32_t colour, int sizeShort) {
+    demodata::ChunkModelWords m = ColourQuad(colour);
+    const std::vector<std::uint32_t> corner(m.vertices.begin() + 2, m.vertices.begin() + 6);
+    m.vertices.resize(2);
+    m.vertices[0] = 0x23u | static_cast<std::uint32_t>(count * 4 + 1 - sizeShort) << 16;
+    m.vertices[1] = static_cast<std::uint32_t>(count) << 16;
+    for (int i = 0; i < count; ++i) m.vertices.insert(m.vertices.end(), corner.begin(), corner.end());
+    m.vertices.push_back(255);
     return m;
 }
 
@@ -216,6 +230,43 @@ TEST_F(CcSwitchDrawTest, BallColourFollowsTheBlinkLevelOnEveryVertex) {
         const auto* v = Vertices<std::uint32_t>(draws[0]);
         for (int i = 0; i < 4; ++i) EXPECT_EQ(v[i * 4 + 3], row.colour) << int{row.blink} << " vertex " << i;
     }
+}
+
+TEST_F(CcSwitchDrawTest, RecolouringTakesColouredChunksThatFitAndDrawsOthersAsTheyStand) {
+    struct Row {
+        int count;
+        int sizeShort;
+        bool recoloured;
+    } const rows[] = {
+        {4, 0, true},
+        {4, 1, false}, // the size word too short: no copy (and the model as it stands draws nothing)
+        {kRecolourCopyVerticesMax, 0, true},
+        {kRecolourCopyVerticesMax + 1, 0, false},
+    };
+    for (const Row& row : rows) {
+        chunktest::LowChunkModel quad(ColourQuadOf(row.count, 0xFF8040C0u, row.sizeShort));
+        const std::uint32_t* own = quad.get()->vlist.get();
+        Begin();
+        DrawChunkModelRecoloured(0xFF123456u, quad.get());
+        const std::vector<DrawSeen> seen = Seen();
+        EXPECT_EQ(quad.get()->vlist.get(), own);
+        EXPECT_EQ(own[5], 0xFF8040C0u);
+        if (row.sizeShort) {
+            for (const DrawSeen& d : seen) EXPECT_NE(d.colour, 0xFF123456u) << row.count << " short " << row.sizeShort;
+            continue;
+        }
+        ASSERT_EQ(seen.size(), 1u) << row.count << " short " << row.sizeShort;
+        EXPECT_EQ(seen[0].colour, row.recoloured ? 0xFF123456u : 0xFF8040C0u) << row.count << " short " << row.sizeShort;
+    }
+    // Vertices without colours: drawn with the cube's own material.
+    chunktest::LowChunkModel cube(demodata::ChunkCube(1.0f, 0, 0xFF20A040u, 0xFF20A040u));
+    Begin();
+    DrawChunkModelRecoloured(0xFF123456u, cube.get());
+    EXPECT_FALSE(Draws().empty());
+    EXPECT_NEAR(VertexReg(66)[1], 0xA0 / 255.0f, 0.005f);
+    Begin();
+    DrawChunkModelRecoloured(0xFF123456u, nullptr);
+    EXPECT_TRUE(Draws().empty());
 }
 
 TEST_F(CcSwitchDrawTest, BallAndRingsTurnAndBobFrameByFrame) {
