@@ -10,16 +10,16 @@
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_uv_anim.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_spspark.h"
 #include "src/effect/particlecore.h"
 #include "src/player/player.h"
-#include "graphics/view/qz_view.h"
-#include "src/core/data_library.h"
 #include "src/stg22_DedarAduvez/stg22_land.h"
 #include "src/stg34_FinalBaseVexon/cc_countdown.h"
 #include "src/stg34_FinalBaseVexon/cc_draw.h"
@@ -66,7 +66,6 @@ qzMatrix SwitchFrame(const EntityData* e) {
     if (e->rot.x) qzMtxRotX(&m, e->rot.x);
     return m;
 }
-
 
 float Bobble(std::uint32_t frame) { return (qzCosAng(static_cast<std::int32_t>(frame * 512u)) + 1.0f) * 1.5f; }
 
