@@ -188,3 +188,54 @@ void DrawObjectMotionTinted(std::uint32_t tint, const qzObject* object, const qz
     if (tinted) first->plist = own;
     AdditiveDrawEnd(saved);
 }
+
+// --- Draws with one vertex colour ---
+
+namespace {
+
+constexpr std::uint32_t kPositionColourChunk = 0x23;
+constexpr std::uint32_t kVertexChunkEnd = 0xFF;
+constexpr int kRecolourWords = 2 + kRecolourCopyVerticesMax * 4 + 1;
+
+std::uint32_t* RecolourCopy() {
+    static std::uint32_t* copy = nullptr;
+    if (!copy) copy = static_cast<std::uint32_t*>(platform::LowCalloc(kRecolourWords, sizeof(std::uint32_t)));
+    return copy;
+}
+
+// The recoloured copy of a position-and-colour chunk, or null.
+std::uint32_t* ChunkRecoloured(const std::uint32_t* chunk, std::uint32_t colour) {
+    if (!chunk || (chunk[0] & 0xFFu) != kPositionColourChunk) return nullptr;
+    const int size = static_cast<int>(chunk[0] >> 16);
+    const int count = static_cast<int>(chunk[1] >> 16);
+    if (count > kRecolourCopyVerticesMax || size < count * 4 + 1) return nullptr;
+    std::uint32_t* out = RecolourCopy();
+    if (!out) return nullptr;
+    out[0] = chunk[0];
+    out[1] = chunk[1];
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t* from = chunk + 2 + i * 4;
+        std::uint32_t* to = out + 2 + i * 4;
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = colour;
+    }
+    out[2 + count * 4] = kVertexChunkEnd;
+    return out;
+}
+
+} // namespace
+
+void DrawChunkModelRecoloured(std::uint32_t colour, qzChunkModel* model) {
+    if (!model) return;
+    std::uint32_t* own = model->vlist.get();
+    std::uint32_t* coloured = ChunkRecoloured(own, colour);
+    if (!coloured) {
+        qzChunkModelDrawCached(model);
+        return;
+    }
+    model->vlist = coloured;
+    qzChunkModelDrawClipped(model);
+    model->vlist = own;
+}

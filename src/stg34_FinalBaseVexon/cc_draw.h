@@ -82,3 +82,13 @@ qzChunkModel* ObjectFirstModel(const qzObject* object);
 // mode, the tree's first model tinted as above; with a tint every node is
 // drawn clipped, without one from its cached strips.
 void DrawObjectMotionTinted(std::uint32_t tint, const qzObject* object, const qzMotion* motion, float frame);
+
+// --- Draws with one vertex colour ---
+// Vertices the recoloured copy takes; a larger chunk is drawn as it stands.
+inline constexpr int kRecolourCopyVerticesMax = 4096;
+// Draws `model` with every colour entry of its first vertex chunk (a
+// position-and-colour chunk) set to `colour` (ARGB), from a copy drawn
+// clipped by its sphere; the model keeps its own chunk. A model whose first
+// chunk carries no colours, or whose chunk header disagrees with itself or
+// does not fit the copy, is drawn plainly from its cached strips.
+void DrawChunkModelRecoloured(std::uint32_t colour, qzChunkModel* model);

@@ -4,10 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_uv_anim.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -16,6 +22,7 @@
 #include "src/player/player.h"
 #include "src/stg22_DedarAduvez/stg22_land.h"
 #include "src/stg34_FinalBaseVexon/cc_countdown.h"
+#include "src/stg34_FinalBaseVexon/cc_draw.h"
 #include "src/stg34_FinalBaseVexon/cc_objects.h"
 #include "src/world/set.h"
 
@@ -41,6 +48,14 @@ qzVector Limit(qzVector v, float most) {
     return v;
 }
 
+// Where the ball moves this frame before the pushes: its offset moved by
+// its velocity, kept within reach of the spring and not below rest.
+qzVector BallPlace(qzVector p) {
+    if (Length(p) > kMaxOffset) p = Limit(p, kMaxOffset);
+    p.y = std::max(p.y, -0.04f);
+    return p;
+}
+
 CcSwitchWork* WorkOf(Task* task) { return static_cast<CcSwitchWork*>(task->work4); }
 
 qzMatrix SwitchFrame(const EntityData* e) {
@@ -52,16 +67,44 @@ qzMatrix SwitchFrame(const EntityData* e) {
     return m;
 }
 
-bool NearPlayer1(const EntityData* e) {
+float Bobble(std::uint32_t frame) { return (qzCosAng(static_cast<std::int32_t>(frame * 512u)) + 1.0f) * 1.5f; }
+
+// The ball's look sits this far above its bobbing, tilted place.
+constexpr float kBallRaise = 1.66f;
+// The locked blend mode of the rings and the second pass.
+constexpr std::uint32_t kBlendLocked = 0x8000u;
+
+// On the stack's top (the switch's frame): up by the bobbing and the
+// offset's height, tilted by the ball's angles, raised to the ball's look.
+void BallFrame(const CcSwitchWork* w, std::uint32_t frame) {
+    qzMtxTranslateOrTop(nullptr, 0.0f, Bobble(frame) + w->offset.y, 0.0f);
+    if (w->tilt[2]) qzMtxRotZOrTop(nullptr, w->tilt[2]);
+    if (w->tilt[1]) qzMtxRotYOrTop(nullptr, w->tilt[1]);
+    if (w->tilt[0]) qzMtxRotXOrTop(nullptr, w->tilt[0]);
+    qzMtxTranslateOrTop(nullptr, 0.0f, kBallRaise, 0.0f);
+}
+
+// `model` turned about y by `angle` (kept in 16 bits).
+void DrawTurned(qzChunkModel* model, std::uint32_t angle, std::uint32_t colour, bool coloured) {
+    if (!model || !qzMtxPush()) return;
+    if (const std::int32_t a = static_cast<std::int32_t>(angle & 0xFFFFu)) qzMtxRotYOrTop(nullptr, a);
+    if (coloured) DrawChunkModelRecoloured(colour, model);
+    else qzChunkModelDrawCached(model);
+    qzMtxPop();
+}
+
+qzChunkModel* ChunkModelOf(const qzObject* o) {
+    return o ? static_cast<qzChunkModel*>(static_cast<void*>(o->model.get())) : nullptr;
+}
+
+} // namespace
+
+bool CcSwitchNearPlayer1(const EntityData* e) {
     const EntityData* p = PlayerEntities[0];
     if (!p) return false;
     const float dx = p->pos.x - e->pos.x, dy = p->pos.y - e->pos.y, dz = p->pos.z - e->pos.z;
     return dx * dx + dy * dy + dz * dz <= kNearSq;
 }
-
-float Bobble() { return (qzCosAng(static_cast<std::int32_t>(FrameCounter * 512u)) + 1.0f) * 1.5f; }
-
-} // namespace
 
 bool CcSwitchPushTarget(const qzVector& p, const qzVector& local, float radius, qzVector* target) {
     const qzVector c = {p.x, p.y + kCcSwitchRest, p.z};
@@ -101,8 +144,7 @@ void CcSwitchBallSpring(CcSwitchWork* w, std::uint8_t* settle, float length, con
         *settle = kCcSwitchSettle;
         CountDownLoad(static_cast<int>(length), false);
     }
-    if (l > kMaxOffset) p = Limit(p, kMaxOffset);
-    p.y = std::max(p.y, -0.04f);
+    p = BallPlace(p);
     w->velocity = {w->velocity.x * 0.95f, w->velocity.y * 0.95f, w->velocity.z * 0.95f};
     if (touching > 0 && players > 0) {
         qzVector sum = {p.x * static_cast<float>(players - touching), p.y * static_cast<float>(players - touching),
@@ -135,7 +177,9 @@ void CcSwitchBallUpdate(Task* task) {
     const qzMatrix world = SwitchFrame(e);
     qzMatrix local;
     qzMtxInvert(&local, &world);
-    const qzVector p = {w->offset.x + w->velocity.x, w->offset.y + w->velocity.y, w->offset.z + w->velocity.z};
+    // The players push the ball where it moves to this frame.
+    const qzVector p =
+        BallPlace({w->offset.x + w->velocity.x, w->offset.y + w->velocity.y, w->offset.z + w->velocity.z});
     qzVector targets[2];
     int touching = 0, players = 0;
     for (int n = 0; n < 2; ++n) {
@@ -169,7 +213,7 @@ void CcSwitchExec(Task* task) {
 
 void CcSwitchActiveExec(Task* task) {
     EntityData* e = task->entity;
-    if (NearPlayer1(e)) CcSwitchBallUpdate(task);
+    if (CcSwitchNearPlayer1(e)) CcSwitchBallUpdate(task);
     if (e->rot.x == 0 && e->rot.z == 0 && e->colli) CollisionListAdd(task);
 }
 
@@ -186,7 +230,7 @@ void CcSwitchBallExec(Task* task) {
     const CcSwitchWork* w = parent ? WorkOf(parent) : nullptr;
     if (!w || !e || !parent->entity) return;
     qzMatrix m = SwitchFrame(parent->entity);
-    qzMtxTranslate(&m, 0.0f, Bobble() + w->offset.y, 0.0f);
+    qzMtxTranslate(&m, 0.0f, Bobble(FrameCounter) + w->offset.y, 0.0f);
     if (w->tilt[2]) qzMtxRotZ(&m, w->tilt[2]);
     if (w->tilt[1]) qzMtxRotY(&m, w->tilt[1]);
     if (w->tilt[0]) qzMtxRotX(&m, w->tilt[0]);
@@ -201,19 +245,68 @@ void CcSwitchBallExec(Task* task) {
     }
 }
 
-void CcSwitchDisplay(Task* task) {
-    const EntityData* e = task->entity;
-    const CcSwitchWork* w = WorkOf(task);
-    if (!e || !w || !NearPlayer1(e)) return;
-    const qzObject* base = CgTemplate("draw_cc_switch");
-    if (!base || !qzMtxPush()) return;
+CcSwitchModels CcSwitchModelsFind() {
+    return {CgModelOf(CgTemplate("draw_cc_switch")),
+            ChunkModelOf(CgTemplate("draw_cc_switch_ball")),
+            {ChunkModelOf(CgTemplate("draw_cc_switch_ring_a")), ChunkModelOf(CgTemplate("draw_cc_switch_ring_b"))},
+            CgTemplate("draw_cc_switch_spark"),
+            static_cast<const qzMotion*>(DataLibGetSymbol("motion_cc_switch_spark"))};
+}
+
+std::uint32_t CcSwitchBallColour(std::uint8_t blink) {
+    return ColorLerp(0xFFEEEEDDu, 0xFF30304Fu, static_cast<float>(blink) / 255.0f);
+}
+
+float CcSwitchSparkFrame(std::uint32_t frame, int count) {
+    if (count < 1) return 0.0f;
+    return static_cast<float>(frame % static_cast<std::uint32_t>(count));
+}
+
+void CcSwitchDraw(const EntityData* e, const CcSwitchWork* w, const CcSwitchModels& models, std::uint32_t frame,
+                  std::uint8_t blink) {
+    if (!e || !w || !qzMtxPush()) return;
     if (CcObjectTextures) qzTexListSetCurrent(CcObjectTextures);
     CgObjectFrame(e);
-    ModelDrawSorted(CgModelOf(base));
+    if (models.base) ModelDrawSorted(models.base);
+    FogOnFlag = 0;
+    if (!FogSuppressed) qzFogApply();
+    BallFrame(w, frame);
+    DrawTurned(models.ball, frame * 256u, CcSwitchBallColour(blink), true);
+    const std::uint32_t flags = qzControlFlags;
+    qzControlFlags |= kBlendLocked;
+    DrawTurned(models.rings[0], 0u - frame * 240u, 0, false);
+    DrawTurned(models.rings[1], 0u - frame * 2u, 0, false);
+    qzControlFlags = flags;
+    FogOnFlag = 1;
+    if (!FogSuppressed) qzFogApply();
     qzMtxPop();
 }
 
-void CcSwitchDisplay2(Task*) {}
+void CcSwitchDraw2(const EntityData* e, const CcSwitchWork* w, const CcSwitchModels& models, std::uint32_t frame) {
+    if (!e || !w || !models.spark || !qzMtxPush()) return;
+    if (CcObjectTextures) qzTexListSetCurrent(CcObjectTextures);
+    CgObjectFrame(e);
+    BallFrame(w, frame);
+    const int count = models.sparkMotion ? static_cast<int>(models.sparkMotion->frameCount) : 0;
+    const std::uint32_t flags = qzControlFlags;
+    qzControlFlags |= kBlendLocked;
+    qzObjectDrawShapeMotion(models.sparkMotion, nullptr, models.spark, CcSwitchSparkFrame(frame, count),
+                            qzChunkModelDrawCached, 0);
+    qzControlFlags = flags;
+    qzMtxPop();
+}
+
+void CcSwitchDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    if (!e || !CcSwitchNearPlayer1(e)) return;
+    CcSwitchDraw(e, WorkOf(task), CcSwitchModelsFind(), FrameCounter, CountDown.blink);
+}
+
+void CcSwitchDisplay2(Task* task) {
+    const EntityData* e = task->entity;
+    if (!e || !CcSwitchNearPlayer1(e)) return;
+    CcSwitchDraw2(e, WorkOf(task), CcSwitchModelsFind(), FrameCounter);
+}
 
 void CcSwitchFree(Task* task) {
     if (task->work4) MemFreeTagged(task->work4, kFile, 832);

@@ -7,6 +7,11 @@
 #include "graphics/math/qz_matrix.h"
 
 struct Task;
+struct EntityData;
+struct qzChunkModel;
+struct qzModel;
+struct qzMotion;
+struct qzObject;
 
 struct CcSwitchWork {
     std::int32_t tilt[3];   // the ball's angles from its offset direction
@@ -30,6 +35,37 @@ void CcSwitchBallSpring(CcSwitchWork* w, std::uint8_t* settle, float length, con
 // raised by 7.5) with collision radius `radius`, for the ball at offset `p`;
 // false when the player does not touch.
 bool CcSwitchPushTarget(const qzVector& p, const qzVector& local, float radius, qzVector* target);
+
+// Player 1 within 400 of the switch (squared distance up to 160000): the
+// ball moves and the switch is drawn only then.
+bool CcSwitchNearPlayer1(const EntityData* e);
+// The models of the switch's look, by their names in the data library
+// ("draw_cc_switch" the base, "draw_cc_switch_ball", "draw_cc_switch_ring_a"
+// and "draw_cc_switch_ring_b", the second pass's tree "draw_cc_switch_spark"
+// posed by "motion_cc_switch_spark"); a missing one is not drawn.
+struct CcSwitchModels {
+    const qzModel* base;
+    qzChunkModel* ball;
+    qzChunkModel* rings[2];
+    const qzObject* spark;
+    const qzMotion* sparkMotion;
+};
+CcSwitchModels CcSwitchModelsFind();
+// The ball's colour at blink level `blink`: from 0xFFEEEEDD at 0 to
+// 0xFF30304F at 255.
+std::uint32_t CcSwitchBallColour(std::uint8_t blink);
+// The second pass's pose at play frame `frame` for a motion of `count`
+// frames (a motion without frames holds frame 0).
+float CcSwitchSparkFrame(std::uint32_t frame, int count);
+// The first pass at play frame `frame`: the base at the switch; then, with
+// the fog off, the ball bobbing on its offset, tilted, spun and coloured by
+// the blink level, and the two rings turning about it in the locked blend
+// mode; the fog and the render flags put back.
+void CcSwitchDraw(const EntityData* e, const CcSwitchWork* w, const CcSwitchModels& models, std::uint32_t frame,
+                  std::uint8_t blink);
+// The second pass: the animated tree at the ball, posed by its motion, in
+// the locked blend mode.
+void CcSwitchDraw2(const EntityData* e, const CcSwitchWork* w, const CcSwitchModels& models, std::uint32_t frame);
 
 void CcSwitchExec(Task* task);
 void CcSwitchAlloc(Task* task);

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/player/player.h"
 #include "src/core/task.h"
 #include "src/stg34_FinalBaseVexon/cc_countdown.h"
 #include "src/stg34_FinalBaseVexon/o_cc_switch.h"
@@ -101,6 +103,40 @@ TEST_F(CcSwitchTest, PlayerAboveTheBallPushesItOutToItsReach) {
     ASSERT_TRUE(CcSwitchPushTarget(p, {4.0f, 0.0f, 0.0f}, 8.0f, &target));
     EXPECT_NEAR(target.x, -4.0f, 1e-4f);
     EXPECT_FLOAT_EQ(target.y, 0.0f);
+}
+
+// A ball flung past its reach is pushed where the spring keeps it (8 out),
+// not where its speed alone would carry it (10 out): a player standing
+// beside that kept place, just beyond touching, does not push.
+TEST_F(CcSwitchTest, PlayersPushTheBallWhereTheSpringKeepsIt) {
+    Task* sw = PlaceKept(CcSwitchExec, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 200.0f}, {}, kTaskEntity);
+    ASSERT_NE(sw, nullptr);
+    sw->exec(sw);
+    auto* w = static_cast<CcSwitchWork*>(sw->work4);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(AddPlayer(0, 0, {100.0f, 0.0f, 0.0f}), nullptr);
+    ASSERT_NE(PlayerWorks[0], nullptr);
+    const float reach = PlayerWorks[0]->physics.radius - 1.5f + 5.0f;
+    struct Row {
+        float beyond; // the player's distance past the kept place's reach
+        float velocity; // x after the frame
+    } const rows[] = {
+        // Spring only: (10 - 0.01875 x 10) x 0.95.
+        {0.5f, 9.321875f},
+        {0.01f, 9.321875f},
+        // Touching: pushed back by (distance - reach) x 0.2.
+        {-0.01f, 9.319875f},
+        {-0.5f, 9.221875f},
+    };
+    for (const Row& row : rows) {
+        *w = {};
+        w->velocity = {10.0f, 0.0f, 0.0f};
+        // At the player's height the push is sideways (7.5 up is below the ball's centre).
+        PlayerEntities[0]->pos = {8.0f + reach + row.beyond, 0.0f, 0.0f};
+        CcSwitchBallUpdate(sw);
+        EXPECT_NEAR(w->velocity.x, row.velocity, 1e-4f) << "beyond " << row.beyond;
+        EXPECT_NEAR(w->offset.x, 8.0f, 1e-4f) << "beyond " << row.beyond;
+    }
 }
 
 TEST_F(CcSwitchTest, AttackStartsTheCountdownAtOnceAndDeletingTheSwitchFreesTimeOneFrame) {

@@ -20,3 +20,36 @@ EXPORT DemoTexList texlist_bgtex34 = {texlist_landtx00_names, 2};
 static DemoObject lvexon_denki0809_column = {0x17, 0, {150.0f, 0.0f, 200.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 EXPORT DemoObject object_lvexon_un5_denki_BK0809__un5_denki_BK0809_ = {
     0x17, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &lvexon_denki0809_column, 0};
+
+/* --- The time switch's look (shared by the final-base stages) --- */
+/* Base: a flat plate of the display-list kind, one unit up. */
+static float cc_switch_base_positions[12] = {P(-5, 1, -5), P(-5, 1, 5), P(5, 1, -5), P(5, 1, 5)};
+static DemoVertexAttr cc_switch_base_attrs[2] = {{1, 12, 48, 0, cc_switch_base_positions, 0}, {255, 0, 0, 0, 0, 0}};
+static DemoMeshParam cc_switch_base_params[4] = {
+    {0, {0, 0, 0}, 9u << 16 | 1u << 12 | 4u << 8}, {1, {0, 0, 0}, 2u << 2}, {2, {0, 0, 0}, 0}, {5, {0, 0, 0}, 0xFF606070u}};
+static uint8_t cc_switch_base_dlist[7] = {0x98, 0x00, 0x04, 0, 1, 2, 3};
+static DemoMesh cc_switch_base_meshes[1] = {{cc_switch_base_params, 4, cc_switch_base_dlist, sizeof cc_switch_base_dlist}};
+static DemoModel cc_switch_base = {cc_switch_base_attrs, 0, cc_switch_base_meshes, 0, 1, 0, {0.0f, 1.0f, 0.0f}, 7.1f};
+EXPORT DemoObject draw_cc_switch = {0x17, &cc_switch_base, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+
+/* Ball and rings: position-and-colour chunks of one unlit strip (the ball
+ * takes the switch's blink colour on every vertex). */
+#define CC_SWITCH_VTX(x, y, z, argb) W(x), W(y), W(z), {.u = (argb)}
+EXPORT DemoWord cc_switch_ball_vlist[2 + 4 * 4 + 1] = {
+    {.u = 35u | (1u + 4u * 4u) << 16}, {.u = 0u | 4u << 16},
+    CC_SWITCH_VTX(-3.0f, 9.0f, 0.0f, 0xFFFFFFFFu), CC_SWITCH_VTX(-3.0f, 3.0f, 0.0f, 0xFFFFFFFFu),
+    CC_SWITCH_VTX(3.0f, 9.0f, 0.0f, 0xFFFFFFFFu), CC_SWITCH_VTX(3.0f, 3.0f, 0.0f, 0xFFFFFFFFu),
+    {.u = 255u},
+};
+EXPORT DemoWord cc_switch_ring_vlist[2 + 4 * 4 + 1] = {
+    {.u = 35u | (1u + 4u * 4u) << 16}, {.u = 0u | 4u << 16},
+    CC_SWITCH_VTX(-4.5f, 6.0f, -4.5f, 0xFF60C0FFu), CC_SWITCH_VTX(-4.5f, 6.0f, 4.5f, 0xFF60C0FFu),
+    CC_SWITCH_VTX(4.5f, 6.0f, -4.5f, 0xFF60C0FFu), CC_SWITCH_VTX(4.5f, 6.0f, 4.5f, 0xFF60C0FFu),
+    {.u = 255u},
+};
+EXPORT uint16_t cc_switch_quad_plist[] = {64u | 0x01u << 8, 1u + 1u * 5u, 1u, 4u, 0u, 1u, 2u, 3u, 255u};
+EXPORT DemoChunkModel cc_switch_ball = {cc_switch_ball_vlist, cc_switch_quad_plist, {0.0f, 6.0f, 0.0f}, 4.3f};
+EXPORT DemoChunkModel cc_switch_ring = {cc_switch_ring_vlist, cc_switch_quad_plist, {0.0f, 6.0f, 0.0f}, 6.4f};
+EXPORT DemoObject draw_cc_switch_ball = {0, &cc_switch_ball, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject draw_cc_switch_ring_a = {0, &cc_switch_ring, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject draw_cc_switch_ring_b = {0, &cc_switch_ring, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
