@@ -15,6 +15,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_uv_anim.h"
+#include "platform/arena/ptr32.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
@@ -80,10 +81,11 @@ void BiribiriDraw(Task* task) {
     const CameraView* c = CameraViewIndex >= 0 && CameraViewIndex < kCameraMax ? CameraViews[CameraViewIndex] : nullptr;
     if (c && c->angles.y) qzMtxRotYOrTop(nullptr, c->angles.y);
     const std::uint32_t f = (static_cast<std::uint32_t>(task->spare1.i) + FrameCounter) & 63u;
-    auto** lists = static_cast<qzTexList**>(DataLibGetSymbol("stg25_glow_texlists"));
-    auto** models = static_cast<qzChunkModel**>(DataLibGetSymbol("stg25_glow_models"));
-    if (lists && lists[f]) qzTexListSetCurrent(lists[f]);
-    if (models) ModelDrawGlow(0xA0C0A0A0u, models[f]);
+    // The library's tables hold 32-bit pointers.
+    const auto* lists = static_cast<const platform::Ptr32<qzTexList>*>(DataLibGetSymbol("stg25_glow_texlists"));
+    const auto* models = static_cast<const platform::Ptr32<qzChunkModel>*>(DataLibGetSymbol("stg25_glow_models"));
+    if (lists && lists[f]) qzTexListSetCurrent(lists[f].get());
+    if (models) ModelDrawGlow(0xA0C0A0A0u, models[f].get());
     qzMtxPop();
 }
 

@@ -15,6 +15,7 @@
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
+#include "platform/arena/ptr32.h"
 #include "port/sound/se_manager.h"
 #include "src/core/camera_view.h"
 #include "src/core/data_library.h"
@@ -273,10 +274,11 @@ void GlowSpriteDraw(const qzVector* position) {
     qzMtxTranslateOrTop(nullptr, position->x, position->y, position->z);
     if (const CameraView* camera = CurrentCamera(); camera && camera->angles.y) qzMtxRotYOrTop(nullptr, camera->angles.y);
     const std::uint32_t f = FrameCounter & 63u;
-    auto** lists = static_cast<qzTexList**>(DataLibGetSymbol("stg25_glow_texlists"));
-    auto** models = static_cast<qzChunkModel**>(DataLibGetSymbol("stg25_glow_models"));
-    if (lists && lists[f]) qzTexListSetCurrent(lists[f]);
-    if (models) ModelDrawGlow(0xA0C0A0A0u, models[f]);
+    // The library's tables hold 32-bit pointers.
+    const auto* lists = static_cast<const platform::Ptr32<qzTexList>*>(DataLibGetSymbol("stg25_glow_texlists"));
+    const auto* models = static_cast<const platform::Ptr32<qzChunkModel>*>(DataLibGetSymbol("stg25_glow_models"));
+    if (lists && lists[f]) qzTexListSetCurrent(lists[f].get());
+    if (models) ModelDrawGlow(0xA0C0A0A0u, models[f].get());
     qzMtxPop();
 }
 

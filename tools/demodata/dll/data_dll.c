@@ -549,6 +549,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage21_dll.c"
 #include "stage23_dll.c"
 #include "stage26_dll.c"
+#include "object_boxes_dll.c"
 #include "stage25_dll.c"
 #include "stage28_dll.c"
 #include "stage57_dll.c"
