@@ -8,6 +8,7 @@
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
+#include "graphics/model/qz_object.h"
 #include "platform/fs/host_path.h"
 #include "port/qxv_file.h"
 #include "src/core/camera_view.h"
