@@ -41,7 +41,7 @@ const CollisionShape kDrumShape = {0, kShapeCylinder, 0x77, 0x20, kShapeDamageab
 const CollisionShape kShedShape = {0, kShapeSphere, 0x77, 0x20, kShapeDamageable, {0.0f, 10.0f, 0.0f}, 15.0f, 0.0f,
                                    0.0f, 0, 0, 0, 0};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 BreakableWork* WorkOf(Task* task) { return static_cast<BreakableWork*>(task->work2); }
 
 bool AttackedByPlayer(Task* task) {

@@ -49,7 +49,7 @@ CollisionShape g_rcross06[2] = {Shape(kShapeCapsule, {0, 18, 0}, 9, 18), Shape(k
 CollisionShape g_armL06[1] = {Shape(kShapeCapsule, {-23, 16, 0}, 8, 14)};
 CollisionShape g_armR06[1] = {Shape(kShapeCapsule, {23, 16, 0}, 8, 14)};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 DecoWork* WorkOf(Task* task) { return static_cast<DecoWork*>(task->work2); }
 
 void DecoDestructor(Task* task) {

@@ -47,7 +47,7 @@ const CollisionShape kStatueShapes[2] = {
 const CollisionShape kFlameShape = {0, kShapeSphere, 0x77, 0xe2, kShapeDamageable, {0.0f, 0.0f, 0.0f}, 2.0f, 0.0f,
                                     0.0f, 0, 0, 0, 0};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 std::int32_t Degrees(float degrees) { return static_cast<std::int32_t>(degrees * 182.044f); }
 
 FireStatueWork* WorkOf(Task* task) { return static_cast<FireStatueWork*>(task->work2); }

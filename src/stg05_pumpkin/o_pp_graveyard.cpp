@@ -36,7 +36,7 @@ const CollisionShape kPumpkinShapes[3] = {
     {0, kShapeSphere, 0x77, 0, 0, {0.0f, 0.0f, 0.0f}, 3.8f, 0, 0, 0, 0, 0, 0},
 };
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 GravestoneWork* StoneOf(Task* task) { return static_cast<GravestoneWork*>(task->work2); }
 
 void StoneDestructor(Task* task) {

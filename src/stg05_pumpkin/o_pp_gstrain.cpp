@@ -63,7 +63,7 @@ const CollisionShape kBodyShapes[2] = {
 };
 const CollisionShape kRearShape = Shape(kShapeBox, {0.0f, 3.0f, 2.8f}, 8.0f, 5.0f, 12.0f, 0x70, 0xea);
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 TrainWork* WorkOf(Task* task) { return static_cast<TrainWork*>(task->work2); }
 std::int32_t Yaw(float dx, float dz) { return static_cast<std::int32_t>(std::atan2(dx, dz) * 10430.378f); }
 std::int16_t Diff16(std::int32_t a) { return static_cast<std::int16_t>(a & 0xffff); }

@@ -26,7 +26,7 @@ const RotorRow RotorRows[kRotorRows] = {
 
 namespace {
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 RotorWork* WorkOf(Task* task) { return static_cast<RotorWork*>(task->work2); }
 
 } // namespace

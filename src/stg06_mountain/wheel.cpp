@@ -38,7 +38,7 @@ constexpr float kDegree = 182.044f;
 const CollisionShape kMotoolShape = {0, kShapeOrientedCylinder, 0x77, 0, 0, {0.0f, 0.0f, 0.0f}, 30.0f, 3.0f, 0.0f,
                                      0, 0, 0, 0};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 bool Marked(const Task* task) { return task->entity->command != 0; }
 

@@ -26,7 +26,7 @@ struct Drift {
 };
 constexpr Drift kDrift[] = {{368, 0.06f}, {176, 0.08f}, {21, 0.3f}};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 DebrisCloud* CloudOf(Task* task) { return static_cast<DebrisCloud*>(task->work2); }
 

@@ -30,7 +30,7 @@ constexpr int kBreakPieces = 7;
 const CollisionShape kShape = {0, kShapeBox, 0x70, 0xe0, 0, {0.0f, 4.0f, 0.0f}, 15.0f, 4.0f, 10.0f, 0, 0, 0, 0};
 
 MineTruckWork* WorkOf(Task* task) { return static_cast<MineTruckWork*>(task->work2); }
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 bool Attacked(Task* task) {
     const CollisionInfo* info = task->entity->colli;

@@ -264,7 +264,7 @@ const StageModule kStage07 = {
 
 constexpr int kAmbientSound = 6;
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 } // namespace
 

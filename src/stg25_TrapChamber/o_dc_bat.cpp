@@ -32,8 +32,8 @@ namespace {
 constexpr const char* kSource = "o_dc_bat";
 constexpr int kSeSqueak = 0x0008;
 
-float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
-std::int32_t RandomAngle() { return static_cast<std::int32_t>(Unit() * 65536.0f); }
+using platform::crt::Rand01;
+std::int32_t RandomAngle() { return static_cast<std::int32_t>(Rand01() * 65536.0f); }
 
 int RestHalfLength(const EntityData* e) { return e->rot.x & 0xFF; }
 std::int32_t LineYaw(const EntityData* e) { return ((e->rot.x >> 8) & 0xFF) << 8; }
@@ -119,12 +119,12 @@ void BatCreate(Task* task) {
     bat->state = kBatResting;
     bat->pending = -1;
     bat->flapPhase = RandomAngle();
-    bat->scale = 1.75f + Unit() * 0.25f;
+    bat->scale = 1.75f + Rand01() * 0.25f;
     auto speed = [](float base, float spread) {
-        auto v = static_cast<std::int32_t>(base + Unit() * spread);
+        auto v = static_cast<std::int32_t>(base + Rand01() * spread);
         return (v & 1) ? -v : v;
     };
-    bat->speedA = static_cast<std::int32_t>(96.0f + Unit() * 32.0f);
+    bat->speedA = static_cast<std::int32_t>(96.0f + Rand01() * 32.0f);
     bat->speedB = speed(192.0f, 64.0f);
     bat->speedC = speed(192.0f, 64.0f);
     const std::int32_t phase = RandomAngle();
@@ -133,7 +133,7 @@ void BatCreate(Task* task) {
     bat->angleD = phase * bat->speedC;
     bat->domePhase = RandomAngle();
     const std::int32_t d = LineYaw(e) + 0x4000;
-    const float u = Unit() * 2.0f - 1.0f;
+    const float u = Rand01() * 2.0f - 1.0f;
     const float l = static_cast<float>(RestHalfLength(e));
     const qzVector rest = RestPoint(e);
     bat->rest = {rest.x + qzSinAng(d) * l * u, rest.y, rest.z + qzCosAng(d) * l * u};
@@ -195,7 +195,7 @@ void BatUpdate(Task* flock, BatRecord* bat) {
     switch (bat->state) {
     case kBatResting:
         bat->pos = bat->rest;
-        if (AnyPlayerWithin(bat->rest, 50.0f, true) && static_cast<int>(Unit() * 30.0f) == 0) {
+        if (AnyPlayerWithin(bat->rest, 50.0f, true) && static_cast<int>(Rand01() * 30.0f) == 0) {
             bat->pending = kBatTakingOff;
             bat->pos.y -= 2.0f;
             Face(bat, bat->target);
@@ -223,7 +223,7 @@ void BatUpdate(Task* flock, BatRecord* bat) {
                                                    static_cast<float>(bat->rollSpeed));
         bat->roll += bat->rollSpeed;
         if (++bat->flightCount > 420 && AnyPlayerAway(bat->rest, 100.0f) &&
-            static_cast<int>(Unit() * 120.0f) == 0) {
+            static_cast<int>(Rand01() * 120.0f) == 0) {
             bat->pending = kBatReturning;
             Face(bat, BelowRest(bat));
         }
@@ -235,7 +235,7 @@ void BatUpdate(Task* flock, BatRecord* bat) {
     default:
         break;
     }
-    if (bat->state != kBatResting && Unit() < 0.00075f && AnyPlayerWithin(bat->pos, 150.0f, false)) {
+    if (bat->state != kBatResting && Rand01() < 0.00075f && AnyPlayerWithin(bat->pos, 150.0f, false)) {
         const float at[3] = {bat->pos.x, bat->pos.y, bat->pos.z};
         SePlayAt(kSeSqueak, at, nullptr, 0, 35);
     }

@@ -42,7 +42,7 @@ constexpr int kSeShrineBreak = 0x1011;
 constexpr int kLionCarryKind = 10;
 constexpr int kLionCarryWord = 12; // the second work's word at offset 48
 
-float Unit() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 int Variant(const EntityData* e, int n) { return static_cast<int>(std::fabs(e->scale.z)) % n; }
 
 void* Symbol(const char* what, int v = -1) {
@@ -165,7 +165,7 @@ void LionHeadDraw(Task* task) {
 
 // --- MAP ---
 
-std::int16_t MapTimer(float lo, float spread) { return static_cast<std::int16_t>(Unit() * spread + lo); }
+std::int16_t MapTimer(float lo, float spread) { return static_cast<std::int16_t>(Rand01() * spread + lo); }
 
 void WallMapDraw(Task* task) {
     const EntityData* e = task->entity;
@@ -202,7 +202,7 @@ void BiribiriEntry(Task* task) {
     task->exec = BiribiriExec;
     task->display = BiribiriDraw;
     task->destructor = NullTaskFunc;
-    task->spare1.i = static_cast<int>(Unit() * 64.0f);
+    task->spare1.i = static_cast<int>(Rand01() * 64.0f);
 }
 
 void ScorpionEntry(Task* task) {

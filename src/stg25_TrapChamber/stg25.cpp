@@ -104,7 +104,6 @@ struct Stage25Slots {
 };
 Stage25Slots g_slots;
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
 
 template <Task* Stage25Slots::*Slot>
@@ -122,14 +121,14 @@ Task* StageTask(int level, TaskFunc exec, const char* name, Task* Stage25Slots::
 }
 
 void LoadLand() {
-    const void* table = Symbol("objLandTable0025");
+    const void* table = StageSymbol("objLandTable0025");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg25", "the land table \"objLandTable0025\" is missing");
     Run(Services().landInstall, table);
 }
 
 void LoadTextures() {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx25"));
-    g_bgTable[kBgLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx25"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx25"));
+    g_bgTable[kBgLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx25"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -158,7 +157,7 @@ void LoadTasks() {
 
 void LoadKillZones() {
     int n = 0;
-    if (const auto* zone = static_cast<const qzObject*>(Symbol("stg25_killzone")))
+    if (const auto* zone = static_cast<const qzObject*>(StageSymbol("stg25_killzone")))
         g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
@@ -186,9 +185,9 @@ void LoadHunt() {
 // The pieces of the hunt look like the stage's treasure in one-player play.
 void LoadPieceLook() {
     if (TwoPlayers()) return;
-    void* piece = Symbol("stg25_piece");
-    void* piece2 = Symbol("stg25_piece2");
-    auto* tex = static_cast<qzTexList*>(Symbol("stg25_piece_tex"));
+    void* piece = StageSymbol("stg25_piece");
+    void* piece2 = StageSymbol("stg25_piece2");
+    auto* tex = static_cast<qzTexList*>(StageSymbol("stg25_piece_tex"));
     EmeraldLookTable = {0, {piece, piece, piece}, {piece2, piece2, piece2}, {tex, tex, tex}, 0xC0, 3.0f, 0x180};
     g_slots.lookSet = true;
 }
@@ -223,7 +222,7 @@ void Stage25MotionsRegister() {
     for (const std::int16_t id : kMotionIds) {
         char name[32];
         std::snprintf(name, sizeof name, "stg25_motion_%d", id);
-        if (auto* motion = static_cast<qzMotion*>(Symbol(name))) Stage25Motions[n++] = {id, kMotionNodes, motion};
+        if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage25Motions[n++] = {id, kMotionNodes, motion};
     }
     Stage25Motions[n] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage25Motions));

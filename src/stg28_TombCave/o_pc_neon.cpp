@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint8_t kSteady = 0, kFlickering = 1;
 constexpr std::uint16_t kBright = 0x4000, kDim = 2048, kStep = 2048, kHalf = 8192;
 
-float Chance() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 std::int32_t& Pending(Task* task) { return task->spare1.i; }
 
@@ -61,7 +61,7 @@ void NeonStep(EntityData* e, std::int32_t* pending) {
     }
     NeonTurn(e);
     if (e->action == kSteady) {
-        if (Chance() < 0.01f) *pending = kFlickering;
+        if (Rand01() < 0.01f) *pending = kFlickering;
         return;
     }
     std::uint16_t& w = e->counter;
@@ -75,7 +75,7 @@ void NeonStep(EntityData* e, std::int32_t* pending) {
         break;
     case 1:
         w += kStep;
-        if (Chance() < 0.333f) {
+        if (Rand01() < 0.333f) {
             e->command = 2;
         } else if (w >= kHalf) {
             w = kHalf;
@@ -86,7 +86,7 @@ void NeonStep(EntityData* e, std::int32_t* pending) {
         w -= kStep;
         if (w <= kDim) {
             w = kDim;
-            e->command = Chance() < 0.5f ? 3 : 1;
+            e->command = Rand01() < 0.5f ? 3 : 1;
         }
         break;
     default:
@@ -107,7 +107,7 @@ void PcNeonInit(Task* task) {
     task->display = NeonDisplay;
     e->action = kSteady;
     Pending(task) = -1;
-    e->rot.x = static_cast<std::int32_t>(Chance() * 65536.0f);
+    e->rot.x = static_cast<std::int32_t>(Rand01() * 65536.0f);
     e->index = 255;
     e->counter = kBright;
 }

@@ -72,7 +72,6 @@ struct Stage28Slots {
 };
 Stage28Slots g_slots;
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 
 template <Task* Stage28Slots::*Slot>
 void Forget(Task* task) {
@@ -89,13 +88,13 @@ Task* StageTask(int level, TaskFunc exec, const char* name, Task* Stage28Slots::
 }
 
 void LoadLand() {
-    const void* table = Symbol("objLandTable0028");
+    const void* table = StageSymbol("objLandTable0028");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg28", "the land table \"objLandTable0028\" is missing");
     Run(Services().landInstall, table);
 }
 
 void LoadTextures() {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx28"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx28"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -112,7 +111,7 @@ void LoadKillZones() {
     for (int i = 0; i < kKillZones; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "stg28_killzone%d", i);
-        const auto* zone = static_cast<const qzObject*>(Symbol(name));
+        const auto* zone = static_cast<const qzObject*>(StageSymbol(name));
         if (!zone) break;
         g_killZones[n++] = {kKillZoneCharacters, zone};
     }
@@ -141,7 +140,7 @@ void Stage28MotionsRegister() {
     for (const std::int16_t id : kStage28MotionIds) {
         char name[32];
         std::snprintf(name, sizeof name, "stg28_motion_%d", id);
-        if (auto* motion = static_cast<qzMotion*>(Symbol(name))) Stage28Motions[n++] = {id, kMotionNodes, motion};
+        if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage28Motions[n++] = {id, kMotionNodes, motion};
     }
     Stage28Motions[n] = {-1, 0, nullptr};
     StageMotionsInstall(Stage28Motions);
@@ -164,7 +163,7 @@ void Stage28Load() {
     Run(Services().lightFileLoad, "stg28_light.bin");
     Run(Services().musicFadeIn, 0);
     Run(Services().musicSetStage, "p_cave.adx");
-    Run(Services().paths, static_cast<const PathRecord* const*>(Symbol("stg28_paths")));
+    Run(Services().paths, static_cast<const PathRecord* const*>(StageSymbol("stg28_paths")));
     if (Task* bg = StageTask(1, NullTaskFunc, "BgExec", &Stage28Slots::background, Forget<&Stage28Slots::background>))
         bg->display = Stage28BgDisplay;
     LoadKillZones();

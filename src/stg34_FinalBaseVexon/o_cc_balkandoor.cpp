@@ -35,7 +35,7 @@ constexpr int kAfterBlastSound = 0x100C;
 const CollisionShape kDoorShape = {0, kShapeBox, 0x77, 0x04, kShapeDamageable, {0.0f, 25.0f, 0.0f},
                                    25.1f, 25.1f, 7.0f, 0, 0, 0, 0};
 
-float Rand01() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 std::int32_t& CoolDown(Task* task) { return task->spare1.i; }
 

@@ -225,14 +225,13 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(Symbol("stg34_killzones"));
+    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg34_killzones"));
     return list ? list : kNoKillZones;
 }
 const PathRecord* const* StagePaths() {
-    auto* list = static_cast<const PathRecord* const*>(Symbol("stg34_paths"));
+    auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg34_paths"));
     return list ? list : kNoPaths;
 }
 
@@ -316,12 +315,12 @@ void Stage34Load() {
     const StageServices& s = Services();
     g_loaded = true;
     TaskCreateWithWork(kTaskEntity, 0, Stage34BgClip, "BgClip");
-    Run(s.landInstall, static_cast<const void*>(Symbol("objLandTable0034")));
-    auto* landList = static_cast<qzTexList*>(Symbol("texlist_landtx34"));
+    Run(s.landInstall, static_cast<const void*>(StageSymbol("objLandTable0034")));
+    auto* landList = static_cast<qzTexList*>(StageSymbol("texlist_landtx34"));
     g_texTable[kLandRow].list = landList;
-    g_bgTable[0].list = static_cast<qzTexList*>(Symbol("texlist_bgtex34"));
+    g_bgTable[0].list = static_cast<qzTexList*>(StageSymbol("texlist_bgtex34"));
     g_bgTable[kBgLandRow].list = landList;
-    auto* bgModels = static_cast<qzTexList* const* const*>(Symbol("nbgTexlists_stg34"));
+    auto* bgModels = static_cast<qzTexList* const* const*>(StageSymbol("nbgTexlists_stg34"));
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), bgModels);
     CcObjectTextures = &CcCommonTexList;
@@ -362,7 +361,7 @@ void Stage34Free() {
     FogSuppressed = 0;
     for (const int slot : {kHookRingLoss, kHookItemPanel}) Run(s.hookClear, slot);
     Run(s.particlesFree);
-    auto* bgModels = static_cast<qzTexList* const* const*>(Symbol("nbgTexlists_stg34"));
+    auto* bgModels = static_cast<qzTexList* const* const*>(StageSymbol("nbgTexlists_stg34"));
     Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), bgModels);
     Run(s.setObjectDelete);
@@ -376,7 +375,7 @@ void Stage34Free() {
 void Stage34RegisterMotions() {
     int n = 0;
     for (const MotionName& m : kMotions)
-        if (auto* motion = static_cast<qzMotion*>(Symbol(m.symbol))) Stage34MotionRows[n++] = {m.id, kMotionNodes, motion};
+        if (auto* motion = static_cast<qzMotion*>(StageSymbol(m.symbol))) Stage34MotionRows[n++] = {m.id, kMotionNodes, motion};
     Stage34MotionRows[n] = {-1, 0, nullptr};
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage34MotionRows));
 }

@@ -29,7 +29,7 @@ Stage34Swing Stage34SwingState;
 
 namespace {
 
-float Draw() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 
 std::uint32_t ViewBits() { return LandViewMask[0]; }
 bool Shown(std::uint32_t mask) { return (ViewBits() & mask) != 0; }
@@ -329,8 +329,8 @@ Task* Stage34BgExecCreate() {
 
 void Stage34BgExec(Task* task) {
     if (TimeStopMask) return;
-    for (float& f : Stage34Flicker) f = Draw();
-    Stage34SwingStep(Stage34SwingState, Draw);
+    for (float& f : Stage34Flicker) f = Rand01();
+    Stage34SwingStep(Stage34SwingState, Rand01);
     ++Stage34BgFrame;
     int index = CameraViewIndex;
     if (index < 0 || index >= kCameraMax) index = 0;

@@ -214,22 +214,21 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 // A symbol the stage cannot go on without: a data set that lacks it is
 // logged and the step that needs it skipped.
 void* Required(const char* name) {
-    void* p = Symbol(name);
+    void* p = StageSymbol(name);
     if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg36", "the stage data has no \"%s\": skipped", name);
     return p;
 }
 
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(Symbol("stg36_killzones"));
+    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg36_killzones"));
     return list ? list : kNoKillZones;
 }
 const PathRecord* const* StagePaths() {
-    auto* list = static_cast<const PathRecord* const*>(Symbol("stg36_paths"));
+    auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg36_paths"));
     return list ? list : kNoPaths;
 }
 

@@ -41,7 +41,7 @@ namespace {
 
 constexpr const char* kFile = "ef_cc2_background";
 
-float Rnd() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+using platform::crt::Rand01;
 std::uint32_t Now() { return FrameCounter; }
 bool TimeStopped() { return TimeStopMask != 0; }
 std::uint32_t ViewBits() { return LandViewMask[0]; }
@@ -126,10 +126,10 @@ void BubbleDisplay(Task* task) {
 }
 
 Task* BubbleSpawn(int kind) {
-    if (!(Rnd() < 0.05f)) return nullptr;
-    const float side = Rnd();
-    const float depth = Rnd();
-    const float grow = Rnd();
+    if (!(Rand01() < 0.05f)) return nullptr;
+    const float side = Rand01();
+    const float depth = Rand01();
+    const float grow = Rand01();
     Task* t = TaskCreateWithWork(kTaskEntity, 2, Stage37BubbleExec, "BubbleExec");
     if (!t) return nullptr;
     auto* b = t->entity ? static_cast<Stage37Bubble*>(MemCallocTagged(1, sizeof(Stage37Bubble), kFile,

@@ -207,22 +207,21 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-void* Symbol(const char* name) { return Make(Services().symbol, name); }
 
 // A symbol the stage cannot go on without: a data set that lacks it is
 // logged and the step that needs it skipped.
 void* Required(const char* name) {
-    void* p = Symbol(name);
+    void* p = StageSymbol(name);
     if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg37", "the stage data has no \"%s\": skipped", name);
     return p;
 }
 
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(Symbol("stg37_killzones"));
+    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg37_killzones"));
     return list ? list : kNoKillZones;
 }
 const PathRecord* const* StagePaths() {
-    auto* list = static_cast<const PathRecord* const*>(Symbol("stg37_paths"));
+    auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg37_paths"));
     return list ? list : kNoPaths;
 }
 
@@ -323,7 +322,7 @@ void Stage37RegisterMotions() {
     for (int i = 0; i < kStage37MotionCount; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "motion_stg37_%03d", kFirstMotionId + i);
-        if (auto* motion = static_cast<qzMotion*>(Symbol(name)))
+        if (auto* motion = static_cast<qzMotion*>(StageSymbol(name)))
             Stage37MotionRows[n++] = {static_cast<std::int16_t>(kFirstMotionId + i), kMotionNodes, motion};
     }
     Stage37MotionRows[n] = {-1, 0, nullptr};

@@ -101,7 +101,6 @@ struct Stage59Slots {
 };
 Stage59Slots g_slots;
 
-void* Symbol(const char* name) { return Services().symbol ? Services().symbol(name) : nullptr; }
 bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
 
 template <Task* Stage59Slots::*Slot>
@@ -119,14 +118,14 @@ Task* StageTask(int level, TaskFunc exec, const char* name, Task* Stage59Slots::
 }
 
 void LoadLand() {
-    const void* table = Symbol("objLandTable0059");
+    const void* table = StageSymbol("objLandTable0059");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg59", "the land table \"objLandTable0059\" is missing");
     Run(Services().landInstall, table);
 }
 
 void LoadTextures() {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx59"));
-    g_bgTable[kBgLandTextureRow].list = static_cast<qzTexList*>(Symbol("texlist_landtx59"));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx59"));
+    g_bgTable[kBgLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx59"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -155,7 +154,7 @@ void LoadTasks() {
 
 void LoadKillZones() {
     int n = 0;
-    if (const auto* zone = static_cast<const qzObject*>(Symbol("stg59_killzone")))
+    if (const auto* zone = static_cast<const qzObject*>(StageSymbol("stg59_killzone")))
         g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
@@ -183,9 +182,9 @@ void LoadHunt() {
 // The pieces of the hunt look like the stage's treasure in one-player play.
 void LoadPieceLook() {
     if (TwoPlayers()) return;
-    void* piece = Symbol("stg25_piece");
-    void* piece2 = Symbol("stg25_piece2");
-    auto* tex = static_cast<qzTexList*>(Symbol("stg25_piece_tex"));
+    void* piece = StageSymbol("stg25_piece");
+    void* piece2 = StageSymbol("stg25_piece2");
+    auto* tex = static_cast<qzTexList*>(StageSymbol("stg25_piece_tex"));
     EmeraldLookTable = {0, {piece, piece, piece}, {piece2, piece2, piece2}, {tex, tex, tex}, 0xC0, 3.0f, 0x180};
     g_slots.lookSet = true;
 }
