@@ -2,6 +2,7 @@
 // set at the start of each frame's drawing. Everything here is kept as console
 // state and handed to the shader set, which owns what reaches the device.
 #include "graphics/view/qz_view.h"
+#include "graphics/model/qz_model.h"
 
 #include "platform/crt/float_to_int.h"
 
@@ -131,6 +132,8 @@ void qzLightApply(int light) {
 void qzLightsNeutral() {
     QXVLightAttnSet(0, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
     QXVLightAttnSet(2, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f);
+    // The display-list meshes' lighting words must reach these channels again.
+    qzMeshParamsForgetLightWords();
 }
 
 // --- Frame state ---
