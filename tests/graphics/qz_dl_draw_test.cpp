@@ -47,6 +47,7 @@ class DLDrawTest : public gluetest::GlueTest {
     }
     void TearDown() override {
         QXVGeometryCacheClear();
+        qzMeshParamsForgetLightWords();
         qzCurrentMaterial = savedMaterial_;
         qzControlFlags = savedFlags_;
         MeshPassSelector = 3;
@@ -197,6 +198,40 @@ TEST_F(DLDrawTest, ParametersReplayOnlyWhatChanged) {
     EXPECT_LE(blends, 1);  // the device may drop an unchanged state, the replay does not
     EXPECT_EQ(qzMeshParams.last[4], Blend(4, 5));
     EXPECT_EQ(qzMeshParams.changed[4], 0u);
+}
+
+TEST_F(DLDrawTest, LightingChannelReachesTheDeviceAgainAfterNeutralLighting) {
+    // A mesh's lighting word is kept and not sent twice; neutral lighting (a
+    // sprite, a polygon or the shadow pass between two land draws) rewrites
+    // the colour and alpha channels behind that cache, so the next model
+    // sends its word again.
+    struct Case {
+        std::uint32_t word;  // channel (bits 8-10), enable (bit 0), material from vertices (bit 1)
+        int channel;
+        float enable, materialFromRegister;
+    };
+    const Case cases[] = {
+        {0x000u, 0, 0.0f, 1.0f},  // the demo land's word: material colour from the mesh
+        {0x001u, 0, 1.0f, 1.0f},
+        {0x003u, 0, 1.0f, 0.0f},
+        {0x201u, 2, 1.0f, 1.0f},
+    };
+    constexpr int kChannelMaterialReg = 40;
+    constexpr int kChannelEnableReg = 52;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        qzMeshParamsForgetLightWords();
+        qzModel* model = Model({Mesh({P(0, kPosFormat), P(1, kPosIndexed), P(2, c.word)})}, {});
+        qzModelDraw(model);
+        ASSERT_EQ(VertexReg(kChannelMaterialReg + c.channel)[0], c.materialFromRegister);
+        ASSERT_EQ(VertexReg(kChannelEnableReg + c.channel)[0], c.enable);
+        qzLightsNeutral();
+        EXPECT_EQ(VertexReg(kChannelMaterialReg + c.channel)[0], 0.0f);
+        EXPECT_EQ(VertexReg(kChannelEnableReg + c.channel)[0], 0.0f);
+        qzModelDraw(model);
+        EXPECT_EQ(VertexReg(kChannelMaterialReg + c.channel)[0], c.materialFromRegister);
+        EXPECT_EQ(VertexReg(kChannelEnableReg + c.channel)[0], c.enable);
+    }
 }
 
 TEST_F(DLDrawTest, ColourOverrideReplacesOrAddsToTheMaterialColour) {
