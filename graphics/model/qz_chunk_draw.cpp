@@ -448,6 +448,9 @@ void qzStripMaterialSet(int flags) {
     }
     const qzChunkState& st = qzChunkDrawState;
     const int lit = !(st.colourNoNormal || (flags & 0x01));
+    // The channels are written here directly: the next display-list mesh
+    // must send its own lighting word again.
+    qzMeshParamsForgetLightWords();
     QXVLightChannelSet(0, lit, 0, st.vertexColours ? 1 : 0, static_cast<int>(qzLightEnableBits & 0xF), qzLightMode, 2);
     const float colour = st.vertexColours ? 0.0f : 1.0f;
     const float factor = qzLightMode == 0 ? 0.0f : (qzLightMode == 1 ? 0.5f : 1.0f);

@@ -4,6 +4,8 @@
 // matrix and the collected drawing of up to ten models.
 #include "graphics/model/qz_model.h"
 
+#include "graphics/model/qz_chunk_model.h"
+
 #include "graphics/draw/qxv_imm_stream.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/shader/qxv_shader.h"
@@ -232,6 +234,32 @@ TEST_F(DLDrawTest, LightingChannelReachesTheDeviceAgainAfterNeutralLighting) {
         EXPECT_EQ(VertexReg(kChannelMaterialReg + c.channel)[0], c.materialFromRegister);
         EXPECT_EQ(VertexReg(kChannelEnableReg + c.channel)[0], c.enable);
     }
+}
+
+TEST_F(DLDrawTest, LightingChannelReachesTheDeviceAgainAfterAChunkStrip) {
+    // A chunk model's unlit, vertex-coloured strip sets channel 0 itself; a
+    // display-list mesh drawn next sends its lighting word again.
+    const qzChunkState savedState = qzChunkDrawState;
+    const std::uint32_t savedFlags = qzControlFlags;
+    qzControlFlags &= ~kQzFlagLightsOn;
+    constexpr int kChannelMaterialReg = 40;
+    constexpr int kChannelEnableReg = 52;
+    qzMeshParamsForgetLightWords();
+    qzModel* model = Model({Mesh({P(0, kPosFormat), P(1, kPosIndexed), P(2, 0x001u)})}, {});
+    qzModelDraw(model);
+    ASSERT_EQ(VertexReg(kChannelMaterialReg)[0], 1.0f);
+    ASSERT_EQ(VertexReg(kChannelEnableReg)[0], 1.0f);
+    qzChunkDrawState.vertexColours = 1;
+    qzChunkDrawState.colourNoNormal = 0;
+    qzStripMaterialSet(0x01);
+    ASSERT_NE(std::vector<float>({VertexReg(kChannelMaterialReg)[0], VertexReg(kChannelEnableReg)[0]}),
+              std::vector<float>({1.0f, 1.0f}))
+        << "the strip wrote channel 0";
+    qzModelDraw(model);
+    EXPECT_EQ(VertexReg(kChannelMaterialReg)[0], 1.0f);
+    EXPECT_EQ(VertexReg(kChannelEnableReg)[0], 1.0f);
+    qzChunkDrawState = savedState;
+    qzControlFlags = savedFlags;
 }
 
 TEST_F(DLDrawTest, ColourOverrideReplacesOrAddsToTheMaterialColour) {
