@@ -22,6 +22,7 @@
 #include "src/player/pl_miss.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_kept_task.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg26_GrvQuarter/stg26_objects.h"
 #include "src/world/land.h"
@@ -107,16 +108,11 @@ bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPl
 
 template <Task* Stage26Slots::*Slot>
 void Forget(Task* task) {
-    if (g_slots.*Slot == task) g_slots.*Slot = nullptr;
+    StageKeptTaskForget(&(g_slots.*Slot), task);
 }
 
 Task* StageTask(int level, TaskFunc exec, const char* name, Task* Stage26Slots::*slot, TaskFunc destructor) {
-    if (g_slots.*slot) return g_slots.*slot;
-    Task* task = TaskCreateWithWork(kTaskEntity, level, exec, name);
-    if (!task) return nullptr;
-    task->destructor = destructor;
-    g_slots.*slot = task;
-    return task;
+    return StageKeptTask(&(g_slots.*slot), level, exec, name, destructor);
 }
 
 void LoadLand() {

@@ -16,6 +16,7 @@
 #include "src/player/pl_miss.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_kept_task.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
@@ -75,16 +76,11 @@ Stage28Slots g_slots;
 
 template <Task* Stage28Slots::*Slot>
 void Forget(Task* task) {
-    if (g_slots.*Slot == task) g_slots.*Slot = nullptr;
+    StageKeptTaskForget(&(g_slots.*Slot), task);
 }
 
 Task* StageTask(int level, TaskFunc exec, const char* name, Task* Stage28Slots::*slot, TaskFunc destructor) {
-    if (g_slots.*slot) return g_slots.*slot;
-    Task* task = TaskCreateWithWork(kTaskEntity, level, exec, name);
-    if (!task) return nullptr;
-    task->destructor = destructor;
-    g_slots.*slot = task;
-    return task;
+    return StageKeptTask(&(g_slots.*slot), level, exec, name, destructor);
 }
 
 void LoadLand() {
