@@ -257,6 +257,11 @@ void StagePlayEnd() {
     AdxTaskEnd();
     CameraDestroy();
     PadPlayInputRelease();
+    // A stage that ended (a clear, a miss, a demo cut short) closed the pad
+    // gate, and only the next stage's fade-in opens it again: the menus and
+    // events that follow read the pads through the same gate and would never
+    // see a press.
+    PadInputLive = 1;
     LandSystemExit();
     PauseMenuRelease();
     if (PressStartTexList) {

@@ -8,12 +8,14 @@
 #include "src/app/main_gc.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
+#include "src/core/pad.h"
 #include "src/core/texture.h"
 #include "src/frontend/front_end.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_game.h"
 #include "src/stage/stage_setup.h"
 #include "src/stage/story.h"
+#include "tests/game/menu_pads.h"
 #include "tests/game/module_fixture.h"
 
 #include <gtest/gtest.h>
@@ -626,4 +628,47 @@ TEST_F(GameModeTest, ATestStageEndsBackAtTheFrontEnd) {
     EXPECT_EQ(DemoMode, 0);
     EXPECT_EQ(TitleReturnKind, 0);
     StageState = kStageEnter;
+}
+
+// A stage that ended through a clear, a miss or a demo cut short closed the
+// pad gate; once stage play is left the menus and events read the pads again,
+// or the title would never see Start. Play that goes on keeps the gate shut.
+TEST_F(GameModeTest, LeavingStagePlayOpensThePadsToTheMenusAgain) {
+    const struct {
+        const char* what;
+        int mode;
+        std::uint8_t demo;
+        std::int16_t state;
+        int modeAfter;
+        std::uint8_t live;
+    } cases[] = {
+        {"a demo that ended", 10, 1, kStageNextStage, 2, 1},
+        {"a demo cut short", 10, 1, kStageLeaveToMenu, 2, 1},
+        {"a demo still playing", 10, 1, kStageIdle48, 10, 0},
+        {"a cleared stage, to the front end", 5, 0, kStageNextStage, 2, 1},
+        {"a stage left for the menu", 5, 0, kStageLeave, 2, 1},
+        {"a stage still playing", 5, 0, kStageIdle48, 5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetState();
+        GameMode = c.mode;
+        DemoMode = c.demo;
+        StageNumber = 13;
+        NextStage = 5;
+        StageState = c.state;
+        PadInputLive = 0;
+        GameModeMachine();
+        EXPECT_EQ(GameMode, c.modeAfter);
+        EXPECT_EQ(PadInputLive, c.live);
+        menutest::PadsReset();
+        menutest::PadPress(kPadStart);
+        PadsUpdate();
+        EXPECT_EQ((MenuPress[0] & kPadStart) != 0, c.live == 1);
+    }
+    menutest::PadsReset();
+    PadInputLive = 1;
+    DemoMode = 0;
+    StageState = kStageEnter;
+    StageNumber = 0;
 }
