@@ -65,6 +65,8 @@ DemoPadFrame* DemoRecordFrame(std::uint32_t index) {
 
 bool DemoPlaybackOver(std::uint32_t index) { return index >= kDemoFrameCount; }
 
+bool DemoPlayback() { return DemoMode == 1 || DemoMode == 3; }
+
 void DemoFramesConvert() {
     DemoPadFrame* frames = DemoFrames();
     if (!frames) return;

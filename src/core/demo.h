@@ -34,6 +34,10 @@ const DemoPadFrame* DemoPlaybackFrame(std::uint32_t index);
 DemoPadFrame* DemoRecordFrame(std::uint32_t index);
 // True when playback has used every frame of the area at step `index`.
 bool DemoPlaybackOver(std::uint32_t index);
+// True while a recorded demo plays back (DemoMode 1, or 3 before the stage
+// loads). Nothing of such a play is the player's: it is neither counted,
+// ranked nor saved.
+bool DemoPlayback();
 
 // Reads the demo input of a stage into the demo area: "demo%02d%s.bin" (suffix
 // "_2p" when twoPlayer), else the PRS file "demo%02d%s.prs", then converts every

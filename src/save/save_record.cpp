@@ -8,6 +8,7 @@
 #include "port/app_shell.h"
 #include "port/sound/sound_system.h"
 #include "port/store.h"
+#include "src/core/demo.h"
 #include "src/core/game_state.h"
 #include "src/hud/score.h"
 #include "src/player/player.h"
@@ -344,6 +345,7 @@ void SaveRecordApply() {
 }
 
 int SaveRecordUpdate() {
+    if (DemoPlayback()) return 1;
     if (StoryKind >= 1 && StoryKind <= 3 && !PauseOptionsOpen) {
         std::uint8_t& progress = SaveRecordData[kSaveRecordStoryProgress + StoryKind - 1];
         if (StoryStep >= progress) progress = static_cast<std::uint8_t>(StoryStep + 1);
@@ -357,6 +359,7 @@ int SaveRecordUpdate() {
 }
 
 int SaveRecordUpdateQuick() {
+    if (DemoPlayback()) return 1;
     std::memcpy(SaveRecordData + kSaveRecordStoryBlock, StoryBlock, kStoryQuickBytes);
     SaveCountRaise();
     SaveAchievements(false);
@@ -364,6 +367,7 @@ int SaveRecordUpdateQuick() {
 }
 
 int SaveRecordUpdate2P(int waiting) {
+    if (DemoPlayback()) return 1;
     std::uint8_t* r = SaveRecordData;
     StoreU32(r + kSaveRecordTotalRings, TotalRings);
     StoreS16(r + kSaveRecordWins, TwoPlayerWins[0]);
@@ -389,7 +393,7 @@ int SaveRecordUpdate2P(int waiting) {
 
 int StageResultRecord(int score) {
     const int row = ResultRow(StageNumber);
-    if (row < 0) return 0;
+    if (row < 0 || DemoPlayback()) return 0;
     const int m = MissionNumber <= 4 ? MissionNumber : 4;
     std::uint8_t* entries = StageRow(row) + kStageRowRanking + kRankingMissionSize * m;
 
@@ -426,7 +430,7 @@ int StageResultRecord(int score) {
 }
 
 void CourseTimeRecord(int minutes, int seconds, int hundredths) {
-    if (KartCourse > 2) return;
+    if (KartCourse > 2 || DemoPlayback()) return;
     std::uint8_t* row = CourseRow(KartCourse);
     const TimeValue t{static_cast<std::uint8_t>(minutes), static_cast<std::uint8_t>(seconds),
                       static_cast<std::uint8_t>(hundredths)};
@@ -445,7 +449,7 @@ void CourseTimeRecord(int minutes, int seconds, int hundredths) {
 }
 
 void BossTimeRecord(int row, int minutes, int seconds, int hundredths) {
-    if (row < 0 || row > 2) return;
+    if (row < 0 || row > 2 || DemoPlayback()) return;
     TimeInsert(BossRow(row) + kStageRowRanking, kRankingEntrySize, 8, 10000,
                {static_cast<std::uint8_t>(minutes), static_cast<std::uint8_t>(seconds),
                 static_cast<std::uint8_t>(hundredths)});

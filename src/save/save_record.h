@@ -113,7 +113,8 @@ inline constexpr int kSaveLoadKeepStory = 2;
 inline constexpr int kSaveLoadKeepFlags = 4;
 inline constexpr int kSaveLoadProbe = 7;
 int SaveRecordLoad(int flags);
-// Saves: 1 saved or nothing to save, 0 the write failed.
+// Saves: 1 saved or nothing to save, 0 the write failed. A demo playing back
+// saves nothing: its play is not the player's.
 int SaveRecordUpdate();
 int SaveRecordUpdateQuick();
 int SaveRecordUpdate2P(int waiting);
@@ -124,7 +125,8 @@ void SaveFileNameS(int n);
 void SaveFileNameD(int n);
 extern char SaveFileNameDBuffer[64];
 
-// Records the finished mission of the current stage; 0 when the stage has no row.
+// Records the finished mission of the current stage; 0 when the stage has no
+// row, or when a demo plays back (none of these three records a demo).
 int StageResultRecord(int score);
 void CourseTimeRecord(int minutes, int seconds, int hundredths);
 void BossTimeRecord(int row, int minutes, int seconds, int hundredths);

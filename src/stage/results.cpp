@@ -3,6 +3,7 @@
 // boss-attack list that the result tasks and the stage flow use.
 #include "src/stage/results.h"
 
+#include "src/core/demo.h"
 #include "src/core/game_state.h"
 #include "src/hud/mission_message.h"
 #include "src/hud/score.h"
@@ -222,7 +223,9 @@ constexpr RankVoiceRow kRankVoices[] = {
     {6, {1713, 1711, 1709, 1707, 1705}}, {7, {1710, 1708, 1706, 1704, 1702}},
 };
 
+// The rings of all plays, which the save keeps: a demo's are not the player's.
 void TotalRingsAdd(int rings) {
+    if (DemoPlayback()) return;
     const std::uint64_t sum = static_cast<std::uint64_t>(TotalRings) + static_cast<std::uint64_t>(rings > 0 ? rings : 0);
     TotalRings = static_cast<std::uint32_t>(sum > kTotalRingsMax ? kTotalRingsMax : sum);
 }

@@ -150,7 +150,9 @@ void PressStartShow() {
     qzFogApply();
 }
 
+// The save's play time; a demo's frames are not the player's.
 void PlayTimeCount() {
+    if (DemoPlayback()) return;
     auto count = [](std::size_t offset) {
         const std::uint32_t v = LoadU32(SaveRecordData + offset);
         if (v < kSaveRecordPlayTimeMax) StoreU32(SaveRecordData + offset, v + 1);

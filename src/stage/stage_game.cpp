@@ -71,9 +71,10 @@ bool FadeWhileShowing(int (*fade)()) {
 }
 
 // The play counter of a mission in a stage row of the save record (the kart
-// has two rows of its own); it stops at its largest value.
+// has two rows of its own); it stops at its largest value. A demo is no play
+// of the player's.
 void PlayCountRaise(int row, int mission) {
-    if (row < 0 || row > 61 || mission < 0 || mission > 4) return;
+    if (row < 0 || row > 61 || mission < 0 || mission > 4 || DemoPlayback()) return;
     const std::size_t offset = 56 + 196 * static_cast<std::size_t>(row) + 6 + 2 * static_cast<std::size_t>(mission);
     std::uint16_t count;
     std::memcpy(&count, SaveRecordData + offset, sizeof count);

@@ -390,6 +390,50 @@ TEST_F(SaveCardTest, CourseAndBossTimesKeepTheLowest) {
     EXPECT_EQ(boss[kStageRowRanking + 12 + 8], 60);
 }
 
+// A demo that plays back is not the player's play: none of the recorders
+// touches the record and nothing reaches the save file. A recording is the
+// recorder's own play and counts as any other.
+TEST_F(SaveCardTest, ADemoPlayingBackRecordsAndSavesNothing) {
+    struct Recorder {
+        const char* what;
+        void (*call)();
+    };
+    const Recorder recorders[] = {
+        {"stage result", [] { StageResultRecord(9000); }},
+        {"course time", [] { CourseTimeRecord(1, 0, 0); }},
+        {"boss time", [] { BossTimeRecord(0, 1, 0, 0); }},
+        {"save", [] { SaveRecordUpdate(); }},
+        {"quick save", [] { SaveRecordUpdateQuick(); }},
+        {"two-player save", [] { SaveRecordUpdate2P(0); }},
+    };
+    const struct {
+        std::uint8_t demo;
+        bool recorded;
+    } modes[] = {{0, true}, {1, false}, {2, true}, {3, false}};
+    static std::uint8_t before[kSaveRecordSize];
+    for (const Recorder& r : recorders) {
+        for (const auto& m : modes) {
+            SCOPED_TRACE(testing::Message() << r.what << ", demo mode " << int(m.demo));
+            std::filesystem::remove(SavePath());
+            SaveRecordNew();
+            StageNumber = 13;
+            MissionNumber = 0;
+            KartCourse = 0;
+            StageTime = {0, 40, 0};
+            std::memcpy(before, SaveRecordData, kSaveRecordSize);
+            DemoMode = m.demo;
+            r.call();
+            RunFrames(70);  // a waiting write runs after 60 frames
+            DemoMode = 0;
+            EXPECT_EQ(std::memcmp(before, SaveRecordData, kSaveRecordSize) != 0, m.recorded);
+            if (!m.recorded) {
+                EXPECT_FALSE(std::filesystem::exists(SavePath()));
+            }
+        }
+    }
+    StageNumber = 0;
+}
+
 TEST(EventFlagsClearTest, ClearsTheFlagsAndTheStoryBlock) {
     EventFlags[609] = 1;
     StoryBlock[511] = 7;

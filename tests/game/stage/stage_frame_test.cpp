@@ -334,4 +334,22 @@ TEST_F(StageFrameTest, PlayTimeCountsPerFrameAndStops) {
     EXPECT_EQ(at(kSaveRecordPlayTimeTotal), kSaveRecordPlayTimeMax);
 }
 
+// The frames of a demo playing back are not the player's; a recording's are.
+TEST_F(StageFrameTest, PlayTimeLeavesOutADemoPlayingBack) {
+    auto at = [](std::size_t offset) { return LoadU32(SaveRecordData + offset); };
+    const struct {
+        std::uint8_t demo;
+        std::uint32_t counted;
+    } cases[] = {{0, 3}, {1, 0}, {2, 3}, {3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.demo));
+        std::memset(SaveRecordData, 0, kSaveRecordSize);
+        DemoMode = c.demo;
+        for (int i = 0; i < 3; ++i) GameFrame();
+        DemoMode = 0;
+        EXPECT_EQ(at(kSaveRecordPlayTime), c.counted);
+        EXPECT_EQ(at(kSaveRecordPlayTimeTotal), c.counted);
+    }
+}
+
 } // namespace

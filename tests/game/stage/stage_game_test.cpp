@@ -82,9 +82,12 @@ TEST_F(StageTest, DemoPlayAndTwoPlayerEntriesReloadWithoutCountingThePlay) {
         int firstState;
         int counted;
     };
+    // A demo that plays back is no play of the player's; a recording is.
     const Case cases[] = {
         {0, 0, 0, kStageStart, 1},
-        {1, 0, 0, kStageReload, 1},
+        {1, 0, 0, kStageReload, 0},
+        {3, 0, 0, kStageReload, 0},
+        {2, 0, 0, kStageReload, 1},
         {0, 1, 0, kStageReload, 0},
         {0, 1, 1, kStageStart, 0},  // kind 1 has the title card path
     };
