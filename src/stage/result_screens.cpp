@@ -52,6 +52,12 @@ bool ConfirmPressed() { return ((GamePads[0].pressed | GamePads[1].pressed) & kC
 
 ResultWork* Work(Task* task) { return static_cast<ResultWork*>(task->work2); }
 
+// A result runs its fades while the stage plays. Once the stage machine has
+// left play (a demo cut short by a press, a time limit that ran out) the fade
+// is the machine's: a result still stepping it toward its own level would
+// hold the machine's fade-out short of its end for good, so it stands still.
+bool StageLeftPlay() { return StageState != kStagePlay; }
+
 // Moves to `state` with its frame counter back at 0.
 void Next(ResultWork* w, int state) {
     w->state = static_cast<std::uint8_t>(state);
@@ -169,6 +175,7 @@ bool TickState(ResultWork* w, int frames) {
 
 void CalcTotalScore(Task* task) {
     ResultWork* w = Work(task);
+    if (StageLeftPlay()) return;
     switch (w->state) {
     case 0: case 1: case 2: Opening(task, ScoreReckon, ScoreResultDisplay); break;
     case 3:
@@ -233,6 +240,7 @@ void CalcTotalScore(Task* task) {
 
 void CalcTotalTime(Task* task) {
     ResultWork* w = Work(task);
+    if (StageLeftPlay()) return;
     switch (w->state) {
     case 0: case 1: case 2: Opening(task, TimeReckon, TimeResultDisplay); break;
     case 3: if (w->frames >= 30) Next(w, 5); break;
@@ -257,6 +265,7 @@ void CalcTotalTime(Task* task) {
 
 void NotCalcTotalScore(Task* task) {
     ResultWork* w = Work(task);
+    if (StageLeftPlay()) return;
     switch (w->state) {
     case 0:
         FogBlack();
@@ -306,6 +315,7 @@ void WinnerPicturesLoad(Task* task) {
 
 void WinnerAndContinue(Task* task) {
     ResultWork* w = Work(task);
+    if (StageLeftPlay()) return;
     switch (w->state) {
     case 0:
         FogBlack();

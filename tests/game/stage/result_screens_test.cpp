@@ -45,6 +45,9 @@ protected:
         std::memset(SaveRecordData, 0, kSaveRecordSize);
         MatchWins[0] = MatchWins[1] = 0;
         std::memset(GamePads, 0, sizeof GamePads);
+        StageState = kStagePlay;
+        DemoMode = 0;
+        TotalRings = 0;
     }
     void TearDown() override {
         TaskDeleteAll();
@@ -53,6 +56,8 @@ protected:
         EndReason = kEndNone;
         FadeColour = 0;
         TwoPlayerMode = 0;
+        StageState = kStageEnter;
+        DemoMode = 0;
     }
     static Task* Find(const char* name) {
         for (Task* head : TaskLevelHeads) {
@@ -184,6 +189,98 @@ TEST_F(ResultTaskTest, AResultDeletedBeforeItsLastStateIsCutShort) {
         TaskDelete(task);
         EXPECT_EQ(ResultCutShort, c.cut) << c.task << " at " << c.deleteAt;
     }
+}
+
+// A demo cut short while its result fades in: the stage machine fades out of
+// play (running the stage's tasks) and must arrive, with the result standing
+// still rather than stepping the fade back toward its own level.
+TEST_F(ResultTaskTest, OnceTheStageLeavesPlayTheResultLeavesTheFadeToIt) {
+    const struct {
+        int stage, mission;
+        std::uint8_t twoPlayer;
+        const char* task;
+    } cases[] = {
+        {13, 0, 0, "CalcTotalScore"},
+        {13, 1, 0, "CalcTotalTime"},
+        {19, 0, 0, "NotCalcTotalScore"},
+        {13, 0, 1, "DispWinnerAndContinue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.task);
+        TaskDeleteAll();
+        StageState = kStagePlay;
+        FadeColour = 0;
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        MissionNumber = static_cast<std::uint8_t>(c.mission);
+        TwoPlayerMode = c.twoPlayer;
+        DispWinnerAndContinue(0);
+        Task* task = Find(c.task);
+        ASSERT_NE(task, nullptr);
+        const auto* w = static_cast<const ResultWork*>(task->work2);
+        RunUntilState(w, 1);
+        ASSERT_EQ(w->state, 1);
+        for (int i = 0; i < 10; ++i) Frame();  // part way into the fade-in
+        ASSERT_LT(FadeAlpha(), 255);
+        ASSERT_GT(FadeAlpha(), 0);
+
+        StageState = kStageClearOut;
+        const int frames = w->frames;
+        bool arrived = false;
+        for (int i = 0; i < 120 && !arrived; ++i) {
+            arrived = ScreenFadeToColor(255, 0, 0, 0) != 0;
+            Frame();
+        }
+        EXPECT_TRUE(arrived);
+        EXPECT_EQ(w->state, 1);
+        EXPECT_EQ(w->frames, frames);
+    }
+    TwoPlayerMode = 0;
+    MissionNumber = 0;
+    StageNumber = 13;
+}
+
+// A demo that reaches the goal shows its result, but ranks, records and
+// saves nothing of it: the record and the rings of all plays stay as they
+// were. A recording is a play like any other.
+TEST_F(ResultTaskTest, ADemoResultShowsItsRankButRecordsNothing) {
+    const struct {
+        int mission;
+        const char* task;
+        int lastState;
+        std::uint8_t demo;
+        bool recorded;
+    } cases[] = {
+        {0, "CalcTotalScore", 17, 0, true}, {0, "CalcTotalScore", 17, 1, false},
+        {0, "CalcTotalScore", 17, 2, true}, {1, "CalcTotalTime", 9, 0, true},
+        {1, "CalcTotalTime", 9, 1, false},
+    };
+    static std::uint8_t before[kSaveRecordSize];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.task << ", demo mode " << int(c.demo));
+        TaskDeleteAll();
+        EndReason = kEndNone;
+        FadeColour = 0;
+        MissionNumber = static_cast<std::uint8_t>(c.mission);
+        Score = 5000;
+        PlayerRings[0] = 20;
+        TotalRings = 100;
+        std::memset(SaveRecordData, 0, kSaveRecordSize);
+        std::memcpy(before, SaveRecordData, kSaveRecordSize);
+        DemoMode = c.demo;
+        DispWinnerAndContinue(0);
+        Task* task = Find(c.task);
+        ASSERT_NE(task, nullptr);
+        const auto* w = static_cast<const ResultWork*>(task->work2);
+        RunUntilState(w, c.lastState, 20000);
+        ASSERT_EQ(w->state, c.lastState);
+        EXPECT_EQ(EndReason, kEndCleared);
+        EXPECT_GT(w->rank, 0);  // the rank is reckoned and shown all the same
+        EXPECT_EQ(std::memcmp(before, SaveRecordData, kSaveRecordSize) != 0, c.recorded);
+        EXPECT_EQ(TotalRings, c.recorded ? 120u : 100u);
+    }
+    DemoMode = 0;
+    MissionNumber = 0;
+    PlayerRings[0] = 0;
 }
 
 TEST_F(ResultTaskTest, TheTwoPlayerWinnerAsksWhetherToContinue) {
