@@ -763,7 +763,7 @@ TEST_F(FileSelectDemoData, TheScreenDrawsItsRowsFromTheDemoSet) {
     const auto* parts = static_cast<const qzSpritePart*>(DataLibGetSymbol("_fileSelectPvr"));
     ASSERT_NE(parts, nullptr);
     EXPECT_EQ(parts[24].anchorX, 3) << "a 6-pixel corner centred";
-    EXPECT_EQ(parts[14].anchorX, 64);
+    EXPECT_EQ(parts[14].anchorX, 24) << "a 48-pixel label centred";
     FileSelectLoad();
     Task* task = TaskLevelHeads[2];
     ASSERT_NE(task, nullptr);
