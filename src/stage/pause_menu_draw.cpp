@@ -43,10 +43,11 @@ const char* const kLabelTexts[kLanguages][kLabels] = {
 // Every line stays inside the box: a question is centred 10 left of the
 // screen's centre as if it were 40 narrower, so a line wider than about 400
 // pixels would start left of the box picture (the restart question breaks
-// before "will" for that).
+// before "will" for that). The Japanese slot's letters are wider and its
+// questions centred on their full width, so its rows break earlier.
 const char* const kBoxTextTable[kLanguages][kBoxTexts] = {
-    {"Are you sure you want to quit the\ngame? Your unsaved progress\nwill be lost.",
-     "Are you sure you want to restart\nthe stage? Your unsaved progress\nwill be lost.", "Yes", "No"},
+    {"Are you sure you want to quit\nthe game? Your unsaved\nprogress will be lost.",
+     "Are you sure you want to\nrestart the stage? Your unsaved\nprogress will be lost.", "Yes", "No"},
     {"Are you sure you want to quit the\ngame? Your unsaved progress\nwill be lost.",
      "Are you sure you want to restart\nthe stage? Your unsaved progress\nwill be lost.", "Yes", "No"},
     {"Voulez-vous vraiment quitter le\njeu ? Les progres non sauvegardes\nseront perdus.",
