@@ -1,5 +1,7 @@
 // The quit confirmation: its texts per launch language (UTF-8) and the
 // two-button box, Yes and No, that keeps the game paused until one is chosen.
+// A question mark follows the name directly, as English, Spanish and Italian
+// write it; French sets it off with a space.
 #include "port/quit_dialog.h"
 
 #include "platform/window/message_box.h"
@@ -10,15 +12,15 @@ const char* const QuitDialogCaption = "ZENTHRA";
 const char* QuitPromptMessage(int launchLanguage) {
     switch (launchLanguage) {
     case LaunchLanguageEnglish:
-        return "Are you sure you want to quit ZENTHRA ?\nYour progress will not be saved!";
+        return "Are you sure you want to quit ZENTHRA?\nYour progress will not be saved!";
     case LaunchLanguageGerman:
         return "Sind Sie sicher, dass Sie ZENTHRA beenden wollen?\nIhr Fortschritt wird nicht gespeichert.";
     case LaunchLanguageSpanish:
-        return "¿Seguro que quieres salir de ZENTHRA ?\nTu progreso no será guardado.";
+        return "¿Seguro que quieres salir de ZENTHRA?\nTu progreso no será guardado.";
     case LaunchLanguageFrench:
         return "Êtes-vous sûr de vouloir quitter ZENTHRA ?\nVotre progression ne sera pas sauvegardée !";
     case LaunchLanguageItalian:
-        return "Sei sicuro di voler uscire da ZENTHRA ?\nI tuoi progressi non saranno salvati!";
+        return "Sei sicuro di voler uscire da ZENTHRA?\nI tuoi progressi non saranno salvati!";
     case LaunchLanguageJapanese:
         return "ZENTHRAを終了してもよろしいですか？\n進行状況は保存されません！";
     default:

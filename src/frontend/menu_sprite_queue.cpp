@@ -118,6 +118,12 @@ void MenuSpriteQueueFlush() {
 void MenuSpriteQueueClear() { g_spriteCount = 0; }
 int MenuSpriteQueueCount() { return g_spriteCount; }
 
+const qzSprite* MenuSpriteQueueEntry(int i, int* flags) {
+    if (i < 0 || i >= g_spriteCount) return nullptr;
+    if (flags) *flags = g_sprites[i].flags;
+    return &g_sprites[i].sprite;
+}
+
 void MenuPictureQueueAdd(QXVTexBinding* texture, float x, float y, float width, float height, float depth,
                          float s0, float t0, float s1, float t1, std::uint32_t colour) {
     if (g_pictureCount >= kMenuPictureQueueCapacity) return;

@@ -24,6 +24,9 @@ void MenuSpriteQueueFlush();
 // Empties the sprite queue without drawing (the front end's load).
 void MenuSpriteQueueClear();
 int MenuSpriteQueueCount();
+// The sprite of queued request i (its part the record's part 0) and its
+// flags; null past the count.
+const qzSprite* MenuSpriteQueueEntry(int i, int* flags);
 
 // One textured quad for QXVDrawSprite2D; refused beyond the queue's capacity.
 void MenuPictureQueueAdd(QXVTexBinding* texture, float x, float y, float width, float height, float depth,

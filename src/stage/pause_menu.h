@@ -44,6 +44,11 @@ void PausePictureDraw(int itemCount);
 void PauseLabelDraw(const EfMsgText* panel, int index, int row);
 // The Yes/No box with its text; answer 1 lights Yes, 0 lights No.
 void ConfirmBoxDraw(const EfMsgText* text, int answer);
+// A row of the Yes/No boxes' text table in a text language (any other
+// language reads English): 0 the exit question, 1 the restart question, 2
+// "Yes", 3 "No", 4 the front end's end-the-game question; null for others.
+inline constexpr int kEndGameRow = 4;
+const char* PauseBoxText(int language, int row);
 // The paused stage's state (17): PauseFrame, then the decisions.
 void PauseStateStep();
 // The card message window's current text.

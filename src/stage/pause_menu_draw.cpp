@@ -40,11 +40,16 @@ const char* const kLabelTexts[kLanguages][kLabels] = {
 };
 
 // The box texts of stage play: the exit and restart questions, "Yes", "No".
+// Every line stays inside the box: a question is centred 10 left of the
+// screen's centre as if it were 40 narrower, so a line wider than about 400
+// pixels would start left of the box picture (the restart question breaks
+// before "will" for that). The Japanese slot's letters are wider and its
+// questions centred on their full width, so its rows break earlier.
 const char* const kBoxTextTable[kLanguages][kBoxTexts] = {
+    {"Are you sure you want to quit\nthe game? Your unsaved\nprogress will be lost.",
+     "Are you sure you want to\nrestart the stage? Your unsaved\nprogress will be lost.", "Yes", "No"},
     {"Are you sure you want to quit the\ngame? Your unsaved progress\nwill be lost.",
-     "Are you sure you want to restart\nthe stage? Your unsaved progress will\nbe lost.", "Yes", "No"},
-    {"Are you sure you want to quit the\ngame? Your unsaved progress\nwill be lost.",
-     "Are you sure you want to restart\nthe stage? Your unsaved progress will\nbe lost.", "Yes", "No"},
+     "Are you sure you want to restart\nthe stage? Your unsaved progress\nwill be lost.", "Yes", "No"},
     {"Voulez-vous vraiment quitter le\njeu ? Les progres non sauvegardes\nseront perdus.",
      "Voulez-vous vraiment recommencer\nle niveau ? Les progres non\nsauvegardes seront perdus.", "Oui", "Non"},
     {"Seguro que quieres salir del\njuego? Se perdera el progreso\nno guardado.",
@@ -78,7 +83,9 @@ constexpr std::uint32_t kBoxFace = 0xFFFFFFFFu;
 
 constexpr float kBoxLeft = 118.0f;
 constexpr float kBoxTop = 112.0f;
-constexpr float kBoxTextY = 170.0f;
+// The text line leaves room for the end-the-game question's four lines (4 x
+// 28 pixels) above the answers at 265.
+constexpr float kBoxTextY = 140.0f;
 constexpr float kAnswerY = 267.0f;
 constexpr float kAnswerUpperY = 265.0f;
 constexpr float kPictureDepth = 0.9999f;
@@ -127,6 +134,12 @@ void PanelRelease(EfMsgText*& panel) {
 }
 
 } // namespace
+
+const char* PauseBoxText(int language, int row) {
+    const int l = language >= 0 && language < kLanguages ? language : 1;
+    if (row == kEndGameRow) return kEndGameText[l];
+    return row >= 0 && row < kBoxTexts ? kBoxTextTable[l][row] : nullptr;
+}
 
 void PauseMenuLoad() {
     PauseMenuRelease();

@@ -119,7 +119,9 @@ void TwoPlayerPictureStep() {
 }
 
 // The "PRESSSTART" list's picture: 256 x 32 around its centre, so it stays
-// centred at any aspect, where the other languages' pictures are drawn.
+// centred at any aspect, on the title's press-start row (354): a demo that
+// reaches its goal shows the result's score windows, the lowest of which ends
+// at 336, and the prompt must not cover them.
 void PressStartListDraw() {
     // Sprites point at their parts with 32-bit fields, so the part lives in
     // the program image, below 4 GiB.
@@ -127,7 +129,7 @@ void PressStartListDraw() {
     if (!PressStartTexList) return;
     qzSprite sprite{};
     sprite.x = 320.0f;
-    sprite.y = 288.0f;
+    sprite.y = 370.0f;
     sprite.scaleX = 1.0f;
     sprite.scaleY = 1.0f;
     sprite.texList = PressStartTexList;

@@ -77,19 +77,19 @@ TEST_F(QuitDialogTest, AsksYesOrNoWithNoAsTheDefault) {
 }
 
 TEST_F(QuitDialogTest, TheMessageFollowsTheLaunchLanguage) {
-    EXPECT_EQ(AskedInLanguage(0), "Are you sure you want to quit ZENTHRA ?\nYour progress will not be saved!");
-    // Outside 0..5 the English text comes without the blank before "?".
-    EXPECT_EQ(AskedInLanguage(9), "Are you sure you want to quit ZENTHRA?\nYour progress will not be saved!");
+    EXPECT_EQ(AskedInLanguage(0), "Are you sure you want to quit ZENTHRA?\nYour progress will not be saved!");
+    // Outside 0..5 the English text too.
+    EXPECT_EQ(AskedInLanguage(9), AskedInLanguage(0));
     EXPECT_EQ(AskedInLanguage(-1), AskedInLanguage(9));
     struct Case {
         std::optional<int> language;
         const char* phrase;
     } cases[] = {
         {1, "Sind Sie sicher, dass Sie ZENTHRA beenden wollen?\nIhr Fortschritt wird nicht gespeichert."},
-        {std::nullopt, "Are you sure you want to quit ZENTHRA ?"}, // no file: English
-        {2, "¿Seguro que quieres salir de ZENTHRA ?\nTu progreso no será guardado."},
+        {std::nullopt, "Are you sure you want to quit ZENTHRA?"}, // no file: English
+        {2, "¿Seguro que quieres salir de ZENTHRA?\nTu progreso no será guardado."},
         {3, "Êtes-vous sûr de vouloir quitter ZENTHRA ?\nVotre progression ne sera pas sauvegardée !"},
-        {4, "Sei sicuro di voler uscire da ZENTHRA ?\nI tuoi progressi non saranno salvati!"},
+        {4, "Sei sicuro di voler uscire da ZENTHRA?\nI tuoi progressi non saranno salvati!"},
         {5, "ZENTHRAを終了してもよろしいですか？\n進行状況は保存されません！"},
     };
     for (const Case& c : cases) {

@@ -29,7 +29,7 @@ const Shape kShapes[] = {
     {'W', "101101111111101"}, {'X', "101101010101101"}, {'Y', "101101010010010"}, {'Z', "111001010100111"},
     {'.', "000000000000010"}, {',', "000000000010100"}, {'!', "010010010000010"}, {'?', "111001010000010"},
     {':', "000010000010000"}, {'-', "000000111000000"}, {'\'', "010010000000000"}, {'(', "001010010010001"},
-    {')', "100010010010100"}, {'/', "001001010100100"},
+    {')', "100010010010100"}, {'/', "001001010100100"}, {'&', "010101110101011"},
     // The small letters that are not small capitals: a dotted i and j, and an
     // l as tall as a capital.
     {'i', "010000010010010"}, {'j', "001000001101010"}, {'l', "010010010010010"},
@@ -45,7 +45,10 @@ const char* ShapeOf(int code) { return PixelFontRows(code); }
 // and the next glyph's cell, copied whole, never cuts into it. Where that
 // leaves under six pixels (i, l, 1, the stops) the three columns fold into
 // one two pixels wide, so that the stem survives a scaled-down drawing. A
-// glyph whose advance is under four pixels gets no ink.
+// glyph whose advance is under four pixels gets no ink. Each ink pixel casts
+// a dark pixel one down and to the right: a text drawn in a colour close to
+// what lies behind it (the map's blue prompt on its blue band) keeps an edge.
+// The shadow stays inside the advance and the cell as the ink does.
 void PutCell(Bytes& out, const char* rows, int advance, bool small) {
     std::uint32_t cell[kFontCell * kFontCell] = {};
     if (rows && advance >= 4) {
@@ -60,6 +63,11 @@ void PutCell(Bytes& out, const char* rows, int advance, bool small) {
                 const int x1 = narrow ? 3 : 1 + (c + 1) * inkWidth / 3;
                 for (int y = 0; y < rowHeight; ++y)
                     for (int x = x0; x < x1; ++x) cell[(top + r * rowHeight + y) * kFontCell + x] = kFontInk;
+            }
+        for (int y = kFontCell - 2; y >= 0; --y)
+            for (int x = kFontCell - 2; x >= 0; --x) {
+                std::uint32_t& below = cell[(y + 1) * kFontCell + x + 1];
+                if (cell[y * kFontCell + x] == kFontInk && below != kFontInk) below = kFontShadow;
             }
     }
     for (std::uint32_t px : cell) PutLE32(out, px);

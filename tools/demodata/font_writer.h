@@ -1,7 +1,8 @@
 // Font files of the text renderer: plain arrays of 24 x 24 glyph cells of
 // 32-bit pixels, drawn from a small pixel font written here. Each glyph is
 // as wide as the renderer's advance for its code allows, so that no glyph
-// reaches into the next; small letters are drawn as small capitals.
+// reaches into the next; small letters are drawn as small capitals, and the
+// ink casts a one-pixel dark shadow.
 #pragma once
 #include "tools/demodata/demo_files.h"
 
@@ -11,6 +12,8 @@ namespace demodata {
 
 inline constexpr int kFontCell = 24;
 inline constexpr std::uint32_t kFontInk = 0xFFFFFFFFu;
+// The glyphs' one-pixel shadow, down and to the right of the ink.
+inline constexpr std::uint32_t kFontShadow = 0xFF000000u;
 
 // The 3 x 5 shape of a code (15 characters, '1' = ink, row by row); lower
 // case as upper case, a small box for codes without a shape.

@@ -5,21 +5,24 @@
 
 namespace demodata {
 
-Bytes PauseMenuPanelPng(std::uint32_t width, std::uint32_t height, std::uint32_t ground) {
-    Pixels p(static_cast<std::size_t>(width) * height, ground);
-    for (std::uint32_t y = 0; y < height; ++y)
-        for (std::uint32_t x = 0; x < width; ++x)
-            if (x == 0 || y == 0 || x + 1 == width || y + 1 == height) p[y * width + x] = 0xFFFFFFFFu;
-    return PngFile(p, width, height);
+Bytes PauseMenuPanelPng(const PanelFrame& frame, std::uint32_t ground) {
+    constexpr int w = kPausePictureWidth, h = kPausePictureHeight;
+    Pixels p(static_cast<std::size_t>(w) * h, 0u);
+    for (int y = frame.top; y < frame.bottom; ++y)
+        for (int x = frame.left; x < frame.right; ++x) {
+            const bool edge = x == frame.left || y == frame.top || x + 1 == frame.right || y + 1 == frame.bottom;
+            p[static_cast<std::size_t>(y) * w + x] = edge ? 0xFFFFFFFFu : ground;
+        }
+    return PngFile(p, w, h);
 }
 
 bool WritePauseMenuPictures(const std::string& root) {
     const std::string folder = root + "QXV/PauseMenu/";
-    bool ok = WriteFile(folder + "pausemenu_message_box.png", PauseMenuPanelPng(128, 64, kPauseBoxGround));
+    bool ok = WriteFile(folder + "pausemenu_message_box.png", PauseMenuPanelPng(kPauseBoxFrame, kPauseBoxGround));
     for (int set = 1; set <= 3; ++set)
         for (int n = 1; n <= 3; ++n)
             ok = ok && WriteFile(folder + "pausemenu_" + std::to_string(set) + "_" + std::to_string(n) + ".png",
-                                 PauseMenuPanelPng(128, 64, kPauseMenuGround));
+                                 PauseMenuPanelPng(kPauseMenuFrames[n - 1], kPauseMenuGround));
     return ok;
 }
 

@@ -53,11 +53,15 @@ struct FrameSize {
 };
 constexpr FrameSize kFrames[3] = {{33, 11}, {33, 6}, {12, 4}};
 
-// The label kinds of a language picture (strip index) and their widths.
+// The label kinds of a language picture (strip index) and their widths. A
+// file row's three lines stand 16 pixels apart: the last stage (its label and
+// its icon on the first bar), the play time (its label and the time on the
+// second) and the emblems (the emblem sprite and the count on the third); the
+// row labels fit between the character icon and the bars, 16 rows high.
 enum Label : int {
     kLabelFile,
+    kLabelStage,
     kLabelTime,
-    kLabelEmblems,
     kLabelNewFile,
     kLabelAllUsed,
     kLabelLoadTitle,
@@ -65,8 +69,11 @@ enum Label : int {
     kLabelNo,
     kLabelDelete,
 };
-constexpr float kLabelWidths[] = {64, 96, 96, 176, 176, 176, 43, 43, 96};
-constexpr float kLabelHeight = 24.0f;
+constexpr float kLabelWidths[] = {64, 64, 64, 176, 176, 176, 43, 43, 96};
+constexpr float kLabelHeight = 16.0f;
+// The play time and the emblem count: the time's eight places (23 x scale
+// apart) from x0 + 104 end on the bar's right end at x0 + 193, inside the row.
+constexpr float kValueScale = 0.5f;
 constexpr float kLabelStrip = 32.0f;
 constexpr float kLanguagePicture[2] = {256.0f, 512.0f};
 
@@ -173,8 +180,8 @@ void FileRow(int i, const FileDirEntry& e, bool lit) {
     const float number[3] = {x0 + 50.0f, y, z};
     AdvShareNumberDraw(0, number, e.fileNumber, 0.75f);
     SpriteAt(kCharacterIcons[e.lastCharacter < 12 ? e.lastCharacter : 0], x0, y + 40.0f, z, 1.0f, 34);
-    Label2(21, 8, kLabelTime, x0 + 56.0f, y + 24.0f, z);
-    Label2(22, 9, kLabelEmblems, x0 + 56.0f, y + 40.0f, z);
+    Label2(21, 8, kLabelStage, x0 + 56.0f, y + 24.0f, z);
+    Label2(22, 9, kLabelTime, x0 + 56.0f, y + 40.0f, z);
     Colour(m.brightness);
     const float emblem[3] = {x0 + 56.0f, y + 56.0f, z};
     AdvSharePartDraw(emblem, 13, 1.0f);
@@ -188,13 +195,13 @@ void FileRow(int i, const FileDirEntry& e, bool lit) {
     if (time[0] < 100) {
         const std::uint8_t shortTime[3] = {static_cast<std::uint8_t>(time[0]), static_cast<std::uint8_t>(time[1]),
                                            static_cast<std::uint8_t>(time[2])};
-        AdvShareTimeDraw(at, shortTime, 1.0f);
+        AdvShareTimeDraw(at, shortTime, kValueScale);
     } else {
-        AdvShareTimeDrawLong(at, time, 1.0f);
+        AdvShareTimeDrawLong(at, time, kValueScale);
     }
     Colour(m.brightness);
     const float emblems[3] = {x0 + 104.0f, y + 56.0f, z};
-    AdvShareNumberDraw(0, emblems, e.emblems, 1.0f);
+    AdvShareNumberDraw(0, emblems, e.emblems, kValueScale);
     Colour(lit ? 1.0f : m.brightness);
     RowFrame(0, static_cast<float>(m.listX - 128), 78.0f + 100.0f * i, z);
 }

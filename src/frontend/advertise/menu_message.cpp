@@ -214,7 +214,10 @@ EfMsgText* MenuMissionPromptDraw(const float* position, float scale) {
     if (!text) return nullptr;
     EfMsgText* panel = EfMsgPanelCreate(text, TextLanguage, -1, -1);
     if (panel) panel->colour = 0x800000FFu;
-    return DrawOnce(text, panel, position, scale, true);
+    // A centred prompt about the screen's centre, as the table's other texts:
+    // the map gives it the band's left edge (x 0), so centring about the given
+    // x would put half of it off the screen.
+    return DrawOnce(text, panel, position, scale, false);
 }
 
 void MenuPanelDraw(const EfMsgText* panel, const float* position, float scale) {

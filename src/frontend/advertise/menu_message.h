@@ -38,6 +38,8 @@ void MenuMessageDrawCached(int index, const float* position, float scale);
 EfMsgText* MenuMessageDrawOnce(int index, const float* position, float scale);
 EfMsgText* MenuTextDrawOnce(const char* text, const float* position, float scale);
 EfMsgText* MenuTextDrawOnceMargin(const char* text, const float* position, float scale);
+// Entry 77 once in half-transparent blue, a centred text about the screen's
+// centre.
 EfMsgText* MenuMissionPromptDraw(const float* position, float scale);
 void MenuPanelDraw(const EfMsgText* panel, const float* position, float scale);
 

@@ -16,6 +16,7 @@
 #include "tools/testing/temp_dir.h"
 
 #include <bit>
+#include <utility>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -214,6 +215,91 @@ TEST_F(PauseDrawTest, TheEndTheGameBoxIsMadeOnceDrawnWithItsChoiceAndGivenBack) 
     std::filesystem::remove_all(DataPath("QXV"));
     EndGameMessageBoxOpen();
     EXPECT_EQ(EndGameConfirmShown(), 0);
+}
+
+// The questions of the Yes/No boxes (exit, restart, the front end's end of
+// the game) in every text language: each lies inside the frame of the box
+// picture, begins below its top and ends above the answers, which stay inside
+// the frame too.
+TEST_F(PauseDrawTest, EveryBoxQuestionFitsItsBoxAboveTheAnswers) {
+    WritePictures();
+    const demodata::PanelFrame& f = demodata::kPauseBoxFrame;
+    const float frameLeft = 118.0f + 4.0f * f.left, frameRight = 118.0f + 4.0f * f.right;
+    const float frameTop = 112.0f + 4.0f * f.top;
+    const auto size = [](const char* text, int language) {
+        EfMsgText* panel = EfMsgPanelCreate(text, language, -1, -1);
+        const std::pair<int, int> wh = {panel ? panel->width : 10000, panel ? panel->height : 10000};
+        EfMsgPanelFree(panel);
+        return wh;
+    };
+    for (int language = 0; language < 6; ++language) {
+        TextLanguage = static_cast<std::uint8_t>(language);
+        PauseMenuLoad();
+        for (const int row : {0, 1, kEndGameRow}) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", row " << row);
+            rec()->ClearCalls();
+            if (row == kEndGameRow) {
+                EndGameMessageBoxOpen();
+                EndGameConfirmDraw(0);
+            } else {
+                QuitBoxOpen = row == 0;
+                RestartBoxOpen = row == 1;
+                PauseMenuDraw();
+            }
+            const auto quads = Quads();
+            ASSERT_EQ(quads.size(), 7u) << "box, text shadow and face, Yes twice, No twice";
+            const auto [w, h] = size(PauseBoxText(language, row), language);
+            const auto noWidth = size(PauseBoxText(language, 3), language).first;
+            const Quad &shadow = quads[1], &face = quads[2], &yes = quads[4], &noUnder = quads[5];
+            EXPECT_GE(face.left, frameLeft);
+            EXPECT_LE(shadow.left + static_cast<float>(w), frameRight);
+            EXPECT_GE(face.top, frameTop);
+            EXPECT_LE(face.top + static_cast<float>(h), yes.top) << "the last line ends above the answers";
+            EXPECT_GE(yes.left, frameLeft);
+            EXPECT_LE(noUnder.left + static_cast<float>(noWidth), frameRight);
+            EndGameMessageBoxClose();
+        }
+        QuitBoxOpen = RestartBoxOpen = 0;
+        PauseMenuRelease();
+    }
+}
+
+// The menu's labels in every Western language and for each menu lie inside
+// the frame of the menu's picture, and the frame stands centred on them (on
+// the screen's centre).
+TEST_F(PauseDrawTest, TheLabelsLieInsideTheirMenusFrame) {
+    WritePictures();
+    struct Case {
+        int level, count;
+    } cases[] = {{1, 6}, {1, 5}, {2, 4}};
+    for (int language = 1; language < 6; ++language) {
+        TextLanguage = static_cast<std::uint8_t>(language);
+        PauseMenuLoad();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", " << c.count << " items");
+            PauseMenuLevel = c.level;
+            PauseItemCount = static_cast<std::int8_t>(c.count);
+            rec()->ClearCalls();
+            PauseMenuDraw();
+            const auto quads = Quads();
+            ASSERT_EQ(quads.size(), 1u + 2u * static_cast<std::size_t>(c.count));
+            const demodata::PanelFrame& f = demodata::kPauseMenuFrames[6 - c.count];
+            const float left = quads[0].left + 4.0f * f.left, right = quads[0].left + 4.0f * f.right;
+            const float top = quads[0].top + 4.0f * f.top, bottom = quads[0].top + 4.0f * f.bottom;
+            EXPECT_NEAR((left + right) / 2.0f, 320.0f, 4.0f);
+            for (int row = 0; row < c.count; ++row) {
+                const Quad& under = quads[1 + 2 * row];
+                const Quad& upper = quads[2 + 2 * row];
+                // The label is centred as if 10 wider: x = 320 - (w + 10) / 2 + 2.
+                const float w = 2.0f * (322.0f - under.left) - 10.0f;
+                EXPECT_GE(upper.left, left) << "row " << row;
+                EXPECT_LE(under.left + w, right) << "row " << row;
+                EXPECT_GE(upper.top, top) << "row " << row;
+                EXPECT_LE(under.top + 28.0f, bottom) << "row " << row;
+            }
+        }
+        PauseMenuRelease();
+    }
 }
 
 TEST_F(PauseDrawTest, PanelsAndPicturesAreGivenBackOnRelease) {

@@ -1,6 +1,6 @@
 // The stage frame's drawing over demo play, against the recording device:
 // the blinking press-start picture of the "PRESSSTART" list in languages 0
-// and 1, centred low on the screen.
+// and 1, centred low on the screen, clear of the result's score windows.
 #include "tests/game/draw_fixture.h"
 
 #include "graphics/texture/qz_texlist.h"
@@ -44,14 +44,16 @@ class PressStartTest : public drawtest::DrawTest {
         TextLanguage = savedLanguage_;
         DrawTest::TearDown();
     }
-    // Draws of a 256 x 32 quad at (192, 272) on the virtual screen.
+    // Draws of a 256 x 32 quad at (192, 354) on the virtual screen: below the
+    // result's score windows (the lowest ends at 336), which a demo reaching
+    // its goal shows.
     int PressStartDraws() const {
         int n = 0;
         for (const auto& draw : Draws()) {
             const auto* v = Vertices<Vertex2D>(draw);
             const auto near = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
-            if (near(v[0].x / v[0].z, 192.0f) && near(v[0].y / v[0].z, 272.0f) && near(v[3].x / v[3].z, 448.0f) &&
-                near(v[3].y / v[3].z, 304.0f))
+            if (near(v[0].x / v[0].z, 192.0f) && near(v[0].y / v[0].z, 354.0f) && near(v[3].x / v[3].z, 448.0f) &&
+                near(v[3].y / v[3].z, 386.0f))
                 ++n;
         }
         return n;

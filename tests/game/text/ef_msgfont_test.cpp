@@ -5,6 +5,7 @@
 
 #include "tools/demodata/textures/menu_writer.h"
 
+#include <cstring>
 #include <filesystem>
 #include <utility>
 #include <string>
@@ -61,6 +62,24 @@ TEST_F(MessageTest, EveryGlyphsInkStaysLeftOfItsAdvance) {
         EXPECT_LT(rightmost, advance) << std::hex << "code " << code << " slot " << slot;
     }
     EXPECT_GT(inked, 150) << "the letters and digits have ink";
+}
+
+// The pause menu's "HELP & OPTIONS": the Western slots give the ampersand a
+// glyph of its own, not the box of a code the font has no shape for ('_',
+// which has the same advance, draws the box).
+TEST_F(MessageTest, TheAmpersandHasAGlyphOfItsOwn) {
+    LoadFonts();
+    for (int slot = 1; slot < kFontSlots; ++slot) {
+        SCOPED_TRACE(slot);
+        ASSERT_EQ(EfMsgGlyphAdvance('&', slot), EfMsgGlyphAdvance('_', slot));
+        const std::uint32_t* amp = EfMsgGlyphLookup('&', slot);
+        const std::uint32_t* box = EfMsgGlyphLookup('_', slot);
+        ASSERT_TRUE(amp && box);
+        int ink = 0;
+        for (std::size_t i = 0; i < kGlyphSide * kGlyphSide; ++i) ink += amp[i] == demodata::kFontInk ? 1 : 0;
+        EXPECT_GT(ink, 0);
+        EXPECT_NE(std::memcmp(amp, box, kGlyphBytes), 0);
+    }
 }
 
 // The demo font draws a small box for a code it has no shape for: no menu

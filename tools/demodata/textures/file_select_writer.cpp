@@ -55,13 +55,19 @@ constexpr int kStageSprites[][2] = {
     {26, 61}, {27, 62}, {28, 51}, {30, 56}, {31, 72}, {32, 54}, {34, 71}, {40, 70}, {43, 69}, {44, 68},
 };
 
-// The label kinds of a language picture, in strip order.
+// The label kinds of a language picture, in strip order: the file, the last
+// stage, the play time, the new file, all files used, the load question, yes,
+// no, delete.
 const char* const kLanguageLabels[4][9] = {
-    {"FICHIER", "TEMPS", "EMBLEMES", "NOUVEAU", "COMPLET", "CHARGER ?", "OUI", "NON", "EFFACER"},
-    {"ARCHIVO", "TIEMPO", "EMBLEMAS", "NUEVO", "LLENO", "CARGAR ?", "SI", "NO", "BORRAR"},
-    {"DATEI", "ZEIT", "EMBLEME", "NEU", "VOLL", "LADEN ?", "JA", "NEIN", "LOESCHEN"},
-    {"FILE", "TEMPO", "EMBLEMI", "NUOVO", "PIENO", "CARICA ?", "SI", "NO", "CANCELLA"},
+    {"FICHIER", "NIVEAU", "TEMPS", "NOUVEAU", "COMPLET", "CHARGER ?", "OUI", "NON", "EFFACER"},
+    {"ARCHIVO", "NIVEL", "TIEMPO", "NUEVO", "LLENO", "CARGAR ?", "SI", "NO", "BORRAR"},
+    {"DATEI", "LEVEL", "ZEIT", "NEU", "VOLL", "LADEN ?", "JA", "NEIN", "LOESCHEN"},
+    {"FILE", "LIVELLO", "TEMPO", "NUOVO", "PIENO", "CARICA ?", "SI", "NO", "CANCELLA"},
 };
+// The screen cuts each label from the top-left of its 32-row strip, this wide
+// and 16 rows high.
+constexpr int kLanguageLabelWidths[9] = {64, 64, 64, 176, 176, 176, 43, 43, 96};
+constexpr int kLanguageLabelHeight = 16;
 
 ReplacementPicture FileMember(const std::string& name, std::int32_t id, const FileCanvas& c) {
     ReplacementPicture p;
@@ -77,17 +83,26 @@ ReplacementPicture FileMember(const std::string& name, std::int32_t id, const Fi
 
 } // namespace
 
+bool FileSelectIsLabel(int sprite) {
+    return (sprite >= 1 && sprite <= 9) || (sprite >= 14 && sprite <= 22) || sprite == 26 || sprite == 27 ||
+           (sprite >= 110 && sprite <= 113);
+}
+
 std::string FileSelectLabel(int sprite) {
     switch (sprite) {
     case 1: case 14: return "FILE";
     case 2: case 15: return "YES";
     case 3: case 16: return "NO";
-    case 4: case 17: case 27: return "NEW FILE";
-    case 5: case 18: case 26: return "NO NEW FILE";
+    case 4: return "NEW FILE";
+    case 5: return "NO NEW FILE";
+    // Language 0 shows these rows as two halves, 56 pixels apart.
+    case 17: return "NEW";
+    case 18: return "NO NEW";
+    case 26: case 27: return "FILE";
     case 6: case 19: return "LOAD THIS FILE?";
     case 7: case 20: return "DELETE";
-    case 8: case 21: return "PLAY TIME";
-    case 9: case 22: return "EMBLEMS";
+    case 8: case 21: return "STAGE";
+    case 9: case 22: return "TIME";
     case 110: case 112: return "ALL FILES";
     case 111: case 113: return "IN USE";
     case 49: case 82: case 66: case 99: return "KART";
@@ -110,19 +125,35 @@ void FileSelectMessagesAdd(MessageTexts& texts) {
     texts[707] = centred("This file is defective. Do you want to format?");
 }
 
+namespace {
+
+FileCanvas StripPicture(int t) {
+    FileCanvas c(256, 16 * DEMO_MENU_STRIPS);
+    for (int s = 0; s < DEMO_MENU_STRIPS; ++s) {
+        const int sprite = t * DEMO_MENU_STRIPS + s;
+        if (sprite >= DEMO_FILESELECT_PARTS) break;
+        const std::string text = FileSelectLabel(sprite);
+        // A label's block hugs its words and an icon is a block of its own
+        // width, both in the strip's middle, which the part table's label and
+        // icon parts cut; a strip without words is a block across (the bars,
+        // the window).
+        const int w = text.empty()             ? 248
+                      : FileSelectIsLabel(sprite) ? FileCanvas::TextWidth(text, 2) + 2 * kFileLabelPad
+                                                  : kFileIconBlock;
+        c.Fill(128 - w / 2, s * 16 + 1, w, 14, kBlock);
+        if (!text.empty()) c.Text(text, 128 - FileCanvas::TextWidth(text, 2) / 2, s * 16 + 3, 2);
+    }
+    return c;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> FileSelectStripTexels(int t) { return StripPicture(t).pixels; }
+
 bool WriteFileSelectPictures(const std::string& root) {
     std::vector<ReplacementPicture> strips;
-    for (int t = 0; t < DEMO_FILESELECT_PICTURES; ++t) {
-        FileCanvas c(256, 16 * DEMO_MENU_STRIPS);
-        for (int s = 0; s < DEMO_MENU_STRIPS; ++s) {
-            const int sprite = t * DEMO_MENU_STRIPS + s;
-            if (sprite >= DEMO_FILESELECT_PARTS) break;
-            const std::string text = FileSelectLabel(sprite);
-            c.Fill(4, s * 16 + 1, 248, 14, kBlock);
-            if (!text.empty()) c.Text(text, 128 - FileCanvas::TextWidth(text, 2) / 2, s * 16 + 3, 2);
-        }
-        strips.push_back(FileMember("fileselect_" + std::to_string(t), 9250 + t, c));
-    }
+    for (int t = 0; t < DEMO_FILESELECT_PICTURES; ++t)
+        strips.push_back(FileMember("fileselect_" + std::to_string(t), 9250 + t, StripPicture(t)));
     if (!WriteReplacementPak(root + "prs", "fileSelect", strips) ||
         !WriteReplacementPak(root + "prs", "fileSelect_e", strips))
         return false;
@@ -130,8 +161,9 @@ bool WriteFileSelectPictures(const std::string& root) {
         FileCanvas c(256, 512);
         for (int k = 0; k < 9; ++k) {
             const std::string text = kLanguageLabels[language - 2][k];
-            c.Fill(0, k * 32, 256, 24, kBlock);
-            c.Text(text, 4, k * 32 + 4, 3);
+            const int w = kLanguageLabelWidths[k];
+            c.Fill(0, k * 32, w, kLanguageLabelHeight, kBlock);
+            c.Text(text, (w - FileCanvas::TextWidth(text, 2)) / 2, k * 32 + 3, 2);
         }
         char path[64];
         std::snprintf(path, sizeof path, "QXV/filesave_0%d/filesave_0%d.dds", language, language);

@@ -5,12 +5,24 @@
 #pragma once
 #include "tools/demodata/message_writer.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace demodata {
 
 // The words of file select sprite `sprite`; empty for a plain block.
 std::string FileSelectLabel(int sprite);
+// True for the sprites that are words (labels), false for icons and plain
+// blocks.
+bool FileSelectIsLabel(int sprite);
+// The texels left and right of a label's words in its block, and an icon's
+// block width.
+inline constexpr int kFileLabelPad = 3;
+inline constexpr int kFileIconBlock = 44;
+// Strip picture t of the two lists as ARGB texels (256 x 512): strip s, 16
+// rows, shows sprite 32 t + s, its words centred on texel 128.
+std::vector<std::uint32_t> FileSelectStripTexels(int t);
 // Puts the file select's entries into a menu message table.
 void FileSelectMessagesAdd(MessageTexts& texts);
 // Writes the two picture archives under "prs/" and the language pictures

@@ -77,8 +77,9 @@ const char* const kItemLabels[25] = {
     "MOVIES", "TUTORIAL", "EMBLEMS", "SOUND TEST", "EXTRAS", "BONUS VIDEO", "HOW TO PLAY", "CONTROLS",
     "SETTINGS", "STAFF ROLL"};
 
-// A strip picture: 32 label strips of 256 x 16, strip s showing label(first + s).
-Canvas StripPicture(int first, std::string (*label)(int), std::uint32_t frame) {
+// A strip picture: 32 label strips of 256 x 16, strip s showing label(first + s)
+// on a bar `width(first + s)` wide about the strip's centre.
+Canvas StripPicture(int first, std::string (*label)(int), int (*width)(int), std::uint32_t frame) {
     Canvas c(256, 16 * DEMO_MENU_STRIPS);
     for (int s = 0; s < DEMO_MENU_STRIPS; ++s) {
         const int picture = first + s;
@@ -86,7 +87,8 @@ Canvas StripPicture(int first, std::string (*label)(int), std::uint32_t frame) {
         // A picture without a label stays clear, so its row is left out.
         if (text.empty()) continue;
         const int y = s * 16;
-        c.Fill(8, y + 1, 240, 14, frame);
+        const int w = width(picture);
+        c.Fill(128 - w / 2, y + 1, w, 14, frame);
         const std::uint32_t ink = picture >= 25 && picture < 50 ? kYellow : kWhite;
         c.Text(text, 128 - c.TextWidth(text, 2) / 2, y + 3, 2, ink);
     }
@@ -94,9 +96,23 @@ Canvas StripPicture(int first, std::string (*label)(int), std::uint32_t frame) {
 }
 
 std::string ColumnLabel(int picture) { return picture < 64 ? "ITEM " + std::to_string(picture / 2) : ""; }
+int ColumnBarWidth(int) { return 240; }
+
+Canvas NewMenuStrips(int t) { return StripPicture(t * DEMO_MENU_STRIPS, NewMenuLabel, NewMenuBarWidth, 0xC0203880u); }
+
+// The logo: a band with the name, in the upper part of the picture so that
+// the title's press-start, 166 rows below the picture's top, stays clear of it.
+Canvas TitleLogo() {
+    Canvas logo(256, 256);
+    logo.Fill(8, 56, 240, 96, 0xE0184878u);
+    logo.Text("ZENTHRA", 128 - logo.TextWidth("ZENTHRA", 8) / 2, 84, 8, kWhite);
+    return logo;
+}
 
 bool WriteMenuPictures(const std::string& prs) {
-    // Shared cells: digits 0-9, ':' (10), '.' (11), an arrow (12), a bar (13).
+    // Shared cells: digits 0-9, ':' (10), '.' (11), an arrow (12), the emblem
+    // mark (13; 16 x 16 in its cell's middle, which its part cuts, so that it
+    // fits the file select's 16-pixel lines).
     Canvas share(256, 128);
     for (int cell = 0; cell < DEMO_ADVSHARE_PARTS; ++cell) {
         const int x = (cell % 8) * 32, y = (cell / 8) * 32;
@@ -104,21 +120,20 @@ bool WriteMenuPictures(const std::string& prs) {
         else if (cell == 10) share.Text(":", x + 10, y + 6, 4, kWhite);
         else if (cell == 11) share.Text(".", x + 10, y + 6, 4, kWhite);
         else if (cell == 12) share.Text("/", x + 10, y + 6, 4, kWhite);
-        else if (cell == 13) share.Fill(x + 4, y, 24, 32, 0xC0FFFFFFu);
+        else if (cell == 13) share.Fill(x + 8, y + 8, 16, 16, 0xC0FFFFFFu);
         else share.Fill(x + 2, y + 2, 28, 28, 0x80408040u);
     }
     if (!WriteReplacementPak(prs, "advShareData", {Member("advshare_cells", 9200, share)})) return false;
 
     std::vector<ReplacementPicture> menu;
     for (int t = 0; t * DEMO_MENU_STRIPS < DEMO_NEWMENU_PARTS; ++t)
-        menu.push_back(Member("newmenu_" + std::to_string(t), 9210 + t,
-                              StripPicture(t * DEMO_MENU_STRIPS, NewMenuLabel, 0xC0203880u)));
+        menu.push_back(Member("newmenu_" + std::to_string(t), 9210 + t, NewMenuStrips(t)));
     if (!WriteReplacementPak(prs, "newMenu", menu)) return false;
 
     std::vector<ReplacementPicture> column;
     for (int t = 0; t * DEMO_MENU_STRIPS < DEMO_MAINMENU_PARTS; ++t)
         column.push_back(Member("mainmenu_" + std::to_string(t), 9220 + t,
-                                StripPicture(t * DEMO_MENU_STRIPS, ColumnLabel, 0xC0206040u)));
+                                StripPicture(t * DEMO_MENU_STRIPS, ColumnLabel, ColumnBarWidth, 0xC0206040u)));
     if (!WriteReplacementPak(prs, "mainMenu", column)) return false;
 
     // The title: press start, the notice, the logo, six backgrounds, three particles.
@@ -129,10 +144,7 @@ bool WriteMenuPictures(const std::string& prs) {
     Canvas notice(256, 64);
     notice.Text("ZENTHRA DEMO DATA", 128 - notice.TextWidth("ZENTHRA DEMO DATA", 2) / 2, 26, 2, 0xFFC0C0C0u);
     title.push_back(Member("notice", 9231, notice));
-    Canvas logo(256, 256);
-    logo.Fill(8, 80, 240, 96, 0xE0184878u);
-    logo.Text("ZENTHRA", 128 - logo.TextWidth("ZENTHRA", 8) / 2, 108, 8, kWhite);
-    title.push_back(Member("zq7b_jp_logoa", 9232, logo));
+    title.push_back(Member("zq7b_jp_logoa", 9232, TitleLogo()));
     const std::uint32_t shades[6] = {0xFF101830u, 0xFF142040u, 0xFF182850u, 0xFF101830u, 0xFF142040u, 0xFF182850u};
     for (int i = 0; i < 6; ++i) {
         Canvas back(256, 256, shades[i]);
@@ -203,6 +215,15 @@ std::string NewMenuLabel(int picture) {
     if (picture < 50) return kItemLabels[picture - 25];
     return "";
 }
+
+int NewMenuBarWidth(int picture) {
+    const int item = picture < 25 ? picture : picture - 25;
+    return item >= 8 && item <= 18 && picture < 50 ? kNewMenuColumnBar : 240;
+}
+
+std::vector<std::uint32_t> NewMenuStripTexels(int t) { return NewMenuStrips(t).pixels; }
+
+std::vector<std::uint32_t> TitleLogoTexels() { return TitleLogo().pixels; }
 
 MessageTexts MenuMessages(char letter, bool pad) {
     MessageTexts texts(kMenuMessageEntries);

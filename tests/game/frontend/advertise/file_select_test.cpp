@@ -15,6 +15,7 @@
 #include "src/core/pad.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/frontend/advertise/adv_share_data.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/file_select.h"
 #include "src/frontend/front_end.h"
@@ -28,10 +29,12 @@
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
+#include "tools/demodata/textures/menu_writer.h"
 #include "tools/testing/data_dll.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -763,7 +766,7 @@ TEST_F(FileSelectDemoData, TheScreenDrawsItsRowsFromTheDemoSet) {
     const auto* parts = static_cast<const qzSpritePart*>(DataLibGetSymbol("_fileSelectPvr"));
     ASSERT_NE(parts, nullptr);
     EXPECT_EQ(parts[24].anchorX, 3) << "a 6-pixel corner centred";
-    EXPECT_EQ(parts[14].anchorX, 64);
+    EXPECT_EQ(parts[14].anchorX, 24) << "a 48-pixel label centred";
     FileSelectLoad();
     Task* task = TaskLevelHeads[2];
     ASSERT_NE(task, nullptr);
@@ -796,5 +799,137 @@ TEST_F(FileSelectDemoData, TheScreenDrawsItsRowsFromTheDemoSet) {
     DataLibraryUnload();
 }
 
+
+// Each sprite of the lists shows its words or icon whole: the ink of its
+// strip lies inside the texels its part cuts (a label part cuts the strip's
+// middle only).
+TEST_F(FileSelectDemoData, EachPartCutsItsWordsWhole) {
+    Data("DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    const auto* parts = static_cast<const qzSpritePart*>(DataLibGetSymbol("_fileSelectPvr"));
+    ASSERT_NE(parts, nullptr);
+    int worded = 0;
+    for (int t = 0; t < DEMO_FILESELECT_PICTURES; ++t) {
+        const std::vector<std::uint32_t> texels = demodata::FileSelectStripTexels(t);
+        for (int s = 0; s < DEMO_MENU_STRIPS; ++s) {
+            const int sprite = t * DEMO_MENU_STRIPS + s;
+            if (sprite >= DEMO_FILESELECT_PARTS || demodata::FileSelectLabel(sprite).empty()) continue;
+            SCOPED_TRACE(testing::Message() << "sprite " << sprite << " " << demodata::FileSelectLabel(sprite));
+            const qzSpritePart& p = parts[sprite];
+            EXPECT_EQ(p.texIndex, t);
+            EXPECT_EQ(p.t0, s * 8) << "its own strip";
+            int first = 256, last = -1;
+            for (int y = s * 16; y < s * 16 + 16; ++y)
+                for (int x = 0; x < 256; ++x)
+                    if (texels[static_cast<std::size_t>(y) * 256 + x] >> 24) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+            ASSERT_GE(last, 0) << "it has ink";
+            EXPECT_GE(first, p.s0);
+            EXPECT_LT(last, p.s1);
+            ++worded;
+        }
+    }
+    EXPECT_GT(worded, 60);
+    DataLibraryUnload();
+}
+
+// A file row of the demo set as the screen lays it out in English: on the
+// left the file label and number, the character icon, the stage and time
+// labels and the emblem mark, none over another nor over the bars; right of
+// them the three bars carry the stage icon, the play time (its longest form
+// below 100 hours) and the emblem count, each within its bar; and nothing of
+// the row leaves its frame.
+TEST_F(FileSelectDemoData, ARowsLabelsAndValuesKeepToTheirPlaces) {
+    ASSERT_TRUE(demodata::WriteFileSelectPictures(DataPath("")));
+    ASSERT_TRUE(demodata::WriteMenuData(DataPath("")));
+    Data("DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    AllocatorInstall();
+    TaskDeleteAll();
+    MenuWorkHeader* savedWork = MenuWorkTable[kRowFileSelect];
+    const std::uint8_t savedLanguage = TextLanguage;
+    TextLanguage = 1;
+    AdvShareDataLoad();
+    ASSERT_NE(AdvShareParts, nullptr);
+    MenuPartsCentre(AdvShareParts, kAdvSharePartCount);
+    FileSelectTaskCreate();
+    FileSelectLoad();
+    Task* task = TaskLevelHeads[2];
+    ASSERT_NE(task, nullptr);
+    FileSelect.header.active = 1;
+    FileSelect.listValid = 1;
+    FileSelect.count = 1;
+    FileSelect.cardModelsShown = 1;
+    FileSelect.entries[0] = {3, 0, 125, 1, 99, 59, 58, 0, {}, 1};
+    constexpr int listX = 480;
+    FileSelectAnim.listX = listX;
+    MenuSpriteQueueClear();
+    task->display(task);
+
+    struct Rect {
+        float left, top, right, bottom;
+        float cx() const { return (left + right) / 2; }
+        float cy() const { return (top + bottom) / 2; }
+    };
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    const float x0 = listX - 90.0f;
+    const Rect frame = {listX - 128.0f - 3, 78.0f - 3, listX + 112.0f + 3, 78.0f + 86 + 3};
+    std::vector<Rect> left, bars, values;
+    for (int i = 0; i < MenuSpriteQueueCount(); ++i) {
+        int flags = 0;
+        const qzSprite* s = MenuSpriteQueueEntry(i, &flags);
+        ASSERT_NE(s, nullptr);
+        const qzSpritePart& p = s->parts.get()[0];
+        const Rect r = {s->x - p.anchorX * s->scaleX, s->y - p.anchorY * s->scaleY,
+                        s->x + (p.width - p.anchorX) * s->scaleX, s->y + (p.height - p.anchorY) * s->scaleY};
+        // The row's frame pieces (corners, edges), the side band and the new
+        // file row below are not the row's contents.
+        if ((flags & kSpriteRotate) || p.width <= 7 || s->x == listX - 5.0f || r.cy() > frame.bottom) continue;
+        if (r.cx() == x0 + 141.0f && s->scaleX == 0.65f) bars.push_back(r);
+        else if (r.cx() < x0 + 89.0f) left.push_back(r);
+        else values.push_back(r);
+    }
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_EQ(left.size(), 6u) << "file label and number, character icon, two labels, emblem mark";
+    EXPECT_EQ(values.size(), 1u + 8u + 3u) << "stage icon, the time's eight places, three digits";
+    for (const auto* group : {&left, &bars, &values})
+        for (const Rect& r : *group) {
+            SCOPED_TRACE(testing::Message() << "at (" << r.cx() << ", " << r.cy() << ")");
+            EXPECT_GE(r.left, frame.left);
+            EXPECT_LE(r.right, frame.right);
+            EXPECT_GE(r.top, frame.top);
+            EXPECT_LE(r.bottom, frame.bottom);
+        }
+    for (std::size_t a = 0; a < left.size(); ++a) {
+        SCOPED_TRACE(testing::Message() << "at (" << left[a].cx() << ", " << left[a].cy() << ")");
+        for (std::size_t b = a + 1; b < left.size(); ++b) EXPECT_FALSE(overlap(left[a], left[b])) << left[b].cx();
+        for (const Rect& bar : bars) EXPECT_FALSE(overlap(left[a], bar));
+    }
+    for (const Rect& v : values) {
+        SCOPED_TRACE(testing::Message() << "value at (" << v.cx() << ", " << v.cy() << ")");
+        const Rect* on = nullptr;
+        for (const Rect& bar : bars)
+            if (v.cy() >= bar.top && v.cy() <= bar.bottom) on = &bar;
+        ASSERT_NE(on, nullptr) << "stands on a bar";
+        EXPECT_GE(v.left, on->left);
+        EXPECT_LE(v.right, on->right);
+    }
+
+    MenuSpriteQueueClear();
+    TaskDeleteAll();
+    DeferredReleaseTick(1);
+    MenuWorkTable[kRowFileSelect] = savedWork;
+    TextLanguage = savedLanguage;
+    FileSelect = {};
+    FileSelectAnim = {};
+    AdvShareDataFree();
+    AdvShareTexList = nullptr;
+    AdvShareParts = nullptr;
+    DataLibraryUnload();
+}
 } // namespace
 

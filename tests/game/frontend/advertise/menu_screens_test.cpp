@@ -1,6 +1,7 @@
 // The title and main menu screens' tasks frame by frame: the title's logo
 // zoom and its skip, its fade toward the dimmed level, and the main menu's
-// group slides with the enabled items packed into their slots.
+// group slides with the enabled items packed into their slots; and the demo
+// data's pictures against where these screens put them.
 #include "platform/gpu/dds_file.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/screen_effect.h"
@@ -8,9 +9,12 @@
 #include "tools/demodata/textures/menu_writer.h"
 #include "tools/testing/temp_dir.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,4 +130,66 @@ TEST_F(MenuScreenTest, GroupsSlideInThirtyFramesWithTheEnabledItemsPacked) {
     EXPECT_EQ(single.shown, 0);
 }
 
+
+// The ink of picture `picture`'s strip in the main menu's strip pictures:
+// columns [first, last] about the strip's centre texel 128.
+std::pair<int, int> StripInk(int picture) {
+    const std::vector<std::uint32_t> texels = demodata::NewMenuStripTexels(picture / 32);
+    int first = 256, last = -1;
+    const int strip = picture % 32;
+    for (int y = strip * 16; y < strip * 16 + 16; ++y)
+        for (int x = 0; x < 256; ++x)
+            if (texels[static_cast<std::size_t>(y) * 256 + x] >> 24) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// The sub-menus of the main menu (single player, two players, extras) with
+// every item enabled and slid in: no item's label, normal or lit, reaches
+// into a neighbour's ("KART RACE" stands 160 pixels right of "STAGE SELECT"
+// on the same row).
+TEST_F(MenuScreenTest, TheSubMenusLabelsKeepClearOfEachOther) {
+    NewMenu.header.active = 1;
+    constexpr int kGroups[3] = {kGroupSingle, kGroupGames, kGroupExtras};
+    constexpr int kFirst[3] = {8, 12, 15};
+    for (int g = 0; g < 3; ++g) {
+        NewMenuGroup& group = NewMenu.groups[kGroups[g]];
+        group.shown = 1;
+        for (std::int8_t& d : group.disabled) d = 0;
+    }
+    Frames(31);
+    for (int g = 0; g < 3; ++g) {
+        const NewMenuGroupMotion& m = NewMenuMotion[kGroups[g]];
+        SCOPED_TRACE(testing::Message() << "group " << kGroups[g]);
+        ASSERT_GE(m.visible, 3);
+        for (int a = 0; a < m.visible; ++a)
+            for (int b = a + 1; b < m.visible; ++b)
+                for (const int lit : {0, 25}) {
+                    const auto inkA = StripInk(kFirst[g] + a + lit), inkB = StripInk(kFirst[g] + b + lit);
+                    ASSERT_GE(inkA.second, 0);
+                    ASSERT_GE(inkB.second, 0);
+                    // Strips are drawn 256 x 16 about their position at full size.
+                    const float aLeft = m.position[a][0] - 128 + inkA.first, aRight = m.position[a][0] - 128 + inkA.second + 1;
+                    const float bLeft = m.position[b][0] - 128 + inkB.first, bRight = m.position[b][0] - 128 + inkB.second + 1;
+                    const bool rowsMeet = std::fabs(m.position[a][1] - m.position[b][1]) < 16.0f;
+                    EXPECT_FALSE(rowsMeet && aLeft < bRight && bLeft < aRight)
+                        << "items " << kFirst[g] + a << " and " << kFirst[g] + b << (lit ? " lit" : "");
+                }
+    }
+}
+
+// The title's logo (cell 7: the 256-row picture about its middle at y 316)
+// ends above the press-start cell at y 354.
+TEST(TitleDemoPictures, TheLogoEndsAboveThePressStart) {
+    const std::vector<std::uint32_t> logo = demodata::TitleLogoTexels();
+    ASSERT_EQ(logo.size(), 256u * 256u);
+    int lowest = -1;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            if (logo[static_cast<std::size_t>(y) * 256 + x] >> 24) lowest = y;
+    ASSERT_GE(lowest, 0);
+    EXPECT_LT(316 - 128 + lowest, 354);
+}
 } // namespace

@@ -12,13 +12,17 @@
 #include "src/core/module.h"
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
+#include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/stage_map.h"
 #include "src/frontend/front_end.h"
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_setup.h"
+#include "src/text/ef_message.h"
 #include "tests/game/draw_fixture.h"
+#include "tools/demodata/font_writer.h"
 #include "tools/demodata/module_stub_writer.h"
+#include "tools/demodata/textures/menu_writer.h"
 #include "tools/demodata/textures/stage_map_writer.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"
@@ -515,6 +519,49 @@ TEST_F(StageMapDrawTest, TheGroundPutsTheDepthStateBack) {
     ScreenWidth = savedWidth;
     if (savedState == kDepthAlphaTest) qzDepthStateAlphaTest();
     else if (savedState == kDepthTranslucent) qzDepthStateTranslucent();
+}
+
+} // namespace
+
+namespace {
+
+// The mission prompt over the hint band: the map gives it the band's left
+// edge, and the centred text still stands about the screen's centre, all of
+// it on the screen, in its half-transparent blue.
+TEST_F(StageMapDrawTest, TheMissionPromptIsCentredOnTheBand) {
+    ASSERT_TRUE(demodata::WriteFonts(dir_.path() + "/resource/gd_PC/"));
+    ASSERT_TRUE(demodata::WriteMenuData(dir_.path() + "/resource/gd_PC/"));
+    const std::uint8_t savedLanguage = TextLanguage;
+    TextLanguage = 1;
+    EfMsgFontsFree();
+    EfMsgFontsLoad();
+    MenuMessageTablesFree();
+    StageMap.selected = 14;
+    StageMapAnim.available[14] = 1;
+    StageMap.infoTextShown = 1;
+    rec()->ClearCalls();
+    StageMapDisplay(nullptr);
+    int prompts = 0;
+    for (const auto& draw : Draws()) {
+        const auto* v = Vertices<screentest::Vertex2D>(draw);
+        if (v[0].argb != 0x800000FFu) continue;
+        ++prompts;
+        const float left = v[0].x / v[0].z, right = v[3].x / v[3].z;
+        const EfMsgText* panel = MenuMessageLastPanel;
+        ASSERT_NE(panel, nullptr);
+        EXPECT_NEAR(left, 320.0f - panel->width / 2.0f, 0.5f);
+        EXPECT_GE(left, 0.0f);
+        EXPECT_LE(left + panel->width, 640.0f);
+        EXPECT_GT(right, left);
+        EXPECT_NEAR(v[0].y / v[0].z, 28.0f, 1e-3);
+    }
+    EXPECT_EQ(prompts, 1);
+    MenuMessageInStageRelease(true);
+    TaskDeleteAll();
+    MenuMessageTablesFree();
+    MenuMessageCacheClear();
+    EfMsgFontsFree();
+    TextLanguage = savedLanguage;
 }
 
 } // namespace
