@@ -52,6 +52,8 @@ void LandInstallWhole(const void* table) {
     LandManager(static_cast<const LandTable*>(table));
 }
 
+void LandInstallLit(const void* table) { LandManagerWithLights(static_cast<const LandTable*>(table)); }
+
 void LandMapLoadFrom(const char* picture, const StageLandMap* map) {
     if (!map) return;
     LandMapLoad(picture, map->colours, map->colourCount, map->origin, map->cell);
@@ -147,6 +149,7 @@ const StageServices StageServicesDefault = {
     .bgmStart = BgmStartCreate,
     .landInstall = LandInstall,
     .landInstallWhole = LandInstallWhole,
+    .landInstallLit = LandInstallLit,
     .landDrawDistance = LandDrawDistance,
     .billboardCombine = nullptr,
     .landMapLoad = LandMapLoadFrom,

@@ -26,6 +26,9 @@ struct StageServices {
     Task* (*bgmStart)();
     void (*landInstall)(const void* table); // effect pieces to the effect task, the rest to the land manager
     void (*landInstallWhole)(const void* table);
+    // The whole table to the land manager, drawn with the nearest point lights:
+    // its drawn part then honours the view words the stage writes each frame.
+    void (*landInstallLit)(const void* table);
     void (*landDrawDistance)(void* table, float distance);
     void (*billboardCombine)(int on);
     void (*landMapLoad)(const char* picture, const StageLandMap* map);

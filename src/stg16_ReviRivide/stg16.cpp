@@ -93,6 +93,7 @@ struct Stage16Slots {
     void* placement;
     void* huntFile;
     Task* smoke[2];
+    int savedLitMode;
     bool loaded;
 };
 Stage16Slots g_slots;
@@ -110,7 +111,11 @@ void CreateStageTasks() {
 void LoadLand() {
     const void* table = StageSymbol("objLandTable0016");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg16", "the land table \"objLandTable0016\" is missing");
-    Run(Services().landInstall, table);
+    // The land manager draws the whole table, lit, and culls its drawn part by
+    // the view words "BgClip" writes: handed to the effect task instead, the
+    // masked pieces would never be drawn. The lit mode is the stage's alone.
+    g_slots.savedLitMode = LandLitMode;
+    Run(Services().landInstallLit, table);
 }
 
 void LoadTextures() {
@@ -270,6 +275,7 @@ void Stage16Free() {
         static_cast<qzTexList* const* const*>(nullptr));
     FreePlacement();
     Run(Services().landManagerDelete);
+    LandLitMode = g_slots.savedLitMode;
     Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
     FreeMotions();
     // The smoke tasks end with the stage's tasks.

@@ -99,6 +99,7 @@ struct Stage18Slots {
     void* huntFile;
     Task* background;
     Task* background2;
+    int savedLitMode;
     bool loaded;
 };
 Stage18Slots g_slots;
@@ -115,7 +116,11 @@ void Bg2Clear(Task* task) {
 void LoadLand() {
     const void* table = StageSymbol("objLandTable0018");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg18", "the land table \"objLandTable0018\" is missing");
-    Run(Services().landInstall, table);
+    // The land manager draws the whole table, lit, and culls its drawn part by
+    // the view words "BgClip" writes: handed to the effect task instead, the
+    // masked pieces would never be drawn. The lit mode is the stage's alone.
+    g_slots.savedLitMode = LandLitMode;
+    Run(Services().landInstallLit, table);
 }
 
 void LoadTextures() {
@@ -271,6 +276,7 @@ void Stage18Free() {
         static_cast<qzTexList* const* const*>(nullptr));
     FreePlacement();
     Run(Services().landManagerDelete);
+    LandLitMode = g_slots.savedLitMode;
     Stage18MotionsRelease();
 }
 

@@ -2,7 +2,7 @@
 // game-mode machine with its story character, run, jump and attack for 600
 // frames on the recording device, left again; then a few frames on the
 // OpenGL device for a picture of the stage ("stage_16.png" in the build
-// folder).
+// folder), whose lower third must show the land.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 #include "src/stg16_ReviRivide/o_wc_flyingrock.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace {
@@ -52,11 +53,17 @@ TEST(Stage16Run, PictureOnTheOpenGlDevice) {
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/stage_16.png";
     std::filesystem::remove(picture);
+    // Past the title card and the fade in: the player stands on the canyon floor,
+    // which fills the lower part of the view; without it the land is black
+    // but for the blocks and rings that stand on it.
     const testsupport::StageRunReport run =
-        rig->Run(16, kCharBrawlkin, std::string(testsupport::kStageRunScript) + "120 shot " + picture + "\n", 125);
+        rig->Run(16, kCharBrawlkin, std::string(testsupport::kStageRunScript) + "240 shot " + picture + "\n", 245);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
-    EXPECT_TRUE(std::filesystem::exists(picture));
+    const testsupport::PngPicture shot = testsupport::PngRead(picture);
+    ASSERT_TRUE(shot.ok);
+    const double land = testsupport::PngLitShare(shot, shot.height * 2 / 3, shot.height);
+    EXPECT_GT(land, 0.8) << "the land is not drawn: " << land << " of the lower third drawn into";
 }
 
 } // namespace

@@ -41,6 +41,13 @@ TEST(Stage25Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
     EXPECT_EQ(runs[0].errors, 0);
+    // The hunt hides its pieces off the run, so the play goes on: the player
+    // ran past the run's three rings, and the stage is still being played.
+    EXPECT_EQ(run.stageState, kStagePlay) << "the stage left play";
+    EXPECT_EQ(run.huntPiecesTaken, 0) << "the hunt is not running";
+    EXPECT_GT(testsupport::DistanceMoved(run), 60.0f);
+    EXPECT_GE(run.state.rings[0], 3);
+    EXPECT_GE(run.state.score, 30u);
 }
 
 TEST(Stage25Run, PictureOnTheOpenGlDevice) {

@@ -93,18 +93,24 @@ int main(int argc, char** argv) {
                                             : kind == "damaged" ? demodata::SaveFolder::kDamaged
                                             : kind == "emblem"  ? demodata::SaveFolder::kEmblemBehind
                                             : kind == "veteran" ? demodata::SaveFolder::kVeteran
+                                            : kind == "traps"   ? demodata::SaveFolder::kTrapStagesRanked
                                                                 : demodata::SaveFolder::kEmpty;
-        if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged or emblem)\n", argv[3]);
+        if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
+            kind != "traps" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran or traps)\n",
+                         argv[3]);
             return 2;
         }
         std::filesystem::create_directories(argv[2]);
         return demodata::WriteSaveFolder(argv[2], folder) ? 0 : 1;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <resource folder>\n       %s --save-folder <folder> empty|ranked|story|damaged|emblem\n",
+    // An option it does not know is never taken for a resource folder.
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr,
+                     "usage: %s <resource folder>\n"
+                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps\n",
                      argv[0], argv[0]);
-        return 2;
+        return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
     const std::string root = std::string(argv[1]) + "/gd_PC/";
     // A marker that tells a demo set from the original data.

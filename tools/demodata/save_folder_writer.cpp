@@ -113,6 +113,13 @@ Bytes SaveRecordVeteran() {
     return r;
 }
 
+Bytes SaveRecordTrapStagesRanked() {
+    Bytes r = SaveRecordStage03Ranked();
+    for (int stage : {25, 26}) r[kStageRows + kStageRowSize * stage] = 3; // mission 1: rank C
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveFileImage(const Bytes& record) {
     Bytes file(kSaveFileBytes, 0);
     std::memset(file.data(), ' ', 64);
@@ -145,6 +152,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kDamaged: return WriteFile(file, SaveFileDamaged());
     case SaveFolder::kEmblemBehind: return WriteFile(file, SaveFileImage(SaveRecordEmblemBehind()));
     case SaveFolder::kVeteran: return WriteFile(file, SaveFileImage(SaveRecordVeteran()));
+    case SaveFolder::kTrapStagesRanked: return WriteFile(file, SaveFileImage(SaveRecordTrapStagesRanked()));
     }
     return false;
 }

@@ -2,7 +2,8 @@
 // game's, with its checksum, inside the card's 0x6000-byte file image; and
 // the save folders the tests and the demo set use: empty, one file with stage
 // 03's first mission ranked, the same with the first story cleared, one
-// damaged file, and the ranked file whose emblem count lags behind its ranks.
+// damaged file, the ranked file whose emblem count lags behind its ranks, and
+// the ranked file that reaches stages 25 and 26 on the map.
 #pragma once
 #include "tools/demodata/demo_files.h"
 
@@ -45,7 +46,11 @@ Bytes SaveRecordEmblemBehind();
 inline constexpr std::uint32_t kSaveVeteranPlayFrames = 5u * 216000u + 12u * 3600u;
 Bytes SaveRecordVeteran();
 
-enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged, kEmblemBehind, kVeteran };
+// The stage-03 record that has also ranked the first missions of stages 25
+// and 26: the stage select map offers both.
+Bytes SaveRecordTrapStagesRanked();
+
+enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged, kEmblemBehind, kVeteran, kTrapStagesRanked };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.
 bool WriteSaveFolder(const std::string& folder, SaveFolder kind);

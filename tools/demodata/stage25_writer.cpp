@@ -1,6 +1,8 @@
 // The trap chamber's demo set: rings along the run (x 0 to 60 at z 0), a
-// sandglass with its door and door light on key 1 beside the run, and the
-// stage's other own objects in two lines beside it. Stage 59 places the same
+// sandglass with its door and door light on key 1 beside the run, the stage's
+// other own objects in two lines beside it, and a hiding place for the
+// treasure hunt's pieces in each of its three lists, far off the run (a hunt
+// with none is over before play begins). Stage 59 places the same
 // (also in its two-player files) and reads stage 25's fog and messages.
 #include "tools/demodata/stage25_writer.h"
 
@@ -17,6 +19,12 @@ SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p
     return {id, {0, 0, 0}, {x, y, z}, {p0, p1, p2}};
 }
 
+// A hunt piece: its kind and key in rotation x.
+constexpr std::uint16_t kPieceRow = 15;
+SetRow Piece(int kind, int key, float x, float z) {
+    return {kPieceRow, {static_cast<std::int16_t>(kind << 8 | key), 0, 0}, {x, 6.0f, z}, {0.0f, 9.0f, 0.0f}};
+}
+
 } // namespace
 
 std::vector<SetRow> TrapChamberStageRows() {
@@ -28,6 +36,7 @@ std::vector<SetRow> TrapChamberStageRows() {
         {81, {0, 0, 1}, {60.0f, 30.0f, 60.0f}, {0.0f, 0.0f, 0.0f}},
         // Three bats hanging off the run.
         {71, {0, 3, 0}, {-60.0f, 80.0f, 40.0f}, {0.0f, 0.0f, 0.0f}},
+        Piece(1, 0, 300.0f, -300.0f), Piece(0, 1, -300.0f, -300.0f), Piece(4, 2, -300.0f, 300.0f),
     };
     const std::uint16_t own[] = {62, 63, 64, 65, 66, 67, 68, 69, 70, 72, 73, 74, 75, 76, 77, 78, 79, 80, 84, 90, 91};
     int n = 0;

@@ -1,6 +1,8 @@
 // The villain's quarters' demo set: rings along the run (x 0 to 60 at z 0),
 // the stage's own objects in two lines beside it, a dark zone (a sphere of
-// radius 15) and a cover zone (a box) on the run, and a warp zone off it.
+// radius 15) and a cover zone (a box) on the run, a warp zone off it, and a
+// hiding place for the treasure hunt's pieces in each of its three lists, far
+// off the run (a hunt with none is over before play begins).
 #include "tools/demodata/stage26_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -16,6 +18,12 @@ SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p
     return {id, {0, 0, 0}, {x, y, z}, {p0, p1, p2}};
 }
 
+// A hunt piece: its kind and key in rotation x.
+constexpr std::uint16_t kPieceRow = 15;
+SetRow Piece(int kind, int key, float x, float z) {
+    return {kPieceRow, {static_cast<std::int16_t>(kind << 8 | key), 0, 0}, {x, 6.0f, z}, {0.0f, 9.0f, 0.0f}};
+}
+
 } // namespace
 
 std::vector<SetRow> QuartersStageRows() {
@@ -27,6 +35,7 @@ std::vector<SetRow> QuartersStageRows() {
         {76, {0, 0, 3}, {50.0f, 5.0f, 0.0f}, {10.0f, 10.0f, 0.0f}},
         // A warp zone off the run: destination (0, 20, 0), arriving at 0x4000.
         {90, {0, 0, 0x4000}, {-150.0f, 10.0f, -150.0f}, {0.0f, 20.0f, 0.0f}},
+        Piece(1, 0, 300.0f, -300.0f), Piece(0, 1, -300.0f, -300.0f), Piece(4, 2, -300.0f, 300.0f),
     };
     const std::uint16_t own[] = {60, 61, 62, 63, 64, 65, 66, 67, 68, 70, 71, 72, 73, 74, 77, 78, 82, 88, 89, 93};
     int n = 0;

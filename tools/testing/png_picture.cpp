@@ -70,4 +70,17 @@ PngPicture PngRead(const std::string& path) {
     return out;
 }
 
+double PngLitShare(const PngPicture& picture, int top, int bottom) {
+    if (top < 0) top = 0;
+    if (bottom > picture.height) bottom = picture.height;
+    if (!picture.ok || bottom <= top || picture.width <= 0) return 0.0;
+    long lit = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t c = picture.At(x, y);
+            if ((c >> 16 & 0xFF) > 24 || (c >> 8 & 0xFF) > 24 || (c & 0xFF) > 24) ++lit;
+        }
+    return static_cast<double>(lit) / (static_cast<double>(bottom - top) * picture.width);
+}
+
 } // namespace testsupport

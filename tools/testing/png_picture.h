@@ -21,4 +21,9 @@ struct PngPicture {
 // `ok` is false for a missing file, another format or broken data.
 PngPicture PngRead(const std::string& path);
 
+// The share of the pixels of rows `top` to `bottom` - 1 that are not near
+// black (some channel above 24): how much of that band something was drawn
+// into. 0 for an empty band.
+double PngLitShare(const PngPicture& picture, int top, int bottom);
+
 } // namespace testsupport

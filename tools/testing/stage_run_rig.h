@@ -8,6 +8,7 @@
 // ended in. Header only: the game tests and the benchmarks include it.
 #pragma once
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -69,12 +70,21 @@ struct StageRunReport {
     long gameBlocksLeft = 0; // game allocator blocks more than before the entry
     long lowBlocksLeft = 0;  // low arena blocks more than before the entry
     StageRunState state;
+    qzVector start[2] = {}; // the players' positions when the stage was loaded
+    std::int16_t stageState = -1; // the stage machine's state at the end of the play
     int players = 0; // players with a task at the end of the play
     int huntPiecesTaken = -1; // by player 1 at the end of the play; -1 without a hunt
     // Each frame of stage play: the main thread's CPU time and the wall time.
     std::vector<double> frameCpuMs;
     std::vector<double> frameWallMs;
 };
+
+// How far player `n` ended from where the stage set it down, on the ground plane.
+inline float DistanceMoved(const StageRunReport& report, int n = 0) {
+    const float dx = report.state.position[n].x - report.start[n].x;
+    const float dz = report.state.position[n].z - report.start[n].z;
+    return std::sqrt(dx * dx + dz * dz);
+}
 
 class StageRunRig {
   public:
@@ -167,7 +177,11 @@ class StageRunRig {
                 continue;
             }
             report.entered = true;
-            if (!playing) continue; // the frame that loaded the stage
+            if (!playing) { // the frame that loaded the stage
+                for (int n = 0; n < 2; ++n)
+                    if (PlayerEntities[n]) report.start[n] = PlayerEntities[n]->pos;
+                continue;
+            }
             ++report.frames;
             report.frameCpuMs.push_back(cpuMs);
             report.frameWallMs.push_back(wallMs);
@@ -185,6 +199,7 @@ class StageRunRig {
         report.state.score = Score;
         if (EmeraldHunt) report.huntPiecesTaken = EmeraldHuntTakenBy(EmeraldHunt, 0);
         report.state.steps = StageFrameCounter;
+        report.stageState = StageState;
 
         // Left as the pause menu's quit leaves it: one more frame runs the
         // stage's release and the way back to the front end.

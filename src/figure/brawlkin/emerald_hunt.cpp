@@ -5,9 +5,11 @@
 // The lists are bounded (an append past a list's capacity is refused), a
 // chooser never picks from an empty list, and only slots that hold a piece
 // count among the pieces remaining, so a stage with too few hiding places
-// still ends its hunt.
+// still ends its hunt; one with none at all ends it before play begins, and
+// that is logged as the data fault it is.
 #include "src/figure/brawlkin/emerald_hunt.h"
 
+#include "engine/Base/Log.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/input_way.h"
@@ -139,6 +141,12 @@ void AdvanceRandom() {
 using platform::crt::Rand01;
 
 bool SlotTaken(const EmeraldHuntWork* w, int slot) { return w->pieces[slot].kind == kEmeraldSlotTaken; }
+
+bool NoPieceChosen(const EmeraldHuntWork* w) {
+    for (const EmeraldCandidate& slot : w->pieces)
+        if (slot.kind != kEmeraldSlotFree) return false;
+    return true;
+}
 
 void Fill(EmeraldHuntWork* w, int slot, const EmeraldCandidate& c) {
     w->pieces[slot] = c;
@@ -426,6 +434,12 @@ void SearchEmeraldsGameManager(Task* task) {
     case kReady:
     case kChoose:
         Choose(w);
+        // Stage data that hides no piece decides the hunt at once: the stage
+        // is cleared before its play begins.
+        if (NoPieceChosen(w))
+            Magic::Base::Log(Magic::Base::kLogError, "hunt",
+                             "stage %d placed no hiding place for the hunt's pieces: the hunt is over at once",
+                             static_cast<int>(StageNumber));
         w->state = kHunt;
         break;
     case kHunt:

@@ -76,6 +76,7 @@ const StageServices kRecorder = {
     .bgmStart = [] { return Made("BgmStart"); },
     .landInstall = [](const void*) { Log("land"); },
     .landInstallWhole = [](const void*) { Log("land whole"); },
+    .landInstallLit = [](const void*) { Log("land lit"); },
     .landDrawDistance = [](void*, float d) { Log("land distance " + Number(d)); },
     .billboardCombine = [](int on) { Log("billboard " + std::to_string(on)); },
     .landMapLoad = [](const char* picture, const StageLandMap*) { Log(std::string("landmap ") + picture); },

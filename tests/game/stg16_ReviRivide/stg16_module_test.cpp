@@ -1,6 +1,7 @@
 // Stage 16's load and release against recording services: the fog colour it
 // sets, the one player motion it lends (only when the data holds it) and
-// takes back, and the texture word of the wind column's material.
+// takes back, the land it hands whole to the lit land manager (stage 18's
+// too), and the texture word of the wind column's material.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg16_ReviRivide/stg16.h"
+#include "src/stg18_RidOzarid/stg18.h"
+#include "src/world/land.h"
 #include "tests/game/task_fixture.h"
 
 namespace stg16_module_test {
@@ -97,6 +100,46 @@ TEST_F(Stage16Module, RowEightySixIsLentWhenTheDataHoldsItAndTakenBackAfterThePl
         EXPECT_EQ(g_log, r.log) << r.hasMotion;
     }
     g_hasMotion = false;
+}
+
+const char* g_landName;
+int g_land; // stands for the data library's land table
+
+// Their "BgClip" culls the land's drawn part by the view words it writes,
+// which only the land manager reads: the effect task's split would draw
+// none of the masked pieces.
+TEST_F(Stage16Module, TheCanyonAndTheLagoonHandTheirLandWholeToTheLitLandManager) {
+    struct Case {
+        const char* table;
+        void (*load)();
+        void (*free)();
+    } const cases[] = {
+        {"objLandTable0016", Stage16Load, Stage16Free},
+        {"objLandTable0018", Stage18Load, Stage18Free},
+    };
+    services_.symbol = [](const char* name) -> void* {
+        return g_landName && std::string(name) == g_landName ? &g_land : nullptr;
+    };
+    services_.landInstall = [](const void*) { g_log.push_back("land to the effect task"); };
+    services_.landInstallLit = [](const void* table) {
+        g_log.push_back(table == &g_land ? "land lit" : "other land lit");
+        LandLitMode = 1;
+    };
+    services_.motionsInstall = nullptr;
+    services_.motionsRemove = nullptr;
+    const int savedLit = LandLitMode;
+    for (const Case& c : cases)
+        for (const int before : {0, 1}) {
+            g_landName = c.table;
+            g_log.clear();
+            LandLitMode = before;
+            c.load();
+            EXPECT_EQ(g_log, std::vector<std::string>{"land lit"}) << c.table;
+            c.free();
+            EXPECT_EQ(LandLitMode, before) << c.table << ": the lit mode the stage found comes back";
+        }
+    g_landName = nullptr;
+    LandLitMode = savedLit;
 }
 
 TEST(Stage16WindColumnTexture, TheFirstTextureChunkPastOtherChunks) {

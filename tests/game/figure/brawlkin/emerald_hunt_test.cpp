@@ -4,6 +4,7 @@
 // technique bonus and the hint texts of the demo hint file.
 #include "src/figure/brawlkin/emerald_hunt.h"
 
+#include "engine/Base/Log.h"
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
 #include "port/input_way.h"
@@ -267,16 +268,22 @@ TEST_F(EmeraldHuntTest, RanksOfOneAndTwoCandidates) {
 }
 
 TEST_F(EmeraldHuntTest, EmptyListsLeaveSlotsFreeAndTheHuntStillEnds) {
+    // No hiding place at all: the hunt is over before play, which only stage
+    // data that hides no piece can cause; it is logged.
+    int errors = Magic::Base::LogCount(Magic::Base::kLogError);
     StartHunt();
     Choose(1, 0);
     for (const EmeraldCandidate& slot : EmeraldHunt->pieces) EXPECT_EQ(slot.kind, kEmeraldSlotFree);
     EXPECT_EQ(EmeraldHunt->piecesRemaining, 0) << "a free slot is no piece";
+    EXPECT_EQ(Magic::Base::LogCount(Magic::Base::kLogError) - errors, 1);
     TaskDelete(Manager());
 
     // One hiding place only: piece 1, and the hunt is won when it is taken.
+    errors = Magic::Base::LogCount(Magic::Base::kLogError);
     StartHunt();
     Add(3, 2, {1, 2, 3});
     Choose(1, 0);
+    EXPECT_EQ(Magic::Base::LogCount(Magic::Base::kLogError) - errors, 0) << "one hiding place is enough";
     ExpectSlot(0, 3, 2, {1, 2, 3});
     EXPECT_EQ(EmeraldHunt->pieces[1].kind, kEmeraldSlotFree);
     EXPECT_EQ(EmeraldHunt->piecesRemaining, 1);
