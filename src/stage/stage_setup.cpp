@@ -257,6 +257,10 @@ void StagePlayEnd() {
     AdxTaskEnd();
     CameraDestroy();
     PadPlayInputRelease();
+    // A clear, a miss or a demo's end closed the pads' gate for the result;
+    // nothing after stage play opens it again, so the menus and events that
+    // follow would hear no button at all.
+    PadInputLive = 1;
     LandSystemExit();
     PauseMenuRelease();
     if (PressStartTexList) {
