@@ -1,7 +1,7 @@
-// The city chase's demo set: rings along the run (x 0 to 420 at z 0), the
-// stage's own objects in two lines beside it, its enemies further off; the
-// truck starts at once, on its own course. The value map is a small
-// palette picture in two of the stage's colours.
+// The city chase's demo set: rings along the run (x 0 to 420 at z 0) and the
+// goal ring over its end, the stage's own objects in two lines beside it, its
+// enemies further off; the truck starts at once, on its own course. The value
+// map is a small palette picture in two of the stage's colours.
 #include "tools/demodata/stage13_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -13,6 +13,8 @@ namespace demodata {
 
 namespace {
 
+constexpr std::uint16_t kGoalRow = 14;
+
 SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p1 = 0.0f, float p2 = 0.0f,
            std::int16_t rx = 0) {
     return {id, {rx, 0, 0}, {x, y, z}, {p0, p1, p2}};
@@ -23,6 +25,9 @@ SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p
 std::vector<SetRow> CityStageRows() {
     std::vector<SetRow> rows = {
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
+        // The goal ring over the ledge at the end of the run, where the
+        // other courses keep theirs: the story's first stage can be cleared.
+        Row(kGoalRow, 420.0f, 50.0f, 0.0f),
         Row(10, -50.0f, 0.0f, -60.0f, 1.0f), Row(3, 50.0f, 0.0f, -120.0f, 0.0f, 10.0f),
         Row(58, 180.0f, 0.0f, -60.0f, 30.0f, 30.0f, 30.0f), Row(69, 220.0f, 0.0f, -60.0f, 30.0f, 30.0f, 30.0f),
         // The truck: cruise 8, triggered at the start; it drives its own

@@ -477,7 +477,9 @@ std::uint8_t MenuActive;
 std::uint8_t MenuStarted;
 std::uint8_t TitleDemoIndex;
 std::uint8_t DemoMenuReturn;
-std::int32_t GardenCopyFlag = -1;
+// The garden's copy flag is the story save's slot word: it leaves -1 when a
+// file is made, loaded or given up, so the title asks for a file only once.
+std::int32_t& GardenCopyFlag = SaveSlot;
 std::int32_t SaveDataWords[2];
 std::uint8_t PlayKind;
 std::uint8_t DemoVariant;

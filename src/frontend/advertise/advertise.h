@@ -160,8 +160,9 @@ extern std::uint8_t MenuStarted;
 extern std::uint8_t TitleDemoIndex;
 // Set when play returns to the menu after a demo.
 extern std::uint8_t DemoMenuReturn;
-// -1 while no save data is chosen, -2 after the save-data select.
-extern std::int32_t GardenCopyFlag;
+// -1 while no save data is chosen, -2 after the save-data select; the same
+// word as the story save's slot (SaveSlot), which a chosen file sets.
+extern std::int32_t& GardenCopyFlag;
 // The save-data flow's two words cleared on its entry from the title; the
 // first is its caller code (0 the title, 6 the options), where it returns.
 extern std::int32_t SaveDataWords[2];

@@ -165,6 +165,10 @@ void FrameDraw() {
     const float y = kCardPlace[k][v][1];
     const float corners[4][3] = {{x - 6, y - 6, -9}, {x + 81, y - 6, -9}, {x - 6, y + 121, -9}, {x + 81, y + 121, -9}};
     const int flips[4] = {0, kSpriteFlipS, kSpriteFlipT, kSpriteFlipS | kSpriteFlipT};
+    // The frame opens only once the cards have faded in, so it is drawn in
+    // full: the sprite colour at this point is what the draws before left
+    // (0 after every flush of the queue), which would hide it.
+    Colour(1.0f);
     for (int i = 0; i < 4; ++i) PartDraw(kPartFrame, corners[i], 1.0f, kQueued | flips[i]);
     const float hint[3] = {168.0f, 400.0f, -100.0f};
     MenuMessageDrawCached(StoryMain.noModule ? kMenuMessageNotBuilt : kFrameHint, hint, 1.0f);

@@ -18,6 +18,7 @@
 #include "src/player/stage_hooks.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_game.h"
+#include "tests/game/menu_pads.h"
 #include "tests/game/stage_fixture.h"
 
 namespace {
@@ -469,6 +470,30 @@ TEST_F(StageTest, LeavingAStageLetsGoOfTheSticksAndButtons) {
     EXPECT_EQ(StickPushed[0], 0);
     EXPECT_EQ(ButtonAHeld[0], 0);
     EXPECT_EQ(ButtonBXPressed[1], 0);
+}
+
+// A stage that ends by a clear, a miss or a demo's end closes the pads' gate
+// for its result; the menus and events after stage play must hear the pads
+// again (a pause-menu exit never closed it).
+TEST_F(StageTest, LeavingStagePlayHandsThePadsBackToTheMenus) {
+    const struct {
+        bool endedByReason;
+        const char* what;
+    } cases[] = {{true, "cleared, missed or a demo's end"}, {false, "left through the pause menu"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StagePlayBegin();
+        PadInputLive = 1;
+        if (c.endedByReason) StageEndReset();
+        StagePlayEnd();
+        menutest::PadsReset();
+        menutest::PadPress(kPadStart);
+        PadsUpdate();
+        EXPECT_EQ(PadInputLive, 1);
+        EXPECT_NE(MenuPress[0] & kPadStart, 0u);
+        menutest::PadsReset();
+        PadsUpdate();
+    }
 }
 
 TEST_F(StageTest, AChainedEntryKeepsItsCarries) {

@@ -266,6 +266,11 @@ typedef struct DemoSpritePart {
  * 159 x 239), which are drawn from 80 x 120 pictures in a third. */
 #define DEMO_STORYMAIN_PARTS 45
 #define DEMO_STORYMAIN_STRIPS 32
+/* The selection frame's corner in the cards' picture: texels from the left
+ * edge at this row, drawn 87 x 127. */
+#define DEMO_STORYMAIN_FRAME_TOP 128
+#define DEMO_STORYMAIN_FRAME_WIDTH 44
+#define DEMO_STORYMAIN_FRAME_HEIGHT 64
 #define DEMO_EMBLEM_PARTS 259
 /* The options screen: 78 label strips as the menus' (texture = part / 32);
  * the TV setting screen: 13 parts on texture 8 of its list (the first eight

@@ -14,6 +14,13 @@ namespace demodata {
 namespace {
 
 constexpr std::uint32_t kInk = 0xFFFFFFFFu;
+// The frame's corner in the cards' picture (texels; the part table in the
+// data library cuts the same rectangle).
+constexpr int kFrameCornerTop = DEMO_STORYMAIN_FRAME_TOP;
+constexpr int kFrameCornerWidth = DEMO_STORYMAIN_FRAME_WIDTH;
+constexpr int kFrameCornerHeight = DEMO_STORYMAIN_FRAME_HEIGHT;
+constexpr int kFrameEdge = 3;
+constexpr std::uint32_t kFrameInk = 0xFFFFD040u;
 
 using StoryCanvas = MenuCanvas;
 
@@ -29,9 +36,8 @@ ReplacementPicture StoryMember(const std::string& name, std::int32_t id, const S
     return p;
 }
 
-// The label of strip part p (parts 0 to 3 and 7 to 44).
+// The label of strip part p (parts 1 to 3 and 7 to 44).
 std::string StripLabel(int part) {
-    if (part == 0) return "+";
     if (part >= 7 && part <= 40) return "EPISODE " + std::to_string(part < 22 ? part - 6 : part < 37 ? part - 21 : part - 36);
     if (part == 41) return "V";
     if (part == 42) return "STORY";
@@ -62,6 +68,13 @@ bool WriteStoryMainList(const std::string& prs) {
         cards.Fill(k * 85, 0, 80, 120, colours[k]);
         cards.Text(std::to_string(k + 1), k * 85 + 30, 40, 8, kInk);
     }
+    // The selection frame's top-left quarter (part 0, drawn 87 x 127 and
+    // mirrored into the other three corners): an edge along the top and one
+    // down the left, in the picture's free rows below the cards. Each edge
+    // runs a texel past the part, so that the filtered texture shows no seam
+    // where two mirrored quarters meet.
+    cards.Fill(0, kFrameCornerTop, kFrameCornerWidth + 1, kFrameEdge, kFrameInk);
+    cards.Fill(0, kFrameCornerTop, kFrameEdge, kFrameCornerHeight + 1, kFrameInk);
     members.push_back(StoryMember("storymain_cards", 9302, cards));
     return WriteReplacementPak(prs, "storyMain", members);
 }

@@ -295,6 +295,7 @@ TEST_F(FileSelectFlowTest, AnEmptyFolderOpensOnTheNewFileRowAndCreatesFileOne) {
     EXPECT_TRUE(Exists(1));
     EXPECT_FALSE(Exists(0)) << "file number 0 is never made";
     EXPECT_EQ(SaveSlot, 0);
+    EXPECT_EQ(GardenCopyFlag, 0) << "the title asks for no file again";
     EXPECT_STREQ(SaveFileName, "./resource/gd_PC/SAVEDATA/ZENTHRA__S01");
     Frame();
     EXPECT_EQ(FrontEndMode, 0);

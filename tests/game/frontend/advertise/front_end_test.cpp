@@ -101,6 +101,7 @@ protected:
         std::memcpy(savedTable_, MenuTable, sizeof savedTable_);
         std::memcpy(savedHandlers_, FrontEndHandlers, sizeof savedHandlers_);
         savedDemoMode_ = DemoMode;
+        savedSlot_ = SaveSlot;
         Install(std::make_integer_sequence<int, kMenuRows>{});
         AlphaTitleTaskCreate();
         NewMenuTaskCreate();
@@ -125,6 +126,7 @@ protected:
         std::memcpy(FrontEndHandlers, savedHandlers_, sizeof savedHandlers_);
         // A demo handed over by the title leaves demo play switched on.
         DemoMode = savedDemoMode_;
+        SaveSlot = savedSlot_;
         MenuPress[0] = 0;
         FrontEndMode = 0;
         // A demo handed over by the title would feed the next test's pads.
@@ -152,6 +154,7 @@ protected:
     MenuEntry savedTable_[kMenuRows];
     FrontEndHandler savedHandlers_[kMenuRows];
     std::uint8_t savedDemoMode_ = 0;
+    std::int32_t savedSlot_ = -1;
 };
 
 // --- Dispatcher and rows ---
@@ -351,6 +354,28 @@ TEST_F(FrontEndTest, OnlyStartLeavesTheTitle) {
     GardenCopyFlag = -1;
     Press(TitleModeHandler, kMenuStart);
     EXPECT_EQ(FrontEndMode, 9) << "no save data chosen yet: the save-data flow";
+}
+
+// The title asks for a file only while none was ever chosen: a file made,
+// loaded or given up (the story save's slot word) sends Start to the menus.
+TEST_F(FrontEndTest, TheTitleAsksForAFileOnlyWhileNoneWasChosen) {
+    const struct {
+        std::int32_t slot;
+        int mode;
+        const char* what;
+    } cases[] = {
+        {-1, 9, "never chosen: the save-data flow"},
+        {0, 1, "a file in slot 0: the main menu"},
+        {1, 1, "a file in slot 1: the main menu"},
+        {-2, 1, "no file kept: the main menu"},
+    };
+    for (const auto& c : cases) {
+        FrontEndMode = 0;
+        FrontEndStep = 2;
+        SaveSlot = c.slot;
+        Press(TitleModeHandler, kMenuStart);
+        EXPECT_EQ(FrontEndMode, c.mode) << c.what;
+    }
 }
 
 TEST_F(FrontEndTest, TheDemosComeInTurnAndWrap) {

@@ -4,7 +4,9 @@
 // synopsis lookup, and the two screens' animation rules.
 #include "platform/arena/low_arena.h"
 #include "platform/fs/host_path.h"
+#include "platform/gpu/recording_device.h"
 #include "platform/memory/game_alloc.h"
+#include "graphics/draw/qz_render_state.h"
 #include "port/input_way.h"
 #include "port/qxv_file.h"
 #include "port/sound.h"
@@ -23,6 +25,7 @@
 #include "src/save/save_record.h"
 #include "src/stage/story.h"
 #include "src/core/stage_counters.h"
+#include "tests/game/draw_fixture.h"
 #include "tests/game/frontend/built_stages.h"
 #include "tests/game/save_card_fixture.h"
 #include "tests/game/text/message_fixture.h"
@@ -34,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -1004,6 +1009,88 @@ TEST_F(StoryMainDrawTest, TheRowLoadsItsListAndTheTitleOfItsLanguage) {
         EXPECT_EQ(LiveTextures(), before) << c.language;
     }
     TextLanguage = 1;
+}
+
+} // namespace
+
+namespace {
+
+// The screen's draws on the recording device, from the demo data's
+// "storyMain" list and part table.
+class StoryMainFrameTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir_.path());
+        QXVDataFolderSet("..");
+        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_TRUE(demodata::WriteStorySelectPictures(dir_.path() + "/resource/gd_PC/"));
+        ASSERT_EQ(DataLibraryLoad(), 1);
+        MenuSpriteQueueClear();
+        StoryMainTaskCreate();
+        StoryMainLoad();
+    }
+    void TearDown() override {
+        MenuSpriteQueueClear();
+        TaskDeleteAll(); // the task's destructor frees the row
+        DeferredReleaseTick(1);
+        DataLibraryUnload();
+        platform::fs::SetBaseDirectory(savedBase_);
+        std::memset(&StoryMain, 0, sizeof StoryMain);
+        std::memset(&StoryMainAnim, 0, sizeof StoryMainAnim);
+        DrawTest::TearDown();
+    }
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+};
+
+// The selection frame opens once the cards have faded in: its four corners
+// (the demo data's 87 x 127 quarter, mirrored) are drawn in full around the
+// card under the cursor, whatever sprite colour the draws before it left.
+TEST_F(StoryMainFrameTest, TheSelectionFrameIsDrawnAroundTheCardUnderTheCursor) {
+    using screentest::Vertex2D;
+    ASSERT_EQ(StoryMain.header.loaded, 1);
+    const struct {
+        int cursor;
+        float left, top; // the frame's top-left corner: the card's place less 6
+    } cases[] = {{0, 114.0f, 84.0f}, {1, 364.0f, 84.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        std::memset(&StoryMainAnim, 0, sizeof StoryMainAnim);
+        StoryMain.header.active = 1;
+        StoryMain.header.open = 1;
+        StoryMain.columns[0].card.shown = 1;
+        StoryMain.columns[1].card.shown = 1;
+        StoryMain.columnCursor = static_cast<std::int8_t>(c.cursor);
+        for (int i = 0; i < 40; ++i) StoryMainExec(nullptr);
+        // What every flush of the queue leaves.
+        for (float& v : ConstantColor) v = 0.0f;
+        MenuSpriteQueueClear();
+        StoryMainDisplay(nullptr);
+        rec()->ClearCalls();
+        MenuSpriteQueueFlush();
+        int corners = 0;
+        float left = 1e9f, top = 1e9f;
+        for (const auto& draw : Draws()) {
+            const Vertex2D* v = Vertices<Vertex2D>(draw);
+            float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+            for (int i = 0; i < 4; ++i) {
+                x0 = std::min(x0, v[i].x / v[i].z);
+                x1 = std::max(x1, v[i].x / v[i].z);
+                y0 = std::min(y0, v[i].y / v[i].z);
+                y1 = std::max(y1, v[i].y / v[i].z);
+            }
+            if (std::fabs(x1 - x0 - 87.0f) > 0.5f || std::fabs(y1 - y0 - 127.0f) > 0.5f) continue;
+            ++corners;
+            EXPECT_EQ(v[0].argb >> 24, 0xFFu) << "a corner drawn at alpha " << (v[0].argb >> 24);
+            left = std::min(left, x0);
+            top = std::min(top, y0);
+        }
+        EXPECT_EQ(corners, 4);
+        EXPECT_NEAR(left, c.left, 0.5f);
+        EXPECT_NEAR(top, c.top, 0.5f);
+    }
 }
 
 } // namespace
