@@ -42,7 +42,30 @@ constexpr int kBonusStep = 40;
 constexpr std::uint32_t kConfirm = 0x0C;
 
 void FogBlack() { qzFog.colour &= 0xFF000000u; }
-bool FadedToBlack() { return ScreenFadeToColor(255, 0, 0, 0) != 0; }
+
+// The stage machine's states that run the stage while they fade it out. A
+// result that began before play ended (a demo cut short by a press, a time
+// limit that ran out) leaves the fade to them: stepping it toward its own
+// level would hold their fade short of its end for good, the stage dimmed
+// and running.
+bool StageFadingOut() {
+    switch (StageState) {
+    case kStageClearOut:
+    case kStageRetryOut:
+    case kStageOutToMenu:
+    case kStageNextOut:
+    case kStageGameOverOut:
+    case kStageReloadOut:
+        return true;
+    default:
+        return false;
+    }
+}
+bool FadedToBlack() { return !StageFadingOut() && ScreenFadeToColor(255, 0, 0, 0) != 0; }
+void ResultFadeIn() {
+    if (!StageFadingOut()) ScreenFadeIn();
+}
+bool ResultFadeTo(int level) { return !StageFadingOut() && ScreenFadeTo(level) != 0; }
 void JingleClear() {
     MusicOpen("rndclear.adx", 1);
     MusicPlay(1);
@@ -51,12 +74,6 @@ void Buzz() { VibrationStart(0, 7, 0, 3); }
 bool ConfirmPressed() { return ((GamePads[0].pressed | GamePads[1].pressed) & kConfirm) != 0; }
 
 ResultWork* Work(Task* task) { return static_cast<ResultWork*>(task->work2); }
-
-// A result runs its fades while the stage plays. Once the stage machine has
-// left play (a demo cut short by a press, a time limit that ran out) the fade
-// is the machine's: a result still stepping it toward its own level would
-// hold the machine's fade-out short of its end for good, so it stands still.
-bool StageLeftPlay() { return StageState != kStagePlay; }
 
 // Moves to `state` with its frame counter back at 0.
 void Next(ResultWork* w, int state) {
@@ -126,14 +143,14 @@ void Opening(Task* task, void (*reckon)(ResultWork*), void (*display)(Task*)) {
     switch (w->state) {
     case 0: FadeOutAndPose(task, display); break;
     case 1:
-        ScreenFadeIn();
+        ResultFadeIn();
         if (w->frames >= 180) {
             JingleClear();
             Next(w, 2);
         }
         break;
     default:
-        if (ScreenFadeTo(128)) {
+        if (ResultFadeTo(128)) {
             reckon(w);
             Next(w, 3);
         }
@@ -175,7 +192,6 @@ bool TickState(ResultWork* w, int frames) {
 
 void CalcTotalScore(Task* task) {
     ResultWork* w = Work(task);
-    if (StageLeftPlay()) return;
     switch (w->state) {
     case 0: case 1: case 2: Opening(task, ScoreReckon, ScoreResultDisplay); break;
     case 3:
@@ -240,7 +256,6 @@ void CalcTotalScore(Task* task) {
 
 void CalcTotalTime(Task* task) {
     ResultWork* w = Work(task);
-    if (StageLeftPlay()) return;
     switch (w->state) {
     case 0: case 1: case 2: Opening(task, TimeReckon, TimeResultDisplay); break;
     case 3: if (w->frames >= 30) Next(w, 5); break;
@@ -265,7 +280,6 @@ void CalcTotalTime(Task* task) {
 
 void NotCalcTotalScore(Task* task) {
     ResultWork* w = Work(task);
-    if (StageLeftPlay()) return;
     switch (w->state) {
     case 0:
         FogBlack();
@@ -276,7 +290,7 @@ void NotCalcTotalScore(Task* task) {
         Next(w, 1);
         break;
     case 1:
-        ScreenFadeIn();
+        ResultFadeIn();
         if (BossTotalTask) return; // the count holds while the boss-attack total shows
         if (w->frames >= 360) Next(w, 16);
         break;
@@ -315,7 +329,6 @@ void WinnerPicturesLoad(Task* task) {
 
 void WinnerAndContinue(Task* task) {
     ResultWork* w = Work(task);
-    if (StageLeftPlay()) return;
     switch (w->state) {
     case 0:
         FogBlack();
@@ -327,7 +340,7 @@ void WinnerAndContinue(Task* task) {
         Next(w, 1);
         break;
     case 1:
-        ScreenFadeIn();
+        ResultFadeIn();
         if (w->frames < 360) break;
         if (w->player >= 2) Next(w, 5);  // a draw
         else if (TwoPlayerMode == 2 || MatchWins[0] > 1 || MatchWins[1] > 1) Next(w, 2);

@@ -192,47 +192,49 @@ TEST_F(ResultTaskTest, AResultDeletedBeforeItsLastStateIsCutShort) {
 }
 
 // A demo cut short while its result fades in: the stage machine fades out of
-// play (running the stage's tasks) and must arrive, with the result standing
-// still rather than stepping the fade back toward its own level.
-TEST_F(ResultTaskTest, OnceTheStageLeavesPlayTheResultLeavesTheFadeToIt) {
+// play, running the stage's tasks, and must arrive, the result leaving the
+// fade to it rather than stepping it back toward its own level. Each state
+// that fades out while the stage runs, with each kind of result.
+TEST_F(ResultTaskTest, WhileTheStageFadesOutOfPlayTheResultLeavesTheFadeToIt) {
     const struct {
         int stage, mission;
         std::uint8_t twoPlayer;
         const char* task;
-    } cases[] = {
+    } results[] = {
         {13, 0, 0, "CalcTotalScore"},
         {13, 1, 0, "CalcTotalTime"},
         {19, 0, 0, "NotCalcTotalScore"},
         {13, 0, 1, "DispWinnerAndContinue"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.task);
-        TaskDeleteAll();
-        StageState = kStagePlay;
-        FadeColour = 0;
-        StageNumber = static_cast<std::int16_t>(c.stage);
-        MissionNumber = static_cast<std::uint8_t>(c.mission);
-        TwoPlayerMode = c.twoPlayer;
-        DispWinnerAndContinue(0);
-        Task* task = Find(c.task);
-        ASSERT_NE(task, nullptr);
-        const auto* w = static_cast<const ResultWork*>(task->work2);
-        RunUntilState(w, 1);
-        ASSERT_EQ(w->state, 1);
-        for (int i = 0; i < 10; ++i) Frame();  // part way into the fade-in
-        ASSERT_LT(FadeAlpha(), 255);
-        ASSERT_GT(FadeAlpha(), 0);
+    const std::int16_t fadingOut[] = {kStageClearOut, kStageRetryOut,    kStageOutToMenu,
+                                      kStageNextOut,  kStageGameOverOut, kStageReloadOut};
+    for (const auto& r : results) {
+        for (const std::int16_t state : fadingOut) {
+            SCOPED_TRACE(testing::Message() << r.task << " in state " << state);
+            TaskDeleteAll();
+            StageState = kStagePlay;
+            FadeColour = 0;
+            StageNumber = static_cast<std::int16_t>(r.stage);
+            MissionNumber = static_cast<std::uint8_t>(r.mission);
+            TwoPlayerMode = r.twoPlayer;
+            DispWinnerAndContinue(0);
+            Task* task = Find(r.task);
+            ASSERT_NE(task, nullptr);
+            const auto* w = static_cast<const ResultWork*>(task->work2);
+            RunUntilState(w, 1);
+            ASSERT_EQ(w->state, 1);
+            for (int i = 0; i < 10; ++i) Frame();  // part way into the fade-in
+            ASSERT_LT(FadeAlpha(), 255);
+            ASSERT_GT(FadeAlpha(), 0);
 
-        StageState = kStageClearOut;
-        const int frames = w->frames;
-        bool arrived = false;
-        for (int i = 0; i < 120 && !arrived; ++i) {
-            arrived = ScreenFadeToColor(255, 0, 0, 0) != 0;
-            Frame();
+            StageState = state;
+            bool arrived = false;
+            for (int i = 0; i < 120 && !arrived; ++i) {
+                arrived = ScreenFadeToColor(255, 0, 0, 0) != 0;
+                Frame();
+            }
+            EXPECT_TRUE(arrived);
         }
-        EXPECT_TRUE(arrived);
-        EXPECT_EQ(w->state, 1);
-        EXPECT_EQ(w->frames, frames);
     }
     TwoPlayerMode = 0;
     MissionNumber = 0;
