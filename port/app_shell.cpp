@@ -274,6 +274,11 @@ std::intptr_t AppWndProc(const Message& message) {
             platform::window::PostQuitMessage(0);
         }
         return 0;
+    case MessageId::Destroy:
+        // No window is left to ask in: the program ends as a confirmed close.
+        ShellLog(Magic::Base::kLogWarning1, "%s", "the window was destroyed from outside: the game ends");
+        platform::window::PostQuitMessage(0);
+        return 0;
     case MessageId::ActivateApp:
         if (message.wParam == 1 && WindowActive == 0) {
             WindowActive = 1;

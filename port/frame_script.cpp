@@ -7,10 +7,19 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
-std::map<long, std::uint32_t> g_presses;
+// Buttons held from a frame for a count of frames: kept as the span, so a
+// count as large as the file can write costs nothing and never overflows.
+struct Hold {
+    long first;
+    long count;
+    std::uint32_t bits;
+};
+
+std::vector<Hold> g_holds;
 std::map<long, std::string> g_shots;
 long g_frame = -1;
 
@@ -28,12 +37,12 @@ bool ButtonBit(const std::string& name, std::uint32_t* bit) {
 } // namespace
 
 void FrameScriptClear() {
-    g_presses.clear();
+    g_holds.clear();
     g_shots.clear();
 }
 
 bool FrameScriptParse(const std::string& text) {
-    std::map<long, std::uint32_t> presses;
+    std::vector<Hold> holds;
     std::map<long, std::string> shots;
     std::istringstream lines(text);
     std::string line;
@@ -59,7 +68,7 @@ bool FrameScriptParse(const std::string& text) {
                 bits |= bit;
             }
             if (bits == 0) return false;
-            for (long f = frame; f < frame + count; ++f) presses[f] |= bits;
+            holds.push_back({frame, count, bits});
         } else if (verb == "shot") {
             std::string file;
             if (!(words >> file)) return false;
@@ -68,7 +77,7 @@ bool FrameScriptParse(const std::string& text) {
             return false;
         }
     }
-    g_presses = std::move(presses);
+    g_holds = std::move(holds);
     g_shots = std::move(shots);
     return true;
 }
@@ -91,8 +100,10 @@ bool FrameScriptLoad(const char* path) {
 void FrameScriptFrameSet(long frame) { g_frame = frame; }
 
 std::uint32_t FrameScriptButtons() {
-    const auto it = g_presses.find(g_frame);
-    return it == g_presses.end() ? 0 : it->second;
+    std::uint32_t bits = 0;
+    for (const Hold& h : g_holds)
+        if (g_frame >= h.first && g_frame - h.first < h.count) bits |= h.bits;
+    return bits;
 }
 
 const char* FrameScriptShot() {

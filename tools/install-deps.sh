@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
+# Usage: install-deps.sh [--tests]
 set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config lld
@@ -8,6 +9,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   gcc-mingw-w64-i686
 )
+# "--tests": also what only the tests use (an X server for the window's runs).
+if [ "${1:-}" = --tests ]; then
+  packages+=(xvfb)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

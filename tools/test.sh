@@ -43,7 +43,7 @@ report() {
 trap report EXIT
 
 phase packages
-./tools/install-deps.sh
+./tools/install-deps.sh --tests
 phase configure
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTHRA_SANITIZE=ON \
       -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null

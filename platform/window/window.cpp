@@ -5,6 +5,7 @@
 #include "platform/window/window.h"
 
 #include "platform/gpu/gpu_device.h"
+#include "platform/window/x11_watch.h"
 
 #include <SDL.h>
 
@@ -19,6 +20,7 @@ std::deque<Message> g_posted;
 bool g_quitPosted = false;
 int g_quitCode = 0;
 int g_videoUsers = 0;
+bool g_lossReported = false;
 
 // The shell's message for an SDL event; MessageId::None for events it ignores.
 Message Translate(const SDL_Event& event) {
@@ -36,6 +38,9 @@ Message Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: m = {MessageId::Size, event.window.data1, event.window.data2}; break;
         default: break;
         }
+        break;
+    case SDL_SYSWMEVENT:
+        X11WatchSee(event);
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -58,6 +63,10 @@ void Drain() {
     while (SDL_PollEvent(&event)) {
         const Message m = Translate(event);
         if (m.id != MessageId::None) g_posted.push_back(m);
+    }
+    if (!g_lossReported && X11WindowLost()) {
+        g_lossReported = true;
+        g_posted.push_back({MessageId::Destroy, 0, 0});
     }
 }
 
@@ -88,14 +97,21 @@ bool VideoOpen() {
     // The screen saver is switched off and back on by the program itself, so
     // that it can tell whether it was on.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    X11WatchOpen();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        X11WatchClose();
+        return false;
+    }
     ++g_videoUsers;
     return true;
 }
 
 void VideoClose() {
     if (g_videoUsers == 0) return;
-    if (--g_videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (--g_videoUsers == 0) {
+        if (!X11ConnectionLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        X11WatchClose();
+    }
 }
 
 bool IsHeadless() {
@@ -137,6 +153,8 @@ SDL_Window* WindowCreate(const WindowDesc& desc) {
     SDL_Window* window = SDL_CreateWindow(desc.title, desc.x, desc.y, desc.width, desc.height, flags);
     if (!window) return nullptr;
     SDL_RaiseWindow(window);
+    g_lossReported = false;
+    X11WatchStart(window);
     if (IsHeadless() || (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS)) {
         PostMessage({MessageId::ActivateApp, 1, 0});
     }
@@ -144,7 +162,10 @@ SDL_Window* WindowCreate(const WindowDesc& desc) {
 }
 
 void WindowDestroy(SDL_Window* window) {
-    if (window) SDL_DestroyWindow(window);
+    if (!window) return;
+    if (!X11ConnectionLost()) SDL_DestroyWindow(window);
+    // Our own destroy is no loss to report.
+    g_lossReported = true;
 }
 
 bool WindowIsFullScreen(SDL_Window* window) {

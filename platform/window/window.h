@@ -34,7 +34,9 @@ struct WindowDesc {
 // Opens, shows and raises the window; null on failure (see SDL_GetError).
 // When the window has the focus at once (always when headless) an
 // activation message is queued, as a window system does for a window that
-// comes to the front.
+// comes to the front. Once the window is lost from outside (on X11: another
+// client destroys it or the display connection is cut), one destroy message
+// is queued and the errors that its loss brings no longer end the program.
 SDL_Window* WindowCreate(const WindowDesc& desc);
 void WindowDestroy(SDL_Window* window);
 bool WindowIsFullScreen(SDL_Window* window);
@@ -53,6 +55,7 @@ enum class MessageId {
     None,
     Quit,        // leave the message loop; wParam = exit code
     Close,       // the user asks to close the window
+    Destroy,     // the window is gone: destroyed from outside or its display lost
     ActivateApp, // wParam 1 the program became active, 0 it lost the focus
     Size,        // wParam = client width, lParam = client height
     KeyDown,

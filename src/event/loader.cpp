@@ -1,8 +1,10 @@
 // The event loader: takes the next event of the story's list (or the debug
 // selection's), counts it seen, plays a movie event at once, and otherwise
 // reads and converts the event's whole file set in one step. Every file is
-// read against the room of its buffer; a file that is missing or does not
-// fit fails the event (logged), which then ends as if it had been played.
+// read against the room of its buffer. The effect files may be missing (the
+// event then has no cues); a scene, motion or texture file that is missing or
+// does not fit fails the event (one log line), which then ends as if it had
+// been played.
 #include "src/event/loader.h"
 
 #include "engine/Base/Log.h"
@@ -59,8 +61,11 @@ constexpr int kSeenMax = 200;
 constexpr int kSeenCounters = kEventFlagCount; // events 0 to 609
 constexpr int kTypingSound = 0x801E;
 
+// One line for a failed event: its number, then what failed.
 void LoaderError(const char* format, int event, const char* name) {
-    Magic::Base::Log(Magic::Base::kLogError, "event", format, event, name);
+    char why[96];
+    std::snprintf(why, sizeof why, format, name);
+    Magic::Base::Log(Magic::Base::kLogError, "event", "event %d not played: %s", event, why);
 }
 
 // The debug selection's events.
@@ -126,19 +131,19 @@ int LoadAll(int event) {
     }
     EventMessagesLoaded();
     // Block A: cleared, the base file, then the text-language file over it.
+    // Either file may be missing: without both the block stays clear, an
+    // event without cues.
     EventEffectBlock* a = EventBlockA();
     std::memset(a, 0, kEffectBufferSize);
     Name(name, sizeof name, "e%04d_0.prs", event);
     const bool base = ReadBlock(name, a);
     EffectName(name, sizeof name, event, TextLanguage);
     const bool text = ReadBlock(name, a);
-    if (!base && !text) {
-        LoaderError("event %d: no effect file (%s)", event, name);
-        return 0;
+    if (base || text) {
+        QXVSwapMarksClear();
+        EventEffectBlockConvert(a);
+        QXVSwapMarksClose();
     }
-    QXVSwapMarksClear();
-    EventEffectBlockConvert(a);
-    QXVSwapMarksClose();
     if (VoiceLanguage != TextLanguage) {
         EventEffectBlock* b = BlockBEffects();
         std::memset(b, 0, kEffectBufferSize);
@@ -167,19 +172,19 @@ int LoadAll(int event) {
     Name(name, sizeof name, "e%04dtexlist.prs", event);
     qzTexList* list = nullptr;
     if (FileLoadPrsInto(name, EventWork, kEventWorkSize, &size) != 0 || !(list = EventTexListConvert(EventWork, size))) {
-        LoaderError("event %d: texture list %s missing or damaged", event, name);
+        LoaderError("texture list %s missing or damaged", event, name);
         return 0;
     }
     Name(name, sizeof name, "e%04dtexture.prs", event);
     if (TexlistLoadPath(name, list, EventBlockB(), kEventBlockSize) < 0) {
-        LoaderError("event %d: textures %s missing", event, name);
+        LoaderError("textures %s missing", event, name);
         return 0;
     }
     // The scene file into block B, the motion file after it.
     Name(name, sizeof name, "e%04d.prs", event);
     std::size_t sceneSize = 0;
     if (FileLoadPrsInto(name, EventBlockB(), kEventBlockSize, &sceneSize) != 0) {
-        LoaderError("event %d: scene file %s missing or too large", event, name);
+        LoaderError("scene file %s missing or too large", event, name);
         return 0;
     }
     const std::size_t motionAt = (sceneSize + 31) & ~std::size_t{31};
@@ -187,7 +192,7 @@ int LoadAll(int event) {
     int motionSize = 0;
     if (motionAt >= kEventBlockSize ||
         FileReadToBuffer(name, EventBlockB() + motionAt, kEventBlockSize - motionAt, &motionSize) != 0) {
-        LoaderError("event %d: motion file %s missing or too large", event, name);
+        LoaderError("motion file %s missing or too large", event, name);
         return 0;
     }
     QXVSwapMarksForget(EventBlockB() + motionAt, static_cast<std::size_t>(motionSize));
@@ -196,7 +201,7 @@ int LoadAll(int event) {
     QXVSwapMarksClose();
     if (!scene || !EventMotionsRelocate(EventSceneFile, EventBlockB() + motionAt, static_cast<std::size_t>(motionSize))) {
         EventSceneFile = nullptr;
-        LoaderError("event %d: scene or motion file damaged (%s)", event, name);
+        LoaderError("scene or motion file damaged (%s)", event, name);
         return 0;
     }
     EventSceneFile->texList = list;
@@ -388,7 +393,6 @@ int EventFilesLoad() {
             result = EventChosen;
         } else {
             result = -2;
-            if (loaded == 0) Magic::Base::Log(Magic::Base::kLogError, "event", "event %d not played", EventChosen);
         }
         break;
     }

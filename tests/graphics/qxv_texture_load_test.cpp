@@ -18,6 +18,7 @@
 #include "tools/demodata/dds_writer.h"
 #include "tools/demodata/pc_model_writer.h"
 #include "tools/demodata/picture_writer.h"
+#include "tools/demodata/textures/loading_tips_writer.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,32 @@ std::uint32_t TexelAt(Texture* texture, int x, int y, int level = 0) {
     std::memcpy(&v, static_cast<const std::uint8_t*>(lock.bits) + y * lock.pitch + 4 * x, 4);
     texture->Unlock();
     return v;
+}
+
+// Level 0 of a texture, row by row.
+struct Texels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+    // Whether any texel of the rectangle [x0, x1) x [y0, y1) has alpha.
+    bool Inked(int x0, int y0, int x1, int y1) const {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (argb[static_cast<std::size_t>(y) * width + x] >> 24) return true;
+        return false;
+    }
+};
+Texels ReadTexels(Texture* texture) {
+    Texels t;
+    Magic::RenderCore::TextureLock lock;
+    if (!texture || !texture->Lock(0, Magic::RenderCore::LockMode::ReadOnly, &lock)) return t;
+    t.width = texture->GetWidth();
+    t.height = texture->GetHeight();
+    t.argb.resize(static_cast<std::size_t>(t.width) * t.height);
+    for (int y = 0; y < t.height; ++y)
+        std::memcpy(&t.argb[static_cast<std::size_t>(y) * t.width], static_cast<const std::uint8_t*>(lock.bits) + y * lock.pitch,
+                    4 * static_cast<std::size_t>(t.width));
+    texture->Unlock();
+    return t;
 }
 
 demodata::Pixels Solid(std::uint32_t colour, int count) {
@@ -236,6 +263,62 @@ TEST_F(PictureLoading, StartUpLoadsTheNowLoadingPicturesOfTheLanguage) {
     QXVLoadingGlueSet(nullptr);
     TextLanguage = language;
     QXVShaderManagerDestroy();
+}
+
+// The demo set's tips archives answer the names the loading screen asks for,
+// in every language and for both inputs, and hold what it cuts from them: the
+// pet's 24 frames each inside its cell of the grid (9 columns, 76-texel rows
+// of 256), and each of the 31 tip lines inked inside the text's span of its
+// 30-texel row (of 1024), nothing below the last; the pad's and the
+// keyboard's words differ.
+TEST_F(PictureLoading, TheDemoSetsTipsArchivesHoldWhatTheLoadingScreenCuts) {
+    ASSERT_TRUE(demodata::WriteLoadingTipsPictures(DataPath("")));
+    std::vector<std::uint32_t> padWords;
+    for (const bool pad : {true, false}) {
+        for (int language = 0; language < 6; ++language) {
+            const std::string variant = std::string(pad ? "tips" : "tipsK") + std::to_string(language);
+            QXVPakOpen(("\\QXV\\" + variant + ".pak").c_str());
+            QXVTexBinding* pet = nullptr;
+            QXVTexBinding* tips = nullptr;
+            QXVPakTextureLoad(("\\" + variant + "\\tutvob.dds").c_str(), &pet);
+            QXVPakTextureLoad(("\\" + variant + "\\tips.dds").c_str(), &tips);
+            QXVPakClose();
+            ASSERT_NE(pet, nullptr) << variant;
+            ASSERT_NE(tips, nullptr) << variant;
+            if (language > 0) { // the same pictures in every language
+                QXVPictureRelease(pet);
+                QXVPictureRelease(tips);
+                continue;
+            }
+
+            const Texels p = ReadTexels(pet->texture);
+            ASSERT_GT(p.width, 0);
+            const auto cellX = [&](int column) { return column * p.width / 9; };
+            const auto rowY = [&](int row) { return row * 76 * p.height / 256; };
+            for (int f = 0; f < 24; ++f) {
+                const int c = f % 9, r = f / 9;
+                EXPECT_TRUE(p.Inked(cellX(c) + 1, rowY(r) + 1, cellX(c + 1) - 1, rowY(r + 1) - 1)) << variant << " frame " << f;
+            }
+            for (int c = 1; c < 9; ++c)
+                EXPECT_FALSE(p.Inked(cellX(c), 0, cellX(c) + 1, p.height)) << variant << " edge " << c;
+            for (int r = 1; r <= 3; ++r)
+                EXPECT_FALSE(p.Inked(0, rowY(r), p.width, rowY(r) + 1)) << variant << " row edge " << r;
+
+            const Texels t = ReadTexels(tips->texture);
+            ASSERT_EQ(t.width, t.height) << variant;
+            const auto at = [&](int texels1024) { return texels1024 * t.width / 1024; };
+            for (int line = 0; line < LoadingTipLines[kLoadingTipCount]; ++line)
+                EXPECT_TRUE(t.Inked(at(30), at(30 * line), at(920), at(30 * (line + 1)))) << variant << " line " << line;
+            const int bottom = at(30 * LoadingTipLines[kLoadingTipCount]);
+            EXPECT_FALSE(t.Inked(0, bottom, t.width, t.height)) << variant;
+            EXPECT_FALSE(t.Inked(0, 0, at(30), bottom)) << variant;
+            EXPECT_FALSE(t.Inked(at(920), 0, t.width, bottom)) << variant;
+            if (pad) padWords = t.argb;
+            else EXPECT_NE(t.argb, padWords);
+            QXVPictureRelease(pet);
+            QXVPictureRelease(tips);
+        }
+    }
 }
 
 TEST_F(PictureLoading, PlainAndRenderTargetTextures) {

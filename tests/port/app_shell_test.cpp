@@ -261,6 +261,23 @@ TEST_F(AppShellTest, CloseAsksInWindowedModeOnly) {
     }
 }
 
+// A window destroyed from outside leaves nothing to ask in: the game ends
+// with status 0 as a confirmed close, in either mode, without a question.
+TEST_F(AppShellTest, ADestroyedWindowEndsTheGameWithoutAsking) {
+    for (int fullScreen : {0, 1}) {
+        platform::window::ClearPostedMessages();
+        g_boxes.clear();
+        g_boxAnswer = 7; // "No", were anything asked
+        LaunchConfig_GetInstance()->display.FullScreen = fullScreen;
+        AppWndProc({MessageId::Destroy, 0, 0});
+        EXPECT_TRUE(g_boxes.empty()) << fullScreen;
+        Message m;
+        ASSERT_TRUE(platform::window::TakeMessage(&m)) << fullScreen;
+        EXPECT_EQ(m.id, MessageId::Quit);
+        EXPECT_EQ(m.wParam, 0);
+    }
+}
+
 TEST_F(AppShellTest, KeysAreNotHandledByTheWindow) {
     for (MessageId id : {MessageId::KeyDown, MessageId::SysKeyDown, MessageId::SysKeyUp}) {
         EXPECT_EQ(AppWndProc({id, 0x3D, 0}), 0);

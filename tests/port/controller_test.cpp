@@ -509,6 +509,32 @@ TEST_F(ControllerTest, AScriptHoldsItsButtonsForItsFramesAndPushesTheStick) {
     FrameScriptFrameSet(-1);
 }
 
+// A hold of any count the file can write is one span, held to its last frame
+// and not one further, also when it reaches the end of the frame counter;
+// spans that overlap add their buttons.
+TEST_F(ControllerTest, ALongHoldIsOneSpanToItsLastFrame) {
+    ASSERT_TRUE(FrameScriptParse("100 hold 9223372036854775807 B\n5 hold 4000000000 A\n7 press X\n"));
+    const struct {
+        long frame;
+        std::uint32_t bits;
+    } rows[] = {
+        {4, 0},
+        {5, kRawA},
+        {7, kRawA | kRawX},
+        {8, kRawA},
+        {100, kRawA | kRawB},
+        {4000000004, kRawA | kRawB},
+        {4000000005, kRawB},
+        {9223372036854775807, kRawB},
+    };
+    for (const auto& r : rows) {
+        FrameScriptFrameSet(r.frame);
+        EXPECT_EQ(FrameScriptButtons(), r.bits) << r.frame;
+    }
+    FrameScriptClear();
+    FrameScriptFrameSet(-1);
+}
+
 TEST_F(ControllerTest, AScriptWithAMalformedHoldIsRefusedWhole) {
     for (const char* text : {"5 hold RIGHT\n", "5 hold 0 A\n", "5 hold -2 A\n", "5 hold 2\n", "5 hold 2 JUMP\n"}) {
         EXPECT_FALSE(FrameScriptParse(std::string("1 press A\n") + text)) << text;

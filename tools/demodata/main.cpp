@@ -77,6 +77,7 @@
 #include "tools/demodata/textures/screen_lists_writer.h"
 #include "tools/demodata/textures/stage_map_writer.h"
 #include "tools/demodata/textures/help_screens_writer.h"
+#include "tools/demodata/textures/loading_tips_writer.h"
 #include "tools/demodata/textures/title_screen_writer.h"
 #include "tools/demodata/textures/walker_data_writer.h"
 
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
         !demodata::WriteEmblemGetPictures(root) || !demodata::WriteStaffRollData(root) ||
         !demodata::WriteDemoEvents(root) ||
         !demodata::WriteExtrasMenuData(root) || !demodata::WriteHelpScreenPictures(root) ||
+        !demodata::WriteLoadingTipsPictures(root) ||
         !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root) ||
         !demodata::WriteEnemyRobotLists(root) || !demodata::WritePodCarrierLists(root) ||

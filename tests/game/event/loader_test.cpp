@@ -17,6 +17,7 @@
 #include "tools/demodata/event_writer.h"
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/textures/console_texture_writer.h"
+#include "tools/demodata/textures/demo_events_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,8 @@ protected:
         Event(name, demodata::PrsCompress(bytes));
     }
     // A whole file set of event 5 (scene of 40 frames), each part optional.
-    void FileSet(bool scene = true, bool motion = true, bool texture = true, bool texlist = true) {
-        EventPrs("e0005_0.prs", demodata::EventEffectBlock({}));
+    void FileSet(bool scene = true, bool motion = true, bool texture = true, bool texlist = true, bool effects = true) {
+        if (effects) EventPrs("e0005_0.prs", demodata::EventEffectBlock({}));
         if (texlist) EventPrs("e0005texlist.prs", demodata::EventTexListFile({"evtex"}));
         if (texture) {
             demodata::ConsoleTexture t;
@@ -272,26 +273,51 @@ TEST_F(EventLoaderTest, TextAndVoiceLanguagesMergeFromTheirFiles) {
     EXPECT_EQ(EventSceneFile->scenes.get()[1].cameras.get()[0]->frameCount, 40);
 }
 
-// A missing file fails the event; block A never keeps the last event's cues.
-TEST_F(EventLoaderTest, MissingFilesFailTheEvent) {
+// A missing scene, motion or texture file fails the event; missing effect
+// files (base and language) leave an event without cues, which plays. Block A
+// never keeps the last event's cues.
+TEST_F(EventLoaderTest, MissingFilesFailTheEventButMissingEffectsDoNot) {
     struct Row {
-        bool scene, motion, texture, texlist;
-    } rows[] = {{true, true, true, true}, {false, true, true, true}, {true, false, true, true},
-                {true, true, false, true}, {true, true, true, false}};
+        bool scene, motion, texture, texlist, effects;
+    } rows[] = {{true, true, true, true, true},  {false, true, true, true, true}, {true, false, true, true, true},
+                {true, true, false, true, true}, {true, true, true, false, true}, {true, true, true, true, false}};
     for (const Row& row : rows) {
         const bool whole = row.scene && row.motion && row.texture && row.texlist;
         EventCurrent = -1;
         EventTeardown();
-        for (const char* name : {"e0005.prs", "e0005motion.bin", "e0005texture.prs", "e0005texlist.prs"})
+        for (const char* name :
+             {"e0005.prs", "e0005motion.bin", "e0005texture.prs", "e0005texlist.prs", "e0005_0.prs", "e0005_1.prs"})
             std::remove(DataPath(std::string("EVENT/") + name).c_str());
-        FileSet(row.scene, row.motion, row.texture, row.texlist);
+        FileSet(row.scene, row.motion, row.texture, row.texlist, row.effects);
         // Cues of an earlier event left in block A.
         EventBlockA()->subtitles[3].frame = 1234;
         TextLanguage = VoiceLanguage = 1;
         List({5, -1});
-        EXPECT_EQ(LoadStep(), whole ? 5 : -2) << row.scene << row.motion << row.texture << row.texlist;
+        EXPECT_EQ(LoadStep(), whole ? 5 : -2) << row.scene << row.motion << row.texture << row.texlist << row.effects;
         EXPECT_EQ(EventBlockA()->subtitles[3].frame, 0);
         EXPECT_EQ(EventSceneFile != nullptr, whole);
+    }
+}
+
+// A new player can start the first two stories (the last opens once both are
+// cleared); the events of their first steps are in the demo data set whole,
+// each loading with its subtitles.
+TEST_F(EventLoaderTest, TheDemoSetCarriesTheEventsANewPlayersStoriesBeginWith) {
+    ASSERT_TRUE(demodata::WriteDemoEvents(DataPath("")));
+    TextLanguage = VoiceLanguage = 1;
+    for (int story = 1; story <= 2; ++story) {
+        const StoryStepRecord* first = StoryScriptStep(story, 0);
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(first->kind, kStoryEvents) << story;
+        for (const std::int16_t event : first->events) {
+            if (event < 0) continue;
+            EventCurrent = -1;
+            EventTeardown();
+            List({event, -1});
+            EXPECT_EQ(LoadStep(), event) << "story " << story;
+            EventCurrent = event;
+            EXPECT_NE(EventCaptionFind(), nullptr) << "event " << event;
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-// The demo set's events 361 and 50.
+// The demo set's events 361, 50, 0 and 100.
 #include "tools/demodata/textures/demo_events_writer.h"
 
 #include "tools/demodata/event_writer.h"
@@ -119,10 +119,26 @@ EventBlockPlan Cues(int length, int lines) {
     return s;
 }
 
+// Each event's swatch colour (RGB555 with the opaque bit) and scene accent.
+struct EventLook {
+    int event;
+    std::uint16_t colour;
+    std::uint32_t accent;
+};
+constexpr EventLook kLooks[] = {
+    {361, 0xFC00, 0xFFD04030u},
+    {50, 0x83E0, 0xFF3060E0u},
+    {0, 0x801F, 0xFF40C0B0u},
+    {100, 0xFFE0, 0xFFC08030u},
+};
+
 bool EventSet(const std::string& folder, int event, const std::vector<int>& lengths, int lines) {
     const Bytes block = PrsCompress(EventEffectBlock(Cues(lengths[0], lines)));
-    const std::uint16_t colour = event == 361 ? 0xFC00 : 0x83E0;
-    const std::uint32_t accent = event == 361 ? 0xFFD04030u : 0xFF3060E0u;
+    EventLook look = kLooks[1];
+    for (const EventLook& l : kLooks)
+        if (l.event == event) look = l;
+    const std::uint16_t colour = look.colour;
+    const std::uint32_t accent = look.accent;
     const EventSceneFiles scene =
         EventDemoScene(lengths, {{4, 4}, {kGlowSide, kGlowSide}, {kBannerWidth, kBannerHeight}}, accent);
     return Put(folder, Name("e%04d_0.prs", event), block) && Put(folder, Name("e%04d_j.prs", event), block) &&
@@ -160,13 +176,20 @@ Bytes MiniScript() {
 } // namespace
 
 bool WriteDemoEvents(const std::string& dataFolder) {
-    bool ok = EventSet(dataFolder, 361, {240, 120, 120}, 2) && EventSet(dataFolder, 50, {180, 180}, 3);
+    // 361 the attract event; 0 and 100 the first steps of the first two
+    // stories, which a new player starts; 50 the first story's event after
+    // stage 03.
+    bool ok = EventSet(dataFolder, 361, {240, 120, 120}, 2) && EventSet(dataFolder, 50, {180, 180}, 3) &&
+              EventSet(dataFolder, 0, {200, 160}, 2) && EventSet(dataFolder, 100, {200, 160}, 2);
     for (int language = 0; language < 6 && ok; ++language) {
         ok = Put(dataFolder, Name("evmesL%1d.prs", language),
                  PrsCompress(EventMessageFile({{361, {"The island wakes.", "Someone is coming."}}}))) &&
              Put(dataFolder, Name("evmesH%1d.prs", language),
-                 PrsCompress(EventMessageFile({{8, {"Into the jungle!"}},
-                                               {50, {"The jungle is behind us.", "Where now?", "Follow the river."}}})));
+                 PrsCompress(EventMessageFile({{0, {"A quiet morning on the island.", "Time to head out!"}},
+                                               {8, {"Into the jungle!"}},
+                                               {50, {"The jungle is behind us.", "Where now?", "Follow the river."}}}))) &&
+             Put(dataFolder, Name("evmesD%1d.prs", language),
+                 PrsCompress(EventMessageFile({{100, {"A signal from the north.", "Let us see who sent it."}}})));
         ok = ok && Put(dataFolder, Name("me0008_%1d.scr", language), MiniScript());
     }
     // The movie event 409 of the first story, two seconds of the demo movie.

@@ -1,5 +1,6 @@
-// The demo set's events: the attract event 361 and the story's event 50,
-// each a whole file set under "EVENT/" (effect blocks using the cue kinds,
+// The demo set's events: the attract event 361, the first story's events 0
+// (its first step) and 50, and the second story's first event 100, each a
+// whole file set under "EVENT/" (effect blocks using the cue kinds,
 // message files for the six text languages, a texture list with its console
 // archive, a scene file with its played scenes and camera motions, the
 // motion file), mini event 8 with its scripts, and the movie of event 409.
