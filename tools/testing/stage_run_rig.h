@@ -5,9 +5,14 @@
 // mode leaves it. The report says which placed object types got their task,
 // how many errors were logged, whether the game allocator and the low arena
 // came back to their counts from before the stage, and the state the play
-// ended in. Header only: the game tests and the benchmarks include it.
+// ended in; how far the player got from the start, and whether a picture of
+// the play shows the character near its centre. Header only: the game tests
+// and the benchmarks include it.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -37,6 +42,7 @@
 #include "src/stage/stage_setup.h"
 #include "src/world/set.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/figure_pixels.h"
 
 namespace testsupport {
 
@@ -69,6 +75,7 @@ struct StageRunReport {
     long gameBlocksLeft = 0; // game allocator blocks more than before the entry
     long lowBlocksLeft = 0;  // low arena blocks more than before the entry
     StageRunState state;
+    qzVector start[2] = {}; // the players' positions on the first frame of stage play
     int players = 0; // players with a task at the end of the play
     int huntPiecesTaken = -1; // by player 1 at the end of the play; -1 without a hunt
     // Each frame of stage play: the main thread's CPU time and the wall time.
@@ -168,6 +175,9 @@ class StageRunRig {
             }
             report.entered = true;
             if (!playing) continue; // the frame that loaded the stage
+            if (report.frames == 0)
+                for (int n = 0; n < 2; ++n)
+                    if (PlayerEntities[n]) report.start[n] = PlayerEntities[n]->pos;
             ++report.frames;
             report.frameCpuMs.push_back(cpuMs);
             report.frameWallMs.push_back(wallMs);
@@ -239,5 +249,26 @@ class StageRunRig {
     float savedWidth_ = 0.0f;
     float savedHeight_ = 0.0f;
 };
+
+// How far player `n` ended from where the play started.
+inline float PlayerTravel(const StageRunReport& run, int n = 0) {
+    const qzVector& a = run.start[n];
+    const qzVector& b = run.state.position[n];
+    const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+// The common input runs, jumps and turns for long stretches: a player who
+// ends less than this far from the start has not been moving.
+inline constexpr float kStageRunMinTravel = 20.0f;
+
+// The picture at `path` shows the playable character (the demo data's figure
+// colour) near its centre.
+inline ::testing::AssertionResult FigureInView(const std::string& path) {
+    const int count = FigurePixelsInMiddleThird(PngRead(path));
+    if (count < 0) return ::testing::AssertionFailure() << "cannot read " << path;
+    if (count < kFigurePixelsInView)
+        return ::testing::AssertionFailure() << path << " shows " << count << " pixels of the character in its middle third";
+    return ::testing::AssertionSuccess() << count << " pixels of the character";
+}
 
 } // namespace testsupport
