@@ -19,6 +19,8 @@ namespace {
 constexpr std::uint32_t kAlphaTestedFormat = 14;
 constexpr int kBlendFactorOne = 1;
 
+constexpr float kIdentity44[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
 float g_view44[16];
 float g_normal44[16];
 float g_env44[16];
@@ -83,7 +85,11 @@ void qzModelDrawSetup() {
     qzChunkStateReset();
     qzMtxTo44T(g_view44, &qzViewMatrix);
     std::memcpy(g_world[0], g_view44, sizeof g_view44);
-    QXVShaderSetWorld(g_view44);
+    // The chunk strips the CPU turns come out in view space (the stack top
+    // holds the camera's view), so they are drawn with no world turn of their
+    // own (the view loaded as their world would turn them twice); device-turned
+    // strips and display lists load their model matrix themselves.
+    QXVShaderSetWorld(kIdentity44);
     if (!(qzControlFlags & kQzFlagEnvMatrixBuilt)) {
         qzMatrix n = qzViewMatrix;
         qzMtxClearTranslation(&n);

@@ -239,7 +239,10 @@ void CameraStillUpdate(int c) {
     CameraWork& w = CameraWorks[c];
     const EntityData* p = PlayerEntities[c];
     if (!p || StageWithoutPlayerCamera()) return;
-    const qzVector last = CameraPlayerHistory(c, 0);
+    // The camera runs before the characters in each step, and every character
+    // records its position as it ends its step: the newest entry is where the
+    // player stands now, so the step it made is measured from the entry before.
+    const qzVector last = CameraPlayerHistory(c, 1);
     w.still = (p->flags & kEntityOnGround) && CamLength(CamSub(last, p->pos)) < 0.1f ? 1 : 0;
 }
 

@@ -39,6 +39,7 @@ TEST(Stage18Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_FALSE(run.placed.empty());
     for (const int type : run.placed) EXPECT_TRUE(run.started.count(type)) << "object type " << type << " never started";
     EXPECT_GT(run.state.steps, 0u);
+    EXPECT_GE(testsupport::DistanceMoved(run), testsupport::kStageRunMinTravel);
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
     EXPECT_EQ(runs[0].errors, 0);
@@ -60,6 +61,7 @@ TEST(Stage18Run, PictureOnTheOpenGlDevice) {
     ASSERT_TRUE(shot.ok);
     const double land = testsupport::PngLitShare(shot, shot.height * 2 / 3, shot.height);
     EXPECT_GT(land, 0.8) << "the land is not drawn: " << land << " of the lower third drawn into";
+    EXPECT_TRUE(testsupport::FigureInView(picture));
 }
 
 } // namespace

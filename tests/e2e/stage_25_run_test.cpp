@@ -60,6 +60,7 @@ TEST(Stage25Run, PictureOnTheOpenGlDevice) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
+    EXPECT_TRUE(testsupport::FigureInView(picture));
 }
 
 } // namespace

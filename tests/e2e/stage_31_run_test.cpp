@@ -38,6 +38,7 @@ TEST(Stage31Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_FALSE(run.placed.empty());
     for (const int type : run.placed) EXPECT_TRUE(run.started.count(type)) << "object type " << type << " never started";
     EXPECT_GT(run.state.steps, 0u);
+    EXPECT_GE(testsupport::DistanceMoved(run), testsupport::kStageRunMinTravel);
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
     EXPECT_EQ(runs[0].errors, 0);
@@ -53,6 +54,8 @@ TEST(Stage31Run, PictureOnTheOpenGlDevice) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
+    // The character is not looked for in this picture: the stage's placeholder cubes (the demo cube,
+    // orange-red) fill the start camera's view.
 }
 
 } // namespace

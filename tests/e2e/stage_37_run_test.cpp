@@ -64,6 +64,7 @@ TEST(Stage37Run, TheRunPressesTheClearSwitchAndTheStageEndsCleared) {
     EXPECT_EQ(run.lowBlocksLeft, 0);
     EXPECT_EQ(runs[0].frames, run.frames) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].errors, 0);
+    EXPECT_GE(testsupport::DistanceMoved(run), testsupport::kStageRunMinTravel);
     EXPECT_EQ(ClearSwitchTask, nullptr) << "the switch went with the stage";
 }
 
@@ -98,6 +99,8 @@ TEST(Stage37Run, PictureOnTheOpenGlDevice) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
+    // The character is not looked for in this picture: the start camera looks into the dark land beside
+    // the start, the character out of the picture.
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// A chunk-model cube posed by a motion, drawn for real on OpenGL at two
-// frames: the pixels it covers follow the keyed position across the screen.
+// A chunk-model cube posed by a motion, drawn for real on OpenGL: the pixels
+// it covers follow the keyed position across the screen, and a camera away
+// from the origin sees it where it stands.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "engine/RenderCore/RenderDevice.h"
+#include "graphics/model/qz_chunk_cache.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -73,6 +75,44 @@ TEST_F(MotionDrawGlTest, CoveredPixelsFollowTheMotionBetweenFrames) {
         EXPECT_NEAR(first, c.first, 1);
         EXPECT_NEAR(last, c.last, 1);
     }
+}
+
+// The camera 50 units down -x looking along +x, as a stage's tracking camera
+// stands behind a player: the view is on the stack, so the strips the CPU
+// turns come out in view space and must be drawn without a second view turn.
+// The cube keyed at the origin, 5 across: the front face (x = -2.5, 47.5
+// ahead) covers columns 32 +- 42.67 x 2.5 / 47.5, that is 30 to 34; turned
+// twice by the view it would land 50 to the left, on the screen's edge. The
+// strips drawn from the cache and those unpacked every draw: the same columns.
+TEST_F(MotionDrawGlTest, ACameraAwayFromTheOriginSeesTheCubeWhereItStands) {
+    qzCamera camera;
+    qzCameraInit(&camera);
+    camera.position = {-50.0f, 0.0f, 0.0f};
+    camera.direction = {1.0f, 0.0f, 0.0f};
+    camera.fov = 0x4000;
+    qzCameraSet(&camera);
+    qzProjectionSetFov(0x4000, 1.0f, 1.0f, 100.0f);
+    QXVCullModeSet(0);
+    QXVFogSet(0, 0, 0, 0);
+
+    const chunktest::LowChunkModel cube(demodata::ChunkCube(2.5f, 0, 0xFFFF00FFu, 0xFFFF00FFu));
+    qzObject* node = low_.Node(0, {50, 50, 50}, {}, {1, 1, 1});
+    node->model = cube.get();
+    qzMotion* motion = low_.Motion(kQzMotionPos, 1);
+    low_.Keys<qzMotionKeyVec>(motion, 0, 0, {{0, {0, 0, 0}}, {10, {0, 0, 0}}});
+
+    for (const int cached : {1, 0}) {
+        SCOPED_TRACE(cached ? "cached strips" : "unpacked every draw");
+        qzChunkCacheEnabled = cached;
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto [first, last] = CoveredColumns(node, motion, 5.0f);
+            ASSERT_LE(first, last) << "nothing drawn";
+            EXPECT_NEAR(first, 30, 1);
+            EXPECT_NEAR(last, 34, 1);
+        }
+        qzChunkCacheEnabled = 1;
+    }
+    qzChunkCacheDrop();
 }
 
 } // namespace

@@ -4,12 +4,14 @@
 # through the file select and the main menu to the stage select map, played
 # stage 03, left it through the pause menu and came back to the map, then
 # cleared stage 03 and came back to the map through the result, the file
-# holding its rank, the two plays and the new best time. The run has a folder
+# holding its rank, the two plays and the new best time, with the character in
+# view in the stage's picture. The run has a folder
 # of its own (the demo data of the build folder, its own save folder); its
 # pictures land in the build folder.
 set -u
 program="$1"
 script="$2"
+figure_pixels="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" ranked
 pictures="stage_select_title stage_select_file_select stage_select_main_menu stage_select_map stage_select_mission stage_select_stage stage_select_quit stage_select_back stage_select_goal stage_select_result stage_select_cleared"
@@ -28,6 +30,13 @@ fi
 keep_pictures $pictures
 if cmp -s "$run/stage_select_map.png" "$run/stage_select_stage.png"; then
     echo "the stage was not shown"
+    exit 1
+fi
+# The playable character (drawn in the demo data's figure colour) stands near
+# the middle of the stage's picture, where the tracking camera keeps it.
+figure=$("$figure_pixels" "$run/stage_select_stage.png") || { echo "cannot count the character's pixels"; exit 1; }
+if [ "$figure" -lt 200 ]; then
+    echo "the character is not in view near the middle of the stage (${figure} of its pixels in the middle third)"
     exit 1
 fi
 # Stage 03's row of the record (the record stands at 10304 in the file, the

@@ -153,6 +153,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the player archives under %s\n", root.c_str());
         return 1;
     }
+    if (!demodata::WriteSpeedRivalAndHunterArchives(root)) {
+        std::fprintf(stderr, "cannot write the rival's and the treasure hunters' archives under %s\n", root.c_str());
+        return 1;
+    }
     if (!demodata::WriteFoxArchives(root)) {
         std::fprintf(stderr, "cannot write the fox's archives under %s\n", root.c_str());
         return 1;

@@ -50,18 +50,18 @@ constexpr NodeShape kFigure[kFigureNodes] = {
     {{1.5f, -2.0f, 0.0f}, -1, -1},
 };
 constexpr float kFigureCubeHalf = 1.25f;
-constexpr std::uint32_t kFigureSides = 0xFF2050D0u;
-constexpr std::uint32_t kFigureCaps = 0xFFE0E0E0u;
+// Props (weapons, shots, blasts) that hang on the figure's archives are grey,
+// so that the figure's own colour stays the playable character's alone.
+constexpr std::uint32_t kPropSides = 0xFF808890u;
+constexpr std::uint32_t kPropCaps = 0xFFB0B0B0u;
 
 constexpr std::size_t kNodeSize = 52;
 constexpr std::size_t kEntrySize = 8;
 
-// Writes the figure (one cube model shared by every node) and returns the
-// offset of each node.
-std::vector<std::size_t> PutFigure(Image& img) {
-    const ChunkModelWords cube = ChunkCube(kFigureCubeHalf, 0, kFigureSides, kFigureCaps);
-    std::vector<std::size_t> nodes(kFigureNodes);
-    for (std::size_t& n : nodes) n = img.Reserve(kNodeSize);
+// A cube model's vertex and polygon lists and its 24-byte record; the
+// record's offset.
+std::size_t PutCube(Image& img, std::uint32_t sides, std::uint32_t caps) {
+    const ChunkModelWords cube = ChunkCube(kFigureCubeHalf, 0, sides, caps);
     const std::size_t model = img.Reserve(24);
     const std::size_t vertices = img.Reserve(4 * cube.vertices.size());
     const std::size_t polygons = img.Reserve(2 * cube.polygons.size());
@@ -70,11 +70,22 @@ std::vector<std::size_t> PutFigure(Image& img) {
     img.Be32(model, static_cast<std::uint32_t>(vertices));
     img.Be32(model + 4, static_cast<std::uint32_t>(polygons));
     img.BeF(model + 20, kFigureCubeHalf * 1.8f);
-    for (int i = 0; i < kFigureNodes; ++i) {
+    return model;
+}
+
+// Writes the figure (one cube model shared by every node) and the lone prop
+// node after it; returns the offset of each node, the prop's last.
+std::vector<std::size_t> PutFigure(Image& img) {
+    std::vector<std::size_t> nodes(kFigureNodes + 1);
+    for (std::size_t& n : nodes) n = img.Reserve(kNodeSize);
+    const std::size_t figure = PutCube(img, kFigureColour, kFigureColour);
+    const std::size_t prop = PutCube(img, kPropSides, kPropCaps);
+    for (int i = 0; i <= kFigureNodes; ++i) {
         const std::size_t at = nodes[i];
-        img.Be32(at + 4, static_cast<std::uint32_t>(model));
-        for (int k = 0; k < 3; ++k) img.BeF(at + 8 + 4 * k, kFigure[i].pos[k]);
+        img.Be32(at + 4, static_cast<std::uint32_t>(i == kFigureProp ? prop : figure));
         for (int k = 0; k < 3; ++k) img.BeF(at + 32 + 4 * k, 1.0f);
+        if (i == kFigureProp) continue;
+        for (int k = 0; k < 3; ++k) img.BeF(at + 8 + 4 * k, kFigure[i].pos[k]);
         if (kFigure[i].child >= 0) img.Be32(at + 44, static_cast<std::uint32_t>(nodes[kFigure[i].child]));
         if (kFigure[i].sibling >= 0) img.Be32(at + 48, static_cast<std::uint32_t>(nodes[kFigure[i].sibling]));
     }
@@ -124,7 +135,7 @@ bool WriteFigureTexList(const std::string& dataFolder, const char* list, const c
     record.words[2] = 6;
     record.words[3] = record.words[4] = 16;
     record.words[5] = 16 * 16 * 4;
-    return WriteReplacementPak(dataFolder + "prs", list, {{record, FramedPicture(16, kFigureSides), {}}});
+    return WriteReplacementPak(dataFolder + "prs", list, {{record, FramedPicture(16, kFigureColour), {}}});
 }
 
 } // namespace
@@ -136,7 +147,7 @@ Bytes PlayerModelArchive(const std::vector<ModelArchiveEntry>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         img.Be32(table + kEntrySize * i, static_cast<std::uint32_t>(entries[i].id));
         const int n = entries[i].node;
-        img.Be32(table + kEntrySize * i + 4, n >= 0 && n < kFigureNodes ? static_cast<std::uint32_t>(nodes[n]) : 0u);
+        img.Be32(table + kEntrySize * i + 4, n >= 0 && n <= kFigureProp ? static_cast<std::uint32_t>(nodes[n]) : 0u);
     }
     img.Be32(table + kEntrySize * entries.size(), 0xFFFFFFFFu);
     return img.bytes();
@@ -236,6 +247,53 @@ bool WriteFoxArchives(const std::string& dataFolder) {
     return WriteFile(dataFolder + "TOLVIMDL.PRS", PrsCompress(PlayerModelArchive(FoxModelEntries()))) &&
            WriteFile(dataFolder + "TOLVIMTN.PRS", PrsCompress(PlayerMotionArchive(entries, motions))) &&
            WriteFigureTexList(dataFolder, "TOLVITEX", "tolvi_body", 9202);
+}
+
+namespace {
+
+// A motion archive giving each id the stand (the first) or the walk.
+Bytes StandAndWalk(std::initializer_list<std::int16_t> ids) {
+    std::vector<MotionArchiveEntry> entries;
+    bool first = true;
+    for (const std::int16_t id : ids) {
+        entries.push_back({id, kFigureNodes, first ? 0 : 1});
+        first = false;
+    }
+    return PlayerMotionArchive(entries, {{31, 0, 0.0f}, {21, 0x2800, 0.6f}});
+}
+
+} // namespace
+
+bool WriteSpeedRivalAndHunterArchives(const std::string& dataFolder) {
+    // The rival runner's slots are the lead hero's moved by 65: the skeleton
+    // 65, the body point 66, the head look 68 to 70, the feet 74 and 75, the
+    // quills under 86; every row of his table plays motion 169.
+    const Bytes rival = PlayerModelArchive({{65, kFigureHips},
+                                            {66, kFigureHips},
+                                            {68, kFigureTorso},
+                                            {69, kFigureHead},
+                                            {70, kFigureLeftLeg},
+                                            {74, kFigureRightLeg},
+                                            {75, kFigureLeftLeg},
+                                            {86, kFigureHips}});
+    // The treasure hunter's skeleton 142 with the head look at 145 to 147;
+    // the bat's skeleton 171 (the hunter draws a few rows over it too) with
+    // hers at 175 to 177; both fly over the wing skeleton 190.
+    const Bytes hunter = PlayerModelArchive({{142, kFigureHips},
+                                             {145, kFigureTorso},
+                                             {146, kFigureHead},
+                                             {147, kFigureLeftLeg},
+                                             {171, kFigureHips},
+                                             {190, kFigureHips}});
+    const Bytes bat = PlayerModelArchive(
+        {{171, kFigureHips}, {175, kFigureTorso}, {176, kFigureHead}, {177, kFigureLeftLeg}, {190, kFigureHips}});
+    return WriteFile(dataFolder + "KARVOSMDL.PRS", PrsCompress(rival)) &&
+           WriteFile(dataFolder + "KARVOSMTN.PRS", PrsCompress(StandAndWalk({169}))) &&
+           WriteFile(dataFolder + "BRAWLMDL.PRS", PrsCompress(hunter)) &&
+           WriteFile(dataFolder + "BRAWLMTN.PRS",
+                     PrsCompress(StandAndWalk({128, 24, 100, 105, 109, 111, 124, 125, 205}))) &&
+           WriteFile(dataFolder + "SORLAMDL.PRS", PrsCompress(bat)) &&
+           WriteFile(dataFolder + "SORLAMTN.PRS", PrsCompress(StandAndWalk({128, 205})));
 }
 
 } // namespace demodata

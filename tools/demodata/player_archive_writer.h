@@ -13,9 +13,16 @@
 namespace demodata {
 
 // Nodes of the figure, in tree order: hips (root), torso (child of the hips),
-// head (child of the torso), left leg and right leg (siblings of the torso).
+// head (child of the torso), left leg and right leg (siblings of the torso);
+// then a lone node of the archive that is no part of the figure, a grey cube
+// for the props that hang on a character's archive (weapons, shots, blasts).
 inline constexpr int kFigureNodes = 5;
-enum FigureNode { kFigureHips, kFigureTorso, kFigureHead, kFigureLeftLeg, kFigureRightLeg };
+enum FigureNode { kFigureHips, kFigureTorso, kFigureHead, kFigureLeftLeg, kFigureRightLeg, kFigureProp };
+
+// The figure's one colour (ARGB), drawn unlit: pure magenta, which nothing
+// else in the demo data uses, so that a picture shows where the playable
+// character is (tools/testing/figure_pixels.h counts it).
+inline constexpr std::uint32_t kFigureColour = 0xFFFF00FFu;
 
 // An entry of a model archive: its id and the figure node it points at
 // (-1: no data, offset 0).
@@ -76,5 +83,11 @@ std::vector<ModelArchiveEntry> FoxModelEntries();
 // of 31 frames) and the texture-name list "TOLVITEX". False when a file
 // cannot be written.
 bool WriteFoxArchives(const std::string& dataFolder);
+
+// The rival runner's ("KARVOSMDL.PRS", "KARVOSMTN.PRS"), the treasure
+// hunter's ("BRAWL...") and the bat's ("SORLA...") model and motion archives
+// on the figure: their skeletons and head-look slots, their stand and, for
+// the rows their tables quote, the walk. False when a file cannot be written.
+bool WriteSpeedRivalAndHunterArchives(const std::string& dataFolder);
 
 } // namespace demodata

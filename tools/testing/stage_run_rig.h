@@ -5,8 +5,12 @@
 // mode leaves it. The report says which placed object types got their task,
 // how many errors were logged, whether the game allocator and the low arena
 // came back to their counts from before the stage, and the state the play
-// ended in. Header only: the game tests and the benchmarks include it.
+// ended in; how far the player got from the start, and whether a picture of
+// the play shows the character near its centre. Header only: the game tests
+// and the benchmarks include it.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -38,6 +42,7 @@
 #include "src/stage/stage_setup.h"
 #include "src/world/set.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/figure_pixels.h"
 
 namespace testsupport {
 
@@ -254,5 +259,19 @@ class StageRunRig {
     float savedWidth_ = 0.0f;
     float savedHeight_ = 0.0f;
 };
+
+// The common input runs, jumps and turns for long stretches: a player who
+// ends less than this far from the start has not been moving.
+inline constexpr float kStageRunMinTravel = 20.0f;
+
+// The picture at `path` shows the playable character (the demo data's figure
+// colour) near its centre.
+inline ::testing::AssertionResult FigureInView(const std::string& path) {
+    const int count = FigurePixelsInMiddleThird(PngRead(path));
+    if (count < 0) return ::testing::AssertionFailure() << "cannot read " << path;
+    if (count < kFigurePixelsInView)
+        return ::testing::AssertionFailure() << path << " shows " << count << " pixels of the character in its middle third";
+    return ::testing::AssertionSuccess() << count << " pixels of the character";
+}
 
 } // namespace testsupport

@@ -230,6 +230,47 @@ TEST_F(CameraTest, TheFirstFrameRunsNeitherAdjustNorCollision) {
     ExpectNear(CameraWorks[0].view.velocity, 0.0f, 0.0f, 0.0f);
 }
 
+// The camera runs before the characters in a step, and each character records
+// where it stands as it ends its step. A player running on the ground is
+// therefore not still: the jitter calm-down, which holds the view where it
+// was, must not take the tracking camera over (it would hold it for good, the
+// held view lying inside the box of its own samples). Standing, it is still.
+TEST_F(CameraTest, ARunningPlayerIsNotStillAndTheTrackingCameraKeepsUpWithIt) {
+    CameraCollisionOff = 1;
+    CameraCreate(1);
+    reference_.flags = kEntityOnGround;
+    Place({300.0f, 0.0f, 0.0f}, {300.0f, 0.0f, 0.0f});
+    const auto step = [&](float x) {
+        Frame();
+        reference_.pos = {x, 0.0f, 0.0f};
+        rings_[0][++PlayerHistoryIndex[0]] = reference_.pos;
+    };
+    step(300.0f);
+    // Toward the origin, a unit a step, past the 180 steps the jitter check waits.
+    for (int i = 1; i <= 240; ++i) {
+        step(300.0f - static_cast<float>(i));
+        // Each frame measures the step before it; the first step made none.
+        if (i > 1) {
+            ASSERT_EQ(CameraWorks[0].still, 0) << i;
+        }
+        ASSERT_EQ(CameraGetTopLevel(0), 0) << i;
+    }
+    const CameraView& v = CameraWorks[0].view;
+    EXPECT_LT(std::fabs(v.target.x - reference_.pos.x), 20.0f) << "the camera stopped following";
+    const float behind = std::hypot(v.position.x - reference_.pos.x, v.position.z - reference_.pos.z);
+    EXPECT_GE(behind, 30.0f);
+    EXPECT_LE(behind, 70.0f);
+    // Standing: the step made is none.
+    step(reference_.pos.x);
+    Frame();
+    EXPECT_EQ(CameraWorks[0].still, 1);
+    // In the air it is never still.
+    reference_.flags = 0;
+    step(reference_.pos.x);
+    Frame();
+    EXPECT_EQ(CameraWorks[0].still, 0);
+}
+
 TEST_F(CameraTest, ARendererNeverGetsAZeroDirection) {
     CameraCreate(1);
     CameraWorks[0].view.position = {1.0f, 2.0f, 3.0f};

@@ -21,13 +21,13 @@ bool WriteWalkerTextures(const std::string& dataFolder) {
 }
 
 bool WriteWalkerModels(const std::string& dataFolder) {
-    // The skeleton's five slots from `skeleton`, then the figure's hips for
-    // each further id.
+    // The skeleton's five slots from `skeleton`, then the grey prop for each
+    // further id (the weapons and what they fire).
     const auto entries = [](int skeleton, std::initializer_list<int> more) {
         std::vector<ModelArchiveEntry> out;
         const FigureNode nodes[5] = {kFigureHips, kFigureTorso, kFigureHead, kFigureLeftLeg, kFigureRightLeg};
         for (int i = 0; i < 5; ++i) out.push_back({skeleton + i, nodes[i]});
-        for (int id : more) out.push_back({id, kFigureHips});
+        for (int id : more) out.push_back({id, kFigureProp});
         return out;
     };
     // Villain's walker: gun 257, bullet 267, shell 272, blasts 273-276,

@@ -1,0 +1,26 @@
+// Where the playable character shows in a picture: the demo data draws its
+// placeholder figure unlit in one colour that nothing else uses
+// (demodata::kFigureColour, pure magenta), so the pixels near that colour
+// tell whether the camera has the character in view.
+#pragma once
+#include <cstdint>
+
+#include "tools/testing/png_picture.h"
+
+namespace testsupport {
+
+// Near the figure's colour: red and blue both strong and alike, green weak,
+// which fog or a scene tint leaves so while no other colour of the demo data
+// comes near it.
+bool IsFigurePixel(std::uint32_t rgb);
+
+// The figure's pixels inside the middle third of the picture (both ways);
+// -1 for a picture that could not be read.
+int FigurePixelsInMiddleThird(const PngPicture& picture);
+
+// Fewer than this many figure pixels in the middle third: the character is
+// not in view near the centre (the figure covers a few hundred pixels of a
+// 160 x 120 picture at the tracking camera's distance).
+inline constexpr int kFigurePixelsInView = 20;
+
+} // namespace testsupport
