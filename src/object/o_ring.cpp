@@ -371,7 +371,10 @@ void RingModelExec(Task* task) {
         }
         RingDrawSweep = 0;
     }
-    if (!RingDrawList) task->exec = TaskDelete;
+    // Gone at once, not on the next run: a ring that starts later in this
+    // frame (a restart's placement pass) must find no draw task and make a
+    // new one, or this task's release would take its record with it.
+    if (!RingDrawList) TaskDelete(task);
 }
 
 namespace {

@@ -344,6 +344,9 @@ void StageFrameResets() {
     PausedBy = 0;
     // A stage cleared before lets the next one be cleared too.
     StageClearGuard[0] = StageClearGuard[1] = 0;
+    // A miss stops the clock, and so does a scene cut short by a restart (a
+    // level-up stand, a warp); every run starts with it going again.
+    ClockStopped = 0;
     PoseDisplayMode = 0;
     PlayerControlEnable(0);
     if (TwoPlayerMode) PlayerControlEnable(1);

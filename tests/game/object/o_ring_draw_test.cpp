@@ -103,3 +103,33 @@ TEST_F(SgRingDrawTest, ThePlacedRingsHoldStillWhileThePauseByteIsSet) {
     }
     DisplayPause = 0;
 }
+
+// A restart deletes every ring and places them again at once: the shared
+// draw task sweeps the old records away and, finding none, goes; a ring
+// that starts later in that same frame must get a draw task of its own and
+// be drawn from then on, not lose its record with the old task.
+TEST_F(SgRingDrawTest, ARingPlacedInTheFrameTheListEmptiedIsDrawn) {
+    RingModels.detail[0] = Model(2, true, false);
+    Task* first = TaskCreateWithWork(kTaskEntity, 2, ObjectRing, "RING");
+    ASSERT_NE(first, nullptr);
+    first->setEntry = &entry_;
+    first->entity->pos = {5.0f, 20.0f, -30.0f};
+    ObjectRing(first);
+    ASSERT_NE(RingModelTask, nullptr);
+    TaskDelete(first);
+
+    PlacementEntry entry = entry_;
+    Task* again = TaskCreateWithWork(kTaskEntity, 2, ObjectRing, "RING");
+    ASSERT_NE(again, nullptr);
+    again->setEntry = &entry;
+    again->entity->pos = {5.0f, 20.0f, -30.0f};
+    for (int frame = 0; frame < 3; ++frame) {
+        TaskRunLevel(1);
+        TaskRunLevel(2);
+    }
+    EXPECT_NE(RingModelTask, nullptr);
+    EXPECT_NE(again->spare2.p, nullptr) << "the ring lost its draw record";
+    rec()->ClearCalls();
+    RingModelDisp(nullptr);
+    EXPECT_EQ(DrawnIds(), std::vector<float>{2});
+}

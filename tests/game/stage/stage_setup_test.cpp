@@ -295,6 +295,34 @@ TEST_F(StageTest, AMissBringsThePlayerBackToItsRestartPoint) {
     EXPECT_EQ(RestartPoints[0].number, 3);
 }
 
+// A miss stops the stage clock (and a restart may cut short a scene that
+// stopped it); the run that follows must count time from its start again,
+// not show 00:00:00 for the rest of the stage.
+TEST_F(StageTest, TheClockRunsAgainAfterAMissOrARestart) {
+    struct Case {
+        const char* what;
+        std::int16_t reason;
+    };
+    const Case cases[] = {{"miss", kEndMissed}, {"stage restart", kEndRestartStage}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnterPlay();
+        PlayerWorks[0]->powerUpFlags |= 0x4000; // missed
+        ClockStopped = 1;
+        EndReason = c.reason;
+        TimeStopMask = 1; // no land under the start: the player is held still
+        RunUntil(kStagePlay);
+        ASSERT_EQ(StageState, kStagePlay);
+        const StageClock before = StageTime;
+        RunUntil(-1, 30);
+        TimeStopMask = 0;
+        EXPECT_EQ(ClockStopped, 0);
+        EXPECT_EQ(StageTime.seconds * 60 + StageTime.frames, before.seconds * 60 + before.frames + 30);
+        EXPECT_EQ(HudCounters.frames, StageTime.frames);
+        StagePlayEnd();
+    }
+}
+
 TEST_F(StageTest, RestartPointsAreForgottenWhenTheStageEndsOrRestarts) {
     struct Case {
         const char* what;
