@@ -75,7 +75,8 @@ struct StageRunReport {
     long gameBlocksLeft = 0; // game allocator blocks more than before the entry
     long lowBlocksLeft = 0;  // low arena blocks more than before the entry
     StageRunState state;
-    qzVector start[2] = {}; // the players' positions on the first frame of stage play
+    qzVector start[2] = {}; // where each player stood on its first frame of stage play
+    float travel[2] = {};   // the farthest each player got from there during the play
     int players = 0; // players with a task at the end of the play
     int huntPiecesTaken = -1; // by player 1 at the end of the play; -1 without a hunt
     // Each frame of stage play: the main thread's CPU time and the wall time.
@@ -161,6 +162,7 @@ class StageRunRig {
         TwoPlayerMode = twoPlayer ? 1 : 0;
         DemoMode = 0;
         GameMode = kModeStageEntry;
+        bool seen[2] = {};
         for (long frame = 0; report.frames < frames && frame < 4L * frames + 600; ++frame) {
             FrameScriptFrameSet(frame);
             const bool playing = GameMode == kModeStagePlay;
@@ -175,9 +177,17 @@ class StageRunRig {
             }
             report.entered = true;
             if (!playing) continue; // the frame that loaded the stage
-            if (report.frames == 0)
-                for (int n = 0; n < 2; ++n)
-                    if (PlayerEntities[n]) report.start[n] = PlayerEntities[n]->pos;
+            for (int n = 0; n < 2; ++n) {
+                if (!PlayerEntities[n]) continue;
+                const qzVector& at = PlayerEntities[n]->pos;
+                if (!seen[n]) {
+                    seen[n] = true;
+                    report.start[n] = at;
+                }
+                const float dx = at.x - report.start[n].x, dy = at.y - report.start[n].y,
+                            dz = at.z - report.start[n].z;
+                report.travel[n] = std::fmax(report.travel[n], std::sqrt(dx * dx + dy * dy + dz * dz));
+            }
             ++report.frames;
             report.frameCpuMs.push_back(cpuMs);
             report.frameWallMs.push_back(wallMs);
@@ -250,15 +260,10 @@ class StageRunRig {
     float savedHeight_ = 0.0f;
 };
 
-// How far player `n` ended from where the play started.
-inline float PlayerTravel(const StageRunReport& run, int n = 0) {
-    const qzVector& a = run.start[n];
-    const qzVector& b = run.state.position[n];
-    const float dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
+// The farthest player `n` got from where it started during the play.
+inline float PlayerTravel(const StageRunReport& run, int n = 0) { return run.travel[n]; }
 // The common input runs, jumps and turns for long stretches: a player who
-// ends less than this far from the start has not been moving.
+// never got this far from the start has not been moving.
 inline constexpr float kStageRunMinTravel = 20.0f;
 
 // The picture at `path` shows the playable character (the demo data's figure
