@@ -38,7 +38,7 @@ TEST(Stage31Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_FALSE(run.placed.empty());
     for (const int type : run.placed) EXPECT_TRUE(run.started.count(type)) << "object type " << type << " never started";
     EXPECT_GT(run.state.steps, 0u);
-    EXPECT_GE(testsupport::DistanceMoved(run), testsupport::kStageRunMinTravel);
+    EXPECT_GE(testsupport::PlayerTravel(run), testsupport::kStageRunMinTravel);
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
     EXPECT_EQ(runs[0].errors, 0);

@@ -64,7 +64,7 @@ TEST(Stage37Run, TheRunPressesTheClearSwitchAndTheStageEndsCleared) {
     EXPECT_EQ(run.lowBlocksLeft, 0);
     EXPECT_EQ(runs[0].frames, run.frames) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].errors, 0);
-    EXPECT_GE(testsupport::DistanceMoved(run), testsupport::kStageRunMinTravel);
+    EXPECT_GE(testsupport::PlayerTravel(run), testsupport::kStageRunMinTravel);
     EXPECT_EQ(ClearSwitchTask, nullptr) << "the switch went with the stage";
 }
 

@@ -48,7 +48,7 @@ void PlayByTwo(int stage) {
     for (const int type : run.placed)
         EXPECT_TRUE(run.started.count(type)) << "stage " << stage << ": object type " << type << " never started";
     EXPECT_GT(run.state.steps, 0u) << stage;
-    EXPECT_GE(testsupport::DistanceMoved(run), testsupport::kStageRunMinTravel) << stage;
+    EXPECT_GE(testsupport::PlayerTravel(run), testsupport::kStageRunMinTravel) << stage;
     EXPECT_TRUE(runs[0].state == run.state) << "the same two-player play of stage " << stage << " ended apart";
     EXPECT_EQ(runs[0].started, run.started) << stage;
     EXPECT_EQ(TwoPlayerMode, modeBefore);

@@ -76,6 +76,7 @@ struct StageRunReport {
     long lowBlocksLeft = 0;  // low arena blocks more than before the entry
     StageRunState state;
     qzVector start[2] = {}; // the players' positions when the stage was loaded
+    float travel[2] = {};   // the farthest each player got from there during the play
     std::int16_t stageState = -1; // the stage machine's state at the end of the play
     int players = 0; // players with a task at the end of the play
     int huntPiecesTaken = -1; // by player 1 at the end of the play; -1 without a hunt
@@ -169,6 +170,7 @@ class StageRunRig {
         TwoPlayerMode = twoPlayer ? 1 : 0;
         DemoMode = 0;
         GameMode = kModeStageEntry;
+        bool seen[2] = {};
         for (long frame = 0; report.frames < frames && frame < 4L * frames + 600; ++frame) {
             FrameScriptFrameSet(frame);
             const bool playing = GameMode == kModeStagePlay;
@@ -184,8 +186,22 @@ class StageRunRig {
             report.entered = true;
             if (!playing) { // the frame that loaded the stage
                 for (int n = 0; n < 2; ++n)
-                    if (PlayerEntities[n]) report.start[n] = PlayerEntities[n]->pos;
+                    if (PlayerEntities[n]) {
+                        report.start[n] = PlayerEntities[n]->pos;
+                        seen[n] = true;
+                    }
                 continue;
+            }
+            for (int n = 0; n < 2; ++n) {
+                if (!PlayerEntities[n]) continue;
+                const qzVector& at = PlayerEntities[n]->pos;
+                if (!seen[n]) {
+                    seen[n] = true;
+                    report.start[n] = at;
+                }
+                const float dx = at.x - report.start[n].x, dy = at.y - report.start[n].y,
+                            dz = at.z - report.start[n].z;
+                report.travel[n] = std::fmax(report.travel[n], std::sqrt(dx * dx + dy * dy + dz * dz));
             }
             ++report.frames;
             report.frameCpuMs.push_back(cpuMs);
@@ -260,8 +276,10 @@ class StageRunRig {
     float savedHeight_ = 0.0f;
 };
 
+// The farthest player `n` got from where it started during the play.
+inline float PlayerTravel(const StageRunReport& run, int n = 0) { return run.travel[n]; }
 // The common input runs, jumps and turns for long stretches: a player who
-// ends less than this far from the start has not been moving.
+// never got this far from the start has not been moving.
 inline constexpr float kStageRunMinTravel = 20.0f;
 
 // The picture at `path` shows the playable character (the demo data's figure
