@@ -1,21 +1,87 @@
-// Prints how many pixels of the playable character's colour lie in the middle
-// third of a saved picture, for the scripted program runs that check the
-// character is in view: "figure_pixels PICTURE.png"; exit 2 when the picture
-// cannot be read.
+// Looks at the pictures the scripted program runs save:
+//   figure_pixels PICTURE.png
+//       pixels of the playable character's colour in the middle third
+//   figure_pixels --lit PICTURE.png X0 Y0 X1 Y1
+//       pixels of the box [X0, X1) x [Y0, Y1) that are not near black
+//   figure_pixels --differ A.png B.png X0 Y0 X1 Y1
+//       pixels of that box that differ between two pictures of one size
+// Box corners are fractions of the picture's width and height in percent, so
+// a check holds whatever the window's size. Prints the count; exit 2 when a
+// picture cannot be read or the arguments are wrong.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "tools/testing/figure_pixels.h"
 
+namespace {
+
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+bool ReadBox(char** args, const testsupport::PngPicture& picture, Box* box) {
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        char* end = nullptr;
+        v[i] = static_cast<int>(std::strtol(args[i], &end, 10));
+        if (*end || v[i] < 0 || v[i] > 100) return false;
+    }
+    if (v[0] >= v[2] || v[1] >= v[3]) return false;
+    *box = {picture.width * v[0] / 100, picture.height * v[1] / 100, picture.width * v[2] / 100,
+            picture.height * v[3] / 100};
+    return true;
+}
+
+bool NearBlack(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) <= 24 && (rgb >> 8 & 0xFF) <= 24 && (rgb & 0xFF) <= 24; }
+
+int Usage(const char* self) {
+    std::fprintf(stderr,
+                 "usage: %s PICTURE.png\n       %s --lit PICTURE.png X0 Y0 X1 Y1\n"
+                 "       %s --differ A.png B.png X0 Y0 X1 Y1   (corners in percent)\n",
+                 self, self, self);
+    return 2;
+}
+
+int Unreadable(const char* path) {
+    std::fprintf(stderr, "cannot read %s\n", path);
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PICTURE.png\n", argv[0]);
-        return 2;
+    if (argc == 2) {
+        const int count = testsupport::FigurePixelsInMiddleThird(testsupport::PngRead(argv[1]));
+        if (count < 0) return Unreadable(argv[1]);
+        std::printf("%d\n", count);
+        return 0;
     }
-    const int count = testsupport::FigurePixelsInMiddleThird(testsupport::PngRead(argv[1]));
-    if (count < 0) {
-        std::fprintf(stderr, "cannot read %s\n", argv[1]);
-        return 2;
+    if (argc == 7 && std::strcmp(argv[1], "--lit") == 0) {
+        const testsupport::PngPicture picture = testsupport::PngRead(argv[2]);
+        if (!picture.ok) return Unreadable(argv[2]);
+        Box box;
+        if (!ReadBox(argv + 3, picture, &box)) return Usage(argv[0]);
+        int count = 0;
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x)
+                if (!NearBlack(picture.At(x, y))) ++count;
+        std::printf("%d\n", count);
+        return 0;
     }
-    std::printf("%d\n", count);
-    return 0;
+    if (argc == 8 && std::strcmp(argv[1], "--differ") == 0) {
+        const testsupport::PngPicture a = testsupport::PngRead(argv[2]);
+        const testsupport::PngPicture b = testsupport::PngRead(argv[3]);
+        if (!a.ok) return Unreadable(argv[2]);
+        if (!b.ok || b.width != a.width || b.height != a.height) return Unreadable(argv[3]);
+        Box box;
+        if (!ReadBox(argv + 4, a, &box)) return Usage(argv[0]);
+        int count = 0;
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x)
+                if (a.At(x, y) != b.At(x, y)) ++count;
+        std::printf("%d\n", count);
+        return 0;
+    }
+    return Usage(argv[0]);
 }

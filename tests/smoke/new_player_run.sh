@@ -4,14 +4,18 @@
 # the story select, the first story's first stage left through the pause
 # menu (back at the title), Start going on to the main menu (the file is not
 # asked for again), the stage cleared from the story select, its rank kept in
-# the file, and the stage select map. The run has a folder of its own; its
-# pictures land in the build folder.
+# the file, and the stage select map; then stage 13 from the map, its pause
+# menu over the stage, a restart after which the clock runs, and the way out
+# to the map. Every picture of play shows the character near the middle
+# (counted by the figure-pixel tool, the fourth argument). The run has a
+# folder of its own; its pictures land in the build folder.
 set -u
 program="$1"
 script="$2"
+probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" empty
-log=$(cd "$run" && "$program" --frames 5600 --script "$script" 2>&1)
+log=$(cd "$run" && "$program" --frames 7650 --script "$script" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"
@@ -23,7 +27,7 @@ modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*
 # story select and its synopsis step; the title after the pause menu's exit,
 # the main menu, the story select and the synopsis; the title after the
 # story went on past stage 13, the main menu and the map.
-if [ "$modes" != "0 9 0 1 2 5 0 1 2 5 0 1 3 " ]; then
+if [ "$modes" != "0 9 0 1 2 5 0 1 2 5 0 1 3 3 " ]; then
     echo "the front end went through modes '${modes}', not the way of a new player to the map"
     exit 1
 fi
@@ -49,9 +53,42 @@ if [ "$plays" != 2 ]; then
 fi
 keep_pictures new_player_story new_player_story_right new_player_story_left new_player_stage new_player_quit \
     new_player_title new_player_menu new_player_story_again new_player_stage_again new_player_goal \
-    new_player_result new_player_title_again new_player_map
+    new_player_result new_player_title_again new_player_map new_player_map_stage new_player_pause \
+    new_player_restart new_player_restart_later new_player_map_again
 if cmp -s "$run/new_player_menu.png" "$run/new_player_map.png"; then
     echo "the map was not shown"
+    exit 1
+fi
+# The character (drawn in the demo data's figure colour) near the middle of
+# every picture of play.
+for p in new_player_stage new_player_stage_again new_player_map_stage new_player_restart_later; do
+    figure=$("$probe" "$run/$p.png") || { echo "cannot count the character's pixels in $p.png"; exit 1; }
+    if [ "$figure" -lt 200 ]; then
+        echo "$p.png: the character is not in view near the middle (${figure} of its pixels in the middle third)"
+        exit 1
+    fi
+done
+# The stage stays in sight behind the pause menu: the band left of the
+# menu's panel and the lower fifth of the screen are drawn into.
+for box in "0 20 20 80" "0 80 100 100"; do
+    lit=$("$probe" --lit "$run/new_player_pause.png" $box) || { echo "cannot read the pause picture"; exit 1; }
+    if [ "$lit" -lt 1000 ]; then
+        echo "the scene behind the pause menu is black in the box $box (${lit} pixels drawn)"
+        exit 1
+    fi
+done
+# After the restart the clock runs: the HUD's clock (upper left) differs
+# between two pictures a hundred frames apart.
+clock=$("$probe" --differ "$run/new_player_restart.png" "$run/new_player_restart_later.png" 5 8 25 15) || {
+    echo "cannot compare the pictures after the restart"
+    exit 1
+}
+if [ "$clock" -lt 20 ]; then
+    echo "the clock stands still after the restart (${clock} of its pixels changed in 100 frames)"
+    exit 1
+fi
+if cmp -s "$run/new_player_pause.png" "$run/new_player_map_again.png"; then
+    echo "the map was not shown after the stage's exit"
     exit 1
 fi
 echo "a new file to stage 13 and its clear, then the map; pictures in $build"
