@@ -2,7 +2,7 @@
 # Runs the program headless with the attract-save script on a save file that
 # has cleared stage 03's first mission: the file is loaded, the title left
 # alone plays its attract event and the demo stage's demo through its goal and
-# result, and Start then opens the file select. The demo is no play of the
+# result, and Start then opens the main menu (the file stays chosen). The demo is no play of the
 # player's: the save file must hold the same bytes afterwards. The run has a
 # folder of its own; its pictures land in the build folder.
 set -u
@@ -22,10 +22,10 @@ fi
 entries=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) (frame \([0-9]*\))$/\1@\2/' | tr '\n' ' ')
 modes=$(echo "$entries" | sed 's/@[0-9]*//g')
 # The title, the file select, the main menu (through one frame of the title),
-# the title again, after the event, after the demo, and the file select on Start.
-if [ "$modes" != "0 9 0 1 0 0 0 9 " ]; then
+# the title again, after the event, after the demo, and the main menu on Start.
+if [ "$modes" != "0 9 0 1 0 0 0 1 " ]; then
     echo "the front end went through '${entries}' (mode@frame), not the file select, the title three times and the"
-    echo "file select again on Start"
+    echo "main menu on Start"
     echo "$log" | grep -v "^ALSA" | tail -20
     exit 1
 fi
@@ -38,10 +38,10 @@ if ! cmp "$before" "$save/ZENTHRA__S01"; then
     echo "the attract demo changed the loaded save file"
     exit 1
 fi
-keep_pictures attract_save_title attract_save_result attract_save_file_select
+keep_pictures attract_save_title attract_save_result attract_save_menu
 if cmp -s "$run/attract_save_title.png" "$run/attract_save_result.png"; then
     echo "the demo's result was not shown"
     exit 1
 fi
 echo "the attract demo played through its result and left the loaded save file as it was; Start opened the"
-echo "file select; pictures in $build"
+echo "main menu; pictures in $build"
