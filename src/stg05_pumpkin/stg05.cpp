@@ -22,7 +22,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/enemy/cameo/e_plok.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
-#include "src/stg05_pumpkin/kill_zone_table.h"
+#include "src/player/kill_zone_table.h"
 #include "src/enemy/emi/e_emi.h"
 #include "src/enemy/ghost/e_ghost.h"
 #include "src/enemy/gold/e_gold.h"

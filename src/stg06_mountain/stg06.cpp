@@ -12,7 +12,7 @@
 #include "graphics/view/qz_view.h"
 #include "src/core/camera_view.h"
 #include "src/core/data_library.h"
-#include "src/stg05_pumpkin/kill_zone_table.h"
+#include "src/player/kill_zone_table.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/player_slots.h"

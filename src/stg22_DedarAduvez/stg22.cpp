@@ -58,6 +58,7 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
+#include "src/player/kill_zone_table.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/stage_module/stage_frame_tables.h"
@@ -180,7 +181,7 @@ const LandMapColour kLandMapColours[] = {
 };
 const StageLandMap kLandMap = {kLandMapColours, 13, {-11300.0f, 0.0f, 703.1494f}, {26.590910f, 0.0f, 26.574802f}};
 
-const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
+KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
 FogRecord g_fog;
 StageModuleSlots g_slots;
 bool g_loaded = false;
@@ -205,8 +206,8 @@ const PathRecord* const* StagePaths() {
     return list ? list : kNone;
 }
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg22_killzones"));
-    return list ? list : kNoKillZones;
+    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg22_killzones")), g_killZones, kKillZoneTableRoom);
+    return g_killZones;
 }
 
 // Motions 200, 201 and 86 of 62 nodes, held with the stage's data.

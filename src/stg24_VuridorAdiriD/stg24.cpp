@@ -60,6 +60,7 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
+#include "src/player/kill_zone_table.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
@@ -205,7 +206,7 @@ const LandMapColour kLandMapColours[] = {
 };
 const StageLandMap kLandMap = {kLandMapColours, 13, {-3216.0f, 0.0f, 419.203125f}, {19.80198f, 0.0f, 19.920319f}};
 
-const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
+KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
 const PathRecord* const kNoPaths[] = {nullptr};
 FogRecord g_fog;
 void* g_placement = nullptr;
@@ -225,8 +226,8 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
 
 // The five kill zones come with the stage's data as a null-ended list.
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg24_killzones"));
-    return list ? list : kNoKillZones;
+    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg24_killzones")), g_killZones, kKillZoneTableRoom);
+    return g_killZones;
 }
 
 constexpr std::int16_t kMotionId = 86;

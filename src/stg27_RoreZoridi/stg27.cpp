@@ -21,6 +21,7 @@
 #include "src/enemy/Explosion/e_explosion.h"
 #include "src/object/o_dynamite.h"
 #include "src/object/object_hooks.h"
+#include "src/player/kill_zone_table.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
@@ -87,7 +88,7 @@ const LandMapColour kLandMapColours[] = {
 };
 const StageLandMap kLandMap = {kLandMapColours, 9, {-1850.0f, 0.0f, 343.67358f}, {13.228963f, 0.0f, 13.061225f}};
 
-const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
+KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
 const PathRecord* const kNoPaths[] = {nullptr};
 FogRecord g_fogA, g_fogB;
 void* g_placement = nullptr;
@@ -95,8 +96,8 @@ bool g_loaded = false;
 
 // The four kill zones come with the stage's data as a null-ended list.
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg27_killzones"));
-    return list ? list : kNoKillZones;
+    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg27_killzones")), g_killZones, kKillZoneTableRoom);
+    return g_killZones;
 }
 
 LightSlot DefaultLight(float diffuse, float ambient) {

@@ -58,6 +58,7 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
+#include "src/player/kill_zone_table.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
@@ -204,7 +205,7 @@ const LandMapColour kLandMapColours[] = {
 };
 const StageLandMap kLandMap = {kLandMapColours, 18, {-640.0f, 0.0f, 24837.888f}, {52.63158f, 0.0f, 52.788845f}};
 
-const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
+KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
 const PathRecord* const kNoPaths[] = {nullptr};
 FogRecord g_fogA, g_fogB, g_fogEmpty;
 void* g_placement = nullptr;
@@ -232,8 +233,8 @@ void* Required(const char* name) {
 
 // The kill zones and paths come with the stage's data as null-ended lists.
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg30_killzones"));
-    return list ? list : kNoKillZones;
+    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg30_killzones")), g_killZones, kKillZoneTableRoom);
+    return g_killZones;
 }
 const PathRecord* const* StagePaths() {
     auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg30_paths"));

@@ -58,6 +58,7 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
+#include "src/player/kill_zone_table.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
@@ -215,7 +216,7 @@ constexpr int kHuntSetCount = 8;
 constexpr int kHookRows[] = {kHookRingLoss,     kHookItemPanel,   kHookDigDust,
                              kHookEmeraldPiece, kHookEmeraldSign, kHookWaterRipple};
 
-const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
+KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
 const PathRecord* const kNoPaths[] = {nullptr};
 FogRecord g_fog;
 void* g_placement = nullptr;
@@ -243,8 +244,8 @@ void* Required(const char* name) {
 }
 
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg32_killzones"));
-    return list ? list : kNoKillZones;
+    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg32_killzones")), g_killZones, kKillZoneTableRoom);
+    return g_killZones;
 }
 const PathRecord* const* StagePaths() {
     auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg32_paths"));

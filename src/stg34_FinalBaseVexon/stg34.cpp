@@ -13,6 +13,7 @@
 #include "src/enemy/ghost/e_ghost.h"
 #include "src/enemy/pathmurak/e_pathmurak.h"
 #include "src/enemy/saru/e_saru.h"
+#include "src/player/kill_zone_table.h"
 #include "src/player/player_control.h"
 #include "src/stg34_FinalBaseVexon/cc_objects.h"
 #include "src/stg34_FinalBaseVexon/o_cc_asiba.h"
@@ -209,7 +210,7 @@ qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 TexlistPair g_bgTable[] = {{"bgtex34", nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
 constexpr int kBgLandRow = 1;
 
-const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
+KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
 const PathRecord* const kNoPaths[] = {nullptr};
 void* g_placement = nullptr;
 bool g_loaded = false;
@@ -227,8 +228,8 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
 
 
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg34_killzones"));
-    return list ? list : kNoKillZones;
+    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg34_killzones")), g_killZones, kKillZoneTableRoom);
+    return g_killZones;
 }
 const PathRecord* const* StagePaths() {
     auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg34_paths"));

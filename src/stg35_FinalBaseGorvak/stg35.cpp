@@ -61,6 +61,7 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
+#include "src/player/kill_zone_table.h"
 #include "src/player/pl_miss.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
@@ -194,7 +195,7 @@ constexpr int kBgLandRow = 1;
 qzTexList* const g_bgLists[] = {&g_bgtex, nullptr};
 qzTexList* const* const g_bgModels[] = {g_bgLists, nullptr};
 
-const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
+KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
 const PathRecord* const kNoPaths[] = {nullptr};
 void* g_placement = nullptr;
 bool g_loaded = false;
@@ -223,8 +224,8 @@ void* Required(const char* name) {
 }
 
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg35_killzones"));
-    return list ? list : kNoKillZones;
+    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg35_killzones")), g_killZones, kKillZoneTableRoom);
+    return g_killZones;
 }
 const PathRecord* const* StagePaths() {
     auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg35_paths"));

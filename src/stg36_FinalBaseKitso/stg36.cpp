@@ -61,6 +61,7 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
+#include "src/player/kill_zone_table.h"
 #include "src/player/pl_miss.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
@@ -195,7 +196,7 @@ TexlistPair g_bgTable[] = {{"bgtex36", &g_bgtex}, {nullptr, nullptr}};
 qzTexList* const g_bgLists[] = {&g_bgtex, nullptr};
 qzTexList* const* const g_bgModels[] = {g_bgLists, nullptr};
 
-const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
+KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
 const PathRecord* const kNoPaths[] = {nullptr};
 void* g_placement = nullptr;
 bool g_loaded = false;
@@ -224,8 +225,8 @@ void* Required(const char* name) {
 }
 
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg36_killzones"));
-    return list ? list : kNoKillZones;
+    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg36_killzones")), g_killZones, kKillZoneTableRoom);
+    return g_killZones;
 }
 const PathRecord* const* StagePaths() {
     auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg36_paths"));

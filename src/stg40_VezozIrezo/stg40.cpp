@@ -59,6 +59,7 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
+#include "src/player/kill_zone_table.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
@@ -201,7 +202,7 @@ const LandMapColour kLandMapColours[] = {
 };
 const StageLandMap kLandMap = {kLandMapColours, 17, {-1850.0f, 0.0f, 20210.525f}, {39.408867f, 0.0f, 39.473682f}};
 
-const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
+KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
 const PathRecord* const kNoPaths[] = {nullptr};
 FogRecord g_fog;
 void* g_placement = nullptr;
@@ -228,8 +229,8 @@ void* Required(const char* name) {
 }
 
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg40_killzones"));
-    return list ? list : kNoKillZones;
+    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg40_killzones")), g_killZones, kKillZoneTableRoom);
+    return g_killZones;
 }
 const PathRecord* const* StagePaths() {
     auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg40_paths"));

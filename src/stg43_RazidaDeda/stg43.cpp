@@ -59,6 +59,7 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
+#include "src/player/kill_zone_table.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
@@ -191,7 +192,7 @@ const LandMapColour kLandMapColours[] = {
 };
 const StageLandMap kLandMap = {kLandMapColours, 14, {-550.0f, 0.0f, 31549.4f}, {65.8915f, 0.0f, 66.6004f}};
 
-const KillZoneEntry kNoKillZones[] = {{0, nullptr}};
+KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
 const PathRecord* const kNoPaths[] = {nullptr};
 FogRecord g_fog;
 void* g_placement = nullptr;
@@ -210,8 +211,8 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
 
 
 const KillZoneEntry* StageKillZones() {
-    auto* list = static_cast<const KillZoneEntry*>(StageSymbol("stg43_killzones"));
-    return list ? list : kNoKillZones;
+    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg43_killzones")), g_killZones, kKillZoneTableRoom);
+    return g_killZones;
 }
 
 constexpr std::int16_t kMotionId = 86;

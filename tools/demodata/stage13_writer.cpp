@@ -22,6 +22,18 @@ SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p
 
 } // namespace
 
+FogFileRecord CityFog() {
+    // Linear fog from 1000 to 8000: the course stays clear, and the sky (the
+    // placeholder box 3000 about the camera) shows through it rather than
+    // lying wholly in the fog colour, so a pause's black fog dims it instead
+    // of blacking it out.
+    FogFileRecord fog = DemoFog();
+    fog.flags = 0x00010002u;
+    fog.far = 8000.0f;
+    fog.near = 1000.0f;
+    return fog;
+}
+
 std::vector<SetRow> CityStageRows() {
     std::vector<SetRow> rows = {
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
@@ -63,7 +75,7 @@ bool WriteCityStageFiles(const std::string& gdRoot) {
         !WriteFile(gdRoot + "camlin0013.bin", CameraLinesFile(DemoStageCameraLines())) ||
         !WriteFile(gdRoot + "stg13_light.bin", LightFile(DemoLights())) ||
         !WriteFile(gdRoot + "stg13_light_gc.bin", LightFileExtended(DemoLightsExtended())) ||
-        !WriteFile(gdRoot + "stg13_fog.bin", FogFile(DemoFog())))
+        !WriteFile(gdRoot + "stg13_fog.bin", FogFile(CityFog())))
         return false;
     static const char kLetters[] = "jefsgi";
     for (const char* l = kLetters; *l; ++l)

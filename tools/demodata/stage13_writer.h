@@ -2,6 +2,7 @@
 // types beside the run, its module stub, value-map picture, camera, light,
 // fog and message files.
 #pragma once
+#include "tools/demodata/effect_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 
 #include <string>
@@ -12,6 +13,8 @@ namespace demodata {
 inline constexpr int kCityStage = 13;
 // The _s part's rows (row numbers of the stage's object list).
 std::vector<SetRow> CityStageRows();
+// The city's fog ("stg13_fog.bin").
+FogFileRecord CityFog();
 bool WriteCityStageFiles(const std::string& gdRoot);
 
 } // namespace demodata

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <cstring>
 #include <set>
 #include <string>
@@ -130,6 +131,11 @@ class StageRunRig {
 
     bool started() const { return started_; }
 
+    // Called after every frame of stage play with the frame's number (from
+    // 1), before the stage is left: a test watches the play as it goes. An
+    // empty function watches nothing.
+    void Watch(std::function<void(int frame)> watcher) { watcher_ = std::move(watcher); }
+
     // Plays `stage` with `character` for `frames` program frames of stage
     // play under the frame script `script` (its frame numbers count from the
     // entry), then leaves the stage and counts what it left behind.
@@ -206,6 +212,7 @@ class StageRunRig {
             ++report.frames;
             report.frameCpuMs.push_back(cpuMs);
             report.frameWallMs.push_back(wallMs);
+            if (watcher_) watcher_(report.frames);
         }
         for (int i = 0; i < PlacementCount; ++i) {
             const int type = PlacementTable[i].entry->id & 0x7FFF;
@@ -270,6 +277,7 @@ class StageRunRig {
 
     SDL_Window* window_ = nullptr;
     bool started_ = false;
+    std::function<void(int)> watcher_;
     std::string savedBase_;
     platform::gpu::Backend savedBackend_ = platform::gpu::Backend::OpenGL;
     float savedWidth_ = 0.0f;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"

@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "graphics/model/qz_object.h"
+#include "platform/arena/low_arena.h"
 #include "src/core/module.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/player/kill_zone_table.h"
 #include "src/player/pl_miss.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
@@ -189,6 +192,39 @@ TEST_F(Stage37Module, LoadAndReleaseRunTheirStepsInOrder) {
     g_log.clear();
     Stage37Free();
     EXPECT_TRUE(g_log.empty()) << Join(g_log);
+}
+
+// The data holds the kill zones as rows of two 32-bit words; the kill-zone
+// task takes the game's own rows, read from them (handed the data's table as
+// it is, it would take the next row's flags for an object).
+const KillZoneDataRow* g_zoneRows;
+const KillZoneEntry* g_zonesHanded;
+
+TEST_F(Stage37Module, TheKillZonesAreTheDatasRowsReadIntoTheGamesOwn) {
+    ASSERT_TRUE(platform::LowArenaInit());
+    auto* objects = static_cast<qzObject*>(platform::LowCalloc(2, sizeof(qzObject)));
+    auto* rows = static_cast<KillZoneDataRow*>(platform::LowCalloc(3, sizeof(KillZoneDataRow)));
+    ASSERT_NE(objects, nullptr);
+    ASSERT_NE(rows, nullptr);
+    rows[0] = {0x0003FFFFu, &objects[0]};
+    rows[1] = {0x0103FFFFu, &objects[1]};
+    rows[2] = {0u, nullptr};
+    g_zoneRows = rows;
+    g_zonesHanded = nullptr;
+    services_.symbol = [](const char* name) -> void* {
+        return std::strcmp(name, "stg37_killzones") == 0 ? const_cast<KillZoneDataRow*>(g_zoneRows) : nullptr;
+    };
+    services_.killZones = [](const KillZoneEntry* list) { g_zonesHanded = list; };
+    Stage37Load();
+    ASSERT_NE(g_zonesHanded, nullptr);
+    EXPECT_EQ(g_zonesHanded[0].flags, 0x0003FFFFu);
+    EXPECT_EQ(g_zonesHanded[0].model, &objects[0]);
+    EXPECT_EQ(g_zonesHanded[1].flags, 0x0103FFFFu);
+    EXPECT_EQ(g_zonesHanded[1].model, &objects[1]);
+    EXPECT_EQ(g_zonesHanded[2].model, nullptr);
+    Stage37Free();
+    platform::LowFree(rows);
+    platform::LowFree(objects);
 }
 
 TEST_F(Stage37Module, FirstHookFrameStartsTheStageTasksThenHums) {

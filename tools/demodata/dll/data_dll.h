@@ -210,6 +210,11 @@ static_assert(sizeof(DemoMotion) == 12);
 #define DEMO_STAGE_WATER_Y 5.0f
 #define DEMO_STAGE_DRAWN_FLAGS 0x80000000u
 #define DEMO_STAGE_WATER_FLAGS 0x2002u
+/* The kill-zone plane under the demo courses (kill_zones_dll.c): at
+ * DEMO_KILL_ZONE_Y, below every course's lowest land, over x and z within
+ * DEMO_KILL_ZONE_HALF of the origin. */
+#define DEMO_KILL_ZONE_Y -1000.0f
+#define DEMO_KILL_ZONE_HALF 4000.0f
 
 /* The demo cube: a chunk model of half-size DEMO_CUBE_HALF whose four side
  * faces have material colour DEMO_CUBE_SIDES and whose two caps

@@ -1,4 +1,6 @@
-#include "src/stg05_pumpkin/kill_zone_table.h"
+// The stages' kill-zone tables read from the data library's 32-bit rows into
+// the game's own rows, always ended, never past the room given.
+#include "src/player/kill_zone_table.h"
 
 #include "src/core/data_library.h"
 #include "src/player/pl_miss.h"

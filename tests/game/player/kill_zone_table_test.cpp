@@ -1,4 +1,4 @@
-// The hill stages' kill-zone tables: the data library's 32-bit rows read into
+// The stages' kill-zone tables: the data library's 32-bit rows read into
 // the game's own up to the null object or the room of the table, always
 // ended; and the demo set's planes, which a point above finds as a floor (a
 // treasure hunter's area) and a point just below as the ceiling that kills.
@@ -9,7 +9,7 @@
 #include "platform/fs/host_path.h"
 #include "src/core/data_library.h"
 #include "src/player/pl_miss.h"
-#include "src/stg05_pumpkin/kill_zone_table.h"
+#include "src/player/kill_zone_table.h"
 #include "src/world/land.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"
