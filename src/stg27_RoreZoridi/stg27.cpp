@@ -26,7 +26,7 @@
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg27_RoreZoridi/stg27_bg.h"
-#include "src/stg_setonly/stg55.h"
+#include "src/stg55_RoreZoridi2P/stg55.h"
 #include "src/camera/camera.h"
 #include "src/player/pl_miss.h"
 #include "src/world/land.h"

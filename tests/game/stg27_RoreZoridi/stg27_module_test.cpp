@@ -19,7 +19,7 @@
 #include "src/stg27_RoreZoridi/stg27.h"
 #include "src/stg27_RoreZoridi/stg27_bg.h"
 #include "src/stg27_RoreZoridi/stg27_objects.h"
-#include "src/stg_setonly/stg55.h"
+#include "src/stg55_RoreZoridi2P/stg55.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 #include "tests/game/object/object_fixture.h"

@@ -8,6 +8,7 @@
 #include "src/core/task.h"
 #include "src/stg24_VuridorAdiriD/o_ee_drr.h"
 #include "src/stg34_FinalBaseVexon/cc_goal_pieces.h"
+#include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace cc_drr_test {

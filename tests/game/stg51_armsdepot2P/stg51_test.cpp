@@ -12,7 +12,7 @@
 #include "src/player/playersub.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg12_armsdepot/stg12.h"
-#include "src/stg_setonly/stg51.h"
+#include "src/stg51_armsdepot2P/stg51.h"
 #include "src/world/set.h"
 
 namespace stg51_test {

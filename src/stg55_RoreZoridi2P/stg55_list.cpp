@@ -46,7 +46,7 @@
 #include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/stg27_RoreZoridi/stg27_objects.h"
 #include "src/stg28_TombCave/stg28_objects.h"
-#include "src/stg_setonly/stg55.h"
+#include "src/stg55_RoreZoridi2P/stg55.h"
 #include "src/world/set.h"
 
 namespace {

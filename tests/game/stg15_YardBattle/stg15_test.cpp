@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/stg12_armsdepot/stg12.h"
-#include "src/stg_setonly/stg15.h"
+#include "src/stg15_YardBattle/stg15.h"
 #include "src/world/set.h"
 
 namespace stg15_test {

@@ -1,7 +1,7 @@
 // Stage 00's object list: the common test objects, the common objects (some
 // under short names), the enemies and the gravity cylinder, in the list's
 // order.
-#include "src/stg_setonly/stg00.h"
+#include "src/stg00_Test/stg00.h"
 
 #include "src/enemy/ai/e_ai.h"
 #include "src/enemy/batabata/e_batabata.h"

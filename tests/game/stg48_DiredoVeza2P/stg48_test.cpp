@@ -14,7 +14,7 @@
 #include "src/stage_module/stage_services.h"
 #include "src/stg23_DiredoVeza/stg23_objects.h"
 #include "src/stg28_TombCave/stg28_objects.h"
-#include "src/stg_setonly/stg48.h"
+#include "src/stg48_DiredoVeza2P/stg48.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -1,5 +1,5 @@
 // Stage 00's module: the load and release through the stage services.
-#include "src/stg_setonly/stg00.h"
+#include "src/stg00_Test/stg00.h"
 
 #include "engine/Base/Log.h"
 #include "graphics/texture/qz_texlist.h"

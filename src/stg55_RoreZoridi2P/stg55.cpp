@@ -2,7 +2,7 @@
 // placement, camera, message and release steps shared with the yard's
 // stages), the per-frame glow level, the stage motion and the background
 // task "BgInit".
-#include "src/stg_setonly/stg55.h"
+#include "src/stg55_RoreZoridi2P/stg55.h"
 
 #include <algorithm>
 
@@ -24,8 +24,8 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg_setonly/stg51.h"
-#include "src/stg_setonly/yard_steps.h"
+#include "src/stg51_armsdepot2P/stg51.h"
+#include "src/stg51_armsdepot2P/yard_steps.h"
 #include "src/camera/camera.h"
 #include "src/world/path.h"
 #include "src/world/set.h"

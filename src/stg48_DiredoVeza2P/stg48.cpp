@@ -1,6 +1,6 @@
 // Stage 48's module: the load and release through the stage services, the
 // two-player music starter and the background displays.
-#include "src/stg_setonly/stg48.h"
+#include "src/stg48_DiredoVeza2P/stg48.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"

@@ -1,6 +1,6 @@
 // The shared load and release steps of the stages that place other stages'
 // objects, run through the stage services.
-#include "src/stg_setonly/yard_steps.h"
+#include "src/stg51_armsdepot2P/yard_steps.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg12_armsdepot/stg12.h"
-#include "src/stg_setonly/stg51.h"
+#include "src/stg51_armsdepot2P/stg51.h"
 
 namespace {
 

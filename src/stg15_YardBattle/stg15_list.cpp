@@ -1,12 +1,18 @@
-// Stage 48's object list: the common objects, stage 23's objects and three
-// of stage 28's boxes, in the list's order.
-#include "src/stg_setonly/stg48.h"
-
+// Stage 15's object list: stage 12's rows with the stage's own enemies, the
+// rings, item boxes and dynamite placed by range, and the balloon generator.
 #include "src/effect/ef_effobj.h"
 #include "src/effect/ef_lensf.h"
+#include "src/enemy/ai/e_ai.h"
+#include "src/enemy/cameo/e_plok.h"
+#include "src/enemy/emi/e_emi.h"
 #include "src/enemy/gold/e_gold.h"
 #include "src/enemy/kumi/e_kumi.h"
+#include "src/enemy/kyoko/e_kyoko.h"
+#include "src/enemy/namie/e_namie.h"
+#include "src/enemy/path/e_path.h"
+#include "src/enemy/shouko/e_shouko.h"
 #include "src/object/comobj.h"
+#include "src/object/minimal.h"
 #include "src/object/o_balloon.h"
 #include "src/object/o_bunchin.h"
 #include "src/object/o_colli_shape.h"
@@ -39,8 +45,9 @@
 #include "src/object/o_trigger.h"
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
-#include "src/stg23_DiredoVeza/stg23_objects.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/object/stage_object_services.h"
+#include "src/stg12_armsdepot/stg12_objects.h"
+#include "src/stg15_YardBattle/stg15.h"
 #include "src/world/set.h"
 
 namespace {
@@ -50,10 +57,10 @@ constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char
     return {work, 2, flags, rangeSq, exec, name};
 }
 
-const ObjectListEntry kRows[kStage48ObjectRows] = {
-    Row(2, ObjectRing, "RING", 0x10),
-    Row(2, ObjectRingLinear, "RING_LINEAR", 0x20),
-    Row(2, ObjectRingCircle, "RING_CIRCLE", 0x20),
+const ObjectListEntry kRows[kStage15ObjectRows] = {
+    Row(2, ObjectRing, "RING"),
+    Row(2, ObjectRingLinear, "RING_LINEAR"),
+    Row(2, ObjectRingCircle, "RING_CIRCLE"),
     Row(2, ObjectSpringA, "SPRA"),
     Row(2, ObjectSpringB, "SPRB"),
     Row(2, ObjectWideSpring, "3SPRING"),
@@ -61,9 +68,9 @@ const ObjectListEntry kRows[kStage48ObjectRows] = {
     Row(2, ObjectDashPanel, "KASOKU"),
     Row(14, SavepointExec, "SAVEPOINT"),
     Row(2, ObjectSwitch, "SWITCH"),
-    Row(2, ObjectItemBox, "ITEMBOX", 0x30), // 10
-    Row(2, ObjectItemBoxAir, "ITEMBOXAIR", 0x30),
-    Row(2, ObjectItemBalloon, "ITEMBOXBALLOON", 0x30),
+    Row(2, ObjectItemBox, "ITEMBOX"),
+    Row(2, ObjectItemBoxAir, "ITEMBOXAIR"),
+    Row(2, ObjectItemBalloon, "ITEMBOXBALLOON"),
     Row(2, ObjectLevUpDai, "LEVUPDAI"),
     Row(2, ObjectGoalRing, "GOALRING"),
     Row(2, ObjectEmerald, "EMERALD", 0x4),
@@ -71,7 +78,7 @@ const ObjectListEntry kRows[kStage48ObjectRows] = {
     Row(2, ObjectOri, "ORI"),
     Row(2, ObjectDynamite, "DYNAMITE"),
     Row(2, ObjectContWood, "CONTWOOD"),
-    Row(2, ObjectContIron, "CONTIRON"), // 20
+    Row(2, ObjectContIron, "CONTIRON"),
     Row(6, ObjectRocket, "ROCKET"),
     Row(6, ObjectRocketMissile, "ROCKETMISSSILE"),
     Row(2, ObjectSearchBox, "SCHBOX"),
@@ -81,67 +88,61 @@ const ObjectListEntry kRows[kStage48ObjectRows] = {
     Row(2, ObjectSolidBox, "SOLIDBOX"),
     Row(2, ObjectDummy, "DMYOBJ"),
     Row(2, ObjectPassSwitch, "SUDS SW"),
-    Row(2, ObjectSkull, "SKULL"), // 30
+    Row(2, ObjectSkull, "SKULL"),
     Row(3, ObjectSkullLoose, "PSKULL"),
     Row(2, ObjectVobiPipe, "VOBIPIPE"),
-    Row(2, ObjectRing, "RING", 0x10),
-    Row(2, ObjectRing, "RING", 0x10),
+    Row(2, ObjectMinimal, "MINIMAL"),
+    Row(2, ObjectWsmmls, "WSMMLS"),
     Row(2, ObjectContVobi, "CONTVOBI"),
     Row(2, ObjectStopLsd, "STOPLSD"),
-    Row(6, ObjectGwkDai, "GWKDAI"),
+    Row(6, ObjectGwkDai, "GWKDAI", 0x1, 1000000.0f),
     Row(6, ObjectKdAsiba, "KDASIBA"),
     Row(2, ObjectKdWarpHole, "KDWARPHOLE", 0x4),
-    Row(6, ObjectKdDoor, "KDDOOR"), // 40
-    Row(2, ObjectKdItemBox, "KDITEMBOX", 0x30),
-    Row(2, ObjectKdRingLine, "KDDRNGL", 0x20),
-    Row(2, ObjectKdRingCircle, "KDDRNGC", 0x20),
+    Row(6, ObjectKdDoor, "KDDOOR"),
+    Row(2, ObjectKdItemBox, "KDITEMBOX"),
+    Row(2, ObjectKdRingLine, "KDDRNGL"),
+    Row(2, ObjectKdRingCircle, "KDDRNGC"),
     Row(2, ObjectKdSpring, "KDSPRING"),
     Row(2, ObjectKdSpringB, "KDSPRINGB"),
     Row(2, ObjectCollisionSphere, "SPHERE"),
     Row(2, ObjectCollisionCylinder, "CCYL"),
     Row(2, ObjectCollisionBox, "CCUBE"),
     Row(2, ObjectCollisionWall, "CWALL"),
-    Row(2, ObjectCollisionCircle, "CCIRCLE"), // 50
+    Row(2, ObjectCollisionCircle, "CCIRCLE"),
     Row(2, ObjectModMod, "MODMOD"),
     Row(2, EFFOBJ0, "EFFOBJ0"),
     Row(2, EFLENSF0, "EFLENSF0", 0x2),
     Row(6, ObjectBunchin, "BUNCHIN"),
     Row(2, ObjectIronBall, "IRONBALL2"),
     Row(2, EnemyKumi, "E KUMI", 0x4),
-    Row(2, ObjectRing, "RING", 0x10),
-    Row(2, ObjectRing, "RING", 0x10),
-    Row(2, ObjectRing, "RING", 0x10),
-    Row(2, ObjectRing, "RING", 0x10), // 60
-    Row(2, ObjectRing, "RING", 0x10),
+    Row(2, EnemyEmiExec, "E EMI", 0x4),
+    Row(2, EnemyAiExec, "E AI"),
+    Row(2, EnemyKyokoExec, "E KYOKO", 0x4),
+    Row(2, EnemyShouko, "E SHOUKO", 0x5, 4000000.0f),
+    Row(2, EnemySwShouko, "E SW SHOUKOC"),
     Row(2, ObjectLightZone, "LIGHT SW"),
-    Row(2, ObjectHbTsubo, "TSUBO"),
-    Row(2, ObjectHbHata, "HATA"),
-    Row(2, ObjectHbHata2, "HATA2"),
-    Row(2, ObjectHbDai, "DAI"),
-    Row(2, ObjectHbStaff, "STAFF"),
-    Row(2, ObjectHbPillar, "PILLAR"),
-    Row(2, ObjectHbHashira, "HASHIRA"),
-    Row(2, ObjectHbKoteiDai, "KOTEIDAI"), // 70
-    Row(2, ObjectHbUgokiDai, "UGOKIDAI"),
-    Row(2, ObjectHbKaiten, "KAITEN"),
-    Row(2, ObjectHbWeed, "WEED"),
-    Row(2, ObjectHbWall, "WALL"),
-    Row(2, ObjectHbBlock, "BLOCK"),
-    Row(2, ObjectHbOil, "OIL"),
-    Row(2, ObjectRing, "RING", 0x10),
-    Row(2, ObjectRing, "RING", 0x10),
-    Row(2, ObjectStopLockOn, "STOPLOCKON"),
-    Row(2, ObjectHbFence, "FENCE"), // 80
-    Row(2, ObjectHbCorner, "CORNER"),
-    Row(2, EnemyGold, "E GOLD", 0x4),
-    Row(2, ObjectHbMat, "MAT"),
-    Row(2, ObjectGLightSw, "G LIGHT SW", 0x1, 1000000.0f),
-    Row(2, ObjectRing, "RING", 0x10),
-    Row(2, ContWoodInit, "CONTWOOD"),
-    Row(2, ContIronInit, "CONTIRON"),
-    Row(2, SolidBoxInit, "SOLIDBOX"),
+    Row(2, WbFigAiEntry, "FIG_AI", 0x1, 250000.0f),
+    Row(2, WbFigEneEntry, "FIG_ENE", 0x1, 2250000.0f),
+    Row(2, WbShutEntry, "SHUT", 0x1, 1000000.0f),
+    Row(6, WbStopperEntry, "STOPPER", 0x1, 640000.0f),
+    Row(2, WbSignalEntry, "SIGNAL", 0x1, 640000.0f),
+    Row(2, WbRaderEntry, "RADER", 0x1, 4000000.0f),
+    Row(2, WbShutSEntry, "SHUTS", 0x1, 1000000.0f),
+    Row(6, WbContAEntry, "CONTA", 0x1, 640000.0f),
+    Row(6, WbContBEntry, "CONTB", 0x1, 640000.0f),
+    Row(6, WbContCEntry, "CONTC", 0x1, 640000.0f),
+    Row(6, WbTruckEntry, "TRUCK", 0x1, 640000.0f),
+    Row(2, WbWallEntry, "WALL", 0x1, 2560000.0f),
+    Row(2, WbLightEntry, "LIGHT"),
+    Row(2, WbSignEntry, "DUMMY", 0x1, 9000000.0f),
+    Row(2, WbSignEntry, "SIGN"),
+    Row(2, WbRaderSEntry, "RADERS", 0x1, 1000000.0f),
+    Row(2, WbSignalLEntry, "SIGNL", 0x1, 640000.0f),
+    Row(2, WbLightWEntry, "LIGHTW"),
+    Row(2, EnemyPlok, "PLOK THE CAT", 0x4, 1000000.0f),
+    Row(2, ObjectItemBalloonGen, "ITEMBOXBAL GEN"),
 };
 
 } // namespace
 
-const ObjectList Stage48ObjectList = {kStage48ObjectRows, kRows};
+const ObjectList Stage15ObjectList = {kStage15ObjectRows, kRows};

@@ -1,7 +1,7 @@
 // Stage 57's module: the load and release steps through the stage services,
 // its copy of stage 10's list, the sea and backdrop, and the two-player music
 // starter.
-#include "src/stg_setonly/stg57.h"
+#include "src/stg57_steelharbor2P/stg57.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 // Stage 39's module: the load and release through the stage services, the
 // two-player music starter and the background display.
-#include "src/stg_setonly/stg39.h"
+#include "src/stg39_Mission2P/stg39.h"
 
 #include "engine/Base/Log.h"
 #include "graphics/math/qz_matrix.h"

@@ -3,7 +3,7 @@
 // flashes light on lights 3 and 4. Each light is set in view space with the
 // camera matrix current and sent to the renderer, which has device slots for
 // lights 0 to 3; light 4 is kept with the stage.
-#include "src/stg_setonly/stg55.h"
+#include "src/stg55_RoreZoridi2P/stg55.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "src/core/task.h"
 #include "src/player/playersub.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg_setonly/stg51.h"
+#include "src/stg51_armsdepot2P/stg51.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/testing/loopback.h"
 #include "tools/testing/temp_dir.h"

@@ -1,7 +1,7 @@
 // Stage 15's module: the yard's shared load and release steps with the
 // stage's own names, its sky and sea through the yard's background and its
 // music started by the yard's "BgmStart".
-#include "src/stg_setonly/stg15.h"
+#include "src/stg15_YardBattle/stg15.h"
 
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/module.h"
@@ -10,8 +10,8 @@
 #include "src/effect/ef_particle.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg12_armsdepot/stg12.h"
-#include "src/stg_setonly/stg51.h"
-#include "src/stg_setonly/yard_steps.h"
+#include "src/stg51_armsdepot2P/stg51.h"
+#include "src/stg51_armsdepot2P/yard_steps.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 

@@ -1,6 +1,6 @@
 // Stage 39's object list: the common objects and stage 17's street objects,
 // in the list's order.
-#include "src/stg_setonly/stg39.h"
+#include "src/stg39_Mission2P/stg39.h"
 
 #include "src/effect/ef_effobj.h"
 #include "src/effect/ef_lensf.h"

@@ -23,7 +23,7 @@
 #include "src/stage_module/stage_services.h"
 #include "src/stg13_citychase/stg13_objects.h"
 #include "src/stg17_Mission/stg17_objects.h"
-#include "src/stg_setonly/stg39.h"
+#include "src/stg39_Mission2P/stg39.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

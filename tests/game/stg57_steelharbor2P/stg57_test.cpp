@@ -15,7 +15,7 @@
 #include "src/player/playersub.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg10_steelharbor/stg10.h"
-#include "src/stg_setonly/stg57.h"
+#include "src/stg57_steelharbor2P/stg57.h"
 #include "src/world/set.h"
 
 namespace stg57_test {

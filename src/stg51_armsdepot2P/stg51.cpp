@@ -1,7 +1,7 @@
 // Stage 51's module: the yard's shared load and release steps with the
 // stage's own names, its copy of stage 12's list, its background passes and
 // the two-player music starter.
-#include "src/stg_setonly/stg51.h"
+#include "src/stg51_armsdepot2P/stg51.h"
 
 #include "graphics/texture/qz_texlist.h"
 #include "port/sound.h"
@@ -22,7 +22,7 @@
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg12_armsdepot/stg12.h"
-#include "src/stg_setonly/yard_steps.h"
+#include "src/stg51_armsdepot2P/yard_steps.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
