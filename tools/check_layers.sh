@@ -70,7 +70,7 @@ done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${layers
 # subsystems not built yet, declared in their owners' headers) may include
 # any folder.
 src_order=(core collision world player camera effect text hud figure object save
-    enemy stage_module 'stg*' 'Boss*' stage event frontend petworld app)
+    enemy stage_module stage_kit 'stg*' 'Boss*' stage event frontend petworld app)
 found=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"src/' src \
     --include='*.h' --include='*.cpp' |
     awk -v order="${src_order[*]}" '
