@@ -3,6 +3,7 @@
 // resume of all sound, and the mono/stereo output option.
 #include "port/sound.h"
 
+#include "engine/Base/Log.h"
 #include "engine/IO/Directory.h"
 #include "engine/IO/Path.h"
 #include "engine/Sound/AdxStream.h"
@@ -16,9 +17,9 @@
 #include "port/sound/sound_system.h"
 #include "port/sound/voice_layer.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 std::uint8_t SoundPaused;
@@ -78,6 +79,14 @@ bool LoadCsbFolder(const std::string& root, const std::string& relative) {
     return true;
 }
 
+// A bank folder the data lacks is named once, however often a stage asks
+// for it: the game goes on without those sounds.
+void ReportMissingFolder(const std::string& relative) {
+    static std::set<std::string> reported;
+    if (reported.insert(relative).second)
+        Magic::Base::Log(Magic::Base::kLogWarning1, "Sound", "Open CSB files error. %s is missing", relative.c_str());
+}
+
 float KitLevel(std::uint8_t level) { return (static_cast<std::int8_t>(level) + 128) / 256.0f; }
 
 bool IsSystemId(std::int32_t id) {
@@ -120,12 +129,13 @@ void SeLoadMltFolder(const char* name) {
     const std::string relative = "MLT/" + base;
     if (base.size() >= 2 && (base[0] == 'e' || base[0] == 'E') && base[1] == '0')
         SequenceLoad((relative + "/" + base + "004000.mid").c_str());
-    if (!LoadCsbFolder(std::string("./resource/") + QXVDataFolder(), relative)) QXVLog("Open CSB files error.");
+    if (!LoadCsbFolder(std::string("./resource/") + QXVDataFolder(), relative)) ReportMissingFolder(relative);
 }
 
 void SeLoadMpbFolder(const char* name) {
     if (!name) return;
-    if (!LoadCsbFolder("./resource/gd_PC/", "MPB/" + Base(name))) std::puts("Open CSB files error.");
+    const std::string relative = "MPB/" + Base(name);
+    if (!LoadCsbFolder("./resource/gd_PC/", relative)) ReportMissingFolder(relative);
 }
 
 void SeLoadStageBank(const char* name, const SeBankTable* table) {

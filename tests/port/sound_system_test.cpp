@@ -2,6 +2,7 @@
 // installs, pause and resume, reactivation and the output mode.
 #include "tests/port/sound_rig.h"
 
+#include "engine/Base/Log.h"
 #include "platform/audio/cue_sheet.h"
 #include "port/sound/adx.h"
 #include "port/sound/sequence.h"
@@ -44,9 +45,16 @@ TEST_F(SoundSystemTest, AFolderLoadsItsCsbFilesIntoTheSlotsTheirNamesGive) {
     dir.Write("resource/gd_PC/MLT/e_test/e_test004000.mid", demodata::DemoSequence());
     SeLoadMltFolder("e_test.mlt");
     EXPECT_EQ(SequenceSize, 0u);
-    // A missing folder loads nothing and leaves the slots as they were.
+    // A missing folder loads nothing and leaves the slots as they were; it
+    // is named once, however often it is asked for.
+    const int warnings = Magic::Base::LogCount(Magic::Base::kLogWarning1);
     SeLoadMltFolder("none.mlt");
     EXPECT_EQ(LoadedSlots(), (1 << 0) | (1 << 1) | (1 << 12));
+    SeLoadMltFolder("none.mlt");
+    EXPECT_EQ(Magic::Base::LogCount(Magic::Base::kLogWarning1), warnings + 1);
+    SeLoadMpbFolder("none.mpb");
+    SeLoadMpbFolder("none.mpb");
+    EXPECT_EQ(Magic::Base::LogCount(Magic::Base::kLogWarning1), warnings + 2);
 }
 
 TEST_F(SoundSystemTest, EachLoaderInstallsItsTables) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace demodata {
@@ -230,9 +231,18 @@ bool WriteDemoSounds(const std::string& root) {
     cues.push_back({SoundClicks(kRate / 2, kRate / 8), 1, kRate, true});
     const Bytes bank = CueSheetBank(cues);
     for (const char* folder : {"MLT/menu/0.csb", "MLT/menu/1.csb", "MLT/stg00/4.csb", "MLT/stg00/5.csb",
-                               "MLT/e_test/0.csb", "MLT/e0000/4.csb", "MLT/chr00/2.csb", "MPB/chr00_j/3.csb",
-                               "MPB/chr00_e/3.csb"})
+                               "MLT/e_test/0.csb", "MLT/e0000/4.csb"})
         ok = ok && WriteFile(root + folder, bank);
+    // Every character's effect and voice banks, in one- and two-player play
+    // and both voice languages: the effects in slot 2, the voices in slot 3.
+    for (int character = 0; character < 10; ++character) {
+        char name[24];
+        for (const char* form : {"MLT/chr%02d/2.csb", "MLT/chr%02d_b/2.csb", "MPB/chr%02d_j/3.csb",
+                                 "MPB/chr%02d_e/3.csb", "MPB/chr%02d_bj/3.csb", "MPB/chr%02d_be/3.csb"}) {
+            std::snprintf(name, sizeof name, form, character);
+            ok = ok && WriteFile(root + name, bank);
+        }
+    }
     ok = ok && WriteFile(root + "MLT/e0000/e0000004000.mid", DemoSequence());
     // Two seconds of movie.
     ok = ok && WriteMovie(root + "movie/demo.sfd", 2 * kMovieRate);
