@@ -2,16 +2,15 @@
 // object list, the two-player music starter and the background task with
 // the sky and the highway's ambient sound.
 #pragma once
+// Stage14ObjTex, the stage's object textures, filled by the stage's load.
+#include "src/stage_kit/city/city_textures.h"
+
 #include <cstdint>
 
 struct ModuleDescriptor;
 struct ObjectList;
 struct StageMotionRow;
 struct Task;
-struct qzTexList;
-
-// The stage's object textures ("objtex_stg14"), loaded by the stage's load.
-extern qzTexList Stage14ObjTex;
 
 extern ModuleDescriptor Stage14Descriptor;
 extern const ObjectList Stage14ObjectList;

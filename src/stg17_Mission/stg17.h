@@ -2,16 +2,15 @@
 // per-frame fall line), its object list and the background task with the
 // sky about the camera.
 #pragma once
+// Stage17ObjTex, the stage's object textures, filled by the stage's load.
+#include "src/stage_kit/city/city_textures.h"
+
 #include <cstdint>
 
 struct ModuleDescriptor;
 struct ObjectList;
 struct StageMotionRow;
 struct Task;
-struct qzTexList;
-
-// The stage's object textures ("objtex_stg17"), loaded by the stage's load.
-extern qzTexList Stage17ObjTex;
 
 extern ModuleDescriptor Stage17Descriptor;
 extern const ObjectList Stage17ObjectList;
