@@ -19,7 +19,7 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stg13_citychase/ce_courses.h"
-#include "src/stg13_citychase/ce_path.h"
+#include "src/stage_kit/city/ce_path.h"
 #include "src/stg13_citychase/o_ce_crashobj.h"
 #include "src/stg13_citychase/o_ce_dobj.h"
 #include "src/stg13_citychase/stg13.h"

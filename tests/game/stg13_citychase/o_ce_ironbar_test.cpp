@@ -8,7 +8,7 @@
 
 #include "src/camera/camera.h"
 #include "src/collision/c_colli.h"
-#include "src/stg13_citychase/ce_path.h"
+#include "src/stage_kit/city/ce_path.h"
 #include "src/camera/camera_work.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"

@@ -1,8 +1,8 @@
 // The city chase's course functions: walking a position along a course of
 // points (its ends continued in straight lines), the centre of a course's
 // bounds, the three-term sine sum that shakes the vehicles, and the pose of
-// the articulated truck on its course. The city cars and later stages use
-// them too.
+// the articulated truck on its course. The city chase's vehicles and the
+// iron bar use them; the sine sum shakes other stages' pieces too.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 

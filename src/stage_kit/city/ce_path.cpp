@@ -1,6 +1,6 @@
 // The city chase's course functions: walking along a course of positions,
 // its bounds' centre, the three-term sine sum and the truck's pose.
-#include "src/stg13_citychase/ce_path.h"
+#include "src/stage_kit/city/ce_path.h"
 
 #include "src/world/path.h"
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "src/stg13_citychase/ce_path.h"
+#include "src/stage_kit/city/ce_path.h"
 #include "src/world/path.h"
 
 namespace ce_path_test {
