@@ -13,7 +13,7 @@
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg17_Mission/stg17.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

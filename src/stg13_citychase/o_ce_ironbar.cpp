@@ -23,7 +23,7 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stage_kit/city/ce_path.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 

@@ -28,7 +28,7 @@
 #include "src/stg13_citychase/o_ce_sound.h"
 #include "src/core/camera_view.h"
 #include "src/stg17_Mission/stg17.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 
 namespace {

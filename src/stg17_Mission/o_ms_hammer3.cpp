@@ -31,7 +31,7 @@
 #include "src/player/pl_command.h"
 #include "src/stg13_citychase/o_ce_hammer.h"
 #include "src/stg17_Mission/stg17.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -10,7 +10,7 @@
 #include "src/stg14_highway/o_rh_glight.h"
 #include "src/stg14_highway/o_rh_light.h"
 #include "src/stg17_Mission/stg17.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 
 namespace {

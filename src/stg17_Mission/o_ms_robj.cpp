@@ -30,7 +30,7 @@
 #include "src/core/game_state.h"
 #include "src/stg14_highway/o_rh_robj.h"
 #include "src/stg17_Mission/stg17.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -26,7 +26,7 @@
 #include "src/object/comobj.h"
 #include "src/stg13_citychase/o_ce_sound.h"
 #include "src/stg17_Mission/stg17.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

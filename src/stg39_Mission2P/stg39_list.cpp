@@ -25,8 +25,7 @@
 #include "src/object/o_switch.h"
 #include "src/object/o_trigger.h"
 #include "src/object/o_udreel.h"
-#include "src/stg13_citychase/stg13_objects.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "src/core/game_state.h"
 #include "src/player/player.h"
 #include "src/stg13_citychase/o_ce_ironbar.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_ce_ironbar_test {

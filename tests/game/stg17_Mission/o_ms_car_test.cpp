@@ -10,7 +10,7 @@
 #include "src/core/task.h"
 #include "src/stg13_citychase/o_ce_car.h"
 #include "src/stg17_Mission/o_ms_car.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "tests/game/task_fixture.h"
 
 namespace o_ms_car_test {

@@ -9,7 +9,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/stg17_Mission/o_ms_hammer3.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"
 

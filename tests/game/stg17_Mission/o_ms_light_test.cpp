@@ -8,7 +8,7 @@
 #include "src/effect/ef_trail.h"
 #include "src/stg14_highway/o_rh_glight.h"
 #include "src/stg17_Mission/o_ms_light.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "tests/game/draw_fixture.h"
 
 namespace o_ms_light_test {

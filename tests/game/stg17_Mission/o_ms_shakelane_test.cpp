@@ -14,7 +14,7 @@
 #include "src/core/task.h"
 #include "src/stg14_highway/o_rh_shakelane.h"
 #include "src/stg17_Mission/o_ms_shakelane.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"
 

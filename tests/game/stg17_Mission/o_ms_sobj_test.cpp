@@ -12,7 +12,7 @@
 #include "src/stg14_highway/o_rh_glight.h"
 #include "src/stg17_Mission/o_ms_light.h"
 #include "src/stg17_Mission/o_ms_sobj.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"
 

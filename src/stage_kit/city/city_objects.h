@@ -1,9 +1,18 @@
-// Stage 17's own objects: the entry functions of its object-list rows. The
-// press "HAMMER" is stage 13's family with the streets' row of differences;
-// the shaking lanes share stage 14's engine with a row of their own.
+// The city family's placed objects: the entry functions of the object-list
+// rows that several stages place. The city streets and their two-player twin
+// place the streets' objects; the press "HAMMER" runs with a row of
+// differences on the city chase, the highway and the streets; the iron bar
+// "IRONBAR" on the city chase, the highway and the tomb cave. The streets'
+// shaking lanes share the highway's engine with a row of their own.
 #pragma once
 
 struct Task;
+
+// The press "HAMMER" (o_ce_hammer.cpp).
+void CeHammerEntry(Task* task);
+
+// The iron bar "IRONBAR" (o_ce_ironbar.cpp).
+void CeIronBarEntry(Task* task);
 
 // The shaking lanes "SCOL", "SLANE" and "SLANE2" (o_ms_shakelane.cpp).
 void ShakeControllerEntry(Task* task);
