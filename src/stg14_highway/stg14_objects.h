@@ -1,6 +1,6 @@
 // Stage 14's own objects: the entry functions of its object-list rows. The
-// press "HAMMER" and the iron bar "IRONBAR" are stage 13's families, with
-// the highway's rows of differences.
+// press "HAMMER" and the iron bar "IRONBAR" are the city family's
+// (city_objects.h), with the highway's rows of differences.
 #pragma once
 
 struct Task;

@@ -29,7 +29,7 @@
 #include "src/object/o_dynamite.h"
 #include "src/object/o_item.h"
 #include "src/player/pl_command.h"
-#include "src/stg13_citychase/o_ce_hammer.h"
+#include "src/stage_kit/city/o_ce_hammer.h"
 #include "src/stg17_Mission/stg17.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/world/land.h"

@@ -22,7 +22,7 @@
 #include "src/stage_module/stage_hook_slots.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg13_citychase/o_ce_hammer.h"
+#include "src/stage_kit/city/o_ce_hammer.h"
 #include "src/stg17_Mission/stg17.h"
 #include "src/world/land.h"
 #include "src/world/set.h"

@@ -11,7 +11,7 @@
 #include "graphics/model/qz_object.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/stg13_citychase/o_ce_hammer.h"
+#include "src/stage_kit/city/o_ce_hammer.h"
 #include "src/world/land.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -1,6 +1,6 @@
 // The press "HAMMER": its cycle, its moving-land record and carry records,
 // and its display; the stages' rows of differences.
-#include "src/stg13_citychase/o_ce_hammer.h"
+#include "src/stage_kit/city/o_ce_hammer.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
@@ -10,10 +10,8 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
-#include "src/stg13_citychase/stg13.h"
-#include "src/stg14_highway/stg14.h"
-#include "src/stg17_Mission/stg17.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
