@@ -23,7 +23,7 @@
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stage_kit/city/o_ce_hammer.h"
-#include "src/stg13_citychase/o_ce_ironbar.h"
+#include "src/stage_kit/city/o_ce_ironbar.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/world/land.h"
 #include "src/world/set.h"

@@ -12,7 +12,7 @@
 #include "src/camera/camera_work.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
-#include "src/stg13_citychase/o_ce_ironbar.h"
+#include "src/stage_kit/city/o_ce_ironbar.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "tests/game/object/object_fixture.h"
 

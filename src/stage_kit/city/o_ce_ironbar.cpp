@@ -1,6 +1,6 @@
 // The iron bar "IRONBAR": grab, swing, release window, the thrown flight
 // with its camera, and the letting go.
-#include "src/stg13_citychase/o_ce_ironbar.h"
+#include "src/stage_kit/city/o_ce_ironbar.h"
 
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"

@@ -7,7 +7,7 @@
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/stg13_citychase/o_ce_ironbar.h"
+#include "src/stage_kit/city/o_ce_ironbar.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "tests/game/object/object_fixture.h"
 
