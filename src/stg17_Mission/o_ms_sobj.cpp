@@ -24,7 +24,7 @@
 #include "src/enemy/murak/e_murak.h"
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
-#include "src/stg13_citychase/o_ce_sound.h"
+#include "src/stage_kit/city/ce_street_sound.h"
 #include "src/stg17_Mission/stg17.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/world/land.h"

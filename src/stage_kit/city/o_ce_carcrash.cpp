@@ -1,8 +1,7 @@
 // The car wreck "ObjectCarCrashExec": thrown by its launch vector, spinning
 // so that it comes down on its roof, bouncing on the ground where the car
 // stood, settling and fading out after its life.
-#include "src/stg13_citychase/o_ce_car.h"
-#include "src/stg13_citychase/o_ce_crashobj.h"
+#include "src/stage_kit/city/o_ce_carcrash.h"
 
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_model.h"
@@ -17,11 +16,14 @@
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/particlecore.h"
+#include "src/stage_kit/city/ce_wall_bounce.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
 #include <algorithm>
 #include <cmath>
+
+int CeCarCrashCount;
 
 namespace {
 
