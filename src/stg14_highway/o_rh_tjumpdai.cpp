@@ -12,7 +12,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
-#include "src/stg13_citychase/o_ce_sobj.h"
+#include "src/stage_kit/city/ce_ramp.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg14_highway/stg14_objects.h"
 #include "src/world/set.h"
