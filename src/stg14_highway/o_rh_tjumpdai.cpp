@@ -1,4 +1,4 @@
-// The highway's jump ramp: set up and run as stage 13's ramp from the
+// The highway's jump ramp: set up and run as the city's ramp from the
 // highway's land template, drawn with the highway's ramp and arrow strip.
 #include "src/stg14_highway/o_rh_tjumpdai.h"
 

@@ -43,7 +43,7 @@ inline constexpr float kStage14AmbientSpread = 530.0f;
 inline constexpr int kStage14BgmPoseFrame = 30;
 
 // The stage motion rows come with the stage's data: "header_stg14" in the
-// data library, in stage 13's 32-bit row layout. The rows lent by the last
+// data library, in the city's 32-bit row layout. The rows lent by the last
 // load (null when the data has none).
 const StageMotionRow* Stage14MotionRows();
 

@@ -1,7 +1,7 @@
 // The city streets' parked cars. A car pushes a player out of its box
 // sideways or through its ends, whichever way is shorter; from its 21st
 // frame on, a player's attack knocks it away: score, a flash, the player's
-// recoil, stage 13's wreck thrown off with a crash sound, and a quake. The
+// recoil, the city cars' wreck thrown off with a crash sound, and a quake. The
 // placed car is retired for good.
 #include "src/stg17_Mission/o_ms_car.h"
 

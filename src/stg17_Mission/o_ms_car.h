@@ -1,5 +1,5 @@
 // The city streets' parked cars "CARKAZ": solid cars that push players out
-// of their boxes and, attacked, fly off as stage 13's tumbling wreck; the
+// of their boxes and, attacked, fly off as the city cars' tumbling wreck; the
 // placed car is gone for good then.
 #pragma once
 #include <cstdint>

@@ -28,7 +28,7 @@
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
 #include "src/core/game_state.h"
-#include "src/stg14_highway/o_rh_robj.h"
+#include "src/stage_kit/city/rh_road_lamps.h"
 #include "src/stg17_Mission/stg17.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/world/land.h"

@@ -8,7 +8,7 @@
 #include "src/stg17_Mission/o_ms_shakelane.h"
 
 #include "src/core/task.h"
-#include "src/stg14_highway/o_rh_shakelane.h"
+#include "src/stage_kit/city/o_rh_shakelane.h"
 #include "src/stg17_Mission/stg17.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"

@@ -44,7 +44,7 @@ inline constexpr std::uint32_t kStage17KillZoneFlags = 0x0003FFFFu;
 inline constexpr std::uint32_t kStage17KillZoneFlagsMarked = 0x0403FFFFu;
 
 // The stage motion rows come with the stage's data: "header_stg17" in the
-// data library, in stage 13's 32-bit row layout. The rows lent by the last
+// data library, in the city's 32-bit row layout. The rows lent by the last
 // load (null when the data has none).
 const StageMotionRow* Stage17MotionRows();
 

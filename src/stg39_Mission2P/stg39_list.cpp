@@ -1,4 +1,4 @@
-// Stage 39's object list: the common objects and stage 17's street objects,
+// Stage 39's object list: the common objects and the city streets' objects,
 // in the list's order.
 #include "src/stg39_Mission2P/stg39.h"
 

@@ -9,7 +9,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_trail.h"
 #include "src/hud/score.h"
-#include "src/stg14_highway/o_rh_glight.h"
+#include "src/stage_kit/city/o_rh_glight.h"
 #include "src/stg17_Mission/o_ms_light.h"
 #include "src/stg17_Mission/o_ms_sobj.h"
 #include "src/stage_kit/city/city_objects.h"

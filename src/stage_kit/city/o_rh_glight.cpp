@@ -1,6 +1,7 @@
-// The highway's beacons: drawn in the depth-sorted pass, additive with fog
-// off, each with a trail per camera that follows it across the screen.
-#include "src/stg14_highway/o_rh_glight.h"
+// The beacons of the highway and of the city streets: drawn in the
+// depth-sorted pass, additive with fog off, each with a trail per camera
+// that follows it across the screen.
+#include "src/stage_kit/city/o_rh_glight.h"
 
 #include <cmath>
 
@@ -15,8 +16,6 @@
 #include "src/effect/ef_trail.h"
 #include "src/effect/particlecore.h"
 #include "src/object/comobj.h"
-#include "src/stg14_highway/stg14.h"
-#include "src/stg14_highway/stg14_objects.h"
 #include "src/world/set.h"
 
 namespace {
@@ -46,13 +45,6 @@ std::int32_t RhBeaconTurn(float vx, float vy, float vz) {
     return static_cast<std::int32_t>(s * 35.0f * 182.04445f);
 }
 
-void RhGlightEntry(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    if (!RhBeaconStart(task)) return;
-    task->exec = ObjectClipOnly;
-    task->displaySorted = RhGlightDisplay;
-}
-
 int RhBeaconStart(Task* task) {
     auto* block = static_cast<RhBeaconTrails*>(MemCallocTagged(1, sizeof(RhBeaconTrails), kSource, __LINE__));
     if (!block) return 0;
@@ -61,8 +53,6 @@ int RhBeaconStart(Task* task) {
     for (Trail*& t : block->trail) t = TrailCreate(kRhBeaconTrailPoints);
     return 1;
 }
-
-void RhGlightDisplay(Task* task) { RhBeaconDraw(task, &Stage14ObjTex, 0xFFFFFFFFu, &kRhBeaconTrail, 1.0e30f, false); }
 
 void RhBeaconDraw(Task* task, qzTexList* textures, std::uint32_t colour, const TrailDesc* trail, float streakReach,
                   bool frozenKeepsTrail) {

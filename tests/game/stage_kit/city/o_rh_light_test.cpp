@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/core/game_state.h"
-#include "src/stg14_highway/o_rh_light.h"
+#include "src/stage_kit/city/o_rh_light.h"
 
 namespace o_rh_light_test {
 

@@ -2,7 +2,7 @@
 // centre, less the deeper it stands.
 #include <gtest/gtest.h>
 
-#include "src/stg14_highway/o_rh_glight.h"
+#include "src/stage_kit/city/o_rh_glight.h"
 
 namespace o_rh_glight_test {
 

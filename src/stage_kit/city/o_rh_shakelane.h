@@ -113,7 +113,6 @@ struct ShakeLaneStage {
     const char* damagedModel;
     qzTexList* textures;
 };
-extern const ShakeLaneStage kRhShakeLanes;
 
 // The column's and the lane's slot functions, for a row of differences.
 void ShakeColumnStart(Task* task, const ShakeLaneStage& s);
@@ -125,9 +124,6 @@ void ShakeLaneDraw(Task* task, const ShakeLaneStage& s, bool sorted);
 // The lane's destructor: its land entry and record.
 void ShakeLaneDestroy(Task* task);
 
-void RhScolExec(Task* task);
+// The column's and the lane's destructors, which the starts give them.
 void RhScolDestroy(Task* task);
-void RhSlaneExec(Task* task);
-void RhSlaneDisplay(Task* task);
-void RhSlaneDisplaySorted(Task* task);
 void RhSlaneDestroy(Task* task);

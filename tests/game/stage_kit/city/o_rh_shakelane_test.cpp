@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "src/core/task.h"
-#include "src/stg14_highway/o_rh_shakelane.h"
+#include "src/stage_kit/city/o_rh_shakelane.h"
 #include "tests/game/task_fixture.h"
 
 namespace o_rh_shakelane_test {

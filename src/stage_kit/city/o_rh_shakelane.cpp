@@ -5,7 +5,7 @@
 // tilting lane swings down to 15 degrees and rests after 150; a seesaw lane
 // swings side to side while someone is in the column. The lanes carry the
 // players standing on them through their carry records.
-#include "src/stg14_highway/o_rh_shakelane.h"
+#include "src/stage_kit/city/o_rh_shakelane.h"
 
 #include <cmath>
 #include <cstring>
@@ -29,8 +29,6 @@
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/stage_kit/city/o_ce_hammer.h"
-#include "src/stg14_highway/stg14.h"
-#include "src/stg14_highway/stg14_objects.h"
 #include "src/world/set.h"
 
 namespace {
@@ -62,8 +60,6 @@ void Trigger(Task* column) { column->spare1.i = 1; }
 
 RhLaneWork* WorkOf(Task* task) { return static_cast<RhLaneWork*>(task->work2); }
 qzObject* NodeOf(RhLaneWork* w) { return reinterpret_cast<qzObject*>(w->node.node); }
-int HighwayKind(const EntityData* e) { return (e->rot.z & 0xF) % 6; }
-int HighwaySlot(const EntityData* e) { return e->rot.x & 0xF; }
 bool Reversed(const EntityData* e) { return (e->rot.x & 0x100) != 0; }
 
 // The carry records: two of 7 words, {word, angle deltas x y z, position deltas x y z}.
@@ -408,26 +404,13 @@ RhLaneFallStep RhLaneFallFrame(RhLaneFall& f) {
     return step;
 }
 
-const ShakeLaneStage kRhShakeLanes = {
-    kRhColumnSlots, HighwaySlot, HighwayKind, false, true, false, false, false, 1, 0, 2, 3, -1,
-    "rh_slane_land", nullptr, "rh_slane", "rh_slane_lit", &Stage14ObjTex,
-};
-
 // --- The column ---
-
-void RhScolEntry(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    task->exec = RhScolExec;
-    ShakeColumnStart(task, kRhShakeLanes);
-}
 
 void ShakeColumnStart(Task* task, const ShakeLaneStage& s) {
     task->display = NullTaskFunc;
     task->destructor = RhScolDestroy;
     RegistryAdd(task, s.slotOf(task->entity), s.registrySlots);
 }
-
-void RhScolExec(Task* task) { ShakeColumnFrame(task, kRhShakeLanes); }
 
 void ShakeColumnFrame(Task* task, const ShakeLaneStage& s) {
     if (ClipObjectByPlacementRange(task)) return;
@@ -469,14 +452,6 @@ void RhScolDestroy(Task* task) { RhColumnRelease(task); }
 
 // --- The lane ---
 
-void RhSlaneEntry(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    if (!ShakeLaneStart(task, kRhShakeLanes)) return;
-    task->exec = RhSlaneExec;
-    task->display = RhSlaneDisplay;
-    task->displaySorted = RhSlaneDisplaySorted;
-}
-
 bool ShakeLaneStart(Task* task, const ShakeLaneStage& s) {
     auto* w = static_cast<RhLaneWork*>(MemCallocTagged(1, sizeof(RhLaneWork), kSource, __LINE__));
     if (!w) return false;
@@ -509,8 +484,6 @@ bool ShakeLaneStart(Task* task, const ShakeLaneStage& s) {
     return true;
 }
 
-void RhSlaneExec(Task* task) { ShakeLaneFrame(task, kRhShakeLanes); }
-
 void ShakeLaneFrame(Task* task, const ShakeLaneStage& s) {
     if (ClipObjectByPlacementRange(task)) return;
     RhLaneWork* w = WorkOf(task);
@@ -528,9 +501,6 @@ void ShakeLaneFrame(Task* task, const ShakeLaneStage& s) {
         task->entity->flags |= kMovingLandActive;
     else task->entity->flags &= static_cast<std::uint16_t>(~kMovingLandActive);
 }
-
-void RhSlaneDisplay(Task* task) { ShakeLaneDraw(task, kRhShakeLanes, false); }
-void RhSlaneDisplaySorted(Task* task) { ShakeLaneDraw(task, kRhShakeLanes, true); }
 
 void ShakeLaneDestroy(Task* task) { RhSlaneDestroy(task); }
 

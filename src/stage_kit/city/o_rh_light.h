@@ -14,7 +14,6 @@ struct RhLampStage {
     int fanPriority;
     int fanFrames;    // the hum is kept playing this long, refreshed each frame
 };
-extern const RhLampStage kRhLamps;
 void RhLampStart(Task* task);
 void RhFanStart(Task* task);
 void RhLampDraw(Task* task, const RhLampStage& s);
@@ -29,8 +28,5 @@ void RhAnimationStep(std::uint16_t* count);
 // The lamp's glow: white at the top of the pulse, faint at the bottom.
 std::uint32_t RhLampGlowColour(std::uint16_t phase);
 
+// The lamp's frame, which RhLampStart gives every lamp.
 void RhRlightExec(Task* task);
-void RhRlightDisplay(Task* task);
-void RhRlightGlow(Task* task);
-void RhFunExec(Task* task);
-void RhFunDisplay(Task* task);

@@ -1,7 +1,7 @@
-// The highway's lamps "RLIGHT" (a lamp with a pulsing glow) and the fan
-// "FUN" (a spinning blade with its hum). Both stop animating while the game
-// is frozen; the fan keeps its collision then.
-#include "src/stg14_highway/o_rh_light.h"
+// The lamps "RLIGHT" (a lamp with a pulsing glow) and the fan "FUN" (a
+// spinning blade with its hum) of the highway and of the city streets. Both
+// stop animating while the game is frozen; the fan keeps its collision then.
+#include "src/stage_kit/city/o_rh_light.h"
 
 #include <cmath>
 
@@ -16,8 +16,6 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
-#include "src/stg14_highway/stg14.h"
-#include "src/stg14_highway/stg14_objects.h"
 #include "src/world/set.h"
 
 namespace {
@@ -52,15 +50,6 @@ std::uint32_t RhLampGlowColour(std::uint16_t phase) {
 
 // --- RLIGHT ---
 
-const RhLampStage kRhLamps = {&Stage14ObjTex, "rh_rlight", "rh_fun", 6, 1, 5};
-
-void RhRlightEntry(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    RhLampStart(task);
-    task->display = RhRlightDisplay;
-    task->displaySorted = RhRlightGlow;
-}
-
 void RhLampStart(Task* task) {
     task->exec = RhRlightExec;
     task->destructor = NullTaskFunc;
@@ -70,9 +59,6 @@ void RhRlightExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     RhAnimationStep(&task->entity->counter);
 }
-
-void RhRlightDisplay(Task* task) { RhLampDraw(task, kRhLamps); }
-void RhRlightGlow(Task* task) { RhLampGlowDraw(task, kRhLamps); }
 
 void RhLampDraw(Task* task, const RhLampStage& s) {
     const EntityData* e = task->entity;
@@ -109,20 +95,10 @@ void RhLampGlowDraw(Task* task, const RhLampStage& s) {
 
 // --- FUN ---
 
-void RhFunEntry(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    RhFanStart(task);
-    task->exec = RhFunExec;
-    task->display = RhFunDisplay;
-}
-
 void RhFanStart(Task* task) {
     task->destructor = NullTaskFunc;
     CollisionInit(task, &kFanShape, 1, 4);
 }
-
-void RhFunExec(Task* task) { RhFanFrame(task, kRhLamps); }
-void RhFunDisplay(Task* task) { RhFanDraw(task, kRhLamps); }
 
 void RhFanFrame(Task* task, const RhLampStage& s) {
     if (ClipObjectByPlacementRange(task)) return;

@@ -1,5 +1,6 @@
-// The highway's beacon "GLIGHT": a glowing billboard that turns with its
-// place on the screen, with a light trail for each camera.
+// The beacon "GLIGHT" of the highway and of the city streets: a glowing
+// billboard that turns with its place on the screen, with a light trail for
+// each camera.
 #pragma once
 #include <cstdint>
 
@@ -28,5 +29,5 @@ int RhBeaconStart(Task* task);
 void RhBeaconDraw(Task* task, qzTexList* textures, std::uint32_t colour, const TrailDesc* trail, float streakReach,
                   bool frozenKeepsTrail);
 
-void RhGlightDisplay(Task* task);
+// The beacon's destructor, which RhBeaconStart gives every beacon.
 void RhGlightDestroy(Task* task);
