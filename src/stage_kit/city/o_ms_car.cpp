@@ -3,7 +3,7 @@
 // frame on, a player's attack knocks it away: score, a flash, the player's
 // recoil, the city cars' wreck thrown off with a crash sound, and a quake. The
 // placed car is retired for good.
-#include "src/stg17_Mission/o_ms_car.h"
+#include "src/stage_kit/city/o_ms_car.h"
 
 #include <cmath>
 
@@ -27,7 +27,7 @@
 #include "src/stage_kit/city/o_ce_carcrash.h"
 #include "src/stage_kit/city/ce_street_sound.h"
 #include "src/core/camera_view.h"
-#include "src/stg17_Mission/stg17.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 

@@ -5,9 +5,9 @@
 // state survives unloading through the placement entry's user byte. A pole
 // of the spawning kind carries a top part as its child, which marks its
 // break in the pole, so that a top part placed again comes back broken.
-#include "src/stg17_Mission/o_ms_robj.h"
+#include "src/stage_kit/city/o_ms_robj.h"
 
-#include "src/stg17_Mission/o_ms_paper.h"
+#include "src/stage_kit/city/o_ms_paper.h"
 
 #include <cmath>
 #include <cstdio>
@@ -29,7 +29,7 @@
 #include "src/object/comobj.h"
 #include "src/core/game_state.h"
 #include "src/stage_kit/city/rh_road_lamps.h"
-#include "src/stg17_Mission/stg17.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"

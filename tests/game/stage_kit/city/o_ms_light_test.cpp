@@ -7,7 +7,7 @@
 #include "src/core/player_slots.h"
 #include "src/effect/ef_trail.h"
 #include "src/stage_kit/city/o_rh_glight.h"
-#include "src/stg17_Mission/o_ms_light.h"
+#include "src/stage_kit/city/o_ms_light.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "tests/game/draw_fixture.h"
 

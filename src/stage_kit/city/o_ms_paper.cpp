@@ -2,7 +2,7 @@
 // 0.6 of its fall until the fall is slow, then lies still and fades over 15
 // frames; in the air it drifts and slows. Its countdown runs out after 80
 // to 84 frames, and then it fades too; faded, it is freed.
-#include "src/stg17_Mission/o_ms_paper.h"
+#include "src/stage_kit/city/o_ms_paper.h"
 
 #include <cmath>
 
@@ -13,7 +13,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/particlecore.h"
-#include "src/stg17_Mission/stg17.h"
+#include "src/stage_kit/city/city_textures.h"
 
 namespace {
 

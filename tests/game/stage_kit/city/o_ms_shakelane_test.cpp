@@ -13,7 +13,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/stage_kit/city/o_rh_shakelane.h"
-#include "src/stg17_Mission/o_ms_shakelane.h"
+#include "src/stage_kit/city/o_ms_shakelane.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"

@@ -5,11 +5,11 @@
 // sounds, "SLANE2" lanes are silent, take their kind from rotation x's top
 // four bits and are pitched by rotation z. The streets' lanes keep their
 // moving land active at all times.
-#include "src/stg17_Mission/o_ms_shakelane.h"
+#include "src/stage_kit/city/o_ms_shakelane.h"
 
 #include "src/core/task.h"
 #include "src/stage_kit/city/o_rh_shakelane.h"
-#include "src/stg17_Mission/stg17.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 

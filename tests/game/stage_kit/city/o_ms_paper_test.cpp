@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "src/core/task.h"
-#include "src/stg17_Mission/o_ms_paper.h"
+#include "src/stage_kit/city/o_ms_paper.h"
 #include "tests/game/task_fixture.h"
 
 namespace o_ms_paper_test {

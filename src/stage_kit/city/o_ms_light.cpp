@@ -2,14 +2,14 @@
 // hum as on the highway; the white beacon and the coloured one leave their
 // streak only while near the eye. The coloured beacon keeps its two packed
 // colours in its work area, computed from its parameters every frame.
-#include "src/stg17_Mission/o_ms_light.h"
+#include "src/stage_kit/city/o_ms_light.h"
 
 #include "src/core/task.h"
 #include "src/effect/ef_trail.h"
 #include "src/object/comobj.h"
 #include "src/stage_kit/city/o_rh_glight.h"
 #include "src/stage_kit/city/o_rh_light.h"
-#include "src/stg17_Mission/stg17.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 

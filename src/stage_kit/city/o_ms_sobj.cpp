@@ -2,7 +2,7 @@
 // draw; the tree collides and turns its crown to the camera; the barrel
 // bursts into pieces and a sand cloud when attacked and is never placed
 // again; the gust zone and the constant sound point only sound.
-#include "src/stg17_Mission/o_ms_sobj.h"
+#include "src/stage_kit/city/o_ms_sobj.h"
 
 #include <cmath>
 
@@ -25,7 +25,7 @@
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
 #include "src/stage_kit/city/ce_street_sound.h"
-#include "src/stg17_Mission/stg17.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"

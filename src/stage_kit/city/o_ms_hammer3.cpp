@@ -4,7 +4,7 @@
 // its child carries the hitting shape; once down it is land that carries
 // the players on it. The placement remembers the fall: a slab placed again
 // lies at its rest angle at once and never hits.
-#include "src/stg17_Mission/o_ms_hammer3.h"
+#include "src/stage_kit/city/o_ms_hammer3.h"
 
 #include <cmath>
 #include <cstring>
@@ -30,7 +30,7 @@
 #include "src/object/o_item.h"
 #include "src/player/pl_command.h"
 #include "src/stage_kit/city/o_ce_hammer.h"
-#include "src/stg17_Mission/stg17.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
