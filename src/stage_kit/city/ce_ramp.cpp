@@ -10,6 +10,7 @@
 #include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
+#include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/o_ce_hammer.h"
