@@ -4,8 +4,8 @@
 
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
-#include "graphics/texture/qz_texlist.h"
 #include "graphics/motion/qz_motion.h"
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"

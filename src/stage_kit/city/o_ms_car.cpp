@@ -15,6 +15,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
 #include "src/core/data_library.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -24,11 +25,10 @@
 #include "src/hud/score.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stage_kit/city/o_ce_carcrash.h"
 #include "src/stage_kit/city/ce_street_sound.h"
-#include "src/core/camera_view.h"
-#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/city_textures.h"
+#include "src/stage_kit/city/o_ce_carcrash.h"
 #include "src/world/set.h"
 
 namespace {

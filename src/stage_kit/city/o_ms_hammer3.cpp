@@ -29,9 +29,9 @@
 #include "src/object/o_dynamite.h"
 #include "src/object/o_item.h"
 #include "src/player/pl_command.h"
-#include "src/stage_kit/city/o_ce_hammer.h"
-#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/city_textures.h"
+#include "src/stage_kit/city/o_ce_hammer.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -7,10 +7,10 @@
 #include "src/core/task.h"
 #include "src/effect/ef_trail.h"
 #include "src/object/comobj.h"
+#include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/o_rh_glight.h"
 #include "src/stage_kit/city/o_rh_light.h"
-#include "src/stage_kit/city/city_textures.h"
-#include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 
 namespace {

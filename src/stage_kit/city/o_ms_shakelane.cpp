@@ -8,9 +8,9 @@
 #include "src/stage_kit/city/o_ms_shakelane.h"
 
 #include "src/core/task.h"
-#include "src/stage_kit/city/o_rh_shakelane.h"
-#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/city_textures.h"
+#include "src/stage_kit/city/o_rh_shakelane.h"
 #include "src/world/set.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
 #include "src/stage_kit/city/ce_street_sound.h"
-#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "src/camera/camera.h"
-#include "src/collision/c_colli.h"
-#include "src/stage_kit/city/ce_path.h"
 #include "src/camera/camera_work.h"
+#include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
-#include "src/stage_kit/city/o_ce_ironbar.h"
+#include "src/stage_kit/city/ce_path.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/o_ce_ironbar.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_ce_ironbar_test {

@@ -9,8 +9,8 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/stage_kit/city/ce_car_kind.h"
-#include "src/stage_kit/city/o_ms_car.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/o_ms_car.h"
 #include "tests/game/task_fixture.h"
 
 namespace o_ms_car_test {

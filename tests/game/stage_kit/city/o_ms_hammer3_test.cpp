@@ -8,8 +8,8 @@
 #include "src/collision/c_colli.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/stage_kit/city/o_ms_hammer3.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/o_ms_hammer3.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"
 

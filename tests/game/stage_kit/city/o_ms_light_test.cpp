@@ -6,9 +6,9 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/effect/ef_trail.h"
-#include "src/stage_kit/city/o_rh_glight.h"
-#include "src/stage_kit/city/o_ms_light.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/o_ms_light.h"
+#include "src/stage_kit/city/o_rh_glight.h"
 #include "tests/game/draw_fixture.h"
 
 namespace o_ms_light_test {

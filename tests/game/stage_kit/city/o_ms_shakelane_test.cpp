@@ -12,9 +12,9 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/stage_kit/city/o_rh_shakelane.h"
-#include "src/stage_kit/city/o_ms_shakelane.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/o_ms_shakelane.h"
+#include "src/stage_kit/city/o_rh_shakelane.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"
 

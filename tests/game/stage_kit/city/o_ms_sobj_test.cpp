@@ -9,10 +9,10 @@
 #include "src/core/task.h"
 #include "src/effect/ef_trail.h"
 #include "src/hud/score.h"
-#include "src/stage_kit/city/o_rh_glight.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/stage_kit/city/o_ms_light.h"
 #include "src/stage_kit/city/o_ms_sobj.h"
-#include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/o_rh_glight.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"
 

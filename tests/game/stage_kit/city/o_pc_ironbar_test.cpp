@@ -7,8 +7,8 @@
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/stage_kit/city/o_ce_ironbar.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/o_ce_ironbar.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_pc_ironbar_test {
