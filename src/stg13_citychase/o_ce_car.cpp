@@ -19,7 +19,7 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stg13_citychase/ce_courses.h"
-#include "src/stg13_citychase/ce_path.h"
+#include "src/stage_kit/city/ce_path.h"
 #include "src/stg13_citychase/o_ce_crashobj.h"
 #include "src/stg13_citychase/o_ce_dobj.h"
 #include "src/stg13_citychase/stg13.h"
@@ -30,8 +30,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-int CeCarCrashCount;
 
 namespace {
 
@@ -477,56 +475,6 @@ void CeCarPlace(Task* task) {
     w->previous = e->pos;
 }
 
-void CeCarShapesPlace(Task* task, bool build, const CeCarKind& row) {
-    CollisionInfo* info = task->entity->colli;
-    if (!info) return;
-    const qzMatrix m = CarMatrix(task->entity);
-    (void)build; // the matrix is built here either way
-    float radius = 0.0f;
-    for (int i = 0; i < info->shapeCount && i < row.shapeCount; ++i) {
-        qzVector c;
-        qzPointTransform(&m, &row.shapes[i].centre, &c, 0);
-        info->shapes[i].centre = c;
-        radius = std::max(radius, Length(Sub(c, task->entity->pos)) + info->shapes[i].a);
-    }
-    radius *= 1.01f;
-    if (radius >= 0.1f) info->radius = radius;
-    else CollisionCalcRadius(task);
-}
-
-int CeCarHitBy(Task* task, int* kind) {
-    *kind = -1;
-    const CollisionHitRecord* hit = CollisionHitByPlayer(task);
-    if (hit) {
-        const Task* other = hit->other;
-        int player = -1;
-        const Task* owner = other;
-        for (int step = 0; step < 2 && owner && player < 0; ++step) {
-            const EntityData* oe = owner->entity;
-            if (oe && oe->mode >= 1 && oe->mode <= 4 && owner->work4)
-                player = static_cast<const PlayerWork*>(owner->work4)->playerIndex;
-            else if (oe && oe->mode == 5 && !owner->parent)
-                player = oe->command;
-            owner = owner->parent;
-        }
-        if (player >= 0 && player < 2 && PlayerWorks[player] && PlayerEntities[player]) {
-            const PlayerWork* pw = PlayerWorks[player];
-            const int action = PlayerEntities[player]->action;
-            if (pw->characterId == 0 || pw->characterId == 1) {
-                if (action >= 61 && action <= 68) *kind = (pw->upgradeBits & ((1u << 3) | (1u << 18))) ? 2 : 1;
-                else if (action == 4) *kind = 0;
-            }
-        } else {
-            player = -1;
-        }
-        if (*kind < 0 && CollisionHitByAttribute(task, 7)) *kind = 1;
-        return player;
-    }
-    if (CollisionHitByType1(task)) *kind = 0;
-    else if (task->entity->colli && (task->entity->colli->flags & kColliSide)) *kind = 1;
-    return -1;
-}
-
 // --- Managers ---
 
 void CeCarManEntry(Task* task) { ManagerStart(task, false); }
@@ -681,21 +629,6 @@ void CeCarDisplay(Task* task) {
 CeCarLook CeCarLookAt(float depth, float radius, float nearDepth, bool parked) {
     if (depth < nearDepth && !parked) return depth >= radius ? CeCarLook::kNear : CeCarLook::kSeeThrough;
     return depth >= radius || parked ? CeCarLook::kFar : CeCarLook::kSeeThrough;
-}
-
-void CeCarWheelsDraw(const qzObject* clear, std::uint16_t wheelAngle, std::uint32_t colour) {
-    const qzObject* axle = clear ? clear->child.get() : nullptr;
-    for (int i = 0; i < 2 && axle; ++i, axle = axle->sibling.get()) {
-        if (!qzMtxPush()) return;
-        qzMtxTranslateOrTop(nullptr, axle->pos[0], axle->pos[1], axle->pos[2]);
-        qzMtxRotXOrTop(nullptr, wheelAngle);
-        const auto* model = static_cast<const qzModel*>(axle->model.get());
-        if (model) {
-            if (colour) ModelDrawSortedFlag(model, colour);
-            else ModelDrawSorted(model);
-        }
-        qzMtxPop();
-    }
 }
 
 void CeCarDestroy(Task* task) {

@@ -91,23 +91,6 @@ void CeCrashObjProbe(Task* task) {
     w->probed = true;
 }
 
-void CeWallBounce(const LandSixAxisQuery* walls, qzVector* position, qzVector* velocity) {
-    // Probe k: its axis (0 x, 2 z) and the side it looks to (-1, +1).
-    constexpr int kSides[4] = {0, 1, 4, 5};
-    for (const int k : kSides) {
-        const LandSurfaceHit& hit = walls->hits[k];
-        const int axis = k / 2;
-        const float normal = (&hit.normal.x)[axis];
-        if (!hit.found || (hit.flags & kCeWallIgnored) || !(std::fabs(normal) > 0.9f)) continue;
-        float& p = (&position->x)[axis];
-        float& v = (&velocity->x)[axis];
-        const bool plus = k & 1;
-        if (plus ? p < hit.coordinate : p > hit.coordinate) continue;
-        p = hit.coordinate;
-        v = plus ? -0.7f * std::fabs(v) : 0.7f * std::fabs(v);
-    }
-}
-
 void ObjectCrashObjExec(Task* task) {
     CeCrashObjWork* w = WorkOf(task);
     EntityData* e = task->entity;

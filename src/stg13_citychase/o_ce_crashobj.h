@@ -3,6 +3,7 @@
 // bounce, settle and fade.
 #pragma once
 #include "graphics/math/qz_matrix.h"
+#include "src/stage_kit/city/ce_wall_bounce.h"
 #include "src/world/land.h"
 
 #include <cstdint>
@@ -24,13 +25,6 @@ struct CeCrashObjWork {
     bool probed; // the ground was probed once
     LandSixAxisQuery walls; // the surfaces about the piece at the last probe
 };
-
-// Walls: each side probe (-x, +x, -z, +z) that found a surface steeper than
-// 0.9 along its axis and not flagged 0x1000 stops a body that has reached or
-// passed it at the surface, that velocity component turned away from the
-// wall at 0.7 of its size. Surfaces the body has not reached are left alone.
-inline constexpr std::uint32_t kCeWallIgnored = 0x1000;
-void CeWallBounce(const LandSixAxisQuery* walls, qzVector* position, qzVector* velocity);
 
 // Creates a crash piece; null when it cannot be made.
 Task* ObjectCrashObjStart(qzTexList* textures, const qzObject* object, const qzVector& size, const qzVector& position,

@@ -21,31 +21,14 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stg10_steelharbor/stg10_lamps.h"
-#include "src/stg13_citychase/o_ce_hammer.h"
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg13_citychase/stg13_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
-#include <cstring>
-
 namespace {
 
-constexpr const char* kSource = "o_ce_sobj";
-constexpr std::uint16_t kMovingLandActive = 0x100;
 const CollisionShape kTreeShape = {0, kShapeCapsule, 119, 0, 0, {0.0f, 80.0f, 0.0f}, 5.0f, 83.0f, 0.0f, 0, 0, 0, 0};
-
-CeRampWork* RampOf(Task* task) { return static_cast<CeRampWork*>(task->work2); }
-const qzBasicModel* LandModel(const CeRampWork* w) { return static_cast<const qzBasicModel*>(w->land.model.get()); }
-
-qzMatrix RampFrame(const EntityData* e) {
-    qzMatrix m;
-    qzMtxTranslationMake(&m, e->pos.x, e->pos.y, e->pos.z);
-    qzMtxRotZ(&m, e->rot.z);
-    qzMtxRotY(&m, e->rot.y);
-    qzMtxRotX(&m, e->rot.x);
-    return m;
-}
 
 void TreeDisplay(Task* task, const char* name, bool trunkRaised) {
     const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol(name));
@@ -70,81 +53,9 @@ void TreeDisplay(Task* task, const char* name, bool trunkRaised) {
 
 // --- Ramps ---
 
-int CeRampStart(Task* task, const qzObject* templ) {
-    auto* w = static_cast<CeRampWork*>(MemCallocTagged(1, sizeof(CeRampWork), kSource, __LINE__));
-    if (!w) return 0;
-    task->work2 = w;
-    task->display = CeTJumpDaiDisplay;
-    task->exec = CeRampExec;
-    task->destructor = CeTJumpDaiDestroy;
-    EntityData* e = task->entity;
-    e->action = kCeRampUnused;
-    e->mode = kCeRampObjectKind;
-    if (!templ) return 1;
-    std::memcpy(&w->land, templ, sizeof w->land);
-    w->land.evalFlags &= ~0x3u;
-    w->land.ang[0] = e->rot.x;
-    w->land.ang[1] = e->rot.y;
-    w->land.ang[2] = e->rot.z;
-    w->land.pos[0] = e->pos.x;
-    w->land.pos[1] = e->pos.y;
-    w->land.pos[2] = e->pos.z;
-    const qzBasicModel* model = LandModel(w);
-    if (!model) return 1;
-    LandDynamicAdd(LodFlagsByDistance(model->radius + 5.0f) | 1u, &w->land, task);
-    const qzMatrix m = RampFrame(e);
-    const qzVector c{model->centre[0], model->centre[1], model->centre[2]};
-    qzPointTransform(&m, &c, &w->centre, 0);
-    return 1;
-}
-
 void CeTJumpDaiEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     CeRampStart(task, static_cast<const qzObject*>(DataLibGetSymbol("ce_tjumpdai_land")));
-}
-
-void CeRampExec(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    CeRampWork* w = RampOf(task);
-    EntityData* e = task->entity;
-    if (!w) return;
-    if (const qzBasicModel* model = LandModel(w)) {
-        if (PlayerWithinRadius(&w->centre, model->radius + 5.0f)) e->flags |= kMovingLandActive;
-        else e->flags &= static_cast<std::uint16_t>(~kMovingLandActive);
-    }
-    const bool onIt = PlayerWorks[0] && PlayerWorks[0]->standingLand == task;
-    if (e->action == kCeRampUnused && onIt) {
-        e->action = kCeRampRidden;
-    } else if (e->action == kCeRampRidden && !onIt) {
-        e->action = kCeRampLeft;
-        if (task->setEntry) task->setEntry->user = 1;
-    }
-}
-
-void CeTJumpDaiDisplay(Task* task) {
-    const auto* model = static_cast<const qzModel*>(DataLibGetSymbol("ce_tjumpdai"));
-    if (!model) return;
-    const EntityData* e = task->entity;
-    const std::uint32_t saved = qzControlFlags;
-    qzControlFlags |= 0x2400;
-    qzTexListSetCurrent(&Stage13ObjTex);
-    if (qzMtxPush()) {
-        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-        qzMtxRotZOrTop(nullptr, e->rot.z);
-        qzMtxRotYOrTop(nullptr, e->rot.y);
-        qzMtxRotXOrTop(nullptr, e->rot.x);
-        ModelDrawSorted(model);
-        qzMtxPop();
-    }
-    qzControlFlags = saved;
-}
-
-void CeTJumpDaiDestroy(Task* task) {
-    CeRampWork* w = RampOf(task);
-    if (!w) return;
-    if (LandModel(w)) LandDynamicRemove(task, &w->land);
-    MemFreeTagged(w, kSource, __LINE__);
-    task->work2 = nullptr;
 }
 
 // --- Trees ---

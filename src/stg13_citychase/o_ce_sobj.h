@@ -1,30 +1,13 @@
-// The city chase's jump ramps, street trees and board. The ramp's exec is
-// also the exec of the highway's ramps.
+// The city chase's jump ramps, street trees and board. The ramp itself is
+// the city family's (ce_ramp.h), which the highway's ramps run too.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
+#include "src/stage_kit/city/ce_ramp.h"
 
 #include <cstdint>
 
 struct Task;
-
-// Ramp states (entity byte 0): not yet stood on, player 1 on it, left again.
-enum : std::uint8_t { kCeRampUnused = 0, kCeRampRidden = 1, kCeRampLeft = 2 };
-inline constexpr std::uint8_t kCeRampObjectKind = 24; // entity byte 2, read by the player layer
-
-struct CeRampWork {
-    qzObject land;          // the ramp's land node
-    std::uint32_t landSpare;
-    qzVector centre;        // the land model's centre in the world
-};
-
-// The ramp's frame: moving land active while a player is near, and the
-// record of player 1 having stood on it (placement user byte 1).
-void CeRampExec(Task* task);
-void CeTJumpDaiDisplay(Task* task);
-void CeTJumpDaiDestroy(Task* task);
-// Sets a ramp up from its land template; 0 when its work cannot be had.
-int CeRampStart(Task* task, const qzObject* templ);
 
 // The tree's crown turn for the camera's y angle: it always faces the camera.
 std::int32_t CeTreeCrownTurn(std::int32_t cameraY, std::int32_t rotationY);

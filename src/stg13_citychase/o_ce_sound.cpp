@@ -2,7 +2,6 @@
 // wind-gust zones "SE_KAZE".
 #include "src/stg13_citychase/o_ce_sound.h"
 
-#include "platform/crt/crt_rand.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/core/camera_view.h"
@@ -14,9 +13,6 @@
 #include "src/stg13_citychase/stg13_objects.h"
 #include "src/world/set.h"
 
-#include <algorithm>
-#include <cmath>
-
 const CeMusicCalls CeMusicDefault = {BgmStop, BgmSetName, BgmPlay};
 const CeMusicCalls* CeMusic = &CeMusicDefault;
 
@@ -24,10 +20,6 @@ namespace {
 
 constexpr int kTwoPlayerCity = 52;
 constexpr int kSirenSound = 0x00C, kGustSound = 0x010;
-constexpr float kSirenRange = 6.5f;
-constexpr float kGustChance = 0.03f, kGustSpread = 530.0f;
-
-using platform::crt::Rand01;
 
 } // namespace
 
@@ -80,11 +72,6 @@ void CeAdxChgDestroy(Task* task) {
 
 // --- Police siren ---
 
-int CeSirenPitch(float now, float before) {
-    const float d = std::clamp(now - before, -kSirenRange, kSirenRange);
-    return std::clamp(static_cast<int>(-(d / kSirenRange) * 16384.0f), -0x3FFF, 0x3FFF);
-}
-
 void CeSePatCarEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     task->display = NullTaskFunc;
@@ -113,23 +100,4 @@ void CeSeKazeEntry(Task* task) {
 void CeSeKazeExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     CeGustFrame(task, kGustSound);
-}
-
-void CeGustFrame(Task* task, int sound) {
-    const EntityData* p1 = PlayerEntities[0];
-    if (!p1 || Rand01() >= kGustChance) return;
-    const EntityData* e = task->entity;
-    qzMatrix m;
-    qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
-    qzMtxRotY(&m, -e->rot.y);
-    qzMtxTranslate(&m, -e->pos.x, -e->pos.y, -e->pos.z);
-    qzVector local;
-    qzPointTransform(&m, &p1->pos, &local, 0);
-    if (std::fabs(local.x) >= e->scale.x || std::fabs(local.y) >= e->scale.y || std::fabs(local.z) >= e->scale.z)
-        return;
-    qzVector at = p1->pos;
-    at.x += kGustSpread * (Rand01() - 0.5f);
-    at.y += kGustSpread * (Rand01() - 0.5f);
-    at.z += kGustSpread * (Rand01() - 0.5f);
-    SePlayAt(sound, &at.x, nullptr, 0, 0);
 }

@@ -1,8 +1,10 @@
 // The city chase's music switch and sound sources: the zone that switches
 // to the chase track and chooses the track a restart starts with, the police
 // siren whose pitch follows its approach to the camera, and the wind-gust
-// zones.
+// zones. The pitch and a gust zone's frame are the city family's, which the
+// city streets play too.
 #pragma once
+#include "src/stage_kit/city/ce_street_sound.h"
 
 struct Task;
 
@@ -23,10 +25,4 @@ void CeAdxChgExec(Task* task);
 void CeAdxChgDestroy(Task* task);
 void CeSePatCarExec(Task* task);
 void CeSeKazeExec(Task* task);
-// One frame of a gust zone: now and then, while player 1 stands inside the
-// zone's box (half sizes parameters 1-3, turned by rotation y), the gust
-// sound plays at a random point about him.
-void CeGustFrame(Task* task, int sound);
 
-// The siren's pitch from the camera distance of this frame and the last.
-int CeSirenPitch(float now, float before);

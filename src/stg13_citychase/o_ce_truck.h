@@ -5,7 +5,7 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "src/effect/ef_shade.h"
-#include "src/stg13_citychase/ce_path.h"
+#include "src/stage_kit/city/ce_path.h"
 
 #include <cstdint>
 

@@ -6,7 +6,6 @@
 
 #include "engine/Base/Log.h"
 #include "graphics/texture/qz_texlist.h"
-#include "platform/arena/ptr32.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
@@ -28,8 +27,6 @@
 #include "src/world/path.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
-
-qzTexList Stage13ObjTex;
 
 namespace {
 
@@ -301,20 +298,6 @@ void Stage13BgmStartExec(Task*) {
 }
 
 // --- Stage motion rows ---
-
-int Stage13MotionRowsRead(const void* data, StageMotionRow* out, int capacity) {
-    int n = 0;
-    if (data) {
-        const auto* in = static_cast<const Stage13MotionRow32*>(data);
-        for (; in->id != -1 && n < capacity; ++in, ++n) {
-            Ptr32<qzMotion> motion;
-            motion.raw = in->motion;
-            out[n] = {in->id, in->nodes, motion.get()};
-        }
-    }
-    out[n] = {-1, 0, nullptr};
-    return n;
-}
 
 void LoadStage13Header() {
     const void* data = StageSymbol("header_stg13");

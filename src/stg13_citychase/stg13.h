@@ -2,6 +2,10 @@
 // per-frame hook), its object list, the two-player music starter, the
 // background task and the stage motion rows of the data library.
 #pragma once
+// Stage13ObjTex, the stage's object textures, filled by the stage's load.
+#include "src/stage_kit/city/city_motion_rows.h"
+#include "src/stage_kit/city/city_textures.h"
+
 #include <cstdint>
 
 struct ModuleDescriptor;
@@ -9,10 +13,6 @@ struct ObjectList;
 struct StageMotionRow;
 struct Task;
 struct qzMatrix;
-struct qzTexList;
-
-// The stage's object textures ("objtex_stg13"), loaded by the stage's load.
-extern qzTexList Stage13ObjTex;
 
 extern ModuleDescriptor Stage13Descriptor;
 extern const ObjectList Stage13ObjectList;
@@ -54,20 +54,9 @@ void Stage13BgmStartExec(Task* task);
 
 // --- Stage motion rows ---
 
-// The data library keeps "header_stg13" in its 32-bit layout {s16 slot,
-// s16 node count, u32 motion}, ended by slot -1.
-struct Stage13MotionRow32 {
-    std::int16_t id;
-    std::int16_t nodes;
-    std::uint32_t motion;
-};
-static_assert(sizeof(Stage13MotionRow32) == 8);
-inline constexpr int kStage13MotionRowsMax = 64;
-// Converts the rows at `data` (null: none) into `out` (capacity rows and the
-// end row); the count written before the end row.
-int Stage13MotionRowsRead(const void* data, StageMotionRow* out, int capacity);
-// Lends the rows of "header_stg13" to the player motion table (empty slots
-// only). The two-player city stage lends them too.
+// The data library keeps "header_stg13" in the city's 32-bit layout
+// (city_motion_rows.h). Lends its rows to the player motion table (empty
+// slots only). The two-player city stage lends them too.
 void LoadStage13Header();
 
 // --- Background "BgExec" ---

@@ -1,5 +1,6 @@
-// Stage 13's own objects: the entry functions of its object-list rows and
-// what its objects share stage-wide.
+// Stage 13's own objects: the entry functions of its object-list rows (the
+// press and the iron bar, which other stages place too, are the city
+// family's: city_objects.h).
 #pragma once
 
 struct Task;
@@ -8,9 +9,7 @@ void CeBoardColEntry(Task* task);
 void CeCarManEntry(Task* task);  // CARMAN and CARMAN_NEAR
 void CeCarKazEntry(Task* task);  // CARKAZ and CARKAZ_S
 void CeTJumpDaiEntry(Task* task);
-void CeHammerEntry(Task* task);
 void CeTruckEntry(Task* task);
-void CeIronBarEntry(Task* task);
 void CeTreeStEntry(Task* task);
 void CeLampEntry(Task* task);
 void CeCarManCEntry(Task* task);

@@ -20,7 +20,7 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
-#include "src/stg13_citychase/o_ce_hammer.h"
+#include "src/stage_kit/city/o_ce_hammer.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg14_highway/stg14_objects.h"
 #include "src/world/land.h"

@@ -2,6 +2,8 @@
 // (ten variants, two lamps blinking in turn), "POLE" (three, with scrolling
 // light panels) and "ARROW", "ARROWH3" (two, with three chasing lamps).
 #pragma once
+#include "src/stage_kit/city/rh_road_lamps.h"
+
 #include <cstdint>
 
 struct Task;
@@ -20,13 +22,6 @@ int RhVariantOf(int cls, std::int32_t rotationX);
 // The animation step: the spare word counts frames; past 5 it restarts and
 // the count (0-255) moves on. Nothing moves while frozen.
 void RhVariantAnimate(std::uint32_t* frames, std::uint16_t* count, bool frozen);
-
-// The arrows' chasing lamps for the global frame counter: lamp i's level
-// (0: not drawn). Lamps 2, 1, 0 light in turn, 30 frames each, each fading
-// in over 8 frames while the one before fades out.
-float RhArrowLampLevel(std::uint32_t frame, int lamp);
-// The road object's first lamp's alpha (the second shows 255 minus it).
-int RhRobjLampAlpha();
 
 void RhVariantExec(Task* task);
 void RhVariantDestroy(Task* task);

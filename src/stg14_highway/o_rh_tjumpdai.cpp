@@ -1,4 +1,4 @@
-// The highway's jump ramp: set up and run as stage 13's ramp from the
+// The highway's jump ramp: set up and run as the city's ramp from the
 // highway's land template, drawn with the highway's ramp and arrow strip.
 #include "src/stg14_highway/o_rh_tjumpdai.h"
 
@@ -12,7 +12,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
-#include "src/stg13_citychase/o_ce_sobj.h"
+#include "src/stage_kit/city/ce_ramp.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg14_highway/stg14_objects.h"
 #include "src/world/set.h"

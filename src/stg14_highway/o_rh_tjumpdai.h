@@ -1,4 +1,4 @@
-// The highway's jump ramp "TJUMPDAI": stage 13's ramp (moving land that
+// The highway's jump ramp "TJUMPDAI": the city's ramp (moving land that
 // remembers player 1 having used it) with an arrow strip whose texture
 // scrolls.
 #pragma once

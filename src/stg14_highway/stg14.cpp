@@ -17,18 +17,16 @@
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
+#include "src/stage_kit/city/city_motion_rows.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg13_citychase/stg13.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 
 #include <cstdio>
-
-qzTexList Stage14ObjTex;
 
 namespace {
 

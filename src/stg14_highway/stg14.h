@@ -2,16 +2,15 @@
 // object list, the two-player music starter and the background task with
 // the sky and the highway's ambient sound.
 #pragma once
+// Stage14ObjTex, the stage's object textures, filled by the stage's load.
+#include "src/stage_kit/city/city_textures.h"
+
 #include <cstdint>
 
 struct ModuleDescriptor;
 struct ObjectList;
 struct StageMotionRow;
 struct Task;
-struct qzTexList;
-
-// The stage's object textures ("objtex_stg14"), loaded by the stage's load.
-extern qzTexList Stage14ObjTex;
 
 extern ModuleDescriptor Stage14Descriptor;
 extern const ObjectList Stage14ObjectList;
@@ -44,7 +43,7 @@ inline constexpr float kStage14AmbientSpread = 530.0f;
 inline constexpr int kStage14BgmPoseFrame = 30;
 
 // The stage motion rows come with the stage's data: "header_stg14" in the
-// data library, in stage 13's 32-bit row layout. The rows lent by the last
+// data library, in the city's 32-bit row layout. The rows lent by the last
 // load (null when the data has none).
 const StageMotionRow* Stage14MotionRows();
 

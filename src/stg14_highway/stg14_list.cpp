@@ -44,7 +44,7 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/stg14_highway/stg14_objects.h"
 #include "src/world/set.h"
 

@@ -1,6 +1,6 @@
 // Stage 14's own objects: the entry functions of its object-list rows. The
-// press "HAMMER" and the iron bar "IRONBAR" are stage 13's families, with
-// the highway's rows of differences.
+// press "HAMMER" and the iron bar "IRONBAR" are the city family's
+// (city_objects.h), with the highway's rows of differences.
 #pragma once
 
 struct Task;
@@ -10,15 +10,15 @@ void RhWindEntry(Task* task);
 void RhWind2Entry(Task* task);
 void RhSeToppuEntry(Task* task);
 
-// The shaking lanes "SCOL" and "SLANE" (o_rh_shakelane.cpp).
+// The shaking lanes "SCOL" and "SLANE" (rh_city_rows.cpp).
 void RhScolEntry(Task* task);
 void RhSlaneEntry(Task* task);
 
-// The lamp "RLIGHT" and the fan "FUN" (o_rh_light.cpp).
+// The lamp "RLIGHT" and the fan "FUN" (rh_city_rows.cpp).
 void RhRlightEntry(Task* task);
 void RhFunEntry(Task* task);
 
-// The jump ramp "TJUMPDAI" (o_rh_tjumpdai.cpp; its exec is stage 13's CeRampExec).
+// The jump ramp "TJUMPDAI" (o_rh_tjumpdai.cpp; its exec is the city ramp's CeRampExec).
 void RhTJumpDaiEntry(Task* task);
 
 // The spinning hammer "HAMMER2" (o_rh_hammer2.cpp).
@@ -46,7 +46,7 @@ void RhPoleEntry(Task* task);
 void RhArrowEntry(Task* task);
 void RhArrowH3Entry(Task* task);
 
-// The beacon "GLIGHT" (o_rh_glight.cpp).
+// The beacon "GLIGHT" (rh_city_rows.cpp).
 void RhGlightEntry(Task* task);
 
 // The rail block "RBR" (o_rh_rblock_rail.cpp).

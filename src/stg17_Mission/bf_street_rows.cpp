@@ -1,8 +1,8 @@
 // The boss arena's street rows.
 #include "src/stg17_Mission/bf_street_rows.h"
 
-#include "src/stg17_Mission/o_ms_robj.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/o_ms_robj.h"
+#include "src/stage_kit/city/city_objects.h"
 
 namespace {
 

@@ -2,16 +2,15 @@
 // per-frame fall line), its object list and the background task with the
 // sky about the camera.
 #pragma once
+// Stage17ObjTex, the stage's object textures, filled by the stage's load.
+#include "src/stage_kit/city/city_textures.h"
+
 #include <cstdint>
 
 struct ModuleDescriptor;
 struct ObjectList;
 struct StageMotionRow;
 struct Task;
-struct qzTexList;
-
-// The stage's object textures ("objtex_stg17"), loaded by the stage's load.
-extern qzTexList Stage17ObjTex;
 
 extern ModuleDescriptor Stage17Descriptor;
 extern const ObjectList Stage17ObjectList;
@@ -45,7 +44,7 @@ inline constexpr std::uint32_t kStage17KillZoneFlags = 0x0003FFFFu;
 inline constexpr std::uint32_t kStage17KillZoneFlagsMarked = 0x0403FFFFu;
 
 // The stage motion rows come with the stage's data: "header_stg17" in the
-// data library, in stage 13's 32-bit row layout. The rows lent by the last
+// data library, in the city's 32-bit row layout. The rows lent by the last
 // load (null when the data has none).
 const StageMotionRow* Stage17MotionRows();
 

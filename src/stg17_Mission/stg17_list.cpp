@@ -43,10 +43,8 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
-#include "src/stg13_citychase/o_ce_hammer.h"
-#include "src/stg13_citychase/stg13_objects.h"
 #include "src/stg17_Mission/stg17.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "src/object/stage_object_services.h"
 #include "src/stg07_coalmine/mizugomi.h"
 #include "src/stg07_coalmine/suimen.h"
-#include "src/stg13_citychase/ce_path.h"
+#include "src/stage_kit/city/ce_path.h"
 #include "src/stg18_RidOzarid/stg18.h"
 #include "src/stg18_RidOzarid/stg18_objects.h"
 

@@ -17,7 +17,7 @@
 #include "src/effect/ef_lensf.h"
 #include "src/object/model_scaled.h"
 #include "src/player/pl_command.h"
-#include "src/stg13_citychase/o_ce_hammer.h"
+#include "src/stage_kit/city/o_ce_hammer.h"
 #include "src/stage_module/boss_services.h"
 #include "src/stg18_RidOzarid/o_dl_plant.h"
 #include "src/stg18_RidOzarid/stg18_objects.h"

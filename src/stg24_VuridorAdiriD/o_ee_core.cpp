@@ -19,7 +19,7 @@
 #include "src/hud/score.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg13_citychase/ce_path.h"
+#include "src/stage_kit/city/ce_path.h"
 #include "src/stg22_DedarAduvez/stg22_land.h"
 #include "src/stg24_VuridorAdiriD/ee_land.h"
 #include "src/stg24_VuridorAdiriD/o_ee_drr.h"

@@ -34,7 +34,7 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg13_citychase/o_ce_hammer.h"
+#include "src/stage_kit/city/o_ce_hammer.h"
 #include "src/stg16_ReviRivide/stg16.h"
 #include "src/stg18_RidOzarid/o_dl_warp.h"
 #include "src/stg26_GrvQuarter/stg26_objects.h"

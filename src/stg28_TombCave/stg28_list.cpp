@@ -46,7 +46,7 @@
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
 #include "src/enemy/path/e_path.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/stg28_TombCave/stg28.h"
 #include "src/stg28_TombCave/stg28_objects.h"
 #include "src/world/set.h"

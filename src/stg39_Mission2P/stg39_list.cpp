@@ -1,4 +1,4 @@
-// Stage 39's object list: the common objects and stage 17's street objects,
+// Stage 39's object list: the common objects and the city streets' objects,
 // in the list's order.
 #include "src/stg39_Mission2P/stg39.h"
 
@@ -25,8 +25,7 @@
 #include "src/object/o_switch.h"
 #include "src/object/o_trigger.h"
 #include "src/object/o_udreel.h"
-#include "src/stg13_citychase/stg13_objects.h"
-#include "src/stg17_Mission/stg17_objects.h"
+#include "src/stage_kit/city/city_objects.h"
 #include "src/world/set.h"
 
 namespace {

@@ -1,0 +1,339 @@
+// The car wreck "ObjectCarCrashExec": thrown by its launch vector, spinning
+// so that it comes down on its roof, bouncing on the ground where the car
+// stood, settling and fading out after its life.
+#include "src/stage_kit/city/o_ce_carcrash.h"
+
+#include "graphics/model/qz_basic_model.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/view/qz_point_light.h"
+#include "platform/crt/crt_rand.h"
+#include "platform/memory/game_alloc.h"
+#include "port/sound/se_manager.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_particle.h"
+#include "src/effect/particlecore.h"
+#include "src/stage_kit/city/ce_wall_bounce.h"
+#include "src/world/land.h"
+#include "src/world/set.h"
+
+#include <algorithm>
+#include <cmath>
+
+int CeCarCrashCount;
+
+namespace {
+
+constexpr const char* kSource = "o_ce_carcrash";
+constexpr float kDegrees = 182.04444f;
+constexpr float kGravity = 0.1f;
+constexpr int kLongLife = 500, kLongFade = 55, kShortFade = 15;
+constexpr int kLandingSound = 0x005;
+
+using platform::crt::Rand01;
+std::int32_t Trunc(float v) { return static_cast<std::int32_t>(v); }
+
+qzMatrix Identity() {
+    qzMatrix m;
+    qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
+    return m;
+}
+
+CeCarCrashWork* WorkOf(Task* task) { return static_cast<CeCarCrashWork*>(task->work2); }
+const CeCarKind* RowOf(const Task* task) { return static_cast<const CeCarKind*>(task->work4); }
+
+// The steering step for an angle error: +-2 within the band, else a share of it.
+std::int32_t Step(std::int32_t error, std::int32_t band, float factor) {
+    const auto e = static_cast<std::int16_t>(error);
+    if (std::abs(e) <= band) return e < -2 ? -2 : (e > 2 ? 2 : 0);
+    return Trunc(static_cast<float>(e) * factor);
+}
+
+// The ground under the wreck: the floor height below the probe point (the
+// position, later moved on by the horizontal velocity) and its slope about x.
+void Probe(Task* task, CeCarCrashWork* w, bool first) {
+    const EntityData* e = task->entity;
+    qzVector origin = e->pos;
+    if (!first) origin = {origin.x + w->velocity.x, origin.y, origin.z + w->velocity.z};
+    std::int32_t angles[3] = {0, 0, 0};
+    const float h = GroundHeightAt(origin.x, origin.y + 15.0f, origin.z, angles);
+    w->walls = {};
+    w->walls.point = {origin.x, origin.y + 15.0f, origin.z};
+    LandProbeSixWays(&w->walls);
+    if (first || h <= -1000000.0f) return;
+    w->ground = {e->pos.x, h, e->pos.z};
+    w->tilt = {angles[0], 0, 0};
+}
+
+void Retire(Task* task) {
+    if (task->setEntry) task->setEntry->flags &= static_cast<std::uint16_t>(~(kPlacementPresent | kPlacementLoaded));
+    task->exec = TaskDelete;
+}
+
+void PlaceShapes(Task* task) {
+    CollisionInfo* info = task->entity->colli;
+    const CeCarKind* row = RowOf(task);
+    if (!info || !row) return;
+    const EntityData* e = task->entity;
+    qzMatrix m = Identity();
+    qzMtxTranslate(&m, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotY(&m, e->rot.y);
+    qzMtxRotX(&m, e->rot.x);
+    qzMtxRotZ(&m, e->rot.z);
+    for (int i = 0; i < info->shapeCount && i < row->shapeCount; ++i)
+        qzPointTransform(&m, &row->shapes[row->shapeCount + i].centre, &info->shapes[i].centre, 0);
+    CollisionCalcRadius(task);
+}
+
+// The body's place: at the position, turned by rotation y, x, z about the
+// model's own centre. Pushes a matrix (false when none is left).
+bool BodyFrame(const EntityData* e, const qzObject* body) {
+    if (!qzMtxPush()) return false;
+    const auto* m = static_cast<const qzBasicModel*>(body->model.get());
+    const qzVector c = m ? qzVector{m->centre[0], m->centre[1], m->centre[2]} : qzVector{0.0f, 0.0f, 0.0f};
+    qzMtxTranslateOrTop(nullptr, e->pos.x + c.x, e->pos.y + c.y, e->pos.z + c.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMtxRotXOrTop(nullptr, e->rot.x);
+    qzMtxRotZOrTop(nullptr, e->rot.z);
+    qzMtxTranslateOrTop(nullptr, -c.x, -c.y, -c.z);
+    return true;
+}
+
+} // namespace
+
+Task* CeCarCrashStart(const CeCarKind& row, const qzVector& position, const qzAngle3& rotation,
+                      const qzVector& velocity, int kind, int life) {
+    Task* task = TaskCreateWithWork(kTaskEntity, 3, ObjectCarCrashExec, "ObjectCarCrashExec");
+    if (!task) return nullptr;
+    auto* w = static_cast<CeCarCrashWork*>(MemCallocTagged(1, sizeof(CeCarCrashWork), kSource, __LINE__));
+    if (!w) {
+        TaskDelete(task);
+        return nullptr;
+    }
+    task->work2 = w;
+    task->work4 = const_cast<CeCarKind*>(&row);
+    task->display = CeCarCrashDisplay;
+    task->displayShadow = CeCarCrashShadowRender;
+    task->destructor = CeCarCrashDestroy;
+    ShadowTexCreate(&w->shade, 64, 1);
+    EntityData* e = task->entity;
+    e->action = static_cast<std::uint8_t>(kind);
+    e->pos = position;
+    e->rot = rotation;
+    w->velocity = velocity;
+    w->ground = position;
+    w->tilt = {rotation.x, rotation.y, 0};
+    CeCarCrashSpin(task, kind, row.flags);
+    const int list = (life != 0 || (row.flags & kCeCarWreckList4)) ? 4 : 5;
+    CollisionInit(task, row.shapes + row.shapeCount, row.shapeCount, list);
+    PlaceShapes(task);
+    task->spare1.i = life != 0 ? life : kLongLife;
+    e->command = static_cast<std::uint8_t>(life != 0 ? kShortFade : kLongFade);
+    Probe(task, w, true);
+    return task;
+}
+
+void CeCarCrashSpin(Task* task, int kind, std::uint32_t rowFlags) {
+    CeCarCrashWork* w = WorkOf(task);
+    const EntityData* e = task->entity;
+    // Flight time: the launch's upward speed against gravity, in the car's frame.
+    qzMatrix m = Identity();
+    qzMtxRotX(&m, -e->rot.x);
+    qzMtxRotY(&m, -e->rot.y);
+    const qzVector g{0.0f, -kGravity, 0.0f};
+    qzVector v, gl;
+    qzVecTransform(&m, &w->velocity, &v);
+    qzVecTransform(&m, &g, &gl);
+    const int n = gl.y != 0.0f ? std::max(1, Trunc(-v.y / (0.5f * gl.y))) : 1;
+    if (kind >= 1) {
+        int a = Trunc(3.0f * Rand01()), b = Trunc(2.5f * Rand01()), c = Trunc(2.0f * Rand01());
+        if (rowFlags & kCeCarHalfTurn) {
+            a = 0;
+            b = 0;
+            c = 1;
+        }
+        if ((a + c) % 2 == 0) {
+            if (a == 0 || Rand01() < 0.5f) ++a;
+            else ++c;
+        }
+        if (Rand01() < 0.5f) a = -a;
+        if (Rand01() < 0.5f) c = -c;
+        w->spin.x = (a * 0x8000 - Trunc(15.0f * Rand01() * kDegrees) - 0x400) / n;
+        w->spin.y = (b * 0x10000 - Trunc(10.0f * Rand01() * kDegrees)) / n;
+        w->spin.z = (c * 0x8000 - Trunc(15.0f * Rand01() * kDegrees) - 0x400) / n;
+    } else {
+        w->spin = {0, 0, (Rand01() < 0.5f ? -1 : 1) * 0x8000 / n};
+    }
+}
+
+void ObjectCarCrashExec(Task* task) {
+    CeCarCrashWork* w = WorkOf(task);
+    EntityData* e = task->entity;
+    const CeCarKind* row = RowOf(task);
+    if (!w || !row) return;
+    const int kind = e->action;
+    const int fadeLength = e->command;
+    const float speed = std::sqrt(w->velocity.x * w->velocity.x + w->velocity.y * w->velocity.y +
+                                  w->velocity.z * w->velocity.z);
+    if (fadeLength == kLongFade && speed > 0.39f) {
+        const float r = Rand01();
+        if (w->velocity.y <= 0.0f && r < 0.1f) {
+            const qzVector at{e->pos.x + 11.0f * (Rand01() - 0.5f), e->pos.y + 11.0f * (Rand01() - 0.5f),
+                              e->pos.z + 11.0f * (Rand01() - 0.5f)};
+            const qzVector v{w->velocity.x * 0.7f, w->velocity.y * 0.7f, w->velocity.z * 0.7f};
+            EffSpawnDustGlow(&at, &v, 10.0f, 0.0f);
+        } else if (w->velocity.y > 0.0f && r < 0.03f) {
+            const qzVector v{w->velocity.x * 0.7f, w->velocity.y * 0.7f, w->velocity.z * 0.7f};
+            EffSpawnDustGlow(&e->pos, &v, 15.0f, 0.0f);
+        }
+    }
+    std::int32_t& life = task->spare1.i;
+    if (life != 0) {
+        --life;
+        if (life == 0 && e->counter == 0) e->counter = 1;
+    }
+    const int every = fadeLength == kLongFade ? 3 : (w->unseen < 4 ? 7 : 31);
+    if (((e->counter + life) & every) == 0) Probe(task, w, false);
+    w->velocity.y -= kGravity;
+    e->pos = {e->pos.x + w->velocity.x, e->pos.y + w->velocity.y, e->pos.z + w->velocity.z};
+    CeWallBounce(&w->walls, &e->pos, &w->velocity);
+    e->rot = {e->rot.x + w->spin.x, e->rot.y + w->spin.y, e->rot.z + w->spin.z};
+
+    // The ground: the plane through the contact point, tilted as the ground.
+    qzMatrix toGround = Identity();
+    qzMtxRotX(&toGround, -w->tilt.x);
+    qzMtxRotY(&toGround, -w->tilt.y);
+    qzMatrix back = Identity();
+    qzMtxRotY(&back, w->tilt.y);
+    qzMtxRotX(&back, w->tilt.x);
+    const qzVector rel{e->pos.x - w->ground.x, e->pos.y - w->ground.y, e->pos.z - w->ground.z};
+    qzVector local, v;
+    qzVecTransform(&toGround, &rel, &local);
+    qzVecTransform(&toGround, &w->velocity, &v);
+    qzMatrix body = Identity();
+    qzMtxRotY(&body, e->rot.y - w->tilt.y);
+    qzMtxRotX(&body, e->rot.x - w->tilt.x);
+    qzMtxRotZ(&body, e->rot.z);
+    const qzVector corner{row->half[0], 0.0f, row->half[2]};
+    qzVector turned;
+    qzVecTransform(&body, &corner, &turned);
+    const float d = local.y;
+    const float extent = std::fabs(turned.y) + row->half[1];
+    if (d < extent) {
+        if (e->counter == 0 && w->age > 5 && life > 25) life = 25;
+        const float vn = std::fabs(v.y);
+        if (vn > 0.2f)
+            SePlayAt(kLandingSound, &e->pos.x, nullptr, 0,
+                     std::min(Trunc(2.0f * (vn - 0.2f) - 20.0f), 5) + (fadeLength == kLongFade ? 30 : 20));
+        if (turned.y >= 0.0f || extent > 20.0f) {
+            v.y = std::max(vn * 0.6f, kind == 0 ? 0.3f : 0.8f);
+            if (kind >= 1) {
+                w->spin = {Trunc(static_cast<float>(w->spin.x) * 0.1f), Trunc(static_cast<float>(w->spin.y) * 0.1f),
+                           Trunc(static_cast<float>(w->spin.z) * 0.1f)};
+                std::int32_t ex = e->rot.x - w->tilt.x;
+                const bool overX = ((w->spin.x * 15 - w->tilt.x + e->rot.x + 0x4000) & 0xFFFF) > 0x8000;
+                if (overX) ex -= 0x8000;
+                w->spin.x -= Step(ex, 60, 1.0f / 30.0f) + Trunc((Rand01() - 0.5f) * 1.5f * kDegrees);
+                w->spin.y -= Step(e->rot.y - w->tilt.y, 60, 1.0f / 30.0f) + Trunc((Rand01() - 0.5f) * 0.1f * kDegrees);
+                if (w->spin.z >= -1535 && w->spin.z <= 1535) {
+                    std::int32_t ez = e->rot.z;
+                    if (!overX) ez -= 0x8000;
+                    w->spin.z -= Step(ez, 60, 1.0f / 30.0f) + Trunc((Rand01() - 0.5f) * 1.5f * kDegrees);
+                }
+            }
+        } else {
+            if (e->counter == 0 && w->age > 5 && life > 25) life = 5;
+            const float k = kind == 2 ? 0.4f : 0.1f;
+            v = {v.x * k, v.y * k, v.z * k};
+        }
+        local.y = extent;
+    }
+    if (d < 1.0f && std::abs(w->spin.x) <= 127 && std::abs(w->spin.y) <= 127 && std::abs(w->spin.z) <= 127 &&
+        std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) < 0.3f)
+        v = {0.0f, 0.0f, 0.0f};
+    v = {v.x * 0.995f, v.y * 0.995f, v.z * 0.995f};
+    qzVecTransform(&back, &v, &w->velocity);
+    if (d < extent) {
+        qzVector lifted;
+        qzVecTransform(&back, &local, &lifted);
+        e->pos = {w->ground.x + lifted.x, w->ground.y + lifted.y, w->ground.z + lifted.z};
+    }
+    if (w->unseen > 19) {
+        Retire(task);
+        return;
+    }
+    PlaceShapes(task);
+    if (e->counter != 0) {
+        ++e->counter;
+        if (e->counter > fadeLength) {
+            Retire(task);
+            return;
+        }
+    } else {
+        CollisionListAdd(task);
+    }
+    ++w->age;
+}
+
+void CeCarCrashDisplay(Task* task) {
+    CeCarCrashWork* w = WorkOf(task);
+    const CeCarKind* row = RowOf(task);
+    if (!w || !row) return;
+    const EntityData* e = task->entity;
+    const int fadeLength = e->command;
+    float depth = 0.0f;
+    const bool inFront = ViewPointInFront(&e->pos, 60.0f, &depth) != 0;
+    const float far = fadeLength == kLongFade ? 1000.0f : 700.0f;
+    if (!inFront || depth > far || (fadeLength == kShortFade && e->counter != 0 && depth < 15.0f)) {
+        ++w->unseen;
+        return;
+    }
+    w->unseen = 0;
+    const std::uint32_t colour = e->counter != 0 ? CeCarCrashFadeColour(e->counter, fadeLength) : 0;
+    if (e->counter != 0 && colour == 0) return;
+    const auto* body = static_cast<const qzObject*>(DataLibGetSymbol(e->counter ? row->seeThrough : row->nearBody));
+    if (!body || !BodyFrame(e, body)) return;
+    if (e->counter == 0) {
+        ModelDrawSorted(static_cast<const qzModel*>(body->model.get()));
+    } else {
+        ModelDrawSortedFlag(static_cast<const qzModel*>(body->model.get()), colour);
+        CeCarWheelsDraw(body, static_cast<std::uint16_t>(240u * FrameCounter), colour);
+    }
+    qzMtxPop();
+}
+
+std::uint32_t CeCarCrashFadeColour(int counter, int fadeLength) {
+    float f;
+    if (fadeLength == kLongFade) f = 1.0f - static_cast<float>(counter) / static_cast<float>(fadeLength) * 0.92f;
+    else f = counter >= fadeLength ? 0.0f : 1.0f - static_cast<float>(counter) / static_cast<float>(fadeLength) * 0.9f;
+    if (!(f > 0.05f)) return 0;
+    const auto a = static_cast<std::uint32_t>(std::clamp(static_cast<int>(f * 255.0f), 0, 255));
+    const std::uint32_t red = std::min(a / 2 + 128, 255u);
+    return a << 24 | red << 16 | a << 8 | a;
+}
+
+void CeCarCrashShadowRender(Task* task) {
+    CeCarCrashWork* w = WorkOf(task);
+    if (!w || !w->shade.texture) return;
+    const EntityData* e = task->entity;
+    const auto* shadow = static_cast<const qzObject*>(DataLibGetSymbol("ce_car_shadow"));
+    ShadowTexRenderBegin(&w->shade, 2.0f, 1.0f, 0.0f, &e->pos);
+    if (shadow && BodyFrame(e, shadow)) {
+        qzModelDraw(static_cast<const qzModel*>(shadow->model.get()));
+        qzMtxPop();
+    }
+    ShadowTexRenderEnd();
+    LightAdd(2, &e->pos, 90.0f, &w->shade.entry, 0, &w->shade.projection);
+}
+
+void CeCarCrashDestroy(Task* task) {
+    if (auto* w = static_cast<CeCarCrashWork*>(task->work2)) {
+        ShadowTexRelease(&w->shade);
+        MemFreeTagged(w, kSource, __LINE__);
+    }
+    task->work2 = nullptr;
+    task->work4 = nullptr;
+}

@@ -1,0 +1,263 @@
+// The city streets' parked cars. A car pushes a player out of its box
+// sideways or through its ends, whichever way is shorter; from its 21st
+// frame on, a player's attack knocks it away: score, a flash, the player's
+// recoil, the city cars' wreck thrown off with a crash sound, and a quake. The
+// placed car is retired for good.
+#include "src/stage_kit/city/o_ms_car.h"
+
+#include <cmath>
+
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/crt/crt_rand.h"
+#include "platform/memory/game_alloc.h"
+#include "port/sound/se_manager.h"
+#include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
+#include "src/core/data_library.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/effect/ef_earthshake.h"
+#include "src/effect/ef_spspark.h"
+#include "src/effect/particlecore.h"
+#include "src/hud/score.h"
+#include "src/player/pl_command.h"
+#include "src/player/player.h"
+#include "src/stage_kit/city/ce_street_sound.h"
+#include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/city_textures.h"
+#include "src/stage_kit/city/o_ce_carcrash.h"
+#include "src/world/set.h"
+
+namespace {
+
+constexpr const char* kSource = "o_ms_car";
+
+constexpr CollisionShape Sphere(float r, float z, std::uint8_t contact, std::uint8_t damage, std::uint32_t flags) {
+    return {0, kShapeSphere, contact, damage, flags, {0.0f, 8.0f, z}, r, 0.0f, 0.0f, 0, 0, 0, 0};
+}
+// Three spheres along the car, then three for its wreck.
+const CollisionShape kShapes[6] = {
+    Sphere(16.0f, 16.0f, 112, 0, 0x800020), Sphere(16.0f, 0.0f, 112, 0, 0x800020),
+    Sphere(16.0f, -16.0f, 112, 0, 0x800020), Sphere(10.0f, 16.0f, 0, 0x55, 0x420),
+    Sphere(10.0f, 0.0f, 0, 0x55, 0x420),     Sphere(10.0f, -16.0f, 0, 0x55, 0x420),
+};
+
+constexpr CeCarKind K(const char* name, const char* body, const char* wreck, float hx, float hz, std::uint32_t flags) {
+    return {name, 200.0f, body, wreck, 9, kShapes, 3, {hx, 100.0f, hz}, 0.0f, 0.0f, flags, nullptr};
+}
+
+using platform::crt::Rand01;
+int Trunc(float v) { return static_cast<int>(v); }
+
+MsCarWork* WorkOf(Task* task) { return static_cast<MsCarWork*>(task->work2); }
+const CeCarKind& RowOf(Task* task) { return MsCarKindTable[WorkOf(task)->kind]; }
+
+qzMatrix CarMatrix(const EntityData* e) {
+    qzMatrix m;
+    qzMtxTranslationMake(&m, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotY(&m, e->rot.y);
+    qzMtxRotX(&m, e->rot.x);
+    qzMtxRotZ(&m, e->rot.z);
+    return m;
+}
+
+// Pushes players out of the box; true when one was pushed.
+bool PushOut(Task* task, const CeCarKind& row) {
+    EntityData* e = task->entity;
+    if (e->command & kMsCarStill) return false;
+    const qzMatrix m = CarMatrix(e);
+    qzMatrix inverse;
+    qzMtxInvert(&inverse, &m);
+    bool pushed = false;
+    for (int n = 0; n < 2; ++n) {
+        const EntityData* p = PlayerEntities[n];
+        PlayerWork* pw = PlayerWorks[n];
+        if (!PlayerTasks[n] || !p || !pw) continue;
+        qzVector world = p->pos;
+        if (p->colli && p->colli->shapeCount > 0) world = p->colli->shapes[0].centre;
+        qzVector q;
+        qzPointTransform(&inverse, &world, &q, 0);
+        if (!(std::fabs(q.x) < row.half[0] && std::fabs(q.y) < row.half[1] + 10.0f && std::fabs(q.z) < row.half[2]))
+            continue;
+        const qzVector old = q;
+        const bool sideways = (row.half[0] - std::fabs(q.x)) < (row.half[2] - std::fabs(q.z)) ||
+                              (!(e->command & 0x04) && q.z > 0.0f);
+        if (sideways) q.x = q.x > 0.0f ? row.half[0] : -row.half[0];
+        else q.z = q.z > 0.0f ? row.half[2] : -row.half[2];
+        qzVector a, b;
+        qzPointTransform(&m, &q, &a, 0);
+        qzPointTransform(&m, &old, &b, 0);
+        qzVector push = {a.x - b.x, a.y - b.y, a.z - b.z};
+        if (push.y < 0.0f) push.y = 0.0f;
+        pw->displacement = push;
+        pushed = true;
+    }
+    return pushed;
+}
+
+void Knock(Task* task, int player, int kind) {
+    EntityData* e = task->entity;
+    const CeCarKind& row = RowOf(task);
+    const bool still = (e->command & kMsCarStill) != 0;
+    qzVector launch = {0.0f, 1.1f, 0.0f};
+    if (player >= 0 && PlayerEntities[player]) {
+        ScoreAdd(20);
+        const EntityData* p = PlayerEntities[player];
+        qzVector centre = p->pos;
+        float radius = 0.0f;
+        if (p->colli && p->colli->shapeCount > 0) {
+            centre = p->colli->shapes[0].centre;
+            radius = p->colli->shapes[0].a;
+        }
+        const qzVector d = {e->pos.x - centre.x, e->pos.y - centre.y, e->pos.z - centre.z};
+        const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const float reach = radius + 5.0f;
+        if (len > 0.0f) {
+            FlashStartSimple(centre.x + d.x * reach / len, centre.y + d.y * reach / len, centre.z + d.z * reach / len,
+                             6.0f, 0);
+            launch = {d.x / len * 2.0f, 1.1f, d.z / len * 2.0f};
+        }
+        if (const PlayerMoveWork* mv = PlayerMoveWorks[player]) {
+            launch = {launch.x + 0.3f * mv->velocity.x, launch.y + 0.7f, launch.z + 0.3f * mv->velocity.z};
+            const qzVector v{0.8f * mv->velocity.x, 0.8f * mv->velocity.y + 0.6f, 0.8f * mv->velocity.z};
+            PlayerSetVelocity(player, &v);
+        }
+    }
+    if (std::fabs(launch.x) + std::fabs(launch.z) < 0.1f) {
+        launch.x += Rand01() - 0.5f;
+        launch.z += Rand01() - 0.5f;
+    }
+    CeCarCrashStart(row, e->pos, e->rot, launch, still ? 0 : kind, 0); // none made: the car just goes
+    static const char kKeys[6] = {0, 1, 2, 3, 4, 5};
+    const int key = CeCarCrashCount % 6;
+    ++CeCarCrashCount;
+    SePlayTimedAt(Rand01() < 0.5f ? 0x000 : 0x001, &kKeys[key], &e->pos.x, 0, 60, 80);
+    ObjectRetire(task);
+    task->display = nullptr;
+    EsShakeRadStart(&e->pos, 300.0f, 0.3f);
+}
+
+} // namespace
+
+const CeCarKind MsCarKindTable[kMsCarKinds] = {
+    K("C RND", "ms_car_taxi", "ms_car_taxi_crash", 15.0f, 30.0f, 0),
+    K("C RND(NOPUSH)", "ms_car_taxi", "ms_car_taxi_crash", 15.0f, 30.0f, kCeCarNoPush),
+    K("CS'TAXI", "ms_car_taxi", "ms_car_taxi_crash", 12.6f, 26.4f, 0),
+    K("CS'BLACK", "ms_car_black", "ms_car_black_crash", 12.6f, 26.4f, 0),
+    K("CS'BLUE", "ms_car_blue", "ms_car_blue_crash", 12.6f, 26.8f, 0),
+    K("CS'RED", "ms_car_red", "ms_car_red_crash", 12.6f, 26.8f, 0),
+    K("CS'SEDAN", "ms_car_sedan", "ms_car_sedan_crash", 12.4f, 24.2f, 0),
+    K("CS'POLICE", "ms_car_police", "ms_car_police_crash", 15.0f, 30.0f, kMsCarSiren),
+    K("CS'DPT", "ms_car_dpt", "ms_car_dpt_crash", 15.0f, 20.0f, kMsCarTruck),
+    K("CS'TAXI", "ms_car_taxi", "ms_car_taxi_crash", 12.6f, 26.4f, 0),
+    K("CS'BLACK", "ms_car_black", "ms_car_black_crash", 12.6f, 26.4f, 0),
+    K("CS'BLUE", "ms_car_blue", "ms_car_blue_crash", 12.6f, 26.8f, 0),
+    K("CS'RED", "ms_car_red", "ms_car_red_crash", 12.6f, 26.8f, 0),
+    K("CS'SEDAN", "ms_car_sedan", "ms_car_sedan_crash", 12.4f, 24.2f, 0),
+    K("CS'POLICE", "ms_car_police", "ms_car_police_crash", 15.0f, 30.0f, kMsCarSiren),
+    K("CS'DPT", "ms_car_dpt", "ms_car_dpt_crash", 15.0f, 20.0f, kMsCarTruck),
+};
+
+std::uint32_t CarLightFadeOf(float z) {
+    if (z < 0.0f) return 0x00FFFFFFu;
+    const float a = z * 255.0f;
+    return static_cast<std::uint32_t>(a > 255.0f ? 255.0f : a) << 24 | 0xFFFFFFu;
+}
+
+void CarLightFade(const qzVector* direction, std::uint32_t* out) {
+    qzVector turned;
+    qzVecTransformOrTop(nullptr, direction, &turned);
+    *out = CarLightFadeOf(turned.z);
+}
+
+void CarLightFadeAbs(const qzVector* direction, std::uint32_t* out) {
+    qzVector turned;
+    qzVecTransformOrTop(nullptr, direction, &turned);
+    *out = CarLightFadeOf(std::fabs(turned.z));
+}
+
+int MsCarKindIndex(float parameter) { return Trunc(parameter + 0.1f) & 15; }
+int CarRandomKind() { return 2 + Trunc(Rand01() * 100.0f) % 7; }
+bool MsCarStandsStill(const CeCarKind& row, float parameter1) {
+    return (row.flags & kCeCarNoPush) != 0 || parameter1 != 0.0f;
+}
+
+void CarKazEntry(Task* task) {
+    task->entity->command = kMsCarEntry;
+    task->exec = CarKazInit;
+}
+
+void CarKazInit(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    auto* w = static_cast<MsCarWork*>(MemCallocTagged(1, sizeof(MsCarWork), kSource, __LINE__));
+    if (!w) return; // tried again next frame
+    task->work2 = w;
+    EntityData* e = task->entity;
+    w->kind = MsCarKindIndex(e->scale.y);
+    if (Trunc(e->scale.y + 0.1f) == 0) {
+        w->kind = CarRandomKind();
+        e->command |= kMsCarRandom;
+    }
+    const CeCarKind& row = MsCarKindTable[w->kind];
+    if (MsCarStandsStill(row, e->scale.x)) e->command |= kMsCarStill;
+    task->exec = MsCarExec;
+    task->display = MsCarDisplay;
+    task->destructor = MsCarDestroy;
+    CollisionInit(task, row.shapes, row.shapeCount, 4);
+    CeCarShapesPlace(task, true, row);
+    if (row.flags & kMsCarSiren) {
+        if (Task* siren = TaskCreateChild(kTaskEntity, MsSirenExec, task)) siren->entity->pos = e->pos;
+    }
+}
+
+// The siren rides with its car; its pitch follows the change of its
+// distance to the camera.
+void MsSirenExec(Task* task) {
+    EntityData* e = task->entity;
+    if (task->parent && task->parent->entity) e->pos = task->parent->entity->pos;
+    SePlayTimedAt(kMsSirenSound, task, &e->pos.x, 1, 0, 10);
+    e->scale.y = e->scale.x;
+    if (CameraViews[0]) e->scale.x = qzVecDistance(&e->pos, &CameraViews[0]->position);
+    SeSetPitchOwned(task, -1, CeSirenPitch(e->scale.x, e->scale.y));
+}
+
+void MsCarExec(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    MsCarWork* w = WorkOf(task);
+    if (!w) return;
+    if (w->age < kMsCarMaxAge) ++w->age;
+    const CeCarKind& row = RowOf(task);
+    CeCarShapesPlace(task, true, row);
+    const bool pushed = PushOut(task, row);
+    const CollisionInfo* info = task->entity->colli;
+    if (MsCarKnockable(w->age) && info && info->hitCount > 0 && (pushed || CollisionHitByType1(task))) {
+        int kind = -1;
+        const int player = CeCarHitBy(task, &kind);
+        if (player >= 0) {
+            Knock(task, player, kind < 0 ? 0 : kind);
+            return;
+        }
+    }
+    CollisionListAdd(task);
+}
+
+void MsCarDisplay(Task* task) {
+    const MsCarWork* w = WorkOf(task);
+    if (!w) return;
+    const auto* car = static_cast<const qzObject*>(DataLibGetSymbol(MsCarKindTable[w->kind].nearBody));
+    if (!car || !car->model.raw || !qzMtxPush()) return;
+    const EntityData* e = task->entity;
+    qzTexListSetCurrent(&Stage17ObjTex);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    ModelDrawSorted(static_cast<const qzModel*>(car->model.get()));
+    qzMtxPop();
+}
+
+void MsCarDestroy(Task* task) {
+    if (task->work2) MemFreeTagged(task->work2, kSource, __LINE__);
+    task->work2 = nullptr;
+}

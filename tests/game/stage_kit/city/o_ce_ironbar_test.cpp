@@ -1,0 +1,136 @@
+// The city chase's iron bar: the throw's arc worked by hand, the release
+// window at its edges, the grab cooldown, and the flight camera's level,
+// refused when the camera's stack is full while the throw still runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "src/camera/camera.h"
+#include "src/camera/camera_work.h"
+#include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/player/player.h"
+#include "src/stage_kit/city/ce_path.h"
+#include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/o_ce_ironbar.h"
+#include "tests/game/object/object_fixture.h"
+
+namespace o_ce_ironbar_test {
+
+TEST(CeIronBarRules, TheThrowsArc) {
+    // Bar at the origin, target (30, 10, 40): 50 across, apex 10 + 15 + 20 =
+    // 45; up sqrt(2 x 45 / 0.5) = 13.416, down sqrt(2 x 35 / 0.5) = 11.832.
+    CeBarThrow t = CeIronBarThrow({0.0f, 0.0f, 0.0f}, {30.0f, 10.0f, 40.0f}, 0.5f);
+    EXPECT_FLOAT_EQ(t.apex, 45.0f);
+    EXPECT_EQ(t.rising, 13);
+    EXPECT_EQ(t.falling, 11);
+    EXPECT_EQ(t.total, 25);
+    EXPECT_NEAR(t.velocity.x, 30.0f / 25.2486f, 1e-4f);
+    EXPECT_NEAR(t.velocity.y, 13.4164f * 0.5f, 1e-4f);
+    EXPECT_NEAR(t.velocity.z, 40.0f / 25.2486f, 1e-4f);
+    // A target above the bar: the apex is 20 above the higher end.
+    t = CeIronBarThrow({5.0f, 0.0f, 5.0f}, {5.0f, 100.0f, 5.0f}, 0.5f);
+    EXPECT_FLOAT_EQ(t.apex, 120.0f);
+    EXPECT_EQ(t.falling, 8); // sqrt(2 x 20 / 0.5) = 8.94
+    // No gravity: no arc, no division by it.
+    t = CeIronBarThrow({0.0f, 0.0f, 0.0f}, {30.0f, 10.0f, 40.0f}, 0.0f);
+    EXPECT_EQ(t.total, 0);
+    EXPECT_EQ(t.velocity.x, 0.0f);
+    EXPECT_FALSE(std::isnan(t.velocity.y));
+}
+
+TEST(CeIronBarRules, ReleaseWindowIsAThirdOfATurnAhead) {
+    struct Row {
+        std::int32_t d; // release - swing
+        float speed;
+        bool in;
+    };
+    const Row rows[] = {
+        {0x5556, 1.0f, false}, {0x5557, 1.0f, true}, {0xAAAA, 1.0f, true}, {0xAAAB, 1.0f, false},
+        {0x5557, 0.0f, true},  {0x0000, -1.0f, false}, {0x0001, -1.0f, true}, {0x5554, -1.0f, true},
+        {0x5555, -1.0f, false},
+    };
+    for (const Row& r : rows) {
+        const std::int32_t release = 0x12345;
+        EXPECT_EQ(CeIronBarInWindow(release, release - r.d, r.speed), r.in) << std::hex << r.d << " " << r.speed;
+    }
+}
+
+class CeIronBarPlay : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        std::memcpy(static_cast<void*>(saved_), static_cast<const void*>(CameraWorks), sizeof saved_);
+        CameraWorks[0].top = CameraWorks[1].top = 0;
+        StageOver = 0;
+        player_ = AddPlayer(0, 0, {0.0f, 0.0f, 0.0f});
+        PlayerWorks[0]->physics.weight = 0.5f;
+        // Bar 5 long, grab radius 5; target (30, 10, 40).
+        bar_ = PlaceKept(CeIronBarEntry, {0.0f, 0.0f, 0.0f}, {30.0f, 10.0f, 40.0f}, {4, 0, 2});
+        Frame();
+    }
+    void TearDown() override {
+        ObjectTest::TearDown();
+        std::memcpy(static_cast<void*>(CameraWorks), static_cast<const void*>(saved_), sizeof saved_);
+        std::memset(CeIronBarFlight, 0, sizeof CeIronBarFlight);
+        StageOver = 0;
+    }
+    CeIronBarWork* Work() { return static_cast<CeIronBarWork*>(bar_->work2); }
+    CameraWork saved_[2];
+    Task* player_ = nullptr;
+    Task* bar_ = nullptr;
+};
+
+TEST_F(CeIronBarPlay, EntrySetsUpTheThrow) {
+    CeIronBarWork* w = Work();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->total, 25);
+    EXPECT_EQ(w->cameraLevel, -1);
+    EXPECT_EQ(w->heading, CeAngleOf(std::atan2(30.0f, 40.0f)));
+    ASSERT_NE(bar_->entity->colli, nullptr);
+    EXPECT_FLOAT_EQ(bar_->entity->colli->shapes[0].a, 5.0f);
+    EXPECT_FLOAT_EQ(bar_->entity->colli->shapes[0].b, 5.0f);
+}
+
+TEST_F(CeIronBarPlay, TouchDuringTheCooldownOnlyRestartsIt) {
+    bar_->entity->index = 7;
+    Touch(bar_, player_);
+    Frame();
+    EXPECT_EQ(bar_->entity->action, kCeBarIdle);
+    EXPECT_EQ(bar_->entity->index, 20);
+    Frame();
+    EXPECT_EQ(bar_->entity->index, 19) << "no touch: it counts down";
+}
+
+TEST_F(CeIronBarPlay, FlightCameraTakesTheLevelAboveTheTopOrIsRefused) {
+    struct Case {
+        const char* what;
+        int top;
+        int level; // held after the first flying frame
+    };
+    const Case cases[] = {{"free stack", 0, 15}, {"level 14 held", 14, 15}, {"level 15 held", 15, -1}};
+    for (const Case& c : cases) {
+        CameraWorks[0].top = c.top;
+        CeIronBarWork* w = Work();
+        w->cameraLevel = -1;
+        w->player = 0;
+        bar_->entity->action = kCeBarThrown;
+        bar_->entity->counter = 0;
+        bar_->entity->command = 0;
+        w->swing = 0;
+        player_->entity->pos = {0.0f, 0.0f, 0.0f};
+        CeIronBarExec(bar_);
+        EXPECT_EQ(w->cameraLevel, c.level) << c.what;
+        EXPECT_EQ(bar_->entity->counter, 1) << c.what << ": the throw runs";
+        // At swing 0 the body is turned half over: the hang of 5 points up.
+        EXPECT_NEAR(player_->entity->pos.y, 5.0f, 0.01f) << c.what << ": placed from the throw point";
+        // Landing: the player is let go and the camera level given back.
+        bar_->entity->counter = static_cast<std::uint16_t>(w->total + 1);
+        CeIronBarExec(bar_);
+        EXPECT_EQ(bar_->entity->action, kCeBarIdle) << c.what;
+        EXPECT_EQ(w->cameraLevel, -1) << c.what;
+    }
+}
+
+} // namespace o_ce_ironbar_test

@@ -1,0 +1,130 @@
+// The city streets' parked cars: the kind table, the kind a parameter picks
+// (0 draws one of kinds 2 to 8), which cars stand still, the knock age and a
+// car placed with its entry made ready on the next frame.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/crt/crt_rand.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/stage_kit/city/ce_car_kind.h"
+#include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/o_ms_car.h"
+#include "tests/game/task_fixture.h"
+
+namespace o_ms_car_test {
+
+TEST(MsCar, KindTableRows) {
+    struct Row {
+        int index;
+        const char* name;
+        float hx, hy, hz;
+        std::uint32_t flags;
+    };
+    const Row rows[] = {
+        {0, "C RND", 15.0f, 100.0f, 30.0f, 0},          {1, "C RND(NOPUSH)", 15.0f, 100.0f, 30.0f, 0x02},
+        {2, "CS'TAXI", 12.6f, 100.0f, 26.4f, 0},        {9, "CS'TAXI", 12.6f, 100.0f, 26.4f, 0},
+        {3, "CS'BLACK", 12.6f, 100.0f, 26.4f, 0},       {4, "CS'BLUE", 12.6f, 100.0f, 26.8f, 0},
+        {12, "CS'RED", 12.6f, 100.0f, 26.8f, 0},        {6, "CS'SEDAN", 12.4f, 100.0f, 24.2f, 0},
+        {14, "CS'POLICE", 15.0f, 100.0f, 30.0f, 0x10},  {8, "CS'DPT", 15.0f, 100.0f, 20.0f, 0x20},
+        {15, "CS'DPT", 15.0f, 100.0f, 20.0f, 0x20},
+    };
+    for (const Row& r : rows) {
+        const CeCarKind& k = MsCarKindTable[r.index];
+        EXPECT_STREQ(k.name, r.name) << r.index;
+        EXPECT_EQ(k.half[0], r.hx) << r.index;
+        EXPECT_EQ(k.half[1], r.hy) << r.index;
+        EXPECT_EQ(k.half[2], r.hz) << r.index;
+        EXPECT_EQ(k.flags, r.flags) << r.index;
+        EXPECT_EQ(k.shapeCount, 3) << r.index;
+        EXPECT_EQ(k.nearDepth, 200.0f) << r.index;
+    }
+}
+
+TEST(MsCar, KindIndexAndRandomKinds) {
+    struct Row {
+        float p;
+        int kind;
+    };
+    // In floats 1.9 + 0.1 rounds to 2.0.
+    const Row rows[] = {{0.0f, 0}, {1.85f, 1}, {1.9f, 2}, {2.0f, 2}, {15.0f, 15}, {16.0f, 0}, {17.85f, 1}, {-0.05f, 0}};
+    for (const Row& r : rows) EXPECT_EQ(MsCarKindIndex(r.p), r.kind) << r.p;
+    platform::crt::Srand(7);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int k = CarRandomKind();
+        ASSERT_GE(k, 2);
+        ASSERT_LE(k, 8);
+        seen.insert(k);
+    }
+    EXPECT_EQ(seen.size(), 7u);
+    platform::crt::Srand(1); // the program's starting seed
+}
+
+TEST(MsCar, LightFadeByDepth) {
+    struct Row {
+        float z;
+        std::uint32_t colour;
+    };
+    const Row rows[] = {{-0.01f, 0x00FFFFFFu}, {-1.0f, 0x00FFFFFFu}, {0.0f, 0x00FFFFFFu}, {0.5f, 0x7FFFFFFFu},
+                        {1.0f, 0xFFFFFFFFu},   {1.5f, 0xFFFFFFFFu}};
+    for (const Row& r : rows) EXPECT_EQ(CarLightFadeOf(r.z), r.colour) << r.z;
+}
+
+TEST(MsCar, StillCarsAndTheKnockAge) {
+    EXPECT_TRUE(MsCarStandsStill(MsCarKindTable[1], 0.0f)) << "a no-push row";
+    EXPECT_FALSE(MsCarStandsStill(MsCarKindTable[2], 0.0f));
+    EXPECT_TRUE(MsCarStandsStill(MsCarKindTable[2], 1.0f));
+    EXPECT_TRUE(MsCarStandsStill(MsCarKindTable[2], -0.5f));
+    EXPECT_FALSE(MsCarKnockable(20));
+    EXPECT_TRUE(MsCarKnockable(21));
+}
+
+class MsCarRun : public tasktest::TaskTest {
+protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        PlayerEntities[0] = &player_;
+    }
+    void TearDown() override {
+        PlayerEntities[0] = nullptr;
+        TaskTest::TearDown();
+    }
+    EntityData player_{};
+};
+
+// Parameter 2 = 0 draws a kind each time the car is placed; a NOPUSH row
+// stands still.
+TEST_F(MsCarRun, PlacedCarsTakeTheirKind) {
+    struct Row {
+        float p1, p2;
+        bool random, still;
+    };
+    const Row rows[] = {{0.0f, 0.0f, true, false}, {0.0f, 1.0f, false, true}, {0.0f, 5.0f, false, false},
+                        {2.0f, 5.0f, false, true},   {0.0f, 7.0f, false, false}, {0.0f, 14.0f, false, false}};
+    for (const Row& r : rows) {
+        Task* car = TaskCreateWithWork(kTaskEntity, 2, CarKazEntry, "CARKAZ");
+        car->entity->pos = {20.0f, 0.0f, 0.0f};
+        car->entity->scale = {r.p1, r.p2, 0.0f};
+        car->exec(car);
+        EXPECT_EQ(car->entity->command, kMsCarEntry);
+        car->exec(car);
+        const auto* w = static_cast<const MsCarWork*>(car->work2);
+        ASSERT_NE(w, nullptr);
+        if (r.random) {
+            EXPECT_TRUE(car->entity->command & kMsCarRandom);
+            EXPECT_GE(w->kind, 2);
+            EXPECT_LE(w->kind, 8);
+        } else {
+            EXPECT_EQ(w->kind, MsCarKindIndex(r.p2));
+        }
+        EXPECT_EQ((car->entity->command & kMsCarStill) != 0, r.still) << r.p1 << " " << r.p2;
+        for (int f = 0; f < 30; ++f) car->exec(car);
+        EXPECT_EQ(w->age, 30);
+        EXPECT_EQ(car->firstChild != nullptr, (MsCarKindTable[w->kind].flags & kMsCarSiren) != 0) << w->kind;
+        TaskDelete(car);
+    }
+}
+
+} // namespace o_ms_car_test
