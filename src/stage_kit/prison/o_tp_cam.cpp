@@ -1,8 +1,7 @@
 // The prisons' security camera "CAM" (stages 09 and 11): a head that turns
 // toward the first player within 300 and breaks into pieces, scoring, when
-// its lens is struck; and stage 09's searchlight "SEARCHLIGHT", whose lamp
-// sweeps its beam between 0 and 45 degrees.
-#include "src/stg09_kitsoprison/stg09_objects.h"
+// its lens is struck.
+#include "src/stage_kit/prison/prison_objects.h"
 
 #include "graphics/view/qz_view.h"
 #include "graphics/model/qz_model.h"
@@ -16,7 +15,8 @@
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
 #include "src/player/pl_command.h"
-#include "src/stg09_kitsoprison/prison_movers.h"
+#include "src/stage_kit/prison/prison_movers.h"
+#include "src/stage_kit/prison/prison_textures.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
@@ -25,7 +25,6 @@
 namespace {
 
 constexpr float kAngleUnitsPerRadian = 10430.38043493439f;
-constexpr float kAngleUnitsPerDegree = 182.04445f;
 
 constexpr CollisionShape Sphere(float r, std::uint32_t flags = 0, std::uint8_t attr = 0, std::uint8_t contact = 0x77) {
     CollisionShape s{};
@@ -94,23 +93,6 @@ void Create(Task* task, int stage) {
     e->counter = static_cast<std::uint16_t>(e->rot.y);
 }
 
-// The beam, drawn in the depth-sorted pass with the stage fog off.
-void BeamDraw(Task* task) {
-    const qzModel* beam = PrisonModel("o_tp_searchlight_beam");
-    if (!beam || !qzMtxPush()) return;
-    const EntityData* e = task->entity;
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    qzMtxRotYOrTop(nullptr, e->rot.y);
-    qzMtxTranslateOrTop(nullptr, 0.0f, 0.0f, 15.75f);
-    qzMtxRotXOrTop(nullptr, SearchLightTilt(e->counter));
-    qzTexListSetCurrent(&Stage09ObjTex);
-    const bool fog = FogOnFlag != 0;
-    qzFogSwitch(0);
-    ModelDrawSorted(beam);
-    if (fog) qzFogSwitch(1);
-    qzMtxPop();
-}
-
 } // namespace
 
 void ObjectTpCam(Task* task) { Create(task, 0); }
@@ -157,38 +139,4 @@ void PrisonCamDisplay(Task* task) {
 void PrisonCamDestructor(Task* task) {
     // The lens goes with the camera (deletion takes the children).
     if (task->setEntry && task->entity->action) task->setEntry->user = 1;
-}
-
-// --- The searchlight ---
-
-std::int32_t SearchLightTilt(std::uint16_t phase) {
-    const float degrees = (qzSinAng(phase) + 1.0f) * 45.0f * 0.5f;
-    return static_cast<std::int32_t>(degrees * kAngleUnitsPerDegree);
-}
-
-void ObjectTpSearchLight(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    task->exec = SearchLightExec;
-    task->display = SearchLightDisplay;
-}
-
-void SearchLightExec(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    EntityData* e = task->entity;
-    e->counter = static_cast<std::uint16_t>(e->counter + e->rot.x);
-}
-
-void SearchLightDisplay(Task* task) {
-    const EntityData* e = task->entity;
-    if (!qzMtxPush()) return;
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    qzMtxRotYOrTop(nullptr, e->rot.y);
-    qzTexListSetCurrent(&Stage09ObjTex);
-    if (const qzModel* base = PrisonModel("o_tp_searchlight_base")) ModelDrawSorted(base);
-    qzMtxTranslateOrTop(nullptr, 0.0f, 0.0f, 15.75f);
-    qzMtxRotXOrTop(nullptr, SearchLightTilt(e->counter));
-    if (const qzModel* beam = PrisonModel("o_tp_searchlight_beam"))
-        TaskQueueSortedAt(task, BeamDraw, &e->pos, beam->radius + 5.0f);
-    if (const qzModel* head = PrisonModel("o_tp_searchlight_head")) ModelDrawSorted(head);
-    qzMtxPop();
 }

@@ -1,7 +1,7 @@
 // The sliding bridge "BRIDGE" of the prisons: a walkway slab that slides 140
 // units out along its local -x axis to meet an elevator parked near its far
 // end and slides home when none waits there. Moving land only.
-#include "src/stg09_kitsoprison/prison_movers.h"
+#include "src/stage_kit/prison/prison_movers.h"
 
 #include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"
@@ -13,7 +13,7 @@
 #include "src/effect/ef_pattern.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
-#include "src/stg09_kitsoprison/stg09_objects.h"
+#include "src/stage_kit/prison/prison_textures.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -8,10 +8,9 @@
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/hud/score.h"
-#include "src/stg08_vaulthall/stg08.h"
-#include "src/stg08_vaulthall/stg08_objects.h"
-#include "src/stg09_kitsoprison/stg09_objects.h"
-#include "src/stg11_prison/stg11_objects.h"
+#include "src/stage_kit/prison/gas_tank.h"
+#include "src/stage_kit/prison/prison_objects.h"
+#include "src/stage_kit/prison/prison_textures.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

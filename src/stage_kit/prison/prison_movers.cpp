@@ -1,7 +1,7 @@
 // What the prisons' moving land shares: turning points by a heading, the
 // land records' reach and flags, the riders' carry records and the elevator
 // slots that walls and bridges read.
-#include "src/stg09_kitsoprison/prison_movers.h"
+#include "src/stage_kit/prison/prison_movers.h"
 
 #include "graphics/model/qz_basic_model.h"
 #include "src/core/data_library.h"

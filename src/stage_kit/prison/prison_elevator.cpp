@@ -2,7 +2,7 @@
 // gate that waits open, closes when boarded after standing empty, travels in
 // a straight line to the other end and opens its exit gate there. It carries
 // its riders as moving land and lists itself in the elevator slots.
-#include "src/stg09_kitsoprison/prison_movers.h"
+#include "src/stage_kit/prison/prison_movers.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_model.h"

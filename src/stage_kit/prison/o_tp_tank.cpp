@@ -2,7 +2,7 @@
 // valve rows. Each valve is a child that takes attacks like an enemy; a
 // broken valve smokes and turns the tank into a pulsing red alarm, and the
 // tank bursts into pieces, scoring, on the frame after its second valve goes.
-#include "src/stg09_kitsoprison/stg09_objects.h"
+#include "src/stage_kit/prison/prison_objects.h"
 
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -11,8 +11,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_spspark.h"
 #include "src/object/comobj.h"
-#include "src/stg08_vaulthall/stg08_objects.h"
-#include "src/stg11_prison/stg11_objects.h"
+#include "src/stage_kit/prison/gas_tank.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
 

@@ -2,7 +2,7 @@
 // rises once a rider has stood on it for more than 30 frames and sinks back
 // after standing empty at the top for more than 90. Stage 11's copy also
 // collides with a box that reaches from the platform to its bob.
-#include "src/stg09_kitsoprison/prison_movers.h"
+#include "src/stage_kit/prison/prison_movers.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_model.h"

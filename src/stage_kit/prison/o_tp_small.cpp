@@ -1,9 +1,9 @@
 // The prisons' small objects (stages 09 and 11, each with its own models):
 // the flickering tube "FLUO", the warning sign "SIGNA", the alarm beacon
 // "SIREN", the ambient sound "SE", the wall panel "PANEL", the fences
-// "FENCES" / "FENCEL" and stage 11's goal frame "SGOAL", the machine "MECHA",
-// the gas bottle "BOMBE" that bursts when struck and the roller "ROLL".
-#include "src/stg09_kitsoprison/stg09_objects.h"
+// "FENCES" / "FENCEL" and stage 11's goal frame "SGOAL", the machine "MECHA"
+// and the gas bottle "BOMBE" that bursts when struck.
+#include "src/stage_kit/prison/prison_objects.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_model.h"
@@ -20,8 +20,9 @@
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
 #include "src/object/comobj_land.h"
+#include "src/stage_kit/prison/prison_movers.h"
+#include "src/stage_kit/prison/prison_textures.h"
 #include "src/stage_module/stage_object_handlers.h"
-#include "src/stg09_kitsoprison/prison_movers.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
@@ -48,7 +49,6 @@ constexpr CollisionShape Shape(std::uint8_t kind, qzVector c, float a, float b =
 constexpr CollisionShape kSmallSphere = Shape(kShapeSphere, {0.0f, 0.0f, 0.0f}, 5.0f);
 constexpr CollisionShape kMechaBox = Shape(kShapeBox, {0.0f, 0.0f, 2.0f}, 10.0f, 10.0f, 5.0f);
 constexpr CollisionShape kBombeShape = Shape(kShapeCylinder, {0.0f, 12.5f, 0.0f}, 8.0f, 14.5f);
-constexpr CollisionShape kRollShape = Shape(kShapeOrientedCylinder, {0.0f, 0.0f, 0.0f}, 100.0f, 20.0f, 0.0f, 0x4000, 0x4000);
 constexpr CollisionShape kFenceSShape = Shape(kShapeBox, {0.0f, 7.5f, 0.0f}, 0.5f, 7.5f, 30.0f);
 constexpr CollisionShape kFenceLShape = Shape(kShapeBox, {0.0f, 20.0f, 0.0f}, 0.5f, 20.0f, 60.0f);
 constexpr CollisionShape kSGoalShape = Shape(kShapeBox, {0.0f, -7.0f, 0.0f}, 35.0f, 5.5f, 10.0f);
@@ -242,21 +242,6 @@ void CreateSe(Task* task, int stage) {
     task->exec = PrisonSeExec;
 }
 
-// --- ROLL ---
-
-void RollDisplay(Task* task) {
-    const EntityData* e = task->entity;
-    if (!qzMtxPush()) return;
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
-    qzMtxRotYOrTop(nullptr, e->rot.y);
-    qzTexListSetCurrent(&Stage09ObjTex);
-    if (const qzModel* frame = PrisonModel("o_tp_roll_frame")) ModelDrawSorted(frame);
-    qzMtxRotZOrTop(nullptr, e->counter);
-    if (const qzModel* roller = PrisonModel("o_tp_roll")) ModelDrawSorted(roller);
-    qzMtxPop();
-}
-
 } // namespace
 
 void ObjectTpFluo(Task* task) { CreateFluo(task, 0); }
@@ -344,20 +329,4 @@ void BombeExec(Task* task) {
             static_cast<const EfCrash3DPart*>(DataLibGetSymbol(Name(task, "o_tp_bombe_pieces", "o_rn_bombe_pieces"))))
         EfCrash3DBreakModel(e->rot.y, &e->pos, parts, 6, 0.9f, 0.5f, floor, &velocity, 112);
     ComObjPlaySe(9, &e->pos);
-}
-
-void ObjectTpRoll(Task* task) {
-    if (!Start(task, 0)) return;
-    task->exec = RollExec;
-    task->display = RollDisplay;
-    CollisionInit(task, &kRollShape, 1, 4);
-}
-
-void RollExec(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    EntityData* e = task->entity;
-    e->counter = static_cast<std::uint16_t>(e->counter + static_cast<std::int32_t>(e->scale.x * kAngleUnitsPerDegree));
-    CollisionListAdd(task);
-    if (e->colli) e->colli->shapes[0].angY = e->rot.y;
-    SePlayTimedAt(12, task, &e->pos.x, 1, 0, 20);
 }
