@@ -20,7 +20,7 @@
 #include "src/player/pl_archive.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg10_steelharbor/stg10_lamps.h"
+#include "src/stage_kit/harbour/stg10_lamps.h"
 #include "src/stg13_citychase/o_ce_hammer.h"
 #include "src/stg13_citychase/stg13.h"
 #include "src/stg13_citychase/stg13_objects.h"
