@@ -62,8 +62,6 @@
 #include "src/world/land.h"
 #include "src/world/set.h"
 
-qzTexList Stage08ObjTex;
-
 namespace {
 
 constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0x1,

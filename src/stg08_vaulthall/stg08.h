@@ -2,6 +2,8 @@
 // object list and its background "BgExec" with the fog choice and the
 // cash-box faces drawn while the camera is down in the vault.
 #pragma once
+#include "src/stage_kit/prison/prison_textures.h"
+
 #include <cstdint>
 
 struct ModuleDescriptor;
@@ -9,15 +11,11 @@ struct ObjectList;
 struct ObjectListEntry;
 struct Task;
 struct FogRecord;
-struct qzTexList;
 
 extern ModuleDescriptor Stage08Descriptor;
 extern const ObjectList Stage08ObjectList;
 inline constexpr int kStage08ObjectRows = 85;
 extern const ObjectListEntry Stage08ObjectRows[kStage08ObjectRows];
-
-// The stage's object texture list ("objtex_stg08").
-extern qzTexList Stage08ObjTex;
 
 // The hall (above) and the vault (at or below) are split at this height.
 inline constexpr float kVaultSplitHeight = -210.0f;

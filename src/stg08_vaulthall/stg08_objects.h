@@ -5,10 +5,10 @@
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
+#include "src/stage_kit/prison/gas_tank.h"
 
 #include <cstdint>
 
-struct CollisionShape;
 struct EntityData;
 struct Task;
 struct qzModel;
@@ -123,46 +123,15 @@ void LazerBeamDisplay(Task* task);
 void LazerDestructor(Task* task);
 float& LazerSweep(Task* task);
 
-// --- Gas tank family; "TANK" is the hall's row, the prisons' rows (09, 11)
-// carry two valves ---
+// --- The hall's gas tank "TANK", a row of the gas tank family ---
 
-struct GasTankRow {
-    int stage;
-    const char* base;   // model symbols
-    const char* body;
-    const char* pieces; // the break-piece list
-    int pieceCount;
-    std::int32_t burstScore;
-    float burstLift;
-    float pointHeight;            // the smoke (valve) points' step up the tank
-    const CollisionShape* shape;  // the tank's cylinder
-    qzTexList* texList;
-};
-const GasTankRow* GasTankRowOf(int stage);
-struct GasTankWork {
-    qzVector velocity;
-    qzVector displacement;
-};
-// The shared steps: wobble, alarm pulse, smoke points and burst.
-void GasTankWobble(GasTankWork* w);
-// The alarm colour and blend live in the task's first spare word and the
-// entity's scale y; the alarm state is entity byte 0.
-void GasTankAlarm(EntityData* e, std::uint32_t* colour);
 // One frame of the hit test: `attacked` when a player touched the tank with
 // an attack this frame. True when the touch counts as a hit (byte 1 grows).
 bool GasTankTouch(EntityData* e, GasTankWork* w, bool attacked);
-// Point i (0 or 1): the tank's local (15, height x i, 0) turned by its heading
-// plus i half turns.
-qzVector GasTankSmokePoint(const EntityData* e, float height, int i);
-// Smoke from point i for each bit i of `points` (bits 0 and 1).
-void GasTankSmoke(const EntityData* e, const GasTankRow& row, unsigned points);
-void GasTankBurst(Task* task, const GasTankRow& row);
-void GasTankDraw(Task* task, const GasTankRow& row, qzTexList* texList);
 
 void ObjectShTank(Task* task);
 void ShTankExec(Task* task);
 void ShTankDisplay(Task* task);
-void ShTankDestructor(Task* task);
 // Entity byte 2: frames since the last touch (0..120).
 inline constexpr int kTankTouchGap = 5;
 

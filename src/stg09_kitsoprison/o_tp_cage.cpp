@@ -13,7 +13,8 @@
 #include "src/core/task.h"
 #include "src/effect/ef_pattern.h"
 #include "src/effect/particlecore.h"
-#include "src/stg09_kitsoprison/prison_movers.h"
+#include "src/stage_kit/prison/prison_movers.h"
+#include "src/stage_kit/prison/prison_textures.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
 

@@ -54,14 +54,14 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/player/pl_miss.h"
+#include "src/stage_kit/prison/prison_movers.h"
+#include "src/stage_kit/prison/prison_objects.h"
+#include "src/stage_kit/prison/prison_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
-#include "src/stg09_kitsoprison/prison_movers.h"
 #include "src/stg09_kitsoprison/stg09_objects.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
-
-qzTexList Stage09ObjTex;
 
 namespace {
 

@@ -1,35 +1,13 @@
-// Stage 10, the harbour: its module (descriptor, load, release), its object
-// list and the reading of its stage motion rows from the data library.
+// Stage 10, the harbour: its module (descriptor, load, release). Its object
+// list, motion rows, sea and objects are the harbour family's
+// (stage_kit/harbour), which stage 57 shares.
 #pragma once
-#include <cstdint>
 
 struct ModuleDescriptor;
-struct ObjectList;
-struct StageMotionRow;
 
 extern ModuleDescriptor Stage10Descriptor;
-extern const ObjectList Stage10ObjectList;
-inline constexpr int kStage10ObjectRows = 93;
 
 // The module table's prolog of "stg10": installs the descriptor, nothing else.
 void Stage10Prolog();
 void Stage10Load();
 void Stage10Free();
-
-// The stage motion rows of "header_stg10" are kept by the data library in
-// its 32-bit layout {s16 id, s16 node count, u32 motion}, ended by id -1.
-struct StageMotionRow32 {
-    std::int16_t id;
-    std::int16_t nodes;
-    std::uint32_t motion;
-};
-static_assert(sizeof(StageMotionRow32) == 8);
-inline constexpr int kStage10MotionRowsMax = 64;
-
-// Converts the rows at `data` (null: none) into `out`, which holds
-// `capacity` rows and the end row; the count of rows written before the end
-// row. Rows beyond the capacity are dropped.
-int Stage10MotionRowsRead(const void* data, StageMotionRow* out, int capacity);
-// The stage's converted rows of `data`, kept in the stage (the harbour stage
-// of the versus modes lends the same rows); null without data.
-const StageMotionRow* Stage10MotionRows(const void* data);

@@ -23,8 +23,8 @@
 #include "src/hud/score.h"
 #include "src/object/o_container.h"
 #include "src/player/pl_command.h"
-#include "src/stg09_kitsoprison/prison_movers.h"
-#include "src/stg09_kitsoprison/stg09_objects.h"
+#include "src/stage_kit/prison/prison_movers.h"
+#include "src/stage_kit/prison/prison_textures.h"
 #include "src/world/set.h"
 
 #include <algorithm>

@@ -57,17 +57,17 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/player/pl_miss.h"
+#include "src/stage_kit/prison/prison_movers.h"
+#include "src/stage_kit/prison/prison_objects.h"
+#include "src/stage_kit/prison/prison_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
-#include "src/stg09_kitsoprison/prison_movers.h"
-#include "src/stg09_kitsoprison/stg09_objects.h"
 #include "src/stg11_prison/stg11_objects.h"
 #include "src/world/set.h"
 
 #include <algorithm>
 #include <cmath>
 
-qzTexList Stage11ObjTex;
 Task* ShutManTaskSlot;
 Task* Stage11Background;
 Stage11Light Stage11Lights[5];

@@ -1,8 +1,8 @@
 // Stage 11's own objects: the alarm shutters "LSHELTV" / "LSHELTH" with their
 // camera shot, the lock shutters "SHELTV" / "SHELTH" with their four locks,
 // and the guided rocket "RMISSILE" / "MISSILE" that blows closed alarm
-// shutters open through the key link table. (The moving land, the camera and
-// the small objects are the prison families of stg09_kitsoprison.)
+// shutters open through the key link table. (The moving land, the camera, the
+// small objects and the gas tank are the prison family's, stage_kit/prison.)
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
@@ -83,7 +83,3 @@ void ObjectRnRocketMissile(Task* task); // "RMISSILE", "MISSILE"
 void PrisonRocketExec(Task* task);
 void PrisonRocketDisplay(Task* task);
 void PrisonRocketDestructor(Task* task);
-
-// Stage 11's gas tank with two valves: the same object as stage 09's "TANK"
-// (stg09_kitsoprison/o_tp_tank.cpp) with stage 11's row.
-void ObjectRnTank(Task* task);

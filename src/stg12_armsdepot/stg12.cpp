@@ -14,14 +14,15 @@
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_particle.h"
 #include "src/player/pl_miss.h"
+#include "src/stage_kit/harbour/bg_wb.h"
+#include "src/stage_kit/harbour/stg12_list.h"
+#include "src/stage_kit/harbour/stg12_tables.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
-
-qzTexList Stage12ObjTex;
 
 namespace {
 
@@ -54,11 +55,6 @@ const PathRecord* const kPaths[] = {nullptr};
 // The sea: a player who enters the zone sinks.
 constexpr std::uint32_t kSeaZoneFlags = 0x0203FFFFu;
 KillZoneEntry g_killZones[2];
-
-constexpr SeBankEntry E(int cue) { return {5, static_cast<std::int8_t>(cue), 0, 0, 0, 0}; }
-constexpr SeBankEntry kSounds[kStage12SoundRows] = {
-    E(0), E(1), E(2), E(3), E(4), E(5), E(6), E(7), E(8), E(9), E(10), E(11), E(12), E(13), E(14), E(15),
-};
 
 FogRecord g_fog;
 void* g_placement;
@@ -187,8 +183,6 @@ void FreeSea() { Stage12SeaFree(); }
 
 } // namespace
 
-const SeBankTable Stage12SoundTable = {kStage12SoundRows, {0, 0, 0}, kSounds};
-
 const Stage12Step Stage12LoadOrder[kStage12LoadSteps] = {
     {"land", LoadLand},           {"textures", LoadTextures},     {"placement", LoadPlacement},
     {"cameras", LoadCameras},     {"particles", LoadParticles},   {"lights", LoadLights},
@@ -234,3 +228,5 @@ void Stage12MotionsRegister() {
     g_lentRows = g_motionRows;
     Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
 }
+
+Task* Stage12BgStart() { return Stage12BgStartWith("wb_sky_object", "wb_sea_model"); }

@@ -46,7 +46,7 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
-#include "src/stg12_armsdepot/stg12_objects.h"
+#include "src/stage_kit/harbour/stg12_objects.h"
 #include "src/stg15_YardBattle/stg15.h"
 #include "src/world/set.h"
 

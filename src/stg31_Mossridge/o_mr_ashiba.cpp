@@ -15,7 +15,7 @@
 #include "src/effect/particlecore.h"
 #include "src/object/comobj.h"
 #include "src/player/pl_command.h"
-#include "src/stg10_steelharbor/stg10_land.h"
+#include "src/stage_kit/harbour/stg10_land.h"
 #include "src/stg31_Mossridge/stg31.h"
 #include "src/stg31_Mossridge/stg31_objects.h"
 #include "src/world/land.h"

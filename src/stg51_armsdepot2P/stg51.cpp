@@ -1,6 +1,5 @@
 // Stage 51's module: the yard's shared load and release steps with the
-// stage's own names, its copy of stage 12's list, its background passes and
-// the two-player music starter.
+// stage's own names and its copy of stage 12's list.
 #include "src/stg51_armsdepot2P/stg51.h"
 
 #include "graphics/texture/qz_texlist.h"
@@ -18,11 +17,13 @@
 #include "src/effect/ef_particle.h"
 #include "src/player/pl_miss.h"
 #include "src/player/playersub.h"
+#include "src/stage_kit/harbour/stg12_list.h"
+#include "src/stage_kit/harbour/stg12_tables.h"
+#include "src/stage_kit/harbour/yard_sky_sea.h"
+#include "src/stage_kit/harbour/yard_steps.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg12_armsdepot/stg12.h"
-#include "src/stg51_armsdepot2P/yard_steps.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
@@ -35,8 +36,6 @@ template <class F, class... A>
 void Run(F* service, A... args) {
     if (service) service(args...);
 }
-
-constexpr std::uint8_t kActionStartPose = 54;
 
 qzTexList g_objtex51, g_objtexCommon, g_bgtex;
 // The last row takes the land list of the data library at load (bound only).
@@ -71,19 +70,6 @@ void LoadPaths() { Run(Services().paths, kPaths); }
 void LoadMessages() {
     YardMessages(kStage.messages, kStage.hints);
     if (Services().brokenSmokeStart) Services().brokenSmokeStart();
-}
-
-const CameraView* Camera() {
-    const int view = CameraViewIndex;
-    return view >= 0 && view < kCameraMax ? CameraViews[view] : nullptr;
-}
-
-bool Hidden() { return Stage51BackgroundHidden(PoseDisplayMode, CameraViewIndex); }
-
-bool BothHeld() {
-    for (int n = 0; n < 2; ++n)
-        if (!PlayerEntities[n] || PlayerEntities[n]->action != kActionStartPose) return false;
-    return true;
 }
 
 } // namespace
@@ -125,30 +111,4 @@ void Stage51Free() {
     if (!g_loaded) return;
     g_loaded = false;
     for (const Stage51Step& step : Stage51FreeOrder) step.run();
-}
-
-void Stage51BgmStartExec(Task*) {
-    if (!BothHeld()) return;
-    if (StageState == kStagePlay) {
-        const StageServices& s = Services();
-        if (StartPoseState == 1 && StartPoseCounter == kStage51MusicPoseFrame) {
-            Run(s.musicFadeIn, 0);
-            Run(s.musicSetStage, "btl_wb.adx");
-        } else if (!(StartPoseState == 1 && StartPoseCounter > kStage51MusicPoseFrame)) {
-            Run(s.musicStop);
-        }
-    }
-    if (StageState == kStagePrePlay && AdxWork && MusicEnabled) MusicStop(0);
-}
-
-bool Stage51BackgroundHidden(int hide, int viewport) {
-    return (hide == 1 && viewport == 0) || (hide == 2 && viewport == 1) || hide == 3;
-}
-
-void Stage51SkyDisplay(Task* task) {
-    if (!Hidden() && Camera()) Stage12SkyDisplay(task);
-}
-
-void Stage51SeaPass(Task* task) {
-    if (!Hidden() && Camera()) Stage20SeaPass(task);
 }

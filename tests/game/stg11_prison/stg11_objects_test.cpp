@@ -14,7 +14,7 @@
 #include "src/hud/score.h"
 #include "src/core/player_slots.h"
 #include "src/object/o_container.h"
-#include "src/stg09_kitsoprison/prison_movers.h"
+#include "src/stage_kit/prison/prison_movers.h"
 #include "src/stg11_prison/stg11.h"
 #include "src/stg11_prison/stg11_objects.h"
 #include "src/world/set.h"

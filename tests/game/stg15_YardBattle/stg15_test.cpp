@@ -2,7 +2,7 @@
 // battle stage.
 #include <gtest/gtest.h>
 
-#include "src/stg12_armsdepot/stg12.h"
+#include "src/stage_kit/harbour/stg12_list.h"
 #include "src/stg15_YardBattle/stg15.h"
 #include "src/world/set.h"
 

@@ -10,8 +10,10 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/playersub.h"
+#include "src/stage_kit/harbour/stg12_list.h"
+#include "src/stage_kit/harbour/yard_bgm_start.h"
+#include "src/stage_kit/harbour/yard_sky_sea.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg12_armsdepot/stg12.h"
 #include "src/stg51_armsdepot2P/stg51.h"
 #include "src/world/set.h"
 

@@ -13,8 +13,8 @@
 #include "src/core/task.h"
 #include "src/object/comobj.h"
 #include "src/player/playersub.h"
+#include "src/stage_kit/harbour/stg10_list.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg10_steelharbor/stg10.h"
 #include "src/stg57_steelharbor2P/stg57.h"
 #include "src/world/set.h"
 
