@@ -1,7 +1,7 @@
 // The engine room's moving-land records.
 #include "src/stg24_VuridorAdiriD/ee_land.h"
 
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/world/land.h"
 
 void EeLandCopy(qzObject* out, const qzObject* source, const qzVector& at, std::int32_t yaw, std::uint32_t addFlags) {

@@ -12,7 +12,7 @@
 #include "src/effect/particlecore.h"
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg24_VuridorAdiriD/o_ee_small.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg27_RoreZoridi/stg27.h"

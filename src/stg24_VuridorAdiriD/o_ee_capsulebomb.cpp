@@ -17,7 +17,7 @@
 #include "src/enemy/Explosion/e_explosion.h"
 #include "src/object/comobj.h"
 #include "src/object/o_item.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg24_VuridorAdiriD/o_ee_dmgcol.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"

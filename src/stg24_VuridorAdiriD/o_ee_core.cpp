@@ -20,7 +20,7 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stg13_citychase/ce_path.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg24_VuridorAdiriD/ee_land.h"
 #include "src/stg24_VuridorAdiriD/o_ee_drr.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"

@@ -16,7 +16,7 @@
 #include "src/effect/ef_trail.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/stg34_FinalBaseVexon/cc_objects.h"

@@ -14,7 +14,7 @@
 #include "src/object/comobj.h"
 #include "src/object/o_dynamite.h"
 #include "src/player/pl_command.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg24_VuridorAdiriD/ee_hatch_wind.h"
 #include "src/stg24_VuridorAdiriD/ee_land.h"
 #include "src/stg24_VuridorAdiriD/ef_ee_hatchair.h"

@@ -15,7 +15,7 @@
 #include "src/object/comobj.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg24_VuridorAdiriD/ee_land.h"
 #include "src/stg24_VuridorAdiriD/o_ee_asiba.h"
 #include "src/stg24_VuridorAdiriD/o_ee_drr.h"

@@ -16,7 +16,7 @@
 #include "src/effect/particlecore.h"
 #include "src/object/comobj.h"
 #include "src/object/stage_object_services.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg27_RoreZoridi/stg27.h"
 #include "src/stg27_RoreZoridi/stg27_objects.h"
 #include "src/world/set.h"

@@ -17,7 +17,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/world/land.h"
 #include "src/world/stage_light.h"
 

@@ -12,7 +12,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg24_VuridorAdiriD/ee_land.h"
 #include "src/stg24_VuridorAdiriD/ee_step_motion.h"
 #include "src/stg24_VuridorAdiriD/o_ee_asiba.h"

@@ -15,7 +15,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
 #include "src/player/pl_command.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg24_VuridorAdiriD/ee_land.h"
 #include "src/stg34_FinalBaseVexon/block_tube.h"
 #include "src/stg34_FinalBaseVexon/cc_block_cycle.h"

@@ -12,7 +12,7 @@
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg24_VuridorAdiriD/ee_land.h"
 #include "src/stg34_FinalBaseVexon/cc_objects.h"
 #include "src/world/land.h"

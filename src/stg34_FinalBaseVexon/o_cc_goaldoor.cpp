@@ -14,7 +14,7 @@
 #include "src/player/pl_command.h"
 #include "src/player/player_control.h"
 #include "src/player/stage_hooks.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg34_FinalBaseVexon/cc_objects.h"
 #include "src/stg34_FinalBaseVexon/o_cc_clearswitch.h"
 

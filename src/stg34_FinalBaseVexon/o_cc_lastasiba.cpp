@@ -9,7 +9,7 @@
 #include "graphics/view/qz_view.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg24_VuridorAdiriD/o_ee_asiba.h"
 #include "src/stg24_VuridorAdiriD/o_ee_laststep.h"
 #include "src/stg34_FinalBaseVexon/cc_goal_pieces.h"

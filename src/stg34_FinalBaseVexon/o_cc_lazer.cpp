@@ -4,7 +4,7 @@
 #include "graphics/draw/qz_render_state.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
-#include "src/stg22_DedarAduvez/lazer_barrier.h"
+#include "src/stage_kit/final_base/lazer_barrier.h"
 #include "src/stg34_FinalBaseVexon/cc_draw.h"
 #include "src/stg34_FinalBaseVexon/cc_objects.h"
 #include "src/world/set.h"

@@ -20,7 +20,7 @@
 #include "src/effect/ef_spspark.h"
 #include "src/effect/particlecore.h"
 #include "src/player/player.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg34_FinalBaseVexon/cc_countdown.h"
 #include "src/stg34_FinalBaseVexon/cc_draw.h"
 #include "src/stg34_FinalBaseVexon/cc_objects.h"

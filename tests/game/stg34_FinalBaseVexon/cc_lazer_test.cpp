@@ -10,7 +10,7 @@
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stage_kit/final_base/lazer_barrier.h"
 #include "src/stg34_FinalBaseVexon/o_cc_lazer.h"
 #include "tests/game/object/object_fixture.h"
 

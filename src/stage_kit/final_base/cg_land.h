@@ -1,6 +1,6 @@
-// What stage 22's land-bearing objects share: a model template of the data
-// library copied into a moving-land record at the object's place, and the
-// size class of its land flags.
+// What the land-bearing objects of stage 22 and the bases after it share: a
+// model template of the data library copied into a moving-land record at the
+// object's place, and the size class of its land flags.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"

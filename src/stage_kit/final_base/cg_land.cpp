@@ -1,5 +1,5 @@
-// Stage 22's moving-land records and object frame.
-#include "src/stg22_DedarAduvez/stg22_land.h"
+// The moving-land records and object frame of stage 22 and the bases after it.
+#include "src/stage_kit/final_base/cg_land.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_basic_model.h"

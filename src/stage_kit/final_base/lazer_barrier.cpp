@@ -1,8 +1,10 @@
-// The laser barrier "LAZER" (stages 22, 24 and 27): rows of beams between
+// The laser barrier "LAZER" (stages 22, 24, 27 and 55): rows of beams between
 // two posts. In the tracker variant one tracker a player follows the point
 // of the barrier's rectangle nearest to that player and hurts on touch; the
 // box variant is one box. While time is stopped the barrier is harmless and
 // its beams collapse to nothing.
+#include "src/stage_kit/final_base/lazer_barrier.h"
+
 #include <climits>
 #include <cmath>
 
@@ -16,10 +18,8 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "graphics/draw/qz_render_state.h"
-#include "src/stg22_DedarAduvez/lazer_barrier.h"
-#include "src/stg22_DedarAduvez/stg22_bg.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
-#include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stage_kit/final_base/cg_land.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/world/set.h"
 
 namespace {
