@@ -12,6 +12,7 @@
 #include "src/object/comobj.h"
 #include "src/object/stage_object_services.h"
 #include "src/stage_kit/final_base/cg_land.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/world/set.h"
 

@@ -9,6 +9,7 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/stage_kit/final_base/cg_land.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/set.h"

@@ -14,6 +14,8 @@
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
 #include "src/stage_kit/final_base/cg_land.h"
+#include "src/stage_kit/final_base/object_textures.h"
+#include "src/stage_kit/final_base/ta_vib.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/enemy_work.h"

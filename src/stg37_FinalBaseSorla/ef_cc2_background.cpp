@@ -31,9 +31,9 @@
 #include "src/player/player_control.h"
 #include "src/player/stage_hooks.h"
 #include "src/stage_kit/final_base/cg_land.h"
-#include "src/stg34_FinalBaseVexon/block_tube.h"
-#include "src/stg34_FinalBaseVexon/cc_draw.h"
-#include "src/stg34_FinalBaseVexon/o_cc_clearswitch.h"
+#include "src/stage_kit/final_base/block_tube.h"
+#include "src/stage_kit/final_base/cc_draw.h"
+#include "src/stage_kit/final_base/o_cc_clearswitch.h"
 #include "src/stg37_FinalBaseSorla/stg37.h"
 #include "src/world/land.h"
 

@@ -18,6 +18,7 @@
 #include "src/object/o_dynamite.h"
 #include "src/object/object_hooks.h"
 #include "src/stage_kit/final_base/lazer_barrier.h"
+#include "src/stage_kit/final_base/light_bomb.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg28_TombCave/stg28_objects.h"
