@@ -1,6 +1,5 @@
-// The small decorations: the stepping bars "DITCH", the carryable block
-// "PIC", the flickering panel "LIGHT_A" and the light box "LIGHT_BCDE" with
-// its chase of lamps.
+// The small decorations: the carryable block "PIC", the flickering panel
+// "LIGHT_A" and the light box "LIGHT_BCDE" with its chase of lamps.
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
@@ -9,60 +8,20 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/object/comobj_physics.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 #include "src/stg22_DedarAduvez/stg22_decor.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/world/set.h"
 
 namespace {
 
-constexpr float kBarStep = 9.4f;
 constexpr int kLampFrames = 30;
 constexpr int kLampFade = 8;
 constexpr int kLampCounts[4] = {4, 2, 2, 4};
 
 using platform::crt::Rand01;
-
-// --- DITCH ---
-
-void DitchExec(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    EntityData* e = task->entity;
-    if (e->counter <= 10) {
-        ++e->counter;
-        return;
-    }
-    e->counter = 0;
-    bool out1 = e->command & 1, out2 = e->command & 2;
-    DitchBarStep(&e->scale.x, &out1);
-    DitchBarStep(&e->scale.y, &out2);
-    e->command = static_cast<std::uint8_t>((out1 ? 1 : 0) | (out2 ? 2 : 0));
-}
-
-void DitchDisplay(Task* task) {
-    const EntityData* e = task->entity;
-    const qzObject* base = CgTemplate("draw_cg_ditch");
-    if (!base || !qzMtxPush()) return;
-    float fade = 1.0f - 2.0f * e->counter / 10.0f;
-    if (fade < 0.0f) fade = 0.0f;
-    if (fade > 1.0f) fade = 1.0f;
-    qzTexListSetCurrent(Stage22ObjectTextures);
-    CgObjectFrame(e);
-    qzMtxTranslateOrTop(nullptr, 0.0f, -0.2f, 0.0f);
-    ModelDrawSorted(CgModelOf(base));
-    if (const qzObject* bar = base->child.get()) {
-        qzMtxPush();
-        qzMtxTranslateOrTop(nullptr, bar->pos[0], bar->pos[1], bar->pos[2] + e->scale.y);
-        ModelDrawSorted(CgModelOf(bar));
-        qzMtxPop();
-        qzMtxPush();
-        qzMtxTranslateOrTop(nullptr, bar->pos[0], bar->pos[1], bar->pos[2] + e->scale.x);
-        ModelDrawSortedFlag(CgModelOf(bar), ColorLerp(0xFF000000u, 0xFFFFFFFFu, fade));
-        qzMtxPop();
-    }
-    qzMtxPop();
-}
 
 // --- LIGHT_A and LIGHT_BCDE ---
 
@@ -118,22 +77,6 @@ void LightBoxDisplay(Task* task) {
 
 } // namespace
 
-void DitchBarStep(float* offset, bool* out) {
-    if (*out) {
-        *offset += kBarStep;
-        if (*offset > 0.1f) {
-            *offset = -kBarStep;
-            *out = false;
-        }
-    } else {
-        *offset -= kBarStep;
-        if (*offset < -50.0f) {
-            *offset = -37.6f;
-            *out = true;
-        }
-    }
-}
-
 int LightBoxKind(float p1) {
     int kind = static_cast<int>(p1);
     if (kind < 0) kind = 0;
@@ -148,16 +91,6 @@ float LightBoxLamp(int n, std::uint32_t frame, int i) {
     if (i == lit) return f < kLampFade ? f * 0.125f : 1.0f;
     if (i == (lit + 1) % n && f < kLampFade) return (kLampFade - f) * 0.125f;
     return 0.0f;
-}
-
-void ObjectDitch(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    task->exec = DitchExec;
-    task->display = DitchDisplay;
-    task->destructor = NullTaskFunc;
-    task->entity->scale.x = 0.0f;
-    task->entity->scale.y = -kBarStep;
-    task->entity->command = 0;
 }
 
 void ObjectCgPic(Task* task) {

@@ -9,10 +9,11 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/object/stage_object_services.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 #include "src/stg22_DedarAduvez/stg22_decor.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/world/set.h"
 

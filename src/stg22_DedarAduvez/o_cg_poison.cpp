@@ -18,8 +18,9 @@
 #include "src/effect/ef_tintmaterials.h"
 #include "src/object/o_container.h"
 #include "src/player/pl_miss.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/world/set.h"
 

@@ -2,6 +2,7 @@
 // group of dynamite gone or a player in front opens it; an alarm, the lock,
 // the leaves sliding apart and bouncing on their stops. The proximity door
 // slides shut again; the others slam shut when their condition fails.
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg22_DedarAduvez/stg22_shutter.h"
 
 #include <cmath>
@@ -22,7 +23,7 @@
 #include "src/object/o_switch.h"
 #include "src/player/pl_command.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"

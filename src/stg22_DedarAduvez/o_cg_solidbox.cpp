@@ -3,6 +3,7 @@
 // iron container "CGIRON" are one family that differs by a row (pull,
 // break sound, breaking test, upgrade mask, debris, pictures); their shared
 // impact effect; and the rising decoration "CAPSULE".
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg22_DedarAduvez/stg22_track.h"
 
 #include <cmath>
@@ -33,7 +34,7 @@
 #include "src/player/player.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"

@@ -16,13 +16,15 @@
 #include "src/core/texture.h"
 #include "src/effect/ef_tintmaterials.h"
 #include "src/effect/particlecore.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
 #include "src/collision/c_colli.h"
+#include "src/stage_kit/final_base/land_uv_picture.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/world/land.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
@@ -105,7 +107,6 @@ void KillBoxes() {
 } // namespace
 
 Stage22BgListSet Stage22BgLists = {};
-qzTexList* Stage22ObjectTextures = nullptr;
 
 int Stage22DownCode(const qzVector* g) {
     int code = 0;
@@ -289,11 +290,6 @@ float Stage22StripStart(const qzVector* p0, const qzVector* p1, std::int32_t ang
     const float sq = dx * dx + dy * dy + dz * dz;
     *length = (sq < 0.025f ? 0.0f : std::sqrt(sq)) + 400.0f;
     return side * (100.0f - 200.0f * phase) - *length * 0.5f;
-}
-
-int Stage22UvPicture(std::uint32_t frame) {
-    const int f = static_cast<int>((frame / 2) % 9);
-    return f >= 5 ? 9 - f : f;
 }
 
 namespace {

@@ -16,8 +16,6 @@ struct Stage22BgListSet {
     qzTexList* x;
 };
 extern Stage22BgListSet Stage22BgLists;
-// The stage's object texture list while the stage is loaded.
-extern qzTexList* Stage22ObjectTextures;
 
 // The work the first exec allocates.
 struct Stage22BgWork {
@@ -51,10 +49,6 @@ int Stage22KillBoxHit(const qzObject* boxes, int count, const qzVector* point, c
 struct LandSixAxisQuery;
 int Stage22FloorSample(const qzVector* p, int downCode, const LandSixAxisQuery probes[4], float* floor,
                        std::int32_t* angleX, std::int32_t* angleZ);
-
-// The entry of the UV pieces' texture list at a frame: (frame / 2) mod 9,
-// swinging back from 5 on: 0, 1, 2, 3, 4, 4, 3, 2, 1.
-int Stage22UvPicture(std::uint32_t frame);
 
 // A strip of moving lights from p0 to p1: its length L (|p1 - p0|, 0 below a
 // square of 0.025, plus 400) and the first light's place along it at a frame;

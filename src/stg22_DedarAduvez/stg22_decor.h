@@ -1,5 +1,5 @@
-// Stage 22's small moving decorations: the machine's pistons, the stepping
-// bars of "DITCH" and the lamps of the light boxes.
+// Stage 22's small moving decorations: the machine's pistons and the lamps of
+// the light boxes.
 #pragma once
 #include <cstdint>
 
@@ -13,9 +13,6 @@ struct MechaWork {
 // is clamped and turns the piston on the same frame.
 void MechaStep(MechaWork* w, std::uint8_t* bits);
 
-// One step of a DITCH bar: out by 9.4 until above 0.1 (then back to -9.4,
-// moving in), in by 9.4 until below -50 (then -37.6, moving out).
-void DitchBarStep(float* offset, bool* out);
 // The LIGHT_BCDE kind of its first parameter: truncated, 0 below, 3 above.
 int LightBoxKind(float p1);
 // The brightness of lamp i of n in the chase at a frame: the lit lamp runs

@@ -1,6 +1,5 @@
-// Stage 22's own objects: the entries of its object list's rows, the laser
-// barrier that stages 24 and 27 place as well, and the transport tubes with
-// their path routines, which other stages' tubes reuse.
+// Stage 22's own objects: the entries of its object list's rows and the
+// transport tubes.
 #pragma once
 #include <cstdint>
 
@@ -20,10 +19,8 @@ void ObjectGSwitch2(Task* task);   // "GSWITCH2": the gravity lever
 void ObjectPoison(Task* task);     // "POISON": the poison tank
 void ObjectLightA(Task* task);     // "LIGHT_A": the flickering panel
 void ObjectLightBcde(Task* task);  // "LIGHT_BCDE": the light box
-void ObjectDitch(Task* task);      // "DITCH": the stepping bars
 void ObjectMecha(Task* task);      // "MECHA": the machine
 void ObjectCapsule(Task* task);    // "CAPSULE"
-void ObjectLazer(Task* task);      // "LAZER": the laser barrier
 void ObjectCgPic(Task* task);      // "PIC": the carryable block
 void ObjectArrow(Task* task);      // "ARROW": the scrolling sign
 
@@ -50,20 +47,6 @@ int PoisonFadeAlpha(int counter);
 // the word kept.
 std::uint16_t PoisonLiquidTexture(std::uint16_t word, std::uint32_t frame);
 
-// --- Laser barrier ---
-
-// A float truncated as the processor does: out of range or NaN gives INT_MIN.
-std::int32_t TruncX86(float x);
-// The barrier's rows: trunc(p3), at least 1 and at most kLazerRowsMax.
-inline constexpr int kLazerRowsMax = 64;
-int LazerRowCount(float p3);
-// A player's point in the barrier's frame brought onto the barrier's
-// rectangle (z 0; y within the rows' half height, 2.5 for one row; x within
-// the posts' half width p1 + 4).
-qzVector LazerClampLocal(float p1, float p2, float p3, qzVector local);
-// The lit segment of a row at counter k for half gap g: its ends along x.
-void LazerSegment(float g, int k, bool stopped, float* top, float* bottom);
-
 // --- Grab bar ---
 
 // The bar's path for gravity g: the two-point template scaled by p1 + 1
@@ -79,18 +62,6 @@ inline constexpr int kGravityTriggerCooldown = 30;
 
 // --- Transport tubes ---
 
-// A point of a path of `count` points of three floats; past either end the
-// path runs straight on, 100 units an index, along the chord of the last
-// (first) two segments. 1 when the index lies beyond the ends, else 0. A
-// path of fewer than three points continues along its only segment (one
-// point: stays there); a chord of zero length adds nothing.
-int TubePathPoint(int index, int count, const qzVector* points, qzVector* out);
-// Walks `distance` along a path of kind 0 from (segment, fraction), skipping
-// segments of zero length; the position and direction reached (direction may
-// be null). 1 when the segment used runs beyond the path's ends, else 0.
-// Paths of any other kind do not move and return 0.
-int TubePathAdvance(const PathRecord* path, int* segment, float* fraction, float distance, qzVector* position,
-                    qzVector* direction);
 
 // One tube record: ride path, guide path, guide-ring spacing (below 1: no
 // rings), capsule and hatch y angles and the capsule's position.

@@ -14,6 +14,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/particlecore.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/world/set.h"
 

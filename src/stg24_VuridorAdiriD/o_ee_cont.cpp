@@ -11,7 +11,8 @@
 #include "src/effect/particlecore.h"
 #include "src/object/comobj.h"
 #include "src/object/stage_object_services.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/world/set.h"
 

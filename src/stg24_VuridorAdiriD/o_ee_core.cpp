@@ -19,10 +19,12 @@
 #include "src/hud/score.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stage_kit/final_base/object_textures.h"
+#include "src/stage_kit/final_base/ta_vib.h"
 #include "src/stage_kit/city/ce_path.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
-#include "src/stg24_VuridorAdiriD/ee_land.h"
-#include "src/stg24_VuridorAdiriD/o_ee_drr.h"
+#include "src/stage_kit/final_base/cg_land.h"
+#include "src/stage_kit/final_base/ee_land.h"
+#include "src/stage_kit/final_base/o_ee_drr.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/enemy_work.h"
@@ -330,32 +332,4 @@ void ObjectDoryokuro(Task* task) {
     if (!DrrMachineTask) DrrMachineTask = task;
     CreateCore(task);
     CreateTargets(task);
-}
-
-void TaVibExec(Task* task) {
-    EntityData* e = task->entity;
-    if (e->counter == e->index) VibrationStart(e->action, task->spare1.i, e->rot.x, 0);
-    if (e->counter > 0) --e->counter;
-    if (e->counter == 0) {
-        const int repeats = e->command;
-        e->command = static_cast<std::uint8_t>(repeats - 1);
-        e->counter = e->index;
-        if (repeats <= 1) task->exec = TaskDelete;
-    }
-}
-
-void TaVibStart(int power, int repeats, int interval, int time) {
-    Task* task = TaskCreateWithWork(kTaskEntity, 3, TaVibExec, "TaVibExec");
-    if (!task) return;
-    EntityData* e = task->entity;
-    if (!e) {
-        TaskDelete(task);
-        return;
-    }
-    e->action = 0;
-    e->command = static_cast<std::uint8_t>(repeats);
-    e->index = static_cast<std::uint8_t>(interval);
-    e->counter = static_cast<std::uint16_t>(interval & 0xFF);
-    e->rot.x = time;
-    task->spare1.i = power;
 }

@@ -2,8 +2,7 @@
 // core block that bars the way, nine weak points, two turrets firing homing
 // shots and two shaking pistons. Two hits on two frames destroy a weak
 // point; with all nine gone the core blows apart into eight pieces on its
-// next frame, the player scores and the pad shakes. Also the pad shake task
-// "TaVibExec" the core, the capsule bombs and the tanks start.
+// next frame, the player scores and the pad shakes.
 #pragma once
 #include <cstdint>
 
@@ -57,6 +56,3 @@ void DrrTargetDisplay(Task* task);
 void DrrTurretExec(Task* task);
 void DrrTurretDisplay(Task* task);
 
-// The pad shake task's exec: at the interval's start a vibration, then a
-// countdown, `repeats` times in all.
-void TaVibExec(Task* task);

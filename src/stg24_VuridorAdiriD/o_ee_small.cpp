@@ -1,7 +1,5 @@
-// The engine room's lamps and decorations, and the lamp fade curve.
+// The engine room's lamps and decorations.
 #include "src/stg24_VuridorAdiriD/o_ee_small.h"
-
-#include <algorithm>
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/texture/qz_texlist.h"
@@ -12,7 +10,8 @@
 #include "src/effect/particlecore.h"
 #include "src/object/comobj.h"
 #include "src/object/stage_object_services.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/set.h"
@@ -52,16 +51,6 @@ void DrawAt(const Task* task, const char* name, Draw draw) {
 }
 
 } // namespace
-
-float LampBlinkCurve(int n) {
-    static constexpr float kSteps[20] = {1.0f, 2.0f / 3.0f, 1.0f / 3.0f, 0, 0, 0, 0, 0, 0, 0,
-                                         0,    0,           0,           0, 0, 0, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f, 1.0f};
-    const int a = n % 20;
-    // A negative step gives a negative remainder, which has no row: the curve
-    // runs backwards from 0 as it does forwards from 20.
-    const float v = kSteps[a < 0 ? a + 20 : a];
-    return std::clamp(v, 0.0f, 1.0f);
-}
 
 int KazObjRowOf(float p1) { return DecorationRowNumber(p1, kKazObjRows); }
 

@@ -1,14 +1,8 @@
-// The engine room's small objects: the lamps "L_BLUE" and "L_ORANGE", the
-// decorations "KAZOBJ" with their eight-row table, and the lamp fade curve
-// the security cameras share.
+// The engine room's small objects: the lamps "L_BLUE" and "L_ORANGE" and the
+// decorations "KAZOBJ" with their eight-row table.
 #pragma once
 
 struct Task;
-
-// The lamp fade of step n: with a = n mod 20 (the sign of n kept), 1.0 at
-// 0, 2/3 at 1, 1/3 at 2, 0.0 from 3 to 15, 1/3 at 16, 2/3 at 17, 1.0 at 18
-// and 19; clamped to 0..1.
-float LampBlinkCurve(int n);
 
 // The decoration table's rows.
 inline constexpr int kKazObjRows = 8;

@@ -64,10 +64,19 @@
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
+#include "src/stage_kit/final_base/lazer_barrier.h"
+#include "src/stage_kit/final_base/o_cg_ditch.h"
+#include "src/stage_kit/final_base/o_ee_asiba.h"
+#include "src/stage_kit/final_base/o_ee_bridge.h"
+#include "src/stage_kit/final_base/o_ee_cam.h"
+#include "src/stage_kit/final_base/o_ee_capsulebomb.h"
+#include "src/stage_kit/final_base/o_ee_drr.h"
+#include "src/stage_kit/final_base/o_ee_laststep.h"
+#include "src/stage_kit/final_base/o_ee_shutter.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/stg24_VuridorAdiriD/stg24_bg.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/land.h"
@@ -253,7 +262,6 @@ ModuleDescriptor Stage24Descriptor = {{'S', 'T', 'G', '2', '4', ' ', ' ', ' '}, 
                                      Stage24Free, {.exec = Stage24Hook}};
 
 StageMotionRow Stage24MotionRows[2] = {{-1, 0, nullptr}};
-qzTexList* Stage24ObjectTextures = nullptr;
 Task* Stage24ObjSetMan = nullptr;
 
 void Stage24Prolog() { ModuleDescriptorSet(&Stage24Descriptor); }

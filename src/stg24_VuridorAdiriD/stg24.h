@@ -10,7 +10,6 @@ struct ObjectList;
 struct StageMotionRow;
 struct Task;
 struct WindResult;
-struct qzTexList;
 
 extern ModuleDescriptor Stage24Descriptor;
 extern const ObjectList Stage24ObjectList;
@@ -46,9 +45,6 @@ inline constexpr int kStage24VoiceFirst = 205;
 inline constexpr int kStage24VoiceSecond = 206;
 inline constexpr int kStage24VoiceSecondFrame = 240;
 inline constexpr int kStage24VoiceCounterEnd = 10000;
-
-// The stage's object texture list while the stage is loaded.
-extern qzTexList* Stage24ObjectTextures;
 
 // The stage's motion rows: motion 86 of 33 nodes, ended by id -1.
 extern StageMotionRow Stage24MotionRows[2];

@@ -12,8 +12,8 @@
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/stg22_DedarAduvez/stg22_bg.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/land_uv_picture.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/world/land.h"
 
 Stage24BgListSet Stage24BgLists = {};

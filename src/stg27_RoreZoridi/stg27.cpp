@@ -22,11 +22,13 @@
 #include "src/object/o_dynamite.h"
 #include "src/object/object_hooks.h"
 #include "src/player/kill_zone_table.h"
+#include "src/stage_kit/final_base/lc_light.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg27_RoreZoridi/stg27_bg.h"
-#include "src/stg55_RoreZoridi2P/stg55.h"
+#include "src/stage_kit/final_base/light_bomb.h"
 #include "src/camera/camera.h"
 #include "src/player/pl_miss.h"
 #include "src/world/land.h"
@@ -34,8 +36,6 @@
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 
-Stage27Light Stage27LightState;
-qzTexList* Stage27ObjectTextures = nullptr;
 StageMotionRow Stage27MotionRows[2] = {{-1, 0, nullptr}};
 
 namespace {
@@ -58,25 +58,6 @@ TexlistPair g_texTable[] = {
     {"objtex_stg27", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
     {"landtx27", nullptr},       {"bgtex27", &g_bgtex},                 {nullptr, nullptr},
 };
-// The parts that draw from a few textures of the stage's lists by name.
-qzTexName g_sparkNames[kStage27SparkPictures] = {
-    {"tx_spark001", 0, nullptr}, {"tx_spark002", 0, nullptr}, {"tx_spark003", 0, nullptr},
-    {"tx_spark004", 0, nullptr}, {"tx_spark005", 0, nullptr}, {"tx_spark006", 0, nullptr},
-    {"tx_spark007", 0, nullptr}, {"tx_spark008", 0, nullptr}, {"tx_spark009", 0, nullptr},
-    {"tx_spark010", 0, nullptr}, {"tx_spark011", 0, nullptr}, {"tx_spark012", 0, nullptr}};
-qzTexName g_redLampNames[1] = {{"miu128_cg007", 0, nullptr}};
-qzTexName g_camVNames[8] = {{"miu128_cg007", 0, nullptr}, {"miu128_cg010", 0, nullptr}, {"miu32_ee001", 0, nullptr},
-                            {"miu64_cg004", 0, nullptr},  {"miu64_cg008", 0, nullptr},  {"miu64_cg010", 0, nullptr},
-                            {"miu64_cg020", 0, nullptr},  {"miu64_ee001", 0, nullptr}};
-qzTexName g_camHNames[10] = {{"miu128_cg011", 0, nullptr}, {"miu128_cg017", 0, nullptr}, {"miu32_ee001", 0, nullptr},
-                             {"miu64_cg004", 0, nullptr},  {"miu64_cg006", 0, nullptr},  {"miu64_cg008", 0, nullptr},
-                             {"miu64_cg010", 0, nullptr},  {"miu64_cg014", 0, nullptr},  {"miu64_cg020", 0, nullptr},
-                             {"miu64_ee001", 0, nullptr}};
-qzTexName g_camLampNames[1] = {{"miu32_ee001", 0, nullptr}};
-qzTexName g_bridgeNames[6] = {{"et64_3", 0, nullptr},       {"et64_4", 0, nullptr},       {"miu128_cg022", 0, nullptr},
-                              {"miu512_cg001", 0, nullptr}, {"miu512_cg003", 0, nullptr}, {"miu64_cg010", 0, nullptr}};
-qzTexName g_bridgeLampNames[4] = {{"et64_4", 0, nullptr}, {"miu512_cg003", 0, nullptr}, {"miu64_cg007", 0, nullptr},
-                                  {"miu64_cg010", 0, nullptr}};
 qzTexList* const g_partLists[] = {&Stage27SparkTexList,   &Stage27RedLampTexList,  &Stage27CamVTexList,
                                   &Stage27CamHTexList,    &Stage27CamLampTexList,  &Stage27BridgeTexList,
                                   &Stage27BridgeLampTexList, nullptr};
@@ -116,13 +97,6 @@ bool AnyLightBomb() {
 } // namespace
 
 
-qzTexList Stage27SparkTexList = {g_sparkNames, kStage27SparkPictures};
-qzTexList Stage27RedLampTexList = {g_redLampNames, 1};
-qzTexList Stage27CamVTexList = {g_camVNames, 8};
-qzTexList Stage27CamHTexList = {g_camHNames, 10};
-qzTexList Stage27CamLampTexList = {g_camLampNames, 1};
-qzTexList Stage27BridgeTexList = {g_bridgeNames, 6};
-qzTexList Stage27BridgeLampTexList = {g_bridgeLampNames, 4};
 
 ModuleDescriptor Stage27Descriptor = {{'S', 'T', 'G', '2', '7', ' ', ' ', ' '}, kModuleKindPlay, Stage27Load,
                                      Stage27Free, {.exec = Stage27Hook}};

@@ -9,7 +9,6 @@ struct ModuleDescriptor;
 struct ObjectList;
 struct StageMotionRow;
 struct Task;
-struct qzTexList;
 struct qzVector;
 
 extern ModuleDescriptor Stage27Descriptor;
@@ -30,15 +29,7 @@ inline constexpr std::int16_t kStage27MotionNodes = 33;
 extern StageMotionRow Stage27MotionRows[2];
 
 // --- The stage light level ---
-// level: 0 to 2.0, raised by blasts and flashes and decaying every frame;
-// smooth: eases toward the level and drives the fog blend; flash: the
-// flashes gathered since the last frame, added to the level by the hook.
-struct Stage27Light {
-    float level;
-    float smooth;
-    float flash;
-};
-extern Stage27Light Stage27LightState;
+// The level itself (`Stage27LightState`) is in stage_kit/final_base/lc_light.h.
 
 inline constexpr float kStage27LevelMax = 2.0f;
 inline constexpr float kStage27Ease = 0.38f;
@@ -62,18 +53,3 @@ void Stage27LightFlash(const qzVector* point, const qzVector* velocity, float si
 // A light bomb of this stage: the shared step, its task deleted by the task
 // system once spent.
 void Stage27LightBombExec(Task* task);
-
-// The stage's object texture list while the stage is loaded.
-extern qzTexList* Stage27ObjectTextures;
-// The spark's 12 pictures ("tx_spark001" to "tx_spark012") and the red
-// lamps' one texture ("miu128_cg007"), bound by name at the load.
-inline constexpr int kStage27SparkPictures = 12;
-extern qzTexList Stage27SparkTexList;
-extern qzTexList Stage27RedLampTexList;
-// The security cameras' lists (CAMV, CAMH, their lamps) and the bridges'
-// (the bridge and its lamp part), bound by name at the load as well.
-extern qzTexList Stage27CamVTexList;
-extern qzTexList Stage27CamHTexList;
-extern qzTexList Stage27CamLampTexList;
-extern qzTexList Stage27BridgeTexList;
-extern qzTexList Stage27BridgeLampTexList;

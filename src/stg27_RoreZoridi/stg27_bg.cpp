@@ -1,4 +1,4 @@
-// Stage 27's background task and the platforms' light zones.
+// Stage 27's background task.
 #include "src/stg27_RoreZoridi/stg27_bg.h"
 
 #include <cmath>
@@ -17,13 +17,13 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
+#include "src/stage_kit/final_base/cg_land.h"
+#include "src/stage_kit/final_base/light_zone.h"
 #include "src/world/land.h"
 #include "src/world/stage_light.h"
 
 Stage27BgListSet Stage27BgLists;
 Task* Stage27BgTask = nullptr;
-Stage27ZoneState Stage27Zones[2];
 
 namespace {
 
@@ -234,41 +234,4 @@ void Stage27BgRelease(Task* task) {
     for (int n = 1; n <= 4; ++n) qzLightEnableBits &= ~(1u << n);
     qzLightMode = kStage27LightModeDefault;
     if (Stage27BgTask == task) Stage27BgTask = nullptr;
-}
-
-// --- Light zones ---
-
-namespace {
-
-void LightZoneFirst(Task* task) {
-    task->exec = Stage27LightZoneExec;
-    task->display = NullTaskFunc;
-}
-
-} // namespace
-
-Task* LightZoneCreate(Task* platform) {
-    Task* zone = TaskCreateChild(kTaskEntity, LightZoneFirst, platform);
-    if (!zone) return nullptr;
-    if (!zone->entity) {
-        TaskDelete(zone);
-        return nullptr;
-    }
-    zone->entity->pos = platform->entity ? platform->entity->pos : qzVector{0.0f, 0.0f, 0.0f};
-    zone->entity->scale.x = 0.0f;
-    zone->entity->command = 1;
-    return zone;
-}
-
-void Stage27LightZoneExec(Task* task) {
-    const EntityData* e = task->entity;
-    const float r = (e->scale.x + 1.0f) * kStage27ZoneRadius;
-    for (int n = 0; n < 2; ++n) {
-        const EntityData* p = PlayerEntities[n];
-        if (!p || !p->colli || p->colli->shapeCount < 1) continue;
-        qzVector c;
-        CollisionShapeWorldCenter(p, &p->colli->shapes[0], &c);
-        const float dx = c.x - e->pos.x, dy = c.y - e->pos.y, dz = c.z - e->pos.z;
-        if (std::sqrt(dx * dx + dy * dy + dz * dz) < r) Stage27Zones[n].request = 1;
-    }
 }

@@ -1,8 +1,7 @@
 // Stage 27's background task "BgInit": it holds the renderer in its
 // multi-light mode, lights the followed player's lamp, draws the far
 // background, switches players near a platform's light zone to light slot 3
-// and pulses the stage's lamp objects; and the light zones the platforms
-// carry.
+// and pulses the stage's lamp objects.
 #pragma once
 #include <cstdint>
 
@@ -34,17 +33,9 @@ inline constexpr int kStage27LightModeDefault = 2;
 // The light slot a light zone gives a player.
 inline constexpr int kStage27ZoneSlot = 3;
 
-// Per player: a light zone asked for slot 3 this frame; the slot is held by
-// a zone; the slot to return to.
-struct Stage27ZoneState {
-    std::uint8_t request;
-    std::uint8_t forced;
-    int saved;
-};
-extern Stage27ZoneState Stage27Zones[2];
-// One frame of player n's zone slot: a request takes slot 3 for this frame
-// (keeping the slot to return to), no request gives it back when the slot
-// is still 3.
+// One frame of player n's zone slot (`Stage27Zones`): a request takes slot 3
+// for this frame (keeping the slot to return to), no request gives it back
+// when the slot is still 3.
 void Stage27ZoneStep(int n);
 
 // The followed player's lamp: light 2 as a 35-degree spot 8 behind the point
@@ -65,9 +56,3 @@ int Stage27PoisonTexture(std::uint16_t c);
 // The background is not drawn with the camera within 500 of (2500, -2400)
 // on the x-z plane.
 bool Stage27BgHidden(float x, float z);
-
-// A platform's light zone: a child with entity data, radius (scale x + 1) x
-// 35 about its position, never clipped. Null when it cannot be made.
-Task* LightZoneCreate(Task* platform);
-void Stage27LightZoneExec(Task* task);
-inline constexpr float kStage27ZoneRadius = 35.0f;

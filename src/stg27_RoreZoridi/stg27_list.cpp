@@ -43,9 +43,9 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
-#include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stage_kit/final_base/lazer_barrier.h"
 #include "src/stg27_RoreZoridi/stg27.h"
-#include "src/stg27_RoreZoridi/stg27_objects.h"
+#include "src/stage_kit/final_base/lc_objects.h"
 #include "src/stg28_TombCave/stg28_objects.h"
 #include "src/world/set.h"
 

@@ -9,7 +9,7 @@
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stage_kit/final_base/tube_path.h"
 #include "src/stg31_Mossridge/stg31.h"
 #include "src/stg31_Mossridge/stg31_objects.h"
 #include "src/world/path.h"

@@ -15,9 +15,9 @@
 #include "src/core/task.h"
 #include "src/effect/ef_particle.h"
 #include "src/object/stage_object_services.h"
-#include "src/stg22_DedarAduvez/stg22_land.h"
-#include "src/stg34_FinalBaseVexon/cc_draw.h"
-#include "src/stg34_FinalBaseVexon/cc_objects.h"
+#include "src/stage_kit/final_base/cg_land.h"
+#include "src/stage_kit/final_base/cc_draw.h"
+#include "src/stage_kit/final_base/cc_objects.h"
 #include "src/world/set.h"
 
 namespace {

@@ -15,13 +15,14 @@
 #include "src/enemy/saru/e_saru.h"
 #include "src/player/kill_zone_table.h"
 #include "src/player/player_control.h"
-#include "src/stg34_FinalBaseVexon/cc_objects.h"
-#include "src/stg34_FinalBaseVexon/o_cc_asiba.h"
-#include "src/stg34_FinalBaseVexon/o_cc_block.h"
+#include "src/stage_kit/final_base/cc_hints.h"
+#include "src/stage_kit/final_base/cc_objects.h"
+#include "src/stage_kit/final_base/o_cc_asiba.h"
+#include "src/stage_kit/final_base/o_cc_block.h"
 #include "src/stg34_FinalBaseVexon/o_cc_elepil.h"
-#include "src/stg34_FinalBaseVexon/o_cc_lazer.h"
-#include "src/stg34_FinalBaseVexon/o_cc_shutter.h"
-#include "src/stg34_FinalBaseVexon/o_cc_switch.h"
+#include "src/stage_kit/final_base/o_cc_lazer.h"
+#include "src/stage_kit/final_base/o_cc_shutter.h"
+#include "src/stage_kit/final_base/o_cc_switch.h"
 #include "src/stg34_FinalBaseVexon/stg34_bg.h"
 #include "src/stg34_FinalBaseVexon/stg34_bgclip.h"
 #include "src/text/message_file.h"
@@ -90,10 +91,7 @@
 #include "src/world/stage_light.h"
 
 StageMotionRow Stage34MotionRows[3] = {{-1, 0, nullptr}};
-qzTexList CcCommonTexList;
-qzTexList CcPoisonTexList;
 Stage34MusicSwitch Stage34MusicSwitchState = {nullptr, false};
-std::uint8_t CcMessageShown[2];
 
 namespace {
 

@@ -8,7 +8,6 @@ struct ModuleDescriptor;
 struct ObjectList;
 struct StageMotionRow;
 struct Task;
-struct qzTexList;
 
 extern ModuleDescriptor Stage34Descriptor;
 extern const ObjectList Stage34ObjectList;
@@ -27,9 +26,6 @@ void Stage34Release();
 
 // The stage's motion rows: 200 and 202, 62 nodes each, ended by id -1.
 extern StageMotionRow Stage34MotionRows[3];
-// The final base's object and poison texture lists, shared by its stages.
-extern qzTexList CcCommonTexList;
-extern qzTexList CcPoisonTexList;
 
 // --- The music change ---
 
@@ -49,9 +45,7 @@ extern Stage34MusicSwitch Stage34MusicSwitchState;
 // byte the state (0 waiting for the drop, 1 falling without music).
 void Stage34MusicSwitchExec(Task* task);
 
-// The hint flags the final base's hooks share: [0] cleared at the first hook
-// frame, [1] set once the second hint (message 22) has been shown.
-extern std::uint8_t CcMessageShown[2];
+// The hint flags the hooks share: `CcMessageShown` (stage_kit/final_base/cc_hints.h).
 inline constexpr int kStage34FirstHint = 21;
 inline constexpr int kStage34SecondHint = 22;
 

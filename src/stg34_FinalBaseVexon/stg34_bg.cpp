@@ -17,7 +17,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
-#include "src/stg34_FinalBaseVexon/cc_draw.h"
+#include "src/stage_kit/final_base/cc_draw.h"
 #include "src/stg34_FinalBaseVexon/stg34.h"
 #include "src/world/land.h"
 

@@ -9,9 +9,9 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/stg34_FinalBaseVexon/stg34.h"
+#include "src/stage_kit/final_base/cc_objects.h"
 #include "src/stg35_FinalBaseGorvak/stg35.h"
-#include "src/stg35_FinalBaseGorvak/stg35_lightspot.h"
+#include "src/stage_kit/final_base/light_spot.h"
 #include "src/world/land.h"
 
 qzTexList Stage35MachineTexList;

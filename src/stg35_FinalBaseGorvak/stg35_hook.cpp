@@ -11,7 +11,7 @@
 #include "src/core/task.h"
 #include "src/object/o_messenger.h"
 #include "src/stg35_FinalBaseGorvak/stg35.h"
-#include "src/stg35_FinalBaseGorvak/stg35_lightspot.h"
+#include "src/stage_kit/final_base/light_spot.h"
 #include "src/world/land.h"
 
 std::uint32_t Stage35PreviousViewBits = 0;

@@ -12,7 +12,7 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/stg35_FinalBaseGorvak/stg35_lightspot.h"
+#include "src/stage_kit/final_base/light_spot.h"
 #include "src/stg36_FinalBaseKitso/stg36.h"
 #include "src/world/land.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "src/stg35_FinalBaseGorvak/walker_bg.h"
+#include "src/stage_kit/final_base/walker_bg.h"
 
 struct qzTexList;
 

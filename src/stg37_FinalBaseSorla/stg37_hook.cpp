@@ -9,7 +9,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/object/o_messenger.h"
-#include "src/stg34_FinalBaseVexon/stg34.h"
+#include "src/stage_kit/final_base/cc_hints.h"
 #include "src/stg37_FinalBaseSorla/ef_cc2_background.h"
 #include "src/stg37_FinalBaseSorla/stg37.h"
 #include "src/world/land.h"

@@ -17,8 +17,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg34_FinalBaseVexon/cc_objects.h"
-#include "src/stg34_FinalBaseVexon/stg34.h"
+#include "src/stage_kit/final_base/cc_objects.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 

@@ -9,7 +9,7 @@
 #include "src/core/task.h"
 #include "src/object/o_messenger.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg34_FinalBaseVexon/block_tube.h"
+#include "src/stage_kit/final_base/block_tube.h"
 #include "src/stg38_FinalBaseBrawlkin/stg38.h"
 #include "src/text/message_file.h"
 #include "src/world/land.h"

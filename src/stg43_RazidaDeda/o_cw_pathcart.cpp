@@ -25,7 +25,7 @@
 #include "src/object/comobj.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stage_kit/final_base/tube_path.h"
 #include "src/stg43_RazidaDeda/stg43.h"
 #include "src/stg43_RazidaDeda/stg43_objects.h"
 #include "src/world/land.h"

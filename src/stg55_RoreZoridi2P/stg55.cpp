@@ -21,6 +21,7 @@
 #include "src/object/o_dynamite.h"
 #include "src/object/object_hooks.h"
 #include "src/player/pl_miss.h"
+#include "src/stage_kit/final_base/light_bomb.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"

@@ -2,12 +2,14 @@
 // stage 27's objects through an 81-row list of its own; its lighting: the
 // lamp task "LiExec" (a lamp on the player of the screen being drawn and one
 // above the stage), the background task "BgInit" that holds the renderer in
-// its multi-light mode while the stage runs, and the light bombs that the
-// common objects' flashes light through the explosion hook.
+// its multi-light mode while the stage runs, and the light bombs (the
+// family's) that the common objects' flashes light through the explosion
+// hook.
 #pragma once
 #include <cstdint>
 
 #include "graphics/math/qz_matrix.h"
+#include "src/stage_kit/final_base/light_bomb.h"
 
 struct ModuleDescriptor;
 struct ObjectList;
@@ -61,46 +63,14 @@ inline constexpr int kStage55LightModeDefault = 2;
 
 // --- The lights ---
 
-// Lights 1 to 4 as the stage sets them (light 0 is the sun of the light
-// file): spot cone terms a0, a1, a2 and the cone cosine, distance terms.
-struct Stage55Light {
-    qzVector position;
-    qzVector direction;
-    float colour[3];
-    float cone[4];
-    float distance[3];
-};
-inline constexpr int kStage55Lights = 5;
-extern Stage55Light Stage55Lights[kStage55Lights];
+// Lights 1 to 4 (`Stage55Lights`, stage_kit/final_base/light_bomb.h) as the
+// stage sets them; light 0 is the sun of the light file.
+
 // Bit n set while light n is enabled (the renderer's bits for lights 0-3).
 bool Stage55LightEnabled(int light);
 
-// The lamp task "LiExec".
-extern Task* Stage55LightTask;
+// The lamp task "LiExec" (`Stage55LightTask`).
 void Stage55LightDisplay(Task* task);
 void Stage55LightRelease(Task* task);
 inline constexpr int kStage55PlayerLamp = 2;
 inline constexpr int kStage55OverheadLamp = 1;
-
-// The light bombs: lights 3 and 4, each taken by a bomb or another user while
-// its bit in the mask is set.
-inline constexpr int kLightBombFirst = 3;
-inline constexpr int kLightBombLast = 4;
-extern std::uint32_t LightBombMask;
-extern Task* LightBombTasks[kStage55Lights];
-
-namespace stage55 {
-// The explosion hook: a flash at `point` of `size` lights a bomb of power
-// size x 0.1 (none at 0.1 or less), or feeds the nearest bomb instead.
-void LightBombAdd(const qzVector* point, const qzVector* velocity, float size, float extra);
-void LightBombExec(Task* task);
-// One frame of a bomb: its level eases toward its power, the power decays
-// 3% and the bomb claims its light again; true once the power is spent (the
-// exec then deletes the bomb).
-bool LightBombStep(Task* task);
-void LightBombDisplay(Task* task);
-void LightBombRelease(Task* task);
-// A bomb's level (entity scale x) and power (the task's spare word).
-float LightBombLevel(const Task* task);
-float LightBombPower(const Task* task);
-} // namespace stage55

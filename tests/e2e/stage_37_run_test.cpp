@@ -13,7 +13,7 @@
 
 #include "src/core/game_state.h"
 #include "src/player/stage_hooks.h"
-#include "src/stg34_FinalBaseVexon/o_cc_clearswitch.h"
+#include "src/stage_kit/final_base/o_cc_clearswitch.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"

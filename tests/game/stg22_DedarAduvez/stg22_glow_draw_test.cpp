@@ -8,6 +8,7 @@
 
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/player_slots.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 #include "src/world/land.h"

@@ -12,6 +12,7 @@
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
+#include "src/stage_kit/final_base/land_uv_picture.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg22_DedarAduvez/stg22.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"

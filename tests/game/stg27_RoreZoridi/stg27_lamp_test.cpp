@@ -15,11 +15,12 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg27_RoreZoridi/o_lc_small.h"
+#include "src/stage_kit/final_base/o_lc_small.h"
 #include "src/stg27_RoreZoridi/stg27.h"
 #include "src/stg27_RoreZoridi/stg27_bg.h"
-#include "src/stg27_RoreZoridi/stg27_objects.h"
+#include "src/stage_kit/final_base/lc_objects.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace stg27_lamp_test {

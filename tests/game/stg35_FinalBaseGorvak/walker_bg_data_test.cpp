@@ -10,7 +10,7 @@
 #include "platform/fs/host_path.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
-#include "src/stg34_FinalBaseVexon/o_cc_balkandoor.h"
+#include "src/stage_kit/final_base/o_cc_balkandoor.h"
 #include "src/stg35_FinalBaseGorvak/stg35.h"
 #include "src/stg36_FinalBaseKitso/stg36.h"
 #include "src/world/land.h"

@@ -12,7 +12,7 @@
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg34_FinalBaseVexon/cc_objects.h"
+#include "src/stage_kit/final_base/cc_objects.h"
 #include "src/stg35_FinalBaseGorvak/stg35.h"
 #include "src/stg36_FinalBaseKitso/stg36.h"
 #include "src/world/land.h"

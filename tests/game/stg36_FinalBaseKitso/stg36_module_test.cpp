@@ -12,7 +12,7 @@
 #include "src/core/module.h"
 #include "src/core/task.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg34_FinalBaseVexon/cc_goal_pieces.h"
+#include "src/stage_kit/final_base/cc_goal_pieces.h"
 #include "src/stg36_FinalBaseKitso/stg36.h"
 #include "src/world/land.h"
 #include "src/world/set.h"

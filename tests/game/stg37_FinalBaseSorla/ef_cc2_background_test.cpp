@@ -19,7 +19,7 @@
 #include "src/core/task.h"
 #include "src/object/o_switch.h"
 #include "src/player/stage_hooks.h"
-#include "src/stg34_FinalBaseVexon/o_cc_clearswitch.h"
+#include "src/stage_kit/final_base/o_cc_clearswitch.h"
 #include "src/stg37_FinalBaseSorla/ef_cc2_background.h"
 #include "src/world/land.h"
 #include "tests/game/object/object_fixture.h"

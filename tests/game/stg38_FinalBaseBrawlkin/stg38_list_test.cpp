@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "src/stg34_FinalBaseVexon/o_cc_asiba.h"
-#include "src/stg34_FinalBaseVexon/o_cc_clearswitch.h"
-#include "src/stg34_FinalBaseVexon/o_cc_goaldoor.h"
-#include "src/stg34_FinalBaseVexon/o_cc_lazer.h"
+#include "src/stage_kit/final_base/o_cc_asiba.h"
+#include "src/stage_kit/final_base/o_cc_clearswitch.h"
+#include "src/stage_kit/final_base/o_cc_goaldoor.h"
+#include "src/stage_kit/final_base/o_cc_lazer.h"
 #include "src/stg38_FinalBaseBrawlkin/stg38.h"
 #include "src/world/set.h"
 

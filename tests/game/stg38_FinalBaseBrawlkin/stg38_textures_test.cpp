@@ -6,8 +6,7 @@
 
 #include "src/core/texture.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg34_FinalBaseVexon/cc_objects.h"
-#include "src/stg34_FinalBaseVexon/stg34.h"
+#include "src/stage_kit/final_base/cc_objects.h"
 #include "src/stg38_FinalBaseBrawlkin/stg38.h"
 #include "tests/game/task_fixture.h"
 

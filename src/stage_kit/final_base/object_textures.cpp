@@ -1,0 +1,40 @@
+// The object texture lists' slots.
+#include "src/stage_kit/final_base/object_textures.h"
+
+#include "graphics/texture/qz_texlist.h"
+
+qzTexList* Stage22ObjectTextures = nullptr;
+qzTexList* Stage24ObjectTextures = nullptr;
+qzTexList* Stage27ObjectTextures = nullptr;
+
+namespace {
+
+// The parts that draw from a few textures of stage 27's lists by name.
+qzTexName g_sparkNames[kStage27SparkPictures] = {
+    {"tx_spark001", 0, nullptr}, {"tx_spark002", 0, nullptr}, {"tx_spark003", 0, nullptr},
+    {"tx_spark004", 0, nullptr}, {"tx_spark005", 0, nullptr}, {"tx_spark006", 0, nullptr},
+    {"tx_spark007", 0, nullptr}, {"tx_spark008", 0, nullptr}, {"tx_spark009", 0, nullptr},
+    {"tx_spark010", 0, nullptr}, {"tx_spark011", 0, nullptr}, {"tx_spark012", 0, nullptr}};
+qzTexName g_redLampNames[1] = {{"miu128_cg007", 0, nullptr}};
+qzTexName g_camVNames[8] = {{"miu128_cg007", 0, nullptr}, {"miu128_cg010", 0, nullptr}, {"miu32_ee001", 0, nullptr},
+                            {"miu64_cg004", 0, nullptr},  {"miu64_cg008", 0, nullptr},  {"miu64_cg010", 0, nullptr},
+                            {"miu64_cg020", 0, nullptr},  {"miu64_ee001", 0, nullptr}};
+qzTexName g_camHNames[10] = {{"miu128_cg011", 0, nullptr}, {"miu128_cg017", 0, nullptr}, {"miu32_ee001", 0, nullptr},
+                             {"miu64_cg004", 0, nullptr},  {"miu64_cg006", 0, nullptr},  {"miu64_cg008", 0, nullptr},
+                             {"miu64_cg010", 0, nullptr},  {"miu64_cg014", 0, nullptr},  {"miu64_cg020", 0, nullptr},
+                             {"miu64_ee001", 0, nullptr}};
+qzTexName g_camLampNames[1] = {{"miu32_ee001", 0, nullptr}};
+qzTexName g_bridgeNames[6] = {{"et64_3", 0, nullptr},       {"et64_4", 0, nullptr},       {"miu128_cg022", 0, nullptr},
+                              {"miu512_cg001", 0, nullptr}, {"miu512_cg003", 0, nullptr}, {"miu64_cg010", 0, nullptr}};
+qzTexName g_bridgeLampNames[4] = {{"et64_4", 0, nullptr}, {"miu512_cg003", 0, nullptr}, {"miu64_cg007", 0, nullptr},
+                                  {"miu64_cg010", 0, nullptr}};
+
+} // namespace
+
+qzTexList Stage27SparkTexList = {g_sparkNames, kStage27SparkPictures};
+qzTexList Stage27RedLampTexList = {g_redLampNames, 1};
+qzTexList Stage27CamVTexList = {g_camVNames, 8};
+qzTexList Stage27CamHTexList = {g_camHNames, 10};
+qzTexList Stage27CamLampTexList = {g_camLampNames, 1};
+qzTexList Stage27BridgeTexList = {g_bridgeNames, 6};
+qzTexList Stage27BridgeLampTexList = {g_bridgeLampNames, 4};

@@ -1,0 +1,27 @@
+// The object texture lists of stages 22, 24 and 27 that the family's objects
+// draw with: each is set by the stage that loads its objects and is null (or
+// empty) while that stage is not loaded.
+#pragma once
+
+struct qzTexList;
+
+// Stage 22's object texture list while the stage is loaded.
+extern qzTexList* Stage22ObjectTextures;
+
+// Stage 24's object texture list while the stage is loaded.
+extern qzTexList* Stage24ObjectTextures;
+
+// Stage 27's object texture list while the stage is loaded.
+extern qzTexList* Stage27ObjectTextures;
+// The spark's 12 pictures ("tx_spark001" to "tx_spark012") and the red
+// lamps' one texture ("miu128_cg007"), bound by name at stage 27's load.
+inline constexpr int kStage27SparkPictures = 12;
+extern qzTexList Stage27SparkTexList;
+extern qzTexList Stage27RedLampTexList;
+// The security cameras' lists (CAMV, CAMH, their lamps) and the bridges'
+// (the bridge and its lamp part), bound by name at stage 27's load as well.
+extern qzTexList Stage27CamVTexList;
+extern qzTexList Stage27CamHTexList;
+extern qzTexList Stage27CamLampTexList;
+extern qzTexList Stage27BridgeTexList;
+extern qzTexList Stage27BridgeLampTexList;

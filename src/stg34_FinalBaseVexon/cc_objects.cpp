@@ -1,4 +1,0 @@
-// The final base's shared object state.
-#include "src/stg34_FinalBaseVexon/cc_objects.h"
-
-qzTexList* CcObjectTextures = nullptr;

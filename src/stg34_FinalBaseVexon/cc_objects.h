@@ -1,8 +1,0 @@
-// What the final base's objects share across stages 34 to 38: the object
-// set's texture list, installed by the stage that loads the set.
-#pragma once
-
-struct qzTexList;
-
-// The final base's object texture list (null until a stage installs it).
-extern qzTexList* CcObjectTextures;
