@@ -67,7 +67,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_object_texlists.h"
-#include "src/stg03_Jungle/flock.h"
+#include "src/stage_kit/jungle/flock.h"
 #include "src/stg05_pumpkin/breakable.h"
 #include "src/stg05_pumpkin/deco.h"
 #include "src/stg05_pumpkin/fire_statue.h"

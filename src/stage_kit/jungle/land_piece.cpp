@@ -1,7 +1,7 @@
 // The jungle's placed pieces of stages 03 and 04, written once: every entry
 // function is a row of the member table, and the shared set-up, execs and
 // displays read what differs from it.
-#include "src/stg03_Jungle/land_piece.h"
+#include "src/stage_kit/jungle/land_piece.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
@@ -18,7 +18,6 @@
 #include "src/object/comobj.h"
 #include "src/object/comobj_physics.h"
 #include "src/player/pl_command.h"
-#include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -1,7 +1,7 @@
 // The flock "KAZANI" of stages 03 (dragonflies) and 06 (birds): creation,
 // the steering of each creature, its bursts and re-targeting, its pitch, yaw
 // and bank, and the drawing of the flock.
-#include "src/stg03_Jungle/flock.h"
+#include "src/stage_kit/jungle/flock.h"
 
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -12,9 +12,8 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
-#include "src/stg03_Jungle/o_gf_dragonf.h"
-#include "src/stg03_Jungle/stg03.h"
-#include "src/stg03_Jungle/stg03_objects.h"
+#include "src/stage_kit/jungle/dragonfly_model.h"
+#include "src/stage_kit/jungle/jungle_object_textures.h"
 #include "src/world/set.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The routines the jungle vines share.
-#include "src/stg03_Jungle/vine.h"
+#include "src/stage_kit/jungle/vine.h"
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"

@@ -1,5 +1,5 @@
 // The rolling vines "ROLTUTA" (stages 03 and 04) and "ROLTUTAT" (stage 03).
-#include "src/stg03_Jungle/o_rollingtuta.h"
+#include "src/stage_kit/jungle/o_rollingtuta.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
@@ -10,7 +10,6 @@
 #include "src/core/vibration.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/set.h"
 
 #include <algorithm>

@@ -77,3 +77,31 @@ void JunglePieceRelease(Task* task);
 void JungleJoExec(Task* task);
 void JungleTobokuExec(Task* task);
 void ShoukouExec(Task* task);
+
+// The entries of stage 03's rows.
+void ObjectShoukou(Task* task);     // "SHOUKOU": up-and-down platforms
+void ObjectShoukouK(Task* task);    // "SHOUKOUK"
+void ObjectBoxShoukou(Task* task);  // "BOXSHOUKOU"
+void ObjectToboku(Task* task);      // "TOBOKU"
+void ObjectTobokuFar(Task* task);   // "TOBOKU_FAR"
+void ObjectJp(Task* task);          // "JP": plants
+void ObjectJpFar(Task* task);       // "JP_FAR"
+void ObjectJo(Task* task);          // "JO": scenery pieces as land
+void ObjectJoFar(Task* task);       // "JO_FAR"
+void ObjectTestWood(Task* task);    // "TESTWOOD"
+void ObjectSaku(Task* task);        // "SAKU": the fence (stage 04 places it too)
+void ObjectPic(Task* task);         // "PIC": the carryable object
+
+// The entries of stage 04's rows, with stage 04's models and its differences.
+void ObjectFgShoukou(Task* task);    // "SHOUKOU"
+void ObjectFgShoukouK(Task* task);   // "SHOUKOUK"
+void ObjectFgBoxShoukou(Task* task); // "BOXSHOUKOU"
+void ObjectFgToboku(Task* task);     // "TOBOKU"
+void ObjectFgTobokuFar(Task* task);  // "TOBOKU_FAR"
+void ObjectFgJp(Task* task);         // "JP"
+void ObjectFgJpFar(Task* task);      // "JP_FAR"
+void ObjectFgJo(Task* task);         // "JO"
+void ObjectFgJoFar(Task* task);      // "JO_FAR"
+void ObjectFgJo2(Task* task);        // "JO2"
+void ObjectFgJo2Far(Task* task);     // "JO2_FAR"
+void ObjectFgPic(Task* task);        // "PIC"

@@ -9,10 +9,10 @@
 #include <limits>
 
 #include "src/core/game_state.h"
-#include "src/stg03_Jungle/stg03_objects.h"
+#include "src/stage_kit/jungle/land_piece.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
-#include "tests/game/stg03_Jungle/jungle_piece_fixture.h"
+#include "tests/game/stage_kit/jungle/jungle_piece_fixture.h"
 
 namespace land_piece_test {
 

@@ -10,8 +10,8 @@
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/player/player.h"
-#include "src/stg03_Jungle/vine.h"
-#include "src/stg03_Jungle/vine_jump.h"
+#include "src/stage_kit/jungle/vine.h"
+#include "src/stage_kit/jungle/vine_jump.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <cstring>

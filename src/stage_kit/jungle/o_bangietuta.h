@@ -3,7 +3,7 @@
 // under his weight and springs back. Stage 03 throws him into the vine jump,
 // stage 04 launches him itself after a few bounces.
 #pragma once
-#include "src/stg03_Jungle/vine.h"
+#include "src/stage_kit/jungle/vine.h"
 
 #include <cstdint>
 
@@ -36,3 +36,6 @@ inline constexpr std::int32_t kBungeeArmed = 120;
 
 void BungeeDisplay(Task* task);
 void BungeeDestructor(Task* task);
+
+void ObjectBangieTuta(Task* task);   // stage 03 "BANGIETUTA"
+void ObjectFgBangieTuta(Task* task); // stage 04 "BANGIETUTA"

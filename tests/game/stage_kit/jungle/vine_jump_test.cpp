@@ -7,7 +7,7 @@
 #include "src/camera/camera_work.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
-#include "src/stg03_Jungle/vine_jump.h"
+#include "src/stage_kit/jungle/vine_jump.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "platform/arena/low_arena.h"
 #include "src/collision/c_colli.h"
 #include "src/core/player_slots.h"
-#include "src/stg03_Jungle/land_piece.h"
+#include "src/stage_kit/jungle/land_piece.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace junglepiecetest {

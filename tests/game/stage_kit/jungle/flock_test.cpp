@@ -8,8 +8,7 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/game_state.h"
-#include "src/stg03_Jungle/flock.h"
-#include "src/stg03_Jungle/stg03_objects.h"
+#include "src/stage_kit/jungle/flock.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace flock_test {

@@ -6,11 +6,11 @@
 
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
-#include "src/stg03_Jungle/o_bangietuta.h"
-#include "src/stg03_Jungle/stg03_objects.h"
+#include "src/stage_kit/jungle/o_bangietuta.h"
+#include "src/stage_kit/jungle/o_rollingtuta.h"
 #include "src/stg04_FogJungle/stg04_objects.h"
 #include "src/world/set.h"
-#include "tests/game/stg03_Jungle/vine_fixture.h"
+#include "tests/game/stage_kit/jungle/vine_fixture.h"
 
 #include <cmath>
 #include <cstring>

@@ -53,8 +53,8 @@ struct FlockKind {
 enum FlockKindRow { kFlockDragonflies = 0, kFlockBirds = 1, kFlockKindRows = 2 };
 extern const FlockKind FlockKinds[kFlockKindRows];
 
-// The entries: stage 03's dragonfly swarm is ObjectKazani (stg03_objects.h);
-// stage 06's bird flock is this one.
+// The entries: stage 03's dragonfly swarm and stage 06's bird flock.
+void ObjectKazani(Task* task);
 void ObjectPmKazani(Task* task);
 // Stage 06's bird tree and texture list, set by its load (null: not drawn).
 extern const qzObject* FlockBirdModel;

@@ -1,5 +1,5 @@
 // The bungee vine of stages 03 and 04.
-#include "src/stg03_Jungle/o_bangietuta.h"
+#include "src/stage_kit/jungle/o_bangietuta.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "platform/crt/crt_rand.h"
@@ -12,8 +12,7 @@
 #include "src/core/vibration.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg03_Jungle/stg03_objects.h"
-#include "src/stg03_Jungle/vine_jump.h"
+#include "src/stage_kit/jungle/vine_jump.h"
 #include "src/world/set.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // a circle before throwing him, and stage 03's "ROLTUTAT", a vine on a hub
 // turning about a horizontal axis that carries him over the top.
 #pragma once
-#include "src/stg03_Jungle/vine.h"
+#include "src/stage_kit/jungle/vine.h"
 
 #include <cstdint>
 
@@ -58,3 +58,7 @@ struct RollingTateWork {
 inline constexpr std::int32_t kVineArmed = 30;
 inline constexpr float kVineActiveRadius = 4000.0f;
 inline constexpr float kVineGrabRangeSq = 100.0f;
+
+void ObjectRolTuta(Task* task);     // stage 03 "ROLTUTA": the rolling vine
+void ObjectRolTutaTate(Task* task); // stage 03 "ROLTUTAT": the vine rolling over its hub
+void ObjectFgRolTuta(Task* task);   // stage 04 "ROLTUTA"

@@ -1,7 +1,7 @@
 // The vine jump: a ballistic flight from the vine's release point to the
 // stage's landing point, with the player turning head over heels and a
 // camera of its own.
-#include "src/stg03_Jungle/vine_jump.h"
+#include "src/stage_kit/jungle/vine_jump.h"
 
 #include "graphics/motion/qz_motion.h"
 #include "platform/memory/game_alloc.h"
