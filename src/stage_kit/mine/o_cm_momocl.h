@@ -4,7 +4,7 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
-#include "src/stg07_coalmine/suimen.h"
+#include "src/stage_kit/mine/suimen.h"
 
 struct EntityData;
 struct Task;

@@ -1,5 +1,5 @@
 // The mine's placed land models (the stage's copy of the land-model engine).
-#include "src/stg07_coalmine/o_cm_momocl.h"
+#include "src/stage_kit/mine/o_cm_momocl.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_basic_model.h"
@@ -10,9 +10,8 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
+#include "src/stage_kit/mine/mine_texlists.h"
 #include "src/stage_module/stage_object_texlists.h"
-#include "src/stg06_mountain/stg06.h"
-#include "src/stg07_coalmine/stg07.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

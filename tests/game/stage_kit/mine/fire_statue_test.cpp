@@ -8,8 +8,8 @@
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/stg05_pumpkin/fire_statue.h"
-#include "src/stg07_coalmine/suimen.h"
+#include "src/stage_kit/mine/fire_statue.h"
+#include "src/stage_kit/mine/suimen.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace fire_statue_test {

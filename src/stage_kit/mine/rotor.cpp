@@ -1,5 +1,5 @@
 // The rotor family.
-#include "src/stg06_mountain/rotor.h"
+#include "src/stage_kit/mine/rotor.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
@@ -11,11 +11,10 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
-#include "src/stg06_mountain/stg06.h"
-#include "src/stg07_coalmine/o_cm_momocl.h"
-#include "src/stg07_coalmine/stg07.h"
-#include "src/stg07_coalmine/stg07_objects.h"
-#include "src/stg07_coalmine/suimen.h"
+#include "src/stage_kit/mine/flooded_mine_objects.h"
+#include "src/stage_kit/mine/mine_texlists.h"
+#include "src/stage_kit/mine/o_cm_momocl.h"
+#include "src/stage_kit/mine/suimen.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

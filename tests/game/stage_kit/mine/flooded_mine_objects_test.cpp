@@ -13,9 +13,9 @@
 #include "src/core/player_slots.h"
 #include "src/player/player.h"
 #include "src/core/camera_view.h"
-#include "src/stg07_coalmine/o_cm_momocl.h"
-#include "src/stg07_coalmine/stg07_objects.h"
-#include "src/stg07_coalmine/suimen.h"
+#include "src/stage_kit/mine/flooded_mine_objects.h"
+#include "src/stage_kit/mine/o_cm_momocl.h"
+#include "src/stage_kit/mine/suimen.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -1,5 +1,5 @@
 // The small decorations of stages 05 and 06.
-#include "src/stg05_pumpkin/deco.h"
+#include "src/stage_kit/mine/deco.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
@@ -15,9 +15,8 @@
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stage_kit/mine/mine_texlists.h"
 #include "src/stage_module/stage_object_texlists.h"
-#include "src/stg05_pumpkin/stg05.h"
-#include "src/stg06_mountain/stg06.h"
 #include "src/world/set.h"
 
 namespace {

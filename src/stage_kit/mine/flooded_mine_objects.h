@@ -1,6 +1,7 @@
-// Stage 07's own objects: the truck, the raft, the kiln and the board, the
-// mine's props and small pieces (the placed land models are in
-// o_cm_momocl.h), and the stage's rows of the families other stages share.
+// The flooded mine's objects, which stage 07 and its two-player twin 49
+// place: the truck, the raft, the kiln and the board, the mine's props and
+// small pieces (the placed land models are in o_cm_momocl.h), and stage 07's
+// rows of the families other stages share.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "src/stg18_RidOzarid/ef_dl_mizugomi.h"
+#include "src/stage_kit/mine/ef_dl_mizugomi.h"
 
 namespace ef_dl_mizugomi_test {
 

@@ -1,5 +1,5 @@
 // The flooded mine's floating debris.
-#include "src/stg07_coalmine/mizugomi.h"
+#include "src/stage_kit/mine/mizugomi.h"
 
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
@@ -11,8 +11,8 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/object/stage_object_services.h"
-#include "src/stg07_coalmine/stg07.h"
-#include "src/stg07_coalmine/suimen.h"
+#include "src/stage_kit/mine/mine_texlists.h"
+#include "src/stage_kit/mine/suimen.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // The wheel machinery of stages 06 and 07.
-#include "src/stg06_mountain/wheel.h"
+#include "src/stage_kit/mine/wheel.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
@@ -14,12 +14,11 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
+#include "src/stage_kit/mine/flooded_mine_objects.h"
+#include "src/stage_kit/mine/mine_texlists.h"
+#include "src/stage_kit/mine/o_cm_momocl.h"
+#include "src/stage_kit/mine/suimen.h"
 #include "src/stage_module/stage_object_texlists.h"
-#include "src/stg06_mountain/stg06.h"
-#include "src/stg07_coalmine/o_cm_momocl.h"
-#include "src/stg07_coalmine/stg07.h"
-#include "src/stg07_coalmine/stg07_objects.h"
-#include "src/stg07_coalmine/suimen.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -10,9 +10,9 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/object/minimal.h"
-#include "src/stg05_pumpkin/deco.h"
+#include "src/stage_kit/mine/deco.h"
+#include "src/stage_kit/mine/flooded_mine_objects.h"
 #include "src/stg05_pumpkin/o_pp_graveyard.h"
-#include "src/stg07_coalmine/stg07_objects.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -1,5 +1,5 @@
 // The lagoon's under-water debris.
-#include "src/stg18_RidOzarid/ef_dl_mizugomi.h"
+#include "src/stage_kit/mine/ef_dl_mizugomi.h"
 
 #include <cmath>
 
@@ -13,11 +13,9 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/object/stage_object_services.h"
-#include "src/stg07_coalmine/mizugomi.h"
-#include "src/stg07_coalmine/suimen.h"
+#include "src/stage_kit/mine/mizugomi.h"
+#include "src/stage_kit/mine/suimen.h"
 #include "src/stg13_citychase/ce_path.h"
-#include "src/stg18_RidOzarid/stg18.h"
-#include "src/stg18_RidOzarid/stg18_objects.h"
 
 namespace {
 
@@ -29,6 +27,8 @@ constexpr std::uint32_t kColour = 0xFF809050u;
 MizugomiWork* WorkOf(Task* task) { return static_cast<MizugomiWork*>(task->work2); }
 
 } // namespace
+
+Task* Stage18DebrisTask = nullptr;
 
 qzVector MizugomiDrift(std::uint32_t f) {
     const float s = std::fabs(SumSineTerms3(static_cast<std::int32_t>(f), kDrift));

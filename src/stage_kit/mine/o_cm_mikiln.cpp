@@ -9,9 +9,9 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
-#include "src/stg07_coalmine/o_cm_momocl.h"
-#include "src/stg07_coalmine/stg07.h"
-#include "src/stg07_coalmine/stg07_objects.h"
+#include "src/stage_kit/mine/flooded_mine_objects.h"
+#include "src/stage_kit/mine/mine_texlists.h"
+#include "src/stage_kit/mine/o_cm_momocl.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -21,6 +21,14 @@ struct MizugomiWork {
     void* spare;      // freed with the cloud when set
 };
 
+// The lagoon's debris-task slot, stage 18's (made by its load when absent,
+// forgotten by the cloud's end).
+extern Task* Stage18DebrisTask;
+
+// The under-water debris "MizugomiExec" that follows the view, owned by
+// Stage18DebrisTask; null when it cannot be made. Its entity byte 0 hides it
+// while non-zero. Stage 26 makes it too and moves it under its own slot.
+Task* MizugomiCreate();
 void LagoonMizugomiExec(Task* task);
 void LagoonMizugomiDisplay(Task* task);
 void LagoonMizugomiDestroy(Task* task);

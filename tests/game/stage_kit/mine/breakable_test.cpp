@@ -7,7 +7,7 @@
 #include "src/core/task.h"
 #include "src/core/stage_counters.h"
 #include "src/object/o_container.h"
-#include "src/stg05_pumpkin/breakable.h"
+#include "src/stage_kit/mine/breakable.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -1,5 +1,5 @@
 // The fire statue family and its flame sprites.
-#include "src/stg05_pumpkin/fire_statue.h"
+#include "src/stage_kit/mine/fire_statue.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
@@ -16,11 +16,9 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
-#include "src/stg05_pumpkin/stg05.h"
-#include "src/stg06_mountain/stg06.h"
-#include "src/stg07_coalmine/stg07.h"
-#include "src/stg07_coalmine/stg07_objects.h"
-#include "src/stg07_coalmine/suimen.h"
+#include "src/stage_kit/mine/flooded_mine_objects.h"
+#include "src/stage_kit/mine/mine_texlists.h"
+#include "src/stage_kit/mine/suimen.h"
 #include "src/world/set.h"
 
 #include <algorithm>

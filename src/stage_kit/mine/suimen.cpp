@@ -1,5 +1,5 @@
 // The flooded mine's water manager, its pieces and the water height.
-#include "src/stg07_coalmine/suimen.h"
+#include "src/stage_kit/mine/suimen.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_basic_model.h"
@@ -19,7 +19,7 @@
 #include "src/effect/particlecore.h"
 #include "src/object/object_hooks.h"
 #include "src/object/o_switch.h"
-#include "src/stg07_coalmine/o_cm_momocl.h"
+#include "src/stage_kit/mine/o_cm_momocl.h"
 #include "src/world/land.h"
 
 #include <algorithm>

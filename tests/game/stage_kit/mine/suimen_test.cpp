@@ -15,7 +15,7 @@
 #include "src/core/player_slots.h"
 #include "src/object/object_hooks.h"
 #include "src/object/o_switch.h"
-#include "src/stg07_coalmine/suimen.h"
+#include "src/stage_kit/mine/suimen.h"
 #include "src/world/land.h"
 #include "tests/game/object/object_fixture.h"
 #include "tools/testing/data_dll.h"

@@ -7,9 +7,9 @@
 
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/stg06_mountain/rotor.h"
-#include "src/stg06_mountain/wheel.h"
-#include "src/stg07_coalmine/o_cm_momocl.h"
+#include "src/stage_kit/mine/o_cm_momocl.h"
+#include "src/stage_kit/mine/rotor.h"
+#include "src/stage_kit/mine/wheel.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace machinery_test {

@@ -1,5 +1,5 @@
 // The breakable drums and the shed.
-#include "src/stg05_pumpkin/breakable.h"
+#include "src/stage_kit/mine/breakable.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
@@ -16,10 +16,8 @@
 #include "src/object/comobj.h"
 #include "src/object/o_container.h"
 #include "src/player/pl_interact.h"
-#include "src/stg05_pumpkin/stg05.h"
-#include "src/stg06_mountain/stg06.h"
-#include "src/stg07_coalmine/stg07.h"
-#include "src/stg07_coalmine/stg07_objects.h"
+#include "src/stage_kit/mine/flooded_mine_objects.h"
+#include "src/stage_kit/mine/mine_texlists.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
 
