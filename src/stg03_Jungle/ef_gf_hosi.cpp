@@ -13,6 +13,8 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
+#include "src/stage_kit/jungle/jungle_effect_points.h"
+#include "src/stage_kit/jungle/jungle_object_textures.h"
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg03_Jungle/stg03_objects.h"
 

@@ -18,7 +18,7 @@
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg03_Jungle/land_piece.h"
+#include "src/stage_kit/jungle/land_piece.h"
 #include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"

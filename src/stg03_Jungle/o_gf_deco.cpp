@@ -8,6 +8,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
+#include "src/stage_kit/jungle/jungle_object_textures.h"
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/set.h"

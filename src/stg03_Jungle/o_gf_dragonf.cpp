@@ -6,11 +6,10 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
-#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
-#include "src/stg03_Jungle/stg03.h"
+#include "src/stage_kit/jungle/jungle_object_textures.h"
 #include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/set.h"
 
@@ -48,19 +47,7 @@ void DrawBody(Task* task, bool wings) {
     qzMtxPop();
 }
 
-void WingDraw(const qzObject* node, int flap, bool mirrored) {
-    const auto* model = node ? static_cast<const qzModel*>(node->model.get()) : nullptr;
-    if (!model || !qzMtxPush()) return;
-    qzMtxTranslateOrTop(nullptr, node->pos[0], node->pos[1], node->pos[2]);
-    qzMtxRotZOrTop(nullptr, mirrored ? -flap : flap);
-    if (mirrored) qzMtxRotYOrTop(nullptr, 0x8000);
-    qzModelDraw(model);
-    qzMtxPop();
-}
-
 } // namespace
-
-const qzObject* DragonflyModel() { return static_cast<const qzObject*>(DataLibGetSymbol("object_gf_dragonfly")); }
 
 std::int32_t DragonflyTurnStep(float speed, float radius) {
     float step = speed / (radius * 6.28f) * 360.0f * kDegree;
@@ -88,13 +75,6 @@ void DragonflyTrackStep(DragonflyWork* w, float v, float r, float length) {
     } else {
         w->heading += step;
     }
-}
-
-void DragonflyWingsDraw(const qzObject* root, int flap) {
-    const qzObject* wing = root ? root->child.get() : nullptr;
-    if (!wing) return;
-    WingDraw(wing, flap, false);
-    WingDraw(wing->sibling.get(), flap, true);
 }
 
 void ObjectDfly(Task* task) {

@@ -13,7 +13,7 @@
 #include "src/core/vibration.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg03_Jungle/o_rollingtuta.h"
+#include "src/stage_kit/jungle/o_rollingtuta.h"
 #include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/set.h"
 

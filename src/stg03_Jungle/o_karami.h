@@ -1,6 +1,6 @@
 // The tangle vine "KARAMI" of stage 03 (entry ObjectKarami in stg03_objects.h).
 #pragma once
-#include "src/stg03_Jungle/vine.h"
+#include "src/stage_kit/jungle/vine.h"
 
 #include <cstdint>
 

@@ -1,19 +1,15 @@
 // Stage 03, the jungle: its stage-module record (the data and parts that are
 // its own; the shared frame loads and releases it from the stage's rows of
-// the frame's tables), its object list, the wind boxes, and the sway, ball
-// and camera midpoint helpers its objects (and stage 04's) use.
+// the frame's tables), its object list and the sway its objects use.
 #include "src/stg03_Jungle/stg03.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
-#include "platform/crt/crt_rand.h"
-#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
-#include "src/core/vibration.h"
 #include "src/effect/ef_effobj.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_particle.h"
@@ -65,6 +61,12 @@
 #include "src/player/player.h"
 #include "src/player/playersub.h"
 #include "src/effect/ef_objlight.h"
+#include "src/stage_kit/jungle/flock.h"
+#include "src/stage_kit/jungle/jungle_object_textures.h"
+#include "src/stage_kit/jungle/land_piece.h"
+#include "src/stage_kit/jungle/o_bangietuta.h"
+#include "src/stage_kit/jungle/o_rollingtuta.h"
+#include "src/stage_kit/jungle/wind_box.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_hook_slots.h"
 #include "src/stage_module/stage_module_frame.h"
@@ -181,9 +183,9 @@ const ObjectListEntry kRows[kStage03ObjectRows] = {
 // The named lists are filled by name at load; "landtx03" and "landtx03_suimen"
 // and the land slot take the stage's land lists from the data library. The
 // common effects' lists are bound by name to the common effect archive's.
-qzTexList g_objtex, g_objtexCommon, g_levupdai, g_testtex;
+qzTexList g_objtexCommon, g_levupdai, g_testtex;
 TexlistPair g_texTable[] = {
-    {"objtex_stg03", &g_objtex},       {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
+    {"objtex_stg03", Stage03ObjectTextures()},       {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
     {"landtx03", nullptr},             {"landtx03_suimen", nullptr}, {"levupdai_thtex", &g_levupdai},
     {"testtex03", &g_testtex},         {nullptr, nullptr},           {nullptr, nullptr},
 };
@@ -259,70 +261,10 @@ void Stage03Load() { StageModuleLoad(kStage03); }
 
 void Stage03Free() { StageModuleRelease(kStage03); }
 
-qzTexList* Stage03ObjectTextures() { return &g_objtex; }
 qzTexList* Stage03TestTextures() { return &g_testtex; }
 qzTexList* Stage03WaterTextures() { return g_texTable[kLandRows[1]].list; }
 
-// --- Wind boxes ---
-
-namespace {
-
-constexpr int kWindPushFrames = 9;
-constexpr float kWindBoxTop = 20.0f;
-
-void WindStart(Task* task, std::uint8_t kind) {
-    task->entity->command = kind;
-    if (ClipObjectByPlacementRange(task)) return;
-    task->exec = WindExec;
-    task->display = NullTaskFunc;
-    task->destructor = NullTaskFunc;
-}
-
-bool InsideWind(const EntityData* e, const qzVector& p) {
-    const float dx = p.x - e->pos.x, dy = p.y - e->pos.y, dz = p.z - e->pos.z;
-    const float c = qzCosAng(-e->rot.y), s = qzSinAng(-e->rot.y);
-    const float x = dx * c + dz * s;
-    const float z = dz * c - dx * s;
-    if (!(std::fabs(x) < e->scale.x && std::fabs(z) < e->scale.z)) return false;
-    return e->command == 0 ? dy < kWindBoxTop : std::fabs(dy) < e->scale.y;
-}
-
-} // namespace
-
-void ObjectWind(Task* task) { WindStart(task, 0); }
-void ObjectWind2(Task* task) { WindStart(task, 1); }
-
-void WindExec(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    EntityData* e = task->entity;
-    for (int n = 0; n < 2; ++n) {
-        if (!PlayerEntities[n] || !PlayerMoveWorks[n]) continue;
-        int timer = n == 0 ? e->counter : e->action;
-        if (InsideWind(e, PlayerEntities[n]->pos) && PlayerMoveWorks[n]->velocity.y <= 1.0f) {
-            if (timer == 0) VibrationStart(n, 2, 38, 1);
-            timer = kWindPushFrames;
-        }
-        if (timer != 0) {
-            const qzVector force = {0.0f, 0.4f, 0.0f};
-            PlayerSetForce(n, &force);
-            --timer;
-        }
-        if (n == 0) e->counter = static_cast<std::uint16_t>(timer);
-        else e->action = static_cast<std::uint8_t>(timer);
-    }
-}
-
-// --- Helpers shared with the stage's objects ---
-
-void CameraPlayerMidpointN(int n, qzVector* out) {
-    const qzVector p = PlayerEntities[n] ? PlayerEntities[n]->pos : qzVector{0.0f, 0.0f, 0.0f};
-    const CameraView* view = (n >= 0 && n < kCameraMax) ? CameraViews[n] : nullptr;
-    if (!view) {
-        *out = p;
-        return;
-    }
-    *out = {(p.x + view->position.x) * 0.5f, (p.y + view->position.y) * 0.5f, (p.z + view->position.z) * 0.5f};
-}
+// --- The sway ---
 
 float Stage03Sway(std::uint16_t a) {
     struct Sway {
@@ -333,17 +275,4 @@ float Stage03Sway(std::uint16_t a) {
     float sum = 0.0f;
     for (const Sway& s : kSway) sum += qzSinAng(static_cast<std::int32_t>((a * s.rate) & 0xFFFF)) * s.amplitude;
     return sum;
-}
-
-void RandomPointInBall(qzVector* out, float r) {
-    for (;;) {
-        const auto axis = [r] { return r * 2.0f * (platform::crt::Rand() / 32768.0f - 0.5f); };
-        const float x = axis();
-        const float y = axis();
-        const float z = axis();
-        if (x * x + y * y + z * z <= r * r) {
-            *out = {x, y, z};
-            return;
-        }
-    }
 }

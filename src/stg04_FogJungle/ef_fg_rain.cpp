@@ -13,7 +13,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
-#include "src/stg03_Jungle/stg03.h"
+#include "src/stage_kit/jungle/jungle_effect_points.h"
 #include "src/stg04_FogJungle/stg04.h"
 
 #include <cmath>

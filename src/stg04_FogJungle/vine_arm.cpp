@@ -13,7 +13,7 @@
 #include "src/object/comobj.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg03_Jungle/vine.h"
+#include "src/stage_kit/jungle/vine.h"
 #include "src/world/set.h"
 
 #include <cmath>

@@ -10,9 +10,10 @@
 #include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
+#include "src/stage_kit/mine/mine_texlists.h"
+#include "src/stage_kit/mine/o_cm_momocl.h"
+#include "src/stage_kit/mine/suimen.h"
 #include "src/stg05_pumpkin/stg05.h"
-#include "src/stg07_coalmine/o_cm_momocl.h"
-#include "src/stg07_coalmine/suimen.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

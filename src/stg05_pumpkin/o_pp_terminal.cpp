@@ -11,11 +11,12 @@
 #include "src/core/task.h"
 #include "src/object/o_switch.h"
 #include "src/player/pl_command.h"
+#include "src/stage_kit/mine/mine_texlists.h"
+#include "src/stage_kit/mine/o_cm_momocl.h"
+#include "src/stage_kit/mine/suimen.h"
+#include "src/stage_kit/mine/wheel.h"
 #include "src/stg05_pumpkin/o_pp_gstrain.h"
 #include "src/stg05_pumpkin/stg05.h"
-#include "src/stg06_mountain/wheel.h"
-#include "src/stg07_coalmine/o_cm_momocl.h"
-#include "src/stg07_coalmine/suimen.h"
 #include "src/world/land.h"
 
 #include <algorithm>

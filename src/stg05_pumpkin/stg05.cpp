@@ -63,40 +63,26 @@
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
+#include "src/stage_kit/mine/breakable.h"
+#include "src/stage_kit/mine/deco.h"
+#include "src/stage_kit/mine/fire_statue.h"
+#include "src/stage_kit/mine/mine_texlists.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_object_texlists.h"
-#include "src/stg05_pumpkin/breakable.h"
-#include "src/stg05_pumpkin/deco.h"
-#include "src/stg05_pumpkin/fire_statue.h"
 #include "src/stg05_pumpkin/o_pp_graveyard.h"
 #include "src/stg05_pumpkin/o_pp_gstrain.h"
 #include "src/stg05_pumpkin/o_pp_pumwall.h"
 #include "src/stg05_pumpkin/o_pp_terminal.h"
 #include "src/world/set.h"
 
-qzTexList Stage05ObjTex;
 Task* Stage05ObjSetMan;
 
 namespace {
-qzTexName g_drumNames[5] = {{"miu32_mo003", 0, nullptr},
-                            {"miu64_loco004", 0, nullptr},
-                            {"miu64_mo004", 0, nullptr},
-                            {"miu64_mo014", 0, nullptr},
-                            {"pum32_1", 0, nullptr}};
-qzTexName g_shedNames[4] = {
-    {"miu128_loco004", 0, nullptr}, {"miu32_mo004", 0, nullptr}, {"miu64_mo005", 0, nullptr}, {"miu64_mo011", 0, nullptr}};
 qzTexName g_stoneNames[3] = {{"miu128_mo001", 0, nullptr}, {"miu64_mo012", 0, nullptr}, {"pum128_7", 0, nullptr}};
-qzTexName g_flameNames[10] = {{"flame01", 0, nullptr}, {"flame02", 0, nullptr}, {"flame03", 0, nullptr},
-                              {"flame04", 0, nullptr}, {"flame05", 0, nullptr}, {"flame06", 0, nullptr},
-                              {"flame07", 0, nullptr}, {"flame08", 0, nullptr}, {"flame09", 0, nullptr},
-                              {"flame10", 0, nullptr}};
 } // namespace
 
-qzTexList Stage05DrumTex = {g_drumNames, 5};
-qzTexList Stage05ShedTex = {g_shedNames, 4};
 qzTexList Stage05StoneTex = {g_stoneNames, 3};
-qzTexList Stage05FlameTex = {g_flameNames, 10};
 qzTexList* Stage05LibraryTexLists[kDecoRows + 2];
 
 void Stage05LibraryTexListsGather() {

@@ -24,16 +24,11 @@ extern const EmeraldHintEntry Stage05HuntHints[kStage05HuntPlaces + 1];
 struct EmeraldCandidate;
 extern const EmeraldCandidate Stage05HuntCandidates[kStage05HuntPlaces];
 
-// The stage's object texture list ("objtex_stg05").
-extern qzTexList Stage05ObjTex;
 // The objects' own lists, their pictures bound by name from the stage's
-// lists at load: the drum, the shed, the gravestone and the fire statue's
-// flames ("flame01" to "flame10"); and the group the load binds
-// (null-terminated).
-extern qzTexList Stage05DrumTex;
-extern qzTexList Stage05ShedTex;
+// lists at load: the gravestone's here; the drum's, the shed's and the fire
+// statue's flames are the mine family's (mine_texlists.h), with the stage's
+// object list ("objtex_stg05"). The group the load binds (null-terminated).
 extern qzTexList Stage05StoneTex;
-extern qzTexList Stage05FlameTex;
 extern qzTexList* const Stage05ObjectTexLists[];
 // The objects' own lists that the data library holds by name (the decorations and the pumpkin "PICPUM1"),
 // gathered before the load so that it binds their pictures; null-terminated.

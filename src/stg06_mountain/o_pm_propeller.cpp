@@ -17,6 +17,7 @@
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stage_kit/mine/mine_texlists.h"
 #include "src/stg06_mountain/stg06.h"
 #include "src/world/set.h"
 

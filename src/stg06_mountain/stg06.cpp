@@ -64,35 +64,21 @@
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
+#include "src/stage_kit/jungle/flock.h"
+#include "src/stage_kit/mine/breakable.h"
+#include "src/stage_kit/mine/deco.h"
+#include "src/stage_kit/mine/fire_statue.h"
+#include "src/stage_kit/mine/mine_texlists.h"
+#include "src/stage_kit/mine/o_cm_momocl.h"
+#include "src/stage_kit/mine/rotor.h"
+#include "src/stage_kit/mine/suimen.h"
+#include "src/stage_kit/mine/wheel.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_object_texlists.h"
-#include "src/stg03_Jungle/flock.h"
-#include "src/stg05_pumpkin/breakable.h"
-#include "src/stg05_pumpkin/deco.h"
-#include "src/stg05_pumpkin/fire_statue.h"
 #include "src/stg06_mountain/o_pm_propeller.h"
-#include "src/stg06_mountain/rotor.h"
-#include "src/stg06_mountain/wheel.h"
-#include "src/stg07_coalmine/o_cm_momocl.h"
-#include "src/stg07_coalmine/suimen.h"
 #include "src/world/set.h"
 
-qzTexList Stage06ObjTex;
-
-namespace {
-qzTexName g_drumNames[5] = {{"miu32_ms001", 0, nullptr}, {"miu64_loco004", 0, nullptr}, {"miu64_mo004", 0, nullptr}, {"miu64_mo014", 0, nullptr}, {"pum32_1", 0, nullptr}};
-qzTexName g_flameNames[10] = {{"flame01", 0, nullptr}, {"flame02", 0, nullptr}, {"flame03", 0, nullptr}, {"flame04", 0, nullptr}, {"flame05", 0, nullptr}, {"flame06", 0, nullptr}, {"flame07", 0, nullptr}, {"flame08", 0, nullptr}, {"flame09", 0, nullptr}, {"flame10", 0, nullptr}};
-qzTexName g_motoolNames[7] = {{"miu128_loco002", 0, nullptr}, {"miu64_mo011", 0, nullptr}, {"miu64_ms001", 0, nullptr}, {"miu64_ms002", 0, nullptr}, {"miu64_ms003", 0, nullptr}, {"miu64_ms004", 0, nullptr}, {"pum64_4", 0, nullptr}};
-qzTexName g_railWheelNames[6] = {{"miu64_loco002", 0, nullptr}, {"miu64_ms002", 0, nullptr}, {"miu64_ms006", 0, nullptr}, {"miu64_ms008", 0, nullptr}, {"pum128_13", 0, nullptr}, {"pum64_4", 0, nullptr}};
-qzTexName g_moventNames[8] = {{"miu128_loco002", 0, nullptr}, {"miu32_mo004", 0, nullptr}, {"miu64_mo014", 0, nullptr}, {"miu64_ms003", 0, nullptr}, {"miu64_ms004", 0, nullptr}, {"miu64_ms009", 0, nullptr}, {"pum128_1", 0, nullptr}, {"pum32_1", 0, nullptr}};
-} // namespace
-
-qzTexList Stage06DrumTex = {g_drumNames, 5};
-qzTexList Stage06FlameTex = {g_flameNames, 10};
-qzTexList Stage06MotoolTex = {g_motoolNames, 7};
-qzTexList Stage06RailWheelTex = {g_railWheelNames, 6};
-qzTexList Stage06MoventTex = {g_moventNames, 8};
 qzTexList* Stage06LibraryTexLists[kDecoRows + kMomoclRows + 1];
 
 void Stage06LibraryTexListsGather() {

@@ -14,18 +14,10 @@ extern const ObjectList Stage06ObjectList;
 inline constexpr int kStage06ObjectRows = 85;
 extern const ObjectListEntry Stage06ObjectRows[kStage06ObjectRows];
 
-// The stage's object texture list ("objtex_stg06").
-extern qzTexList Stage06ObjTex;
-// The objects' own lists, their pictures bound by name from the stage's
-// lists at load: the drum, the fire statue's flames ("flame01" to
-// "flame10"), the machinery "MOTOOL", the rail wheels "RAILOBJBR" and
-// "RAILOBJBL", the rotor housing "MOVENT"; and the group the load binds
-// (null-terminated).
-extern qzTexList Stage06DrumTex;
-extern qzTexList Stage06FlameTex;
-extern qzTexList Stage06MotoolTex;
-extern qzTexList Stage06RailWheelTex;
-extern qzTexList Stage06MoventTex;
+// The group of the objects' own lists the load binds by name from the
+// stage's lists (null-terminated): the drum, the fire statue's flames, the
+// machinery, the rail wheels and the rotor housing, which are the mine
+// family's (mine_texlists.h) with the stage's object list ("objtex_stg06").
 extern qzTexList* const Stage06ObjectTexLists[];
 // The objects' own lists that the data library holds by name (the decorations, "RAILOBJA" and "MOASIBA"),
 // gathered before the load so that it binds their pictures; null-terminated.

@@ -24,6 +24,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/player/pl_miss.h"
+#include "src/stage_kit/mine/ef_dl_mizugomi.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
@@ -209,7 +210,6 @@ void FreePlacement() {
 
 } // namespace
 
-Task* Stage18DebrisTask = nullptr;
 StageMotionRow Stage18Motions[kStage18MotionRows + 1];
 
 ModuleDescriptor Stage18Descriptor = {{'S', 'T', 'G', '1', '8', ' ', ' ', ' '}, kModuleKindPlay, Stage18Load,

@@ -60,9 +60,6 @@ bool Stage18InPoolBox(float x, float y, float z);
 // The box in which the ambient sound is the surf cue instead of the wind.
 bool Stage18InSurfBox(float x, float z);
 
-// The debris task (made by the load when absent, forgotten by its end).
-extern Task* Stage18DebrisTask;
-
 // Task execs and displays.
 void Stage18AmbienceExec(Task* task);
 void Stage18WaterDisplay(Task* task);

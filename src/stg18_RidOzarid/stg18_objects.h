@@ -1,5 +1,5 @@
-// Stage 18's own objects: the entry functions of its object-list rows and
-// the debris task the module starts.
+// Stage 18's own objects: the entry functions of its object-list rows. The
+// debris task the module starts is the mine family's (ef_dl_mizugomi.h).
 #pragma once
 
 struct Task;
@@ -27,7 +27,3 @@ void Stake(Task* task);     // STAKE
 void Shelf(Task* task);     // SHELF
 void DlCont(Task* task);    // DLCONT
 void EfLensF0(Task* task);  // EFLENSF0
-
-// The under-water debris "MizugomiExec" that follows the view; null when it
-// cannot be made. Its entity byte 0 hides it while non-zero.
-Task* MizugomiCreate();

@@ -19,6 +19,7 @@
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_fog.h"
 #include "src/object/view_under_water.h"
+#include "src/stage_kit/mine/ef_dl_mizugomi.h"
 #include "src/world/land.h"
 
 namespace {

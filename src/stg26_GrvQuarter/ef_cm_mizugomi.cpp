@@ -1,8 +1,7 @@
 // Stage 26's water debris: the lagoon's cloud "MizugomiExec" under this
 // stage's debris slot.
 #include "src/core/task.h"
-#include "src/stg18_RidOzarid/ef_dl_mizugomi.h"
-#include "src/stg18_RidOzarid/stg18_objects.h"
+#include "src/stage_kit/mine/ef_dl_mizugomi.h"
 #include "src/stg26_GrvQuarter/stg26.h"
 
 Task* MizugomiCreate26() {

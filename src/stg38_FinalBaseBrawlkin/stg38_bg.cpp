@@ -20,7 +20,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_fog.h"
 #include "src/object/view_under_water.h"
-#include "src/stg07_coalmine/suimen.h"
+#include "src/stage_kit/mine/suimen.h"
 #include "src/stage_kit/final_base/cc_draw.h"
 #include "src/stg38_FinalBaseBrawlkin/stg38.h"
 #include "src/world/land.h"

@@ -64,7 +64,6 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg03_Jungle/stg03.h"
 #include "src/stg44_Zozeviro/stg44_objects.h"
 #include "src/stg32_ZiroraVavo/stg32_objects.h"
 #include "src/world/land.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "src/core/game_state.h"
-#include "src/stg03_Jungle/flock.h"
+#include "src/stage_kit/jungle/flock.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"

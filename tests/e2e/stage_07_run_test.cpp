@@ -12,7 +12,7 @@
 #include <string>
 
 #include "src/core/game_state.h"
-#include "src/stg07_coalmine/suimen.h"
+#include "src/stage_kit/mine/suimen.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"

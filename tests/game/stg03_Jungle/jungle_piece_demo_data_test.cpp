@@ -12,6 +12,7 @@
 #include "graphics/model/qz_object.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
+#include "src/stage_kit/jungle/land_piece.h"
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/set.h"

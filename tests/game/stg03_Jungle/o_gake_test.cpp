@@ -10,7 +10,7 @@
 #include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
-#include "tests/game/stg03_Jungle/jungle_piece_fixture.h"
+#include "tests/game/stage_kit/jungle/jungle_piece_fixture.h"
 
 namespace o_gake_test {
 

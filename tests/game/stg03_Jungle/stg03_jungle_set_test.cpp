@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "src/core/game_state.h"
-#include "src/stg03_Jungle/flock.h"
+#include "src/stage_kit/jungle/flock.h"
 #include "src/stg03_Jungle/o_gf_dragonf.h"
 #include "src/stg03_Jungle/stg03.h"
 #include "src/world/set.h"

@@ -9,6 +9,8 @@
 #include "src/player/pl_archive.h"
 #include "src/player/player.h"
 #include "src/stage/stage_game.h"
+#include "src/stage_kit/jungle/jungle_effect_points.h"
+#include "src/stage_kit/jungle/wind_box.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stg03_Jungle/stg03.h"
 #include "tests/game/object/object_fixture.h"

@@ -6,7 +6,7 @@
 #include "src/core/task.h"
 #include "src/stg04_FogJungle/stg04_objects.h"
 #include "src/stg04_FogJungle/vine_arm.h"
-#include "tests/game/stg03_Jungle/vine_fixture.h"
+#include "tests/game/stage_kit/jungle/vine_fixture.h"
 
 #include <cmath>
 

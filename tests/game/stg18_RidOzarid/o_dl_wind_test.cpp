@@ -11,7 +11,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
-#include "src/stg18_RidOzarid/ef_dl_mizugomi.h"
+#include "src/stage_kit/mine/ef_dl_mizugomi.h"
 #include "src/stg18_RidOzarid/o_dl_wind.h"
 #include "src/stg18_RidOzarid/stg18_objects.h"
 #include "tests/game/object/object_fixture.h"

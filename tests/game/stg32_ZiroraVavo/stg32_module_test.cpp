@@ -11,7 +11,7 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/stg03_Jungle/stg03.h"
+#include "src/stage_kit/jungle/wind_box.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
 #include "src/stg32_ZiroraVavo/stg32_objects.h"
 #include "src/world/land.h"
