@@ -4,8 +4,10 @@
 #include "src/enemy/Bomb/e_bomb.h"
 
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
@@ -27,7 +29,6 @@
 #include "src/world/enemy_work.h"
 #include "src/world/land.h"
 #include "src/world/move.h"
-#include "src/world/set.h"
 
 #include <cmath>
 
@@ -252,9 +253,16 @@ bool TouchesList9(const EntityData* e) {
     return false;
 }
 
+// The bomb marks itself and its thrower (the task it is a child of).
+void MarkBlastHit(Task* task) {
+    task->spare1.u |= kBombBlastMark;
+    Task* thrower = task->parent;
+    if (thrower && thrower->entity) thrower->entity->flags |= kBombThrowerMark;
+}
+
 bool Blast(Task* task) {
     EntityData* e = task->entity;
-    if (TouchesList9(e)) task->spare1.u |= kBombBlastMark;
+    if (TouchesList9(e)) MarkBlastHit(task);
     if (TimeStopMask) return true;
     const float limit = IsLarge(e) ? 37.5f : 25.0f;
     e->rot.y += 256;
@@ -304,6 +312,16 @@ const qzObject* Model(int which) {
     return model;
 }
 
+// The large bomb's mesh at the frame of its own animation counter: every
+// large bomb shares the model, so each sets its frame right before it draws.
+void LargeMeshStep(int time) {
+    const qzObject* model = Model(kBombLarge);
+    auto* mesh = model ? static_cast<qzChunkModel*>(model->model.get()) : nullptr;
+    if (!EnemyBombLargeMeshAnim)
+        EnemyBombLargeMeshAnim = static_cast<const MeshFrameAnim*>(DataLibGetSymbol(kBombLargeMeshAnimSymbol));
+    if (mesh && EnemyBombLargeMeshAnim) MeshFrameAnimApply(mesh, time, EnemyBombLargeMeshAnim);
+}
+
 // The model at the position scaled by (sx, sy, sz) (the plain and large
 // bombs by (size, fade, size)), raised by `lift`.
 void DrawScaled(const EntityData* e, int which, float lift, float sx, float sy, float sz, float factor) {
@@ -319,6 +337,7 @@ void DrawScaled(const EntityData* e, int which, float lift, float sx, float sy, 
 
 EnemyTexSlot EnemyBombTexSlot;
 const qzObject* EnemyBombModels[kBombModels];
+const MeshFrameAnim* EnemyBombLargeMeshAnim;
 
 int EnemyBombBlastMarked(const Task* bomb) { return bomb && (bomb->spare1.u & kBombBlastMark) ? 1 : 0; }
 
@@ -403,8 +422,9 @@ Task* EnemyBombCreate(Task* parent, const qzVector* position, int kind, int laun
     return task;
 }
 
+// No distance clip: a bomb far from the players and the camera still ticks
+// down and explodes, and its thrower still hears of its blast.
 void EnemyBombExec(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
     if (task->parent && task->parent->exec == TaskDelete) {
         TaskDelete(task);
         return;
@@ -427,6 +447,8 @@ void EnemyBombExec(Task* task) {
         EnemyWork* w = WorkOf(task);
         ++w->timer2;
         w->auxV1.x = Approach(w->auxV1.x, 2.0f, 0.1f);
+        // The sensor swells with the model: its radius is the size factor.
+        SetShapeRadius(task, kBombSensorShape, w->auxV1.x);
     }
     if (e->flags & kBombHeldFlag) return;
     CollisionListAdd(task);
@@ -446,6 +468,7 @@ void EnemyBombDisplay(Task* task) {
         // The blink: a red flash on the first three frames after each tick.
         if (e->action == kBombResting && e->counter <= 2) added.Add(1.0f, 2.0f, -2.0f, -2.0f);
         const bool large = e->command == kBombLarge;
+        if (large && w) LargeMeshStep(w->timer2);
         DrawScaled(e, large ? 2 : 0, 0.0f, e->scale.x, e->scale.y, e->scale.x, large && w ? w->auxV1.x : 1.0f);
         return;
     }
@@ -470,6 +493,7 @@ namespace {
 const bool g_libraryForgetRegistered = [] {
     DataLibraryForgetRegister([] {
         for (auto& m : EnemyBombModels) m = nullptr;
+        EnemyBombLargeMeshAnim = nullptr;
     });
     return true;
 }();

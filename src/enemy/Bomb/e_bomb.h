@@ -16,6 +16,7 @@
 struct Task;
 struct EnemyTexSlot;
 struct qzObject;
+struct MeshFrameAnim;
 
 // Kinds (the entity's command byte).
 enum EnemyBombKind : unsigned char {
@@ -56,6 +57,13 @@ inline constexpr std::uint16_t kBombHeldFlag = 0x8000;
 inline constexpr std::uint32_t kBombBlastMark = 0x200;
 // 1 when the bomb task carries the mark, else 0 (also for null).
 int EnemyBombBlastMarked(const Task* bomb);
+// The same blast marks the bomb's thrower, the task it is a child of, with
+// this entity flag.
+inline constexpr std::uint16_t kBombThrowerMark = 0x200;
+
+// The sensor shape: damageable on the plain and contact bombs; on the large
+// bomb an empty shape whose radius follows the size factor every frame.
+inline constexpr int kBombSensorShape = 2;
 
 extern EnemyTexSlot EnemyBombTexSlot;
 
@@ -79,3 +87,7 @@ inline constexpr const char* kBombModelSymbols[kBombModels] = {"object_e_bomb", 
                                                                "object_e_bomb_pot"};
 // The models in that order, looked up by those names when first drawn.
 extern const qzObject* EnemyBombModels[kBombModels];
+// The large bomb's mesh animation (its model's mesh stepped by the bomb's
+// animation counter), looked up by this name when first drawn.
+inline constexpr const char* kBombLargeMeshAnimSymbol = "anim_e_bomb_large";
+extern const MeshFrameAnim* EnemyBombLargeMeshAnim;

@@ -21,6 +21,7 @@
 #include "src/enemy/enemy_ball.h"
 #include "src/enemy/enemy_damage.h"
 #include "src/enemy/enemy_data.h"
+#include "src/enemy/enemy_debris.h"
 #include "src/enemy/enemy_motion.h"
 #include "src/enemy/enemy_move.h"
 #include "src/enemy/enemy_tex.h"
@@ -192,8 +193,22 @@ void FireBoth(Task* task, EntityData* e, EnemyWork* w) {
     ++e->index;
 }
 
+// The robot breaks into the parts of its own model that carry a mesh: a node
+// without one (the root, a mount) would fly as an unseen piece that still
+// puffs smoke. Never null, so the sparks follow even without a model.
+const qzObject* const* Pieces() {
+    static const qzObject* pieces[kE1000MaxPieces + 1];
+    const qzObject* nodes[kE1000MaxPieces + 1];
+    const int count = EnemyDebrisNodes(E1000Model, nodes, kE1000MaxPieces);
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+        if (nodes[i]->model) pieces[kept++] = nodes[i];
+    pieces[kept] = nullptr;
+    return pieces;
+}
+
 bool CheckDamage(Task* task, EntityData* e, EnemyWork* w) {
-    const EnemyDeathKind kind = {nullptr, nullptr, kE1000Score, nullptr, nullptr};
+    const EnemyDeathKind kind = {Pieces(), E1000TexSlot.list, kE1000Score, nullptr, nullptr};
     if (!EnemyDeathSequence(task, e, w, kind)) return false;
     e->action = kE1000Dying;
     if (w->flags & kEnemyCaptured) {
@@ -282,19 +297,20 @@ void Run(Task* task, EntityData* e, EnemyWork* w) {
     }
 }
 
-void Create(Task* task) {
+// False when the robot could not be made (its exec is then the delete).
+bool Create(Task* task) {
     EntityData* e = task->entity;
     auto* own = static_cast<E1000Work*>(MemCallocTagged(1, sizeof(E1000Work), kSource, __LINE__));
     if (!own) {
         task->exec = TaskDelete;
-        return;
+        return false;
     }
     task->work4 = own;
     EnemyWork* w = EnemyInitTagged(task);
-    if (!w) return;
+    if (!w) return false;
     if (!CollisionInit(task, &kBody, 1, 3)) {
         task->exec = TaskDelete;
-        return;
+        return false;
     }
     e->colli->radius = 22.0f;
     int form = static_cast<int>(e->scale.x);
@@ -333,6 +349,7 @@ void Create(Task* task) {
     Muzzles(task, e);
     task->display = E1000Draw;
     task->destructor = E1000Destroy;
+    return true;
 }
 
 } // namespace
@@ -347,7 +364,11 @@ void EnemyE1000(Task* task) {
     EntityData* e = task->entity;
     if (e->action != kE1000Create && ClipObjectByPlacementRange(task)) return;
     switch (e->action) {
-    case kE1000Create: Create(task); return;
+    // The creation frame ends as every other: the robot is in the collision
+    // lists from its first frame.
+    case kE1000Create:
+        if (!Create(task)) return;
+        break;
     case kE1000Dying: e->action = kE1000Retire; break;
     case kE1000Retire: ObjectRetire(task); return;
     default: Run(task, e, WorkOf(task)); break;

@@ -75,6 +75,9 @@ inline constexpr int kE1000HeadNodeA = 2, kE1000HeadNodeB = 3;
 inline constexpr int kE1000GunNode1 = 4, kE1000GunNode0 = 5;
 inline constexpr int kE1000JetNode = 6;
 inline constexpr int kE1000ModelNodes = 7;
+// At most this many nodes of the model fly apart when the robot dies (those
+// with a mesh), followed by the spark burst.
+inline constexpr int kE1000MaxPieces = 16;
 // A gun's muzzle in its node's frame.
 inline constexpr qzVector kE1000MuzzlePoint = {6.1f, 0.0f, 0.05f};
 // The jet flame, model "model_e_1000_jet": drawn while the hovering entries 5

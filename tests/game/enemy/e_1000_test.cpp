@@ -1,7 +1,9 @@
 // The gun robot: what it takes from the placement (the least gap between
 // bursts), its state machine (state, input, next state) for both forms, the
 // wait of 60 frames before the first burst, bursts of `param` double shots,
-// and a robot without shots that never leaves its aiming state; its drawing
+// and a robot without shots that never leaves its aiming state; the frame of
+// its creation ending as every other; its death breaking it into the meshed
+// parts of its model and the sparks; its drawing
 // (muzzles captured from the guns under the turned head, the jet flame drawn
 // from a scrolled copy while it hovers).
 #include "src/enemy/e1000/e_1000.h"
@@ -10,12 +12,15 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
+#include "platform/arena/low_arena.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
 #include "src/enemy/Bullet/e_bullet.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_debris.h"
 #include "src/enemy/enemy_motion.h"
+#include "src/enemy/enemy_tex.h"
 #include "src/enemy/enemy_uv.h"
 #include "src/world/set.h"
 #include "tests/game/draw_fixture.h"
@@ -50,6 +55,7 @@ class E1000Test : public objecttest::ObjectTest {
         E1000Model = &g_gunModel;
         for (EnemyMotionEntry& m : E1000MotionTable) m.motion = &g_gunMotion;
         TimeStopMask = 0;
+        TwoPlayerMode = 0;
         Score = 0;
     }
     void TearDown() override {
@@ -57,6 +63,7 @@ class E1000Test : public objecttest::ObjectTest {
         E1000Model = nullptr;
         for (EnemyMotionEntry& m : E1000MotionTable) m.motion = nullptr;
         TimeStopMask = 0;
+        TwoPlayerMode = 0;
         Score = 0;
         ObjectTest::TearDown();
     }
@@ -173,6 +180,82 @@ TEST_F(E1000Test, TheFirstBurstWaitsSixtyFramesAndFiresParamDoubleShots) {
     EXPECT_EQ(Bullets(t), 6) << "three double shots";
     EXPECT_EQ(e->index, 0) << "shots and counter start again";
     EXPECT_LE(e->counter, 1);
+}
+
+// The exec of the creation frame goes on to the end of the frame: the robot
+// is in the enemy list at once and its previous position is where it stands
+// (not while time stops, which holds the end step but not the list).
+TEST_F(E1000Test, TheCreationFrameEndsLikeEveryOther) {
+    const qzVector at = {30.0f, 5.0f, -20.0f};
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "time stopped" : "time running");
+        TimeStopMask = stopped ? 1 : 0;
+        Task* t = Place(EnemyE1000, at, {0.0f, 3.0f, 40.0f}, {2, 0, 60});
+        CollisionListsReset();
+        Run(t);
+        ASSERT_EQ(t->entity->action, kE1000Wait);
+        ASSERT_EQ(CollisionLists.counts[3], 1) << "listed in its first frame";
+        EXPECT_EQ(CollisionLists.tasks[3][0], t);
+        const qzVector& prev = W(t)->prevPos;
+        EXPECT_EQ(prev.x, stopped ? 0.0f : at.x);
+        EXPECT_EQ(prev.y, stopped ? 0.0f : at.y);
+        EXPECT_EQ(prev.z, stopped ? 0.0f : at.z);
+        TimeStopMask = 0;
+        TaskDeleteAll();
+    }
+}
+
+// The level-3 tasks running `exec`, in creation order.
+std::vector<Task*> Running(TaskFunc exec) {
+    std::vector<Task*> out;
+    Task* head = TaskLevelHeads[3];
+    for (Task* t = head; t; t = t->next == head ? nullptr : t->next)
+        if (t->exec == exec) out.push_back(t);
+    return out;
+}
+
+// Killed, the robot throws one piece per node of its model that carries a
+// mesh (depth first), then the sparks: 64, or 16 in two-player play; without
+// a model it still sparks.
+TEST_F(E1000Test, DeathThrowsTheMeshedPartsOfItsModelThenTheSparks) {
+    // root (no mesh) -> body -> head -> gun; the head's sibling a bare mount.
+    auto* nodes = static_cast<qzObject*>(platform::LowCalloc(5, sizeof(qzObject)));
+    void* mesh = platform::LowCalloc(1, 64);
+    nodes[0].child = &nodes[1];
+    nodes[1].model = mesh;
+    nodes[1].sibling = &nodes[2];
+    nodes[2].model = mesh;
+    nodes[2].child = &nodes[3];
+    nodes[2].sibling = &nodes[4];
+    nodes[3].model = mesh;
+    const qzObject* const meshed[] = {&nodes[1], &nodes[2], &nodes[3]};
+    const struct {
+        bool model;
+        bool twoPlayer;
+        std::size_t pieces, sparks;
+    } rows[] = {{true, false, 3, 64}, {true, true, 3, 16}, {false, false, 0, 64}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "model " << row.model << " two-player " << row.twoPlayer);
+        TwoPlayerMode = row.twoPlayer ? 1 : 0;
+        Task* p = AddPlayer(0, 0, {kHome.x + 300.0f, kHome.y, kHome.z});
+        Task* t = Robot(0, 2, 60);
+        E1000Model = row.model ? nodes : nullptr;
+        Touch(t, AttackOf(p));
+        t->entity->flags |= kEnemyEntityHit;
+        Run(t);
+        ASSERT_EQ(t->entity->action, kE1000Dying);
+        const std::vector<Task*> pieces = Running(EnemyDebrisPieceExec);
+        ASSERT_EQ(pieces.size(), row.pieces);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const auto* piece = static_cast<const EnemyDebrisPiece*>(pieces[i]->work4);
+            EXPECT_EQ(piece->model, meshed[i]) << i;
+            EXPECT_EQ(piece->texList, E1000TexSlot.list);
+        }
+        EXPECT_EQ(Running(EnemySparkExec).size(), row.sparks);
+        TaskDeleteAll();
+    }
+    platform::LowFree(mesh);
+    platform::LowFree(nodes);
 }
 
 } // namespace e_1000_test

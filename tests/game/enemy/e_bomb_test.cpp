@@ -1,8 +1,9 @@
 // The enemy bomb: the set-up by kind and launch type, the throw speed and
 // direction, the settling and the tick-down to the explosion (held bombs do
-// not tick), what sets it off, the blasts and their end, the mark its blast
-// leaves for the thrower, the bomb its owner holds, the ring pot (with a
-// seeded generator), the death of its parent and the blocks it leaves.
+// not tick), what sets it off, the blasts and their end, the marks its blast
+// leaves on itself and its thrower, the bomb its owner holds, the large
+// bomb's sensor and mesh animation, the ring pot (with a seeded generator),
+// no distance clip, the death of its parent and the blocks it leaves.
 #include "src/enemy/Bomb/e_bomb.h"
 
 #include "platform/crt/crt_rand.h"
@@ -15,6 +16,7 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "tests/game/draw_fixture.h"
 #include "tests/game/land_fixture.h"
 #include "tools/demodata/chunk_model_writer.h"
@@ -323,28 +325,56 @@ TEST_F(EnemyBomb, TheColumnBlastGrowsBothItsSpheres) {
     EXPECT_EQ(t->entity->rot.y, 0) << "the column does not turn";
 }
 
-// The blast marks the bomb task (spare1 bit 0x200) when it touches an object
-// of list 9; the thrower reads that mark and keeps its own entity flags.
-TEST_F(EnemyBomb, ABlastTouchingListNineMarksTheBombForItsThrower) {
+// The blast marks the bomb task (spare1 bit 0x200) and its thrower (entity
+// flag 0x200) when it touches an object of list 9; a bomb without a thrower
+// marks only itself.
+TEST_F(EnemyBomb, ABlastTouchingListNineMarksTheBombAndItsThrower) {
     Task* thrower = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "Thrower");
     EXPECT_EQ(EnemyBombBlastMarked(nullptr), 0);
-    for (const int list : {0, 4, 9}) {
-        Task* t = Make({0.0f, 50.0f, 0.0f}, kBombPlain, kBombExplode, thrower);
-        Task* other = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "Other");
-        CollisionShape s{};
-        ASSERT_TRUE(CollisionInit(other, &s, 1, list));
-        t->exec(t);
-        EXPECT_EQ(EnemyBombBlastMarked(t), 0);
-        t->entity->colli->hits[0] = {1, 0, 0, other};
-        t->exec(t);
-        EXPECT_EQ(EnemyBombBlastMarked(t), list == 9 ? 1 : 0) << "list " << list;
-        EXPECT_EQ(t->spare1.u & kBombBlastMark, list == 9 ? kBombBlastMark : 0u);
-        t->exec(t); // the mark stays once made
-        EXPECT_EQ(EnemyBombBlastMarked(t), list == 9 ? 1 : 0);
-        EXPECT_EQ(thrower->entity->flags, 0) << "the thrower's own flags are left alone";
-        TaskDelete(t);
-        TaskDelete(other);
+    for (const bool thrown : {true, false}) {
+        for (const int list : {0, 4, 8, 9}) {
+            SCOPED_TRACE(testing::Message() << (thrown ? "thrower" : "no thrower") << " list " << list);
+            thrower->entity->flags = 0x1;
+            Task* t = Make({0.0f, 50.0f, 0.0f}, kBombPlain, kBombExplode, thrown ? thrower : nullptr);
+            Task* other = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "Other");
+            CollisionShape s{};
+            ASSERT_TRUE(CollisionInit(other, &s, 1, list));
+            t->exec(t);
+            EXPECT_EQ(EnemyBombBlastMarked(t), 0);
+            EXPECT_EQ(thrower->entity->flags, 0x1);
+            t->entity->colli->hits[0] = {1, 0, 0, other};
+            t->exec(t);
+            const bool marked = list == 9;
+            EXPECT_EQ(EnemyBombBlastMarked(t), marked ? 1 : 0);
+            EXPECT_EQ(t->spare1.u & kBombBlastMark, marked ? kBombBlastMark : 0u);
+            EXPECT_EQ(thrower->entity->flags, marked && thrown ? 0x1 | kBombThrowerMark : 0x1)
+                << "the thrower's other flags stay";
+            t->entity->colli->hits[0] = {0xFF, 0xFF, 0, nullptr};
+            t->exec(t); // the marks stay once made
+            EXPECT_EQ(EnemyBombBlastMarked(t), marked ? 1 : 0);
+            EXPECT_EQ((thrower->entity->flags & kBombThrowerMark) != 0, marked && thrown);
+            TaskDelete(t);
+            TaskDelete(other);
+        }
     }
+}
+
+// The bomb has no distance clip: however far from the players and the
+// camera, it flies on (a bomb thrown past the clip range still ticks down
+// and explodes).
+TEST_F(EnemyBomb, AFarBombIsNotClipped) {
+    FloorAtZero();
+    for (const float x : {100.0f, 405.0f, 411.0f, 5000.0f}) {
+        SCOPED_TRACE(testing::Message() << "at x " << x);
+        Task* t = Make({x, 30.0f, 0.0f}, kBombPlain, kBombPlaced);
+        ASSERT_NE(t, nullptr);
+        t->exec(t);
+        EXPECT_TRUE(Alive(t));
+        EXPECT_EQ(t->entity->action, kBombFlying);
+        TaskDelete(t);
+    }
+    Task* far = Make({5000.0f, 0.0f, 0.0f}, kBombContact, kBombExplode);
+    EXPECT_EQ(RunsWhile(far, kBombBlast, 100), 40) << "the blast runs its course";
 }
 
 // --- Held by its owner ---
@@ -371,6 +401,49 @@ TEST_F(EnemyBomb, AnOwnersBombGrowsInAndWaitsForRelease) {
     e->flags = static_cast<std::uint16_t>(e->flags & ~kBombHeldFlag);
     t->exec(t);
     EXPECT_EQ(e->action, kBombFlying);
+}
+
+// --- The large bomb's sensor ---
+
+// Every frame but while its owner holds it, the large bomb's sensor (an empty
+// shape) takes the size factor as its radius: it swells from 0.5 to 2.0 with
+// the model. The other bombs' sensors keep their size.
+TEST_F(EnemyBomb, TheLargeBombsSensorSwellsWithItsSizeFactor) {
+    struct Row {
+        int runs;
+        float factor;
+    };
+    Task* t = Make({0.0f, 300.0f, 0.0f}, kBombLarge, kBombPlaced);
+    ASSERT_NE(t, nullptr);
+    const CollisionShape& sensor = t->entity->colli->shapes[kBombSensorShape];
+    EXPECT_EQ(sensor.a, 0.0f) << "empty until its first frame";
+    int ran = 0;
+    for (const Row r : {Row{1, 0.6f}, Row{5, 1.0f}, Row{15, 2.0f}, Row{16, 2.0f}, Row{40, 2.0f}}) {
+        for (; ran < r.runs; ++ran) t->exec(t);
+        EXPECT_NEAR(Work(t)->auxV1.x, r.factor, 1e-5f) << r.runs;
+        EXPECT_EQ(sensor.a, Work(t)->auxV1.x) << r.runs;
+    }
+    EXPECT_EQ(Work(t)->timer2, 40);
+    TaskDelete(t);
+
+    Task* held = Make({0.0f, 300.0f, 0.0f}, kBombLarge, kBombHeld);
+    const CollisionShape& heldSensor = held->entity->colli->shapes[kBombSensorShape];
+    for (int i = 0; i < 5; ++i) held->exec(held);
+    EXPECT_NEAR(Work(held)->auxV1.x, 1.0f, 1e-6f);
+    EXPECT_EQ(heldSensor.a, 0.0f) << "not while its owner holds it";
+    EXPECT_EQ(Work(held)->timer2, 0);
+    held->entity->flags = static_cast<std::uint16_t>(held->entity->flags & ~kBombHeldFlag);
+    held->exec(held); // let go: back in flight
+    held->exec(held);
+    EXPECT_NEAR(heldSensor.a, 1.1f, 1e-6f);
+    EXPECT_EQ(heldSensor.a, Work(held)->auxV1.x);
+    TaskDelete(held);
+
+    Task* plain = Make({0.0f, 300.0f, 0.0f}, kBombPlain, kBombPlaced);
+    for (int i = 0; i < 5; ++i) plain->exec(plain);
+    EXPECT_EQ(plain->entity->colli->shapes[kBombSensorShape].a, 2.0f);
+    EXPECT_EQ(Work(plain)->timer2, 0);
+    TaskDelete(plain);
 }
 
 // --- The ring pot ---
@@ -506,6 +579,7 @@ class EnemyBombDraw : public drawtest::DrawTest {
     }
     void TearDown() override {
         for (auto& m : EnemyBombModels) m = nullptr;
+        EnemyBombLargeMeshAnim = nullptr;
         DrawTest::TearDown();
     }
     // Draws with only model `which` present.
@@ -551,6 +625,53 @@ TEST_F(EnemyBombDraw, EachKindDrawsItsModelAndNothingInItsBlast) {
         EXPECT_EQ(qzMatrixStack.top, qzMatrixStack.base);
         TaskDelete(t);
     }
+}
+
+// The large bomb steps its mesh animation by its own counter right before it
+// draws (here: polygon word 2, the material's colour, stepped from 0x100 over
+// a period of 8), so two large bombs sharing the model each draw their own
+// frame; the other kinds leave the mesh alone.
+TEST_F(EnemyBombDraw, TheLargeBombStepsItsMeshByItsOwnCounter) {
+    auto* words = Low<std::int16_t>(4);
+    words[0] = 1;
+    words[1] = 2;
+    words[2] = 0x100;
+    words[3] = 8;
+    auto* anim = Low<MeshFrameAnim>();
+    anim->divisor = 1;
+    anim->words = words;
+    EnemyBombLargeMeshAnim = anim;
+    std::uint16_t* colour = cube_.get()->plist.get() + 2;
+    const std::uint16_t before = *colour;
+    const qzVector at = {0.0f, 0.0f, 0.0f};
+    Task* a = EnemyBombCreate(nullptr, &at, kBombLarge, kBombPlaced);
+    Task* b = EnemyBombCreate(nullptr, &at, kBombLarge, kBombPlaced);
+    Task* plain = EnemyBombCreate(nullptr, &at, kBombPlain, kBombPlaced);
+    ASSERT_TRUE(a && b && plain);
+    for (int i = 0; i < kBombModels; ++i) EnemyBombModels[i] = node_[i];
+    plain->display(plain);
+    EXPECT_EQ(*colour, before) << "only the large bomb animates";
+    struct Row {
+        Task* bomb;
+        std::int16_t timer2;
+        std::uint16_t word;
+    };
+    const Row rows[] = {{a, 0, 0x100}, {b, 3, 0x103}, {a, 7, 0x107}, {a, 8, 0x100}, {b, 21, 0x105}};
+    for (const Row& r : rows) {
+        static_cast<EnemyWork*>(r.bomb->work2)->timer2 = r.timer2;
+        rec()->ClearCalls();
+        r.bomb->display(r.bomb);
+        EXPECT_EQ(*colour, r.word) << "timer2 " << r.timer2;
+        EXPECT_FALSE(Draws().empty());
+    }
+    // Without an animation the large bomb draws as it is.
+    *colour = before;
+    EnemyBombLargeMeshAnim = nullptr;
+    rec()->ClearCalls();
+    a->display(a);
+    EXPECT_EQ(*colour, before);
+    EXPECT_FALSE(Draws().empty());
+    TaskDeleteAll();
 }
 
 } // namespace e_bomb_test

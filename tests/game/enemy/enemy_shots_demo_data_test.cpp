@@ -1,9 +1,12 @@
 // The demo data of the enemy shots: the library's placeholder models under
-// the names the bullet and the bomb look up, the archives their "ManTex"
-// owners load once per stage and give back, and the placeholder models drawn.
+// the names the bullet and the bomb look up, the large bomb's animation, the
+// archives their "ManTex" owners load once per stage and give back, and the
+// placeholder models drawn.
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_texture.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
@@ -49,6 +52,28 @@ TEST_F(EnemyShotsDemoData, TheLibraryHasEveryPlaceholderModel) {
         const auto* node = static_cast<const qzObject*>(DataLibGetSymbol(name));
         ASSERT_NE(node, nullptr) << name;
         EXPECT_NE(node->model.get(), nullptr) << name;
+    }
+}
+
+// The large bomb's animation glows its red (the low byte of polygon word 2)
+// up from 0x40 through 0xBF and back, one step a frame; its green stays.
+TEST_F(EnemyShotsDemoData, TheLargeBombsRedGlowsUpAndBackAsItsCounterRuns) {
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    const auto* node = static_cast<const qzObject*>(DataLibGetSymbol(kBombModelSymbols[kBombLarge]));
+    const auto* anim = static_cast<const MeshFrameAnim*>(DataLibGetSymbol(kBombLargeMeshAnimSymbol));
+    ASSERT_TRUE(node && anim);
+    auto* mesh = static_cast<qzChunkModel*>(node->model.get());
+    ASSERT_NE(mesh, nullptr);
+    const std::uint16_t* word = mesh->plist.get() + 2;
+    const struct {
+        int frame;
+        int red;
+    } rows[] = {{0, 0x40}, {1, 0x41}, {127, 0xBF}, {128, 0xBF}, {129, 0xBE}, {255, 0x40}, {256, 0x40}, {257, 0x41}};
+    for (const auto& row : rows) {
+        MeshFrameAnimApply(mesh, row.frame, anim);
+        EXPECT_EQ(*word & 0xFF, row.red) << row.frame;
+        EXPECT_EQ(*word >> 8, 0x40) << row.frame;
     }
 }
 

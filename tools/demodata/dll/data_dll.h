@@ -111,6 +111,17 @@ typedef struct DemoChunkModel {
     float radius;
 } DemoChunkModel;
 
+/* Mesh animation of a chunk model: keyed texture coordinates, a constant
+ * scroll, or polygon-list words stepped through a range (flags 1 ping-pong,
+ * 2 scroll, 4 step). */
+typedef struct DemoMeshFrameAnim {
+    uint32_t flags, period, divisor;
+    DEMO_PTR(const float) durations;
+    DEMO_PTR(const int16_t) keys;
+    DEMO_PTR(const int16_t) keys2;
+    DEMO_PTR(const int16_t) words;
+} DemoMeshFrameAnim;
+
 /* Display-list model: vertex attribute arrays and meshes of state
  * parameters and display lists. */
 typedef struct DemoVertexAttr {
@@ -176,6 +187,7 @@ static_assert(sizeof(DemoMeshSet) == 24);
 static_assert(sizeof(DemoMaterial) == 20);
 static_assert(sizeof(DemoBasicModel) == 40);
 static_assert(sizeof(DemoChunkModel) == 24);
+static_assert(sizeof(DemoMeshFrameAnim) == 28);
 static_assert(sizeof(DemoVertexAttr) == 16);
 static_assert(sizeof(DemoMeshParam) == 8);
 static_assert(sizeof(DemoMesh) == 16);

@@ -55,13 +55,6 @@ EXPORT uint16_t mh_cloud_sheet_plist[] = {
 };
 EXPORT DemoChunkModel mh_cloud_sheet = {mh_cloud_sheet_vlist, mh_cloud_sheet_plist, {0.0f, 0.0f, 0.0f}, 2122.0f};
 static int16_t mh_cloud_sheet_uv_keys[2 + 2 + 4 * 2] = {1, 1, 5, 4, 0, 0, 0, 255, 255, 0, 255, 255};
-typedef struct DemoMeshFrameAnim {
-    uint32_t flags, period, divisor;
-    DEMO_PTR(const float) durations;
-    DEMO_PTR(const int16_t) keys;
-    DEMO_PTR(const int16_t) keys2;
-    DEMO_PTR(const int16_t) words;
-} DemoMeshFrameAnim;
 EXPORT DemoMeshFrameAnim mh_cloud_sheet_uv = {0u, 0u, 1u, 0, mh_cloud_sheet_uv_keys, 0, 0};
 
 /* --- Land templates: a plate of half sizes (hx, hz) at height y whose
