@@ -26,7 +26,7 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stg34_FinalBaseVexon/block_tube.h"
-#include "src/stg_gcyl/o_gcyl.h"
+#include "src/stage_kit/gravity_cylinder/o_gcyl.h"
 #include "src/stg40_VezozIrezo/stg40.h"
 #include "src/stg40_VezozIrezo/stg40_objects.h"
 #include "src/world/land.h"

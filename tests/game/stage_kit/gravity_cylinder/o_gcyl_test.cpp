@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "src/stg_gcyl/o_gcyl.h"
+#include "src/stage_kit/gravity_cylinder/o_gcyl.h"
 
 namespace o_gcyl_test {
 

@@ -1,5 +1,5 @@
 // The gravity cylinder and its executor.
-#include "src/stg_gcyl/o_gcyl.h"
+#include "src/stage_kit/gravity_cylinder/o_gcyl.h"
 
 #include <cmath>
 
