@@ -25,6 +25,7 @@
 #include "src/object/comobj_land.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stage_kit/space/object_textures.h"
 #include "src/stg34_FinalBaseVexon/block_tube.h"
 #include "src/stage_kit/gravity_cylinder/o_gcyl.h"
 #include "src/stg40_VezozIrezo/stg40.h"

@@ -11,6 +11,7 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/stage_kit/space/md_objects.h"
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
 #include "src/stg32_ZiroraVavo/stg32_objects.h"
