@@ -59,6 +59,7 @@
 #include "src/stg40_VezozIrezo/stg40.h"
 #include "src/stg43_RazidaDeda/stg43.h"
 #include "src/stg44_Zozeviro/stg44.h"
+#include "src/stg53_RazidaDeda2P/stg53.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},

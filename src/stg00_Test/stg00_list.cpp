@@ -44,7 +44,7 @@
 #include "src/object/o_trigger.h"
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
-#include "src/stg_gcyl/o_gcyl.h"
+#include "src/stage_kit/gravity_cylinder/o_gcyl.h"
 #include "src/world/set.h"
 
 namespace {

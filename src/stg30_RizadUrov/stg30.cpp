@@ -62,6 +62,8 @@
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
+#include "src/stage_kit/space/fr_objects.h"
+#include "src/stage_kit/space/object_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
@@ -256,7 +258,6 @@ ModuleDescriptor Stage30Descriptor = {{'S', 'T', 'G', '3', '0', ' ', ' ', ' '}, 
                                      Stage30Free, {.exec = NullTaskFunc}};
 
 StageMotionRow Stage30MotionRows[2] = {{-1, 0, nullptr}};
-qzTexList* Stage30ObjectTextures = nullptr;
 
 void Stage30Prolog() { ModuleDescriptorSet(&Stage30Descriptor); }
 

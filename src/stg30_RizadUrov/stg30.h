@@ -10,7 +10,6 @@ struct ModuleDescriptor;
 struct ObjectList;
 struct StageMotionRow;
 struct Task;
-struct qzTexList;
 
 extern ModuleDescriptor Stage30Descriptor;
 extern const ObjectList Stage30ObjectList;
@@ -30,8 +29,6 @@ FogRecord* Stage30FogRecord(int which);
 
 // The stage's motion rows: motion 86 of 62 nodes, ended by id -1.
 extern StageMotionRow Stage30MotionRows[2];
-// The stage objects' texture list while the stage is loaded.
-extern qzTexList* Stage30ObjectTextures;
 
 // --- Background task ---
 

@@ -14,8 +14,8 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
+#include "src/stage_kit/space/land_entry_list.h"
 #include "src/stg31_Mossridge/stg31.h"
-#include "src/stg32_ZiroraVavo/stg32_landlist.h"
 #include "src/world/land.h"
 
 namespace {

@@ -63,6 +63,7 @@
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
 #include "src/stage_kit/jungle/wind_box.h"
+#include "src/stage_kit/space/md_objects.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"

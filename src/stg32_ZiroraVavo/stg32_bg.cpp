@@ -21,9 +21,9 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/core/player_slots.h"
+#include "src/stage_kit/space/land_entry_list.h"
 #include "src/stg32_ZiroraVavo/ef_asiato.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
-#include "src/stg32_ZiroraVavo/stg32_landlist.h"
 #include "src/world/land.h"
 
 namespace {

@@ -1,19 +1,15 @@
 // The entry functions of stage 32's own objects (rows 65 to 82, 88 and 89 of
-// its list) and the fire ball its hook throws. The containers, the shutter,
-// the floating bomb and the carriable are placed by stage 44 too: they keep
-// no stage-32 globals.
+// its list; the moving-land objects, floating containers, bomb and carriable
+// that stage 44 places too are in stage_kit/space/md_objects.h) and the fire
+// ball its hook throws.
 #pragma once
 #include <cstdint>
 
 #include "graphics/math/qz_matrix.h"
 
-struct EntityData;
 struct Task;
 
-void ObjectMdTank(Task* task);      // "TANK"
-void ObjectMdAirCont(Task* task);   // "AIRCONT"
 void ObjectMeteo(Task* task);       // "METEO"
-void ObjectMdContBox(Task* task);   // "MDCONTBOX"
 void ObjectMeteoLarge(Task* task);  // "METEOBIG"
 void ObjectMdBar(Task* task);       // "BAR"
 void ObjectMdStage(Task* task);     // "STAGE"
@@ -21,14 +17,8 @@ void ObjectMdBoring(Task* task);    // "BORING"
 void ObjectMdBline(Task* task);     // "BLINE"
 void ObjectBigShutter(Task* task);  // "BIGSHUTTER"
 void ObjectMdFence(Task* task);     // "FENCE"
-void ObjectMeteoShut(Task* task);   // "METEOSHUT"
 void ObjectMdDmark(Task* task);     // "DMARK"
 void ObjectMdPole(Task* task);      // "POLE"
-void ObjectMdIron3(Task* task);     // "IRON3"
-void ObjectMdSolid3(Task* task);    // "SOLID3"
-void ObjectCarryPic(Task* task);    // "PIC"
-void ObjectHazBomb(Task* task);     // "O HAZ BOMB"
-void ObjectMdContWood(Task* task);  // "MDCONTWOOD"
 void ObjectLightEff(Task* task);    // "LIGHTEFF"
 
 // --- The thrown fire ball "ObjectFireBall" ---
@@ -94,26 +84,6 @@ inline constexpr int kBoringGroundFrames = 51;
 // One frame of the hammer; true on the first ground contact of a cycle.
 bool BoringStep(BoringState* state);
 
-// --- PIC, the carriable ---
-
-// The look of parameter 1: its whole part as an unsigned 32-bit number, mod 3.
-int PicLook(float parameter1);
-void PicExec(Task* task);
-void PicDisplay(Task* task);
-
-// --- Moving-land objects and the floating bomb ---
-
-// How near a player makes the land of the container box (80) and of the
-// shutter and the floating container (120) active: strictly nearer.
-inline constexpr float kContBoxLandReach = 80.0f;
-inline constexpr float kAirLandReach = 120.0f;
-// Sets the land-active flag 0x100 while a player is within `reach`.
-void LandActivity(Task* task, float reach);
-// One frame of the bomb's climb (speed in scale z, 0.06 less a frame); true
-// when the climb has stopped.
-bool HazBombClimb(EntityData* entity);
-void HazBombExec(Task* task);
-
 // --- METEO, the floating meteor ---
 
 // Parameter 1's whole part's bit 0: 0 the small meteor, 1 the large.
@@ -133,19 +103,6 @@ void MeteoLargeShadow(Task* task);
 void MeteoLargeDestroy(Task* task);
 void LightEffExec(Task* task);
 void LightEffDisplay(Task* task);
-
-// --- IRON3, SOLID3, MDCONTWOOD and TANK ---
-
-// 1 when `other` may break a container: a thrown object, or a player's touch
-// in one of its breaking moves (a speed character's spin unless it stands on
-// the container; a treasure hunter's kick or stomp).
-int ContainerBreakCheck(Task* container, Task* other);
-// The shade pass of a floating container's shade child.
-void ContainerShadowDisplay(Task* child);
-void TankExec(Task* task);
-void TankDisplay(Task* task);
-// Keeps the broken flag in the placement entry's user byte.
-void TankDestroy(Task* task);
 
 // --- DMARK, STAGE and BAR ---
 

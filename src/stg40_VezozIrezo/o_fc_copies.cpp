@@ -2,8 +2,8 @@
 // 40's (its own data names and the differences of the stage's row) and runs
 // the shared entry.
 #include "src/core/task.h"
-#include "src/stg30_RizadUrov/fr_stage_kind.h"
-#include "src/stg30_RizadUrov/stg30_objects.h"
+#include "src/stage_kit/space/fr_objects.h"
+#include "src/stage_kit/space/fr_stage_kind.h"
 #include "src/stg40_VezozIrezo/stg40_objects.h"
 
 namespace {

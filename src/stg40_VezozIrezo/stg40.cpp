@@ -63,6 +63,8 @@
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
+#include "src/stage_kit/space/o_fc_fireball.h"
+#include "src/stage_kit/space/object_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
@@ -71,7 +73,7 @@
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 
-#include "src/stg30_RizadUrov/stg30_objects.h"
+#include "src/stage_kit/space/fr_objects.h"
 #include "src/stg40_VezozIrezo/stg40_objects.h"
 
 namespace {
@@ -252,7 +254,6 @@ ModuleDescriptor Stage40Descriptor = {{'S', 'T', 'G', '4', '0', ' ', ' ', ' '}, 
                                      Stage40Free, {.exec = NullTaskFunc}};
 
 StageMotionRow Stage40MotionRows[2] = {{-1, 0, nullptr}};
-qzTexList* Stage40ObjectTextures = nullptr;
 
 void Stage40Prolog() { ModuleDescriptorSet(&Stage40Descriptor); }
 

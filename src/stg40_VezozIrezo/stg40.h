@@ -8,7 +8,6 @@ struct ModuleDescriptor;
 struct ObjectList;
 struct StageMotionRow;
 struct Task;
-struct qzTexList;
 
 extern ModuleDescriptor Stage40Descriptor;
 extern const ObjectList Stage40ObjectList;
@@ -22,8 +21,6 @@ void Stage40Release();
 
 // The stage's motion rows: motion 86 of 62 nodes, ended by id -1.
 extern StageMotionRow Stage40MotionRows[2];
-// The stage objects' texture list while the stage is loaded.
-extern qzTexList* Stage40ObjectTextures;
 // The background task while it lives.
 extern Task* Stage40BgTask;
 

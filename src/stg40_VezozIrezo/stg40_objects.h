@@ -1,5 +1,6 @@
 // Stage 40's own objects and its copies of the space-run objects of stage
 // 30 (each copy marks the object as stage 40's and runs the shared set-up).
+// Its fire ball, which stage 44 shares, is in stage_kit/space/o_fc_fireball.h.
 #pragma once
 #include <cstdint>
 
@@ -40,26 +41,3 @@ void GCylGravityReset(int p);
 // and in its height (half length H; a held player may rise 13.5 more).
 bool GCylInBand(float d, float radius, float band);
 bool GCylInHeight(float y, float half, int held);
-
-// The fire ball "FIREBALL", a family stages 40 and 44 share: what differs
-// by stage is its row.
-struct FireBallRow {
-    int fuseEnd;                   // bursts once the fuse passes this
-    std::int32_t spinX, spinY;     // a frame
-    bool heldByTimeStop;           // the fuse and fire wait while time stands
-    int burstSe, burstVolume;
-    bool sePerPiece;               // the burst sound with each piece, else once
-    const char* ball;
-    const char* ballList;
-    const char* debris[2];
-    const char* debrisLists[2];
-};
-extern const FireBallRow FcFireBallRow;
-// The family's entry, exec and display for a row.
-void FireBallStart(Task* task, const FireBallRow& row, TaskFunc exec, TaskFunc display);
-void FireBallExec(Task* task, const FireBallRow& row);
-void FireBallDisplay(Task* task, const FireBallRow& row);
-void ObjectFcFireBall(Task* task);
-void FcFireBallExec(Task* task);
-// The flash colour of a burning fuse at `timer`.
-std::uint32_t FcFireBallFlash(int timer);

@@ -1,5 +1,4 @@
-// Stage 43, the villain's walker in space: its module record, object list,
-// load, free and release.
+// Stage 43, the villain's walker in space: its module record, load and free.
 #include "src/stg43_RazidaDeda/stg43.h"
 
 #include "engine/Base/Log.h"
@@ -10,59 +9,20 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
-#include "src/effect/ef_effobj.h"
 #include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_ground.h"
-#include "src/effect/ef_lensf.h"
 #include "src/effect/ef_particle.h"
-#include "src/enemy/cameo/e_plok.h"
-#include "src/enemy/gold/e_gold.h"
-#include "src/enemy/kumi/e_kumi.h"
-#include "src/enemy/murak/e_murak.h"
-#include "src/enemy/namie/e_namie.h"
-#include "src/enemy/path/e_path.h"
-#include "src/enemy/ai/e_ai.h"
-#include "src/enemy/kyoko/e_kyoko.h"
 #include "src/object/comobj.h"
-#include "src/object/minimal.h"
-#include "src/object/o_balloon.h"
-#include "src/object/o_bunchin.h"
-#include "src/object/o_colli_shape.h"
-#include "src/object/o_container.h"
-#include "src/object/o_dashpanel.h"
-#include "src/object/o_dynamite.h"
-#include "src/object/o_emerald.h"
-#include "src/object/o_goalring.h"
-#include "src/object/o_gwkdai.h"
-#include "src/object/o_hintbox.h"
-#include "src/object/o_ironball2.h"
-#include "src/object/o_item.h"
-#include "src/object/o_itembox.h"
-#include "src/object/o_kd_asiba.h"
-#include "src/object/o_kd_door.h"
-#include "src/object/o_kd_ring.h"
-#include "src/object/o_kd_warphole.h"
-#include "src/object/o_levupdai.h"
-#include "src/object/o_light.h"
-#include "src/object/o_messenger.h"
-#include "src/object/o_ring.h"
-#include "src/object/o_rocket.h"
-#include "src/object/o_rocketmissile.h"
-#include "src/object/o_savepoint.h"
-#include "src/object/o_searchbox.h"
-#include "src/object/o_skull.h"
-#include "src/object/o_solidbox.h"
-#include "src/object/o_spring.h"
-#include "src/object/o_switch.h"
-#include "src/object/o_trigger.h"
-#include "src/object/o_udreel.h"
-#include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
 #include "src/player/kill_zone_table.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
+#include "src/stage_kit/space/cw_motion_row.h"
+#include "src/stage_kit/space/cw_object_list.h"
+#include "src/stage_kit/space/cw_objects.h"
+#include "src/stage_kit/space/object_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
@@ -71,103 +31,9 @@
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 
-#include "src/enemy/pathmurak/e_pathmurak.h"
 #include "src/enemy/Laser/e_laser.h"
-#include "src/stg43_RazidaDeda/stg43.h"
-#include "src/stg43_RazidaDeda/stg43_objects.h"
 
 namespace {
-
-// --- Object list ---
-
-constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0,
-                              float rangeSq = 0.0f) {
-    return {work, 2, flags, rangeSq, exec, name};
-}
-
-constexpr float kWide = 1000000.0f;
-constexpr float kMiddle = 640000.0f;
-
-const ObjectListEntry kRows[kStage43ObjectRows] = {
-    Row(2, ObjectRing, "RING   ", 0x10),
-    Row(2, ObjectRingLinear, "RING_LINEAR", 0x20),
-    Row(2, ObjectRingCircle, "RING_CIRCLE", 0x20),
-    Row(2, ObjectSpringA, "SPRA   "),
-    Row(2, ObjectSpringB, "SPRB"),
-    Row(2, ObjectWideSpring, "3SPRING"),
-    Row(6, ObjectJumpLauncher, "BIGJUMP   "),
-    Row(2, ObjectDashPanel, "KASOKU "),
-    Row(14, SavepointExec, "SAVEPOINT"),
-    Row(2, ObjectSwitch, "SWITCH   "),
-    Row(2, ObjectItemBox, "ITEMBOX   ", 0x30),
-    Row(2, ObjectItemBoxAir, "ITEMBOXAIR   ", 0x30),
-    Row(2, ObjectItemBalloon, "ITEMBOXBALLOON", 0x30),
-    Row(2, ObjectLevUpDai, "LEVUPDAI"),
-    Row(2, ObjectGoalRing, "GOALRING"),
-    Row(2, ObjectEmerald, "EMERALD", 0x4),
-    Row(2, ObjectPulley, "UDREEL"),
-    Row(2, ObjectOri, "ORI"),
-    Row(2, ObjectDynamite, "DYNAMITE"),
-    Row(2, ObjectContWood, "CONTWOOD"),
-    Row(2, ObjectContIron, "CONTIRON"),
-    Row(6, ObjectRocket, "ROCKET   "),
-    Row(6, ObjectRocketMissile, "ROCKETMISSSILE"),
-    Row(2, ObjectSearchBox, "SCHBOX"),
-    Row(2, ObjectHintBox, "HINTBOX"),
-    Row(3, ObjectMessenger, "MSGER"),
-    Row(2, ObjectSolidBox, "SOLIDBOX"),
-    Row(2, ObjectDummy, "DMYOBJ"),
-    Row(2, ObjectSkull, "SKULL"),
-    Row(3, ObjectSkullLoose, "PSKULL"),
-    Row(2, ObjectVobiPipe, "VOBIPIPE"),
-    Row(2, ObjectMinimal, "MINIMAL"),
-    Row(2, ObjectWsmmls, "WSMMLS"),
-    Row(2, ObjectContVobi, "CONTVOBI"),
-    Row(2, ObjectStopLsd, "STOPLSD"),
-    Row(6, ObjectGwkDai, "GWKDAI", 0x1, kWide),
-    Row(6, ObjectKdAsiba, "KDASIBA"),
-    Row(2, ObjectKdWarpHole, "KDWARPHOLE", 0x4),
-    Row(6, ObjectKdDoor, "KDDOOR"),
-    Row(2, ObjectKdItemBox, "KDITEMBOX", 0x30),
-    Row(2, ObjectKdRingLine, "KDDRNGL", 0x20),
-    Row(2, ObjectKdRingCircle, "KDDRNGC", 0x20),
-    Row(2, ObjectKdSpring, "KDSPRING"),
-    Row(2, ObjectKdSpringB, "KDSPRINGB"),
-    Row(2, ObjectCollisionSphere, "SPHERE"),
-    Row(2, ObjectCollisionCylinder, "CCYL"),
-    Row(2, ObjectCollisionBox, "CCUBE"),
-    Row(2, ObjectCollisionWall, "CWALL"),
-    Row(2, ObjectCollisionCircle, "CCIRCLE"),
-    Row(2, ObjectModMod, "MODMOD "),
-    Row(2, EFFOBJ0, "EFFOBJ0"),
-    Row(2, EFLENSF0, "EFLENSF0", 0x2),
-    Row(6, ObjectBunchin, "BUNCHIN"),
-    Row(2, ObjectIronBall, "IRONBALL2"),
-    Row(2, EnemyKumi, "E KUMI", 0x4),
-    Row(2, EnemyGold, "E GOLD", 0x4),
-    Row(2, EnemyMurak, "E MURAK", 0x4),
-    Row(2, EnemyPath, "E PATH", 0x5, kWide),
-    Row(2, EnemyNamieExec, "E NAMIE", 0x4),
-    Row(2, ObjectLinkLink, "LINKLINK"),
-    Row(2, ObjectLightZone, "LIGHT SW"),
-    Row(2, ObjectStopLockOn, "STOPLOCKON", 0x1, kMiddle),
-    Row(2, EnemyPlok, "PLOK THE CAT", 0x4, 4000000.0f),
-    Row(2, EnemyPathMurak, "E PATHMURAK", 0x4),
-    // The stage's own rows.
-    Row(2, ArrowCwInit, "ARROW"),
-    Row(6, StagePlatformInit, "STAGE", 0x1, kMiddle),
-    Row(2, DrillColEntry, "DRILLCOL"),
-    Row(2, SignEndInit, "SIGNEND"),
-    Row(6, GateInit, "GATE"),
-    Row(2, IndctrInit, "INDCTR"),
-    Row(6, VulcanInit, "VULCAN"),
-    Row(2, LockonInit, "LOCKON"),
-    Row(2, LazerCwInit, "LAZER"),
-    Row(2, ObjectStopLockOn, "STOPLOCKON", 0x1, kMiddle),
-    Row(2, MeteoBulletInit, "METEOBULLET", 0x1, kMiddle),
-    Row(2, MeteoBullet2Init, "METEOBULLET2", 0x1, kMiddle),
-    Row(2, LockonInit, "LOCKON_FAR", 0x1, kMiddle),
-};
 
 // --- Textures, land map and the stage's data ---
 
@@ -215,22 +81,15 @@ const KillZoneEntry* StageKillZones() {
     return g_killZones;
 }
 
-constexpr std::int16_t kMotionId = 86;
-constexpr std::int16_t kMotionNodes = 33;
-
 LightSlot DefaultLight(float diffuse, float ambient) {
     return {{0.3f, 0.1f, 1.0f}, diffuse, ambient, {1.0f, 1.0f, 1.0f}};
 }
 
 } // namespace
 
-const ObjectList Stage43ObjectList = {kStage43ObjectRows, kRows};
-
 ModuleDescriptor Stage43Descriptor = {{'S', 'T', 'G', '4', '3', ' ', ' ', ' '}, kModuleKindPlay, Stage43Load,
                                      Stage43Free, {.exec = Stage43ObjSetManStart}};
 
-StageMotionRow Stage43MotionRows[2] = {{-1, 0, nullptr}};
-qzTexList* Stage43ObjectTextures = nullptr;
 
 void Stage43Prolog() { ModuleDescriptorSet(&Stage43Descriptor); }
 
@@ -302,16 +161,4 @@ void Stage43Free() {
     Run(s.landManagerDelete);
     Stage43Release();
     Stage43ObjectTextures = nullptr;
-}
-
-void Stage43RegisterMotions() {
-    auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg43_086"));
-    Stage43MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
-    Stage43MotionRows[1] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage43MotionRows));
-}
-
-void Stage43Release() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage43MotionRows));
-    Stage43MotionRows[0] = {-1, 0, nullptr};
 }

@@ -1,6 +1,8 @@
 // Stage 53, the two-player twin of stage 43: its object list (stage 43's
 // with three rows made inert and the item-balloon generator added), load
 // and free, the music starter on the start pose and the background.
+#include "src/stg53_RazidaDeda2P/stg53.h"
+
 #include <array>
 #include <cstdint>
 
@@ -19,11 +21,13 @@
 #include "src/object/o_balloon.h"
 #include "src/player/pl_miss.h"
 #include "src/player/playersub.h"
+#include "src/stage_kit/space/cw_motion_row.h"
+#include "src/stage_kit/space/cw_object_list.h"
+#include "src/stage_kit/space/cw_sky.h"
+#include "src/stage_kit/space/fr_bg_common.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg30_RizadUrov/fr_bg_common.h"
-#include "src/stg43_RazidaDeda/stg43.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"

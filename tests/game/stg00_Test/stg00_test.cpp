@@ -16,7 +16,7 @@
 #include "src/object/o_spring.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg_gcyl/o_gcyl.h"
+#include "src/stage_kit/gravity_cylinder/o_gcyl.h"
 #include "src/stg00_Test/stg00.h"
 #include "src/world/land.h"
 #include "src/world/set.h"

@@ -10,6 +10,7 @@
 #include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_fog.h"
 #include "src/player/player.h"
+#include "src/stage_kit/space/fr_objects.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg30_RizadUrov/o_fr_burst.h"
 #include "src/stg30_RizadUrov/stg30.h"

@@ -12,6 +12,8 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/stage_kit/jungle/wind_box.h"
+#include "src/stage_kit/space/md_objects.h"
+#include "src/stg03_Jungle/stg03.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
 #include "src/stg32_ZiroraVavo/stg32_objects.h"
 #include "src/world/land.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "src/core/task.h"
+#include "src/stage_kit/space/ms_objects.h"
 #include "src/stg44_Zozeviro/stg44.h"
-#include "src/stg44_Zozeviro/stg44_objects.h"
 #include "src/stg50_RozErara2D/stg50.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"

@@ -14,10 +14,12 @@
 #include "src/object/o_balloon.h"
 #include "src/player/pl_archive.h"
 #include "src/player/playersub.h"
+#include "src/stage_kit/space/cw_motion_row.h"
+#include "src/stage_kit/space/cw_object_list.h"
+#include "src/stage_kit/space/cw_objects.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg43_RazidaDeda/stg43.h"
-#include "src/stg43_RazidaDeda/stg43_objects.h"
+#include "src/stg53_RazidaDeda2P/stg53.h"
 #include "src/world/set.h"
 
 namespace stg53_test {

@@ -1,0 +1,146 @@
+// Stage 43's object list: the common objects and enemies, then the stage's
+// own rows (stage 53 takes them all and changes a few).
+#include "src/stage_kit/space/cw_object_list.h"
+
+#include "src/core/task.h"
+#include "src/effect/ef_effobj.h"
+#include "src/effect/ef_lensf.h"
+#include "src/enemy/cameo/e_plok.h"
+#include "src/enemy/gold/e_gold.h"
+#include "src/enemy/kumi/e_kumi.h"
+#include "src/enemy/murak/e_murak.h"
+#include "src/enemy/namie/e_namie.h"
+#include "src/enemy/path/e_path.h"
+#include "src/enemy/pathmurak/e_pathmurak.h"
+#include "src/object/comobj.h"
+#include "src/object/minimal.h"
+#include "src/object/o_balloon.h"
+#include "src/object/o_bunchin.h"
+#include "src/object/o_colli_shape.h"
+#include "src/object/o_container.h"
+#include "src/object/o_dashpanel.h"
+#include "src/object/o_dynamite.h"
+#include "src/object/o_emerald.h"
+#include "src/object/o_goalring.h"
+#include "src/object/o_gwkdai.h"
+#include "src/object/o_hintbox.h"
+#include "src/object/o_ironball2.h"
+#include "src/object/o_item.h"
+#include "src/object/o_itembox.h"
+#include "src/object/o_kd_asiba.h"
+#include "src/object/o_kd_door.h"
+#include "src/object/o_kd_ring.h"
+#include "src/object/o_kd_warphole.h"
+#include "src/object/o_levupdai.h"
+#include "src/object/o_light.h"
+#include "src/object/o_messenger.h"
+#include "src/object/o_ring.h"
+#include "src/object/o_rocket.h"
+#include "src/object/o_rocketmissile.h"
+#include "src/object/o_savepoint.h"
+#include "src/object/o_searchbox.h"
+#include "src/object/o_skull.h"
+#include "src/object/o_solidbox.h"
+#include "src/object/o_spring.h"
+#include "src/object/o_switch.h"
+#include "src/object/o_trigger.h"
+#include "src/object/o_udreel.h"
+#include "src/object/o_vobikey.h"
+#include "src/object/stage_object_services.h"
+#include "src/stage_kit/space/cw_objects.h"
+#include "src/world/set.h"
+
+namespace {
+
+constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0,
+                              float rangeSq = 0.0f) {
+    return {work, 2, flags, rangeSq, exec, name};
+}
+
+constexpr float kWide = 1000000.0f;
+constexpr float kMiddle = 640000.0f;
+
+const ObjectListEntry kRows[kStage43ObjectRows] = {
+    Row(2, ObjectRing, "RING   ", 0x10),
+    Row(2, ObjectRingLinear, "RING_LINEAR", 0x20),
+    Row(2, ObjectRingCircle, "RING_CIRCLE", 0x20),
+    Row(2, ObjectSpringA, "SPRA   "),
+    Row(2, ObjectSpringB, "SPRB"),
+    Row(2, ObjectWideSpring, "3SPRING"),
+    Row(6, ObjectJumpLauncher, "BIGJUMP   "),
+    Row(2, ObjectDashPanel, "KASOKU "),
+    Row(14, SavepointExec, "SAVEPOINT"),
+    Row(2, ObjectSwitch, "SWITCH   "),
+    Row(2, ObjectItemBox, "ITEMBOX   ", 0x30),
+    Row(2, ObjectItemBoxAir, "ITEMBOXAIR   ", 0x30),
+    Row(2, ObjectItemBalloon, "ITEMBOXBALLOON", 0x30),
+    Row(2, ObjectLevUpDai, "LEVUPDAI"),
+    Row(2, ObjectGoalRing, "GOALRING"),
+    Row(2, ObjectEmerald, "EMERALD", 0x4),
+    Row(2, ObjectPulley, "UDREEL"),
+    Row(2, ObjectOri, "ORI"),
+    Row(2, ObjectDynamite, "DYNAMITE"),
+    Row(2, ObjectContWood, "CONTWOOD"),
+    Row(2, ObjectContIron, "CONTIRON"),
+    Row(6, ObjectRocket, "ROCKET   "),
+    Row(6, ObjectRocketMissile, "ROCKETMISSSILE"),
+    Row(2, ObjectSearchBox, "SCHBOX"),
+    Row(2, ObjectHintBox, "HINTBOX"),
+    Row(3, ObjectMessenger, "MSGER"),
+    Row(2, ObjectSolidBox, "SOLIDBOX"),
+    Row(2, ObjectDummy, "DMYOBJ"),
+    Row(2, ObjectSkull, "SKULL"),
+    Row(3, ObjectSkullLoose, "PSKULL"),
+    Row(2, ObjectVobiPipe, "VOBIPIPE"),
+    Row(2, ObjectMinimal, "MINIMAL"),
+    Row(2, ObjectWsmmls, "WSMMLS"),
+    Row(2, ObjectContVobi, "CONTVOBI"),
+    Row(2, ObjectStopLsd, "STOPLSD"),
+    Row(6, ObjectGwkDai, "GWKDAI", 0x1, kWide),
+    Row(6, ObjectKdAsiba, "KDASIBA"),
+    Row(2, ObjectKdWarpHole, "KDWARPHOLE", 0x4),
+    Row(6, ObjectKdDoor, "KDDOOR"),
+    Row(2, ObjectKdItemBox, "KDITEMBOX", 0x30),
+    Row(2, ObjectKdRingLine, "KDDRNGL", 0x20),
+    Row(2, ObjectKdRingCircle, "KDDRNGC", 0x20),
+    Row(2, ObjectKdSpring, "KDSPRING"),
+    Row(2, ObjectKdSpringB, "KDSPRINGB"),
+    Row(2, ObjectCollisionSphere, "SPHERE"),
+    Row(2, ObjectCollisionCylinder, "CCYL"),
+    Row(2, ObjectCollisionBox, "CCUBE"),
+    Row(2, ObjectCollisionWall, "CWALL"),
+    Row(2, ObjectCollisionCircle, "CCIRCLE"),
+    Row(2, ObjectModMod, "MODMOD "),
+    Row(2, EFFOBJ0, "EFFOBJ0"),
+    Row(2, EFLENSF0, "EFLENSF0", 0x2),
+    Row(6, ObjectBunchin, "BUNCHIN"),
+    Row(2, ObjectIronBall, "IRONBALL2"),
+    Row(2, EnemyKumi, "E KUMI", 0x4),
+    Row(2, EnemyGold, "E GOLD", 0x4),
+    Row(2, EnemyMurak, "E MURAK", 0x4),
+    Row(2, EnemyPath, "E PATH", 0x5, kWide),
+    Row(2, EnemyNamieExec, "E NAMIE", 0x4),
+    Row(2, ObjectLinkLink, "LINKLINK"),
+    Row(2, ObjectLightZone, "LIGHT SW"),
+    Row(2, ObjectStopLockOn, "STOPLOCKON", 0x1, kMiddle),
+    Row(2, EnemyPlok, "PLOK THE CAT", 0x4, 4000000.0f),
+    Row(2, EnemyPathMurak, "E PATHMURAK", 0x4),
+    // The stage's own rows.
+    Row(2, ArrowCwInit, "ARROW"),
+    Row(6, StagePlatformInit, "STAGE", 0x1, kMiddle),
+    Row(2, DrillColEntry, "DRILLCOL"),
+    Row(2, SignEndInit, "SIGNEND"),
+    Row(6, GateInit, "GATE"),
+    Row(2, IndctrInit, "INDCTR"),
+    Row(6, VulcanInit, "VULCAN"),
+    Row(2, LockonInit, "LOCKON"),
+    Row(2, LazerCwInit, "LAZER"),
+    Row(2, ObjectStopLockOn, "STOPLOCKON", 0x1, kMiddle),
+    Row(2, MeteoBulletInit, "METEOBULLET", 0x1, kMiddle),
+    Row(2, MeteoBullet2Init, "METEOBULLET2", 0x1, kMiddle),
+    Row(2, LockonInit, "LOCKON_FAR", 0x1, kMiddle),
+};
+
+} // namespace
+
+const ObjectList Stage43ObjectList = {kStage43ObjectRows, kRows};
