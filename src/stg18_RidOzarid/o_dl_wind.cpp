@@ -20,7 +20,7 @@
 #include "src/player/player.h"
 #include "src/stage_module/stream.h"
 #include "src/stg07_coalmine/suimen.h"
-#include "src/stg16_ReviRivide/o_wc_wind.h"
+#include "src/stage_kit/sand/wind_lift.h"
 #include "src/stg18_RidOzarid/ef_dl_mizugomi.h"
 #include "src/stg18_RidOzarid/stg18.h"
 #include "src/stg18_RidOzarid/stg18_objects.h"

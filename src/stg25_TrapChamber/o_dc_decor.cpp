@@ -28,7 +28,7 @@
 #include "src/effect/ef_drawscaled.h"
 #include "src/object/comobj.h"
 #include "src/object/comobj_physics.h"
-#include "src/stg18_RidOzarid/o_dl_warp.h"
+#include "src/stage_kit/sand/throwable_pot.h"
 #include "src/stg25_TrapChamber/stg25.h"
 #include "src/stg25_TrapChamber/stg25_objects.h"
 #include "src/stg26_GrvQuarter/o_gq_chest.h"

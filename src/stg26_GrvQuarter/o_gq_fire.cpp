@@ -25,7 +25,7 @@
 #include "src/effect/ef_objlight.h"
 #include "src/object/comobj.h"
 #include "src/object/model_scaled.h"
-#include "src/stg16_ReviRivide/stg16.h"
+#include "src/stage_kit/sand/texture_word.h"
 #include "src/stg26_GrvQuarter/o_gq_fire.h"
 #include "src/stg26_GrvQuarter/stg26_objects.h"
 #include "src/world/set.h"

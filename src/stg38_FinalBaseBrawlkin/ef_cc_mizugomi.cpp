@@ -22,7 +22,7 @@
 #include "src/stage_module/stream.h"
 #include "src/stg07_coalmine/mizugomi.h"
 #include "src/stg07_coalmine/suimen.h"
-#include "src/stg16_ReviRivide/o_wc_wind.h"
+#include "src/stage_kit/sand/wind_lift.h"
 #include "src/stg18_RidOzarid/ef_dl_mizugomi.h"
 #include "src/stg34_FinalBaseVexon/cc_draw.h"
 #include "src/stg38_FinalBaseBrawlkin/stg38.h"

@@ -4,7 +4,7 @@
 
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
-#include "src/stg16_ReviRivide/o_wc_warp.h"
+#include "src/stage_kit/sand/warp_step.h"
 #include "src/stg25_TrapChamber/o_dc_warp.h"
 #include "src/stg25_TrapChamber/stg25_objects.h"
 #include "tests/game/object/object_fixture.h"
