@@ -12,7 +12,7 @@
 #include "src/core/task.h"
 #include "src/player/playersub.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg23_DiredoVeza/stg23_objects.h"
+#include "src/stage_kit/sand/desert_base_objects.h"
 #include "src/stg28_TombCave/stg28_objects.h"
 #include "src/stg48_DiredoVeza2P/stg48.h"
 #include "src/world/land.h"

@@ -20,7 +20,7 @@
 #include "src/effect/ef_drawscaled.h"
 #include "src/object/comobj.h"
 #include "src/object/model_scaled.h"
-#include "src/stg23_DiredoVeza/stg23_objects.h"
+#include "src/stage_kit/sand/desert_base_objects.h"
 #include "src/world/set.h"
 
 namespace {

@@ -1,6 +1,5 @@
-// Stage 23's objects as the lists place them (stage 48 places them through
-// its own list), the stage's shared model services and what the objects
-// share with their tests.
+// The desert base's objects as the lists of stage 23 and its versus stage 48
+// place them, and what the objects share with their tests.
 #pragma once
 #include <cstdint>
 
@@ -23,14 +22,6 @@ void ObjectHbOil(Task* task);      // "OIL"
 void ObjectHbFence(Task* task);    // "FENCE"
 void ObjectHbCorner(Task* task);   // "CORNER"
 void ObjectHbMat(Task* task);      // "MAT"
-
-// Lends the stage's model ids to free slots of the player motion table.
-void RegisterDiredoVezaModelIds();
-// Darkens the vertex colours of the stage's seven shared models (once).
-void TintDiredoVezaModels();
-// Gives both players their character state back and empties the slots the
-// model ids took.
-void ReleaseDiredoVezaShared();
 
 // --- What the base's objects share with their tests ---
 

@@ -24,7 +24,7 @@
 #include "src/object/model_scaled.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg23_DiredoVeza/stg23_objects.h"
+#include "src/stage_kit/sand/desert_base_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -15,7 +15,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
-#include "src/stg23_DiredoVeza/stg23_objects.h"
+#include "src/stage_kit/sand/desert_base_objects.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"

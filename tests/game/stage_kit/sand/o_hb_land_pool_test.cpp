@@ -5,10 +5,11 @@
 
 #include <vector>
 
+#include "graphics/model/qz_object.h"
 #include "platform/fs/host_path.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
-#include "src/stg23_DiredoVeza/stg23_objects.h"
+#include "src/stage_kit/sand/desert_base_objects.h"
 #include "src/world/land.h"
 #include "tests/game/object/object_fixture.h"
 #include "tools/testing/data_dll.h"

@@ -16,8 +16,8 @@
 #include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_particle.h"
 #include "src/object/comobj.h"
+#include "src/stage_kit/sand/desert_base_objects.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg23_DiredoVeza/stg23_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

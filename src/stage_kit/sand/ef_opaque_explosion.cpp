@@ -3,8 +3,8 @@
 // exec and display are the two-shell explosion's of the boss services.
 #include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
+#include "src/stage_kit/sand/ef_opaque_explosion.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg21_DuneSea/stg21_objects.h"
 
 namespace {
 
