@@ -29,7 +29,7 @@
 #include "src/effect/ef_drawservice.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg28_TombCave/o_pc_key.h"
+#include "src/stage_kit/sand/keydoor_quake.h"
 #include "src/world/set.h"
 
 namespace {

@@ -48,7 +48,7 @@
 #include "src/stg25_TrapChamber/stg25.h"
 #include "src/stg25_TrapChamber/stg25_objects.h"
 #include "src/stg26_GrvQuarter/stg26_objects.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/o_pc_cont.h"
 #include "src/world/set.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/o_pc_cont.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "src/core/task.h"
 #include "src/object/o_container.h"
 #include "src/object/o_solidbox.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/o_pc_cont.h"
 
 void ContWoodInit(Task* task) { ObjectContWood(task); }
 void ContIronInit(Task* task) { ObjectContIron(task); }
