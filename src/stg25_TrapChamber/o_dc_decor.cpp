@@ -28,10 +28,10 @@
 #include "src/effect/ef_drawscaled.h"
 #include "src/object/comobj.h"
 #include "src/object/comobj_physics.h"
+#include "src/stage_kit/sand/o_gq_chest.h"
 #include "src/stage_kit/sand/throwable_pot.h"
 #include "src/stg25_TrapChamber/stg25.h"
 #include "src/stg25_TrapChamber/stg25_objects.h"
-#include "src/stg26_GrvQuarter/o_gq_chest.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

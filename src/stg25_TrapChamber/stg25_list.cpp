@@ -45,10 +45,11 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
+#include "src/stage_kit/sand/o_gq_decor.h"
+#include "src/stage_kit/sand/o_gq_fire.h"
+#include "src/stage_kit/sand/o_pc_cont.h"
 #include "src/stg25_TrapChamber/stg25.h"
 #include "src/stg25_TrapChamber/stg25_objects.h"
-#include "src/stg26_GrvQuarter/stg26_objects.h"
-#include "src/stage_kit/sand/o_pc_cont.h"
 #include "src/world/set.h"
 
 namespace {

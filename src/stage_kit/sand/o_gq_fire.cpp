@@ -25,9 +25,9 @@
 #include "src/effect/ef_objlight.h"
 #include "src/object/comobj.h"
 #include "src/object/model_scaled.h"
+#include "src/stage_kit/sand/hide_dark.h"
+#include "src/stage_kit/sand/o_gq_fire.h"
 #include "src/stage_kit/sand/texture_word.h"
-#include "src/stg26_GrvQuarter/o_gq_fire.h"
-#include "src/stg26_GrvQuarter/stg26_objects.h"
 #include "src/world/set.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // "MOUTH" breathes a hurting flame; "STORE" is a solid block. All but the
 // vase are moving land; when the pool has no record left they stand without
 // land. The models come by a per-stage name prefix.
-#include "src/stg26_GrvQuarter/o_gq_chest.h"
+#include "src/stage_kit/sand/o_gq_chest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +37,6 @@
 #include "src/stg13_citychase/o_ce_hammer.h"
 #include "src/stage_kit/sand/texture_word.h"
 #include "src/stage_kit/sand/throwable_pot.h"
-#include "src/stg26_GrvQuarter/stg26_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -3,7 +3,7 @@
 // "PROPELLER2" stand solid when their second scale float is 0, "MECHA",
 // "PAINTING" and "NOREN" only show, and "ARROW" pulses its glow. The models
 // come by a per-stage name prefix.
-#include "src/stg26_GrvQuarter/o_gq_decor.h"
+#include "src/stage_kit/sand/o_gq_decor.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,7 +23,6 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
 #include "src/object/stage_draw_services.h"
-#include "src/stg26_GrvQuarter/stg26_objects.h"
 #include "src/world/set.h"
 
 namespace {

@@ -7,8 +7,7 @@
 #include "src/collision/c_colli.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/stg26_GrvQuarter/o_gq_chest.h"
-#include "src/stg26_GrvQuarter/stg26_objects.h"
+#include "src/stage_kit/sand/o_gq_chest.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -7,9 +7,9 @@
 #include "src/collision/c_colli.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/stg26_GrvQuarter/o_gq_decor.h"
-#include "src/stg26_GrvQuarter/o_gq_fire.h"
-#include "src/stg26_GrvQuarter/stg26_objects.h"
+#include "src/stage_kit/sand/hide_dark.h"
+#include "src/stage_kit/sand/o_gq_decor.h"
+#include "src/stage_kit/sand/o_gq_fire.h"
 
 namespace o_gq_fire_decor_test {
 

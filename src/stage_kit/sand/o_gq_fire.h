@@ -1,8 +1,10 @@
-// The tomb stages' fire objects: what their tests and the chests' flames
-// share.
+// The tomb stages' fire objects (the villain's quarters' and the trap
+// chamber's lists place them): their entries, and what their tests and the
+// chests' flames share.
 #pragma once
 
 struct CollisionShape;
+struct Task;
 struct EntityData;
 struct qzVector;
 
@@ -17,3 +19,12 @@ qzVector FireFlamePoint(int kind, const EntityData* e);
 bool FireCrackleHeard(const qzVector& flame);
 // Whether a torch light may light player n (not while in a dark zone).
 bool TaimatsuLights(int player);
+
+// --- Entries ---
+
+void FirePotEntry(Task* task);  // "FIREPOT"
+void TorchEntry(Task* task);    // "TORCH"
+void Torch2Entry(Task* task);   // "TORCH2"
+void TaimatsuEntry(Task* task); // "TAIMATSU"
+// The colour of a fire (0 blue, 1 green, 2 red) from its third scale float.
+int FireColour(float p3);
