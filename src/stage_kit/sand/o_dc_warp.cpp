@@ -16,10 +16,10 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
 #include "src/player/player.h"
+#include "src/stage_kit/sand/o_dc_warp.h"
+#include "src/stage_kit/sand/trap_chamber_objects.h"
 #include "src/stage_kit/sand/warp_hole.h"
 #include "src/stage_kit/sand/warp_step.h"
-#include "src/stg25_TrapChamber/o_dc_warp.h"
-#include "src/stg25_TrapChamber/stg25_objects.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 

@@ -1,9 +1,9 @@
-// Stage 25's rooms and water: the room of a camera, the water level under it,
+// The trap chamber's rooms and water: the room of a camera, the water level under it,
 // the land-view words "BgClip" writes, the background task "BgExec" (the hall's
 // pulsing pieces, turning glow sprites and sounds, the sand-pit hiss, the
 // animated pools), the fog switch that gives a view under water its fog, and
 // the glowing floor tiles of the two tile rooms.
-#include "src/stg25_TrapChamber/stg25.h"
+#include "src/stage_kit/sand/trap_chamber_bg.h"
 
 #include <cmath>
 
@@ -28,8 +28,6 @@
 #include "src/object/view_under_water.h"
 #include "src/stage_kit/sand/texture_word.h"
 #include "src/world/land.h"
-
-extern FogRecord Stage25Fog;
 
 // --- Rooms and water ---
 
@@ -215,8 +213,6 @@ bool ViewUnderWater(float w) {
 
 } // namespace
 
-void Stage25BgDisplay(Task*) { TrapChamberBgDraw(false); }
-
 void TrapChamberBgDraw(bool twin) {
     const std::uint32_t code = LandViewMask[Screen()];
     const std::uint32_t pulse = Stage25PulseColour(FrameCounter);
@@ -236,9 +232,6 @@ void TrapChamberBgDraw(bool twin) {
     if (code == 0x10000u) DrawWater("stg25_water2", -770.0f, -770.0f);
     if (code == 0x8u) DrawWater("stg25_water3", 800.0f, -800.0f);
 }
-
-// The stage has fog only while the view is under water.
-void Stage25FogDisplay(Task*) { TrapChamberFogSwitch(&Stage25Fog); }
 
 void TrapChamberFogSwitch(FogRecord* fog) {
     if (ViewUnderWater(WaterLevelAtCamera())) {

@@ -6,8 +6,8 @@
 #include "src/collision/c_colli.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/stg25_TrapChamber/o_dc_bat.h"
-#include "src/stg25_TrapChamber/stg25_objects.h"
+#include "src/stage_kit/sand/o_dc_bat.h"
+#include "src/stage_kit/sand/trap_chamber_objects.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_dc_bat_test {

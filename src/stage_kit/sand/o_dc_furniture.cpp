@@ -2,7 +2,7 @@
 // models (their stage rows pick the models, the mouth's single crackle and
 // the fires' sound).
 #include "src/stage_kit/sand/o_gq_chest.h"
-#include "src/stg25_TrapChamber/stg25_objects.h"
+#include "src/stage_kit/sand/trap_chamber_objects.h"
 
 void Treasure25Entry(Task* task) { Treasure26Entry(task); }
 void Store25Entry(Task* task) { Store26Entry(task); }

@@ -1,5 +1,6 @@
-// Stage 25's object list: the common objects, the robots, the creatures,
-// stage 28's boxes and the stage's own rows.
+// The trap chamber's object list (stage 25's, which stage 59 copies): the
+// common objects, the robots, the creatures, the stacking boxes and the
+// chamber's own rows.
 #include "src/effect/ef_effobj.h"
 #include "src/effect/ef_lensf.h"
 #include "src/enemy/cameo/e_plok.h"
@@ -48,8 +49,8 @@
 #include "src/stage_kit/sand/o_gq_decor.h"
 #include "src/stage_kit/sand/o_gq_fire.h"
 #include "src/stage_kit/sand/o_pc_cont.h"
-#include "src/stg25_TrapChamber/stg25.h"
-#include "src/stg25_TrapChamber/stg25_objects.h"
+#include "src/stage_kit/sand/trap_chamber_list.h"
+#include "src/stage_kit/sand/trap_chamber_objects.h"
 #include "src/world/set.h"
 
 namespace {

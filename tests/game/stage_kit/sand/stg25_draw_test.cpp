@@ -14,7 +14,7 @@
 #include "src/core/camera_view.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
-#include "src/stg25_TrapChamber/stg25.h"
+#include "src/stage_kit/sand/trap_chamber_bg.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"

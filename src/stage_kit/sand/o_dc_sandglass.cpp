@@ -3,7 +3,7 @@
 // time runs out, then rights itself. All sandglasses of a stage are listed in
 // one registry that the doors and the ghost boss search by key. A style row
 // per stage gives what differs between the stages that have them.
-#include "src/stg25_TrapChamber/o_dc_sandglass.h"
+#include "src/stage_kit/sand/o_dc_sandglass.h"
 
 #include <cmath>
 #include <cstdio>

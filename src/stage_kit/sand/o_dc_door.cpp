@@ -29,8 +29,8 @@
 #include "src/effect/ef_pattern.h"
 #include "src/object/comobj.h"
 #include "src/player/pl_command.h"
-#include "src/stg25_TrapChamber/o_dc_sandglass.h"
-#include "src/stg25_TrapChamber/stg25.h"
+#include "src/stage_kit/sand/o_dc_sandglass.h"
+#include "src/stage_kit/sand/trap_chamber_bg.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -1,5 +1,5 @@
-// Stage 25's own objects (stage 59 places the same ones): the sandglass and
-// its doors, the bats and bugs, the warp holes, the sparks, the wall pieces,
+// The trap chamber's own objects (stages 25 and 59 place them): the sandglass
+// and its doors, the bats and bugs, the warp holes, the sparks, the wall pieces,
 // the shrines, lion heads, chests and the wall map. The fires, the machinery,
 // the paintings and the plain blocks are stage 26's families with stage 25's
 // rows.

@@ -3,7 +3,7 @@
 // until a treasure hunter smashes it; a lion head is the lagoon's throwable
 // pot with its own shapes; the wall map's letter lines scroll in fits and its
 // dot pulses once a second.
-#include "src/stg25_TrapChamber/o_dc_decor.h"
+#include "src/stage_kit/sand/o_dc_decor.h"
 
 #include <cmath>
 #include <cstdio>
@@ -30,8 +30,8 @@
 #include "src/object/comobj_physics.h"
 #include "src/stage_kit/sand/o_gq_chest.h"
 #include "src/stage_kit/sand/throwable_pot.h"
-#include "src/stg25_TrapChamber/stg25.h"
-#include "src/stg25_TrapChamber/stg25_objects.h"
+#include "src/stage_kit/sand/trap_chamber_bg.h"
+#include "src/stage_kit/sand/trap_chamber_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -3,7 +3,7 @@
 // its perch and returns after a while once the players have gone; the bats
 // never touch a player. The bug statue is a carved relief with an optional
 // solid cylinder.
-#include "src/stg25_TrapChamber/o_dc_bat.h"
+#include "src/stage_kit/sand/o_dc_bat.h"
 
 #include <cmath>
 #include <cstdio>
@@ -24,7 +24,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
 #include "src/object/model_scaled.h"
-#include "src/stg25_TrapChamber/stg25_objects.h"
+#include "src/stage_kit/sand/trap_chamber_objects.h"
 #include "src/world/set.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "src/camera/camera_work.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/stg25_TrapChamber/o_dc_sandglass.h"
+#include "src/stage_kit/sand/o_dc_sandglass.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_dc_sandglass_test {
