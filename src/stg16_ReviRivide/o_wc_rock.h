@@ -1,5 +1,5 @@
-// The floating rock "ROCK" of the canyon's updraft: who may break it, and
-// the bob it rides in the wind.
+// The floating rock "ROCK" of the canyon's updraft: the bob it rides in the
+// wind (who may break it is the sand family's strike test).
 #pragma once
 #include <cstdint>
 
