@@ -1,6 +1,5 @@
-// The floating rock "ROCK": the strike test it shares with the crates, the
-// bob and tumble of its hover, and its break into eight pieces that the wind
-// carries up while they fade.
+// The floating rock "ROCK": the bob and tumble of its hover, and its break
+// into eight pieces that the wind carries up while they fade.
 #include "src/stg16_ReviRivide/o_wc_rock.h"
 
 #include "graphics/draw/qz_render_state.h"
@@ -29,20 +28,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-int CanBreakObjects(Task* task) {
-    const int p = TaskGetPlayerNumber(task);
-    if (p < 0 || p >= 8 || !PlayerWorks[p] || !PlayerEntities[p]) return 0;
-    switch (PlayerWorks[p]->characterId) {
-    case 4:
-    case 5:
-    case 15:
-    case 16: break;
-    default: return 0;
-    }
-    const int action = PlayerEntities[p]->action;
-    return action == 59 || (action >= 71 && action <= 78) ? 1 : 0;
-}
 
 float CanyonRockBobOffset(long long n, float p2, float p3) {
     float q = p3 + 1.0f;

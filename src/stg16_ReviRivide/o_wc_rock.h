@@ -1,13 +1,12 @@
-// The floating rock "ROCK" of the canyon's updraft: who may break it, and
-// the bob it rides in the wind.
+// The floating rock "ROCK" of the canyon's updraft: the bob it rides in the
+// wind (who may break it is the sand family's strike test).
 #pragma once
 #include <cstdint>
 
+#include "src/stage_kit/sand/can_break_objects.h"
+
 struct Task;
 
-// 1 when `task` is a player, or a child of one, who is a treasure hunter
-// (characters 4, 5, 15 and 16) in a striking action (59 or 71 to 78); else 0.
-int CanBreakObjects(Task* task);
 // The rock's height above its home at bob frame n (phase plus frame counter)
 // for the placement parameters p2 and p3: a rise of 2L and fall over trunc(4
 // q) frames, q = p3 + 1 (0.1 when that is 0), L = (p2 + 1) x 0.1 x q x 0.5.

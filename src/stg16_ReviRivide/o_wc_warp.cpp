@@ -29,24 +29,11 @@
 
 namespace {
 
-constexpr int kCommandArrive = 15;
 constexpr int kFanSound = 0x0008;
 constexpr float kFanHumRangeSq = 40000.0f; // 200.0
 
 int& CounterOf(Task* task) { return task->spare1.i; }
-using platform::crt::Rand01;
 std::int16_t& ArrivalOf(EntityData* e) { return *reinterpret_cast<std::int16_t*>(&e->counter); }
-
-qzVector Destination(const EntityData* e) { return e->scale; }
-
-// A ring of sparkles at `at` through the dirt-effect hook.
-void SparkleRing(const qzVector& at) {
-    if (!DirtHook) return;
-    for (std::int32_t a = static_cast<std::int32_t>(Rand01() * 2048.0f); a < 0x10000; a += 0x800) {
-        const qzVector v = {qzSinAng(a) * Rand01(), Rand01(), qzCosAng(a) * Rand01()};
-        DirtHook(&at, &v, 1.0f);
-    }
-}
 
 bool LeftOrClipped(Task* task) {
     if (IsOnOtherLevel(task->entity->pos)) {
@@ -57,15 +44,6 @@ bool LeftOrClipped(Task* task) {
 }
 
 } // namespace
-
-int CanyonWarpSize(int rotationX) {
-    static constexpr int kSizes[3] = {60, 50, 40};
-    return kSizes[(rotationX & 15) % 3];
-}
-
-bool CanyonWarpStarts(int action, float motionFrame) {
-    return action >= 65 && action <= 67 && motionFrame >= 10.0f;
-}
 
 int CanyonWarpPlayer() {
     int found = -1;
@@ -97,46 +75,6 @@ void CanyonWarp(Task* task) {
     box.a = box.b = box.c = 10.0f * k;
     CollisionInit(task, &box, 1, 4);
     CounterOf(task) = 0;
-}
-
-void CanyonWarpStep(Task* task) {
-    int& c = CounterOf(task);
-    if (c < 1) return;
-    EntityData* e = task->entity;
-    ++c;
-    if (c <= kCanyonWarpMove) {
-        ScreenFadeOut();
-        if (c == 59 || c == 67) SparkleRing(Destination(e));
-    } else {
-        ScreenFadeIn();
-    }
-    if (c == kCanyonWarpMove) {
-        const int n = e->command;
-        const qzVector d = Destination(e);
-        PlayerSetPosition(n, d.x, d.y, d.z);
-        CameraSnapToPoint(n, &d);
-        if (EntityData* p = PlayerEntities[n]) {
-            PlayerSetCommand(n, kCommandArrive, 0);
-            // The arrival starts the player off any path he rode.
-            if (PlayerWork* w = PlayerWorks[n]) w->pathDistance = 0.0f;
-            p->rot = {0, 0x4000 - ArrivalOf(e), 0};
-            if (PlayerMoveWork* m = PlayerMoveWorks[n]) m->wantedRotation.y = p->rot.y;
-            LightSlotForPlayer(0, LightMode2);
-            LightSlotForPlayer(1, LightMode2);
-            FadeColour = kFadeOpaqueBlack;
-            if (DirtHook) {
-                SparkleRing(p->pos);
-                qzVector up = {0.0f, 1.0f, 0.0f};
-                PlayerVecToWorld(&up, p);
-                DirtHook(&p->pos, &up, 1.0f);
-            }
-        }
-    }
-    if (c == kCanyonWarpEnd) {
-        ClockStopped = 0;
-        PauseBlock = 0;
-        c = 0;
-    }
 }
 
 void CanyonWarpExec(Task* task) {

@@ -20,11 +20,6 @@
 
 #include <cmath>
 
-float WindLiftForce(std::uint32_t frame, float y, float y0, float h) {
-    const float pulse = 0.5f + 0.25f * (qzCosAng(static_cast<std::int32_t>(frame * 1024u)) + 1.0f);
-    return pulse * (1.5f - (y - y0) / h) * 0.175f;
-}
-
 WindShape WindShapeFor(const WindColumn& w, float y) {
     const float e = w.radius - w.top;
     return e != 0.0f && (w.kind == 1 || y < kStage16LevelSplit) ? WindShape::Cone : WindShape::Cylinder;

@@ -303,19 +303,6 @@ void Stage16SkyDisplay(Task*) {
     DrawObjectAt("stg16_sky", 0.0f, 0.0f, 0.0f, 0);
 }
 
-std::uint16_t* Stage16TextureWord(qzChunkModel* model) {
-    std::uint16_t* p = model ? model->plist.get() : nullptr;
-    if (!p) return nullptr;
-    // Walks the polygon chunks to the first texture chunk (types 8 to 15).
-    for (int guard = 0; guard < 4096; ++guard) {
-        const int type = p[0] & 0xFF;
-        if (type == 255) return nullptr;
-        if (type >= 8 && type <= 15) return &p[1];
-        p += type < 8 ? 1 : p[1] + 2;
-    }
-    return nullptr;
-}
-
 const Stage16WindColumn Stage16WindColumns[2] = {
     {"stg16_wind_lower", 250.0f, -4},
     {"stg16_wind_upper", 902.02f, 4},

@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "src/stage_kit/sand/texture_word.h"
+
 struct ModuleDescriptor;
 struct ObjectList;
 struct LightSlot;
@@ -44,10 +46,6 @@ struct Stage16WindColumn {
 };
 extern const Stage16WindColumn Stage16WindColumns[2];
 inline constexpr std::uint32_t kStage16WindColumnFrames = 79;
-// The 16-bit word of the first texture chunk of a model's polygon chunks (its
-// material's picture), or null.
-struct qzChunkModel;
-std::uint16_t* Stage16TextureWord(qzChunkModel* model);
 
 // --- Levels ---
 

@@ -9,7 +9,6 @@
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
-#include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
@@ -25,8 +24,10 @@
 #include "src/object/minimal.h"
 #include "src/player/pl_interact.h"
 #include "src/player/player.h"
-#include "src/stg16_ReviRivide/o_wc_rock.h"
-#include "src/stg16_ReviRivide/o_wc_warp.h"
+#include "src/stage_kit/sand/can_break_objects.h"
+#include "src/stage_kit/sand/throwable_pot.h"
+#include "src/stage_kit/sand/warp_hole.h"
+#include "src/stage_kit/sand/warp_step.h"
 #include "src/stg18_RidOzarid/stg18_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -34,7 +35,6 @@
 namespace {
 
 constexpr std::uint8_t kNoRequest = 255;
-constexpr std::uint16_t kEntityHeld = 0x8000;
 constexpr int kSeBreak = 0x0007;
 constexpr int kPotCarryKind = 10;
 constexpr int kPotCarryWord = 12; // the second work's word at offset 48
@@ -45,13 +45,9 @@ void UseTexture(const char* name) {
     if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(list);
 }
 
-using platform::crt::Rand01;
-
 } // namespace
 
 // --- WARP ---
-
-int& WarpTimer(Task* task) { return task->spare1.i; }
 
 void Warp(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
@@ -74,25 +70,6 @@ void Warp(Task* task) {
     box.a = box.b = box.c = 10.0f * s;
     CollisionInit(task, &box, 1, 4);
     WarpTimer(task) = 0;
-}
-
-void WarpExec(Task* task) {
-    int& t = WarpTimer(task);
-    if (t == 0 && ClipObjectByPlacementRange(task)) return;
-    EntityData* e = task->entity;
-    // Player 1 is the one carried (the step moves the player of byte 1).
-    e->command = 0;
-    CanyonWarpStep(task);
-    if (t == 0 && e->colli && (e->colli->flags & kColliTouched) && CollisionHitByPlayer(task)) {
-        const EntityData* p = PlayerEntities[0];
-        const PlayerWork* w = PlayerWorks[0];
-        if (p && w && CanyonWarpStarts(p->action, w->motion.frame)) {
-            ClockStopped = 1;
-            PauseBlock = 1;
-            t = 1;
-        }
-    }
-    CollisionListAdd(task);
 }
 
 void WarpDisplay(Task* task) {
@@ -197,12 +174,6 @@ void TsuboDisplay(Task* task) {
 
 // --- MINITSUBO ---
 
-bool MiniTsuboReleases(int b, float u) {
-    const int n = (b >> 4) & 15;
-    if (n == 0) return false;
-    return u < 0.1f * static_cast<float>(n) + 0.05f;
-}
-
 void MiniTsubo(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     EntityData* e = task->entity;
@@ -235,23 +206,6 @@ void MiniTsubo(Task* task) {
     }
     e->command = 0;
     if (task->work2) static_cast<TaskWork2*>(task->work2)->w[kPotCarryWord].i = 4096;
-}
-
-void ThrowablePotExec(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    EntityData* e = task->entity;
-    if (e->flags & kEntityHeld) {
-        const int p = PlayerIndexByHeldObject(task);
-        if (p >= 0 && PlayerEntities[p]) {
-            e->rot.y = 0x4000 - PlayerEntities[p]->rot.y;
-            if (task->setEntry && task->setEntry->user == 0) {
-                task->setEntry->user = 1;
-                if (MiniTsuboReleases(e->index, Rand01()))
-                    MinimalSpawn((e->index & 15) % 3, e->pos.x, e->pos.y + 3.0f, e->pos.z);
-            }
-        }
-    }
-    if (task->work3) ComObjPhysicsStep(task);
 }
 
 void MiniTsuboDisplay(Task* task) {

@@ -20,7 +20,7 @@
 #include "src/effect/ef_drawscaled.h"
 #include "src/effect/ef_objlight.h"
 #include "src/object/comobj.h"
-#include "src/stg16_ReviRivide/stg16.h"
+#include "src/stage_kit/sand/texture_word.h"
 #include "src/stg21_DuneSea/stg21_fire.h"
 #include "src/stg21_DuneSea/stg21_objects.h"
 #include "src/world/set.h"

@@ -15,7 +15,7 @@
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/stg16_ReviRivide/stg16.h"
+#include "src/stage_kit/sand/texture_word.h"
 #include "src/stg21_DuneSea/stg21.h"
 
 namespace {

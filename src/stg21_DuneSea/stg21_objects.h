@@ -1,13 +1,15 @@
 // The entries of stage 21's own object-list rows and what the stage's
 // objects share with each other: the dynamite table that decides when a
-// pillar falls, the stage quake, the planar turn of riders and the tinted
-// copy of a model's vertex colours.
+// pillar falls, the stage quake and the planar turn of riders; the tinted
+// draw and the opaque explosion are the sand family's.
 #pragma once
 #include <cstdint>
 
+#include "src/stage_kit/sand/ef_opaque_explosion.h"
+#include "src/stage_kit/sand/vertex_tint.h"
+
 struct PlacementEntry;
 struct Task;
-struct qzChunkModel;
 
 // --- Entries ---
 
@@ -74,20 +76,6 @@ void QuakeAt(const float* point, float strength);
 
 // out1 = p cos a + q sin a, out2 = q cos a - p sin a.
 void RotateXZ(std::int32_t a, float p, float q, float* out1, float* out2);
-// Capacity of ChunkVertexTint's destination, in 32-bit words.
-inline constexpr int kChunkTintWords = 0x300;
-// A tinted copy of one position-and-colour vertex chunk (and its end marker)
-// into `destination`. False, with nothing to draw from the copy, when the
-// chunk is of another kind, does not fit the buffer or lacks the end marker:
-// the caller then draws the model untinted.
-bool ChunkVertexTint(const std::uint32_t* source, std::uint32_t* destination, std::uint32_t tint);
-// Draws a chunk model with its vertex colours tinted (untinted when the
-// tint cannot be made).
-void ChunkModelDrawVertexTinted(qzChunkModel* model, std::uint32_t tint);
-// The opaque explosion: two nested fading shells at `point`; null when the
-// task or its entity data cannot be had.
-Task* EffectOpaqueExplosion(const float* point, float a, float b, float c);
-void EffectOpaqueExplosionFree(Task* task);
 // The search-light beam drawn at uniform scale s, dimmed.
 void BeamModelDrawScaled(float s);
 inline constexpr const char* kBeamModelSymbol = "stg21_light_beam";

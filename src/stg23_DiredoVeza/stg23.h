@@ -5,13 +5,13 @@
 #pragma once
 #include <cstdint>
 
+#include "src/stage_kit/sand/desert_base_models.h"
+
 struct LandTable;
 struct ModuleDescriptor;
 struct ObjectList;
 struct SeBankTable;
-struct StageMotionRow;
 struct Task;
-struct qzChunkModel;
 
 extern ModuleDescriptor Stage23Descriptor;
 extern const ObjectList Stage23ObjectList;
@@ -42,20 +42,3 @@ bool Stage23AmbienceAt(float x, float y, float z);
 inline constexpr int kStage23Ambience = 0x0008;
 void Stage23BgExec(Task* task);
 void Stage23BgDisplay(Task* task);
-
-// --- Debris colours ---
-
-inline constexpr std::uint32_t kStage23DebrisTint = 0xFF802838u;
-inline constexpr int kStage23DebrisModels = 7;
-extern const char* const kStage23DebrisSymbols[kStage23DebrisModels];
-// Tints the first vertex chunk of a model from the colours it had when this
-// program first saw it: a model tinted again (a stage loaded again) comes
-// out the same. False when the model has no position-and-colour chunk.
-bool Stage23TintModel(qzChunkModel* model);
-// Forgets the kept colours (for tests that bring fresh models).
-void Stage23TintForget();
-
-// --- Motions ---
-
-inline constexpr int kStage23MotionRows = 2;
-extern StageMotionRow Stage23Motions[kStage23MotionRows + 1];

@@ -14,7 +14,7 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/stg16_ReviRivide/stg16.h"
+#include "src/stage_kit/sand/texture_word.h"
 #include "src/stg23_DiredoVeza/stg23.h"
 #include "src/world/land.h"
 

@@ -25,7 +25,6 @@
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_kept_task.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg25_TrapChamber/stg25_objects.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -87,10 +86,6 @@ constexpr int kHookRows[] = {kHookRingLoss,    kHookDigDust,     kHookItemPanel,
                              kHookFlash,       kHookWaterSplash};
 
 KillZoneEntry g_killZones[2];
-
-constexpr std::int16_t kMotionIds[kStage25MotionRows] = {86,  117, 118, 119, 120, 121, 122,
-                                                         182, 183, 184, 185, 186, 187};
-constexpr std::int16_t kMotionNodes = 62;
 
 struct Stage25Slots {
     void* placement;
@@ -204,30 +199,15 @@ void FreePlacement() {
 
 } // namespace
 
-StageMotionRow Stage25Motions[kStage25MotionRows + 1];
-
 ModuleDescriptor Stage25Descriptor = {{'S', 'T', 'G', '2', '5', ' ', ' ', ' '}, kModuleKindPlay, Stage25Load,
                                      Stage25Free, {.exec = StageFogStarterExec}};
 
 void Stage25Prolog() { ModuleDescriptorSet(&Stage25Descriptor); }
 
-// The stage's motions come from the data library by id; a missing one is not
-// lent, and a slot that holds a motion keeps it.
-void Stage25MotionsRegister() {
-    int n = 0;
-    for (const std::int16_t id : kMotionIds) {
-        char name[32];
-        std::snprintf(name, sizeof name, "stg25_motion_%d", id);
-        if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage25Motions[n++] = {id, kMotionNodes, motion};
-    }
-    Stage25Motions[n] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage25Motions));
-}
+void Stage25BgDisplay(Task*) { TrapChamberBgDraw(false); }
 
-void Stage25PlayersRelease() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage25Motions));
-    Stage25Motions[0] = {-1, 0, nullptr};
-}
+// The stage has fog only while the view is under water.
+void Stage25FogDisplay(Task*) { TrapChamberFogSwitch(&Stage25Fog); }
 
 void Stage25Load() {
     g_slots.loaded = true;

@@ -1,89 +1,22 @@
 // Stage 25, the trap chamber: its module (descriptor, load and release; the
-// per-frame hook starts the fog manager), its object list, the room classifier
-// "BgClip" that picks the drawn land by the camera's room, the water levels of
-// its pools, the background task "BgExec" (the hall's pulsing pieces, turning
-// glow sprites and sounds, the sand-pit hiss, the animated water), the fog
-// switch "FogExec" for views under water and the glowing floor tiles
-// "ObjectFloorExec". Stage 59 shares the room and water tables.
+// per-frame hook starts the fog manager) and its background and fog displays.
+// The object list, the rooms and water, the background task, the floor tiles
+// and the motions are the sand family's, which stage 59 shares.
 #pragma once
-#include <cstdint>
+
+#include "src/stage_kit/sand/trap_chamber_bg.h"
+#include "src/stage_kit/sand/trap_chamber_list.h"
+#include "src/stage_kit/sand/trap_chamber_motions.h"
 
 struct ModuleDescriptor;
-struct ObjectList;
-struct StageMotionRow;
 struct Task;
-struct qzChunkModel;
-struct qzVector;
 
 extern ModuleDescriptor Stage25Descriptor;
-extern const ObjectList Stage25ObjectList;
-inline constexpr int kStage25ObjectRows = 96;
 
 void Stage25Prolog();
 void Stage25Load();
 void Stage25Free();
 
-// --- Rooms and water ---
-
-// The room code of a camera at (x, y, z): exactly one bit; 0x20 and 0x1000
-// are the central hall.
-std::uint32_t Stage25RoomOfPoint(float x, float y, float z);
-inline constexpr bool Stage25IsHall(std::uint32_t code) { return code == 0x20u || code == 0x1000u; }
-// The water height under a camera at (x, z); -20000.0 outside the pools.
-float Stage25WaterLevelAt(float x, float z);
-inline constexpr float kStage25NoWater = -20000.0f;
-// The water height under the current screen's camera.
-float WaterLevelAtCamera();
-// The exec of "BgClip": each screen's land-view word takes its camera's room
-// (screen 1 only in two-player play).
-void Stage25BgClip(Task* task);
-
-// --- The background ---
-
-// The hall's pulse colour at frame counter t.
-std::uint32_t Stage25PulseColour(std::uint32_t t);
-// The volume of the sand-pit hiss for a player at (x, y, z), or false when the
-// player is outside every pit.
-bool Stage25PitHiss(float x, float y, float z, int* volume);
-// The k-th corner (0..3) of the square of glow sprites turning about the hall's
-// centre at frame counter t.
-qzVector Stage25HallCorner(std::uint32_t t, int k, float y);
-// The hall's beat at frame counter t: its tree's motion frame (of 60), whose
-// frames 20 and 50 thump.
-std::uint32_t Stage25HallFrame(std::uint32_t t);
-void Stage25BgExec(Task* task);
+// The background of one screen and the fog switch on stage 25's fog record.
 void Stage25BgDisplay(Task* task);
 void Stage25FogDisplay(Task* task);
-// The background of the screen being drawn; the two-player twin also shows the
-// hall from room 0x8000.
-void TrapChamberBgDraw(bool twin);
-// Fog only while the view is under water: the record's fog then, else none.
-struct FogRecord;
-void TrapChamberFogSwitch(FogRecord* fog);
-
-// --- Floor tiles ---
-
-// The 3 x 8 phase bytes, row by row.
-extern const std::uint8_t kStage25FloorPhase[24];
-// A tile's brightness (0.2 to 1.0) for phase p at frame counter t.
-float Stage25FloorBrightness(int phase, std::uint32_t t);
-// The tile colour of brightness f.
-std::uint32_t FloorPulseColour(float f);
-void Stage25FloorDisplay(Task* task);
-
-// --- Drawing ---
-
-// A chunk model drawn in the glow mode; colour 0xFFFFFFFF draws it untinted.
-void ModelDrawGlow(std::uint32_t colour, qzChunkModel* model);
-// A camera-facing glow sprite at a point, on frame (frame counter & 63).
-void GlowSpriteDraw(const qzVector* position);
-// out.x = cos(angle) a + sin(angle) b; out.z = cos(angle) b - sin(angle) a;
-// out.y untouched.
-void RotateOffsetXZ(qzVector* out, std::int16_t angle, float a, float b);
-
-// --- Motions ---
-
-inline constexpr int kStage25MotionRows = 13;
-extern StageMotionRow Stage25Motions[kStage25MotionRows + 1];
-void Stage25MotionsRegister();
-void Stage25PlayersRelease();

@@ -10,8 +10,6 @@
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 
-std::int32_t HideDarkThisFrame[2];
-std::int32_t HideDarkLatch[2];
 std::int32_t HideCoverThisFrame[2];
 std::int32_t HideCoverLatch[2];
 

@@ -20,7 +20,7 @@
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_fog.h"
 #include "src/object/view_under_water.h"
-#include "src/stg16_ReviRivide/stg16.h"
+#include "src/stage_kit/sand/texture_word.h"
 #include "src/world/land.h"
 
 extern FogRecord Stage26Fog;

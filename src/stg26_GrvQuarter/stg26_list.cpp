@@ -45,9 +45,12 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
+#include "src/stage_kit/sand/o_gq_chest.h"
+#include "src/stage_kit/sand/o_gq_decor.h"
+#include "src/stage_kit/sand/o_gq_fire.h"
+#include "src/stage_kit/sand/o_pc_cont.h"
 #include "src/stg26_GrvQuarter/stg26.h"
 #include "src/stg26_GrvQuarter/stg26_objects.h"
-#include "src/stg28_TombCave/stg28_objects.h"
 #include "src/world/set.h"
 
 namespace {

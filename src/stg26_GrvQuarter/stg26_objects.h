@@ -1,18 +1,19 @@
 // Stage 26's own objects: the hide zones and their managers, the robot
-// warning, the robots' start, the fires, decor, chests, the warp zone and the
-// plain skull.
+// warning, the robots' start, the warp zone and the plain skull. The fires,
+// decor, chests and the warp zone's run are the sand family's.
 #pragma once
 #include <cstdint>
+
+#include "src/stage_kit/sand/hide_dark.h"
+#include "src/stage_kit/sand/warp_zone.h"
 
 struct CollisionInfo;
 struct Task;
 
 // --- Hide zones ---
 
-// Per player: touched a dark zone / a cover zone this frame, and the latches
-// the managers made of them at the start of the frame.
-extern std::int32_t HideDarkThisFrame[2];
-extern std::int32_t HideDarkLatch[2];
+// Per player: touched a cover zone this frame, and the latch the manager made
+// of it at the start of the frame (the dark zones' pair is in hide_dark.h).
 extern std::int32_t HideCoverThisFrame[2];
 extern std::int32_t HideCoverLatch[2];
 
@@ -38,53 +39,9 @@ inline constexpr std::uint8_t kHideDarkSelector = 5;
 void FogRaderStart();
 void Stage26RobotsStart();
 
-// --- Fires ---
-
-void FirePotEntry(Task* task);  // "FIREPOT"
-void TorchEntry(Task* task);    // "TORCH"
-void Torch2Entry(Task* task);   // "TORCH2"
-void TaimatsuEntry(Task* task); // "TAIMATSU"
-// The colour of a fire (0 blue, 1 green, 2 red) from its third scale float.
-int FireColour(float p3);
-
-// --- Decor and machinery ---
-
-void SpinnerEntry(Task* task);    // "SPINNER"
-void ShaftEntry(Task* task);      // "SHAFT"
-void FanEntry(Task* task);        // "FAN"
-void PropellerEntry(Task* task);  // "PROPELLER"
-void Propeller2Entry(Task* task); // "PROPELLER2"
-void MechaEntry(Task* task);      // "MECHA"
-void PaintingEntry(Task* task);   // "PAINTING"
-void NorenEntry(Task* task);      // "NOREN"
-void ArrowEntry(Task* task);      // "ARROW"
-
-// --- Chests, pots and wall blocks ---
-
-void Mouth26Entry(Task* task);    // "MOUTH"
-void CoffinEntry(Task* task);     // "COFFIN"
-void VaseEntry(Task* task);       // "VASE"
-void SnakePotEntry(Task* task);   // "SNAKEPOT"
-void Treasure26Entry(Task* task); // "TREASURE"
-void Store26Entry(Task* task);    // "STORE"
-
 // --- Warp zone and plain skull ---
 
 void WarpColiEntry(Task* task);   // "WARPCOLI"
 void WarpColiExec(Task* task);
 void NoColSkullEntry(Task* task); // "NOCOLSKULL"
-inline constexpr int kWarpColiMoveFrame = 75;
-inline constexpr int kWarpColiEndFrame = 116;
-// Player 1's yaw on arrival for the placement's arrival angle.
-inline constexpr std::int32_t WarpColiArrivalYaw(std::int32_t angle) { return 0x4000 - angle; }
-// What the warp zones of different stages do differently at the move.
-struct WarpZoneRow {
-    bool snapCamera; // camera 0 snapped to the destination
-};
 inline constexpr WarpZoneRow kWarpColiRow = {true};
-// A warp zone's timer step and start test (its timer in the spare word, the
-// arrival angle in the entity's counter, the destination in its scale): a
-// touch by any player hides the HUD, locks pausing and starts the timer;
-// the screen fades out to frame 75, where player 1 is set down at the
-// destination facing the arrival angle, and in again to frame 116.
-void WarpZoneRun(Task* task, const WarpZoneRow& row);

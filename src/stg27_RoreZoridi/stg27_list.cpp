@@ -46,7 +46,7 @@
 #include "src/stage_kit/final_base/lazer_barrier.h"
 #include "src/stg27_RoreZoridi/stg27.h"
 #include "src/stage_kit/final_base/lc_objects.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/o_pc_cont.h"
 #include "src/world/set.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "graphics/math/qz_matrix.h"
+#include "src/stage_kit/sand/keydoor_quake.h"
 
 struct EntityData;
 struct Task;
@@ -89,17 +90,6 @@ inline constexpr float kDoorLift = 50.0f;
 // One step of the door's states; `crossed` says a player crossed the trigger
 // box this frame.
 void KeydoorStep(Task* door, bool crossed);
-// The camera shake a door (or a timed door) asks for: strength 8 / d for
-// player 1 at distance d (8.0 within 1); kept while a running request has
-// frames left and is stronger.
-struct KeydoorQuakeRequest {
-    std::int32_t kind;
-    std::int32_t frames;
-    float strength;
-    std::uint32_t stamp; // the frame counter when made
-};
-extern KeydoorQuakeRequest KeydoorQuakeRecord;
-void KeydoorQuake(Task* door);
 // Whether the leaf stands between the current camera and its player.
 bool KeydoorBlocksView(Task* door, const qzVector& camera, const qzVector& player);
 

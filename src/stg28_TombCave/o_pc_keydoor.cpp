@@ -31,7 +31,6 @@
 #include "src/world/set.h"
 
 Task* KeydoorSlots[kKeyPairs];
-KeydoorQuakeRequest KeydoorQuakeRecord;
 
 namespace {
 
@@ -93,22 +92,6 @@ void DrawModel(const char* model, const char* list, int pair) {
 } // namespace
 
 KeydoorWork* KeydoorWorkOf(Task* door) { return static_cast<KeydoorWork*>(door->spare1.p); }
-
-void KeydoorQuake(Task* door) {
-    const EntityData* p = PlayerEntities[0];
-    float d = 0.0f;
-    if (p) {
-        const float dx = p->pos.x - door->entity->pos.x, dy = p->pos.y - door->entity->pos.y,
-                    dz = p->pos.z - door->entity->pos.z;
-        d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    }
-    const float strength = d <= 1.0f ? 8.0f : 8.0f / d;
-    KeydoorQuakeRequest& q = KeydoorQuakeRecord;
-    const std::int32_t left = q.frames - static_cast<std::int32_t>(FrameCounter - q.stamp);
-    if (left > 0 && strength < q.strength) return;
-    q = {1, 2, strength, FrameCounter};
-    CameraShakeStart(0, 1, 2, strength);
-}
 
 void KeydoorStep(Task* door, bool crossed) {
     KeydoorWork* w = KeydoorWorkOf(door);

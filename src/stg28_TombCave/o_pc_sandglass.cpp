@@ -4,7 +4,7 @@
 // door kinds opening over 12 frames, sounds from the door, the key doors'
 // shake).
 #include "src/core/task.h"
-#include "src/stg25_TrapChamber/o_dc_sandglass.h"
+#include "src/stage_kit/sand/o_dc_sandglass.h"
 #include "src/stg28_TombCave/stg28_objects.h"
 
 void Stage28SandglassInit(Task* task) { SandglassEntry(task); }

@@ -6,7 +6,7 @@
 #include "src/collision/c_colli.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/stg26_GrvQuarter/stg26_objects.h"
+#include "src/stage_kit/sand/warp_zone.h"
 #include "src/stg28_TombCave/stg28_objects.h"
 #include "src/world/set.h"
 

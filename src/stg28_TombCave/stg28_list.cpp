@@ -45,6 +45,7 @@
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
+#include "src/stage_kit/sand/o_pc_cont.h"
 #include "src/enemy/path/e_path.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/stg28_TombCave/stg28.h"

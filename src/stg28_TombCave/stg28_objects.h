@@ -1,15 +1,9 @@
-// Stage 28's objects: the stacking boxes (which other stages' lists place
-// too: the wooden and the iron container and the solid box) and the stage's
-// own entry functions.
+// Stage 28's own objects: the entry functions of its object list (the
+// stacking boxes it places are the sand family's).
 #pragma once
 
 struct Task;
 
-void ContWoodInit(Task* task); // "CONTWOOD"
-void ContIronInit(Task* task); // "CONTIRON"
-void SolidBoxInit(Task* task); // "SOLIDBOX"
-
-// Stage 28's own objects (entry functions of its object list).
 void PcWallInit(Task* task);          // "WALL"
 void KeyInit(Task* task);             // "KEY"
 void KeyholeInit(Task* task);         // "KEYHOLE"

@@ -39,8 +39,8 @@
 #include "src/object/o_trigger.h"
 #include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
-#include "src/stg23_DiredoVeza/stg23_objects.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/desert_base_objects.h"
+#include "src/stage_kit/sand/o_pc_cont.h"
 #include "src/world/set.h"
 
 namespace {

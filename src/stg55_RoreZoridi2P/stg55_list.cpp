@@ -45,7 +45,7 @@
 #include "src/object/stage_object_services.h"
 #include "src/stage_kit/final_base/lazer_barrier.h"
 #include "src/stage_kit/final_base/lc_objects.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/o_pc_cont.h"
 #include "src/stg55_RoreZoridi2P/stg55.h"
 #include "src/world/set.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "src/object/o_ring.h"
-#include "src/stg25_TrapChamber/stg25.h"
+#include "src/stage_kit/sand/trap_chamber_list.h"
 #include "src/stg59_TrapChamber2P/stg59.h"
 #include "src/world/set.h"
 

@@ -6,7 +6,7 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
-#include "src/stg16_ReviRivide/stg16.h"
+#include "src/stage_kit/sand/texture_word.h"
 #include "src/stg21_DuneSea/stg21_fire.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/testing/data_dll.h"

@@ -10,10 +10,10 @@
 
 #include "graphics/model/qz_chunk_model.h"
 #include "src/effect/particlecore.h"
+#include "src/stage_kit/sand/desert_base_models.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg23_DiredoVeza/stg23.h"
-#include "src/stg23_DiredoVeza/stg23_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"

@@ -6,8 +6,8 @@
 
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/stage_kit/sand/trap_chamber_list.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg25_TrapChamber/stg25.h"
 #include "src/stg59_TrapChamber2P/stg59.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"

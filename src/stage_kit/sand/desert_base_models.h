@@ -1,0 +1,32 @@
+// The desert base's model services that its versus stage shares: the motion
+// rows it lends to the player motion table and the debris tint.
+#pragma once
+#include <cstdint>
+
+struct StageMotionRow;
+struct qzChunkModel;
+
+// Lends the stage's model ids to free slots of the player motion table.
+void RegisterDiredoVezaModelIds();
+// Darkens the vertex colours of the stage's seven shared models (once).
+void TintDiredoVezaModels();
+// Gives both players their character state back and empties the slots the
+// model ids took.
+void ReleaseDiredoVezaShared();
+
+// --- Debris colours ---
+
+inline constexpr std::uint32_t kStage23DebrisTint = 0xFF802838u;
+inline constexpr int kStage23DebrisModels = 7;
+extern const char* const kStage23DebrisSymbols[kStage23DebrisModels];
+// Tints the first vertex chunk of a model from the colours it had when this
+// program first saw it: a model tinted again (a stage loaded again) comes
+// out the same. False when the model has no position-and-colour chunk.
+bool Stage23TintModel(qzChunkModel* model);
+// Forgets the kept colours (for tests that bring fresh models).
+void Stage23TintForget();
+
+// --- Motions ---
+
+inline constexpr int kStage23MotionRows = 2;
+extern StageMotionRow Stage23Motions[kStage23MotionRows + 1];

@@ -1,9 +1,0 @@
-// Stage 25's chests, blocks and wall mouths are stage 26's with stage 25's
-// models (their stage rows pick the models, the mouth's single crackle and
-// the fires' sound).
-#include "src/stg25_TrapChamber/stg25_objects.h"
-#include "src/stg26_GrvQuarter/stg26_objects.h"
-
-void Treasure25Entry(Task* task) { Treasure26Entry(task); }
-void Store25Entry(Task* task) { Store26Entry(task); }
-void Mouth25Entry(Task* task) { Mouth26Entry(task); }
