@@ -68,7 +68,8 @@ done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${layers
 # family of folders (the stages, the bosses). The loose files at the top of
 # src/ (the program's entry point) and provisional/ (bodies for calls into
 # subsystems not built yet, declared in their owners' headers) may include
-# any folder.
+# any folder. No stage or boss folder includes another one: what two of them
+# share lives in a family folder of stage_kit/, below them all.
 src_order=(core collision world player camera effect text hud figure object save
     enemy stage_module stage_kit 'stg*' 'Boss*' stage event frontend petworld app)
 found=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"src/' src \
@@ -92,12 +93,16 @@ found=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"src/' src \
             if (own == -1) next
             if (own == 0) { print "?\t" file " is in a folder that src_order does not name"; next }
             if (to == 0) { print "?\t" target " is in a folder that src_order does not name"; next }
-            if (to > own) print file " -> " target
+            split(target, goal, "/")
+            if (names[own] ~ /\*$/ && names[to] ~ /\*$/ && goal[2] != parts[2]) print "!\t" file " -> " target
+            else if (to > own) print file " -> " target
         }' | sort -u)
 while IFS= read -r line; do
     [[ -z $line ]] && continue
     if [[ $line == \?* ]]; then
         fault "${line#?$'\t'}"
+    elif [[ $line == !* ]]; then
+        fault "${line#!$'\t'} runs from one stage or boss folder into another (shared pieces go to a family of src/stage_kit/)"
     else
         fault "$line runs back up the order of src/ folders (src_order in $0)"
     fi
