@@ -7,6 +7,7 @@
 #include "platform/pe/pe_image.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace Magic::Base {
 
@@ -38,6 +39,14 @@ void DynamicLibrary::Unload() { module_.reset(); }
 void* DynamicLibrary::FindSymbol(const char* name) const {
     if (!module_ || !name) return nullptr;
     return module_->FindExport(name);
+}
+
+std::size_t DynamicLibrary::RoomAfter(const void* address) const {
+    if (!module_ || !address) return 0;
+    const auto begin = reinterpret_cast<std::uintptr_t>(module_->base());
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    if (at < begin || at - begin >= module_->size()) return 0;
+    return module_->size() - (at - begin);
 }
 
 void* DynamicLibrary::GetSymbol(const char* name) {

@@ -2,6 +2,7 @@
 // Libraries here are the game's data DLLs: mapped as data (platform/pe), their
 // exports found by name, none of their code run.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     // The address this library exports as data under `name`; null when it
     // holds no module or exports no data under that name.
     void* FindSymbol(const char* name) const;
+    // The bytes of the mapped module from `address` to its end: how far a
+    // table found in it may be read. 0 for an address outside it.
+    std::size_t RoomAfter(const void* address) const;
 
     // The data library's export under `name` (see SetDataLibrary); null when
     // there is no data library or it holds no module.

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <atomic>
 #include <mutex>
 
 namespace platform::audio {
@@ -24,6 +25,20 @@ LPALCRENDERSAMPLESSOFT g_render = nullptr;
 std::mutex g_renderLock;
 
 ALenum FormatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16; }
+
+// Buffers made and not yet deleted (the device drops them all when it closes).
+std::atomic<int> g_buffers{0};
+
+// OpenAL keeps the first error until it is read: a call checked afterwards
+// must not read one that an earlier, unchecked call left behind.
+void ErrorDrop() { alGetError(); }
+
+// OpenAL refuses (and keeps) a buffer that a source still holds.
+void BufferDrop(ALuint buffer) {
+    ErrorDrop();
+    alDeleteBuffers(1, &buffer);
+    if (alGetError() == AL_NO_ERROR) --g_buffers;
+}
 
 // The ALSA library reports its errors through a handler that prints them;
 // this one prints nothing.
@@ -90,6 +105,7 @@ void OutputClose() {
     g_device = nullptr;
     g_loopback = false;
     g_rate = 0;
+    g_buffers = 0;
 }
 
 bool OutputIsOpen() { return g_context != nullptr; }
@@ -105,11 +121,13 @@ void OutputRender(std::int16_t* stereo, int frames) {
 BufferId BufferCreate(const std::int16_t* pcm, int frames, int channels, int rate) {
     if (!g_context || !pcm || frames <= 0 || channels < 1 || channels > 2 || rate <= 0) return 0;
     ALuint buffer = 0;
+    ErrorDrop();
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) return 0;
+    ++g_buffers;
     alBufferData(buffer, FormatOf(channels), pcm, frames * channels * 2, rate);
     if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &buffer);
+        BufferDrop(buffer);
         return 0;
     }
     return buffer;
@@ -117,13 +135,15 @@ BufferId BufferCreate(const std::int16_t* pcm, int frames, int channels, int rat
 
 void BufferDelete(BufferId buffer) {
     if (!g_context || !buffer) return;
-    ALuint b = buffer;
-    alDeleteBuffers(1, &b);
+    BufferDrop(buffer);
 }
+
+int BufferLiveCount() { return g_buffers; }
 
 SourceId SourceCreate() {
     if (!g_context) return 0;
     ALuint source = 0;
+    ErrorDrop();
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR) return 0;
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -141,7 +161,7 @@ void DeleteQueued(ALuint source) {
     while (processed-- > 0) {
         ALuint b = 0;
         alSourceUnqueueBuffers(source, 1, &b);
-        if (b) alDeleteBuffers(1, &b);
+        if (b) BufferDrop(b);
     }
 }
 
@@ -177,6 +197,9 @@ void SourceStop(SourceId source) {
     // Stopping marks every queued buffer processed, so the whole queue goes.
     if (type == AL_STREAMING) DeleteQueued(source);
     alSourceStop(source);
+    // A stopped source lets go of its buffer too: the buffer's owner (a cue
+    // sheet that a new bank replaces) could not delete it while it is held.
+    alSourcei(source, AL_BUFFER, 0);
 }
 
 void SourcePause(SourceId source) {
@@ -226,8 +249,9 @@ void SourceQueue(SourceId source, const std::int16_t* pcm, int frames, int chann
     const BufferId buffer = BufferCreate(pcm, frames, channels, rate);
     if (!buffer) return;
     ALuint b = buffer;
+    ErrorDrop();
     alSourceQueueBuffers(source, 1, &b);
-    if (alGetError() != AL_NO_ERROR) alDeleteBuffers(1, &b);
+    if (alGetError() != AL_NO_ERROR) BufferDrop(b);
 }
 
 int SourceUnqueueProcessed(SourceId source) {
@@ -244,7 +268,7 @@ int SourceUnqueueProcessed(SourceId source) {
         alGetBufferi(b, AL_CHANNELS, &channels);
         alGetBufferi(b, AL_BITS, &bits);
         if (channels > 0 && bits > 0) frames += size / (channels * bits / 8);
-        alDeleteBuffers(1, &b);
+        BufferDrop(b);
     }
     return frames;
 }

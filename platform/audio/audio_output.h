@@ -24,6 +24,8 @@ using BufferId = unsigned;
 
 BufferId BufferCreate(const std::int16_t* pcm, int frames, int channels, int rate);
 void BufferDelete(BufferId buffer);
+// Buffers made (queued ones included) and not deleted yet.
+int BufferLiveCount();
 
 SourceId SourceCreate();
 void SourceDelete(SourceId source);

@@ -69,6 +69,12 @@ ConvSpan SpanOf(const void* base, std::size_t size) {
 // The event files' buffer: what the converters without a base walk in.
 ConvSpan EventSpan() { return SpanOf(nullptr, kEventBlockSize); }
 
+// Records of 32-bit words are read in place, so they must start on a word.
+bool WordAligned(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 4 == 0; }
+
+// The value a 32-bit field holds once converted, whether it is yet or not.
+std::uint32_t Converted32(const void* field) { return QXVSwapMarkRecorded(field) ? LoadU32(field) : LoadBE32(field); }
+
 } // namespace
 
 std::uint32_t ConvRelocate(std::uint32_t value, const void* base) {
@@ -163,12 +169,13 @@ struct TreeConv;
 using ModelConv = void (*)(void* model, const TreeConv& conv);
 
 // One walk: the relocation base, the buffer it stays in, its link rule and
-// what a node's model is.
+// what a node's model is (and the bytes of one).
 struct TreeConv {
     const void* base;
     ConvSpan span;
     LinkConv link;
     ModelConv model;
+    std::size_t modelSize;
 };
 
 // A list word of a chunk model: converted when it lies whole in the buffer,
@@ -193,38 +200,59 @@ void ChunkModelConv(void* model, const TreeConv& c) {
 
 void BasicModelConv(void* model, const TreeConv&) { ConvModel(static_cast<qzModel*>(model)); }
 
+// A link word of a node just converted: true when it is null or leads to a
+// whole, aligned record of `n` bytes in the buffer. Otherwise it is logged
+// and cleared, so that nothing (drawing included) follows it.
+bool LinkInside(qzObject* node, std::size_t field, std::size_t n, const TreeConv& c, const char* what) {
+    const void* target = Target(At(node, field));
+    if (!target || (c.span.Holds(target, n) && WordAligned(target))) return true;
+    Magic::Base::Log(Magic::Base::kLogError, "console_conv", "an object node's %s link leads outside its buffer or off a word",
+                     what);
+    StoreU32(At(node, field), 0);
+    return false;
+}
+
 // The one tree walker: each node, its model, its children, then its siblings.
-void ConvTree(qzObject* node, const TreeConv& c) {
+// False when a node or one of its links leads outside the buffer (or starts
+// off a word): the tree is damaged, and its bad links are cleared.
+bool ConvTree(qzObject* node, const TreeConv& c) {
+    bool whole = true;
     while (node) {
-        if (!c.span.Holds(node, kNodeSize)) {
-            ConvError("an object node lies outside its buffer");
-            return;
+        if (!c.span.Holds(node, kNodeSize) || !WordAligned(node)) {
+            ConvError("an object node lies outside its buffer or off a word");
+            return false;
         }
         // Inside a scope a converted node means its subtree and siblings were
         // walked already; stopping also ends walks around a cycle.
-        if (QXVSwapMarkRecorded(At(node, kNodeFlags))) return;
+        if (QXVSwapMarkRecorded(At(node, kNodeFlags))) return whole;
         ObjectNodeFieldsConvert(node);
         const bool model = c.link(At(node, kNodeModel), c.base);
         const bool child = c.link(At(node, kNodeChild), c.base);
         const bool sibling = c.link(At(node, kNodeSibling), c.base);
+        // Only links relocated now are checked: a word the link rule leaves
+        // alone was converted (and checked) before.
+        if (model && !LinkInside(node, kNodeModel, c.modelSize, c, "model")) whole = false;
+        if (child && !LinkInside(node, kNodeChild, kNodeSize, c, "child")) whole = false;
+        if (sibling && !LinkInside(node, kNodeSibling, kNodeSize, c, "sibling")) whole = false;
         if (void* m = Target(At(node, kNodeModel)); model && m) c.model(m, c);
-        if (void* n = Target(At(node, kNodeChild)); child && n) ConvTree(static_cast<qzObject*>(n), c);
+        if (void* n = Target(At(node, kNodeChild)); child && n && !ConvTree(static_cast<qzObject*>(n), c)) whole = false;
         node = sibling ? static_cast<qzObject*>(Target(At(node, kNodeSibling))) : nullptr;
     }
+    return whole;
 }
 
 } // namespace
 
 void ConvChunkModel(qzChunkModel* model, const void* base, std::size_t size) {
-    if (model) ChunkModelConv(model, {base, SpanOf(base, size), ConvPointer, ChunkModelConv});
+    if (model) ChunkModelConv(model, {base, SpanOf(base, size), ConvPointer, ChunkModelConv, kChunkModelSize});
 }
 
-void ConvChunkObjectTree(qzObject* node, const void* base, std::size_t size) {
-    ConvTree(node, {base, SpanOf(base, size), ConvPointer, ChunkModelConv});
+bool ConvChunkObjectTree(qzObject* node, const void* base, std::size_t size) {
+    return ConvTree(node, {base, SpanOf(base, size), ConvPointer, ChunkModelConv, kChunkModelSize});
 }
 
-void ConvChunkObject(qzObject* node, void* base, std::size_t size) {
-    if (base) ConvTree(node, {base, SpanOf(base, size), ConvOffsetLink, ChunkModelConv});
+bool ConvChunkObject(qzObject* node, void* base, std::size_t size) {
+    return !base || ConvTree(node, {base, SpanOf(base, size), ConvOffsetLink, ChunkModelConv, kChunkModelSize});
 }
 
 void ConvModelVertexAttr(void* entry) {
@@ -324,8 +352,8 @@ void ConvModel(qzModel* model) {
     meshes(model->translucentMeshes.get(), model->translucentCount);
 }
 
-void ConvModelObjectTree(qzObject* node) {
-    ConvTree(node, {nullptr, EventSpan(), ConvPointer, BasicModelConv});
+bool ConvModelObjectTree(qzObject* node) {
+    return ConvTree(node, {nullptr, EventSpan(), ConvPointer, BasicModelConv, sizeof(qzModel)});
 }
 
 namespace {
@@ -527,12 +555,31 @@ void ConvTexName(qzTexName* entry) {
     SwapOnce32(At(entry, 8));
 }
 
-void ConvTexList(qzTexList* list) {
-    if (!list) return;
+bool ConvTexListIn(qzTexList* list, const void* begin, std::size_t size) {
+    if (!list) return true;
+    const ConvSpan span = SpanOf(begin, size);
+    constexpr std::size_t kListSize = 8, kEntrySize = 12;
+    if (!span.Holds(list, kListSize) || !WordAligned(list)) {
+        ConvError("a texture list lies outside its buffer or off a word");
+        return false;
+    }
+    // The entry array is checked as it will read once converted, before
+    // anything is written: a bad list must not swap words wherever it leads.
+    const bool converted = QXVSwapMarkRecorded(At(list, 0));
+    const std::uint32_t entries = converted ? LoadU32(At(list, 0)) : ConvRelocate(LoadBE32(At(list, 0)), nullptr);
+    const std::uint32_t count = Converted32(At(list, 4));
+    const void* array = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(entries));
+    if (entries && count && (!span.Holds(array, std::size_t{count} * kEntrySize) || !WordAligned(array))) {
+        ConvError("a texture list's entries lie outside its buffer or off a word");
+        return false;
+    }
     ConvPointer(At(list, 0), nullptr);
     SwapOnce32(At(list, 4));
     for (std::uint32_t i = 0; list->textures && i < list->count; ++i) ConvTexName(&list->textures.get()[i]);
+    return true;
 }
+
+bool ConvTexList(qzTexList* list) { return ConvTexListIn(list, nullptr, kEventBlockSize); }
 
 void ConvWordPair(void* pair) {
     if (!pair) return;

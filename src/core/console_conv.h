@@ -47,19 +47,24 @@ void ConvChunkModel(qzChunkModel* model, const void* base, std::size_t size);
 void ObjectNodeFieldsConvert(qzObject* node);
 // A tree of chunk-model nodes: each node, its model and its children, and its
 // siblings in turn. A node already converted in this scope ends the walk there.
-void ConvChunkObjectTree(qzObject* node, const void* base, std::size_t size);
+// False when the tree is damaged: a node, or a model, child or sibling link,
+// that lies outside the buffer or does not start on a 32-bit word. Such a
+// link is cleared (so nothing follows it); the rest of the tree is converted.
+bool ConvChunkObjectTree(qzObject* node, const void* base, std::size_t size);
 // The same tree loaded from a file at `base` (a block of `size` bytes): only
 // links that are offsets from the load address are relocated and walked, so a
-// tree converted already, even outside a scope, is not walked again.
-void ConvChunkObject(qzObject* node, void* base, std::size_t size);
+// tree converted already, even outside a scope, is not walked again. Answers
+// as ConvChunkObjectTree.
+bool ConvChunkObject(qzObject* node, void* base, std::size_t size);
 
 // Basic models (display-list models) of the event files; event relocation.
 void ConvModelVertexAttr(void* entry);
 void ConvModelMaterial(void* material);
 void ConvModelMesh(void* mesh);
 void ConvModel(qzModel* model);
-// A tree of 56-byte basic-model nodes in the event scene buffer.
-void ConvModelObjectTree(qzObject* node);
+// A tree of 56-byte basic-model nodes in the event scene buffer; answers as
+// ConvChunkObjectTree.
+bool ConvModelObjectTree(qzObject* node);
 
 // Motions of the event files.
 void ConvMotionHeader(qzMotion* motion);
@@ -80,6 +85,11 @@ void ConvMotionKey8(void* key);
 // word (when it fits and none is stored).
 void ConvMotion(qzMotion* motion, void* base, int elements, std::size_t size);
 
-void ConvTexList(qzTexList* list);
+// A texture list of the event files: its entry array pointer and count, then
+// each entry. False (logged, nothing converted) when the list or its entries
+// would not lie whole in the `size` bytes at `begin` (the event scene buffer
+// for ConvTexList), or do not start on a 32-bit word.
+bool ConvTexList(qzTexList* list);
+bool ConvTexListIn(qzTexList* list, const void* begin, std::size_t size);
 void ConvTexName(qzTexName* entry);
 void ConvWordPair(void* pair);

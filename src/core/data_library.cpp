@@ -36,6 +36,8 @@ void* DataLibGetSymbol(const char* name) {
     return DataLibrary ? DataLibrary->FindSymbol(name) : nullptr;
 }
 
+std::size_t DataLibRoom(const void* address) { return DataLibrary ? DataLibrary->RoomAfter(address) : 0; }
+
 namespace {
 
 DataLibraryForget g_forgets[64];

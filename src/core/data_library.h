@@ -2,6 +2,7 @@
 // (land tables, object trees, object lists and the like), loaded once at
 // start-up and asked for tables by exported name.
 #pragma once
+#include <cstddef>
 
 namespace Magic::Base {
 class DynamicLibrary;
@@ -27,6 +28,9 @@ void DataLibraryLoadJob(void* job);
 // The address the library exports under `name`; null when there is no
 // library object, it holds no module, or the name is not exported as data.
 void* DataLibGetSymbol(const char* name);
+// The bytes of the loaded library from `address` (an export) to its end: how
+// far a table ended by a marker may be read. 0 outside it or without one.
+std::size_t DataLibRoom(const void* address);
 // Unloads the library and frees its object (at game exit).
 void DataLibraryUnload();
 

@@ -12,6 +12,7 @@
 #include "src/core/event_block.h"
 #include "src/core/swap_once.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 EventSceneHeader* EventSceneFile;
@@ -30,19 +31,34 @@ struct SceneSpan {
 };
 
 // Swaps and relocates a pointer field; the record it leads to must hold
-// `n` bytes inside the file (null is fine).
-bool Link(void* field, const SceneSpan& span, std::size_t n) {
+// `n` bytes inside the file (null is fine) and start on a multiple of
+// `align` (records are read in place: 4 for those of 32-bit words, 2 for
+// 16-bit values).
+bool Link(void* field, const SceneSpan& span, std::size_t n, std::uint32_t align = 4) {
     ConvPointer(field, nullptr);
     const std::uint32_t v = LoadU32(field);
     if (v == 0) return true;
-    if (span.Holds(reinterpret_cast<void*>(static_cast<std::uintptr_t>(v)), n)) return true;
-    SceneError("a record lies outside the file");
-    return false;
+    if (!span.Holds(reinterpret_cast<void*>(static_cast<std::uintptr_t>(v)), n)) {
+        SceneError("a record lies outside the file");
+        return false;
+    }
+    if (v % align != 0) {
+        Magic::Base::Log(Magic::Base::kLogError, "event", "scene file: a record at file offset 0x%X is not %u-byte aligned",
+                         static_cast<unsigned>(v - span.begin), align);
+        return false;
+    }
+    return true;
 }
 
-
-void Tree(qzObject* node) {
-    if (node) ConvChunkObjectTree(node, nullptr, kEventBlockSize);
+// An object tree: false when one of its links leads outside the file (the
+// converter clears it), which fails the scene. The file starts the event
+// buffer, where the tree's links are relocated to.
+bool Tree(qzObject* node, const SceneSpan& span) {
+    const auto block = reinterpret_cast<std::uintptr_t>(EventBlockB());
+    const std::size_t room = span.end > block ? std::min<std::size_t>(span.end - block, kEventBlockSize) : 0;
+    if (!node || ConvChunkObjectTree(node, nullptr, room)) return true;
+    SceneError("an object tree links outside the file");
+    return false;
 }
 
 bool EntityConvert(EventEntity* e, const SceneSpan& span) {
@@ -54,10 +70,11 @@ bool EntityConvert(EventEntity* e, const SceneSpan& span) {
     SwapOnce32(&e->drawFlags);
     SwapOnce32(&e->layer);
     if (!ok) return false;
-    Tree(e->object);
-    if (e->basicObject) ConvModelObjectTree(e->basicObject);
-    Tree(e->shadowObject);
-    return true;
+    if (e->basicObject && !ConvModelObjectTree(e->basicObject)) {
+        SceneError("an object tree links outside the file");
+        return false;
+    }
+    return Tree(e->object, span) && Tree(e->shadowObject, span);
 }
 
 // A count and the array it sizes: the count must be sane for the file.
@@ -85,7 +102,7 @@ bool SceneConvert(EventScene* s, const SceneSpan& span) {
         if (!Link(&list->object, span, sizeof(qzObject))) return false;
         if (!CountedArray(&list->steps, &list->count, sizeof(EventStep), span)) return false;
         SwapOnce32(&list->loop);
-        Tree(list->object);
+        if (!Tree(list->object, span)) return false;
         for (int i = 0; list->steps && i < list->count; ++i) {
             SwapOnce32(&list->steps.get()[i].motion);
             SwapOnce32(&list->steps.get()[i].shapeMotion);
@@ -102,18 +119,18 @@ bool TexAnimConvert(EventTexAnim* t, const SceneSpan& span) {
         if (!Link(&set->object, span, sizeof(qzObject))) return false;
         if (!CountedArray(&set->records, &set->count, 4, span)) return false;
         if (set->count == 0) break;
-        Tree(set->object);
+        if (!Tree(set->object, span)) return false;
         for (int r = 0; r < set->count; ++r) {
             Ptr32<EventTexAnimRecord>& rp = set->records.get()[r];
             if (!Link(&rp, span, sizeof(EventTexAnimRecord))) return false;
             EventTexAnimRecord* rec = rp;
             if (!rec) continue;
             SwapOnce32(&rec->key);
-            if (!Link(&rec->textureWord, span, 2)) return false;
+            if (!Link(&rec->textureWord, span, 2, 2)) return false;
             if (!CountedArray(&rec->items, &rec->count, sizeof(EventTexAnimItem), span)) return false;
             for (int k = 0; k < rec->count; ++k) {
                 EventTexAnimItem& item = rec->items.get()[k];
-                if (!Link(&item.target, span, 4)) return false;
+                if (!Link(&item.target, span, 4, 2)) return false;
                 if (item.target) {
                     SwapOnce16(&item.target.get()[0]);
                     SwapOnce16(&item.target.get()[1]);
@@ -146,7 +163,7 @@ bool EventSceneConvert(void* file, std::size_t size) {
     }
     const std::size_t scenes = static_cast<std::size_t>(h->sceneCount) + 1;
     if (!Link(&h->scenes, span, scenes * sizeof(EventScene)) || !h->scenes || !Link(&h->texList, span, sizeof(qzTexList)) ||
-        !Link(&h->texSizes, span, 0) || !Link(&h->shadowPlanes, span, sizeof(EventShadowPlanes)) ||
+        !Link(&h->texSizes, span, 0, 2) || !Link(&h->shadowPlanes, span, sizeof(EventShadowPlanes)) ||
         !Link(&h->blareObjects, span, 4) || !Link(&h->attachments, span, 4 * kEventAttachmentCount) ||
         !Link(&h->deformed, span, 4) || !Link(&h->upgrades, span, sizeof(EventUpgradeAttach) * kEventUpgradeAttachCount) ||
         !Link(&h->texAnim, span, sizeof(EventTexAnim)))
@@ -155,23 +172,21 @@ bool EventSceneConvert(void* file, std::size_t size) {
     if (h->attachments) {
         for (int i = 0; i < kEventAttachmentCount; ++i) {
             Ptr32<qzObject>& p = h->attachments.get()[i];
-            if (!Link(&p, span, sizeof(qzObject))) return false;
-            Tree(p);
+            if (!Link(&p, span, sizeof(qzObject)) || !Tree(p, span)) return false;
         }
     }
     if (h->deformed && LoadU32(h->deformed.get()) != 0) {
-        if (!Link(h->deformed.get(), span, sizeof(qzObject))) return false;
-        Tree(*h->deformed.get());
+        if (!Link(h->deformed.get(), span, sizeof(qzObject)) || !Tree(*h->deformed.get(), span)) return false;
     }
     for (std::size_t i = 0; i < scenes; ++i)
         if (!SceneConvert(&h->scenes.get()[i], span)) return false;
     if (h->texList) {
-        ConvTexList(h->texList);
-        const qzTexList* list = h->texList;
-        if (list->count > size || (list->textures && !span.Holds(list->textures.get(), list->count * sizeof(qzTexName)))) {
+        // Checked before it is converted: its entries must lie in the file.
+        if (!ConvTexListIn(h->texList, file, size)) {
             SceneError("texture list runs past the file");
             return false;
         }
+        const qzTexList* list = h->texList;
         if (h->texSizes) {
             if (!span.Holds(h->texSizes.get(), std::size_t{4} * list->count)) {
                 SceneError("texture sizes run past the file");
@@ -189,10 +204,8 @@ bool EventSceneConvert(void* file, std::size_t size) {
     if (h->upgrades) {
         for (int i = 0; i < kEventUpgradeAttachCount; ++i) {
             EventUpgradeAttach& u = h->upgrades.get()[i];
-            for (Ptr32<qzObject>* p : {&u.owner, &u.nodeA, &u.objectA, &u.nodeB, &u.objectB}) {
-                if (!Link(p, span, sizeof(qzObject))) return false;
-                Tree(*p);
-            }
+            for (Ptr32<qzObject>* p : {&u.owner, &u.nodeA, &u.objectA, &u.nodeB, &u.objectB})
+                if (!Link(p, span, sizeof(qzObject)) || !Tree(*p, span)) return false;
         }
     }
     if (h->texAnim && !TexAnimConvert(h->texAnim, span)) {
@@ -239,20 +252,30 @@ struct MotionIndex {
 bool EventMotionsRelocate(EventSceneHeader* scene, void* motions, std::size_t size) {
     if (!scene || !motions) return false;
     MotionIndex index{static_cast<unsigned char*>(motions), size, 1};
-    // The index: entry 0 unused, ended by an offset of 0.
+    // The index: entry 0 unused, ended by an offset of 0. Every entry is
+    // checked before any is converted, so a damaged file is left as read.
     for (;; ++index.count) {
-        unsigned char* entry = index.file + 8 * std::size_t{index.count};
+        const unsigned char* entry = index.file + 8 * std::size_t{index.count};
         if (8 * std::size_t{index.count} + 8 > size) {
             Magic::Base::Log(Magic::Base::kLogError, "event", "motion file index has no end");
             return false;
         }
         const std::uint32_t offset = LoadBE32(entry);
         if (offset == 0) break;
-        const std::uint32_t nodes = LoadBE32(entry + 4);
         if (offset > size - sizeof(qzMotion)) {
             Magic::Base::Log(Magic::Base::kLogError, "event", "motion %u lies outside the motion file", index.count);
             return false;
         }
+        // The motion is read in place (the file itself starts on 32 bytes).
+        if (offset % 4 != 0) {
+            Magic::Base::Log(Magic::Base::kLogError, "event", "motion %u at offset 0x%X is not 4-byte aligned", index.count,
+                             offset);
+            return false;
+        }
+    }
+    for (std::uint32_t i = 1; i < index.count; ++i) {
+        unsigned char* entry = index.file + 8 * std::size_t{i};
+        const std::uint32_t offset = LoadBE32(entry), nodes = LoadBE32(entry + 4);
         StoreU32(entry, platform::ToPtr32(index.file + offset));
         StoreU32(entry + 4, nodes);
         ConvMotion(reinterpret_cast<qzMotion*>(index.file + offset), index.file, static_cast<int>(nodes & 0xFFF), size);

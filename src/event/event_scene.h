@@ -116,13 +116,16 @@ struct EventSceneHeader {
 static_assert(sizeof(EventSceneHeader) == 44);
 
 // Converts the scene file at the start of the event scene buffer, `size`
-// bytes long. False (logged) when a record the header leads to lies outside
-// the file; the event cannot be played then.
+// bytes long. False (logged) when a record the file leads to (object tree
+// nodes and models included) lies outside the file or does not start on a
+// multiple of its alignment (4, or 2 for arrays of 16-bit values); the event
+// cannot be played then. A texture list is checked before it is converted.
 bool EventSceneConvert(void* file, std::size_t size);
 // Converts the motion file of `size` bytes at `motions` (after the scene file
 // in the event scene buffer) and turns every motion index of the scene into
 // its motion's address. False (logged) when a scene refers to an index the
-// motion file's index does not hold, or the index runs past the file.
+// motion file's index does not hold, or the index runs past the file, or a
+// motion lies outside it or off a 4-byte offset (then nothing is converted).
 bool EventMotionsRelocate(EventSceneHeader* scene, void* motions, std::size_t size);
 
 // The scene file of the event being played (null when none is loaded).

@@ -10,6 +10,8 @@
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/core/adx_task.h"
+#include "src/core/camera_view.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
@@ -85,13 +87,38 @@ void EventEffectBlockConvert(EventEffectBlock* b) {
 }
 
 namespace {
-const EventVoicePair kNoVoices[] = {{-1, -1}};
+
+// The table in use: the library's once looked up (null rows: not yet, or the
+// library has none), or one a caller put in its place.
+struct VoiceTable {
+    const EventVoicePair* rows;
+    std::size_t count;
+    bool fromLibrary;
+} g_voices;
+
+void VoiceTableForget() {
+    if (g_voices.fromLibrary) g_voices = {};
+}
+const bool g_voiceForgetRegistered = (DataLibraryForgetRegister(VoiceTableForget), true);
+
+const VoiceTable& Voices() {
+    if (!g_voices.rows) {
+        const auto* rows = static_cast<const EventVoicePair*>(DataLibGetSymbol(kEventVoiceTableName));
+        if (rows) g_voices = {rows, DataLibRoom(rows) / sizeof(EventVoicePair), true};
+    }
+    return g_voices;
+}
+
 } // namespace
-const EventVoicePair* EventVoiceTable = kNoVoices;
+
+void EventVoiceTableUse(const EventVoicePair* rows, std::size_t count) {
+    g_voices = {rows, rows ? count : 0, false};
+}
 
 int EventVoiceClip(int number) {
-    for (const EventVoicePair* p = EventVoiceTable; p && p->number != -1; ++p)
-        if (p->number == number) return p->clip;
+    const VoiceTable& table = Voices();
+    for (std::size_t i = 0; i < table.count && table.rows[i].number != -1; ++i)
+        if (table.rows[i].number == number) return table.rows[i].clip;
     return -1;
 }
 
@@ -220,6 +247,8 @@ void EventTimelineTick() {
         default: break;
         }
     }
+    // The effects the cues start read the current player's view: player 1's.
+    CameraViewIndex = 0;
     for (const EventEffectCue& c : b->effects)
         if (EventCueFires(static_cast<float>(c.frame), prev, cur)) EventEffectCueRun(c);
     for (int l = 0; l < kLightLanes; ++l) {
@@ -242,6 +271,7 @@ void EventTimelineTick() {
     }
     for (const EventModelEffectCue& c : b->modelEffects)
         if (EventCueFires(static_cast<float>(c.frame), prev, cur)) EventDebrisStart(EventDebrisSpawnOf(c));
+    EventMovieCuesRun(b, prev, cur);
     // Step request: confirm asks for the scene's next step.
     if (EventClock.stepIndex >= 0 && !EventClock.stepRequest && (GamePads[0].pressed & 0x04) && EventSceneFile) {
         const EventScene& scene = EventSceneFile->scenes.get()[EventClock.scene];
@@ -250,12 +280,13 @@ void EventTimelineTick() {
             EventClock.stepTime = 0;
         }
     }
-    EventMovieCuesRun(b, prev, cur);
     EventTimeline.overlay = EventColourStep(EventTimeline.overlay, EventTimeline.overlayTarget);
     EventTimeline.fog = EventColourStep(EventTimeline.fog, EventTimeline.fogTarget);
 }
 
 void EventOverlayDraw() {
+    // The fog cues' colour reaches the fog here (while averaging is on).
+    qzFogColorAverage(EventTimeline.fog, EventTimeline.fog, EventTimeline.fog);
     const std::uint32_t colour = EventTimeline.overlay;
     const std::uint32_t alpha = colour >> 24;
     if (alpha == 0) return;

@@ -162,13 +162,20 @@ extern EventStaffRollHooks EventStaffRoll;
 // The message-window text's drop for subtitles, and the window type.
 constexpr float kSubtitleDrop = 30.0f;
 
-// The voice table: {voice number, clip id} pairs ended by number -1. A voice
-// number is a cue's voice + event x 1000.
+// The voice table: {voice number, clip id} pairs ended by number -1, the clip
+// a file of the voice archive. A voice number is a cue's voice + event x 1000
+// (a mini event's number in place of the event). The program's table is the
+// data library's export kEventVoiceTableName, found on first use and
+// forgotten when the library goes; rows are read no further than the
+// library's end, whatever its end row.
 struct EventVoicePair {
     std::int32_t number;
     std::int32_t clip;
 };
-extern const EventVoicePair* EventVoiceTable;
+inline constexpr char kEventVoiceTableName[] = "event_voice_table";
+// Uses `rows` (at most `count` of them) in place of the library's table; null
+// goes back to the library's.
+void EventVoiceTableUse(const EventVoicePair* rows, std::size_t count);
 // The clip of a voice number; -1 when the table lacks it.
 int EventVoiceClip(int number);
 // Queues the event's voice `voice` with priority 2; nothing when not in the table.

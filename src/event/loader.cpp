@@ -240,6 +240,14 @@ int EventMessageEntryConvert(EventMessageEntry* entry, int event) {
     const std::size_t index =
         static_cast<std::size_t>(reinterpret_cast<unsigned char*>(entry) - EventMessageBuffer()) / sizeof *entry;
     if (index >= g_messagesConverted) {
+        // The lines are 8-byte records of two words read in place: lines off
+        // a word leave the entry as read and end the walk, as a damaged file.
+        const std::uint32_t linesAt = ByteSwap32(entry->lines);
+        if (linesAt % 4 != 0 && static_cast<std::int32_t>(ByteSwap32(static_cast<std::uint32_t>(entry->event))) >= 0) {
+            Magic::Base::Log(Magic::Base::kLogError, "event", "message entry %zu: its lines at 0x%08X are not 4-byte aligned",
+                             index, linesAt);
+            return -1;
+        }
         if (index == g_messagesConverted) ++g_messagesConverted;
         entry->event = static_cast<std::int32_t>(ByteSwap32(static_cast<std::uint32_t>(entry->event)));
         entry->count = static_cast<std::int32_t>(ByteSwap32(static_cast<std::uint32_t>(entry->count)));
@@ -284,10 +292,21 @@ qzTexList* EventTexListConvert(unsigned char* work, std::size_t size) {
     if (!work || size < 4) return nullptr;
     const std::uint32_t base = platform::ToPtr32(work);
     const std::uint32_t at = LoadBE32(work);
-    if (at > size - sizeof(qzTexList)) return nullptr;
+    // The list record and its entries are words read in place: whole inside
+    // the file and on 4-byte offsets (the block itself starts on 16 bytes).
+    if (size < sizeof(qzTexList) || at > size - sizeof(qzTexList)) return nullptr;
+    if (at % 4 != 0) {
+        Magic::Base::Log(Magic::Base::kLogError, "event", "texture-name list record at offset 0x%X is not 4-byte aligned", at);
+        return nullptr;
+    }
     auto* list = reinterpret_cast<qzTexList*>(work + at);
     const std::uint32_t entries = LoadBE32(&list->textures), count = LoadBE32(&list->count);
     if (entries > size || count > (size - entries) / sizeof(qzTexName)) return nullptr;
+    if (entries % 4 != 0) {
+        Magic::Base::Log(Magic::Base::kLogError, "event", "texture-name list entries at offset 0x%X are not 4-byte aligned",
+                         entries);
+        return nullptr;
+    }
     StoreU32(work, base + at);
     list->textures.raw = base + entries;
     list->count = count;

@@ -37,7 +37,8 @@ static_assert(sizeof(EventMessageEntry) == 12 && sizeof(EventMessageLine) == 8);
 // The file name for an event's range and the text language.
 void EventMessageFileName(int event, int language, char* out, std::size_t size);
 // Converts `entry` and answers 1 when it is the event's, 0 when not, -1 at the
-// end marker (or when the entry lies outside the message buffer).
+// end marker (or when the entry lies outside the message buffer, or its lines
+// do not start on a 32-bit word: that entry is left as read, logged).
 int EventMessageEntryConvert(EventMessageEntry* entry, int event);
 // Called after new data is read into the message buffer: its entries are
 // converted afresh.
@@ -68,7 +69,8 @@ extern qzTexList EventEffectTexList;
 constexpr std::size_t kEventWorkSize = 12288;
 extern unsigned char* EventWork;
 // Converts the texture-name list of `size` bytes at `work` (offsets from its
-// start become addresses); null when a record or name lies outside it.
+// start become addresses); null when a record or name lies outside it, or a
+// record (the list, its entries) does not start on a 4-byte offset.
 qzTexList* EventTexListConvert(unsigned char* work, std::size_t size);
 
 // One loader step: -1 not yet, -2 out of memory or the event's files failed,

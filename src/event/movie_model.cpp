@@ -69,8 +69,12 @@ int MovieModelConvert(std::size_t size) {
         Fail("a header pointer lies outside the file");
         return 0;
     }
-    ConvTexList(list);
-    ConvChunkObjectTree(tree, nullptr, kEventBlockSize);
+    // The list is checked before it is converted; the tree stays in the file.
+    if (!ConvTexListIn(list, buffer, size) || !ConvChunkObjectTree(tree, nullptr, size)) {
+        QXVSwapMarksClose();
+        Fail("the texture list or the model tree lies outside the file");
+        return 0;
+    }
     ConvMotionHeader(motion);
     ConvMotionData(motion);
     ConvMotionHeader(camera);

@@ -67,3 +67,22 @@ TEST(DynamicLibrary, GetSymbolAnswersForTheDataLibraryOnly) {
     // The data library is gone: the look-up must not reach into freed memory.
     EXPECT_EQ(DynamicLibrary::GetSymbol("objLandTable0000"), nullptr);
 }
+
+// How far a table found in the library may be read: to the mapping's end,
+// one byte less for each byte further in, and nothing outside it.
+TEST(DynamicLibrary, RoomAfterAnExportRunsToTheMappingsEnd) {
+    DynamicLibrary library(testsupport::DataDllPath());
+    ASSERT_TRUE(library.IsLoaded());
+    const auto* table = static_cast<const unsigned char*>(library.FindSymbol("objLandTable0000"));
+    ASSERT_NE(table, nullptr);
+    const std::size_t room = library.RoomAfter(table);
+    EXPECT_GT(room, 0u);
+    EXPECT_EQ(library.RoomAfter(table + 1), room - 1);
+    EXPECT_EQ(library.RoomAfter(table + room - 1), 1u);
+    EXPECT_EQ(library.RoomAfter(table + room), 0u) << "the first byte past the mapping";
+    int local = 0;
+    EXPECT_EQ(library.RoomAfter(&local), 0u);
+    EXPECT_EQ(library.RoomAfter(nullptr), 0u);
+    library.Unload();
+    EXPECT_EQ(library.RoomAfter(table), 0u);
+}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -192,6 +194,44 @@ TEST_F(AudioOutputTest, ARefusedCueSheetKeepsNoOutputBuffer) {
         EXPECT_EQ(next, probe);
         BufferDelete(next);
     }
+}
+
+// A sheet deletes its buffers when it is released or replaced; a player that
+// played one and was stopped no longer holds it, so nothing is left alive.
+TEST_F(AudioOutputTest, ASheetFreesEveryBufferOnceItsPlayersStopped) {
+    const demodata::Bytes bank = demodata::CueSheetBank({{demodata::SoundTone(440.0, 4800, 1, kOutputRate), 1, kOutputRate, false},
+                                                         {demodata::SoundTone(440.0, 100, 1, kOutputRate), 1, kOutputRate, false}});
+    const int before = BufferLiveCount();
+    CueSheet sheet;
+    ASSERT_TRUE(sheet.Load(bank.data(), bank.size(), nullptr));
+    EXPECT_EQ(BufferLiveCount() - before, 2);
+    CuePlayer playing, ended;
+    playing.SetCue(&sheet, 0);
+    ended.SetCue(&sheet, 1);
+    playing.Start();
+    ended.Start();
+    output.Render(kOutputRate / 100);
+    ASSERT_EQ(playing.GetStatus(), CuePlayer::kPlaying);
+    ASSERT_EQ(ended.GetStatus(), CuePlayer::kPlayEnd);
+    playing.Stop();
+    ended.Stop();
+    ASSERT_TRUE(sheet.Load(bank.data(), bank.size(), nullptr)); // replaced
+    EXPECT_EQ(BufferLiveCount() - before, 2);
+    sheet.Release();
+    EXPECT_EQ(BufferLiveCount(), before);
+}
+
+// An error that an unchecked call left pending is not taken for the failure
+// of the next buffer: the buffer is made, handed out and counted.
+TEST_F(AudioOutputTest, AnEarlierErrorDoesNotCostTheNextBuffer) {
+    const demodata::Pcm pcm(64, 0);
+    const int before = BufferLiveCount();
+    alSourcef(0xFFFFFFu, AL_GAIN, 1.0f); // no such source: an error stays pending
+    const BufferId buffer = BufferCreate(pcm.data(), 64, 1, kOutputRate);
+    EXPECT_NE(buffer, 0u);
+    EXPECT_EQ(BufferLiveCount() - before, 1);
+    BufferDelete(buffer);
+    EXPECT_EQ(BufferLiveCount(), before);
 }
 
 TEST_F(AudioOutputTest, EffectsPannedLeftAndRightLandInTheirChannels) {

@@ -6,6 +6,7 @@
 #include "port/sound/sequence.h"
 #include "port/sound/voice_layer.h"
 #include "tools/demodata/sound_writer.h"
+#include "tools/testing/loopback.h"
 
 #include <cmath>
 
@@ -97,6 +98,48 @@ TEST_F(VoiceLayerTest, BanksLoadIntoTheirSlots) {
     VoiceLayerKeyOn(1, 3, 0);
     VoiceLayerUpdate();
     EXPECT_EQ(Player(1).CurrentCue(), VoiceLayer->sheets[3]->Find(0));
+}
+
+// With a real output every cue is an output buffer. The players of an event
+// folder's sequence stop holding theirs when the next folder's sheet replaces
+// the bank, so loading folder after folder keeps just the sheet's buffers,
+// each cue with its own.
+std::int64_t g_sequenceNow = 0;
+
+TEST_F(VoiceLayerTest, AFolderAfterASequenceKeepsOnlyItsSheetsBuffers) {
+    {
+        testsupport::LoopbackOutput output;
+        ASSERT_TRUE(output.ok());
+        SoundShutdown(); // the players are made again on the open output
+        SoundStartup();
+        SoundLinks.frameMilliseconds = [] { return g_sequenceNow; };
+        const demodata::Pcm tone = demodata::SoundTone(440.0, 100, 1, 48000);
+        const demodata::Bytes bank = demodata::CueSheetBank(
+            {{tone, 1, 48000, false}, {tone, 1, 48000, false}, {tone, 1, 48000, false}, {tone, 1, 48000, false}});
+        dir.Write("resource/gd_PC/MLT/e0102/1.csb", bank);
+        dir.Write("resource/gd_PC/MLT/e0102/e0102004000.mid", demodata::DemoSequence()); // bank 1 cue 2
+        dir.Write("resource/gd_PC/MLT/t/1.csb", bank);
+        const int before = platform::audio::BufferLiveCount();
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            SeLoadMltFolder("e0102.mlt");
+            SequenceStart();
+            bool played = false;
+            for (int step = 0; step < 10; ++step) {
+                g_sequenceNow += 100;
+                SequenceStep();
+                VoiceLayerUpdate();
+                played = played || Player(kSequenceFirstVoice).GetStatus() != platform::audio::CuePlayer::kStop;
+                output.Render(800);
+            }
+            EXPECT_TRUE(played) << "the sequence's channel 0 played its cue";
+            SeLoadMltFolder("t.mlt");
+            EXPECT_EQ(platform::audio::BufferLiveCount() - before, 4);
+            for (int cue = 0; cue < 4; ++cue) EXPECT_NE(VoiceLayer->sheets[1]->Find(cue)->buffer, 0u) << cue;
+        }
+        SoundShutdown();
+    }
+    SoundStartup(); // as the rig made it, without an output
 }
 
 } // namespace

@@ -278,27 +278,64 @@ TEST_F(ChunkTreeConversion, AModelsListRunningOffTheBufferIsDropped) {
     EXPECT_EQ(img.u32(176), guard);
 }
 
-// A link that leads outside the tree's buffer is not walked.
-TEST_F(ChunkTreeConversion, ALinkOutsideTheBufferIsNotWalked) {
+// A node link that leads outside the tree's buffer, or to a record off a
+// 32-bit word, is not walked: it is cleared (so drawing cannot follow it) and
+// the tree answers damaged. Rows on each side of the buffer's end.
+TEST_F(ChunkTreeConversion, ALinkOutsideTheBufferIsClearedAndFailsTheTree) {
+    constexpr std::size_t kModel = 4, kChild = 44, kSibling = 48;
     const struct {
         const char* name;
-        std::uint32_t child; // offset of the child node
+        std::size_t field;
+        std::uint32_t target; // offset of the node or model it leads to
         bool walked;
     } cases[] = {
-        {"child ending at the buffer's end", 128 - 52, true},
-        {"child one byte past it", 128 - 51, false},
-        {"child wholly past it", 200, false},
+        {"child ending at the buffer's end", kChild, 128 - 52, true},
+        {"child one byte past it", kChild, 128 - 51, false},
+        {"child a word past it", kChild, 128 - 48, false},
+        {"child wholly past it", kChild, 200, false},
+        {"child off a word", kChild, 62, false},
+        {"sibling ending at the buffer's end", kSibling, 128 - 52, true},
+        {"sibling a word past it", kSibling, 128 - 48, false},
+        {"sibling off a word", kSibling, 54, false},
+        {"model ending at the buffer's end", kModel, 128 - 24, true},
+        {"model a word past it", kModel, 128 - 20, false},
+        {"model off a word", kModel, 58, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ConsoleImage img(256);
-        img.be32(44, c.child);
-        img.be32(c.child, 0x4);
+        img.be32(c.field, c.target);
+        // The target's first word: a node's flags, a model's vertex list (0x4
+        // either way; a model's list word is relocated, so it is read at +8).
+        const std::size_t probe = c.field == kModel ? c.target + 8 : c.target;
+        img.be32(probe, 0x4);
         QXVSwapMarksClear();
-        ConvChunkObjectTree(img.as<qzObject>(0), img.at(0), 128);
+        const bool whole = ConvChunkObjectTree(img.as<qzObject>(0), img.at(0), 128);
         QXVSwapMarksClose();
-        EXPECT_EQ(img.u32(c.child), c.walked ? 0x4u : ByteSwap32(0x4u));
+        EXPECT_EQ(whole, c.walked);
+        EXPECT_EQ(img.u32(probe), c.walked ? 0x4u : ByteSwap32(0x4u));
+        EXPECT_EQ(img.u32(c.field), c.walked ? img.addr(c.target) : 0u);
     }
+}
+
+// A damaged link deep in the tree fails it too, and the rest of the tree is
+// still converted; a tree with nothing wrong answers whole.
+TEST_F(ChunkTreeConversion, ADamagedGrandchildFailsTheWholeTree) {
+    ConsoleImage img(256);
+    img.be32(44, 52);      // root -> child at 52
+    img.be32(52 + 48, 104); // child -> sibling at 104
+    img.be32(104 + 44, 1000); // whose child lies past the buffer
+    img.be32(104, 0x7);
+    QXVSwapMarksClear();
+    EXPECT_FALSE(ConvChunkObjectTree(img.as<qzObject>(0), img.at(0), 256));
+    QXVSwapMarksClose();
+    EXPECT_EQ(img.u32(104), 0x7u);
+    EXPECT_EQ(img.u32(104 + 44), 0u);
+    ConsoleImage good(256);
+    good.be32(44, 52);
+    QXVSwapMarksClear();
+    EXPECT_TRUE(ConvChunkObjectTree(good.as<qzObject>(0), good.at(0), 256));
+    QXVSwapMarksClose();
 }
 
 using ModelConversion = ConversionTest;
@@ -381,6 +418,41 @@ TEST_F(ModelConversion, BasicModelTreeOf56ByteNodes) {
     EXPECT_EQ(img.as<qzObject>(0)->sibling.get(), img.as<qzObject>(56));
     EXPECT_EQ(img.as<qzObject>(56)->model.get(), img.at(112));
     EXPECT_EQ(img.as<qzModel>(112)->radius, 2.5f); // converted once for both nodes
+}
+
+// A texture list is checked as it will read before anything is converted:
+// entries that would run past the buffer (or start off a word) leave the list
+// and everything it leads to as stored. Rows on each side of the end.
+TEST_F(ModelConversion, ATextureListOutsideItsBufferConvertsNothing) {
+    const struct {
+        const char* name;
+        std::uint32_t entries; // offset of the entry array
+        std::uint32_t count;
+        bool converted;
+    } cases[] = {
+        {"two entries ending at the end", 40, 2, true},
+        {"two entries a word past it", 44, 2, false},
+        {"three entries, the last past it", 40, 3, false},
+        {"a count of 0x7FFFFFFF", 8, 0x7FFFFFFF, false},
+        {"entries off a word", 42, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsoleImage img(EventBlockB(), 128);
+        img.be32(0, EventAddress(c.entries));
+        img.be32(4, c.count);
+        img.be32(c.entries + 4, 0x40000000); // first entry's attribute word
+        const auto stored = Snapshot(img);
+        QXVSwapMarksClear();
+        EXPECT_EQ(ConvTexListIn(img.as<qzTexList>(0), img.at(0), 64), c.converted);
+        QXVSwapMarksClose();
+        if (c.converted) {
+            EXPECT_EQ(img.as<qzTexList>(0)->count, c.count);
+            EXPECT_EQ(img.u32(c.entries + 4), 0x40000000u);
+        } else {
+            EXPECT_EQ(Snapshot(img), stored);
+        }
+    }
 }
 
 TEST_F(ModelConversion, TextureListAndWordPair) {

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace event_scene_test {
 
 constexpr std::size_t kScenes = 0x40, kEntities = 0x80, kCameras = 0xE0, kStepList = 0xE8, kSteps = 0xF8;
@@ -152,6 +155,125 @@ TEST_F(EventSceneFileTest, SceneTableOutsideTheFileIsRefused) {
         EXPECT_EQ(EventSceneConvert(img.at(0), kSceneSize), row.loads) << row.count;
         QXVSwapMarksClose();
         EXPECT_EQ(EventSceneFile != nullptr, row.loads) << row.count;
+    }
+}
+
+// Records are read in place: a header pointer off its record's alignment is
+// refused (2 is enough for the 16-bit size table), on each side of the edge.
+TEST_F(EventSceneFileTest, HeaderPointersOffTheirAlignmentAreRefused) {
+    struct Row {
+        const char* name;
+        std::size_t word;    // header word
+        std::uint32_t value; // console address
+        bool loads;
+    } rows[] = {
+        {"scene records on a word", 0, At(kScenes), true},
+        {"scene records two bytes off", 0, At(kScenes + 2), false},
+        {"scene records one byte off", 0, At(kScenes + 1), false},
+        {"size table on two bytes", 3, At(0x2E), true},
+        {"size table one byte off", 3, At(0x2D), false},
+        {"texture animation two bytes off", 9, At(kTexAnim + 2), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Build();
+        img.be32(4 * row.word, row.value);
+        QXVSwapMarksClear();
+        EXPECT_EQ(EventSceneConvert(img.at(0), kSceneSize), row.loads);
+        QXVSwapMarksClose();
+    }
+}
+
+// The scene's texture list is checked before it is converted: entries past
+// the file, or a count past it, leave the list record and whatever it points
+// at as read (the motion file after the scene is never touched).
+TEST_F(EventSceneFileTest, TextureListReachingPastTheFileWritesNothing) {
+    constexpr std::size_t kList = 0x2C, kEntries = 0x34; // the header's spare room
+    struct Row {
+        const char* name;
+        std::uint32_t entries, count;
+        bool loads;
+    } rows[] = {
+        {"one entry ending at the header room's end", At(kEntries), 1, true},
+        {"entries in the motion file", At(kMotions), 1, false},
+        {"entries far outside the buffer", 0x10000000u, 1, false},
+        {"a count of 0x7FFFFFFF", At(kEntries), 0x7FFFFFFF, false},
+        {"one entry more than the file holds", At(kSceneSize - 12), 2, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Build();
+        img.be32(0x04, At(kList));
+        img.be32(kList, row.entries);
+        img.be32(kList + 4, row.count);
+        img.be32(kEntries + 4, 0x40000000); // the entry's attribute word
+        img.be32(kMotions + 0x20, 0x40000000);
+        const std::vector<unsigned char> record(img.at(kList), img.at(kList + 20));
+        const std::vector<unsigned char> motions(img.at(kMotions), img.at(kMotions + kMotionSize));
+        QXVSwapMarksClear();
+        EXPECT_EQ(EventSceneConvert(img.at(0), kSceneSize), row.loads);
+        QXVSwapMarksClose();
+        EXPECT_EQ(std::vector<unsigned char>(img.at(kMotions), img.at(kMotions + kMotionSize)), motions);
+        if (row.loads) {
+            EXPECT_EQ(EventSceneFile->texList->count, 1u);
+            EXPECT_EQ(img.u32(kEntries + 4), 0x40000000u);
+        } else {
+            EXPECT_EQ(std::vector<unsigned char>(img.at(kList), img.at(kList + 20)), record);
+        }
+    }
+}
+
+// An entity's object tree whose child or sibling link leads outside the file
+// (or off a word) fails the scene; nothing past the file is walked into.
+TEST_F(EventSceneFileTest, AnObjectTreeLinkingOutsideTheFileFailsTheScene) {
+    constexpr std::size_t kNode = 0x100; // over the texture animation, dropped here
+    struct Row {
+        const char* name;
+        std::size_t field; // 44 child, 48 sibling
+        std::uint32_t link;
+        bool loads;
+    } rows[] = {
+        {"no child", 44, 0, true},
+        {"child a word past the file's end", 44, At(kSceneSize - 48), false},
+        {"child in the motion file", 44, At(kMotions), false},
+        {"child off a word", 44, At(kNode + 2), false},
+        {"sibling far outside the buffer", 48, 0x10000000u, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Build();
+        img.be32(0x24, 0); // no texture animation
+        std::memset(img.at(kNode), 0, kSceneSize - kNode);
+        img.be32(kEntities, At(kNode));
+        img.be32(kNode + row.field, row.link);
+        const std::vector<unsigned char> motions(img.at(kMotions), img.at(kMotions + kMotionSize));
+        QXVSwapMarksClear();
+        EXPECT_EQ(EventSceneConvert(img.at(0), kSceneSize), row.loads);
+        QXVSwapMarksClose();
+        EXPECT_EQ(EventSceneFile != nullptr, row.loads);
+        EXPECT_EQ(std::vector<unsigned char>(img.at(kMotions), img.at(kMotions + kMotionSize)), motions);
+    }
+}
+
+// A motion of the index at an offset off a word fails the load, and the index
+// is left as read: the good entry before it is not converted either.
+TEST_F(EventSceneFileTest, MotionOffsetsOffAWordFailAndConvertNothing) {
+    struct Row {
+        std::uint32_t second; // offset of motion 2
+        bool loads;
+    } rows[] = {{0x30, true}, {0x32, false}, {0x31, false}, {0x34, true}};
+    for (const Row& row : rows) {
+        Build();
+        img.be32(kMotions + 16, row.second);
+        QXVSwapMarksClear();
+        ASSERT_TRUE(EventSceneConvert(img.at(0), kSceneSize));
+        QXVSwapMarksClose();
+        const std::vector<unsigned char> index(img.at(kMotions), img.at(kMotions + 0x20));
+        EXPECT_EQ(EventMotionsRelocate(EventSceneFile, img.at(kMotions), kMotionSize), row.loads) << row.second;
+        if (!row.loads) {
+            EXPECT_EQ(std::vector<unsigned char>(img.at(kMotions), img.at(kMotions + 0x20)), index) << row.second;
+            EXPECT_EQ(img.u32(kMotions + 0x20 + 4), ByteSwap32(60u)) << "motion 1 not converted";
+        }
     }
 }
 

@@ -1,39 +1,78 @@
-// The event cue timeline on a built 239,616-byte block: the firing rule at
-// speed 0.5, the cue kinds (voices through the voice table, music, screen
-// colours, light lanes, blare slots), the overlay fade's 85 steps, lane
-// interpolation and the staff roll's speed.
+// The event cue timeline on a built 239,616-byte block: the converter field
+// by field, the firing rule at speed 0.5, the cue kinds (subtitles, voices
+// through the voice table and the data library's table, music, screen cues of
+// every type, the fog colour reaching the fog, light lanes, blare slots,
+// debris copies), the tick's order (the current view, movie cues before the
+// step request), the overlay fade's 85 steps, lane interpolation and the
+// staff roll's speed.
 #include "src/event/event_timeline.h"
 
+#include "graphics/view/qz_view.h"
+#include "platform/arena/low_arena.h"
+#include "platform/fs/host_path.h"
+#include "src/core/camera_view.h"
+#include "src/core/data_library.h"
+#include "src/core/event_block.h"
+#include "src/core/pad.h"
 #include "src/core/swap_once.h"
+#include "src/event/event_effects.h"
 #include "src/event/event_module.h"
+#include "src/event/event_scene.h"
 #include "src/event/loader.h"
+#include "tests/game/task_fixture.h"
+#include "tests/game/text/message_fixture.h"
 #include "tests/game/voice_recorder.h"
 #include "tools/demodata/event_writer.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace event_timeline_test {
 
 const EventVoicePair kVoices[] = {{5007, 1234}, {-1, -1}};
 
-class EventTimelineTest : public ::testing::Test {
+// Counts the tasks of one exec name on every level.
+int CountTasks(const char* name) {
+    int n = 0;
+    for (Task* head : TaskLevelHeads) {
+        if (!head) continue;
+        Task* t = head;
+        do {
+            if (t->name && std::strcmp(t->name, name) == 0) ++n;
+            t = t->next;
+        } while (t && t != head);
+    }
+    return n;
+}
+
+class EventTimelineTest : public tasktest::TaskTest {
 protected:
     void SetUp() override {
+        TaskTest::SetUp();
         EventCurrent = 5;
         EventMessage = nullptr;
         EventClock = {};
-        EventVoiceTable = kVoices;
+        EventVoiceTableUse(kVoices, 2);
         EventTimeline = {};
         EventTimeline.laneEvent = -1;
+        std::memset(EventBlockA(), 0, kEffectBufferSize);
     }
     void TearDown() override {
-        EventVoiceTable = saved_;
+        EventVoiceTableUse(nullptr, 0);
         EventCurrent = -1;
         EventClock = {};
         EventTimeline = {};
+        EventSceneFile = nullptr;
+        GamePads[0].pressed = 0;
         std::memset(EventBlockA(), 0, kEffectBufferSize);
+        TaskTest::TearDown();
     }
     static void Block(const demodata::EventBlockPlan& plan) {
         const demodata::Bytes bytes = demodata::EventEffectBlock(plan);
@@ -50,7 +89,6 @@ protected:
         EventClock.frame = frame + 0.5f;
         EventTimelineTick();
     }
-    const EventVoicePair* saved_ = EventVoiceTable;
 };
 
 TEST_F(EventTimelineTest, CueFiresOnceAsTheClockPassesItsFrame) {
@@ -196,6 +234,337 @@ TEST_F(EventTimelineTest, EventTwoHundredTenStartsTheStaffRollAtItsCueWithTheCue
         EXPECT_EQ(g_roll.frees, event == 210 ? 1 : 0) << event;
     }
     EventStaffRoll = saved;
+}
+
+// The converter, field by field on the first or last row of each table:
+// every word and half-word the block's layout converts reads in the PC's
+// order afterwards; single bytes, names and the model-effect cue's spare
+// half-word at +0x1E stay as stored. A second pass in the same scope changes
+// nothing.
+TEST_F(EventTimelineTest, TheConverterSwapsEachConvertedFieldAndLeavesBytesAndNames) {
+    struct Field {
+        const char* name;
+        std::size_t at; // byte offset in the block
+        int width;      // 1, 2 or 4
+        bool swapped;
+    };
+    constexpr std::size_t kSound = 4 * 512 + 511 * 72, kScreen = 4 * 9728 + 63 * 64, kEffect = 4 * 10752 + 2047 * 56;
+    constexpr std::size_t kLight = 4 * 39424 + (3 * 256 + 255) * 68, kBlare = 4 * 56832 + 63 * 64;
+    constexpr std::size_t kModel = 4 * 57856 + 63 * 64, kMovie = 4 * 58880 + 63 * 64;
+    const Field fields[] = {
+        {"subtitle 0 frame", 0, 4, true},
+        {"subtitle 255 parameter", 255 * 8 + 4, 4, true},
+        {"sound frame", kSound, 4, true},
+        {"sound effect byte", kSound + 4, 1, false},
+        {"sound staff-roll byte", kSound + 5, 1, false},
+        {"sound voice", kSound + 6, 2, true},
+        {"sound music name", kSound + 8, 4, false},
+        {"sound jingle name", kSound + 0x18, 4, false},
+        {"sound word +0x28", kSound + 0x28, 4, true},
+        {"sound last of seven words", kSound + 0x44, 4, true},
+        {"screen frame", kScreen, 4, true},
+        {"screen type byte", kScreen + 4, 1, false},
+        {"screen pad bytes", kScreen + 5, 2, false},
+        {"screen value", kScreen + 8, 4, true},
+        {"screen fade-out half-word", kScreen + 0x0C, 2, true},
+        {"screen texture", kScreen + 0x0E, 2, true},
+        {"screen duration", kScreen + 0x10, 4, true},
+        {"screen x", kScreen + 0x14, 2, true},
+        {"screen y", kScreen + 0x16, 2, true},
+        {"screen height scale", kScreen + 0x1C, 4, true},
+        {"screen last word", kScreen + 0x3C, 4, true},
+        {"effect frame", kEffect, 4, true},
+        {"effect kind and locator", kEffect + 4, 2, false},
+        {"effect scale", kEffect + 8, 4, true},
+        {"effect last word", kEffect + 0x34, 4, true},
+        {"light key frame", kLight, 4, true},
+        {"light key last word", kLight + 0x40, 4, true},
+        {"blare frame", kBlare, 4, true},
+        {"blare lifetime", kBlare + 4, 4, true},
+        {"blare slot bytes", kBlare + 8, 4, false},
+        {"blare last slots and pad", kBlare + 0x0C, 4, false},
+        {"blare limit", kBlare + 0x10, 4, true},
+        {"blare last word", kBlare + 0x3C, 4, true},
+        {"model-effect position x", kModel, 4, true},
+        {"model-effect half-word +0x18", kModel + 0x18, 2, true},
+        {"model-effect angle y", kModel + 0x1A, 2, true},
+        {"model-effect angle x", kModel + 0x1C, 2, true},
+        {"model-effect spare half-word", kModel + 0x1E, 2, false},
+        {"model-effect frame", kModel + 0x20, 4, true},
+        {"model-effect trail period", kModel + 0x3C, 4, true},
+        {"movie frame", kMovie, 4, true},
+        {"movie x", kMovie + 4, 2, true},
+        {"movie y", kMovie + 6, 2, true},
+        {"movie depth", kMovie + 8, 4, true},
+        {"movie type and parameter", kMovie + 0x0C, 2, false},
+        {"movie half-word +0x0E", kMovie + 0x0E, 2, true},
+        {"movie name", kMovie + 0x10, 4, false},
+        {"movie last word", kMovie + 0x3C, 4, true},
+    };
+    std::vector<unsigned char> block(kEffectBlockBytes, 0);
+    // Each field holds bytes 1, 2, 3, 4 (as many as it is wide) plus its index.
+    auto bytes = [](std::size_t i, int width) {
+        std::vector<unsigned char> b;
+        for (int k = 0; k < width; ++k) b.push_back(static_cast<unsigned char>(0x10 * (k + 1) + (i & 0xF)));
+        return b;
+    };
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const auto b = bytes(i, fields[i].width);
+        std::memcpy(block.data() + fields[i].at, b.data(), b.size());
+    }
+    std::memcpy(EventBlockA(), block.data(), block.size());
+    QXVSwapMarksClear();
+    EventEffectBlockConvert(EventBlockA());
+    EventEffectBlockConvert(EventBlockA());
+    QXVSwapMarksClose();
+    const auto* out = reinterpret_cast<const unsigned char*>(EventBlockA());
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        const Field& f = fields[i];
+        auto expected = bytes(i, f.width);
+        if (f.swapped) std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(std::vector<unsigned char>(out + f.at, out + f.at + f.width), expected) << f.name;
+    }
+}
+
+// Screen cues by type, each fired alone on a clean timeline (the fade of the
+// same step follows): 1 sets the overlay's target, 2 the overlay and its
+// target, 3 and 4 start a sprite with and without fade-in, 5 the fog and its
+// target, 6 the fog's target; other types do nothing.
+TEST_F(EventTimelineTest, ScreenCuesByType) {
+    struct Row {
+        int type;
+        std::uint32_t overlay, overlayTarget, fog, fogTarget;
+        int sprites;
+        int fadeIn;
+    } rows[] = {
+        {1, 0x03030303u, 0x80402010u, 0, 0, 0, 0},
+        {2, 0x80402010u, 0x80402010u, 0, 0, 0, 0},
+        {3, 0, 0, 0, 0, 1, 1},
+        {4, 0, 0, 0, 0, 1, 0},
+        {5, 0, 0, 0x80402010u, 0x80402010u, 0, 0},
+        {6, 0, 0, 0x03030303u, 0x80402010u, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0},
+        {7, 0, 0, 0, 0, 0, 0},
+        {-1, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        EventTimeline = {};
+        TaskDeleteAll();
+        demodata::EventBlockPlan plan;
+        plan.screens = {{0, 10, row.type, 0x80402010u, 1, 60, 5, 6}};
+        Block(plan);
+        Step(9.0f);
+        EXPECT_EQ(EventTimeline.overlay, 0u) << "not before its frame";
+        Step(9.5f);
+        EXPECT_EQ(EventTimeline.overlay, row.overlay);
+        EXPECT_EQ(EventTimeline.overlayTarget, row.overlayTarget);
+        EXPECT_EQ(EventTimeline.fog, row.fog);
+        EXPECT_EQ(EventTimeline.fogTarget, row.fogTarget);
+        ASSERT_EQ(CountTasks("spriteExec"), row.sprites);
+        if (row.sprites) {
+            const auto* sprite = static_cast<const EventSpriteWork*>(TaskLevelHeads[2]->work2);
+            EXPECT_EQ(sprite->fadeIn, row.fadeIn);
+            EXPECT_EQ(sprite->texture, 1);
+            EXPECT_EQ(sprite->duration, 60);
+            EXPECT_EQ(sprite->x, 5);
+            EXPECT_EQ(sprite->y, 6);
+        }
+    }
+}
+
+// The fog cues' colour reaches the fog in the overlay pass, as the stage
+// fog's averaging does (and only while averaging is on).
+TEST_F(EventTimelineTest, FogCuesReachTheFogInTheOverlayPass) {
+    const qzFogRecord saved = qzFog;
+    demodata::EventBlockPlan plan;
+    plan.screens = {{0, 2, 5, 0x00102030u}, {1, 4, 6, 0x00405060u}};
+    Block(plan);
+    qzFogAverageOn();
+    qzFog.colour = 0xFF000000u;
+    Step(1.5f); // type 5: the fog at once
+    EventOverlayDraw();
+    EXPECT_EQ(qzFog.colour, 0x00102030u);
+    Step(3.5f); // type 6: the fog moves 3 a channel toward its new target
+    EventOverlayDraw();
+    EXPECT_EQ(qzFog.colour, 0x00132333u);
+    qzFogAverageOff();
+    Step(4.0f);
+    EventOverlayDraw();
+    EXPECT_EQ(qzFog.colour, 0x00132333u) << "averaging off: the fog keeps its colour";
+    qzFog = saved;
+}
+
+// The effects the cues start read the current player's view: each tick sets
+// it to player 1's.
+TEST_F(EventTimelineTest, EachTickMakesPlayerOneTheCurrentView) {
+    CameraViewIndex = 1;
+    Step(1.0f);
+    EXPECT_EQ(CameraViewIndex, 0);
+}
+
+// A model-effect cue's copy count from the file is capped by the timeline's
+// start too: a count of 0x7FFFFFFF starts 64 debris models.
+TEST_F(EventTimelineTest, AModelEffectCueStartsAtMostItsCapOfCopies) {
+    struct Row {
+        int copies, started;
+    } rows[] = {{3, 3}, {kEventDebrisCopiesMax, kEventDebrisCopiesMax}, {0x7FFFFFFF, kEventDebrisCopiesMax}, {0, 0}};
+    for (const Row& row : rows) {
+        TaskDeleteAll();
+        demodata::EventBlockPlan plan;
+        plan.modelEffects = {{0, 10, 0, row.copies}};
+        Block(plan);
+        Step(9.5f);
+        EXPECT_EQ(CountTasks("singleModelEffectExec"), row.started) << row.copies;
+    }
+    TaskDeleteAll();
+}
+
+// Confirm asks for the next step only while the scene has a step index, its
+// step list has steps and no request is pending.
+TEST_F(EventTimelineTest, ConfirmRequestsTheNextStepOnlyWhenTheSceneHasSteps) {
+    const demodata::Bytes file = demodata::EventSceneFile({40, 40});
+    std::memcpy(EventBlockB(), file.data(), file.size());
+    QXVSwapMarksClear();
+    ASSERT_TRUE(EventSceneConvert(EventBlockB(), file.size()));
+    QXVSwapMarksClose();
+    EventStepList* steps = EventSceneFile->scenes.get()[1].steps;
+    ASSERT_NE(steps, nullptr);
+    struct Row {
+        const char* name;
+        int stepIndex, count, pending;
+        std::uint32_t pressed;
+        int request;
+        float stepTime;
+    } rows[] = {
+        {"confirm with a step", 0, 1, 0, 0x04, 1, 0.0f},
+        {"no steps in the list", 0, 0, 0, 0x04, 0, 7.0f},
+        {"no step index", -1, 1, 0, 0x04, 0, 7.0f},
+        {"a request pending", 0, 1, 1, 0x04, 1, 7.0f},
+        {"no confirm", 0, 1, 0, 0x08, 0, 7.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EventClock = {};
+        EventClock.scene = 1;
+        EventClock.stepIndex = row.stepIndex;
+        EventClock.stepRequest = row.pending;
+        EventClock.stepTime = 7.0f;
+        steps->count = row.count;
+        GamePads[0].pressed = row.pressed;
+        Step(1.0f);
+        EXPECT_EQ(EventClock.stepRequest, row.request);
+        EXPECT_FLOAT_EQ(EventClock.stepTime, row.stepTime);
+    }
+}
+
+// A table of the caller's: rows past its count are not read, end row or not.
+TEST_F(EventTimelineTest, TheVoiceTableIsReadNoFurtherThanItsRows) {
+    const EventVoicePair rows[] = {{10, 1}, {20, 2}, {30, 3}};
+    struct Row {
+        std::size_t count;
+        int number, clip;
+    } cases[] = {{3, 30, 3}, {2, 20, 2}, {2, 30, -1}, {0, 10, -1}};
+    for (const auto& c : cases) {
+        EventVoiceTableUse(rows, c.count);
+        EXPECT_EQ(EventVoiceClip(c.number), c.clip) << c.count << " rows, voice " << c.number;
+    }
+}
+
+// In play the table is the data library's: the demo library gives each demo
+// event's voice 1 a clip, the attract event's voice cue speaks it, and the
+// table goes with the library.
+TEST_F(EventTimelineTest, VoicesComeFromTheDataLibrarysTable) {
+    testsupport::TempDir dir;
+    const std::string savedBase = platform::fs::BaseDirectory();
+    platform::fs::SetBaseDirectory(dir.path());
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    EventVoiceTableUse(nullptr, 0);
+    EXPECT_EQ(EventVoiceClip(361001), -1) << "no library, no voices";
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    struct Row {
+        int number, clip;
+    } rows[] = {{1, 0}, {50001, 1}, {100001, 2}, {361001, 0}, {361002, -1}, {-1, -1}};
+    for (const Row& row : rows) EXPECT_EQ(EventVoiceClip(row.number), row.clip) << row.number;
+    {
+        playertest::VoiceRecorder voices;
+        EventCurrent = 361;
+        demodata::EventBlockPlan plan;
+        plan.sounds = {{0, 10, -1, -1, 1, "", ""}};
+        Block(plan);
+        Step(9.5f);
+        EXPECT_EQ(voices.Clips(), std::vector<int>{0});
+    }
+    DataLibraryUnload();
+    EXPECT_EQ(EventVoiceClip(361001), -1) << "forgotten with the library";
+    platform::fs::SetBaseDirectory(savedBase);
+}
+
+// Subtitles: each line whose row fires opens the message window (type 2) with
+// its text for the row's time, its text 30 units lower than the window puts
+// it and the word after its colour cleared. The caption's row (-1) and rows
+// past the entry's lines show nothing.
+class EventSubtitleTest : public MessageTest {
+protected:
+    void SetUp() override {
+        MessageTest::SetUp();
+        LoadFonts();
+        MessageWindowTask = nullptr;
+        EventClock = {};
+        std::memset(EventBlockA(), 0, kEffectBufferSize);
+    }
+    void TearDown() override {
+        EventMessage = nullptr;
+        EventCurrent = -1;
+        EventClock = {};
+        std::memset(EventBlockA(), 0, kEffectBufferSize);
+        MessageTest::TearDown();
+        MessageWindowTask = nullptr;
+    }
+};
+
+TEST_F(EventSubtitleTest, FiringRowsOpenTheWindowWithTheirLine) {
+    const demodata::Bytes file = demodata::EventMessageFile({{5, {"first", "caption", "third"}}});
+    std::memcpy(EventMessageBuffer(), file.data(), file.size());
+    EventMessagesLoaded();
+    EventCurrent = 5;
+    ASSERT_NE(EventCaptionFind(), nullptr);
+    EventEffectBlock* a = EventBlockA();
+    a->subtitles[0] = {10, 90};
+    a->subtitles[1] = {-1, 20};
+    a->subtitles[2] = {20, 45};
+    a->subtitles[3] = {30, 60}; // no line 3
+    // Where the window puts a type-2 text of its own.
+    Task* plain = EfMsgWndOpenSimple(2, "first", 90, TextLanguage);
+    ASSERT_NE(plain, nullptr);
+    const EfMsgText reference = static_cast<EfMsgWindow*>(plain->work2)->text;
+    ASSERT_NE(reference.shadowColour, 0u);
+    TaskDelete(plain);
+    MessageWindowTask = nullptr;
+    struct Row {
+        float from;
+        const char* text; // null: no window opened
+        int duration;
+    } rows[] = {{9.0f, nullptr, 0}, {9.5f, "first", 90}, {10.0f, nullptr, 0}, {19.5f, "third", 45}, {29.5f, nullptr, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.from);
+        MessageWindowTask = nullptr;
+        EventClock.previous = row.from;
+        EventClock.frame = row.from + 0.5f;
+        EventTimelineTick();
+        if (!row.text) {
+            EXPECT_EQ(MessageWindowTask, nullptr);
+            continue;
+        }
+        ASSERT_NE(MessageWindowTask, nullptr);
+        const auto* w = static_cast<const EfMsgWindow*>(MessageWindowTask->work2);
+        EXPECT_EQ(w->type, 2);
+        EXPECT_STREQ(w->textCopy, row.text);
+        EXPECT_EQ(w->duration, row.duration);
+        EXPECT_EQ(w->text.y, reference.y + 30);
+        EXPECT_EQ(w->text.shadowColour, 0u);
+        TaskDelete(MessageWindowTask);
+    }
 }
 
 } // namespace event_timeline_test

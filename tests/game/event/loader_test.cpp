@@ -4,7 +4,10 @@
 // folder, missing and oversized files included.
 #include "src/event/loader.h"
 
+#include "engine/Base/Log.h"
 #include "graphics/motion/qz_motion.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/core/pad.h"
@@ -242,6 +245,67 @@ TEST_F(EventLoaderTest, MessageEntriesConvertOnceAndFindTheEvent) {
     }
     EventCurrent = 6;
     EXPECT_EQ(EventCaptionFind(), nullptr);
+}
+
+// An entry's lines are 8-byte records read in place: lines off a word leave
+// the entry as read (logged) and end the walk, so the event has no messages.
+TEST_F(EventLoaderTest, MessageLinesOffAWordAreRefusedAndLeftAsRead) {
+    struct Row {
+        std::uint32_t shift; // added to the lines' address
+        bool found;
+    } rows[] = {{0, true}, {1, false}, {2, false}, {4, true}};
+    for (const Row& row : rows) {
+        demodata::Bytes file = demodata::EventMessageFile({{5, {"first", "second"}}});
+        std::uint32_t lines = 0;
+        for (int i = 0; i < 4; ++i) lines = lines << 8 | file[4 + static_cast<std::size_t>(i)];
+        lines += row.shift;
+        for (int i = 0; i < 4; ++i) file[4 + static_cast<std::size_t>(i)] = static_cast<unsigned char>(lines >> (24 - 8 * i));
+        std::memcpy(EventMessageBuffer(), file.data(), file.size());
+        EventMessagesLoaded();
+        EventCurrent = 5;
+        const int errors = Magic::Base::LogCount(Magic::Base::kLogError);
+        EXPECT_EQ(EventCaptionFind() != nullptr, row.found) << row.shift;
+        if (!row.found) {
+            EXPECT_EQ(std::memcmp(EventMessageBuffer(), file.data(), file.size()), 0) << row.shift;
+            EXPECT_EQ(Magic::Base::LogCount(Magic::Base::kLogError) - errors, 1) << row.shift;
+        }
+    }
+}
+
+// The texture-name list: its record and entries are words read in place. A
+// file too short for the record refuses any offset (4 to 7 bytes), a record
+// or entries off a word are refused, and a refused list is left as read.
+TEST_F(EventLoaderTest, TextureNameListRecordsMustFitAndStartOnAWord) {
+    struct Row {
+        const char* name;
+        std::vector<std::uint32_t> words; // high byte first
+        std::size_t size;
+        bool converted;
+    } rows[] = {
+        {"4 bytes", {0}, 4, false},
+        {"7 bytes", {0, 0}, 7, false},
+        {"8 bytes: an empty list over word 0", {0, 0}, 8, true},
+        {"one name", {4, 12, 1, 24, 0, 0, 0x61000000}, 28, true},
+        {"the record off a word", {6, 0, 12, 1, 0, 0x61000000}, 24, false},
+        {"the record two bytes off", {2, 12, 0x10000, 0, 0, 0, 0x61000000}, 28, false},
+        {"the entries off a word", {4, 14, 1, 0, 24, 0, 0x61000000}, 28, false},
+        {"the record past the file", {24, 0, 0, 0, 0, 0, 0, 0}, 28, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        demodata::Bytes file;
+        for (std::uint32_t w : row.words) demodata::PutBE32(file, w);
+        file.resize(32, 0);
+        auto* work = static_cast<unsigned char*>(platform::LowAllocAligned(64, 16));
+        std::memset(work, 0, 64);
+        std::memcpy(work, file.data(), file.size());
+        const qzTexList* list = EventTexListConvert(work, row.size);
+        EXPECT_EQ(list != nullptr, row.converted);
+        if (!row.converted) {
+            EXPECT_EQ(std::memcmp(work, file.data(), file.size()), 0);
+        }
+        platform::LowFree(work);
+    }
 }
 
 // Text language 2, voice language 0: subtitles and effects from the

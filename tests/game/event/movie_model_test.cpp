@@ -57,4 +57,32 @@ TEST_F(MovieModelTest, AFileTooShortOrPointingOutsideItselfGivesNoModel) {
     EXPECT_EQ(MovieModelFrame(), -1.0f);
 }
 
+// The texture list is checked before it is converted and the tree must stay
+// in the file: a count or a link reaching past it gives no model.
+TEST_F(MovieModelTest, ATextureListOrTreeReachingPastTheFileGivesNoModel) {
+    constexpr std::size_t kListEntries = 16, kListCount = 20, kNodeChild = 52 + 44;
+    const demodata::Bytes written = demodata::MovieModelFile();
+    const std::uint32_t past = demodata::kEventFileAddress + static_cast<std::uint32_t>(written.size());
+    struct Row {
+        const char* name;
+        std::size_t word;
+        std::uint32_t value;
+        int converts;
+    } rows[] = {
+        {"as written", kListCount, 1, 1},
+        {"a texture count of 0x7FFFFFFF", kListCount, 0x7FFFFFFF, 0},
+        {"texture entries at the file's end", kListEntries, past, 0},
+        {"a child node past the file", kNodeChild, past, 0},
+        {"a child node off a word", kNodeChild, demodata::kEventFileAddress + 54, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        demodata::Bytes file = written;
+        for (int i = 0; i < 4; ++i) file[row.word + static_cast<std::size_t>(i)] = static_cast<unsigned char>(row.value >> (24 - 8 * i));
+        EXPECT_EQ(MovieModelConvert(Place(file)), row.converts);
+        EXPECT_EQ(MovieModelTree() != nullptr, row.converts == 1);
+        MovieModelRelease();
+    }
+}
+
 } // namespace movie_model_test

@@ -16,6 +16,10 @@
 #include "graphics/texture/qz_texture.h"
 #include "port/app_shell.h"
 #include "src/core/task.h"
+#include "src/core/event_block.h"
+#include "src/core/swap_once.h"
+#include "src/event/loader.h"
+#include "tools/demodata/event_writer.h"
 #include "engine/RenderCore/Texture.h"
 #include "tests/game/draw_fixture.h"
 
@@ -35,6 +39,7 @@ public:
     void Update() override {}
     bool OpenFile(const char* path, const Magic::Movie::MovieParams* params) override {
         opened = path;
+        stepRequestAtOpen = EventClock.stepRequest;
         width = params->maxWidth;
         return accept;
     }
@@ -60,6 +65,7 @@ public:
     int width = 0;
     int track = -1;
     int pauses = 0, resumes = 0;
+    int stepRequestAtOpen = -1; // the event clock's step request when a file was opened
     Magic::RenderCore::Texture* frame = nullptr;
     std::string opened;
 };
@@ -413,6 +419,38 @@ TEST_F(MovieTest, MovieCuesStartPauseAndResumeMovies) {
     EXPECT_EQ(manager_.player.opened, "./resource/gd_PC/tv.sfd");
     MovieTasksStop();
     manager_.player.frame = nullptr;
+}
+
+// In a tick the movie cues run before the step request: a movie cue and a
+// confirm press of the same step find no request made yet, and the request
+// follows in that step.
+TEST_F(MovieTest, TheTicksMovieCuesRunBeforeItsStepRequest) {
+    const demodata::Bytes file = demodata::EventSceneFile({40, 40});
+    std::memcpy(EventBlockB(), file.data(), file.size());
+    QXVSwapMarksClear();
+    ASSERT_TRUE(EventSceneConvert(EventBlockB(), file.size()));
+    QXVSwapMarksClose();
+    EventSceneFile->scenes.get()[1].steps->count = 1;
+    std::memset(EventBlockA(), 0, kEffectBufferSize);
+    EventMovieCue& cue = EventBlockA()->movies[0];
+    cue.frame = 10;
+    cue.type = 1;
+    std::snprintf(cue.name, sizeof cue.name, "%s", "fx.sfd");
+    manager_.endAfter = 1000;
+    const EventClockState savedClock = EventClock;
+    EventClock = {};
+    EventClock.scene = 1;
+    EventClock.previous = 9.5f;
+    EventClock.frame = 10.0f;
+    GamePads[0].pressed = 0x04;
+    EventTimelineTick();
+    GamePads[0].pressed = 0;
+    EXPECT_EQ(manager_.player.opened, "./resource/gd_PC/fx.sfd");
+    EXPECT_EQ(manager_.player.stepRequestAtOpen, 0);
+    EXPECT_EQ(EventClock.stepRequest, 1);
+    MovieTasksStop();
+    EventClock = savedClock;
+    std::memset(EventBlockA(), 0, kEffectBufferSize);
 }
 
 } // namespace movie_test

@@ -70,6 +70,8 @@ EventBlockPlan Cues(int length, int lines) {
     EventBlockPlan s;
     for (int i = 0; i < lines; ++i) s.subtitles.push_back({i, 10 + 30 * i, 40});
     s.sounds.push_back({0, 4, 0, -1, -1, "", ""});
+    // Voice 1 halfway: the data library's voice table gives each demo event's
+    // voice 1 a clip of the voice archive.
     s.sounds.push_back({1, length / 2, -1, -1, 1, "", ""});
     s.sounds.push_back({2, length - 8, -1, -1, -1, "-", ""});
     // Black at once, then fading in; fog colour from the start, then a fade

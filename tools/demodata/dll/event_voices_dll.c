@@ -1,0 +1,19 @@
+/* The program's event voice table: {voice number, clip} rows ended by -1,
+ * a voice number being an event's voice cue + the event x 1000 and a clip a
+ * file of the voice archive (the demo archive holds three: a tone, noise and
+ * an AHX tone). Every demo event speaks its voice 1 halfway through
+ * (tools/demodata/textures/demo_events_writer.cpp). Included at the end of
+ * data_dll.c. */
+
+typedef struct DemoVoicePair {
+    int32_t number;
+    int32_t clip;
+} DemoVoicePair;
+
+EXPORT DemoVoicePair event_voice_table[] = {
+    {0 * 1000 + 1, 0},   /* event 0, the first story's opening */
+    {50 * 1000 + 1, 1},  /* event 50, after stage 03 */
+    {100 * 1000 + 1, 2}, /* event 100, the second story's opening */
+    {361 * 1000 + 1, 0}, /* event 361, the attract event */
+    {-1, -1},
+};
