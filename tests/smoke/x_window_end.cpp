@@ -44,6 +44,11 @@ Window Find(Display* display, Window parent, Atom pidAtom, unsigned long pid, in
     return found;
 }
 
+// A window may go away between listing it and asking about it (another
+// program's windows come and go while the search runs): its BadWindow is
+// not this tool's failure, the search just passes it over.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +62,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no display\n");
         return 2;
     }
+    XSetErrorHandler(IgnoreError);
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     Window window = 0;
     for (int tries = 0; tries < 1200 && !window; ++tries) {
