@@ -57,10 +57,7 @@ Task* Background() {
     Stage10Sea.fogA = &g_fog;
     Stage10Sea.fogB = &g_fogB;
     Stage10ObjectTextures = &g_objtex;
-    Stage10Clouds.sheet = static_cast<qzChunkModel*>(DataLibGetSymbol("mh_cloud_sheet"));
-    Stage10Clouds.sheetOffsets = static_cast<const MeshFrameAnim*>(DataLibGetSymbol("mh_cloud_sheet_uv"));
-    Stage10Clouds.sheetTextures = &g_objtex;
-    Stage10Clouds.puffTextures = &g_objtex;
+    CloudModelsUse(&g_objtex);
     SeaRippleCount = 0;
     SeaWaveCap = 0.0f;
     return Stage10BgStart();
@@ -71,7 +68,7 @@ void AfterReleaseStep(int step) {
     // The stage's own copies and slots go with the stage.
     SeaSurfaceFree();
     Stage10Sea = {};
-    Stage10Clouds = {};
+    CloudModelsUse(nullptr);
     Stage10ObjectTextures = nullptr;
     SeaRippleCount = 0;
     Stage10MissileSlot = nullptr;

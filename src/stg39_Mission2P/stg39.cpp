@@ -22,6 +22,7 @@
 #include "src/effect/particlecore.h"
 #include "src/player/pl_miss.h"
 #include "src/player/playersub.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
@@ -41,10 +42,11 @@ void Run(F* service, A... args) {
 constexpr std::uint8_t kActionStartPose = 54;
 constexpr int kEffectCapacity = 128;
 
-qzTexList g_objtex, g_objtexCommon, g_bgtex;
-// The last named row is the land list of the data library, found at load.
+qzTexList g_objtexCommon, g_bgtex;
+// The stage's object list goes where stage 17's objects look for theirs; the
+// last named row is the land list of the data library, found at load.
 TexlistPair g_texTable[] = {
-    {"objtex_stg39", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
+    {"objtex_stg39", &Stage17ObjTex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
     {nullptr, nullptr},          {nullptr, nullptr},
 };
 constexpr int kLandTextureRow = 3;

@@ -25,6 +25,7 @@
 #include "src/stage_kit/space/cw_object_list.h"
 #include "src/stage_kit/space/cw_sky.h"
 #include "src/stage_kit/space/fr_bg_common.h"
+#include "src/stage_kit/space/object_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
@@ -121,6 +122,8 @@ void Stage53Load() {
     g_texModels[1] = g_landList ? landModels : nullptr;
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    // Stage 43's objects draw with its list when they have none of their own.
+    Stage43ObjectTextures = &g_objtex43;
     g_placement = Make(s.placementLoad);
     Run(s.placementSet, &Stage53ObjectList, g_placement);
     Run(s.camerasLoad);
@@ -171,6 +174,7 @@ void Stage53Free() {
     g_placement = nullptr;
     Run(s.landManagerDelete);
     Stage43Release();
+    Stage43ObjectTextures = nullptr;
 }
 
 void Stage53BgmStart(Task*) {

@@ -27,6 +27,8 @@
 #include "src/object/comobj.h"
 #include "src/player/pl_miss.h"
 #include "src/player/playersub.h"
+#include "src/stage_kit/harbour/stg10_cloud.h"
+#include "src/stage_kit/harbour/stg10_land.h"
 #include "src/stage_kit/harbour/stg10_list.h"
 #include "src/stage_kit/harbour/stg10_motion_rows.h"
 #include "src/stage_kit/harbour/stg10_sea.h"
@@ -189,6 +191,9 @@ void Stage57Load() {
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
+    // Stage 10's objects and the rocket's clouds draw with the list just loaded.
+    Stage10ObjectTextures = &g_objtex;
+    CloudModelsUse(&g_objtex);
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
     Run(Services().placementSet, &Stage57ObjectList, g_slots.placement);
     Run(Services().camerasLoad);
@@ -235,6 +240,8 @@ void Stage57Free() {
     Run(Services().motionsRemove, Stage10MotionRows(StageSymbol("header_stg10")));
     SeaSurfaceFree();
     Stage10Sea = {};
+    CloudModelsUse(nullptr);
+    Stage10ObjectTextures = nullptr;
     SeaRippleCount = 0;
     Stage10MissileSlot = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/camera_view.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -19,6 +20,17 @@
 #include <cmath>
 
 CloudModels Stage10Clouds;
+
+void CloudModelsUse(qzTexList* textures) {
+    if (!textures) {
+        Stage10Clouds = {};
+        return;
+    }
+    Stage10Clouds.sheet = static_cast<qzChunkModel*>(DataLibGetSymbol("mh_cloud_sheet"));
+    Stage10Clouds.sheetOffsets = static_cast<const MeshFrameAnim*>(DataLibGetSymbol("mh_cloud_sheet_uv"));
+    Stage10Clouds.sheetTextures = textures;
+    Stage10Clouds.puffTextures = textures;
+}
 
 namespace {
 

@@ -48,6 +48,10 @@ struct CloudModels {
     qzTexList* puffTextures; // three entries
 };
 extern CloudModels Stage10Clouds;
+// The harbour stage that loaded the object list `textures` ("objtex_stg10")
+// gives the layer its sheet and offsets from the data library and that list
+// for the sheets and the puffs; null forgets them all when the stage goes.
+void CloudModelsUse(qzTexList* textures);
 
 // Starts the layer at (position x, z) when player 1 exists; stores it into
 // `slot` (may be null). Null, with nothing made and the slot unchanged,

@@ -22,6 +22,8 @@
 #include "src/player/playersub.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/city_textures.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/stg39_Mission2P/stg39.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -363,6 +365,27 @@ TEST_F(Stage39Module, LoadAndReleaseInOrderWithoutMusicAndAMissingLandLogged) {
     g_steps39.clear();
     Stage39Free();
     EXPECT_TRUE(g_steps39.empty()) << Joined();
+}
+
+// Stage 17's objects that the list places draw with the city streets' object
+// list: the load fills it from the stage's own "objtex_stg39" and the release
+// frees it again.
+TEST_F(Stage39Module, TheStreetObjectsListIsFilledByTheLoadAndFreedByTheRelease) {
+    services_.texturesLoad = [](const TexlistPair* t, qzTexList* const* const*) {
+        for (; t->list; ++t)
+            if (t->name && std::strcmp(t->name, "objtex_stg39") == 0) t->list->count = 98;
+    };
+    services_.texturesFree = [](const TexlistPair* t, qzTexList* const* const*) {
+        for (; t->list; ++t)
+            if (t->name) *t->list = {};
+    };
+    const qzTexList saved = Stage17ObjTex;
+    Stage17ObjTex = {};
+    Stage39Load();
+    EXPECT_EQ(Stage17ObjTex.count, 98u) << "filled by the load";
+    Stage39Free();
+    EXPECT_EQ(Stage17ObjTex.count, 0u) << "freed by the release";
+    Stage17ObjTex = saved;
 }
 
 } // namespace stg39_test

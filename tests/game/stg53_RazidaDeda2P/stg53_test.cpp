@@ -17,6 +17,11 @@
 #include "src/stage_kit/space/cw_motion_row.h"
 #include "src/stage_kit/space/cw_object_list.h"
 #include "src/stage_kit/space/cw_objects.h"
+#include "src/stage_kit/space/object_textures.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "src/core/texture.h"
+#include "tests/game/task_fixture.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg53_RazidaDeda2P/stg53.h"
@@ -150,6 +155,54 @@ TEST_F(Stage53Services, ReleaseEmptiesMotionSlot86ForTheNextStage) {
     Stage43RegisterMotions();
     Stage43Release();
     EXPECT_EQ(PlayerMotionTable[86].motion, other);
+}
+
+// Stage 43's objects draw with the stage's list when the data gives them none
+// of their own: the load points it at the "objtex_stg43" list it loaded, and
+// the release forgets it with the list.
+class Stage53Textures : public tasktest::TaskTest {
+protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        services_ = {};
+        services_.texturesLoad = [](const TexlistPair* t, qzTexList* const* const*) {
+            for (; t->list; ++t) {
+                if (t->name) t->list->count = 5;
+                if (t->name && std::strcmp(t->name, "objtex_stg43") == 0) g_loadedInto = t->list;
+            }
+        };
+        services_.texturesFree = [](const TexlistPair* t, qzTexList* const* const*) {
+            for (; t->list; ++t)
+                if (t->name) *t->list = {};
+        };
+        StageServicesCurrent = &services_;
+        saved_ = Stage43ObjectTextures;
+        savedFog_ = FogOnFlag;
+        g_loadedInto = nullptr;
+    }
+    void TearDown() override {
+        Stage53Free();
+        TaskDeleteAll();
+        StageServicesCurrent = &StageServicesDefault;
+        Stage43ObjectTextures = saved_;
+        FogOnFlag = savedFog_;
+        TaskTest::TearDown();
+    }
+    static inline qzTexList* g_loadedInto = nullptr;
+    StageServices services_{};
+    qzTexList* saved_ = nullptr;
+    std::uint8_t savedFog_ = 0;
+};
+
+TEST_F(Stage53Textures, StageFortyThreesObjectListIsSetByTheLoadAndClearedByTheRelease) {
+    Stage43ObjectTextures = nullptr;
+    Stage53Load();
+    ASSERT_NE(g_loadedInto, nullptr);
+    EXPECT_EQ(Stage43ObjectTextures, g_loadedInto) << "the list the load filled from \"objtex_stg43\"";
+    EXPECT_EQ(Stage43ObjectTextures->count, 5u);
+    Stage53Free();
+    EXPECT_EQ(Stage43ObjectTextures, nullptr) << "forgotten with the stage";
+    EXPECT_EQ(g_loadedInto->count, 0u) << "and the list freed";
 }
 
 } // namespace stg53_test

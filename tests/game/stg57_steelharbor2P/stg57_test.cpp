@@ -13,7 +13,17 @@
 #include "src/core/task.h"
 #include "src/object/comobj.h"
 #include "src/player/playersub.h"
+#include "src/stage_kit/harbour/stg10_cloud.h"
+#include "src/stage_kit/harbour/stg10_land.h"
 #include "src/stage_kit/harbour/stg10_list.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "platform/fs/host_path.h"
+#include "src/core/data_library.h"
+#include "src/core/texture.h"
+#include "tests/game/task_fixture.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg57_steelharbor2P/stg57.h"
 #include "src/world/set.h"
@@ -162,6 +172,76 @@ TEST(Stage57Backdrop, HideByteChoosesTheScreens) {
                           {2, 1, true},  {3, 0, true}, {3, 1, true}};
     for (const Case& c : cases)
         EXPECT_EQ(Stage57BackgroundHidden(c.hide, c.viewport), c.hidden) << c.hide << " " << c.viewport;
+}
+
+// Stage 10's objects and the rocket's cloud layer draw with the stage's
+// object list: the load points them at the "objtex_stg10" list it loaded and
+// takes the cloud sheet from the data library; the release forgets them all.
+class Stage57Textures : public tasktest::TaskTest {
+protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir_.path());
+        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        services_ = {};
+        services_.symbol = DataLibGetSymbol;
+        services_.texturesLoad = [](const TexlistPair* t, qzTexList* const* const*) {
+            for (; t->list; ++t) {
+                if (t->name) t->list->count = 5;
+                if (t->name && std::strcmp(t->name, "objtex_stg10") == 0) g_loadedInto = t->list;
+            }
+        };
+        services_.texturesFree = [](const TexlistPair* t, qzTexList* const* const*) {
+            for (; t->list; ++t)
+                if (t->name) *t->list = {};
+        };
+        StageServicesCurrent = &services_;
+        savedTextures_ = Stage10ObjectTextures;
+        savedClouds_ = Stage10Clouds;
+        savedFog_ = FogOnFlag;
+        g_loadedInto = nullptr;
+    }
+    void TearDown() override {
+        Stage57Free();
+        TaskDeleteAll();
+        DataLibraryUnload();
+        StageServicesCurrent = &StageServicesDefault;
+        Stage10ObjectTextures = savedTextures_;
+        Stage10Clouds = savedClouds_;
+        FogOnFlag = savedFog_;
+        platform::fs::SetBaseDirectory(savedBase_);
+        TaskTest::TearDown();
+    }
+    static inline qzTexList* g_loadedInto = nullptr;
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+    StageServices services_{};
+    qzTexList* savedTextures_ = nullptr;
+    CloudModels savedClouds_{};
+    std::uint8_t savedFog_ = 0;
+};
+
+TEST_F(Stage57Textures, StageTensObjectsAndCloudsUseTheLoadedListUntilTheRelease) {
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    Stage10ObjectTextures = nullptr;
+    Stage10Clouds = {};
+    Stage57Load();
+    ASSERT_NE(g_loadedInto, nullptr);
+    EXPECT_EQ(Stage10ObjectTextures, g_loadedInto);
+    EXPECT_EQ(g_loadedInto->count, 5u);
+    EXPECT_EQ(Stage10Clouds.sheetTextures, g_loadedInto);
+    EXPECT_EQ(Stage10Clouds.puffTextures, g_loadedInto);
+    EXPECT_NE(Stage10Clouds.sheet, nullptr);
+    EXPECT_EQ(static_cast<void*>(Stage10Clouds.sheet), DataLibGetSymbol("mh_cloud_sheet"));
+    EXPECT_EQ(static_cast<const void*>(Stage10Clouds.sheetOffsets), DataLibGetSymbol("mh_cloud_sheet_uv"));
+    Stage57Free();
+    EXPECT_EQ(Stage10ObjectTextures, nullptr);
+    EXPECT_EQ(g_loadedInto->count, 0u) << "the list is freed";
+    EXPECT_EQ(Stage10Clouds.sheet, nullptr);
+    EXPECT_EQ(Stage10Clouds.sheetOffsets, nullptr);
+    EXPECT_EQ(Stage10Clouds.sheetTextures, nullptr);
+    EXPECT_EQ(Stage10Clouds.puffTextures, nullptr);
 }
 
 } // namespace stg57_test
