@@ -144,6 +144,8 @@ TEST_F(EventTimelineTest, OverlayFadesToItsTargetInEightyFiveSteps) {
     struct Row {
         std::uint32_t from, to, next;
     } rows[] = {{0x00000000u, 0x01020304u, 0x01020303u}, {0x10101010u, 0x0E0E0E0Eu, 0x0E0E0E0Eu},
+                {0x10101010u, 0x0B0C0D0Eu, 0x0D0D0D0Eu}, // down by 5, 4, 3 and 2
+                {0x0B0C0D0Eu, 0x10101010u, 0x0E0F1010u}, // up by 5, 4, 3 and 2
                 {0xFF00FF00u, 0x00FF00FFu, 0xFC03FC03u}};
     for (const Row& row : rows) EXPECT_EQ(EventColourStep(row.from, row.to), row.next) << std::hex << row.from;
 }
@@ -236,71 +238,102 @@ TEST_F(EventTimelineTest, EventTwoHundredTenStartsTheStaffRollAtItsCueWithTheCue
     EventStaffRoll = saved;
 }
 
-// The converter, field by field on the first or last row of each table:
+// The converter, field by field on the first and the last row of each table:
 // every word and half-word the block's layout converts reads in the PC's
 // order afterwards; single bytes, names and the model-effect cue's spare
 // half-word at +0x1E stay as stored. A second pass in the same scope changes
 // nothing.
 TEST_F(EventTimelineTest, TheConverterSwapsEachConvertedFieldAndLeavesBytesAndNames) {
-    struct Field {
+    struct Table {
         const char* name;
-        std::size_t at; // byte offset in the block
+        std::size_t base, rowSize, rows;
+    };
+    const Table subtitles{"subtitle", 0, 8, 256}, sounds{"sound", 4 * 512, 72, 512},
+        screens{"screen", 4 * 9728, 64, 64}, effects{"effect", 4 * 10752, 56, 2048},
+        lights{"light key", 4 * 39424, 68, 4 * 256}, blares{"blare", 4 * 56832, 64, 64},
+        models{"model-effect", 4 * 57856, 64, 64}, movies{"movie", 4 * 58880, 64, 64};
+    struct Field {
+        const Table* table;
+        const char* name;
+        std::size_t at; // byte offset in the row
         int width;      // 1, 2 or 4
         bool swapped;
     };
-    constexpr std::size_t kSound = 4 * 512 + 511 * 72, kScreen = 4 * 9728 + 63 * 64, kEffect = 4 * 10752 + 2047 * 56;
-    constexpr std::size_t kLight = 4 * 39424 + (3 * 256 + 255) * 68, kBlare = 4 * 56832 + 63 * 64;
-    constexpr std::size_t kModel = 4 * 57856 + 63 * 64, kMovie = 4 * 58880 + 63 * 64;
     const Field fields[] = {
-        {"subtitle 0 frame", 0, 4, true},
-        {"subtitle 255 parameter", 255 * 8 + 4, 4, true},
-        {"sound frame", kSound, 4, true},
-        {"sound effect byte", kSound + 4, 1, false},
-        {"sound staff-roll byte", kSound + 5, 1, false},
-        {"sound voice", kSound + 6, 2, true},
-        {"sound music name", kSound + 8, 4, false},
-        {"sound jingle name", kSound + 0x18, 4, false},
-        {"sound word +0x28", kSound + 0x28, 4, true},
-        {"sound last of seven words", kSound + 0x44, 4, true},
-        {"screen frame", kScreen, 4, true},
-        {"screen type byte", kScreen + 4, 1, false},
-        {"screen pad bytes", kScreen + 5, 2, false},
-        {"screen value", kScreen + 8, 4, true},
-        {"screen fade-out half-word", kScreen + 0x0C, 2, true},
-        {"screen texture", kScreen + 0x0E, 2, true},
-        {"screen duration", kScreen + 0x10, 4, true},
-        {"screen x", kScreen + 0x14, 2, true},
-        {"screen y", kScreen + 0x16, 2, true},
-        {"screen height scale", kScreen + 0x1C, 4, true},
-        {"screen last word", kScreen + 0x3C, 4, true},
-        {"effect frame", kEffect, 4, true},
-        {"effect kind and locator", kEffect + 4, 2, false},
-        {"effect scale", kEffect + 8, 4, true},
-        {"effect last word", kEffect + 0x34, 4, true},
-        {"light key frame", kLight, 4, true},
-        {"light key last word", kLight + 0x40, 4, true},
-        {"blare frame", kBlare, 4, true},
-        {"blare lifetime", kBlare + 4, 4, true},
-        {"blare slot bytes", kBlare + 8, 4, false},
-        {"blare last slots and pad", kBlare + 0x0C, 4, false},
-        {"blare limit", kBlare + 0x10, 4, true},
-        {"blare last word", kBlare + 0x3C, 4, true},
-        {"model-effect position x", kModel, 4, true},
-        {"model-effect half-word +0x18", kModel + 0x18, 2, true},
-        {"model-effect angle y", kModel + 0x1A, 2, true},
-        {"model-effect angle x", kModel + 0x1C, 2, true},
-        {"model-effect spare half-word", kModel + 0x1E, 2, false},
-        {"model-effect frame", kModel + 0x20, 4, true},
-        {"model-effect trail period", kModel + 0x3C, 4, true},
-        {"movie frame", kMovie, 4, true},
-        {"movie x", kMovie + 4, 2, true},
-        {"movie y", kMovie + 6, 2, true},
-        {"movie depth", kMovie + 8, 4, true},
-        {"movie type and parameter", kMovie + 0x0C, 2, false},
-        {"movie half-word +0x0E", kMovie + 0x0E, 2, true},
-        {"movie name", kMovie + 0x10, 4, false},
-        {"movie last word", kMovie + 0x3C, 4, true},
+        {&subtitles, "frame", 0, 4, true},
+        {&subtitles, "parameter", 4, 4, true},
+        {&sounds, "frame", 0, 4, true},
+        {&sounds, "effect byte", 4, 1, false},
+        {&sounds, "staff-roll byte", 5, 1, false},
+        {&sounds, "voice", 6, 2, true},
+        {&sounds, "music name", 8, 4, false},
+        {&sounds, "music name's end", 0x14, 4, false},
+        {&sounds, "jingle name", 0x18, 4, false},
+        {&sounds, "word +0x28", 0x28, 4, true},
+        {&sounds, "first of seven words", 0x2C, 4, true},
+        {&sounds, "last of seven words", 0x44, 4, true},
+        {&screens, "frame", 0, 4, true},
+        {&screens, "type byte", 4, 1, false},
+        {&screens, "pad bytes", 5, 3, false},
+        {&screens, "value", 8, 4, true},
+        {&screens, "fade-out half-word", 0x0C, 2, true},
+        {&screens, "texture", 0x0E, 2, true},
+        {&screens, "duration", 0x10, 4, true},
+        {&screens, "x", 0x14, 2, true},
+        {&screens, "y", 0x16, 2, true},
+        {&screens, "width scale", 0x18, 4, true},
+        {&screens, "height scale", 0x1C, 4, true},
+        {&screens, "first word", 0x20, 4, true},
+        {&screens, "last word", 0x3C, 4, true},
+        {&effects, "frame", 0, 4, true},
+        {&effects, "kind and locator", 4, 2, false},
+        {&effects, "pad bytes", 6, 2, false},
+        {&effects, "scale", 8, 4, true},
+        {&effects, "velocity x", 0x0C, 4, true},
+        {&effects, "velocity z", 0x14, 4, true},
+        {&effects, "first word", 0x18, 4, true},
+        {&effects, "last word", 0x34, 4, true},
+        {&lights, "frame", 0, 4, true},
+        {&lights, "type", 4, 4, true},
+        {&lights, "direction x", 8, 4, true},
+        {&lights, "ambient blue", 0x2C, 4, true},
+        {&lights, "first word", 0x30, 4, true},
+        {&lights, "last word", 0x40, 4, true},
+        {&blares, "frame", 0, 4, true},
+        {&blares, "lifetime", 4, 4, true},
+        {&blares, "slot bytes", 8, 4, false},
+        {&blares, "last slots and pad", 0x0C, 4, false},
+        {&blares, "limit", 0x10, 4, true},
+        {&blares, "first word", 0x14, 4, true},
+        {&blares, "last word", 0x3C, 4, true},
+        {&models, "position x", 0, 4, true},
+        {&models, "acceleration z", 0x14, 4, true},
+        {&models, "half-word +0x18", 0x18, 2, true},
+        {&models, "angle y", 0x1A, 2, true},
+        {&models, "angle x", 0x1C, 2, true},
+        {&models, "spare half-word", 0x1E, 2, false},
+        {&models, "frame", 0x20, 4, true},
+        {&models, "spread", 0x24, 4, true},
+        {&models, "trail period", 0x3C, 4, true},
+        {&movies, "frame", 0, 4, true},
+        {&movies, "x", 4, 2, true},
+        {&movies, "y", 6, 2, true},
+        {&movies, "depth", 8, 4, true},
+        {&movies, "type and parameter", 0x0C, 2, false},
+        {&movies, "half-word +0x0E", 0x0E, 2, true},
+        {&movies, "name", 0x10, 4, false},
+        {&movies, "name's end", 0x2C, 4, false},
+        {&movies, "first word", 0x30, 4, true},
+        {&movies, "last word", 0x3C, 4, true},
     };
+    struct Placed {
+        const Field* field;
+        std::size_t row, at;
+    };
+    std::vector<Placed> placed;
+    for (const Field& f : fields)
+        for (const std::size_t row : {std::size_t{0}, f.table->rows - 1})
+            placed.push_back({&f, row, f.table->base + row * f.table->rowSize + f.at});
     std::vector<unsigned char> block(kEffectBlockBytes, 0);
     // Each field holds bytes 1, 2, 3, 4 (as many as it is wide) plus its index.
     auto bytes = [](std::size_t i, int width) {
@@ -308,9 +341,9 @@ TEST_F(EventTimelineTest, TheConverterSwapsEachConvertedFieldAndLeavesBytesAndNa
         for (int k = 0; k < width; ++k) b.push_back(static_cast<unsigned char>(0x10 * (k + 1) + (i & 0xF)));
         return b;
     };
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-        const auto b = bytes(i, fields[i].width);
-        std::memcpy(block.data() + fields[i].at, b.data(), b.size());
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const auto b = bytes(i, placed[i].field->width);
+        std::memcpy(block.data() + placed[i].at, b.data(), b.size());
     }
     std::memcpy(EventBlockA(), block.data(), block.size());
     QXVSwapMarksClear();
@@ -318,44 +351,54 @@ TEST_F(EventTimelineTest, TheConverterSwapsEachConvertedFieldAndLeavesBytesAndNa
     EventEffectBlockConvert(EventBlockA());
     QXVSwapMarksClose();
     const auto* out = reinterpret_cast<const unsigned char*>(EventBlockA());
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-        const Field& f = fields[i];
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Field& f = *placed[i].field;
         auto expected = bytes(i, f.width);
         if (f.swapped) std::reverse(expected.begin(), expected.end());
-        EXPECT_EQ(std::vector<unsigned char>(out + f.at, out + f.at + f.width), expected) << f.name;
+        EXPECT_EQ(std::vector<unsigned char>(out + placed[i].at, out + placed[i].at + f.width), expected)
+            << f.table->name << " row " << placed[i].row << ": " << f.name;
     }
 }
 
 // Screen cues by type, each fired alone on a clean timeline (the fade of the
 // same step follows): 1 sets the overlay's target, 2 the overlay and its
 // target, 3 and 4 start a sprite with and without fade-in, 5 the fog and its
-// target, 6 the fog's target; other types do nothing.
+// target, 6 the fog's target; other types do nothing. A cue fires from any of
+// the 64 rows, first or last, once: not before its frame, nor in the step
+// after it. A sprite takes the cue's frame, texture, time, place, scales and
+// the fade-out word's low byte.
 TEST_F(EventTimelineTest, ScreenCuesByType) {
     struct Row {
-        int type;
+        int type, cueRow;
         std::uint32_t overlay, overlayTarget, fog, fogTarget;
         int sprites;
         int fadeIn;
     } rows[] = {
-        {1, 0x03030303u, 0x80402010u, 0, 0, 0, 0},
-        {2, 0x80402010u, 0x80402010u, 0, 0, 0, 0},
-        {3, 0, 0, 0, 0, 1, 1},
-        {4, 0, 0, 0, 0, 1, 0},
-        {5, 0, 0, 0x80402010u, 0x80402010u, 0, 0},
-        {6, 0, 0, 0x03030303u, 0x80402010u, 0, 0},
-        {0, 0, 0, 0, 0, 0, 0},
-        {7, 0, 0, 0, 0, 0, 0},
-        {-1, 0, 0, 0, 0, 0, 0},
+        {1, 0, 0x03030303u, 0x80402010u, 0, 0, 0, 0},
+        {1, 63, 0x03030303u, 0x80402010u, 0, 0, 0, 0},
+        {2, 63, 0x80402010u, 0x80402010u, 0, 0, 0, 0},
+        {3, 0, 0, 0, 0, 0, 1, 1},
+        {4, 63, 0, 0, 0, 0, 1, 0},
+        {5, 0, 0, 0, 0x80402010u, 0x80402010u, 0, 0},
+        {5, 63, 0, 0, 0x80402010u, 0x80402010u, 0, 0},
+        {6, 63, 0, 0, 0x03030303u, 0x80402010u, 0, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {7, 63, 0, 0, 0, 0, 0, 0},
+        {-1, 0, 0, 0, 0, 0, 0, 0},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.type);
+        SCOPED_TRACE(testing::Message() << "type " << row.type << " in row " << row.cueRow);
         EventTimeline = {};
         TaskDeleteAll();
         demodata::EventBlockPlan plan;
-        plan.screens = {{0, 10, row.type, 0x80402010u, 1, 60, 5, 6}};
+        plan.screens = {{row.cueRow, 10, row.type, 0x80402010u, 1, 60, 5, -6, 1.5f, 0.25f, 0x0102}};
         Block(plan);
         Step(9.0f);
-        EXPECT_EQ(EventTimeline.overlay, 0u) << "not before its frame";
+        EXPECT_EQ(EventTimeline.overlayTarget | EventTimeline.fogTarget, 0u) << "not before its frame";
+        EXPECT_EQ(CountTasks("spriteExec"), 0) << "not before its frame";
+        Step(10.0f);
+        EXPECT_EQ(EventTimeline.overlayTarget | EventTimeline.fogTarget, 0u) << "not after its frame";
+        EXPECT_EQ(CountTasks("spriteExec"), 0) << "not after its frame";
         Step(9.5f);
         EXPECT_EQ(EventTimeline.overlay, row.overlay);
         EXPECT_EQ(EventTimeline.overlayTarget, row.overlayTarget);
@@ -364,12 +407,40 @@ TEST_F(EventTimelineTest, ScreenCuesByType) {
         ASSERT_EQ(CountTasks("spriteExec"), row.sprites);
         if (row.sprites) {
             const auto* sprite = static_cast<const EventSpriteWork*>(TaskLevelHeads[2]->work2);
+            EXPECT_EQ(sprite->start, 10);
             EXPECT_EQ(sprite->fadeIn, row.fadeIn);
+            EXPECT_EQ(sprite->fadeOut, 2) << "the fade-out word's low byte";
             EXPECT_EQ(sprite->texture, 1);
             EXPECT_EQ(sprite->duration, 60);
             EXPECT_EQ(sprite->x, 5);
-            EXPECT_EQ(sprite->y, 6);
+            EXPECT_EQ(sprite->y, -6);
+            EXPECT_FLOAT_EQ(sprite->scaleX, 1.5f);
+            EXPECT_FLOAT_EQ(sprite->scaleY, 0.25f);
         }
+    }
+}
+
+// Cues of one step run in row order: the later row's colour is the one that
+// stays, whichever of the two types it is.
+TEST_F(EventTimelineTest, ScreenCuesOfOneStepRunInRowOrder) {
+    struct Row {
+        int firstType, secondType;
+        std::uint32_t overlay, overlayTarget;
+    } rows[] = {
+        {2, 1, 0x11111111u, 0x22222222u}, // set, then a new target: the fade starts from the first colour
+        {1, 2, 0x22222222u, 0x22222222u}, // a target, then set: the second colour at once
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.firstType << " then " << row.secondType);
+        EventTimeline = {};
+        demodata::EventBlockPlan plan;
+        plan.screens = {{0, 10, row.firstType, 0x11111111u}, {1, 10, row.secondType, 0x22222222u}};
+        Block(plan);
+        EventClock.previous = 9.5f;
+        EventClock.frame = 10.0f;
+        EventTimelineTick();
+        EXPECT_EQ(EventTimeline.overlayTarget, row.overlayTarget);
+        EXPECT_EQ(EventTimeline.overlay, EventColourStep(row.overlay, row.overlayTarget));
     }
 }
 
@@ -565,6 +636,70 @@ TEST_F(EventSubtitleTest, FiringRowsOpenTheWindowWithTheirLine) {
         EXPECT_EQ(w->text.shadowColour, 0u);
         TaskDelete(MessageWindowTask);
     }
+}
+
+// Only frame -1 marks the caption: rows at -2 and 0 are subtitles like any
+// other (the clock runs backwards in debug play).
+TEST_F(EventSubtitleTest, OnlyFrameMinusOneMarksTheCaption) {
+    const demodata::Bytes file = demodata::EventMessageFile({{5, {"minus two", "caption", "zero"}}});
+    std::memcpy(EventMessageBuffer(), file.data(), file.size());
+    EventMessagesLoaded();
+    EventCurrent = 5;
+    ASSERT_NE(EventCaptionFind(), nullptr);
+    EventEffectBlock* a = EventBlockA();
+    a->subtitles[0] = {-2, 30};
+    a->subtitles[1] = {-1, 20};
+    a->subtitles[2] = {0, 40};
+    struct Row {
+        float from;
+        const char* text; // null: no window opened
+    } rows[] = {{-2.5f, "minus two"}, {-1.5f, nullptr}, {-0.5f, "zero"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.from);
+        MessageWindowTask = nullptr;
+        EventClock.previous = row.from;
+        EventClock.frame = row.from + 0.5f;
+        EventTimelineTick();
+        if (!row.text) {
+            EXPECT_EQ(MessageWindowTask, nullptr);
+            continue;
+        }
+        ASSERT_NE(MessageWindowTask, nullptr);
+        EXPECT_STREQ(static_cast<const EfMsgWindow*>(MessageWindowTask->work2)->textCopy, row.text);
+        TaskDelete(MessageWindowTask);
+    }
+}
+
+// The table has 256 rows: an entry of 257 lines shows line 255 from the last
+// row, and the first sound cue after the table (at the same frame) is never
+// read as a row of line 256. Without a message entry no row shows anything.
+TEST_F(EventSubtitleTest, LinesPastTheTablesRowsAndEventsWithoutMessagesShowNothing) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < kSubtitleRows + 1; ++i) lines.push_back("line " + std::to_string(i));
+    const demodata::Bytes file = demodata::EventMessageFile({{5, lines}});
+    std::memcpy(EventMessageBuffer(), file.data(), file.size());
+    EventMessagesLoaded();
+    EventCurrent = 5;
+    ASSERT_NE(EventCaptionFind(), nullptr);
+    ASSERT_EQ(EventMessage->count, kSubtitleRows + 1);
+    EventEffectBlock* a = EventBlockA();
+    a->subtitles[kSubtitleRows - 1] = {10, 40};
+    a->sounds[0].frame = 10;
+    a->sounds[0].se = -1;
+    a->sounds[0].staffRollSpeed = -1;
+    a->sounds[0].voice = -1;
+    MessageWindowTask = nullptr;
+    EventClock.previous = 9.5f;
+    EventClock.frame = 10.0f;
+    EventTimelineTick();
+    ASSERT_NE(MessageWindowTask, nullptr);
+    EXPECT_STREQ(static_cast<const EfMsgWindow*>(MessageWindowTask->work2)->textCopy, "line 255");
+    TaskDelete(MessageWindowTask);
+
+    EventMessage = nullptr;
+    MessageWindowTask = nullptr;
+    EventTimelineTick();
+    EXPECT_EQ(MessageWindowTask, nullptr) << "no message entry";
 }
 
 } // namespace event_timeline_test

@@ -341,8 +341,9 @@ TEST_F(MovieTest, HooksPauseReportAndStopThePlayer) {
     MovieStop();
 }
 
-// Movie cues by type: effect movies (their names, places and depths), the
-// English opening's name, a texture movie on the cue's entry, pause, resume.
+// Movie cues by type: effect movies (their names, places x and y, and
+// depths), the English opening's name, a texture movie on the cue's entry,
+// pause, resume.
 TEST_F(MovieTest, MovieCuesStartPauseAndResumeMovies) {
     auto block = std::make_unique<EventEffectBlock>();
     auto cue = [&](int i, int frame, int type, const char* name, int x, float depth, int param) {
@@ -375,6 +376,7 @@ TEST_F(MovieTest, MovieCuesStartPauseAndResumeMovies) {
         TextLanguage = static_cast<std::uint8_t>(row.language);
         *block = {};
         cue(0, 20, row.type, row.name, 10, row.depth, 0);
+        block->movies[0].y = -7;
         EventMovieCuesRun(block.get(), 19.0f, 19.5f); // not yet
         EXPECT_EQ(MovieTaskRunning(), 0) << row.name;
         EventMovieCuesRun(block.get(), 19.5f, 20.0f);
@@ -388,6 +390,7 @@ TEST_F(MovieTest, MovieCuesStartPauseAndResumeMovies) {
         const float* v = Vertices<float>(Draws()[0]);
         EXPECT_FLOAT_EQ(v[2], row.z) << row.name;
         EXPECT_FLOAT_EQ(v[0], 10.0f * row.z) << row.name;
+        EXPECT_FLOAT_EQ(v[1], -7.0f * row.z) << row.name;
         MovieTasksStop();
     }
     // A name filling all 32 bytes without an end: the words after it are not
@@ -418,6 +421,97 @@ TEST_F(MovieTest, MovieCuesStartPauseAndResumeMovies) {
     EXPECT_EQ(MovieTaskRunning(), 1);
     EXPECT_EQ(manager_.player.opened, "./resource/gd_PC/tv.sfd");
     MovieTasksStop();
+    manager_.player.frame = nullptr;
+}
+
+// Movie cues by type, each alone in the first or the last of the 64 rows:
+// nothing in the step before its frame nor in the one after; in its step 1, 3
+// and 4 start an effect movie, 2 a texture movie, 5 and 6 only reach a
+// running player (none here), and other types open nothing.
+TEST_F(MovieTest, EachMovieCueFiresOnceFromAnyRowAndUnknownTypesDoNothing) {
+    auto block = std::make_unique<EventEffectBlock>();
+    manager_.endAfter = 1000;
+    struct Row {
+        int type, cueRow;
+        int running; // MovieTaskRunning() after its step
+    } rows[] = {{1, 0, 2}, {3, 63, 2}, {4, 0, 2}, {2, 63, 1}, {5, 0, 0}, {6, 63, 0},
+                {0, 0, 0}, {7, 63, 0}, {-1, 0, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "type " << row.type << " in row " << row.cueRow);
+        *block = {};
+        EventMovieCue& c = block->movies[row.cueRow];
+        c.frame = 20;
+        c.type = static_cast<std::int8_t>(row.type);
+        std::snprintf(c.name, sizeof c.name, "%s", "fx.sfd");
+        manager_.created = 0;
+        EventMovieCuesRun(block.get(), 19.0f, 19.5f);
+        EventMovieCuesRun(block.get(), 20.0f, 20.5f);
+        EXPECT_EQ(manager_.created, 0) << "outside its step";
+        EventMovieCuesRun(block.get(), 19.5f, 20.0f);
+        EXPECT_EQ(MovieTaskRunning(), row.running);
+        EXPECT_EQ(manager_.created, row.running ? 1 : 0);
+        MovieTasksStop();
+    }
+}
+
+// Only the effect movies play the English opening in place of the Japanese
+// one, and only with text language 1; a texture movie plays the name as
+// given, on the entry of the event's list that its parameter names.
+TEST_F(MovieTest, MovieCueNamesEntriesAndPlaces) {
+    auto block = std::make_unique<EventEffectBlock>();
+    manager_.endAfter = 1000;
+    struct NameRow {
+        int language, type;
+        const char* name;
+        const char* opened;
+    } names[] = {
+        {1, 2, "op360jp.m1v", "./resource/gd_PC/op360jp.sfd"},
+        {1, 3, "op360jp.m1v", "./resource/gd_PC/op360us.sfd"},
+        {1, 4, "op360jp.m1v", "./resource/gd_PC/op360us.sfd"},
+        {2, 1, "op360jp.m1v", "./resource/gd_PC/op360jp.sfd"},
+        {1, 1, "op361jp.m1v", "./resource/gd_PC/op361jp.sfd"},
+    };
+    for (const NameRow& row : names) {
+        SCOPED_TRACE(testing::Message() << "language " << row.language << " type " << row.type << " " << row.name);
+        TextLanguage = static_cast<std::uint8_t>(row.language);
+        *block = {};
+        block->movies[0].frame = 20;
+        block->movies[0].type = static_cast<std::int8_t>(row.type);
+        std::snprintf(block->movies[0].name, sizeof block->movies[0].name, "%s", row.name);
+        EventMovieCuesRun(block.get(), 19.5f, 20.0f);
+        EXPECT_EQ(manager_.player.opened, row.opened);
+        MovieTasksStop();
+    }
+
+    // The texture movie's entry is the cue's parameter.
+    constexpr int kEntries = 3;
+    auto* texNames = Low<qzTexName>(kEntries);
+    auto* mems = Low<qzTextureMemRecord>(kEntries);
+    auto* recs = Low<qzTextureRecord>(kEntries);
+    auto* list = Low<qzTexList>();
+    auto* scene = Low<EventSceneHeader>();
+    ASSERT_TRUE(texNames && mems && recs && list && scene);
+    MovieTestList(texNames, mems, recs, kEntries);
+    list->textures = texNames;
+    list->count = kEntries;
+    scene->texList = list;
+    EventSceneFile = scene;
+    auto* frame = reinterpret_cast<Magic::RenderCore::Texture*>(g_movieTestFrame);
+    manager_.player.frame = frame;
+    for (const int param : {1, 2}) {
+        *block = {};
+        block->movies[5].frame = 20;
+        block->movies[5].type = 2;
+        block->movies[5].param = static_cast<std::int8_t>(param);
+        std::snprintf(block->movies[5].name, sizeof block->movies[5].name, "%s", "tv.sfd");
+        EventMovieCuesRun(block.get(), 19.5f, 20.0f);
+        Task* task = MovieTestTask("textureMovieExec");
+        ASSERT_NE(task, nullptr) << param;
+        task->display(task);
+        for (int i = 0; i < kEntries; ++i)
+            EXPECT_EQ(recs[i].desc.texture, i == param ? frame : nullptr) << "parameter " << param << " entry " << i;
+        MovieTasksStop();
+    }
     manager_.player.frame = nullptr;
 }
 
