@@ -2,9 +2,13 @@
 // list, load and release.
 #include "src/stg32_ZiroraVavo/stg32.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/Base/Log.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
+#include "platform/memory/game_alloc.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/player_slots.h"
@@ -220,6 +224,7 @@ constexpr int kHookRows[] = {kHookRingLoss,     kHookItemPanel,   kHookDigDust,
 KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
 const PathRecord* const kNoPaths[] = {nullptr};
 FogRecord g_fog;
+LandTable g_land; // the installed copy's header
 void* g_placement = nullptr;
 void* g_huntFile = nullptr;
 bool g_loaded = false;
@@ -277,7 +282,12 @@ void Stage32Load() {
     g_loaded = true;
     Stage32LiveMeteorFalls = 0;
     Stage32LiveFireBalls = 0;
-    if (void* land = Required("objLandTable0032")) Run(s.landInstall, static_cast<const void*>(land));
+    // The level switch writes the entries' flags every frame: the land
+    // installed is the stage's copy, the library's table stays as loaded.
+    if (auto* land = static_cast<const LandTable*>(Required("objLandTable0032"))) {
+        if (const LandTable* copy = Stage32LandCopy(land)) Run(s.landInstall, static_cast<const void*>(copy));
+        else Magic::Base::Log(Magic::Base::kLogError, "stg32", "no room to copy the stage land: none installed");
+    }
     g_texTable[kMaRow].list = static_cast<qzTexList*>(Required("texlist_landtx32_ma"));
     g_texTable[kUvRow].list = static_cast<qzTexList*>(Required("texlist_landtx32_uv"));
     auto* landList = static_cast<qzTexList*>(Required("texlist_landtx32"));
@@ -340,8 +350,36 @@ void Stage32Free() {
     if (g_placement) Run(s.placementFree, g_placement);
     g_placement = nullptr;
     Run(s.landManagerDelete);
+    Stage32LandCopyFree();
     Stage32Release();
     Stage32ObjectTextures = nullptr;
+}
+
+LandTable* Stage32Land = nullptr;
+
+LandTable* Stage32LandCopy(const LandTable* table) {
+    Stage32LandCopyFree();
+    if (!table) return nullptr;
+    // The entries are reached through a 32-bit field: the copy is made by
+    // the game allocator, in the low arena.
+    const int count = table->entries ? std::max<int>(table->count, 0) : 0;
+    LandEntry* entries = nullptr;
+    if (count > 0) {
+        entries = static_cast<LandEntry*>(MemAllocTagged(sizeof(LandEntry) * count, "stg32", __LINE__));
+        if (!entries) return nullptr;
+        std::memcpy(entries, table->entries.get(), sizeof(LandEntry) * count);
+    }
+    g_land = *table;
+    g_land.count = static_cast<std::int16_t>(count);
+    g_land.entries = entries;
+    Stage32Land = &g_land;
+    return Stage32Land;
+}
+
+void Stage32LandCopyFree() {
+    if (Stage32Land && Stage32Land->entries) MemFreeTagged(Stage32Land->entries.get(), "stg32", __LINE__);
+    g_land = {};
+    Stage32Land = nullptr;
 }
 
 void Stage32RegisterMotions() {

@@ -53,6 +53,15 @@ bool Stage32LevelSolid(const qzVector& player, float centreY);
 // Sets or clears the solid bit of each switched entry of `land` for a player
 // at `player`. A null table is skipped.
 void Stage32LevelSwitch(LandTable* land, const qzVector& player);
+// The stage land as installed: the stage's own copy of the data library's
+// table and entries, which the level switch writes (the library is only
+// read). Null while the stage is not loaded or its land is missing.
+extern LandTable* Stage32Land;
+// Makes the copy of `table` (header and entries) that Stage32Land points
+// at, freeing an earlier one; null for a null table or when the entries
+// cannot be copied.
+LandTable* Stage32LandCopy(const LandTable* table);
+void Stage32LandCopyFree();
 // One meteor fall about camera 0 when the count allows and r < 0.1.
 Task* Stage32MeteorFall();
 // The probe fire ball and the land fire ball of one frame (one-player play):

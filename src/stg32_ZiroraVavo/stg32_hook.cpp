@@ -31,11 +31,12 @@ using platform::crt::Rand01;
 
 bool OnePlayer() { return TwoPlayerMode == 0; }
 
-// The stage land, logged once when the data set lacks it.
+// The stage land as installed (the stage's copy), logged once when there is
+// none.
 LandTable* StageLand() {
-    auto* land = static_cast<LandTable*>(DataLibGetSymbol("objLandTable0032"));
+    LandTable* land = Stage32Land;
     static bool told = false;
-    if (!land && !told) Magic::Base::Log(Magic::Base::kLogError, "stg32", "the stage data has no stage land: skipped");
+    if (!land && !told) Magic::Base::Log(Magic::Base::kLogError, "stg32", "the stage has no stage land: skipped");
     told = told || !land;
     return land;
 }

@@ -1,8 +1,9 @@
 // Stage 35, a walker run through the final base, played as a player plays it:
 // entered through the game-mode machine with its story character (the villain's walker),
 // the script's run, jump and attack for 600 frames on the recording device,
-// left again; then a few frames on the OpenGL device for a picture of the
-// stage ("stage_35.png" in the build folder).
+// left again; the walker walking up to the armoured goal door and shooting it
+// apart, which clears the stage; then a few frames on the OpenGL device for a
+// picture of the stage ("stage_35.png" in the build folder).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,9 @@
 #include <string>
 
 #include "src/core/game_state.h"
+#include "src/stage_kit/final_base/o_cc_balkandoor.h"
+#include "src/world/set.h"
+#include "tools/demodata/stage35_writer.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
@@ -42,6 +46,44 @@ TEST(Stage35Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
     EXPECT_EQ(runs[0].errors, 0);
+}
+
+// The goal door's mode as its placement entry keeps it; -1 while it is not placed.
+int DoorMode() {
+    for (int i = 0; i < PlacementCount; ++i)
+        if ((PlacementTable[i].entry->id & 0x7FFF) == 80 && PlacementTable[i].timesPlaced > 0)
+            return PlacementTable[i].user;
+    return -1;
+}
+
+TEST(Stage35Run, TheWalkersShotsBreakTheDoorLayerByLayerAndClearTheStage) {
+    auto rig = Stage35Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    // Up to the door, a step back to face away from it (the demo figure's gun
+    // points behind it), then a shot every 21 frames: each counted hit needs
+    // 15 frames after the last, four break a layer, three layers the door.
+    std::string script = "30 hold 100 RIGHT\n140 hold 6 LEFT\n";
+    for (int f = 160; f < 590; f += 21) script += std::to_string(f) + " press B\n";
+    int firstAt[4] = {-1, -1, -1, -1};
+    rig->Watch([&firstAt](int frame) {
+        const int mode = DoorMode();
+        if (mode >= 0 && mode <= kBalkanDestroyed && firstAt[mode] < 0) firstAt[mode] = frame;
+    });
+    const testsupport::StageRunReport run = rig->Run(35, kCharGorvakWalker, script, testsupport::kStageRunFrames);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    ASSERT_GE(firstAt[0], 1) << "the door never stood whole";
+    ASSERT_GT(firstAt[1], firstAt[0]) << "the first layer never broke";
+    ASSERT_GT(firstAt[2], firstAt[1]) << "the second layer never broke";
+    ASSERT_GT(firstAt[kBalkanDestroyed], firstAt[2]) << "the door was never shot apart";
+    // Four counted hits at least 15 frames apart to a layer.
+    EXPECT_GE(firstAt[2] - firstAt[1], kBalkanHitsPerLayer * kBalkanCoolDown);
+    EXPECT_GE(firstAt[kBalkanDestroyed] - firstAt[2], kBalkanHitsPerLayer * kBalkanCoolDown);
+    EXPECT_LT(testsupport::DistanceMoved(run), demodata::kFinalBaseGorvakDoorX) << "the walker went through the door";
+    // The blast clears the stage for player 1 120 frames later: play ends there.
+    EXPECT_LT(run.frames, testsupport::kStageRunFrames);
+    EXPECT_GE(run.frames, firstAt[kBalkanDestroyed] + kBalkanClearFrame);
 }
 
 TEST(Stage35Run, PictureOnTheOpenGlDevice) {

@@ -1,15 +1,20 @@
 // Stage 43, the walker's space stage, played as a player plays it: entered through
 // the game-mode machine with its story character (the villain's walker), run,
-// jump and attack for 600 frames on the recording device, left again; then a
-// few frames on the OpenGL device for a picture of the stage ("stage_43.png"
-// in the build folder).
+// jump and attack for 600 frames on the recording device, left again; the
+// walker stepping onto the first path cart, boarded and carried to the end of
+// its rail; then a few frames on the OpenGL device for a picture of the stage
+// ("stage_43.png" in the build folder).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/stage_kit/space/cw_objects.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
@@ -42,6 +47,63 @@ TEST(Stage43Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
     EXPECT_EQ(runs[0].errors, 0);
+}
+
+// The cart on the first rail (the manager's child of command 0), or null.
+const Task* FirstCart() {
+    const Task* first = Stage43ObjSetMan ? Stage43ObjSetMan->firstChild : nullptr;
+    const Task* t = first;
+    while (t) {
+        if (t->entity && t->entity->command == 0) return t;
+        t = t->next;
+        if (t == first) break;
+    }
+    return nullptr;
+}
+
+TEST(Stage43Run, TheWalkerStepsOntoTheCartAndRidesItToTheEndOfItsRail) {
+    auto rig = Stage43Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    // The demo set's first rail starts just beside the start point and runs
+    // 300 along +z: walk onto the cart and stay on it.
+    struct Ride {
+        int boarded = -1;       // the first frame the cart carries the walker
+        int letOff = -1;        // the first frame after that it no longer does
+        float startZ = 0.0f;    // the walker where the carrying began
+        float endZ = 0.0f;      // and where it ended
+        float worstGap = 0.0f;  // the largest distance from the cart's seat while carried
+    } ride;
+    rig->Watch([&ride](int frame) {
+        const Task* cart = FirstCart();
+        const EntityData* p = PlayerEntities[0];
+        if (!cart || !p) return;
+        const EntityData* c = cart->entity;
+        const bool carried = (c->index & 1) && c->action == 1;
+        if (carried) {
+            if (ride.boarded < 0) {
+                ride.boarded = frame;
+                ride.startZ = p->pos.z;
+            }
+            ride.endZ = p->pos.z;
+            const float dx = p->pos.x - c->pos.x, dz = p->pos.z - c->pos.z;
+            ride.worstGap = std::fmax(ride.worstGap, std::sqrt(dx * dx + dz * dz));
+        } else if (ride.boarded >= 0 && ride.letOff < 0) {
+            ride.letOff = frame;
+        }
+    });
+    const testsupport::StageRunReport run =
+        rig->Run(43, kCharGorvakWalker, "130 hold 200 DOWN\n", testsupport::kStageRunFrames);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_EQ(run.frames, testsupport::kStageRunFrames);
+    ASSERT_GT(ride.boarded, 0) << "the walker never rode the cart";
+    EXPECT_GT(ride.letOff, ride.boarded) << "the ride never ended";
+    // Carried on the seat from the rail's start to its end.
+    EXPECT_LT(ride.worstGap, 1.0f);
+    EXPECT_LT(ride.startZ, 80.0f);
+    EXPECT_GT(ride.endZ - ride.startZ, 250.0f);
+    EXPECT_GT(run.state.position[0].z, 300.0f) << "the walker was left where the rail ends";
 }
 
 TEST(Stage43Run, PictureOnTheOpenGlDevice) {

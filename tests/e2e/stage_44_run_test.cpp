@@ -1,15 +1,18 @@
 // Stage 44, the bat hunter's space hunt, played as a player plays it: entered
 // through the game-mode machine with its story character (the bat hunter), run,
-// jump and attack for 600 frames on the recording device, left again; then a
-// few frames on the OpenGL device for a picture of the stage ("stage_44.png"
-// in the build folder).
+// jump and attack for 600 frames on the recording device, left again; the
+// hunter standing at the start carried round the MadBoxes' looping path; then
+// a few frames on the OpenGL device for a picture of the stage
+// ("stage_44.png" in the build folder).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "src/core/game_state.h"
+#include "src/core/player_slots.h"
 #include "src/effect/ef_wind.h"
 #include "src/stg44_Zozeviro/stg44.h"
 #include "tools/demodata/dll/data_dll.h"
@@ -47,6 +50,31 @@ TEST(Stage44Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_EQ(Stage44BgTask, nullptr) << "the background went with the stage";
     EXPECT_EQ(Stage44ObjSetMan, nullptr) << "the machines' manager went with the stage";
     EXPECT_EQ(WindSourceList, nullptr) << "a gravity source outlived the stage";
+}
+
+TEST(Stage44Run, TheHunterStandingAtTheStartRidesTheMadBoxRoundItsPath) {
+    auto rig = Stage44Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    // The demo set's third path, a 100 by 200 loop whose first point is the
+    // start point: the hunter stands still and the MadBox comes by under her.
+    const qzVector corners[] = {{0.0f, 0.0f, 200.0f}, {-100.0f, 0.0f, 200.0f}, {-100.0f, 0.0f, 0.0f}};
+    float nearest[3] = {1e9f, 1e9f, 1e9f};
+    int onTop = 0;
+    rig->Watch([&](int) {
+        const EntityData* p = PlayerEntities[0];
+        if (!p) return;
+        for (int i = 0; i < 3; ++i)
+            nearest[i] = std::fmin(nearest[i], std::hypot(p->pos.x - corners[i].x, p->pos.z - corners[i].z));
+        if (std::fabs(p->pos.y - 3.0f) < 0.5f) ++onTop; // the MadBox's top, above the floor
+    });
+    const testsupport::StageRunReport run = rig->Run(44, kCharSorla, "599 press A\n", testsupport::kStageRunFrames);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_EQ(run.frames, testsupport::kStageRunFrames);
+    for (int i = 0; i < 3; ++i) EXPECT_LT(nearest[i], 10.0f) << "never carried past corner " << i;
+    EXPECT_GT(onTop, 400) << "frames on the MadBox's top";
+    EXPECT_GT(testsupport::PlayerTravel(run), 200.0f);
 }
 
 TEST(Stage44Run, PictureOnTheOpenGlDevice) {

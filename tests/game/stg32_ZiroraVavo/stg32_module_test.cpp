@@ -4,22 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/Base/Log.h"
 #include "platform/crt/crt_rand.h"
+#include "platform/fs/host_path.h"
 #include "src/core/camera_view.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/effect/ef_crash3D.h"
 #include "src/stage_kit/jungle/wind_box.h"
 #include "src/stage_kit/space/md_objects.h"
 #include "src/stg03_Jungle/stg03.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
 #include "src/stg32_ZiroraVavo/stg32_objects.h"
 #include "src/world/land.h"
+#include "src/stage_module/stage_services.h"
 #include "src/world/set.h"
 #include "tests/game/land_fixture.h"
 #include "tests/game/object/object_fixture.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 namespace stg32_module_test {
 
@@ -207,6 +217,97 @@ TEST_F(Stage32StartTest, OnlySwitchedEntriesChangeAndOtherBitsStay) {
     EXPECT_EQ(entries[1].flags, 0x40000020u);
     EXPECT_EQ(entries[2].flags, 0x00000002u);
     Stage32LevelSwitch(nullptr, {0.0f, 0.0f, 0.0f});
+}
+
+// The stage loaded from the demo data library: the land the load installs is
+// the stage's copy, which the hook switches; the library is only read.
+const LandTable* g_installed = nullptr;
+
+class Stage32LoadedTest : public Stage32StartTest {
+protected:
+    void SetUp() override {
+        Stage32StartTest::SetUp();
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir_.path());
+        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_EQ(DataLibraryLoad(), 1);
+        services_ = {};
+        services_.symbol = DataLibGetSymbol;
+        services_.landInstall = [](const void* t) { g_installed = static_cast<const LandTable*>(t); };
+        StageServicesCurrent = &services_;
+        g_installed = nullptr;
+        saved_ = {EfCrash3DDamping, EfCrash3DGravity, EfCrash3DFramesBase, EfCrash3DFramesRange};
+        // Nothing thrown or started by chance while the hook runs.
+        Stage32LiveMeteorFalls = kStage32MeteorFallLimit;
+        Stage32LiveFireBalls = kStage32FireBallLimit;
+    }
+    void TearDown() override {
+        Stage32Free();
+        StageServicesCurrent = &StageServicesDefault;
+        std::tie(EfCrash3DDamping, EfCrash3DGravity, EfCrash3DFramesBase, EfCrash3DFramesRange) = saved_;
+        DataLibraryUnload();
+        platform::fs::SetBaseDirectory(savedBase_);
+        Stage32StartTest::TearDown();
+    }
+    // The library's table and entries as bytes.
+    static std::vector<unsigned char> Bytes(const LandTable* t) {
+        std::vector<unsigned char> b(sizeof(LandTable) + sizeof(LandEntry) * t->count);
+        std::memcpy(b.data(), t, sizeof(LandTable));
+        std::memcpy(b.data() + sizeof(LandTable), t->entries.get(), sizeof(LandEntry) * t->count);
+        return b;
+    }
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+    StageServices services_{};
+    std::tuple<float, float, std::int32_t, float> saved_;
+};
+
+TEST_F(Stage32LoadedTest, TheSwitchWritesTheStageCopyAndLeavesTheLibraryAsLoaded) {
+    const auto* library = static_cast<const LandTable*>(DataLibGetSymbol("objLandTable0032"));
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->count, 3);
+    // The demo's upper slab: switched, solid as loaded, centred at 250.
+    const int upper = 2;
+    ASSERT_EQ(library->entries.get()[upper].flags, 0x60000001u);
+    const std::vector<unsigned char> before = Bytes(library);
+    Stage32Load();
+    ASSERT_NE(g_installed, nullptr);
+    EXPECT_EQ(g_installed, Stage32Land);
+    EXPECT_NE(g_installed, library);
+    ASSERT_EQ(g_installed->count, 3);
+    EXPECT_NE(g_installed->entries.get(), library->entries.get());
+    EXPECT_EQ(g_installed->drawnCount, library->drawnCount);
+    EXPECT_EQ(g_installed->texList.get(), library->texList.get());
+    // Player 1 below the level, off the central column: the slab lets go.
+    reference_.pos = {500.0f, 0.0f, 0.0f};
+    Stage32Hook(nullptr);
+    EXPECT_EQ(g_installed->entries.get()[upper].flags, 0x60000000u);
+    EXPECT_EQ(g_installed->entries.get()[1].flags, 0x1u) << "an entry that is not switched";
+    EXPECT_EQ(Bytes(library), before) << "the library's table was written";
+    // Above the level it holds again.
+    reference_.pos = {500.0f, 260.0f, 0.0f};
+    Stage32Hook(nullptr);
+    EXPECT_EQ(g_installed->entries.get()[upper].flags, 0x60000001u);
+    reference_.pos = {500.0f, 0.0f, 0.0f};
+    Stage32Hook(nullptr);
+    EXPECT_EQ(Bytes(library), before);
+    // The release lets the copy go; the hook then switches nothing.
+    Stage32Free();
+    EXPECT_EQ(Stage32Land, nullptr);
+    Stage32Hook(nullptr);
+    EXPECT_EQ(Bytes(library), before);
+}
+
+TEST_F(Stage32LoadedTest, ANewLoadCopiesTheLibraryAfresh) {
+    reference_.pos = {500.0f, 0.0f, 0.0f};
+    Stage32Load();
+    Stage32Hook(nullptr);
+    ASSERT_NE(Stage32Land, nullptr);
+    EXPECT_EQ(Stage32Land->entries.get()[2].flags, 0x60000000u);
+    Stage32Free();
+    Stage32Load();
+    ASSERT_NE(Stage32Land, nullptr);
+    EXPECT_EQ(Stage32Land->entries.get()[2].flags, 0x60000001u) << "the copy starts as the library holds it";
 }
 
 TEST_F(Stage32StartTest, HookWithoutTheStageLandLogsAndSkipsTheSwitch) {

@@ -1,8 +1,8 @@
 /* The walker's space stage demo data (stage 43), included by data_dll.c: a
  * flat floor with the stage's land texture lists, an empty table of animated
- * land pieces, one animated-land row without an object and the two cart
+ * land pieces, one animated-land row without an object, the two cart
  * rails (points of kind 1: two angles, the segment length and a position)
- * beside the run. */
+ * beside the run and the carts' land. */
 
 /* --- Land --- */
 static DemoVec land0043_floor_vertices[4] = {{-400, 0, -400}, {-400, 0, 400}, {800, 0, -400}, {800, 0, 400}};
@@ -47,13 +47,20 @@ typedef struct DemoRail {
     uint32_t controller;
 } DemoRail;
 _Static_assert(sizeof(DemoRail) == 16, "rail layout");
-static DemoRailPoint stg43_rail0_points[5] = {{0, 0, 100, {-300, 5, -200}}, {0, 0, 100, {-300, 5, -100}},
-                                              {0, 0, 100, {-300, 5, 0}},    {0, 0, 100, {-300, 5, 100}},
-                                              {0, 0, 0, {-300, 5, 200}}};
+/* The first rail starts beside the start point, so a run reaches its cart:
+ * it leads away from the start along +z and ends on the floor. */
+static DemoRailPoint stg43_rail0_points[5] = {{0, 0, 75, {0, 0, 50}},  {0, 0, 75, {0, 0, 125}},
+                                              {0, 0, 75, {0, 0, 200}}, {0, 0, 75, {0, 0, 275}},
+                                              {0, 0, 0, {0, 0, 350}}};
 static DemoRailPoint stg43_rail1_points[4] = {{0, 0, 150, {-360, 5, -200}}, {0, 0, 150, {-360, 5, -50}},
                                               {0, 0, 150, {-360, 5, 100}},  {0, 0, 0, {-360, 5, 250}}};
-EXPORT DemoRail stg43_cartpath0 = {1, 5, 400.0f, stg43_rail0_points, 0};
+EXPORT DemoRail stg43_cartpath0 = {1, 5, 300.0f, stg43_rail0_points, 0};
 EXPORT DemoRail stg43_cartpath1 = {1, 4, 450.0f, stg43_rail1_points, 0};
+
+/* The carts' land: a low flat top a walker steps onto. */
+static DemoVec stg43_cart_top_vertices[4] = {{-20, 3, -20}, {-20, 3, 20}, {20, 3, -20}, {20, 3, 20}};
+LAND_QUAD(stg43_cart_top, 0, 3, 0, 28.5f);
+EXPORT DemoObject stg43_cart_colli = {0x17, &stg43_cart_top, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 
 /* --- Stage 53, the two-player twin: its own floor and land list --- */
 EXPORT DemoLandEntry objLandTable0053_entries[2] = {
