@@ -686,6 +686,16 @@ int CameraGetLevelMode(int c, int level) {
     return ValidCamera(c) && ValidLevel(level) ? CameraWorks[c].levels[level].mode : kCamNone;
 }
 
+void CameraViewLookAt(int c, const qzVector* position, const qzVector* target) {
+    if (!ValidCamera(c) || !position || !target) return;
+    CameraWork& w = CameraWorks[c];
+    CameraWorking.form = 0;
+    CameraWorking.position = *position;
+    CameraWorking.target = *target;
+    CameraViewConvert(&CameraWorking);
+    CameraViewStore(w);
+}
+
 void CameraSnapToPoint(int c, const qzVector* point) {
     if (!ValidCamera(c) || !point) return;
     CameraWork& w = CameraWorks[c];

@@ -91,6 +91,9 @@ int CameraFindLowerLevel(int c);
 int CameraGetTopLevel(int c);
 int CameraGetLevelMode(int c, int level);
 void CameraSnapToPoint(int c, const qzVector* point);
+// Camera c's view from a position and a target (its stacks untouched): how a
+// view made elsewhere, as an event's, reaches the camera.
+void CameraViewLookAt(int c, const qzVector* position, const qzVector* target);
 
 // CameraMotionRecord: src/player/camera_calls.h (the player layer fills it too).
 // Plays the motion on level 13 of camera c.

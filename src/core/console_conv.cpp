@@ -60,14 +60,23 @@ struct ConvSpan {
     bool Holds(const void* p, std::size_t n) const { return Room(p) != 0 && n <= Room(p); }
 };
 
+// The buffer the converters without a base work in, and the console
+// address its files were built for: the event scene buffer unless a loader
+// of other console files names its own.
+unsigned char* g_block;
+std::size_t g_blockSize = kEventBlockSize;
+std::uint32_t g_loadAddress = kEventLoadAddress;
+
+unsigned char* Block() { return g_block ? g_block : EventBlockB(); }
+
 ConvSpan SpanOf(const void* base, std::size_t size) {
-    const void* start = base ? base : EventBlockB();
+    const void* start = base ? base : Block();
     const auto a = reinterpret_cast<std::uintptr_t>(start);
     return start ? ConvSpan{a, a + size} : ConvSpan{};
 }
 
 // The event files' buffer: what the converters without a base walk in.
-ConvSpan EventSpan() { return SpanOf(nullptr, kEventBlockSize); }
+ConvSpan EventSpan() { return SpanOf(nullptr, g_blockSize); }
 
 // Records of 32-bit words are read in place, so they must start on a word.
 bool WordAligned(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 4 == 0; }
@@ -81,7 +90,13 @@ std::uint32_t ConvRelocate(std::uint32_t value, const void* base) {
     if (value == 0) return 0;
     // 32-bit arithmetic on purpose: the data holds 32-bit addresses.
     if (base) return platform::ToPtr32(base) + value;
-    return platform::ToPtr32(EventBlockB()) + (value - kEventLoadAddress);
+    return platform::ToPtr32(Block()) + (value - g_loadAddress);
+}
+
+void ConvBlockSet(unsigned char* block, std::size_t size, std::uint32_t loadAddress) {
+    g_block = block;
+    g_blockSize = block ? size : kEventBlockSize;
+    g_loadAddress = block ? loadAddress : kEventLoadAddress;
 }
 
 bool ConvPointer(void* field, const void* base) {
@@ -579,7 +594,7 @@ bool ConvTexListIn(qzTexList* list, const void* begin, std::size_t size) {
     return true;
 }
 
-bool ConvTexList(qzTexList* list) { return ConvTexListIn(list, nullptr, kEventBlockSize); }
+bool ConvTexList(qzTexList* list) { return ConvTexListIn(list, nullptr, g_blockSize); }
 
 void ConvWordPair(void* pair) {
     if (!pair) return;

@@ -26,6 +26,11 @@ struct qzTexName;
 
 constexpr std::uint32_t kEventLoadAddress = 0x8125FE60u;
 
+// Files built for another console address and loaded into another buffer
+// (the mini events'): the converters without a base work there until it is
+// set back with a null block, which restores the event scene buffer.
+void ConvBlockSet(unsigned char* block, std::size_t size, std::uint32_t loadAddress);
+
 // The relocated form of a swapped pointer value (see above).
 std::uint32_t ConvRelocate(std::uint32_t value, const void* base);
 // Swaps and relocates one pointer field, once. True when converted now.

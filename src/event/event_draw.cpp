@@ -18,6 +18,7 @@
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
+#include "src/camera/camera.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -370,16 +371,14 @@ void EventCameraUpdate() {
     qzCameraMotionEval(&out, &kEventCamera, motion, EventClock.localFrame);
     EventCameraAhead = {posed.position.x + posed.direction.x * 500.0f, posed.position.y + posed.direction.y * 500.0f,
                         posed.position.z + posed.direction.z * 500.0f};
-    // The camera view (when one exists) follows: the flare and positional
-    // sounds read it.
-    CameraView* view =
-        CameraViewIndex >= 0 && CameraViewIndex < kCameraMax ? CameraViews[CameraViewIndex] : nullptr;
-    if (view) {
-        view->position = posed.position;
-        view->direction = posed.direction;
-        view->target = {posed.position.x + posed.direction.x, posed.position.y + posed.direction.y,
-                        posed.position.z + posed.direction.z};
-    }
+    // The listener record is the view positional sounds and the flare read
+    // while the module is loaded; the camera is told the same view.
+    EventListener.position = posed.position;
+    EventListener.direction = posed.direction;
+    EventListener.target = {posed.position.x + posed.direction.x, posed.position.y + posed.direction.y,
+                            posed.position.z + posed.direction.z};
+    EventListener.distance = 1.0f;
+    CameraViewLookAt(0, &EventListener.position, &EventListener.target);
 }
 
 void EventLightsSet() {

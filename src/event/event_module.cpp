@@ -59,6 +59,7 @@ double EventWaitStart;
 std::int32_t EventCardRequested;
 std::int32_t EventDeviceWarning;
 EventClockState EventClock;
+CameraView EventListener;
 qzTexList EventMovieTexList;
 int (*EventLoaderStep)() = EventFilesLoad;
 
@@ -71,6 +72,8 @@ std::uint8_t g_savedHud[2];
 std::uint8_t g_sixInFive;
 
 constexpr double kClosingWaitMs = 1000.0;
+// The light-enable bits of the base light and the four extra lights.
+constexpr std::uint32_t kEventLoadLightsOff = 0x1F;
 
 // While the module is loaded, the stream error warning tells it through this
 // set that a warning interrupted the event.
@@ -337,6 +340,9 @@ void EventLoad() {
     g_taskCount = 0;
     std::memset(g_tasks, 0, sizeof g_tasks);
     AdxTaskCreate();
+    // The stage's extra lights and the base light go out with the stage: an
+    // event lights its scene with its own two.
+    qzLightEnableBits &= ~kEventLoadLightsOff;
     TexlistLoad("forMovie", &EventMovieTexList);
     if (Task* task = CreateEventTask(eventExec, "eventExec")) {
         task->display = EventDisplay;
@@ -353,6 +359,8 @@ void EventLoad() {
     g_savedHud[1] = HudRingsVisible;
     HudVisible = 0;
     HudRingsVisible = 0;
+    EventListener = {};
+    CameraViews[0] = &EventListener;
     EventListIndex = 0;
     EventAbort = 0;
     EventCardRequested = 0;
@@ -464,6 +472,7 @@ void EventFree() {
     g_taskCount = 0;
     HudVisible = g_savedHud[0];
     HudRingsVisible = g_savedHud[1];
+    if (CameraViews[0] == &EventListener) CameraViews[0] = nullptr;
     if (AdxWork) MusicStop(0);
     SeStopAll();
     VoiceStopAll();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct ModuleDescriptor;
+struct CameraView;
 struct qzTexList;
 struct Task;
 
@@ -57,6 +58,10 @@ struct EventClockState {
     std::int32_t camera;
 };
 extern EventClockState EventClock;
+// The listener record: the event camera's position, direction, position
+// plus direction and a scale of 1. While the module is loaded it is camera
+// view 0, the view positional sounds and the flare read.
+extern CameraView EventListener;
 // "forMovie": the list movie frames are drawn through.
 extern qzTexList EventMovieTexList;
 void EventClockReset();

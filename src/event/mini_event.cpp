@@ -1,6 +1,8 @@
 // Mini events inside stages: the data file, the message entry and the script
 // read against their buffers (a missing or oversized file means no mini
-// event, never the previous one), and the task that runs the script's cues.
+// event, never the previous one), the characters posed in their part records
+// and the camera motion played around the start record, and the task that
+// runs the script's cues.
 #include "src/event/mini_event.h"
 
 #include "engine/Base/Log.h"
@@ -9,7 +11,12 @@
 #include "port/qxv_file.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "src/camera/camera.h"
 #include "src/core/adx_task.h"
+#include "src/core/camera_view.h"
+#include "src/core/console_conv.h"
 #include "src/core/fade.h"
 #include "src/core/file_ctl.h"
 #include "src/core/game_state.h"
@@ -18,6 +25,9 @@
 #include "src/core/vibration.h"
 #include "src/event/event_timeline.h"
 #include "src/event/loader.h"
+#include "src/player/pl_command.h"
+#include "src/player/pl_interact.h"
+#include "src/player/player.h"
 #include "src/stage/story.h"
 #include "src/text/ef_message.h"
 
@@ -31,6 +41,10 @@ namespace {
 
 std::uint8_t g_status[96];
 EventMessageEntry* g_entry;
+// The part records as the player layer takes them.
+EventAttachmentRecord g_parts[kMiniEventCharacters];
+// Where the camera motion plays around: the start record's position.
+qzVector g_start;
 
 unsigned char* DataBuffer() {
     static auto* const buffer = static_cast<unsigned char*>(platform::LowAllocAligned(kMiniEventBufferSize, 32));
@@ -50,14 +64,52 @@ void CueName(const char* name, char* out) {
     out[n] = 0;
 }
 
-// The camera motion's frame count from the data file's header: word 1 is
-// the motion's console address; its second word the frames.
-bool LengthOf(const unsigned char* data, std::size_t size, float* length) {
-    if (size < 44) return false;
-    const std::uint32_t at = LoadBE32(data + 4);
-    if (at < kMiniEventLoadAddress || at - kMiniEventLoadAddress > size - 12) return false;
-    *length = static_cast<float>(LoadBE32(data + (at - kMiniEventLoadAddress) + 4));
+// A pointer field of the data file made an address in the buffer: false
+// when the record it leads to (`n` bytes) does not lie inside the file.
+bool Link(void* field, std::size_t size, std::size_t n) {
+    ConvPointer(field, nullptr);
+    const std::uint32_t v = LoadU32(field);
+    if (v == 0) return true;
+    const std::uint32_t begin = platform::ToPtr32(DataBuffer());
+    return v >= begin && v - begin <= size && n <= size - (v - begin) && v % 4 == 0;
+}
+
+bool MotionConvert(Ptr32<qzMotion>* field, std::size_t size) {
+    if (!Link(field, size, sizeof(qzMotion))) return false;
+    if (qzMotion* m = field->get()) {
+        ConvMotionHeader(m);
+        ConvMotionData(m);
+    }
     return true;
+}
+
+bool PartConvert(MiniEventPart* part, std::size_t size) {
+    if (!MotionConvert(&part->camera, size)) return false;
+    for (MiniEventPart::Group& g : part->groups) {
+        if (!Link(&g.object, size, sizeof(qzObject))) return false;
+        if (g.object && !ConvChunkObjectTree(g.object.get(), nullptr, size)) return false;
+        if (!MotionConvert(&g.motion, size) || !MotionConvert(&g.shapeMotion, size)) return false;
+    }
+    return true;
+}
+
+// The data file converted in place: its mask, the camera motion and each
+// character's part record. False when a record lies outside the file or the
+// camera motion is missing.
+bool DataConvert(std::size_t size) {
+    if (size < sizeof(MiniEventData)) return false;
+    auto* d = reinterpret_cast<MiniEventData*>(DataBuffer());
+    QXVSwapMarksClear();
+    ConvBlockSet(DataBuffer(), size, kMiniEventLoadAddress);
+    SwapOnce32(&d->mask);
+    bool ok = MotionConvert(&d->camera, size) && d->camera;
+    for (int i = 0; ok && i < kMiniEventCharacters; ++i) {
+        ok = Link(&d->parts[i], size, sizeof(MiniEventPart));
+        if (ok && d->parts[i]) ok = PartConvert(d->parts[i].get(), size);
+    }
+    ConvBlockSet(nullptr, 0, 0);
+    QXVSwapMarksClose();
+    return ok;
 }
 
 void ScriptConvert(MiniEventScript* s) {
@@ -136,8 +188,7 @@ bool MiniEventFilesLoad(int number) {
     char name[32];
     std::snprintf(name, sizeof name, "me%04d.prs", number);
     std::size_t size = 0;
-    float length = 0;
-    bool ok = FileLoadPrsInto(name, DataBuffer(), kMiniEventBufferSize, &size) == 0 && LengthOf(DataBuffer(), size, &length);
+    bool ok = FileLoadPrsInto(name, DataBuffer(), kMiniEventBufferSize, &size) == 0 && DataConvert(size);
     if (ok) {
         EventMessageFileName(number, TextLanguage, name, sizeof name);
         std::memset(EventMessageBuffer(), 0, kEventMessageSize);
@@ -169,7 +220,16 @@ bool MiniEventFilesLoad(int number) {
     }
     MiniEventScriptData = Script();
     MiniEvent.number = number;
-    MiniEvent.length = length;
+    MiniEvent.data = reinterpret_cast<const MiniEventData*>(DataBuffer());
+    MiniEvent.length = static_cast<float>(MiniEvent.data->camera->frameCount);
+    for (int i = 0; i < kMiniEventCharacters; ++i) {
+        g_parts[i] = {};
+        if (const MiniEventPart* part = MiniEvent.data->parts[i].get()) {
+            for (int k = 0; k < 4; ++k)
+                g_parts[i].slots[k] = {part->groups[k].object.get(), part->groups[k].motion.get(),
+                                       part->groups[k].shapeMotion.get()};
+        }
+    }
     return true;
 }
 
@@ -196,9 +256,11 @@ void miniEventExec(Task*) {
     }
     for (const MiniSoundCue& c : s->sounds)
         if (EventCueFires(static_cast<float>(c.frame), prev, cur)) MiniEventCueRun(c);
-    // The camera motion is not started here (the players' event mode is not
-    // built): its end, the motion's last frame, ends the mini event.
-    if (cur >= MiniEvent.length - 1.0f) MiniEventCameraDone(0);
+    // The attachments the players wear play on the mini event's clock.
+    EventSceneFrame = cur;
+    // Without a camera to play the motion (no camera task), the motion's
+    // last frame ends the mini event itself.
+    if (!MiniEvent.cameraRunning && cur >= MiniEvent.length - 1.0f) MiniEventCameraDone(0);
     switch (MiniEvent.fadeState) {
     case 1:
         FadeColour = kFadeOpaqueBlack;
@@ -225,19 +287,67 @@ int MiniEventBegin() {
     task->destructor = MiniEventEnd;
     MiniEvent.task = task;
     MiniEventStarted = 1;
+    const MiniEventData* d = MiniEvent.data;
+    const MiniEventScript* s = MiniEventScriptData;
+    for (int i = 0; d && i < kMiniEventCharacters; ++i) {
+        if (!(d->mask & (1u << i))) continue;
+        if (i < 8 && PlayerEntities[i]) MiniEvent.participants[i] = {PlayerEntities[i]->pos, PlayerEntities[i]->rot};
+        PlayerTakeForEvent(i, d->parts[i] ? &g_parts[i] : nullptr);
+    }
+    MiniEvent.cameraRunning = 0;
+    if (d && s && d->camera && CameraViews[0]) {
+        for (int top = CameraGetTopLevel(0); top > 13; top = CameraGetTopLevel(0)) CameraReleaseLevel(0, top);
+        g_start = {s->startPos[0], s->startPos[1], s->startPos[2]};
+        CameraMotionRecord record{};
+        record.step = 1.0f;
+        record.angleY = s->cameraWord;
+        record.motion = d->camera.get();
+        record.offset = &g_start;
+        record.flags = 0x60;
+        record.endCallback = MiniEventCameraDone;
+        CameraSetMotion(0, &record);
+        MiniEvent.cameraRunning = 1;
+    }
+    for (int n = 0; n < 8; ++n) {
+        EntityData* e = PlayerEntities[n];
+        if (!e) continue;
+        MiniEvent.cameraEnd[n] = {e->pos, e->rot};
+        if (!s) continue;
+        e->rot = {s->startAng[0], s->startAng[1], s->startAng[2]};
+        PlayerSetPosition(n, s->startPos[0], s->startPos[1], s->startPos[2]);
+    }
     MiniEvent.frame = MiniEvent.previous = 0;
     MiniEvent.fadeState = 0;
     return 0;
 }
 
 void MiniEventCameraDone(int) {
-    if (MiniEvent.task) TaskSetDeleted(MiniEvent.task);
+    if (!MiniEvent.task) return;
+    TaskSetDeleted(MiniEvent.task);
+    for (int n = 0; n < 8; ++n) {
+        EntityData* e = PlayerEntities[n];
+        if (!e) continue;
+        const MiniEventPlace& p = MiniEvent.cameraEnd[n];
+        e->rot = p.rot;
+        PlayerSetPosition(n, p.pos.x, p.pos.y, p.pos.z);
+    }
 }
 
 void MiniEventEnd(Task*) {
+    const MiniEventData* d = MiniEvent.data;
+    for (int i = 0; d && i < kMiniEventCharacters; ++i) {
+        if (!(d->mask & (1u << i))) continue;
+        PlayerReleaseFromEvent(i);
+        if (i < 8 && PlayerEntities[i]) {
+            const MiniEventPlace& p = MiniEvent.participants[i];
+            PlayerEntities[i]->pos = p.pos;
+            PlayerEntities[i]->rot = p.rot;
+        }
+    }
     VibrationStopAll();
     MiniEventStarted = 0;
     MiniEvent.task = nullptr;
+    MiniEvent.cameraRunning = 0;
 }
 
 void MiniEventStateClear() { std::memset(g_status, 0, sizeof g_status); }

@@ -3,10 +3,15 @@
 // vibration. The stage flow loads one (MiniEventLoad in stage/story.h, which
 // also starts it) and the camera ends it when its motion has run.
 #pragma once
+#include "graphics/math/qz_matrix.h"
+#include "platform/arena/ptr32.h"
+
 #include <cstddef>
 #include <cstdint>
 
 struct Task;
+struct qzMotion;
+struct qzObject;
 
 // The script file: 32 subtitle rows, 64 sound cues, the start record.
 constexpr int kMiniSubtitleRows = 32;
@@ -39,12 +44,41 @@ struct MiniEventScript {
 constexpr std::uint32_t kMiniEventLoadAddress = 0x816DFE60u;
 constexpr std::size_t kMiniEventBufferSize = 0x40000;
 
+// The data file's part record of a character: a camera motion, then four
+// groups of {object tree, motion, shape motion} the character wears.
+struct MiniEventPart {
+    Ptr32<qzMotion> camera;
+    struct Group {
+        Ptr32<qzObject> object;
+        Ptr32<qzMotion> motion;
+        Ptr32<qzMotion> shapeMotion;
+    } groups[4];
+};
+static_assert(sizeof(MiniEventPart) == 52);
+constexpr int kMiniEventCharacters = 9;
+struct MiniEventData {
+    std::uint32_t mask; // bit i: character i takes part
+    Ptr32<qzMotion> camera;
+    Ptr32<MiniEventPart> parts[kMiniEventCharacters];
+};
+static_assert(sizeof(MiniEventData) == 44);
+
+// A position and rotation kept while a mini event moves a player.
+struct MiniEventPlace {
+    qzVector pos;
+    qzAngle3 rot;
+};
+
 struct MiniEventState {
     std::int32_t number;     // 0 when none is loaded
     float length;            // the camera motion's frames
     float frame, previous;
     std::int32_t fadeState;  // 0 to 4
     Task* task;
+    const MiniEventData* data;
+    std::uint8_t cameraRunning; // the camera motion ends the mini event
+    MiniEventPlace participants[kMiniEventCharacters]; // by character, from slot i
+    MiniEventPlace cameraEnd[8];                       // by player slot
 };
 extern MiniEventState MiniEvent;
 extern MiniEventScript* MiniEventScriptData;
@@ -64,6 +98,9 @@ void MiniEventCueRun(const MiniSoundCue& cue);
 // Loads mini event `number`'s data, messages and script: false (and no mini
 // event) when a file is missing, too large or damaged.
 bool MiniEventFilesLoad(int number);
+// Poses the taking-part characters (creating those nobody plays), starts the
+// camera motion on camera 0 and moves every player to the start record;
+// -1 when the task cannot be made.
 int MiniEventBegin();
 void MiniEventEnd(Task* task);
 void MiniEventCameraDone(int camera);

@@ -1,6 +1,7 @@
 // Path controllers: ride, grind-and-hang and current controllers that put
-// players 1 and 2 on a path through the command interface, the band display
-// of a path, the common models drawn in one colour, and the squared length.
+// players 1 and 2 on a path through the command interface, the path-grab exec
+// of objects that build their paths at run time, the band display of a path,
+// the common models drawn in one colour, and the squared length.
 #include "src/player/pathctrl.h"
 
 #include "graphics/draw/qz_draw_state.h"
@@ -290,6 +291,83 @@ void PathHangControl(Task* task) {
             HangStep(work, n, entity);
         else
             GrindStep(work, n, entity, player);
+    }
+}
+
+// The path-grab layer: the objects that build a path at run time (bars and
+// rails) hand it to a child task running this exec, with the work in the
+// task's fourth area. It catches as the grind-and-hang controller does, but
+// its wide stages leave out stage 6's floorless rule.
+namespace {
+
+bool GrabWideStage() { return StageNumber == 30 || StageNumber == 40 || StageNumber == 65; }
+
+bool InGrabBox(const PathGrabWork* work, const qzVector& p) {
+    return p.x >= work->boxMin.x && p.x <= work->boxMax.x && p.y >= work->boxMin.y && p.y <= work->boxMax.y &&
+           p.z >= work->boxMin.z && p.z <= work->boxMax.z;
+}
+
+void GrabFirstRun(PathGrabWork* work) {
+    const PathRecord* path = work->path;
+    qzVector p{};
+    if (path && PathGetPoint(path, 0, &p)) {
+        work->boxMin = work->boxMax = p;
+        for (int i = 1; PathGetPoint(path, i, &p); ++i) {
+            work->boxMax = {std::max(work->boxMax.x, p.x), std::max(work->boxMax.y, p.y), std::max(work->boxMax.z, p.z)};
+            work->boxMin = {std::min(work->boxMin.x, p.x), std::min(work->boxMin.y, p.y), std::min(work->boxMin.z, p.z)};
+        }
+    }
+    work->boxMax = Add(work->boxMax, {kHangMargin, kHangMargin, kHangMargin});
+    work->boxMin = Sub(work->boxMin, {kHangMargin, kHangMargin, kHangMargin});
+    work->regrab[0] = work->regrab[1] = kHangCooldown;
+    work->up = {0.0f, 1.0f, 0.0f};
+    work->started = 1;
+}
+
+// One player not yet caught: 1 when he is put on the path this frame.
+bool GrabCatches(PathGrabWork* work, int n, const EntityData* entity, const PlayerWork* player) {
+    if (work->regrab[n] < static_cast<std::int16_t>(kHangCooldown)) {
+        ++work->regrab[n];
+        return false;
+    }
+    if (RestartOrMissPending(entity) || !InGrabBox(work, entity->pos)) return false;
+    float along = 0.0f;
+    if (work->mode == 2) {
+        const qzVector above = Sub(entity->pos, Scale(GravityDirection, 9.0f));
+        if (PathNearestPoint(work->path, &above, nullptr, &along) > 4.0f) return false;
+        PlayerStartRailHang(n, work->path, along);
+        return true;
+    }
+    if (player->noControlTimer == 0 && player->speed.y > 0.0f) return false;
+    const float limit = player->noControlTimer != 0 ? 6.5f : GrabWideStage() ? 8.0f : 4.0f;
+    if (PathNearestPoint(work->path, &entity->pos, nullptr, &along) > limit) return false;
+    if (along >= work->path->length) along = work->path->length - 0.01f;
+    PlayerStartRailGrind(n, work->path, along);
+    return true;
+}
+
+} // namespace
+
+void PathGrabExec(Task* task) {
+    auto* work = static_cast<PathGrabWork*>(task->work4);
+    if (!work || !work->path) return;
+    if (!work->started) {
+        GrabFirstRun(work);
+        return;
+    }
+    work->mode = Dot(work->up, GravityDirection) > 0.1f ? 2 : 1;
+    for (int n = 0; n < 2; ++n) {
+        const EntityData* entity = PlayerEntities[n];
+        const PlayerWork* player = PlayerWorks[n];
+        if (!entity || !player) continue;
+        if (work->caught & Bit(n)) {
+            if (!(entity->flags & kEntityOnPath)) {
+                work->caught &= static_cast<std::uint8_t>(~Bit(n));
+                work->regrab[n] = 0;
+            }
+            continue;
+        }
+        if (GrabCatches(work, n, entity, player)) work->caught |= Bit(n);
     }
 }
 

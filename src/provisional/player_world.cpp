@@ -12,8 +12,3 @@ std::uint8_t SecondPlayer;
 void StageListReset() {}
 // No stage sets a second gravity yet: straight down.
 GravitySet StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};
-
-#include "src/world/path.h"
-
-// The path-grab layer is not built: nobody is caught.
-void PathGrabExec(Task*) {}

@@ -205,10 +205,13 @@ public:
         bytes.resize(at + ((n + 3) & ~std::size_t{3}), 0);
         return at;
     }
+    // The console address the file is built for.
+    std::uint32_t At(std::size_t offset) const { return base + static_cast<std::uint32_t>(offset); }
     void W32(std::size_t at, std::uint32_t v) { Be32(bytes, at, v); }
     void W16(std::size_t at, std::uint32_t v) { Be16(bytes, at, v); }
     void F(std::size_t at, float v) { BeF(bytes, at, v); }
     Bytes bytes;
+    std::uint32_t base = kEventFileAddress;
 };
 
 // A one-node chunk tree of a box at `pos`; the scene file's addresses.
@@ -230,10 +233,10 @@ std::size_t PutBox(SceneImage& img, const float half[3], const float pos[3], std
     const std::size_t polygons = img.Reserve(2 * cube.polygons.size());
     for (std::size_t i = 0; i < cube.vertices.size(); ++i) img.W32(vertices + 4 * i, cube.vertices[i]);
     for (std::size_t i = 0; i < cube.polygons.size(); ++i) img.W16(polygons + 2 * i, cube.polygons[i]);
-    img.W32(model, kEventFileAddress + static_cast<std::uint32_t>(vertices));
-    img.W32(model + 4, kEventFileAddress + static_cast<std::uint32_t>(polygons));
+    img.W32(model, img.At(vertices));
+    img.W32(model + 4, img.At(polygons));
     img.F(model + 20, std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]));
-    img.W32(node + 4, kEventFileAddress + static_cast<std::uint32_t>(model));
+    img.W32(node + 4, img.At(model));
     for (int k = 0; k < 3; ++k) img.F(node + 8 + 4 * static_cast<std::size_t>(k), pos[k]);
     for (int k = 0; k < 3; ++k) img.F(node + 32 + 4 * static_cast<std::size_t>(k), 1.0f);
     return node;
@@ -272,6 +275,38 @@ std::size_t PutMotion(SceneImage& img, const MotionPlan& m) {
     img.W32(table + 4 * channels, 2);
     img.W32(table + 4 * channels + 4, 2);
     img.W32(record, static_cast<std::uint32_t>(table));
+    img.W32(record + 4, U(m.frames));
+    img.W16(record + 8, m.camera ? 0x1C1 : 0x3);
+    img.W16(record + 10, channels);
+    return record;
+}
+
+// The same motion held inside a file of console addresses: its key arrays,
+// one node record, then the motion record right after it (the record whose
+// first word is the node record's address ends the node walk), padded so the
+// walk reads a whole record there.
+std::size_t PutMotionInFile(SceneImage& img, const MotionPlan& m) {
+    const unsigned channels = m.camera ? 4 : 2;
+    const std::size_t pos = img.Reserve(32), second = img.Reserve(32);
+    const std::uint32_t last = static_cast<std::uint32_t>(m.frames > 1 ? m.frames - 1 : 0);
+    for (int k = 0; k < 2; ++k) {
+        const std::size_t o = 16 * static_cast<std::size_t>(k);
+        img.W32(pos + o, k ? last : 0);
+        img.W32(second + o, k ? last : 0);
+        for (int c = 0; c < 3; ++c) {
+            const std::size_t at = o + 4 + 4 * static_cast<std::size_t>(c);
+            img.F(pos + at, k ? m.to[c] : m.from[c]);
+            if (m.camera) img.F(second + at, k ? m.targetTo[c] : m.targetFrom[c]);
+            else img.W32(second + at, static_cast<std::uint32_t>(k ? m.angTo[c] : m.angFrom[c]));
+        }
+    }
+    const std::size_t node = img.Reserve(8 * channels);
+    img.W32(node, img.At(pos));
+    img.W32(node + 4, img.At(second));
+    img.W32(node + 4 * channels, 2);
+    img.W32(node + 4 * channels + 4, 2);
+    const std::size_t record = img.Reserve(8 * channels);
+    img.W32(record, img.At(node));
     img.W32(record + 4, U(m.frames));
     img.W16(record + 8, m.camera ? 0x1C1 : 0x3);
     img.W16(record + 10, channels);
@@ -407,6 +442,26 @@ EventSceneFiles EventDemoScene(const std::vector<int>& lengths, const std::vecto
         m.W32(8 * (i + 1) + 4, 1);
     }
     return {img.bytes, m.bytes};
+}
+
+Bytes MiniEventDataFile(int frames) {
+    SceneImage img;
+    img.base = kMiniEventFileAddress;
+    img.Reserve(44);
+    img.W32(0, 1); // character 0 takes part
+    const std::size_t camera =
+        PutMotionInFile(img, {frames, {-45, 22, 55}, {45, 16, 55}, {}, {}, true, {0, 8, 0}, {0, 8, 0}});
+    img.W32(4, img.At(camera));
+    // What the character wears: a gold box bobbing and turning over his head.
+    const float half[3] = {2.5f, 2.5f, 2.5f}, origin[3] = {0, 0, 0};
+    const std::size_t box = PutBox(img, half, origin, 0xFF20C0F0u);
+    const std::size_t bob =
+        PutMotionInFile(img, {frames, {0, 16, 0}, {0, 20, 0}, {0, 0, 0}, {0, 0x20000, 0}, false, {}, {}});
+    const std::size_t part = img.Reserve(52);
+    img.W32(part + 4, img.At(box));
+    img.W32(part + 8, img.At(bob));
+    img.W32(8, img.At(part));
+    return img.bytes;
 }
 
 } // namespace demodata

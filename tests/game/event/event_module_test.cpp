@@ -5,6 +5,9 @@
 // replay, the debug loop and the side bars.
 #include "port/app_shell.h"
 #include "platform/arena/low_arena.h"
+#include "graphics/view/qz_view.h"
+#include "src/camera/camera_work.h"
+#include "src/core/camera_view.h"
 #include "src/core/common_hooks.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -241,6 +244,31 @@ TEST(EventSideBars, WidthOnWideWindowsOnly) {
         int bars;
     } members[] = {{20, 0}, {21, 1}, {409, 1}, {410, 0}, {361, 1}, {362, 0}};
     for (const Member& m : members) EXPECT_EQ(EventHasSideBars(m.event), m.bars) << m.event;
+}
+
+// The stage's five lights go out at the load (other bits stay); the event's
+// listener is view 0 while the module is loaded, filled from the event
+// camera each frame, and the camera is told the same view.
+TEST_F(EventModuleTest, LoadSwitchesTheFiveLightsOffAndTheListenerFollowsTheEventCamera) {
+    CameraViews[0] = nullptr;
+    CameraWorks[0].view = {};
+    qzLightEnableBits = 0x3F;
+    Start({5, -1});
+    EXPECT_EQ(qzLightEnableBits, 0x20u);
+    ASSERT_EQ(CameraViews[0], &EventListener);
+    for (int i = 0; i < 4 && EventHookState != 3; ++i) Frame();
+    ASSERT_EQ(EventHookState, 3);
+    Frame();
+    const CameraView& l = EventListener;
+    EXPECT_FLOAT_EQ(l.distance, 1.0f);
+    EXPECT_FLOAT_EQ(l.target.x, l.position.x + l.direction.x);
+    EXPECT_FLOAT_EQ(l.target.y, l.position.y + l.direction.y);
+    EXPECT_FLOAT_EQ(l.target.z, l.position.z + l.direction.z);
+    EXPECT_NE(l.direction.z, 0.0f); // the default event camera looks down -z
+    EXPECT_FLOAT_EQ(CameraWorks[0].view.target.z, l.target.z);
+    EXPECT_FLOAT_EQ(CameraWorks[0].view.position.z, l.position.z);
+    EventFree();
+    EXPECT_EQ(CameraViews[0], nullptr);
 }
 
 } // namespace event_module_test

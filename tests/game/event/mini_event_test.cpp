@@ -8,10 +8,21 @@
 #include "src/core/fade.h"
 #include "src/core/game_state.h"
 #include "src/event/loader.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "src/camera/camera.h"
+#include "src/core/camera_view.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/player/pl_interact.h"
+#include "src/player/player.h"
 #include "tests/game/file_fixture.h"
+#include "tools/demodata/event_writer.h"
+#include "tests/game/player_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 
 namespace mini_event_test {
@@ -141,6 +152,113 @@ TEST_F(MiniEventFilesTest, MissingOrOversizedFilesLoadNoMiniEvent) {
         EXPECT_EQ(MiniEventScriptData, nullptr) << row.number;
     }
     TextLanguage = savedText;
+}
+
+// A mini event of character 0 (the fixture's player 1) with a part record,
+// a camera motion of 30 frames and a start record, on a camera of its own.
+class MiniEventPlayersTest : public playertest::CharacterTest {
+protected:
+    static constexpr std::uint32_t kAt = 0x816DFE60u;
+    void SetUp() override {
+        CharacterTest::SetUp();
+        savedText_ = TextLanguage;
+        TextLanguage = 1;
+        CameraCreate(1);
+    }
+    void TearDown() override {
+        CameraDestroy();
+        MiniEvent = {};
+        MiniEventScriptData = nullptr;
+        MiniEventStarted = 0;
+        TextLanguage = savedText_;
+        PlayerTest::TearDown();
+    }
+    // The demo set's data file of 30 frames; with `partAt` a bare one of a
+    // header, a camera motion at +44 and an empty part record at +56 whose
+    // address is `partAt`.
+    void PutFiles(std::uint32_t partAt = 0) {
+        demodata::Bytes data = demodata::MiniEventDataFile(30);
+        if (partAt) {
+            data = demodata::BigEndianWords({1, kAt + 44, partAt, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 0});
+            data.resize(data.size() + 52, 0);
+        }
+        Put("EVENT/me0008.prs", demodata::PrsCompress(data));
+        demodata::Bytes script(kMiniScriptSize, 0);
+        const std::uint32_t start[7] = {std::bit_cast<std::uint32_t>(10.0f), std::bit_cast<std::uint32_t>(20.0f),
+                                        std::bit_cast<std::uint32_t>(30.0f), 0, 0x4000, 0, 0x1234};
+        for (int i = 0; i < 7; ++i)
+            for (int b = 0; b < 4; ++b)
+                script[0x1400 + 4 * i + b] = static_cast<unsigned char>(start[i] >> (24 - 8 * b));
+        Put("EVENT/me0008_1.scr", script);
+    }
+    std::uint8_t savedText_ = 0;
+};
+
+TEST_F(MiniEventPlayersTest, BeginPosesThePlayersAndPlaysTheCameraMotionUntilItsEndPutsThemBack) {
+    PutFiles();
+    entity_->pos = {1, 2, 3};
+    entity_->rot = {0, 0x100, 0};
+    ASSERT_TRUE(MiniEventFilesLoad(8));
+    EXPECT_FLOAT_EQ(MiniEvent.length, 30.0f);
+    // The camera's start swing sits on level 14: it goes for the motion.
+    ASSERT_EQ(CameraGetTopLevel(0), 14);
+    ASSERT_EQ(MiniEventBegin(), 0);
+
+    EXPECT_EQ(entity_->action, 54);
+    ASSERT_NE(work_->attachments, nullptr);
+    // The part's first group, converted: a one-node tree and its motion.
+    const EventAttachmentSlot& worn = work_->attachments->slots[0];
+    ASSERT_NE(worn.object, nullptr);
+    EXPECT_NE(worn.object->model, nullptr);
+    ASSERT_NE(worn.motion, nullptr);
+    EXPECT_EQ(worn.motion->frameCount, 30);
+    EXPECT_EQ(worn.motion->channelFlags, 0x3);
+    EXPECT_EQ(work_->attachments->slots[1].object, nullptr);
+    EXPECT_EQ(entity_->pos.x, 10.0f);
+    EXPECT_EQ(entity_->pos.z, 30.0f);
+    EXPECT_EQ(entity_->rot.y, 0x4000);
+    ASSERT_NE(PlayerPositionHistory, nullptr);
+    EXPECT_EQ(PlayerPositionHistory[0][PlayerHistoryIndex[0]].y, 20.0f);
+    EXPECT_EQ(CameraGetTopLevel(0), 13);
+    EXPECT_EQ(CameraGetLevelMode(0, 13), kCamMotion);
+
+    // The motion's end: the players stand where they stood, and the task's
+    // end lets the stage's player go.
+    Task* task = MiniEvent.task;
+    ASSERT_NE(task, nullptr);
+    MiniEventCameraDone(0);
+    EXPECT_EQ(task->exec, TaskDelete);
+    EXPECT_EQ(entity_->pos.x, 1.0f);
+    EXPECT_EQ(entity_->rot.y, 0x100);
+    EXPECT_EQ(PlayerPositionHistory[0][PlayerHistoryIndex[0]].z, 3.0f);
+    TaskDelete(task);
+    EXPECT_EQ(MiniEventStarted, 0);
+    EXPECT_EQ(work_->attachments, nullptr);
+    EXPECT_EQ(entity_->command, 15);
+    EXPECT_EQ(entity_->pos.y, 2.0f);
+}
+
+TEST_F(MiniEventPlayersTest, WithoutACameraTheMotionsLastFrameEndsIt) {
+    PutFiles();
+    CameraDestroy();
+    ASSERT_TRUE(MiniEventFilesLoad(8));
+    ASSERT_EQ(MiniEventBegin(), 0);
+    Task* task = MiniEvent.task;
+    for (int i = 0; i < 28; ++i) miniEventExec(task);
+    EXPECT_NE(task->exec, TaskDelete);
+    miniEventExec(task);
+    EXPECT_EQ(task->exec, TaskDelete);
+}
+
+TEST_F(MiniEventPlayersTest, APartRecordOutsideTheFileLoadsNoMiniEvent) {
+    struct Row {
+        std::uint32_t at;
+        bool loads;
+    } rows[] = {{kAt + 56, true}, {kAt + 60, false}, {kAt + 0x10000, false}, {kAt - 4, false}};
+    for (const Row& row : rows) {
+        PutFiles(row.at);
+        EXPECT_EQ(MiniEventFilesLoad(8), row.loads) << std::hex << row.at;
+    }
 }
 
 } // namespace mini_event_test

@@ -6,7 +6,9 @@
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
+#include "platform/memory/game_alloc.h"
 #include "src/player/pathctrl.h"
+#include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/world/path.h"
 #include "tests/game/player_fixture.h"
@@ -218,6 +220,157 @@ TEST_F(PathControlTest, ReversedGravityTurnsALandingRailIntoAHangingOne) {
     Run();
     EXPECT_EQ(w->state, 2);
     EXPECT_EQ(w->ridingMask, 1);
+}
+
+// A path-grab task as the bars and rails make it: a child-less task whose
+// fourth work area holds the record with the path.
+class PathGrabTest : public PathControlTest {
+protected:
+    PathGrabWork* Grab(const PathRecord* path = &kRail) {
+        grab_ = TaskCreate(0, PathGrabExec, "grab");
+        EXPECT_NE(grab_, nullptr);
+        auto* w = static_cast<PathGrabWork*>(MemCallocTagged(1, sizeof(PathGrabWork), "grab", 1));
+        w->path = path;
+        grab_->work4 = w;
+        return w;
+    }
+    void Step(int times = 1) {
+        for (int i = 0; i < times; ++i) grab_->exec(grab_);
+    }
+    Task* grab_ = nullptr;
+};
+
+TEST_F(PathGrabTest, FirstFrameBoxesThePathWithFiftyAndTakesNobody) {
+    PathGrabWork* w = Grab();
+    entity_->pos = {50, 1, 0};
+    work_->speed = {0, -1, 0};
+    Step();
+    EXPECT_EQ(entity_->command, 0);
+    EXPECT_EQ(w->caught, 0);
+    EXPECT_FLOAT_EQ(w->boxMin.x, -50.0f);
+    EXPECT_FLOAT_EQ(w->boxMax.x, 250.0f);
+    EXPECT_FLOAT_EQ(w->boxMin.y, -50.0f);
+    EXPECT_FLOAT_EQ(w->boxMax.z, 50.0f);
+    EXPECT_EQ(w->regrab[0], 12);
+    EXPECT_EQ(w->regrab[1], 12);
+    Step();
+    EXPECT_EQ(w->mode, 1);
+    EXPECT_EQ(w->caught, 1);
+    EXPECT_EQ(entity_->command, kCommandRailGrind);
+    EXPECT_EQ(work_->ridePath, &kRail);
+}
+
+TEST_F(PathGrabTest, GrindLimitsByStageTimerAndRise) {
+    struct Row {
+        int stage;
+        float height;
+        float upSpeed;
+        std::uint16_t timer;
+        bool taken;
+    };
+    // Stage 6 has no floorless widening here, unlike the grind controller.
+    const Row rows[] = {
+        {30, 7.9f, -1.0f, 0, true},  {40, 8.1f, -1.0f, 0, false}, {65, 8.0f, 0.0f, 0, true},
+        {1, 4.0f, -1.0f, 0, true},   {1, 4.1f, -1.0f, 0, false},  {6, 7.9f, -1.0f, 0, false},
+        {1, 6.5f, 1.0f, 3, true},    {30, 6.6f, -1.0f, 3, false}, {1, 1.0f, 0.5f, 0, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stage * 100 + r.height);
+        StageNumber = static_cast<std::int16_t>(r.stage);
+        work_->footProbe.floorHeight = -1000000.0f;
+        PathGrabWork* w = Grab();
+        Step();
+        entity_->command = 0;
+        entity_->pos = {50, r.height, 0};
+        work_->speed = {0, r.upSpeed, 0};
+        work_->noControlTimer = r.timer;
+        Step();
+        EXPECT_EQ(w->caught, r.taken ? 1 : 0);
+        EXPECT_EQ(entity_->command, r.taken ? kCommandRailGrind : 0);
+        TaskDelete(grab_);
+    }
+}
+
+TEST_F(PathGrabTest, TheEndOfThePathIsHeldJustShortOfItsLength) {
+    Grab();
+    Step();
+    entity_->pos = {203, 0, 0};
+    work_->speed = {0, -1, 0};
+    Step();
+    ASSERT_EQ(entity_->command, kCommandRailGrind);
+    EXPECT_FLOAT_EQ(work_->pathDistance, 199.99f);
+}
+
+TEST_F(PathGrabTest, OutsideTheBoxPendingRestartsAndMissesAreNotTaken) {
+    struct Row {
+        qzVector pos;
+        std::int16_t command;
+        bool taken;
+    };
+    const Row rows[] = {
+        {{250, 0, 0}, 0, false}, // on the box edge but 50 from the path
+        {{-1, 0, 0}, 0, true},
+        {{100, 0, 0}, 36, false},
+        {{100, 0, 0}, 37, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.command);
+        PathGrabWork* w = Grab();
+        Step();
+        entity_->pos = r.pos;
+        entity_->command = r.command;
+        work_->speed = {0, -1, 0};
+        Step();
+        EXPECT_EQ(w->caught, r.taken ? 1 : 0);
+        TaskDelete(grab_);
+    }
+}
+
+TEST_F(PathGrabTest, AReleasedPlayerWaitsTwelveFramesBeforeTheNextGrab) {
+    PathGrabWork* w = Grab();
+    Step();
+    entity_->pos = {50, 0, 0};
+    work_->speed = {0, -1, 0};
+    Step();
+    ASSERT_EQ(w->caught, 1);
+    entity_->flags |= kEntityOnPath;
+    entity_->command = 0;
+    Step(5);
+    EXPECT_EQ(w->caught, 1);
+    EXPECT_EQ(entity_->command, 0);
+    entity_->flags &= static_cast<std::uint16_t>(~kEntityOnPath);
+    Step();
+    EXPECT_EQ(w->caught, 0);
+    EXPECT_EQ(w->regrab[0], 0);
+    Step(12);
+    EXPECT_EQ(w->caught, 0);
+    EXPECT_EQ(entity_->command, 0);
+    Step();
+    EXPECT_EQ(w->caught, 1);
+    EXPECT_EQ(entity_->command, kCommandRailGrind);
+}
+
+TEST_F(PathGrabTest, ReversedGravityHangsAPlayerNineUnitsOverThePath) {
+    struct Row {
+        float height;
+        bool taken;
+    };
+    for (const Row& r : {Row{9.0f, true}, Row{13.0f, true}, Row{13.1f, false}}) {
+        SCOPED_TRACE(r.height);
+        GravityDirection = {0, -1, 0};
+        PathGrabWork* w = Grab();
+        Step();
+        GravityDirection = {0, 1, 0};
+        entity_->command = 0;
+        entity_->pos = {50, r.height, 0};
+        // Hanging does not care whether the player rises.
+        work_->speed = {0, 5, 0};
+        Step();
+        EXPECT_EQ(w->mode, 2);
+        EXPECT_EQ(entity_->command, r.taken ? kCommandRailHang : 0);
+        TaskDelete(grab_);
+    }
+    GravityDirection = {0, -1, 0};
 }
 
 TEST_F(PathControlTest, CurrentCatchesOnlyASubmergedFreePlayer) {

@@ -150,8 +150,6 @@ bool EventSet(const std::string& folder, int event, const std::vector<int>& leng
            Put(folder, Name("e%04dmotion.bin", event), scene.motions);
 }
 
-constexpr std::uint32_t kMiniAddress = 0x816DFE60u;
-
 // The mini event's script: a subtitle, black at once then a fade in, a
 // pulsed vibration and the stage's own music back near the end.
 Bytes MiniScript() {
@@ -200,8 +198,7 @@ bool WriteDemoEvents(const std::string& dataFolder) {
     ok = ok && WriteMovie(dataFolder + "interview_jp.sfd", 2 * kMovieRate) &&
          WriteMovie(dataFolder + "interview.sfd", 2 * kMovieRate);
     // Mini event 8 (stage 03, character 0): its camera motion of 120 frames.
-    return ok && Put(dataFolder, "me0008.prs",
-                     PrsCompress(BigEndianWords({1, kMiniAddress + 44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 120, 0})));
+    return ok && Put(dataFolder, "me0008.prs", PrsCompress(MiniEventDataFile(120)));
 }
 
 } // namespace demodata
