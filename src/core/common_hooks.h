@@ -8,8 +8,9 @@
 //          4 error or no player)
 //   12     movie stop
 //   13     the empty function
-// The event module fills slots 0 to 3 and 10 to 13 at its load and clears
-// the whole table at its free.
+// Every stage's load fills slots 0 to 3 and empties the rest; the event
+// module fills slots 0 to 3 and 10 to 13 at its load and clears the whole
+// table at its free.
 #pragma once
 
 struct Task;

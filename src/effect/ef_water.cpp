@@ -44,11 +44,11 @@ qzTexName g_splashNames[10] = {{"pasha01", 0, nullptr}, {"pasha03", 0, nullptr},
                                {"water05", 0, nullptr}, {"water06", 0, nullptr}, {"water07", 0, nullptr},
                                {"water08", 0, nullptr}};
 
-void RippleHook(const qzVector* point, const qzVector* parameters, float size) {
+} // namespace
+
+void WaterRippleHook(const qzVector* point, const qzVector* parameters, float size) {
     ObjectWaterripple(point, parameters, size);
 }
-
-} // namespace
 
 qzTexList SplashTexList = {g_splashNames, 10};
 WaterModelSet WaterModels;
@@ -69,7 +69,7 @@ int SplashLoadTextures() { return TexlistLoad(SplashArchiveForStage(StageNumber)
 void SplashReleaseTextures() { qzTexListRelease(&SplashTexList); }
 
 void WaterHooksInstall() {
-    StageRippleHook = RippleHook;
+    StageRippleHook = WaterRippleHook;
     StageSplashHook = WaterColumnHook;
 }
 

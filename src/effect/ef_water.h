@@ -58,6 +58,8 @@ void SplashReleaseTextures();
 // loads and cleared by stage releases.
 void WaterHooksInstall();
 void WaterHooksClear();
+// The ripple hook alone: ObjectWaterripple in the shape of StageRippleHook.
+void WaterRippleHook(const qzVector* point, const qzVector* parameters, float size);
 // The splash hook alone, for stages that have splashes but no ripples: a
 // column at the point.
 void WaterColumnHook(const qzVector* point, int kind, float size, float strength);

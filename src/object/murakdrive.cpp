@@ -1,14 +1,21 @@
 // The drive item: it jumps up along the gravity axis, slows, sinks to 7.5
 // above the ground and rests there tumbling; a player who touches it gets
 // item 21 + its colour, 10 points and a little walker health, and it shrinks
-// away. Without trail hooks from the stage it leaves no trail.
+// away. Its trails come from the common hook table that the stage's load
+// fills; where no stage filled it the drive leaves no trail.
 #include "src/object/murakdrive.h"
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
+#include "src/core/common_hooks.h"
 #include "src/core/task.h"
+#include "src/effect/ef_trail.h"
 #include "src/hud/score.h"
 #include "src/player/pl_interact.h"
 #include "src/player/player.h"
@@ -16,19 +23,49 @@
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr const char* kSource = "murakdrive";
 qzTexName g_driveNames[kMurakDrivePictures] = {{"murakdrive_glow", 0, nullptr}};
 
+constexpr int kTrailPoints = 8;
+// Beyond this view depth the drive's trail is not drawn.
+constexpr float kTrailReach = 500.0f;
+constexpr std::uint32_t kBlendAdd = 0x84000000u;
+
 // Per viewport a trail record, made only where the stage gives trails.
 struct DriveWork {
-    void* trails[2];
+    Trail* trails[2];
 };
+
+// A plain ribbon in the drive's colour; the widths are this build's own.
+TrailDesc TrailOf(int colour) {
+    static constexpr std::uint32_t kColours[4][2] = {{0x30FFFF00u, 0x02FFFF00u},
+                                                     {0x3033FF33u, 0x0233FF33u},
+                                                     {0x30FF3333u, 0x02FF3333u},
+                                                     {0x30C02222u, 0x02C02222u}};
+    const int c = colour & 3;
+    return {0, 2.0f, 0.5f, kColours[c][0], kColours[c][1], 0, 0};
+}
+
+void Blend(std::uint32_t code) {
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | code;
+}
 
 float& Along(qzVector& v, int axis) { return axis < 2 ? v.x : axis < 4 ? v.y : v.z; }
 
 void Release(Task* task) {
+    // A trail made through the table goes back through it; should the
+    // table have been emptied since, the blocks still go back.
+    if (auto* w = static_cast<DriveWork*>(task->work2)) {
+        auto* const trailFree = CommonHookTable.trailFree ? CommonHookTable.trailFree : TrailFree;
+        for (Trail*& t : w->trails) {
+            if (t) trailFree(t);
+            t = nullptr;
+        }
+    }
     MemFreeTagged(task->work2, kSource, __LINE__);
     task->work2 = nullptr;
 }
@@ -77,7 +114,10 @@ void MurakDriveInit(Task* task) {
     task->exec = MurakDriveExec;
     task->displayAfterSorted = MurakDriveDisplay;
     task->destructor = Release;
-    task->work2 = MemCallocTagged(1, sizeof(DriveWork), kSource, 585);
+    auto* w = static_cast<DriveWork*>(MemCallocTagged(1, sizeof(DriveWork), kSource, 585));
+    task->work2 = w;
+    if (w && CommonHookTable.trailCreate)
+        for (Trail*& t : w->trails) t = CommonHookTable.trailCreate(kTrailPoints);
 }
 
 void MurakDriveExec(Task* task) {
@@ -110,5 +150,22 @@ void MurakDriveExec(Task* task) {
 qzTexList MurakDriveTexList = {g_driveNames, kMurakDrivePictures};
 
 // The crystal and its glow are the graphics library's built-in objects,
-// which this build does not have yet: the drive is not drawn.
-void MurakDriveDisplay(Task*) {}
+// which this build does not have yet: of the drive only its trail is drawn.
+void MurakDriveDisplay(Task* task) {
+    const auto* w = static_cast<const DriveWork*>(task->work2);
+    const int view = CameraViewIndex;
+    if (!w || view < 0 || view > 1 || !w->trails[view] || !CommonHookTable.trailUpdate) return;
+    const EntityData* e = task->entity;
+    qzVector v = e->pos;
+    qzPointTransformTop(&e->pos, &v);
+    if (!(std::fabs(v.z) < kTrailReach)) return;
+    const std::uint8_t fog = FogOnFlag;
+    FogOnFlag = 0;
+    qzFogApply();
+    Blend(kBlendAdd);
+    const TrailDesc desc = TrailOf(e->index);
+    CommonHookTable.trailUpdate(&desc, w->trails[view], &e->pos);
+    Blend(kMaterialBlendAlpha);
+    FogOnFlag = fog;
+    qzFogApply();
+}

@@ -10,6 +10,7 @@
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_view.h"
 #include "src/camera/camera_file.h"
+#include "src/core/common_hooks.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -18,6 +19,7 @@
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_ground.h"
 #include "src/effect/ef_objlight.h"
+#include "src/effect/ef_trail.h"
 #include "src/effect/ef_water.h"
 #include "src/effect/particlecore.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
@@ -26,6 +28,7 @@
 #include "src/player/pl_miss.h"
 #include "src/stage_module/stage_hook_slots.h"
 #include "src/stage_module/stage_module_frame.h"
+#include "src/text/ef_message.h"
 #include "src/text/message_file.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
@@ -136,6 +139,19 @@ Task* BrokenSmokeStart() { return BrokenDownSmokeStart(0); }
 Task* FootstepsStart(Task* parent) { return ObjectAsiotoStart(parent, 0, 4, 3); }
 void SwitchesClear() { std::memset(SwitchStates, 0, sizeof SwitchStates); }
 
+// The message window and the trails are reached through the common hook
+// table by code that does not know the stage; the slots after them belong
+// to whichever module fills them next, so a stage starts them empty.
+void CallbacksSet() {
+    CommonHookTableClear();
+    CommonHookTable.messageOpen = EfMsgWndOpenSimple;
+    CommonHookTable.trailCreate = TrailCreate;
+    CommonHookTable.trailUpdate = TrailUpdate;
+    CommonHookTable.trailFree = TrailFree;
+}
+
+void BillboardCombine(int on) { BillboardSmokeMode = on ? 1 : 0; }
+
 void LandManagerDelete() {
     if (LandManagerTask) TaskDelete(LandManagerTask);
 }
@@ -151,7 +167,7 @@ const StageServices StageServicesDefault = {
     .landInstallWhole = LandInstallWhole,
     .landInstallLit = LandInstallLit,
     .landDrawDistance = LandDrawDistance,
-    .billboardCombine = nullptr,
+    .billboardCombine = BillboardCombine,
     .landMapLoad = LandMapLoadFrom,
     .landMapFree = LandMapFree,
     .texturesLoad = TexturesLoad,
@@ -183,7 +199,7 @@ const StageServices StageServicesDefault = {
     .fogOff = FogOff,
     .fogSet = QXVFogSet,
     .fogReset = FogReset,
-    .fogColourAverage = nullptr,
+    .fogColourAverage = qzFogColorAverage,
     .objectLightsStart = EfObjLightStart,
     .objectLightsFree = ObjectLightsFree,
     .muddyStart = MuddyStartOne,
@@ -199,7 +215,7 @@ const StageServices StageServicesDefault = {
     .whiteBreathStart = WhiteBreathStart,
     .brokenSmokeStart = BrokenSmokeStart,
     .footstepsStart = FootstepsStart,
-    .callbacksSet = nullptr,
+    .callbacksSet = CallbacksSet,
     .switchesClear = SwitchesClear,
     .soundBank = SeLoadStageBank,
     .radarSet = nullptr,
