@@ -451,21 +451,22 @@ void qzStripMaterialSet(int flags) {
     // The channels are written here directly: the next display-list mesh
     // must send its own lighting word again.
     qzMeshParamsForgetLightWords();
-    QXVLightChannelSet(0, lit, 0, st.vertexColours ? 1 : 0, static_cast<int>(qzLightEnableBits & 0xF), qzLightMode, 2);
+    QXVLightChannelSet(0, lit, 0, st.vertexColours ? 1 : 0, static_cast<int>(qzLightEnableBits & 0x1F), qzLightMode,
+                       2);
     const float colour = st.vertexColours ? 0.0f : 1.0f;
     const float factor = qzLightMode == 0 ? 0.0f : (qzLightMode == 1 ? 0.5f : 1.0f);
-    float e[4];
-    for (int i = 0; i < 4; ++i) e[i] = (qzLightEnableBits >> i & 1) ? 1.0f : 0.0f;
+    float e[kQzLights];
+    for (int i = 0; i < kQzLights; ++i) e[i] = (qzLightEnableBits >> i & 1) ? 1.0f : 0.0f;
     // The alpha channel is lit only without vertex colours: a vertex-coloured
     // strip keeps its vertices' alpha as it is, so a blended one fades by
     // that alpha once (lighting it would take the alpha as both material and
     // ambient and square it).
-    QXVLightAttnSet(2, colour, colour, factor, e[0], e[1], e[2], e[3], 0.0f, 0.0f);
+    QXVLightAttnSet(2, colour, colour, factor, e[0], e[1], e[2], e[3], 0.0f, 0.0f, e[4]);
     if (flags & 0x02) {
-        QXVLightAttnSet(1, 1.0f, 1.0f, 1.0f, e[0], e[1], e[2], e[3], 0.0f, 1.0f);
+        QXVLightAttnSet(1, 1.0f, 1.0f, 1.0f, e[0], e[1], e[2], e[3], 0.0f, 1.0f, e[4]);
     } else {
-        QXVLightAttnSet(1, 1.0f, colour, 1.0f, e[0], e[1], e[2], e[3], 0.0f, 0.0f);
-        QXVLightAttnSet(3, 1.0f, colour, 1.0f, e[0], e[1], e[2], e[3], 0.0f, 0.0f);
+        QXVLightAttnSet(1, 1.0f, colour, 1.0f, e[0], e[1], e[2], e[3], 0.0f, 0.0f, e[4]);
+        QXVLightAttnSet(3, 1.0f, colour, 1.0f, e[0], e[1], e[2], e[3], 0.0f, 0.0f, e[4]);
     }
 }
 

@@ -71,6 +71,10 @@ constexpr int kRegChannelAttenuation = 56;
 constexpr int kRegMaterial0 = 66;
 constexpr int kRegAmbient = 68;
 constexpr int kRegChannelMask = 70;
+// Light slot 4 has no room among the first four's interleaved registers: its
+// channel masks (one per channel) and its five vectors sit past the masks.
+constexpr int kRegChannelMask4 = 86;
+constexpr int kRegLight4 = 90;
 constexpr int kRegViewport = 104;
 constexpr int kRegTexSource = 140;
 constexpr int kRegTexSets = 155;
@@ -89,13 +93,13 @@ struct ShaderManager {
     float fogStart = 0.0f;
     float fogEnd = 0.0f;
     std::uint32_t fogColourWord = 0;
-    QXVLightRecord lights[4] = {};
+    QXVLightRecord lights[kQXVLightSlots] = {};
     float channelEnable[4] = {};
     float channelAmbient[4] = {};
     float channelMaterial[4] = {};
     float channelDiffuse[4] = {};
     float channelAttenuation[4] = {};
-    float channelMask[4][4] = {};
+    float channelMask[4][kQXVLightSlots] = {};
     std::uint32_t ambientWord = 0;
     float material[2][4] = {};
     // Material colour 0 owed to its register while vertices carry it.
@@ -444,19 +448,29 @@ void QXVProjMatrixGet(float out[16]) {
 
 // --- Lights ---
 
+int QXVLightRegister(int slot, int field) {
+    if (slot < 0 || slot >= kQXVLightSlots || field < 0 || field > 4) return -1;
+    return slot < 4 ? kRegLightPosition + 4 * field + slot : kRegLight4 + field;
+}
+
+int QXVChannelMaskRegister(int channel, int slot) {
+    if (channel < 0 || channel > 3 || slot < 0 || slot >= kQXVLightSlots) return -1;
+    return slot < 4 ? kRegChannelMask + 4 * channel + slot : kRegChannelMask4 + channel;
+}
+
 void QXVLightUpload(int slot, const QXVLightRecord* record) {
-    if (slot < 0 || slot >= 4 || !record) return;
+    if (slot < 0 || slot >= kQXVLightSlots || !record) return;
     QXVLightRecord& l = g.lights[slot];
     l = *record;
-    Upload3(kRegLightPosition + slot, l.position, 1.0f);
-    Upload3(kRegLightDirection + slot, l.direction, 0.0f);
-    UploadVector(kVertex, kRegLightColour + slot, l.colour);
-    UploadVector(kVertex, kRegLightAngular + slot, l.angular);
-    Upload3(kRegLightDistance + slot, l.distance, 0.0f);
+    Upload3(QXVLightRegister(slot, 0), l.position, 1.0f);
+    Upload3(QXVLightRegister(slot, 1), l.direction, 0.0f);
+    UploadVector(kVertex, QXVLightRegister(slot, 2), l.colour);
+    UploadVector(kVertex, QXVLightRegister(slot, 3), l.angular);
+    Upload3(QXVLightRegister(slot, 4), l.distance, 0.0f);
 }
 
 const QXVLightRecord* QXVLightSlotGet(int slot) {
-    return slot >= 0 && slot < 4 ? &g.lights[slot] : nullptr;
+    return slot >= 0 && slot < kQXVLightSlots ? &g.lights[slot] : nullptr;
 }
 
 void QXVLightColorSet(QXVLightRecord* record, std::uint32_t rgba) {
@@ -514,13 +528,13 @@ void QXVLightChannelSet(int channel, int enable, int ambientSource, int material
     const float e = enable == 1 ? 1.0f : 0.0f;
     const float amb = ambientSource == 0 ? 1.0f : 0.0f;
     const float mat = materialSource == 0 ? 1.0f : 0.0f;
-    float mask[4];
-    for (int i = 0; i < 4; ++i)
+    float mask[kQXVLightSlots];
+    for (int i = 0; i < kQXVLightSlots; ++i)
         mask[i] = lightMask >> i & 1 ? 1.0f : 0.0f;
     const float diffuse = diffuseFunction != 0 ? 1.0f : 0.0f;
     const float attenuation = attenuationFunction == 0 ? 0.0f : attenuationFunction == 1 ? 0.5f : 1.0f;
     auto set = [&](int ch) {
-        QXVLightAttnSet(ch, e, amb, mat, mask[0], mask[1], mask[2], mask[3], diffuse, attenuation);
+        QXVLightAttnSet(ch, e, amb, mat, mask[0], mask[1], mask[2], mask[3], diffuse, attenuation, mask[4]);
     };
     if (channel >= 0 && channel <= 3) {
         set(channel);
@@ -531,15 +545,16 @@ void QXVLightChannelSet(int channel, int enable, int ambientSource, int material
 }
 
 void QXVLightAttnSet(int channel, float enable, float ambientFromRegister, float materialFromRegister,
-                     float mask0, float mask1, float mask2, float mask3, float diffuse, float attenuation) {
+                     float mask0, float mask1, float mask2, float mask3, float diffuse, float attenuation,
+                     float mask4) {
     if (channel < 0 || channel > 3) return;
-    const float mask[4] = {mask0, mask1, mask2, mask3};
+    const float mask[kQXVLightSlots] = {mask0, mask1, mask2, mask3, mask4};
     g.channelEnable[channel] = enable;
     g.channelAmbient[channel] = ambientFromRegister;
     g.channelMaterial[channel] = materialFromRegister;
     g.channelDiffuse[channel] = diffuse;
     g.channelAttenuation[channel] = attenuation;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < kQXVLightSlots; ++i)
         g.channelMask[channel][i] = mask[i];
     // The lights of the colour and alpha channels choose the lit vertex program.
     if (channel == 0 || channel == 2) ReselectLitVertex();
@@ -549,8 +564,8 @@ void QXVLightAttnSet(int channel, float enable, float ambientFromRegister, float
     UploadScalar(kVertex, kRegChannelAmbient + channel, ambientFromRegister);
     UploadScalar(kVertex, kRegChannelDiffuse + channel, diffuse);
     UploadScalar(kVertex, kRegChannelAttenuation + channel, attenuation);
-    for (int i = 0; i < 4; ++i)
-        UploadScalar(kVertex, kRegChannelMask + 4 * channel + i, mask[i]);
+    for (int i = 0; i < kQXVLightSlots; ++i)
+        UploadScalar(kVertex, QXVChannelMaskRegister(channel, i), mask[i]);
 }
 
 namespace {

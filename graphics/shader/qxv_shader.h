@@ -142,11 +142,21 @@ struct QXVLightRecord {
 };
 static_assert(sizeof(QXVLightRecord) == 68);
 
-// Copies the record into light slot 0-3 and uploads position, direction,
-// colour, angular and distance attenuation to vertex 20+n, 24+n, 28+n, 32+n,
-// 36+n; other slots (255 = none) are ignored.
+// Device light slots: the library's lights 0-4, all five of which a stage may
+// have on at once (a sun, two lamps and two flashes).
+constexpr int kQXVLightSlots = 5;
+// Vertex register of a light slot's field (0 position, 1 direction, 2 colour,
+// 3 angular, 4 distance attenuation): 20+n, 24+n, 28+n, 32+n, 36+n for slots
+// 0-3, 90 to 94 for slot 4; -1 outside them.
+int QXVLightRegister(int slot, int field);
+// Vertex register of light slot n in channel i's mask: 70+4i+n for slots 0-3,
+// 86+i for slot 4; -1 outside them.
+int QXVChannelMaskRegister(int channel, int slot);
+// Copies the record into light slot 0-4 and uploads position, direction,
+// colour, angular and distance attenuation to the slot's registers; other
+// slots (255 = none) are ignored.
 void QXVLightUpload(int slot, const QXVLightRecord* record);
-// The record last uploaded to slot 0-3 (null for other slots).
+// The record last uploaded to slot 0-4 (null for other slots).
 const QXVLightRecord* QXVLightSlotGet(int slot);
 // Light colour from the four bytes of rgba, lowest first, each / 255.
 void QXVLightColorSet(QXVLightRecord* record, std::uint32_t rgba);
@@ -157,16 +167,18 @@ void QXVLightSpotInit(QXVLightRecord* record, float angle, int function);
 // Lighting channels: 0 colour 0, 1 colour 1, 2 alpha 0, 3 alpha 1; code 4
 // addresses channels 0 and 2, 5 channels 1 and 3. enable is on when 1;
 // ambient and material come from the registers when their source is 0 (else
-// from the vertex colour); mask bits 0-3 pick lights 0-3; diffuse function 0
+// from the vertex colour); mask bits 0-4 pick lights 0-4; diffuse function 0
 // none, else clamped N·L; attenuation 0 specular, 1 spot, else none.
 void QXVLightChannelSet(int channel, int enable, int ambientSource, int materialSource, int lightMask,
                         int diffuseFunction, int attenuationFunction);
 // Channel i (0-3): stores the values; uploads material-from-register (vertex
 // 40+i) and the enable (52+i) always, and ambient-from-register (44+i),
-// diffuse (48+i), attenuation (56+i) and the light mask (70+4i to 73+4i) only
-// when the enable is above 0.5.
+// diffuse (48+i), attenuation (56+i) and the light mask (QXVChannelMaskRegister)
+// only when the enable is above 0.5. Light 4's mask comes last, as most
+// callers light with 0-3 only.
 void QXVLightAttnSet(int channel, float enable, float ambientFromRegister, float materialFromRegister,
-                     float mask0, float mask1, float mask2, float mask3, float diffuse, float attenuation);
+                     float mask0, float mask1, float mask2, float mask3, float diffuse, float attenuation,
+                     float mask4 = 0.0f);
 // Material colours (RGBA, red in the top byte): channel 1 replaces red, green
 // and blue of material colour 1 (vertex 67), any other channel all of
 // material colour 0 (vertex 66).

@@ -68,7 +68,9 @@ vec2 TexSet0() {
 // vc[52+i] lighting on, vc[56+i] attenuation (0 specular, 0.5 spot, 1 none),
 // vc[70+4i+n] light n in the channel's mask. Lights n: vc[20+n] position,
 // vc[24+n] direction, vc[28+n] colour, vc[32+n] a0 a1 a2 and cut-off,
-// vc[36+n] k0 k1 k2. vc[66], vc[67] material colours, vc[68] ambient.
+// vc[36+n] k0 k1 k2. Light 4 has its fields at vc[90] to vc[94] and its mask
+// bit of channel i at vc[86+i]. vc[66], vc[67] material colours, vc[68]
+// ambient.
 //
 // Only channels 0 (colour) and 2 (alpha) feed the picture, so each light's
 // geometry is worked out once for both and each channel sums only its own
@@ -77,12 +79,18 @@ vec2 TexSet0() {
 // while no light is on in either channel the shader set draws with the
 // variant built with ZX_NO_LIGHTS, which leaves the lights out.
 const char kVertexLighting[] = R"glsl(
+// Register of light n's field f (0 position, 1 direction, 2 colour, 3 angular,
+// 4 distance).
+int LightReg(int n, int f) { return n < 4 ? 20 + 4 * f + n : 90 + f; }
+// Register of light n's bit in channel i's mask.
+int MaskReg(int i, int n) { return n < 4 ? 70 + 4 * i + n : 86 + i; }
+
 // The attenuation factor of light n under function `function` (see above),
 // from the two cosines the kinds use: specular takes N against the light's
 // half-angle direction, spot the light's direction against the ray to it.
 float Attenuation(float function, int n, float halfCos, float spot, float dist, float nl) {
-    vec4 a = vc[32 + n];
-    vec3 k = vc[36 + n].xyz;
+    vec4 a = vc[LightReg(n, 3)];
+    vec3 k = vc[LightReg(n, 4)].xyz;
     bool specular = function < 0.25;
     float c = specular ? halfCos : spot;
     float d = specular ? halfCos : dist;
@@ -103,23 +111,25 @@ vec4 LightChannels(vec3 P, vec3 N, vec4 vertexColour, vec4 material) {
     vec3 sum0 = vc[44].x > 0.5 ? vc[68].rgb : vertexColour.rgb;
     float sum2 = vc[46].x > 0.5 ? vc[68].a : vertexColour.a;
 #ifndef ZX_NO_LIGHTS
-    for (int n = 0; n < 4; ++n) {
-        bool on0 = lit0 && vc[70 + n].x > 0.5;
-        bool on2 = lit2 && vc[78 + n].x > 0.5;
+    for (int n = 0; n < 5; ++n) {
+        bool on0 = lit0 && vc[MaskReg(0, n)].x > 0.5;
+        bool on2 = lit2 && vc[MaskReg(2, n)].x > 0.5;
         if (!on0 && !on2) continue;
-        vec3 toLight = vc[20 + n].xyz - P;
+        vec3 toLight = vc[LightReg(n, 0)].xyz - P;
         float dist = length(toLight);
         vec3 L = dist > 0.0 ? toLight / dist : vec3(0.0, 0.0, 1.0);
         float nl = dot(N, L);
-        float halfCos = max(dot(N, vc[24 + n].xyz), 0.0);
-        float spot = dot(-L, vc[24 + n].xyz);
+        vec3 direction = vc[LightReg(n, 1)].xyz;
+        float halfCos = max(dot(N, direction), 0.0);
+        float spot = dot(-L, direction);
+        vec4 colour = vc[LightReg(n, 2)];
         if (on0) {
             float diffuse = vc[48].x > 0.5 ? max(nl, 0.0) : 1.0;
-            sum0 += vc[28 + n].rgb * diffuse * Attenuation(vc[56].x, n, halfCos, spot, dist, nl);
+            sum0 += colour.rgb * diffuse * Attenuation(vc[56].x, n, halfCos, spot, dist, nl);
         }
         if (on2) {
             float diffuse = vc[50].x > 0.5 ? max(nl, 0.0) : 1.0;
-            sum2 += vc[28 + n].a * diffuse * Attenuation(vc[58].x, n, halfCos, spot, dist, nl);
+            sum2 += colour.a * diffuse * Attenuation(vc[58].x, n, halfCos, spot, dist, nl);
         }
     }
 #endif

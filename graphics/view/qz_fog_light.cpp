@@ -1,4 +1,4 @@
-// The library's fog, background colour and four lights, and the frame state
+// The library's fog, background colour and five lights, and the frame state
 // set at the start of each frame's drawing. Everything here is kept as console
 // state and handed to the shader set, which owns what reaches the device.
 #include "graphics/view/qz_view.h"
@@ -13,7 +13,7 @@ int FogSuppressed;
 std::uint32_t qzBackColor;
 std::uint8_t qzBackColorRGB[3];
 
-qzLight qzLights[4] = {{1, {}}, {2, {}}, {4, {}}, {8, {}}};
+qzLight qzLights[kQzLights] = {{1, {}}, {2, {}}, {4, {}}, {8, {}}, {16, {}}};
 std::uint32_t qzAmbientColor;
 float qzLight0DirScale = 1e8f;
 std::uint32_t qzLightEnableBits;
@@ -40,15 +40,16 @@ std::uint32_t PackColor(float r, float g, float b) {
     return 0xFF000000u | ChannelByte(b) << 16 | ChannelByte(g) << 8 | ChannelByte(r);
 }
 
-bool ValidLight(int light) { return light >= 0 && light < 4; }
+bool ValidLight(int light) { return light >= 0 && light < kQzLights; }
 
-// Device light slot by kind: 1, 2, 4, 8 are slots 0-3; 255 means none.
+// Device light slot by kind: 1, 2, 4, 8, 16 are slots 0-4; 255 means none.
 int LightSlot(std::uint32_t kind) {
     switch (kind) {
     case 1: return 0;
     case 2: return 1;
     case 4: return 2;
     case 8: return 3;
+    case 16: return 4;
     default: return 255;
     }
 }

@@ -180,10 +180,12 @@ void qzFogAverageOff();
 // --- Lights ---
 
 struct qzLight {
-    std::uint32_t kind;  // 1, 2, 4, 8: device light slot 0-3; anything else: none
+    std::uint32_t kind;  // 1, 2, 4, 8, 16: device light slot 0-4; anything else: none
     QXVLightRecord record;
 };
-extern qzLight qzLights[4];
+// Light 0 is the sun; lights 1-4 the lamps and flashes a stage adds.
+constexpr int kQzLights = 5;
+extern qzLight qzLights[kQzLights];
 // Packed ambient colour (red in the lowest byte) as last set.
 extern std::uint32_t qzAmbientColor;
 // Light 0 stands at −direction × this scale: a distant point.

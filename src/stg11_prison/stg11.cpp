@@ -224,7 +224,7 @@ void Spot(int n, const qzVector& at, const qzVector& direction, std::uint32_t co
     QXVLightSpotInit(&record, angle, 2);
     record.distance[0] = 1.0f;
     record.distance[2] = attenuation;
-    if (n <= 3) QXVLightUpload(n, &record);
+    QXVLightUpload(n, &record);
 }
 
 qzVector Normalised(qzVector v) {

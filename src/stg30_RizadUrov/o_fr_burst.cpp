@@ -9,10 +9,11 @@
 #include <cstring>
 
 #include "graphics/math/qz_matrix.h"
-#include "graphics/model/qz_basic_model.h"
+#include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_uv_anim.h"
+#include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -48,9 +49,11 @@ constexpr const char* kModels[4] = {"stg30_burst0", "stg30_burst1", "stg30_burst
 float Length(const qzVector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 const qzObject* BurstObject(int k) { return static_cast<const qzObject*>(DataLibGetSymbol(kModels[k])); }
-const qzBasicModel* BurstModel(int k) {
+// The object's model is drawn as a display-list model, so its centre and
+// radius are read as that record holds them.
+const qzModel* BurstModel(int k) {
     const qzObject* o = BurstObject(k);
-    return o ? static_cast<const qzBasicModel*>(o->model.get()) : nullptr;
+    return o ? static_cast<const qzModel*>(o->model.get()) : nullptr;
 }
 
 // The slope angles of the up vector turned by ground angles (Z, then X).
@@ -79,14 +82,14 @@ bool PlayerNear(const qzVector& at, float r) { return PlayerWithinRadius(&at, r)
 
 bool Blinking(const EntityData* e) { return e->counter >= 1 && e->counter < 30 && (FrameCounter & 2u); }
 
-void BurstTransform(const EntityData* e, const BurstWork* w, const qzBasicModel* model) {
+void BurstTransform(const EntityData* e, const BurstWork* w, const qzModel* model) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMatrix top;
     qzMtxGet(&top);
     qzMatrix turned;
     qzMtxMul(&turned, &top, &w->orientation);
     qzMtxCopy(nullptr, &turned);
-    qzMtxTranslateOrTop(nullptr, -model->centre[0], -model->centre[1], -model->centre[2]);
+    qzMtxTranslateOrTop(nullptr, -model->center[0], -model->center[1], -model->center[2]);
 }
 
 } // namespace
@@ -296,7 +299,7 @@ void BurstDisplay(Task* task) {
     const BurstWork* w = BurstWorkOf(task);
     if (!w || Blinking(e)) return;
     const int k = BurstSizeOf(e->scale.x);
-    const qzBasicModel* model = BurstModel(k);
+    const qzModel* model = BurstModel(k);
     if (k > 0) {
         const float radius = model ? model->radius : 0.0f;
         if (!ViewDepthInRange(&e->pos, -(radius + 30.0f), 800.0f)) {
@@ -310,7 +313,7 @@ void BurstDisplay(Task* task) {
     BurstTransform(e, w, model);
     FogOnFlag = 0;
     qzFogApply();
-    ModelDrawSorted(reinterpret_cast<const qzModel*>(model));
+    ModelDrawSorted(model);
     FogOnFlag = 1;
     qzFogApply();
     qzMtxPop();
@@ -321,17 +324,19 @@ void BurstShadowDisplay(Task* task) {
     BurstWork* w = BurstWorkOf(task);
     if (!w || !w->shadowMade || Blinking(e)) return;
     const int k = BurstSizeOf(e->scale.x);
-    const qzBasicModel* model = BurstModel(k);
+    const qzModel* model = BurstModel(k);
     if (!model) return;
     if (k > 0 && !ViewDepthInRange(&e->pos, -(model->radius + 30.0f), 800.0f)) return;
     const float s = model->radius / 20.0f < 1.0f ? 1.0f : model->radius / 20.0f;
     ShadowTexRenderBegin(&w->shadow, s, 0.65f, 0.0f, &e->pos);
     if (qzMtxPush()) {
         BurstTransform(e, w, model);
-        ModelDrawSortedFlag(reinterpret_cast<const qzModel*>(model), 0xFF000000u);
+        ModelDrawSortedFlag(model, 0xFF000000u);
         qzMtxPop();
     }
     ShadowTexRenderEnd();
+    // The land within reach takes the shadow through the light's projection.
+    LightAdd(2, &e->pos, model->radius + 10.0f, &w->shadow.entry, 0, &w->shadow.projection);
 }
 
 void BurstDestroy(Task* task) {

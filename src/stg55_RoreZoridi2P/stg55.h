@@ -66,7 +66,7 @@ inline constexpr int kStage55LightModeDefault = 2;
 // Lights 1 to 4 (`Stage55Lights`, stage_kit/final_base/light_bomb.h) as the
 // stage sets them; light 0 is the sun of the light file.
 
-// Bit n set while light n is enabled (the renderer's bits for lights 0-3).
+// Bit n set while light n is enabled (the renderer's bits for lights 0-4).
 bool Stage55LightEnabled(int light);
 
 // The lamp task "LiExec" (`Stage55LightTask`).

@@ -237,6 +237,49 @@ TEST_F(ShaderGlTest, LitDrawTakesWorldProjectionAndLights) {
     EXPECT_TRUE(ColourNear(pixels[24 * kWidth + 23], 0xFF801A1Au));
 }
 
+// Each of the five light slots lights a draw by itself, read from its own
+// registers: a coloured light in slot n alone, the others black, shows on a
+// quad facing it only while channel 0's mask names slot n.
+TEST_F(ShaderGlTest, EveryLightSlotLightsTheDrawFromItsOwnRegisters) {
+    LitScene(0xFF000000u); // light 0 black
+    QXVAmbientSet(0xFF000000u);
+    QXVLightSet(0, 0xFFFFFFFFu);
+    QXVSetCombineMode(kCombineLit);
+    const LitVertex v[4] = {{-1.0f, 1, 0, 0, 0, 1, 0xFF000000u, 0, 0},
+                            {-1.0f, -1, 0, 0, 0, 1, 0xFF000000u, 0, 1},
+                            {1.0f, 1, 0, 0, 0, 1, 0xFF000000u, 1, 0},
+                            {1.0f, -1, 0, 0, 0, 1, 0xFF000000u, 1, 1}};
+    struct Case {
+        int slot;
+        std::uint32_t rgba; // bytes lowest first: red, green, blue, alpha
+        std::uint32_t argb;
+    };
+    const Case cases[] = {{0, 0xFF0000FFu, 0xFFFF0000u},
+                          {2, 0xFF00FF00u, 0xFF00FF00u},
+                          {3, 0xFFFF0000u, 0xFF0000FFu},
+                          {4, 0xFF00FFFFu, 0xFFFFFF00u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        QXVLightRecord dark = {};
+        dark.position[2] = 1e8f;
+        dark.angular[0] = 1.0f;
+        dark.distance[0] = 1.0f;
+        for (int n = 0; n < kQXVLightSlots; ++n) QXVLightUpload(n, &dark);
+        QXVLightRecord light = dark;
+        QXVLightColorSet(&light, c.rgba);
+        QXVLightUpload(c.slot, &light);
+        const int all = (1 << kQXVLightSlots) - 1;
+        QXVLightChannelSet(4, 1, 0, 0, 1 << c.slot, 1, 2);
+        Clear();
+        Strip(11, v);
+        EXPECT_TRUE(ColourNear(Pixels()[24 * kWidth + 32], c.argb));
+        QXVLightChannelSet(4, 1, 0, 0, all & ~(1 << c.slot), 1, 2);
+        Clear();
+        Strip(11, v);
+        EXPECT_TRUE(ColourNear(Pixels()[24 * kWidth + 32], kOpaqueBlack));
+    }
+}
+
 // The lit vertex program without its lights gives the pixels of the whole
 // one when no light adds anything: lit quads of vertex colours under the
 // ambient colour, drawn with no light on (the light-free program) and with a

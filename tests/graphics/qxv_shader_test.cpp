@@ -283,6 +283,67 @@ TEST_F(ShaderSetTest, LightsAndChannelsReachTheirRegisters) {
     EXPECT_EQ(VertexReg(74)[0], 1.0f);
 }
 
+// Five lights at once: each slot's five fields reach registers of its own
+// (slot 4 past the channel masks), so no slot overwrites another.
+TEST_F(ShaderSetTest, EveryLightSlotKeepsItsOwnRegisters) {
+    const auto record = [](int n) {
+        const float v = static_cast<float>(n + 1);
+        return QXVLightRecord{{v, 10 * v, 100 * v}, {-v, 0, 1}, {v / 8, 0, 0, 1}, {v, 1, 0, 0.5f}, {1, v, 0}};
+    };
+    for (int n = 0; n < kQXVLightSlots; ++n) {
+        const QXVLightRecord light = record(n);
+        QXVLightUpload(n, &light);
+    }
+    struct Case {
+        int slot;
+        int registers[5]; // position, direction, colour, angular, distance
+    };
+    const Case cases[] = {{0, {20, 24, 28, 32, 36}}, {3, {23, 27, 31, 35, 39}}, {4, {90, 91, 92, 93, 94}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        const QXVLightRecord l = record(c.slot);
+        for (int f = 0; f < 5; ++f) EXPECT_EQ(QXVLightRegister(c.slot, f), c.registers[f]) << f;
+        EXPECT_EQ(VertexReg(c.registers[0]), (Floats{l.position[0], l.position[1], l.position[2], 1}));
+        EXPECT_EQ(VertexReg(c.registers[1]), (Floats{l.direction[0], l.direction[1], l.direction[2], 0}));
+        EXPECT_EQ(VertexReg(c.registers[2]), (Floats{l.colour[0], l.colour[1], l.colour[2], l.colour[3]}));
+        EXPECT_EQ(VertexReg(c.registers[3]), (Floats{l.angular[0], l.angular[1], l.angular[2], l.angular[3]}));
+        EXPECT_EQ(VertexReg(c.registers[4]), (Floats{l.distance[0], l.distance[1], l.distance[2], 0}));
+        ASSERT_NE(QXVLightSlotGet(c.slot), nullptr);
+        EXPECT_EQ(QXVLightSlotGet(c.slot)->position[0], l.position[0]);
+    }
+    // Past the last slot nothing is kept or sent.
+    rec()->ClearCalls();
+    const QXVLightRecord extra = record(5);
+    QXVLightUpload(kQXVLightSlots, &extra);
+    EXPECT_EQ(rec()->Count(platform::gpu::Call::SetVertexShaderConstantF), 0u);
+    EXPECT_EQ(QXVLightSlotGet(kQXVLightSlots), nullptr);
+    EXPECT_EQ(QXVLightRegister(kQXVLightSlots, 0), -1);
+    EXPECT_EQ(QXVLightRegister(0, 5), -1);
+
+    // Light 4's bit of each channel's mask sits at 86 + channel; bits 0-3
+    // stay at 70 + 4·channel + n.
+    struct MaskCase {
+        int mask;
+        float light4;
+        float light0;
+    };
+    const MaskCase masks[] = {{0x10, 1, 0}, {0x0F, 0, 1}, {0x1F, 1, 1}, {0x00, 0, 0}};
+    for (const MaskCase& m : masks) {
+        SCOPED_TRACE(m.mask);
+        QXVLightChannelSet(4, 1, 0, 0, m.mask, 1, 2);
+        for (int ch : {0, 2}) {
+            EXPECT_EQ(QXVChannelMaskRegister(ch, 4), 86 + ch);
+            EXPECT_EQ(VertexReg(86 + ch)[0], m.light4) << ch;
+            EXPECT_EQ(VertexReg(70 + 4 * ch)[0], m.light0) << ch;
+        }
+    }
+    // A caller that names only lights 0-3 leaves light 4 out of the channel.
+    QXVLightChannelSet(1, 1, 0, 0, 0x10, 1, 2);
+    EXPECT_EQ(VertexReg(87)[0], 1.0f);
+    QXVLightAttnSet(1, 1, 1, 1, 1, 1, 1, 1, 1, 1);
+    EXPECT_EQ(VertexReg(87)[0], 0.0f);
+}
+
 TEST_F(ShaderSetTest, ColoursFogAndScaleReachTheirRegisters) {
     QXVLightSet(0, 0x336699CCu); // red on top
     EXPECT_EQ(VertexReg(66), (Floats{0x33 / 255.0f, 0x66 / 255.0f, 0x99 / 255.0f, 0xCC / 255.0f}));

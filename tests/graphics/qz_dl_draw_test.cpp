@@ -262,6 +262,38 @@ TEST_F(DLDrawTest, LightingChannelReachesTheDeviceAgainAfterAChunkStrip) {
     qzControlFlags = savedFlags;
 }
 
+// A lit chunk strip lights every light the enable bits name, the fifth
+// (light 4, whose mask bits sit apart) as much as the first four; bits past
+// the fifth name no light.
+TEST_F(DLDrawTest, ChunkStripsTakeEveryEnabledLightIntoTheirChannels) {
+    const qzChunkState savedState = qzChunkDrawState;
+    const std::uint32_t savedFlags = qzControlFlags;
+    const std::uint32_t savedBits = qzLightEnableBits;
+    qzControlFlags &= ~kQzFlagLightsOn;
+    qzChunkDrawState.vertexColours = 0;
+    qzChunkDrawState.colourNoNormal = 0;
+    struct Case {
+        std::uint32_t bits;
+        float light0, light3, light4;
+    };
+    const Case cases[] = {{0x10, 0, 0, 1}, {0x0F, 1, 1, 0}, {0x19, 1, 1, 1}, {0x20, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bits);
+        qzLightEnableBits = c.bits;
+        qzStripMaterialSet(0);
+        for (int channel = 0; channel < 4; ++channel) {
+            SCOPED_TRACE(channel);
+            EXPECT_EQ(VertexReg(52 + channel)[0], 1.0f);
+            EXPECT_EQ(VertexReg(70 + 4 * channel)[0], c.light0);
+            EXPECT_EQ(VertexReg(70 + 4 * channel + 3)[0], c.light3);
+            EXPECT_EQ(VertexReg(86 + channel)[0], c.light4);
+        }
+    }
+    qzChunkDrawState = savedState;
+    qzControlFlags = savedFlags;
+    qzLightEnableBits = savedBits;
+}
+
 TEST_F(DLDrawTest, ColourOverrideReplacesOrAddsToTheMaterialColour) {
     struct Case {
         std::uint32_t flags;

@@ -21,8 +21,8 @@ protected:
         qzBackColorSet(0, 0, 0);
         qzLightEnableBits = 0;
         qzLight0DirScale = 1e8f;
-        const std::uint32_t kinds[4] = {1, 2, 4, 8};
-        for (int i = 0; i < 4; ++i) qzLights[i] = {kinds[i], {}};
+        const std::uint32_t kinds[kQzLights] = {1, 2, 4, 8, 16};
+        for (int i = 0; i < kQzLights; ++i) qzLights[i] = {kinds[i], {}};
         qzProjection = {};
         qzControlFlags = 0;
     }
@@ -140,19 +140,26 @@ TEST_F(FogLightTest, LightApplyUploadsToTheSlotOfItsKind) {
         std::uint32_t kind;
         int slot;  // -1: no slot
     };
-    const Case cases[] = {{1, 0}, {2, 1}, {4, 2}, {8, 3}, {3, -1}, {0, -1}, {16, -1}};
+    const Case cases[] = {{1, 0}, {2, 1}, {4, 2}, {8, 3}, {16, 4}, {3, -1}, {0, -1}, {32, -1}};
     float marker = 1.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        float before[4];
-        for (int s = 0; s < 4; ++s) before[s] = QXVLightSlotGet(s)->distance[2];
+        float before[kQXVLightSlots];
+        for (int s = 0; s < kQXVLightSlots; ++s) before[s] = QXVLightSlotGet(s)->distance[2];
         marker += 1.0f;
         qzLights[3].kind = c.kind;
         qzLights[3].record.distance[2] = marker;
         qzLightApply(3);
-        for (int s = 0; s < 4; ++s)
+        for (int s = 0; s < kQXVLightSlots; ++s)
             EXPECT_EQ(QXVLightSlotGet(s)->distance[2], s == c.slot ? marker : before[s]) << "slot " << s;
     }
+    // Light 4 is a light of its own, sent to the fifth slot with its colour.
+    qzLightColorSet(4, 1.0f, 0.5f, 0.0f);
+    qzLightVectorSet(4, 0.0f, -1.0f, 0.0f);
+    qzLightApply(4);
+    EXPECT_EQ(QXVLightSlotGet(4)->colour[0], 1.0f);
+    EXPECT_NEAR(QXVLightSlotGet(4)->colour[1], 127.0f / 255.0f, 1e-6f);
+    EXPECT_EQ(QXVLightSlotGet(4)->direction[1], -1.0f);
 }
 
 TEST_F(FogLightTest, NeutralLightsSwitchOffChannelsZeroAndTwo) {

@@ -1,7 +1,7 @@
 // The light bombs that flashes light on lights 3 and 4, and the sending of
 // the colony's lights. Each light is set in view space with the camera matrix
-// current and sent to the renderer, which has device slots for lights 0 to 3;
-// light 4 is kept with the stage.
+// current and sent to the renderer, which has a device slot for each of
+// lights 0 to 4.
 #include "src/stage_kit/final_base/light_bomb.h"
 
 #include <algorithm>
@@ -33,7 +33,6 @@ bool InUse(int n) { return (LightBombMask >> n & 1u) != 0; }
 
 namespace stage55 {
 
-// The renderer's bit of light n (4 has no device slot but keeps its bit).
 std::uint32_t Bit(int light) { return 1u << light; }
 
 qzMatrix CameraMatrix() {
@@ -46,7 +45,7 @@ qzMatrix CameraMatrix() {
 // distance terms as they stand.
 void Apply(int n) {
     qzLightEnableBits |= Bit(n);
-    if (n < 1 || n > 3) return;
+    if (n < 1 || n >= kQzLights) return;
     const Stage55Light& l = Stage55Lights[n];
     qzLightVectorSet(n, l.direction.x, l.direction.y, l.direction.z);
     qzLightColorSet(n, l.colour[0], l.colour[1], l.colour[2]);

@@ -31,7 +31,7 @@ extern std::uint32_t LightBombMask;
 extern Task* LightBombTasks[kStage55Lights];
 
 namespace stage55 {
-// The renderer's bit of light n (4 has no device slot but keeps its bit).
+// The renderer's bit of light n.
 std::uint32_t Bit(int light);
 // The camera matrix current on the stack.
 qzMatrix CameraMatrix();

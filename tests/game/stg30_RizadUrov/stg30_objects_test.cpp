@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "graphics/math/qz_matrix.h"
+#include "graphics/view/qz_point_light.h"
+#include "platform/fs/host_path.h"
 #include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -13,6 +18,8 @@
 #include "src/stg30_RizadUrov/stg30.h"
 #include "src/stg30_RizadUrov/stg30_objects.h"
 #include "tests/game/object/object_fixture.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 namespace stg30_objects_test {
 
@@ -127,6 +134,69 @@ TEST_F(Stage30BurstTest, BurstsGoOncePlayerOneIsPastTheTunnel) {
     Frame();
     BurstExec(kept);
     EXPECT_EQ(kept->exec, BurstExec);
+}
+
+// The shadow pass renders the boulder into its shadow texture and adds a
+// kind-2 light at the boulder, reaching the model's radius + 10 and carrying
+// the texture and its projection, so that the land under it takes the
+// shadow; a blinking boulder casts none. The demo models are boxes: size 0
+// of half side 40 (radius 120), size 1 of 12 (radius 36).
+TEST_F(Stage30BurstTest, TheShadowIsCastOnTheLandByAProjectedLight) {
+    const std::string savedBase = platform::fs::BaseDirectory();
+    testsupport::TempDir dir;
+    platform::fs::SetBaseDirectory(dir.path());
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    const std::uint32_t savedFrame = FrameCounter;
+    static qzMatrix stack[kQzMatrixStackSlots];
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrixStackBlock = stack;
+    struct Case {
+        float size;
+        std::uint16_t life;
+        std::uint32_t frame;
+        bool cast;
+        float range;
+    };
+    // Life 1 to 29 blinks on frames with bit 1 set; life 30 no longer does.
+    const Case cases[] = {{0.0f, 0, 2, true, 130.0f},  {1.0f, 0, 0, true, 46.0f},  {0.0f, 29, 2, false, 0.0f},
+                          {0.0f, 29, 1, true, 130.0f}, {0.0f, 30, 2, true, 130.0f}, {0.0f, 1, 3, false, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " life " << c.life << " frame " << c.frame);
+        Task* burst = PlaceKept(ObjectBurst, {0.0f, 0.0f, 8000.0f}, {c.size, 0.0f, 0.0f});
+        Frame();
+        ASSERT_EQ(burst->displayShadow, BurstShadowDisplay);
+        const BurstWork* w = BurstWorkOf(burst);
+        ASSERT_TRUE(w->shadowMade);
+        burst->entity->pos = {5.0f, 20.0f, 100.0f}; // within the view depth range, for the small one
+        burst->entity->counter = c.life;
+        FrameCounter = c.frame;
+        qzMatrixStackInit();
+        qzMtxIdentityTop();
+        LightsClear();
+        burst->displayShadow(burst);
+        if (!c.cast) {
+            EXPECT_EQ(LightCount, 0);
+        } else {
+            ASSERT_EQ(LightCount, 1);
+            const LightRecord& light = LightList[0];
+            EXPECT_EQ(light.kind, 2u);
+            EXPECT_FLOAT_EQ(light.range, c.range);
+            EXPECT_FLOAT_EQ(light.position[0], 5.0f);
+            EXPECT_FLOAT_EQ(light.position[1], 20.0f);
+            EXPECT_FLOAT_EQ(light.position[2], 100.0f);
+            EXPECT_EQ(light.texture.texture, w->shadow.texture);
+            EXPECT_EQ(light.projection, &w->shadow.projection);
+        }
+        LightsClear();
+        TaskDelete(burst);
+    }
+    FrameCounter = savedFrame;
+    qzMatrixStackBlock = savedBlock;
+    qzMatrixStack = savedStack;
+    DataLibraryUnload();
+    platform::fs::SetBaseDirectory(savedBase);
 }
 
 } // namespace stg30_objects_test

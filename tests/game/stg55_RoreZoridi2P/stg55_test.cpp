@@ -464,6 +464,42 @@ TEST_F(Stage55Test, BombsAreChildrenOfTheLampTaskAndGoWithIt) {
     EXPECT_EQ(LightBombMask, 0u);
 }
 
+// Both bombs reach the renderer: the one on light 4 as much as the one on
+// light 3, each in its own device slot with its colour and place.
+TEST_F(Stage55Test, EachBombLightsItsOwnDeviceSlot) {
+    struct Case {
+        int light;
+        qzVector at;
+        float level;
+    };
+    const Case cases[] = {{3, {10.0f, 0.0f, 0.0f}, 0.5f}, {4, {-40.0f, 5.0f, 7.0f}, 0.25f}};
+    // The first bomb takes light 3; while it passes for another user's, the
+    // second takes light 4.
+    stage55::LightBombAdd(&cases[0].at, nullptr, 2.0f, 0.0f);
+    Task* first = Bomb(3);
+    ASSERT_NE(first, nullptr);
+    LightBombTasks[3] = nullptr;
+    stage55::LightBombAdd(&cases[1].at, nullptr, 2.0f, 0.0f);
+    LightBombTasks[3] = first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.light);
+        Task* bomb = Bomb(c.light);
+        ASSERT_NE(bomb, nullptr);
+        bomb->entity->scale.x = c.level;
+        stage55::LightBombDisplay(bomb);
+        EXPECT_TRUE(Stage55LightEnabled(c.light));
+        const QXVLightRecord* slot = QXVLightSlotGet(c.light);
+        ASSERT_NE(slot, nullptr);
+        EXPECT_NEAR(slot->colour[0], c.level, 1.0f / 255.0f);
+        EXPECT_NEAR(slot->colour[2], 0.9f * c.level, 1.0f / 255.0f);
+        EXPECT_FLOAT_EQ(slot->position[0], c.at.x);
+        EXPECT_FLOAT_EQ(slot->position[1], c.at.y + 180.0f);
+        EXPECT_FLOAT_EQ(slot->position[2], c.at.z);
+        EXPECT_FLOAT_EQ(slot->direction[1], -1.0f);
+    }
+    for (const Case& c : cases) TaskDelete(Bomb(c.light));
+}
+
 TEST_F(Stage55Test, BombLightWidensWithItsLevel) {
     const qzVector a = {5.0f, 20.0f, -5.0f};
     stage55::LightBombAdd(&a, nullptr, 2.0f, 0.0f);

@@ -1,6 +1,7 @@
 /* The space run's demo data (stage 30), included by data_dll.c: a flat
  * floor with the stage's land texture lists, an empty table of animated land
- * pieces and one animated-land row without an object. */
+ * pieces, one animated-land row without an object, and the burning boulders'
+ * four models (boxes) with their texture list. */
 
 /* --- Land --- */
 static DemoVec land0030_floor_vertices[4] = {{-400, 0, -400}, {-400, 0, 400}, {800, 0, -400}, {800, 0, 400}};
@@ -30,3 +31,14 @@ typedef struct DemoUvAnimRow {
 _Static_assert(sizeof(DemoUvAnimRow) == 20, "animated land row layout");
 EXPORT DemoUvAnimRow uvcinfo_stg30[1] = {{0, 0, 0, 1, 0, 1, 0}};
 EXPORT int32_t uvcCount_stg30 = 1;
+
+/* --- The burning boulders: a box per size, drawn as display-list models --- */
+PH_MESH_BOX(stg30_burst0_model, 0xFFC04818u, 40.0f, -40.0f, 40.0f, 40.0f);
+PH_MESH_BOX(stg30_burst1_model, 0xFFD06020u, 12.0f, -12.0f, 12.0f, 12.0f);
+PH_MESH_BOX(stg30_burst2_model, 0xFFD06020u, 6.0f, -6.0f, 6.0f, 6.0f);
+PH_MESH_BOX(stg30_burst3_model, 0xFFD06020u, 5.0f, -5.0f, 5.0f, 5.0f);
+PH_NODE(stg30_burst0, stg30_burst0_model);
+PH_NODE(stg30_burst1, stg30_burst1_model);
+PH_NODE(stg30_burst2, stg30_burst2_model);
+PH_NODE(stg30_burst3, stg30_burst3_model);
+PH_TEXLIST(texlist_stg30_burst);
