@@ -24,7 +24,8 @@ void PlayerSnapToLedge(EntityData* entity, PlayerWork* work);
 int PlayerStartLedgeHang(EntityData* entity, PlayerWork* work);
 
 // Standing and running.
-// Set by the loads of stages with standing water the players can wade in.
+// Set, together with the hook below, by the load of a stage that lends the
+// water stand, and cleared by its release.
 extern std::uint8_t StageWaterFlag;
 // The stage's answer to whether the standing player is in its water (1: the
 // water stand, motion 216, for character 5); null answers 0. Installed by the

@@ -9,6 +9,8 @@
 #include "src/player/walker_work.h"
 #include "src/world/land.h"
 
+#include <cmath>
+
 namespace {
 
 // Node point and direction slots of the two feet (-1: not recorded), the
@@ -43,12 +45,27 @@ constexpr qzVector kUp = {0.0f, 1.0f, 0.0f};
 
 } // namespace
 
+namespace {
+
+// A recorded foot of a work; false for a family that records none.
+bool RecordedFoot(const PlayerWork* w, int foot, qzVector* out) {
+    if (IsWalker(w)) {
+        *out = reinterpret_cast<const WalkerWork*>(w)->effectVectors[kWalkerLandingPoint + foot];
+        return true;
+    }
+    const int slot = SlotsOf(w).point[foot];
+    if (slot < 0) return false;
+    *out = w->nodePoints[slot];
+    return true;
+}
+
+} // namespace
+
 qzVector PlayerFootPoint(int player, int foot) {
     const PlayerWork* w = WorkOf(player);
     if (!w || foot < 0 || foot > 1) return kZero;
-    if (IsWalker(w)) return reinterpret_cast<const WalkerWork*>(w)->effectVectors[kWalkerLandingPoint + foot];
-    const int slot = SlotsOf(w).point[foot];
-    if (slot >= 0) return w->nodePoints[slot];
+    qzVector at;
+    if (RecordedFoot(w, foot, &at)) return at;
     const EntityData* e = PlayerEntities[player];
     return e ? e->pos : kZero;
 }
@@ -79,7 +96,13 @@ float PlayerWaterReferenceHeight(const EntityData* entity, const PlayerWork* wor
 }
 
 float PlayerWaterDepth(const EntityData* entity, const PlayerWork* work) {
-    return PlayerInWater(work) ? PlayerWaterSurfaceHeight(work) - entity->pos.y : 0.0f;
+    // The lower foot, so that the value moves with the stride: it falls as a
+    // foot pushes off, which is when the watchers kick up puffs and splashes.
+    // Families that record no feet stand on their entity position.
+    float foot = entity->pos.y;
+    qzVector first, second;
+    if (RecordedFoot(work, 0, &first) && RecordedFoot(work, 1, &second)) foot = std::fmin(first.y, second.y);
+    return static_cast<float>(static_cast<double>(PlayerWaterSurfaceHeight(work)) - foot);
 }
 
 // --- The points the shared effects sit at ---

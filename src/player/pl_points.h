@@ -18,9 +18,10 @@ qzVector PlayerFootDirection(int player, int foot);
 qzVector PlayerBodyUp(int player);
 
 // The water over the feet: its attribute bits (0x2002 in water), the height
-// of its surface, the character's water reference height (its head: no
-// splashes from a character 3 or more under) and its depth value (how far
-// the feet are under the surface; 0 out of water).
+// of its surface (out of water the foot probe's surface above, 1000000 with
+// none), the character's water reference height (its head: no splashes from
+// a character 3 or more under) and its depth value: how far the lower foot
+// is under that surface, so that it rises and falls with the stride.
 bool PlayerInWater(const PlayerWork* work);
 float PlayerWaterSurfaceHeight(const PlayerWork* work);
 float PlayerWaterReferenceHeight(const EntityData* entity, const PlayerWork* work);

@@ -92,6 +92,9 @@ void ReleaseWorkBlocks(PlayerWork* work) {
 
 } // namespace
 
+// Straight down until a stage's objects turn the second player's gravity.
+GravitySet StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};
+
 void InitPlayerSystem() {
     for (int i = 0; i < 8; ++i) {
         PlayerTasks[i] = nullptr;

@@ -10,5 +10,3 @@ std::uint8_t SecondPlayer;
 // --- Player layer as the stage set-up drives them ---
 
 void StageListReset() {}
-// No stage sets a second gravity yet: straight down.
-GravitySet StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};

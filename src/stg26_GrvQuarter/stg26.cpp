@@ -166,6 +166,9 @@ void LoadKillZones() {
 void LoadHooks() {
     for (const int slot : kHookRows) Run(Services().hookInstall, slot);
     Run(Services().splashTexturesLoad);
+    // The flag opens the standing-motion hook to the player layer: without it
+    // character 5 would never take the stand in the dark.
+    StageWaterFlag = 1;
     StageHookInstall(WaterStandHook, Stage26StandingMotionHook);
 }
 
@@ -297,6 +300,7 @@ void Stage26Free() {
     Run(Services().fogReset);
     FogSuppressed = 0;
     Run(Services().fogOff);
+    StageWaterFlag = 0;
     StageHookClear(WaterStandHook, Stage26StandingMotionHook);
     for (const int slot : kHookRows) Run(Services().hookClear, slot);
     Run(Services().splashTexturesFree);

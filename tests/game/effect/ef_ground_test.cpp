@@ -55,7 +55,7 @@ protected:
     void Depth(float depth) {
         work.footProbe.aboveFlags = kLandWater;
         work.footProbe.aboveHeight = 0.0f;
-        entity.pos.y = -depth;
+        StandAt(-depth);
     }
     // New mud, sand and dust watchers for slot 0 on this ground.
     using Watchers = std::array<Task*, 3>;
@@ -200,6 +200,39 @@ TEST_F(GroundWatch, RunningAndHoveringPuffsByKind) {
     }
 }
 
+// A lead hero running on dry soft ground with nothing over him: his feet rise
+// and fall with the stride as his drawing records them, and the dust watcher
+// kicks up a ring of 3 as the lower foot comes up, at most once in 13 frames.
+// Standing still, nothing.
+TEST_F(GroundWatch, ALeadHeroRunningOnSoftGroundKicksUpDust) {
+    Task* t = SmokeStart(0);
+    On(kDry);
+    work.footProbe.aboveFlags = 0;
+    work.footProbe.aboveHeight = 1000000.0f;
+    work.characterId = 0;
+    entity.action = 1;
+    work.speed = {2.0f, 0.0f, 0.0f};
+    StandAt(-40.0f);
+    Steps(t, kGround, 40);
+    EXPECT_EQ(Dust(), 0) << "standing in the running action";
+    int last = -100, rings = 0;
+    for (int frame = 0; frame < 96; ++frame) {
+        // Two feet half a stride apart, each lifting up to 1.5 over 16 frames.
+        const float phase = static_cast<float>(frame) * 0.3926991f;
+        work.nodePoints[kNodeLeftFoot].y = -40.0f + 0.75f * (1.0f + std::sin(phase));
+        work.nodePoints[kNodeRightFoot].y = -40.0f + 0.75f * (1.0f - std::sin(phase)) + 0.2f;
+        const int before = Dust();
+        Step(t, kGround);
+        if (Dust() == before) continue;
+        EXPECT_EQ(Dust() - before, 3) << frame;
+        EXPECT_GT(frame - last, 12) << frame;
+        last = frame;
+        ++rings;
+    }
+    EXPECT_GE(rings, 5);
+    EXPECT_LE(rings, 7);
+}
+
 // A puff resets the count: falling depth values in every frame puff every
 // 13 frames.
 TEST_F(GroundWatch, ARunningPlayerPuffsEveryThirteenFrames) {
@@ -263,7 +296,7 @@ TEST_F(GroundWatch, ASlidingCharacterKicksUpDustEveryEighthFrame) {
 }
 
 // Breath comes when more than 180 frames have been counted, twice as fast
-// while running, never in water. (Out of water the depth value stays 0, so
+// while running, never in water. (Standing still the depth value holds, so
 // it never holds the breath back.)
 TEST_F(GroundWatch, BreathComesEveryHundredAndEightyFrames) {
     const struct {

@@ -29,10 +29,10 @@ protected:
     void InWater(float surface, float reference) {
         work.footProbe.aboveFlags = kLandWater;
         work.footProbe.aboveHeight = surface;
-        entity.pos.y = reference - work.physics.headHeight;
+        StandAt(reference - work.physics.headHeight);
     }
     // The feet `depth` under the surface.
-    void Depth(float depth) { entity.pos.y = work.footProbe.aboveHeight - depth; }
+    void Depth(float depth) { StandAt(work.footProbe.aboveHeight - depth); }
     static int Splashes() { return Count(kEffSplashStage); }
     Task* Watcher() {
         SplashStart(0);

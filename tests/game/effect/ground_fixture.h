@@ -7,6 +7,7 @@
 #include "src/core/game_state.h"
 #include "src/effect/particlecore.h"
 #include "src/figure/zwalker/zwalker.h"
+#include "src/player/pl_points.h"
 #include "src/player/player.h"
 #include "src/stage/stage_game.h"
 #include "src/world/land.h"
@@ -49,6 +50,13 @@ protected:
         PlayerEntities[n] = nullptr;
         PlayerMoveWorks[n] = nullptr;
         PlayerWorks[n] = nullptr;
+    }
+    // The player standing at height y with both feet there, as a lead hero's
+    // drawing records them.
+    void StandAt(float y) {
+        entity.pos.y = y;
+        work.nodePoints[kNodeLeftFoot].y = y;
+        work.nodePoints[kNodeRightFoot].y = y;
     }
     // One frame of the watcher with the player's contact flags.
     void Step(Task* task, std::uint16_t flags) {

@@ -65,8 +65,10 @@ TEST_F(PlayerPoints, NoWorkOrNoSuchFootGivesZero) {
     EXPECT_TRUE(Same(PlayerBodyUp(-1), zero));
 }
 
-// The depth value is how far the feet are under a water surface over them;
-// 0 without one, whatever the height the probe found above.
+// The depth value is how far the feet are under the surface over them: the
+// water's, or out of water whatever the probe found above (a ceiling, or
+// 1000000 with nothing), so that it moves with the stride on dry ground too.
+// The villain records no feet: his stand in for them.
 TEST_F(PlayerPoints, TheWaterIsTheFootProbes) {
     const struct {
         const char* what;
@@ -79,8 +81,10 @@ TEST_F(PlayerPoints, TheWaterIsTheFootProbes) {
         {"bit 0x2 alone", 0x2, 5.0f, 1.0f, true, 4.0f},
         {"bit 0x2000 alone", 0x2000, 5.0f, 1.0f, true, 4.0f},
         {"just above the surface", kLandWater, 5.0f, 5.5f, true, -0.5f},
-        {"under a ceiling", 0x1, 5.0f, 0.0f, false, 0.0f},
+        {"under a ceiling", 0x1, 5.0f, 0.0f, false, 5.0f},
+        {"nothing above", 0, 1000000.0f, 8.0f, false, 999992.0f},
     };
+    work.characterId = 3;
     work.physics.headHeight = 7.0f;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,6 +95,39 @@ TEST_F(PlayerPoints, TheWaterIsTheFootProbes) {
         EXPECT_EQ(PlayerWaterSurfaceHeight(&work), c.surface);
         EXPECT_EQ(PlayerWaterDepth(&entity, &work), c.depth);
         EXPECT_EQ(PlayerWaterReferenceHeight(&entity, &work), c.feet + 7.0f);
+    }
+}
+
+// The families that record their feet measure the depth value to the lower
+// of the two as their drawing left them, whichever foot that is, and not to
+// where the entity stands.
+TEST_F(PlayerPoints, TheDepthValueIsTakenAtTheLowerFoot) {
+    const struct {
+        int character;
+        int point[2]; // where the family records foot 0 and 1 (node points; walkers: effect vectors)
+        bool walker;
+    } families[] = {
+        {0, {kNodeLeftFoot, kNodeRightFoot}, false},
+        {2, {kNodeLeftFoot, kNodeRightFoot}, false},
+        {4, {3, 4}, false},
+        {5, {3, 4}, false},
+        {6, {7, 8}, true},
+        {7, {7, 8}, true},
+    };
+    const struct {
+        float first, second, depth;
+    } strides[] = {{1.0f, 3.0f, 9.0f}, {3.0f, 1.0f, 9.0f}, {2.5f, 2.5f, 7.5f}, {-0.5f, 0.5f, 10.5f}};
+    work.footProbe.aboveFlags = kLandWater;
+    work.footProbe.aboveHeight = 10.0f;
+    entity.pos.y = 4.0f;
+    for (const auto& f : families) {
+        work.characterId = static_cast<std::int8_t>(f.character);
+        for (const auto& s : strides) {
+            qzVector* slots = f.walker ? walker.effectVectors : work.nodePoints;
+            slots[f.point[0]].y = s.first;
+            slots[f.point[1]].y = s.second;
+            EXPECT_EQ(PlayerWaterDepth(&entity, &work), s.depth) << f.character << " " << s.first << " " << s.second;
+        }
     }
 }
 

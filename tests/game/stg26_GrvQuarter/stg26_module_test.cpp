@@ -1,12 +1,13 @@
 // Stage 26's module: its object list, the zone of a point on both sides of
 // each edge, the water levels of its two basins, the hum bands, the bobbing
-// clamp, the beacon pulse, and the fog switch that shows the debris under
-// water and hides it above.
+// clamp, the beacon pulse, the fog switch that shows the debris under water
+// and hides it above, and the standing hook the load lends the player layer.
 #include <gtest/gtest.h>
 
 #include "graphics/view/qz_view.h"
 #include "src/core/camera_view.h"
 #include "src/core/task.h"
+#include "src/player/pl_action.h"
 #include "src/stg26_GrvQuarter/stg26.h"
 #include "src/world/set.h"
 #include "tests/game/stage_light_fixture.h"
@@ -210,6 +211,35 @@ TEST_F(Stage26Lights, LoadKeepsTheLoadedLightInTheSavedCopy) {
         Stage26Free();
         TaskDeleteAll();
     }
+}
+
+// The load opens the player layer's water stand to the dark latch and the
+// release closes it again; a hook some other code holds is neither replaced
+// nor taken away.
+int OtherStandHook(EntityData*, PlayerWork*) { return 1; }
+
+TEST_F(Stage26Lights, LoadLendsTheStandingHookAndReleaseTakesItBack) {
+    const struct {
+        const char* what;
+        int (*before)(EntityData*, PlayerWork*);
+        int (*loaded)(EntityData*, PlayerWork*);
+        int (*released)(EntityData*, PlayerWork*);
+    } rows[] = {
+        {"empty slot", nullptr, Stage26StandingMotionHook, nullptr},
+        {"slot held", OtherStandHook, OtherStandHook, OtherStandHook},
+    };
+    for (const auto& r : rows) {
+        WaterStandHook = r.before;
+        StageWaterFlag = 0;
+        Stage26Load();
+        EXPECT_EQ(WaterStandHook, r.loaded) << r.what;
+        EXPECT_EQ(StageWaterFlag, 1) << r.what;
+        Stage26Free();
+        EXPECT_EQ(WaterStandHook, r.released) << r.what;
+        EXPECT_EQ(StageWaterFlag, 0) << r.what;
+        TaskDeleteAll();
+    }
+    WaterStandHook = nullptr;
 }
 
 } // namespace stg26_module_test
