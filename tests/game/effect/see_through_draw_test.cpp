@@ -10,6 +10,7 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_object.h"
 #include "src/stage_kit/sand/o_dc_sandglass.h"
 #include "src/stg18_RidOzarid/stg18.h"
 #include "tests/game/draw_fixture.h"

@@ -11,6 +11,7 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_object.h"
 #include "src/stg26_GrvQuarter/o_gq_robot.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/demodata/chunk_model_writer.h"
