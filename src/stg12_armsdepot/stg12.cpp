@@ -15,6 +15,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/player/pl_miss.h"
 #include "src/stage_kit/harbour/bg_wb.h"
+#include "src/stage_kit/harbour/o_wb_shutter.h"
 #include "src/stage_kit/harbour/stg12_list.h"
 #include "src/stage_kit/harbour/stg12_tables.h"
 #include "src/stage_module/stage_frame_tables.h"
@@ -43,7 +44,10 @@ TexlistPair g_texTable[] = {
 };
 constexpr int kLandTextureRow = 3;
 TexlistPair g_bgTable[] = {{"bgtex12", &g_bgtex}, {nullptr, nullptr}};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The broken radar base's own list (in the stage's data) takes its pictures
+// by name from the lists above; set at load.
+qzTexList* g_partLists[] = {nullptr, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_partLists, nullptr};
 // The sky's three textures come first in the background list, the sea's
 // twenty after them.
 constexpr std::uint32_t kSkyTextures = 3;
@@ -72,6 +76,7 @@ void LoadLand() { Run(Services().landInstall, static_cast<const void*>(StageSymb
 
 void LoadTextures() {
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx12"));
+    g_partLists[0] = static_cast<qzTexList*>(StageSymbol(kWbRadarSBrokenTexList));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
@@ -158,6 +163,7 @@ void FreeHooks() {
 void FreeTextures() {
     Run(Services().particlesFree);
     Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    g_partLists[0] = nullptr;
     Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     Stage12SkyTex = {};

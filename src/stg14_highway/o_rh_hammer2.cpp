@@ -124,8 +124,7 @@ void RhHammer2Display(Task* task) {
         qzMtxScale(e->scale.x + 1.0f, e->scale.y + 1.0f, e->scale.y + 1.0f);
         if (body) ModelDrawSorted(body);
         if (glow) {
-            const float pulse = 0.5f + 0.5f * std::fabs(qzSinAng(static_cast<std::int32_t>(FrameCounter * 512u)));
-            ModelDrawSortedFlag(glow, ColorLerp(0x00000000u, 0xFFFFFFFFu, pulse));
+            ModelDrawSortedFlag(glow, CePressGlowColour(FrameCounter));
         }
         qzMtxPop();
     }

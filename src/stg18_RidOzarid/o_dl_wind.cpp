@@ -133,8 +133,9 @@ bool LagoonWindInside(float baseRadius, float topRadius, float height, float bas
     }
     const float k = height * baseRadius / (baseRadius - topRadius);
     *apex = baseY + k;
-    // The radius test divides by the apex's height: none at or below 0.
-    if (!(*apex > 0.0f)) return false;
+    // The radius scales by the apex's absolute height, not by its height
+    // above the base; an apex at exactly 0 gives no radius at all.
+    if (*apex == 0.0f) return false;
     return d < (*apex - y) * baseRadius / *apex;
 }
 

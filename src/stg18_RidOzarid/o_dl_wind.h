@@ -18,8 +18,9 @@ int WindParticleCount(float height, float topRadius);
 int SideWindParticleCount(float length, float radius);
 
 // Whether a player `d` from the axis at height y is inside a column of base
-// radius R, top radius r and height H on a base at y0; a cone whose apex is
-// not above the height 0 has no inside. `apex` receives y0 + K.
+// radius R, top radius r and height H on a base at y0. A cone's radius at y
+// is (y0 + K - y) R / (y0 + K), with the apex's absolute height y0 + K; one
+// whose apex stands exactly at 0 has no inside. `apex` receives y0 + K.
 bool LagoonWindInside(float baseRadius, float topRadius, float height, float baseY, float d, float y, float* apex);
 // The sound volume for a camera `e` outside the column's surface (null when
 // farther than 75.0), quieter above the water.

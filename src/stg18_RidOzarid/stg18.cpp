@@ -19,6 +19,7 @@
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_ground.h"
 #include "src/effect/ef_particle.h"
@@ -310,6 +311,6 @@ void ChunkModelDrawScaled(void* model, float scale) {
     const float radius = chunk->radius;
     chunk->radius = radius * scale;
     qzMtxScale(scale, scale, scale);
-    DrawModelTinted(0xC0FFFFFFu, chunk);
+    DrawChunkModelLeadTinted(0xC0FFFFFFu, chunk);
     chunk->radius = radius;
 }

@@ -17,6 +17,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/ef_fog.h"
 #include "src/object/view_under_water.h"
 #include "src/stage_kit/mine/ef_dl_mizugomi.h"
@@ -122,7 +123,7 @@ qzTexList* SheetTextures() { return static_cast<qzTexList*>(DataLibGetSymbol("dz
 void DrawAt(qzChunkModel* model, float x, float y, float z, std::uint32_t tint) {
     if (!model || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, x, y, z);
-    DrawModelTinted(tint, model);
+    DrawChunkModelLeadTinted(tint, model);
     qzMtxPop();
 }
 

@@ -237,7 +237,7 @@ void TubeHatchDisplay(Task* task) {
     if (!w || !w->model || !PartInView(e) || !qzMtxPush()) return;
     const float b = qzSinAng(e->rot.z);
     const TubeHatchFlaps flaps = TubeHatchFlapAngles(e->rot.z);
-    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzTexListSetCurrent(&Stage22HatchTexList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotXOrTop(nullptr, e->rot.x);
     qzMtxRotYOrTop(nullptr, e->rot.y);
@@ -282,7 +282,7 @@ void TubeCapsuleDisplay(Task* task) {
     const EntityData* e = task->entity;
     const PartWork* w = PartOf(task);
     if (!w || !w->model || !PartInView(e) || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzTexListSetCurrent(&Stage22CapsuleTexList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotXOrTop(nullptr, e->rot.x);
     qzMtxRotYOrTop(nullptr, e->rot.y);
@@ -464,7 +464,7 @@ void TubeRingDisplay(Task* task) {
     if (!ring || !(depth > -50.0f && depth < 800.0f) || !qzMtxPush()) return;
     FogOnFlag = 0;
     if (!FogSuppressed) qzFogApply();
-    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzTexListSetCurrent(&Stage22RingTexList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxRotXOrTop(nullptr, e->rot.x);

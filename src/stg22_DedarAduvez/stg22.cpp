@@ -174,7 +174,9 @@ TexlistPair g_texTable[] = {
     {"landtx22", nullptr},       {nullptr, nullptr},
 };
 TexlistPair g_bgTable[] = {{"bgtex22", &g_bgtex}, {nullptr, nullptr}};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The tubes' hatch, capsule and ring lists take their pictures by name.
+qzTexList* const g_tubeLists[] = {&Stage22HatchTexList, &Stage22CapsuleTexList, &Stage22RingTexList, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_tubeLists, nullptr};
 
 const LandMapColour kLandMapColours[] = {
     {0xFF000000u, 0x0},     {0xFFFFFF00u, 0x8C2},   {0xFFFF0000u, 0x1886}, {0xFFFF00FFu, 0x1180},

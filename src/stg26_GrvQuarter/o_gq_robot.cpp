@@ -11,11 +11,13 @@
 #include <initializer_list>
 
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_uv_anim.h"
 #include "graphics/view/qz_view.h"
+#include "platform/arena/low_arena.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -456,22 +458,63 @@ void ObjectRobotDisplay(Task* task) {
     qzMtxPop();
 }
 
+void RobotConeDraw(qzChunkModel* cone, bool ready) {
+    if (!cone) return;
+    const std::uint32_t flags = qzControlFlags;
+    const std::uint32_t words[3] = {RenderStateWords[0], RenderStateWords[1], RenderStateWords[2]};
+    // The glow mode: its flags replace the materials' colour by the constant
+    // one (alpha first), so the cone shows red or green whatever its data.
+    qzControlFlags = (flags & ~0x220u) | 0x8810u;
+    RenderStateWords[0] = 0x900u;
+    RenderStateWords[1] = 0xFFu;
+    RenderStateWords[2] = 0x8300u;
+    ConstantColor[0] = 1.0f;
+    ConstantColor[1] = ready ? 1.0f : 0.3f;
+    ConstantColor[2] = ready ? 0.3f : 1.0f;
+    ConstantColor[3] = 0.3f;
+    qzChunkModelDrawCached(cone);
+    ConstantColor[0] = ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 0.0f;
+    for (int k = 0; k < 3; ++k) RenderStateWords[k] = words[k];
+    qzControlFlags = flags;
+}
+
+std::uint32_t* RobotLampLevel(const std::uint32_t* chunk, std::int32_t pitch, std::int32_t roll) {
+    constexpr std::uint32_t kPositionOnly = 34;
+    constexpr int kWords = 2 + kRobotLampVerticesMax * 3 + 1;
+    if (!chunk || (chunk[0] & 0xFF) != kPositionOnly) return nullptr;
+    const int size = static_cast<int>(chunk[0] >> 16);
+    const int count = static_cast<int>(chunk[1] >> 16);
+    if (count > kRobotLampVerticesMax || size < count * 3 + 1) return nullptr;
+    // In the low arena: the model's vertex list is a 32-bit pointer.
+    static std::uint32_t* scratch = nullptr;
+    if (!scratch) scratch = static_cast<std::uint32_t*>(platform::LowCalloc(kWords, sizeof(std::uint32_t)));
+    if (!scratch) return nullptr;
+    qzMatrix r{};
+    r.m[0] = r.m[5] = r.m[10] = 1.0f;
+    qzMtxRotX(&r, -pitch);
+    qzMtxRotZ(&r, -roll);
+    scratch[0] = chunk[0];
+    scratch[1] = chunk[1];
+    for (int i = 0; i < count; ++i) {
+        float p[3];
+        std::memcpy(p, chunk + 2 + i * 3, sizeof p);
+        const qzVector flat = {p[0], 0.0f, p[2]};
+        qzVector out{};
+        qzVecTransform(&r, &flat, &out);
+        out.y += p[1];
+        std::memcpy(scratch + 2 + i * 3, &out, sizeof p);
+    }
+    scratch[2 + count * 3] = 0xFFu;
+    return scratch;
+}
+
 void ObjectRobotDisplayLight(Task* task) {
     ObjectRobotWork* w = WorkOf(task);
     if (!w || !w->visible) return;
     const EntityData* e = task->entity;
-    const std::uint32_t flags = qzControlFlags;
-    const std::uint32_t words[3] = {RenderStateWords[0], RenderStateWords[1], RenderStateWords[2]};
     if (auto* cone = static_cast<qzChunkModel*>(DataLibGetSymbol("stg26_robot_cone")); cone && qzMtxPushCopy(&w->matrix)) {
         qzMtxRotYOrTop(nullptr, 0x8000);
-        qzControlFlags = (flags & ~0x220u) | 0x8810u;
-        RenderStateWords[0] = 0x900u;
-        RenderStateWords[1] = 0xFFu;
-        RenderStateWords[2] = 0x8300u;
-        // Red while ready, green during the cooldown.
-        DrawModelTinted(w->ready ? 0xFFFF4C4Cu : 0xFF4CFF4Cu, cone);
-        for (int k = 0; k < 3; ++k) RenderStateWords[k] = words[k];
-        qzControlFlags = flags;
+        RobotConeDraw(cone, w->ready != 0);
         qzMtxPop();
     }
     if (auto* lamp = static_cast<qzChunkModel*>(DataLibGetSymbol("stg26_robot_lamp")); lamp && qzMtxPushCopy(&w->matrix)) {
@@ -482,7 +525,15 @@ void ObjectRobotDisplayLight(Task* task) {
         qzMtxScale(1.0f, 1.2f, 1.0f);
         const float radius = lamp->radius;
         lamp->radius = radius * 1.2f;
-        qzChunkModelDrawCached(lamp);
+        std::uint32_t* own = lamp->vlist.get();
+        if (std::uint32_t* level = RobotLampLevel(own, e->rot.x, e->rot.z)) {
+            // A copy that changes every frame: drawn without the strip cache.
+            lamp->vlist = level;
+            qzChunkModelDrawClipped(lamp);
+            lamp->vlist = own;
+        } else {
+            qzChunkModelDrawCached(lamp);
+        }
         lamp->radius = radius;
         qzMtxPop();
     }

@@ -69,6 +69,18 @@ void ObjectRobotBodyExec(Task* task);
 void ObjectRobotDisplay(Task* task);
 void ObjectRobotDisplayLight(Task* task);
 void ObjectRobotDestroy(Task* task);
+// The searchlight cone in the glow mode with its material colour red while
+// the robot is ready, green during the cooldown; the render states and the
+// constant colour (back to 0) put back after.
+struct qzChunkModel;
+void RobotConeDraw(qzChunkModel* cone, bool ready);
+// The lamp kept level whatever the robot's pitch and roll: a copy of a
+// position-only vertex chunk (type 34) in a scratch buffer, each vertex
+// (x, y, z) made R (x, 0, z) + (0, y, 0), R turning by -pitch about x and
+// then -roll about z. Null for another chunk type or one that does not fit
+// (the lamp then draws as it stands).
+inline constexpr int kRobotLampVerticesMax = 4096;
+std::uint32_t* RobotLampLevel(const std::uint32_t* chunk, std::int32_t pitch, std::int32_t roll);
 int ObjectRobotVisible(Task* task);
 // Whether a camera in zone `camera` sees a robot in zone `robot`.
 bool RobotZoneSeen(std::uint32_t camera, std::uint32_t robot);

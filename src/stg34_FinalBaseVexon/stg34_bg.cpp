@@ -17,6 +17,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/stage_kit/final_base/cc_draw.h"
 #include "src/stg34_FinalBaseVexon/stg34.h"
 #include "src/world/land.h"
@@ -167,7 +168,7 @@ void DrawLights1(std::uint32_t a) {
             if (Stage34Flicker[i % 8] < 0.5f) qzChunkModelDrawCached(model);
         } else if (alpha < 1.0f) {
             const auto a8 = static_cast<std::uint32_t>(alpha * 255.0f);
-            DrawModelTinted(a8 << 24 | 0xFFFFFFu, model);
+            DrawChunkModelLeadTinted(a8 << 24 | 0xFFFFFFu, model);
         } else {
             qzChunkModelDrawCached(model);
         }

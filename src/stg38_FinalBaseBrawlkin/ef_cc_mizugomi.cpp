@@ -322,11 +322,11 @@ float UpstreamApexHeight(float baseRadius, float topRadius, float height) {
 bool UpstreamContains(float baseRadius, float topRadius, float height, float baseY, float h, float y) {
     if (!(y >= baseY - 2.0f && y <= baseY + height + 2.0f)) return false;
     if (baseRadius == topRadius) return h < baseRadius;
-    // The cone narrows from the base radius to its apex A above the base
-    // (below it for a cone that widens upward): its radius at y is
-    // (A - (y - baseY)) r1 / A.
-    const float a = UpstreamApexHeight(baseRadius, topRadius, height);
-    return h < (baseY + a - y) * baseRadius / a;
+    // The radius at y is (Y - y) r1 / Y with Y the apex's absolute height
+    // (not its height above the base); an apex exactly at 0 gives none.
+    const float apex = baseY + UpstreamApexHeight(baseRadius, topRadius, height);
+    if (apex == 0.0f) return false;
+    return h < (apex - y) * baseRadius / apex;
 }
 
 void UpstreamEntry(Task* task) {

@@ -129,7 +129,8 @@ bool StreamContains(const qzVector& origin, int yaw, float radius, float length,
 float UpstreamApexHeight(float baseRadius, float topRadius, float height);
 // Whether a point h from the axis at height y is inside the current (base at
 // baseY): within 2 of its height span and within the cylinder's radius, or
-// under the cone that narrows from r1 at the base to its apex.
+// within the cone's radius (Y - y) r1 / Y, Y the apex's absolute height
+// (none when Y is exactly 0).
 bool UpstreamContains(float baseRadius, float topRadius, float height, float baseY, float h, float y);
 // The sound volume of a current whose surface is D from the camera.
 int CurrentSoundVolume(float distance);

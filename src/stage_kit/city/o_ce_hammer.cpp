@@ -9,6 +9,7 @@
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/stage_kit/city/city_textures.h"
@@ -28,7 +29,7 @@ constexpr std::uint16_t kMovingLandActive = 0x100;
 
 const CePressStage kStages[] = {
     {13, "ce_hammer_land", "ce_hammer_body", &Stage13ObjTex, nullptr},
-    {14, "rh_hammer_land", "rh_hammer_body", &Stage14ObjTex, nullptr},
+    {14, "rh_hammer_land", "rh_hammer_body", &Stage14ObjTex, nullptr, 0xFFFF, "rh_hammer_glow"},
     // The streets keep a shade switch in rotation z's top four bits.
     {17, "ms_hammer_land", "ms_hammer_body", &Stage17ObjTex, nullptr, 0x0FFF},
 };
@@ -156,6 +157,11 @@ void CeHammerExec(Task* task) {
     else e->flags &= static_cast<std::uint16_t>(~kMovingLandActive);
 }
 
+std::uint32_t CePressGlowColour(std::uint32_t frame) {
+    const float pulse = 0.5f + 0.5f * std::fabs(qzSinAng(static_cast<std::int32_t>(frame * 512u)));
+    return ColorLerp(0x00000000u, 0xFFFFFFFFu, pulse);
+}
+
 void CeHammerDisplay(Task* task) {
     const CeHammerWork* w = WorkOf(task);
     const CePressStage* row = CePressStageOf(StageNumber);
@@ -169,7 +175,18 @@ void CeHammerDisplay(Task* task) {
         qzMtxRotYOrTop(nullptr, e->rot.y & 0xFF00);
         qzMtxScale(e->scale.x + 1.0f, e->scale.y + 1.0f, e->scale.x + 1.0f);
         if (row->textures) qzTexListSetCurrent(row->textures);
-        qzChunkModelDrawCached(body);
+        if (!row->glow) {
+            qzChunkModelDrawCached(body);
+        } else {
+            ModelDrawSorted(static_cast<const qzModel*>(body));
+            if (const auto* glow = static_cast<const qzModel*>(DataLibGetSymbol(row->glow)))
+                ModelDrawSortedFlag(glow, CePressGlowColour(FrameCounter));
+        }
+        qzControlFlags = saved;
+        // The glow leaves the blending its own; the press puts back the
+        // normal alpha blending for what draws next.
+        if (row->glow && qzCurrentMaterial)
+            qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
         qzMtxPop();
     }
     qzControlFlags = saved;

@@ -21,6 +21,10 @@ struct CePressStage {
     qzTexList* textures;      // the body's texture list
     bool (*frozen)();         // null: never frozen
     std::int32_t stepMask = 0xFFFF; // the bits of rotation z that hold the step
+    // A press with a glow model (a basic model, as its body then is) draws
+    // both depth-sorted, the glow pulsing; null: the body is a chunk model
+    // drawn alone.
+    const char* glow = nullptr;
 };
 // The press's step of a placement for its stage's row (null: all 16 bits).
 std::int32_t CePressStep(std::int32_t rotationZ, const CePressStage* row);
@@ -54,4 +58,7 @@ struct LandObjectRecord;
 int CeHammerStart(Task* task, const LandObjectRecord* templ);
 void CeHammerExec(Task* task);
 void CeHammerDisplay(Task* task);
+// The glow's colour at a frame: black to white and back every 64 frames,
+// 0.5 + 0.5 |sin(frame x 512)| of the way.
+std::uint32_t CePressGlowColour(std::uint32_t frame);
 void CeHammerDestroy(Task* task);

@@ -9,6 +9,18 @@ qzTexList* Stage27ObjectTextures = nullptr;
 
 namespace {
 
+qzTexName g_hatchNames[11] = {
+    {"miu128_cg005", 0, nullptr}, {"miu128_cg010", 0, nullptr}, {"miu128_cg016", 0, nullptr},
+    {"miu128_cg017", 0, nullptr}, {"miu128_cg021", 0, nullptr}, {"miu128_cg022", 0, nullptr},
+    {"miu256_cg004", 0, nullptr}, {"miu64_cg008", 0, nullptr},  {"miu64_cg013", 0, nullptr},
+    {"miu64_cg014", 0, nullptr},  {"miu64_cg015", 0, nullptr}};
+qzTexName g_capsuleNames[12] = {
+    {"miu128_cg015", 0, nullptr}, {"miu128_cg021", 0, nullptr}, {"miu128_cg023", 0, nullptr},
+    {"miu64_cg001", 0, nullptr},  {"miu64_cg006", 0, nullptr},  {"miu64_cg010", 0, nullptr},
+    {"miu64_cg013", 0, nullptr},  {"miu64_cg014", 0, nullptr},  {"miu64_cg015", 0, nullptr},
+    {"miu64_cg019", 0, nullptr},  {"miu64_cg021", 0, nullptr},  {"miu64_ee002", 0, nullptr}};
+qzTexName g_ringNames[2] = {{"miu128_cg004", 0, nullptr}, {"miu128_cg007", 0, nullptr}};
+
 // The parts that draw from a few textures of stage 27's lists by name.
 qzTexName g_sparkNames[kStage27SparkPictures] = {
     {"tx_spark001", 0, nullptr}, {"tx_spark002", 0, nullptr}, {"tx_spark003", 0, nullptr},
@@ -31,6 +43,9 @@ qzTexName g_bridgeLampNames[4] = {{"et64_4", 0, nullptr}, {"miu512_cg003", 0, nu
 
 } // namespace
 
+qzTexList Stage22HatchTexList = {g_hatchNames, 11};
+qzTexList Stage22CapsuleTexList = {g_capsuleNames, 12};
+qzTexList Stage22RingTexList = {g_ringNames, 2};
 qzTexList Stage27SparkTexList = {g_sparkNames, kStage27SparkPictures};
 qzTexList Stage27RedLampTexList = {g_redLampNames, 1};
 qzTexList Stage27CamVTexList = {g_camVNames, 8};

@@ -7,6 +7,11 @@ struct qzTexList;
 
 // Stage 22's object texture list while the stage is loaded.
 extern qzTexList* Stage22ObjectTextures;
+// The transport tubes' own lists (the hatch's 11 pictures, the capsule's 12,
+// the guide rings' 2), bound by name at stage 22's load.
+extern qzTexList Stage22HatchTexList;
+extern qzTexList Stage22CapsuleTexList;
+extern qzTexList Stage22RingTexList;
 
 // Stage 24's object texture list while the stage is loaded.
 extern qzTexList* Stage24ObjectTextures;

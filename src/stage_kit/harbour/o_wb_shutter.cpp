@@ -7,6 +7,7 @@
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
+#include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/effect/ef_crash3D.h"
 #include "src/effect/particlecore.h"
@@ -208,12 +209,16 @@ void RadarSDisplay(Task* task) {
     const qzModel* base = Model(broken ? "object_wb_raders_broken" : "object_wb_raders");
     const qzModel* dish = broken && e->index > 4 ? nullptr : Model("object_wb_raders_dish");
     if (!base && !dish) return;
-    qzTexListSetCurrent(&Stage12ObjTex);
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
+    // The broken base has a list of its own; the whole one and the dish
+    // draw with the stage's.
+    auto* brokenList = broken ? static_cast<qzTexList*>(DataLibGetSymbol(kWbRadarSBrokenTexList)) : nullptr;
+    qzTexListSetCurrent(brokenList ? brokenList : &Stage12ObjTex);
     if (base) ModelDrawSorted(base);
     if (dish) {
+        qzTexListSetCurrent(&Stage12ObjTex);
         qzMtxTranslateOrTop(nullptr, kDishPoint.x, kDishPoint.y, kDishPoint.z);
         qzMtxRotYOrTop(nullptr, e->counter);
         ModelDrawSorted(dish);

@@ -13,6 +13,8 @@ inline constexpr int kWbShutterStayFrames = 6;
 inline constexpr std::uint16_t kWbRadarStep = 0x90;
 inline constexpr std::uint16_t kWbRadarSStep = 0x100;
 inline constexpr int kWbRadarSBrokenFrames = 100;
+// The data-library symbol of the broken radar base's own texture list.
+inline constexpr const char* kWbRadarSBrokenTexList = "texlist_wb_raders_broken";
 
 void ShutterExec(Task* task);
 void ShutterDisplay(Task* task);

@@ -15,6 +15,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/particlecore.h"
 
 #include <cmath>
@@ -195,7 +196,7 @@ void CloudDisplay(Task* task) {
             qzMtxTranslateOrTop(nullptr, s.x, s.y, s.z);
             if (s.angle) qzMtxRotYOrTop(nullptr, s.angle);
             if (Stage10Clouds.sheetOffsets) MeshFrameOffsetsApply(Stage10Clouds.sheetOffsets, Stage10Clouds.sheet, s.u, s.v);
-            DrawModelTinted(s.colour, Stage10Clouds.sheet);
+            DrawChunkModelLeadTinted(s.colour, Stage10Clouds.sheet);
             qzMtxPop();
         }
     }

@@ -27,6 +27,7 @@
 #include "src/core/vibration.h"
 #include "src/effect/ef_drawscaled.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stage_kit/sand/keydoor_quake.h"
@@ -666,7 +667,7 @@ void DrawModelScaledSeeThrough(qzChunkModel* model, float s) {
     const float radius = model->radius;
     model->radius = radius * s;
     qzMtxScale(s, s, s);
-    DrawModelTinted(0x65FFFFFFu, model);
+    DrawChunkModelLeadTinted(0x65FFFFFFu, model);
     model->radius = radius;
 }
 

@@ -1,5 +1,6 @@
 // The lagoon's upward current: its cylinder and cone (dividing by the apex's
-// height, none at or below 0), particle counts kept to 0..4096 whatever the
+// absolute height, none with the apex exactly at 0; a column widening upward
+// has an inside), particle counts kept to 0..4096 whatever the
 // placement floats, the sound's volume by distance and water; the side
 // stream's push on player 1 and its particles' disc and run.
 #include <gtest/gtest.h>
@@ -34,12 +35,22 @@ TEST(LagoonWind, CylinderAndConeInside) {
         // Cone R 50, r 25: K = 400, apex at 500; radius at y = 300 is 200 x 50 / 500 = 20.
         {50.0f, 25.0f, 200.0f, 100.0f, 19.9f, 300.0f, true},
         {50.0f, 25.0f, 200.0f, 100.0f, 20.0f, 300.0f, false},
-        // Widening upwards (r > R): K = -200, apex at -100: no inside.
-        {50.0f, 100.0f, 200.0f, 100.0f, 1.0f, 150.0f, false},
-        // Widening with the apex still above 0: y0 300, K = -200, apex 100.
-        {50.0f, 100.0f, 200.0f, 300.0f, 1.0f, 350.0f, false},
-        // Apex exactly at 0: none.
+        // The same cone on a base at 1000: the apex's absolute height 1400
+        // divides, so 200 below it the radius is 200 x 50 / 1400 = 7.14.
+        {50.0f, 25.0f, 200.0f, 1000.0f, 7.1f, 1200.0f, true},
+        {50.0f, 25.0f, 200.0f, 1000.0f, 7.2f, 1200.0f, false},
+        // Widening upwards (r > R): K = -200, apex at -100; at y = 150 the
+        // radius is (-100 - 150) x 50 / -100 = 125.
+        {50.0f, 100.0f, 200.0f, 100.0f, 1.0f, 150.0f, true},
+        {50.0f, 100.0f, 200.0f, 100.0f, 124.9f, 150.0f, true},
+        {50.0f, 100.0f, 200.0f, 100.0f, 125.0f, 150.0f, false},
+        {50.0f, 100.0f, 200.0f, 100.0f, 1.0f, 97.9f, false}, // below the base
+        // Widening on a base at 300: apex 100 lies below the player, the
+        // radius (100 - 350) x 50 / 100 is negative: nobody.
+        {50.0f, 100.0f, 200.0f, 300.0f, 0.0f, 350.0f, false},
+        // Apex exactly at 0: no radius, none; a hair above it divides again.
         {50.0f, 25.0f, 200.0f, -400.0f, 0.0f, -300.0f, false},
+        {50.0f, 25.0f, 200.0f, -399.0f, 0.0f, -300.0f, true},
     };
     for (const Row& r : rows) {
         float apex = 0.0f;
@@ -257,6 +268,123 @@ TEST_F(SideWindTest, NoParticlesWithoutPlayerOne) {
     EXPECT_EQ(wind->exec, SideWindExec);
     EXPECT_EQ(wind->work4, nullptr);
     EXPECT_EQ(wind->firstChild, nullptr);
+}
+
+
+// --- The upward current's frame ---
+
+class LagoonWindTest : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        savedFrame_ = FrameCounter;
+        FrameCounter = 0;
+        TwoPlayerMode = 0;
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        TwoPlayerMode = 0;
+        FrameCounter = savedFrame_;
+        ObjectTest::TearDown();
+    }
+    // A wind with base radius R, height H and top radius r at `at`, its exec
+    // installed and its kept heights set.
+    Task* Wind(qzVector at, float baseR, float height, float topR) {
+        Task* wind = PlaceKept(LagoonWind, at, {baseR, height, topR}, {0, 0, 0x7F}, kTaskEntity | kTaskWork4);
+        if (wind) wind->exec(wind);
+        return wind;
+    }
+    std::uint32_t savedFrame_ = 0;
+};
+
+TEST_F(LagoonWindTest, LiftsStraightUpInAColumnAndTowardTheApexInACone) {
+    struct Row {
+        const char* what;
+        qzVector base;
+        float baseR, height, topR;
+        qzVector player;
+        bool inside;
+        qzVector force; // at frame 0: lift = (1.5 - (y - y0) / H) x 0.175
+    };
+    // Column: y - y0 = 50 of 200: lift 1.25 x 0.175 = 0.21875.
+    // Narrowing cone R 50, r 25, H 200 on a base at 100: apex (0, 500, 0);
+    // a player 10 out at 150 is pulled inward by 2.5 lift x / y of the way
+    // to the apex: (-10, 350) -> x = 2.5 x 0.21875 x -10 / 350.
+    // Widening R 50, r 100, H 200 on a base at 100: apex (0, -100, 0); a
+    // player 100 out at 150 (radius 125 there) is pushed by (-100, -250):
+    // x = 2.5 x 0.21875 x -100 / -250, away from the axis.
+    const float lift = 0.21875f;
+    const Row rows[] = {
+        {"column", {0, 100, 0}, 50, 200, 50, {30, 150, 0}, true, {0, lift, 0}},
+        {"beside the column", {0, 100, 0}, 50, 200, 50, {50.5f, 150, 0}, false, {}},
+        {"narrowing cone", {0, 100, 0}, 50, 200, 25, {10, 150, 0}, true, {2.5f * lift * -10.0f / 350.0f, lift, 0}},
+        {"outside the cone", {0, 100, 0}, 50, 200, 25, {44, 150, 0}, false, {}},
+        {"widening column", {0, 100, 0}, 50, 200, 100, {100, 150, 0}, true, {2.5f * lift * 0.4f, lift, 0}},
+        {"beyond the widening column", {0, 100, 0}, 50, 200, 100, {125.5f, 150, 0}, false, {}},
+    };
+    for (const Row& r : rows) {
+        Task* player = AddPlayer(0, 5, r.player);
+        ASSERT_NE(player, nullptr);
+        MoveOf(player)->force = {9.0f, 9.0f, 9.0f};
+        Task* wind = Wind(r.base, r.baseR, r.height, r.topR);
+        ASSERT_NE(wind, nullptr) << r.what;
+        EXPECT_EQ(wind->entity->rot.z, 0) << r.what << ": nobody inside at creation";
+        wind->exec(wind);
+        EXPECT_EQ(wind->entity->rot.z & 1, r.inside ? 1 : 0) << r.what;
+        if (r.inside) {
+            EXPECT_EQ(TakeCommand(0), kCommandForce) << r.what;
+            EXPECT_NEAR(MoveOf(player)->force.x, r.force.x, 1e-5f) << r.what;
+            EXPECT_NEAR(MoveOf(player)->force.y, r.force.y, 1e-5f) << r.what;
+            EXPECT_NEAR(MoveOf(player)->force.z, r.force.z, 1e-5f) << r.what;
+        } else {
+            EXPECT_EQ(TakeCommand(0), -1) << r.what;
+            EXPECT_EQ(MoveOf(player)->force.x, 9.0f) << r.what;
+        }
+        TaskDelete(wind);
+        TaskDelete(player);
+    }
+}
+
+TEST_F(LagoonWindTest, InsideBitIsSetOnEntryAndClearedOnLeavingForEachPlayer) {
+    TwoPlayerMode = 1;
+    Task* one = AddPlayer(0, 5, {0.0f, 150.0f, 0.0f});
+    Task* two = AddPlayer(1, 5, {80.0f, 150.0f, 0.0f});
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    Task* wind = Wind({0.0f, 100.0f, 0.0f}, 50.0f, 200.0f, 50.0f);
+    ASSERT_NE(wind, nullptr);
+    struct Step {
+        float x1, x2;
+        int bits;
+    };
+    const Step steps[] = {{0, 80, 1}, {0, 49, 3}, {0, 49, 3}, {60, 49, 2}, {60, 60, 0}, {10, 60, 1}};
+    for (const Step& s : steps) {
+        one->entity->pos.x = s.x1;
+        two->entity->pos.x = s.x2;
+        wind->exec(wind);
+        EXPECT_EQ(wind->entity->rot.z, s.bits) << s.x1 << " " << s.x2;
+        TakeCommand(0);
+        TakeCommand(1);
+    }
+    // Outside two-player play the second player is never looked at.
+    TwoPlayerMode = 0;
+    one->entity->pos.x = 60.0f;
+    two->entity->pos.x = 0.0f;
+    wind->exec(wind);
+    EXPECT_EQ(wind->entity->rot.z, 0);
+}
+
+TEST_F(LagoonWindTest, KeepsEachPlayerHeightForTheJumpTest) {
+    Task* player = AddPlayer(0, 5, {500.0f, 42.0f, 0.0f});
+    ASSERT_NE(player, nullptr);
+    Task* wind = Wind({0.0f, 100.0f, 0.0f}, 50.0f, 200.0f, 50.0f);
+    ASSERT_NE(wind, nullptr);
+    const auto* heights = static_cast<const float*>(wind->work4);
+    ASSERT_NE(heights, nullptr);
+    EXPECT_EQ(heights[1], 42.0f) << "kept at creation";
+    player->entity->pos.y = 57.0f;
+    wind->exec(wind);
+    EXPECT_EQ(heights[1], 57.0f) << "kept every frame, inside or not";
 }
 
 } // namespace o_dl_wind_test

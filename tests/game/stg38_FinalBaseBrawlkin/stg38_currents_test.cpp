@@ -1,6 +1,6 @@
 // Stage 38's currents: particle counts from placement floats (capped), the
 // stream's capsule with its open ends, the rising current's cylinder and cone
-// measured from its own base at any height, the hum's volume, and the beam
+// (the cone's radius scaled by the apex's absolute height), the hum's volume, and the beam
 // fence's fade.
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST(Stage38Currents, StreamCapsuleOpenAtBothEnds) {
             << r.p.x << "," << r.p.y << "," << r.p.z << " yaw " << r.yaw;
 }
 
-TEST(Stage38Currents, UpstreamApexAndConeFromItsOwnBase) {
+TEST(Stage38Currents, UpstreamApexAndConeByTheApexAbsoluteHeight) {
     EXPECT_FLOAT_EQ(UpstreamApexHeight(200.0f, 100.0f, 100.0f), 200.0f);
     EXPECT_FLOAT_EQ(UpstreamApexHeight(100.0f, 50.0f, 300.0f), 600.0f);
     struct Row {
@@ -77,19 +77,25 @@ TEST(Stage38Currents, UpstreamApexAndConeFromItsOwnBase) {
         {50.0f, 50.0f, 100.0f, 300.0f, 0.0f, 297.9f, false},
         {50.0f, 50.0f, 100.0f, 300.0f, 0.0f, 402.0f, true},
         {50.0f, 50.0f, 100.0f, 300.0f, 0.0f, 402.1f, false},
-        // Cone r1 200, r2 100, H 100: apex 200 above the base, radius 150 half way
-        // up, wherever the base stands.
+        // Cone r1 200, r2 100, H 100: apex 200 above the base. On a base at 0
+        // the apex stands at 200: radius 150 half way up.
         {200.0f, 100.0f, 100.0f, 0.0f, 149.9f, 50.0f, true},
         {200.0f, 100.0f, 100.0f, 0.0f, 150.0f, 50.0f, false},
-        {200.0f, 100.0f, 100.0f, 1000.0f, 149.9f, 1050.0f, true},
-        {200.0f, 100.0f, 100.0f, 1000.0f, 150.0f, 1050.0f, false},
-        {200.0f, 100.0f, 100.0f, -500.0f, 149.9f, -450.0f, true},
-        {200.0f, 100.0f, 100.0f, -500.0f, 150.0f, -450.0f, false},
-        // A base 200 below 0 puts the absolute apex height at 0: still a cone.
-        {200.0f, 100.0f, 100.0f, -200.0f, 100.0f, -150.0f, true},
-        // Widening upward (r1 100, r2 200): radius 150 half way up.
-        {100.0f, 200.0f, 100.0f, 400.0f, 149.9f, 450.0f, true},
-        {100.0f, 200.0f, 100.0f, 400.0f, 150.0f, 450.0f, false},
+        // On a base at 1000 the apex's absolute height 1200 divides: half way
+        // up the radius is 150 x 200 / 1200 = 25.
+        {200.0f, 100.0f, 100.0f, 1000.0f, 24.9f, 1050.0f, true},
+        {200.0f, 100.0f, 100.0f, 1000.0f, 25.0f, 1050.0f, false},
+        // On a base at -500 the apex at -300 lies below the player: the
+        // radius (-300 + 450) x 200 / -300 is negative, nobody is inside.
+        {200.0f, 100.0f, 100.0f, -500.0f, 0.0f, -450.0f, false},
+        // A base 200 below 0 puts the apex exactly at 0: no radius, none; a
+        // hair higher and it divides again.
+        {200.0f, 100.0f, 100.0f, -200.0f, 0.0f, -150.0f, false},
+        {200.0f, 100.0f, 100.0f, -199.0f, 0.0f, -150.0f, true},
+        // Widening upward (r1 100, r2 200) on a base at 0: apex at -100,
+        // radius (-100 - 50) x 100 / -100 = 150 half way up.
+        {100.0f, 200.0f, 100.0f, 0.0f, 149.9f, 50.0f, true},
+        {100.0f, 200.0f, 100.0f, 0.0f, 150.0f, 50.0f, false},
     };
     for (const Row& r : rows)
         EXPECT_EQ(UpstreamContains(r.r1, r.r2, r.h, r.baseY, r.d, r.y), r.inside)

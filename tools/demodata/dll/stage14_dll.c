@@ -1,8 +1,9 @@
 /* Stage 14's part of the demo data library: its land ("objLandTable0014", the
  * demo course's pieces again), its land texture list, the stage motion rows
  * "header_stg14" (ids 192-198 and 86, each a still 62-node motion) and the
- * sky (the fog jungle's sky box). Included at the end of data_dll.c, after
- * stage 13's part. */
+ * sky (the fog jungle's sky box), the press's body and glow and the spinning
+ * hammer's land templates. Included at the
+ * end of data_dll.c, after stage 13's part and the placeholder boxes. */
 
 EXPORT DemoLandEntry objLandTable0014_entries[DEMO_STAGE_LAND_ENTRIES] = {
     STAGE_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS, DEMO_STAGE_DRAWN_FLAGS),
@@ -37,3 +38,18 @@ EXPORT DemoStage14MotionRow header_stg14[9] = {
 };
 
 EXPORT DemoObject rh_sky_object = {0x16, &model_fg_sky, {0.0f, -886.5248f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+
+/* The press's body and its glow: display-list boxes (the press draws both
+ * depth-sorted), the glow a thin slab on the body's face. */
+PH_MESH_BOX(rh_hammer_body, 0xFF707880u, 25.0f, 0.0f, 20.0f, 25.0f);
+PH_MESH_BOX(rh_hammer_glow, 0xFFFFE080u, 20.0f, 20.0f, 21.0f, 20.0f);
+
+/* The spinning hammer's land templates (a land object and its spare word):
+ * the head and the base, both the press's body box, evaluation flags 0x17 so
+ * the hammer's clearing of bits 0-2 shows. */
+typedef struct DemoLandObjectRecord {
+    DemoObject node;
+    uint32_t spare;
+} DemoLandObjectRecord;
+EXPORT DemoLandObjectRecord rh_hammer2_head = {{0x17, &rh_hammer_body, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}, 0};
+EXPORT DemoLandObjectRecord rh_hammer2_base = {{0x17, &rh_hammer_body, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}, 0};

@@ -1,0 +1,112 @@
+// The press's display on the recording device with the demo data library:
+// the highway's press queues its body depth-sorted and its glow in the
+// pulsing colour, then puts back the control flags and the normal alpha
+// blending.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_model.h"
+#include "platform/fs/host_path.h"
+#include "port/qxv_file.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/effect/particlecore.h"
+#include "src/stage_kit/city/o_ce_hammer.h"
+#include "tests/game/draw_fixture.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
+
+namespace o_ce_hammer_draw_test {
+
+TEST(CePressGlow, PulsesFromHalfToFullWhiteEverySixtyFourFrames) {
+    struct Row {
+        std::uint32_t frame;
+        std::uint32_t colour;
+    };
+    // sin(frame x 512): 0 at 0 and 64 (a half turn), 1 at 32.
+    const Row rows[] = {{0, 0x7F7F7F7Fu}, {32, 0xFFFFFFFFu}, {64, 0x7F7F7F7Fu}, {96, 0xFFFFFFFFu}, {128, 0x7F7F7F7Fu}};
+    for (const Row& r : rows) EXPECT_EQ(CePressGlowColour(r.frame), r.colour) << r.frame;
+    // Between the ends it lies strictly between them, the same on each side.
+    EXPECT_EQ(CePressGlowColour(16), CePressGlowColour(48));
+    EXPECT_GT(CePressGlowColour(16) >> 24, 0x7Fu);
+    EXPECT_LT(CePressGlowColour(16) >> 24, 0xFFu);
+}
+
+class CePressDrawTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        ASSERT_TRUE(qzVertexWorkInit());
+        savedBase_ = platform::fs::BaseDirectory();
+        savedFrame_ = FrameCounter;
+        savedStage_ = StageNumber;
+        platform::fs::SetBaseDirectory(dir_.path());
+        QXVDataFolderSet("..");
+        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_EQ(DataLibraryLoad(), 1);
+    }
+    void TearDown() override {
+        SortedQueueFree();
+        StageNumber = savedStage_;
+        FrameCounter = savedFrame_;
+        DataLibraryUnload();
+        platform::fs::SetBaseDirectory(savedBase_);
+        DrawTest::TearDown();
+    }
+    // A press 40 in front of the camera, without land.
+    Task* Press() {
+        Task* t = TaskCreateWithWork(kTaskEntity | kTaskWork3 | kTaskWork4, 2, NullTaskFunc, "HAMMER");
+        if (!t) return nullptr;
+        t->entity->pos = {0.0f, 0.0f, -40.0f};
+        t->entity->rot = {0x100, 0, 0x100};
+        t->entity->scale = {0.0f, 0.0f, 10.0f};
+        return CeHammerStart(t, nullptr) == 1 ? t : nullptr;
+    }
+    // The library's box made see-through, so its draws wait in the queue.
+    static const qzModel* Queued(const char* name) {
+        auto* model = static_cast<qzModel*>(DataLibGetSymbol(name));
+        if (!model) return nullptr;
+        model->translucentMeshes = model->opaqueMeshes;
+        model->translucentCount = model->opaqueCount;
+        model->opaqueMeshes = nullptr;
+        model->opaqueCount = 0;
+        return model;
+    }
+
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+    std::uint32_t savedFrame_ = 0;
+    int savedStage_ = 0;
+};
+
+TEST_F(CePressDrawTest, HighwayPressQueuesItsBodyAndItsPulsingGlow) {
+    StageNumber = 14;
+    const qzModel* body = Queued("rh_hammer_body");
+    const qzModel* glow = Queued("rh_hammer_glow");
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(glow, nullptr);
+    Task* press = Press();
+    ASSERT_NE(press, nullptr);
+    SortedQueueCreate(8);
+    for (const std::uint32_t frame : {0u, 32u, 16u}) {
+        FrameCounter = frame;
+        qzControlFlags = 0x1u;
+        material_.attr = 0x08000000u | 0x123u;
+        press->display(press);
+        ASSERT_EQ(SortedQueue.count, 2) << frame;
+        EXPECT_EQ(SortedQueue.items[0].model, body) << frame;
+        EXPECT_EQ(SortedQueue.items[0].kind, kSortedModel) << frame;
+        EXPECT_EQ(SortedQueue.items[1].model, glow) << frame;
+        EXPECT_EQ(static_cast<std::uint32_t>(SortedQueue.items[1].kind), CePressGlowColour(frame)) << frame;
+        EXPECT_EQ(qzControlFlags, 0x1u) << frame << ": control bits off again";
+        EXPECT_EQ(material_.attr, kMaterialBlendAlpha | 0x123u) << frame << ": the blend bits only";
+        SortedQueue.count = 0;
+    }
+}
+
+} // namespace o_ce_hammer_draw_test
