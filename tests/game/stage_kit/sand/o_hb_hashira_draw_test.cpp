@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/math/qz_matrix.h"
+#include "graphics/view/qz_view.h"
 #include "src/core/task.h"
 #include "src/stage_kit/sand/desert_base_objects.h"
 #include "src/world/set.h"
@@ -17,6 +18,11 @@ class HashiraSightDrawTest : public drawtest::DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
+        // A screen of its own: the projection other tests leave is theirs.
+        savedScreen_ = qzCurrentScreen;
+        qzCurrentScreen.sx = qzCurrentScreen.sy = 400.0f;
+        qzCurrentScreen.cx = 320.0f;
+        qzCurrentScreen.cy = 240.0f;
         savedCount_ = PlacementCount;
         // One breakable segment: three targets, no land.
         pillar_ = TaskCreateWithWork(kTaskEntity, 2, ObjectHbHashira, "Placed");
@@ -30,6 +36,7 @@ protected:
     void TearDown() override {
         TaskDeleteAll();
         PlacementCount = savedCount_;
+        qzCurrentScreen = savedScreen_;
         DrawTest::TearDown();
     }
     std::vector<Task*> Targets() const {
@@ -46,6 +53,7 @@ protected:
     Task* pillar_ = nullptr;
     PlacementEntry entry_{};
     int savedCount_ = 0;
+    qzScreen savedScreen_{};
 };
 
 TEST_F(HashiraSightDrawTest, TheSortedPassDrawsTheSightInFrontUpToDepthFactor400) {
