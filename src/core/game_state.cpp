@@ -97,6 +97,7 @@ std::uint8_t TwoPlayerOption;
 std::uint8_t HudVisible;
 std::uint8_t HudRingsVisible;
 std::uint8_t HudLivesVisible;
+std::int32_t HudTimer;
 std::uint8_t TimingMode;
 std::uint8_t CardStatus;
 std::int32_t PetGardenStateWords[2];

@@ -329,6 +329,10 @@ extern std::uint8_t TwoPlayerOption;
 extern std::uint8_t HudVisible;
 extern std::uint8_t HudRingsVisible;
 extern std::uint8_t HudLivesVisible;
+// A word of the HUD that the warps and the turtle's crossing clear as they
+// hide the HUD and again beside the black cut that sets the player down;
+// nothing in the game reads it back.
+extern std::int32_t HudTimer;
 // 2: 60 logic steps a second on a 50-per-second display (an extra step every
 // fifth frame); anything else: one step a frame. Set by the front-end options.
 extern std::uint8_t TimingMode;

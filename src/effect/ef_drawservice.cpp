@@ -110,6 +110,19 @@ int ProjectToScreen(const qzVector* point, qzVector* out) {
     return 1;
 }
 
+void ScreenRectFrameDraw(float x, float y, float w, float h, float z, std::uint32_t colour) {
+    constexpr float kLine = 1.0f;
+    const float ox0 = x - w * 0.5f, ox1 = x + w * 0.5f, oy0 = y - h * 0.5f, oy1 = y + h * 0.5f;
+    const float ix0 = ox0 + kLine, ix1 = ox1 - kLine, iy0 = oy0 + kLine, iy1 = oy1 - kLine;
+    // One strip round the ring, outer and inner corner in turn, closed on
+    // the corner it started from.
+    const qzScreenVertex ring[10] = {{ox0, oy0, z, colour}, {ix0, iy0, z, colour}, {ox1, oy0, z, colour},
+                                     {ix1, iy0, z, colour}, {ox1, oy1, z, colour}, {ix1, iy1, z, colour},
+                                     {ox0, oy1, z, colour}, {ix0, iy1, z, colour}, {ox0, oy0, z, colour},
+                                     {ix0, iy0, z, colour}};
+    qzTexPolyListDrawEx(0, 10, ring);
+}
+
 int ViewPointInFront(const qzVector* point, float radius, float* depth) {
     qzVector v;
     qzPointTransformTop(point, &v);

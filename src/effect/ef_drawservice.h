@@ -15,6 +15,10 @@ struct LandTable;
 void ScreenFillColour(std::uint32_t colour);
 // 1 with (screen x, screen y, 1 / depth) in *out, or 0 behind the camera.
 int ProjectToScreen(const qzVector* point, qzVector* out);
+// The one-unit outline of a w x h rectangle centred on (x, y) in the units
+// ProjectToScreen gives, at its depth factor z (1 / depth), opaque: a sight
+// drawn around a projected point stays open so that what it marks shows.
+void ScreenRectFrameDraw(float x, float y, float w, float h, float z, std::uint32_t colour);
 int ViewPointInFront(const qzVector* point, float radius, float* depth);
 int ViewDepthInRange(const qzVector* point, float a, float b);
 void MatrixGetAngles(qzAngle3* out);

@@ -36,6 +36,7 @@
 #include "src/frontend/front_end.h"
 #include "src/frontend/system_module.h"
 #include "src/hud/score.h"
+#include "src/save/card.h"
 #include "src/save/save_record.h"
 #include "src/text/ef_message.h"
 #include "src/world/stage_light.h"
@@ -446,6 +447,7 @@ void EmblemGetLoad() {
     QXVFogSet(0, 0.0f, 0.0f, 0);
     qzFogSwitch(0);
     FrameCounter = 0;
+    CardFlag = 1;
 }
 
 void EmblemGetFree() {

@@ -15,6 +15,7 @@
 #include "src/core/task_display.h"
 #include "src/frontend/staff_roll.h"
 #include "src/frontend/system_module.h"
+#include "src/save/card.h"
 #include "src/stage/story.h"
 
 ModuleDescriptor EndingDescriptor = {
@@ -37,6 +38,7 @@ const char* EndingTheme(int story) { return story == 1 ? kEndingThemeFirst : kEn
 void EndingLoad() {
     SystemModuleStart();
     EndingFramePhase = 0;
+    CardFlag = 0;
     StaffRollSetup(StoryRollType());
     starffRollExec();
     BgmPlayNow(EndingTheme(StoryKind));
@@ -47,12 +49,14 @@ void EndingFree() {
     VoiceStopAll();
     AdxTaskEnd();
     SoundPaused = 0;
+    CardFlag = 1;
     StaffRollFree();
     TaskDeleteAll();
 }
 
 int EndingHook() {
     FadeColour = 0;
+    CardFlag = 0;
     PadsUpdate();
     TaskRunAll();
     if (TimingMode == 2 && ++EndingFramePhase >= kExtraPassEvery) {

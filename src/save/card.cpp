@@ -18,6 +18,7 @@ CardSlot CardSlots[2];
 std::uint8_t CardWarningKind;
 std::uint8_t CardCurrentSlot;
 std::int32_t CardPendingSlot = -1;
+std::uint8_t CardFlag;
 Task* CardWriteTask;
 Task* CardIndicatorTask;
 std::uint8_t CardIndicatorShowing;

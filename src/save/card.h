@@ -37,6 +37,10 @@ extern std::uint8_t CardWarningKind;
 // left for the warning to name (-1 none).
 extern std::uint8_t CardCurrentSlot;
 extern std::int32_t CardPendingSlot;
+// A flag of the card layer that the emblem screen's load sets to 1 and the
+// ending keeps at 0 while its roll runs, setting it back to 1 as it frees;
+// nothing in the game reads it back.
+extern std::uint8_t CardFlag;
 
 // The first waiting write still queued; null when none.
 extern Task* CardWriteTask;

@@ -16,6 +16,7 @@
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/effect/ef_asioto.h"
+#include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_ground.h"
 #include "src/effect/ef_objlight.h"
@@ -167,6 +168,8 @@ const StageServices StageServicesDefault = {
     .landInstallWhole = LandInstallWhole,
     .landInstallLit = LandInstallLit,
     .landDrawDistance = LandDrawDistance,
+    .landFitChunkBounds = [](const void* table) { LandTableCalcBoundsChunk(static_cast<const LandTable*>(table)); },
+    .landFitModelBounds = [](const void* table) { LandTableCalcBounds(static_cast<const LandTable*>(table)); },
     .billboardCombine = BillboardCombine,
     .landMapLoad = LandMapLoadFrom,
     .landMapFree = LandMapFree,

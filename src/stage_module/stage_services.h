@@ -30,6 +30,11 @@ struct StageServices {
     // its drawn part then honours the view words the stage writes each frame.
     void (*landInstallLit)(const void* table);
     void (*landDrawDistance)(void* table, float distance);
+    // The centre and radius of every drawn entry's model recomputed from its
+    // vertices, for tables whose stored spheres do not fit their models: one
+    // for chunk models, one for vertex-array models.
+    void (*landFitChunkBounds)(const void* table);
+    void (*landFitModelBounds)(const void* table);
     void (*billboardCombine)(int on);
     void (*landMapLoad)(const char* picture, const StageLandMap* map);
     void (*landMapFree)();

@@ -87,6 +87,7 @@ void CanyonWarpExec(Task* task) {
         if (n >= 0) {
             ClockStopped = 1;
             PauseBlock = 1;
+            HudTimer = 0;
             c = 1;
             e->command = static_cast<std::uint8_t>(n);
         }

@@ -503,6 +503,7 @@ void KameWait(Task* task) {
                 Request(e, atA ? kKameCrossAB : kKameCrossBA);
                 VibrationStart(0, 3, 15, 0);
                 HudHidden(true);
+                HudTimer = 0;
             }
         }
         break;
@@ -538,6 +539,7 @@ void KameCross(Task* task) {
         CameraSnapToPoint(0, &snap);
         Stage18ViewMaskUpdate(0, nullptr);
         FadeColour = kFadeOpaqueBlack;
+        HudTimer = 0;
     }
     if (c > 90) {
         e->pos.y += 0.25f;

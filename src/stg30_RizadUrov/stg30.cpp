@@ -265,7 +265,11 @@ void Stage30Load() {
     const StageServices& s = Services();
     g_loaded = true;
     Stage30LiveBursts = 0;
+    // The stage's land models come with spheres that do not fit them, and
+    // drawing culls by those spheres.
+    if (void* uv = Required("objLandTable0030_uv")) Run(s.landFitChunkBounds, static_cast<const void*>(uv));
     if (void* land = Required("objLandTable0030")) {
+        Run(s.landFitModelBounds, static_cast<const void*>(land));
         Run(s.landInstall, static_cast<const void*>(land));
         Run(s.landDrawDistance, land, s.twoPlayer && s.twoPlayer() ? 3000.0f : 4000.0f);
     }

@@ -81,6 +81,10 @@ void HbHashiraTargetOffset(int target, std::int32_t layout, float* out);
 int HbHashiraVibration(float d);
 // The camera shake of a segment's landing at distance d.
 float HbHashiraShake(float d);
+// A target's sight: its side, and the largest depth factor (1 / depth) of
+// the target's centre at which it is still drawn.
+inline constexpr float kHbHashiraSightSize = 30.0f;
+inline constexpr float kHbHashiraSightDepthMax = 400.0f;
 
 // --- Moving platforms ---
 

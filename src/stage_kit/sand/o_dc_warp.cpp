@@ -86,6 +86,7 @@ void Warp2Exec(Task* task) {
         if (p && w && Warp2Starts(p->action, w->motion.frame)) {
             ClockStopped = 1;
             PauseBlock = 1;
+            HudTimer = 0;
             t = 1;
         }
     }

@@ -23,6 +23,7 @@
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "src/effect/ef_crash3D.h"
+#include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_pattern.h"
 #include "src/effect/particlecore.h"
 #include "src/enemy/Explosion/e_explosion.h"
@@ -123,14 +124,28 @@ void HashiraTargetExec(Task* target) {
     CollisionListAdd(target);
 }
 
-// The target fades over the 20 frames after its hit; its overlay blinks
-// between dark and white, drawn without fog.
-void HashiraTargetDisplay(Task* target) {
-    const EntityData* e = target->entity;
-    if (!qzMtxPush()) return;
+void TargetTransform(const EntityData* e) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+}
+
+// The sight around the target's centre, blinking between red and white; left
+// out behind the camera and when the centre is all but at the eye.
+void SightSquareDraw() {
+    static const qzVector kCentre = {0.0f, 0.0f, 0.0f};
+    qzVector screen;
+    if (!ProjectToScreen(&kCentre, &screen) || screen.z > kHbHashiraSightDepthMax) return;
+    const std::uint32_t colour = ColorLerp(0xFFFF0000u, 0xFFFFFFFFu, BlinkFactor(8, 22, 5));
+    ScreenRectFrameDraw(screen.x, screen.y, kHbHashiraSightSize, kHbHashiraSightSize, screen.z, colour);
+}
+
+// The target fades over the 20 frames after its hit; its overlay blinks
+// between dark and white, drawn without fog, and its sight over both.
+void HashiraTargetDisplay(Task* target) {
+    const EntityData* e = target->entity;
+    if (!qzMtxPush()) return;
+    TargetTransform(e);
     UseList("texlist_hb_target");
     if (e->index < 20) {
         const float fade = 1.0f - static_cast<float>(e->index) / 20.0f;
@@ -141,15 +156,25 @@ void HashiraTargetDisplay(Task* target) {
     qzFogApply();
     const std::uint32_t blink = ColorLerp(0xFF202020u, 0xFFFFFFFFu, BlinkFactor(6, 18, 5));
     ModelDrawScaledTinted(blink, Model("hb_target_overlay"), 1.0f);
+    SightSquareDraw();
     qzMtxPop();
     FogOnFlag = 1;
     qzFogApply();
+}
+
+// The depth-sorted pass draws the sight once more, over what is translucent.
+void HashiraTargetSightDisplay(Task* target) {
+    if (!qzMtxPush()) return;
+    TargetTransform(target->entity);
+    SightSquareDraw();
+    qzMtxPop();
 }
 
 void HashiraTargetCreate(const qzVector& offset, Task* segment, std::int32_t layout, int number) {
     Task* target = TaskCreateChild(kTaskEntity | kTaskWork4, HashiraTargetExec, segment);
     if (!target) return;
     target->display = HashiraTargetDisplay;
+    target->displaySorted = HashiraTargetSightDisplay;
     target->destructor = EnemyDestructor;
     Offset(target) = offset;
     const qzVector& c = segment->entity->pos;

@@ -25,6 +25,7 @@ void WarpExec(Task* task) {
         if (p && w && CanyonWarpStarts(p->action, w->motion.frame)) {
             ClockStopped = 1;
             PauseBlock = 1;
+            HudTimer = 0;
             t = 1;
         }
     }

@@ -70,6 +70,7 @@ void CanyonWarpStep(Task* task) {
             LightSlotForPlayer(0, LightMode2);
             LightSlotForPlayer(1, LightMode2);
             FadeColour = kFadeOpaqueBlack;
+            HudTimer = 0;
             if (DirtHook) {
                 SparkleRing(p->pos);
                 qzVector up = {0.0f, 1.0f, 0.0f};

@@ -38,6 +38,7 @@ void Arrive(Task* task, const WarpZoneRow& row) {
     LightSideSlot[0] = LightMode;
     LightSideSlot[1] = LightMode;
     FadeColour = kFadeBlack;
+    HudTimer = 0;
 }
 
 } // namespace
@@ -59,6 +60,7 @@ void WarpZoneRun(Task* task, const WarpZoneRow& row) {
     if (t == 0 && e->colli && (e->colli->flags & kColliTouched) && CollisionHitByPlayer(task)) {
         HudVisible = 0;
         PauseBlock = 1;
+        HudTimer = 0;
         t = 1;
     }
 }

@@ -145,6 +145,27 @@ TEST_F(Effects, ScreenFillDrawsOnlyWithSomeAlpha) {
     EXPECT_EQ(Draws().size(), 1u);
 }
 
+// The frame is one strip round the ring: outer and inner corner in turn,
+// closed on the corner it started from, one unit wide, at the depth factor.
+TEST_F(Effects, ARectangleFrameIsOneClosedStripOneUnitWide) {
+    rec()->ClearCalls();
+    ScreenRectFrameDraw(100.0f, 50.0f, 30.0f, 20.0f, 0.5f, 0xFFFF0000u);
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].args[1], 8u) << "ten vertices";
+    const std::uint32_t stride = draws[0].args[2] / 4;
+    ASSERT_GE(stride, 3u);
+    const float* v = Vertices<float>(draws[0]);
+    const float corners[10][2] = {{85, 40}, {86, 41}, {115, 40}, {114, 41}, {115, 60},
+                                  {114, 59}, {85, 60}, {86, 59}, {85, 40}, {86, 41}};
+    for (int i = 0; i < 10; ++i) {
+        const float* p = v + i * stride;
+        EXPECT_FLOAT_EQ(p[2], -2.0f) << i; // -1 / the depth factor
+        EXPECT_NEAR(p[0] / p[2], corners[i][0], 1e-4f) << i;
+        EXPECT_NEAR(p[1] / p[2], corners[i][1], 1e-4f) << i;
+    }
+}
+
 TEST_F(Effects, ViewDepthTestsCompareAtTheirEdges) {
     struct Case {
         float z, a, b;

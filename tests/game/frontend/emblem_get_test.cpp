@@ -14,6 +14,7 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/hud/score.h"
+#include "src/save/card.h"
 #include "src/save/save_record.h"
 #include "src/text/ef_message.h"
 #include "src/world/stage_light.h"
@@ -173,7 +174,9 @@ TEST_F(EmblemGetTest, TheLoadPreparesABlackLitScreenAndTheEmblemTask) {
     qzLightEnableBits = 0x3F;
     FrameCounter = 77;
     std::memset(StageLightExtended, 0x5A, sizeof StageLightExtended);
+    CardFlag = 0;
     EmblemGetLoad();
+    EXPECT_EQ(CardFlag, 1);
     EXPECT_EQ(EmblemGetRunning, 1);
     EXPECT_NE(FindTask("getEmblemExec"), nullptr);
     EXPECT_NE(ParticleTask, nullptr);

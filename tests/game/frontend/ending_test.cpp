@@ -14,6 +14,7 @@
 #include "src/event/event_timeline.h"
 #include "src/frontend/front_end.h"
 #include "src/frontend/staff_roll.h"
+#include "src/save/card.h"
 #include "src/stage/story.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/demodata/textures/staff_roll_writer.h"
@@ -409,10 +410,14 @@ TEST_F(EndingTest, TheHookAnswersDoneOnTheFrameTheRollEndsAndMovesTheStoryOn) {
     StoryStep = 43;
     StoryAdvance = 0;
     TimingMode = 0;
+    CardFlag = 1; // as the emblem screen leaves it
     EndingLoad();
+    EXPECT_EQ(CardFlag, 0);
     FadeColour = kFadeOpaqueBlack;
+    CardFlag = 1;
     EXPECT_EQ(EndingHook(), 0);
     EXPECT_EQ(FadeColour, 0u);
+    EXPECT_EQ(CardFlag, 0) << "kept clear every frame of the roll";
     EXPECT_EQ(StaffRollPosition, 600.0f - kStaffRollSpeedFirst);
     // Move the roll to just past the table: 61 frames to go.
     StaffRollPosition = -22161.0f;
@@ -422,6 +427,8 @@ TEST_F(EndingTest, TheHookAnswersDoneOnTheFrameTheRollEndsAndMovesTheStoryOn) {
     EXPECT_EQ(EndingHook(), 1);
     EXPECT_EQ(StoryStep, 44);
     EXPECT_EQ(StoryAdvance, 1);
+    EndingFree();
+    EXPECT_EQ(CardFlag, 1) << "set again as the ending frees";
 }
 
 // In the six-in-five timing every fifth hook runs the tasks twice.

@@ -76,6 +76,7 @@ protected:
         PauseBlock = savedPause_;
         FadeColour = savedFade_;
         TwoPlayerMode = savedTwo_;
+        HudTimer = 0;
     }
     EntityData player_;
     PlayerWork work_;
@@ -101,7 +102,9 @@ TEST_F(CanyonWarpStepTest, RingsAtFiftyNineAndSixtySevenMoveAtSeventyFiveRelease
     std::vector<int> ringCounts;
     for (int c = 2; c <= kCanyonWarpEnd; ++c) {
         const std::size_t before = g_sparkles.size();
+        HudTimer = 9;
         CanyonWarpStep(&warp_);
+        EXPECT_EQ(HudTimer, c == kCanyonWarpMove ? 0 : 9) << "cleared only with the black cut, at " << c;
         if (g_sparkles.size() != before) ringCounts.push_back(c);
         if (c < kCanyonWarpMove) {
             EXPECT_EQ(player_.pos.x, 0.0f) << "moved early at " << c;

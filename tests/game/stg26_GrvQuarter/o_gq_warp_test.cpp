@@ -25,6 +25,7 @@ protected:
         PauseBlock = savedPause;
         CameraWorking.position = savedCamera;
         HudVisible = 1;
+        HudTimer = 0;
         ObjectTest::TearDown();
     }
     std::uint8_t savedPause = 0;
@@ -38,13 +39,18 @@ TEST_F(WarpColiTest, PlayerTwoStartsItPlayerOneIsMoved) {
     zone->exec(zone);
     ASSERT_EQ(zone->exec, WarpColiExec);
     EXPECT_EQ(zone->entity->rot.z, 0);
+    HudTimer = 9;
     Touch(zone, p2);
     zone->exec(zone);
     EXPECT_EQ(zone->spare1.i, 1);
     EXPECT_EQ(HudVisible, 0);
     EXPECT_EQ(PauseBlock, 1);
+    EXPECT_EQ(HudTimer, 0) << "cleared by the start";
     CameraWorking.position = {-7.0f, -8.0f, -9.0f};
-    for (int t = 2; t <= kWarpColiMoveFrame; ++t) zone->exec(zone);
+    for (int t = 2; t < kWarpColiMoveFrame; ++t) zone->exec(zone);
+    HudTimer = 9;
+    zone->exec(zone);
+    EXPECT_EQ(HudTimer, 0) << "cleared with the black cut";
     EXPECT_FLOAT_EQ(CameraWorking.position.x, 300.0f) << "the camera snapped to the destination";
     EXPECT_EQ(zone->spare1.i, kWarpColiMoveFrame);
     EXPECT_FLOAT_EQ(p1->entity->pos.x, 300.0f);

@@ -133,6 +133,7 @@ protected:
         LightSideSlot[1] = savedSides_[1];
         CameraWorking.position = savedCamera_;
         HudVisible = 1;
+        HudTimer = 0;
         ObjectTest::TearDown();
     }
     std::uint8_t savedPause_ = 0, savedLight_ = 0, savedSides_[2] = {};
@@ -168,18 +169,22 @@ TEST_F(PcWarp, PlayerTwoTouchesPlayerOneIsMovedOnFrame75) {
     CameraWorking.position = camera;
     PcWarpExec(warp);
     EXPECT_EQ(warp->spare1.i, 0) << "untouched: idle";
+    HudTimer = 9;
     Touch(warp, p2);
     PcWarpExec(warp);
     EXPECT_EQ(warp->spare1.i, 1);
     EXPECT_EQ(HudVisible, 0);
     EXPECT_EQ(PauseBlock, 1);
+    EXPECT_EQ(HudTimer, 0) << "cleared by the start";
     // Player 1 walks away: a running warp is not clipped.
     p1->entity->pos = {5000.0f, 0.0f, 0.0f};
     p2->entity->pos = {5000.0f, 0.0f, 0.0f};
     for (int t = 2; t < 75; ++t) PcWarpExec(warp);
     EXPECT_EQ(warp->spare1.i, 74);
     EXPECT_FLOAT_EQ(p1->entity->pos.x, 5000.0f) << "not yet on frame 74";
+    HudTimer = 9;
     PcWarpExec(warp);
+    EXPECT_EQ(HudTimer, 0) << "cleared with the black cut";
     EXPECT_FLOAT_EQ(p1->entity->pos.x, 300.0f);
     EXPECT_FLOAT_EQ(p1->entity->pos.y, 20.0f);
     EXPECT_FLOAT_EQ(p1->entity->pos.z, -40.0f);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
@@ -252,6 +255,36 @@ TEST_F(Stage30LoadTest, MissingLandTablesAndAnimationRowsAreSkipped) {
     EXPECT_EQ(EfCrash3DFramesBase, 90);
     Stage30UvAnimate(12345);
     Stage30BgExec(Stage30BgTask);
+}
+
+// Two stand-in tables that only their addresses tell apart, and what the
+// load did with them in order.
+alignas(4) unsigned char g_uvTable[32];
+alignas(4) unsigned char g_landTable[32];
+std::vector<std::string> g_landCalls;
+std::string TableName(const void* table) {
+    return table == g_uvTable ? "uv" : table == g_landTable ? "land" : "other";
+}
+
+TEST_F(Stage30LoadTest, TheLandModelsAreRefitBeforeTheLandIsInstalled) {
+    g_landCalls.clear();
+    services_.symbol = [](const char* name) -> void* {
+        if (std::strcmp(name, "objLandTable0030_uv") == 0) return g_uvTable;
+        if (std::strcmp(name, "objLandTable0030") == 0) return g_landTable;
+        return nullptr;
+    };
+    services_.landFitChunkBounds = [](const void* t) { g_landCalls.push_back("chunk " + TableName(t)); };
+    services_.landFitModelBounds = [](const void* t) { g_landCalls.push_back("model " + TableName(t)); };
+    services_.landInstall = [](const void* t) { g_landCalls.push_back("install " + TableName(t)); };
+    Stage30Load();
+    EXPECT_EQ(g_landCalls, (std::vector<std::string>{"chunk uv", "model land", "install land"}));
+    // Without the tables nothing is refit.
+    Stage30Free();
+    TaskDeleteAll();
+    g_landCalls.clear();
+    services_.symbol = [](const char*) -> void* { return nullptr; };
+    Stage30Load();
+    EXPECT_TRUE(g_landCalls.empty());
 }
 
 TEST_F(Stage30LoadTest, TheFogFollowsTheIntensityUnlessAFogHoldFlagIsSet) {
