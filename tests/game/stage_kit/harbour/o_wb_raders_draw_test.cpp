@@ -8,6 +8,7 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/view/qz_view.h"
 #include "platform/fs/host_path.h"
 #include "port/qxv_file.h"
 #include "src/core/data_library.h"
@@ -31,11 +32,16 @@ protected:
         QXVDataFolderSet("..");
         dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
         ASSERT_EQ(DataLibraryLoad(), 1);
+        // The queue culls by the view: a projection and clip of the test's
+        // own, not whatever the tests before it left.
+        qzProjectionSetFov(0x2AAA, 640.0f / 480.0f, 1.0f, 10000.0f);
+        qzClipRangeSet(-1.0f, -10000.0f);
     }
     void TearDown() override {
         SortedQueueFree();
         DataLibraryUnload();
         platform::fs::SetBaseDirectory(savedBase_);
+        view_.Restore();
         DrawTest::TearDown();
     }
     // The library's model made see-through, so its draw waits in the queue
@@ -50,6 +56,7 @@ protected:
         model->opaqueCount = 0;
         return model;
     }
+    drawtest::SavedView view_;
     testsupport::TempDir dir_;
     std::string savedBase_;
 };
