@@ -26,6 +26,8 @@ constexpr const char* kSource = "o_ce_hammer";
 constexpr std::int32_t kHalfTurn = 0x8000;
 constexpr std::uint32_t kLandFlags = 0x08000001u;
 constexpr std::uint16_t kMovingLandActive = 0x100;
+constexpr int kStreets = 17;
+constexpr int kTwoPlayerStreets = 39;
 
 const CePressStage kStages[] = {
     {13, "ce_hammer_land", "ce_hammer_body", &Stage13ObjTex, nullptr},
@@ -61,6 +63,8 @@ std::int32_t CePressStep(std::int32_t rotationZ, const CePressStage* row) {
 }
 
 const CePressStage* CePressStageOf(int stage) {
+    // The two-player streets play on the streets' set and place its press.
+    if (stage == kTwoPlayerStreets) stage = kStreets;
     for (const CePressStage& row : kStages)
         if (row.stage == stage) return &row;
     return nullptr;

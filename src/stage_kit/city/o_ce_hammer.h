@@ -28,7 +28,8 @@ struct CePressStage {
 };
 // The press's step of a placement for its stage's row (null: all 16 bits).
 std::int32_t CePressStep(std::int32_t rotationZ, const CePressStage* row);
-// The row of the current stage; null for a stage without a press.
+// The row of the current stage (stage 39 takes the streets' row); null for
+// a stage without a press.
 const CePressStage* CePressStageOf(int stage);
 
 // Where the cycle stands: frames into the stroke and its direction.

@@ -84,8 +84,12 @@ TEST(Stage17ObjectList, DescriptorAndPressRow) {
         std::int32_t rotZ, step;
     };
     const Row rows[] = {{17, 0x1100, 0x100}, {17, 0x0FFF, 0xFFF}, {17, 0xF000, 0}, {14, 0x1100, 0x1100},
-                        {13, 0xF000, 0xF000}};
+                        {13, 0xF000, 0xF000}, {39, 0x1100, 0x100}, {39, 0xF000, 0}};
     for (const Row& r : rows) EXPECT_EQ(CePressStep(r.rotZ, CePressStageOf(r.stage)), r.step) << r.stage << " " << r.rotZ;
+    // The two-player streets place this very press; their neighbours have none.
+    EXPECT_EQ(CePressStageOf(39), press);
+    EXPECT_EQ(CePressStageOf(38), nullptr);
+    EXPECT_EQ(CePressStageOf(40), nullptr);
 }
 
 // --- Load and release against recording services ---

@@ -68,7 +68,7 @@ TEST(Stage39ObjectList, RowsColumnsAndStreetEntries) {
         EXPECT_EQ(e.flags, want.flags) << names[i];
         EXPECT_EQ(e.rangeSq, want.range) << names[i];
     }
-    // The street rows place stage 17's (and the hammer stage 13's) objects.
+    // The street rows place stage 17's objects.
     struct Entry {
         int index;
         void (*exec)(Task*);
