@@ -127,9 +127,11 @@ TEST_F(WbShutterExec, StaysShutWhileAChargeOfItsGroupLivesAndScoresOnlyTheWideBu
 TEST_F(WbShutterExec, GroupZeroNeverOpens) {
     Task* t = Shutter(WbShutEntry, 0x100); // low byte 0
     ASSERT_NE(t, nullptr);
-    for (int i = 0; i < 20; ++i) Step(t);
-    EXPECT_EQ(t->entity->action, 0);
-    EXPECT_TRUE(Listed(t));
+    for (int i = 0; i < 20; ++i) {
+        Step(t);
+        ASSERT_EQ(t->entity->action, 0) << i;
+        EXPECT_TRUE(Listed(t)) << i;
+    }
     EXPECT_EQ(Score, 0);
 }
 
@@ -142,7 +144,7 @@ TEST_F(WbShutterExec, ABurstShutterStaysSevenFramesThenRetiresItsEntry) {
         for (int frame = 1; frame <= 6; ++frame) {
             Step(t);
             EXPECT_EQ(t->entity->index, frame);
-            EXPECT_EQ(t->exec, ShutterExec) << frame;
+            ASSERT_EQ(t->exec, ShutterExec) << frame;
             EXPECT_EQ(t->setEntry->flags & kPlacementPresent, kPlacementPresent) << frame;
         }
         Step(t); // the seventh
