@@ -1,5 +1,5 @@
 // Least bodies for the runtime core's parts that are not built yet: the
-// versus unlock, the upgrades' achievements and the card's requests.
+// versus unlock and the upgrades' achievements.
 
 // --- The versus unlock (stage flow) ---
 #include "src/save/save_record.h"
@@ -13,9 +13,3 @@ int SaveRecordVersusUnlocked() { return 0; }
 // The achievement state is not built yet: nothing to copy into.
 void UpgradeAchievementsCheck() {}
 
-// --- The card's requests ---
-#include "src/save/card.h"
-
-// The card on files reads and writes when it is asked to; its request steps
-// and their indicator are not built yet.
-void CardRequest(int) {}

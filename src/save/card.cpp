@@ -411,3 +411,7 @@ void CardIndicatorShow(int status) {
     CardIndicatorTask->displayLast = nullptr;
     CardIndicatorDraw();
 }
+
+// A request is the indicator's status: the files are read and written when
+// asked, so the request only shows that the card is in use.
+void CardRequest(int kind) { CardIndicatorShow(kind); }

@@ -85,8 +85,8 @@ void CardSlotClose(int slot);
 void CardSystemClose();
 // 1 when either presence word was not yet 1; both become 1.
 int CardStatusResetAll();
-// Asks the card for an operation (1 write, 2 read) and restarts its steps,
-// which show the card-access indicator.
+// Asks the card for an operation (1 write, 2 read): the indicator shows it,
+// as CardIndicatorShow does; without the indicator task nothing changes.
 void CardRequest(int kind);
 // 1 when the pet world's save file exists.
 int AL_SaveFileExists(int slot);

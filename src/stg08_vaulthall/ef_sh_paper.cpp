@@ -9,6 +9,7 @@
 #include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/ef_particle.h"
 #include "src/stg08_vaulthall/stg08.h"
 #include "src/stg08_vaulthall/stg08_objects.h"
@@ -166,7 +167,7 @@ void PaperDisplay(Task*) {
             const float a = std::fmin(std::fmax(p->alpha * 255.0f, 0.0f), 255.0f);
             const auto byte = static_cast<std::uint32_t>(a);
             if (byte == 255) qzChunkModelDrawCached(model);
-            else DrawModelTinted(byte << 24 | 0xFFFFFFu, model);
+            else DrawChunkModelLeadTinted(byte << 24 | 0xFFFFFFu, model);
         } else {
             qzChunkModelDrawCached(model);
         }

@@ -1,7 +1,8 @@
-// See-through draws on the recording device: the glass of the timed doors and
-// the lagoon's water pieces tint the material list of their model (its alpha
-// reaches the device), never the vertices' own colours; a model that does not
-// lead with a material is drawn as it stands.
+// See-through draws on the recording device: the glass of the timed doors,
+// the lagoon's water pieces and the vault's fading bank notes tint the
+// material list of their model (its alpha reaches the device), never the
+// vertices' own colours; a model that does not lead with a material is drawn
+// as it stands.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "src/stage_kit/sand/o_dc_sandglass.h"
+#include "src/stg08_vaulthall/stg08_objects.h"
 #include "src/stg18_RidOzarid/stg18.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/demodata/chunk_model_writer.h"
@@ -51,6 +53,18 @@ demodata::ChunkModelWords MaterialCube() {
     return m;
 }
 
+// One bank note on its own, half faded, drawn by the notes' display.
+void FadingNote(qzChunkModel* model) {
+    PaperPiece note{};
+    note.model = model;
+    note.texList = qzCurrentMaterial ? qzCurrentMaterial->texList : nullptr; // the list in use kept
+    note.flags = kPaperTint;
+    note.alpha = 128.5f / 255.0f;
+    PaperPieces = &note;
+    PaperDisplay(nullptr);
+    PaperPieces = nullptr;
+}
+
 class SeeThroughDrawTest : public drawtest::DrawTest {
 protected:
     void SetUp() override {
@@ -81,8 +95,12 @@ TEST_F(SeeThroughDrawTest, MaterialsAreTintedAndVertexColoursKept) {
     const Row rows[] = {
         {"door glass", [](qzChunkModel* m) { DrawModelScaledSeeThrough(m, 2.0f); }, 0x65 / 255.0f},
         {"lagoon piece", [](qzChunkModel* m) { ChunkModelDrawScaled(m, 2.0f); }, 0xC0 / 255.0f},
+        {"fading bank note", FadingNote, 0x80 / 255.0f},
     };
     for (const Row& r : rows) {
+        // Each row's models may take the addresses of the row before's: no
+        // geometry cached for those may stand in for them.
+        QXVGeometryCacheClear();
         // Vertices without colours of their own: the material carries the
         // see-through alpha into the draw, its colour kept.
         chunktest::LowChunkModel cube(MaterialCube());

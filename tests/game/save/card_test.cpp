@@ -240,4 +240,45 @@ TEST_F(SaveCardTest, TheIndicatorEndsTheWritingStatusAfterOneSecond) {
     timer->currentMs = savedMs;
 }
 
+TEST_F(SaveCardTest, ARequestShowsTheIndicatorWithItsOperation) {
+    QXVTimer* timer = QXVTimer_GetInstance();
+    const double savedMs = timer->currentMs;
+    // Without the indicator task a request changes nothing.
+    CardRequest(1);
+    EXPECT_EQ(CardStatus, 0);
+    EXPECT_EQ(CardIndicatorShowing, 0);
+
+    CardIndicatorTask = TaskCreate(0, CardIndicatorExec, "CardIndicatorExec");
+    CardIndicatorTask->destructor = CardIndicatorDestroy;
+    RunFrames(1);
+    ASSERT_EQ(CardIndicatorTask->displayLast, CardIndicatorStep);
+    struct Case {
+        int kind;
+        std::uint8_t showing; // a read alone does not start the indicator
+    };
+    const Case cases[] = {{1, 1}, {2, 0}};
+    for (const Case& c : cases) {
+        CardStatus = 0;
+        CardIndicatorShowing = 0;
+        CardIndicatorTask->displayLast = CardIndicatorStep;
+        timer->currentMs = 5000.0;
+        CardRequest(c.kind);
+        EXPECT_EQ(CardIndicatorShowing, c.showing) << c.kind;
+        // The indicator's texts are remade at the next step.
+        EXPECT_EQ(CardIndicatorTask->displayLast, nullptr) << c.kind;
+    }
+    // A write request holds the writing status until a second has passed.
+    CardStatus = 0;
+    CardIndicatorShowing = 0;
+    timer->currentMs = 7000.0;
+    CardRequest(1);
+    EXPECT_EQ(CardStatus, 1);
+    EXPECT_EQ(CardIndicatorStart, 7000.0);
+    timer->currentMs = 7999.0;
+    CardRequest(1);
+    EXPECT_EQ(CardStatus, 1);
+    EXPECT_EQ(CardIndicatorStart, 7000.0);
+    timer->currentMs = savedMs;
+}
+
 } // namespace
