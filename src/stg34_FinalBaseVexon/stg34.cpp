@@ -204,7 +204,8 @@ TexlistPair g_texTable[] = {
     {"cc_poison", &CcPoisonTexList},    {nullptr, nullptr},                {nullptr, nullptr},
 };
 constexpr int kLandRow = 7;
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The platforms' own lists take their pictures by name from the rows above.
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, CcStepTexListGroup, nullptr};
 TexlistPair g_bgTable[] = {{"bgtex34", nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
 constexpr int kBgLandRow = 1;
 
@@ -320,6 +321,7 @@ void Stage34Load() {
     g_bgTable[0].list = static_cast<qzTexList*>(StageSymbol("texlist_bgtex34"));
     g_bgTable[kBgLandRow].list = landList;
     auto* bgModels = static_cast<qzTexList* const* const*>(StageSymbol("nbgTexlists_stg34"));
+    CcStepTexListsGather();
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), bgModels);
     CcObjectTextures = &CcCommonTexList;

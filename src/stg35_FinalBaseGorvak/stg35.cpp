@@ -188,7 +188,8 @@ TexlistPair g_texTable[] = {
     {nullptr, nullptr},                     {nullptr, nullptr},
 };
 constexpr int kLandRow = 6;
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The platforms' own lists take their pictures by name from the rows above.
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, CcStepTexListGroup, nullptr};
 TexlistPair g_bgTable[] = {{"bgtex35", &g_bgtex}, {nullptr, nullptr}, {nullptr, nullptr}};
 constexpr int kBgLandRow = 1;
 qzTexList* const g_bgLists[] = {&g_bgtex, nullptr};
@@ -261,6 +262,7 @@ void Stage35Load() {
     auto* landList = static_cast<qzTexList*>(Required("texlist_landtx35"));
     g_texTable[kLandRow].list = landList;
     g_bgTable[kBgLandRow].list = landList;
+    CcStepTexListsGather();
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
     CcObjectTextures = &CcCommonTexList;

@@ -190,7 +190,8 @@ TexlistPair g_texTable[] = {
     {"cc_poison", &CcPoisonTexList},        {nullptr, nullptr},              {nullptr, nullptr},
 };
 constexpr int kLandRow = 7;
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The platforms' own lists take their pictures by name from the rows above.
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, CcStepTexListGroup, nullptr};
 TexlistPair g_bgTable[] = {{"bgtex36", &g_bgtex}, {nullptr, nullptr}};
 qzTexList* const g_bgLists[] = {&g_bgtex, nullptr};
 qzTexList* const* const g_bgModels[] = {g_bgLists, nullptr};
@@ -261,6 +262,7 @@ void Stage36Load() {
     if (void* land = Required("objLandTable0036")) Run(s.landInstall, static_cast<const void*>(land));
     auto* landList = static_cast<qzTexList*>(Required("texlist_landtx36"));
     g_texTable[kLandRow].list = landList;
+    CcStepTexListsGather();
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
     CcObjectTextures = &CcCommonTexList;

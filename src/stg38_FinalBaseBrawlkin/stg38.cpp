@@ -47,7 +47,8 @@ TexlistPair g_texTable[] = {
 constexpr int kLandRow = 5;
 TexlistPair g_bgTable[] = {{"bgtex38", &g_bgtex}, {nullptr, nullptr}, {nullptr, nullptr}};
 constexpr int kBgLandRow = 1;
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The platforms' own lists take their pictures by name from the rows above.
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, CcStepTexListGroup, nullptr};
 
 // --- The stage's data ---
 
@@ -80,6 +81,7 @@ void LoadTextures() {
     auto* land = static_cast<qzTexList*>(StageSymbol("texlist_landtx38"));
     g_texTable[kLandRow].list = land;
     g_bgTable[kBgLandRow].list = land;
+    CcStepTexListsGather();
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));

@@ -17,6 +17,7 @@
 #include "src/stage_kit/final_base/ee_step_motion.h"
 #include "src/stage_kit/final_base/o_ee_asiba.h"
 #include "src/stage_kit/final_base/cc_objects.h"
+#include "src/stage_module/stage_object_texlists.h"
 #include "src/world/set.h"
 
 namespace {
@@ -30,10 +31,11 @@ struct CcStepKind {
     const char* land;
     int allocLine;
     bool box;
-    bool additive; // drawn with render flags 0x2400
+    bool additive;           // drawn with render flags 0x2400
+    const char* list;       // the platform's own texture list
 };
-const CcStepKind kStepKind = {"object_cc_step", 201, true, false};
-const CcStepKind kStepBKind = {"object_cc_stepb", 308, false, true};
+const CcStepKind kStepKind = {"object_cc_step", 201, true, false, kCcStepTexListName};
+const CcStepKind kStepBKind = {"object_cc_stepb", 308, false, true, kCcStepBTexListName};
 
 EeStepWork* WorkOf(Task* task) { return static_cast<EeStepWork*>(task->work2); }
 
@@ -64,7 +66,10 @@ void Draw(Task* task, const CcStepKind& kind) {
     const EntityData* e = task->entity;
     const EeStepWork* w = WorkOf(task);
     if (!w || !w->land.model || !qzMtxPush()) return;
-    if (CcObjectTextures) qzTexListSetCurrent(CcObjectTextures);
+    // Each platform model has a list of its own; without it (data that lacks
+    // it) the base's common list is the nearest stand-in.
+    qzTexList* list = StageObjectTexList(kind.list, CcObjectTextures);
+    if (list) qzTexListSetCurrent(list);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->bob, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     if (kind.additive) qzControlFlags |= 0x2400;

@@ -1,6 +1,7 @@
 /* The final base's first stage's demo data (stage 34), included by
  * data_dll.c: a flat floor with the stage's land and background texture
- * lists, and one electric barrier of the eighth hall with a single column. */
+ * lists, the floating platforms' own texture lists, and one electric
+ * barrier of the eighth hall with a single column. */
 
 /* --- Land --- */
 static DemoVec land0034_floor_vertices[4] = {{-400, 0, -400}, {-400, 0, 400}, {800, 0, -400}, {800, 0, 400}};
@@ -15,6 +16,20 @@ EXPORT DemoLandTable objLandTable0034 = {
 };
 EXPORT DemoTexList texlist_landtx34 = {texlist_landtx00_names, 2};
 EXPORT DemoTexList texlist_bgtex34 = {texlist_landtx00_names, 2};
+
+/* --- The floating platforms' own texture lists (shared by the final-base
+ * stages): STEP's nine and STEPB's ten pictures, "et64_3" first; the others
+ * are placeholder names. --- */
+static DemoTexName texlist_cc_step_names[9] = {
+    {"et64_3", 0, 0},       {"cc_step_tex02", 0, 0}, {"cc_step_tex03", 0, 0},
+    {"cc_step_tex04", 0, 0}, {"cc_step_tex05", 0, 0}, {"cc_step_tex06", 0, 0},
+    {"cc_step_tex07", 0, 0}, {"cc_step_tex08", 0, 0}, {"cc_step_tex09", 0, 0}};
+static DemoTexName texlist_cc_stepb_names[10] = {
+    {"et64_3", 0, 0},        {"cc_stepb_tex02", 0, 0}, {"cc_stepb_tex03", 0, 0}, {"cc_stepb_tex04", 0, 0},
+    {"cc_stepb_tex05", 0, 0}, {"cc_stepb_tex06", 0, 0}, {"cc_stepb_tex07", 0, 0}, {"cc_stepb_tex08", 0, 0},
+    {"cc_stepb_tex09", 0, 0}, {"cc_stepb_tex10", 0, 0}};
+EXPORT DemoTexList texlist_cc_step = {texlist_cc_step_names, 9};
+EXPORT DemoTexList texlist_cc_stepb = {texlist_cc_stepb_names, 10};
 
 /* --- One barrier: a root with one column beside the run --- */
 static DemoObject lvexon_denki0809_column = {0x17, 0, {150.0f, 0.0f, 200.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
