@@ -20,11 +20,11 @@ namespace {
 
 constexpr const char* kSource = "boss";
 
-qzTexName g_guageNames[12] = {
-    {"hyoji_hpbar", 0, nullptr},        {"hyoji_hpbar_f0", 0, nullptr},     {"hyoji_hpbar_f1", 0, nullptr},
-    {"hyoji_hpbar_f2", 0, nullptr},     {"hyoji_hpbar_f3", 0, nullptr},     {"hyoji_hpbar_f4", 0, nullptr},
-    {"hyoji_hpbar_enemy0", 0, nullptr}, {"hyoji_hpbar_enemy1", 0, nullptr}, {"hyoji_hpbar_enemy2", 0, nullptr},
-    {"hyoji_hpbar_enemy3", 0, nullptr}, {"hyoji_hpbar_enemy4", 0, nullptr}, {"hyoji_hpbar_f5", 0, nullptr}};
+qzTexName g_guageNames[kBossGuagePictures] = {
+    {kBossGuageNames[0], 0, nullptr},  {kBossGuageNames[1], 0, nullptr}, {kBossGuageNames[2], 0, nullptr},
+    {kBossGuageNames[3], 0, nullptr},  {kBossGuageNames[4], 0, nullptr}, {kBossGuageNames[5], 0, nullptr},
+    {kBossGuageNames[6], 0, nullptr},  {kBossGuageNames[7], 0, nullptr}, {kBossGuageNames[8], 0, nullptr},
+    {kBossGuageNames[9], 0, nullptr},  {kBossGuageNames[10], 0, nullptr}, {kBossGuageNames[11], 0, nullptr}};
 
 // Textures of the gauge list.
 enum { kFill = 0, kLeftCap = 1, kBesideLeft = 2, kMiddle = 3, kBesideRight = 4, kRightCap = 5, kLabel0 = 6 };
@@ -137,7 +137,7 @@ void DrawPiece(const BossGuagePiece& p) {
 
 } // namespace
 
-qzTexList BossPowerGuageTexlist = {g_guageNames, 12};
+qzTexList BossPowerGuageTexlist = {g_guageNames, kBossGuagePictures};
 
 BossWork* BossWorkCreate(Task* task, int withMove) {
     if (!task) return nullptr;

@@ -53,7 +53,14 @@ enum : std::uint8_t { kGuageWait = 0, kGuageFill = 1, kGuageFollow = 2, kGuageCl
 inline constexpr float kGuageUnitsPerPower = 32.0f;
 
 // "boss_pwguage_tex": each boss module loads it by name and releases it.
+// Its pictures: the bar, the frame's caps and pieces, the label's five pieces
+// and one the gauge does not draw.
 extern struct qzTexList BossPowerGuageTexlist;
+inline constexpr int kBossGuagePictures = 12;
+inline constexpr const char* kBossGuageNames[kBossGuagePictures] = {
+    "hyoji_hpbar",        "hyoji_hpbar_f0",     "hyoji_hpbar_f1",     "hyoji_hpbar_f2",
+    "hyoji_hpbar_f3",     "hyoji_hpbar_f4",     "hyoji_hpbar_enemy0", "hyoji_hpbar_enemy1",
+    "hyoji_hpbar_enemy2", "hyoji_hpbar_enemy3", "hyoji_hpbar_enemy4", "hyoji_hpbar_f5"};
 
 Task* BossPowerGuageCreate(Task* parent, const float* power);
 void BossPowerGuageExec(Task* task);
