@@ -64,6 +64,7 @@
 #include "src/stage_kit/jungle/flock.h"
 #include "src/stage_kit/jungle/jungle_object_textures.h"
 #include "src/stage_kit/jungle/land_piece.h"
+#include "src/stage_kit/jungle/o_karami.h"
 #include "src/stage_kit/jungle/o_bangietuta.h"
 #include "src/stage_kit/jungle/o_rollingtuta.h"
 #include "src/stage_kit/jungle/wind_box.h"

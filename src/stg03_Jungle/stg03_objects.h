@@ -1,4 +1,4 @@
-// Stage 03's own objects and tasks: the cliff, the tangle vine, the
+// Stage 03's own objects and tasks: the cliff, the
 // dragonfly, the still decorations, its background and the floating lights
 // around the players. The vines, land pieces and flock it shares with other
 // stages are declared in their headers under src/stage_kit/jungle/.
@@ -7,7 +7,6 @@
 struct Task;
 
 void ObjectGake(Task* task);        // "GAKE": the falling cliff
-void ObjectKarami(Task* task);      // "KARAMI": the tangle vine
 void ObjectDfly(Task* task);        // "DFLY": the dragonfly
 void ObjectYaji(Task* task);        // "YAJI"
 void ObjectYaji2(Task* task);       // "YAJI2"

@@ -7,7 +7,7 @@
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
 #include "src/stage_kit/jungle/o_rollingtuta.h"
-#include "src/stg03_Jungle/o_karami.h"
+#include "src/stage_kit/jungle/o_karami.h"
 #include "src/stg03_Jungle/stg03_objects.h"
 #include "tests/game/stage_kit/jungle/vine_fixture.h"
 

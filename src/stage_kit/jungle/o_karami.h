@@ -1,4 +1,4 @@
-// The tangle vine "KARAMI" of stage 03 (entry ObjectKarami in stg03_objects.h).
+// The tangle vine "KARAMI" of stages 03 and 19.
 #pragma once
 #include "src/stage_kit/jungle/vine.h"
 
@@ -13,3 +13,6 @@ struct KaramiWork {
     float turnRate;      // degrees this frame
     float speed;         // W
 };
+
+struct Task;
+void ObjectKarami(Task* task); // "KARAMI": the tangle vine

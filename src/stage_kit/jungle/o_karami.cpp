@@ -2,7 +2,7 @@
 // distance from an upright axis. A caught player is carried around the axis
 // until the wrap reaches its limit, then swung out through a quarter turn and
 // thrown.
-#include "src/stg03_Jungle/o_karami.h"
+#include "src/stage_kit/jungle/o_karami.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
@@ -14,7 +14,6 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stage_kit/jungle/o_rollingtuta.h"
-#include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/set.h"
 
 #include <algorithm>
