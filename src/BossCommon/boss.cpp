@@ -107,17 +107,19 @@ void FillLayout(const BossPowerGuageWork& w, float x0, std::vector<BossGuagePiec
 
 void DrawPiece(const BossGuagePiece& p) {
     // A 16 x 16 part scaled to the piece, so a narrowed piece keeps its anchor
-    // at the same fraction of its width.
-    const qzSpritePart part = {16,
-                               16,
-                               static_cast<std::int16_t>(p.centreX * 16.0f / (p.width > 0.0f ? p.width : 16.0f)),
-                               static_cast<std::int16_t>(p.centreY * 16.0f / p.height),
-                               0,
-                               0,
-                               256,
-                               256,
-                               static_cast<std::int16_t>(p.texture),
-                               0};
+    // at the same fraction of its width. The sprite record points at it with a
+    // 32-bit field: it lives in static storage.
+    static qzSpritePart part;
+    part = {16,
+            16,
+            static_cast<std::int16_t>(p.centreX * 16.0f / (p.width > 0.0f ? p.width : 16.0f)),
+            static_cast<std::int16_t>(p.centreY * 16.0f / p.height),
+            0,
+            0,
+            256,
+            256,
+            static_cast<std::int16_t>(p.texture),
+            0};
     qzSprite sprite{};
     sprite.x = p.x;
     sprite.y = p.y;
