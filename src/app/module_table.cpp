@@ -60,6 +60,7 @@
 #include "src/stg43_RazidaDeda/stg43.h"
 #include "src/stg44_Zozeviro/stg44.h"
 #include "src/stg53_RazidaDeda2P/stg53.h"
+#include "src/stg19_vexonvsumbrix/stg19.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
@@ -91,7 +92,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg16", Stage16Prolog, NullTaskFunc},
     {"stg17", Stage17Prolog, NullTaskFunc},
     {"stg18", Stage18Prolog, NullTaskFunc},
-    // "stg19" ... "stg20"
+    {"stg19", Stage19Prolog, NullTaskFunc},
+    // "stg20"
     {"stg21", Stage21Prolog, NullTaskFunc},
     {"stg22", Stage22Prolog, NullTaskFunc},
     {"stg23", Stage23Prolog, NullTaskFunc},

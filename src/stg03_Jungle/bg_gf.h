@@ -2,6 +2,8 @@
 // the forest or inside the cave, the water surface's 14-picture cycle, and
 // the drawing of the sky, the water surface and the light shafts.
 #pragma once
+#include "src/stage_kit/jungle/water_frames.h"
+
 #include <cstdint>
 
 struct Task;
@@ -12,7 +14,6 @@ struct qzVector;
 // The sky's texture list ("bgtex03"), loaded with the stage's background lists.
 extern qzTexList Stage03SkyTextures;
 
-inline constexpr int kStage03WaterFrames = 14;
 // Bits of the background's flag byte (entity byte 0).
 constexpr std::uint8_t Stage03HighFlag(int camera) { return static_cast<std::uint8_t>(1u << camera); }
 constexpr std::uint8_t Stage03CaveFlag(int camera) { return static_cast<std::uint8_t>(4u << camera); }
@@ -21,10 +22,6 @@ constexpr std::uint8_t Stage03CaveFlag(int camera) { return static_cast<std::uin
 // land attribute under its player has bit 0x400) or inside the cave.
 bool Stage03CameraHigh(const qzVector& p, bool landBit);
 bool Stage03CameraInCave(const qzVector& p);
-// Writes the water picture into the low 14 bits of the texture word of every
-// material of the node chain's models (the top two bits kept); the number of
-// words written.
-int Stage03WaterFrameWrite(const qzObject* chain, int frame);
 
 void Stage03BgExec(Task* task);
 void Stage03BgDisplay(Task* task);

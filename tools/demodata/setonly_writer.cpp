@@ -1,4 +1,4 @@
-// The demo sets of stages 15, 51 and 55.
+// The demo sets of stages 15, 51, 55, 39, 00 and 19.
 #include "tools/demodata/setonly_writer.h"
 
 #include <cstdio>
@@ -59,6 +59,17 @@ std::vector<SetRow> TestStageRows() {
     return rows;
 }
 
+// Stage 19: each of its 37 object types once, in two lines beside the run,
+// rings on the run itself.
+std::vector<SetRow> RivalStage19Rows() {
+    std::vector<SetRow> rows = {Row(2, 20.0f, 10.0f, 0.0f), Row(2, 40.0f, 10.0f, 0.0f)};
+    for (std::uint16_t id = 0; id < 37; ++id) {
+        const float x = -40.0f + 22.0f * static_cast<float>(id / 2);
+        rows.push_back(Row(id, x, 0.0f, (id % 2) ? -110.0f : 110.0f));
+    }
+    return rows;
+}
+
 } // namespace
 
 std::vector<SetRow> SetOnlyStageRows(int stage) {
@@ -69,6 +80,7 @@ std::vector<SetRow> SetOnlyStageRows(int stage) {
         return rows;
     }
     if (stage == 39) return StreetsTwoPlayerRows();
+    if (stage == 19) return RivalStage19Rows();
     if (stage == 0) return TestStageRows();
     if (stage != 55) return rows;
     // Rings along the run, a box, the robot, stage 28's boxes, then stage
@@ -87,7 +99,7 @@ std::vector<SetRow> SetOnlyStageRows(int stage) {
 
 bool WriteSetOnlyStageFiles(const std::string& gdRoot) {
     bool ok = true;
-    for (const int stage : {15, 51, 55, 39, 0}) {
+    for (const int stage : {15, 51, 55, 39, 0, 19}) {
         char number[8], module[8];
         std::snprintf(number, sizeof number, "%04d", stage);
         std::snprintf(module, sizeof module, "stg%02d", stage);

@@ -18,6 +18,7 @@
 #include "src/stage_kit/jungle/o_rollingtuta.h"
 #include "src/stage_kit/jungle/wind_box.h"
 #include "src/stg03_Jungle/stg03.h"
+#include "src/stage_kit/jungle/o_karami.h"
 #include "src/stg03_Jungle/stg03_objects.h"
 #include "src/world/set.h"
 

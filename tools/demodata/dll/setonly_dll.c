@@ -1,5 +1,5 @@
-/* The demo data of the stages that place other stages' objects (15, 51 and
- * 55), included by data_dll.c after stage 12's part: their land (the demo
+/* The demo data of the stages that place other stages' objects (15, 19, 51
+ * and 55), included by data_dll.c after stage 12's part: their land (the demo
  * course's pieces again) and land texture lists, stage 15's own sky and sea
  * (the yard's stand-ins again), stage 55's background. */
 
@@ -14,6 +14,16 @@ EXPORT DemoLandTable objLandTable0015 = {
 EXPORT DemoTexList texlist_landtx15 = {texlist_landtx00_names, 2};
 EXPORT DemoChunkModel wb15_sea_model = {mh_sea_vlist, mh_sea_plist, {0.0f, 0.0f, 0.0f}, 0.0f};
 EXPORT DemoObject wb15_sky_object = {0, &model_democube, {0.0f, 2000.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+
+/* Stage 19: the demo course as its battle platform. */
+EXPORT DemoLandEntry objLandTable0019_entries[DEMO_STAGE_LAND_ENTRIES] = {
+    STAGE_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS, DEMO_STAGE_DRAWN_FLAGS),
+    STAGE_PIECES(land, 0x1u, DEMO_STAGE_WATER_FLAGS),
+};
+EXPORT DemoLandTable objLandTable0019 = {
+    DEMO_STAGE_LAND_ENTRIES, DEMO_STAGE_DRAWN_ENTRIES, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
+    objLandTable0019_entries, 0, "landtx00", &texlist_landtx00,
+};
 
 EXPORT DemoLandEntry objLandTable0051_entries[DEMO_STAGE_LAND_ENTRIES] = {
     STAGE_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS, DEMO_STAGE_DRAWN_FLAGS),

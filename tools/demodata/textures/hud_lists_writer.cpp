@@ -6,6 +6,7 @@
 
 #include "src/BossCommon/boss.h"
 #include "src/hud/ef_itempanel.h"
+#include "src/stage_kit/rival/rival_battle.h"
 #include "src/hud/hud.h"
 #include "src/object/murakdrive.h"
 #include "tools/demodata/textures/menu_canvas.h"
@@ -190,6 +191,30 @@ MenuCanvas GuagePiece(int texture) {
     return c;
 }
 
+// A title letter of the rival battles' cards: a tall white letter the card
+// tints, on a clear ground.
+MenuCanvas TitleLetter(char letter) {
+    MenuCanvas c(32, 64, 0x00000000u);
+    const std::string text(1, letter);
+    c.Text(text, (32 - MenuCanvas::TextWidth(text, 6)) / 2 + 1, 18, 6, kShadow);
+    c.Text(text, (32 - MenuCanvas::TextWidth(text, 6)) / 2, 17, 6, kInk);
+    return c;
+}
+
+bool WriteRivalTitles(const std::string& prs) {
+    static const char* const kWords[2] = {"VEXON", "UMBRIX"};
+    static const char* const kLists[2] = {"TITLETEX_VEXON", "TITLETEX_UMBRIX"};
+    bool ok = true;
+    for (int kind = 0; kind < 2 && ok; ++kind) {
+        std::vector<ReplacementPicture> letters;
+        for (int i = 0; i < kRivalTitleLetters[kind]; ++i)
+            letters.push_back(Member(std::string(kLists[kind]) + "_" + std::to_string(i),
+                                     static_cast<std::int32_t>(kRivalTitleFirstId[kind]) + i, TitleLetter(kWords[kind][i])));
+        ok = WriteReplacementPak(prs, kLists[kind], letters);
+    }
+    return ok;
+}
+
 } // namespace
 
 bool WriteHudLists(const std::string& dataFolder) {
@@ -200,7 +225,7 @@ bool WriteHudLists(const std::string& dataFolder) {
         guage.push_back(Member(kBossGuageNames[i], kBossGuageFirstId + i, GuagePiece(i)));
     return WriteConsole(prs) && WriteItemPanel(prs) &&
            WriteReplacementPak(prs, "MURAKDRIVE_TEX", {Member("murakdrive_glow", kMurakDriveFirstId, Glow())}) &&
-           WriteReplacementPak(prs, "boss_pwguage_tex", guage);
+           WriteReplacementPak(prs, "boss_pwguage_tex", guage) && WriteRivalTitles(prs);
 }
 
 } // namespace demodata
