@@ -1,0 +1,28 @@
+/* The versus stages' part of the demo data library (stages 41, 45, 46, 47,
+ * 52, 54 and 58): each stage's land is the demo course's pieces again with
+ * its own land texture list, and the land templates and placeholder models
+ * of the stages' own objects. Included by data_dll.c after stage 23's part
+ * (its plate macro) and the placeholder boxes. */
+
+#define VERSUS_LAND(nn) \
+    EXPORT DemoLandEntry objLandTable00##nn##_entries[DEMO_STAGE_LAND_ENTRIES] = { \
+        STAGE_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS, DEMO_STAGE_DRAWN_FLAGS), \
+        STAGE_PIECES(land, 0x1u, DEMO_STAGE_WATER_FLAGS), \
+    }; \
+    EXPORT DemoLandTable objLandTable00##nn = { \
+        DEMO_STAGE_LAND_ENTRIES, DEMO_STAGE_DRAWN_ENTRIES, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, \
+        objLandTable00##nn##_entries, 0, "landtx00", &texlist_landtx00, \
+    }; \
+    EXPORT DemoTexList texlist_landtx##nn = {texlist_landtx00_names, 2}
+
+VERSUS_LAND(47);
+
+/* Stage 47's breakable wall: its land plate and a sand-coloured panel for
+ * each state and look. */
+HB_PLATE(hb2_wall_land, 25, 50, 7, 57.0f);
+PH_BOX(hb2_wall0_0, 0xFFC8A060u, 25, 0, 50, 7);
+PH_BOX(hb2_wall0_1, 0xFFC8A060u, 25, 0, 50, 7);
+PH_BOX(hb2_wall1_0, 0xFFA08048u, 25, 0, 50, 7);
+PH_BOX(hb2_wall1_1, 0xFFA08048u, 25, 0, 50, 7);
+PH_BOX(hb2_wall2_0, 0xFF806030u, 25, 0, 40, 7);
+PH_BOX(hb2_wall2_1, 0xFF806030u, 25, 0, 40, 7);
