@@ -6,7 +6,7 @@
 #include "src/core/data_library.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/particlecore.h"
-#include "src/stg21_DuneSea/stg21_objects.h"
+#include "src/stage_kit/sand/stg21_objects.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // locks; the key hole then sinks 7.5 units with the key, which opens the key
 // door of the pair. A lost key goes home when player 1 comes back to its
 // home while the key is out of sight.
-#include "src/stg28_TombCave/o_pc_key.h"
+#include "src/stage_kit/sand/o_pc_key.h"
 
 #include <cmath>
 #include <cstdio>
@@ -27,7 +27,7 @@
 #include "src/object/comobj_physics.h"
 #include "src/object/stage_draw_services.h"
 #include "src/player/player.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

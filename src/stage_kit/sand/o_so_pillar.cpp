@@ -22,8 +22,8 @@
 #include "src/object/comobj.h"
 #include "src/player/pl_command.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg21_DuneSea/stg21_objects.h"
-#include "src/stg21_DuneSea/stg21_pillar.h"
+#include "src/stage_kit/sand/stg21_objects.h"
+#include "src/stage_kit/sand/stg21_pillar.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

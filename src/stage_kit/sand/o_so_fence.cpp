@@ -17,7 +17,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
 #include "src/object/comobj.h"
-#include "src/stg21_DuneSea/stg21_objects.h"
+#include "src/stage_kit/sand/stg21_objects.h"
 #include "src/world/set.h"
 
 namespace {

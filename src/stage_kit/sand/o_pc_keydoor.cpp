@@ -25,8 +25,8 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/player/pl_command.h"
-#include "src/stg28_TombCave/o_pc_key.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/o_pc_key.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

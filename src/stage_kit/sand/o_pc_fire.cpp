@@ -1,6 +1,6 @@
 // Stage 28's burning fittings: snake heads, the awning, the fire dishes, the
 // fire pots and the torch cups, written once with a row per kind.
-#include "src/stg28_TombCave/o_pc_fire.h"
+#include "src/stage_kit/sand/o_pc_fire.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@
 #include "src/player/pl_command.h"
 #include "src/stage_kit/sand/texture_word.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -1,5 +1,5 @@
 // Stage 28's stone blocks.
-#include "src/stg28_TombCave/o_pc_block.h"
+#include "src/stage_kit/sand/o_pc_block.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include "src/effect/ef_drawscaled.h"
 #include "src/player/pl_command.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -5,7 +5,7 @@
 // shake).
 #include "src/core/task.h"
 #include "src/stage_kit/sand/o_dc_sandglass.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 
 void Stage28SandglassInit(Task* task) { SandglassEntry(task); }
 

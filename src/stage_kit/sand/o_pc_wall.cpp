@@ -1,5 +1,5 @@
 // The walls, sign boards and webs of stage 28.
-#include "src/stg28_TombCave/o_pc_wall.h"
+#include "src/stage_kit/sand/o_pc_wall.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,7 +21,7 @@
 #include "src/object/stage_draw_services.h"
 #include "src/player/pl_command.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -21,8 +21,8 @@
 #include "src/effect/ef_objlight.h"
 #include "src/object/comobj.h"
 #include "src/stage_kit/sand/texture_word.h"
-#include "src/stg21_DuneSea/stg21_fire.h"
-#include "src/stg21_DuneSea/stg21_objects.h"
+#include "src/stage_kit/sand/stg21_fire.h"
+#include "src/stage_kit/sand/stg21_objects.h"
 #include "src/world/set.h"
 
 namespace {

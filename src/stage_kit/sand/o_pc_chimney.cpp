@@ -1,5 +1,5 @@
 // The chimneys of stage 28 and the background chimney services of stage 54.
-#include "src/stg28_TombCave/o_pc_chimney.h"
+#include "src/stage_kit/sand/o_pc_chimney.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,7 +18,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/set.h"
 
 namespace {

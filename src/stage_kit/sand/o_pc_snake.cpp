@@ -1,5 +1,5 @@
 // The snake body pieces and statues of stage 28.
-#include "src/stg28_TombCave/o_pc_snake.h"
+#include "src/stage_kit/sand/o_pc_snake.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -1,5 +1,5 @@
 // The small pyramids of stage 28.
-#include "src/stg28_TombCave/o_pc_pyramid.h"
+#include "src/stage_kit/sand/o_pc_pyramid.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
@@ -12,7 +12,7 @@
 #include "src/object/comobj.h"
 #include "src/object/comobj_physics.h"
 #include "src/object/minimal.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -1,5 +1,5 @@
 // Stage 28's windmills, hoops, ships and weeds.
-#include "src/stg28_TombCave/o_pc_scenery.h"
+#include "src/stage_kit/sand/o_pc_scenery.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,7 +23,7 @@
 #include "src/player/player.h"
 #include "src/stage_kit/sand/trap_chamber_bg.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

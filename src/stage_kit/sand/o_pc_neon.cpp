@@ -1,5 +1,5 @@
 // The neon signs and point lights of stage 28.
-#include "src/stg28_TombCave/o_pc_neon.h"
+#include "src/stage_kit/sand/o_pc_neon.h"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_objlight.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 

@@ -1,13 +1,13 @@
 // Stage 28's warp: the stage 26 warp zone without the camera snap, in a box,
 // humming near player 1.
-#include "src/stg28_TombCave/o_pc_warp.h"
+#include "src/stage_kit/sand/o_pc_warp.h"
 
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/stage_kit/sand/warp_zone.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/set.h"
 
 namespace {

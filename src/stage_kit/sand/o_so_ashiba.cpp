@@ -25,8 +25,8 @@
 #include "src/player/pl_command.h"
 #include "src/stage_kit/sand/texture_word.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg21_DuneSea/stg21_objects.h"
-#include "src/stg21_DuneSea/stg21_platform.h"
+#include "src/stage_kit/sand/stg21_objects.h"
+#include "src/stage_kit/sand/stg21_platform.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -20,7 +20,7 @@
 #include "src/object/o_dynamite.h"
 #include "src/object/o_item.h"
 #include "src/player/player.h"
-#include "src/stg21_DuneSea/stg21_objects.h"
+#include "src/stage_kit/sand/stg21_objects.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
 
