@@ -27,6 +27,7 @@
 #include "src/stg18_RidOzarid/stg18.h"
 #include "src/stg21_DuneSea/stg21.h"
 #include "src/stg23_DiredoVeza/stg23.h"
+#include "src/stg45/stg45.h"
 #include "src/stg47/stg47.h"
 #include "src/stg48_DiredoVeza2P/stg48.h"
 #include "src/stg00_Test/stg00.h"
@@ -116,7 +117,8 @@ const ModuleEntry ModuleTable[] = {
     // "stg41" ... "stg42"
     {"stg43", Stage43Prolog, NullTaskFunc},
     {"stg44", Stage44Prolog, NullTaskFunc},
-    // "stg45" ... "stg46"
+    {"stg45", Stage45Prolog, NullTaskFunc},
+    // "stg46"
     {"stg47", Stage47Prolog, NullTaskFunc},
     {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},

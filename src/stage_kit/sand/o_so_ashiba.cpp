@@ -120,16 +120,6 @@ void AshibaDisplay(Task* task) {
 
 float KaitenSize(const Task* task) { return task->entity->scale.x + 1.0f; }
 
-void KaitenPieceExec(Task* task) {
-    const Task* parent = task->parent;
-    EntityData* e = task->entity;
-    e->pos = parent->entity->pos;
-    e->rot = parent->entity->rot;
-    e->scale = parent->entity->scale;
-    if (auto* land = static_cast<qzObject*>(task->work4)) land->ang[1] = parent->spare1.i;
-    SetActive(e, parent->entity->flags & kLandActive);
-}
-
 void KaitenPieceInit(Task* task) {
     const Task* parent = task->parent;
     EntityData* e = task->entity;
@@ -187,6 +177,16 @@ void KaitenDisplay(Task* task) {
 }
 
 } // namespace
+
+void KaitenPieceExec(Task* task) {
+    const Task* parent = task->parent;
+    EntityData* e = task->entity;
+    e->pos = parent->entity->pos;
+    e->rot = parent->entity->rot;
+    e->scale = parent->entity->scale;
+    if (auto* land = static_cast<qzObject*>(task->work4)) land->ang[1] = parent->spare1.i;
+    SetActive(e, parent->entity->flags & kLandActive);
+}
 
 qzVector AshibaOffset(std::uint32_t f, std::int32_t rotX, std::int32_t rotY, float swing, float bob) {
     const std::uint32_t w1 = static_cast<std::uint32_t>(rotX & 0xFF) * 16u;

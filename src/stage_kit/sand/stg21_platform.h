@@ -25,3 +25,7 @@ std::int32_t KaitenSpeed(std::int32_t rotX, std::int32_t rotZ);
 // The turn angle at frame f.
 std::int32_t KaitenAngle(std::uint32_t f, std::int32_t speed, std::int32_t rotY);
 void KaitenExec(Task* task);
+// The turntable's second piece follows its parent every frame: position,
+// rotation and scale, its land's heading to the parent's angle, and the
+// parent's moving-land flag (also the follower of stage 45's turntable).
+void KaitenPieceExec(Task* task);

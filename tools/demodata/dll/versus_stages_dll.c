@@ -26,3 +26,12 @@ PH_BOX(hb2_wall1_0, 0xFFA08048u, 25, 0, 50, 7);
 PH_BOX(hb2_wall1_1, 0xFFA08048u, 25, 0, 50, 7);
 PH_BOX(hb2_wall2_0, 0xFF806030u, 25, 0, 40, 7);
 PH_BOX(hb2_wall2_1, 0xFF806030u, 25, 0, 40, 7);
+
+VERSUS_LAND(45);
+
+/* Stage 45's turntable: the deck and its second piece as land plates, the
+ * deck drawn as a flat box and its glow as a small one. */
+HB_PLATE(so2_kaiten_land, 100, 10, 20, 103.0f);
+HB_PLATE(so2_kaiten_piece_land, 20, 10, 100, 103.0f);
+PH_MESH_BOX(so2_kaiten, 0xFFB08040u, 100, 0, 10, 20);
+PH_BOX(so2_kaiten_glow, 0xFFFFC040u, 10, 10, 20, 10);
