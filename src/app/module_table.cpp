@@ -30,6 +30,7 @@
 #include "src/stg45/stg45.h"
 #include "src/stg47/stg47.h"
 #include "src/stg48_DiredoVeza2P/stg48.h"
+#include "src/stg54/stg54.h"
 #include "src/stg00_Test/stg00.h"
 #include "src/stg39_Mission2P/stg39.h"
 #include "src/stg57_steelharbor2P/stg57.h"
@@ -126,7 +127,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg51", Stage51Prolog, NullTaskFunc},
     // "stg52"
     {"stg53", Stage53Prolog, NullTaskFunc},
-    // "stg54"
+    {"stg54", Stage54Prolog, NullTaskFunc},
     {"stg55", Stage55Prolog, NullTaskFunc},
     // "stg56"
     {"stg57", Stage57Prolog, NullTaskFunc},

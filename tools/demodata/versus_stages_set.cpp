@@ -28,6 +28,7 @@ const std::vector<VersusSet>& Sets() {
     static const std::vector<VersusSet> sets = {
         {47, {63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 80, 81, 83, 86, 87, 88}, "stg23_fog.bin", nullptr,
          nullptr, "se_ac_hb", "btl_hb.adx"},
+        {54, {19, 20, 27, 65, 66, 67, 68, 69, 70}, nullptr, nullptr, nullptr, "se_ac_pc", "btl_pc.adx"},
         {45, {35, 36, 37, 38, 39, 40, 41, 42, 43, 44}, nullptr, nullptr, nullptr, "se_ac_so", "btl_so.adx"},
     };
     return sets;

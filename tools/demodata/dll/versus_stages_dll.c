@@ -35,3 +35,11 @@ HB_PLATE(so2_kaiten_land, 100, 10, 20, 103.0f);
 HB_PLATE(so2_kaiten_piece_land, 20, 10, 100, 103.0f);
 PH_MESH_BOX(so2_kaiten, 0xFFB08040u, 100, 0, 10, 20);
 PH_BOX(so2_kaiten_glow, 0xFFFFC040u, 10, 10, 20, 10);
+
+VERSUS_LAND(54);
+
+/* Stage 54's ship: a deck plate for its land and a long hull box on one
+ * node for its tree (no motion: the tree stands still). */
+HB_PLATE(pc2_ship_land, 60, 30, 20, 64.0f);
+PH_BOX(pc2_ship_hull, 0xFF805030u, 60, 0, 30, 20);
+PH_NODE(pc2_ship, pc2_ship_hull);
