@@ -4,7 +4,7 @@
 // vertical one to trip takes player 1's view for a short camera shot. A
 // closed shutter bursts when a guided rocket of its key arrives; the rocket
 // finds it through the key link table.
-#include "src/stg11_prison/stg11_objects.h"
+#include "src/stage_kit/prison/stg11_objects.h"
 
 #include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"

@@ -3,7 +3,7 @@
 // an ignition target, and when the target is struck turns toward its target
 // point, flies there and gives the shutters of its key its position through
 // the key link table. A rocket is used once.
-#include "src/stg11_prison/stg11_objects.h"
+#include "src/stage_kit/prison/stg11_objects.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_model.h"

@@ -4,7 +4,7 @@
 // burst of each group (key modulo 5) is kept for the stage by the shutter
 // manager, which also switches the alarm lights by the vertical shutters'
 // alarm class.
-#include "src/stg11_prison/stg11_objects.h"
+#include "src/stage_kit/prison/stg11_objects.h"
 
 #include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"
@@ -25,7 +25,7 @@
 #include "src/player/pl_command.h"
 #include "src/stage_kit/prison/prison_movers.h"
 #include "src/stage_kit/prison/prison_textures.h"
-#include "src/stg11_prison/stg11.h"
+#include "src/stage_kit/prison/shutter_manager.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
 
