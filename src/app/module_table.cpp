@@ -34,6 +34,7 @@
 #include "src/stg00_Test/stg00.h"
 #include "src/stg39_Mission2P/stg39.h"
 #include "src/stg57_steelharbor2P/stg57.h"
+#include "src/stg58_steelgate_2p/stg58.h"
 #include "src/stg59_TrapChamber2P/stg59.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg22_DedarAduvez/stg22.h"
@@ -131,7 +132,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg55", Stage55Prolog, NullTaskFunc},
     // "stg56"
     {"stg57", Stage57Prolog, NullTaskFunc},
-    // "stg58"
+    {"stg58", Stage58Prolog, NullTaskFunc},
     {"stg59", Stage59Prolog, NullTaskFunc},
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

@@ -29,6 +29,8 @@ const std::vector<VersusSet>& Sets() {
         {47, {63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 80, 81, 83, 86, 87, 88}, "stg23_fog.bin", nullptr,
          nullptr, "se_ac_hb", "btl_hb.adx"},
         {54, {19, 20, 27, 65, 66, 67, 68, 69, 70}, nullptr, nullptr, nullptr, "se_ac_pc", "btl_pc.adx"},
+        {58, {56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 73, 74, 75, 89, 90, 91, 92}, "stg58_fog.bin",
+         nullptr, "bh0058", "se_ac_ig", "btl_ig.adx"},
         {45, {35, 36, 37, 38, 39, 40, 41, 42, 43, 44}, nullptr, nullptr, nullptr, "se_ac_so", "btl_so.adx"},
     };
     return sets;

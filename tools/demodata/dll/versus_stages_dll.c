@@ -43,3 +43,9 @@ VERSUS_LAND(54);
 HB_PLATE(pc2_ship_land, 60, 30, 20, 64.0f);
 PH_BOX(pc2_ship_hull, 0xFF805030u, 60, 0, 30, 20);
 PH_NODE(pc2_ship, pc2_ship_hull);
+
+VERSUS_LAND(58);
+
+/* Stage 58's laser: a small emitter block and a thin red beam along x. */
+PH_BOX(i2_lazer_emitter, 0xFF606070u, 3, -3, 3, 3);
+PH_BOX(i2_lazer_beam, 0xFFFF2020u, 10, -0.5f, 0.5f, 0.5f);
