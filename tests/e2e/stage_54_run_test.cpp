@@ -1,5 +1,5 @@
 // Stage 54, the tomb battle, played by two players: entered through the
-// game-mode machine in two-player mode with the walkers of the desert base
+// game-mode machine in two-player mode with the walkers (6 and 7)
 // (6 and 7), run, jump and attack for 600 frames on the recording device,
 // left again; then a few frames on the OpenGL device for a picture of the
 // stage ("stage_54.png" in the build folder).

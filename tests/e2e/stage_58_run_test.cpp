@@ -1,6 +1,6 @@
 // Stage 58, the steel gate battle, played by two players: entered through the
 // game-mode machine in two-player mode with the two heroes
-// (6 and 7), run, jump and attack for 600 frames on the recording device,
+// run, jump and attack for 600 frames on the recording device,
 // left again; then a few frames on the OpenGL device for a picture of the
 // stage ("stage_58.png" in the build folder).
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
-#include "src/stg16_ReviRivide/o_wc_warp.h"
+#include "src/stage_kit/sand/o_wc_warp.h"
 
 namespace o_wc_warp_test {
 

@@ -1,6 +1,6 @@
 // The floating rock "ROCK": the bob and tumble of its hover, and its break
 // into eight pieces that the wind carries up while they fade.
-#include "src/stg16_ReviRivide/o_wc_rock.h"
+#include "src/stage_kit/sand/o_wc_rock.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
@@ -21,8 +21,8 @@
 #include "src/figure/zwalker/zwa_lockon.h"
 #include "src/object/stage_draw_services.h"
 #include "src/player/pl_command.h"
-#include "src/stg16_ReviRivide/o_wc_stonehead.h"
-#include "src/stg16_ReviRivide/stg16_objects.h"
+#include "src/stage_kit/sand/o_wc_stonehead.h"
+#include "src/stage_kit/sand/stg16_objects.h"
 #include "src/world/set.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The stone head "STONEHEAD": the track of its groove, the head that slides
 // on it when pushed (moving land, a scraping sound and dust while it moves),
 // and the byte of the placement entry that keeps where it was left.
-#include "src/stg16_ReviRivide/o_wc_stonehead.h"
+#include "src/stage_kit/sand/o_wc_stonehead.h"
 
 #include "engine/Base/Log.h"
 #include "graphics/model/qz_chunk_model.h"
@@ -18,8 +18,8 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg16_ReviRivide/stg16.h"
-#include "src/stg16_ReviRivide/stg16_objects.h"
+#include "src/stage_kit/sand/canyon_level.h"
+#include "src/stage_kit/sand/stg16_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -1,6 +1,6 @@
 // The canyon's small objects: crates, bones, signs, the pole, the flags and
 // the lens flare.
-#include "src/stg16_ReviRivide/o_wc_small.h"
+#include "src/stage_kit/sand/o_wc_small.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
@@ -25,11 +25,11 @@
 #include "src/player/pl_command.h"
 #include "src/player/pl_interact.h"
 #include "src/player/player.h"
-#include "src/stg16_ReviRivide/o_wc_rock.h"
+#include "src/stage_kit/sand/o_wc_rock.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg16_ReviRivide/o_wc_stonehead.h"
-#include "src/stg16_ReviRivide/stg16.h"
-#include "src/stg16_ReviRivide/stg16_objects.h"
+#include "src/stage_kit/sand/o_wc_stonehead.h"
+#include "src/stage_kit/sand/canyon_level.h"
+#include "src/stage_kit/sand/stg16_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -3,7 +3,7 @@
 // column; the large ones shatter or chip on screen, the smaller trail dust.
 // The wind task owns the list: its exec runs the rocks, its display draws
 // them and its destructor frees them.
-#include "src/stg16_ReviRivide/o_wc_flyingrock.h"
+#include "src/stage_kit/sand/o_wc_flyingrock.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"

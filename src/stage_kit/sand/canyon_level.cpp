@@ -1,7 +1,7 @@
 // Stage 16's level tasks: the land culling by level ("BgClip"), the player
 // light near the wind column ("CalcLightForPlayer"), the wind-column sounds
 // ("BgExec") and the level test the stage's objects share.
-#include "src/stg16_ReviRivide/stg16.h"
+#include "src/stage_kit/sand/canyon_level.h"
 
 #include "port/sound/se_manager.h"
 #include "src/core/camera_view.h"

@@ -1,7 +1,7 @@
 // The canyon's warp pads: a player who touches one in a set action fades out,
 // is moved to the pad's destination and fades in again; and the fan whose
 // blades turn and hum near players.
-#include "src/stg16_ReviRivide/o_wc_warp.h"
+#include "src/stage_kit/sand/o_wc_warp.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
@@ -20,8 +20,8 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
-#include "src/stg16_ReviRivide/stg16.h"
-#include "src/stg16_ReviRivide/stg16_objects.h"
+#include "src/stage_kit/sand/canyon_level.h"
+#include "src/stage_kit/sand/stg16_objects.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 

@@ -1,12 +1,12 @@
 // The canyon's updraft "WIND": the shape a player meets, the lift it gives,
 // the lift counter that hands a floating player over to command 8, the caps on
 // his rise, and the rumble when he enters or jumps in it.
-#include "src/stg16_ReviRivide/o_wc_wind.h"
+#include "src/stage_kit/sand/o_wc_wind.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "src/stage_module/vib_slight.h"
-#include "src/stg16_ReviRivide/o_wc_flyingrock.h"
-#include "src/stg16_ReviRivide/stg16.h"
+#include "src/stage_kit/sand/o_wc_flyingrock.h"
+#include "src/stage_kit/sand/canyon_level.h"
 #include "platform/crt/crt_rand.h"
 #include "port/console_pad.h"
 #include "src/core/game_state.h"
