@@ -121,8 +121,12 @@ void CanyonFan(Task* task) {
     task->exec = CanyonFanExec;
     task->display = CanyonFanDisplay;
     task->displayAfterSorted = CanyonFanBladeDisplay;
-    task->destructor = NullTaskFunc;
+    task->destructor = CanyonFanRelease;
 }
+
+// The hum is bound to the fan's task: it stops with it, so no voice is left
+// reading a task that is gone.
+void CanyonFanRelease(Task* task) { SeStopByOwner(task); }
 
 void CanyonFanExec(Task* task) {
     if (LeftOrClipped(task)) return;

@@ -11,5 +11,7 @@ int CanyonWarpPlayer();
 void CanyonWarpExec(Task* task);
 void CanyonWarpDisplay(Task* task);
 void CanyonFanExec(Task* task);
+// The fan's destructor: its hum stops with it.
+void CanyonFanRelease(Task* task);
 void CanyonFanDisplay(Task* task);
 void CanyonFanBladeDisplay(Task* task);
