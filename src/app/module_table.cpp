@@ -27,6 +27,7 @@
 #include "src/stg18_RidOzarid/stg18.h"
 #include "src/stg21_DuneSea/stg21.h"
 #include "src/stg23_DiredoVeza/stg23.h"
+#include "src/stg41_ReviRivide2P/stg41.h"
 #include "src/stg45/stg45.h"
 #include "src/stg47/stg47.h"
 #include "src/stg48_DiredoVeza2P/stg48.h"
@@ -116,7 +117,8 @@ const ModuleEntry ModuleTable[] = {
     {"stg38", Stage38Prolog, NullTaskFunc},
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
-    // "stg41" ... "stg42"
+    {"stg41", Stage41Prolog, NullTaskFunc},
+    // "stg42"
     {"stg43", Stage43Prolog, NullTaskFunc},
     {"stg44", Stage44Prolog, NullTaskFunc},
     {"stg45", Stage45Prolog, NullTaskFunc},

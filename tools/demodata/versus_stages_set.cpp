@@ -31,6 +31,8 @@ const std::vector<VersusSet>& Sets() {
         {54, {19, 20, 27, 65, 66, 67, 68, 69, 70}, nullptr, nullptr, nullptr, "se_ac_pc", "btl_pc.adx"},
         {58, {56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 73, 74, 75, 89, 90, 91, 92}, "stg58_fog.bin",
          nullptr, "bh0058", "se_ac_ig", "btl_ig.adx"},
+        {41, {53, 58, 59, 63, 64, 65, 66, 67, 68, 69, 70, 72, 74, 83}, "stg41_fog.bin", "eh0041", "bh0041", "se_ac_wc",
+         "w_canyon.adx"},
         {45, {35, 36, 37, 38, 39, 40, 41, 42, 43, 44}, nullptr, nullptr, nullptr, "se_ac_so", "btl_so.adx"},
     };
     return sets;

@@ -49,3 +49,8 @@ VERSUS_LAND(58);
 /* Stage 58's laser: a small emitter block and a thin red beam along x. */
 PH_BOX(i2_lazer_emitter, 0xFF606070u, 3, -3, 3, 3);
 PH_BOX(i2_lazer_beam, 0xFFFF2020u, 10, -0.5f, 0.5f, 0.5f);
+
+VERSUS_LAND(41);
+
+/* Stage 41's far scenery: a wide block of canyon wall. */
+PH_BOX(stg41_far, 0xFF905838u, 200, -100, 150, 40);
