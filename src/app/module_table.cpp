@@ -27,10 +27,15 @@
 #include "src/stg18_RidOzarid/stg18.h"
 #include "src/stg21_DuneSea/stg21.h"
 #include "src/stg23_DiredoVeza/stg23.h"
+#include "src/stg41_ReviRivide2P/stg41.h"
+#include "src/stg45/stg45.h"
+#include "src/stg47/stg47.h"
 #include "src/stg48_DiredoVeza2P/stg48.h"
+#include "src/stg54/stg54.h"
 #include "src/stg00_Test/stg00.h"
 #include "src/stg39_Mission2P/stg39.h"
 #include "src/stg57_steelharbor2P/stg57.h"
+#include "src/stg58_steelgate_2p/stg58.h"
 #include "src/stg59_TrapChamber2P/stg59.h"
 #include "src/stg14_highway/stg14.h"
 #include "src/stg22_DedarAduvez/stg22.h"
@@ -114,21 +119,24 @@ const ModuleEntry ModuleTable[] = {
     {"stg38", Stage38Prolog, NullTaskFunc},
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
-    // "stg41" ... "stg42"
+    {"stg41", Stage41Prolog, NullTaskFunc},
+    // "stg42"
     {"stg43", Stage43Prolog, NullTaskFunc},
     {"stg44", Stage44Prolog, NullTaskFunc},
-    // "stg45" ... "stg47"
+    {"stg45", Stage45Prolog, NullTaskFunc},
+    // "stg46"
+    {"stg47", Stage47Prolog, NullTaskFunc},
     {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},
     {"stg50", Stage50Prolog, NullTaskFunc},
     {"stg51", Stage51Prolog, NullTaskFunc},
     // "stg52"
     {"stg53", Stage53Prolog, NullTaskFunc},
-    // "stg54"
+    {"stg54", Stage54Prolog, NullTaskFunc},
     {"stg55", Stage55Prolog, NullTaskFunc},
     // "stg56"
     {"stg57", Stage57Prolog, NullTaskFunc},
-    // "stg58"
+    {"stg58", Stage58Prolog, NullTaskFunc},
     {"stg59", Stage59Prolog, NullTaskFunc},
 };
 const int ModuleTableCount = static_cast<int>(sizeof ModuleTable / sizeof ModuleTable[0]);

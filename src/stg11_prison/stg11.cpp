@@ -62,14 +62,12 @@
 #include "src/stage_kit/prison/prison_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
-#include "src/stg11_prison/stg11_objects.h"
+#include "src/stage_kit/prison/stg11_objects.h"
 #include "src/world/set.h"
 
 #include <algorithm>
 #include <cmath>
 
-Task* ShutManTaskSlot;
-Task* Stage11Background;
 Stage11Light Stage11Lights[5];
 std::uint32_t ExplosionLightMask;
 Task* ExplosionLightTasks[5];
@@ -243,11 +241,6 @@ Task* Background() {
     return Stage11BgStart();
 }
 
-void ShutManDestructor(Task* task) {
-    if (ShutManTaskSlot == task) ShutManTaskSlot = nullptr;
-}
-
-std::uint32_t& MaskOf(Task* manager) { return manager->spare1.u; }
 
 } // namespace
 
@@ -281,39 +274,6 @@ const StageModule kStage11 = {
 void Stage11Prolog() { ModuleDescriptorSet(&Stage11Descriptor); }
 void Stage11Load() { StageModuleLoad(kStage11); }
 void Stage11Free() { StageModuleRelease(kStage11); }
-
-// --- The shutter manager ---
-
-Task* ShutManTaskCreate() {
-    if (ShutManTaskSlot) return ShutManTaskSlot;
-    Task* task = TaskCreate(3, NullTaskFunc, "ShutManTask");
-    if (!task) return nullptr;
-    task->entity = TaskAllocEntityData();
-    if (!task->entity) {
-        TaskDelete(task);
-        return nullptr;
-    }
-    task->destructor = ShutManDestructor;
-    MaskOf(task) = 0;
-    ShutManTaskSlot = task;
-    return task;
-}
-
-bool ShutManTestBit(int n) {
-    Task* manager = ShutManTaskCreate();
-    return manager ? (MaskOf(manager) >> n & 1u) != 0 : true;
-}
-
-void ShutManSetBit(int n) {
-    if (Task* manager = ShutManTaskCreate()) MaskOf(manager) |= 1u << n;
-}
-
-bool Stage11AlarmOn() {
-    if (!ShutManTaskSlot) return false;
-    const std::uint32_t m = MaskOf(ShutManTaskSlot);
-    const auto bit = [m](int n) { return (m >> n & 1u) != 0; };
-    return (bit(30) && !bit(31)) || (bit(28) && !bit(29));
-}
 
 // --- The background ---
 

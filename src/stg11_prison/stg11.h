@@ -3,6 +3,7 @@
 // alarm, the explosion lights "LightBombExec" and the shutter manager
 // "ShutManTask".
 #pragma once
+#include "src/stage_kit/prison/shutter_manager.h"
 #include "graphics/math/qz_matrix.h"
 
 #include <cstdint>
@@ -19,23 +20,8 @@ void Stage11Prolog();
 void Stage11Load();
 void Stage11Free();
 
-// --- The shutter manager "ShutManTask" ---
-
-// Its mask: bit 0 the opening voice played; bits 1-5 group + 1 burst; bits
-// 28-31 the alarm switched (see Stage11AlarmOn).
-extern Task* ShutManTaskSlot;
-// Makes the manager unless it exists (level 3, entity data); null when it
-// cannot be made.
-Task* ShutManTaskCreate();
-// Bit n of the mask (1 when the manager cannot be made).
-bool ShutManTestBit(int n);
-void ShutManSetBit(int n);
-// On while bit 30 is set without 31, or bit 28 without 29.
-bool Stage11AlarmOn();
-
 // --- The background "BgExec" ---
 
-extern Task* Stage11Background;
 Task* Stage11BgStart();
 void Stage11BgExec(Task* task);
 void Stage11BgDisplay(Task* task);

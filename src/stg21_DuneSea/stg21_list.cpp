@@ -44,7 +44,7 @@
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
 #include "src/stg21_DuneSea/stg21.h"
-#include "src/stg21_DuneSea/stg21_objects.h"
+#include "src/stage_kit/sand/stg21_objects.h"
 #include "src/world/set.h"
 
 namespace {

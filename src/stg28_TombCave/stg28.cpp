@@ -63,7 +63,6 @@ constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel};
 constexpr int kKillZones = 8;
 KillZoneEntry g_killZones[kKillZones + 1];
 
-constexpr std::int16_t kMotionNodes = 62;
 
 struct Stage28Slots {
     void* placement;
@@ -123,29 +122,10 @@ void FreePlacement() {
 
 } // namespace
 
-StageMotionRow Stage28Motions[kStage28MotionRows + 1] = {{-1, 0, nullptr}};
-
 ModuleDescriptor Stage28Descriptor = {{'S', 'T', 'G', '2', '8', ' ', ' ', ' '}, kModuleKindPlay, Stage28Load,
                                      Stage28Free, {.exec = NullTaskFunc}};
 
 void Stage28Prolog() { ModuleDescriptorSet(&Stage28Descriptor); }
-
-// The motions come from the data library by id; a missing one is not lent.
-void Stage28MotionsRegister() {
-    int n = 0;
-    for (const std::int16_t id : kStage28MotionIds) {
-        char name[32];
-        std::snprintf(name, sizeof name, "stg28_motion_%d", id);
-        if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage28Motions[n++] = {id, kMotionNodes, motion};
-    }
-    Stage28Motions[n] = {-1, 0, nullptr};
-    StageMotionsInstall(Stage28Motions);
-}
-
-void Stage28MotionsRelease() {
-    StageMotionsRemove(Stage28Motions);
-    Stage28Motions[0] = {-1, 0, nullptr};
-}
 
 void Stage28Load() {
     g_slots.loaded = true;

@@ -4,6 +4,7 @@
 // pulsing lamps of the lower hall) and the stage's own player motions, which
 // the two-player stage 54 lends and takes back as well.
 #pragma once
+#include "src/stage_kit/sand/tomb_motions.h"
 #include <cstdint>
 
 struct ModuleDescriptor;
@@ -34,14 +35,4 @@ inline constexpr int kStage28Lamps = 8;
 extern const float kStage28LampYz[kStage28Lamps][2]; // x is -685.0 for all
 void Stage28BgDisplay(Task* task);
 
-// --- Motions ---
 
-inline constexpr int kStage28MotionRows = 8;
-inline constexpr std::int16_t kStage28MotionIds[kStage28MotionRows] = {192, 193, 194, 195, 196, 197, 198, 86};
-extern StageMotionRow Stage28Motions[kStage28MotionRows + 1];
-// Fills the empty slots of the player motion table with the stage's motions
-// (from the data library); a slot that holds a motion keeps it.
-void Stage28MotionsRegister();
-// Finishes the players' blends, stands them up (unless an event holds them)
-// and empties the slots that still hold the stage's own motions.
-void Stage28MotionsRelease();

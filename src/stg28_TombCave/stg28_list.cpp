@@ -49,7 +49,7 @@
 #include "src/enemy/path/e_path.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/stg28_TombCave/stg28.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/set.h"
 
 namespace {

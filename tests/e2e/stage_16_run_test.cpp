@@ -10,7 +10,7 @@
 #include <string>
 
 #include "src/core/game_state.h"
-#include "src/stg16_ReviRivide/o_wc_flyingrock.h"
+#include "src/stage_kit/sand/o_wc_flyingrock.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"

@@ -29,6 +29,7 @@
 #include "tools/demodata/stage28_writer.h"
 #include "tools/demodata/stage48_writer.h"
 #include "tools/demodata/stage57_writer.h"
+#include "tools/demodata/versus_stages_set.h"
 #include "tools/demodata/stage24_writer.h"
 #include "tools/demodata/stage27_writer.h"
 #include "tools/demodata/stage30_writer.h"
@@ -204,6 +205,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteTombStageFiles(root)) return 1;
     if (!demodata::WriteHarbourBattleFiles(root)) return 1;
     if (!demodata::WriteHiddenBaseBattleFiles(root)) return 1;
+    if (!demodata::WriteVersusStageFiles(root)) return 1;
     if (!demodata::WriteHarbourStageFiles(root) || !demodata::WriteFactoryStageFiles(root) ||
         !demodata::WriteEngineRoomStageFiles(root)) {
         std::fprintf(stderr, "cannot write the harbour or the factory stage's files under %s\n", root.c_str());

@@ -16,7 +16,7 @@
 #include "src/object/o_container.h"
 #include "src/stage_kit/prison/prison_movers.h"
 #include "src/stg11_prison/stg11.h"
-#include "src/stg11_prison/stg11_objects.h"
+#include "src/stage_kit/prison/stg11_objects.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 #include "tests/game/voice_recorder.h"

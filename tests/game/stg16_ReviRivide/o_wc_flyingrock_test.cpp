@@ -11,8 +11,8 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/object/stage_draw_services.h"
-#include "src/stg16_ReviRivide/o_wc_flyingrock.h"
-#include "src/stg16_ReviRivide/o_wc_wind.h"
+#include "src/stage_kit/sand/o_wc_flyingrock.h"
+#include "src/stage_kit/sand/o_wc_wind.h"
 #include "tests/game/task_fixture.h"
 
 namespace o_wc_flyingrock_test {

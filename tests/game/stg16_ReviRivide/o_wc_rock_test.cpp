@@ -7,7 +7,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
-#include "src/stg16_ReviRivide/o_wc_rock.h"
+#include "src/stage_kit/sand/o_wc_rock.h"
 #include "src/core/task.h"
 
 namespace o_wc_rock_test {
@@ -165,7 +165,7 @@ TEST(CanyonRockFadeTest, AlphaFallsFromFullAtFrame45ToNoneAtFrame90) {
 
 // --- The rock's target tag ---
 
-#include "src/stg16_ReviRivide/stg16_objects.h"
+#include "src/stage_kit/sand/stg16_objects.h"
 #include "src/world/enemy_work.h"
 #include "tests/game/object/object_fixture.h"
 

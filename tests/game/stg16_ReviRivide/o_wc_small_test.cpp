@@ -10,8 +10,8 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_lensf.h"
-#include "src/stg16_ReviRivide/o_wc_small.h"
-#include "src/stg16_ReviRivide/stg16_objects.h"
+#include "src/stage_kit/sand/o_wc_small.h"
+#include "src/stage_kit/sand/stg16_objects.h"
 #include "src/world/set.h"
 
 namespace o_wc_small_test {

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "src/stg16_ReviRivide/o_wc_stonehead.h"
+#include "src/stage_kit/sand/o_wc_stonehead.h"
 
 namespace o_wc_stonehead_test {
 

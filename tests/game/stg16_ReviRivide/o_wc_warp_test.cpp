@@ -12,7 +12,11 @@
 #include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
-#include "src/stg16_ReviRivide/o_wc_warp.h"
+#include "port/sound/se_manager.h"
+#include "port/sound/sound_links.h"
+#include "src/stage_kit/sand/o_wc_warp.h"
+#include "src/stage_kit/sand/stg16_objects.h"
+#include "tests/game/task_fixture.h"
 
 namespace o_wc_warp_test {
 
@@ -158,6 +162,50 @@ TEST_F(CanyonWarpStepTest, PlayerTwoIsCarriedWhenBothQualify) {
     EXPECT_EQ(CanyonWarpPlayer(), 0);
     player_.action = 64;
     EXPECT_EQ(CanyonWarpPlayer(), -1);
+}
+
+// The fan's hum is bound to its task: when the fan goes (a clip, the stage's
+// end) the hum must stop with it, or the sound layer reads a task that is gone.
+SeBankEntry g_fanEntries[16];
+const SeBankTable g_fanTable = {16, {0, 0, 0}, g_fanEntries};
+
+class CanyonFanHumTest : public tasktest::TaskTest {
+protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        savedSe_ = SeState;
+        for (int i = 0; i < 16; ++i) g_fanEntries[i] = {0, static_cast<std::int8_t>(i), 0, 0, 0, 0};
+        se_ = new SeStateRecord{};
+        SeState = se_;
+        SeVoicesReset();
+        SeState->tables[5] = &g_fanTable;
+        savedLinks_ = SoundLinks;
+        SoundLinks.taskState = [](const Task* t) { return t && t->exec != TaskDelete ? 1 : -1; };
+        SoundLinks.taskPosition = [](const Task* t) -> const float* { return t && t->entity ? &t->entity->pos.x : nullptr; };
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        SeState = savedSe_;
+        SoundLinks = savedLinks_;
+        delete se_;
+        TaskTest::TearDown();
+    }
+    SeStateRecord* se_ = nullptr;
+    SeStateRecord* savedSe_ = nullptr;
+    SoundGameLinks savedLinks_{};
+};
+
+TEST_F(CanyonFanHumTest, TheHumStopsWithTheFan) {
+    Task* fan = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "FAN");
+    ASSERT_NE(fan, nullptr);
+    fan->destructor = CanyonFanRelease;
+    ASSERT_GE(SePlayTimedOnTask(fan, 8, 90, 15), 0);
+    const int v = SeFindVoice(fan, 8);
+    ASSERT_GE(v, 0);
+    ASSERT_TRUE(SeState->voices[v].flags & kSeTaskBound);
+    TaskDelete(fan);
+    const int after = SeFindVoice(fan, 8);
+    EXPECT_TRUE(after < 0 || !(SeState->voices[after].flags & kSeTaskBound)) << "a voice still reads the deleted fan";
 }
 
 } // namespace o_wc_warp_test

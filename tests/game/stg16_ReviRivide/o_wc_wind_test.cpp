@@ -3,7 +3,7 @@
 // height band, and a cone whose apex is not above the height 0.
 #include <gtest/gtest.h>
 
-#include "src/stg16_ReviRivide/o_wc_wind.h"
+#include "src/stage_kit/sand/o_wc_wind.h"
 
 namespace o_wc_wind_test {
 

@@ -10,7 +10,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/stg16_ReviRivide/stg16.h"
-#include "src/stg16_ReviRivide/stg16_objects.h"
+#include "src/stage_kit/sand/stg16_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"

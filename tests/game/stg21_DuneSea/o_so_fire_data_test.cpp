@@ -7,7 +7,7 @@
 #include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/stage_kit/sand/texture_word.h"
-#include "src/stg21_DuneSea/stg21_fire.h"
+#include "src/stage_kit/sand/stg21_fire.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/testing/data_dll.h"
 

@@ -12,7 +12,7 @@
 #include "src/core/task.h"
 #include "src/object/model_scaled.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg21_DuneSea/stg21_objects.h"
+#include "src/stage_kit/sand/stg21_objects.h"
 #include "tests/game/effect/effect_fixture.h"
 #include "tests/game/object/object_fixture.h"
 #include "tests/game/task_fixture.h"

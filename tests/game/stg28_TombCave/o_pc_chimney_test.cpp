@@ -6,8 +6,8 @@
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/stg28_TombCave/o_pc_chimney.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/o_pc_chimney.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_pc_chimney_test {

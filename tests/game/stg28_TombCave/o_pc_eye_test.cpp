@@ -8,8 +8,8 @@
 
 #include "graphics/model/qz_object.h"
 #include "src/core/task.h"
-#include "src/stg28_TombCave/o_pc_eye.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/o_pc_eye.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/land.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -11,8 +11,8 @@
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
-#include "src/stg28_TombCave/o_pc_fire.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/o_pc_fire.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/land.h"
 #include "tests/game/object/object_fixture.h"
 

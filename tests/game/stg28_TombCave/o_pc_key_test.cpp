@@ -9,7 +9,7 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/stg28_TombCave/o_pc_key.h"
+#include "src/stage_kit/sand/o_pc_key.h"
 
 namespace o_pc_key_test {
 

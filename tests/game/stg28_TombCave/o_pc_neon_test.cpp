@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/core/task.h"
-#include "src/stg28_TombCave/o_pc_neon.h"
+#include "src/stage_kit/sand/o_pc_neon.h"
 #include "src/world/stage_light.h"
 
 namespace o_pc_neon_test {

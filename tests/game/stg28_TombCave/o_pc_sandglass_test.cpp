@@ -15,8 +15,8 @@
 #include "src/player/pl_command.h"
 #include "src/stage_kit/sand/o_dc_sandglass.h"
 #include "src/stage_kit/sand/trap_chamber_objects.h"
-#include "src/stg28_TombCave/o_pc_key.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/o_pc_key.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_pc_sandglass_test {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "src/core/task.h"
-#include "src/stg28_TombCave/o_pc_snake.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/o_pc_snake.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_pc_snake_test {

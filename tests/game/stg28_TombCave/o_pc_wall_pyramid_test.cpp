@@ -5,9 +5,9 @@
 
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
-#include "src/stg28_TombCave/o_pc_pyramid.h"
-#include "src/stg28_TombCave/o_pc_wall.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/o_pc_pyramid.h"
+#include "src/stage_kit/sand/o_pc_wall.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -21,7 +21,7 @@
 #include "src/stage_kit/final_base/light_bomb.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg28_TombCave/stg28_objects.h"
+#include "src/stage_kit/sand/stg28_objects.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/stage_kit/sand/o_pc_cont.h"
 #include "src/stg55_RoreZoridi2P/stg55.h"
