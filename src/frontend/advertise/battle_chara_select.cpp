@@ -54,7 +54,7 @@ constexpr std::int8_t kNameParts[kBattleCharacters][4] = {
     {8, 8, 22, 22},  {11, 11, 25, 25}, {12, 12, 26, 26}, {13, 13, 27, 27}, {14, 14, 28, 28},
     {16, 16, 30, 30}, {15, 15, 29, 29}, {14, 14, 28, 28}, {16, 16, 30, 30}, {15, 15, 29, 29},
 };
-constexpr float kMessage[3] = {0.0f, 410.0f, 0.0f};
+constexpr float kMessage[3] = {0.0f, 410.0f, -12.0f};
 
 qzTexList* g_list;
 qzSpritePart* g_parts;
@@ -76,7 +76,7 @@ void Part(int part, float x, float y, float z, float scale, int flags = 0x22) {
 // The floor seen from above: x across, z down the screen.
 void FloorPoint(int character, float* x, float* y) {
     *x = 300.0f + kPlacement[character].x * 6.5f;
-    *y = 210.0f + kPlacement[character].z * 5.5f;
+    *y = 150.0f + kPlacement[character].z * 3.0f;
 }
 
 int NamePart(int character) {
@@ -96,9 +96,10 @@ void Digits(int value, float x, float y) {
 }
 
 void Background() {
+    // The backdrop is drawn at once, under everything the queue draws later.
     for (float& c : ConstantColor) c = BattleAAnim.backgroundFade;
-    Part(0, 160.0f, 240.0f, -900.0f, 1.0f);
-    Part(1, 480.0f, 240.0f, -900.0f, 1.0f);
+    Part(0, 160.0f, 240.0f, -900.0f, 1.0f, 0x02);
+    Part(1, 480.0f, 240.0f, -900.0f, 1.0f, 0x02);
     for (float& c : ConstantColor) c = BattleAAnim.backgroundFade * 0.5f;
     if (g_parts) {
         const MenuPartRow title{g_parts, 2, 3, {140.0f, 30.0f, -100.0f},
@@ -108,8 +109,8 @@ void Background() {
         MenuPartRowDraw(&title);
     }
     for (float& c : ConstantColor) c = BattleAAnim.backgroundFade;
-    Digits(TwoPlayerWins[0], 40.0f, 60.0f);
-    Digits(TwoPlayerWins[1], 560.0f, 60.0f);
+    Digits(TwoPlayerWins[0], 30.0f, 30.0f);
+    Digits(TwoPlayerWins[1], 570.0f, 30.0f);
 }
 
 void Kinds() {
@@ -136,6 +137,9 @@ void Kinds() {
 }
 
 void Figures() {
+    // While every character is lit the kinds stand in front: the plates would
+    // hide them.
+    if (BattleA.allLit) return;
     for (int i = 0; i < kBattleCharacters; ++i) {
         for (float& c : ConstantColor) c = 0.35f + 0.65f * BattleAAnim.lightFade[i];
         float x = 0.0f, y = 0.0f;
@@ -161,13 +165,14 @@ void InfoPanels() {
         if (i < 0 || i >= kBattleCharacters) return;
         const float left = p == 0 ? 0.0f : 314.0f;
         for (float& c : ConstantColor) c = 0.5f;
-        Part(static_cast<int>(RecordWord(i, kRecordPortrait)), left + 18.0f + 64.0f, 266.0f, -100.0f, 1.0f, 0x42);
+        // The panel's points are the pictures' left edges.
+        Part(static_cast<int>(RecordWord(i, kRecordPortrait)), left + 18.0f + 128.0f, 262.0f, -100.0f, 1.0f);
         for (float& c : ConstantColor) c = 1.0f;
-        Part(NamePart(i), left + 28.0f + 64.0f, 242.0f, -90.0f, 1.0f);
+        Part(NamePart(i), left + 28.0f + 128.0f, 242.0f, -90.0f, 1.0f);
         const int stars = static_cast<int>(RecordWord(i, kRecordStars));
         const int count = BattleA.characters[i].variant == 2 ? 6 : 5;
         for (int s = 0; s < count; ++s)
-            Part(s < stars || s == 5 ? 56 : 57, left + 31.0f + 25.0f * static_cast<float>(s), 278.0f, -80.0f, 0.6f);
+            Part(s < stars || s == 5 ? 56 : 57, left + 31.0f + 25.0f * static_cast<float>(s), 278.0f, -80.0f, 1.0f);
         const int first = static_cast<int>(RecordWord(i, kRecordDescription));
         if (first <= 0) continue;
         for (int line = 0; line < 4; ++line) {
@@ -208,8 +213,9 @@ void Display(Task*) {
     if (BattleAAnim.kindFade > 0.0f) Kinds();
     if (BattleA.modelsShown) Figures();
     if (BattleA.infoShown) InfoPanels();
-    for (float& c : ConstantColor) c = 0.0f;
+    for (float& c : ConstantColor) c = 1.0f;
     if (BattleA.message >= 0) MenuMessageDrawCached(BattleA.message, kMessage, 1.0f);
+    for (float& c : ConstantColor) c = 0.0f;
 }
 
 void RowFreeTask(Task*) { BattleAFree(); }

@@ -310,7 +310,11 @@ void CharacterSelect() {
     }
 }
 
+// The stage screen stands over the character select, whose characters and
+// panels give way to it.
 void StageOpen() {
+    BattleA.modelsShown = 0;
+    BattleA.infoShown = 0;
     BattleOptions.header.active = 1;
     BattleOptions.header.open = 1;
     BattleOptions.stageOpen = 1;
@@ -611,6 +615,8 @@ int BattleHandler() {
         if (BattleOptions.header.busy) break;
         BattleFlow.ready[0] = BattleFlow.ready[1] = 0;
         BattleA.decided[0] = BattleA.decided[1] = 0;
+        BattleA.modelsShown = 1;
+        BattleA.infoShown = 1;
         FrontEndStep = 3;
         break;
     case 10:

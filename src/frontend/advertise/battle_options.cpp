@@ -83,28 +83,28 @@ void Grid() {
     for (int k = 0; k < 3; ++k) {
         const int level = BattleOptionsAnim.scrollTop + k;
         if (level < 0 || level >= kBattleLevels) continue;
-        const float y = 120.0f + 90.0f * static_cast<float>(k);
+        const float y = 100.0f + 80.0f * static_cast<float>(k);
         const bool selectedLevel = live && level == w.level;
         for (float& c : ConstantColor) c = selectedLevel ? 1.0f : kDimValue;
-        Part(kPartBand + level, x0 + 90.0f, y, -300.0f);
+        Part(kPartBand + level, x0 + 70.0f, y, -300.0f);
         const int stages = BattleLevelStages(kind, level);
         for (int column = 0; column <= stages; ++column) {
             const bool selected = selectedLevel && column == w.column;
             for (float& c : ConstantColor) c = selected ? 1.0f : kDimValue;
-            const float x = x0 + 90.0f + 110.0f * static_cast<float>(column);
-            const float cy = y + 30.0f;
-            Part(column == 0 ? kPartRandom : BattleStageGrid[kind - 1][level][column - 1].label, x, cy, -310.0f, 0.4f);
-            if (selected) Part(kPartCellGlow, x, cy, -311.0f, 0.4f);
+            const float x = x0 + 170.0f + 100.0f * static_cast<float>(column);
+            const float cy = y + 25.0f;
+            Part(column == 0 ? kPartRandom : BattleStageGrid[kind - 1][level][column - 1].label, x, cy, -310.0f);
+            if (selected) Part(kPartCellGlow, x, cy, -311.0f);
         }
     }
     for (float& c : ConstantColor) c = 1.0f;
     if (live && w.column > 0) {
         const BattleStageCell& cell = BattleStageGrid[kind - 1][w.level][w.column - 1];
         if (cell.stage >= 0 && (w.level != 3 || w.previewFlags[w.column - 1]))
-            Part(TextLanguage == 0 ? cell.preview : cell.previewOther, Narrow() ? 500.0f : 530.0f, 330.0f, -320.0f, 0.5f);
+            Part(TextLanguage == 0 ? cell.preview : cell.previewOther, Narrow() ? 500.0f : 530.0f, 350.0f, -320.0f);
     }
-    if (BattleOptionsAnim.scrollTop > 0) Part(kPartArrowUp, x0 + 200.0f, 85.0f, -300.0f);
-    if (kBattleLevels - BattleOptionsAnim.scrollTop > 3) Part(kPartArrowDown, x0 + 200.0f, 389.0f, -300.0f);
+    if (BattleOptionsAnim.scrollTop > 0) Part(kPartArrowUp, x0 + 320.0f, 75.0f, -300.0f);
+    if (kBattleLevels - BattleOptionsAnim.scrollTop > 3) Part(kPartArrowDown, x0 + 320.0f, 309.0f, -300.0f);
 }
 
 void Title() {

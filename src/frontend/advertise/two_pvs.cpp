@@ -153,6 +153,7 @@ void Display(Task*) {
         }
         for (float& c : ConstantColor) c = 0.0f;
     }
+    for (float& c : ConstantColor) c = 1.0f;
     if (w.message80) MenuMessageDrawCached(80, kMessage, 1.0f);
     if (m.tableFade > 0.0f) {
         for (float& c : ConstantColor) c = m.tableFade;
@@ -165,6 +166,7 @@ void Display(Task*) {
         if (m.moreAbove) Part(84, 320.0f, 125.0f, -400.0f, 1.0f, 1.0f, 0x4000);
         if (m.moreBelow) Part(84, 320.0f, 360.0f, -400.0f, 1.0f, 1.0f, -0x4000);
     }
+    for (float& c : ConstantColor) c = 0.0f;
 }
 
 void RowFreeTask(Task*) { TwoPVSFree(); }
