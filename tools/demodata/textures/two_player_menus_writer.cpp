@@ -19,6 +19,7 @@ constexpr std::uint32_t kYellow = 0xFFFFE040u;
 constexpr std::uint32_t kGrey = 0xFF808080u;
 constexpr std::uint32_t kPlate = 0xC0302858u;
 constexpr std::int32_t kFirstId = 7700; // to 7760; no other demo picture uses these ids
+constexpr std::int32_t kGame2PFirstId = 9260; // to 9265
 
 const char* const kKinds[7] = {"RANDOM BATTLE", "ACTION RACE", "TREASURE HUNT", "SHOOTING BATTLE",
                                "PET RACE",      "PET KARATE",  "KART RACE"};
@@ -203,6 +204,21 @@ bool WriteTwoPlayerMenuData(const std::string& root) {
     if (!WriteReplacementPak(prs, "battleB", Strips("battleb_", kFirstId + 30, DEMO_BATTLEB_PARTS, BattleBLabel,
                                                     BattleBLit)))
         return false;
+    // The stages' two-player pictures: a winner's, the draw, the question and
+    // its answers "no" and "yes", each a framed band with its words.
+    const char* const game2p[6] = {"PLAYER 1 WINS", "PLAYER 2 WINS", "DRAW", "PLAY AGAIN?", "NO", "YES"};
+    std::vector<ReplacementPicture> stagePictures;
+    for (int i = 0; i < 6; ++i) {
+        MenuCanvas c(256, 128, 0xE0182850u);
+        c.Fill(0, 0, 256, 3, kWhite);
+        c.Fill(0, 125, 256, 3, kWhite);
+        c.Fill(0, 0, 3, 128, kWhite);
+        c.Fill(253, 0, 3, 128, kWhite);
+        const int block = i >= 4 ? 8 : 4;
+        c.Centred(game2p[i], 128, 64 - 5 * block / 2, block, i >= 4 ? kWhite : kYellow);
+        stagePictures.push_back(Member("game2p" + std::to_string(i), kGame2PFirstId + i, c));
+    }
+    if (!WriteReplacementPak(prs, "GAME2PTEX", stagePictures)) return false;
     // The join prompts: a band, the press-start line, then the confirm line.
     for (int language = 0; language < 6; ++language) {
         for (const bool pad : {true, false}) {

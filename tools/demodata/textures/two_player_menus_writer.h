@@ -2,7 +2,9 @@
 // ("twoPVS", "twoPVSBG"), the battle character select ("batadvPlayer") and the
 // battle options ("battleB") as replacement archives of placeholder label
 // strips and plain backgrounds, the battle join prompts and the options'
-// titles of the other languages, and the menu messages these screens draw.
+// titles of the other languages, the menu messages these screens draw, and
+// the two-player pictures of the stages ("GAME2PTEX": the winners, the draw,
+// the question whether to play again and its answers).
 #pragma once
 #include "tools/demodata/message_writer.h"
 
