@@ -59,9 +59,10 @@ std::vector<ReplacementPicture> Strips(const std::string& prefix, std::int32_t f
             const int part = t * DEMO_MENU_STRIPS + s;
             const std::string text = label(part);
             if (text.empty()) continue;
-            // A plate only as wide as a narrow part's window when the words fit it.
+            // A plate only as wide as a narrow part's window when the words
+            // fit it; none behind a single digit or mark.
             const int width = MenuCanvas::TextWidth(text, 2) <= 90 ? 96 : 240;
-            c.Fill(128 - width / 2, s * 16 + 1, width, 14, kPlate);
+            if (text.size() > 1) c.Fill(128 - width / 2, s * 16 + 1, width, 14, kPlate);
             c.Centred(text, 128, s * 16 + 3, 2, lit(part) ? kYellow : kWhite);
         }
         pictures.push_back(Member(prefix + std::to_string(t), firstId + t, c));
@@ -93,8 +94,9 @@ std::string TwoPVSLabel(int part) {
     if (part == 1) return "- - - - - - - - - - - - - - -";
     if (part >= 7 && part <= 11) return kRows[part - 7];
     if (part >= 12 && part <= 16) return kRows[part - 12];
-    if (part == 17) return "VERSUS";
-    if (part == 18) return "SELECT";
+    // Part 12 (row 0's plate) stands beside the header too: part 18 is left
+    // empty so that the two do not overlap.
+    if (part == 17) return "VERSUS SELECT";
     if (part == 19) return "1P START";
     if (part == 20) return "2P START";
     if (part == 21) return "(ALT)";
