@@ -164,7 +164,7 @@ std::string BattleBLabel(int part) {
 
 void TwoPlayerMenuMessages(MessageTexts& texts, bool pad) {
     const auto centred = [](const std::string& s) { return std::optional<std::string>("\t" + s); };
-    texts[80] = centred("Left or right: change sides. Then choose the game.");
+    texts[80] = centred(pad ? "Left or right: change sides. A: go on." : "Left or right: change sides. Enter: go on.");
     texts[81] = centred("Play these two characters on a stage drawn at random.");
     texts[82] = centred("Any stage, drawn at random.");
     texts[83] = centred("Choose the stage from a list.");

@@ -2,10 +2,12 @@
 // battle flow (front-end mode 16) and the versus select (mode 4), with both
 // pads' presses, the menu rows' loads and frees stubbed out, the menu sounds
 // caught in a sound-effect state of the test's own and the stages' modules
-// given by a module table of the test's.
+// given by a module table and stub files in a folder of the test's.
 #include "graphics/math/qz_matrix.h"
 #include "platform/arena/low_arena.h"
+#include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
+#include "port/qxv_file.h"
 #include "port/sound.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
@@ -21,6 +23,8 @@
 #include "src/stage/two_player.h"
 #include "src/stage_module/stage_module.h"
 #include "src/text/message_file.h"
+#include "tools/demodata/module_stub_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,9 @@ class TwoPlayerMenusTest : public ::testing::Test {
         ASSERT_TRUE(platform::LowArenaInit());
         AllocatorInstall();
         TaskDeleteAll();
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir_.path());
+        QXVDataFolderSet("..");
         savedRepeat_ = StageRepeat;
         std::memcpy(savedTable_, MenuTable, sizeof savedTable_);
         std::memcpy(savedWorkTable_, MenuWorkTable, sizeof savedWorkTable_);
@@ -91,6 +98,7 @@ class TwoPlayerMenusTest : public ::testing::Test {
         DeferredReleaseTick(1);
         MsgerFreeStageMessages();
         ModuleTableUse(nullptr, 0);
+        platform::fs::SetBaseDirectory(savedBase_);
         std::memcpy(MenuTable, savedTable_, sizeof savedTable_);
         std::memcpy(MenuWorkTable, savedWorkTable_, sizeof savedWorkTable_);
         std::memcpy(StoryStepBytes, savedStepBytes_, sizeof savedStepBytes_);
@@ -126,8 +134,10 @@ class TwoPlayerMenusTest : public ::testing::Test {
             char buffer[16];
             names_.push_back(StageModuleName(stage, buffer, sizeof buffer));
         }
-        for (const std::string& n : names_)
+        for (const std::string& n : names_) {
             rows_.push_back({n.c_str(), nullptr, nullptr});
+            dir_.Write("resource/gd_PC/" + demodata::ModuleStubName(n), demodata::ModuleStub(0x40));
+        }
         ModuleTableUse(rows_.data(), static_cast<int>(rows_.size()));
     }
 
@@ -210,6 +220,8 @@ class TwoPlayerMenusTest : public ::testing::Test {
     std::vector<int> sounds_;
     std::vector<std::string> names_;
     std::vector<ModuleEntry> rows_;
+    testsupport::TempDir dir_;
+    std::string savedBase_;
 };
 
 // --- The battle flow: join ---
