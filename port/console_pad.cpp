@@ -113,9 +113,10 @@ void QXVPollControllers() {
             FillReleased(raw);
         }
     }
-    const std::uint32_t scripted = FrameScriptButtons();
-    if (scripted) {
-        PadRawState& raw = PadRawPorts[0];
+    for (int port = 0; port < 2; ++port) {
+        const std::uint32_t scripted = FrameScriptButtonsOf(port);
+        if (!scripted) continue;
+        PadRawState& raw = PadRawPorts[port];
         raw.buttons |= scripted;
         if (scripted & (kRawRight | kRawLeft)) raw.leftX = (scripted & kRawRight) ? 127 : -128;
         if (scripted & (kRawUp | kRawDown)) raw.leftY = (scripted & kRawUp) ? 127 : -128;

@@ -1,4 +1,4 @@
-// Unattended runs: scripted buttons on the first pad port and frame pictures.
+// Unattended runs: scripted buttons on the first two pad ports and frame pictures.
 #include "port/frame_script.h"
 
 #include "engine/Base/Log.h"
@@ -17,13 +17,19 @@ struct Hold {
     long first;
     long count;
     std::uint32_t bits;
+    int port;
 };
 
 std::vector<Hold> g_holds;
 std::map<long, std::string> g_shots;
 long g_frame = -1;
 
-bool ButtonBit(const std::string& name, std::uint32_t* bit) {
+bool ButtonBit(std::string name, std::uint32_t* bit, int* port) {
+    *port = 0;
+    if (name.size() > 1 && name.back() == '2') {
+        name.pop_back();
+        *port = 1;
+    }
     static const std::map<std::string, std::uint32_t> kNames = {
         {"A", kRawA},   {"B", kRawB},     {"X", kRawX},         {"Y", kRawY},       {"L", kRawL},
         {"R", kRawR},   {"START", kRawStart}, {"UP", kRawUp}, {"DOWN", kRawDown}, {"LEFT", kRawLeft},
@@ -61,14 +67,16 @@ bool FrameScriptParse(const std::string& text) {
             long count = 1;
             if (verb == "hold" && (!(words >> count) || count < 1)) return false;
             std::string name;
-            std::uint32_t bits = 0;
+            std::uint32_t bits[2] = {};
             while (words >> name) {
                 std::uint32_t bit = 0;
-                if (!ButtonBit(name, &bit)) return false;
-                bits |= bit;
+                int port = 0;
+                if (!ButtonBit(name, &bit, &port)) return false;
+                bits[port] |= bit;
             }
-            if (bits == 0) return false;
-            holds.push_back({frame, count, bits});
+            if (bits[0] == 0 && bits[1] == 0) return false;
+            for (int port = 0; port < 2; ++port)
+                if (bits[port]) holds.push_back({frame, count, bits[port], port});
         } else if (verb == "shot") {
             std::string file;
             if (!(words >> file)) return false;
@@ -99,12 +107,14 @@ bool FrameScriptLoad(const char* path) {
 
 void FrameScriptFrameSet(long frame) { g_frame = frame; }
 
-std::uint32_t FrameScriptButtons() {
+std::uint32_t FrameScriptButtonsOf(int port) {
     std::uint32_t bits = 0;
     for (const Hold& h : g_holds)
-        if (g_frame >= h.first && g_frame - h.first < h.count) bits |= h.bits;
+        if (h.port == port && g_frame >= h.first && g_frame - h.first < h.count) bits |= h.bits;
     return bits;
 }
+
+std::uint32_t FrameScriptButtons() { return FrameScriptButtonsOf(0); }
 
 const char* FrameScriptShot() {
     const auto it = g_shots.find(g_frame);

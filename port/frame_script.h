@@ -1,9 +1,11 @@
-// Unattended runs: a script of buttons pressed on the first pad port at given
-// frames and of frames whose picture is written to a PNG file ("--script").
-// Lines: "<frame> press <button>..." (A B X Y L R START UP DOWN LEFT RIGHT,
-// held for that one frame), "<frame> hold <frames> <button>..." (held from
-// that frame for that many) and "<frame> shot <file>"; '#' starts a comment.
-// The directions also push the left stick, as the keyboard's arrows do.
+// Unattended runs: a script of buttons pressed on the first two pad ports at
+// given frames and of frames whose picture is written to a PNG file
+// ("--script"). Lines: "<frame> press <button>..." (A B X Y L R START UP DOWN
+// LEFT RIGHT on the first port, the same names ending in 2 on the second:
+// A2, START2, LEFT2 ...; held for that one frame), "<frame> hold <frames>
+// <button>..." (held from that frame for that many) and "<frame> shot
+// <file>"; '#' starts a comment. The directions also push the left stick, as
+// the keyboard's arrows do.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,5 +20,7 @@ void FrameScriptClear();
 void FrameScriptFrameSet(long frame);
 // Raw port bits the script holds on the first port this frame.
 std::uint32_t FrameScriptButtons();
+// Raw port bits the script holds on port `port` (0 or 1) this frame.
+std::uint32_t FrameScriptButtonsOf(int port);
 // The file this frame's picture goes to, or null.
 const char* FrameScriptShot();

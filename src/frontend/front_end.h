@@ -9,8 +9,9 @@
 // it over demo play, 0 queues it for the title's menu pass.
 void PressStartPictureDraw(int flag);
 
-// --- Front-end screens and flows of later work (provisional bodies) ---
-// Each screen's row load and free and its task, and each flow's entry step.
+// --- Front-end screens and flows ---
+// Each screen's row load and free and its task, and each flow's entry step
+// (those not built yet have provisional bodies).
 // A flow's mode handler goes into the front end's handler table as the flow is
 // built.
 #define FRONT_END_SCREEN(name) \

@@ -323,7 +323,9 @@ void WinnerDisplay(Task* task) {
 void WinnerPicturesLoad(Task* task) {
     ResultWork* w = Work(task);
     w->pictures = TexlistCreate("GAME2PTEX");
-    task->display = WinnerDisplay;
+    // After the sorted models, as the one-player results: in the first pass
+    // the stage's scene, drawn later, covered the pictures.
+    task->displayAfterSorted = WinnerDisplay;
     task->destructor = ResultRelease;
 }
 
@@ -358,18 +360,28 @@ void WinnerAndContinue(Task* task) {
             Next(w, 3);
         }
         break;
+    // Each end gives its reason once and the task goes: the next battle of a
+    // match reloads the stage in place, which keeps the tasks of this level,
+    // and a reason given again there would end every battle before it began.
     case 3:
         EndReason = kEndCleared;
-        break;
+        TaskSetDeleted(task);
+        return;
     case 4:
         if (w->frames >= 61) {
             MatchWins[0] = MatchWins[1] = 0;
             LastWinnerKind = 255;
             EndReason = kEndRestartStage;
+            TaskSetDeleted(task);
+            return;
         }
         break;
     case 5:
-        if (w->frames >= 301) EndReason = kEndRestartStage;
+        if (w->frames >= 301) {
+            EndReason = kEndRestartStage;
+            TaskSetDeleted(task);
+            return;
+        }
         break;
     default: break;
     }

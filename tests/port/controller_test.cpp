@@ -509,6 +509,37 @@ TEST_F(ControllerTest, AScriptHoldsItsButtonsForItsFramesAndPushesTheStick) {
     FrameScriptFrameSet(-1);
 }
 
+// Names ending in 2 press the second port's buttons and push its stick; the
+// first port keeps only its own, and a line may hold buttons on both.
+TEST_F(ControllerTest, AScriptPressesTheSecondPortWithItsOwnNames) {
+    Start();
+    ASSERT_TRUE(FrameScriptParse("10 hold 2 START2 A\n20 press LEFT2\n30 press X\n"));
+    struct Row {
+        long frame;
+        std::uint32_t held0, held1;
+        int leftX1;
+    };
+    const Row rows[] = {
+        {9, 0, 0, 0},
+        {10, kPadA, kPadStart, 0},
+        {11, kPadA, kPadStart, 0},
+        {12, 0, 0, 0},
+        {20, 0, kPadLeft, -128},
+        {30, kPadX, 0, 0},
+    };
+    for (const Row& r : rows) {
+        FrameScriptFrameSet(r.frame);
+        qzPadReadAll();
+        EXPECT_EQ(ConsolePads[0].held, r.held0) << r.frame;
+        EXPECT_EQ(ConsolePads[1].held, r.held1) << r.frame;
+        EXPECT_EQ(PadRawPorts[1].leftX, r.leftX1) << r.frame;
+    }
+    for (const char* bad : {"5 press 2\n", "5 press B3\n", "5 press STARTS2\n"})
+        EXPECT_FALSE(FrameScriptParse(bad)) << bad;
+    FrameScriptClear();
+    FrameScriptFrameSet(-1);
+}
+
 // A hold of any count the file can write is one span, held to its last frame
 // and not one further, also when it reaches the end of the frame counter;
 // spans that overlap add their buttons.

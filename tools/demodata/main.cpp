@@ -63,6 +63,7 @@
 #include "tools/demodata/textures/enemy_shot_lists_writer.h"
 #include "tools/demodata/textures/pod_carrier_lists_writer.h"
 #include "tools/demodata/textures/extras_menus_writer.h"
+#include "tools/demodata/textures/two_player_menus_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
 #include "tools/demodata/textures/emblem_get_writer.h"
 #include "tools/demodata/textures/staff_roll_writer.h"
@@ -137,7 +138,8 @@ int main(int argc, char** argv) {
         !demodata::WriteEmblemResultPictures(root) || !demodata::WriteOptionsPictures(root) ||
         !demodata::WriteEmblemGetPictures(root) || !demodata::WriteStaffRollData(root) ||
         !demodata::WriteDemoEvents(root) ||
-        !demodata::WriteExtrasMenuData(root) || !demodata::WriteHelpScreenPictures(root) ||
+        !demodata::WriteExtrasMenuData(root) || !demodata::WriteTwoPlayerMenuData(root) ||
+        !demodata::WriteHelpScreenPictures(root) ||
         !demodata::WriteLoadingTipsPictures(root) ||
         !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root) ||

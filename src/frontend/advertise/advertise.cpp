@@ -27,6 +27,7 @@
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/advertise/stage_map.h"
 #include "src/frontend/advertise/story_select.h"
+#include "src/frontend/advertise/two_player_menus.h"
 #include "src/frontend/advertise/options_screens.h"
 #include "src/frontend/front_end.h"
 #include "src/frontend/menu_sprite_queue.h"
@@ -71,7 +72,7 @@ void QueueDisplay(Task*) { MenuQueueDisplay(); }
 // The rows whose work block MenuWorkSave copies.
 constexpr int kSavedRows = 22;
 struct SavedBlock {
-    unsigned char bytes[256];
+    unsigned char bytes[512];
     std::size_t size;
 };
 SavedBlock g_saved[kSavedRows];
@@ -85,6 +86,9 @@ std::size_t WorkSize(int row) {
     case kRowStageMap: return sizeof(StageMapWork);
     case kRowStoryMain: return sizeof(StoryMainWork);
     case kRowEmblemResult: return sizeof(EmblemResultWork);
+    case kRowTwoPVS: return sizeof(TwoPVSWork);
+    case kRowBattleA: return sizeof(BattleAWork);
+    case kRowBattleB: return sizeof(BattleOptionsWork);
     default: return sizeof(MenuWorkHeader);
     }
 }
@@ -126,7 +130,7 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     MainMenuHandler,        // 1
     StorySelectHandler,     // 2 story select
     StageSelectHandler,     // 3 stage select
-    nullptr,                // 4 versus select
+    VersusSelectHandler,    // 4 versus select
     SynopsisHandler,        // 5 synopsis
     OptionsModeHandler,     // 6 options
     TvSettingModeHandler,   // 7 options entry
@@ -138,7 +142,7 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     TutorialHandler,        // 13 tutorial
     nullptr,                // 14
     EmblemResultsHandler,   // 15 emblem results
-    nullptr,                // 16 two-player battle
+    BattleHandler,          // 16 two-player battle
     nullptr,                // 17
     nullptr,                // 18
     nullptr,                // 19
@@ -433,6 +437,7 @@ void MenuWorkSave() {
         const MenuWorkHeader* block = MenuWorkTable[row];
         if (!block) continue;
         const std::size_t size = WorkSize(row);
+        if (size > sizeof g_saved[row].bytes) continue;
         std::memcpy(g_saved[row].bytes, block, size);
         g_saved[row].size = size;
         reinterpret_cast<MenuWorkHeader*>(g_saved[row].bytes)->loaded = 0;
@@ -466,6 +471,9 @@ void MenuWorkReset() {
         EmblemResultReset();
     }
     OptionsReset();
+    TwoPVSReset();
+    BattleAReset();
+    BattleOptionsReset();
 }
 
 std::int32_t MusicKeepFlag;
@@ -481,7 +489,9 @@ std::uint8_t DemoMenuReturn;
 // file is made, loaded or given up, so the title asks for a file only once.
 std::int32_t& GardenCopyFlag = SaveSlot;
 std::int32_t SaveDataWords[2];
-std::uint8_t PlayKind;
+// The play-kind byte is the two-player kind the stage flow reads (1 a match,
+// 2 a single battle, 4 a replay from the emblem results).
+std::uint8_t& PlayKind = TwoPlayerKind;
 std::uint8_t DemoVariant;
 // The story block's step, the step before it, the script and the request flag.
 std::uint8_t (&StoryStepBytes)[4] = *reinterpret_cast<std::uint8_t (*)[4]>(StoryBlock + 30);

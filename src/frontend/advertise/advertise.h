@@ -167,7 +167,7 @@ extern std::int32_t& GardenCopyFlag;
 // first is its caller code (0 the title, 6 the options), where it returns.
 extern std::int32_t SaveDataWords[2];
 // The game's play-kind and demo-variant bytes of a handed-over demo.
-extern std::uint8_t PlayKind;
+extern std::uint8_t& PlayKind;
 extern std::uint8_t DemoVariant;
 // The story-step bytes: episode A, episode B, kind and request flag; they are
 // the story block's step (+30), the byte after it, its script (+32) and the

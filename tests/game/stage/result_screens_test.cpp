@@ -322,6 +322,61 @@ TEST_F(ResultTaskTest, WithoutAnAnswerTheQuestionEndsBackAtTheMenu) {
     EXPECT_EQ(EndReason, kEndCleared);
 }
 
+// The winner gives its end reason once and goes: the next battle of a match
+// (the stage reloaded in place, its end reason cleared) is not ended again.
+TEST_F(ResultTaskTest, TheTwoPlayerWinnerEndsItsBattleOnceAndGoes) {
+    struct Case {
+        const char* what;
+        int player;
+        std::uint8_t wins0;
+        bool answerYes;
+        int reason;
+    };
+    const Case cases[] = {
+        {"a battle of a match", 0, 1, false, kEndCleared},
+        {"the match, no more", 0, 2, false, kEndCleared},
+        {"the match, once more", 0, 2, true, kEndRestartStage},
+        {"a draw", 2, 0, false, kEndRestartStage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TaskDeleteAll();
+        EndReason = kEndNone;
+        FadeColour = 0;
+        TwoPlayerMode = 1;
+        MatchWins[0] = c.wins0;
+        MatchWins[1] = 0;
+        DispWinnerAndContinue(c.player);
+        Task* task = Find("DispWinnerAndContinue");
+        ASSERT_NE(task, nullptr);
+        const auto* w = static_cast<const ResultWork*>(task->work2);
+        // The pictures are drawn over the scene, in the pass after the sorted models.
+        RunUntilState(w, 1);
+        EXPECT_EQ(task->display, nullptr);
+        EXPECT_NE(task->displayAfterSorted, nullptr);
+        if (c.wins0 == 2) {
+            RunUntilState(w, 2);
+            ASSERT_EQ(w->state, 2);
+            if (c.answerYes) GamePads[0].pressed = kPadLeft;
+            Frame();
+            GamePads[0].pressed = kPadA;
+            Frame();
+            GamePads[0].pressed = 0;
+        }
+        for (int i = 0; i < 1000 && EndReason == kEndNone; ++i)
+            Frame();
+        EXPECT_EQ(EndReason, c.reason);
+        Frame();
+        EXPECT_EQ(Find("DispWinnerAndContinue"), nullptr);
+        // The stage reloaded in place clears the reason; nothing gives it again.
+        EndReason = kEndNone;
+        for (int i = 0; i < 10; ++i)
+            Frame();
+        EXPECT_EQ(EndReason, kEndNone);
+    }
+    MatchWins[0] = 0;
+}
+
 TEST_F(ResultTaskTest, TheMissionCountDownEndsPlayAtItsLimit) {
     struct Case {
         int stage, mission;

@@ -6,6 +6,7 @@
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/picture_writer.h"
 #include "tools/demodata/textures/extras_menus_writer.h"
+#include "tools/demodata/textures/two_player_menus_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
 #include "tools/demodata/textures/emblem_get_writer.h"
 #include "tools/demodata/textures/emblem_result_writer.h"
@@ -253,6 +254,7 @@ MessageTexts MenuMessages(char letter, bool pad) {
     // The texts that name a button or a key.
     for (int i : {80, 224, 328, 708, 709}) texts[i] = centred(pad ? "Press A to go on." : "Press Enter to go on.");
     ExtrasMenuMessages(texts);
+    TwoPlayerMenuMessages(texts, pad);
     FileSelectMessagesAdd(texts);
     StorySelectMessages(texts);
     EmblemResultMessages(texts);

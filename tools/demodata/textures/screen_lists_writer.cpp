@@ -56,7 +56,6 @@ bool WriteScreenLists(const std::string& dataFolder) {
     const std::string prs = dataFolder + "prs";
     bool ok = WriteResultPictures(prs) &&
               WritePlaceholderList(prs, "bossResult", "boss", kBossResultPictures, 9240) &&
-              WritePlaceholderList(prs, "GAME2PTEX", "game2p", 1, 9260) &&
               WritePlaceholderList(prs, "BGAMETEX", "radar", kRadarPictures, 9600) &&
               WritePlaceholderList(prs, "BGAMETEXSH", "radarsh", kRadarPictures, 9630) &&
               WritePlaceholderList(prs, "BGAMETEXDZ", "radardz", kRadarPictures, 9660);

@@ -1,7 +1,7 @@
 // Placeholder picture lists of the stage screens, as replacement archives
 // "prs\<list>.pak": the result pictures "RESULT" (written by
-// result_pictures_writer.h), the boss-attack pictures "bossResult", the
-// two-player picture "GAME2PTEX", the mission lists
+// result_pictures_writer.h), the boss-attack pictures "bossResult" (the
+// two-player pictures "GAME2PTEX" are two_player_menus_writer.h's), the mission lists
 // "MISSIONTEX_<code>" and "MISSIONTEX_<code>2" of every character code, and
 // the title pictures "stg_title<nn>" of the stages with a title card, and the
 // emerald hunt's radar lists "BGAMETEX", "BGAMETEXSH" and "BGAMETEXDZ".
