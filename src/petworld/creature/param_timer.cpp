@@ -26,7 +26,7 @@ int AL_ParamTimerNextSlot() {
 void AL_ParamTimerSlot() {
     const int slot = AL_ParamTimerNextSlot();
     if (slot < 0) return;
-    if (Task* owner = ALW_GetEntryOwner(0, slot)) AL_ParamTimer(owner);
+    if (Task* owner = WorldEntities.entries[0][slot].owner) AL_ParamTimer(owner);
 }
 
 namespace {

@@ -41,7 +41,12 @@ void MountIfNeeded(int slot) {
 
 } // namespace
 
-void AL_CardInit() {
+void AL_CardCloseCurrent() {
+    const int slot = AL_GetGardenCopyIndex();
+    if (AL_CardSlots[slot].mounted) UnmountLogged(slot);
+}
+
+void AL_CardClear() {
     QXVLog("\nMemoryCard Init\n");
     std::memset(AL_CardSlots, 0, sizeof AL_CardSlots);
 }

@@ -21,7 +21,10 @@ extern PetCardSlot AL_CardSlots[2];
 extern std::int32_t AL_AnotherGardenTrigger;
 extern std::int32_t AL_AnotherGardenFlag;
 
-void AL_CardInit();
+// Clears the card work (the pet world constructor).
+void AL_CardClear();
+// Unmounts the current copy's slot when it is mounted (the exec).
+void AL_CardCloseCurrent();
 int AL_CardMount(int slot);
 void AL_CardUnmount(int slot);
 int AL_CardWriteGarden(int slot, const GardenSaveBlock* block);

@@ -13,6 +13,7 @@ int AL_GetGardenCopyIndex() { return GardenCopyFlag == 1 ? 1 : 0; }
 GardenSaveBlock* AL_GetGardenBlock() { return &GardenSaveCopies[AL_GetGardenCopyIndex()]; }
 GardenSaveBlock* AL_GetOtherGardenBlock() { return &GardenSaveCopies[1 - AL_GetGardenCopyIndex()]; }
 std::uint32_t* AL_GetGardenId() { return AL_GetGardenBlock()->gardenId; }
+unsigned char* AL_GetGardenBlockBytes() { return reinterpret_cast<unsigned char*>(AL_GetGardenBlock()); }
 
 int AL_IsGardenFlagSet(std::uint32_t mask) { return (AL_GetGardenBlock()->flags & mask) != 0 ? 1 : 0; }
 int AL_IsGardenFlag2Set(int bit) {

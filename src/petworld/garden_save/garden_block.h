@@ -80,6 +80,8 @@ int AL_GetGardenCopyIndex();
 GardenSaveBlock* AL_GetGardenBlock();
 GardenSaveBlock* AL_GetOtherGardenBlock();
 std::uint32_t* AL_GetGardenId();
+// The current copy as its bytes (the module reads a few words by offset).
+unsigned char* AL_GetGardenBlockBytes();
 int AL_IsGardenFlagSet(std::uint32_t mask);
 int AL_IsGardenFlag2Set(int bit);
 

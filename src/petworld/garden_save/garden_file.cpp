@@ -49,6 +49,7 @@ void AL_BuildGardenFile(std::uint8_t* image, const GardenSaveBlock* block) {
 }
 
 std::uint32_t GardenIdState;
+void AL_SetGardenIdState(std::uint32_t state) { GardenIdState = state; }
 
 std::int32_t AL_NextGardenId() {
     const std::uint32_t state = GardenIdState;

@@ -21,6 +21,7 @@ void AL_BuildGardenFile(std::uint8_t* image, const GardenSaveBlock* block);
 
 // The garden id generator; its state is set to 0 by the module prolog.
 extern std::uint32_t GardenIdState;
+void AL_SetGardenIdState(std::uint32_t state);
 std::int32_t AL_NextGardenId();
 
 // A new garden in the current copy: id, trees, race progress, four eggs,

@@ -20,7 +20,6 @@
 #include <cstring>
 #include <initializer_list>
 
-PetCarryState AL_Carry = {nullptr, -1, nullptr, 0};
 VobiRecord* AL_CreatureLists[6][8];
 
 const qzVector AL_GardenSpawnPoints[3][16] = {
@@ -149,6 +148,13 @@ int AL_CountSavedObjects(int kind) {
     return n;
 }
 
+int AL_CountUsedHatEntries() {
+    int n = 0;
+    for (const ItemSaveEntry& hat : AL_GetGardenBlock()->hats)
+        if (hat.kind != -1) ++n;
+    return n;
+}
+
 int AL_CountGardenCreatures(int garden) {
     int n = 0;
     for (const VobiRecord& r : AL_GetGardenBlock()->records)
@@ -205,7 +211,7 @@ void AL_RestoreSavedObjects(int kind) {
         if (entry->kind == -1) {
             AL_ClearSaveEntry(entry);
         } else if (entry->garden == garden) {
-            if (entry == AL_Carry.objectEntry) continue;
+            if (entry == AL_Carried.entry) continue;
             if (kind == 3 && entry->value == 0) {
                 AL_ClearSaveEntry(entry);
                 continue;
@@ -232,7 +238,7 @@ void AL_PopulateGarden() {
     const int garden = AL_GetStageKind();
     if (!InGarden(garden)) return;
     GardenSaveBlock* block = AL_GetGardenBlock();
-    VobiRecord* carried = AL_Carry.record;
+    auto* carried = static_cast<VobiRecord*>(AL_Carried.record);
     bool crowded = false;
     int moveTo = 0;
     int moveIndex = -1;
@@ -271,18 +277,19 @@ void AL_PopulateGarden() {
 
 Task* AL_CreateCarriedCreature() {
     DropPlayerHeld();
-    if (!AL_Carry.record) return nullptr;
+    auto* carried = static_cast<VobiRecord*>(AL_Carried.record);
+    if (!carried) return nullptr;
     EntityData* player = PlayerEntities[0];
     if (!player) return nullptr;
     const int a = 0x4000 - player->rot.y;
     const float radians = static_cast<float>(a & 0xFFFF) * (6.2831855f / 65536.0f);
     const qzVector position = {player->pos.x + 3.0f * std::sin(radians), player->pos.y,
                                player->pos.z + 3.0f * std::cos(radians)};
-    Task* task = CreateVobi(AL_Carry.record, 0, nullptr, &position, a);
+    Task* task = CreateVobi(carried, 0, nullptr, &position, a);
     if (task && task->entity) {
-        task->entity->rot.y = AL_Carry.facing ? a : a + 0x8000;
+        task->entity->rot.y = AL_Carried.facing ? a : a + 0x8000;
         const int kind = AL_GetStageKind();
-        if ((kind == 6 || kind == 7) && RecordType(AL_Carry.record) != 1) {
+        if ((kind == 6 || kind == 7) && RecordType(carried) != 1) {
             if (VobiWork* work = AL_GetVobiWork(task)) {
                 work->flags |= kVobiFlagReduced;
                 work->flags &= ~kVobiFlagTimer;
@@ -294,13 +301,13 @@ Task* AL_CreateCarriedCreature() {
             PlayerWorks[0]->heldRequestTask = task;
         }
     }
-    AL_Carry.record = nullptr;
+    AL_Carried.record = nullptr;
     return task;
 }
 
 Task* AL_RestoreCarriedObject() {
-    const int kind = AL_Carry.objectKind;
-    ItemSaveEntry* entry = AL_Carry.objectEntry;
+    const int kind = AL_Carried.objectKind;
+    auto* entry = static_cast<ItemSaveEntry*>(AL_Carried.entry);
     if ((kind != 2 && kind != 3 && kind != 7 && kind != 9) || !entry || entry->kind == -1) return nullptr;
     EntityData* player = PlayerEntities[0];
     if (!player) return nullptr;
@@ -321,14 +328,14 @@ Task* AL_RestoreCarriedObject() {
 void AL_CarryCreature(Task* task) {
     VobiWork* work = AL_GetVobiWork(task);
     if (!work) return;
-    AL_Carry.record = work->record;
-    AL_Carry.facing = 0;
+    AL_Carried.record = work->record;
+    AL_Carried.facing = 0;
     if (EntityData* player = PlayerEntities[0]) {
         const float dx = player->pos.x - work->head.pos.x;
         const float dz = player->pos.z - work->head.pos.z;
         const int heading = static_cast<int>(std::atan2(dx, dz) * (65536.0f / 6.2831855f));
         const auto diff = static_cast<std::int16_t>(work->head.rot.y - heading);
-        AL_Carry.facing = (diff > -0x4000 && diff < 0x4000) ? 1 : 0;
+        AL_Carried.facing = (diff > -0x4000 && diff < 0x4000) ? 1 : 0;
     }
 }
 
@@ -337,10 +344,10 @@ ItemSaveEntry* AL_DropCarriedObject() {
         TaskSetDeleted(PlayerWorks[0]->carriedTask);
         DropPlayerHeld();
     }
-    ItemSaveEntry* entry = AL_Carry.objectEntry;
+    auto* entry = static_cast<ItemSaveEntry*>(AL_Carried.entry);
     if (entry) AL_ClearSaveEntry(entry);
-    AL_Carry.objectKind = -1;
-    AL_Carry.objectEntry = nullptr;
+    AL_Carried.objectKind = -1;
+    AL_Carried.entry = nullptr;
     return entry;
 }
 
@@ -376,14 +383,14 @@ void AL_PackSavedEntry(int kind, Task* owner, ItemSaveEntry* entry) {
 
 void AL_PackTrees() {
     for (int kind = 4; kind <= 5; ++kind)
-        for (int n = ALW_GetEntityCount(kind) - 1; n >= 0; --n)
+        for (int n = WorldEntities.count[kind] - 1; n >= 0; --n)
             if (Task* tree = ALW_GetEntityTask(kind, n)) ALO_TreePack(tree);
 }
 
 void AL_PackSavedObjects(int kind) {
     if (kind != 2 && kind != 3 && kind != 7 && kind != 9) return;
-    for (int n = ALW_GetEntityCount(kind) - 1; n >= 0; --n)
-        AL_PackSavedEntry(kind, ALW_GetEntityTask(kind, n), ALW_GetEntitySaveEntry(kind, n));
+    for (int n = WorldEntities.count[kind] - 1; n >= 0; --n)
+        if (WorldEntity* e = ALW_GetEntity(kind, n)) AL_PackSavedEntry(kind, e->owner, static_cast<ItemSaveEntry*>(e->data));
 }
 
 void AL_PackGardenSaveData() {

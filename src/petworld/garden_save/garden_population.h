@@ -1,6 +1,6 @@
 // A garden rebuilt from the garden save block and written back: the saved
 // object lists, the trees, the creatures of the garden, the one creature or
-// object player 1 carries into the next pet stage, and the counts and lists
+// object player 1 carries into the next pet stage (the module's carry words), and the counts and lists
 // over the creature records that the menus use.
 #pragma once
 #include "graphics/math/qz_matrix.h"
@@ -10,17 +10,6 @@
 struct Task;
 struct VobiRecord;
 struct ItemSaveEntry;
-
-// What is carried over a pet stage change: a held creature by its record, a
-// held object by its kind and save entry, and whether the creature faced
-// player 1.
-struct PetCarryState {
-    VobiRecord* record;
-    std::int32_t objectKind; // -1 none
-    ItemSaveEntry* objectEntry;
-    std::int32_t facing;
-};
-extern PetCarryState AL_Carry;
 
 // The creature list table: lists 0..2 for gardens 1..3 of the current copy,
 // 3..5 for those of the other copy, 8 records each (null ends a list).
@@ -37,6 +26,8 @@ int AL_GetSavedListSize(int kind);
 void AL_ClearSavedList(int kind);
 ItemSaveEntry* AL_FindFreeItemSaveSlot(int kind);
 int AL_CountSavedObjects(int kind);
+// Used entries of the saved hat list (the world control stops a new hat at 24).
+int AL_CountUsedHatEntries();
 int AL_CountGardenCreatures(int garden);
 int AL_CountCreatureSpace();
 VobiRecord* AL_AllocVobiRecord();

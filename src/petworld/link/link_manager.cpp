@@ -96,6 +96,14 @@ void AL_LinkResetPort(int index) {
     std::memset(port.presence, 0, sizeof port.presence);
 }
 
+void AL_LinkManagerDelete() {
+    if (AL_LinkWork && AL_LinkWork->task) TaskDelete(AL_LinkWork->task);
+}
+
+void AL_LinkClearResetFlag() {
+    if (AL_LinkWork) AL_LinkWork->portsReset = 0;
+}
+
 void AL_LinkResetPorts() {
     if (!AL_LinkWork || AL_LinkWork->portsReset) return;
     for (int i = 0; i < kLinkPorts; ++i) AL_LinkResetPort(i);

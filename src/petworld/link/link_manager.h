@@ -41,10 +41,14 @@ extern LinkManagerWork* AL_LinkWork;
 extern std::int32_t AL_LinkPortStatus[kLinkPorts];
 
 void AL_LinkManagerCreate(int arg);
+// Deletes the manager's task (its destructor frees the work).
+void AL_LinkManagerDelete();
 void AL_LinkManagerExecutor(Task* task);
 void AL_LinkManagerDestructor(Task* task);
 void AL_LinkResetPort(int port);
 void AL_LinkResetPorts();
+// Lets the next AL_LinkResetPorts reset the ports again.
+void AL_LinkClearResetFlag();
 VobiRecord* AL_LinkGetPendingRecord();
 // 1 when one of the ports holds this record (it is not placed in a garden).
 int AL_LinkPortHoldsRecord(const VobiRecord* record);

@@ -11,6 +11,7 @@ inline constexpr int kPetTexEntries = 256;
 struct PetTexEntry {
     const char* name;
     qzTexList* list; // null: free; a group is used from entry 0 without holes
+    int owned;       // 1: the registry made the list and frees it on release
 };
 extern PetTexEntry AL_TexListRegistry[kPetTexGroups][kPetTexEntries];
 
@@ -20,6 +21,9 @@ extern PetTexEntry AL_TexListRegistry[kPetTexGroups][kPetTexEntries];
 // refused, -1 the load failed (the entry is recorded all the same so that
 // the release gives back what the load took).
 int AL_LoadTexList(int group, const char* name, qzTexList* list);
+// The same into a new list of the registry's own; null when refused or not
+// loaded.
+qzTexList* AL_LoadTexList(int group, const char* name);
 // Releases the group's lists from entry 0 while entries hold lists.
 void AL_ReleaseTexLists(int group);
 // Empties the registry without releasing (the module constructor's start).
