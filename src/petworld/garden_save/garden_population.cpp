@@ -109,9 +109,16 @@ ItemSaveEntry* AL_GetSavedList(int kind) {
     }
 }
 
+namespace {
+
+// The length of a saved list, small animals and drives included.
+int ListLength(int kind) { return kind == 2 ? kSavedMinimals : AL_GetSavedListSize(kind); }
+
+} // namespace
+
+// The small animals' list is not among the sizes the menus ask for.
 int AL_GetSavedListSize(int kind) {
     switch (kind) {
-    case 2: return kSavedMinimals;
     case 3: return kSavedFruit;
     case 7: return kSavedSeeds;
     case 9: return kSavedHats;
@@ -121,12 +128,12 @@ int AL_GetSavedListSize(int kind) {
 
 void AL_ClearSavedList(int kind) {
     ItemSaveEntry* list = AL_GetSavedList(kind);
-    for (int i = 0; list && i < AL_GetSavedListSize(kind); ++i) AL_ClearSaveEntry(&list[i]);
+    for (int i = 0; list && i < ListLength(kind); ++i) AL_ClearSaveEntry(&list[i]);
 }
 
 ItemSaveEntry* AL_FindFreeItemSaveSlot(int kind) {
     ItemSaveEntry* list = AL_GetSavedList(kind);
-    for (int i = 0; list && i < AL_GetSavedListSize(kind); ++i)
+    for (int i = 0; list && i < ListLength(kind); ++i)
         if (list[i].kind == -1) return &list[i];
     return nullptr;
 }
@@ -135,7 +142,7 @@ int AL_CountSavedObjects(int kind) {
     if (kind != 3 && kind != 7 && kind != 9) return 0;
     const ItemSaveEntry* list = AL_GetSavedList(kind);
     int n = 0;
-    for (int i = 0; i < AL_GetSavedListSize(kind); ++i)
+    for (int i = 0; i < ListLength(kind); ++i)
         if (list[i].kind != -1) ++n;
     if (kind == 3) {
         const GardenSaveBlock* block = AL_GetGardenBlock();
@@ -206,7 +213,7 @@ void AL_RestoreSavedObjects(int kind) {
     if (!InGarden(garden)) return;
     const int facing = RandomFacing();
     ItemSaveEntry* list = AL_GetSavedList(kind);
-    for (int i = 0; list && i < AL_GetSavedListSize(kind); ++i) {
+    for (int i = 0; list && i < ListLength(kind); ++i) {
         ItemSaveEntry* entry = &list[i];
         if (entry->kind == -1) {
             AL_ClearSaveEntry(entry);
