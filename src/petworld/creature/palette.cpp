@@ -44,7 +44,7 @@ int AL_ReadPaletteFile(const void* file, std::size_t size, std::uint8_t (*row)[4
     if (p.type != 0 && p.type != 1 && p.type != 2 && p.type != 6) return 0;
     // The size word must state the colours the format needs, and the file
     // must hold them.
-    if (stated < 8u || stated - 8u < need || p.size < need) return 0;
+    if (stated < 8u || stated - 8u < need || static_cast<std::size_t>(stated) + 8u > size) return 0;
     std::uint8_t converted[kPaletteColours][4];
     for (int i = 0; i < kPaletteColours; ++i) {
         std::uint8_t* c = converted[i];

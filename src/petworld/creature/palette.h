@@ -15,10 +15,11 @@ inline constexpr int kPaletteColours = 48;
 extern std::uint8_t AL_PaletteTable[kPaletteRows][kPaletteColours][4];
 extern const char* const AL_PaletteFiles[kPaletteRows];
 
-// Reads one palette file into a row. The colour data must hold the 48
-// colours its format needs (16-bit formats 0, 1, 2: 96 bytes; ready 4-byte
-// colours, format 6: 192 bytes) within the file; anything else is refused
-// (0) and the row left as it was. 1 when read.
+// Reads one palette file into a row. Its size word must state at least the
+// 48 colours its format needs (16-bit formats 0, 1, 2: 96 bytes; ready 4-byte
+// colours, format 6: 192 bytes) and no more than the file holds; only the 48
+// colours are read. Anything else is refused (0) and the row left as it was.
+// 1 when read.
 int AL_ReadPaletteFile(const void* file, std::size_t size, std::uint8_t (*row)[4]);
 // Loads and converts the 39 files; returns how many were read.
 int AL_LoadPalettes();
