@@ -8,9 +8,15 @@ int g_currentKind = -1;
 int g_previousKind = -1;
 } // namespace
 
-int& AL_CurrentKind() { return g_currentKind; }
-int& AL_PreviousKind() { return g_previousKind; }
-int AL_GetStageKind() { return g_currentKind; }
+int& AL_CurrentKind() {
+    return g_currentKind;
+}
+int& AL_PreviousKind() {
+    return g_previousKind;
+}
+int AL_GetStageKind() {
+    return g_currentKind;
+}
 
 PetCarried AL_Carried = {nullptr, -1, nullptr, 0};
 

@@ -49,7 +49,9 @@ void AL_BuildGardenFile(std::uint8_t* image, const GardenSaveBlock* block) {
 }
 
 std::uint32_t GardenIdState;
-void AL_SetGardenIdState(std::uint32_t state) { GardenIdState = state; }
+void AL_SetGardenIdState(std::uint32_t state) {
+    GardenIdState = state;
+}
 
 std::int32_t AL_NextGardenId() {
     const std::uint32_t state = GardenIdState;
@@ -63,9 +65,13 @@ std::int32_t AL_NextGardenId() {
 
 namespace {
 
-float Random() { return platform::crt::Rand01(); }
+float Random() {
+    return platform::crt::Rand01();
+}
 
-void ClearEntry(ItemSaveEntry& e) { AL_ClearSaveEntry(&e); }
+void ClearEntry(ItemSaveEntry& e) {
+    AL_ClearSaveEntry(&e);
+}
 
 } // namespace
 
@@ -79,7 +85,8 @@ void AL_NewGardenEggs() {
         r->bytes[vobi::kGarden] = static_cast<std::uint8_t>(i < 2 ? 1 : i);
         AL_InitGenes(genes);
         if (i == 0) {
-            for (int k = 0; k < 3; ++k) platform::crt::Rand();
+            for (int k = 0; k < 3; ++k)
+                platform::crt::Rand();
             std::memset(genes + 116, 0, 6);
         } else if (i == 2) {
             genes[114] = genes[115] = 5;
@@ -112,7 +119,8 @@ void AL_NewGardenSave() {
     AL_ClearSavedList(2);
     AL_ClearSavedList(3);
     AL_ClearSavedList(7);
-    for (auto& hat : block->hats) ClearEntry(hat);
+    for (auto& hat : block->hats)
+        ClearEntry(hat);
 }
 
 void AL_RestoreRaceState() {

@@ -20,7 +20,7 @@ using vobi::Get;
 using vobi::Set;
 
 class CreatureTimerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::memset(&record, 0, sizeof record);
         std::memset(&work, 0, sizeof work);
@@ -67,8 +67,9 @@ TEST_F(CreatureTimerTest, SubTimersStepWhenTheirOldValueReachedThePeriod) {
         bool wide; // u32 counter
         unsigned period;
     };
-    for (const Case& c : {Case{vobi::kAgeTick, true, 120}, Case{vobi::kTickA, false, 7}, Case{vobi::kTickOnce, false, 10},
-                          Case{vobi::kTickB, false, 80}, Case{vobi::kMemoryTick, true, 10}}) {
+    for (const Case& c :
+         {Case{vobi::kAgeTick, true, 120}, Case{vobi::kTickA, false, 7}, Case{vobi::kTickOnce, false, 10},
+          Case{vobi::kTickB, false, 80}, Case{vobi::kMemoryTick, true, 10}}) {
         for (unsigned old : {c.period - 1, c.period}) {
             SetUp();
             Type(2);
@@ -77,7 +78,8 @@ TEST_F(CreatureTimerTest, SubTimersStepWhenTheirOldValueReachedThePeriod) {
             else
                 Set<std::uint16_t>(&record, c.offset, static_cast<std::uint16_t>(old));
             AL_ParamTimer(&task);
-            const unsigned now = c.wide ? Get<std::uint32_t>(&record, c.offset) : Get<std::uint16_t>(&record, c.offset);
+            const unsigned now =
+                c.wide ? Get<std::uint32_t>(&record, c.offset) : Get<std::uint16_t>(&record, c.offset);
             EXPECT_EQ(now, old == c.period ? 0u : old + 1) << c.offset << " from " << old;
         }
     }
@@ -117,7 +119,9 @@ TEST_F(CreatureTimerTest, AgeingWearsTheLifeMaximumOfFormsBelowTwenty) {
         int lifeMaxAfter, lifeAfter;
     };
     // (age + 100) / 15 after the age counts on: (49 + 1 + 100) / 15 = 10.
-    const Case cases[] = {{6, 49, 1000, 995, 990, 990}, {19, 49, 5, 5, 0, 0}, {20, 49, 1000, 995, 1000, 995},
+    const Case cases[] = {{6, 49, 1000, 995, 990, 990},
+                          {19, 49, 5, 5, 0, 0},
+                          {20, 49, 1000, 995, 1000, 995},
                           {22, 49, 1000, 1000, 1000, 1000}};
     for (const Case& c : cases) {
         SetUp();
@@ -135,7 +139,8 @@ TEST_F(CreatureTimerTest, AgeingWearsTheLifeMaximumOfFormsBelowTwenty) {
 
 TEST_F(CreatureTimerTest, ConditionStepALowersTheByteConditionsByPersonalityClampedAtZero) {
     Type(2);
-    for (int i = 0; i < 8; ++i) record.bytes[vobi::kConditionsA + i] = 100;
+    for (int i = 0; i < 8; ++i)
+        record.bytes[vobi::kConditionsA + i] = 100;
     record.bytes[vobi::kConditionsA + 0] = 3;
     record.bytes[332] = static_cast<std::uint8_t>(-80); // p332: condition 1 slower, 2 and 3 faster
     Set<std::uint16_t>(&record, vobi::kTickA, 7);
@@ -161,10 +166,10 @@ TEST_F(CreatureTimerTest, ConditionStepBRaisesTheWordConditionsClampedAtTenThous
     Set<std::uint16_t>(&record, vobi::kTickOnce, 10);
     AL_ParamTimer(&task);
     EXPECT_EQ(word(8), 10000);
-    EXPECT_EQ(word(11), 12);          // types 3..19 only
+    EXPECT_EQ(word(11), 12); // types 3..19 only
     EXPECT_EQ(word(14), 5000 + 10);
     EXPECT_EQ(word(16), 9100 - 36);
-    EXPECT_EQ(word(17), 80);          // condition 16 still above 9000
+    EXPECT_EQ(word(17), 80); // condition 16 still above 9000
     EXPECT_EQ(word(18), 250);
     EXPECT_EQ(Get<std::uint16_t>(&record, vobi::kTickOnce), 0);
 }
@@ -227,8 +232,8 @@ TEST_F(CreatureTimerTest, PersonalityScalingTruncatesTowardZero) {
     struct Case {
         int k, p, result;
     };
-    for (const Case& c : {Case{4, 0, 4}, Case{4, 80, 5}, Case{4, -80, 2}, Case{90, 80, 114}, Case{60, -40, 52},
-                          Case{30, 40, 34}})
+    for (const Case& c : {Case{4, 0, 4}, Case{4, 80, 5}, Case{4, -80, 2}, Case{90, 80, 114},
+                          Case{60, -40, 52}, Case{30, 40, 34}})
         EXPECT_EQ(AL_ScaleByPersonality(c.k, c.p), c.result) << c.k << " " << c.p;
 }
 
@@ -236,9 +241,10 @@ TEST_F(CreatureTimerTest, FormsAndBodyClassesByType) {
     struct Case {
         int type, second, third, group, bodyClass;
     };
-    const Case cases[] = {{0, 0, 0, 0, -1}, {1, 0, 0, 0, 0},  {2, 0, 0, 0, 1},  {4, 0, 0, 0, -1}, {5, 0, 0, 0, 2},
-                          {6, 1, 0, 1, 2},  {7, 0, 1, 2, 2},  {8, 0, 0, 0, 3},  {18, 1, 0, 1, 6}, {19, 0, 1, 2, 6},
-                          {20, 0, 0, 0, 7}, {21, 1, 0, 1, 7}, {22, 0, 1, 2, 7}, {26, 0, 0, 0, 9}};
+    const Case cases[] = {{0, 0, 0, 0, -1}, {1, 0, 0, 0, 0},  {2, 0, 0, 0, 1},  {4, 0, 0, 0, -1},
+                          {5, 0, 0, 0, 2},  {6, 1, 0, 1, 2},  {7, 0, 1, 2, 2},  {8, 0, 0, 0, 3},
+                          {18, 1, 0, 1, 6}, {19, 0, 1, 2, 6}, {20, 0, 0, 0, 7}, {21, 1, 0, 1, 7},
+                          {22, 0, 1, 2, 7}, {26, 0, 0, 0, 9}};
     for (const Case& c : cases) {
         Type(c.type);
         EXPECT_EQ(AL_IsSecondForm(&task), c.second) << c.type;

@@ -1,5 +1,6 @@
 // The pet world's texture-list registry, its sound tables, the card layer
 // with the another-garden check, and the idle handheld-link manager.
+#include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
@@ -10,7 +11,6 @@
 #include "src/petworld/link/link_manager.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
-#include "graphics/texture/qz_texlist.h"
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -23,18 +23,20 @@
 namespace {
 
 class PetTexListTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { AL_ClearTexListRegistry(); }
     void TearDown() override { AL_ClearTexListRegistry(); }
     qzTexList lists[kPetTexEntries] = {};
 };
 
 TEST_F(PetTexListTest, AFullGroupRefusesTheNextListInsteadOfLosingIt) {
-    for (int i = 0; i < kPetTexEntries; ++i) AL_TexListRegistry[1][i] = PetTexEntry{"LIST", &lists[i], 0};
+    for (int i = 0; i < kPetTexEntries; ++i)
+        AL_TexListRegistry[1][i] = PetTexEntry{"LIST", &lists[i], 0};
     qzTexList extra{};
     EXPECT_EQ(AL_LoadTexList(1, "AL_EXTRA", &extra), 0);
     EXPECT_EQ(AL_LoadTexList(1, "AL_EXTRA"), nullptr);
-    for (int i = 0; i < kPetTexEntries; ++i) EXPECT_EQ(AL_TexListRegistry[1][i].list, &lists[i]) << i;
+    for (int i = 0; i < kPetTexEntries; ++i)
+        EXPECT_EQ(AL_TexListRegistry[1][i].list, &lists[i]) << i;
     // One entry short of full still records.
     AL_TexListRegistry[1][kPetTexEntries - 1] = PetTexEntry{};
     EXPECT_NE(AL_LoadTexList(1, "AL_EXTRA", &extra), 0);
@@ -61,24 +63,26 @@ TEST(PetSoundTest, BanksAndCharacterSetsByTable) {
         int kind;
         const char* file;
     };
-    for (const Bank& b : {Bank{1, "bank12_n_garden.mpb"}, Bank{2, "bank12_h_garden.mpb"}, Bank{3, "bank12_d_garden.mpb"},
-                          Bank{4, "bank12_race.mpb"}, Bank{7, "bank12_race.mpb"}, Bank{5, "bank12_r_ent.mpb"},
-                          Bank{8, "bank12_r_ent.mpb"}, Bank{6, "bank12_kinder.mpb"}, Bank{10, "bank12_karate.mpb"},
-                          Bank{11, "bank12_karate.mpb"}, Bank{9, "bank12_n_garden.mpb"}, Bank{12, "bank12_n_garden.mpb"},
-                          Bank{-1, "bank12_n_garden.mpb"}})
+    for (const Bank& b :
+         {Bank{1, "bank12_n_garden.mpb"}, Bank{2, "bank12_h_garden.mpb"}, Bank{3, "bank12_d_garden.mpb"},
+          Bank{4, "bank12_race.mpb"}, Bank{7, "bank12_race.mpb"}, Bank{5, "bank12_r_ent.mpb"},
+          Bank{8, "bank12_r_ent.mpb"}, Bank{6, "bank12_kinder.mpb"}, Bank{10, "bank12_karate.mpb"},
+          Bank{11, "bank12_karate.mpb"}, Bank{9, "bank12_n_garden.mpb"}, Bank{12, "bank12_n_garden.mpb"},
+          Bank{-1, "bank12_n_garden.mpb"}})
         EXPECT_STREQ(AL_StageSoundBank(b.kind), b.file) << b.kind;
     struct Set {
         int id;
         const char* folder;
     };
-    for (const Set& s : {Set{0, "vobi_chara_vu.mlt"}, Set{1, "vobi_chara_vu.mlt"}, Set{2, "vobi_chara_kg.mlt"},
-                         Set{3, "vobi_chara_kg.mlt"}, Set{4, "vobi_chara_bs.mlt"}, Set{5, "vobi_chara_bs.mlt"},
-                         Set{6, "vobi_chara_vu.mlt"}})
+    for (const Set& s :
+         {Set{0, "vobi_chara_vu.mlt"}, Set{1, "vobi_chara_vu.mlt"}, Set{2, "vobi_chara_kg.mlt"},
+          Set{3, "vobi_chara_kg.mlt"}, Set{4, "vobi_chara_bs.mlt"}, Set{5, "vobi_chara_bs.mlt"},
+          Set{6, "vobi_chara_vu.mlt"}})
         EXPECT_STREQ(AL_CharacterSoundFolder(s.id), s.folder) << s.id;
 }
 
 class PetCardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char buffer[4096];
         ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
@@ -101,7 +105,7 @@ protected:
     }
     testsupport::TempDir dir;
 
-private:
+  private:
     std::string previousDir_;
     std::int32_t savedFlag_ = 0;
 };
@@ -159,7 +163,7 @@ TEST_F(PetCardTest, AnotherGardenIsAcceptedOnlyWithAValidChecksumAndAnotherId) {
 }
 
 class PetLinkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         AllocatorInstall();
         TaskDeleteAll();
@@ -178,7 +182,8 @@ protected:
 
 TEST_F(PetLinkTest, IdlePortsHandOutNothing) {
     AL_LinkWork->state = 1;
-    for (int i = 0; i < 120; ++i) TaskRunLevel(0);
+    for (int i = 0; i < 120; ++i)
+        TaskRunLevel(0);
     EXPECT_EQ(AL_LinkAnyEvent(), 0);
     EXPECT_EQ(AL_LinkTakeCreature(), nullptr);
     EXPECT_EQ(AL_LinkTakeValueA(), -1);
@@ -193,7 +198,8 @@ TEST_F(PetLinkTest, APortThatDropsToIdleKeepsItsModeForFiftyFrames) {
     TaskRunLevel(0);
     EXPECT_EQ(AL_LinkWork->ports[2].mode, 1);
     AL_LinkPortStatus[2] = 0;
-    for (int i = 0; i < 50; ++i) TaskRunLevel(0);
+    for (int i = 0; i < 50; ++i)
+        TaskRunLevel(0);
     EXPECT_EQ(AL_LinkWork->ports[2].mode, 1);
     TaskRunLevel(0);
     EXPECT_EQ(AL_LinkWork->ports[2].mode, 0);
