@@ -1,5 +1,7 @@
 // Lays out the demo data set under the folder given on the command line
 // (normally <build>/resource): the game's own formats with simple content.
+#include "tools/demodata/pet_world_set.h"
+#include "tools/demodata/textures/pet_world_lists_writer.h"
 #include "tools/demodata/config_writer.h"
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/effect_writer.h"
@@ -95,10 +97,12 @@ int main(int argc, char** argv) {
                                             : kind == "emblem"  ? demodata::SaveFolder::kEmblemBehind
                                             : kind == "veteran" ? demodata::SaveFolder::kVeteran
                                             : kind == "traps"   ? demodata::SaveFolder::kTrapStagesRanked
+                                            : kind == "garden"  ? demodata::SaveFolder::kGardenKey
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
-            kind != "traps" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran or traps)\n",
+            kind != "traps" && kind != "garden" && kind != "empty") {
+            std::fprintf(stderr,
+                         "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps or garden)\n",
                          argv[3]);
             return 2;
         }
@@ -109,7 +113,7 @@ int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "usage: %s <resource folder>\n"
-                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps\n",
+                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden\n",
                      argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
@@ -224,6 +228,10 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteLanguageTexts(root)) {
         std::fprintf(stderr, "cannot write the language texts under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WritePetWorldFiles(root) || !demodata::WritePetWorldLists(root)) {
+        std::fprintf(stderr, "cannot write the pet world's files under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteFonts(root) || !demodata::WriteMessageFiles(root) || !demodata::WriteMenuData(root)) {

@@ -30,6 +30,8 @@ constexpr int kLastStage = 17;
 constexpr int kLives = 28;
 constexpr int kPlayTime = 40;
 constexpr int kPlayTimeTotal = 44;
+// The pet keys, a byte by character id.
+constexpr int kPetKeys = 12841;
 
 void Put32(Bytes& b, int at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
@@ -120,6 +122,13 @@ Bytes SaveRecordTrapStagesRanked() {
     return r;
 }
 
+Bytes SaveRecordGardenKey() {
+    Bytes r = SaveRecordStage03Ranked();
+    r[kPetKeys] = 1; // character 0's key: the stage map's garden entry opens
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveFileImage(const Bytes& record) {
     Bytes file(kSaveFileBytes, 0);
     std::memset(file.data(), ' ', 64);
@@ -153,6 +162,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kEmblemBehind: return WriteFile(file, SaveFileImage(SaveRecordEmblemBehind()));
     case SaveFolder::kVeteran: return WriteFile(file, SaveFileImage(SaveRecordVeteran()));
     case SaveFolder::kTrapStagesRanked: return WriteFile(file, SaveFileImage(SaveRecordTrapStagesRanked()));
+    case SaveFolder::kGardenKey: return WriteFile(file, SaveFileImage(SaveRecordGardenKey()));
     }
     return false;
 }
