@@ -15,9 +15,19 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/frontend/advertise/advertise.h"
-#include "src/petworld/activities.h"
+#include "src/petworld/pet_activities.h"
 #include "src/petworld/menu/ring_counter.h"
-#include "src/petworld/pending_p96b.h"
+#include "src/petworld/creature/palette.h"
+#include "src/petworld/creature/param_timer.h"
+#include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/garden_save/card_layer.h"
+#include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/garden_save/garden_file.h"
+#include "src/petworld/garden_save/garden_file_tasks.h"
+#include "src/petworld/garden_save/garden_population.h"
+#include "src/petworld/link/link_manager.h"
+#include "src/petworld/resources/pet_sounds.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "src/player/pl_command.h"
 #include "src/stage/stage_game.h"
 #include "src/stage_module/stage_services.h"
@@ -71,21 +81,18 @@ void PetWorldProlog() {
     AL_SetGardenIdState(0);
 }
 
-int AL_CheckGardenRecords(unsigned char* block) {
+int AL_CheckGardenRecords(GardenSaveBlock* block) {
     if (!block) return 0;
-    const std::uint32_t flags = static_cast<std::uint32_t>(block[kGardenFlagsAt]) |
-                                static_cast<std::uint32_t>(block[kGardenFlagsAt + 1]) << 8;
     int present = 0;
-    for (int i = 0; i < kVobiRecords; ++i) {
-        unsigned char* record = block + kGardenRecordsAt + i * kVobiRecordSize;
-        const int type = record[kVobiTypeAt];
-        const int garden = record[kVobiGardenAt];
+    for (VobiRecord& record : block->records) {
+        const int type = record.bytes[vobi::kType];
+        const int garden = record.bytes[vobi::kGarden];
         if (type > 25) {
-            std::memset(record, 0, kVobiRecordSize);
+            std::memset(record.bytes, 0, sizeof record.bytes);
             continue;
         }
         if (type == 0) continue;
-        if (garden == 1 || (garden == 2 && (flags & 0x10)) || (garden == 3 && (flags & 0x40))) ++present;
+        if (garden == 1 || (garden == 2 && (block->flags & 0x10)) || (garden == 3 && (block->flags & 0x40))) ++present;
     }
     return present;
 }
@@ -183,7 +190,7 @@ void AL_PetWorldExec(Task* task) {
         if (AL_GardenLoadRunning()) break;
         AL_RestoreRaceState();
         AL_RestoreShopState();
-        if (AL_CheckGardenRecords(AL_GetGardenBlockBytes()) == 0) AL_NewGardenSave();
+        if (AL_CheckGardenRecords(AL_GetGardenBlock()) == 0) AL_NewGardenSave();
         next(7);
         break;
     case 7:

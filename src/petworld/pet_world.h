@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct Task;
+struct GardenSaveBlock;
 struct ModuleDescriptor;
 struct qzVector;
 
@@ -84,7 +85,7 @@ extern Task* AL_ExecTask;
 extern std::int32_t AL_GardenLoaded;
 // The garden block's creature check after a load: clears records of a type
 // above 25 and answers how many are present in an open garden.
-int AL_CheckGardenRecords(unsigned char* block);
+int AL_CheckGardenRecords(GardenSaveBlock* block);
 
 // --- Always-run tasks: run by the stage flow even while it holds the stage ---
 constexpr int kAlwaysTasks = 16;

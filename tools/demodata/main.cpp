@@ -12,6 +12,7 @@
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/pause_menu_writer.h"
 #include "tools/demodata/pc_model_writer.h"
+#include "tools/demodata/pet_garden_writer.h"
 #include "tools/demodata/player_archive_writer.h"
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/demodata/sound_writer.h"
@@ -97,12 +98,11 @@ int main(int argc, char** argv) {
                                             : kind == "emblem"  ? demodata::SaveFolder::kEmblemBehind
                                             : kind == "veteran" ? demodata::SaveFolder::kVeteran
                                             : kind == "traps"   ? demodata::SaveFolder::kTrapStagesRanked
-                                            : kind == "garden"  ? demodata::SaveFolder::kGardenKey
+                                            : kind == "garden"  ? demodata::SaveFolder::kGarden
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
             kind != "traps" && kind != "garden" && kind != "empty") {
-            std::fprintf(stderr,
-                         "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps or garden)\n",
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps or garden)\n",
                          argv[3]);
             return 2;
         }
@@ -163,6 +163,10 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteFoxArchives(root)) {
         std::fprintf(stderr, "cannot write the fox's archives under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WritePetPaletteFiles(root)) {
+        std::fprintf(stderr, "cannot write the creature palettes under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteMinimalFiles(root)) {

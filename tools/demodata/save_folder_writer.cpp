@@ -1,6 +1,8 @@
 // Story save files and save folders for the save-file select.
 #include "tools/demodata/save_folder_writer.h"
 
+#include "tools/demodata/pet_garden_writer.h"
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -162,7 +164,9 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kEmblemBehind: return WriteFile(file, SaveFileImage(SaveRecordEmblemBehind()));
     case SaveFolder::kVeteran: return WriteFile(file, SaveFileImage(SaveRecordVeteran()));
     case SaveFolder::kTrapStagesRanked: return WriteFile(file, SaveFileImage(SaveRecordTrapStagesRanked()));
-    case SaveFolder::kGardenKey: return WriteFile(file, SaveFileImage(SaveRecordGardenKey()));
+    case SaveFolder::kGarden:
+        return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
+               WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));
     }
     return false;
 }

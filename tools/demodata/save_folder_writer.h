@@ -3,7 +3,8 @@
 // the save folders the tests and the demo set use: empty, one file with stage
 // 03's first mission ranked, the same with the first story cleared, one
 // damaged file, the ranked file whose emblem count lags behind its ranks, and
-// the ranked file that reaches stages 25 and 26 on the map.
+// the ranked file that reaches stages 25 and 26 on the map, and the ranked
+// file with the demo garden.
 #pragma once
 #include "tools/demodata/demo_files.h"
 
@@ -53,7 +54,8 @@ Bytes SaveRecordTrapStagesRanked();
 // garden entry is open.
 Bytes SaveRecordGardenKey();
 
-enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged, kEmblemBehind, kVeteran, kTrapStagesRanked, kGardenKey };
+// kGarden: the garden-key file with the demo garden's save file beside it.
+enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged, kEmblemBehind, kVeteran, kTrapStagesRanked, kGarden };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.
 bool WriteSaveFolder(const std::string& folder, SaveFolder kind);

@@ -10,9 +10,17 @@
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/core/task.h"
-#include "src/petworld/activities.h"
-#include "src/petworld/creature_calls.h"
-#include "src/petworld/pending_p96b.h"
+#include "src/petworld/pet_activities.h"
+#include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/palette.h"
+#include "src/petworld/creature/param_timer.h"
+#include "src/petworld/garden_save/card_layer.h"
+#include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/garden_save/garden_file_tasks.h"
+#include "src/petworld/garden_save/garden_population.h"
+#include "src/petworld/link/link_manager.h"
+#include "src/petworld/resources/pet_sounds.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/pet_camera.h"
 #include "src/petworld/pet_stages.h"
 #include "src/petworld/pet_world.h"
@@ -65,9 +73,7 @@ bool Flag2(int mask) {
 }
 
 void SetGardenFlags(std::uint32_t bits) {
-    unsigned char* block = AL_GetGardenBlockBytes();
-    if (!block) return;
-    for (int i = 0; i < 4; ++i) block[kGardenFlagsAt + i] |= static_cast<unsigned char>(bits >> (8 * i));
+    if (GardenSaveBlock* block = AL_GetGardenBlock()) block->flags |= bits;
 }
 
 void PlaceToys(int garden) {

@@ -7,10 +7,18 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/petworld/pending_p96b.h"
+#include "src/petworld/creature/palette.h"
+#include "src/petworld/creature/param_timer.h"
+#include "src/petworld/garden_save/card_layer.h"
+#include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/garden_save/garden_file_tasks.h"
+#include "src/petworld/garden_save/garden_population.h"
+#include "src/petworld/link/link_manager.h"
+#include "src/petworld/resources/pet_sounds.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/world/alw_entity.h"
-#include "src/petworld/activities.h"
+#include "src/petworld/pet_activities.h"
 
 #include <cstring>
 
@@ -44,12 +52,12 @@ void MaybeHat() {
         const int n = WorldEntities.count[kAlwHat] + 1;
         const float u = static_cast<float>(platform::crt::Rand()) / 32768.0f;
         if (u < 0.2f / static_cast<float>(n * n)) {
-            if (void* entry = AL_FindFreeItemSaveSlot(kAlwHat)) {
+            if (ItemSaveEntry* entry = AL_FindFreeItemSaveSlot(kAlwHat)) {
                 const qzVector at = {player->pos.x, player->pos.y + 2.0f, player->pos.z};
                 const qzVector velocity = {0.0f, 1.5f, 0.0f};
                 const int facing = static_cast<int>(static_cast<float>(platform::crt::Rand()) / 32768.0f * 360.0f *
                                                     182.04445f);
-                ALO_CreateObakeHead(AL_GetStageKind() == 3 ? 2 : 1, &at, &velocity, facing, entry);
+                ALO_CreateObakeHead(AL_GetStageKind() == 3 ? 2 : 1, &at, facing, &velocity, entry);
             }
         }
     }

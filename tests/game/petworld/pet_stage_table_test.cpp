@@ -7,7 +7,16 @@
 #include "graphics/math/qz_matrix.h"
 #include "src/core/game_state.h"
 #include "src/petworld/lobby/lobby_stage.h"
-#include "src/petworld/pending_p96b.h"
+#include "src/petworld/creature/palette.h"
+#include "src/petworld/creature/param_timer.h"
+#include "src/petworld/garden_save/card_layer.h"
+#include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/garden_save/garden_file_tasks.h"
+#include "src/petworld/garden_save/garden_population.h"
+#include "src/petworld/link/link_manager.h"
+#include "src/petworld/resources/pet_sounds.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "tests/game/task_fixture.h"
 
 #include <gtest/gtest.h>
@@ -157,8 +166,9 @@ TEST_F(PetWorldTaskTest, TheAlwaysRunListKeepsItsOrderAndRunsEachExec) {
 }
 
 TEST_F(PetWorldTaskTest, ALoadedGardenCountsItsPresentCreaturesAndClearsBadOnes) {
-    std::vector<unsigned char> block(kGardenBlockSize, 0);
-    auto record = [&](int i) { return block.data() + kGardenRecordsAt + i * kVobiRecordSize; };
+    static GardenSaveBlock block;
+    block = {};
+    auto record = [&](int i) { return block.records[i].bytes; };
     struct Row {
         int type;
         int garden;
@@ -167,20 +177,20 @@ TEST_F(PetWorldTaskTest, ALoadedGardenCountsItsPresentCreaturesAndClearsBadOnes)
     // only with the dark garden open (0x40).
     const Row rows[] = {{2, 1}, {1, 2}, {5, 3}, {0, 1}, {25, 1}, {26, 1}, {200, 2}};
     for (int i = 0; i < 7; ++i) {
-        record(i)[kVobiTypeAt] = static_cast<unsigned char>(rows[i].type);
-        record(i)[kVobiGardenAt] = static_cast<unsigned char>(rows[i].garden);
-        record(i)[kVobiRecordSize - 1] = 0xAB;
+        record(i)[vobi::kType] = static_cast<unsigned char>(rows[i].type);
+        record(i)[vobi::kGarden] = static_cast<unsigned char>(rows[i].garden);
+        record(i)[2047] = 0xAB;
     }
-    EXPECT_EQ(AL_CheckGardenRecords(block.data()), 2) << "types 2 and 25 in garden 1";
-    block[kGardenFlagsAt] = 0x10;
-    EXPECT_EQ(AL_CheckGardenRecords(block.data()), 3);
-    block[kGardenFlagsAt] = 0x50;
-    EXPECT_EQ(AL_CheckGardenRecords(block.data()), 4);
+    EXPECT_EQ(AL_CheckGardenRecords(&block), 2) << "types 2 and 25 in garden 1";
+    block.flags = 0x10;
+    EXPECT_EQ(AL_CheckGardenRecords(&block), 3);
+    block.flags = 0x50;
+    EXPECT_EQ(AL_CheckGardenRecords(&block), 4);
     for (const int i : {5, 6}) {
-        EXPECT_EQ(record(i)[kVobiTypeAt], 0) << i;
-        EXPECT_EQ(record(i)[kVobiRecordSize - 1], 0) << "the whole record is cleared";
+        EXPECT_EQ(record(i)[vobi::kType], 0) << i;
+        EXPECT_EQ(record(i)[2047], 0) << "the whole record is cleared";
     }
-    EXPECT_EQ(record(4)[kVobiRecordSize - 1], 0xAB) << "type 25 stays";
+    EXPECT_EQ(record(4)[2047], 0xAB) << "type 25 stays";
 }
 
 TEST_F(PetWorldTaskTest, AChangeAsksForARestartIntoTheNextKind) {

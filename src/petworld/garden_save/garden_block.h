@@ -1,0 +1,97 @@
+// The garden save block: everything the pet world keeps between runs, in one
+// 51,820-byte record laid out byte for byte as the garden save file holds it
+// (little-endian, no pointers), with its two copies in memory, the copy
+// choice, the flag words and the checksum trailer.
+#pragma once
+#include "src/petworld/creature/vobi_record.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// A saved garden object: fruit, seed, hat, small animal or drive.
+struct ItemSaveEntry {
+    std::int16_t kind;     // -1 free
+    std::int16_t garden;   // 1..3; -1 none
+    std::uint16_t value;   // fruit: growth
+    std::uint16_t counter; // fruit: saves survived
+    float x, y, z;
+};
+static_assert(sizeof(ItemSaveEntry) == 20);
+
+inline constexpr int kGardenTrees = 7;
+inline constexpr int kSavedFruit = 40;
+inline constexpr int kSavedSeeds = 12;
+inline constexpr int kSavedHats = 24;
+inline constexpr int kSavedMinimals = 10;
+inline constexpr int kGardenRecords = 24;
+inline constexpr int kRaceProgressBytes = 592;
+inline constexpr int kBagItems = 5;
+
+struct GardenSaveBlock {
+    std::uint32_t reserved0;
+    std::uint32_t gardenId[2];
+    std::uint32_t flags;  // 0x10 hero garden open, 0x40 dark garden open
+    std::uint32_t flags2; // tested bit by bit
+    std::uint8_t reserved20[8];
+    std::uint32_t serial; // next creature serial number
+    std::uint8_t trees[3][kGardenTrees][8];
+    ItemSaveEntry fruit[kSavedFruit];
+    ItemSaveEntry seeds[kSavedSeeds];
+    ItemSaveEntry hats[kSavedHats];
+    ItemSaveEntry minimals[kSavedMinimals]; // small animals and drives
+    std::uint8_t raceProgress[kRaceProgressBytes];
+    std::uint8_t reserved2512[32];
+    std::uint8_t reserved2544[28];
+    std::uint32_t shopA;
+    std::uint32_t shopB;
+    std::uint32_t bagCount;
+    std::uint8_t shopStock[64];
+    std::uint8_t bag[kBagItems][2]; // {item kind, item number}: kind 1 egg, 3 fruit
+    std::uint8_t reserved2658[2];
+    VobiRecord records[kGardenRecords];
+    std::uint8_t trailer[8];
+};
+static_assert(sizeof(GardenSaveBlock) == 51820);
+static_assert(offsetof(GardenSaveBlock, gardenId) == 4);
+static_assert(offsetof(GardenSaveBlock, flags) == 12);
+static_assert(offsetof(GardenSaveBlock, flags2) == 16);
+static_assert(offsetof(GardenSaveBlock, serial) == 28);
+static_assert(offsetof(GardenSaveBlock, trees) == 32);
+static_assert(offsetof(GardenSaveBlock, fruit) == 200);
+static_assert(offsetof(GardenSaveBlock, seeds) == 1000);
+static_assert(offsetof(GardenSaveBlock, hats) == 1240);
+static_assert(offsetof(GardenSaveBlock, minimals) == 1720);
+static_assert(offsetof(GardenSaveBlock, raceProgress) == 1920);
+static_assert(offsetof(GardenSaveBlock, reserved2544) == 2544);
+static_assert(offsetof(GardenSaveBlock, shopA) == 2572);
+static_assert(offsetof(GardenSaveBlock, bagCount) == 2580);
+static_assert(offsetof(GardenSaveBlock, shopStock) == 2584);
+static_assert(offsetof(GardenSaveBlock, bag) == 2648);
+static_assert(offsetof(GardenSaveBlock, records) == 2660);
+static_assert(offsetof(GardenSaveBlock, trailer) == 51812);
+
+inline constexpr int kGardenBlockSize = static_cast<int>(sizeof(GardenSaveBlock));
+inline constexpr int kGardenTrailer = 51812;
+
+// The two copies; the copy flag (the story save's slot word) chooses copy 1
+// when it is 1 and copy 0 for every other value.
+extern GardenSaveBlock GardenSaveCopies[2];
+int AL_GetGardenCopyIndex();
+GardenSaveBlock* AL_GetGardenBlock();
+GardenSaveBlock* AL_GetOtherGardenBlock();
+std::uint32_t* AL_GetGardenId();
+// The current copy as its bytes (the module reads a few words by offset).
+unsigned char* AL_GetGardenBlockBytes();
+int AL_IsGardenFlagSet(std::uint32_t mask);
+int AL_IsGardenFlag2Set(int bit);
+
+// The checksum over a whole block as it lies (trailer included): a reflected
+// table-driven 32-bit checksum with start value, table and final xor of our
+// own, so a garden saved by another program does not check.
+std::uint32_t GardenSaveCrc(const GardenSaveBlock* block);
+// Seals the block: random filler bytes, then the checksum spread over the
+// trailer.
+void AL_WriteGardenCrc(GardenSaveBlock* block);
+// 1 when the stored checksum matches. Leaves the checksum bytes of the
+// trailer cleared, so a second check without a new seal fails.
+int AL_CheckGardenCrc(GardenSaveBlock* block);

@@ -1,0 +1,329 @@
+// The garden file's load and save tasks. Writes go through the save layer's
+// replacing write (temporary file, flush, rename), so a full disk or a kill
+// mid-write leaves the earlier file standing. A file that is short or fails
+// its checksum is reported and left as it lies: the pet world then plays a
+// new garden and does not save over it.
+#include "src/petworld/garden_save/garden_file_tasks.h"
+
+#include "platform/memory/game_alloc.h"
+#include "port/app_shell.h"
+#include "port/qxv_file.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/frontend/advertise/advertise.h"
+#include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/garden_save/garden_file.h"
+#include "src/petworld/pet_world.h"
+#include "src/petworld/world/alw_entity.h"
+#include "src/petworld/pet_activities.h"
+#include "src/save/save_record.h"
+
+#include <cstring>
+
+std::int32_t GardenLoading;
+std::int32_t GardenLoadOk;
+GardenLoadReport GardenLoadResult;
+std::int32_t GardenSaving;
+std::int32_t GardenWritten;
+std::int32_t GardenSaveOtherCopy;
+
+namespace {
+
+constexpr const char* kSource = "petworld/garden_file_tasks";
+
+double NowMs() { return QXVTimer_GetInstance()->currentMs; }
+
+GardenTaskWork* Work(Task* task) { return static_cast<GardenTaskWork*>(task->work4); }
+
+GardenTaskWork* FirstCall(Task* task, TaskFunc destructor) {
+    if (task->work4) return Work(task);
+    auto* work = static_cast<GardenTaskWork*>(MemCallocTagged(1, sizeof(GardenTaskWork), kSource, __LINE__));
+    if (!work) return nullptr;
+    task->work4 = work;
+    task->destructor = destructor;
+    return work;
+}
+
+void FreeBuffer(GardenTaskWork* work) {
+    if (!work || !work->buffer) return;
+    MemFreeTagged(work->buffer, kSource, __LINE__);
+    work->buffer = nullptr;
+}
+
+bool NewBuffer(GardenTaskWork* work, int size) {
+    FreeBuffer(work);
+    work->buffer = static_cast<std::uint8_t*>(MemCallocTagged(1, static_cast<std::size_t>(size), kSource, __LINE__));
+    return work->buffer != nullptr;
+}
+
+// An error the player is told of: the window with its messages and a wait.
+void Report(GardenTaskWork* work, const char* logLine, int message, int secondMessage) {
+    QXVLog("%s", logLine);
+    AL_SaveMsgOpen(work);
+    AL_MsgWarnOpen(message);
+    if (secondMessage >= 0) AL_MsgWarnOpen(secondMessage);
+    AL_SaveMsgWaitButton();
+}
+
+// The window's last state: it waits for its queued items, then stays at
+// least a second after it opened. 1 when the task may end.
+bool WindowDone(GardenTaskWork* work) {
+    if (!work->windowOpen) return true;
+    if (AL_MsgWarnWinQueued() > 0) return false;
+    if (NowMs() - work->shownMs <= kGardenWindowMs) return false;
+    AL_SaveMsgClose(work);
+    return true;
+}
+
+bool WriteImage(GardenTaskWork* work, GardenSaveBlock* block) {
+    if (!NewBuffer(work, kGardenFileSize)) return false;
+    AL_WriteGardenCrc(block);
+    AL_BuildGardenFile(work->buffer, block);
+    return QXVSaveFileWrite(kGardenFileName, work->buffer, kGardenFileSize) == 0;
+}
+
+} // namespace
+
+void AL_SaveMsgOpen(GardenTaskWork* work) {
+    if (work->windowOpen) return;
+    AL_MsgWarnWinOpen(218.0f, 160.0f, 204.0f, 120.0f);
+    work->windowOpen = 1;
+    work->shownMs = NowMs();
+}
+
+void AL_SaveMsgOpenWide(GardenTaskWork* work) {
+    if (work->windowOpen) return;
+    AL_MsgWarnWinOpen(220.0f, 160.0f, 200.0f, 120.0f);
+    AL_MsgWarnWinAdd(3, nullptr, 0);
+    work->windowOpen = 1;
+    work->shownMs = NowMs();
+}
+
+void AL_MsgWarnOpen(int n) { AL_MsgWarnWinAdd(0, AL_MsgWarnText(n), 0); }
+void AL_SaveMsgShowText(const char* text) { AL_MsgWarnWinAdd(0, text, 0); }
+void AL_SaveMsgWaitButton() { AL_MsgWarnWinAdd(5, nullptr, 1030); }
+
+void AL_SaveMsgClose(GardenTaskWork* work) {
+    if (!work->windowOpen) return;
+    AL_MsgWarnWinClose();
+    work->windowOpen = 0;
+}
+
+void AL_StartGardenLoad() {
+    if (GardenLoading) return;
+    GardenLoading = 1;
+    GardenLoadOk = 0;
+    GardenLoadResult = kGardenLoadNone;
+    if (!TaskCreate(2, AL_GardenLoadExec, "FExec")) GardenLoading = 0;
+}
+
+Task* AL_StartGardenSave() {
+    if (GardenSaving) return nullptr;
+    GardenSaveOtherCopy = 0;
+    GardenSaving = 1;
+    GardenWritten = 0;
+    Task* task = TaskCreate(2, AL_GardenSaveExec, "FExec");
+    if (!task) {
+        GardenSaving = 0;
+        return nullptr;
+    }
+    AL_AddAlwaysTask(task);
+    return task;
+}
+
+void AL_GardenLoadExec(Task* task) {
+    const bool first = task->work4 == nullptr;
+    GardenTaskWork* work = FirstCall(task, AL_GardenLoadDestructor);
+    if (!work) {
+        TaskDelete(task);
+        return;
+    }
+    if (first) {
+        AL_MsgSystemInit();
+        AL_MsgWarnInit();
+    }
+    for (;;) {
+        switch (work->state) {
+        case 0:
+            AL_NewGardenSave();
+            work->copy = GardenCopyFlag;
+            work->state = (GardenCopyFlag == 0 || GardenCopyFlag == 1) ? 1 : 15;
+            break;
+        case 1:
+            work->sectorSize = kGardenSectorSize;
+            work->state = 4;
+            break;
+        case 4:
+            work->state = QXVSaveFileExists(kGardenFileName) == 0 ? 5 : 7;
+            break;
+        case 5: {
+            // A file too short to hold the block is damaged, not missing: it
+            // is reported and left alone.
+            const int size = QXVSaveFileSize(kGardenFileName);
+            if (size >= 0 && size < kGardenFileBlockAt + kGardenBlockSize) {
+                GardenLoadResult = kGardenLoadDamaged;
+                Report(work, "load error : size\n", 59, 61);
+                work->state = 15;
+                break;
+            }
+            if (!work->buffer && !NewBuffer(work, kGardenFileReadSize)) {
+                GardenLoadResult = kGardenLoadFailed;
+                Report(work, "load error : load 0\n", 59, 61);
+                work->state = 15;
+                break;
+            }
+            if (QXVSaveFileRead(kGardenFileName, work->buffer, kGardenFileReadSize) != 0) {
+                GardenLoadResult = kGardenLoadFailed;
+                Report(work, "load error : load 0\n", 59, 61);
+                work->state = 15;
+                break;
+            }
+            work->state = 6;
+            break;
+        }
+        case 6: {
+            GardenSaveBlock* block = AL_GetGardenBlock();
+            std::memcpy(block, work->buffer + kGardenFileBlockAt, sizeof *block);
+            if (AL_CheckGardenCrc(block)) {
+                GardenLoadOk = 1;
+                GardenLoadResult = kGardenLoadRead;
+            } else {
+                GardenLoadResult = kGardenLoadDamaged;
+                Report(work, "load error : crc\n", 59, 61);
+            }
+            work->state = 15;
+            break;
+        }
+        case 7:
+            CardStatus = 1;
+            if (QXVSaveFileCreate(kGardenFileName) == 0) {
+                AL_SaveMsgOpen(work);
+                AL_MsgWarnOpen(54);
+                work->state = 13;
+            } else {
+                CardStatus = 0;
+                GardenLoadResult = kGardenLoadFailed;
+                Report(work, "load error : create 0\n", 59, -1);
+                work->state = 15;
+            }
+            break;
+        case 13:
+            CardStatus = 1;
+            if (WriteImage(work, AL_GetGardenBlock())) {
+                work->state = 14;
+            } else {
+                CardStatus = 0;
+                GardenLoadResult = kGardenLoadFailed;
+                Report(work, "save error : save 0\n", 58, -1);
+                work->state = 15;
+            }
+            break;
+        case 14:
+            CardStatus = 0;
+            GardenLoadOk = 1;
+            GardenLoadResult = kGardenLoadCreated;
+            work->state = 15;
+            break;
+        case 15:
+            if (!WindowDone(work)) return;
+            work->state = 16;
+            TaskDelete(task);
+            return;
+        default: return;
+        }
+    }
+}
+
+void AL_GardenLoadDestructor(Task* task) {
+    AL_MsgWarnRelease();
+    AL_MsgFontRelease();
+    FreeBuffer(Work(task));
+    if (!GardenLoadOk) AL_NewGardenSave();
+    CardStatus = 0;
+    GardenLoading = 0;
+}
+
+void AL_GardenSaveExec(Task* task) {
+    const bool first = task->work4 == nullptr;
+    GardenTaskWork* work = FirstCall(task, AL_GardenSaveDestructor);
+    if (!work) {
+        TaskDelete(task);
+        return;
+    }
+    if (first) {
+        AL_MsgSetSystemMode();
+        AL_MsgSystemInit();
+        AL_MsgWarnInit();
+    }
+    for (;;) {
+        switch (work->state) {
+        case 0:
+            work->copy = AL_GetGardenCopyIndex() ^ (GardenSaveOtherCopy ? 1 : 0);
+            work->status[1] = 0; // the story save not started
+            work->state = 1;
+            break;
+        case 1:
+            work->sectorSize = kGardenSectorSize;
+            work->state = 12;
+            break;
+        case 12: {
+            CardStatus = 1;
+            GardenSaveBlock* block = &GardenSaveCopies[work->copy];
+            if (WriteImage(work, block)) {
+                AL_SaveMsgOpenWide(work);
+                AL_MsgWarnOpen(54);
+                work->shownMs = NowMs();
+                work->state = 14;
+            } else {
+                CardStatus = 0;
+                QXVLog("save error : save 0\n");
+                AL_SaveMsgOpenWide(work);
+                AL_MsgWarnOpen(58);
+                AL_SaveMsgWaitButton();
+                work->state = 15;
+            }
+            break;
+        }
+        case 14:
+            GardenWritten = 1;
+            work->state = GardenSaveOtherCopy ? 15 : 16;
+            break;
+        case 16:
+            CardStatus = 1;
+            work->state = 23;
+            break;
+        case 23:
+            work->shownMs = NowMs();
+            work->status[1] = 1;
+            if (!SaveRecordUpdate()) {
+                QXVLog("save error : save main save 1\n");
+                AL_SaveMsgOpenWide(work);
+                AL_MsgWarnOpen(58);
+                AL_SaveMsgWaitButton();
+            }
+            CardStatus = 0;
+            work->state = 15;
+            break;
+        case 15:
+            work->status[0] = 0;
+            work->state = 25;
+            break;
+        case 25:
+            if (!WindowDone(work)) return;
+            work->state = 26;
+            TaskDelete(task);
+            return;
+        default: return;
+        }
+    }
+}
+
+void AL_GardenSaveDestructor(Task* task) {
+    QXVLog("AL_GardenSaveDestructor\n");
+    AL_RemoveAlwaysTask(task);
+    AL_MsgWarnRelease();
+    AL_MsgFontRelease();
+    FreeBuffer(Work(task));
+    CardStatus = 0;
+    GardenSaving = 0;
+}

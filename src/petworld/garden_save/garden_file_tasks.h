@@ -1,0 +1,61 @@
+// The garden file's load and save tasks ("FExec"): the load reads and checks
+// the file once when the pet world starts (a missing file is created with a
+// new garden), the save writes it whole or not at all when the pet world is
+// left; both report through the pet warning window.
+#pragma once
+#include <cstdint>
+
+struct Task;
+
+// What the last load found.
+enum GardenLoadReport : std::int32_t {
+    kGardenLoadNone = 0,
+    kGardenLoadRead = 1,    // read and checked
+    kGardenLoadCreated = 2, // no file: a new garden written to a new file
+    kGardenLoadDamaged = 3, // short or failing its checksum: kept as it lies, not saved over
+    kGardenLoadFailed = 4,  // could not be opened, read, created or written
+};
+
+struct GardenTaskWork {
+    std::int32_t state;
+    std::int32_t windowOpen;
+    std::int32_t copy;
+    std::int32_t status[2];
+    std::uint8_t* buffer;
+    std::int32_t sectorSize;
+    // The engine timer when the window opened (or the story save began): the
+    // window stays at least a second from then.
+    double shownMs;
+};
+
+// 1 while the load task runs; 1 once the last load found or made a good
+// garden (the pet world saves on leaving only then); what it found.
+extern std::int32_t GardenLoading;
+extern std::int32_t GardenLoadOk;
+extern GardenLoadReport GardenLoadResult;
+// 1 while the save task runs; 1 once it wrote the file; 1 to make the next
+// save write the other copy and skip the story save.
+extern std::int32_t GardenSaving;
+extern std::int32_t GardenWritten;
+extern std::int32_t GardenSaveOtherCopy;
+
+inline constexpr double kGardenWindowMs = 1000.0;
+
+inline int AL_GardenLoadRunning() { return GardenLoading; }
+inline int AL_GardenLoadSucceeded() { return GardenLoadOk; }
+inline int AL_GardenSaveRunning() { return GardenSaving; }
+
+void AL_StartGardenLoad();
+Task* AL_StartGardenSave();
+void AL_GardenLoadExec(Task* task);
+void AL_GardenLoadDestructor(Task* task);
+void AL_GardenSaveExec(Task* task);
+void AL_GardenSaveDestructor(Task* task);
+
+// The tasks' messages, through the pet warning window.
+void AL_SaveMsgOpen(GardenTaskWork* work);
+void AL_SaveMsgOpenWide(GardenTaskWork* work);
+void AL_MsgWarnOpen(int n);
+void AL_SaveMsgShowText(const char* text);
+void AL_SaveMsgWaitButton();
+void AL_SaveMsgClose(GardenTaskWork* work);

@@ -1,0 +1,92 @@
+// What the pet world core calls of the pet world's activities: the garden
+// objects and toys, the lobby, entrance, stadium and outing objects and
+// menus, the shop, bag and race state it saves, and the pet messages its
+// stages, load and save report through. Bodies live with the activities;
+// until they are built, in src/provisional/pet_world.cpp.
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+#include <cstdint>
+
+struct Task;
+struct ItemSaveEntry;
+
+// --- Saved state of the activities ---
+
+// The race work: its first 592 bytes are the race progress the garden keeps.
+inline constexpr int kRaceWorkBytes = 1024;
+extern std::uint8_t AL_RaceWork[kRaceWorkBytes];
+// The eight race item words, cleared when the race state is restored in the race.
+extern std::int32_t AL_RaceItemWords[8];
+// The shop and bag state.
+struct PetShopState {
+    std::uint32_t shopA;
+    std::uint32_t shopB;
+    std::uint32_t bagCount;
+    std::uint8_t stock[64];
+    std::uint8_t bag[5][2];
+};
+extern PetShopState AL_ShopState;
+// The two 8-byte tree templates of a new garden.
+extern std::uint8_t AL_TreeTemplates[2][8];
+
+// --- Garden objects ---
+
+Task* ALO_CreateFruit(int kind, const qzVector* position, int facing, const qzVector* velocity, ItemSaveEntry* entry);
+Task* ALO_CreateSeed(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry);
+Task* ALO_CreateObakeHead(int kind, const qzVector* position, int facing, const qzVector* velocity, ItemSaveEntry* entry);
+Task* AL_CreateMinimal(int kind, const qzVector* position, int facing, const qzVector* velocity, ItemSaveEntry* entry);
+Task* ALO_CreateDrive(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry);
+Task* ALO_CreateGrowTree(int garden, int tree, std::uint8_t* entry);
+void ALO_TreePack(Task* tree);
+
+// --- Pet messages ---
+
+// Counted start and end of the pet text system and of the warning messages.
+void AL_MsgSystemInit();
+void AL_MsgFontRelease();
+void AL_MsgWarnInit();
+void AL_MsgWarnRelease();
+// The message system's system-message mode (the save switches to it).
+void AL_MsgSetSystemMode();
+// The warning window: opened once, closed and freed.
+void AL_MsgWarnWinOpen(float x, float y, float width, float height);
+void AL_MsgWarnWinClose();
+// Adds an item to the warning window: a text (mode 0), a wait for a button
+// (type 5 with its parameter) or another item type; 1 when queued.
+int AL_MsgWarnWinAdd(int type, const char* text, int parameter);
+// Items still queued in the warning window (0 when closed).
+int AL_MsgWarnWinQueued();
+// Text n of the loaded warning message file; "" when there is none.
+const char* AL_MsgWarnText(int n);
+
+// --- Garden toys and the stages' objects and menus ---
+
+Task* ALO_CreateOdekakeMachine(const qzVector* position, int facing);
+Task* ALO_CreateBall(const qzVector* position, const qzVector* velocity);
+Task* ALO_CreateTV(const qzVector* position);
+Task* ALO_CreateRadicase(const qzVector* position);
+Task* ALO_CreateBox(const qzVector* position);
+Task* ALO_CreateHorse(const qzVector* position);
+void AL_CreateMinimalCreateManager();
+// Loads a garden's set files for the placement layer; null when it has none.
+void* AL_LoadGardenSetFile(const char* name);
+Task* ALO_CreateLobbyExit(const qzVector* position);
+Task* ALO_CreateLobbyGateNeut(const qzVector* position);
+Task* ALO_CreateLobbyGateHero(const qzVector* position);
+Task* ALO_CreateLobbyGateDark(const qzVector* position);
+Task* ALO_CreateLobbyGateKinder(const qzVector* position);
+void ALO_CreateEntranceElevator(float x, float y, float z);
+void ALO_CreateEntranceGate(float x, float y, float z);
+void ALO_CreateEntranceLampManager(float x, float y, float z);
+void AL_CreateCaveMenuMaster();
+void AL_CreateCaveTutvobi(float x, float y, float z);
+void AL_CreateOdekakeMenuMaster(void* record);
+
+// --- Pad input, icons and the item selection of the menus ---
+
+void AL_JoyInputReset();
+void AL_ItemIconReset();
+void AL_ItemIconDisplay(Task* task);
+// The item-selection word of the race work, forgotten at each stage switch.
+void AL_ForgetItemSelection();

@@ -1,0 +1,212 @@
+// The garden file's load and save tasks on a save folder of their own: a good
+// file read back, a missing file created, damaged files reported and kept,
+// the window's second counted from its opening, and writes that are whole or
+// not at all.
+#include "platform/memory/game_alloc.h"
+#include "port/app_shell.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "src/frontend/advertise/advertise.h"
+#include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/garden_save/garden_file.h"
+#include "src/petworld/garden_save/garden_file_tasks.h"
+#include "src/save/save_record.h"
+#include "tools/demodata/pet_garden_writer.h"
+#include "tools/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class GardenFileTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char buffer[4096];
+        ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
+        previousDir_ = buffer;
+        std::filesystem::create_directories(dir / "resource/gd_PC/SAVEDATA");
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        AllocatorInstall();
+        TaskDeleteAll();
+        DeferredReleaseTick(1);
+        savedFlag_ = GardenCopyFlag;
+        GardenCopyFlag = 0;
+        GardenLoading = GardenLoadOk = GardenSaving = GardenWritten = GardenSaveOtherCopy = 0;
+        GardenLoadResult = kGardenLoadNone;
+        GardenIdState = 0;
+        CardStatus = 0;
+        Now(5000.0); // the program has run a while: absolute times are past a second
+        std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        DeferredReleaseTick(1);
+        GardenCopyFlag = savedFlag_;
+        std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
+        EXPECT_EQ(chdir(previousDir_.c_str()), 0);
+    }
+
+    static void Now(double ms) { QXVTimer_GetInstance()->currentMs = ms; }
+    std::string FilePath() const { return dir / "resource/gd_PC/SAVEDATA/ZENTHRA__ALF"; }
+    void WriteGardenFile(const demodata::Bytes& bytes) const {
+        dir.Write("resource/gd_PC/SAVEDATA/ZENTHRA__ALF", bytes);
+    }
+    demodata::Bytes GardenFile() const { return testsupport::ReadFile(FilePath()); }
+    static bool TaskAlive() { return TaskLevelHeads[2] != nullptr; }
+    // Runs the task's frames with the timer standing still; false when it is
+    // still running after `frames`.
+    static bool RunUntilDone(int frames) {
+        for (int i = 0; i < frames && TaskAlive(); ++i) TaskRunLevel(2);
+        return !TaskAlive();
+    }
+    static int Eggs(const GardenSaveBlock& b) {
+        int n = 0;
+        for (const VobiRecord& r : b.records) n += r.bytes[vobi::kType] == 1;
+        return n;
+    }
+
+    testsupport::TempDir dir;
+
+private:
+    std::string previousDir_;
+    std::int32_t savedFlag_ = 0;
+};
+
+TEST_F(GardenFileTaskTest, LoadReadsTheDemoGardenWithItsCreaturesAndObjects) {
+    const demodata::Bytes demo = demodata::GardenBlockDemo();
+    WriteGardenFile(demodata::GardenFileImage(demo));
+    AL_StartGardenLoad();
+    ASSERT_TRUE(RunUntilDone(3));
+    EXPECT_EQ(GardenLoading, 0);
+    EXPECT_EQ(GardenLoadOk, 1);
+    EXPECT_EQ(GardenLoadResult, kGardenLoadRead);
+    const GardenSaveBlock& b = *AL_GetGardenBlock();
+    EXPECT_EQ(std::memcmp(&b, demo.data(), kGardenTrailer), 0);
+    EXPECT_EQ(b.records[1].bytes[vobi::kType], 2);
+    EXPECT_EQ(b.records[3].bytes[vobi::kGarden], 3);
+    EXPECT_EQ(b.fruit[0].kind, 3);
+    EXPECT_EQ(b.minimals[0].kind, 4);
+}
+
+TEST_F(GardenFileTaskTest, MissingFileIsCreatedWithANewGardenThatReadsBack) {
+    AL_StartGardenLoad();
+    EXPECT_FALSE(RunUntilDone(3)); // the window that told of the new file stays its second
+    Now(6000.5);
+    ASSERT_TRUE(RunUntilDone(1));
+    EXPECT_EQ(GardenLoadOk, 1);
+    EXPECT_EQ(GardenLoadResult, kGardenLoadCreated);
+    const demodata::Bytes file = GardenFile();
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(kGardenFileSize));
+    GardenSaveBlock read;
+    std::memcpy(&read, file.data() + kGardenFileBlockAt, sizeof read);
+    EXPECT_EQ(AL_CheckGardenCrc(&read), 1);
+    EXPECT_EQ(Eggs(read), 4);
+    EXPECT_EQ(std::memcmp(&read, AL_GetGardenBlock(), kGardenTrailer), 0);
+}
+
+TEST_F(GardenFileTaskTest, DamagedFilesAreReportedKeptAndReplacedInMemoryByANewGarden) {
+    struct Row {
+        const char* what;
+        demodata::Bytes file;
+    };
+    demodata::Bytes flipped = demodata::GardenFileImage(demodata::GardenBlockDemo());
+    flipped[kGardenFileBlockAt + 2660 + 2048 + 128] ^= 0x04; // a creature's type
+    demodata::Bytes shortFile = demodata::GardenFileImage(demodata::GardenBlockDemo());
+    shortFile.resize(kGardenFileBlockAt + kGardenBlockSize - 1); // one byte short of the block
+    const Row rows[] = {{"checksum", flipped}, {"short", shortFile}, {"empty", {}}};
+    for (const Row& row : rows) {
+        WriteGardenFile(row.file);
+        std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
+        Now(5000.0);
+        AL_StartGardenLoad();
+        RunUntilDone(3);
+        Now(6001.0);
+        ASSERT_TRUE(RunUntilDone(3)) << row.what;
+        EXPECT_EQ(GardenLoadOk, 0) << row.what;
+        EXPECT_EQ(GardenLoadResult, kGardenLoadDamaged) << row.what;
+        EXPECT_EQ(GardenFile(), row.file) << row.what;
+        EXPECT_EQ(Eggs(*AL_GetGardenBlock()), 4) << row.what;
+    }
+}
+
+TEST_F(GardenFileTaskTest, WindowStaysASecondFromItsOpeningNotFromTheProgramStart) {
+    demodata::Bytes flipped = demodata::GardenFileImage(demodata::GardenBlockDemo());
+    flipped[kGardenFileBlockAt + 300] ^= 0x01;
+    WriteGardenFile(flipped);
+    struct Row {
+        double now;
+        bool running;
+    };
+    AL_StartGardenLoad(); // the window opens at 5000 ms
+    for (const Row& row : {Row{5000.0, true}, Row{5999.0, true}, Row{6000.0, true}, Row{6000.5, false}}) {
+        Now(row.now);
+        TaskRunLevel(2);
+        EXPECT_EQ(TaskAlive(), row.running) << row.now;
+    }
+}
+
+TEST_F(GardenFileTaskTest, SaveWritesTheCurrentCopyWholeAndALoadReadsItBack) {
+    WriteGardenFile(demodata::GardenFileImage(demodata::GardenBlockDemo()));
+    AL_StartGardenLoad();
+    ASSERT_TRUE(RunUntilDone(3));
+    GardenSaveBlock& b = *AL_GetGardenBlock();
+    vobi::Set<float>(&b.records[1], vobi::kGrowth, 0.75f);
+    b.seeds[3] = ItemSaveEntry{5, 2, 0, 0, 1.0f, 2.0f, 3.0f};
+    const std::int32_t previousSlot = SaveSlot;
+    SaveSlot = -1; // no story file: only the garden is written
+    ASSERT_NE(AL_StartGardenSave(), nullptr);
+    EXPECT_EQ(AL_StartGardenSave(), nullptr); // one save at a time
+    RunUntilDone(3);
+    Now(6001.0);
+    ASSERT_TRUE(RunUntilDone(3));
+    SaveSlot = previousSlot;
+    EXPECT_EQ(GardenWritten, 1);
+    EXPECT_EQ(GardenSaving, 0);
+    GardenSaveBlock expected = b;
+    std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
+    AL_StartGardenLoad();
+    ASSERT_TRUE(RunUntilDone(3));
+    EXPECT_EQ(GardenLoadResult, kGardenLoadRead);
+    EXPECT_EQ(std::memcmp(AL_GetGardenBlock(), &expected, kGardenTrailer), 0);
+    EXPECT_EQ(vobi::Get<float>(&AL_GetGardenBlock()->records[1], vobi::kGrowth), 0.75f);
+}
+
+TEST_F(GardenFileTaskTest, AFailedWriteLeavesTheEarlierFileStanding) {
+    const demodata::Bytes earlier = demodata::GardenFileImage(demodata::GardenBlockDemo());
+    WriteGardenFile(earlier);
+    AL_StartGardenLoad();
+    ASSERT_TRUE(RunUntilDone(3));
+    vobi::Set<float>(&AL_GetGardenBlock()->records[1], vobi::kGrowth, 0.9f);
+    // A folder where the write's temporary goes: the write fails before its
+    // rename, as on a full disk or a kill mid-write.
+    std::filesystem::create_directories(FilePath() + ".replacing.tmp");
+    ASSERT_NE(AL_StartGardenSave(), nullptr);
+    RunUntilDone(3);
+    Now(6001.0);
+    ASSERT_TRUE(RunUntilDone(3));
+    EXPECT_EQ(GardenWritten, 0);
+    EXPECT_EQ(GardenFile(), earlier);
+}
+
+TEST_F(GardenFileTaskTest, OtherCopyModeWritesTheOtherCopy) {
+    AL_GetOtherGardenBlock()->serial = 77;
+    AL_GetGardenBlock()->serial = 11;
+    ASSERT_NE(AL_StartGardenSave(), nullptr);
+    GardenSaveOtherCopy = 1;
+    RunUntilDone(3);
+    Now(6001.0);
+    ASSERT_TRUE(RunUntilDone(3));
+    const demodata::Bytes file = GardenFile();
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(kGardenFileSize));
+    GardenSaveBlock read;
+    std::memcpy(&read, file.data() + kGardenFileBlockAt, sizeof read);
+    EXPECT_EQ(read.serial, 77u);
+    EXPECT_EQ(AL_CheckGardenCrc(&read), 1);
+}
+
+} // namespace

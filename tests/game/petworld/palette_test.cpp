@@ -1,0 +1,180 @@
+// Creature palettes: the GVPL colour formats, files refused for their sizes
+// or format, and the palette mix of children and adults.
+#include "src/petworld/creature/palette.h"
+#include "src/petworld/creature/vobi_record.h"
+#include "tools/demodata/pet_garden_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+using Row = std::uint8_t[kPaletteColours][4];
+
+std::array<std::uint16_t, 48> Filled(std::uint16_t first, std::uint16_t rest) {
+    std::array<std::uint16_t, 48> c{};
+    c.fill(rest);
+    c[0] = first;
+    return c;
+}
+
+TEST(PaletteFileTest, SixteenBitFormatsExpandToEightBitChannels) {
+    struct Case {
+        std::uint16_t format, colour;
+        std::uint8_t b, g, r, a;
+    };
+    const Case cases[] = {
+        {0, 0x0000, 0, 0, 0, 255},      {0, 0x8000, 0, 0, 0, 0},          {0, 0x7FFF, 255, 255, 255, 255},
+        {0, 0x001F, 255, 0, 0, 255},    {0, 0x0001, 8, 0, 0, 255},        {1, 0xF800, 0, 0, 255, 255},
+        {1, 0x07E0, 0, 255, 0, 255},    {1, 0x0020, 0, 4, 0, 255},        {1, 0x0001, 8, 0, 0, 255},
+        {2, 0x1234, 68, 51, 34, 17},    {2, 0xF000, 0, 0, 0, 255},
+    };
+    for (const Case& c : cases) {
+        Row row{};
+        const demodata::Bytes file = demodata::GvplPalette16(c.format, Filled(c.colour, 0));
+        ASSERT_EQ(AL_ReadPaletteFile(file.data(), file.size(), row), 1) << c.format << " " << c.colour;
+        EXPECT_EQ(row[0][0], c.b) << c.format << " " << std::hex << c.colour;
+        EXPECT_EQ(row[0][1], c.g) << c.format << " " << std::hex << c.colour;
+        EXPECT_EQ(row[0][2], c.r) << c.format << " " << std::hex << c.colour;
+        EXPECT_EQ(row[0][3], c.a) << c.format << " " << std::hex << c.colour;
+    }
+}
+
+TEST(PaletteFileTest, ReadyColoursFillAllFortyEightInReversedByteOrder) {
+    std::array<std::array<std::uint8_t, 4>, 48> colours{};
+    for (int i = 0; i < 48; ++i)
+        colours[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(200 + i % 50), static_cast<std::uint8_t>(i),
+                                               static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(i + 2)};
+    const demodata::Bytes file = demodata::GvplPaletteReady(colours);
+    std::uint32_t sizeWord;
+    std::memcpy(&sizeWord, file.data() + 4, 4);
+    ASSERT_EQ(sizeWord, 200u);
+    Row row;
+    std::memset(row, 0xEE, sizeof row);
+    ASSERT_EQ(AL_ReadPaletteFile(file.data(), file.size(), row), 1);
+    for (int i : {0, 11, 12, 47}) {
+        EXPECT_EQ(row[i][0], i + 2) << i; // blue
+        EXPECT_EQ(row[i][1], i + 1) << i; // green
+        EXPECT_EQ(row[i][2], i) << i;     // red
+        EXPECT_EQ(row[i][3], 200 + i % 50) << i;
+    }
+}
+
+TEST(PaletteFileTest, BadFilesAreRefusedAndLeaveTheRowAsItWas) {
+    const demodata::Bytes good16 = demodata::GvplPalette16(1, Filled(0xFFFF, 0xFFFF));
+    std::array<std::array<std::uint8_t, 4>, 48> ready{};
+    const demodata::Bytes good6 = demodata::GvplPaletteReady(ready);
+    auto withSize = [](demodata::Bytes f, std::uint32_t size) {
+        std::memcpy(f.data() + 4, &size, 4);
+        return f;
+    };
+    auto withFormat = [](demodata::Bytes f, std::uint8_t format) {
+        f[9] = format;
+        return f;
+    };
+    auto cut = [](demodata::Bytes f, std::size_t n) {
+        f.resize(n);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        demodata::Bytes file;
+    };
+    const Case cases[] = {
+        {"not GVPL", [&] { demodata::Bytes f = good16; f[0] = 'X'; return f; }()},
+        {"unknown format", withFormat(good16, 3)},
+        {"16-bit colours stated one byte short", withSize(good16, 8 + 95)},
+        {"ready colours stated for 12 colours", withSize(good6, 8 + 48)},
+        {"16-bit data promised for the ready format", withFormat(good16, 6)},
+        {"size word past the file", withSize(good16, 8 + 96 + 1)},
+        {"size word wrapping", withSize(good16, 0xFFFFFFF8u)},
+        {"size word below its header", withSize(good16, 4)},
+        {"cut in the colours", cut(good16, 16 + 50)},
+        {"cut in the header", cut(good16, 12)},
+    };
+    for (const Case& c : cases) {
+        Row row;
+        std::memset(row, 0x5A, sizeof row);
+        EXPECT_EQ(AL_ReadPaletteFile(c.file.data(), c.file.size(), row), 0) << c.what;
+        EXPECT_EQ(row[0][0], 0x5A) << c.what;
+        EXPECT_EQ(row[47][3], 0x5A) << c.what;
+    }
+    // The edge on the good side of each: exact sizes read.
+    Row row;
+    EXPECT_EQ(AL_ReadPaletteFile(good16.data(), good16.size(), row), 1);
+    EXPECT_EQ(AL_ReadPaletteFile(good6.data(), good6.size(), row), 1);
+}
+
+TEST(PaletteFileTest, EveryDemoPaletteReads) {
+    for (int i = 0; i < kPaletteRows; ++i) {
+        const demodata::Bytes file = demodata::DemoPaletteFile(i);
+        Row row;
+        EXPECT_EQ(AL_ReadPaletteFile(file.data(), file.size(), row), 1) << i;
+        EXPECT_STREQ(AL_PaletteFiles[i], demodata::kPaletteFileNames[i]) << i;
+    }
+}
+
+class PaletteMixTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memcpy(saved_, AL_PaletteTable, sizeof saved_);
+        // Every channel of row n holds 5 x n.
+        for (int r = 0; r < kPaletteRows; ++r) std::memset(AL_PaletteTable[r], 5 * r, sizeof AL_PaletteTable[r]);
+        std::memset(&record_, 0, sizeof record_);
+    }
+    void TearDown() override { std::memcpy(AL_PaletteTable, saved_, sizeof saved_); }
+    void Set(int type, float growth, float a, float b, float h) {
+        record_.bytes[vobi::kType] = static_cast<std::uint8_t>(type);
+        vobi::Set<float>(&record_, vobi::kGrowth, growth);
+        vobi::Set<float>(&record_, vobi::kAxisA, a);
+        vobi::Set<float>(&record_, vobi::kAxisB, b);
+        vobi::Set<float>(&record_, vobi::kAlignment, h);
+    }
+    VobiRecord record_;
+    std::uint8_t saved_[kPaletteRows][kPaletteColours][4];
+};
+
+TEST_F(PaletteMixTest, MixesByTypeGrowthAxesAndAlignment) {
+    struct Case {
+        const char* what;
+        int type;
+        float growth, a, b, h;
+        int value; // every channel
+    };
+    const Case cases[] = {
+        {"child at birth: row 0", 2, 0.0f, 0.0f, 0.0f, 0.0f, 0},
+        {"grown plain child: row 1", 2, 1.0f, 0.0f, 0.0f, 0.0f, 5},
+        {"dark child: row 8", 2, 0.0f, 0.0f, 0.0f, -1.0f, 40},
+        {"half-dark child", 2, 0.0f, 0.0f, 0.0f, -0.5f, 20},
+        {"half-hero newborn: half row 2", 2, 0.0f, 0.5f, 0.5f, 0.5f, 5},
+        {"adult, both axes 0: its N row", 6, 1.0f, 0.0f, 0.0f, 0.0f, 50},
+        {"adult, axes +0.5: rows e+5, e+3 and N", 6, 1.0f, 0.5f, 0.5f, 0.0f, 57},
+        {"adult, axes -0.5: rows e+4, e+2 and N", 6, 1.0f, -0.5f, -0.5f, 0.0f, 55},
+        {"growth above 1 counts as 1", 6, 1.2f, 0.5f, 0.5f, 0.0f, 57},
+        {"adult of the last group at growth 0: its Z row", 18, 0.0f, 0.3f, -0.7f, 0.0f, 165},
+    };
+    for (const Case& c : cases) {
+        Set(c.type, c.growth, c.a, c.b, c.h);
+        Row out;
+        ASSERT_EQ(AL_MixCreaturePalette(&record_, out), 1) << c.what;
+        EXPECT_EQ(out[0][0], c.value) << c.what;
+        EXPECT_EQ(out[47][3], c.value) << c.what;
+    }
+}
+
+TEST_F(PaletteMixTest, TypesWithoutAGroupKeepTheirTexturesColours) {
+    for (int type : {0, 1, 3, 5, 7, 8, 19, 20}) {
+        Set(type, 1.0f, 0.5f, 0.5f, 0.5f);
+        Row out;
+        EXPECT_EQ(AL_MixCreaturePalette(&record_, out), 0) << type;
+    }
+    struct Group {
+        int type, row;
+    };
+    for (const Group& g : {Group{2, 0}, Group{6, 9}, Group{9, 15}, Group{12, 21}, Group{15, 27}, Group{18, 33}})
+        EXPECT_EQ(AL_PaletteGroupRow(g.type), g.row) << g.type;
+}
+
+} // namespace
