@@ -33,6 +33,7 @@ const StageServices* Services() { return StageServicesCurrent; }
 
 void EntranceFrame(Task* task) {
     PauseBlock = 1;
+    if (AL_AnotherGardenTrigger) AL_CheckAnotherGarden();
     EntityData* m = task->entity;
     EntityData* p = PlayerEntities[0];
     if (!p) return;
@@ -93,6 +94,8 @@ void EntranceConstructor(Task* task) {
     AL_CreateShadowTex();
     AL_LinkResetPorts();
     AL_JoyInputReset();
+    AL_AnotherGardenFlag = 0;
+    AL_AnotherGardenTrigger = AL_CardLoadGarden(1 - AL_GetGardenCopyIndex());
 }
 
 } // namespace

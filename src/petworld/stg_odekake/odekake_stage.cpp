@@ -28,6 +28,7 @@ bool g_messagesStarted;
 
 void OdekakeFrame(Task* task) {
     PauseBlock = 1;
+    if (AL_AnotherGardenTrigger) AL_CheckAnotherGarden();
     EntityData* m = task->entity;
     if (m->action == 0) m->action = 1;
     else if (PlayerEntities[0]) PlayerEntities[0]->rot.y = -0x4000;
@@ -61,6 +62,8 @@ void OdekakeConstructor(Task* task) {
     g_messagesStarted = true;
     AL_CreateCameraManager();
     AL_CreateOdekakeMenuMaster(nullptr);
+    AL_AnotherGardenFlag = 0;
+    AL_AnotherGardenTrigger = AL_CardLoadGarden(1 - AL_GetGardenCopyIndex());
 }
 
 } // namespace
