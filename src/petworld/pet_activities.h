@@ -32,10 +32,13 @@ extern std::uint8_t AL_TreeTemplates[2][8];
 
 // --- Garden objects ---
 
-Task* ALO_CreateFruit(int kind, const qzVector* position, int facing, const qzVector* velocity, ItemSaveEntry* entry);
+Task* ALO_CreateFruit(int kind, const qzVector* position, int facing, const qzVector* velocity,
+                      ItemSaveEntry* entry);
 Task* ALO_CreateSeed(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry);
-Task* ALO_CreateObakeHead(int kind, const qzVector* position, int facing, const qzVector* velocity, ItemSaveEntry* entry);
-Task* AL_CreateMinimal(int kind, const qzVector* position, int facing, const qzVector* velocity, ItemSaveEntry* entry);
+Task* ALO_CreateObakeHead(int kind, const qzVector* position, int facing, const qzVector* velocity,
+                          ItemSaveEntry* entry);
+Task* AL_CreateMinimal(int kind, const qzVector* position, int facing, const qzVector* velocity,
+                       ItemSaveEntry* entry);
 Task* ALO_CreateDrive(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry);
 Task* ALO_CreateGrowTree(int garden, int tree, std::uint8_t* entry);
 void ALO_TreePack(Task* tree);

@@ -109,8 +109,10 @@ bool AL_FollowCameraStep(PetFollowCamera* c, const PetCameraInput& in) {
         oz = 25.0f;
     }
     int turn = 0;
-    if (in.padHeld & 0x20000u) turn = -512;
-    else if (in.padHeld & 0x10000u) turn = 512;
+    if (in.padHeld & 0x20000u)
+        turn = -512;
+    else if (in.padHeld & 0x10000u)
+        turn = 512;
     if (turn) {
         const float s = qzSinAng(turn), co = qzCosAng(turn);
         const float x = ox * co + oz * s, z = -ox * s + oz * co;
@@ -124,8 +126,10 @@ bool AL_FollowCameraStep(PetFollowCamera* c, const PetCameraInput& in) {
         Toward(c->lookAt, {at.x, at.y + c->lookAtOffset, at.z}, 0.04f, 0.04f, 0.04f);
     } else if (focus) {
         const qzVector at = {in.focus->x, in.focus->y + 10.0f, in.focus->z};
-        if (in.snap) c->lookAt = at;
-        else Toward(c->lookAt, at, 0.04f, 0.04f, 0.04f);
+        if (in.snap)
+            c->lookAt = at;
+        else
+            Toward(c->lookAt, at, 0.04f, 0.04f, 0.04f);
     } else {
         Toward(c->lookAt, {P.x, P.y + c->lookAtOffset, P.z}, 0.4f, 0.2f, 0.4f);
     }
@@ -141,11 +145,15 @@ bool AL_FollowCameraStep(PetFollowCamera* c, const PetCameraInput& in) {
     }
     if (c->target.y < c->groundHeight + 2.5f) c->target.y = c->groundHeight + 2.5f;
     // The follow speed.
-    if (c->moveFlags & 0x800u) c->speed = 0.02f;
-    else if (focus) c->speed = 0.05f;
-    else c->speed = std::fmin(c->speed + 0.01f, c->speedCap);
+    if (c->moveFlags & 0x800u)
+        c->speed = 0.02f;
+    else if (focus)
+        c->speed = 0.05f;
+    else
+        c->speed = std::fmin(c->speed + 0.01f, c->speedCap);
     // The step, at most 3.0 long.
-    qzVector step = {(c->target.x - c->position.x) * c->speed, 0.0f, (c->target.z - c->position.z) * c->speed};
+    qzVector step = {(c->target.x - c->position.x) * c->speed, 0.0f,
+                     (c->target.z - c->position.z) * c->speed};
     const float dy = c->target.y - c->position.y;
     step.y = dy * ((c->moveFlags & 0x400u) && dy < 30.0f ? 0.01f : 0.1f);
     float s = std::sqrt(step.x * step.x + step.y * step.y + step.z * step.z);

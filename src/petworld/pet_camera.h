@@ -30,10 +30,10 @@ struct PetCameraInput {
     qzVector player;
     std::int32_t playerAngle;
     std::int32_t playerAction;
-    const qzVector* held;   // the held task's position (actions 23 and 34), null none
-    std::uint32_t padHeld;  // 0x20000 turns the offset by -512, 0x10000 by +512
+    const qzVector* held;  // the held task's position (actions 23 and 34), null none
+    std::uint32_t padHeld; // 0x20000 turns the offset by -512, 0x10000 by +512
     std::int32_t focusMode;
-    const qzVector* focus;  // the focus task's position, null none
+    const qzVector* focus; // the focus task's position, null none
     std::int32_t focusAngle;
     std::int32_t snap;
 };

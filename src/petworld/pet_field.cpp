@@ -11,7 +11,9 @@ namespace {
 constexpr int kFieldList = 3;
 
 // An own field's slot in its owner, cleared when the field ends.
-Task** OwnSlot(Task* field) { return static_cast<Task**>(field->spare1.p); }
+Task** OwnSlot(Task* field) {
+    return static_cast<Task**>(field->spare1.p);
+}
 
 void FieldDestructor(Task* task) {
     Task** slot = OwnSlot(task);

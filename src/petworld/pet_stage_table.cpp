@@ -10,22 +10,22 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
-#include "src/player/player.h"
-#include "src/petworld/pet_activities.h"
-#include "src/petworld/garden/area_map.h"
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/param_timer.h"
+#include "src/petworld/garden/area_map.h"
 #include "src/petworld/garden_save/card_layer.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
+#include "src/petworld/pet_activities.h"
+#include "src/petworld/pet_stages.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
-#include "src/petworld/pet_stages.h"
 #include "src/petworld/stage_title.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/player/pl_command.h"
+#include "src/player/player.h"
 
 #include <cstring>
 
@@ -86,34 +86,56 @@ PetStageRow PetStageTable[kPetStageRows] = {
 const PetStageRow* PetStageCurrentRow;
 PetCarried AL_Carried = {nullptr, -1, nullptr, 0};
 
-int& AL_CurrentKind() { return PetGardenStateWords[0]; }
-int& AL_NextKind() { return PetGardenStateWords[1]; }
-int& AL_PreviousKind() { return PetStagePrevious; }
-int AL_GetStageKind() { return AL_CurrentKind(); }
+int& AL_CurrentKind() {
+    return PetGardenStateWords[0];
+}
+int& AL_NextKind() {
+    return PetGardenStateWords[1];
+}
+int& AL_PreviousKind() {
+    return PetStagePrevious;
+}
+int AL_GetStageKind() {
+    return AL_CurrentKind();
+}
 
 PetKindInfo AL_KindInfo(int kind, int previous) {
     switch (kind) {
-    case 1: return {"VobiStgNeut", 1, 60};
-    case 2: return {"VobiStgHero", 2, 60};
-    case 3: return {"VobiStgDark", 3, 60};
-    case 4: return {"VobiStgRace", -1, 0};
+    case 1:
+        return {"VobiStgNeut", 1, 60};
+    case 2:
+        return {"VobiStgHero", 2, 60};
+    case 3:
+        return {"VobiStgDark", 3, 60};
+    case 4:
+        return {"VobiStgRace", -1, 0};
     case 5:
-    case 8: return {"VobiStgEntrance", previous == 9 ? 4 : -1, previous == 9 ? 30 : 0};
-    case 6: return {"VobiStgKinder", 5, 60};
-    case 7: return {"VobiStgLobby", 0, 60};
-    case 9: return {"VobiStgStadium", -1, 0};
+    case 8:
+        return {"VobiStgEntrance", previous == 9 ? 4 : -1, previous == 9 ? 30 : 0};
+    case 6:
+        return {"VobiStgKinder", 5, 60};
+    case 7:
+        return {"VobiStgLobby", 0, 60};
+    case 9:
+        return {"VobiStgStadium", -1, 0};
     case 10:
-    case 11: return {"VobiStgKarate", -1, 0};
-    case 12: return {"VobiStgOdekake", -1, 0};
-    default: return {"VobiStgLobby", -1, 0};
+    case 11:
+        return {"VobiStgKarate", -1, 0};
+    case 12:
+        return {"VobiStgOdekake", -1, 0};
+    default:
+        return {"VobiStgLobby", -1, 0};
     }
 }
 
 int AL_FirstKind(int entry) {
     switch (entry) {
-    case 1: return 8;
-    case 2: return 11;
-    default: return 7;
+    case 1:
+        return 8;
+    case 2:
+        return 11;
+    default:
+        return 7;
     }
 }
 
@@ -133,7 +155,9 @@ void AL_LoadPetStage(const char* name, int) {
     QXVLog("bssEnd %x\n\n", 0u);
 }
 
-void AL_LoadMotionModule() { AL_LoadPetStage("VobiMotionsD.rel", 0); }
+void AL_LoadMotionModule() {
+    AL_LoadPetStage("VobiMotionsD.rel", 0);
+}
 
 void AL_SwitchStage() {
     AL_CurrentKind() = AL_NextKind();
@@ -224,7 +248,8 @@ void AL_RemoveAlwaysTask(Task* task) {
     int kept = 0;
     for (int i = 0; i < AL_AlwaysTaskCount; ++i)
         if (AL_AlwaysTasks[i] != task) AL_AlwaysTasks[kept++] = AL_AlwaysTasks[i];
-    for (int i = kept; i < AL_AlwaysTaskCount; ++i) AL_AlwaysTasks[i] = nullptr;
+    for (int i = kept; i < AL_AlwaysTaskCount; ++i)
+        AL_AlwaysTasks[i] = nullptr;
     AL_AlwaysTaskCount = kept;
 }
 

@@ -15,8 +15,6 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/frontend/advertise/advertise.h"
-#include "src/petworld/pet_activities.h"
-#include "src/petworld/menu/ring_counter.h"
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/param_timer.h"
 #include "src/petworld/creature/vobi_record.h"
@@ -26,6 +24,8 @@
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
+#include "src/petworld/menu/ring_counter.h"
+#include "src/petworld/pet_activities.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/player/pl_command.h"
@@ -35,17 +35,20 @@
 
 #include <cstring>
 
-ModuleDescriptor PetWorldDescriptor = {{'A', 'L', 'M', 'A', 'I', 'N', ' ', ' '}, kModuleKindPlay,
-                                       AL_PetWorldConstructor, AL_PetWorldDestructor, {.exec = AL_PetWorldExec}};
+ModuleDescriptor PetWorldDescriptor = {{'A', 'L', 'M', 'A', 'I', 'N', ' ', ' '},
+                                       kModuleKindPlay,
+                                       AL_PetWorldConstructor,
+                                       AL_PetWorldDestructor,
+                                       {.exec = AL_PetWorldExec}};
 Task* AL_ExecTask;
 std::int32_t AL_GardenLoaded;
 
 namespace {
 
 // The lists of the whole pet world, in the order they load (registry group 0).
-constexpr const char* kCommonLists[] = {"AL_MINI_PARTS_TEX", "AL_BODY",          "AL_jewel",       "AL_ICON",
-                                        "AL_EYE",            "AL_MOUTH",         "AL_COMMON_TEX",  "AL_TEX_COMMON",
-                                        "AL_MINIMAL_TEX",    "AL_OBJECT",        "AL_TOY"};
+constexpr const char* kCommonLists[] = {
+    "AL_MINI_PARTS_TEX", "AL_BODY",       "AL_jewel",       "AL_ICON",   "AL_EYE", "AL_MOUTH",
+    "AL_COMMON_TEX",     "AL_TEX_COMMON", "AL_MINIMAL_TEX", "AL_OBJECT", "AL_TOY"};
 
 Task* g_itemIconTask;
 // Read by the item icon drawer: 0 until the first stage is switched in.
@@ -56,7 +59,9 @@ void ItemIconDestructor(Task* task) {
 }
 
 // The stage flow's save-point slot writes the garden through the card layer.
-void CardSaveHook(int copy) { AL_SaveGardenToCard(copy); }
+void CardSaveHook(int copy) {
+    AL_SaveGardenToCard(copy);
+}
 
 void StopAllSound() {
     SeStopAll();
@@ -92,7 +97,8 @@ int AL_CheckGardenRecords(GardenSaveBlock* block) {
             continue;
         }
         if (type == 0) continue;
-        if (garden == 1 || (garden == 2 && (block->flags & 0x10)) || (garden == 3 && (block->flags & 0x40))) ++present;
+        if (garden == 1 || (garden == 2 && (block->flags & 0x10)) || (garden == 3 && (block->flags & 0x40)))
+            ++present;
     }
     return present;
 }
@@ -145,7 +151,8 @@ void AL_PetWorldDestructor() {
     ClearHooks();
     AL_CardRelease();
     AL_LinkManagerDelete();
-    for (int group = 0; group < 4; ++group) AL_ReleaseTexLists(group);
+    for (int group = 0; group < 4; ++group)
+        AL_ReleaseTexLists(group);
     AL_RingCounterTexList = nullptr;
     ParticleCoreDelete();
     SeLoadCharacterBanks();

@@ -33,12 +33,14 @@ int& AL_CurrentKind();
 int& AL_NextKind();
 int& AL_PreviousKind();
 int AL_GetStageKind();
-inline bool AL_IsGardenKind(int kind) { return kind >= 1 && kind <= 3; }
+inline bool AL_IsGardenKind(int kind) {
+    return kind >= 1 && kind <= 3;
+}
 
 // What a kind loads and shows on entry.
 struct PetKindInfo {
-    const char* row;  // the stage table row it loads
-    int title;        // the stage title, -1 none
+    const char* row; // the stage table row it loads
+    int title;       // the stage title, -1 none
     int titleFrames;
 };
 // `previous` matters only for the entrance (kinds 5 and 8: its title only
@@ -68,10 +70,10 @@ int AL_FirstKind(int entry);
 
 // --- Carried across a stage change ---
 struct PetCarried {
-    void* record;         // the carried creature's record (a VobiRecord), null none
+    void* record;            // the carried creature's record (a VobiRecord), null none
     std::int32_t objectKind; // world entity kind of the carried object, -1 none
-    void* entry;          // its save entry in the garden block, null none
-    std::int32_t facing;  // facing flag of the carried creature
+    void* entry;             // its save entry in the garden block, null none
+    std::int32_t facing;     // facing flag of the carried creature
 };
 extern PetCarried AL_Carried;
 

@@ -11,8 +11,12 @@ int (*AL_RaceTypeHook)();
 
 namespace {
 
-std::int32_t Clock() { return AL_RaceClockHook ? AL_RaceClockHook() : 0; }
-float Progress(Task* racer) { return AL_RaceProgressHook ? AL_RaceProgressHook(racer) : 0.0f; }
+std::int32_t Clock() {
+    return AL_RaceClockHook ? AL_RaceClockHook() : 0;
+}
+float Progress(Task* racer) {
+    return AL_RaceProgressHook ? AL_RaceProgressHook(racer) : 0.0f;
+}
 
 } // namespace
 
@@ -46,8 +50,10 @@ void AL_RaceUpdateStandings() {
         if (!e[i].racer || e[i].finished) continue;
         for (int j = i + 1; j < 8; ++j) {
             if (!e[j].racer || e[j].finished) continue;
-            if (Progress(e[j].racer) > Progress(e[i].racer)) ++e[i].place;
-            else ++e[j].place;
+            if (Progress(e[j].racer) > Progress(e[i].racer))
+                ++e[i].place;
+            else
+                ++e[j].place;
         }
     }
     for (int i = 0; i < 8; ++i) {

@@ -7,7 +7,7 @@ struct Task;
 struct qzTexList;
 
 struct PetStageTitle {
-    Task* task;       // null: no title showing
+    Task* task; // null: no title showing
     std::int32_t state;
     std::int32_t alpha;
     std::int32_t index;

@@ -4,9 +4,9 @@
 // and kindergarten masters) and the creature (its task, genes, behaviours,
 // movement, shadows and water). Each is the least body that keeps its caller
 // correct.
+#include "src/petworld/pet_world.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_world.h"
 
 namespace PetActivityPrologs {
 // The activities start no tasks yet and, as always, install no descriptor.
@@ -18,14 +18,18 @@ void Kinder() {}
 // --- The creature (issue 97) ---
 
 // No creature is brought to life yet; genes stay as the caller cleared them.
-Task* CreateVobi(VobiRecord*, int, const void*, const qzVector*, int) { return nullptr; }
+Task* CreateVobi(VobiRecord*, int, const void*, const qzVector*, int) {
+    return nullptr;
+}
 void AL_InitGenes(std::uint8_t*) {}
 void AL_SetBehavior(Task*, int) {}
 void AL_RelationAddLike(Task*, int) {}
 void AL_IconSetEmotion(Task*, int, int) {}
 // Nothing moves, casts a shadow or flows.
 void AL_MoveWithCollision(Task*) {}
-Task* AL_CreateShadowTex() { return nullptr; }
+Task* AL_CreateShadowTex() {
+    return nullptr;
+}
 void AL_CreateWaterManager(const char* const*, int, const char*) {}
 
 // --- The pet world activities ---
@@ -37,27 +41,63 @@ PetShopState AL_ShopState;
 std::uint8_t AL_TreeTemplates[2][8];
 
 // No garden object, toy, gate or menu exists yet.
-Task* ALO_CreateFruit(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) { return nullptr; }
-Task* ALO_CreateSeed(int, const qzVector*, const qzVector*, ItemSaveEntry*) { return nullptr; }
-Task* ALO_CreateObakeHead(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) { return nullptr; }
-Task* AL_CreateMinimal(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) { return nullptr; }
-Task* ALO_CreateDrive(int, const qzVector*, const qzVector*, ItemSaveEntry*) { return nullptr; }
-Task* ALO_CreateGrowTree(int, int, std::uint8_t*) { return nullptr; }
+Task* ALO_CreateFruit(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) {
+    return nullptr;
+}
+Task* ALO_CreateSeed(int, const qzVector*, const qzVector*, ItemSaveEntry*) {
+    return nullptr;
+}
+Task* ALO_CreateObakeHead(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) {
+    return nullptr;
+}
+Task* AL_CreateMinimal(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) {
+    return nullptr;
+}
+Task* ALO_CreateDrive(int, const qzVector*, const qzVector*, ItemSaveEntry*) {
+    return nullptr;
+}
+Task* ALO_CreateGrowTree(int, int, std::uint8_t*) {
+    return nullptr;
+}
 void ALO_TreePack(Task*) {}
-Task* ALO_CreateOdekakeMachine(const qzVector*, int) { return nullptr; }
-Task* ALO_CreateBall(const qzVector*, const qzVector*) { return nullptr; }
-Task* ALO_CreateTV(const qzVector*) { return nullptr; }
-Task* ALO_CreateRadicase(const qzVector*) { return nullptr; }
-Task* ALO_CreateBox(const qzVector*) { return nullptr; }
-Task* ALO_CreateHorse(const qzVector*) { return nullptr; }
+Task* ALO_CreateOdekakeMachine(const qzVector*, int) {
+    return nullptr;
+}
+Task* ALO_CreateBall(const qzVector*, const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateTV(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateRadicase(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateBox(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateHorse(const qzVector*) {
+    return nullptr;
+}
 void AL_CreateMinimalCreateManager() {}
 // No set file is read: the gardens place nothing.
-void* AL_LoadGardenSetFile(const char*) { return nullptr; }
-Task* ALO_CreateLobbyExit(const qzVector*) { return nullptr; }
-Task* ALO_CreateLobbyGateNeut(const qzVector*) { return nullptr; }
-Task* ALO_CreateLobbyGateHero(const qzVector*) { return nullptr; }
-Task* ALO_CreateLobbyGateDark(const qzVector*) { return nullptr; }
-Task* ALO_CreateLobbyGateKinder(const qzVector*) { return nullptr; }
+void* AL_LoadGardenSetFile(const char*) {
+    return nullptr;
+}
+Task* ALO_CreateLobbyExit(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateLobbyGateNeut(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateLobbyGateHero(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateLobbyGateDark(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateLobbyGateKinder(const qzVector*) {
+    return nullptr;
+}
 void ALO_CreateEntranceElevator(float, float, float) {}
 void ALO_CreateEntranceGate(float, float, float) {}
 void ALO_CreateEntranceLampManager(float, float, float) {}
@@ -73,9 +113,15 @@ void AL_MsgWarnRelease() {}
 void AL_MsgSetSystemMode() {}
 void AL_MsgWarnWinOpen(float, float, float, float) {}
 void AL_MsgWarnWinClose() {}
-int AL_MsgWarnWinAdd(int, const char*, int) { return 0; }
-int AL_MsgWarnWinQueued() { return 0; }
-const char* AL_MsgWarnText(int) { return ""; }
+int AL_MsgWarnWinAdd(int, const char*, int) {
+    return 0;
+}
+int AL_MsgWarnWinQueued() {
+    return 0;
+}
+const char* AL_MsgWarnText(int) {
+    return "";
+}
 // Pad input, the item icon and the item selection of the menus: nothing kept.
 void AL_JoyInputReset() {}
 void AL_ItemIconReset() {}

@@ -26,8 +26,8 @@ constexpr int kLeaveAt = 660;
 constexpr int kFrames = 700;
 
 std::unique_ptr<testsupport::StageRunRig> PetRig(platform::gpu::Backend backend) {
-    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
-                                                          backend);
+    auto rig = std::make_unique<testsupport::StageRunRig>(
+        testsupport::BuildFolderOf(testsupport::DataDllPath()), backend);
     return rig->started() ? std::move(rig) : nullptr;
 }
 
@@ -77,7 +77,8 @@ TEST(PetWorldRun, EachGardenIsEnteredWalkedAndLeftCleanly) {
         // The first play makes what the program keeps from then on; the
         // second must leave nothing behind, and agree with the first.
         GardenRun runs[2];
-        for (GardenRun& run : runs) run = PlayGarden(*rig, garden, kWalk, kFrames, true);
+        for (GardenRun& run : runs)
+            run = PlayGarden(*rig, garden, kWalk, kFrames, true);
         const GardenRun& run = runs[1];
         ASSERT_TRUE(run.report.entered);
         EXPECT_EQ(run.kindInPlay, garden);

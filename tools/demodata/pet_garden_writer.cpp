@@ -19,9 +19,15 @@ constexpr std::uint32_t kFinal = FourLetters("VBSV");
 constexpr std::uint32_t kPolynomial = 0xEB31D82Eu;
 constexpr int kCrcBytes[4] = {51817, 51812, 51819, 51814};
 
-void Put16(Bytes& b, int at, std::uint16_t v) { std::memcpy(b.data() + at, &v, 2); }
-void Put32(Bytes& b, int at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
-void PutF(Bytes& b, int at, float v) { std::memcpy(b.data() + at, &v, 4); }
+void Put16(Bytes& b, int at, std::uint16_t v) {
+    std::memcpy(b.data() + at, &v, 2);
+}
+void Put32(Bytes& b, int at, std::uint32_t v) {
+    std::memcpy(b.data() + at, &v, 4);
+}
+void PutF(Bytes& b, int at, float v) {
+    std::memcpy(b.data() + at, &v, 4);
+}
 
 // A saved object entry: kind, garden, value, counter, position.
 void PutEntry(Bytes& b, int at, int kind, int garden, int value, float x, float y, float z) {
@@ -35,7 +41,8 @@ void PutEntry(Bytes& b, int at, int kind, int garden, int value, float x, float 
 }
 
 void FreeList(Bytes& b, int at, int entries) {
-    for (int i = 0; i < entries; ++i) PutEntry(b, at + 20 * i, -1, -1, 0, 0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < entries; ++i)
+        PutEntry(b, at + 20 * i, -1, -1, 0, 0.0f, 0.0f, 0.0f);
 }
 
 // A creature record: type, home garden, status, growth and a few conditions.
@@ -47,7 +54,8 @@ void PutCreature(Bytes& b, int slot, int type, int garden, int status, float gro
     Put16(b, at + 138, 1500);
     Put16(b, at + 140, 2000);
     PutF(b, at + 192, growth);
-    for (int i = 0; i < 8; ++i) b[at + 300 + i] = static_cast<unsigned char>(100 + i);
+    for (int i = 0; i < 8; ++i)
+        b[at + 300 + i] = static_cast<unsigned char>(100 + i);
     Put16(b, at + 324, 4000);
     Put16(b, at + 328, 5000);
     b[at + 1080] = type >= 2 ? 1 : 0; // genes applied
@@ -59,22 +67,26 @@ std::uint32_t GardenChecksum(const Bytes& block) {
     std::uint32_t table[256];
     for (std::uint32_t i = 0; i < 256; ++i) {
         std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1u) ? (c >> 1) ^ kPolynomial : c >> 1;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1u) ? (c >> 1) ^ kPolynomial : c >> 1;
         table[i] = c;
     }
     std::uint32_t c = kStart;
-    for (int i = 0; i < kGardenBlockBytes; ++i) c = table[(c ^ block[static_cast<std::size_t>(i)]) & 0xFFu] ^ (c >> 8);
+    for (int i = 0; i < kGardenBlockBytes; ++i)
+        c = table[(c ^ block[static_cast<std::size_t>(i)]) & 0xFFu] ^ (c >> 8);
     return c ^ kFinal;
 }
 
 void GardenSeal(Bytes& block) {
-    for (int at : kCrcBytes) block[static_cast<std::size_t>(at)] = 0;
+    for (int at : kCrcBytes)
+        block[static_cast<std::size_t>(at)] = 0;
     block[51815] = 0;
     block[51813] = 0x5A;
     block[51816] = 0xA5;
     block[51818] = 0x3C;
     const std::uint32_t c = GardenChecksum(block);
-    for (int i = 0; i < 4; ++i) block[static_cast<std::size_t>(kCrcBytes[i])] = static_cast<unsigned char>(c >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        block[static_cast<std::size_t>(kCrcBytes[i])] = static_cast<unsigned char>(c >> (8 * i));
     block[51815] = 0xC3;
 }
 
@@ -92,14 +104,14 @@ Bytes GardenBlockDemo() {
     FreeList(b, 1000, 12);
     FreeList(b, 1240, 24);
     FreeList(b, 1720, 10);
-    PutEntry(b, 200, 3, 1, 120, 10.0f, 0.5f, -20.0f);    // a fruit
-    PutEntry(b, 1000, 2, 1, 0, -15.0f, 0.0f, -60.0f);    // a seed
-    PutEntry(b, 1240, 1, 1, 0, 20.0f, 0.0f, -70.0f);     // a hat
-    PutEntry(b, 1720, 4, 1, 0, 35.0f, 0.25f, -40.0f);    // a small animal
+    PutEntry(b, 200, 3, 1, 120, 10.0f, 0.5f, -20.0f); // a fruit
+    PutEntry(b, 1000, 2, 1, 0, -15.0f, 0.0f, -60.0f); // a seed
+    PutEntry(b, 1240, 1, 1, 0, 20.0f, 0.0f, -70.0f);  // a hat
+    PutEntry(b, 1720, 4, 1, 0, 35.0f, 0.25f, -40.0f); // a small animal
     b[1920] = 1;
     b[1925] = 1;
     std::memset(b.data() + 1926, 0xFF, 26);
-    Put32(b, 2580, 1);  // one bag item: a fruit
+    Put32(b, 2580, 1); // one bag item: a fruit
     b[2648] = 3;
     b[2649] = 2;
     PutCreature(b, 0, 1, 1, 0, 0.0f);     // an egg
@@ -115,7 +127,8 @@ Bytes GardenFileImage(const Bytes& block) {
     std::memset(f.data(), ' ', 64);
     std::memcpy(f.data(), "ZENTHARA", 8);
     std::memcpy(f.data() + 32, "VOBI GARDEN DATA", 16);
-    std::memcpy(f.data() + kGardenFileBlockAt, block.data(), block.size() < kGardenBlockBytes ? block.size() : kGardenBlockBytes);
+    std::memcpy(f.data() + kGardenFileBlockAt, block.data(),
+                block.size() < kGardenBlockBytes ? block.size() : kGardenBlockBytes);
     return f;
 }
 
@@ -123,8 +136,10 @@ Bytes GvplPalette16(std::uint16_t format, const std::array<std::uint16_t, 48>& c
     Bytes out = {'G', 'V', 'P', 'L'};
     PutLE32(out, 48 * 2 + 8);
     PutBE16(out, format);
-    for (int i = 0; i < 3; ++i) PutBE16(out, 0);
-    for (std::uint16_t c : colours) PutBE16(out, c);
+    for (int i = 0; i < 3; ++i)
+        PutBE16(out, 0);
+    for (std::uint16_t c : colours)
+        PutBE16(out, c);
     return out;
 }
 
@@ -132,8 +147,10 @@ Bytes GvplPaletteReady(const std::array<std::array<std::uint8_t, 4>, 48>& colour
     Bytes out = {'G', 'V', 'P', 'L'};
     PutLE32(out, 48 * 4 + 8);
     PutBE16(out, 6);
-    for (int i = 0; i < 3; ++i) PutBE16(out, 0);
-    for (const auto& c : colours) out.insert(out.end(), c.begin(), c.end());
+    for (int i = 0; i < 3; ++i)
+        PutBE16(out, 0);
+    for (const auto& c : colours)
+        out.insert(out.end(), c.begin(), c.end());
     return out;
 }
 

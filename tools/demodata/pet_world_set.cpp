@@ -9,7 +9,8 @@ namespace demodata {
 
 MessageTexts PetStageMessages(const std::string& stage, char letter) {
     const std::string tag = std::string("[") + letter + "] ";
-    return {tag + stage + ": welcome.", tag + stage + ": choose with the pad.", tag + stage + ": see you soon."};
+    return {tag + stage + ": welcome.", tag + stage + ": choose with the pad.",
+            tag + stage + ": see you soon."};
 }
 
 bool WritePetWorldFiles(const std::string& gdRoot) {
@@ -20,12 +21,14 @@ bool WritePetWorldFiles(const std::string& gdRoot) {
     for (const char* stage : {"msgVobiEntrance", "msgVobiStadium", "msgVobiOdekake"})
         for (const char* l = kLetters; ok && *l; ++l)
             for (const char* folder : {"Message/", "MessageK/"})
-                ok = ok && WriteFile(gdRoot + folder + stage + "_" + *l + ".prs", MessageFile(PetStageMessages(stage, *l)));
+                ok = ok && WriteFile(gdRoot + folder + stage + "_" + *l + ".prs",
+                                     MessageFile(PetStageMessages(stage, *l)));
     constexpr int kRate = 48000;
     double hz = 262.0;
     for (const char* track : {"vobi_g_bgm_n.adx", "vobi_g_bgm_h.adx", "vobi_g_bgm_d.adx", "vobi_hall.adx",
                               "c_btl_cv.adx", "vobi_l_m.adx", "vobi_r_e.ADX"}) {
-        ok = ok && WriteFile(gdRoot + "ADX/" + track, AdxEncode(SoundTone(hz, kRate, 2, kRate, 0.2), 2, kRate, 0, kRate));
+        ok = ok && WriteFile(gdRoot + "ADX/" + track,
+                             AdxEncode(SoundTone(hz, kRate, 2, kRate, 0.2), 2, kRate, 0, kRate));
         hz *= 1.12;
     }
     return ok;

@@ -5,12 +5,14 @@
 #include "src/petworld/creature/palette.h"
 
 #include "graphics/texture/qxv_tex_binding.h"
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_texture.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
 #include "src/core/file_ctl.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/resources/pet_texlist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +33,9 @@ namespace {
 
 constexpr const char* kSource = "petworld/palette";
 
-std::uint8_t Expand5(int v) { return static_cast<std::uint8_t>(v * 8 + v / 4); }
+std::uint8_t Expand5(int v) {
+    return static_cast<std::uint8_t>(v * 8 + v / 4);
+}
 
 } // namespace
 
@@ -102,19 +106,28 @@ int AL_LoadPalettes() {
 
 int AL_PaletteGroupRow(int type) {
     switch (type) {
-    case 2: return 0;
-    case 6: return 9;
-    case 9: return 15;
-    case 12: return 21;
-    case 15: return 27;
-    case 18: return 33;
-    default: return -1;
+    case 2:
+        return 0;
+    case 6:
+        return 9;
+    case 9:
+        return 15;
+    case 12:
+        return 21;
+    case 15:
+        return 27;
+    case 18:
+        return 33;
+    default:
+        return -1;
     }
 }
 
 namespace {
 
-float NonZero(float v) { return v == 0.0f ? 1e-6f : v; }
+float NonZero(float v) {
+    return v == 0.0f ? 1e-6f : v;
+}
 
 // The adult mix of one channel: the two axis palettes weighted by how far
 // each axis is from 0, over the neutral palette, all over the base by growth.
@@ -146,8 +159,8 @@ int AL_MixCreaturePalette(const VobiRecord* record, std::uint8_t (*out)[4]) {
                 const float plain = g * T[1][i][ch] + (1.0f - g) * T[0][i][ch];
                 if (h >= 0.0f) {
                     const float m = std::min(h, 1.0f);
-                    const float hero =
-                        AdultMix(g, u, w, T[2][i][ch], T[3][i][ch], T[a > 0 ? 7 : 6][i][ch], T[b > 0 ? 5 : 4][i][ch]);
+                    const float hero = AdultMix(g, u, w, T[2][i][ch], T[3][i][ch], T[a > 0 ? 7 : 6][i][ch],
+                                                T[b > 0 ? 5 : 4][i][ch]);
                     value = m * hero + (1.0f - m) * plain;
                 } else {
                     const float m = std::min(std::fabs(h), 1.0f);
@@ -173,10 +186,28 @@ void AL_ComputeCreaturePalette(const VobiRecord* record, Task* task, int slot) {
     if (!AL_MixCreaturePalette(record, colours)) return;
     VobiWork* work = AL_GetVobiWork(task);
     if (!work || !work->palette) return;
-    for (int i = 0; i < kPaletteColours; ++i) work->palette[i] = QXVRgb565(colours[i][2], colours[i][1], colours[i][0]);
+    for (int i = 0; i < kPaletteColours; ++i)
+        work->palette[i] = QXVRgb565(colours[i][2], colours[i][1], colours[i][0]);
     for (int k = 0; k < 3; ++k) {
         QXVPaletteArray = work->palette + 16 * k;
         QXVPaletteLength = 16;
         QXVPaletteUpload(3 * slot + k);
+    }
+}
+
+void AL_SetCreaturePaletteSlots(Task* task, int slot) {
+    VobiWork* work = AL_GetVobiWork(task);
+    if (!work || !work->record) return;
+    const int row = AL_PaletteGroupRow(work->record->bytes[vobi::kType]);
+    if (row < 0) return;
+    const int group = row == 0 ? 0 : (row - 9) / 6 + 1;
+    qzTexList* body = nullptr;
+    for (const PetTexEntry& e : AL_TexListRegistry[0])
+        if (e.list && e.name && std::strcmp(e.name, "AL_BODY") == 0) body = e.list;
+    if (!body || !body->textures) return;
+    for (int k = 0; k < 3; ++k) {
+        const std::uint32_t index = static_cast<std::uint32_t>(3 * group + k);
+        if (index >= body->count) return;
+        if (qzTextureMemRecord* texture = body->textures[index].texture) texture->palette = 3 * slot + k;
     }
 }

@@ -33,3 +33,7 @@ int AL_MixCreaturePalette(const VobiRecord* record, std::uint8_t (*out)[4]);
 std::uint16_t* AL_AllocCreaturePalette(Task* task);
 // Mixes, packs into 5-6-5 and uploads banks 3 x slot to 3 x slot + 2.
 void AL_ComputeCreaturePalette(const VobiRecord* record, Task* task, int slot);
+// Points the body textures of the creature's palette group (textures 3g to
+// 3g + 2 of the body list "AL_BODY", the list its drawing makes current) at
+// banks 3 x slot to 3 x slot + 2. Types without a group change nothing.
+void AL_SetCreaturePaletteSlots(Task* task, int slot);

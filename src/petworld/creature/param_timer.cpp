@@ -35,14 +35,17 @@ namespace {
 using vobi::Get;
 using vobi::Set;
 
-float Random() { return platform::crt::Rand01(); }
+float Random() {
+    return platform::crt::Rand01();
+}
 
-int P(const VobiRecord* r, int offset) { return static_cast<std::int8_t>(r->bytes[offset]); }
+int P(const VobiRecord* r, int offset) {
+    return static_cast<std::int8_t>(r->bytes[offset]);
+}
 
 // A counter at `offset` counts on; true (and back to 0) when its old value
 // had reached the period.
-template <typename T>
-bool Tick(VobiRecord* r, int offset, unsigned period) {
+template <typename T> bool Tick(VobiRecord* r, int offset, unsigned period) {
     const T old = Get<T>(r, offset);
     if (old >= period) {
         Set<T>(r, offset, 0);
@@ -57,9 +60,12 @@ void AddByte(VobiRecord* r, int n, int delta) {
     r->bytes[vobi::kConditionsA + n] = static_cast<std::uint8_t>(std::clamp(v, 0, 200));
 }
 
-int Word(const VobiRecord* r, int n) { return Get<std::uint16_t>(r, vobi::kConditionsB + 2 * (n - 8)); }
+int Word(const VobiRecord* r, int n) {
+    return Get<std::uint16_t>(r, vobi::kConditionsB + 2 * (n - 8));
+}
 void AddWord(VobiRecord* r, int n, int delta) {
-    Set<std::uint16_t>(r, vobi::kConditionsB + 2 * (n - 8), static_cast<std::uint16_t>(std::clamp(Word(r, n) + delta, 0, 10000)));
+    Set<std::uint16_t>(r, vobi::kConditionsB + 2 * (n - 8),
+                       static_cast<std::uint16_t>(std::clamp(Word(r, n) + delta, 0, 10000)));
 }
 
 void Ageing(Task* task, VobiRecord* r) {
@@ -76,7 +82,9 @@ void Ageing(Task* task, VobiRecord* r) {
         if (type < 20) {
             const int lifeMax = std::max(0, Get<std::uint16_t>(r, vobi::kLifeMax) - (age + 100) / 15);
             Set<std::uint16_t>(r, vobi::kLifeMax, static_cast<std::uint16_t>(lifeMax));
-            Set<std::uint16_t>(r, vobi::kLife, static_cast<std::uint16_t>(std::min<int>(Get<std::uint16_t>(r, vobi::kLife), lifeMax)));
+            Set<std::uint16_t>(
+                r, vobi::kLife,
+                static_cast<std::uint16_t>(std::min<int>(Get<std::uint16_t>(r, vobi::kLife), lifeMax)));
         }
         AL_AddGrowth(task, 0.00416667f);
         if (garden == 2) AL_AddGrowth(task, 0.00416667f);
@@ -90,7 +98,9 @@ void Ageing(Task* task, VobiRecord* r) {
 
 void ConditionStepA(VobiRecord* r) {
     AddByte(r, 0, -4);
-    AddByte(r, 1, -AL_ScaleByPersonality(AL_ScaleByPersonality(AL_ScaleByPersonality(4, -P(r, 332)), P(r, 331)), P(r, 341)));
+    AddByte(r, 1,
+            -AL_ScaleByPersonality(AL_ScaleByPersonality(AL_ScaleByPersonality(4, -P(r, 332)), P(r, 331)),
+                                   P(r, 341)));
     AddByte(r, 2, -AL_ScaleByPersonality(AL_ScaleByPersonality(4, P(r, 332)), P(r, 341)));
     AddByte(r, 3, -AL_ScaleByPersonality(AL_ScaleByPersonality(4, P(r, 332)), P(r, 341)));
     AddByte(r, 4, -AL_ScaleByPersonality(4, P(r, 341)));
@@ -99,8 +109,9 @@ void ConditionStepA(VobiRecord* r) {
 }
 
 void ConditionStepB(VobiRecord* r) {
-    AddWord(r, 8, static_cast<int>(static_cast<float>(AL_ScaleByPersonality(90, P(r, 333))) *
-                                   (static_cast<float>(Word(r, 14)) * 0.00006f + 1.0f)));
+    AddWord(r, 8,
+            static_cast<int>(static_cast<float>(AL_ScaleByPersonality(90, P(r, 333))) *
+                             (static_cast<float>(Word(r, 14)) * 0.00006f + 1.0f)));
     AddWord(r, 10, AL_ScaleByPersonality(70, P(r, 336)));
     const int type = r->bytes[vobi::kType];
     if (type >= 3 && type <= 19) AddWord(r, 11, AL_ScaleByPersonality(12, P(r, 335)));
@@ -127,10 +138,13 @@ void StateDecay(VobiRecord* r) {
 
 void Memory(VobiRecord* r) {
     auto gain = [r](int offset) {
-        Set<std::uint16_t>(r, offset, static_cast<std::uint16_t>(std::min(Get<std::uint16_t>(r, offset) + 16, 50000)));
+        Set<std::uint16_t>(r, offset,
+                           static_cast<std::uint16_t>(std::min(Get<std::uint16_t>(r, offset) + 16, 50000)));
     };
-    for (int i = 0; i < 6; ++i) gain(366 + 6 * i);
-    for (int i = 0; i < 20; ++i) gain(422 + 28 * i);
+    for (int i = 0; i < 6; ++i)
+        gain(366 + 6 * i);
+    for (int i = 0; i < 20; ++i)
+        gain(422 + 28 * i);
 }
 
 } // namespace

@@ -38,59 +38,78 @@ int Type(Task* task) {
 
 // Ability deltas of the taken-in small animals and drives (mode 2).
 constexpr std::int8_t kAnimalTable[25][8] = {
-    {36, 12, 8, -24, 0, 20, 20, 0}, {40, -16, 0, 8, 0, 20, 20, 0},  {44, -4, 8, -16, 0, 20, 20, 0},
-    {0, 8, 40, -16, 0, 20, 20, 0},  {-8, -8, 40, 8, 0, 20, 20, 0},  {-4, -12, 32, 16, 0, 20, 20, 0},
-    {8, -16, 4, 36, 0, 20, 20, 0},  {-8, -16, 20, 36, 0, 20, 20, 0}, {-4, -8, 4, 40, 0, 20, 20, 0},
-    {12, 48, -16, -12, 0, 20, 20, 0}, {0, 48, -20, 4, 0, 20, 20, 0}, {20, 60, -24, 16, 0, 20, 20, 0},
-    {8, 12, 16, 12, 0, 20, 20, 0},  {8, 8, 16, 16, 0, 20, 20, 0},   {20, 16, 4, 8, 0, 20, 20, 0},
-    {32, 0, 8, 24, 0, 20, 20, 0},   {8, 8, 32, 16, 0, 20, 20, 0},   {8, 40, 8, 8, 0, 20, 20, 0},
-    {20, 4, 8, 32, 0, 20, 20, 0},   {16, 12, 36, 0, 0, 20, 20, 0},  {12, 32, 4, 16, 0, 20, 20, 0},
-    {24, 0, 0, 0, 0, 40, 20, 0},    {0, 0, 24, 0, 0, 40, 20, 0},    {0, 0, 0, 24, 0, 40, 20, 0},
+    {36, 12, 8, -24, 0, 20, 20, 0},   {40, -16, 0, 8, 0, 20, 20, 0},   {44, -4, 8, -16, 0, 20, 20, 0},
+    {0, 8, 40, -16, 0, 20, 20, 0},    {-8, -8, 40, 8, 0, 20, 20, 0},   {-4, -12, 32, 16, 0, 20, 20, 0},
+    {8, -16, 4, 36, 0, 20, 20, 0},    {-8, -16, 20, 36, 0, 20, 20, 0}, {-4, -8, 4, 40, 0, 20, 20, 0},
+    {12, 48, -16, -12, 0, 20, 20, 0}, {0, 48, -20, 4, 0, 20, 20, 0},   {20, 60, -24, 16, 0, 20, 20, 0},
+    {8, 12, 16, 12, 0, 20, 20, 0},    {8, 8, 16, 16, 0, 20, 20, 0},    {20, 16, 4, 8, 0, 20, 20, 0},
+    {32, 0, 8, 24, 0, 20, 20, 0},     {8, 8, 32, 16, 0, 20, 20, 0},    {8, 40, 8, 8, 0, 20, 20, 0},
+    {20, 4, 8, 32, 0, 20, 20, 0},     {16, 12, 36, 0, 0, 20, 20, 0},   {12, 32, 4, 16, 0, 20, 20, 0},
+    {24, 0, 0, 0, 0, 40, 20, 0},      {0, 0, 24, 0, 0, 40, 20, 0},     {0, 0, 0, 24, 0, 40, 20, 0},
     {0, 24, 0, 0, 0, 40, 20, 0},
 };
 // Ability deltas of food and the other sources (other modes).
 constexpr std::int8_t kFoodTable[24][8] = {
-    {0, 0, 0, 0, 40, 0, 0, 0},     {0, 0, 0, 0, 99, 0, 0, 0},     {0, 0, 0, 0, 40, 0, 0, 0},
-    {0, 0, 0, 0, 50, 0, 0, 0},     {0, 0, 0, 0, 30, 0, 0, 0},     {0, 0, 0, 0, 40, 0, 0, 0},
-    {0, 0, 0, 0, 40, 0, 0, 0},     {0, 0, 0, 0, 40, 0, 0, 0},     {0, 0, 0, 0, 40, 0, 0, 0},
-    {0, 0, 0, 0, 40, 0, 0, 0},     {0, 0, 0, 0, 40, 0, 0, 0},     {50, 50, 50, 50, 50, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 50, 0},     {30, -20, -20, 30, 10, 0, 0, 0}, {20, 50, -10, -10, 30, 0, 0, 0},
-    {40, -30, 40, -30, 20, 0, 0, 0}, {0, -10, 30, 40, 20, 0, 0, 0}, {-20, 30, 30, -20, 10, 0, 0, 0},
-    {-30, 40, -30, 40, 20, 0, 0, 0}, {30, 10, 30, 20, -50, 0, 0, 0}, {0, 0, 0, 0, 50, 50, 0, 0},
-    {0, 0, 0, 0, 80, 100, 0, 0},   {0, 0, 0, 0, 40, 40, 0, 0},    {0, 0, 0, 0, 40, 40, 0, 0},
+    {0, 0, 0, 0, 40, 0, 0, 0},       {0, 0, 0, 0, 99, 0, 0, 0},       {0, 0, 0, 0, 40, 0, 0, 0},
+    {0, 0, 0, 0, 50, 0, 0, 0},       {0, 0, 0, 0, 30, 0, 0, 0},       {0, 0, 0, 0, 40, 0, 0, 0},
+    {0, 0, 0, 0, 40, 0, 0, 0},       {0, 0, 0, 0, 40, 0, 0, 0},       {0, 0, 0, 0, 40, 0, 0, 0},
+    {0, 0, 0, 0, 40, 0, 0, 0},       {0, 0, 0, 0, 40, 0, 0, 0},       {50, 50, 50, 50, 50, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 50, 0},       {30, -20, -20, 30, 10, 0, 0, 0}, {20, 50, -10, -10, 30, 0, 0, 0},
+    {40, -30, 40, -30, 20, 0, 0, 0}, {0, -10, 30, 40, 20, 0, 0, 0},   {-20, 30, 30, -20, 10, 0, 0, 0},
+    {-30, 40, -30, 40, 20, 0, 0, 0}, {30, 10, 30, 20, -50, 0, 0, 0},  {0, 0, 0, 0, 50, 50, 0, 0},
+    {0, 0, 0, 0, 80, 100, 0, 0},     {0, 0, 0, 0, 40, 40, 0, 0},      {0, 0, 0, 0, 40, 40, 0, 0},
 };
 
 } // namespace
 
-int AL_ScaleByPersonality(int k, int p) { return k * (300 + p) / 300; }
+int AL_ScaleByPersonality(int k, int p) {
+    return k * (300 + p) / 300;
+}
 
-void AL_AddGrowth(Task* task, float x) { AddClamped(task, vobi::kGrowth, x, 0.0f, 1.2f); }
-void AL_AddAxisA(Task* task, float x) { AddClamped(task, vobi::kAxisA, x, -1.0f, 1.0f); }
-void AL_AddAxisB(Task* task, float x) { AddClamped(task, vobi::kAxisB, x, -1.0f, 1.0f); }
-void AL_AddAlignment(Task* task, float x) { AddClamped(task, vobi::kAlignment, x, -1.0f, 1.0f); }
+void AL_AddGrowth(Task* task, float x) {
+    AddClamped(task, vobi::kGrowth, x, 0.0f, 1.2f);
+}
+void AL_AddAxisA(Task* task, float x) {
+    AddClamped(task, vobi::kAxisA, x, -1.0f, 1.0f);
+}
+void AL_AddAxisB(Task* task, float x) {
+    AddClamped(task, vobi::kAxisB, x, -1.0f, 1.0f);
+}
+void AL_AddAlignment(Task* task, float x) {
+    AddClamped(task, vobi::kAlignment, x, -1.0f, 1.0f);
+}
 
 void AL_AddLifeMax(Task* task, int n) {
     VobiRecord* r = Record(task);
     if (!r) return;
     const int lifeMax = std::clamp(Get<std::uint16_t>(r, vobi::kLifeMax) + n, 0, 9999);
     Set<std::uint16_t>(r, vobi::kLifeMax, static_cast<std::uint16_t>(lifeMax));
-    Set<std::uint16_t>(r, vobi::kLife, static_cast<std::uint16_t>(std::min<int>(Get<std::uint16_t>(r, vobi::kLife), lifeMax)));
+    Set<std::uint16_t>(
+        r, vobi::kLife,
+        static_cast<std::uint16_t>(std::min<int>(Get<std::uint16_t>(r, vobi::kLife), lifeMax)));
 }
 
 void AL_ChangeMood(Task* task, int n, float x) {
     VobiRecord* r = Record(task);
     if (!r) return;
-    Set<std::int16_t>(r, vobi::kMood, static_cast<std::int16_t>(std::clamp(Get<std::int16_t>(r, vobi::kMood) + n, -100, 100)));
+    Set<std::int16_t>(
+        r, vobi::kMood,
+        static_cast<std::int16_t>(std::clamp(Get<std::int16_t>(r, vobi::kMood) + n, -100, 100)));
     if (PlayerTasks[0]) {
         switch (Player1Character) {
         case 0:
         case 2:
         case 4:
-        case 8: AL_AddAlignment(task, x); break;
+        case 8:
+            AL_AddAlignment(task, x);
+            break;
         case 1:
         case 3:
-        case 5: AL_AddAlignment(task, -x); break;
-        default: break;
+        case 5:
+            AL_AddAlignment(task, -x);
+            break;
+        default:
+            break;
         }
     }
     AL_RelationAddLike(task, n);
@@ -101,7 +120,8 @@ void AL_RaiseAbilityPoints(int ability, VobiRecord* record) {
     if (ability < 0 || ability > 7 || !record) return;
     const int grade = record->bytes[vobi::kGrades + ability];
     const int r = static_cast<int>(platform::crt::Rand01() * 4.9999f);
-    const int points = std::min(Get<std::uint16_t>(record, vobi::kPoints + 2 * ability) + 3 * grade + r + 11, 4000);
+    const int points =
+        std::min(Get<std::uint16_t>(record, vobi::kPoints + 2 * ability) + 3 * grade + r + 11, 4000);
     Set<std::uint16_t>(record, vobi::kPoints + 2 * ability, static_cast<std::uint16_t>(points));
 }
 
@@ -144,7 +164,8 @@ void AL_AddAnimalAbilities(Task* task, int kind, int mode, int flag) {
         }
     }
     bool allTen = true;
-    for (int i = 0; i < 5; ++i) allTen = allTen && r->bytes[vobi::kLevels + i] >= 10;
+    for (int i = 0; i < 5; ++i)
+        allTen = allTen && r->bytes[vobi::kLevels + i] >= 10;
     if (allTen) GameAchievementUnlock(3, 0);
 }
 
@@ -157,7 +178,9 @@ int AL_TryOnce(Task* task) {
 
 namespace {
 
-std::int16_t Scaled(float v) { return static_cast<std::int16_t>(v * 10000.0f); }
+std::int16_t Scaled(float v) {
+    return static_cast<std::int16_t>(v * 10000.0f);
+}
 
 } // namespace
 
@@ -167,7 +190,8 @@ void AL_RecordToDesc(const VobiRecord* r, std::uint8_t* d) {
     std::memcpy(d + 4, r->bytes + 213, 7);
     std::memcpy(d + 11, r->bytes + vobi::kPartSlots, 8);
     const std::int16_t values[4] = {Scaled(Get<float>(r, vobi::kAxisA)), Scaled(Get<float>(r, vobi::kAxisB)),
-                                    Scaled(Get<float>(r, vobi::kAlignment)), Scaled(Get<float>(r, vobi::kGrowth))};
+                                    Scaled(Get<float>(r, vobi::kAlignment)),
+                                    Scaled(Get<float>(r, vobi::kGrowth))};
     std::memcpy(d + 20, values, sizeof values);
     std::memcpy(d + 28, r->bytes + 18, 4);
     std::memcpy(d + 32, r->bytes + 22, 4);
@@ -182,7 +206,8 @@ void AL_DescToRecord(const std::uint8_t* d, VobiRecord* r) {
     std::int16_t values[4];
     std::memcpy(values, d + 20, sizeof values);
     const int offsets[4] = {vobi::kAxisA, vobi::kAxisB, vobi::kAlignment, vobi::kGrowth};
-    for (int i = 0; i < 4; ++i) Set<float>(r, offsets[i], static_cast<float>(values[i]) * 0.0001f);
+    for (int i = 0; i < 4; ++i)
+        Set<float>(r, offsets[i], static_cast<float>(values[i]) * 0.0001f);
     std::memcpy(r->bytes + 18, d + 28, 4);
     std::memcpy(r->bytes + 22, d + 32, 4);
     std::memcpy(r->bytes + vobi::kPoints, d + 36, 14);

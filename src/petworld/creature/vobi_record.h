@@ -15,12 +15,12 @@ namespace vobi {
 // Offsets of the fields the garden save, the population and the parameter
 // timer use.
 inline constexpr int kFirstByte = 0;
-inline constexpr int kProgress = 32;   // 8 bytes, ability progress
-inline constexpr int kGrades = 40;     // 8 bytes, ability grades 0..5
-inline constexpr int kLevels = 48;     // 8 bytes, ability levels
-inline constexpr int kPoints = 56;     // 8 x u16, ability points
-inline constexpr int kType = 128;      // 0 none, 1 egg, 2 child, 5.. adult forms; above 25 invalid
-inline constexpr int kGarden = 129;    // home garden 1..3
+inline constexpr int kProgress = 32; // 8 bytes, ability progress
+inline constexpr int kGrades = 40;   // 8 bytes, ability grades 0..5
+inline constexpr int kLevels = 48;   // 8 bytes, ability levels
+inline constexpr int kPoints = 56;   // 8 x u16, ability points
+inline constexpr int kType = 128;    // 0 none, 1 egg, 2 child, 5.. adult forms; above 25 invalid
+inline constexpr int kGarden = 129;  // home garden 1..3
 // 0xFF once the genes are applied and the creature is at home; another value
 // while it is away (race, kindergarten), when it is not placed in its garden.
 inline constexpr int kStatus = 132;
@@ -50,22 +50,20 @@ inline constexpr int kTickB = 296;     // u16, state decay counter
 // record has always held it as 16 bits; reading it as a byte, as some of the
 // behaviours did, sees only its low half.
 inline constexpr int kTickOnce = 298;
-inline constexpr int kConditionsA = 300; // 8 bytes, conditions 0..7 (0..200)
-inline constexpr int kConditionsB = 308; // 11 x u16, conditions 8..18 (0..10,000)
-inline constexpr int kPersonality = 330; // 13 x s8, p330..p342
-inline constexpr int kStates = 346;      // 6 x s8
+inline constexpr int kConditionsA = 300;    // 8 bytes, conditions 0..7 (0..200)
+inline constexpr int kConditionsB = 308;    // 11 x u16, conditions 8..18 (0..10,000)
+inline constexpr int kPersonality = 330;    // 13 x s8, p330..p342
+inline constexpr int kStates = 346;         // 6 x s8
 inline constexpr int kFixedBehaviour = 310; // u16: nonzero starts the creature on a fixed behaviour
-inline constexpr int kMemoryTick = 360;  // u32
-inline constexpr int kGenes = 1080;      // 164 bytes
+inline constexpr int kMemoryTick = 360;     // u32
+inline constexpr int kGenes = 1080;         // 164 bytes
 
-template <typename T>
-inline T Get(const VobiRecord* r, int offset) {
+template <typename T> inline T Get(const VobiRecord* r, int offset) {
     T v;
     std::memcpy(&v, r->bytes + offset, sizeof v);
     return v;
 }
-template <typename T>
-inline void Set(VobiRecord* r, int offset, T v) {
+template <typename T> inline void Set(VobiRecord* r, int offset, T v) {
     std::memcpy(r->bytes + offset, &v, sizeof v);
 }
 

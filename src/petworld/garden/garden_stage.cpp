@@ -10,20 +10,20 @@
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/core/task.h"
-#include "src/petworld/pet_activities.h"
-#include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/param_timer.h"
+#include "src/petworld/creature/vobi.h"
 #include "src/petworld/garden_save/card_layer.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
-#include "src/petworld/resources/pet_sounds.h"
-#include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_camera.h"
 #include "src/petworld/pet_stages.h"
 #include "src/petworld/pet_world.h"
+#include "src/petworld/resources/pet_sounds.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/alw_control.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/land.h"
@@ -31,22 +31,50 @@
 #include <cstring>
 
 const GardenStageData GardenStages[3] = {
-    {"VobiStgNeut", "AL_NeutGardenMaster", "objLandTableNeut", "set_vobi_neut.bin", "AL_NEUT_OBJ_TEX",
-     "stg13_light.bin", "vobi_g_bgm_n.adx", {0, 0, 0}, {72.0f, 10.0f, 28.0f}, 0x6000, "texlist_al_stg_neut_tex",
-     {"object_gneut_nc_water_nc_water", "object_gneut_nc_fwater00_nc_fwater00", "object_gneut_nc_fwater01_nc_fwater01",
-      nullptr}},
-    {"VobiStgHero", "AL_HeroGardenMaster", "objLandTableHero", "set_vobi_hero.bin", "AL_HERO_OBJ_TEX", nullptr,
-     "vobi_g_bgm_h.adx", {12303359, 3355647, 3355647}, {135.0f, 0.0f, 133.0f}, 24940, "texlist_al_stg_hero_tex",
+    {"VobiStgNeut",
+     "AL_NeutGardenMaster",
+     "objLandTableNeut",
+     "set_vobi_neut.bin",
+     "AL_NEUT_OBJ_TEX",
+     "stg13_light.bin",
+     "vobi_g_bgm_n.adx",
+     {0, 0, 0},
+     {72.0f, 10.0f, 28.0f},
+     0x6000,
+     "texlist_al_stg_neut_tex",
+     {"object_gneut_nc_water_nc_water", "object_gneut_nc_fwater00_nc_fwater00",
+      "object_gneut_nc_fwater01_nc_fwater01", nullptr}},
+    {"VobiStgHero",
+     "AL_HeroGardenMaster",
+     "objLandTableHero",
+     "set_vobi_hero.bin",
+     "AL_HERO_OBJ_TEX",
+     nullptr,
+     "vobi_g_bgm_h.adx",
+     {12303359, 3355647, 3355647},
+     {135.0f, 0.0f, 133.0f},
+     24940,
+     "texlist_al_stg_hero_tex",
      {"object_ghero_nc_spout00_spout00", "object_ghero_nc_spout01_spout01", "object_ghero_nc_spout02_spout02",
       "object_ghero_nc_spout03_spout03", "object_ghero_nc_pot_pot", "object_ghero_nc_river00_river00"}},
-    {"VobiStgDark", "AL_DarkGardenMaster", "objLandTableDark", "set_vobi_dark.bin", "AL_DARK_OBJ_TEX", nullptr,
-     "vobi_g_bgm_d.adx", {12303359, 3355647, 3355647}, {-116.0f, 3.5f, -113.0f}, -8192, "texlist_al_stg_dark_tex",
+    {"VobiStgDark",
+     "AL_DarkGardenMaster",
+     "objLandTableDark",
+     "set_vobi_dark.bin",
+     "AL_DARK_OBJ_TEX",
+     nullptr,
+     "vobi_g_bgm_d.adx",
+     {12303359, 3355647, 3355647},
+     {-116.0f, 3.5f, -113.0f},
+     -8192,
+     "texlist_al_stg_dark_tex",
      {"object_gdark_nc_hotspring00_hotspring00", nullptr}},
 };
 
 const GardenToyRow GardenToys[] = {
-    {1, 8, 0, {-8.0f, 5.0f, -46.0f}},   {1, 1, 1, {30.0f, 1.5f, -83.0f}},  {1, 4, 2, {9.0f, 0.0f, -116.0f}},
-    {2, 0x10, 0, {60.0f, 0.0f, 40.0f}}, {2, 0x40, 3, {-82.0f, 0.0f, 35.0f}}, {3, 0x20, 0, {40.0f, 5.0f, -63.0f}},
+    {1, 8, 0, {-8.0f, 5.0f, -46.0f}},    {1, 1, 1, {30.0f, 1.5f, -83.0f}},
+    {1, 4, 2, {9.0f, 0.0f, -116.0f}},    {2, 0x10, 0, {60.0f, 0.0f, 40.0f}},
+    {2, 0x40, 3, {-82.0f, 0.0f, 35.0f}}, {3, 0x20, 0, {40.0f, 5.0f, -63.0f}},
     {3, 2, 4, {-30.0f, 1.5f, 9.0f}},
 };
 const int GardenToyCount = static_cast<int>(sizeof GardenToys / sizeof GardenToys[0]);
@@ -60,9 +88,13 @@ struct GardenBuilt {
 };
 GardenBuilt g_built;
 
-const StageServices* Services() { return StageServicesCurrent; }
+const StageServices* Services() {
+    return StageServicesCurrent;
+}
 
-int GardenOf(const Task* task) { return task->entity ? task->entity->index : 0; }
+int GardenOf(const Task* task) {
+    return task->entity ? task->entity->index : 0;
+}
 
 // The second flag word's bit tests take a mask here (the table's bits are
 // single bits already).
@@ -83,11 +115,21 @@ void PlaceToys(int garden) {
         const qzVector at = {row.at[0], row.at[1], row.at[2]};
         const qzVector still = {0.0f, 0.0f, 0.0f};
         switch (row.toy) {
-        case 0: ALO_CreateBall(&at, &still); break;
-        case 1: ALO_CreateTV(&at); break;
-        case 2: ALO_CreateBox(&at); break;
-        case 3: ALO_CreateHorse(&at); break;
-        default: ALO_CreateRadicase(&at); break;
+        case 0:
+            ALO_CreateBall(&at, &still);
+            break;
+        case 1:
+            ALO_CreateTV(&at);
+            break;
+        case 2:
+            ALO_CreateBox(&at);
+            break;
+        case 3:
+            ALO_CreateHorse(&at);
+            break;
+        default:
+            ALO_CreateRadicase(&at);
+            break;
         }
     }
 }
@@ -113,16 +155,22 @@ struct AmbientRow {
     float chance;
 };
 constexpr AmbientRow kAmbient[] = {
-    {1, 3, 900, 0.4f}, {2, 3, 900, 0.4f}, {2, 3, 60, 0.1f},  {2, 5, 120, 0.1f}, {2, 6, 150, 0.1f},
+    {1, 3, 900, 0.4f}, {2, 3, 900, 0.4f}, {2, 3, 60, 0.1f},   {2, 5, 120, 0.1f}, {2, 6, 150, 0.1f},
     {2, 7, 100, 0.1f}, {2, 8, 180, 0.1f}, {2, 4, 120, 0.03f}, {3, 3, 200, 0.1f}, {3, 4, 220, 0.1f},
     {3, 6, 250, 0.1f}, {3, 8, 180, 0.1f}, {3, 9, 160, 0.1f},  {3, 7, 230, 0.1f},
 };
 
 } // namespace
 
-void AL_NeutGardenProlog() { Prolog(1); }
-void AL_HeroGardenProlog() { Prolog(2); }
-void AL_DarkGardenProlog() { Prolog(3); }
+void AL_NeutGardenProlog() {
+    Prolog(1);
+}
+void AL_HeroGardenProlog() {
+    Prolog(2);
+}
+void AL_DarkGardenProlog() {
+    Prolog(3);
+}
 
 void AL_GardenConstructor(Task* task) {
     const int garden = GardenOf(task);
@@ -143,7 +191,8 @@ void AL_GardenConstructor(Task* task) {
     AL_LoadTexList(1, d.texList);
     if (d.lightFile && Services() && Services()->lightFileLoad) Services()->lightFileLoad(d.lightFile);
     StartMusic(d.music);
-    if (Services() && Services()->fogColourAverage) Services()->fogColourAverage(d.fog[0], d.fog[1], d.fog[2]);
+    if (Services() && Services()->fogColourAverage)
+        Services()->fogColourAverage(d.fog[0], d.fog[1], d.fog[2]);
     AL_CreateCameraManager();
     AL_CreateNormalCamera();
     AL_CreateMinimalCreateManager();
@@ -157,7 +206,8 @@ void AL_GardenConstructor(Task* task) {
     ALO_CreateOdekakeMachine(&machine, d.machineFacing);
     PlaceToys(garden);
     int waters = 0;
-    while (waters < 6 && d.water[waters]) ++waters;
+    while (waters < 6 && d.water[waters])
+        ++waters;
     AL_CreateWaterManager(d.water, waters, d.waterList);
     task->exec = AL_GardenAmbient;
     task->destructor = AL_GardenDestructor;
@@ -184,7 +234,8 @@ void AL_GardenDestructor(Task*) {
     VoiceStopAll();
     AL_ReleaseTexLists(1);
     if (Services() && Services()->setObjectDelete) Services()->setObjectDelete();
-    if (g_built.setFile && Services() && Services()->placementFree) Services()->placementFree(g_built.setFile);
+    if (g_built.setFile && Services() && Services()->placementFree)
+        Services()->placementFree(g_built.setFile);
     g_built.setFile = nullptr;
     if (Services() && Services()->landManagerDelete) Services()->landManagerDelete();
 }

@@ -8,18 +8,18 @@ struct Task;
 
 // One garden's fixed data (index 0 neutral, 1 hero, 2 dark).
 struct GardenStageData {
-    const char* row;        // the stage table row, also the log name
-    const char* master;     // the master task's name
-    const char* land;       // land table symbol of the data library
+    const char* row;    // the stage table row, also the log name
+    const char* master; // the master task's name
+    const char* land;   // land table symbol of the data library
     const char* setFile;
-    const char* texList;    // its object texture list (registry group 1)
-    const char* lightFile;  // null: none
+    const char* texList;   // its object texture list (registry group 1)
+    const char* lightFile; // null: none
     const char* music;
-    std::uint32_t fog[3];   // the fog colours averaged
-    float machine[3];       // the outing machine
+    std::uint32_t fog[3]; // the fog colours averaged
+    float machine[3];     // the outing machine
     std::int32_t machineFacing;
-    const char* waterList;  // the water manager's texture list
-    const char* water[6];   // its objects, null-ended
+    const char* waterList; // the water manager's texture list
+    const char* water[6];  // its objects, null-ended
 };
 extern const GardenStageData GardenStages[3];
 

@@ -19,7 +19,9 @@ namespace {
 
 constexpr const char* kSource = "petworld/card_layer";
 
-bool ValidSlot(int slot) { return slot == 0 || slot == 1; }
+bool ValidSlot(int slot) {
+    return slot == 0 || slot == 1;
+}
 
 void FreeBuffer(PetCardSlot& s) {
     if (!s.buffer) return;
@@ -87,7 +89,8 @@ int AL_CardWriteGarden(int slot, const GardenSaveBlock* block) {
     }
     FreeBuffer(s);
     const int size = s.sectorSize * sectors;
-    s.buffer = static_cast<std::uint8_t*>(MemCallocTagged(1, static_cast<std::size_t>(size), kSource, __LINE__));
+    s.buffer =
+        static_cast<std::uint8_t*>(MemCallocTagged(1, static_cast<std::size_t>(size), kSource, __LINE__));
     if (!s.buffer) {
         AL_CardFinish(slot, -4);
         return 0;

@@ -50,7 +50,9 @@ void AL_BuildGardenFile(std::uint8_t* image, const GardenSaveBlock* block) {
 }
 
 std::uint32_t GardenIdState;
-void AL_SetGardenIdState(std::uint32_t state) { GardenIdState = state; }
+void AL_SetGardenIdState(std::uint32_t state) {
+    GardenIdState = state;
+}
 
 std::int32_t AL_NextGardenId() {
     const std::uint32_t state = GardenIdState;
@@ -64,9 +66,13 @@ std::int32_t AL_NextGardenId() {
 
 namespace {
 
-float Random() { return platform::crt::Rand01(); }
+float Random() {
+    return platform::crt::Rand01();
+}
 
-void ClearEntry(ItemSaveEntry& e) { AL_ClearSaveEntry(&e); }
+void ClearEntry(ItemSaveEntry& e) {
+    AL_ClearSaveEntry(&e);
+}
 
 } // namespace
 
@@ -80,7 +86,8 @@ void AL_NewGardenEggs() {
         r->bytes[vobi::kGarden] = static_cast<std::uint8_t>(i < 2 ? 1 : i);
         AL_InitGenes(genes);
         if (i == 0) {
-            for (int k = 0; k < 3; ++k) platform::crt::Rand();
+            for (int k = 0; k < 3; ++k)
+                platform::crt::Rand();
             std::memset(genes + 116, 0, 6);
         } else if (i == 2) {
             genes[114] = genes[115] = 5;
@@ -113,7 +120,8 @@ void AL_NewGardenSave() {
     AL_ClearSavedList(2);
     AL_ClearSavedList(3);
     AL_ClearSavedList(7);
-    for (auto& hat : block->hats) ClearEntry(hat);
+    for (auto& hat : block->hats)
+        ClearEntry(hat);
 }
 
 void AL_RestoreRaceState() {

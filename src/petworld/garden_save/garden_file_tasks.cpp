@@ -31,9 +31,13 @@ namespace {
 
 constexpr const char* kSource = "petworld/garden_file_tasks";
 
-double NowMs() { return QXVTimer_GetInstance()->currentMs; }
+double NowMs() {
+    return QXVTimer_GetInstance()->currentMs;
+}
 
-GardenTaskWork* Work(Task* task) { return static_cast<GardenTaskWork*>(task->work4); }
+GardenTaskWork* Work(Task* task) {
+    return static_cast<GardenTaskWork*>(task->work4);
+}
 
 GardenTaskWork* FirstCall(Task* task, TaskFunc destructor) {
     if (task->work4) return Work(task);
@@ -52,7 +56,8 @@ void FreeBuffer(GardenTaskWork* work) {
 
 bool NewBuffer(GardenTaskWork* work, int size) {
     FreeBuffer(work);
-    work->buffer = static_cast<std::uint8_t*>(MemCallocTagged(1, static_cast<std::size_t>(size), kSource, __LINE__));
+    work->buffer =
+        static_cast<std::uint8_t*>(MemCallocTagged(1, static_cast<std::size_t>(size), kSource, __LINE__));
     return work->buffer != nullptr;
 }
 
@@ -99,9 +104,15 @@ void AL_SaveMsgOpenWide(GardenTaskWork* work) {
     work->shownMs = NowMs();
 }
 
-void AL_MsgWarnOpen(int n) { AL_MsgWarnWinAdd(0, AL_MsgWarnText(n), 0); }
-void AL_SaveMsgShowText(const char* text) { AL_MsgWarnWinAdd(0, text, 0); }
-void AL_SaveMsgWaitButton() { AL_MsgWarnWinAdd(5, nullptr, 1030); }
+void AL_MsgWarnOpen(int n) {
+    AL_MsgWarnWinAdd(0, AL_MsgWarnText(n), 0);
+}
+void AL_SaveMsgShowText(const char* text) {
+    AL_MsgWarnWinAdd(0, text, 0);
+}
+void AL_SaveMsgWaitButton() {
+    AL_MsgWarnWinAdd(5, nullptr, 1030);
+}
 
 void AL_SaveMsgClose(GardenTaskWork* work) {
     if (!work->windowOpen) return;
@@ -229,7 +240,8 @@ void AL_GardenLoadExec(Task* task) {
             work->state = 16;
             TaskDelete(task);
             return;
-        default: return;
+        default:
+            return;
         }
     }
 }
@@ -313,7 +325,8 @@ void AL_GardenSaveExec(Task* task) {
             work->state = 26;
             TaskDelete(task);
             return;
-        default: return;
+        default:
+            return;
         }
     }
 }

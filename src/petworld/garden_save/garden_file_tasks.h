@@ -41,9 +41,15 @@ extern std::int32_t GardenSaveOtherCopy;
 
 inline constexpr double kGardenWindowMs = 1000.0;
 
-inline int AL_GardenLoadRunning() { return GardenLoading; }
-inline int AL_GardenLoadSucceeded() { return GardenLoadOk; }
-inline int AL_GardenSaveRunning() { return GardenSaving; }
+inline int AL_GardenLoadRunning() {
+    return GardenLoading;
+}
+inline int AL_GardenLoadSucceeded() {
+    return GardenLoadOk;
+}
+inline int AL_GardenSaveRunning() {
+    return GardenSaving;
+}
 
 void AL_StartGardenLoad();
 Task* AL_StartGardenSave();

@@ -24,36 +24,84 @@
 VobiRecord* AL_CreatureLists[6][8];
 
 const qzVector AL_GardenSpawnPoints[3][16] = {
-    {{-132.27f, 12.93f, -140.57f}, {-157.98f, 20.67f, -67.38f}, {60.93f, 0.0f, -66.52f}, {20.48f, 0.25f, -72.79f},
-     {-87.52f, 8.0f, -152.34f}, {-58.61f, 2.24f, 5.39f}, {49.57f, 10.0f, 53.68f}, {-8.12f, 9.59f, 50.53f},
-     {-126.04f, 12.0f, -45.7f}, {-6.38f, 0.0f, -148.2f}, {34.71f, 0.25f, -37.96f}, {-26.44f, 0.0f, -57.23f},
-     {69.84f, 9.78f, 3.59f}, {-14.27f, 0.1f, -101.63f}, {40.83f, 0.0f, -94.11f}, {-35.07f, 0.0f, -161.74f}},
-    {{-7.5f, 0.0f, 7.5f}, {104.0f, 0.0f, 70.0f}, {-62.0f, 0.0f, 0.0f}, {-0.5f, 33.8f, -68.0f},
-     {-107.5f, 0.0f, 35.0f}, {-3.5f, 0.0f, 85.0f}, {91.0f, 1.6f, -110.0f}, {-44.0f, 5.5f, -58.0f},
-     {54.0f, 0.0f, 39.0f}, {85.0f, 0.0f, 90.0f}, {-7.5f, 0.0f, 7.5f}, {104.0f, 0.0f, 7.0f},
-     {-148.0f, 0.0f, 0.0f}, {-0.5f, 33.8f, -68.0f}, {-107.5f, 0.0f, 35.0f}, {-3.5f, 0.0f, -85.0f}},
-    {{-13.0f, 0.0f, -12.0f}, {-27.0f, 0.0f, -85.0f}, {-95.0f, 0.0f, 26.0f}, {105.0f, 0.0f, -111.0f},
-     {22.0f, 0.0f, 33.0f}, {-8.0f, 0.0f, -63.0f}, {137.0f, 0.7f, 15.0f}, {14.5f, 0.0f, -118.0f},
-     {-112.0f, 2.5f, -55.0f}, {-54.0f, 0.0f, 85.0f}, {-13.0f, 0.0f, -12.0f}, {-27.0f, 0.0f, -85.0f},
-     {-95.0f, 0.0f, 26.0f}, {105.0f, 0.0f, -111.0f}, {22.0f, 0.0f, 33.0f}, {-8.0f, 0.0f, -63.0f}},
+    {{-132.27f, 12.93f, -140.57f},
+     {-157.98f, 20.67f, -67.38f},
+     {60.93f, 0.0f, -66.52f},
+     {20.48f, 0.25f, -72.79f},
+     {-87.52f, 8.0f, -152.34f},
+     {-58.61f, 2.24f, 5.39f},
+     {49.57f, 10.0f, 53.68f},
+     {-8.12f, 9.59f, 50.53f},
+     {-126.04f, 12.0f, -45.7f},
+     {-6.38f, 0.0f, -148.2f},
+     {34.71f, 0.25f, -37.96f},
+     {-26.44f, 0.0f, -57.23f},
+     {69.84f, 9.78f, 3.59f},
+     {-14.27f, 0.1f, -101.63f},
+     {40.83f, 0.0f, -94.11f},
+     {-35.07f, 0.0f, -161.74f}},
+    {{-7.5f, 0.0f, 7.5f},
+     {104.0f, 0.0f, 70.0f},
+     {-62.0f, 0.0f, 0.0f},
+     {-0.5f, 33.8f, -68.0f},
+     {-107.5f, 0.0f, 35.0f},
+     {-3.5f, 0.0f, 85.0f},
+     {91.0f, 1.6f, -110.0f},
+     {-44.0f, 5.5f, -58.0f},
+     {54.0f, 0.0f, 39.0f},
+     {85.0f, 0.0f, 90.0f},
+     {-7.5f, 0.0f, 7.5f},
+     {104.0f, 0.0f, 7.0f},
+     {-148.0f, 0.0f, 0.0f},
+     {-0.5f, 33.8f, -68.0f},
+     {-107.5f, 0.0f, 35.0f},
+     {-3.5f, 0.0f, -85.0f}},
+    {{-13.0f, 0.0f, -12.0f},
+     {-27.0f, 0.0f, -85.0f},
+     {-95.0f, 0.0f, 26.0f},
+     {105.0f, 0.0f, -111.0f},
+     {22.0f, 0.0f, 33.0f},
+     {-8.0f, 0.0f, -63.0f},
+     {137.0f, 0.7f, 15.0f},
+     {14.5f, 0.0f, -118.0f},
+     {-112.0f, 2.5f, -55.0f},
+     {-54.0f, 0.0f, 85.0f},
+     {-13.0f, 0.0f, -12.0f},
+     {-27.0f, 0.0f, -85.0f},
+     {-95.0f, 0.0f, 26.0f},
+     {105.0f, 0.0f, -111.0f},
+     {22.0f, 0.0f, 33.0f},
+     {-8.0f, 0.0f, -63.0f}},
 };
 
 namespace {
 
 constexpr float kTurn16 = 182.04445f; // 16-bit angle units a degree
 
-float Random() { return platform::crt::Rand01(); }
-int RandomFacing() { return static_cast<int>(Random() * 360.0f * kTurn16); }
+float Random() {
+    return platform::crt::Rand01();
+}
+int RandomFacing() {
+    return static_cast<int>(Random() * 360.0f * kTurn16);
+}
 
-bool InGarden(int kind) { return kind >= 1 && kind <= 3; }
+bool InGarden(int kind) {
+    return kind >= 1 && kind <= 3;
+}
 
 const qzVector& RandomSpawnPoint(int garden, float rows) {
     return AL_GardenSpawnPoints[garden - 1][static_cast<int>(Random() * rows)];
 }
 
-int RecordType(const VobiRecord* r) { return r->bytes[vobi::kType]; }
-int RecordGarden(const VobiRecord* r) { return r->bytes[vobi::kGarden]; }
-int RecordStatus(const VobiRecord* r) { return r->bytes[vobi::kStatus]; }
+int RecordType(const VobiRecord* r) {
+    return r->bytes[vobi::kType];
+}
+int RecordGarden(const VobiRecord* r) {
+    return r->bytes[vobi::kGarden];
+}
+int RecordStatus(const VobiRecord* r) {
+    return r->bytes[vobi::kStatus];
+}
 
 int BagItemsOfKind(const GardenSaveBlock* block, int kind) {
     int n = 0;
@@ -68,10 +116,14 @@ Task* CreateSavedObject(int kind, ItemSaveEntry* entry, const qzVector* position
     case 2:
         if (entry->kind >= 21) return ALO_CreateDrive(entry->kind - 21, position, &still, entry);
         return AL_CreateMinimal(entry->kind, position, facing, &still, entry);
-    case 3: return ALO_CreateFruit(entry->kind, position, facing, &still, entry);
-    case 7: return ALO_CreateSeed(entry->kind, position, &still, entry);
-    case 9: return ALO_CreateObakeHead(entry->kind, position, facing, &still, entry);
-    default: return nullptr;
+    case 3:
+        return ALO_CreateFruit(entry->kind, position, facing, &still, entry);
+    case 7:
+        return ALO_CreateSeed(entry->kind, position, &still, entry);
+    case 9:
+        return ALO_CreateObakeHead(entry->kind, position, facing, &still, entry);
+    default:
+        return nullptr;
     }
 }
 
@@ -85,10 +137,14 @@ bool ListedInMode(const VobiRecord* r, int mode) {
     const int type = RecordType(r);
     const bool home = RecordStatus(r) == 255;
     switch (mode) {
-    case 1: return type > 1 && (type < 7 || (type - 7) % 3 != 0) && home;
-    case 2: return type > 1 && (type < 6 || (type - 6) % 3 != 0) && home;
-    case 3: return type >= 1 && type <= 25;
-    default: return type >= 2 && type <= 25 && home;
+    case 1:
+        return type > 1 && (type < 7 || (type - 7) % 3 != 0) && home;
+    case 2:
+        return type > 1 && (type < 6 || (type - 6) % 3 != 0) && home;
+    case 3:
+        return type >= 1 && type <= 25;
+    default:
+        return type >= 2 && type <= 25 && home;
     }
 }
 
@@ -102,34 +158,46 @@ ItemSaveEntry* AL_ClearSaveEntry(ItemSaveEntry* entry) {
 ItemSaveEntry* AL_GetSavedList(int kind) {
     GardenSaveBlock* block = AL_GetGardenBlock();
     switch (kind) {
-    case 2: return block->minimals;
-    case 3: return block->fruit;
-    case 7: return block->seeds;
-    case 9: return block->hats;
-    default: return nullptr;
+    case 2:
+        return block->minimals;
+    case 3:
+        return block->fruit;
+    case 7:
+        return block->seeds;
+    case 9:
+        return block->hats;
+    default:
+        return nullptr;
     }
 }
 
 namespace {
 
 // The length of a saved list, small animals and drives included.
-int ListLength(int kind) { return kind == 2 ? kSavedMinimals : AL_GetSavedListSize(kind); }
+int ListLength(int kind) {
+    return kind == 2 ? kSavedMinimals : AL_GetSavedListSize(kind);
+}
 
 } // namespace
 
 // The small animals' list is not among the sizes the menus ask for.
 int AL_GetSavedListSize(int kind) {
     switch (kind) {
-    case 3: return kSavedFruit;
-    case 7: return kSavedSeeds;
-    case 9: return kSavedHats;
-    default: return 0;
+    case 3:
+        return kSavedFruit;
+    case 7:
+        return kSavedSeeds;
+    case 9:
+        return kSavedHats;
+    default:
+        return 0;
     }
 }
 
 void AL_ClearSavedList(int kind) {
     ItemSaveEntry* list = AL_GetSavedList(kind);
-    for (int i = 0; list && i < ListLength(kind); ++i) AL_ClearSaveEntry(&list[i]);
+    for (int i = 0; list && i < ListLength(kind); ++i)
+        AL_ClearSaveEntry(&list[i]);
 }
 
 ItemSaveEntry* AL_FindFreeItemSaveSlot(int kind) {
@@ -235,7 +303,8 @@ void AL_RestoreSavedObjects(int kind) {
 void AL_RestoreGarden() {
     const int garden = AL_GetStageKind();
     if (!InGarden(garden)) return;
-    for (int t = 0; t < kGardenTrees; ++t) ALO_CreateGrowTree(garden, t, AL_GetGardenBlock()->trees[garden - 1][t]);
+    for (int t = 0; t < kGardenTrees; ++t)
+        ALO_CreateGrowTree(garden, t, AL_GetGardenBlock()->trees[garden - 1][t]);
     AL_RestoreSavedObjects(2);
     AL_RestoreSavedObjects(3);
     AL_RestoreSavedObjects(7);
@@ -398,13 +467,16 @@ void AL_PackTrees() {
 void AL_PackSavedObjects(int kind) {
     if (kind != 2 && kind != 3 && kind != 7 && kind != 9) return;
     for (int n = WorldEntities.count[kind] - 1; n >= 0; --n)
-        if (WorldEntity* e = ALW_GetEntity(kind, n)) AL_PackSavedEntry(kind, e->owner, static_cast<ItemSaveEntry*>(e->data));
+        if (WorldEntity* e = ALW_GetEntity(kind, n))
+            AL_PackSavedEntry(kind, e->owner, static_cast<ItemSaveEntry*>(e->data));
 }
 
 void AL_PackGardenSaveData() {
     AL_PackTrees();
-    for (int kind : {2, 3, 7, 9}) AL_PackSavedObjects(kind);
+    for (int kind : {2, 3, 7, 9})
+        AL_PackSavedObjects(kind);
     AL_PackShopState();
-    if (AL_GetStageKind() == 4) std::memcpy(AL_GetGardenBlock()->raceProgress, AL_RaceWork, kRaceProgressBytes);
+    if (AL_GetStageKind() == 4)
+        std::memcpy(AL_GetGardenBlock()->raceProgress, AL_RaceWork, kRaceProgressBytes);
     AL_WriteGardenCrc(AL_GetGardenBlock());
 }

@@ -50,7 +50,8 @@ void TrackStatus(LinkPort& port, int index) {
 
 void AL_LinkManagerCreate(int) {
     if (AL_LinkWork) return;
-    AL_LinkWork = static_cast<LinkManagerWork*>(MemCallocTagged(1, sizeof(LinkManagerWork), kSource, __LINE__));
+    AL_LinkWork =
+        static_cast<LinkManagerWork*>(MemCallocTagged(1, sizeof(LinkManagerWork), kSource, __LINE__));
     if (!AL_LinkWork) return;
     Task* task = TaskCreateWithWork(kTaskEntity, 0, AL_LinkManagerExecutor, "AL_LinkManagerExecutor");
     if (!task) {
@@ -106,11 +107,14 @@ void AL_LinkClearResetFlag() {
 
 void AL_LinkResetPorts() {
     if (!AL_LinkWork || AL_LinkWork->portsReset) return;
-    for (int i = 0; i < kLinkPorts; ++i) AL_LinkResetPort(i);
+    for (int i = 0; i < kLinkPorts; ++i)
+        AL_LinkResetPort(i);
     AL_LinkWork->portsReset = 1;
 }
 
-VobiRecord* AL_LinkGetPendingRecord() { return AL_LinkWork ? AL_LinkWork->pending : nullptr; }
+VobiRecord* AL_LinkGetPendingRecord() {
+    return AL_LinkWork ? AL_LinkWork->pending : nullptr;
+}
 
 int AL_LinkPortHoldsRecord(const VobiRecord* record) {
     if (!AL_LinkWork || !record) return 0;

@@ -8,7 +8,6 @@
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/core/task.h"
-#include "src/petworld/pet_activities.h"
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/param_timer.h"
 #include "src/petworld/garden_save/card_layer.h"
@@ -16,12 +15,13 @@
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
-#include "src/petworld/resources/pet_sounds.h"
-#include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_camera.h"
 #include "src/petworld/pet_messages.h"
 #include "src/petworld/pet_stages.h"
 #include "src/petworld/pet_world.h"
+#include "src/petworld/resources/pet_sounds.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/alw_control.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/land.h"
@@ -35,7 +35,9 @@ constexpr const char* kLands[5] = {"objLandTableLobby000", "objLandTableLobby00k
 
 bool g_messagesStarted;
 
-const StageServices* Services() { return StageServicesCurrent; }
+const StageServices* Services() {
+    return StageServicesCurrent;
+}
 
 void LobbyMessages(Task*) {
     if (g_messagesStarted) return;
@@ -65,10 +67,16 @@ int AL_LobbyVariant(unsigned flags) {
     return (flags & 4) ? 1 : 0;
 }
 
-const char* AL_LobbyVariantRow(int variant) { return variant >= 0 && variant < 5 ? kRows[variant] : nullptr; }
-const char* AL_LobbyVariantLand(int variant) { return variant >= 0 && variant < 5 ? kLands[variant] : nullptr; }
+const char* AL_LobbyVariantRow(int variant) {
+    return variant >= 0 && variant < 5 ? kRows[variant] : nullptr;
+}
+const char* AL_LobbyVariantLand(int variant) {
+    return variant >= 0 && variant < 5 ? kLands[variant] : nullptr;
+}
 
-void AL_LobbyProlog() { TaskCreateWithWork(kTaskEntity, 2, AL_LobbyConstructor, "AL_LobbyMaster"); }
+void AL_LobbyProlog() {
+    TaskCreateWithWork(kTaskEntity, 2, AL_LobbyConstructor, "AL_LobbyMaster");
+}
 
 void AL_LobbyConstructor(Task* task) {
     QXVLog("VobiStgLobby Constructor\n");
@@ -84,7 +92,8 @@ void AL_LobbyConstructor(Task* task) {
     AL_LoadTexList(1, "AL_LOBBY_OBJ_TEX");
     BgmSetName("vobi_hall.adx");
     BgmPlay();
-    if (Services() && Services()->fogColourAverage) Services()->fogColourAverage(0xFF000000u, 0xFF000000u, 0xFF000000u);
+    if (Services() && Services()->fogColourAverage)
+        Services()->fogColourAverage(0xFF000000u, 0xFF000000u, 0xFF000000u);
     AL_CreateCameraManager();
     AL_CreateNormalCamera();
     ALW_CreateControl();

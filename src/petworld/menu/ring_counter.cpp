@@ -39,7 +39,8 @@ void RollStep(RingCounter& c) {
     const int d = std::abs(c.target - c.shown) * 9 / 10;
     int k = d == 0 ? 0 : DecimalDigits(d) - 1;
     if (c.shown < c.target) {
-        while (k < kRingDigits - 1 && c.rollingDigits[k] == 9) ++k;
+        while (k < kRingDigits - 1 && c.rollingDigits[k] == 9)
+            ++k;
         for (int p = k; p >= 0; --p) {
             std::int8_t& v = c.rollingDigits[p];
             v = v == kRingBlank ? 1 : v == 9 ? 0 : static_cast<std::int8_t>(v + 1);
@@ -48,7 +49,8 @@ void RollStep(RingCounter& c) {
         c.phase = 1;
         c.phaseStep = 1;
     } else {
-        while (k < kRingDigits - 1 && c.rollingDigits[k] == 0) ++k;
+        while (k < kRingDigits - 1 && c.rollingDigits[k] == 0)
+            ++k;
         for (int p = k; p >= 0; --p) {
             std::int8_t& v = c.shownDigits[p];
             if (v == 0 || v == kRingBlank) {

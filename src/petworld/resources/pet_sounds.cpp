@@ -9,25 +9,35 @@
 const char* AL_CharacterSoundFolder(int characterId) {
     switch (characterId) {
     case 2:
-    case 3: return "vobi_chara_kg.mlt";
+    case 3:
+        return "vobi_chara_kg.mlt";
     case 4:
-    case 5: return "vobi_chara_bs.mlt";
-    default: return "vobi_chara_vu.mlt";
+    case 5:
+        return "vobi_chara_bs.mlt";
+    default:
+        return "vobi_chara_vu.mlt";
     }
 }
 
 const char* AL_StageSoundBank(int kind) {
     switch (kind) {
-    case 2: return "bank12_h_garden.mpb";
-    case 3: return "bank12_d_garden.mpb";
+    case 2:
+        return "bank12_h_garden.mpb";
+    case 3:
+        return "bank12_d_garden.mpb";
     case 4:
-    case 7: return "bank12_race.mpb";
+    case 7:
+        return "bank12_race.mpb";
     case 5:
-    case 8: return "bank12_r_ent.mpb";
-    case 6: return "bank12_kinder.mpb";
+    case 8:
+        return "bank12_r_ent.mpb";
+    case 6:
+        return "bank12_kinder.mpb";
     case 10:
-    case 11: return "bank12_karate.mpb";
-    default: return "bank12_n_garden.mpb";
+    case 11:
+        return "bank12_karate.mpb";
+    default:
+        return "bank12_n_garden.mpb";
     }
 }
 
@@ -37,4 +47,6 @@ void AL_SetupPetSounds() {
     SeLoadMltFolder(AL_CharacterSoundFolder(Player1Character));
 }
 
-void AL_LoadStageSoundBank() { SeLoadStageBank(AL_StageSoundBank(AL_GetStageKind()), nullptr); }
+void AL_LoadStageSoundBank() {
+    SeLoadStageBank(AL_StageSoundBank(AL_GetStageKind()), nullptr);
+}

@@ -13,7 +13,8 @@ int AL_LoadTexList(int group, const char* name, qzTexList* list) {
     if (group < 0 || group >= kPetTexGroups || !list) return 0;
     PetTexEntry* entries = AL_TexListRegistry[group];
     int free = 0;
-    while (free < kPetTexEntries && entries[free].list) ++free;
+    while (free < kPetTexEntries && entries[free].list)
+        ++free;
     // A list that cannot be recorded would never be released: refuse it
     // before loading anything.
     if (free == kPetTexEntries) {
@@ -30,7 +31,8 @@ qzTexList* AL_LoadTexList(int group, const char* name) {
     if (group < 0 || group >= kPetTexGroups) return nullptr;
     PetTexEntry* entries = AL_TexListRegistry[group];
     int free = 0;
-    while (free < kPetTexEntries && entries[free].list) ++free;
+    while (free < kPetTexEntries && entries[free].list)
+        ++free;
     if (free == kPetTexEntries) {
         QXVLog("Texlist group %d full: %s refused\n", group, name ? name : "");
         return nullptr;
@@ -55,4 +57,6 @@ void AL_ReleaseTexLists(int group) {
     }
 }
 
-void AL_ClearTexListRegistry() { std::memset(AL_TexListRegistry, 0, sizeof AL_TexListRegistry); }
+void AL_ClearTexListRegistry() {
+    std::memset(AL_TexListRegistry, 0, sizeof AL_TexListRegistry);
+}

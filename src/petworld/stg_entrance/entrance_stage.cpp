@@ -8,20 +8,20 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/petworld/pet_activities.h"
-#include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/param_timer.h"
+#include "src/petworld/creature/vobi.h"
 #include "src/petworld/garden_save/card_layer.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
-#include "src/petworld/resources/pet_sounds.h"
-#include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_messages.h"
 #include "src/petworld/pet_stages.h"
 #include "src/petworld/pet_world.h"
+#include "src/petworld/resources/pet_sounds.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/alw_control.h"
 #include "src/player/pl_command.h"
 #include "src/stage_module/stage_services.h"
@@ -29,7 +29,9 @@
 
 namespace {
 
-const StageServices* Services() { return StageServicesCurrent; }
+const StageServices* Services() {
+    return StageServicesCurrent;
+}
 
 void EntranceFrame(Task* task) {
     PauseBlock = 1;
@@ -85,7 +87,8 @@ void EntranceConstructor(Task* task) {
     ALW_CreateControl();
     ALO_CreateEntranceElevator(0.0f, 0.0f, 0.0f);
     ALO_CreateEntranceGate(0.0f, 0.0f, 0.0f);
-    for (const float x : {-41.0f, -23.0f, 23.0f, 41.0f}) ALO_CreateEntranceLampManager(x, 24.0f, -101.5f);
+    for (const float x : {-41.0f, -23.0f, 23.0f, 41.0f})
+        ALO_CreateEntranceLampManager(x, 24.0f, -101.5f);
     task->exec = EntranceFrame;
     task->destructor = EntranceDestructor;
     AL_CreateCarriedCreature();
@@ -100,5 +103,9 @@ void EntranceConstructor(Task* task) {
 
 } // namespace
 
-void AL_EntranceProlog() { TaskCreateWithWork(kTaskEntity, 3, EntranceConstructor, "AL_EntranceMaster"); }
-void AL_EntranceEpilog() { PauseBlock = 0; }
+void AL_EntranceProlog() {
+    TaskCreateWithWork(kTaskEntity, 3, EntranceConstructor, "AL_EntranceMaster");
+}
+void AL_EntranceEpilog() {
+    PauseBlock = 0;
+}

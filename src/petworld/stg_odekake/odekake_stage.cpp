@@ -6,7 +6,6 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/petworld/pet_activities.h"
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/param_timer.h"
 #include "src/petworld/garden_save/card_layer.h"
@@ -14,11 +13,12 @@
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
-#include "src/petworld/resources/pet_sounds.h"
-#include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_camera.h"
 #include "src/petworld/pet_messages.h"
 #include "src/petworld/pet_stages.h"
+#include "src/petworld/resources/pet_sounds.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/alw_control.h"
 #include "src/player/pl_command.h"
 
@@ -30,8 +30,10 @@ void OdekakeFrame(Task* task) {
     PauseBlock = 1;
     if (AL_AnotherGardenTrigger) AL_CheckAnotherGarden();
     EntityData* m = task->entity;
-    if (m->action == 0) m->action = 1;
-    else if (PlayerEntities[0]) PlayerEntities[0]->rot.y = -0x4000;
+    if (m->action == 0)
+        m->action = 1;
+    else if (PlayerEntities[0])
+        PlayerEntities[0]->rot.y = -0x4000;
 }
 
 void OdekakeDestructor(Task*) {
@@ -68,5 +70,9 @@ void OdekakeConstructor(Task* task) {
 
 } // namespace
 
-void AL_OdekakeProlog() { TaskCreateWithWork(kTaskEntity, 3, OdekakeConstructor, "AL_OdekakeStage"); }
-void AL_OdekakeEpilog() { PauseBlock = 0; }
+void AL_OdekakeProlog() {
+    TaskCreateWithWork(kTaskEntity, 3, OdekakeConstructor, "AL_OdekakeStage");
+}
+void AL_OdekakeEpilog() {
+    PauseBlock = 0;
+}

@@ -8,7 +8,6 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
-#include "src/petworld/pet_activities.h"
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/param_timer.h"
 #include "src/petworld/garden_save/card_layer.h"
@@ -16,11 +15,12 @@
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
-#include "src/petworld/resources/pet_sounds.h"
-#include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_camera.h"
 #include "src/petworld/pet_messages.h"
 #include "src/petworld/pet_stages.h"
+#include "src/petworld/resources/pet_sounds.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/alw_control.h"
 #include "src/player/pl_command.h"
 #include "src/stage_module/stage_services.h"
@@ -28,13 +28,17 @@
 
 namespace {
 
-const StageServices* Services() { return StageServicesCurrent; }
+const StageServices* Services() {
+    return StageServicesCurrent;
+}
 
 void StadiumFrame(Task* task) {
     PauseBlock = 1;
     EntityData* m = task->entity;
-    if (m->action == 0) m->action = 1;
-    else if (PlayerEntities[0]) PlayerEntities[0]->rot.y = -0x4000;
+    if (m->action == 0)
+        m->action = 1;
+    else if (PlayerEntities[0])
+        PlayerEntities[0]->rot.y = -0x4000;
 }
 
 void StadiumDestructor(Task*) {
@@ -48,7 +52,8 @@ void StadiumDestructor(Task*) {
 
 void StadiumConstructor(Task* task) {
     QXVLog("VobiStgStadium Constructor\n");
-    if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableStadium"))) LandManager(land);
+    if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableStadium")))
+        LandManager(land);
     AL_LoadTexList(1, "AL_TEX_STADIUM_OBJ");
     AL_LoadTexList(1, TextLanguage == 0 ? "al_tex_cave_menu_jp" : "al_tex_cave_menu_en");
     BgmSetName("vobi_l_m.adx");
@@ -67,5 +72,9 @@ void StadiumConstructor(Task* task) {
 
 } // namespace
 
-void AL_StadiumProlog() { TaskCreateWithWork(kTaskEntity, 3, StadiumConstructor, "AL_StadiumMaster"); }
-void AL_StadiumEpilog() { PauseBlock = 0; }
+void AL_StadiumProlog() {
+    TaskCreateWithWork(kTaskEntity, 3, StadiumConstructor, "AL_StadiumMaster");
+}
+void AL_StadiumEpilog() {
+    PauseBlock = 0;
+}

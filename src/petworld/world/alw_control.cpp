@@ -14,11 +14,11 @@
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
+#include "src/petworld/pet_activities.h"
+#include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/world/alw_entity.h"
-#include "src/petworld/pet_activities.h"
 
 #include <cstring>
 
@@ -30,7 +30,9 @@ constexpr int kActionBefore = 61;
 constexpr int kActionAfter = 62;
 
 // A hat turns up only for these two characters.
-bool HatCharacter() { return Player1Character == 4 || Player1Character == 5; }
+bool HatCharacter() {
+    return Player1Character == 4 || Player1Character == 5;
+}
 
 void LightFollowsView() {
     const qzVector far = {100000.0f, 1000000.0f, -100000.0f};
@@ -55,8 +57,8 @@ void MaybeHat() {
             if (ItemSaveEntry* entry = AL_FindFreeItemSaveSlot(kAlwHat)) {
                 const qzVector at = {player->pos.x, player->pos.y + 2.0f, player->pos.z};
                 const qzVector velocity = {0.0f, 1.5f, 0.0f};
-                const int facing = static_cast<int>(static_cast<float>(platform::crt::Rand()) / 32768.0f * 360.0f *
-                                                    182.04445f);
+                const int facing = static_cast<int>(static_cast<float>(platform::crt::Rand()) / 32768.0f *
+                                                    360.0f * 182.04445f);
                 ALO_CreateObakeHead(AL_GetStageKind() == 3 ? 2 : 1, &at, facing, &velocity, entry);
             }
         }

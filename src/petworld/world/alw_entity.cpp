@@ -34,9 +34,13 @@ std::int32_t NextLinkId() {
 
 } // namespace
 
-int ALW_KindLimit(int kind) { return kind >= 0 && kind < kAlwKinds ? kLimits[kind] : 0; }
+int ALW_KindLimit(int kind) {
+    return kind >= 0 && kind < kAlwKinds ? kLimits[kind] : 0;
+}
 
-WorldEntity* ALW_EntryOf(const Task* task) { return task ? static_cast<WorldEntity*>(task->spare2.p) : nullptr; }
+WorldEntity* ALW_EntryOf(const Task* task) {
+    return task ? static_cast<WorldEntity*>(task->spare2.p) : nullptr;
+}
 
 void ALW_InitWorld() {
     for (int k = 0; k < kAlwKinds; ++k) {
@@ -63,7 +67,8 @@ int ALW_RegisterEntity(int kind, Task* task, int value, void* data) {
         e.owner = task;
         task->spare2.p = &e;
         // A creature's and an egg's slot number is read from its entity data.
-        if ((kind == kAlwCreature || kind == kAlwEgg) && task->entity) task->entity->index = static_cast<std::uint8_t>(i);
+        if ((kind == kAlwCreature || kind == kAlwEgg) && task->entity)
+            task->entity->index = static_cast<std::uint8_t>(i);
         return 1;
     }
     return 0;
@@ -181,7 +186,8 @@ int ALW_TurnToTarget(Task* task, int step) {
     const EntityData* to = a->target->owner->entity;
     if (!from || !to) return 0;
     const int heading =
-        static_cast<int>(std::atan2(to->pos.x - from->pos.x, to->pos.z - from->pos.z) * kRadiansToAngle) & 0xFFFF;
+        static_cast<int>(std::atan2(to->pos.x - from->pos.x, to->pos.z - from->pos.z) * kRadiansToAngle) &
+        0xFFFF;
     from->rot.y = AngleApproach(heading, step, from->rot.y);
     return AngleDiffAbs(heading, from->rot.y);
 }

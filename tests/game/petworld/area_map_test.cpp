@@ -52,13 +52,15 @@ TEST(AreaMap, RowTwentyOfEachGarden) {
     for (int g = 0; g < 3; ++g) {
         int expected[kAreaMapColumns] = {};
         for (const auto& run : runs[g])
-            for (int c = run[0]; c <= run[1]; ++c) expected[c] = run[2];
-        for (int c = 0; c < kAreaMapColumns; ++c) EXPECT_EQ(AreaMapGrid[g][20][c], expected[c]) << g + 1 << ", " << c;
+            for (int c = run[0]; c <= run[1]; ++c)
+                expected[c] = run[2];
+        for (int c = 0; c < kAreaMapColumns; ++c)
+            EXPECT_EQ(AreaMapGrid[g][20][c], expected[c]) << g + 1 << ", " << c;
     }
 }
 
 class AreaCodeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { saved_ = AL_CurrentKind(); }
     void TearDown() override { AL_CurrentKind() = saved_; }
     int saved_ = -1;
@@ -71,19 +73,19 @@ TEST_F(AreaCodeTest, TheCodeUnderAPointAndTheMapsEdges) {
         int code;
     };
     const Row rows[] = {
-        {1, 0.0f, 0.0f, 1},       // row 20, column 16
-        {2, 0.0f, 0.0f, 9},       // the same cell of garden 2
-        {1, 9.9f, 9.9f, 1},       // still row 20, column 16
-        {1, 15.0f, 5.0f, 1},      // column 17, the run's last
-        {1, 25.0f, 5.0f, 0},      // column 18
-        {2, 155.0f, 5.0f, 0},     // past x 150, whatever the grid holds
-        {2, 150.0f, 5.0f, 0},     // column 31 of row 20: none there
-        {2, 135.0f, 5.0f, 2},     // column 29
-        {2, -150.0f, 5.0f, 1},    // column 1, the first of the run
-        {2, -150.1f, 5.0f, 0},    // left of the map
-        {3, 0.0f, 150.1f, 0},     // past z 150
-        {3, 0.0f, -200.1f, 0},    // before z -200
-        {7, 0.0f, 0.0f, 0},       // not a garden
+        {1, 0.0f, 0.0f, 1},    // row 20, column 16
+        {2, 0.0f, 0.0f, 9},    // the same cell of garden 2
+        {1, 9.9f, 9.9f, 1},    // still row 20, column 16
+        {1, 15.0f, 5.0f, 1},   // column 17, the run's last
+        {1, 25.0f, 5.0f, 0},   // column 18
+        {2, 155.0f, 5.0f, 0},  // past x 150, whatever the grid holds
+        {2, 150.0f, 5.0f, 0},  // column 31 of row 20: none there
+        {2, 135.0f, 5.0f, 2},  // column 29
+        {2, -150.0f, 5.0f, 1}, // column 1, the first of the run
+        {2, -150.1f, 5.0f, 0}, // left of the map
+        {3, 0.0f, 150.1f, 0},  // past z 150
+        {3, 0.0f, -200.1f, 0}, // before z -200
+        {7, 0.0f, 0.0f, 0},    // not a garden
         {-1, 0.0f, 0.0f, 0},
     };
     for (const Row& r : rows) {
@@ -96,14 +98,16 @@ TEST_F(AreaCodeTest, TheCodeUnderAPointAndTheMapsEdges) {
 TEST_F(AreaCodeTest, TheIndexListsEachCodesCellsOfTheCurrentGardenOnly) {
     AL_BuildAreaIndex(2);
     const int counts[kAreaCodes] = {0, 316, 139, 0, 15, 0, 12, 0, 14, 86};
-    for (int code = 0; code < kAreaCodes; ++code) EXPECT_EQ(AreaIndex[code].count, counts[code]) << code;
+    for (int code = 0; code < kAreaCodes; ++code)
+        EXPECT_EQ(AreaIndex[code].count, counts[code]) << code;
     for (int i = 0; i < AreaIndex[9].count; ++i) {
         const AreaCell& cell = AreaIndex[9].cells[i];
         EXPECT_EQ(AreaMapGrid[1][cell.row][cell.column], 9);
     }
     for (const int kind : {7, 4, -1}) {
         AL_BuildAreaIndex(kind);
-        for (const AreaList& list : AreaIndex) EXPECT_EQ(list.count, 0) << kind;
+        for (const AreaList& list : AreaIndex)
+            EXPECT_EQ(list.count, 0) << kind;
     }
 }
 

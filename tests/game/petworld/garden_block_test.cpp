@@ -22,10 +22,12 @@ GardenSaveBlock BlockFrom(const demodata::Bytes& bytes) {
     return block;
 }
 
-std::uint8_t* Bytes(GardenSaveBlock& b) { return reinterpret_cast<std::uint8_t*>(&b); }
+std::uint8_t* Bytes(GardenSaveBlock& b) {
+    return reinterpret_cast<std::uint8_t*>(&b);
+}
 
 class GardenBlockTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedFlag_ = GardenCopyFlag;
         savedLanguage_ = TextLanguage;
@@ -78,7 +80,8 @@ TEST_F(GardenBlockTest, SealedBlockChecksOnceAndTheTrailerHoldsTheChecksumByteBy
     // 51819 and 51814; computed with those and byte 51815 cleared.
     GardenSaveBlock copy = *block;
     std::uint8_t* c = Bytes(copy);
-    for (int at : {51812, 51814, 51815, 51817, 51819}) c[at] = 0;
+    for (int at : {51812, 51814, 51815, 51817, 51819})
+        c[at] = 0;
     const std::uint32_t crc = GardenSaveCrc(&copy);
     EXPECT_EQ(b[51817], crc & 0xFF);
     EXPECT_EQ(b[51812], crc >> 8 & 0xFF);
@@ -86,7 +89,8 @@ TEST_F(GardenBlockTest, SealedBlockChecksOnceAndTheTrailerHoldsTheChecksumByteBy
     EXPECT_EQ(b[51814], crc >> 24 & 0xFF);
     EXPECT_EQ(AL_CheckGardenCrc(block.get()), 1);
     // The check left the checksum bytes cleared: a second check fails.
-    for (int at : {51812, 51814, 51815, 51817, 51819}) EXPECT_EQ(b[at], 0) << at;
+    for (int at : {51812, 51814, 51815, 51817, 51819})
+        EXPECT_EQ(b[at], 0) << at;
     EXPECT_EQ(AL_CheckGardenCrc(block.get()), 0);
 }
 
@@ -116,7 +120,8 @@ TEST_F(GardenBlockTest, ChecksumIsOurOwnAndTheDemoWriterSealsAlike) {
     std::uint32_t common = 0xFFFFFFFFu;
     for (std::size_t i = 0; i < sizeof *zero; ++i) {
         common ^= 0;
-        for (int k = 0; k < 8; ++k) common = (common & 1u) ? (common >> 1) ^ 0xEDB88320u : common >> 1;
+        for (int k = 0; k < 8; ++k)
+            common = (common & 1u) ? (common >> 1) ^ 0xEDB88320u : common >> 1;
     }
     EXPECT_NE(GardenSaveCrc(zero.get()), common ^ 0xFFFFFFFFu);
     GardenSaveBlock demo = BlockFrom(demodata::GardenBlockDemo());
@@ -125,7 +130,8 @@ TEST_F(GardenBlockTest, ChecksumIsOurOwnAndTheDemoWriterSealsAlike) {
 
 TEST_F(GardenBlockTest, GardenIdGeneratorGivesZeroFromStateZeroEveryTime) {
     GardenIdState = 0;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(AL_NextGardenId(), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(AL_NextGardenId(), 0);
     EXPECT_EQ(GardenIdState, 0u);
     // From another state it moves: the formula is live, only state 0 is fixed.
     GardenIdState = 12345;
@@ -141,7 +147,8 @@ TEST_F(GardenBlockTest, FileImageHoldsTitlesAndTheBlockAtItsOffsets) {
     EXPECT_EQ(std::memcmp(image.data(), "ZENTHARA                        ", 32), 0);
     EXPECT_EQ(std::memcmp(image.data() + 32, "VOBI GARDEN DATA                ", 32), 0);
     EXPECT_EQ(std::memcmp(image.data() + kGardenFileBlockAt, &demo, sizeof demo), 0);
-    for (int at : {64172, 65535}) EXPECT_EQ(image[static_cast<std::size_t>(at)], 0) << at;
+    for (int at : {64172, 65535})
+        EXPECT_EQ(image[static_cast<std::size_t>(at)], 0) << at;
     // The game writes what the demo writer writes for the same block.
     const demodata::Bytes written = demodata::GardenFileImage(demodata::GardenBlockDemo());
     EXPECT_EQ(std::memcmp(image.data(), written.data(), image.size()), 0);

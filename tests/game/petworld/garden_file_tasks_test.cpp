@@ -24,7 +24,7 @@
 namespace {
 
 class GardenFileTaskTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char buffer[4096];
         ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
@@ -61,18 +61,20 @@ protected:
     // Runs the task's frames with the timer standing still; false when it is
     // still running after `frames`.
     static bool RunUntilDone(int frames) {
-        for (int i = 0; i < frames && TaskAlive(); ++i) TaskRunLevel(2);
+        for (int i = 0; i < frames && TaskAlive(); ++i)
+            TaskRunLevel(2);
         return !TaskAlive();
     }
     static int Eggs(const GardenSaveBlock& b) {
         int n = 0;
-        for (const VobiRecord& r : b.records) n += r.bytes[vobi::kType] == 1;
+        for (const VobiRecord& r : b.records)
+            n += r.bytes[vobi::kType] == 1;
         return n;
     }
 
     testsupport::TempDir dir;
 
-private:
+  private:
     std::string previousDir_;
     std::int32_t savedFlag_ = 0;
 };

@@ -25,7 +25,7 @@ void PutRecord(GardenSaveBlock& b, int slot, int type, int garden, int status) {
 }
 
 class GardenPopulationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         savedFlag_ = GardenCopyFlag;
         GardenCopyFlag = 0;
@@ -80,29 +80,33 @@ TEST_F(GardenPopulationTest, CreatureListModesFilterByTypeAndStatus) {
         bool mode0, mode1, mode2, mode3;
     };
     const Row rows[] = {
-        {1, 255, false, false, false, true},  {1, 0, false, false, false, true},
-        {2, 255, true, true, true, true},     {2, 0, false, false, false, true},
-        {6, 255, true, true, false, true},    {7, 255, true, false, true, true},
-        {9, 255, true, true, false, true},    {10, 255, true, false, true, true},
-        {25, 255, true, false, true, true},   {26, 255, false, true, true, false},
+        {1, 255, false, false, false, true}, {1, 0, false, false, false, true},
+        {2, 255, true, true, true, true},    {2, 0, false, false, false, true},
+        {6, 255, true, true, false, true},   {7, 255, true, false, true, true},
+        {9, 255, true, true, false, true},   {10, 255, true, false, true, true},
+        {25, 255, true, false, true, true},  {26, 255, false, true, true, false},
     };
     for (const Row& row : rows) {
         PutRecord(*AL_GetGardenBlock(), 0, row.type, 1, row.status);
         const bool expected[4] = {row.mode0, row.mode1, row.mode2, row.mode3};
         for (int mode = 0; mode < 4; ++mode) {
             AL_ListCreaturesByGarden(mode);
-            EXPECT_EQ(AL_CreatureLists[0][0] != nullptr, expected[mode]) << row.type << "/" << row.status << " mode " << mode;
+            EXPECT_EQ(AL_CreatureLists[0][0] != nullptr, expected[mode])
+                << row.type << "/" << row.status << " mode " << mode;
         }
     }
 }
 
 TEST_F(GardenPopulationTest, CreatureListHoldsEightAGardenAndSkipsOtherGardenBytes) {
-    for (int i = 0; i < 10; ++i) PutRecord(*AL_GetGardenBlock(), i, 2, 1, 255);
+    for (int i = 0; i < 10; ++i)
+        PutRecord(*AL_GetGardenBlock(), i, 2, 1, 255);
     PutRecord(*AL_GetGardenBlock(), 10, 2, 0, 255);
     PutRecord(*AL_GetGardenBlock(), 11, 2, 4, 255);
     AL_ListCreaturesByGarden(0);
-    for (int n = 0; n < 8; ++n) EXPECT_EQ(AL_CreatureLists[0][n], &AL_GetGardenBlock()->records[n]);
-    for (int list = 1; list < 6; ++list) EXPECT_EQ(AL_CreatureLists[list][0], nullptr) << list;
+    for (int n = 0; n < 8; ++n)
+        EXPECT_EQ(AL_CreatureLists[0][n], &AL_GetGardenBlock()->records[n]);
+    for (int list = 1; list < 6; ++list)
+        EXPECT_EQ(AL_CreatureLists[list][0], nullptr) << list;
 }
 
 TEST_F(GardenPopulationTest, CountsOverRecordsBagTreesAndOpenGardens) {
@@ -133,7 +137,8 @@ TEST_F(GardenPopulationTest, SavedListSlotsAndSizes) {
         EXPECT_EQ(AL_GetSavedListSize(row.kind), row.size) << row.kind;
     EXPECT_EQ(AL_FindFreeItemSaveSlot(5), nullptr);
     EXPECT_EQ(AL_FindFreeItemSaveSlot(2), &AL_GetGardenBlock()->minimals[0]);
-    for (ItemSaveEntry& e : AL_GetGardenBlock()->seeds) e.kind = 1;
+    for (ItemSaveEntry& e : AL_GetGardenBlock()->seeds)
+        e.kind = 1;
     EXPECT_EQ(AL_FindFreeItemSaveSlot(7), nullptr);
     AL_GetGardenBlock()->seeds[11].kind = -1;
     EXPECT_EQ(AL_FindFreeItemSaveSlot(7), &AL_GetGardenBlock()->seeds[11]);
@@ -145,7 +150,8 @@ TEST_F(GardenPopulationTest, AllocVobiRecordTakesTheFirstFreeRecordClearedAndNon
     b.records[1].bytes[500] = 9; // type 0 with leftovers
     EXPECT_EQ(AL_AllocVobiRecord(), &b.records[1]);
     EXPECT_EQ(b.records[1].bytes[500], 0);
-    for (int i = 0; i < kGardenRecords; ++i) PutRecord(b, i, 2, 1, 255);
+    for (int i = 0; i < kGardenRecords; ++i)
+        PutRecord(b, i, 2, 1, 255);
     EXPECT_EQ(AL_AllocVobiRecord(), nullptr);
 }
 
@@ -166,7 +172,7 @@ TEST_F(GardenPopulationTest, RestoreClearsFreeAndHomelessEntriesAndKeepsOtherGar
 }
 
 class GardenPackTest : public GardenPopulationTest {
-protected:
+  protected:
     void SetUp() override {
         GardenPopulationTest::SetUp();
         std::memset(&entity, 0, sizeof entity);
@@ -202,8 +208,8 @@ TEST_F(GardenPackTest, UnusablePositionsBecomeASpawnPointOfTheGarden) {
         bool xCleared;
     };
     const Row rows[] = {
-        {7, -100.0f, 0, 2, false, false},     {7, -100.01f, 0, 2, true, false},
-        {9, 3.0f, 0x8000, 3, true, false},    {9, 3.0f, 0x8000, 7, false, true},
+        {7, -100.0f, 0, 2, false, false},  {7, -100.01f, 0, 2, true, false},
+        {9, 3.0f, 0x8000, 3, true, false}, {9, 3.0f, 0x8000, 7, false, true},
         {2, -500.0f, 0, 1, true, false},
     };
     for (const Row& row : rows) {
@@ -260,9 +266,12 @@ TEST_F(GardenPopulationTest, OvercrowdedGardenSendsOneOfItsCreaturesToAnotherGar
         int slot = 0;
         PutRecord(b, slot++, 2, 1, 255); // the carried creature, from garden 1
         AL_Carried.record = &b.records[0];
-        for (int i = 0; i < 8; ++i) PutRecord(b, slot++, 2, 2, 255);
-        for (int i = 1; i < row.inGarden1; ++i) PutRecord(b, slot++, 2, 1, 255);
-        for (int i = 0; i < row.inGarden3; ++i) PutRecord(b, slot++, 2, 3, 255);
+        for (int i = 0; i < 8; ++i)
+            PutRecord(b, slot++, 2, 2, 255);
+        for (int i = 1; i < row.inGarden1; ++i)
+            PutRecord(b, slot++, 2, 1, 255);
+        for (int i = 0; i < row.inGarden3; ++i)
+            PutRecord(b, slot++, 2, 3, 255);
         AL_CurrentKind() = 2;
         AL_PopulateGarden();
         int left = 0, moved = 0, target = 0;
@@ -287,11 +296,13 @@ TEST_F(GardenPopulationTest, OvercrowdedGardenSendsOneOfItsCreaturesToAnotherGar
 
 TEST_F(GardenPopulationTest, NoCreatureMovesWithoutACarriedStranger) {
     GardenSaveBlock& b = *AL_GetGardenBlock();
-    for (int i = 0; i < 9; ++i) PutRecord(b, i, 2, 2, 255);
+    for (int i = 0; i < 9; ++i)
+        PutRecord(b, i, 2, 2, 255);
     AL_Carried.record = &b.records[0]; // from this very garden
     AL_CurrentKind() = 2;
     AL_PopulateGarden();
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(b.records[i].bytes[vobi::kGarden], 2) << i;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(b.records[i].bytes[vobi::kGarden], 2) << i;
 }
 
 TEST_F(GardenPopulationTest, CarriedCreatureFacesThePlayerWithinAQuarterTurn) {

@@ -1,7 +1,13 @@
 // Creature palettes: the GVPL colour formats, files refused for their sizes
 // or format, and the palette mix of children and adults.
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_texture.h"
+#include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "tools/demodata/pet_garden_writer.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +32,10 @@ TEST(PaletteFileTest, SixteenBitFormatsExpandToEightBitChannels) {
         std::uint8_t b, g, r, a;
     };
     const Case cases[] = {
-        {0, 0x0000, 0, 0, 0, 255},      {0, 0x8000, 0, 0, 0, 0},          {0, 0x7FFF, 255, 255, 255, 255},
-        {0, 0x001F, 255, 0, 0, 255},    {0, 0x0001, 8, 0, 0, 255},        {1, 0xF800, 0, 0, 255, 255},
-        {1, 0x07E0, 0, 255, 0, 255},    {1, 0x0020, 0, 4, 0, 255},        {1, 0x0001, 8, 0, 0, 255},
-        {2, 0x1234, 68, 51, 34, 17},    {2, 0xF000, 0, 0, 0, 255},
+        {0, 0x0000, 0, 0, 0, 255},   {0, 0x8000, 0, 0, 0, 0},   {0, 0x7FFF, 255, 255, 255, 255},
+        {0, 0x001F, 255, 0, 0, 255}, {0, 0x0001, 8, 0, 0, 255}, {1, 0xF800, 0, 0, 255, 255},
+        {1, 0x07E0, 0, 255, 0, 255}, {1, 0x0020, 0, 4, 0, 255}, {1, 0x0001, 8, 0, 0, 255},
+        {2, 0x1234, 68, 51, 34, 17}, {2, 0xF000, 0, 0, 0, 255},
     };
     for (const Case& c : cases) {
         Row row{};
@@ -45,8 +51,9 @@ TEST(PaletteFileTest, SixteenBitFormatsExpandToEightBitChannels) {
 TEST(PaletteFileTest, ReadyColoursFillAllFortyEightInReversedByteOrder) {
     std::array<std::array<std::uint8_t, 4>, 48> colours{};
     for (int i = 0; i < 48; ++i)
-        colours[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(200 + i % 50), static_cast<std::uint8_t>(i),
-                                               static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(i + 2)};
+        colours[static_cast<std::size_t>(i)] = {
+            static_cast<std::uint8_t>(200 + i % 50), static_cast<std::uint8_t>(i),
+            static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(i + 2)};
     const demodata::Bytes file = demodata::GvplPaletteReady(colours);
     std::uint32_t sizeWord;
     std::memcpy(&sizeWord, file.data() + 4, 4);
@@ -83,7 +90,12 @@ TEST(PaletteFileTest, BadFilesAreRefusedAndLeaveTheRowAsItWas) {
         demodata::Bytes file;
     };
     const Case cases[] = {
-        {"not GVPL", [&] { demodata::Bytes f = good16; f[0] = 'X'; return f; }()},
+        {"not GVPL",
+         [&] {
+             demodata::Bytes f = good16;
+             f[0] = 'X';
+             return f;
+         }()},
         {"unknown format", withFormat(good16, 3)},
         {"16-bit colours stated one byte short", withSize(good16, 8 + 95)},
         {"ready colours stated for 12 colours", withSize(good6, 8 + 48)},
@@ -117,11 +129,12 @@ TEST(PaletteFileTest, EveryDemoPaletteReads) {
 }
 
 class PaletteMixTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::memcpy(saved_, AL_PaletteTable, sizeof saved_);
         // Every channel of row n holds 5 x n.
-        for (int r = 0; r < kPaletteRows; ++r) std::memset(AL_PaletteTable[r], 5 * r, sizeof AL_PaletteTable[r]);
+        for (int r = 0; r < kPaletteRows; ++r)
+            std::memset(AL_PaletteTable[r], 5 * r, sizeof AL_PaletteTable[r]);
         std::memset(&record_, 0, sizeof record_);
     }
     void TearDown() override { std::memcpy(AL_PaletteTable, saved_, sizeof saved_); }
@@ -173,8 +186,52 @@ TEST_F(PaletteMixTest, TypesWithoutAGroupKeepTheirTexturesColours) {
     struct Group {
         int type, row;
     };
-    for (const Group& g : {Group{2, 0}, Group{6, 9}, Group{9, 15}, Group{12, 21}, Group{15, 27}, Group{18, 33}})
+    for (const Group& g :
+         {Group{2, 0}, Group{6, 9}, Group{9, 15}, Group{12, 21}, Group{15, 27}, Group{18, 33}})
         EXPECT_EQ(AL_PaletteGroupRow(g.type), g.row) << g.type;
+}
+
+TEST(PaletteSlotTest, TheGroupsBodyTexturesTakeTheSlotsThreeBanks) {
+    AllocatorInstall();
+    constexpr int kTextures = 18;
+    auto* names = static_cast<qzTexName*>(MemCallocTagged(kTextures, sizeof(qzTexName), "test", __LINE__));
+    auto* mems = static_cast<qzTextureMemRecord*>(
+        MemCallocTagged(kTextures, sizeof(qzTextureMemRecord), "test", __LINE__));
+    auto* body = static_cast<qzTexList*>(MemCallocTagged(1, sizeof(qzTexList), "test", __LINE__));
+    ASSERT_TRUE(names && mems && body);
+    for (int i = 0; i < kTextures; ++i)
+        names[i].texture = &mems[i];
+    body->textures = names;
+    body->count = kTextures;
+    qzTexList other{};
+    AL_ClearTexListRegistry();
+    AL_TexListRegistry[0][0] = PetTexEntry{"AL_MINI_PARTS_TEX", &other, 0};
+    AL_TexListRegistry[0][1] = PetTexEntry{"AL_BODY", body, 0};
+    VobiRecord record{};
+    VobiWork work{};
+    work.record = &record;
+    Task task{};
+    task.entity = &work.head;
+    struct Case {
+        int type, slot;
+        int first; // the group's first texture, -1 none
+    };
+    for (const Case& c : {Case{2, 0, 0}, Case{9, 1, 6}, Case{18, 2, 15}, Case{5, 1, -1}, Case{7, 1, -1}}) {
+        for (int i = 0; i < kTextures; ++i)
+            mems[i].palette = -1;
+        record.bytes[vobi::kType] = static_cast<std::uint8_t>(c.type);
+        AL_SetCreaturePaletteSlots(&task, c.slot);
+        for (int i = 0; i < kTextures; ++i) {
+            const bool inGroup = c.first >= 0 && i >= c.first && i < c.first + 3;
+            EXPECT_EQ(mems[i].palette, inGroup ? 3 * c.slot + (i - c.first) : -1)
+                << c.type << " texture " << i;
+        }
+    }
+    AL_ClearTexListRegistry();
+    MemFreeTagged(body, "test", __LINE__);
+    MemFreeTagged(mems, "test", __LINE__);
+    MemFreeTagged(names, "test", __LINE__);
+    DeferredReleaseTick(1);
 }
 
 } // namespace

@@ -21,8 +21,10 @@ TEST(PetMessagePath, FolderByPromptsAndSuffixByLanguage) {
         bool pad;
         const char* path;
     };
-    const Row rows[] = {{1, false, "MessageK/MsgX_e.prs"}, {0, true, "Message/MsgX_j.prs"},
-                        {5, true, "Message/MsgX_i.prs"},   {3, false, "MessageK/MsgX_s.prs"}};
+    const Row rows[] = {{1, false, "MessageK/MsgX_e.prs"},
+                        {0, true, "Message/MsgX_j.prs"},
+                        {5, true, "Message/MsgX_i.prs"},
+                        {3, false, "MessageK/MsgX_s.prs"}};
     for (const Row& r : rows) {
         char path[255];
         ASSERT_TRUE(AL_StageMessagePath("MsgX", r.language, r.pad, path, sizeof path));
@@ -58,7 +60,7 @@ void* CountRealloc(void* block, std::size_t size) {
 constexpr AllocatorTable kCounting = {CountAlloc, CountFree, CountCalloc, CountRealloc};
 
 class PetMessageFileTest : public FileFixture {
-protected:
+  protected:
     void SetUp() override {
         FileFixture::SetUp();
         savedLanguage_ = TextLanguage;
@@ -83,7 +85,8 @@ protected:
 };
 
 TEST_F(PetMessageFileTest, MessagesOfTheBuildersFileByNumber) {
-    Put("MessageK/msgVobiStadium_e.prs", demodata::MessageFile(demodata::PetStageMessages("msgVobiStadium", 'e')));
+    Put("MessageK/msgVobiStadium_e.prs",
+        demodata::MessageFile(demodata::PetStageMessages("msgVobiStadium", 'e')));
     ASSERT_NE(AL_LoadStageMessages("msgVobiStadium"), nullptr);
     EXPECT_STREQ(AL_GetMessageText(0), "[e] msgVobiStadium: welcome.");
     EXPECT_STREQ(AL_GetMessageText(2), "[e] msgVobiStadium: see you soon.");
@@ -113,8 +116,10 @@ TEST_F(PetMessageFileTest, BadFilesGiveNoTextInsteadOfReadingPastThem) {
         SCOPED_TRACE(r.what);
         PutRaw("Bad", r.raw);
         ASSERT_NE(AL_LoadStageMessages("Bad"), nullptr);
-        if (r.text) EXPECT_STREQ(AL_GetMessageText(r.n), r.text);
-        else EXPECT_EQ(AL_GetMessageText(r.n), nullptr);
+        if (r.text)
+            EXPECT_STREQ(AL_GetMessageText(r.n), r.text);
+        else
+            EXPECT_EQ(AL_GetMessageText(r.n), nullptr);
     }
 }
 

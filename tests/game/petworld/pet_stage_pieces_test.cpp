@@ -15,7 +15,7 @@
 namespace {
 
 class PetStagePieceTest : public tasktest::TaskTest {
-protected:
+  protected:
     void TearDown() override {
         AL_StageTitle = {};
         AL_Race = {};
@@ -44,9 +44,12 @@ TEST_F(PetStagePieceTest, ATitleFadesInHoldsAndFadesOutOnce) {
         ALO_StageTitleExec(task);
         const int a = AL_StageTitle.alpha;
         // The frame that reaches 255 ends the fade-in.
-        if (a > previous) ++rising;
-        else if (a == 255) ++full;
-        else if (a < previous) ++falling;
+        if (a > previous)
+            ++rising;
+        else if (a == 255)
+            ++full;
+        else if (a < previous)
+            ++falling;
         previous = a;
         ++frames;
     }
@@ -71,7 +74,8 @@ TEST_F(PetStagePieceTest, AFieldLivesItsFramesThenGoes) {
     }
     AL_FieldExecutor(field); // the frame after: asks to go
     Task* forever = AL_CreateField(201, &at, 1.0f, 0);
-    for (int frame = 0; frame < 100; ++frame) AL_FieldExecutor(forever);
+    for (int frame = 0; frame < 100; ++frame)
+        AL_FieldExecutor(forever);
     EXPECT_EQ(forever->entity->mode, 0) << "without a lifetime it stays";
 }
 
@@ -88,12 +92,15 @@ TEST_F(PetStagePieceTest, AnOwnFieldIsTheOwnersUntilItGoes) {
 }
 
 std::map<Task*, float> g_progress;
-float Progress(Task* racer) { return g_progress[racer]; }
+float Progress(Task* racer) {
+    return g_progress[racer];
+}
 
 TEST_F(PetStagePieceTest, StandingsPutTheLaterOfEqualRacersBehindAndHoldTwentyFrames) {
     Task* racers[3] = {tasktest::MakeTask(2, 1), tasktest::MakeTask(2, 2), tasktest::MakeTask(2, 3)};
     AL_RaceProgressHook = Progress;
-    for (int i = 0; i < 3; ++i) AL_Race.entry[i].racer = racers[i];
+    for (int i = 0; i < 3; ++i)
+        AL_Race.entry[i].racer = racers[i];
     g_progress = {{racers[0], 5.0f}, {racers[1], 5.0f}, {racers[2], 9.0f}};
     AL_RaceUpdateStandings();
     EXPECT_EQ(AL_Race.entry[2].place, 1);
@@ -113,7 +120,8 @@ TEST_F(PetStagePieceTest, StandingsPutTheLaterOfEqualRacersBehindAndHoldTwentyFr
 
 TEST_F(PetStagePieceTest, TheGoalCountsFinishersAndStopsTheRaceForThePlayersCreature) {
     Task* racers[2] = {tasktest::MakeTask(2, 1), tasktest::MakeTask(2, 2)};
-    for (int i = 0; i < 2; ++i) AL_Race.entry[i].racer = racers[i];
+    for (int i = 0; i < 2; ++i)
+        AL_Race.entry[i].racer = racers[i];
     AL_Race.running = 1;
     AL_RaceGoal(racers[1]);
     EXPECT_EQ(AL_Race.entry[1].place, 1);

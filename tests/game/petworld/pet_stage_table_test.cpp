@@ -6,15 +6,15 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "src/core/game_state.h"
-#include "src/petworld/lobby/lobby_stage.h"
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/param_timer.h"
-#include "src/petworld/garden_save/card_layer.h"
 #include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/garden_save/card_layer.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
+#include "src/petworld/lobby/lobby_stage.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "tests/game/task_fixture.h"
@@ -42,7 +42,8 @@ TEST(PetStageTable, RowsInSearchOrderWithTheirMastersAndLogOnlyRows) {
         EXPECT_EQ(PetStageTable[i].prolog != nullptr, i <= 9);
     }
     // The entrance, stadium and outing epilogs clear the pause lock.
-    for (const int i : {4, 6, 7}) EXPECT_NE(PetStageTable[i].epilog, nullptr) << i;
+    for (const int i : {4, 6, 7})
+        EXPECT_NE(PetStageTable[i].epilog, nullptr) << i;
 }
 
 TEST(PetStageTable, EachKindLoadsItsRowAndShowsItsTitle) {
@@ -54,12 +55,12 @@ TEST(PetStageTable, EachKindLoadsItsRowAndShowsItsTitle) {
         int frames;
     };
     const Row rows[] = {
-        {1, -1, "VobiStgNeut", 1, 60},     {2, 7, "VobiStgHero", 2, 60},        {3, 7, "VobiStgDark", 3, 60},
-        {4, 8, "VobiStgRace", -1, 0},      {5, 4, "VobiStgEntrance", -1, 0},    {5, 9, "VobiStgEntrance", 4, 30},
-        {8, 9, "VobiStgEntrance", 4, 30},  {8, 7, "VobiStgEntrance", -1, 0},    {6, 7, "VobiStgKinder", 5, 60},
-        {7, 1, "VobiStgLobby", 0, 60},     {9, 8, "VobiStgStadium", -1, 0},     {10, 9, "VobiStgKarate", -1, 0},
-        {11, 9, "VobiStgKarate", -1, 0},   {12, 1, "VobiStgOdekake", -1, 0},    {13, 1, "VobiStgLobby", -1, 0},
-        {0, -1, "VobiStgLobby", -1, 0},    {-1, -1, "VobiStgLobby", -1, 0},
+        {1, -1, "VobiStgNeut", 1, 60},    {2, 7, "VobiStgHero", 2, 60},     {3, 7, "VobiStgDark", 3, 60},
+        {4, 8, "VobiStgRace", -1, 0},     {5, 4, "VobiStgEntrance", -1, 0}, {5, 9, "VobiStgEntrance", 4, 30},
+        {8, 9, "VobiStgEntrance", 4, 30}, {8, 7, "VobiStgEntrance", -1, 0}, {6, 7, "VobiStgKinder", 5, 60},
+        {7, 1, "VobiStgLobby", 0, 60},    {9, 8, "VobiStgStadium", -1, 0},  {10, 9, "VobiStgKarate", -1, 0},
+        {11, 9, "VobiStgKarate", -1, 0},  {12, 1, "VobiStgOdekake", -1, 0}, {13, 1, "VobiStgLobby", -1, 0},
+        {0, -1, "VobiStgLobby", -1, 0},   {-1, -1, "VobiStgLobby", -1, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.kind) + " after " + std::to_string(r.previous));
@@ -72,7 +73,8 @@ TEST(PetStageTable, EachKindLoadsItsRowAndShowsItsTitle) {
 
 TEST(PetStageTable, TheEntryByteChoosesTheFirstKind) {
     const int expected[5][2] = {{0, 7}, {1, 8}, {2, 11}, {3, 7}, {255, 7}};
-    for (const auto& row : expected) EXPECT_EQ(AL_FirstKind(row[0]), row[1]) << row[0];
+    for (const auto& row : expected)
+        EXPECT_EQ(AL_FirstKind(row[0]), row[1]) << row[0];
 }
 
 TEST(PetStageTable, PlayerOneStartsByCurrentAndPreviousKind) {
@@ -84,15 +86,24 @@ TEST(PetStageTable, PlayerOneStartsByCurrentAndPreviousKind) {
         int angle;
     };
     const Row rows[] = {
-        {1, 5, true, {-127.7f, 4.0f, -98.0f}, 0x0AEF}, {1, 11, true, {-127.7f, 4.0f, -98.0f}, 0x0AEF},
-        {1, 12, true, {71.6f, 11.4f, 26.8f}, 0x2000},   {1, 6, true, {59.0f, 0.0f, -143.0f}, 0x5F9F},
-        {1, 7, true, {59.0f, 0.0f, -143.0f}, 0x5F9F},   {2, 12, true, {134.0f, 1.4f, 133.1f}, 0x1E94},
-        {2, 7, true, {-100.0f, 0.0f, 100.0f}, 0xE700},  {3, 12, true, {-116.0f, 4.9f, -113.0f}, 0xA000},
-        {3, 7, true, {-105.0f, 0.0f, 70.0f}, 0xF000},   {7, -1, true, {0.0f, 0.0f, 0.0f}, 0x2000},
-        {7, 0, true, {0.0f, 0.0f, 0.0f}, 0x2000},       {7, 1, true, {80.0f, 0.0f, 80.0f}, 0xA000},
-        {7, 2, true, {22.0f, 51.0f, -120.0f}, 0x1000},  {7, 3, true, {-33.0f, -51.0f, 115.0f}, 0x9780},
-        {7, 6, true, {-80.0f, 0.0f, -80.0f}, 0x2000},   {7, 4, false, {}, 0},
-        {7, 8, false, {}, 0},                           {8, 7, false, {}, 0},
+        {1, 5, true, {-127.7f, 4.0f, -98.0f}, 0x0AEF},
+        {1, 11, true, {-127.7f, 4.0f, -98.0f}, 0x0AEF},
+        {1, 12, true, {71.6f, 11.4f, 26.8f}, 0x2000},
+        {1, 6, true, {59.0f, 0.0f, -143.0f}, 0x5F9F},
+        {1, 7, true, {59.0f, 0.0f, -143.0f}, 0x5F9F},
+        {2, 12, true, {134.0f, 1.4f, 133.1f}, 0x1E94},
+        {2, 7, true, {-100.0f, 0.0f, 100.0f}, 0xE700},
+        {3, 12, true, {-116.0f, 4.9f, -113.0f}, 0xA000},
+        {3, 7, true, {-105.0f, 0.0f, 70.0f}, 0xF000},
+        {7, -1, true, {0.0f, 0.0f, 0.0f}, 0x2000},
+        {7, 0, true, {0.0f, 0.0f, 0.0f}, 0x2000},
+        {7, 1, true, {80.0f, 0.0f, 80.0f}, 0xA000},
+        {7, 2, true, {22.0f, 51.0f, -120.0f}, 0x1000},
+        {7, 3, true, {-33.0f, -51.0f, 115.0f}, 0x9780},
+        {7, 6, true, {-80.0f, 0.0f, -80.0f}, 0x2000},
+        {7, 4, false, {}, 0},
+        {7, 8, false, {}, 0},
+        {8, 7, false, {}, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.current) + " after " + std::to_string(r.previous));
@@ -117,10 +128,10 @@ TEST(PetStageTable, TheLobbyVariantFollowsTheOpenGardens) {
         int variant;
         const char* land;
     };
-    const Row rows[] = {{0, 0, "objLandTableLobby000"},       {4, 1, "objLandTableLobby00k"},
-                        {0x10, 2, "objLandTableLobbyh0k"},    {0x14, 2, "objLandTableLobbyh0k"},
-                        {0x40, 3, "objLandTableLobby0dk"},    {0x44, 3, "objLandTableLobby0dk"},
-                        {0x50, 4, "objLandTableLobbyhdk"},    {0x54, 4, "objLandTableLobbyhdk"}};
+    const Row rows[] = {{0, 0, "objLandTableLobby000"},    {4, 1, "objLandTableLobby00k"},
+                        {0x10, 2, "objLandTableLobbyh0k"}, {0x14, 2, "objLandTableLobbyh0k"},
+                        {0x40, 3, "objLandTableLobby0dk"}, {0x44, 3, "objLandTableLobby0dk"},
+                        {0x50, 4, "objLandTableLobbyhdk"}, {0x54, 4, "objLandTableLobbyhdk"}};
     for (const Row& r : rows) {
         EXPECT_EQ(AL_LobbyVariant(r.flags), r.variant) << r.flags;
         EXPECT_STREQ(AL_LobbyVariantLand(r.variant), r.land);
@@ -130,7 +141,7 @@ TEST(PetStageTable, TheLobbyVariantFollowsTheOpenGardens) {
 }
 
 class PetWorldTaskTest : public tasktest::TaskTest {
-protected:
+  protected:
     void SetUp() override {
         TaskTest::SetUp();
         AL_CurrentKind() = AL_NextKind() = AL_PreviousKind() = -1;
@@ -153,7 +164,8 @@ TEST_F(PetWorldTaskTest, TheAlwaysRunListKeepsItsOrderAndRunsEachExec) {
     Task* a = tasktest::MakeTask(2, 1, tasktest::Record<'a'>);
     Task* b = tasktest::MakeTask(2, 2, tasktest::Record<'b'>);
     Task* c = tasktest::MakeTask(2, 3, tasktest::Record<'c'>);
-    for (Task* t : {a, b, c, b}) AL_AddAlwaysTask(t);
+    for (Task* t : {a, b, c, b})
+        AL_AddAlwaysTask(t);
     AL_RemoveAlwaysTask(b);
     ASSERT_EQ(AL_AlwaysTaskCount, 2) << "every occurrence goes";
     EXPECT_EQ(AL_AlwaysTasks[0], a);

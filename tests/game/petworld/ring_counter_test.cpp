@@ -12,7 +12,7 @@
 namespace {
 
 class RingCounterTest : public tasktest::TaskTest {
-protected:
+  protected:
     void SetUp() override {
         TaskTest::SetUp();
         saved_ = TotalRings;
@@ -43,7 +43,8 @@ protected:
 };
 
 TEST_F(RingCounterTest, ANewTotalIsClampedNeverRefused) {
-    const int rows[][2] = {{-5, 0}, {0, 0}, {1, 1}, {9999999, 9999999}, {10000000, 9999999}, {12345678, 9999999}};
+    const int rows[][2] = {
+        {-5, 0}, {0, 0}, {1, 1}, {9999999, 9999999}, {10000000, 9999999}, {12345678, 9999999}};
     for (const auto& r : rows) {
         AL_SetRingTotal(r[0]);
         EXPECT_EQ(TotalRings, static_cast<std::uint32_t>(r[1])) << r[0];
@@ -71,8 +72,8 @@ TEST_F(RingCounterTest, RollsTowardTheTargetNeverPastIt) {
         {0, 500, {111, 222, 333, 444, 455, 466, 477, 488, 499, 500}},
         {10, 0, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
         {499, 500, {500}},
-        {1000, 0, {999, 888, 777, 666, 555, 444, 333, 222, 111, 100, 99, 88, 77, 66, 55, 44, 33, 22, 11, 10, 9, 8, 7, 6,
-                   5, 4, 3, 2, 1, 0}},
+        {1000, 0, {999, 888, 777, 666, 555, 444, 333, 222, 111, 100, 99, 88, 77, 66, 55,
+                   44,  33,  22,  11,  10,  9,   8,   7,   6,   5,   4,  3,  2,  1,  0}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.from) + " to " + std::to_string(r.to));
@@ -98,7 +99,8 @@ TEST_F(RingCounterTest, AStepTakesThreeFramesAndTheTensGoBlankOnTheWayDown) {
     AL_SetRingTotal(5); // a new target mid-roll
     AL_RingCounterExec(task);
     EXPECT_EQ(AL_RingCounter.shown, 8);
-    for (int i = 0; i < 30; ++i) AL_RingCounterExec(task);
+    for (int i = 0; i < 30; ++i)
+        AL_RingCounterExec(task);
     EXPECT_EQ(AL_RingCounter.shown, 5);
 }
 

@@ -12,7 +12,7 @@
 namespace {
 
 class WorldEntityTest : public tasktest::TaskTest {
-protected:
+  protected:
     void SetUp() override {
         TaskTest::SetUp();
         ALW_InitWorld();
@@ -26,13 +26,16 @@ TEST_F(WorldEntityTest, EachKindRegistersUpToItsLimitOnly) {
         int kind;
         int limit;
     };
-    const Row rows[] = {{0, 32}, {1, 16}, {2, 10}, {3, 48}, {4, 10}, {5, 16}, {6, 32}, {7, 16}, {8, 16}, {9, 32}};
+    const Row rows[] = {{0, 32}, {1, 16}, {2, 10}, {3, 48}, {4, 10},
+                        {5, 16}, {6, 32}, {7, 16}, {8, 16}, {9, 32}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
         EXPECT_EQ(ALW_KindLimit(row.kind), row.limit);
-        for (int i = 0; i < row.limit; ++i) ASSERT_EQ(ALW_RegisterEntity(row.kind, Owner(i), 0, nullptr), 1);
+        for (int i = 0; i < row.limit; ++i)
+            ASSERT_EQ(ALW_RegisterEntity(row.kind, Owner(i), 0, nullptr), 1);
         Task* extra = Owner(99);
-        EXPECT_EQ(ALW_RegisterEntity(row.kind, extra, 0, nullptr), 0) << "one past the limit, though 64 entries exist";
+        EXPECT_EQ(ALW_RegisterEntity(row.kind, extra, 0, nullptr), 0)
+            << "one past the limit, though 64 entries exist";
         EXPECT_EQ(ALW_EntryOf(extra), nullptr);
         EXPECT_EQ(WorldEntities.count[row.kind], row.limit);
     }
@@ -63,14 +66,16 @@ TEST_F(WorldEntityTest, RegistrationTakesTheFirstFreeIndexAndGivesCreaturesTheir
 
 TEST_F(WorldEntityTest, TheNthEntitySkipsFreeEntriesAndStopsAtTheLimit) {
     Task* t[3] = {Owner(0), Owner(1), Owner(2)};
-    for (Task* task : t) ASSERT_EQ(ALW_RegisterEntity(kAlwToy, task, 0, nullptr), 1);
+    for (Task* task : t)
+        ASSERT_EQ(ALW_RegisterEntity(kAlwToy, task, 0, nullptr), 1);
     ALW_UnregisterEntity(t[1]);
     struct Row {
         int n;
         Task* expected;
     };
     const Row rows[] = {{0, t[0]}, {1, t[2]}, {2, nullptr}, {-1, nullptr}, {32, nullptr}};
-    for (const Row& row : rows) EXPECT_EQ(ALW_GetEntityTask(kAlwToy, row.n), row.expected) << row.n;
+    for (const Row& row : rows)
+        EXPECT_EQ(ALW_GetEntityTask(kAlwToy, row.n), row.expected) << row.n;
     EXPECT_EQ(ALW_GetEntityTask(12, 0), nullptr) << "no such kind";
 }
 
@@ -78,7 +83,8 @@ TEST_F(WorldEntityTest, ClearingALinkThePartnerDoesNotReturnKeepsThePartnersOwnL
     Task* a = Owner(1);
     Task* b = Owner(2);
     Task* c = Owner(3);
-    for (Task* task : {a, b, c}) ASSERT_EQ(ALW_RegisterEntity(kAlwCreature, task, 0, nullptr), 1);
+    for (Task* task : {a, b, c})
+        ASSERT_EQ(ALW_RegisterEntity(kAlwCreature, task, 0, nullptr), 1);
     ASSERT_EQ(ALW_LinkMutual(b, c), 1);
     ASSERT_EQ(ALW_LinkTo(a, b), 1); // one-sided: b stays with c
     EXPECT_EQ(ALW_IsLinkedElsewhere(a, c), 1);

@@ -19,27 +19,27 @@ constexpr std::int32_t kFirstId = 47000;
 
 // The lists the module loads for the whole pet world (the counter draws its
 // frame from picture 0 and its digits from picture 1 of "AL_TEX_COMMON").
-const char* const kCommonLists[] = {"AL_MINI_PARTS_TEX", "AL_BODY",        "AL_jewel",       "AL_ICON",
-                                    "AL_EYE",            "AL_MOUTH",       "AL_COMMON_TEX",  "AL_TEX_COMMON",
-                                    "AL_MINIMAL_TEX",    "AL_OBJECT",      "AL_TOY"};
+const char* const kCommonLists[] = {
+    "AL_MINI_PARTS_TEX", "AL_BODY",       "AL_jewel",       "AL_ICON",   "AL_EYE", "AL_MOUTH",
+    "AL_COMMON_TEX",     "AL_TEX_COMMON", "AL_MINIMAL_TEX", "AL_OBJECT", "AL_TOY"};
 // The pet stages' own lists.
-const char* const kStageLists[] = {"AL_NEUT_OBJ_TEX",      "AL_HERO_OBJ_TEX",      "AL_DARK_OBJ_TEX",
-                                   "AL_LOBBY_OBJ_TEX",     "AL_ENTRANCE_OBJ",      "AL_ENT_RIVAL_TEX",
-                                   "AL_RACE_MAP_TEX",      "AL_TEX_ENT_COMMON_JP", "AL_TEX_ENT_COMMON_EN",
-                                   "AL_ENT_CHAR_J_TEX",    "AL_ENT_CHAR_E_TEX",    "AL_ENT_TITLE_J_TEX",
-                                   "AL_ENT_TITLE_E_TEX",   "AL_TEX_STADIUM_OBJ",   "al_tex_cave_menu_jp",
-                                   "al_tex_cave_menu_en",  "AL_TEX_ODEKAKE_MENU_JP", "AL_TEX_ODEKAKE_MENU_EN"};
+const char* const kStageLists[] = {"AL_NEUT_OBJ_TEX",     "AL_HERO_OBJ_TEX",        "AL_DARK_OBJ_TEX",
+                                   "AL_LOBBY_OBJ_TEX",    "AL_ENTRANCE_OBJ",        "AL_ENT_RIVAL_TEX",
+                                   "AL_RACE_MAP_TEX",     "AL_TEX_ENT_COMMON_JP",   "AL_TEX_ENT_COMMON_EN",
+                                   "AL_ENT_CHAR_J_TEX",   "AL_ENT_CHAR_E_TEX",      "AL_ENT_TITLE_J_TEX",
+                                   "AL_ENT_TITLE_E_TEX",  "AL_TEX_STADIUM_OBJ",     "al_tex_cave_menu_jp",
+                                   "al_tex_cave_menu_en", "AL_TEX_ODEKAKE_MENU_JP", "AL_TEX_ODEKAKE_MENU_EN"};
 
 // The stage titles: the name part of the list and the words shown.
 struct Title {
     const char* part;
     const char* words;
 };
-const Title kTitles[] = {{"lobby", "LOBBY"},       {"gneut", "GREEN GARDEN"}, {"ghero", "SKY GARDEN"},
+const Title kTitles[] = {{"lobby", "LOBBY"},        {"gneut", "GREEN GARDEN"}, {"ghero", "SKY GARDEN"},
                          {"gdark", "EMBER GARDEN"}, {"race", "RACE"},          {"kinder", "SCHOOL"}};
 
-ReplacementPicture Picture(const std::string& name, std::int32_t id, std::uint32_t width, std::uint32_t height,
-                           Bytes dds) {
+ReplacementPicture Picture(const std::string& name, std::int32_t id, std::uint32_t width,
+                           std::uint32_t height, Bytes dds) {
     InfRecord r;
     r.picture = name;
     r.id = id;
