@@ -100,7 +100,7 @@ std::uint8_t HudLivesVisible;
 std::int32_t HudTimer;
 std::uint8_t TimingMode;
 std::uint8_t CardStatus;
-std::int32_t PetGardenStateWords[2];
+std::int32_t PetGardenStateWords[2] = {-1, -1};
 
 std::uint8_t PauseBlock;
 int PetStagePrevious = -1;

@@ -1,6 +1,8 @@
 // What the pet world core calls of the pet world's activities: the garden
-// objects and toys, the shop, bag and race state it saves, and the pet
-// warning messages its load and save report through.
+// objects and toys, the lobby, entrance, stadium and outing objects and
+// menus, the shop, bag and race state it saves, and the pet messages its
+// stages, load and save report through. Bodies live with the activities;
+// until they are built, in src/provisional/pet_world.cpp.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
@@ -60,3 +62,34 @@ int AL_MsgWarnWinAdd(int type, const char* text, int parameter);
 int AL_MsgWarnWinQueued();
 // Text n of the loaded warning message file; "" when there is none.
 const char* AL_MsgWarnText(int n);
+
+// --- Garden toys and the stages' objects and menus ---
+
+Task* ALO_CreateOdekakeMachine(const qzVector* position, int facing);
+Task* ALO_CreateBall(const qzVector* position, const qzVector* velocity);
+Task* ALO_CreateTV(const qzVector* position);
+Task* ALO_CreateRadicase(const qzVector* position);
+Task* ALO_CreateBox(const qzVector* position);
+Task* ALO_CreateHorse(const qzVector* position);
+void AL_CreateMinimalCreateManager();
+// Loads a garden's set files for the placement layer; null when it has none.
+void* AL_LoadGardenSetFile(const char* name);
+Task* ALO_CreateLobbyExit(const qzVector* position);
+Task* ALO_CreateLobbyGateNeut(const qzVector* position);
+Task* ALO_CreateLobbyGateHero(const qzVector* position);
+Task* ALO_CreateLobbyGateDark(const qzVector* position);
+Task* ALO_CreateLobbyGateKinder(const qzVector* position);
+void ALO_CreateEntranceElevator(float x, float y, float z);
+void ALO_CreateEntranceGate(float x, float y, float z);
+void ALO_CreateEntranceLampManager(float x, float y, float z);
+void AL_CreateCaveMenuMaster();
+void AL_CreateCaveTutvobi(float x, float y, float z);
+void AL_CreateOdekakeMenuMaster(void* record);
+
+// --- Pad input, icons and the item selection of the menus ---
+
+void AL_JoyInputReset();
+void AL_ItemIconReset();
+void AL_ItemIconDisplay(Task* task);
+// The item-selection word of the race work, forgotten at each stage switch.
+void AL_ForgetItemSelection();

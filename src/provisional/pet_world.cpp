@@ -1,18 +1,21 @@
-// Provisional bodies of the pet world, standing in until its modules are built.
+// Provisional bodies for what the pet world's frame asks of the parts not
+// built yet: the activities (garden objects and toys, the lobby, entrance,
+// stadium and outing objects and menus, the pet messages, the race, karate
+// and kindergarten masters) and the creature (its task, genes, behaviours,
+// movement, shadows and water). Each is the least body that keeps its caller
+// correct.
 #include "src/petworld/pet_world.h"
-
-// The pet world is not built: its prolog installs no descriptor, and its
-// stage switches in with none.
-void PetWorldProlog() {}
+#include "src/petworld/creature/vobi.h"
+#include "src/petworld/pet_activities.h"
 
 namespace PetActivityPrologs {
 // The activities start no tasks yet and, as always, install no descriptor.
 void Race() {}
 void Karate() {}
+void Kinder() {}
 } // namespace PetActivityPrologs
 
 // --- The creature (issue 97) ---
-#include "src/petworld/creature/vobi.h"
 
 // No creature is brought to life yet; genes stay as the caller cleared them.
 Task* CreateVobi(VobiRecord*, int, const void*, const qzVector*, int) {
@@ -22,9 +25,14 @@ void AL_InitGenes(std::uint8_t*) {}
 void AL_SetBehavior(Task*, int) {}
 void AL_RelationAddLike(Task*, int) {}
 void AL_IconSetEmotion(Task*, int, int) {}
+// Nothing moves, casts a shadow or flows.
+void AL_MoveWithCollision(Task*) {}
+Task* AL_CreateShadowTex() {
+    return nullptr;
+}
+void AL_CreateWaterManager(const char* const*, int, const char*) {}
 
 // --- The pet world activities ---
-#include "src/petworld/pet_activities.h"
 
 // The activities' saved state at rest.
 std::uint8_t AL_RaceWork[kRaceWorkBytes];
@@ -32,7 +40,7 @@ std::int32_t AL_RaceItemWords[8];
 PetShopState AL_ShopState;
 std::uint8_t AL_TreeTemplates[2][8];
 
-// No garden object exists yet.
+// No garden object, toy, gate or menu exists yet.
 Task* ALO_CreateFruit(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) {
     return nullptr;
 }
@@ -52,6 +60,50 @@ Task* ALO_CreateGrowTree(int, int, std::uint8_t*) {
     return nullptr;
 }
 void ALO_TreePack(Task*) {}
+Task* ALO_CreateOdekakeMachine(const qzVector*, int) {
+    return nullptr;
+}
+Task* ALO_CreateBall(const qzVector*, const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateTV(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateRadicase(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateBox(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateHorse(const qzVector*) {
+    return nullptr;
+}
+void AL_CreateMinimalCreateManager() {}
+// No set file is read: the gardens place nothing.
+void* AL_LoadGardenSetFile(const char*) {
+    return nullptr;
+}
+Task* ALO_CreateLobbyExit(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateLobbyGateNeut(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateLobbyGateHero(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateLobbyGateDark(const qzVector*) {
+    return nullptr;
+}
+Task* ALO_CreateLobbyGateKinder(const qzVector*) {
+    return nullptr;
+}
+void ALO_CreateEntranceElevator(float, float, float) {}
+void ALO_CreateEntranceGate(float, float, float) {}
+void ALO_CreateEntranceLampManager(float, float, float) {}
+void AL_CreateCaveMenuMaster() {}
+void AL_CreateCaveTutvobi(float, float, float) {}
+void AL_CreateOdekakeMenuMaster(void*) {}
 
 // The pet messages show nothing yet: the window never holds queued items.
 void AL_MsgSystemInit() {}
@@ -70,3 +122,8 @@ int AL_MsgWarnWinQueued() {
 const char* AL_MsgWarnText(int) {
     return "";
 }
+// Pad input, the item icon and the item selection of the menus: nothing kept.
+void AL_JoyInputReset() {}
+void AL_ItemIconReset() {}
+void AL_ItemIconDisplay(Task*) {}
+void AL_ForgetItemSelection() {}

@@ -93,7 +93,8 @@ void QuitYes() {
             StageState = kStagePetGarden;
             return;
         }
-        if (StageHooks.cardSave) StageHooks.cardSave(5);
+        // In the race the quit goes back to the entrance.
+        if (StageHooks.changeStage) StageHooks.changeStage(5);
         StageState = kStageRestartPointOut;
         return;
     }

@@ -11,7 +11,7 @@ struct EfMsgText;
 extern EfMsgText* StageIntroPanel;
 
 // The fourteen hook words a stage load may install; the pet world uses the
-// first five. All cleared when the stage module is unloaded.
+// first six. All cleared when the stage module is unloaded.
 using StageQuitHook = int (*)();
 using StageSaveHook = void (*)(int kind);
 using StageFrameHook = void (*)();
@@ -21,7 +21,8 @@ struct StageHookTable {
     StageFrameHook gardenFrame; // the garden's frame in state 29
     StageFrameHook result;      // the result handler
     StageFrameHook petFrame;    // the pet world's own frame, run before the garden's
-    void* other[9];
+    StageSaveHook changeStage;  // the pet world's stage change (a pet stage kind)
+    void* other[8];
 };
 extern StageHookTable StageHooks;
 

@@ -32,6 +32,8 @@ constexpr int kLastStage = 17;
 constexpr int kLives = 28;
 constexpr int kPlayTime = 40;
 constexpr int kPlayTimeTotal = 44;
+// The pet keys, a byte by character id.
+constexpr int kPetKeys = 12841;
 
 void Put32(Bytes& b, int at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
@@ -122,6 +124,13 @@ Bytes SaveRecordTrapStagesRanked() {
     return r;
 }
 
+Bytes SaveRecordGardenKey() {
+    Bytes r = SaveRecordStage03Ranked();
+    r[kPetKeys] = 1; // character 0's key: the stage map's garden entry opens
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveFileImage(const Bytes& record) {
     Bytes file(kSaveFileBytes, 0);
     std::memset(file.data(), ' ', 64);
@@ -156,7 +165,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kVeteran: return WriteFile(file, SaveFileImage(SaveRecordVeteran()));
     case SaveFolder::kTrapStagesRanked: return WriteFile(file, SaveFileImage(SaveRecordTrapStagesRanked()));
     case SaveFolder::kGarden:
-        return WriteFile(file, SaveFileImage(SaveRecordStage03Ranked())) &&
+        return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));
     }
     return false;

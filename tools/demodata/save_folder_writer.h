@@ -50,8 +50,11 @@ Bytes SaveRecordVeteran();
 // The stage-03 record that has also ranked the first missions of stages 25
 // and 26: the stage select map offers both.
 Bytes SaveRecordTrapStagesRanked();
+// As SaveRecordStage03Ranked, with character 0's pet key: the stage map's
+// garden entry is open.
+Bytes SaveRecordGardenKey();
 
-// kGarden: the stage-03 file with the demo garden's save file beside it.
+// kGarden: the garden-key file with the demo garden's save file beside it.
 enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged, kEmblemBehind, kVeteran, kTrapStagesRanked, kGarden };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.

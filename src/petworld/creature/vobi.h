@@ -21,3 +21,10 @@ void AL_SetBehavior(Task* task, int argument);
 void AL_RelationAddLike(Task* task, int n);
 // Shows emotion `emotion` on the head icon for `frames` frames.
 void AL_IconSetEmotion(Task* task, int emotion, int frames);
+
+// Moves a pet object (the pet camera too) by its move work against the land.
+void AL_MoveWithCollision(Task* task);
+// The round-shadow task of a stage; null when it is not made.
+Task* AL_CreateShadowTex();
+// A water manager over the named objects, drawn with the named texture list.
+void AL_CreateWaterManager(const char* const* objects, int count, const char* texlist);

@@ -7,7 +7,8 @@
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_population.h"
-#include "src/petworld/pending_p96a.h"
+#include "src/petworld/pet_world.h"
+#include "src/petworld/world/alw_entity.h"
 #include "src/petworld/pet_activities.h"
 
 #include <cstring>

@@ -13,7 +13,8 @@
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file.h"
-#include "src/petworld/pending_p96a.h"
+#include "src/petworld/pet_world.h"
+#include "src/petworld/world/alw_entity.h"
 #include "src/petworld/pet_activities.h"
 #include "src/save/save_record.h"
 

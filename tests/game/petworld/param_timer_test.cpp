@@ -7,7 +7,8 @@
 #include "src/petworld/creature/record_functions.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/pending_p96a.h"
+#include "src/petworld/pet_world.h"
+#include "src/petworld/world/alw_entity.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,8 @@
 #include "tests/game/stage_fixture.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -123,6 +125,47 @@ TEST_F(PauseTest, BoxesAnswerYesOrNoAndBackClosesThem) {
     EXPECT_EQ(StageState, kStageLeaveToMenu);
     EXPECT_EQ(StageNumber, 0);
     EXPECT_EQ(NextStage, 0);
+}
+
+// The pet world's hooks as the quit answers with them: the stage kind, and
+// the changes and card saves asked for.
+int g_petKind;
+std::vector<std::pair<char, int>> g_petCalls;
+int PetKind() { return g_petKind; }
+void PetChange(int kind) { g_petCalls.push_back({'c', kind}); }
+void PetCardSave(int copy) { g_petCalls.push_back({'s', copy}); }
+
+TEST_F(PauseTest, InThePetWorldQuitLeavesThroughThePetWorldOrFromTheRaceGoesToTheEntrance) {
+    const std::int16_t savedStage = StageNumber;
+    StageNumber = 90;
+    StageHooks.quit = PetKind;
+    StageHooks.changeStage = PetChange;
+    StageHooks.cardSave = PetCardSave;
+    struct Case {
+        int kind;
+        int state;
+        std::vector<std::pair<char, int>> calls;
+    };
+    const Case cases[] = {{1, kStagePetGarden, {}}, {7, kStagePetGarden, {}}, {4, kStageRestartPointOut, {{'c', 5}}}};
+    for (const Case& c : cases) {
+        StageState = kStagePause;
+        PauseMenuLevel = 1;
+        QuitBoxOpen = RestartBoxOpen = 0;
+        PausedBy = 1;
+        PauseItemCount = 5;
+        PauseCursor = 4;
+        g_petKind = c.kind;
+        g_petCalls.clear();
+        Step(kPadA);
+        ASSERT_EQ(QuitBoxOpen, 1);
+        Step(0, kPadLeft);
+        Step(kPadA);
+        EXPECT_EQ(StageState, c.state) << c.kind;
+        EXPECT_EQ(g_petCalls, c.calls) << c.kind;
+        EXPECT_EQ(StageNumber, 90);
+    }
+    StageHooks = {};
+    StageNumber = savedStage;
 }
 
 TEST_F(PauseTest, RestartYesRestartsOrGoesBackToTheChainStart) {

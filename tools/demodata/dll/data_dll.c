@@ -582,6 +582,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "emblem_get_dll.c"
 #include "stage05_dll.c"
 #include "stage06_dll.c"
+#include "pet_world_dll.c"
 #include "kill_zones_dll.c"
 #include "event_voices_dll.c"
 #include "versus_stages_dll.c"

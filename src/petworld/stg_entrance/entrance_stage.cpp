@@ -1,0 +1,111 @@
+// The entrance's master "AL_EntranceMaster": player 1 walks in from the far
+// end, its lamps, elevator and gate, and the stage messages.
+#include "port/app_shell.h"
+#include "port/qxv_file.h"
+#include "port/sound.h"
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/petworld/creature/palette.h"
+#include "src/petworld/creature/param_timer.h"
+#include "src/petworld/creature/vobi.h"
+#include "src/petworld/garden_save/card_layer.h"
+#include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/garden_save/garden_file_tasks.h"
+#include "src/petworld/garden_save/garden_population.h"
+#include "src/petworld/link/link_manager.h"
+#include "src/petworld/pet_activities.h"
+#include "src/petworld/pet_messages.h"
+#include "src/petworld/pet_stages.h"
+#include "src/petworld/pet_world.h"
+#include "src/petworld/resources/pet_sounds.h"
+#include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/world/alw_control.h"
+#include "src/player/pl_command.h"
+#include "src/stage_module/stage_services.h"
+#include "src/world/land.h"
+
+namespace {
+
+const StageServices* Services() {
+    return StageServicesCurrent;
+}
+
+void EntranceFrame(Task* task) {
+    PauseBlock = 1;
+    if (AL_AnotherGardenTrigger) AL_CheckAnotherGarden();
+    EntityData* m = task->entity;
+    EntityData* p = PlayerEntities[0];
+    if (!p) return;
+    switch (m->action) {
+    case 0:
+        m->action = 1;
+        break;
+    case 1:
+        p->rot.y = -0x4000;
+        if (++m->counter > 3) {
+            PlayerSetPosition(0, 0.0f, 0.0f, 110.0f);
+            m->action = 2;
+        }
+        break;
+    case 2:
+        if (p->pos.z > -30.0f) {
+            p->pos.z -= 0.52f;
+        } else {
+            p->rot.y = -0x4000;
+            m->action = 3;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void EntranceDestructor(Task*) {
+    AL_LinkClearResetFlag();
+    AL_FreeStageMessages();
+    AL_ReleaseTexLists(1);
+    if (Services() && Services()->landManagerDelete) Services()->landManagerDelete();
+}
+
+void EntranceConstructor(Task* task) {
+    QXVLog("VobiStgEntrance Constructor\n");
+    if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableEntrance"))) {
+        LandManager(land);
+        LandDrawEnabled = 1;
+    }
+    const bool japanese = TextLanguage == 0;
+    for (const char* name : {"AL_ENTRANCE_OBJ", "AL_ENT_RIVAL_TEX", "AL_RACE_MAP_TEX",
+                             japanese ? "AL_TEX_ENT_COMMON_JP" : "AL_TEX_ENT_COMMON_EN",
+                             japanese ? "AL_ENT_CHAR_J_TEX" : "AL_ENT_CHAR_E_TEX",
+                             japanese ? "AL_ENT_TITLE_J_TEX" : "AL_ENT_TITLE_E_TEX"})
+        AL_LoadTexList(1, name);
+    BgmSetName("c_btl_cv.adx");
+    BgmPlay();
+    ALW_CreateControl();
+    ALO_CreateEntranceElevator(0.0f, 0.0f, 0.0f);
+    ALO_CreateEntranceGate(0.0f, 0.0f, 0.0f);
+    for (const float x : {-41.0f, -23.0f, 23.0f, 41.0f})
+        ALO_CreateEntranceLampManager(x, 24.0f, -101.5f);
+    task->exec = EntranceFrame;
+    task->destructor = EntranceDestructor;
+    AL_CreateCarriedCreature();
+    task->entity->index = 16;
+    AL_LoadStageMessages("msgVobiEntrance");
+    AL_CreateShadowTex();
+    AL_LinkResetPorts();
+    AL_JoyInputReset();
+    AL_AnotherGardenFlag = 0;
+    AL_AnotherGardenTrigger = AL_CardLoadGarden(1 - AL_GetGardenCopyIndex());
+}
+
+} // namespace
+
+void AL_EntranceProlog() {
+    TaskCreateWithWork(kTaskEntity, 3, EntranceConstructor, "AL_EntranceMaster");
+}
+void AL_EntranceEpilog() {
+    PauseBlock = 0;
+}

@@ -1,0 +1,32 @@
+// The world control task "ALW_Control", present in every pet stage: the pet
+// world's light, the creature parameter timer in the gardens, the hat that may
+// turn up after one action of player 1, the view-matrix copies, and the
+// garden pack when the pause menu opens.
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+#include <cstdint>
+
+struct Task;
+
+struct AlwControlState {
+    Task* task;
+    std::int32_t previousAction; // player 1's action byte last frame; -1 after start
+    std::int32_t parity;         // flips each frame
+    std::int32_t parityCounters[2];
+    qzMatrix view;
+    qzMatrix viewInverse;
+    std::int32_t pausePacked;
+    std::int32_t worldActive;
+    std::int32_t timerCounters[2]; // the parameter timer's frame count and slot selector
+};
+extern AlwControlState AlwControl;
+
+// Deletes an existing control task, creates a new one and clears the world: 1.
+int ALW_CreateControl();
+void ALW_Control(Task* task);
+void ALW_ControlDisplay(Task* task);
+void ALW_ControlDestructor(Task* task);
+// The chance that a hat turns up on the frame player 1's action goes from 61
+// to 62, with `hats` hats already registered: 0.2 / (hats + 1)^2.
+float ALW_HatChance(int hats);

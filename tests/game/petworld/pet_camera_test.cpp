@@ -1,0 +1,95 @@
+// The pet follow camera: its speed ramps to the cap, a step is at most 3.0
+// long, a snap in focus mode jumps at once, and it settles when it stops.
+#include "src/petworld/pet_camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+PetCameraInput Standing(const qzVector& at) {
+    PetCameraInput in{};
+    in.player = at;
+    return in;
+}
+
+float Length(const qzVector& a, const qzVector& b) {
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+TEST(PetCamera, CharacterThreeLooksHigher) {
+    PetFollowCamera c;
+    AL_FollowCameraInit(&c, 3);
+    EXPECT_EQ(c.lookAtOffset, 10.0f);
+    EXPECT_EQ(c.height, 24.0f);
+    AL_FollowCameraInit(&c, 0);
+    EXPECT_EQ(c.lookAtOffset, 4.5f);
+    EXPECT_EQ(c.height, 22.0f);
+    EXPECT_EQ(c.speedCap, 0.13f);
+}
+
+TEST(PetCamera, TheFollowSpeedRampsByAHundredthToTheCap) {
+    PetFollowCamera c;
+    AL_FollowCameraInit(&c, 0);
+    c.speed = 0.05f;
+    const PetCameraInput in = Standing({0.0f, 0.0f, 0.0f});
+    const float expected[] = {0.06f, 0.07f, 0.08f, 0.09f, 0.10f, 0.11f, 0.12f, 0.13f, 0.13f, 0.13f};
+    for (const float s : expected) {
+        AL_FollowCameraStep(&c, in);
+        EXPECT_NEAR(c.speed, s, 1e-6f);
+    }
+    c.moveFlags = 0x800;
+    AL_FollowCameraStep(&c, in);
+    EXPECT_EQ(c.speed, 0.02f) << "slow while the move work reports bit 0x800";
+}
+
+TEST(PetCamera, AFarTargetIsApproachedAtMostThreeAFrame) {
+    PetFollowCamera c;
+    AL_FollowCameraInit(&c, 0);
+    AL_FollowCameraStep(&c, Standing({0.0f, 0.0f, 0.0f}));
+    const PetCameraInput far = Standing({500.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 5; ++i) {
+        const qzVector before = c.position;
+        AL_FollowCameraStep(&c, far);
+        EXPECT_LE(Length(before, c.position), 3.0f + 1e-4f) << i;
+        EXPECT_GE(Length(before, c.position), 2.99f) << i;
+    }
+}
+
+TEST(PetCamera, ASnapInFocusModeJumpsToTheFocusViewInOneFrame) {
+    PetFollowCamera c;
+    AL_FollowCameraInit(&c, 0);
+    AL_FollowCameraStep(&c, Standing({0.0f, 0.0f, 0.0f}));
+    const qzVector focus = {100.0f, 5.0f, -40.0f};
+    PetCameraInput in = Standing({0.0f, 0.0f, 0.0f});
+    in.focusMode = 1;
+    in.focus = &focus;
+    in.focusAngle = -0x5800; // a = 0: straight along +z
+    in.snap = 1;
+    AL_FollowCameraStep(&c, in);
+    EXPECT_NEAR(c.position.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(c.position.y, 21.0f, 1e-3f);
+    EXPECT_NEAR(c.position.z, 5.0f, 1e-3f);
+    EXPECT_NEAR(c.lookAt.x, 100.0f, 1e-4f);
+    EXPECT_NEAR(c.lookAt.y, 15.0f, 1e-4f);
+    EXPECT_EQ(c.speed, 0.05f);
+}
+
+TEST(PetCamera, ItSettlesWhenItStopsAndWakesWhenItMoves) {
+    PetFollowCamera c;
+    AL_FollowCameraInit(&c, 0);
+    const PetCameraInput still = Standing({0.0f, 0.0f, 0.0f});
+    int frames = 0;
+    while (!c.settled && frames < 2000) {
+        EXPECT_TRUE(AL_FollowCameraStep(&c, still)) << "collides while it moves";
+        ++frames;
+    }
+    ASSERT_TRUE(c.settled);
+    EXPECT_FALSE(AL_FollowCameraStep(&c, still)) << "a settled camera does not collide";
+    AL_FollowCameraStep(&c, Standing({40.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(c.settled);
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+/* The pet world's demo lands, included by data_dll.c: each garden, the lobby
+ * variants, the entrance and the stadium a flat floor at 0 in a colour of its
+ * own, drawn by a chunk model of one unlit strip and colliding through a quad
+ * land entry after it. The gardens cover the area map (x -160..160,
+ * z -200..200) and a little more, with a darker patch where the map has its
+ * water (code 9). */
+
+#define PET_VTX(x, y, z, colour) W(x), W(y), W(z), {.u = (colour)}
+#define PET_FLOOR(name, x0, z0, x1, z1, y, colour, cx, cz, radius)                                                     \
+    static DemoVec land_##name##_vertices[4] = {{x0, y, z0}, {x0, y, z1}, {x1, y, z0}, {x1, y, z1}};             \
+    EXPORT DemoBasicModel land_##name = {                                                                        \
+        land_##name##_vertices, {0, 4}, &land0007_quads, &land0007_material, 1, 0, {cx, 0, cz}, radius};         \
+    EXPORT DemoObject object_land_##name = {0x17, &land_##name, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, \
+                                            0, 0};                                                               \
+    EXPORT DemoWord drawn_##name##_vlist[2 + 4 * 4 + 1] = {                                                      \
+        {.u = 35u | (1u + 4u * 4u) << 16}, {.u = 0u | 4u << 16},  PET_VTX(x0, y, z0, colour),                       \
+        PET_VTX(x0, y, z1, colour),           PET_VTX(x1, y, z0, colour), PET_VTX(x1, y, z1, colour),                     \
+        {.u = 255u},                                                                                             \
+    };                                                                                                           \
+    EXPORT uint16_t drawn_##name##_plist[] = {64u | 0x01u << 8, 1u + 1u * 5u, 1u, 4u, 0u, 1u, 2u, 3u, 255u};     \
+    EXPORT DemoChunkModel drawn_##name = {drawn_##name##_vlist, drawn_##name##_plist, {cx, 0.0f, cz}, radius};   \
+    EXPORT DemoObject object_drawn_##name = {0x17, &drawn_##name, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, \
+                                             0, 0}
+
+/* A land of one floor. */
+#define PET_LAND(table, name)                                                                                    \
+    EXPORT DemoLandEntry table##_entries[2] = {                                                                  \
+        {{0.0f, 0.0f, 0.0f}, 300.0f, &object_drawn_##name, 0, 0, DEMO_STAGE_DRAWN_FLAGS},                       \
+        {{0.0f, 0.0f, 0.0f}, 300.0f, &object_land_##name, 0, 0, 0x1u},                                           \
+    };                                                                                                           \
+    EXPORT DemoLandTable table = {2, 1, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, table##_entries, 0, "landtx00",   \
+                                  &texlist_landtx00}
+
+/* A garden: its ground and its pond, drawn above the ground by a hair. */
+#define PET_GARDEN(table, name, ground, pond, px0, pz0, px1, pz1)                                                \
+    PET_FLOOR(name, -200.0f, -220.0f, 200.0f, 180.0f, 0.0f, ground, 0.0f, -20.0f, 290.0f);                             \
+    PET_FLOOR(name##_pond, px0, pz0, px1, pz1, 0.1f, pond, 0.0f, 0.0f, 300.0f);                                        \
+    EXPORT DemoLandEntry table##_entries[3] = {                                                                  \
+        {{0.0f, 0.0f, -20.0f}, 290.0f, &object_drawn_##name, 0, 0, DEMO_STAGE_DRAWN_FLAGS},                     \
+        {{0.0f, 0.0f, 0.0f}, 300.0f, &object_drawn_##name##_pond, 0, 0, DEMO_STAGE_DRAWN_FLAGS},                \
+        {{0.0f, 0.0f, -20.0f}, 290.0f, &object_land_##name, 0, 0, 0x1u},                                         \
+    };                                                                                                           \
+    EXPORT DemoLandTable table = {3, 2, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, table##_entries, 0, "landtx00",   \
+                                  &texlist_landtx00}
+
+PET_GARDEN(objLandTableNeut, pet_neut, 0xFF3C8C3Cu, 0xFF2C5CA8u, -70.0f, -170.0f, -20.0f, -130.0f);
+PET_GARDEN(objLandTableHero, pet_hero, 0xFF7CB4D8u, 0xFF3C70C8u, 0.0f, 0.0f, 50.0f, 30.0f);
+PET_GARDEN(objLandTableDark, pet_dark, 0xFF5A3C6Eu, 0xFF8C2C2Cu, -40.0f, 60.0f, 20.0f, 110.0f);
+
+PET_FLOOR(pet_lobby, -150.0f, -150.0f, 150.0f, 150.0f, 0.0f, 0xFFB49C6Cu, 0.0f, 0.0f, 220.0f);
+PET_LAND(objLandTableLobby000, pet_lobby);
+PET_LAND(objLandTableLobby00k, pet_lobby);
+PET_LAND(objLandTableLobbyh0k, pet_lobby);
+PET_LAND(objLandTableLobby0dk, pet_lobby);
+PET_LAND(objLandTableLobbyhdk, pet_lobby);
+PET_FLOOR(pet_entrance, -60.0f, -120.0f, 60.0f, 130.0f, 0.0f, 0xFF8C8C96u, 0.0f, 5.0f, 140.0f);
+PET_LAND(objLandTableEntrance, pet_entrance);
+PET_FLOOR(pet_stadium, -80.0f, -80.0f, 80.0f, 80.0f, 0.0f, 0xFF6C5A46u, 0.0f, 0.0f, 120.0f);
+PET_LAND(objLandTableStadium, pet_stadium);

@@ -1,0 +1,18 @@
+// The pet world's demo set: the module image "VOBIMAIN.prs", the stage
+// message files in every language with our own short texts, and the stages'
+// music as short tones. Its texture lists are written by
+// textures/pet_world_lists_writer.cpp, its lands are in the data library
+// (dll/pet_world_dll.c).
+#pragma once
+#include "tools/demodata/demo_files.h"
+#include "tools/demodata/message_writer.h"
+
+#include <string>
+
+namespace demodata {
+
+// The texts of a pet stage's message file in a language letter ("jefsgi").
+MessageTexts PetStageMessages(const std::string& stage, char letter);
+bool WritePetWorldFiles(const std::string& gdRoot);
+
+} // namespace demodata

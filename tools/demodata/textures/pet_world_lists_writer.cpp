@@ -1,0 +1,84 @@
+// The pet world's texture lists: placeholder pictures for the lists of the
+// whole pet world and of each pet stage, and the stage titles in block
+// letters.
+#include "tools/demodata/textures/pet_world_lists_writer.h"
+
+#include "tools/demodata/textures/menu_canvas.h"
+#include "tools/demodata/textures/picture_pak_writer.h"
+#include "tools/demodata/textures/screen_lists_writer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace demodata {
+
+namespace {
+
+// Global texture ids of the pet world's pictures.
+constexpr std::int32_t kFirstId = 47000;
+
+// The lists the module loads for the whole pet world (the counter draws its
+// frame from picture 0 and its digits from picture 1 of "AL_TEX_COMMON").
+const char* const kCommonLists[] = {
+    "AL_MINI_PARTS_TEX", "AL_BODY",       "AL_jewel",       "AL_ICON",   "AL_EYE", "AL_MOUTH",
+    "AL_COMMON_TEX",     "AL_TEX_COMMON", "AL_MINIMAL_TEX", "AL_OBJECT", "AL_TOY"};
+// The pet stages' own lists.
+const char* const kStageLists[] = {"AL_NEUT_OBJ_TEX",     "AL_HERO_OBJ_TEX",        "AL_DARK_OBJ_TEX",
+                                   "AL_LOBBY_OBJ_TEX",    "AL_ENTRANCE_OBJ",        "AL_ENT_RIVAL_TEX",
+                                   "AL_RACE_MAP_TEX",     "AL_TEX_ENT_COMMON_JP",   "AL_TEX_ENT_COMMON_EN",
+                                   "AL_ENT_CHAR_J_TEX",   "AL_ENT_CHAR_E_TEX",      "AL_ENT_TITLE_J_TEX",
+                                   "AL_ENT_TITLE_E_TEX",  "AL_TEX_STADIUM_OBJ",     "al_tex_cave_menu_jp",
+                                   "al_tex_cave_menu_en", "AL_TEX_ODEKAKE_MENU_JP", "AL_TEX_ODEKAKE_MENU_EN"};
+
+// The stage titles: the name part of the list and the words shown.
+struct Title {
+    const char* part;
+    const char* words;
+};
+const Title kTitles[] = {{"lobby", "LOBBY"},        {"gneut", "GREEN GARDEN"}, {"ghero", "SKY GARDEN"},
+                         {"gdark", "EMBER GARDEN"}, {"race", "RACE"},          {"kinder", "SCHOOL"}};
+
+ReplacementPicture Picture(const std::string& name, std::int32_t id, std::uint32_t width,
+                           std::uint32_t height, Bytes dds) {
+    InfRecord r;
+    r.picture = name;
+    r.id = id;
+    r.words[2] = 6;
+    r.words[3] = width;
+    r.words[4] = height;
+    r.words[5] = width * height * 4;
+    return {r, std::move(dds), {}};
+}
+
+// A title: white block letters on a dark band, 256 x 64.
+Bytes TitlePicture(const char* words) {
+    MenuCanvas c(256, 64, 0x00000000u);
+    c.Fill(0, 12, 256, 40, 0xC0203040u);
+    c.Centred(words, 128, 22, 4, 0xFFFFFFFFu);
+    return c.Dds();
+}
+
+} // namespace
+
+bool WritePetWorldLists(const std::string& dataFolder) {
+    const std::string prs = dataFolder + "prs";
+    std::int32_t id = kFirstId;
+    bool ok = true;
+    for (const char* list : kCommonLists) {
+        ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 2, id);
+        id += 2;
+    }
+    for (const char* list : kStageLists) {
+        ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 1, id);
+        id += 1;
+    }
+    for (const Title& t : kTitles) {
+        for (const char letter : {'j', 'e'}) {
+            const std::string list = std::string("al_stagetitle_") + t.part + "_" + letter + "_tex";
+            ok = ok && WriteReplacementPak(prs, list, {Picture(list, id++, 256, 64, TitlePicture(t.words))});
+        }
+    }
+    return ok;
+}
+
+} // namespace demodata
