@@ -18,6 +18,7 @@
 #include "src/effect/ef_effobj.h"
 #include "src/effect/ef_ground.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/enemy/Explosion/e_explosion.h"
 #include "src/object/comobj.h"
 #include "src/object/o_balloon.h"
@@ -168,7 +169,7 @@ void GolemProlog() { ModuleDescriptorSet(&GolemDescriptor); }
 void GolemLoad() {
     const StageServices& s = Services();
     g_loaded = true;
-    if (void* land = Required("objLandTableBossGolem")) Run(s.landInstallWhole, static_cast<const void*>(land));
+    if (void* land = Required("objLandTableBossGolem")) Run(s.landInstall, static_cast<const void*>(land));
     g_texTable[kObjtexRow].list = static_cast<qzTexList*>(Required("texlist_objtex_golem"));
     // Without the models' list the table ends before its row.
     auto* bosstx = static_cast<qzTexList*>(StageSymbol("texlist_bosstx_golem"));
@@ -260,14 +261,10 @@ void GolemBgDisplay(Task*) {
     auto* pillar = static_cast<qzObject*>(StageSymbol("object_bossgolem_bg_pillar"));
     auto* sand = static_cast<qzObject*>(StageSymbol("object_bossgolem_bg_sand"));
     const int alpha = GolemPillarAlpha(StageFrameCounter);
-    if (pillar) {
+    if (pillar && pillar->model) {
         if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_bossgolem_hasira"))) qzTexListSetCurrent(list);
-        if (alpha < 255) {
-            ConstantColor[0] = alpha / 255.0f;
-            ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 1.0f;
-        }
-        qzObjectDraw(pillar);
-        ConstantColor[0] = ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 0.0f;
+        const std::uint32_t tint = static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu;
+        DrawChunkModelLeadTinted(tint, static_cast<qzChunkModel*>(pillar->model.get()));
     }
     if (sand) {
         if (auto* anim = static_cast<MeshFrameAnim*>(StageSymbol("bossgolem_ryuusa_anim")); anim && sand->model)

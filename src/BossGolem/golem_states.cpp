@@ -92,7 +92,7 @@ float PlayerDistanceTo(const qzVector& point) {
 
 void GolemIntro(Task* golem) {
     GolemWork& w = W();
-    const std::uint32_t pressed = GamePads[0].pressed;
+    const std::uint32_t pressed = PadSource[0] ? PadSource[0]->pressed : 0;
     if (w.camFrames >= 360 || (pressed & 0x606)) {
         w.camNextState = 1;
         w.nextState = kGolemIdle;
