@@ -107,8 +107,10 @@ void FillLayout(const BossPowerGuageWork& w, float x0, std::vector<BossGuagePiec
 
 void DrawPiece(const BossGuagePiece& p) {
     // A 16 x 16 part scaled to the piece, so a narrowed piece keeps its anchor
-    // at the same fraction of its width.
-    const qzSpritePart part = {16,
+    // at the same fraction of its width. The sprite holds it through a 32-bit
+    // pointer: it lives in static storage, below 4 GiB, never on the stack.
+    static qzSpritePart part;
+    part = {16,
                                16,
                                static_cast<std::int16_t>(p.centreX * 16.0f / (p.width > 0.0f ? p.width : 16.0f)),
                                static_cast<std::int16_t>(p.centreY * 16.0f / p.height),

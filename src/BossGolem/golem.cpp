@@ -12,7 +12,8 @@
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
-#include "src/BossGolem/golem_boss_pending.h"
+#include "src/BossCommon/boss.h"
+#include "src/BossCommon/boss_title.h"
 #include "src/BossGolem/golem_camera.h"
 #include "src/BossGolem/golem_head.h"
 #include "src/BossGolem/golem_stage_parts.h"
@@ -543,7 +544,7 @@ Task* BossGolemCreate(const qzVector* position) {
 }
 
 void BossGolemExec(Task* task) {
-    if (!CurrentGolemWork || TimeStopMask) return;
+    if (!CurrentGolemWork || ClockStopped) return;
     GolemWork& w = W();
     MotionCtrl* m = GolemMotionOf(task);
     if (ClockHeldByEvent) {

@@ -1,7 +1,7 @@
 // The golem fight's camera states (GolemCameraEnterTable, GolemCameraRunTable).
 #include "src/BossGolem/golem_camera.h"
 
-#include "src/BossGolem/golem_boss_pending.h"
+#include "src/BossCommon/boss.h"
 #include "src/BossGolem/golem_states.h"
 #include "src/BossGolem/golem_work.h"
 #include "src/camera/camera.h"

@@ -7,6 +7,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_uv_anim.h"
+#include "src/BossCommon/boss.h"
 #include "src/BossGolem/golem.h"
 #include "src/BossGolem/golem_stage_parts.h"
 #include "src/BossGolem/golem_work.h"
@@ -116,10 +117,10 @@ const ObjectListEntry kRows[kGolemObjectRows] = {
 
 // The lists of the stage table that are filled by name at load; the gauge's
 // and the models' lists come from the boss layer and the data library.
-qzTexList g_objtexCommon, g_gaugeTex;
+qzTexList g_objtexCommon;
 TexlistPair g_texTable[] = {
     {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon}, {"objtex_golem", nullptr},
-    {"boss_pwguage_tex", &g_gaugeTex},    {nullptr, nullptr},                 {nullptr, nullptr},
+    {"boss_pwguage_tex", &BossPowerGuageTexlist},    {nullptr, nullptr},                 {nullptr, nullptr},
 };
 constexpr int kObjtexRow = 2;
 constexpr int kBosstxRow = 4;

@@ -9,7 +9,7 @@
 #include "src/BossGolem/golem_head.h"
 #include "src/BossGolem/golem_stage_parts.h"
 #include "src/BossGolem/golem_work.h"
-#include "src/BossGolem/golem_boss_pending.h"
+#include "src/BossCommon/boss.h"
 #include "src/camera/camera.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
