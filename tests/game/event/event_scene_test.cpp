@@ -3,6 +3,7 @@
 // motion, a camera, a step list and a texture animation, and the motion file
 // after it.
 #include "graphics/motion/qz_motion.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/core/console_conv.h"
 #include "src/core/event_block.h"
 #include "src/core/swap_once.h"
