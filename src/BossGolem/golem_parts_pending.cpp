@@ -1,7 +1,7 @@
 // Bodies that stand in, until they are merged, for the arena pieces built
-// beside the golem (stairs, platforms, reel lifts, bobbing platform, shock
-// wave, explosion). The least that keeps the
-// golem's calls correct: no pieces are made, every platform slot is empty.
+// beside the golem that are not here yet (stairs, bobbing platform, shock
+// wave, explosion). The least that keeps the golem's calls correct: no
+// pieces are made.
 #include "src/BossGolem/golem_head.h"
 #include "src/BossGolem/golem_stage_parts.h"
 #include "src/BossGolem/golem_work.h"
@@ -14,18 +14,6 @@ void GolemStairsPartHook() {}
 void GolemStairPose(int, float) {}
 Task* GolemStairTarget(int) { return nullptr; }
 
-void GolemPlatformsCreate() {}
-void GolemPlatformsPrepare() {}
-int GolemPlatformLevel(int) { return 3; }
-void GolemPlatformHit(int) {}
-void GolemPlatformBreak(int) {}
-int GolemLowestLevel() { return 3; }
-int GolemSweepIndex(int) { return 3; }
-void GolemPlatformsRise() {}
-void GolemPlatformsRestore() {}
-
-void GolemReelsCreate() {}
-void ObjectGolemUdreel(Task* task) { task->exec = TaskDelete; }
 void ObjectUgokidai(Task* task) { task->exec = TaskDelete; }
 
 Task* GolemShockWave(Task*, int) { return nullptr; }
