@@ -1,7 +1,6 @@
-// Bodies that stand in, until they are merged, for the arena pieces built
-// beside the golem that are not here yet (stairs, bobbing platform, shock
-// wave, explosion). The least that keeps the golem's calls correct: no
-// pieces are made.
+// Bodies that stand in, until they are merged, for the golem's stairs, built
+// beside it. The least that keeps the golem's calls correct: no steps are
+// made; the head part, which rides with the first three, is.
 #include "src/BossGolem/golem_head.h"
 #include "src/BossGolem/golem_stage_parts.h"
 #include "src/BossGolem/golem_work.h"
@@ -13,8 +12,3 @@ void GolemHeadCreate(Task* golem) { GolemHeadPartCreate(golem); }
 void GolemStairsPartHook() {}
 void GolemStairPose(int, float) {}
 Task* GolemStairTarget(int) { return nullptr; }
-
-void ObjectUgokidai(Task* task) { task->exec = TaskDelete; }
-
-Task* GolemShockWave(Task*, int) { return nullptr; }
-Task* EffectGolemExplosionCreate(const qzVector*, float, float, float) { return nullptr; }

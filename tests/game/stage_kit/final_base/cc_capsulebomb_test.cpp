@@ -3,6 +3,7 @@
 // placed again after its blast back after 182 frames.
 #include <gtest/gtest.h>
 
+#include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/stage_kit/final_base/o_ee_capsulebomb.h"
 #include "src/stage_kit/final_base/o_ee_dmgcol.h"
