@@ -6,6 +6,7 @@
 
 struct Task;
 struct qzObject;
+struct MotionCtrl;
 
 Task* BossGolemCreate(const qzVector* position);
 void BossGolemExec(Task* task);
@@ -18,6 +19,22 @@ void BossGolemDestroy(Task* task);
 // range + 15 the piece's task carries that player (entity bit 0x100 and its
 // ride record in work 3). A negative range carries nobody.
 void GolemPartPose(Task* piece, qzObject* land, qzMatrix* world, float range);
+
+// The golem's motion controller (its boss work's); null without one.
+MotionCtrl* GolemMotionOf(Task* golem);
+
+// The throw of player 1 from the weak point back onto a platform: the first
+// platform at level 0, else at level 1, else the default point at height 200.
+qzVector GolemLaunchTarget();
+// Plans the throw from the weak point `from`: faces player 1 along it, sets
+// the golem work's launch frames and returns the velocity to start it with.
+qzVector GolemLaunchPlan(const qzVector* from);
+
+// Body part i's world matrix of this frame (null out of range); the pieces
+// riding on body parts 0 and 1 read it.
+const qzMatrix* GolemPartWorld(int part);
+// The node hook installed while the golem draws.
+void BossGolemNodeHook(const qzObject* node);
 
 // World points that the golem's drawing writes for its child tasks.
 extern qzVector GolemHeadPoint;

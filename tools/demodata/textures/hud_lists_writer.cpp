@@ -4,6 +4,7 @@
 // framed squares with a short label.
 #include "tools/demodata/textures/hud_lists_writer.h"
 
+#include "src/BossCommon/boss.h"
 #include "src/hud/ef_itempanel.h"
 #include "src/hud/hud.h"
 #include "src/object/murakdrive.h"
@@ -171,13 +172,35 @@ bool WriteItemPanel(const std::string& prs) {
     return WriteReplacementPak(prs, "AL_PANEL", pictures);
 }
 
+// The gauge's 16 x 16 pieces: a dark frame with light edges (the caps close
+// it), a white bar the gauge tints, and the label's letters.
+MenuCanvas GuagePiece(int texture) {
+    constexpr std::uint32_t kEdge = 0xFFE0E0E0u;
+    if (texture == 0) return MenuCanvas(16, 16, kInk);
+    MenuCanvas c(16, 16, 0xC0202830u);
+    if (texture >= 6 && texture <= 10) {
+        static const char kLabel[] = "ENEMY";
+        ShadowedText(c, std::string(1, kLabel[texture - 6]), 2, kInk);
+        return c;
+    }
+    c.Fill(0, 2, 16, 1, kEdge);
+    c.Fill(0, 13, 16, 1, kEdge);
+    if (texture == 1) c.Fill(0, 2, 2, 12, kEdge);   // left end cap
+    if (texture == 5) c.Fill(14, 2, 2, 12, kEdge);  // right end cap
+    return c;
+}
+
 } // namespace
 
 bool WriteHudLists(const std::string& dataFolder) {
     const std::string prs = dataFolder + "prs";
     static_assert(kMurakDrivePictures == 1);
+    std::vector<ReplacementPicture> guage;
+    for (int i = 0; i < kBossGuagePictures; ++i)
+        guage.push_back(Member(kBossGuageNames[i], kBossGuageFirstId + i, GuagePiece(i)));
     return WriteConsole(prs) && WriteItemPanel(prs) &&
-           WriteReplacementPak(prs, "MURAKDRIVE_TEX", {Member("murakdrive_glow", kMurakDriveFirstId, Glow())});
+           WriteReplacementPak(prs, "MURAKDRIVE_TEX", {Member("murakdrive_glow", kMurakDriveFirstId, Glow())}) &&
+           WriteReplacementPak(prs, "boss_pwguage_tex", guage);
 }
 
 } // namespace demodata
