@@ -582,5 +582,6 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage05_dll.c"
 #include "stage06_dll.c"
 #include "boss_golem_dll.c"
+#include "boss_golem_parts_dll.c"
 #include "kill_zones_dll.c"
 #include "event_voices_dll.c"
