@@ -32,6 +32,10 @@ bool WriteBossGolemFiles(const std::string& gdRoot) {
               WriteFile(gdRoot + "set_b_Golem_s.bin", SetFile(BossGolemRows())) &&
               WriteFile(gdRoot + "set_b_Golem_u.bin", SetFile({})) &&
               WriteFile(gdRoot + "ADX/boss_02b.adx", AdxEncode(SoundTone(220.0, kRate, 2, kRate), 2, kRate));
+    // The stage bank: sixteen short tones, one a sound of the fight.
+    std::vector<CueData> cues;
+    for (int i = 0; i < 16; ++i) cues.push_back({SoundTone(200.0 + 40.0 * i, kRate / 10, 1, kRate), 1, kRate, false});
+    ok = ok && WriteFile(gdRoot + "MLT/se_ac_sgl/4.csb", CueSheetBank(cues));
     static const char kLetters[] = "jefsgi";
     for (const char* l = kLetters; ok && *l; ++l)
         for (const char* folder : {"Message/", "MessageK/"})

@@ -1,5 +1,6 @@
 // The golem fight's demo files (module "boss_golem", stage 64): its module
-// stub, its placement pair, its message files and its music as a short tone.
+// stub, its placement pair, its message files, its sound bank and its music
+// as short tones.
 #pragma once
 #include "tools/demodata/stage_data_writer.h"
 
