@@ -66,11 +66,13 @@
 #include "src/stg44_Zozeviro/stg44.h"
 #include "src/stg53_RazidaDeda2P/stg53.h"
 #include "src/stg19_vexonvsumbrix/stg19.h"
+#include "src/BossGolem/golem_module.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
-    // "boss_zovozez", "boss_blazer", "boss_shound", "boss_zararud",
-    // "boss_golem", "boss_golemE", "boss_last1", "boss_last2", "cart"
+    // "boss_zovozez", "boss_blazer", "boss_shound", "boss_zararud"
+    {"boss_golem", GolemProlog, NullTaskFunc},
+    // "boss_golemE", "boss_last1", "boss_last2", "cart"
     {"vobi_karate", PetActivityPrologs::Karate, NullTaskFunc},
     {"vobi_race", PetActivityPrologs::Race, NullTaskFunc},
     {"VOBIMAIN", PetWorldProlog, NullTaskFunc},

@@ -10,6 +10,7 @@
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "platform/memory/game_alloc.h"
+#include "src/enemy/enemy_motion.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/testing/low_chunk_model.h"
 

@@ -17,6 +17,7 @@
 #include "src/object/comobj_land.h"
 #include "src/object/stage_object_services.h"
 #include "src/world/land.h"
+#include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace stage_object_services_test {

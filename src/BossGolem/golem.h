@@ -1,0 +1,47 @@
+// The golem's body: its task with the fight and camera machines, the nine
+// body parts that are moving land, the two hand strikers, the ring around the
+// head and the weak point that throws player 1 back onto a platform.
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+struct Task;
+struct qzObject;
+struct MotionCtrl;
+
+Task* BossGolemCreate(const qzVector* position);
+void BossGolemExec(Task* task);
+void BossGolemDisplay(Task* task);
+void BossGolemDestroy(Task* task);
+
+// Poses a piece of moving land on the node now drawn: `world` becomes the
+// node's world matrix (the inverse view times the current matrix), the land
+// record takes its position and angles, and while a player is within
+// range + 15 the piece's task carries that player (entity bit 0x100 and its
+// ride record in work 3). A negative range carries nobody.
+void GolemPartPose(Task* piece, qzObject* land, qzMatrix* world, float range);
+
+// The golem's motion controller (its boss work's); null without one.
+MotionCtrl* GolemMotionOf(Task* golem);
+
+// The throw of player 1 from the weak point back onto a platform: the first
+// platform at level 0, else at level 1, else the default point at height 200.
+qzVector GolemLaunchTarget();
+// Plans the throw from the weak point `from`: faces player 1 along it, sets
+// the golem work's launch frames and returns the velocity to start it with.
+qzVector GolemLaunchPlan(const qzVector* from);
+
+// Body part i's world matrix of this frame (null out of range); the pieces
+// riding on body parts 0 and 1 read it.
+const qzMatrix* GolemPartWorld(int part);
+// The node hook installed while the golem draws.
+void BossGolemNodeHook(const qzObject* node);
+
+// World points that the golem's drawing writes for its child tasks.
+extern qzVector GolemHeadPoint;
+extern qzAngle3 GolemHeadAngles;
+extern qzVector GolemRightHandPoint;
+extern qzAngle3 GolemRightHandAngles;
+extern qzVector GolemLeftHandPoint;
+extern qzAngle3 GolemLeftHandAngles;
+extern qzVector GolemRightHandOffset;
+extern qzVector GolemLeftHandOffset;

@@ -1,0 +1,30 @@
+// Around the golem's head: the head part (moving land with the glowing
+// mechanism), the ring pulses sent out before a sweep, the stone chips that
+// break off the moving body, and the dust they and the platforms shed.
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+struct Task;
+
+// The head part, a child of the golem riding on body part 1 (made by
+// GolemHeadCreate together with the first three steps).
+Task* GolemHeadPartCreate(Task* golem);
+// Run by the golem's node hook for body part 1: poses steps 0 to 2 and the head part.
+void GolemHeadPartHook();
+// A ring pulse out of the head: kind 1 a visual pulse, 0 the ring that strikes.
+Task* GolemHeadRingBurst(Task* golem, int kind);
+// May start a chips task at body node `node` when it moved since the last frame.
+void GolemHeadSparks(int node, Task* golem);
+// One dust particle at `distance` from the point in a random direction.
+void GolemDust(const qzVector* point, const qzVector* velocity, float distance, float scale);
+// The effect ring drawn twice (the second turned a quarter) at the point,
+// scaled by the sizes and jitter factors, fog off, at the alpha.
+void GolemEffectRingDraw(const qzVector* at, int yaw, const float size[2], const float jitter[6], float alpha);
+
+// The world points of the body nodes the chips follow, written by the golem's
+// drawing (this frame's and last frame's).
+inline constexpr int kGolemSparkNodes = 8;
+extern qzVector GolemNodePoints[kGolemSparkNodes];
+extern qzVector GolemNodePrevPoints[kGolemSparkNodes];
+// Live chips of all chips tasks (the golem work keeps the count).
+inline constexpr int kGolemChipsMax = 10;

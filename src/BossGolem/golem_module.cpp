@@ -1,0 +1,290 @@
+// The golem fight's module: descriptor "GOLEM   ", load, release, the start
+// hook and the arena limit, the background and the player motion it lends.
+#include "src/BossGolem/golem_module.h"
+
+#include "engine/Base/Log.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
+#include "src/BossCommon/boss.h"
+#include "src/BossGolem/golem.h"
+#include "src/BossGolem/golem_stage_parts.h"
+#include "src/BossGolem/golem_work.h"
+#include "src/core/game_state.h"
+#include "src/core/module.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_effobj.h"
+#include "src/effect/ef_ground.h"
+#include "src/effect/ef_particle.h"
+#include "src/effect/ef_tintmaterials.h"
+#include "src/enemy/Explosion/e_explosion.h"
+#include "src/object/comobj.h"
+#include "src/object/o_balloon.h"
+#include "src/object/o_bunchin.h"
+#include "src/object/o_container.h"
+#include "src/object/o_dashpanel.h"
+#include "src/object/o_dynamite.h"
+#include "src/object/o_emerald.h"
+#include "src/object/o_goalring.h"
+#include "src/object/o_ironball2.h"
+#include "src/object/o_item.h"
+#include "src/object/o_itembox.h"
+#include "src/object/o_levupdai.h"
+#include "src/object/o_light.h"
+#include "src/object/o_ring.h"
+#include "src/object/o_rocket.h"
+#include "src/object/o_rocketmissile.h"
+#include "src/object/o_sample.h"
+#include "src/object/o_savepoint.h"
+#include "src/object/o_skull.h"
+#include "src/object/o_spring.h"
+#include "src/object/o_switch.h"
+#include "src/object/o_trigger.h"
+#include "src/object/o_vobikey.h"
+#include "src/player/pl_miss.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
+#include "src/world/enemy_work.h"
+#include "src/world/land.h"
+#include "src/world/set.h"
+#include "src/world/stage_light.h"
+
+#include <cmath>
+#include <cstring>
+
+float GolemArenaRadius = kGolemArenaInner;
+Task* GolemBgTask = nullptr;
+
+namespace {
+
+constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0,
+                              float rangeSq = 0.0f) {
+    return {work, 2, flags, rangeSq, exec, name};
+}
+
+const ObjectListEntry kRows[kGolemObjectRows] = {
+    Row(3, ObjectSampleS, "SAMPLE S"),
+    Row(3, ObjectSampleM, "SAMPLE M"),
+    Row(3, ObjectSampleL, "SAMPLE L"),
+    Row(3, ObjectSampleSw, "SAMPLESW"),
+    Row(2, ObjectLightZone, "LIGHT SW"),
+    Row(2, ObjectModMod, "MODMOD"),
+    Row(2, ObjectRing, "RING"),
+    Row(2, ObjectRingLinear, "RINGLINE"),
+    Row(2, ObjectRingCircle, "RINGCIRC"),
+    Row(2, ObjectSpringA, "SPRINGA"),
+    Row(2, ObjectSpringB, "SPRINGB"),
+    Row(2, ObjectWideSpring, "3SPRING"),
+    Row(2, ObjectDashPanel, "KASOKU"),
+    Row(10, SavepointExec, "SAVEPOINT"),
+    Row(2, ObjectSwitch, "SWITCH"),
+    Row(2, ObjectItemBox, "ITEMBOX"),
+    Row(2, ObjectItemBoxAir, "ITEMBOXAIR", 0x1, 1000000.0f),
+    Row(2, ObjectItemBalloon, "BALLOON"),
+    Row(2, ObjectIronBall, "IRONBALL2"),
+    Row(6, ObjectJumpLauncher, "BIGJUMP"),
+    Row(6, ObjectRocket, "ROCKETK"),
+    Row(6, ObjectRocketMissile, "MISSSILE"),
+    Row(6, ObjectBunchin, "BUNCHIN"),
+    Row(2, ObjectVobiPipe, "VOBIPIPE"),
+    Row(2, ObjectOri, "ORI"),
+    Row(2, ObjectContWood, "CONTWOOD"),
+    Row(2, ObjectContIron, "CONTIRON"),
+    Row(2, ObjectSkull, "SKULL"),
+    Row(2, ObjectGolemUdreel, "UDREEL", 0x1, 100000000.0f),
+    Row(2, ObjectGoalRing, "GOALRING"),
+    Row(2, ObjectEmerald, "EMERALD"),
+    Row(2, ObjectDynamite, "DYNAMITE"),
+    Row(2, ObjectLevUpDai, "LEVUPDAI"),
+    Row(2, ObjectRing, "RING   ", 0x10),
+    Row(2, ObjectRing, "RING   ", 0x10),
+    Row(2, ObjectRing, "RING   ", 0x10),
+    Row(2, ObjectRing, "RING   ", 0x10),
+    Row(2, ObjectRing, "RING   ", 0x10),
+    Row(2, ObjectRing, "RING   ", 0x10),
+    Row(2, ObjectRing, "RING   ", 0x10),
+    Row(2, ObjectRing, "RING   ", 0x10),
+    Row(2, ObjectPassSwitch, "SUDS SW"),
+    Row(2, ObjectStopLsd, "STOPLSD"),
+    Row(2, EFFOBJ0, "EFFOBJ0"),
+    Row(2, ObjectDummy, "DMYOBJ", 0x2),
+    Row(14, ObjectUgokidai, "UGOKIDAI", 0x1, 1000000.0f),
+};
+
+// The lists of the stage table that are filled by name at load; the gauge's
+// and the models' lists come from the boss layer and the data library.
+qzTexList g_objtexCommon;
+TexlistPair g_texTable[] = {
+    {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon}, {"objtex_golem", nullptr},
+    {"boss_pwguage_tex", &BossPowerGuageTexlist},    {nullptr, nullptr},                 {nullptr, nullptr},
+};
+constexpr int kObjtexRow = 2;
+constexpr int kBosstxRow = 4;
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+
+qzTexList g_bgTex;
+TexlistPair g_bgTable[] = {{"bgbossgolem", &g_bgTex}, {nullptr, nullptr}};
+
+// Record A in slots 0 and 3, B in slots 1 and 2.
+const LightSlot kLightA = {{0.0f, 0.707f, 0.707f}, 1.0f, 0.5f, {1.0f, 1.0f, 1.0f}};
+const LightSlot kLightB = {{0.0f, 0.707f, 0.707f}, 1.0f, 0.5f, {0.7f, 0.7f, 0.7f}};
+
+KillZoneEntry g_killZones[2] = {{0, nullptr}, {0, nullptr}};
+// The golem stage's player motion lent to slot 199 while the module is loaded.
+constexpr std::int16_t kMotionId = 199;
+constexpr std::int16_t kMotionNodes = 62;
+StageMotionRow g_motionRows[2] = {{-1, 0, nullptr}, {-1, 0, nullptr}};
+
+void* g_placement = nullptr;
+bool g_loaded = false;
+
+const StageServices& Services() { return *StageServicesCurrent; }
+template <class F, class... A>
+void Run(F* service, A... args) {
+    if (service) service(args...);
+}
+
+void* Required(const char* name) {
+    void* p = StageSymbol(name);
+    if (!p) Magic::Base::Log(Magic::Base::kLogError, "boss_golem", "the stage data has no \"%s\": skipped", name);
+    return p;
+}
+
+void BgDestroy(Task* task) {
+    if (GolemBgTask == task) GolemBgTask = nullptr;
+}
+
+} // namespace
+
+const ObjectList GolemObjectList = {kGolemObjectRows, kRows};
+
+ModuleDescriptor GolemDescriptor = {{'G', 'O', 'L', 'E', 'M', ' ', ' ', ' '}, kModuleKindPlay, GolemLoad, GolemFree,
+                                    {.exec = GolemStart}};
+
+void GolemProlog() { ModuleDescriptorSet(&GolemDescriptor); }
+
+void GolemLoad() {
+    const StageServices& s = Services();
+    g_loaded = true;
+    if (void* land = Required("objLandTableBossGolem")) Run(s.landInstall, static_cast<const void*>(land));
+    g_texTable[kObjtexRow].list = static_cast<qzTexList*>(Required("texlist_objtex_golem"));
+    // Without the models' list the table ends before its row.
+    auto* bosstx = static_cast<qzTexList*>(StageSymbol("texlist_bosstx_golem"));
+    g_texTable[kBosstxRow] = {nullptr, bosstx};
+    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    g_placement = SetFileLoadPair(512, "set_b_Golem_s.bin", "set_b_Golem_u.bin");
+    Run(s.placementSet, &GolemObjectList, g_placement);
+    Run(s.particlesStart);
+    LightSlotSet(0, &kLightA);
+    LightSlotSet(3, &kLightA);
+    LightSlotSet(1, &kLightB);
+    LightSlotSet(2, &kLightB);
+    LightSlotForPlayer(0, 0);
+    LightSlotForPlayer(1, 0);
+    LightMode2Set(2);
+    LightModeSet(2);
+    g_killZones[0] = {0, nullptr};
+    if (auto* zone = static_cast<const qzObject*>(StageSymbol("boss_golem_killzone")))
+        g_killZones[0] = {kKillZoneCharacters, zone};
+    Run(s.killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    GolemRegisterMotions();
+    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
+    if (auto* title = static_cast<qzTexList*>(StageSymbol("texlist_titletex_golem"))) TexlistLoad("titletex_golem", title);
+    SmokeStart(0);
+    Run(s.musicSetStage, "boss_02b.adx");
+    Run(s.messagesLoad, "mh0054");
+    if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec")) {
+        bg->display = GolemBgDisplay;
+        bg->destructor = BgDestroy;
+        GolemBgTask = bg;
+    }
+    std::memset(EnemyTagCounters, 0, sizeof EnemyTagCounters);
+    Run(s.callbacksSet);
+    ExplosionTexLoad();
+    Run(s.soundBank, "se_ac_sgl.mlt", static_cast<const SeBankTable*>(nullptr));
+    Run(s.camerasLoad);
+}
+
+void GolemFree() {
+    if (!g_loaded) return;
+    g_loaded = false;
+    const StageServices& s = Services();
+    Run(s.hookClear, static_cast<int>(kHookRingLoss));
+    Run(s.particlesFree);
+    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    if (auto* title = static_cast<qzTexList*>(StageSymbol("texlist_titletex_golem"))) qzTexListRelease(title);
+    Run(s.setObjectDelete);
+    if (g_placement) SetFilesFree(g_placement);
+    g_placement = nullptr;
+    Run(s.landManagerDelete);
+    GolemReleasePlayers();
+    Run(s.messagesFree);
+}
+
+void GolemStart(Task* task) {
+    const qzVector origin = {0.0f, 0.0f, 0.0f};
+    BossGolemCreate(&origin);
+    GolemReelsCreate();
+    GolemPlatformsCreate();
+    GolemPlatformsPrepare();
+    GolemArenaRadius = kGolemArenaInner;
+    task->exec = GolemArenaClamp;
+}
+
+void GolemArenaClamp(Task*) {
+    EntityData* p = PlayerEntities[0];
+    if (!p) return;
+    const float d = std::sqrt(p->pos.x * p->pos.x + p->pos.z * p->pos.z);
+    if (GolemArenaRadius == kGolemArenaInner) {
+        if (p->pos.y < 120.0f) GolemArenaRadius = kGolemArenaOuter;
+    } else if (p->pos.y >= 120.0f && d < kGolemArenaInner) {
+        GolemArenaRadius = kGolemArenaInner;
+    }
+    if (d > GolemArenaRadius) {
+        p->pos.x *= GolemArenaRadius / d;
+        p->pos.z *= GolemArenaRadius / d;
+    }
+}
+
+int GolemPillarAlpha(std::uint32_t frame) {
+    const int t = static_cast<int>(frame % 60);
+    const float a = t < 5 ? t * 0.25f : (59 - t) / 54.0f;
+    return static_cast<int>(a * 255.0f);
+}
+
+void GolemBgDisplay(Task*) {
+    auto* pillar = static_cast<qzObject*>(StageSymbol("object_bossgolem_bg_pillar"));
+    auto* sand = static_cast<qzObject*>(StageSymbol("object_bossgolem_bg_sand"));
+    const int alpha = GolemPillarAlpha(StageFrameCounter);
+    if (pillar && pillar->model) {
+        if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_bossgolem_hasira"))) qzTexListSetCurrent(list);
+        const std::uint32_t tint = static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu;
+        DrawChunkModelLeadTinted(tint, static_cast<qzChunkModel*>(pillar->model.get()));
+    }
+    if (sand) {
+        if (auto* anim = static_cast<MeshFrameAnim*>(StageSymbol("bossgolem_ryuusa_anim")); anim && sand->model)
+            MeshFrameAnimApply(static_cast<qzChunkModel*>(sand->model.get()), -static_cast<int>(StageFrameCounter) / 2, anim);
+        if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_bossgolem_ryuusa"))) qzTexListSetCurrent(list);
+        qzControlFlags |= 0x2400;
+        qzObjectDraw(sand);
+        qzControlFlags &= ~0x2400u;
+    }
+}
+
+void GolemRegisterMotions() {
+    auto* motion = static_cast<qzMotion*>(StageSymbol("motion_bossgolem_player"));
+    g_motionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
+    g_motionRows[1] = {-1, 0, nullptr};
+    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
+}
+
+void GolemReleasePlayers() {
+    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(g_motionRows));
+    g_motionRows[0] = {-1, 0, nullptr};
+}

@@ -1,0 +1,7 @@
+// The golem's shared globals, defined apart from the golem and the platforms so
+// that either side links without the other.
+#include "src/BossGolem/golem_work.h"
+
+GolemWork* CurrentGolemWork = nullptr;
+Task* GolemTask = nullptr;
+Task* GolemPlatforms[kGolemPlatformCount] = {};

@@ -1,0 +1,154 @@
+// The golem fight played as a player plays it: stage 64 entered through the
+// game-mode machine, the intro passed with a button, the fight driven through
+// every one of its states (player 1 held where each attack is chosen, and the
+// golem's waits and power set from the test where play would take minutes),
+// the defeat and the stage clear; the same script played twice ends in the
+// same state; then a picture of the arena with the golem in view
+// ("boss_golem.png" in the build folder).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "src/BossGolem/golem_module.h"
+#include "src/BossGolem/golem_work.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/player/player.h"
+#include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/figure_pixels.h"
+#include "tools/testing/stage_run_rig.h"
+
+namespace {
+
+constexpr int kGolemStage = 64;
+
+std::unique_ptr<testsupport::StageRunRig> GolemRig(platform::gpu::Backend backend) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend);
+    return rig->started() ? std::move(rig) : nullptr;
+}
+
+// Holds player 1 still at platform height on the ring of radius `r`, at the
+// angle `a` from the golem's facing (16-bit units, positive to its left).
+// The player faces along `side` 0 or 1 of its direction from the axis (the
+// golem aims its right hand at a player facing to side 0, its left at side 1).
+void HoldPlayer(const GolemWork& w, int angle, float r, int side) {
+    EntityData* p = PlayerEntities[0];
+    if (!p) return;
+    // The golem measures a player's direction as 0x4000 - atan2(z, x).
+    const int theta = 0x4000 - (w.yaw + angle);
+    const float a = static_cast<float>(theta) / kQzAngPerRad;
+    p->pos = {r * std::cos(a), 200.0f, r * std::sin(a)};
+    p->rot.y = (theta + (side ? -0x100 : 0x100)) & 0xFFFF;
+    if (PlayerWorks[0]) PlayerWorks[0]->speed = {0.0f, 0.0f, 0.0f};
+}
+
+// Drives the fight through its states: in front for a slam, behind to the
+// positive side for sweep B, to the negative side for sweep A, beside it for
+// the tracking state, at power 2 in front for the double sweep, then power 0.
+struct FightDriver {
+    std::set<int> states;
+    int phase = 0;
+    bool cleared = false;
+    void operator()(int) {
+        if (StageClearGuard[0]) cleared = true;
+        GolemWork* w = CurrentGolemWork;
+        if (!w) return;
+        states.insert(w->state);
+        const bool idle = w->state == kGolemIdle && w->nextState == -1;
+        // The golem attacks at the end of its next idle motion instead of
+        // after minutes of waiting.
+        if (idle && w->idleFrames < 1000) w->idleFrames = 1000;
+        if (w->highFrames < 1000) w->highFrames = 1000;
+        static const int kAngle[] = {0, 0, 0x6000, -0x6000, 0x3000, 0};
+        if (phase < 6) HoldPlayer(*w, kAngle[phase], 210.0f, phase == 1 ? 1 : 0);
+        switch (phase) {
+        case 0: // in front, facing to the golem's right hand: the right slam
+            if (idle && states.count(kGolemSlamRight)) phase = 1;
+            break;
+        case 1: // facing the other way: the left slam
+            if (idle && states.count(kGolemSlamLeft)) phase = 2;
+            break;
+        case 2: // behind, positive side
+            if (idle && states.count(kGolemRingSweepB)) phase = 3;
+            break;
+        case 3: // behind, negative side
+            if (idle && states.count(kGolemRingSweepA)) phase = 4;
+            break;
+        case 4: // beside
+            if (states.count(kGolemTrack)) {
+                phase = 5;
+                w->power = 2.0f;
+            }
+            break;
+        case 5: // the last phase: the double sweep
+            if (idle && states.count(kGolemDoubleSweep)) {
+                phase = 6;
+                w->power = 0.0f;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+TEST(BossGolemRun, EntersPlaysAndLeavesCleanlyTwiceAlike) {
+    auto rig = GolemRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    std::set<int> states;
+    rig->Watch([&](int) {
+        if (CurrentGolemWork) states.insert(CurrentGolemWork->state);
+    });
+    // The first play makes what the program keeps from then on; the second
+    // must leave nothing behind.
+    testsupport::StageRunReport runs[2];
+    for (testsupport::StageRunReport& run : runs) run = rig->Run(kGolemStage, kCharVexon, "30 press A\n60 hold 60 LEFT\n", 300);
+    rig->Watch({});
+    const testsupport::StageRunReport& run = runs[1];
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.frames, 300);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_EQ(runs[0].errors, 0);
+    EXPECT_EQ(run.gameBlocksLeft, 0);
+    EXPECT_EQ(run.lowBlocksLeft, 0);
+    EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
+    for (const int type : run.placed) EXPECT_TRUE(run.started.count(type)) << "object type " << type << " never started";
+    EXPECT_TRUE(states.count(kGolemIntro));
+    EXPECT_TRUE(states.count(kGolemIdle)) << "the button did not end the intro";
+    EXPECT_EQ(CurrentGolemWork, nullptr) << "the golem outlived the stage";
+    EXPECT_EQ(GolemTask, nullptr);
+    EXPECT_EQ(GolemBgTask, nullptr) << "the background outlived the stage";
+}
+
+TEST(BossGolemRun, ReachesEveryFightStateTheDefeatAndTheClear) {
+    auto rig = GolemRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    FightDriver driver;
+    rig->Watch([&](int frame) { driver(frame); });
+    const testsupport::StageRunReport run = rig->Run(kGolemStage, kCharVexon, "30 press A\n", 6000);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    for (int state = kGolemIntro; state < kGolemStateCount; ++state)
+        EXPECT_TRUE(driver.states.count(state)) << "fight state " << state << " never reached (phase " << driver.phase << ")";
+    EXPECT_TRUE(driver.cleared) << "the defeat did not clear the stage";
+    EXPECT_LT(run.frames, 6000) << "the play did not end after the clear";
+}
+
+TEST(BossGolemRun, PictureOfTheArenaOnTheOpenGlDevice) {
+    auto rig = GolemRig(platform::gpu::Backend::OpenGL);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_golem.png";
+    std::filesystem::remove(picture);
+    const testsupport::StageRunReport run = rig->Run(kGolemStage, kCharVexon, "30 press A\n120 shot " + picture + "\n", 125);
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+} // namespace
