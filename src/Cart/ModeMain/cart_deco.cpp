@@ -20,6 +20,7 @@
 #include "src/world/set.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -30,11 +31,12 @@ bool Within(const qzVector& a, const qzVector& b, float rangeSq) {
     return dx * dx + dy * dy + dz * dz <= rangeSq;
 }
 
-// Rows of the table the library holds, no further than its room.
+// Rows of the table: a table of the library is read no further than its
+// room; one of our own is read to its end row.
 int PatternRows(const CartPatternTable* table) {
     if (!table) return 0;
     const std::size_t room = DataLibRoom(table);
-    return static_cast<int>((room ? room : sizeof(CartPatternRow)) / sizeof(CartPatternRow));
+    return room ? static_cast<int>(room / sizeof(CartPatternRow)) : std::numeric_limits<int>::max();
 }
 
 template <class F> void ForEntries(const CartPatternTable* table, const qzObject* model, F f) {

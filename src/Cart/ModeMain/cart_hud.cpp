@@ -224,6 +224,8 @@ void CartLayoutDisplay(Task*) {
     if (split) ViewportRestore();
 }
 
+CartTime CartHudBestTime() { return BestTime; }
+
 void CartLayoutCreate() {
     Task* t = TaskCreateWithWork(kTaskEntity, 2, LayoutExec, "layoutExec");
     CartHudOff = 0;

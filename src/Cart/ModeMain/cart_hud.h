@@ -49,6 +49,8 @@ float CartHudLapsX(float x, float screenW, float screenH, float wideOffset);
 int CartTimeLeftSeconds(std::int32_t frames);
 
 void CartHudSprite(float x, float y, int part);
+// The best time the one-player open race shows, copied at the HUD's creation.
+CartTime CartHudBestTime();
 void CartLayoutCreate();
 void CartLayoutDisplay(Task* task);
 

@@ -74,6 +74,9 @@ void CartGateStep(Task* task);
 // panels the start panel's sibling, in the module's own copies of the trees.
 // 1 when the gate and its three panels were found.
 int CartGatePanelSetUp();
+// The same from the four trees given (the library's gate, its start panel,
+// the goal and the check panels); none of them is changed.
+int CartGatePanelSetUpFrom(const qzObject* gate, const qzObject* start, const qzObject* goal, const qzObject* check);
 void CartGatePanelRelease();
 // The gate tree as drawn (the module's copy), with the panel of the kind linked in.
 const qzObject* CartGateTree(int kind);

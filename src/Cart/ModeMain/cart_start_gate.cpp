@@ -100,12 +100,15 @@ void GateDisplay(Task* t) {
 } // namespace
 
 int CartGatePanelSetUp() {
+    return CartGatePanelSetUpFrom(static_cast<const qzObject*>(DataLibGetSymbol("object_gate_gate_gate")),
+                                  static_cast<const qzObject*>(DataLibGetSymbol("object_gate_gate_start_p")),
+                                  static_cast<const qzObject*>(DataLibGetSymbol("object_gate_goal_p_goal_p")),
+                                  static_cast<const qzObject*>(DataLibGetSymbol("object_gate_chack_p_chack_p")));
+}
+
+int CartGatePanelSetUpFrom(const qzObject* gate, const qzObject* start, const qzObject* goal, const qzObject* check) {
     CartGatePanelRelease();
     PanelSetUpPending = 0;
-    const auto* gate = static_cast<const qzObject*>(DataLibGetSymbol("object_gate_gate_gate"));
-    const auto* start = static_cast<const qzObject*>(DataLibGetSymbol("object_gate_gate_start_p"));
-    const auto* goal = static_cast<const qzObject*>(DataLibGetSymbol("object_gate_goal_p_goal_p"));
-    const auto* check = static_cast<const qzObject*>(DataLibGetSymbol("object_gate_chack_p_chack_p"));
     if (!gate || !start || !goal || !check) return 0;
     Gate.nodes = static_cast<qzObject*>(MemCallocTagged(kGateNodesMax + 2, sizeof(qzObject), "cartStartGoal", 1));
     if (!Gate.nodes) return 0;

@@ -6,6 +6,7 @@
 #include "src/enemy/uni/e_uni.h"
 
 #include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_object.h"
 
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"

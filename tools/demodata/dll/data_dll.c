@@ -583,3 +583,4 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage06_dll.c"
 #include "kill_zones_dll.c"
 #include "event_voices_dll.c"
+#include "cart_course_dll.c"
