@@ -15,6 +15,7 @@
 #include "src/Cart/ModeMain/cartCarLoad.h"
 #include "src/Cart/ModeMain/cart_background.h"
 #include "src/Cart/ModeMain/cart_camera.h"
+#include "src/Cart/ModeMain/cart_course.h"
 #include "src/Cart/ModeMain/cart_physics.h"
 #include "src/Cart/ModeMain/cart_race_calls.h"
 #include "src/camera/camera.h"
@@ -51,8 +52,6 @@ std::int32_t CartRollInFlag;
 std::int32_t CartPlayerCount = 1;
 KartWindowRecord CartBoostText[2];
 const ExtraCourseRecord* ExtraCourse;
-std::uint8_t CartPieceIds[kCartPieceMax];
-std::int32_t CartPieceCount;
 
 namespace {
 
@@ -74,17 +73,6 @@ const ObjectListEntry kRows[kCartObjectRows] = {
     Row(CartGRingExec, "G RING"),
 };
 
-// Our own courses: a loop of straights (id 1) and bends (ids 32, 33), each
-// ended by 0xFF. The story courses run straight on toward the ending car.
-constexpr std::uint8_t S = 1, L = 32, E = 0xFF;
-const std::uint8_t kKitso[] = {S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S,
-                               S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, E};
-const std::uint8_t kSorla[] = {S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S,
-                               S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, S, E};
-const std::uint8_t kMini1[] = {S, S, S, L, S, L, S, S, S, L, S, L, E};
-const std::uint8_t kMini2[] = {S, S, S, S, L, S, S, L, S, S, S, S, L, S, S, L, E};
-const std::uint8_t kMini3[] = {S, S, L, S, L, S, S, S, S, L, S, L, S, S, E};
-
 const LightSlot kLightA = {{0.0f, -0.707f, 0.707f}, 1.0f, 0.4f, {1.0f, 1.0f, 1.0f}};
 const LightSlot kLightB = {{0.0f, -0.707f, 0.707f}, 0.5f, 0.2f, {0.5f, 0.5f, 0.5f}};
 
@@ -95,7 +83,7 @@ TexlistPair g_texTable[] = {{"efftex_common", &g_efftexCommon}, {"objtex_common"
 qzTexList* const g_commonModel[] = {&g_objtexCommon, nullptr};
 qzTexList* const* const g_texModels[] = {g_commonModel, nullptr};
 
-qzTexList g_course, g_objModels, g_bgCart, g_bgEnkei, g_resultCart, g_lives;
+qzTexList g_course, g_objModels, g_bgCart, g_bgEnkei, g_lives;
 void* g_setBuffer;
 LandTable* g_land;
 FogRecord g_fog;
@@ -149,10 +137,6 @@ void LoadSet(CartCourse kind) {
 } // namespace
 
 const ObjectList CartObjectList = {kCartObjectRows, kRows};
-const CartPieceList CartPieceLists[5] = {
-    {kKitso, sizeof kKitso}, {kSorla, sizeof kSorla}, {kMini1, sizeof kMini1},
-    {kMini2, sizeof kMini2}, {kMini3, sizeof kMini3},
-};
 
 ModuleDescriptor CartDescriptor = {{'C', 'A', 'R', 'T', ' ', ' ', ' ', ' '}, kModuleKindPlay, CartLoad, CartFree,
                                    {.exec = CartStart}};
@@ -210,30 +194,6 @@ int CartSetDataCopy(void* buffer, std::size_t capacity, const void* source, std:
     if (!buffer || !source || bytes > capacity) return -1;
     std::memcpy(buffer, source, bytes);
     return static_cast<int>(bytes);
-}
-
-int CartPieceListCopy(std::uint8_t* pieces, const std::uint8_t* list, std::size_t bytes) {
-    std::memset(pieces, 0xFF, kCartPieceMax);
-    if (!list) return 0;
-    std::memcpy(pieces, list, std::min<std::size_t>(bytes, kCartPieceMax));
-    int n = 0;
-    while (n < kCartPieceMax && pieces[n] != 0xFF) ++n;
-    return n;
-}
-
-void CartCoursePiecesLoad(CartCourse kind) {
-    const std::uint8_t* list = nullptr;
-    std::size_t bytes = 0;
-    if (kind == kCartCourseExtra) {
-        if (ExtraCourse) {
-            list = ExtraCourse->pieces;
-            bytes = ExtraCourse->pieceBytes;
-        }
-    } else {
-        list = CartPieceLists[kind].ids;
-        bytes = CartPieceLists[kind].bytes;
-    }
-    CartPieceCount = CartPieceListCopy(CartPieceIds, list, bytes);
 }
 
 void CartBoostTextCreate() {
@@ -296,17 +256,14 @@ void CartStart(Task*) {
 }
 
 void CartStartCourse(CartCourse kind) {
-    if (CartIsStoryCourse(kind)) {
-        CartCoursePiecesLoad(kind);
-        CartLimousineTexturesLoad();
-    } else {
-        CartCoursePiecesLoad(kind);
-    }
+    if (ExtraCourse) CartCoursePiecesLoad(kind, ExtraCourse->pieces, ExtraCourse->pieceBytes);
+    else CartCoursePiecesLoad(kind);
+    if (CartIsStoryCourse(kind)) CartLimousineTexturesLoad();
     CartParamTableReset();
     if (kind == kCartCourseExtra && ExtraCourse) std::memcpy(CartParamTable[8].v, ExtraCourse->params, sizeof ExtraCourse->params);
     CartSpecialInfoLoad();
     CartModelsLoad();
-    CartCourseBuild(CartPieceIds, CartPieceCount);
+    CartCourseBuild(CartPieceList.ids, CartPieceList.count);
     CartPads.delay = 0;
     TexlistLoad("bgCart", &g_bgCart);
     TexlistLoad("bgEnkei", &g_bgEnkei);
@@ -408,7 +365,7 @@ void CartFreeCourse(CartCourse kind) {
     if (g_setUpDone) {
         ReleaseList(&g_bgCart);
         ReleaseList(&g_bgEnkei);
-        ReleaseList(&g_resultCart);
+        CartResultTexturesFree();
         g_setUpDone = 0;
     }
 }

@@ -54,21 +54,6 @@ int CartSetFileRead(const char* name, void* buffer, std::size_t capacity);
 // a null source or more bytes than `capacity`. Returns the bytes copied.
 int CartSetDataCopy(void* buffer, std::size_t capacity, const void* source, std::size_t bytes);
 
-// --- The course piece list ---
-inline constexpr int kCartPieceMax = 512;
-// Fills `pieces` (kCartPieceMax bytes) with 0xFF, copies at most kCartPieceMax
-// bytes of `list` in and returns the count before the first 0xFF.
-int CartPieceListCopy(std::uint8_t* pieces, const std::uint8_t* list, std::size_t bytes);
-void CartCoursePiecesLoad(CartCourse kind);
-extern std::uint8_t CartPieceIds[kCartPieceMax];
-extern std::int32_t CartPieceCount;
-// The built-in piece lists of courses 0-4 (our own courses).
-struct CartPieceList {
-    const std::uint8_t* ids;
-    std::size_t bytes;
-};
-extern const CartPieceList CartPieceLists[5];
-
 // The extra course's record: nothing in the program fills it; without it
 // course kind 5 has no set, no pieces and no kart of its own.
 struct ExtraCourseRecord {

@@ -40,7 +40,7 @@ void Follow(const EntityData* kart, int yaw, int players) {
 
 } // namespace
 
-std::int32_t CartCountDown = 3;
+std::int32_t CartCountdownNumber = 3;
 std::int32_t CartAmbientState = -1;
 
 int CartCameraIndexOf(const CameraWork* camera) {
@@ -72,7 +72,7 @@ void CartCameraFunc(CameraWork* camera, CameraLevel* level) {
         w->state = kCartCamIntro;
         const bool open = !CartIsStoryCourse(CartCourseKind);
         w->next = open ? kCartCamCountDown : kCartCamFollow;
-        if (open) CartCountDown = 3;
+        if (open) CartCountdownNumber = 3;
         CameraWorking.distance = 400.0f;
         CameraWorking.angles.x = -9102;
         CartAmbientState = -1;
@@ -101,10 +101,10 @@ void CartCameraFunc(CameraWork* camera, CameraLevel* level) {
         CameraWorking.target = camera->view.target;
         CameraWorking.angles = camera->view.angles;
         CameraWorking.form = 0;
-        if (t == kCartCountTwo) CartCountDown = 2;
-        else if (t == kCartCountOne) CartCountDown = 1;
+        if (t == kCartCountTwo) CartCountdownNumber = 2;
+        else if (t == kCartCountOne) CartCountdownNumber = 1;
         else if (t >= kCartCountGo) {
-            CartCountDown = 0;
+            CartCountdownNumber = 0;
             w->state = kCartCamFollow;
             CartStartExecCreate();
         }

@@ -30,7 +30,7 @@ struct CartCameraLevelWork {
 };
 
 // The count-down number the start gate's lamps show: 3, 2, 1 or 0.
-extern std::int32_t CartCountDown;
+extern std::int32_t CartCountdownNumber;
 // -1 before the first camera frame, then 0 outside tunnels, 1 inside.
 extern std::int32_t CartAmbientState;
 

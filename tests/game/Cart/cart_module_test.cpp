@@ -1,7 +1,7 @@
 // The kart race module: the object list, the course kind by stage and
 // character, the set data read against its buffer (an oversize file, a count
 // the bytes do not hold and an oversize extra-course set are refused), the
-// course piece list copied within its 512 bytes, and the racers' start
+// racers' start
 // records for one and two players.
 #include <gtest/gtest.h>
 
@@ -110,24 +110,6 @@ TEST_F(CartSetFile, OversizeFileIsRefusedAndTheBufferKept) {
     EXPECT_EQ(CartSetFileRead("setCartMini3.bin", buffer.data(), 128), -1);
     EXPECT_EQ(buffer[0] | buffer[1] | buffer[2] | buffer[3], 0);
     EXPECT_EQ(CartSetFileRead("missing.bin", buffer.data(), 128), -1);
-}
-
-TEST(CartPieceList, CopiedWithinTheBufferAndCountedToTheEnd) {
-    std::vector<std::uint8_t> pieces(kCartPieceMax);
-    const std::uint8_t list[] = {1, 2, 3, 0xFF, 4};
-    EXPECT_EQ(CartPieceListCopy(pieces.data(), list, sizeof list), 3);
-    EXPECT_EQ(pieces[4], 4);
-    EXPECT_EQ(pieces[5], 0xFF);
-    // A list longer than the buffer and without its end: 512, nothing past it.
-    std::vector<std::uint8_t> longList(kCartPieceMax + 100, 7);
-    EXPECT_EQ(CartPieceListCopy(pieces.data(), longList.data(), longList.size()), kCartPieceMax);
-    EXPECT_EQ(CartPieceListCopy(pieces.data(), nullptr, 10), 0);
-    EXPECT_EQ(pieces[0], 0xFF);
-    // Our own lists each end.
-    for (int kind = 0; kind < 5; ++kind) {
-        const int n = CartPieceListCopy(pieces.data(), CartPieceLists[kind].ids, CartPieceLists[kind].bytes);
-        EXPECT_EQ(static_cast<std::size_t>(n) + 1, CartPieceLists[kind].bytes) << kind;
-    }
 }
 
 TEST(CartRacerStarts, PlacesAndKindsForOneAndTwoPlayers) {

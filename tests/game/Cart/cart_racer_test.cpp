@@ -165,7 +165,7 @@ TEST_F(CartRacer, CountDownTimelineOnBothCameras) {
             CartCameraFunc(&CameraWorks[c], &levels[c]);
         }
         if (next < std::size(marks) && marks[next].frame == t) {
-            EXPECT_EQ(CartCountDown, marks[next].number) << t;
+            EXPECT_EQ(CartCountdownNumber, marks[next].number) << t;
             for (int c = 0; c < 2; ++c)
                 EXPECT_EQ(LevelWork<CartCameraLevelWork>(&levels[c])->state, marks[next].state) << t << " camera " << c;
             ++next;
