@@ -1,7 +1,6 @@
 // What the race flow, the racer task and the camera call of the course, the
 // gates and race manager, the obstacle cars, the race end, the HUD and the
-// course objects. Declared here, in one place, until those parts bring
-// their own headers.
+// course objects, in one place.
 #pragma once
 #include "src/Cart/ModeMain/cart_work.h"
 
@@ -37,6 +36,7 @@ extern std::int32_t CartPickUpFlag;
 Task* CartLimousineCreate(Task* kart);
 Task* CartTimeOverCreate();
 void CartResultTexturesLoad();
+void CartResultTexturesFree();
 void CartLimousineTexturesLoad();
 void CartLimousineTexturesFree();
 

@@ -7,6 +7,7 @@
 #include "src/core/pad.h"
 #include "src/core/task.h"
 #include "src/effect/ef_shade.h"
+#include "src/world/land_cast.h"
 
 #include <cstdint>
 
@@ -96,14 +97,8 @@ struct CartCarWork {
     std::uint32_t frameFlags; // kCartFlag...
     std::int32_t accelHeld;
     std::int32_t brakeHeld;
-    // The ground probe: from, to, a zero word, radius 6.0.
-    struct {
-        qzVector from;
-        qzVector to;
-        std::int32_t zero;
-        float radius;
-    } probe;
-    qzVector proposed; // position proposed by this frame's movement
+    LandProbeRecord probe; // from, to, a zero word, radius 6.0
+    qzVector proposed;     // position proposed by this frame's movement
     qzVector groundNormal;
     // Computer driving.
     std::int32_t targetGate;
