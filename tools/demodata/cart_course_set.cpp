@@ -3,6 +3,10 @@
 // objects stand on its first pieces where every kart passes them.
 #include "tools/demodata/cart_course_set.h"
 
+#include "tools/demodata/camera_writer.h"
+#include "tools/demodata/effect_writer.h"
+#include "tools/demodata/module_stub_writer.h"
+
 namespace demodata {
 
 namespace {
@@ -42,6 +46,23 @@ std::vector<SetRow> CartCourseObjectRows(int courseKind) {
     rows.push_back(Row(kCartHikousen, -150.0f, -400.0f, courseKind == 3 ? 1.5f : 0.0f));
     rows.push_back(Row(kCartKakusi, 0.0f, -150.0f));
     return rows;
+}
+
+bool WriteCartCourseFiles(const std::string& gdRoot) {
+    struct Set {
+        const char* name;
+        int kind;
+    };
+    const Set sets[] = {{"setCartKitso.bin", 0}, {"setCartKitso_hd.bin", 0}, {"setCartSorla.bin", 1},
+                        {"setCartSorla_hd.bin", 1}, {"setCartMini1.bin", 2}, {"setCartMini2.bin", 3},
+                        {"setCartMini3.bin", 4}};
+    bool ok = WriteFile(gdRoot + ModuleStubName("cart"), ModuleStub(0x100)) &&
+              WriteFile(gdRoot + "cart_fog.bin", FogFile(DemoFog()));
+    for (const Set& set : sets) ok = ok && WriteFile(gdRoot + set.name, SetFile(CartCourseObjectRows(set.kind)));
+    for (const char* number : {"0070", "0071"})
+        ok = ok && WriteFile(gdRoot + "camset" + number + ".bin", CameraRecordsFile(DemoStageCameraRegions())) &&
+             WriteFile(gdRoot + "camlin" + number + ".bin", CameraLinesFile(DemoStageCameraLines()));
+    return ok;
 }
 
 } // namespace demodata

@@ -5,6 +5,7 @@
 #pragma once
 #include "tools/demodata/stage_data_writer.h"
 
+#include <string>
 #include <vector>
 
 namespace demodata {
@@ -28,5 +29,10 @@ enum CartObjectType : std::uint16_t {
 
 // The rows of course kind 0 to 4 (the story courses 0 and 1, the open 2 to 4).
 std::vector<SetRow> CartCourseObjectRows(int courseKind);
+// The kart sets "setCartKitso.bin", "setCartKitso_hd.bin", "setCartSorla.bin",
+// "setCartSorla_hd.bin", "setCartMini1.bin" to "setCartMini3.bin", the
+// module's stub, the story courses' "cart_fog.bin" and the camera files of
+// stages 70 and 71.
+bool WriteCartCourseFiles(const std::string& gdRoot);
 
 } // namespace demodata

@@ -2,7 +2,7 @@
 // and yaws, the gates turned into the world, the lowest height, the
 // decorations that the last twenty pieces never get, the piece buffer that a
 // long list never overruns, and which pieces stay solid around a racer.
-#include "tests/game/cart/cart_fixture.h"
+#include "tests/game/Cart/cart_fixture.h"
 
 #include "platform/crt/crt_rand.h"
 

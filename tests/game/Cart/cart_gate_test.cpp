@@ -2,7 +2,7 @@
 // and laps (skips, the finish line, backing up), the ranking with its
 // fraction and sort (no division by a zero gap, no block a frame), and the
 // finish in the one- and two-player races.
-#include "tests/game/cart/cart_fixture.h"
+#include "tests/game/Cart/cart_fixture.h"
 
 #include <gtest/gtest.h>
 

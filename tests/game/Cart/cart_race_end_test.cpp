@@ -1,6 +1,6 @@
 // The ends of a race: the ending car's lead against the kart, time over with
 // and without lives, and the two-player result screen's menu and timeout.
-#include "tests/game/cart/cart_fixture.h"
+#include "tests/game/Cart/cart_fixture.h"
 
 #include "src/core/pad.h"
 #include "src/core/stage_counters.h"

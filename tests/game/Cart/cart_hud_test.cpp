@@ -2,7 +2,7 @@
 // separators (blank when empty), the seconds left, the place with its shared
 // suffix, the lap counter and its screen-shape correction, and the
 // time-extension banner's slide.
-#include "tests/game/cart/cart_fixture.h"
+#include "tests/game/Cart/cart_fixture.h"
 
 #include "src/Cart/ModeMain/cart_hud.h"
 #include "src/hud/hud.h"

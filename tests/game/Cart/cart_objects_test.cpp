@@ -3,7 +3,7 @@
 // of the tree, the balloon's gifts, the texture pattern's kept flag bits, the
 // clip measured from the players' karts rather than player slot 0, and the
 // obstacle cars' path and heading.
-#include "tests/game/cart/cart_fixture.h"
+#include "tests/game/Cart/cart_fixture.h"
 
 #include "graphics/model/qz_object.h"
 #include "src/Cart/ModeMain/cart_jama.h"
