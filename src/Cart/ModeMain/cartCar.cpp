@@ -285,7 +285,9 @@ void CartCarGroundProbe(Task* task, CartCarWork* w) {
         return;
     }
     if (w->airFrames > kCartDustAirFrames) {
-        EffSpawnDust(&task->entity->pos, nullptr, 3.0f);
+        // The dust takes a velocity; a burst in place stands still.
+        const qzVector still = {0.0f, 0.0f, 0.0f};
+        EffSpawnDust(&task->entity->pos, &still, 3.0f);
         if (IsPlayer(w)) {
             SePlay(kSoundLanding, task);
             VibrationStart(0, 20, 4, 1);

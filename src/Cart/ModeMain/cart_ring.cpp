@@ -5,6 +5,7 @@
 #include "src/Cart/ModeMain/cart_objects.h"
 
 #include "graphics/model/qz_model.h"
+#include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
@@ -55,7 +56,7 @@ void BalloonDisplay(Task* t) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxScaleV(nullptr, e->scale.x, e->scale.y, e->scale.z);
-    qzObjectDrawCollected(static_cast<const qzObject*>(BalloonModels.model));
+    qzChunkModelDrawCached(BalloonModels.model);
     qzMtxPop();
 }
 
