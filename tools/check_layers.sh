@@ -71,7 +71,7 @@ done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "${layers
 # any folder. No stage or boss folder includes another one: what two of them
 # share lives in a family folder of stage_kit/, below them all.
 src_order=(core collision world player camera effect text hud figure object save
-    enemy stage_module BossCommon stage_kit 'stg*' 'Boss*' stage event frontend petworld app)
+    enemy stage_module BossCommon stage_kit CartCommon 'stg*' 'Boss*' Cart stage event frontend petworld app)
 found=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"src/' src \
     --include='*.h' --include='*.cpp' |
     awk -v order="${src_order[*]}" '

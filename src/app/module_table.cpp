@@ -6,6 +6,7 @@
 // for its name and switches nothing. Each module adds its row here, with its
 // prolog (and epilog, where it has more than NullTaskFunc) declared in its own
 // header.
+#include "src/Cart/ModeMain/cart.h"
 #include "src/core/module.h"
 #include "src/event/event_module.h"
 #include "src/frontend/advertise/advertise.h"
@@ -72,7 +73,8 @@ const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
     // "boss_zovozez", "boss_blazer", "boss_shound", "boss_zararud"
     {"boss_golem", GolemProlog, NullTaskFunc},
-    // "boss_golemE", "boss_last1", "boss_last2", "cart"
+    // "boss_golemE", "boss_last1", "boss_last2"
+    {"cart", CartProlog, NullTaskFunc},
     {"vobi_karate", PetActivityPrologs::Karate, NullTaskFunc},
     {"vobi_race", PetActivityPrologs::Race, NullTaskFunc},
     {"VOBIMAIN", PetWorldProlog, NullTaskFunc},

@@ -110,6 +110,7 @@ std::uint8_t& StoryKind = StoryBlock[32];
 TreasureHuntRecord TreasureHuntState;
 std::uint8_t KartCourse;
 std::uint8_t KartSelection;
+std::uint8_t KartChoice[2];
 ScreenEffectWork screenEffectWork;
 
 // No scene plays yet: attached models pose at their first frame.

@@ -380,6 +380,9 @@ extern TreasureHuntRecord TreasureHuntState;
 // kept with each course time.
 extern std::uint8_t KartCourse;
 extern std::uint8_t KartSelection;
+// The kart each player chose in the kart menu: the driver's character, with
+// bit 0x80 set for the driver's special kart.
+extern std::uint8_t KartChoice[2];
 
 // The menu background's work, which the pause's controls screen raises too.
 // Row 17's work block; the background reads only the header words.

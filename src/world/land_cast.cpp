@@ -39,7 +39,9 @@ int TiltNear(float s, int current) {
 // Land flag bit 1 marks entries the sweep leaves out.
 constexpr std::uint32_t kLandSkipBit = 0x2;
 
-int LandRayCast(qzVector* position, qzVector* motion, qzAngle3* rotation, float radius) {
+namespace {
+
+int Cast(qzVector* position, qzVector* motion, qzAngle3* rotation, float radius, qzVector* normalOut) {
     LandSphereQuery query{};
     query.radius = radius;
     query.centre = *position;
@@ -81,10 +83,29 @@ int LandRayCast(qzVector* position, qzVector* motion, qzAngle3* rotation, float 
     if (!flags) return 0;
     *position = best.restingCentre;
     *motion = best.motionAlongPlane;
+    if (normalOut) *normalOut = best.contactNormal;
     if (rotation) {
         rotation->x += bestChange.x;
         rotation->y += bestChange.y;
         rotation->z += bestChange.z;
     }
     return flags;
+}
+
+} // namespace
+
+int LandRayCast(qzVector* position, qzVector* motion, qzAngle3* rotation, float radius) {
+    return Cast(position, motion, rotation, radius, nullptr);
+}
+
+int LandSphereProbe(LandProbeRecord* probe) {
+    qzVector motion = Sub(probe->to, probe->from);
+    // A jump this long is a placement, not a move: nothing to test.
+    if (Dot(motion, motion) > kLandProbeMaxMove * kLandProbeMaxMove) return 0;
+    qzVector position = probe->from;
+    qzVector normal{0.0f, 1.0f, 0.0f};
+    if (!Cast(&position, &motion, nullptr, probe->radius, &normal)) return 0;
+    probe->to = {position.x + motion.x, position.y + motion.y, position.z + motion.z};
+    probe->normal = normal;
+    return 1;
 }

@@ -47,6 +47,7 @@
 #include "tools/demodata/stage36_writer.h"
 #include "tools/demodata/stage37_writer.h"
 #include "tools/demodata/stage38_writer.h"
+#include "tools/demodata/cart_course_set.h"
 #include "tools/demodata/prison_writer.h"
 #include "tools/demodata/stage_data_writer.h"
 #include "tools/demodata/stage04_data_writer.h"
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
     if (!demodata::WritePrisonStageFiles(root)) return 1;
     if (!demodata::WriteYardStageFiles(root) || !demodata::WriteSetOnlyStageFiles(root)) return 1;
     if (!demodata::WriteHighwayStageFiles(root)) return 1;
+    if (!demodata::WriteCartCourseFiles(root)) return 1;
     if (!demodata::WriteStreetsStageFiles(root)) return 1;
     if (!demodata::WriteCityStageFiles(root)) {
         std::fprintf(stderr, "cannot write the city stage's files under %s\n", root.c_str());

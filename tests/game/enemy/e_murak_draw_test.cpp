@@ -4,6 +4,7 @@
 // creature's draw captures its arm joints and its eyes in world space, and
 // the eye glows are drawn while the eyes fire or charge.
 #include "src/enemy/murak/e_murak.h"
+#include "src/enemy/enemy_motion.h"
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"

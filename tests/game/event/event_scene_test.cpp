@@ -2,6 +2,7 @@
 // in the event scene buffer: one played scene with two entities sharing a
 // motion, a camera, a step list and a texture animation, and the motion file
 // after it.
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/console_conv.h"

@@ -2,6 +2,7 @@
 // spread, the fixed land pieces' player-near margin, and the no-input zones
 // with their shared task.
 #include <gtest/gtest.h>
+#include "src/world/set.h"
 
 #include <cmath>
 #include <limits>

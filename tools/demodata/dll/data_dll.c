@@ -588,3 +588,4 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "kill_zones_dll.c"
 #include "event_voices_dll.c"
 #include "versus_stages_dll.c"
+#include "cart_course_dll.c"

@@ -5,6 +5,7 @@
 
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
+#include "src/collision/c_colli.h"
 #include "src/stage_kit/final_base/o_ee_capsulebomb.h"
 #include "src/stage_kit/final_base/o_ee_dmgcol.h"
 #include "src/stage_kit/final_base/cc_goal_pieces.h"

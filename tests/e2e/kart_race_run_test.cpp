@@ -1,0 +1,101 @@
+// The open kart race with two players (stage 71), entered through the
+// game-mode machine on the recording device: the count-down holds the karts,
+// the race runs, player 1's kart is put on its last lap's end, the race
+// manager finishes it and shows the result screen, whose menu (confirmed at
+// once, on "leave") ends the stage through the end sequence; nothing is left
+// behind, and the same play twice ends the same.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "src/Cart/ModeMain/cart_gate.h"
+#include "src/Cart/ModeMain/cart_race_end.h"
+#include "src/Cart/ModeMain/cart_work.h"
+#include "src/core/game_state.h"
+#include "src/core/task.h"
+#include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/stage_run_rig.h"
+
+namespace {
+
+struct KartRun {
+    testsupport::StageRunReport report;
+    int heldFrames = 0;      // frames the karts stood for the count-down
+    int resultFrame = -1;    // when the result screen came up
+    int menuFrame = -1;      // when its menu came up
+    int leftFrame = -1;      // when the end sequence asked to leave the stage
+};
+
+Task* FindTask(const char* name) {
+    for (Task* head : TaskLevelHeads) {
+        if (!head) continue;
+        Task* t = head;
+        do {
+            if (t->name && std::string(t->name) == name) return t;
+            t = t->next;
+        } while (t && t != head);
+    }
+    return nullptr;
+}
+
+KartRun PlayToTheResult(testsupport::StageRunRig& rig) {
+    KartRun run;
+    rig.Watch([&run](int frame) {
+        if (CartHoldStart) ++run.heldFrames;
+        // After the count-down, player 1's kart has done its three laps.
+        if (frame == 560)
+            if (CartCarWork* w = CartWorkOf(CartRacers[0])) w->laps = 3;
+        if (run.resultFrame < 0 && CartResultShown) run.resultFrame = frame;
+        if (Task* result = FindTask("cartResultExec"); result && result->entity && run.menuFrame < 0 &&
+                                                       result->entity->action == kCartResultMenu)
+            run.menuFrame = frame;
+        if (run.leftFrame < 0 && run.resultFrame > 0 && CartEndCounter >= 300) run.leftFrame = frame;
+    });
+    // Confirm on the menu: its first choice is to leave.
+    run.report = rig.RunTwoPlayer(71, kCharKitso, kCharSorla, "900 press A\n", 1300);
+    rig.Watch(nullptr);
+    return run;
+}
+
+TEST(KartRaceRun, TwoPlayersRaceToTheResultAndLeave) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::Recording);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    const std::uint8_t course = KartCourse;
+    KartCourse = 0;
+    KartRun runs[2];
+    for (KartRun& r : runs) r = PlayToTheResult(*rig);
+    KartCourse = course;
+    const KartRun& run = runs[1];
+    ASSERT_TRUE(run.report.entered);
+    EXPECT_EQ(run.report.errors, 0);
+    EXPECT_GE(run.heldFrames, 470) << "the count-down holds the karts";
+    EXPECT_LE(run.heldFrames, 500);
+    EXPECT_GT(run.resultFrame, 560);
+    EXPECT_LT(run.resultFrame, 570);
+    EXPECT_NEAR(run.menuFrame - run.resultFrame, 300, 1) << "the winner's banner for 300 frames";
+    EXPECT_GT(run.leftFrame, 900) << "left after the menu's confirmation";
+    EXPECT_LT(run.report.frames, 1300) << "the stage ended by itself";
+    EXPECT_EQ(run.report.gameBlocksLeft, 0);
+    EXPECT_EQ(run.report.lowBlocksLeft, 0);
+    EXPECT_TRUE(runs[0].report.state == run.report.state) << "the same play twice ended apart";
+    EXPECT_EQ(runs[0].leftFrame, run.leftFrame);
+}
+
+TEST(KartRaceRun, PictureOnTheOpenGlDevice) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::OpenGL, 320, 240);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/kart_71.png";
+    std::filesystem::remove(picture);
+    const testsupport::StageRunReport run =
+        rig->RunTwoPlayer(71, kCharKitso, kCharSorla, "250 shot " + picture + "\n", 255);
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+} // namespace

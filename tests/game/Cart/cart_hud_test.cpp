@@ -1,0 +1,147 @@
+// The kart HUD's number and sprite layout: times as three numbers and two
+// separators (blank when empty), the seconds left, the place with its shared
+// suffix, the lap counter and its screen-shape correction, and the
+// time-extension banner's slide.
+#include "tests/game/Cart/cart_fixture.h"
+
+#include "src/Cart/ModeMain/cart_hud.h"
+#include "src/hud/hud.h"
+
+#include <gtest/gtest.h>
+
+namespace cart_hud_test {
+
+using carttest::CartTest;
+
+TEST(CartHud, TimeAsThreeNumbersAndTwoSeparators) {
+    NumberSprite r[5];
+    ASSERT_EQ(CartHudTimeLayout(92.0f, 48.0f, CartTime{1, 23, 45}, r), 5);
+    const float xs[5] = {92.0f, 129.0f, 166.0f, 108.0f, 145.0f};
+    const std::uint32_t values[3] = {1, 23, 45};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(r[i].x, xs[i]) << i;
+        EXPECT_EQ(r[i].y, 48.0f) << i;
+        EXPECT_EQ(r[i].scale, 0.5f) << i;
+        EXPECT_EQ(r[i].colour, 0xFFFFFFFFu) << i;
+        if (i < 3) {
+            EXPECT_EQ(r[i].flags, 0x49) << i;
+            EXPECT_EQ(r[i].limit, 99u) << i;
+            EXPECT_EQ(r[i].value, values[i]) << i;
+        } else {
+            EXPECT_EQ(r[i].flags, 0x21) << "the separator glyph";
+        }
+    }
+    // An empty slot draws the blank record in place of each number.
+    CartHudTimeLayout(520.0f, 40.0f, CartTime{-1, 0, 0}, r);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r[i].flags, 0x11) << i;
+        EXPECT_EQ(r[i].value, 0u) << i;
+        EXPECT_EQ(r[i].x, 520.0f + 37.0f * i) << i;
+    }
+    EXPECT_EQ(r[3].flags, 0x21);
+    // Digits laid out left to right from the number's x, two each.
+    NumberCell cells[kNumberCellsMax];
+    CartHudTimeLayout(92.0f, 48.0f, CartTime{0, 5, 7}, r);
+    EXPECT_EQ(NumberSpriteLayout(&r[1], cells), 2);
+}
+
+TEST(CartHud, SecondsLeftAndTheirSprites) {
+    struct Left {
+        int frames, seconds;
+    };
+    const Left left[] = {{0, 0}, {1, 1}, {59, 1}, {60, 1}, {61, 2}, {3600, 60}};
+    for (const Left& l : left) EXPECT_EQ(CartTimeLeftSeconds(l.frames), l.seconds) << l.frames;
+
+    struct Row {
+        int seconds;
+        std::vector<int> parts;
+    };
+    const Row rows[] = {
+        {0, {3, 7, 4}}, {9, {3, 16, 4}}, {10, {3, 8, 7, 4}}, {99, {3, 16, 16, 4}}, {150, {3, 16, 16, 4}}, {-3, {3, 7, 4}},
+    };
+    for (const Row& r : rows) {
+        CartHudDraw d[4];
+        const int n = CartHudSecondsLayout(16.0f, 64.0f, r.seconds, d);
+        std::vector<int> parts;
+        for (int i = 0; i < n; ++i) parts.push_back(d[i].part);
+        EXPECT_EQ(parts, r.parts) << r.seconds;
+        EXPECT_EQ(d[n - 1].x, 156.0f);
+        EXPECT_EQ(d[n - 1].y, 80.0f);
+        EXPECT_EQ(d[n - 2].x, 116.0f) << "the ones";
+    }
+}
+
+TEST(CartHud, PlaceNumeralAndSuffix) {
+    struct Row {
+        int place, numeral, suffix;
+    };
+    const Row rows[] = {{1, 22, 18}, {2, 23, 19}, {3, 24, 20}, {4, 25, 21}, {5, 26, 21}, {6, 27, 21}};
+    for (const Row& r : rows) {
+        CartHudDraw d[3];
+        ASSERT_EQ(CartHudPlaceLayout(16.0f, 108.0f, r.place, d), 3);
+        EXPECT_EQ(d[0].part, kCartHudUnderline);
+        EXPECT_EQ(d[0].x, 42.0f);
+        EXPECT_EQ(d[0].y, 128.0f);
+        EXPECT_EQ(d[1].part, r.numeral) << r.place;
+        EXPECT_EQ(d[1].y, 102.0f);
+        EXPECT_EQ(d[2].part, r.suffix) << r.place;
+        EXPECT_EQ(d[2].x, 92.0f);
+    }
+}
+
+TEST(CartHud, LapCounterAndItsScreenShape) {
+    const float savedOrigin = HudOriginX;
+    HudOriginX = 40.0f;
+    struct Row {
+        int lap, shown;
+    };
+    const Row rows[] = {{-1, 1}, {0, 1}, {1, 2}, {2, 3}, {3, 3}, {7, 3}};
+    for (const Row& r : rows) {
+        CartHudDraw d[4];
+        ASSERT_EQ(CartHudLapsLayout(460.0f, 96.0f, r.lap, 640.0f, 480.0f, d), 4);
+        EXPECT_EQ(d[1].part, kCartHudDigit0 + r.shown) << r.lap;
+        EXPECT_EQ(d[3].part, kCartHudDigit0 + 3);
+        EXPECT_EQ(d[2].part, kCartHudLapSlash);
+    }
+    struct Shape {
+        float w, h, x;
+    };
+    // 4:3: 460 - 40 = 420, less 5 %: 399. 16:9 at 1280 x 720: k = 4/3,
+    // 460 + (1/3)(140) = 506 (truncated), - 40 = 466, plus 5 %: 489.
+    const Shape shapes[] = {{640.0f, 480.0f, 399.0f}, {1280.0f, 720.0f, 489.0f}, {800.0f, 600.0f, 399.0f}};
+    for (const Shape& s : shapes) EXPECT_EQ(CartHudLapsX(460.0f, s.w, s.h, 40.0f), s.x) << s.w << "x" << s.h;
+    HudOriginX = savedOrigin;
+}
+
+TEST_F(CartTest, TheTimeExtensionBannerSlidesInStaysAndSlidesOut) {
+    CartTimeExtCreate();
+    Task* t = TaskLevelHeads[2];
+    ASSERT_NE(t, nullptr);
+    ASSERT_STREQ(t->name, "timeExtExec");
+    struct Row {
+        int frame;
+        float x;
+    };
+    // Frame 1 is the first exec: x 700, then 25 units a frame for 20 frames.
+    // Then 120 frames at 200, and out to the left from there.
+    const Row rows[] = {{1, 700.0f}, {2, 675.0f}, {20, 225.0f}, {21, 200.0f}, {141, 200.0f}, {142, 200.0f}, {143, 175.0f}, {161, -275.0f}};
+    int frame = 0;
+    for (const Row& r : rows) {
+        while (frame < r.frame) {
+            ++frame;
+            CartTimeExtExec(t);
+        }
+        EXPECT_EQ(t->entity->pos.x, r.x) << r.frame;
+        EXPECT_EQ(t->entity->pos.y, 200.0f);
+    }
+    EXPECT_NE(t->exec, &TaskDelete);
+    for (int i = 0; i < 21 && t->exec != TaskDelete; ++i) CartTimeExtExec(t);
+    EXPECT_EQ(t->exec, &TaskDelete);
+    // The two bars from opposite sides: centred at 4:3 when the banner rests at 200.
+    EXPECT_EQ(CartTimeExtBarBX(200.0f, 0.0f, false), 150.0f);
+    EXPECT_EQ(CartTimeExtBarAX(200.0f, 0.0f, false), 151.0f);
+    EXPECT_EQ(CartTimeExtBarBX(700.0f, 0.0f, false), 650.0f);
+    EXPECT_EQ(CartTimeExtBarAX(700.0f, 0.0f, false), -349.0f);
+}
+
+} // namespace cart_hud_test

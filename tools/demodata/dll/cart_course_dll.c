@@ -1,0 +1,147 @@
+/* The kart race's demo course: the three course pieces of
+ * "CartCourseModels" (a straight, a left and a right bend; geometry in
+ * cart_course_dll.h), each a coloured road plate with a land plate under it,
+ * two poster slots on the straight; the obstacle cars' short recorded paths
+ * ("CartJamaPaths": two lanes, shared by both story courses and missions);
+ * placeholder models of the course objects (the start gate with its three
+ * panels, the time-extension gate, the panels, the airships, the poster, the
+ * road line, the six obstacle cars); the texture-pattern table "PlistTblData"
+ * with the gate's and the poster's materials; and the lists "texlist_course"
+ * (the course pictures, the HUD sheet at 18) and "texlist_cartObjModels".
+ * Included at the end of data_dll.c, whose macros it uses. */
+#include "cart_course_dll.h"
+
+/* --- Course pieces --- */
+#define CART_W CART_ROAD_HALF_WIDTH
+#define CART_D 0.70710678f
+DRAWN_QUAD(cart_piece_straight, 0xFF5A5A64u, P(-CART_W, 0, CART_STRAIGHT_END_Z), P(-CART_W, 0, 0),
+           P(CART_W, 0, CART_STRAIGHT_END_Z), P(CART_W, 0, 0));
+DRAWN_QUAD(cart_piece_right, 0xFF64645Au, P(CART_BEND_END_X - CART_W * CART_D, 0, CART_BEND_END_Z - CART_W * CART_D),
+           P(-CART_W, 0, 0), P(CART_BEND_END_X + CART_W * CART_D, 0, CART_BEND_END_Z + CART_W * CART_D), P(CART_W, 0, 0));
+DRAWN_QUAD(cart_piece_left, 0xFF64645Au, P(-CART_BEND_END_X - CART_W * CART_D, 0, CART_BEND_END_Z + CART_W * CART_D),
+           P(-CART_W, 0, 0), P(-CART_BEND_END_X + CART_W * CART_D, 0, CART_BEND_END_Z - CART_W * CART_D), P(CART_W, 0, 0));
+static DemoVec cart_land_straight_vertices[4] = {
+    {-CART_W, 0, CART_STRAIGHT_END_Z}, {-CART_W, 0, 0}, {CART_W, 0, CART_STRAIGHT_END_Z}, {CART_W, 0, 0}};
+static DemoVec cart_land_right_vertices[4] = {
+    {CART_BEND_END_X - CART_W * CART_D, 0, CART_BEND_END_Z - CART_W * CART_D}, {-CART_W, 0, 0},
+    {CART_BEND_END_X + CART_W * CART_D, 0, CART_BEND_END_Z + CART_W * CART_D}, {CART_W, 0, 0}};
+static DemoVec cart_land_left_vertices[4] = {
+    {-CART_BEND_END_X - CART_W * CART_D, 0, CART_BEND_END_Z + CART_W * CART_D}, {-CART_W, 0, 0},
+    {-CART_BEND_END_X + CART_W * CART_D, 0, CART_BEND_END_Z - CART_W * CART_D}, {CART_W, 0, 0}};
+LAND_QUAD(cart_land_straight, 0, 0, CART_STRAIGHT_END_Z / 2, 212.0f);
+LAND_QUAD(cart_land_right, CART_BEND_END_X / 2, 0, CART_BEND_END_Z / 2, 200.0f);
+LAND_QUAD(cart_land_left, -CART_BEND_END_X / 2, 0, CART_BEND_END_Z / 2, 200.0f);
+
+static DemoCartPoster cart_straight_posters[2] = {{-90.0f, 0.0f, -120.0f, 0x4000}, {90.0f, 0.0f, -300.0f, -0x4000}};
+#define CART_ROW_EMPTY {0, 0, {0, 0, 0}, 0, {0}, 0, 0}
+EXPORT DemoCartCourseRow CartCourseModels[CART_COURSE_ROWS] = {
+    CART_ROW_EMPTY,
+    {&object_cart_piece_straight, &object_cart_land_straight, {0.0f, 0.0f, CART_STRAIGHT_END_Z}, 0, {0},
+     cart_straight_posters, 2},
+    CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY,
+    CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY,
+    CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY,
+    CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY,
+    CART_ROW_EMPTY,
+    {&object_cart_piece_left, &object_cart_land_left, {-CART_BEND_END_X, 0.0f, CART_BEND_END_Z}, CART_BEND_TURN, {0}, 0, 0},
+    {&object_cart_piece_right, &object_cart_land_right, {CART_BEND_END_X, 0.0f, CART_BEND_END_Z}, -CART_BEND_TURN, {0}, 0,
+     0},
+};
+
+/* --- The obstacle cars' paths: {points, count} for kind 0 lanes 0 and 1,
+ * kind 1 lanes 0 and 1, then the same for the fifth mission --- */
+typedef struct DemoCartPath {
+    DEMO_PTR(DemoVec) points;
+    int32_t count;
+} DemoCartPath;
+static DemoVec cart_jama_path_a[140] = {{-30.0f, 6.0f, -150.0f}, {-30.0f, 6.0f, -161.0f}, {-30.0f, 6.0f, -172.0f}, {-30.0f, 6.0f, -183.0f}, {-30.0f, 6.0f, -194.0f}, {-30.0f, 6.0f, -205.0f}, {-30.0f, 6.0f, -216.0f}, {-30.0f, 6.0f, -227.0f}, {-30.0f, 6.0f, -238.0f}, {-30.0f, 6.0f, -249.0f}, {-30.0f, 6.0f, -260.0f}, {-30.0f, 6.0f, -271.0f}, {-30.0f, 6.0f, -282.0f}, {-30.0f, 6.0f, -293.0f}, {-30.0f, 6.0f, -304.0f}, {-30.0f, 6.0f, -315.0f}, {-30.0f, 6.0f, -326.0f}, {-30.0f, 6.0f, -337.0f}, {-30.0f, 6.0f, -348.0f}, {-30.0f, 6.0f, -359.0f}, {-30.0f, 6.0f, -370.0f}, {-30.0f, 6.0f, -381.0f}, {-30.0f, 6.0f, -392.0f}, {-30.0f, 6.0f, -403.0f}, {-30.0f, 6.0f, -414.0f}, {-30.0f, 6.0f, -425.0f}, {-30.0f, 6.0f, -436.0f}, {-30.0f, 6.0f, -447.0f}, {-30.0f, 6.0f, -458.0f}, {-30.0f, 6.0f, -469.0f}, {-30.0f, 6.0f, -480.0f}, {-30.0f, 6.0f, -491.0f}, {-30.0f, 6.0f, -502.0f}, {-30.0f, 6.0f, -513.0f}, {-30.0f, 6.0f, -524.0f}, {-30.0f, 6.0f, -535.0f}, {-30.0f, 6.0f, -546.0f}, {-30.0f, 6.0f, -557.0f}, {-30.0f, 6.0f, -568.0f}, {-30.0f, 6.0f, -579.0f}, {-30.0f, 6.0f, -590.0f}, {-30.0f, 6.0f, -601.0f}, {-30.0f, 6.0f, -612.0f}, {-30.0f, 6.0f, -623.0f}, {-30.0f, 6.0f, -634.0f}, {-30.0f, 6.0f, -645.0f}, {-30.0f, 6.0f, -656.0f}, {-30.0f, 6.0f, -667.0f}, {-30.0f, 6.0f, -678.0f}, {-30.0f, 6.0f, -689.0f}, {-30.0f, 6.0f, -700.0f}, {-30.0f, 6.0f, -711.0f}, {-30.0f, 6.0f, -722.0f}, {-30.0f, 6.0f, -733.0f}, {-30.0f, 6.0f, -744.0f}, {-30.0f, 6.0f, -755.0f}, {-30.0f, 6.0f, -766.0f}, {-30.0f, 6.0f, -777.0f}, {-30.0f, 6.0f, -788.0f}, {-30.0f, 6.0f, -799.0f}, {-30.0f, 6.0f, -810.0f}, {-30.0f, 6.0f, -821.0f}, {-30.0f, 6.0f, -832.0f}, {-30.0f, 6.0f, -843.0f}, {-30.0f, 6.0f, -854.0f}, {-30.0f, 6.0f, -865.0f}, {-30.0f, 6.0f, -876.0f}, {-30.0f, 6.0f, -887.0f}, {-30.0f, 6.0f, -898.0f}, {-30.0f, 6.0f, -909.0f}, {-30.0f, 6.0f, -920.0f}, {-30.0f, 6.0f, -931.0f}, {-30.0f, 6.0f, -942.0f}, {-30.0f, 6.0f, -953.0f}, {-30.0f, 6.0f, -964.0f}, {-30.0f, 6.0f, -975.0f}, {-30.0f, 6.0f, -986.0f}, {-30.0f, 6.0f, -997.0f}, {-30.0f, 6.0f, -1008.0f}, {-30.0f, 6.0f, -1019.0f}, {-30.0f, 6.0f, -1030.0f}, {-30.0f, 6.0f, -1041.0f}, {-30.0f, 6.0f, -1052.0f}, {-30.0f, 6.0f, -1063.0f}, {-30.0f, 6.0f, -1074.0f}, {-30.0f, 6.0f, -1085.0f}, {-30.0f, 6.0f, -1096.0f}, {-30.0f, 6.0f, -1107.0f}, {-30.0f, 6.0f, -1118.0f}, {-30.0f, 6.0f, -1129.0f}, {-30.0f, 6.0f, -1140.0f}, {-30.0f, 6.0f, -1151.0f}, {-30.0f, 6.0f, -1162.0f}, {-30.0f, 6.0f, -1173.0f}, {-30.0f, 6.0f, -1184.0f}, {-30.0f, 6.0f, -1195.0f}, {-30.0f, 6.0f, -1206.0f}, {-30.0f, 6.0f, -1217.0f}, {-30.0f, 6.0f, -1228.0f}, {-30.0f, 6.0f, -1239.0f}, {-30.0f, 6.0f, -1250.0f}, {-30.0f, 6.0f, -1261.0f}, {-30.0f, 6.0f, -1272.0f}, {-30.0f, 6.0f, -1283.0f}, {-30.0f, 6.0f, -1294.0f}, {-30.0f, 6.0f, -1305.0f}, {-30.0f, 6.0f, -1316.0f}, {-30.0f, 6.0f, -1327.0f}, {-30.0f, 6.0f, -1338.0f}, {-30.0f, 6.0f, -1349.0f}, {-30.0f, 6.0f, -1360.0f}, {-30.0f, 6.0f, -1371.0f}, {-30.0f, 6.0f, -1382.0f}, {-30.0f, 6.0f, -1393.0f}, {-30.0f, 6.0f, -1404.0f}, {-30.0f, 6.0f, -1415.0f}, {-30.0f, 6.0f, -1426.0f}, {-30.0f, 6.0f, -1437.0f}, {-30.0f, 6.0f, -1448.0f}, {-30.0f, 6.0f, -1459.0f}, {-30.0f, 6.0f, -1470.0f}, {-30.0f, 6.0f, -1481.0f}, {-30.0f, 6.0f, -1492.0f}, {-30.0f, 6.0f, -1503.0f}, {-30.0f, 6.0f, -1514.0f}, {-30.0f, 6.0f, -1525.0f}, {-30.0f, 6.0f, -1536.0f}, {-30.0f, 6.0f, -1547.0f}, {-30.0f, 6.0f, -1558.0f}, {-30.0f, 6.0f, -1569.0f}, {-30.0f, 6.0f, -1580.0f}, {-30.0f, 6.0f, -1591.0f}, {-30.0f, 6.0f, -1602.0f}, {-30.0f, 6.0f, -1613.0f}, {-30.0f, 6.0f, -1624.0f}, {-30.0f, 6.0f, -1635.0f}, {-30.0f, 6.0f, -1646.0f}, {-30.0f, 6.0f, -1657.0f}, {-30.0f, 6.0f, -1668.0f}, {-30.0f, 6.0f, -1679.0f}};
+static DemoVec cart_jama_path_b[130] = {{30.0f, 6.0f, -150.0f}, {30.0f, 6.0f, -161.0f}, {30.0f, 6.0f, -172.0f}, {30.0f, 6.0f, -183.0f}, {30.0f, 6.0f, -194.0f}, {30.0f, 6.0f, -205.0f}, {30.0f, 6.0f, -216.0f}, {30.0f, 6.0f, -227.0f}, {30.0f, 6.0f, -238.0f}, {30.0f, 6.0f, -249.0f}, {30.0f, 6.0f, -260.0f}, {30.0f, 6.0f, -271.0f}, {30.0f, 6.0f, -282.0f}, {30.0f, 6.0f, -293.0f}, {30.0f, 6.0f, -304.0f}, {30.0f, 6.0f, -315.0f}, {30.0f, 6.0f, -326.0f}, {30.0f, 6.0f, -337.0f}, {30.0f, 6.0f, -348.0f}, {30.0f, 6.0f, -359.0f}, {30.0f, 6.0f, -370.0f}, {30.0f, 6.0f, -381.0f}, {30.0f, 6.0f, -392.0f}, {30.0f, 6.0f, -403.0f}, {30.0f, 6.0f, -414.0f}, {30.0f, 6.0f, -425.0f}, {30.0f, 6.0f, -436.0f}, {30.0f, 6.0f, -447.0f}, {30.0f, 6.0f, -458.0f}, {30.0f, 6.0f, -469.0f}, {30.0f, 6.0f, -480.0f}, {30.0f, 6.0f, -491.0f}, {30.0f, 6.0f, -502.0f}, {30.0f, 6.0f, -513.0f}, {30.0f, 6.0f, -524.0f}, {30.0f, 6.0f, -535.0f}, {30.0f, 6.0f, -546.0f}, {30.0f, 6.0f, -557.0f}, {30.0f, 6.0f, -568.0f}, {30.0f, 6.0f, -579.0f}, {30.0f, 6.0f, -590.0f}, {30.0f, 6.0f, -601.0f}, {30.0f, 6.0f, -612.0f}, {30.0f, 6.0f, -623.0f}, {30.0f, 6.0f, -634.0f}, {30.0f, 6.0f, -645.0f}, {30.0f, 6.0f, -656.0f}, {30.0f, 6.0f, -667.0f}, {30.0f, 6.0f, -678.0f}, {30.0f, 6.0f, -689.0f}, {30.0f, 6.0f, -700.0f}, {30.0f, 6.0f, -711.0f}, {30.0f, 6.0f, -722.0f}, {30.0f, 6.0f, -733.0f}, {30.0f, 6.0f, -744.0f}, {30.0f, 6.0f, -755.0f}, {30.0f, 6.0f, -766.0f}, {30.0f, 6.0f, -777.0f}, {30.0f, 6.0f, -788.0f}, {30.0f, 6.0f, -799.0f}, {30.0f, 6.0f, -810.0f}, {30.0f, 6.0f, -821.0f}, {30.0f, 6.0f, -832.0f}, {30.0f, 6.0f, -843.0f}, {30.0f, 6.0f, -854.0f}, {30.0f, 6.0f, -865.0f}, {30.0f, 6.0f, -876.0f}, {30.0f, 6.0f, -887.0f}, {30.0f, 6.0f, -898.0f}, {30.0f, 6.0f, -909.0f}, {30.0f, 6.0f, -920.0f}, {30.0f, 6.0f, -931.0f}, {30.0f, 6.0f, -942.0f}, {30.0f, 6.0f, -953.0f}, {30.0f, 6.0f, -964.0f}, {30.0f, 6.0f, -975.0f}, {30.0f, 6.0f, -986.0f}, {30.0f, 6.0f, -997.0f}, {30.0f, 6.0f, -1008.0f}, {30.0f, 6.0f, -1019.0f}, {30.0f, 6.0f, -1030.0f}, {30.0f, 6.0f, -1041.0f}, {30.0f, 6.0f, -1052.0f}, {30.0f, 6.0f, -1063.0f}, {30.0f, 6.0f, -1074.0f}, {30.0f, 6.0f, -1085.0f}, {30.0f, 6.0f, -1096.0f}, {30.0f, 6.0f, -1107.0f}, {30.0f, 6.0f, -1118.0f}, {30.0f, 6.0f, -1129.0f}, {30.0f, 6.0f, -1140.0f}, {30.0f, 6.0f, -1151.0f}, {30.0f, 6.0f, -1162.0f}, {30.0f, 6.0f, -1173.0f}, {30.0f, 6.0f, -1184.0f}, {30.0f, 6.0f, -1195.0f}, {30.0f, 6.0f, -1206.0f}, {30.0f, 6.0f, -1217.0f}, {30.0f, 6.0f, -1228.0f}, {30.0f, 6.0f, -1239.0f}, {30.0f, 6.0f, -1250.0f}, {30.0f, 6.0f, -1261.0f}, {30.0f, 6.0f, -1272.0f}, {30.0f, 6.0f, -1283.0f}, {30.0f, 6.0f, -1294.0f}, {30.0f, 6.0f, -1305.0f}, {30.0f, 6.0f, -1316.0f}, {30.0f, 6.0f, -1327.0f}, {30.0f, 6.0f, -1338.0f}, {30.0f, 6.0f, -1349.0f}, {30.0f, 6.0f, -1360.0f}, {30.0f, 6.0f, -1371.0f}, {30.0f, 6.0f, -1382.0f}, {30.0f, 6.0f, -1393.0f}, {30.0f, 6.0f, -1404.0f}, {30.0f, 6.0f, -1415.0f}, {30.0f, 6.0f, -1426.0f}, {30.0f, 6.0f, -1437.0f}, {30.0f, 6.0f, -1448.0f}, {30.0f, 6.0f, -1459.0f}, {30.0f, 6.0f, -1470.0f}, {30.0f, 6.0f, -1481.0f}, {30.0f, 6.0f, -1492.0f}, {30.0f, 6.0f, -1503.0f}, {30.0f, 6.0f, -1514.0f}, {30.0f, 6.0f, -1525.0f}, {30.0f, 6.0f, -1536.0f}, {30.0f, 6.0f, -1547.0f}, {30.0f, 6.0f, -1558.0f}, {30.0f, 6.0f, -1569.0f}};
+EXPORT DemoCartPath CartJamaPaths[8] = {
+    {cart_jama_path_a, 140}, {cart_jama_path_b, 130}, {cart_jama_path_a, 140}, {cart_jama_path_b, 130},
+    {cart_jama_path_a, 140}, {cart_jama_path_b, 130}, {cart_jama_path_a, 140}, {cart_jama_path_b, 130},
+};
+
+/* --- Course objects: coloured boxes under the names the race looks up --- */
+PH_BOX(cart_gate_post, 0xFFC8C8D2u, 6.0f, 0.0f, 60.0f, 6.0f);
+PH_BOX(cart_gate_beam, 0xFF3250C8u, 80.0f, 60.0f, 72.0f, 4.0f);
+PH_BOX(cart_gate_start, 0xFF32C850u, 40.0f, 40.0f, 58.0f, 2.0f);
+PH_BOX(cart_gate_check, 0xFFC8C832u, 40.0f, 40.0f, 58.0f, 2.0f);
+PH_BOX(cart_gate_goal, 0xFFE6E6E6u, 40.0f, 40.0f, 58.0f, 2.0f);
+EXPORT DemoObject object_gate_gate_start_p = {0, &cart_gate_start, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+static DemoObject cart_gate_post_r = {0, &cart_gate_post, {75.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0,
+                                      &object_gate_gate_start_p};
+static DemoObject cart_gate_post_l = {0, &cart_gate_post, {-75.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0,
+                                      &cart_gate_post_r};
+EXPORT DemoObject object_gate_gate_gate = {0, &cart_gate_beam, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
+                                           &cart_gate_post_l, 0};
+EXPORT DemoObject object_gate_goal_p_goal_p = {0, &cart_gate_goal, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject object_gate_chack_p_chack_p = {0, &cart_gate_check, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+
+PH_BOX(cart_check_gate, 0xFFE68C32u, 80.0f, 50.0f, 60.0f, 4.0f);
+PH_NODE(object_check_gate_gate, cart_check_gate);
+PH_BOX(cart_dash, 0xFFE63232u, 20.0f, 0.0f, 0.6f, 20.0f);
+PH_NODE(object_dash_dash_p_dash_p, cart_dash);
+PH_BOX(cart_dash_plate, 0xFFF0F050u, 12.0f, 0.6f, 0.8f, 12.0f);
+PH_NODE(object_dash_plate1_plate1, cart_dash_plate);
+PH_BOX(cart_jumpdai, 0xFF3296E6u, 20.0f, 0.0f, 12.0f, 30.0f);
+PH_NODE(object_cart_jumpdai_jumpdai, cart_jumpdai);
+static DemoVec cart_jump_land_vertices[4] = {{-20, 0, 30}, {-20, 12, -30}, {20, 0, 30}, {20, 12, -30}};
+LAND_QUAD(cart_jump_land, 0, 6, 0, 37.0f);
+EXPORT DemoObject object_cart_jumpdai_colli = {0x17, &cart_jump_land, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+PH_BOX(cart_balloon_ring, 0xFFE65AC8u, 30.0f, 120.0f, 180.0f, 30.0f);
+PH_NODE(object_cartobj_balloon_ring_balloon_ring, cart_balloon_ring);
+PH_BOX(cart_balloon_soap, 0xFF5AC8E6u, 30.0f, 120.0f, 180.0f, 30.0f);
+PH_NODE(object_cartobj_balloon_soap_balloon_soap, cart_balloon_soap);
+PH_BOX(cart_poster, 0xFFF0C864u, 2.0f, 10.0f, 40.0f, 25.0f);
+PH_NODE(object_poster_body_body, cart_poster);
+PH_BOX(cart_line, 0xFFF0F0F0u, 2.0f, 0.0f, 0.2f, 20.0f);
+PH_NODE(object_cart_obj_line_line, cart_line);
+PH_BOX(cart_car0, 0xFFC83232u, 8.0f, 0.0f, 10.0f, 14.0f);
+PH_BOX(cart_car1, 0xFF3232C8u, 8.0f, 0.0f, 10.0f, 14.0f);
+PH_BOX(cart_car2, 0xFF32C832u, 8.0f, 0.0f, 10.0f, 14.0f);
+PH_BOX(cart_car3, 0xFFC8C832u, 8.0f, 0.0f, 12.0f, 16.0f);
+PH_BOX(cart_car4, 0xFFC832C8u, 8.0f, 0.0f, 12.0f, 16.0f);
+PH_BOX(cart_car5, 0xFF32C8C8u, 9.0f, 0.0f, 14.0f, 18.0f);
+PH_NODE(object_cartobj_car0, cart_car0);
+PH_NODE(object_cartobj_car1, cart_car1);
+PH_NODE(object_cartobj_car2, cart_car2);
+PH_NODE(object_cartobj_car3, cart_car3);
+PH_NODE(object_cartobj_car4, cart_car4);
+PH_NODE(object_cartobj_car5, cart_car5);
+
+/* --- Texture patterns: {model, count, entries}, ended by a row without a
+ * model; an entry points at a material's texture word --- */
+typedef struct DemoCartPatternEntry {
+    int32_t id;
+    DEMO_PTR(uint16_t) texWord;
+    DEMO_PTR(int16_t) uv;
+    int16_t baseU, baseV;
+} DemoCartPatternEntry;
+typedef struct DemoCartPatternRow {
+    DEMO_PTR(DemoObject) model;
+    int32_t count;
+    DEMO_PTR(DemoCartPatternEntry) entries;
+} DemoCartPatternRow;
+static uint16_t cart_pattern_words[4] = {69, 72, 41, 12};
+static int16_t cart_pattern_uv[2] = {0, 0};
+static DemoCartPatternEntry cart_gate_patterns[3] = {
+    {73, &cart_pattern_words[0], 0, 0, 0}, {72, &cart_pattern_words[1], 0, 0, 0}, {41, &cart_pattern_words[2], 0, 0, 0}};
+static DemoCartPatternEntry cart_poster_patterns[1] = {{39, &cart_pattern_words[3], 0, 0, 0}};
+static DemoCartPatternEntry cart_dash_patterns[1] = {{66, 0, cart_pattern_uv, 0, 0}};
+EXPORT DemoCartPatternRow PlistTblData[4] = {
+    {&object_gate_gate_gate, 3, cart_gate_patterns},
+    {&object_poster_body_body, 1, cart_poster_patterns},
+    {&object_dash_plate1_plate1, 1, cart_dash_patterns},
+    {0, 0, 0},
+};
+
+/* --- Texture lists --- */
+EXPORT DemoTexName texlist_course_names[19] = {
+    {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}, {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0},
+    {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}, {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0},
+    {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}, {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0},
+    {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}, {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0},
+    {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}, {DEMO_TEXTURE_0, 0, 0},
+};
+EXPORT DemoTexList texlist_course = {texlist_course_names, 19};
+PH_TEXLIST(texlist_cartObjModels);
