@@ -12,15 +12,10 @@
     void name##Free() {}              \
     void name##TaskCreate() {}
 FRONT_END_SCREEN_BODIES(TwoPVS)
-FRONT_END_SCREEN_BODIES(KartRace)
 FRONT_END_SCREEN_BODIES(BattleA)
 FRONT_END_SCREEN_BODIES(BattleB)
 #undef FRONT_END_SCREEN_BODIES
 
 void VersusSelectEnter() {}
-void KartMenuEnter() {}
-// The kart menu keeps no entry source yet: backed out of, it goes to the
-// main menu.
-void KartMenuFromEmblem() {}
 void BattleEnter() {}
 void BattleReenter() {}
