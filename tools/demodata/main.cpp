@@ -17,6 +17,7 @@
 #include "tools/demodata/stage12_writer.h"
 #include "tools/demodata/setonly_writer.h"
 #include "tools/demodata/stage13_writer.h"
+#include "tools/demodata/cart_race_set.h"
 #include "tools/demodata/stage14_writer.h"
 #include "tools/demodata/stage17_writer.h"
 #include "tools/demodata/stage22_writer.h"
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
     if (!demodata::WritePrisonStageFiles(root)) return 1;
     if (!demodata::WriteYardStageFiles(root) || !demodata::WriteSetOnlyStageFiles(root)) return 1;
     if (!demodata::WriteHighwayStageFiles(root)) return 1;
+    if (!demodata::WriteCartRaceFiles(root)) return 1;
     if (!demodata::WriteStreetsStageFiles(root)) return 1;
     if (!demodata::WriteCityStageFiles(root)) {
         std::fprintf(stderr, "cannot write the city stage's files under %s\n", root.c_str());
