@@ -6,6 +6,7 @@
 #include "tools/demodata/camera_writer.h"
 #include "tools/demodata/effect_writer.h"
 #include "tools/demodata/module_stub_writer.h"
+#include "tools/demodata/sound_writer.h"
 
 namespace demodata {
 
@@ -58,6 +59,9 @@ bool WriteCartCourseFiles(const std::string& gdRoot) {
                         {"setCartMini3.bin", 4}};
     bool ok = WriteFile(gdRoot + ModuleStubName("cart"), ModuleStub(0x100)) &&
               WriteFile(gdRoot + "cart_fog.bin", FogFile(DemoFog()));
+    // The race's music: a tone under its track name.
+    constexpr int kRate = 48000;
+    ok = ok && WriteFile(gdRoot + "ADX/kart.adx", AdxEncode(SoundTone(392.0, 2 * kRate, 2, kRate), 2, kRate));
     for (const Set& set : sets) ok = ok && WriteFile(gdRoot + set.name, SetFile(CartCourseObjectRows(set.kind)));
     for (const char* number : {"0070", "0071"})
         ok = ok && WriteFile(gdRoot + "camset" + number + ".bin", CameraRecordsFile(DemoStageCameraRegions())) &&

@@ -5,6 +5,7 @@
 // Modes without a handler (11, 14, 17 to 20) are passed over: the dispatcher
 // never calls through an empty slot.
 #include "src/frontend/advertise/advertise.h"
+#include "src/frontend/advertise/kart_race.h"
 
 #include "graphics/screen/qxv_screen.h"
 #include "port/app_shell.h"
@@ -136,7 +137,7 @@ FrontEndHandler FrontEndHandlers[kMenuRows] = {
     TvSettingModeHandler,   // 7 options entry
     SoundTestHandler,       // 8 sound test
     fileSelectFlow,         // 9 save data
-    nullptr,                // 10 kart menu
+    KartMenuHandler,        // 10 kart menu
     nullptr,                // 11
     BossAttackHandler,      // 12 boss attack
     TutorialHandler,        // 13 tutorial

@@ -5,6 +5,7 @@
 #include "platform/window/window.h"
 #include "port/leaderboard.h"
 #include "port/sound.h"
+#include "src/frontend/advertise/kart_race.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/frontend/advertise/advertise.h"
@@ -181,6 +182,7 @@ void SingleStart() {
         FrontEndMode = 3;
         break;
     case 2:
+        KartMenuPlayers(1);
         KartMenuEnter();
         FrontEndMode = 10;
         break;
@@ -358,6 +360,7 @@ int MainMenuHandler() {
             FrontEndMode = 4;
         } else if (Group(kGroupGames).cursor == 1) {
             if (AlphaTitle.ready) break;
+            KartMenuPlayers(2);
             KartMenuEnter();
             FrontEndMode = 10;
         } else {

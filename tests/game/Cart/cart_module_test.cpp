@@ -12,6 +12,7 @@
 #include "src/core/game_state.h"
 #include "src/world/set.h"
 #include "tests/game/file_fixture.h"
+#include "tools/demodata/stage_data_writer.h"
 
 namespace cart_module_test {
 
@@ -50,14 +51,10 @@ TEST(CartCourseKind, ByStageCharacterAndSelection) {
     EXPECT_EQ(CartSetFileName(kCartCourseExtra, 0), nullptr);
 }
 
-// A set file of `count` rows claiming `claimed` entries (high byte first).
+// A set file of `rows` empty rows claiming `claimed` entries, from the demo
+// set's own writer.
 std::vector<unsigned char> SetFile(std::uint32_t claimed, std::size_t rows) {
-    std::vector<unsigned char> b(kCartSetHeader + rows * kCartSetEntry, 0);
-    b[0] = static_cast<unsigned char>(claimed >> 24);
-    b[1] = static_cast<unsigned char>(claimed >> 16);
-    b[2] = static_cast<unsigned char>(claimed >> 8);
-    b[3] = static_cast<unsigned char>(claimed);
-    return b;
+    return demodata::SetFile(std::vector<demodata::SetRow>(rows), claimed);
 }
 
 TEST(CartSetData, CountMustFitTheBytesRead) {

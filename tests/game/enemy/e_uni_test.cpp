@@ -3,6 +3,7 @@
 // previous position when it strays beyond its range, its balls bursting in
 // the frame it dies, a glowing ball that bursts by itself on a touch while
 // the others keep orbiting, and the flash drawn over a glowing ball.
+#include "graphics/model/qz_object.h"
 #include "src/enemy/uni/e_uni.h"
 
 #include "graphics/model/qz_chunk_model.h"

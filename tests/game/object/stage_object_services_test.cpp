@@ -12,6 +12,7 @@
 #include "graphics/model/qz_basic_model.h"
 #include "platform/arena/low_arena.h"
 #include "platform/crt/crt_rand.h"
+#include "src/world/set.h"
 #include "src/collision/c_colli.h"
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"

@@ -1,0 +1,59 @@
+// The kart race menu: menu row 13 ("kartRaceExec") and its flow, front-end
+// mode 10. Each player picks a driver (and, when unlocked, the driver's
+// special kart), then player 1 picks one of three courses; the flow leaves
+// for stage 71. The flow writes the selections here; the screen animates and
+// draws them.
+#pragma once
+#include "src/frontend/advertise/advertise.h"
+
+#include <cstdint>
+
+inline constexpr int kKartDrivers = 6;
+inline constexpr int kKartCourses = 3;
+
+struct KartRaceWork {
+    MenuWorkHeader header;
+    std::int32_t background;   // the background layer
+    std::int32_t driverPanel;  // the driver panel is on
+    std::int8_t cursor[2];     // each player's driver 0-5; player 2 -1 in one-player races
+    std::int8_t alternate[2];  // the special kart chosen
+    std::int8_t available[2];  // the special kart unlocked
+    std::int8_t ready[2];
+    std::int32_t coursePanel;
+    std::int32_t course;       // 0-2
+    std::int8_t player2Panel;
+    std::int8_t twoPlayers;
+    std::int8_t source;        // 0 main menu, 1 emblem results, 2 two-player battle menu
+    std::int8_t pause;
+    std::int8_t inputActive;
+    std::int8_t padChecked;    // player 2's pad checked in this visit
+};
+extern KartRaceWork KartRace;
+
+// The screen's animation: panel alphas and the statistic bars.
+struct KartRaceMotion {
+    float titleAlpha;
+    float panelAlpha;
+    float bars[2][4];
+    float courseAlpha;
+};
+extern KartRaceMotion KartRaceAnim;
+
+// The character of each driver.
+extern const std::int8_t KartDriverCharacters[kKartDrivers];
+// Whether the driver's special kart is unlocked (a kart-reward bit of the story block).
+int KartAlternateUnlocked(int driver);
+
+// One player's driver choice for this frame's menu press bits: moves, jumps
+// over the other player's driver (other -1: none), toggles the special kart;
+// returns 1 on confirm, -1 on back, 0 otherwise.
+int KartDriverChoose(std::uint32_t press, int player);
+// The course choice: up and down within 0-2; 1 confirm, -1 back, 0 otherwise.
+int KartCourseChoose(std::uint32_t press);
+
+// Main menu entries: the number of players of the race to set up.
+void KartMenuPlayers(int players);
+int KartMenuHandler();
+
+void KartRaceExec();
+void KartRaceDisplay();

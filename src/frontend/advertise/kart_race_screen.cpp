@@ -1,0 +1,133 @@
+// The kart race menu screen (row 13, "kartRaceExec"): fades its panels in and
+// out and grows each player's four statistic bars toward the chosen kart's
+// values; draws the character icons with the cursor arrows and the bars, and
+// the course list with its cursor, from the screen's sprite table.
+#include "graphics/draw/qz_render_state.h"
+#include "src/core/data_library.h"
+#include "src/core/angles.h"
+#include "src/core/screen_draw.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/frontend/advertise/adv_share_data.h"
+#include "src/frontend/advertise/kart_race.h"
+#include "src/frontend/front_end.h"
+
+#include <cstring>
+
+KartRaceMotion KartRaceAnim;
+
+namespace {
+
+constexpr int kParts = 67;
+constexpr float kFade = 1.0f / 30.0f;
+constexpr float kBarStep = 10.0f / 3.0f;
+constexpr int kArrow = 33;
+constexpr int kFrame = 46;
+constexpr int kLabel = 11;
+constexpr int kBand = 45;
+constexpr int kBar = 34;
+
+qzTexList* g_list;
+qzSpritePart* g_parts;
+
+// The "player00" kart rows: 16 bytes, the statistics at +12.
+const std::uint8_t* Stats(int character, int variant) {
+    const auto* rows = static_cast<const std::uint8_t*>(DataLibGetSymbol("player00"));
+    const int row = character + 6 * variant;
+    if (!rows || row < 0 || row >= 12 || DataLibRoom(rows) < static_cast<std::size_t>(row + 1) * 16) return nullptr;
+    return rows + row * 16 + 12;
+}
+
+void Sprite(int part, float x, float y, float depth, float scale = 1.0f) {
+    if (part < 0 || part >= kParts) return;
+    MenuPartQueue(g_list, g_parts, part, x, y, depth, scale, scale, 0, 0x22);
+}
+
+void Tint(float a) {
+    for (float& c : ConstantColor) c = a;
+}
+
+void ExecTask(Task*) { KartRaceExec(); }
+void DisplayTask(Task*) { KartRaceDisplay(); }
+void RowFreeTask(Task*) { KartRaceFree(); }
+
+} // namespace
+
+void KartRaceExec() {
+    KartRaceWork& w = KartRace;
+    KartRaceMotion& m = KartRaceAnim;
+    int busy = 0;
+    if (!w.header.active) {
+        w.driverPanel = 0;
+        w.coursePanel = 0;
+    }
+    busy |= ValueApproachStep(&m.titleAlpha, w.header.active ? 1.0f : 0.0f, kFade);
+    busy |= ValueApproachStep(&m.panelAlpha, w.driverPanel ? 1.0f : 0.0f, kFade);
+    busy |= ValueApproachStep(&m.courseAlpha, w.coursePanel ? 1.0f : 0.0f, kFade);
+    for (int p = 0; p < 2; ++p) {
+        const int cursor = w.cursor[p];
+        const std::uint8_t* s = cursor >= 0 && cursor < kKartDrivers && w.driverPanel
+                                    ? Stats(KartDriverCharacters[cursor], w.alternate[p] ? 1 : 0)
+                                    : nullptr;
+        for (int i = 0; i < 4; ++i) ValueApproachStep(&m.bars[p][i], s ? s[i] * 10.0f : 0.0f, kBarStep);
+    }
+    w.header.busy = busy;
+}
+
+void KartRaceDisplay() {
+    const KartRaceWork& w = KartRace;
+    const KartRaceMotion& m = KartRaceAnim;
+    if (m.panelAlpha > 0.0f) {
+        Tint(m.panelAlpha);
+        const int players = w.twoPlayers ? 2 : 1;
+        for (int p = 0; p < players; ++p) {
+            const float ox = players == 1 ? 220.0f : (p == 0 ? 50.0f : 370.0f);
+            for (int c = 0; c < kKartDrivers; ++c) {
+                const bool chosen = c == w.cursor[p];
+                Sprite(12 + c, ox + 40.0f * static_cast<float>(c), 120.0f, 10.0f, chosen ? 1.1f : 1.0f);
+                if (chosen) {
+                    Sprite(kFrame, ox + 40.0f * static_cast<float>(c), 120.0f, 9.0f);
+                    if (!w.ready[p]) Sprite(kArrow, ox + 40.0f * static_cast<float>(c), 88.0f, 9.0f);
+                }
+            }
+            const float sx = players == 1 ? 200.0f : ox;
+            Sprite(kLabel, sx, 350.0f, 10.0f);
+            // The bar sprite stretched to the bar's animated length (100 = full).
+            for (int i = 0; i < 4; ++i)
+                if (m.bars[p][i] > 0.0f && g_list && g_parts)
+                    MenuPartQueue(g_list, g_parts, kBar, sx + 40.0f, 310.0f + 21.0f * static_cast<float>(i), 10.0f,
+                                  m.bars[p][i] / 100.0f, 1.0f, 0, 0x22);
+        }
+    }
+    if (m.courseAlpha > 0.0f) {
+        Tint(m.courseAlpha);
+        Sprite(kBand, 260.0f, 135.0f, 10.0f);
+        for (int row = 0; row < kKartCourses; ++row)
+            Sprite(row == w.course ? 38 : 37, 320.0f, 210.0f + 50.0f * static_cast<float>(row), row == w.course ? -50.0f : 0.0f);
+    }
+    Tint(0.0f);
+}
+
+void KartRaceLoad() {
+    if (KartRace.header.loaded) return;
+    g_list = TexlistCreate("kartRace");
+    KartRace.header.loaded = 1;
+}
+
+void KartRaceFree() {
+    if (!KartRace.header.loaded) return;
+    if (g_list) TexlistRelease(g_list);
+    g_list = nullptr;
+    KartRace.header.loaded = 0;
+}
+
+void KartRaceTaskCreate() {
+    const std::int8_t source = KartRace.source, two = KartRace.twoPlayers;
+    MenuScreenTaskCreate(kRowKartRace, &KartRace.header, sizeof KartRace, ExecTask, DisplayTask, RowFreeTask,
+                         "kartRaceExec");
+    KartRace.source = source;
+    KartRace.twoPlayers = two;
+    std::memset(&KartRaceAnim, 0, sizeof KartRaceAnim);
+    g_parts = static_cast<qzSpritePart*>(DataLibGetSymbol("kartRacePvr"));
+    if (g_parts) MenuPartsCentre(g_parts, kParts);
+}
