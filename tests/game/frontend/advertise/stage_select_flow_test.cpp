@@ -183,8 +183,24 @@ protected:
     SeStateRecord sounds_{};
 };
 
+TEST_F(StageSelectFlowTest, TheKartIsTakenOnceItsMenuIsBuilt) {
+    ASSERT_NE(FrontEndHandlers[10], nullptr);
+    Until(2);
+    for (int i = 0; i < 60; ++i) Frame(0);
+    ASSERT_EQ(StageMap.selected, 9);
+    Settle();
+    Frame(kMenuLeft); // stage 03
+    Settle();
+    Frame(kMenuLeft); // the kart
+    ASSERT_EQ(StageMap.selected, 18);
+    Settle();
+    EXPECT_EQ(Frame(kMenuConfirm), kSeMenuDecide) << "no longer refused";
+    EXPECT_NE(FrontEndStep, 2) << "the map is left";
+}
+
 TEST_F(StageSelectFlowTest, FromTheMapToStage03sFirstMission) {
     ASSERT_EQ(FrontEndHandlers[3], StageSelectHandler);
+    FrontEndHandlers[10] = nullptr; // the kart menu's flow (mode 10) away: the kart waits for it
     ASSERT_EQ(MenuTable[kRowStageMap].enabled, 1);
     ASSERT_EQ(FrontEndHelpShown, 0);
     Until(2);
