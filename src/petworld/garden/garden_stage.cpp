@@ -20,6 +20,7 @@
 #include "src/petworld/link/link_manager.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_camera.h"
+#include "src/petworld/pet_stage_look.h"
 #include "src/petworld/pet_stages.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_sounds.h"
@@ -134,11 +135,6 @@ void PlaceToys(int garden) {
     }
 }
 
-void StartMusic(const char* name) {
-    BgmSetName(name);
-    BgmPlay();
-}
-
 void Prolog(int garden) {
     const GardenStageData& d = GardenStages[garden - 1];
     Task* master = TaskCreateWithWork(kTaskEntity, 3, AL_GardenConstructor, d.master);
@@ -189,8 +185,10 @@ void AL_GardenConstructor(Task* task) {
     }
     g_built.setFile = AL_LoadGardenSetFile(d.setFile);
     AL_LoadTexList(1, d.texList);
+    AL_StageFogLightApply(static_cast<PetStageLook>(garden - 1));
+    if (garden == 1) AL_StageLightReset();
     if (d.lightFile && Services() && Services()->lightFileLoad) Services()->lightFileLoad(d.lightFile);
-    StartMusic(d.music);
+    AL_StageMusicStart(d.music);
     if (Services() && Services()->fogColourAverage)
         Services()->fogColourAverage(d.fog[0], d.fog[1], d.fog[2]);
     AL_CreateCameraManager();

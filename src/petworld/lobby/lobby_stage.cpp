@@ -3,6 +3,7 @@
 #include "src/petworld/lobby/lobby_stage.h"
 
 #include "graphics/math/qz_matrix.h"
+#include "graphics/view/qz_view.h"
 #include "port/qxv_file.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
@@ -18,6 +19,7 @@
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_camera.h"
 #include "src/petworld/pet_messages.h"
+#include "src/petworld/pet_stage_look.h"
 #include "src/petworld/pet_stages.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_sounds.h"
@@ -90,10 +92,12 @@ void AL_LobbyConstructor(Task* task) {
         LandDrawEnabled = 1;
     }
     AL_LoadTexList(1, "AL_LOBBY_OBJ_TEX");
-    BgmSetName("vobi_hall.adx");
-    BgmPlay();
-    if (Services() && Services()->fogColourAverage)
-        Services()->fogColourAverage(0xFF000000u, 0xFF000000u, 0xFF000000u);
+    AL_StageFogLightApply(PetStageLook::Lobby);
+    AL_StageMusicStart("vobi_hall.adx");
+    // The lobby's black fog is set whatever the averaging switch says.
+    qzFogAverageOn();
+    qzFogColorAverage(0xFF000000u, 0xFF000000u, 0xFF000000u);
+    qzFogAverageOff();
     AL_CreateCameraManager();
     AL_CreateNormalCamera();
     ALW_CreateControl();

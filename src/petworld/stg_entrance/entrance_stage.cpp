@@ -18,6 +18,7 @@
 #include "src/petworld/link/link_manager.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_messages.h"
+#include "src/petworld/pet_stage_look.h"
 #include "src/petworld/pet_stages.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_sounds.h"
@@ -82,8 +83,8 @@ void EntranceConstructor(Task* task) {
                              japanese ? "AL_ENT_CHAR_J_TEX" : "AL_ENT_CHAR_E_TEX",
                              japanese ? "AL_ENT_TITLE_J_TEX" : "AL_ENT_TITLE_E_TEX"})
         AL_LoadTexList(1, name);
-    BgmSetName("c_btl_cv.adx");
-    BgmPlay();
+    AL_StageFogLightApply(PetStageLook::Entrance);
+    AL_StageMusicStart("c_btl_cv.adx");
     ALW_CreateControl();
     ALO_CreateEntranceElevator(0.0f, 0.0f, 0.0f);
     ALO_CreateEntranceGate(0.0f, 0.0f, 0.0f);

@@ -16,6 +16,7 @@
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_camera.h"
 #include "src/petworld/pet_messages.h"
+#include "src/petworld/pet_stage_look.h"
 #include "src/petworld/pet_stages.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
@@ -50,8 +51,9 @@ void OdekakeDestructor(Task*) {
 void OdekakeConstructor(Task* task) {
     QXVLog("VobiStgOdekake Constructor\n");
     AL_LoadTexList(1, TextLanguage == 0 ? "AL_TEX_ODEKAKE_MENU_JP" : "AL_TEX_ODEKAKE_MENU_EN");
-    BgmSetName("vobi_r_e.ADX");
-    BgmPlay();
+    AL_StageFogLightApply(PetStageLook::Outing);
+    AL_StageLightReset();
+    AL_StageMusicStart("vobi_r_e.ADX");
     ALW_CreateControl();
     task->exec = OdekakeFrame;
     task->display = NullTaskFunc;

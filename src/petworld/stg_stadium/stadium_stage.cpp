@@ -18,6 +18,7 @@
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_camera.h"
 #include "src/petworld/pet_messages.h"
+#include "src/petworld/pet_stage_look.h"
 #include "src/petworld/pet_stages.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
@@ -56,8 +57,8 @@ void StadiumConstructor(Task* task) {
         LandManager(land);
     AL_LoadTexList(1, "AL_TEX_STADIUM_OBJ");
     AL_LoadTexList(1, TextLanguage == 0 ? "al_tex_cave_menu_jp" : "al_tex_cave_menu_en");
-    BgmSetName("vobi_l_m.adx");
-    BgmPlay();
+    AL_StageFogLightApply(PetStageLook::Stadium);
+    AL_StageMusicStart("vobi_l_m.adx");
     ALW_CreateControl();
     task->exec = StadiumFrame;
     task->display = NullTaskFunc;
