@@ -9,8 +9,8 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/player/restart.h"
-#include "src/stg13_citychase/o_ce_sound.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/o_ce_sound.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_ce_sound_test {

@@ -1,5 +1,5 @@
 // The posters "POSTER", "POSTERM" and "POSTER3".
-#include "src/stg13_citychase/o_ce_poster.h"
+#include "src/stage_kit/city/o_ce_poster.h"
 
 #include "graphics/draw/qz_draw_state.h"
 #include "graphics/draw/qz_immediate.h"
@@ -8,8 +8,8 @@
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/task.h"
 #include "src/object/comobj.h"
-#include "src/stg13_citychase/stg13.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/city_textures.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "src/world/set.h"
 
 namespace {

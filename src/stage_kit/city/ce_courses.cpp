@@ -1,7 +1,7 @@
 // The city chase's courses. The truck's course runs from the top of the
 // sloping street down to the crash site; the car courses are short runs
 // about the streets of the demo course.
-#include "src/stg13_citychase/ce_courses.h"
+#include "src/stage_kit/city/ce_courses.h"
 
 #include "src/world/path.h"
 

@@ -10,8 +10,8 @@
 #include "src/core/pad.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
-#include "src/stg13_citychase/o_ce_zones.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/o_ce_zones.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_ce_zones_test {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "src/core/task.h"
-#include "src/stg13_citychase/o_ce_crashobj.h"
+#include "src/stage_kit/city/o_ce_crashobj.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_ce_crashobj_test {

@@ -2,7 +2,7 @@
 // "SLIDER", "BAR", "FENCES", "FENCEL"), the walkable green "GREEN_B", the
 // lamps "LAMP" and sign boards "SIGNBOARD", and the road objects "ROADOBJ"
 // and road signs "SIGNS", "SIGNS_F".
-#include "src/stg13_citychase/o_ce_dobj.h"
+#include "src/stage_kit/city/o_ce_dobj.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
@@ -15,8 +15,8 @@
 #include "src/effect/particlecore.h"
 #include "src/object/comobj.h"
 #include "src/object/comobj_land.h"
-#include "src/stg13_citychase/stg13.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/city_textures.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "src/world/set.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The board zones "BOARDCOL" and the guidance zones "GUIDANCE".
-#include "src/stg13_citychase/o_ce_zones.h"
+#include "src/stage_kit/city/o_ce_zones.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "src/core/angles.h"
@@ -8,7 +8,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "src/world/set.h"
 
 #include <cmath>

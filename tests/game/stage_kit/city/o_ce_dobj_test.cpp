@@ -5,8 +5,8 @@
 
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
-#include "src/stg13_citychase/o_ce_dobj.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/o_ce_dobj.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

@@ -2,7 +2,7 @@
 // its 90-frame round, and the nearness box that shows the sign.
 #include <gtest/gtest.h>
 
-#include "src/stg13_citychase/o_ce_signs.h"
+#include "src/stage_kit/city/o_ce_signs.h"
 
 namespace o_ce_signs_test {
 

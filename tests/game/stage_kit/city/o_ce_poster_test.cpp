@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "src/core/task.h"
-#include "src/stg13_citychase/o_ce_poster.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/o_ce_poster.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_ce_poster_test {

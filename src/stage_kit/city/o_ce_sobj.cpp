@@ -1,6 +1,6 @@
 // The city chase's jump ramps "TJUMPDAI", street trees "TREEST" and
 // "TREESTNB" and the board "BOARD".
-#include "src/stg13_citychase/o_ce_sobj.h"
+#include "src/stage_kit/city/o_ce_sobj.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_basic_model.h"
@@ -22,8 +22,8 @@
 #include "src/player/player.h"
 #include "src/stage_kit/harbour/stg10_lamps.h"
 #include "src/stage_kit/city/o_ce_hammer.h"
-#include "src/stg13_citychase/stg13.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/city_textures.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

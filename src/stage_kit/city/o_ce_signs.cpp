@@ -1,5 +1,5 @@
 // The arrow signs "SARROW", the backdrops "TRBACK" and the carriable "PIC".
-#include "src/stg13_citychase/o_ce_signs.h"
+#include "src/stage_kit/city/o_ce_signs.h"
 
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -12,8 +12,8 @@
 #include "src/effect/particlecore.h"
 #include "src/object/comobj.h"
 #include "src/object/comobj_physics.h"
-#include "src/stg13_citychase/stg13.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/city_textures.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "src/world/set.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // against the player's lead, the ram that throws player 1 forward, the
 // springs, wheels and wobble of its sections, and the crash at the end of
 // the course that leaves a solid wreck.
-#include "src/stg13_citychase/o_ce_truck.h"
+#include "src/stage_kit/city/o_ce_truck.h"
 
 #include "graphics/math/qz_geometry.h"
 #include "graphics/model/qz_model.h"
@@ -29,8 +29,8 @@
 #include "src/object/comobj.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg13_citychase/ce_courses.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/ce_courses.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
 

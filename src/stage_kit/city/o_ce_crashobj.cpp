@@ -1,5 +1,5 @@
 // The crash pieces "ObjectCrashObjExec".
-#include "src/stg13_citychase/o_ce_crashobj.h"
+#include "src/stage_kit/city/o_ce_crashobj.h"
 
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -10,7 +10,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/particlecore.h"
-#include "src/stg13_citychase/o_ce_dobj.h"
+#include "src/stage_kit/city/o_ce_dobj.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

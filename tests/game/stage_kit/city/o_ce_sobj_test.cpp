@@ -4,11 +4,11 @@
 
 #include "platform/memory/game_alloc.h"
 #include "src/core/player_slots.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "tests/game/player_fixture.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
-#include "src/stg13_citychase/o_ce_sobj.h"
+#include "src/stage_kit/city/o_ce_sobj.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 

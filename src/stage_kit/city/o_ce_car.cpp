@@ -1,6 +1,6 @@
 // The city chase's traffic: car managers, the driving and parked cars, the
 // push-out of players, the knocks that wreck a car and the truck's rams.
-#include "src/stg13_citychase/o_ce_car.h"
+#include "src/stage_kit/city/o_ce_car.h"
 
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
@@ -18,13 +18,13 @@
 #include "src/hud/score.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg13_citychase/ce_courses.h"
+#include "src/stage_kit/city/ce_courses.h"
 #include "src/stage_kit/city/ce_path.h"
-#include "src/stg13_citychase/o_ce_crashobj.h"
-#include "src/stg13_citychase/o_ce_dobj.h"
-#include "src/stg13_citychase/stg13.h"
-#include "src/stg13_citychase/o_ce_truck.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/o_ce_crashobj.h"
+#include "src/stage_kit/city/o_ce_dobj.h"
+#include "src/stage_kit/city/city_textures.h"
+#include "src/stage_kit/city/o_ce_truck.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
 

@@ -1,6 +1,6 @@
 // The city chase's music switch "ADXCHG", police siren "SE_PATCAR" and
 // wind-gust zones "SE_KAZE".
-#include "src/stg13_citychase/o_ce_sound.h"
+#include "src/stage_kit/city/o_ce_sound.h"
 
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
@@ -10,7 +10,7 @@
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
 #include "src/player/restart.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "src/world/set.h"
 
 const CeMusicCalls CeMusicDefault = {BgmStop, BgmSetName, BgmPlay};

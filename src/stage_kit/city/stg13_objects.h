@@ -1,6 +1,6 @@
-// Stage 13's own objects: the entry functions of its object-list rows (the
-// press and the iron bar, which other stages place too, are the city
-// family's: city_objects.h).
+// The city chase's own objects, placed by stage 13 and its two-player twin,
+// stage 52: the entry functions of their object-list rows (the press and the
+// iron bar, which other stages place too, are in city_objects.h).
 #pragma once
 
 struct Task;
