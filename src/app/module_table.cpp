@@ -32,6 +32,7 @@
 #include "src/stg45/stg45.h"
 #include "src/stg47/stg47.h"
 #include "src/stg48_DiredoVeza2P/stg48.h"
+#include "src/stg52/stg52.h"
 #include "src/stg54/stg54.h"
 #include "src/stg00_Test/stg00.h"
 #include "src/stg39_Mission2P/stg39.h"
@@ -134,7 +135,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg49", Stage49Prolog, NullTaskFunc},
     {"stg50", Stage50Prolog, NullTaskFunc},
     {"stg51", Stage51Prolog, NullTaskFunc},
-    // "stg52"
+    {"stg52", Stage52Prolog, NullTaskFunc},
     {"stg53", Stage53Prolog, NullTaskFunc},
     {"stg54", Stage54Prolog, NullTaskFunc},
     {"stg55", Stage55Prolog, NullTaskFunc},
