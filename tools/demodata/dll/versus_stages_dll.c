@@ -54,3 +54,11 @@ VERSUS_LAND(41);
 
 /* Stage 41's far scenery: a wide block of canyon wall. */
 PH_BOX(stg41_far, 0xFF905838u, 200, -100, 150, 40);
+
+VERSUS_LAND(52);
+
+/* Stage 52's backdrop about the camera: a two-sided sky box of meshes, with
+ * the land pictures as its texture list. */
+PH_MESH_BOX(stg52_bg_sky, 0xFF90A8C0u, 3000, -3000, 3000, 3000);
+EXPORT DemoObject stg52_bg_object = {0x14, &stg52_bg_sky, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+PH_TEXLIST(stg52_bg_texlist);
