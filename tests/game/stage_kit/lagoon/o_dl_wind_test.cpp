@@ -13,8 +13,8 @@
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
 #include "src/stage_kit/mine/ef_dl_mizugomi.h"
-#include "src/stg18_RidOzarid/o_dl_wind.h"
-#include "src/stg18_RidOzarid/stg18_objects.h"
+#include "src/stage_kit/lagoon/o_dl_wind.h"
+#include "src/stage_kit/lagoon/lagoon_objects.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace o_dl_wind_test {

@@ -7,9 +7,9 @@
 
 #include "src/core/task.h"
 #include "src/effect/ef_lensf.h"
-#include "src/stg18_RidOzarid/o_dl_scenery.h"
-#include "src/stg18_RidOzarid/stg18.h"
-#include "src/stg18_RidOzarid/stg18_objects.h"
+#include "src/stage_kit/lagoon/o_dl_scenery.h"
+#include "src/stage_kit/lagoon/lagoon_region.h"
+#include "src/stage_kit/lagoon/lagoon_objects.h"
 #include "src/world/land.h"
 
 namespace o_dl_lensf_test {

@@ -2,7 +2,7 @@
 // exactly on its spot; a standing one never moves; its animal by the nibble.
 #include <gtest/gtest.h>
 
-#include "src/stg18_RidOzarid/o_dl_cont.h"
+#include "src/stage_kit/lagoon/o_dl_cont.h"
 
 namespace o_dl_cont_test {
 

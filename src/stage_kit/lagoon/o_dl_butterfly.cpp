@@ -1,5 +1,5 @@
 // The lagoon's butterflies.
-#include "src/stg18_RidOzarid/o_dl_butterfly.h"
+#include "src/stage_kit/lagoon/o_dl_butterfly.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
-#include "src/stg18_RidOzarid/stg18_objects.h"
+#include "src/stage_kit/lagoon/lagoon_objects.h"
 #include "src/world/set.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "src/core/task.h"
-#include "src/stg18_RidOzarid/o_dl_fish.h"
-#include "src/stg18_RidOzarid/stg18_objects.h"
+#include "src/stage_kit/lagoon/o_dl_fish.h"
+#include "src/stage_kit/lagoon/lagoon_objects.h"
 
 namespace o_dl_fish_test {
 

@@ -1,5 +1,5 @@
 // The lagoon's container.
-#include "src/stg18_RidOzarid/o_dl_cont.h"
+#include "src/stage_kit/lagoon/o_dl_cont.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
@@ -17,7 +17,7 @@
 #include "src/player/pl_command.h"
 #include "src/player/pl_interact.h"
 #include "src/player/player.h"
-#include "src/stg18_RidOzarid/stg18_objects.h"
+#include "src/stage_kit/lagoon/lagoon_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

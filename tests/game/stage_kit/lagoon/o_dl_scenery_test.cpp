@@ -2,8 +2,8 @@
 // and the pool's rim solid only within 20.0 of player 1's height.
 #include <gtest/gtest.h>
 
-#include "src/stg18_RidOzarid/o_dl_plant.h"
-#include "src/stg18_RidOzarid/o_dl_scenery.h"
+#include "src/stage_kit/lagoon/o_dl_plant.h"
+#include "src/stage_kit/lagoon/o_dl_scenery.h"
 
 namespace o_dl_scenery_test {
 

@@ -1,5 +1,5 @@
 // The lagoon's scenery.
-#include "src/stg18_RidOzarid/o_dl_scenery.h"
+#include "src/stage_kit/lagoon/o_dl_scenery.h"
 
 #include <cmath>
 
@@ -19,8 +19,8 @@
 #include "src/player/pl_command.h"
 #include "src/stage_kit/city/o_ce_hammer.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg18_RidOzarid/o_dl_plant.h"
-#include "src/stg18_RidOzarid/stg18_objects.h"
+#include "src/stage_kit/lagoon/o_dl_plant.h"
+#include "src/stage_kit/lagoon/lagoon_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

@@ -11,7 +11,7 @@
 #include "src/core/task.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
-#include "src/stg18_RidOzarid/o_dl_warp.h"
+#include "src/stage_kit/lagoon/o_dl_warp.h"
 
 namespace o_dl_warp_test {
 

@@ -1,5 +1,5 @@
 // The lagoon's fish school.
-#include "src/stg18_RidOzarid/o_dl_fish.h"
+#include "src/stage_kit/lagoon/o_dl_fish.h"
 
 #include <cmath>
 
@@ -13,7 +13,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
-#include "src/stg18_RidOzarid/stg18_objects.h"
+#include "src/stage_kit/lagoon/lagoon_objects.h"
 #include "src/world/set.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The lagoon's warp holes, pots and splash.
-#include "src/stg18_RidOzarid/o_dl_warp.h"
+#include "src/stage_kit/lagoon/o_dl_warp.h"
 
 #include <cstdio>
 
@@ -28,7 +28,7 @@
 #include "src/stage_kit/sand/throwable_pot.h"
 #include "src/stage_kit/sand/warp_hole.h"
 #include "src/stage_kit/sand/warp_step.h"
-#include "src/stg18_RidOzarid/stg18_objects.h"
+#include "src/stage_kit/lagoon/lagoon_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

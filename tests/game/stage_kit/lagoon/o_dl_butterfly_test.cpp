@@ -8,7 +8,7 @@
 
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/stg18_RidOzarid/o_dl_butterfly.h"
+#include "src/stage_kit/lagoon/o_dl_butterfly.h"
 
 namespace o_dl_butterfly_test {
 

@@ -3,7 +3,7 @@
 // sway steps and wraps; the palm's reach.
 #include <gtest/gtest.h>
 
-#include "src/stg18_RidOzarid/o_dl_plant.h"
+#include "src/stage_kit/lagoon/o_dl_plant.h"
 
 namespace o_dl_plant_test {
 

@@ -1,5 +1,5 @@
 // The lagoon's plants.
-#include "src/stg18_RidOzarid/o_dl_plant.h"
+#include "src/stage_kit/lagoon/o_dl_plant.h"
 
 #include <cmath>
 
@@ -18,7 +18,7 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stage_module/boss_services.h"
-#include "src/stg18_RidOzarid/stg18_objects.h"
+#include "src/stage_kit/lagoon/lagoon_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

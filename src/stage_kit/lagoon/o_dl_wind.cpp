@@ -1,5 +1,5 @@
 // The lagoon's upward current and its side stream.
-#include "src/stg18_RidOzarid/o_dl_wind.h"
+#include "src/stage_kit/lagoon/o_dl_wind.h"
 
 #include <cmath>
 
@@ -24,8 +24,8 @@
 #include "src/stage_kit/mine/suimen.h"
 #include "src/stage_kit/sand/wind_lift.h"
 #include "src/stage_kit/mine/ef_dl_mizugomi.h"
-#include "src/stg18_RidOzarid/stg18.h"
-#include "src/stg18_RidOzarid/stg18_objects.h"
+#include "src/stage_kit/lagoon/lagoon_region.h"
+#include "src/stage_kit/lagoon/lagoon_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
