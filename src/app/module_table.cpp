@@ -30,6 +30,7 @@
 #include "src/stg23_DiredoVeza/stg23.h"
 #include "src/stg41_ReviRivide2P/stg41.h"
 #include "src/stg45/stg45.h"
+#include "src/stg46_RidOzarid2P/stg46.h"
 #include "src/stg47/stg47.h"
 #include "src/stg48_DiredoVeza2P/stg48.h"
 #include "src/stg52/stg52.h"
@@ -129,7 +130,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg43", Stage43Prolog, NullTaskFunc},
     {"stg44", Stage44Prolog, NullTaskFunc},
     {"stg45", Stage45Prolog, NullTaskFunc},
-    // "stg46"
+    {"stg46", Stage46Prolog, NullTaskFunc},
     {"stg47", Stage47Prolog, NullTaskFunc},
     {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},

@@ -65,8 +65,7 @@ void ButterflyStep(ButterflyNode* node) {
     node->position = p;
 }
 
-void Butterfly(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
+void ButterflyFlockStart(Task* task, float sizeMin, float sizeSpan) {
     task->exec = ButterflyExec;
     task->displaySorted = ButterflyDisplay;
     task->destructor = ButterflyFree;
@@ -78,7 +77,7 @@ void Butterfly(Task* task) {
         node->kind = static_cast<std::int32_t>(Rand01() * 3.0f);
         node->phase = static_cast<std::int32_t>(Rand01() * 65536.0f);
         node->position = e->pos;
-        node->scale = 1.0f + Rand01() * 0.25f;
+        node->scale = sizeMin + Rand01() * sizeSpan;
         node->radialFrequency = 32 + static_cast<std::int32_t>(Rand01() * 16.0f);
         node->pitchFrequency = OddNegated(48 + static_cast<std::int32_t>(Rand01() * 48.0f));
         node->yawFrequency = OddNegated(48 + static_cast<std::int32_t>(Rand01() * 48.0f));
@@ -87,6 +86,11 @@ void Butterfly(Task* task) {
         if (node->next) node->next->previous = node;
         task->work4 = node;
     }
+}
+
+void Butterfly(Task* task) {
+    if (ClipObjectByPlacementRange(task)) return;
+    ButterflyFlockStart(task, 1.0f, 0.25f);
 }
 
 void ButterflyExec(Task* task) {

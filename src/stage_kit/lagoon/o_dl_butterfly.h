@@ -31,6 +31,11 @@ qzVector ButterflyOffset(const ButterflyNode& node, std::uint32_t t, std::int32_
 // The wing frame (0 to 2) of a butterfly with `phase` at `frame`.
 int ButterflyWingFrame(std::int32_t phase, std::uint32_t frame);
 
+// Installs the flock's exec, display and destructor and makes as many
+// butterflies as the entity's rotation z (none below 1), each of size
+// sizeMin plus up to sizeSpan.
+void ButterflyFlockStart(Task* task, float sizeMin, float sizeSpan);
+
 void ButterflyExec(Task* task);
 void ButterflyDisplay(Task* task);
 void ButterflyFree(Task* task);
