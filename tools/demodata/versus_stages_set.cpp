@@ -24,6 +24,7 @@ struct VersusSet {
     const char* music;                  // the battle track, null: none
     float params = 0.0f;                // the placed objects' first two parameters
     const char* landMap = nullptr;      // the value-map picture, null: none
+    std::vector<SetRow> special = {};   // rows that need their own rotation or parameters
 };
 
 const std::vector<VersusSet>& Sets() {
@@ -40,6 +41,19 @@ const std::vector<VersusSet>& Sets() {
         {52, {96, 59, 60, 61, 62, 63, 65, 66, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 86, 87, 88, 89,
               92, 94, 95, 97, 98, 99, 101},
          "stg52_fog.bin", nullptr, nullptr, "se_ac_dtr", "btl_ce.adx", 1.0f, "short2p_city.BMP"},
+        // The lagoon's music, fog and hints are stage 18's files.
+        {46, {66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 78, 80, 85, 86, 87, 97, 98}, nullptr, nullptr, "bh0046",
+         "se_ac_dl", nullptr, 0.0f, nullptr,
+         // Three hiding places for the hunt's pieces (ids 0 to 2), two flocks
+         // of three by the start (swing 0x800, radius 10), a fish school and a
+         // current of radius 30, 100 high.
+         {{15, {0, 0, 0}, {150.0f, 10.0f, 60.0f}, {0.0f, 0.0f, 0.0f}},
+          {15, {1, 0, 0}, {170.0f, 10.0f, -60.0f}, {0.0f, 0.0f, 0.0f}},
+          {15, {2, 0, 0}, {190.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+          {82, {0x800, 0, 3}, {40.0f, 20.0f, 40.0f}, {10.0f, 0.0f, 0.0f}},
+          {99, {0x800, 0, 3}, {40.0f, 20.0f, -40.0f}, {10.0f, 0.0f, 0.0f}},
+          {81, {0, 0, 5}, {-60.0f, 20.0f, 40.0f}, {20.0f, 10.0f, 20.0f}},
+          {62, {1, 0, 0}, {-60.0f, 0.0f, 0.0f}, {30.0f, 100.0f, 30.0f}}}},
     };
     return sets;
 }
@@ -77,6 +91,7 @@ std::vector<SetRow> VersusStageRows(int stage) {
         rows.push_back(Row(id, -40.0f + 25.0f * static_cast<float>(n / 2), 0.0f, (n % 2) ? -100.0f : 100.0f, set->params));
         ++n;
     }
+    rows.insert(rows.end(), set->special.begin(), set->special.end());
     return rows;
 }
 
