@@ -30,8 +30,10 @@
 #include "src/stg23_DiredoVeza/stg23.h"
 #include "src/stg41_ReviRivide2P/stg41.h"
 #include "src/stg45/stg45.h"
+#include "src/stg46_RidOzarid2P/stg46.h"
 #include "src/stg47/stg47.h"
 #include "src/stg48_DiredoVeza2P/stg48.h"
+#include "src/stg52/stg52.h"
 #include "src/stg54/stg54.h"
 #include "src/stg00_Test/stg00.h"
 #include "src/stg39_Mission2P/stg39.h"
@@ -128,13 +130,13 @@ const ModuleEntry ModuleTable[] = {
     {"stg43", Stage43Prolog, NullTaskFunc},
     {"stg44", Stage44Prolog, NullTaskFunc},
     {"stg45", Stage45Prolog, NullTaskFunc},
-    // "stg46"
+    {"stg46", Stage46Prolog, NullTaskFunc},
     {"stg47", Stage47Prolog, NullTaskFunc},
     {"stg48", Stage48Prolog, NullTaskFunc},
     {"stg49", Stage49Prolog, NullTaskFunc},
     {"stg50", Stage50Prolog, NullTaskFunc},
     {"stg51", Stage51Prolog, NullTaskFunc},
-    // "stg52"
+    {"stg52", Stage52Prolog, NullTaskFunc},
     {"stg53", Stage53Prolog, NullTaskFunc},
     {"stg54", Stage54Prolog, NullTaskFunc},
     {"stg55", Stage55Prolog, NullTaskFunc},

@@ -22,7 +22,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stg13_citychase/ce_courses.h"
+#include "src/stage_kit/city/ce_courses.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"

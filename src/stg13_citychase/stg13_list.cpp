@@ -45,7 +45,7 @@
 #include "src/object/o_vobikey.h"
 #include "src/object/stage_object_services.h"
 #include "src/stage_kit/city/city_objects.h"
-#include "src/stg13_citychase/stg13_objects.h"
+#include "src/stage_kit/city/stg13_objects.h"
 #include "src/world/set.h"
 
 namespace {

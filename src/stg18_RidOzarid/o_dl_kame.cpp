@@ -23,7 +23,7 @@
 #include "src/core/vibration.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/stg18_RidOzarid/o_dl_warp.h"
+#include "src/stage_kit/lagoon/o_dl_warp.h"
 #include "src/stg18_RidOzarid/stg18.h"
 #include "src/stg18_RidOzarid/stg18_objects.h"
 #include "src/world/enemy_work.h"

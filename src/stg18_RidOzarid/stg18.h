@@ -7,6 +7,8 @@
 #pragma once
 #include <cstdint>
 
+#include "src/stage_kit/lagoon/lagoon_region.h"
+
 struct ModuleDescriptor;
 struct ObjectList;
 struct StageMotionRow;
@@ -25,24 +27,6 @@ void Stage18StartBackground(Task* task);
 
 // --- Regions and water levels ---
 
-inline constexpr std::uint32_t kStage18RegionBeach = 0x2;
-inline constexpr std::uint32_t kStage18RegionPier = 0x400;
-inline constexpr std::uint32_t kStage18RegionWest = 0x800;
-inline constexpr std::uint32_t kStage18RegionEast = 0x1000;
-inline constexpr std::uint32_t kStage18RegionShore = 0x100000;
-inline constexpr std::uint32_t kStage18RegionLagoon = 0x200000;
-inline constexpr std::uint32_t kStage18RegionPool = 0x400000;
-
-// The region of a position (the first rule that holds gives the code).
-std::uint32_t Stage18RegionAt(float x, float y, float z);
-// The region of camera `camera` (0 when the camera does not exist).
-std::uint32_t Stage18RegionOfCamera(int camera);
-// The water height of a region; 0.0 for a code outside the seven.
-float Stage18RegionWaterLevel(std::uint32_t region);
-float Stage18WaterLevel(int camera);
-// Writes the camera's region into camera 0's view mask (index 0), camera
-// 1's (index 1) or `mask` (any other index; nothing when null).
-void Stage18ViewMaskUpdate(int camera, std::uint32_t* mask);
 // The exec of "BgClip": camera 0's view mask follows its region each frame.
 void Stage18ViewMaskExec(Task* task);
 

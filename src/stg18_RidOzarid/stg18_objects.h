@@ -1,29 +1,9 @@
-// Stage 18's own objects: the entry functions of its object-list rows. The
-// debris task the module starts is the mine family's (ef_dl_mizugomi.h).
+// Stage 18's own objects: the entry functions of its object-list rows (the
+// lagoon's, which its two-player twin places too, are in lagoon_objects.h).
+// The debris task the module starts is the mine family's (ef_dl_mizugomi.h).
 #pragma once
+#include "src/stage_kit/lagoon/lagoon_objects.h"
 
 struct Task;
 
-void Kame(Task* task);      // KAME
-void LagoonWind(Task* task); // WIND
-void SideWind(Task* task);  // SIDEWIND
-void Plant2(Task* task);    // PLANT2
-void Plant3(Task* task);    // PLANT3
-void Pool(Task* task);      // POOL
-void Warp(Task* task);      // WARP and WARP_N
-void Canoe(Task* task);     // CANOE
-void Palm(Task* task);      // PALM
-void Sasa(Task* task);      // SASA
-void Leaf(Task* task);      // LEAF
-void Flower(Task* task);    // FLOWER
-void Chin(Task* task);      // CHIN
-void Chin2(Task* task);     // CHIN2
-void Chin3(Task* task);     // CHIN3
-void Tsubo(Task* task);     // TSUBO
-void MiniTsubo(Task* task); // MINITSUBO
-void Fish(Task* task);      // FISH
-void Butterfly(Task* task); // BUTTERFLY
-void Stake(Task* task);     // STAKE
-void Shelf(Task* task);     // SHELF
-void DlCont(Task* task);    // DLCONT
-void EfLensF0(Task* task);  // EFLENSF0
+void Kame(Task* task); // KAME

@@ -39,53 +39,6 @@ constexpr int kAmbienceVolume = -20;
 
 } // namespace
 
-// --- Regions ---
-
-std::uint32_t Stage18RegionAt(float x, float y, float z) {
-    if (z < 460.0f) return x > 610.0f ? kStage18RegionShore : kStage18RegionBeach;
-    if (x < -250.0f) return kStage18RegionWest;
-    if (x > 750.0f) return kStage18RegionEast;
-    if (x < 137.0f && z < 1100.0f) return kStage18RegionLagoon;
-    if (y < 120.0f) return kStage18RegionLagoon;
-    if (x > 137.0f && x < 263.0f && z < 1453.0f && (z < 1200.0f || y < 190.0f)) return kStage18RegionPool;
-    return kStage18RegionPier;
-}
-
-std::uint32_t Stage18RegionOfCamera(int camera) {
-    const CameraView* view = CameraOf(camera);
-    if (!view) return 0;
-    return Stage18RegionAt(view->position.x, view->position.y, view->position.z);
-}
-
-float Stage18RegionWaterLevel(std::uint32_t region) {
-    switch (region) {
-    case kStage18RegionPier:
-    case kStage18RegionLagoon:
-    case kStage18RegionPool: return 180.0f;
-    case kStage18RegionWest:
-    case kStage18RegionEast: return 245.0f;
-    default: return 0.0f;
-    }
-}
-
-float Stage18WaterLevel(int camera) { return Stage18RegionWaterLevel(Stage18RegionOfCamera(camera)); }
-
-void Stage18ViewMaskUpdate(int camera, std::uint32_t* mask) {
-    const std::uint32_t code = Stage18RegionOfCamera(camera);
-    switch (code) {
-    case kStage18RegionBeach:
-    case kStage18RegionPier:
-    case kStage18RegionWest:
-    case kStage18RegionEast:
-    case kStage18RegionShore:
-    case kStage18RegionLagoon:
-    case kStage18RegionPool: break;
-    default: return;
-    }
-    if (camera == 0 || camera == 1) LandViewMask[camera] = code;
-    else if (mask) *mask = code;
-}
-
 // The task's own pointer is not a camera index: the exec names camera 0.
 void Stage18ViewMaskExec(Task*) { Stage18ViewMaskUpdate(0, nullptr); }
 

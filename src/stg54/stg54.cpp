@@ -4,6 +4,7 @@
 #include "src/stg54/stg54.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
@@ -12,6 +13,7 @@
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
 #include "src/camera/camera.h"
+#include "src/camera/camera_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
 #include "src/core/data_library.h"
@@ -59,24 +61,12 @@ constexpr SeBankEntry kSounds[kSoundRows] = {E(0), E(1), E(2),  E(3),  E(4),  E(
                                              E(8), E(9), E(10), E(11), E(12), E(13), E(14)};
 const SeBankTable kSoundTable = {kSoundRows, {0, 0, 0}, kSounds};
 
-// The five paths are the stage's data; none are built into the program.
-const PathRecord* const kPaths[] = {nullptr};
+const PathRecord* const kNoPaths[] = {nullptr};
 constexpr std::uint32_t kFallZoneFlags = 0x0803FFFFu;
 constexpr int kKillZones = 21;
 KillZoneEntry g_killZones[kKillZones + 1];
 constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel};
 
-// The invisible walls: two tall ones and two short ones.
-struct Wall {
-    qzVector at;
-    float a, b, c;
-};
-constexpr Wall kWalls[4] = {
-    {{9845.0f, -29000.0f, 13080.0f}, 15.0f, 8000.0f, 1500.0f},
-    {{9845.0f, -29000.0f, 9560.0f}, 15.0f, 8000.0f, 1500.0f},
-    {{9845.0f, -23500.0f, 11320.0f}, 15.0f, 4000.0f, 275.0f},
-    {{9845.0f, -33070.0f, 11320.0f}, 15.0f, 4000.0f, 275.0f},
-};
 
 const char* const kChimneyFields[2] = {"stg54_chimneys0", "stg54_chimneys1"};
 
@@ -100,10 +90,9 @@ std::uint32_t CurrentMask() {
 const qzObject* Tree(const char* name) { return static_cast<const qzObject*>(DataLibGetSymbol(name)); }
 
 void ColiExec(Task* task) { CollisionListAdd(task); }
-void Stage54ColiRelease(Task*) {}
 
 void MakeWalls() {
-    for (const Wall& w : kWalls) {
+    for (const Stage54Wall& w : Stage54Walls) {
         Task* task = TaskCreateWithWork(kTaskEntity, 1, ColiExec, "ColiExec");
         if (!task) continue;
         task->destructor = Stage54ColiRelease;
@@ -113,10 +102,11 @@ void MakeWalls() {
         shape.contact = 0x77;
         shape.damage = 0x0C;
         shape.flags = 0x2000;
-        shape.a = w.a;
-        shape.b = w.b;
-        shape.c = w.c;
+        shape.a = w.half.x;
+        shape.b = w.half.y;
+        shape.c = w.half.z;
         CollisionInit(task, &shape, 1, 4);
+        Stage54ColiCameraBox(task);
     }
 }
 
@@ -126,6 +116,38 @@ void FogSwitch(std::uint8_t on) {
 }
 
 } // namespace
+
+const Stage54Wall Stage54Walls[kStage54Walls] = {
+    {{9845.0f, -29000.0f, 13080.0f}, {15.0f, 8000.0f, 1500.0f}},
+    {{9845.0f, -29000.0f, 9560.0f}, {15.0f, 8000.0f, 1500.0f}},
+    {{9845.0f, -23500.0f, 11320.0f}, {15.0f, 4000.0f, 275.0f}},
+    {{9845.0f, -33070.0f, 11320.0f}, {15.0f, 4000.0f, 275.0f}},
+};
+
+void Stage54ColiCameraBox(Task* task) {
+    if (!task || !task->entity) return;
+    const EntityData* e = task->entity;
+    const CollisionInfo* info = e->colli;
+    if (!info || info->shapeCount < 1 || !info->shapes) return;
+    const CollisionShape& shape = info->shapes[0];
+    const qzVector half = {shape.a, shape.b, shape.c};
+    std::int32_t record[10] = {kRegionBox};
+    std::memcpy(&record[1], &e->pos, sizeof e->pos);
+    std::memcpy(&record[7], &half, sizeof half);
+    task->work4 = CameraCollisionAdd(record);
+}
+
+// The region lies in the camera areas, not in a block of the task's own: it
+// is handed back and the slot cleared before the task's slots are freed.
+void Stage54ColiRelease(Task* task) {
+    if (auto* region = static_cast<CameraRegionRecord*>(task->work4)) region->mode = kCamNone;
+    task->work4 = nullptr;
+}
+
+const PathRecord* const* Stage54Paths() {
+    const auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg54_paths"));
+    return list ? list : kNoPaths;
+}
 
 const LandTable* Stage54LandCopy(const LandTable* table, LandTable* copy) {
     if (!table) return nullptr;
@@ -168,7 +190,7 @@ void Stage54Load() {
     StageVectorSet(0.0f, 1.0f, 0.0f);
     Run(Services().lightDefaults, &kLightA, &kLightB);
     Run(Services().lightFileLoad, "stg54_light.bin");
-    Run(Services().paths, kPaths);
+    Run(Services().paths, Stage54Paths());
     if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec")) {
         bg->display = Stage54BgDisplay;
         bg->displayAfterSorted = Stage54BgLateDisplay;

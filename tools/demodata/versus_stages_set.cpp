@@ -22,6 +22,9 @@ struct VersusSet {
     const char* hintBox;                // null: none
     const char* bank;                   // the sound bank's folder
     const char* music;                  // the battle track, null: none
+    float params = 0.0f;                // the placed objects' first two parameters
+    const char* landMap = nullptr;      // the value-map picture, null: none
+    std::vector<SetRow> special = {};   // rows that need their own rotation or parameters
 };
 
 const std::vector<VersusSet>& Sets() {
@@ -34,6 +37,23 @@ const std::vector<VersusSet>& Sets() {
         {41, {53, 58, 59, 63, 64, 65, 66, 67, 68, 69, 70, 72, 74, 83}, "stg41_fog.bin", "eh0041", "bh0041", "se_ac_wc",
          "w_canyon.adx"},
         {45, {35, 36, 37, 38, 39, 40, 41, 42, 43, 44}, nullptr, nullptr, nullptr, "se_ac_so", "btl_so.adx"},
+        // The near car manager (row 96) starts within 300 of a player: it stands first.
+        {52, {96, 59, 60, 61, 62, 63, 65, 66, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 86, 87, 88, 89,
+              92, 94, 95, 97, 98, 99, 101},
+         "stg52_fog.bin", nullptr, nullptr, "se_ac_dtr", "btl_ce.adx", 1.0f, "short2p_city.BMP"},
+        // The lagoon's music, fog and hints are stage 18's files.
+        {46, {66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 78, 80, 85, 86, 87, 97, 98}, nullptr, nullptr, "bh0046",
+         "se_ac_dl", nullptr, 0.0f, nullptr,
+         // Three hiding places for the hunt's pieces (ids 0 to 2), two flocks
+         // of three by the start (swing 0x800, radius 10), a fish school and a
+         // current of radius 30, 100 high.
+         {{15, {0, 0, 0}, {150.0f, 10.0f, 60.0f}, {0.0f, 0.0f, 0.0f}},
+          {15, {1, 0, 0}, {170.0f, 10.0f, -60.0f}, {0.0f, 0.0f, 0.0f}},
+          {15, {2, 0, 0}, {190.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+          {82, {0x800, 0, 3}, {40.0f, 20.0f, 40.0f}, {10.0f, 0.0f, 0.0f}},
+          {99, {0x800, 0, 3}, {40.0f, 20.0f, -40.0f}, {10.0f, 0.0f, 0.0f}},
+          {81, {0, 0, 5}, {-60.0f, 20.0f, 40.0f}, {20.0f, 10.0f, 20.0f}},
+          {62, {1, 0, 0}, {-60.0f, 0.0f, 0.0f}, {30.0f, 100.0f, 30.0f}}}},
     };
     return sets;
 }
@@ -44,8 +64,8 @@ const VersusSet* SetOf(int stage) {
     return nullptr;
 }
 
-SetRow Row(std::uint16_t id, float x, float y, float z, float p2 = 0.0f) {
-    return {id, {0, 0, 0}, {x, y, z}, {0.0f, 0.0f, p2}};
+SetRow Row(std::uint16_t id, float x, float y, float z, float p01 = 0.0f) {
+    return {id, {0, 0, 0}, {x, y, z}, {p01, p01, 0.0f}};
 }
 
 std::string Name(const char* form, int stage) {
@@ -68,9 +88,10 @@ std::vector<SetRow> VersusStageRows(int stage) {
     std::vector<SetRow> rows = {Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 20.0f)};
     int n = 0;
     for (const std::uint16_t id : set->objects) {
-        rows.push_back(Row(id, -40.0f + 25.0f * static_cast<float>(n / 2), 0.0f, (n % 2) ? -100.0f : 100.0f));
+        rows.push_back(Row(id, -40.0f + 25.0f * static_cast<float>(n / 2), 0.0f, (n % 2) ? -100.0f : 100.0f, set->params));
         ++n;
     }
+    rows.insert(rows.end(), set->special.begin(), set->special.end());
     return rows;
 }
 
@@ -91,6 +112,9 @@ bool WriteVersusStageFiles(const std::string& gdRoot) {
             ok = ok && WriteFile(gdRoot + Name(form, n) + "_s.bin", SetFile(VersusStageRows(n))) &&
                  WriteFile(gdRoot + Name(form, n) + "_u.bin", SetFile(extra));
         if (s.fog) ok = ok && WriteFile(gdRoot + s.fog, FogFile(DemoFog()));
+        // Black and yellow: no value and the map's first class.
+        if (s.landMap)
+            ok = ok && WriteFile(gdRoot + s.landMap, PaletteBmpFile({0, 0, 1, 1, 0, 0, 1, 1}, 4, 2, 8, {0x000000, 0xFFFF00}));
         static const char kLetters[] = "jefsgi";
         for (const char* l = kLetters; ok && *l; ++l) {
             const std::string suffix = std::string(1, *l) + ".prs";

@@ -54,3 +54,19 @@ VERSUS_LAND(41);
 
 /* Stage 41's far scenery: a wide block of canyon wall. */
 PH_BOX(stg41_far, 0xFF905838u, 200, -100, 150, 40);
+
+VERSUS_LAND(52);
+
+/* Stage 52's backdrop about the camera: a two-sided sky box of meshes, with
+ * the land pictures as its texture list. */
+PH_MESH_BOX(stg52_bg_sky, 0xFF90A8C0u, 3000, -3000, 3000, 3000);
+EXPORT DemoObject stg52_bg_object = {0x14, &stg52_bg_sky, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+PH_TEXLIST(stg52_bg_texlist);
+
+VERSUS_LAND(46);
+
+/* Stage 46's light beam: a thin pale shaft along z; the far island behind
+ * the lagoon as a low green block. */
+PH_BOX(dl2_lighting, 0x80FFF0C0u, 2, 0, 2, 40);
+PH_TEXLIST(dl2_lighting_texlist);
+PH_BOX(stg46_bg2_far, 0xFF407040u, 120, -20, 40, 60);

@@ -1,0 +1,62 @@
+// Stage 52, the city streets battle, played by two players: entered through the
+// game-mode machine in two-player mode with the two heroes
+// run, jump and attack for 600 frames on the recording device,
+// left again; then a few frames on the OpenGL device for a picture of the
+// stage ("stage_52.png" in the build folder).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "src/core/game_state.h"
+#include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/stage_run_rig.h"
+
+namespace {
+
+std::unique_ptr<testsupport::StageRunRig> Stage52Rig(platform::gpu::Backend backend) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend);
+    return rig->started() ? std::move(rig) : nullptr;
+}
+
+TEST(Stage52Run, TwoPlayersEveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
+    auto rig = Stage52Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::uint8_t modeBefore = TwoPlayerMode;
+    testsupport::StageRunReport runs[2];
+    for (testsupport::StageRunReport& run : runs)
+        run = rig->RunTwoPlayer(52, kCharVexon, kCharUmbrix, testsupport::kStageRunScript, testsupport::kStageRunFrames);
+    const testsupport::StageRunReport& run = runs[1];
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.frames, testsupport::kStageRunFrames);
+    EXPECT_EQ(run.players, 2);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_EQ(run.gameBlocksLeft, 0);
+    EXPECT_EQ(run.lowBlocksLeft, 0);
+    EXPECT_FALSE(run.placed.empty());
+    for (const int type : run.placed) EXPECT_TRUE(run.started.count(type)) << "object type " << type << " never started";
+    EXPECT_GT(run.state.steps, 0u);
+    EXPECT_GE(testsupport::PlayerTravel(run), testsupport::kStageRunMinTravel);
+    EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
+    EXPECT_EQ(runs[0].started, run.started);
+    EXPECT_EQ(runs[0].errors, 0);
+    EXPECT_EQ(TwoPlayerMode, modeBefore);
+}
+
+TEST(Stage52Run, PictureOnTheOpenGlDevice) {
+    auto rig = Stage52Rig(platform::gpu::Backend::OpenGL);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/stage_52.png";
+    std::filesystem::remove(picture);
+    const testsupport::StageRunReport run = rig->RunTwoPlayer(
+        52, kCharVexon, kCharUmbrix, std::string(testsupport::kStageRunScript) + "120 shot " + picture + "\n", 125);
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+    // The character is not looked for in this picture: in two-player play a panel covers the middle of the
+    // screen at this frame.
+}
+
+} // namespace
