@@ -3,7 +3,8 @@
 // the race runs, player 1's kart is put on its last lap's end, the race
 // manager finishes it and shows the result screen, whose menu (confirmed at
 // once, on "leave") ends the stage through the end sequence; nothing is left
-// behind, and the same play twice ends the same.
+// behind, and the same play twice ends the same. On the OpenGL device both
+// players' halves of the screen show the course.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "src/core/task.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace {
@@ -95,7 +97,13 @@ TEST(KartRaceRun, PictureOnTheOpenGlDevice) {
         rig->RunTwoPlayer(71, kCharKitso, kCharSorla, "250 shot " + picture + "\n", 255);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
-    EXPECT_TRUE(std::filesystem::exists(picture));
+    const testsupport::PngPicture shot = testsupport::PngRead(picture);
+    ASSERT_TRUE(shot.ok) << picture;
+    // Each player's half shows the road under his camera, not only the HUD
+    // over black: the second view is drawn after the first view's HUD.
+    const int half = shot.height / 2;
+    EXPECT_GT(testsupport::PngLitShare(shot, 0, half), 0.4) << "player 1's half";
+    EXPECT_GT(testsupport::PngLitShare(shot, half, shot.height), 0.4) << "player 2's half";
 }
 
 } // namespace
