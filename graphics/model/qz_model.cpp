@@ -19,6 +19,10 @@ int qzModelHasAlpha;
 
 namespace {
 
+// The pixel programs' texture-combine selectors (pixel register 0).
+constexpr int kPixelModulate = 0;
+constexpr int kPixelColourOnly = 4;
+
 enum ParamType {
     kParamAttrFormat = 0,
     kParamAttrModes = 1,
@@ -167,15 +171,22 @@ void qzParamLightChannel(std::uint32_t value, std::uint32_t changed) {
 void qzMeshParamsApply(const qzMesh* mesh) {
     const auto* p = static_cast<const qzMeshParam*>(mesh->params.get());
     if (!p) return;
+    bool textured = false;
     for (std::uint32_t i = 0; i < mesh->paramCount; ++i) {
         const int type = p[i].type;
         if (type >= kQzMeshParamTypes) continue;
+        textured |= type == kParamTexture;
         const std::uint32_t v = p[i].value;
         const std::uint32_t changed = (v ^ qzMeshParams.last[type]) | qzMeshParams.changed[type];
         qzMeshParams.last[type] = v;
         qzMeshParams.changed[type] = 0;
         if (changed) Handle(type, v, changed);
     }
+    // The texture combine is the mesh's own: a mesh that binds no texture
+    // shows its colour alone, one that does modulates it by the texel. Left
+    // to whatever drew last (a HUD sprite between two split-screen views), an
+    // untextured mesh would sample a stale texture and come out black.
+    QXVPixelConstSet(0, textured ? kPixelModulate : kPixelColourOnly);
 }
 
 void qzVertexArraysSet(qzModel* model) {

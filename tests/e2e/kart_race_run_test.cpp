@@ -3,12 +3,15 @@
 // the race runs, player 1's kart is put on its last lap's end, the race
 // manager finishes it and shows the result screen, whose menu (confirmed at
 // once, on "leave") ends the stage through the end sequence; nothing is left
-// behind, and the same play twice ends the same.
+// behind, and the same play twice ends the same. On the OpenGL device both
+// players' halves of the screen show the course. The story race (stage 70)
+// runs through its time-extension gates to the end of the race.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/Cart/ModeMain/cart_gate.h"
 #include "src/Cart/ModeMain/cart_race_end.h"
@@ -17,6 +20,7 @@
 #include "src/core/task.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace {
@@ -95,7 +99,54 @@ TEST(KartRaceRun, PictureOnTheOpenGlDevice) {
         rig->RunTwoPlayer(71, kCharKitso, kCharSorla, "250 shot " + picture + "\n", 255);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
-    EXPECT_TRUE(std::filesystem::exists(picture));
+    const testsupport::PngPicture shot = testsupport::PngRead(picture);
+    ASSERT_TRUE(shot.ok) << picture;
+    // Each player's half shows the road under his camera, not only the HUD
+    // over black: the second view is drawn after the first view's HUD.
+    const int half = shot.height / 2;
+    EXPECT_GT(testsupport::PngLitShare(shot, 0, half), 0.4) << "player 1's half";
+    EXPECT_GT(testsupport::PngLitShare(shot, half, shot.height), 0.4) << "player 2's half";
+}
+
+// The story race (stage 70) driven with the accelerator held: no count-down,
+// the kart rolls in and runs down the course's straight; each of the three
+// time-extension gates on it adds its 10 seconds to the time left and a lap
+// (the next split), and the third ends the race.
+TEST(KartRaceRun, StoryRaceThroughItsTimeExtensionGates) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::Recording);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    struct Gate {
+        int frame = -1, laps = -1, gained = 0;
+    };
+    std::vector<Gate> gates;
+    int overAt = -1, heldFrames = 0, lastLeft = -1, lastLaps = 0;
+    rig->Watch([&](int frame) {
+        const CartCarWork* w = CartWorkOf(CartRacers[0]);
+        if (!w || CartRaceOver) {
+            if (overAt < 0 && CartRaceOver && w) overAt = frame;
+            return;
+        }
+        if (CartHoldStart) ++heldFrames;
+        if (lastLeft >= 0 && w->laps != lastLaps) gates.push_back({frame, w->laps, CartTimeLeft - lastLeft});
+        lastLeft = CartTimeLeft;
+        lastLaps = w->laps;
+    });
+    const testsupport::StageRunReport run = rig->Run(70, kCharSorla, "10 hold 300 A\n", 300);
+    rig->Watch(nullptr);
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_EQ(heldFrames, 0) << "the story race has no count-down";
+    ASSERT_EQ(gates.size(), 2u) << "two gates before the third one ends the race";
+    for (std::size_t i = 0; i < gates.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(gates[i].laps, static_cast<int>(i) + 1);
+        // 10 seconds added, less the frame that passed.
+        EXPECT_EQ(gates[i].gained, 10 * 60 - 1);
+    }
+    EXPECT_GT(gates[1].frame, gates[0].frame);
+    EXPECT_GT(overAt, gates[1].frame) << "the third gate ends the race";
+    EXPECT_LT(overAt, 300);
 }
 
 } // namespace

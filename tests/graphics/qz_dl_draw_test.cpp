@@ -294,6 +294,45 @@ TEST_F(DLDrawTest, ChunkStripsTakeEveryEnabledLightIntoTheirChannels) {
     qzLightEnableBits = savedBits;
 }
 
+TEST_F(DLDrawTest, EachMeshChoosesItsTextureCombineWhateverDrewBefore) {
+    // Pixel register 0 selects how the texel meets the colour: 0 modulate, 3
+    // replace, 4 the colour alone. A sprite or a shadow pass leaves any of
+    // them; a mesh that binds no texture still draws its colour alone, one
+    // that binds one modulates.
+    constexpr std::uint32_t kTexture = 0u;  // texture 0 of the list, stage 0
+    const qzMesh plain = Mesh({P(0, kPosFormat), P(1, kPosIndexed), P(5, 0xFF5A5A64u)});
+    const qzMesh textured = Mesh({P(0, kPosFormat), P(1, kPosIndexed), P(8, kTexture)});
+    struct Case {
+        const qzMesh* mesh;
+        int before;
+        float expected;
+    };
+    const Case cases[] = {
+        {&plain, 0, 4.0f}, {&plain, 3, 4.0f}, {&plain, 4, 4.0f},
+        {&textured, 0, 0.0f}, {&textured, 3, 0.0f}, {&textured, 4, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.mesh == &plain ? "plain" : "textured") << " after " << c.before);
+        QXVPixelConstSet(0, c.before);
+        qzModelDraw(Model({*c.mesh}, {}));
+        EXPECT_EQ(PixelReg(0)[0], c.expected);
+    }
+
+    // In one model the second mesh sends no texture again (the replay keeps
+    // it) yet still modulates; the plain mesh after it does not.
+    QXVPixelConstSet(0, 3);
+    StartRecording();
+    qzModelDraw(Model({textured, textured, plain}, {}));
+    std::vector<float> atDraws;
+    float selector = 3.0f;
+    for (const auto& call : rec()->Calls()) {
+        if (call.call == Call::SetPixelShaderConstantF && call.args[0] == 0 && !call.data.empty())
+            std::memcpy(&selector, call.data.data(), sizeof selector);
+        if (call.call == Call::DrawPrimitive || call.call == Call::DrawPrimitiveUP) atDraws.push_back(selector);
+    }
+    EXPECT_EQ(atDraws, (std::vector<float>{0.0f, 0.0f, 4.0f}));
+}
+
 TEST_F(DLDrawTest, ColourOverrideReplacesOrAddsToTheMaterialColour) {
     struct Case {
         std::uint32_t flags;
