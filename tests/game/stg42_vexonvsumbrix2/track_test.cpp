@@ -10,6 +10,7 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/player/pl_miss.h"
 #include "src/player/player.h"
 #include "src/stg42_vexonvsumbrix2/stg42.h"
 #include "src/world/land.h"
@@ -278,6 +279,48 @@ TEST_F(Stg42TrackTest, ThePlacedCourseRepeatsOnTheStagesOwnRowsOnly) {
     Stg42WrapSetEntries(kPlayer, nullptr);
     Stg42WrapSetEntries(kPlayer, own.data());
     EXPECT_EQ(ownRows[0].position[0], 600.0f) << "moved once, it stays";
+}
+
+TEST_F(Stg42TrackTest, PlayerOneBelowTheTrackIsMissedOnceWhileNeitherHeroIsFrozen) {
+    Task* p2 = AddPlayer(1, 1, {0.0f, 0.0f, 0.0f});
+    static const KillZoneEntry kNone[] = {{0, nullptr}};
+    struct Row {
+        const char* what;
+        float y;
+        bool rival;
+        std::uint16_t p2Flags;
+        bool missRunning;
+        bool missed;
+    } rows[] = {
+        {"100 below the track", -100.0f, true, 0, false, false},
+        {"just below it", -100.5f, true, 0, false, true},
+        {"a frozen rival", -150.0f, true, kPowerMissed, false, false},
+        {"no rival", -150.0f, false, 0, false, false},
+        {"a miss already running", -150.0f, true, 0, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(CreateKillPlayerFallingDownStageP(kNone), 1);
+        Task* zone = KillZoneTask;
+        ASSERT_NE(zone, nullptr);
+        if (r.missRunning) TaskCreateChild(0, NullTaskFunc, zone);
+        Task* const running = zone->firstChild;
+        PlayerWorks[0]->powerUpFlags = 0;
+        WorkOf(p2)->powerUpFlags = r.p2Flags;
+        PlayerEntities[1] = r.rival ? p2->entity : nullptr;
+        p1_->entity->pos.y = r.y;
+        Stg42Hook(nullptr);
+        EXPECT_EQ(zone->firstChild != running, r.missed);
+        if (r.missed) {
+            // The running miss holds off a second one.
+            Task* first = zone->firstChild;
+            Stg42Hook(nullptr);
+            EXPECT_EQ(zone->firstChild, first);
+            EXPECT_EQ(first->next, first) << "one miss task";
+        }
+        PlayerEntities[1] = p2->entity;
+        TaskDelete(zone);
+    }
 }
 
 } // namespace stg42_track_test
