@@ -69,6 +69,7 @@
 #include "src/stg44_Zozeviro/stg44.h"
 #include "src/stg53_RazidaDeda2P/stg53.h"
 #include "src/stg19_vexonvsumbrix/stg19.h"
+#include "src/stg42_vexonvsumbrix2/stg42.h"
 #include "src/BossGolem/golem_module.h"
 
 const ModuleEntry ModuleTable[] = {
@@ -126,7 +127,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg39", Stage39Prolog, NullTaskFunc},
     {"stg40", Stage40Prolog, NullTaskFunc},
     {"stg41", Stage41Prolog, NullTaskFunc},
-    // "stg42"
+    {"stg42", Stage42Prolog, NullTaskFunc},
     {"stg43", Stage43Prolog, NullTaskFunc},
     {"stg44", Stage44Prolog, NullTaskFunc},
     {"stg45", Stage45Prolog, NullTaskFunc},

@@ -33,6 +33,7 @@
 #include "tools/demodata/stage48_writer.h"
 #include "tools/demodata/stage57_writer.h"
 #include "tools/demodata/versus_stages_set.h"
+#include "tools/demodata/rival_stages_set.h"
 #include "tools/demodata/stage24_writer.h"
 #include "tools/demodata/stage27_writer.h"
 #include "tools/demodata/stage30_writer.h"
@@ -220,6 +221,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteHarbourBattleFiles(root)) return 1;
     if (!demodata::WriteHiddenBaseBattleFiles(root)) return 1;
     if (!demodata::WriteVersusStageFiles(root)) return 1;
+    if (!demodata::WriteRivalStageFiles(root)) return 1;
     if (!demodata::WriteHarbourStageFiles(root) || !demodata::WriteFactoryStageFiles(root) ||
         !demodata::WriteEngineRoomStageFiles(root)) {
         std::fprintf(stderr, "cannot write the harbour or the factory stage's files under %s\n", root.c_str());

@@ -589,3 +589,4 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "event_voices_dll.c"
 #include "versus_stages_dll.c"
 #include "cart_course_dll.c"
+#include "rival_stages_dll.c"
