@@ -29,6 +29,8 @@
 #include "src/player/stage_hooks.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/path.h"
+#include "src/enemy/enemy_data.h"
+#include "src/player/pathctrl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -417,8 +419,26 @@ void Energy(Task* task, LastBoss1Extra& x) {
     }
 }
 
-const PathRecord* const* MainPaths() { return static_cast<const PathRecord* const*>(StageSymbol("bl1_glide_paths")); }
-const PathRecord* const* BackPaths() { return static_cast<const PathRecord* const*>(StageSymbol("bl1_back_paths")); }
+// The glide paths of the module's data, ridden through the player layer's
+// path control: the two main paths (by facing) and the four above the back.
+PathRecord g_paths[6];
+const PathRecord* g_mainList[2];
+const PathRecord* g_backList[4];
+
+bool PathsLoad() {
+    static const char* const kNames[6] = {"bl1_glide_path_0", "bl1_glide_path_1", "bl1_back_path_0",
+                                          "bl1_back_path_1",  "bl1_back_path_2",  "bl1_back_path_3"};
+    for (int i = 0; i < 6; ++i) {
+        if (!EnemyFlightPathLoad(kNames[i], &g_paths[i])) return false;
+        g_paths[i].controller = PathRideControl;
+    }
+    g_mainList[0] = &g_paths[0];
+    g_mainList[1] = &g_paths[1];
+    for (int i = 0; i < 4; ++i) g_backList[i] = &g_paths[2 + i];
+    return true;
+}
+const PathRecord* const* MainPaths() { return PathsLoad() ? g_mainList : nullptr; }
+const PathRecord* const* BackPaths() { return PathsLoad() ? g_backList : nullptr; }
 
 void Glide(Task* task, LastBoss1Extra& x) {
     switch (x.m.step) {
