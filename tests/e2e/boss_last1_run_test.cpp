@@ -3,7 +3,7 @@
 // machine (its timers, power and the weak point's hit set from the test
 // where play would take minutes), the defeat and the stage clear that hands
 // on to the second phase; the same script played twice ends in the same
-// state; then a picture with the boss, the water and the arena in view
+// state; then a picture, once the intro is over, with the boss, the water and the arena in view
 // ("boss_last1.png" in the build folder).
 #include <gtest/gtest.h>
 
@@ -24,8 +24,9 @@ namespace {
 
 constexpr int kLast1Stage = 65;
 
-std::unique_ptr<testsupport::StageRunRig> Last1Rig(platform::gpu::Backend backend) {
-    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend);
+std::unique_ptr<testsupport::StageRunRig> Last1Rig(platform::gpu::Backend backend, int width = 160, int height = 120) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend,
+                                                          width, height);
     return rig->started() ? std::move(rig) : nullptr;
 }
 
@@ -151,11 +152,11 @@ TEST(BossLast1Run, ReachesEveryModeTheDefeatAndTheClearTwiceAlike) {
 }
 
 TEST(BossLast1Run, PictureOfTheArenaOnTheOpenGlDevice) {
-    auto rig = Last1Rig(platform::gpu::Backend::OpenGL);
+    auto rig = Last1Rig(platform::gpu::Backend::OpenGL, 480, 360);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_last1.png";
     std::filesystem::remove(picture);
-    const testsupport::StageRunReport run = rig->Run(kLast1Stage, kCharVexon, "30 press A\n200 shot " + picture + "\n", 205);
+    const testsupport::StageRunReport run = rig->Run(kLast1Stage, kCharVexon, "30 press A\n560 shot " + picture + "\n", 565);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
