@@ -1,0 +1,414 @@
+// The final boss's camera and body tasks: the boss camera's views, the weak
+// point, the feet, the neck's swing sound, the updraft and the back platform.
+#include "src/BossLast1/bl1_camera.h"
+
+#include "platform/crt/crt_rand.h"
+#include "platform/memory/game_alloc.h"
+#include "port/sound/se_manager.h"
+#include "src/BossLast1/boss_l1.h"
+#include "src/camera/camera.h"
+#include "src/camera/camera_work.h"
+#include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
+#include "src/effect/ef_particle.h"
+#include "src/player/camera_calls.h"
+#include "src/player/pl_command.h"
+#include "src/player/player.h"
+#include "src/stage_module/stage_services.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kFile = "bl1_camera";
+
+struct ViewRow {
+    int node; // -1 the arena centre
+    qzVector offset;
+};
+constexpr ViewRow kViewRows[6] = {
+    {-1, {0, 0, 0}}, {0, {0, 40, 0}}, {1, {0, 40, 0}}, {-1, {0, 0, 0}}, {2, {0, 0, 0}}, {5, {0, 40, 0}},
+};
+constexpr std::uint8_t kHoldHeight = 0x1;
+constexpr std::uint8_t kFollow = 0x4;
+constexpr std::uint8_t kPushOnce = 0x8;
+
+Task* g_updraft = nullptr;
+
+const EntityData* P() { return PlayerEntities[0]; }
+
+qzVector AnchorOf(const BL1CameraWork& w) {
+    const ViewRow& row = kViewRows[w.anchorRow];
+    const qzVector base = row.node < 0 ? qzVector{0.0f, 0.0f, 0.0f} : LastBoss1Nodes[row.node];
+    return {base.x + w.offset.x, base.y + w.offset.y, base.z + w.offset.z};
+}
+
+void SetView(BL1CameraWork& w, int view, int row, std::uint8_t flagsOn, float height) {
+    w.view = static_cast<std::uint8_t>(view);
+    if (row >= 0) {
+        w.anchorRow = row;
+        w.offset = kViewRows[row].offset;
+    }
+    w.flags |= flagsOn;
+    if (height >= 0.0f) w.viewHeight = height;
+    CameraSetAdjust(0, CameraGetTopLevel(0), 9);
+}
+
+// The camera motions of the intro, the orb attack and the defeat.
+void MotionView(BL1CameraWork& w, int view, const char* symbol) {
+    w.view = static_cast<std::uint8_t>(view);
+    w.anchorRow = 3;
+    w.offset = kViewRows[3].offset;
+    w.flags &= static_cast<std::uint8_t>(~(kHoldHeight | kFollow));
+    w.target = AnchorOf(w);
+    if (auto* motion = static_cast<const qzMotion*>(StageSymbol(symbol))) {
+        CameraMotionRecord r{};
+        r.step = 1.0f;
+        r.motion = motion;
+        r.flags = 1;
+        CameraSetMotion(0, &r);
+    }
+}
+
+void CameraExec(Task* task) {
+    BL1CameraWork* w = BL1CameraWorkOf(task);
+    const EntityData* p = P();
+    if (!w || !p) return;
+    const int mode = LastBoss1Mode();
+    if (mode != w->lastMode && mode != kBL1Pause && w->lastMode != kBL1Pause) {
+        if (w->lastMode == kBL1Intro) {
+            CameraMotionEnd(0);
+            SetView(*w, kBL1ViewNear, 1, kHoldHeight | kFollow, 20.0f);
+        }
+        if (w->lastMode == kBL1Orbs) CameraSetBossParams(0, 15.0f, 40.0f, 0.4f);
+        const int view = BL1CameraViewForMode(mode, BL1AngleDiffAbs(p->pos, LastBoss1Nodes[5]));
+        switch (view) {
+        case kBL1ViewIntro: MotionView(*w, view, "camera_bosslast1_intro"); break;
+        case kBL1ViewNear: SetView(*w, view, 1, kHoldHeight | kFollow, 20.0f); break;
+        case kBL1ViewFar: SetView(*w, view, 2, kHoldHeight | kFollow, 20.0f); break;
+        case kBL1ViewEnergy: SetView(*w, view, 1, kHoldHeight | kFollow, 20.0f); break;
+        case kBL1ViewGlide: SetView(*w, view, 5, kHoldHeight | kFollow, 20.0f); break;
+        case kBL1ViewHurt:
+            w->view = kBL1ViewHurt;
+            w->hurtTimer = 30;
+            break;
+        case kBL1ViewDefeat: MotionView(*w, view, "camera_bosslast1_defeat"); break;
+        default: break;
+        }
+    }
+    const bool kind7 = LastBoss1AttackKind() == 7;
+    switch (w->view) {
+    case kBL1ViewOrbLow:
+        if (!kind7 && p->pos.y > 130.0f) SetView(*w, kBL1ViewOrbHigh, 4, kHoldHeight, 130.0f);
+        break;
+    case kBL1ViewOrbHigh:
+        if (p->pos.y < 110.0f) {
+            if (kind7) w->flags |= kPushOnce;
+            else SetView(*w, kBL1ViewOrbLow, -1, kHoldHeight, 20.0f);
+        }
+        break;
+    case kBL1ViewGlide:
+        if (p->action == 71 || p->pos.y > 60.0f) SetView(*w, kBL1ViewGlideHigh, 4, kHoldHeight | kFollow, 160.0f);
+        break;
+    case kBL1ViewGlideHigh:
+        w->flags |= kPushOnce;
+        if (p->action != 71 && p->pos.y < 50.0f) SetView(*w, kBL1ViewGlide, 5, kHoldHeight | kFollow, 20.0f);
+        break;
+    case kBL1ViewHurt:
+        if (w->hurtTimer && --w->hurtTimer == 0) {
+            w->anchorRow = 1;
+            w->offset = kViewRows[1].offset;
+            w->flags = static_cast<std::uint8_t>((w->flags & ~kHoldHeight) | kFollow);
+            w->view = kBL1ViewNear;
+        }
+        break;
+    default: break;
+    }
+    if (w->flags & kFollow) {
+        const qzVector a = AnchorOf(*w);
+        if (w->flags & kPushOnce) {
+            const float dx = a.x - p->pos.x, dz = a.z - p->pos.z;
+            if (std::sqrt(dx * dx + dz * dz) >= 30.0f) w->target = {a.x + dx * 30.0f, a.y, a.z + dz * 30.0f};
+            w->flags &= static_cast<std::uint8_t>(~kPushOnce);
+        } else {
+            w->target = a;
+        }
+    }
+    if (w->flags & kHoldHeight) w->target.y = w->viewHeight;
+    w->lastMode = static_cast<std::uint8_t>(mode);
+}
+
+void CameraDestroy(Task* task) {
+    if (task->work4) GAME_FREE(task->work4, kFile);
+    task->work4 = nullptr;
+}
+
+// --- Weak point ---
+
+void WeakPointExec(Task* task) {
+    if (ClockStopped) return;
+    EntityData* e = task->entity;
+    CollisionShape* s = e->colli && e->colli->shapes ? &e->colli->shapes[0] : nullptr;
+    if (e->mode == 0) {
+        if (CollisionWasDamaged(task) && CollisionHitByPlayerTask(task)) {
+            if (s) s->damage = static_cast<std::uint8_t>((s->damage & ~0x3u & ~0xCu) | 0xC);
+            e->mode = 1;
+        } else {
+            e->flags &= static_cast<std::uint16_t>(~0x4u);
+        }
+        if (s) s->damage = static_cast<std::uint8_t>((s->damage & ~0x3u) | (e->mode == 0 && LastBoss1AttackKind() != 7 ? 1 : 0));
+        e->rot.x += 0x200;
+    } else {
+        const int mode = LastBoss1Mode();
+        if (mode != kBL1Hurt && mode != kBL1Defeat) {
+            if (s) s->damage = static_cast<std::uint8_t>((s->damage & ~0xFu) | 0x1);
+            e->flags &= static_cast<std::uint16_t>(~0x4u);
+            e->mode = 0;
+        }
+        if (qzSinAng(e->rot.x) > -0.2f) e->rot.x += 0x200;
+        if (StageFrameCounter % 5 != 0) {
+            using platform::crt::Rand01;
+            const qzVector at = {e->pos.x + 30.0f - 60.0f * Rand01(), e->pos.y + 10.0f - 15.0f * Rand01(),
+                                 e->pos.z + 30.0f - 60.0f * Rand01()};
+            const qzVector v = {0.0f, 0.2f, 0.0f};
+            EffSpawnBomb(&at, &v, 8.0f);
+        }
+    }
+    e->scale.x = qzSinAng(e->rot.x);
+    e->pos = LastBoss1Nodes[2];
+    e->scale.z += 2.0f;
+    if (e->scale.z > 6.0f) e->scale.z -= 6.0f;
+    CollisionListAdd(task);
+}
+
+void WeakPointDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    LastBoss1DrawGlow({e->pos.x, e->pos.y - 11.0f, e->pos.z}, 2.5f + 0.5f * e->scale.x);
+}
+
+// --- Feet, swing ---
+
+void FootExec(Task* task) {
+    if (ClockStopped || StageFrozen) return;
+    EntityData* e = task->entity;
+    e->pos = LastBoss1Nodes[e->index];
+    e->pos.y += e->scale.y;
+    if (!(e->flags & 0x1) && e->pos.y < 1.0f) {
+        SePlayAt(4, &e->pos.x, task, 0, 25);
+        SePlayAt(5, &e->pos.x, task, 0, 30);
+        if (const EntityData* p = P()) {
+            const float dx = p->pos.x - e->pos.x, dz = p->pos.z - e->pos.z;
+            const float d = std::sqrt(dx * dx + dz * dz);
+            if (d < 150.0f) VibrationStart(0, 3, 10, 1);
+            else if (d < 250.0f) VibrationStart(0, 1, 10, 1);
+        }
+        e->flags |= 0x1;
+    } else if ((e->flags & 0x1) && e->pos.y > 4.0f) {
+        e->flags &= static_cast<std::uint16_t>(~0x1u);
+    }
+}
+
+void SwingExec(Task* task) {
+    if (ClockStopped) return;
+    EntityData* e = task->entity;
+    e->pos = LastBoss1Nodes[23];
+    const std::int32_t d = BL1AngleDiff(LastBoss1Nodes[1], LastBoss1Nodes[23]);
+    const bool negative = d < 0;
+    if (negative != ((e->flags & 0x1) != 0)) e->flags |= 0x100;
+    e->flags = static_cast<std::uint16_t>((e->flags & ~0x1u) | (negative ? 0x1 : 0));
+    if ((e->flags & 0x100) && std::abs(d) > 512) {
+        SePlayAt(6, &e->pos.x, task, 0, 60);
+        e->flags &= static_cast<std::uint16_t>(~0x100u);
+    }
+    const float rise = LastBoss1Nodes[23].y - LastBoss1Nodes[1].y;
+    if (rise > 100.0f) e->flags |= 0x200;
+    else if ((e->flags & 0x200) && rise < 5.0f) {
+        SePlayAt(6, &e->pos.x, task, 0, 60);
+        e->flags &= static_cast<std::uint16_t>(~0x200u);
+    }
+}
+
+// --- Updraft and back platform ---
+
+void CollisionChildExec(Task* task) {
+    if (ClockStopped || StageFrozen) return;
+    CollisionListAdd(task);
+}
+
+void UpdraftExec(Task* task) {
+    if (ClockStopped) return;
+    EntityData* e = task->entity;
+    const int mode = LastBoss1Mode();
+    const bool inAttack = mode == kBL1Orbs || mode == kBL1Pause;
+    switch (e->mode) {
+    case 0:
+        e->pos.y += 2.0f;
+        if (e->pos.y >= 150.0f) {
+            e->pos.y = 150.0f;
+            e->mode = 1;
+        }
+        if (!inAttack) e->mode = 2;
+        break;
+    case 1:
+        if (!inAttack) e->mode = 2;
+        break;
+    case 2: task->exec = TaskDelete; return;
+    case 3:
+        if (e->counter && --e->counter == 0) e->mode = 4;
+        break;
+    default: break;
+    }
+    const EntityData* p = P();
+    const PlayerWork* pw = PlayerWorks[0];
+    if (!p || !pw) return;
+    const float r = BL1CentreDistance(p->pos);
+    if ((p->flags & 0x2000) || r < 40.0f) return;
+    if (e->mode == 0 && pw->speed.y <= 0.0f) {
+        const qzVector f = {0.0f, 4.0f, 0.0f};
+        PlayerSetForce(0, &f);
+    } else if (e->mode == 1 && p->pos.y < e->pos.y && pw->speed.y <= 1.0f) {
+        VibrationStart(0, 1, 3, 1);
+        const qzVector f = {0.0f, 0.22f, 0.0f};
+        PlayerSetForce(0, &f);
+    } else if (e->mode == 3 && e->counter > 10) {
+        const qzVector f = {0.0f, 0.65f, 0.0f};
+        PlayerSetForce(0, &f);
+    }
+}
+
+void UpdraftDestroy(Task* task) {
+    if (g_updraft == task) g_updraft = nullptr;
+}
+
+} // namespace
+
+BL1CameraWork* BL1CameraWorkOf(Task* camera) {
+    return camera ? static_cast<BL1CameraWork*>(camera->work4) : nullptr;
+}
+
+int BL1CameraViewForMode(int mode, std::int32_t playerFromFrontAbs) {
+    switch (mode) {
+    case 0: return kBL1ViewNone;
+    case kBL1Intro: return kBL1ViewIntro;
+    case kBL1Walk: return playerFromFrontAbs > 0x4000 ? kBL1ViewFar : kBL1ViewNear;
+    case kBL1Energy: return kBL1ViewEnergy;
+    case kBL1Glide: return kBL1ViewGlide;
+    case kBL1Hurt: return kBL1ViewHurt;
+    case kBL1Defeat: return kBL1ViewDefeat;
+    default: return kBL1ViewNone;
+    }
+}
+
+Task* BL1CameraCreate(Task* boss) {
+    Task* task = TaskCreateChild(kTaskEntity, CameraExec, boss);
+    if (!task) return nullptr;
+    auto* w = static_cast<BL1CameraWork*>(GAME_ALLOC(sizeof(BL1CameraWork), kFile));
+    if (!w) {
+        task->exec = TaskDelete;
+        return nullptr;
+    }
+    std::memset(w, 0, sizeof *w);
+    w->viewHeight = 40.0f;
+    task->work4 = w;
+    task->destructor = CameraDestroy;
+    CameraBossRecord r{};
+    r.boss = &w->target;
+    r.distance = 40.0f;
+    r.height = 15.0f;
+    r.adjust = 10;
+    r.collision = 1;
+    r.weight = 0.4f;
+    r.lift = 30.0f;
+    r.heightGoal = 15.0f;
+    r.distanceGoal = 40.0f;
+    r.weightGoal = 0.4f;
+    CameraPushBossPoint(0, &r);
+    return task;
+}
+
+void BL1CameraSideView(Task* camera, bool far) {
+    if (BL1CameraWork* w = BL1CameraWorkOf(camera))
+        SetView(*w, far ? kBL1ViewFar : kBL1ViewNear, far ? 2 : 1, kHoldHeight | kFollow, 20.0f);
+}
+
+void BL1CameraOrbView(Task* camera) {
+    if (BL1CameraWork* w = BL1CameraWorkOf(camera)) MotionView(*w, kBL1ViewOrbStart, "camera_bosslast1_orbs");
+}
+
+void BL1CameraOrbFollowView(Task* camera, int kind) {
+    BL1CameraWork* w = BL1CameraWorkOf(camera);
+    if (!w) return;
+    CameraMotionEnd(0);
+    CameraSetBossParams(0, 20.0f, 40.0f, 0.5f);
+    if (kind == 7) SetView(*w, kBL1ViewOrbLow, 4, kHoldHeight | kFollow | kPushOnce, 150.0f);
+    else SetView(*w, kBL1ViewOrbLow, -1, kHoldHeight, 20.0f);
+}
+
+Task* BL1WeakPointCreate(Task* boss) {
+    Task* task = TaskCreateChild(kTaskEntity, WeakPointExec, boss);
+    if (!task) return nullptr;
+    task->display = WeakPointDisplay;
+    task->entity->pos = LastBoss1Nodes[2];
+    CollisionShape s{};
+    s.kind = 0;
+    s.a = 25.0f;
+    s.centre = {0.0f, -10.0f, 0.0f};
+    s.damage = 0x21;
+    s.flags = 0x8400;
+    CollisionInit(task, &s, 1, 3);
+    CollisionSetRadius(task, 200.0f);
+    return task;
+}
+
+Task* BL1FootCreate(Task* boss, int node, float offset) {
+    Task* task = TaskCreateChild(kTaskEntity, FootExec, boss);
+    if (!task) return nullptr;
+    task->entity->index = static_cast<std::uint8_t>(node);
+    task->entity->scale.y = offset;
+    return task;
+}
+
+Task* BL1SwingCreate(Task* boss) { return TaskCreateChild(kTaskEntity, SwingExec, boss); }
+
+Task* BL1BackPlatformCreate(Task* boss) {
+    Task* task = TaskCreateChild(kTaskEntity, CollisionChildExec, boss);
+    if (!task) return nullptr;
+    task->entity->pos = {0.0f, 147.0f, 0.0f};
+    CollisionShape s{};
+    s.kind = 1;
+    s.a = 65.0f;
+    s.b = 8.0f;
+    s.c = 65.0f;
+    s.damage = 0xEC;
+    s.flags = 0x100400;
+    CollisionInit(task, &s, 1, 4);
+    if (task->entity->colli) task->entity->colli->flags &= static_cast<std::uint16_t>(~kColliProximity);
+    CollisionSetRadius(task, 200.0f);
+    return task;
+}
+
+Task* BL1UpdraftCreate(Task* boss) {
+    if (g_updraft) return nullptr;
+    Task* task = TaskCreateChild(kTaskEntity, UpdraftExec, boss);
+    if (!task) return nullptr;
+    task->destructor = UpdraftDestroy;
+    g_updraft = task;
+    return task;
+}
+
+void BL1UpdraftFinish(int timer) {
+    if (!g_updraft) return;
+    if (timer > 0) {
+        g_updraft->entity->counter = static_cast<std::uint16_t>(timer);
+        g_updraft->entity->mode = 3;
+    } else {
+        g_updraft->entity->mode = 2;
+    }
+}
+
+Task* BL1UpdraftTask() { return g_updraft; }

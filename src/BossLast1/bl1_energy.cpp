@@ -1,0 +1,211 @@
+// The final boss's energy attack: its controller and balls.
+#include "src/BossLast1/bl1_energy.h"
+
+#include "platform/crt/crt_rand.h"
+#include "port/sound/se_manager.h"
+#include "src/BossLast1/boss_l1.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/player/pl_command.h"
+
+#include <algorithm>
+#include <cmath>
+
+const BL1EnergyVariant kBL1EnergyVariants[3] = {{88, 4.0f, 0.9f}, {88, 4.5f, 1.25f}, {88, 5.0f, 1.75f}};
+
+namespace {
+
+constexpr int kShots = 8;
+
+// Controller: entity mode = state, index = shots left, counter = next side.
+// Ball: entity mode = state, scale.x = size, scale.z = fade; its work3 below.
+struct BallWork {
+    std::uint8_t variant;
+    std::uint8_t high;
+    std::int32_t orbit;
+    float targetHeight;
+    float rise;
+    float speedFactor;
+    qzVector velocity;
+};
+static_assert(sizeof(BallWork) <= sizeof(TaskWork3));
+
+BallWork* B(Task* t) { return reinterpret_cast<BallWork*>(t->work3); }
+
+float Horizontal(const qzVector& a, const qzVector& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+void Move(EntityData* e, BallWork* w, const qzVector& push) {
+    w->velocity = {w->velocity.x + push.x, w->velocity.y + push.y, w->velocity.z + push.z};
+    e->pos = {e->pos.x + w->velocity.x, e->pos.y + w->velocity.y, e->pos.z + w->velocity.z};
+    w->velocity.x *= 0.9f;
+    w->velocity.z *= 0.9f;
+}
+
+void Height(EntityData* e, BallWork* w) {
+    e->pos.y += w->rise;
+    if ((w->rise > 0.0f && e->pos.y >= w->targetHeight) || (w->rise < 0.0f && e->pos.y <= w->targetHeight)) {
+        e->pos.y = w->targetHeight;
+        w->rise = 0.0f;
+    }
+}
+
+void BallExec(Task* task) {
+    if (ClockStopped) return;
+    EntityData* e = task->entity;
+    BallWork* w = B(task);
+    const BL1EnergyVariant& v = kBL1EnergyVariants[w->variant];
+    const EntityData* p = PlayerEntities[0];
+    switch (e->mode) {
+    case 0:
+        e->scale.x = std::min(e->scale.x + 0.01f, 0.35f);
+        e->pos = {LastBoss1Nodes[6].x, LastBoss1Nodes[6].y + 10.0f, LastBoss1Nodes[6].z};
+        break;
+    case 1:
+        w->rise = e->pos.y < w->targetHeight ? 0.8f : -1.5f;
+        e->mode = 2;
+        break;
+    case 2: {
+        qzVector d = {LastBoss1Nodes[7].x - LastBoss1Nodes[5].x, 0.0f, LastBoss1Nodes[7].z - LastBoss1Nodes[5].z};
+        const float l = std::sqrt(d.x * d.x + d.z * d.z);
+        d = l > 0.0f ? qzVector{d.x / l * v.speed, 0.0f, d.z / l * v.speed} : qzVector{0.0f, 0.0f, 0.0f};
+        e->scale.x = std::min(e->scale.x + 0.01f, 1.0f);
+        Height(e, w);
+        Move(e, w, d);
+        if (BL1CentreDistance(e->pos) > 55.0f) {
+            w->orbit = BL1EnergyOrbitSetup(v.speed, LastBoss1Turned());
+            w->speedFactor = v.orbitFactor;
+            e->mode = 3;
+        }
+        break;
+    }
+    case 3: {
+        BL1EnergyOrbitStep(e->pos, w->velocity, w->orbit, w->speedFactor, v.orbitFactor);
+        if (p && !(e->flags & 0x200)) {
+            qzVector off;
+            const float r = BL1CentreDistance(e->pos, &off);
+            const float want = std::clamp(BL1CentreDistance(p->pos) - r, -v.orbitFactor, v.orbitFactor);
+            if (r > 0.0f) e->pos = {e->pos.x + off.x / r * want, e->pos.y, e->pos.z + off.z / r * want};
+        }
+        w->speedFactor = w->speedFactor * 0.5f + v.orbitFactor;
+        if (p && Horizontal(p->pos, e->pos) < 30.0f) e->flags |= 0x200;
+        Height(e, w);
+        e->scale.x = std::min(e->scale.x + 0.01f, 1.0f);
+        if (p && ((BL1AngleDiffAbs(LastBoss1Nodes[0], p->pos) < BL1AngleDiffAbs(LastBoss1Nodes[0], e->pos) &&
+                   Horizontal(p->pos, e->pos) > 80.0f) ||
+                  BL1AngleDiffAbs(e->pos, p->pos) < 0x800)) {
+            e->scale.z = 0.0f;
+            e->mode = 4;
+        }
+        break;
+    }
+    case 4:
+        BL1EnergyOrbitStep(e->pos, w->velocity, w->orbit, w->speedFactor, v.orbitFactor);
+        e->scale.z -= 0.1f;
+        if (e->scale.z < -1.0f) {
+            task->exec = TaskDelete;
+            return;
+        }
+        break;
+    default: break;
+    }
+    if (p && e->mode >= 2 && !LastBoss1PauseRequested() && BL1EnergyBallHits(e->pos, w->high, p->pos, p->action)) {
+        const float l = std::sqrt(w->velocity.x * w->velocity.x + w->velocity.y * w->velocity.y +
+                                  w->velocity.z * w->velocity.z);
+        const qzVector u = l > 0.0f ? qzVector{w->velocity.x / l, 0.0f, w->velocity.z / l} : qzVector{0, 0, 0};
+        const qzVector push = {4.0f * u.x, 1.0f, 4.0f * u.z};
+        PlayerSetVelocity(0, &push);
+        if (PlayerEntities[0]) PlayerEntities[0]->flags |= 0x4;
+        LastBoss1PauseRequest();
+    }
+}
+
+void BallDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    LastBoss1DrawGlow(e->pos, 6.0f * e->scale.x);
+}
+
+void CtlExec(Task* task) {
+    if (ClockStopped || StageFrozen || LastBoss1PauseRequested()) return;
+    EntityData* e = task->entity;
+    // Counted: with no shots left the controller waits for the boss to end it.
+    if (e->mode == 3 && e->index == 0) {
+        e->mode = 4;
+        e->counter = 180;
+    }
+}
+
+void CtlDestroy(Task* task) { LastBoss1ForgetAttack(task); }
+
+} // namespace
+
+Task* BL1EnergyCtlCreate(Task* boss, int variant, int* count) {
+    if (!boss) return nullptr;
+    Task* task = TaskCreateChild(kTaskEntity | kTaskWork4, CtlExec, boss);
+    if (!task) return nullptr;
+    task->destructor = CtlDestroy;
+    variant = std::clamp(variant, 0, 2);
+    task->entity->mode = 3;
+    task->entity->index = kShots;
+    task->entity->counter = 0; // the first ball low
+    if (task->work4) static_cast<TaskWork4*>(task->work4)->w[0].i = variant;
+    if (count) *count = kBL1EnergyVariants[variant].interval;
+    return task;
+}
+
+void BL1EnergyCharge(Task* controller) {
+    if (!controller) return;
+    Task* ball = TaskCreateChild(kTaskEntity | kTaskWork3, BallExec, controller);
+    EntityData* c = controller->entity;
+    if (ball) {
+        ball->display = BallDisplay;
+        BallWork* w = B(ball);
+        w->variant = static_cast<std::uint8_t>(static_cast<TaskWork4*>(controller->work4)->w[0].i);
+        w->high = c->counter == 1 ? 1 : 0;
+        w->targetHeight = w->high ? 47.0f : -5.0f;
+        ball->entity->scale.x = 0.1f;
+        ball->entity->pos = {LastBoss1Nodes[6].x, LastBoss1Nodes[6].y + 10.0f, LastBoss1Nodes[6].z};
+    }
+    if (platform::crt::Rand() & 1) c->counter = c->counter ? 0 : 1;
+    if (c->index) --c->index;
+    c->flags |= 0x100;
+}
+
+void BL1EnergyRelease(Task* controller) {
+    if (!controller) return;
+    Task* first = controller->firstChild;
+    for (Task* t = first; t; t = t->next == first ? nullptr : t->next)
+        if (t->entity && t->entity->mode == 0) {
+            t->entity->mode = 1;
+            t->entity->index = 0;
+        }
+}
+
+int BL1EnergyShotsLeft(const Task* controller) { return controller ? controller->entity->index : -1; }
+
+std::int32_t BL1EnergyOrbitSetup(float speed, bool turned) {
+    const std::int32_t step = static_cast<std::int32_t>(std::atan2(speed, 200.0f) * kQzAngPerRad);
+    return turned ? -step : step;
+}
+
+void BL1EnergyOrbitStep(qzVector& position, qzVector& velocity, std::int32_t step, float speedFactor,
+                        float orbitFactor) {
+    const std::int32_t angle =
+        orbitFactor != 0.0f ? static_cast<std::int32_t>(static_cast<float>(step) * speedFactor / orbitFactor) : step;
+    position = BL1RotateAboutCentre(position, angle);
+    const qzVector centre = kBL1Centre;
+    const qzVector v = BL1RotateAboutCentre({centre.x + velocity.x, velocity.y, centre.z + velocity.z}, angle);
+    velocity = {v.x - centre.x, velocity.y, v.z - centre.z};
+}
+
+bool BL1EnergyBallHits(const qzVector& ball, bool high, const qzVector& player, int action) {
+    const float dx = ball.x - player.x, dy = ball.y - player.y, dz = ball.z - player.z;
+    const float reach = high ? 39.0f : 35.1f;
+    if (dx * dx + dy * dy + dz * dz > reach * reach) return false;
+    if (!high) return true;
+    const bool ducking = (action >= 61 && action <= 64) || (action >= 66 && action <= 68);
+    return !ducking;
+}

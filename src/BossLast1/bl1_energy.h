@@ -1,0 +1,39 @@
+// The final boss's energy attack: a controller that counts the shots, balls
+// charged at the head and let go one at a time, which leave along the boss's
+// facing, circle the arena centre toward player 1's distance from it, low or
+// high, and push player 1 away on contact (the boss then pauses).
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+#include <cstdint>
+
+struct Task;
+
+struct BL1EnergyVariant {
+    std::int16_t interval;
+    float speed;
+    float orbitFactor;
+};
+extern const BL1EnergyVariant kBL1EnergyVariants[3];
+
+// The controller for variant 0-2 with 8 counted shots; `count` gets the shot
+// interval. Null on failure.
+Task* BL1EnergyCtlCreate(Task* boss, int variant, int* count);
+// One new ball at the head; one shot used.
+void BL1EnergyCharge(Task* controller);
+// Every charging ball goes.
+void BL1EnergyRelease(Task* controller);
+// -1 without a controller, else the shots left.
+int BL1EnergyShotsLeft(const Task* controller);
+
+// The angle a ball turns about the centre a frame on its orbit: the angle a
+// step of `speed` along the tangent makes at radius 200, its sign by facing.
+std::int32_t BL1EnergyOrbitSetup(float speed, bool turned);
+// The ball's position and velocity turned about the centre by
+// step × speedFactor ÷ orbitFactor (the velocity keeps its y).
+void BL1EnergyOrbitStep(qzVector& position, qzVector& velocity, std::int32_t step, float speedFactor,
+                        float orbitFactor);
+// Whether a ball at `ball` (high: target height 47) hits player 1 at
+// `player` in `action`: within 39.0 high or 35.1 low; a high ball passes
+// over actions 61-64 and 66-68.
+bool BL1EnergyBallHits(const qzVector& ball, bool high, const qzVector& player, int action);

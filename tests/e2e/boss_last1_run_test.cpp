@@ -1,0 +1,165 @@
+// The final boss's first phase played as a player plays it: stage 65 entered
+// through the game-mode machine, the intro, then every mode of the boss's
+// machine (its timers, power and the weak point's hit set from the test
+// where play would take minutes), the defeat and the stage clear that hands
+// on to the second phase; the same script played twice ends in the same
+// state; then a picture, once the intro is over, with the boss, the water and the arena in view
+// ("boss_last1.png" in the build folder).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "src/BossLast1/boss_l1.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/stage_counters.h"
+#include "src/core/task.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/stage_run_rig.h"
+
+namespace {
+
+constexpr int kLast1Stage = 65;
+
+std::unique_ptr<testsupport::StageRunRig> Last1Rig(platform::gpu::Backend backend, int width = 160, int height = 120) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend,
+                                                          width, height);
+    return rig->started() ? std::move(rig) : nullptr;
+}
+
+// Drives the fight through its modes: the walk's timer cut short, player 1
+// set by the mouth for the close turn, a pause asked, the glide path's
+// timer cut short, the powers whose patterns hold the energy and orb
+// attacks, hits on the weak point, and at last the defeat.
+struct Last1FightDriver {
+    std::set<int> modes;
+    int phase = 0;
+    int frameInMode = 0;
+    int lastMode = -1;
+    bool cleared = false;
+    void Hit() {
+        if (Task* w = LastBoss1WeakPoint()) w->entity->flags |= 0x4;
+    }
+    void operator()(int) {
+        if (StageClearGuard[0]) cleared = true;
+        BL1Machine* m = LastBoss1MachineOf(LastBoss1Task);
+        if (!m) return;
+        modes.insert(m->mode);
+        frameInMode = m->mode == lastMode ? frameInMode + 1 : 0;
+        lastMode = m->mode;
+        EntityData* p = PlayerEntities[0];
+        // Rings keep the player standing through the boss's blows.
+        PlayerRings[0] = 50;
+        switch (phase) {
+        case 0: // the intro ends at once
+            if (m->mode == kBL1Intro && m->step == 1 && m->timer > 1) m->timer = 1;
+            if (m->mode == kBL1Walk && frameInMode > 30) phase = 1;
+            break;
+        case 1: // by the mouth: the close turn
+            if (p && m->mode == kBL1Walk) p->pos = LastBoss1Nodes[7];
+            if (modes.count(kBL1Turn)) {
+                if (p) p->pos = {0.0f, 10.0f, 200.0f};
+                m->pauseRequest = true;
+                phase = 2;
+            }
+            break;
+        case 2: // after the pause, the walk's timer runs out: the glide path
+            if (m->mode == kBL1Walk && m->timer > 1) m->timer = 1;
+            if (m->mode == kBL1Glide && frameInMode > 60) {
+                if (m->timer > 1) m->timer = 1;
+                phase = 3;
+            }
+            break;
+        case 3: // power 5: walk, energy, glide
+            if (m->mode == kBL1Walk) {
+                m->power = 5.0f;
+                if (m->timer > 1) m->timer = 1;
+            }
+            if (m->mode == kBL1Energy) phase = 4;
+            break;
+        case 4: // a hit during the energy attack
+            if (m->mode == kBL1Energy && frameInMode > 40) {
+                Hit();
+                phase = 5;
+            }
+            break;
+        case 5: // power 3 after the hurt: walk, energy, orbs
+            if (m->mode == kBL1Walk) {
+                m->power = 3.0f;
+                m->patternStep = 1; // the next pick is the orbs
+                if (m->timer > 1) m->timer = 1;
+            }
+            if (m->mode == kBL1Orbs && frameInMode > 400) phase = 6;
+            break;
+        default: // the last hit
+            if (m->mode != kBL1Hurt && m->mode != kBL1Defeat) {
+                m->power = 1.0f;
+                Hit();
+            }
+            break;
+        }
+    }
+};
+
+TEST(BossLast1Run, EntersPlaysAndLeavesCleanlyTwiceAlike) {
+    auto rig = Last1Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    std::set<int> modes;
+    rig->Watch([&](int) {
+        if (BL1Machine* m = LastBoss1MachineOf(LastBoss1Task)) modes.insert(m->mode);
+    });
+    testsupport::StageRunReport runs[2];
+    for (testsupport::StageRunReport& run : runs) run = rig->Run(kLast1Stage, kCharVexon, "30 press A\n60 hold 60 LEFT\n", 300);
+    rig->Watch({});
+    const testsupport::StageRunReport& run = runs[1];
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.frames, 300);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_EQ(runs[0].errors, 0);
+    EXPECT_EQ(run.gameBlocksLeft, 0);
+    EXPECT_EQ(run.lowBlocksLeft, 0);
+    EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
+    for (const int type : run.placed) EXPECT_TRUE(run.started.count(type)) << "object type " << type << " never started";
+    EXPECT_TRUE(modes.count(kBL1Intro));
+    EXPECT_EQ(LastBoss1Task, nullptr) << "the boss outlived the stage";
+}
+
+TEST(BossLast1Run, ReachesEveryModeTheDefeatAndTheClearTwiceAlike) {
+    auto rig = Last1Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    testsupport::StageRunReport runs[2];
+    Last1FightDriver drivers[2];
+    for (int i = 0; i < 2; ++i) {
+        Last1FightDriver& driver = drivers[i];
+        rig->Watch([&](int frame) { driver(frame); });
+        runs[i] = rig->Run(kLast1Stage, kCharVexon, "30 press A\n", 9000);
+        rig->Watch({});
+    }
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(runs[i].entered);
+        EXPECT_EQ(runs[i].errors, 0);
+        for (const int mode : {kBL1Intro, kBL1Walk, kBL1Turn, kBL1Energy, kBL1Glide, kBL1Orbs, kBL1Hurt, kBL1Pause,
+                               kBL1Defeat})
+            EXPECT_TRUE(drivers[i].modes.count(mode)) << "mode " << mode << " never reached (phase " << drivers[i].phase << ")";
+        EXPECT_TRUE(drivers[i].cleared) << "the defeat did not clear the stage for the hand-over";
+        EXPECT_LT(runs[i].frames, 9000) << "the play did not end after the clear";
+    }
+    EXPECT_EQ(runs[0].frames, runs[1].frames);
+    EXPECT_TRUE(runs[0].state == runs[1].state) << "the same fight played twice ended apart";
+}
+
+TEST(BossLast1Run, PictureOfTheArenaOnTheOpenGlDevice) {
+    auto rig = Last1Rig(platform::gpu::Backend::OpenGL, 480, 360);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_last1.png";
+    std::filesystem::remove(picture);
+    const testsupport::StageRunReport run = rig->Run(kLast1Stage, kCharVexon, "30 press A\n560 shot " + picture + "\n", 565);
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+} // namespace
