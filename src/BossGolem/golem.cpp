@@ -14,11 +14,12 @@
 #include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossCommon/boss_title.h"
-#include "src/BossGolem/golem_camera.h"
+#include "src/stage_kit/golem/golem_camera.h"
 #include "src/BossGolem/golem_head.h"
 #include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_states.h"
-#include "src/BossGolem/golem_work.h"
+#include "src/BossGolem/golem_fight.h"
+#include "src/stage_kit/golem/golem_states.h"
+#include "src/stage_kit/golem/golem_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
@@ -38,11 +39,8 @@
 #include <cstring>
 #include <iterator>
 
-qzVector GolemHeadPoint;
 qzAngle3 GolemHeadAngles;
-qzVector GolemRightHandPoint;
 qzAngle3 GolemRightHandAngles;
-qzVector GolemLeftHandPoint;
 qzAngle3 GolemLeftHandAngles;
 qzVector GolemRightHandOffset = {10.0f, -35.0f, 0.0f};
 qzVector GolemLeftHandOffset = {-10.0f, -35.0f, 0.0f};
@@ -83,8 +81,6 @@ BossTitleDesc g_title = {g_titleLetters, 9, 0, 20, 0, g_titleSub, 12, 3, 360, nu
                          320.0f, 275.0f, 1.75f, (188u << 16) | (188u << 8) | 188u};
 
 GolemWork& W() { return *CurrentGolemWork; }
-
-BossWork* Boss(Task* golem) { return golem ? static_cast<BossWork*>(golem->work4) : nullptr; }
 
 template <class T>
 T* Symbol(const char* name) {
@@ -356,11 +352,6 @@ void GolemHeadTopExec(Task* task) {
 }
 
 } // namespace
-
-MotionCtrl* GolemMotionOf(Task* golem) {
-    const BossWork* boss = Boss(golem);
-    return boss ? boss->motion : nullptr;
-}
 
 qzVector GolemLaunchTarget() {
     for (int level = 0; level <= 1; ++level)

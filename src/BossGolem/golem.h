@@ -20,9 +20,6 @@ void BossGolemDestroy(Task* task);
 // ride record in work 3). A negative range carries nobody.
 void GolemPartPose(Task* piece, qzObject* land, qzMatrix* world, float range);
 
-// The golem's motion controller (its boss work's); null without one.
-MotionCtrl* GolemMotionOf(Task* golem);
-
 // The throw of player 1 from the weak point back onto a platform: the first
 // platform at level 0, else at level 1, else the default point at height 200.
 qzVector GolemLaunchTarget();
@@ -36,12 +33,10 @@ const qzMatrix* GolemPartWorld(int part);
 // The node hook installed while the golem draws.
 void BossGolemNodeHook(const qzObject* node);
 
-// World points that the golem's drawing writes for its child tasks.
-extern qzVector GolemHeadPoint;
+// Angles of the world points that the golem's drawing writes for its child
+// tasks (the points are in golem_work.h).
 extern qzAngle3 GolemHeadAngles;
-extern qzVector GolemRightHandPoint;
 extern qzAngle3 GolemRightHandAngles;
-extern qzVector GolemLeftHandPoint;
 extern qzAngle3 GolemLeftHandAngles;
 extern qzVector GolemRightHandOffset;
 extern qzVector GolemLeftHandOffset;

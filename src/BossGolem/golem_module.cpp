@@ -10,7 +10,7 @@
 #include "src/BossCommon/boss.h"
 #include "src/BossGolem/golem.h"
 #include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
+#include "src/stage_kit/golem/golem_work.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/player_slots.h"

@@ -90,6 +90,16 @@ struct GolemWork {
 extern GolemWork* CurrentGolemWork;
 // The golem task (kept even when its creation failed, then null).
 extern Task* GolemTask;
+// World points that a golem's drawing writes for its child tasks and states:
+// the head's strike point and the two hands'.
+extern qzVector GolemHeadPoint;
+extern qzVector GolemRightHandPoint;
+extern qzVector GolemLeftHandPoint;
+// The world points of the body nodes the stone chips follow (this frame's and
+// last frame's), written by a golem's drawing.
+inline constexpr int kGolemSparkNodes = 8;
+extern qzVector GolemNodePoints[kGolemSparkNodes];
+extern qzVector GolemNodePrevPoints[kGolemSparkNodes];
 // The twelve platform tasks; a platform's destructor clears its slot, so a
 // slot never holds a deleted task.
 extern Task* GolemPlatforms[kGolemPlatformCount];

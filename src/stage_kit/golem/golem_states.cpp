@@ -1,14 +1,11 @@
-// The golem's fight states (GolemStateTable) and the routines that read player
-// 1 against the golem, pace its attacks and turn it.
-#include "src/BossGolem/golem_states.h"
+// The golems' fight: the state handlers both golems share and the routines
+// that read player 1 against the golem, pace its attacks and turn it. Each
+// golem keeps its own state table; its `variant` word picks the few rules
+// that differ inside a shared routine.
+#include "src/stage_kit/golem/golem_states.h"
 
 #include "graphics/motion/motion_ctrl.h"
 #include "port/sound/se_manager.h"
-#include "src/BossGolem/golem.h"
-#include "src/BossGolem/golem_camera.h"
-#include "src/BossGolem/golem_head.h"
-#include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
 #include "src/BossCommon/boss.h"
 #include "src/camera/camera.h"
 #include "src/core/game_state.h"
@@ -18,6 +15,8 @@
 #include "src/core/vibration.h"
 #include "src/player/player.h"
 #include "src/player/stage_hooks.h"
+#include "src/stage_kit/golem/golem_arena.h"
+#include "src/stage_kit/golem/golem_work.h"
 
 #include <cmath>
 #include <cstdint>
@@ -88,7 +87,22 @@ float PlayerDistanceTo(const qzVector& point) {
     return p ? qzVecDistance(&p->pos, &point) : 1e9f;
 }
 
-// --- The states ---
+} // namespace
+
+MotionCtrl* GolemMotionOf(Task* golem) {
+    const auto* boss = golem ? static_cast<const BossWork*>(golem->work4) : nullptr;
+    return boss ? boss->motion : nullptr;
+}
+int GolemMotionEntry(Task* golem) { return MotionEntry(golem); }
+float GolemMotionFrame(Task* golem) { return MotionFrame(golem); }
+bool GolemMotionEnded(Task* golem) { return MotionEnded(golem); }
+bool GolemMotionOnceAt(Task* golem, float frame) { return OnceAt(golem, frame); }
+void GolemMotionBlend(Task* golem, int entry) { MotionBlend(golem, entry); }
+void GolemSound(Task* golem, int id, int ownerOffset, int volume) { Sound(golem, id, ownerOffset, volume); }
+void GolemGoIdle(Task* golem) { GoIdle(golem); }
+float GolemPlayerDistanceTo(const qzVector& point) { return PlayerDistanceTo(point); }
+
+// --- The states shared by both golems ---
 
 void GolemIntro(Task* golem) {
     GolemWork& w = W();
@@ -103,13 +117,13 @@ void GolemIntro(Task* golem) {
 
 // The attack choice shared by idle, tracking and aiming: behind the golem a
 // ring sweep (8 to the positive side, else 7).
-bool ChooseSweepBehind(int a) {
+static bool ChooseSweepBehind(int a) {
     if (std::abs(a) < 0x4000) return false;
     W().nextState = a > 0 ? kGolemRingSweepB : kGolemRingSweepA;
     return true;
 }
 
-void ChooseAim() {
+static void ChooseAim() {
     GolemWork& w = W();
     if (GolemPlayerSide() == 0) {
         w.nextState = kGolemAimRight;
@@ -168,7 +182,7 @@ void GolemTrack(Task* golem) {
     GolemCheckDefeat(golem);
 }
 
-void Aim(Task* golem, int side) {
+static void Aim(Task* golem, int side) {
     GolemWork& w = W();
     const int a = GolemAngleToPlayer();
     if (!ChooseSweepBehind(a)) {
@@ -198,7 +212,7 @@ void GolemAimLeft(Task* golem) { Aim(golem, 1); }
 
 // One strike of a slam combo by hand `side` on platform `sector`; true once
 // the strike frame has passed.
-bool Strike(Task* golem, int side, int strikeEntry) {
+static bool Strike(Task* golem, int side, int strikeEntry) {
     GolemWork& w = W();
     if (MotionEntry(golem) != strikeEntry) return false;
     const bool standing = GolemPlatformLevel(w.sector) != 3;
@@ -213,7 +227,7 @@ bool Strike(Task* golem, int side, int strikeEntry) {
     return false;
 }
 
-void ShockWave(Task* golem, int level) {
+static void ShockWave(Task* golem, int level) {
     if (level == 3) return;
     GolemShockWave(golem, level);
     Sound(golem, kSndShock, 9, 25);
@@ -221,7 +235,7 @@ void ShockWave(Task* golem, int level) {
 
 // States 5 and 6: first hand `first` (0 right, 1 left), then the other hand
 // on the next sector (clockwise after the right hand, anticlockwise after the left).
-void Slam(Task* golem, int first) {
+static void Slam(Task* golem, int first) {
     GolemWork& w = W();
     const GolemLevelMotions* own = first == 0 ? GolemRightMotions : GolemLeftMotions;
     int& firstLevel = first == 0 ? w.rightLevel : w.leftLevel;
@@ -287,84 +301,10 @@ void Slam(Task* golem, int first) {
 void GolemSlamRight(Task* golem) { Slam(golem, 0); }
 void GolemSlamLeft(Task* golem) { Slam(golem, 1); }
 
-// Sweep start, loop and end entries by level, for states 7 and 8.
-struct SweepMotions {
-    int start, loop, end;
-};
-const SweepMotions kSweepA[4] = {{44, 45, 46}, {47, 48, 49}, {50, 51, 52}, {50, 51, 52}};
-const SweepMotions kSweepB[4] = {{53, 54, 55}, {56, 57, 58}, {59, 60, 61}, {59, 60, 61}};
-
-float MotionProgress(Task* golem) {
-    const MotionCtrl* m = Motion(golem);
-    if (!m || m->current.end == m->current.start) return 0.0f;
-    return (m->current.frame - m->current.start) / (m->current.end - m->current.start);
-}
-
-void RingSweep(Task* golem, const SweepMotions* table) {
-    GolemWork& w = W();
-    w.sweepKind = GolemLowestLevel() & 3;
-    const SweepMotions& m = table[w.sweepKind];
-    bool check = true;
-    switch (w.subState) {
-    case 0:
-        GolemHeadRingBurst(golem, 1);
-        GolemTurnModeSet(0, 0);
-        w.subState = 1;
-        break;
-    case 1:
-        if (!GolemPlayerNear()) GolemTurn();
-        if (MotionProgress(golem) > 0.333f) {
-            GolemHeadRingBurst(golem, 1);
-            w.subState = 2;
-        }
-        break;
-    case 2:
-        GolemTurn();
-        if (MotionEnded(golem)) {
-            GolemHeadRingBurst(golem, 0);
-            w.subState = 3;
-        }
-        break;
-    case 3:
-        GolemTurn();
-        if (MotionEnded(golem)) {
-            w.subState = 4;
-            w.count = 0;
-            MotionBlend(golem, m.start);
-            WindUp(golem);
-        }
-        break;
-    case 4: {
-        const int entry = MotionEntry(golem);
-        check = false;
-        if (entry == m.start) {
-            GolemTurn();
-            check = true;
-        } else if (entry == m.loop && GolemMotionInWindow(golem) && StageFrameCounter % 30 == 0) {
-            Sound(golem, kSndSweep, 2, 75);
-        }
-        if (entry == m.end && MotionEnded(golem)) {
-            w.subState = 5;
-            w.count = 0;
-        }
-        break;
-    }
-    case 5:
-        check = false;
-        if (++w.count > 120) GoIdle(golem);
-        break;
-    default:
-        break;
-    }
-    if (check) GolemCheckDefeat(golem);
-}
-void GolemRingSweepA(Task* golem) { RingSweep(golem, kSweepA); }
-void GolemRingSweepB(Task* golem) { RingSweep(golem, kSweepB); }
-
 // One pair of the double sweep: the neighbours `reach` sectors away whose
 // level passes `hit`, struck at `frame` with their sound at `soundFrame`.
 template <class Pass>
-bool SweepPair(Task* golem, int entry, int reach, float soundFrame, float frame, Pass pass) {
+static bool SweepPair(Task* golem, int entry, int reach, float soundFrame, float frame, Pass pass) {
     GolemWork& w = W();
     if (MotionEntry(golem) != entry) return false;
     const int right = (w.sector + 12 - reach) % 12;
@@ -435,43 +375,6 @@ void GolemDoubleSweep(Task* golem) {
     GolemCheckDefeat(golem);
 }
 
-void GolemDefeated(Task* golem) {
-    GolemWork& w = W();
-    if (golem->entity) golem->entity->pos.y -= std::fabs(qzCosAng(static_cast<std::int32_t>(StageFrameCounter * 1024u))) * 0.25f;
-    switch (w.subState) {
-    case 0: {
-        EffectGolemExplosionCreate(&w.headTop, 5.0f, 40.0f, 120.0f);
-        GolemPlatformsRise();
-        w.subState = 1;
-        break;
-    }
-    case 1: {
-        const float frame = MotionFrame(golem);
-        if (StageFrameCounter % 40 == 0)
-            Sound(golem, kSndDefeat, 0, static_cast<int>(75.0f * (0.6f + 0.4f * (120.0f - frame) / 120.0f)));
-        if (frame > 120.0f) w.subState = 2;
-        break;
-    }
-    case 2: {
-        const PlayerWork* p = PlayerWorks[0];
-        if (!p || !(p->powerUpFlags & kPowerMissed)) {
-            if (StageClearHook) StageClearHook(0);
-            GolemPlatformsRestore();
-        }
-        w.subState = 3;
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-} // namespace
-
-const GolemStateFunc GolemStateTable[11] = {
-    GolemIntro,     GolemIdle,      GolemTrack,      GolemAimRight,   GolemAimLeft,     GolemSlamRight,
-    GolemSlamLeft,  GolemRingSweepA, GolemRingSweepB, GolemDoubleSweep, GolemDefeated,
-};
 
 const GolemLevelMotions GolemRightMotions[4] = {
     {2, 3, 4, 5, 6}, {7, 8, 9, 10, 11}, {12, 13, 14, 15, 16}, {12, 13, 14, 15, 16}};

@@ -1,7 +1,7 @@
 // The golem arena's reel lifts: the six arena reels, the object-list entry,
 // the rope's five modes, the grab and the release fling, the holder kept under
 // the hook, and the drawing of body, rope, handle and ground shade.
-#include "src/BossGolem/o_golem_udreel.h"
+#include "src/stage_kit/golem/o_golem_udreel.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_basic_model.h"
@@ -10,7 +10,6 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
-#include "src/BossGolem/golem_stage_parts.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
@@ -21,6 +20,7 @@
 #include "src/effect/ef_drawservice.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stage_kit/golem/golem_arena.h"
 
 #include <cmath>
 #include <cstring>

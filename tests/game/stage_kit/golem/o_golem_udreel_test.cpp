@@ -3,8 +3,8 @@
 // player (player 1's control byte switched whoever holds), the re-grab wait,
 // the bounce off the reel, the release fling, the stage clear's drop and the
 // hand offsets by physics kind.
-#include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/o_golem_udreel.h"
+#include "src/stage_kit/golem/golem_arena.h"
+#include "src/stage_kit/golem/o_golem_udreel.h"
 
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"

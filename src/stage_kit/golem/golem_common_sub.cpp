@@ -1,7 +1,7 @@
 // The golem's shock wave: the wave spreads and fades over 40 frames; from
 // frame 10 the ring spreads, spins down and fades by frame 53, its hit shape
 // growing with it; the task ends after 54 frames.
-#include "src/BossGolem/golem_common_sub.h"
+#include "src/stage_kit/golem/golem_common_sub.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
@@ -9,13 +9,13 @@
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
-#include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
+#include "src/stage_kit/golem/golem_arena.h"
+#include "src/stage_kit/golem/golem_work.h"
 
 #include <algorithm>
 
@@ -160,4 +160,8 @@ void GolemObjectDrawScaled(qzObject* object, const qzVector* scale, const qzMoti
     qzMtxScale(scale->x, scale->y, scale->z);
     qzObjectDrawShapeMotion(motion, shape, object, frame, qzChunkModelDrawClipped, 0);
     if (model) model->radius = radius;
+}
+
+void GolemDust(const qzVector* point, const qzVector* velocity, float distance, float scale) {
+    EffSpawnDustRandomTilt(point, velocity, distance, scale);
 }

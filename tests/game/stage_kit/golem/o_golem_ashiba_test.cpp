@@ -3,9 +3,9 @@
 // the shake-fall-settle timing of one strike, the landing's quake by player
 // 1's distance (capped within a unit), the services the fight reads, and the
 // broken pieces' life.
-#include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
-#include "src/BossGolem/o_golem_ashiba.h"
+#include "src/stage_kit/golem/golem_arena.h"
+#include "src/stage_kit/golem/golem_work.h"
+#include "src/stage_kit/golem/o_golem_ashiba.h"
 
 #include "src/camera/camera_work.h"
 #include "src/core/game_state.h"
