@@ -18,6 +18,7 @@
 #include "src/BossGolem/golem_head.h"
 #include "src/BossGolem/golem_stage_parts.h"
 #include "src/BossGolem/golem_fight.h"
+#include "src/stage_kit/golem/golem_part_pose.h"
 #include "src/stage_kit/golem/golem_states.h"
 #include "src/stage_kit/golem/golem_work.h"
 #include "src/collision/c_colli.h"
@@ -61,7 +62,6 @@ constexpr std::uint8_t kPartModeByte = 33;
 // for the pieces riding on them).
 Task* g_parts[kGolemPartCount];
 qzMatrix g_partWorld[kGolemPartCount];
-qzMatrix g_inverseView;
 Task* g_hands[2];
 Task* g_ring;
 Task* g_headTop;
@@ -106,11 +106,6 @@ qzVector WorldPoint(const qzMatrix& m, const qzVector& local) { return qzMtxAppl
 
 void AnglesOf(const qzMatrix& m, qzAngle3* out) { MatrixToAnglesA(&m, &out->x, &out->y, &out->z); }
 
-bool MatrixSet(const qzMatrix& m) {
-    for (const float f : m.m)
-        if (f != 0.0f) return true;
-    return false;
-}
 
 // --- The body parts ---
 
@@ -139,27 +134,6 @@ Task* PartCreate(Task* golem, int slot, const qzObject* model) {
         CollisionInit(part, &shape, 1, 4);
     }
     return part;
-}
-
-// The player n's ride through a piece: its motion between the piece's last
-// and this frame's matrix.
-void CarryWrite(Task* piece, int n, const qzMatrix& before, const qzMatrix& now, bool carry) {
-    auto* record = piece->work3 ? static_cast<TaskWork3*>(piece->work3)->w + (n == 0 ? 0 : kRideRecordWords) : nullptr;
-    if (!record) return;
-    for (int i = 1; i < kRideRecordWords; ++i) record[i].i = 0;
-    const EntityData* p = PlayerEntities[n];
-    if (!carry || !p || !MatrixSet(before)) return;
-    qzMatrix inverse;
-    qzMtxInvert(&inverse, &before);
-    const qzVector local = qzMtxApply(inverse, p->pos, true);
-    const qzVector moved = qzMtxApply(now, local, true);
-    qzAngle3 a0, a1;
-    AnglesOf(before, &a0);
-    AnglesOf(now, &a1);
-    record[2].i = static_cast<std::int16_t>(a1.y - a0.y);
-    record[4].f = moved.x - p->pos.x;
-    record[5].f = moved.y - p->pos.y;
-    record[6].f = moved.z - p->pos.z;
 }
 
 // --- The hands and the ring ---
@@ -383,23 +357,6 @@ qzVector GolemLaunchPlan(const qzVector* from) {
     return {dx / (rising + falling), rising * g, dz / (rising + falling)};
 }
 
-void GolemPartPose(Task* piece, qzObject* land, qzMatrix* world, float range) {
-    const qzMatrix before = *world;
-    qzMtxMul(world, &g_inverseView, qzMatrixStack.top);
-    if (land) {
-        land->pos[0] = world->m[3];
-        land->pos[1] = world->m[7];
-        land->pos[2] = world->m[11];
-        MatrixToAnglesA(world, &land->ang[0], &land->ang[1], &land->ang[2]);
-    }
-    if (!piece || !piece->entity) return;
-    const qzVector at = {world->m[3], world->m[7], world->m[11]};
-    const int player = range >= 0.0f ? PlayerWithinRadius(&at, range + 15.0f) : 0;
-    if (player) piece->entity->flags |= 0x100;
-    else piece->entity->flags &= ~0x100;
-    for (int n = 0; n < 2; ++n) CarryWrite(piece, n, before, *world, player != 0);
-}
-
 const qzMatrix* GolemPartWorld(int part) { return part >= 0 && part < kGolemPartCount ? &g_partWorld[part] : nullptr; }
 
 namespace {
@@ -412,7 +369,7 @@ void NodeHook(const qzObject* node) {
     const int index = g_nodeIndex++;
     if (index < kGolemSparkNodes) {
         qzMatrix at;
-        qzMtxMul(&at, &g_inverseView, qzMatrixStack.top);
+        qzMtxMul(&at, &GolemInverseView, qzMatrixStack.top);
         GolemNodePoints[index] = {at.m[3], at.m[7], at.m[11]};
     }
     if (const Ptr32<qzObject>* nodes = PartNodes()) {
@@ -437,15 +394,15 @@ void NodeHook(const qzObject* node) {
     }
     qzMatrix m;
     if (node == Symbol<qzObject>("object_kihon2_golem_head")) {
-        qzMtxMul(&m, &g_inverseView, qzMatrixStack.top);
+        qzMtxMul(&m, &GolemInverseView, qzMatrixStack.top);
         GolemHeadPoint = WorldPoint(m, {0.0f, 100.0f, 10.0f});
         AnglesOf(m, &GolemHeadAngles);
     } else if (node == Symbol<qzObject>("object_kihon2_golem_rhand")) {
-        qzMtxMul(&m, &g_inverseView, qzMatrixStack.top);
+        qzMtxMul(&m, &GolemInverseView, qzMatrixStack.top);
         GolemRightHandPoint = WorldPoint(m, GolemRightHandOffset);
         AnglesOf(m, &GolemRightHandAngles);
     } else if (node == Symbol<qzObject>("object_kihon2_golem_lhand")) {
-        qzMtxMul(&m, &g_inverseView, qzMatrixStack.top);
+        qzMtxMul(&m, &GolemInverseView, qzMatrixStack.top);
         GolemLeftHandPoint = WorldPoint(m, GolemLeftHandOffset);
         AnglesOf(m, &GolemLeftHandAngles);
     }
@@ -569,7 +526,7 @@ void BossGolemDisplay(Task* task) {
     if (!m || !m->table || !tree) return;
     qzControlFlags |= 0x2400;
     if (qzMtxPush()) {
-        qzMtxInvert(&g_inverseView, &qzViewMatrix);
+        qzMtxInvert(&GolemInverseView, &qzViewMatrix);
         qzNodeCallbackSet(NodeHook);
         g_nodeIndex = 0;
         const EntityData* e = task->entity;

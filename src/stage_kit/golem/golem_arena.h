@@ -12,6 +12,9 @@ void GolemPlatformsPrepare();
 int GolemPlatformLevel(int i);
 void GolemPlatformHit(int i);
 void GolemPlatformBreak(int i);
+// The weak-point golem's hit: a platform sinks one level at most; struck again
+// an even one breaks and an odd one stays at level 1.
+void GolemPlatformHitOnce(int i);
 int GolemLowestLevel();
 int GolemSweepIndex(int i);
 void GolemPlatformsRise();

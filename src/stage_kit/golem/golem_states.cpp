@@ -26,6 +26,9 @@ namespace {
 
 GolemWork& W() { return *CurrentGolemWork; }
 
+const GolemArenaCalls kStageGolemArena = {GolemPlatformHit, GolemPlatformBreak, GolemShockWave};
+const GolemArenaCalls& Arena() { return W().arena ? *W().arena : kStageGolemArena; }
+
 const EntityData* Player1() { return PlayerEntities[0]; }
 
 int Int16(int v) { return static_cast<std::int16_t>(v); }
@@ -65,7 +68,8 @@ void MotionBlend(Task* golem, int entry) {
 }
 
 // Sounds of the golem keep their voices apart by owner offsets from the task.
-enum : int { kSndDefeat = 1, kSndImpact = 4, kSndShock = 5, kSndWindUp = 6, kSndSweep = 9, kSndHead = 10 };
+enum : int { kSndDefeat = 1, kSndImpact = 4, kSndShock = 5, kSndWindUp = 6, kSndSweep = 9, kSndHead = 10,
+       kSndSecondImpact = 8, kSndVariantHead = 9 };
 void Sound(Task* golem, int id, int ownerOffset, int volume) {
     const void* owner = reinterpret_cast<const char*>(golem) + ownerOffset;
     SePlay(id, owner, 0, volume);
@@ -117,9 +121,11 @@ void GolemIntro(Task* golem) {
 
 // The attack choice shared by idle, tracking and aiming: behind the golem a
 // ring sweep (8 to the positive side, else 7).
-static bool ChooseSweepBehind(int a) {
+static bool ChooseSweepBehind(Task* golem, int a) {
     if (std::abs(a) < 0x4000) return false;
     W().nextState = a > 0 ? kGolemRingSweepB : kGolemRingSweepA;
+    // The weak-point golem sends no ring first: its sweep starts at once.
+    if (W().variant) MotionBlend(golem, a > 0 ? 53 : 44);
     return true;
 }
 
@@ -140,7 +146,7 @@ void GolemIdle(Task* golem) {
     if (MotionEnded(golem)) {
         if (GolemCanAttack()) {
             const int a = GolemAngleToPlayer();
-            if (!ChooseSweepBehind(a) && !GolemPlayerNear()) {
+            if (!ChooseSweepBehind(golem, a) && !GolemPlayerNear()) {
                 if (std::abs(a) >= 10240 || w.power <= 2.0f) {
                     w.nextState = kGolemTrack;
                     GolemTurnModeSet(0, 0);
@@ -163,7 +169,7 @@ void GolemTrack(Task* golem) {
     GolemTurn();
     const int a = GolemAngleToPlayer();
     if (GolemCanAttack()) {
-        if (!ChooseSweepBehind(a)) {
+        if (!ChooseSweepBehind(golem, a)) {
             if (w.power <= 2.0f && std::abs(a) < 4096) {
                 GolemTargetSectorSet(0);
                 w.sweepIndex = GolemSweepIndex(w.sector);
@@ -185,7 +191,7 @@ void GolemTrack(Task* golem) {
 static void Aim(Task* golem, int side) {
     GolemWork& w = W();
     const int a = GolemAngleToPlayer();
-    if (!ChooseSweepBehind(a)) {
+    if (!ChooseSweepBehind(golem, a)) {
         int s = GolemPlayerSector();
         if (w.power > w.powerLow) s = (s + (side == 0 ? 11 : 1)) % 12;
         w.sector = s;
@@ -220,7 +226,7 @@ static bool Strike(Task* golem, int side, int strikeEntry) {
     if (MotionFrame(golem) >= 17.0f) {
         if (standing) {
             GolemStrikeShake(&HandPoint(side), 150.0f);
-            GolemPlatformHit(w.sector);
+            Arena().platformHit(w.sector);
         }
         return true;
     }
@@ -229,7 +235,7 @@ static bool Strike(Task* golem, int side, int strikeEntry) {
 
 static void ShockWave(Task* golem, int level) {
     if (level == 3) return;
-    GolemShockWave(golem, level);
+    Arena().shockWave(golem, level);
     Sound(golem, kSndShock, 9, 25);
 }
 
@@ -304,17 +310,17 @@ void GolemSlamLeft(Task* golem) { Slam(golem, 1); }
 // One pair of the double sweep: the neighbours `reach` sectors away whose
 // level passes `hit`, struck at `frame` with their sound at `soundFrame`.
 template <class Pass>
-static bool SweepPair(Task* golem, int entry, int reach, float soundFrame, float frame, Pass pass) {
+static bool SweepPair(Task* golem, int entry, int reach, int sound, float soundFrame, float frame, Pass pass) {
     GolemWork& w = W();
     if (MotionEntry(golem) != entry) return false;
     const int right = (w.sector + 12 - reach) % 12;
     const int left = (w.sector + reach) % 12;
     const bool rightHit = pass(GolemPlatformLevel(right));
     const bool leftHit = pass(GolemPlatformLevel(left));
-    if (OnceAt(golem, soundFrame) && (rightHit || leftHit)) Sound(golem, kSndImpact, 1, 125);
+    if (OnceAt(golem, soundFrame) && (rightHit || leftHit)) Sound(golem, sound, 1, 125);
     if (MotionFrame(golem) < frame) return false;
-    if (rightHit) GolemPlatformHit(right);
-    if (leftHit) GolemPlatformHit(left);
+    if (rightHit) Arena().platformHit(right);
+    if (leftHit) Arena().platformHit(left);
     if (rightHit || leftHit) {
         const float dr = rightHit ? PlayerDistanceTo(GolemRightHandPoint) : 1e30f;
         const float dl = leftHit ? PlayerDistanceTo(GolemLeftHandPoint) : 1e30f;
@@ -329,6 +335,13 @@ void GolemDoubleSweep(Task* golem) {
     static const int kEnd[4] = {35, 39, 43, 43};
     GolemWork& w = W();
     const int k = w.sweepIndex & 3;
+    // The weak-point golem does not hold its end pose: idle on the frame the
+    // end motion ends, whatever the step.
+    if (w.variant && MotionEntry(golem) == kEnd[k] && MotionEnded(golem)) {
+        GoIdle(golem);
+        GolemCheckDefeat(golem);
+        return;
+    }
     switch (w.subState) {
     case 0:
         WindUp(golem);
@@ -336,19 +349,21 @@ void GolemDoubleSweep(Task* golem) {
         break;
     case 1:
         GolemTurn();
-        if (SweepPair(golem, kStrike[k], 2, 20.0f, 23.0f, [k](int level) { return level < k; })) w.subState = 2;
+        if (SweepPair(golem, kStrike[k], 2, kSndImpact, 20.0f, 23.0f, [k](int level) { return level < k; })) w.subState = 2;
         break;
     case 2:
-        if (SweepPair(golem, kStrike[k], 1, 24.0f, 27.0f, [k](int level) { return level == k; })) w.subState = 3;
+        if (SweepPair(golem, kStrike[k], 1, w.variant ? kSndSecondImpact : kSndImpact, 24.0f, 27.0f, [k](int level) { return level == k; })) w.subState = 3;
         break;
     case 3:
         if (MotionEntry(golem) == kHead[k]) {
             const bool there = GolemPlatformLevel(w.sector) == k;
-            if (OnceAt(golem, 14.0f) && there) Sound(golem, kSndHead, 4, 100);
+            const int headSound = w.variant ? kSndVariantHead : kSndHead;
+            if (OnceAt(golem, 14.0f) && there) Sound(golem, headSound, 4, 100);
             if (MotionFrame(golem) >= 19.0f) {
                 if (there) {
-                    if (w.sector % 2 == 0) GolemPlatformBreak(w.sector);
-                    else GolemPlatformHit(w.sector);
+                    if (w.variant) Sound(golem, headSound, 4, 100);
+                    if (w.sector % 2 == 0) Arena().platformBreak(w.sector);
+                    else Arena().platformHit(w.sector);
                     GolemStrikeShake(&GolemHeadPoint, 150.0f);
                 }
                 w.subState = 4;
@@ -359,7 +374,7 @@ void GolemDoubleSweep(Task* golem) {
         if (MotionEnded(golem)) {
             MotionBlend(golem, kEnd[k]);
             w.count = 0;
-            w.subState = 5;
+            w.subState = w.variant ? 6 : 5;
         }
         break;
     case 5:

@@ -36,6 +36,15 @@ enum GolemState : int {
 };
 inline constexpr int kGolemCameraStateCount = 9;
 
+// What a golem's fight calls on its arena: the stage's golem its platform
+// hit, break and shock wave, the weak-point golem its own copies. A work
+// without one uses the stage's golem's.
+struct GolemArenaCalls {
+    void (*platformHit)(int sector);
+    void (*platformBreak)(int sector);
+    Task* (*shockWave)(Task* golem, int level);
+};
+
 struct GolemWork {
     std::int32_t variant; // 0 the stage's golem, 1 the weak-point variant
     std::int32_t state;
@@ -83,6 +92,7 @@ struct GolemWork {
     std::int32_t idleFrames;
     std::int32_t attackInterval;
     std::int32_t highFrames;
+    const GolemArenaCalls* arena; // null: the stage's golem's
 };
 
 // The golem of the running fight (null when none exists). Cleared by the

@@ -253,6 +253,22 @@ void GolemPlatformHit(int i) {
     e->command = kAshibaShake;
 }
 
+void GolemPlatformHitOnce(int i) {
+    Task* t = Slot(i);
+    if (!t) return;
+    const int level = GolemPlatformLevelOf(t);
+    if (level == 0) {
+        EntityData* e = t->entity;
+        e->scale.x = e->pos.y - kAshibaLevelStep;
+        e->scale.y = 0.0f;
+        SetLevel(t, 1);
+        ShakeStart(t);
+        e->command = kAshibaShake;
+    } else if (level == 1 && i % 2 == 0) {
+        GolemPlatformBreak(i);
+    }
+}
+
 void GolemPlatformBreak(int i) {
     if (i & 1) return;
     Task* t = Slot(i);
