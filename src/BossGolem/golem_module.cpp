@@ -10,6 +10,7 @@
 #include "src/BossCommon/boss.h"
 #include "src/BossGolem/golem.h"
 #include "src/BossGolem/golem_stage_parts.h"
+#include "src/stage_kit/golem/golem_arena_bg.h"
 #include "src/stage_kit/golem/golem_work.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
@@ -56,7 +57,6 @@
 #include <cmath>
 #include <cstring>
 
-float GolemArenaRadius = kGolemArenaInner;
 Task* GolemBgTask = nullptr;
 
 namespace {
@@ -138,6 +138,9 @@ KillZoneEntry g_killZones[2] = {{0, nullptr}, {0, nullptr}};
 constexpr std::int16_t kMotionId = 199;
 constexpr std::int16_t kMotionNodes = 62;
 StageMotionRow g_motionRows[2] = {{-1, 0, nullptr}, {-1, 0, nullptr}};
+
+const GolemBgAssets kBgAssets = {"object_bossgolem_bg_pillar", "texlist_bossgolem_hasira", "object_bossgolem_bg_sand",
+                                 "texlist_bossgolem_ryuusa", "bossgolem_ryuusa_anim"};
 
 void* g_placement = nullptr;
 bool g_loaded = false;
@@ -237,45 +240,7 @@ void GolemStart(Task* task) {
     task->exec = GolemArenaClamp;
 }
 
-void GolemArenaClamp(Task*) {
-    EntityData* p = PlayerEntities[0];
-    if (!p) return;
-    const float d = std::sqrt(p->pos.x * p->pos.x + p->pos.z * p->pos.z);
-    if (GolemArenaRadius == kGolemArenaInner) {
-        if (p->pos.y < 120.0f) GolemArenaRadius = kGolemArenaOuter;
-    } else if (p->pos.y >= 120.0f && d < kGolemArenaInner) {
-        GolemArenaRadius = kGolemArenaInner;
-    }
-    if (d > GolemArenaRadius) {
-        p->pos.x *= GolemArenaRadius / d;
-        p->pos.z *= GolemArenaRadius / d;
-    }
-}
-
-int GolemPillarAlpha(std::uint32_t frame) {
-    const int t = static_cast<int>(frame % 60);
-    const float a = t < 5 ? t * 0.25f : (59 - t) / 54.0f;
-    return static_cast<int>(a * 255.0f);
-}
-
-void GolemBgDisplay(Task*) {
-    auto* pillar = static_cast<qzObject*>(StageSymbol("object_bossgolem_bg_pillar"));
-    auto* sand = static_cast<qzObject*>(StageSymbol("object_bossgolem_bg_sand"));
-    const int alpha = GolemPillarAlpha(StageFrameCounter);
-    if (pillar && pillar->model) {
-        if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_bossgolem_hasira"))) qzTexListSetCurrent(list);
-        const std::uint32_t tint = static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu;
-        DrawChunkModelLeadTinted(tint, static_cast<qzChunkModel*>(pillar->model.get()));
-    }
-    if (sand) {
-        if (auto* anim = static_cast<MeshFrameAnim*>(StageSymbol("bossgolem_ryuusa_anim")); anim && sand->model)
-            MeshFrameAnimApply(static_cast<qzChunkModel*>(sand->model.get()), -static_cast<int>(StageFrameCounter) / 2, anim);
-        if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_bossgolem_ryuusa"))) qzTexListSetCurrent(list);
-        qzControlFlags |= 0x2400;
-        qzObjectDraw(sand);
-        qzControlFlags &= ~0x2400u;
-    }
-}
+void GolemBgDisplay(Task*) { GolemBgDraw(kBgAssets, 0x2400u); }
 
 void GolemRegisterMotions() {
     auto* motion = static_cast<qzMotion*>(StageSymbol("motion_bossgolem_player"));
