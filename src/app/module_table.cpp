@@ -68,12 +68,14 @@
 #include "src/stg53_RazidaDeda2P/stg53.h"
 #include "src/stg19_vexonvsumbrix/stg19.h"
 #include "src/BossGolem/golem_module.h"
+#include "src/BossGolemE/golem_e_module.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
     // "boss_zovozez", "boss_blazer", "boss_shound", "boss_zararud"
     {"boss_golem", GolemProlog, NullTaskFunc},
-    // "boss_golemE", "boss_last1", "boss_last2"
+    {"boss_golemE", GolemEProlog, NullTaskFunc},
+    // "boss_last1", "boss_last2"
     {"cart", CartProlog, NullTaskFunc},
     {"vobi_karate", PetActivityPrologs::Karate, NullTaskFunc},
     {"vobi_race", PetActivityPrologs::Race, NullTaskFunc},

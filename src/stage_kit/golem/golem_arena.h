@@ -22,6 +22,9 @@ void GolemPlatformsRestore();
 
 // Reel lifts and the bobbing platform (also object-list entries).
 void GolemReelsCreate();
+// The six reels with the rope's y scale and the winch's height of an arena
+// (the stage's golem: 9 and 237.5).
+void GolemReelsCreateAt(float scaleY, float height);
 void ObjectGolemUdreel(Task* task);
 void ObjectUgokidai(Task* task);
 

@@ -244,7 +244,9 @@ float GolemReelHandOffset(int physicsKind) {
 
 Task* GolemReelHandle(const Task* reel) { return static_cast<Task*>(reel->spare1.p); }
 
-void GolemReelsCreate() {
+void GolemReelsCreate() { GolemReelsCreateAt(9.0f, 237.5f); }
+
+void GolemReelsCreateAt(float scaleY, float height) {
     for (int i = 0; i < 6; ++i) {
         Task* t = TaskCreateWithWork(kTaskEntity, 2, ObjectGolemUdreel, "ObjectGolemUdreel");
         if (!t) continue;
@@ -255,8 +257,8 @@ void GolemReelsCreate() {
         const auto c = static_cast<std::int32_t>(static_cast<float>(i) * 10922.667f + 5461.3335f);
         EntityData* e = t->entity;
         e->rot = {1, c + 0xC000, 0x2000};
-        e->scale = {0.0f, 9.0f, 1.0f};
-        e->pos = {250.0f * qzSinAng(c), 237.5f, 250.0f * qzCosAng(c)};
+        e->scale = {0.0f, scaleY, 1.0f};
+        e->pos = {250.0f * qzSinAng(c), height, 250.0f * qzCosAng(c)};
     }
 }
 

@@ -91,6 +91,18 @@ TEST_F(GolemReelTest, SixArenaReelsHangTheirRopeTwoHundredLong) {
     }
 }
 
+TEST_F(GolemReelTest, TheWeakPointArenaReelsHangTheirRopeOneHundredEightyLong) {
+    GolemReelsCreateAt(8.0f, 255.0f);
+    const std::vector<Task*> reels = Reels();
+    ASSERT_EQ(reels.size(), 6u);
+    for (const Task* t : reels) EXPECT_FLOAT_EQ(t->entity->pos.y, 255.0f);
+    Frame(2);
+    for (Task* t : reels) {
+        EXPECT_EQ(Mode(t), kReelRestBottom);
+        EXPECT_FLOAT_EQ(Work(t)->ropeLength, 180.0f);
+    }
+}
+
 TEST_F(GolemReelTest, StopsAreSwappedSoTheUpperIsTheShorterRope) {
     const struct {
         qzVector stops;
