@@ -14,11 +14,13 @@
 #include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossCommon/boss_title.h"
-#include "src/BossGolem/golem_camera.h"
+#include "src/stage_kit/golem/golem_camera.h"
 #include "src/BossGolem/golem_head.h"
 #include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_states.h"
-#include "src/BossGolem/golem_work.h"
+#include "src/BossGolem/golem_fight.h"
+#include "src/stage_kit/golem/golem_part_pose.h"
+#include "src/stage_kit/golem/golem_states.h"
+#include "src/stage_kit/golem/golem_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
@@ -38,11 +40,8 @@
 #include <cstring>
 #include <iterator>
 
-qzVector GolemHeadPoint;
 qzAngle3 GolemHeadAngles;
-qzVector GolemRightHandPoint;
 qzAngle3 GolemRightHandAngles;
-qzVector GolemLeftHandPoint;
 qzAngle3 GolemLeftHandAngles;
 qzVector GolemRightHandOffset = {10.0f, -35.0f, 0.0f};
 qzVector GolemLeftHandOffset = {-10.0f, -35.0f, 0.0f};
@@ -63,7 +62,6 @@ constexpr std::uint8_t kPartModeByte = 33;
 // for the pieces riding on them).
 Task* g_parts[kGolemPartCount];
 qzMatrix g_partWorld[kGolemPartCount];
-qzMatrix g_inverseView;
 Task* g_hands[2];
 Task* g_ring;
 Task* g_headTop;
@@ -83,8 +81,6 @@ BossTitleDesc g_title = {g_titleLetters, 9, 0, 20, 0, g_titleSub, 12, 3, 360, nu
                          320.0f, 275.0f, 1.75f, (188u << 16) | (188u << 8) | 188u};
 
 GolemWork& W() { return *CurrentGolemWork; }
-
-BossWork* Boss(Task* golem) { return golem ? static_cast<BossWork*>(golem->work4) : nullptr; }
 
 template <class T>
 T* Symbol(const char* name) {
@@ -110,11 +106,6 @@ qzVector WorldPoint(const qzMatrix& m, const qzVector& local) { return qzMtxAppl
 
 void AnglesOf(const qzMatrix& m, qzAngle3* out) { MatrixToAnglesA(&m, &out->x, &out->y, &out->z); }
 
-bool MatrixSet(const qzMatrix& m) {
-    for (const float f : m.m)
-        if (f != 0.0f) return true;
-    return false;
-}
 
 // --- The body parts ---
 
@@ -143,27 +134,6 @@ Task* PartCreate(Task* golem, int slot, const qzObject* model) {
         CollisionInit(part, &shape, 1, 4);
     }
     return part;
-}
-
-// The player n's ride through a piece: its motion between the piece's last
-// and this frame's matrix.
-void CarryWrite(Task* piece, int n, const qzMatrix& before, const qzMatrix& now, bool carry) {
-    auto* record = piece->work3 ? static_cast<TaskWork3*>(piece->work3)->w + (n == 0 ? 0 : kRideRecordWords) : nullptr;
-    if (!record) return;
-    for (int i = 1; i < kRideRecordWords; ++i) record[i].i = 0;
-    const EntityData* p = PlayerEntities[n];
-    if (!carry || !p || !MatrixSet(before)) return;
-    qzMatrix inverse;
-    qzMtxInvert(&inverse, &before);
-    const qzVector local = qzMtxApply(inverse, p->pos, true);
-    const qzVector moved = qzMtxApply(now, local, true);
-    qzAngle3 a0, a1;
-    AnglesOf(before, &a0);
-    AnglesOf(now, &a1);
-    record[2].i = static_cast<std::int16_t>(a1.y - a0.y);
-    record[4].f = moved.x - p->pos.x;
-    record[5].f = moved.y - p->pos.y;
-    record[6].f = moved.z - p->pos.z;
 }
 
 // --- The hands and the ring ---
@@ -357,11 +327,6 @@ void GolemHeadTopExec(Task* task) {
 
 } // namespace
 
-MotionCtrl* GolemMotionOf(Task* golem) {
-    const BossWork* boss = Boss(golem);
-    return boss ? boss->motion : nullptr;
-}
-
 qzVector GolemLaunchTarget() {
     for (int level = 0; level <= 1; ++level)
         for (int i = 0; i < kGolemPlatformCount; ++i)
@@ -392,23 +357,6 @@ qzVector GolemLaunchPlan(const qzVector* from) {
     return {dx / (rising + falling), rising * g, dz / (rising + falling)};
 }
 
-void GolemPartPose(Task* piece, qzObject* land, qzMatrix* world, float range) {
-    const qzMatrix before = *world;
-    qzMtxMul(world, &g_inverseView, qzMatrixStack.top);
-    if (land) {
-        land->pos[0] = world->m[3];
-        land->pos[1] = world->m[7];
-        land->pos[2] = world->m[11];
-        MatrixToAnglesA(world, &land->ang[0], &land->ang[1], &land->ang[2]);
-    }
-    if (!piece || !piece->entity) return;
-    const qzVector at = {world->m[3], world->m[7], world->m[11]};
-    const int player = range >= 0.0f ? PlayerWithinRadius(&at, range + 15.0f) : 0;
-    if (player) piece->entity->flags |= 0x100;
-    else piece->entity->flags &= ~0x100;
-    for (int n = 0; n < 2; ++n) CarryWrite(piece, n, before, *world, player != 0);
-}
-
 const qzMatrix* GolemPartWorld(int part) { return part >= 0 && part < kGolemPartCount ? &g_partWorld[part] : nullptr; }
 
 namespace {
@@ -421,7 +369,7 @@ void NodeHook(const qzObject* node) {
     const int index = g_nodeIndex++;
     if (index < kGolemSparkNodes) {
         qzMatrix at;
-        qzMtxMul(&at, &g_inverseView, qzMatrixStack.top);
+        qzMtxMul(&at, &GolemInverseView, qzMatrixStack.top);
         GolemNodePoints[index] = {at.m[3], at.m[7], at.m[11]};
     }
     if (const Ptr32<qzObject>* nodes = PartNodes()) {
@@ -446,15 +394,15 @@ void NodeHook(const qzObject* node) {
     }
     qzMatrix m;
     if (node == Symbol<qzObject>("object_kihon2_golem_head")) {
-        qzMtxMul(&m, &g_inverseView, qzMatrixStack.top);
+        qzMtxMul(&m, &GolemInverseView, qzMatrixStack.top);
         GolemHeadPoint = WorldPoint(m, {0.0f, 100.0f, 10.0f});
         AnglesOf(m, &GolemHeadAngles);
     } else if (node == Symbol<qzObject>("object_kihon2_golem_rhand")) {
-        qzMtxMul(&m, &g_inverseView, qzMatrixStack.top);
+        qzMtxMul(&m, &GolemInverseView, qzMatrixStack.top);
         GolemRightHandPoint = WorldPoint(m, GolemRightHandOffset);
         AnglesOf(m, &GolemRightHandAngles);
     } else if (node == Symbol<qzObject>("object_kihon2_golem_lhand")) {
-        qzMtxMul(&m, &g_inverseView, qzMatrixStack.top);
+        qzMtxMul(&m, &GolemInverseView, qzMatrixStack.top);
         GolemLeftHandPoint = WorldPoint(m, GolemLeftHandOffset);
         AnglesOf(m, &GolemLeftHandAngles);
     }
@@ -578,7 +526,7 @@ void BossGolemDisplay(Task* task) {
     if (!m || !m->table || !tree) return;
     qzControlFlags |= 0x2400;
     if (qzMtxPush()) {
-        qzMtxInvert(&g_inverseView, &qzViewMatrix);
+        qzMtxInvert(&GolemInverseView, &qzViewMatrix);
         qzNodeCallbackSet(NodeHook);
         g_nodeIndex = 0;
         const EntityData* e = task->entity;

@@ -3,6 +3,7 @@
 // head and the weak point that throws player 1 back onto a platform.
 #pragma once
 #include "graphics/math/qz_matrix.h"
+#include "src/stage_kit/golem/golem_part_pose.h"
 
 struct Task;
 struct qzObject;
@@ -13,15 +14,6 @@ void BossGolemExec(Task* task);
 void BossGolemDisplay(Task* task);
 void BossGolemDestroy(Task* task);
 
-// Poses a piece of moving land on the node now drawn: `world` becomes the
-// node's world matrix (the inverse view times the current matrix), the land
-// record takes its position and angles, and while a player is within
-// range + 15 the piece's task carries that player (entity bit 0x100 and its
-// ride record in work 3). A negative range carries nobody.
-void GolemPartPose(Task* piece, qzObject* land, qzMatrix* world, float range);
-
-// The golem's motion controller (its boss work's); null without one.
-MotionCtrl* GolemMotionOf(Task* golem);
 
 // The throw of player 1 from the weak point back onto a platform: the first
 // platform at level 0, else at level 1, else the default point at height 200.
@@ -36,12 +28,10 @@ const qzMatrix* GolemPartWorld(int part);
 // The node hook installed while the golem draws.
 void BossGolemNodeHook(const qzObject* node);
 
-// World points that the golem's drawing writes for its child tasks.
-extern qzVector GolemHeadPoint;
+// Angles of the world points that the golem's drawing writes for its child
+// tasks (the points are in golem_work.h).
 extern qzAngle3 GolemHeadAngles;
-extern qzVector GolemRightHandPoint;
 extern qzAngle3 GolemRightHandAngles;
-extern qzVector GolemLeftHandPoint;
 extern qzAngle3 GolemLeftHandAngles;
 extern qzVector GolemRightHandOffset;
 extern qzVector GolemLeftHandOffset;

@@ -11,7 +11,7 @@
 #include "port/sound/se_manager.h"
 #include "src/BossGolem/golem.h"
 #include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
+#include "src/stage_kit/golem/golem_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
@@ -27,8 +27,6 @@
 #include <cstring>
 #include <iterator>
 
-qzVector GolemNodePoints[kGolemSparkNodes];
-qzVector GolemNodePrevPoints[kGolemSparkNodes];
 
 namespace {
 
@@ -340,10 +338,6 @@ void GolemHeadSparks(int node, Task* golem) {
         c.dust = Rand01() < 0.5f ? 1 : 0;
     }
     CurrentGolemWork->chipCount += kGolemChipsMax;
-}
-
-void GolemDust(const qzVector* point, const qzVector* velocity, float distance, float scale) {
-    EffSpawnDustRandomTilt(point, velocity, distance, scale);
 }
 
 void GolemEffectRingDraw(const qzVector* at, int yaw, const float size[2], const float jitter[6], float alpha) {

@@ -15,16 +15,9 @@ void GolemHeadPartHook();
 Task* GolemHeadRingBurst(Task* golem, int kind);
 // May start a chips task at body node `node` when it moved since the last frame.
 void GolemHeadSparks(int node, Task* golem);
-// One dust particle at `distance` from the point in a random direction.
-void GolemDust(const qzVector* point, const qzVector* velocity, float distance, float scale);
 // The effect ring drawn twice (the second turned a quarter) at the point,
 // scaled by the sizes and jitter factors, fog off, at the alpha.
 void GolemEffectRingDraw(const qzVector* at, int yaw, const float size[2], const float jitter[6], float alpha);
 
-// The world points of the body nodes the chips follow, written by the golem's
-// drawing (this frame's and last frame's).
-inline constexpr int kGolemSparkNodes = 8;
-extern qzVector GolemNodePoints[kGolemSparkNodes];
-extern qzVector GolemNodePrevPoints[kGolemSparkNodes];
 // Live chips of all chips tasks (the golem work keeps the count).
 inline constexpr int kGolemChipsMax = 10;

@@ -10,7 +10,9 @@
 #include "src/BossCommon/boss.h"
 #include "src/BossGolem/golem.h"
 #include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
+#include "src/stage_kit/golem/golem_arena_bg.h"
+#include "src/stage_kit/golem/golem_object_list.h"
+#include "src/stage_kit/golem/golem_work.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/player_slots.h"
@@ -56,64 +58,9 @@
 #include <cmath>
 #include <cstring>
 
-float GolemArenaRadius = kGolemArenaInner;
 Task* GolemBgTask = nullptr;
 
 namespace {
-
-constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char* name, std::int16_t flags = 0,
-                              float rangeSq = 0.0f) {
-    return {work, 2, flags, rangeSq, exec, name};
-}
-
-const ObjectListEntry kRows[kGolemObjectRows] = {
-    Row(3, ObjectSampleS, "SAMPLE S"),
-    Row(3, ObjectSampleM, "SAMPLE M"),
-    Row(3, ObjectSampleL, "SAMPLE L"),
-    Row(3, ObjectSampleSw, "SAMPLESW"),
-    Row(2, ObjectLightZone, "LIGHT SW"),
-    Row(2, ObjectModMod, "MODMOD"),
-    Row(2, ObjectRing, "RING"),
-    Row(2, ObjectRingLinear, "RINGLINE"),
-    Row(2, ObjectRingCircle, "RINGCIRC"),
-    Row(2, ObjectSpringA, "SPRINGA"),
-    Row(2, ObjectSpringB, "SPRINGB"),
-    Row(2, ObjectWideSpring, "3SPRING"),
-    Row(2, ObjectDashPanel, "KASOKU"),
-    Row(10, SavepointExec, "SAVEPOINT"),
-    Row(2, ObjectSwitch, "SWITCH"),
-    Row(2, ObjectItemBox, "ITEMBOX"),
-    Row(2, ObjectItemBoxAir, "ITEMBOXAIR", 0x1, 1000000.0f),
-    Row(2, ObjectItemBalloon, "BALLOON"),
-    Row(2, ObjectIronBall, "IRONBALL2"),
-    Row(6, ObjectJumpLauncher, "BIGJUMP"),
-    Row(6, ObjectRocket, "ROCKETK"),
-    Row(6, ObjectRocketMissile, "MISSSILE"),
-    Row(6, ObjectBunchin, "BUNCHIN"),
-    Row(2, ObjectVobiPipe, "VOBIPIPE"),
-    Row(2, ObjectOri, "ORI"),
-    Row(2, ObjectContWood, "CONTWOOD"),
-    Row(2, ObjectContIron, "CONTIRON"),
-    Row(2, ObjectSkull, "SKULL"),
-    Row(2, ObjectGolemUdreel, "UDREEL", 0x1, 100000000.0f),
-    Row(2, ObjectGoalRing, "GOALRING"),
-    Row(2, ObjectEmerald, "EMERALD"),
-    Row(2, ObjectDynamite, "DYNAMITE"),
-    Row(2, ObjectLevUpDai, "LEVUPDAI"),
-    Row(2, ObjectRing, "RING   ", 0x10),
-    Row(2, ObjectRing, "RING   ", 0x10),
-    Row(2, ObjectRing, "RING   ", 0x10),
-    Row(2, ObjectRing, "RING   ", 0x10),
-    Row(2, ObjectRing, "RING   ", 0x10),
-    Row(2, ObjectRing, "RING   ", 0x10),
-    Row(2, ObjectRing, "RING   ", 0x10),
-    Row(2, ObjectRing, "RING   ", 0x10),
-    Row(2, ObjectPassSwitch, "SUDS SW"),
-    Row(2, ObjectStopLsd, "STOPLSD"),
-    Row(2, EFFOBJ0, "EFFOBJ0"),
-    Row(2, ObjectDummy, "DMYOBJ", 0x2),
-    Row(14, ObjectUgokidai, "UGOKIDAI", 0x1, 1000000.0f),
-};
 
 // The lists of the stage table that are filled by name at load; the gauge's
 // and the models' lists come from the boss layer and the data library.
@@ -139,6 +86,9 @@ constexpr std::int16_t kMotionId = 199;
 constexpr std::int16_t kMotionNodes = 62;
 StageMotionRow g_motionRows[2] = {{-1, 0, nullptr}, {-1, 0, nullptr}};
 
+const GolemBgAssets kBgAssets = {"object_bossgolem_bg_pillar", "texlist_bossgolem_hasira", "object_bossgolem_bg_sand",
+                                 "texlist_bossgolem_ryuusa", "bossgolem_ryuusa_anim"};
+
 void* g_placement = nullptr;
 bool g_loaded = false;
 
@@ -160,7 +110,7 @@ void BgDestroy(Task* task) {
 
 } // namespace
 
-const ObjectList GolemObjectList = {kGolemObjectRows, kRows};
+const ObjectList GolemObjectList = {kGolemObjectRows, GolemArenaObjectRows};
 
 ModuleDescriptor GolemDescriptor = {{'G', 'O', 'L', 'E', 'M', ' ', ' ', ' '}, kModuleKindPlay, GolemLoad, GolemFree,
                                     {.exec = GolemStart}};
@@ -237,45 +187,7 @@ void GolemStart(Task* task) {
     task->exec = GolemArenaClamp;
 }
 
-void GolemArenaClamp(Task*) {
-    EntityData* p = PlayerEntities[0];
-    if (!p) return;
-    const float d = std::sqrt(p->pos.x * p->pos.x + p->pos.z * p->pos.z);
-    if (GolemArenaRadius == kGolemArenaInner) {
-        if (p->pos.y < 120.0f) GolemArenaRadius = kGolemArenaOuter;
-    } else if (p->pos.y >= 120.0f && d < kGolemArenaInner) {
-        GolemArenaRadius = kGolemArenaInner;
-    }
-    if (d > GolemArenaRadius) {
-        p->pos.x *= GolemArenaRadius / d;
-        p->pos.z *= GolemArenaRadius / d;
-    }
-}
-
-int GolemPillarAlpha(std::uint32_t frame) {
-    const int t = static_cast<int>(frame % 60);
-    const float a = t < 5 ? t * 0.25f : (59 - t) / 54.0f;
-    return static_cast<int>(a * 255.0f);
-}
-
-void GolemBgDisplay(Task*) {
-    auto* pillar = static_cast<qzObject*>(StageSymbol("object_bossgolem_bg_pillar"));
-    auto* sand = static_cast<qzObject*>(StageSymbol("object_bossgolem_bg_sand"));
-    const int alpha = GolemPillarAlpha(StageFrameCounter);
-    if (pillar && pillar->model) {
-        if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_bossgolem_hasira"))) qzTexListSetCurrent(list);
-        const std::uint32_t tint = static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu;
-        DrawChunkModelLeadTinted(tint, static_cast<qzChunkModel*>(pillar->model.get()));
-    }
-    if (sand) {
-        if (auto* anim = static_cast<MeshFrameAnim*>(StageSymbol("bossgolem_ryuusa_anim")); anim && sand->model)
-            MeshFrameAnimApply(static_cast<qzChunkModel*>(sand->model.get()), -static_cast<int>(StageFrameCounter) / 2, anim);
-        if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_bossgolem_ryuusa"))) qzTexListSetCurrent(list);
-        qzControlFlags |= 0x2400;
-        qzObjectDraw(sand);
-        qzControlFlags &= ~0x2400u;
-    }
-}
+void GolemBgDisplay(Task*) { GolemBgDraw(kBgAssets, 0x2400u); }
 
 void GolemRegisterMotions() {
     auto* motion = static_cast<qzMotion*>(StageSymbol("motion_bossgolem_player"));

@@ -1,8 +1,9 @@
-// The arena pieces that the golem module and the golem call: stairs, platforms,
-// reel lifts, the bobbing platform, the shock wave and the explosion. Their
-// bodies live beside them in this folder.
+// The pieces of the stage's golem that the weak-point golem has not: the
+// stairs out of its body, its head part and its defeat explosion. The arena's
+// shared pieces are declared in stage_kit/golem/golem_arena.h.
 #pragma once
 #include "graphics/math/qz_matrix.h"
+#include "src/stage_kit/golem/golem_arena.h"
 
 struct Task;
 
@@ -18,23 +19,5 @@ void GolemStairPose(int step, float range);
 // The target of step 0 to 2, or null.
 Task* GolemStairTarget(int step);
 
-// Platforms: levels 0 top, 1 and 2 lowered, 3 gone (also an empty slot).
-void GolemPlatformsCreate();
-void GolemPlatformsPrepare();
-int GolemPlatformLevel(int i);
-void GolemPlatformHit(int i);
-void GolemPlatformBreak(int i);
-int GolemLowestLevel();
-int GolemSweepIndex(int i);
-void GolemPlatformsRise();
-void GolemPlatformsRestore();
-
-// Reel lifts and the bobbing platform (also object-list entries).
-void GolemReelsCreate();
-void ObjectGolemUdreel(Task* task);
-void ObjectUgokidai(Task* task);
-
-// Shock wave of a strike at a platform level 0 to 2, and the defeat explosion
-// growing from size a to b over c frames.
-Task* GolemShockWave(Task* golem, int level);
+// The defeat explosion growing from size a to b over c frames.
 Task* EffectGolemExplosionCreate(const qzVector* point, float a, float b, float c);

@@ -71,13 +71,14 @@
 #include "src/stg19_vexonvsumbrix/stg19.h"
 #include "src/stg42_vexonvsumbrix2/stg42.h"
 #include "src/BossGolem/golem_module.h"
+#include "src/BossGolemE/golem_e_module.h"
 #include "src/BossLast1/boss_l1.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
     // "boss_zovozez", "boss_blazer", "boss_shound", "boss_zararud"
     {"boss_golem", GolemProlog, NullTaskFunc},
-    // "boss_golemE"
+    {"boss_golemE", GolemEProlog, NullTaskFunc},
     {"boss_last1", LastBoss1Prolog, NullTaskFunc},
     // "boss_last2"
     {"cart", CartProlog, NullTaskFunc},

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "src/BossGolem/golem_module.h"
-#include "src/BossGolem/golem_work.h"
+#include "src/stage_kit/golem/golem_work.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/player/player.h"

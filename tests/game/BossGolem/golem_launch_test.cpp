@@ -5,7 +5,7 @@
 #include "src/BossGolem/golem.h"
 #include "src/BossGolem/golem_module.h"
 #include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
+#include "src/stage_kit/golem/golem_work.h"
 
 #include "src/core/player_slots.h"
 #include "src/core/task.h"

@@ -2,9 +2,9 @@
 // golem's sector and the struck level, how wave, ring and hit shape grow frame
 // by frame (the ring only from frame 10), the 54 frames it lives and hurts,
 // and the explosion's swelling and its end.
-#include "src/BossGolem/golem_common_sub.h"
+#include "src/stage_kit/golem/golem_common_sub.h"
 #include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
+#include "src/stage_kit/golem/golem_work.h"
 
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"

@@ -3,10 +3,11 @@
 // routines with their edges, its camera states, the weak point's throw, the
 // arena limit and the pillar's pulse.
 #include "src/BossGolem/golem.h"
-#include "src/BossGolem/golem_camera.h"
+#include "src/stage_kit/golem/golem_camera.h"
 #include "src/BossGolem/golem_module.h"
-#include "src/BossGolem/golem_states.h"
-#include "src/BossGolem/golem_work.h"
+#include "src/BossGolem/golem_fight.h"
+#include "src/stage_kit/golem/golem_states.h"
+#include "src/stage_kit/golem/golem_work.h"
 
 #include "graphics/motion/motion_ctrl.h"
 #include "platform/arena/low_arena.h"

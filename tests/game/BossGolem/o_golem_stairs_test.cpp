@@ -4,7 +4,7 @@
 // point, no sliding out at power 0, the rest of 180 frames, the glow pulse,
 // and the struck target's 180 inert frames.
 #include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
+#include "src/stage_kit/golem/golem_work.h"
 #include "src/BossGolem/o_golem_stairs.h"
 
 #include "src/collision/c_colli.h"

@@ -10,6 +10,19 @@ struct Task;
 struct qzObject;
 struct qzMotion;
 
+// The data-library names a shock wave draws with, and the source name its
+// work is allocated under: each golem module has its own.
+struct GolemShockWaveAssets {
+    const char* waveModel;
+    const char* waveTexlist;
+    const char* ringObject;
+    const char* ringShape;
+    const char* ringMotion;
+    const char* ringTexlist;
+    const char* source;
+};
+extern const GolemShockWaveAssets GolemShockWaveAssetsStage;
+
 // Work 4 of the shock wave.
 struct GolemShockWaveWork {
     float waveGrowth; // x 0.95 each frame
@@ -21,12 +34,15 @@ struct GolemShockWaveWork {
     std::int32_t ringAngle;
     std::int32_t ringSpin;
     std::int32_t frame;
+    const GolemShockWaveAssets* assets;
 };
 
 // The frames a shock wave lives, and the one its ring starts on.
 inline constexpr int kShockWaveLife = 54;
 inline constexpr int kShockWaveRingStart = 10;
 
+// The shock wave of a strike at a platform level 0 to 2, drawn with `assets`.
+Task* GolemShockWaveWith(Task* golem, int level, const GolemShockWaveAssets* assets);
 void GolemShockWaveExec(Task* task);
 void GolemShockWaveDisplay(Task* task);
 void GolemShockWaveDestroy(Task* task);

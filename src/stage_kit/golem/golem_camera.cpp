@@ -1,9 +1,9 @@
 // The golem fight's camera states (GolemCameraEnterTable, GolemCameraRunTable).
-#include "src/BossGolem/golem_camera.h"
+#include "src/stage_kit/golem/golem_camera.h"
 
 #include "src/BossCommon/boss.h"
-#include "src/BossGolem/golem_states.h"
-#include "src/BossGolem/golem_work.h"
+#include "src/stage_kit/golem/golem_states.h"
+#include "src/stage_kit/golem/golem_work.h"
 #include "src/camera/camera.h"
 #include "src/camera/camera_work.h"
 #include "src/core/pad.h"

@@ -1,14 +1,11 @@
-// The golem's fight states (GolemStateTable) and the routines that read player
-// 1 against the golem, pace its attacks and turn it.
-#include "src/BossGolem/golem_states.h"
+// The golems' fight: the state handlers both golems share and the routines
+// that read player 1 against the golem, pace its attacks and turn it. Each
+// golem keeps its own state table; its `variant` word picks the few rules
+// that differ inside a shared routine.
+#include "src/stage_kit/golem/golem_states.h"
 
 #include "graphics/motion/motion_ctrl.h"
 #include "port/sound/se_manager.h"
-#include "src/BossGolem/golem.h"
-#include "src/BossGolem/golem_camera.h"
-#include "src/BossGolem/golem_head.h"
-#include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
 #include "src/BossCommon/boss.h"
 #include "src/camera/camera.h"
 #include "src/core/game_state.h"
@@ -18,6 +15,8 @@
 #include "src/core/vibration.h"
 #include "src/player/player.h"
 #include "src/player/stage_hooks.h"
+#include "src/stage_kit/golem/golem_arena.h"
+#include "src/stage_kit/golem/golem_work.h"
 
 #include <cmath>
 #include <cstdint>
@@ -26,6 +25,9 @@
 namespace {
 
 GolemWork& W() { return *CurrentGolemWork; }
+
+const GolemArenaCalls kStageGolemArena = {GolemPlatformHit, GolemPlatformBreak, GolemShockWave};
+const GolemArenaCalls& Arena() { return W().arena ? *W().arena : kStageGolemArena; }
 
 const EntityData* Player1() { return PlayerEntities[0]; }
 
@@ -66,7 +68,8 @@ void MotionBlend(Task* golem, int entry) {
 }
 
 // Sounds of the golem keep their voices apart by owner offsets from the task.
-enum : int { kSndDefeat = 1, kSndImpact = 4, kSndShock = 5, kSndWindUp = 6, kSndSweep = 9, kSndHead = 10 };
+enum : int { kSndDefeat = 1, kSndImpact = 4, kSndShock = 5, kSndWindUp = 6, kSndSweep = 9, kSndHead = 10,
+       kSndSecondImpact = 8, kSndVariantHead = 9 };
 void Sound(Task* golem, int id, int ownerOffset, int volume) {
     const void* owner = reinterpret_cast<const char*>(golem) + ownerOffset;
     SePlay(id, owner, 0, volume);
@@ -88,7 +91,22 @@ float PlayerDistanceTo(const qzVector& point) {
     return p ? qzVecDistance(&p->pos, &point) : 1e9f;
 }
 
-// --- The states ---
+} // namespace
+
+MotionCtrl* GolemMotionOf(Task* golem) {
+    const auto* boss = golem ? static_cast<const BossWork*>(golem->work4) : nullptr;
+    return boss ? boss->motion : nullptr;
+}
+int GolemMotionEntry(Task* golem) { return MotionEntry(golem); }
+float GolemMotionFrame(Task* golem) { return MotionFrame(golem); }
+bool GolemMotionEnded(Task* golem) { return MotionEnded(golem); }
+bool GolemMotionOnceAt(Task* golem, float frame) { return OnceAt(golem, frame); }
+void GolemMotionBlend(Task* golem, int entry) { MotionBlend(golem, entry); }
+void GolemSound(Task* golem, int id, int ownerOffset, int volume) { Sound(golem, id, ownerOffset, volume); }
+void GolemGoIdle(Task* golem) { GoIdle(golem); }
+float GolemPlayerDistanceTo(const qzVector& point) { return PlayerDistanceTo(point); }
+
+// --- The states shared by both golems ---
 
 void GolemIntro(Task* golem) {
     GolemWork& w = W();
@@ -103,13 +121,15 @@ void GolemIntro(Task* golem) {
 
 // The attack choice shared by idle, tracking and aiming: behind the golem a
 // ring sweep (8 to the positive side, else 7).
-bool ChooseSweepBehind(int a) {
+static bool ChooseSweepBehind(Task* golem, int a) {
     if (std::abs(a) < 0x4000) return false;
     W().nextState = a > 0 ? kGolemRingSweepB : kGolemRingSweepA;
+    // The weak-point golem sends no ring first: its sweep starts at once.
+    if (W().variant) MotionBlend(golem, a > 0 ? 53 : 44);
     return true;
 }
 
-void ChooseAim() {
+static void ChooseAim() {
     GolemWork& w = W();
     if (GolemPlayerSide() == 0) {
         w.nextState = kGolemAimRight;
@@ -126,7 +146,7 @@ void GolemIdle(Task* golem) {
     if (MotionEnded(golem)) {
         if (GolemCanAttack()) {
             const int a = GolemAngleToPlayer();
-            if (!ChooseSweepBehind(a) && !GolemPlayerNear()) {
+            if (!ChooseSweepBehind(golem, a) && !GolemPlayerNear()) {
                 if (std::abs(a) >= 10240 || w.power <= 2.0f) {
                     w.nextState = kGolemTrack;
                     GolemTurnModeSet(0, 0);
@@ -149,7 +169,7 @@ void GolemTrack(Task* golem) {
     GolemTurn();
     const int a = GolemAngleToPlayer();
     if (GolemCanAttack()) {
-        if (!ChooseSweepBehind(a)) {
+        if (!ChooseSweepBehind(golem, a)) {
             if (w.power <= 2.0f && std::abs(a) < 4096) {
                 GolemTargetSectorSet(0);
                 w.sweepIndex = GolemSweepIndex(w.sector);
@@ -168,10 +188,10 @@ void GolemTrack(Task* golem) {
     GolemCheckDefeat(golem);
 }
 
-void Aim(Task* golem, int side) {
+static void Aim(Task* golem, int side) {
     GolemWork& w = W();
     const int a = GolemAngleToPlayer();
-    if (!ChooseSweepBehind(a)) {
+    if (!ChooseSweepBehind(golem, a)) {
         int s = GolemPlayerSector();
         if (w.power > w.powerLow) s = (s + (side == 0 ? 11 : 1)) % 12;
         w.sector = s;
@@ -198,7 +218,7 @@ void GolemAimLeft(Task* golem) { Aim(golem, 1); }
 
 // One strike of a slam combo by hand `side` on platform `sector`; true once
 // the strike frame has passed.
-bool Strike(Task* golem, int side, int strikeEntry) {
+static bool Strike(Task* golem, int side, int strikeEntry) {
     GolemWork& w = W();
     if (MotionEntry(golem) != strikeEntry) return false;
     const bool standing = GolemPlatformLevel(w.sector) != 3;
@@ -206,22 +226,22 @@ bool Strike(Task* golem, int side, int strikeEntry) {
     if (MotionFrame(golem) >= 17.0f) {
         if (standing) {
             GolemStrikeShake(&HandPoint(side), 150.0f);
-            GolemPlatformHit(w.sector);
+            Arena().platformHit(w.sector);
         }
         return true;
     }
     return false;
 }
 
-void ShockWave(Task* golem, int level) {
+static void ShockWave(Task* golem, int level) {
     if (level == 3) return;
-    GolemShockWave(golem, level);
+    Arena().shockWave(golem, level);
     Sound(golem, kSndShock, 9, 25);
 }
 
 // States 5 and 6: first hand `first` (0 right, 1 left), then the other hand
 // on the next sector (clockwise after the right hand, anticlockwise after the left).
-void Slam(Task* golem, int first) {
+static void Slam(Task* golem, int first) {
     GolemWork& w = W();
     const GolemLevelMotions* own = first == 0 ? GolemRightMotions : GolemLeftMotions;
     int& firstLevel = first == 0 ? w.rightLevel : w.leftLevel;
@@ -287,94 +307,20 @@ void Slam(Task* golem, int first) {
 void GolemSlamRight(Task* golem) { Slam(golem, 0); }
 void GolemSlamLeft(Task* golem) { Slam(golem, 1); }
 
-// Sweep start, loop and end entries by level, for states 7 and 8.
-struct SweepMotions {
-    int start, loop, end;
-};
-const SweepMotions kSweepA[4] = {{44, 45, 46}, {47, 48, 49}, {50, 51, 52}, {50, 51, 52}};
-const SweepMotions kSweepB[4] = {{53, 54, 55}, {56, 57, 58}, {59, 60, 61}, {59, 60, 61}};
-
-float MotionProgress(Task* golem) {
-    const MotionCtrl* m = Motion(golem);
-    if (!m || m->current.end == m->current.start) return 0.0f;
-    return (m->current.frame - m->current.start) / (m->current.end - m->current.start);
-}
-
-void RingSweep(Task* golem, const SweepMotions* table) {
-    GolemWork& w = W();
-    w.sweepKind = GolemLowestLevel() & 3;
-    const SweepMotions& m = table[w.sweepKind];
-    bool check = true;
-    switch (w.subState) {
-    case 0:
-        GolemHeadRingBurst(golem, 1);
-        GolemTurnModeSet(0, 0);
-        w.subState = 1;
-        break;
-    case 1:
-        if (!GolemPlayerNear()) GolemTurn();
-        if (MotionProgress(golem) > 0.333f) {
-            GolemHeadRingBurst(golem, 1);
-            w.subState = 2;
-        }
-        break;
-    case 2:
-        GolemTurn();
-        if (MotionEnded(golem)) {
-            GolemHeadRingBurst(golem, 0);
-            w.subState = 3;
-        }
-        break;
-    case 3:
-        GolemTurn();
-        if (MotionEnded(golem)) {
-            w.subState = 4;
-            w.count = 0;
-            MotionBlend(golem, m.start);
-            WindUp(golem);
-        }
-        break;
-    case 4: {
-        const int entry = MotionEntry(golem);
-        check = false;
-        if (entry == m.start) {
-            GolemTurn();
-            check = true;
-        } else if (entry == m.loop && GolemMotionInWindow(golem) && StageFrameCounter % 30 == 0) {
-            Sound(golem, kSndSweep, 2, 75);
-        }
-        if (entry == m.end && MotionEnded(golem)) {
-            w.subState = 5;
-            w.count = 0;
-        }
-        break;
-    }
-    case 5:
-        check = false;
-        if (++w.count > 120) GoIdle(golem);
-        break;
-    default:
-        break;
-    }
-    if (check) GolemCheckDefeat(golem);
-}
-void GolemRingSweepA(Task* golem) { RingSweep(golem, kSweepA); }
-void GolemRingSweepB(Task* golem) { RingSweep(golem, kSweepB); }
-
 // One pair of the double sweep: the neighbours `reach` sectors away whose
 // level passes `hit`, struck at `frame` with their sound at `soundFrame`.
 template <class Pass>
-bool SweepPair(Task* golem, int entry, int reach, float soundFrame, float frame, Pass pass) {
+static bool SweepPair(Task* golem, int entry, int reach, int sound, float soundFrame, float frame, Pass pass) {
     GolemWork& w = W();
     if (MotionEntry(golem) != entry) return false;
     const int right = (w.sector + 12 - reach) % 12;
     const int left = (w.sector + reach) % 12;
     const bool rightHit = pass(GolemPlatformLevel(right));
     const bool leftHit = pass(GolemPlatformLevel(left));
-    if (OnceAt(golem, soundFrame) && (rightHit || leftHit)) Sound(golem, kSndImpact, 1, 125);
+    if (OnceAt(golem, soundFrame) && (rightHit || leftHit)) Sound(golem, sound, 1, 125);
     if (MotionFrame(golem) < frame) return false;
-    if (rightHit) GolemPlatformHit(right);
-    if (leftHit) GolemPlatformHit(left);
+    if (rightHit) Arena().platformHit(right);
+    if (leftHit) Arena().platformHit(left);
     if (rightHit || leftHit) {
         const float dr = rightHit ? PlayerDistanceTo(GolemRightHandPoint) : 1e30f;
         const float dl = leftHit ? PlayerDistanceTo(GolemLeftHandPoint) : 1e30f;
@@ -389,6 +335,13 @@ void GolemDoubleSweep(Task* golem) {
     static const int kEnd[4] = {35, 39, 43, 43};
     GolemWork& w = W();
     const int k = w.sweepIndex & 3;
+    // The weak-point golem does not hold its end pose: idle on the frame the
+    // end motion ends, whatever the step.
+    if (w.variant && MotionEntry(golem) == kEnd[k] && MotionEnded(golem)) {
+        GoIdle(golem);
+        GolemCheckDefeat(golem);
+        return;
+    }
     switch (w.subState) {
     case 0:
         WindUp(golem);
@@ -396,19 +349,21 @@ void GolemDoubleSweep(Task* golem) {
         break;
     case 1:
         GolemTurn();
-        if (SweepPair(golem, kStrike[k], 2, 20.0f, 23.0f, [k](int level) { return level < k; })) w.subState = 2;
+        if (SweepPair(golem, kStrike[k], 2, kSndImpact, 20.0f, 23.0f, [k](int level) { return level < k; })) w.subState = 2;
         break;
     case 2:
-        if (SweepPair(golem, kStrike[k], 1, 24.0f, 27.0f, [k](int level) { return level == k; })) w.subState = 3;
+        if (SweepPair(golem, kStrike[k], 1, w.variant ? kSndSecondImpact : kSndImpact, 24.0f, 27.0f, [k](int level) { return level == k; })) w.subState = 3;
         break;
     case 3:
         if (MotionEntry(golem) == kHead[k]) {
             const bool there = GolemPlatformLevel(w.sector) == k;
-            if (OnceAt(golem, 14.0f) && there) Sound(golem, kSndHead, 4, 100);
+            const int headSound = w.variant ? kSndVariantHead : kSndHead;
+            if (OnceAt(golem, 14.0f) && there) Sound(golem, headSound, 4, 100);
             if (MotionFrame(golem) >= 19.0f) {
                 if (there) {
-                    if (w.sector % 2 == 0) GolemPlatformBreak(w.sector);
-                    else GolemPlatformHit(w.sector);
+                    if (w.variant) Sound(golem, headSound, 4, 100);
+                    if (w.sector % 2 == 0) Arena().platformBreak(w.sector);
+                    else Arena().platformHit(w.sector);
                     GolemStrikeShake(&GolemHeadPoint, 150.0f);
                 }
                 w.subState = 4;
@@ -419,7 +374,7 @@ void GolemDoubleSweep(Task* golem) {
         if (MotionEnded(golem)) {
             MotionBlend(golem, kEnd[k]);
             w.count = 0;
-            w.subState = 5;
+            w.subState = w.variant ? 6 : 5;
         }
         break;
     case 5:
@@ -435,43 +390,6 @@ void GolemDoubleSweep(Task* golem) {
     GolemCheckDefeat(golem);
 }
 
-void GolemDefeated(Task* golem) {
-    GolemWork& w = W();
-    if (golem->entity) golem->entity->pos.y -= std::fabs(qzCosAng(static_cast<std::int32_t>(StageFrameCounter * 1024u))) * 0.25f;
-    switch (w.subState) {
-    case 0: {
-        EffectGolemExplosionCreate(&w.headTop, 5.0f, 40.0f, 120.0f);
-        GolemPlatformsRise();
-        w.subState = 1;
-        break;
-    }
-    case 1: {
-        const float frame = MotionFrame(golem);
-        if (StageFrameCounter % 40 == 0)
-            Sound(golem, kSndDefeat, 0, static_cast<int>(75.0f * (0.6f + 0.4f * (120.0f - frame) / 120.0f)));
-        if (frame > 120.0f) w.subState = 2;
-        break;
-    }
-    case 2: {
-        const PlayerWork* p = PlayerWorks[0];
-        if (!p || !(p->powerUpFlags & kPowerMissed)) {
-            if (StageClearHook) StageClearHook(0);
-            GolemPlatformsRestore();
-        }
-        w.subState = 3;
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-} // namespace
-
-const GolemStateFunc GolemStateTable[11] = {
-    GolemIntro,     GolemIdle,      GolemTrack,      GolemAimRight,   GolemAimLeft,     GolemSlamRight,
-    GolemSlamLeft,  GolemRingSweepA, GolemRingSweepB, GolemDoubleSweep, GolemDefeated,
-};
 
 const GolemLevelMotions GolemRightMotions[4] = {
     {2, 3, 4, 5, 6}, {7, 8, 9, 10, 11}, {12, 13, 14, 15, 16}, {12, 13, 14, 15, 16}};

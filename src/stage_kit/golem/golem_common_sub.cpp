@@ -1,7 +1,7 @@
 // The golem's shock wave: the wave spreads and fades over 40 frames; from
 // frame 10 the ring spreads, spins down and fades by frame 53, its hit shape
 // growing with it; the task ends after 54 frames.
-#include "src/BossGolem/golem_common_sub.h"
+#include "src/stage_kit/golem/golem_common_sub.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
@@ -9,13 +9,13 @@
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
-#include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
+#include "src/stage_kit/golem/golem_arena.h"
+#include "src/stage_kit/golem/golem_work.h"
 
 #include <algorithm>
 
@@ -51,10 +51,18 @@ void ClearColour() { ConstantColor[0] = ConstantColor[1] = ConstantColor[2] = Co
 
 } // namespace
 
-Task* GolemShockWave(Task* golem, int level) {
+const GolemShockWaveAssets GolemShockWaveAssetsStage = {
+    "model_wave01_wave01_golem", "texlist_wave01_boss_golem", "object_magic_ring03_magic_ring03_boss_golem",
+    "shape_magic_ring03_boss_golem", "motion_magic_ring03_boss_golem", "texlist_magic_ring03_boss_golem",
+    kSource,
+};
+
+Task* GolemShockWave(Task* golem, int level) { return GolemShockWaveWith(golem, level, &GolemShockWaveAssetsStage); }
+
+Task* GolemShockWaveWith(Task* golem, int level, const GolemShockWaveAssets* assets) {
     Task* t = TaskCreateChild(kTaskEntity, GolemShockWaveExec, golem);
     if (!t) return nullptr;
-    auto* w = static_cast<GolemShockWaveWork*>(MemCallocTagged(1, sizeof(GolemShockWaveWork), kSource, 397));
+    auto* w = static_cast<GolemShockWaveWork*>(MemCallocTagged(1, sizeof(GolemShockWaveWork), assets->source, 397));
     if (!w) {
         TaskDelete(t);
         return nullptr;
@@ -62,7 +70,7 @@ Task* GolemShockWave(Task* golem, int level) {
     t->work4 = w;
     t->displayAfterSorted = GolemShockWaveDisplay;
     t->destructor = GolemShockWaveDestroy;
-    *w = {2.1f, 2.0f, 1.0f, 1.0f, {0.6f, 0.6f, 0.6f}, {1.0f, 1.0f, 1.0f}, 0, 512, 0};
+    *w = {2.1f, 2.0f, 1.0f, 1.0f, {0.6f, 0.6f, 0.6f}, {1.0f, 1.0f, 1.0f}, 0, 512, 0, assets};
     const int sector = CurrentGolemWork ? CurrentGolemWork->sector : 0;
     const std::int32_t yaw = sector * kGolemSectorAngle;
     const float h = kLevelHeights[std::clamp(level, 0, 2)];
@@ -105,9 +113,9 @@ void GolemShockWaveDisplay(Task* task) {
     const std::uint32_t flags = qzControlFlags;
     const std::uint32_t saved[2] = {RenderStateWords[1], RenderStateWords[2]};
     if (w->frame < 40) {
-        auto* wave = static_cast<qzChunkModel*>(DataLibGetSymbol("model_wave01_wave01_golem"));
+        auto* wave = static_cast<qzChunkModel*>(DataLibGetSymbol(w->assets->waveModel));
         if (wave && qzMtxPush()) {
-            UseList("texlist_wave01_boss_golem");
+            UseList(w->assets->waveTexlist);
             qzControlFlags = (flags & ~0x20u) | 0x810u;
             SetColour(w->waveAlpha);
             RenderStateWords[1] = 0xFFu;
@@ -121,9 +129,9 @@ void GolemShockWaveDisplay(Task* task) {
         }
     }
     if (w->frame > kShockWaveRingStart) {
-        auto* ring = static_cast<qzObject*>(DataLibGetSymbol("object_magic_ring03_magic_ring03_boss_golem"));
-        const auto* motion = static_cast<const qzMotion*>(DataLibGetSymbol("motion_magic_ring03_boss_golem"));
-        const auto* shape = static_cast<const qzMotion*>(DataLibGetSymbol("shape_magic_ring03_boss_golem"));
+        auto* ring = static_cast<qzObject*>(DataLibGetSymbol(w->assets->ringObject));
+        const auto* motion = static_cast<const qzMotion*>(DataLibGetSymbol(w->assets->ringMotion));
+        const auto* shape = static_cast<const qzMotion*>(DataLibGetSymbol(w->assets->ringShape));
         if (ring && motion && qzMtxPush()) {
             qzMtxTranslateOrTop(nullptr, 0.0f, 20.0f, 0.0f);
             if (w->ringAngle) qzMtxRotYOrTop(nullptr, w->ringAngle);
@@ -132,7 +140,7 @@ void GolemShockWaveDisplay(Task* task) {
             RenderStateWords[0] = 0x2100u;
             RenderStateWords[1] = 0xFFu;
             RenderStateWords[2] = 0x8B00u;
-            UseList("texlist_magic_ring03_boss_golem");
+            UseList(w->assets->ringTexlist);
             const float frame = static_cast<float>(FrameCounter % 60u) * 0.11666667f;
             GolemObjectDrawScaled(ring, &w->ringSize, shape, motion, frame);
             ClearColour();
@@ -147,7 +155,7 @@ void GolemShockWaveDisplay(Task* task) {
 
 void GolemShockWaveDestroy(Task* task) {
     if (!task->work4) return;
-    MemFreeTagged(task->work4, kSource, 456);
+    MemFreeTagged(task->work4, WorkOf(task)->assets->source, 456);
     task->work4 = nullptr;
 }
 
@@ -160,4 +168,8 @@ void GolemObjectDrawScaled(qzObject* object, const qzVector* scale, const qzMoti
     qzMtxScale(scale->x, scale->y, scale->z);
     qzObjectDrawShapeMotion(motion, shape, object, frame, qzChunkModelDrawClipped, 0);
     if (model) model->radius = radius;
+}
+
+void GolemDust(const qzVector* point, const qzVector* velocity, float distance, float scale) {
+    EffSpawnDustRandomTilt(point, velocity, distance, scale);
 }

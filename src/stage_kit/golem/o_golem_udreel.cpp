@@ -1,7 +1,7 @@
 // The golem arena's reel lifts: the six arena reels, the object-list entry,
 // the rope's five modes, the grab and the release fling, the holder kept under
 // the hook, and the drawing of body, rope, handle and ground shade.
-#include "src/BossGolem/o_golem_udreel.h"
+#include "src/stage_kit/golem/o_golem_udreel.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_basic_model.h"
@@ -10,7 +10,6 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
-#include "src/BossGolem/golem_stage_parts.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
@@ -21,6 +20,7 @@
 #include "src/effect/ef_drawservice.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stage_kit/golem/golem_arena.h"
 
 #include <cmath>
 #include <cstring>
@@ -244,7 +244,9 @@ float GolemReelHandOffset(int physicsKind) {
 
 Task* GolemReelHandle(const Task* reel) { return static_cast<Task*>(reel->spare1.p); }
 
-void GolemReelsCreate() {
+void GolemReelsCreate() { GolemReelsCreateAt(9.0f, 237.5f); }
+
+void GolemReelsCreateAt(float scaleY, float height) {
     for (int i = 0; i < 6; ++i) {
         Task* t = TaskCreateWithWork(kTaskEntity, 2, ObjectGolemUdreel, "ObjectGolemUdreel");
         if (!t) continue;
@@ -255,8 +257,8 @@ void GolemReelsCreate() {
         const auto c = static_cast<std::int32_t>(static_cast<float>(i) * 10922.667f + 5461.3335f);
         EntityData* e = t->entity;
         e->rot = {1, c + 0xC000, 0x2000};
-        e->scale = {0.0f, 9.0f, 1.0f};
-        e->pos = {250.0f * qzSinAng(c), 237.5f, 250.0f * qzCosAng(c)};
+        e->scale = {0.0f, scaleY, 1.0f};
+        e->pos = {250.0f * qzSinAng(c), height, 250.0f * qzCosAng(c)};
     }
 }
 

@@ -1,7 +1,7 @@
 // The bobbing platform: its height on the frame counter, its moving land a
 // little below its top, the frame's movement kept for its riders, and its
 // drawing with the rest-height marker.
-#include "src/BossGolem/o_golem_ugokidai.h"
+#include "src/stage_kit/golem/o_golem_ugokidai.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
@@ -9,12 +9,12 @@
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
-#include "src/BossGolem/golem_stage_parts.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
 #include "src/player/pl_command.h"
+#include "src/stage_kit/golem/golem_arena.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 

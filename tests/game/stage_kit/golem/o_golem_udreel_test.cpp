@@ -3,8 +3,8 @@
 // player (player 1's control byte switched whoever holds), the re-grab wait,
 // the bounce off the reel, the release fling, the stage clear's drop and the
 // hand offsets by physics kind.
-#include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/o_golem_udreel.h"
+#include "src/stage_kit/golem/golem_arena.h"
+#include "src/stage_kit/golem/o_golem_udreel.h"
 
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
@@ -88,6 +88,18 @@ TEST_F(GolemReelTest, SixArenaReelsHangTheirRopeTwoHundredLong) {
         EXPECT_FLOAT_EQ(GolemReelTop(t), 0.0f);
         ASSERT_NE(GolemReelHandle(t), nullptr);
         EXPECT_FLOAT_EQ(GolemReelHandle(t)->entity->pos.y, 237.5f - 212.5f);
+    }
+}
+
+TEST_F(GolemReelTest, TheWeakPointArenaReelsHangTheirRopeOneHundredEightyLong) {
+    GolemReelsCreateAt(8.0f, 255.0f);
+    const std::vector<Task*> reels = Reels();
+    ASSERT_EQ(reels.size(), 6u);
+    for (const Task* t : reels) EXPECT_FLOAT_EQ(t->entity->pos.y, 255.0f);
+    Frame(2);
+    for (Task* t : reels) {
+        EXPECT_EQ(Mode(t), kReelRestBottom);
+        EXPECT_FLOAT_EQ(Work(t)->ropeLength, 180.0f);
     }
 }
 

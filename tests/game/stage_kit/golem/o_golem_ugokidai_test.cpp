@@ -2,8 +2,8 @@
 // speed of 0, and the speed-times-frame angle past 2^31 wrapping instead of
 // overflowing), the movement it leaves for its riders, the near flag by kind,
 // and the clip that deletes it on its first frame.
-#include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/o_golem_ugokidai.h"
+#include "src/stage_kit/golem/golem_arena.h"
+#include "src/stage_kit/golem/o_golem_ugokidai.h"
 
 #include "src/core/game_state.h"
 #include "src/core/task.h"

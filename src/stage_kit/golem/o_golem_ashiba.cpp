@@ -2,7 +2,7 @@
 // follower child with a second land record, sinking a level (15 units) a
 // strike after a shake, broken into pieces when an even one is struck at its
 // lowest level, risen back at the golem's defeat and restored for the result.
-#include "src/BossGolem/o_golem_ashiba.h"
+#include "src/stage_kit/golem/o_golem_ashiba.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_model.h"
@@ -13,14 +13,14 @@
 #include "graphics/view/qz_point_light.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
-#include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
+#include "src/stage_kit/golem/golem_work.h"
 #include "src/camera/camera.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
+#include "src/stage_kit/golem/golem_arena.h"
 #include "src/stage_module/boss_services.h"
 #include "src/world/land.h"
 
@@ -251,6 +251,22 @@ void GolemPlatformHit(int i) {
     }
     ShakeStart(t);
     e->command = kAshibaShake;
+}
+
+void GolemPlatformHitOnce(int i) {
+    Task* t = Slot(i);
+    if (!t) return;
+    const int level = GolemPlatformLevelOf(t);
+    if (level == 0) {
+        EntityData* e = t->entity;
+        e->scale.x = e->pos.y - kAshibaLevelStep;
+        e->scale.y = 0.0f;
+        SetLevel(t, 1);
+        ShakeStart(t);
+        e->command = kAshibaShake;
+    } else if (level == 1 && i % 2 == 0) {
+        GolemPlatformBreak(i);
+    }
 }
 
 void GolemPlatformBreak(int i) {

@@ -3,9 +3,9 @@
 // the shake-fall-settle timing of one strike, the landing's quake by player
 // 1's distance (capped within a unit), the services the fight reads, and the
 // broken pieces' life.
-#include "src/BossGolem/golem_stage_parts.h"
-#include "src/BossGolem/golem_work.h"
-#include "src/BossGolem/o_golem_ashiba.h"
+#include "src/stage_kit/golem/golem_arena.h"
+#include "src/stage_kit/golem/golem_work.h"
+#include "src/stage_kit/golem/o_golem_ashiba.h"
 
 #include "src/camera/camera_work.h"
 #include "src/core/game_state.h"
@@ -83,7 +83,7 @@ TEST_F(GolemPlatformTest, TwelvePlatformsRingThePillar) {
 // One event on one platform from a given level: the level, the mode the next
 // frame runs, the target height and whether pieces fly.
 TEST_F(GolemPlatformTest, LevelAndModeMachine) {
-    enum Event { kHit, kBreak, kRise, kRestore };
+    enum Event { kHit, kBreak, kRise, kRestore, kHitOnce };
     const struct Case {
         int i;
         int level;
@@ -106,6 +106,12 @@ TEST_F(GolemPlatformTest, LevelAndModeMachine) {
         {3, 3, kRise, 3, kAshibaRest, 200.0f, false, 1},      // gone: untouched by the rise
         {3, 3, kRestore, 0, kAshibaWaitResult, 200.0f, false, 1},
         {1, 2, kRestore, 2, kAshibaRest, 200.0f, false, 1},   // only gone ones come back
+        // The weak-point golem's hit sinks one level at most.
+        {4, 0, kHitOnce, 1, kAshibaShake, 185.0f, false, 1},  // first hit: down 15
+        {4, 1, kHitOnce, 3, kAshibaGone, 200.0f, true, 0},    // second: an even one breaks
+        {4, 3, kHitOnce, 3, kAshibaRest, 200.0f, false, 1},   // third: gone, nothing
+        {5, 1, kHitOnce, 1, kAshibaRest, 200.0f, false, 1},   // an odd one stays at level 1
+        {5, 0, kHitOnce, 1, kAshibaShake, 185.0f, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "platform " << c.i << " level " << c.level << " event " << c.event);
@@ -118,6 +124,7 @@ TEST_F(GolemPlatformTest, LevelAndModeMachine) {
         case kBreak: GolemPlatformBreak(c.i); break;
         case kRise: GolemPlatformsRise(); break;
         case kRestore: GolemPlatformsRestore(); break;
+        case kHitOnce: GolemPlatformHitOnce(c.i); break;
         }
         EXPECT_EQ(PiecesTasks(), c.pieces ? 1 : 0);
         Frame();

@@ -1,7 +1,7 @@
 // A broken platform's pieces: one per node of the broken-platform object,
 // flung from where the platform stood, tumbling, falling, greying and fading
 // out over 90 frames, shedding dust; the task ends with its last piece.
-#include "src/BossGolem/o_golem_ashiba.h"
+#include "src/stage_kit/golem/o_golem_ashiba.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
@@ -9,10 +9,10 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
-#include "src/BossGolem/golem_head.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/effect/ef_tintmaterials.h"
+#include "src/stage_kit/golem/golem_arena.h"
 
 namespace {
 

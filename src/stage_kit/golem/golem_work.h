@@ -36,6 +36,15 @@ enum GolemState : int {
 };
 inline constexpr int kGolemCameraStateCount = 9;
 
+// What a golem's fight calls on its arena: the stage's golem its platform
+// hit, break and shock wave, the weak-point golem its own copies. A work
+// without one uses the stage's golem's.
+struct GolemArenaCalls {
+    void (*platformHit)(int sector);
+    void (*platformBreak)(int sector);
+    Task* (*shockWave)(Task* golem, int level);
+};
+
 struct GolemWork {
     std::int32_t variant; // 0 the stage's golem, 1 the weak-point variant
     std::int32_t state;
@@ -83,6 +92,7 @@ struct GolemWork {
     std::int32_t idleFrames;
     std::int32_t attackInterval;
     std::int32_t highFrames;
+    const GolemArenaCalls* arena; // null: the stage's golem's
 };
 
 // The golem of the running fight (null when none exists). Cleared by the
@@ -90,6 +100,16 @@ struct GolemWork {
 extern GolemWork* CurrentGolemWork;
 // The golem task (kept even when its creation failed, then null).
 extern Task* GolemTask;
+// World points that a golem's drawing writes for its child tasks and states:
+// the head's strike point and the two hands'.
+extern qzVector GolemHeadPoint;
+extern qzVector GolemRightHandPoint;
+extern qzVector GolemLeftHandPoint;
+// The world points of the body nodes the stone chips follow (this frame's and
+// last frame's), written by a golem's drawing.
+inline constexpr int kGolemSparkNodes = 8;
+extern qzVector GolemNodePoints[kGolemSparkNodes];
+extern qzVector GolemNodePrevPoints[kGolemSparkNodes];
 // The twelve platform tasks; a platform's destructor clears its slot, so a
 // slot never holds a deleted task.
 extern Task* GolemPlatforms[kGolemPlatformCount];
