@@ -1,7 +1,7 @@
 // The records the guard robots share between their boss tasks and their attack
-// library: the robot's number, the entity flag bits both sides test, the body
-// sway and jet state the move needs beyond the common move work, and the head
-// of every guard robot's own work (the boss work's extra block).
+// library: the robot's number, the entity flag bits both sides test, and the head
+// of every guard robot's own work (the boss work's extra block). The sway's
+// spring state (GroboSway) belongs to the attack library's header.
 //
 // All native records: allocated by sizeof, typed fields; the task links that
 // the game kept in 32-bit words are Task pointers here.
@@ -29,27 +29,17 @@ inline constexpr std::uint16_t kGroboFiringPass = 0x200;   // this strafing pass
 inline constexpr std::uint16_t kGroboSecondHalf = 0x400;   // second half of a two-step pitch movement
 inline constexpr std::uint16_t kGroboKnockPlusX = 0x800;   // knock-back direction: moving toward +x
 
-// What the body sway, the jets and the landing steer with: the game kept these
-// in the move work's spare words; here they are one typed record.
-struct GroboSway {
-    std::int32_t pitchTarget; // a 16-bit angle: the temporary pitch target of a landing
-    std::int32_t targetAngle; // a 16-bit angle: the yaw a landing or turn aims at
-    qzVector target;          // the point the sway steers to (y unused)
-    float pitchSpeed;         // degrees a frame
-    float yawSpeed;
-    float rollSpeed;
-    std::int32_t phase[3]; // 16-bit angles: the three wobble phases
-    float prevSpeedSq;     // the last frame's squared horizontal speed
-    float jetScale;
-    float counter; // the spare counter: dust rings, collapse motion speed
-};
-
 inline constexpr int kGroboMissileSlots = 12;
 
 // The head of every guard robot's work (BlazerWork and the others begin with
 // it), so the shared operations can reach it from the boss task alone.
 struct GroboBossWork {
-    GroboSway sway;
+    // Beside the library's sway springs, what the landings and jets steer with
+    // (the game kept these in the move work's spare words).
+    std::int32_t pitchTarget; // 16-bit angle: the temporary pitch target of a landing
+    std::int32_t targetAngle; // 16-bit angle: the yaw a landing or turn aims at
+    float jetScale;
+    float counter; // the spare counter: dust rings, the collapse's motion speed
     std::uint8_t shots;  // missiles or energy shots left
     std::uint8_t passes; // strafing passes left
     Task* gauge;         // the power gauge task
