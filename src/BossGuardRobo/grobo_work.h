@@ -1,17 +1,16 @@
 // The records the guard robots share between their boss tasks and their attack
 // library: the robot's number, the entity flag bits both sides test, and the head
-// of every guard robot's own work (the boss work's extra block). The sway's
-// spring state (GroboSway) belongs to the attack library's header.
+// of every guard robot's own work (the boss work's extra block).
 //
 // All native records: allocated by sizeof, typed fields; the task links that
 // the game kept in 32-bit words are Task pointers here.
 #pragma once
 #include "graphics/math/qz_matrix.h"
+#include "src/BossGuardRobo/GroboLib/grobo_lib.h"
 
 #include <cstdint>
 
 struct Task;
-struct GroboGun;
 
 // The number of a guard robot for its texture lists, title card and voice lines.
 enum GroboBossTexKind : int {
@@ -34,7 +33,8 @@ inline constexpr int kGroboMissileSlots = 12;
 // The head of every guard robot's work (BlazerWork and the others begin with
 // it), so the shared operations can reach it from the boss task alone.
 struct GroboBossWork {
-    // Beside the library's sway springs, what the landings and jets steer with
+    GroboSway sway; // the body sway's springs
+    // Beside the sway's springs, what the landings and jets steer with
     // (the game kept these in the move work's spare words).
     std::int32_t pitchTarget; // 16-bit angle: the temporary pitch target of a landing
     std::int32_t targetAngle; // 16-bit angle: the yaw a landing or turn aims at

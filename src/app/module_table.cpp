@@ -68,10 +68,14 @@
 #include "src/stg53_RazidaDeda2P/stg53.h"
 #include "src/stg19_vexonvsumbrix/stg19.h"
 #include "src/BossGolem/golem_module.h"
+#include "src/BossGuardRobo/grobo_module.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
-    // "boss_zovozez", "boss_blazer", "boss_shound", "boss_zararud"
+    {"boss_zovozez", ZovOzezProlog, NullTaskFunc},
+    {"boss_blazer", BlazerProlog, NullTaskFunc},
+    {"boss_shound", SkyHoundProlog, NullTaskFunc},
+    // "boss_zararud"
     {"boss_golem", GolemProlog, NullTaskFunc},
     // "boss_golemE", "boss_last1", "boss_last2"
     {"cart", CartProlog, NullTaskFunc},
