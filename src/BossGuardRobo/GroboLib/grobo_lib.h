@@ -278,6 +278,12 @@ struct GroboBannerStrip {
 // ones left out do not show). Returns how many were written.
 int GroboBannerStrips(int t1, int t2, float y, GroboBannerStrip out[3]);
 
+// The take-off whine's own record (its work 2).
+struct GroboWhineWork {
+    std::int32_t pitch;
+    float volume;
+};
+
 // The one take-off whine, or null.
 extern Task* GroboEngineSound;
 void GroboEngineSoundStart(Task* boss);

@@ -6,6 +6,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
+#include "port/sound/se_manager.h"
 #include "src/core/data_library.h"
 
 namespace {
@@ -58,4 +59,35 @@ void GroboGlowEnd() {
     }
     FogOnFlag = 1;
     qzFogApply();
+}
+
+namespace {
+
+template <class F> void ForVoices(int id, const void* owner, F f) {
+    if (!SeState) return;
+    for (SeVoice& v : SeState->voices)
+        if (v.id != -1 && v.owner == owner && (v.id & 0xFFFF) == (id & 0xFFFF)) f(v);
+}
+
+} // namespace
+
+void GroboVoicesVolume(int id, const void* owner, int volume) {
+    ForVoices(id, owner, [volume](SeVoice& v) {
+        v.volume = static_cast<std::int8_t>(volume);
+        v.flags = static_cast<std::uint16_t>((v.flags & ~kSeDistanceVolume) | kSeVolumeChanged);
+    });
+}
+
+void GroboVoicesPan(int id, const void* owner, int pan) {
+    ForVoices(id, owner, [pan](SeVoice& v) {
+        v.pan = static_cast<std::int8_t>(pan);
+        v.flags = static_cast<std::uint16_t>((v.flags & ~kSeAutoPan) | kSePanChanged);
+    });
+}
+
+void GroboVoicesPitch(int id, const void* owner, int pitch) {
+    ForVoices(id, owner, [pitch](SeVoice& v) {
+        v.pitch = static_cast<std::int16_t>(pitch);
+        v.flags = static_cast<std::uint16_t>((v.flags & ~kSeDoppler) | kSePitchChanged);
+    });
 }

@@ -52,3 +52,10 @@ void GroboDrawModelAt(qzObject* model, const qzVector* at, const qzAngle3* turn,
 // Fog off and additive blending around an effect's draw, and back.
 void GroboGlowBegin();
 void GroboGlowEnd();
+
+// Direct writes into the sound layer's voice table: every live voice of the
+// sound id with this owner (null: the voices without one) takes the value and
+// the flag that makes the manager apply it this frame.
+void GroboVoicesVolume(int id, const void* owner, int volume);
+void GroboVoicesPan(int id, const void* owner, int pan);
+void GroboVoicesPitch(int id, const void* owner, int pitch);
