@@ -161,7 +161,7 @@ void* Symbol(const char* name) {
 
 void Land(const char* name) {
     // A missing table still starts the land manager, with no land.
-    Run(Services().landInstallWhole, static_cast<const void*>(StageSymbol(name)));
+    Run(Services().landInstall, static_cast<const void*>(StageSymbol(name)));
 }
 
 void Placement(const char* s, const char* u, const ObjectList* list) {
@@ -377,7 +377,7 @@ void GroboTexLoad(int kind) {
         const char* name = GroboTexName(kind, slot);
         if (!name) continue;
         qzTexList* list =
-            slot == kGroboGuageTex ? &BossPowerGuageTexlist : static_cast<qzTexList*>(Symbol(name));
+            slot == kGroboGuageTex ? &BossPowerGuageTexlist : static_cast<qzTexList*>(StageSymbol(name));
         GroboTexLists[slot] = list && TexlistLoad(name, list) == 1 ? list : nullptr;
     }
 }

@@ -179,6 +179,21 @@ void BlazerIntro(Task* t) {
 
 // --- State 2 ---
 
+// The climb to height 10: a spring on the height error (clamped to +-3); true
+// once it has settled there, the height then set and the motion stopped.
+bool ClimbToTen(Task* t) {
+    EntityData& e = E(t);
+    MoveWork* m = Move(t);
+    const float err = std::clamp(e.pos.y - 10.0f, -3.0f, 3.0f);
+    m->velocity.y *= 0.8f;
+    m->acceleration.y -= err * 0.02f;
+    if (std::fabs(err) >= 0.05f || std::fabs(m->velocity.y) >= 0.05f) return false;
+    e.pos.y = 10.0f;
+    m->velocity.y = 0.0f;
+    m->acceleration.y = 0.0f;
+    return true;
+}
+
 void TakeOffDust(Task* t) {
     float& counter = G(t).counter;
     if (counter <= 0.0f) return;
@@ -194,7 +209,6 @@ void BlazerTakeOff(Task* t) {
     EntityData& e = E(t);
     MoveWork* m = Move(t);
     GroboBossWork& g = G(t);
-    if (!(e.flags & kGroboOnGround)) Hover(t);
     switch (SubOf(t)) {
     case 0:
         m->targetPoint.y = 40.0f;
@@ -239,17 +253,9 @@ void BlazerTakeOff(Task* t) {
         }
         MoveTurnToPlayer(t, 0, 64);
         Jets(t);
-        {
-            const float err = std::clamp(e.pos.y - 10.0f, -3.0f, 3.0f);
-            m->velocity.y *= 0.8f;
-            m->acceleration.y -= err * 0.02f;
-            if (std::fabs(err) < 0.05f && std::fabs(m->velocity.y) < 0.05f) {
-                e.pos.y = 10.0f;
-                m->velocity.y = 0.0f;
-                m->acceleration.y = 0.0f;
-                e.counter = 30;
-                Sub(t, 4);
-            }
+        if (ClimbToTen(t)) {
+            e.counter = 30;
+            Sub(t, 4);
         }
         break;
     case 4:
@@ -270,6 +276,9 @@ void BlazerTakeOff(Task* t) {
     default:
         break;
     }
+    // After the sub-state: the climb's settling clears the acceleration and
+    // the hover then holds the height.
+    if (!(e.flags & kGroboOnGround)) Hover(t);
     TakeOffDust(t);
     CameraPoint(t);
 }
@@ -749,20 +758,12 @@ void BlazerGroundHit(Task* t) {
 
 // --- State 14 ---
 
-void ClimbToTen(Task* t, bool* done) {
-    EntityData& e = E(t);
-    MoveWork* m = Move(t);
-    const float err = std::clamp(e.pos.y - 10.0f, -3.0f, 3.0f);
-    m->velocity.y *= 0.8f;
-    m->acceleration.y -= err * 0.02f;
-    *done = std::fabs(err) < 0.05f && std::fabs(m->velocity.y) < 0.05f;
-}
+
 
 void BlazerAirHit(Task* t) {
     EntityData& e = E(t);
     MoveWork* m = Move(t);
     GroboBossWork& g = G(t);
-    Hover(t);
     BothTurretsRest(t);
     switch (SubOf(t)) {
     case 0: {
@@ -804,9 +805,7 @@ void BlazerAirHit(Task* t) {
     case 2: {
         Phases(t, 0x300, 0x370, 0x400);
         Jets(t);
-        bool done = false;
-        ClimbToTen(t, &done);
-        if (done) {
+        if (ClimbToTen(t)) {
             Target(t, (e.flags & kGroboKnockPlusX) ? 250.0f : -250.0f, 0.0f);
             BlazerShapesNormal(t);
             CollisionShapeDisable(t, 7);
@@ -868,6 +867,7 @@ void BlazerAirHit(Task* t) {
     default:
         break;
     }
+    Hover(t);
     CameraPoint(t);
 }
 
