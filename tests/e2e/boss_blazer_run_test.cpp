@@ -6,8 +6,6 @@
 // arena with Blazer in view ("boss_blazer.png" in the build folder).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -22,7 +20,6 @@
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
-#include "src/world/move.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
 
@@ -54,7 +51,7 @@ struct FightDriver {
     bool cleared = false;
     int phase = 0;
     int lastState = -1;
-    void operator()(int frame) {
+    void operator()(int) {
         if (StageClearGuard[0]) cleared = true;
         // Player 1 keeps rings, so the boss's hits knock it about without a miss.
         PlayerRings[0] = 50;
@@ -62,12 +59,6 @@ struct FightDriver {
         const EntityData& e = *BlazerTask->entity;
         const int state = e.action;
         states.insert(state);
-        if (getenv("BLAZER_TRACE") && frame % 25 == 0) {
-            const MoveWork* m = static_cast<MoveWork*>(BlazerTask->work2);
-            std::printf("f%d s%d/%d x%.1f y%.1f z%.1f vx%.2f vy%.2f yaw%x tx%.1f passes%d\n", frame, state, e.command,
-                        e.pos.x, e.pos.y, e.pos.z, m->velocity.x, m->velocity.y, e.rot.y & 0xFFFF, m->targetPoint.x,
-                        GroboBossWorkOf(BlazerTask)->passes);
-        }
         if (GroboBossWork* g = GroboBossWorkOf(BlazerTask); g && g->title) titleSeen = true;
         const bool invulnerable = (e.flags & kGroboInvulnerable) != 0;
         // Each hit is reported frame after frame until the boss takes it.

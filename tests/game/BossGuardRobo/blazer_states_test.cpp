@@ -262,6 +262,23 @@ TEST_F(BlazerTest, TurnBackFiresTheSecondPassOnly) {
     EXPECT_NE(E().flags & kGroboFiringPass, 0) << "the second does";
 }
 
+TEST_F(BlazerTest, TheClimbSettlesAtTenAndTheHoverHoldsIt) {
+    const struct {
+        int state, sub;
+    } rows[] = {{kBlazerTakeOff, 3}, {kBlazerAirHit, 2}};
+    for (const auto& r : rows) {
+        Put(r.state, r.sub);
+        E().flags = 0;
+        E().pos.y = 10.0f;
+        M().velocity.y = 0.0f;
+        Step();
+        ASSERT_NE(E().command, r.sub) << "state " << r.state << " did not settle";
+        MoveIntegrate(boss_);
+        EXPECT_EQ(M().velocity.y, 0.0f) << "state " << r.state;
+        EXPECT_EQ(E().pos.y, 10.0f) << "state " << r.state;
+    }
+}
+
 TEST_F(BlazerTest, GroundHitKeepsTheBlinkCounterIntoTheTakeOff) {
     Put(kBlazerGroundHit, 2, 1);
     E().index = 7;
