@@ -12,6 +12,7 @@
 #include "src/core/module.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/frontend/advertise/extras_menus.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/stage_module/stage_module.h"
 #include "src/stage_module/stage_services.h"
@@ -51,6 +52,13 @@ TEST(GroboModules, StagesSixtyToSixtyTwoLoadTheirDescriptors) {
         EXPECT_EQ(r.descriptor->free, r.free) << r.row;
         EXPECT_EQ(r.descriptor->hook.exec, r.start) << r.row;
     }
+}
+
+TEST(GroboModules, TheBossAttackMenuOffersTheRunThatBeginsWithBlazer) {
+    // Run 1 begins with stage 61, run 0 with stage 60: both first stages now
+    // have their modules.
+    EXPECT_EQ(BossRunModuleBuilt(1), 1);
+    EXPECT_EQ(BossRunModuleBuilt(0), 1);
 }
 
 TEST(GroboModules, ObjectListsShareTheirFirstRowsAndEndWithTheirOwn) {
