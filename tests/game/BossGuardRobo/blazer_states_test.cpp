@@ -223,6 +223,21 @@ TEST_F(BlazerRows, EachStateLeavesOnItsEdgeAndNotBefore) {
     for (const Row& r : rows) Check(r);
 }
 
+TEST_F(BlazerTest, TheIntroKeepsItsGaugeAsATaskLinkOnThePower) {
+    Put(kBlazerIntro, 0);
+    player_.pos = {50.0f, 0.0f, 50.0f};
+    Step();
+    EXPECT_EQ(E().command, 1);
+    EXPECT_EQ(E().counter, 450);
+    EXPECT_NE(E().flags & kGroboOnGround, 0);
+    EXPECT_EQ(player_.pos.x, 0.0f) << "player 1 is set at the centre";
+    Task* gauge = G().gauge;
+    ASSERT_NE(gauge, nullptr);
+    const auto* w = static_cast<const BossPowerGuageWork*>(gauge->work4);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->power, &B().power) << "the gauge watches the boss's hit points";
+}
+
 TEST_F(BlazerTest, PassesAndShotsFollowThePower) {
     struct {
         float power;
