@@ -73,10 +73,14 @@
 #include "src/BossGolem/golem_module.h"
 #include "src/BossGolemE/golem_e_module.h"
 #include "src/BossLast1/boss_l1.h"
+#include "src/BossGuardRobo/grobo_module.h"
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
-    // "boss_zovozez", "boss_blazer", "boss_shound", "boss_zararud"
+    {"boss_zovozez", ZovOzezProlog, NullTaskFunc},
+    {"boss_blazer", BlazerProlog, NullTaskFunc},
+    {"boss_shound", SkyHoundProlog, NullTaskFunc},
+    // "boss_zararud"
     {"boss_golem", GolemProlog, NullTaskFunc},
     {"boss_golemE", GolemEProlog, NullTaskFunc},
     {"boss_last1", LastBoss1Prolog, NullTaskFunc},

@@ -44,6 +44,7 @@
 #include "tools/demodata/stage44_writer.h"
 #include "tools/demodata/boss_golem_set.h"
 #include "tools/demodata/boss_last1_set.h"
+#include "tools/demodata/boss_guardrobo_set.h"
 #include "tools/demodata/stage34_writer.h"
 #include "tools/demodata/stage35_writer.h"
 #include "tools/demodata/stage36_writer.h"
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteSpaceHuntStageFiles(root)) return 1;
     if (!demodata::WriteBossGolemFiles(root)) return 1;
     if (!demodata::WriteBossLast1Files(root)) return 1;
+    if (!demodata::WriteGuardRoboFiles(root)) return 1;
     if (!demodata::WriteFinalBaseStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseGorvakStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseKitsoStageFiles(root)) return 1;

@@ -10,7 +10,7 @@
 #include "src/hud/score.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/stage_kit/city/o_ms_robj.h"
-#include "src/stg17_Mission/bf_street_rows.h"
+#include "src/stage_kit/city/bf_street_rows.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"
 

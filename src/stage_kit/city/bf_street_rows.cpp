@@ -1,5 +1,5 @@
 // The boss arena's street rows.
-#include "src/stg17_Mission/bf_street_rows.h"
+#include "src/stage_kit/city/bf_street_rows.h"
 
 #include "src/stage_kit/city/o_ms_robj.h"
 #include "src/stage_kit/city/city_objects.h"

@@ -1,0 +1,507 @@
+// Blazer's task: creation and reset, the exec around the state handler
+// (engine sounds, movement, hits and hit points, collision shapes), the jets,
+// the drawing with its node capture and projected shadow, and the destructor.
+#include "src/BossGuardRobo/BossBlazer/boss_blazer.h"
+
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/motion/motion_ctrl.h"
+#include "graphics/motion/qz_motion_draw.h"
+#include "graphics/screen/qxv_screen.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/texture/qxv_texture_load.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
+#include "graphics/view/qz_view.h"
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
+#include "src/BossCommon/boss.h"
+#include "src/BossGuardRobo/GroboLib/grobo_lib.h"
+#include "src/BossGuardRobo/grobo_module.h"
+#include "src/BossGuardRobo/grobo_shared.h"
+#include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/player/pl_command.h"
+#include "src/player/player.h"
+#include "src/world/move.h"
+#include "src/world/stage_light.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+qzVector BlazerBodyPoint;
+qzVector BlazerPodPoints[2][4];
+qzVector BlazerJetPoints[3];
+qzVector BlazerArmPoints[2];
+qzVector BlazerGunPoints[2];
+qzVector BlazerBarrelPoint;
+qzVector BlazerBodyLocal;
+qzVector BlazerArmLocal[2];
+bool BlazerPointsCaptured = false;
+Task* BlazerTask = nullptr;
+
+// Rows: motion (filled from the data library), end mode, kind, next, blend, start, end, speed.
+const MotionTableEntry BlazerMotionTable[17] = {
+    {nullptr, 3, 0, -1, 15, 0.0f, 6.0f, 0.1f},   {nullptr, 3, 0, -1, 0, 6.0f, 14.0f, 0.5f},
+    {nullptr, 3, 0, -1, 0, 14.0f, 31.0f, 0.4f},  {nullptr, 3, 0, -1, 0, 31.0f, 31.0f, 0.0f},
+    {nullptr, 3, 0, -1, 60, 0.0f, 0.0f, 0.0f},   {nullptr, 3, 0, -1, 15, 0.0f, 11.0f, 0.7f},
+    {nullptr, 0, 0, -1, 15, 0.0f, 4.0f, 0.3f},   {nullptr, 0, 0, -1, 0, 0.0f, 31.9f, 0.5f},
+    {nullptr, 3, 0, -1, 15, 0.0f, 0.0f, 0.0f},   {nullptr, 3, 0, -1, 15, 11.0f, 11.0f, 0.0f},
+    {nullptr, 3, 0, -1, 30, 0.0f, 0.0f, 0.0f},   {nullptr, 0, 0, -1, 20, 11.0f, 11.0f, 0.0f},
+    {nullptr, 0, 0, -1, 30, 0.0f, 4.0f, 0.05f},  {nullptr, 3, 0, -1, 10, 0.0f, 32.0f, 0.6f},
+    {nullptr, 3, 0, -1, 10, 0.0f, 16.0f, 0.3f},  {nullptr, 3, 0, -1, 10, 0.0f, 32.0f, 0.6f},
+    {nullptr, 3, 0, -1, 90, 31.0f, 31.0f, 0.0f},
+};
+
+namespace {
+
+constexpr const char* kSource = "boss_blazer";
+// The motion of each row (motions 1 to 8 of the module).
+constexpr int kRowMotion[17] = {1, 1, 1, 1, 2, 3, 4, 5, 3, 3, 4, 2, 4, 6, 7, 8, 1};
+MotionTableEntry g_motionTable[17];
+
+constexpr float kDegree = 182.044f;
+
+// The data library's names of the model and the nodes the capture knows.
+constexpr const char* kTreeName = "object_blazer_root";
+constexpr const char* kBodyNode = "object_blazer_body";
+constexpr const char* kArmNodes[2] = {"object_blazer_arm_a", "object_blazer_arm_b"};
+constexpr const char* kGunNodes[2] = {"object_blazer_gun_1", "object_blazer_gun_2"};
+constexpr const char* kBarrelNode = "object_blazer_barrel";
+
+const qzVector kPodLocal[4] = {{11.0f, 13.8f, 10.5f}, {11.0f, 13.8f, 15.5f}, {11.0f, 18.8f, 10.5f}, {11.0f, 18.8f, 15.5f}};
+const qzVector kJetLocal[3] = {{10.4f, -8.4f, 0.0f}, {3.8f, -11.5f, 0.0f}, {14.0f, -3.0f, 0.0f}};
+
+// Where each shape sits: 0 body, 1 arm A, 2 arm B, with its offset.
+struct ShapePlace {
+    int attach;
+    qzVector offset;
+};
+constexpr ShapePlace kShapePlaces[kBlazerShapes] = {
+    {0, {0.0f, 0.0f, -2.0f}}, {0, {0.0f, 17.0f, -8.0f}}, {2, {-2.0f, 9.0f, -10.0f}},
+    {1, {2.0f, 9.0f, -10.0f}}, {2, {-3.0f, -9.0f, 0.0f}}, {1, {3.0f, -9.0f, 0.0f}},
+    {0, {0.0f, -15.0f, -8.0f}}, {0, {0.0f, -40.0f, -8.0f}}, {0, {0.0f, -5.0f, -8.0f}},
+};
+
+constexpr std::uint8_t kHurtsPlayers = 0x20;
+constexpr std::uint8_t kHurtsObjects = 0x80;
+
+CollisionShape Shape(std::uint8_t kind, float a, float b, float c, std::uint8_t attack, std::uint8_t defence,
+                     bool hurtsPlayers, std::uint32_t flags = 0x600) {
+    CollisionShape s{};
+    s.kind = kind;
+    s.contact = 0x71;
+    s.damage = static_cast<std::uint8_t>(attack | defence << 2 | kHurtsObjects | (hurtsPlayers ? kHurtsPlayers : 0));
+    s.flags = flags;
+    s.a = a;
+    s.b = b;
+    s.c = c;
+    return s;
+}
+
+const CollisionShape kShapes[kBlazerShapes] = {
+    Shape(kShapeSphere, 14.0f, 0.0f, 0.0f, 1, 3, false),
+    Shape(kShapeBox, 20.0f, 8.0f, 8.0f, 1, 3, true),
+    Shape(kShapeCylinder, 9.0f, 18.0f, 0.0f, 1, 3, true),
+    Shape(kShapeCylinder, 9.0f, 18.0f, 0.0f, 1, 3, true),
+    Shape(kShapeSphere, 10.0f, 0.0f, 0.0f, 1, 3, true),
+    Shape(kShapeSphere, 10.0f, 0.0f, 0.0f, 1, 3, true),
+    Shape(kShapeSphere, 17.0f, 0.0f, 0.0f, 1, 3, true),
+    Shape(kShapeCylinder, 12.0f, 25.0f, 0.0f, 0, 3, true, 0x2618),
+    Shape(kShapeSphere, 15.0f, 0.0f, 0.0f, 3, 3, true),
+};
+constexpr GroboShapeLevels kShapeLevels[kBlazerShapes] = {{1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3},
+                                                          {1, 3}, {1, 3}, {0, 3}, {3, 3}};
+
+template <class T>
+T* Symbol(const char* name) {
+    return static_cast<T*>(DataLibGetSymbol(name));
+}
+
+BossWork* Boss(Task* task) { return static_cast<BossWork*>(task->work4); }
+MoveWork* Move(Task* task) { return static_cast<MoveWork*>(task->work2); }
+
+qzMatrix Identity() {
+    qzMatrix m;
+    qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
+    return m;
+}
+
+float Wobble(std::int32_t phase, float degrees) { return qzSinAng(phase) * degrees * kDegree; }
+
+// The pose the model and the collision list use in the air.
+void AirPose(const EntityData& e, const GroboSway& sway, qzAngle3* rotation, float* lift) {
+    *rotation = e.rot;
+    rotation->x += static_cast<std::int32_t>(Wobble(sway.phase[0], 0.8f));
+    rotation->z += static_cast<std::int32_t>(Wobble(sway.phase[2], 1.5f));
+    *lift = qzSinAng(sway.phase[1]) * 0.9f;
+}
+
+void EngineSounds(Task* task) {
+    EntityData* e = task->entity;
+    BlazerWork* w = BlazerWorkOf(task);
+    const MoveWork* m = Move(task);
+    if ((e->flags & kGroboOnGround) || e->action == kBlazerAirDefeat) {
+        if (e->action == kBlazerAirDefeat) w->grobo.lastDistance = 0.0f;
+        return;
+    }
+    const EntityData* p = PlayerEntities[0];
+    const qzVector& v = m->velocity;
+    const float s = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const float d = p ? qzVecDistance(&e->pos, &p->pos) : 0.0f;
+    SePlayTimedAt(4, task, &e->pos.x, 1, GroboHumVolume(s), 5);
+    SeSetPitchOwned(task, 4, GroboHumPitch(s));
+    const float h = std::sqrt(v.x * v.x + v.z * v.z);
+    const int thrust = GroboThrustVolume(h);
+    if (thrust > -100) SePlayTimedAt(6, task, &e->pos.x, 1, thrust, 5);
+    if (w->grobo.lastDistance != 0.0f) SeSetPitchOwned(task, 6, GroboThrustPitch(w->grobo.lastDistance, d));
+    SeSetAutoPanOwned(task, 6);
+    w->grobo.lastDistance = d;
+}
+
+void Hit(Task* task) {
+    EntityData* e = task->entity;
+    BossWork* b = Boss(task);
+    BlazerWork* w = BlazerWorkOf(task);
+    const bool ground = (e->flags & kGroboOnGround) != 0;
+    const qzVector throwSpeed = ground ? qzVector{-2.5f, 1.8f, 0.0f} : qzVector{-5.5f, 3.0f, 0.0f};
+    PlayerLaunchWithSpeed(0, &throwSpeed, 0, e->rot.y + 0x8000, 0, 60);
+    if (e->action == kBlazerGroundHit || e->action == kBlazerGroundDefeat) return;
+    b->power -= 1.0f;
+    GroboShapesGuard(task);
+    GroboPitHit(w->grobo.cockpit);
+    if (b->power > 0.0f) {
+        if (!ground && e->action == kBlazerLockOnAttack) GroboCameraNear();
+        BlazerGo(task, ground ? kBlazerGroundHit : kBlazerAirHit);
+        return;
+    }
+    e->flags &= ~kGroboInvulnerable;
+    BlazerGo(task, e->pos.y < 5.0f ? kBlazerGroundDefeat : kBlazerAirDefeat);
+}
+
+} // namespace
+
+BlazerWork* BlazerWorkOf(Task* task) {
+    return static_cast<BlazerWork*>(static_cast<void*>(GroboBossWorkOf(task)));
+}
+
+void BlazerGo(Task* boss, int state, bool keepBlink) {
+    EntityData* e = boss->entity;
+    e->action = static_cast<std::uint8_t>(state);
+    e->command = 0;
+    if (!keepBlink) e->index = 0;
+    e->counter = 0;
+}
+
+int BlazerCreate(const qzVector* position) {
+    Task* task = TaskCreateWithWork(kTaskEntity, 2, BossBlazerExec, "BossBlazerExec");
+    if (!task) return 0;
+    BossWork* b = BossWorkCreate(task, 1);
+    auto* w = b ? BossWorkAllocExtra<BlazerWork>(b) : nullptr;
+    if (!w || !b->move) {
+        task->exec = TaskDelete;
+        return 0;
+    }
+    BlazerTask = task;
+    BlazerPointsCaptured = false;
+    for (int i = 0; i < 17; ++i) {
+        g_motionTable[i] = BlazerMotionTable[i];
+        char name[40];
+        std::snprintf(name, sizeof name, "motion_blazer_%d", kRowMotion[i]);
+        g_motionTable[i].motion = Symbol<const qzMotion>(name);
+    }
+    MotionCtrlInit(b->motion, g_motionTable);
+    EntityData* e = task->entity;
+    e->pos = *position;
+    e->rot.y = -0x4000;
+    BlazerReset(task);
+    const GroboGunAngleLimits first = {{0, 0x20, 0x20}, {0, 0x1400, 0x1800}, {0, -0x1400, -0xC00}};
+    const GroboGunAngleLimits second = {{0, 0x100, 0x100}, {0, 0x1400, 0x3000}, {0, -0x1400, -0xC00}};
+    for (int i = 0; i < 2; ++i) {
+        GroboGun* gun = GroboGunCreate(Symbol<qzObject>(kGunNodes[i]), &BlazerGunPoints[i]);
+        if (gun) GroboGunSetLimits(i == 0 ? &first : &second, gun);
+        w->grobo.turret[i] = gun;
+    }
+    const GroboPitParams pit = {kGroboBlazer, &w->grobo.cockpitPosition, &w->grobo.cockpitRotation, 200.0f};
+    w->grobo.cockpit = GroboPitCreate(task, &pit);
+    b->move->gravity = -0.05f;
+    CollisionInit(task, kShapes, kBlazerShapes, 3);
+    if (e->colli) e->colli->flags &= ~kColliProximity;
+    CollisionShapeDisable(task, 8);
+    PlayerControlEnabled[0] = 0;
+    task->display = BlazerDisplay;
+    task->destructor = BlazerDestroy;
+    task->displayShadow = BlazerShadowPass;
+    w->renderTexture = QXVTextureCreate(256, 256, 2, 0);
+    w->shadow = {{w->renderTexture, 0, 0, 1, 1, 0, -1}, 0};
+    return 1;
+}
+
+void BlazerReset(Task* task) {
+    EntityData* e = task->entity;
+    BossWork* b = Boss(task);
+    BlazerWork* w = BlazerWorkOf(task);
+    e->action = kBlazerIntro;
+    e->command = 0;
+    MotionCtrlSetNow(b->motion, 6);
+    e->counter = 0;
+    e->index = 0;
+    b->power = kBlazerPower;
+    w->grobo.cockpitPosition = e->pos;
+    BlazerBodyPoint = e->pos;
+    e->mode = 6;
+    w->grobo.turret[0] = w->grobo.turret[1] = nullptr;
+    std::fill(std::begin(w->grobo.missiles), std::end(w->grobo.missiles), nullptr);
+    w->grobo.lockCursor = nullptr;
+    w->grobo.cockpit = nullptr;
+    w->grobo.egun = nullptr;
+}
+
+void BossBlazerExec(Task* task) {
+    if (ClockStopped) return;
+    BossWork* b = Boss(task);
+    if (ClockHeldByEvent) {
+        MotionCtrlUpdate(b->motion);
+        return;
+    }
+    EntityData* e = task->entity;
+    BlazerWork* w = BlazerWorkOf(task);
+    MoveWork* m = Move(task);
+    EngineSounds(task);
+    if (e->action < kBlazerStateCount && BlazerStateTable[e->action]) BlazerStateTable[e->action](task);
+    MotionCtrlUpdate(b->motion);
+    if (!StageClearGuard[1]) MoveIntegrate(task);
+    if (e->action != kBlazerAirDefeat && e->pos.y < 0.0f && m->velocity.y < 0.0f) {
+        e->pos.y = 0.0f;
+        m->velocity.y = 0.0f;
+    }
+    const int state = e->action;
+    if (state != 0 && state != kBlazerGroundDefeat && state != kBlazerAirDefeat) {
+        if (b->power == 1.0f) SePlayRepeat19(task, 105);
+        BlazerPitPose(task);
+        const bool invulnerable = (e->flags & kGroboInvulnerable) != 0;
+        if (w->grobo.cockpit && CollisionWasDamaged(w->grobo.cockpit) && !invulnerable) {
+            Hit(task);
+        } else if (Task* who = CollisionHitByPlayerTask(task)) {
+            const EntityData* p = PlayerEntities[0];
+            if (who == PlayerTasks[0] && p && !(p->flags & 0x100) && !invulnerable) {
+                const qzVector speed = {-1.0f, 1.0f, 0.0f};
+                PlayerLaunchWithSpeed(0, &speed, 0, p->rot.y + 0x8000, 0, 60);
+            }
+        }
+        if (e->flags & kGroboInvulnerable) e->index = static_cast<std::uint8_t>((e->index + 1) % 10);
+    }
+    BlazerCollisionUpdate(task);
+}
+
+void BlazerPitPose(Task* task) {
+    BlazerWork* w = BlazerWorkOf(task);
+    const EntityData* e = task->entity;
+    w->grobo.cockpitPosition = {BlazerBodyPoint.x, BlazerBodyPoint.y + 5.0f, BlazerBodyPoint.z};
+    w->grobo.cockpitRotation = e->rot;
+    w->grobo.cockpitRotation.x += static_cast<std::int32_t>(Wobble(w->grobo.sway.phase[0], 0.8f));
+    w->grobo.cockpitRotation.z += static_cast<std::int32_t>(Wobble(w->grobo.sway.phase[2], 1.5f));
+}
+
+void BlazerCollisionUpdate(Task* task) {
+    EntityData* e = task->entity;
+    CollisionInfo* info = e->colli;
+    if (!info || !info->shapes) return;
+    const BlazerWork* w = BlazerWorkOf(task);
+    const bool ground = (e->flags & kGroboOnGround) != 0;
+    for (int i = 0; i < kBlazerShapes && i < info->shapeCount; ++i) {
+        const ShapePlace& place = kShapePlaces[i];
+        qzVector c = place.offset;
+        if (BlazerPointsCaptured) {
+            const qzVector& at = place.attach == 0 ? BlazerBodyLocal : BlazerArmLocal[place.attach - 1];
+            c = {at.x + c.x, at.y + c.y, at.z + c.z};
+        }
+        if (e->action == kBlazerAirDefeat && ground) c.z += 20.0f;
+        info->shapes[i].centre = c;
+    }
+    if (ground) {
+        CollisionListAdd(task);
+        return;
+    }
+    const EntityData saved = *e;
+    float lift = 0.0f;
+    AirPose(saved, w->grobo.sway, &e->rot, &lift);
+    e->pos.y += lift;
+    CollisionListAdd(task);
+    e->rot = saved.rot;
+    e->pos = saved.pos;
+}
+
+void BlazerShapesNormal(Task* task) {
+    GroboShapesSetLevels(task, kShapeLevels);
+    GroboPitReset(BlazerWorkOf(task)->grobo.cockpit);
+    task->entity->flags &= ~kGroboInvulnerable;
+}
+
+void BlazerSway(Task* task, float gain) {
+    GroboBodySway(&BlazerWorkOf(task)->grobo.sway, task->entity, Move(task), gain);
+}
+
+void BlazerBurnJets(Task* task, const qzVector* scale) {
+    const EntityData* e = task->entity;
+    qzMatrix m = Identity();
+    qzMtxRotY(&m, e->rot.y);
+    qzMtxRotZ(&m, e->rot.z);
+    qzMtxRotX(&m, e->rot.x);
+    constexpr std::int32_t kExtraPitch[3] = {-0x582D, 0x8000, -0x582D};
+    for (int i = 0; i < 3; ++i) {
+        qzMatrix j = m;
+        qzMtxRotX(&j, kExtraPitch[i]);
+        qzVector d = {j.m[1], j.m[5], j.m[9]};
+        if (scale) d = {d.x * scale->x, d.y * scale->y, d.z * scale->z};
+        GroboBurnCreate(task, &BlazerJetPoints[i], 2, &d);
+    }
+}
+
+void BlazerNodeCapture(const qzObject* node) {
+    if (!node) return;
+    BlazerWork* w = BlazerTask ? BlazerWorkOf(BlazerTask) : nullptr;
+    if (!w) return;
+    qzMatrix world;
+    qzMtxMul(&world, &w->inverseView, qzMatrixStack.top);
+    const qzVector origin = {world.m[3], world.m[7], world.m[11]};
+    auto local = [&](const qzVector& p) {
+        // The boss's own frame: the model's frame before its quarter turn.
+        return qzMtxApply(w->inverseBody, p, true);
+    };
+    if (node == Symbol<qzObject>(kBodyNode)) {
+        for (int pod = 0; pod < 2; ++pod)
+            for (int k = 0; k < 4; ++k) {
+                qzVector p = kPodLocal[k];
+                if (pod == 1) p.z = -p.z;
+                BlazerPodPoints[pod][k] = qzMtxApply(world, p, true);
+            }
+        for (int i = 0; i < 3; ++i) BlazerJetPoints[i] = qzMtxApply(world, kJetLocal[i], true);
+        BlazerBodyPoint = origin;
+        BlazerBodyLocal = local(origin);
+        BlazerPointsCaptured = true;
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (node == Symbol<qzObject>(kArmNodes[i])) {
+            BlazerArmPoints[i] = origin;
+            BlazerArmLocal[i] = local(origin);
+            return;
+        }
+        if (node == Symbol<qzObject>(kGunNodes[i])) {
+            BlazerGunPoints[i] = origin;
+            return;
+        }
+    }
+    if (node == Symbol<qzObject>(kBarrelNode)) BlazerBarrelPoint = origin;
+}
+
+namespace {
+
+// The model's matrix (on the stack top): placed, turned, raised, wobbled,
+// lowered; `bodyFrame` receives the frame before the quarter turn.
+void PlaceModel(Task* task, qzMatrix* bodyFrame) {
+    const EntityData* e = task->entity;
+    const BlazerWork* w = BlazerWorkOf(task);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (e->flags & kGroboOnGround) {
+        qzMtxTranslateOrTop(nullptr, 0.0f, 35.0f, 0.0f);
+        qzMtxRotZOrTop(nullptr, e->rot.z);
+        qzMtxRotXOrTop(nullptr, e->rot.x);
+    } else {
+        qzAngle3 r;
+        float lift = 0.0f;
+        AirPose(*e, w->grobo.sway, &r, &lift);
+        qzMtxTranslateOrTop(nullptr, 0.0f, 35.0f + lift, 0.0f);
+        qzMtxRotZOrTop(nullptr, r.z);
+        qzMtxRotXOrTop(nullptr, r.x);
+    }
+    qzMtxTranslateOrTop(nullptr, 0.0f, -35.0f, 0.0f);
+    if (bodyFrame) {
+        // The captures map world points back into the boss's own frame.
+        qzMatrix boss = Identity();
+        qzMtxTranslate(&boss, e->pos.x, e->pos.y, e->pos.z);
+        qzMtxRotY(&boss, e->rot.y);
+        qzMtxInvert(bodyFrame, &boss);
+    }
+    qzMtxRotYOrTop(nullptr, 0x4000);
+}
+
+void DrawModel(Task* task, bool capture) {
+    const BossWork* b = Boss(task);
+    const auto* tree = Symbol<qzObject>(kTreeName);
+    if (!b->motion || !b->motion->table || !tree) return;
+    if (!qzMtxPush()) return;
+    BlazerWork* w = BlazerWorkOf(task);
+    PlaceModel(task, capture ? &w->inverseBody : nullptr);
+    if (capture) qzNodeCallbackSet(BlazerNodeCapture);
+    MotionCtrlDraw(b->motion, tree);
+    if (capture) qzNodeCallbackSet(nullptr);
+    qzMtxPop();
+}
+
+} // namespace
+
+void BlazerDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    BlazerWork* w = BlazerWorkOf(task);
+    if (!w) return;
+    if (GroboTexLists[kGroboTex]) qzTexListSetCurrent(GroboTexLists[kGroboTex]);
+    qzMtxInvert(&w->inverseView, &qzViewMatrix);
+    if (!(e->flags & kGroboInvulnerable)) ApplyLight(8);
+    else if (e->index < 5) ApplyLight(4);
+    DrawModel(task, true);
+    ApplyLight(CurrentLightSlot);
+}
+
+void BlazerShadowView(qzMatrix* shadowMatrix, Magic::RenderCore::Texture* renderTexture) {
+    if (!BlazerTask || !renderTexture) return;
+    const EntityData* e = BlazerTask->entity;
+    QXVViewportSet(0.0f, 0.0f, 256.0f, 256.0f, 0.0f, 1.0f);
+    QXVScissorSet(0.0f, 0.0f, 256.0f, 256.0f);
+    QXVRenderTargetBegin(renderTexture);
+    qzMtxPush();
+    qzMtxIdentityTop();
+    const qzVector eye = {e->pos.x, e->pos.y + 1700.0f, e->pos.z};
+    const qzVector target = {eye.x, eye.y - 2000.0f, eye.z};
+    const qzVector up = {0.0f, 0.0f, 1.0f};
+    qzMtxLookAtTop(&target, &eye, &up);
+    float projection[16];
+    qzMtxFrustum(projection, 1.0f, -1.0f, -1.0f, 1.0f, 50.0f, 10000.0f);
+    QXVProjMatrixLoad(projection);
+    qzMatrix light;
+    qzMtxLightFrustum(&light, 1.0f, -1.0f, -1.0f, 1.0f, 50.0f, 0.5f, 0.5f, 0.5f, 0.5f);
+    qzMtxMul(shadowMatrix, &light, qzMatrixStack.top);
+}
+
+void BlazerShadowPass(Task* task) {
+    BlazerWork* w = BlazerWorkOf(task);
+    if (!w || !w->renderTexture) return;
+    BlazerShadowView(&w->shadowMatrix, w->renderTexture);
+    DrawModel(task, false);
+    qzMtxPop();
+    QXVRenderTargetEnd();
+    LightAdd(4, &task->entity->pos, 100.0f, &w->shadow.binding, 0, &w->shadowMatrix);
+}
+
+void BlazerDestroy(Task* task) {
+    BlazerWork* w = BlazerWorkOf(task);
+    if (w) {
+        if (w->renderTexture) QXVTextureRelease(w->renderTexture);
+        w->renderTexture = nullptr;
+        for (GroboGun*& gun : w->grobo.turret) {
+            if (gun) GroboGunFree(gun);
+            gun = nullptr;
+        }
+    }
+    BossWorkFree(task);
+    VoiceStopAll();
+    if (BlazerTask == task) BlazerTask = nullptr;
+}
