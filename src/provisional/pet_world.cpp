@@ -79,10 +79,8 @@ Task* ALO_CreateHorse(const qzVector*) {
     return nullptr;
 }
 void AL_CreateMinimalCreateManager() {}
-// No set file is read: the gardens place nothing.
-void* AL_LoadGardenSetFile(const char*) {
-    return nullptr;
-}
+// A placed scenery object not built yet: its task stays and does nothing.
+void ALO_GardenObjectPending(Task*) {}
 Task* ALO_CreateLobbyExit(const qzVector*) {
     return nullptr;
 }
