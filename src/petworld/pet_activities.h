@@ -60,6 +60,12 @@ void AL_MsgWarnWinClose();
 int AL_MsgWarnWinAdd(int type, const char* text, int parameter);
 // Items still queued in the warning window (0 when closed).
 int AL_MsgWarnWinQueued();
+// The outing's yes/no window: opened at (x, y) with a width; the caller
+// reads the cursor (0 the first choice, 1 the second) once it has closed.
+void AL_OdekakeYesNoOpen(float x, float y, float width);
+int AL_OdekakeYesNoIsOpen();
+int AL_OdekakeYesNoCursor();
+void AL_OdekakeYesNoClose();
 // Text n of the loaded warning message file; "" when there is none.
 const char* AL_MsgWarnText(int n);
 

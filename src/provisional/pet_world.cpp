@@ -81,21 +81,6 @@ Task* ALO_CreateHorse(const qzVector*) {
 void AL_CreateMinimalCreateManager() {}
 // A placed scenery object not built yet: its task stays and does nothing.
 void ALO_GardenObjectPending(Task*) {}
-Task* ALO_CreateLobbyExit(const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateLobbyGateNeut(const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateLobbyGateHero(const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateLobbyGateDark(const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateLobbyGateKinder(const qzVector*) {
-    return nullptr;
-}
 void ALO_CreateEntranceElevator(float, float, float) {}
 void ALO_CreateEntranceGate(float, float, float) {}
 void ALO_CreateEntranceLampManager(float, float, float) {}
@@ -117,6 +102,16 @@ int AL_MsgWarnWinAdd(int, const char*, int) {
 int AL_MsgWarnWinQueued() {
     return 0;
 }
+// No yes/no window is shown: it answers at once with the second choice, which
+// never takes a player anywhere.
+void AL_OdekakeYesNoOpen(float, float, float) {}
+int AL_OdekakeYesNoIsOpen() {
+    return 0;
+}
+int AL_OdekakeYesNoCursor() {
+    return 1;
+}
+void AL_OdekakeYesNoClose() {}
 const char* AL_MsgWarnText(int) {
     return "";
 }
