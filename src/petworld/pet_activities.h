@@ -45,9 +45,8 @@ void ALO_TreePack(Task* tree);
 
 // --- Pet messages ---
 
-// Counted start and end of the pet text system and of the warning messages.
-void AL_MsgSystemInit();
-void AL_MsgFontRelease();
+// Counted start and end of the warning messages (the pet text system's are
+// in text/al_msg_font.h).
 void AL_MsgWarnInit();
 void AL_MsgWarnRelease();
 // The message system's system-message mode (the save switches to it).

@@ -89,8 +89,6 @@ void AL_CreateCaveTutvobi(float, float, float) {}
 void AL_CreateOdekakeMenuMaster(void*) {}
 
 // The pet messages show nothing yet: the window never holds queued items.
-void AL_MsgSystemInit() {}
-void AL_MsgFontRelease() {}
 void AL_MsgWarnInit() {}
 void AL_MsgWarnRelease() {}
 void AL_MsgSetSystemMode() {}
