@@ -45,9 +45,8 @@ void ALO_TreePack(Task* tree);
 
 // --- Pet messages ---
 
-// Counted start and end of the pet text system and of the warning messages.
-void AL_MsgSystemInit();
-void AL_MsgFontRelease();
+// Counted start and end of the warning messages (the pet text system's are
+// in text/al_msg_font.h).
 void AL_MsgWarnInit();
 void AL_MsgWarnRelease();
 // The message system's system-message mode (the save switches to it).
@@ -60,6 +59,12 @@ void AL_MsgWarnWinClose();
 int AL_MsgWarnWinAdd(int type, const char* text, int parameter);
 // Items still queued in the warning window (0 when closed).
 int AL_MsgWarnWinQueued();
+// The outing's yes/no window: opened at (x, y) with a width; the caller
+// reads the cursor (0 the first choice, 1 the second) once it has closed.
+void AL_OdekakeYesNoOpen(float x, float y, float width);
+int AL_OdekakeYesNoIsOpen();
+int AL_OdekakeYesNoCursor();
+void AL_OdekakeYesNoClose();
 // Text n of the loaded warning message file; "" when there is none.
 const char* AL_MsgWarnText(int n);
 
@@ -74,6 +79,8 @@ Task* ALO_CreateHorse(const qzVector* position);
 void AL_CreateMinimalCreateManager();
 // Loads a garden's set files for the placement layer; null when it has none.
 void* AL_LoadGardenSetFile(const char* name);
+// The entry of the garden object-list rows whose objects are not built yet.
+void ALO_GardenObjectPending(Task* task);
 Task* ALO_CreateLobbyExit(const qzVector* position);
 Task* ALO_CreateLobbyGateNeut(const qzVector* position);
 Task* ALO_CreateLobbyGateHero(const qzVector* position);

@@ -79,25 +79,8 @@ Task* ALO_CreateHorse(const qzVector*) {
     return nullptr;
 }
 void AL_CreateMinimalCreateManager() {}
-// No set file is read: the gardens place nothing.
-void* AL_LoadGardenSetFile(const char*) {
-    return nullptr;
-}
-Task* ALO_CreateLobbyExit(const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateLobbyGateNeut(const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateLobbyGateHero(const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateLobbyGateDark(const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateLobbyGateKinder(const qzVector*) {
-    return nullptr;
-}
+// A placed scenery object not built yet: its task stays and does nothing.
+void ALO_GardenObjectPending(Task*) {}
 void ALO_CreateEntranceElevator(float, float, float) {}
 void ALO_CreateEntranceGate(float, float, float) {}
 void ALO_CreateEntranceLampManager(float, float, float) {}
@@ -106,8 +89,6 @@ void AL_CreateCaveTutvobi(float, float, float) {}
 void AL_CreateOdekakeMenuMaster(void*) {}
 
 // The pet messages show nothing yet: the window never holds queued items.
-void AL_MsgSystemInit() {}
-void AL_MsgFontRelease() {}
 void AL_MsgWarnInit() {}
 void AL_MsgWarnRelease() {}
 void AL_MsgSetSystemMode() {}
@@ -119,6 +100,16 @@ int AL_MsgWarnWinAdd(int, const char*, int) {
 int AL_MsgWarnWinQueued() {
     return 0;
 }
+// No yes/no window is shown: it answers at once with the second choice, which
+// never takes a player anywhere.
+void AL_OdekakeYesNoOpen(float, float, float) {}
+int AL_OdekakeYesNoIsOpen() {
+    return 0;
+}
+int AL_OdekakeYesNoCursor() {
+    return 1;
+}
+void AL_OdekakeYesNoClose() {}
 const char* AL_MsgWarnText(int) {
     return "";
 }

@@ -6,13 +6,20 @@
 #pragma once
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/message_writer.h"
+#include "tools/demodata/stage_data_writer.h"
 
 #include <string>
+#include <vector>
 
 namespace demodata {
 
 // The texts of a pet stage's message file in a language letter ("jefsgi").
 MessageTexts PetStageMessages(const std::string& stage, char letter);
+// A garden's placements (garden 1 to 3) in its "_s" (first) or "_u" file:
+// only objects that are built, the invisible collision boxes and cylinders.
+std::vector<SetRow> PetGardenSetRows(int garden, bool first);
+// The stem of garden 1 to 3's placement files ("set_vobi_neut" ...).
+std::string PetGardenSetStem(int garden);
 bool WritePetWorldFiles(const std::string& gdRoot);
 
 } // namespace demodata

@@ -18,6 +18,7 @@
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
+#include "src/petworld/objects/garden_object_lists.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_camera.h"
 #include "src/petworld/pet_stage_look.h"
@@ -184,6 +185,8 @@ void AL_GardenConstructor(Task* task) {
         QXVLog("%s: the data has no \"%s\"\n", d.row, d.land);
     }
     g_built.setFile = AL_LoadGardenSetFile(d.setFile);
+    if (g_built.setFile && Services() && Services()->placementSet)
+        Services()->placementSet(AL_GardenObjectList(garden), g_built.setFile);
     AL_LoadTexList(1, d.texList);
     AL_StageFogLightApply(static_cast<PetStageLook>(garden - 1));
     if (garden == 1) AL_StageLightReset();

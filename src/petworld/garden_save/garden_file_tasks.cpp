@@ -16,6 +16,7 @@
 #include "src/petworld/pet_world.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/petworld/pet_activities.h"
+#include "src/petworld/text/al_msg_font.h"
 #include "src/save/save_record.h"
 
 #include <cstring>
@@ -248,7 +249,7 @@ void AL_GardenLoadExec(Task* task) {
 
 void AL_GardenLoadDestructor(Task* task) {
     AL_MsgWarnRelease();
-    AL_MsgFontRelease();
+    AL_MsgSystemRelease();
     FreeBuffer(Work(task));
     if (!GardenLoadOk) AL_NewGardenSave();
     CardStatus = 0;
@@ -335,7 +336,7 @@ void AL_GardenSaveDestructor(Task* task) {
     QXVLog("AL_GardenSaveDestructor\n");
     AL_RemoveAlwaysTask(task);
     AL_MsgWarnRelease();
-    AL_MsgFontRelease();
+    AL_MsgSystemRelease();
     FreeBuffer(Work(task));
     CardStatus = 0;
     GardenSaving = 0;

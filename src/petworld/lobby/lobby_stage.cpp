@@ -24,6 +24,7 @@
 #include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/text/al_msg_font.h"
 #include "src/petworld/world/alw_control.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/land.h"
@@ -51,7 +52,7 @@ void LobbyMessages(Task*) {
 void LobbyDestructor(Task*) {
     if (g_messagesStarted) {
         AL_MsgWarnRelease();
-        AL_MsgFontRelease();
+        AL_MsgSystemRelease();
         g_messagesStarted = false;
     }
     SeStopAll();

@@ -14,6 +14,7 @@
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
 #include "src/petworld/pet_activities.h"
+#include "src/petworld/text/al_msg_font.h"
 #include "src/petworld/pet_camera.h"
 #include "src/petworld/pet_messages.h"
 #include "src/petworld/pet_stage_look.h"
@@ -40,7 +41,7 @@ void OdekakeFrame(Task* task) {
 void OdekakeDestructor(Task*) {
     if (g_messagesStarted) {
         AL_MsgWarnRelease();
-        AL_MsgFontRelease();
+        AL_MsgSystemRelease();
         g_messagesStarted = false;
     }
     AL_FreeStageMessages();

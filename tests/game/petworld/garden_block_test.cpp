@@ -6,6 +6,7 @@
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file.h"
 #include "src/petworld/garden_save/garden_population.h"
+#include "src/petworld/objects/pet_object_helpers.h"
 #include "tools/demodata/pet_garden_writer.h"
 
 #include <gtest/gtest.h>

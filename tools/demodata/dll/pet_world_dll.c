@@ -57,3 +57,39 @@ PET_FLOOR(pet_entrance, -60.0f, -120.0f, 60.0f, 130.0f, 0.0f, 0xFF8C8C96u, 0.0f,
 PET_LAND(objLandTableEntrance, pet_entrance);
 PET_FLOOR(pet_stadium, -80.0f, -80.0f, 80.0f, 80.0f, 0.0f, 0xFF6C5A46u, 0.0f, 0.0f, 120.0f);
 PET_LAND(objLandTableStadium, pet_stadium);
+
+/* The lobby's gates and exit as flat-coloured boxes: an arch of two posts and
+ * a lintel in each gate's colour with a door panel, the hero gate's wheel,
+ * the dark gate's portal, the kindergarten's roof; the exit a ring of posts
+ * about a low base with a spinning top. Each gate is entered from its open
+ * side (+z in its own space). */
+#define PET_NODE(name, box, x, y, z, child, sibling) \
+    EXPORT DemoObject name = {0, &box, {x, y, z}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, child, sibling}
+PH_BOX(al_lobby_post_box, 0xFF8C8C8Cu, 2.0f, 0.0f, 26.0f, 2.0f);
+PH_BOX(al_lobby_neut_lintel_box, 0xFF3C8C3Cu, 16.0f, 26.0f, 30.0f, 3.0f);
+PH_BOX(al_lobby_hero_lintel_box, 0xFF5A8CC8u, 16.0f, 26.0f, 30.0f, 3.0f);
+PH_BOX(al_lobby_dark_lintel_box, 0xFF6E3C82u, 16.0f, 26.0f, 30.0f, 3.0f);
+PH_BOX(al_lobby_kinder_lintel_box, 0xFFD2A03Cu, 16.0f, 26.0f, 30.0f, 3.0f);
+PH_BOX(al_lobby_door_box, 0xFFE6DCB4u, 10.0f, 0.0f, 24.0f, 0.4f);
+PH_BOX(al_lobby_wheel_box, 0xFFC8C8E6u, 6.0f, -1.0f, 1.0f, 1.0f);
+PH_BOX(al_lobby_portal_box, 0xFF2A1440u, 10.0f, 0.0f, 24.0f, 0.4f);
+PH_BOX(al_lobby_roof_box, 0xFFC85A3Cu, 18.0f, 30.0f, 34.0f, 5.0f);
+PH_BOX(al_lobby_exit_base_box, 0xFF6C6C78u, 14.0f, 0.0f, 1.0f, 14.0f);
+PH_BOX(al_lobby_exit_post_box, 0xFFB4B4C8u, 1.0f, 0.0f, 14.0f, 1.0f);
+PH_BOX(al_lobby_exit_top_box, 0xFFE6C83Cu, 12.0f, 0.0f, 1.0f, 2.0f);
+PET_NODE(object_al_lobby_post_r, al_lobby_post_box, 14.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_lobby_posts, al_lobby_post_box, -14.0f, 0.0f, 0.0f, 0, &object_al_lobby_post_r);
+PET_NODE(object_al_lobby_gate_neut, al_lobby_neut_lintel_box, 0.0f, 0.0f, 0.0f, &object_al_lobby_posts, 0);
+PET_NODE(object_al_lobby_gate_hero, al_lobby_hero_lintel_box, 0.0f, 0.0f, 0.0f, &object_al_lobby_posts, 0);
+PET_NODE(object_al_lobby_gate_dark, al_lobby_dark_lintel_box, 0.0f, 0.0f, 0.0f, &object_al_lobby_posts, 0);
+PET_NODE(object_al_lobby_gate_kinder, al_lobby_kinder_lintel_box, 0.0f, 0.0f, 0.0f, &object_al_lobby_posts, 0);
+PET_NODE(object_al_lobby_door, al_lobby_door_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_lobby_wheel, al_lobby_wheel_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_lobby_portal, al_lobby_portal_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_lobby_roof, al_lobby_roof_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_lobby_exit_post_c, al_lobby_exit_post_box, 0.0f, 0.0f, -13.0f, 0, 0);
+PET_NODE(object_al_lobby_exit_post_b, al_lobby_exit_post_box, 0.0f, 0.0f, 13.0f, 0, &object_al_lobby_exit_post_c);
+PET_NODE(object_al_lobby_exit_post_a, al_lobby_exit_post_box, -13.0f, 0.0f, 0.0f, 0, &object_al_lobby_exit_post_b);
+PET_NODE(object_al_lobby_exit_posts, al_lobby_exit_post_box, 13.0f, 0.0f, 0.0f, 0, &object_al_lobby_exit_post_a);
+PET_NODE(object_al_lobby_exit, al_lobby_exit_base_box, 0.0f, 0.0f, 0.0f, &object_al_lobby_exit_posts, 0);
+PET_NODE(object_al_lobby_exit_spin, al_lobby_exit_top_box, 0.0f, 14.0f, 0.0f, 0, 0);

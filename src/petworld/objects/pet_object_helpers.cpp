@@ -1,0 +1,155 @@
+// Small routines the pet world's objects share: the garden save checksum,
+// collision-shape switches, angle blending, the hit query by shape attribute
+// and the loader of a garden's placement files.
+#include "src/petworld/objects/pet_object_helpers.h"
+
+#include "src/collision/c_colli.h"
+#include "src/core/task.h"
+#include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/pet_activities.h"
+#include "src/world/set.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t FourLetters(const char (&t)[5]) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(t[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(t[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(t[3])) << 24;
+}
+
+// Our own constants: the table comes from a reversed polynomial that is not
+// the common CRC-32 one.
+constexpr std::uint32_t kCrcStart = FourLetters("ALGD");
+constexpr std::uint32_t kCrcFinal = FourLetters("VBSV");
+constexpr std::uint32_t kCrcPolynomial = 0xEB31D82Eu;
+
+constexpr std::array<std::uint32_t, 256> MakeTable() {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1u) ? (c >> 1) ^ kCrcPolynomial : c >> 1;
+        t[i] = c;
+    }
+    return t;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeTable();
+
+constexpr std::uint8_t kRefuseBits = 0x70;
+constexpr std::uint16_t kCarryAgain = 0x240;
+constexpr float kAngleUnitsPerRadian = 10430.378f;
+// The files of a garden hold a few hundred placements.
+constexpr int kGardenSetEntries = 512;
+constexpr std::size_t kStemBytes = 260;
+
+CollisionInfo* ColliOf(Task* task) {
+    return task && task->entity ? task->entity->colli : nullptr;
+}
+
+void SwitchShape(CollisionInfo* c, int n, bool on) {
+    if (!c || n >= c->shapeCount) return;
+    if (on) c->shapes[n].flags &= ~kShapeDisabled;
+    else c->shapes[n].flags |= kShapeDisabled;
+}
+
+std::int32_t Lerp(float fromUnits, float toUnits, float t) {
+    const float a = fromUnits * 360.0f / 65536.0f;
+    float d = toUnits * 360.0f / 65536.0f - a;
+    while (d > 180.0f)
+        d -= 360.0f;
+    while (d < -180.0f)
+        d += 360.0f;
+    return static_cast<std::int32_t>((a + d * t) * 65536.0f / 360.0f);
+}
+
+} // namespace
+
+std::uint32_t GardenSaveCrc(const GardenSaveBlock* block) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(block);
+    std::uint32_t c = kCrcStart;
+    for (int i = 0; i < kGardenBlockSize; ++i)
+        c = kCrcTable[(c ^ b[i]) & 0xFFu] ^ (c >> 8);
+    return c ^ kCrcFinal;
+}
+
+CollisionShape* AL_FlagSecondColliShape(Task* task) {
+    CollisionInfo* c = ColliOf(task);
+    if (!c || c->shapeCount < 2) return nullptr;
+    c->shapes[1].contact |= kRefuseBits;
+    return &c->shapes[1];
+}
+
+CollisionShape* AL_UnflagSecondColliShape(Task* task) {
+    CollisionInfo* c = ColliOf(task);
+    if (!c || c->shapeCount < 2) return nullptr;
+    c->shapes[1].contact &= static_cast<std::uint8_t>(~kRefuseBits);
+    return &c->shapes[1];
+}
+
+void AL_SetColliFlags(Task* task) {
+    if (!task || !task->entity) return;
+    task->entity->flags |= kCarryAgain;
+    SwitchShape(ColliOf(task), 0, true);
+    SwitchShape(ColliOf(task), 2, true);
+}
+
+void AL_ResetColliFlags(Task* task) {
+    if (!task || !task->entity) return;
+    task->entity->flags &= static_cast<std::uint16_t>(~kCarryAgain);
+    SwitchShape(ColliOf(task), 0, false);
+    SwitchShape(ColliOf(task), 2, false);
+}
+
+void AL_LerpAngles(const std::int32_t from[3], const std::int32_t to[3], std::int32_t out[3], float t) {
+    for (int i = 0; i < 3; ++i)
+        out[i] = Lerp(static_cast<float>(from[i]), static_cast<float>(to[i]), t);
+}
+
+void AL_LerpAnglesU16(const std::uint16_t from[3], const std::uint16_t to[3], std::int32_t out[3], float t) {
+    for (int i = 0; i < 3; ++i)
+        out[i] = Lerp(static_cast<float>(from[i]), static_cast<float>(to[i]), t);
+}
+
+std::int32_t AL_YawTo(const Task* a, const Task* b) {
+    const qzVector& p = a->entity->pos;
+    const qzVector& q = b->entity->pos;
+    return static_cast<std::int32_t>(std::atan2(p.x - q.x, p.z - q.z) * kAngleUnitsPerRadian);
+}
+
+void AL_StepForward(Task* task, float d) {
+    EntityData* e = task->entity;
+    const float yaw = static_cast<float>(e->rot.y) / kAngleUnitsPerRadian;
+    e->pos.x += std::sin(yaw) * d;
+    e->pos.z += std::cos(yaw) * d;
+}
+
+Task* AL_FindHitTask(Task* task, int shape, int key) {
+    CollisionQueryReset();
+    if (!ColliOf(task)) return nullptr;
+    const CollisionHitRecord* hit = CollisionHitByShapeAttribute(task, shape, key);
+    return hit ? hit->other : nullptr;
+}
+
+bool AL_GardenSetStem(const char* name, char* stem, std::size_t size) {
+    if (size == 0) return false;
+    stem[0] = '\0';
+    if (!name) return false;
+    const char* dot = std::strchr(name, '.');
+    const std::size_t length = dot ? static_cast<std::size_t>(dot - name) : std::strlen(name);
+    // A cut name would load another garden's files: refuse it whole.
+    if (length >= size) return false;
+    std::memcpy(stem, name, length);
+    stem[length] = '\0';
+    return true;
+}
+
+void* AL_LoadGardenSetFile(const char* name) {
+    char stem[kStemBytes];
+    if (!AL_GardenSetStem(name, stem, sizeof stem) || stem[0] == '\0') return nullptr;
+    return SetFilesLoad(stem, kGardenSetEntries);
+}
