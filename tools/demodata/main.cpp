@@ -41,6 +41,7 @@
 #include "tools/demodata/stage43_writer.h"
 #include "tools/demodata/stage32_writer.h"
 #include "tools/demodata/stage44_writer.h"
+#include "tools/demodata/boss_golem_e_set.h"
 #include "tools/demodata/boss_golem_set.h"
 #include "tools/demodata/stage34_writer.h"
 #include "tools/demodata/stage35_writer.h"
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteMeteorHerdStageFiles(root)) return 1;
     if (!demodata::WriteSpaceHuntStageFiles(root)) return 1;
     if (!demodata::WriteBossGolemFiles(root)) return 1;
+    if (!demodata::WriteBossGolemEFiles(root)) return 1;
     if (!demodata::WriteFinalBaseStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseGorvakStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseKitsoStageFiles(root)) return 1;

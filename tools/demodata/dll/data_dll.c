@@ -585,6 +585,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "pet_world_dll.c"
 #include "boss_golem_dll.c"
 #include "boss_golem_parts_dll.c"
+#include "boss_golem_e_dll.c"
 #include "kill_zones_dll.c"
 #include "event_voices_dll.c"
 #include "versus_stages_dll.c"
