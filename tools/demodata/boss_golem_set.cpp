@@ -1,9 +1,7 @@
 // The golem fight's demo files.
 #include "tools/demodata/boss_golem_set.h"
 
-#include "tools/demodata/message_writer.h"
-#include "tools/demodata/module_stub_writer.h"
-#include "tools/demodata/sound_writer.h"
+#include "tools/demodata/golem_arena_writer.h"
 
 namespace demodata {
 
@@ -27,21 +25,8 @@ std::vector<SetRow> BossGolemRows() {
 }
 
 bool WriteBossGolemFiles(const std::string& gdRoot) {
-    constexpr int kRate = 48000;
-    bool ok = WriteFile(gdRoot + ModuleStubName("boss_golem"), ModuleStub(0x100)) &&
-              WriteFile(gdRoot + "set_b_Golem_s.bin", SetFile(BossGolemRows())) &&
-              WriteFile(gdRoot + "set_b_Golem_u.bin", SetFile({})) &&
-              WriteFile(gdRoot + "ADX/boss_02b.adx", AdxEncode(SoundTone(220.0, kRate, 2, kRate), 2, kRate));
-    // The stage bank: sixteen short tones, one a sound of the fight.
-    std::vector<CueData> cues;
-    for (int i = 0; i < 16; ++i) cues.push_back({SoundTone(200.0 + 40.0 * i, kRate / 10, 1, kRate), 1, kRate, false});
-    ok = ok && WriteFile(gdRoot + "MLT/se_ac_sgl/4.csb", CueSheetBank(cues));
-    static const char kLetters[] = "jefsgi";
-    for (const char* l = kLetters; ok && *l; ++l)
-        for (const char* folder : {"Message/", "MessageK/"})
-            ok = ok && WriteFile(gdRoot + folder + "mh0054" + std::string(1, *l) + ".prs",
-                                 MessageFile(DemoStageMessages(*l)));
-    return ok;
+    return WriteGolemArenaFiles(gdRoot, {"boss_golem", "set_b_Golem_s.bin", "set_b_Golem_u.bin", "se_ac_sgl/4.csb", "mh0054"},
+                                BossGolemRows());
 }
 
 } // namespace demodata

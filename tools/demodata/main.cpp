@@ -42,6 +42,7 @@
 #include "tools/demodata/stage43_writer.h"
 #include "tools/demodata/stage32_writer.h"
 #include "tools/demodata/stage44_writer.h"
+#include "tools/demodata/boss_golem_e_set.h"
 #include "tools/demodata/boss_golem_set.h"
 #include "tools/demodata/boss_last1_set.h"
 #include "tools/demodata/boss_guardrobo_set.h"
@@ -212,6 +213,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteBossGolemFiles(root)) return 1;
     if (!demodata::WriteBossLast1Files(root)) return 1;
     if (!demodata::WriteGuardRoboFiles(root)) return 1;
+    if (!demodata::WriteBossGolemEFiles(root)) return 1;
     if (!demodata::WriteFinalBaseStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseGorvakStageFiles(root)) return 1;
     if (!demodata::WriteFinalBaseKitsoStageFiles(root)) return 1;
