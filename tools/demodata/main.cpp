@@ -63,6 +63,7 @@
 #include "tools/demodata/textures/enemy_effect_lists_writer.h"
 #include "tools/demodata/textures/enemy_kumi_lists_writer.h"
 #include "tools/demodata/textures/enemy_kyoko_lists_writer.h"
+#include "tools/demodata/textures/grobo_lib_set.h"
 #include "tools/demodata/textures/enemy_path_lists_writer.h"
 #include "tools/demodata/textures/enemy_shouko_lists_writer.h"
 #include "tools/demodata/textures/enemy_murak_lists_writer.h"
@@ -151,7 +152,8 @@ int main(int argc, char** argv) {
         !demodata::WriteStageMapData(root) ||
         !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root) ||
         !demodata::WriteEnemyRobotLists(root) || !demodata::WritePodCarrierLists(root) ||
-        !demodata::WriteEnemyFlyerLists(root) || !demodata::WriteEnemyKyokoLists(root)) {
+        !demodata::WriteEnemyFlyerLists(root) || !demodata::WriteEnemyKyokoLists(root) ||
+        !demodata::WriteGroboLibLists(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }

@@ -82,16 +82,16 @@ void GroboAdxExec(Task* task) {
     const int p = static_cast<int>(*w->power);
     // The row is read only in the modes that speak: in the last mode it has
     // passed the kind's three rows.
-    const GroboAdxRow* r = nullptr;
-    if (e->action >= kAdxStart && e->action <= kAdxFollow) r = &GroboAdxTable[e->index][e->command];
+    GroboAdxRow r{};
+    if (e->action >= kAdxStart && e->action <= kAdxFollow) r = GroboAdxTable[e->index][e->command];
 
     switch (e->action) {
     case kAdxDelay:
         if (--e->counter == 0) e->action = kAdxStart;
         break;
     case kAdxStart:
-        if (r->trigger == kGroboAdxAtOnce || r->trigger == p) {
-            w->channel = VoicePlay(2, r->voice);
+        if (r.trigger == kGroboAdxAtOnce || r.trigger == p) {
+            w->channel = VoicePlay(2, r.voice);
             e->action = kAdxWait;
         }
         break;
@@ -105,7 +105,7 @@ void GroboAdxExec(Task* task) {
     case kAdxFollow:
         if (NextRowDue(e, p)) break;
         if (--e->counter == 0) {
-            if (r->followUp >= 0) PlayClass3(r->followUp);
+            if (r.followUp >= 0) PlayClass3(r.followUp);
             e->command += 1;
             if (e->command > 2) {
                 e->counter = 90;

@@ -38,11 +38,14 @@ GroboCursorWork* Work(const Task* t) { return static_cast<GroboCursorWork*>(t->w
 
 int Signed(int a) { return static_cast<std::int16_t>(a); }
 
-// The point `c` ahead of the boss along its left axis turned by the yaw offset.
+// The point `c` out from the boss in the direction of its heading h turned
+// by the yaw offset. h is the atan2(x, z) angle of the boss's local -x axis,
+// which is what makes a tracking offset of (-yaw - angle to player 1) point
+// straight at player 1.
 void PlacePoint(EntityData* e, const GroboCursorWork* w, float c) {
     const int yaw = w->bossRotation ? w->bossRotation->y : 0;
     const qzVector side = GroboTurnY({-1.0f, 0.0f, 0.0f}, yaw);
-    const int h = static_cast<int>(std::atan2(-side.z, side.x) * kQzAngPerRad);
+    const int h = static_cast<int>(std::atan2(side.x, side.z) * kQzAngPerRad);
     const qzVector ahead = GroboTurnY({c, 0.0f, 0.0f}, h + e->rot.y);
     const qzVector boss = w->boss ? *w->boss : qzVector{};
     e->pos = {boss.x + ahead.x, 1.0f, boss.z + ahead.z};

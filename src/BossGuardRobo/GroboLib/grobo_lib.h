@@ -11,8 +11,17 @@
 
 struct Task;
 struct qzObject;
+namespace Magic::RenderCore {
+class Texture;
+}
 struct MoveWork;
 struct EntityData;
+
+// The library's own sprite lists ("grobo_jet_tex": the jet puff;
+// "grobo_beam_tex": the puff, the beam and the spark), loaded by the module
+// beside the family's lists and released with them.
+void GroboLibTexLoad();
+void GroboLibTexFree();
 
 // ---------------------------------------------------------------------------
 // Weak point, turrets, camera, quake and voice lines
@@ -288,6 +297,19 @@ struct GroboWhineWork {
 extern Task* GroboEngineSound;
 void GroboEngineSoundStart(Task* boss);
 void GroboEngineSoundRise();
+
+// ---------------------------------------------------------------------------
+// Projected shadow (the bosses' first display pass)
+// ---------------------------------------------------------------------------
+
+inline constexpr int kGroboShadowSide = 256;
+// The boss's 256 x 256 render texture (release it with QXVTextureRelease).
+Magic::RenderCore::Texture* GroboShadowTextureCreate();
+// Draws from here on go into the texture, seen from 1700 above the boss
+// looking straight down; `shadow` maps world points to the texture's
+// coordinates (for LightAdd of kind 4). End with GroboShadowViewEnd.
+void GroboShadowViewBegin(Magic::RenderCore::Texture* target, const qzVector* boss, qzMatrix* shadow);
+void GroboShadowViewEnd();
 
 // ---------------------------------------------------------------------------
 // Body sway and engine hum (the bosses' execs)

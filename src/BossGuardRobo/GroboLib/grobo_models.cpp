@@ -2,18 +2,33 @@
 // drawing steps.
 #include "src/BossGuardRobo/GroboLib/grobo_models.h"
 
+#include "src/BossGuardRobo/GroboLib/grobo_lib.h"
+
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
 #include "src/core/data_library.h"
+#include "src/core/texture.h"
+
+#include <initializer_list>
 
 namespace {
 
 constexpr std::uint32_t kBlendAdditive = 0x84000000u;
 
 } // namespace
+
+void GroboLibTexLoad() {
+    for (const char* name : {kGroboJetTexList, kGroboBeamTexList})
+        if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) TexlistLoad(name, list);
+}
+
+void GroboLibTexFree() {
+    for (const char* name : {kGroboJetTexList, kGroboBeamTexList})
+        if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListRelease(list);
+}
 
 qzObject* GroboModel(GroboModelId id) {
     if (id < 0 || id >= kGroboModelCount) return nullptr;

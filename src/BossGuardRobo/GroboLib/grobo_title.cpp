@@ -77,12 +77,15 @@ void SetColour(float alpha) {
 }
 
 void DrawPart(qzTexList* list, const qzSpritePart& part, float x, float y, float depth) {
+    // Sprite records hold 32-bit links, so the part lives in static storage.
+    static qzSpritePart slot;
+    slot = part;
     qzSprite sprite{};
     sprite.x = x;
     sprite.y = y;
     sprite.scaleX = sprite.scaleY = 1.0f;
     sprite.texList = list;
-    sprite.parts = &part;
+    sprite.parts = &slot;
     qzSpriteDraw(0, &sprite, depth, kAttr);
 }
 
