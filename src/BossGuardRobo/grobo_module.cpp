@@ -8,6 +8,7 @@
 #include "port/sound/adx.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/BossBlazer/boss_blazer.h"
+#include "src/BossGuardRobo/GroboLib/grobo_lib.h"
 #include "src/BossGuardRobo/SkyHound/sky_hound.h"
 #include "src/BossGuardRobo/grobo_work.h"
 #include "src/BossGuardRobo/ZovOzez/zovozez.h"
@@ -380,10 +381,12 @@ void GroboTexLoad(int kind) {
             slot == kGroboGuageTex ? &BossPowerGuageTexlist : static_cast<qzTexList*>(StageSymbol(name));
         GroboTexLists[slot] = list && TexlistLoad(name, list) == 1 ? list : nullptr;
     }
+    GroboLibTexLoad();
 }
 
 void GroboTexFree(int kind) {
     (void)kind;
+    GroboLibTexFree();
     for (qzTexList*& list : GroboTexLists) {
         if (list) qzTexListRelease(list);
         list = nullptr;

@@ -7,12 +7,9 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/motion/motion_ctrl.h"
 #include "graphics/motion/qz_motion_draw.h"
-#include "graphics/screen/qxv_screen.h"
-#include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qxv_texture_load.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_point_light.h"
-#include "graphics/view/qz_view.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
@@ -238,7 +235,7 @@ int BlazerCreate(const qzVector* position) {
     task->display = BlazerDisplay;
     task->destructor = BlazerDestroy;
     task->displayShadow = BlazerShadowPass;
-    w->renderTexture = QXVTextureCreate(256, 256, 2, 0);
+    w->renderTexture = GroboShadowTextureCreate();
     w->shadow = {{w->renderTexture, 0, 0, 1, 1, 0, -1}, 0};
     return 1;
 }
@@ -463,22 +460,7 @@ void BlazerDisplay(Task* task) {
 
 void BlazerShadowView(qzMatrix* shadowMatrix, Magic::RenderCore::Texture* renderTexture) {
     if (!BlazerTask || !renderTexture) return;
-    const EntityData* e = BlazerTask->entity;
-    QXVViewportSet(0.0f, 0.0f, 256.0f, 256.0f, 0.0f, 1.0f);
-    QXVScissorSet(0.0f, 0.0f, 256.0f, 256.0f);
-    QXVRenderTargetBegin(renderTexture);
-    qzMtxPush();
-    qzMtxIdentityTop();
-    const qzVector eye = {e->pos.x, e->pos.y + 1700.0f, e->pos.z};
-    const qzVector target = {eye.x, eye.y - 2000.0f, eye.z};
-    const qzVector up = {0.0f, 0.0f, 1.0f};
-    qzMtxLookAtTop(&target, &eye, &up);
-    float projection[16];
-    qzMtxFrustum(projection, 1.0f, -1.0f, -1.0f, 1.0f, 50.0f, 10000.0f);
-    QXVProjMatrixLoad(projection);
-    qzMatrix light;
-    qzMtxLightFrustum(&light, 1.0f, -1.0f, -1.0f, 1.0f, 50.0f, 0.5f, 0.5f, 0.5f, 0.5f);
-    qzMtxMul(shadowMatrix, &light, qzMatrixStack.top);
+    GroboShadowViewBegin(renderTexture, &BlazerTask->entity->pos, shadowMatrix);
 }
 
 void BlazerShadowPass(Task* task) {
@@ -486,8 +468,7 @@ void BlazerShadowPass(Task* task) {
     if (!w || !w->renderTexture) return;
     BlazerShadowView(&w->shadowMatrix, w->renderTexture);
     DrawModel(task, false);
-    qzMtxPop();
-    QXVRenderTargetEnd();
+    GroboShadowViewEnd();
     LightAdd(4, &task->entity->pos, 100.0f, &w->shadow.binding, 0, &w->shadowMatrix);
 }
 

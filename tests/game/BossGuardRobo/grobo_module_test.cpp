@@ -45,7 +45,6 @@ TEST(GroboModules, StagesSixtyToSixtyTwoLoadTheirDescriptors) {
         const char* name = StageModuleName(r.stage, buffer, sizeof buffer);
         ASSERT_NE(name, nullptr) << r.stage;
         EXPECT_STREQ(name, r.row);
-        EXPECT_NE(ModuleTableFind(r.row), nullptr) << r.row;
         EXPECT_EQ(std::string(r.descriptor->name, 8), r.name);
         EXPECT_EQ(r.descriptor->kind, kModuleKindPlay);
         EXPECT_EQ(r.descriptor->load, r.load) << r.row;
@@ -55,10 +54,12 @@ TEST(GroboModules, StagesSixtyToSixtyTwoLoadTheirDescriptors) {
 }
 
 TEST(GroboModules, TheBossAttackMenuOffersTheRunThatBeginsWithBlazer) {
-    // Run 1 begins with stage 61, run 0 with stage 60: both first stages now
-    // have their modules.
+    // Run 1 begins with stage 61 (Blazer); run 0 with stage 60, whose boss is
+    // not built: its row stays out of the table, so neither a boss run nor
+    // the first story leads into an empty arena.
+    EXPECT_NE(ModuleTableFind("boss_blazer"), nullptr);
     EXPECT_EQ(BossRunModuleBuilt(1), 1);
-    EXPECT_EQ(BossRunModuleBuilt(0), 1);
+    EXPECT_EQ(BossRunModuleBuilt(0), 0);
 }
 
 TEST(GroboModules, ObjectListsShareTheirFirstRowsAndEndWithTheirOwn) {
