@@ -19,6 +19,8 @@
 #include "src/core/task.h"
 #include "src/player/pathctrl.h"
 #include "src/world/path.h"
+#include "src/stage_kit/last_boss/bl1_defend.h"
+#include "src/core/game_state.h"
 
 namespace {
 
@@ -232,6 +234,33 @@ TEST(BossLast1Energy, BallReachByHeightAndAction) {
     for (const Case& c : cases)
         EXPECT_EQ(BL1EnergyBallHits(ball, c.high, {0.0f, 10.0f, 100.0f + c.dz}, c.action), c.hits)
             << c.high << " " << c.dz << " " << c.action;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GlidePathTest, ContactEffectIsSingleAndSparksTenTimesAtMost) {
+    TaskDeleteAll();
+    Task* first = BL1DefendCtlCreate({0.0f, 10.0f, 0.0f}, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->entity->scale.y, 1.0f) << "no direction reads as up";
+    EXPECT_EQ(first->entity->rot.x, 0);
+    int frames = 0;
+    bool refused = true;
+    for (; frames < 60 && first->exec != TaskDelete; ++frames) {
+        TaskRunAll();
+        ++StageFrameCounter;
+        if (BL1DefendShield() && BL1DefendCtlCreate({5.0f, 10.0f, 0.0f}, nullptr)) refused = false;
+    }
+    EXPECT_TRUE(refused) << "a second contact while the effect runs";
+    EXPECT_EQ(frames, 41);
+    EXPECT_LE(BL1DefendSparks(first), 10);
+    EXPECT_GE(BL1DefendSparks(first), 9);
+    TaskRunAll();
+    EXPECT_EQ(BL1DefendShield(), nullptr) << "the controller's end frees the registration";
+    EXPECT_NE(BL1DefendCtlCreate({0.0f, 10.0f, 0.0f}, nullptr), nullptr);
+    TaskDeleteAll();
 }
 
 } // namespace
