@@ -29,6 +29,7 @@
 #include "src/player/stage_hooks.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/path.h"
+#include "src/stage_kit/last_boss/bl1_defend.h"
 #include "src/enemy/enemy_data.h"
 #include "src/player/pathctrl.h"
 
@@ -719,6 +720,8 @@ void TouchCheck(Task* task, LastBoss1Extra& x) {
     qzVector out = {p->pos.x - centre.x, p->pos.y - centre.y, p->pos.z - centre.z};
     const float l = std::sqrt(out.x * out.x + out.y * out.y + out.z * out.z);
     if (l > 0.0f) out = {out.x / l, out.y / l, out.z / l};
+    const qzVector contact = {centre.x + out.x * (l + 10.0f), centre.y + out.y * (l + 10.0f), centre.z + out.z * (l + 10.0f)};
+    BL1DefendCtlCreate(contact, &out);
     qzVector dir;
     if (p->pos.y > 60.0f) {
         dir = {p->pos.x - kBL1Centre.x, 1.0f, p->pos.z - kBL1Centre.z};

@@ -48,6 +48,7 @@
 #include "src/object/o_spring.h"
 #include "src/object/o_switch.h"
 #include "src/object/o_trigger.h"
+#include "src/object/o_udreel.h"
 #include "src/object/o_vobikey.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
@@ -119,7 +120,7 @@ const ObjectListEntry kRows[kLastBoss1ObjectRows] = {
     Row(2, ObjectContWood, "CONTWOOD"),
     Row(2, ObjectContIron, "CONTIRON"),
     Row(2, ObjectSkull, "SKULL"),
-    Row(2, ObjectDummy, "UDREEL"),
+    Row(2, ObjectPulley, "UDREEL"),
     Row(2, ObjectGoalRing, "GOALRING"),
     Row(2, ObjectEmerald, "EMERALD"),
     Row(2, ObjectDynamite, "DYNAMITE"),

@@ -15,7 +15,12 @@
 #include "src/BossLast1/bl1_glidepath.h"
 #include "src/BossLast1/bl1_ikura.h"
 #include "src/BossLast1/bl1_rules.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/player/pathctrl.h"
 #include "src/world/path.h"
+#include "src/stage_kit/last_boss/bl1_defend.h"
+#include "src/core/game_state.h"
 
 namespace {
 
@@ -98,6 +103,30 @@ TEST_F(GlidePathTest, RunningLightEndsOnReachingTheLastSegment) {
     EXPECT_FLOAT_EQ(at[0], 109.0f);
     EXPECT_EQ(segment, 0);
     EXPECT_FALSE(BL1TubeRunnerAt(&path, 10.0f, at, &segment)) << "segment 1 is the last";
+}
+
+TEST_F(GlidePathTest, ChainIsSingleAndGoesWholeWithTheLastPathClearingTheRide) {
+    TaskDeleteAll();
+    EntityData player{};
+    EntityData* saved = PlayerEntities[0];
+    PlayerEntities[0] = &player;
+    const PathRecord path = {kPathAngles, 3, 20.0f, kThree, NullTaskFunc};
+    const PathRecord* list[4] = {&path, &path, &path, &path};
+    Task* head = BL1GlidePathCreate(list, 4, 0x4000, false);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(BL1GlidePathCount(), 4);
+    EXPECT_EQ(BL1GlidePathCreate(list, 1, 0, true), nullptr) << "a second chain while one exists";
+    EXPECT_EQ(BL1GlidePathCount(), 4);
+    player.flags = 0x2000;
+    BL1GlidePathDelete();
+    EXPECT_EQ(player.flags & 0x2000, 0x2000) << "asking for the end clears nothing yet";
+    // Each path's end deletes the next; the last one clears the ride.
+    TaskRunAll();
+    EXPECT_EQ(BL1GlidePathHead(), nullptr);
+    EXPECT_EQ(player.flags & 0x2000, 0) << "the last path must clear the ride";
+    EXPECT_NE(BL1GlidePathCreate(list, 1, 0, true), nullptr) << "a new chain once the old one is gone";
+    TaskDeleteAll();
+    PlayerEntities[0] = saved;
 }
 
 TEST(BossLast1Orbs, SeedAdvancesInUnsigned32Bits) {
@@ -205,6 +234,33 @@ TEST(BossLast1Energy, BallReachByHeightAndAction) {
     for (const Case& c : cases)
         EXPECT_EQ(BL1EnergyBallHits(ball, c.high, {0.0f, 10.0f, 100.0f + c.dz}, c.action), c.hits)
             << c.high << " " << c.dz << " " << c.action;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GlidePathTest, ContactEffectIsSingleAndSparksTenTimesAtMost) {
+    TaskDeleteAll();
+    Task* first = BL1DefendCtlCreate({0.0f, 10.0f, 0.0f}, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->entity->scale.y, 1.0f) << "no direction reads as up";
+    EXPECT_EQ(first->entity->rot.x, 0);
+    int frames = 0;
+    bool refused = true;
+    for (; frames < 60 && first->exec != TaskDelete; ++frames) {
+        TaskRunAll();
+        ++StageFrameCounter;
+        if (BL1DefendShield() && BL1DefendCtlCreate({5.0f, 10.0f, 0.0f}, nullptr)) refused = false;
+    }
+    EXPECT_TRUE(refused) << "a second contact while the effect runs";
+    EXPECT_EQ(frames, 41);
+    EXPECT_LE(BL1DefendSparks(first), 10);
+    EXPECT_GE(BL1DefendSparks(first), 9);
+    TaskRunAll();
+    EXPECT_EQ(BL1DefendShield(), nullptr) << "the controller's end frees the registration";
+    EXPECT_NE(BL1DefendCtlCreate({0.0f, 10.0f, 0.0f}, nullptr), nullptr);
+    TaskDeleteAll();
 }
 
 } // namespace
