@@ -149,4 +149,37 @@ TEST(KartRaceRun, StoryRaceThroughItsTimeExtensionGates) {
     EXPECT_LT(overAt, 300);
 }
 
+// The story race's time limit: when the roll-in hands the kart to the player
+// (who holds the brake) the test leaves it five frames; when they run out the
+// kart is finished, and 180 frames later the stage ends for the restart point
+// (a life is left), where the race rolls in again. (The end reason itself is
+// taken by the stage machine within the frame that sets it.)
+TEST(KartRaceRun, StoryRaceRunsOutOfTime) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::Recording);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    int setAt = -1, outAt = -1, finishedAt = -1, restartAt = -1;
+    rig->Watch([&](int frame) {
+        const CartCarWork* w = CartWorkOf(CartRacers[0]);
+        if (!w) return;
+        if (setAt < 0 && w->state == kCartDrive) {
+            setAt = frame;
+            CartTimeLeft = 5;
+        }
+        if (outAt < 0 && CartTimeLeft <= 0) outAt = frame;
+        if (finishedAt < 0 && w->state == kCartFinished) finishedAt = frame;
+        if (finishedAt >= 0 && restartAt < 0 && w->state == kCartRollIn) restartAt = frame;
+    });
+    const testsupport::StageRunReport run = rig->Run(70, kCharSorla, "10 hold 600 B\n", 600);
+    rig->Watch(nullptr);
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_NEAR(outAt - setAt, 5, 1);
+    EXPECT_GE(finishedAt, outAt);
+    EXPECT_LE(finishedAt, outAt + 1);
+    // Three seconds of time over, then the stage is loaded again.
+    EXPECT_GT(restartAt - finishedAt, 181) << "the race starts again from its restart point";
+    EXPECT_LT(restartAt - finishedAt, 400);
+}
+
 } // namespace
