@@ -35,6 +35,7 @@
 #include "src/app/game_mode.h"
 #include "src/app/main_gc.h"
 #include "src/app/shell_services.h"
+#include "src/core/fade.h"
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
@@ -105,6 +106,9 @@ class StageRunRig {
         savedHeight_ = ScreenHeight;
         ScreenWidth = static_cast<float>(width);
         ScreenHeight = static_cast<float>(height);
+        // A program starts without a fade over the screen; a run that ended on
+        // a stage clear leaves it black, which the next run must not inherit.
+        FadeColour = 0;
         window_ = AppCreateWindow(width, height, true);
         if (!window_) return;
         GameShellServicesInstall();
