@@ -88,18 +88,8 @@ void AL_CreateCaveMenuMaster() {}
 void AL_CreateCaveTutvobi(float, float, float) {}
 void AL_CreateOdekakeMenuMaster(void*) {}
 
-// The pet messages show nothing yet: the window never holds queued items.
-void AL_MsgWarnInit() {}
-void AL_MsgWarnRelease() {}
+// The message system has no system-message mode yet.
 void AL_MsgSetSystemMode() {}
-void AL_MsgWarnWinOpen(float, float, float, float) {}
-void AL_MsgWarnWinClose() {}
-int AL_MsgWarnWinAdd(int, const char*, int) {
-    return 0;
-}
-int AL_MsgWarnWinQueued() {
-    return 0;
-}
 // No yes/no window is shown: it answers at once with the second choice, which
 // never takes a player anywhere.
 void AL_OdekakeYesNoOpen(float, float, float) {}
@@ -110,9 +100,6 @@ int AL_OdekakeYesNoCursor() {
     return 1;
 }
 void AL_OdekakeYesNoClose() {}
-const char* AL_MsgWarnText(int) {
-    return "";
-}
 // Pad input, the item icon and the item selection of the menus: nothing kept.
 void AL_JoyInputReset() {}
 void AL_ItemIconReset() {}

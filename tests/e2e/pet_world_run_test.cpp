@@ -6,13 +6,20 @@
 // device ("pet_garden_N.png" in the build folder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "src/core/game_state.h"
+#include "port/app_shell.h"
+#include "src/frontend/advertise/advertise.h"
+#include "src/petworld/garden_save/garden_file_tasks.h"
+#include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_world.h"
+#include "src/petworld/text/al_msg_warn.h"
 #include "src/world/land.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
@@ -91,6 +98,80 @@ TEST(PetWorldRun, EachGardenIsEnteredWalkedAndLeftCleanly) {
         EXPECT_GE(testsupport::PlayerTravel(run.report), testsupport::kStageRunMinTravel);
         EXPECT_TRUE(runs[0].report.state == run.report.state) << "the same script played twice ended apart";
     }
+}
+
+// The pause menu's "exit" answered "yes" in the garden: the pet world saves,
+// queues its notice, and ends the play once the notice has typed in.
+// The level tasks stand still while it saves, so the notice must be stepped
+// from the pet world's always-run list or the save waits on it for ever.
+TEST(PetWorldRun, ThePauseMenusExitSavesBehindItsNoticeAndLeaves) {
+    auto rig = PetRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    // The save slot's files land in the build folder's save folder (the
+    // garden file made by the entry's load and written again by the exit, the
+    // main save written after it): whatever the runs add is removed afterwards.
+    const std::filesystem::path saveFolder =
+        testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/resource/gd_PC/SAVEDATA";
+    std::filesystem::remove(saveFolder / "ZENTHRA__ALF");
+    std::set<std::filesystem::path> before;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+        before.insert(entry.path());
+    const std::int32_t savedSlot = GardenCopyFlag;
+    GardenCopyFlag = 0;
+    constexpr const char* kPauseExit = "300 press START\n"
+                                       "330 press UP\n"
+                                       "360 press A\n"
+                                       "390 press LEFT\n"
+                                       "420 press A\n";
+    constexpr int kLimit = 900;
+    struct Seen {
+        testsupport::StageRunReport report;
+        bool saving = false, noticeOpen = false;
+        int mostQueued = 0;
+    };
+    // The first play makes what the program keeps from then on; the second
+    // must leave nothing behind.
+    Seen runs[2];
+    // The rig steps frames without the program loop's engine timer, which
+    // the save's notice stays up by for a second: it runs at 60 frames a second.
+    QXVTimer* timer = QXVTimer_GetInstance();
+    const double savedMs[2] = {timer->currentMs, timer->previousMs};
+    for (Seen& seen : runs) {
+        bool changed = false;
+        rig->Watch([&](int frame) {
+            timer->previousMs = timer->currentMs;
+            timer->currentMs += 1000.0 / 60.0;
+            // In the lobby, once its play runs, as its gate would.
+            if (!changed && frame >= kChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
+                AL_ChangeStage(1);
+                changed = true;
+            }
+            const AL_MsgWarnSlot& s = AL_MsgWarnSlots[0];
+            if (GardenSaving) seen.saving = true;
+            if (GardenSaving && s.open && s.win) seen.noticeOpen = true;
+            if (GardenSaving) seen.mostQueued = std::max(seen.mostQueued, AL_MsgWarnWinQueued());
+        });
+        seen.report = rig->Run(kPetWorld, kCharVexon, kPauseExit, kLimit);
+        rig->Watch({});
+    }
+    timer->currentMs = savedMs[0];
+    timer->previousMs = savedMs[1];
+    GardenCopyFlag = savedSlot;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+        if (!before.count(entry.path())) std::filesystem::remove(entry.path());
+    const Seen& seen = runs[1];
+    ASSERT_TRUE(seen.report.entered);
+    EXPECT_TRUE(seen.saving) << "the exit started the garden save";
+    EXPECT_TRUE(seen.noticeOpen) << "the save opened its notice";
+    EXPECT_GE(seen.mostQueued, 1) << "the notice held its text";
+    EXPECT_LT(seen.report.frames, kLimit) << "the save finished and the pet world ended the play itself";
+    EXPECT_EQ(GardenSaving, 0);
+    EXPECT_EQ(GardenWritten, 1);
+    EXPECT_EQ(AL_GetStageKind(), -1) << "no pet stage after the leave";
+    EXPECT_EQ(AL_MsgWarnUsers(), 0) << "every start of the notice service was ended";
+    EXPECT_EQ(seen.report.errors, 0);
+    EXPECT_EQ(seen.report.gameBlocksLeft, 0);
+    EXPECT_EQ(seen.report.lowBlocksLeft, 0);
 }
 
 TEST(PetWorldRun, PictureOfEachGardenOnTheOpenGlDevice) {

@@ -13,6 +13,13 @@ MessageTexts PetStageMessages(const std::string& stage, char letter) {
             tag + stage + ": see you soon."};
 }
 
+MessageTexts PetWarnMessages(char letter) {
+    MessageTexts texts;
+    for (int n = 0; n < kPetWarnMessages; ++n)
+        texts.push_back(std::string("[") + letter + "] notice " + std::to_string(n) + ".");
+    return texts;
+}
+
 std::vector<SetRow> PetGardenSetRows(int garden, bool first) {
     // The rows of the common collision objects in each garden's list.
     const std::uint16_t cyl = garden == 1 ? 1 : 9;
@@ -37,6 +44,9 @@ bool WritePetWorldFiles(const std::string& gdRoot) {
             for (const char* folder : {"Message/", "MessageK/"})
                 ok = ok && WriteFile(gdRoot + folder + stage + "_" + *l + ".prs",
                                      MessageFile(PetStageMessages(stage, *l)));
+    for (const char* l = kLetters; ok && *l; ++l)
+        for (const char* folder : {"Message/", "MessageK/"})
+            ok = ok && WriteFile(gdRoot + folder + "MsgAlWarn_" + *l + ".prs", MessageFile(PetWarnMessages(*l)));
     for (int garden = 1; ok && garden <= 3; ++garden)
         ok = WriteFile(gdRoot + PetGardenSetStem(garden) + "_s.bin", SetFile(PetGardenSetRows(garden, true))) &&
              WriteFile(gdRoot + PetGardenSetStem(garden) + "_u.bin", SetFile(PetGardenSetRows(garden, false)));

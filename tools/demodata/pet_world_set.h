@@ -15,6 +15,10 @@ namespace demodata {
 
 // The texts of a pet stage's message file in a language letter ("jefsgi").
 MessageTexts PetStageMessages(const std::string& stage, char letter);
+// The texts of the warning file "MsgAlWarn" in a language letter: numbered
+// notices, as many as the saves and the lobby exit ask for.
+MessageTexts PetWarnMessages(char letter);
+inline constexpr int kPetWarnMessages = 64;
 // A garden's placements (garden 1 to 3) in its "_s" (first) or "_u" file:
 // only objects that are built, the invisible collision boxes and cylinders.
 std::vector<SetRow> PetGardenSetRows(int garden, bool first);

@@ -14,6 +14,8 @@
 #include "tools/demodata/pet_garden_writer.h"
 #include "tools/testing/temp_dir.h"
 
+#include "src/core/pad.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -30,6 +32,9 @@ class GardenFileTaskTest : public ::testing::Test {
         ASSERT_NE(getcwd(buffer, sizeof buffer), nullptr);
         previousDir_ = buffer;
         std::filesystem::create_directories(dir / "resource/gd_PC/SAVEDATA");
+        // The player confirms every warning at once: a reported error's
+        // window then ends on its timer alone.
+        GamePads[0].pressed = 0x400;
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         AllocatorInstall();
         TaskDeleteAll();
@@ -44,6 +49,7 @@ class GardenFileTaskTest : public ::testing::Test {
         std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
     }
     void TearDown() override {
+        GamePads[0].pressed = 0;
         TaskDeleteAll();
         DeferredReleaseTick(1);
         GardenCopyFlag = savedFlag_;
@@ -57,7 +63,18 @@ class GardenFileTaskTest : public ::testing::Test {
         dir.Write("resource/gd_PC/SAVEDATA/ZENTHRA__ALF", bytes);
     }
     demodata::Bytes GardenFile() const { return testsupport::ReadFile(FilePath()); }
-    static bool TaskAlive() { return TaskLevelHeads[2] != nullptr; }
+    // The load or save task is alive (the warning service's task, which
+    // shares the level, outlives it by a frame).
+    static bool TaskAlive() {
+        Task* head = TaskLevelHeads[2];
+        if (!head) return false;
+        Task* t = head;
+        do {
+            if (t->exec == AL_GardenLoadExec || t->exec == AL_GardenSaveExec) return true;
+            t = t->next;
+        } while (t && t != head);
+        return false;
+    }
     // Runs the task's frames with the timer standing still; false when it is
     // still running after `frames`.
     static bool RunUntilDone(int frames) {
