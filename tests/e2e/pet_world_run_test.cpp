@@ -20,6 +20,7 @@
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/text/al_msg_warn.h"
+#include "tools/testing/png_picture.h"
 #include "src/world/land.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
@@ -189,6 +190,70 @@ TEST(PetWorldRun, PictureOfEachGardenOnTheOpenGlDevice) {
         EXPECT_TRUE(std::filesystem::exists(picture)) << garden;
         EXPECT_TRUE(testsupport::FigureInView(picture)) << garden;
     }
+}
+
+// A notice in the garden: its window opens over the scene, shows, and types
+// its line a glyph a frame; the picture with it ("pet_notice.png" in the build
+// folder) shows the line in white where the one after its close shows none.
+TEST(PetWorldRun, ANoticeWindowTypesItsLineOverTheGarden) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::OpenGL, 640, 480);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    const std::string with = folder + "/pet_notice.png", without = folder + "/pet_notice_closed.png";
+    std::filesystem::remove(with);
+    std::filesystem::remove(without);
+    constexpr int kOpenFrom = 240, kCloseAt = 450;
+    bool changed = false, started = false;
+    int typedAtOpen = -1, glyphs = -1, framesToType = -1, opened = -1;
+    rig->Watch([&](int frame) {
+        if (!changed && frame >= kChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
+            AL_ChangeStage(1);
+            changed = true;
+        }
+        const AL_MsgWarnSlot& s = AL_MsgWarnSlots[0];
+        if (!started && frame >= kOpenFrom && AL_GetStageKind() == 1) {
+            AL_MsgSystemInit();
+            AL_MsgWarnInit();
+            started = true;
+            AL_MsgWarnWinOpen(60.0f, 120.0f, 520.0f, 204.0f);
+            AL_MsgWarnWinAdd(kMsgWinShowItem, nullptr, 0);
+            AL_MsgWarnOpen(12);
+            opened = frame;
+            if (s.win && s.win->queuedCount == 2) glyphs = s.win->items[1].text->count;
+        }
+        if (opened >= 0 && framesToType < 0 && s.win && s.win->queuedCount == 0 && s.win->shownCount == 1) {
+            framesToType = frame - opened;
+            typedAtOpen = s.win->texts[0].text->count;
+        }
+        if (frame == kCloseAt && started) AL_MsgWarnWinClose();
+    });
+    const testsupport::StageRunReport report =
+        rig->Run(kPetWorld, kCharVexon, "420 shot " + with + "\n520 shot " + without + "\n", 540);
+    rig->Watch({});
+    if (started) {
+        AL_MsgWarnRelease();
+        AL_MsgSystemRelease();
+    }
+    ASSERT_TRUE(report.entered);
+    ASSERT_TRUE(started) << "the garden was in play at the opening";
+    ASSERT_GT(glyphs, 5) << "the notice's line was laid out";
+    EXPECT_EQ(typedAtOpen, glyphs);
+    EXPECT_EQ(framesToType, glyphs + 1) << "the show, then a glyph a frame";
+    const testsupport::PngPicture a = testsupport::PngRead(with), b = testsupport::PngRead(without);
+    ASSERT_TRUE(a.ok && b.ok);
+    ASSERT_EQ(a.width, b.width);
+    // The text area (76, 136) and down, at the picture's scale.
+    const float sx = a.width / 640.0f, sy = a.height / 480.0f;
+    auto white = [&](const testsupport::PngPicture& p) {
+        int n = 0;
+        for (int y = static_cast<int>(136 * sy); y < static_cast<int>(164 * sy); ++y)
+            for (int x = static_cast<int>(76 * sx); x < static_cast<int>(564 * sx); ++x)
+                if (p.At(x, y) == 0xFFFFFF) ++n;
+        return n;
+    };
+    EXPECT_GT(white(a), 100) << "the line shows in white";
+    EXPECT_LT(white(b), white(a) / 10) << "and is gone with the window";
 }
 
 } // namespace

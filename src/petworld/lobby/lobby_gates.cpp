@@ -14,6 +14,7 @@
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_world.h"
+#include "src/petworld/text/al_msg_win.h"
 #include "src/player/player.h"
 #include "src/player/player_control.h"
 #include "src/stage_module/stage_services.h"
@@ -184,6 +185,7 @@ void ExitExec(Task* task) {
         PlayerControlDisable(0);
         PauseBlock = 1;
         AL_MsgWarnWinOpen(120.0f, 120.0f, 400.0f, 98.0f);
+        AL_MsgWarnWinAdd(kMsgWinShowItem, nullptr, 0);
         AL_MsgWarnOpen(kLobbyExitQuestion);
     }
     if (act & kLobbyExitYesNo) AL_OdekakeYesNoOpen(120.0f, 240.0f, 120.0f);

@@ -2,7 +2,13 @@
 // image, and the layout of code strings into lines.
 #include "src/petworld/text/al_msg_font.h"
 
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/draw/qz_draw_state.h"
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/texture/qxv_tex_binding.h"
 #include "graphics/texture/qxv_texture_load.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/file_ctl.h"
 #include "src/petworld/text/al_msg_str.h"
@@ -25,9 +31,20 @@ constexpr int kLetterSpacing = 2;
 constexpr int kLineGap = 4;
 constexpr int kSpaceWidth = 8;
 constexpr int kCellsAcross = 32;
+// The draw state of text: console blend codes of alpha blending, the vertex
+// declaration of position, colour and texture coordinate, the vertex
+// register that enables texture coordinates and the pixel selector by which
+// the texel modulates the colour.
+constexpr int kBlendSrcAlpha = 4;
+constexpr int kBlendInvSrcAlpha = 5;
+constexpr int kDeclColourTex = 5;
+constexpr int kVtxTexSets = 155;
+constexpr int kPixelModulate = 0;
 
 int g_users;
 Magic::RenderCore::Texture* g_texture;
+// The text texture as the drawers bind it: clamped, filtered, no palette.
+QXVTexBinding g_binding;
 
 // Single-byte advance widths by code from 0x20 (0: no width).
 constexpr std::int8_t kSingleWidths[kMsgSingleGlyphs] = {
@@ -114,6 +131,7 @@ void AL_MsgSystemInit() {
     AL_MsgFontLoad();
     std::memset(QXVTextImage, 0, sizeof QXVTextImage);
     g_texture = QXVTextureCreate(1024, 256, 0, 1);
+    g_binding = {g_texture, 0, 0, 1, 1, 0, -1};
     std::memset(AL_MsgSlots, 0, sizeof AL_MsgSlots);
 }
 
@@ -122,6 +140,7 @@ void AL_MsgSystemRelease() {
     if (--g_users > 0) return;
     if (g_texture) QXVTextureRelease(g_texture);
     g_texture = nullptr;
+    g_binding = {};
     AL_MsgFontRelease();
 }
 
@@ -278,4 +297,95 @@ bool AL_MsgGlyphQuad(const AL_MsgText* text, int g, float x, float y, float scal
     quad->vB = quad->vT + 0.75f / 8.0f;
     quad->colour = glyph.colour;
     return true;
+}
+
+bool AL_MsgGlyphQuadPart(const AL_MsgText* text, int g, float x, float y, float clipHeight, float scroll,
+                         float xScale, float yScale, AL_MsgQuad* quad) {
+    if (!AL_MsgGlyphQuad(text, g, 0.0f, 0.0f, 1.0f, quad)) return false;
+    const AL_MsgGlyph& glyph = text->glyphs[g];
+    float top = yScale * glyph.y - scroll;
+    float bottom = top + kMsgGlyphSide * yScale;
+    if (!(bottom > 0.0f && top < clipHeight)) return false;
+    const int row = glyph.slot / kCellsAcross;
+    float vT = row / 8.0f, vB = vT + 1.0f / 8.0f;
+    // The cut moves the texture edge with the screen edge (texels of the
+    // 192-row image before its 0.75 share of the texture).
+    if (top < 0.0f) {
+        vT += -top / (192.0f * yScale);
+        top = 0.0f;
+    }
+    if (bottom > clipHeight) {
+        vB -= (bottom - clipHeight) / (192.0f * yScale);
+        bottom = clipHeight;
+    }
+    const float width = quad->x1 - quad->x0;
+    quad->x0 = x + xScale * glyph.x;
+    quad->x1 = quad->x0 + xScale * width;
+    quad->y0 = y + top;
+    quad->y1 = y + bottom;
+    quad->vT = 0.75f * vT;
+    quad->vB = 0.75f * vB;
+    return true;
+}
+
+void AL_MsgDrawBegin() {
+    // Vertices are screen points times the view depth: the screen matrix
+    // takes them to the 640 x 480 virtual screen under the scene's perspective.
+    qzScreenSpaceMatrixSet();
+    qzLightsNeutral();
+    QXVFogSet(0, 0.0f, 10.0f, 0);
+    QXVBlendFuncSet(1, kBlendSrcAlpha, kBlendInvSrcAlpha);
+    qzDepthStateTranslucent();
+    QXVDeclSelect(kDeclColourTex);
+    QXVVtxConstSet(kVtxTexSets, 1.0f);
+    QXVPixelConstSet(0, kPixelModulate);
+    QXVTextureBind(&g_binding, 0);
+}
+
+void AL_MsgDrawGlyphQuad(const AL_MsgQuad& q, float depth) {
+    if (!g_texture) return;
+    struct Vertex {
+        float x, y, z;
+        std::uint32_t argb;
+        float u, v;
+    };
+    const std::uint32_t argb = q.colour >> 8 | q.colour << 24;
+    const Vertex v[4] = {
+        {q.x0 * depth, q.y1 * depth, depth, argb, q.uL, q.vB},
+        {q.x0 * depth, q.y0 * depth, depth, argb, q.uL, q.vT},
+        {q.x1 * depth, q.y0 * depth, depth, argb, q.uR, q.vT},
+        {q.x1 * depth, q.y1 * depth, depth, argb, q.uR, q.vB},
+    };
+    QXVImmStreamRecord& stream = QXVImmStream;
+    if (!stream.buffer || !QXVImmStreamRoom(static_cast<std::int64_t>(sizeof v))) return;
+    QXVPrimBegin(kPrimTriangleFan, 4);
+    std::memcpy(stream.buffer + stream.write, v, sizeof v);
+    stream.write += static_cast<std::int32_t>(sizeof v);
+    QXVPrimEnd();
+}
+
+void AL_MsgTextDrawScaled(const AL_MsgText* text, float x, float y, float depth, float scale) {
+    if (!text || text->count <= 0) return;
+    AL_MsgDrawBegin();
+    AL_MsgQuad quad;
+    for (int g = 0; g < text->count; ++g)
+        if (AL_MsgGlyphQuad(text, g, x, y, scale, &quad)) AL_MsgDrawGlyphQuad(quad, depth);
+}
+
+void AL_MsgTextDraw(const AL_MsgText* text, float x, float y, float depth) {
+    AL_MsgTextDrawScaled(text, x, y, depth, 1.0f);
+}
+
+int AL_MsgTextDrawPart(int count, const AL_MsgText* text, float x, float y, float depth, float clipHeight,
+                       float scroll, float xScale, float yScale) {
+    if (!text) return 0;
+    if (count < 0 || count > text->count) count = text->count;
+    int drawn = 0;
+    AL_MsgQuad quad;
+    for (int g = 0; g < count; ++g) {
+        if (!AL_MsgGlyphQuadPart(text, g, x, y, clipHeight, scroll, xScale, yScale, &quad)) continue;
+        if (drawn++ == 0) AL_MsgDrawBegin();
+        AL_MsgDrawGlyphQuad(quad, depth);
+    }
+    return drawn;
 }

@@ -80,3 +80,19 @@ struct AL_MsgQuad {
     std::uint32_t colour;
 };
 bool AL_MsgGlyphQuad(const AL_MsgText* text, int g, float x, float y, float scale, AL_MsgQuad* quad);
+// The same for a text drawn inside a clip band: its lines moved up by
+// `scroll`, cut to the band 0 to `clipHeight` below y (texture cut with
+// them); false for a glyph without a cell or wholly outside the band.
+bool AL_MsgGlyphQuadPart(const AL_MsgText* text, int g, float x, float y, float clipHeight, float scroll,
+                         float xScale, float yScale, AL_MsgQuad* quad);
+
+// Drawing on the 640 x 480 virtual screen at a view depth (the windows use
+// -1): the 2D state for text, one glyph's quad, and whole texts.
+void AL_MsgDrawBegin();
+void AL_MsgDrawGlyphQuad(const AL_MsgQuad& quad, float depth);
+void AL_MsgTextDraw(const AL_MsgText* text, float x, float y, float depth);
+void AL_MsgTextDrawScaled(const AL_MsgText* text, float x, float y, float depth, float scale);
+// The first `count` glyphs (all of them when count is negative or past the
+// glyph count) inside the clip band; the number of glyphs drawn.
+int AL_MsgTextDrawPart(int count, const AL_MsgText* text, float x, float y, float depth, float clipHeight,
+                       float scroll, float xScale, float yScale);

@@ -191,5 +191,6 @@ void AL_MsgWarnDisp(Task*) {
             const qzBillboardRect r = {p.x0, p.y0, p.x1, p.y1, p.u0, p.v0, p.u1, p.v1};
             qzBillboardDraw(&r, 1.0f);
         }
+        AL_MsgWinDisp(s.win);
     }
 }

@@ -2,6 +2,7 @@
 // glyph a frame with the scroll, and the waits for a button.
 #include "src/petworld/text/al_msg_win.h"
 
+#include "graphics/draw/qz_immediate.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/core/pad.h"
@@ -167,4 +168,42 @@ int AL_MsgWinExec(AL_MsgWin* win) {
         win->counter = 0;
     }
     return win->queuedCount > 0 ? 1 : 0;
+}
+
+int AL_MsgWinMark(const AL_MsgWin* win, qzScreenVertex out[4]) {
+    if (!win || win->queuedCount <= 0 || !win->items) return 0;
+    const std::uint32_t type = win->items[0].type;
+    if ((type != kMsgWinWaitArrow && type != kMsgWinWaitSquare) || win->counter >= kBlinkFrames / 2) return 0;
+    const float cx = win->x + win->width / 2.0f, by = win->y + win->height;
+    const float z = win->depth != 0.0f ? -1.0f / win->depth : 1.0f;
+    const std::uint32_t c = win->markColour;
+    if (type == kMsgWinWaitArrow) {
+        out[0] = {cx - 8.0f, by + 2.0f, z, c};
+        out[1] = {cx + 8.0f, by + 2.0f, z, c};
+        out[2] = {cx, by + 10.0f, z, c};
+        return 3;
+    }
+    out[0] = {cx - 4.0f, by + 2.0f, z, c};
+    out[1] = {cx + 4.0f, by + 2.0f, z, c};
+    out[2] = {cx - 4.0f, by + 10.0f, z, c};
+    out[3] = {cx + 4.0f, by + 10.0f, z, c};
+    return 4;
+}
+
+void AL_MsgWinDisp(const AL_MsgWin* win) {
+    if (!win || !win->visible) return;
+    for (int i = 0; i < win->shownCount && win->texts; ++i) {
+        const AL_MsgWinText& t = win->texts[i];
+        AL_MsgTextDrawPart(-1, t.text, win->x + t.xOffset, win->y, win->depth, win->height, win->scroll - t.y,
+                           t.xScale, t.yScale);
+    }
+    if (win->queuedCount <= 0 || !win->items) return;
+    const AL_MsgWinItem& item = win->items[0];
+    if (item.type == kMsgWinTextItem) {
+        AL_MsgTextDrawPart(win->counter, item.text, win->x + item.xOffset, win->y, win->depth, win->height,
+                           win->scroll - win->contentsHeight - item.yOffset, item.xScale, item.yScale);
+        return;
+    }
+    qzScreenVertex mark[4];
+    if (const int n = AL_MsgWinMark(win, mark)) qzTexPolyListDrawEx(1, n, mark);
 }

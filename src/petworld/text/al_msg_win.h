@@ -73,3 +73,11 @@ bool AL_MsgWinPutStrEx(std::uint32_t flags, AL_MsgWin* win, const char* bytes, b
                        float yOffset, float xScale, float yScale);
 // One frame of the queue against player 1's pad; 1 while items remain.
 int AL_MsgWinExec(AL_MsgWin* win);
+
+// The mark under the window that asks for a button while a wait runs and its
+// blink is in the shown half: a down arrow (3 vertices) or a square strip (4),
+// screen points with the vertex depth of the 2D polygon drawer; 0 for none.
+struct qzScreenVertex;
+int AL_MsgWinMark(const AL_MsgWin* win, qzScreenVertex out[4]);
+// Draws the shown texts, the text being revealed and the mark, while visible.
+void AL_MsgWinDisp(const AL_MsgWin* win);
