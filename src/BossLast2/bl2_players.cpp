@@ -90,7 +90,9 @@ void Play(PlayersManagerRecord& r) {
     if (bursting || r.hitFlag == 1 || HandOverMotion(0) || HandOverMotion(1)) return;
     const EntityData* hero = PlayerEntities[r.active];
     if (!hero) return;
-    if ((r.active == 0 && hero->pos.z > 50.0f) || (r.active == 1 && hero->pos.z < -50.0f)) PlayersManagerOnHit();
+    // The lead hero guards the side of positive z, the rival the other: a hero
+    // that flies round to the other side hands over.
+    if ((r.active == 0 && hero->pos.z < -50.0f) || (r.active == 1 && hero->pos.z > 50.0f)) PlayersManagerOnHit();
 }
 
 void StopAndReset(int n) {

@@ -66,9 +66,19 @@ struct SuperMember {
 };
 
 // Every row plays the form's one hover motion over its skeleton until the
-// archives carry the rest.
-const std::array<PlayerMotionEntry, kMotionRows> kLeadTable = MotionTableMake<kMotionRows>(328, 200, {}, {});
-const std::array<PlayerMotionEntry, kMotionRows> kRivalTable = MotionTableMake<kMotionRows>(355, 213, {}, {});
+// archives carry the rest; the rows the hand-over and the defeat wait on
+// play once and hold, so that their end is seen.
+constexpr QuotedMotionRow Once(int row, std::int16_t motion, std::int16_t skeleton) {
+    return {row, {motion, skeleton, 6, static_cast<std::uint8_t>(row), 0.25f, 1.0f}};
+}
+const std::array<PlayerMotionEntry, kMotionRows> kLeadTable = MotionTableMake<kMotionRows>(
+    328, 200, {},
+    {Once(59, 200, 328), Once(100, 200, 328), Once(104, 200, 328), Once(106, 200, 328), Once(107, 200, 328),
+     Once(108, 200, 328), Once(109, 200, 328)});
+const std::array<PlayerMotionEntry, kMotionRows> kRivalTable = MotionTableMake<kMotionRows>(
+    355, 213, {},
+    {Once(59, 213, 355), Once(100, 213, 355), Once(104, 213, 355), Once(107, 213, 355), Once(111, 213, 355),
+     Once(115, 213, 355), Once(116, 213, 355)});
 
 const SuperMember kLead = {0, 9, kLeadTable.data(), "SVEXONTEX", "SVEXONMDL.PRS", "SVEXONMTN.PRS",
                            {331, 332, 333}, 349, 18, 12299, 1567};

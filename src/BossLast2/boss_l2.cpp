@@ -43,9 +43,9 @@ qzMatrix LastBoss2NodeMatrices[5];
 namespace {
 
 // The nodes' places on the body while it floats at rest (the boss stays at
-// the origin, side-on to the arena: its length along x, the heroes' sides at
-// negative and positive z). Nodes 0-4 carry the weak point's slots, 5 and 6
-// the cannons, 18 the head.
+// the origin, side-on to the arena: its length along x, the lead hero's side
+// at positive z, the rival's at negative z). Nodes 0-4 carry the weak
+// point's slots, 5 and 6 the cannons, 18 the head.
 constexpr qzVector kNodeRest[kBL2Nodes] = {
     {-150, 60, 0},  {-80, 85, 0},  {0, 95, 0},    {80, 70, 0},   {160, 50, 0},  {-40, 150, 0}, {40, -50, 0},
     {-220, 40, 0},  {-200, 70, 0}, {-180, 20, 0}, {-120, 30, 0}, {-60, 40, 0},  {-20, 30, 0},  {30, 40, 0},
@@ -131,13 +131,11 @@ void NodesAtRest(Task* task) {
     const qzVector c = task->entity->pos;
     for (int i = 0; i < kBL2Nodes; ++i)
         LastBoss2NodePoints[i] = {c.x + kNodeRest[i].x, c.y + kNodeRest[i].y, c.z + kNodeRest[i].z};
-    // The weak point's nodes face the other way in the body: their slot
-    // offsets of the lead hero's side point to negative z.
-    for (int i = 0; i < 5; ++i) {
+    // The weak point's nodes carry no turn of their own at rest: the slot
+    // offsets of the lead hero's side point to positive z.
+    for (int i = 0; i < 5; ++i)
         qzMtxTranslationMake(&LastBoss2NodeMatrices[i], LastBoss2NodePoints[i].x, LastBoss2NodePoints[i].y,
                              LastBoss2NodePoints[i].z);
-        qzMtxRotY(&LastBoss2NodeMatrices[i], 0x8000);
-    }
 }
 
 void ShapesInit(Task* task) {
@@ -581,10 +579,11 @@ void LastBoss2Exec(Task* task) {
         return;
     }
     const int active = BL2Active();
+    // While the pad is handed over the boss only moves; the new hero is
+    // noticed once play resumes, and the pattern restarts for it.
     if (BL2Swapping()) {
         if (active != x->lastActive) DeleteAttacks(*x);
         if (m) MotionCtrlUpdate(m);
-        x->lastActive = static_cast<std::uint8_t>(active);
         return;
     }
     if (active != x->lastActive) {
@@ -691,8 +690,8 @@ void LastBoss2HeroBounce(const qzVector* direction, float speed) {
         v = l > 0.0f ? qzVector{direction->x / l * speed, direction->y / l * speed, direction->z / l * speed}
                      : qzVector{0.0f, 0.0f, 0.0f};
     } else {
-        // Away from the body: the lead hero guards the side of negative z.
-        v = {0.0f, hero->pos.y > -100.0f ? -2.0f : 2.0f, n == 0 ? -speed : speed};
+        // Away from the body: the lead hero guards the side of positive z.
+        v = {0.0f, hero->pos.y > -100.0f ? -2.0f : 2.0f, n == 0 ? speed : -speed};
     }
     PlayerSetVelocity(n, &v);
 }

@@ -23,8 +23,8 @@ void LastBoss2BackdropDraw(Task* task);
 void LastBoss2SkyColourDraw(Task* task);
 // The sky factor the backdrop keeps (0 without a backdrop).
 float LastBoss2SkyFactorNow();
-// Where the heroes start when the stage has no start row of its own: the
-// lead hero on the side of negative z, the rival on the other.
+// Puts a hero at its start: the lead hero on the side of positive z, the
+// rival on the other, each facing the boss.
 void LastBoss2PlaceAtStart(int player);
 
 // --- Boss ---
@@ -67,7 +67,7 @@ void LastBoss2Hold();
 void LastBoss2HoldEnd();
 void LastBoss2SetMode(Task* task, int mode);
 // The active hero's velocity: `direction` scaled to `speed`, or without one
-// (0, +-2, +-speed) away along z from the boss's side.
+// (0, -+2, +-speed): along +z for the lead hero, -z for the rival.
 void LastBoss2HeroBounce(const qzVector* direction, float speed);
 // The sky glow of a long fight (its alpha; -1 not drawn).
 float LastBoss2GlowAlpha();

@@ -20,7 +20,6 @@
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
-#include "src/player/stage_hooks.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/stage_light.h"
@@ -59,10 +58,11 @@ const LightSlot kLights[4] = {
 SeBankEntry g_seEntries[19];
 SeBankTable g_seTable;
 
-// Where the heroes start when the stage data has no start row: each on its
-// own side of the boss, facing it.
-constexpr qzVector kStarts[2] = {{-100.0f, 40.0f, -420.0f}, {-100.0f, 40.0f, 420.0f}};
-constexpr std::int32_t kStartYaw[2] = {0x4000, -0x4000};
+// Where the heroes start (and are put back after each knock-back): each on
+// its own side of the boss (the lead hero at positive z), facing it. The
+// stage's start rows, made for heroes on foot, do not serve them.
+constexpr qzVector kStarts[2] = {{-100.0f, 40.0f, 420.0f}, {-100.0f, 40.0f, -420.0f}};
+constexpr std::int32_t kStartYaw[2] = {-0x4000, 0x4000};
 
 bool g_loaded = false;
 Task* g_backdrop = nullptr;
@@ -95,10 +95,6 @@ void LastBoss2Prolog() { ModuleDescriptorSet(&LastBoss2Descriptor); }
 
 void LastBoss2PlaceAtStart(int player) {
     if (player < 0 || player > 1 || !PlayerEntities[player]) return;
-    if (PlayerPlaceAtStartHook) PlayerPlaceAtStartHook(player);
-    const EntityData* e = PlayerEntities[player];
-    // A start at the origin would put the hero inside the boss.
-    if (std::fabs(e->pos.x) + std::fabs(e->pos.y) + std::fabs(e->pos.z) > 1.0f) return;
     PlayerSetPosition(player, kStarts[player].x, kStarts[player].y, kStarts[player].z);
     PlayerSetRotation(player, 0, kStartYaw[player], 0);
 }
@@ -163,6 +159,9 @@ void LastBoss2Free() {
 }
 
 void LastBoss2Start(Task* task) {
+    // The stage start has put the players at its own start rows by now.
+    LastBoss2PlaceAtStart(0);
+    LastBoss2PlaceAtStart(1);
     LastBoss2Create();
     task->exec = LastBoss2BackdropExec;
     task->display = LastBoss2BackdropDraw;
