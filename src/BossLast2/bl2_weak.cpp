@@ -324,7 +324,10 @@ Task* WeakPointCreate(Task* boss, int side) {
     shape.kind = 0;
     shape.contact = 0x71;
     shape.damage = 0x0C; // defence 3
-    shape.flags = 0x400 | 0x20;
+    // Not marked damageable: the weak point's own hit check weighs the ram,
+    // and its flag bit 2 means a burst it has started, not a touch the
+    // collision pass saw.
+    shape.flags = 0x20;
     shape.a = 20.0f;
     CollisionInit(t, &shape, 1, 3);
     CollisionSetRadius(t, 200.0f);
