@@ -7,6 +7,7 @@
 #include "port/sound/adx.h"
 #include "src/BossLast2/boss_l2.h"
 #include "src/core/game_state.h"
+#include "src/core/pad.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "tests/game/object/object_fixture.h"
@@ -21,6 +22,10 @@ protected:
         AdxWork = &work_;
         for (VoiceChannel& ch : work_.channels) ch.status = -1;
         savedFrame_ = StageFrameCounter;
+        savedPauseBlock_ = PauseBlock;
+        savedHud_ = HudVisible;
+        savedControl_[0] = PlayerControlEnabled[0];
+        savedControl_[1] = PlayerControlEnabled[1];
         StageClearGuard[0] = StageClearGuard[1] = 0;
         manager_ = PlayersManagerCreate(nullptr);
         for (Task* t = TaskLevelHeads[0]; t; t = t->next == TaskLevelHeads[0] ? nullptr : t->next)
@@ -30,11 +35,20 @@ protected:
         TaskDeleteAll();
         AdxWork = savedWork_;
         StageFrameCounter = savedFrame_;
+        // A hand-over blocks the pause menu, hides the HUD and takes the pads.
+        PauseBlock = savedPauseBlock_;
+        HudVisible = savedHud_;
+        PlayerControlEnabled[0] = savedControl_[0];
+        PlayerControlEnabled[1] = savedControl_[1];
+        PlayerRings[0] = PlayerRings[1] = 0;
         ObjectTest::TearDown();
     }
     AdxWorkRecord work_{};
     AdxWorkRecord* savedWork_ = nullptr;
     std::uint32_t savedFrame_ = 0;
+    std::uint8_t savedPauseBlock_ = 0;
+    std::uint8_t savedHud_ = 0;
+    std::uint8_t savedControl_[2] = {};
     PlayersManagerRecord* manager_ = nullptr;
     Task* task_ = nullptr;
 };
