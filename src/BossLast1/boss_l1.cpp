@@ -912,19 +912,6 @@ void LastBoss1ForgetAttack(Task* attack) {
     if (x && x->attack == attack) x->attack = nullptr;
 }
 
-int BL1AttackBeatsDefence(const CollisionHitRecord* hit, const Task* task) {
-    if (!hit || !task || !hit->other || !task->entity || !task->entity->colli || !hit->other->entity ||
-        !hit->other->entity->colli)
-        return 0;
-    const CollisionInfo* own = task->entity->colli;
-    const CollisionInfo* other = hit->other->entity->colli;
-    if (!own->shapes || !other->shapes || hit->ownShape >= own->shapeCount || hit->otherShape >= other->shapeCount)
-        return 0;
-    const int attack = own->shapes[hit->ownShape].damage & 0x3;
-    const int defence = (other->shapes[hit->otherShape].damage >> 2) & 0x3;
-    return attack > defence ? 1 : 0;
-}
-
 void LastBoss1DrawGlow(const qzVector& at, float scale) {
     auto* glow = static_cast<const qzObject*>(StageSymbol("object_bosslast1_glow"));
     if (!glow || !qzMtxPush()) return;

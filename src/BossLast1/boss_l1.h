@@ -5,6 +5,7 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "src/BossLast1/bl1_rules.h"
+#include "src/stage_kit/last_boss/attack_beats.h"
 
 #include <cstdint>
 
@@ -53,9 +54,6 @@ int LastBoss1AttackKind();
 // An attack task clears the boss's link to it when it ends.
 void LastBoss1ForgetAttack(Task* attack);
 
-// 1 when the attack level of the task's shape in the hit beats the defence
-// level of the other task's shape; 0 for null.
-int BL1AttackBeatsDefence(const CollisionHitRecord* hit, const Task* task);
 
 // The small glowing sphere the effects draw (the module's glow model).
 void LastBoss1DrawGlow(const qzVector& at, float scale);

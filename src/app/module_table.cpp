@@ -73,6 +73,7 @@
 #include "src/BossGolem/golem_module.h"
 #include "src/BossGolemE/golem_e_module.h"
 #include "src/BossLast1/boss_l1.h"
+#include "src/BossLast2/boss_l2.h"
 #include "src/BossGuardRobo/grobo_module.h"
 
 const ModuleEntry ModuleTable[] = {
@@ -85,7 +86,7 @@ const ModuleEntry ModuleTable[] = {
     {"boss_golem", GolemProlog, NullTaskFunc},
     {"boss_golemE", GolemEProlog, NullTaskFunc},
     {"boss_last1", LastBoss1Prolog, NullTaskFunc},
-    // "boss_last2"
+    {"boss_last2", LastBoss2Prolog, NullTaskFunc},
     {"cart", CartProlog, NullTaskFunc},
     {"vobi_karate", PetActivityPrologs::Karate, NullTaskFunc},
     {"vobi_race", PetActivityPrologs::Race, NullTaskFunc},

@@ -296,4 +296,29 @@ bool WriteSpeedRivalAndHunterArchives(const std::string& dataFolder) {
            WriteFile(dataFolder + "SORLAMTN.PRS", PrsCompress(StandAndWalk({128, 205})));
 }
 
+bool WriteSuperFormArchives(const std::string& dataFolder) {
+    // The lead super form's skeleton 328 with its head look at 331 to 333 and
+    // the aura under 349; the rival's 355, 358 to 360 and 376. Each form's
+    // every row plays its one hover motion (200 and 213): the figure bobbing
+    // with its legs drawn up.
+    const Bytes lead = PlayerModelArchive({{328, kFigureHips},
+                                           {331, kFigureTorso},
+                                           {332, kFigureHead},
+                                           {333, kFigureLeftLeg},
+                                           {349, kFigureHips}});
+    const Bytes rival = PlayerModelArchive({{355, kFigureHips},
+                                            {358, kFigureTorso},
+                                            {359, kFigureHead},
+                                            {360, kFigureLeftLeg},
+                                            {376, kFigureHips}});
+    const std::vector<FigureMotion> hover = {{61, 0x0C00, 0.8f}};
+    return WriteFile(dataFolder + "SVEXONMDL.PRS", PrsCompress(lead)) &&
+           WriteFile(dataFolder + "SVEXONMTN.PRS", PrsCompress(PlayerMotionArchive({{200, kFigureNodes, 0}}, hover))) &&
+           WriteFile(dataFolder + "SUMBRIXMDL.PRS", PrsCompress(rival)) &&
+           WriteFile(dataFolder + "SUMBRIXMTN.PRS", PrsCompress(PlayerMotionArchive({{213, kFigureNodes, 0}}, hover))) &&
+           WriteFigureTexList(dataFolder, "SVEXONTEX", "svexon_body", 9210) &&
+           WriteFigureTexList(dataFolder, "SUMBRIXTEX", "sumbrix_body", 9211) &&
+           WriteFigureTexList(dataFolder, "SVEXEFFTEX", "svexeff", 9212);
+}
+
 } // namespace demodata

@@ -90,4 +90,10 @@ bool WriteFoxArchives(const std::string& dataFolder);
 // the rows their tables quote, the walk. False when a file cannot be written.
 bool WriteSpeedRivalAndHunterArchives(const std::string& dataFolder);
 
+// The two super forms of the final boss's second phase ("SVEXONMDL.PRS",
+// "SVEXONMTN.PRS", "SUMBRIXMDL.PRS", "SUMBRIXMTN.PRS") on the figure, their
+// texture-name lists "SVEXONTEX" and "SUMBRIXTEX" and the shared effect list
+// "SVEXEFFTEX". False when a file cannot be written.
+bool WriteSuperFormArchives(const std::string& dataFolder);
+
 } // namespace demodata

@@ -1,0 +1,204 @@
+// The final boss's second phase as a module: descriptor "LASTBS2 ", the load
+// and release of the arena in space (lights, texture tables, music, sound
+// bank, messages, the star field), the two super-form heroes put in place of
+// the player tasks, and the backdrop task that draws the space scenery and
+// reddens the sky as the fight lasts.
+#include "src/BossLast2/boss_l2.h"
+
+#include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
+#include "port/sound/se_manager.h"
+#include "src/BossCommon/boss.h"
+#include "src/core/camera_view.h"
+#include "src/core/game_state.h"
+#include "src/core/module.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_particle.h"
+#include "src/effect/particlecore.h"
+#include "src/player/pl_command.h"
+#include "src/player/player.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_services.h"
+#include "src/world/stage_light.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+qzTexList g_objtexCommon;
+qzTexList g_bgtexSpace;
+TexlistPair g_texTable1[] = {
+    {"efftex_common", &EffCommonTexList},
+    {"objtex_common", &g_objtexCommon},
+    {"boss_pwguage_tex", &BossPowerGuageTexlist},
+    {nullptr, nullptr},
+};
+TexlistPair g_texTable2[] = {
+    {"bgtex_space0", &g_bgtexSpace},
+    {nullptr, nullptr},
+};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+
+// The boss's own lists, loaded by name.
+constexpr const char* kBossLists[4] = {"modeltex_bosslast2", "efftex_bosslast2", "efftex2_bosslast1",
+                                       "titletex_bosslast2"};
+
+const LightSlot kLights[4] = {
+    {{0.0f, 0.707f, 0.707f}, 1.0f, 0.5f, {1.0f, 1.0f, 1.0f}},
+    {{0.0f, 0.707f, 0.707f}, 0.3f, 0.6f, {1.0f, 1.0f, 1.0f}},
+    {{0.0f, 0.707f, 0.707f}, 0.5f, 0.8f, {1.0f, 1.0f, 1.0f}},
+    {{0.0f, 0.707f, 0.707f}, 0.0f, 1.0f, {1.0f, 0.5f, 0.5f}},
+};
+
+// Sounds 0-15: bank slot 5 entries 0-15; 16-18: bank slot 6 entries 0-2.
+SeBankEntry g_seEntries[19];
+SeBankTable g_seTable;
+
+// Where the heroes start (and are put back after each knock-back): each on
+// its own side of the boss (the lead hero at positive z), facing it. The
+// stage's start rows, made for heroes on foot, do not serve them.
+constexpr qzVector kStarts[2] = {{-100.0f, 40.0f, 420.0f}, {-100.0f, 40.0f, -420.0f}};
+constexpr std::int32_t kStartYaw[2] = {-0x4000, 0x4000};
+
+bool g_loaded = false;
+Task* g_backdrop = nullptr;
+
+const StageServices& Services() { return *StageServicesCurrent; }
+template <class F, class... A> void Run(F* service, A... args) {
+    if (service) service(args...);
+}
+
+// The sky factor the backdrop keeps for its drawing.
+float g_skyFactor = 0.0f;
+
+void DrawObject(const char* name, const char* list) {
+    auto* model = static_cast<const qzObject*>(StageSymbol(name));
+    if (!model) return;
+    if (auto* l = static_cast<qzTexList*>(StageSymbol(list))) qzTexListSetCurrent(l);
+    qzObjectDraw(model);
+}
+
+void BackdropDestroy(Task* t) {
+    if (g_backdrop == t) g_backdrop = nullptr;
+}
+
+} // namespace
+
+ModuleDescriptor LastBoss2Descriptor = {{'L', 'A', 'S', 'T', 'B', 'S', '2', ' '}, kModuleKindPlay, LastBoss2Load,
+                                        LastBoss2Free, {.exec = LastBoss2Start}};
+
+void LastBoss2Prolog() { ModuleDescriptorSet(&LastBoss2Descriptor); }
+
+void LastBoss2PlaceAtStart(int player) {
+    if (player < 0 || player > 1 || !PlayerEntities[player]) return;
+    PlayerSetPosition(player, kStarts[player].x, kStarts[player].y, kStarts[player].z);
+    PlayerSetRotation(player, 0, kStartYaw[player], 0);
+}
+
+void LastBoss2Load() {
+    const StageServices& s = Services();
+    g_loaded = true;
+    Run(s.fogColourAverage, 0xFF000000u, 0xFF000000u, 0xFF000000u);
+    Run(s.camerasLoad);
+    Run(s.particlesStart);
+    LightSlotSet(0, &kLights[0]);
+    LightSlotSet(1, &kLights[1]);
+    LightSlotSet(2, &kLights[1]);
+    LightSlotSet(5, &kLights[2]);
+    LightSlotSet(6, &kLights[2]);
+    LightSlotSet(3, &kLights[3]);
+    LightSlotForPlayer(0, 0);
+    LightSlotForPlayer(1, 0);
+    LightMode2Set(2);
+    LightModeSet(2);
+    Run(s.lightFileLoad, "stg66_light.bin");
+    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable1), g_texModels);
+    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable2), static_cast<qzTexList* const* const*>(nullptr));
+    Run(s.musicFadeIn, 0);
+    Run(s.musicSetStage, "boss_07.adx");
+    Run(s.callbacksSet);
+    for (int n : {0, 1}) {
+        if (PlayerTasks[n]) {
+            TaskDelete(PlayerTasks[n]);
+        }
+        if (n == 0) SuperVexonLoad();
+        else SuperUmbrixLoad();
+        LastBoss2PlaceAtStart(n);
+    }
+    for (const char* name : kBossLists)
+        if (auto* list = static_cast<qzTexList*>(StageSymbol((std::string("texlist_") + name).c_str())))
+            TexlistLoad(name, list);
+    Run(s.messagesLoad, "mh0066");
+    for (int i = 0; i < 19; ++i) g_seEntries[i] = {static_cast<std::uint8_t>(i < 16 ? 5 : 6),
+                                                  static_cast<std::int8_t>(i < 16 ? i : i - 16), 0, 0, 0, 0};
+    g_seTable = {19, {0, 0, 0}, g_seEntries};
+    Run(s.soundBank, "se_ac_lb2.mlt", static_cast<const SeBankTable*>(&g_seTable));
+    if (!StarFieldTask) StarFieldCreate();
+}
+
+void LastBoss2Free() {
+    if (!g_loaded) return;
+    g_loaded = false;
+    const StageServices& s = Services();
+    if (StarFieldTask) TaskDelete(StarFieldTask);
+    StarFieldTask = nullptr;
+    Run(s.particlesFree);
+    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable2), static_cast<qzTexList* const* const*>(nullptr));
+    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable1), g_texModels);
+    Run(s.messagesFree);
+    Run(s.landManagerDelete);
+    for (const char* name : kBossLists)
+        if (auto* list = static_cast<qzTexList*>(StageSymbol((std::string("texlist_") + name).c_str())))
+            qzTexListRelease(list);
+    for (int n : {1, 0})
+        if (PlayerTasks[n]) TaskDelete(PlayerTasks[n]);
+}
+
+void LastBoss2Start(Task* task) {
+    // The stage start has put the players at its own start rows by now.
+    LastBoss2PlaceAtStart(0);
+    LastBoss2PlaceAtStart(1);
+    LastBoss2Create();
+    task->exec = LastBoss2BackdropExec;
+    task->display = LastBoss2BackdropDraw;
+    task->displayAfterSorted = LastBoss2SkyColourDraw;
+    task->destructor = BackdropDestroy;
+    g_backdrop = task;
+}
+
+void LastBoss2BackdropExec(Task* task) {
+    (void)task;
+    g_skyFactor = BL2SkyFactor(StageFrameCounter);
+}
+
+void LastBoss2SkyColourDraw(Task* task) {
+    (void)task;
+    const std::uint32_t c = ColorLerp(0xFF000000u, 0xFF400000u, g_skyFactor);
+    qzBackColorSet(static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c));
+}
+
+void LastBoss2BackdropDraw(Task*) {
+    const CameraView* view = CameraViewIndex >= 0 && CameraViewIndex < kCameraMax ? CameraViews[CameraViewIndex] : nullptr;
+    qzFogSwitch(0);
+    // The space sphere about the camera, turned 30 degrees about Z.
+    if (view && qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, view->position.x, view->position.y, view->position.z);
+        qzMtxRotZOrTop(nullptr, 0x1555);
+        DrawObject("object_bosslast2_space", "texlist_bgtex_space0");
+        qzMtxPop();
+    }
+    // A body turning three times a frame's angle about Y.
+    if (qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, 900.0f, -300.0f, 1400.0f);
+        qzMtxRotYOrTop(nullptr, static_cast<std::int32_t>(StageFrameCounter * 3u));
+        DrawObject("object_bosslast2_planet", "texlist_bgtex_space0");
+        qzMtxPop();
+    }
+    qzFogSwitch(1);
+}
+
+float LastBoss2SkyFactorNow() { return g_backdrop ? g_skyFactor : 0.0f; }

@@ -1,0 +1,273 @@
+// The final boss's second phase played as a player plays it: stage 66
+// entered through the game-mode machine with both super-form heroes, the
+// intro, every mode of the boss's machine (the hit points and the weak
+// point's burst set from the test where play would take minutes), the hand
+// of the pad from one hero to the other at each lost hit point, the defeat
+// and the stage clear; the same play twice ends in the same state; then a
+// picture with the heroes, the boss and the star field in view
+// ("boss_last2.png" in the build folder).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "port/app_shell.h"
+#include "port/frame_script.h"
+#include "graphics/motion/motion_ctrl.h"
+#include "src/BossCommon/boss_title.h"
+#include "src/BossLast1/boss_l1.h"
+#include "src/BossLast2/boss_l2.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/stage_counters.h"
+#include "src/core/task.h"
+#include "src/player/player.h"
+#include "src/stage/story.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/stage_run_rig.h"
+
+namespace {
+
+constexpr int kLast2Stage = 66;
+
+std::unique_ptr<testsupport::StageRunRig> Last2Rig(platform::gpu::Backend backend, int width = 160, int height = 120) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend,
+                                                          width, height);
+    return rig->started() ? std::move(rig) : nullptr;
+}
+
+// Drives the fight through every mode: before each pick the hit points and
+// the pattern index are set so that the pick starts the next attack of the
+// list (each row of the pattern in turn), and 100 frames into each attack the
+// weak point bursts as a hero's ram would burst it; the boss loses a hit
+// point, is knocked back and the pad goes to the other hero. The last attack
+// is at one hit point, so its burst is the defeat.
+struct Last2FightDriver {
+    struct Step {
+        float power;
+        std::uint8_t index; // the pattern index before the pick
+        int mode;
+    };
+    static constexpr Step kSteps[8] = {{6, 255, 5}, {5, 255, 8}, {5, 0, 6}, {4, 255, 9},
+                                       {4, 0, 7},   {3, 255, 10}, {2, 255, 11}, {1, 255, 12}};
+    std::set<int> modes;
+    std::set<int> weakModes;
+    int step = 0;
+    int swaps = 0;
+    int lastActive = -1;
+    int frameInMode = 0;
+    int lastMode = -1;
+    bool cleared = false;
+    bool bothHeroes = false;
+    // How far each hero flew while it was the active one.
+    float flown[2] = {};
+    qzVector from[2] = {};
+    void operator()(int) {
+        if (StageClearGuard[0] || StageClearGuard[1]) cleared = true;
+        Task* boss = LastBoss2Task;
+        LastBoss2Extra* x = LastBoss2ExtraOf(boss);
+        float* power = LastBoss2PowerOf(boss);
+        if (!x || !power) return;
+        if (PlayerTasks[0] && PlayerTasks[1]) bothHeroes = true;
+        // Rings keep the heroes flying.
+        PlayerRings[0] = PlayerRings[1] = 50;
+        const int mode = boss->entity->mode;
+        modes.insert(mode);
+        frameInMode = mode == lastMode ? frameInMode + 1 : 0;
+        lastMode = mode;
+        const int active = BL2Active();
+        if (lastActive >= 0 && active != lastActive) ++swaps;
+        if (active != lastActive && PlayerEntities[active]) from[active] = PlayerEntities[active]->pos;
+        lastActive = active;
+        if (const EntityData* hero = PlayerEntities[active]; hero && !BL2Swapping()) {
+            const float dx = hero->pos.x - from[active].x, dy = hero->pos.y - from[active].y,
+                        dz = hero->pos.z - from[active].z;
+            flown[active] = std::max(flown[active], std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
+        if (x->weakPoint) weakModes.insert(x->weakPoint->entity->mode);
+        if (BL2Swapping() || x->holding) return;
+        if (mode == kBL2Pick && boss->entity->command == 1 && boss->entity->counter == 2 && step < 8) {
+            *power = kSteps[step].power;
+            // The pick takes the byte after the index (255: the row's first).
+            x->patternIndex = kSteps[step].index;
+        }
+        // 100 frames into the attack, once the weak point pulses, the active
+        // hero, made invincible (its body's attack at the top level), is put
+        // on it: its touch bursts the weak point as a ram does.
+        Task* weak = x->weakPoint;
+        EntityData* hero = PlayerEntities[active];
+        PlayerWork* work = PlayerWorks[active];
+        if (step < 8 && mode == kSteps[step].mode && frameInMode >= 100 && weak && hero && work &&
+            weak->entity->mode == kWeakPulse && !(weak->entity->flags & 0x4)) {
+            hero->pos = weak->entity->pos;
+            work->powerUpFlags |= kPowerInvincible;
+        }
+        if (step < 8 && mode == kSteps[step].mode && weak && (weak->entity->flags & 0x4)) {
+            if (work) work->powerUpFlags &= static_cast<std::uint16_t>(~kPowerInvincible);
+            ++step;
+        }
+    }
+};
+
+TEST(BossLast2Run, EntersPlaysAndLeavesCleanlyTwiceAlike) {
+    auto rig = Last2Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    std::set<int> modes;
+    int players = 0;
+    int introFrames = 0;
+    int titleClosing = -1; // whether the card was closing when the intro ended
+    bool weakIsChild = false;
+    rig->Watch([&](int) {
+        players = (PlayerTasks[0] ? 1 : 0) + (PlayerTasks[1] ? 1 : 0);
+        Task* boss = LastBoss2Task;
+        if (!boss) {
+            introFrames = 0;
+            return;
+        }
+        modes.insert(boss->entity->mode);
+        if (const LastBoss2Extra* x = LastBoss2ExtraOf(boss); x && x->weakPoint)
+            weakIsChild = x->weakPoint->parent == boss;
+        // The intro cut short while the title card is still up: the boss's
+        // end of the intro closes the card through the card's own fields.
+        if (boss->entity->mode == kBL2Intro && boss->entity->command == 1 && ++introFrames == 30)
+            if (MotionCtrl* m = LastBoss2MotionOf(boss)) MotionCtrlFrameSet(m, 139.0f);
+        if (boss->entity->mode != kBL2Intro && titleClosing < 0)
+            titleClosing = CurrentBossTitle ? BossTitleIsClosing() : 0;
+    });
+    testsupport::StageRunReport runs[2];
+    for (testsupport::StageRunReport& run : runs) run = rig->Run(kLast2Stage, kCharVexon, "30 press A\n60 hold 60 UP\n", 900);
+    rig->Watch({});
+    const testsupport::StageRunReport& run = runs[1];
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.frames, 900);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_EQ(runs[0].errors, 0);
+    EXPECT_EQ(run.gameBlocksLeft, 0);
+    EXPECT_EQ(run.lowBlocksLeft, 0);
+    EXPECT_EQ(players, 2) << "both super-form heroes are in play";
+    EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
+    EXPECT_TRUE(modes.count(kBL2Intro));
+    EXPECT_TRUE(modes.count(kBL2Pick)) << "the intro did not end";
+    EXPECT_EQ(titleClosing, 1) << "the end of the intro did not close the title card";
+    EXPECT_TRUE(weakIsChild) << "the boss's record does not hold its weak point";
+    EXPECT_EQ(LastBoss2Task, nullptr) << "the boss outlived the stage";
+    EXPECT_EQ(PlayersManager, nullptr) << "the players manager outlived the stage";
+    EXPECT_EQ(StarFieldTask, nullptr) << "the star field outlived the stage";
+}
+
+// Holds the stick up for most of every second, so whichever hero is active
+// flies.
+std::string FlyingScript(int frames) {
+    std::string script = "30 press A\n";
+    for (int f = 60; f < frames; f += 60) script += std::to_string(f) + " hold 40 UP\n";
+    return script;
+}
+
+TEST(BossLast2Run, ReachesEveryModeBothHeroesTheDefeatAndTheClearTwiceAlike) {
+    auto rig = Last2Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    constexpr int kFrames = 12000;
+    testsupport::StageRunReport runs[2];
+    Last2FightDriver drivers[2];
+    for (int i = 0; i < 2; ++i) {
+        Last2FightDriver& driver = drivers[i];
+        rig->Watch([&](int frame) { driver(frame); });
+        runs[i] = rig->Run(kLast2Stage, kCharVexon, FlyingScript(kFrames), kFrames);
+        rig->Watch({});
+    }
+    for (int i = 0; i < 2; ++i) {
+        const Last2FightDriver& d = drivers[i];
+        ASSERT_TRUE(runs[i].entered);
+        EXPECT_EQ(runs[i].errors, 0);
+        EXPECT_TRUE(d.bothHeroes);
+        for (const int mode : {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13})
+            EXPECT_TRUE(d.modes.count(mode)) << "mode " << mode << " never reached (step " << d.step << ")";
+        for (const int mode : {kWeakGrow, kWeakPulse, kWeakShrink, kWeakBurst})
+            EXPECT_TRUE(d.weakModes.count(mode)) << "the weak point never went through mode " << mode;
+        // Seven lost hit points before the last: seven hand-overs.
+        EXPECT_EQ(d.swaps, 7);
+        EXPECT_GT(d.flown[0], 50.0f) << "the lead hero did not fly under the pad";
+        EXPECT_GT(d.flown[1], 50.0f) << "the rival did not fly under the pad";
+        EXPECT_TRUE(d.cleared) << "the defeat did not clear the stage";
+        EXPECT_LT(runs[i].frames, kFrames) << "the play did not end after the clear";
+    }
+    EXPECT_EQ(runs[0].frames, runs[1].frames);
+    EXPECT_TRUE(runs[0].state == runs[1].state) << "the same fight played twice ended apart";
+}
+
+// The final story's last episode from its first phase on: phase 1 (stage 65)
+// with the rival, the events between, phase 2 (stage 66) with both super
+// forms, and the events that follow, to the script's end. The fights are cut
+// short: each boss is at one hit point and its weak point bursts as soon as
+// its intro is over.
+TEST(BossLast2Run, TheLastEpisodePlaysBothPhasesAndWhatFollows) {
+    auto rig = Last2Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::uint8_t keptKind = StoryKind, keptStep = StoryStep;
+    constexpr int kFirstPhaseStep = 3, kLastStep = 7;
+    ASSERT_EQ(StoryScriptStep(3, kFirstPhaseStep)->stage, 65);
+    ASSERT_EQ(StoryScriptStep(3, kFirstPhaseStep + 2)->stage, 66);
+    ASSERT_EQ(StoryScriptLength(3), kLastStep + 1);
+    const double keptMs = QXVTimer_GetInstance()->currentMs;
+    StoryKind = 3;
+    StoryStep = kFirstPhaseStep;
+    GameMode = kModeStoryStep;
+    ASSERT_TRUE(FrameScriptParse("30 press A\n"));
+    bool first = false, second = false, secondCleared = false;
+    int stepAfterSecond = -1;
+    for (long frame = 0; frame < 30000 && StoryStep < kLastStep; ++frame) {
+        FrameScriptFrameSet(frame);
+        PlayerRings[0] = PlayerRings[1] = 50;
+        if (BL1Machine* m = LastBoss1MachineOf(LastBoss1Task)) {
+            first = true;
+            if (m->mode == kBL1Intro && m->step == 1 && m->timer > 1) m->timer = 1;
+            if (m->mode != kBL1Intro && m->mode != kBL1Hurt && m->mode != kBL1Defeat)
+                if (Task* w = LastBoss1WeakPoint()) {
+                    m->power = 1.0f;
+                    w->entity->flags |= 0x4;
+                }
+        }
+        if (Task* boss = LastBoss2Task) {
+            second = true;
+            LastBoss2Extra* x = LastBoss2ExtraOf(boss);
+            if (boss->entity->mode == kBL2Pick && x && x->weakPoint && LastBoss2IsDown() == 0) {
+                *LastBoss2PowerOf(boss) = 1.0f;
+                x->weakPoint->entity->flags |= 0x4;
+            }
+            if (StageClearGuard[0] || StageClearGuard[1]) secondCleared = true;
+        }
+        if (secondCleared && stepAfterSecond < 0 && !LastBoss2Task) stepAfterSecond = StoryStep;
+        // The events' closing wait counts wall-clock time, which the rig's
+        // frames do not take: the clock moves a frame's time a frame.
+        QXVTimer_GetInstance()->currentMs += 1000.0 / 60.0;
+        AppServicesGet().frame();
+    }
+    FrameScriptClear();
+    EXPECT_TRUE(first) << "the first phase was not played";
+    EXPECT_TRUE(second) << "the second phase was not played";
+    EXPECT_TRUE(secondCleared) << "the second phase was not cleared";
+    EXPECT_GE(stepAfterSecond, kFirstPhaseStep + 2);
+    EXPECT_EQ(StoryStep, kLastStep) << "the events after the second phase did not play";
+    for (long frame = 0; frame < 30; ++frame) AppServicesGet().frame();
+    StoryKind = keptKind;
+    StoryStep = keptStep;
+    QXVTimer_GetInstance()->currentMs = keptMs;
+}
+
+TEST(BossLast2Run, PictureOfTheFightOnTheOpenGlDevice) {
+    auto rig = Last2Rig(platform::gpu::Backend::OpenGL, 480, 360);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_last2.png";
+    std::filesystem::remove(picture);
+    const testsupport::StageRunReport run =
+        rig->Run(kLast2Stage, kCharVexon, "30 press A\n700 hold 30 UP\n760 shot " + picture + "\n", 765);
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+// The final boss's second phase, its players manager with the voice channels:
+// the idle check and the timed hints look at the two voice channels only, a
+// busy line of class 3 is cut, any other busy line puts a hint off; and the
+// hand-over's ring pool.
+#include <gtest/gtest.h>
+
+#include "port/sound/adx.h"
+#include "src/BossLast2/boss_l2.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/core/stage_counters.h"
+#include "src/core/task.h"
+#include "tests/game/object/object_fixture.h"
+
+namespace {
+
+class PlayersManagerTest : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        savedWork_ = AdxWork;
+        AdxWork = &work_;
+        for (VoiceChannel& ch : work_.channels) ch.status = -1;
+        savedFrame_ = StageFrameCounter;
+        savedPauseBlock_ = PauseBlock;
+        savedHud_ = HudVisible;
+        savedControl_[0] = PlayerControlEnabled[0];
+        savedControl_[1] = PlayerControlEnabled[1];
+        StageClearGuard[0] = StageClearGuard[1] = 0;
+        manager_ = PlayersManagerCreate(nullptr);
+        for (Task* t = TaskLevelHeads[0]; t; t = t->next == TaskLevelHeads[0] ? nullptr : t->next)
+            if (t->work4 == manager_) task_ = t;
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        AdxWork = savedWork_;
+        StageFrameCounter = savedFrame_;
+        // A hand-over blocks the pause menu, hides the HUD and takes the pads.
+        PauseBlock = savedPauseBlock_;
+        HudVisible = savedHud_;
+        PlayerControlEnabled[0] = savedControl_[0];
+        PlayerControlEnabled[1] = savedControl_[1];
+        PlayerRings[0] = PlayerRings[1] = 0;
+        ObjectTest::TearDown();
+    }
+    AdxWorkRecord work_{};
+    AdxWorkRecord* savedWork_ = nullptr;
+    std::uint32_t savedFrame_ = 0;
+    std::uint8_t savedPauseBlock_ = 0;
+    std::uint8_t savedHud_ = 0;
+    std::uint8_t savedControl_[2] = {};
+    PlayersManagerRecord* manager_ = nullptr;
+    Task* task_ = nullptr;
+};
+
+TEST_F(PlayersManagerTest, OneRecordForBothHeroesClearedWithItsTask) {
+    ASSERT_NE(manager_, nullptr);
+    ASSERT_NE(task_, nullptr);
+    EXPECT_EQ(PlayersManagerCreate(nullptr), manager_) << "the second loader finds the first one's record";
+    EXPECT_EQ(manager_->ringPool, 50);
+    TaskDelete(task_);
+    EXPECT_EQ(PlayersManager, nullptr);
+}
+
+TEST_F(PlayersManagerTest, VoicesIdleLooksAtTheTwoVoiceChannelsOnly) {
+    // Whatever the record's third slot holds is no voice.
+    work_.channels[2].status = 1;
+    work_.channels[2].priority = 1;
+    EXPECT_EQ(VoicesIdle(), 0);
+    work_.channels[1].status = 1;
+    work_.channels[1].priority = 2;
+    EXPECT_EQ(VoicesIdle(), -1);
+    work_.channels[1].priority = 3;
+    EXPECT_EQ(VoicesIdle(), 0) << "a line of class 3 is cut, not waited for";
+}
+
+TEST_F(PlayersManagerTest, HintsStartOnTheirFrameWhenTheVoicesAreFree) {
+    ASSERT_NE(manager_, nullptr);
+    ASSERT_NE(task_, nullptr);
+    work_.channels[2].status = 1; // not a voice channel
+    work_.channels[2].priority = 1;
+    struct Case {
+        std::uint32_t frame;
+        int busyClass; // of channel 0; 0 none
+        std::uint16_t voiceHold;
+        int stageAfter;
+        bool shown;
+    };
+    const Case cases[] = {
+        {1796, 0, 0, 0, false}, // before the first hint's frame
+        {1798, 0, 0, 0, false}, // not a fourth frame
+        {1800, 0, 0, 1, true},
+        {1800, 2, 0, 0, false}, // a busy voice puts it off
+        {1800, 3, 0, 0, false}, // a line of class 3 is cut; the hint waits for the next try
+        {1800, 0, 5, 0, false}, // the voice hold
+        {3600, 0, 0, 1, true},  // a late first hint still comes first
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        manager_->hintStage = 0;
+        manager_->voiceHold = c.voiceHold;
+        work_.channels[0].status = c.busyClass ? 1 : -1;
+        work_.channels[0].priority = static_cast<std::int8_t>(c.busyClass);
+        StageFrameCounter = c.frame;
+        HintsTick(manager_, task_);
+        EXPECT_EQ(manager_->hintStage, c.stageAfter);
+        EXPECT_EQ(task_->firstChild != nullptr, c.shown);
+        TaskDeleteChildren(task_);
+    }
+    // An open hint is closed and the next one waits.
+    manager_->hintStage = 1;
+    manager_->voiceHold = 0;
+    work_.channels[0].status = -1;
+    StageFrameCounter = 3600;
+    HintsTick(manager_, task_);
+    ASSERT_NE(task_->firstChild, nullptr);
+    StageFrameCounter = 5400;
+    HintsTick(manager_, task_);
+    EXPECT_EQ(manager_->hintStage, 2);
+}
+
+TEST_F(PlayersManagerTest, HandOverByAHitGivesTheIncomingHeroThePool) {
+    ASSERT_NE(manager_, nullptr);
+    struct Case {
+        int swapsBefore, active, pool;
+    };
+    const Case cases[] = {{0, 0, 50}, {2, 1, 50}, {3, 0, 40}, {6, 1, 40}};
+    for (const Case& c : cases) {
+        manager_->hitSwaps = static_cast<std::uint8_t>(c.swapsBefore);
+        manager_->active = static_cast<std::uint8_t>(c.active);
+        manager_->hitFlag = 1;
+        manager_->swapState = kBL2SwapPlay;
+        PlayerRings[0] = PlayerRings[1] = 17;
+        PlayersManagerOnHit();
+        EXPECT_EQ(manager_->swapState, kBL2SwapFadeOut);
+        EXPECT_EQ(manager_->hitFlag, 0);
+        EXPECT_EQ(manager_->hitSwaps, c.swapsBefore + 1);
+        EXPECT_EQ(PlayerRings[c.active], 0) << "the outgoing hero";
+        EXPECT_EQ(PlayerRings[1 - c.active], c.pool) << "the incoming hero";
+    }
+    // A hand-over by crossing sides leaves the rings alone.
+    manager_->hitFlag = 0;
+    PlayerRings[0] = PlayerRings[1] = 17;
+    PlayersManagerOnHit();
+    EXPECT_EQ(PlayerRings[0], 17);
+    EXPECT_EQ(PlayerRings[1], 17);
+}
+
+} // namespace

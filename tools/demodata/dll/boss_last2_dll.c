@@ -1,0 +1,62 @@
+/* The final boss's second phase (module "boss_last2", stage 66), included by
+ * data_dll.c after the first phase's data: the boss's tree of three boxes
+ * floating side-on at the origin (its body along x), its four motions and
+ * their motion table, the weak point, the orb, a cannon beam's segment, the
+ * glow of a long fight, a far turning body and the texture lists the module
+ * loads by name. */
+
+/* --- The boss: the body, the head at its -x end, the tail at its +x end --- */
+PH_BOX(bl2_body_box, 0xFF6A4A7Au, 240.0f, 0.0f, 140.0f, 20.0f);
+PH_BOX(bl2_head_box, 0xFF8A5A6Au, 40.0f, -30.0f, 50.0f, 30.0f);
+PH_BOX(bl2_tail_box, 0xFF5A3A6Au, 50.0f, -10.0f, 20.0f, 15.0f);
+EXPORT DemoObject object_bosslast2_tail = {0, &bl2_tail_box, {290.0f, 20.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject object_bosslast2_head = {0, &bl2_head_box, {-280.0f, 90.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, &object_bosslast2_tail};
+EXPORT DemoObject object_bosslast2_boss = {0, &bl2_body_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_bosslast2_head, 0};
+
+/* Motions: position keys of the three nodes; the knock-back throws the body
+ * back and up, the defeat sinks it. */
+#define BL2_STILL(name, x, y, z) static DemoMotionKeyVec name[2] = {{0, {x, y, z}}, {299, {x, y, z}}}
+BL2_STILL(bl2_keys_body, 0.0f, 0.0f, 0.0f);
+BL2_STILL(bl2_keys_head, -280.0f, 90.0f, 0.0f);
+BL2_STILL(bl2_keys_tail, 290.0f, 20.0f, 0.0f);
+static DemoMotionKeyVec bl2_keys_bob[3] = {{0, {0.0f, 0.0f, 0.0f}}, {32, {0.0f, 12.0f, 0.0f}}, {64, {0.0f, 0.0f, 0.0f}}};
+static DemoMotionKeyVec bl2_keys_knock[3] = {{0, {0.0f, 0.0f, 0.0f}}, {20, {0.0f, 40.0f, 30.0f}}, {63, {0.0f, 0.0f, 0.0f}}};
+static DemoMotionKeyVec bl2_keys_sink[2] = {{0, {0.0f, 0.0f, 0.0f}}, {159, {0.0f, -260.0f, 0.0f}}};
+#define BL2_NODES(name, body) \
+    static DemoMotionNode name[3] = {{body, sizeof body / sizeof body[0]}, {bl2_keys_head, 2}, {bl2_keys_tail, 2}}
+BL2_NODES(bl2_nodes_still, bl2_keys_body);
+BL2_NODES(bl2_nodes_bob, bl2_keys_bob);
+BL2_NODES(bl2_nodes_knock, bl2_keys_knock);
+BL2_NODES(bl2_nodes_sink, bl2_keys_sink);
+EXPORT DemoMotion motion_bosslast2_intro = {bl2_nodes_still, 300, 0x1, 1};
+EXPORT DemoMotion motion_bosslast2_idle = {bl2_nodes_bob, 300, 0x1, 1};
+EXPORT DemoMotion motion_bosslast2_knock = {bl2_nodes_knock, 300, 0x1, 1};
+EXPORT DemoMotion motion_bosslast2_defeat = {bl2_nodes_sink, 300, 0x1, 1};
+
+/* The motion table: intro (hold), idle (loop), knock-back (then idle),
+ * defeat (hold); blends of 15 frames. */
+#define BL2M(m, mode, next, s, e, v) {&motion_bosslast2_##m, mode, 0, next, 15, s, e, v}
+EXPORT DemoMotionTableRow bl2_motion_table[4] = {
+    BL2M(intro, 3, -1, 0.0f, 139.0f, 0.22f),
+    BL2M(idle, 1, -1, 0.0f, 63.0f, 0.34f),
+    BL2M(knock, 4, 1, 0.0f, 63.0f, 0.25f),
+    BL2M(defeat, 3, -1, 0.0f, 159.0f, 0.22f),
+};
+
+/* --- The weak point, the orb, a beam segment (78.5 along z), the glow and
+ * the far body --- */
+PH_BOX(bl2_weak_box, 0xFFFFE040u, 14.0f, -6.0f, 14.0f, 14.0f);
+PH_NODE(object_bosslast2_weak, bl2_weak_box);
+PH_BOX(bl2_orb_box, 0xFFFF6090u, 8.0f, -8.0f, 8.0f, 8.0f);
+PH_NODE(object_bosslast2_orb, bl2_orb_box);
+PH_BOX(bl2_beam_box, 0xFF60FFFFu, 5.0f, -5.0f, 5.0f, 39.25f);
+EXPORT DemoObject object_bosslast2_beam = {0, &bl2_beam_box, {0.0f, 0.0f, 39.25f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+PH_BOX(bl2_glow_box, 0xFFFF4020u, 20.0f, -20.0f, 20.0f, 20.0f);
+PH_NODE(object_bosslast2_glow, bl2_glow_box);
+PH_BOX(bl2_planet_box, 0xFF304060u, 160.0f, -160.0f, 160.0f, 160.0f);
+PH_NODE(object_bosslast2_planet, bl2_planet_box);
+
+PH_TEXLIST(texlist_modeltex_bosslast2);
+PH_TEXLIST(texlist_efftex_bosslast2);
+PH_TEXLIST(texlist_titletex_bosslast2);
+PH_TEXLIST(texlist_bgtex_space0);
