@@ -327,6 +327,16 @@ struct GroboSway {
 // One frame of the sway: the body yaws toward the move work's target point
 // and rolls and pitches on springs.
 void GroboBodySway(GroboSway* sway, EntityData* entity, const MoveWork* move, float gain);
+// The springs of a sway: SkyHound's are softer than the others', and its
+// exec advances the phases itself.
+struct GroboSwaySprings {
+    bool advancePhases;
+    float roll, rollDamping;
+    float pitch, pitchDamping;
+};
+extern const GroboSwaySprings GroboSwayDefault;
+void GroboBodySwayWith(GroboSway* sway, EntityData* entity, const MoveWork* move, float gain,
+                       const GroboSwaySprings* springs);
 
 // The hum (sound 4) at speed s, and the thrust (sound 6) at horizontal speed h:
 // a thrust volume at -100 or below means the thrust is not played.
