@@ -151,7 +151,7 @@ TEST(BossZovOzezRun, PictureOfTheArenaOnTheOpenGlDevice) {
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_zovozez.png";
     std::filesystem::remove(picture);
-    const testsupport::StageRunReport run = rig->Run(kZovOzezStage, kCharVexon, "1000 shot " + picture + "\n", 1005);
+    const testsupport::StageRunReport run = rig->Run(kZovOzezStage, kCharVexon, "1800 shot " + picture + "\n", 1805);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));

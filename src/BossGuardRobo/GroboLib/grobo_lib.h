@@ -238,8 +238,11 @@ struct GroboEGunWork {
 
 Task* GroboEGunCreate(Task* parent, const qzVector* muzzle, const qzAngle3* rotation);
 void GroboEGunReload(Task* egun);
-// Marks the lock cursor's fire flag and sends a shot from the charge to the target.
-void GroboEGunFire(Task* egun, std::int32_t* fireFlag, const qzVector* target);
+// Marks the lock cursor's fire flag and sends a shot from the charge to the
+// target. Blazer names the target; SkyHound fires at its lock cursor and
+// leaves the target out: a null target is the live lock cursor's position
+// (nothing is fired while there is none).
+void GroboEGunFire(Task* egun, std::int32_t* fireFlag, const qzVector* target = nullptr);
 
 Task* GroboEBombChargeCreate(Task* parent, const qzVector* position, const qzVector* offset,
                              const qzAngle3* rotation);

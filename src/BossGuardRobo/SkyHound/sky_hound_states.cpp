@@ -475,10 +475,10 @@ void SkyHoundLockOnAttack(Task* t) {
         if (TimerDown(t)) Sub(t, 2);
         break;
     case 2:
-        // The energy gun's third argument, the fire flag, is the lock cursor's
-        // own: here as in Blazer's attack the cursor waits for the shot.
-        if (g.egun && g.lockCursor)
-            GroboEGunFire(g.egun, &Grobo3DCursorWork(g.lockCursor)->fireFlag, &g.lockCursor->entity->pos);
+        // At the lock cursor (the target left to its default, the live lock
+        // cursor, which is this attack's); its fire flag holds it until the
+        // shot has landed.
+        if (g.egun && g.lockCursor) GroboEGunFire(g.egun, &Grobo3DCursorWork(g.lockCursor)->fireFlag);
         Sub(t, 3);
         break;
     case 3:
