@@ -78,10 +78,9 @@
 
 const ModuleEntry ModuleTable[] = {
     {"ADVERTISE", AdvertiseProlog, NullTaskFunc},
-    // "boss_zovozez" and "boss_shound" wait for their bosses: until then a
-    // story step or a boss run naming them goes back to the menu rather than
-    // into an empty arena.
+    {"boss_zovozez", ZovOzezProlog, NullTaskFunc},
     {"boss_blazer", BlazerProlog, NullTaskFunc},
+    {"boss_shound", SkyHoundProlog, NullTaskFunc},
     // "boss_zararud"
     {"boss_golem", GolemProlog, NullTaskFunc},
     {"boss_golemE", GolemEProlog, NullTaskFunc},

@@ -15,11 +15,11 @@ constexpr std::uint16_t kRingRow = 6;
 
 } // namespace
 
-std::vector<SetRow> GuardRoboRows() {
+std::vector<SetRow> GuardRoboRows(float at) {
     std::vector<SetRow> rows;
     for (int i = 0; i < 4; ++i) {
-        const float x = i % 2 ? 90.0f : -90.0f;
-        const float z = i < 2 ? 90.0f : -90.0f;
+        const float x = i % 2 ? at : -at;
+        const float z = i < 2 ? at : -at;
         rows.push_back({kRingRow, {0, 0, 0}, {x, 10.0f, z}, {0.0f, 0.0f, 0.0f}});
     }
     return rows;
@@ -36,15 +36,16 @@ bool WriteGuardRoboFiles(const std::string& gdRoot) {
         const char* s;
         const char* u;
         const char* messages;
+        float rings; // half side of the rings' square
     } modules[] = {
-        {"boss_zovozez", "set_b_zovozez_s.bin", "set_b_zovozez_u.bin", "mh0060"},
-        {"boss_blazer", "SET_B_BLAZER_S.BIN", "SET_B_BLAZER_U.BIN", "mh0061"},
-        {"boss_shound", "set_b_shound_s.bin", "set_b_shound_u.bin", "mh0062"},
+        {"boss_zovozez", "set_b_zovozez_s.bin", "set_b_zovozez_u.bin", "mh0060", 60.0f},
+        {"boss_blazer", "SET_B_BLAZER_S.BIN", "SET_B_BLAZER_U.BIN", "mh0061", 90.0f},
+        {"boss_shound", "set_b_shound_s.bin", "set_b_shound_u.bin", "mh0062", 90.0f},
     };
     static const char kLetters[] = "jefsgi";
     for (const auto& m : modules) {
         ok = ok && WriteFile(gdRoot + ModuleStubName(m.module), ModuleStub(0x100)) &&
-             WriteFile(gdRoot + m.s, SetFile(GuardRoboRows())) && WriteFile(gdRoot + m.u, SetFile({}));
+             WriteFile(gdRoot + m.s, SetFile(GuardRoboRows(m.rings))) && WriteFile(gdRoot + m.u, SetFile({}));
         for (const char* l = kLetters; ok && *l; ++l)
             for (const char* folder : {"Message/", "MessageK/"})
                 ok = ok && WriteFile(gdRoot + folder + m.messages + std::string(1, *l) + ".prs",

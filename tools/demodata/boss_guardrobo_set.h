@@ -11,9 +11,10 @@
 
 namespace demodata {
 
-// The rows of a guard-robot arena's _s placement file: rings along the arena's
-// edges, clear of the boss's start.
-std::vector<SetRow> GuardRoboRows();
+// The rows of a guard-robot arena's _s placement file: rings at the corners
+// of a square of half side `at`, clear of the boss's start. ZovOzez's round
+// arena keeps player 1 within 120 of the middle, so its rings sit nearer.
+std::vector<SetRow> GuardRoboRows(float at = 90.0f);
 bool WriteGuardRoboFiles(const std::string& gdRoot);
 
 } // namespace demodata

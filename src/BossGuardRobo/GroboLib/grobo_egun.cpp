@@ -301,6 +301,7 @@ void GroboEGunReload(Task* egun) {
 }
 
 void GroboEGunFire(Task* egun, std::int32_t* fireFlag, const qzVector* target) {
+    if (!target && GroboLockCursor && GroboLockCursor->entity) target = &GroboLockCursor->entity->pos;
     if (!egun || !egun->work4 || !target) return;
     GroboEGunWork* w = GunWork(egun);
     if (fireFlag) *fireFlag = 1;

@@ -238,8 +238,11 @@ struct GroboEGunWork {
 
 Task* GroboEGunCreate(Task* parent, const qzVector* muzzle, const qzAngle3* rotation);
 void GroboEGunReload(Task* egun);
-// Marks the lock cursor's fire flag and sends a shot from the charge to the target.
-void GroboEGunFire(Task* egun, std::int32_t* fireFlag, const qzVector* target);
+// Marks the lock cursor's fire flag and sends a shot from the charge to the
+// target. Blazer names the target; SkyHound fires at its lock cursor and
+// leaves the target out: a null target is the live lock cursor's position
+// (nothing is fired while there is none).
+void GroboEGunFire(Task* egun, std::int32_t* fireFlag, const qzVector* target = nullptr);
 
 Task* GroboEBombChargeCreate(Task* parent, const qzVector* position, const qzVector* offset,
                              const qzAngle3* rotation);
@@ -327,6 +330,16 @@ struct GroboSway {
 // One frame of the sway: the body yaws toward the move work's target point
 // and rolls and pitches on springs.
 void GroboBodySway(GroboSway* sway, EntityData* entity, const MoveWork* move, float gain);
+// The springs of a sway: SkyHound's are softer than the others', and its
+// exec advances the phases itself.
+struct GroboSwaySprings {
+    bool advancePhases;
+    float roll, rollDamping;
+    float pitch, pitchDamping;
+};
+extern const GroboSwaySprings GroboSwayDefault;
+void GroboBodySwayWith(GroboSway* sway, EntityData* entity, const MoveWork* move, float gain,
+                       const GroboSwaySprings* springs);
 
 // The hum (sound 4) at speed s, and the thrust (sound 6) at horizontal speed h:
 // a thrust volume at -100 or below means the thrust is not played.

@@ -17,11 +17,20 @@ float Degrees(std::int32_t angle) { return static_cast<float>(static_cast<std::i
 
 } // namespace
 
+const GroboSwaySprings GroboSwayDefault = {true, 0.0026f, 0.045f, 0.0035f, 0.08f};
+
 void GroboBodySway(GroboSway* sway, EntityData* entity, const MoveWork* move, float gain) {
-    if (!sway || !entity || !move) return;
-    sway->phase[0] = (sway->phase[0] + 0x210) & 0xFFFF;
-    sway->phase[1] = (sway->phase[1] + 0x250) & 0xFFFF;
-    sway->phase[2] = (sway->phase[2] + 0x300) & 0xFFFF;
+    GroboBodySwayWith(sway, entity, move, gain, &GroboSwayDefault);
+}
+
+void GroboBodySwayWith(GroboSway* sway, EntityData* entity, const MoveWork* move, float gain,
+                       const GroboSwaySprings* springs) {
+    if (!sway || !entity || !move || !springs) return;
+    if (springs->advancePhases) {
+        sway->phase[0] = (sway->phase[0] + 0x210) & 0xFFFF;
+        sway->phase[1] = (sway->phase[1] + 0x250) & 0xFFFF;
+        sway->phase[2] = (sway->phase[2] + 0x300) & 0xFFFF;
+    }
 
     // Twice the angle off the target point, so the body leans fully into a
     // turn of a quarter and no further.
@@ -40,13 +49,15 @@ void GroboBodySway(GroboSway* sway, EntityData* entity, const MoveWork* move, fl
     sway->yawSpeed += s * gain - 0.06f * sway->yawSpeed;
     entity->rot.y += static_cast<std::int32_t>(sway->yawSpeed * kDegreesToAngle);
 
-    sway->rollSpeed += 0.0026f * (-16.0f * sway->yawSpeed - Degrees(entity->rot.z)) - 0.045f * sway->rollSpeed;
+    sway->rollSpeed += springs->roll * (-16.0f * sway->yawSpeed - Degrees(entity->rot.z)) -
+                       springs->rollDamping * sway->rollSpeed;
     entity->rot.z += static_cast<std::int32_t>(sway->rollSpeed * kDegreesToAngle);
 
     const float q = move->velocity.x * move->velocity.x + move->velocity.z * move->velocity.z;
     const float delta = q - sway->previousSpeedSquared;
     sway->previousSpeedSquared = q;
-    sway->pitchSpeed += 0.0035f * (70.0f * delta - Degrees(entity->rot.x)) - 0.08f * sway->pitchSpeed;
+    sway->pitchSpeed += springs->pitch * (70.0f * delta - Degrees(entity->rot.x)) -
+                        springs->pitchDamping * sway->pitchSpeed;
     entity->rot.x += static_cast<std::int32_t>(sway->pitchSpeed * kDegreesToAngle);
 }
 

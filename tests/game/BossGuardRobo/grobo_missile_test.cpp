@@ -167,6 +167,36 @@ TEST_F(GroboMissileTest, AShotLandsOnANearTargetInOneFrameAndBendsOntoAFarOne) {
     }
 }
 
+TEST_F(GroboMissileTest, TheEnergyGunWithoutATargetFiresAtTheLiveLockCursorOnly) {
+    const qzAngle3 rotation = {0, 0, 0};
+    Task* egun = GroboEGunCreate(boss_, &launcher_, &rotation);
+    ASSERT_NE(egun, nullptr);
+    const auto children = [&] {
+        int n = 0;
+        if (Task* first = egun->firstChild)
+            for (Task* t = first;; t = t->next) {
+                ++n;
+                if (t->next == first) break;
+            }
+        return n;
+    };
+    const int before = children();
+    std::int32_t flag = 0;
+    GroboLockCursor = nullptr;
+    GroboEGunFire(egun, &flag);
+    EXPECT_EQ(flag, 0) << "no cursor: nothing fired";
+    EXPECT_EQ(children(), before);
+
+    const qzVector at = {0.0f, 0.0f, 80.0f};
+    Task* cursor = Grobo3DCursorCreate(boss_, &at, 1.0f);
+    ASSERT_NE(cursor, nullptr);
+    GroboLockCursor = cursor;
+    GroboEGunFire(egun, &Grobo3DCursorWork(cursor)->fireFlag);
+    EXPECT_EQ(Grobo3DCursorWork(cursor)->fireFlag, 1);
+    EXPECT_EQ(children(), before + 1) << "the shot goes out under the gun";
+    GroboLockCursor = nullptr;
+}
+
 TEST_F(GroboMissileTest, AFlameLivesByItsKindsFadeStep) {
     struct Case {
         int kind;

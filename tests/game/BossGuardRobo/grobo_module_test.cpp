@@ -53,13 +53,15 @@ TEST(GroboModules, StagesSixtyToSixtyTwoLoadTheirDescriptors) {
     }
 }
 
-TEST(GroboModules, TheBossAttackMenuOffersTheRunThatBeginsWithBlazer) {
-    // Run 1 begins with stage 61 (Blazer); run 0 with stage 60, whose boss is
-    // not built: its row stays out of the table, so neither a boss run nor
-    // the first story leads into an empty arena.
-    EXPECT_NE(ModuleTableFind("boss_blazer"), nullptr);
+TEST(GroboModules, TheBossAttackMenuOffersTheRunsThatBeginWithEachGuardRobot) {
+    // Run 0 begins with stage 60 (ZovOzez), run 1 with stage 61 (Blazer); the
+    // story reaches SkyHound at stage 62. All three rows are in the table.
+    for (const char* name : {"boss_zovozez", "boss_blazer", "boss_shound"})
+        EXPECT_NE(ModuleTableFind(name), nullptr) << name;
+    EXPECT_EQ(BossRunModuleBuilt(0), 1);
     EXPECT_EQ(BossRunModuleBuilt(1), 1);
-    EXPECT_EQ(BossRunModuleBuilt(0), 0);
+    EXPECT_TRUE(StageModuleAvailable(60));
+    EXPECT_TRUE(StageModuleAvailable(62));
 }
 
 TEST(GroboModules, ObjectListsShareTheirFirstRowsAndEndWithTheirOwn) {

@@ -1,9 +1,11 @@
 /* The guard-robot fights' demo data (modules "boss_zovozez" 60, "boss_blazer"
  * 61, "boss_shound" 62), included by data_dll.c after the golem's: three flat
- * arenas, Blazer's tree of box nodes with the node names the fight looks up
- * (root, body, the two arms, the two guns and the barrel the machine gun fires
- * from; depth first 0 to 6), its motions 1 to 8, and the lists the modules
- * load by name. */
+ * arenas, each robot's tree of box nodes with the node names its fight looks
+ * up and its motions (Blazer: root, body, the two arms, the two guns and the
+ * barrel the machine gun fires from, motions 1 to 8; ZovOzez: root, body, two
+ * legs and its one gun, motions 1 to 8; SkyHound: root, body, two guns and
+ * the node its bullets leave from, motions 1 and 2), and the lists the
+ * modules load by name. */
 
 /* --- Arenas: a flat floor a little wider than the arena limit --- */
 #define GUARD_ARENA(name, half, colour) \
@@ -68,6 +70,72 @@ EXPORT DemoMotion motion_blazer_5 = {blazer_nodes_still, 40, 0x1, 1};
 EXPORT DemoMotion motion_blazer_6 = {blazer_nodes_dip, 40, 0x1, 1};
 EXPORT DemoMotion motion_blazer_7 = {blazer_nodes_sink, 40, 0x1, 1};
 EXPORT DemoMotion motion_blazer_8 = {blazer_nodes_dip, 40, 0x1, 1};
+
+/* --- ZovOzez: the heavy walker; x forward, z across; two legs under a wide
+ * body and one gun on its nose (depth first: root, body, leg A, leg B, gun) --- */
+PH_BOX(zovozez_body_box, 0xFF5C7A3Cu, 16.0f, -8.0f, 22.0f, 14.0f);
+PH_BOX(zovozez_leg_box, 0xFF6E6E64u, 5.0f, -20.0f, 4.0f, 5.0f);
+PH_BOX(zovozez_gun_box, 0xFF323228u, 7.0f, -2.0f, 2.0f, 2.0f);
+EXPORT DemoObject object_zovozez_gun = {0, &zovozez_gun_box, {16.0f, 6.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject object_zovozez_arm_b = {0, &zovozez_leg_box, {0.0f, 0.0f, -14.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, &object_zovozez_gun};
+EXPORT DemoObject object_zovozez_arm_a = {0, &zovozez_leg_box, {0.0f, 0.0f, 14.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, &object_zovozez_arm_b};
+EXPORT DemoObject object_zovozez_body = {0, &zovozez_body_box, {0.0f, 20.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_zovozez_arm_a, 0};
+EXPORT DemoObject object_zovozez_root = {0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_zovozez_body, 0};
+
+/* Motions 1 to 8 over 40 frames: the postures keep every node in place; the
+ * hits (6, 8) crouch the body on its legs and come back; the collapse (7)
+ * sinks it to the ground. */
+#define ZOVOZEZ_STILL(name, x, y, z) static DemoMotionKeyVec name[2] = {{0, {x, y, z}}, {39, {x, y, z}}}
+ZOVOZEZ_STILL(zovozez_keys_root, 0.0f, 0.0f, 0.0f);
+ZOVOZEZ_STILL(zovozez_keys_body, 0.0f, 20.0f, 0.0f);
+ZOVOZEZ_STILL(zovozez_keys_leg_a, 0.0f, 0.0f, 14.0f);
+ZOVOZEZ_STILL(zovozez_keys_leg_b, 0.0f, 0.0f, -14.0f);
+ZOVOZEZ_STILL(zovozez_keys_gun, 16.0f, 6.0f, 0.0f);
+static DemoMotionKeyVec zovozez_keys_dip[3] = {{0, {0.0f, 20.0f, 0.0f}}, {16, {0.0f, 14.0f, 0.0f}}, {39, {0.0f, 20.0f, 0.0f}}};
+static DemoMotionKeyVec zovozez_keys_sink[3] = {{0, {0.0f, 20.0f, 0.0f}}, {16, {0.0f, 9.0f, 0.0f}}, {39, {0.0f, 9.0f, 0.0f}}};
+#define ZOVOZEZ_NODES(name, bodyKeys, bodyCount) \
+    static DemoMotionNode name[5] = {{zovozez_keys_root, 2}, {bodyKeys, bodyCount}, {zovozez_keys_leg_a, 2}, \
+                                     {zovozez_keys_leg_b, 2}, {zovozez_keys_gun, 2}}
+ZOVOZEZ_NODES(zovozez_nodes_still, zovozez_keys_body, 2);
+ZOVOZEZ_NODES(zovozez_nodes_dip, zovozez_keys_dip, 3);
+ZOVOZEZ_NODES(zovozez_nodes_sink, zovozez_keys_sink, 3);
+EXPORT DemoMotion motion_zovozez_1 = {zovozez_nodes_still, 40, 0x1, 1};
+EXPORT DemoMotion motion_zovozez_2 = {zovozez_nodes_still, 40, 0x1, 1};
+EXPORT DemoMotion motion_zovozez_3 = {zovozez_nodes_still, 40, 0x1, 1};
+EXPORT DemoMotion motion_zovozez_4 = {zovozez_nodes_still, 40, 0x1, 1};
+EXPORT DemoMotion motion_zovozez_5 = {zovozez_nodes_still, 40, 0x1, 1};
+EXPORT DemoMotion motion_zovozez_6 = {zovozez_nodes_dip, 40, 0x1, 1};
+EXPORT DemoMotion motion_zovozez_7 = {zovozez_nodes_sink, 40, 0x1, 1};
+EXPORT DemoMotion motion_zovozez_8 = {zovozez_nodes_dip, 40, 0x1, 1};
+
+/* --- SkyHound: the gunship; x forward, z across; a long hull with two gun
+ * nodes under it, the first carrying the node the bullets leave from (depth
+ * first: root, body, gun 1, fire, gun 2) --- */
+PH_BOX(shound_body_box, 0xFF3C5AA0u, 22.0f, -6.0f, 10.0f, 9.0f);
+PH_BOX(shound_gun_box, 0xFF28323Cu, 4.0f, -3.0f, 3.0f, 3.0f);
+PH_BOX(shound_fire_box, 0xFF1E1E24u, 5.0f, -1.0f, 1.0f, 1.0f);
+EXPORT DemoObject object_shound_gun_2 = {0, &shound_gun_box, {8.0f, -8.0f, -6.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject object_shound_fire = {0, &shound_fire_box, {6.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject object_shound_gun_1 = {0, &shound_gun_box, {14.0f, -8.0f, 6.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_shound_fire, &object_shound_gun_2};
+EXPORT DemoObject object_shound_body = {0, &shound_body_box, {0.0f, 6.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_shound_gun_1, 0};
+EXPORT DemoObject object_shound_root = {0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_shound_body, 0};
+
+/* Motions 1 (the flying pose, its flinch and fall) and 2 (the missile
+ * posture: the guns lowered) over 40 frames. */
+#define SHOUND_STILL(name, x, y, z) static DemoMotionKeyVec name[2] = {{0, {x, y, z}}, {39, {x, y, z}}}
+SHOUND_STILL(shound_keys_root, 0.0f, 0.0f, 0.0f);
+SHOUND_STILL(shound_keys_body, 0.0f, 6.0f, 0.0f);
+SHOUND_STILL(shound_keys_gun_1, 14.0f, -8.0f, 6.0f);
+SHOUND_STILL(shound_keys_fire, 6.0f, 0.0f, 0.0f);
+SHOUND_STILL(shound_keys_gun_2, 8.0f, -8.0f, -6.0f);
+SHOUND_STILL(shound_keys_gun_1_low, 14.0f, -11.0f, 6.0f);
+SHOUND_STILL(shound_keys_gun_2_low, 8.0f, -11.0f, -6.0f);
+static DemoMotionNode shound_nodes_fly[5] = {{shound_keys_root, 2}, {shound_keys_body, 2}, {shound_keys_gun_1, 2},
+                                             {shound_keys_fire, 2}, {shound_keys_gun_2, 2}};
+static DemoMotionNode shound_nodes_missile[5] = {{shound_keys_root, 2}, {shound_keys_body, 2}, {shound_keys_gun_1_low, 2},
+                                                 {shound_keys_fire, 2}, {shound_keys_gun_2_low, 2}};
+EXPORT DemoMotion motion_shound_1 = {shound_nodes_fly, 40, 0x1, 1};
+EXPORT DemoMotion motion_shound_2 = {shound_nodes_missile, 40, 0x1, 1};
 
 /* --- Lists the modules load by name (the land pictures stand in) --- */
 PH_TEXLIST(grobo_tex);

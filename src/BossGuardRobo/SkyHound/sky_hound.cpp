@@ -1,0 +1,511 @@
+// SkyHound's task: creation and reset, the exec around the state handler
+// (engine sounds, hovering, the floor, the glide camera, hits and hit points,
+// collision shapes), the jets, the drawing with its node capture and
+// projected shadow, and the destructor.
+#include "src/BossGuardRobo/SkyHound/sky_hound.h"
+
+#include "graphics/math/qz_matrix.h"
+#include "graphics/motion/motion_ctrl.h"
+#include "graphics/motion/qz_motion_draw.h"
+#include "graphics/texture/qxv_texture_load.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
+#include "src/BossCommon/boss.h"
+#include "src/BossGuardRobo/GroboLib/grobo_lib.h"
+#include "src/BossGuardRobo/grobo_module.h"
+#include "src/BossGuardRobo/grobo_shared.h"
+#include "src/camera/camera.h"
+#include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
+#include "src/player/pl_command.h"
+#include "src/world/move.h"
+#include "src/world/stage_light.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+qzVector SkyHoundBodyPoint;
+qzVector SkyHoundPodPoints[2][4];
+qzVector SkyHoundJetPoints[kSkyHoundJets];
+qzVector SkyHoundGunPoints[2];
+qzVector SkyHoundFirePoint;
+qzVector SkyHoundBodyLocal;
+bool SkyHoundPointsCaptured = false;
+Task* SkyHoundTask = nullptr;
+
+// Rows: motion (filled from the data library), end mode, kind, next, blend, start, end, speed.
+const MotionTableEntry SkyHoundMotionTable[5] = {
+    {nullptr, 3, 0, -1, 30, 0.0f, 0.0f, 0.0f},  {nullptr, 3, 0, -1, 60, 0.0f, 0.0f, 0.0f},
+    {nullptr, 3, 0, -1, 60, 0.0f, 0.0f, 0.0f},  {nullptr, 3, 0, -1, 15, 0.0f, 15.0f, 0.6f},
+    {nullptr, 3, 0, -1, 15, 0.0f, 15.0f, 0.6f},
+};
+
+namespace {
+
+// The motion of each row (motions 1 and 2 of the module).
+constexpr int kRowMotion[5] = {1, 2, 1, 1, 1};
+MotionTableEntry g_motionTable[5];
+
+constexpr float kDegree = 182.044f;
+
+// The data library's names of the model and the nodes the capture knows.
+constexpr const char* kTreeName = "object_shound_root";
+constexpr const char* kBodyNode = "object_shound_body";
+constexpr const char* kGunNodes[2] = {"object_shound_gun_1", "object_shound_gun_2"};
+constexpr const char* kFireNode = "object_shound_fire";
+
+const qzVector kPodLocal[4] = {{11.0f, 13.8f, 10.5f}, {11.0f, 13.8f, 15.5f}, {11.0f, 18.8f, 10.5f}, {11.0f, 18.8f, 15.5f}};
+
+struct Jet {
+    qzVector local;
+    float roll, pitch; // degrees
+    int kind;
+};
+const Jet kJets[kSkyHoundJets] = {
+    {{10.4f, -8.4f, 0.0f}, 0.0f, -124.0f, 0},  {{3.8f, -11.5f, 0.0f}, 0.0f, 180.0f, 0},
+    {{14.0f, -3.0f, 0.0f}, 0.0f, -124.0f, 0},  {{3.1f, -0.7f, -15.8f}, 147.0f, 0.0f, 1},
+    {{15.4f, 1.5f, -10.9f}, 0.0f, -108.0f, 1}, {{8.8f, -0.7f, -15.8f}, 147.0f, 0.0f, 1},
+    {{3.1f, -0.7f, 15.8f}, -147.0f, 0.0f, 1},  {{15.4f, 1.5f, 10.9f}, 0.0f, -108.0f, 1},
+    {{8.8f, -0.7f, 15.8f}, -147.0f, 0.0f, 1},
+};
+
+const qzVector kShapeOffsets[kSkyHoundShapes] = {
+    {0.0f, 2.0f, -2.0f}, {13.0f, 17.0f, -8.0f}, {-13.0f, 17.0f, -8.0f}, {0.0f, -40.0f, -8.0f},
+    {0.0f, -5.0f, -8.0f}, {12.0f, 2.0f, -10.0f}, {-12.0f, 2.0f, -10.0f},
+};
+
+constexpr std::uint8_t kHurtsPlayers = 0x20;
+constexpr std::uint8_t kHurtsObjects = 0x80;
+
+CollisionShape Shape(std::uint8_t kind, float a, float b, std::uint8_t attack, std::uint32_t flags = 0x600) {
+    CollisionShape s{};
+    s.kind = kind;
+    s.contact = 0x71;
+    s.damage = static_cast<std::uint8_t>(attack | 3 << 2 | kHurtsObjects | kHurtsPlayers);
+    s.flags = flags;
+    s.a = a;
+    s.b = b;
+    return s;
+}
+
+const CollisionShape kShapes[kSkyHoundShapes] = {
+    Shape(kShapeSphere, 16.0f, 0.0f, 1),        Shape(kShapeSphere, 11.0f, 0.0f, 1),
+    Shape(kShapeSphere, 11.0f, 0.0f, 1),        Shape(kShapeCylinder, 12.0f, 25.0f, 0, 0x2618),
+    Shape(kShapeSphere, 15.0f, 0.0f, 3),        Shape(kShapeSphere, 11.0f, 0.0f, 3),
+    Shape(kShapeSphere, 11.0f, 0.0f, 3),
+};
+constexpr GroboShapeLevels kShapeLevels[kSkyHoundShapes] = {{1, 3}, {1, 3}, {1, 3}, {0, 3}, {3, 3}, {3, 3}, {3, 3}};
+
+// SkyHound's softer springs; its exec advances the phases.
+constexpr GroboSwaySprings kSprings = {false, 0.003f, 0.04f, 0.004f, 0.03f};
+
+template <class T>
+T* Symbol(const char* name) {
+    return static_cast<T*>(DataLibGetSymbol(name));
+}
+
+BossWork* Boss(Task* task) { return static_cast<BossWork*>(task->work4); }
+MoveWork* Move(Task* task) { return static_cast<MoveWork*>(task->work2); }
+const void* Owner(Task* t, int n) { return reinterpret_cast<const char*>(t) + n; }
+
+qzMatrix Identity() {
+    qzMatrix m;
+    qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
+    return m;
+}
+
+float Wobble(std::int32_t phase, float degrees) { return qzSinAng(phase) * degrees * kDegree; }
+
+void Phases(GroboSway& sway) {
+    sway.phase[0] += 0x420;
+    sway.phase[1] += 0x500;
+    sway.phase[2] += 0x600;
+}
+
+void Hover(Task* task) {
+    Move(task)->acceleration.y += 0.03f;
+    Phases(SkyHoundWorkOf(task)->grobo.sway);
+}
+
+void EngineSounds(Task* task) {
+    EntityData* e = task->entity;
+    SkyHoundWork* w = SkyHoundWorkOf(task);
+    if ((e->flags & kGroboOnGround) || e->action == kSkyHoundDefeat) {
+        if (e->action == kSkyHoundDefeat) w->grobo.lastDistance = 0.0f;
+        return;
+    }
+    const MoveWork* m = Move(task);
+    const EntityData* p = PlayerEntities[0];
+    const qzVector& v = m->velocity;
+    const float s = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const float d = p ? qzVecDistance(&e->pos, &p->pos) : 0.0f;
+    SePlayTimedAt(4, task, &e->pos.x, 1, std::max(static_cast<int>(15.0f - 10.0f * s), -20), 5);
+    SeSetPitchOwned(task, 4, std::min(static_cast<int>(-8192.0f + 8192.0f * s), 0x3FFF));
+    const float h = std::sqrt(v.x * v.x + v.z * v.z);
+    const int thrust = GroboThrustVolume(h);
+    if (thrust > -100) SePlayTimedAt(6, task, &e->pos.x, 1, thrust, 5);
+    if (w->grobo.lastDistance != 0.0f) SeSetPitchOwned(task, 6, GroboThrustPitch(w->grobo.lastDistance, d));
+    SeSetAutoPanOwned(task, 6);
+    w->grobo.lastDistance = d;
+}
+
+// The floor of the exec at 8.5: only the defeat ever comes down to it.
+void Floor(Task* task) {
+    EntityData* e = task->entity;
+    MoveWork* m = Move(task);
+    if (e->pos.y >= kSkyHoundFloor) return;
+    if (m->velocity.y < 0.0f) {
+        e->pos.y = kSkyHoundFloor;
+        m->velocity.y = 0.0f;
+    }
+    if (e->flags & kGroboOnGround) return;
+    const GroboDustRingDesc ring = {16, 10.0f, 15.0f, {0.1f, 0.02f, 0.1f}};
+    GroboDustRing(&ring, &e->pos);
+    GroboQuake(&e->pos);
+    SePlayTimed(15, task, 1, 0, 120);
+    SeSetVolumeOwned(task, 15, 120);
+    e->flags |= kGroboOnGround;
+    VibrationStart(0, 4, 45, 2);
+}
+
+void Delete(Task*& task) {
+    if (task) TaskSetDeleted(task);
+    task = nullptr;
+}
+
+void Hit(Task* task) {
+    EntityData* e = task->entity;
+    BossWork* b = Boss(task);
+    GroboBossWork& g = SkyHoundWorkOf(task)->grobo;
+    const qzVector speed = {-2.5f, 1.8f, 0.0f};
+    PlayerLaunchWithSpeed(0, &speed, 0, e->rot.y + 0x8000, 0, 60);
+    if (e->action == kSkyHoundHit) return;
+    b->power -= 1.0f;
+    GroboShapesGuard(task);
+    GroboPitHit(g.cockpit);
+    // The lock-on cursor's global keeps its value: the bomb in flight reads it.
+    Delete(g.lockCursor);
+    Delete(g.aimCursor);
+    if (b->power > 0.0f) {
+        e->action = kSkyHoundHit;
+    } else {
+        e->flags &= ~kGroboInvulnerable;
+        if (e->flags & kSkyHoundGlideCamera) {
+            e->flags &= ~kSkyHoundGlideCamera;
+            CameraReleaseLevel(0, CameraGetTopLevel(0));
+        }
+        if (e->action == kSkyHoundLockOnAttack) GroboCameraNear();
+        e->action = kSkyHoundDefeat;
+    }
+    e->command = 0;
+    e->index = 0;
+    e->counter = 0;
+}
+
+} // namespace
+
+SkyHoundWork* SkyHoundWorkOf(Task* task) {
+    return static_cast<SkyHoundWork*>(static_cast<void*>(GroboBossWorkOf(task)));
+}
+
+void SkyHoundGo(Task* boss, int state, bool clearTimer) {
+    EntityData* e = boss->entity;
+    e->action = static_cast<std::uint8_t>(state);
+    e->command = 0;
+    if (clearTimer) {
+        e->index = 0;
+        e->counter = 0;
+    }
+}
+
+int SkyHoundCreate(const qzVector* position) {
+    Task* task = TaskCreateWithWork(kTaskEntity, 2, BossSkyHoundExec, "BossSkyHoundExec");
+    if (!task) return 0;
+    BossWork* b = BossWorkCreate(task, 1);
+    auto* w = b ? BossWorkAllocExtra<SkyHoundWork>(b) : nullptr;
+    if (!w || !b->move) {
+        task->exec = TaskDelete;
+        return 0;
+    }
+    SkyHoundTask = task;
+    SkyHoundPointsCaptured = false;
+    for (int i = 0; i < 5; ++i) {
+        g_motionTable[i] = SkyHoundMotionTable[i];
+        char name[40];
+        std::snprintf(name, sizeof name, "motion_shound_%d", kRowMotion[i]);
+        g_motionTable[i].motion = Symbol<const qzMotion>(name);
+    }
+    MotionCtrlInit(b->motion, g_motionTable);
+    const GroboGunAngleLimits first = {{0, 0x100, 0x100}, {0, 0x1400, 0x1800}, {0, -0x1400, -0xC00}};
+    const GroboGunAngleLimits second = {{0, 0x80, 0x80}, {0, 0x1400, 0x3000}, {0, -0x1400, -0xC00}};
+    for (int i = 0; i < 2; ++i) {
+        GroboGun* gun = GroboGunCreate(Symbol<qzObject>(kGunNodes[i]), &SkyHoundGunPoints[i]);
+        if (gun) GroboGunSetLimits(i == 0 ? &first : &second, gun);
+        w->grobo.turret[i] = gun;
+    }
+    EntityData* e = task->entity;
+    e->pos = {position->x, position->y + kSkyHoundHoverHeight, position->z};
+    e->rot.y = -0x4000;
+    SkyHoundReset(task);
+    b->move->gravity = -0.03f;
+    CollisionInit(task, kShapes, kSkyHoundShapes, 3);
+    if (e->colli) e->colli->flags &= ~kColliProximity;
+    const GroboPitParams pit = {kGroboSkyHound, &w->grobo.cockpitPosition, &w->grobo.cockpitRotation, 200.0f};
+    w->grobo.cockpit = GroboPitCreate(task, &pit);
+    PlayerControlEnabled[0] = 0;
+    task->display = SkyHoundDisplay;
+    task->destructor = SkyHoundDestroy;
+    w->renderTexture = GroboShadowTextureCreate();
+    w->shadow = {{w->renderTexture, 0, 0, 1, 1, 0, -1}, 0};
+    task->displayShadow = SkyHoundShadowPass;
+    return 1;
+}
+
+void SkyHoundReset(Task* task) {
+    EntityData* e = task->entity;
+    BossWork* b = Boss(task);
+    GroboBossWork& g = SkyHoundWorkOf(task)->grobo;
+    e->action = kSkyHoundIntro;
+    e->command = 0;
+    e->index = 0;
+    e->counter = 0;
+    b->power = kSkyHoundPower;
+    g.cockpitPosition = e->pos;
+    SkyHoundBodyPoint = e->pos;
+    e->flags &= ~kGroboOnGround;
+    e->mode = 6;
+    std::fill(std::begin(g.missiles), std::end(g.missiles), nullptr);
+    g.aimCursor = g.lockCursor = g.egun = nullptr;
+    MotionCtrlSetNow(b->motion, 0);
+}
+
+void SkyHoundMiniEvent(Task* task) {
+    Hover(task);
+    MotionCtrlUpdate(Boss(task)->motion);
+    MoveIntegrate(task);
+    SkyHoundBurnJets(task);
+    SkyHoundPitPose(task);
+}
+
+void SkyHoundGlideCamera(Task* task) {
+    EntityData* e = task->entity;
+    const EntityData* p = PlayerEntities[0];
+    const bool gliding = p && p->action == kSkyHoundGlideAction;
+    if (gliding && !(e->flags & kSkyHoundGlideCamera)) {
+        // With the stack full there is no level of our own to push: set
+        // nothing, and leave the flag clear so that the end of the glide
+        // releases nothing that belongs to another.
+        const int level = CameraGetTopLevel(0) + 1;
+        if (level < kCameraLevels) {
+            CameraSetMode(0, level, kCamBrawlkn);
+            CameraSetAdjust(0, level, kAdjRelative1);
+            e->flags |= kSkyHoundGlideCamera;
+        }
+    } else if (!gliding && (e->flags & kSkyHoundGlideCamera)) {
+        e->flags &= ~kSkyHoundGlideCamera;
+        CameraReleaseLevel(0, CameraGetTopLevel(0));
+    }
+}
+
+void BossSkyHoundExec(Task* task) {
+    if (ClockStopped) return;
+    if (ClockHeldByEvent) {
+        SkyHoundMiniEvent(task);
+        return;
+    }
+    EntityData* e = task->entity;
+    BossWork* b = Boss(task);
+    SkyHoundWork* w = SkyHoundWorkOf(task);
+    EngineSounds(task);
+    if (e->action < kSkyHoundStateCount && SkyHoundStateTable[e->action]) SkyHoundStateTable[e->action](task);
+    if (e->action != kSkyHoundDefeat) Hover(task);
+    MotionCtrlUpdate(b->motion);
+    MoveIntegrate(task);
+    e->pos.z = std::clamp(e->pos.z, -125.0f, 125.0f);
+    Floor(task);
+    if (e->action != kSkyHoundDefeat) {
+        if (b->power == 1.0f) SePlayRepeat19(task, 105);
+        SkyHoundGlideCamera(task);
+        SkyHoundBurnJets(task);
+        SkyHoundPitPose(task);
+        if (w->grobo.cockpit && CollisionWasDamaged(w->grobo.cockpit) && !(e->flags & kGroboInvulnerable)) {
+            Hit(task);
+        } else if (Task* who = CollisionHitByPlayerTask(task); who && who == PlayerTasks[0]) {
+            // Touching the boss throws player 1 back even while it blinks.
+            if (const EntityData* p = PlayerEntities[0]) {
+                const qzVector speed = {-3.0f, 1.0f, 0.0f};
+                PlayerLaunchWithSpeed(0, &speed, 0, p->rot.y + 0x8000, 0, 60);
+            }
+        }
+        if (e->flags & kGroboInvulnerable) e->index = static_cast<std::uint8_t>((e->index + 1) & 7);
+    }
+    SkyHoundCollisionUpdate(task);
+}
+
+void SkyHoundPitPose(Task* task) {
+    GroboBossWork& g = SkyHoundWorkOf(task)->grobo;
+    const EntityData* e = task->entity;
+    g.cockpitPosition = {SkyHoundBodyPoint.x, SkyHoundBodyPoint.y + 7.0f, SkyHoundBodyPoint.z};
+    g.cockpitRotation = e->rot;
+    g.cockpitRotation.x += static_cast<std::int32_t>(Wobble(g.sway.phase[0], 0.8f));
+    g.cockpitRotation.z += static_cast<std::int32_t>(Wobble(g.sway.phase[2], 1.5f));
+}
+
+void SkyHoundCollisionUpdate(Task* task) {
+    EntityData* e = task->entity;
+    CollisionInfo* info = e->colli;
+    if (!info || !info->shapes) return;
+    const GroboSway& sway = SkyHoundWorkOf(task)->grobo.sway;
+    const bool lying = e->action == kSkyHoundDefeat && (e->flags & kGroboOnGround);
+    for (int i = 0; i < kSkyHoundShapes && i < info->shapeCount; ++i) {
+        qzVector c = kShapeOffsets[i];
+        if (SkyHoundPointsCaptured) c = {SkyHoundBodyLocal.x + c.x, SkyHoundBodyLocal.y + c.y, SkyHoundBodyLocal.z + c.z};
+        if (lying) c.z += 25.0f;
+        info->shapes[i].centre = c;
+    }
+    const EntityData saved = *e;
+    e->rot.x += static_cast<std::int32_t>(Wobble(sway.phase[0], 0.8f));
+    e->rot.z += static_cast<std::int32_t>(Wobble(sway.phase[2], 1.5f));
+    e->pos.y += qzSinAng(sway.phase[1]) * 0.9f;
+    CollisionListAdd(task);
+    e->rot = saved.rot;
+    e->pos = saved.pos;
+}
+
+void SkyHoundShapesNormal(Task* task) {
+    GroboShapesSetLevels(task, kShapeLevels);
+    GroboPitReset(SkyHoundWorkOf(task)->grobo.cockpit);
+    task->entity->flags &= ~kGroboInvulnerable;
+}
+
+void SkyHoundBodySway(Task* task, float gain) {
+    GroboBodySwayWith(&SkyHoundWorkOf(task)->grobo.sway, task->entity, Move(task), gain, &kSprings);
+}
+
+void SkyHoundBurnJets(Task* task) {
+    const EntityData* e = task->entity;
+    qzMatrix m = Identity();
+    qzMtxRotY(&m, e->rot.y);
+    qzMtxRotZ(&m, e->rot.z);
+    qzMtxRotX(&m, e->rot.x);
+    for (int i = 0; i < kSkyHoundJets; ++i) {
+        qzMatrix j = m;
+        qzMtxRotZ(&j, static_cast<std::int32_t>(kJets[i].roll * kDegree));
+        qzMtxRotX(&j, static_cast<std::int32_t>(kJets[i].pitch * kDegree));
+        const qzVector d = {j.m[1], j.m[5], j.m[9]};
+        GroboBurnCreate(task, &SkyHoundJetPoints[i], kJets[i].kind, &d);
+    }
+}
+
+void SkyHoundNodeCapture(const qzObject* node) {
+    if (!node) return;
+    SkyHoundWork* w = SkyHoundTask ? SkyHoundWorkOf(SkyHoundTask) : nullptr;
+    if (!w) return;
+    qzMatrix world;
+    qzMtxMul(&world, &w->inverseView, qzMatrixStack.top);
+    const qzVector origin = {world.m[3], world.m[7], world.m[11]};
+    if (node == Symbol<qzObject>(kBodyNode)) {
+        for (int pod = 0; pod < 2; ++pod)
+            for (int k = 0; k < 4; ++k) {
+                qzVector p = kPodLocal[k];
+                if (pod == 1) p.z = -p.z;
+                SkyHoundPodPoints[pod][k] = qzMtxApply(world, p, true);
+            }
+        for (int i = 0; i < kSkyHoundJets; ++i) SkyHoundJetPoints[i] = qzMtxApply(world, kJets[i].local, true);
+        SkyHoundBodyPoint = origin;
+        SkyHoundBodyLocal = qzMtxApply(w->inverseBody, origin, true);
+        SkyHoundPointsCaptured = true;
+        return;
+    }
+    for (int i = 0; i < 2; ++i)
+        if (node == Symbol<qzObject>(kGunNodes[i])) {
+            SkyHoundGunPoints[i] = origin;
+            return;
+        }
+    if (node == Symbol<qzObject>(kFireNode)) SkyHoundFirePoint = origin;
+}
+
+namespace {
+
+// The model's matrix (on the stack top): placed, turned, raised, wobbled,
+// lowered; `bodyFrame` receives the boss's own frame, inverted.
+void PlaceModel(Task* task, qzMatrix* bodyFrame) {
+    const EntityData* e = task->entity;
+    const GroboSway& sway = SkyHoundWorkOf(task)->grobo.sway;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMtxTranslateOrTop(nullptr, 0.0f, 35.0f + qzSinAng(sway.phase[1]) * 0.5f, 0.0f);
+    qzMtxRotZOrTop(nullptr, e->rot.z + static_cast<std::int32_t>(Wobble(sway.phase[2], 0.75f)));
+    qzMtxRotXOrTop(nullptr, e->rot.x + static_cast<std::int32_t>(Wobble(sway.phase[0], 0.4f)));
+    qzMtxTranslateOrTop(nullptr, 0.0f, -35.0f, 0.0f);
+    if (bodyFrame) {
+        qzMatrix boss = Identity();
+        qzMtxTranslate(&boss, e->pos.x, e->pos.y, e->pos.z);
+        qzMtxRotY(&boss, e->rot.y);
+        qzMtxInvert(bodyFrame, &boss);
+    }
+    qzMtxRotYOrTop(nullptr, 0x4000);
+}
+
+void DrawModel(Task* task, bool capture) {
+    const BossWork* b = Boss(task);
+    const auto* tree = Symbol<qzObject>(kTreeName);
+    if (!b->motion || !b->motion->table || !tree) return;
+    if (!qzMtxPush()) return;
+    SkyHoundWork* w = SkyHoundWorkOf(task);
+    PlaceModel(task, capture ? &w->inverseBody : nullptr);
+    if (capture) qzNodeCallbackSet(SkyHoundNodeCapture);
+    MotionCtrlDraw(b->motion, tree);
+    if (capture) qzNodeCallbackSet(nullptr);
+    qzMtxPop();
+}
+
+} // namespace
+
+void SkyHoundDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    SkyHoundWork* w = SkyHoundWorkOf(task);
+    if (!w) return;
+    if (GroboTexLists[kGroboTex]) qzTexListSetCurrent(GroboTexLists[kGroboTex]);
+    qzMtxInvert(&w->inverseView, &qzViewMatrix);
+    // No light slot on normal frames; the hit's flash on blink counts 0 to 4.
+    const bool flash = (e->flags & kGroboInvulnerable) && e->index < 5;
+    if (flash) ApplyLight(4);
+    DrawModel(task, true);
+    if (flash) ApplyLight(CurrentLightSlot);
+}
+
+void SkyHoundShadowPass(Task* task) {
+    SkyHoundWork* w = SkyHoundWorkOf(task);
+    if (!w || !w->renderTexture) return;
+    GroboShadowViewBegin(w->renderTexture, &task->entity->pos, &w->shadowMatrix);
+    DrawModel(task, false);
+    GroboShadowViewEnd();
+    LightAdd(4, &task->entity->pos, 100.0f, &w->shadow.binding, 0, &w->shadowMatrix);
+}
+
+void SkyHoundDestroy(Task* task) {
+    SkyHoundWork* w = SkyHoundWorkOf(task);
+    if (w) {
+        if (w->renderTexture) QXVTextureRelease(w->renderTexture);
+        w->renderTexture = nullptr;
+    }
+    SeStopByOwner(task);
+    SeStopByOwner(Owner(task, 1));
+    if (w)
+        for (GroboGun*& gun : w->grobo.turret) {
+            if (gun) GroboGunFree(gun);
+            gun = nullptr;
+        }
+    VoiceStopAll();
+    BossWorkFree(task);
+    if (SkyHoundTask == task) SkyHoundTask = nullptr;
+}

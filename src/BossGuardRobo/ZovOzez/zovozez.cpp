@@ -1,0 +1,493 @@
+// ZovOzez's task: creation and reset, the exec around the state handler
+// (engine sounds, movement, hits and hit points, collision shapes), the jets,
+// the drawing with its node capture and projected shadow, and the destructor.
+// Laid out as Blazer's: the same design with ZovOzez's own records.
+#include "src/BossGuardRobo/ZovOzez/zovozez.h"
+
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
+#include "graphics/motion/motion_ctrl.h"
+#include "graphics/motion/qz_motion_draw.h"
+#include "graphics/texture/qxv_texture_load.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
+#include "src/BossCommon/boss.h"
+#include "src/BossGuardRobo/GroboLib/grobo_lib.h"
+#include "src/BossGuardRobo/grobo_module.h"
+#include "src/BossGuardRobo/grobo_shared.h"
+#include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/player/pl_command.h"
+#include "src/player/player.h"
+#include "src/world/move.h"
+#include "src/world/stage_light.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+qzVector ZovOzezBodyPoint;
+qzVector ZovOzezPodPoints[2][4];
+qzVector ZovOzezJetPoints[3];
+qzVector ZovOzezArmPoints[2];
+qzVector ZovOzezGunPoint;
+qzVector ZovOzezBodyLocal;
+qzVector ZovOzezArmLocal[2];
+bool ZovOzezPointsCaptured = false;
+Task* ZovOzezTask = nullptr;
+
+// Rows: motion (filled from the data library), end mode, kind, next, blend, start, end, speed.
+const MotionTableEntry ZovOzezMotionTable[16] = {
+    {nullptr, 3, 0, -1, 20, 0.0f, 6.0f, 0.08f},  {nullptr, 3, 0, -1, 0, 6.0f, 14.0f, 0.5f},
+    {nullptr, 3, 0, -1, 0, 14.0f, 31.0f, 0.2f},  {nullptr, 0, 0, -1, 0, 31.0f, 31.0f, 0.0f},
+    {nullptr, 3, 0, -1, 90, 0.0f, 0.0f, 0.0f},   {nullptr, 3, 0, -1, 30, 0.0f, 11.0f, 0.5f},
+    {nullptr, 0, 0, -1, 15, 0.0f, 4.0f, 0.3f},   {nullptr, 0, 0, -1, 0, 0.0f, 31.9f, 0.5f},
+    {nullptr, 3, 0, -1, 15, 0.0f, 0.0f, 0.0f},   {nullptr, 3, 0, -1, 15, 11.0f, 11.0f, 0.0f},
+    {nullptr, 3, 0, -1, 30, 0.0f, 0.0f, 0.0f},   {nullptr, 0, 0, -1, 30, 0.0f, 4.0f, 0.05f},
+    {nullptr, 3, 0, -1, 10, 0.0f, 32.0f, 0.6f},  {nullptr, 3, 0, -1, 10, 0.0f, 16.0f, 0.3f},
+    {nullptr, 3, 0, -1, 10, 0.0f, 32.0f, 0.6f},  {nullptr, 3, 0, -1, 90, 31.0f, 31.0f, 0.0f},
+};
+
+namespace {
+
+constexpr const char* kSource = "boss_zovozez";
+// The motion of each row (motions 1 to 8 of the module).
+constexpr int kRowMotion[16] = {1, 1, 1, 1, 2, 3, 4, 5, 3, 3, 4, 4, 6, 7, 8, 1};
+MotionTableEntry g_motionTable[16];
+
+constexpr float kDegree = 182.044f;
+
+// The data library's names of the model and the nodes the capture knows.
+constexpr const char* kTreeName = "object_zovozez_root";
+constexpr const char* kBodyNode = "object_zovozez_body";
+constexpr const char* kArmNodes[2] = {"object_zovozez_arm_a", "object_zovozez_arm_b"};
+constexpr const char* kGunNode = "object_zovozez_gun";
+
+const qzVector kPodLocal[4] = {{11.0f, 13.8f, 10.5f}, {11.0f, 13.8f, 15.5f}, {11.0f, 18.8f, 10.5f}, {11.0f, 18.8f, 15.5f}};
+const qzVector kJetLocal[3] = {{10.4f, -8.4f, 0.0f}, {3.8f, -11.5f, 0.0f}, {14.0f, -3.0f, 0.0f}};
+
+// Where each shape sits: 0 body, 1 arm A, 2 arm B, with its offset.
+struct ShapePlace {
+    int attach;
+    qzVector offset;
+};
+constexpr ShapePlace kShapePlaces[kZovOzezShapes] = {
+    {0, {0.0f, 0.0f, -3.5f}},   {0, {0.0f, 17.0f, -6.8f}},  {2, {-2.0f, 9.0f, -10.0f}}, {1, {2.0f, 9.0f, -10.0f}},
+    {2, {-3.0f, -9.0f, 0.0f}},  {1, {3.0f, -9.0f, 0.0f}},   {0, {0.0f, -15.0f, -8.0f}}, {0, {0.0f, -40.0f, -8.0f}},
+    {0, {0.0f, -5.0f, -8.0f}},  {0, {-12.0f, 2.0f, -2.0f}}, {0, {12.0f, 2.0f, -2.0f}},
+};
+
+constexpr std::uint8_t kHurtsPlayers = 0x20;
+constexpr std::uint8_t kHurtsObjects = 0x80;
+
+CollisionShape Shape(std::uint8_t kind, float a, float b, float c, std::uint8_t attack, std::uint8_t defence,
+                     bool hurtsPlayers, std::uint32_t flags = 0x600, bool turned = false) {
+    CollisionShape s{};
+    s.kind = kind;
+    s.contact = 0x71;
+    s.damage = static_cast<std::uint8_t>(attack | defence << 2 | kHurtsObjects | (hurtsPlayers ? kHurtsPlayers : 0));
+    s.flags = flags;
+    s.a = a;
+    s.b = b;
+    s.c = c;
+    if (turned) {
+        s.angY = 0x4000;
+        s.angZ = -0x4000;
+    }
+    return s;
+}
+
+const CollisionShape kShapes[kZovOzezShapes] = {
+    Shape(kShapeSphere, 14.0f, 0.0f, 0.0f, 1, 3, false),
+    Shape(kShapeBox, 22.0f, 8.0f, 8.0f, 1, 3, true),
+    Shape(kShapeCylinder, 9.0f, 18.0f, 0.0f, 1, 3, true),
+    Shape(kShapeCylinder, 9.0f, 18.0f, 0.0f, 1, 3, true),
+    Shape(kShapeSphere, 9.5f, 0.0f, 0.0f, 1, 3, true),
+    Shape(kShapeSphere, 9.5f, 0.0f, 0.0f, 1, 3, true),
+    Shape(kShapeSphere, 17.0f, 0.0f, 0.0f, 1, 3, true),
+    Shape(kShapeCylinder, 12.0f, 25.0f, 0.0f, 0, 3, true, 0x2618),
+    Shape(kShapeSphere, 15.0f, 0.0f, 0.0f, 3, 3, false),
+    Shape(kShapeOrientedCylinder, 5.5f, 13.0f, 0.0f, 1, 3, true, 0x600, true),
+    Shape(kShapeOrientedCylinder, 5.5f, 15.0f, 0.0f, 1, 3, true, 0x600, true),
+};
+constexpr GroboShapeLevels kShapeLevels[kZovOzezShapes] = {{1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3},
+                                                           {1, 3}, {0, 3}, {3, 3}, {1, 3}, {1, 3}};
+
+template <class T>
+T* Symbol(const char* name) {
+    return static_cast<T*>(DataLibGetSymbol(name));
+}
+
+BossWork* Boss(Task* task) { return static_cast<BossWork*>(task->work4); }
+MoveWork* Move(Task* task) { return static_cast<MoveWork*>(task->work2); }
+
+qzMatrix Identity() {
+    qzMatrix m;
+    qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
+    return m;
+}
+
+float Wobble(std::int32_t phase, float degrees) { return qzSinAng(phase) * degrees * kDegree; }
+
+// The pose the model and the collision list use in the air.
+void AirPose(const EntityData& e, const GroboSway& sway, qzAngle3* rotation, float* lift) {
+    *rotation = e.rot;
+    rotation->x += static_cast<std::int32_t>(Wobble(sway.phase[0], 0.8f));
+    rotation->z += static_cast<std::int32_t>(Wobble(sway.phase[2], 1.5f));
+    *lift = qzSinAng(sway.phase[1]) * 0.9f;
+}
+
+void EngineSounds(Task* task) {
+    EntityData* e = task->entity;
+    ZovOzezWork* w = ZovOzezWorkOf(task);
+    const MoveWork* m = Move(task);
+    if ((e->flags & kGroboOnGround) || e->action == kZovOzezAirDefeat) {
+        if (e->action == kZovOzezAirDefeat) w->grobo.lastDistance = 0.0f;
+        return;
+    }
+    const EntityData* p = PlayerEntities[0];
+    const qzVector& v = m->velocity;
+    const float s = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    const float d = p ? qzVecDistance(&e->pos, &p->pos) : 0.0f;
+    SePlayTimedAt(4, task, &e->pos.x, 1, std::max(static_cast<int>(15.0f - 10.0f * s), -40), 5);
+    SeSetPitchOwned(task, 4, GroboHumPitch(s));
+    // The thrust plays at every speed, hovering still at -20.
+    const float h = std::sqrt(v.x * v.x + v.z * v.z);
+    SePlayTimedAt(6, task, &e->pos.x, 1, ZovOzezThrustVolume(h), 5);
+    if (w->grobo.lastDistance != 0.0f) {
+        const float pitch = std::clamp((w->grobo.lastDistance - d) * 2560.0f, -8192.0f, 8192.0f);
+        SeSetPitchOwned(task, 6, static_cast<int>(pitch));
+    }
+    SeSetAutoPanOwned(task, 6);
+    w->grobo.lastDistance = d;
+}
+
+void Hit(Task* task) {
+    EntityData* e = task->entity;
+    BossWork* b = Boss(task);
+    ZovOzezWork* w = ZovOzezWorkOf(task);
+    const qzVector throwSpeed = {-2.5f, 1.8f, 0.0f};
+    PlayerLaunchWithSpeed(0, &throwSpeed, 0, e->rot.y + 0x8000, 0, 60);
+    if (e->action == kZovOzezGroundHit) return;
+    b->power -= 1.0f;
+    GroboShapesGuard(task);
+    GroboPitHit(w->grobo.cockpit);
+    if (b->power > 0.0f) {
+        ZovOzezGo(task, (e->flags & kGroboOnGround) ? kZovOzezGroundHit : kZovOzezAirHit);
+        return;
+    }
+    e->flags &= ~kGroboInvulnerable;
+    ZovOzezGo(task, e->pos.y < 5.0f ? kZovOzezGroundDefeat : kZovOzezAirDefeat);
+}
+
+} // namespace
+
+int ZovOzezMissileCount(float power) {
+    if (power <= 1.0f) return 16;
+    return power < 4.0f ? 12 : 8;
+}
+
+int ZovOzezThrustVolume(float horizontalSpeed) {
+    return static_cast<int>(std::min(horizontalSpeed * 60.0f - 20.0f, 120.0f));
+}
+
+ZovOzezWork* ZovOzezWorkOf(Task* task) {
+    return static_cast<ZovOzezWork*>(static_cast<void*>(GroboBossWorkOf(task)));
+}
+
+void ZovOzezGo(Task* boss, int state, bool keepBlink) {
+    EntityData* e = boss->entity;
+    e->action = static_cast<std::uint8_t>(state);
+    e->command = 0;
+    if (!keepBlink) e->index = 0;
+    e->counter = 0;
+}
+
+int ZovOzezCreate(const qzVector* position) {
+    Task* task = TaskCreateWithWork(kTaskEntity, 2, BossZovOzezExec, "BossZovOzezExec");
+    if (!task) return 0;
+    BossWork* b = BossWorkCreate(task, 1);
+    auto* w = b ? BossWorkAllocExtra<ZovOzezWork>(b) : nullptr;
+    if (!w || !b->move) {
+        task->exec = TaskDelete;
+        return 0;
+    }
+    ZovOzezTask = task;
+    ZovOzezPointsCaptured = false;
+    for (int i = 0; i < 16; ++i) {
+        g_motionTable[i] = ZovOzezMotionTable[i];
+        char name[40];
+        std::snprintf(name, sizeof name, "motion_zovozez_%d", kRowMotion[i]);
+        g_motionTable[i].motion = Symbol<const qzMotion>(name);
+    }
+    MotionCtrlInit(b->motion, g_motionTable);
+    const GroboGunAngleLimits limits = {{0, 0x20, 0x20}, {0, 0x1400, 0x1800}, {0, -0x1400, -0xC00}};
+    w->grobo.turret[0] = GroboGunCreate(Symbol<qzObject>(kGunNode), &ZovOzezGunPoint);
+    if (w->grobo.turret[0]) GroboGunSetLimits(&limits, w->grobo.turret[0]);
+    const GroboPitParams pit = {kGroboZovOzez, &w->grobo.cockpitPosition, &w->grobo.cockpitRotation, 120.0f};
+    w->grobo.cockpit = GroboPitCreate(task, &pit);
+    EntityData* e = task->entity;
+    e->pos = *position;
+    e->rot.y = -0x4000;
+    b->move->gravity = -0.05f;
+    CollisionInit(task, kShapes, kZovOzezShapes, 3);
+    if (e->colli) e->colli->flags &= ~kColliProximity;
+    CollisionShapeDisable(task, 8);
+    ZovOzezReset(task);
+    PlayerControlEnabled[0] = 0;
+    task->display = ZovOzezDisplay;
+    task->destructor = ZovOzezDestroy;
+    w->renderTexture = GroboShadowTextureCreate();
+    w->shadow = {{w->renderTexture, 0, 0, 1, 1, 0, -1}, 0};
+    task->displayShadow = ZovOzezShadowPass;
+    return 1;
+}
+
+void ZovOzezReset(Task* task) {
+    EntityData* e = task->entity;
+    BossWork* b = Boss(task);
+    ZovOzezWork* w = ZovOzezWorkOf(task);
+    e->action = kZovOzezIntro;
+    e->command = 0;
+    MotionCtrlSetNow(b->motion, 6);
+    e->counter = 0;
+    e->index = 0;
+    b->power = kZovOzezPower;
+    w->grobo.cockpitPosition = e->pos;
+    ZovOzezBodyPoint = e->pos;
+    e->mode = 6;
+    std::fill(std::begin(w->missiles), std::end(w->missiles), nullptr);
+    w->grobo.aimCursor = nullptr;
+    e->flags |= kGroboOnGround;
+}
+
+void BossZovOzezExec(Task* task) {
+    if (ClockStopped) return;
+    BossWork* b = Boss(task);
+    if (ClockHeldByEvent) {
+        MotionCtrlUpdate(b->motion);
+        return;
+    }
+    EntityData* e = task->entity;
+    ZovOzezWork* w = ZovOzezWorkOf(task);
+    MoveWork* m = Move(task);
+    EngineSounds(task);
+    if (e->action < kZovOzezStateCount && ZovOzezStateTable[e->action]) ZovOzezStateTable[e->action](task);
+    MotionCtrlUpdate(b->motion);
+    if (!StageClearGuard[1]) MoveIntegrate(task);
+    if (e->action != kZovOzezAirDefeat && e->pos.y < 0.0f && m->velocity.y < 0.0f) {
+        e->pos.y = 0.0f;
+        m->velocity.y = 0.0f;
+    }
+    const int state = e->action;
+    if (state != 0 && state != kZovOzezGroundDefeat && state != kZovOzezAirDefeat) {
+        ZovOzezPitPose(task);
+        const bool guarded = (e->flags & (kGroboInvulnerable | kZovOzezRising)) != 0;
+        if (w->grobo.cockpit && CollisionWasDamaged(w->grobo.cockpit) && !guarded) {
+            Hit(task);
+        } else if (Task* who = CollisionHitByPlayerTask(task)) {
+            const EntityData* p = PlayerEntities[0];
+            if (who == PlayerTasks[0] && p && (p->flags & 0x100) && !(e->flags & kGroboInvulnerable)) {
+                const qzVector speed = {-1.0f, 1.0f, 0.0f};
+                PlayerLaunchWithSpeed(0, &speed, 0, p->rot.y + 0x8000, 0, 60);
+            }
+        }
+        if (e->flags & kGroboInvulnerable) e->index = static_cast<std::uint8_t>((e->index + 1) % 10);
+    }
+    ZovOzezCollisionUpdate(task);
+}
+
+void ZovOzezPitPose(Task* task) {
+    ZovOzezWork* w = ZovOzezWorkOf(task);
+    const EntityData* e = task->entity;
+    w->grobo.cockpitPosition = {ZovOzezBodyPoint.x, ZovOzezBodyPoint.y + 6.5f, ZovOzezBodyPoint.z};
+    w->grobo.cockpitRotation = e->rot;
+    w->grobo.cockpitRotation.x += static_cast<std::int32_t>(Wobble(w->grobo.sway.phase[0], 0.8f));
+    w->grobo.cockpitRotation.z += static_cast<std::int32_t>(Wobble(w->grobo.sway.phase[2], 1.5f));
+}
+
+void ZovOzezCollisionUpdate(Task* task) {
+    EntityData* e = task->entity;
+    CollisionInfo* info = e->colli;
+    if (!info || !info->shapes) return;
+    const ZovOzezWork* w = ZovOzezWorkOf(task);
+    const bool ground = (e->flags & kGroboOnGround) != 0;
+    for (int i = 0; i < kZovOzezShapes && i < info->shapeCount; ++i) {
+        const ShapePlace& place = kShapePlaces[i];
+        qzVector c = place.offset;
+        if (ZovOzezPointsCaptured) {
+            const qzVector& at = place.attach == 0 ? ZovOzezBodyLocal : ZovOzezArmLocal[place.attach - 1];
+            c = {at.x + c.x, at.y + c.y, at.z + c.z};
+        }
+        if (e->action == kZovOzezAirDefeat && ZovOzezBodyPoint.y <= 13.5f) c.z += 20.0f;
+        // The collapse's one big sphere sits over the wreck.
+        if (i == 0 && e->action == kZovOzezGroundDefeat) c = {0.0f, 40.0f, -40.0f};
+        info->shapes[i].centre = c;
+    }
+    if (ground) {
+        CollisionListAdd(task);
+        return;
+    }
+    const EntityData saved = *e;
+    float lift = 0.0f;
+    AirPose(saved, w->grobo.sway, &e->rot, &lift);
+    e->pos.y += lift;
+    CollisionListAdd(task);
+    e->rot = saved.rot;
+    e->pos = saved.pos;
+}
+
+void ZovOzezShapesNormal(Task* task) {
+    GroboShapesSetLevels(task, kShapeLevels);
+    GroboPitReset(ZovOzezWorkOf(task)->grobo.cockpit);
+    task->entity->flags &= ~kGroboInvulnerable;
+}
+
+void ZovOzezSway(Task* task, float gain) {
+    GroboBodySway(&ZovOzezWorkOf(task)->grobo.sway, task->entity, Move(task), gain);
+}
+
+void ZovOzezBurnJets(Task* task, const qzVector* scale) {
+    const EntityData* e = task->entity;
+    qzMatrix m = Identity();
+    qzMtxRotY(&m, e->rot.y);
+    qzMtxRotZ(&m, e->rot.z);
+    qzMtxRotX(&m, e->rot.x);
+    constexpr std::int32_t kExtraPitch[3] = {-0x582D, 0x8000, -0x582D};
+    for (int i = 0; i < 3; ++i) {
+        qzMatrix j = m;
+        qzMtxRotX(&j, kExtraPitch[i]);
+        qzVector d = {j.m[1], j.m[5], j.m[9]};
+        if (scale) d = {d.x * scale->x, d.y * scale->y, d.z * scale->z};
+        GroboBurnCreate(task, &ZovOzezJetPoints[i], 2, &d);
+    }
+}
+
+void ZovOzezNodeCapture(const qzObject* node) {
+    if (!node) return;
+    ZovOzezWork* w = ZovOzezTask ? ZovOzezWorkOf(ZovOzezTask) : nullptr;
+    if (!w) return;
+    qzMatrix world;
+    qzMtxMul(&world, &w->inverseView, qzMatrixStack.top);
+    const qzVector origin = {world.m[3], world.m[7], world.m[11]};
+    auto local = [&](const qzVector& p) {
+        // The boss's own frame: the model's frame before its quarter turn.
+        return qzMtxApply(w->inverseBody, p, true);
+    };
+    if (node == Symbol<qzObject>(kBodyNode)) {
+        for (int pod = 0; pod < 2; ++pod)
+            for (int k = 0; k < 4; ++k) {
+                qzVector p = kPodLocal[k];
+                if (pod == 1) p.z = -p.z;
+                ZovOzezPodPoints[pod][k] = qzMtxApply(world, p, true);
+            }
+        for (int i = 0; i < 3; ++i) ZovOzezJetPoints[i] = qzMtxApply(world, kJetLocal[i], true);
+        ZovOzezBodyPoint = origin;
+        ZovOzezBodyLocal = local(origin);
+        ZovOzezPointsCaptured = true;
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (node == Symbol<qzObject>(kArmNodes[i])) {
+            ZovOzezArmPoints[i] = origin;
+            ZovOzezArmLocal[i] = local(origin);
+            return;
+        }
+    }
+    if (node == Symbol<qzObject>(kGunNode)) ZovOzezGunPoint = origin;
+}
+
+namespace {
+
+// The model's matrix (on the stack top): placed, turned, raised, wobbled,
+// lowered; `bodyFrame` receives the frame before the quarter turn.
+void PlaceModel(Task* task, qzMatrix* bodyFrame) {
+    const EntityData* e = task->entity;
+    const ZovOzezWork* w = ZovOzezWorkOf(task);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (e->flags & kGroboOnGround) {
+        qzMtxTranslateOrTop(nullptr, 0.0f, 35.0f, 0.0f);
+        qzMtxRotZOrTop(nullptr, e->rot.z);
+        qzMtxRotXOrTop(nullptr, e->rot.x);
+    } else {
+        qzAngle3 r;
+        float lift = 0.0f;
+        AirPose(*e, w->grobo.sway, &r, &lift);
+        qzMtxTranslateOrTop(nullptr, 0.0f, 35.0f + lift, 0.0f);
+        qzMtxRotZOrTop(nullptr, r.z);
+        qzMtxRotXOrTop(nullptr, r.x);
+    }
+    qzMtxTranslateOrTop(nullptr, 0.0f, -35.0f, 0.0f);
+    if (bodyFrame) {
+        // The captures map world points back into the boss's own frame.
+        qzMatrix boss = Identity();
+        qzMtxTranslate(&boss, e->pos.x, e->pos.y, e->pos.z);
+        qzMtxRotY(&boss, e->rot.y);
+        qzMtxInvert(bodyFrame, &boss);
+    }
+    qzMtxRotYOrTop(nullptr, 0x4000);
+}
+
+void DrawModel(Task* task, bool capture) {
+    const BossWork* b = Boss(task);
+    const auto* tree = Symbol<qzObject>(kTreeName);
+    if (!b->motion || !b->motion->table || !tree) return;
+    if (!qzMtxPush()) return;
+    ZovOzezWork* w = ZovOzezWorkOf(task);
+    PlaceModel(task, capture ? &w->inverseBody : nullptr);
+    if (capture) qzNodeCallbackSet(ZovOzezNodeCapture);
+    MotionCtrlDraw(b->motion, tree);
+    if (capture) qzNodeCallbackSet(nullptr);
+    qzMtxPop();
+}
+
+} // namespace
+
+void ZovOzezDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    ZovOzezWork* w = ZovOzezWorkOf(task);
+    if (!w) return;
+    if (GroboTexLists[kGroboTex]) qzTexListSetCurrent(GroboTexLists[kGroboTex]);
+    qzMtxInvert(&w->inverseView, &qzViewMatrix);
+    if (!(e->flags & kGroboInvulnerable)) ApplyLight(8);
+    else if (e->index < 5) ApplyLight(4);
+    DrawModel(task, true);
+    ApplyLight(CurrentLightSlot);
+}
+
+void ZovOzezShadowView(qzMatrix* shadowMatrix, Magic::RenderCore::Texture* renderTexture) {
+    if (!ZovOzezTask || !renderTexture) return;
+    GroboShadowViewBegin(renderTexture, &ZovOzezTask->entity->pos, shadowMatrix);
+}
+
+void ZovOzezShadowPass(Task* task) {
+    ZovOzezWork* w = ZovOzezWorkOf(task);
+    if (!w || !w->renderTexture) return;
+    ZovOzezShadowView(&w->shadowMatrix, w->renderTexture);
+    DrawModel(task, false);
+    GroboShadowViewEnd();
+    LightAdd(4, &task->entity->pos, 30.0f, &w->shadow.binding, 0, &w->shadowMatrix);
+}
+
+void ZovOzezDestroy(Task* task) {
+    ZovOzezWork* w = ZovOzezWorkOf(task);
+    if (w) {
+        if (w->renderTexture) QXVTextureRelease(w->renderTexture);
+        w->renderTexture = nullptr;
+        for (GroboGun*& gun : w->grobo.turret) {
+            if (gun) GroboGunFree(gun);
+            gun = nullptr;
+        }
+    }
+    BossWorkFree(task);
+    VoiceStopAll();
+    if (ZovOzezTask == task) ZovOzezTask = nullptr;
+}

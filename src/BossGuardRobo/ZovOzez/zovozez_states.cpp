@@ -1,0 +1,973 @@
+// ZovOzez's fight: one handler a state, stepping its sub-state byte and its
+// timer word. Take-off, three strafing passes (all but the first firing the
+// one turret), turning back, landing for volleys of missiles (more the more it
+// is hurt), turning on the ground, the hits and the two defeats. No lock-on
+// attack.
+#include "src/BossGuardRobo/ZovOzez/zovozez.h"
+
+#include "graphics/motion/motion_ctrl.h"
+#include "platform/crt/crt_rand.h"
+#include "port/sound/se_manager.h"
+#include "src/BossCommon/boss.h"
+#include "src/BossGuardRobo/GroboLib/grobo_lib.h"
+#include "src/BossGuardRobo/grobo_shared.h"
+#include "src/camera/camera.h"
+#include "src/camera/camera_work.h"
+#include "src/collision/c_colli.h"
+#include "src/core/angles.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
+#include "src/effect/ef_particle.h"
+#include "src/player/stage_hooks.h"
+#include "src/world/move.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using platform::crt::Rand01;
+
+BossWork* Boss(Task* t) { return static_cast<BossWork*>(t->work4); }
+MoveWork* Move(Task* t) { return static_cast<MoveWork*>(t->work2); }
+GroboBossWork& G(Task* t) { return ZovOzezWorkOf(t)->grobo; }
+EntityData& E(Task* t) { return *t->entity; }
+
+void Sub(Task* t, int sub) { t->entity->command = static_cast<std::uint8_t>(sub); }
+int SubOf(Task* t) { return t->entity->command; }
+// The timer: counts down and tells when it has reached 0.
+bool TimerDown(Task* t) {
+    std::uint16_t& c = t->entity->counter;
+    if (c > 0) --c;
+    return c == 0;
+}
+
+bool MotionEnded(Task* t) { return MotionCtrlIsEnd(Boss(t)->motion) != 0; }
+bool EntryEnded(Task* t, int row) { return Boss(t)->motion->index == row && MotionEnded(t); }
+void Motion(Task* t, int row) { MotionCtrlSet(Boss(t)->motion, row); }
+
+const EntityData* Player() { return PlayerEntities[0]; }
+qzVector PlayerPos() { return Player() ? Player()->pos : qzVector{0.0f, 0.0f, 0.0f}; }
+
+void Hover(Task* t) { Move(t)->acceleration.y += 0.05f; }
+void Thrust(Task* t, float thrust, float friction) {
+    MoveWork* m = Move(t);
+    const std::int32_t yaw = E(t).rot.y;
+    m->acceleration.x += qzSinAng(yaw) * thrust;
+    m->acceleration.z += qzCosAng(yaw) * thrust;
+    m->velocity.x *= friction;
+    m->velocity.z *= friction;
+}
+void Jets(Task* t) { ZovOzezBurnJets(t, nullptr); }
+void JetsAt(Task* t, float s) {
+    const qzVector scale = {s, s, s};
+    ZovOzezBurnJets(t, &scale);
+}
+void Phases(Task* t, std::int32_t a, std::int32_t b, std::int32_t c) {
+    std::int32_t* p = G(t).sway.phase;
+    p[0] += a;
+    p[1] += b;
+    p[2] += c;
+}
+void Phases(Task* t) { Phases(t, 0x210, 0x250, 0x300); }
+void PhasesToRest(Task* t, int step) {
+    for (std::int32_t& p : G(t).sway.phase) AngleTurnToward(&p, 0, step);
+}
+void Turn(std::int32_t* angle, int target, int step) { AngleTurnToward(angle, target, step); }
+bool At(std::int32_t angle, int target) { return AngleDiff(angle, target) == 0; }
+
+void Target(Task* t, float x, float z) {
+    Move(t)->targetPoint.x = x;
+    Move(t)->targetPoint.z = z;
+}
+
+// The boss flies toward the middle of the arena.
+bool TowardMiddle(Task* t) {
+    const float x = E(t).pos.x, vx = Move(t)->velocity.x;
+    return x > 0.0f ? vx < 0.0f : vx > 0.0f;
+}
+
+void CameraPoint(Task* t) {
+    const qzVector& p = E(t).pos;
+    Boss(t)->point = {p.x, p.y + ZovOzezBodyPoint.y, p.z};
+}
+
+void Ring(const qzVector& at, std::uint8_t count, float radius, float scale, qzVector velocity) {
+    const GroboDustRingDesc ring = {count, radius, scale, velocity};
+    GroboDustRing(&ring, &at);
+}
+
+void SetCloseFlag(int on) {
+    if (CameraBossLevel* level = CameraBossRecordTable[0]) level->record.nearFlag = on;
+}
+
+void Delete(Task*& task) {
+    if (task) TaskSetDeleted(task);
+    task = nullptr;
+}
+
+void DeleteUnfiredMissiles(Task* t) {
+    for (Task*& missile : ZovOzezWorkOf(t)->missiles) {
+        if (missile && missile->entity && missile->entity->action == kGroboMissileWaiting) TaskSetDeleted(missile);
+        missile = nullptr;
+    }
+}
+
+// A sound of the stage bank with the volume byte set right after it starts.
+void SoundLoud(int id, const void* owner, int volume) {
+    SePlay(id, owner, 0, 0);
+    SeSetVolumeOwned(owner, id, volume);
+}
+const void* Owner(Task* t, int n) { return reinterpret_cast<const char*>(t) + n; }
+
+void BothTurretsRest(Task* t) {
+    for (GroboGun* gun : G(t).turret)
+        if (gun) GroboGunRest(gun);
+}
+
+// --- State 1 ---
+
+void ZovOzezIntro(Task* t) {
+    EntityData& e = E(t);
+    BossWork* b = Boss(t);
+    GroboBossWork& g = G(t);
+    b->point = {e.pos.x, e.pos.y + 38.0f, e.pos.z};
+    switch (SubOf(t)) {
+    case 0: {
+        const CameraBossInitRecord r = {0.6666f, e.rot.y + 0xA000, &b->point, 100.0f, 60.0f, 0x471C};
+        CameraPushBossInit(&r, 0);
+        // Player 1 faces the boss across the middle; the creator has already
+        // taken its control away.
+        if (PlayerEntities[0]) PlayerEntities[0]->pos = {-e.pos.x, 0.0f, 0.0f};
+        Motion(t, 6);
+        e.flags |= kGroboOnGround;
+        g.gauge = BossPowerGuageCreate(nullptr, &b->power);
+        static const qzVector kTitleAt = {370.0f, 280.0f, -1.5f};
+        g.title = GroboTitleCreate(t, &kTitleAt, kGroboZovOzez);
+        e.counter = 450;
+        GroboAdxCreate(kGroboZovOzez, &b->power);
+        Sub(t, 1);
+        break;
+    }
+    case 1:
+        if (TimerDown(t)) {
+            const int top = CameraGetTopLevel(0);
+            CameraReleaseLevel(0, top);
+            CameraSetAdjust(0, CameraGetTopLevel(0), 0);
+            CameraBossRecord r{};
+            r.boss = &b->point;
+            r.distance = 30.0f;
+            r.height = 15.0f;
+            r.adjust = 10;
+            r.collision = 1;
+            r.autoFlag = 0;
+            r.weight = 0.5f;
+            r.lift = 10.0f;
+            r.nearFlag = 0;
+            CameraPushBossPoint(0, &r);
+            PlayerControlEnabled[0] = 1;
+            Delete(g.title);
+            BossHintCreate(3, 0, t);
+            e.flags |= kZovOzezRising;
+            ZovOzezGo(t, kZovOzezTakeOff);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// --- State 2 ---
+
+// The climb to height 10: a spring on the height error (clamped to +-3); true
+// once it has settled there, the height then set and the motion stopped.
+bool ClimbToTen(Task* t) {
+    EntityData& e = E(t);
+    MoveWork* m = Move(t);
+    const float err = std::clamp(e.pos.y - 10.0f, -3.0f, 3.0f);
+    m->velocity.y *= 0.8f;
+    m->acceleration.y -= err * 0.02f;
+    if (std::fabs(err) >= 0.05f || std::fabs(m->velocity.y) >= 0.05f) return false;
+    e.pos.y = 10.0f;
+    m->velocity.y = 0.0f;
+    m->acceleration.y = 0.0f;
+    return true;
+}
+
+void TakeOffDust(Task* t) {
+    float& counter = G(t).counter;
+    if (counter <= 0.0f) return;
+    if (static_cast<int>(counter) % 5 == 0) {
+        Ring(E(t).pos, 8, 5.0f, 10.0f, {0.2f, 0.05f, 0.2f});
+        Ring(E(t).pos, 4, 5.0f, 10.0f, {0.2f, 0.05f, 0.2f});
+    }
+    counter += 1.0f;
+    if (counter >= 15.0f) counter = 0.0f;
+}
+
+void ZovOzezTakeOff(Task* t) {
+    EntityData& e = E(t);
+    MoveWork* m = Move(t);
+    GroboBossWork& g = G(t);
+    switch (SubOf(t)) {
+    case 0:
+        m->targetPoint.y = 40.0f;
+        m->targetPoint.z = 0.0f;
+        std::fill(std::begin(g.sway.phase), std::end(g.sway.phase), 0);
+        g.jetScale = 0.0f;
+        g.counter = 0.0f;
+        CollisionShapeEnable(t, 8);
+        GroboEngineSoundStart(t);
+        Motion(t, 0);
+        Sub(t, 1);
+        break;
+    case 1:
+        g.jetScale = std::min(g.jetScale + 0.05f, 1.5f);
+        JetsAt(t, g.jetScale);
+        if (MotionEnded(t)) {
+            m->acceleration.y = 0.8f;
+            GroboEngineSoundRise();
+            Motion(t, 1);
+            Ring(e.pos, 8, 5.0f, 10.0f, {0.2f, 0.05f, 0.2f});
+            if (e.flags & kGroboInvulnerable) ZovOzezShapesNormal(t);
+            g.counter = 1.0f;
+            Sub(t, 2);
+        }
+        break;
+    case 2:
+    case 3:
+        if (SubOf(t) == 2) {
+            m->acceleration.y = m->acceleration.y * 0.95f - 0.002f;
+            m->velocity.y *= 0.9f;
+        } else {
+            Phases(t, 0x210, 0x250, 0);
+        }
+        if (EntryEnded(t, 1)) {
+            e.flags &= ~kGroboOnGround;
+            Motion(t, 2);
+        }
+        if (SubOf(t) == 2) {
+            Jets(t);
+            if (m->velocity.y <= 0.0f) Sub(t, 3);
+            break;
+        }
+        MoveTurnToPlayer(t, 0, 64);
+        Jets(t);
+        if (ClimbToTen(t)) {
+            e.counter = 30;
+            Sub(t, 4);
+        }
+        break;
+    case 4:
+        Phases(t);
+        m->velocity.x = e.pos.x > 0.0f ? -0.01f : 0.01f;
+        Jets(t);
+        if (MotionEnded(t)) {
+            Motion(t, 3);
+            g.passes = 3;
+            e.flags &= ~kGroboFiringPass;
+            ZovOzezGo(t, kZovOzezStrafe);
+        }
+        break;
+    default:
+        break;
+    }
+    // After the sub-state: the climb's settling clears the acceleration and
+    // the hover then holds the height.
+    if (!(e.flags & kGroboOnGround)) Hover(t);
+    if ((e.flags & kZovOzezRising) && e.pos.y > 5.0f) e.flags &= ~kZovOzezRising;
+    TakeOffDust(t);
+    CameraPoint(t);
+}
+
+// --- State 3 ---
+
+void ZovOzezStrafe(Task* t) {
+    EntityData& e = E(t);
+    MoveWork* m = Move(t);
+    GroboBossWork& g = G(t);
+    const bool firing = (e.flags & kGroboFiringPass) != 0;
+    const qzVector p = PlayerPos();
+    switch (SubOf(t)) {
+    case 0:
+        if (firing) {
+            const GroboCursorParams params = {40.0f, 32, {0, 0x1400, 0x1800}, {0, -0x1400, -0xC00}, &ZovOzezGunPoint};
+            g.aimCursor = GroboCursorCreate(&params, t);
+            if (g.aimCursor) {
+                const GroboGunFireBurstParams burst = {&ZovOzezGunPoint, &g.aimCursor->entity->pos, m};
+                GroboGunFireBurst(&burst, g.aimCursor);
+                g.aimCursor->entity->action = kGroboCursorTrack;
+                g.aimCursor->entity->command = 0;
+            }
+        }
+        CollisionShapeDisable(t, 7);
+        SePlayTimedAt(6, Owner(t, 1), &e.pos.x, 1, 60, 80);
+        Sub(t, 1);
+        break;
+    case 1:
+        Target(t, p.x, std::clamp(p.z, -90.0f, 90.0f));
+        if (std::fabs(p.x - e.pos.x) < 10.0f) {
+            m->targetPoint.z = 0.0f;
+            Sub(t, 2);
+        }
+        break;
+    case 2: {
+        const bool plus = m->velocity.x > 0.0f;
+        m->targetPoint.x = plus ? 120.0f : -120.0f;
+        const bool behind = plus ? p.x < e.pos.x : p.x > e.pos.x;
+        if (firing && behind && g.aimCursor) {
+            g.aimCursor->entity->action = kGroboCursorRest;
+            g.aimCursor->entity->command = 0;
+        }
+        if (plus ? e.pos.x > 120.0f : e.pos.x < -120.0f) {
+            if (firing && g.aimCursor) {
+                Delete(g.aimCursor);
+                if (g.turret[0]) GroboGunSnapRest(g.turret[0]);
+            }
+            if (g.passes > 0) --g.passes;
+            ZovOzezGo(t, kZovOzezTurnBack);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (firing && g.aimCursor && g.turret[0]) {
+        const qzAngle3& r = g.aimCursor->entity->rot;
+        const qzAngle3 angles = {r.x, r.y, r.z + 0x1000};
+        GroboGunSetAngles(g.turret[0], &angles);
+    }
+    if (firing) {
+        Thrust(t, 0.1f, 0.94f);
+        ZovOzezSway(t, 0.07f);
+    } else {
+        Thrust(t, 0.1f, 0.96f);
+        ZovOzezSway(t, 0.081f);
+    }
+    Hover(t);
+    Jets(t);
+    const float dx = p.x - e.pos.x, dz = p.z - e.pos.z;
+    const bool grounded = Player() && (Player()->flags & 0x1);
+    SetCloseFlag(std::sqrt(dx * dx + dz * dz) < 100.0f && grounded ? 1 : 0);
+    CameraPoint(t);
+}
+
+// --- State 4 ---
+
+// The z a turn aims at: near the edge and with player 1 further out, a
+// little inside the boss's own z; else player 1's.
+float TurnBackZ(float bz, float pz) {
+    if ((bz > 48.0f && bz < pz) || (bz < -48.0f && bz > pz)) return 0.9f * bz;
+    return pz;
+}
+
+void ZovOzezTurnBack(Task* t) {
+    EntityData& e = E(t);
+    MoveWork* m = Move(t);
+    GroboBossWork& g = G(t);
+    const qzVector p = PlayerPos();
+    switch (SubOf(t)) {
+    case 0: {
+        m->targetPoint.x = p.x;
+        m->targetPoint.z = TurnBackZ(e.pos.z, p.z);
+        Sub(t, TowardMiddle(t) ? 2 : 1);
+        break;
+    }
+    case 1:
+        if (TowardMiddle(t)) Sub(t, 2);
+        break;
+    case 2:
+        if (std::fabs(e.pos.x) < 150.0f) {
+            if (g.passes > 0) {
+                e.flags |= kGroboFiringPass;
+                ZovOzezGo(t, kZovOzezStrafe);
+            } else {
+                ZovOzezGo(t, kZovOzezLand);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    Thrust(t, 0.09f, 0.92f);
+    ZovOzezSway(t, 0.081f);
+    Hover(t);
+    Jets(t);
+    CameraPoint(t);
+}
+
+// --- State 5 ---
+
+// Velocity x and z damped: below 0.005 to 0, else halved.
+void Damp(MoveWork* m) {
+    for (float* v : {&m->velocity.x, &m->velocity.z}) *v = std::fabs(*v) < 0.005f ? 0.0f : *v * 0.5f;
+}
+
+// The two-step pitch: down to the pitch target, then back to 0; true once
+// the second half has arrived.
+bool PitchDip(Task* t) {
+    EntityData& e = E(t);
+    GroboBossWork& g = G(t);
+    const bool there = AngleTurnToward(&e.rot.x, g.pitchTarget, 192) != 0;
+    if (!there) return false;
+    if (!(e.flags & kGroboSecondHalf)) {
+        g.pitchTarget = 0;
+        e.flags |= kGroboSecondHalf;
+        return false;
+    }
+    return true;
+}
+
+// The pod and point of missile i.
+// The pod and point of missile i (repeated from the ninth on).
+constexpr int kMissilePod[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+constexpr int kMissilePoint[8] = {0, 2, 0, 2, 1, 3, 1, 3};
+
+void ZovOzezLand(Task* t) {
+    EntityData& e = E(t);
+    MoveWork* m = Move(t);
+    GroboBossWork& g = G(t);
+    switch (SubOf(t)) {
+    case 0:
+        Target(t, 0.0f, 0.0f);
+        e.flags &= ~kGroboSecondHalf;
+        Sub(t, 1);
+        [[fallthrough]];
+    case 1:
+        Thrust(t, 0.1f, 0.93f);
+        Hover(t);
+        Jets(t);
+        ZovOzezSway(t, 0.07f);
+        if (std::fabs(e.pos.x) < 170.0f) {
+            CollisionShapeEnable(t, 7);
+            Sub(t, 2);
+        }
+        break;
+    case 2:
+        Thrust(t, 0.07f, 0.96f);
+        Phases(t);
+        Hover(t);
+        Jets(t);
+        ZovOzezSway(t, 0.07f);
+        if (std::fabs(e.pos.x) < 90.0f) {
+            m->acceleration.x = m->acceleration.z = 0.0f;
+            g.targetAngle = MoveAngleToPlayer(t, 0);
+            g.pitchTarget = e.rot.x - 1024;
+            e.flags &= ~kGroboSecondHalf;
+            Sub(t, 3);
+        }
+        break;
+    case 3:
+        Phases(t);
+        Damp(m);
+        if (PitchDip(t)) {
+            Motion(t, 4);
+            e.counter = 90;
+            Sub(t, 4);
+        }
+        Hover(t);
+        Jets(t);
+        break;
+    case 4:
+        Phases(t);
+        Turn(&e.rot.y, g.targetAngle, 128);
+        Turn(&e.rot.z, 0, 128);
+        Turn(&e.rot.x, 0, 128);
+        Hover(t);
+        Jets(t);
+        TimerDown(t);
+        if (e.counter < 45) Sub(t, 5);
+        break;
+    case 5:
+        m->acceleration.y -= 0.0015f;
+        PhasesToRest(t, 128);
+        Turn(&e.rot.x, 0, 256);
+        Turn(&e.rot.z, 0, 256);
+        Turn(&e.rot.y, g.targetAngle, 256);
+        Hover(t);
+        Jets(t);
+        if (TimerDown(t)) Sub(t, 6);
+        break;
+    case 6:
+        Hover(t);
+        Turn(&e.rot.x, 0, 256);
+        Turn(&e.rot.z, 0, 256);
+        Turn(&e.rot.y, g.targetAngle, 256);
+        g.jetScale = 0.8f;
+        JetsAt(t, 0.8f);
+        if (m->velocity.y < -0.1f) {
+            m->acceleration.y += 0.005f;
+        } else {
+            m->velocity.y = 0.0f;
+            if (At(e.rot.y, g.targetAngle) && At(e.rot.x, 0) && At(e.rot.z, 0)) {
+                SePlayAt(11, &e.pos.x, nullptr, 0, 10);
+                Motion(t, 5);
+                e.flags |= kGroboMissilePosture;
+                const int count = ZovOzezMissileCount(Boss(t)->power);
+                g.shots = static_cast<std::uint8_t>(count);
+                Task** missiles = ZovOzezWorkOf(t)->missiles;
+                for (int i = 0; i < count; ++i)
+                    missiles[i] = GroboMissileCreate(t, &ZovOzezPodPoints[kMissilePod[i % 8]][kMissilePoint[i % 8]],
+                                                     &e.rot, 120.0f);
+                CollisionShapeDisable(t, 8);
+                e.flags |= kGroboOnGround;
+                Sub(t, 7);
+            }
+        }
+        break;
+    case 7:
+        g.jetScale = std::max(g.jetScale - 0.05f, 0.0f);
+        JetsAt(t, g.jetScale);
+        if (e.pos.y <= 0.0f) {
+            e.rot.x = e.rot.z = 0;
+            g.sway.pitchSpeed = g.sway.yawSpeed = g.sway.rollSpeed = 0.0f;
+            e.pos.y = 0.0f;
+            Ring(e.pos, 16, 10.0f, 10.0f, {0.1f, 0.02f, 0.1f});
+            GroboQuake(&e.pos);
+            VibrationStart(0, 2, 45, 1);
+            SePlayAt(7, &e.pos.x, nullptr, 0, 100);
+            SeSetAutoPanOwned(nullptr, 7);
+            Sub(t, 8);
+        }
+        break;
+    case 8:
+        if (MotionEnded(t)) ZovOzezGo(t, kZovOzezMissileVolleys);
+        break;
+    default:
+        break;
+    }
+    CameraPoint(t);
+}
+
+// --- State 8 ---
+
+void ZovOzezMissileVolleys(Task* t) {
+    EntityData& e = E(t);
+    GroboBossWork& g = G(t);
+    switch (SubOf(t)) {
+    case 0:
+    case 1:
+        e.counter = 1;
+        Sub(t, 2);
+        [[fallthrough]];
+    case 2:
+        if (TimerDown(t)) {
+            if (g.shots > 0) {
+                Task*& missile = ZovOzezWorkOf(t)->missiles[g.shots - 1];
+                const qzVector p = PlayerPos();
+                const int toPlayer = MoveAngleToPlayer(t, 0);
+                const auto bend = static_cast<std::int32_t>(2048.0f - Rand01() * 4096.0f) +
+                                  static_cast<std::int16_t>(e.rot.y - toPlayer);
+                if (missile) GroboMissileFire(missile, p.x, p.y, p.z, bend, 1.8f);
+                missile = nullptr;
+                --g.shots;
+            }
+            if (g.shots % 4 == 0) {
+                e.counter = 45;
+                Sub(t, 3);
+            } else {
+                e.counter = 15;
+            }
+        }
+        break;
+    case 3:
+        if (TimerDown(t)) {
+            if (g.shots == 0) {
+                SePlayAt(11, &e.pos.x, nullptr, 0, 10);
+                Motion(t, 10);
+                e.flags &= ~kGroboMissilePosture;
+                e.counter = 60;
+                Sub(t, 4);
+            } else {
+                Sub(t, 1);
+            }
+        }
+        break;
+    case 4:
+        if (TimerDown(t)) ZovOzezGo(t, kZovOzezGroundTurn);
+        break;
+    default:
+        break;
+    }
+    CameraPoint(t);
+}
+
+// --- State 6 ---
+
+void Footsteps(Task* t) {
+    const MotionCtrl* mc = Boss(t)->motion;
+    if (mc->index != 7) return;
+    const float f = mc->current.frame;
+    if (f >= 14.0f && f < 15.0f) SePlayTimed(8, t, 1, 0, 40);
+    if (f >= 29.0f && f < 30.0f) SePlayTimed(8, Owner(t, 1), 1, 0, 40);
+}
+
+void ZovOzezGroundTurn(Task* t) {
+    EntityData& e = E(t);
+    switch (SubOf(t)) {
+    case 0:
+        e.counter = 120;
+        Sub(t, 1);
+        break;
+    case 1: {
+        const int a = MoveAngleToPlayer(t, 0) + 0x4000;
+        if (a < -256 || a > 256) {
+            Motion(t, 7);
+            Sub(t, 2);
+        }
+        break;
+    }
+    case 2:
+        Footsteps(t);
+        MoveTurnToPlayer(t, 0, 128);
+        if (TimerDown(t)) Sub(t, 3);
+        break;
+    case 3:
+        Footsteps(t);
+        if (MotionEnded(t) || Boss(t)->motion->current.frame >= Boss(t)->motion->current.end) {
+            e.counter = 40;
+            Motion(t, 6);
+            Sub(t, 4);
+        }
+        break;
+    case 4:
+        if (TimerDown(t)) ZovOzezGo(t, kZovOzezTakeOff);
+        break;
+    default:
+        break;
+    }
+    CameraPoint(t);
+}
+
+// --- State 9 ---
+
+void ZovOzezGroundHit(Task* t) {
+    EntityData& e = E(t);
+    switch (SubOf(t)) {
+    case 0:
+        Motion(t, (e.flags & kGroboMissilePosture) ? 12 : 14);
+        e.flags |= kGroboInvulnerable;
+        e.index = 0;
+        e.counter = 60;
+        SoundLoud(0, nullptr, 120);
+        if (GroboEngineSound) TaskSetDeleted(GroboEngineSound);
+        Sub(t, 1);
+        break;
+    case 1:
+        if (StageFrameCounter % 25 == 0) VibrationStart(0, 1, 25, 1);
+        if (MotionEnded(t) && TimerDown(t)) {
+            if (e.flags & kGroboMissilePosture) {
+                e.counter = 30;
+                SePlayAt(11, &e.pos.x, nullptr, 0, 10);
+                Motion(t, 10);
+                e.flags &= ~kGroboMissilePosture;
+            } else {
+                e.counter = 1;
+            }
+            Sub(t, 2);
+        }
+        break;
+    case 2:
+        if (TimerDown(t)) {
+            DeleteUnfiredMissiles(t);
+            ZovOzezGo(t, kZovOzezTakeOff, true);
+        }
+        break;
+    default:
+        break;
+    }
+    CameraPoint(t);
+}
+
+// --- State 12 ---
+
+// The firing passes after an air hit: four with one point left, two at full
+// power, else three.
+int AirHitPasses(float power) {
+    if (power <= 1.0f) return 4;
+    return power >= 4.0f ? 2 : 3;
+}
+
+void ZovOzezAirHit(Task* t) {
+    EntityData& e = E(t);
+    MoveWork* m = Move(t);
+    GroboBossWork& g = G(t);
+    if (g.turret[0]) GroboGunRest(g.turret[0]);
+    switch (SubOf(t)) {
+    case 0: {
+        const bool plus = m->velocity.x != 0.0f ? m->velocity.x > 0.0f : e.pos.x <= 0.0f;
+        if (plus) e.flags |= kGroboKnockPlusX;
+        else e.flags &= ~kGroboKnockPlusX;
+        qzVector v = m->velocity;
+        const float length = qzVecLength(&v);
+        if (length > 1.0f) qzVecNormalize(&v);
+        m->velocity = length > 0.01f ? qzVector{-v.x, -0.03f, -v.z} : qzVector{0.0f, -0.03f, 0.0f};
+        Motion(t, 15);
+        Delete(g.aimCursor);
+        SoundLoud(0, nullptr, 120);
+        VibrationStart(0, 1, 25, 1);
+        e.flags |= kGroboInvulnerable;
+        e.counter = 120;
+        Sub(t, 1);
+        break;
+    }
+    case 1:
+        Phases(t, 0x420, 0x500, 0x600);
+        m->velocity = {m->velocity.x * 0.98f, m->velocity.y * 0.98f, m->velocity.z * 0.98f};
+        JetsAt(t, 0.5f);
+        if (m->velocity.y < 0.005f) m->velocity.y = 0.0f;
+        Turn(&e.rot.x, 0, 128);
+        Turn(&e.rot.z, 0, 128);
+        if (e.counter == 0) {
+            m->velocity = {0.0f, 0.0f, 0.0f};
+            m->acceleration.y = 0.5f;
+            Sub(t, 2);
+        } else {
+            --e.counter;
+        }
+        break;
+    case 2:
+        Phases(t, 0x300, 0x370, 0x400);
+        Jets(t);
+        if (ClimbToTen(t)) {
+            Target(t, (e.flags & kGroboKnockPlusX) ? 120.0f : -120.0f, 0.0f);
+            ZovOzezShapesNormal(t);
+            CollisionShapeDisable(t, 7);
+            Sub(t, 3);
+        }
+        break;
+    case 3:
+        Thrust(t, 0.1f, 0.94f);
+        ZovOzezSway(t, 0.081f);
+        Jets(t);
+        if (std::fabs(e.pos.x) > 120.0f) {
+            e.flags &= ~kGroboInvulnerable;
+            Target(t, PlayerPos().x, TurnBackZ(e.pos.z, PlayerPos().z));
+            Sub(t, 4);
+        }
+        break;
+    case 4:
+    case 5:
+        Thrust(t, 0.09f, 0.92f);
+        ZovOzezSway(t, 0.081f);
+        Jets(t);
+        if (SubOf(t) == 4) {
+            if (TowardMiddle(t)) Sub(t, 5);
+        } else if (std::fabs(e.pos.x) < 200.0f) {
+            g.passes = static_cast<std::uint8_t>(AirHitPasses(Boss(t)->power));
+            e.flags &= ~kGroboSecondHalf;
+            e.flags |= kGroboFiringPass;
+            ZovOzezGo(t, kZovOzezStrafe);
+        }
+        break;
+    default:
+        break;
+    }
+    Hover(t);
+    CameraPoint(t);
+}
+
+// --- States 10 and 13 ---
+
+const GroboDustChainDesc* SmallChain(Task* t, GroboDustChainDesc* d) {
+    *d = {3, E(t).rot, ZovOzezBodyPoint};
+    return d;
+}
+const qzVector kSmallOffsets[3] = {{-15.0f, 10.0f, -10.0f}, {15.0f, 10.0f, -10.0f}, {0.0f, 5.0f, 10.0f}};
+const qzVector kLargeOffsets[5] = {
+    {-15.0f, 30.0f, -10.0f}, {15.0f, 30.0f, -10.0f}, {0.0f, 10.0f, 10.0f}, {-10.0f, 5.0f, 5.0f}, {10.0f, 5.0f, 5.0f}};
+
+void SmallDust(Task* t) {
+    GroboDustChainDesc d;
+    GroboDustChain(SmallChain(t, &d), kSmallOffsets);
+}
+void LargeDust(Task* t) {
+    const GroboDustChainDesc d = {5, E(t).rot, E(t).pos};
+    GroboDustChain(&d, kLargeOffsets);
+}
+
+void Bomb(const qzVector& at, const qzVector& velocity) { EffSpawnBomb(&at, &velocity, 5.0f); }
+qzVector Plus(const qzVector& a, const qzVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// The sound block of the defeats, every 35 frames.
+void DefeatNoise(Task* t, bool vibrate) {
+    if (StageFrameCounter % 35 != 0) return;
+    SePlay(1, nullptr, 0, 0);
+    SeSetPitchOwned(nullptr, 1, static_cast<int>(Rand01() * 4608.0f - 1536.0f));
+    SeSetVolumeOwned(nullptr, 1, static_cast<int>(60.0f + Rand01() * 60.0f));
+    SeSetPanOwned(nullptr, 1, static_cast<int>(Rand01() * 64.0f - 32.0f));
+    if (vibrate) VibrationStart(0, 1, 25, 1);
+    (void)t;
+}
+
+void Cleared() {
+    if (StageClearHook) StageClearHook(0);
+    PlayerControlEnabled[0] = 0;
+}
+
+void ZovOzezGroundDefeat(Task* t) {
+    EntityData& e = E(t);
+    BossWork* b = Boss(t);
+    GroboBossWork& g = G(t);
+    const int sub = SubOf(t);
+    switch (sub) {
+    case 0:
+        TaskDeleteChildren(t);
+        g.cockpit = g.lockCursor = g.aimCursor = g.egun = nullptr;
+        std::fill(std::begin(ZovOzezWorkOf(t)->missiles), std::end(ZovOzezWorkOf(t)->missiles), nullptr);
+        Motion(t, 12);
+        Move(t)->velocity = Move(t)->acceleration = {0.0f, 0.0f, 0.0f};
+        if (e.colli && e.colli->shapes) e.colli->shapes[0].a = 35.0f;
+        e.counter = 90;
+        Sub(t, 1);
+        break;
+    case 1: {
+        if (e.counter > 30 && e.counter % 15 == 0) VibrationStart(0, 1, 25, 1);
+        if (e.counter % 5 == 0) {
+            const int k = static_cast<int>(Rand01() * 5.0f);
+            const float u0 = Rand01(), u1 = Rand01(), u2 = Rand01();
+            const qzVector rows[5] = {{5 - 10 * u0, 5 - 15 * u1, 15 - u2},
+                                      {15 - 10 * u0, 15 - 10 * u1, -5 - 10 * u2},
+                                      {-5 - 10 * u0, 15 - 10 * u1, -5 - 10 * u2},
+                                      {3 - 1.5f * u0, 10 * u1, 0.0f},
+                                      {3 - 1.5f * u0, 10 * u1, 0.0f}};
+            const qzVector bases[5] = {g.cockpitPosition, ZovOzezBodyPoint, ZovOzezBodyPoint, ZovOzezArmPoints[1],
+                                       ZovOzezArmPoints[0]};
+            Bomb(Plus(bases[k], rows[k]), {0.0f, 0.5f, 0.0f});
+        }
+        if (TimerDown(t)) {
+            if (e.flags & kGroboOnGround) {
+                Motion(t, 13);
+                b->motion->current.speed = 0.0f;
+                g.counter = 0.0f;
+            }
+            e.counter = 240;
+            Sub(t, 2);
+        }
+        break;
+    }
+    case 2: {
+        if (b->motion->index == 13 && b->motion->current.frame >= 14.0f) {
+            SePlayTimed(16, t, 1, 0, 50);
+            SeSetVolumeOwned(t, 16, 127);
+        }
+        g.counter = std::min(g.counter + 0.006f, 1.0f);
+        if (b->motion->index == 13) b->motion->current.speed = g.counter;
+        if (e.counter % 3 == 0) {
+            const int k = static_cast<int>(Rand01() * 5.0f);
+            const float u0 = Rand01(), u1 = Rand01(), u2 = Rand01();
+            const qzVector rows[5] = {{5 * u0 - 20, 6 - 10 * u1, 4 - 2 * u2},
+                                      {-5 - 10 * u0, 15 - 10 * u1, 15 - 10 * u2},
+                                      {-5 - 10 * u0, 15 - 10 * u1, -5 - 10 * u2},
+                                      {3 - 1.5f * u0, 10 * u1, 5 + 5 * u2},
+                                      {3 - 1.5f * u0, 5 * u1, 5 + 5 * u2}};
+            const qzVector bases[5] = {ZovOzezBodyPoint, ZovOzezBodyPoint, ZovOzezBodyPoint, ZovOzezArmPoints[1],
+                                       ZovOzezArmPoints[0]};
+            qzMatrix turn;
+            qzMtxTranslationMake(&turn, 0.0f, 0.0f, 0.0f);
+            qzMtxRotY(&turn, e.rot.y + 0x4000);
+            Bomb(Plus(bases[k], qzMtxApply(turn, rows[k], false)), {0.0f, 0.5f, 0.0f});
+            SmallDust(t);
+        }
+        if (TimerDown(t)) {
+            Cleared();
+            Sub(t, 3);
+        }
+        break;
+    }
+    case 3: {
+        ++e.counter;
+        const qzVector at = {0.0f, e.pos.y, 40.0f};
+        if (GroboPlaceForResult(t, &at)) e.rot.y = 0xA000;
+        if (e.counter % 5 == 0) LargeDust(t);
+        break;
+    }
+    default:
+        break;
+    }
+    if (!(e.flags & kGroboOnGround)) {
+        Phases(t, 0x420, 0x500, 0x600);
+        Move(t)->acceleration.y += 0.05f - 0.0003f;
+        Jets(t);
+    }
+    if (sub <= 2) DefeatNoise(t, false);
+    BothTurretsRest(t);
+    CameraPoint(t);
+}
+
+void ZovOzezAirDefeat(Task* t) {
+    EntityData& e = E(t);
+    MoveWork* m = Move(t);
+    GroboBossWork& g = G(t);
+    const int sub = SubOf(t);
+    switch (sub) {
+    case 0:
+        m->velocity = m->acceleration = {0.0f, 0.0f, 0.0f};
+        e.flags &= ~kGroboSecondHalf;
+        if (e.colli && e.colli->shapes) e.colli->shapes[0].a = 30.0f;
+        TaskDeleteChildren(t);
+        g.cockpit = g.lockCursor = g.aimCursor = g.egun = nullptr;
+        std::fill(std::begin(ZovOzezWorkOf(t)->missiles), std::end(ZovOzezWorkOf(t)->missiles), nullptr);
+        e.counter = 240;
+        Sub(t, 1);
+        break;
+    case 1: {
+        // The nose goes down first, then the body settles level.
+        if (!(e.flags & kGroboSecondHalf) && AngleTurnToward(&e.rot.x, -0x1000, 256)) e.flags |= kGroboSecondHalf;
+        Turn(&e.rot.z, 0, 256);
+        if (e.counter < 210) m->acceleration.y -= 0.0125f;
+        if (e.counter < 30) PhasesToRest(t, 128);
+        else Phases(t, 0x420, 0x500, 0x600);
+        if (e.counter == 0) {
+            Cleared();
+            Sub(t, 2);
+        } else {
+            --e.counter;
+        }
+        break;
+    }
+    case 2: {
+        ++e.counter;
+        const qzVector at = {0.0f, e.pos.y, 40.0f};
+        if (GroboPlaceForResult(t, &at)) e.rot.y = 0xA000;
+        break;
+    }
+    default:
+        break;
+    }
+    if (e.counter % 5 == 0) {
+        if (SubOf(t) != 2) {
+            const qzVector r = {10 - 20 * Rand01(), 10 - 20 * Rand01(), 10 - 20 * Rand01()};
+            Bomb(Plus(ZovOzezBodyPoint, r), {0.0f, 1.0f, 0.0f});
+        }
+        SmallDust(t);
+    }
+    Hover(t);
+    if (sub <= 1) DefeatNoise(t, !(e.flags & kGroboOnGround));
+    BothTurretsRest(t);
+    if (ZovOzezBodyPoint.y < 11.5f && m->velocity.y < 0.0f) {
+        e.pos.y = e.pos.y - ZovOzezBodyPoint.y + 11.5f;
+        m->velocity.y = 0.0f;
+        if (!(e.flags & kGroboOnGround)) {
+            Ring({e.pos.x, 0.0f, e.pos.z}, 16, 10.0f, 15.0f, {0.1f, 0.02f, 0.1f});
+            e.flags |= kGroboOnGround;
+            GroboQuake(&e.pos);
+            SePlayTimed(15, t, 1, 0, 120);
+            SeSetVolumeOwned(t, 15, 120);
+            VibrationStart(0, 4, 45, 2);
+        }
+    }
+    CameraPoint(t);
+}
+
+} // namespace
+
+const ZovOzezStateFunc ZovOzezStateTable[kZovOzezStateCount] = {
+    nullptr,          ZovOzezIntro,        ZovOzezTakeOff,         ZovOzezStrafe,
+    ZovOzezTurnBack,  ZovOzezLand,         ZovOzezGroundTurn,      nullptr,
+    ZovOzezMissileVolleys, ZovOzezGroundHit, ZovOzezGroundDefeat,  nullptr,
+    ZovOzezAirHit,    ZovOzezAirDefeat,
+};
