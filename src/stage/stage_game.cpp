@@ -465,10 +465,10 @@ int StageGameMachine() {
         break;
     case kStagePrePlay: {
         LoadingTipsVisible = 0;
-        if (MiniEventCheck()) {
-            MiniEventStart();
-            MiniEventStarted = 1;
-        }
+        // The mini event raises the started flag itself once it has begun:
+        // one whose files are missing never begins, and a flag raised here
+        // for it would refuse the pause for the rest of the stage.
+        if (MiniEventCheck()) MiniEventStart();
         const int arrived = ScreenFadeIn();
         GameFrame();
         if (arrived) {

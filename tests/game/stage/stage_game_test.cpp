@@ -312,6 +312,29 @@ TEST_F(StageTest, APausePressOpensThePauseMenuWithFiveOrSixItems) {
     }
 }
 
+TEST_F(StageTest, AMiniEventThatCannotLoadLeavesThePauseOpen) {
+    // The story's stage 60 with the hero has a mini event due; this fixture
+    // has no mini event files, so none starts, and play must stay pausable.
+    PlayerWork work{};
+    work.characterId = 0;
+    PlayerWorks[0] = &work;
+    StageNumber = 60;
+    StoryKind = 1;
+    StoryAdvance = 1;
+    ASSERT_EQ(MiniEventCheck(), 1);
+    EnterPlay();
+    ASSERT_EQ(StageState, kStagePlay);
+    EXPECT_EQ(MiniEventStarted, 0);
+    PressOnPad1(kPadStart);
+    StageGameMachine();
+    PressOnPad1(0);
+    EXPECT_EQ(StageState, kStagePause);
+    StagePlayEnd();
+    PlayerWorks[0] = nullptr;
+    StoryKind = 0;
+    StoryAdvance = 0;
+}
+
 // --- Card messages ---
 
 TEST_F(StageTest, CardTroubleDuringPlayOpensTheCardMessages) {
