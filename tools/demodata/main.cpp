@@ -45,6 +45,7 @@
 #include "tools/demodata/boss_golem_e_set.h"
 #include "tools/demodata/boss_golem_set.h"
 #include "tools/demodata/boss_last1_set.h"
+#include "tools/demodata/boss_zararud_set.h"
 #include "tools/demodata/boss_guardrobo_set.h"
 #include "tools/demodata/stage34_writer.h"
 #include "tools/demodata/stage35_writer.h"
@@ -212,6 +213,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteSpaceHuntStageFiles(root)) return 1;
     if (!demodata::WriteBossGolemFiles(root)) return 1;
     if (!demodata::WriteBossLast1Files(root)) return 1;
+    if (!demodata::WriteBossZarArudFiles(root)) return 1;
     if (!demodata::WriteGuardRoboFiles(root)) return 1;
     if (!demodata::WriteBossGolemEFiles(root)) return 1;
     if (!demodata::WriteFinalBaseStageFiles(root)) return 1;
