@@ -415,7 +415,8 @@ void BogyShadowState(Task* t) {
         const bool hit = CollisionHitByPlayerTask(t) != nullptr;
         if (hit || e->command == 5) {
             const int route = w.routeKind;
-            if (PlayerWorks[0]) PlayerWorks[0]->objectSignal = (route == 6 || route == 8 || route == 11) ? 61 : 65;
+            // The dig (into the floor or the pillar) is the action the shadow offers.
+            if (PlayerWorks[0]) PlayerWorks[0]->currentAction = (route == 6 || route == 8 || route == 11) ? 61 : 65;
             m.velocity = {0.0f, 0.0f, 0.0f};
             m.hAccel = 0.0f;
             m.shadowPulse += 1.5f;
