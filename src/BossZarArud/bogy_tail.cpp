@@ -36,27 +36,34 @@ std::size_t ListWords(const std::uint32_t* list, int* vertices) {
     return 0;
 }
 
-void NodeTransform(const qzObject* n) {
-    if (!(n->evalFlags & kQzEvalNoTranslate)) qzMtxTranslateOrTop(nullptr, n->pos[0], n->pos[1], n->pos[2]);
+// The node's transform applied to m (translation, rotation in the node's
+// order, scale), as the tree walkers apply it.
+void NodeTransform(qzMatrix* m, const qzObject* n) {
+    if (!(n->evalFlags & kQzEvalNoTranslate)) qzMtxTranslate(m, n->pos[0], n->pos[1], n->pos[2]);
     if (!(n->evalFlags & kQzEvalNoRotate)) {
-        const qzAngle3 a = {n->ang[0], n->ang[1], n->ang[2]};
-        qzMtxRotXYZTop(&a, (n->evalFlags & kQzEvalZXY) ? 1 : 0);
+        if (n->evalFlags & kQzEvalZXY) {
+            qzMtxRotY(m, n->ang[1]);
+            qzMtxRotX(m, n->ang[0]);
+            qzMtxRotZ(m, n->ang[2]);
+        } else {
+            qzMtxRotZ(m, n->ang[2]);
+            qzMtxRotY(m, n->ang[1]);
+            qzMtxRotX(m, n->ang[0]);
+        }
     }
-    if (!(n->evalFlags & kQzEvalNoScale)) qzMtxScale(n->scl[0], n->scl[1], n->scl[2]);
+    if (!(n->evalFlags & kQzEvalNoScale)) qzMtxScaleV(m, n->scl[0], n->scl[1], n->scl[2]);
 }
 
-const qzObject* Find(const qzObject* node, const qzChunkModel* tail, qzMatrix* out, int depth) {
+// Depth first from `node` under the parent's matrix: the tail model's node and its matrix.
+const qzObject* Find(const qzObject* node, const qzChunkModel* tail, const qzMatrix& parent, qzMatrix* out, int depth) {
     for (; node && depth < 64; node = node->sibling.get()) {
-        if (!qzMtxPush()) return nullptr;
-        NodeTransform(node);
+        qzMatrix m = parent;
+        NodeTransform(&m, node);
         if (node->model.get() == tail && tail->vlist) {
-            qzMtxGet(out);
-            qzMtxPop();
+            *out = m;
             return node;
         }
-        const qzObject* found = Find(node->child.get(), tail, out, depth + 1);
-        qzMtxPop();
-        if (found) return found;
+        if (const qzObject* found = Find(node->child.get(), tail, m, out, depth + 1)) return found;
     }
     return nullptr;
 }
@@ -89,12 +96,11 @@ qzVector BogyTailWaved(const BogyTailVertex& v, std::int32_t angle) {
 }
 
 BogyTailRecord* BogyTailBuild(const qzObject* tree, const qzChunkModel* tailModel) {
-    if (!tree || !tailModel || !tailModel->vlist || !qzMtxPush()) return nullptr;
-    qzMtxIdentityTop();
+    if (!tree || !tailModel || !tailModel->vlist) return nullptr;
+    qzMatrix identity{};
+    identity.m[0] = identity.m[5] = identity.m[10] = 1.0f;
     qzMatrix node;
-    const qzObject* found = Find(tree, tailModel, &node, 0);
-    qzMtxPop();
-    if (!found) return nullptr;
+    if (!Find(tree, tailModel, identity, &node, 0)) return nullptr;
     const std::uint32_t* own = tailModel->vlist.get();
     int vertices = 0;
     const std::size_t words = ListWords(own, &vertices);

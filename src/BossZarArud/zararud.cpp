@@ -127,7 +127,14 @@ void ShapesInit(Task* task) {
 
 const qzObject* Node(const char* name) { return static_cast<const qzObject*>(StageSymbol(name)); }
 
-void PartsCreate(Task* task, BogyWork* w) {
+} // namespace
+
+const BogyPowerRow& BogyPowerRowOf(float power) {
+    const int level = std::clamp(static_cast<int>(power), 1, 4);
+    return kPowerRows[level - 1];
+}
+
+void BogyPartsCreate(Task* task, BogyWork* w) {
     static const char* const kPoints[6] = {"object_bossbogy_bowl", "object_bossbogy_chest", "object_bossbogy_eye0",
                                            "object_bossbogy_eye1", "object_bossbogy_mouth", "object_bossbogy_head"};
     for (int i = 0; i < 6; ++i) BogyPointNodes[i] = Node(kPoints[i]);
@@ -147,13 +154,6 @@ void PartsCreate(Task* task, BogyWork* w) {
         if (const qzObject* tail = Node(kTails[i]))
             if (qzChunkModel* model = BogyModelChunk(w->model, tail))
                 w->tail[i] = BogyTailCreate(task, w->model->nodes, model);
-}
-
-} // namespace
-
-const BogyPowerRow& BogyPowerRowOf(float power) {
-    const int level = std::clamp(static_cast<int>(power), 1, 4);
-    return kPowerRows[level - 1];
 }
 
 BossWork* BogyBoss(Task* task) { return task ? static_cast<BossWork*>(task->work4) : nullptr; }
@@ -208,7 +208,7 @@ void BossBogyCreate(const qzVector* position, std::int32_t yaw, const qzVector* 
     BogyColliCreate();
     TitleBuild();
     BossTitleCreate(task, &g_title);
-    PartsCreate(task, w);
+    BogyPartsCreate(task, w);
     BogySetRoomLight(task, 0.6f);
     BogyLandVariant(task, 0);
     BogyCarryPoints({0.0f, 0.0f, 0.0f}, 8, w->stations);

@@ -115,6 +115,9 @@ extern Task* BogyBossTask;
 void BossBogyCreate(const qzVector* position, std::int32_t yaw, const qzVector* centre);
 void BossBogyExec(Task* task);
 void BossBogyDestruct(Task* task);
+// The boss's own copy of its tree ("object_bossbogy_body") and the parts
+// that write into it: the glow, the two eyes and the two tails.
+void BogyPartsCreate(Task* task, BogyWork* work);
 void BogySetState(Task* task, int state);
 void BogyMove(Task* task);
 void BogyCollisionUpdate(Task* task);
