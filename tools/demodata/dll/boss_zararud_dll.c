@@ -7,7 +7,8 @@
  * vertices each), the glowing material, the two door models and the texture
  * lists the module loads by name. */
 
-/* --- Room land: the floor collides; the drawn pieces carry the view bits --- */
+/* --- Room land: the floor collides and can be dug (the shadow is caught by
+ * digging into it); the drawn pieces carry the view bits --- */
 static DemoVec bossbogy_floor_vertices[4] = {{-100, -40, -300}, {-100, -40, 300}, {500, -40, -300}, {500, -40, 300}};
 LAND_QUAD(bossbogy_floor, 200, -40, 0, 424.3f);
 DRAWN_QUAD(drawnbossbogy_dark, 0xFF3A3450u, P(-100, -40, -300), P(-100, -40, 300), P(500, -40, -300), P(500, -40, 300));
@@ -25,7 +26,7 @@ EXPORT DemoLandEntry objLandTableBossZarArud_entries[11] = {
     BOGY_DRAWN(dark, 0x2u),     BOGY_DRAWN(lit, 0x4u),      BOGY_DRAWN(wall_n, 0),      BOGY_DRAWN(wall_s, 0),
     BOGY_DRAWN(wall_e, 0),      BOGY_DRAWN(wall_w, 0),      BOGY_DRAWN(pillar_n, 0),    BOGY_DRAWN(pillar_s, 0),
     BOGY_DRAWN(pillar_e, 0),    BOGY_DRAWN(pillar_w, 0),
-    {{200.0f, -40.0f, 0.0f}, 424.3f, &object_bossbogy_floor, 0, 0, 0x1u},
+    {{200.0f, -40.0f, 0.0f}, 424.3f, &object_bossbogy_floor, 0, 0, 0x1u | 0x20u}, /* collides, diggable */
 };
 EXPORT DemoLandTable objLandTableBossZarArud = {
     11, 10, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, objLandTableBossZarArud_entries, 0, "landtxbossbogy", &texlist_landtx00,
