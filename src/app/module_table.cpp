@@ -71,6 +71,7 @@
 #include "src/stg19_vexonvsumbrix/stg19.h"
 #include "src/stg42_vexonvsumbrix2/stg42.h"
 #include "src/BossGolem/golem_module.h"
+#include "src/BossZarArud/zararud_module.h"
 #include "src/BossGolemE/golem_e_module.h"
 #include "src/BossLast1/boss_l1.h"
 #include "src/BossLast2/boss_l2.h"
@@ -81,7 +82,7 @@ const ModuleEntry ModuleTable[] = {
     {"boss_zovozez", ZovOzezProlog, NullTaskFunc},
     {"boss_blazer", BlazerProlog, NullTaskFunc},
     {"boss_shound", SkyHoundProlog, NullTaskFunc},
-    // "boss_zararud"
+    {"boss_zararud", BossBogyProlog, NullTaskFunc},
     {"boss_golem", GolemProlog, NullTaskFunc},
     {"boss_golemE", GolemEProlog, NullTaskFunc},
     {"boss_last1", LastBoss1Prolog, NullTaskFunc},

@@ -46,6 +46,7 @@
 #include "tools/demodata/boss_golem_set.h"
 #include "tools/demodata/boss_last1_set.h"
 #include "tools/demodata/boss_last2_set.h"
+#include "tools/demodata/boss_zararud_set.h"
 #include "tools/demodata/boss_guardrobo_set.h"
 #include "tools/demodata/stage34_writer.h"
 #include "tools/demodata/stage35_writer.h"
@@ -214,6 +215,7 @@ int main(int argc, char** argv) {
     if (!demodata::WriteBossGolemFiles(root)) return 1;
     if (!demodata::WriteBossLast1Files(root)) return 1;
     if (!demodata::WriteBossLast2Files(root)) return 1;
+    if (!demodata::WriteBossZarArudFiles(root)) return 1;
     if (!demodata::WriteGuardRoboFiles(root)) return 1;
     if (!demodata::WriteBossGolemEFiles(root)) return 1;
     if (!demodata::WriteFinalBaseStageFiles(root)) return 1;

@@ -587,6 +587,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "boss_golem_parts_dll.c"
 #include "boss_last1_dll.c"
 #include "boss_last2_dll.c"
+#include "boss_zararud_dll.c"
 #include "boss_guardrobo_dll.c"
 #include "grobo_lib_dll.c"
 #include "boss_golem_e_dll.c"
