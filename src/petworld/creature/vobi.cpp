@@ -7,6 +7,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/motion_ctrl.h"
+#include "graphics/motion/qz_motion.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
 #include "src/collision/c_colli.h"
@@ -52,12 +53,10 @@ VobiRecord* Record(Task* task) {
 
 int BodyKind(const VobiWork* work) { return work->record ? work->record->bytes[221] : 0; }
 
-// The main table from the data library: its rows, as far as the library holds them.
+// The main table from the data library.
 const MotionTableEntry* MainTable(int* rows) {
     const auto* table = static_cast<const MotionTableEntry*>(DataLibGetSymbol("al_motion_table"));
-    const std::size_t room = table ? DataLibRoom(table) : 0;
-    *rows = static_cast<int>(room / sizeof(MotionTableEntry));
-    if (*rows > kMotionRowsMax) *rows = kMotionRowsMax;
+    *rows = AL_PlayableMotionRows(table, DataLibRoom);
     return *rows > 0 ? table : nullptr;
 }
 
@@ -268,6 +267,28 @@ void AL_VobiDeleteWithRecord(Task* task) {
 }
 
 void AL_DrawMotionObject(const MotionCtrl* player, const qzObject* tree) { MotionCtrlDraw(player, tree); }
+
+int AL_PlayableMotionRows(const MotionTableEntry* table, std::size_t (*roomOf)(const void* address)) {
+    if (!table) return 0;
+    const std::size_t room = roomOf(table) / sizeof(MotionTableEntry);
+    int n = 0;
+    while (n < kMotionRowsMax && static_cast<std::size_t>(n) < room) {
+        const qzMotion* motion = table[n].motion.get();
+        if (!motion || roomOf(motion) < sizeof(qzMotion)) break;
+        ++n;
+    }
+    for (bool cut = true; cut && n > 0;) {
+        cut = false;
+        for (int i = 0; i < n; ++i)
+            if (table[i].next >= n || table[i].next < -1) {
+                QXVLog("motion table row %d hands on to row %d: the table ends there\n", i, table[i].next);
+                n = i;
+                cut = true;
+                break;
+            }
+    }
+    return n;
+}
 
 int AL_MotionRows(Task* task) {
     VobiWork* work = AL_GetVobiWork(task);

@@ -5,11 +5,13 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct Task;
 struct VobiRecord;
 struct MotionCtrl;
+struct MotionTableEntry;
 struct qzObject;
 
 // A creature task from a record (null: a fresh creature); copyRecord nonzero
@@ -28,6 +30,11 @@ void AL_VobiDeleteWithRecord(Task* task);
 // Draws a tree posed by a motion player, blending while it blends.
 void AL_DrawMotionObject(const MotionCtrl* player, const qzObject* tree);
 
+// How many rows of a motion table can be played, given how far the memory at
+// an address may be read (0 outside the data): the table ends at its first row
+// whose motion cannot be read whole, and a row that hands on to a row beyond
+// the end ends it there, so no row the player reaches lies outside it.
+int AL_PlayableMotionRows(const MotionTableEntry* table, std::size_t (*roomOf)(const void* address));
 // The main motion player's rows: a row outside the table (or one without a
 // motion) is refused with 0; played rows answer 1.
 int AL_MotionRows(Task* task);

@@ -101,7 +101,8 @@ constexpr std::uint8_t kMouthTable[27] = {0, 0, 4, 8, 0, 4, 0, 0, 3, 0, 1, 1, 0,
 // The colour pairs a pending colour code sets: colour, flag, second, second flag.
 void ColourCodeRow(int code, int row[4]) {
     row[0] = row[1] = row[2] = row[3] = 0;
-    if (code >= 1 && code <= 13) {
+    if (code < 1 || code > kLastColourCode) return;
+    if (code <= 13) {
         row[0] = code;
         row[1] = 1;
     } else if (code <= 26) {
@@ -205,12 +206,8 @@ void AL_ApplyGenes(std::uint8_t* g, VobiRecord* r) {
 
     if (const int code = g[kPendingColour]) {
         int row[4];
-        if (code > kLastColourCode) {
-            QXVLog("creature colour code %d has no row: no colour\n", code);
-            ColourCodeRow(0, row);
-        } else {
-            ColourCodeRow(code, row);
-        }
+        if (code > kLastColourCode) QXVLog("creature colour code %d has no row: no colour\n", code);
+        ColourCodeRow(code, row);
         Homozygous(g, kColour, row[0]);
         Homozygous(g, kColourFlag, row[1]);
         Homozygous(g, kSecondColour, row[2]);
