@@ -15,7 +15,7 @@
 #include <array>
 #include <cstring>
 
-namespace {
+namespace vobi_genes_test {
 
 using namespace vobi_genes;
 
@@ -357,4 +357,4 @@ TEST_F(GenesTest, ApplyingTwiceIsForTheCallerToPreventByTheAppliedByte) {
     EXPECT_EQ(genes()[kApplied], 1);
 }
 
-} // namespace
+} // namespace vobi_genes_test
