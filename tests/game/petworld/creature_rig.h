@@ -33,14 +33,17 @@
 namespace creaturetest {
 
 // A motion table of `rows` rows over one still motion of 30 frames, looping;
-// the rows' motions are in the low arena as the library's would be.
+// the rows' motions are in the low arena as the library's would be. Eight
+// more rows just as playable follow it in memory, as other data of a library
+// would, so that a row past the table is not refused by chance.
 class FakeMotionTable {
   public:
+    static constexpr int kBeyond = 8;
     explicit FakeMotionTable(int rows) : rows_(rows) {
         motion_ = static_cast<qzMotion*>(platform::LowCalloc(1, sizeof(qzMotion)));
         motion_->frameCount = 30;
-        table_ = static_cast<MotionTableEntry*>(platform::LowCalloc(rows + 1, sizeof(MotionTableEntry)));
-        for (int i = 0; i < rows; ++i) {
+        table_ = static_cast<MotionTableEntry*>(platform::LowCalloc(rows + kBeyond, sizeof(MotionTableEntry)));
+        for (int i = 0; i < rows + kBeyond; ++i) {
             table_[i].motion = motion_;
             table_[i].next = -1;
             table_[i].blendFrames = -1;
