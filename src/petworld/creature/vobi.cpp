@@ -66,10 +66,12 @@ bool RowPlayable(Task* task, int row) {
     return work->motion.table[row].motion.get() != nullptr;
 }
 
+// A record of the creature's own is a whole record, so that every field a
+// record has can be read from it; only the creature's part is copied in.
 void AllocRecord(VobiWork* work, const VobiRecord* from, int owned, int line) {
-    auto* r = static_cast<VobiRecord*>(MemAllocTagged(1248, "Vobi/Vobi", line));
+    auto* r = static_cast<VobiRecord*>(MemAllocTagged(sizeof(VobiRecord), "Vobi/Vobi", line));
     if (!r) return;
-    std::memset(r->bytes, 0, kVobiRecordBytes);
+    std::memset(r->bytes, 0, sizeof r->bytes);
     if (from) std::memcpy(r->bytes, from->bytes, kVobiRecordBytes);
     work->record = r;
     work->recordOwned = static_cast<std::uint32_t>(owned);

@@ -3,6 +3,8 @@
 // and codes out of range, crossing, rebirth and the grade rise of a form.
 #include "src/petworld/creature/vobi_genes.h"
 
+#include "src/core/task.h"
+
 #include "platform/crt/crt_rand.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/creature/vobi_record.h"
@@ -355,6 +357,107 @@ TEST_F(GenesTest, ApplyingTwiceIsForTheCallerToPreventByTheAppliedByte) {
     EXPECT_EQ(genes()[kApplied], 0);
     AL_ApplyGenes(genes(), &record_);
     EXPECT_EQ(genes()[kApplied], 1);
+}
+
+// A creature task as far as the genes read it: its work and record.
+struct FakeCreature {
+    FakeCreature() {
+        std::memset(&record, 0, sizeof record);
+        std::memset(static_cast<void*>(&work), 0, sizeof work);
+        std::memset(static_cast<void*>(&task), 0, sizeof task);
+        work.record = &record;
+        task.entity = &work.head;
+    }
+    VobiRecord record;
+    VobiWork work;
+    Task task;
+};
+
+TEST(GenesCrossing, AChildTakesOneAlleleOfEachPairFromEachParent) {
+    FakeCreature a, b;
+    std::uint8_t* ga = AL_RecordGenes(&a.record);
+    std::uint8_t* gb = AL_RecordGenes(&b.record);
+    // Parent A's pairs are (10 + i, 50 + i), B's (100 + i, 150 + i), pair i
+    // counted from the grades; the applied byte and the pending code are set
+    // in both and must not pass on.
+    for (int p = 0; p < (kPairsEnd - kGrades) / 2; ++p) {
+        ga[kGrades + 2 * p] = static_cast<std::uint8_t>(10 + p);
+        ga[kGrades + 2 * p + 1] = static_cast<std::uint8_t>(50 + p);
+        gb[kGrades + 2 * p] = static_cast<std::uint8_t>(100 + p);
+        gb[kGrades + 2 * p + 1] = static_cast<std::uint8_t>(150 + p);
+    }
+    ga[kApplied] = gb[kApplied] = 1;
+    ga[kPendingColour] = gb[kPendingColour] = 30;
+    ga[kPairsEnd] = gb[kPairsEnd] = 9;
+    platform::crt::Srand(5);
+    int fromFirstOfA = 0;
+    for (int round = 0; round < 50; ++round) {
+        std::uint8_t child[kSize];
+        std::memset(child, 0xEE, sizeof child);
+        AL_BreedGenes(&a.task, &b.task, child);
+        for (int i = 0; i < kGrades; ++i)
+            ASSERT_EQ(child[i], 0) << i;
+        for (int i = kPairsEnd; i < kSize; ++i)
+            ASSERT_EQ(child[i], 0) << i;
+        for (int p = 0; p < (kPairsEnd - kGrades) / 2; ++p) {
+            const int first = child[kGrades + 2 * p];
+            const int second = child[kGrades + 2 * p + 1];
+            ASSERT_TRUE(first == 10 + p || first == 50 + p) << "pair " << p;
+            ASSERT_TRUE(second == 100 + p || second == 150 + p) << "pair " << p;
+            fromFirstOfA += first == 10 + p;
+        }
+    }
+    EXPECT_GT(fromFirstOfA, 0);
+    EXPECT_LT(fromFirstOfA, 50 * 32) << "both alleles are picked";
+    std::uint8_t none[kSize];
+    AL_BreedGenes(&a.task, nullptr, none);
+    EXPECT_EQ(none[kGrades], 0) << "without two parents the child's genes stay clear";
+}
+
+TEST(GenesFromARecord, GradesAreKeptAndTheSecondColourComesFromByte26Or1) {
+    VobiRecord r{};
+    for (int i = 0; i < 8; ++i)
+        r.bytes[vobi::kGrades + i] = static_cast<std::uint8_t>(i);
+    struct Row {
+        int byte26, byte1;
+        int fromGrades, withColour; // the second colour pair each way gives
+    };
+    const Row rows[] = {{0, 7, 0, 0}, {1, 7, 1, 7}, {11, 7, 11, 7}, {12, 7, 0, 0}};
+    for (const Row& row : rows) {
+        r.bytes[26] = static_cast<std::uint8_t>(row.byte26);
+        r.bytes[1] = static_cast<std::uint8_t>(row.byte1);
+        std::uint8_t g[kSize];
+        AL_InitGenesFromGrades(g, &r);
+        for (int i = 0; i < 8; ++i) {
+            // Grade 6 and 7 are above the range: kept at its top.
+            EXPECT_EQ(g[kGrades + 2 * i], std::min(i, 5));
+            EXPECT_EQ(g[kGrades + 2 * i + 1], std::min(i, 5));
+        }
+        EXPECT_EQ(g[kSecondColour], row.fromGrades) << row.byte26;
+        EXPECT_EQ(g[kSecondColour + 1], row.fromGrades) << row.byte26;
+        EXPECT_EQ(g[kColour], 0);
+        EXPECT_EQ(g[kForm], 0);
+        AL_InitGenesWithColour(g, &r);
+        EXPECT_EQ(g[kSecondColour], row.withColour) << row.byte26;
+        EXPECT_EQ(g[kSecondFlag], 0);
+    }
+}
+
+TEST(GenesConditions, TheConditionValuesByNumber) {
+    FakeCreature c;
+    for (int i = 0; i < 8; ++i)
+        c.record.bytes[vobi::kConditionsA + i] = static_cast<std::uint8_t>(200 + i);
+    for (int i = 0; i < 11; ++i)
+        vobi::Set<std::uint16_t>(&c.record, vobi::kConditionsB + 2 * i, static_cast<std::uint16_t>(9000 + i));
+    for (int i = 0; i < 16; ++i)
+        c.record.bytes[vobi::kPersonality + i] = static_cast<std::uint8_t>(static_cast<std::int8_t>(-80 + i));
+    struct Row {
+        int n, value;
+    };
+    const Row rows[] = {{0, 200}, {7, 207}, {8, 9000}, {18, 9010}, {19, -80}, {34, -65}, {35, 0}, {-1, 0}};
+    for (const Row& row : rows)
+        EXPECT_EQ(AL_GetCondition(&c.task, row.n), row.value) << row.n;
+    EXPECT_EQ(AL_GetCondition(nullptr, 0), 0);
 }
 
 } // namespace vobi_genes_test

@@ -56,6 +56,8 @@ TEST_F(VobiTaskTest, WithoutARecordAFreshChildIsBornWithItsOwnRecord) {
     EXPECT_EQ(work->recordOwned, 1u);
     ASSERT_NE(work->record, nullptr);
     const VobiRecord* r = work->record;
+    for (int i = kVobiRecordBytes; i < static_cast<int>(sizeof(VobiRecord)); ++i)
+        ASSERT_EQ(r->bytes[i], 0) << i;
     EXPECT_EQ(r->bytes[vobi::kType], 2);
     EXPECT_EQ(r->bytes[vobi::kStatus], 0xFF);
     EXPECT_EQ(r->bytes[vobi::kGenes + vobi_genes::kApplied], 1);
@@ -133,7 +135,9 @@ TEST_F(VobiTaskTest, ACopiedRecordIsTheCreaturesOwnAndALivingOneStaysTheCallers)
     EXPECT_NE(Record(copied), &record_);
     EXPECT_EQ(Work(copied)->recordOwned, 1u);
     EXPECT_EQ(Record(copied)->bytes[1243], 0x5A);
-    EXPECT_EQ(Record(copied)->bytes[1244], 0);
+    // The copy is a whole record: the garden's part is there, and clear.
+    for (int i = kVobiRecordBytes; i < static_cast<int>(sizeof(VobiRecord)); ++i)
+        ASSERT_EQ(Record(copied)->bytes[i], 0) << i;
     EXPECT_EQ(ALW_EntryOf(copied)->data, nullptr);
     EXPECT_EQ(Record(living), &record_);
     EXPECT_EQ(Work(living)->recordOwned, 0u);
