@@ -596,3 +596,4 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "versus_stages_dll.c"
 #include "cart_course_dll.c"
 #include "rival_stages_dll.c"
+#include "pet_creature_dll.c"
