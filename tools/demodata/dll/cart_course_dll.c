@@ -162,6 +162,14 @@ PH_NODE(object_cart_driver, cart_driver);
 EXPORT DemoCartSpecialInfo specialInfo[8] = {CART_INFO(0), CART_INFO(1), CART_INFO(2), CART_INFO(3),
                                              CART_INFO(4), CART_INFO(5), CART_INFO(6), CART_INFO(7)};
 
+/* --- The player signs over a kart (a panel facing the camera, "1P" red and
+ * "2P" blue) and the karts' list of signs and lamps --- */
+PH_BOX(cart_sign_1p, 0xFFE63232u, 3.0f, 0.0f, 3.0f, 0.3f);
+PH_NODE(object_kart_1Psign_1Psign, cart_sign_1p);
+PH_BOX(cart_sign_2p, 0xFF3264E6u, 3.0f, 0.0f, 3.0f, 0.3f);
+PH_NODE(object_kart_2Psign_2Psign, cart_sign_2p);
+PH_TEXLIST(texlist_cartData_cartSpecial);
+
 /* --- The ending cars: the fox mechanic's course a long car, the bat's an
  * aeroplane (body and wings) bobbing on its motion --- */
 PH_BOX(cart_limousine, 0xFF1E1E28u, 12.0f, -6.0f, 14.0f, 40.0f);
