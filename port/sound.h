@@ -38,6 +38,18 @@ void SePauseAll();
 void SeResumeAll();
 void SoundToggleOutputMode();
 void SoundApplyOutputMode();
+// The sound environment: an echoing room over every sound for environment 0
+// (the kart race's tunnels), none with bit 7 set (0x81, the open road), sent
+// at `level` (0 to 1). The record keeps the last setting; each setting sets
+// bit 0 of its flags and clears bit 1. False when the output has no effects
+// (the sound stays dry).
+struct SoundEnvironmentRecord {
+    std::uint8_t environment;
+    std::uint8_t flags;
+    float level;
+};
+extern SoundEnvironmentRecord SoundEnvironment;
+bool SoundEnvironmentSet(int environment, float level);
 // Once a frame: the sound effects' per-frame step (and the sequence player's
 // and the voice layer's).
 void SeUpdate();

@@ -1,10 +1,14 @@
 // The sound output over OpenAL Soft. Distance attenuation is off: the game
-// computes its own volumes, so a source's position only carries its pan.
+// computes its own volumes, so a source's position only carries its pan. Where
+// the device has the effects extension, every source also sends to one effect
+// slot, which holds a reverb while the game asks for an echoing room and
+// nothing otherwise.
 #include "platform/audio/audio_output.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <dlfcn.h>
 
@@ -28,6 +32,69 @@ ALenum FormatOf(int channels) { return channels == 2 ? AL_FORMAT_STEREO16 : AL_F
 
 // Buffers made and not yet deleted (the device drops them all when it closes).
 std::atomic<int> g_buffers{0};
+
+// The effects extension's entry points, the reverb and the slot every source
+// sends to; all null or 0 on a device without the extension.
+struct Effects {
+    LPALGENEFFECTS genEffects = nullptr;
+    LPALDELETEEFFECTS deleteEffects = nullptr;
+    LPALEFFECTI effecti = nullptr;
+    LPALEFFECTF effectf = nullptr;
+    LPALGENAUXILIARYEFFECTSLOTS genSlots = nullptr;
+    LPALDELETEAUXILIARYEFFECTSLOTS deleteSlots = nullptr;
+    LPALAUXILIARYEFFECTSLOTI sloti = nullptr;
+    LPALAUXILIARYEFFECTSLOTF slotf = nullptr;
+    ALuint reverb = 0;
+    ALuint slot = 0;
+    // What the slot holds now: a setting asked for again changes nothing
+    // (loading the effect anew would restart its echo).
+    bool on = false;
+    float level = 1.0f;
+};
+Effects g_effects;
+
+template <class F> F Entry(const char* name) { return reinterpret_cast<F>(alGetProcAddress(name)); }
+
+// A short, dense echo, as of a road tunnel.
+void EffectsOpen() {
+    g_effects = {};
+    if (!alcIsExtensionPresent(g_device, "ALC_EXT_EFX")) return;
+    Effects e;
+    e.genEffects = Entry<LPALGENEFFECTS>("alGenEffects");
+    e.deleteEffects = Entry<LPALDELETEEFFECTS>("alDeleteEffects");
+    e.effecti = Entry<LPALEFFECTI>("alEffecti");
+    e.effectf = Entry<LPALEFFECTF>("alEffectf");
+    e.genSlots = Entry<LPALGENAUXILIARYEFFECTSLOTS>("alGenAuxiliaryEffectSlots");
+    e.deleteSlots = Entry<LPALDELETEAUXILIARYEFFECTSLOTS>("alDeleteAuxiliaryEffectSlots");
+    e.sloti = Entry<LPALAUXILIARYEFFECTSLOTI>("alAuxiliaryEffectSloti");
+    e.slotf = Entry<LPALAUXILIARYEFFECTSLOTF>("alAuxiliaryEffectSlotf");
+    if (!e.genEffects || !e.deleteEffects || !e.effecti || !e.effectf || !e.genSlots || !e.deleteSlots || !e.sloti ||
+        !e.slotf)
+        return;
+    alGetError();
+    e.genEffects(1, &e.reverb);
+    if (alGetError() != AL_NO_ERROR) return;
+    e.effecti(e.reverb, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
+    e.effectf(e.reverb, AL_REVERB_DECAY_TIME, 1.8f);
+    e.effectf(e.reverb, AL_REVERB_DENSITY, 1.0f);
+    e.effectf(e.reverb, AL_REVERB_DIFFUSION, 0.9f);
+    e.effectf(e.reverb, AL_REVERB_GAIN, 0.5f);
+    e.effectf(e.reverb, AL_REVERB_REFLECTIONS_DELAY, 0.01f);
+    e.effectf(e.reverb, AL_REVERB_LATE_REVERB_DELAY, 0.02f);
+    e.genSlots(1, &e.slot);
+    if (alGetError() != AL_NO_ERROR) {
+        e.deleteEffects(1, &e.reverb);
+        return;
+    }
+    e.sloti(e.slot, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
+    g_effects = e;
+}
+
+void EffectsClose() {
+    if (g_effects.slot) g_effects.deleteSlots(1, &g_effects.slot);
+    if (g_effects.reverb) g_effects.deleteEffects(1, &g_effects.reverb);
+    g_effects = {};
+}
 
 // OpenAL keeps the first error until it is read: a call checked afterwards
 // must not read one that an earlier, unchecked call left behind.
@@ -93,11 +160,13 @@ bool OutputOpen(OutputKind kind, int rate) {
     alcGetIntegerv(g_device, ALC_FREQUENCY, 1, &actual);
     g_rate = actual > 0 ? actual : rate;
     alDistanceModel(AL_NONE);
+    EffectsOpen();
     return true;
 }
 
 void OutputClose() {
     if (!g_context) return;
+    EffectsClose();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(g_context);
     alcCloseDevice(g_device);
@@ -106,6 +175,20 @@ void OutputClose() {
     g_loopback = false;
     g_rate = 0;
     g_buffers = 0;
+}
+
+bool OutputHasEffects() { return g_effects.slot != 0; }
+
+bool OutputReverbSet(bool on, float level) {
+    if (!g_effects.slot) return false;
+    if (!(level >= 0.0f)) level = 0.0f;
+    if (level > 1.0f) level = 1.0f;
+    if (on == g_effects.on && level == g_effects.level) return true;
+    g_effects.on = on;
+    g_effects.level = level;
+    g_effects.slotf(g_effects.slot, AL_EFFECTSLOT_GAIN, level);
+    g_effects.sloti(g_effects.slot, AL_EFFECTSLOT_EFFECT, on ? static_cast<ALint>(g_effects.reverb) : AL_EFFECT_NULL);
+    return true;
 }
 
 bool OutputIsOpen() { return g_context != nullptr; }
@@ -148,6 +231,7 @@ SourceId SourceCreate() {
     if (alGetError() != AL_NO_ERROR) return 0;
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0.0f, 0.0f, -1.0f);
+    if (g_effects.slot) alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(g_effects.slot), 0, AL_FILTER_NULL);
     return source;
 }
 

@@ -18,6 +18,12 @@ int OutputRate();
 // Loopback only: mixes `frames` stereo frames into `stereo` (2 x frames values).
 void OutputRender(std::int16_t* stereo, int frames);
 
+// The room's echo over every source: a reverb sent at `level` (0 to 1) while
+// `on`, none otherwise. False, and the sound stays dry, on a device without
+// the effects extension.
+bool OutputReverbSet(bool on, float level);
+bool OutputHasEffects();
+
 // Handles: 0 is none. A buffer holds 16-bit PCM, interleaved when stereo.
 using SourceId = unsigned;
 using BufferId = unsigned;

@@ -8,6 +8,7 @@
 #include "engine/IO/Path.h"
 #include "engine/Sound/AdxStream.h"
 #include "platform/audio/adx_player.h"
+#include "platform/audio/audio_output.h"
 #include "platform/audio/cue_sheet.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
@@ -319,4 +320,13 @@ void SoundToggleOutputMode() {
 void SoundApplyOutputMode() {
     platform::audio::AdxSetMonoOutput(SoundMono == 1);
     SetMusicTarget(SoundMono == 1 ? -55 : 0);
+}
+
+SoundEnvironmentRecord SoundEnvironment = {0x81, 0, 1.0f / 256.0f};
+
+bool SoundEnvironmentSet(int environment, float level) {
+    SoundEnvironment.environment = static_cast<std::uint8_t>(environment);
+    SoundEnvironment.level = level;
+    SoundEnvironment.flags = static_cast<std::uint8_t>((SoundEnvironment.flags | 1) & ~2);
+    return platform::audio::OutputReverbSet((environment & 0x80) == 0, level);
 }

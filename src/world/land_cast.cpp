@@ -105,6 +105,10 @@ int LandSphereProbe(LandProbeRecord* probe) {
     qzVector position = probe->from;
     qzVector normal{0.0f, 1.0f, 0.0f};
     if (!Cast(&position, &motion, nullptr, probe->radius, &normal)) return 0;
+    // The sweep counts the surface the sphere starts on; a move that carries
+    // the sphere off it (a kart lifted or launched from the road) rests on
+    // nothing, or it would be held on the surface for good.
+    if (Dot(Sub(probe->to, probe->from), normal) > 0.0f) return 0;
     probe->to = {position.x + motion.x, position.y + motion.y, position.z + motion.z};
     probe->normal = normal;
     return 1;

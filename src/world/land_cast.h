@@ -27,5 +27,6 @@ struct LandProbeRecord {
 inline constexpr float kLandProbeMaxMove = 300.0f;
 // 1 when the sphere came to rest against the land (ground or wall; the
 // normal tells which), the record then holding the corrected position and the
-// normal; 0 when nothing was touched, the record unchanged.
+// normal; 0 when nothing was touched or the move leaves the surface it
+// touches, the record unchanged.
 int LandSphereProbe(LandProbeRecord* probe);

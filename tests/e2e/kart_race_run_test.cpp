@@ -5,19 +5,26 @@
 // once, on "leave") ends the stage through the end sequence; nothing is left
 // behind, and the same play twice ends the same. On the OpenGL device both
 // players' halves of the screen show the course. The story race (stage 70)
-// runs through its time-extension gates to the end of the race.
+// is driven to its goal, and runs out of time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "src/Cart/ModeMain/cart_gate.h"
 #include "src/Cart/ModeMain/cart_race_end.h"
 #include "src/Cart/ModeMain/cart_work.h"
 #include "src/core/game_state.h"
+#include "src/core/stage_counters.h"
 #include "src/core/task.h"
+#include "src/save/save_record.h"
+#include "tools/demodata/save_folder_writer.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
@@ -108,36 +115,111 @@ TEST(KartRaceRun, PictureOnTheOpenGlDevice) {
     EXPECT_GT(testsupport::PngLitShare(shot, half, shot.height), 0.4) << "player 2's half";
 }
 
-// The story race (stage 70) driven with the accelerator held: no count-down,
-// the kart rolls in and runs down the course's straight; each of the three
-// time-extension gates on it adds its 10 seconds to the time left and a lap
-// (the next split), and the third ends the race.
-TEST(KartRaceRun, StoryRaceThroughItsTimeExtensionGates) {
-    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
-                                                          platform::gpu::Backend::Recording);
+// A folder of the test's own for a play that saves: the build folder's demo
+// data and a save folder holding file 01, loaded as the game's record.
+class SavingFolder {
+  public:
+    SavingFolder() {
+        namespace fs = std::filesystem;
+        const fs::path build = testsupport::BuildFolderOf(testsupport::DataDllPath());
+        root_ = fs::temp_directory_path() / ("kart_story_run_" + std::to_string(::getpid()));
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+        fs::create_directories(root_ / "resource" / "gd_PC", ec);
+        for (const fs::directory_entry& e : fs::directory_iterator(build / "resource" / "gd_PC", ec)) {
+            if (e.path().filename() == "SAVEDATA") continue;
+            fs::create_symlink(e.path(), root_ / "resource" / "gd_PC" / e.path().filename(), ec);
+            if (ec) return;
+        }
+        ok_ = demodata::WriteSaveFolder((root_ / "resource" / "gd_PC" / "SAVEDATA").string(),
+                                        demodata::SaveFolder::kStage03Ranked);
+    }
+    ~SavingFolder() {
+        SaveSlot = savedSlot_;
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    bool ok() const { return ok_; }
+    std::string path() const { return root_.string(); }
+    // Once the rig has made the folder the program's own: file 01 becomes the
+    // game's record.
+    bool Load() {
+        SaveSlot = 0;
+        SaveFileNameS(1);
+        return SaveRecordLoad(0) == 1;
+    }
+
+  private:
+    std::filesystem::path root_;
+    bool ok_ = false;
+    std::int32_t savedSlot_ = SaveSlot;
+};
+
+// The best time of the story race's row (the bat's course: row 61) for the
+// first mission, in the record last read from the card: {minutes, seconds,
+// hundredths}.
+std::array<int, 3> StoryBestTimeRead() {
+    constexpr std::size_t kBatKartRow = 61;
+    const std::uint8_t* entry =
+        SaveRecordRead + kSaveRecordStageRows + kStageRowSize * kBatKartRow + kStageRowRanking + 8;
+    return {entry[0], entry[1], entry[2]};
+}
+
+// The story race (stage 70) driven to its goal by a script, with the bat and
+// her kart: no count-down; the kart rolls in down the first straight, the
+// accelerator held, through the course's two time-extension gates (each adds
+// its 10 seconds and a lap, the next split), turns right through the wide
+// bend onto the straight toward +x, where the ending car appears ahead when
+// the kart nears the end of the road (the kart pulled back 3200 units each
+// time), and the kart closes on it and is picked up: the race's goal. The
+// clear's time result follows and the stage ends cleared; the race's time is
+// the course's best time in the save file, read back.
+TEST(KartRaceRun, StoryRaceToItsGoalTheResultAndTheBestTime) {
+    SavingFolder folder;
+    ASSERT_TRUE(folder.ok());
+    auto rig = std::make_unique<testsupport::StageRunRig>(folder.path(), platform::gpu::Backend::Recording);
     if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    ASSERT_TRUE(folder.Load());
     struct Gate {
         int frame = -1, laps = -1, gained = 0;
     };
     std::vector<Gate> gates;
-    int overAt = -1, heldFrames = 0, lastLeft = -1, lastLaps = 0;
+    int heldFrames = 0, lastLeft = -1, lastLaps = 0, pulledBack = 0, carAt = -1, pickUpAt = -1, resultAt = -1;
+    int timeOver = 0, lastFrame = 0, minLeft = 1 << 30;
+    float lastX = 0.0f, maxX = -1e9f, liftedY = 0.0f;
+    StageClock timeAtGoal{};
     rig->Watch([&](int frame) {
+        lastFrame = frame;
+        if (FindTask("CartTimeOverExec")) timeOver = 1;
+        if (resultAt < 0 && FindTask("CalcTotalTime")) resultAt = frame;
+        const Task* kart = CartRacers[0];
         const CartCarWork* w = CartWorkOf(CartRacers[0]);
-        if (!w || CartRaceOver) {
-            if (overAt < 0 && CartRaceOver && w) overAt = frame;
-            return;
-        }
+        if (!w || !kart->entity) return;
+        const qzVector& at = kart->entity->pos;
         if (CartHoldStart) ++heldFrames;
+        if (carAt < 0 && FindTask("CartLimousineExec")) carAt = frame;
+        if (lastX - at.x > 3000.0f) ++pulledBack;
+        lastX = at.x;
+        maxX = std::max(maxX, at.x);
+        if (pickUpAt < 0 && CartPickUpFlag) {
+            pickUpAt = frame;
+            timeAtGoal = StageTime;
+        }
+        if (w->state == kCartLifted) liftedY = at.y;
+        if (pickUpAt < 0) minLeft = std::min(minLeft, static_cast<int>(CartTimeLeft));
         if (lastLeft >= 0 && w->laps != lastLaps) gates.push_back({frame, w->laps, CartTimeLeft - lastLeft});
         lastLeft = CartTimeLeft;
         lastLaps = w->laps;
     });
-    const testsupport::StageRunReport run = rig->Run(70, kCharSorla, "10 hold 300 A\n", 300);
+    // The roll-in hands the kart over a little after frame 230 with the first
+    // straight's end ahead; the full right turn held for 114 frames from frame
+    // 403 turns it by a quarter turn (and 28 units) through the bend.
+    const testsupport::StageRunReport run = rig->Run(70, kCharSorla, "10 hold 1230 A\n403 hold 114 RIGHT\n", 2600);
     rig->Watch(nullptr);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_EQ(heldFrames, 0) << "the story race has no count-down";
-    ASSERT_EQ(gates.size(), 2u) << "two gates before the third one ends the race";
+    ASSERT_EQ(gates.size(), 2u) << "both time-extension gates, and no third lap";
     for (std::size_t i = 0; i < gates.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(gates[i].laps, static_cast<int>(i) + 1);
@@ -145,8 +227,26 @@ TEST(KartRaceRun, StoryRaceThroughItsTimeExtensionGates) {
         EXPECT_EQ(gates[i].gained, 10 * 60 - 1);
     }
     EXPECT_GT(gates[1].frame, gates[0].frame);
-    EXPECT_GT(overAt, gates[1].frame) << "the third gate ends the race";
-    EXPECT_LT(overAt, 300);
+    EXPECT_GT(carAt, gates[1].frame) << "the ending car comes after the gates, near the end of the road";
+    EXPECT_GE(pulledBack, 1) << "the kart nears the end of the road and is pulled back";
+    EXPECT_GT(maxX, 3000.0f) << "down the straight toward +x";
+    ASSERT_GT(pickUpAt, carAt) << "the kart closes on the ending car";
+    EXPECT_EQ(timeOver, 0);
+    EXPECT_GT(minLeft, 0);
+    EXPECT_GT(liftedY, 1000.0f) << "the kart rises into the car";
+    EXPECT_NEAR(resultAt - pickUpAt, 300, 2) << "the clear's result 300 frames after the pick-up";
+    EXPECT_LT(run.frames, 2600) << "the stage ended by itself";
+    EXPECT_EQ(GameMode, kModeEmblemLoad) << "a first clear goes on to its emblem";
+    // (The emblem screen has begun to load into the low arena: only the game
+    // allocator's count is the stage's alone.)
+    EXPECT_EQ(run.gameBlocksLeft, 0);
+
+    // The race's time, read back from the save file.
+    ASSERT_EQ(SaveRecordLoad(kSaveLoadProbe), 1);
+    const std::array<int, 3> best = StoryBestTimeRead();
+    EXPECT_EQ(best[0], timeAtGoal.minutes);
+    EXPECT_EQ(best[1], timeAtGoal.seconds);
+    EXPECT_EQ(best[2], timeAtGoal.frames * 100 * 166 / 10000) << "hundredths";
 }
 
 // The story race's time limit: when the roll-in hands the kart to the player

@@ -1,6 +1,7 @@
 // What the loopback output hears: an ADX stream decodes to its tone, loops at
 // its loop point, pauses and resumes; effects panned left and right land in
-// the left and right channels.
+// the left and right channels; a short burst echoes on while the room's
+// reverb is on, and not once it is off.
 #include "platform/audio/adx_player.h"
 #include "platform/audio/cue_sheet.h"
 #include "tools/demodata/sound_writer.h"
@@ -267,6 +268,44 @@ TEST_F(AudioOutputTest, ACueEndsAndReportsItsEnd) {
     EXPECT_EQ(player.GetStatus(), CuePlayer::kPlaying);
     output.Render(kOutputRate / 10);
     EXPECT_EQ(player.GetStatus(), CuePlayer::kPlayEnd);
+}
+
+// 50 ms of 1 kHz, then 0.45 s of listening: the burst's echo lies after it.
+TEST_F(AudioOutputTest, ABurstEchoesOnlyWhileTheReverbIsOn) {
+    if (!OutputHasEffects()) GTEST_SKIP() << "the loopback device has no effects extension";
+    const demodata::Pcm burst = demodata::SoundTone(1000.0, kOutputRate / 20, 1, kOutputRate);
+    const BufferId buffer = BufferCreate(burst.data(), kOutputRate / 20, 1, kOutputRate);
+    ASSERT_NE(buffer, 0u);
+    const SourceId source = SourceCreate();
+    ASSERT_NE(source, 0u);
+    struct Row {
+        const char* what;
+        bool on;
+        float level;
+        bool echo;
+    };
+    const Row rows[] = {
+        {"dry", false, 1.0f, false},
+        {"in the room", true, 0.5f, true},
+        {"in the room, sent at nothing", true, 0.0f, false},
+        {"out again", false, 0.5f, false},
+    };
+    for (const Row& r : rows) {
+        EXPECT_TRUE(OutputReverbSet(r.on, r.level)) << r.what;
+        output.Render(kOutputRate / 5); // the last echo dies away
+        SourcePlay(source, buffer, false);
+        const std::vector<std::int16_t> out = output.Render(kOutputRate / 2);
+        EXPECT_GT(ChannelRms(out, 0, 0, kOutputRate / 20), 1000.0) << r.what << ": the burst itself";
+        const double tail = ChannelRms(out, 0, kOutputRate / 10, kOutputRate / 5);
+        if (r.echo) {
+            EXPECT_GT(tail, 50.0) << r.what;
+        } else {
+            EXPECT_LT(tail, 1.0) << r.what;
+        }
+    }
+    OutputReverbSet(false, 0.0f);
+    SourceDelete(source);
+    BufferDelete(buffer);
 }
 
 } // namespace

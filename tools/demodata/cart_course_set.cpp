@@ -22,10 +22,12 @@ SetRow Row(CartObjectType type, float x, float z, float p1 = 0.0f, float p2 = 0.
 std::vector<SetRow> CartCourseObjectRows(int courseKind) {
     std::vector<SetRow> rows = {Row(kCartRestart, 0.0f, -60.0f)};
     if (courseKind == 0 || courseKind == 1) {
-        // Three time-extension gates (the voice table has three lines a
-        // course), 10 seconds each, and traffic-free road objects.
-        for (int i = 0; i < 3; ++i) {
-            SetRow gate = Row(kCartGate2, 0.0f, -500.0f - 500.0f * static_cast<float>(i));
+        // Two time-extension gates of 10 seconds each on the first straight,
+        // past where the race's roll-in hands the kart over (each counts a
+        // lap, and a third lap would end the race), and traffic-free road
+        // objects.
+        for (float z : {kCartStoryGateZ[0], kCartStoryGateZ[1]}) {
+            SetRow gate = Row(kCartGate2, 0.0f, z);
             gate.parameters[1] = 10.0f;
             rows.push_back(gate);
         }

@@ -27,6 +27,10 @@ enum CartObjectType : std::uint16_t {
     kCartGRing = 12,
 };
 
+// Where the story courses' two time-extension gates stand on their first
+// straight (x 0).
+inline constexpr float kCartStoryGateZ[2] = {-1800.0f, -2600.0f};
+
 // The rows of course kind 0 to 4 (the story courses 0 and 1, the open 2 to 4).
 std::vector<SetRow> CartCourseObjectRows(int courseKind);
 // The kart sets "setCartKitso.bin", "setCartKitso_hd.bin", "setCartSorla.bin",

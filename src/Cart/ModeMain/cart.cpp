@@ -378,6 +378,8 @@ void CartFree() {
         Run(Services().fogOff);
     }
     CartPads.stop = 1;
+    // A race left inside a tunnel would keep its echo over the menus.
+    SoundEnvironmentSet(0x81, 1.0f / 256.0f);
     CartBackgroundStop();
     Run(Services().particlesFree);
     Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);

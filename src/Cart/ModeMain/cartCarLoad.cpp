@@ -3,8 +3,10 @@
 // when the export holds it whole.
 #include "src/Cart/ModeMain/cartCarLoad.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/arena/ptr32.h"
@@ -18,7 +20,9 @@
 #include "src/stage_module/stage_services.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -77,7 +81,82 @@ void KartTransform(const EntityData* e, const CartCarWork* w) {
     qzMtxRotYOrTop(nullptr, w->leanAngle.y);
 }
 
+// The lamps' sprite: one 64 x 64 picture about its centre, at a tenth of its size.
+const qzSpritePart kLampPart = {64, 64, 32, 32, 0, 0, 256, 256, 0, 0};
+
+int ViewPlayer() { return CameraViewIndex >= 0 && CameraViewIndex < 2 ? CameraViewIndex : 0; }
+
+// The trailing player's pointer over the other player's kart, facing the
+// viewing camera.
+void SignDraw(const EntityData* e, int player) {
+    if (!CartSignShown(player, ViewPlayer(), CartSigns)) return;
+    const auto* sign = static_cast<const qzObject*>(
+        StageSymbol(player == 0 ? "object_kart_1Psign_1Psign" : "object_kart_2Psign_2Psign"));
+    const CameraView* view = CameraViews[ViewPlayer()];
+    if (!sign || !view || !qzMtxPush()) return;
+    if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_cartData_cartSpecial"))) qzTexListSetCurrent(list);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + CartSigns.height, e->pos.z);
+    qzMtxRotYOrTop(nullptr, view->angles.y);
+    const qzVector s{CartSigns.scale, CartSigns.scale, CartSigns.scale};
+    qzMtxScaleTopV(&s);
+    qzObjectDraw(sign);
+    qzMtxPop();
+}
+
+// The lamps as sprites in the kart's frame, added to what lies behind them,
+// without fog; the rear lamps take the constant colour, red while the kart
+// brakes and nothing otherwise.
+void CartCarLamps(const EntityData* e, const CartCarWork* w) {
+    auto* list = static_cast<qzTexList*>(StageSymbol("texlist_cartData_cartSpecial"));
+    if (!list || !qzCurrentMaterial || !CartKindHasLamps(w->start.kartKind) || !qzMtxPush()) return;
+    const std::uint8_t fog = FogOnFlag;
+    FogOnFlag = 0;
+    if (!FogSuppressed) qzFogApply();
+    qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x84000000u;
+    KartTransform(e, w);
+    qzSprite sprite{};
+    sprite.scaleX = sprite.scaleY = 0.1f;
+    sprite.texList = list;
+    sprite.parts = &kLampPart;
+    for (const CartLampPoint& lamp : CartLampPoints) {
+        if (w->brakeHeld) {
+            ConstantColor[0] = 1.0f; // alpha
+            ConstantColor[1] = 1.0f; // red
+        }
+        sprite.x = lamp.x;
+        sprite.y = lamp.y;
+        sprite.z = lamp.z;
+        qzSpriteDrawEx(0, &sprite, lamp.flags);
+        std::fill(std::begin(ConstantColor), std::end(ConstantColor), 0.0f);
+    }
+    qzMtxPop();
+    qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+    FogOnFlag = fog;
+    if (!FogSuppressed) qzFogApply();
+}
+
 } // namespace
+
+CartSignState CartSigns;
+
+const CartLampPoint CartLampPoints[kCartLamps] = {
+    {-2.95f, 3.1f, 10.6f, 0x30}, {2.95f, 3.1f, 10.6f, 0x30}, {-4.15f, 5.0f, -9.1f, 0x32}, {4.15f, 5.0f, -9.1f, 0x32}};
+
+bool CartKindHasLamps(int kind) { return kind >= 2 && kind <= 7; }
+
+bool CartLampsWanted(int courseKind, int playerCount, bool hasDriver) {
+    return courseKind >= kCartCourseMini1 && courseKind <= kCartCourseExtra && playerCount == 1 && hasDriver;
+}
+
+void CartSignSize(float distance, float* scale, float* height) {
+    *scale = 20.0f * distance / 3700.0f + 2.0f;
+    *height = 30.0f * distance / 3700.0f + 20.0f;
+}
+
+bool CartSignShown(int kartPlayer, int viewPlayer, const CartSignState& signs) {
+    if (kartPlayer < 0 || kartPlayer > 1 || viewPlayer < 0 || viewPlayer > 1 || kartPlayer == viewPlayer) return false;
+    return signs.place[viewPlayer] > signs.place[kartPlayer];
+}
 
 CartModelRow CartModelTable[kCartKartKinds];
 std::int32_t CartFarSceneryTexture = 1;
@@ -167,6 +246,17 @@ void CartCarDisplay(Task* task) {
         else if (w->onGround) CartFarSceneryTexture = 2;
     }
     if (CameraDistanceSq(e->pos) > kCartDrawRangeSq) return;
+    const int player = w->playerNumber;
+    if (player == 0 || player == 1) {
+        CartSigns.pos[player] = e->pos;
+        CartSigns.place[player] = w->place;
+        if (player == 1) {
+            const float dx = CartSigns.pos[1].x - CartSigns.pos[0].x, dy = CartSigns.pos[1].y - CartSigns.pos[0].y,
+                        dz = CartSigns.pos[1].z - CartSigns.pos[0].z;
+            CartSignSize(std::sqrt(dx * dx + dy * dy + dz * dz), &CartSigns.scale, &CartSigns.height);
+        }
+        SignDraw(e, player);
+    }
     const qzObject* model = CartCarFarCheck(task) ? w->farModel : w->model;
     if (!model || !qzMtxPush()) return;
     if (w->texList) qzTexListSetCurrent(w->texList);
@@ -175,6 +265,7 @@ void CartCarDisplay(Task* task) {
     qzObjectDraw(model);
     if (w->driverModel) qzObjectDraw(w->driverModel);
     qzMtxPop();
+    if (CartLampsWanted(CartCourseKind, CartPlayerCount, w->driverModel != nullptr)) CartCarLamps(e, w);
 }
 
 

@@ -3,6 +3,7 @@
 // layout), the special karts a player can choose, the kart with its near and
 // far models, the lamps, the player sign and the top-down shade.
 #pragma once
+#include "graphics/math/qz_matrix.h"
 #include "src/Cart/ModeMain/cart_work.h"
 
 #include <cstdint>
@@ -48,6 +49,35 @@ void CartCarShadeRender(Task* task);
 bool CartCarFarCheck(Task* task);
 // The far-scenery texture number of the background (1 or 2).
 extern std::int32_t CartFarSceneryTexture;
+
+// The player signs: each player's kart position and place, and the size of
+// the sign that points a trailing player at the other one, from the two
+// karts' distance (player 2's kart updates it each frame).
+struct CartSignState {
+    qzVector pos[2];
+    std::int32_t place[2];
+    float height; // above the kart
+    float scale;
+};
+extern CartSignState CartSigns;
+// The sign's scale and height for karts `distance` apart.
+void CartSignSize(float distance, float* scale, float* height);
+// Whether the kart of player `kartPlayer` (-1 a computer's) shows its sign in
+// the view of player `viewPlayer`: only another player's kart, and only while
+// the viewing player is placed behind that player.
+bool CartSignShown(int kartPlayer, int viewPlayer, const CartSignState& signs);
+
+// The lamps of kinds 2-7: two headlamps and two rear lamps (the rear ones lit
+// only while the kart brakes), points in the kart's frame.
+struct CartLampPoint {
+    float x, y, z;
+    int flags;
+};
+inline constexpr int kCartLamps = 4;
+extern const CartLampPoint CartLampPoints[kCartLamps];
+bool CartKindHasLamps(int kind);
+// The lamps are drawn in the one-player open race, for karts with a driver.
+bool CartLampsWanted(int courseKind, int playerCount, bool hasDriver);
 
 // Drawn only within this distance of the camera.
 inline constexpr float kCartDrawRangeSq = 25000000.0f;

@@ -4,6 +4,7 @@
 #include "src/Cart/ModeMain/cart_camera.h"
 
 #include "engine/Base/Log.h"
+#include "port/sound.h"
 #include "port/sound/se_manager.h"
 #include "src/Cart/ModeMain/cart_physics.h"
 #include "src/Cart/ModeMain/cart_race_calls.h"
@@ -151,12 +152,12 @@ bool CartInTunnel(const CartCarWork* work) {
     if (!work) return false;
     const int id = CartGatePieceId(work->progress);
     const bool inside = id >= kTunnelFirst && id <= kTunnelLast;
-    // The audio layer has no sound environment to switch: the tunnel sounds as
-    // the open road does. Said once.
+    const bool echoes = inside ? SoundEnvironmentSet(0, 0.5f) : SoundEnvironmentSet(0x81, 1.0f / 256.0f);
+    // A device without the effects extension keeps every sound dry. Said once.
     static bool told;
-    if (!told) {
+    if (!echoes && !told) {
         told = true;
-        Magic::Base::Log(Magic::Base::kLogWarning1, "cart", "%s", "no sound environment in the audio layer: tunnels keep the open road's sound");
+        Magic::Base::Log(Magic::Base::kLogWarning1, "cart", "%s", "no sound effects on this device: tunnels keep the open road's sound");
     }
     return inside;
 }

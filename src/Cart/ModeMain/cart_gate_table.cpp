@@ -23,6 +23,16 @@ constexpr CartGate kLeftBend[] = {{{{0, 0}, {20, 0}, {40, 0}, {60, 0}}},
                                   {{{-162, -244}, {-143, -266}, {-125, -287}, {-110, -304}}}};
 constexpr CartGate kRightBend[] = {{{{-60, 0}, {-40, 0}, {-20, 0}, {0, 0}}},
                                    {{{151, -210}, {137, -220}, {111, -240}, {90, -254}}}};
+// The story courses' wide right bend of 90 degrees (radius 840): a gate every
+// 15 degrees, the first at its start.
+constexpr CartGate kWideRightBend[] = {
+    {{{-60.0f, 0.0f}, {-20.0f, 0.0f}, {20.0f, 0.0f}, {60.0f, 0.0f}}},
+    {{{-29.3f, -232.9f}, {9.3f, -222.6f}, {47.9f, -212.2f}, {86.6f, -201.9f}}},
+    {{{60.6f, -450.0f}, {95.2f, -430.0f}, {129.9f, -410.0f}, {164.5f, -390.0f}}},
+    {{{203.6f, -636.4f}, {231.9f, -608.1f}, {260.2f, -579.8f}, {288.5f, -551.5f}}},
+    {{{390.0f, -779.4f}, {410.0f, -744.8f}, {430.0f, -710.1f}, {450.0f, -675.5f}}},
+    {{{607.1f, -869.3f}, {617.4f, -830.7f}, {627.8f, -792.1f}, {638.1f, -753.4f}}},
+};
 constexpr CartGate kReversed[] = {{{{60, 0}, {20, 0}, {-20, 0}, {-60, 0}}}};
 
 constexpr CartGateRow None{nullptr, 0};
@@ -32,6 +42,7 @@ constexpr CartGateRow Four{kFour, 4};
 constexpr CartGateRow Wide{kWide, 3};
 constexpr CartGateRow Left{kLeftBend, 2};
 constexpr CartGateRow Right{kRightBend, 2};
+constexpr CartGateRow WideRight{kWideRightBend, 6};
 constexpr CartGateRow Reversed{kReversed, 1};
 
 } // namespace
@@ -40,7 +51,7 @@ const CartGateRow CartGateTable[kCartGateRows] = {
     None,  Two,   Two,   Two,   Two,      Two,      Two,      Two,      Two,      Four,     // 0-9
     One,   Wide,  One,   One,   One,      One,      One,      Two,      Two,      One,      // 10-19
     One,   One,   One,   One,   One,      One,      None,     None,     None,     None,     // 20-29
-    None,  None,  Left,  Right, Left,     Right,    Left,     Right,    Left,     Right,    // 30-39
+    None,  None,  Left,  Right, Left,     WideRight, Left,    Right,    Left,     Right,    // 30-39
     Left,  Right, Left,  Right, One,      One,      One,      One,      One,      One,      // 40-49
     One,   One,   One,   One,   One,      One,      One,      One,      One,      One,      // 50-59
     Reversed, Reversed, Reversed, Reversed, Reversed, Reversed, Reversed, Reversed, Reversed, Reversed, // 60-69
@@ -51,16 +62,17 @@ const CartGateRow CartGateTable[kCartGateRows] = {
 namespace {
 
 // Piece ids of the built-in lists: 1 a straight of 400, 32 a left bend and 33
-// a right bend of 45 degrees each. The open courses close on themselves; the
-// story courses run one way, past the ending car's gate.
+// a right bend of 45 degrees each, 35 a wide right bend of 90 degrees. The open
+// courses close on themselves. The story courses run one way: down a
+// straight past their time-extension gates, through the wide bend, then a
+// straight toward +x long enough for the ending car, which leads the kart on
+// x and pulls it back 3200 units each time it nears the end of the road.
 #define CORNER_R 33, 33
 #define CORNER_L 32, 32
-constexpr std::uint8_t kStoryKitso[] = {
-    1, 1, 1, 1, CORNER_R, 1, 1, 1, CORNER_L, 1, 1, 1, 1, CORNER_L, 1, 1, CORNER_R, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0xFF};
-constexpr std::uint8_t kStorySorla[] = {
-    1, 1, 1, 1, CORNER_L, 1, 1, 1, CORNER_R, 1, 1, 1, 1, CORNER_R, 1, 1, CORNER_L, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0xFF};
+#define STRAIGHTS_8 1, 1, 1, 1, 1, 1, 1, 1
+constexpr std::uint8_t kStoryKitso[] = {STRAIGHTS_8, 35, STRAIGHTS_8, STRAIGHTS_8, 1, 1, 1, 0xFF};
+constexpr std::uint8_t kStorySorla[] = {STRAIGHTS_8, 35, STRAIGHTS_8, STRAIGHTS_8, 1, 1, 1, 0xFF};
+#undef STRAIGHTS_8
 constexpr std::uint8_t kMini1[] = {1, 1, CORNER_R, 1, CORNER_R, 1, 1, CORNER_R, 1, CORNER_R, 0xFF};
 constexpr std::uint8_t kMini2[] = {1, 1, 1, CORNER_R, 1, CORNER_R, 1, 1, 1, CORNER_R, 1, CORNER_R, 0xFF};
 constexpr std::uint8_t kMini3[] = {1, 1, CORNER_R, 1, 1, CORNER_R, 1, 1, CORNER_R, 1, 1, CORNER_R, 0xFF};

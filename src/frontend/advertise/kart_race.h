@@ -57,3 +57,9 @@ int KartMenuHandler();
 
 void KartRaceExec();
 void KartRaceDisplay();
+// The best-time table's character icon (a sprite of the screen's table) for
+// a time entry's character byte (bit 7: the alternate kart); -1 for none.
+int KartBestTimeIcon(std::uint8_t character);
+// Course `course`'s row of the save record (three times {minutes, seconds,
+// hundredths, character}, then the emblem byte); null outside 0-2.
+const std::uint8_t* KartCourseRecord(int course);

@@ -1,7 +1,8 @@
 // The kart race menu screen (row 13, "kartRaceExec"): fades its panels in and
 // out and grows each player's four statistic bars toward the chosen kart's
 // values; draws the character icons with the cursor arrows and the bars, and
-// the course list with its cursor, from the screen's sprite table.
+// the course list with its cursor, from the screen's sprite table; in single
+// play the chosen course's three best times with their drivers and its emblem.
 #include "graphics/draw/qz_render_state.h"
 #include "src/core/data_library.h"
 #include "src/core/angles.h"
@@ -11,6 +12,7 @@
 #include "src/frontend/advertise/adv_share_data.h"
 #include "src/frontend/advertise/kart_race.h"
 #include "src/frontend/front_end.h"
+#include "src/save/save_record.h"
 
 #include <cstring>
 
@@ -45,6 +47,27 @@ void Sprite(int part, float x, float y, float depth, float scale = 1.0f) {
 
 void Tint(float a) {
     for (float& c : ConstantColor) c = a;
+}
+
+// The chosen course's best times: rank and frame, the driver's icon and the
+// time a row, then the table's label and the emblem once the course is won.
+void BestTimeTable(int course) {
+    const std::uint8_t* record = KartCourseRecord(course);
+    if (!record) return;
+    for (int row = 0; row < 3; ++row) {
+        const std::uint8_t* entry = record + 4 * row;
+        const float y = 280.0f + 38.0f * static_cast<float>(row);
+        Sprite(38 + row, 360.0f, y, 10.0f);
+        Sprite(37, 360.0f, y, 10.0f);
+        Sprite(KartBestTimeIcon(entry[3]), 580.0f, y, 10.0f);
+        const float at[3] = {420.0f, 280.0f + 40.0f * static_cast<float>(row), 10.0f};
+        AdvShareTimeDraw(at, entry, 1.0f);
+    }
+    Sprite(36, 520.0f, 230.0f, 10.0f);
+    if (record[12]) {
+        const float at[3] = {520.0f, 230.0f, 9.0f};
+        AdvSharePartDraw(at, 13, 1.0f);
+    }
 }
 
 void ExecTask(Task*) { KartRaceExec(); }
@@ -104,8 +127,21 @@ void KartRaceDisplay() {
         Sprite(kBand, 260.0f, 135.0f, 10.0f);
         for (int row = 0; row < kKartCourses; ++row)
             Sprite(row == w.course ? 38 : 37, 320.0f, 210.0f + 50.0f * static_cast<float>(row), row == w.course ? -50.0f : 0.0f);
+        if (!w.twoPlayers) BestTimeTable(w.course);
     }
     Tint(0.0f);
+}
+
+int KartBestTimeIcon(std::uint8_t character) {
+    static constexpr int kIcons[8] = {12, 14, 13, 15, 16, 17, 13, 15};
+    const int c = character & 0x7F;
+    if (c >= 8) return -1;
+    return kIcons[c] + ((character & 0x80) ? 8 : 0);
+}
+
+const std::uint8_t* KartCourseRecord(int course) {
+    if (course < 0 || course >= kKartCourses) return nullptr;
+    return SaveRecordData + kSaveRecordCourseRows + kCourseRowSize * static_cast<std::size_t>(course);
 }
 
 void KartRaceLoad() {

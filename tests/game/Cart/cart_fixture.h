@@ -18,10 +18,10 @@
 
 namespace carttest {
 
-// Rows 0 to 33 with the three demo pieces; the others are empty rows.
+// Rows 0 to 35 with the four demo pieces; the others are empty rows.
 inline CartCourseModelRow* FixtureRows() {
     static DemoCartCourseRow rows[CART_COURSE_ROWS];
-    static DemoObject models[3];
+    static DemoObject models[4];
     static DemoCartPoster posters[2] = {{-80.0f, 0.0f, -100.0f, 0}, {80.0f, 0.0f, -300.0f, 0x8000}};
     std::memset(rows, 0, sizeof rows);
     rows[CART_PIECE_STRAIGHT].model = &models[0];
@@ -36,6 +36,10 @@ inline CartCourseModelRow* FixtureRows() {
     rows[CART_PIECE_RIGHT].end[0] = CART_BEND_END_X;
     rows[CART_PIECE_RIGHT].end[2] = CART_BEND_END_Z;
     rows[CART_PIECE_RIGHT].turn = -CART_BEND_TURN;
+    rows[CART_PIECE_WIDE_RIGHT].model = &models[3];
+    rows[CART_PIECE_WIDE_RIGHT].end[0] = CART_WIDE_RADIUS;
+    rows[CART_PIECE_WIDE_RIGHT].end[2] = -CART_WIDE_RADIUS;
+    rows[CART_PIECE_WIDE_RIGHT].turn = -CART_WIDE_TURN;
     static_assert(sizeof(DemoCartCourseRow) == sizeof(CartCourseModelRow));
     return reinterpret_cast<CartCourseModelRow*>(rows);
 }

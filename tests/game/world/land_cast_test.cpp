@@ -1,5 +1,6 @@
 // The land sphere cast against land of the test's own: nearest contact,
-// contact kinds by gravity, moving land and the rotation's tilt.
+// contact kinds by gravity, moving land and the rotation's tilt; the racers'
+// probe resting on the road and leaving it.
 #include "src/world/land_cast.h"
 
 #include "graphics/math/qz_matrix.h"
@@ -87,6 +88,38 @@ TEST_F(LandRayCastTest, UnderACeilingTheRotationTiltsContinuously) {
         EXPECT_EQ(LandRayCast(&position, &motion, &rotation, 2.0f), kLandHitWall);
         EXPECT_NEAR(rotation.x & 0xFFFF, q.expected, 2) << q.x;
         EXPECT_EQ(rotation.z, 0);
+    }
+}
+
+// --- The racers' probe: a sphere of radius 6 on a floor at y 0 ---
+
+TEST_F(LandRayCastTest, TheProbeRestsOnTheRoadUntilTheMoveLeavesIt) {
+    Table({{Object({landtest::Floor(0, -100, 100, -100, 100)}), 0x1}});
+    Refresh();
+    struct Row {
+        const char* what;
+        qzVector from, to;
+        int rests;
+        float restY; // when it rests
+    };
+    const Row rows[] = {
+        {"falls onto the road", {0, 8, 0}, {0, 4, 0}, 1, 6.0f},
+        {"drives on it, pulled down", {0, 6, 0}, {10, 5.8f, 0}, 1, 6.0f},
+        {"stands still on it", {0, 6, 0}, {0, 6, 0}, 1, 6.0f},
+        {"rolls along it level", {0, 6, 0}, {10, 6, 0}, 1, 6.0f},
+        {"lifted off it", {0, 6, 0}, {0, 13, 0}, 0, 0.0f},
+        {"launched up and ahead", {0, 6, 0}, {10, 6.5f, 0}, 0, 0.0f},
+        {"high above it", {0, 30, 0}, {0, 29, 0}, 0, 0.0f},
+    };
+    for (const Row& r : rows) {
+        LandProbeRecord probe{r.from, r.to, 0, 6.0f, {}};
+        EXPECT_EQ(LandSphereProbe(&probe), r.rests) << r.what;
+        if (r.rests) {
+            EXPECT_NEAR(probe.to.y, r.restY, 1e-3f) << r.what;
+            EXPECT_NEAR(probe.normal.y, 1.0f, 1e-4f) << r.what;
+        } else {
+            EXPECT_EQ(probe.to.y, r.to.y) << r.what << ": left as asked";
+        }
     }
 }
 

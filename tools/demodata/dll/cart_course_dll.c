@@ -1,6 +1,7 @@
-/* The kart race's demo course: the three course pieces of
- * "CartCourseModels" (a straight, a left and a right bend; geometry in
- * cart_course_dll.h), each a coloured road plate with a land plate under it,
+/* The kart race's demo course: the four course pieces of
+ * "CartCourseModels" (a straight, a left and a right bend, and the story
+ * courses' wide right bend; geometry in cart_course_dll.h), each a coloured
+ * road plate with a land plate under it,
  * two poster slots on the straight; the obstacle cars' short recorded paths
  * ("CartJamaPaths": two lanes, shared by both story courses and missions);
  * placeholder models of the course objects (the start gate with its three
@@ -32,20 +33,43 @@ LAND_QUAD(cart_land_straight, 0, 0, CART_STRAIGHT_END_Z / 2, 212.0f);
 LAND_QUAD(cart_land_right, CART_BEND_END_X / 2, 0, CART_BEND_END_Z / 2, 200.0f);
 LAND_QUAD(cart_land_left, -CART_BEND_END_X / 2, 0, CART_BEND_END_Z / 2, 200.0f);
 
+/* The wide bend: one strip along the road, left and right edge by turns,
+ * drawn and as land. */
+#define CART_WIDE_STRIP (2 * CART_WIDE_EDGE_COUNT)
+#define CART_WIDE_POSITION(lx, lz, rx, rz) lx, 0.0f, lz, rx, 0.0f, rz,
+static float cart_piece_wide_positions[3 * CART_WIDE_STRIP] = {CART_WIDE_EDGES(CART_WIDE_POSITION)};
+static DemoVertexAttr cart_piece_wide_attrs[2] = {
+    {1, 12, 12 * CART_WIDE_STRIP, 0, cart_piece_wide_positions, 0}, {255, 0, 0, 0, 0, 0}};
+static DemoMeshParam cart_piece_wide_params[4] = {
+    {0, {0, 0, 0}, 9u << 16 | 1u << 12 | 4u << 8}, {1, {0, 0, 0}, 2u << 2}, {2, {0, 0, 0}, 0}, {5, {0, 0, 0}, 0xFF64645Au}};
+static uint8_t cart_piece_wide_dlist[3 + CART_WIDE_STRIP] = {
+    0x98, 0x00, CART_WIDE_STRIP, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+    13,   14,   15,              16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+static DemoMesh cart_piece_wide_meshes[1] = {{cart_piece_wide_params, 4, cart_piece_wide_dlist, sizeof cart_piece_wide_dlist}};
+static DemoModel cart_piece_wide = {cart_piece_wide_attrs, 0, cart_piece_wide_meshes, 0, 1, 0, {0.0f, 0.0f, 0.0f}, 0.0f};
+static DemoObject object_cart_piece_wide = {0x17, &cart_piece_wide, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+#define CART_WIDE_VERTEX(lx, lz, rx, rz) {lx, 0.0f, lz}, {rx, 0.0f, rz},
+static DemoVec cart_land_wide_vertices[CART_WIDE_STRIP] = {CART_WIDE_EDGES(CART_WIDE_VERTEX)};
+static int16_t cart_land_wide_strip[1 + CART_WIDE_STRIP] = {
+    CART_WIDE_STRIP, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+static DemoMeshSet cart_land_wide_strips = {0xC000, 1, cart_land_wide_strip, {0, 0, 0, 0}};
+/* Centred between its ends' outer corners, which lie 645 from there. */
+EXPORT DemoBasicModel cart_land_wide = {cart_land_wide_vertices, {0, 0}, &cart_land_wide_strips, &land0003_material, 1, 0,
+                                        {CART_WIDE_RADIUS / 2, 0, -CART_WIDE_RADIUS / 2}, 650.0f};
+EXPORT DemoObject object_cart_land_wide = {0x17, &cart_land_wide, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+_Static_assert(CART_WIDE_STRIP == 26, "the strip's index lists are written out for 13 edges");
+
 static DemoCartPoster cart_straight_posters[2] = {{-90.0f, 0.0f, -120.0f, 0x4000}, {90.0f, 0.0f, -300.0f, -0x4000}};
-#define CART_ROW_EMPTY {0, 0, {0, 0, 0}, 0, {0}, 0, 0}
+/* A row a piece id; the ids without a demo piece stay empty (zero). */
 EXPORT DemoCartCourseRow CartCourseModels[CART_COURSE_ROWS] = {
-    CART_ROW_EMPTY,
-    {&object_cart_piece_straight, &object_cart_land_straight, {0.0f, 0.0f, CART_STRAIGHT_END_Z}, 0, {0},
-     cart_straight_posters, 2},
-    CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY,
-    CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY,
-    CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY,
-    CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY, CART_ROW_EMPTY,
-    CART_ROW_EMPTY,
-    {&object_cart_piece_left, &object_cart_land_left, {-CART_BEND_END_X, 0.0f, CART_BEND_END_Z}, CART_BEND_TURN, {0}, 0, 0},
-    {&object_cart_piece_right, &object_cart_land_right, {CART_BEND_END_X, 0.0f, CART_BEND_END_Z}, -CART_BEND_TURN, {0}, 0,
-     0},
+    [CART_PIECE_STRAIGHT] = {&object_cart_piece_straight, &object_cart_land_straight, {0.0f, 0.0f, CART_STRAIGHT_END_Z}, 0,
+                             {0}, cart_straight_posters, 2},
+    [CART_PIECE_LEFT] = {&object_cart_piece_left, &object_cart_land_left, {-CART_BEND_END_X, 0.0f, CART_BEND_END_Z},
+                         CART_BEND_TURN, {0}, 0, 0},
+    [CART_PIECE_RIGHT] = {&object_cart_piece_right, &object_cart_land_right, {CART_BEND_END_X, 0.0f, CART_BEND_END_Z},
+                          -CART_BEND_TURN, {0}, 0, 0},
+    [CART_PIECE_WIDE_RIGHT] = {&object_cart_piece_wide, &object_cart_land_wide, {CART_WIDE_RADIUS, 0.0f, -CART_WIDE_RADIUS},
+                               -CART_WIDE_TURN, {0}, 0, 0},
 };
 
 /* --- The obstacle cars' paths: {points, count} for kind 0 lanes 0 and 1,
@@ -108,6 +132,59 @@ PH_NODE(object_cartobj_car2, cart_car2);
 PH_NODE(object_cartobj_car3, cart_car3);
 PH_NODE(object_cartobj_car4, cart_car4);
 PH_NODE(object_cartobj_car5, cart_car5);
+
+/* --- The karts: "specialInfo", a row a kart kind 0-7 {present, model, far
+ * model, texture list, two words, driver model}; each kart a box in its own
+ * colour with its driver a smaller box on top, the entity's centre 5 above
+ * the model's origin --- */
+typedef struct DemoCartSpecialInfo {
+    int32_t present;
+    DEMO_PTR(DemoObject) model;
+    DEMO_PTR(DemoObject) farModel;
+    DEMO_PTR(DemoTexList) texList;
+    uint32_t words[2];
+    DEMO_PTR(DemoObject) driver;
+} DemoCartSpecialInfo;
+#define CART_KART(n, argb) \
+    PH_BOX(cart_kart##n, argb, 7.0f, -5.0f, 1.0f, 10.0f); \
+    PH_NODE(object_cart_kart##n, cart_kart##n)
+CART_KART(0, 0xFFE6A032u);
+CART_KART(1, 0xFF9650C8u);
+CART_KART(2, 0xFF3264E6u);
+CART_KART(3, 0xFFE63232u);
+CART_KART(4, 0xFF32B45Au);
+CART_KART(5, 0xFFE6E650u);
+CART_KART(6, 0xFF505050u);
+CART_KART(7, 0xFFE68CC8u);
+PH_BOX(cart_driver, 0xFFF0D2B4u, 3.0f, 1.0f, 8.0f, 3.0f);
+PH_NODE(object_cart_driver, cart_driver);
+#define CART_INFO(n) {1, &object_cart_kart##n, 0, 0, {0, 0}, &object_cart_driver}
+EXPORT DemoCartSpecialInfo specialInfo[8] = {CART_INFO(0), CART_INFO(1), CART_INFO(2), CART_INFO(3),
+                                             CART_INFO(4), CART_INFO(5), CART_INFO(6), CART_INFO(7)};
+
+/* --- The player signs over a kart (a panel facing the camera, "1P" red and
+ * "2P" blue) and the karts' list of signs and lamps --- */
+PH_BOX(cart_sign_1p, 0xFFE63232u, 3.0f, 0.0f, 3.0f, 0.3f);
+PH_NODE(object_kart_1Psign_1Psign, cart_sign_1p);
+PH_BOX(cart_sign_2p, 0xFF3264E6u, 3.0f, 0.0f, 3.0f, 0.3f);
+PH_NODE(object_kart_2Psign_2Psign, cart_sign_2p);
+PH_TEXLIST(texlist_cartData_cartSpecial);
+
+/* --- The ending cars: the fox mechanic's course a long car, the bat's an
+ * aeroplane (body and wings) bobbing on its motion --- */
+PH_BOX(cart_limousine, 0xFF1E1E28u, 12.0f, -6.0f, 14.0f, 40.0f);
+PH_NODE(object_chara_limoall_limoall, cart_limousine);
+PH_TEXLIST(texlist_cartLim);
+PH_BOX(cart_biplane_wings, 0xFFC83C3Cu, 40.0f, 4.0f, 6.0f, 6.0f);
+PH_BOX(cart_biplane_body, 0xFFE6E6DCu, 5.0f, -5.0f, 5.0f, 25.0f);
+static DemoObject cart_biplane_wings_node = {0, &cart_biplane_wings, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject object_biplane_3rd_biplane_3rd = {0, &cart_biplane_body, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
+                                                    &cart_biplane_wings_node, 0};
+static DemoMotionKeyVec cart_biplane_body_keys[3] = {{0, {0.0f, 0.0f, 0.0f}}, {30, {0.0f, 6.0f, 0.0f}}, {59, {0.0f, 0.0f, 0.0f}}};
+static DemoMotionKeyVec cart_biplane_wings_keys[1] = {{0, {0.0f, 0.0f, 0.0f}}};
+static DemoMotionNode cart_biplane_nodes[2] = {{cart_biplane_body_keys, 3}, {cart_biplane_wings_keys, 1}};
+EXPORT DemoMotion motion_biplane_3rd = {cart_biplane_nodes, 60, 0x1, 1};
+PH_TEXLIST(texlist_limkitso);
 
 /* --- Texture patterns: {model, count, entries}, ended by a row without a
  * model; an entry points at a material's texture word --- */

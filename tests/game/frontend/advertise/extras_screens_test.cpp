@@ -1,7 +1,8 @@
 // The sound test, tutorial and boss attack menu screens frame by frame: the
 // record disc's rise and turning, the list windows, the tutorial guide's
-// return home and its wandering speed, the picture plane's texture, and what
-// the boss attack menu draws of a course record.
+// return home and its wandering speed, the picture plane's texture, what
+// the boss attack menu draws of a course record, and the kart menu's
+// best-time table.
 #include "graphics/math/qz_matrix.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
@@ -9,6 +10,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task_display.h"
 #include "src/frontend/advertise/extras_menus.h"
+#include "src/frontend/advertise/kart_race.h"
 #include "src/frontend/front_end.h"
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/save/save_record.h"
@@ -271,6 +273,66 @@ TEST_F(ExtrasScreenTest, TheBossMenuDrawsTheCoursesTimesAndItsEmblemOnlyWhenWon)
     EXPECT_FLOAT_EQ(BossAttackAlpha, 0.0f);
     FrameDisplay();
     EXPECT_EQ(MenuSpriteQueueCount(), 0) << "nothing once faded out";
+    AdvShareTexList = savedList;
+    AdvShareParts = savedParts;
+    std::memcpy(SaveRecordData, saved, sizeof saved);
+}
+
+// --- Kart race menu ---
+
+TEST(KartBestTimeIcon, ByCharacterAndKart) {
+    struct Row {
+        std::uint8_t character;
+        int icon;
+    };
+    const Row rows[] = {{0, 12}, {1, 14}, {2, 13}, {3, 15}, {4, 16}, {5, 17}, {6, 13}, {7, 15},
+                        {0x80, 20}, {0x81, 22}, {0x85, 25}, {0x87, 23}, {8, -1}, {0x88, -1}, {0xFF, -1}};
+    for (const Row& r : rows) EXPECT_EQ(KartBestTimeIcon(r.character), r.icon) << int(r.character);
+}
+
+// The chosen course's three times (three two-digit numbers and two
+// separators each, in the shared pictures) and its emblem once won; in
+// two-player play the course panel has no table.
+TEST_F(ExtrasScreenTest, TheKartMenuShowsTheChosenCoursesTimesAndItsEmblem) {
+    qzTexList* savedList = AdvShareTexList;
+    qzSpritePart* savedParts = AdvShareParts;
+    std::uint8_t saved[kSaveRecordSize];
+    std::memcpy(saved, SaveRecordData, sizeof saved);
+    const KartRaceWork savedWork = KartRace;
+    std::memset(SaveRecordData, 0, sizeof SaveRecordData);
+    AdvShareTexList = Low<qzTexList>();
+    AdvShareParts = Low<qzSpritePart>(kAdvSharePartCount);
+    KartRaceTaskCreate();
+    KartRace.header.active = 1;
+    KartRace.coursePanel = 1;
+    Frames(31);
+    const int times = 3 * (6 + 2);
+    ASSERT_NE(KartCourseRecord(2), nullptr);
+    EXPECT_EQ(KartCourseRecord(3), nullptr);
+    EXPECT_EQ(KartCourseRecord(-1), nullptr);
+    struct Row {
+        int course;
+        bool twoPlayers;
+        std::uint8_t emblems[3];
+        int sprites;
+    } rows[] = {{0, false, {0, 1, 1}, times},
+                {1, false, {0, 1, 0}, times + 1},
+                {2, false, {1, 1, 1}, times + 1},
+                {1, true, {1, 1, 1}, 0}};
+    for (const Row& r : rows) {
+        for (int c = 0; c < 3; ++c) SaveRecordData[kSaveRecordCourseRows + kCourseRowSize * c + 12] = r.emblems[c];
+        KartRace.course = r.course;
+        KartRace.twoPlayers = r.twoPlayers ? 1 : 0;
+        MenuSpriteQueueClear();
+        FrameDisplay();
+        EXPECT_EQ(MenuSpriteQueueCount(), r.sprites) << "course " << r.course << " two players " << r.twoPlayers;
+    }
+    MenuSpriteQueueClear();
+    KartRace.header.active = 0;
+    Frames(31);
+    FrameDisplay();
+    EXPECT_EQ(MenuSpriteQueueCount(), 0) << "nothing once faded out";
+    KartRace = savedWork;
     AdvShareTexList = savedList;
     AdvShareParts = savedParts;
     std::memcpy(SaveRecordData, saved, sizeof saved);
