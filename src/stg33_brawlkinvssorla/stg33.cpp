@@ -3,7 +3,6 @@
 #include "src/stg33_brawlkinvssorla/stg33.h"
 
 #include "graphics/math/qz_matrix.h"
-#include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
@@ -219,15 +218,15 @@ const Step kFreeOrder[] = {
 
 // A chunk model turned about its centre, lowered first by `lower`.
 void Piece(const qzObject* node, qzTexList* list, std::int32_t rx, std::int32_t ry, float lower) {
-    const auto* model = node ? static_cast<const qzBasicModel*>(node->model.get()) : nullptr;
+    auto* model = node ? static_cast<qzChunkModel*>(node->model.get()) : nullptr;
     if (!model || !list || !list->textures || !qzMtxPush()) return;
     qzTexListSetCurrent(list);
     qzMtxTranslateOrTop(nullptr, node->pos[0], node->pos[1], node->pos[2]);
-    qzMtxTranslateOrTop(nullptr, model->centre[0], model->centre[1] - lower, model->centre[2]);
+    qzMtxTranslateOrTop(nullptr, model->center[0], model->center[1] - lower, model->center[2]);
     if (rx) qzMtxRotXOrTop(nullptr, rx);
     if (ry) qzMtxRotYOrTop(nullptr, ry);
-    qzMtxTranslateOrTop(nullptr, -model->centre[0], -model->centre[1], -model->centre[2]);
-    qzChunkModelDrawCached(const_cast<qzBasicModel*>(model));
+    qzMtxTranslateOrTop(nullptr, -model->center[0], -model->center[1], -model->center[2]);
+    qzChunkModelDrawCached(model);
     qzMtxPop();
 }
 

@@ -2,7 +2,6 @@
 #include "src/stage_kit/walker_rival/walker_arena.h"
 
 #include "graphics/math/qz_matrix.h"
-#include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
@@ -27,15 +26,15 @@ const qzObject* Tree(const char* name) { return static_cast<const qzObject*>(Dat
 
 // A space model turned about its centre, 2509.28 below the sky's frame.
 void SpaceModel(const qzObject* node, qzTexList* list, std::int32_t rx, std::int32_t ry) {
-    const auto* model = node ? static_cast<const qzBasicModel*>(node->model.get()) : nullptr;
+    auto* model = node ? static_cast<qzChunkModel*>(node->model.get()) : nullptr;
     if (!model || !list || !list->textures || !qzMtxPush()) return;
     qzTexListSetCurrent(list);
     qzMtxTranslateOrTop(nullptr, 0.0f, -2509.28f, 0.0f);
-    qzMtxTranslateOrTop(nullptr, model->centre[0], model->centre[1], model->centre[2]);
+    qzMtxTranslateOrTop(nullptr, model->center[0], model->center[1], model->center[2]);
     if (rx) qzMtxRotXOrTop(nullptr, rx);
     if (ry) qzMtxRotYOrTop(nullptr, ry);
-    qzMtxTranslateOrTop(nullptr, -model->centre[0], -model->centre[1], -model->centre[2]);
-    qzChunkModelDrawCached(const_cast<qzBasicModel*>(model));
+    qzMtxTranslateOrTop(nullptr, -model->center[0], -model->center[1], -model->center[2]);
+    qzChunkModelDrawCached(model);
     qzMtxPop();
 }
 
