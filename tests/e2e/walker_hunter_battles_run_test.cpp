@@ -21,9 +21,12 @@
 #include "src/core/task.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
+#include "src/stage/pause_menu.h"
 #include "src/stage_kit/walker_rival/walker_rival.h"
 #include "src/stg33_brawlkinvssorla/control_sorla.h"
 #include "src/stg33_brawlkinvssorla/stg33_updraft.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_texture.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
@@ -208,6 +211,38 @@ TEST(WalkerHunterBattlesRun, Stage56IsPlayedByTwoPlayersOnStage29sArenaWithItsOw
     EXPECT_TRUE(run.placed.count(38));
     for (const int type : run.placed) EXPECT_TRUE(run.started.count(type)) << "object type " << type << " never started";
     EXPECT_TRUE(runs[0].state == run.state);
+}
+
+// A versus match left alone (no input on either pad) is still being played at
+// frame 300: nobody has won, and the picture that opens the run is the square
+// start picture, not a winner's (which once made the start read as a win).
+TEST(WalkerHunterBattlesRun, AVersusMatchLeftAloneIsStillPlayedAtFrame300) {
+    auto rig = Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    for (const int stage : {45, 56}) {
+        bool ended = false, pictureChecked = false, pictureSquare = false;
+        std::int16_t stateAt300 = -1;
+        MatchWins[0] = MatchWins[1] = 0;
+        rig->Watch([&](int frame) {
+            if (StageOver && frame > 60) ended = true; // the start pose holds the flag for its first frames
+            if (MatchWins[0] || MatchWins[1]) ended = true;
+            if (frame == 300) stateAt300 = StageState;
+            if (pictureChecked || TwoPlayerPictureTimer <= 0 || !TwoPlayerTexList) return;
+            pictureChecked = true;
+            if (TwoPlayerTexList->count <= static_cast<std::uint32_t>(kTwoPlayerStartPicture)) return;
+            const qzTextureMemRecord* member = TwoPlayerTexList->textures.get()[kTwoPlayerStartPicture].texture.get();
+            if (member && member->record)
+                pictureSquare = member->record->desc.width == member->record->desc.height;
+        });
+        const testsupport::StageRunReport run = rig->RunTwoPlayer(stage, kCharKitsoWalker, kCharGorvakWalker, "", 320);
+        rig->Watch({});
+        ASSERT_TRUE(run.entered) << stage;
+        EXPECT_EQ(run.frames, 320) << stage;
+        EXPECT_EQ(stateAt300, kStagePlay) << stage;
+        EXPECT_FALSE(ended) << stage;
+        EXPECT_TRUE(pictureChecked) << stage;
+        EXPECT_TRUE(pictureSquare) << stage << ": the start picture";
+    }
 }
 
 TEST(WalkerHunterBattlesRun, PicturesOnTheOpenGlDevice) {
