@@ -69,7 +69,11 @@
 #include "src/stg44_Zozeviro/stg44.h"
 #include "src/stg53_RazidaDeda2P/stg53.h"
 #include "src/stg19_vexonvsumbrix/stg19.h"
+#include "src/stg20_gwvskw/stg20.h"
+#include "src/stg29_gwvskw2/stg29.h"
+#include "src/stg33_brawlkinvssorla/stg33.h"
 #include "src/stg42_vexonvsumbrix2/stg42.h"
+#include "src/stg56/stg56.h"
 #include "src/BossGolem/golem_module.h"
 #include "src/BossZarArud/zararud_module.h"
 #include "src/BossGolemE/golem_e_module.h"
@@ -115,7 +119,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg17", Stage17Prolog, NullTaskFunc},
     {"stg18", Stage18Prolog, NullTaskFunc},
     {"stg19", Stage19Prolog, NullTaskFunc},
-    // "stg20"
+    {"stg20", Stage20Prolog, NullTaskFunc},
     {"stg21", Stage21Prolog, NullTaskFunc},
     {"stg22", Stage22Prolog, NullTaskFunc},
     {"stg23", Stage23Prolog, NullTaskFunc},
@@ -124,11 +128,11 @@ const ModuleEntry ModuleTable[] = {
     {"stg26", Stage26Prolog, NullTaskFunc},
     {"stg27", Stage27Prolog, NullTaskFunc},
     {"stg28", Stage28Prolog, NullTaskFunc},
-    // "stg29"
+    {"stg29", Stage29Prolog, NullTaskFunc},
     {"stg30", Stage30Prolog, NullTaskFunc},
     {"stg31", Stage31Prolog, NullTaskFunc},
     {"stg32", Stage32Prolog, NullTaskFunc},
-    // "stg33"
+    {"stg33", Stage33Prolog, NullTaskFunc},
     {"stg34", Stage34Prolog, NullTaskFunc},
     {"stg35", Stage35Prolog, NullTaskFunc},
     {"stg36", Stage36Prolog, NullTaskFunc},
@@ -151,7 +155,7 @@ const ModuleEntry ModuleTable[] = {
     {"stg53", Stage53Prolog, NullTaskFunc},
     {"stg54", Stage54Prolog, NullTaskFunc},
     {"stg55", Stage55Prolog, NullTaskFunc},
-    // "stg56"
+    {"stg56", Stage56Prolog, NullTaskFunc},
     {"stg57", Stage57Prolog, NullTaskFunc},
     {"stg58", Stage58Prolog, NullTaskFunc},
     {"stg59", Stage59Prolog, NullTaskFunc},

@@ -164,6 +164,8 @@ void PlayerLaunchTimed(int n, const qzVector* speed, int angleX, int angleY, int
     WriteLocalSpeed(s, speed);
 }
 
+// Not refused in two-player play: the versus stages' updrafts (the lagoon's
+// currents of stage 41, the highway's of stage 14) lift player 2 through it.
 void PlayerSetForce(int n, const qzVector* force) {
     Slot s;
     if (!SlotOf(n, &s) || RestartPending(s.entity) || StageOver) return;

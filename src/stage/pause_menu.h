@@ -9,6 +9,10 @@ struct EfMsgText;
 // Frames left to show the two-player picture ("GAME2PTEX") at the start of a
 // two-player run; the stage frame counts it down.
 extern std::int32_t TwoPlayerPictureTimer;
+// The two-player start picture's member of "GAME2PTEX": after the winner
+// screen's six (the winners 0 and 1, the draw, the question and its two
+// answers), so that a run never opens on a winner's words. It is square.
+inline constexpr int kTwoPlayerStartPicture = 6;
 // Draws the two-player picture with blending, fog off.
 void TwoPlayerPictureDraw();
 // Draws the card message panel.

@@ -300,6 +300,6 @@ void StageIntroPanelStep() {
 void TwoPlayerPictureDraw() {
     if (!TwoPlayerTexList) return;
     qzFogSwitch(0);
-    HudPictureDraw(TwoPlayerTexList, 0, 192.0f, 112.0f, 256.0f, 256.0f, 0.9999f, 0xFFFFFFFFu);
+    HudPictureDraw(TwoPlayerTexList, kTwoPlayerStartPicture, 192.0f, 112.0f, 256.0f, 256.0f, 0.9999f, 0xFFFFFFFFu);
     qzFogSwitch(1);
 }

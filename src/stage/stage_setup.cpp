@@ -189,6 +189,11 @@ int StagePlayBegin() {
     GravityReset();
     PauseCursor = 0;
 
+    // A rival battle is one player against the game whichever menu chose it:
+    // its player 2 is driven by the stage's rival control, and the battle
+    // mode's rules (split views, versus results, the objects that leave
+    // player 2 alone) must stay off for it.
+    if (IsRivalStage(StageNumber)) TwoPlayerMode = 0;
     if (TwoPlayerMode) {
         MissionNumber = 0;
         const bool walkers = (Player1Character == kCharKitsoWalker || Player1Character == kCharGorvakWalker) &&

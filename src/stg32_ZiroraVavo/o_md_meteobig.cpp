@@ -3,8 +3,6 @@
 // player's attack kicks it along the player's motion and it rolls and
 // bounces; anything else that hits it, or a hard wall, shatters it into 20
 // pieces with a large explosion. It casts a projected shade.
-// And the flickering glow card "LIGHTEFF": one of three light pictures,
-// re-chosen with random flips every second frame, drawn without fog.
 #include <cmath>
 #include <cstdint>
 
@@ -49,7 +47,6 @@ constexpr float kWaitReach = 180.0f;
 
 const CollisionShape kBigMeteorShape = {19,   kShapeSphere, 0x77, 0xD2, 0x400, {0.0f, 0.0f, 0.0f}, 35.0f, 0.0f, 0.0f,
                                         0,    0,            0,    0};
-constexpr const char* kLightPictures = "texlist_stg32_lighteff";
 
 struct MeteoLargeWork {
     ShadeTexture shade;
@@ -227,55 +224,4 @@ void MeteoLargeDestroy(Task* task) {
         MemFreeTagged(w, kSource, 177);
     }
     task->work4 = nullptr;
-}
-
-// --- LIGHTEFF ---
-
-void ObjectLightEff(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    task->exec = LightEffExec;
-    task->displaySorted = LightEffDisplay;
-    task->destructor = NullTaskFunc;
-    task->entity->command = 0;
-}
-
-void LightEffExec(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    if (!(FrameCounter & 1u)) return;
-    EntityData* e = task->entity;
-    e->command = static_cast<std::uint8_t>(static_cast<std::int32_t>(Rand01() * 100.0f) % 3);
-    e->action = Rand01() < 0.5f ? 1 : 0;
-    e->index = Rand01() < 0.5f ? 1 : 0;
-}
-
-void LightEffDisplay(Task* task) {
-    const EntityData* e = task->entity;
-    const int picture = e->command % 3;
-    qzTexListSetCurrent(List(kLightPictures));
-    qzTextureSetCurrent(picture);
-    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x84000000u;
-    FogOnFlag = 0;
-    qzFogApply();
-    if (qzMtxPush()) {
-        PushMeteorFrame(e);
-        qzMatrix world;
-        qzMtxGet(&world);
-        QXVWorldMatrixLoad(&world, 0);
-        QXVSetCombineMode(1);
-        qzMaterialApply();
-        qzPolyStateTextured();
-        const float w = e->scale.x, h = e->scale.y;
-        const float left = e->action ? 1.0f : 0.0f, bottom = e->index ? 1.0f : 0.0f;
-        const qzScreenVertexTex quad[4] = {
-            {-w, -h, 0.0f, left, bottom, 0xFFFFFFFFu},
-            {-w, h, 0.0f, left, 1.0f - bottom, 0xFFFFFFFFu},
-            {w, -h, 0.0f, 1.0f - left, bottom, 0xFFFFFFFFu},
-            {w, h, 0.0f, 1.0f - left, 1.0f - bottom, 0xFFFFFFFFu},
-        };
-        qzPolyStripDraw(quad, 4);
-        qzMtxPop();
-    }
-    FogOnFlag = 1;
-    qzFogApply();
-    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x94000000u;
 }

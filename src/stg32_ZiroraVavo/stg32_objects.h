@@ -19,7 +19,6 @@ void ObjectBigShutter(Task* task);  // "BIGSHUTTER"
 void ObjectMdFence(Task* task);     // "FENCE"
 void ObjectMdDmark(Task* task);     // "DMARK"
 void ObjectMdPole(Task* task);      // "POLE"
-void ObjectLightEff(Task* task);    // "LIGHTEFF"
 
 // --- The thrown fire ball "ObjectFireBall" ---
 
@@ -91,7 +90,7 @@ int MeteoSizeOf(float parameter1);
 void ObjectMeteoExec(Task* task);
 void ObjectMeteoDisplay(Task* task);
 
-// --- METEOBIG, the big meteor, and LIGHTEFF, the glow card ---
+// --- METEOBIG, the big meteor ---
 
 // A kick by a player moving at world velocity `v`: none (false) when |v| is
 // 0.3 or less or the player falls faster than 0.5; else the meteor's
@@ -101,8 +100,6 @@ void MeteoLargeExec(Task* task);
 void MeteoLargeDisplay(Task* task);
 void MeteoLargeShadow(Task* task);
 void MeteoLargeDestroy(Task* task);
-void LightEffExec(Task* task);
-void LightEffDisplay(Task* task);
 
 // --- DMARK, STAGE and BAR ---
 

@@ -24,8 +24,6 @@
 #include <cmath>
 #include <cstdlib>
 
-std::uint8_t RivalSpecialLock;
-
 namespace {
 
 constexpr const char* kSource = "control_umbrix2";

@@ -41,10 +41,6 @@ struct ControlUmbrix2Work {
 
 inline constexpr float kStg42RivalPower = 5.0f;
 
-// Frames the rival waits after its special is called before it attacks; the
-// control counts it down while it runs.
-extern std::uint8_t RivalSpecialLock;
-
 Task* ControlUmbrixCreate();
 void ControlUmbrix(Task* task);
 void Stg42TitleTexRelease(Task* task);

@@ -1,7 +1,12 @@
 // The hero rival battles' shared tests and title cards.
 #include "src/stage_kit/rival/rival_battle.h"
 
+#include "port/sound/adx.h"
 #include "src/BossCommon/boss_title.h"
+#include "platform/crt/crt_rand.h"
+#include "src/core/angles.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
 #include "src/core/task.h"
 
 #include <cmath>
@@ -45,6 +50,18 @@ bool Faces(const EntityData* player1, const EntityData* player2, int limit) {
 
 } // namespace
 
+std::uint8_t RivalSpecialLock;
+
+void RivalVoiceInterrupt(int clip) {
+    if (AdxWork)
+        for (int c = 0; c < 2; ++c) {
+            const VoiceChannel& ch = AdxWork->channels[c];
+            const bool busy = ch.status != -1 && ch.status != 0 && ch.status != 5;
+            if (!(busy && ch.priority >= 0 && ch.priority <= 2)) VoiceStop(c);
+        }
+    VoicePlay(3, clip);
+}
+
 std::int32_t RivalYawTo(const qzVector& from, const qzVector& to) {
     return 0x4000 - static_cast<std::int32_t>(std::atan2(to.x - from.x, to.z - from.z) * 65536.0f / kTwoPi);
 }
@@ -70,4 +87,38 @@ const BossTitleDesc* RivalTitleDesc(int physicsKind, qzTexList* pictures) {
     if (physicsKind != 0 && physicsKind != 1) return nullptr;
     g_descs[physicsKind].texlist = pictures;
     return &g_descs[physicsKind];
+}
+
+float RivalRandom() { return static_cast<float>(platform::crt::Rand()) / 32768.0f; }
+
+void RivalStick(std::int32_t angle, float magnitude) {
+    StickAngle[1] = angle & 0xFFFF;
+    StickMagnitude[1] = magnitude;
+}
+
+void RivalAim(const EntityData* player2, const qzVector& at, float magnitude) {
+    RivalStick(RivalYawTo(player2->pos, at), magnitude);
+}
+
+void RivalTurnToward(const EntityData* player1, const EntityData* player2) {
+    RivalStick(AngleApproach(RivalYawTo(player2->pos, player1->pos), 0x180, player2->rot.y), 0.2f);
+}
+
+void RivalSideStep(const EntityData* player1, const EntityData* player2, float magnitude) {
+    qzMatrix m;
+    qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
+    qzMtxRotY(&m, 0x4000);
+    const qzVector toward = {player1->pos.x - player2->pos.x, player1->pos.y - player2->pos.y,
+                             player1->pos.z - player2->pos.z};
+    qzVector across;
+    qzVecTransform(&m, &toward, &across);
+    qzVecNormalize(&across);
+    RivalStick(0x4000 - static_cast<std::int32_t>(std::atan2(across.x, across.z) * 65536.0f / kTwoPi), magnitude);
+}
+
+void RivalPressAction() { ButtonBXPressed[1] = ButtonBXHeld[1] = 1; }
+
+int RivalHintMessage(bool shifted) {
+    const int h = RetryCount == 1 ? 0 : RetryCount == 2 ? 1 : 2;
+    return h + (shifted ? 3 : 0);
 }

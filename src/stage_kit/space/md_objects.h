@@ -14,6 +14,12 @@ void ObjectMdSolid3(Task* task);    // "SOLID3"
 void ObjectCarryPic(Task* task);    // "PIC"
 void ObjectHazBomb(Task* task);     // "O HAZ BOMB"
 void ObjectMdContWood(Task* task);  // "MDCONTWOOD"
+void ObjectLightEff(Task* task);    // "LIGHTEFF" (stage 33 places it too)
+
+// --- LIGHTEFF, the glow card ---
+
+void LightEffExec(Task* task);
+void LightEffDisplay(Task* task);
 
 // --- PIC, the carriable ---
 

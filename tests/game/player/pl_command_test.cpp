@@ -2,6 +2,7 @@
 // occupied slot and leaves alone on an empty one, the refusals while a
 // restart waits, the end-of-frame clear, and the slot queries.
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
@@ -99,6 +100,22 @@ TEST_F(CommandTest, SetForceIsRefusedOnceTheStageIsOver) {
     PlayerSetForce(0, &kSpeed);
     EXPECT_EQ(task->entity->command, 0);
     EXPECT_EQ(MoveOf(task)->force.x, 0.0f);
+}
+
+// The versus stages' updrafts lift player 2 through the force in two-player
+// play, and a rival battle's updraft lifts both fighters: neither mode
+// refuses it.
+TEST_F(CommandTest, SetForceActsInTwoPlayerPlayAndInRivalBattles) {
+    const std::uint8_t saved = TwoPlayerMode;
+    for (const std::uint8_t mode : {0, 1}) {
+        TwoPlayerMode = mode;
+        Task* task = Player(1);
+        PlayerSetForce(1, &kSpeed);
+        EXPECT_EQ(task->entity->command, 8) << int(mode);
+        EXPECT_EQ(MoveOf(task)->force.x, kSpeed.x) << int(mode);
+        TaskDelete(task);
+    }
+    TwoPlayerMode = saved;
 }
 
 TEST_F(CommandTest, LaunchesWriteRotationByTheHeadingConventionAndTheMatchingVelocity) {

@@ -453,6 +453,7 @@ TEST_F(StageTest, StageEntryChoosesSplitScreenAndClearsTheMissionWhereThereIsNon
         std::uint8_t splitBefore;
         std::uint8_t split;
         std::uint8_t mission;
+        std::uint8_t twoPlayerAfter = twoPlayer;
     };
     const Case cases[] = {
         {"one player", 0, 0, 0, 0, 13, 1, 0, 3},
@@ -464,6 +465,10 @@ TEST_F(StageTest, StageEntryChoosesSplitScreenAndClearsTheMissionWhereThereIsNon
         {"two walkers, kind 1", 1, 1, 6, 7, 13, 0, 1, 0},
         {"two walkers, kind 4", 1, 4, 6, 7, 13, 0, 1, 0},
         {"two walkers on stage 71 keep the view", 1, 0, 6, 7, 71, 1, 1, 0},
+        // A rival battle chosen in a two-player menu is still not battle mode.
+        {"two players on rival stage 20", 1, 1, 6, 7, 20, 1, 0, 0, 0},
+        {"two players on rival stage 33", 2, 0, 4, 5, 33, 1, 0, 0, 0},
+        {"two players on versus stage 56 beside it", 1, 1, 6, 7, 56, 0, 1, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -478,6 +483,7 @@ TEST_F(StageTest, StageEntryChoosesSplitScreenAndClearsTheMissionWhereThereIsNon
         EXPECT_EQ(SplitScreen, c.split);
         EXPECT_EQ(StageViewCount, c.split ? 2 : 1);
         EXPECT_EQ(MissionNumber, c.mission);
+        EXPECT_EQ(TwoPlayerMode, c.twoPlayerAfter);
         StagePlayEnd();
     }
 }

@@ -7,6 +7,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
+#include "src/stage_kit/space/md_objects.h"
 #include "src/stg32_ZiroraVavo/stg32_objects.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"

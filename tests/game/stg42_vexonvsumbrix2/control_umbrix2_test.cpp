@@ -12,6 +12,7 @@
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
+#include "src/stage_kit/rival/rival_battle.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <array>

@@ -7,6 +7,8 @@
 #include "src/BossCommon/boss.h"
 #include "src/hud/ef_itempanel.h"
 #include "src/stage_kit/rival/rival_battle.h"
+#include "src/stage_kit/walker_rival/walker_rival.h"
+#include "src/stg33_brawlkinvssorla/control_sorla.h"
 #include "src/hud/hud.h"
 #include "src/object/murakdrive.h"
 #include "tools/demodata/textures/menu_canvas.h"
@@ -211,6 +213,30 @@ bool WriteRivalTitles(const std::string& prs) {
             letters.push_back(Member(std::string(kLists[kind]) + "_" + std::to_string(i),
                                      static_cast<std::int32_t>(kRivalTitleFirstId[kind]) + i, TitleLetter(kWords[kind][i])));
         ok = WriteReplacementPak(prs, kLists[kind], letters);
+    }
+    // The walkers' and the treasure hunters' cards: small letters, the third
+    // of the hunters' names on a wider picture.
+    struct Card {
+        const char* list;
+        const char* word;
+        std::uint32_t firstId;
+        bool wideThird;
+    };
+    const Card cards[] = {{"TITLETEX_KITSO", kKWalkerTitleWords[0], kKWalkerTitleFirstId[0], false},
+                          {"TITLETEX_GORVAK", kKWalkerTitleWords[1], kKWalkerTitleFirstId[1], false},
+                          {"TITLETEX_BRAWLKIN", kSorlaTitleWords[0], kSorlaTitleFirstId[0], true},
+                          {"TITLETEX_SORLA", kSorlaTitleWords[1], kSorlaTitleFirstId[1], true}};
+    for (const Card& card : cards) {
+        std::vector<ReplacementPicture> letters;
+        const std::string word = card.word;
+        for (std::size_t i = 0; i < word.size() && ok; ++i) {
+            MenuCanvas c(card.wideThird && i == 2 ? 32 : 16, 16, 0x00000000u);
+            const std::string text(1, word[i]);
+            c.Text(text, (16 - MenuCanvas::TextWidth(text, 2)) / 2, 4, 2, kInk);
+            letters.push_back(Member(std::string(card.list) + "_" + std::to_string(i),
+                                     static_cast<std::int32_t>(card.firstId + i), c));
+        }
+        ok = ok && WriteReplacementPak(prs, card.list, letters);
     }
     return ok;
 }

@@ -5,6 +5,7 @@
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/demodata/dll/two_player_menus_dll.h"
 #include "tools/demodata/textures/menu_canvas.h"
+#include "src/stage/pause_menu.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,7 +20,7 @@ constexpr std::uint32_t kYellow = 0xFFFFE040u;
 constexpr std::uint32_t kGrey = 0xFF808080u;
 constexpr std::uint32_t kPlate = 0xC0302858u;
 constexpr std::int32_t kFirstId = 7700; // to 7760; no other demo picture uses these ids
-constexpr std::int32_t kGame2PFirstId = 9260; // to 9265
+constexpr std::int32_t kGame2PFirstId = 9260; // to 9266
 
 const char* const kKinds[7] = {"RANDOM BATTLE", "ACTION RACE", "TREASURE HUNT", "SHOOTING BATTLE",
                                "PET RACE",      "PET KARATE",  "KART RACE"};
@@ -219,6 +220,17 @@ bool WriteTwoPlayerMenuData(const std::string& root) {
         const int block = i >= 4 ? 8 : 4;
         c.Centred(game2p[i], 128, 64 - 5 * block / 2, block, i >= 4 ? kWhite : kYellow);
         stagePictures.push_back(Member("game2p" + std::to_string(i), kGame2PFirstId + i, c));
+    }
+    // The start picture, square as the stage frame draws it.
+    {
+        MenuCanvas c(256, 256, 0xE0182850u);
+        c.Fill(0, 0, 256, 3, kWhite);
+        c.Fill(0, 253, 256, 3, kWhite);
+        c.Fill(0, 0, 3, 256, kWhite);
+        c.Fill(253, 0, 3, 256, kWhite);
+        c.Centred("VERSUS", 128, 128 - 5 * 8 / 2, 8, kYellow);
+        stagePictures.push_back(Member("game2p" + std::to_string(kTwoPlayerStartPicture),
+                                       kGame2PFirstId + kTwoPlayerStartPicture, c));
     }
     if (!WriteReplacementPak(prs, "GAME2PTEX", stagePictures)) return false;
     // The join prompts: a band, the press-start line, then the confirm line.

@@ -4,7 +4,8 @@
 // strips and plain backgrounds, the battle join prompts and the options'
 // titles of the other languages, the menu messages these screens draw, and
 // the two-player pictures of the stages ("GAME2PTEX": the winners, the draw,
-// the question whether to play again and its answers).
+// the question whether to play again and its answers, and the square
+// picture that opens a two-player run).
 #pragma once
 #include "tools/demodata/message_writer.h"
 

@@ -1,0 +1,189 @@
+// Stage 20's module: its load and release steps in their order; the camera
+// hook and the control are the walker rival family's, the sky and the sea
+// stage 12's.
+#include "src/stg20_gwvskw/stg20.h"
+
+#include "graphics/texture/qz_texlist.h"
+#include "port/sound/se_manager.h"
+#include "src/BossCommon/boss.h"
+#include "src/camera/camera.h"
+#include "src/core/module.h"
+#include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_fog.h"
+#include "src/effect/ef_particle.h"
+#include "src/player/pl_miss.h"
+#include "src/stage_kit/harbour/bg_wb.h"
+#include "src/stage_kit/harbour/stg12_tables.h"
+#include "src/stage_kit/walker_rival/walker_arena.h"
+#include "src/stage_kit/walker_rival/walker_rival.h"
+#include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_services.h"
+#include "src/world/set.h"
+#include "src/world/stage_light.h"
+
+#include <algorithm>
+
+namespace {
+
+const StageServices& Services() { return *StageServicesCurrent; }
+
+template <class F, class... A>
+void Run(F* service, A... args) {
+    if (service) service(args...);
+}
+
+qzTexList g_objtexCommon, g_objtex15p, g_bgtex;
+// The fifth row takes the land list of the data library at load (bound
+// only); without one it ends the table there.
+TexlistPair g_texTable[] = {
+    {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon}, {"objtex_stg15p", &g_objtex15p},
+    {"boss_pwguage_tex", &BossPowerGuageTexlist}, {nullptr, nullptr}, {nullptr, nullptr},
+};
+constexpr int kLandTextureRow = 4;
+TexlistPair g_bgTable[] = {{"bgtex12", &g_bgtex}, {nullptr, nullptr}};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The sky's three pictures come first in the background list, the sea's
+// twenty after them.
+constexpr std::uint32_t kSkyTextures = 3, kSeaTextures = 20;
+
+const LightSlot kLightA = {{0.3f, 0.1f, 1.0f}, 1.0f, 0.45f, {1.0f, 1.0f, 1.0f}};
+const LightSlot kLightB = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.43f, {1.0f, 1.0f, 1.0f}};
+const KillZoneEntry kKillZones[] = {{0, nullptr}};
+
+FogRecord g_fog;
+void* g_placement;
+Task* g_background;
+bool g_loaded;
+
+void LoadRival() { WalkerRivalLoad(ControlKWalkerCreate); }
+
+void LoadLandAndTextures() {
+    Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0020")));
+    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx20"));
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    Stage12SkyTex = g_bgtex;
+    if (Stage12SkyTex.count > kSkyTextures) Stage12SkyTex.count = kSkyTextures;
+    Stage12SeaTex = {};
+    if (g_bgtex.textures && g_bgtex.count > kSkyTextures)
+        Stage12SeaTex = {g_bgtex.textures.get() + kSkyTextures, std::min(g_bgtex.count - kSkyTextures, kSeaTextures)};
+}
+
+void LoadPlacement() {
+    g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
+    Run(Services().placementSet, &Stage20ObjectList, g_placement);
+}
+
+void LoadCamerasAndParticles() {
+    Run(Services().camerasLoad);
+    Run(Services().particlesStart);
+}
+
+void LoadLights() {
+    StageVectorSet(0.0f, 1.0f, 0.0f);
+    Run(Services().lightDefaults, &kLightA, &kLightB);
+    Run(Services().lightFileLoad, "stg20_light.bin");
+}
+
+void LoadBackground() { g_background = Stage12BgStartWith("stg20_sky", "wb_sea_model"); }
+
+void LoadKillZones() { Run(Services().killZones, kKillZones); }
+
+void LoadHooks() {
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterSplash}) Run(Services().hookInstall, slot);
+    Run(Services().splashTexturesLoad);
+}
+
+// The fog file is read but the level starts without fog; the background
+// switches it on around its own drawing.
+void LoadFog() {
+    Run(Services().fogStart, "stg20_fog.bin", &g_fog);
+    Run(Services().fogOff);
+}
+
+void LoadMessages() {
+    Run(Services().messagesLoad, "mh0020");
+    Run(Services().callbacksSet);
+}
+
+void LoadMusicAndSounds() {
+    Run(Services().musicFadeIn, 0);
+    Run(Services().musicSetStage, "BOSS_03.ADX");
+    Run(Services().soundBank, "se_ac_wb.mlt", &Stage12SoundTable);
+}
+
+void FreeMessages() { Run(Services().messagesFree); }
+
+void FreeFog() {
+    Run(Services().fogReset);
+    Run(Services().fogOff);
+}
+
+void FreeHooks() {
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterSplash}) Run(Services().hookClear, slot);
+    Run(Services().splashTexturesFree);
+}
+
+void FreeParticlesAndTextures() {
+    Run(Services().particlesFree);
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    g_texTable[kLandTextureRow].list = nullptr;
+    Stage12SkyTex = {};
+    Stage12SeaTex = {};
+}
+
+void FreeBackground() {
+    if (g_background) Run(Services().taskDelete, g_background);
+    g_background = nullptr;
+    Stage12SeaFree();
+}
+
+void FreePlacement() {
+    Run(Services().setObjectDelete);
+    if (g_placement) Run(Services().placementFree, g_placement);
+    g_placement = nullptr;
+    Run(Services().landManagerDelete);
+}
+
+struct Step {
+    const char* name;
+    void (*run)();
+};
+
+const Step kLoadOrder[] = {
+    {"rival", LoadRival},         {"land and textures", LoadLandAndTextures},
+    {"placement", LoadPlacement}, {"cameras and particles", LoadCamerasAndParticles},
+    {"lights", LoadLights},       {"background", LoadBackground},
+    {"kill zones", LoadKillZones}, {"hooks", LoadHooks},
+    {"fog", LoadFog},             {"messages", LoadMessages},
+    {"music and sounds", LoadMusicAndSounds},
+};
+
+const Step kFreeOrder[] = {
+    {"messages", FreeMessages}, {"fog", FreeFog}, {"hooks", FreeHooks},
+    {"particles and textures", FreeParticlesAndTextures}, {"background", FreeBackground},
+    {"placement", FreePlacement},
+};
+
+} // namespace
+
+ModuleDescriptor Stage20Descriptor = {{'S', 'T', 'G', '2', '0', ' ', ' ', ' '}, kModuleKindPlay, Stage20Load,
+                                     Stage20Free, {.exec = WalkerBattleHook}};
+
+void Stage20Prolog() { ModuleDescriptorSet(&Stage20Descriptor); }
+
+void Stage20Load() {
+    g_loaded = true;
+    for (const Step& step : kLoadOrder) step.run();
+}
+
+// The descriptor stays current after its unload until another prolog
+// replaces it: what the load made is released once.
+void Stage20Free() {
+    if (!g_loaded) return;
+    g_loaded = false;
+    for (const Step& step : kFreeOrder) step.run();
+}
