@@ -60,6 +60,9 @@ bool StageModuleAvailable(int stage) {
 }
 
 void StageModuleLoad() {
+    // Restarts are counted per stage: the retry hints of the next stage
+    // start from its first try.
+    RetryCount = 0;
     StageSecondaryWord = 0;
     if (StageNumber < 2) StageNumber = kPetWorldStage;
     const int stage = StageNumber;

@@ -6,6 +6,7 @@
 #include "src/BossGuardRobo/grobo_shared.h"
 
 #include "platform/arena/low_arena.h"
+#include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
@@ -18,6 +19,8 @@
 #include "src/stage_module/stage_services.h"
 #include "src/world/move.h"
 #include "src/world/set.h"
+#include "tools/demodata/module_stub_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -60,8 +63,17 @@ TEST(GroboModules, TheBossAttackMenuOffersTheRunsThatBeginWithEachGuardRobot) {
         EXPECT_NE(ModuleTableFind(name), nullptr) << name;
     EXPECT_EQ(BossRunModuleBuilt(0), 1);
     EXPECT_EQ(BossRunModuleBuilt(1), 1);
+    // A stage counts as available with its row and its module stub in the
+    // data folder: a folder of the test's own holding the two stubs.
+    const std::string savedBase = platform::fs::BaseDirectory();
+    testsupport::TempDir dir;
+    platform::fs::SetBaseDirectory(dir.path());
+    EXPECT_FALSE(StageModuleAvailable(60));
+    for (const char* name : {"boss_zovozez", "boss_shound"})
+        dir.Write("resource/gd_PC/" + demodata::ModuleStubName(name), demodata::ModuleStub(0x40));
     EXPECT_TRUE(StageModuleAvailable(60));
     EXPECT_TRUE(StageModuleAvailable(62));
+    platform::fs::SetBaseDirectory(savedBase);
 }
 
 TEST(GroboModules, ObjectListsShareTheirFirstRowsAndEndWithTheirOwn) {

@@ -179,6 +179,15 @@ TEST_F(StageTest, EachEndReasonLeadsPlayOnItsWay) {
     }
 }
 
+TEST_F(StageTest, TheStageLoadStartsTheRetryCountAfresh) {
+    RetryCount = 3;  // left by the stage played before
+    MissionNumber = 2;
+    StagePlayBegin();
+    RunUntil(kStagePlay);
+    EXPECT_EQ(RetryCount, 0);
+    StagePlayEnd();
+}
+
 TEST_F(StageTest, ARetryCountsAndUnloadsNothing) {
     EnterPlay();
     EndReason = kEndMissed;
