@@ -1,9 +1,8 @@
 // Provisional bodies for what the pet world's frame asks of the parts not
 // built yet: the activities (garden objects and toys, the lobby, entrance,
 // stadium and outing objects and menus, the pet messages, the race, karate
-// and kindergarten masters) and the creature (its task, genes, behaviours,
-// movement, shadows and water). Each is the least body that keeps its caller
-// correct.
+// and kindergarten masters) and the creature (its task, genes and
+// behaviours). Each is the least body that keeps its caller correct.
 #include "src/petworld/pet_world.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/pet_activities.h"
@@ -24,13 +23,6 @@ Task* CreateVobi(VobiRecord*, int, const void*, const qzVector*, int) {
 void AL_InitGenes(std::uint8_t*) {}
 void AL_SetBehavior(Task*, int) {}
 void AL_RelationAddLike(Task*, int) {}
-void AL_IconSetEmotion(Task*, int, int) {}
-// Nothing moves, casts a shadow or flows.
-void AL_MoveWithCollision(Task*) {}
-Task* AL_CreateShadowTex() {
-    return nullptr;
-}
-void AL_CreateWaterManager(const char* const*, int, const char*) {}
 
 // --- The pet world activities ---
 

@@ -1,5 +1,5 @@
 // What the pet world core calls of the creature itself: its creation from a
-// record, its genes, its behaviour queue, its likes and its head icon.
+// record, its genes, its behaviour queue and its likes.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
@@ -19,12 +19,3 @@ void AL_InitGenes(std::uint8_t* genes);
 void AL_SetBehavior(Task* task, int argument);
 // The creature likes player 1 by n more (its relation entry).
 void AL_RelationAddLike(Task* task, int n);
-// Shows emotion `emotion` on the head icon for `frames` frames.
-void AL_IconSetEmotion(Task* task, int emotion, int frames);
-
-// Moves a pet object (the pet camera too) by its move work against the land.
-void AL_MoveWithCollision(Task* task);
-// The round-shadow task of a stage; null when it is not made.
-Task* AL_CreateShadowTex();
-// A water manager over the named objects, drawn with the named texture list.
-void AL_CreateWaterManager(const char* const* objects, int count, const char* texlist);

@@ -4,6 +4,9 @@
 // core fills in the rest of the work as it is built.
 #pragma once
 #include "src/core/task.h"
+#include "src/petworld/creature/course_move.h"
+#include "src/petworld/creature/vobi_face.h"
+#include "src/petworld/creature/vobi_shape.h"
 
 #include <cstdint>
 
@@ -30,6 +33,12 @@ struct VobiWork {
     std::uint16_t shownPoints[8];
     // The 48 computed colours (AL_AllocCreaturePalette), null before.
     std::uint16_t* palette;
+    // The body, face, head icon and course state (vobi_shape.h, vobi_face.h,
+    // course_move.h).
+    VobiShape shape;
+    VobiFace face;
+    VobiIcon icon;
+    VobiCourse course;
 };
 
 // The work of a creature task (its entity data), null for another task.
