@@ -35,12 +35,13 @@ struct AlSoftVertex {
 struct AlShapeNode {
     qzObject* object;          // the node's own copy (low arena), model an AlChunkCopy or null
     int walk;                  // walk index, root 0
-    qzVector base;             // base position
     qzMatrix matrix;           // world matrix of the previous drawn frame
     int vertexCount;           // 0 without a model
-    float* basePos;            // 3 floats a vertex
-    float* baseNrm;            // 3 floats a vertex
-    float* live;               // 6 floats a vertex: position, normal (inside the model copy)
+    float* base;               // 6 floats a vertex: rest position, rest normal
+    float* live;               // 6 floats a vertex: position, normal
+    std::uint32_t* liveWords;  // where the model copy's vertex chunk holds them
+    std::uint16_t* colourWords; // the model copy's first material colour (two words), null without
+    std::uint8_t colour[4];    // that colour as bytes R, G, B, A
     AlSoftVertex* soft;        // one a vertex
     AlSoftness softness;
     std::int32_t partMotionActive; // a body-part motion plays on the node
@@ -105,6 +106,45 @@ void AL_SoftVertexStep(AlSoftVertex* v, const float moved[3], const float base[3
 void AL_ShapeFaceNodes(const VobiShape* shape, const AlShapeNode* eyes[2], const AlShapeNode** mouth);
 inline constexpr int kShapeEyeNodes[2] = {18, 21};
 inline constexpr int kShapeMouthNode = 28;
+
+// Builds the shape tree from a start tree: a private copy of it, one shape
+// node a copied node numbered in walk order, each model's vertices found.
+// 1 when built, 0 when there is no tree or memory runs out.
+int AL_BuildShapeTree(VobiShape* shape, const qzObject* start);
+// Frees the tree and the set tables (null members are skipped).
+void AL_FreeShapeTree(VobiShape* shape);
+// Writes the live vertices and colours into the model copies.
+void AL_ShapeFlush(VobiShape* shape);
+// Copies every node's rest vertices into its live ones.
+void AL_ResetMorphVertices(VobiShape* shape);
+// The softness pass: each vertex's soft-motion constants from its node's
+// softness and its distance to the pivot.
+void AL_SoftnessPass(VobiShape* shape);
+// Walks the tree under the creature's placement (world matrix): each node's transform, then its
+// attachment points and soft motion (soft motion only with `soft`), then its
+// model drawn (only with `draw`). `height` is the creature's height, used by
+// the points that lie on the ground while something touches the creature.
+void AL_ShapeWalk(VobiShape* shape, const qzMatrix* placement, std::int32_t* iconBob, qzVector* iconAnchor,
+                  float height, bool soft, bool draw);
+// Each node's world matrix under the placement, kept as the previous frame's.
+void AL_EvaluateShapeMatrices(VobiShape* shape, const qzMatrix* placement);
+
+// The row of "AL_RootObject" for a record type; types outside the table are
+// logged and get the child's row.
+int AL_ShapeRowOfType(int type);
+inline constexpr int kShapeRootRows = 24;
+
+// The creature's shape tree from the data library's "AL_RootObject" by its
+// record type: 1 built, 0 not.
+int AL_CreateRootObject(Task* task);
+void AL_FreeRootObject(Task* task);
+// Per frame: the morph when wanted, the touch flag and the fades.
+void AL_ShapeUpdate(Task* task);
+// Recomputes the live body from the shape sets by the record.
+void AL_MorphUpdate(Task* task);
+// The creature's drawing step: visibility, then the body in its pose and
+// the soft motion.
+void AL_DrawVobi(Task* task);
 
 // Places the held partner by the hand points; 1 when placed, 0 when not linked.
 int AL_PlaceHeldObject(Task* task);

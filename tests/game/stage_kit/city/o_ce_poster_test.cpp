@@ -40,7 +40,7 @@ TEST_F(CePosterPasses, PictureEightIsDrawnInTheSortedPass) {
         Task* t = PlaceKept(c.entry, {0.0f, 0.0f, 0.0f}, {10.0f, 20.0f, c.p3});
         Frame();
         EXPECT_EQ(t->displaySorted != nullptr, c.sorted) << c.p3;
-        EXPECT_EQ(t->display == nullptr || t->display == NullTaskFunc, c.sorted) << c.p3;
+        EXPECT_EQ(t->display == nullptr || t->display == static_cast<TaskFunc>(NullTaskFunc), c.sorted) << c.p3;
         if (c.entry != CePoster3Entry) {
             EXPECT_EQ(t->spare1.u, c.colour) << c.p3;
         }
