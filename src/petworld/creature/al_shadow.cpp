@@ -96,7 +96,7 @@ void ShadowRender(Task* t) {
         for (int i = 0; i < s->w.count; ++i) {
             const AlShadowEntry& e = s->w.entries[i];
             if (!qzMtxPush()) break;
-            qzMtxTranslate(nullptr, e.x, at.y, e.z);
+            qzMtxTranslate(qzMatrixStack.top, e.x, at.y, e.z);
             const float r = e.size * kModelFactor;
             qzMtxScale(r, 1.0f, r);
             qzObjectDraw(&s->disc->node);

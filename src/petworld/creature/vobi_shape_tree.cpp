@@ -11,6 +11,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
 #include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/body_blend.h"
 #include "src/petworld/creature/model_copy.h"
@@ -18,8 +19,8 @@
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/stage_module/stage_services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -416,12 +417,18 @@ int AL_CreateRootObject(Task* task) {
     VobiWork* w = AL_GetVobiWork(task);
     if (!w || !w->record) return 0;
     using Row = Ptr32<qzObject>[kShapeSets];
-    const auto* rows = static_cast<const Row*>(StageSymbol("AL_RootObject"));
-    if (!rows) {
-        QXVLog("creature shape: the data has no \"AL_RootObject\"\n");
+    const auto* rows = static_cast<const Row*>(DataLibGetSymbol("AL_RootObject"));
+    // The rows the library really holds: a shorter table is read only so far.
+    const int held = rows ? static_cast<int>(std::min<std::size_t>(DataLibRoom(rows) / sizeof(Row), kShapeRootRows)) : 0;
+    if (held < 3) {
+        QXVLog("creature shape: the data has no \"AL_RootObject\" of the three first rows\n");
         return 0;
     }
-    const int row = AL_ShapeRowOfType(w->record->bytes[vobi::kType]);
+    int row = AL_ShapeRowOfType(w->record->bytes[vobi::kType]);
+    if (row >= held) {
+        QXVLog("creature shape: row %d past the table's %d, drawn as a child\n", row, held);
+        row = 0;
+    }
     if (!AL_BuildShapeTree(&w->shape, rows[row][0].get())) return 0;
     w->shape.sets = static_cast<VobiShapeSets*>(MemCallocTagged(1, sizeof(VobiShapeSets), kSource, __LINE__));
     if (!w->shape.sets) {
@@ -513,7 +520,7 @@ void AL_DrawVobi(Task* task) {
     sphere.center[1] = 2.9f;
     sphere.radius = 4.5f;
     if (!qzMtxPush()) return;
-    qzMtxTranslate(nullptr, w->head.pos.x, w->head.pos.y, w->head.pos.z);
+    qzMtxTranslate(qzMatrixStack.top, w->head.pos.x, w->head.pos.y, w->head.pos.z);
     const bool visible = qzModelClipTest(&sphere) == 0;
     qzMtxPop();
     if (!visible) {
