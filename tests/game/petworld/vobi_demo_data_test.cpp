@@ -1,10 +1,13 @@
 // The demo set's placeholder creature: "AL_RootObject" holds forty-node
 // trees with every node the shape tree and the face look up, a creature built
 // from it grows by its record, shows its face, and draws its body (on the
-// recording device; no creature is brought to life in a run yet).
+// recording device; no creature is brought to life in a run yet), and the
+// round shadows drawn into their texture.
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
+#include "graphics/view/qz_point_light.h"
+#include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/model_copy.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_record.h"
@@ -124,3 +127,37 @@ TEST_F(VobiDemoCreature, AVisibleCreatureDrawsItsBodyAndAnUnseenOneNothing) {
 }
 
 } // namespace vobi_demo_data_test
+
+// --- The round shadows drawn ---
+
+namespace vobi_shadow_draw_test {
+
+class ShadowDrawn : public dlltest::DllDrawTest {
+  protected:
+    void TearDown() override {
+        TaskDeleteAll();
+        DeferredReleaseTick(1);
+        LightsClear();
+        DllDrawTest::TearDown();
+    }
+};
+
+TEST_F(ShadowDrawn, AFrameWithShadowsDrawsThemAndHandsTheTextureToTheLandAndAnEmptyOneNothing) {
+    Task* t = AL_CreateShadowTex();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->displayShadow, nullptr);
+    LightsClear();
+    rec()->ClearCalls();
+    t->displayShadow(t);
+    EXPECT_EQ(LightCount, 0);
+    EXPECT_TRUE(drawtrace::Draws(*rec()).empty());
+    const qzVector a = {1.0f, 0.0f, 2.0f}, b = {-3.0f, 0.0f, 4.0f};
+    AL_AddShadow(&a, 0.3f);
+    AL_AddShadow(&b, 0.3f);
+    t->displayShadow(t);
+    EXPECT_EQ(LightCount, 1);
+    EXPECT_EQ(LightList[0].kind, 2u);
+    EXPECT_EQ(drawtrace::Draws(*rec()).size(), 2u);
+}
+
+} // namespace vobi_shadow_draw_test
