@@ -138,6 +138,11 @@ inline constexpr int kShapeRootRows = 24;
 // record type: 1 built, 0 not.
 int AL_CreateRootObject(Task* task);
 void AL_FreeRootObject(Task* task);
+// Changes the creature's type (2 or 5..25): the body is built again for it,
+// then its face and head icon. The body-part slots and the memory lists are
+// the caller's to set up again. 1 when changed; any other type returns 0 and
+// changes nothing.
+int AL_ChangeVobiType(Task* task, int type);
 // Per frame: the morph when wanted, the touch flag and the fades.
 void AL_ShapeUpdate(Task* task);
 // Recomputes the live body from the shape sets by the record.

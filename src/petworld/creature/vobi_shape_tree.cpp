@@ -448,6 +448,17 @@ int AL_CreateRootObject(Task* task) {
     return 1;
 }
 
+int AL_ChangeVobiType(Task* task, int type) {
+    VobiWork* w = AL_GetVobiWork(task);
+    if (!w || !w->record || !(type == 2 || (type >= 5 && type <= 25))) return 0;
+    AL_FreeRootObject(task);
+    w->record->bytes[vobi::kType] = static_cast<std::uint8_t>(type);
+    AL_CreateRootObject(task);
+    AL_FaceInit(task);
+    AL_IconInit(task);
+    return 1;
+}
+
 void AL_FreeRootObject(Task* task) {
     VobiWork* w = AL_GetVobiWork(task);
     if (!w) return;

@@ -5,6 +5,7 @@
 // round shadows drawn into their texture.
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
+#include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "graphics/view/qz_point_light.h"
 #include "src/petworld/creature/al_shadow.h"
@@ -16,6 +17,8 @@
 #include "src/petworld/pet_world.h"
 #include "tests/graphics/dll_draw_fixture.h"
 #include "tests/graphics/draw_trace.h"
+#include "tests/graphics/texture_fixture.h"
+#include "tools/testing/data_dll.h"
 
 #include <gtest/gtest.h>
 
@@ -161,3 +164,57 @@ TEST_F(ShadowDrawn, AFrameWithShadowsDrawsThemAndHandsTheTextureToTheLandAndAnEm
 }
 
 } // namespace vobi_shadow_draw_test
+
+// --- A creature's body from the loaded library ---
+
+namespace vobi_library_test {
+
+class VobiLibrary : public textest::TextureTest {
+  protected:
+    void SetUp() override {
+        TextureTest::SetUp();
+        AllocatorInstall();
+        dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_EQ(DataLibraryLoad(), 1);
+        std::memset(&record, 0, sizeof record);
+        std::memset(&work, 0, sizeof work);
+        work.record = &record;
+        task.entity = &work.head;
+        AL_CurrentKind() = 1;
+        AL_NextKind() = 2;
+    }
+    void TearDown() override {
+        AL_FreeRootObject(&task);
+        AL_CurrentKind() = AL_NextKind() = -1;
+        DataLibraryUnload();
+        DeferredReleaseTick(1);
+        TextureTest::TearDown();
+    }
+    VobiRecord record;
+    VobiWork work;
+    Task task{};
+};
+
+TEST_F(VobiLibrary, ChangingTheTypeRebuildsTheBodyAndFaceOnlyForCreatureTypes) {
+    record.bytes[vobi::kType] = 2;
+    record.bytes[vobi::kEye] = 1;
+    ASSERT_EQ(AL_CreateRootObject(&task), 1);
+    EXPECT_EQ(work.shape.nodes, kShapeNodes);
+    EXPECT_NE(work.shape.sets, nullptr);
+    EXPECT_EQ(work.shape.tint, 0xFF66BBFFu);
+    AL_FaceInit(&task);
+    const AlShapeNode* before = work.shape.root;
+    // Type 3 (not a creature type): nothing changes.
+    EXPECT_EQ(AL_ChangeVobiType(&task, 3), 0);
+    EXPECT_EQ(record.bytes[vobi::kType], 2);
+    EXPECT_EQ(work.shape.root, before);
+    EXPECT_EQ(AL_ChangeVobiType(&task, 26), 0);
+    // Type 20: a new body and the face's eye 11.
+    EXPECT_EQ(AL_ChangeVobiType(&task, 20), 1);
+    EXPECT_EQ(record.bytes[vobi::kType], 20);
+    EXPECT_EQ(work.shape.nodes, kShapeNodes);
+    EXPECT_EQ(work.face.defaultEye, 11);
+    EXPECT_EQ(work.face.eyeModel[0]->model.plist.get()[1] & 0x1FFF, 10); // K[3]
+}
+
+} // namespace vobi_library_test
