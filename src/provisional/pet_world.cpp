@@ -1,10 +1,12 @@
 // Provisional bodies for what the pet world's frame asks of the parts not
 // built yet: the activities (garden objects and toys, the lobby, entrance,
 // stadium and outing objects and menus, the pet messages, the race, karate
-// and kindergarten masters) and the creature (its task, genes and
-// behaviours). Each is the least body that keeps its caller correct.
+// and kindergarten masters) and the creature's parts not built yet (head
+// icon drawing, body parts, the egg, the idle behaviour). Each is the least
+// body that keeps its caller correct.
 #include "src/petworld/pet_world.h"
 #include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/pet_activities.h"
 
 namespace PetActivityPrologs {
@@ -14,15 +16,20 @@ void Karate() {}
 void Kinder() {}
 } // namespace PetActivityPrologs
 
-// --- The creature (issue 97) ---
+// --- The creature's parts not built yet (issue 97) ---
 
-// No creature is brought to life yet; genes stay as the caller cleared them.
-Task* CreateVobi(VobiRecord*, int, const void*, const qzVector*, int) {
+// The head icon is kept and moved but not drawn; no body part is worn.
+void AL_DrawVobiIcon(Task*) {}
+void AL_StopPartMotions(Task*) {}
+void AL_ApplyBodyParts(Task*) {}
+// No egg is hatched yet.
+Task* AL_CreateEgg(Task*, VobiRecord*, int, const qzVector*, int) {
     return nullptr;
 }
-void AL_InitGenes(std::uint8_t*) {}
-void AL_SetBehavior(Task*, int) {}
-void AL_RelationAddLike(Task*, int) {}
+// The idle behaviour stands: it never asks for a decision.
+int AL_BehaviorIdle(Task*) {
+    return 0;
+}
 
 // --- The pet world activities ---
 

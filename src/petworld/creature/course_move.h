@@ -32,9 +32,6 @@ struct VobiCourse {
     qzVector point;
 };
 
-// Control flag: clamp to the strip and take ground contact.
-inline constexpr std::uint32_t kVobiFlagCourseClamp = 0x40;
-
 // One course step of a position: clamps it onto the strip (with `clamp`),
 // stores the ground plane of the triangle under it and, with `clamp`, takes
 // ground contact through the move work (null: none). 0 when the strip has no

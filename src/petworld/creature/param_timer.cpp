@@ -6,22 +6,20 @@
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/pet_world.h"
+#include "src/petworld/world/alw_control.h"
 #include "src/petworld/world/alw_entity.h"
 
 #include <algorithm>
 #include <cstdint>
 
-int AL_ParamTimerFrames;
-int AL_ParamTimerSelector;
-
 void AL_ParamTimerReset() {
-    AL_ParamTimerFrames = 0;
-    AL_ParamTimerSelector = 0;
+    AlwControl.timerCounters[0] = 0;
+    AlwControl.timerCounters[1] = 0;
 }
 
 int AL_ParamTimerNextSlot() {
-    if (++AL_ParamTimerFrames % kParamTimerSlotPeriod != 0) return -1;
-    return AL_ParamTimerSelector++ & 31;
+    if (++AlwControl.timerCounters[0] % kParamTimerSlotPeriod != 0) return -1;
+    return AlwControl.timerCounters[1]++ & 31;
 }
 
 void AL_ParamTimerSlot() {

@@ -8,9 +8,9 @@ struct Task;
 
 inline constexpr int kParamTimerSlotPeriod = 3;
 
-// The world control's two counters, cleared when it is created.
-extern int AL_ParamTimerFrames;
-extern int AL_ParamTimerSelector;
+// The rotation counts in the world control's two timer counters (its frame
+// count and slot selector), which its creation clears, so every pet stage
+// starts the rotation afresh. This clears them too.
 void AL_ParamTimerReset();
 // Counts a frame: the slot (0..31) to update this frame, or -1.
 int AL_ParamTimerNextSlot();

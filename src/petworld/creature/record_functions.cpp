@@ -6,6 +6,7 @@
 #include "src/core/player_slots.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/pet_world.h"

@@ -1,21 +1,52 @@
-// What the pet world core calls of the creature itself: its creation from a
-// record, its genes, its behaviour queue and its likes.
+// The creature task "VOBI": its creation from a record, its frame, drawing and
+// end, its movement step and its motion rows; and what it calls of the
+// creature's parts not built yet (head icon drawing, body parts, the egg).
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
+#include <cstddef>
 #include <cstdint>
 
 struct Task;
 struct VobiRecord;
+struct MotionCtrl;
+struct MotionTableEntry;
+struct qzObject;
 
 // A creature task from a record (null: a fresh creature); copyRecord nonzero
 // gives it a private copy, zero makes it live in the caller's record. An egg
 // record is handed to the egg creator. Null when nothing was created.
 Task* CreateVobi(VobiRecord* record, int copyRecord, const void* appearance, const qzVector* position,
                  int facing);
-// Draws a random gene record (164 bytes).
-void AL_InitGenes(std::uint8_t* genes);
-// Starts a behaviour on the creature; argument -1 as the garden passes it.
-void AL_SetBehavior(Task* task, int argument);
-// The creature likes player 1 by n more (its relation entry).
-void AL_RelationAddLike(Task* task, int n);
+void VobiExecutor(Task* task);
+void VobiDisplayer(Task* task);
+void VobiIconDisplayer(Task* task);
+void VobiDestructor(Task* task);
+// The movement step of a creature: land collision, or course movement.
+void AL_VobiMove(Task* task);
+// Clears the creature's record and ends the task (a creature gone for good).
+void AL_VobiDeleteWithRecord(Task* task);
+// Draws a tree posed by a motion player, blending while it blends.
+void AL_DrawMotionObject(const MotionCtrl* player, const qzObject* tree);
+
+// How many rows of a motion table can be played, given how far the memory at
+// an address may be read (0 outside the data): the table ends at its first row
+// whose motion cannot be read whole, and a row that hands on to a row beyond
+// the end ends it there, so no row the player reaches lies outside it.
+int AL_PlayableMotionRows(const MotionTableEntry* table, std::size_t (*roomOf)(const void* address));
+// The main motion player's rows: a row outside the table (or one without a
+// motion) is refused with 0; played rows answer 1.
+int AL_MotionRows(Task* task);
+int AL_SetMotionNow(Task* task, int row);
+int AL_SetMotion(Task* task, int row);
+int AL_SetMotionBlend(Task* task, int row, int frames);
+
+// The record's first 1,244 bytes are the creature.
+inline constexpr int kVobiRecordBytes = 1244;
+
+// --- What the creature calls of its parts not built yet ---
+void AL_DrawVobiIcon(Task* task);
+void AL_StopPartMotions(Task* task);
+void AL_ApplyBodyParts(Task* task);
+// The egg of a record of type 1; null when none is made.
+Task* AL_CreateEgg(Task* parent, VobiRecord* record, int copyRecord, const qzVector* position, int facing);

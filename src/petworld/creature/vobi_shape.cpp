@@ -15,10 +15,6 @@
 namespace {
 constexpr int kSoftNodes[] = {3, 6, 8, 10, 13, 18, 21, 23, 24, 25, 26, 27, 37, 39};
 constexpr int kKeptNodes[] = {18, 19, 21, 22};
-
-// Control flags: the hands in use.
-constexpr std::uint32_t kHand1 = 0x400;
-constexpr std::uint32_t kHand2 = 0x800;
 } // namespace
 
 bool AL_ShapeIsSoftNode(int walk) {
@@ -88,10 +84,10 @@ int AL_PlaceHeldObject(Task* task) {
     const float half = 0.5f * std::sqrt(dx * dx + dy * dy + dz * dz);
     const float d = std::sqrt(radius * radius + half * half);
     qzVector at;
-    const std::uint32_t hands = w->flags & (kHand1 | kHand2);
-    if (hands == (kHand1 | kHand2))
+    const std::uint32_t hands = w->flags & (kVobiFlagHand1 | kVobiFlagHand2);
+    if (hands == (kVobiFlagHand1 | kVobiFlagHand2))
         at = {(h1.x + h2.x) * 0.5f, (h1.y + h2.y) * 0.5f, (h1.z + h2.z) * 0.5f};
-    else if (hands == kHand2)
+    else if (hands == kVobiFlagHand2)
         at = h2;
     else
         at = h1;
@@ -109,6 +105,6 @@ void AL_HoldObject(Task* task, Task* other) {
     VobiWork* w = AL_GetVobiWork(task);
     if (!w || !ALW_LinkMutual(task, other)) return;
     if (WorldEntity* e = ALW_EntryOf(other)) e->linkBits |= 0x4;
-    w->flags |= kHand1 | kHand2;
+    w->flags |= kVobiFlagHand1 | kVobiFlagHand2;
     AL_PlaceHeldObject(task);
 }

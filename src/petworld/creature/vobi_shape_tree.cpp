@@ -31,11 +31,6 @@ constexpr const char* kSource = "petworld/vobi_shape_tree";
 constexpr std::size_t kMaxListWords = 1u << 20;
 constexpr int kVertexPosNormal = 41;
 
-// Control flags the walk and the drawing read.
-constexpr std::uint32_t kSoftMotion = 0x20;
-constexpr std::uint32_t kDrawBody = 0x200;
-constexpr std::uint32_t kVisible = 0x1000;
-
 // The softness of the placeholder bodies: soft nodes sway, the others hold.
 constexpr AlSoftness kSoft = {0.02f, 0.1f, 0.6f, 0.2f, 0.3f, 0.1f, 0.3f, {0.0f, 0.0f, 0.0f}};
 constexpr AlSoftness kFirm = {0.05f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, {0.0f, 0.0f, 0.0f}};
@@ -535,17 +530,17 @@ void AL_DrawVobi(Task* task) {
     const bool visible = qzModelClipTest(&sphere) == 0;
     qzMtxPop();
     if (!visible) {
-        w->flags &= ~kVisible;
+        w->flags &= ~kVobiFlagVisible;
         return;
     }
-    w->flags |= kVisible;
-    if (!(w->flags & kDrawBody) || !qzMtxPush()) return;
+    w->flags |= kVobiFlagVisible;
+    if (!(w->flags & kVobiFlagDraw) || !qzMtxPush()) return;
     qzMatrix placement = Placement(w->head);
     // A creature sinking (its counter word negative) is drawn a unit lower.
     if (static_cast<std::int16_t>(w->head.counter) < 0) placement.m[7] -= 1.0f;
     qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &placement);
     qzModelDrawSetup();
     AL_ShapeWalk(&w->shape, &placement, &w->icon.bob, &w->icon.anchor, w->head.pos.y,
-                 (w->flags & kSoftMotion) != 0, true);
+                 (w->flags & kVobiFlagSoft) != 0, true);
     qzMtxPop();
 }

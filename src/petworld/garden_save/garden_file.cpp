@@ -4,7 +4,7 @@
 
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
-#include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/pet_world.h"

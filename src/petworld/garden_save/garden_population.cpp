@@ -7,6 +7,7 @@
 #include "src/collision/c_colli.h"
 #include "src/core/player_slots.h"
 #include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file.h"
@@ -347,7 +348,7 @@ void AL_PopulateGarden() {
             CreateVobi(&r, 0, nullptr, &spawn, RandomFacing());
         } else if (type >= 2 && RecordStatus(&r) == 0xFF) {
             Task* task = CreateVobi(&r, 0, nullptr, &spawn, RandomFacing());
-            if (task && vobi::Get<std::uint16_t>(&r, vobi::kFixedBehaviour) != 0) AL_SetBehavior(task, -1);
+            if (task && vobi::Get<std::uint16_t>(&r, vobi::kFixedBehaviour) != 0) AL_SetBehavior(task, AL_Decisions.fixedStart, -1);
         }
     }
 }

@@ -8,7 +8,9 @@
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/pet_world.h"
+#include "src/petworld/world/alw_control.h"
 #include "src/petworld/world/alw_entity.h"
+#include "tests/game/task_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +54,24 @@ TEST(ParamTimerSlotTest, EachSlotComesEveryNinetySixFramesStartingAtThreeTimesIt
     }
     EXPECT_EQ(slot5, (std::vector<int>{18, 114, 210}));
     EXPECT_EQ(slot0, (std::vector<int>{3, 99, 195, 291}));
+}
+
+class ParamTimerControlTest : public tasktest::TaskTest {};
+
+TEST_F(ParamTimerControlTest, ANewWorldControlStartsTheRotationAfresh) {
+    // A pet stage left after 7 frames; the next one's control starts again
+    // at slot 0 on its third frame, so a play repeated gives the same steps.
+    AL_ParamTimerReset();
+    for (int frame = 0; frame < 7; ++frame)
+        AL_ParamTimerNextSlot();
+    TaskDeleteAll();
+    ASSERT_EQ(ALW_CreateControl(), 1);
+    EXPECT_EQ(AL_ParamTimerNextSlot(), -1);
+    EXPECT_EQ(AL_ParamTimerNextSlot(), -1);
+    EXPECT_EQ(AL_ParamTimerNextSlot(), 0);
+    TaskDeleteAll();
+    AlwControl.worldActive = 0;
+    ALW_InitWorld();
 }
 
 TEST_F(CreatureTimerTest, NothingMovesWhileTheTimerFlagIsClear) {

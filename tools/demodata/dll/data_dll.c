@@ -583,7 +583,6 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage05_dll.c"
 #include "stage06_dll.c"
 #include "pet_world_dll.c"
-#include "pet_creature_dll.c"
 #include "boss_golem_dll.c"
 #include "boss_golem_parts_dll.c"
 #include "boss_last1_dll.c"
@@ -595,3 +594,4 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "versus_stages_dll.c"
 #include "cart_course_dll.c"
 #include "rival_stages_dll.c"
+#include "pet_creature_dll.c"

@@ -6,10 +6,25 @@
  * water (code 9). */
 
 #define PET_VTX(x, y, z, colour) W(x), W(y), W(z), {.u = (colour)}
+/* The land side of a floor is a grid of 4 x 4 quads: the land queries test a
+ * polygon only near its first corner (within 220), so one quad over a whole
+ * garden would leave the middle of its far side without ground. Grid vertex
+ * (i, j) is corner x i/4 and z j/4 of the way, at index 5 i + j. */
+#define PET_GX(x0, x1, i) ((x0) + ((x1) - (x0)) * (i) / 4.0f)
+#define PET_GROW(x0, z0, x1, z1, y, i)                                                                           \
+    {PET_GX(x0, x1, i), y, PET_GX(z0, z1, 0)}, {PET_GX(x0, x1, i), y, PET_GX(z0, z1, 1)},                       \
+        {PET_GX(x0, x1, i), y, PET_GX(z0, z1, 2)}, {PET_GX(x0, x1, i), y, PET_GX(z0, z1, 3)},                  \
+        {PET_GX(x0, x1, i), y, PET_GX(z0, z1, 4)}
+#define PET_GQ(i, j) 5 * (i) + (j), 5 * (i) + (j) + 1, 5 * ((i) + 1) + (j), 5 * ((i) + 1) + (j) + 1
+#define PET_GQROW(i) PET_GQ(i, 0), PET_GQ(i, 1), PET_GQ(i, 2), PET_GQ(i, 3)
+static int16_t pet_grid_quad[64] = {PET_GQROW(0), PET_GQROW(1), PET_GQROW(2), PET_GQROW(3)};
+static DemoMeshSet pet_grid_quads = {0x4000, 16, pet_grid_quad, {0, 0, 0, 0}};
 #define PET_FLOOR(name, x0, z0, x1, z1, y, colour, cx, cz, radius)                                                     \
-    static DemoVec land_##name##_vertices[4] = {{x0, y, z0}, {x0, y, z1}, {x1, y, z0}, {x1, y, z1}};             \
+    static DemoVec land_##name##_vertices[25] = {PET_GROW(x0, z0, x1, z1, y, 0), PET_GROW(x0, z0, x1, z1, y, 1),  \
+                                                 PET_GROW(x0, z0, x1, z1, y, 2), PET_GROW(x0, z0, x1, z1, y, 3),  \
+                                                 PET_GROW(x0, z0, x1, z1, y, 4)};                                 \
     EXPORT DemoBasicModel land_##name = {                                                                        \
-        land_##name##_vertices, {0, 4}, &land0007_quads, &land0007_material, 1, 0, {cx, 0, cz}, radius};         \
+        land_##name##_vertices, {0, 25}, &pet_grid_quads, &land0007_material, 1, 0, {cx, 0, cz}, radius};         \
     EXPORT DemoObject object_land_##name = {0x17, &land_##name, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, \
                                             0, 0};                                                               \
     EXPORT DemoWord drawn_##name##_vlist[2 + 4 * 4 + 1] = {                                                      \

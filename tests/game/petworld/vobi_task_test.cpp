@@ -1,0 +1,371 @@
+// The creature task on the creature rig: creation from no record, a fresh,
+// an applied, a refused, an egg, a copied and a living record; the task level
+// and icon pass by pet stage kind; the frame with the world active and not;
+// the movement step; the end; the motion rows it refuses; and the demo data
+// library's motion table attached to a new creature.
+#include "tests/game/petworld/creature_rig.h"
+
+#include "src/core/data_library.h"
+#include "src/petworld/creature/vobi_genes.h"
+#include "tests/graphics/texture_fixture.h"
+#include "tools/demodata/dll/data_dll.h"
+#include "tools/testing/data_dll.h"
+
+#include <cstring>
+
+namespace vobi_task_test {
+
+using creaturetest::CreatureRig;
+using creaturetest::FakeMotionTable;
+
+int CountTasks(const char* name) {
+    int n = 0;
+    for (Task* head : TaskLevelHeads) {
+        if (!head) continue;
+        Task* t = head;
+        do {
+            if (t->name && std::strcmp(t->name, name) == 0) ++n;
+            t = t->next;
+        } while (t != head);
+    }
+    return n;
+}
+
+int g_behaved = 0;
+int CountingBehavior(Task*) {
+    ++g_behaved;
+    return 0;
+}
+
+class VobiTaskTest : public CreatureRig {
+  protected:
+    void SetUp() override {
+        CreatureRig::SetUp();
+        std::memset(&record_, 0, sizeof record_);
+        g_behaved = 0;
+    }
+    VobiRecord record_;
+};
+
+TEST_F(VobiTaskTest, WithoutARecordAFreshChildIsBornWithItsOwnRecord) {
+    const qzVector at = {3.0f, 4.0f, 5.0f};
+    Task* task = CreateVobi(nullptr, 0, nullptr, &at, 0x1234);
+    ASSERT_NE(task, nullptr);
+    VobiWork* work = Work(task);
+    EXPECT_STREQ(task->name, "VOBI");
+    EXPECT_EQ(work->recordOwned, 1u);
+    ASSERT_NE(work->record, nullptr);
+    const VobiRecord* r = work->record;
+    for (int i = kVobiRecordBytes; i < static_cast<int>(sizeof(VobiRecord)); ++i)
+        ASSERT_EQ(r->bytes[i], 0) << i;
+    EXPECT_EQ(r->bytes[vobi::kType], 2);
+    EXPECT_EQ(r->bytes[vobi::kStatus], 0xFF);
+    EXPECT_EQ(r->bytes[vobi::kGenes + vobi_genes::kApplied], 1);
+    EXPECT_EQ(r->bytes[vobi::kGarden], 1);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(r->bytes[vobi::kPartSlots + i], 0xFF);
+    EXPECT_EQ(work->head.pos.x, 3.0f);
+    EXPECT_EQ(work->head.pos.z, 5.0f);
+    EXPECT_EQ(work->head.rot.y, 0x1234);
+    EXPECT_EQ(work->flags, kVobiFlagsAtCreation);
+    EXPECT_EQ(work->flags, 0x1E027Eu);
+    EXPECT_EQ(work->head.colli->shapeCount, 5);
+    EXPECT_EQ(work->head.colli->type, 9);
+    ASSERT_NE(Move(task), nullptr);
+    EXPECT_FLOAT_EQ(Move(task)->gravity, -0.055f);
+    EXPECT_EQ(Move(task)->flags, kMoveRestAllowed);
+    const WorldEntity* entry = ALW_EntryOf(task);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->kind, kAlwCreature);
+    EXPECT_EQ(entry->data, nullptr) << "the table keeps no record the creature owns";
+    EXPECT_EQ(AL_CurrentBehavior(task), AL_BehaviorIdle);
+    EXPECT_EQ(Behavior(task).home.x, 3.0f);
+    EXPECT_EQ(work->sight.range, 50.0f);
+}
+
+TEST_F(VobiTaskTest, RecordsByTypeAndAppliedGenes) {
+    struct Row {
+        const char* what;
+        int type, firstByte, applied;
+        bool created;
+        int typeAfter;
+    };
+    const Row rows[] = {
+        {"an unset slot marked 0xFF is refused", 0, 0xFF, 0, false, 0},
+        {"an unset record becomes a child", 0, 0, 0, true, 2},
+        {"an egg makes no creature", 1, 0, 0, false, 1},
+        {"a child with applied genes keeps them", 2, 0, 1, true, 2},
+        {"an adult with applied genes keeps its form", 9, 0xFF, 1, true, 9},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::memset(&record_, 0, sizeof record_);
+        record_.bytes[vobi::kType] = static_cast<std::uint8_t>(row.type);
+        record_.bytes[vobi::kFirstByte] = static_cast<std::uint8_t>(row.firstByte);
+        record_.bytes[vobi::kGenes + vobi_genes::kApplied] = static_cast<std::uint8_t>(row.applied);
+        record_.bytes[vobi::kGrades] = 4;
+        vobi::Set<std::uint16_t>(&record_, vobi::kLifeMax, 1234);
+        const int before = CountTasks("VOBI");
+        Task* task = CreateVobi(&record_, 0, nullptr, nullptr, 0);
+        EXPECT_EQ(CountTasks("VOBI") - before, row.created ? 1 : 0);
+        if (row.created) {
+            EXPECT_NE(task, nullptr);
+        }
+        EXPECT_EQ(record_.bytes[vobi::kType], row.typeAfter);
+        if (row.applied) {
+            EXPECT_EQ(record_.bytes[vobi::kGrades], 4) << "no new derivation";
+            EXPECT_EQ(vobi::Get<std::uint16_t>(&record_, vobi::kLifeMax), 1234);
+        } else if (row.created) {
+            EXPECT_EQ(record_.bytes[vobi::kGenes + vobi_genes::kApplied], 1);
+            EXPECT_GE(vobi::Get<std::uint16_t>(&record_, vobi::kLifeMax), 3000);
+        }
+        if (task) TaskDelete(task);
+    }
+}
+
+TEST_F(VobiTaskTest, ACopiedRecordIsTheCreaturesOwnAndALivingOneStaysTheCallers) {
+    record_.bytes[vobi::kType] = 2;
+    record_.bytes[vobi::kGenes + vobi_genes::kApplied] = 1;
+    record_.bytes[1243] = 0x5A;
+    record_.bytes[1244] = 0x77; // beyond the creature: not copied
+    Task* copied = CreateVobi(&record_, 1, nullptr, nullptr, 0);
+    Task* living = CreateVobi(&record_, 0, nullptr, nullptr, 0);
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(living, nullptr);
+    EXPECT_NE(Record(copied), &record_);
+    EXPECT_EQ(Work(copied)->recordOwned, 1u);
+    EXPECT_EQ(Record(copied)->bytes[1243], 0x5A);
+    // The copy is a whole record: the garden's part is there, and clear.
+    for (int i = kVobiRecordBytes; i < static_cast<int>(sizeof(VobiRecord)); ++i)
+        ASSERT_EQ(Record(copied)->bytes[i], 0) << i;
+    EXPECT_EQ(ALW_EntryOf(copied)->data, nullptr);
+    EXPECT_EQ(Record(living), &record_);
+    EXPECT_EQ(Work(living)->recordOwned, 0u);
+    EXPECT_EQ(ALW_EntryOf(living)->data, &record_);
+    Record(copied)->bytes[1243] = 1;
+    EXPECT_EQ(record_.bytes[1243], 0x5A);
+}
+
+TEST_F(VobiTaskTest, TheStageKindChoosesTheLevelAndTheIconPass) {
+    struct Row {
+        int kind;
+        int level;
+        bool plainPass;
+        int garden; // the record's garden byte after creation (applied genes)
+    };
+    const Row rows[] = {{1, 2, false, 1}, {3, 2, false, 3}, {4, 2, false, 9}, {5, 4, true, 9},  {6, 2, false, 9},
+                        {7, 2, false, 9}, {8, 4, true, 9},  {9, 2, false, 9}, {10, 4, true, 9}, {12, 4, true, 9},
+                        {13, 2, false, 9}};
+    for (const Row& row : rows) {
+        AL_CurrentKind() = row.kind;
+        std::memset(&record_, 0, sizeof record_);
+        record_.bytes[vobi::kType] = 2;
+        record_.bytes[vobi::kGarden] = 9;
+        record_.bytes[vobi::kGenes + vobi_genes::kApplied] = 1;
+        Task* task = CreateVobi(&record_, 0, nullptr, nullptr, 0);
+        ASSERT_NE(task, nullptr);
+        Task* head = TaskLevelHeads[row.level];
+        bool onLevel = false;
+        for (Task* t = head; t && !onLevel;) {
+            onLevel = t == task;
+            t = t->next;
+            if (t == head) break;
+        }
+        EXPECT_TRUE(onLevel) << row.kind;
+        EXPECT_EQ(task->display, VobiDisplayer);
+        EXPECT_EQ(task->destructor, VobiDestructor);
+        EXPECT_EQ(task->displayAfterSorted == VobiIconDisplayer, row.plainPass) << row.kind;
+        EXPECT_EQ(task->displaySorted == VobiIconDisplayer, !row.plainPass) << row.kind;
+        EXPECT_EQ(record_.bytes[vobi::kGarden], row.garden) << row.kind;
+        TaskDelete(task);
+    }
+}
+
+TEST_F(VobiTaskTest, WithTheWorldInactiveTheCreatureNeitherBehavesNorMoves) {
+    Task* task = Spawn({0.0f, 10.0f, 0.0f});
+    AL_SetBehavior(task, CountingBehavior, -1);
+    AlwControl.worldActive = 0;
+    Frame(task, 5);
+    EXPECT_EQ(g_behaved, 0);
+    EXPECT_EQ(Work(task)->frame, 0u);
+    EXPECT_EQ(Work(task)->head.pos.y, 10.0f);
+    AlwControl.worldActive = 1;
+    Frame(task, 5);
+    EXPECT_EQ(g_behaved, 5);
+    EXPECT_EQ(Work(task)->frame, 5u);
+    EXPECT_LT(Work(task)->head.pos.y, 10.0f) << "gravity pulls it down";
+    // Without its movement flag it stays where it is.
+    const float y = Work(task)->head.pos.y;
+    Work(task)->flags &= ~kVobiFlagMove;
+    Move(task)->velocity = {};
+    Frame(task);
+    EXPECT_EQ(Work(task)->head.pos.y, y);
+}
+
+TEST_F(VobiTaskTest, TheMovementStepSetsTheFloorByGardenUnlessItIsAtRest) {
+    struct Row {
+        int kind;
+        std::uint16_t flags;
+        float floor;
+        std::uint16_t flagsAfter;
+    };
+    constexpr float kLeft = 123.0f;
+    // Outside the gardens the floor is what the land probe found (here no land).
+    const Row rows[] = {{1, 0, -2.0f, 0},          {2, 0, -1.5f, 0},       {3, 0, -1.0f, 0},
+                        {7, 0, kMoveNoWater, 0},   {1, 0x10, kLeft, 0x10}, {1, 0x0F00, -2.0f, 0}};
+    Task* task = Spawn();
+    for (const Row& row : rows) {
+        AL_CurrentKind() = row.kind;
+        Move(task)->waterHeight = kLeft;
+        Move(task)->flags = row.flags;
+        AL_VobiMove(task);
+        EXPECT_EQ(Move(task)->waterHeight, row.floor) << row.kind;
+        EXPECT_EQ(Move(task)->flags & 0x0F10, row.flagsAfter) << row.kind;
+    }
+}
+
+TEST_F(VobiTaskTest, TheEndUnregistersAndFreesAnOwnedRecordOnly) {
+    Task* owned = Spawn();
+    record_.bytes[vobi::kType] = 2;
+    record_.bytes[vobi::kGenes + vobi_genes::kApplied] = 1;
+    Task* living = CreateVobi(&record_, 0, nullptr, nullptr, 0);
+    ASSERT_NE(living, nullptr);
+    EXPECT_EQ(ALW_GetEntityTask(kAlwCreature, 0), owned);
+    EXPECT_EQ(ALW_GetEntityTask(kAlwCreature, 1), living);
+    TaskDelete(owned);
+    TaskDelete(living);
+    EXPECT_EQ(ALW_GetEntityTask(kAlwCreature, 0), nullptr);
+    EXPECT_EQ(ALW_GetEntityTask(kAlwCreature, 1), nullptr);
+    EXPECT_EQ(record_.bytes[vobi::kType], 2) << "the caller's record outlives the creature";
+}
+
+TEST_F(VobiTaskTest, DeletingWithTheRecordClearsTheCreaturesBytesOnly) {
+    std::memset(record_.bytes, 0x33, sizeof record_.bytes);
+    record_.bytes[vobi::kType] = 2;
+    record_.bytes[vobi::kGenes + vobi_genes::kApplied] = 1;
+    Task* task = CreateVobi(&record_, 0, nullptr, nullptr, 0);
+    ASSERT_NE(task, nullptr);
+    AL_VobiDeleteWithRecord(task);
+    EXPECT_EQ(task->exec, TaskDelete);
+    for (int i = 0; i < kVobiRecordBytes; ++i)
+        ASSERT_EQ(record_.bytes[i], 0) << i;
+    EXPECT_EQ(record_.bytes[kVobiRecordBytes], 0x33) << "the garden's part of the slot stays";
+}
+
+TEST_F(VobiTaskTest, MotionRowsOutsideTheTableAreRefused) {
+    Task* task = Spawn();
+    const int rows = AL_MotionRows(task);
+    ASSERT_EQ(rows, kRigMotionRows);
+    struct Row {
+        int row;
+        int played;
+    };
+    const Row table[] = {{0, 1}, {rows - 1, 1}, {rows, 0}, {rows + FakeMotionTable::kBeyond - 1, 0}, {-1, 0}};
+    for (const Row& row : table) {
+        EXPECT_EQ(AL_SetMotionNow(task, row.row), row.played) << row.row;
+        EXPECT_EQ(AL_SetMotion(task, row.row), row.played) << row.row;
+        EXPECT_EQ(AL_SetMotionBlend(task, row.row, 10), row.played) << row.row;
+        if (row.played) {
+            EXPECT_EQ(Work(task)->motion.nextIndex, row.row);
+        }
+    }
+    // A row without a motion is refused too.
+    motions_.rows()[7].motion = nullptr;
+    EXPECT_EQ(AL_SetMotionNow(task, 7), 0);
+    // Without a table nothing plays.
+    Task* bare = CreateVobi(nullptr, 0, nullptr, nullptr, 0);
+    EXPECT_EQ(AL_MotionRows(bare), 0) << "no data library here";
+    EXPECT_EQ(AL_SetMotionNow(bare, 0), 0);
+    Frame(bare, 3);
+}
+
+// --- How far a table from the data library can be played ---
+
+const void* g_library[2]; // what the fake library holds: the table and one motion
+std::size_t g_tableBytes;
+
+std::size_t FakeRoom(const void* address) {
+    if (address == g_library[0]) return g_tableBytes;
+    if (address == g_library[1]) return sizeof(qzMotion);
+    return 0;
+}
+
+TEST(VobiMotionTable, ATableEndsAtItsFirstUnplayableRow) {
+    FakeMotionTable table(8);
+    qzMotion* outside = static_cast<qzMotion*>(platform::LowCalloc(1, sizeof(qzMotion)));
+    g_library[0] = table.rows();
+    g_library[1] = table.motion();
+    struct Row {
+        const char* what;
+        int roomRows; // rows the library holds from the table on
+        int nullAt, outsideAt;
+        int nextFrom, nextTo;
+        int playable;
+    };
+    const Row rows[] = {
+        {"all eight", 8, -1, -1, -1, -1, 8},
+        {"the library ends after five", 5, -1, -1, -1, -1, 5},
+        {"a row without a motion ends it", 8, 3, -1, -1, -1, 3},
+        {"a motion outside the library ends it", 8, -1, 2, -1, -1, 2},
+        {"row 1 hands on to row 7 of 8", 8, -1, -1, 1, 7, 8},
+        {"row 1 hands on to row 8: beyond", 8, -1, -1, 1, 8, 1},
+        {"row 6 hands on to row 5 of a table cut at 5", 8, 5, -1, 6, 4, 5},
+        {"row 4 hands on to row 6 of a table cut at 5", 8, 5, -1, 4, 6, 4},
+        {"a negative row other than -1", 8, -1, -1, 0, -2, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int i = 0; i < 8; ++i) {
+            table.rows()[i].motion = table.motion();
+            table.rows()[i].next = -1;
+        }
+        g_tableBytes = static_cast<std::size_t>(row.roomRows) * sizeof(MotionTableEntry);
+        if (row.nullAt >= 0) table.rows()[row.nullAt].motion = nullptr;
+        if (row.outsideAt >= 0) table.rows()[row.outsideAt].motion = outside;
+        if (row.nextFrom >= 0) table.rows()[row.nextFrom].next = row.nextTo;
+        EXPECT_EQ(AL_PlayableMotionRows(table.rows(), FakeRoom), row.playable);
+    }
+    EXPECT_EQ(AL_PlayableMotionRows(nullptr, FakeRoom), 0);
+    platform::LowFree(outside);
+}
+
+// --- With the demo data library ---
+
+class VobiDemoData : public textest::TextureTest {
+  protected:
+    void SetUp() override {
+        TextureTest::SetUp();
+        TaskDeleteAll();
+        CollisionListsInit();
+        ALW_InitWorld();
+        AL_CurrentKind() = AL_NextKind() = 1;
+        AlwControl.worldActive = 1;
+        dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_EQ(DataLibraryLoad(), 1);
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        DataLibraryUnload();
+        AlwControl.worldActive = 0;
+        AL_CurrentKind() = AL_NextKind() = -1;
+        ALW_InitWorld();
+        CollisionListsReset();
+        TextureTest::TearDown();
+    }
+};
+
+TEST_F(VobiDemoData, ANewCreaturePlaysTheLibrarysMotionTable) {
+    Task* task = CreateVobi(nullptr, 0, nullptr, nullptr, 0);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(AL_MotionRows(task), DEMO_AL_MOTION_ROWS);
+    VobiWork* work = AL_GetVobiWork(task);
+    EXPECT_EQ(work->motion.table, DataLibGetSymbol("al_motion_table"));
+    EXPECT_EQ(AL_SetMotion(task, DEMO_AL_MOTION_ROWS - 1), 1);
+    EXPECT_EQ(AL_SetMotion(task, DEMO_AL_MOTION_ROWS), 0);
+    for (int i = 0; i < 40; ++i)
+        task->exec(task);
+    EXPECT_EQ(work->frame, 40u);
+    EXPECT_EQ(work->motion.index, DEMO_AL_MOTION_ROWS - 1) << "the blend went through";
+}
+
+} // namespace vobi_task_test
