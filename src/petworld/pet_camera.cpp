@@ -10,6 +10,7 @@
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/petworld/creature/course_move.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/player/player.h"
 

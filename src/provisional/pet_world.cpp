@@ -1,10 +1,9 @@
 // Provisional bodies for what the pet world's frame asks of the parts not
 // built yet: the activities (garden objects and toys, the lobby, entrance,
 // stadium and outing objects and menus, the pet messages, the race, karate
-// and kindergarten masters) and the creature's parts not built yet (face,
-// head icon, shape tree and drawing, course movement, shadows, water, body
-// parts, the egg, the idle behaviour). Each is the least body that keeps its
-// caller correct.
+// and kindergarten masters) and the creature's parts not built yet (head
+// icon drawing, body parts, the egg, the idle behaviour). Each is the least
+// body that keeps its caller correct.
 #include "src/petworld/pet_world.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_behavior.h"
@@ -17,31 +16,12 @@ void Karate() {}
 void Kinder() {}
 } // namespace PetActivityPrologs
 
-// --- The creature's other parts (issue 97) ---
+// --- The creature's parts not built yet (issue 97) ---
 
-// The creature has no face, head icon or shape tree yet: nothing is kept and
-// nothing is drawn; the shadow falls at its position.
-void AL_IconSetEmotion(Task*, int, int) {}
-void AL_IconInit(Task*) {}
-void AL_UpdateIcon(Task*) {}
-void AL_IconPhysics(Task*) {}
-void AL_IconClearRequest(Task*) {}
+// The head icon is kept and moved but not drawn; no body part is worn.
 void AL_DrawVobiIcon(Task*) {}
-void AL_FaceInit(Task*) {}
-void AL_FaceUpdate(Task*) {}
-void AL_FaceRestoreEye(Task*) {}
-void AL_FaceRestoreMouth(Task*) {}
-int AL_CreateRootObject(Task*) {
-    return 1;
-}
-void AL_FreeRootObject(Task*) {}
-void AL_ShapeUpdate(Task*) {}
-void AL_ShapeResetBlend(Task*) {}
-void AL_ShadowPoint(Task*, qzVector*) {}
 void AL_StopPartMotions(Task*) {}
 void AL_ApplyBodyParts(Task*) {}
-void AL_DrawVobi(Task*) {}
-void AL_CourseMove(Task*) {}
 // No egg is hatched yet.
 Task* AL_CreateEgg(Task*, VobiRecord*, int, const qzVector*, int) {
     return nullptr;
@@ -50,13 +30,6 @@ Task* AL_CreateEgg(Task*, VobiRecord*, int, const qzVector*, int) {
 int AL_BehaviorIdle(Task*) {
     return 0;
 }
-// Nothing moves, casts a shadow or flows.
-void AL_MoveWithCollision(Task*) {}
-Task* AL_CreateShadowTex() {
-    return nullptr;
-}
-void AL_AddShadow(const qzVector*, float) {}
-void AL_CreateWaterManager(const char* const*, int, const char*) {}
 
 // --- The pet world activities ---
 

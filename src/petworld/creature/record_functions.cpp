@@ -4,6 +4,7 @@
 #include "platform/crt/crt_rand.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
+#include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/creature/vobi_record.h"

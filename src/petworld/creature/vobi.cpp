@@ -13,10 +13,14 @@
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
+#include "src/petworld/creature/al_shadow.h"
+#include "src/petworld/creature/course_move.h"
 #include "src/petworld/creature/vobi_behavior.h"
+#include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/creature/record_functions.h"
 #include "src/petworld/pet_world.h"
@@ -200,7 +204,7 @@ void AL_VobiMove(Task* task) {
         MoveCollideStep(task);
     } else if (work->moveMode == kVobiMoveCourse) {
         if (work->flags & kVobiFlagCourseCollide) MoveCollideStep(task);
-        AL_CourseMove(task);
+        AL_VobiCourseMove(task);
     }
     switch (AL_GetStageKind()) {
     case 1: move->waterHeight = -2.0f; break;
@@ -226,8 +230,14 @@ void VobiExecutor(Task* task) {
     if (work->flags & kVobiFlagCollide) CollisionListAdd(task);
     else CollisionFrameReset(task);
     if (work->flags & kVobiFlagShadow) {
+        // Between the body point and the head-top point, at the body's height;
+        // a creature without a body tree casts it at its position.
         qzVector point = work->head.pos;
-        AL_ShadowPoint(task, &point);
+        if (work->shape.root) {
+            point.x = (work->shape.body.x + work->shape.headTop.x) * 0.5f;
+            point.y = work->shape.body.y;
+            point.z = (work->shape.body.z + work->shape.headTop.z) * 0.5f;
+        }
         AL_AddShadow(&point, 0.3f);
     }
 }

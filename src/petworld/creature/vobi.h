@@ -1,7 +1,6 @@
 // The creature task "VOBI": its creation from a record, its frame, drawing and
 // end, its movement step and its motion rows; and what it calls of the
-// creature's other parts (face, head icon, shape tree, drawing, shadows,
-// course movement, body parts, the egg).
+// creature's parts not built yet (head icon drawing, body parts, the egg).
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
@@ -45,39 +44,9 @@ int AL_SetMotionBlend(Task* task, int row, int frames);
 // The record's first 1,244 bytes are the creature.
 inline constexpr int kVobiRecordBytes = 1244;
 
-// --- What the creature calls of its other parts ---
-// Shows emotion `emotion` on the head icon for `frames` frames.
-void AL_IconSetEmotion(Task* task, int emotion, int frames);
-void AL_IconInit(Task* task);
-void AL_UpdateIcon(Task* task);
-void AL_IconPhysics(Task* task);
-void AL_IconClearRequest(Task* task);
+// --- What the creature calls of its parts not built yet ---
 void AL_DrawVobiIcon(Task* task);
-void AL_FaceInit(Task* task);
-void AL_FaceUpdate(Task* task);
-void AL_FaceRestoreEye(Task* task);
-void AL_FaceRestoreMouth(Task* task);
-// Builds the shape tree; 0 when an allocation failed.
-int AL_CreateRootObject(Task* task);
-void AL_FreeRootObject(Task* task);
-void AL_ShapeUpdate(Task* task);
-// The model's two blend floats back to 0.
-void AL_ShapeResetBlend(Task* task);
-// Where the creature's round shadow falls: between its body point and its
-// head-top point, at the body point's height.
-void AL_ShadowPoint(Task* task, qzVector* point);
 void AL_StopPartMotions(Task* task);
 void AL_ApplyBodyParts(Task* task);
-void AL_DrawVobi(Task* task);
-void AL_CourseMove(Task* task);
 // The egg of a record of type 1; null when none is made.
 Task* AL_CreateEgg(Task* parent, VobiRecord* record, int copyRecord, const qzVector* position, int facing);
-
-// Moves a pet object (the pet camera too) by its move work against the land.
-void AL_MoveWithCollision(Task* task);
-// The round-shadow task of a stage; null when it is not made.
-Task* AL_CreateShadowTex();
-// Adds a round shadow of `size` under `point` to this frame's list.
-void AL_AddShadow(const qzVector* point, float size);
-// A water manager over the named objects, drawn with the named texture list.
-void AL_CreateWaterManager(const char* const* objects, int count, const char* texlist);

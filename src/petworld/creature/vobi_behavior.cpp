@@ -5,6 +5,7 @@
 #include "platform/crt/crt_rand.h"
 #include "src/collision/c_colli.h"
 #include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/objects/pet_object_helpers.h"
@@ -157,12 +158,12 @@ void AL_BehaviorReset(Task* task) {
     VobiBehaviorBlock* b = &work->behavior;
     work->ownField = nullptr;
     AL_StopPartMotions(task);
-    AL_ShapeResetBlend(task);
+    work->face.blend[0] = work->face.blend[1] = 0.0f;
     if (b->slots[0] != b->previous) {
-        AL_FaceRestoreEye(task);
+        AL_FaceSetEye(task, work->face.defaultEye, -1);
         AL_FaceRestoreMouth(task);
     }
-    AL_IconClearRequest(task);
+    work->icon.pending = -1;
     for (Task*& side : b->sideTasks) {
         if (side) TaskSetDeleted(side);
         side = nullptr;

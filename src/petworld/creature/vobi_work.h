@@ -5,6 +5,9 @@
 #pragma once
 #include "graphics/motion/motion_ctrl.h"
 #include "src/core/task.h"
+#include "src/petworld/creature/course_move.h"
+#include "src/petworld/creature/vobi_face.h"
+#include "src/petworld/creature/vobi_shape.h"
 
 #include <cstdint>
 
@@ -126,6 +129,12 @@ struct VobiWork {
     VobiBehaviorBlock behavior;
     VobiSight sight;
     VobiMemoryList memory[kVobiMemoryLists];
+    // The body, face, head icon and course state (vobi_shape.h, vobi_face.h,
+    // course_move.h).
+    VobiShape shape;
+    VobiFace face;
+    VobiIcon icon;
+    VobiCourse course;
 };
 
 // The work of a creature task (its entity data), null for another task.

@@ -10,6 +10,7 @@
 #include "src/core/task.h"
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/param_timer.h"
+#include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/garden_save/card_layer.h"
 #include "src/petworld/garden_save/garden_block.h"

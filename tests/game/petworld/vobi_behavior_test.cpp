@@ -4,6 +4,7 @@
 #include "tests/game/petworld/creature_rig.h"
 
 #include "src/petworld/creature/vobi_behavior.h"
+#include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_memory.h"
 
 #include <string>
@@ -106,6 +107,38 @@ TEST_F(BehaviorTest, SettingRestoresCollisionAndMovementAndEndsSideTasks) {
     EXPECT_EQ(B().sideTasks[0], nullptr);
     EXPECT_EQ(work->ownField, nullptr);
     EXPECT_EQ(side->exec, TaskDelete) << "the side task is ended";
+}
+
+// A new behaviour gives the face its default eye and mouth back; the same one
+// set again keeps what it shows. Either way the blend ends and the head
+// icon's pending request is dropped.
+TEST_F(BehaviorTest, ANewBehaviourRestoresTheDefaultFaceAndEveryOneDropsTheIconRequest) {
+    VobiWork* work = Work(task_);
+    AL_SetBehavior(task_, FakeA, -1);
+    const auto shown = [&] {
+        AL_FaceSetEye(task_, work->face.defaultEye == 3 ? 4 : 3, 60);
+        AL_FaceSetMouth(task_, 60, work->face.defaultMouth == 2 ? 1 : 2);
+        work->face.blend[0] = work->face.blend[1] = 0.5f;
+        AL_IconSetEmotion(task_, 2, 120);
+    };
+    shown();
+    const std::uint16_t eye = work->face.eye;
+    const std::uint16_t mouth = work->face.mouth;
+    AL_SetBehavior(task_, FakeA, -1);
+    EXPECT_EQ(work->face.eye, eye) << "the same behaviour keeps the eye";
+    EXPECT_EQ(work->face.mouth, mouth);
+    EXPECT_EQ(work->face.blend[0], 0.0f);
+    EXPECT_EQ(work->face.blend[1], 0.0f);
+    EXPECT_EQ(work->icon.pending, -1);
+
+    shown();
+    AL_SetBehavior(task_, FakeB, -1);
+    EXPECT_EQ(work->face.eye, work->face.defaultEye);
+    EXPECT_EQ(work->face.eyeTime, -1);
+    EXPECT_EQ(work->face.mouth, work->face.defaultMouth);
+    EXPECT_EQ(work->face.mouthTime, -1);
+    EXPECT_EQ(work->face.blend[0], 0.0f);
+    EXPECT_EQ(work->icon.pending, -1);
 }
 
 TEST_F(BehaviorTest, TheQueueRunsInTheOrderAppendedThenFallsBackToIdle) {

@@ -6,6 +6,7 @@
 #include "tests/game/petworld/creature_rig.h"
 
 #include "src/core/data_library.h"
+#include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/dll/data_dll.h"
@@ -366,6 +367,35 @@ TEST_F(VobiDemoData, ANewCreaturePlaysTheLibrarysMotionTable) {
         task->exec(task);
     EXPECT_EQ(work->frame, 40u);
     EXPECT_EQ(work->motion.index, DEMO_AL_MOTION_ROWS - 1) << "the blend went through";
+}
+
+// A creature built from the library has its body and face, and casts one
+// shadow a frame between its body point and its head-top point; without its
+// shadow flag it casts none.
+TEST_F(VobiDemoData, ACreatureFromTheLibraryHasItsBodyAndCastsItsShadowUnderIt) {
+    Task* shadows = AL_CreateShadowTex();
+    ASSERT_NE(shadows, nullptr);
+    auto* list = static_cast<AlShadowWork*>(shadows->work2);
+    const qzVector at = {4.0f, 0.0f, -6.0f};
+    Task* task = CreateVobi(nullptr, 0, nullptr, &at, 0);
+    ASSERT_NE(task, nullptr);
+    VobiWork* work = AL_GetVobiWork(task);
+    ASSERT_NE(work->shape.root, nullptr) << "the shape tree is built at creation";
+    EXPECT_NE(work->face.eyeModel[0], nullptr) << "the face found its eyes in the tree";
+    work->shape.body = {2.0f, 1.5f, 8.0f};
+    work->shape.headTop = {10.0f, 9.0f, 4.0f};
+    list->count = 0;
+    // The walk that captures the points runs when drawing; the executor reads
+    // the ones set above.
+    task->exec(task);
+    ASSERT_EQ(AL_ShadowCount(), 1);
+    EXPECT_FLOAT_EQ(list->entries[0].x, 6.0f);
+    EXPECT_FLOAT_EQ(list->entries[0].z, 6.0f);
+    EXPECT_FLOAT_EQ(list->entries[0].size, 0.3f);
+    list->count = 0;
+    work->flags &= ~kVobiFlagShadow;
+    task->exec(task);
+    EXPECT_EQ(AL_ShadowCount(), 0);
 }
 
 } // namespace vobi_task_test

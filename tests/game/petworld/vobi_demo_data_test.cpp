@@ -1,0 +1,220 @@
+// The demo set's placeholder creature: "AL_RootObject" holds forty-node
+// trees with every node the shape tree and the face look up, a creature built
+// from it grows by its record, shows its face, and draws its body (on the
+// recording device; no creature is brought to life in a run yet), and the
+// round shadows drawn into their texture.
+#include "graphics/model/qz_object.h"
+#include "platform/memory/game_alloc.h"
+#include "src/core/data_library.h"
+#include "src/core/task.h"
+#include "graphics/view/qz_point_light.h"
+#include "src/petworld/creature/al_shadow.h"
+#include "src/petworld/creature/model_copy.h"
+#include "src/petworld/creature/vobi_face.h"
+#include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/creature/vobi_shape.h"
+#include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/pet_world.h"
+#include "tests/graphics/dll_draw_fixture.h"
+#include "tests/graphics/draw_trace.h"
+#include "tests/graphics/texture_fixture.h"
+#include "tools/testing/data_dll.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace vobi_demo_data_test {
+
+class VobiDemoCreature : public dlltest::DllDrawTest {
+  protected:
+    void SetUp() override {
+        DllDrawTest::SetUp();
+        std::memset(&record, 0, sizeof record);
+        std::memset(&work, 0, sizeof work);
+        work.record = &record;
+        task.entity = &work.head;
+        record.bytes[vobi::kType] = 2;
+        record.bytes[vobi::kEye] = 1;
+        AL_CurrentKind() = 1;
+        AL_NextKind() = 2;
+        using Row = Ptr32<qzObject>[kShapeSets];
+        rows = Find<Row>("AL_RootObject");
+        ASSERT_NE(rows, nullptr);
+    }
+    void TearDown() override {
+        AL_FreeShapeTree(&work.shape);
+        AL_CurrentKind() = AL_NextKind() = -1;
+        DllDrawTest::TearDown();
+    }
+    // The creature's tree and sets from the table, as the creation builds them.
+    void Build() {
+        ASSERT_EQ(AL_BuildShapeTree(&work.shape, rows[0][0].get()), 1);
+        work.shape.sets = static_cast<VobiShapeSets*>(MemCallocTagged(1, sizeof(VobiShapeSets), "test", __LINE__));
+        for (int g = 0; g < kShapeGroups; ++g)
+            for (int t = 0; t < kShapeSets; ++t) {
+                int n = 0;
+                for (const qzObject* o = rows[g][t].get(); o && n < kShapeNodes; ++n)
+                    work.shape.sets->node[g][t][n] = o, o = n == 0 ? o->child.get() : o->sibling.get();
+                work.shape.sets->count[g][t] = n;
+            }
+    }
+    float Top(int walk) const {
+        const AlShapeNode* n = work.shape.byWalk[walk];
+        float top = -1e9f;
+        for (int i = 0; i < n->vertexCount; ++i)
+            top = std::max(top, n->base[6 * i + 1]);
+        return top;
+    }
+    VobiRecord record;
+    VobiWork work;
+    Task task{};
+    const Ptr32<qzObject> (*rows)[kShapeSets] = nullptr;
+};
+
+TEST_F(VobiDemoCreature, EveryRowHoldsAFortyNodeTreeWithTheNodesTheBodyReads) {
+    for (int row = 0; row < kShapeRootRows; ++row)
+        for (int t = 0; t < kShapeSets; ++t)
+            ASSERT_NE(rows[row][t].get(), nullptr) << row << " " << t;
+    Build();
+    EXPECT_EQ(work.shape.nodes, kShapeNodes);
+    for (int walk : {1, 4, 6, 11, 13, 15, 18, 21, 28})
+        EXPECT_GT(work.shape.byWalk[walk]->vertexCount, 0) << walk;
+    for (int t = 0; t < kShapeSets; ++t)
+        EXPECT_EQ(work.shape.sets->count[0][t], kShapeNodes);
+}
+
+TEST_F(VobiDemoCreature, ItGrowsByItsRecordAndShowsItsFace) {
+    Build();
+    AL_MorphUpdate(&task);
+    const float small = Top(1);
+    EXPECT_NEAR(small, 2.2f, 1e-4f);
+    vobi::Set<float>(&record, vobi::kGrowth, 1.0f);
+    AL_MorphUpdate(&task);
+    EXPECT_NEAR(Top(1), 2.6f, 1e-3f);
+    // The face writes its eye and mouth into the creature's own eye and mouth copies.
+    AL_FaceInit(&task);
+    ASSERT_NE(work.face.eyeModel[0], nullptr);
+    ASSERT_NE(work.face.mouthModel, nullptr);
+    AL_FaceSetEye(&task, 3, -1);
+    EXPECT_EQ(work.face.eyeModel[0]->model.plist.get()[1] & 0x1FFF, 3);
+    EXPECT_EQ(work.face.eyeModel[1]->model.plist.get()[1] & 0x1FFF, 3);
+    AL_FaceSetMouth(&task, -1, 9);
+    EXPECT_EQ(work.face.mouthModel->model.plist.get()[1], 13);
+    EXPECT_EQ(work.face.mouthModel->model.plist.get()[3], 12);
+}
+
+TEST_F(VobiDemoCreature, AVisibleCreatureDrawsItsBodyAndAnUnseenOneNothing) {
+    Build();
+    AL_MorphUpdate(&task);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200 | 0x20;
+    rec()->ClearCalls();
+    AL_DrawVobi(&task);
+    EXPECT_TRUE(work.flags & 0x1000);
+    std::uint32_t primitives = 0;
+    for (const drawtrace::Draw& d : drawtrace::Draws(*rec()))
+        primitives += d.primitives;
+    // Nine boxes of twelve faces each drawn both ways round, at the least.
+    EXPECT_GE(primitives, 9u * 12u);
+    // The attachment points of the drawn frame: the head icon's anchor above the head.
+    EXPECT_NEAR(work.icon.anchor.y, 4.6f, 0.05f);
+    EXPECT_NEAR(work.shape.hand[1].x, 1.3f, 1e-4f);
+    // Far behind the view: not visible, nothing drawn.
+    work.head.pos = {0.0f, 0.0f, 500.0f};
+    rec()->ClearCalls();
+    AL_DrawVobi(&task);
+    EXPECT_FALSE(work.flags & 0x1000);
+    EXPECT_TRUE(drawtrace::Draws(*rec()).empty());
+}
+
+} // namespace vobi_demo_data_test
+
+// --- The round shadows drawn ---
+
+namespace vobi_shadow_draw_test {
+
+class ShadowDrawn : public dlltest::DllDrawTest {
+  protected:
+    void TearDown() override {
+        TaskDeleteAll();
+        DeferredReleaseTick(1);
+        LightsClear();
+        DllDrawTest::TearDown();
+    }
+};
+
+TEST_F(ShadowDrawn, AFrameWithShadowsDrawsThemAndHandsTheTextureToTheLandAndAnEmptyOneNothing) {
+    Task* t = AL_CreateShadowTex();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->displayShadow, nullptr);
+    LightsClear();
+    rec()->ClearCalls();
+    t->displayShadow(t);
+    EXPECT_EQ(LightCount, 0);
+    EXPECT_TRUE(drawtrace::Draws(*rec()).empty());
+    const qzVector a = {1.0f, 0.0f, 2.0f}, b = {-3.0f, 0.0f, 4.0f};
+    AL_AddShadow(&a, 0.3f);
+    AL_AddShadow(&b, 0.3f);
+    t->displayShadow(t);
+    EXPECT_EQ(LightCount, 1);
+    EXPECT_EQ(LightList[0].kind, 2u);
+    EXPECT_EQ(drawtrace::Draws(*rec()).size(), 2u);
+}
+
+} // namespace vobi_shadow_draw_test
+
+// --- A creature's body from the loaded library ---
+
+namespace vobi_library_test {
+
+class VobiLibrary : public textest::TextureTest {
+  protected:
+    void SetUp() override {
+        TextureTest::SetUp();
+        AllocatorInstall();
+        dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_EQ(DataLibraryLoad(), 1);
+        std::memset(&record, 0, sizeof record);
+        std::memset(&work, 0, sizeof work);
+        work.record = &record;
+        task.entity = &work.head;
+        AL_CurrentKind() = 1;
+        AL_NextKind() = 2;
+    }
+    void TearDown() override {
+        AL_FreeRootObject(&task);
+        AL_CurrentKind() = AL_NextKind() = -1;
+        DataLibraryUnload();
+        DeferredReleaseTick(1);
+        TextureTest::TearDown();
+    }
+    VobiRecord record;
+    VobiWork work;
+    Task task{};
+};
+
+TEST_F(VobiLibrary, ChangingTheTypeRebuildsTheBodyAndFaceOnlyForCreatureTypes) {
+    record.bytes[vobi::kType] = 2;
+    record.bytes[vobi::kEye] = 1;
+    ASSERT_EQ(AL_CreateRootObject(&task), 1);
+    EXPECT_EQ(work.shape.nodes, kShapeNodes);
+    EXPECT_NE(work.shape.sets, nullptr);
+    EXPECT_EQ(work.shape.tint, 0xFF66BBFFu);
+    AL_FaceInit(&task);
+    const AlShapeNode* before = work.shape.root;
+    // Type 3 (not a creature type): nothing changes.
+    EXPECT_EQ(AL_ChangeVobiType(&task, 3), 0);
+    EXPECT_EQ(record.bytes[vobi::kType], 2);
+    EXPECT_EQ(work.shape.root, before);
+    EXPECT_EQ(AL_ChangeVobiType(&task, 26), 0);
+    // Type 20: a new body and the face's eye 11.
+    EXPECT_EQ(AL_ChangeVobiType(&task, 20), 1);
+    EXPECT_EQ(record.bytes[vobi::kType], 20);
+    EXPECT_EQ(work.shape.nodes, kShapeNodes);
+    EXPECT_EQ(work.face.defaultEye, 11);
+    EXPECT_EQ(work.face.eyeModel[0]->model.plist.get()[1] & 0x1FFF, 10); // K[3]
+}
+
+} // namespace vobi_library_test
