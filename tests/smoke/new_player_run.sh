@@ -15,7 +15,7 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" empty
-log=$(cd "$run" && "$program" --frames 7650 --script "$script" 2>&1)
+log=$(cd "$run" && "$program" --frames 8410 --script "$script" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"
@@ -26,7 +26,7 @@ modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*
 # The title, the file select, the title handing on to the main menu, the
 # story select and its synopsis step; the title after the pause menu's exit,
 # the main menu, the story select and the synopsis; the title after the
-# story went on past stage 13, the main menu and the map.
+# story went on to stage 60 and was left there, the main menu and the map.
 if [ "$modes" != "0 9 0 1 2 5 0 1 2 5 0 1 3 3 " ]; then
     echo "the front end went through modes '${modes}', not the way of a new player to the map"
     exit 1
