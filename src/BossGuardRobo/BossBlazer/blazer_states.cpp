@@ -9,6 +9,7 @@
 #include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
+#include "src/BossGuardRobo/GroboLib/grobo_steps.h"
 #include "src/BossGuardRobo/grobo_shared.h"
 #include "src/camera/camera.h"
 #include "src/camera/camera_work.h"
@@ -29,103 +30,15 @@
 namespace {
 
 using platform::crt::Rand01;
+// Every shared step: this machine does them all the family's way.
+using namespace grobo_step;
 
-BossWork* Boss(Task* t) { return static_cast<BossWork*>(t->work4); }
-MoveWork* Move(Task* t) { return static_cast<MoveWork*>(t->work2); }
-GroboBossWork& G(Task* t) { return BlazerWorkOf(t)->grobo; }
-EntityData& E(Task* t) { return *t->entity; }
-
-void Sub(Task* t, int sub) { t->entity->command = static_cast<std::uint8_t>(sub); }
-int SubOf(Task* t) { return t->entity->command; }
-// The timer: counts down and tells when it has reached 0.
-bool TimerDown(Task* t) {
-    std::uint16_t& c = t->entity->counter;
-    if (c > 0) --c;
-    return c == 0;
-}
-
-bool MotionEnded(Task* t) { return MotionCtrlIsEnd(Boss(t)->motion) != 0; }
-bool EntryEnded(Task* t, int row) { return Boss(t)->motion->index == row && MotionEnded(t); }
-void Motion(Task* t, int row) { MotionCtrlSet(Boss(t)->motion, row); }
-
-const EntityData* Player() { return PlayerEntities[0]; }
-qzVector PlayerPos() { return Player() ? Player()->pos : qzVector{0.0f, 0.0f, 0.0f}; }
-
-void Hover(Task* t) { Move(t)->acceleration.y += 0.05f; }
-void Thrust(Task* t, float thrust, float friction) {
-    MoveWork* m = Move(t);
-    const std::int32_t yaw = E(t).rot.y;
-    m->acceleration.x += qzSinAng(yaw) * thrust;
-    m->acceleration.z += qzCosAng(yaw) * thrust;
-    m->velocity.x *= friction;
-    m->velocity.z *= friction;
-}
 void Jets(Task* t) { BlazerBurnJets(t, nullptr); }
 void JetsAt(Task* t, float s) {
     const qzVector scale = {s, s, s};
     BlazerBurnJets(t, &scale);
 }
-void Phases(Task* t, std::int32_t a, std::int32_t b, std::int32_t c) {
-    std::int32_t* p = G(t).sway.phase;
-    p[0] += a;
-    p[1] += b;
-    p[2] += c;
-}
-void Phases(Task* t) { Phases(t, 0x210, 0x250, 0x300); }
-void PhasesToRest(Task* t, int step) {
-    for (std::int32_t& p : G(t).sway.phase) AngleTurnToward(&p, 0, step);
-}
-void Turn(std::int32_t* angle, int target, int step) { AngleTurnToward(angle, target, step); }
-bool At(std::int32_t angle, int target) { return AngleDiff(angle, target) == 0; }
-
-void Target(Task* t, float x, float z) {
-    Move(t)->targetPoint.x = x;
-    Move(t)->targetPoint.z = z;
-}
-
-// The boss flies toward the middle of the arena.
-bool TowardMiddle(Task* t) {
-    const float x = E(t).pos.x, vx = Move(t)->velocity.x;
-    return x > 0.0f ? vx < 0.0f : vx > 0.0f;
-}
-
-void CameraPoint(Task* t) {
-    const qzVector& p = E(t).pos;
-    Boss(t)->point = {p.x, p.y + BlazerBodyPoint.y, p.z};
-}
-
-void Ring(const qzVector& at, std::uint8_t count, float radius, float scale, qzVector velocity) {
-    const GroboDustRingDesc ring = {count, radius, scale, velocity};
-    GroboDustRing(&ring, &at);
-}
-
-void SetCloseFlag(int on) {
-    if (CameraBossLevel* level = CameraBossRecordTable[0]) level->record.nearFlag = on;
-}
-
-void Delete(Task*& task) {
-    if (task) TaskSetDeleted(task);
-    task = nullptr;
-}
-
-void DeleteUnfiredMissiles(Task* t) {
-    for (Task*& missile : G(t).missiles) {
-        if (missile && missile->entity && missile->entity->action == kGroboMissileWaiting) TaskSetDeleted(missile);
-        missile = nullptr;
-    }
-}
-
-// A sound of the stage bank with the volume byte set right after it starts.
-void SoundLoud(int id, const void* owner, int volume) {
-    SePlay(id, owner, 0, 0);
-    SeSetVolumeOwned(owner, id, volume);
-}
-const void* Owner(Task* t, int n) { return reinterpret_cast<const char*>(t) + n; }
-
-void BothTurretsRest(Task* t) {
-    for (GroboGun* gun : G(t).turret)
-        if (gun) GroboGunRest(gun);
-}
+void CameraPoint(Task* t) { grobo_step::CameraPointAt(t, BlazerBodyPoint.y); }
 
 // --- State 1 ---
 
@@ -178,32 +91,6 @@ void BlazerIntro(Task* t) {
 }
 
 // --- State 2 ---
-
-// The climb to height 10: a spring on the height error (clamped to +-3); true
-// once it has settled there, the height then set and the motion stopped.
-bool ClimbToTen(Task* t) {
-    EntityData& e = E(t);
-    MoveWork* m = Move(t);
-    const float err = std::clamp(e.pos.y - 10.0f, -3.0f, 3.0f);
-    m->velocity.y *= 0.8f;
-    m->acceleration.y -= err * 0.02f;
-    if (std::fabs(err) >= 0.05f || std::fabs(m->velocity.y) >= 0.05f) return false;
-    e.pos.y = 10.0f;
-    m->velocity.y = 0.0f;
-    m->acceleration.y = 0.0f;
-    return true;
-}
-
-void TakeOffDust(Task* t) {
-    float& counter = G(t).counter;
-    if (counter <= 0.0f) return;
-    if (static_cast<int>(counter) % 5 == 0) {
-        Ring(E(t).pos, 8, 5.0f, 10.0f, {0.2f, 0.05f, 0.2f});
-        Ring(E(t).pos, 4, 5.0f, 10.0f, {0.2f, 0.05f, 0.2f});
-    }
-    counter += 1.0f;
-    if (counter >= 15.0f) counter = 0.0f;
-}
 
 void BlazerTakeOff(Task* t) {
     EntityData& e = E(t);
@@ -401,25 +288,8 @@ void BlazerTurnBack(Task* t) {
 
 // --- State 5 ---
 
-// Velocity x and z damped: below 0.005 to 0, else halved.
-void Damp(MoveWork* m) {
-    for (float* v : {&m->velocity.x, &m->velocity.z}) *v = std::fabs(*v) < 0.005f ? 0.0f : *v * 0.5f;
-}
-
-// The two-step pitch: down to the pitch target, then back to 0; true once
-// the second half has arrived.
-bool PitchDip(Task* t) {
-    EntityData& e = E(t);
-    GroboBossWork& g = G(t);
-    const bool there = AngleTurnToward(&e.rot.x, g.pitchTarget, 224) != 0;
-    if (!there) return false;
-    if (!(e.flags & kGroboSecondHalf)) {
-        g.pitchTarget = 0;
-        e.flags |= kGroboSecondHalf;
-        return false;
-    }
-    return true;
-}
+// The landing's pitch step (angle units a frame), also the air hit's.
+constexpr int kDipStep = 224;
 
 // The pod and point of missile i.
 constexpr int kMissilePod[kGroboMissileSlots] = {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
@@ -462,7 +332,7 @@ void BlazerLand(Task* t) {
     case 3:
         Phases(t);
         Damp(m);
-        if (PitchDip(t)) {
+        if (PitchDip(t, kDipStep)) {
             Motion(t, 4);
             e.counter = 60;
             Sub(t, 4);
@@ -582,7 +452,7 @@ void BlazerMissileVolleys(Task* t) {
         break;
     case 4:
         if (TimerDown(t)) {
-            DeleteUnfiredMissiles(t);
+            DeleteUnfiredMissiles(G(t).missiles);
             BlazerGo(t, kBlazerGroundTurn);
         }
         break;
@@ -593,14 +463,6 @@ void BlazerMissileVolleys(Task* t) {
 }
 
 // --- State 6 ---
-
-void Footsteps(Task* t) {
-    const MotionCtrl* mc = Boss(t)->motion;
-    if (mc->index != 7) return;
-    const float f = mc->current.frame;
-    if (f >= 14.0f && f < 15.0f) SePlayTimed(8, t, 1, 0, 40);
-    if (f >= 29.0f && f < 30.0f) SePlayTimed(8, Owner(t, 1), 1, 0, 40);
-}
 
 void BlazerGroundTurn(Task* t) {
     EntityData& e = E(t);
@@ -745,7 +607,7 @@ void BlazerGroundHit(Task* t) {
     case 2:
         if (g.turret[1]) GroboGunRest(g.turret[1]);
         if (TimerDown(t)) {
-            DeleteUnfiredMissiles(t);
+            DeleteUnfiredMissiles(G(t).missiles);
             if (g.turret[1]) GroboGunSnapRest(g.turret[1]);
             BlazerGo(t, kBlazerTakeOff, true);
         }
@@ -757,8 +619,6 @@ void BlazerGroundHit(Task* t) {
 }
 
 // --- State 14 ---
-
-
 
 void BlazerAirHit(Task* t) {
     EntityData& e = E(t);
@@ -858,7 +718,7 @@ void BlazerAirHit(Task* t) {
     case 8:
         Phases(t);
         Damp(m);
-        if (PitchDip(t)) {
+        if (PitchDip(t, kDipStep)) {
             g.shots = Boss(t)->power > 1.0f ? 1 : 3;
             GroboCameraFar();
             BlazerGo(t, kBlazerLockOnAttack);
@@ -872,42 +732,6 @@ void BlazerAirHit(Task* t) {
 }
 
 // --- States 12 and 15 ---
-
-const GroboDustChainDesc* SmallChain(Task* t, GroboDustChainDesc* d) {
-    *d = {3, E(t).rot, BlazerBodyPoint};
-    return d;
-}
-const qzVector kSmallOffsets[3] = {{-15.0f, 10.0f, -10.0f}, {15.0f, 10.0f, -10.0f}, {0.0f, 5.0f, 10.0f}};
-const qzVector kLargeOffsets[5] = {
-    {-15.0f, 30.0f, -10.0f}, {15.0f, 30.0f, -10.0f}, {0.0f, 10.0f, 10.0f}, {-10.0f, 5.0f, 5.0f}, {10.0f, 5.0f, 5.0f}};
-
-void SmallDust(Task* t) {
-    GroboDustChainDesc d;
-    GroboDustChain(SmallChain(t, &d), kSmallOffsets);
-}
-void LargeDust(Task* t) {
-    const GroboDustChainDesc d = {5, E(t).rot, E(t).pos};
-    GroboDustChain(&d, kLargeOffsets);
-}
-
-void Bomb(const qzVector& at, const qzVector& velocity) { EffSpawnBomb(&at, &velocity, 5.0f); }
-qzVector Plus(const qzVector& a, const qzVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-
-// The sound block of the defeats, every 35 frames.
-void DefeatNoise(Task* t, bool vibrate) {
-    if (StageFrameCounter % 35 != 0) return;
-    SePlay(1, nullptr, 0, 0);
-    SeSetPitchOwned(nullptr, 1, static_cast<int>(Rand01() * 4608.0f - 1536.0f));
-    SeSetVolumeOwned(nullptr, 1, static_cast<int>(60.0f + Rand01() * 60.0f));
-    SeSetPanOwned(nullptr, 1, static_cast<int>(Rand01() * 64.0f - 32.0f));
-    if (vibrate) VibrationStart(0, 1, 25, 1);
-    (void)t;
-}
-
-void Cleared() {
-    if (StageClearHook) StageClearHook(0);
-    PlayerControlEnabled[0] = 0;
-}
 
 void BlazerGroundDefeat(Task* t) {
     EntityData& e = E(t);
@@ -969,7 +793,7 @@ void BlazerGroundDefeat(Task* t) {
             qzMtxTranslationMake(&turn, 0.0f, 0.0f, 0.0f);
             qzMtxRotY(&turn, e.rot.y + 0x4000);
             Bomb(Plus(bases[k], qzMtxApply(turn, rows[k], false)), {0.0f, 0.5f, 0.0f});
-            SmallDust(t);
+            SmallDust(t, BlazerBodyPoint);
         }
         if (TimerDown(t)) {
             Cleared();
@@ -1042,7 +866,7 @@ void BlazerAirDefeat(Task* t) {
             const qzVector r = {10 - 20 * Rand01(), 10 - 20 * Rand01(), 10 - 20 * Rand01()};
             Bomb(Plus(BlazerBodyPoint, r), {0.0f, 1.0f, 0.0f});
         }
-        SmallDust(t);
+        SmallDust(t, BlazerBodyPoint);
     }
     Hover(t);
     if (sub <= 1) DefeatNoise(t, !(e.flags & kGroboOnGround));

@@ -10,6 +10,7 @@
 #include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
+#include "src/BossGuardRobo/GroboLib/grobo_steps.h"
 #include "src/BossGuardRobo/grobo_shared.h"
 #include "src/camera/camera.h"
 #include "src/camera/camera_work.h"
@@ -30,71 +31,43 @@
 namespace {
 
 using platform::crt::Rand01;
+using grobo_step::Boss;
+using grobo_step::Damp;
+using grobo_step::Delete;
+using grobo_step::DeleteUnfiredMissiles;
+using grobo_step::E;
+using grobo_step::G;
+using grobo_step::Motion;
+using grobo_step::Move;
+using grobo_step::Owner;
+using grobo_step::Player;
+using grobo_step::PlayerPos;
+using grobo_step::Sub;
+using grobo_step::SubOf;
+using grobo_step::Target;
+using grobo_step::Thrust;
+using grobo_step::TimerDown;
+using grobo_step::TowardMiddle;
 
-BossWork* Boss(Task* t) { return static_cast<BossWork*>(t->work4); }
-MoveWork* Move(Task* t) { return static_cast<MoveWork*>(t->work2); }
-GroboBossWork& G(Task* t) { return SkyHoundWorkOf(t)->grobo; }
-EntityData& E(Task* t) { return *t->entity; }
-
-void Sub(Task* t, int sub) { t->entity->command = static_cast<std::uint8_t>(sub); }
-int SubOf(Task* t) { return t->entity->command; }
-bool TimerDown(Task* t) {
-    std::uint16_t& c = t->entity->counter;
-    if (c > 0) --c;
-    return c == 0;
-}
-void Motion(Task* t, int row) { MotionCtrlSet(Boss(t)->motion, row); }
-
-const EntityData* Player() { return PlayerEntities[0]; }
-qzVector PlayerPos() { return Player() ? Player()->pos : qzVector{0.0f, 0.0f, 0.0f}; }
-
-void Thrust(Task* t, float thrust, float friction) {
-    MoveWork* m = Move(t);
-    const std::int32_t yaw = E(t).rot.y;
-    m->acceleration.x += qzSinAng(yaw) * thrust;
-    m->acceleration.z += qzCosAng(yaw) * thrust;
-    m->velocity.x *= friction;
-    m->velocity.z *= friction;
-}
 void Fly(Task* t, float thrust, float friction, float sway) {
     Thrust(t, thrust, friction);
     SkyHoundBodySway(t, sway);
 }
-void Target(Task* t, float x, float z) {
-    Move(t)->targetPoint.x = x;
-    Move(t)->targetPoint.z = z;
-}
-bool TowardMiddle(Task* t) {
-    const float x = E(t).pos.x, vx = Move(t)->velocity.x;
-    return x > 0.0f ? vx < 0.0f : vx > 0.0f;
-}
-void CameraPoint(Task* t) {
-    const qzVector& p = E(t).pos;
-    Boss(t)->point = {p.x, p.y + 5.0f, p.z};
-}
+void CameraPoint(Task* t) { grobo_step::CameraPointAt(t, 5.0f); }
 void ShapeUnder(Task* t, bool on) {
     if (on) CollisionShapeEnable(t, 3);
     else CollisionShapeDisable(t, 3);
-}
-void Delete(Task*& task) {
-    if (task) TaskSetDeleted(task);
-    task = nullptr;
 }
 void DeleteLockCursor(Task* t) {
     GroboBossWork& g = G(t);
     if (GroboLockCursor == g.lockCursor) GroboLockCursor = nullptr;
     Delete(g.lockCursor);
 }
-const void* Owner(Task* t, int n) { return reinterpret_cast<const char*>(t) + n; }
 void PassSound(Task* t) { SePlayTimedAt(6, Owner(t, 1), &E(t).pos.x, 1, 40, 5); }
 void ReleaseGlideCamera(Task* t) {
     if (!(E(t).flags & kSkyHoundGlideCamera)) return;
     CameraReleaseLevel(0, CameraGetTopLevel(0));
     E(t).flags &= ~kSkyHoundGlideCamera;
-}
-// Velocity x and z damped: below 0.005 to 0, else halved.
-void Damp(MoveWork* m) {
-    for (float* v : {&m->velocity.x, &m->velocity.z}) *v = std::fabs(*v) < 0.005f ? 0.0f : *v * 0.5f;
 }
 // The two-step pitch: to the pitch target by 256, then back to 0; true once
 // the second half has arrived.
@@ -512,13 +485,6 @@ void SkyHoundLockOnAttack(Task* t) {
 
 // --- State 10 ---
 
-void DeleteUnfiredMissiles(Task* t) {
-    for (Task*& missile : G(t).missiles) {
-        if (missile && missile->entity && missile->entity->action == kGroboMissileWaiting) TaskSetDeleted(missile);
-        missile = nullptr;
-    }
-}
-
 void SkyHoundHit(Task* t) {
     EntityData& e = E(t);
     MoveWork* m = Move(t);
@@ -559,7 +525,7 @@ void SkyHoundHit(Task* t) {
         break;
     case 2:
         if (TimerDown(t)) {
-            DeleteUnfiredMissiles(t);
+            DeleteUnfiredMissiles(G(t).missiles);
             SkyHoundShapesNormal(t);
             e.flags &= ~kGroboInvulnerable;
             Target(t, (e.flags & kGroboKnockPlusX) ? 200.0f : -200.0f, 0.0f);
