@@ -3,17 +3,12 @@
 // the drawing with its node capture and projected shadow, and the destructor.
 #include "src/BossGuardRobo/BossBlazer/boss_blazer.h"
 
-#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/motion/motion_ctrl.h"
-#include "graphics/motion/qz_motion_draw.h"
-#include "graphics/texture/qxv_texture_load.h"
-#include "graphics/texture/qz_texlist.h"
-#include "graphics/view/qz_point_light.h"
-#include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
+#include "src/BossGuardRobo/GroboLib/grobo_steps.h"
 #include "src/BossGuardRobo/grobo_module.h"
 #include "src/BossGuardRobo/grobo_shared.h"
 #include "src/collision/c_colli.h"
@@ -25,7 +20,6 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/world/move.h"
-#include "src/world/stage_light.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,8 +57,6 @@ constexpr const char* kSource = "boss_blazer";
 constexpr int kRowMotion[17] = {1, 1, 1, 1, 2, 3, 4, 5, 3, 3, 4, 2, 4, 6, 7, 8, 1};
 MotionTableEntry g_motionTable[17];
 
-constexpr float kDegree = 182.044f;
-
 // The data library's names of the model and the nodes the capture knows.
 constexpr const char* kTreeName = "object_blazer_root";
 constexpr const char* kBodyNode = "object_blazer_body";
@@ -72,7 +64,6 @@ constexpr const char* kArmNodes[2] = {"object_blazer_arm_a", "object_blazer_arm_
 constexpr const char* kGunNodes[2] = {"object_blazer_gun_1", "object_blazer_gun_2"};
 constexpr const char* kBarrelNode = "object_blazer_barrel";
 
-const qzVector kPodLocal[4] = {{11.0f, 13.8f, 10.5f}, {11.0f, 13.8f, 15.5f}, {11.0f, 18.8f, 10.5f}, {11.0f, 18.8f, 15.5f}};
 const qzVector kJetLocal[3] = {{10.4f, -8.4f, 0.0f}, {3.8f, -11.5f, 0.0f}, {14.0f, -3.0f, 0.0f}};
 
 // Where each shape sits: 0 body, 1 arm A, 2 arm B, with its offset.
@@ -121,46 +112,10 @@ T* Symbol(const char* name) {
     return static_cast<T*>(DataLibGetSymbol(name));
 }
 
-BossWork* Boss(Task* task) { return static_cast<BossWork*>(task->work4); }
-MoveWork* Move(Task* task) { return static_cast<MoveWork*>(task->work2); }
+using grobo_step::Boss;
+using grobo_step::Move;
 
-qzMatrix Identity() {
-    qzMatrix m;
-    qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
-    return m;
-}
-
-float Wobble(std::int32_t phase, float degrees) { return qzSinAng(phase) * degrees * kDegree; }
-
-// The pose the model and the collision list use in the air.
-void AirPose(const EntityData& e, const GroboSway& sway, qzAngle3* rotation, float* lift) {
-    *rotation = e.rot;
-    rotation->x += static_cast<std::int32_t>(Wobble(sway.phase[0], 0.8f));
-    rotation->z += static_cast<std::int32_t>(Wobble(sway.phase[2], 1.5f));
-    *lift = qzSinAng(sway.phase[1]) * 0.9f;
-}
-
-void EngineSounds(Task* task) {
-    EntityData* e = task->entity;
-    BlazerWork* w = BlazerWorkOf(task);
-    const MoveWork* m = Move(task);
-    if ((e->flags & kGroboOnGround) || e->action == kBlazerAirDefeat) {
-        if (e->action == kBlazerAirDefeat) w->grobo.lastDistance = 0.0f;
-        return;
-    }
-    const EntityData* p = PlayerEntities[0];
-    const qzVector& v = m->velocity;
-    const float s = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    const float d = p ? qzVecDistance(&e->pos, &p->pos) : 0.0f;
-    SePlayTimedAt(4, task, &e->pos.x, 1, GroboHumVolume(s), 5);
-    SeSetPitchOwned(task, 4, GroboHumPitch(s));
-    const float h = std::sqrt(v.x * v.x + v.z * v.z);
-    const int thrust = GroboThrustVolume(h);
-    if (thrust > -100) SePlayTimedAt(6, task, &e->pos.x, 1, thrust, 5);
-    if (w->grobo.lastDistance != 0.0f) SeSetPitchOwned(task, 6, GroboThrustPitch(w->grobo.lastDistance, d));
-    SeSetAutoPanOwned(task, 6);
-    w->grobo.lastDistance = d;
-}
+constexpr GroboEngineVoice kEngine = {GroboHumVolume, GroboHumPitch, GroboThrustVolume, GroboThrustPitch};
 
 void Hit(Task* task) {
     EntityData* e = task->entity;
@@ -235,8 +190,7 @@ int BlazerCreate(const qzVector* position) {
     task->display = BlazerDisplay;
     task->destructor = BlazerDestroy;
     task->displayShadow = BlazerShadowPass;
-    w->renderTexture = GroboShadowTextureCreate();
-    w->shadow = {{w->renderTexture, 0, 0, 1, 1, 0, -1}, 0};
+    GroboDrawWorkInit(&w->draw);
     return 1;
 }
 
@@ -270,7 +224,7 @@ void BossBlazerExec(Task* task) {
     EntityData* e = task->entity;
     BlazerWork* w = BlazerWorkOf(task);
     MoveWork* m = Move(task);
-    EngineSounds(task);
+    GroboEngineSounds(task, kBlazerAirDefeat, &kEngine);
     if (e->action < kBlazerStateCount && BlazerStateTable[e->action]) BlazerStateTable[e->action](task);
     MotionCtrlUpdate(b->motion);
     if (!StageClearGuard[1]) MoveIntegrate(task);
@@ -297,14 +251,7 @@ void BossBlazerExec(Task* task) {
     BlazerCollisionUpdate(task);
 }
 
-void BlazerPitPose(Task* task) {
-    BlazerWork* w = BlazerWorkOf(task);
-    const EntityData* e = task->entity;
-    w->grobo.cockpitPosition = {BlazerBodyPoint.x, BlazerBodyPoint.y + 5.0f, BlazerBodyPoint.z};
-    w->grobo.cockpitRotation = e->rot;
-    w->grobo.cockpitRotation.x += static_cast<std::int32_t>(Wobble(w->grobo.sway.phase[0], 0.8f));
-    w->grobo.cockpitRotation.z += static_cast<std::int32_t>(Wobble(w->grobo.sway.phase[2], 1.5f));
-}
+void BlazerPitPose(Task* task) { GroboPitPose(task, BlazerBodyPoint, 5.0f); }
 
 void BlazerCollisionUpdate(Task* task) {
     EntityData* e = task->entity;
@@ -322,17 +269,8 @@ void BlazerCollisionUpdate(Task* task) {
         if (e->action == kBlazerAirDefeat && ground) c.z += 20.0f;
         info->shapes[i].centre = c;
     }
-    if (ground) {
-        CollisionListAdd(task);
-        return;
-    }
-    const EntityData saved = *e;
-    float lift = 0.0f;
-    AirPose(saved, w->grobo.sway, &e->rot, &lift);
-    e->pos.y += lift;
-    CollisionListAdd(task);
-    e->rot = saved.rot;
-    e->pos = saved.pos;
+    if (ground) CollisionListAdd(task);
+    else GroboCollisionAddInAir(task, w->grobo.sway);
 }
 
 void BlazerShapesNormal(Task* task) {
@@ -345,40 +283,20 @@ void BlazerSway(Task* task, float gain) {
     GroboBodySway(&BlazerWorkOf(task)->grobo.sway, task->entity, Move(task), gain);
 }
 
-void BlazerBurnJets(Task* task, const qzVector* scale) {
-    const EntityData* e = task->entity;
-    qzMatrix m = Identity();
-    qzMtxRotY(&m, e->rot.y);
-    qzMtxRotZ(&m, e->rot.z);
-    qzMtxRotX(&m, e->rot.x);
-    constexpr std::int32_t kExtraPitch[3] = {-0x582D, 0x8000, -0x582D};
-    for (int i = 0; i < 3; ++i) {
-        qzMatrix j = m;
-        qzMtxRotX(&j, kExtraPitch[i]);
-        qzVector d = {j.m[1], j.m[5], j.m[9]};
-        if (scale) d = {d.x * scale->x, d.y * scale->y, d.z * scale->z};
-        GroboBurnCreate(task, &BlazerJetPoints[i], 2, &d);
-    }
-}
+void BlazerBurnJets(Task* task, const qzVector* scale) { GroboBurnWalkerJets(task, BlazerJetPoints, scale); }
 
 void BlazerNodeCapture(const qzObject* node) {
     if (!node) return;
     BlazerWork* w = BlazerTask ? BlazerWorkOf(BlazerTask) : nullptr;
     if (!w) return;
-    qzMatrix world;
-    qzMtxMul(&world, &w->inverseView, qzMatrixStack.top);
+    const qzMatrix world = GroboCapturedWorld(&w->draw);
     const qzVector origin = {world.m[3], world.m[7], world.m[11]};
     auto local = [&](const qzVector& p) {
         // The boss's own frame: the model's frame before its quarter turn.
-        return qzMtxApply(w->inverseBody, p, true);
+        return qzMtxApply(w->draw.inverseBody, p, true);
     };
     if (node == Symbol<qzObject>(kBodyNode)) {
-        for (int pod = 0; pod < 2; ++pod)
-            for (int k = 0; k < 4; ++k) {
-                qzVector p = kPodLocal[k];
-                if (pod == 1) p.z = -p.z;
-                BlazerPodPoints[pod][k] = qzMtxApply(world, p, true);
-            }
+        GroboCapturePods(world, BlazerPodPoints);
         for (int i = 0; i < 3; ++i) BlazerJetPoints[i] = qzMtxApply(world, kJetLocal[i], true);
         BlazerBodyPoint = origin;
         BlazerBodyLocal = local(origin);
@@ -401,88 +319,19 @@ void BlazerNodeCapture(const qzObject* node) {
 
 namespace {
 
-// The model's matrix (on the stack top): placed, turned, raised, wobbled,
-// lowered; `bodyFrame` receives the frame before the quarter turn.
-void PlaceModel(Task* task, qzMatrix* bodyFrame) {
-    const EntityData* e = task->entity;
-    const BlazerWork* w = BlazerWorkOf(task);
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    qzMtxRotYOrTop(nullptr, e->rot.y);
-    if (e->flags & kGroboOnGround) {
-        qzMtxTranslateOrTop(nullptr, 0.0f, 35.0f, 0.0f);
-        qzMtxRotZOrTop(nullptr, e->rot.z);
-        qzMtxRotXOrTop(nullptr, e->rot.x);
-    } else {
-        qzAngle3 r;
-        float lift = 0.0f;
-        AirPose(*e, w->grobo.sway, &r, &lift);
-        qzMtxTranslateOrTop(nullptr, 0.0f, 35.0f + lift, 0.0f);
-        qzMtxRotZOrTop(nullptr, r.z);
-        qzMtxRotXOrTop(nullptr, r.x);
-    }
-    qzMtxTranslateOrTop(nullptr, 0.0f, -35.0f, 0.0f);
-    if (bodyFrame) {
-        // The captures map world points back into the boss's own frame.
-        qzMatrix boss = Identity();
-        qzMtxTranslate(&boss, e->pos.x, e->pos.y, e->pos.z);
-        qzMtxRotY(&boss, e->rot.y);
-        qzMtxInvert(bodyFrame, &boss);
-    }
-    qzMtxRotYOrTop(nullptr, 0x4000);
+GroboDrawWork* DrawOf(Task* task) {
+    BlazerWork* w = BlazerWorkOf(task);
+    return w ? &w->draw : nullptr;
 }
 
-void DrawModel(Task* task, bool capture) {
-    const BossWork* b = Boss(task);
-    const auto* tree = Symbol<qzObject>(kTreeName);
-    if (!b->motion || !b->motion->table || !tree) return;
-    if (!qzMtxPush()) return;
-    BlazerWork* w = BlazerWorkOf(task);
-    PlaceModel(task, capture ? &w->inverseBody : nullptr);
-    if (capture) qzNodeCallbackSet(BlazerNodeCapture);
-    MotionCtrlDraw(b->motion, tree);
-    if (capture) qzNodeCallbackSet(nullptr);
-    qzMtxPop();
-}
+const GroboModel kModel = {kTreeName, GroboPlaceWalker, BlazerNodeCapture, DrawOf};
 
 } // namespace
 
-void BlazerDisplay(Task* task) {
-    const EntityData* e = task->entity;
-    BlazerWork* w = BlazerWorkOf(task);
-    if (!w) return;
-    if (GroboTexLists[kGroboTex]) qzTexListSetCurrent(GroboTexLists[kGroboTex]);
-    qzMtxInvert(&w->inverseView, &qzViewMatrix);
-    if (!(e->flags & kGroboInvulnerable)) ApplyLight(8);
-    else if (e->index < 5) ApplyLight(4);
-    DrawModel(task, true);
-    ApplyLight(CurrentLightSlot);
-}
-
-void BlazerShadowView(qzMatrix* shadowMatrix, Magic::RenderCore::Texture* renderTexture) {
-    if (!BlazerTask || !renderTexture) return;
-    GroboShadowViewBegin(renderTexture, &BlazerTask->entity->pos, shadowMatrix);
-}
+void BlazerDisplay(Task* task) { GroboDisplay(task, &kModel, 8); }
 
 void BlazerShadowPass(Task* task) {
-    BlazerWork* w = BlazerWorkOf(task);
-    if (!w || !w->renderTexture) return;
-    BlazerShadowView(&w->shadowMatrix, w->renderTexture);
-    DrawModel(task, false);
-    GroboShadowViewEnd();
-    LightAdd(4, &task->entity->pos, 100.0f, &w->shadow.binding, 0, &w->shadowMatrix);
+    GroboShadowPass(task, &kModel, BlazerTask ? &BlazerTask->entity->pos : nullptr, 100.0f);
 }
 
-void BlazerDestroy(Task* task) {
-    BlazerWork* w = BlazerWorkOf(task);
-    if (w) {
-        if (w->renderTexture) QXVTextureRelease(w->renderTexture);
-        w->renderTexture = nullptr;
-        for (GroboGun*& gun : w->grobo.turret) {
-            if (gun) GroboGunFree(gun);
-            gun = nullptr;
-        }
-    }
-    BossWorkFree(task);
-    VoiceStopAll();
-    if (BlazerTask == task) BlazerTask = nullptr;
-}
+void BlazerDestroy(Task* task) { GroboWalkerDestroy(task, DrawOf(task), BlazerTask); }

@@ -4,7 +4,7 @@
 // state machine, one handler table by state.
 #pragma once
 #include "graphics/math/qz_matrix.h"
-#include "graphics/texture/qxv_tex_binding.h"
+#include "src/BossGuardRobo/GroboLib/grobo_body.h"
 #include "src/BossGuardRobo/grobo_work.h"
 
 #include <cstdint>
@@ -30,21 +30,10 @@ enum BlazerState : std::uint8_t {
     kBlazerStateCount = 16,
 };
 
-// The shadow's light record: the render texture clamped, filtered, without
-// palette ({texture, 0, 0, 1, 1, 0, -1}), handed to the light list.
-struct BlazerShadowRecord {
-    QXVTexBinding binding;
-    std::int32_t spare;
-};
-
 // The boss work's extra block.
 struct BlazerWork {
     GroboBossWork grobo;
-    BlazerShadowRecord shadow;
-    Magic::RenderCore::Texture* renderTexture; // 256 x 256
-    qzMatrix shadowMatrix;
-    qzMatrix inverseView; // of the drawn frame, for the node capture
-    qzMatrix inverseBody; // the model's frame before its quarter turn, inverted
+    GroboDrawWork draw;
 };
 
 inline constexpr int kBlazerShapes = 9;
@@ -73,7 +62,6 @@ void BlazerReset(Task* task);
 void BlazerDestroy(Task* task);
 void BlazerDisplay(Task* task);
 void BlazerShadowPass(Task* task);
-void BlazerShadowView(qzMatrix* shadowMatrix, Magic::RenderCore::Texture* renderTexture);
 void BlazerNodeCapture(const qzObject* node);
 void BlazerCollisionUpdate(Task* task);
 void BlazerPitPose(Task* task);

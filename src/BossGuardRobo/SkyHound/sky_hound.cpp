@@ -6,14 +6,11 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/motion/motion_ctrl.h"
-#include "graphics/motion/qz_motion_draw.h"
-#include "graphics/texture/qxv_texture_load.h"
-#include "graphics/texture/qz_texlist.h"
-#include "graphics/view/qz_point_light.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
+#include "src/BossGuardRobo/GroboLib/grobo_steps.h"
 #include "src/BossGuardRobo/grobo_module.h"
 #include "src/BossGuardRobo/grobo_shared.h"
 #include "src/camera/camera.h"
@@ -26,7 +23,6 @@
 #include "src/core/vibration.h"
 #include "src/player/pl_command.h"
 #include "src/world/move.h"
-#include "src/world/stage_light.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,8 +57,6 @@ constexpr const char* kTreeName = "object_shound_root";
 constexpr const char* kBodyNode = "object_shound_body";
 constexpr const char* kGunNodes[2] = {"object_shound_gun_1", "object_shound_gun_2"};
 constexpr const char* kFireNode = "object_shound_fire";
-
-const qzVector kPodLocal[4] = {{11.0f, 13.8f, 10.5f}, {11.0f, 13.8f, 15.5f}, {11.0f, 18.8f, 10.5f}, {11.0f, 18.8f, 15.5f}};
 
 struct Jet {
     qzVector local;
@@ -112,17 +106,10 @@ T* Symbol(const char* name) {
     return static_cast<T*>(DataLibGetSymbol(name));
 }
 
-BossWork* Boss(Task* task) { return static_cast<BossWork*>(task->work4); }
-MoveWork* Move(Task* task) { return static_cast<MoveWork*>(task->work2); }
-const void* Owner(Task* t, int n) { return reinterpret_cast<const char*>(t) + n; }
-
-qzMatrix Identity() {
-    qzMatrix m;
-    qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
-    return m;
-}
-
-float Wobble(std::int32_t phase, float degrees) { return qzSinAng(phase) * degrees * kDegree; }
+using grobo_step::Boss;
+using grobo_step::Delete;
+using grobo_step::Move;
+using grobo_step::Owner;
 
 void Phases(GroboSway& sway) {
     sway.phase[0] += 0x420;
@@ -135,27 +122,11 @@ void Hover(Task* task) {
     Phases(SkyHoundWorkOf(task)->grobo.sway);
 }
 
-void EngineSounds(Task* task) {
-    EntityData* e = task->entity;
-    SkyHoundWork* w = SkyHoundWorkOf(task);
-    if ((e->flags & kGroboOnGround) || e->action == kSkyHoundDefeat) {
-        if (e->action == kSkyHoundDefeat) w->grobo.lastDistance = 0.0f;
-        return;
-    }
-    const MoveWork* m = Move(task);
-    const EntityData* p = PlayerEntities[0];
-    const qzVector& v = m->velocity;
-    const float s = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    const float d = p ? qzVecDistance(&e->pos, &p->pos) : 0.0f;
-    SePlayTimedAt(4, task, &e->pos.x, 1, std::max(static_cast<int>(15.0f - 10.0f * s), -20), 5);
-    SeSetPitchOwned(task, 4, std::min(static_cast<int>(-8192.0f + 8192.0f * s), 0x3FFF));
-    const float h = std::sqrt(v.x * v.x + v.z * v.z);
-    const int thrust = GroboThrustVolume(h);
-    if (thrust > -100) SePlayTimedAt(6, task, &e->pos.x, 1, thrust, 5);
-    if (w->grobo.lastDistance != 0.0f) SeSetPitchOwned(task, 6, GroboThrustPitch(w->grobo.lastDistance, d));
-    SeSetAutoPanOwned(task, 6);
-    w->grobo.lastDistance = d;
-}
+// SkyHound's hum: softer with speed down to -20, its pitch climbing from
+// -8192 up to 0x3FFF.
+int HumVolume(float speed) { return std::max(static_cast<int>(15.0f - 10.0f * speed), -20); }
+int HumPitch(float speed) { return std::min(static_cast<int>(-8192.0f + 8192.0f * speed), 0x3FFF); }
+constexpr GroboEngineVoice kEngine = {HumVolume, HumPitch, GroboThrustVolume, GroboThrustPitch};
 
 // The floor of the exec at 8.5: only the defeat ever comes down to it.
 void Floor(Task* task) {
@@ -174,11 +145,6 @@ void Floor(Task* task) {
     SeSetVolumeOwned(task, 15, 120);
     e->flags |= kGroboOnGround;
     VibrationStart(0, 4, 45, 2);
-}
-
-void Delete(Task*& task) {
-    if (task) TaskSetDeleted(task);
-    task = nullptr;
 }
 
 void Hit(Task* task) {
@@ -263,8 +229,7 @@ int SkyHoundCreate(const qzVector* position) {
     PlayerControlEnabled[0] = 0;
     task->display = SkyHoundDisplay;
     task->destructor = SkyHoundDestroy;
-    w->renderTexture = GroboShadowTextureCreate();
-    w->shadow = {{w->renderTexture, 0, 0, 1, 1, 0, -1}, 0};
+    GroboDrawWorkInit(&w->draw);
     task->displayShadow = SkyHoundShadowPass;
     return 1;
 }
@@ -324,7 +289,7 @@ void BossSkyHoundExec(Task* task) {
     EntityData* e = task->entity;
     BossWork* b = Boss(task);
     SkyHoundWork* w = SkyHoundWorkOf(task);
-    EngineSounds(task);
+    GroboEngineSounds(task, kSkyHoundDefeat, &kEngine);
     if (e->action < kSkyHoundStateCount && SkyHoundStateTable[e->action]) SkyHoundStateTable[e->action](task);
     if (e->action != kSkyHoundDefeat) Hover(task);
     MotionCtrlUpdate(b->motion);
@@ -350,14 +315,7 @@ void BossSkyHoundExec(Task* task) {
     SkyHoundCollisionUpdate(task);
 }
 
-void SkyHoundPitPose(Task* task) {
-    GroboBossWork& g = SkyHoundWorkOf(task)->grobo;
-    const EntityData* e = task->entity;
-    g.cockpitPosition = {SkyHoundBodyPoint.x, SkyHoundBodyPoint.y + 7.0f, SkyHoundBodyPoint.z};
-    g.cockpitRotation = e->rot;
-    g.cockpitRotation.x += static_cast<std::int32_t>(Wobble(g.sway.phase[0], 0.8f));
-    g.cockpitRotation.z += static_cast<std::int32_t>(Wobble(g.sway.phase[2], 1.5f));
-}
+void SkyHoundPitPose(Task* task) { GroboPitPose(task, SkyHoundBodyPoint, 7.0f); }
 
 void SkyHoundCollisionUpdate(Task* task) {
     EntityData* e = task->entity;
@@ -371,13 +329,7 @@ void SkyHoundCollisionUpdate(Task* task) {
         if (lying) c.z += 25.0f;
         info->shapes[i].centre = c;
     }
-    const EntityData saved = *e;
-    e->rot.x += static_cast<std::int32_t>(Wobble(sway.phase[0], 0.8f));
-    e->rot.z += static_cast<std::int32_t>(Wobble(sway.phase[2], 1.5f));
-    e->pos.y += qzSinAng(sway.phase[1]) * 0.9f;
-    CollisionListAdd(task);
-    e->rot = saved.rot;
-    e->pos = saved.pos;
+    GroboCollisionAddInAir(task, sway);
 }
 
 void SkyHoundShapesNormal(Task* task) {
@@ -391,11 +343,7 @@ void SkyHoundBodySway(Task* task, float gain) {
 }
 
 void SkyHoundBurnJets(Task* task) {
-    const EntityData* e = task->entity;
-    qzMatrix m = Identity();
-    qzMtxRotY(&m, e->rot.y);
-    qzMtxRotZ(&m, e->rot.z);
-    qzMtxRotX(&m, e->rot.x);
+    const qzMatrix m = GroboJetFrame(*task->entity);
     for (int i = 0; i < kSkyHoundJets; ++i) {
         qzMatrix j = m;
         qzMtxRotZ(&j, static_cast<std::int32_t>(kJets[i].roll * kDegree));
@@ -409,19 +357,13 @@ void SkyHoundNodeCapture(const qzObject* node) {
     if (!node) return;
     SkyHoundWork* w = SkyHoundTask ? SkyHoundWorkOf(SkyHoundTask) : nullptr;
     if (!w) return;
-    qzMatrix world;
-    qzMtxMul(&world, &w->inverseView, qzMatrixStack.top);
+    const qzMatrix world = GroboCapturedWorld(&w->draw);
     const qzVector origin = {world.m[3], world.m[7], world.m[11]};
     if (node == Symbol<qzObject>(kBodyNode)) {
-        for (int pod = 0; pod < 2; ++pod)
-            for (int k = 0; k < 4; ++k) {
-                qzVector p = kPodLocal[k];
-                if (pod == 1) p.z = -p.z;
-                SkyHoundPodPoints[pod][k] = qzMtxApply(world, p, true);
-            }
+        GroboCapturePods(world, SkyHoundPodPoints);
         for (int i = 0; i < kSkyHoundJets; ++i) SkyHoundJetPoints[i] = qzMtxApply(world, kJets[i].local, true);
         SkyHoundBodyPoint = origin;
-        SkyHoundBodyLocal = qzMtxApply(w->inverseBody, origin, true);
+        SkyHoundBodyLocal = qzMtxApply(w->draw.inverseBody, origin, true);
         SkyHoundPointsCaptured = true;
         return;
     }
@@ -443,68 +385,33 @@ void PlaceModel(Task* task, qzMatrix* bodyFrame) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxTranslateOrTop(nullptr, 0.0f, 35.0f + qzSinAng(sway.phase[1]) * 0.5f, 0.0f);
-    qzMtxRotZOrTop(nullptr, e->rot.z + static_cast<std::int32_t>(Wobble(sway.phase[2], 0.75f)));
-    qzMtxRotXOrTop(nullptr, e->rot.x + static_cast<std::int32_t>(Wobble(sway.phase[0], 0.4f)));
+    qzMtxRotZOrTop(nullptr, e->rot.z + static_cast<std::int32_t>(GroboWobble(sway.phase[2], 0.75f)));
+    qzMtxRotXOrTop(nullptr, e->rot.x + static_cast<std::int32_t>(GroboWobble(sway.phase[0], 0.4f)));
     qzMtxTranslateOrTop(nullptr, 0.0f, -35.0f, 0.0f);
-    if (bodyFrame) {
-        qzMatrix boss = Identity();
-        qzMtxTranslate(&boss, e->pos.x, e->pos.y, e->pos.z);
-        qzMtxRotY(&boss, e->rot.y);
-        qzMtxInvert(bodyFrame, &boss);
-    }
+    if (bodyFrame) GroboBodyFrame(*e, bodyFrame);
     qzMtxRotYOrTop(nullptr, 0x4000);
 }
 
-void DrawModel(Task* task, bool capture) {
-    const BossWork* b = Boss(task);
-    const auto* tree = Symbol<qzObject>(kTreeName);
-    if (!b->motion || !b->motion->table || !tree) return;
-    if (!qzMtxPush()) return;
+GroboDrawWork* DrawOf(Task* task) {
     SkyHoundWork* w = SkyHoundWorkOf(task);
-    PlaceModel(task, capture ? &w->inverseBody : nullptr);
-    if (capture) qzNodeCallbackSet(SkyHoundNodeCapture);
-    MotionCtrlDraw(b->motion, tree);
-    if (capture) qzNodeCallbackSet(nullptr);
-    qzMtxPop();
+    return w ? &w->draw : nullptr;
 }
+
+const GroboModel kModel = {kTreeName, PlaceModel, SkyHoundNodeCapture, DrawOf};
 
 } // namespace
 
-void SkyHoundDisplay(Task* task) {
-    const EntityData* e = task->entity;
-    SkyHoundWork* w = SkyHoundWorkOf(task);
-    if (!w) return;
-    if (GroboTexLists[kGroboTex]) qzTexListSetCurrent(GroboTexLists[kGroboTex]);
-    qzMtxInvert(&w->inverseView, &qzViewMatrix);
-    // No light slot on normal frames; the hit's flash on blink counts 0 to 4.
-    const bool flash = (e->flags & kGroboInvulnerable) && e->index < 5;
-    if (flash) ApplyLight(4);
-    DrawModel(task, true);
-    if (flash) ApplyLight(CurrentLightSlot);
-}
+// No light slot on normal frames; the hit's flash on blink counts 0 to 4.
+void SkyHoundDisplay(Task* task) { GroboDisplay(task, &kModel, -1); }
 
-void SkyHoundShadowPass(Task* task) {
-    SkyHoundWork* w = SkyHoundWorkOf(task);
-    if (!w || !w->renderTexture) return;
-    GroboShadowViewBegin(w->renderTexture, &task->entity->pos, &w->shadowMatrix);
-    DrawModel(task, false);
-    GroboShadowViewEnd();
-    LightAdd(4, &task->entity->pos, 100.0f, &w->shadow.binding, 0, &w->shadowMatrix);
-}
+void SkyHoundShadowPass(Task* task) { GroboShadowPass(task, &kModel, &task->entity->pos, 100.0f); }
 
 void SkyHoundDestroy(Task* task) {
     SkyHoundWork* w = SkyHoundWorkOf(task);
-    if (w) {
-        if (w->renderTexture) QXVTextureRelease(w->renderTexture);
-        w->renderTexture = nullptr;
-    }
+    if (w) GroboDrawWorkRelease(&w->draw);
     SeStopByOwner(task);
     SeStopByOwner(Owner(task, 1));
-    if (w)
-        for (GroboGun*& gun : w->grobo.turret) {
-            if (gun) GroboGunFree(gun);
-            gun = nullptr;
-        }
+    if (w) GroboTurretsFree(&w->grobo);
     VoiceStopAll();
     BossWorkFree(task);
     if (SkyHoundTask == task) SkyHoundTask = nullptr;

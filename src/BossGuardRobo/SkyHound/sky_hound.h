@@ -5,7 +5,7 @@
 // table by state.
 #pragma once
 #include "graphics/math/qz_matrix.h"
-#include "graphics/texture/qxv_tex_binding.h"
+#include "src/BossGuardRobo/GroboLib/grobo_body.h"
 #include "src/BossGuardRobo/grobo_work.h"
 
 #include <cstdint>
@@ -37,19 +37,10 @@ inline constexpr std::uint16_t kSkyHoundFirstHit = 0x4000;
 // The action of player 1 while it glides (the treasure hunters' glide).
 inline constexpr std::uint8_t kSkyHoundGlideAction = 59;
 
-struct SkyHoundShadowRecord {
-    QXVTexBinding binding;
-    std::int32_t spare;
-};
-
 // The boss work's extra block.
 struct SkyHoundWork {
     GroboBossWork grobo;
-    SkyHoundShadowRecord shadow;
-    Magic::RenderCore::Texture* renderTexture; // 256 x 256
-    qzMatrix shadowMatrix;
-    qzMatrix inverseView; // of the drawn frame, for the node capture
-    qzMatrix inverseBody; // the model's frame before its quarter turn, inverted
+    GroboDrawWork draw;
 };
 
 inline constexpr int kSkyHoundShapes = 7;

@@ -4,17 +4,12 @@
 // Laid out as Blazer's: the same design with ZovOzez's own records.
 #include "src/BossGuardRobo/ZovOzez/zovozez.h"
 
-#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/motion/motion_ctrl.h"
-#include "graphics/motion/qz_motion_draw.h"
-#include "graphics/texture/qxv_texture_load.h"
-#include "graphics/texture/qz_texlist.h"
-#include "graphics/view/qz_point_light.h"
-#include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
+#include "src/BossGuardRobo/GroboLib/grobo_steps.h"
 #include "src/BossGuardRobo/grobo_module.h"
 #include "src/BossGuardRobo/grobo_shared.h"
 #include "src/collision/c_colli.h"
@@ -26,7 +21,6 @@
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/world/move.h"
-#include "src/world/stage_light.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,15 +56,12 @@ constexpr const char* kSource = "boss_zovozez";
 constexpr int kRowMotion[16] = {1, 1, 1, 1, 2, 3, 4, 5, 3, 3, 4, 4, 6, 7, 8, 1};
 MotionTableEntry g_motionTable[16];
 
-constexpr float kDegree = 182.044f;
-
 // The data library's names of the model and the nodes the capture knows.
 constexpr const char* kTreeName = "object_zovozez_root";
 constexpr const char* kBodyNode = "object_zovozez_body";
 constexpr const char* kArmNodes[2] = {"object_zovozez_arm_a", "object_zovozez_arm_b"};
 constexpr const char* kGunNode = "object_zovozez_gun";
 
-const qzVector kPodLocal[4] = {{11.0f, 13.8f, 10.5f}, {11.0f, 13.8f, 15.5f}, {11.0f, 18.8f, 10.5f}, {11.0f, 18.8f, 15.5f}};
 const qzVector kJetLocal[3] = {{10.4f, -8.4f, 0.0f}, {3.8f, -11.5f, 0.0f}, {14.0f, -3.0f, 0.0f}};
 
 // Where each shape sits: 0 body, 1 arm A, 2 arm B, with its offset.
@@ -125,49 +116,17 @@ T* Symbol(const char* name) {
     return static_cast<T*>(DataLibGetSymbol(name));
 }
 
-BossWork* Boss(Task* task) { return static_cast<BossWork*>(task->work4); }
-MoveWork* Move(Task* task) { return static_cast<MoveWork*>(task->work2); }
+using grobo_step::Boss;
+using grobo_step::Move;
 
-qzMatrix Identity() {
-    qzMatrix m;
-    qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
-    return m;
+// ZovOzez's engine: the hum softer with speed, down to -40; the thrust plays
+// at every speed, hovering still at -20; its pitch follows the closing speed
+// more steeply than the others'.
+int HumVolume(float speed) { return std::max(static_cast<int>(15.0f - 10.0f * speed), -40); }
+int ThrustPitch(float lastDistance, float distance) {
+    return static_cast<int>(std::clamp((lastDistance - distance) * 2560.0f, -8192.0f, 8192.0f));
 }
-
-float Wobble(std::int32_t phase, float degrees) { return qzSinAng(phase) * degrees * kDegree; }
-
-// The pose the model and the collision list use in the air.
-void AirPose(const EntityData& e, const GroboSway& sway, qzAngle3* rotation, float* lift) {
-    *rotation = e.rot;
-    rotation->x += static_cast<std::int32_t>(Wobble(sway.phase[0], 0.8f));
-    rotation->z += static_cast<std::int32_t>(Wobble(sway.phase[2], 1.5f));
-    *lift = qzSinAng(sway.phase[1]) * 0.9f;
-}
-
-void EngineSounds(Task* task) {
-    EntityData* e = task->entity;
-    ZovOzezWork* w = ZovOzezWorkOf(task);
-    const MoveWork* m = Move(task);
-    if ((e->flags & kGroboOnGround) || e->action == kZovOzezAirDefeat) {
-        if (e->action == kZovOzezAirDefeat) w->grobo.lastDistance = 0.0f;
-        return;
-    }
-    const EntityData* p = PlayerEntities[0];
-    const qzVector& v = m->velocity;
-    const float s = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    const float d = p ? qzVecDistance(&e->pos, &p->pos) : 0.0f;
-    SePlayTimedAt(4, task, &e->pos.x, 1, std::max(static_cast<int>(15.0f - 10.0f * s), -40), 5);
-    SeSetPitchOwned(task, 4, GroboHumPitch(s));
-    // The thrust plays at every speed, hovering still at -20.
-    const float h = std::sqrt(v.x * v.x + v.z * v.z);
-    SePlayTimedAt(6, task, &e->pos.x, 1, ZovOzezThrustVolume(h), 5);
-    if (w->grobo.lastDistance != 0.0f) {
-        const float pitch = std::clamp((w->grobo.lastDistance - d) * 2560.0f, -8192.0f, 8192.0f);
-        SeSetPitchOwned(task, 6, static_cast<int>(pitch));
-    }
-    SeSetAutoPanOwned(task, 6);
-    w->grobo.lastDistance = d;
-}
+constexpr GroboEngineVoice kEngine = {HumVolume, GroboHumPitch, ZovOzezThrustVolume, ThrustPitch};
 
 void Hit(Task* task) {
     EntityData* e = task->entity;
@@ -244,8 +203,7 @@ int ZovOzezCreate(const qzVector* position) {
     PlayerControlEnabled[0] = 0;
     task->display = ZovOzezDisplay;
     task->destructor = ZovOzezDestroy;
-    w->renderTexture = GroboShadowTextureCreate();
-    w->shadow = {{w->renderTexture, 0, 0, 1, 1, 0, -1}, 0};
+    GroboDrawWorkInit(&w->draw);
     task->displayShadow = ZovOzezShadowPass;
     return 1;
 }
@@ -278,7 +236,7 @@ void BossZovOzezExec(Task* task) {
     EntityData* e = task->entity;
     ZovOzezWork* w = ZovOzezWorkOf(task);
     MoveWork* m = Move(task);
-    EngineSounds(task);
+    GroboEngineSounds(task, kZovOzezAirDefeat, &kEngine);
     if (e->action < kZovOzezStateCount && ZovOzezStateTable[e->action]) ZovOzezStateTable[e->action](task);
     MotionCtrlUpdate(b->motion);
     if (!StageClearGuard[1]) MoveIntegrate(task);
@@ -304,14 +262,7 @@ void BossZovOzezExec(Task* task) {
     ZovOzezCollisionUpdate(task);
 }
 
-void ZovOzezPitPose(Task* task) {
-    ZovOzezWork* w = ZovOzezWorkOf(task);
-    const EntityData* e = task->entity;
-    w->grobo.cockpitPosition = {ZovOzezBodyPoint.x, ZovOzezBodyPoint.y + 6.5f, ZovOzezBodyPoint.z};
-    w->grobo.cockpitRotation = e->rot;
-    w->grobo.cockpitRotation.x += static_cast<std::int32_t>(Wobble(w->grobo.sway.phase[0], 0.8f));
-    w->grobo.cockpitRotation.z += static_cast<std::int32_t>(Wobble(w->grobo.sway.phase[2], 1.5f));
-}
+void ZovOzezPitPose(Task* task) { GroboPitPose(task, ZovOzezBodyPoint, 6.5f); }
 
 void ZovOzezCollisionUpdate(Task* task) {
     EntityData* e = task->entity;
@@ -331,17 +282,8 @@ void ZovOzezCollisionUpdate(Task* task) {
         if (i == 0 && e->action == kZovOzezGroundDefeat) c = {0.0f, 40.0f, -40.0f};
         info->shapes[i].centre = c;
     }
-    if (ground) {
-        CollisionListAdd(task);
-        return;
-    }
-    const EntityData saved = *e;
-    float lift = 0.0f;
-    AirPose(saved, w->grobo.sway, &e->rot, &lift);
-    e->pos.y += lift;
-    CollisionListAdd(task);
-    e->rot = saved.rot;
-    e->pos = saved.pos;
+    if (ground) CollisionListAdd(task);
+    else GroboCollisionAddInAir(task, w->grobo.sway);
 }
 
 void ZovOzezShapesNormal(Task* task) {
@@ -355,39 +297,21 @@ void ZovOzezSway(Task* task, float gain) {
 }
 
 void ZovOzezBurnJets(Task* task, const qzVector* scale) {
-    const EntityData* e = task->entity;
-    qzMatrix m = Identity();
-    qzMtxRotY(&m, e->rot.y);
-    qzMtxRotZ(&m, e->rot.z);
-    qzMtxRotX(&m, e->rot.x);
-    constexpr std::int32_t kExtraPitch[3] = {-0x582D, 0x8000, -0x582D};
-    for (int i = 0; i < 3; ++i) {
-        qzMatrix j = m;
-        qzMtxRotX(&j, kExtraPitch[i]);
-        qzVector d = {j.m[1], j.m[5], j.m[9]};
-        if (scale) d = {d.x * scale->x, d.y * scale->y, d.z * scale->z};
-        GroboBurnCreate(task, &ZovOzezJetPoints[i], 2, &d);
-    }
+    GroboBurnWalkerJets(task, ZovOzezJetPoints, scale);
 }
 
 void ZovOzezNodeCapture(const qzObject* node) {
     if (!node) return;
     ZovOzezWork* w = ZovOzezTask ? ZovOzezWorkOf(ZovOzezTask) : nullptr;
     if (!w) return;
-    qzMatrix world;
-    qzMtxMul(&world, &w->inverseView, qzMatrixStack.top);
+    const qzMatrix world = GroboCapturedWorld(&w->draw);
     const qzVector origin = {world.m[3], world.m[7], world.m[11]};
     auto local = [&](const qzVector& p) {
         // The boss's own frame: the model's frame before its quarter turn.
-        return qzMtxApply(w->inverseBody, p, true);
+        return qzMtxApply(w->draw.inverseBody, p, true);
     };
     if (node == Symbol<qzObject>(kBodyNode)) {
-        for (int pod = 0; pod < 2; ++pod)
-            for (int k = 0; k < 4; ++k) {
-                qzVector p = kPodLocal[k];
-                if (pod == 1) p.z = -p.z;
-                ZovOzezPodPoints[pod][k] = qzMtxApply(world, p, true);
-            }
+        GroboCapturePods(world, ZovOzezPodPoints);
         for (int i = 0; i < 3; ++i) ZovOzezJetPoints[i] = qzMtxApply(world, kJetLocal[i], true);
         ZovOzezBodyPoint = origin;
         ZovOzezBodyLocal = local(origin);
@@ -406,88 +330,19 @@ void ZovOzezNodeCapture(const qzObject* node) {
 
 namespace {
 
-// The model's matrix (on the stack top): placed, turned, raised, wobbled,
-// lowered; `bodyFrame` receives the frame before the quarter turn.
-void PlaceModel(Task* task, qzMatrix* bodyFrame) {
-    const EntityData* e = task->entity;
-    const ZovOzezWork* w = ZovOzezWorkOf(task);
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    qzMtxRotYOrTop(nullptr, e->rot.y);
-    if (e->flags & kGroboOnGround) {
-        qzMtxTranslateOrTop(nullptr, 0.0f, 35.0f, 0.0f);
-        qzMtxRotZOrTop(nullptr, e->rot.z);
-        qzMtxRotXOrTop(nullptr, e->rot.x);
-    } else {
-        qzAngle3 r;
-        float lift = 0.0f;
-        AirPose(*e, w->grobo.sway, &r, &lift);
-        qzMtxTranslateOrTop(nullptr, 0.0f, 35.0f + lift, 0.0f);
-        qzMtxRotZOrTop(nullptr, r.z);
-        qzMtxRotXOrTop(nullptr, r.x);
-    }
-    qzMtxTranslateOrTop(nullptr, 0.0f, -35.0f, 0.0f);
-    if (bodyFrame) {
-        // The captures map world points back into the boss's own frame.
-        qzMatrix boss = Identity();
-        qzMtxTranslate(&boss, e->pos.x, e->pos.y, e->pos.z);
-        qzMtxRotY(&boss, e->rot.y);
-        qzMtxInvert(bodyFrame, &boss);
-    }
-    qzMtxRotYOrTop(nullptr, 0x4000);
+GroboDrawWork* DrawOf(Task* task) {
+    ZovOzezWork* w = ZovOzezWorkOf(task);
+    return w ? &w->draw : nullptr;
 }
 
-void DrawModel(Task* task, bool capture) {
-    const BossWork* b = Boss(task);
-    const auto* tree = Symbol<qzObject>(kTreeName);
-    if (!b->motion || !b->motion->table || !tree) return;
-    if (!qzMtxPush()) return;
-    ZovOzezWork* w = ZovOzezWorkOf(task);
-    PlaceModel(task, capture ? &w->inverseBody : nullptr);
-    if (capture) qzNodeCallbackSet(ZovOzezNodeCapture);
-    MotionCtrlDraw(b->motion, tree);
-    if (capture) qzNodeCallbackSet(nullptr);
-    qzMtxPop();
-}
+const GroboModel kModel = {kTreeName, GroboPlaceWalker, ZovOzezNodeCapture, DrawOf};
 
 } // namespace
 
-void ZovOzezDisplay(Task* task) {
-    const EntityData* e = task->entity;
-    ZovOzezWork* w = ZovOzezWorkOf(task);
-    if (!w) return;
-    if (GroboTexLists[kGroboTex]) qzTexListSetCurrent(GroboTexLists[kGroboTex]);
-    qzMtxInvert(&w->inverseView, &qzViewMatrix);
-    if (!(e->flags & kGroboInvulnerable)) ApplyLight(8);
-    else if (e->index < 5) ApplyLight(4);
-    DrawModel(task, true);
-    ApplyLight(CurrentLightSlot);
-}
-
-void ZovOzezShadowView(qzMatrix* shadowMatrix, Magic::RenderCore::Texture* renderTexture) {
-    if (!ZovOzezTask || !renderTexture) return;
-    GroboShadowViewBegin(renderTexture, &ZovOzezTask->entity->pos, shadowMatrix);
-}
+void ZovOzezDisplay(Task* task) { GroboDisplay(task, &kModel, 8); }
 
 void ZovOzezShadowPass(Task* task) {
-    ZovOzezWork* w = ZovOzezWorkOf(task);
-    if (!w || !w->renderTexture) return;
-    ZovOzezShadowView(&w->shadowMatrix, w->renderTexture);
-    DrawModel(task, false);
-    GroboShadowViewEnd();
-    LightAdd(4, &task->entity->pos, 30.0f, &w->shadow.binding, 0, &w->shadowMatrix);
+    GroboShadowPass(task, &kModel, ZovOzezTask ? &ZovOzezTask->entity->pos : nullptr, 30.0f);
 }
 
-void ZovOzezDestroy(Task* task) {
-    ZovOzezWork* w = ZovOzezWorkOf(task);
-    if (w) {
-        if (w->renderTexture) QXVTextureRelease(w->renderTexture);
-        w->renderTexture = nullptr;
-        for (GroboGun*& gun : w->grobo.turret) {
-            if (gun) GroboGunFree(gun);
-            gun = nullptr;
-        }
-    }
-    BossWorkFree(task);
-    VoiceStopAll();
-    if (ZovOzezTask == task) ZovOzezTask = nullptr;
-}
+void ZovOzezDestroy(Task* task) { GroboWalkerDestroy(task, DrawOf(task), ZovOzezTask); }

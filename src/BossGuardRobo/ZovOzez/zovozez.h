@@ -5,7 +5,7 @@
 // has one turret and no lock-on attack.
 #pragma once
 #include "graphics/math/qz_matrix.h"
-#include "graphics/texture/qxv_tex_binding.h"
+#include "src/BossGuardRobo/GroboLib/grobo_body.h"
 #include "src/BossGuardRobo/grobo_work.h"
 
 #include <cstdint>
@@ -36,21 +36,12 @@ inline constexpr std::uint16_t kZovOzezRising = 0x1000;
 
 inline constexpr int kZovOzezMissiles = 16;
 
-struct ZovOzezShadowRecord {
-    QXVTexBinding binding;
-    std::int32_t spare;
-};
-
 // The boss work's extra block. ZovOzez readies up to sixteen missiles, more
 // than the family's head holds, so it keeps its own slots.
 struct ZovOzezWork {
     GroboBossWork grobo;
     Task* missiles[kZovOzezMissiles];
-    ZovOzezShadowRecord shadow;
-    Magic::RenderCore::Texture* renderTexture; // 256 x 256
-    qzMatrix shadowMatrix;
-    qzMatrix inverseView; // of the drawn frame, for the node capture
-    qzMatrix inverseBody; // the model's frame before its quarter turn, inverted
+    GroboDrawWork draw;
 };
 
 inline constexpr int kZovOzezShapes = 11;
@@ -90,7 +81,6 @@ void ZovOzezSway(Task* task, float gain);
 int ZovOzezMissileCount(float power);
 // The thrust sound's volume at a horizontal speed: it never falls silent.
 int ZovOzezThrustVolume(float horizontalSpeed);
-void ZovOzezShadowView(qzMatrix* shadowMatrix, Magic::RenderCore::Texture* renderTexture);
 
 ZovOzezWork* ZovOzezWorkOf(Task* task);
 

@@ -1,0 +1,100 @@
+// What the three guard robots' tasks share around their state machines: the
+// engine sounds, the pose in the air that the model, the collision list and
+// the weak point take from the sway, the jets' frame, the drawing of the model
+// with its node capture, the light of a hit's blink, the projected shadow and
+// its release. Each robot hands in what is its own (its model's names and
+// placement, its sound formulas, its heights and radii).
+#pragma once
+#include "graphics/math/qz_matrix.h"
+#include "graphics/texture/qxv_tex_binding.h"
+#include "src/BossGuardRobo/GroboLib/grobo_lib.h"
+
+#include <cstdint>
+
+struct Task;
+struct qzObject;
+struct EntityData;
+struct GroboBossWork;
+
+// The shadow's light record: the render texture clamped, filtered, without
+// palette ({texture, 0, 0, 1, 1, 0, -1}), handed to the light list.
+struct GroboShadowRecord {
+    QXVTexBinding binding;
+    std::int32_t spare;
+};
+
+// The drawing's records, a block of every robot's work.
+struct GroboDrawWork {
+    GroboShadowRecord shadow;
+    Magic::RenderCore::Texture* renderTexture; // 256 x 256
+    qzMatrix shadowMatrix;
+    qzMatrix inverseView; // of the drawn frame, for the node capture
+    qzMatrix inverseBody; // the model's frame before its quarter turn, inverted
+};
+
+// The render texture made and the shadow record pointed at it.
+void GroboDrawWorkInit(GroboDrawWork* draw);
+// The render texture released (where there is one) and forgotten.
+void GroboDrawWorkRelease(GroboDrawWork* draw);
+// Both turrets freed and forgotten.
+void GroboTurretsFree(GroboBossWork* grobo);
+// The walkers' destructor: the drawing's records and the turrets released
+// (where the task has its work), the boss work freed, the voice lines stopped
+// and `bossTask` forgotten when it is this task.
+void GroboWalkerDestroy(Task* task, GroboDrawWork* draw, Task*& bossTask);
+
+// The formulas of a robot's engine: the hum (sound 4) at speed s, the thrust
+// (sound 6) at horizontal speed h, a thrust volume at -100 or below not played.
+struct GroboEngineVoice {
+    int (*humVolume)(float speed);
+    int (*humPitch)(float speed);
+    int (*thrustVolume)(float horizontalSpeed);
+    int (*thrustPitch)(float lastDistance, float distance);
+};
+// Silent on the ground and in the fall of state `fallState`, which also
+// forgets the distance to player 1 the thrust's pitch follows.
+void GroboEngineSounds(Task* task, int fallState, const GroboEngineVoice* voice);
+
+float GroboWobble(std::int32_t phase, float degrees);
+// The pose the model and the collision list use in the air: the sway's
+// wobble on pitch and roll, its lift on the height.
+void GroboAirPose(const EntityData& entity, const GroboSway& sway, qzAngle3* rotation, float* lift);
+// The weak point follows the body point, `raise` above it, turned with the
+// boss and its wobble.
+void GroboPitPose(Task* task, const qzVector& body, float raise);
+// The task goes on the collision list in its air pose; its own pose stays.
+void GroboCollisionAddInAir(Task* task, const GroboSway& sway);
+
+// The boss's turn (yaw, roll, pitch) as a matrix, the frame the jets fire in.
+qzMatrix GroboJetFrame(const EntityData& entity);
+// The walkers' three jets at the points; scale null for their own length.
+void GroboBurnWalkerJets(Task* task, const qzVector* points, const qzVector* scale);
+
+// The walkers' model matrix (on the stack top): placed, turned, raised,
+// wobbled in the air, lowered; `bodyFrame` receives the frame before the
+// quarter turn, inverted.
+void GroboPlaceWalker(Task* task, qzMatrix* bodyFrame);
+// The boss's own frame (position and yaw), inverted, for the node captures.
+void GroboBodyFrame(const EntityData& entity, qzMatrix* bodyFrame);
+
+// A robot's model as its drawing needs it.
+struct GroboModel {
+    const char* tree; // the data library's name of the model
+    void (*place)(Task* task, qzMatrix* bodyFrame);
+    void (*capture)(const qzObject* node);
+    GroboDrawWork* (*draw)(Task* task); // null while the task has no work
+};
+// The model drawn in its motion; with `capture` the node points are taken.
+void GroboDrawModel(Task* task, const GroboModel* model, bool capture);
+// The display: the family's sprite list, the view kept for the capture, the
+// model with its node capture. Lit by slot `normalLight` (-1: none) but for a
+// blink's first five frames, which flash with slot 4; the stage's slot after.
+void GroboDisplay(Task* task, const GroboModel* model, int normalLight);
+// The shadow pass: the model drawn into the render texture seen from above
+// `viewAt` (null: the view is left as it is), then handed to the light list
+// with its radius.
+void GroboShadowPass(Task* task, const GroboModel* model, const qzVector* viewAt, float radius);
+
+// The node capture's world matrix of the node drawn now, and the pods' points.
+qzMatrix GroboCapturedWorld(const GroboDrawWork* draw);
+void GroboCapturePods(const qzMatrix& world, qzVector pods[2][4]);
