@@ -110,10 +110,11 @@ int main(int argc, char** argv) {
                                             : kind == "veteran" ? demodata::SaveFolder::kVeteran
                                             : kind == "traps"   ? demodata::SaveFolder::kTrapStagesRanked
                                             : kind == "garden"  ? demodata::SaveFolder::kGarden
+                                            : kind == "kart"    ? demodata::SaveFolder::kKart
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
-            kind != "traps" && kind != "garden" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps or garden)\n",
+            kind != "traps" && kind != "garden" && kind != "kart" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden or kart)\n",
                          argv[3]);
             return 2;
         }
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "usage: %s <resource folder>\n"
-                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden\n",
+                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart\n",
                      argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }

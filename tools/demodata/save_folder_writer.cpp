@@ -34,6 +34,8 @@ constexpr int kPlayTime = 40;
 constexpr int kPlayTimeTotal = 44;
 // The pet keys, a byte by character id.
 constexpr int kPetKeys = 12841;
+// The story kart race's results row (the fox mechanic's).
+constexpr int kKartStoryRow = 60;
 
 void Put32(Bytes& b, int at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
@@ -131,6 +133,18 @@ Bytes SaveRecordGardenKey() {
     return r;
 }
 
+Bytes SaveRecordKartCleared() {
+    Bytes r = SaveRecordStage03Ranked();
+    r[kStageRows + kStageRowSize * kKartStoryRow] = 5; // the story race's first mission: rank A
+    // Course 0 won in 0:28.15 with the special kart of character 4, then
+    // 0:30.00 and 0:40.00 of the new game's times by character 1 and 2.
+    const unsigned char times[3][4] = {{0, 28, 15, 0x84}, {0, 30, 0, 1}, {0, 40, 0, 2}};
+    for (int e = 0; e < 3; ++e) std::memcpy(&r[kCourseRows + 4 * e], times[e], 4);
+    r[kCourseRows + 12] = 1; // its emblem
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveFileImage(const Bytes& record) {
     Bytes file(kSaveFileBytes, 0);
     std::memset(file.data(), ' ', 64);
@@ -164,6 +178,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kEmblemBehind: return WriteFile(file, SaveFileImage(SaveRecordEmblemBehind()));
     case SaveFolder::kVeteran: return WriteFile(file, SaveFileImage(SaveRecordVeteran()));
     case SaveFolder::kTrapStagesRanked: return WriteFile(file, SaveFileImage(SaveRecordTrapStagesRanked()));
+    case SaveFolder::kKart: return WriteFile(file, SaveFileImage(SaveRecordKartCleared()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

@@ -53,9 +53,13 @@ Bytes SaveRecordTrapStagesRanked();
 // As SaveRecordStage03Ranked, with character 0's pet key: the stage map's
 // garden entry is open.
 Bytes SaveRecordGardenKey();
+// As SaveRecordStage03Ranked, with the story kart race's first mission
+// cleared (the main menu's kart race opens) and course 0 won: its best time
+// by a special kart, two more times and its emblem.
+Bytes SaveRecordKartCleared();
 
 // kGarden: the garden-key file with the demo garden's save file beside it.
-enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged, kEmblemBehind, kVeteran, kTrapStagesRanked, kGarden };
+enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged, kEmblemBehind, kVeteran, kTrapStagesRanked, kGarden, kKart };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.
 bool WriteSaveFolder(const std::string& folder, SaveFolder kind);

@@ -1,7 +1,9 @@
 // The kart race's background task "bgExec": the far scenery ring and the sky
 // dome drawn about the current camera, below and around the course.
 #pragma once
+#include <cstdint>
 
+struct qzObject;
 struct qzTexList;
 struct Task;
 
@@ -11,3 +13,8 @@ Task* CartBackgroundCreate(qzTexList* far, qzTexList* sky);
 // Asks the task to end at its next frame.
 void CartBackgroundStop();
 void CartBgDisplay(Task* task);
+// The node that draws the sky `sky` at frame `frame`: a copy of its root
+// whose model is the banded copy of its model (effect/ef_colour_bands); the
+// library's own node when its model is no grid of coloured vertices; null
+// for no sky. The copies are released with the task.
+const qzObject* CartSkyNode(const qzObject* sky, std::uint32_t frame);

@@ -10,6 +10,9 @@
 
 inline constexpr int kKartDrivers = 6;
 inline constexpr int kKartCourses = 3;
+// The menu texts of the three courses' lines on the course panel (course 0's
+// first).
+inline constexpr int kKartCourseMessage = 85;
 
 struct KartRaceWork {
     MenuWorkHeader header;

@@ -2,8 +2,11 @@
 // out and grows each player's four statistic bars toward the chosen kart's
 // values; draws the character icons with the cursor arrows and the bars, and
 // the course list with its cursor, from the screen's sprite table; in single
-// play the chosen course's three best times with their drivers and its emblem.
+// play the chosen course's three best times, each in its frame picture, with
+// their drivers and its emblem; once the course panel is in, each course's
+// text line.
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/texture/qxv_texture_load.h"
 #include "src/core/data_library.h"
 #include "src/core/angles.h"
 #include "src/core/screen_draw.h"
@@ -11,7 +14,9 @@
 #include "src/core/texture.h"
 #include "src/frontend/advertise/adv_share_data.h"
 #include "src/frontend/advertise/kart_race.h"
+#include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/front_end.h"
+#include "src/frontend/menu_sprite_queue.h"
 #include "src/save/save_record.h"
 
 #include <cstring>
@@ -28,9 +33,13 @@ constexpr int kFrame = 46;
 constexpr int kLabel = 11;
 constexpr int kBand = 45;
 constexpr int kBar = 34;
+// The frame picture about a best-time row (rank, time and driver), centred
+// on x 460 of its row.
+constexpr float kFrameX = 460.0f, kFrameWidth = 272.0f, kFrameHeight = 36.0f;
 
 qzTexList* g_list;
 qzSpritePart* g_parts;
+QXVTexBinding* g_frame;
 
 // The "player00" kart rows: 16 bytes, the statistics at +12.
 const std::uint8_t* Stats(int character, int variant) {
@@ -51,14 +60,18 @@ void Tint(float a) {
 
 // The chosen course's best times: rank and frame, the driver's icon and the
 // time a row, then the table's label and the emblem once the course is won.
-void BestTimeTable(int course) {
+void BestTimeTable(int course, float alpha) {
     const std::uint8_t* record = KartCourseRecord(course);
     if (!record) return;
+    const std::uint32_t colour = 0xFFFFFF00u | static_cast<std::uint32_t>(alpha * 255.0f);
     for (int row = 0; row < 3; ++row) {
         const std::uint8_t* entry = record + 4 * row;
         const float y = 280.0f + 38.0f * static_cast<float>(row);
         Sprite(38 + row, 360.0f, y, 10.0f);
         Sprite(37, 360.0f, y, 10.0f);
+        if (g_frame)
+            MenuPictureQueueAdd(g_frame, kFrameX - kFrameWidth / 2, y - kFrameHeight / 2, kFrameWidth, kFrameHeight, 11.0f,
+                                0.0f, 0.0f, 1.0f, 1.0f, colour);
         Sprite(KartBestTimeIcon(entry[3]), 580.0f, y, 10.0f);
         const float at[3] = {420.0f, 280.0f + 40.0f * static_cast<float>(row), 10.0f};
         AdvShareTimeDraw(at, entry, 1.0f);
@@ -125,9 +138,15 @@ void KartRaceDisplay() {
     if (m.courseAlpha > 0.0f) {
         Tint(m.courseAlpha);
         Sprite(kBand, 260.0f, 135.0f, 10.0f);
-        for (int row = 0; row < kKartCourses; ++row)
-            Sprite(row == w.course ? 38 : 37, 320.0f, 210.0f + 50.0f * static_cast<float>(row), row == w.course ? -50.0f : 0.0f);
-        if (!w.twoPlayers) BestTimeTable(w.course);
+        for (int row = 0; row < kKartCourses; ++row) {
+            const float y = 210.0f + 50.0f * static_cast<float>(row);
+            Sprite(row == w.course ? 38 : 37, 320.0f, y, row == w.course ? -50.0f : 0.0f);
+            if (m.courseAlpha > 0.99f) {
+                const float at[2] = {0.0f, y - 13.0f};
+                MenuMessageDrawCached(kKartCourseMessage + row, at, 1.0f);
+            }
+        }
+        if (!w.twoPlayers) BestTimeTable(w.course, m.courseAlpha);
     }
     Tint(0.0f);
 }
@@ -147,6 +166,7 @@ const std::uint8_t* KartCourseRecord(int course) {
 void KartRaceLoad() {
     if (KartRace.header.loaded) return;
     g_list = TexlistCreate("kartRace");
+    g_frame = QXVTextureLoadFile("QXV\\kartrace\\kartrace_waku0_1.dds");
     KartRace.header.loaded = 1;
 }
 
@@ -154,6 +174,8 @@ void KartRaceFree() {
     if (!KartRace.header.loaded) return;
     if (g_list) TexlistRelease(g_list);
     g_list = nullptr;
+    if (g_frame) QXVPictureRelease(g_frame);
+    g_frame = nullptr;
     KartRace.header.loaded = 0;
 }
 

@@ -2,12 +2,17 @@
 // under its own id; every gate of the built-in courses lies across the road;
 // the story courses put their two time-extension gates on the first straight
 // and end on a straight toward +x long enough for the ending car, which pulls
-// the kart back 3200 units each time it nears the end of the road.
+// the kart back 3200 units each time it nears the end of the road. The demo
+// sky is a grid whose colour bands the background moves.
 #include "tests/game/Cart/cart_fixture.h"
 
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_object.h"
 #include "platform/fs/host_path.h"
+#include "src/Cart/ModeMain/cart_background.h"
 #include "src/core/data_library.h"
+#include "src/effect/particlecore.h"
 #include "tools/demodata/cart_course_set.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"
@@ -15,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace cart_demo_course_test {
 
@@ -205,6 +211,47 @@ TEST_F(CartDemoLibraryTest, EachDemoPieceLiesUnderItsOwnId) {
         EXPECT_EQ(end.z, piece->endZ) << id;
         EXPECT_EQ(CartRowTurn(row), piece->turn) << id;
     }
+}
+
+// The sky is drawn through a copy of its root node whose model carries the
+// moving bands: at frame 0 every ring keeps its colour, 25 frames on ring i
+// is half way to ring i + 1 (the top ring toward the horizon's), 50 frames
+// on it has ring i + 1's; the library's node and model stay as they were.
+TEST_F(CartDemoLibraryTest, TheSkyIsDrawnWithItsBandsMovingUpARingEveryFiftyFrames) {
+    const auto* sky = static_cast<const qzObject*>(DataLibGetSymbol("object_cart_bgCart"));
+    ASSERT_NE(sky, nullptr);
+    ASSERT_NE(CartBackgroundCreate(nullptr, nullptr), nullptr); // its end releases the copies
+    const auto* model = static_cast<const qzChunkModel*>(sky->model.get());
+    const std::uint32_t* library = model->vlist.get();
+    ASSERT_EQ(library[0] & 0xFF, 35u);
+    const int n = 7;
+    ASSERT_EQ(library[1] >> 16, static_cast<std::uint32_t>(n * n));
+    const auto colour = [](const std::uint32_t* v, int ring, int point) { return v[2 + 4 * (ring * 7 + point) + 3]; };
+    std::vector<std::uint32_t> before(library, library + 2 + 4 * n * n + 1);
+
+    const struct {
+        std::uint32_t frame;
+        int shift;   // the ring whose colour ring 0 starts from
+        float blend; // toward the ring after it
+    } cases[] = {{0, 0, 0.0f}, {25, 0, 0.5f}, {49, 0, 0.98f}, {50, 1, 0.0f}, {349, 6, 0.98f}, {350, 0, 0.0f}};
+    for (const auto& c : cases) {
+        const qzObject* node = CartSkyNode(sky, c.frame);
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node, sky) << c.frame;
+        EXPECT_EQ(node->pos[1], sky->pos[1]);
+        EXPECT_EQ(node->scl[0], sky->scl[0]);
+        const std::uint32_t* drawn = static_cast<const qzChunkModel*>(node->model.get())->vlist.get();
+        ASSERT_NE(drawn, library);
+        for (int ring = 0; ring < n; ++ring)
+            for (int point = 0; point < n; ++point) {
+                const int a = (c.shift + ring) % n, b = (c.shift + ring + 1) % n;
+                EXPECT_EQ(colour(drawn, ring, point), ColorLerp(colour(library, a, point), colour(library, b, point), c.blend))
+                    << "frame " << c.frame << " ring " << ring << " point " << point;
+                EXPECT_EQ(drawn[2 + 4 * (ring * n + point)], library[2 + 4 * (ring * n + point)]) << "the position stays";
+            }
+    }
+    EXPECT_EQ(std::vector<std::uint32_t>(library, library + before.size()), before);
+    EXPECT_EQ(CartSkyNode(nullptr, 0), nullptr);
 }
 
 } // namespace cart_demo_course_test

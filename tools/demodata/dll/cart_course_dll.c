@@ -8,7 +8,8 @@
  * panels, the time-extension gate, the panels, the airships, the poster, the
  * road line, the six obstacle cars); the texture-pattern table "PlistTblData"
  * with the gate's and the poster's materials; and the lists "texlist_course"
- * (the course pictures, the HUD sheet at 18) and "texlist_cartObjModels".
+ * (the course pictures, the HUD sheet at 18) and "texlist_cartObjModels";
+ * the sky dome "object_cart_bgCart" with its colour bands.
  * Included at the end of data_dll.c, whose macros it uses. */
 #include "cart_course_dll.h"
 
@@ -222,3 +223,39 @@ EXPORT DemoTexName texlist_course_names[19] = {
 };
 EXPORT DemoTexList texlist_course = {texlist_course_names, 19};
 PH_TEXLIST(texlist_cartObjModels);
+
+/* --- The sky "bgCart": a dome of 7 rings of 7 points (type 35: positions
+ * and colours), the ring at the horizon first, each ring closed by its last
+ * point standing on its first. The rings' colours are the bands that move
+ * up the dome a ring every 50 frames; the light ring is a band of cloud.
+ * No pictures: the dome shows its colours. --- */
+#define CART_SKY_R 1500.0f
+#define CART_SKY_VTX(ce, se, ca, sa, colour) W(CART_SKY_R * (ce) * (ca)), W(CART_SKY_R * (se)), W(CART_SKY_R * (ce) * (sa)), {.u = (colour)}
+#define CART_SKY_RING(ce, se, colour)                                                                              \
+    CART_SKY_VTX(ce, se, 1.0f, 0.0f, colour), CART_SKY_VTX(ce, se, 0.5f, 0.8660254f, colour),                      \
+        CART_SKY_VTX(ce, se, -0.5f, 0.8660254f, colour), CART_SKY_VTX(ce, se, -1.0f, 0.0f, colour),                \
+        CART_SKY_VTX(ce, se, -0.5f, -0.8660254f, colour), CART_SKY_VTX(ce, se, 0.5f, -0.8660254f, colour),         \
+        CART_SKY_VTX(ce, se, 1.0f, 0.0f, colour)
+EXPORT DemoWord cart_sky_vlist[2 + 49 * 4 + 1] = {
+    {.u = 35u | (1u + 49u * 4u) << 16}, {.u = 0u | 49u << 16},
+    CART_SKY_RING(0.7071068f, -0.7071068f, 0xFFB8D8F0u), /* 45 degrees below the horizon */
+    CART_SKY_RING(0.9961947f, 0.0871557f, 0xFF90C0E8u),
+    CART_SKY_RING(0.9396926f, 0.3420201f, 0xFF70A8E0u),
+    CART_SKY_RING(0.8191520f, 0.5735764f, 0xFFF0F4FAu), /* the cloud band */
+    CART_SKY_RING(0.6427876f, 0.7660444f, 0xFF5890D8u),
+    CART_SKY_RING(0.4226183f, 0.9063078f, 0xFF4078D0u),
+    CART_SKY_RING(0.1736482f, 0.9848078f, 0xFF3060C0u), /* 80 degrees up */
+    {.u = 255u},
+};
+#define CART_SKY_STRIP(r) 14u, CART_SKY_PAIRS(7u * (r))
+#define CART_SKY_PAIRS(b) (b), (b) + 7u, (b) + 1u, (b) + 8u, (b) + 2u, (b) + 9u, (b) + 3u, (b) + 10u, (b) + 4u, (b) + 11u, \
+                          (b) + 5u, (b) + 12u, (b) + 6u, (b) + 13u
+/* A picture chunk (its number cycles as the sky is drawn), then one strip a
+ * pair of rings. */
+EXPORT uint16_t cart_sky_plist[] = {
+    8u, 0u, 64u | 0x01u << 8, 1u + 6u * 15u, 6u,
+    CART_SKY_STRIP(0), CART_SKY_STRIP(1), CART_SKY_STRIP(2), CART_SKY_STRIP(3), CART_SKY_STRIP(4), CART_SKY_STRIP(5),
+    255u,
+};
+EXPORT DemoChunkModel cart_sky_model = {cart_sky_vlist, cart_sky_plist, {0.0f, 0.0f, 0.0f}, 0.0f};
+EXPORT DemoObject object_cart_bgCart = {0, &cart_sky_model, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};

@@ -209,6 +209,17 @@ bool WriteLanguagePressStarts(const std::string& qxv) {
     return true;
 }
 
+// The kart menu's frame about a best-time row: a light outline, 256 x 32
+// (drawn 272 x 36).
+bool WriteKartMenuPicture(const std::string& qxv) {
+    Canvas frame(256, 32);
+    frame.Fill(0, 0, 256, 2, 0xE0C0D8F0u);
+    frame.Fill(0, 30, 256, 2, 0xE0C0D8F0u);
+    frame.Fill(0, 0, 3, 32, 0xE0C0D8F0u);
+    frame.Fill(253, 0, 3, 32, 0xE0C0D8F0u);
+    return WriteFile(qxv + "/kartrace/kartrace_waku0_1.dds", frame.Dds());
+}
+
 } // namespace
 
 std::string NewMenuLabel(int picture) {
@@ -251,6 +262,11 @@ MessageTexts MenuMessages(char letter, bool pad) {
     texts[76] = centred("Choose a stage.");
     texts[77] = centred("Choose a mission.");
     texts[78] = centred("Choose where to go in the garden.");
+    // The kart menu's course lines, drawn from the left edge (not centred:
+    // the best-time table stands on the right).
+    texts[85] = std::string(" First course");
+    texts[86] = std::string(" Second course");
+    texts[87] = std::string(" Third course");
     // The texts that name a button or a key.
     for (int i : {80, 224, 328, 708, 709}) texts[i] = centred(pad ? "Press A to go on." : "Press Enter to go on.");
     ExtrasMenuMessages(texts);
@@ -272,7 +288,7 @@ bool WriteMenuData(const std::string& root) {
         if (!WriteFile(root + "MessageK/" + name, MessageFile(MenuMessages(*p, false)))) return false;
     }
     return WriteMenuPictures(root + "prs") && WriteTitleBands(root + "QXV") && WriteLanguagePressStarts(root + "QXV") &&
-           WriteBonusMenuPicture(root + "QXV") && WriteStorySelectPictures(root);
+           WriteBonusMenuPicture(root + "QXV") && WriteKartMenuPicture(root + "QXV") && WriteStorySelectPictures(root);
 }
 
 } // namespace demodata

@@ -2,10 +2,11 @@
 // record disc's rise and turning, the list windows, the tutorial guide's
 // return home and its wandering speed, the picture plane's texture, what
 // the boss attack menu draws of a course record, and the kart menu's
-// best-time table.
+// best-time table with its frame pictures.
 #include "graphics/math/qz_matrix.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
+#include "platform/fs/host_path.h"
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
 #include "src/core/task_display.h"
@@ -15,9 +16,12 @@
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/save/save_record.h"
 #include "tests/game/draw_fixture.h"
+#include "tools/demodata/textures/menu_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -336,6 +340,36 @@ TEST_F(ExtrasScreenTest, TheKartMenuShowsTheChosenCoursesTimesAndItsEmblem) {
     AdvShareTexList = savedList;
     AdvShareParts = savedParts;
     std::memcpy(SaveRecordData, saved, sizeof saved);
+}
+
+// With the frame picture loaded (the demo set's), each of the three best
+// times sits in a frame while the course panel shows, in single play only;
+// the row's release lets the picture go.
+TEST_F(ExtrasScreenTest, TheKartMenuFramesEachBestTimeInSinglePlay) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(demodata::WriteMenuData(dir.path() + "/resource/gd_PC/"));
+    const std::string savedBase = platform::fs::BaseDirectory();
+    platform::fs::SetBaseDirectory(dir.path());
+    const KartRaceWork savedWork = KartRace;
+    KartRaceTaskCreate();
+    KartRaceLoad();
+    KartRace.header.active = 1;
+    KartRace.coursePanel = 1;
+    Frames(31);
+    for (const bool two : {false, true}) {
+        KartRace.twoPlayers = two ? 1 : 0;
+        MenuPictureQueueFlush();
+        FrameDisplay();
+        EXPECT_EQ(MenuPictureQueueCount(), two ? 0 : 3) << "two players " << two;
+    }
+    MenuPictureQueueFlush();
+    KartRaceFree();
+    KartRace.twoPlayers = 0;
+    FrameDisplay();
+    EXPECT_EQ(MenuPictureQueueCount(), 0) << "released with the row";
+    MenuPictureQueueFlush();
+    KartRace = savedWork;
+    platform::fs::SetBaseDirectory(savedBase);
 }
 
 } // namespace

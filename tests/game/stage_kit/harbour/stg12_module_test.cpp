@@ -1,6 +1,6 @@
-// Stage 12's module: its object list, the load and release steps in their
-// order against recording services, and the sea's scroll, texture and the
-// copy that is sized from the sea's own vertex count.
+// Stage 12's module: its object list and the load and release steps in their
+// order against recording services (the sea's moving colour bands are tested
+// with their unit, effect/ef_colour_bands).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +9,6 @@
 #include "port/sound/se_manager.h"
 #include "src/core/texture.h"
 #include "src/player/pl_miss.h"
-#include "src/stage_kit/harbour/bg_wb.h"
 #include "src/stage_kit/harbour/stg12_list.h"
 #include "src/stage_kit/harbour/stg12_tables.h"
 #include "src/stage_module/stage_frame_tables.h"
@@ -182,64 +181,6 @@ TEST_F(Stage12Module, LoadAndReleaseRunTheirStepsInOrder) {
     g_log.clear();
     Stage12Free();
     EXPECT_TRUE(g_log.empty()) << Join(g_log);
-}
-
-// --- The sea ---
-
-TEST(Stage12Sea, ColourPatternMovesOneRowEveryFiftyFrames) {
-    struct Case {
-        std::uint32_t frame;
-        int row;
-        float blend;
-    };
-    const Case cases[] = {
-        {0, 0, 0.0f}, {49, 0, 0.98f}, {50, 1, 0.0f}, {549, 10, 0.98f}, {550, 0, 0.0f}, {1099, 10, 0.98f},
-    };
-    for (const Case& c : cases) {
-        const Stage12SeaScroll at = Stage12SeaScrollAt(c.frame, 11);
-        EXPECT_EQ(at.row, c.row) << "frame " << c.frame;
-        EXPECT_FLOAT_EQ(at.blend, c.blend) << "frame " << c.frame;
-    }
-}
-
-TEST(Stage12Sea, TextureChangesEverySecondFrame) {
-    const std::uint32_t frames[] = {0, 1, 2, 3, 39, 40, 41, 42};
-    const int textures[] = {0, 0, 1, 1, 19, 0, 0, 1};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(Stage12SeaTextureAt(frames[i]), textures[i]) << "frame " << frames[i];
-}
-
-TEST(Stage12Sea, OnlyASquareGridWithVerticesIsDrawn) {
-    const std::uint32_t counts[] = {0, 1, 2, 8, 9, 10, 120, 121, 122, 144};
-    const int sides[] = {0, 1, 0, 0, 3, 0, 0, 11, 0, 12};
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(Stage12SeaSide(counts[i] << 16 | 0x1234u), sides[i]) << counts[i];
-}
-
-TEST(Stage12Sea, RewriteBlendsRowsAndNeverWritesPastItsRoom) {
-    // Three rows of three: blue 0x10, 0x30, 0x50 by row.
-    Stage12SeaVertex in[9];
-    for (int i = 0; i < 9; ++i)
-        in[i] = {static_cast<float>(i % 3) + 1.0f, -2.0f, static_cast<float>(i / 3) + 5.0f,
-                 0xFF000000u | (0x10u + 0x20u * static_cast<std::uint32_t>(i / 3))};
-    Stage12SeaVertex out[10];
-    const Stage12SeaVertex guard = {7.0f, 7.0f, 7.0f, 0xDEADBEEFu};
-    for (Stage12SeaVertex& v : out) v = guard;
-    // Frame 75: row 1, half way to row 2.
-    ASSERT_TRUE(Stage12SeaRewrite(9u << 16, in, out, 9, 75));
-    const std::uint32_t blue[3] = {0x40, 0x30, 0x20};
-    for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(out[i].colour, 0xFF000000u | blue[i / 3]) << i;
-        EXPECT_EQ(out[i].x, in[i].x) << i;
-        EXPECT_EQ(out[i].y, in[i].y) << i;
-        EXPECT_EQ(out[i].z, in[i].z) << i;
-    }
-    EXPECT_EQ(out[9].colour, guard.colour);
-
-    // No vertex, a count that is no square, and a grid larger than the room.
-    for (const std::uint32_t n : {0u, 8u, 16u, 144u}) {
-        for (Stage12SeaVertex& v : out) v = guard;
-        EXPECT_FALSE(Stage12SeaRewrite(n << 16, in, out, 9, 75)) << n;
-        for (const Stage12SeaVertex& v : out) EXPECT_EQ(v.colour, guard.colour) << n;
-    }
 }
 
 } // namespace stg12_module_test
