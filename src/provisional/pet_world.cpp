@@ -8,6 +8,7 @@
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/pet_activities.h"
+#include "src/petworld/behavior/al_rest.h"
 
 namespace PetActivityPrologs {
 // The activities start no tasks yet and, as always, install no descriptor.
@@ -29,6 +30,14 @@ Task* AL_CreateEgg(Task*, VobiRecord*, int, const qzVector*, int) {
 // The idle behaviour stands: it never asks for a decision.
 int AL_BehaviorIdle(Task*) {
     return 0;
+}
+
+// --- Creature behaviours of families not built yet ---
+
+// Lying down beside a partner (the moods and the player): over at once, so the
+// sleep queued after it starts where the creature stands.
+int AL_BehaviorLieBeside(Task*) {
+    return 1;
 }
 
 // --- The pet world activities ---
