@@ -3,6 +3,8 @@
 
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
+#include "src/collision/c_colli.h"
+#include "src/core/angles.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/pet_world.h"
@@ -92,6 +94,19 @@ float HorizontalDistanceSquared(const qzVector& a, const qzVector& b) {
 float DistanceSquared(const qzVector& a, const qzVector& b) {
     const float dy = a.y - b.y;
     return HorizontalDistanceSquared(a, b) + dy * dy;
+}
+
+Task* Touching(Task* task, int attribute) {
+    if (!task || !task->entity || !task->entity->colli) return nullptr;
+    CollisionQueryReset();
+    const CollisionHitRecord* hit = CollisionHitByAttribute(task, attribute, nullptr);
+    return hit ? hit->other : nullptr;
+}
+
+int TurnFacingTo(Task* task, int angle, int rate) {
+    EntityData* e = task->entity;
+    e->rot.y = AngleApproach(angle & 0xFFFF, rate, e->rot.y);
+    return AngleDiffAbs(angle & 0xFFFF, e->rot.y);
 }
 
 void ClearRequests(Task* task) {

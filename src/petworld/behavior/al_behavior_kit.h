@@ -53,6 +53,11 @@ void Launch(Task* task, float along, float up);
 float HorizontalDistanceSquared(const qzVector& a, const qzVector& b);
 float DistanceSquared(const qzVector& a, const qzVector& b);
 
+// The task touching the creature with a shape of this attribute, or null.
+Task* Touching(Task* task, int attribute);
+// The remaining turn after turning the facing toward an angle by at most `rate`.
+int TurnFacingTo(Task* task, int angle, int rate);
+
 // The request words cleared, as a behaviour does when it ends its act.
 void ClearRequests(Task* task);
 

@@ -8,6 +8,7 @@
 #include "platform/crt/crt_rand.h"
 #include "src/petworld/behavior/al_behavior_kit.h"
 #include "src/petworld/creature/vobi_record.h"
+#include "src/world/move.h"
 
 #include <initializer_list>
 #include <utility>
@@ -86,6 +87,29 @@ class BehaviorRig : public CreatureRig {
         B().step = static_cast<std::uint16_t>(step);
         B().timerA = timerA;
         B().timerB = timerB;
+    }
+
+    // An object with one sphere of `attribute` touching the creature, as the
+    // collision pass leaves it.
+    Task* Touch(int attribute) {
+        Task* other = PutEntity(-1, task_->entity->pos);
+        const CollisionShape shape{static_cast<std::uint8_t>(attribute), kShapeSphere, 0x77, 0, 0, {0, 0, 0}, 2.0f,
+                                   0.0f, 0.0f, 0, 0, 0, 0};
+        CollisionInit(other, &shape, 1, 0);
+        Hit(task_, other);
+        task_->entity->colli->flags |= kColliTouched;
+        return other;
+    }
+    // The move work's readings as the collision step leaves them.
+    void Ground(bool on, float normalY = 1.0f, float height = 0.0f) {
+        if (on) M()->flags |= kMoveTouchedGround;
+        else M()->flags &= static_cast<std::uint16_t>(~kMoveTouchedGround);
+        M()->probes[kLandAxisFloor].normal = {0.0f, normalY, 0.0f};
+        M()->probes[kLandAxisFloor].coordinate = height;
+    }
+    void Wall(bool on) {
+        if (on) M()->flags |= kMoveFacingWall;
+        else M()->flags &= static_cast<std::uint16_t>(~kMoveFacingWall);
     }
 
     Task* task_ = nullptr;
