@@ -93,6 +93,19 @@ void AL_CreateCaveMenuMaster();
 void AL_CreateCaveTutvobi(float x, float y, float z);
 void AL_CreateOdekakeMenuMaster(void* record);
 
+// --- The garden's ball, as the creatures' ball chase reads it ---
+
+// The ball's task (null when the garden has none); rolling: faster than 0.4.
+Task* ALO_BallTask();
+int ALO_BallRolling();
+int ALO_BallInWater();
+
+// --- Creature postures shared with the activities ---
+
+// Behaviours that bring a creature to pose 0 (standing) or pose 1 (sitting).
+int AL_BehaviorStandUp(Task* task);
+int AL_BehaviorSitDown(Task* task);
+
 // --- Pad input, icons and the item selection of the menus ---
 
 void AL_JoyInputReset();
