@@ -8,6 +8,7 @@
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/pet_activities.h"
+#include "src/petworld/menu/al_entrance_panel.h"
 
 namespace PetActivityPrologs {
 // The activities start no tasks yet and, as always, install no descriptor.
@@ -131,3 +132,9 @@ int AL_RaceToyKept(Task*) {
     return 0;
 }
 void AL_RaceToyTaken(int) {}
+
+// --- The entrance and lobby menus ---
+
+// No menu runs: the mode and the colour theme stay at their first values.
+std::int32_t AL_EntranceMenuMode;
+std::uint8_t AL_EntranceMenuTheme;
