@@ -125,6 +125,10 @@ void AL_RaceToyPlacedMode(Task* toy);
 int AL_RaceToyKept(Task* toy);
 void AL_RaceToyTaken(int index);
 
+// A bubble rising from `position` with a drift (the bubble object of the
+// kindergarten's lessons).
+void ALO_CreateBubble(const qzVector* position, const qzVector* velocity);
+
 // --- Pad input, icons and the item selection of the menus ---
 
 void AL_JoyInputReset();

@@ -22,6 +22,7 @@ void Kinder() {}
 // The head icon is kept and moved but not drawn; no body part is worn.
 void AL_DrawVobiIcon(Task*) {}
 void AL_StopPartMotions(Task*) {}
+void AL_StartPartMotion(Task*, int, int) {}
 void AL_ApplyBodyParts(Task*) {}
 // No egg is hatched yet.
 Task* AL_CreateEgg(Task*, VobiRecord*, int, const qzVector*, int) {
@@ -138,3 +139,6 @@ void AL_RaceToyTaken(int) {}
 // No menu runs: the mode and the colour theme stay at their first values.
 std::int32_t AL_EntranceMenuMode;
 std::uint8_t AL_EntranceMenuTheme;
+
+// No bubble rises yet.
+void ALO_CreateBubble(const qzVector*, const qzVector*) {}

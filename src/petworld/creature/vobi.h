@@ -47,6 +47,9 @@ inline constexpr int kVobiRecordBytes = 1244;
 // --- What the creature calls of its parts not built yet ---
 void AL_DrawVobiIcon(Task* task);
 void AL_StopPartMotions(Task* task);
+// Plays a prop's motion (by the skill that uses it) on a part node of the
+// shape tree; the reset's AL_StopPartMotions ends it.
+void AL_StartPartMotion(Task* task, int node, int motion);
 void AL_ApplyBodyParts(Task* task);
 // The egg of a record of type 1; null when none is made.
 Task* AL_CreateEgg(Task* parent, VobiRecord* record, int copyRecord, const qzVector* position, int facing);
