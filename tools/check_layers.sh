@@ -108,6 +108,13 @@ while IFS= read -r line; do
     fi
 done <<<"$found"
 
+# Inside petworld/, the creature sits below its behaviours: the behaviour
+# engine reaches them only through the tables they fill.
+while IFS= read -r file; do
+    [[ -z $file ]] && continue
+    fault "$file includes a header of src/petworld/behavior/: the creature sits below its behaviours"
+done < <(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"src/petworld/behavior/' src/petworld/creature || true)
+
 # 3. Include folders of each layer's sources, from the build's compile commands.
 if [[ -n $build ]]; then
     commands=$build/compile_commands.json

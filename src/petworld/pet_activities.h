@@ -129,6 +129,23 @@ void AL_RaceToyTaken(int index);
 // kindergarten's lessons).
 void ALO_CreateBubble(const qzVector* position, const qzVector* velocity);
 
+// --- The garden's ball, as the creatures' ball chase reads it ---
+
+// The ball's task (null when the garden has none); rolling: faster than 0.4.
+Task* ALO_BallTask();
+int ALO_BallRolling();
+int ALO_BallInWater();
+
+// --- Creature postures shared with the activities ---
+
+// Behaviours that bring a creature to pose 0 (standing) or pose 1 (sitting).
+int AL_BehaviorStandUp(Task* task);
+int AL_BehaviorSitDown(Task* task);
+
+// The garden's pending fruit-taker record is closed (state 7) when it belongs
+// to this creature: its fruit was taken away from it.
+void AL_CloseFruitTaker(Task* creature);
+
 // --- Pad input, icons and the item selection of the menus ---
 
 void AL_JoyInputReset();

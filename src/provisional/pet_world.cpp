@@ -1,14 +1,16 @@
 // Provisional bodies for what the pet world's frame asks of the parts not
 // built yet: the activities (garden objects and toys, the lobby, entrance,
 // stadium and outing objects and menus, the pet messages, the race, karate
-// and kindergarten masters) and the creature's parts not built yet (head
-// icon drawing, body parts, the egg, the idle behaviour). Each is the least
-// body that keeps its caller correct.
+// and kindergarten masters, the ball and the postures) and the creature's
+// parts not built yet (head icon drawing, body parts, the egg, behaviours of
+// families not built yet). Each is the least body that keeps its caller
+// correct.
 #include "src/petworld/pet_world.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/menu/al_entrance_panel.h"
+#include "src/petworld/behavior/al_rest.h"
 
 namespace PetActivityPrologs {
 // The activities start no tasks yet and, as always, install no descriptor.
@@ -23,14 +25,22 @@ void Kinder() {}
 void AL_DrawVobiIcon(Task*) {}
 void AL_StopPartMotions(Task*) {}
 void AL_StartPartMotion(Task*, int, int) {}
+// No parameter balloon is shown yet.
+void AL_BalloonOpen(Task*) {}
+void AL_BalloonRefresh(Task*) {}
+void AL_BalloonClose(Task*) {}
 void AL_ApplyBodyParts(Task*) {}
 // No egg is hatched yet.
 Task* AL_CreateEgg(Task*, VobiRecord*, int, const qzVector*, int) {
     return nullptr;
 }
-// The idle behaviour stands: it never asks for a decision.
-int AL_BehaviorIdle(Task*) {
-    return 0;
+
+// --- Creature behaviours of families not built yet ---
+
+// Lying down beside a partner (the moods and the player): over at once, so the
+// sleep queued after it starts where the creature stands.
+int AL_BehaviorLieBeside(Task*) {
+    return 1;
 }
 
 // --- The pet world activities ---
@@ -40,6 +50,25 @@ std::uint8_t AL_RaceWork[kRaceWorkBytes];
 std::int32_t AL_RaceItemWords[8];
 PetShopState AL_ShopState;
 std::uint8_t AL_TreeTemplates[2][8];
+
+// No ball is in the garden yet.
+Task* ALO_BallTask() {
+    return nullptr;
+}
+int ALO_BallRolling() {
+    return 0;
+}
+int ALO_BallInWater() {
+    return 0;
+}
+// The posture changes are over at once: the behaviour queued after them
+// starts from the pose the creature has.
+int AL_BehaviorStandUp(Task*) {
+    return 1;
+}
+int AL_BehaviorSitDown(Task*) {
+    return 1;
+}
 
 // No garden object, toy, gate or menu exists yet.
 Task* ALO_CreateFruit(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) {
@@ -142,3 +171,5 @@ std::uint8_t AL_EntranceMenuTheme;
 
 // No bubble rises yet.
 void ALO_CreateBubble(const qzVector*, const qzVector*) {}
+// No fruit-taker record is pending.
+void AL_CloseFruitTaker(Task*) {}

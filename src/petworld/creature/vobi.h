@@ -51,5 +51,10 @@ void AL_StopPartMotions(Task* task);
 // shape tree; the reset's AL_StopPartMotions ends it.
 void AL_StartPartMotion(Task* task, int node, int motion);
 void AL_ApplyBodyParts(Task* task);
+// The parameter balloon over the creature: opened, refreshed after a change
+// of its values, closed.
+void AL_BalloonOpen(Task* task);
+void AL_BalloonRefresh(Task* task);
+void AL_BalloonClose(Task* task);
 // The egg of a record of type 1; null when none is made.
 Task* AL_CreateEgg(Task* parent, VobiRecord* record, int copyRecord, const qzVector* position, int facing);

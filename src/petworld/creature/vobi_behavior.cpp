@@ -68,8 +68,13 @@ int StandStillStep(Task* task) {
     return kBehaviorKeep;
 }
 
+// Constant-initialised, so a family may register before this file's own
+// start-up has run.
+VobiRowsFill g_families[kVobiFamilies];
+int g_familyCount;
+
 struct TablesAtStart {
-    TablesAtStart() { AL_ResetBehaviorTables(); }
+    TablesAtStart() { AL_InstallBehaviorRows(); }
 } tablesAtStart;
 
 } // namespace
@@ -79,6 +84,19 @@ void AL_ResetBehaviorTables() {
     AL_Decisions = VobiDecisionTable{};
     AL_Decisions.fallback = AL_BehaviorIdle;
     AL_Decisions.fixedStart = AL_BehaviorIdle;
+}
+
+int AL_RegisterBehaviorRows(VobiRowsFill fill) {
+    if (!fill || g_familyCount >= kVobiFamilies) return 0;
+    g_families[g_familyCount++] = fill;
+    fill();
+    return 1;
+}
+
+void AL_InstallBehaviorRows() {
+    AL_ResetBehaviorTables();
+    for (int i = 0; i < g_familyCount; ++i)
+        g_families[i]();
 }
 
 VobiBehavior AL_CurrentBehavior(Task* task) {

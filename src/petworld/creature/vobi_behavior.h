@@ -86,3 +86,57 @@ extern VobiDecisionTable AL_Decisions;
 // The tables as the engine starts them: no check, no candidate, and the idle
 // behaviour as the fallback and the fixed start.
 void AL_ResetBehaviorTables();
+
+// Where each ordinary check and each candidate sits: the order the engine runs
+// them in, whichever family enters its rows first.
+enum VobiCheckRow : int {
+    kCheckCallRow,
+    kCheckBallRow,
+    kCheckHatRow,
+    kCheckSeedRow,
+    kCheckFruitRow,
+    kCheckAnimalRow,
+    kCheckStartleRow,
+};
+enum VobiCandidateRow : int {
+    kDecideMoodHabitRow,
+    kDecideSitRow,
+    kDecideDrowseRow,
+    kDecideSleepRow,
+    kDecideAttentionRow,
+    kDecideStrollRow,
+    kDecideJoinMusicRow,
+    kDecideJoinDanceRow,
+    kDecideListenSongRow,
+    kDecideHearDarkHumRow,
+    kDecideTVRow,
+    kDecideRadioRow,
+    kDecideToyRow,
+    kDecidePlayRow,
+    kDecideSitRestRow,
+    kDecideSeekPlayerRow,
+    kDecideCryRow,
+    kDecideTantrumRow,
+    kDecideJoyRow,
+    kDecideEvolveRow,
+};
+enum VobiAdultCandidateRow : int {
+    kDecideAggressionRow,
+    kDecideWaterPlantRow,
+    kDecidePlayerRelationRow,
+    kDecideMatingAnswerRow,
+    kDecideMatingCallRow,
+    kDecideDeathRow,
+};
+static_assert(kDecideEvolveRow < kVobiCandidateRows && kDecideDeathRow < kVobiAdultCandidateRows);
+
+// A behaviour family's rows: writes its checks and candidates into their places.
+using VobiRowsFill = void (*)();
+inline constexpr int kVobiFamilies = 32;
+// A family enters its rows when the program starts (from the .cpp that
+// defines them, so they are there wherever the family is linked); they are
+// written at once and again at every install. 0 when the registry is full.
+int AL_RegisterBehaviorRows(VobiRowsFill fill);
+// The tables as the program has them: started afresh, then every registered
+// family's rows.
+void AL_InstallBehaviorRows();

@@ -75,6 +75,8 @@ class CreatureRig : public tasktest::TaskTest {
         TaskTest::SetUp();
         CollisionListsInit();
         ALW_InitWorld();
+        // Empty tables, for tests of the engine with behaviours of their own;
+        // the behaviour families' tests install the program's rows.
         AL_ResetBehaviorTables();
         savedCopyFlag_ = GardenCopyFlag;
         GardenCopyFlag = 0;
@@ -87,7 +89,7 @@ class CreatureRig : public tasktest::TaskTest {
     void TearDown() override {
         TaskDeleteAll();
         RestorePlayerSlots();
-        AL_ResetBehaviorTables();
+        AL_InstallBehaviorRows();
         AlwControl.worldActive = 0;
         AL_CurrentKind() = AL_NextKind() = -1;
         std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);

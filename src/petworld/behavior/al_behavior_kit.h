@@ -1,0 +1,64 @@
+// What every behaviour family shares: random draws in the pet world's way,
+// the pose and motion ends of the main motion player, the record's
+// conditions with their clamps, creature sounds, pushes along the facing and
+// the move work's ground and wall readings.
+#pragma once
+#include "graphics/math/qz_matrix.h"
+#include "src/petworld/creature/vobi_work.h"
+
+#include <cstdint>
+
+struct MoveWork;
+struct Task;
+struct VobiRecord;
+
+namespace albehavior {
+
+// u in [0, 1); a..b inclusive; true with probability p.
+float U();
+int RandomIn(int a, int b);
+bool Chance(float p);
+
+VobiWork* Work(Task* task);
+VobiBehaviorBlock& Block(Task* task);
+MoveWork* Move(Task* task);
+VobiRecord* Record(Task* task);
+
+// The kind (0..3) of the main motion player's current row.
+int Pose(Task* task);
+bool MotionEnded(Task* task);
+bool MotionHeld(Task* task);
+void SetMotionSpeed(Task* task, float scale);
+
+// Condition n (0..31) as AL_GetCondition reads it; writing clamps it into its
+// range (0..200 for 0..7, 0..10,000 for 8..18); personality values are read only.
+int Condition(Task* task, int n);
+void SetCondition(Task* task, int n, int value);
+void AddCondition(Task* task, int n, int delta);
+// Personality value k (record byte 330 + k).
+int Personality(Task* task, int k);
+
+// A sound at the creature, only while no pet stage change is pending.
+void Sound(Task* task, int id);
+void LoopSound(Task* task, int id);
+
+// On ground (move work flag 0x400), against a wall (0x4000).
+bool OnGround(Task* task);
+bool AgainstWall(Task* task);
+float HorizontalSpeed(Task* task);
+// The force along the facing, written only on ground.
+void Push(Task* task, float s);
+// The velocity along the facing with an upward speed.
+void Launch(Task* task, float along, float up);
+float HorizontalDistanceSquared(const qzVector& a, const qzVector& b);
+float DistanceSquared(const qzVector& a, const qzVector& b);
+
+// The task touching the creature with a shape of this attribute, or null.
+Task* Touching(Task* task, int attribute);
+// The remaining turn after turning the facing toward an angle by at most `rate`.
+int TurnFacingTo(Task* task, int angle, int rate);
+
+// The request words cleared, as a behaviour does when it ends its act.
+void ClearRequests(Task* task);
+
+} // namespace albehavior
