@@ -93,6 +93,42 @@ void AL_CreateCaveMenuMaster();
 void AL_CreateCaveTutvobi(float x, float y, float z);
 void AL_CreateOdekakeMenuMaster(void* record);
 
+// --- The race, as its racers' behaviours and the race toys use it ---
+
+// The borrowing game's tables: the item kind asked for (0..3; another value
+// is taken as 0 where it picks a model), the eight toys lying on the course
+// (emptied when one is taken).
+inline constexpr int kRaceToys = 8;
+struct RaceBorrowTables {
+    std::uint8_t itemKind;
+    Task* toys[kRaceToys];
+};
+extern RaceBorrowTables AL_RaceBorrow;
+// The race's run behaviour and its celebration (the racers' behaviours queue
+// them), and one frame of its run model (the step that accelerates a racer).
+int AL_RaceBehaviorRun(Task* task);
+int AL_RaceBehaviorCelebrate(Task* task);
+void AL_RaceRunModel(Task* task);
+// Starts the racer's search motion.
+void AL_RaceSearchMotion(Task* task);
+// The course object paired with an answer field that touched the racer; null
+// when none is.
+Task* AL_RacePairedObject(Task* field);
+// 1 when the delivery point the racer heads for belongs to another racer.
+int AL_RacePointIsOthers(Task* racer);
+// Marks the racer's delivery as made.
+void AL_RaceMarkDelivered(Task* racer);
+// The race toys' held and placed modes; 1 when the race keeps a taken toy;
+// a taken toy that is not kept reports its index as it ends.
+void AL_RaceToyHeldMode(Task* toy);
+void AL_RaceToyPlacedMode(Task* toy);
+int AL_RaceToyKept(Task* toy);
+void AL_RaceToyTaken(int index);
+
+// A bubble rising from `position` with a drift (the bubble object of the
+// kindergarten's lessons).
+void ALO_CreateBubble(const qzVector* position, const qzVector* velocity);
+
 // --- The garden's ball, as the creatures' ball chase reads it ---
 
 // The ball's task (null when the garden has none); rolling: faster than 0.4.
@@ -105,6 +141,10 @@ int ALO_BallInWater();
 // Behaviours that bring a creature to pose 0 (standing) or pose 1 (sitting).
 int AL_BehaviorStandUp(Task* task);
 int AL_BehaviorSitDown(Task* task);
+
+// The garden's pending fruit-taker record is closed (state 7) when it belongs
+// to this creature: its fruit was taken away from it.
+void AL_CloseFruitTaker(Task* creature);
 
 // --- Pad input, icons and the item selection of the menus ---
 

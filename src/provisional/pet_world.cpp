@@ -9,6 +9,7 @@
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/pet_activities.h"
+#include "src/petworld/menu/al_entrance_panel.h"
 #include "src/petworld/behavior/al_rest.h"
 
 namespace PetActivityPrologs {
@@ -23,6 +24,11 @@ void Kinder() {}
 // The head icon is kept and moved but not drawn; no body part is worn.
 void AL_DrawVobiIcon(Task*) {}
 void AL_StopPartMotions(Task*) {}
+void AL_StartPartMotion(Task*, int, int) {}
+// No parameter balloon is shown yet.
+void AL_BalloonOpen(Task*) {}
+void AL_BalloonRefresh(Task*) {}
+void AL_BalloonClose(Task*) {}
 void AL_ApplyBodyParts(Task*) {}
 
 // --- Creature behaviours of families not built yet ---
@@ -125,3 +131,41 @@ void AL_JoyInputReset() {}
 void AL_ItemIconReset() {}
 void AL_ItemIconDisplay(Task*) {}
 void AL_ForgetItemSelection() {}
+
+// --- The race (its racers' behaviours and toys call these) ---
+
+// No borrowing game runs: no toy lies on the course.
+RaceBorrowTables AL_RaceBorrow;
+// The race's own behaviours stand still until the race is built.
+int AL_RaceBehaviorRun(Task*) {
+    return 0;
+}
+int AL_RaceBehaviorCelebrate(Task*) {
+    return 0;
+}
+void AL_RaceRunModel(Task*) {}
+void AL_RaceSearchMotion(Task*) {}
+Task* AL_RacePairedObject(Task*) {
+    return nullptr;
+}
+int AL_RacePointIsOthers(Task*) {
+    return 0;
+}
+void AL_RaceMarkDelivered(Task*) {}
+void AL_RaceToyHeldMode(Task*) {}
+void AL_RaceToyPlacedMode(Task*) {}
+int AL_RaceToyKept(Task*) {
+    return 0;
+}
+void AL_RaceToyTaken(int) {}
+
+// --- The entrance and lobby menus ---
+
+// No menu runs: the mode and the colour theme stay at their first values.
+std::int32_t AL_EntranceMenuMode;
+std::uint8_t AL_EntranceMenuTheme;
+
+// No bubble rises yet.
+void ALO_CreateBubble(const qzVector*, const qzVector*) {}
+// No fruit-taker record is pending.
+void AL_CloseFruitTaker(Task*) {}

@@ -47,4 +47,12 @@ inline constexpr int kVobiRecordBytes = 1244;
 // --- What the creature calls of its parts not built yet ---
 void AL_DrawVobiIcon(Task* task);
 void AL_StopPartMotions(Task* task);
+// Plays a prop's motion (by the skill that uses it) on a part node of the
+// shape tree; the reset's AL_StopPartMotions ends it.
+void AL_StartPartMotion(Task* task, int node, int motion);
 void AL_ApplyBodyParts(Task* task);
+// The parameter balloon over the creature: opened, refreshed after a change
+// of its values, closed.
+void AL_BalloonOpen(Task* task);
+void AL_BalloonRefresh(Task* task);
+void AL_BalloonClose(Task* task);

@@ -135,6 +135,8 @@ struct VobiWork {
     VobiFace face;
     VobiIcon icon;
     VobiCourse course;
+    // The toy kind a racer wants in the borrowing game.
+    std::uint32_t wantedKind;
 };
 
 // The work of a creature task (its entity data), null for another task.
