@@ -79,8 +79,6 @@ Task* ALO_CreateHorse(const qzVector* position);
 void AL_CreateMinimalCreateManager();
 // Loads a garden's set files for the placement layer; null when it has none.
 void* AL_LoadGardenSetFile(const char* name);
-// The entry of the garden object-list rows whose objects are not built yet.
-void ALO_GardenObjectPending(Task* task);
 Task* ALO_CreateLobbyExit(const qzVector* position);
 Task* ALO_CreateLobbyGateNeut(const qzVector* position);
 Task* ALO_CreateLobbyGateHero(const qzVector* position);

@@ -78,8 +78,6 @@ Task* ALO_CreateHorse(const qzVector*) {
     return nullptr;
 }
 void AL_CreateMinimalCreateManager() {}
-// A placed scenery object not built yet: its task stays and does nothing.
-void ALO_GardenObjectPending(Task*) {}
 void ALO_CreateEntranceElevator(float, float, float) {}
 void ALO_CreateEntranceGate(float, float, float) {}
 void ALO_CreateEntranceLampManager(float, float, float) {}

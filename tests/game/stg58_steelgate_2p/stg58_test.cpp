@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/texture/qz_texlist.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/effect/ef_particle.h"
