@@ -72,8 +72,6 @@ const char* AL_MsgWarnText(int n);
 
 Task* ALO_CreateOdekakeMachine(const qzVector* position, int facing);
 Task* ALO_CreateBall(const qzVector* position, const qzVector* velocity);
-Task* ALO_CreateTV(const qzVector* position);
-Task* ALO_CreateRadicase(const qzVector* position);
 Task* ALO_CreateBox(const qzVector* position);
 Task* ALO_CreateHorse(const qzVector* position);
 void AL_CreateMinimalCreateManager();

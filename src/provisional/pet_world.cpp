@@ -65,12 +65,6 @@ Task* ALO_CreateOdekakeMachine(const qzVector*, int) {
 Task* ALO_CreateBall(const qzVector*, const qzVector*) {
     return nullptr;
 }
-Task* ALO_CreateTV(const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateRadicase(const qzVector*) {
-    return nullptr;
-}
 Task* ALO_CreateBox(const qzVector*) {
     return nullptr;
 }
