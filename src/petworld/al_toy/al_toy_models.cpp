@@ -92,6 +92,7 @@ struct Held {
     std::vector<void*> blocks;
     const qzObject* models[static_cast<int>(ToyModel::Count)] = {};
     std::uint16_t* screenPolys = nullptr; // the screen's polygon list
+    std::uint16_t* doodlePolys = nullptr; // the doodle's
     bool failed = false;
 };
 Held g;
@@ -206,6 +207,33 @@ Shape Radio() {
     return s;
 }
 
+// The doodle: a square lying flat, the picture across it.
+Shape DoodleSquare() {
+    Shape s;
+    s.textured = true;
+    const Vec n = {0, 1, 0};
+    s.Strip(kWhite, {s.Vertex({-2.0f, 0.1f, -2.0f}, n, {0, 0}), s.Vertex({-2.0f, 0.1f, 2.0f}, n, {0, 255}),
+                     s.Vertex({2.0f, 0.1f, -2.0f}, n, {255, 0}), s.Vertex({2.0f, 0.1f, 2.0f}, n, {255, 255})});
+    return s;
+}
+
+// Writes a texture number into every texture chunk of a list and, when
+// alpha is 0 to 255, the alpha into every material chunk's colour.
+void WriteChunks(std::uint16_t* polys, int image, int alpha) {
+    for (std::uint16_t* p = polys; (*p & 0xFF) != kQzPolyChunkEnd;) {
+        const int type = *p & 0xFF;
+        if (type >= kQzPolyTinyFirst && type <= kQzPolyTinyLast) {
+            if (image >= 0) p[1] = static_cast<std::uint16_t>((p[1] & ~0x1FFF) | (image & 0x1FFF));
+            p += 2;
+            continue;
+        }
+        if (type >= kQzPolyMaterialFirst && type <= kQzPolyMaterialLast && alpha >= 0)
+            p[3] = static_cast<std::uint16_t>((alpha & 0xFF) << 8 | (p[3] & 0xFF));
+        // A material or strip chunk: its size word counts what follows it.
+        p += 2 + p[1];
+    }
+}
+
 void FreeAll() {
     for (void* p : g.blocks) MemFreeTagged(p, kSource, __LINE__);
     g = Held{};
@@ -222,6 +250,7 @@ bool AL_ToyModelsAcquire() {
     g.models[static_cast<int>(ToyModel::Television)] = Node(ChunkModel(Television()));
     g.models[static_cast<int>(ToyModel::Screen)] = Node(ChunkModel(Screen(), &g.screenPolys));
     g.models[static_cast<int>(ToyModel::Radio)] = Node(ChunkModel(Radio()));
+    g.models[static_cast<int>(ToyModel::Doodle)] = Node(ChunkModel(DoodleSquare(), &g.doodlePolys));
     if (g.failed) {
         FreeAll();
         return false;
@@ -241,22 +270,19 @@ const qzObject* AL_ToyModel(ToyModel which) {
 }
 
 void AL_ToyScreenSetImage(int image) {
-    if (g.users == 0 || !g.screenPolys) return;
-    // Every texture chunk of the list: its word after the chunk's type.
-    for (std::uint16_t* p = g.screenPolys; (*p & 0xFF) != kQzPolyChunkEnd;) {
-        const int type = *p & 0xFF;
-        if (type >= kQzPolyTinyFirst && type <= kQzPolyTinyLast) {
-            p[1] = static_cast<std::uint16_t>((p[1] & ~0x1FFF) | (image & 0x1FFF));
-            p += 2;
-        } else if (type >= kQzPolyMaterialFirst && type <= kQzPolyMaterialLast) {
-            p += 2 + p[1];
-        } else {
-            p += 2 + p[1]; // a strip chunk: its size word counts what follows it
-        }
-    }
+    if (g.users > 0 && g.screenPolys) WriteChunks(g.screenPolys, image, -1);
 }
 
 int AL_ToyScreenImage() {
     if (g.users == 0 || !g.screenPolys) return -1;
     return g.screenPolys[1] & 0x1FFF;
+}
+
+void AL_ToyDoodleSet(int image, int alpha) {
+    if (g.users > 0 && g.doodlePolys) WriteChunks(g.doodlePolys, image, alpha & 0xFF);
+}
+
+int AL_ToyDoodleAlpha() {
+    if (g.users == 0 || !g.doodlePolys) return -1;
+    return g.doodlePolys[2 + 3] >> 8; // after the texture chunk, the material's alpha word
 }
