@@ -2,7 +2,7 @@
 // built yet: the activities (garden objects and toys, the lobby, entrance,
 // stadium and outing objects and menus, the pet messages, the race, karate
 // and kindergarten masters) and the creature's parts not built yet (head
-// icon drawing, body parts, the egg, the idle behaviour). Each is the least
+// icon drawing, body parts, the idle behaviour). Each is the least
 // body that keeps its caller correct.
 #include "src/petworld/pet_world.h"
 #include "src/petworld/creature/vobi.h"
@@ -22,10 +22,6 @@ void Kinder() {}
 void AL_DrawVobiIcon(Task*) {}
 void AL_StopPartMotions(Task*) {}
 void AL_ApplyBodyParts(Task*) {}
-// No egg is hatched yet.
-Task* AL_CreateEgg(Task*, VobiRecord*, int, const qzVector*, int) {
-    return nullptr;
-}
 // The idle behaviour stands: it never asks for a decision.
 int AL_BehaviorIdle(Task*) {
     return 0;

@@ -23,6 +23,7 @@
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/creature/record_functions.h"
+#include "src/petworld/objects/al_egg_task.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/world/alw_control.h"
 #include "src/petworld/world/alw_entity.h"
@@ -127,7 +128,7 @@ Task* CreateVobi(VobiRecord* record, int copyRecord, const void* appearance, con
             record->bytes[vobi::kType] = 2;
             AL_InitGenes(AL_RecordGenes(record));
         } else if (type == 1) {
-            return AL_CreateEgg(nullptr, record, copyRecord, position, 0);
+            return AL_CreateEgg(nullptr, record, copyRecord, position, kEggRestored);
         }
     }
     const int kind = AL_GetStageKind();

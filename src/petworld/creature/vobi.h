@@ -1,6 +1,6 @@
 // The creature task "VOBI": its creation from a record, its frame, drawing and
 // end, its movement step and its motion rows; and what it calls of the
-// creature's parts not built yet (head icon drawing, body parts, the egg).
+// creature's parts not built yet (head icon drawing, body parts).
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
@@ -48,5 +48,3 @@ inline constexpr int kVobiRecordBytes = 1244;
 void AL_DrawVobiIcon(Task* task);
 void AL_StopPartMotions(Task* task);
 void AL_ApplyBodyParts(Task* task);
-// The egg of a record of type 1; null when none is made.
-Task* AL_CreateEgg(Task* parent, VobiRecord* record, int copyRecord, const qzVector* position, int facing);

@@ -95,16 +95,20 @@ int AL_PlaceHeldObject(Task* task) {
     at.x += std::sin(facing) * d;
     at.z += std::cos(facing) * d;
     at.y -= heightOffset;
-    held->pos = at;
+    // The object pulls itself toward the hold point in its own frame
+    // (AL_HeldObjectFollow), so it trails the hands instead of sticking.
+    partner->hold[0] = at.x;
+    partner->hold[1] = at.y;
+    partner->hold[2] = at.z;
     held->rot.y = w->head.rot.y;
-    partner->linkBits |= 0x4;
+    partner->linkBits |= kAlwHeldThisFrame;
     return 1;
 }
 
 void AL_HoldObject(Task* task, Task* other) {
     VobiWork* w = AL_GetVobiWork(task);
     if (!w || !ALW_LinkMutual(task, other)) return;
-    if (WorldEntity* e = ALW_EntryOf(other)) e->linkBits |= 0x4;
+    if (WorldEntity* e = ALW_EntryOf(other)) e->linkBits |= kAlwHeldThisFrame;
     w->flags |= kVobiFlagHand1 | kVobiFlagHand2;
     AL_PlaceHeldObject(task);
 }

@@ -151,7 +151,8 @@ void AL_MorphUpdate(Task* task);
 // the soft motion.
 void AL_DrawVobi(Task* task);
 
-// Places the held partner by the hand points; 1 when placed, 0 when not linked.
+// Sets the held partner's hold point by the hand points (it follows on its
+// own); 1 when set, 0 when not linked.
 int AL_PlaceHeldObject(Task* task);
 // Links the other task as held in both hands and places it.
 void AL_HoldObject(Task* task, Task* other);

@@ -22,6 +22,7 @@ void ResetEntry(WorldEntity& e) {
     e.notice = 0;
     e.spareA = -1;
     e.spareB = 0;
+    e.hold[0] = e.hold[1] = e.hold[2] = 0.0f;
     e.owner = nullptr;
     e.partner = nullptr;
 }

@@ -23,6 +23,10 @@ enum AlwKind : int {
     kAlwHat = 9,
 };
 
+// Link bit: the linked creature holds this object this frame (its hold point
+// is valid); also what makes an object busy for other creatures.
+constexpr std::uint16_t kAlwHeldThisFrame = 0x2;
+
 struct WorldEntity {
     std::uint16_t kind;  // fixed at initialisation
     std::uint16_t index; // within the kind, fixed at initialisation
@@ -32,7 +36,10 @@ struct WorldEntity {
     // garden save block; the owners decide for the others.
     void* data;
     std::int32_t linkId; // -1 unlinked
-    std::uint8_t ownerData[36];
+    // Where the creature that holds this object wants it; valid while link
+    // bit 0x2 is set (the holder sets both anew each frame).
+    float hold[3];
+    std::uint8_t ownerData[24];
     std::uint16_t notice;
     std::int16_t spareA;
     std::uint16_t spareB;

@@ -130,10 +130,13 @@ TEST_F(HoldTest, BothHandsHoldInFrontOfTheirMidpoint) {
     AL_HoldObject(creature, held);
     EXPECT_EQ(work.flags & 0xC00u, 0xC00u);
     // d = sqrt(3^2 + 4^2) = 5 along the facing; lowered by its height offset.
-    EXPECT_NEAR(held->entity->pos.x, 0.0f, 1e-5f);
-    EXPECT_NEAR(held->entity->pos.y, 1.5f, 1e-5f);
-    EXPECT_NEAR(held->entity->pos.z, 6.0f, 1e-5f);
-    EXPECT_TRUE(ALW_EntryOf(held)->linkBits & 0x4);
+    const WorldEntity* e = ALW_EntryOf(held);
+    EXPECT_NEAR(e->hold[0], 0.0f, 1e-5f);
+    EXPECT_NEAR(e->hold[1], 1.5f, 1e-5f);
+    EXPECT_NEAR(e->hold[2], 6.0f, 1e-5f);
+    EXPECT_TRUE(e->linkBits & kAlwHeldThisFrame);
+    // The object is not moved by the creature: it follows in its own frame.
+    EXPECT_FLOAT_EQ(held->entity->pos.z, 0.0f);
 }
 
 TEST_F(HoldTest, OneHandHoldsInFrontOfThatHandAlongTheFacing) {
@@ -141,18 +144,18 @@ TEST_F(HoldTest, OneHandHoldsInFrontOfThatHandAlongTheFacing) {
     work.head.rot.y = 0x4000; // facing +x
     work.flags = 0x400;
     EXPECT_EQ(AL_PlaceHeldObject(creature), 1);
-    EXPECT_NEAR(held->entity->pos.x, 1.0f, 1e-4f);
-    EXPECT_NEAR(held->entity->pos.z, 1.0f, 1e-4f);
+    const WorldEntity* e = ALW_EntryOf(held);
+    EXPECT_NEAR(e->hold[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(e->hold[2], 1.0f, 1e-4f);
     EXPECT_EQ(held->entity->rot.y, 0x4000);
     work.flags = 0x800;
     EXPECT_EQ(AL_PlaceHeldObject(creature), 1);
-    EXPECT_NEAR(held->entity->pos.x, 9.0f, 1e-4f);
+    EXPECT_NEAR(e->hold[0], 9.0f, 1e-4f);
 }
 
 TEST_F(HoldTest, NothingIsPlacedWithoutAMutualLink) {
-    held->entity->pos = {7.0f, 7.0f, 7.0f};
     EXPECT_EQ(AL_PlaceHeldObject(creature), 0);
-    EXPECT_FLOAT_EQ(held->entity->pos.x, 7.0f);
+    EXPECT_EQ(ALW_EntryOf(held)->linkBits & kAlwHeldThisFrame, 0);
 }
 
 class ShadowTest : public tasktest::TaskTest {
