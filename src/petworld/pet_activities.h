@@ -72,15 +72,11 @@ const char* AL_MsgWarnText(int n);
 
 Task* ALO_CreateOdekakeMachine(const qzVector* position, int facing);
 Task* ALO_CreateBall(const qzVector* position, const qzVector* velocity);
-Task* ALO_CreateTV(const qzVector* position);
-Task* ALO_CreateRadicase(const qzVector* position);
 Task* ALO_CreateBox(const qzVector* position);
 Task* ALO_CreateHorse(const qzVector* position);
 void AL_CreateMinimalCreateManager();
 // Loads a garden's set files for the placement layer; null when it has none.
 void* AL_LoadGardenSetFile(const char* name);
-// The entry of the garden object-list rows whose objects are not built yet.
-void ALO_GardenObjectPending(Task* task);
 Task* ALO_CreateLobbyExit(const qzVector* position);
 Task* ALO_CreateLobbyGateNeut(const qzVector* position);
 Task* ALO_CreateLobbyGateHero(const qzVector* position);

@@ -26,8 +26,10 @@ bool Arm(Task* task, int kind, const qzVector* position, float radius, int lifet
     CollisionShape shape{};
     shape.attribute = static_cast<std::uint8_t>(kind);
     shape.kind = kShapeSphere;
+    // 0x70 is the contact byte; in the flag word it would switch the shape
+    // off and no creature would ever touch the field.
+    shape.contact = 0x70;
     shape.damage = 0x0C;
-    shape.flags = 0x70;
     shape.a = radius;
     if (!CollisionInit(task, &shape, 1, kFieldList)) return false;
     EntityData* e = task->entity;

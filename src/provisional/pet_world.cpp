@@ -92,12 +92,6 @@ Task* ALO_CreateOdekakeMachine(const qzVector*, int) {
 Task* ALO_CreateBall(const qzVector*, const qzVector*) {
     return nullptr;
 }
-Task* ALO_CreateTV(const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateRadicase(const qzVector*) {
-    return nullptr;
-}
 Task* ALO_CreateBox(const qzVector*) {
     return nullptr;
 }
@@ -105,8 +99,6 @@ Task* ALO_CreateHorse(const qzVector*) {
     return nullptr;
 }
 void AL_CreateMinimalCreateManager() {}
-// A placed scenery object not built yet: its task stays and does nothing.
-void ALO_GardenObjectPending(Task*) {}
 void ALO_CreateEntranceElevator(float, float, float) {}
 void ALO_CreateEntranceGate(float, float, float) {}
 void ALO_CreateEntranceLampManager(float, float, float) {}

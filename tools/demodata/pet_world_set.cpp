@@ -5,6 +5,8 @@
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/sound_writer.h"
 
+#include <cmath>
+
 namespace demodata {
 
 MessageTexts PetStageMessages(const std::string& stage, char letter) {
@@ -25,8 +27,56 @@ std::vector<SetRow> PetGardenSetRows(int garden, bool first) {
     const std::uint16_t cyl = garden == 1 ? 1 : 9;
     const std::uint16_t cube = garden == 1 ? 2 : 10;
     if (!first) return {{cyl, {0, 0, 0}, {-40.0f, 0.0f, 20.0f}, {4.0f, 10.0f, 0.0f}}};
-    return {{cube, {0, 0x2000, 0}, {20.0f, 0.0f, -30.0f}, {5.0f, 5.0f, 5.0f}},
-            {cyl, {0, 0, 0}, {-20.0f, 0.0f, -40.0f}, {2.0f, 15.0f, 0.0f}}};
+    std::vector<SetRow> rows = {{cube, {0, 0x2000, 0}, {20.0f, 0.0f, -30.0f}, {5.0f, 5.0f, 5.0f}},
+                                {cyl, {0, 0, 0}, {-20.0f, 0.0f, -40.0f}, {2.0f, 15.0f, 0.0f}}};
+    // Each garden's scenery in a ring about where a player from the lobby
+    // starts, so that some of it is in view whichever way the camera looks;
+    // the way back to the lobby farther out, the other exits and boxes out
+    // of the way.
+    struct Ring {
+        std::uint16_t id;
+        std::int16_t yaw;
+        float angle, radius, scale;
+    };
+    auto around = [](float cx, float cz, const std::vector<Ring>& ring) {
+        std::vector<SetRow> out;
+        for (const Ring& r : ring) {
+            const float a = r.angle * 3.14159265f / 180.0f;
+            out.push_back({r.id, {0, r.yaw, 0}, {cx + r.radius * std::cos(a), 0.0f, cz + r.radius * std::sin(a)},
+                           {r.scale, 0.0f, 0.0f}});
+        }
+        return out;
+    };
+    std::vector<SetRow> scenery;
+    switch (garden) {
+    case 1: // 4 LOBBY, 5 ENTRANCE, 6 C CLIMB, 7 to 11 the plants
+        scenery = around(59.0f, -143.0f,
+                         {{7, 0, 180.0f, 28.0f, 0.0f}, {8, 0x2000, 135.0f, 30.0f, 0.5f}, {9, 0, 225.0f, 30.0f, 0.0f},
+                          {10, 0, 90.0f, 26.0f, 0.0f}, {11, 0, 270.0f, 26.0f, 1.0f}, {4, 0, 0.0f, 60.0f, 2.0f}});
+        scenery.push_back({5, {0, 0, 0}, {-150.0f, 0.0f, 150.0f}, {5.0f, 5.0f, 5.0f}});
+        scenery.push_back({6, {0, 0, 0}, {150.0f, 0.0f, 120.0f}, {5.0f, 10.0f, 5.0f}});
+        break;
+    case 2: // 0 HASIRA to 7 TOWER, 12 LOBBY, 13 C_CLIMB
+        scenery = around(-100.0f, 100.0f,
+                         {{0, 0, 0.0f, 35.0f, 0.0f}, {1, 0, 45.0f, 35.0f, 0.0f}, {2, 0x1000, 90.0f, 30.0f, 0.0f},
+                          {3, 0, 135.0f, 30.0f, 0.0f}, {4, 0, 180.0f, 30.0f, 0.0f}, {5, 0, 225.0f, 30.0f, 0.5f},
+                          {6, 0, 270.0f, 30.0f, 0.0f}, {7, 0, 315.0f, 60.0f, 0.0f}, {12, 0, 300.0f, 40.0f, 2.0f}});
+        scenery.push_back({13, {0, 0, 0}, {150.0f, 0.0f, -150.0f}, {5.0f, 10.0f, 5.0f}});
+        break;
+    case 3: // 0 to 7 and 15 to 17 the scenery, 12 LOBBY, 13 C_CLIMB, 14 C_CUBE2
+        scenery = around(-105.0f, 70.0f,
+                         {{0, 0x1000, 0.0f, 30.0f, 0.0f}, {1, 0, 45.0f, 30.0f, 0.0f}, {2, 0x4000, 90.0f, 30.0f, 0.0f},
+                          {3, 0, 135.0f, 30.0f, 0.0f}, {4, 0, 180.0f, 30.0f, 0.0f}, {5, 0, 225.0f, 30.0f, 0.0f},
+                          {6, 0, 270.0f, 30.0f, 0.0f}, {7, 0, 315.0f, 30.0f, 0.0f}, {15, 0, 20.0f, 45.0f, 0.0f},
+                          {16, 0, 110.0f, 45.0f, 0.0f}, {17, 0x6000, 200.0f, 45.0f, 0.0f}, {12, 0, 290.0f, 60.0f, 2.0f}});
+        scenery.push_back({13, {0, 0, 0}, {150.0f, 0.0f, -150.0f}, {5.0f, 10.0f, 5.0f}});
+        scenery.push_back({14, {0, 0x2000, 0}, {60.0f, 0.0f, 150.0f}, {5.0f, 2.0f, 5.0f}});
+        break;
+    default:
+        break;
+    }
+    rows.insert(rows.end(), scenery.begin(), scenery.end());
+    return rows;
 }
 
 std::string PetGardenSetStem(int garden) {

@@ -21,6 +21,7 @@
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
 #include "src/petworld/objects/garden_object_lists.h"
+#include "src/petworld/al_toy/alo_tv.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_camera.h"
 #include "src/petworld/pet_stage_look.h"

@@ -1,11 +1,11 @@
-// The gardens' object lists. The common invisible collision rows are built;
-// the scenery, exits and climbing boxes enter through the activities'
-// pending entry until they are built.
+// The gardens' object lists: the common invisible collision rows, the
+// gardens' exits and boxes, and their scenery.
 #include "src/petworld/objects/garden_object_lists.h"
 
 #include "src/core/task.h"
 #include "src/object/o_colli_shape.h"
-#include "src/petworld/pet_activities.h"
+#include "src/petworld/objects/garden_boxes.h"
+#include "src/petworld/objects/garden_scenery.h"
 #include "src/world/set.h"
 
 #include <iterator>
@@ -15,55 +15,52 @@ namespace {
 constexpr ObjectListEntry Row(void (*exec)(Task*), const char* name) {
     return {kTaskEntity, 2, 0, 0.0f, exec, name};
 }
-constexpr ObjectListEntry Pending(const char* name) {
-    return Row(ALO_GardenObjectPending, name);
-}
 
 const ObjectListEntry kNeutRows[] = {
     Row(ObjectCollisionSphere, "C_SPHERE"), Row(ObjectCollisionCylinder, "C_CYL"),
     Row(ObjectCollisionBox, "C_CUBE"),      Row(ObjectCollisionWall, "WALL_PLANE"),
-    Pending("LOBBY"),                       Pending("ENTRANCE"),
-    Pending("C CLIMB"),                     Pending("PLANT A"),
-    Pending("PLANT B"),                     Pending("PLANT C00"),
-    Pending("PLANT C01"),                   Pending("PLANT C02"),
+    Row(ALO_LobbyExitBox, "LOBBY"),         Row(ALO_EntranceExitBox, "ENTRANCE"),
+    Row(ALO_ClimbBox, "C CLIMB"),           Row(AL_SceneryPlantA, "PLANT A"),
+    Row(AL_SceneryPlantB, "PLANT B"),       Row(AL_SceneryPlantC00, "PLANT C00"),
+    Row(AL_SceneryPlantC01, "PLANT C01"),   Row(AL_SceneryPlantC02, "PLANT C02"),
 };
 
 const ObjectListEntry kHeroRows[] = {
-    Pending("HASIRA"),
-    Pending("HASIRAKAKE"),
-    Pending("HANAAKA"),
-    Pending("HANAMURA"),
-    Pending("KUSA A"),
-    Pending("KUSA B"),
-    {kTaskEntity, 2, kObjectListOwnRange, 250000.0f, ALO_GardenObjectPending, "KUSA C"},
-    Pending("TOWER"),
+    Row(AL_SceneryHasira, "HASIRA"),
+    Row(AL_SceneryHasiraKake, "HASIRAKAKE"),
+    Row(AL_SceneryHanaAka, "HANAAKA"),
+    Row(AL_SceneryHanaMura, "HANAMURA"),
+    Row(AL_SceneryHeroKusaA, "KUSA A"),
+    Row(AL_SceneryHeroKusaB, "KUSA B"),
+    {kTaskEntity, 2, kObjectListOwnRange, 250000.0f, AL_SceneryHeroKusaC, "KUSA C"},
+    Row(AL_SceneryTower, "TOWER"),
     Row(ObjectCollisionSphere, "C_SPHERE"),
     Row(ObjectCollisionCylinder, "C_CYL"),
     Row(ObjectCollisionBox, "C_CUBE"),
     Row(ObjectCollisionWall, "WALL_PLANE"),
-    Pending("LOBBY"),
-    Pending("C_CLIMB"),
+    Row(ALO_LobbyExitBox, "LOBBY"),
+    Row(ALO_ClimbBox, "C_CLIMB"),
 };
 
 const ObjectListEntry kDarkRows[] = {
-    Pending("FENCE L"),
-    Pending("FENCE M"),
-    Pending("FENCE S"),
-    Pending("HAKA A"),
-    Pending("HAKA B"),
-    Pending("KIRIKABU"),
-    Pending("KUWA A"),
-    Pending("KUSA B"),
+    Row(AL_SceneryFenceL, "FENCE L"),
+    Row(AL_SceneryFenceM, "FENCE M"),
+    Row(AL_SceneryFenceS, "FENCE S"),
+    Row(AL_SceneryHakaA, "HAKA A"),
+    Row(AL_SceneryHakaB, "HAKA B"),
+    Row(AL_SceneryKirikabu, "KIRIKABU"),
+    Row(AL_SceneryKuwaA, "KUWA A"),
+    Row(AL_SceneryDarkKusaB, "KUSA B"),
     Row(ObjectCollisionSphere, "C_SPHERE"),
     Row(ObjectCollisionCylinder, "C_CYL"),
     Row(ObjectCollisionBox, "C_CUBE"),
     Row(ObjectCollisionWall, "WALL_PLANE"),
-    Pending("LOBBY"),
-    Pending("C_CLIMB"),
-    Pending("C_CUBE2"),
-    Pending("KUSA C"),
-    Pending("KUSA D"),
-    Pending("SKULL"),
+    Row(ALO_LobbyExitBox, "LOBBY"),
+    Row(ALO_ClimbBox, "C_CLIMB"),
+    Row(ALO_TurnedBox, "C_CUBE2"),
+    Row(AL_SceneryDarkKusaC, "KUSA C"),
+    Row(AL_SceneryDarkKusaD, "KUSA D"),
+    Row(AL_ScenerySkull, "SKULL"),
 };
 
 const ObjectList kLists[3] = {

@@ -60,3 +60,16 @@ void AL_ReleaseTexLists(int group) {
 void AL_ClearTexListRegistry() {
     std::memset(AL_TexListRegistry, 0, sizeof AL_TexListRegistry);
 }
+
+qzTexList* AL_FindTexList(const char* name) {
+    if (!name) return nullptr;
+    for (const auto& group : AL_TexListRegistry) {
+        qzTexList* found = nullptr;
+        for (const PetTexEntry& e : group) {
+            if (!e.list) break;
+            if (e.name && std::strcmp(e.name, name) == 0) found = e.list;
+        }
+        if (found) return found;
+    }
+    return nullptr;
+}

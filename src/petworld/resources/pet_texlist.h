@@ -28,3 +28,6 @@ qzTexList* AL_LoadTexList(int group, const char* name);
 void AL_ReleaseTexLists(int group);
 // Empties the registry without releasing (the module constructor's start).
 void AL_ClearTexListRegistry();
+// The list recorded under `name` in any group (the last such entry of the
+// lowest group that has one); null when none holds it.
+qzTexList* AL_FindTexList(const char* name);

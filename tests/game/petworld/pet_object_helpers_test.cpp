@@ -174,7 +174,7 @@ TEST_F(GardenSetFileTest, EachGardenJoinsBothFilesAndNamesOnlyBuiltObjects) {
             const std::uint32_t raw = entries[i].id;
             const std::uint32_t id = ((raw >> 8) | (raw << 8)) & 0x7FFFu;
             ASSERT_LT(id, list->count) << g;
-            EXPECT_NE(list->rows[id].exec, &ALO_GardenObjectPending) << g << " row " << list->rows[id].name;
+            EXPECT_NE(list->rows[id].exec, nullptr) << g << " row " << list->rows[id].name;
         }
         SetFilesFree(buffer);
     }

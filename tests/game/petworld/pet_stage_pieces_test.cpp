@@ -79,6 +79,29 @@ TEST_F(PetStagePieceTest, AFieldLivesItsFramesThenGoes) {
     EXPECT_EQ(forever->entity->mode, 0) << "without a lifetime it stays";
 }
 
+TEST_F(PetStagePieceTest, AFieldIsTouchedByWhatStandsInIt) {
+    CollisionListsInit();
+    const qzVector at = {4.0f, 0.0f, 4.0f};
+    Task* field = AL_CreateField(169, &at, 2.0f, 0);
+    Task* visitor = tasktest::MakeTask(2, 1, NullTaskFunc, kTaskEntity);
+    CollisionShape body{};
+    body.kind = kShapeSphere;
+    body.contact = 0x70;
+    body.a = 1.0f;
+    ASSERT_EQ(CollisionInit(visitor, &body, 1, 5), 1);
+    EXPECT_EQ(field->entity->colli->shapes[0].contact, 0x70);
+    EXPECT_EQ(field->entity->colli->shapes[0].flags & kShapeDisabled, 0u) << "the field's shape is on";
+    for (float dx : {2.9f, 3.1f}) {
+        visitor->entity->pos = {at.x + dx, at.y, at.z};
+        AL_FieldExecutor(field);
+        CollisionListAdd(visitor);
+        CollisionPass();
+        CollisionQueryReset();
+        EXPECT_EQ(CollisionHitByAttribute(visitor, 169) != nullptr, dx < 3.0f) << dx;
+    }
+    CollisionListsReset();
+}
+
 TEST_F(PetStagePieceTest, AnOwnFieldIsTheOwnersUntilItGoes) {
     Task* owner = tasktest::MakeTask(2, 1, NullTaskFunc, kTaskEntity);
     Task* slot = nullptr;

@@ -108,3 +108,55 @@ PET_NODE(object_al_lobby_exit_post_a, al_lobby_exit_post_box, -13.0f, 0.0f, 0.0f
 PET_NODE(object_al_lobby_exit_posts, al_lobby_exit_post_box, 13.0f, 0.0f, 0.0f, 0, &object_al_lobby_exit_post_a);
 PET_NODE(object_al_lobby_exit, al_lobby_exit_base_box, 0.0f, 0.0f, 0.0f, &object_al_lobby_exit_posts, 0);
 PET_NODE(object_al_lobby_exit_spin, al_lobby_exit_top_box, 0.0f, 14.0f, 0.0f, 0, 0);
+
+/* The gardens' scenery as flat-coloured boxes standing on their origin:
+ * plants, fences, graves on their bases, a stump, a hoe, grass, a skull, the
+ * hero garden's pillars, flower beds and tower. */
+PH_BOX(al_neut_plant_a_box, 0xFF2E9A3Cu, 2.0f, 0.0f, 6.0f, 2.0f);
+PH_BOX(al_neut_plant_b_box, 0xFF56B43Cu, 3.0f, 0.0f, 4.0f, 3.0f);
+PH_BOX(al_neut_plant_c_box, 0xFF3C7828u, 1.5f, 0.0f, 9.0f, 1.5f);
+PH_BOX(al_neut_flower_box, 0xFFE65A8Cu, 2.0f, 0.0f, 1.5f, 2.0f);
+PH_BOX(al_dark_fence_l_box, 0xFF6E5A46u, 14.25f, 0.0f, 20.0f, 0.8f);
+PH_BOX(al_dark_fence_m_box, 0xFF6E5A46u, 5.26f, 0.0f, 20.0f, 0.8f);
+PH_BOX(al_dark_fence_s_box, 0xFF6E5A46u, 8.0f, 0.0f, 14.0f, 0.3f);
+PH_BOX(al_dark_haka_box, 0xFF8C8C96u, 4.0f, 1.0f, 11.6f, 1.2f);
+PH_BOX(al_dark_haka_base_box, 0xFF5A5A64u, 4.5f, 0.0f, 1.0f, 1.5f);
+PH_BOX(al_dark_kirikabu_box, 0xFF7A4E2Cu, 3.0f, 0.0f, 2.5f, 3.0f);
+PH_BOX(al_dark_kuwa_box, 0xFFA0A0AAu, 0.4f, 0.0f, 8.0f, 0.4f);
+PH_BOX(al_dark_kusa_box, 0xFF4A5A32u, 2.5f, 0.0f, 2.0f, 2.5f);
+PH_BOX(al_dark_skull_box, 0xFFE6E0D2u, 3.0f, 0.0f, 4.0f, 3.0f);
+PH_BOX(al_hero_hasira_box, 0xFFE6E6F0u, 5.0f, 0.0f, 40.0f, 5.0f);
+PH_BOX(al_hero_fitting_box, 0xFFD2B43Cu, 6.0f, 0.0f, 1.5f, 6.0f);
+PH_BOX(al_hero_hanaaka_box, 0xFFD23C3Cu, 6.0f, 0.0f, 1.5f, 4.0f);
+PH_BOX(al_hero_hanamura_box, 0xFF963CC8u, 6.0f, 0.0f, 1.5f, 4.0f);
+PH_BOX(al_hero_kusa_box, 0xFF5AC85Au, 2.5f, 0.0f, 2.0f, 2.5f);
+PH_BOX(al_hero_tower_box, 0xFFF0DCA0u, 8.0f, 0.0f, 60.0f, 8.0f);
+PET_NODE(object_al_neut_plant_a, al_neut_plant_a_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_neut_plant_b, al_neut_plant_b_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_neut_plant_c_flower, al_neut_flower_box, 0.0f, 9.0f, 0.0f, 0, 0);
+PET_NODE(object_al_neut_plant_c00, al_neut_plant_c_box, 0.0f, 0.0f, 0.0f, &object_al_neut_plant_c_flower, 0);
+PET_NODE(object_al_neut_plant_c01, al_neut_plant_c_box, 0.0f, 0.0f, 0.0f, &object_al_neut_plant_c_flower, 0);
+PET_NODE(object_al_neut_plant_c02, al_neut_plant_c_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_fence_l, al_dark_fence_l_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_fence_m, al_dark_fence_m_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_fence_s, al_dark_fence_s_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_haka_a, al_dark_haka_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_haka_b, al_dark_haka_box, 0.0f, 1.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_haka_a_base, al_dark_haka_base_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_haka_b_base, al_dark_haka_base_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_kirikabu, al_dark_kirikabu_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_kuwa_a, al_dark_kuwa_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_kusa_b, al_dark_kusa_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_kusa_c, al_dark_kusa_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_kusa_d, al_dark_kusa_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_dark_skull, al_dark_skull_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_hero_hasira, al_hero_hasira_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_hero_fitting_top, al_hero_fitting_box, 0.0f, 20.0f, 0.0f, 0, 0);
+PET_NODE(object_al_hero_fitting, al_hero_fitting_box, 0.0f, 10.0f, 0.0f, 0, &object_al_hero_fitting_top);
+PET_NODE(object_al_hero_hasirakake, al_hero_hasira_box, 0.0f, 0.0f, 0.0f, &object_al_hero_fitting, 0);
+PET_NODE(object_al_hero_hanaaka, al_hero_hanaaka_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_hero_hanamura, al_hero_hanamura_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_hero_kusa_a, al_hero_kusa_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_hero_kusa_b, al_hero_kusa_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_hero_kusa_c, al_hero_kusa_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_hero_tower, al_hero_tower_box, 0.0f, 0.0f, 0.0f, 0, 0);
