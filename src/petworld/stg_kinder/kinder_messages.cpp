@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -123,7 +124,9 @@ std::string AL_KinderMsgComposeText(int entry, int slot) {
     bool first = true;
     // A chain visits each row at most once: a row that points back into the
     // chain would otherwise never end it.
-    for (int e = entry, steps = 0; e >= 0 && e < s->rows && steps < s->rows; e = NextOf(*s, e), ++steps) {
+    std::vector<bool> visited(static_cast<std::size_t>(s->rows), false);
+    for (int e = entry; e >= 0 && e < s->rows && !visited[static_cast<std::size_t>(e)]; e = NextOf(*s, e)) {
+        visited[static_cast<std::size_t>(e)] = true;
         const char* text = AL_KinderMsgGet(e, slot);
         if (text) {
             if (!first) out += '\n';

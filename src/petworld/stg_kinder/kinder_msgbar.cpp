@@ -8,6 +8,7 @@
 #include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/stg_kinder/kinder_messages.h"
 #include "src/petworld/stg_kinder/kinder_window.h"
+#include "src/petworld/stg_kinder/kinder_alloc.h"
 #include "src/text/ef_message.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace {
 void BarRelease(Task* task) {
     auto* bar = static_cast<KinderMsgBar*>(task->work4);
     if (bar) AL_KinderPanelFree(bar->panel);
-    delete bar;
+    KinderDelete(bar);
     task->work4 = nullptr;
     if (AL_KinderMsgBarTask == task) AL_KinderMsgBarTask = nullptr;
 }
@@ -55,7 +56,11 @@ Task* AL_KinderMsgBarCreate(Task* parent) {
     if (AL_KinderMsgBarTask || !parent) return nullptr;
     Task* task = TaskCreateChild(0, AL_KinderMsgBarExec, parent);
     if (!task) return nullptr;
-    task->work4 = new KinderMsgBar{};
+    task->work4 = KinderNew<KinderMsgBar>();
+    if (!task->work4) {
+        TaskDelete(task);
+        return nullptr;
+    }
     task->displayAfterSorted = AL_KinderMsgBarDisp;
     task->destructor = BarRelease;
     AL_KinderMsgBarTask = task;

@@ -7,6 +7,7 @@
 #include "src/core/task.h"
 #include "src/petworld/pet_messages.h"
 #include "src/petworld/stg_kinder/kinder_messages.h"
+#include "src/petworld/stg_kinder/kinder_alloc.h"
 #include "src/text/ef_message.h"
 
 namespace {
@@ -21,7 +22,7 @@ void PMessageDisplay(Task* task) {
 void PMessageRelease(Task* task) {
     auto* m = static_cast<KinderPMessage*>(task->work4);
     if (m) AL_KinderPanelFree(m->panel);
-    delete m;
+    KinderDelete(m);
     task->work4 = nullptr;
 }
 
@@ -48,7 +49,12 @@ Task* AL_KinderPMessageCreate(Task* parent, const KinderPMessageDesc& d) {
         TaskDelete(task);
         return nullptr;
     }
-    auto* m = new KinderPMessage{};
+    auto* m = KinderNew<KinderPMessage>();
+    if (!m) {
+        AL_KinderPanelFree(panel);
+        TaskDelete(task);
+        return nullptr;
+    }
     task->work4 = m;
     task->displayAfterSorted = PMessageDisplay;
     task->destructor = PMessageRelease;

@@ -1,12 +1,13 @@
 // The kindergarten's props: the open and close animation.
 #include "src/petworld/stg_kinder/kinder_prop.h"
+#include "src/petworld/stg_kinder/kinder_alloc.h"
 
 #include "src/core/task.h"
 
 namespace {
 
 void PropRelease(Task* task) {
-    delete static_cast<KinderProp*>(task->work4);
+    KinderDelete(static_cast<KinderProp*>(task->work4));
     task->work4 = nullptr;
 }
 
@@ -16,7 +17,11 @@ Task* AL_KinderPropCreate(Task* parent, int number, const qzVector& position, in
     if (!parent) return nullptr;
     Task* task = TaskCreateChild(0, AL_KinderPropExec, parent);
     if (!task) return nullptr;
-    auto* prop = new KinderProp{};
+    auto* prop = KinderNew<KinderProp>();
+    if (!prop) {
+        TaskDelete(task);
+        return nullptr;
+    }
     prop->position = position;
     prop->yaw = yaw;
     prop->number = number;

@@ -8,6 +8,7 @@
 #include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/stg_kinder/kinder_draw.h"
 #include "src/petworld/stg_kinder/kinder_pmessage.h"
+#include "src/petworld/stg_kinder/kinder_alloc.h"
 
 #include <algorithm>
 
@@ -57,7 +58,7 @@ void BoardDisplay(Task* task) {
 
 template <typename T>
 void Release(Task* task) {
-    delete static_cast<T*>(task->work4);
+    KinderDelete(static_cast<T*>(task->work4));
     task->work4 = nullptr;
 }
 
@@ -70,7 +71,11 @@ Task* Create(Task* parent, TaskFunc exec, TaskFunc display, const T& record) {
     if (!parent) return nullptr;
     Task* task = TaskCreateChild(0, exec, parent);
     if (!task) return nullptr;
-    task->work4 = new T(record);
+    task->work4 = KinderNew<T>(record);
+    if (!task->work4) {
+        TaskDelete(task);
+        return nullptr;
+    }
     task->destructor = Release<T>;
     task->displayAfterSorted = display;
     return task;
