@@ -1,7 +1,7 @@
 // Provisional bodies for what the pet world's frame asks of the parts not
 // built yet: the activities (garden objects and toys, the lobby, entrance,
-// stadium and outing objects and menus, the pet messages, the race, karate
-// and kindergarten masters, the ball and the postures) and the creature's
+// stadium and outing objects and menus, the pet messages, the race and karate
+// masters, the ball and the postures) and the creature's
 // parts not built yet (head icon drawing, body parts, behaviours of
 // families not built yet). Each is the least body that keeps its caller
 // correct.
@@ -16,7 +16,6 @@ namespace PetActivityPrologs {
 // The activities start no tasks yet and, as always, install no descriptor.
 void Race() {}
 void Karate() {}
-void Kinder() {}
 } // namespace PetActivityPrologs
 
 // --- The creature's parts not built yet (issue 97) ---

@@ -111,10 +111,11 @@ int main(int argc, char** argv) {
                                             : kind == "traps"   ? demodata::SaveFolder::kTrapStagesRanked
                                             : kind == "garden"  ? demodata::SaveFolder::kGarden
                                             : kind == "kart"    ? demodata::SaveFolder::kKart
+                                            : kind == "school"  ? demodata::SaveFolder::kGardenSchool
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
-            kind != "traps" && kind != "garden" && kind != "kart" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden or kart)\n",
+            kind != "traps" && kind != "garden" && kind != "kart" && kind != "school" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart or school)\n",
                          argv[3]);
             return 2;
         }
