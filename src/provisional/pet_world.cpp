@@ -36,7 +36,6 @@ int AL_BehaviorIdle(Task*) {
 // The activities' saved state at rest.
 std::uint8_t AL_RaceWork[kRaceWorkBytes];
 std::int32_t AL_RaceItemWords[8];
-PetShopState AL_ShopState;
 std::uint8_t AL_TreeTemplates[2][8];
 
 // No garden object, toy, gate or menu exists yet.
