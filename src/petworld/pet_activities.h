@@ -18,15 +18,6 @@ inline constexpr int kRaceWorkBytes = 1024;
 extern std::uint8_t AL_RaceWork[kRaceWorkBytes];
 // The eight race item words, cleared when the race state is restored in the race.
 extern std::int32_t AL_RaceItemWords[8];
-// The shop and bag state.
-struct PetShopState {
-    std::uint32_t shopA;
-    std::uint32_t shopB;
-    std::uint32_t bagCount;
-    std::uint8_t stock[64];
-    std::uint8_t bag[5][2];
-};
-extern PetShopState AL_ShopState;
 // The two 8-byte tree templates of a new garden.
 extern std::uint8_t AL_TreeTemplates[2][8];
 

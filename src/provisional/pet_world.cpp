@@ -43,7 +43,6 @@ int AL_BehaviorLieBeside(Task*) {
 // The activities' saved state at rest.
 std::uint8_t AL_RaceWork[kRaceWorkBytes];
 std::int32_t AL_RaceItemWords[8];
-PetShopState AL_ShopState;
 std::uint8_t AL_TreeTemplates[2][8];
 
 // No ball is in the garden yet.

@@ -18,6 +18,15 @@ struct ItemSaveEntry {
 };
 static_assert(sizeof(ItemSaveEntry) == 20);
 
+// An item the shop trades: the world entity kind it becomes in the garden
+// (1 egg, 2 small animal or drive, 3 fruit, 7 seed, 9 hat, 16 special) and its
+// row of that kind in the shop's item table.
+struct AL_ItemKey {
+    std::int8_t category;
+    std::int8_t index;
+};
+static_assert(sizeof(AL_ItemKey) == 2);
+
 inline constexpr int kGardenTrees = 7;
 inline constexpr int kSavedFruit = 40;
 inline constexpr int kSavedSeeds = 12;
@@ -26,6 +35,7 @@ inline constexpr int kSavedMinimals = 10;
 inline constexpr int kGardenRecords = 24;
 inline constexpr int kRaceProgressBytes = 592;
 inline constexpr int kBagItems = 5;
+inline constexpr int kShopStockItems = 32;
 
 struct GardenSaveBlock {
     std::uint32_t reserved0;
@@ -42,11 +52,11 @@ struct GardenSaveBlock {
     std::uint8_t raceProgress[kRaceProgressBytes];
     std::uint8_t reserved2512[32];
     std::uint8_t reserved2544[28];
-    std::uint32_t shopA;
-    std::uint32_t shopB;
-    std::uint32_t bagCount;
-    std::uint8_t shopStock[64];
-    std::uint8_t bag[kBagItems][2]; // {item kind, item number}: kind 1 egg, 3 fruit
+    std::uint32_t shopNextTime; // the frame count from which the stock is renewed
+    std::int32_t shopStockCount;
+    std::int32_t bagCount; // items bought and not yet handed out in the garden
+    AL_ItemKey shopStock[kShopStockItems];
+    AL_ItemKey bag[kBagItems];
     std::uint8_t reserved2658[2];
     VobiRecord records[kGardenRecords];
     std::uint8_t trailer[8];
@@ -63,7 +73,8 @@ static_assert(offsetof(GardenSaveBlock, hats) == 1240);
 static_assert(offsetof(GardenSaveBlock, minimals) == 1720);
 static_assert(offsetof(GardenSaveBlock, raceProgress) == 1920);
 static_assert(offsetof(GardenSaveBlock, reserved2544) == 2544);
-static_assert(offsetof(GardenSaveBlock, shopA) == 2572);
+static_assert(offsetof(GardenSaveBlock, shopNextTime) == 2572);
+static_assert(offsetof(GardenSaveBlock, shopStockCount) == 2576);
 static_assert(offsetof(GardenSaveBlock, bagCount) == 2580);
 static_assert(offsetof(GardenSaveBlock, shopStock) == 2584);
 static_assert(offsetof(GardenSaveBlock, bag) == 2648);

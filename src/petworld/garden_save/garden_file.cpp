@@ -10,6 +10,7 @@
 #include "src/petworld/pet_world.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/petworld/pet_activities.h"
+#include "src/petworld/stg_kinder/black_market_stock.h"
 
 #include <cstring>
 
@@ -132,19 +133,10 @@ void AL_RestoreRaceState() {
 
 std::uint8_t* AL_PackShopState() {
     GardenSaveBlock* block = AL_GetGardenBlock();
-    block->shopA = AL_ShopState.shopA;
-    block->shopB = AL_ShopState.shopB;
-    block->bagCount = AL_ShopState.bagCount;
-    std::memcpy(block->shopStock, AL_ShopState.stock, sizeof block->shopStock);
-    std::memcpy(block->bag, AL_ShopState.bag, sizeof block->bag);
+    AL_BlackMarketPack(block);
     return block->reserved2544;
 }
 
 void AL_RestoreShopState() {
-    const GardenSaveBlock* block = AL_GetGardenBlock();
-    AL_ShopState.shopA = block->shopA;
-    AL_ShopState.shopB = block->shopB;
-    AL_ShopState.bagCount = block->bagCount;
-    std::memcpy(AL_ShopState.stock, block->shopStock, sizeof block->shopStock);
-    std::memcpy(AL_ShopState.bag, block->bag, sizeof block->bag);
+    AL_BlackMarketUnpack(AL_GetGardenBlock());
 }

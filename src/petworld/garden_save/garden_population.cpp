@@ -107,7 +107,7 @@ int RecordStatus(const VobiRecord* r) {
 int BagItemsOfKind(const GardenSaveBlock* block, int kind) {
     int n = 0;
     for (const auto& item : block->bag)
-        if (item[0] == kind) ++n;
+        if (item.category == kind) ++n;
     return n;
 }
 

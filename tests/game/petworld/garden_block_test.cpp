@@ -4,6 +4,7 @@
 #include "port/app_shell.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/stg_kinder/black_market_stock.h"
 #include "src/petworld/garden_save/garden_file.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/objects/pet_object_helpers.h"
@@ -206,22 +207,43 @@ TEST_F(GardenBlockTest, NewGardenHasFourEggsTreesRaceProgressAndFreeLists) {
     }
 }
 
-TEST_F(GardenBlockTest, ShopAndBagStateRoundTripThroughTheBlock) {
+// The shop's bytes 2572 to 2657 come back byte for byte: renewal time, the
+// two counts, the 32 stock and 5 queue entries.
+TEST_F(GardenBlockTest, ShopAndBagStateRoundTripThroughTheBlockByteForByte) {
     GardenSaveBlock& b = *AL_GetGardenBlock();
     std::memset(&b, 0, sizeof b);
-    b.shopA = 7;
-    b.shopB = 9;
-    b.bagCount = 2;
-    b.shopStock[63] = 0x42;
-    b.bag[4][1] = 0x17;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&b);
+    for (int at = 2572; at < 2658; ++at)
+        bytes[at] = static_cast<std::uint8_t>(at * 7);
+    b.shopStockCount = 32;
+    b.bagCount = 5;
+    std::uint8_t expected[86];
+    std::memcpy(expected, bytes + 2572, sizeof expected);
     AL_RestoreShopState();
+    EXPECT_EQ(AL_BlackMarketStockNow.items[31].category, static_cast<std::int8_t>(bytes[2646]));
+    EXPECT_EQ(AL_BlackMarketQueueNow.items[4].index, static_cast<std::int8_t>(bytes[2657]));
     std::memset(&b, 0, sizeof b);
     EXPECT_EQ(AL_PackShopState(), b.reserved2544);
-    EXPECT_EQ(b.shopA, 7u);
-    EXPECT_EQ(b.shopB, 9u);
-    EXPECT_EQ(b.bagCount, 2u);
-    EXPECT_EQ(b.shopStock[63], 0x42);
-    EXPECT_EQ(b.bag[4][1], 0x17);
+    EXPECT_EQ(std::memcmp(bytes + 2572, expected, sizeof expected), 0);
+    EXPECT_EQ(bytes[2571], 0);
+    EXPECT_EQ(bytes[2658], 0);
+}
+
+// Counts read from a file are bounded to the lists they count: a damaged
+// block never makes the shop read past its 32 offers or 5 queued items.
+TEST_F(GardenBlockTest, ShopCountsFromTheFileAreBounded) {
+    GardenSaveBlock& b = *AL_GetGardenBlock();
+    struct Case {
+        std::int32_t stock, queue, stockKept, queueKept;
+    } cases[] = {{32, 5, 32, 5}, {33, 6, 32, 5}, {-1, -1, 0, 0}, {0x7FFFFFFF, 0x40000000, 32, 5}, {0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        std::memset(&b, 0, sizeof b);
+        b.shopStockCount = c.stock;
+        b.bagCount = c.queue;
+        AL_RestoreShopState();
+        EXPECT_EQ(AL_BlackMarketStockNow.count, c.stockKept) << c.stock;
+        EXPECT_EQ(AL_BlackMarketQueueNow.count, c.queueKept) << c.queue;
+    }
 }
 
 } // namespace

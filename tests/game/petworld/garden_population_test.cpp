@@ -114,8 +114,8 @@ TEST_F(GardenPopulationTest, CountsOverRecordsBagTreesAndOpenGardens) {
     PutRecord(b, 0, 1, 1, 0);
     PutRecord(b, 3, 2, 1, 255);
     PutRecord(b, 9, 6, 2, 255);
-    b.bag[0][0] = 1; // an egg in the bag
-    b.bag[1][0] = 3; // a fruit in the bag
+    b.bag[0].category = 1; // an egg in the bag
+    b.bag[1].category = 3; // a fruit in the bag
     b.trees[1][2][5] = 45;
     b.trees[2][6][4] = 44; // not grown
     b.fruit[0].kind = 3;

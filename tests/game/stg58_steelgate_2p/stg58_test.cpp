@@ -10,6 +10,7 @@
 
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/task.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/core/texture.h"
 #include "src/effect/ef_particle.h"
 #include "src/stage_kit/final_base/light_bomb.h"
