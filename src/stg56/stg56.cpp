@@ -1,26 +1,16 @@
 // Stage 56's module: its load and release steps in their order, on stage
-// 29's arena with its own placement and the fog on from the start.
+// 29's arena (the arena's shared steps are the walker rival family's) with
+// its own placement and the fog on from the start.
 #include "src/stg56/stg56.h"
 
-#include "graphics/texture/qz_texlist.h"
-#include "src/BossCommon/boss.h"
-#include "src/camera/camera.h"
-#include "src/core/module.h"
-#include "src/core/task.h"
-#include "src/core/texture.h"
-#include "src/effect/ef_fog.h"
-#include "src/effect/ef_particle.h"
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
-#include "src/player/pl_miss.h"
-#include "src/stage_kit/walker_rival/stg29_arena.h"
-#include "src/stage_kit/walker_rival/walker_arena.h"
-#include "src/stage_module/stage_frame_tables.h"
-#include "src/stage_module/stage_module_frame.h"
+#include "src/core/module.h"
+#include "src/core/task.h"
+#include "src/effect/ef_fog.h"
+#include "src/stage_kit/walker_rival/stg29_arena_steps.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/path.h"
-#include "src/world/set.h"
-#include "src/world/stage_light.h"
 
 namespace {
 
@@ -31,64 +21,21 @@ void Run(F* service, A... args) {
     if (service) service(args...);
 }
 
-qzTexList g_objtexCommon, g_objtex29, g_bgtex;
-TexlistPair g_texTable[] = {
-    {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
-    {"boss_pwguage_tex", &BossPowerGuageTexlist}, {"objtex_stg29", &g_objtex29}, {nullptr, nullptr},
-};
-TexlistPair g_bgTable[] = {{"bgtex29", &g_bgtex}, {nullptr, nullptr}};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
-qzTexList g_sky, g_space1, g_space2;
-
-const LightSlot kLightA = {{0.3f, 0.1f, 1.0f}, 1.0f, 0.45f, {1.0f, 1.0f, 1.0f}};
-const LightSlot kLightB = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.43f, {1.0f, 1.0f, 1.0f}};
-const KillZoneEntry kKillZones[] = {{0, nullptr}};
-
-FogRecord g_fog;
-void* g_placement;
-Task* g_background;
 bool g_loaded;
-
-void BgDraw(Task*) { WalkerSpaceBgDraw({&g_sky, &g_space1, &g_space2}); }
 
 constexpr SeBankEntry E(int cue) { return {5, static_cast<std::int8_t>(cue), 0, 0, 0, 0}; }
 constexpr SeBankEntry kSounds[10] = {E(0), E(1), E(2), E(3), E(4), E(5), E(6), E(7), E(8), E(9)};
 const SeBankTable kSoundTable = {10, {0, 0, 0}, kSounds};
 const PathRecord* const kPaths[] = {nullptr};
 
-void LoadLandAndTextures() {
-    Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0029")));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
-    WalkerSpaceListsCut(&g_bgtex, {&g_sky, &g_space1, &g_space2});
-}
-
-void LoadPlacement() {
-    g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage29ObjectList, g_placement);
-}
-
 void LoadCamerasParticlesAndLights() {
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
-    StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
+    Arena29CamerasParticlesAndLights();
     Run(Services().lightFileLoad, "stg29_light.bin");
-}
-
-void LoadBackground() {
-    g_background = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec");
-    if (g_background) g_background->display = BgDraw;
-}
-
-void LoadKillZonesAndHooks() {
-    Run(Services().killZones, kKillZones);
-    for (const int slot : {kHookRingLoss, kHookItemPanel}) Run(Services().hookInstall, slot);
 }
 
 // Unlike stage 29, the fog is on from the start.
 void LoadFogAndMessages() {
-    Run(Services().fogStart, "stg29_fog.bin", &g_fog);
+    Arena29FogStart();
     FogOnFlag = 1;
     qzFogApply();
     Run(Services().objectLightsStart);
@@ -98,8 +45,7 @@ void LoadFogAndMessages() {
 }
 
 void LoadMusicAndPaths() {
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, "BOSS_03.ADX");
+    Arena29Music();
     Run(Services().fogColourAverage, 0xFF001020u, 0xFF001020u, 0xFF001020u);
     Run(Services().paths, kPaths);
 }
@@ -111,48 +57,25 @@ void FreeMessagesAndFog() {
     Run(Services().fogOff);
 }
 
-void FreeHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemPanel}) Run(Services().hookClear, slot);
-}
-
-void FreeParticlesAndTextures() {
-    Run(Services().particlesFree);
-    g_sky = g_space1 = g_space2 = {};
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
-}
-
-void FreeBackground() {
-    if (g_background) Run(Services().taskDelete, g_background);
-    g_background = nullptr;
-}
-
-void FreePlacement() {
-    Run(Services().setObjectDelete);
-    if (g_placement) Run(Services().placementFree, g_placement);
-    g_placement = nullptr;
-    Run(Services().landManagerDelete);
-}
-
 struct Step {
     const char* name;
     void (*run)();
 };
 
 const Step kLoadOrder[] = {
-    {"land and textures", LoadLandAndTextures},
-    {"placement", LoadPlacement},
+    {"land and textures", Arena29LandAndTextures},
+    {"placement", Arena29Placement},
     {"cameras, particles and lights", LoadCamerasParticlesAndLights},
     {"music and paths", LoadMusicAndPaths},
-    {"background", LoadBackground},
-    {"kill zones and hooks", LoadKillZonesAndHooks},
+    {"background", Arena29Background},
+    {"kill zones and hooks", Arena29KillZonesAndHooks},
     {"fog and messages", LoadFogAndMessages},
 };
 
 const Step kFreeOrder[] = {
-    {"messages and fog", FreeMessagesAndFog}, {"hooks", FreeHooks},
-    {"particles and textures", FreeParticlesAndTextures}, {"background", FreeBackground},
-    {"placement", FreePlacement},
+    {"messages and fog", FreeMessagesAndFog}, {"hooks", Arena29HooksFree},
+    {"particles and textures", Arena29ParticlesAndTexturesFree}, {"background", Arena29BackgroundFree},
+    {"placement", Arena29PlacementFree},
 };
 
 } // namespace

@@ -16,11 +16,11 @@ void WalkerRivalLoad(Task* (*createControl)());
 // The stages' per-frame hook: the camera on a point 18 above the rival.
 void WalkerBattleHook(Task* task);
 
-// Stage 29's arena background, drawn for stage 29 and, from its own copies,
-// for stage 56: the sky tree above the camera and the two turning space
-// models below the arena. The lists are cut from the stage's background list
-// ({sky pictures, first space model's, second's}); nothing is drawn on a view
-// that the victory pose holds.
+// Stage 29's arena background, drawn for stages 29 and 56 from the lists
+// their shared steps load (stg29_arena_steps.h): the sky tree above the
+// camera and the two turning space models below the arena. The lists are cut
+// from the stage's background list ({sky pictures, first space model's,
+// second's}); nothing is drawn on a view that the victory pose holds.
 struct WalkerSpaceLists {
     qzTexList* sky;
     qzTexList* first;
