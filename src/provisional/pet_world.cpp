@@ -10,6 +10,7 @@
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/menu/al_entrance_panel.h"
+#include "src/petworld/behavior/al_garden_candidates.h"
 #include "src/petworld/behavior/al_rest.h"
 
 namespace PetActivityPrologs {
@@ -35,6 +36,23 @@ void AL_ApplyBodyParts(Task*) {}
 // Lying down beside a partner (the moods and the player): over at once, so the
 // sleep queued after it starts where the creature stands.
 int AL_BehaviorLieBeside(Task*) {
+    return 1;
+}
+// Watering a plant (seeds and watering), evolving, dying and mating
+// (evolution, death and mating): over at once, the creature goes back to idle.
+int AL_BehaviorGoWater(Task*) {
+    return 1;
+}
+int AL_BehaviorEvolve(Task*) {
+    return 1;
+}
+int AL_BehaviorDie(Task*) {
+    return 1;
+}
+int AL_BehaviorMatingCall(Task*) {
+    return 1;
+}
+int AL_BehaviorMatingAnswer(Task*) {
     return 1;
 }
 

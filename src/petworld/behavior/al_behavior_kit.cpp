@@ -72,6 +72,8 @@ float HorizontalSpeed(Task* task) {
     return m ? std::sqrt(m->velocity.x * m->velocity.x + m->velocity.z * m->velocity.z) : 0.0f;
 }
 
+bool StoppedOnGround(Task* task) { return OnGround(task) && HorizontalSpeed(task) < 0.04f; }
+
 void Push(Task* task, float s) {
     MoveWork* m = Move(task);
     if (!m || !(m->flags & kMoveTouchedGround)) return;

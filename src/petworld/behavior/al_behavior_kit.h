@@ -46,6 +46,8 @@ void LoopSound(Task* task, int id);
 bool OnGround(Task* task);
 bool AgainstWall(Task* task);
 float HorizontalSpeed(Task* task);
+// On ground with a horizontal speed below 0.04.
+bool StoppedOnGround(Task* task);
 // The force along the facing, written only on ground.
 void Push(Task* task, float s);
 // The velocity along the facing with an upward speed.

@@ -363,7 +363,8 @@ TEST_F(VobiDemoData, ANewCreaturePlaysTheLibrarysMotionTable) {
     EXPECT_EQ(work->motion.table, DataLibGetSymbol("al_motion_table"));
     EXPECT_EQ(AL_SetMotion(task, DEMO_AL_MOTION_ROWS - 1), 1);
     EXPECT_EQ(AL_SetMotion(task, DEMO_AL_MOTION_ROWS), 0);
-    // The idle behaviour would choose motions of its own meanwhile.
+    // Its behaviours held (it would fall without land and swim), so that
+    // only the motion set here plays.
     work->flags &= ~kVobiFlagBehave;
     for (int i = 0; i < 40; ++i)
         task->exec(task);
