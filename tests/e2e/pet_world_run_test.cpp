@@ -27,6 +27,9 @@
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/text/al_msg_warn.h"
+#include "src/petworld/objects/al_egg_task.h"
+#include "src/petworld/world/alw_entity.h"
+#include "src/world/move.h"
 #include "tools/testing/png_picture.h"
 #include "src/world/land.h"
 #include "tools/demodata/dll/data_dll.h"
@@ -368,6 +371,63 @@ TEST(PetWorldRun, AGardenWithThreeCreaturesPlays600FramesAlikeTwice) {
     for (std::size_t i = 0; i < ends[0].size(); ++i)
         EXPECT_TRUE(ends[0][i] == ends[1][i]) << "creature " << i << " ended apart in the second play";
     EXPECT_TRUE(reports[0].state == reports[1].state);
+}
+
+// The demo garden's egg, shaken by the test as a carrier shakes it (the
+// carried mark set and its velocity changed back and forth), until ready, then
+// let go: it settles, its wobble countdown runs out, it wobbles and opens, a
+// creature steps out and the lower shell stays.
+TEST(PetWorldRun, AShakenEggHatchesInTheGarden) {
+    auto rig = PetRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    constexpr int kRunFrames = 1300;
+    Task* egg = nullptr;
+    int shakeFrom = -1, creaturesBefore = -1, creaturesAfter = -1, shakesLeft = -1;
+    std::set<int> modes;
+    bool changed = false;
+    rig->Watch([&](int frame) {
+        if (!changed && frame >= kChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
+            AL_ChangeStage(1);
+            changed = true;
+        }
+        if (AL_GetStageKind() != 1) return;
+        if (!egg) {
+            for (const WorldEntity& e : WorldEntities.entries[kAlwEgg])
+                if (e.owner) egg = e.owner;
+            if (egg) creaturesBefore = WorldEntities.count[kAlwCreature];
+            return;
+        }
+        AL_EggWork* w = AL_GetEggWork(egg);
+        auto* move = static_cast<MoveWork*>(egg->work2);
+        modes.insert(w->head.action);
+        if (shakeFrom < 0 && w->head.action == kEggResting) shakeFrom = frame;
+        if (shakeFrom >= 0 && shakesLeft < 0) {
+            // Carried: a change of velocity while calm shakes it, none while
+            // shaken calms it (the game may step the egg less often than
+            // this is called, so the egg's own phase leads).
+            w->head.flags |= 0x8000;
+            if (w->head.action == kEggCarried && w->state.shakePhase == 0)
+                move->velocity.x = w->carryVelocity.x == 0.0f ? 0.5f : 0.0f;
+            else if (w->head.action == kEggCarried)
+                move->velocity = w->carryVelocity;
+            if (w->state.shakesLeft == 0 || frame > shakeFrom + 200) {
+                shakesLeft = w->state.shakesLeft;
+                w->head.flags &= static_cast<std::uint16_t>(~0x8000);
+                move->velocity = {0.0f, 0.0f, 0.0f};
+            }
+        }
+        if (w->head.action == kEggEmpty && creaturesAfter < 0) creaturesAfter = WorldEntities.count[kAlwCreature];
+    });
+    const testsupport::StageRunReport report = rig->Run(kPetWorld, kCharVexon, "", kRunFrames);
+    rig->Watch({});
+    ASSERT_TRUE(report.entered);
+    ASSERT_NE(egg, nullptr) << "the demo garden holds an egg";
+    EXPECT_EQ(report.errors, 0);
+    EXPECT_EQ(shakesLeft, 0) << "eight changes while carried make the egg ready";
+    for (int mode : {kEggResting, kEggCarried, kEggMoving, kEggWobbling, kEggEmpty})
+        EXPECT_EQ(modes.count(mode), 1u) << "mode " << mode;
+    EXPECT_TRUE(modes.count(kEggOpeningA) || modes.count(kEggOpeningB));
+    EXPECT_EQ(creaturesAfter, creaturesBefore + 1) << "a creature stepped out";
 }
 
 } // namespace

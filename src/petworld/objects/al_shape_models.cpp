@@ -12,8 +12,9 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-// Strips drawn from both sides: the shells are open.
-constexpr int kDoubleSided = 0x10;
+// Strips drawn from both sides (the shells are open) in their own colour,
+// unlit: the pet world's light leaves lit placeholders too dark to read.
+constexpr int kStripFlags = 0x10 | 0x01;
 
 std::uint32_t FloatWord(float f) {
     std::uint32_t w;
@@ -51,7 +52,7 @@ qzChunkModel* Build(const std::vector<Vertex>& vertices, const std::vector<std::
         body.push_back(static_cast<std::uint16_t>(s.size()));
         body.insert(body.end(), s.begin(), s.end());
     }
-    plist.push_back(static_cast<std::uint16_t>(kQzPolyStrip | kDoubleSided << 8));
+    plist.push_back(static_cast<std::uint16_t>(kQzPolyStrip | kStripFlags << 8));
     plist.push_back(static_cast<std::uint16_t>(body.size() + 1));
     plist.push_back(static_cast<std::uint16_t>(strips.size()));
     plist.insert(plist.end(), body.begin(), body.end());
