@@ -11,8 +11,8 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
-#include "src/Cart/ModeMain/cart_race_calls.h"
 #include "platform/memory/game_alloc.h"
+#include "src/Cart/ModeMain/cart_race_calls.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -56,13 +56,14 @@ void DrawAt(const qzObject* model, qzTexList* list, float x, float y, float z, f
 } // namespace
 
 const qzObject* CartSkyNode(const qzObject* sky, std::uint32_t frame) {
-    if (!sky || !sky->model) return nullptr;
-    const qzChunkModel* banded = ColourBandCopyMake(&g_skyCopy, static_cast<const qzChunkModel*>(sky->model.get()), frame);
+    if (!sky) return nullptr;
+    if (!sky->model) return sky;
+    qzChunkModel* banded = ColourBandCopyMake(&g_skyCopy, static_cast<const qzChunkModel*>(sky->model.get()), frame);
     if (!banded) return sky;
     if (!g_skyNode) g_skyNode = static_cast<qzObject*>(MemAllocTagged(sizeof(qzObject), "cart_background", __LINE__));
     if (!g_skyNode) return sky;
     *g_skyNode = *sky;
-    g_skyNode->model = const_cast<qzChunkModel*>(banded);
+    g_skyNode->model = banded;
     return g_skyNode;
 }
 

@@ -15,6 +15,6 @@ void CartBackgroundStop();
 void CartBgDisplay(Task* task);
 // The node that draws the sky `sky` at frame `frame`: a copy of its root
 // whose model is the banded copy of its model (effect/ef_colour_bands); the
-// library's own node when its model is no grid of coloured vertices; null
-// for no sky. The copies are released with the task.
+// library's own node when it has no model or its model is no grid of
+// coloured vertices; null for no sky. The copies are released with the task.
 const qzObject* CartSkyNode(const qzObject* sky, std::uint32_t frame);
