@@ -87,7 +87,5 @@ void AL_CreateOdekakeMenuMaster(void* record);
 // --- Pad input, icons and the item selection of the menus ---
 
 void AL_JoyInputReset();
-void AL_ItemIconReset();
-void AL_ItemIconDisplay(Task* task);
 // The item-selection word of the race work, forgotten at each stage switch.
 void AL_ForgetItemSelection();

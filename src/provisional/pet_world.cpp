@@ -98,8 +98,6 @@ int AL_OdekakeYesNoCursor() {
     return 1;
 }
 void AL_OdekakeYesNoClose() {}
-// Pad input, the item icon and the item selection of the menus: nothing kept.
+// Pad input and the item selection of the menus: nothing kept.
 void AL_JoyInputReset() {}
-void AL_ItemIconReset() {}
-void AL_ItemIconDisplay(Task*) {}
 void AL_ForgetItemSelection() {}
