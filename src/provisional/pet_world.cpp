@@ -1,9 +1,9 @@
 // Provisional bodies for what the pet world's frame asks of the parts not
 // built yet: the activities (garden objects and toys, the lobby, entrance,
-// stadium and outing objects and menus, the pet messages, the race, karate
-// and kindergarten masters) and the creature's parts not built yet (head
-// icon drawing, body parts, the egg, the idle behaviour). Each is the least
-// body that keeps its caller correct.
+// stadium and outing objects and menus, the pet messages, the race and
+// karate masters) and the creature's parts not built yet (head icon drawing,
+// body parts, the egg, the idle behaviour). Each is the least body that keeps
+// its caller correct.
 #include "src/petworld/pet_world.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_behavior.h"
@@ -13,7 +13,6 @@ namespace PetActivityPrologs {
 // The activities start no tasks yet and, as always, install no descriptor.
 void Race() {}
 void Karate() {}
-void Kinder() {}
 } // namespace PetActivityPrologs
 
 // --- The creature's parts not built yet (issue 97) ---

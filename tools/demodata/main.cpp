@@ -110,10 +110,11 @@ int main(int argc, char** argv) {
                                             : kind == "veteran" ? demodata::SaveFolder::kVeteran
                                             : kind == "traps"   ? demodata::SaveFolder::kTrapStagesRanked
                                             : kind == "garden"  ? demodata::SaveFolder::kGarden
+                                            : kind == "school"  ? demodata::SaveFolder::kGardenSchool
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
-            kind != "traps" && kind != "garden" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps or garden)\n",
+            kind != "traps" && kind != "garden" && kind != "school" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden or school)\n",
                          argv[3]);
             return 2;
         }

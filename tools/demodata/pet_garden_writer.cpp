@@ -90,6 +90,13 @@ void GardenSeal(Bytes& block) {
     block[51815] = 0xC3;
 }
 
+Bytes GardenBlockSchoolOpen() {
+    Bytes b = GardenBlockDemo();
+    Put32(b, 12, 0x56);
+    GardenSeal(b);
+    return b;
+}
+
 Bytes GardenBlockDemo() {
     Bytes b(kGardenBlockBytes, 0);
     Put32(b, 12, 0x50); // hero and dark gardens open

@@ -28,6 +28,9 @@ void GardenSeal(Bytes& block);
 // and a child at home in garden 1, a child in garden 2 and an adult away in
 // garden 3; sealed.
 Bytes GardenBlockDemo();
+// The demo garden with the neutral garden visited, so the lobby's school
+// gate is open (flags 2 and 4 as well); sealed.
+Bytes GardenBlockSchoolOpen();
 // The file image of a block: English titles, a blank picture block.
 Bytes GardenFileImage(const Bytes& block);
 

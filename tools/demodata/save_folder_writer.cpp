@@ -167,6 +167,9 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));
+    case SaveFolder::kGardenSchool:
+        return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
+               WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockSchoolOpen()));
     }
     return false;
 }

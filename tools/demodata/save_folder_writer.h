@@ -54,8 +54,19 @@ Bytes SaveRecordTrapStagesRanked();
 // garden entry is open.
 Bytes SaveRecordGardenKey();
 
-// kGarden: the garden-key file with the demo garden's save file beside it.
-enum class SaveFolder { kEmpty, kStage03Ranked, kFirstStoryCleared, kDamaged, kEmblemBehind, kVeteran, kTrapStagesRanked, kGarden };
+// kGarden: the garden-key file with the demo garden's save file beside it;
+// kGardenSchool: the same with the lobby's school gate open.
+enum class SaveFolder {
+    kEmpty,
+    kStage03Ranked,
+    kFirstStoryCleared,
+    kDamaged,
+    kEmblemBehind,
+    kVeteran,
+    kTrapStagesRanked,
+    kGarden,
+    kGardenSchool
+};
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.
 bool WriteSaveFolder(const std::string& folder, SaveFolder kind);

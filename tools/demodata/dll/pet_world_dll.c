@@ -72,6 +72,18 @@ PET_FLOOR(pet_entrance, -60.0f, -120.0f, 60.0f, 130.0f, 0.0f, 0xFF8C8C96u, 0.0f,
 PET_LAND(objLandTableEntrance, pet_entrance);
 PET_FLOOR(pet_stadium, -80.0f, -80.0f, 80.0f, 80.0f, 0.0f, 0xFF6C5A46u, 0.0f, 0.0f, 120.0f);
 PET_LAND(objLandTableStadium, pet_stadium);
+/* The kindergarten: the hall is a long floor from the street door in, the
+ * corridor a wide one with the doors about it, each room a small square. */
+PET_FLOOR(pet_kinder_hall, -40.0f, -40.0f, 40.0f, 260.0f, 0.0f, 0xFFC8B48Cu, 0.0f, 110.0f, 160.0f);
+PET_LAND(objLandTableKinderHo, pet_kinder_hall);
+PET_FLOOR(pet_kinder_corridor, -100.0f, -40.0f, 100.0f, 100.0f, 0.0f, 0xFF9CB4C8u, 0.0f, 30.0f, 130.0f);
+PET_LAND(objLandTableKinderCo, pet_kinder_corridor);
+PET_FLOOR(pet_kinder_room, -60.0f, -60.0f, 60.0f, 60.0f, 0.0f, 0xFFB4A08Cu, 0.0f, 0.0f, 90.0f);
+PET_LAND(objLandTableKinderBl, pet_kinder_room);
+PET_LAND(objLandTableKinderCl, pet_kinder_room);
+PET_LAND(objLandTableKinderHe, pet_kinder_room);
+PET_LAND(objLandTableKinderPr, pet_kinder_room);
+PET_LAND(objLandTableKinderFo, pet_kinder_room);
 
 /* The lobby's gates and exit as flat-coloured boxes: an arch of two posts and
  * a lintel in each gate's colour with a door panel, the hero gate's wheel,

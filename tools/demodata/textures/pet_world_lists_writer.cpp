@@ -89,6 +89,25 @@ Bytes TitlePicture(const char* words) {
     return c.Dds();
 }
 
+// The kindergarten's sheet of 2D pieces, 20 textures: the frames, tiles and
+// borders are cut from plain white (tinted as they are drawn) with a checker
+// where the big board tile lies; texture 2 holds a small tag and texture 3 the
+// room names, one band of 32 rows a name, as the banner reads them.
+constexpr int kKinderAdTextures = 20;
+Bytes KinderAdPicture(int n, int size) {
+    static const char* const kNames[6] = {"CORRIDOR", "PRINCIPAL", "MARKET", "HEALTH", "CLASSROOM", "FORTUNE"};
+    MenuCanvas c(size, size, n == 2 || n == 3 ? 0x00000000u : 0xFFFFFFFFu);
+    if (n == 0)
+        for (int y = 0; y < 32; y += 8)
+            for (int x = 0; x < 32; x += 8)
+                if (((x + y) / 8) % 2) c.Fill(44 + x, 60 + y, 8, 8, 0xFFD8E8F0u);
+    if (n == 2)
+        for (int band = 0; band < 6; ++band) c.Centred("ROOM", 128, band * 32 + 8, 3, 0xFFFFFFFFu);
+    if (n == 3)
+        for (int band = 0; band < 6; ++band) c.Centred(kNames[band], 128, band * 32 + 8, 3, 0xFFFFFFFFu);
+    return c.Dds();
+}
+
 } // namespace
 
 bool WritePetWorldLists(const std::string& dataFolder) {
@@ -112,6 +131,13 @@ bool WritePetWorldLists(const std::string& dataFolder) {
             ok = ok && WriteReplacementPak(prs, list, {Picture(list, id++, 256, 64, TitlePicture(t.words))});
         }
     }
+    std::vector<ReplacementPicture> sheet;
+    for (int n = 0; n < kKinderAdTextures; ++n) {
+        const int size = n <= 1 ? 128 : n <= 3 ? 256 : 16;
+        sheet.push_back(Picture("al_stg_kinder_ad_" + std::to_string(n), id++, size, size, KinderAdPicture(n, size)));
+    }
+    ok = ok && WriteReplacementPak(prs, "al_stg_kinder_ad_tex", sheet);
+    ok = ok && WritePlaceholderList(prs, "AL_STG_KINDER_OBJ_TEX", "AL_STG_KINDER_OBJ_TEX_", 1, id++);
     return ok;
 }
 
