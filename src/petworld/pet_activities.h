@@ -136,7 +136,5 @@ void AL_CloseFruitTaker(Task* creature);
 // --- Pad input, icons and the item selection of the menus ---
 
 void AL_JoyInputReset();
-void AL_ItemIconReset();
-void AL_ItemIconDisplay(Task* task);
 // The item-selection word of the race work, forgotten at each stage switch.
 void AL_ForgetItemSelection();

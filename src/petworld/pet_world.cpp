@@ -28,6 +28,7 @@
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/stg_kinder/item_icon_row.h"
 #include "src/player/pl_command.h"
 #include "src/stage/stage_game.h"
 #include "src/stage_module/stage_services.h"
@@ -51,8 +52,6 @@ constexpr const char* kCommonLists[] = {
     "AL_COMMON_TEX",     "AL_TEX_COMMON", "AL_MINIMAL_TEX", "AL_OBJECT", "AL_TOY"};
 
 Task* g_itemIconTask;
-// Read by the item icon drawer: 0 until the first stage is switched in.
-std::int32_t g_itemIconReady;
 
 void ItemIconDestructor(Task* task) {
     if (g_itemIconTask == task) g_itemIconTask = nullptr;
@@ -138,8 +137,8 @@ void AL_PetWorldConstructor() {
             g_itemIconTask->destructor = ItemIconDestructor;
         }
     }
-    g_itemIconReady = 0;
-    AL_ItemIconReset();
+    AL_ItemIconRowShown = 0;
+    AL_ItemIconLayoutReset();
 }
 
 void AL_PetWorldDestructor() {
@@ -211,7 +210,7 @@ void AL_PetWorldExec(Task* task) {
         AL_SwitchStage();
         AL_CreatePlayerControlManager();
         next(8);
-        g_itemIconReady = 1;
+        AL_ItemIconRowShown = 1;
         break;
     case 8:
         LandDrawEnabled = 1;

@@ -134,10 +134,8 @@ int AL_OdekakeYesNoCursor() {
     return 1;
 }
 void AL_OdekakeYesNoClose() {}
-// Pad input, the item icon and the item selection of the menus: nothing kept.
+// Pad input and the item selection of the menus: nothing kept.
 void AL_JoyInputReset() {}
-void AL_ItemIconReset() {}
-void AL_ItemIconDisplay(Task*) {}
 void AL_ForgetItemSelection() {}
 
 // --- The race (its racers' behaviours and toys call these) ---

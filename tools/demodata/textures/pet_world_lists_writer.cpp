@@ -8,6 +8,7 @@
 #include "tools/demodata/textures/screen_lists_writer.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace demodata {
@@ -16,6 +17,8 @@ namespace {
 
 // Global texture ids of the pet world's pictures.
 constexpr std::int32_t kFirstId = 47000;
+// The common list's seven pictures (its item icons among them).
+constexpr std::int32_t kItemIconFirstId = 47900;
 
 // The lists the module loads for the whole pet world (the counter draws its
 // frame from picture 0 and its digits from picture 1 of "AL_TEX_COMMON").
@@ -48,6 +51,34 @@ ReplacementPicture Picture(const std::string& name, std::int32_t id, std::uint32
     r.words[4] = height;
     r.words[5] = width * height * 4;
     return {r, std::move(dds), {}};
+}
+
+// The item icons of the common list (textures 3 to 6: seed, egg, fruit, any
+// other item): a round-cornered 32 x 32 tile in the item's colour and its
+// initial. Ours: the icon art is left to us.
+Bytes ItemIconPicture(std::uint32_t colour, const char* letter) {
+    MenuCanvas c(32, 32, 0x00000000u);
+    c.Fill(2, 0, 28, 32, colour);
+    c.Fill(0, 2, 32, 28, colour);
+    c.Fill(4, 4, 24, 24, 0xFFF8F0E0u);
+    c.Centred(letter, 16, 7, 3, colour);
+    return c.Dds();
+}
+
+bool WriteCommonList(const std::string& prs, std::int32_t firstId) {
+    std::vector<ReplacementPicture> pictures;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "AL_COMMON_TEX_0" + std::to_string(i);
+        pictures.push_back(Picture(name, firstId + i, 32, 32, ItemIconPicture(0xFF406080u, " ")));
+    }
+    const struct {
+        std::uint32_t colour;
+        const char* letter;
+    } icons[4] = {{0xFF3C9A3Cu, "S"}, {0xFFD8A020u, "E"}, {0xFFD04040u, "F"}, {0xFF6060C8u, "H"}};
+    for (int i = 0; i < 4; ++i)
+        pictures.push_back(Picture("AL_COMMON_TEX_0" + std::to_string(3 + i), firstId + 3 + i, 32, 32,
+                                   ItemIconPicture(icons[i].colour, icons[i].letter)));
+    return WriteReplacementPak(prs, "AL_COMMON_TEX", pictures);
 }
 
 // A title: white block letters on a dark band, 256 x 64.
@@ -84,7 +115,10 @@ bool WritePetWorldLists(const std::string& dataFolder) {
     std::int32_t id = kFirstId;
     bool ok = true;
     for (const char* list : kCommonLists) {
-        ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 2, id);
+        if (std::string(list) == "AL_COMMON_TEX")
+            ok = ok && WriteCommonList(prs, kItemIconFirstId);
+        else
+            ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 2, id);
         id += 2;
     }
     for (const char* list : kStageLists) {
