@@ -3,9 +3,15 @@
 // priority in front of -1 and one behind it, and nothing outside them.
 #include "tests/game/gl_draw_fixture.h"
 
+#include "platform/fs/host_path.h"
 #include "port/app_shell.h"
+#include "port/qxv_file.h"
 #include "src/petworld/menu/al_menu_draw.h"
+#include "src/petworld/text/al_msg_font.h"
+#include "tools/demodata/font_writer.h"
+#include "tools/testing/temp_dir.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +52,34 @@ TEST_F(PetMenuGlTest, ARectangleCoversItsScreenPixels) {
         EXPECT_EQ(b.bottom, 150) << priority;
         EXPECT_EQ(pixels[100 * 640 + 200], 0xFFFF0000u) << priority;
     }
+}
+
+// The message font's text at the nearest depth the corridor's labels use
+// (-1) and one a little further back.
+TEST_F(PetMenuGlTest, MessageTextShowsInItsBox) {
+    testsupport::TempDir dir;
+    const std::string savedBase = platform::fs::BaseDirectory();
+    platform::fs::SetBaseDirectory(dir.path());
+    QXVDataFolderSet("..");
+    ASSERT_TRUE(demodata::WriteFonts(dir.path() + "/resource/gd_PC/"));
+    AL_MsgColorTable[0] = 0xFFFFFFFFu;
+    AL_MsgSystemInit();
+    const std::uint16_t codes[] = {'H', 'H', 'H', 0};
+    AL_MsgText text{};
+    ASSERT_EQ(AL_MsgTextCreate(codes, &text, 1000), 1);
+    for (float depth : {-1.0f, -1.5f}) {
+        ClearScreen();
+        AL_MsgTextDraw(&text, 100.0f, 200.0f, depth);
+        const Box b = DrawnBox(EndAndRead());
+        EXPECT_GE(b.left, 100) << depth;
+        EXPECT_LT(b.left, 110) << depth;
+        EXPECT_GE(b.top, 200) << depth;
+        EXPECT_LE(b.bottom, 224) << depth;
+        EXPECT_GT(b.right, b.left + 20) << depth;
+    }
+    AL_MsgTextFree(&text);
+    AL_MsgSystemRelease();
+    platform::fs::SetBaseDirectory(savedBase);
 }
 
 } // namespace
