@@ -52,10 +52,12 @@ std::uint32_t RectToArgb(std::uint32_t c) {
     return (c & 0xFF000000u) | (c & 0xFF) << 16 | (c >> 8 & 0xFF) << 8 | (c >> 16 & 0xFF);
 }
 
-void ViewPoint(float x, float y, float z, float out[3]) {
-    const float k = AL_MenuViewScale(z);
-    out[0] = (x - 320.0f) * k;
-    out[1] = (240.0f - y) * k;
+// The interface program takes a screen point times its depth (not a view
+// point): it divides by the depth itself and keeps no projection, so the
+// picture lands on its pixels whatever the camera's field of view.
+void InterfacePoint(float x, float y, float z, float out[3]) {
+    out[0] = x * z;
+    out[1] = y * z;
     out[2] = z;
 }
 
@@ -92,10 +94,10 @@ void Quad(float x0, float y0, float x1, float y1, float priority, std::uint32_t 
           float u1, float v1, bool textured) {
     const float z = AL_MenuDepth(priority);
     float a[3], b[3], c[3], d[3];
-    ViewPoint(x0, y0, z, a);
-    ViewPoint(x1, y0, z, b);
-    ViewPoint(x1, y1, z, c);
-    ViewPoint(x0, y1, z, d);
+    InterfacePoint(x0, y0, z, a);
+    InterfacePoint(x1, y0, z, b);
+    InterfacePoint(x1, y1, z, c);
+    InterfacePoint(x0, y1, z, d);
     const Vertex v[4] = {{a[0], a[1], a[2], argb, u0, v0},
                          {b[0], b[1], b[2], argb, u1, v0},
                          {c[0], c[1], c[2], argb, u1, v1},
@@ -289,10 +291,13 @@ void AL_MenuDepthFill(float depth) {
     const int saved = QXVCombineModeGet();
     QXVSetCombineMode(kCombineInterface);
     float a[3], b[3], c[3], d[3];
-    ViewPoint(0.0f, 0.0f, depth, a);
-    ViewPoint(ScreenWidth, 0.0f, depth, b);
-    ViewPoint(ScreenWidth, ScreenHeight, depth, c);
-    ViewPoint(0.0f, ScreenHeight, depth, d);
+    // The virtual screen's edges, widened to the window's sides.
+    const float wide = ScreenHeight > 0.0f ? (ScreenWidth / 640.0f) / (ScreenHeight / 480.0f) : 1.0f;
+    const float left = -320.0f * (wide - 1.0f), right = 640.0f + 320.0f * (wide - 1.0f);
+    InterfacePoint(left, 0.0f, depth, a);
+    InterfacePoint(right, 0.0f, depth, b);
+    InterfacePoint(right, 480.0f, depth, c);
+    InterfacePoint(left, 480.0f, depth, d);
     const Vertex v[4] = {{a[0], a[1], a[2], 0xFF000000u, 0, 0},
                          {b[0], b[1], b[2], 0xFF000000u, 0, 0},
                          {c[0], c[1], c[2], 0xFF000000u, 0, 0},
