@@ -76,6 +76,7 @@
 #include "tools/demodata/textures/pod_carrier_lists_writer.h"
 #include "tools/demodata/textures/extras_menus_writer.h"
 #include "tools/demodata/textures/two_player_menus_writer.h"
+#include "tools/demodata/textures/kart_menu_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
 #include "tools/demodata/textures/emblem_get_writer.h"
 #include "tools/demodata/textures/staff_roll_writer.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
         !demodata::WriteEmblemGetPictures(root) || !demodata::WriteStaffRollData(root) ||
         !demodata::WriteDemoEvents(root) ||
         !demodata::WriteExtrasMenuData(root) || !demodata::WriteTwoPlayerMenuData(root) ||
+        !demodata::WriteKartMenuData(root) ||
         !demodata::WriteHelpScreenPictures(root) ||
         !demodata::WriteLoadingTipsPictures(root) ||
         !demodata::WriteStageMapData(root) ||

@@ -42,6 +42,8 @@ struct KartRaceMotion {
 };
 extern KartRaceMotion KartRaceAnim;
 
+// The course list's label parts of each course: {when chosen, otherwise}.
+extern const std::int32_t KartCourseLabels[kKartCourses][2];
 // The character of each driver.
 extern const std::int8_t KartDriverCharacters[kKartDrivers];
 // Whether the driver's special kart is unlocked (a kart-reward bit of the story block).

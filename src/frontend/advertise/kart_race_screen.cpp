@@ -1,11 +1,13 @@
 // The kart race menu screen (row 13, "kartRaceExec"): fades its panels in and
 // out and grows each player's four statistic bars toward the chosen kart's
 // values; draws the character icons with the cursor arrows and the bars, and
-// the course list with its cursor, from the screen's sprite table; in single
+// the course list (the band, each course's label, the chosen one in front),
+// from the screen's sprite table; in single
 // play the chosen course's three best times, each in its frame picture, with
 // their drivers and its emblem; once the course panel is in, each course's
 // text line.
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qxv_texture_load.h"
 #include "src/core/data_library.h"
 #include "src/core/angles.h"
@@ -22,6 +24,8 @@
 #include <cstring>
 
 KartRaceMotion KartRaceAnim;
+// Each course's label in the list: {when chosen, otherwise}.
+const std::int32_t KartCourseLabels[kKartCourses][2] = {{50, 53}, {51, 54}, {52, 55}};
 
 namespace {
 
@@ -49,9 +53,9 @@ const std::uint8_t* Stats(int character, int variant) {
     return rows + row * 16 + 12;
 }
 
-void Sprite(int part, float x, float y, float depth, float scale = 1.0f) {
+void Sprite(int part, float x, float y, float depth, float scale = 1.0f, int flags = 0) {
     if (part < 0 || part >= kParts) return;
-    MenuPartQueue(g_list, g_parts, part, x, y, depth, scale, scale, 0, 0x22);
+    MenuPartQueue(g_list, g_parts, part, x, y, depth, scale, scale, 0, 0x22 | flags);
 }
 
 void Tint(float a) {
@@ -128,19 +132,26 @@ void KartRaceDisplay() {
             }
             const float sx = players == 1 ? 200.0f : ox;
             Sprite(kLabel, sx, 350.0f, 10.0f);
-            // The bar sprite stretched to the bar's animated length (100 = full).
+            // The bar sprite stretched to the bar's animated length (100 = full),
+            // its left end 40 to the right of the label (the part is centred on
+            // its position).
             for (int i = 0; i < 4; ++i)
-                if (m.bars[p][i] > 0.0f && g_list && g_parts)
-                    MenuPartQueue(g_list, g_parts, kBar, sx + 40.0f, 310.0f + 21.0f * static_cast<float>(i), 10.0f,
-                                  m.bars[p][i] / 100.0f, 1.0f, 0, 0x22);
+                if (m.bars[p][i] > 0.0f && g_list && g_parts) {
+                    const float scale = m.bars[p][i] / 100.0f;
+                    const float half = 0.5f * static_cast<float>(g_parts[kBar].width) * scale;
+                    MenuPartQueue(g_list, g_parts, kBar, sx + 40.0f + half, 310.0f + 21.0f * static_cast<float>(i),
+                                  10.0f, scale, 1.0f, 0, 0x22);
+                }
         }
     }
     if (m.courseAlpha > 0.0f) {
         Tint(m.courseAlpha);
         Sprite(kBand, 260.0f, 135.0f, 10.0f);
+        Sprite(kBand, 385.0f, 135.0f, 10.0f, 1.0f, kSpriteFlipS);
         for (int row = 0; row < kKartCourses; ++row) {
             const float y = 210.0f + 50.0f * static_cast<float>(row);
-            Sprite(row == w.course ? 38 : 37, 320.0f, y, row == w.course ? -50.0f : 0.0f);
+            const bool chosen = row == w.course;
+            Sprite(KartCourseLabels[row][chosen ? 0 : 1], 234.0f, y, chosen ? -50.0f : 0.0f);
             if (m.courseAlpha > 0.99f) {
                 const float at[2] = {0.0f, y - 13.0f};
                 MenuMessageDrawCached(kKartCourseMessage + row, at, 1.0f);

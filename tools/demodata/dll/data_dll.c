@@ -522,6 +522,7 @@ EXPORT DemoSpritePart emblemResultPvr[DEMO_EMBLEM_PARTS] = {
 
 #include "extras_menus_dll.c"
 #include "two_player_menus_dll.c"
+#include "kart_menu_dll.c"
 #include "enemy_dll.c"
 /* The stage select map's part table: texture coordinates in 1/256 of the
  * 1024 x 512 picture. */

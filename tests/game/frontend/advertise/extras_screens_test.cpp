@@ -2,12 +2,14 @@
 // record disc's rise and turning, the list windows, the tutorial guide's
 // return home and its wandering speed, the picture plane's texture, what
 // the boss attack menu draws of a course record, and the kart menu's
-// best-time table with its frame pictures.
+// best-time table with its frame pictures, and its driver panel and course
+// list drawn from the demo set.
 #include "graphics/math/qz_matrix.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/fs/host_path.h"
 #include "port/app_shell.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task_display.h"
 #include "src/frontend/advertise/extras_menus.h"
@@ -16,7 +18,9 @@
 #include "src/frontend/menu_sprite_queue.h"
 #include "src/save/save_record.h"
 #include "tests/game/draw_fixture.h"
+#include "tools/demodata/textures/kart_menu_writer.h"
 #include "tools/demodata/textures/menu_writer.h"
+#include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"
 
 #include <cmath>
@@ -369,6 +373,50 @@ TEST_F(ExtrasScreenTest, TheKartMenuFramesEachBestTimeInSinglePlay) {
     EXPECT_EQ(MenuPictureQueueCount(), 0) << "released with the row";
     MenuPictureQueueFlush();
     KartRace = savedWork;
+    platform::fs::SetBaseDirectory(savedBase);
+}
+
+// On the demo set the driver panel shows, for each player, the six drivers'
+// icons, the chosen one's frame, the arrow while choosing, the statistics'
+// label and a bar for each of the chosen kart's statistics; the course list
+// its band's two halves and a label per course, the chosen one in front.
+TEST_F(ExtrasScreenTest, TheKartMenuDrawsTheDriversAndTheCoursesFromTheDemoSet) {
+    testsupport::TempDir dir;
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_TRUE(demodata::WriteKartMenuData(dir.path() + "/resource/gd_PC/"));
+    const std::string savedBase = platform::fs::BaseDirectory();
+    platform::fs::SetBaseDirectory(dir.path());
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    const KartRaceWork savedWork = KartRace;
+    KartRaceTaskCreate();
+    KartRaceLoad();
+    KartRace.header.active = 1;
+    KartRace.driverPanel = 1;
+    KartRace.cursor[0] = 2;
+    KartRace.cursor[1] = 4;
+    Frames(60);
+    for (const bool two : {false, true}) {
+        KartRace.twoPlayers = two ? 1 : 0;
+        KartRace.ready[0] = 1; // player 1 chose: no arrow over its driver
+        MenuSpriteQueueClear();
+        FrameDisplay();
+        // Icons, frame, label and four bars a player; player 2 still choosing.
+        EXPECT_EQ(MenuSpriteQueueCount(), two ? 2 * (6 + 1 + 1 + 4) + 1 : 6 + 1 + 1 + 4) << "two players " << two;
+    }
+    KartRace.twoPlayers = 1; // no best-time table beside the list
+    KartRace.driverPanel = 0;
+    KartRace.coursePanel = 1;
+    KartRace.course = 1;
+    Frames(31);
+    MenuSpriteQueueClear();
+    FrameDisplay();
+    ASSERT_EQ(MenuSpriteQueueCount(), 2 + kKartCourses);
+    int flags = 0;
+    EXPECT_TRUE(MenuSpriteQueueEntry(1, &flags) && (flags & kSpriteFlipS)) << "the band's second half mirrored";
+    MenuSpriteQueueClear();
+    KartRaceFree();
+    KartRace = savedWork;
+    DataLibraryUnload();
     platform::fs::SetBaseDirectory(savedBase);
 }
 
