@@ -496,3 +496,18 @@ void qzChunkCacheSegmentStore(const std::uint16_t* chunk, int kind, bool normals
 }
 
 std::size_t qzPolyListWords(const std::uint16_t* list) { return list ? PolyListWords(list) : 0; }
+
+void qzPolyListSetTextures(std::uint16_t* list, std::uint16_t keep, std::uint16_t value) {
+    const std::size_t words = qzPolyListWords(list);
+    for (std::size_t at = 0; at + 1 < words;) {
+        const int type = list[at] & 0xFF;
+        if (type < kQzPolyTinyFirst) {
+            at += 1;
+        } else if (type <= kQzPolyTinyLast) {
+            list[at + 1] = static_cast<std::uint16_t>((list[at + 1] & keep) | value);
+            at += 2;
+        } else {
+            at += static_cast<std::size_t>(list[at + 1]) + 2;
+        }
+    }
+}

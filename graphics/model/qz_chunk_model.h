@@ -70,6 +70,9 @@ constexpr int kQzVertexWeighted = 44;
 // Words of a polygon chunk list up to and with its end chunk, as the
 // interpreter walks it; 0 when no end is found within the walk's limit.
 std::size_t qzPolyListWords(const std::uint16_t* list);
+// Every texture word of the list's tiny chunks becomes (word & keep) | value,
+// within the words qzPolyListWords finds (nothing without an end).
+void qzPolyListSetTextures(std::uint16_t* list, std::uint16_t keep, std::uint16_t value);
 // Words of one vertex record of a vertex chunk type (0: a chunk that is skipped).
 int qzVertexRecordWords(int type);
 

@@ -24,23 +24,6 @@ bool Reserve(T*& block, std::size_t& count, std::size_t wanted) {
     return block != nullptr;
 }
 
-// The texture words of the polygon list's tiny chunks take `picture`,
-// keeping their two top bits.
-void SetTexture(std::uint16_t* p, int picture) {
-    for (;;) {
-        const int type = *p & 0xFF;
-        if (type == kQzPolyChunkEnd) return;
-        if (type < kQzPolyTinyFirst) {
-            ++p;
-        } else if (type <= kQzPolyTinyLast) {
-            p[1] = static_cast<std::uint16_t>((p[1] & 0xC000u) | static_cast<unsigned>(picture));
-            p += 2;
-        } else {
-            p += p[1] + 2;
-        }
-    }
-}
-
 } // namespace
 
 ColourBandScroll ColourBandScrollAt(std::uint32_t frame, int side) {
@@ -94,7 +77,8 @@ qzChunkModel* ColourBandCopyMake(ColourBandCopy* copy, const qzChunkModel* sourc
         const std::size_t polygonWords = qzPolyListWords(source->plist.get());
         if (polygonWords == 0 || !Reserve(copy->polygons, copy->polygonWords, polygonWords)) return nullptr;
         std::memcpy(copy->polygons, source->plist.get(), polygonWords * sizeof(std::uint16_t));
-        SetTexture(copy->polygons, ColourBandTextureAt(frame));
+        // The texture words take the picture, keeping their two top bits.
+        qzPolyListSetTextures(copy->polygons, 0xC000, static_cast<std::uint16_t>(ColourBandTextureAt(frame)));
         copy->model->plist = copy->polygons;
     }
     return copy->model;

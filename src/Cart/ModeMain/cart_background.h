@@ -18,3 +18,9 @@ void CartBgDisplay(Task* task);
 // library's own node when it has no model or its model is no grid of
 // coloured vertices; null for no sky. The copies are released with the task.
 const qzObject* CartSkyNode(const qzObject* sky, std::uint32_t frame);
+// The node that draws the far scenery `far` with picture `texture` (1 or 2):
+// a copy of its root whose model's polygon list has its texture words set to
+// texture | 0x4000, rewritten at each call; the library's own node when it
+// has no polygon list (or no copy can be made); null for none. The copies are
+// released with the task.
+const qzObject* CartFarNode(const qzObject* far, int texture);

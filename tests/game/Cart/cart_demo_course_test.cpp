@@ -10,6 +10,7 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/fs/host_path.h"
+#include "platform/memory/game_alloc.h"
 #include "src/Cart/ModeMain/cart_background.h"
 #include "src/core/data_library.h"
 #include "src/effect/particlecore.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -252,6 +254,46 @@ TEST_F(CartDemoLibraryTest, TheSkyIsDrawnWithItsBandsMovingUpARingEveryFiftyFram
     }
     EXPECT_EQ(std::vector<std::uint32_t>(library, library + before.size()), before);
     EXPECT_EQ(CartSkyNode(nullptr, 0), nullptr);
+}
+
+// The far scenery is drawn through a copy of its root node whose polygon
+// list has every texture word set to the kart's picture with 0x4000 (the
+// top bits dropped), rewritten at each call; the library's list stays.
+TEST_F(CartDemoLibraryTest, TheFarSceneryTakesTheKartsPictureInACopy) {
+    auto* polygons = static_cast<std::uint16_t*>(MemCallocTagged(7, sizeof(std::uint16_t), "test", __LINE__));
+    const std::uint16_t list[7] = {8, 0x8005, 1, 9, 0x0003, 255, 0};
+    std::copy(list, list + 7, polygons);
+    auto* model = static_cast<qzChunkModel*>(MemCallocTagged(1, sizeof(qzChunkModel), "test", __LINE__));
+    model->plist = polygons;
+    auto* far = static_cast<qzObject*>(MemCallocTagged(1, sizeof(qzObject), "test", __LINE__));
+    far->model = model;
+    far->pos[1] = 12.5f;
+    ASSERT_NE(CartBackgroundCreate(nullptr, nullptr), nullptr); // its end releases the copies
+    const qzObject* first = nullptr;
+    for (const int texture : {2, 1}) {
+        const qzObject* node = CartFarNode(far, texture);
+        ASSERT_NE(node, nullptr);
+        ASSERT_NE(node, far);
+        if (!first) first = node;
+        EXPECT_EQ(node, first) << "the copy is kept";
+        EXPECT_EQ(node->pos[1], 12.5f);
+        const std::uint16_t* drawn = static_cast<const qzChunkModel*>(node->model.get())->plist.get();
+        ASSERT_NE(drawn, polygons);
+        const std::uint16_t want = static_cast<std::uint16_t>(0x4000 | texture);
+        EXPECT_EQ(std::vector<std::uint16_t>(drawn, drawn + 6),
+                  (std::vector<std::uint16_t>{8, want, 1, 9, want, 255}))
+            << "picture " << texture;
+    }
+    EXPECT_EQ(std::vector<std::uint16_t>(polygons, polygons + 7), std::vector<std::uint16_t>(list, list + 7));
+    model->plist = nullptr;
+    auto* bare = static_cast<qzObject*>(MemCallocTagged(1, sizeof(qzObject), "test", __LINE__));
+    EXPECT_EQ(CartFarNode(bare, 2), bare) << "no model: the library's node";
+    EXPECT_EQ(CartFarNode(nullptr, 2), nullptr);
+    CartBackgroundStop();
+    MemFreeTagged(bare, "test", __LINE__);
+    MemFreeTagged(far, "test", __LINE__);
+    MemFreeTagged(model, "test", __LINE__);
+    MemFreeTagged(polygons, "test", __LINE__);
 }
 
 } // namespace cart_demo_course_test
