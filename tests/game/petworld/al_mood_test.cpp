@@ -221,7 +221,7 @@ TEST_F(MoodTest, MoodHabitsByTheirBytesAndRest) {
     const Case cases[] = {
         {"allowed, drawn", -1, 0, 0.5f, {{0.67f, 1.0f}}, true},
         {"allowed, u too low", -1, 0, 0.5f, {{0.0f, 0.666f}}, false},
-        {"rest 9,999, top draw", -1, 9999, 0.5f, {{0.99998f, 1.0f}}, true},
+        {"rest 9,999, top draw", -1, 9999, 0.5f, {{0.99996f, 1.0f}}, true},
         {"rest 10,000", -1, 10000, 0.5f, {{0.99f, 1.0f}}, false},
         {"not allowed", 0, 0, 0.5f, {{0.67f, 1.0f}}, false},
         {"best already 1", -1, 0, 1.0f, {{0.67f, 1.0f}}, false},

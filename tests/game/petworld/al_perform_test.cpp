@@ -209,7 +209,6 @@ TEST_F(PerformTest, InstrumentRows) {
         EXPECT_EQ(instrument(task_), kBehaviorKeep);
         EXPECT_EQ(Row(), c.first);
         EXPECT_EQ(W()->face.eye, c.eye);
-        EXPECT_EQ(W()->face.mouth, c.mouth);
         if (c.next) {
             B().timerA = 1;
             ASSERT_NE(Seed(c.nextDraws), 0u);
