@@ -344,6 +344,25 @@ TEST_F(HandlingTest, ARunHeldThrownAndPetted) {
     EXPECT_EQ(AL_CurrentBehavior(task_), AL_BehaviorPetted);
 }
 
+// The startling impact sets the startled behaviour for 500 frames, not again
+// while it runs; on the ground the creature slows by 0.9 a frame.
+TEST_F(HandlingTest, StartledForFiveHundredFrames) {
+    EXPECT_EQ(AL_CheckStartle(task_), 0);
+    Touch(kStartleAttribute);
+    EXPECT_EQ(AL_CheckStartle(task_), 1);
+    EXPECT_EQ(AL_CurrentBehavior(task_), AL_BehaviorStartled);
+    EXPECT_EQ(B().limits[0], 500);
+    EXPECT_EQ(AL_CheckStartle(task_), 0) << "already startled";
+    M()->velocity = {1.0f, 0.0f, 2.0f};
+    Ground(true);
+    AL_BehaviorStartled(task_);
+    EXPECT_EQ(Row(), 568);
+    EXPECT_FLOAT_EQ(M()->velocity.z, 1.8f);
+    Ground(false);
+    EXPECT_EQ(AL_BehaviorStartled(task_), kBehaviorKeep);
+    EXPECT_FLOAT_EQ(M()->velocity.z, 1.8f) << "not slowed in the air";
+}
+
 TEST_F(HandlingTest, ThePetWorldTablesHoldTheHandlingChecks) {
     EXPECT_EQ(AL_Interrupts.ordinary[kCheckStartleRow], AL_CheckStartle);
     EXPECT_EQ(AL_Interrupts.held, AL_CheckHeld);

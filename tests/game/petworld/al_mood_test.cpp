@@ -427,6 +427,68 @@ TEST_F(MoodTest, JoyCycles) {
     }
 }
 
+// Cuddling: the walk gives up at once when joy is above 180 (spending 6,000
+// of the company urge); within 5 of player 1 it cuddles with the walk queued
+// again; each cuddle raises joy by 10 and ends above 140.
+TEST_F(MoodTest, CuddlingUntilJoyIsFull) {
+    struct Case {
+        const char* name;
+        VobiBehavior behavior;
+        int step;
+        int c0;
+        float z; // player 1's distance ahead
+        bool ended;
+        int result;
+        VobiBehavior now, queued;
+        int c0After, c13After;
+    };
+    const Case cases[] = {
+        {"joy 181: no walk", AL_BehaviorGoCuddle, 0, 181, 20.0f, false, kBehaviorDone, AL_BehaviorGoCuddle, nullptr,
+         181, 3000},
+        {"joy 180: walks up", AL_BehaviorGoCuddle, 0, 180, 20.0f, false, kBehaviorKeep, AL_BehaviorGoCuddle, nullptr,
+         180, 9000},
+        {"within 5: cuddles", AL_BehaviorGoCuddle, 1, 100, 4.9f, false, kBehaviorKeep, AL_BehaviorCuddle,
+         AL_BehaviorGoCuddle, 110, 9000},
+        {"cuddle, motion running", AL_BehaviorCuddle, 1, 100, 4.9f, false, kBehaviorKeep, AL_BehaviorCuddle, nullptr,
+         100, 9000},
+        {"cuddle again at 140", AL_BehaviorCuddle, 1, 130, 4.9f, true, kBehaviorKeep, AL_BehaviorCuddle, nullptr,
+         140, 9000},
+        {"cuddle done above 140", AL_BehaviorCuddle, 1, 131, 4.9f, true, kBehaviorDone, AL_BehaviorCuddle, nullptr,
+         141, 3000},
+        {"player went off", AL_BehaviorCuddle, 1, 131, 5.0f, true, kBehaviorKeep, AL_BehaviorGoCuddle, nullptr,
+         131, 9000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskDeleteAll();
+        task_ = Spawn();
+        PutPlayer({0.0f, 0.0f, c.z});
+        Enter(c.behavior, c.step);
+        SetCond(0, c.c0);
+        SetCond(13, 9000);
+        MotionFlags(c.ended ? kMotionCtrlEnd : 0);
+        EXPECT_EQ(c.behavior(task_), c.result);
+        EXPECT_EQ(AL_CurrentBehavior(task_), c.now);
+        EXPECT_EQ(B().slots[1], c.queued);
+        EXPECT_EQ(Cond(0), c.c0After);
+        EXPECT_EQ(Cond(13), c.c13After);
+    }
+}
+
+// Sulking and grumbling end in the frame their timer reaches 1.
+TEST_F(MoodTest, SulkAndGrumbleEndWhenTheTimerReachesOne) {
+    for (VobiBehavior b : {AL_BehaviorSulk, AL_BehaviorGrumble}) {
+        AL_SetBehavior(task_, AL_BehaviorIdle, -1);
+        AL_SetBehavior(task_, b, -1);
+        b(task_);
+        EXPECT_GE(B().timerA, 180);
+        EXPECT_LE(B().timerA, 480);
+        B().timerA = 3;
+        EXPECT_EQ(b(task_), kBehaviorKeep);
+        EXPECT_EQ(b(task_), kBehaviorDone);
+    }
+}
+
 TEST_F(MoodTest, ThePetWorldTablesHoldTheMoodRows) {
     EXPECT_EQ(AL_Decisions.everyone[kDecideMoodHabitRow], AL_DecideMoodHabit);
     EXPECT_EQ(AL_Decisions.everyone[kDecideAttentionRow], AL_DecideAttention);
