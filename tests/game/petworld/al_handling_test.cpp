@@ -47,12 +47,6 @@ class HandlingTest : public BehaviorRig {
         task_->entity->colli->flags |= kColliTouched;
         return other;
     }
-    void ClearHits() {
-        CollisionInfo* c = task_->entity->colli;
-        for (CollisionHitRecord& h : c->hits)
-            h = CollisionHitRecord{0xFF, 0xFF, 0, nullptr};
-        c->hitCount = 0;
-    }
     PlayerWork* P1() { return PlayerWorks[0]; }
 
     Task* player_ = nullptr;
@@ -197,7 +191,7 @@ TEST_F(HandlingTest, HitByThePlayer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AL_SetBehavior(task_, AL_BehaviorIdle, -1);
-        ClearHits();
+        Untouch();
         for (ItemSaveEntry& e : AL_GetGardenBlock()->hats)
             e.kind = 4;
         if (c.freeEntry >= 0) AL_GetGardenBlock()->hats[c.freeEntry].kind = -1;
@@ -294,7 +288,7 @@ TEST_F(HandlingTest, PettingWarmsAndDrains) {
         AL_BehaviorPetted(task_);
     EXPECT_EQ(Cond(6), 52);
     // The hand leaves.
-    ClearHits();
+    Untouch();
     AL_BehaviorPetted(task_);
     EXPECT_EQ(B().step, 4);
     EXPECT_EQ(Row(), 1);

@@ -38,12 +38,6 @@ class PerformTest : public BehaviorRig {
         task_->entity->colli->flags |= kColliTouched;
         return field;
     }
-    void Untouch() {
-        CollisionInfo* c = task_->entity->colli;
-        for (CollisionHitRecord& h : c->hits)
-            h = CollisionHitRecord{0xFF, 0xFF, 0, nullptr};
-        c->hitCount = 0;
-    }
     Task* Side() { return B().sideTasks[0]; }
     int SideAttribute() { return Side() && Side()->entity->colli ? Side()->entity->colli->shapes[0].attribute : -1; }
 };

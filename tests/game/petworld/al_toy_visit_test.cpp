@@ -151,9 +151,7 @@ TEST_F(ToyVisitTest, WatchingLastsWhileTheFieldTouches) {
     AL_BehaviorWatchTV(task_);
     EXPECT_EQ(B().step, 0) << "a new pose";
     AL_BehaviorWatchTV(task_);
-    W()->head.colli->hitCount = 0;
-    for (CollisionHitRecord& h : W()->head.colli->hits)
-        h = CollisionHitRecord{0xFF, 0xFF, 0, nullptr};
+    Untouch();
     AL_BehaviorWatchTV(task_);
     EXPECT_EQ(B().step, 2);
     EXPECT_EQ(Row(), 573);
