@@ -5,6 +5,7 @@
 
 #include "src/petworld/behavior/al_mood.h"
 #include "src/petworld/creature/vobi_memory.h"
+#include "src/petworld/garden/area_map.h"
 
 #include <cmath>
 #include <vector>
@@ -487,6 +488,49 @@ TEST_F(MoodTest, SulkAndGrumbleEndWhenTheTimerReachesOne) {
         EXPECT_EQ(b(task_), kBehaviorKeep);
         EXPECT_EQ(b(task_), kBehaviorDone);
     }
+}
+
+// Seeking the player aims 30 beyond the creature away from player 1 when that
+// stays in the creature's area, else 30 to a side, else anywhere in its area;
+// outside any area anywhere in area 1.
+TEST_F(MoodTest, ThePointForSeekingThePlayer) {
+    AL_BuildAreaIndex(1);
+    auto code = [](int row, int column) {
+        return row >= 0 && row < 35 && column >= 1 && column < 30 ? AreaMapGrid[0][row][column] : -1;
+    };
+    auto centre = [](int row, int column) {
+        return qzVector{10.0f * static_cast<float>(column - 16) + 5.0f, 0.0f,
+                        10.0f * static_cast<float>(row - 20) + 5.0f};
+    };
+    int straight[2] = {-1, -1}, aside[2] = {-1, -1};
+    for (int r = 0; r < 35; ++r)
+        for (int c = 1; c < 30; ++c) {
+            if (code(r, c) != 1) continue;
+            if (straight[0] < 0 && code(r + 3, c) == 1) straight[0] = r, straight[1] = c;
+            if (aside[0] < 0 && code(r + 3, c) == 0 && code(r, c - 3) == 1 && code(r, c + 3) == 1)
+                aside[0] = r, aside[1] = c;
+        }
+    ASSERT_GE(straight[0], 0);
+    ASSERT_GE(aside[0], 0);
+
+    const qzVector s = centre(straight[0], straight[1]);
+    task_->entity->pos = s;
+    PutPlayer({s.x, 0.0f, s.z - 10.0f});
+    AL_PickPlayerPoint(task_);
+    EXPECT_NEAR(M()->targetPoint.x, s.x, 1e-4f);
+    EXPECT_NEAR(M()->targetPoint.z, s.z + 30.0f, 1e-4f);
+
+    const qzVector a = centre(aside[0], aside[1]);
+    task_->entity->pos = a;
+    PlayerEntities[0]->pos = {a.x, 0.0f, a.z - 10.0f};
+    AL_PickPlayerPoint(task_);
+    EXPECT_NEAR(std::fabs(M()->targetPoint.x - a.x), 30.0f, 1e-4f);
+    EXPECT_NEAR(M()->targetPoint.z, a.z, 1e-4f);
+
+    task_->entity->pos = {1000.0f, 0.0f, 1000.0f};
+    AL_PickPlayerPoint(task_);
+    EXPECT_EQ(AL_GetAreaCode(&M()->targetPoint), 1);
+    AL_BuildAreaIndex(0);
 }
 
 TEST_F(MoodTest, ThePetWorldTablesHoldTheMoodRows) {
