@@ -242,6 +242,54 @@ TEST_F(MoodTest, MoodHabitsByTheirBytesAndRest) {
     }
 }
 
+// The habits' loop ends: done by a draw, or after more than their count of
+// loops; habit 3 pauses 61 frames between its loops.
+TEST_F(MoodTest, MoodHabitLoopEnds) {
+    struct Case {
+        const char* name;
+        VobiBehavior habit;
+        int timerA, timerB; // the loop's frames and loops so far
+        bool held;
+        Ranges draws;
+        int result, step;
+    };
+    const Case cases[] = {
+        {"0: held, ends by the draw", AL_BehaviorMoodHabit0, 5, 0, true, {{0.0f, 0.1f}}, kBehaviorDone, 1},
+        {"0: held, loop 10 more", AL_BehaviorMoodHabit0, 5, 9, true, {{0.1f, 1.0f}}, kBehaviorKeep, 0},
+        {"0: held, after loop 11", AL_BehaviorMoodHabit0, 5, 10, true, {{0.1f, 1.0f}}, kBehaviorDone, 1},
+        {"0: not held", AL_BehaviorMoodHabit0, 5, 10, false, {}, kBehaviorKeep, 1},
+        {"1: frame 60, held", AL_BehaviorMoodHabit1, 59, 9, true, {{0.0f, 0.3f}, {0.4f, 1.0f}}, kBehaviorKeep, 0},
+        {"1: frame 60, after loop 11", AL_BehaviorMoodHabit1, 59, 10, true, {{0.0f, 0.3f}, {0.4f, 1.0f}},
+         kBehaviorDone, 1},
+        {"1: frame 59", AL_BehaviorMoodHabit1, 58, 10, true, {}, kBehaviorKeep, 1},
+        {"2: timer out, after loop 14", AL_BehaviorMoodHabit2, 1, 13, false, {{0.2f, 1.0f}}, kBehaviorDone, 1},
+        {"2: timer out, loop 13", AL_BehaviorMoodHabit2, 1, 12, false, {{0.2f, 1.0f}}, kBehaviorKeep, 0},
+        {"2: held before the timer", AL_BehaviorMoodHabit2, 50, 0, true, {{0.0f, 0.2f}}, kBehaviorDone, 1},
+        {"5: frame 120, ends by the draw", AL_BehaviorMoodHabit5, 119, 0, false, {{0.0f, 0.3f}, {0.0f, 0.4f}},
+         kBehaviorDone, 1},
+        {"3: frame 60, third loop", AL_BehaviorMoodHabit3, 59, 2, false, {{0.0f, 0.3f}, {0.4f, 1.0f}},
+         kBehaviorDone, 1},
+        {"3: frame 60, a pause", AL_BehaviorMoodHabit3, 59, 1, false, {{0.0f, 0.3f}, {0.4f, 1.0f}},
+         kBehaviorKeep, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AL_SetBehavior(task_, AL_BehaviorIdle, -1);
+        Enter(c.habit, 1, c.timerA, c.timerB);
+        MotionFlags(c.held ? kMotionCtrlHeld | kMotionCtrlEnd : 0);
+        ASSERT_NE(Seed(c.draws), 0u);
+        EXPECT_EQ(c.habit(task_), c.result);
+        EXPECT_EQ(B().step, c.step);
+    }
+    // Habit 3's pause (the last case): 61 frames, then the next loop with its
+    // count kept.
+    EXPECT_EQ(B().timerB, 61);
+    B().timerB = 1;
+    EXPECT_EQ(AL_BehaviorMoodHabit3(task_), kBehaviorKeep);
+    EXPECT_EQ(B().step, 0);
+    EXPECT_EQ(B().timerB, 2);
+}
+
 // Attention draws its 60% before it looks at stress; from 9,901 the crying
 // under stress outbids moping.
 TEST_F(MoodTest, AttentionByStress) {
