@@ -170,6 +170,61 @@ TEST_F(PerformTest, JoiningOrWatchingADance) {
     }
 }
 
+// Music of another creature: a creature without instruments sits and
+// listens; one with instruments plays one of them along (urges spent, the
+// performer's company urge by 4,000).
+TEST_F(PerformTest, JoiningOrListeningToMusic) {
+    struct Case {
+        const char* name;
+        int known;
+        VobiBehavior second, third;
+        bool joins;
+    };
+    const Case cases[] = {
+        {"no instrument", 0, AL_BehaviorSitDown, AL_BehaviorListenMusic, false},
+        {"instrument 6", 0x40, AL_BehaviorInstrument6, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AL_SetBehavior(task_, AL_BehaviorIdle, -1);
+        Untouch();
+        Task* performer = Spawn({5.0f, 0.0f, 5.0f});
+        albehavior::SetCondition(performer, 13, 10000);
+        FieldOn(performer, kMusicField);
+        Learned(kInstrumentsKnown, c.known);
+        SetCond(12, 9000);
+        SetCond(13, 9000);
+        float best = 0.2f;
+        AL_DecideJoinMusic(task_, &best);
+        EXPECT_EQ(best, 0.99f);
+        EXPECT_EQ(AL_CurrentBehavior(task_), AL_BehaviorTurnToMoveTarget);
+        EXPECT_EQ(B().slots[1], c.second);
+        EXPECT_EQ(B().slots[2], c.third);
+        EXPECT_EQ(Cond(12), c.joins ? 5000 : 9000);
+        EXPECT_EQ(albehavior::Condition(performer, 13), c.joins ? 6000 : 10000);
+    }
+}
+
+// The dark hum draws a listener only above a play urge of 2,000, 70% of the time.
+TEST_F(PerformTest, TheDarkHumsListener) {
+    struct Case {
+        int c12;
+        Ranges draws;
+        bool listens;
+    };
+    Touch(kDarkHumField);
+    for (const Case& c : {Case{2000, {}, false}, Case{2001, {{0.0f, 0.7f}}, true}, Case{2001, {{0.7f, 1.0f}}, false}}) {
+        SCOPED_TRACE(c.c12);
+        AL_SetBehavior(task_, AL_BehaviorIdle, -1);
+        SetCond(12, c.c12);
+        ASSERT_NE(Seed(c.draws), 0u);
+        float best = 0.5f;
+        AL_DecideHearDarkHum(task_, &best);
+        EXPECT_EQ(best, c.listens ? 0.99f : 0.5f);
+        EXPECT_EQ(AL_CurrentBehavior(task_), c.listens ? AL_BehaviorHearDarkHum : AL_BehaviorIdle);
+    }
+}
+
 // The instruments' first rows and faces, and a change of row at a wait's end.
 TEST_F(PerformTest, InstrumentRows) {
     struct Case {
