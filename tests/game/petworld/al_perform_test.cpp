@@ -38,6 +38,19 @@ class PerformTest : public BehaviorRig {
         task_->entity->colli->flags |= kColliTouched;
         return field;
     }
+    // Another creature at (5, 0, 5) performing with its field of `attribute`
+    // touching this one; this one's play and company urges at 9,000, the
+    // performer's company urge at 10,000.
+    Task* Performer(int attribute, VobiBehavior performance) {
+        Untouch();
+        Task* performer = Spawn({5.0f, 0.0f, 5.0f});
+        AL_SetBehavior(performer, performance, -1);
+        albehavior::SetCondition(performer, 13, 10000);
+        FieldOn(performer, attribute);
+        SetCond(12, 9000);
+        SetCond(13, 9000);
+        return performer;
+    }
     Task* Side() { return B().sideTasks[0]; }
     int SideAttribute() { return Side() && Side()->entity->colli ? Side()->entity->colli->shapes[0].attribute : -1; }
 };
@@ -147,14 +160,8 @@ TEST_F(PerformTest, JoiningOrWatchingADance) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AL_SetBehavior(task_, AL_BehaviorIdle, -1);
-        Untouch();
-        Task* performer = Spawn({5.0f, 0.0f, 5.0f});
-        AL_SetBehavior(performer, c.dancing, -1);
-        albehavior::SetCondition(performer, 13, 10000);
-        FieldOn(performer, kDanceField);
+        Task* performer = Performer(kDanceField, c.dancing);
         Learned(kDancesKnown, c.known);
-        SetCond(12, 9000);
-        SetCond(13, 9000);
         float best = 0.2f;
         AL_DecideJoinDance(task_, &best);
         EXPECT_EQ(best, 0.99f);
@@ -187,13 +194,8 @@ TEST_F(PerformTest, JoiningOrListeningToMusic) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AL_SetBehavior(task_, AL_BehaviorIdle, -1);
-        Untouch();
-        Task* performer = Spawn({5.0f, 0.0f, 5.0f});
-        albehavior::SetCondition(performer, 13, 10000);
-        FieldOn(performer, kMusicField);
+        Task* performer = Performer(kMusicField, AL_BehaviorInstrument0);
         Learned(kInstrumentsKnown, c.known);
-        SetCond(12, 9000);
-        SetCond(13, 9000);
         float best = 0.2f;
         AL_DecideJoinMusic(task_, &best);
         EXPECT_EQ(best, 0.99f);
