@@ -227,27 +227,27 @@ TEST_F(PerformTest, TheDarkHumsListener) {
     }
 }
 
-// The instruments' first rows and faces, and a change of row at a wait's end.
+// The instruments' first rows and eyes, and a change of row at a wait's end.
 TEST_F(PerformTest, InstrumentRows) {
     struct Case {
         int instrument;
         Ranges draws;
-        int first, eye, mouth;
+        int first, eye;
         int next; // the row after the first wait (0: not looked at)
         Ranges nextDraws; // the next wait's draw first, then the choice's
     };
     const Case cases[] = {
-        {0, {{0.0f, 0.5f}}, 351, 4, 3, 0, {}},
-        {0, {{0.5f, 1.0f}}, 352, 4, 3, 0, {}},
-        {1, {}, 357, 4, 3, 358, {{0.0f, 1.0f}, {0.0f, 0.6f}}},
-        {1, {}, 357, 4, 3, 359, {{0.0f, 1.0f}, {0.6f, 1.0f}}},
-        {2, {}, 363, 4, 3, 364, {}},
-        {3, {}, 353, 4, 3, 354, {{0.0f, 1.0f}, {0.6f, 1.0f}}},
-        {4, {}, 355, 4, 3, 0, {}},
-        {5, {}, 349, 1, 1, 350, {{0.0f, 1.0f}, {0.3f, 1.0f}}},
-        {5, {}, 349, 1, 1, 348, {{0.0f, 1.0f}, {0.0f, 0.3f}}},
-        {6, {}, 361, 4, 3, 0, {}},
-        {7, {}, 368, 4, 3, 367, {}},
+        {0, {{0.0f, 0.5f}}, 351, 4, 0, {}},
+        {0, {{0.5f, 1.0f}}, 352, 4, 0, {}},
+        {1, {}, 357, 4, 358, {{0.0f, 1.0f}, {0.0f, 0.6f}}},
+        {1, {}, 357, 4, 359, {{0.0f, 1.0f}, {0.6f, 1.0f}}},
+        {2, {}, 363, 4, 364, {}},
+        {3, {}, 353, 4, 354, {{0.0f, 1.0f}, {0.6f, 1.0f}}},
+        {4, {}, 355, 4, 0, {}},
+        {5, {}, 349, 1, 350, {{0.0f, 1.0f}, {0.3f, 1.0f}}},
+        {5, {}, 349, 1, 348, {{0.0f, 1.0f}, {0.0f, 0.3f}}},
+        {6, {}, 361, 4, 0, {}},
+        {7, {}, 368, 4, 367, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.instrument);
