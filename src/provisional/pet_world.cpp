@@ -12,6 +12,7 @@
 #include "src/petworld/menu/al_entrance_panel.h"
 #include "src/petworld/behavior/al_garden_candidates.h"
 #include "src/petworld/behavior/al_rest.h"
+#include "src/petworld/al_toy/alo_rakugaki.h"
 
 namespace PetActivityPrologs {
 // The activities start no tasks yet and, as always, install no descriptor.
@@ -29,6 +30,14 @@ void AL_StartPartMotion(Task*, int, int) {}
 void AL_BalloonOpen(Task*) {}
 void AL_BalloonRefresh(Task*) {}
 void AL_BalloonClose(Task*) {}
+void AL_BalloonOpenHeld(Task*) {}
+// No small animal is imitated and no doodle activity starts: nothing done.
+int AL_BeginAnimalImitation(Task*) {
+    return 0;
+}
+int AL_BeginDoodle(Task*) {
+    return 0;
+}
 void AL_ApplyBodyParts(Task*) {}
 
 // --- Creature behaviours of families not built yet ---
