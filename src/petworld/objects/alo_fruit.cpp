@@ -11,12 +11,10 @@
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/objects/al_egg.h"
-#include "src/petworld/objects/al_egg_task.h"
 #include "src/petworld/objects/al_item_frame.h"
 #include "src/petworld/objects/al_item_models.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/world/alw_entity.h"
-#include "src/world/land.h"
 #include "src/world/move.h"
 
 #include <algorithm>
@@ -136,30 +134,10 @@ void EatenStep(Task* task, EntityData* e) {
 
 Task* ALO_CreateFruit(int kind, const qzVector* position, int facing, const qzVector* velocity,
                       ItemSaveEntry* entry) {
-    Task* task = TaskCreateWithWork(kTaskEntity, 4, ALO_FruitExec, "ALO_FruitExecutor");
+    Task* task = AL_CreateItemTask(4, ALO_FruitExec, "ALO_FruitExecutor", ALO_FruitDisplay, {kFruitAttribute},
+                                   {-0.05f, 3.0f, 0.65f, 0.7f}, kind, position, velocity);
     if (!task) return nullptr;
-    if (!task->entity) {
-        TaskDelete(task);
-        return nullptr;
-    }
-    EntityData* e = task->entity;
-    task->display = ALO_FruitDisplay;
-    task->destructor = AL_EntityDestructor;
-    CollisionShape shapes[3];
-    AL_ItemShapes({kFruitAttribute}, shapes);
-    CollisionInit(task, shapes, 3, kItemShapeList);
-    if (MoveWork* m = MoveWorkCreate(task)) {
-        m->gravity = -0.05f;
-        m->probeHeight = 3.0f;
-        m->groundRestitution = 0.65f;
-        m->friction = 0.7f;
-        ObjectSetCarryKind(e, 10);
-        if (velocity) m->velocity = *velocity;
-    }
-    if (position) e->pos = *position;
-    e->rot.y = facing;
-    e->rot.x = kind;
-    AL_ItemEnter(e, kFruitAppear);
+    task->entity->rot.y = facing;
     int bites = kFruitWhole;
     if (entry) {
         if (entry->kind == -1) entry->value = kFruitWhole;
@@ -170,12 +148,8 @@ Task* ALO_CreateFruit(int kind, const qzVector* position, int facing, const qzVe
         bites = std::clamp<int>(static_cast<std::int16_t>(entry->value), 1, kFruitWhole);
         entry->value = static_cast<std::uint16_t>(bites);
     }
-    e->rot.z = bites;
-    if (ALW_RegisterEntity(kAlwFruit, task, kind, entry)) {
-        WorldEntity* w = ALW_EntryOf(task);
-        w->size = 2.0f;
-        w->interest = 1.0f;
-    }
+    task->entity->rot.z = bites;
+    AL_ItemRegister(task, kAlwFruit, kind, entry, 2.0f, 1.0f);
     return task;
 }
 

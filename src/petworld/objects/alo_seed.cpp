@@ -8,12 +8,10 @@
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/objects/al_draw_model.h"
 #include "src/petworld/objects/al_egg.h"
-#include "src/petworld/objects/al_egg_task.h"
 #include "src/petworld/objects/al_item_frame.h"
 #include "src/petworld/objects/al_item_models.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/world/alw_entity.h"
-#include "src/world/land.h"
 #include "src/world/move.h"
 
 namespace {
@@ -70,38 +68,15 @@ void WithCreatureStep(Task* task, EntityData* e) {
 } // namespace
 
 Task* ALO_CreateSeed(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry) {
-    Task* task = TaskCreateWithWork(kTaskEntity, 2, ALO_SeedExec, "ALO_SeedExecutor");
+    AL_ItemShapeSpec shapes{kSeedAttribute};
+    shapes.bodyRadius = 0.8f;
+    Task* task = AL_CreateItemTask(2, ALO_SeedExec, "ALO_SeedExecutor", ALO_SeedDisplay, shapes,
+                                   {-0.05f, 3.0f, 0.7f, 0.7f}, kind, position, velocity);
     if (!task) return nullptr;
-    if (!task->entity) {
-        TaskDelete(task);
-        return nullptr;
-    }
-    EntityData* e = task->entity;
-    task->display = ALO_SeedDisplay;
-    task->destructor = AL_EntityDestructor;
-    if (MoveWork* m = MoveWorkCreate(task)) {
-        m->gravity = -0.05f;
-        m->probeHeight = 3.0f;
-        m->groundRestitution = 0.7f;
-        m->friction = 0.7f;
+    if (auto* m = static_cast<MoveWork*>(task->work2))
         AL_ItemCarryAngle(m) = static_cast<std::int32_t>(AL_EggCarryAngle(0.5f));
-        ObjectSetCarryKind(e, 10);
-        if (velocity) m->velocity = *velocity;
-    }
-    AL_ItemShapeSpec spec{kSeedAttribute};
-    spec.bodyRadius = 0.8f;
-    CollisionShape shapes[3];
-    AL_ItemShapes(spec, shapes);
-    CollisionInit(task, shapes, 3, kItemShapeList);
-    if (position) e->pos = *position;
-    e->rot.x = kind;
-    AL_ItemEnter(e, kSeedAppear);
     if (entry) entry->kind = static_cast<std::int16_t>(kind);
-    if (ALW_RegisterEntity(kAlwSeed, task, 0, entry)) {
-        WorldEntity* w = ALW_EntryOf(task);
-        w->size = 0.35f;
-        w->interest = 0.2f;
-    }
+    AL_ItemRegister(task, kAlwSeed, 0, entry, 0.35f, 0.2f);
     return task;
 }
 
