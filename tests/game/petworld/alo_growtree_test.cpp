@@ -233,6 +233,40 @@ TEST_F(GrowTreeTest, TheAdultAgesByItsWater) {
     }
 }
 
+TEST_F(GrowTreeTest, AYoungTreeGrowsFasterWithWaterAndDrinksEvery17Frames) {
+    struct Row {
+        int water;
+        float step;
+    };
+    const Row rows[] = {{5001, 0.00005f}, {5000, 0.00002f}, {100, 0.00002f}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.water);
+        Task* t = Tree(MakeTreeRecord(6, 2, 50, 0, {0, 0, 0}, 0));
+        W(t)->water = r.water;
+        W(t)->thirsty = 1;
+        Frames(t, 1);
+        EXPECT_FLOAT_EQ(W(t)->growth, 0.5f + r.step);
+        EXPECT_EQ(W(t)->water, r.water);
+        Frames(t, 15);
+        EXPECT_EQ(W(t)->water, r.water);
+        Frames(t, 1);
+        EXPECT_EQ(W(t)->water, r.water - 14);
+    }
+    // Watered, it springs up: the growth spurt reaches the adult 182 + 202
+    // frames later.
+    Task* t = Tree(MakeTreeRecord(6, 2, 10, 60, {0, 0, 0}, 0));
+    Water(t, true);
+    Frames(t, 1);
+    Water(t, false);
+    EXPECT_EQ(W(t)->state, kTreeWatered);
+    EXPECT_EQ(W(t)->water, kTreeFullWater);
+    EXPECT_FALSE(On(t, 5));
+    Frames(t, 182 + 201);
+    EXPECT_EQ(W(t)->state, kTreeSpurt);
+    Frames(t, 1);
+    EXPECT_EQ(W(t)->state, kTreeAdultGrown);
+}
+
 TEST_F(GrowTreeTest, AGrownUpTreeLivesByItsKind) {
     for (const auto& [kind, life] : {std::pair{1, 15000}, std::pair{2, 6000}, std::pair{7, 6000}}) {
         Task* t = Tree(MakeTreeRecord(kind, 2, 99, 100, {0, 0, 0}, 0));
@@ -365,6 +399,24 @@ TEST_F(GrowTreeTest, APlantedTreeWithersStandsDeadAndShrinksAway) {
     EXPECT_EQ(W(t)->state, kTreeEmpty);
     EXPECT_EQ(W(t)->copy, nullptr);
     for (int n = 0; n < 9; ++n) EXPECT_EQ(On(t, n), n == 3) << n;
+}
+
+TEST_F(GrowTreeTest, TheDemoGardensTreesComeUpAtEveryStage) {
+    const demodata::Bytes block = demodata::GardenBlockDemo();
+    const int states[kGardenTrees] = {kTreeAdultGrown, kTreeAdultGrown, kTreeAdultGrown, kTreeAdultGrown,
+                                      kTreeYoungGrowing, kTreeSprout, kTreeEmpty};
+    const int stages[kGardenTrees] = {5, 5, 5, 3, 2, 1, 0};
+    for (int t = 0; t < kGardenTrees; ++t) {
+        SCOPED_TRACE(t);
+        demodata::TreeRecord r;
+        std::copy_n(block.begin() + 32 + 8 * t, 8, r.begin());
+        Task* tree = Tree(r);
+        EXPECT_EQ(W(tree)->state, states[t]);
+        EXPECT_EQ(W(tree)->stage, stages[t]);
+        // Written back unchanged but for what the tree keeps only roughly.
+        ALO_TreePack(tree);
+        for (int i : {0, 1, 3, 7}) EXPECT_EQ(record_[i], r[static_cast<std::size_t>(i)]) << "byte " << i;
+    }
 }
 
 TEST_F(GrowTreeTest, TheGardensOwnTreeNeverAges) {
