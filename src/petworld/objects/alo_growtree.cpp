@@ -3,6 +3,7 @@
 // back, and drawing with the fruit on the tree.
 #include "src/petworld/objects/alo_growtree.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
@@ -680,11 +681,21 @@ void ALO_GrowTreeDisplay(Task* task) {
         if (w->gardenSecond) AL_DrawObject(w->gardenSecond);
         break;
     }
-    default:
+    default: {
         PlaceTurned(e, w);
         if (w->state == kTreeShrinking) qzMtxScale(w->springScale, w->springScale, w->springScale);
+        // The dead tree is tinted: blended with a material colour of 0.
+        qzMaterialState saved{};
+        const bool tint = w->state == kTreeDead && qzCurrentMaterial;
+        if (tint) {
+            saved = *qzCurrentMaterial;
+            qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+            qzCurrentMaterial->colour = 0;
+        }
         if (w->copy) AL_DrawObjectTree(w->copy);
+        if (tint) *qzCurrentMaterial = saved;
         break;
+    }
     }
     qzMtxPop();
 }
