@@ -108,13 +108,16 @@ bool AL_ItemRegister(Task* task, int kind, int value, void* saveEntry, float siz
     return true;
 }
 
-void AL_ItemSetShapes(Task* task, int set) {
+void AL_ItemSwitchShape(Task* task, int n, bool on) {
     CollisionInfo* c = task && task->entity ? task->entity->colli : nullptr;
-    if (!c || set < 0 || set > kItemShapesWithCreatureQuiet) return;
-    for (int n = 0; n < 3 && n < c->shapeCount; ++n) {
-        if (kSets[set][n]) c->shapes[n].flags &= ~kShapeDisabled;
-        else c->shapes[n].flags |= kShapeDisabled;
-    }
+    if (!c || n < 0 || n >= c->shapeCount) return;
+    if (on) c->shapes[n].flags &= ~kShapeDisabled;
+    else c->shapes[n].flags |= kShapeDisabled;
+}
+
+void AL_ItemSetShapes(Task* task, int set) {
+    if (set < 0 || set > kItemShapesWithCreatureQuiet) return;
+    for (int n = 0; n < 3; ++n) AL_ItemSwitchShape(task, n, kSets[set][n]);
 }
 
 bool AL_ItemShapeOn(const Task* task, int n) {

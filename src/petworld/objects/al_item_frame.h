@@ -73,6 +73,8 @@ enum : int {
     kItemShapesWithCreatureQuiet = 4, // all off (drives, small animals)
 };
 void AL_ItemSetShapes(Task* task, int set);
+// Shape n on or off (its flag 0x10); nothing without such a shape.
+void AL_ItemSwitchShape(Task* task, int n, bool on);
 // Shape n is on (its flag 0x10 clear); false without such a shape.
 bool AL_ItemShapeOn(const Task* task, int n);
 

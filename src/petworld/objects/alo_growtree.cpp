@@ -106,17 +106,11 @@ std::int32_t DropTimer() {
     return 11 + static_cast<std::int32_t>(14.0f * Random());
 }
 
-void Switch(Task* task, int n, bool on) {
-    CollisionInfo* c = task->entity ? task->entity->colli : nullptr;
-    if (!c || n >= c->shapeCount) return;
-    if (on) c->shapes[n].flags &= ~kShapeDisabled;
-    else c->shapes[n].flags |= kShapeDisabled;
-}
 void AllOff(Task* task) {
-    for (int n = 0; n < 9; ++n) Switch(task, n, false);
+    for (int n = 0; n < 9; ++n) AL_ItemSwitchShape(task, n, false);
 }
 void AdultShapes(Task* task) {
-    for (int n : {0, 1, 2, 7}) Switch(task, n, true);
+    for (int n : {0, 1, 2, 7}) AL_ItemSwitchShape(task, n, true);
 }
 
 void Enter(AL_TreeWork* w, int state) {
@@ -199,16 +193,16 @@ void SetUp(Task* task, AL_TreeWork* w, std::uint8_t* r) {
     w->texList = "AL_OBJECT";
     switch (w->stage) {
     case kTreeStageEmpty:
-        Switch(task, 3, true);
+        AL_ItemSwitchShape(task, 3, true);
         Enter(w, kTreeEmpty);
         break;
     case kTreeStageSprout:
-        Switch(task, 4, true);
+        AL_ItemSwitchShape(task, 4, true);
         Enter(w, kTreeSprout);
         break;
     case kTreeStageYoung:
-        Switch(task, 6, true);
-        Switch(task, 8, true);
+        AL_ItemSwitchShape(task, 6, true);
+        AL_ItemSwitchShape(task, 8, true);
         w->growth = static_cast<float>(r[2]) * 0.01f;
         Enter(w, kTreeYoungGrowing);
         break;
@@ -248,9 +242,9 @@ void EmptyStep(Task* task, AL_TreeWork* w, int command, int value) {
     // A creature plants a seed: the spot becomes a sprout of its tree kind.
     if (command != kItemCommandPlant || value < 0 || value >= kSeedModelKinds) return;
     w->kind = value + 1;
-    Switch(task, 3, false);
-    Switch(task, 4, true);
-    Switch(task, 5, true);
+    AL_ItemSwitchShape(task, 3, false);
+    AL_ItemSwitchShape(task, 4, true);
+    AL_ItemSwitchShape(task, 5, true);
     w->thirsty = 0;
     w->water = 0;
     Enter(w, kTreeSprout);
@@ -262,7 +256,7 @@ void SproutStep(Task* task, AL_TreeWork* w) {
     if (Cycle(w, 61)) w->water += 100;
     if (w->water >= kTreeFullWater) {
         w->water = 6000;
-        Switch(task, 4, false);
+        AL_ItemSwitchShape(task, 4, false);
         Enter(w, kTreeSeedling);
         w->stage = kTreeStageYoung;
     }
@@ -271,7 +265,7 @@ void SproutStep(Task* task, AL_TreeWork* w) {
 void SeedlingStep(Task* task, AL_TreeWork* w) {
     if (!CountPast(w, 180)) return;
     MakeCopy(w);
-    Switch(task, 6, true);
+    AL_ItemSwitchShape(task, 6, true);
     w->springScale = 0.01f;
     w->springSpeed = 0.0f;
     Enter(w, kTreeSpringing);
@@ -291,8 +285,8 @@ void SpringingStep(AL_TreeWork* w) {
 void YoungStep(Task* task, AL_TreeWork* w) {
     if (Watered(task)) {
         w->water = kTreeFullWater;
-        Switch(task, 4, false);
-        Switch(task, 5, false);
+        AL_ItemSwitchShape(task, 4, false);
+        AL_ItemSwitchShape(task, 5, false);
         Enter(w, kTreeWatered);
     } else if (Cycle(w, 17)) {
         w->water -= 14;
@@ -305,8 +299,8 @@ void YoungStep(Task* task, AL_TreeWork* w) {
     }
     if (w->water < 6000 && !w->thirsty) {
         w->thirsty = 1;
-        Switch(task, 4, true);
-        Switch(task, 5, true);
+        AL_ItemSwitchShape(task, 4, true);
+        AL_ItemSwitchShape(task, 5, true);
     }
     Blend(w, kTreeYoung, kTreeAdult, w->growth);
     if (w->growth >= 1.0f) AdultSetUp(task, w);
@@ -366,8 +360,8 @@ void AdultStep(Task* task, AL_TreeWork* w) {
     w->wateredNow = 0;
     if (Watered(task)) {
         w->water = kTreeFullWater;
-        Switch(task, 4, false);
-        Switch(task, 5, false);
+        AL_ItemSwitchShape(task, 4, false);
+        AL_ItemSwitchShape(task, 5, false);
         w->thirsty = 0;
         w->wateredNow = 1;
     }
@@ -381,8 +375,8 @@ void AdultStep(Task* task, AL_TreeWork* w) {
         }
         if (w->water < 6000 && !w->thirsty) {
             w->thirsty = 1;
-            Switch(task, 4, true);
-            Switch(task, 5, true);
+            AL_ItemSwitchShape(task, 4, true);
+            AL_ItemSwitchShape(task, 5, true);
         }
         w->counter = 0;
     }
@@ -456,7 +450,7 @@ void ShrinkingStep(Task* task, AL_TreeWork* w) {
     if (w->springScale >= 0.0f) return;
     w->springScale = 0.0f;
     AllOff(task);
-    Switch(task, 3, true);
+    AL_ItemSwitchShape(task, 3, true);
     Enter(w, kTreeEmpty);
     FreeCopy(w);
 }

@@ -35,6 +35,7 @@ class ItemFrameTest : public tasktest::TaskTest {
     void TearDown() override {
         PlayerEntities[0] = savedPlayer;
         TaskTest::TearDown();
+        ALW_InitWorld();
     }
     void Link() { ASSERT_EQ(ALW_LinkMutual(item, creature), 1); }
     void MarkHeld() { ALW_EntryOf(item)->linkBits |= kAlwHeldThisFrame; }
