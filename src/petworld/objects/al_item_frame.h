@@ -117,7 +117,8 @@ enum : int {
 int AL_ItemHeldStep(Task* task);
 
 // With a creature: the first frame's shapes (and the counter cleared); true
-// on that frame.
+// on that frame. The item reads and clears the command word itself each
+// frame (ALW_TakeNotice), whether it uses it or not.
 bool AL_ItemWithCreatureEnter(Task* task, int shapes);
 // The ways out of the creature's hands, in order: the player took the item
 // (the creature is told `tellCreature` when not 0, the link is broken), or
