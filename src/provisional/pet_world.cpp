@@ -70,7 +70,6 @@ int AL_BehaviorMatingAnswer(Task*) {
 // The activities' saved state at rest.
 std::uint8_t AL_RaceWork[kRaceWorkBytes];
 std::int32_t AL_RaceItemWords[8];
-std::uint8_t AL_TreeTemplates[2][8];
 
 // No ball is in the garden yet.
 Task* ALO_BallTask() {
@@ -92,12 +91,6 @@ int AL_BehaviorSitDown(Task*) {
 }
 
 // No garden object, toy, gate or menu exists yet.
-Task* ALO_CreateFruit(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) {
-    return nullptr;
-}
-Task* ALO_CreateSeed(int, const qzVector*, const qzVector*, ItemSaveEntry*) {
-    return nullptr;
-}
 Task* ALO_CreateObakeHead(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) {
     return nullptr;
 }
@@ -107,10 +100,6 @@ Task* AL_CreateMinimal(int, const qzVector*, int, const qzVector*, ItemSaveEntry
 Task* ALO_CreateDrive(int, const qzVector*, const qzVector*, ItemSaveEntry*) {
     return nullptr;
 }
-Task* ALO_CreateGrowTree(int, int, std::uint8_t*) {
-    return nullptr;
-}
-void ALO_TreePack(Task*) {}
 Task* ALO_CreateOdekakeMachine(const qzVector*, int) {
     return nullptr;
 }
