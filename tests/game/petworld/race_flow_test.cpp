@@ -48,19 +48,7 @@ class RaceFlowTest : public tasktest::TaskTest {
         Block().state = state;
         return t;
     }
-    static int Count(const char* name) {
-        int n = 0;
-        for (int level = 0; level < kTaskLevels - 1; ++level) {
-            Task* head = TaskLevelHeads[level];
-            if (!head) continue;
-            Task* t = head;
-            do {
-                if (t->name && std::strcmp(t->name, name) == 0) ++n;
-                t = t->next;
-            } while (t != head);
-        }
-        return n;
-    }
+    static int Count(const char* name) { return tasktest::CountTasksNamed(name); }
     std::int8_t* Progress() { return AL_RaceWorkBlock().save.progress; }
     std::uint16_t MedalBits() { return vobi::Get<std::uint16_t>(&record_, kVobiRaceMedalBits); }
 
