@@ -306,6 +306,12 @@ TEST_F(RaceVobiTest, TriggerKeysAct) {
         {191, AL_RaceBehaviorRun, AL_RaceBehaviorRun, kRaceFlagClamp, kRaceFlagCollide},
         {192, AL_RaceSwim, AL_RaceSwim, kRaceFlagCollide, kRaceFlagClamp},
         {193, AL_RaceClimb, AL_RaceClimb, kRaceFlagCollide | kRaceFlagClamp, 0},
+        {187, AL_RaceBehaviorRun, AL_RaceCheer, 0, 0},
+        {187, AL_RaceGlide, AL_RaceGlide, 0, 0},
+        {188, AL_RaceEventRun, AL_RaceSearchToy, 0, 0},
+        {188, AL_RaceBehaviorRun, AL_RaceBehaviorRun, 0, 0},
+        {185, AL_RaceBehaviorRun, AL_RaceBehaviorRun, 0, kRaceFlagNoSteer},
+        {178, AL_RaceBehaviorRun, AL_RaceBehaviorRun, 0, 0}, // no free tree: running on
     };
     AL_RaceGlobals.courseKind = 2;
     for (const Row& r : rows) {
