@@ -13,10 +13,10 @@
 #include "src/petworld/behavior/al_garden_candidates.h"
 #include "src/petworld/behavior/al_rest.h"
 #include "src/petworld/al_toy/alo_rakugaki.h"
+#include "src/petworld/stg_race/al_race_course_calls.h"
 
 namespace PetActivityPrologs {
-// The activities start no tasks yet and, as always, install no descriptor.
-void Race() {}
+// The activity starts no tasks yet and, as always, installs no descriptor.
 void Karate() {}
 } // namespace PetActivityPrologs
 
@@ -140,14 +140,10 @@ void AL_ForgetItemSelection() {}
 
 // No borrowing game runs: no toy lies on the course.
 RaceBorrowTables AL_RaceBorrow;
-// The race's own behaviours stand still until the race is built.
-int AL_RaceBehaviorRun(Task*) {
-    return 0;
-}
+// The delivery's celebration stands still for its frame limit.
 int AL_RaceBehaviorCelebrate(Task*) {
     return 0;
 }
-void AL_RaceRunModel(Task*) {}
 void AL_RaceSearchMotion(Task*) {}
 Task* AL_RacePairedObject(Task*) {
     return nullptr;
@@ -173,3 +169,25 @@ std::uint8_t AL_EntranceMenuTheme;
 void ALO_CreateBubble(const qzVector*, const qzVector*) {}
 // No fruit-taker record is pending.
 void AL_CloseFruitTaker(Task*) {}
+
+// --- The race's camera, course objects and panels (issue 102) ---
+
+// Nothing is placed, no camera directs the race and no tree stands on the
+// course; the creatures' tree behaviours are over at once.
+const ObjectList* AL_RaceObjectList() {
+    return nullptr;
+}
+void AL_RaceCreateCameraManager(int) {}
+void AL_RaceSetResultCamera() {}
+void AL_RaceClearTreePairs() {}
+Task* AL_RacePickTree() {
+    return nullptr;
+}
+void AL_RaceCreatePitfalls() {}
+void AL_RaceCreatePanels() {}
+int AL_RaceTreeShake(Task*) {
+    return 1;
+}
+int AL_RaceTakeFruit(Task*) {
+    return 1;
+}
