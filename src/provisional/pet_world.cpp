@@ -1,7 +1,7 @@
 // Provisional bodies for what the pet world's frame asks of the parts not
 // built yet: the activities (garden objects and toys, the lobby, entrance,
 // stadium and outing objects and menus, the pet messages, the race and karate
-// masters, the ball and the postures) and the creature's
+// masters and the postures) and the creature's
 // parts not built yet (head icon drawing, body parts, behaviours of
 // families not built yet). Each is the least body that keeps its caller
 // correct.
@@ -63,16 +63,6 @@ std::uint8_t AL_RaceWork[kRaceWorkBytes];
 std::int32_t AL_RaceItemWords[8];
 std::uint8_t AL_TreeTemplates[2][8];
 
-// No ball is in the garden yet.
-Task* ALO_BallTask() {
-    return nullptr;
-}
-int ALO_BallRolling() {
-    return 0;
-}
-int ALO_BallInWater() {
-    return 0;
-}
 // The posture changes are over at once: the behaviour queued after them
 // starts from the pose the creature has.
 int AL_BehaviorStandUp(Task*) {
@@ -103,15 +93,6 @@ Task* ALO_CreateGrowTree(int, int, std::uint8_t*) {
 }
 void ALO_TreePack(Task*) {}
 Task* ALO_CreateOdekakeMachine(const qzVector*, int) {
-    return nullptr;
-}
-Task* ALO_CreateBall(const qzVector*, const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateBox(const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateHorse(const qzVector*) {
     return nullptr;
 }
 void AL_CreateMinimalCreateManager() {}
@@ -171,7 +152,5 @@ void AL_RaceToyTaken(int) {}
 std::int32_t AL_EntranceMenuMode;
 std::uint8_t AL_EntranceMenuTheme;
 
-// No bubble rises yet.
-void ALO_CreateBubble(const qzVector*, const qzVector*) {}
 // No fruit-taker record is pending.
 void AL_CloseFruitTaker(Task*) {}
