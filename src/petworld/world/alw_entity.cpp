@@ -23,6 +23,7 @@ void ResetEntry(WorldEntity& e) {
     e.spareA = -1;
     e.spareB = 0;
     e.hold[0] = e.hold[1] = e.hold[2] = 0.0f;
+    e.size = e.interest = e.cameraDistance = 0.0f;
     e.owner = nullptr;
     e.partner = nullptr;
 }

@@ -39,7 +39,14 @@ struct WorldEntity {
     // Where the creature that holds this object wants it; valid while link
     // bit 0x2 is set (the holder sets both anew each frame).
     float hold[3];
-    std::uint8_t ownerData[24];
+    // The object's size and how much it interests creatures, set by the
+    // object; its distance to the camera, written when it is drawn.
+    float size;
+    float interest;
+    float cameraDistance;
+    std::uint8_t ownerData[12];
+    // The command word between an object and its linked creature and the
+    // value that goes with it (-1 when none).
     std::uint16_t notice;
     std::int16_t spareA;
     std::uint16_t spareB;
