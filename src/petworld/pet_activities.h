@@ -30,7 +30,7 @@ Task* ALO_CreateObakeHead(int kind, const qzVector* position, int facing, const 
                           ItemSaveEntry* entry);
 Task* AL_CreateMinimal(int kind, const qzVector* position, int facing, const qzVector* velocity,
                        ItemSaveEntry* entry);
-Task* ALO_CreateDrive(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry);
+Task* ALO_CreateMurakDrive(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry);
 Task* ALO_CreateGrowTree(int garden, int tree, std::uint8_t* entry);
 void ALO_TreePack(Task* tree);
 

@@ -79,15 +79,6 @@ Task* ALO_CreateFruit(int, const qzVector*, int, const qzVector*, ItemSaveEntry*
 Task* ALO_CreateSeed(int, const qzVector*, const qzVector*, ItemSaveEntry*) {
     return nullptr;
 }
-Task* ALO_CreateObakeHead(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) {
-    return nullptr;
-}
-Task* AL_CreateMinimal(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) {
-    return nullptr;
-}
-Task* ALO_CreateDrive(int, const qzVector*, const qzVector*, ItemSaveEntry*) {
-    return nullptr;
-}
 Task* ALO_CreateGrowTree(int, int, std::uint8_t*) {
     return nullptr;
 }
@@ -95,7 +86,6 @@ void ALO_TreePack(Task*) {}
 Task* ALO_CreateOdekakeMachine(const qzVector*, int) {
     return nullptr;
 }
-void AL_CreateMinimalCreateManager() {}
 void ALO_CreateEntranceElevator(float, float, float) {}
 void ALO_CreateEntranceGate(float, float, float) {}
 void ALO_CreateEntranceLampManager(float, float, float) {}

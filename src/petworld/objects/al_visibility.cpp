@@ -7,6 +7,7 @@
 #include "port/app_shell.h"
 #include "src/core/camera_view.h"
 #include "src/core/task.h"
+#include "src/petworld/world/alw_entity.h"
 
 #include <cmath>
 
@@ -18,6 +19,7 @@ bool AL_IsVisible(Task* task, float r, float h, float yoff) {
     const qzVector& at = task->entity->pos;
     const qzVector p = {at.x, at.y + yoff, at.z};
     const float dist = qzVecDistance(&p, &c->position);
+    if (WorldEntity* entry = ALW_EntryOf(task)) entry->cameraDistance = dist;
     qzVector dir = c->direction;
     qzVecNormalize(&dir);
     const qzVector d = {p.x - c->position.x, p.y - c->position.y, p.z - c->position.z};
