@@ -13,6 +13,7 @@
 #include "src/petworld/al_toy/al_play_models.h"
 #include "src/petworld/objects/al_egg_task.h"
 #include "src/petworld/objects/al_held_follow.h"
+#include "src/petworld/objects/al_item_frame.h"
 #include "src/petworld/objects/al_visibility.h"
 #include "src/petworld/objects/pet_object_helpers.h"
 #include "src/petworld/pet_activities.h"
@@ -44,27 +45,6 @@ const CollisionShape kBallShapes[3] = {
 
 MoveWork* Move(Task* task) { return static_cast<MoveWork*>(task->work2); }
 
-void Shapes(Task* task, bool s0, bool s1, bool s2) {
-    CollisionInfo* c = task->entity->colli;
-    if (!c) return;
-    const bool on[3] = {s0, s1, s2};
-    for (int n = 0; n < 3 && n < c->shapeCount; ++n) {
-        if (on[n]) c->shapes[n].flags &= ~kShapeDisabled;
-        else c->shapes[n].flags |= kShapeDisabled;
-    }
-}
-
-void Enter(EntityData* e, std::uint8_t mode) {
-    e->action = mode;
-    e->command = 0;
-}
-
-bool FirstFrame(EntityData* e) {
-    if (e->command) return false;
-    e->command = 1;
-    return true;
-}
-
 std::int32_t Player1Yaw() { return PlayerEntities[0] ? PlayerEntities[0]->rot.y : 0; }
 
 void Identity(qzMatrix* m) {
@@ -73,9 +53,9 @@ void Identity(qzMatrix* m) {
 }
 
 void RestMode(Task* task, EntityData* e) {
-    if (FirstFrame(e)) Shapes(task, true, true, false);
-    if (e->flags & kCarried) Enter(e, kBallCarried);
-    else if (e->colli && (e->colli->flags & kColliTouched)) Enter(e, kBallRolling);
+    if (AL_ItemFirstFrame(e)) AL_ItemSetShapes(task, kItemShapesLoose);
+    if (e->flags & kCarried) AL_ItemEnter(e, kBallCarried);
+    else if (e->colli && (e->colli->flags & kColliTouched)) AL_ItemEnter(e, kBallRolling);
 }
 
 void Push(Task* task, EntityData* e, MoveWork* m, const BallWork* w) {
@@ -135,7 +115,7 @@ void Roll(EntityData* e, MoveWork* m, BallWork* w) {
 void RollingMode(Task* task, EntityData* e) {
     MoveWork* m = Move(task);
     BallWork* w = AL_BallWork(task);
-    if (FirstFrame(e)) Shapes(task, true, true, false);
+    if (AL_ItemFirstFrame(e)) AL_ItemSetShapes(task, kItemShapesLoose);
     if (!m || !w) return;
     Push(task, e, m, w);
     Water(e, m, w);
@@ -151,15 +131,15 @@ void RollingMode(Task* task, EntityData* e) {
     Roll(e, m, w);
     if (e->flags & kCarried) {
         w->rollAngle = 0;
-        Enter(e, kBallCarried);
+        AL_ItemEnter(e, kBallCarried);
     }
 }
 
 void CarriedMode(Task* task, EntityData* e) {
     BallWork* w = AL_BallWork(task);
     if (!w) return;
-    if (FirstFrame(e)) {
-        Shapes(task, false, false, true);
+    if (AL_ItemFirstFrame(e)) {
+        AL_ItemSetShapes(task, kItemShapesHeld);
         ALW_ClearLink(task);
         w->yawSum = e->rot.y + Player1Yaw();
     }
@@ -172,13 +152,13 @@ void CarriedMode(Task* task, EntityData* e) {
         m->acceleration = {0.0f, 0.0f, 0.0f};
     }
     w->previous = e->pos;
-    Enter(e, kBallRolling);
+    AL_ItemEnter(e, kBallRolling);
 }
 
 // False when the ball wore out and is going.
 bool HeldMode(Task* task, EntityData* e) {
-    if (FirstFrame(e)) {
-        Shapes(task, false, false, false);
+    if (AL_ItemFirstFrame(e)) {
+        AL_ItemSetShapes(task, kItemShapesAppear);
         e->counter = 0;
     }
     const int command = ALW_TakeNotice(task);
@@ -193,9 +173,9 @@ bool HeldMode(Task* task, EntityData* e) {
             }
         }
     } else if (command == kBallLetGo) {
-        Enter(e, kBallRolling);
+        AL_ItemEnter(e, kBallRolling);
     }
-    if (!AL_HeldObjectFollow(task)) Enter(e, kBallRolling);
+    if (!AL_HeldObjectFollow(task)) AL_ItemEnter(e, kBallRolling);
     return true;
 }
 
@@ -245,7 +225,7 @@ void AL_BallInit(Task* task) {
     task->exec = AL_BallExec;
     task->display = AL_BallDisplay;
     task->destructor = BallDestructor;
-    Enter(task->entity, kBallRolling);
+    AL_ItemEnter(task->entity, kBallRolling);
     ALW_RegisterEntity(kAlwToy, task, 4, nullptr);
     g_ball = task;
 }
