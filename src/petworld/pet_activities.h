@@ -18,7 +18,8 @@ inline constexpr int kRaceWorkBytes = 1024;
 extern std::uint8_t AL_RaceWork[kRaceWorkBytes];
 // The eight race item words, cleared when the race state is restored in the race.
 extern std::int32_t AL_RaceItemWords[8];
-// The two 8-byte tree templates of a new garden.
+// The two 8-byte tree templates of a new garden: the garden's own tree and
+// an empty spot.
 extern std::uint8_t AL_TreeTemplates[2][8];
 
 // --- Garden objects ---
@@ -31,8 +32,12 @@ Task* ALO_CreateObakeHead(int kind, const qzVector* position, int facing, const 
 Task* AL_CreateMinimal(int kind, const qzVector* position, int facing, const qzVector* velocity,
                        ItemSaveEntry* entry);
 Task* ALO_CreateMurakDrive(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry);
-Task* ALO_CreateGrowTree(int garden, int tree, std::uint8_t* entry);
+// A tree spot at `position` from its 8-byte record of the garden save, which
+// it keeps up to date; the pack writes the tree into its record at once.
+Task* ALO_CreateGrowTree(const qzVector* position, std::uint8_t* record);
 void ALO_TreePack(Task* tree);
+// The places of the seven tree spots of each garden (1 to 3).
+extern const qzVector AL_GardenTreeSpots[3][7];
 
 // --- Pet messages ---
 

@@ -61,7 +61,6 @@ int AL_BehaviorMatingAnswer(Task*) {
 // The activities' saved state at rest.
 std::uint8_t AL_RaceWork[kRaceWorkBytes];
 std::int32_t AL_RaceItemWords[8];
-std::uint8_t AL_TreeTemplates[2][8];
 
 // The posture changes are over at once: the behaviour queued after them
 // starts from the pose the creature has.
@@ -73,16 +72,6 @@ int AL_BehaviorSitDown(Task*) {
 }
 
 // No garden object, toy, gate or menu exists yet.
-Task* ALO_CreateFruit(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) {
-    return nullptr;
-}
-Task* ALO_CreateSeed(int, const qzVector*, const qzVector*, ItemSaveEntry*) {
-    return nullptr;
-}
-Task* ALO_CreateGrowTree(int, int, std::uint8_t*) {
-    return nullptr;
-}
-void ALO_TreePack(Task*) {}
 Task* ALO_CreateOdekakeMachine(const qzVector*, int) {
     return nullptr;
 }

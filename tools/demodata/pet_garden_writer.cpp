@@ -90,6 +90,19 @@ void GardenSeal(Bytes& block) {
     block[51815] = 0xC3;
 }
 
+TreeRecord MakeTreeRecord(int kind, int stage, int growthOrLife, int water, const std::array<int, 3>& ripeness,
+                          int facing) {
+    TreeRecord r{};
+    r[0] = static_cast<std::uint8_t>(kind);
+    r[1] = static_cast<std::uint8_t>(stage);
+    r[2] = static_cast<std::uint8_t>(growthOrLife);
+    r[3] = static_cast<std::uint8_t>(water);
+    for (int i = 0; i < 3; ++i)
+        r[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(static_cast<std::int8_t>(ripeness[static_cast<std::size_t>(i)]));
+    r[7] = static_cast<std::uint8_t>((facing >> 8) & 0xF0);
+    return r;
+}
+
 Bytes GardenBlockSchoolOpen() {
     Bytes b = GardenBlockDemo();
     Put32(b, 12, 0x56);
@@ -101,17 +114,19 @@ Bytes GardenBlockDemo() {
     Bytes b(kGardenBlockBytes, 0);
     Put32(b, 12, 0x50); // hero and dark gardens open
     Put32(b, 28, 4);    // four creatures numbered so far
+    const TreeRecord trees[7] = {
+        MakeTreeRecord(8, 5, 0, 100, {60, 30, 0}, 0x0000), MakeTreeRecord(8, 5, 0, 100, {60, 50, 10}, 0x4000),
+        MakeTreeRecord(8, 5, 0, 100, {60, -5, 46}, 0x8000), MakeTreeRecord(3, 3, 55, 80, {50, 20, -10}, 0xC000),
+        MakeTreeRecord(2, 2, 40, 70, {0, 0, 0}, 0x2000),    MakeTreeRecord(5, 1, 0, 30, {0, 0, 0}, 0x6000),
+        MakeTreeRecord(0, 0, 0, 0, {0, 0, 0}, 0)};
     for (int garden = 0; garden < 3; ++garden)
-        for (int tree = 0; tree < 7; ++tree) {
-            const int at = 32 + 56 * garden + 8 * tree;
-            b[static_cast<std::size_t>(at)] = static_cast<unsigned char>(1 + tree);
-            b[static_cast<std::size_t>(at + 4)] = tree < 3 ? 60 : 0; // a grown fruit on trees 0..2
-        }
+        for (int tree = 0; tree < 7; ++tree)
+            std::memcpy(b.data() + 32 + 56 * garden + 8 * tree, trees[tree].data(), 8);
     FreeList(b, 200, 40);
     FreeList(b, 1000, 12);
     FreeList(b, 1240, 24);
     FreeList(b, 1720, 10);
-    PutEntry(b, 200, 3, 1, 120, 10.0f, 0.5f, -20.0f); // a fruit
+    PutEntry(b, 200, 3, 1, 4, 10.0f, 0.5f, -20.0f);   // a whole fruit
     PutEntry(b, 1000, 2, 1, 0, -15.0f, 0.0f, -60.0f); // a seed
     PutEntry(b, 1240, 1, 1, 0, 20.0f, 0.0f, -70.0f);  // a hat
     PutEntry(b, 1720, 4, 1, 0, 35.0f, 0.25f, -40.0f); // a small animal

@@ -23,8 +23,18 @@ std::uint32_t GardenChecksum(const Bytes& block);
 // values, the checksum spread over the trailer.
 void GardenSeal(Bytes& block);
 
-// The demo garden: id {0, 0}, hero and dark gardens open, trees with grown
-// fruit, a fruit, a seed, a hat and a small animal saved in garden 1, an egg
+// A tree spot's 8-byte record: tree kind (0 none, 1-7 planted, 8 the
+// garden's own), stage (0 empty, 1 sprout, 2 young, 3 adult planted, 5 the
+// garden's own), growth x 100 (young) or life / 100 (adult), water / 100, the
+// three fruit slots' ripeness x 50 (signed), the facing's top four bits.
+using TreeRecord = std::array<std::uint8_t, 8>;
+TreeRecord MakeTreeRecord(int kind, int stage, int growthOrLife, int water, const std::array<int, 3>& ripeness,
+                          int facing);
+
+// The demo garden: id {0, 0}, hero and dark gardens open, in each garden
+// three of its own trees with grown fruit, an adult planted tree, a young
+// tree, a sprout and an empty spot, a whole fruit, a seed, a hat and a small
+// animal saved in garden 1, an egg
 // and a child at home in garden 1, a child in garden 2 and an adult away in
 // garden 3; sealed.
 Bytes GardenBlockDemo();

@@ -305,7 +305,7 @@ void AL_RestoreGarden() {
     const int garden = AL_GetStageKind();
     if (!InGarden(garden)) return;
     for (int t = 0; t < kGardenTrees; ++t)
-        ALO_CreateGrowTree(garden, t, AL_GetGardenBlock()->trees[garden - 1][t]);
+        ALO_CreateGrowTree(&AL_GardenTreeSpots[garden - 1][t], AL_GetGardenBlock()->trees[garden - 1][t]);
     AL_RestoreSavedObjects(2);
     AL_RestoreSavedObjects(3);
     AL_RestoreSavedObjects(7);

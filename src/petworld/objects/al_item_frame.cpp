@@ -9,11 +9,13 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/al_shadow.h"
+#include "src/petworld/objects/al_egg_task.h"
 #include "src/petworld/objects/al_held_follow.h"
 #include "src/petworld/objects/pet_object_helpers.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/world/land.h"
 #include "src/world/move.h"
 
 #include <cmath>
@@ -67,6 +69,43 @@ void AL_ItemShapes(const AL_ItemShapeSpec& spec, CollisionShape out[3]) {
     out[2].centre = {0.0f, spec.itemCentreY, 0.0f};
     out[2].a = 4.2f;
     out[2].b = spec.itemHeight;
+}
+
+Task* AL_CreateItemTask(int level, AL_ItemFunc exec, const char* name, AL_ItemFunc display,
+                        const AL_ItemShapeSpec& shapes, const AL_ItemMoveSpec& move, int kind,
+                        const qzVector* position, const qzVector* velocity) {
+    Task* task = TaskCreateWithWork(kTaskEntity, level, exec, name);
+    if (!task) return nullptr;
+    if (!task->entity) {
+        TaskDelete(task);
+        return nullptr;
+    }
+    EntityData* e = task->entity;
+    task->display = display;
+    task->destructor = AL_EntityDestructor;
+    CollisionShape s[3];
+    AL_ItemShapes(shapes, s);
+    CollisionInit(task, s, 3, kItemShapeList);
+    if (MoveWork* m = MoveWorkCreate(task)) {
+        m->gravity = move.gravity;
+        m->probeHeight = move.probeHeight;
+        m->groundRestitution = move.bounce;
+        m->friction = move.damping;
+        ObjectSetCarryKind(e, 10);
+        if (velocity) m->velocity = *velocity;
+    }
+    if (position) e->pos = *position;
+    e->rot.x = kind;
+    AL_ItemEnter(e, 0);
+    return task;
+}
+
+bool AL_ItemRegister(Task* task, int kind, int value, void* saveEntry, float size, float interest) {
+    if (!ALW_RegisterEntity(kind, task, value, saveEntry)) return false;
+    WorldEntity* w = ALW_EntryOf(task);
+    w->size = size;
+    w->interest = interest;
+    return true;
 }
 
 void AL_ItemSetShapes(Task* task, int set) {

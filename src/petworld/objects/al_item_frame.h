@@ -9,6 +9,8 @@
 // the state's frame counter in the counter, its kind in the X angle, its
 // facing in the Y angle and an item value (fruit: bites left) in the Z angle.
 #pragma once
+#include "graphics/math/qz_matrix.h"
+
 #include <cstdint>
 
 struct Task;
@@ -40,6 +42,27 @@ struct AL_ItemShapeSpec {
 // shape 2 the item shape (on only while the player holds the item).
 void AL_ItemShapes(const AL_ItemShapeSpec& spec, CollisionShape out[3]);
 inline constexpr int kItemShapeList = 5; // the collision list type of items
+
+// How an item moves: gravity, the ground probe's height, the bounce and the
+// damping of its speed along the ground on landing.
+struct AL_ItemMoveSpec {
+    float gravity;
+    float probeHeight;
+    float bounce;
+    float damping;
+};
+using AL_ItemFunc = void (*)(Task*);
+// A new item: its task with entity data, exec, display and the shared entity
+// destructor; its three shapes; its move work, carriable (kind 10), with the
+// velocity when given; position, kind, state 0. Null when the task or its
+// entity data cannot be had (nothing is left then).
+Task* AL_CreateItemTask(int level, AL_ItemFunc exec, const char* name, AL_ItemFunc display,
+                        const AL_ItemShapeSpec& shapes, const AL_ItemMoveSpec& move, int kind,
+                        const qzVector* position, const qzVector* velocity);
+// Registers the item in the world entity table with its value and save
+// entry, and gives the entry its size and interest; false when the table is
+// full (the item then runs without an entry).
+bool AL_ItemRegister(Task* task, int kind, int value, void* saveEntry, float size, float interest);
 
 // The shapes of the common states.
 enum : int {

@@ -29,14 +29,22 @@ struct Vertex {
 
 // The model's two lists and its record, in the low arena (the model's links
 // are 32-bit).
+// With `colourVertices` each vertex carries the colour instead of a normal
+// (a model whose vertices are blended with another's).
 qzChunkModel* Build(const std::vector<Vertex>& vertices, const std::vector<std::vector<std::uint16_t>>& strips,
-                    std::uint32_t argb) {
+                    std::uint32_t argb, bool colourVertices = false) {
     std::vector<std::uint32_t> vlist;
-    const std::uint32_t size = 1 + static_cast<std::uint32_t>(vertices.size()) * 6;
-    vlist.push_back(static_cast<std::uint32_t>(kQzVertexPosNormal) | size << 16);
+    const std::uint32_t words = colourVertices ? 4 : 6;
+    const std::uint32_t size = 1 + static_cast<std::uint32_t>(vertices.size()) * words;
+    vlist.push_back(static_cast<std::uint32_t>(colourVertices ? kQzVertexPosColour : kQzVertexPosNormal) |
+                    size << 16);
     vlist.push_back(static_cast<std::uint32_t>(vertices.size()) << 16);
     for (const Vertex& v : vertices) {
         for (float f : v.p) vlist.push_back(FloatWord(f));
+        if (colourVertices) {
+            vlist.push_back(argb);
+            continue;
+        }
         for (float f : v.n) vlist.push_back(FloatWord(f));
     }
     vlist.push_back(kQzVertexChunkEnd);
@@ -76,6 +84,8 @@ qzChunkModel* Build(const std::vector<Vertex>& vertices, const std::vector<std::
     return model;
 }
 
+qzChunkModel* MakeTurned(const AL_TurnedShape& s, bool colourVertices);
+
 AL_EggModels MakeEggModels() {
     AL_EggModels m{};
     const std::uint32_t shell = 0xFFF4ECD8u;
@@ -110,6 +120,16 @@ AL_EggModels MakeEggModels() {
 } // namespace
 
 qzChunkModel* AL_MakeTurnedModel(const AL_TurnedShape& s) {
+    return MakeTurned(s, false);
+}
+
+qzChunkModel* AL_MakeTurnedColourModel(const AL_TurnedShape& s) {
+    return MakeTurned(s, true);
+}
+
+namespace {
+
+qzChunkModel* MakeTurned(const AL_TurnedShape& s, bool colourVertices) {
     if (s.rings < 1 || s.segments < 3) return nullptr;
     std::vector<Vertex> vertices;
     auto radiusAt = [&s](float t) {
@@ -140,8 +160,10 @@ qzChunkModel* AL_MakeTurnedModel(const AL_TurnedShape& s) {
         }
         strips.push_back(strip);
     }
-    return Build(vertices, strips, s.colour);
+    return Build(vertices, strips, s.colour, colourVertices);
 }
+
+} // namespace
 
 qzChunkModel* AL_MakeBoxModel(float hx, float hy, float hz, std::uint32_t colour) {
     std::vector<Vertex> vertices;

@@ -23,6 +23,9 @@ struct AL_TurnedShape {
 };
 // Null when memory runs out.
 qzChunkModel* AL_MakeTurnedModel(const AL_TurnedShape& shape);
+// The same shape with the colour in each vertex and no normals: models of one
+// layout whose vertices are blended into each other.
+qzChunkModel* AL_MakeTurnedColourModel(const AL_TurnedShape& shape);
 // A box of half sizes (hx, hy, hz) standing on y = 0.
 qzChunkModel* AL_MakeBoxModel(float hx, float hy, float hz, std::uint32_t colour);
 // A tree node holding the model (or none), at a place; null when memory runs out.

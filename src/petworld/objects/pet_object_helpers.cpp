@@ -3,12 +3,15 @@
 // and the loader of a garden's placement files.
 #include "src/petworld/objects/pet_object_helpers.h"
 
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_object.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/pet_activities.h"
 #include "src/world/set.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -152,4 +155,58 @@ void* AL_LoadGardenSetFile(const char* name) {
     char stem[kStemBytes];
     if (!AL_GardenSetStem(name, stem, sizeof stem) || stem[0] == '\0') return nullptr;
     return SetFilesLoad(stem, kGardenSetEntries);
+}
+
+namespace {
+
+// The first vertex chunk of a model when it holds positions with colours.
+std::uint32_t* ColourVertices(const qzObject* node, int* count) {
+    const auto* model = static_cast<const qzChunkModel*>(static_cast<void*>(node->model));
+    if (!model || !model->vlist) return nullptr;
+    std::uint32_t* chunk = model->vlist;
+    if ((chunk[0] & 0xFF) != static_cast<std::uint32_t>(kQzVertexPosColour)) return nullptr;
+    const int size = static_cast<int>(chunk[0] >> 16);
+    *count = static_cast<int>(chunk[1] >> 16);
+    if (1 + *count * 4 > size) return nullptr;
+    return chunk + 2;
+}
+
+float Mix(float a, float b, float t) {
+    return a * (1.0f - t) + b * t;
+}
+
+void BlendVertices(const qzObject* a, const qzObject* b, qzObject* out, float t) {
+    int na = 0, nb = 0, no = 0;
+    const std::uint32_t* va = ColourVertices(a, &na);
+    const std::uint32_t* vb = ColourVertices(b, &nb);
+    std::uint32_t* vo = ColourVertices(out, &no);
+    if (!va || !vb || !vo || na != no || nb != no) return;
+    for (int i = 0; i < no; ++i, va += 4, vb += 4, vo += 4) {
+        for (int k = 0; k < 3; ++k) {
+            float fa, fb;
+            std::memcpy(&fa, va + k, 4);
+            std::memcpy(&fb, vb + k, 4);
+            const float f = Mix(fa, fb, t);
+            std::memcpy(vo + k, &f, 4);
+        }
+        std::uint32_t colour = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const float c = Mix(static_cast<float>(va[3] >> shift & 0xFF), static_cast<float>(vb[3] >> shift & 0xFF), t);
+            colour |= static_cast<std::uint32_t>(std::clamp(static_cast<int>(c), 0, 255)) << shift;
+        }
+        vo[3] = colour;
+    }
+}
+
+} // namespace
+
+void AL_BlendObjectTree(const qzObject* a, const qzObject* b, qzObject* out, float t) {
+    for (; a && b && out; a = a->sibling, b = b->sibling, out = out->sibling) {
+        if (out->model && a->model && b->model) BlendVertices(a, b, out, t);
+        for (int k = 0; k < 3; ++k) {
+            out->pos[k] = Mix(a->pos[k], b->pos[k], t);
+            out->ang[k] = static_cast<std::int32_t>(Mix(static_cast<float>(a->ang[k]), static_cast<float>(b->ang[k]), t));
+        }
+        if (out->child) AL_BlendObjectTree(a->child, b->child, out->child, t);
+    }
 }

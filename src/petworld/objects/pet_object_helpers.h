@@ -44,3 +44,12 @@ bool AL_GardenSetStem(const char* name, char* stem, std::size_t size);
 // AL_LoadGardenSetFile (declared with the activities the core calls) loads
 // "<stem>_s.bin" and "<stem>_u.bin" joined, with room for at least 512
 // entries; null when the name does not fit or the files cannot be read.
+
+struct qzObject;
+// Blends two object trees of one layout into a third (t 0 gives a, 1 gives
+// b): node positions and angles (linearly, truncated), and the positions and
+// colour bytes of each model's vertices that carry a colour. The trees are
+// walked together, child first, then the siblings; a branch that one of the
+// trees lacks, and a model whose vertex layout differs from the others', are
+// left as they are.
+void AL_BlendObjectTree(const qzObject* a, const qzObject* b, qzObject* out, float t);

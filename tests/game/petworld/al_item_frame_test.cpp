@@ -248,3 +248,71 @@ TEST_F(ItemFrameTest, AnItemWithoutAWorldEntryStillRunsItsHandOffs) {
 }
 
 } // namespace
+
+namespace item_water_test {
+
+class ItemWaterTest : public tasktest::TaskTest {
+  protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        item = tasktest::MakeTask(2, 1, NullTaskFunc, kTaskEntity);
+        CollisionShape shapes[3];
+        AL_ItemShapes({131}, shapes);
+        ASSERT_EQ(CollisionInit(item, shapes, 3, kItemShapeList), 1);
+        m = MoveWorkCreate(item);
+        ASSERT_NE(m, nullptr);
+        m->gravity = -0.05f;
+        m->waterHeight = 10.0f;
+    }
+    Task* item = nullptr;
+    MoveWork* m = nullptr;
+};
+
+TEST_F(ItemWaterTest, BelowTheSurfaceTheItemIsPushedUpByItsDepthAndDragged) {
+    struct Row {
+        const char* what;
+        float y;
+        float push; // the acceleration it gets
+        bool dragged;
+    };
+    const Row rows[] = {
+        {"above the surface: nothing", 10.5f, 0.0f, false},
+        {"at the surface: nothing", 10.0f, 0.0f, false},
+        {"one under: a fifth of twice its gravity", 9.0f, 0.02f, true},
+        {"just short of 2d", 5.25f, 0.095f, true},
+        {"at 2d: twice its gravity", 5.0f, 0.1f, true},
+        {"deeper: no more", 1.0f, 0.1f, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        item->entity->pos = {0.0f, r.y, 0.0f};
+        m->acceleration = {0.0f, 0.0f, 0.0f};
+        m->velocity = {1.0f, -1.0f, 2.0f};
+        AL_ItemStoreLastPosition(item);
+        AL_FloatInWater(item, 2.5f);
+        EXPECT_NEAR(m->acceleration.y, r.push, 1e-6f);
+        EXPECT_FLOAT_EQ(m->velocity.x, r.dragged ? 0.975f : 1.0f);
+        EXPECT_FLOAT_EQ(m->velocity.y, r.dragged ? -0.93f : -1.0f);
+        EXPECT_FLOAT_EQ(m->velocity.z, r.dragged ? 1.95f : 2.0f);
+    }
+}
+
+TEST_F(ItemWaterTest, APushInWaterCarriesTheItemTheWayItWasMoved) {
+    item->entity->pos = {0.0f, 9.0f, 0.0f};
+    AL_ItemStoreLastPosition(item);
+    item->entity->pos.x = 0.5f; // pushed half a unit along x this frame
+    item->entity->colli->flags = kColliAccepted;
+    m->velocity = {0.1f, 0.0f, 0.0f};
+    AL_FloatInWater(item, 2.5f);
+    // 0.1 + 0.85 x (0.5 - 0.1), then the drag.
+    EXPECT_FLOAT_EQ(m->velocity.x, (0.1f + 0.85f * 0.4f) * 0.975f);
+    // Moving faster than the push already: no change but the drag.
+    item->entity->pos.x = 0.5f;
+    AL_ItemStoreLastPosition(item);
+    item->entity->pos.x = 0.6f;
+    m->velocity = {0.3f, 0.0f, 0.0f};
+    AL_FloatInWater(item, 2.5f);
+    EXPECT_FLOAT_EQ(m->velocity.x, 0.3f * 0.975f);
+}
+
+} // namespace item_water_test

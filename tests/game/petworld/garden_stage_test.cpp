@@ -5,6 +5,7 @@
 #include "src/petworld/garden/garden_stage.h"
 
 #include "src/core/task.h"
+#include "src/frontend/advertise/advertise.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/pet_stage_look.h"
 #include "src/petworld/pet_world.h"

@@ -1,0 +1,35 @@
+// Garden fruit "ALO_FruitExecutor": the creatures' food. A fruit appears,
+// rests, rolls and floats, is carried and handed over by the player, and is
+// eaten by a creature in four bites, each raising the creature's ability
+// counters by a quarter of the kind's row of the food table and filling it.
+// Its creator `ALO_CreateFruit` is declared with the activities
+// (pet_activities.h).
+#pragma once
+#include <cstdint>
+
+struct Task;
+
+// The fruit's states.
+enum : std::uint8_t {
+    kFruitAppear = 0,
+    kFruitRest = 1,
+    kFruitRoll = 2,
+    kFruitHeld = 3,
+    kFruitEaten = 4, // with a creature
+};
+
+inline constexpr int kFruitWhole = 4;         // bites of a new fruit
+inline constexpr int kFruitChewFrames = 180;  // a bite on the 182nd chewing frame
+
+void ALO_FruitExec(Task* task);
+void ALO_FruitDisplay(Task* task);
+// One frame of the state machine alone (without the tail); the tests drive it.
+void ALO_FruitStep(Task* task);
+
+// What one bite does for the creature that eats fruit of `kind`: body value
+// and fill (and the fill cap of a child), and the quarter of the kind's
+// counters (with the remainder on the last bite).
+void AL_FruitBiteEffect(Task* creature, int kind, bool last);
+// What the last bite of some kinds does besides: kind 5 and 6 move the
+// alignment, kind 10 sets a record value.
+void AL_FruitLastBiteExtra(Task* creature, int kind);
