@@ -210,15 +210,19 @@ void AL_MinimalViewStep(Task* task, bool visible) {
 Task* AL_CreateMinimal(int kind, const qzVector* position, int facing, const qzVector* velocity,
                        ItemSaveEntry* entry) {
     if (kind < 0 || kind >= kMinimalAnimalKinds) return nullptr;
-    Task* task = TaskCreateWithWork(kTaskEntity, 2, AL_MinimalExec, "AL_MinimalExecutor");
+    AL_ItemShapeSpec shapes{};
+    shapes.attribute = kAnimalKey;
+    shapes.bodyFlags = 0x8000;
+    Task* task = AL_CreateItemTask(2, AL_MinimalExec, "AL_MinimalExecutor", AL_MinimalDisplay, shapes,
+                                   {-0.05f, 0.5f, 0.65f, 0.85f}, kind, position, velocity);
     if (!task) return nullptr;
     auto* w = static_cast<MinimalAnimalWork*>(MemCallocTagged(1, sizeof(MinimalAnimalWork), kSource, 0));
-    if (!task->entity || !w) {
-        if (w) MemFreeTagged(w, kSource, 0);
+    if (!w) {
         TaskDelete(task);
         return nullptr;
     }
     task->work3 = w;
+    task->destructor = MinimalDestructor;
     for (MotionTableEntry& row : w->table) {
         row.endMode = kMotionEndLoop;
         row.next = -1;
@@ -229,36 +233,16 @@ Task* AL_CreateMinimal(int kind, const qzVector* position, int facing, const qzV
     MotionCtrlSet(&w->motion, 1);
     w->leaveTimer = kMinimalLeaveFrames;
     w->roam.kind = static_cast<std::uint8_t>(kind);
-    EntityData* e = task->entity;
-    task->display = AL_MinimalDisplay;
-    task->destructor = MinimalDestructor;
-    if (MoveWork* m = MoveWorkCreate(task)) {
-        m->gravity = -0.05f;
-        m->probeHeight = 0.5f;
+    if (MoveWork* m = Move(task)) {
         m->footOffset = -1.5f;
-        m->groundRestitution = 0.65f;
-        m->friction = 0.85f;
         AL_ItemCarryAngle(m) = static_cast<std::int32_t>(AL_EggCarryAngle(2.5f));
-        m->velocity = *velocity;
     }
-    ObjectSetCarryKind(e, 10);
-    AL_ItemShapeSpec spec{};
-    spec.attribute = kAnimalKey;
-    spec.bodyFlags = 0x8000;
-    CollisionShape shapes[3];
-    AL_ItemShapes(spec, shapes);
-    CollisionInit(task, shapes, 3, kItemShapeList);
-    e->pos = *position;
+    EntityData* e = task->entity;
     e->rot.y = facing;
     e->index = static_cast<std::uint8_t>(kind);
-    AL_ItemEnter(e, kMinimalFree);
     AL_ItemStoreLastPosition(task);
     if (entry) entry->kind = static_cast<std::int16_t>(kind);
-    if (ALW_RegisterEntity(kAlwMinimal, task, kind, entry)) {
-        WorldEntity* we = ALW_EntryOf(task);
-        we->size = 1.3f;
-        we->interest = -0.5f;
-    }
+    AL_ItemRegister(task, kAlwMinimal, kind, entry, 1.3f, -0.5f);
     return task;
 }
 

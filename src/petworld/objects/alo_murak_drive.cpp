@@ -190,45 +190,32 @@ void AL_DriveTrailColours(int kind, std::uint32_t* head, std::uint32_t* tail) {
 
 Task* ALO_CreateMurakDrive(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry) {
     if (kind < 0 || kind >= kDriveKinds) return nullptr;
-    Task* task = TaskCreateWithWork(kTaskEntity, 2, AL_MurakDriveExec, "ALO_MurakDriveExecutor");
+    AL_ItemShapeSpec shapes{};
+    shapes.attribute = kDriveKey;
+    shapes.bodyContact = 4;
+    Task* task = AL_CreateItemTask(2, AL_MurakDriveExec, "ALO_MurakDriveExecutor", AL_MurakDriveDisplay, shapes,
+                                   {-0.03f, 2.5f, 0.9f, 0.8f}, kind, position, velocity);
     if (!task) return nullptr;
     auto* w = static_cast<DriveWork*>(MemCallocTagged(1, sizeof(DriveWork), kSource, 0));
-    if (!task->entity || !w) {
-        if (w) MemFreeTagged(w, kSource, 0);
+    if (!w) {
         TaskDelete(task);
         return nullptr;
     }
     task->work3 = w;
     w->kind = kind;
-    EntityData* e = task->entity;
-    task->display = AL_MurakDriveDisplay;
     task->displaySorted = AL_MurakDriveTrailDisplay;
     task->destructor = DriveDestructor;
-    if (MoveWork* m = MoveWorkCreate(task)) {
-        m->gravity = -0.03f;
-        m->probeHeight = 2.5f;
+    if (MoveWork* m = Move(task)) {
         m->radius = 4.0f;
         AL_ItemCarryAngle(m) = static_cast<std::int32_t>(AL_EggCarryAngle(0.5f));
-        m->velocity = *velocity;
     }
-    ObjectSetCarryKind(e, 10);
-    AL_ItemShapeSpec spec{};
-    spec.attribute = kDriveKey;
-    spec.bodyContact = 4;
-    CollisionShape shapes[3];
-    AL_ItemShapes(spec, shapes);
-    CollisionInit(task, shapes, 3, kItemShapeList);
-    e->pos = *position;
+    EntityData* e = task->entity;
     e->scale.x = 1.1f;
     e->index = static_cast<std::uint8_t>(kind + kDriveCodeFirst);
     AL_ItemEnter(e, kDriveHover);
     AL_ItemStoreLastPosition(task);
     if (entry) entry->kind = static_cast<std::int16_t>(kind + kDriveCodeFirst);
-    if (ALW_RegisterEntity(kAlwMinimal, task, 1, entry)) {
-        WorldEntity* we = ALW_EntryOf(task);
-        we->size = 1.3f;
-        we->interest = -0.3f;
-    }
+    AL_ItemRegister(task, kAlwMinimal, 1, entry, 1.3f, -0.3f);
     w->trail = TrailCreate(kTrailPoints);
     return task;
 }

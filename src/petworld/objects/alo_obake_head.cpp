@@ -136,42 +136,18 @@ const qzObject* AL_HatLyingModel(int kind) {
 
 Task* ALO_CreateObakeHead(int kind, const qzVector* position, int facing, const qzVector* velocity,
                           ItemSaveEntry* entry) {
-    Task* task = TaskCreateWithWork(kTaskEntity, 4, AL_ObakeHeadExec, "ALO_ObakeHeadExecutor");
+    AL_ItemShapeSpec shapes{};
+    shapes.attribute = kHatKey;
+    shapes.itemCentreY = -2.0f;
+    shapes.itemHeight = 5.0f;
+    Task* task = AL_CreateItemTask(4, AL_ObakeHeadExec, "ALO_ObakeHeadExecutor", AL_ObakeHeadDisplay, shapes,
+                                   {-0.05f, 3.0f, 0.8f, 0.7f}, kind, position, velocity);
     if (!task) return nullptr;
-    if (!task->entity) {
-        TaskDelete(task);
-        return nullptr;
-    }
-    EntityData* e = task->entity;
-    if (MoveWork* m = MoveWorkCreate(task)) {
-        m->gravity = -0.05f;
-        m->probeHeight = 3.0f;
-        m->groundRestitution = 0.8f;
-        m->friction = 0.7f;
-        AL_ItemCarryAngle(m) = static_cast<std::int32_t>(AL_EggCarryAngle(4.0f));
-        if (velocity) m->velocity = *velocity;
-    }
-    ObjectSetCarryKind(e, 10);
-    AL_ItemShapeSpec spec{};
-    spec.attribute = kHatKey;
-    spec.itemCentreY = -2.0f;
-    spec.itemHeight = 5.0f;
-    CollisionShape shapes[3];
-    AL_ItemShapes(spec, shapes);
-    CollisionInit(task, shapes, 3, kItemShapeList);
-    task->display = AL_ObakeHeadDisplay;
-    task->destructor = AL_EntityDestructor;
-    if (position) e->pos = *position;
-    e->rot.y = facing;
-    e->rot.x = kind;
-    AL_ItemEnter(e, kHatAppear);
+    if (MoveWork* m = Move(task)) AL_ItemCarryAngle(m) = static_cast<std::int32_t>(AL_EggCarryAngle(4.0f));
+    task->entity->rot.y = facing;
     task->spare1.p = const_cast<qzObject*>(AL_HatLyingModel(kind));
     if (entry) entry->kind = static_cast<std::int16_t>(kind);
-    if (ALW_RegisterEntity(kAlwHat, task, 0, entry)) {
-        WorldEntity* w = ALW_EntryOf(task);
-        w->size = 1.4f;
-        w->interest = 0.0f;
-    }
+    AL_ItemRegister(task, kAlwHat, 0, entry, 1.4f, 0.0f);
     return task;
 }
 
