@@ -31,7 +31,7 @@ Task* ALO_CreateObakeHead(int kind, const qzVector* position, int facing, const 
                           ItemSaveEntry* entry);
 Task* AL_CreateMinimal(int kind, const qzVector* position, int facing, const qzVector* velocity,
                        ItemSaveEntry* entry);
-Task* ALO_CreateDrive(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry);
+Task* ALO_CreateMurakDrive(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry);
 // A tree spot at `position` from its 8-byte record of the garden save, which
 // it keeps up to date; the pack writes the tree into its record at once.
 Task* ALO_CreateGrowTree(const qzVector* position, std::uint8_t* record);

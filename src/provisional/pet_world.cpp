@@ -1,7 +1,7 @@
 // Provisional bodies for what the pet world's frame asks of the parts not
 // built yet: the activities (garden objects and toys, the lobby, entrance,
 // stadium and outing objects and menus, the pet messages, the race and karate
-// masters, the ball and the postures) and the creature's
+// masters and the postures) and the creature's
 // parts not built yet (head icon drawing, body parts, behaviours of
 // families not built yet). Each is the least body that keeps its caller
 // correct.
@@ -71,16 +71,6 @@ int AL_BehaviorMatingAnswer(Task*) {
 std::uint8_t AL_RaceWork[kRaceWorkBytes];
 std::int32_t AL_RaceItemWords[8];
 
-// No ball is in the garden yet.
-Task* ALO_BallTask() {
-    return nullptr;
-}
-int ALO_BallRolling() {
-    return 0;
-}
-int ALO_BallInWater() {
-    return 0;
-}
 // The posture changes are over at once: the behaviour queued after them
 // starts from the pose the creature has.
 int AL_BehaviorStandUp(Task*) {
@@ -91,28 +81,9 @@ int AL_BehaviorSitDown(Task*) {
 }
 
 // No garden object, toy, gate or menu exists yet.
-Task* ALO_CreateObakeHead(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) {
-    return nullptr;
-}
-Task* AL_CreateMinimal(int, const qzVector*, int, const qzVector*, ItemSaveEntry*) {
-    return nullptr;
-}
-Task* ALO_CreateDrive(int, const qzVector*, const qzVector*, ItemSaveEntry*) {
-    return nullptr;
-}
 Task* ALO_CreateOdekakeMachine(const qzVector*, int) {
     return nullptr;
 }
-Task* ALO_CreateBall(const qzVector*, const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateBox(const qzVector*) {
-    return nullptr;
-}
-Task* ALO_CreateHorse(const qzVector*) {
-    return nullptr;
-}
-void AL_CreateMinimalCreateManager() {}
 void ALO_CreateEntranceElevator(float, float, float) {}
 void ALO_CreateEntranceGate(float, float, float) {}
 void ALO_CreateEntranceLampManager(float, float, float) {}
@@ -165,8 +136,6 @@ void AL_RaceToyTaken(int) {}
 std::int32_t AL_EntranceMenuMode;
 std::uint8_t AL_EntranceMenuTheme;
 
-// No bubble rises yet.
-void ALO_CreateBubble(const qzVector*, const qzVector*) {}
 // No fruit-taker record is pending.
 void AL_CloseFruitTaker(Task*) {}
 

@@ -115,7 +115,7 @@ Task* CreateSavedObject(int kind, ItemSaveEntry* entry, const qzVector* position
     const qzVector still = {0.0f, 0.0f, 0.0f};
     switch (kind) {
     case 2:
-        if (entry->kind >= 21) return ALO_CreateDrive(entry->kind - 21, position, &still, entry);
+        if (entry->kind >= 21) return ALO_CreateMurakDrive(entry->kind - 21, position, &still, entry);
         return AL_CreateMinimal(entry->kind, position, facing, &still, entry);
     case 3:
         return ALO_CreateFruit(entry->kind, position, facing, &still, entry);
