@@ -12,6 +12,7 @@
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/objects/al_egg.h"
 #include "src/petworld/objects/al_item_frame.h"
+#include "src/petworld/objects/al_visibility.h"
 #include "src/petworld/objects/al_item_models.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/world/alw_entity.h"
@@ -174,7 +175,7 @@ void ALO_FruitExec(Task* task) {
 
 void ALO_FruitDisplay(Task* task) {
     std::uint32_t saved;
-    if (!AL_ItemDrawBegin(task, "AL_OBJECT", false, &saved)) return;
+    if (!AL_IsVisible(task, 2.5f, 2.5f, 2.0f) || !AL_ItemDrawBegin(task, "AL_OBJECT", false, &saved)) return;
     const EntityData* e = task->entity;
     const int bites = Bites(e);
     if (qzMtxPush()) {

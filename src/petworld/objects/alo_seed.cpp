@@ -9,6 +9,7 @@
 #include "src/petworld/objects/al_draw_model.h"
 #include "src/petworld/objects/al_egg.h"
 #include "src/petworld/objects/al_item_frame.h"
+#include "src/petworld/objects/al_visibility.h"
 #include "src/petworld/objects/al_item_models.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/world/alw_entity.h"
@@ -101,7 +102,7 @@ void ALO_SeedExec(Task* task) {
 
 void ALO_SeedDisplay(Task* task) {
     std::uint32_t saved;
-    if (!AL_ItemDrawBegin(task, "AL_OBJECT", true, &saved)) return;
+    if (!AL_IsVisible(task, 1.5f, 1.5f, 1.0f) || !AL_ItemDrawBegin(task, "AL_OBJECT", true, &saved)) return;
     const EntityData* e = task->entity;
     if (qzMtxPush()) {
         if (e->action == kSeedHeld) qzMtxTranslateOrTop(nullptr, 0.0f, -0.25f, 0.0f);
