@@ -405,7 +405,6 @@ void Graduate(AL_ClassroomWork* w, int n) {
         if (student) TaskDelete(student);
     } else {
         w->carried = student;
-        if (VobiWork* v = AL_GetVobiWork(student)) v->flags |= kVobiFlagDraw | kVobiFlagShadow;
     }
     seat.creature = nullptr;
     AL_ClassroomRemoveSeat(&w->cls, n);
@@ -418,7 +417,7 @@ void Graduate(AL_ClassroomWork* w, int n) {
 void MenuConfirm(AL_ClassroomWork* w) {
     switch (w->menuChoice) {
     case 0: {
-        const VobiRecord* r = RecordOf(w->carried);
+        const VobiRecord* r = AL_KinderRecordOf(w->carried);
         if (!r || r->bytes[vobi::kType] == 1) {
             BarShow(121);
             SePlay(kSeRefused);
@@ -613,7 +612,8 @@ std::string AL_ClassroomGraduationText(int lesson) {
 }
 
 void AL_KinderClassRoom(Task* room) {
-    if (room->destructor == nullptr) {
+    if (room->entity && room->entity->action == 0) {
+        room->entity->action = 1;
         room->destructor = NullTaskFunc;
         room->displayAfterSorted = BannerDisp;
         AL_ItemIconRowShown = 0;
@@ -804,7 +804,7 @@ Task* AL_ClassroomListOpen(Task* parent, AL_ClassroomSeat* seats, int count, con
     frame.x = 32.0f;
     frame.y = l->top;
     frame.width = 280.0f;
-    frame.height = l->count > 0 ? 40.0f + 56.0f * l->count : 32.0f;
+    frame.height = 32.0f + 56.0f * l->count;
     frame.depth = -6.0f;
     frame.colour = 0xFF1C3060u;
     AL_KinderPanelCreate(task, frame, {});

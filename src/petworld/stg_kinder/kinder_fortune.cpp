@@ -13,7 +13,6 @@
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
-#include "src/petworld/creature/record_functions.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/stg_kinder/item_icon_row.h"
@@ -22,6 +21,7 @@
 #include "src/petworld/stg_kinder/kinder_draw.h"
 #include "src/petworld/stg_kinder/kinder_master.h"
 #include "src/petworld/stg_kinder/kinder_pmessage.h"
+#include "src/petworld/stg_kinder/kinder_record.h"
 #include "src/petworld/stg_kinder/kinder_rooms.h"
 #include "src/petworld/stg_kinder/kinder_window.h"
 #include "src/petworld/text/al_msg_font.h"
@@ -58,8 +58,7 @@ float Rand01() {
 }
 
 VobiRecord* RecordOf(Task* creature) {
-    const VobiWork* v = AL_GetVobiWork(creature);
-    return v ? v->record : nullptr;
+    return AL_KinderRecordOf(creature);
 }
 
 void CursorSound() {
@@ -182,12 +181,15 @@ void Greet(AL_FortuneWork* w) {
         Say(w, entry);
         Wait(w);
     }
+    // The body class by the record: an egg's task has no creature work to
+    // ask (egg class 0, child class 1).
     const VobiRecord* r = RecordOf(w->creature);
+    const int type = r ? r->bytes[vobi::kType] : -1;
     if (!w->creature) {
         Say(w, 10);
         Wait(w);
         w->state = 17;
-    } else if (AL_GetBodyClass(w->creature) == 0) {
+    } else if (type == 1) {
         Say(w, 9);
         Wait(w);
         Say(w, 10);
@@ -199,7 +201,7 @@ void Greet(AL_FortuneWork* w) {
         Say(w, 4);
         w->state = 2;
     } else {
-        const bool child = AL_GetBodyClass(w->creature) == 1;
+        const bool child = type == 2;
         Say(w, child ? 5 : 7);
         Wait(w);
         Say(w, child ? 6 : 8);

@@ -202,12 +202,14 @@ class KinderClassroomTest : public creaturetest::CreatureRig {
         CreatureRig::TearDown();
     }
     static void SetPlayTime(std::uint32_t t) { std::memcpy(SaveRecordData + kSaveRecordPlayTimeTotal, &t, 4); }
-    // A creature of type `type` living in record n of the garden block.
+    // A creature of type `type` living in record n of the garden block (an
+    // egg record makes an egg task).
     Task* Student(int n, int type = 2) {
         VobiRecord& r = AL_GetGardenBlock()->records[n];
         r.bytes[vobi::kType] = static_cast<std::uint8_t>(type);
         r.bytes[kClassroomSeatByte] = kClassroomNoSeat;
-        return Spawn({0.0f, 0.0f, 0.0f}, 0, &r);
+        const qzVector at = {0.0f, 0.0f, 0.0f};
+        return type == 1 ? CreateVobi(&r, 0, nullptr, &at, 0) : Spawn(at, 0, &r);
     }
     static int SeatByte(Task* t) { return Record(t)->bytes[kClassroomSeatByte]; }
     void Press(std::uint32_t pressed, std::uint32_t menu = 0) {
@@ -399,7 +401,7 @@ TEST_F(KinderClassroomMenuTest, TakingTheLessonAnswersByTheCreatureAndTheClass) 
             AL_ClassroomEnrol(&w_.cls, Student(10 + i), 3, 100);
         const AL_ClassroomSave before = *save_;
         w_.carried = r.type ? Student(0, r.type) : nullptr;
-        if (w_.carried) Record(w_.carried)->bytes[354] = r.learned;
+        AL_GetGardenBlock()->records[0].bytes[354] = r.learned;
         w_.menuChoice = 0;
         Press(0x4);
         AL_ClassroomStep(&w_);

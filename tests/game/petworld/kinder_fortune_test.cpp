@@ -6,6 +6,7 @@
 #include "src/petworld/stg_kinder/fortune_board.h"
 #include "src/petworld/stg_kinder/kinder_fortune.h"
 
+#include "src/petworld/objects/al_egg_task.h"
 #include "tests/game/petworld/creature_rig.h"
 #include "tests/game/petworld/kinder_file_fixture.h"
 #include "tools/demodata/kinder_rooms_set.h"
@@ -450,7 +451,8 @@ TEST_F(FortuneTalkTest, TheGreetingSortsTheCreatures) {
     };
     const Row rows[] = {{"no creature", false, 0, 0, 17},    {"an egg", true, 1, 0, 17},
                         {"named", true, 2, 0x21, 2},         {"a child", true, 2, 0, 4},
-                        {"an adult", true, 5, 0, 4},          {"a named egg is still an egg", true, 1, 0x21, 17}};
+                        {"an adult", true, 5, 0, 4},          {"a named egg is still an egg", true, 1, 0x21, 17},
+                        {"an egg's own task", true, -1, 0x21, 17}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         Release();
@@ -458,6 +460,17 @@ TEST_F(FortuneTalkTest, TheGreetingSortsTheCreatures) {
         Record(pet_)->bytes[vobi::kType] = static_cast<std::uint8_t>(r.type);
         Name()[0] = r.nameByte;
         if (!r.creature) w_.creature = nullptr;
+        if (r.type < 0) {
+            // The egg carried in is an egg task, whose work is not a
+            // creature's.
+            VobiRecord& egg = AL_GetGardenBlock()->records[1];
+            egg.bytes[vobi::kType] = 1;
+            egg.bytes[18] = 0x21;
+            const qzVector at = {0.0f, 0.0f, 0.0f};
+            w_.creature = CreateVobi(&egg, 0, nullptr, &at, 0);
+            ASSERT_NE(w_.creature, nullptr);
+            ASSERT_EQ(w_.creature->exec, AL_EggExec);
+        }
         w_.state = 1;
         AL_FortuneStateStep(&w_);
         EXPECT_EQ(w_.state, r.next);
