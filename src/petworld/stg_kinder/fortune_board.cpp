@@ -212,13 +212,13 @@ void AL_FortuneBoardDisp(const AL_FortuneBoard* b) {
     const float left = -320.0f * (wide - 1.0f);
     // The board: a dark ground under the grid and a strip along the left of
     // a wide window.
-    AL_KinderDrawQuad(0x20204080u, left, 0.0f, 0.0f, 480.0f, 0.7f);
-    AL_KinderDrawQuad(0x303870E0u, 40.0f, 600.0f, 60.0f, 420.0f, 0.7f);
-    AL_KinderDrawQuad(0x101830F0u, 424.0f, 592.0f, 120.0f, 164.0f, 0.65f);
+    AL_KinderDrawQuad(0x20204080u, left, 0.0f, 0.0f, 480.0f, 0.52f);
+    AL_KinderDrawQuad(0x303870E0u, 40.0f, 600.0f, 60.0f, 420.0f, 0.52f);
+    AL_KinderDrawQuad(0x101830F0u, 424.0f, 592.0f, 120.0f, 164.0f, 0.53f);
     const bool selected = b->cursorBlink < 20;
     if (selected && b->gridColumn < 16)
         AL_KinderDrawQuad(0xFFFF80FFu, kGridX + kCell * b->gridColumn, kGridX + 21.0f + kCell * b->gridColumn,
-                          kGridY + kCell * b->gridRow, kGridY + 21.0f + kCell * b->gridRow, 0.62f);
+                          kGridY + kCell * b->gridRow, kGridY + 21.0f + kCell * b->gridRow, 0.54f);
     // The buttons: the two arrows side by side, end and cancel below.
     const float bx = kGridX + kCell * 16.0f + 8.0f;
     for (int row = 0; row < 3; ++row) {
@@ -227,10 +227,10 @@ void AL_FortuneBoardDisp(const AL_FortuneBoard* b) {
         const std::uint32_t colour = on ? 0xFFEE64FFu : 0x8090C0FFu;
         if (row == 0) {
             const bool leftArrow = b->gridColumn == 16;
-            AL_KinderDrawQuad(on && leftArrow ? colour : 0x8090C0FFu, bx, bx + 20.0f, y, y + 32.0f, 0.62f);
-            AL_KinderDrawQuad(on && !leftArrow ? colour : 0x8090C0FFu, bx + 24.0f, bx + 44.0f, y, y + 32.0f, 0.62f);
+            AL_KinderDrawQuad(on && leftArrow ? colour : 0x8090C0FFu, bx, bx + 20.0f, y, y + 32.0f, 0.54f);
+            AL_KinderDrawQuad(on && !leftArrow ? colour : 0x8090C0FFu, bx + 24.0f, bx + 44.0f, y, y + 32.0f, 0.54f);
         } else {
-            AL_KinderDrawQuad(colour, bx, bx + 44.0f, y, y + 32.0f, 0.62f);
+            AL_KinderDrawQuad(colour, bx, bx + 44.0f, y, y + 32.0f, 0.54f);
         }
     }
     for (int row = 0; row < kBoardRows; ++row)
@@ -243,5 +243,5 @@ void AL_FortuneBoardDisp(const AL_FortuneBoard* b) {
         Glyph(static_cast<std::uint8_t>(b->name[i]), kNameX + kCell * i, kNameY, kNameX + 22.0f + kCell * i, kNameY + 22.0f,
               0xFFFFFFFFu);
     if (b->caretBlink < 20)
-        AL_KinderDrawQuad(0xFFFFFFFFu, 431.0f + kCell * b->cursor, 435.0f + kCell * b->cursor, 130.0f, 156.0f, 0.6f);
+        AL_KinderDrawQuad(0xFFFFFFFFu, 431.0f + kCell * b->cursor, 435.0f + kCell * b->cursor, 130.0f, 156.0f, 0.61f);
 }

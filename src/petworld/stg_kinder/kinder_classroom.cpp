@@ -298,13 +298,7 @@ void SeatCreature(Task* creature, bool hidden) {
 
 void ScreenSetUp(AL_ClassroomWork* w) {
     AL_KinderMsgBarCreate(w->task);
-    KinderWindowRect board;
-    board.x = 328.0f;
-    board.y = 112.0f;
-    board.width = 288.0f;
-    board.height = 88.0f;
-    board.depth = -12.6f;
-    board.colour = AL_KinderRgbaToArgb(0xF21C03FFu);
+    const KinderWindowRect board{328.0f, 112.0f, -12.6f, AL_KinderRgbaToArgb(0xF21C03FFu), 288.0f, 88.0f};
     AL_KinderPanelCreate(w->task, board, {});
     KinderPMessageDesc title;
     title.flags = kKinderPMsgCentred | kKinderPMsgShrink;
@@ -314,12 +308,7 @@ void ScreenSetUp(AL_ClassroomWork* w) {
     title.depth = -12.5f;
     title.widthLimit = 288.0f;
     AL_KinderPMessageCreate(w->task, title);
-    KinderWindowRect box;
-    box.x = 344.0f;
-    box.y = 144.0f;
-    box.width = 256.0f;
-    box.height = 32.0f;
-    box.depth = -11.6f;
+    const KinderWindowRect box{344.0f, 144.0f, -11.6f, 0xFFFFFFFFu, 256.0f, 32.0f};
     AL_KinderButtonCreate(w->task, 0, box, nullptr);
     KinderPMessageDesc name = title;
     name.entry = AL_ClassroomLessonNameEntry(w->lesson);
@@ -329,23 +318,13 @@ void ScreenSetUp(AL_ClassroomWork* w) {
     name.widthLimit = 256.0f;
     AL_KinderPMessageCreate(w->task, name);
 
-    KinderWindowRect frame;
-    frame.x = kMenuX - 8.0f;
-    frame.y = kMenuY - 8.0f;
-    frame.width = kMenuWidth + 16.0f;
-    frame.height = 3.0f * kMenuRow + 20.0f + 16.0f;
-    frame.depth = -10.0f;
-    frame.colour = 0xFF303060u;
+    const KinderWindowRect frame{kMenuX - 8.0f,      kMenuY - 8.0f, -10.0f, 0xFF303060u,
+                                 kMenuWidth + 16.0f, 3.0f * kMenuRow + 20.0f + 16.0f};
     AL_KinderPanelCreate(w->task, frame, {});
     const KinderSelection source = {0xFFEE6400u, &w->menuChoice};
     static const char* const kExit[2] = {"EXIT", "ESCI"};
     for (int i = 0; i < 3; ++i) {
-        KinderWindowRect option;
-        option.x = kMenuX;
-        option.y = kMenuY + i * (kMenuRow + 10.0f);
-        option.width = kMenuWidth;
-        option.height = kMenuRow;
-        option.depth = -9.9f;
+        const KinderWindowRect option{kMenuX, kMenuY + i * (kMenuRow + 10.0f), -9.9f, 0xFFFFFFFFu, kMenuWidth, kMenuRow};
         AL_KinderButtonCreate(w->task, i, option, &source);
         KinderPMessageDesc label;
         label.flags = kKinderPMsgLit | kKinderPMsgCentred | kKinderPMsgShrink | (i == 2 ? kKinderPMsgLiteral : 0);
@@ -748,12 +727,7 @@ Task* AL_ClassroomPanel(Task* parent, int entry, const char* text, int kind, std
     const int h = m ? static_cast<int>(m->height) : 0;
     const int height = AL_ClassroomPanelHeight(kind, h);
     if (measure) TaskDelete(measure);
-    KinderWindowRect rect;
-    rect.x = 144.0f;
-    rect.y = 240.0f - height / 2.0f;
-    rect.depth = -1.8f;
-    rect.width = 352.0f;
-    rect.height = static_cast<float>(height);
+    const KinderWindowRect rect{144.0f, 240.0f - height / 2.0f, -1.8f, 0xFFFFFFFFu, 352.0f, static_cast<float>(height)};
     AL_KinderPanelCreate(task, rect, {});
     float top = rect.y + 80.0f;
     if (kind == kClassroomPanelText) top = rect.y + (height - h) / 2.0f;
@@ -800,13 +774,7 @@ Task* AL_ClassroomListOpen(Task* parent, AL_ClassroomSeat* seats, int count, con
     l->cursor = cursor;
     l->lit = -1;
     l->top = l->count == kClassroomSeats ? 96.0f : 112.0f;
-    KinderWindowRect frame;
-    frame.x = 32.0f;
-    frame.y = l->top;
-    frame.width = 280.0f;
-    frame.height = 32.0f + 56.0f * l->count;
-    frame.depth = -6.0f;
-    frame.colour = 0xFF1C3060u;
+    const KinderWindowRect frame{32.0f, l->top, -6.0f, 0xFF1C3060u, 280.0f, 32.0f + 56.0f * l->count};
     AL_KinderPanelCreate(task, frame, {});
     KinderPMessageDesc title;
     title.flags = kKinderPMsgCentred | kKinderPMsgShrink;

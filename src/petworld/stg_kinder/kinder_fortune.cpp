@@ -437,8 +437,9 @@ void FortuneDisp(Task* task) {
     if (w->windowActive && w->windowMade) {
         const float sw = static_cast<float>(ScreenWidth), sh = static_cast<float>(ScreenHeight);
         const float wide = sh > 0.0f ? (sw / 640.0f) / (sh / 480.0f) : 1.0f;
+        // The strip lies at the message bar's priority.
         AL_KinderDrawQuad(0x00000080u, -320.0f * (wide - 1.0f), 640.0f + 320.0f * (wide - 1.0f), 368.0f, 438.0f,
-                          -1.0f);
+                          0.1f);
         AL_MsgWinDisp(&w->window);
     }
     AL_FortuneBoardDisp(&w->board);
