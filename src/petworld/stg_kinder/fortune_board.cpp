@@ -219,18 +219,19 @@ void AL_FortuneBoardDisp(const AL_FortuneBoard* b) {
     if (selected && b->gridColumn < 16)
         AL_KinderDrawQuad(0xFFFF80FFu, kGridX + kCell * b->gridColumn, kGridX + 21.0f + kCell * b->gridColumn,
                           kGridY + kCell * b->gridRow, kGridY + 21.0f + kCell * b->gridRow, 0.54f);
-    // The buttons: the two arrows side by side, end and cancel below.
-    const float bx = kGridX + kCell * 16.0f + 8.0f;
+    // The buttons under the name: the two arrows side by side, end and
+    // cancel below.
+    const float bx = kNameX;
     for (int row = 0; row < 3; ++row) {
-        const float y = 120.0f + 48.0f * row;
+        const float y = 184.0f + 48.0f * row;
         const bool on = selected && b->gridColumn > 15 && b->buttonRow == row;
         const std::uint32_t colour = on ? 0xFFEE64FFu : 0x8090C0FFu;
         if (row == 0) {
             const bool leftArrow = b->gridColumn == 16;
-            AL_KinderDrawQuad(on && leftArrow ? colour : 0x8090C0FFu, bx, bx + 20.0f, y, y + 32.0f, 0.54f);
-            AL_KinderDrawQuad(on && !leftArrow ? colour : 0x8090C0FFu, bx + 24.0f, bx + 44.0f, y, y + 32.0f, 0.54f);
+            AL_KinderDrawQuad(on && leftArrow ? colour : 0x8090C0FFu, bx, bx + 48.0f, y, y + 32.0f, 0.54f);
+            AL_KinderDrawQuad(on && !leftArrow ? colour : 0x8090C0FFu, bx + 52.0f, bx + 100.0f, y, y + 32.0f, 0.54f);
         } else {
-            AL_KinderDrawQuad(colour, bx, bx + 44.0f, y, y + 32.0f, 0.54f);
+            AL_KinderDrawQuad(colour, bx, bx + 100.0f, y, y + 32.0f, 0.54f);
         }
     }
     for (int row = 0; row < kBoardRows; ++row)
