@@ -159,7 +159,7 @@ void ClassmateExec(Task* task) {
 
 void ClassmateRelease(Task* task) {
     auto* c = static_cast<Classmate*>(task->work4);
-    if (c && c->creature) TaskDelete(c->creature);
+    if (c && c->creature) TaskSetDeleted(c->creature);
     KinderDelete(c);
     task->work4 = nullptr;
 }
@@ -381,7 +381,7 @@ void Graduate(AL_ClassroomWork* w, int n) {
     const bool armsFull = PlayerWorks[0] && PlayerWorks[0]->carriedTask;
     if (w->carried || armsFull) {
         BarShow(135);
-        if (student) TaskDelete(student);
+        if (student) TaskSetDeleted(student);
     } else {
         w->carried = student;
     }
@@ -699,7 +699,10 @@ void AL_ClassroomRelease(Task* task) {
         }
         w->cls.save->count = static_cast<std::uint8_t>(w->cls.count);
         for (AL_ClassroomSeat& seat : w->cls.seats) {
-            if (seat.creature) TaskDelete(seat.creature);
+            // A creature enrolled on this visit was the master's: it stays
+            // in class, so the master no longer holds it.
+            if (seat.creature && seat.creature == AL_Kinder.vobi) AL_Kinder.vobi = nullptr;
+            if (seat.creature) TaskSetDeleted(seat.creature);
             seat.creature = nullptr;
         }
         for (Task*& mate : w->classmates)

@@ -281,6 +281,7 @@ TEST_F(KinderClassroomTest, GraduationMovesTheLaterSeatsDown) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.count * 10 + r.leaves);
         std::memset(save_, 0, sizeof *save_);
+        std::memset(save_->code, 255, sizeof save_->code); // empty seats
         cls_.count = 0;
         for (AL_ClassroomSeat& seat : cls_.seats)
             seat = {-1, -1, 0, nullptr};
@@ -345,6 +346,47 @@ TEST_F(KinderClassroomTest, AVisitLoadsTheSeatsFromTheSave) {
     EXPECT_EQ(cls_.seats[3].lesson, -1);
 }
 
+TEST_F(KinderClassroomTest, AVisitFindsTheStudentsByTheirSeats) {
+    GardenSaveBlock* block = AL_GetGardenBlock();
+    for (const int n : {3, 5, 7}) {
+        block->records[n].bytes[vobi::kType] = 2;
+        block->records[n].bytes[kClassroomSeatByte] = kClassroomNoSeat;
+    }
+    block->records[3].bytes[kClassroomSeatByte] = 1;
+    block->records[5].bytes[kClassroomSeatByte] = 0;
+    const std::uint8_t codes[4] = {4, 31, 255, 255};
+    std::memcpy(save_->code, codes, 4);
+    save_->start[0] = 100;
+    save_->start[1] = 200;
+    save_->count = 9; // damaged: more students than seats
+    SetPlayTime(200 + 36001);
+    Task* room = TaskCreateWithWork(kTaskEntity, 2, nullptr, "room");
+    Task* task = AL_ClassroomSetup(room);
+    ASSERT_NE(task, nullptr);
+    AL_ClassroomWork* w = AL_ClassroomNow;
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cls.count, 4);
+    EXPECT_EQ(w->lesson, 20);
+    ASSERT_NE(w->cls.seats[0].creature, nullptr);
+    ASSERT_NE(w->cls.seats[1].creature, nullptr);
+    EXPECT_EQ(Record(w->cls.seats[0].creature), &block->records[5]);
+    EXPECT_EQ(Record(w->cls.seats[1].creature), &block->records[3]);
+    EXPECT_EQ(w->cls.seats[0].lesson, 4);
+    EXPECT_EQ(w->cls.seats[1].lesson, 30);
+    EXPECT_EQ(w->cls.seats[1].step, 1);
+    EXPECT_EQ(w->cls.seats[0].finished, 1);
+    EXPECT_EQ(w->cls.seats[1].finished, 1);
+    EXPECT_EQ(w->cls.seats[2].lesson, -1);
+    EXPECT_EQ(w->cls.seats[3].creature, nullptr);
+    const Task* seated = w->cls.seats[0].creature;
+    EXPECT_FLOAT_EQ(seated->entity->pos.y, 100.0f) << "a student stays out of view";
+    EXPECT_EQ(Work(w->cls.seats[0].creature)->flags & (kVobiFlagDraw | kVobiFlagBehave), 0u);
+    TaskDelete(room);
+    EXPECT_EQ(AL_ClassroomNow, nullptr);
+    EXPECT_EQ(save_->count, 4);
+    EXPECT_EQ(save_->flags[0] & 1, 1);
+}
+
 TEST_F(KinderClassroomTest, TheGraduationWordsNameTheLesson) {
     EXPECT_EQ(AL_ClassroomGraduationText(0), "") << "no file, no words";
     InstallCommonFile();
@@ -365,6 +407,7 @@ class KinderClassroomMenuTest : public KinderClassroomTest {
     void Reset() {
         TaskDeleteAll();
         std::memset(save_, 0, sizeof *save_);
+        std::memset(save_->code, 255, sizeof save_->code);
         w_ = {};
         room_ = TaskCreateWithWork(kTaskEntity, 2, nullptr, "classroom");
         w_.task = room_;

@@ -487,22 +487,22 @@ TEST(FortuneCamera, ClosesInWhileDivining) {
         AL_FortuneCameraStep(&w);
         EXPECT_NEAR(w.distanceStep, s, 1e-6f);
     }
-    for (int i = 0; i < 1000; ++i)
-        AL_FortuneCameraStep(&w);
-    EXPECT_LT(w.distance, 15.0f);
-    EXPECT_GT(w.distance, 14.0f) << "it stops within a unit of the target";
-    EXPECT_NEAR(w.distanceStep, 0.0f, 1e-6f);
-    w.state = 6;
-    for (int i = 0; i < 1000; ++i) {
-        AL_FortuneCameraStep(&w);
-        EXPECT_LE(std::fabs(w.distanceStep), 0.5f);
+    // From here on each target is reached within a unit and held, the step
+    // never beyond half a unit.
+    struct Row {
+        int state;
+        float target;
+    };
+    for (const Row r : {Row{5, 14.0f}, Row{6, 10.0f}, Row{7, 18.0f}, Row{5, 14.0f}}) {
+        SCOPED_TRACE(r.state);
+        w.state = r.state;
+        for (int i = 0; i < 1000; ++i) {
+            AL_FortuneCameraStep(&w);
+            ASSERT_LE(std::fabs(w.distanceStep), 0.5f);
+        }
+        EXPECT_LT(std::fabs(w.distance - r.target), 1.0f);
+        EXPECT_NEAR(w.distanceStep, 0.0f, 1e-6f);
     }
-    EXPECT_LT(w.distance, 11.0f);
-    w.state = 7;
-    for (int i = 0; i < 1000; ++i)
-        AL_FortuneCameraStep(&w);
-    EXPECT_GT(w.distance, 17.0f);
-    EXPECT_LE(w.distance, 18.0f);
 }
 
 } // namespace
