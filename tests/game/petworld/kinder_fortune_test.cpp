@@ -478,6 +478,66 @@ TEST_F(FortuneTalkTest, TheGreetingSortsTheCreatures) {
     }
 }
 
+TEST(FortuneMotions, BlendsFallByThePairAndTheDiviningSwings) {
+    struct Blend {
+        int from, to;
+        float weight;
+    };
+    const Blend blends[] = {{0, 1, 0.8f}, {0, 2, 0.8f}, {1, 0, 0.8f}, {1, 2, 0.8f}, {2, 0, 0.8f},
+                            {2, 3, 0.9f}, {3, 0, 0.95f}, {3, 2, 1.0f}, {1, 3, 1.0f}};
+    for (const Blend& b : blends) {
+        SCOPED_TRACE(b.from * 10 + b.to);
+        AL_FortuneWork w{};
+        w.blending = true;
+        w.previousMotion = static_cast<std::int8_t>(b.from);
+        w.motion = static_cast<std::int8_t>(b.to);
+        w.weight = 1.0f;
+        w.frame = 3.0f;
+        w.state = 5;
+        AL_FortuneMotionStep(&w);
+        EXPECT_FLOAT_EQ(w.weight, b.weight);
+        EXPECT_FLOAT_EQ(w.frame, 3.0f) << "nothing else moves while blending";
+        EXPECT_EQ(w.motion, b.to);
+    }
+    // Divining: into motion 2, whose frame swings between 2 and 11.
+    AL_FortuneWork w{};
+    w.state = 5;
+    w.frame = 7.0f;
+    AL_FortuneMotionStep(&w);
+    EXPECT_EQ(w.motion, 2);
+    EXPECT_EQ(w.previousMotion, 0);
+    EXPECT_FLOAT_EQ(w.previousFrame, 7.0f);
+    EXPECT_FLOAT_EQ(w.frame, 0.0f);
+    EXPECT_TRUE(w.blending);
+    int frames = 0;
+    while (w.blending && frames < 100) {
+        AL_FortuneMotionStep(&w);
+        ++frames;
+    }
+    // Five falls of 0.2 in single precision leave a little above 0.
+    EXPECT_EQ(frames, 6);
+    struct Swing {
+        float frame;
+        std::uint16_t phase;
+        float after;
+        std::uint16_t phaseAfter;
+    };
+    const Swing swings[] = {{10.8f, 0, 10.95f, 0}, {10.9f, 0, 11.05f, 1}, {2.1f, 1, 1.95f, 0}, {2.2f, 1, 2.05f, 1}};
+    for (const Swing& sw : swings) {
+        SCOPED_TRACE(sw.frame);
+        w.frame = sw.frame;
+        w.phase = sw.phase;
+        AL_FortuneMotionStep(&w);
+        EXPECT_NEAR(w.frame, sw.after, 1e-4f);
+        EXPECT_EQ(w.phase, sw.phaseAfter);
+    }
+    // Showing the name: motion 3 from frame 12.
+    w.state = 6;
+    AL_FortuneMotionStep(&w);
+    EXPECT_EQ(w.motion, 3);
+    EXPECT_FLOAT_EQ(w.frame, 12.0f);
+}
+
 TEST(FortuneCamera, ClosesInWhileDivining) {
     AL_FortuneWork w{};
     w.distance = 18.0f;
