@@ -215,6 +215,7 @@ void SetUp(AL_FortuneWork* w) {
     w->file = AL_MsgFileLoad("MsgAlKinderFo", TextLanguage);
     w->names = AL_MsgFileLoad("MsgAlKinderFoName", TextLanguage == 0 ? 0 : 1);
     w->nameCount = AL_FortuneNameCount(&w->names);
+    w->savedLitMode = LandLitMode;
     if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableKinderFo"))) {
         LandDrawEnabled = 1;
         LandManagerWithLights(land);
@@ -563,6 +564,8 @@ void AL_FortuneRelease(AL_FortuneWork* w) {
     w->windowMade = false;
     CameraReleaseLevel(0, CameraGetTopLevel(0));
     if (StageServicesCurrent && StageServicesCurrent->landManagerDelete) StageServicesCurrent->landManagerDelete();
+    // The lit land was this room's: the corridor's land is drawn unlit again.
+    LandLitMode = w->savedLitMode;
     AL_MsgFileFree(&w->names);
     AL_MsgFileFree(&w->file);
 }

@@ -7,6 +7,8 @@
 #include "src/petworld/stg_kinder/kinder_fortune.h"
 
 #include "src/petworld/objects/al_egg_task.h"
+#include "src/petworld/stg_kinder/kinder_master.h"
+#include "src/world/land.h"
 #include "tests/game/petworld/creature_rig.h"
 #include "tests/game/petworld/kinder_file_fixture.h"
 #include "tools/demodata/kinder_rooms_set.h"
@@ -476,6 +478,22 @@ TEST_F(FortuneTalkTest, TheGreetingSortsTheCreatures) {
         EXPECT_EQ(w_.state, r.next);
         EXPECT_GT(w_.window.queuedCount, 0);
     }
+}
+
+TEST_F(FortuneTalkTest, LeavingPutsTheLandsLitModeBack) {
+    Release();
+    w_ = {};
+    w_.room = room_;
+    const int saved = LandLitMode;
+    LandLitMode = 0;
+    AL_FortuneStateStep(&w_);
+    EXPECT_EQ(w_.state, 1);
+    EXPECT_EQ(w_.choiceMade, 1);
+    LandLitMode = 1; // as the room's land lit it
+    AL_FortuneRelease(&w_);
+    EXPECT_EQ(LandLitMode, 0) << "the corridor after it is not drawn lit";
+    LandLitMode = saved;
+    AL_Kinder = {};
 }
 
 TEST(FortuneMotions, BlendsFallByThePairAndTheDiviningSwings) {
