@@ -7,15 +7,9 @@
 void AL_KinderBlackMarketRoom(Task*) {
     AL_KinderRequestRoom(1, 1);
 }
-void AL_KinderClassRoom(Task*) {
-    AL_KinderRequestRoom(1, 3);
-}
 void AL_KinderHealthRoom(Task*) {
     AL_KinderRequestRoom(1, 5);
 }
 void AL_KinderPrincipalRoom(Task*) {
     AL_KinderRequestRoom(1, 4);
-}
-void AL_KinderFortuneRoom(Task*) {
-    AL_KinderRequestRoom(1, 6);
 }

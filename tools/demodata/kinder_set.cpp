@@ -2,6 +2,7 @@
 // music as a short tone.
 #include "tools/demodata/kinder_set.h"
 
+#include "tools/demodata/kinder_rooms_set.h"
 #include "tools/demodata/sound_writer.h"
 
 namespace demodata {
@@ -16,6 +17,7 @@ MessageTexts KinderWholeMessages(char letter) {
     texts[10] = tag + "Look around!";
     texts[204] = tag + "Your friend is called <N.";
     texts[205] = tag + "Take good care of it.";
+    KinderClassroomTexts(texts, tag);
     return texts;
 }
 
@@ -37,6 +39,7 @@ bool WriteKinderFiles(const std::string& gdRoot) {
                  WriteFile(gdRoot + folder + "msgVobiKinWhole_" + *l + ".prs", MessageFile(KinderWholeMessages(*l))) &&
                  WriteFile(gdRoot + folder + "MsgAlKinderCo_" + *l + ".prs", MessageFile(KinderCorridorMessages(*l)));
     constexpr int kRate = 48000;
+    ok = ok && WriteKinderRoomFiles(gdRoot);
     return ok && WriteFile(gdRoot + "ADX/vobi_k_m.adx", AdxEncode(SoundTone(523.0, kRate, 2, kRate, 0.2), 2, kRate, 0, kRate));
 }
 

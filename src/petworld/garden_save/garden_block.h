@@ -27,6 +27,23 @@ struct AL_ItemKey {
 };
 static_assert(sizeof(AL_ItemKey) == 2);
 
+// The classroom's seats: each seat's lesson code (the lesson 0 to 12, or 20
+// or 30 plus the step of a series; 255 empty), the play time of its
+// enrolment, the number of students (seats 0 to count - 1 are taken, in
+// order) and each seat's flags (bit 0: the class stay is over).
+inline constexpr int kClassroomSeats = 4;
+struct AL_ClassroomSave {
+    std::uint8_t code[kClassroomSeats];
+    std::uint32_t start[kClassroomSeats];
+    std::uint8_t count;
+    std::uint8_t flags[kClassroomSeats];
+    std::uint8_t reserved[3];
+};
+static_assert(sizeof(AL_ClassroomSave) == 28);
+static_assert(offsetof(AL_ClassroomSave, start) == 4);
+static_assert(offsetof(AL_ClassroomSave, count) == 20);
+static_assert(offsetof(AL_ClassroomSave, flags) == 21);
+
 inline constexpr int kGardenTrees = 7;
 inline constexpr int kSavedFruit = 40;
 inline constexpr int kSavedSeeds = 12;
@@ -52,7 +69,7 @@ struct GardenSaveBlock {
     std::uint8_t raceProgress[kRaceProgressBytes];
     std::uint32_t gardenToys; // the garden's own toys won in races, a bit each
     std::uint8_t reserved2516[28];
-    std::uint8_t reserved2544[28];
+    AL_ClassroomSave classroom;
     std::uint32_t shopNextTime; // the frame count from which the stock is renewed
     std::int32_t shopStockCount;
     std::int32_t bagCount; // items bought and not yet handed out in the garden
@@ -74,7 +91,7 @@ static_assert(offsetof(GardenSaveBlock, hats) == 1240);
 static_assert(offsetof(GardenSaveBlock, minimals) == 1720);
 static_assert(offsetof(GardenSaveBlock, raceProgress) == 1920);
 static_assert(offsetof(GardenSaveBlock, gardenToys) == 2512);
-static_assert(offsetof(GardenSaveBlock, reserved2544) == 2544);
+static_assert(offsetof(GardenSaveBlock, classroom) == 2544);
 static_assert(offsetof(GardenSaveBlock, shopNextTime) == 2572);
 static_assert(offsetof(GardenSaveBlock, shopStockCount) == 2576);
 static_assert(offsetof(GardenSaveBlock, bagCount) == 2580);

@@ -134,7 +134,7 @@ void AL_RestoreRaceState() {
 std::uint8_t* AL_PackShopState() {
     GardenSaveBlock* block = AL_GetGardenBlock();
     AL_BlackMarketPack(block);
-    return block->reserved2544;
+    return reinterpret_cast<std::uint8_t*>(&block->classroom);
 }
 
 void AL_RestoreShopState() {

@@ -8,6 +8,7 @@
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/objects/al_egg_task.h"
 
 namespace {
 
@@ -108,4 +109,10 @@ VobiRecord* AL_KinderFindByKey(int key) {
 Task* AL_KinderCreateByKey(int key) {
     VobiRecord* r = AL_KinderFindByKey(key);
     return r ? CreateVobi(r, 0, nullptr, nullptr, 0) : nullptr;
+}
+
+VobiRecord* AL_KinderRecordOf(Task* carried) {
+    if (!carried || !carried->entity) return nullptr;
+    if (carried->exec == AL_EggExec) return AL_GetEggWork(carried)->record;
+    return RecordOf(carried);
 }

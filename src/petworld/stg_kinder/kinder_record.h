@@ -25,3 +25,6 @@ int AL_KinderSetRoomKey(Task* creature, int key);
 // the key, made into a creature task; none when there is none.
 VobiRecord* AL_KinderFindByKey(int key);
 Task* AL_KinderCreateByKey(int key);
+// The record of the creature carried in, an egg's as well as a creature's
+// (the two tasks keep it in works of different shapes); null for none.
+VobiRecord* AL_KinderRecordOf(Task* carried);

@@ -223,7 +223,7 @@ TEST_F(GardenBlockTest, ShopAndBagStateRoundTripThroughTheBlockByteForByte) {
     EXPECT_EQ(AL_BlackMarketStockNow.items[31].category, static_cast<std::int8_t>(bytes[2646]));
     EXPECT_EQ(AL_BlackMarketQueueNow.items[4].index, static_cast<std::int8_t>(bytes[2657]));
     std::memset(&b, 0, sizeof b);
-    EXPECT_EQ(AL_PackShopState(), b.reserved2544);
+    EXPECT_EQ(AL_PackShopState(), reinterpret_cast<std::uint8_t*>(&b.classroom));
     EXPECT_EQ(std::memcmp(bytes + 2572, expected, sizeof expected), 0);
     EXPECT_EQ(bytes[2571], 0);
     EXPECT_EQ(bytes[2658], 0);
