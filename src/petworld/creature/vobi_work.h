@@ -137,6 +137,10 @@ struct VobiWork {
     VobiCourse course;
     // The toy kind a racer wants in the borrowing game.
     std::uint32_t wantedKind;
+    // The creature's cocoon task (one at most; its destructor clears this).
+    Task* cocoon;
+    // 1 while a mating call runs (set every frame of the call).
+    std::uint32_t courting;
 };
 
 // The work of a creature task (its entity data), null for another task.
