@@ -11,6 +11,7 @@
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/menu/al_entrance_panel.h"
 #include "src/petworld/behavior/al_rest.h"
+#include "src/petworld/al_toy/alo_rakugaki.h"
 
 namespace PetActivityPrologs {
 // The activities start no tasks yet and, as always, install no descriptor.
@@ -22,6 +23,10 @@ void Karate() {}
 
 // The head icon is kept and moved but not drawn.
 void AL_DrawVobiIcon(Task*) {}
+// No doodle activity starts: nothing done.
+int AL_BeginDoodle(Task*) {
+    return 0;
+}
 
 // --- Creature behaviours of families not built yet ---
 

@@ -302,9 +302,12 @@ void AL_RadicaseDestructor(Task* task) { Destroy(task, g_radio); }
 
 Task* AL_CurrentRadicase() { return g_radio; }
 
-int AL_RadicaseListenPoint(qzVector* out) {
-    if (!g_radio || !g_radio->entity) return 0;
-    const EntityData* e = g_radio->entity;
+namespace {
+
+// A random spot 10 to 13 in front of a device, up to 40 degrees either side.
+int ViewPoint(Task* device, qzVector* out) {
+    if (!device || !device->entity) return 0;
+    const EntityData* e = device->entity;
     const float offset = (Rand01() * 80.0f - 40.0f) * 65536.0f / 360.0f;
     const float angle = (static_cast<float>(e->rot.y + 0x8000) + offset) * kAnglePerUnit;
     const float distance = 10.0f + 3.0f * Rand01();
@@ -313,3 +316,8 @@ int AL_RadicaseListenPoint(qzVector* out) {
     out->z = e->pos.z + std::cos(angle) * distance;
     return 1;
 }
+
+} // namespace
+
+int AL_RadicaseListenPoint(qzVector* out) { return ViewPoint(g_radio, out); }
+int ALO_GetTVViewPoint(qzVector* out) { return ViewPoint(g_tv, out); }

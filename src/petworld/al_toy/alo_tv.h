@@ -28,6 +28,9 @@ void AL_TVDisplay(Task* task);
 void AL_TVDestructor(Task* task);
 // The garden's television while it exists.
 Task* AL_CurrentTV();
+// A random spot for a viewer in front of the television: 1, or 0 (the point
+// left as it was) when there is none.
+int ALO_GetTVViewPoint(qzVector* out);
 
 // --- Radio: state (action), on-counter (counter), pulse angle (rotation x) ---
 // State 0 off, 1 choose a track, 2 switching off, 3 to 6 tracks 1 to 4.

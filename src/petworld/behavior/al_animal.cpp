@@ -5,7 +5,6 @@
 #include "src/petworld/behavior/al_animal.h"
 
 #include "platform/crt/crt_rand.h"
-#include "port/sound/se_manager.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_particle.h"
@@ -234,7 +233,7 @@ int AL_BehaviorTakeAnimal(Task* task) {
     switch (b.step) {
     case 0:
         AL_SetMotion(task, 203);
-        SePlayAt(0x1004, &task->entity->pos.x, task, 0, 0);
+        Sound(task, 0x1004, 0);
         if (Task* swirl = TaskCreateChild(kTaskEntity, AL_SparkleSwirl, task)) swirl->entity->counter = 0;
         AL_BalloonOpen(task);
         b.step = 1;
@@ -405,7 +404,7 @@ int AL_BehaviorImitate12(Task* task) {
         break;
     case 1: {
         if (--b.timerA > 0) break;
-        SePlayAt(0x1013, &task->entity->pos.x, task, 0, 0);
+        Sound(task, 0x1013, 0);
         const int back = (task->entity->rot.y + 0x8000) & 0xFFFF;
         const qzVector at = {task->entity->pos.x + 3.0f * qzSinAng(back), task->entity->pos.y + 0.2f,
                              task->entity->pos.z + 3.0f * qzCosAng(back)};

@@ -15,8 +15,8 @@ int AL_BehaviorReachAnimal(Task* task);
 int AL_BehaviorTakeAnimal(Task* task);
 // The sparkles that swirl up around a creature taking in an animal.
 void AL_SparkleSwirl(Task* swirl);
-// Starts the imitation of an animal taken in; 1 when started.
-int AL_BeginAnimalImitation(Task* task);
+// AL_BeginAnimalImitation, which the play chooser calls, is declared with
+// the creature.
 // What taking in animal kind `kind` does to the record: the kind's bit, the
 // body parts, the head-icon style, mood, the form axes, abilities.
 void AL_TakeInAnimal(Task* task, int kind);

@@ -5,6 +5,8 @@
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/angles.h"
+#include "src/core/player_slots.h"
+#include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/pet_world.h"
@@ -49,9 +51,14 @@ void AddCondition(Task* task, int n, int delta) { SetCondition(task, n, Conditio
 
 int Personality(Task* task, int k) { return AL_GetCondition(task, 19 + k); }
 
-void Sound(Task* task, int id) {
+void Sound(Task* task, int id, int volume) {
     if (AL_CurrentKind() != AL_NextKind()) return;
-    SePlayAt(id, &task->entity->pos.x, task, 0, 110);
+    SePlayAt(id, &task->entity->pos.x, task, 0, volume);
+}
+
+void TimedSound(Task* task, int id, int volume, int frames) {
+    if (AL_CurrentKind() != AL_NextKind()) return;
+    SePlayTimedAt(id, task, &task->entity->pos.x, 0, volume, frames);
 }
 
 void LoopSound(Task* task, int id) {
@@ -115,6 +122,29 @@ void ClearRequests(Task* task) {
     VobiBehaviorBlock& b = Block(task);
     b.request = 0;
     b.requestCompanion = 0;
+}
+
+bool Win(Task* task, float* best, float score, VobiBehavior behavior) {
+    if (!(score > *best)) return false;
+    AL_SetBehavior(task, behavior, -1);
+    *best = score;
+    ClearRequests(task);
+    return true;
+}
+
+int Heading(float dx, float dz) {
+    constexpr float kRadiansToAngle = 65536.0f / 6.2831853f;
+    return static_cast<int>(std::atan2(dx, dz) * kRadiansToAngle) & 0xFFFF;
+}
+
+float PlayerDistanceSquared(Task* task) {
+    return PlayerEntities[0] ? DistanceSquared(task->entity->pos, PlayerEntities[0]->pos) : 1.0e12f;
+}
+
+Task* NearestRemembered(Task* task, int n) {
+    const VobiMemoryList& list = Work(task)->memory[n];
+    if (!list.seen || list.nearest < 0 || list.nearest >= kVobiMemoryEntries) return nullptr;
+    return list.entries[list.nearest].task;
 }
 
 } // namespace albehavior

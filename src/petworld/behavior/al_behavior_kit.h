@@ -39,8 +39,10 @@ void AddCondition(Task* task, int n, int delta);
 int Personality(Task* task, int k);
 
 // A sound at the creature, only while no pet stage change is pending.
-void Sound(Task* task, int id);
+void Sound(Task* task, int id, int volume = 110);
 void LoopSound(Task* task, int id);
+// A sound at the creature kept playing for `frames` frames.
+void TimedSound(Task* task, int id, int volume, int frames);
 
 // On ground (move work flag 0x400), against a wall (0x4000).
 bool OnGround(Task* task);
@@ -62,5 +64,17 @@ int TurnFacingTo(Task* task, int angle, int rate);
 
 // The request words cleared, as a behaviour does when it ends its act.
 void ClearRequests(Task* task);
+// A candidate's win: when `score` beats *best the behaviour is set, *best
+// raised to the score and the request words cleared; true then, so that the
+// caller may queue more after it.
+bool Win(Task* task, float* best, float score, VobiBehavior behavior);
+
+// The 16-bit heading of a horizontal direction.
+int Heading(float dx, float dz);
+// Player 1's squared distance from the creature; far when there is none.
+float PlayerDistanceSquared(Task* task);
+// The task of the nearest entry of memory list n, when the list has a seen
+// nearest entry; null otherwise.
+Task* NearestRemembered(Task* task, int n);
 
 } // namespace albehavior

@@ -5,6 +5,7 @@
 // own save when the player leaves, whole or not at all.
 #include "src/petworld/behavior/al_life_events.h"
 
+#include "src/collision/c_colli.h"
 #include "src/core/adx_task.h"
 #include "src/petworld/behavior/al_behavior_kit.h"
 #include "src/petworld/behavior/al_cocoon.h"
@@ -35,7 +36,6 @@ namespace {
 constexpr std::uint32_t kHeroGardenFlag = 0x10;
 constexpr std::uint32_t kDarkGardenFlag = 0x40;
 constexpr int kAllAnimals = (1 << 21) - 1;
-constexpr int kCreatureKey = 129;
 
 // One frame of a timed step: true (and the counter restarted) in the frame
 // the counter exceeds the step's time.
@@ -67,6 +67,18 @@ Task* Partner(Task* task) {
 bool PartnerIsCreature(Task* task) {
     const WorldEntity* e = ALW_EntryOf(task);
     return e && e->partner && e->partner->kind == kAlwCreature && e->partner->owner;
+}
+
+// The other task touches the creature this frame (one of the hits the
+// collision pass left on it).
+bool Touches(const Task* task, const Task* other) {
+    const CollisionInfo* c = task->entity ? task->entity->colli : nullptr;
+    if (!c || !other) return false;
+    for (const CollisionHitRecord& h : c->hits) {
+        if (h.otherShape == 0xFF) break;
+        if (h.other == other) return true;
+    }
+    return false;
 }
 
 qzVector& Target(Task* task) { return Move(task)->targetPoint; }
@@ -184,7 +196,8 @@ int AL_BehaviorEvolve(Task* task) {
         break;
     case 2:
         if (!StepDue(b, kLifeWrap)) break;
-        AL_ChangeVobiType(task, AL_ChooseAdultType(task));
+        // The new body shows the record's body parts again.
+        if (AL_ChangeVobiType(task, AL_ChooseAdultType(task))) AL_ApplyBodyParts(task);
         Next(b);
         break;
     case 3:
@@ -360,7 +373,7 @@ int AL_BehaviorMatingAnswer(Task* task) {
             m->acceleration.z += 0.038f * qzCosAng(task->entity->rot.y);
         }
         Task* partner = Partner(task);
-        if (partner && Touching(task, kCreatureKey) == partner) {
+        if (partner && Touches(task, partner)) {
             if (ALW_IsLinkedElsewhere(partner, task)) return kBehaviorDone;
             ALW_LinkMutual(task, partner);
             ALW_SendNotice(task, 1);

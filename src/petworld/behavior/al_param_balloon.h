@@ -44,9 +44,8 @@ extern Task* AL_BalloonTask;
 // view copy and the current screen); below 0 or above 640 is off the screen.
 extern float (*AL_BalloonScreenX)(const float position[3]);
 
-// AL_BalloonOpen, AL_BalloonRefresh and AL_BalloonClose are declared with
-// the creature, which calls them.
-void AL_BalloonOpenHeld(Task* task);
+// AL_BalloonOpen, AL_BalloonOpenHeld, AL_BalloonRefresh and AL_BalloonClose
+// are declared with the creature, whose behaviours call them.
 AL_BalloonWork* AL_GetBalloonWork(Task* balloon);
 void AL_BalloonExec(Task* balloon);
 void AL_BalloonDisplay(Task* balloon);

@@ -3,7 +3,6 @@
 // can) hang on the hand node as part motions.
 #include "src/petworld/behavior/al_seed_hat.h"
 
-#include "port/sound/se_manager.h"
 #include "src/core/player_slots.h"
 #include "src/petworld/behavior/al_behavior_kit.h"
 #include "src/petworld/behavior/al_body_parts.h"
@@ -58,9 +57,6 @@ void Hands(Task* task, bool first, bool second) {
     std::uint32_t& f = Work(task)->flags;
     f = (f & ~(kVobiFlagHand1 | kVobiFlagHand2)) | (first ? kVobiFlagHand1 : 0u) | (second ? kVobiFlagHand2 : 0u);
 }
-
-// A sound at the creature with its own volume.
-void Tone(Task* task, int id, int volume) { SePlayAt(id, &task->entity->pos.x, task, 0, volume); }
 
 void RaiseCondition18(Task* task) { AddCondition(task, 18, kWaterPlusCondition); }
 
@@ -229,7 +225,7 @@ int AL_BehaviorPlantSeed(Task* task) {
         b.timerB = 0;
         break;
     case 3: {
-        if (++b.timerB % 35 == 0) Tone(task, 0x1023, 246);
+        if (++b.timerB % 35 == 0) Sound(task, 0x1023, 246);
         if (!MotionEnded(task)) break;
         const WorldEntity* mine = ALW_EntryOf(task);
         Task* spot = mine && mine->target ? mine->target->owner : nullptr;
@@ -251,8 +247,8 @@ int AL_BehaviorPlantSeed(Task* task) {
         break;
     }
     case 4:
-        if (b.timerA % 35 == 0) Tone(task, 0x1024, 246);
-        if (b.timerA % 60 == 0 && Chance(0.5f)) Tone(task, 0x6085, 100);
+        if (b.timerA % 35 == 0) Sound(task, 0x1024, 246);
+        if (b.timerA % 60 == 0 && Chance(0.5f)) Sound(task, 0x6085, 100);
         if (--b.timerA > 0) break;
         AL_SetMotionBlend(task, 234, 15);
         b.step = 5;

@@ -320,6 +320,12 @@ int AL_SetMotion(Task* task, int row) {
     return 1;
 }
 
+int AL_SetMotionSync(Task* task, int row) {
+    if (!RowPlayable(task, row)) return 0;
+    MotionCtrlSetSync(&AL_GetVobiWork(task)->motion, row);
+    return 1;
+}
+
 int AL_SetMotionBlend(Task* task, int row, int frames) {
     if (!RowPlayable(task, row) || frames <= 0) return 0;
     MotionCtrlSetBlend(&AL_GetVobiWork(task)->motion, row, static_cast<std::uint16_t>(frames));

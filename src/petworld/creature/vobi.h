@@ -40,6 +40,8 @@ int AL_MotionRows(Task* task);
 int AL_SetMotionNow(Task* task, int row);
 int AL_SetMotion(Task* task, int row);
 int AL_SetMotionBlend(Task* task, int row, int frames);
+// The row entered at the phase the current row has reached.
+int AL_SetMotionSync(Task* task, int row);
 
 // The record's first 1,244 bytes are the creature.
 inline constexpr int kVobiRecordBytes = 1244;
@@ -60,3 +62,9 @@ void AL_ApplyBodyParts(Task* task);
 void AL_BalloonOpen(Task* task);
 void AL_BalloonRefresh(Task* task);
 void AL_BalloonClose(Task* task);
+// The balloon of a creature picked up: opened at its held place, in the
+// gardens only.
+void AL_BalloonOpenHeld(Task* task);
+// Starts the imitation of a small animal the creature has taken in
+// (behavior/al_animal.cpp): 1 when one started.
+int AL_BeginAnimalImitation(Task* task);

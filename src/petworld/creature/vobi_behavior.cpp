@@ -116,6 +116,7 @@ void AL_SetBehavior(Task* task, VobiBehavior behavior, int limit) {
     b->index = 0;
     b->limits[0] = limit;
     b->setWord = 0;
+    AL_GetVobiWork(task)->tumble = 0;
     TellPartner(task);
     AL_BehaviorReset(task);
 }
@@ -266,13 +267,14 @@ void AL_DecideBehavior(Task* task) {
     AL_MemoryUpdate(task);
     b->request = 0;
     b->requestCompanion = 0;
+    b->final = 0;
     for (VobiCandidate candidate : AL_Decisions.everyone)
-        if (candidate) candidate(task, &best);
+        if (candidate && !b->final) candidate(task, &best);
     VobiWork* work = AL_GetVobiWork(task);
     if (work->record && work->record->bytes[vobi::kType] != 2)
         for (VobiCandidate candidate : AL_Decisions.adults)
-            if (candidate) candidate(task, &best);
-    if (best == kDecideFloor) {
+            if (candidate && !b->final) candidate(task, &best);
+    if (!b->final && best == kDecideFloor) {
         AL_SetBehavior(task, AL_Decisions.fallback ? AL_Decisions.fallback : AL_BehaviorIdle, -1);
         b->request = 0;
         b->requestCompanion = 0;

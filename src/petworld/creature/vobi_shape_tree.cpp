@@ -263,13 +263,14 @@ void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bo
     }
 }
 
-// The creature's own transform: its position and its turn.
-qzMatrix Placement(const EntityData& e) {
+// The creature's own transform: its position and its turn (with the tumble).
+qzMatrix Placement(const VobiWork* w) {
+    const EntityData& e = w->head;
     qzMatrix m;
     qzMtxTranslationMake(&m, e.pos.x, e.pos.y, e.pos.z);
     qzMtxRotZ(&m, e.rot.z);
     qzMtxRotX(&m, e.rot.x);
-    qzMtxRotY(&m, e.rot.y);
+    qzMtxRotY(&m, e.rot.y + w->tumble);
     return m;
 }
 
@@ -437,7 +438,7 @@ int AL_CreateRootObject(Task* task) {
     AL_AllocCreaturePalette(task);
     AL_MorphUpdate(task);
     AL_SoftnessPass(&w->shape);
-    const qzMatrix placement = Placement(w->head);
+    const qzMatrix placement = Placement(w);
     AL_EvaluateShapeMatrices(&w->shape, &placement);
     w->shape.tint = 0xFF66BBFFu;
     return 1;
@@ -535,7 +536,7 @@ void AL_DrawVobi(Task* task) {
     }
     w->flags |= kVobiFlagVisible;
     if (!(w->flags & kVobiFlagDraw) || !qzMtxPush()) return;
-    qzMatrix placement = Placement(w->head);
+    qzMatrix placement = Placement(w);
     // A creature sinking (its counter word negative) is drawn a unit lower.
     if (static_cast<std::int16_t>(w->head.counter) < 0) placement.m[7] -= 1.0f;
     qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &placement);

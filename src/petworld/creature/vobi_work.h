@@ -54,7 +54,9 @@ struct VobiBehaviorBlock {
     std::uint16_t waterFlags;
     std::uint16_t step;    // the current behaviour's state; 0 on every change
     std::uint16_t subStep; // 0 on every change
-    std::uint16_t spare;
+    // Set by a candidate whose choice is final: the decision calls no later
+    // candidate. Cleared when a decision starts.
+    std::uint16_t final;
     std::uint32_t scratch; // cleared when the previous behaviour comes back
     std::int32_t timerA;
     std::int32_t timerB;
@@ -137,6 +139,9 @@ struct VobiWork {
     VobiCourse course;
     // The toy kind a racer wants in the borrowing game.
     std::uint32_t wantedKind;
+    // An angle added to the drawn facing (a tumble in the air); 0 on every
+    // behaviour set.
+    std::int32_t tumble;
     // The creature's cocoon task (one at most; its destructor clears this).
     Task* cocoon;
     // 1 while a mating call runs (set every frame of the call).
