@@ -22,7 +22,10 @@ constexpr const char* kSource = "petworld/al_parameter_fukidasi";
 constexpr float kLeftX = 120.0f;
 constexpr float kRightX = 520.0f;
 constexpr float kPanelY = 216.0f;
-constexpr int kNameOffset = 0x12;
+// The creature's name: the record's bytes from 18 on, ended by 0.
+constexpr int kNameOffset = 18;
+// The ability icons (placeholders of our own): a colour an ability.
+constexpr std::uint32_t kAbilityColours[kBalloonRows] = {0x4080FF, 0x80E0FF, 0xFF8040, 0x60D060, 0xFFD040};
 
 enum : std::uint8_t {
     kStart = 0,
@@ -195,6 +198,22 @@ void AL_BalloonRefresh(Task* task) {
     w->stateTimer = 0;
 }
 
+void AL_BalloonOwnerGone(Task* task) {
+    Task* head = TaskLevelHeads[3];
+    if (!task || !head) return;
+    Task* t = head;
+    do {
+        AL_BalloonWork* w = t->exec == AL_BalloonExec ? AL_GetBalloonWork(t) : nullptr;
+        if (w && w->owner == task) {
+            w->owner = nullptr;
+            w->record = nullptr;
+            if (w->state < kFadeOut) w->state = kFadeOut;
+            if (AL_BalloonTask == t) AL_BalloonTask = nullptr;
+        }
+        t = t->next;
+    } while (t != head);
+}
+
 void AL_BalloonExec(Task* balloon) {
     AL_BalloonWork* w = AL_GetBalloonWork(balloon);
     if (!w) return;
@@ -255,25 +274,37 @@ void AL_BalloonExec(Task* balloon) {
 void AL_BalloonDisplay(Task* balloon) {
     const AL_BalloonWork* w = AL_GetBalloonWork(balloon);
     if (!w || w->state == kStart) return;
-    // The panel: a top piece, a middle piece a row shown and a bottom piece,
-    // centred on y.
-    const float height = 16.0f + 40.0f * static_cast<float>(w->rowsShown) + 8.0f;
-    const float top = w->y - height * 0.5f;
-    AL_MenuDrawRect(0xC0F0E8D0u, w->x - 90.0f, top, w->x + 90.0f, top + height, 0.1f);
+    // The panel, centred on y: a top piece 8 above a second top piece, a
+    // middle piece of 40 a row shown and a bottom piece (our own flat pieces).
+    const float middle = 40.0f * static_cast<float>(w->rowsShown);
+    const float top = w->y - (middle + 16.0f) * 0.5f;
+    AL_MenuDrawRect(0xC0F0E8D0u, w->x - 90.0f, top - 8.0f, w->x + 90.0f, top, 0.1f);
+    AL_MenuDrawRect(0xC0F0E8D0u, w->x - 90.0f, top, w->x + 90.0f, top + 8.0f + middle + 8.0f, 0.1f);
     if (w->open > 0.01f && w->record) {
         const float a = w->open;
+        const std::uint32_t alpha = static_cast<std::uint32_t>(a * 255.0f) << 24;
         for (int i = 0; i < kBalloonRows; ++i) {
             const AL_BalloonRow& row = w->rows[i];
             const float y = w->y - 96.0f + 40.0f * static_cast<float>(i);
-            AL_MenuDrawNumber4(row.level, w->x - 60.0f, y + 20.0f, a);
+            AL_MenuDrawRect(alpha | kAbilityColours[i], w->x - 80.0f, y - 8.0f, w->x - 64.0f, y + 8.0f, 0.2f);
+            AL_MenuDrawNumber4(row.level, w->x - 76.0f, y + 20.0f, a);
             AL_MenuDrawNumber4(row.points, w->x + 14.0f, y, a);
             AL_MenuDrawLevelBar(static_cast<std::uint32_t>(row.points), w->x - 23.0f, y, 92.0f, 4.0f, a);
             const int target = row.level < Level(w->record, i) ? 10 : Tenths(w->record, i);
             AL_MenuDrawSegmentGauge(row.tenths, target, w->x - 23.0f, y + 6.0f, 90.0f, 4.0f, a);
-            if (row.countUp >= 61 && row.countUp <= 120) {
-                const float mx = row.side == 1 ? w->x - 138.0f : w->x + 159.0f;
-                const float rise = 0.5f * static_cast<float>(row.countUp - 60);
-                AL_MenuDrawNumber4(row.gained, mx, y - rise, a);
+            if (row.countUp < 1 || row.countUp > 120) continue;
+            // The level-up mark, then the points gained: each rises half a
+            // pixel a frame and fades over its last 30 frames.
+            const int t = row.countUp <= 60 ? row.countUp : row.countUp - 60;
+            const float fade = t > 30 ? a * static_cast<float>(60 - t) / 30.0f : a;
+            const float mx = row.side == 1 ? w->x - 138.0f : w->x + 159.0f;
+            const float my = y - 0.5f * static_cast<float>(t);
+            const std::uint32_t markAlpha = static_cast<std::uint32_t>(fade * 255.0f) << 24;
+            if (row.countUp <= 60) {
+                AL_MenuDrawRect(markAlpha | 0xFFE040u, mx - 12.0f, my - 6.0f, mx + 12.0f, my + 6.0f, 0.3f);
+            } else {
+                AL_MenuDrawRect(markAlpha | 0xFFFFFFu, mx - 6.0f, my - 1.0f, mx, my + 1.0f, 0.3f);
+                AL_MenuDrawNumber4(row.gained % 100, mx - 12.0f, my, fade);
             }
         }
         AL_MenuDrawName(w->record->bytes + kNameOffset, w->x - 60.0f, w->y - 124.0f, 10.0f, 12.0f, 0,

@@ -62,6 +62,9 @@ void AL_ApplyBodyParts(Task* task);
 void AL_BalloonOpen(Task* task);
 void AL_BalloonRefresh(Task* task);
 void AL_BalloonClose(Task* task);
+// The creature's task ends: every balloon of it (shown or fading) lets go of
+// the creature and its record and closes.
+void AL_BalloonOwnerGone(Task* task);
 // The balloon of a creature picked up: opened at its held place, in the
 // gardens only.
 void AL_BalloonOpenHeld(Task* task);
