@@ -10,6 +10,7 @@
 #include "src/petworld/behavior/al_param_balloon.h"
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/pet_activities.h"
 
 #include <cstring>
 
@@ -375,6 +376,82 @@ TEST_F(AnimalTest, ImitationRows) {
     EXPECT_EQ(Row(), 303);
     MotionFlags(kMotionCtrlHeld);
     EXPECT_EQ(AL_BehaviorImitate19(task_), kBehaviorDone);
+}
+
+// The imitations with steps of their own.
+TEST_F(AnimalTest, ImitationsWithStepsOfTheirOwn) {
+    // Kind 5: three motions in turn at each end, then 129 while running on,
+    // all at speed 1.5.
+    Enter(AL_BehaviorImitate5);
+    W()->head.pos = {};
+    AL_BehaviorImitate5(task_);
+    EXPECT_EQ(Row(), 318);
+    EXPECT_EQ(W()->motion.speedScale, 1.5f);
+    for (int next : {319, 320, 129}) {
+        MotionFlags(kMotionCtrlEnd);
+        AL_BehaviorImitate5(task_);
+        EXPECT_EQ(Row(), next);
+    }
+    EXPECT_NEAR(W()->head.pos.z, 0.3f, 1e-5f) << "running from motion 320 on";
+
+    // Kind 8: after its wait, 40% done, else 40% the cry (motion 284), else 282 again.
+    struct Case {
+        float first, second;
+        int result, row;
+    };
+    const Case cases[] = {{0.3f, 0.5f, kBehaviorDone, -1}, {0.5f, 0.3f, kBehaviorKeep, 284},
+                          {0.5f, 0.5f, kBehaviorKeep, 282}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        Enter(AL_BehaviorImitate8);
+        AL_BehaviorImitate8(task_);
+        EXPECT_EQ(Row(), 282);
+        B().timerA = 1;
+        ASSERT_NE(SeedDraws({{c.first, c.first + 0.05f}, {c.second, c.second + 0.05f}}), 0u);
+        EXPECT_EQ(AL_BehaviorImitate8(task_), c.result);
+        if (c.row >= 0) {
+            EXPECT_EQ(Row(), c.row);
+        }
+    }
+    MotionFlags(kMotionCtrlHeld);
+    AL_BehaviorImitate8(task_);
+    EXPECT_EQ(B().step, 1) << "back to its wait";
+
+    // Kind 11 sits down first.
+    Enter(AL_BehaviorImitate11);
+    AL_BehaviorImitate11(task_);
+    EXPECT_EQ(AL_CurrentBehavior(task_), AL_BehaviorSitDown);
+    EXPECT_NE(B().slots[1], nullptr);
+
+    // Kind 7 without a tree nearby ends at once.
+    Enter(AL_BehaviorImitate7);
+    W()->memory[3].nearest = -1;
+    EXPECT_EQ(AL_BehaviorImitate7(task_), kBehaviorDone);
+
+    // Kind 13 walks on only after its motion's first end.
+    Enter(AL_BehaviorImitate13);
+    W()->head.pos = {};
+    AL_BehaviorImitate13(task_);
+    MotionFlags(0);
+    AL_BehaviorImitate13(task_);
+    EXPECT_EQ(W()->head.pos.z, 0.0f);
+    MotionFlags(kMotionCtrlEnd);
+    AL_BehaviorImitate13(task_);
+    AL_BehaviorImitate13(task_);
+    EXPECT_NEAR(W()->head.pos.z, 0.1f, 1e-6f);
+}
+
+// The swirl: two sparkles a frame for 80 frames, then it ends.
+TEST_F(AnimalTest, TheSparkleSwirlEndsAfter80Frames) {
+    Task* swirl = TaskCreateChild(kTaskEntity, AL_SparkleSwirl, task_);
+    ASSERT_NE(swirl, nullptr);
+    for (int i = 0; i < 79; ++i)
+        AL_SparkleSwirl(swirl);
+    EXPECT_EQ(task_->firstChild, swirl);
+    EXPECT_EQ(swirl->entity->rot.x, (79 * 5461) & 0xFFFF);
+    EXPECT_NEAR(swirl->entity->scale.y, 79 * 0.06f, 1e-4f);
+    AL_SparkleSwirl(swirl);
+    EXPECT_EQ(task_->firstChild, nullptr);
 }
 
 } // namespace al_animal_test

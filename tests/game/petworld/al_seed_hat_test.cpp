@@ -309,4 +309,32 @@ TEST_F(SeedHatTest, AThrownHatFliesBackOverTheShoulder) {
     EXPECT_EQ(ALW_EntryOf(task_)->partner, nullptr);
 }
 
+// A planting spot counts once it lies within 20 + A(6) x 0.001 of the
+// creature: the creature heads for it.
+TEST_F(SeedHatTest, APlantingSpotCountsWithinItsReach) {
+    struct Case {
+        float distance;
+        int points6; // tripled in a garden
+        bool found;
+    };
+    const Case cases[] = {{19.9f, 0, true}, {20.1f, 0, false}, {20.1f, 100, true}, {20.4f, 100, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << " " << c.points6);
+        SetAbility(6, c.points6);
+        Task* seed = Object(kAlwSeed, kSeedAttribute, 1, {0.0f, 0.0f, 1.0f});
+        AL_HoldObject(task_, seed);
+        Task* spot = Object(kAlwToy, kPlantingSpotAttribute, 0, {0.0f, 0.0f, c.distance});
+        ALW_EntryOf(task_)->target = nullptr;
+        Enter(AL_BehaviorSeekPlantingSpot, 1);
+        B().budget = 100;
+        M()->targetPoint = {100.0f, 0.0f, 100.0f}; // the search's goal far off
+        AL_BehaviorSeekPlantingSpot(task_);
+        EXPECT_EQ(B().step, c.found ? 2 : 1);
+        EXPECT_EQ(ALW_EntryOf(task_)->target, c.found ? ALW_EntryOf(spot) : nullptr);
+        ALW_ClearLink(task_);
+        CollisionFrameReset(task_);
+        used_ = 0;
+    }
+}
+
 } // namespace al_seed_hat_test
