@@ -2,10 +2,9 @@
 // model for each cocoon kind, read through the accessor only as far as the
 // list goes; and a creature that evolves gets its new body from the library
 // with its body parts shown on it again.
+#include "tests/game/petworld/pet_library_rig.h"
+
 #include "graphics/model/qz_object.h"
-#include "src/collision/c_colli.h"
-#include "src/core/data_library.h"
-#include "src/core/task.h"
 #include "src/petworld/behavior/al_body_parts.h"
 #include "src/petworld/behavior/al_cocoon.h"
 #include "src/petworld/behavior/al_life_events.h"
@@ -14,38 +13,12 @@
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/pet_world.h"
-#include "src/petworld/world/alw_control.h"
-#include "src/petworld/world/alw_entity.h"
-#include "tests/graphics/texture_fixture.h"
-#include "tools/testing/data_dll.h"
 
 #include <gtest/gtest.h>
 
 namespace al_life_events_data_test {
 
-class LifeEventDemoData : public textest::TextureTest {
-  protected:
-    void SetUp() override {
-        TextureTest::SetUp();
-        TaskDeleteAll();
-        CollisionListsInit();
-        ALW_InitWorld();
-        AL_CurrentKind() = AL_NextKind() = 1;
-        AlwControl.worldActive = 1;
-        dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
-        ASSERT_EQ(DataLibraryLoad(), 1);
-    }
-    void TearDown() override {
-        TaskDeleteAll();
-        DataLibraryUnload();
-        AlwControl.worldActive = 0;
-        AL_CurrentKind() = AL_NextKind() = -1;
-        ALW_InitWorld();
-        CollisionListsReset();
-        TextureTest::TearDown();
-    }
-};
+class LifeEventDemoData : public petlibtest::PetLibraryTest {};
 
 TEST_F(LifeEventDemoData, EachCocoonKindHasAModelAndNoEntryLiesPastTheList) {
     const qzObject* seen[kCocoonKinds] = {};
