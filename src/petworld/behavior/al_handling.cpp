@@ -40,13 +40,19 @@ bool Carried(Task* task) { return static_cast<std::int16_t>(task->entity->flags)
 std::int32_t& HeldAim(MoveWork* m) { return m->spare8[0].i; }
 std::int32_t& HeldFacing(MoveWork* m) { return m->spare8[1].i; }
 
-void FaceVelocity(Task* task) {
+// Sent flying: facing the flight, eye 1, emotion icon 5.
+void Flung(Task* task) {
     const MoveWork* m = Move(task);
     task->entity->rot.y = Heading(m->velocity.x, m->velocity.z);
+    AL_FaceSetEye(task, 1, -1);
+    AL_IconSetEmotion(task, 5, 150);
 }
 
-// Every condition 1..5 raised by its own 50..149.
-void Upset(Task* task) {
+// Hurt by the player: the mood and the relation suffer, and every condition
+// 1..5 is raised by its own 50..149.
+void Hurt(Task* task, int mood, float alignment, int relation) {
+    AL_ChangeMood(task, mood, alignment);
+    AL_RelationHit(task, relation);
     for (int n = 1; n <= 5; ++n)
         AddCondition(task, n, RandomIn(50, 149));
 }
@@ -61,6 +67,13 @@ void Landed(Task* task) {
 }
 
 int CountDown(Task* task) { return --Block(task).timerA <= 0 ? kBehaviorDone : kBehaviorKeep; }
+
+// Step 2, the flight until the ground, and step 3, the wait after landing.
+int Landing(Task* task) {
+    if (Block(task).step != 2) return CountDown(task);
+    if (OnGround(task)) Landed(task);
+    return kBehaviorKeep;
+}
 
 bool Held(VobiBehavior b) {
     return b == AL_BehaviorHeldStart || b == AL_BehaviorHeldCalm || b == AL_BehaviorHeldWorried ||
@@ -131,21 +144,14 @@ int AL_CheckHitByPlayer(Task* task) {
 int AL_BehaviorHitReaction(Task* task) {
     VobiBehaviorBlock& b = Block(task);
     switch (b.step) {
-    case 0:
-        FaceVelocity(task);
-        AL_FaceSetEye(task, 1, -1);
-        AL_IconSetEmotion(task, 5, 150);
-        if (Chance(0.5f)) {
-            AL_SetMotionBlend(task, 62, 15);
-            b.step = 1;
-        } else {
-            AL_SetMotionBlend(task, 271, 15);
-            b.step = 2;
-        }
-        AL_ChangeMood(task, -30, -0.1f);
-        AL_RelationHit(task, 50);
-        Upset(task);
+    case 0: {
+        Flung(task);
+        const bool tumble = Chance(0.5f);
+        AL_SetMotionBlend(task, tumble ? 62 : 271, 15);
+        b.step = tumble ? 1 : 2;
+        Hurt(task, -30, -0.1f, 50);
         return kBehaviorKeep;
+    }
     case 1:
         if (!OnGround(task)) {
             Work(task)->tumble += 1024;
@@ -154,11 +160,8 @@ int AL_BehaviorHitReaction(Task* task) {
         Work(task)->tumble = 0;
         Landed(task);
         return kBehaviorKeep;
-    case 2:
-        if (OnGround(task)) Landed(task);
-        return kBehaviorKeep;
     default:
-        return CountDown(task);
+        return Landing(task);
     }
 }
 
@@ -166,21 +169,15 @@ int AL_BehaviorThrownLanding(Task* task) {
     VobiBehaviorBlock& b = Block(task);
     switch (b.step) {
     case 0:
-        FaceVelocity(task);
-        AL_FaceSetEye(task, 1, -1);
-        AL_IconSetEmotion(task, 5, 150);
+        Flung(task);
         AL_SetMotionBlend(task, 271, 15);
         b.step = 2;
-        AL_ChangeMood(task, -5, -0.0667f);
-        AL_RelationHit(task, 10);
-        Upset(task);
-        return kBehaviorKeep;
-    case 2:
-        if (Move(task)->flags & kMoveTouchedWall) AL_DropHat(task, Move(task)->velocity);
-        if (OnGround(task)) Landed(task);
+        Hurt(task, -5, -0.0667f, 10);
         return kBehaviorKeep;
     default:
-        return CountDown(task);
+        // Ground contact of the move work knocks the hat off.
+        if (b.step == 2 && (Move(task)->flags & kMoveTouchedWall)) AL_DropHat(task, Move(task)->velocity);
+        return Landing(task);
     }
 }
 
@@ -189,9 +186,7 @@ int AL_BehaviorBlownAway(Task* task) {
     switch (b.step) {
     case 0:
         AL_SetMotionBlend(task, 271, 15);
-        FaceVelocity(task);
-        AL_FaceSetEye(task, 1, -1);
-        AL_IconSetEmotion(task, 5, 150);
+        Flung(task);
         b.step = 1;
         return kBehaviorKeep;
     case 1:

@@ -90,6 +90,18 @@ void StartInstrument(Task* task, int instrument, int row, std::initializer_list<
     Block(task).step = 1;
 }
 
+// An instrument's frame: kBehaviorDone once the music field is gone;
+// kBehaviorKeep on its first frame, which sets its row, face and props and a
+// first wait of waitMin..waitMax frames; kPlaying on the frames after.
+constexpr int kPlaying = -1;
+int Instrument(Task* task, int instrument, int row, std::initializer_list<int> nodes, int waitMin, int waitMax) {
+    if (!Performing(task, kMusicField)) return kBehaviorDone;
+    if (Block(task).step != 0) return kPlaying;
+    StartInstrument(task, instrument, row, nodes);
+    Block(task).timerA = RandomIn(waitMin, waitMax);
+    return kBehaviorKeep;
+}
+
 bool Every(Task* task, int n) { return Block(task).timerB % n == 0; }
 
 // The wait of an instrument's row ran out: the next wait, a..b frames.
@@ -384,13 +396,8 @@ int AL_BehaviorInstrument0(Task* task) {
 }
 
 int AL_BehaviorInstrument1(Task* task) {
-    if (!Performing(task, kMusicField)) return kBehaviorDone;
+    if (const int r = Instrument(task, 1, 357, {4}, 300, 600); r != kPlaying) return r;
     VobiBehaviorBlock& b = Block(task);
-    if (b.step == 0) {
-        StartInstrument(task, 1, 357, {4});
-        b.timerA = RandomIn(300, 600);
-        return kBehaviorKeep;
-    }
     const int row = b.subStep;
     if ((row == 358 || row == 359) && b.timerB == 30) Sound(task, 0x400D, 120);
     if (row == 359 && b.timerB == 60) Sound(task, 0x400D, 120);
@@ -399,26 +406,16 @@ int AL_BehaviorInstrument1(Task* task) {
 }
 
 int AL_BehaviorInstrument2(Task* task) {
-    if (!Performing(task, kMusicField)) return kBehaviorDone;
+    if (const int r = Instrument(task, 2, 363, {4, 11}, 300, 600); r != kPlaying) return r;
     VobiBehaviorBlock& b = Block(task);
-    if (b.step == 0) {
-        StartInstrument(task, 2, 363, {4, 11});
-        b.timerA = RandomIn(300, 600);
-        return kBehaviorKeep;
-    }
     if (b.subStep == 364 && b.timerB == 30) Sound(task, 0x4007, 100);
     if (WaitOver(task, 60, 240)) Row(task, b.subStep == 363 ? 364 : 363, 10);
     return kBehaviorKeep;
 }
 
 int AL_BehaviorInstrument3(Task* task) {
-    if (!Performing(task, kMusicField)) return kBehaviorDone;
+    if (const int r = Instrument(task, 3, 353, {4, 11, 35}, 300, 600); r != kPlaying) return r;
     VobiBehaviorBlock& b = Block(task);
-    if (b.step == 0) {
-        StartInstrument(task, 3, 353, {4, 11, 35});
-        b.timerA = RandomIn(300, 600);
-        return kBehaviorKeep;
-    }
     if (b.subStep == 353 && Every(task, 16)) Sound(task, 0x4008, 100);
     if (b.subStep == 354 && Every(task, 12) && Chance(0.4f)) Sound(task, 0x4008, 100);
     if (!WaitOver(task, 60, 240)) return kBehaviorKeep;
@@ -429,28 +426,22 @@ int AL_BehaviorInstrument3(Task* task) {
 }
 
 int AL_BehaviorInstrument4(Task* task) {
-    if (!Performing(task, kMusicField)) return kBehaviorDone;
+    if (const int r = Instrument(task, 4, 355, {11}, 300, 600); r != kPlaying) return r;
     VobiBehaviorBlock& b = Block(task);
-    if (b.step == 0) {
-        StartInstrument(task, 4, 355, {11});
-        b.timerA = RandomIn(300, 600);
-        return kBehaviorKeep;
-    }
     if (Every(task, 180) && Chance(0.5f)) Sound(task, 0x400A, 216);
     if (--b.timerA <= 0) b.step = 0;
     return kBehaviorKeep;
 }
 
 int AL_BehaviorInstrument5(Task* task) {
-    if (!Performing(task, kMusicField)) return kBehaviorDone;
-    VobiBehaviorBlock& b = Block(task);
-    if (b.step == 0) {
-        StartInstrument(task, 5, 349, {4, 11});
-        AL_FaceSetEye(task, 1, -1);
-        AL_FaceSetMouth(task, -1, 1);
-        b.timerA = RandomIn(300, 600);
-        return kBehaviorKeep;
+    if (const int r = Instrument(task, 5, 349, {4, 11}, 300, 600); r != kPlaying) {
+        if (r == kBehaviorKeep) {
+            AL_FaceSetEye(task, 1, -1);
+            AL_FaceSetMouth(task, -1, 1);
+        }
+        return r;
     }
+    VobiBehaviorBlock& b = Block(task);
     const int row = b.subStep;
     if ((row == 349 || row == 350) && Every(task, 16)) Sound(task, 0x400F, 100);
     const bool over = --b.timerA <= 0;
@@ -469,26 +460,16 @@ int AL_BehaviorInstrument5(Task* task) {
 }
 
 int AL_BehaviorInstrument6(Task* task) {
-    if (!Performing(task, kMusicField)) return kBehaviorDone;
+    if (const int r = Instrument(task, 6, 361, {0}, 300, 600); r != kPlaying) return r;
     VobiBehaviorBlock& b = Block(task);
-    if (b.step == 0) {
-        StartInstrument(task, 6, 361, {0});
-        b.timerA = RandomIn(300, 600);
-        return kBehaviorKeep;
-    }
     if (Every(task, 180) && Chance(0.5f)) Sound(task, 0x4010, 56);
     if (--b.timerA <= 0) b.step = 0;
     return kBehaviorKeep;
 }
 
 int AL_BehaviorInstrument7(Task* task) {
-    if (!Performing(task, kMusicField)) return kBehaviorDone;
+    if (const int r = Instrument(task, 7, 368, {4}, 60, 120); r != kPlaying) return r;
     VobiBehaviorBlock& b = Block(task);
-    if (b.step == 0) {
-        StartInstrument(task, 7, 368, {4});
-        b.timerA = RandomIn(60, 120);
-        return kBehaviorKeep;
-    }
     if (b.subStep == 367 && b.timerB == 30) Sound(task, 0x4011, 120);
     if (WaitOver(task, 60, 120)) Row(task, b.subStep == 368 ? 367 : 368, 10);
     return kBehaviorKeep;

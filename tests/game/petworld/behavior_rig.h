@@ -100,6 +100,13 @@ class BehaviorRig : public CreatureRig {
         task_->entity->colli->flags |= kColliTouched;
         return other;
     }
+    // The hits entered so far are gone: nothing touches the creature.
+    void Untouch() {
+        CollisionInfo* c = task_->entity->colli;
+        for (CollisionHitRecord& h : c->hits)
+            h = CollisionHitRecord{0xFF, 0xFF, 0, nullptr};
+        c->hitCount = 0;
+    }
     // The move work's readings as the collision step leaves them.
     void Ground(bool on, float normalY = 1.0f, float height = 0.0f) {
         if (on) M()->flags |= kMoveTouchedGround;
