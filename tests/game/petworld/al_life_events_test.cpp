@@ -401,6 +401,48 @@ TEST_F(LifeEventTest, CallAndAnswerDanceAndLeaveAnEggWhenARecordIsFree) {
     }
 }
 
+// The caller's dance: it waits for its partner's word (link message 1),
+// hops back at the 21st frame of motion 468, lets go and ends after its
+// last motions (3..6 of them).
+TEST_F(LifeEventTest, TheCallerDancesOnItsPartnersWordAndHopsBack) {
+    Task* partner = Spawn({0.0f, 0.0f, 4.0f});
+    ALW_LinkMutual(task_, partner);
+    SetCond(11, 9000);
+    Enter(AL_BehaviorMatingCall, 3);
+    W()->head.rot.y = 0;
+    MotionFlags(kMotionCtrlEnd);
+    AL_BehaviorMatingCall(task_);
+    EXPECT_EQ(B().step, 4);
+    EXPECT_EQ(Row(), 252);
+    AL_BehaviorMatingCall(task_);
+    EXPECT_EQ(B().step, 4) << "waits for the word";
+    EXPECT_EQ(W()->motion.speedScale, 1.5f);
+    ALW_SendNotice(partner, 1);
+    AL_BehaviorMatingCall(task_);
+    EXPECT_EQ(B().step, 5);
+    EXPECT_EQ(Row(), 468);
+    EXPECT_EQ(Cond(11), 0);
+    MotionFlags(0);
+    M()->velocity = {};
+    for (int f = 1; f < 21; ++f)
+        AL_BehaviorMatingCall(task_);
+    EXPECT_EQ(M()->velocity.y, 0.0f);
+    AL_BehaviorMatingCall(task_);
+    EXPECT_NEAR(M()->velocity.z, -0.25f, 1e-6f) << "backward";
+    EXPECT_NEAR(M()->velocity.y, 0.8f, 1e-6f);
+    MotionFlags(kMotionCtrlEnd);
+    AL_BehaviorMatingCall(task_);
+    EXPECT_EQ(B().step, 6);
+    EXPECT_EQ(ALW_EntryOf(task_)->partner, nullptr);
+    MotionFlags(kMotionCtrlEnd);
+    int calls = 1;
+    while (AL_BehaviorMatingCall(task_) == kBehaviorKeep && calls < 20)
+        ++calls;
+    EXPECT_GE(calls, 3);
+    EXPECT_LE(calls, 6);
+    EXPECT_EQ(W()->courting, 1u);
+}
+
 // An answer whose caller changed behaviour (link message 3) ends at once;
 // one without a mating field does not start.
 TEST_F(LifeEventTest, AnAnswerEndsWhenTheCallerTurnsAway) {
