@@ -133,6 +133,11 @@ int ALO_BallInWater();
 // Behaviours that bring a creature to pose 0 (standing) or pose 1 (sitting).
 int AL_BehaviorStandUp(Task* task);
 int AL_BehaviorSitDown(Task* task);
+// The mating call's show: a child task of the creature that ends by itself.
+void AL_CreateMatingEffect(Task* task);
+// The small animal a creature has taken in is marked taken (it will not be
+// picked up again while it flies off).
+void AL_MinimalMarkTaken(Task* animal);
 
 // The garden's pending fruit-taker record is closed (state 7) when it belongs
 // to this creature: its fruit was taken away from it.

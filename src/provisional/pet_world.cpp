@@ -10,7 +10,6 @@
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/menu/al_entrance_panel.h"
-#include "src/petworld/behavior/al_garden_candidates.h"
 #include "src/petworld/behavior/al_rest.h"
 #include "src/petworld/al_toy/alo_rakugaki.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
@@ -22,23 +21,12 @@ void Karate() {}
 
 // --- The creature's parts not built yet (issue 97) ---
 
-// The head icon is kept and moved but not drawn; no body part is worn.
+// The head icon is kept and moved but not drawn.
 void AL_DrawVobiIcon(Task*) {}
-void AL_StopPartMotions(Task*) {}
-void AL_StartPartMotion(Task*, int, int) {}
-// No parameter balloon is shown yet.
-void AL_BalloonOpen(Task*) {}
-void AL_BalloonRefresh(Task*) {}
-void AL_BalloonClose(Task*) {}
-void AL_BalloonOpenHeld(Task*) {}
-// No small animal is imitated and no doodle activity starts: nothing done.
-int AL_BeginAnimalImitation(Task*) {
-    return 0;
-}
+// No doodle activity starts: nothing done.
 int AL_BeginDoodle(Task*) {
     return 0;
 }
-void AL_ApplyBodyParts(Task*) {}
 
 // --- Creature behaviours of families not built yet ---
 
@@ -47,23 +35,9 @@ void AL_ApplyBodyParts(Task*) {}
 int AL_BehaviorLieBeside(Task*) {
     return 1;
 }
-// Watering a plant (seeds and watering), evolving, dying and mating
-// (evolution, death and mating): over at once, the creature goes back to idle.
-int AL_BehaviorGoWater(Task*) {
-    return 1;
-}
-int AL_BehaviorEvolve(Task*) {
-    return 1;
-}
-int AL_BehaviorDie(Task*) {
-    return 1;
-}
-int AL_BehaviorMatingCall(Task*) {
-    return 1;
-}
-int AL_BehaviorMatingAnswer(Task*) {
-    return 1;
-}
+// The mating call shows nothing yet; no small animal keeps a taken mark.
+void AL_CreateMatingEffect(Task*) {}
+void AL_MinimalMarkTaken(Task*) {}
 
 // --- The pet world activities ---
 

@@ -3,6 +3,8 @@
 #include "src/petworld/behavior/al_garden_candidates.h"
 
 #include "src/petworld/behavior/al_behavior_kit.h"
+#include "src/petworld/behavior/al_life_events.h"
+#include "src/petworld/behavior/al_seed_hat.h"
 #include "src/petworld/behavior/al_walk.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_record.h"

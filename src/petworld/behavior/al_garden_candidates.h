@@ -21,10 +21,3 @@ void AL_DecideDeath(Task* task, float* best);
 // The seated rest's fatigue threshold: 2,000 + trunc((p0 - p11 + 200) / 400 x 4,000).
 int AL_SitRestThreshold(Task* task);
 
-// What the candidates set of families not built yet: watering a plant,
-// evolving, dying, calling a mate and answering one.
-int AL_BehaviorGoWater(Task* task);
-int AL_BehaviorEvolve(Task* task);
-int AL_BehaviorDie(Task* task);
-int AL_BehaviorMatingCall(Task* task);
-int AL_BehaviorMatingAnswer(Task* task);

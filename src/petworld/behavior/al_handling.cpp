@@ -8,7 +8,7 @@
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/petworld/behavior/al_behavior_kit.h"
-#include "src/petworld/behavior/al_garden_candidates.h"
+#include "src/petworld/behavior/al_life_events.h"
 #include "src/petworld/behavior/al_mood.h"
 #include "src/petworld/behavior/al_rest.h"
 #include "src/petworld/creature/record_functions.h"

@@ -267,6 +267,7 @@ void VobiDestructor(Task* task) {
     if (!work) return;
     AL_FreeRootObject(task);
     ALW_UnregisterEntity(task);
+    AL_BalloonOwnerGone(task);
     if (work->recordOwned && work->record) {
         MemFreeTagged(work->record, "Vobi/Vobi", 203);
         work->record = nullptr;

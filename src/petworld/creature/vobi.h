@@ -1,6 +1,6 @@
 // The creature task "VOBI": its creation from a record, its frame, drawing and
 // end, its movement step and its motion rows; and what it calls of the
-// creature's parts not built yet (head icon drawing, body parts).
+// creature's other parts (head icon drawing, body parts, the balloon).
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
@@ -46,21 +46,28 @@ int AL_SetMotionSync(Task* task, int row);
 // The record's first 1,244 bytes are the creature.
 inline constexpr int kVobiRecordBytes = 1244;
 
-// --- What the creature calls of its parts not built yet ---
+// --- What the creature calls of its other parts ---
+// The head icon's drawing (not built yet).
 void AL_DrawVobiIcon(Task* task);
+// The part motions and body parts (behavior/al_body_parts.cpp): every part
+// motion stopped (the behaviour reset), a prop's motion (by the skill that
+// uses it) played on a part node, the record's body-part slots shown again
+// with the part motions cleared (after the model is built).
 void AL_StopPartMotions(Task* task);
-// Plays a prop's motion (by the skill that uses it) on a part node of the
-// shape tree; the reset's AL_StopPartMotions ends it.
 void AL_StartPartMotion(Task* task, int node, int motion);
 void AL_ApplyBodyParts(Task* task);
-// The parameter balloon over the creature: opened, refreshed after a change
-// of its values, closed.
+// The parameter balloon (behavior/al_param_balloon.cpp): opened over the
+// creature, refreshed after a change of its values (it closes a little
+// later), closed (a null task closes whichever is shown).
 void AL_BalloonOpen(Task* task);
 void AL_BalloonRefresh(Task* task);
 void AL_BalloonClose(Task* task);
+// The creature's task ends: every balloon of it (shown or fading) lets go of
+// the creature and its record and closes.
+void AL_BalloonOwnerGone(Task* task);
 // The balloon of a creature picked up: opened at its held place, in the
 // gardens only.
 void AL_BalloonOpenHeld(Task* task);
-// Starts the imitation of a small animal the creature has taken in: 1 when
-// one started.
+// Starts the imitation of a small animal the creature has taken in
+// (behavior/al_animal.cpp): 1 when one started.
 int AL_BeginAnimalImitation(Task* task);

@@ -45,8 +45,13 @@ struct AlShapeNode {
     AlSoftVertex* soft;        // one a vertex
     AlSoftness softness;
     std::int32_t partMotionActive; // a body-part motion plays on the node
-    float partWeight;
-    std::int32_t partTexture;  // the node shows a body-part texture
+    float partWeight;          // 0 when the motion changes; the walk fades it by 0.1 a frame
+    std::int32_t partTexture;  // the body-part texture the node shows (0 none)
+    std::int32_t partMotion;   // the part motion (a prop's number, 0 none)
+    std::int32_t partData;     // its motion data (0 the default)
+    float partFrame;
+    std::int32_t partMode;     // 0 plain, 1 with the six placement values
+    float partPlace[6];
     AlShapeNode* parent;
     AlShapeNode* child;
     AlShapeNode* sibling;

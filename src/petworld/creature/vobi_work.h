@@ -153,6 +153,10 @@ struct VobiWork {
     // behaviour set.
     std::int32_t tumble;
     VobiRaceFields race;
+    // The creature's cocoon task (one at most; its destructor clears this).
+    Task* cocoon;
+    // 1 while a mating call runs (set every frame of the call).
+    std::uint32_t courting;
 };
 
 // The work of a creature task (its entity data), null for another task.

@@ -4,6 +4,8 @@
 #include "tests/game/petworld/behavior_rig.h"
 
 #include "src/petworld/behavior/al_garden_candidates.h"
+#include "src/petworld/behavior/al_life_events.h"
+#include "src/petworld/behavior/al_seed_hat.h"
 #include "src/petworld/behavior/al_walk.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_population.h"

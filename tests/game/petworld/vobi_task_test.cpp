@@ -4,6 +4,7 @@
 // the movement step; the end; the motion rows it refuses; and the demo data
 // library's motion table attached to a new creature.
 #include "tests/game/petworld/creature_rig.h"
+#include "tests/game/petworld/pet_library_rig.h"
 
 #include "src/core/data_library.h"
 #include "src/petworld/creature/al_shadow.h"
@@ -323,28 +324,7 @@ TEST(VobiMotionTable, ATableEndsAtItsFirstUnplayableRow) {
 
 // --- With the demo data library ---
 
-class VobiDemoData : public textest::TextureTest {
-  protected:
-    void SetUp() override {
-        TextureTest::SetUp();
-        TaskDeleteAll();
-        CollisionListsInit();
-        ALW_InitWorld();
-        AL_CurrentKind() = AL_NextKind() = 1;
-        AlwControl.worldActive = 1;
-        dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
-        ASSERT_EQ(DataLibraryLoad(), 1);
-    }
-    void TearDown() override {
-        TaskDeleteAll();
-        DataLibraryUnload();
-        AlwControl.worldActive = 0;
-        AL_CurrentKind() = AL_NextKind() = -1;
-        ALW_InitWorld();
-        CollisionListsReset();
-        TextureTest::TearDown();
-    }
-};
+class VobiDemoData : public petlibtest::PetLibraryTest {};
 
 TEST_F(VobiDemoData, ANewCreaturePlaysTheLibrarysMotionTable) {
     Task* task = CreateVobi(nullptr, 0, nullptr, nullptr, 0);

@@ -108,3 +108,13 @@ EXPORT DemoMotionTableRow al_motion_table[DEMO_AL_MOTION_ROWS + 1] = {
 #undef AL_ROWS_8
 #undef AL_ROWS_64
 #undef AL_NODES_AFTER_ROOT
+
+/* The cocoons, "MayuObjectList": entry 0 evolution, 1 rebirth, 2 death, each
+ * one tall box of its own colour around the creature. */
+PH_BOX(al_mayu_evolve_box, 0xFFF0E6C8u, 1.6f, 0.0f, 4.4f, 1.6f);
+PH_BOX(al_mayu_rebirth_box, 0xFFE8F0FFu, 1.6f, 0.0f, 4.4f, 1.6f);
+PH_BOX(al_mayu_death_box, 0xFF8C8C96u, 1.6f, 0.0f, 4.4f, 1.6f);
+EXPORT DemoObject al_mayu_evolve = {0, &al_mayu_evolve_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_mayu_rebirth = {0, &al_mayu_rebirth_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_mayu_death = {0, &al_mayu_death_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject* MayuObjectList[3] = {&al_mayu_evolve, &al_mayu_rebirth, &al_mayu_death};
