@@ -434,3 +434,12 @@ int FirstMotion(Task* task, int row) {
 
 int AL_BehaviorHatch0(Task* task) { return FirstMotion(task, 206); }
 int AL_BehaviorHatch1(Task* task) { return FirstMotion(task, 205); }
+
+namespace {
+// The opening egg starts its newborn on these.
+const bool hatchRegistered = [] {
+    AL_EggHatchBehaviors[0] = AL_BehaviorHatch0;
+    AL_EggHatchBehaviors[1] = AL_BehaviorHatch1;
+    return true;
+}();
+} // namespace

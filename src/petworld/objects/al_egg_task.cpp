@@ -11,6 +11,7 @@
 #include "src/core/player_slots.h"
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/garden_save/garden_block.h"
@@ -120,10 +121,10 @@ void LaunchShell(Task* task, const qzVector* extra) {
     ALO_CreateObakeHead(16 + colourKind, &at, static_cast<int>(platform::crt::Rand01() * 65536.0f), &v, slot);
 }
 
-void Hatch(Task* task, bool broken) {
+Task* Hatch(Task* task, bool broken) {
     AL_EggWork* w = AL_GetEggWork(task);
     ALW_UnregisterEntity(task);
-    if (!w->record) return;
+    if (!w->record) return nullptr;
     w->record->bytes[vobi::kType] = 2;
     w->record->bytes[kHatchedStatus] = 255;
     Task* creature = AL_EggHatchCreature ? AL_EggHatchCreature(w->record, w->recordOwned ? 1 : 0, &w->head.pos,
@@ -134,6 +135,7 @@ void Hatch(Task* task, bool broken) {
         cm->velocity = Move(task)->velocity;
         cm->velocity.y += 1.0f;
     }
+    return creature;
 }
 
 void RestingStep(Task* task, AL_EggWork* w) {
@@ -241,7 +243,9 @@ void OpeningStep(Task* task, AL_EggWork* w) {
     if (!w->head.command) {
         w->head.command = 1;
         for (int n = 0; n < 3; ++n) Shape(task, n, false);
-        Hatch(task, false);
+        Task* creature = Hatch(task, false);
+        const auto first = AL_EggHatchBehaviors[w->head.action == kEggOpeningA ? 0 : 1];
+        if (creature && first) AL_SetBehavior(creature, first, -1);
         w->motionFrame = 0.0f;
         w->wobbles = 0;
     }
@@ -276,6 +280,7 @@ void EmptyStep(Task* task, AL_EggWork* w) {
 
 } // namespace
 
+int (*AL_EggHatchBehaviors[2])(Task* task) = {};
 Task* (*AL_EggHatchCreature)(VobiRecord* record, int copyRecord, const qzVector* position, int yaw) =
     HatchWithCreature;
 

@@ -470,4 +470,30 @@ TEST_F(LifeEventTest, ANewbornPlaysItsFirstMotionToItsEnd) {
     }
 }
 
+// An egg that opens starts the creature stepping out on the first motion of
+// its opening: the first behaviour in the first opening mode, the second in
+// the other.
+Task* g_newborn;
+Task* HatchIntoNewborn(VobiRecord*, int, const qzVector*, int) { return g_newborn; }
+
+TEST_F(LifeEventTest, AnOpeningEggStartsItsNewbornOnTheOpeningsMotion) {
+    auto* const savedHatch = AL_EggHatchCreature;
+    AL_EggHatchCreature = HatchIntoNewborn;
+    g_newborn = task_;
+    const std::pair<int, VobiBehavior> cases[] = {{kEggOpeningA, AL_BehaviorHatch0}, {kEggOpeningB, AL_BehaviorHatch1}};
+    for (const auto& [mode, behavior] : cases) {
+        Enter(AL_BehaviorIdle);
+        VobiRecord egg{};
+        const qzVector at{1.0f, 0.0f, 1.0f};
+        Task* t = AL_CreateEgg(nullptr, &egg, 0, &at, kEggRestored);
+        ASSERT_NE(t, nullptr);
+        AL_GetEggWork(t)->head.action = static_cast<std::uint8_t>(mode);
+        AL_GetEggWork(t)->head.command = 0;
+        AL_EggModeStep(t);
+        EXPECT_EQ(B().slots[B().index], behavior) << "mode " << mode;
+        TaskDelete(t);
+    }
+    AL_EggHatchCreature = savedHatch;
+}
+
 } // namespace al_life_events_test
