@@ -140,8 +140,6 @@ void AL_ForgetItemSelection() {}
 
 // --- The race (its racers' behaviours and toys call these) ---
 
-// No borrowing game runs: no toy lies on the course.
-RaceBorrowTables AL_RaceBorrow;
 // The race's own behaviours stand still until the race is built.
 int AL_RaceBehaviorRun(Task*) {
     return 0;
@@ -151,19 +149,6 @@ int AL_RaceBehaviorCelebrate(Task*) {
 }
 void AL_RaceRunModel(Task*) {}
 void AL_RaceSearchMotion(Task*) {}
-Task* AL_RacePairedObject(Task*) {
-    return nullptr;
-}
-int AL_RacePointIsOthers(Task*) {
-    return 0;
-}
-void AL_RaceMarkDelivered(Task*) {}
-void AL_RaceToyHeldMode(Task*) {}
-void AL_RaceToyPlacedMode(Task*) {}
-int AL_RaceToyKept(Task*) {
-    return 0;
-}
-void AL_RaceToyTaken(int) {}
 
 // --- The entrance and lobby menus ---
 

@@ -1,0 +1,37 @@
+// What the race's course objects share: whether the race is the pet stage
+// being played (their sounds play only then), the common course textures,
+// the race's pet stage kind.
+#pragma once
+#include "graphics/math/qz_matrix.h"
+
+struct Task;
+
+inline constexpr int kRacePetStageKind = 4;
+
+// 1 while the race is the current pet stage and no change is pending.
+int AL_RaceStageActive();
+// Makes "AL_RACE_OBJ_C_TEX" the current texture list when it is loaded.
+void AL_RaceUseCommonTextures();
+// The current course's land (0 neutral, 1 hero, 2 dark) and kind (0-9).
+int AL_RaceLand();
+int AL_RaceCourseKind();
+// The course's origin and yaw; whether its start line is narrow (kinds 0, 1, 3).
+void AL_RaceCourseOrigin(qzVector* origin, int* yaw);
+bool AL_RaceNarrowStart();
+// The race category (0-5, 5 the multiplayer race) and state word.
+int AL_RaceCategory();
+int AL_RaceState();
+void AL_RaceSetState(int state);
+// The creature of start slot n (null for an empty slot), its course progress.
+Task* AL_RaceEntrant(int slot);
+// The multiplayer race: the players' count and the slot of player n.
+int AL_RacePlayerCount();
+int AL_RacePlayerSlot(int n);
+// The slot of an entrant that cheered since the last call (the cheer is
+// consumed); -1 when none did.
+int AL_RaceTakeCheer();
+// The race's HUD at the end of the intro: the time display and the map, the
+// rank display and stamina of the shown entrants.
+void AL_RaceStartHud();
+// Clears the race's lane table (taken count and bytes).
+void AL_RaceClearLanes();
