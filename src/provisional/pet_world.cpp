@@ -12,10 +12,10 @@
 #include "src/petworld/menu/al_entrance_panel.h"
 #include "src/petworld/behavior/al_garden_candidates.h"
 #include "src/petworld/behavior/al_rest.h"
+#include "src/petworld/stg_race/al_race_course_calls.h"
 
 namespace PetActivityPrologs {
-// The activities start no tasks yet and, as always, install no descriptor.
-void Race() {}
+// The activity starts no tasks yet and, as always, installs no descriptor.
 void Karate() {}
 } // namespace PetActivityPrologs
 
@@ -140,14 +140,10 @@ void AL_ForgetItemSelection() {}
 
 // --- The race (its racers' behaviours and toys call these) ---
 
-// The race's own behaviours stand still until the race is built.
-int AL_RaceBehaviorRun(Task*) {
-    return 0;
-}
+// The delivery's celebration stands still for its frame limit.
 int AL_RaceBehaviorCelebrate(Task*) {
     return 0;
 }
-void AL_RaceRunModel(Task*) {}
 void AL_RaceSearchMotion(Task*) {}
 
 // --- The entrance and lobby menus ---
@@ -160,3 +156,13 @@ std::uint8_t AL_EntranceMenuTheme;
 void ALO_CreateBubble(const qzVector*, const qzVector*) {}
 // No fruit-taker record is pending.
 void AL_CloseFruitTaker(Task*) {}
+
+// --- The race's creatures at the course trees ---
+
+// The creatures' tree behaviours are over at once.
+int AL_RaceTreeShake(Task*) {
+    return 1;
+}
+int AL_RaceTakeFruit(Task*) {
+    return 1;
+}

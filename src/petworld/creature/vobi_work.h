@@ -104,6 +104,16 @@ struct VobiSight {
     float near[2];        // 40.0, 40.0
 };
 
+// What a creature running a race keeps (zero elsewhere).
+struct VobiRaceFields {
+    std::int32_t stamina;
+    std::int32_t staminaFloor;
+    float lane;             // 0..1 across the course between its edges
+    std::uint16_t waterBits; // 0x1 swim started, 0x4 below the water line
+    float motionSpeed;      // playback speed of the current motion
+    Task* target;           // the tree or fruit it walks to
+};
+
 struct VobiWork {
     EntityData head;
     std::uint32_t frame;
@@ -137,6 +147,7 @@ struct VobiWork {
     VobiCourse course;
     // The toy kind a racer wants in the borrowing game.
     std::uint32_t wantedKind;
+    VobiRaceFields race;
 };
 
 // The work of a creature task (its entity data), null for another task.

@@ -50,7 +50,8 @@ struct GardenSaveBlock {
     ItemSaveEntry hats[kSavedHats];
     ItemSaveEntry minimals[kSavedMinimals]; // small animals and drives
     std::uint8_t raceProgress[kRaceProgressBytes];
-    std::uint8_t reserved2512[32];
+    std::uint32_t gardenToys; // the garden's own toys won in races, a bit each
+    std::uint8_t reserved2516[28];
     std::uint8_t reserved2544[28];
     std::uint32_t shopNextTime; // the frame count from which the stock is renewed
     std::int32_t shopStockCount;
@@ -72,6 +73,7 @@ static_assert(offsetof(GardenSaveBlock, seeds) == 1000);
 static_assert(offsetof(GardenSaveBlock, hats) == 1240);
 static_assert(offsetof(GardenSaveBlock, minimals) == 1720);
 static_assert(offsetof(GardenSaveBlock, raceProgress) == 1920);
+static_assert(offsetof(GardenSaveBlock, gardenToys) == 2512);
 static_assert(offsetof(GardenSaveBlock, reserved2544) == 2544);
 static_assert(offsetof(GardenSaveBlock, shopNextTime) == 2572);
 static_assert(offsetof(GardenSaveBlock, shopStockCount) == 2576);

@@ -15,6 +15,7 @@
 #include "src/petworld/creature/course_move.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_field.h"
+#include "src/petworld/stg_race/al_race_course_calls.h"
 #include "src/petworld/stg_race/alo_race_fruit.h"
 #include "src/petworld/stg_race/race_course_common.h"
 #include "src/petworld/world/alw_entity.h"
@@ -161,7 +162,7 @@ RacePanelWork* AL_RacePanelWork(Task* task) {
                : nullptr;
 }
 
-void AL_RaceCreateBorrowing() {
+void AL_RaceCreatePanels() {
     if (Task* board = PanelTask(AL_RaceQuestionBoardExec, "ALO_RaceKarimonoQuestionPanelExecutor", -1))
         board->display = QuestionDisplay;
     for (int i = 0; i < kRacePanels; ++i) {

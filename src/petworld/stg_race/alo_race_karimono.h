@@ -22,8 +22,8 @@ extern int AL_RaceDelivered[kRacePanels];
 qzVector AL_RacePanelPosition(int panel);
 qzVector AL_RaceToyPosition(int toy);
 
-// The board, the four panels, the question and the eight toys.
-void AL_RaceCreateBorrowing();
+// The board, the four panels, the question and the eight toys are made by
+// AL_RaceCreatePanels (al_race_course_calls.h).
 // Toy i again at its place with a random yaw, in the toy table.
 void AL_RaceRespawnToy(int index);
 // The creature becomes the first free panel's active claimant (1) or else the

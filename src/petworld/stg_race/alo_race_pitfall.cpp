@@ -15,6 +15,8 @@
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/stg_race/al_race_course_calls.h"
+#include "src/petworld/stg_race/al_race_vobi.h"
 #include "src/petworld/stg_race/race_course_common.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/stage_module/stage_services.h"
@@ -47,7 +49,7 @@ void PitfallDisplay(Task* task) {
 } // namespace
 
 void AL_RaceCreatePitfalls() {
-    AL_RaceClearLanes();
+    AL_RaceResetLanes();
     const int kind = AL_RaceCourseKind();
     const bool armed = kind == 8 || kind == 9;
     for (int n = 0; n < kRacePitfalls; ++n) {

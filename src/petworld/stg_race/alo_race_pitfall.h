@@ -8,6 +8,6 @@ struct Task;
 
 inline constexpr int kRacePitfalls = 8;
 
-// Creates the eight sensors and clears the race's lane table.
-void AL_RaceCreatePitfalls();
+// AL_RaceCreatePitfalls (al_race_course_calls.h) makes the eight sensors and
+// clears the race's lane table.
 void AL_RacePitfallExec(Task* task);

@@ -14,6 +14,7 @@
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_field.h"
 #include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/stg_race/al_race_course_calls.h"
 #include "src/petworld/stg_race/alo_race_fruit.h"
 #include "src/petworld/stg_race/race_course_common.h"
 #include "src/petworld/world/alw_entity.h"
@@ -40,7 +41,7 @@ float SinAng(int a) { return qzSinAng(a); }
 
 } // namespace
 
-void AL_RacePairingClear() { AL_RaceTreePairs = {}; }
+void AL_RaceClearTreePairs() { AL_RaceTreePairs = {}; }
 
 int AL_RacePairTree(Task* tree) {
     if (AL_RaceTreePairs.count >= kRaceTreeSlots) return -1;
@@ -49,6 +50,7 @@ int AL_RacePairTree(Task* tree) {
     return n;
 }
 
+// A random registered tree no creature picked yet, marked picked.
 Task* AL_RacePickTree() {
     // Only registered trees count: a course with fewer than eight has empty
     // entries, and when every tree is picked there is nothing to draw from.

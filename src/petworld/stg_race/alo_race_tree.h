@@ -19,14 +19,11 @@ struct RaceTreePairing {
 };
 extern RaceTreePairing AL_RaceTreePairs;
 
-// Clears the table (race set-up).
-void AL_RacePairingClear();
+// The table is cleared by AL_RaceClearTreePairs and a tree picked by
+// AL_RacePickTree (al_race_course_calls.h).
 // Registers a tree in the next entry: its index, or -1 when the table is full
 // (the tree stands but drops no paired fruit).
 int AL_RacePairTree(Task* tree);
-// A random registered tree that no creature picked yet, marked picked; null
-// when there is none.
-Task* AL_RacePickTree();
 // The fruit paired with the tree the creature's world entry targets; null
 // when none.
 Task* AL_RaceFruitOfTree(Task* creature);

@@ -8,6 +8,7 @@
 #include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/model_copy.h"
+#include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/race_course_common.h"
 #include "src/stage_module/stage_services.h"
 
@@ -120,13 +121,13 @@ void AL_RaceFigureExec(Task* task) {
         }
         break;
     case 5:
-        if (AL_RaceState() == 2) {
+        if (AL_RaceGetState() == 2) {
             w->motion = 4;
             w->state = 6;
         }
         break;
     case 6:
-        if (AL_RaceState() != 2) {
+        if (AL_RaceGetState() != 2) {
             w->motion = 5;
             w->state = 7;
             w->counter = 0;

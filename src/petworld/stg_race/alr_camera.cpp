@@ -8,6 +8,9 @@
 #include "src/core/pad.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/stg_race/al_race.h"
+#include "src/petworld/stg_race/al_race_course_calls.h"
+#include "src/petworld/stg_race/al_race_flow.h"
 #include "src/petworld/stg_race/alr_camera_data.h"
 #include "src/petworld/stg_race/alr_camera_edit.h"
 #include "src/petworld/stg_race/race_course_common.h"
@@ -15,9 +18,6 @@
 RaceCamManager AL_RaceCam;
 
 namespace {
-
-// The intro's beat by category: frames of the race music's beat.
-constexpr int kBeats[6] = {62, 61, 59, 60, 57, 65};
 
 qzVector Lerp(const qzVector& a, const qzVector& b, float t) {
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
@@ -76,9 +76,9 @@ CameraWorkingView AL_RaceCameraDefaultHead(int slot) {
     return head;
 }
 
-int AL_RaceCamBeat(int category) { return category >= 0 && category < 6 ? kBeats[category] : kBeats[0]; }
+int AL_RaceCamBeat(int category) { return AL_RaceMusicOf(category >= 0 && category < kRaceCategories ? category : 0).beat; }
 
-void AL_RaceCreateCamera(int set) {
+void AL_RaceCreateCameraManager(int set) {
     if (AL_RaceCam.task) return;
     Task* task = TaskCreateWithWork(kTaskEntity, 2, AL_RaceCameraExec, "ALR_CameraManager");
     if (!task) return;
@@ -109,7 +109,7 @@ void AL_RaceCameraExec(Task*) {
     for (RaceCamSlot& s : AL_RaceCam.slot)
         if (s.driver) s.driver(s.number);
     if (!Multiplayer() || AL_RaceCam.slot[0].driver == AL_RaceCamIntro) return;
-    if (AL_RaceState() >= 6) {
+    if (AL_RaceGetState() >= 6) {
         AL_RaceCam.shows[0] = 0;
         return;
     }
@@ -135,6 +135,8 @@ void AL_RaceCameraRelease(Task* task) {
         if (top > 0) CameraReleaseLevel(c, top);
     }
 }
+
+void AL_RaceSetResultCamera() { Restart(AL_RaceCam.slot[0], AL_RaceCamResults); }
 
 void AL_RaceCameraFollowAll() {
     CameraCount = AL_RaceCam.cameraCount;
@@ -192,8 +194,7 @@ void AL_RaceCamIntro(int slot) {
         s.progress += 1.0f;
         if (s.progress > 25.0f) {
             s.phase = 5;
-            AL_RaceSetState(2);
-            AL_RaceStartHud();
+            AL_RaceStartRunning();
         }
         break;
     default:

@@ -43,8 +43,9 @@ struct RaceCamManager {
 };
 extern RaceCamManager AL_RaceCam;
 
-// Creates the manager unless one exists, loading camera set `set`.
-void AL_RaceCreateCamera(int set);
+// The manager is created (unless one exists) by AL_RaceCreateCameraManager
+// and slot 0 turned to the podium by AL_RaceSetResultCamera
+// (al_race_course_calls.h).
 void AL_RaceCameraExec(Task* task);
 void AL_RaceCameraRelease(Task* task);
 // Every slot on the follow driver (the intro's end).
@@ -58,7 +59,7 @@ void AL_RaceCamIntro(int slot);
 void AL_RaceCamFollow(int slot);
 void AL_RaceCamFollowReplay(int slot);
 void AL_RaceCamResults(int slot);
-// The intro's beat by race category (Beginner to multiplayer).
+// The intro's beat by race category (the race music's).
 int AL_RaceCamBeat(int category);
 // One frame of a slot on the course cells: takes the next cell once the
 // creature's progress reaches it, then moves look-at and eye. `full` takes a

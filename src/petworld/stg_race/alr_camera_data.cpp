@@ -4,6 +4,7 @@
 
 #include "src/core/file_ctl.h"
 #include "src/core/swap_once.h"
+#include "src/petworld/stg_race/al_race.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,9 +12,6 @@
 RaceCamArea AL_RaceCamArea;
 
 namespace {
-
-constexpr const char* kKindNames[10] = {"BegSwm", "BegFly", "BegRun", "BegPow", "JwlSwm",
-                                        "JwlFly", "JwlRun", "JwlPow", "JwlIL",  "JwlLng"};
 
 // Every word after a record's first eight bytes, stored high byte first.
 template <typename Cell>
@@ -26,11 +24,9 @@ void ConvertCells(Cell* cells) {
 
 } // namespace
 
-const char* AL_RaceCourseKindFileName(int kind) { return kind >= 0 && kind < 10 ? kKindNames[kind] : nullptr; }
-
 int AL_RaceCameraReadFile(int set) {
-    const char* kind = AL_RaceCourseKindFileName(set);
-    if (!kind) return 0;
+    const char* kind = AL_RaceCourseName(set);
+    if (!*kind) return 0;
     char name[64];
     std::snprintf(name, sizeof name, "VobiRaceCam%s.bin", kind);
     int read = 0;

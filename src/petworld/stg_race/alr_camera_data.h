@@ -48,8 +48,6 @@ static_assert(sizeof(RaceCamArea) == 33920);
 // The cell area (all zero until a file is read).
 extern RaceCamArea AL_RaceCamArea;
 
-// The name the course kind gives its files ("BegSwm" ...); null outside 0-9.
-const char* AL_RaceCourseKindFileName(int kind);
 // Reads camera set `set`'s file into the area and converts it: 1 when read.
 // A missing file or one larger than the area leaves the area as it was; a
 // shorter one is read and the rest of the area cleared.

@@ -18,11 +18,10 @@ int AL_RaceCourseKind();
 // The course's origin and yaw; whether its start line is narrow (kinds 0, 1, 3).
 void AL_RaceCourseOrigin(qzVector* origin, int* yaw);
 bool AL_RaceNarrowStart();
-// The race category (0-5, 5 the multiplayer race) and state word.
+// The race category (0-5, 5 the multiplayer race); the race state is
+// al_race.h's AL_RaceGetState.
 int AL_RaceCategory();
-int AL_RaceState();
-void AL_RaceSetState(int state);
-// The creature of start slot n (null for an empty slot), its course progress.
+// The creature of start slot n (null for an empty slot or another slot).
 Task* AL_RaceEntrant(int slot);
 // The multiplayer race: the players' count and the slot of player n.
 int AL_RacePlayerCount();
@@ -30,8 +29,6 @@ int AL_RacePlayerSlot(int n);
 // The slot of an entrant that cheered since the last call (the cheer is
 // consumed); -1 when none did.
 int AL_RaceTakeCheer();
-// The race's HUD at the end of the intro: the time display and the map, the
+// The end of the intro: the time display and the map, race state 2, the
 // rank display and stamina of the shown entrants.
-void AL_RaceStartHud();
-// Clears the race's lane table (taken count and bytes).
-void AL_RaceClearLanes();
+void AL_RaceStartRunning();

@@ -1,6 +1,6 @@
 // The race's twelve object rows: scenery, the trigger cube, the course
 // objects, the figure and the common invisible collision shapes.
-#include "src/petworld/stg_race/race_object_list.h"
+#include "src/petworld/stg_race/al_race_course_calls.h"
 
 #include "src/core/task.h"
 #include "src/object/o_colli_shape.h"
@@ -14,6 +14,8 @@
 namespace {
 
 constexpr ObjectListEntry Row(void (*exec)(Task*), const char* name) { return {kTaskEntity, 2, 2, 0.0f, exec, name}; }
+
+constexpr int kRaceObjectTypes = 12;
 
 const ObjectListEntry kRows[kRaceObjectTypes] = {
     Row(AL_RaceSceneryCreate, "OBJ ETC"),   Row(ALO_RaceAttributeBox, "K_CUBE"),
