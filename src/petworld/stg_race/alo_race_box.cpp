@@ -6,7 +6,6 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "platform/crt/crt_rand.h"
-#include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/petworld/pet_field.h"
@@ -31,20 +30,7 @@ RaceBoxWork* AL_RaceBoxWork(Task* box) {
 }
 
 void AL_RaceBoxCreate(Task* task) {
-    if (!task->entity || task->work4) {
-        TaskSetDeleted(task);
-        return;
-    }
-    auto* w = static_cast<RaceBoxWork*>(MemCallocTagged(1, sizeof(RaceBoxWork), kSource, __LINE__));
-    if (!w || !CollisionInit(task, kBoxShapes, 2, 4)) {
-        MemFreeTagged(w, kSource, __LINE__);
-        TaskSetDeleted(task);
-        return;
-    }
-    task->work4 = w;
-    task->exec = AL_RaceBoxExec;
-    task->display = AL_RaceBoxDisplay;
-    task->destructor = NullTaskFunc;
+    AL_RaceObjectArm(task, sizeof(RaceBoxWork), kSource, kBoxShapes, 2, 4, AL_RaceBoxExec, AL_RaceBoxDisplay);
 }
 
 void AL_RaceBoxExec(Task* task) {

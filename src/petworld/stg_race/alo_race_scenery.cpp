@@ -7,7 +7,6 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
-#include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/object/comobj.h"
@@ -108,46 +107,18 @@ bool AL_RaceScenerySparkles(int land, int model) {
     return (land == 0 && model % 14 == 0) || (land == 1 && model % 11 == 0);
 }
 
-void AL_RaceSceneryCreate(Task* task) {
-    if (!task->entity) {
-        TaskSetDeleted(task);
-        return;
-    }
-    task->exec = SceneryExec;
-    task->display = SceneryDisplay;
-    task->destructor = NullTaskFunc;
-}
+void AL_RaceSceneryCreate(Task* task) { AL_RaceObjectArm(task, 0, kSource, nullptr, 0, 0, SceneryExec, SceneryDisplay); }
 
-void AL_RaceLogCreate(Task* task) {
-    if (!task->entity) {
-        TaskSetDeleted(task);
-        return;
-    }
-    task->exec = ObjectClipOnly;
-    task->display = LogDisplay;
-    task->destructor = NullTaskFunc;
-}
+void AL_RaceLogCreate(Task* task) { AL_RaceObjectArm(task, 0, kSource, nullptr, 0, 0, ObjectClipOnly, LogDisplay); }
 
 RaceCrabWork* AL_RaceCrabWork(Task* crab) {
     return crab && crab->exec == AL_RaceCrabExec ? static_cast<RaceCrabWork*>(crab->work4) : nullptr;
 }
 
 void AL_RaceCrabCreate(Task* task) {
-    if (!task->entity || task->work4) {
-        TaskSetDeleted(task);
-        return;
-    }
-    auto* w = static_cast<RaceCrabWork*>(MemCallocTagged(1, sizeof(RaceCrabWork), kSource, __LINE__));
-    if (!w || !CollisionInit(task, &kCrabShape, 1, 4)) {
-        MemFreeTagged(w, kSource, __LINE__);
-        TaskSetDeleted(task);
-        return;
-    }
-    w->offset = task->entity->scale.z;
-    task->work4 = w;
-    task->exec = AL_RaceCrabExec;
-    task->display = CrabDisplay;
-    task->destructor = NullTaskFunc;
+    auto* w = static_cast<RaceCrabWork*>(
+        AL_RaceObjectArm(task, sizeof(RaceCrabWork), kSource, &kCrabShape, 1, 4, AL_RaceCrabExec, CrabDisplay));
+    if (w) w->offset = task->entity->scale.z;
 }
 
 void AL_RaceCrabExec(Task* task) {

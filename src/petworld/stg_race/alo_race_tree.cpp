@@ -6,7 +6,6 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
-#include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
@@ -96,24 +95,13 @@ RaceTreeWork* AL_RaceTreeWork(Task* tree) {
 }
 
 void AL_RaceTreeCreate(Task* task) {
-    if (!task->entity || task->work4) {
-        TaskSetDeleted(task);
-        return;
-    }
-    auto* w = static_cast<RaceTreeWork*>(MemCallocTagged(1, sizeof(RaceTreeWork), kSource, __LINE__));
-    if (!w || !CollisionInit(task, kTreeShapes, 2, 2)) {
-        MemFreeTagged(w, kSource, __LINE__);
-        TaskSetDeleted(task);
-        return;
-    }
-    task->work4 = w;
+    auto* w = static_cast<RaceTreeWork*>(
+        AL_RaceObjectArm(task, sizeof(RaceTreeWork), kSource, kTreeShapes, 2, 2, AL_RaceTreeExec, AL_RaceTreeDisplay));
+    if (!w) return;
     w->fruitSize[0] = 0.85f;
     w->fruitSize[1] = 0.1f;
     w->fruitSize[2] = 0.85f;
     w->pair = AL_RacePairTree(task);
-    task->exec = AL_RaceTreeExec;
-    task->display = AL_RaceTreeDisplay;
-    task->destructor = NullTaskFunc;
 }
 
 void AL_RaceTreeExec(Task* task) {

@@ -5,7 +5,6 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "platform/crt/crt_rand.h"
-#include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/model_copy.h"
 #include "src/petworld/stg_race/al_race.h"
@@ -78,16 +77,9 @@ RaceFigureWork* AL_RaceFigureWork(Task* figure) {
 }
 
 void AL_RaceFigureCreate(Task* task) {
-    if (!task->entity || task->work4) {
-        TaskSetDeleted(task);
-        return;
-    }
-    auto* w = static_cast<RaceFigureWork*>(MemCallocTagged(1, sizeof(RaceFigureWork), kSource, __LINE__));
-    if (!w) {
-        TaskSetDeleted(task);
-        return;
-    }
-    task->work4 = w;
+    auto* w = static_cast<RaceFigureWork*>(AL_RaceObjectArm(task, sizeof(RaceFigureWork), kSource, nullptr, 0, 0,
+                                                            AL_RaceFigureExec, FigureDisplay, FigureDestructor));
+    if (!w) return;
     const int kind = AL_RaceFigureKind(task->entity->rot.x);
     const Hands& hands = kHands[kind];
     w->state = kind;
@@ -104,9 +96,6 @@ void AL_RaceFigureCreate(Task* task) {
         node->model = item->model.get();
         node->evalFlags &= ~kQzEvalHide;
     }
-    task->exec = AL_RaceFigureExec;
-    task->display = FigureDisplay;
-    task->destructor = FigureDestructor;
 }
 
 void AL_RaceFigureExec(Task* task) {

@@ -3,10 +3,32 @@
 #include "src/petworld/stg_race/race_course_common.h"
 
 #include "graphics/texture/qz_texlist.h"
+#include "platform/memory/game_alloc.h"
+#include "src/collision/c_colli.h"
+#include "src/core/task.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/al_race_hud.h"
+
+void* AL_RaceObjectArm(Task* task, std::size_t workSize, const char* source, const CollisionShape* shapes,
+                       int count, int list, TaskFunc exec, TaskFunc display, TaskFunc destructor) {
+    if (!task->entity || task->work4) {
+        TaskSetDeleted(task);
+        return nullptr;
+    }
+    void* work = workSize ? MemCallocTagged(1, workSize, source, __LINE__) : task;
+    if (!work || (count > 0 && !CollisionInit(task, shapes, count, list))) {
+        if (workSize) MemFreeTagged(work, source, __LINE__);
+        TaskSetDeleted(task);
+        return nullptr;
+    }
+    if (workSize) task->work4 = work;
+    task->exec = exec;
+    task->display = display;
+    task->destructor = destructor ? destructor : NullTaskFunc;
+    return work;
+}
 
 int AL_RaceStageActive() {
     return AL_CurrentKind() == kRacePetStageKind && AL_NextKind() == kRacePetStageKind ? 1 : 0;

@@ -4,9 +4,22 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
+#include <cstddef>
+
+struct CollisionShape;
 struct Task;
+using TaskFunc = void (*)(Task*);
 
 inline constexpr int kRacePetStageKind = 4;
+
+// A placed object's first frame: its work of `workSize` bytes (none for 0)
+// from the game allocator in the fourth work area, its `count` shapes in
+// collision list `list` (none for 0), then its exec, display and destructor
+// (the destructor empty when null). Null, with the task deleted, when the
+// task has no entity data or already a work, or when a block is refused; else
+// the work (the task itself when it has none).
+void* AL_RaceObjectArm(Task* task, std::size_t workSize, const char* source, const CollisionShape* shapes,
+                       int count, int list, TaskFunc exec, TaskFunc display, TaskFunc destructor = nullptr);
 
 // 1 while the race is the current pet stage and no change is pending.
 int AL_RaceStageActive();

@@ -272,6 +272,9 @@ class RacePanelsTest : public RaceObjectsTest {
         RaceObjectsTest::SetUp();
         AL_RaceCreatePanels();
         for (int i = 0; i < kRacePanels; ++i) panel_[i] = FindPanel(i);
+        // The toys register in the world on their first frame.
+        for (Task* toy : AL_RaceBorrow.toys)
+            if (toy) toy->exec(toy);
     }
     Task* FindPanel(int index) {
         for (Task* head : TaskLevelHeads) {
@@ -415,6 +418,7 @@ TEST(RaceScenery, ModelByLandAndAngle) {
 }
 
 TEST_F(RaceObjectsTest, ObjectListRowsAndTheTriggerCube) {
+    PutPlayer({0.0f, 0.0f, 0.0f}); // placed objects near a player stay
     const ObjectList* list = AL_RaceObjectList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->count, 12u);
