@@ -157,15 +157,17 @@ TEST_F(RaceCamDataTest, ListsStopAtTheirLastRecord) {
 }
 
 TEST_F(RaceCamDataTest, SortKeepsEqualProgressInListOrderAndEndsTheList) {
-    // Cells after the ones written stay as they were, behind the end record.
+    // Four cells to sort, then 22 that the editor deletes: of those, what lies
+    // beyond the first 2320 bytes stays, behind the end record.
     std::vector<RaceCamPathSpec> cells = {CamCell(5.0f, 1.0f), CamCell(2.0f, 2.0f), CamCell(2.0f, 3.0f),
-                                          CamCell(9.0f, 4.0f), CamCell(1.0f, 5.0f), CamCell(1.5f, 6.0f)};
+                                          CamCell(9.0f, 4.0f)};
+    for (int n = 4; n < 26; ++n) cells.push_back(CamCell(100.0f + static_cast<float>(n), 0.0f));
     Write(6, cells);
     ASSERT_EQ(AL_RaceCameraLoad(6), 1);
-    // The last two cells leave the list (the editor deletes them).
-    AL_RaceCamEdit.path.current = AL_RaceCamEdit.path.head->next->next->next->next->next;
-    AL_CamEditDelete();
-    AL_CamEditDelete();
+    RaceCamPathNode* last = AL_RaceCamEdit.path.head;
+    while (last->next) last = last->next;
+    AL_RaceCamEdit.path.current = last;
+    for (int n = 4; n < 26; ++n) AL_CamEditDelete();
     ASSERT_EQ(AL_RaceCamEdit.path.count, 4);
     AL_RaceCamEdit.menuState = kCamEditMenuClosed;
     AL_CamEditSortSave();
@@ -173,10 +175,15 @@ TEST_F(RaceCamDataTest, SortKeepsEqualProgressInListOrderAndEndsTheList) {
     EXPECT_EQ(AL_RaceCamArea.path[0].eye.x, 2.0f);
     EXPECT_EQ(AL_RaceCamArea.path[1].eye.x, 3.0f);
     EXPECT_EQ(AL_RaceCamArea.path[4].valid, 0);
-    EXPECT_EQ(AL_RaceCamArea.path[5].progress, 1.5f) << "only the first 2320 bytes are cleared";
+    EXPECT_EQ(AL_RaceCamArea.path[5].progress, 0.0f);
+    // Cell 24 starts 16 bytes before the cleared part ends.
+    EXPECT_EQ(AL_RaceCamArea.path[24].valid, 0);
+    EXPECT_EQ(AL_RaceCamArea.path[24].progress, 124.0f);
+    EXPECT_EQ(AL_RaceCamArea.path[25].valid, 1);
+    EXPECT_EQ(AL_RaceCamArea.path[25].progress, 125.0f);
     EXPECT_EQ(AL_RaceCamEdit.menuState, kCamEditMenuOpen);
     // The list itself is in the new order both ways.
-    const RaceCamPathNode* last = AL_RaceCamEdit.path.head;
+    last = AL_RaceCamEdit.path.head;
     while (last->next) last = last->next;
     EXPECT_EQ(last->cell.progress, 9.0f);
     EXPECT_EQ(last->prev->cell.progress, 5.0f);

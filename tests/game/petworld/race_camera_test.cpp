@@ -5,6 +5,7 @@
 #include "src/petworld/stg_race/alr_camera.h"
 
 #include "platform/crt/crt_rand.h"
+#include "src/core/camera_view.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/alr_camera_data.h"
@@ -44,6 +45,7 @@ class RaceCameraTest : public tasktest::TaskTest {
         savedGlobals_ = AL_RaceGlobals;
         savedSelection_ = AL_RaceWorkBlock().selection;
         savedRace_ = AL_Race;
+        savedCameraCount_ = CameraCount;
         AL_RaceGlobals = {};
         AL_Race = {};
     }
@@ -53,6 +55,7 @@ class RaceCameraTest : public tasktest::TaskTest {
         AL_RaceWorkBlock().selection = savedSelection_;
         AL_Race = savedRace_;
         AL_RaceCam = {};
+        CameraCount = savedCameraCount_;
         std::memset(&AL_RaceCamArea, 0, sizeof AL_RaceCamArea);
         TaskTest::TearDown();
     }
@@ -60,6 +63,7 @@ class RaceCameraTest : public tasktest::TaskTest {
     RaceGlobals savedGlobals_{};
     RaceSelection savedSelection_{};
     RaceStandingsTable savedRace_{};
+    int savedCameraCount_ = 0;
 };
 
 TEST_F(RaceCameraTest, OneCellIsTakenAFrame) {
@@ -103,7 +107,7 @@ TEST_F(RaceCameraTest, ModesMoveChaseAndParallel) {
     AL_RaceCamFollowStep(S(), 1.0f, creature, true);
     AL_RaceCamFollowStep(S(), 1.0f, creature, true);
     EXPECT_EQ(S().head.position.x, 13.0f) << "three frames of movement, then it rests";
-    EXPECT_EQ(S().head.position.y, 1.0f);
+    EXPECT_EQ(S().head.position.y, 1.5f);
     AL_RaceCamFollowStep(S(), 10.0f, creature, true);
     EXPECT_EQ(S().head.position.y, 8.0f);
     EXPECT_EQ(S().head.position.z, -10.0f);

@@ -8,10 +8,13 @@
 #include "src/petworld/stg_race/alo_race_box.h"
 #include "src/petworld/stg_race/alo_race_fruit.h"
 #include "src/petworld/stg_race/alo_race_karimono.h"
+#include "src/petworld/stg_race/alo_race_pitfall.h"
 #include "src/petworld/stg_race/alo_race_scenery.h"
 #include "src/petworld/stg_race/alo_race_tree.h"
 #include "src/petworld/stg_race/alo_race_tutvobi.h"
 
+#include "platform/arena/low_arena.h"
+#include "src/petworld/behavior/al_race_behavior.h"
 #include "src/petworld/behavior/al_race_toy.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_field.h"
@@ -23,6 +26,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -235,7 +239,9 @@ TEST_F(RaceObjectsTest, BoxOpensOnceAndKeepsItsSideShapeOff) {
         Frame(box);
         EXPECT_EQ(w->state, 3);
         EXPECT_EQ(w->lid, 24.0f);
-        if (pops) EXPECT_GT(w->popHeight, 2.0f);
+        if (pops) {
+            EXPECT_GT(w->popHeight, 2.0f);
+        }
         Frame(box, 61);
         EXPECT_EQ(w->state, 4);
         Frame(box, 300);
@@ -379,6 +385,47 @@ TEST_F(RacePanelsTest, VerdictWithoutAToyOnlyMovesOn) {
     EXPECT_EQ(CountTasks("FallObjectExecutor"), 0);
 }
 
+TEST_F(RaceObjectsTest, PitfallsFireOnceAndOnlyOnTheBorrowingCourses) {
+    const RaceGlobals saved = AL_RaceGlobals;
+    for (const int kind : {0, 7, 8, 9}) {
+        SCOPED_TRACE(kind);
+        TaskDeleteAll();
+        AL_RaceGlobals.courseKind = kind;
+        AL_RaceCreatePitfalls();
+        std::vector<Task*> sensors;
+        for (Task* t = TaskLevelHeads[2]; t;) {
+            if (t->name && std::string(t->name) == "ALO_RacePitfallExecutor") sensors.push_back(t);
+            t = t->next == TaskLevelHeads[2] ? nullptr : t->next;
+        }
+        ASSERT_EQ(sensors.size(), static_cast<std::size_t>(kRacePitfalls));
+        EXPECT_EQ(sensors[7]->entity->pos.z, -596.0f);
+        EXPECT_EQ(sensors[7]->entity->index, 7);
+        const bool armed = kind == 8 || kind == 9;
+        EXPECT_EQ(sensors[0]->exec == AL_RacePitfallExec, armed);
+        if (!armed) continue;
+        for (const bool trips : {true, false}) {
+            Task* sensor = sensors[trips ? 1 : 2];
+            Task* creature = Spawn();
+            creature->entity->colli->shapes[0].attribute = 129;
+            Work(creature)->flags |= kVobiFlagCourseClamp;
+            Work(creature)->flags &= ~kVobiFlagCourseCollide;
+            TouchWith(sensor, creature);
+            ASSERT_NE(trips ? SeedDraws({{0.0f, 0.75f}}) : SeedDraws({{0.75f, 1.0f}}), 0u);
+            Frame(sensor);
+            EXPECT_EQ(sensor->entity->action, trips ? 2 : 1);
+            EXPECT_EQ((Work(creature)->flags & kVobiFlagCourseClamp) == 0, trips);
+            EXPECT_EQ((Work(creature)->flags & kVobiFlagCourseCollide) != 0, trips);
+            EXPECT_EQ(AL_CurrentBehavior(creature) == AL_RaceStartled, trips);
+            // Never again this race.
+            AL_SetBehavior(creature, AL_RaceWait, -1);
+            SeedDraws({{0.0f, 0.75f}});
+            Frame(sensor);
+            EXPECT_EQ(AL_CurrentBehavior(creature), AL_RaceWait);
+        }
+    }
+    AL_RaceGlobals = saved;
+}
+
 TEST(RaceFigure, KindByPlacementAngle) {
     struct Case {
         int angle, kind;
@@ -391,7 +438,9 @@ TEST(RaceFigure, KindByPlacementAngle) {
 }
 
 TEST(RaceFigure, TreeNodesCountDepthFirst) {
-    qzObject nodes[5] = {};
+    // Trees live below 4 GiB, as the data library's do.
+    auto* nodes = static_cast<qzObject*>(platform::LowCalloc(5, sizeof(qzObject)));
+    ASSERT_NE(nodes, nullptr);
     // 0 -> child 1 -> child 2; 1's sibling 3; 0's sibling 4.
     nodes[0].child = &nodes[1];
     nodes[1].child = &nodes[2];
@@ -400,6 +449,7 @@ TEST(RaceFigure, TreeNodesCountDepthFirst) {
     for (int n = 0; n < 5; ++n) EXPECT_EQ(AL_RaceTreeNode(nodes, n), &nodes[n]);
     EXPECT_EQ(AL_RaceTreeNode(nodes, 5), nullptr);
     EXPECT_EQ(AL_RaceTreeNode(nodes, -1), nullptr);
+    platform::LowFree(nodes);
 }
 
 TEST(RaceScenery, ModelByLandAndAngle) {
