@@ -62,6 +62,18 @@ class RaceCamDataTest : public tasktest::TaskTest {
     std::string savedBase_;
 };
 
+TEST_F(RaceCamDataTest, EveryCourseHasADemoCameraFile) {
+    ASSERT_TRUE(demodata::WriteRaceCameraFiles(dir_.path() + "/resource/gd_PC/"));
+    for (int kind = 0; kind < demodata::kRaceCourseKinds; ++kind) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(AL_RaceCameraLoad(kind), 1);
+        const std::vector<RaceCamPathSpec> cells = demodata::RaceCameraDemoCells(kind);
+        ASSERT_EQ(AL_RaceCamEdit.path.count, static_cast<int>(cells.size()));
+        EXPECT_EQ(AL_RaceCamPathCellAt(1)->progress, cells[1].progress);
+        EXPECT_EQ(AL_RaceCamPathCellAt(0)->eye.y, cells[0].eye[1]);
+    }
+}
+
 TEST_F(RaceCamDataTest, TwoCellFileIsReadConvertedAndListed) {
     Write(3, {CamCell(3.0f, 10.0f), CamCell(4.0f, -12.0f, 0, 2)}, {{{4.0f, -5.0f, 6.5f}}});
     ASSERT_EQ(AL_RaceCameraLoad(3), 1);
