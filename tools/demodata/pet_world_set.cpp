@@ -86,6 +86,27 @@ std::string PetGardenSetStem(int garden) {
     return garden >= 1 && garden <= 3 ? kStems[garden - 1] : "";
 }
 
+std::string RaceLandSetName(int land) {
+    static const char* const kNames[3] = {"Neut", "Hero", "Dark"};
+    return land >= 0 && land <= 2 ? std::string("VobiSetRaceLand") + kNames[land] + ".bin" : "";
+}
+
+std::string RaceCourseSetName(int kind) {
+    static const char* const kNames[10] = {"BegSwm", "BegFly", "BegRun", "BegPow", "JwlSwm",
+                                           "JwlFly", "JwlRun", "JwlPow", "JwlIL",  "JwlLng"};
+    return kind >= 0 && kind <= 9 ? std::string("VobiSetRace") + kNames[kind] + ".bin" : "";
+}
+
+bool WriteRaceSetFiles(const std::string& gdRoot) {
+    // No row yet: the race's course objects have no type in our data.
+    bool ok = true;
+    for (int land = 0; ok && land <= 2; ++land)
+        ok = WriteFile(gdRoot + RaceLandSetName(land), SetFile({}));
+    for (int kind = 0; ok && kind <= 9; ++kind)
+        ok = WriteFile(gdRoot + RaceCourseSetName(kind), SetFile({}));
+    return ok;
+}
+
 bool WritePetWorldFiles(const std::string& gdRoot) {
     // The module image: nothing of it is run; its header's work-size word
     // (at 0x20) asks for no work area.
@@ -102,12 +123,14 @@ bool WritePetWorldFiles(const std::string& gdRoot) {
     for (int garden = 1; ok && garden <= 3; ++garden)
         ok = WriteFile(gdRoot + PetGardenSetStem(garden) + "_s.bin", SetFile(PetGardenSetRows(garden, true))) &&
              WriteFile(gdRoot + PetGardenSetStem(garden) + "_u.bin", SetFile(PetGardenSetRows(garden, false)));
+    ok = ok && WriteRaceSetFiles(gdRoot);
     constexpr int kRate = 48000;
     double hz = 262.0;
     ok = ok && WriteKinderFiles(gdRoot);
     ok = ok && WriteRaceCameraFiles(gdRoot);
     for (const char* track : {"vobi_g_bgm_n.adx", "vobi_g_bgm_h.adx", "vobi_g_bgm_d.adx", "vobi_hall.adx",
-                              "c_btl_cv.adx", "vobi_l_m.adx", "vobi_r_e.ADX"}) {
+                              "c_btl_cv.adx", "vobi_l_m.adx", "vobi_r_e.ADX", "vobi_r_b.adx", "vobi_r_j.adx",
+                              "vobi_r_c.adx", "vobi_r_d.adx", "vobi_r_h.adx", "vobi_r_a.adx", "vobi_r_item_get.adx"}) {
         ok = ok && WriteFile(gdRoot + "ADX/" + track,
                              AdxEncode(SoundTone(hz, kRate, 2, kRate, 0.2), 2, kRate, 0, kRate));
         hz *= 1.12;

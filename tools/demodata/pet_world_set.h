@@ -24,6 +24,11 @@ inline constexpr int kPetWarnMessages = 64;
 std::vector<SetRow> PetGardenSetRows(int garden, bool first);
 // The stem of garden 1 to 3's placement files ("set_vobi_neut" ...).
 std::string PetGardenSetStem(int garden);
+// The race's placement files: a land's (0 neutral, 1 hero, 2 dark) and a
+// course kind's (0-9) names, and the files themselves, valid and empty.
+std::string RaceLandSetName(int land);
+std::string RaceCourseSetName(int kind);
+bool WriteRaceSetFiles(const std::string& gdRoot);
 bool WritePetWorldFiles(const std::string& gdRoot);
 
 } // namespace demodata

@@ -84,6 +84,12 @@ PET_LAND(objLandTableKinderCl, pet_kinder_room);
 PET_LAND(objLandTableKinderHe, pet_kinder_room);
 PET_LAND(objLandTableKinderPr, pet_kinder_room);
 PET_LAND(objLandTableKinderFo, pet_kinder_room);
+/* The race's three lands: one wide floor under the podium and the start
+ * lines (x -300..600, z -800..500). */
+PET_FLOOR(pet_race, -300.0f, -800.0f, 600.0f, 500.0f, 0.0f, 0xFF7C9C5Au, 150.0f, -150.0f, 560.0f);
+PET_LAND(objLandTableRace, pet_race);
+PET_LAND(objLandTableRaceHero, pet_race);
+PET_LAND(objLandTableRaceDark, pet_race);
 
 /* The lobby's gates and exit as flat-coloured boxes: an arch of two posts and
  * a lintel in each gate's colour with a door panel, the hero gate's wheel,

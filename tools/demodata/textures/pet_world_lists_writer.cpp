@@ -15,6 +15,8 @@ namespace demodata {
 
 namespace {
 
+// The race's sign and HUD list holds 13 pictures.
+constexpr int kRaceAdvTextures = 13;
 // Global texture ids of the pet world's pictures.
 constexpr std::int32_t kFirstId = 47000;
 // The common list's seven pictures (its item icons among them).
@@ -138,6 +140,15 @@ bool WritePetWorldLists(const std::string& dataFolder) {
     }
     ok = ok && WriteReplacementPak(prs, "al_stg_kinder_ad_tex", sheet);
     ok = ok && WritePlaceholderList(prs, "AL_STG_KINDER_OBJ_TEX", "AL_STG_KINDER_OBJ_TEX_", 1, id++);
+    // The race: each land's object and water lists, the common course
+    // objects, and the race signs and HUD parts (13 pictures).
+    for (const char* list : {"AL_RACE_OBJ_N_TEX", "AL_RACE_OBJ_H_TEX", "AL_RACE_OBJ_D_TEX", "AL_RACE_WATER_TEX",
+                             "AL_RACE_WATER_HERO_TEX", "AL_RACE_WATER_DARK_TEX", "AL_RACE_OBJ_C_TEX"}) {
+        ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 1, id);
+        id += 1;
+    }
+    ok = ok && WritePlaceholderList(prs, "AL_RACE_ADV_TEX", "AL_RACE_ADV_TEX_", kRaceAdvTextures, id);
+    id += kRaceAdvTextures;
     return ok;
 }
 
