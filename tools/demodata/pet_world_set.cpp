@@ -92,9 +92,8 @@ std::string RaceLandSetName(int land) {
 }
 
 std::string RaceCourseSetName(int kind) {
-    static const char* const kNames[10] = {"BegSwm", "BegFly", "BegRun", "BegPow", "JwlSwm",
-                                           "JwlFly", "JwlRun", "JwlPow", "JwlIL",  "JwlLng"};
-    return kind >= 0 && kind <= 9 ? std::string("VobiSetRace") + kNames[kind] + ".bin" : "";
+    const std::string name = RaceCourseKindName(kind);
+    return name.empty() ? "" : "VobiSetRace" + name + ".bin";
 }
 
 bool WriteRaceSetFiles(const std::string& gdRoot) {

@@ -2,6 +2,7 @@
 // signs, progress, best times and course records, and the podium.
 #include "tests/game/petworld/creature_rig.h"
 
+#include "src/petworld/creature/record_functions.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/stg_race/al_race.h"
