@@ -10,13 +10,13 @@
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/record_functions.h"
+#include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_field.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
 #include "src/petworld/stg_race/alo_race_fruit.h"
 #include "src/petworld/stg_race/race_course_common.h"
-#include "src/petworld/world/alw_entity.h"
 #include "src/stage_module/stage_services.h"
 
 #include <algorithm>
@@ -70,8 +70,8 @@ Task* AL_RacePickTree() {
 }
 
 Task* AL_RaceFruitOfTree(Task* creature) {
-    const WorldEntity* own = ALW_EntryOf(creature);
-    const Task* tree = own && own->target ? own->target->owner : nullptr;
+    const VobiWork* w = AL_GetVobiWork(creature);
+    const Task* tree = w ? w->race.target : nullptr;
     if (!tree) return nullptr;
     for (int n = 0; n < AL_RaceTreePairs.count; ++n)
         if (AL_RaceTreePairs.entry[n].tree == tree) return AL_RaceTreePairs.entry[n].fruit;

@@ -24,8 +24,8 @@ extern RaceTreePairing AL_RaceTreePairs;
 // Registers a tree in the next entry: its index, or -1 when the table is full
 // (the tree stands but drops no paired fruit).
 int AL_RacePairTree(Task* tree);
-// The fruit paired with the tree the creature's world entry targets; null
-// when none.
+// The fruit paired with the tree the racing creature walks to; null when
+// none.
 Task* AL_RaceFruitOfTree(Task* creature);
 
 // The object-list entry "OBJ TREE" (its first exec).

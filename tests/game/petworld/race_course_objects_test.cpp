@@ -160,8 +160,7 @@ TEST_F(RaceObjectsTest, FruitOfTheCreaturesTargetTree) {
     Task* tree = Place(AL_RaceTreeCreate);
     Task* creature = Spawn();
     EXPECT_EQ(AL_RaceFruitOfTree(creature), nullptr);
-    ALW_RegisterEntity(kAlwTree, tree, 0, nullptr);
-    ALW_SetTarget(creature, tree);
+    Work(creature)->race.target = tree;
     EXPECT_EQ(AL_RaceFruitOfTree(creature), nullptr) << "no fruit dropped yet";
     const qzVector at = {0.0f, 0.0f, 0.0f};
     Task* fruit = AL_RaceFruitCreate(&at, nullptr);
