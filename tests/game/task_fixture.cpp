@@ -6,6 +6,8 @@
 #include "src/camera/camera.h"
 #include "src/effect/particlecore.h"
 
+#include <cstring>
+
 namespace tasktest {
 
 std::vector<std::string> g_log;
@@ -20,6 +22,19 @@ Task* MakeChild(Task* parent, int id, TaskFunc exec, std::uint8_t flags) {
     Task* task = TaskCreateChild(flags, exec, parent);
     if (task) task->spare1.i = id;
     return task;
+}
+
+int CountTasksNamed(const char* name) {
+    int n = 0;
+    for (Task* head : TaskLevelHeads) {
+        if (!head) continue;
+        Task* t = head;
+        do {
+            if (t->name && std::strcmp(t->name, name) == 0) ++n;
+            t = t->next;
+        } while (t != head);
+    }
+    return n;
 }
 
 namespace {

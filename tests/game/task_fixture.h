@@ -18,6 +18,8 @@ template <char Tag> void Record(Task* task) { g_log.push_back(Tag + std::to_stri
 // A task at `level` with number `id` whose exec is `exec`.
 Task* MakeTask(int level, int id, TaskFunc exec = Record<'x'>, std::uint8_t flags = 0);
 Task* MakeChild(Task* parent, int id, TaskFunc exec = Record<'x'>, std::uint8_t flags = 0);
+// How many tasks of the level lists (not children) bear `name`.
+int CountTasksNamed(const char* name);
 
 class TaskTest : public ::testing::Test {
 protected:

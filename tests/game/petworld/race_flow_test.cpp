@@ -11,11 +11,15 @@
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/al_race_flow.h"
 #include "src/save/save_record.h"
+#include "src/stage_module/stage_services.h"
 #include "tests/game/task_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -48,19 +52,7 @@ class RaceFlowTest : public tasktest::TaskTest {
         Block().state = state;
         return t;
     }
-    static int Count(const char* name) {
-        int n = 0;
-        for (int level = 0; level < kTaskLevels - 1; ++level) {
-            Task* head = TaskLevelHeads[level];
-            if (!head) continue;
-            Task* t = head;
-            do {
-                if (t->name && std::strcmp(t->name, name) == 0) ++n;
-                t = t->next;
-            } while (t != head);
-        }
-        return n;
-    }
+    static int Count(const char* name) { return tasktest::CountTasksNamed(name); }
     std::int8_t* Progress() { return AL_RaceWorkBlock().save.progress; }
     std::uint16_t MedalBits() { return vobi::Get<std::uint16_t>(&record_, kVobiRaceMedalBits); }
 
@@ -311,3 +303,91 @@ TEST_F(RaceFlowTest, SignsGrowFastBelowFullSizeThenSlowlyAndFadeOutBelowZero) {
 }
 
 } // namespace
+
+namespace race_setup_test {
+
+std::vector<std::string> g_symbols;
+
+class RaceSetUpTest : public tasktest::TaskTest {
+  protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        std::memset(AL_RaceWork, 0, sizeof AL_RaceWork);
+        AL_Race = {};
+        AL_RaceGlobals = {};
+        g_symbols.clear();
+        services_ = *StageServicesCurrent;
+        services_.symbol = [](const char* name) -> void* {
+            g_symbols.push_back(name);
+            return nullptr;
+        };
+        services_.placementSet = nullptr;
+        saved_ = StageServicesCurrent;
+        StageServicesCurrent = &services_;
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        StageServicesCurrent = saved_;
+        // The prolog's hooks into the race standings go with the test.
+        AL_RaceClockHook = nullptr;
+        AL_RaceProgressHook = nullptr;
+        AL_RaceManagerStateHook = nullptr;
+        AL_RaceTypeHook = nullptr;
+        AL_RaceGlobals = {};
+        AL_Race = {};
+        std::memset(AL_RaceWork, 0, sizeof AL_RaceWork);
+        TaskTest::TearDown();
+    }
+    StageServices services_{};
+    const StageServices* saved_ = nullptr;
+};
+
+TEST_F(RaceSetUpTest, TheSetUpLoadsTheCoursesLandAndHandsTheMasterToTheFlow) {
+    struct Row {
+        RaceSelection selection;
+        const char* land;
+        int kind;
+    };
+    const Row rows[] = {{{kRaceDark, 11, 1, 0, 0}, "objLandTableRaceDark", 9},
+                        {{kRaceHero, 12, 2, 0, 0}, "objLandTableRaceHero", 5},
+                        {{kRaceChallenge, 10, 7, 0, 0}, "objLandTableRaceDark", 9},
+                        {{kRaceBeginner, 2, 1, 0, 0}, "objLandTableRace", 2}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.land);
+        g_symbols.clear();
+        AL_RaceWorkBlock().selection = r.selection;
+        AL_RaceWorkBlock().clock = {1, 2, 3};
+        AL_Race.finishCount = 5;
+        AL_RaceMasterProlog();
+        Task* m = AL_RaceGlobals.master;
+        ASSERT_NE(m, nullptr);
+        m->exec(m);
+        EXPECT_NE(std::find(g_symbols.begin(), g_symbols.end(), r.land), g_symbols.end());
+        EXPECT_EQ(AL_RaceGlobals.courseKind, r.kind);
+        EXPECT_EQ(m->exec, AL_RaceMasterExec);
+        EXPECT_EQ(AL_RaceGetState(), 0);
+        EXPECT_TRUE(AL_RaceTimeZero(AL_RaceWorkBlock().clock));
+        EXPECT_EQ(AL_Race.running, 1) << "the clock may run";
+        EXPECT_EQ(AL_Race.finishCount, 0);
+        EXPECT_EQ(AL_RaceGlobals.entrantCount, 0);
+        for (const RaceStanding& f : AL_Race.entry)
+            EXPECT_EQ(f.finished, 1) << "no entrant: every slot empty and done";
+        EXPECT_EQ(tasktest::CountTasksNamed("FExec"), 1);
+        TaskDelete(m);
+        EXPECT_EQ(AL_RaceGlobals.master, nullptr) << "the release clears the master";
+        EXPECT_EQ(AL_Race.running, 0);
+        TaskDeleteAll();
+    }
+}
+
+TEST_F(RaceSetUpTest, ASelectionWithoutACourseEndsTheMaster) {
+    AL_RaceWorkBlock().selection = {6, 0, 0, 0, 0};
+    AL_RaceMasterProlog();
+    Task* m = AL_RaceGlobals.master;
+    ASSERT_NE(m, nullptr);
+    m->exec(m);
+    EXPECT_EQ(m->exec, TaskDelete) << "no flow without a course: the master ends";
+    EXPECT_TRUE(g_symbols.empty());
+}
+
+} // namespace race_setup_test

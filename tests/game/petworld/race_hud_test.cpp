@@ -3,6 +3,11 @@
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/al_race_hud.h"
 
+#include "src/core/task.h"
+#include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/pet_world.h"
+#include "tests/game/task_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -77,6 +82,36 @@ TEST(RaceHud, MapDotsAndNames) {
     EXPECT_STREQ(AL_RaceMapName(9), "map_long");
     EXPECT_STREQ(AL_RaceMapName(10), "");
     EXPECT_STREQ(AL_RaceMapName(-1), "");
+}
+
+class RaceHudManagers : public tasktest::TaskTest {
+  protected:
+    void TearDown() override {
+        TaskDeleteAll();
+        AL_Race = {};
+        TaskTest::TearDown();
+    }
+};
+
+TEST_F(RaceHudManagers, AStaminaGaugeOnlyForASlotWithACreatureEachShowingItsSlot) {
+    VobiWork work{};
+    Task creature{};
+    creature.entity = &work.head;
+    AL_Race.entry[3].racer = &creature;
+    AL_RaceCreateStaminaFor(2);
+    EXPECT_EQ(tasktest::CountTasksNamed("ALR_ADV_StaminaManagerExecutor"), 0);
+    AL_RaceCreateStaminaFor(3);
+    AL_RaceCreateRankDisplayFor(5);
+    AL_RaceCreateRankDisplayFor(8);
+    EXPECT_EQ(tasktest::CountTasksNamed("ALR_ADV_StaminaManagerExecutor"), 1);
+    EXPECT_EQ(tasktest::CountTasksNamed("ALR_ADV_RankManagerExecutor"), 1) << "no slot 8";
+    for (Task* t = TaskLevelHeads[2]; t; t = t->next == TaskLevelHeads[2] ? nullptr : t->next) {
+        const int expected = std::strcmp(t->name, "ALR_ADV_StaminaManagerExecutor") == 0 ? 3 : 5;
+        EXPECT_EQ(t->entity->index, expected) << t->name;
+    }
+    AL_Race.entry[0].racer = &creature;
+    AL_RaceCreateStamina();
+    EXPECT_EQ(tasktest::CountTasksNamed("ALR_ADV_StaminaManagerExecutor"), 2);
 }
 
 } // namespace

@@ -48,19 +48,7 @@ class RaceResultsTest : public CreatureRig {
         AL_Race.winnerTime = AL_RaceTimeWord(winnerTime);
         AL_Race.playerTime = AL_RaceTimeWord(playerTime);
     }
-    static int Count(const char* name) {
-        int n = 0;
-        for (int level = 0; level < kTaskLevels - 1; ++level) {
-            Task* head = TaskLevelHeads[level];
-            if (!head) continue;
-            Task* t = head;
-            do {
-                if (t->name && std::strcmp(t->name, name) == 0) ++n;
-                t = t->next;
-            } while (t != head);
-        }
-        return n;
-    }
+    static int Count(const char* name) { return tasktest::CountTasksNamed(name); }
     VobiRecord* PlayerRecord() { return &GardenSaveCopies[0].records[0]; }
     std::uint32_t ToyBits() { return vobi::Get<std::uint32_t>(PlayerRecord(), kVobiRaceToyBits); }
     Task* racers_[2] = {};

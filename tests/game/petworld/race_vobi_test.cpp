@@ -306,6 +306,12 @@ TEST_F(RaceVobiTest, TriggerKeysAct) {
         {191, AL_RaceBehaviorRun, AL_RaceBehaviorRun, kRaceFlagClamp, kRaceFlagCollide},
         {192, AL_RaceSwim, AL_RaceSwim, kRaceFlagCollide, kRaceFlagClamp},
         {193, AL_RaceClimb, AL_RaceClimb, kRaceFlagCollide | kRaceFlagClamp, 0},
+        {187, AL_RaceBehaviorRun, AL_RaceCheer, 0, 0},
+        {187, AL_RaceGlide, AL_RaceGlide, 0, 0},
+        {188, AL_RaceEventRun, AL_RaceSearchToy, 0, 0},
+        {188, AL_RaceBehaviorRun, AL_RaceBehaviorRun, 0, 0},
+        {185, AL_RaceBehaviorRun, AL_RaceBehaviorRun, 0, kRaceFlagNoSteer},
+        {178, AL_RaceBehaviorRun, AL_RaceBehaviorRun, 0, 0}, // no free tree: running on
     };
     AL_RaceGlobals.courseKind = 2;
     for (const Row& r : rows) {
@@ -427,6 +433,114 @@ TEST_F(RaceVobiTest, EntrantsTakeTheirSlotsAndARefusedCreatureLeavesItsSlotFinis
     EXPECT_EQ(AL_CurrentBehavior(two), AL_RaceBehaviorRun);
     EXPECT_TRUE(w->flags & kRaceFlagClamp);
     EXPECT_FALSE(w->flags & kRaceFlagCollide);
+}
+
+TEST_F(RaceVobiTest, BeforeTheStartTheCreatureIdlesThenStandsUp) {
+    AL_SetBehavior(task_, AL_RacePreStartIdle, -1);
+    for (int i = 0; i < 1201; ++i)
+        AL_RacePreStartIdle(task_);
+    EXPECT_EQ(Current(), AL_RacePreStartIdle);
+    AL_RacePreStartIdle(task_);
+    EXPECT_EQ(Current(), AL_RaceStandUpA);
+}
+
+TEST_F(RaceVobiTest, AStumbleFallsRecoversAndResumesTheRunFasterWhenBoosted) {
+    struct Case {
+        bool boosted;
+        int recoverFrame; // the frame that starts the getting-up motion
+    };
+    for (const Case c : {Case{false, 1 + 70 + 100}, Case{true, 1 + 70 + 50}}) {
+        SCOPED_TRACE(c.boosted);
+        AL_SetBehavior(task_, AL_RaceBehaviorRun, -1);
+        AL_SetBehavior(task_, AL_RaceStumble, -1);
+        W()->flags = c.boosted ? (W()->flags | kRaceFlagBoost) : (W()->flags & ~kRaceFlagBoost);
+        MotionFlags(0);
+        AL_RaceStumble(task_);
+        EXPECT_EQ(Row(), 159);
+        for (int frame = 2; frame < c.recoverFrame; ++frame)
+            AL_RaceStumble(task_);
+        EXPECT_EQ(W()->icon.pending, 5);
+        EXPECT_EQ(Row(), 159);
+        AL_RaceStumble(task_);
+        EXPECT_EQ(Row(), 160);
+        AL_RaceStumble(task_);
+        EXPECT_EQ(Current(), AL_RaceStumble) << "until the motion ends";
+        MotionFlags(kMotionCtrlEnd);
+        AL_RaceStumble(task_);
+        EXPECT_EQ(Current(), AL_RaceBehaviorRun);
+    }
+}
+
+TEST_F(RaceVobiTest, AJumpLeapsAndLandsIntoARunOrAClimb) {
+    AL_SetBehavior(task_, AL_RaceJump, -1);
+    M()->velocity = {0.1f, 0.0f, 0.2f};
+    M()->flags = 0;
+    AL_RaceJump(task_);
+    EXPECT_FLOAT_EQ(M()->velocity.x, 0.19f);
+    EXPECT_FLOAT_EQ(M()->velocity.z, 0.38f);
+    EXPECT_FLOAT_EQ(M()->velocity.y, 0.38f);
+    EXPECT_FLOAT_EQ(M()->acceleration.y, -0.75f * M()->gravity);
+    AL_RaceJump(task_);
+    EXPECT_EQ(Current(), AL_RaceJump) << "in the air";
+    M()->flags = kMoveFacingWall | kMoveTouchedGround;
+    AL_RaceJump(task_);
+    EXPECT_EQ(Current(), AL_RaceClimb) << "a wall before the ground";
+    EXPECT_FLOAT_EQ(M()->velocity.z, 0.0f);
+    AL_SetBehavior(task_, AL_RaceJump, -1);
+    AL_RaceJump(task_);
+    M()->flags = kMoveTouchedGround;
+    AL_RaceJump(task_);
+    EXPECT_EQ(Current(), AL_RaceBehaviorRun);
+}
+
+TEST_F(RaceVobiTest, SwimmingKeepsTheCreatureAtTheWaterLine) {
+    struct Case {
+        float y;
+        bool ground;
+        float after;
+        bool runs;
+    };
+    // Water at 10: the line is 8.6.
+    const Case cases[] = {{8.0f, false, 8.05f, false}, {8.58f, false, 8.6f, false}, {9.0f, false, 8.6f, false},
+                          {9.0f, true, 9.0f, true},    {8.0f, true, 8.05f, false}};
+    for (const Case& c : cases) {
+        AL_SetBehavior(task_, AL_RaceSwim, -1);
+        M()->waterHeight = 10.0f;
+        M()->flags = 0;
+        task_->entity->pos.y = 0.0f;
+        AL_RaceSwim(task_); // its start, well under water
+        M()->flags = c.ground ? kMoveTouchedGround : 0;
+        task_->entity->pos.y = c.y;
+        AL_RaceSwim(task_);
+        EXPECT_NEAR(task_->entity->pos.y, c.after, 1e-5f) << c.y << " " << c.ground;
+        EXPECT_EQ(Current() == AL_RaceBehaviorRun, c.runs) << c.y << " " << c.ground;
+    }
+}
+
+TEST_F(RaceVobiTest, AClimbFacesTheWallThenClimbsUntilItIsHighEnough) {
+    AL_SetBehavior(task_, AL_RaceClimb, -1);
+    M()->flags = kMoveFacingWall;
+    M()->wallNormal = {0.0f, 0.0f, 1.0f}; // the wall faces +z: the creature turns to -z
+    task_->entity->rot.y = 0x8000 - 200;
+    AL_RaceClimb(task_);
+    EXPECT_EQ(task_->entity->rot.y & 0xFFFF, 0x8000);
+    EXPECT_EQ(M()->flags & kMoveFacingWall, 0) << "the wall contact is used up";
+    EXPECT_FALSE(W()->flags & kRaceFlagClamp);
+    const float y0 = task_->entity->pos.y;
+    for (int i = 0; i < 3; ++i)
+        AL_RaceClimb(task_);
+    EXPECT_EQ(B().subStep, 1) << "three frames without the wall: climbing";
+    // Climbing rises 0.05 a frame besides the climb model; it ends once the
+    // height has risen by more than 2.5 or after 25 frames.
+    int frames = 0;
+    while (Current() == AL_RaceClimb && frames < 40) {
+        AL_RaceClimb(task_);
+        ++frames;
+    }
+    EXPECT_LE(frames, 26);
+    EXPECT_GT(task_->entity->pos.y, y0);
+    EXPECT_EQ(Current(), AL_RaceBehaviorRun);
+    EXPECT_TRUE(W()->flags & kRaceFlagClamp);
 }
 
 } // namespace

@@ -20,16 +20,7 @@ using creaturetest::CreatureRig;
 using creaturetest::FakeMotionTable;
 
 int CountTasks(const char* name) {
-    int n = 0;
-    for (Task* head : TaskLevelHeads) {
-        if (!head) continue;
-        Task* t = head;
-        do {
-            if (t->name && std::strcmp(t->name, name) == 0) ++n;
-            t = t->next;
-        } while (t != head);
-    }
-    return n;
+    return tasktest::CountTasksNamed(name);
 }
 
 int g_behaved = 0;
