@@ -63,22 +63,6 @@ class RaceObjectsTest : public creaturetest::CreatureRig {
         task->entity->colli->flags |= kColliTouched;
         return other;
     }
-    static int CountTasks(const char* name) {
-        int n = 0;
-        for (Task* head : TaskLevelHeads) {
-            if (!head) continue;
-            Task* t = head;
-            do {
-                if (t->name && std::string(t->name) == name) ++n;
-                for (Task* c = t->firstChild; c;) {
-                    if (c->name && std::string(c->name) == name) ++n;
-                    c = c->next == t->firstChild ? nullptr : c->next;
-                }
-                t = t->next;
-            } while (t != head);
-        }
-        return n;
-    }
     void SetPower(Task* creature, int points) {
         vobi::Set<std::uint16_t>(Record(creature), vobi::kPoints + 2 * 3, static_cast<std::uint16_t>(points));
     }
@@ -224,7 +208,7 @@ TEST_F(RaceObjectsTest, BoxOpensOnceAndKeepsItsSideShapeOff) {
         Task* creature = Spawn();
         TouchWith(box, AL_CreateOwnField(5, &creature->entity->pos, creature, 175, 2.0f, nullptr));
         ASSERT_NE(pops ? SeedDraws({{0.0f, 0.35f}}) : SeedDraws({{0.35f, 1.0f}}), 0u);
-        const int fieldsBefore = CountTasks("AL_FieldExecutor");
+        const int fieldsBefore = tasktest::CountTasksNamed("AL_FieldExecutor");
         Frame(box);
         EXPECT_EQ(w->state, 2);
         EXPECT_EQ(w->pops, pops ? 1 : 0);
@@ -232,7 +216,7 @@ TEST_F(RaceObjectsTest, BoxOpensOnceAndKeepsItsSideShapeOff) {
         EXPECT_EQ(w->fired, 0);
         Frame(box); // lid 1.2
         EXPECT_EQ(w->fired, pops ? 1 : 0);
-        EXPECT_EQ(CountTasks("AL_FieldExecutor") - fieldsBefore, pops ? 1 : 0);
+        EXPECT_EQ(tasktest::CountTasksNamed("AL_FieldExecutor") - fieldsBefore, pops ? 1 : 0);
         Frame(box, 76); // lid 24.0 at 80 frames, 24.3 at 81
         EXPECT_EQ(w->state, 2);
         Frame(box);
@@ -337,14 +321,14 @@ TEST_F(RacePanelsTest, RightToyCheersAndTheWaitingCreatureMovesUp) {
     AL_RaceMarkDelivered(bringer);
     Frame(p);
     EXPECT_EQ(w->state, 2);
-    const int fields = CountTasks("AL_FieldExecutor");
+    const int fields = tasktest::CountTasksNamed("AL_FieldExecutor");
     Frame(p, 60);
     EXPECT_EQ(w->state, 2);
     Frame(p);
     EXPECT_EQ(w->state, 3);
     EXPECT_EQ(w->texture, 1);
-    EXPECT_EQ(CountTasks("AL_FieldExecutor") - fields, 1);
-    EXPECT_EQ(CountTasks("FallObjectExecutor"), 0);
+    EXPECT_EQ(tasktest::CountTasksNamed("AL_FieldExecutor") - fields, 1);
+    EXPECT_EQ(tasktest::CountTasksNamed("FallObjectExecutor"), 0);
     Frame(p, 149);
     EXPECT_EQ(AL_RacePanelQueue[2].active, bringer);
     Frame(p);
@@ -368,7 +352,7 @@ TEST_F(RacePanelsTest, WrongToyDropsADoll) {
     Frame(p, 62);
     EXPECT_EQ(w->state, 3);
     EXPECT_EQ(w->texture, 2);
-    EXPECT_EQ(CountTasks("FallObjectExecutor"), 1);
+    EXPECT_EQ(tasktest::CountTasksNamed("FallObjectExecutor"), 1);
 }
 
 TEST_F(RacePanelsTest, VerdictWithoutAToyOnlyMovesOn) {
@@ -381,7 +365,7 @@ TEST_F(RacePanelsTest, VerdictWithoutAToyOnlyMovesOn) {
     Frame(p, 62);
     EXPECT_EQ(w->state, 3);
     EXPECT_EQ(w->texture, 0);
-    EXPECT_EQ(CountTasks("FallObjectExecutor"), 0);
+    EXPECT_EQ(tasktest::CountTasksNamed("FallObjectExecutor"), 0);
 }
 
 TEST_F(RaceObjectsTest, PitfallsFireOnceAndOnlyOnTheBorrowingCourses) {
