@@ -5,6 +5,7 @@
 #include "tools/demodata/kinder_set.h"
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/race_camera_writer.h"
+#include "tools/demodata/race_course_set.h"
 #include "tools/demodata/sound_writer.h"
 
 #include <cmath>
@@ -97,12 +98,13 @@ std::string RaceCourseSetName(int kind) {
 }
 
 bool WriteRaceSetFiles(const std::string& gdRoot) {
-    // No row yet: the race's course objects have no type in our data.
+    // The lands hold nothing of their own; each course a few figures and
+    // pieces beside its start.
     bool ok = true;
     for (int land = 0; ok && land <= 2; ++land)
         ok = WriteFile(gdRoot + RaceLandSetName(land), SetFile({}));
     for (int kind = 0; ok && kind <= 9; ++kind)
-        ok = WriteFile(gdRoot + RaceCourseSetName(kind), SetFile({}));
+        ok = WriteFile(gdRoot + RaceCourseSetName(kind), SetFile(RaceCourseDemoRows(kind)));
     return ok;
 }
 

@@ -20,6 +20,7 @@
 #include "src/petworld/pet_field.h"
 #include "src/world/set.h"
 #include "tests/game/petworld/behavior_rig.h"
+#include "tools/demodata/race_course_set.h"
 
 #include <gtest/gtest.h>
 
@@ -475,6 +476,28 @@ TEST_F(RaceObjectsTest, ObjectListRowsAndTheTriggerCube) {
         ASSERT_NE(cube->entity->colli, nullptr);
         EXPECT_EQ(cube->entity->colli->shapes[0].attribute, c.attribute);
     }
+}
+
+TEST_F(RaceObjectsTest, DemoCoursesPlaceFiguresAndPiecesBesideTheStart) {
+    PutPlayer({0.0f, 0.0f, 0.0f});
+    const ObjectList* list = AL_RaceObjectList();
+    for (int kind = 0; kind < kRaceCourseKinds; ++kind) {
+        SCOPED_TRACE(kind);
+        const std::vector<demodata::SetRow> rows = demodata::RaceCourseDemoRows(kind);
+        ASSERT_EQ(rows.size(), 4u);
+        const RaceCourseKind& course = AL_RaceCourseKinds[kind];
+        for (const demodata::SetRow& row : rows) {
+            ASSERT_LT(row.id, list->count);
+            const float dx = row.position[0] - course.origin.x, dz = row.position[2] - course.origin.z;
+            EXPECT_GT(dx * dx + dz * dz, 30.0f * 30.0f) << "off the start line";
+            // The row's object makes itself on its first frame.
+            Task* task = Place(list->rows[row.id].exec, {0.0f, 0.0f, 0.0f}, row.rotation[0]);
+            EXPECT_NE(task->exec, TaskDelete);
+        }
+        // The starter with its pistol: kind 5.
+        EXPECT_EQ(AL_RaceFigureKind(rows[0].rotation[0]), 5);
+    }
+    EXPECT_TRUE(demodata::RaceCourseDemoRows(10).empty());
 }
 
 TEST_F(RaceObjectsTest, CrabWalksWithinItsLimits) {
