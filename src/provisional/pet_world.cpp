@@ -83,26 +83,11 @@ void AL_ForgetItemSelection() {}
 
 // --- The race (its racers' behaviours and toys call these) ---
 
-// No borrowing game runs: no toy lies on the course.
-RaceBorrowTables AL_RaceBorrow;
 // The delivery's celebration stands still for its frame limit.
 int AL_RaceBehaviorCelebrate(Task*) {
     return 0;
 }
 void AL_RaceSearchMotion(Task*) {}
-Task* AL_RacePairedObject(Task*) {
-    return nullptr;
-}
-int AL_RacePointIsOthers(Task*) {
-    return 0;
-}
-void AL_RaceMarkDelivered(Task*) {}
-void AL_RaceToyHeldMode(Task*) {}
-void AL_RaceToyPlacedMode(Task*) {}
-int AL_RaceToyKept(Task*) {
-    return 0;
-}
-void AL_RaceToyTaken(int) {}
 
 // --- The entrance and lobby menus ---
 
@@ -113,21 +98,9 @@ std::uint8_t AL_EntranceMenuTheme;
 // No fruit-taker record is pending.
 void AL_CloseFruitTaker(Task*) {}
 
-// --- The race's camera, course objects and panels (issue 102) ---
+// --- The race's creatures at the course trees ---
 
-// Nothing is placed, no camera directs the race and no tree stands on the
-// course; the creatures' tree behaviours are over at once.
-const ObjectList* AL_RaceObjectList() {
-    return nullptr;
-}
-void AL_RaceCreateCameraManager(int) {}
-void AL_RaceSetResultCamera() {}
-void AL_RaceClearTreePairs() {}
-Task* AL_RacePickTree() {
-    return nullptr;
-}
-void AL_RaceCreatePitfalls() {}
-void AL_RaceCreatePanels() {}
+// The creatures' tree behaviours are over at once.
 int AL_RaceTreeShake(Task*) {
     return 1;
 }

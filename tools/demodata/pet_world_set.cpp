@@ -4,6 +4,8 @@
 
 #include "tools/demodata/kinder_set.h"
 #include "tools/demodata/prs_writer.h"
+#include "tools/demodata/race_camera_writer.h"
+#include "tools/demodata/race_course_set.h"
 #include "tools/demodata/sound_writer.h"
 
 #include <cmath>
@@ -91,18 +93,18 @@ std::string RaceLandSetName(int land) {
 }
 
 std::string RaceCourseSetName(int kind) {
-    static const char* const kNames[10] = {"BegSwm", "BegFly", "BegRun", "BegPow", "JwlSwm",
-                                           "JwlFly", "JwlRun", "JwlPow", "JwlIL",  "JwlLng"};
-    return kind >= 0 && kind <= 9 ? std::string("VobiSetRace") + kNames[kind] + ".bin" : "";
+    const std::string name = RaceCourseKindName(kind);
+    return name.empty() ? "" : "VobiSetRace" + name + ".bin";
 }
 
 bool WriteRaceSetFiles(const std::string& gdRoot) {
-    // No row yet: the race's course objects have no type in our data.
+    // The lands hold nothing of their own; each course a few figures and
+    // pieces beside its start.
     bool ok = true;
     for (int land = 0; ok && land <= 2; ++land)
         ok = WriteFile(gdRoot + RaceLandSetName(land), SetFile({}));
     for (int kind = 0; ok && kind <= 9; ++kind)
-        ok = WriteFile(gdRoot + RaceCourseSetName(kind), SetFile({}));
+        ok = WriteFile(gdRoot + RaceCourseSetName(kind), SetFile(RaceCourseDemoRows(kind)));
     return ok;
 }
 
@@ -126,6 +128,7 @@ bool WritePetWorldFiles(const std::string& gdRoot) {
     constexpr int kRate = 48000;
     double hz = 262.0;
     ok = ok && WriteKinderFiles(gdRoot);
+    ok = ok && WriteRaceCameraFiles(gdRoot);
     for (const char* track : {"vobi_g_bgm_n.adx", "vobi_g_bgm_h.adx", "vobi_g_bgm_d.adx", "vobi_hall.adx",
                               "c_btl_cv.adx", "vobi_l_m.adx", "vobi_r_e.ADX", "vobi_r_b.adx", "vobi_r_j.adx",
                               "vobi_r_c.adx", "vobi_r_d.adx", "vobi_r_h.adx", "vobi_r_a.adx", "vobi_r_item_get.adx"}) {

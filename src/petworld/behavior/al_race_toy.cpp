@@ -118,3 +118,7 @@ void ALO_RaceKariToyExecutor(Task* task) {
 int AL_RaceToyKind(const Task* toy) { return IsToy(toy) ? static_cast<int>(Words(toy)[kKind].i) : -1; }
 int AL_RaceToyIndex(const Task* toy) { return IsToy(toy) ? static_cast<int>(Words(toy)[kIndex].i) : -1; }
 int AL_RaceToyMode(const Task* toy) { return IsToy(toy) ? static_cast<int>(Words(toy)[kMode].i) : -1; }
+void AL_RaceToySetMode(Task* toy, int mode) {
+    if (IsToy(toy)) Words(toy)[kMode].i = mode;
+}
+int AL_RaceToyLinked(const Task* toy) { return LinkedByCreature(toy) ? 1 : 0; }

@@ -24,3 +24,7 @@ void ALO_RaceKariToyExecutor(Task* task);
 int AL_RaceToyKind(const Task* toy);
 int AL_RaceToyIndex(const Task* toy);
 int AL_RaceToyMode(const Task* toy);
+// Sets the toy's mode (the race's held and placed steps move it on).
+void AL_RaceToySetMode(Task* toy, int mode);
+// 1 while a creature's world entry links to the toy.
+int AL_RaceToyLinked(const Task* toy);
