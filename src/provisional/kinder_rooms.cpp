@@ -4,9 +4,6 @@
 #include "src/petworld/stg_kinder/kinder_master.h"
 #include "src/petworld/stg_kinder/kinder_rooms.h"
 
-void AL_KinderBlackMarketRoom(Task*) {
-    AL_KinderRequestRoom(1, 1);
-}
 void AL_KinderClassRoom(Task*) {
     AL_KinderRequestRoom(1, 3);
 }
