@@ -10,9 +10,6 @@ void AL_KinderClassRoom(Task*) {
 void AL_KinderHealthRoom(Task*) {
     AL_KinderRequestRoom(1, 5);
 }
-void AL_KinderPrincipalRoom(Task*) {
-    AL_KinderRequestRoom(1, 4);
-}
 void AL_KinderFortuneRoom(Task*) {
     AL_KinderRequestRoom(1, 6);
 }

@@ -71,6 +71,13 @@ void AL_KinderWinOpen(AL_MsgWin* win, float x, float y, float width, float heigh
     AL_MsgWinShow(win);
 }
 
+void AL_KinderWinReset(AL_MsgWin* win) {
+    const AL_MsgWin was = *win;
+    AL_MsgWinRelease(win);
+    AL_KinderWinOpen(win, was.x, was.y, was.width, was.height, was.depth);
+    win->markColour = was.markColour;
+}
+
 void AL_KinderWinBand() {
     const float w = ScreenWidth, h = ScreenHeight;
     const float wide = h > 0.0f ? (w / 640.0f) / (h / 480.0f) : 1.0f;

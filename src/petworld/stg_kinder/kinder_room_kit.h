@@ -31,6 +31,8 @@ bool AL_KinderWinPutText(AL_MsgWin* win, const std::string& text);
 bool AL_KinderWinPut(AL_MsgWin* win, const AL_MsgFile* file, int n);
 // A room's message window: initialised, placed and shown.
 void AL_KinderWinOpen(AL_MsgWin* win, float x, float y, float width, float height, float depth);
+// Empties the window (what it shows and what it has queued), in place.
+void AL_KinderWinReset(AL_MsgWin* win);
 // The black band behind a room's message window (y 368 to 438).
 void AL_KinderWinBand();
 
