@@ -7,9 +7,6 @@
 void AL_KinderClassRoom(Task*) {
     AL_KinderRequestRoom(1, 3);
 }
-void AL_KinderHealthRoom(Task*) {
-    AL_KinderRequestRoom(1, 5);
-}
 void AL_KinderFortuneRoom(Task*) {
     AL_KinderRequestRoom(1, 6);
 }
