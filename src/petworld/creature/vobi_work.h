@@ -137,6 +137,9 @@ struct VobiWork {
     VobiCourse course;
     // The toy kind a racer wants in the borrowing game.
     std::uint32_t wantedKind;
+    // Set by a behaviour every frame it keeps its flower ring; the ring
+    // clears it each frame and withers when it finds it clear.
+    std::uint32_t flowerRingAlive;
 };
 
 // The work of a creature task (its entity data), null for another task.
