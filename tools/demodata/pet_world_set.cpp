@@ -2,6 +2,7 @@
 // image, the stage message files and the stages' music.
 #include "tools/demodata/pet_world_set.h"
 
+#include "tools/demodata/kinder_rooms_set.h"
 #include "tools/demodata/kinder_set.h"
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/sound_writer.h"
@@ -104,6 +105,7 @@ bool WritePetWorldFiles(const std::string& gdRoot) {
     constexpr int kRate = 48000;
     double hz = 262.0;
     ok = ok && WriteKinderFiles(gdRoot);
+    ok = ok && WriteKinderRoomFiles(gdRoot);
     for (const char* track : {"vobi_g_bgm_n.adx", "vobi_g_bgm_h.adx", "vobi_g_bgm_d.adx", "vobi_hall.adx",
                               "c_btl_cv.adx", "vobi_l_m.adx", "vobi_r_e.ADX"}) {
         ok = ok && WriteFile(gdRoot + "ADX/" + track,

@@ -9,6 +9,7 @@
 #include "port/app_shell.h"
 #include "port/sound/se_manager.h"
 #include "src/camera/camera.h"
+#include "src/core/game_state.h"
 #include "src/collision/c_colli.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -287,6 +288,8 @@ void SetUp(Task* task, AL_BlackMarketWork* w) {
     CameraSetUserFunc(0, CameraGetTopLevel(0) + 1, AL_KinderCameraRequestFunc);
     LightSlotSet(10, &kShopLight);
     AL_KinderSuspendPlayer();
+    // The master took the pad away for its fade; the room's menus read it.
+    PadInputLive = 1;
     AL_ItemIconPlace.x = 384.0f;
     AL_ItemIconPlace.y = 48.0f;
     AL_ItemIconPlace.depth = -1.0f;

@@ -7,6 +7,7 @@
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
 #include "src/camera/camera.h"
+#include "src/core/game_state.h"
 #include "src/petworld/creature/record_functions.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/stg_kinder/item_icon_row.h"
@@ -128,6 +129,8 @@ void SetUp(Task* task, AL_HealthWork* w) {
     LightSlotSet(10, &kLight10);
     LightSlotSet(11, &kLight11);
     AL_KinderSuspendPlayer();
+    // The master took the pad away for its fade; the room's menus read it.
+    PadInputLive = 1;
     w->file = AL_MsgFileLoad("MsgAlKinderHe", TextLanguage);
     w->creature = AL_Kinder.vobi;
     w->advice = w->creature ? AL_KinderPickAdvice(w->creature) : -1;

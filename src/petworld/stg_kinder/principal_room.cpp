@@ -7,6 +7,7 @@
 #include "port/console_pad.h"
 #include "port/sound/se_manager.h"
 #include "src/camera/camera.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/petworld/stg_kinder/item_icon_row.h"
 #include "src/petworld/stg_kinder/kinder_alloc.h"
@@ -252,6 +253,8 @@ void SetUp(Task* task, AL_PrincipalWork* w) {
     AL_KinderCamera = {true, {2.5f, 7.0f, 16.0f}, 0, 0};
     CameraSetUserFunc(0, CameraGetTopLevel(0) + 1, AL_KinderCameraRequestFunc);
     AL_KinderSuspendPlayer();
+    // The master took the pad away for its fade; the room's menus read it.
+    PadInputLive = 1;
     AL_KinderBannerIndex = 0;
     AL_KinderBannerColour = 0x00922DFFu;
     w->file = AL_MsgFileLoad("MsgAlKinderPr", TextLanguage);
