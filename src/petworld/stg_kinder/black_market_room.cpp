@@ -280,16 +280,8 @@ void SellInput(AL_BlackMarketWork* w) {
 }
 
 void SetUp(Task* task, AL_BlackMarketWork* w) {
-    if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableKinderBl"))) {
-        LandDrawEnabled = 1;
-        LandManagerWithLights(land);
-    }
-    AL_KinderCamera = {true, {0.0f, 7.0f, 8.0f}, 0, 0};
-    CameraSetUserFunc(0, CameraGetTopLevel(0) + 1, AL_KinderCameraRequestFunc);
+    AL_KinderRoomStage("objLandTableKinderBl", 0.0f, 7.0f, 8.0f);
     LightSlotSet(10, &kShopLight);
-    AL_KinderSuspendPlayer();
-    // The master took the pad away for its fade; the room's menus read it.
-    PadInputLive = 1;
     AL_ItemIconPlace.x = 384.0f;
     AL_ItemIconPlace.y = 48.0f;
     AL_ItemIconPlace.depth = -1.0f;
@@ -540,23 +532,12 @@ void AL_BlackMarketRelease(Task* task) {
         AL_MsgWinRelease(&w->win);
         AL_MsgFileFree(&w->file);
         AL_MsgFileFree(&w->itemFile);
-        CameraReleaseLevel(0, CameraGetTopLevel(0));
-        if (StageServicesCurrent && StageServicesCurrent->landManagerDelete) StageServicesCurrent->landManagerDelete();
+        AL_KinderRoomStageEnd();
     }
     KinderDelete(w);
     task->work4 = nullptr;
 }
 
 void AL_KinderBlackMarketRoom(Task* task) {
-    auto* w = static_cast<AL_BlackMarketWork*>(task->work4);
-    if (!w) {
-        w = KinderNew<AL_BlackMarketWork>();
-        if (!w) return;
-        w->task = task;
-        task->work4 = w;
-        task->destructor = AL_BlackMarketRelease;
-        task->display = KeeperDisp;
-        task->displayAfterSorted = AL_BlackMarketDisp;
-    }
-    AL_BlackMarketExec(w);
+    if (auto* w = AL_KinderRoomWork<AL_BlackMarketWork>(task, AL_BlackMarketRelease, KeeperDisp, AL_BlackMarketDisp)) AL_BlackMarketExec(w);
 }

@@ -120,17 +120,9 @@ void Answer(AL_HealthWork* w) {
 
 void SetUp(Task* task, AL_HealthWork* w) {
     AL_ItemIconRowShown = 0;
-    if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableKinderHe"))) {
-        LandDrawEnabled = 1;
-        LandManagerWithLights(land);
-    }
-    AL_KinderCamera = {true, {0.0f, 6.0f, 16.0f}, 0, 0};
-    CameraSetUserFunc(0, CameraGetTopLevel(0) + 1, AL_KinderCameraRequestFunc);
+    AL_KinderRoomStage("objLandTableKinderHe", 0.0f, 6.0f, 16.0f);
     LightSlotSet(10, &kLight10);
     LightSlotSet(11, &kLight11);
-    AL_KinderSuspendPlayer();
-    // The master took the pad away for its fade; the room's menus read it.
-    PadInputLive = 1;
     w->file = AL_MsgFileLoad("MsgAlKinderHe", TextLanguage);
     w->creature = AL_Kinder.vobi;
     w->advice = w->creature ? AL_KinderPickAdvice(w->creature) : -1;
@@ -309,23 +301,12 @@ void AL_HealthRelease(Task* task) {
         AL_HealthDeleteCopy(w->chartCopy);
         AL_MsgWinRelease(&w->win);
         AL_MsgFileFree(&w->file);
-        CameraReleaseLevel(0, CameraGetTopLevel(0));
-        if (StageServicesCurrent && StageServicesCurrent->landManagerDelete) StageServicesCurrent->landManagerDelete();
+        AL_KinderRoomStageEnd();
     }
     KinderDelete(w);
     task->work4 = nullptr;
 }
 
 void AL_KinderHealthRoom(Task* task) {
-    auto* w = static_cast<AL_HealthWork*>(task->work4);
-    if (!w) {
-        w = KinderNew<AL_HealthWork>();
-        if (!w) return;
-        w->task = task;
-        task->work4 = w;
-        task->destructor = AL_HealthRelease;
-        task->display = AL_HealthHeldDisp;
-        task->displayAfterSorted = AL_HealthDisp;
-    }
-    AL_HealthExec(w);
+    if (auto* w = AL_KinderRoomWork<AL_HealthWork>(task, AL_HealthRelease, AL_HealthHeldDisp, AL_HealthDisp)) AL_HealthExec(w);
 }

@@ -4,14 +4,20 @@
 
 #include "port/app_shell.h"
 #include "port/sound/se_manager.h"
+#include "src/camera/camera.h"
 #include "src/core/format_text.h"
+#include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
+#include "src/petworld/stg_kinder/kinder_camera.h"
 #include "src/petworld/stg_kinder/kinder_draw.h"
+#include "src/petworld/stg_kinder/kinder_master.h"
 #include "src/petworld/stg_kinder/kinder_pmessage.h"
 #include "src/petworld/text/al_msg_font.h"
 #include "src/petworld/text/al_msg_str.h"
 #include "src/petworld/text/al_msg_win.h"
+#include "src/stage_module/stage_services.h"
+#include "src/world/land.h"
 
 #include <vector>
 
@@ -31,6 +37,22 @@ void EndTask(Task*& task) {
 }
 
 } // namespace
+
+void AL_KinderRoomStage(const char* land, float x, float y, float z) {
+    if (const auto* table = static_cast<const LandTable*>(StageSymbol(land))) {
+        LandDrawEnabled = 1;
+        LandManagerWithLights(table);
+    }
+    AL_KinderCamera = {true, {x, y, z}, 0, 0};
+    CameraSetUserFunc(0, CameraGetTopLevel(0) + 1, AL_KinderCameraRequestFunc);
+    AL_KinderSuspendPlayer();
+    PadInputLive = 1;
+}
+
+void AL_KinderRoomStageEnd() {
+    CameraReleaseLevel(0, CameraGetTopLevel(0));
+    if (StageServicesCurrent && StageServicesCurrent->landManagerDelete) StageServicesCurrent->landManagerDelete();
+}
 
 std::string AL_KinderFormatNumbers(const char* text, const int* numbers, int count) {
     if (!text) return {};

@@ -4,6 +4,8 @@
 // window of a room, and the option menus (a panel, buttons and labels that
 // follow one cursor byte) with their input.
 #pragma once
+#include "src/core/task.h"
+#include "src/petworld/stg_kinder/kinder_alloc.h"
 #include "src/petworld/stg_kinder/kinder_window.h"
 
 #include <cstdint>
@@ -12,6 +14,26 @@
 struct AL_MsgFile;
 struct AL_MsgWin;
 struct Task;
+
+// A room's work on its task's first run: made, linked both ways (its first
+// member is the task) and the slots set; null (nothing set) without memory.
+template <typename W> W* AL_KinderRoomWork(Task* task, TaskFunc release, TaskFunc display, TaskFunc screen) {
+    if (auto* w = static_cast<W*>(task->work4)) return w;
+    W* w = KinderNew<W>();
+    if (!w) return nullptr;
+    w->task = task;
+    task->work4 = w;
+    task->destructor = release;
+    task->display = display;
+    task->displayAfterSorted = screen;
+    return w;
+}
+// A room's stage: its land from the data library, the camera at (x, y, z)
+// looking ahead, player 1 suspended and the pad given back to the menus (the
+// master took it for its fade). The end releases camera 0's top level and
+// the land.
+void AL_KinderRoomStage(const char* land, float x, float y, float z);
+void AL_KinderRoomStageEnd();
 
 // Sounds of the rooms' menus.
 inline constexpr int kKinderSeCursor = 0x8000;

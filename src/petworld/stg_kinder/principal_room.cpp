@@ -246,15 +246,7 @@ void TopicPage(AL_PrincipalWork* w) {
 
 void SetUp(Task* task, AL_PrincipalWork* w) {
     AL_ItemIconRowShown = 0;
-    if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableKinderPr"))) {
-        LandDrawEnabled = 1;
-        LandManagerWithLights(land);
-    }
-    AL_KinderCamera = {true, {2.5f, 7.0f, 16.0f}, 0, 0};
-    CameraSetUserFunc(0, CameraGetTopLevel(0) + 1, AL_KinderCameraRequestFunc);
-    AL_KinderSuspendPlayer();
-    // The master took the pad away for its fade; the room's menus read it.
-    PadInputLive = 1;
+    AL_KinderRoomStage("objLandTableKinderPr", 2.5f, 7.0f, 16.0f);
     AL_KinderBannerIndex = 0;
     AL_KinderBannerColour = 0x00922DFFu;
     w->file = AL_MsgFileLoad("MsgAlKinderPr", TextLanguage);
@@ -434,8 +426,7 @@ void AL_PrincipalRelease(Task* task) {
     if (w) {
         FreePageWindows(w);
         AL_MsgWinRelease(&w->win);
-        CameraReleaseLevel(0, CameraGetTopLevel(0));
-        if (StageServicesCurrent && StageServicesCurrent->landManagerDelete) StageServicesCurrent->landManagerDelete();
+        AL_KinderRoomStageEnd();
         AL_MsgFileFree(&w->file);
     }
     KinderDelete(w);
@@ -443,14 +434,5 @@ void AL_PrincipalRelease(Task* task) {
 }
 
 void AL_KinderPrincipalRoom(Task* task) {
-    auto* w = static_cast<AL_PrincipalWork*>(task->work4);
-    if (!w) {
-        w = KinderNew<AL_PrincipalWork>();
-        if (!w) return;
-        w->task = task;
-        task->work4 = w;
-        task->destructor = AL_PrincipalRelease;
-        task->displayAfterSorted = AL_PrincipalDisp;
-    }
-    AL_PrincipalExec(w);
+    if (auto* w = AL_KinderRoomWork<AL_PrincipalWork>(task, AL_PrincipalRelease, nullptr, AL_PrincipalDisp)) AL_PrincipalExec(w);
 }
