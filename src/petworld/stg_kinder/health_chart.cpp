@@ -25,6 +25,7 @@ constexpr std::uint32_t kBack = 0x20000;
 constexpr std::uint32_t kOn = 0x10004;
 constexpr std::uint32_t kCancel = 0x402;
 constexpr std::size_t kCopyBytes = 1244;
+constexpr int kExamMotion = 47;
 constexpr std::uint32_t kInk = 0x302418FFu;
 constexpr float kDepth = -0.8f;
 
@@ -141,7 +142,10 @@ Task* AL_HealthCopyCreature(Task* creature, const qzVector* position, int yaw) {
     if (!record) return nullptr;
     Task* copy = CreateVobi(record, 1, nullptr, position, yaw);
     if (copy && AL_GetBodyClass(copy) != 0) DisplayOnly(copy);
-    if (VobiWork* work = AL_GetVobiWork(copy); work && AL_GetBodyClass(copy) != 0) MotionCtrlSetBlend(&work->motion, 47, 1);
+    // Only a row the creature's motion table holds: a creature made without
+    // the table (data without it) keeps still.
+    if (VobiWork* work = AL_GetVobiWork(copy); work && AL_GetBodyClass(copy) != 0 && kExamMotion < AL_MotionRows(copy))
+        MotionCtrlSetBlend(&work->motion, kExamMotion, 1);
     return copy;
 }
 
