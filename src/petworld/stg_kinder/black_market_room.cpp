@@ -168,17 +168,23 @@ void Browse(AL_BlackMarketWork* w) {
     }
 }
 
-void Confirm(AL_BlackMarketWork* w) {
-    if (w->confirmCursor < 0) w->confirmCursor = 0;
+// A yes/no dialog's cursor: a negative one becomes `start`; up selects yes,
+// down no.
+void DialogCursor(std::int8_t* cursor, std::int8_t start) {
+    if (*cursor < 0) *cursor = start;
     const std::uint32_t menu = AL_KinderMenuPress();
-    const std::uint32_t pressed = AL_KinderPressed();
     if (menu & kUp) {
-        w->confirmCursor = 0;
+        *cursor = 0;
         SePlay(kKinderSeCursor);
     } else if (menu & kDown) {
-        w->confirmCursor = 1;
+        *cursor = 1;
         SePlay(kKinderSeCursor);
     }
+}
+
+void Confirm(AL_BlackMarketWork* w) {
+    DialogCursor(&w->confirmCursor, 0);
+    const std::uint32_t pressed = AL_KinderPressed();
     const bool cancel = (pressed & kDialogCancel) != 0;
     if (!(pressed & kConfirm) && !cancel) return;
     SePlay(cancel ? kKinderSeCancel : kKinderSeConfirm);
@@ -253,16 +259,8 @@ void SellClose(AL_BlackMarketWork* w) {
 
 void SellInput(AL_BlackMarketWork* w) {
     if (!w->sellShown || (AL_KinderHeld() & kViewButton)) return;
-    if (w->sellCursor < 0) w->sellCursor = 1;
-    const std::uint32_t menu = AL_KinderMenuPress();
+    DialogCursor(&w->sellCursor, 1);
     const std::uint32_t pressed = AL_KinderPressed();
-    if (menu & kUp) {
-        w->sellCursor = 0;
-        SePlay(kKinderSeCursor);
-    } else if (menu & kDown) {
-        w->sellCursor = 1;
-        SePlay(kKinderSeCursor);
-    }
     if (pressed & kConfirm) {
         if (w->sellCursor == 0) {
             AL_BlackMarketSell();

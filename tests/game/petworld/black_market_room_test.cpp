@@ -18,6 +18,7 @@
 #include "src/petworld/stg_kinder/kinder_pmessage.h"
 #include "src/petworld/text/al_msg_font.h"
 #include "src/save/save_record.h"
+#include "tests/game/petworld/kinder_room_driver.h"
 #include "tests/game/text/message_fixture.h"
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/kinder_rooms_set.h"
@@ -39,10 +40,6 @@ class BlackMarketRoomTest : public MessageTest {
         ASSERT_TRUE(demodata::WriteFonts(dir.path() + "/resource/gd_PC/"));
         ASSERT_TRUE(demodata::WriteKinderRoomFiles(dir.path() + "/resource/gd_PC/"));
         AL_MsgSystemInit();
-        savedWay_ = InputWay[0];
-        InputWay[0] = 0;
-        savedSource_ = PadSource[0];
-        PadSource[0] = &pad_;
         savedFlag_ = GardenCopyFlag;
         GardenCopyFlag = 0;
         std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
@@ -57,15 +54,12 @@ class BlackMarketRoomTest : public MessageTest {
         AL_BlackMarketStockNow = {};
         // A renewal time ahead: the stock stays as the test sets it.
         AL_BlackMarketNextTime = LogicFrameCounter + 20000u;
-        room_ = TaskCreateWithWork(kTaskEntity, 2, AL_KinderBlackMarketRoom, "black market");
+        room_.Start(AL_KinderBlackMarketRoom);
     }
     void TearDown() override {
         TaskDeleteAll();
         AL_MsgSystemRelease();
-        PadSource[0] = savedSource_;
-        InputWay[0] = savedWay_;
-        GamePads[0].pressed = 0;
-        MenuPress[0] = 0;
+        room_.Stop();
         GardenCopyFlag = savedFlag_;
         std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
         TotalRings = savedRings_;
@@ -76,33 +70,13 @@ class BlackMarketRoomTest : public MessageTest {
         AL_BlackMarketNextTime = 0;
         MessageTest::TearDown();
     }
-    AL_BlackMarketWork* Work() const { return static_cast<AL_BlackMarketWork*>(room_->work4); }
+    AL_BlackMarketWork* Work() const { return room_.Work<AL_BlackMarketWork>(); }
     void Frame(std::uint32_t pressed = 0, std::uint32_t menu = 0, std::uint32_t held = 0) {
-        pad_.pressed = pressed;
-        pad_.held = held;
-        GamePads[0].pressed = pressed;
-        GamePads[0].held = held;
-        MenuPress[0] = menu;
-        room_->exec(room_);
-        pad_.pressed = pad_.held = 0;
-        GamePads[0].pressed = GamePads[0].held = 0;
-        MenuPress[0] = 0;
+        room_.Frame(pressed, menu, held);
     }
-    bool Until(const std::function<bool()>& done, int frames = 600) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
-    // Runs until the window waits for a button, and presses it.
+    bool Until(const std::function<bool()>& done) { return room_.Until(done); }
     bool PressAtWait() {
-        const bool waiting = Until([this] {
-            const AL_MsgWin& w = Work()->win;
-            return w.queuedCount > 0 && (w.items[0].type == kMsgWinWaitArrow || w.items[0].type == kMsgWinWaitSquare);
-        });
-        if (waiting) Frame(kA);
-        return waiting;
+        return room_.PressAtWait([this] { return &Work()->win; });
     }
     // Through the greeting to the main menu with its cursor on "buy".
     void ToMenu() {
@@ -118,12 +92,9 @@ class BlackMarketRoomTest : public MessageTest {
             AL_BlackMarketStockNow.items[AL_BlackMarketStockNow.count++] = k;
     }
 
-    ConsolePadRecord pad_{};
-    Task* room_ = nullptr;
+    kindertest::RoomDriver room_;
 
   private:
-    std::uint8_t savedWay_ = 0;
-    const ConsolePadRecord* savedSource_ = nullptr;
     std::int32_t savedFlag_ = 0;
     std::uint32_t savedRings_ = 0;
     std::uint16_t savedEmblems_ = 0;

@@ -10,13 +10,12 @@
 #include "src/petworld/stg_kinder/principal_room.h"
 
 #include "platform/fs/host_path.h"
-#include "port/input_way.h"
 #include "port/qxv_file.h"
-#include "src/core/pad.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/stg_kinder/kinder_master.h"
 #include "src/petworld/text/al_msg_font.h"
 #include "tests/game/petworld/creature_rig.h"
+#include "tests/game/petworld/kinder_room_driver.h"
 #include "tests/game/text/message_fixture.h"
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/kinder_rooms_set.h"
@@ -25,71 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 
 namespace {
 
 constexpr std::uint32_t kRoomA = 0x4, kRoomB = 0x2, kRoomDown = 0x20, kRoomRight = 0x80;
-
-// A room task run on a fake pad.
-class RoomDriver {
-  public:
-    void Start(TaskFunc exec) {
-        saved_ = PadSource[0];
-        PadSource[0] = &pad_;
-        savedWay_ = InputWay[0];
-        InputWay[0] = 0;
-        AL_Kinder = {};
-        room_ = TaskCreateWithWork(kTaskEntity, 2, exec, "room");
-    }
-    void Stop() {
-        PadSource[0] = saved_;
-        InputWay[0] = savedWay_;
-        GamePads[0].pressed = GamePads[0].held = 0;
-        MenuPress[0] = 0;
-        AL_Kinder = {};
-    }
-    template <typename W> W* Work() const { return static_cast<W*>(room_->work4); }
-    void Frame(std::uint32_t pressed = 0, std::uint32_t menu = 0) {
-        pad_.pressed = pressed;
-        GamePads[0].pressed = pressed;
-        MenuPress[0] = menu;
-        room_->exec(room_);
-        TaskRunChildren(room_); // windows, labels, the pop-up
-        pad_.pressed = 0;
-        GamePads[0].pressed = 0;
-        MenuPress[0] = 0;
-    }
-    bool Until(const std::function<bool()>& done, int frames = 900) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
-    static bool Waiting(const AL_MsgWin* w) {
-        return w && w->queuedCount > 0 && (w->items[0].type == kMsgWinWaitArrow || w->items[0].type == kMsgWinWaitSquare);
-    }
-    // Runs until done, pressing through the window's waits.
-    bool Through(const std::function<const AL_MsgWin*()>& win, const std::function<bool()>& done) {
-        for (int i = 0; i < 2000; ++i) {
-            if (done()) return true;
-            Frame(Waiting(win()) ? kRoomA : 0);
-        }
-        return done();
-    }
-    bool PressAtWait(const std::function<const AL_MsgWin*()>& win) {
-        if (!Until([&] { return Waiting(win()); })) return false;
-        Frame(kRoomA);
-        return true;
-    }
-    Task* room_ = nullptr;
-
-  private:
-    ConsolePadRecord pad_{};
-    const ConsolePadRecord* saved_ = nullptr;
-    std::uint8_t savedWay_ = 0;
-};
+using kindertest::RoomDriver;
 
 class PrincipalRoomTest : public MessageTest {
   protected:
