@@ -37,9 +37,7 @@ class BlackMarketRoomTest : public MessageTest {
     void SetUp() override {
         MessageTest::SetUp();
         LoadFonts();
-        ASSERT_TRUE(demodata::WriteFonts(dir.path() + "/resource/gd_PC/"));
-        ASSERT_TRUE(demodata::WriteKinderRoomFiles(dir.path() + "/resource/gd_PC/"));
-        AL_MsgSystemInit();
+        ASSERT_TRUE(kindertest::StartRoomTexts(dir.path() + "/resource/gd_PC/"));
         savedFlag_ = GardenCopyFlag;
         GardenCopyFlag = 0;
         std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);

@@ -6,11 +6,23 @@
 #include "src/core/pad.h"
 #include "src/core/task.h"
 #include "src/petworld/stg_kinder/kinder_master.h"
+#include "src/petworld/text/al_msg_font.h"
 #include "src/petworld/text/al_msg_win.h"
+#include "tools/demodata/font_writer.h"
+#include "tools/demodata/kinder_rooms_set.h"
 
 #include <functional>
+#include <string>
 
 namespace kindertest {
+
+// The pet fonts and the rooms' message files under the data folder `root`,
+// and the pet text system started; false when a file could not be written.
+inline bool StartRoomTexts(const std::string& root) {
+    if (!demodata::WriteFonts(root) || !demodata::WriteKinderRoomFiles(root)) return false;
+    AL_MsgSystemInit();
+    return true;
+}
 
 // A room task run on a fake pad.
 class RoomDriver {

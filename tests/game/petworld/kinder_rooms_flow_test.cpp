@@ -35,9 +35,7 @@ class PrincipalRoomTest : public MessageTest {
     void SetUp() override {
         MessageTest::SetUp();
         LoadFonts();
-        ASSERT_TRUE(demodata::WriteFonts(dir.path() + "/resource/gd_PC/"));
-        ASSERT_TRUE(demodata::WriteKinderRoomFiles(dir.path() + "/resource/gd_PC/"));
-        AL_MsgSystemInit();
+        ASSERT_TRUE(kindertest::StartRoomTexts(dir.path() + "/resource/gd_PC/"));
         room_.Start(AL_KinderPrincipalRoom);
     }
     void TearDown() override {
@@ -124,9 +122,7 @@ class HealthRoomTest : public creaturetest::CreatureRig {
         savedBase_ = platform::fs::BaseDirectory();
         platform::fs::SetBaseDirectory(dir_.path());
         QXVDataFolderSet("..");
-        ASSERT_TRUE(demodata::WriteFonts(dir_.path() + "/resource/gd_PC/"));
-        ASSERT_TRUE(demodata::WriteKinderRoomFiles(dir_.path() + "/resource/gd_PC/"));
-        AL_MsgSystemInit();
+        ASSERT_TRUE(kindertest::StartRoomTexts(dir_.path() + "/resource/gd_PC/"));
         AL_Carried = PetCarried{nullptr, -1, nullptr, 0};
     }
     void TearDown() override {
