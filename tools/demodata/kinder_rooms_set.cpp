@@ -55,11 +55,12 @@ MessageTexts KinderItemMessages(char letter) {
     MessageTexts m;
     for (int n = 0; n < 99; ++n)
         m.push_back(n == 0 ? std::string() : t + (n <= 60 ? "Item " : "About item ") + std::to_string(n));
-    const char* seeds[7] = {"Sun seed", "Moon seed", "Star seed", "Leaf seed", "Bell seed", "Cone seed", "Drop seed"};
+    const char* seeds[7] = {"Sun seed",  "Moon seed", "Star seed", "Leaf seed",
+                            "Bell seed", "Cone seed", "Drop seed"};
     for (int i = 0; i < 7; ++i)
         m[29 + i] = t + seeds[i];
-    const char* fruit[8] = {"Red fruit", "Blue fruit", "Round fruit", "Long fruit", "Square fruit", "Heart fruit",
-                            "Gold fruit", "Odd fruit"};
+    const char* fruit[8] = {"Red fruit",    "Blue fruit",  "Round fruit", "Long fruit",
+                            "Square fruit", "Heart fruit", "Gold fruit",  "Odd fruit"};
     for (int i = 0; i < 8; ++i)
         m[36 + i] = t + fruit[i];
     m[67] = t + "Grows into a tall tree.";
@@ -69,10 +70,11 @@ MessageTexts KinderItemMessages(char letter) {
 MessageTexts KinderPrincipalMessages(char letter) {
     const std::string t = Tag(letter);
     MessageTexts m = Numbered(letter, 190, "lecture line");
-    const int titles[28] = {0,  4,  8,  14, 17, 21, 30,  36,  38,  43,  46,  50,  53,  58,
+    const int titles[28] = {0,  4,  8,  14, 17, 21, 30, 36,  38,  43,  46,  50,  53,  58,
                             61, 64, 68, 72, 78, 84, 87, 140, 147, 154, 158, 163, 173, 182};
     for (int i = 0; i < 28; ++i)
-        m[static_cast<std::size_t>(titles[i])] = t + (i == 27 ? std::string("That is all") : "Topic " + std::to_string(i + 1));
+        m[static_cast<std::size_t>(titles[i])] =
+            t + (i == 27 ? std::string("That is all") : "Topic " + std::to_string(i + 1));
     m[2] = std::string(); // an empty line inside a body is skipped
     m[183] = t + "Listen";
     m[184] = t + "Leave";

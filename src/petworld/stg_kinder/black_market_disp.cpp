@@ -86,8 +86,8 @@ void AL_BlackMarketDisp(Task* task) {
     if (!w) return;
     if (w->dim > 0) {
         const float wide = ScreenHeight > 0 ? (ScreenWidth / 640.0f) / (ScreenHeight / 480.0f) : 1.0f;
-        AL_KinderDrawQuad(static_cast<std::uint32_t>(w->dim), -320.0f * (wide - 1.0f), 640.0f + 320.0f * (wide - 1.0f),
-                          0.0f, 480.0f, -1000.0f);
+        AL_KinderDrawQuad(static_cast<std::uint32_t>(w->dim), -320.0f * (wide - 1.0f),
+                          640.0f + 320.0f * (wide - 1.0f), 0.0f, 480.0f, -1000.0f);
     }
     if (w->backdropA) Backdrop(kBackdropA);
     if (w->backdropB && w->menuShown) Backdrop(kBackdropB);

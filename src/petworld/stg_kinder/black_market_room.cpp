@@ -9,8 +9,8 @@
 #include "port/app_shell.h"
 #include "port/sound/se_manager.h"
 #include "src/camera/camera.h"
-#include "src/core/game_state.h"
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/petworld/garden_save/garden_population.h"
@@ -46,23 +46,47 @@ constexpr int kFullEmblems = 180;
 
 // Shop messages.
 enum {
-    kMsgBuy = 6, kMsgBuyYes = 7, kMsgSell = 8, kMsgSellYes = 9, kMsgNo = 10, kMsgLeave = 11,
-    kMsgNewStock = 12, kMsgNewStockMore = 13, kMsgFarewell = 14, kMsgListHelp = 15, kMsgPrice = 16,
-    kMsgName = 17, kMsgThanks = 18, kMsgTooFewRings = 19, kMsgQueueFull = 20, kMsgNoRoom = 21,
-    kMsgNotTraded = 23, kMsgSellOffer = 24, kMsgSold = 25, kMsgSellQuestion = 26, kMsgDeclined = 27,
-    kMsgNothingHeld = 28, kMsgNothingHeldMore = 29,
+    kMsgBuy = 6,
+    kMsgBuyYes = 7,
+    kMsgSell = 8,
+    kMsgSellYes = 9,
+    kMsgNo = 10,
+    kMsgLeave = 11,
+    kMsgNewStock = 12,
+    kMsgNewStockMore = 13,
+    kMsgFarewell = 14,
+    kMsgListHelp = 15,
+    kMsgPrice = 16,
+    kMsgName = 17,
+    kMsgThanks = 18,
+    kMsgTooFewRings = 19,
+    kMsgQueueFull = 20,
+    kMsgNoRoom = 21,
+    kMsgNotTraded = 23,
+    kMsgSellOffer = 24,
+    kMsgSold = 25,
+    kMsgSellQuestion = 26,
+    kMsgDeclined = 27,
+    kMsgNothingHeld = 28,
+    kMsgNothingHeldMore = 29,
 };
 
 const KinderMenuLayout kMainMenu = {{400.0f, 112.0f, -4.9f, 0xFFFFCC33u, 208.0f, 144.0f},
                                     0xFF99282Fu,
-                                    416.0f, 128.0f, 176.0f, 32.0f, -4.8f, 42.0f,
-                                    0xFFD9AD2Bu, 0xFF99282Fu,
-                                    504.0f, 144.0f, -4.7f, 174.0f};
-const KinderMenuLayout kDialog = {{},
-                                  0,
-                                  465.0f, 371.0f, 121.0f, 26.0f, -4.8f, 33.0f,
-                                  0xFFD69F78u, 0xFFEE6400u,
-                                  525.0f, 383.0f, -4.7f, 115.0f};
+                                    416.0f,
+                                    128.0f,
+                                    176.0f,
+                                    32.0f,
+                                    -4.8f,
+                                    42.0f,
+                                    0xFFD9AD2Bu,
+                                    0xFF99282Fu,
+                                    504.0f,
+                                    144.0f,
+                                    -4.7f,
+                                    174.0f};
+const KinderMenuLayout kDialog = {{},    0,           465.0f,      371.0f, 121.0f, 26.0f, -4.8f,
+                                  33.0f, 0xFFD69F78u, 0xFFEE6400u, 525.0f, 383.0f, -4.7f, 115.0f};
 
 const LightSlot kShopLight = {{0.1f, -0.7f, -0.7f}, 1.0f, 0.5f, {1.0f, 1.0f, 1.0f}};
 
@@ -156,8 +180,8 @@ void Browse(AL_BlackMarketWork* w) {
             return;
         }
         DialogCreate(w, kMsgBuyYes, &w->confirmCursor, &w->confirm);
-        AL_KinderWinPutText(&w->win,
-                            AL_KinderFormatName(Text(w->file, kMsgName), AL_ItemNameText(AL_GetItemInfo(key), &w->itemFile)));
+        AL_KinderWinPutText(&w->win, AL_KinderFormatName(Text(w->file, kMsgName),
+                                                         AL_ItemNameText(AL_GetItemInfo(key), &w->itemFile)));
         const AL_ItemInfo* info = AL_GetItemInfo(key);
         SayNumber(w, kMsgPrice, info ? info->price : 0);
         w->listSub = 1;
@@ -471,7 +495,8 @@ AL_BuyResult AL_BlackMarketBuy(AL_ItemKey key) {
 AL_ItemKey AL_HeldItemKey() {
     const auto* entry = static_cast<const ItemSaveEntry*>(AL_Carried.entry);
     if (AL_Carried.objectKind < 0) return {-1, -1};
-    return {static_cast<std::int8_t>(AL_Carried.objectKind), static_cast<std::int8_t>(entry ? entry->kind : -1)};
+    return {static_cast<std::int8_t>(AL_Carried.objectKind),
+            static_cast<std::int8_t>(entry ? entry->kind : -1)};
 }
 
 int AL_HeldSellPrice() {
@@ -506,8 +531,10 @@ void AL_BlackMarketExec(AL_BlackMarketWork* w) {
     StateStep(w->task, w);
     w->keeperFrame += 0.7f;
     if (w->keeperFrame >= 4.0f) w->keeperFrame -= 4.0f;
-    if (w->dim < w->dimTarget) ++w->dim;
-    else if (w->dim > w->dimTarget) --w->dim;
+    if (w->dim < w->dimTarget)
+        ++w->dim;
+    else if (w->dim > w->dimTarget)
+        --w->dim;
     const int x = AL_RingPanelSlide(w->ringShown, &w->ringSlide);
     if (AL_RingCounterTask) {
         AL_RingCounter.x = static_cast<float>(x - 188);
@@ -537,5 +564,7 @@ void AL_BlackMarketRelease(Task* task) {
 }
 
 void AL_KinderBlackMarketRoom(Task* task) {
-    if (auto* w = AL_KinderRoomWork<AL_BlackMarketWork>(task, AL_BlackMarketRelease, KeeperDisp, AL_BlackMarketDisp)) AL_BlackMarketExec(w);
+    if (auto* w = AL_KinderRoomWork<AL_BlackMarketWork>(task, AL_BlackMarketRelease, KeeperDisp,
+                                                        AL_BlackMarketDisp))
+        AL_BlackMarketExec(w);
 }

@@ -15,7 +15,7 @@ struct Task;
 
 struct AL_BlackMarketWork {
     Task* task;
-    std::int32_t state; // 0 to 15
+    std::int32_t state;     // 0 to 15
     std::int8_t menuCursor; // 0 buy, 1 sell, 2 leave
     std::int16_t dim, dimTarget;
     AL_MsgFile file;

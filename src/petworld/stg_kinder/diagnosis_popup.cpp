@@ -64,7 +64,8 @@ void PopupExec(Task* task) {
 } // namespace
 
 AL_DiagnosisPopupWork* AL_DiagnosisPopupOf(Task* task) {
-    return task && task->destructor == PopupRelease ? static_cast<AL_DiagnosisPopupWork*>(task->work4) : nullptr;
+    return task && task->destructor == PopupRelease ? static_cast<AL_DiagnosisPopupWork*>(task->work4)
+                                                    : nullptr;
 }
 
 Task* AL_DiagnosisPopup(Task* room, int complaint, const AL_MsgFile* file) {
@@ -87,7 +88,8 @@ void AL_DiagnosisPopupStep(AL_DiagnosisPopupWork* p, Task* task) {
     switch (p->state) {
     case 0: {
         const float width = 256.0f * Wider();
-        const KinderWindowRect r = {192.0f - (width - 256.0f) / 2.0f, 136.0f, -10.0f, 0xFFFFFFFFu, width, 176.0f};
+        const KinderWindowRect r = {
+            192.0f - (width - 256.0f) / 2.0f, 136.0f, -10.0f, 0xFFFFFFFFu, width, 176.0f};
         p->board = AL_KinderBoardCreate(task, 0, r);
         if (p->board) {
             p->boardDisplay = p->board->displayAfterSorted;

@@ -36,7 +36,8 @@ std::uint16_t U16(const VobiRecord* r, int at) {
 void Line(const char* text, float x, float y, float size = 20.0f, int flags = 0, float wrap = 999.0f) {
     AL_KinderTextAt(text, x, y, wrap, size, flags, kInk, kDepth);
 }
-void Entry(const AL_HealthWork* w, int n, float x, float y, float size = 20.0f, int flags = 0, float wrap = 999.0f) {
+void Entry(const AL_HealthWork* w, int n, float x, float y, float size = 20.0f, int flags = 0,
+           float wrap = 999.0f) {
     if (n >= 0) Line(AL_MsgFileText(&w->file, n), x, y, size, flags, wrap);
 }
 void Formatted(const AL_HealthWork* w, int n, const int* numbers, int count, float x, float y) {
@@ -57,7 +58,8 @@ void Profile(const AL_HealthWork* w, const VobiRecord* r) {
     Entry(w, 9, 565.0f, 251.0f, 13.0f, kKinderTextCentreX);
     std::uint16_t codes[16];
     char name[64];
-    if (AL_MsgNameToCodes(r->bytes + 18, codes, 8) > 0 && AL_MsgCodesToStr(TextLanguage == 0, codes, name, sizeof name) > 0)
+    if (AL_MsgNameToCodes(r->bytes + 18, codes, 8) > 0 &&
+        AL_MsgCodesToStr(TextLanguage == 0, codes, name, sizeof name) > 0)
         Line(name, 440.0f, 90.0f, 24.0f, kKinderTextCentreX);
     static constexpr int kForm[3] = {16, 18, 17};
     const int form = AL_GetFormGroupKind(w->creature);
@@ -72,9 +74,14 @@ void Profile(const AL_HealthWork* w, const VobiRecord* r) {
         AL_MenuDrawNumber4(v, 476.0f, row, 1.0f);
         const int grade = r->bytes[40 + i] > 5 ? 5 : r->bytes[40 + i];
         // Our grade marks: six cuts of texture 1 of the sheet.
-        const KinderSpriteRect mark = {558, 578, static_cast<std::int16_t>(row - 2.0f), static_cast<std::int16_t>(row + 18.0f),
-                                       static_cast<std::int16_t>(680 * grade), static_cast<std::int16_t>(680 * grade + 640),
-                                       0, 640};
+        const KinderSpriteRect mark = {558,
+                                       578,
+                                       static_cast<std::int16_t>(row - 2.0f),
+                                       static_cast<std::int16_t>(row + 18.0f),
+                                       static_cast<std::int16_t>(680 * grade),
+                                       static_cast<std::int16_t>(680 * grade + 640),
+                                       0,
+                                       640};
         AL_KinderDrawRect(1, mark, 0xFFFFFFFFu);
     }
 }
@@ -104,8 +111,14 @@ void Record(const AL_HealthWork* w, const VobiRecord* r) {
     for (int b = 0; b < 10; ++b) {
         if (!(bits & (1u << b))) continue;
         const int x = 284 + 64 * (b / 2), y = b % 2 == 0 ? 130 : 194;
-        const KinderSpriteRect icon = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(x + 64),
-                                       static_cast<std::int16_t>(y), static_cast<std::int16_t>(y + 64), 0, 4095, 0, 4095};
+        const KinderSpriteRect icon = {static_cast<std::int16_t>(x),
+                                       static_cast<std::int16_t>(x + 64),
+                                       static_cast<std::int16_t>(y),
+                                       static_cast<std::int16_t>(y + 64),
+                                       0,
+                                       4095,
+                                       0,
+                                       4095};
         AL_KinderDrawRect(kIcons[b], icon, 0xFFFFFFFFu);
     }
     const int values[3] = {U16(r, 272), U16(r, 274), U16(r, 276)};
@@ -144,7 +157,8 @@ Task* AL_HealthCopyCreature(Task* creature, const qzVector* position, int yaw) {
     if (copy && AL_GetBodyClass(copy) != 0) DisplayOnly(copy);
     // Only a row the creature's motion table holds: a creature made without
     // the table (data without it) keeps still.
-    if (VobiWork* work = AL_GetVobiWork(copy); work && AL_GetBodyClass(copy) != 0 && kExamMotion < AL_MotionRows(copy))
+    if (VobiWork* work = AL_GetVobiWork(copy);
+        work && AL_GetBodyClass(copy) != 0 && kExamMotion < AL_MotionRows(copy))
         MotionCtrlSetBlend(&work->motion, kExamMotion, 1);
     return copy;
 }
@@ -163,7 +177,8 @@ void AL_HealthChartOpen(AL_HealthWork* w) {
     w->chartCopy = AL_HealthCopyCreature(w->creature, &origin, 0);
     if (!w->chartCopy) return;
     w->chartDisplay[0] = w->chartCopy->display;
-    w->chartDisplay[1] = w->chartCopy->displaySorted ? w->chartCopy->displaySorted : w->chartCopy->displayAfterSorted;
+    w->chartDisplay[1] =
+        w->chartCopy->displaySorted ? w->chartCopy->displaySorted : w->chartCopy->displayAfterSorted;
     w->chartCopy->display = nullptr;
     w->chartCopy->displaySorted = nullptr;
     w->chartCopy->displayAfterSorted = nullptr;

@@ -27,15 +27,36 @@ namespace {
 
 constexpr std::uint32_t kCancel = 0x402;
 
-enum { kMsgExamine = 1, kMsgChart = 0, kMsgLeave = 2, kMsgGreeting = 107, kMsgGreetingMore = 108,
-       kMsgBringOne = 109, kMsgEgg = 110, kMsgObject = 111, kMsgFarewell = 112, kMsgOpening = 114,
-       kMsgComplaint = 120, kMsgBeforeChart = 132, kMsgHealthy = 134 };
+enum {
+    kMsgExamine = 1,
+    kMsgChart = 0,
+    kMsgLeave = 2,
+    kMsgGreeting = 107,
+    kMsgGreetingMore = 108,
+    kMsgBringOne = 109,
+    kMsgEgg = 110,
+    kMsgObject = 111,
+    kMsgFarewell = 112,
+    kMsgOpening = 114,
+    kMsgComplaint = 120,
+    kMsgBeforeChart = 132,
+    kMsgHealthy = 134
+};
 
 const KinderMenuLayout kDoctorMenu = {{400.0f, 112.0f, -20.0f, 0xFF14BADEu, 208.0f, 150.0f},
                                       0xFF3252C4u,
-                                      416.0f, 128.0f, 176.0f, 32.0f, -4.8f, 42.0f,
-                                      0xFF1599B3u, 0xFF3252C4u,
-                                      504.0f, 144.0f, -4.7f, 160.0f};
+                                      416.0f,
+                                      128.0f,
+                                      176.0f,
+                                      32.0f,
+                                      -4.8f,
+                                      42.0f,
+                                      0xFF1599B3u,
+                                      0xFF3252C4u,
+                                      504.0f,
+                                      144.0f,
+                                      -4.7f,
+                                      160.0f};
 
 const LightSlot kLight10 = {{0.1f, -0.7f, -0.7f}, 1.0f, 0.6f, {1.0f, 1.0f, 1.0f}};
 const LightSlot kLight11 = {{0.1f, -0.7f, -0.7f}, 1.0f, 0.75f, {1.0f, 1.0f, 1.0f}};
@@ -290,7 +311,8 @@ void AL_HealthHeldDisp(Task* task) {
     if (!w || !w->bounce || AL_Carried.objectKind < 0 || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, kExamTableX, kExamTableY + w->height, kExamTableZ);
     const auto* entry = static_cast<const ItemSaveEntry*>(AL_Carried.entry);
-    AL_ItemModelDraw({static_cast<std::int8_t>(AL_Carried.objectKind), static_cast<std::int8_t>(entry ? entry->kind : -1)});
+    AL_ItemModelDraw({static_cast<std::int8_t>(AL_Carried.objectKind),
+                      static_cast<std::int8_t>(entry ? entry->kind : -1)});
     qzMtxPop();
 }
 
@@ -308,5 +330,6 @@ void AL_HealthRelease(Task* task) {
 }
 
 void AL_KinderHealthRoom(Task* task) {
-    if (auto* w = AL_KinderRoomWork<AL_HealthWork>(task, AL_HealthRelease, AL_HealthHeldDisp, AL_HealthDisp)) AL_HealthExec(w);
+    if (auto* w = AL_KinderRoomWork<AL_HealthWork>(task, AL_HealthRelease, AL_HealthHeldDisp, AL_HealthDisp))
+        AL_HealthExec(w);
 }

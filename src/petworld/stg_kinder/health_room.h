@@ -18,8 +18,8 @@ struct qzVector;
 struct AL_HealthWork {
     std::int32_t state; // 0 to 11
     Task* task;
-    Task* creature;        // carried in; null when none
-    std::int32_t advice;   // chosen once at set-up
+    Task* creature;         // carried in; null when none
+    std::int32_t advice;    // chosen once at set-up
     std::int32_t complaint; // of the last examination, -1 none
     // The chart.
     bool chartShown;

@@ -25,7 +25,7 @@ namespace {
 constexpr std::uint32_t kViewButton = 0x200;
 constexpr float kZoomStep = 0.00013f;
 constexpr std::uint32_t kPanelColour = 0xFFFFF1D0u; // ARGB
-constexpr std::uint32_t kInk = 0x4A1C1CFFu;           // RGBA
+constexpr std::uint32_t kInk = 0x4A1C1CFFu;         // RGBA
 
 // The view depth of an item's model under the panel.
 float PanelDepth(AL_ItemKey key) {
@@ -148,7 +148,8 @@ void AL_ItemPanelDisp(const AL_ItemPanel* panel, const AL_MsgFile* itemFile) {
     if (!panel->shown) return;
     const char* name = AL_ItemNameText(panel->info, itemFile);
     const bool named = name && *name;
-    const KinderWindowRect frame = {320.0f, named ? 90.0f : 122.0f, -1.2f, kPanelColour, 288.0f, named ? 150.0f : 118.0f};
+    const KinderWindowRect frame = {320.0f, named ? 90.0f : 122.0f, -1.2f, kPanelColour,
+                                    288.0f, named ? 150.0f : 118.0f};
     std::vector<KinderPiece> pieces;
     AL_KinderFramePieces(frame, 8.0f, 1.0f, 1.0f, kPanelColour, -1.2f, pieces);
     AL_KinderDrawPieces(pieces);
@@ -171,9 +172,11 @@ void AL_ItemPanelDisp(const AL_ItemPanel* panel, const AL_MsgFile* itemFile) {
     qzMtxRotXOrTop(nullptr, panel->angleX);
     qzMtxRotYOrTop(nullptr, panel->angleY);
     if (panel->key.category == kItemEgg) qzMtxTranslateOrTop(nullptr, 0.0f, -2.8f, 0.0f);
-    if (panel->key.category == kItemHat && (panel->key.index == 4 || (panel->key.index >= 6 && panel->key.index <= 9)))
+    if (panel->key.category == kItemHat &&
+        (panel->key.index == 4 || (panel->key.index >= 6 && panel->key.index <= 9)))
         qzMtxRotXOrTop(nullptr, 0x8000);
-    if (panel->key.category == kItemHat) qzMtxTranslateOrTop(nullptr, 0.0f, panel->key.index == 15 ? -0.15f : -1.4f, 0.0f);
+    if (panel->key.category == kItemHat)
+        qzMtxTranslateOrTop(nullptr, 0.0f, panel->key.index == 15 ? -0.15f : -1.4f, 0.0f);
     AL_ItemModelDraw(panel->key);
     qzMtxPop();
 }

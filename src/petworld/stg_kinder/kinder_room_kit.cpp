@@ -51,7 +51,8 @@ void AL_KinderRoomStage(const char* land, float x, float y, float z) {
 
 void AL_KinderRoomStageEnd() {
     CameraReleaseLevel(0, CameraGetTopLevel(0));
-    if (StageServicesCurrent && StageServicesCurrent->landManagerDelete) StageServicesCurrent->landManagerDelete();
+    if (StageServicesCurrent && StageServicesCurrent->landManagerDelete)
+        StageServicesCurrent->landManagerDelete();
 }
 
 std::string AL_KinderFormatNumbers(const char* text, const int* numbers, int count) {
@@ -103,11 +104,12 @@ void AL_KinderWinReset(AL_MsgWin* win) {
 void AL_KinderWinBand() {
     const float w = ScreenWidth, h = ScreenHeight;
     const float wide = h > 0.0f ? (w / 640.0f) / (h / 480.0f) : 1.0f;
-    AL_KinderDrawQuad(0x00000080u, -320.0f * (wide - 1.0f), 640.0f + 320.0f * (wide - 1.0f), 368.0f, 438.0f, -1.0f);
+    AL_KinderDrawQuad(0x00000080u, -320.0f * (wide - 1.0f), 640.0f + 320.0f * (wide - 1.0f), 368.0f, 438.0f,
+                      -1.0f);
 }
 
-void AL_KinderTextAt(const char* text, float x, float y, float width, float size, int flags, std::uint32_t rgba,
-                     float depth, float squeeze) {
+void AL_KinderTextAt(const char* text, float x, float y, float width, float size, int flags,
+                     std::uint32_t rgba, float depth, float squeeze) {
     if (!text || !*text || size <= 0.0f) return;
     const float scale = size / 24.0f;
     AL_MsgText t{};
@@ -124,10 +126,14 @@ void AL_KinderTextAt(const char* text, float x, float y, float width, float size
         xScale = scale * squeeze / w;
         drawnWidth = squeeze;
     }
-    if (flags & kKinderTextCentreX) x -= drawnWidth / 2.0f;
-    else if (flags & kKinderTextRight) x -= drawnWidth;
-    if (flags & kKinderTextCentreY) y -= h / 2.0f;
-    else if (flags & kKinderTextBottom) y -= h;
+    if (flags & kKinderTextCentreX)
+        x -= drawnWidth / 2.0f;
+    else if (flags & kKinderTextRight)
+        x -= drawnWidth;
+    if (flags & kKinderTextCentreY)
+        y -= h / 2.0f;
+    else if (flags & kKinderTextBottom)
+        y -= h;
     AL_MsgTextDrawPart(-1, &t, x, y, depth, 9999.0f, 0.0f, xScale, scale);
     AL_MsgTextFree(&t);
 }
@@ -158,8 +164,9 @@ void AL_KinderMenuCreate(Task* parent, const KinderMenuLayout& l, const char* co
     if (l.panel.width > 0.0f) out->panel = AL_KinderPanelCreate(parent, l.panel, decoration);
     const KinderSelection source = {l.highlight, cursor};
     for (int i = 0; i < out->count; ++i) {
-        const KinderWindowRect r = {l.buttonX, l.buttonY + l.step * static_cast<float>(i),
-                                    l.buttonDepth, l.buttonColour, l.buttonWidth, l.buttonHeight};
+        const KinderWindowRect r = {l.buttonX,     l.buttonY + l.step * static_cast<float>(i),
+                                    l.buttonDepth, l.buttonColour,
+                                    l.buttonWidth, l.buttonHeight};
         out->buttons[i] = AL_KinderButtonCreate(parent, i, r, &source);
     }
     AL_KinderMenuLabels(parent, l, texts, out->count, cursor, out);

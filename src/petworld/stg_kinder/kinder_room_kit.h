@@ -66,8 +66,8 @@ inline constexpr int kKinderTextCentreX = 1;
 inline constexpr int kKinderTextRight = 2;
 inline constexpr int kKinderTextCentreY = 4;
 inline constexpr int kKinderTextBottom = 8;
-void AL_KinderTextAt(const char* text, float x, float y, float width, float size, int flags, std::uint32_t rgba,
-                     float depth, float squeeze = 0.0f);
+void AL_KinderTextAt(const char* text, float x, float y, float width, float size, int flags,
+                     std::uint32_t rgba, float depth, float squeeze = 0.0f);
 
 // An option menu's look: the panel (none when its width is 0), the buttons
 // one under the other `step` apart, the labels centred on the buttons.

@@ -24,27 +24,56 @@ namespace {
 constexpr std::uint32_t kConfirm = 0x4;
 constexpr std::uint32_t kCancel = 0x402;
 
-constexpr std::int16_t kTitles[kTopics] = {0,  4,  8,  14, 17, 21, 30,  36,  38,  43,  46,  50,  53,  58,
+constexpr std::int16_t kTitles[kTopics] = {0,  4,  8,  14, 17, 21, 30, 36,  38,  43,  46,  50,  53,  58,
                                            61, 64, 68, 72, 78, 84, 87, 140, 147, 154, 158, 163, 173, 182};
-enum { kMsgListen = 183, kMsgLeave = 184, kMsgHintListen = 185, kMsgHintLeave = 186, kMsgGreeting = 187,
-       kMsgGreetingMore = 188, kMsgPrompt = 189 };
+enum {
+    kMsgListen = 183,
+    kMsgLeave = 184,
+    kMsgHintListen = 185,
+    kMsgHintLeave = 186,
+    kMsgGreeting = 187,
+    kMsgGreetingMore = 188,
+    kMsgPrompt = 189
+};
 constexpr int kLastTopic = kTopicClosing - 1; // 26
 
 const KinderMenuLayout kQuestion = {{328.0f, 112.0f, -13.0f, 0xFF61DD33u, 288.0f, 104.0f},
                                     0xFF00922Du,
-                                    344.0f, 128.0f, 256.0f, 32.0f, -12.0f, 42.0f,
-                                    0xFF4BAB27u, 0xFF00922Du,
-                                    472.0f, 144.0f, -10.0f, 254.0f};
+                                    344.0f,
+                                    128.0f,
+                                    256.0f,
+                                    32.0f,
+                                    -12.0f,
+                                    42.0f,
+                                    0xFF4BAB27u,
+                                    0xFF00922Du,
+                                    472.0f,
+                                    144.0f,
+                                    -10.0f,
+                                    254.0f};
 const KinderMenuLayout kList = {{324.0f, 106.0f, -10.0f, 0xFF61DD33u, 300.0f, 250.0f},
                                 0xFF00922Du,
-                                340.0f, 121.0f, 268.0f, 32.0f, -9.5f, 42.0f,
-                                0xFF4BAB27u, 0xFF00922Du,
-                                472.0f, 137.0f, -10.0f, 264.0f};
+                                340.0f,
+                                121.0f,
+                                268.0f,
+                                32.0f,
+                                -9.5f,
+                                42.0f,
+                                0xFF4BAB27u,
+                                0xFF00922Du,
+                                472.0f,
+                                137.0f,
+                                -10.0f,
+                                264.0f};
 
-const char* const kButtonLabels[6][3] = {
-    {"BACK", "NEXT", "EXIT"},          {"BACK", "NEXT", "EXIT"},
-    {"RETOUR", "SUIVANT", "SORTIE"},   {"ATR\xC1S", "SIGUIENTE", "SALIR"},
-    {"ZUR\xDC" "CK", "WEITER", "VERLASSEN"}, {"INDIETRO", "AVANTI", "ESCI"}};
+const char* const kButtonLabels[6][3] = {{"BACK", "NEXT", "EXIT"},
+                                         {"BACK", "NEXT", "EXIT"},
+                                         {"RETOUR", "SUIVANT", "SORTIE"},
+                                         {"ATR\xC1S", "SIGUIENTE", "SALIR"},
+                                         {"ZUR\xDC"
+                                          "CK",
+                                          "WEITER", "VERLASSEN"},
+                                         {"INDIETRO", "AVANTI", "ESCI"}};
 
 bool Idle(const AL_MsgWin* win) {
     return !win || win->queuedCount == 0;
@@ -211,8 +240,8 @@ void TopicPage(AL_PrincipalWork* w) {
         w->title = PageWindow(166.0f, 82.0f, 418.0f, 22.0f);
         if (w->title)
             if (const char* t = AL_MsgFileText(&w->file, AL_TopicTitle(topic)))
-                AL_MsgWinPutStrEx(kMsgWinCentre | kMsgWinOneLine, w->title, t, TextLanguage == 0, 0.0f, 0.0f, 0.8333f,
-                                  0.8333f);
+                AL_MsgWinPutStrEx(kMsgWinCentre | kMsgWinOneLine, w->title, t, TextLanguage == 0, 0.0f, 0.0f,
+                                  0.8333f, 0.8333f);
         w->buttonCursor = -1;
         PageButtons(w, topic);
         w->pageStep = 1;
@@ -434,5 +463,6 @@ void AL_PrincipalRelease(Task* task) {
 }
 
 void AL_KinderPrincipalRoom(Task* task) {
-    if (auto* w = AL_KinderRoomWork<AL_PrincipalWork>(task, AL_PrincipalRelease, nullptr, AL_PrincipalDisp)) AL_PrincipalExec(w);
+    if (auto* w = AL_KinderRoomWork<AL_PrincipalWork>(task, AL_PrincipalRelease, nullptr, AL_PrincipalDisp))
+        AL_PrincipalExec(w);
 }

@@ -21,7 +21,8 @@ namespace {
 TEST(KinderLecture, TopicTitlesAndWhereTheirBodiesEnd) {
     const struct {
         int topic, title, end;
-    } rows[] = {{0, 0, 4}, {1, 4, 8}, {19, 84, 87}, {20, 87, 90}, {21, 140, 147}, {25, 163, 173}, {26, 173, 182}};
+    } rows[] = {{0, 0, 4},      {1, 4, 8},      {19, 84, 87},  {20, 87, 90},
+                {21, 140, 147}, {25, 163, 173}, {26, 173, 182}};
     for (const auto& r : rows) {
         EXPECT_EQ(AL_TopicTitle(r.topic), r.title) << r.topic;
         EXPECT_EQ(AL_TopicBodyEnd(r.topic), r.end) << r.topic;
@@ -37,9 +38,9 @@ TEST(KinderLecture, TheListMovesItsRowAndScrollsAtItsEnds) {
         bool moved, scrolled;
         int rowAfter, topAfter;
     } rows[] = {
-        {2, 5, -1, true, false, 1, 5},   {0, 5, -1, true, true, 0, 4},    {0, 1, -1, true, true, 0, 0},
-        {0, 0, -1, false, false, 0, 0},  {3, 0, 1, true, false, 4, 0},    {4, 0, 1, true, true, 4, 1},
-        {4, 22, 1, true, true, 4, 23},   {4, 23, 1, false, false, 4, 23}, {3, 23, 1, true, false, 4, 23},
+        {2, 5, -1, true, false, 1, 5},  {0, 5, -1, true, true, 0, 4},    {0, 1, -1, true, true, 0, 0},
+        {0, 0, -1, false, false, 0, 0}, {3, 0, 1, true, false, 4, 0},    {4, 0, 1, true, true, 4, 1},
+        {4, 22, 1, true, true, 4, 23},  {4, 23, 1, false, false, 4, 23}, {3, 23, 1, true, false, 4, 23},
     };
     for (const auto& r : rows) {
         std::int8_t row = static_cast<std::int8_t>(r.row), top = static_cast<std::int8_t>(r.top);
@@ -78,8 +79,8 @@ TEST(KinderLecture, TheFirstAndLastTopicsLackABackAndANextButton) {
     // Left and right only reach the buttons a page has.
     const struct {
         int topic, cursor, direction, after;
-    } moves[] = {{0, 2, -1, 1}, {0, 1, -1, 1},  {26, 2, -1, 0}, {26, 0, 1, 2}, {26, 0, -1, 0},
-                 {5, 2, -1, 1}, {5, 1, -1, 0},  {5, 0, -1, 0},  {5, 0, 1, 1},  {5, 2, 1, 2}};
+    } moves[] = {{0, 2, -1, 1}, {0, 1, -1, 1}, {26, 2, -1, 0}, {26, 0, 1, 2}, {26, 0, -1, 0},
+                 {5, 2, -1, 1}, {5, 1, -1, 0}, {5, 0, -1, 0},  {5, 0, 1, 1},  {5, 2, 1, 2}};
     for (const auto& m : moves)
         EXPECT_EQ(AL_TopicPageMove(m.topic, m.cursor, m.direction), m.after)
             << m.topic << " " << m.cursor << " " << m.direction;
@@ -130,9 +131,7 @@ TEST(KinderHealth, ChartLinesForAdviceAgeAndRecord) {
     } advice[] = {{-1, -1}, {0, 26}, {1, 27}, {13, 39}, {14, 41}, {15, 42}, {16, 40}, {17, -1}};
     for (const auto& a : advice)
         EXPECT_EQ(AL_HealthAdviceEntry(a.advice), a.entry) << a.advice;
-    const struct {
-        int cls, entry;
-    } ages[] = {{-1, -1}, {0, 43}, {1, 45}, {2, 47}, {3, -1}};
+    const struct { int cls, entry; } ages[] = {{-1, -1}, {0, 43}, {1, 45}, {2, 47}, {3, -1}};
     for (const auto& a : ages)
         EXPECT_EQ(AL_HealthAgeEntry(a.cls), a.entry) << a.cls;
     const struct {

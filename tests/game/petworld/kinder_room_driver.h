@@ -63,7 +63,8 @@ class RoomDriver {
         return done();
     }
     static bool Waiting(const AL_MsgWin* w) {
-        return w && w->queuedCount > 0 && (w->items[0].type == kMsgWinWaitArrow || w->items[0].type == kMsgWinWaitSquare);
+        return w && w->queuedCount > 0 &&
+               (w->items[0].type == kMsgWinWaitArrow || w->items[0].type == kMsgWinWaitSquare);
     }
     // Runs until done, pressing through the window's waits.
     bool Through(const std::function<const AL_MsgWin*()>& win, const std::function<bool()>& done) {

@@ -182,7 +182,8 @@ TEST_F(HealthRoomTest, EachExaminationTreatsOneComplaintAndTheChartNone) {
     EXPECT_EQ(live->bytes[348], 100);
     EXPECT_EQ(live->bytes[350], 0x85);
     // Its pop-up, dismissed by a button; the next examination treats the next.
-    ASSERT_TRUE(room_.Through([this] { return &W()->win; }, [this] { return W()->state == 7 && W()->popup; }));
+    ASSERT_TRUE(
+        room_.Through([this] { return &W()->win; }, [this] { return W()->state == 7 && W()->popup; }));
     ASSERT_TRUE(room_.Until([this] { return AL_DiagnosisPopupOf(W()->popup)->state == 2; }));
     room_.Frame(0, kRoomA);
     ASSERT_TRUE(room_.Until([this] { return W()->state == 2; }));

@@ -75,16 +75,21 @@ TEST_F(KinderShopTest, TheRingTotalPaysAPriceItReaches) {
         std::uint32_t rings;
         bool affords;
     } rows[] = {
-        {{kItemEgg, 1}, 499, false},        {{kItemEgg, 1}, 500, true},          {{kItemEgg, 1}, 501, true},
-        {{kItemSpecial, 2}, 29999, false},  {{kItemSpecial, 2}, 30000, true},
+        {{kItemEgg, 1}, 499, false},
+        {{kItemEgg, 1}, 500, true},
+        {{kItemEgg, 1}, 501, true},
+        {{kItemSpecial, 2}, 29999, false},
+        {{kItemSpecial, 2}, 30000, true},
         // Compared unsigned: a total past the signed range still pays.
         {{kItemHat, 14}, 3000000000u, true},
         // No row, nothing to pay for.
-        {{2, 0}, 9999999, false},           {{kItemFruit, 24}, 9999999, false},
+        {{2, 0}, 9999999, false},
+        {{kItemFruit, 24}, 9999999, false},
     };
     for (const auto& r : rows) {
         TotalRings = r.rings;
-        EXPECT_EQ(AL_BlackMarketAffords(r.key), r.affords) << int(r.key.category) << "/" << int(r.key.index) << " with " << r.rings;
+        EXPECT_EQ(AL_BlackMarketAffords(r.key), r.affords)
+            << int(r.key.category) << "/" << int(r.key.index) << " with " << r.rings;
     }
 }
 
@@ -168,9 +173,9 @@ TEST_F(KinderShopTest, SellPricesOfWhatIsHeld) {
     const struct {
         int kind, index, price;
     } rows[] = {
-        {-1, 0, 0},  {kItemEgg, 1, 0}, {2, 0, 0},        {kItemHat, 0, 0},    {kItemHat, 1, 50},
-        {kItemHat, 3, 500}, {kItemHat, 84, 50}, {kItemFruit, 0, 10}, {kItemFruit, 5, 40}, {kItemSeed, 0, 150},
-        {kItemFruit, -1, 0}, {kItemFruit, 24, 0},
+        {-1, 0, 0},          {kItemEgg, 1, 0},    {2, 0, 0},           {kItemHat, 0, 0},
+        {kItemHat, 1, 50},   {kItemHat, 3, 500},  {kItemHat, 84, 50},  {kItemFruit, 0, 10},
+        {kItemFruit, 5, 40}, {kItemSeed, 0, 150}, {kItemFruit, -1, 0}, {kItemFruit, 24, 0},
     };
     for (const auto& r : rows) {
         ItemSaveEntry entry = {static_cast<std::int16_t>(r.index), 1, 0, 0, 1.0f, 2.0f, 3.0f};
@@ -206,7 +211,7 @@ TEST(KinderShopRingPanel, SlidesInQuadraticallyAndStopsAtItsEnds) {
     const struct {
         bool shown;
         int step, stepAfter, x;
-    } rows[] = {{true, 30, 29, 818}, {true, 1, 0, 608}, {true, 0, 0, 608},  {true, 2, 1, 608},
+    } rows[] = {{true, 30, 29, 818}, {true, 1, 0, 608},  {true, 0, 0, 608},    {true, 2, 1, 608},
                 {true, 3, 2, 609},   {false, 0, 1, 728}, {false, 29, 30, 953}, {false, 30, 30, 953}};
     for (const auto& r : rows) {
         std::int32_t step = r.step;
@@ -218,7 +223,8 @@ TEST(KinderShopRingPanel, SlidesInQuadraticallyAndStopsAtItsEnds) {
 TEST(KinderRoomTexts, AFileTextIsFilledNeverUsedAsAFormat) {
     const int price = 120;
     EXPECT_EQ(AL_KinderFormatNumbers("That is %d rings.", &price, 1), "That is 120 rings.");
-    EXPECT_EQ(AL_KinderFormatNumbers("%s %n %x then %d, %d and 100%%", &price, 1), "%s %n %x then 120, %d and 100%");
+    EXPECT_EQ(AL_KinderFormatNumbers("%s %n %x then %d, %d and 100%%", &price, 1),
+              "%s %n %x then 120, %d and 100%");
     EXPECT_EQ(AL_KinderFormatNumbers("no number", &price, 1), "no number");
     const int three[3] = {7, -8, 9000};
     EXPECT_EQ(AL_KinderFormatNumbers("%d / %d / %d", three, 3), "7 / -8 / 9000");
