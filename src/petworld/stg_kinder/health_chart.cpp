@@ -12,6 +12,7 @@
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/menu/al_menu_draw.h"
+#include "src/petworld/objects/al_egg_task.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/stg_kinder/kinder_draw.h"
 #include "src/petworld/stg_kinder/kinder_record.h"
@@ -64,7 +65,7 @@ void Profile(const AL_HealthWork* w, const VobiRecord* r) {
     static constexpr int kForm[3] = {16, 18, 17};
     const int form = AL_GetFormGroupKind(w->creature);
     if (form >= 0 && form <= 2) Entry(w, kForm[form], 288.0f, 147.0f);
-    const int body = AL_GetBodyClass(w->creature);
+    const int body = AL_HealthBodyClass(w->creature);
     if (body >= 1 && body <= 7) Entry(w, 18 + body, 288.0f, 193.0f);
     const int scale = AL_HealthAbilityScale(AL_GetStageKind());
     for (int i = 0; i < 5; ++i) {
@@ -145,21 +146,33 @@ void DrawCopy(const AL_HealthWork* w) {
 
 } // namespace
 
+// What the master hands the room may be a creature ("VOBI") or an egg
+// ("EGG"): their works differ, so each is read through its own.
 VobiRecord* AL_HealthRecordOf(Task* creature) {
+    if (!creature || !creature->name) return nullptr;
+    if (std::strcmp(creature->name, "EGG") == 0) {
+        const AL_EggWork* egg = AL_GetEggWork(creature);
+        return egg ? egg->record : nullptr;
+    }
+    if (std::strcmp(creature->name, "VOBI") != 0) return nullptr;
     const VobiWork* work = AL_GetVobiWork(creature);
     return work ? work->record : nullptr;
+}
+
+int AL_HealthBodyClass(Task* creature) {
+    if (!creature || !creature->name || std::strcmp(creature->name, "VOBI") != 0) return 0;
+    return AL_GetBodyClass(creature);
 }
 
 Task* AL_HealthCopyCreature(Task* creature, const qzVector* position, int yaw) {
     VobiRecord* record = AL_HealthRecordOf(creature);
     if (!record) return nullptr;
     Task* copy = CreateVobi(record, 1, nullptr, position, yaw);
-    if (copy && AL_GetBodyClass(copy) != 0) DisplayOnly(copy);
+    if (AL_HealthBodyClass(copy) == 0) return copy;
+    DisplayOnly(copy);
     // Only a row the creature's motion table holds: a creature made without
     // the table (data without it) keeps still.
-    if (VobiWork* work = AL_GetVobiWork(copy);
-        work && AL_GetBodyClass(copy) != 0 && kExamMotion < AL_MotionRows(copy))
-        MotionCtrlSetBlend(&work->motion, kExamMotion, 1);
+    if (kExamMotion < AL_MotionRows(copy)) MotionCtrlSetBlend(&AL_GetVobiWork(copy)->motion, kExamMotion, 1);
     return copy;
 }
 

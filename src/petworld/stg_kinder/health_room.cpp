@@ -93,7 +93,7 @@ void Examine(AL_HealthWork* w) {
     ExamCopy(w);
     Say(w, kMsgOpening + static_cast<int>(platform::crt::Rand01() * 6.0f));
     AL_MsgWinWaitNext(&w->win);
-    w->complaint = AL_KinderPickComplaint(w->creature);
+    w->complaint = AL_KinderPickComplaintOf(AL_HealthRecordOf(w->creature));
     if (w->complaint < 0) {
         Say(w, kMsgHealthy);
         w->state = 1;
@@ -108,7 +108,7 @@ void Examine(AL_HealthWork* w) {
 
 void Answer(AL_HealthWork* w) {
     const bool creature = w->creature != nullptr;
-    const bool egg = creature && AL_GetBodyClass(w->creature) == 0;
+    const bool egg = creature && AL_HealthBodyClass(w->creature) == 0;
     switch (w->cursor) {
     case 0:
         if (creature) {
@@ -146,7 +146,7 @@ void SetUp(Task* task, AL_HealthWork* w) {
     LightSlotSet(11, &kLight11);
     w->file = AL_MsgFileLoad("MsgAlKinderHe", TextLanguage);
     w->creature = AL_Kinder.vobi;
-    w->advice = w->creature ? AL_KinderPickAdvice(w->creature) : -1;
+    w->advice = w->creature ? AL_KinderPickAdviceOf(AL_HealthRecordOf(w->creature)) : -1;
     w->complaint = -1;
     w->chartShown = false;
     AL_KinderWinOpen(&w->win, 64.0f, 373.0f, 512.0f, 52.0f, -5.8f);

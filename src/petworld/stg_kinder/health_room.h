@@ -73,8 +73,10 @@ void AL_HealthChartOpen(AL_HealthWork* w);
 void AL_HealthChartClose(AL_HealthWork* w);
 void AL_HealthChartInput(AL_HealthWork* w);
 void AL_HealthChartDisp(const AL_HealthWork* w);
-// The record of a creature task; null without one.
+// The record of a creature or an egg task; null for any other task.
 VobiRecord* AL_HealthRecordOf(Task* creature);
+// A creature's body class; 0 for an egg (or anything not a creature).
+int AL_HealthBodyClass(Task* creature);
 // A display-only copy of the creature (its own copy of the record).
 Task* AL_HealthCopyCreature(Task* creature, const qzVector* position, int yaw);
 void AL_HealthDeleteCopy(Task*& copy);

@@ -194,6 +194,29 @@ TEST_F(HealthRoomTest, EachExaminationTreatsOneComplaintAndTheChartNone) {
     EXPECT_EQ(live->bytes[350], 100);
 }
 
+// An egg carried in is not examined: its record is an egg's, read as one.
+TEST_F(HealthRoomTest, AnEggIsNotExamined) {
+    VobiRecord record;
+    std::memset(&record, 0, sizeof record);
+    record.bytes[vobi::kType] = 1;
+    record.bytes[346] = 0x88;
+    const qzVector at = {0.0f, 0.0f, 0.0f};
+    Task* egg = CreateVobi(&record, 0, nullptr, &at, 0);
+    ASSERT_NE(egg, nullptr);
+    ASSERT_STREQ(egg->name, "EGG");
+    Enter(egg);
+    Choose(0);
+    ASSERT_TRUE(room_.Until([this] { return W()->state == 1; }));
+    EXPECT_EQ(W()->complaint, -1);
+    EXPECT_NE(W()->examCopy, nullptr) << "a copy of the egg on the table";
+    EXPECT_EQ(AL_HealthRecordOf(egg)->bytes[346], 0x88) << "nothing treated";
+    ASSERT_TRUE(room_.PressAtWait([this] { return &W()->win; }));
+    Choose(1);
+    room_.Frame();
+    EXPECT_EQ(W()->state, 1) << "no chart for an egg";
+    EXPECT_FALSE(W()->chartShown);
+}
+
 TEST_F(HealthRoomTest, AnObjectBouncesFromTheFirstLookOnly) {
     ItemSaveEntry fruit = {5, 1, 0, 0, 1.0f, 2.0f, 3.0f};
     AL_Carried = PetCarried{nullptr, 3, &fruit, 0};
