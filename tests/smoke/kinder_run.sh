@@ -2,21 +2,23 @@
 # Runs the program headless with the kindergarten script on a save folder
 # whose garden has the lobby's school gate open, and checks that it went from
 # the title through the lobby's school gate into the kindergarten (the hall
-# and the corridor shown), through a door into a room and back, out through
-# the hall and the lobby's pause menu to the map again, and that the garden
-# saved on the way out reads back as it was loaded (the block before its
-# checksum trailer). The run has a folder of its own; its pictures land in
-# the build folder.
+# and the corridor shown), into the black market, bought the stock's first
+# entry and came back, out through the hall and the lobby's pause menu to the
+# map again, and that the garden saved on the way out reads back as it was
+# loaded but for the shop's fields: the bought item waits in the delivery
+# queue behind the one the garden had, the stock and its renewal time are
+# stored. The run has a folder of its own; its pictures land in the build
+# folder.
 set -u
 program="$1"
 script="$2"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" school
-pictures="kinder_lobby kinder_hall kinder_corridor kinder_label kinder_walk_out kinder_map"
+pictures="kinder_lobby kinder_hall kinder_corridor kinder_label kinder_shop_menu kinder_shop_list kinder_shop_bought kinder_walk_out kinder_map"
 garden="$save/ZENTHRA__ALF"
 [ -s "$garden" ] || { echo "no garden save file in the save folder"; exit 1; }
 cp "$garden" "$run/garden_before"
-log=$(cd "$run" && "$program" --frames 2400 --script "$script" 2>&1)
+log=$(cd "$run" && "$program" --frames 3150 --script "$script" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"
@@ -36,9 +38,24 @@ for p in kinder_hall kinder_corridor; do
     fi
 done
 # The garden block sits at 12352 in the file; its trailer at 51812 in it.
-if ! cmp -s -n 51812 -i 12352:12352 "$run/garden_before" "$garden"; then
-    echo "the garden saved on the way out differs from the one loaded"
-    cmp -l -n 51812 -i 12352:12352 "$run/garden_before" "$garden" | head -5
+# The shop's fields (2572 to 2659) change with the purchase; the rest stays.
+if ! cmp -s -n 2572 -i 12352:12352 "$run/garden_before" "$garden" ||
+   ! cmp -s -n 49152 -i 15012:15012 "$run/garden_before" "$garden"; then
+    echo "the garden saved on the way out differs from the one loaded outside the shop's fields"
+    cmp -l -n 51812 -i 12352:12352 "$run/garden_before" "$garden" | awk '$1 < 2573 || $1 > 2660' | head -5
     exit 1
 fi
-echo "lobby to the kindergarten, a room and back, out to the map, the garden saved unchanged; pictures in $build"
+word() { od -An -t"$2" -j $((12352 + $1)) -N"$3" "$garden" | tr -d ' '; }
+queue=$(word 2580 d4 4)
+stock=$(word 2576 d4 4)
+next=$(word 2572 u4 4)
+item=$(word 2650 u1 1)
+if [ "$queue" != 2 ] || { [ "$item" != 3 ] && [ "$item" != 7 ]; }; then
+    echo "the delivery queue holds $queue items (the second of category $item), not the garden's one and a bought fruit or seed"
+    exit 1
+fi
+if [ "$stock" -le 0 ] || [ "$next" -le 0 ]; then
+    echo "the shop's stock ($stock entries) or its renewal time ($next) was not saved"
+    exit 1
+fi
+echo "lobby to the kindergarten, the shop and a purchase, out to the map, the garden saved with the bought item; pictures in $build"

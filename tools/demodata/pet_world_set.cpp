@@ -2,6 +2,7 @@
 // image, the stage message files and the stages' music.
 #include "tools/demodata/pet_world_set.h"
 
+#include "tools/demodata/kinder_shop_set.h"
 #include "tools/demodata/kinder_set.h"
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/race_camera_writer.h"
@@ -129,6 +130,7 @@ bool WritePetWorldFiles(const std::string& gdRoot) {
     double hz = 262.0;
     ok = ok && WriteKinderFiles(gdRoot);
     ok = ok && WriteRaceCameraFiles(gdRoot);
+    ok = ok && WriteKinderShopRoomFiles(gdRoot);
     for (const char* track : {"vobi_g_bgm_n.adx", "vobi_g_bgm_h.adx", "vobi_g_bgm_d.adx", "vobi_hall.adx",
                               "c_btl_cv.adx", "vobi_l_m.adx", "vobi_r_e.ADX", "vobi_r_b.adx", "vobi_r_j.adx",
                               "vobi_r_c.adx", "vobi_r_d.adx", "vobi_r_h.adx", "vobi_r_a.adx", "vobi_r_item_get.adx"}) {

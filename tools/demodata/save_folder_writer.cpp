@@ -32,6 +32,7 @@ constexpr int kLastStage = 17;
 constexpr int kLives = 28;
 constexpr int kPlayTime = 40;
 constexpr int kPlayTimeTotal = 44;
+constexpr int kTotalRings = 48;
 // The pet keys, a byte by character id.
 constexpr int kPetKeys = 12841;
 // The story kart race's results row (the fox mechanic's).
@@ -133,6 +134,14 @@ Bytes SaveRecordGardenKey() {
     return r;
 }
 
+// The school visit's record: the garden key and rings to spend in the shop.
+Bytes SaveRecordSchool() {
+    Bytes r = SaveRecordGardenKey();
+    Put32(r, kTotalRings, kSaveSchoolRings);
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordKartCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kStageRows + kStageRowSize * kKartStoryRow] = 5; // the story race's first mission: rank A
@@ -183,7 +192,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));
     case SaveFolder::kGardenSchool:
-        return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
+        return WriteFile(file, SaveFileImage(SaveRecordSchool())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockSchoolOpen()));
     }
     return false;

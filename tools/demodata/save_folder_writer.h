@@ -19,6 +19,7 @@ inline constexpr int kSaveFileRecordAt = 10304;
 // Where the stage-03 record stands: its last stage and character, emblems,
 // and its play time (3:25:07 in frames).
 inline constexpr int kSaveStage03Emblems = 1;
+inline constexpr int kSaveSchoolRings = 3000;
 inline constexpr std::uint32_t kSaveStage03PlayFrames = 3u * 216000u + 25u * 3600u + 7u * 60u;
 
 // A new game's record (default ranking times, the starting upgrades) with
@@ -59,7 +60,8 @@ Bytes SaveRecordGardenKey();
 Bytes SaveRecordKartCleared();
 
 // kGarden: the garden-key file with the demo garden's save file beside it;
-// kGardenSchool: the same with the lobby's school gate open.
+// kGardenSchool: the same with the lobby's school gate open and
+// kSaveSchoolRings rings to spend in the kindergarten's shop.
 enum class SaveFolder {
     kEmpty,
     kStage03Ranked,

@@ -157,6 +157,9 @@ struct VobiWork {
     Task* cocoon;
     // 1 while a mating call runs (set every frame of the call).
     std::uint32_t courting;
+    // Set by a behaviour every frame it keeps its flower ring; the ring
+    // clears it each frame and withers when it finds it clear.
+    std::uint32_t flowerRingAlive;
 };
 
 // The work of a creature task (its entity data), null for another task.

@@ -225,6 +225,19 @@ int AL_CountSavedObjects(int kind) {
     return n;
 }
 
+int AL_SavedObjectLimit(int kind) {
+    switch (kind) {
+    case 3:
+        return 40;
+    case 7:
+        return 12;
+    case 9:
+        return 24;
+    default:
+        return 0;
+    }
+}
+
 int AL_CountUsedHatEntries() {
     int n = 0;
     for (const ItemSaveEntry& hat : AL_GetGardenBlock()->hats)

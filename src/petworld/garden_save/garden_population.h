@@ -26,6 +26,9 @@ int AL_GetSavedListSize(int kind);
 void AL_ClearSavedList(int kind);
 ItemSaveEntry* AL_FindFreeItemSaveSlot(int kind);
 int AL_CountSavedObjects(int kind);
+// How many objects of a kind the garden keeps: 40 fruit, 12 seeds, 24 hats;
+// 0 for any other kind.
+int AL_SavedObjectLimit(int kind);
 // Used entries of the saved hat list (the world control stops a new hat at 24).
 int AL_CountUsedHatEntries();
 int AL_CountGardenCreatures(int garden);
