@@ -64,8 +64,11 @@ bool Step(AL_MsgWin* w, AL_MsgWinItem& item) {
     case kMsgWinWaitArrow:
     case kMsgWinWaitSquare: {
         if (++w->counter >= kBlinkFrames) w->counter = 0;
-        const GamePad& pad = GamePads[0];
-        if (!(pad.pressed & item.pressedMask) && !(pad.held & item.heldMask)) return false;
+        // Player 1's own pad record, not the player's copy: a window waits
+        // for its button also while the game input is switched off (a board
+        // being read).
+        const ConsolePadRecord* pad = PadSource[0];
+        if (!pad || (!(pad->pressed & item.pressedMask) && !(pad->held & item.heldMask))) return false;
         SePlay(item.type == kMsgWinWaitArrow ? 0x1007 : 0x102A);
         return true;
     }

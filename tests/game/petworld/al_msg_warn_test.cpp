@@ -34,13 +34,15 @@ class PetMsgWarnTest : public tasktest::TaskTest {
         TextLanguage = 1;
         InputWay[0] = 0;
         AL_MsgSystemInit();
-        GamePads[0].pressed = GamePads[0].held = 0;
+        pad_ = {};
+        savedPad_ = PadSource[0];
+        PadSource[0] = &pad_;
     }
     void TearDown() override {
         while (AL_MsgWarnUsers() > 0)
             AL_MsgWarnRelease();
         AL_MsgSystemRelease();
-        GamePads[0].pressed = GamePads[0].held = 0;
+        PadSource[0] = savedPad_;
         TextLanguage = savedLanguage_;
         InputWay[0] = savedInputWay_;
         platform::fs::SetBaseDirectory(savedBase_);
@@ -57,6 +59,9 @@ class PetMsgWarnTest : public tasktest::TaskTest {
     }
     testsupport::TempDir dir_;
     std::string savedBase_;
+    // Player 1's pad record as the pad layer hands it on.
+    ConsolePadRecord pad_{};
+    const ConsolePadRecord* savedPad_ = nullptr;
     std::uint8_t savedLanguage_ = 0;
     int savedInputWay_ = 0;
 };
@@ -191,11 +196,11 @@ TEST_F(PetMsgWarnTest, AMessageTypesInAfterTheShowAndTheEndWaitTakesTheConfirmBu
     EXPECT_EQ(Run(glyphs - 1), 2);
     EXPECT_EQ(Run(1), 1) << "the last glyph ends the text";
     EXPECT_EQ(Run(60), 1) << "the wait holds without a press";
-    GamePads[0].pressed = 0x1; // not among 0x406
+    pad_.pressed = 0x1; // not among 0x406
     EXPECT_EQ(Run(1), 1);
-    GamePads[0].pressed = 0x400;
+    pad_.pressed = 0x400;
     EXPECT_EQ(Run(1), 0);
-    GamePads[0].pressed = 0;
+    pad_.pressed = 0;
     AL_MsgWarnWinClose();
     AL_MsgWarnWinOpen(60.0f, 120.0f, 520.0f, 204.0f);
     EXPECT_EQ(AL_MsgWarnSlots[0].shown, 1) << "once shown, a later window draws its frame at once";

@@ -3,6 +3,7 @@
 // of the queue and of the shown texts.
 #include "platform/fs/host_path.h"
 #include "port/qxv_file.h"
+#include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "graphics/draw/qz_immediate.h"
 #include "src/petworld/text/al_msg_win.h"
@@ -32,11 +33,13 @@ class PetMsgWinTest : public tasktest::TaskTest {
         win_.y = 100.0f;
         win_.width = 400.0f;
         win_.height = 56.0f; // two lines
-        GamePads[0].pressed = GamePads[0].held = 0;
+        pad_ = {};
+        savedPad_ = PadSource[0];
+        PadSource[0] = &pad_;
     }
     void TearDown() override {
         AL_MsgWinRelease(&win_);
-        GamePads[0].pressed = GamePads[0].held = 0;
+        PadSource[0] = savedPad_;
         AL_MsgSystemRelease();
         platform::fs::SetBaseDirectory(savedBase_);
         TaskTest::TearDown();
@@ -49,6 +52,9 @@ class PetMsgWinTest : public tasktest::TaskTest {
     }
     testsupport::TempDir dir_;
     std::string savedBase_;
+    // Player 1's pad record as the pad layer hands it on.
+    ConsolePadRecord pad_{};
+    const ConsolePadRecord* savedPad_ = nullptr;
     AL_MsgWin win_{};
 };
 
@@ -99,9 +105,17 @@ TEST_F(PetMsgWinTest, AWaitBlinksUntilAPressAndAClearEmptiesTheWindow) {
     EXPECT_EQ(win_.counter, 1) << "the wait's first frame";
     Run(39);
     EXPECT_EQ(win_.counter, 0) << "back to 0 at 40";
-    GamePads[0].pressed = 0x2;
+    // The game input switched off (a board being read) hides the player's
+    // pad copy, but the window reads the pad record itself.
+    const std::uint8_t live = PadInputLive;
+    const GamePad copy = GamePads[0];
+    PadInputLive = 0;
+    GamePads[0] = {};
+    pad_.pressed = 0x2;
     Run(1);
-    GamePads[0].pressed = 0;
+    pad_.pressed = 0;
+    PadInputLive = live;
+    GamePads[0] = copy;
     EXPECT_EQ(win_.items[0].type, kMsgWinClearItem) << "the press finished the wait on its frame";
     Run(1);
     EXPECT_EQ(win_.shownCount, 0);
