@@ -12,6 +12,9 @@
 #include "src/petworld/menu/al_entrance_panel.h"
 #include "src/petworld/behavior/al_garden_candidates.h"
 #include "src/petworld/behavior/al_rest.h"
+#include "src/petworld/behavior/al_walk.h"
+#include "src/petworld/stg_entrance/al_entrance.h"
+#include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
 
 namespace PetActivityPrologs {
@@ -115,9 +118,6 @@ Task* ALO_CreateHorse(const qzVector*) {
     return nullptr;
 }
 void AL_CreateMinimalCreateManager() {}
-void ALO_CreateEntranceElevator(float, float, float) {}
-void ALO_CreateEntranceGate(float, float, float) {}
-void ALO_CreateEntranceLampManager(float, float, float) {}
 void AL_CreateCaveMenuMaster() {}
 void AL_CreateCaveTutvobi(float, float, float) {}
 void AL_CreateOdekakeMenuMaster(void*) {}
@@ -191,5 +191,26 @@ int AL_RaceTreeShake(Task*) {
     return 1;
 }
 int AL_RaceTakeFruit(Task*) {
+    return 1;
+}
+
+// --- The entrance (its rivals, menus and entrants' walks) ---
+
+// No menu opens after the intro flight yet.
+void AL_EntranceMenuManagerCreate() {}
+// No rival is built: the single-player race has only the player's creature.
+void AL_RaceBuildRivals() {}
+VobiRecord* AL_RaceRivalRecord(int) {
+    return nullptr;
+}
+// The entrants' walk off the platform is over at once: they stay where the
+// platform set them down.
+int AL_BehaviorTurnToTarget(Task*) {
+    return 1;
+}
+int AL_BehaviorWalkToTarget(Task*) {
+    return 1;
+}
+int AL_BehaviorTurnAround(Task*) {
     return 1;
 }
