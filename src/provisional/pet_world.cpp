@@ -196,8 +196,25 @@ int AL_RaceTakeFruit(Task*) {
 
 // --- The entrance (its rivals, menus and entrants' walks) ---
 
-// No menu opens after the intro flight yet.
-void AL_EntranceMenuManagerCreate() {}
+// The entrance screens' parts: no plate, backdrop, course select or info
+// window is shown; the creature select closes at once, cancelled, so the
+// manager goes back to the race select, whose exit leaves the entrance.
+void AL_EntranceBackdropCreate(Task*) {}
+void AL_EntranceTitlePlatesCreate(Task*) {}
+void AL_EntranceSubTitleCreate(Task*, int) {}
+void AL_VobiSelectFill(int) {}
+void AL_VobiSelectOpen(int) {}
+int AL_VobiSelectState() {
+    return 2;
+}
+int AL_VobiSelectResult() {
+    return 3;
+}
+void AL_EntranceCourseSelectCreate(Task*, int) {}
+int AL_EntranceCoursePlateGroup(int, int) {
+    return 0;
+}
+void AL_EntranceInfoWindowsCreate(Task*) {}
 // No rival is built: the single-player race has only the player's creature.
 void AL_RaceBuildRivals() {}
 VobiRecord* AL_RaceRivalRecord(int) {
