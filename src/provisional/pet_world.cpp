@@ -196,8 +196,7 @@ int AL_RaceTakeFruit(Task*) {
 
 // --- The entrance (its rivals, menus and entrants' walks) ---
 
-// The entrance screens' parts: no plate, backdrop, course select or info
-// window is shown; the creature select closes at once, cancelled, so the
+// The entrance screens' parts: no plate, backdrop or course select is shown; the creature select closes at once, cancelled, so the
 // manager goes back to the race select, whose exit leaves the entrance.
 void AL_EntranceBackdropCreate(Task*) {}
 void AL_EntranceTitlePlatesCreate(Task*) {}
@@ -214,7 +213,6 @@ void AL_EntranceCourseSelectCreate(Task*, int) {}
 int AL_EntranceCoursePlateGroup(int, int) {
     return 0;
 }
-void AL_EntranceInfoWindowsCreate(Task*) {}
 // No rival is built: the single-player race has only the player's creature.
 void AL_RaceBuildRivals() {}
 VobiRecord* AL_RaceRivalRecord(int) {

@@ -143,3 +143,45 @@ void AL_EntranceCourseSelectCreate(Task* manager, int category);
 // The group of the multiplayer plate in `row` of `column` (0 left, 1 right).
 int AL_EntranceCoursePlateGroup(int column, int row);
 void AL_EntranceInfoWindowsCreate(Task* manager);
+
+// --- The info windows of the course select ---
+
+enum class EntranceInfoKind : std::uint8_t { None, Chosen, ChosenRival, Holder, Rival, Map };
+struct EntranceInfoLayout {
+    float frameHeight;
+    EntranceInfoKind kind[3]; // upper, middle, lower
+    float y[3];
+};
+inline constexpr float kInfoX = 496.0f;
+inline constexpr float kInfoFrameY = 236.0f;
+// The column of windows of a race category.
+EntranceInfoLayout AL_EntranceInfoLayoutOf(int category);
+
+// A time as "MM:SS:HH" (hundredths = frames x 100 / 60), or "--:--:--" for
+// 0:00:00.
+struct RaceTime;
+void AL_EntranceTimeText(const RaceTime& t, char out[9]);
+
+// The tall frame around the windows and the windows' own motion.
+struct EntranceInfoFrame {
+    std::uint8_t state; // 0 waiting, 1 growing, 2 open, 3 closing wait, 4 shrinking
+    std::int16_t delay;
+    std::int16_t height;
+    std::int16_t target;
+};
+struct EntranceInfoWindow {
+    std::uint8_t state; // 0 waiting, 1 fading in, 2 open, 3 closing wait, 4 fading out
+    std::int16_t delay;
+    float alpha;
+};
+enum : unsigned {
+    kInfoBusy = 0x1,        // still moving: the manager waits
+    kInfoMakeModel = 0x2,   // the window has faded in: its model appears
+    kInfoDeleteModel = 0x4, // closing: the model goes
+    kInfoGone = 0x8,        // closed: the task ends
+};
+EntranceInfoFrame AL_EntranceInfoFrameFresh(int target);
+EntranceInfoWindow AL_EntranceInfoWindowFresh();
+// One frame with the manager's close request.
+unsigned AL_EntranceInfoFrameStep(EntranceInfoFrame& f, int closeRequest);
+unsigned AL_EntranceInfoWindowStep(EntranceInfoWindow& w, int closeRequest);

@@ -441,3 +441,93 @@ TEST_F(EntranceMenuManagerTest, EnteringARaceMarksItsCategoryEntered) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EntranceInfo, TimesShowMinutesSecondsAndHundredths) {
+    struct Row {
+        RaceTime t;
+        const char* text;
+    };
+    const Row rows[] = {
+        {{1, 2, 30}, "01:02:50"}, {{0, 0, 0}, "--:--:--"}, {{0, 0, 1}, "00:00:01"},
+        {{0, 0, 59}, "00:00:98"}, {{99, 59, 59}, "99:59:98"}, {{10, 0, 0}, "10:00:00"},
+    };
+    for (const Row& r : rows) {
+        char text[9];
+        AL_EntranceTimeText(r.t, text);
+        EXPECT_STREQ(text, r.text);
+    }
+}
+
+TEST(EntranceInfo, EachCategoryHasItsColumnOfWindows) {
+    using K = EntranceInfoKind;
+    struct Row {
+        int category;
+        float height;
+        K kinds[3];
+        float ys[3];
+    };
+    const Row rows[] = {
+        {kRaceBeginner, 280.0f, {K::Chosen, K::Holder, K::Map}, {138.0f, 215.0f, 313.0f}},
+        {kRaceJewel, 280.0f, {K::Chosen, K::Holder, K::Map}, {138.0f, 215.0f, 313.0f}},
+        {kRaceDark, 280.0f, {K::ChosenRival, K::Rival, K::Map}, {138.0f, 215.0f, 313.0f}},
+        {kRaceMulti, 208.0f, {K::None, K::Holder, K::Map}, {0.0f, 176.0f, 276.0f}},
+    };
+    for (const Row& r : rows) {
+        const EntranceInfoLayout l = AL_EntranceInfoLayoutOf(r.category);
+        EXPECT_EQ(l.frameHeight, r.height) << r.category;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(l.kind[i], r.kinds[i]) << r.category << " " << i;
+            if (r.kinds[i] != K::None) {
+                EXPECT_EQ(l.y[i], r.ys[i]) << r.category << " " << i;
+            }
+        }
+    }
+}
+
+TEST(EntranceInfo, FrameGrowsAfterItsDelayAndShrinksAwayOnClose) {
+    EntranceInfoFrame f = AL_EntranceInfoFrameFresh(280);
+    int busy = 0;
+    while (AL_EntranceInfoFrameStep(f, 0) & kInfoBusy) ++busy;
+    EXPECT_EQ(busy, 39 + 13); // the 14th growth opens it, a frame without busy
+    EXPECT_EQ(f.height, 280);
+    EXPECT_EQ(f.state, 2);
+    EXPECT_EQ(AL_EntranceInfoFrameStep(f, 4), 0u); // leaving for the race does not close it
+    int closing = 0;
+    unsigned act = 0;
+    do {
+        act = AL_EntranceInfoFrameStep(f, 2);
+        ++closing;
+        ASSERT_TRUE(act & kInfoBusy);
+    } while (!(act & kInfoGone) && closing < 100);
+    EXPECT_EQ(closing, 1 + 20 + 14);
+}
+
+TEST(EntranceInfo, WindowFadesInMakesItsModelOnceAndFadesOutOnClose) {
+    EntranceInfoWindow w = AL_EntranceInfoWindowFresh();
+    int busy = 0, makes = 0;
+    unsigned act = 0;
+    for (int n = 0; n < 100; ++n) {
+        act = AL_EntranceInfoWindowStep(w, 0);
+        busy += (act & kInfoBusy) != 0;
+        makes += (act & kInfoMakeModel) != 0;
+    }
+    EXPECT_EQ(makes, 1);
+    // 50 frames of delay, then ten steps of 0.1 (the tenth passes 1 in
+    // single precision and opens it, a frame without busy).
+    EXPECT_EQ(busy, 59);
+    EXPECT_EQ(w.alpha, 1.0f);
+    act = AL_EntranceInfoWindowStep(w, 1);
+    EXPECT_EQ(act, kInfoBusy | kInfoDeleteModel);
+    int closing = 0;
+    do {
+        act = AL_EntranceInfoWindowStep(w, 1);
+        ++closing;
+        ASSERT_FALSE(act & kInfoDeleteModel);
+    } while (!(act & kInfoGone) && closing < 100);
+    EXPECT_GE(closing, 9 + 10);
+    EXPECT_LE(closing, 9 + 11);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The course select's info windows: a column of small windows on the right
+// (the chosen creature, the course record holder or the rival, the course
+// map) inside one tall frame; each animates in and out and keeps the menu
+// manager waiting while it moves. The race times they show.
+#include "src/petworld/stg_entrance/al_entrance_menu.h"
+
+#include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
+#include "src/petworld/stg_race/al_race.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kSource = "Vobi/stg_entrance/al_ent_info";
+constexpr int kFrameDelay = 39;
+constexpr int kFrameStep = 20;
+constexpr int kFrameLeast = 16;
+constexpr int kFrameCloseWait = 20;
+constexpr int kWindowDelay = 50;
+constexpr int kWindowCloseWait = 10;
+constexpr float kWindowFade = 0.1f;
+
+bool Closing(int request) {
+    return request == 1 || request == 2;
+}
+
+// A child of the manager: the frame or one window, with its place.
+struct InfoTask {
+    EntranceInfoKind kind; // None: the frame
+    float x, y;
+    EntranceInfoFrame frame;
+    EntranceInfoWindow window;
+};
+
+InfoTask* InfoOf(Task* task) {
+    return static_cast<InfoTask*>(task->work2);
+}
+
+void InfoExec(Task* task) {
+    InfoTask* info = InfoOf(task);
+    if (!info || !AL_EntranceMenu) return;
+    const int request = AL_EntranceMenu->closeRequest;
+    const unsigned act = info->kind == EntranceInfoKind::None ? AL_EntranceInfoFrameStep(info->frame, request)
+                                                              : AL_EntranceInfoWindowStep(info->window, request);
+    if (act & kInfoBusy) AL_EntranceMenu->busy = 1;
+    if (act & kInfoGone) TaskSetDeleted(task);
+}
+
+void InfoDestructor(Task*) {}
+
+void CreateInfo(Task* manager, EntranceInfoKind kind, float y, int frameHeight) {
+    Task* task = TaskCreateChild(0, InfoExec, manager);
+    if (!task) return;
+    auto* info = static_cast<InfoTask*>(MemCallocTagged(1, sizeof(InfoTask), kSource, __LINE__));
+    if (!info) {
+        TaskDelete(task);
+        return;
+    }
+    info->kind = kind;
+    info->x = kInfoX;
+    info->y = y;
+    info->frame = AL_EntranceInfoFrameFresh(frameHeight);
+    info->window = AL_EntranceInfoWindowFresh();
+    task->work2 = info;
+    task->destructor = InfoDestructor;
+}
+
+} // namespace
+
+EntranceInfoLayout AL_EntranceInfoLayoutOf(int category) {
+    using K = EntranceInfoKind;
+    switch (category) {
+    case kRaceChallenge:
+    case kRaceDark:
+    case kRaceHero:
+        return {280.0f, {K::ChosenRival, K::Rival, K::Map}, {138.0f, 215.0f, 313.0f}};
+    case kRaceMulti:
+        return {208.0f, {K::None, K::Holder, K::Map}, {0.0f, 176.0f, 276.0f}};
+    default:
+        return {280.0f, {K::Chosen, K::Holder, K::Map}, {138.0f, 215.0f, 313.0f}};
+    }
+}
+
+void AL_EntranceTimeText(const RaceTime& t, char out[9]) {
+    if (AL_RaceTimeZero(t)) {
+        std::snprintf(out, 9, "--:--:--");
+        return;
+    }
+    std::snprintf(out, 9, "%02u:%02u:%02u", t.minutes % 100u, t.seconds % 100u, (t.frames * 100u / 60u) % 100u);
+}
+
+EntranceInfoFrame AL_EntranceInfoFrameFresh(int target) {
+    EntranceInfoFrame f{};
+    f.delay = kFrameDelay;
+    f.height = kFrameLeast;
+    f.target = static_cast<std::int16_t>(target);
+    return f;
+}
+
+EntranceInfoWindow AL_EntranceInfoWindowFresh() {
+    EntranceInfoWindow w{};
+    w.delay = kWindowDelay;
+    return w;
+}
+
+unsigned AL_EntranceInfoFrameStep(EntranceInfoFrame& f, int closeRequest) {
+    switch (f.state) {
+    case 0:
+        if (--f.delay <= 0) f.state = 1;
+        break;
+    case 1:
+        f.height = static_cast<std::int16_t>(f.height + kFrameStep);
+        if (f.height > f.target) {
+            f.height = f.target;
+            f.state = 2;
+        }
+        break;
+    case 2:
+        if (!Closing(closeRequest)) return 0;
+        f.delay = kFrameCloseWait;
+        f.state = 3;
+        break;
+    case 3:
+        if (--f.delay <= 0) f.state = 4;
+        break;
+    case 4:
+        f.height = static_cast<std::int16_t>(f.height - kFrameStep);
+        if (f.height < kFrameLeast) return kInfoBusy | kInfoGone;
+        break;
+    default:
+        return 0;
+    }
+    return f.state == 2 ? 0u : kInfoBusy;
+}
+
+unsigned AL_EntranceInfoWindowStep(EntranceInfoWindow& w, int closeRequest) {
+    unsigned act = 0;
+    if (w.state <= 2 && Closing(closeRequest)) {
+        w.delay = kWindowCloseWait;
+        w.state = 3;
+        return kInfoBusy | kInfoDeleteModel;
+    }
+    switch (w.state) {
+    case 0:
+        if (--w.delay <= 0) w.state = 1;
+        break;
+    case 1:
+        w.alpha += kWindowFade;
+        if (w.alpha > 1.0f) {
+            w.alpha = 1.0f;
+            w.state = 2;
+            act |= kInfoMakeModel;
+        }
+        break;
+    case 2:
+        return 0;
+    case 3:
+        if (--w.delay <= 0) w.state = 4;
+        break;
+    case 4:
+        w.alpha -= kWindowFade;
+        if (w.alpha < 0.0f) return kInfoBusy | kInfoGone;
+        break;
+    default:
+        return 0;
+    }
+    return act | (w.state == 2 ? 0u : kInfoBusy);
+}
+
+void AL_EntranceInfoWindowsCreate(Task* manager) {
+    if (!manager || !AL_EntranceMenu) return;
+    const EntranceInfoLayout layout = AL_EntranceInfoLayoutOf(AL_RaceWorkBlock().selection.category);
+    CreateInfo(manager, EntranceInfoKind::None, kInfoFrameY, static_cast<int>(layout.frameHeight));
+    for (int i = 0; i < 3; ++i)
+        if (layout.kind[i] != EntranceInfoKind::None) CreateInfo(manager, layout.kind[i], layout.y[i], 0);
+}
