@@ -6,6 +6,9 @@
 
 #include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
+#include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/stg_race/al_race.h"
 
 #include <cstdio>
@@ -31,10 +34,35 @@ struct InfoTask {
     float x, y;
     EntranceInfoFrame frame;
     EntranceInfoWindow window;
+    Task* model; // the creature shown, null none
 };
 
 InfoTask* InfoOf(Task* task) {
     return static_cast<InfoTask*>(task->work2);
+}
+
+// The chosen creature beside its name: placed through the menus' screen
+// conversion, or straight in world units beside the rival.
+Task* MakeChosenModel(const InfoTask& info) {
+    VobiRecord* record = AL_RaceEntrants[0];
+    if (!record) return nullptr;
+    qzVector at{};
+    if (info.kind == EntranceInfoKind::ChosenRival) {
+        at = {(info.x - 320.0f + 75.0f) * 0.06f, 11.5f - (info.y - 222.0f) * 0.06f - 1.5f, -60.0f};
+    } else {
+        const qzVector screen = {info.x + 80.0f, info.y + 42.0f, -31.0f};
+        AL_MenuScreenToView(&screen, &at);
+    }
+    Task* model = CreateVobi(record, 0, nullptr, &at, 0xE000);
+    if (VobiWork* w = AL_GetVobiWork(model)) w->flags &= ~(0x2u | 0x8u | 0x10u | 0x20u | 0x80000u);
+    return model;
+}
+
+void DeleteModel(InfoTask& info) {
+    if (!info.model) return;
+    if (AL_EntranceMenu && AL_EntranceMenu->chosenModel == info.model) AL_EntranceMenu->chosenModel = nullptr;
+    TaskSetDeleted(info.model);
+    info.model = nullptr;
 }
 
 void InfoExec(Task* task) {
@@ -44,10 +72,18 @@ void InfoExec(Task* task) {
     const unsigned act = info->kind == EntranceInfoKind::None ? AL_EntranceInfoFrameStep(info->frame, request)
                                                               : AL_EntranceInfoWindowStep(info->window, request);
     if (act & kInfoBusy) AL_EntranceMenu->busy = 1;
+    const bool chosen = info->kind == EntranceInfoKind::Chosen || info->kind == EntranceInfoKind::ChosenRival;
+    if ((act & kInfoMakeModel) && chosen && !info->model) {
+        info->model = MakeChosenModel(*info);
+        AL_EntranceMenu->chosenModel = info->model;
+    }
+    if (act & kInfoDeleteModel) DeleteModel(*info);
     if (act & kInfoGone) TaskSetDeleted(task);
 }
 
-void InfoDestructor(Task*) {}
+void InfoDestructor(Task* task) {
+    if (InfoTask* info = InfoOf(task)) DeleteModel(*info);
+}
 
 void CreateInfo(Task* manager, EntranceInfoKind kind, float y, int frameHeight) {
     Task* task = TaskCreateChild(0, InfoExec, manager);

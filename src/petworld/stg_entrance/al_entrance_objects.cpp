@@ -297,6 +297,7 @@ void AL_EntranceLeaveForRace() {
 }
 
 void AL_EntranceObjectsSetUp() {
+    for (Task*& t : ALO_EntranceElevatorEntrants) t = nullptr;
     ALO_CreateEntranceElevator();
     ALO_CreateEntranceGate();
     ALO_EntranceLampManagerTask = nullptr;

@@ -25,6 +25,7 @@
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/stg_entrance/al_entrance.h"
+#include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/world/alw_control.h"
 #include "src/player/pl_command.h"
 #include "src/stage_module/stage_services.h"
@@ -88,6 +89,7 @@ void EntranceConstructor(Task* task) {
     AL_StageFogLightApply(PetStageLook::Entrance);
     AL_StageMusicStart("c_btl_cv.adx");
     ALW_CreateControl();
+    AL_EntranceDone = 0;
     AL_EntranceObjectsSetUp();
     task->exec = EntranceFrame;
     task->destructor = EntranceDestructor;

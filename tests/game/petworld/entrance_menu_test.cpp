@@ -531,3 +531,69 @@ TEST(EntranceInfo, WindowFadesInMakesItsModelOnceAndFadesOutOnClose) {
 }
 
 } // namespace
+
+namespace {
+
+class EntranceInfoTaskTest : public creaturetest::CreatureRig {
+  protected:
+    void SetUp() override {
+        CreatureRig::SetUp();
+        saved_ = AL_RaceWorkBlock();
+        vobi::Set<std::uint8_t>(&record_, vobi::kType, 2);
+        AL_RaceEntrants[0] = &record_;
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        AL_RaceEntrants[0] = nullptr;
+        AL_RaceWorkBlock() = saved_;
+        CreatureRig::TearDown();
+    }
+    // Frames of the manager's children; how many of them left the busy flag.
+    static int RunChildren(Task* manager, int frames) {
+        int busy = 0;
+        for (int n = 0; n < frames; ++n) {
+            AL_EntranceMenu->busy = 0;
+            TaskRunChildren(manager);
+            busy += AL_EntranceMenu->busy;
+        }
+        return busy;
+    }
+    static int Children(Task* manager) {
+        int n = 0;
+        if (Task* c = manager->firstChild) {
+            do {
+                ++n;
+                c = c->next;
+            } while (c != manager->firstChild);
+        }
+        return n;
+    }
+    RaceWorkBlock saved_{};
+    VobiRecord record_{};
+};
+
+TEST_F(EntranceInfoTaskTest, ChosenCreatureBesideTheRivalAppearsOnceOpenAndGoesOnClose) {
+    AL_RaceWorkBlock().selection.category = kRaceDark;
+    AL_EntranceMenuManagerCreate();
+    ASSERT_NE(AL_EntranceMenu, nullptr);
+    Task* manager = AL_EntranceMenu->manager;
+    AL_EntranceInfoWindowsCreate(manager);
+    EXPECT_EQ(Children(manager), 4);
+    EXPECT_EQ(RunChildren(manager, 59), 59);
+    EXPECT_EQ(AL_EntranceMenu->chosenModel, nullptr);
+    RunChildren(manager, 1);
+    Task* model = AL_EntranceMenu->chosenModel;
+    ASSERT_NE(model, nullptr);
+    EXPECT_NEAR(model->entity->pos.x, (496.0f - 320.0f + 75.0f) * 0.06f, 1e-4f);
+    EXPECT_NEAR(model->entity->pos.y, 11.5f - (138.0f - 222.0f) * 0.06f - 1.5f, 1e-4f);
+    EXPECT_EQ(model->entity->pos.z, -60.0f);
+    EXPECT_EQ(AL_GetVobiWork(model)->flags & (0x2u | 0x8u | 0x10u | 0x20u | 0x80000u), 0u);
+    EXPECT_EQ(RunChildren(manager, 30), 0); // all open
+    AL_EntranceMenu->closeRequest = 2;
+    RunChildren(manager, 1);
+    EXPECT_EQ(AL_EntranceMenu->chosenModel, nullptr);
+    RunChildren(manager, 60);
+    EXPECT_EQ(Children(manager), 0);
+}
+
+} // namespace
