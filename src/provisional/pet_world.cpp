@@ -199,7 +199,8 @@ int AL_RaceTakeFruit(Task*) {
 // The entrance screens' parts: no plate, backdrop or course select is shown; the creature select closes at once, cancelled, so the
 // manager goes back to the race select, whose exit leaves the entrance.
 void AL_EntranceBackdropCreate(Task*) {}
-void AL_EntranceTitlePlatesCreate(Task*) {}
+void AL_EntranceTitlePlateCreate(Task*) {}
+void AL_EntranceRacePlatesCreate(Task*) {}
 void AL_EntranceSubTitleCreate(Task*, int) {}
 void AL_VobiSelectFill(int) {}
 void AL_VobiSelectOpen(int) {}

@@ -147,7 +147,8 @@ void ManagerExec(Task* task) {
     case 1:
         w.page = 0;
         w.column = w.row = 0;
-        AL_EntranceTitlePlatesCreate(task);
+        AL_EntranceTitlePlateCreate(task);
+        AL_EntranceRacePlatesCreate(task);
         AL_VobiSelectFill(0);
         w.busy = 1;
         Go(task, 2);
@@ -174,7 +175,7 @@ void ManagerExec(Task* task) {
         break;
     case 5:
         w.page = 1;
-        AL_EntranceTitlePlatesCreate(task);
+        AL_EntranceTitlePlateCreate(task);
         AL_EntranceSubTitleCreate(task, 20);
         AL_VobiSelectOpen(category == kRaceMulti ? 3 : 2);
         AL_VobiSelectFill(category == kRaceDark ? 1 : category == kRaceHero ? 2 : 0);

@@ -130,7 +130,9 @@ unsigned AL_EntranceCourseColumnsInput(AL_EntranceMenuWork& w, const EntranceMen
 // the course selects, the info windows) ---
 
 void AL_EntranceBackdropCreate(Task* manager);
-void AL_EntranceTitlePlatesCreate(Task* manager);
+void AL_EntranceTitlePlateCreate(Task* manager);
+// The race plates of the open categories and the exit plate.
+void AL_EntranceRacePlatesCreate(Task* manager);
 void AL_EntranceSubTitleCreate(Task* manager, int delay);
 void AL_VobiSelectFill(int filter);
 void AL_VobiSelectOpen(int mode);

@@ -597,3 +597,41 @@ TEST_F(EntranceInfoTaskTest, ChosenCreatureBesideTheRivalAppearsOnceOpenAndGoesO
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EntranceMenuManagerTest, TheExitGoesBackToTheGardenOrEndsAMultiplayerEntry) {
+    struct Row {
+        const char* what;
+        std::uint8_t entry;
+        int nextKind;
+        std::int16_t endReason;
+    };
+    const Row rows[] = {
+        {"entered from the garden", 0, 1, kEndRestartPoint},
+        {"entered for a multiplayer race", 1, 5, kEndCleared},
+    };
+    const std::uint8_t savedEntry = PetEntry;
+    for (const Row& r : rows) {
+        AL_CurrentKind() = AL_NextKind() = 5;
+        EndReason = kEndNone;
+        PetEntry = r.entry;
+        AL_EntranceMenuManagerCreate();
+        ASSERT_NE(AL_EntranceMenu, nullptr) << r.what;
+        Task* manager = AL_EntranceMenu->manager;
+        EXPECT_EQ(AL_EntranceMenu->raceCount, 1) << r.what;
+        manager->entity->action = 3;
+        AL_EntranceMenu->row = AL_EntranceMenu->raceCount;
+        GamePads[0].pressed = kEntOkKey;
+        manager->exec(manager);
+        GamePads[0].pressed = 0;
+        EXPECT_EQ(manager->exec, &TaskDelete) << r.what;
+        EXPECT_EQ(AL_NextKind(), r.nextKind) << r.what;
+        EXPECT_EQ(EndReason, r.endReason) << r.what;
+        TaskDelete(manager);
+        EXPECT_EQ(AL_EntranceMenu, nullptr) << r.what;
+    }
+    PetEntry = savedEntry;
+}
+
+} // namespace
