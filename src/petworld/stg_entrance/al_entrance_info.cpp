@@ -4,14 +4,19 @@
 // manager waiting while it moves. The race times they show.
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/screen/qxv_screen.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/menu/al_entrance_panel.h"
 #include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/stg_race/al_race.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -81,6 +86,70 @@ void InfoExec(Task* task) {
     if (act & kInfoGone) TaskSetDeleted(task);
 }
 
+// Sprite `row` of the entrance panel table at a place, tinted; rows outside
+// the table are not drawn.
+void DrawPart(int row, float x, float y, float scaleY, const float argb[4]) {
+    const AL_EntrancePanelTables& t = AL_EntrancePanels;
+    if (!t.panel || row < 0 || row >= t.panelRows) return;
+    qzSprite sprite{};
+    sprite.x = x;
+    sprite.y = y;
+    sprite.scaleX = 1.0f;
+    sprite.scaleY = scaleY;
+    sprite.texList = t.panelList;
+    sprite.parts = t.panel;
+    float saved[4];
+    std::copy(ConstantColor, ConstantColor + 4, saved);
+    std::copy(argb, argb + 4, ConstantColor);
+    qzSpriteDraw(row, &sprite, -60.0f, t.panel[row].attr);
+    std::copy(saved, saved + 4, ConstantColor);
+}
+
+// The course map's tint by race category (red, green, blue).
+constexpr float kMapTint[kRaceCategories][3] = {{0.94f, 0.49f, 0.44f}, {0.75f, 0.38f, 1.0f}, {0.39f, 0.79f, 0.44f},
+                                                {0.09f, 0.67f, 0.92f}, {0.56f, 0.21f, 0.23f}, {1.0f, 0.37f, 0.61f}};
+
+void InfoDisp(Task* task) {
+    const InfoTask* info = InfoOf(task);
+    if (!info) return;
+    if (info->kind == EntranceInfoKind::None) {
+        // Nine pieces: the top row, the middle stretched to the height, the bottom row.
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        const float half = info->frame.height * 0.5f;
+        for (int i = 0; i < 3; ++i) {
+            DrawPart(116 + i, info->x, info->y - half, 1.0f, white);
+            DrawPart(119 + i, info->x, info->y, std::max(info->frame.height - 32.0f, 0.0f) / 16.0f, white);
+            DrawPart(122 + i, info->x, info->y + half, 1.0f, white);
+        }
+        return;
+    }
+    const float a = info->window.alpha;
+    const float plain[4] = {a, 1.0f, 1.0f, 1.0f};
+    switch (info->kind) {
+    case EntranceInfoKind::Chosen:
+        for (int row : {113, 114, 115, 104}) DrawPart(row, info->x, info->y, 1.0f, plain);
+        break;
+    case EntranceInfoKind::ChosenRival:
+        for (int row : {106, 113, 114, 115}) DrawPart(row, info->x, info->y, 1.0f, plain);
+        break;
+    case EntranceInfoKind::Holder:
+        for (int row : {113, 114, 115, 105}) DrawPart(row, info->x, info->y, 1.0f, plain);
+        break;
+    case EntranceInfoKind::Rival:
+        for (int row : {107, 113, 114, 115}) DrawPart(row, info->x, info->y, 1.0f, plain);
+        break;
+    case EntranceInfoKind::Map: {
+        const int c = std::clamp(static_cast<int>(AL_RaceWorkBlock().selection.category), 0, kRaceCategories - 1);
+        const float tint[4] = {a, kMapTint[c][0], kMapTint[c][1], kMapTint[c][2]};
+        for (int row : {96, 100, 101}) DrawPart(row, info->x, info->y, 1.0f, tint);
+        DrawPart(99, info->x, info->y, 1.0f, plain);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 void InfoDestructor(Task* task) {
     if (InfoTask* info = InfoOf(task)) DeleteModel(*info);
 }
@@ -99,6 +168,7 @@ void CreateInfo(Task* manager, EntranceInfoKind kind, float y, int frameHeight) 
     info->frame = AL_EntranceInfoFrameFresh(frameHeight);
     info->window = AL_EntranceInfoWindowFresh();
     task->work2 = info;
+    task->displayAfterSorted = InfoDisp;
     task->destructor = InfoDestructor;
 }
 
