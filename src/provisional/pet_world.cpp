@@ -12,6 +12,9 @@
 #include "src/petworld/menu/al_entrance_panel.h"
 #include "src/petworld/behavior/al_rest.h"
 #include "src/petworld/al_toy/alo_rakugaki.h"
+#include "src/petworld/behavior/al_walk.h"
+#include "src/petworld/stg_entrance/al_entrance.h"
+#include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
 
 namespace PetActivityPrologs {
@@ -58,9 +61,6 @@ int AL_BehaviorSitDown(Task*) {
 Task* ALO_CreateOdekakeMachine(const qzVector*, int) {
     return nullptr;
 }
-void ALO_CreateEntranceElevator(float, float, float) {}
-void ALO_CreateEntranceGate(float, float, float) {}
-void ALO_CreateEntranceLampManager(float, float, float) {}
 void AL_CreateCaveMenuMaster() {}
 void AL_CreateCaveTutvobi(float, float, float) {}
 void AL_CreateOdekakeMenuMaster(void*) {}
@@ -105,5 +105,42 @@ int AL_RaceTreeShake(Task*) {
     return 1;
 }
 int AL_RaceTakeFruit(Task*) {
+    return 1;
+}
+
+// --- The entrance (its rivals, menus and entrants' walks) ---
+
+// The entrance screens' parts: no plate, backdrop or course select is shown; the creature select closes at once, cancelled, so the
+// manager goes back to the race select, whose exit leaves the entrance.
+void AL_EntranceBackdropCreate(Task*) {}
+void AL_EntranceTitlePlateCreate(Task*) {}
+void AL_EntranceRacePlatesCreate(Task*) {}
+void AL_EntranceSubTitleCreate(Task*, int) {}
+void AL_VobiSelectFill(int) {}
+void AL_VobiSelectOpen(int) {}
+int AL_VobiSelectState() {
+    return 2;
+}
+int AL_VobiSelectResult() {
+    return 3;
+}
+void AL_EntranceCourseSelectCreate(Task*, int) {}
+int AL_EntranceCoursePlateGroup(int, int) {
+    return 0;
+}
+// No rival is built: the single-player race has only the player's creature.
+void AL_RaceBuildRivals() {}
+VobiRecord* AL_RaceRivalRecord(int) {
+    return nullptr;
+}
+// The entrants' walk off the platform is over at once: they stay where the
+// platform set them down.
+int AL_BehaviorTurnToTarget(Task*) {
+    return 1;
+}
+int AL_BehaviorWalkToTarget(Task*) {
+    return 1;
+}
+int AL_BehaviorTurnAround(Task*) {
     return 1;
 }

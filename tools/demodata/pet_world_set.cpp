@@ -15,8 +15,16 @@ namespace demodata {
 
 MessageTexts PetStageMessages(const std::string& stage, char letter) {
     const std::string tag = std::string("[") + letter + "] ";
-    return {tag + stage + ": welcome.", tag + stage + ": choose with the pad.",
-            tag + stage + ": see you soon."};
+    MessageTexts texts = {tag + stage + ": welcome.", tag + stage + ": choose with the pad.",
+                          tag + stage + ": see you soon."};
+    if (stage != "msgVobiEntrance") return texts;
+    // The entrance's message bar: the creature select's prompt (27) and the
+    // start of the race (53 and 54, shown joined); numbered fillers between.
+    while (texts.size() < kEntranceMessages) texts.push_back(tag + "entrance " + std::to_string(texts.size()) + ".");
+    texts[27] = tag + "Choose the creature that will run.";
+    texts[53] = tag + "The racers are ready. ";
+    texts[54] = "Press confirm to start the race!";
+    return texts;
 }
 
 MessageTexts PetWarnMessages(char letter) {
@@ -133,7 +141,8 @@ bool WritePetWorldFiles(const std::string& gdRoot) {
     ok = ok && WriteKinderShopRoomFiles(gdRoot);
     for (const char* track : {"vobi_g_bgm_n.adx", "vobi_g_bgm_h.adx", "vobi_g_bgm_d.adx", "vobi_hall.adx",
                               "c_btl_cv.adx", "vobi_l_m.adx", "vobi_r_e.ADX", "vobi_r_b.adx", "vobi_r_j.adx",
-                              "vobi_r_c.adx", "vobi_r_d.adx", "vobi_r_h.adx", "vobi_r_a.adx", "vobi_r_item_get.adx"}) {
+                              "vobi_r_c.adx", "vobi_r_d.adx", "vobi_r_h.adx", "vobi_r_a.adx", "vobi_r_item_get.adx",
+                              "vobi_r_gate_open.adx"}) {
         ok = ok && WriteFile(gdRoot + "ADX/" + track,
                              AdxEncode(SoundTone(hz, kRate, 2, kRate, 0.2), 2, kRate, 0, kRate));
         hz *= 1.12;

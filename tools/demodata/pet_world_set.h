@@ -13,8 +13,10 @@
 
 namespace demodata {
 
-// The texts of a pet stage's message file in a language letter ("jefsgi").
+// The texts of a pet stage's message file in a language letter ("jefsgi");
+// the entrance's has kEntranceMessages, with its message bar's texts.
 MessageTexts PetStageMessages(const std::string& stage, char letter);
+inline constexpr std::size_t kEntranceMessages = 56;
 // The texts of the warning file "MsgAlWarn" in a language letter: numbered
 // notices, as many as the saves and the lobby exit ask for.
 MessageTexts PetWarnMessages(char letter);

@@ -17,6 +17,11 @@ void AL_BeginStroll(Task* task);
 int AL_WalkStep(Task* task);
 
 int AL_BehaviorWalkTo(Task* task);
+// Turning toward the move work's target point, walking to it, and turning
+// about on the spot (the entrants leaving the entrance elevator).
+int AL_BehaviorTurnToTarget(Task* task);
+int AL_BehaviorWalkToTarget(Task* task);
+int AL_BehaviorTurnAround(Task* task);
 int AL_BehaviorCrawl(Task* task);
 int AL_BehaviorToddle(Task* task);
 int AL_BehaviorWalk(Task* task);

@@ -24,6 +24,8 @@
 #include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/stg_entrance/al_entrance.h"
+#include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/world/alw_control.h"
 #include "src/player/pl_command.h"
 #include "src/stage_module/stage_services.h"
@@ -87,10 +89,8 @@ void EntranceConstructor(Task* task) {
     AL_StageFogLightApply(PetStageLook::Entrance);
     AL_StageMusicStart("c_btl_cv.adx");
     ALW_CreateControl();
-    ALO_CreateEntranceElevator(0.0f, 0.0f, 0.0f);
-    ALO_CreateEntranceGate(0.0f, 0.0f, 0.0f);
-    for (const float x : {-41.0f, -23.0f, 23.0f, 41.0f})
-        ALO_CreateEntranceLampManager(x, 24.0f, -101.5f);
+    AL_EntranceDone = 0;
+    AL_EntranceObjectsSetUp();
     task->exec = EntranceFrame;
     task->destructor = EntranceDestructor;
     AL_CreateCarriedCreature();

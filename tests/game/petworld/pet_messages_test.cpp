@@ -5,6 +5,7 @@
 
 #include "port/app_shell.h"
 #include "port/input_way.h"
+#include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "tests/game/file_fixture.h"
 #include "tools/demodata/message_writer.h"
 #include "tools/demodata/pet_world_set.h"
@@ -93,6 +94,18 @@ TEST_F(PetMessageFileTest, MessagesOfTheBuildersFileByNumber) {
     EXPECT_EQ(AL_GetMessageText(3), nullptr) << "the end mark is no message";
     EXPECT_EQ(AL_GetMessageText(4), nullptr) << "past the table";
     EXPECT_EQ(AL_GetMessageText(-1), nullptr);
+}
+
+TEST_F(PetMessageFileTest, EntranceFileHoldsTheMessageBarsTexts) {
+    Put("MessageK/msgVobiEntrance_e.prs",
+        demodata::MessageFile(demodata::PetStageMessages("msgVobiEntrance", 'e')));
+    ASSERT_NE(AL_LoadStageMessages("msgVobiEntrance"), nullptr);
+    for (int n : {27, 53, 54, static_cast<int>(demodata::kEntranceMessages) - 1})
+        EXPECT_NE(AL_GetMessageText(n), nullptr) << n;
+    EXPECT_EQ(AL_GetMessageText(static_cast<int>(demodata::kEntranceMessages) + 1), nullptr);
+    char joined[kMsgBarTextBytes];
+    EXPECT_TRUE(AL_EntranceMsgJoin(joined, sizeof joined, 53, 2, AL_GetMessageText));
+    EXPECT_STREQ(joined, "[e] The racers are ready. Press confirm to start the race!");
 }
 
 TEST_F(PetMessageFileTest, BadFilesGiveNoTextInsteadOfReadingPastThem) {

@@ -1,0 +1,283 @@
+// The course select's info windows: a column of small windows on the right
+// (the chosen creature, the course record holder or the rival, the course
+// map) inside one tall frame; each animates in and out and keeps the menu
+// manager waiting while it moves. The race times they show.
+#include "src/petworld/stg_entrance/al_entrance_menu.h"
+
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/screen/qxv_screen.h"
+#include "platform/memory/game_alloc.h"
+#include "src/core/task.h"
+#include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/menu/al_entrance_panel.h"
+#include "src/petworld/menu/al_menu_draw.h"
+#include "src/petworld/stg_race/al_race.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+
+namespace {
+
+constexpr const char* kSource = "Vobi/stg_entrance/al_ent_info";
+constexpr int kFrameDelay = 39;
+constexpr int kFrameStep = 20;
+constexpr int kFrameLeast = 16;
+constexpr int kFrameCloseWait = 20;
+constexpr int kWindowDelay = 50;
+constexpr int kWindowCloseWait = 10;
+constexpr float kWindowFade = 0.1f;
+
+bool Closing(int request) {
+    return request == 1 || request == 2;
+}
+
+// A child of the manager: the frame or one window, with its place.
+struct InfoTask {
+    EntranceInfoKind kind; // None: the frame
+    float x, y;
+    EntranceInfoFrame frame;
+    EntranceInfoWindow window;
+    Task* model; // the creature shown, null none
+};
+
+InfoTask* InfoOf(Task* task) {
+    return static_cast<InfoTask*>(task->work2);
+}
+
+// The chosen creature beside its name: placed through the menus' screen
+// conversion, or straight in world units beside the rival.
+Task* MakeChosenModel(const InfoTask& info) {
+    VobiRecord* record = AL_RaceEntrants[0];
+    if (!record) return nullptr;
+    qzVector at{};
+    if (info.kind == EntranceInfoKind::ChosenRival) {
+        at = {(info.x - 320.0f + 75.0f) * 0.06f, 11.5f - (info.y - 222.0f) * 0.06f - 1.5f, -60.0f};
+    } else {
+        const qzVector screen = {info.x + 80.0f, info.y + 42.0f, -31.0f};
+        AL_MenuScreenToView(&screen, &at);
+    }
+    Task* model = CreateVobi(record, 0, nullptr, &at, 0xE000);
+    if (VobiWork* w = AL_GetVobiWork(model)) w->flags &= ~(0x2u | 0x8u | 0x10u | 0x20u | 0x80000u);
+    return model;
+}
+
+void DeleteModel(InfoTask& info) {
+    if (!info.model) return;
+    if (AL_EntranceMenu && AL_EntranceMenu->chosenModel == info.model) AL_EntranceMenu->chosenModel = nullptr;
+    TaskSetDeleted(info.model);
+    info.model = nullptr;
+}
+
+void InfoExec(Task* task) {
+    InfoTask* info = InfoOf(task);
+    if (!info || !AL_EntranceMenu) return;
+    const int request = AL_EntranceMenu->closeRequest;
+    const unsigned act = info->kind == EntranceInfoKind::None ? AL_EntranceInfoFrameStep(info->frame, request)
+                                                              : AL_EntranceInfoWindowStep(info->window, request);
+    if (act & kInfoBusy) AL_EntranceMenu->busy = 1;
+    const bool chosen = info->kind == EntranceInfoKind::Chosen || info->kind == EntranceInfoKind::ChosenRival;
+    if ((act & kInfoMakeModel) && chosen && !info->model) {
+        info->model = MakeChosenModel(*info);
+        AL_EntranceMenu->chosenModel = info->model;
+    }
+    if (act & kInfoDeleteModel) DeleteModel(*info);
+    if (act & kInfoGone) TaskSetDeleted(task);
+}
+
+// Sprite `row` of the entrance panel table at a place, tinted; rows outside
+// the table are not drawn.
+void DrawPart(int row, float x, float y, float scaleY, const float argb[4]) {
+    const AL_EntrancePanelTables& t = AL_EntrancePanels;
+    if (!t.panel || row < 0 || row >= t.panelRows) return;
+    qzSprite sprite{};
+    sprite.x = x;
+    sprite.y = y;
+    sprite.scaleX = 1.0f;
+    sprite.scaleY = scaleY;
+    sprite.texList = t.panelList;
+    sprite.parts = t.panel;
+    float saved[4];
+    std::copy(ConstantColor, ConstantColor + 4, saved);
+    std::copy(argb, argb + 4, ConstantColor);
+    qzSpriteDraw(row, &sprite, -60.0f, t.panel[row].attr);
+    std::copy(saved, saved + 4, ConstantColor);
+}
+
+// The course map's tint by race category (red, green, blue).
+constexpr float kMapTint[kRaceCategories][3] = {{0.94f, 0.49f, 0.44f}, {0.75f, 0.38f, 1.0f}, {0.39f, 0.79f, 0.44f},
+                                                {0.09f, 0.67f, 0.92f}, {0.56f, 0.21f, 0.23f}, {1.0f, 0.37f, 0.61f}};
+
+void InfoDisp(Task* task) {
+    const InfoTask* info = InfoOf(task);
+    if (!info) return;
+    if (info->kind == EntranceInfoKind::None) {
+        // Nine pieces: the top row, the middle stretched to the height, the bottom row.
+        const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        const float half = info->frame.height * 0.5f;
+        for (int i = 0; i < 3; ++i) {
+            DrawPart(116 + i, info->x, info->y - half, 1.0f, white);
+            DrawPart(119 + i, info->x, info->y, std::max(info->frame.height - 32.0f, 0.0f) / 16.0f, white);
+            DrawPart(122 + i, info->x, info->y + half, 1.0f, white);
+        }
+        return;
+    }
+    const float a = info->window.alpha;
+    const float plain[4] = {a, 1.0f, 1.0f, 1.0f};
+    switch (info->kind) {
+    case EntranceInfoKind::Chosen:
+        for (int row : {113, 114, 115, 104}) DrawPart(row, info->x, info->y, 1.0f, plain);
+        break;
+    case EntranceInfoKind::ChosenRival:
+        for (int row : {106, 113, 114, 115}) DrawPart(row, info->x, info->y, 1.0f, plain);
+        break;
+    case EntranceInfoKind::Holder:
+        for (int row : {113, 114, 115, 105}) DrawPart(row, info->x, info->y, 1.0f, plain);
+        break;
+    case EntranceInfoKind::Rival:
+        for (int row : {107, 113, 114, 115}) DrawPart(row, info->x, info->y, 1.0f, plain);
+        break;
+    case EntranceInfoKind::Map: {
+        const int c = std::clamp(static_cast<int>(AL_RaceWorkBlock().selection.category), 0, kRaceCategories - 1);
+        const float tint[4] = {a, kMapTint[c][0], kMapTint[c][1], kMapTint[c][2]};
+        for (int row : {96, 100, 101}) DrawPart(row, info->x, info->y, 1.0f, tint);
+        DrawPart(99, info->x, info->y, 1.0f, plain);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void InfoDestructor(Task* task) {
+    if (InfoTask* info = InfoOf(task)) DeleteModel(*info);
+}
+
+void CreateInfo(Task* manager, EntranceInfoKind kind, float y, int frameHeight) {
+    Task* task = TaskCreateChild(0, InfoExec, manager);
+    if (!task) return;
+    auto* info = static_cast<InfoTask*>(MemCallocTagged(1, sizeof(InfoTask), kSource, __LINE__));
+    if (!info) {
+        TaskDelete(task);
+        return;
+    }
+    info->kind = kind;
+    info->x = kInfoX;
+    info->y = y;
+    info->frame = AL_EntranceInfoFrameFresh(frameHeight);
+    info->window = AL_EntranceInfoWindowFresh();
+    task->work2 = info;
+    task->displayAfterSorted = InfoDisp;
+    task->destructor = InfoDestructor;
+}
+
+} // namespace
+
+EntranceInfoLayout AL_EntranceInfoLayoutOf(int category) {
+    using K = EntranceInfoKind;
+    switch (category) {
+    case kRaceChallenge:
+    case kRaceDark:
+    case kRaceHero:
+        return {280.0f, {K::ChosenRival, K::Rival, K::Map}, {138.0f, 215.0f, 313.0f}};
+    case kRaceMulti:
+        return {208.0f, {K::None, K::Holder, K::Map}, {0.0f, 176.0f, 276.0f}};
+    default:
+        return {280.0f, {K::Chosen, K::Holder, K::Map}, {138.0f, 215.0f, 313.0f}};
+    }
+}
+
+void AL_EntranceTimeText(const RaceTime& t, char out[9]) {
+    if (AL_RaceTimeZero(t)) {
+        std::snprintf(out, 9, "--:--:--");
+        return;
+    }
+    std::snprintf(out, 9, "%02u:%02u:%02u", t.minutes % 100u, t.seconds % 100u, (t.frames * 100u / 60u) % 100u);
+}
+
+EntranceInfoFrame AL_EntranceInfoFrameFresh(int target) {
+    EntranceInfoFrame f{};
+    f.delay = kFrameDelay;
+    f.height = kFrameLeast;
+    f.target = static_cast<std::int16_t>(target);
+    return f;
+}
+
+EntranceInfoWindow AL_EntranceInfoWindowFresh() {
+    EntranceInfoWindow w{};
+    w.delay = kWindowDelay;
+    return w;
+}
+
+unsigned AL_EntranceInfoFrameStep(EntranceInfoFrame& f, int closeRequest) {
+    switch (f.state) {
+    case 0:
+        if (--f.delay <= 0) f.state = 1;
+        break;
+    case 1:
+        f.height = static_cast<std::int16_t>(f.height + kFrameStep);
+        if (f.height > f.target) {
+            f.height = f.target;
+            f.state = 2;
+        }
+        break;
+    case 2:
+        if (!Closing(closeRequest)) return 0;
+        f.delay = kFrameCloseWait;
+        f.state = 3;
+        break;
+    case 3:
+        if (--f.delay <= 0) f.state = 4;
+        break;
+    case 4:
+        f.height = static_cast<std::int16_t>(f.height - kFrameStep);
+        if (f.height < kFrameLeast) return kInfoBusy | kInfoGone;
+        break;
+    default:
+        return 0;
+    }
+    return f.state == 2 ? 0u : kInfoBusy;
+}
+
+unsigned AL_EntranceInfoWindowStep(EntranceInfoWindow& w, int closeRequest) {
+    unsigned act = 0;
+    if (w.state <= 2 && Closing(closeRequest)) {
+        w.delay = kWindowCloseWait;
+        w.state = 3;
+        return kInfoBusy | kInfoDeleteModel;
+    }
+    switch (w.state) {
+    case 0:
+        if (--w.delay <= 0) w.state = 1;
+        break;
+    case 1:
+        w.alpha += kWindowFade;
+        if (w.alpha > 1.0f) {
+            w.alpha = 1.0f;
+            w.state = 2;
+            act |= kInfoMakeModel;
+        }
+        break;
+    case 2:
+        return 0;
+    case 3:
+        if (--w.delay <= 0) w.state = 4;
+        break;
+    case 4:
+        w.alpha -= kWindowFade;
+        if (w.alpha < 0.0f) return kInfoBusy | kInfoGone;
+        break;
+    default:
+        return 0;
+    }
+    return act | (w.state == 2 ? 0u : kInfoBusy);
+}
+
+void AL_EntranceInfoWindowsCreate(Task* manager) {
+    if (!manager || !AL_EntranceMenu) return;
+    const EntranceInfoLayout layout = AL_EntranceInfoLayoutOf(AL_RaceWorkBlock().selection.category);
+    CreateInfo(manager, EntranceInfoKind::None, kInfoFrameY, static_cast<int>(layout.frameHeight));
+    for (int i = 0; i < 3; ++i)
+        if (layout.kind[i] != EntranceInfoKind::None) CreateInfo(manager, layout.kind[i], layout.y[i], 0);
+}
