@@ -34,7 +34,10 @@ class GardenFileTaskTest : public ::testing::Test {
         std::filesystem::create_directories(dir / "resource/gd_PC/SAVEDATA");
         // The player confirms every warning at once: a reported error's
         // window then ends on its timer alone.
-        GamePads[0].pressed = 0x400;
+        pad_ = {};
+        pad_.pressed = 0x400;
+        savedPad_ = PadSource[0];
+        PadSource[0] = &pad_;
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
         AllocatorInstall();
         TaskDeleteAll();
@@ -49,13 +52,17 @@ class GardenFileTaskTest : public ::testing::Test {
         std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
     }
     void TearDown() override {
-        GamePads[0].pressed = 0;
+        PadSource[0] = savedPad_;
         TaskDeleteAll();
         DeferredReleaseTick(1);
         GardenCopyFlag = savedFlag_;
         std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
         EXPECT_EQ(chdir(previousDir_.c_str()), 0);
     }
+
+    // Player 1's pad record, which the warning windows read.
+    ConsolePadRecord pad_{};
+    const ConsolePadRecord* savedPad_ = nullptr;
 
     static void Now(double ms) { QXVTimer_GetInstance()->currentMs = ms; }
     std::string FilePath() const { return dir / "resource/gd_PC/SAVEDATA/ZENTHRA__ALF"; }
