@@ -2,6 +2,7 @@
 // the one-, two- and four-player modes, the windows' motion, the parameter
 // window's icons and rows, and the entrance's race started through it.
 #include "src/core/pad.h"
+#include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
@@ -403,6 +404,184 @@ TEST(VobiSelectWindows, ParameterRowsShowLevelValueAndGauge) {
         EXPECT_EQ(row.gaugeColour, r.colour) << r.ability;
         EXPECT_EQ(row.gaugeFill, r.fill) << r.ability;
     }
+}
+
+} // namespace vobiselecttest
+
+namespace vobiselecttest {
+
+int LiveModels() {
+    int n = 0;
+    for (Task* head : TaskLevelHeads) {
+        if (!head) continue;
+        Task* t = head;
+        do {
+            if (t->name && std::strcmp(t->name, "VOBI") == 0 && t->exec != &TaskDelete) ++n;
+            t = t->next;
+        } while (t != head);
+    }
+    return n;
+}
+
+void PutChild(int slot, int garden) {
+    VobiRecord& r = GardenSaveCopies[0].records[slot];
+    vobi::Set<std::uint8_t>(&r, vobi::kType, 2);
+    vobi::Set<std::uint8_t>(&r, vobi::kGarden, static_cast<std::uint8_t>(garden));
+    vobi::Set<std::uint8_t>(&r, vobi::kStatus, 0xFF);
+    AL_RecordGenes(&r)[vobi_genes::kApplied] = 1; // a creature of the garden, not a new one
+}
+
+class SelectTasks : public creaturetest::CreatureRig {
+  protected:
+    void SetUp() override {
+        CreatureRig::SetUp();
+        saved_ = AL_RaceWorkBlock();
+        AL_RaceWorkBlock().selection.category = kRaceBeginner;
+        VobiSelectWindowOpen = 0;
+        VobiSelectMenuState = 0;
+        std::fill(std::begin(AL_RaceEntrants), std::end(AL_RaceEntrants), nullptr);
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        MenuPress[0] = 0;
+        GamePads[0].pressed = 0;
+        VobiSelectWindowOpen = 0;
+        std::fill(std::begin(AL_RaceEntrants), std::end(AL_RaceEntrants), nullptr);
+        std::memset(AL_CreatureLists, 0, sizeof AL_CreatureLists);
+        AL_RaceWorkBlock() = saved_;
+        CreatureRig::TearDown();
+    }
+    // Frames until `done` holds, at most `limit`; how many ran.
+    template <typename F> static int RunUntil(F done, int limit = 600) {
+        int n = 0;
+        while (!done() && n < limit) {
+            TaskRunAll();
+            ++n;
+        }
+        return n;
+    }
+    RaceWorkBlock saved_{};
+};
+
+TEST_F(SelectTasks, PageChangeRemovesTheOldModelsOneFrameBeforeTheNewAppear) {
+    PutChild(0, 1);
+    PutChild(1, 1);
+    PutChild(2, 1);
+    PutChild(3, 2);
+    GardenSaveCopies[0].flags = 0x10;
+    VobiSelectMenuManagerCreate(2);
+    ASSERT_NE(VobiSelectMenu, nullptr);
+    EXPECT_EQ(tasktest::CountTasksNamed("VobiSelectWindowExecutor"), 1);
+    EXPECT_EQ(tasktest::CountTasksNamed("AL_VobiParamWindowExecutor"), 1);
+    RunUntil([] { return VobiSelectWindowOpen != 0; });
+    TaskRunAll();
+    EXPECT_EQ(VobiSelectMenuState, 1);
+    EXPECT_EQ(LiveModels(), 3 + 1); // the page and the parameter window's creature at (0, 0)
+    // Page right: the page's models go, the next frame the new page's come.
+    MenuPress[0] = kPgRight;
+    TaskRunAll();
+    MenuPress[0] = 0;
+    EXPECT_EQ(VobiSelectMenu->leftPage, 2);
+    EXPECT_EQ(LiveModels(), 1); // the parameter window's follows the page: the creature at (0, 0) of page 2
+    TaskRunAll();
+    EXPECT_EQ(LiveModels(), 1 + 1);
+    // The cursor on an empty slot: the parameter window shows none.
+    MenuPress[0] = kRight;
+    TaskRunAll();
+    MenuPress[0] = 0;
+    EXPECT_EQ(LiveModels(), 1);
+    // Cancel: the windows close, then the menu goes with its result.
+    MenuPress[0] = kBack;
+    TaskRunAll();
+    MenuPress[0] = 0;
+    TaskRunAll();
+    EXPECT_EQ(VobiSelectMenuState, 2);
+    RunUntil([] { return VobiSelectMenu == nullptr; });
+    EXPECT_EQ(VobiSelectMenuState, 3);
+    TaskRunAll();
+    EXPECT_EQ(LiveModels(), 0);
+    EXPECT_EQ(tasktest::CountTasksNamed("VobiSelectWindowExecutor"), 0);
+    EXPECT_EQ(tasktest::CountTasksNamed("AL_VobiParamWindowExecutor"), 0);
+    EXPECT_EQ(tasktest::CountTasksNamed("VobiSelectMenuManager"), 0);
+}
+
+TEST_F(SelectTasks, EntryPortShowsItsPortsPickAndReplacesItEachTime) {
+    PutChild(0, 1);
+    PutChild(1, 1);
+    VobiSelectMenuManagerCreate(1);
+    ASSERT_NE(VobiSelectMenu, nullptr);
+    EXPECT_EQ(tasktest::CountTasksNamed("EntryPortExec"), 2);
+    RunUntil([] { return VobiSelectMenuState == 1; });
+    RunUntil([] { return VobiSelectMenu->busy == 0; }, 100);
+    TaskRunAll();
+    const int page = LiveModels(); // the select window's two
+    EXPECT_EQ(page, 2);
+    VobiSelectMenu->picks[0] = {&GardenSaveCopies[0].records[0], 1};
+    TaskRunAll();
+    EXPECT_EQ(LiveModels(), page + 1);
+    EXPECT_EQ(VobiSelectMenu->picks[0].changed, 0);
+    VobiSelectMenu->picks[0] = {nullptr, 1};
+    TaskRunAll();
+    EXPECT_EQ(LiveModels(), page);
+    VobiSelectMenu->picks[0] = {&GardenSaveCopies[0].records[1], 1};
+    TaskRunAll();
+    EXPECT_EQ(LiveModels(), page + 1);
+}
+
+// The entrance: the race select, the creature select, the course select and
+// the start of the race, with the chosen creature as entrant 0.
+TEST_F(SelectTasks, EntranceRaceStartsWithTheCreatureChosenInTheSelect) {
+    AL_CurrentKind() = AL_NextKind() = 5;
+    AL_PreviousKind() = 1;
+    EndReason = kEndNone;
+    RaceSaveState& save = AL_RaceWorkBlock().save;
+    save = RaceSaveState{};
+    const std::int8_t states[6] = {1, 0, 0, 0, 0, 1};
+    std::memcpy(save.entrance, states, 6);
+    std::memset(save.entrance + 6, 0xFF, 13);
+    std::memset(save.progress, 0xFF, sizeof save.progress);
+    PutChild(4, 1);
+    PutChild(6, 1);
+    VobiRecord* chosen = &GardenSaveCopies[0].records[6];
+
+    AL_EntranceMenuManagerCreate();
+    ASSERT_NE(AL_EntranceMenu, nullptr);
+    Task* manager = AL_EntranceMenu->manager;
+    RunUntil([&] { return manager->entity->action == 3; }, 10);
+    GamePads[0].pressed = kOk;
+    TaskRunAll();
+    GamePads[0].pressed = 0;
+    RunUntil([] { return VobiSelectMenuState == 1 && VobiSelectWindowOpen != 0; });
+    ASSERT_NE(VobiSelectMenu, nullptr);
+    EXPECT_EQ(VobiSelectMenu->mode, 2);
+    MenuPress[0] = kRight;
+    TaskRunAll();
+    MenuPress[0] = kOk;
+    TaskRunAll();
+    MenuPress[0] = 0;
+    EXPECT_EQ(AL_RaceEntrants[0], chosen);
+    RunUntil([&] { return manager->entity->action == 18; });
+    ASSERT_EQ(manager->entity->action, 18);
+    RunUntil([] { return VobiSelectMenu == nullptr; });
+    EXPECT_EQ(VobiSelectMenuState, 4);
+    GamePads[0].pressed = kOk;
+    TaskRunAll();
+    GamePads[0].pressed = 0;
+    // The course select closes; from here only the manager and its children
+    // run (the entrants the elevator brings are not part of this).
+    RunUntil([&] { return manager->entity->action == 21; }, 5);
+    for (int n = 0; n < 200 && manager->entity->action != 22; ++n) {
+        TaskRunChildren(manager);
+        manager->exec(manager);
+    }
+    ASSERT_EQ(manager->entity->action, 22);
+    GamePads[0].pressed = kOk;
+    for (int n = 0; n < 40 && AL_NextKind() != 4; ++n) manager->exec(manager);
+    GamePads[0].pressed = 0;
+    EXPECT_EQ(AL_NextKind(), 4);
+    EXPECT_EQ(AL_RaceEntrants[0], chosen);
+    EndReason = kEndNone;
+    AL_PreviousKind() = -1;
 }
 
 } // namespace vobiselecttest
