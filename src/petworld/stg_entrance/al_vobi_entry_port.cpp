@@ -5,6 +5,9 @@
 
 #include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
+#include "src/petworld/menu/al_menu_draw.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +45,15 @@ void PortExec(Task* task) {
     if (act & kVobiPortRefresh) Refresh(*p, *menu);
     if (act & kVobiPortDropModel) AL_VobiSelectDropModel(p->model);
     if (act & kVobiPortGone) TaskSetDeleted(task);
+}
+
+// A flat frame that widens from its centre as it fades in.
+void PortDisp(Task* task) {
+    const EntryPort* p = PortOf(task);
+    if (!p) return;
+    const float a = std::clamp(p->motion.alpha, 0.0f, 1.0f);
+    const std::uint32_t colour = static_cast<std::uint32_t>(a * 200.0f) << 24 | 0x804020u;
+    AL_MenuDrawRect(colour, p->x - 54.0f * a, p->y - 40.0f, p->x + 54.0f * a, p->y + 40.0f, 0.2f);
 }
 
 void PortDestructor(Task* task) {
@@ -114,5 +126,6 @@ Task* EntryPortCreate(int port, float x, float y) {
     p->y = y;
     task->work2 = p;
     task->destructor = PortDestructor;
+    task->displayAfterSorted = PortDisp;
     return task;
 }

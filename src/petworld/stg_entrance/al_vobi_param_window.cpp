@@ -7,6 +7,9 @@
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/menu/al_menu_draw.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,39 @@ void ParamExec(Task* task) {
     const int s = win->motion.state;
     if (s >= 3 && s <= 5) Follow(*win, *menu);
     if (act & kVobiWinGone) TaskSetDeleted(task);
+}
+
+constexpr std::uint32_t kFormColour[3] = {0x4080FFu, 0xFF8040u, 0x40FF80u};
+
+// A flat frame, the form icons as small marks, the name, and the five
+// ability rows: level, value and gauge.
+void ParamDisp(Task* task) {
+    const ParamWindow* win = static_cast<ParamWindow*>(task->work2);
+    if (!win) return;
+    const float x = static_cast<float>(win->x), y = static_cast<float>(win->y);
+    const float a = std::clamp(win->motion.alpha, 0.0f, 1.0f);
+    const std::uint32_t alpha = static_cast<std::uint32_t>(a * 255.0f) << 24;
+    const float halfW = win->motion.width * 0.5f, halfH = win->motion.rows * 12.0f;
+    AL_MenuDrawRect(0xCC000000u | 0x603010u, x - halfW, y - halfH, x + halfW, y + halfH, 0.2f);
+    if (a <= 0.0f) return;
+    if (win->shown) {
+        const VobiParamIcons icons = AL_VobiParamIconsOf(vobi::Get<std::uint8_t>(win->shown, vobi::kType));
+        if (icons.form >= 0)
+            AL_MenuDrawRect(alpha | kFormColour[icons.form], x - 104.0f, y - 97.0f, x - 88.0f, y - 81.0f, 0.3f);
+        if (icons.second >= 0)
+            AL_MenuDrawRect(alpha | 0x40FF40u, x - 104.0f, y - 80.0f, x - 88.0f, y - 64.0f, 0.3f);
+        AL_MenuDrawName(win->shown->bytes + 18, x - 100.0f, y - 114.0f, 16.0f, 16.0f, -1, alpha | 0xFFFFFFu);
+    }
+    for (int i = 0; i < 5; ++i) {
+        const float ry = y - 50.0f + 33.0f * static_cast<float>(i);
+        const VobiParamRow row = AL_VobiParamRowOf(win->shown, i);
+        AL_MenuDrawNumber4(row.levelDigits[0] * 10 + row.levelDigits[1], x - 84.0f, ry, a);
+        AL_MenuDrawNumber4(row.gaugeColour * 1000 + row.gaugeFill, x + 50.0f, ry, a);
+        AL_MenuDrawRect(alpha | 0x202020u, x - 46.0f, ry + 8.0f, x + 46.0f, ry + 14.0f, 0.3f);
+        const float fill = 92.0f * static_cast<float>(row.gaugeFill) / 1000.0f;
+        AL_MenuDrawRect(alpha | (0x30A0F0u + 0x101010u * static_cast<std::uint32_t>(row.gaugeColour % 8)), x - 46.0f,
+                        ry + 8.0f, x - 46.0f + fill, ry + 14.0f, 0.31f);
+    }
 }
 
 void ParamDestructor(Task* task) {
@@ -102,6 +138,7 @@ Task* AL_VobiParamWindowCreate(int x, int y) {
     win->lastPage = win->lastColumn = win->lastRow = -1;
     task->work2 = win;
     task->destructor = ParamDestructor;
+    task->displayAfterSorted = ParamDisp;
     g_window = win;
     return task;
 }

@@ -8,6 +8,7 @@
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/menu/al_menu_draw.h"
 
 #include <algorithm>
 #include <iterator>
@@ -93,6 +94,36 @@ void WindowExec(Task* task) {
     Arrows(*win, *menu);
     if (win->motion.state == 4 && menu->leftChanged) RefreshPage(*win, *menu);
     if (act & kVobiWinGone) TaskSetDeleted(task);
+}
+
+// Alpha 0-1 into the top byte of a colour.
+std::uint32_t WithAlpha(std::uint32_t rgb, float alpha) {
+    return static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24 | rgb;
+}
+
+// A flat frame, the page arrows, the cursor frame, and the dark cover of a
+// copy other than the current one.
+void WindowDisp(Task* task) {
+    const SelectWindow* win = WindowOf(task);
+    const VobiSelectMenuWork* menu = VobiSelectMenu;
+    if (!win || !menu) return;
+    const float x = static_cast<float>(win->x), y = static_cast<float>(win->y);
+    const float halfW = win->motion.width * 0.5f, halfH = win->motion.rows * 12.0f;
+    const float a = win->motion.alpha;
+    AL_MenuDrawRect(WithAlpha(0x603010u, 0.8f), x - halfW, y - halfH - 20.0f, x + halfW, y + halfH + 20.0f, 0.2f);
+    for (int side = 0; side < 2; ++side) {
+        const float ax = side == 0 ? x - 91.0f : x + 91.0f;
+        const float tab = side == 0 ? win->leftTab : win->rightTab;
+        const float e = win->arrows[side] * 0.5f;
+        AL_MenuDrawRect(WithAlpha(0x40E0FFu, tab * a), ax - e, y - e - 96.0f, ax + e, y + e - 96.0f, 0.3f);
+    }
+    if (menu->cursorShown && menu->row < 2 && menu->column < 4 && a > 0.0f) {
+        const float cx = x - 84.0f + 56.0f * static_cast<float>(menu->column);
+        const float cy = y - 28.0f + 56.0f * static_cast<float>(menu->row);
+        AL_MenuDrawRect(WithAlpha(0x30C0FFu, a * 0.5f), cx - 26.0f, cy - 26.0f, cx + 26.0f, cy + 26.0f, 0.3f);
+    }
+    if ((menu->mode == 1 || menu->mode == 3) && win->copy != AL_GetGardenCopyIndex())
+        AL_MenuDrawRect(WithAlpha(0x000000u, 0.6f * a), x - halfW, y - halfH, x + halfW, y + halfH, 0.4f);
 }
 
 void WindowDestructor(Task* task) {
@@ -182,5 +213,6 @@ Task* VobiSelectWindowCreate(int copy, int x, int y) {
     win->y = y;
     task->work2 = win;
     task->destructor = WindowDestructor;
+    task->displayAfterSorted = WindowDisp;
     return task;
 }

@@ -423,6 +423,22 @@ int LiveModels() {
     return n;
 }
 
+// The windows' drawing pass; how many windows drew.
+int DrawWindows() {
+    int n = 0;
+    if (Task* head = TaskLevelHeads[3]) {
+        Task* t = head;
+        do {
+            if (t->displayAfterSorted) {
+                t->displayAfterSorted(t);
+                ++n;
+            }
+            t = t->next;
+        } while (t != head);
+    }
+    return n;
+}
+
 void PutChild(int slot, int garden) {
     VobiRecord& r = GardenSaveCopies[0].records[slot];
     vobi::Set<std::uint8_t>(&r, vobi::kType, 2);
@@ -477,6 +493,7 @@ TEST_F(SelectTasks, PageChangeRemovesTheOldModelsOneFrameBeforeTheNewAppear) {
     TaskRunAll();
     EXPECT_EQ(VobiSelectMenuState, 1);
     EXPECT_EQ(LiveModels(), 3 + 1); // the page and the parameter window's creature at (0, 0)
+    EXPECT_EQ(DrawWindows(), 2);
     // Page right: the page's models go, the next frame the new page's come.
     MenuPress[0] = kPgRight;
     TaskRunAll();
@@ -520,6 +537,7 @@ TEST_F(SelectTasks, EntryPortShowsItsPortsPickAndReplacesItEachTime) {
     TaskRunAll();
     EXPECT_EQ(LiveModels(), page + 1);
     EXPECT_EQ(VobiSelectMenu->picks[0].changed, 0);
+    EXPECT_EQ(DrawWindows(), 3);
     VobiSelectMenu->picks[0] = {nullptr, 1};
     TaskRunAll();
     EXPECT_EQ(LiveModels(), page);
