@@ -110,20 +110,11 @@ int AL_RaceTakeFruit(Task*) {
 
 // --- The entrance (its rivals, menus and entrants' walks) ---
 
-// The entrance screens' parts: no plate, backdrop or course select is shown; the creature select closes at once, cancelled, so the
-// manager goes back to the race select, whose exit leaves the entrance.
+// The entrance screens' parts: no plate, backdrop or course select is shown.
 void AL_EntranceBackdropCreate(Task*) {}
 void AL_EntranceTitlePlateCreate(Task*) {}
 void AL_EntranceRacePlatesCreate(Task*) {}
 void AL_EntranceSubTitleCreate(Task*, int) {}
-void AL_VobiSelectFill(int) {}
-void AL_VobiSelectOpen(int) {}
-int AL_VobiSelectState() {
-    return 2;
-}
-int AL_VobiSelectResult() {
-    return 3;
-}
 void AL_EntranceCourseSelectCreate(Task*, int) {}
 int AL_EntranceCoursePlateGroup(int, int) {
     return 0;
