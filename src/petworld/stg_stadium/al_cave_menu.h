@@ -2,10 +2,11 @@
 // work and master task, the four widgets that draw it, and the Tutvobi
 // figure that stands in the hall.
 #pragma once
+#include "src/petworld/menu/al_menu_draw.h"
+
 #include <cstdint>
 
 struct Task;
-struct AL_MenuSprite;
 
 // --- The menu work and its master ---
 
