@@ -59,6 +59,16 @@ inline constexpr int kCaveArrowPieces = 13;
 
 // One frame of a widget's life against the menu's cursor.
 void AL_CaveWidgetStep(CaveWidget& widget, CaveWidgetKind kind, int cursor);
+// Where an arrow's pieces go: the sprite row, the x of its anchor edge and
+// the anchor (1 its right edge on x, -1 its left edge), end cap, body pieces
+// and point in drawing order; returns the count.
+struct CaveArrowPiece {
+    int row;
+    float x;
+    int anchor;
+};
+inline constexpr int kCaveArrowMostPieces = kCaveArrowPieces + 2;
+int AL_CaveArrowLayout(const CaveWidget& arrow, CaveArrowPiece out[kCaveArrowMostPieces]);
 // The back button label's x scale (its y scale is 2 minus it).
 float AL_CaveBackLabelScale(const CaveWidget& widget);
 // The widget record of a widget task; null for any other task.

@@ -37,7 +37,7 @@ AL_MenuSprite L(float w, int u0, int v0, int u1, int v1) {
 // it, -1 its left edge on it.
 constexpr int kCentre = 0, kRightOn = 1, kLeftOn = -1;
 
-enum Row : int {
+enum SpriteRow : int {
     kArrow0Cap = 0, kArrow0Body, kArrow0Point, kArrow1Point, kArrow1Body, kArrow1Cap,
     kBackLeft, kBackMiddle, kBackRight, kPlateLeft, kPlateMiddle, kPlateRight, kOrnament,
     kUnselected = 13,
@@ -92,21 +92,10 @@ void ArrowDisp(Task* task) {
     const CaveWidget* w = AL_CaveWidgetOf(task);
     if (!w || w->state == 0) return;
     BindTextures();
-    const int shift = w->state == 4 ? 0 : kUnselected;
-    const int count = w->pieces;
-    if (w->index == 0) {
-        const float x0 = w->x - 100.0f;
-        Draw(kArrow0Cap + shift, x0, w->y, 1.0f, 1.0f, kRightOn);
-        for (int i = 0; i < count; ++i)
-            Draw(kArrow0Body + shift, x0 + kPiece * static_cast<float>(i), w->y, 1.0f, 1.0f, kLeftOn);
-        Draw(kArrow0Point + shift, x0 + kPiece * static_cast<float>(count), w->y, 1.0f, 1.0f, kLeftOn);
-    } else {
-        const float x0 = w->x + 100.0f;
-        Draw(kArrow1Point + shift, x0 - kPiece * static_cast<float>(count), w->y, 1.0f, 1.0f, kRightOn);
-        for (int i = 0; i < count; ++i)
-            Draw(kArrow1Body + shift, x0 - kPiece * static_cast<float>(i), w->y, 1.0f, 1.0f, kRightOn);
-        Draw(kArrow1Cap + shift, x0, w->y, 1.0f, 1.0f, kLeftOn);
-    }
+    CaveArrowPiece pieces[kCaveArrowMostPieces];
+    const int n = AL_CaveArrowLayout(*w, pieces);
+    for (int i = 0; i < n; ++i)
+        Draw(pieces[i].row, pieces[i].x, w->y, 1.0f, 1.0f, pieces[i].anchor);
     AL_MenuSetColor(w->alpha, 1.0f, 1.0f, 1.0f);
     Draw(w->index == 0 ? kLabelRace : kLabelKarate, w->x, w->y, 1.0f, 1.0f, kCentre);
     WhiteAgain();
@@ -192,6 +181,26 @@ void AL_CaveWidgetStep(CaveWidget& w, CaveWidgetKind kind, int cursor) {
     w.wave = (w.wave + kWaveStep) & 0xFFFF;
     if (w.state == 4) w.glow = std::min(w.glow + kGlowStep, 1.0f);
     else w.glow = std::max(w.glow - kGlowStep, 0.0f);
+}
+
+int AL_CaveArrowLayout(const CaveWidget& w, CaveArrowPiece out[kCaveArrowMostPieces]) {
+    const int shift = w.state == 4 ? 0 : kUnselected;
+    const int count = std::min<int>(w.pieces, kCaveArrowPieces);
+    int n = 0;
+    if (w.index == 0) {
+        const float x0 = w.x - 100.0f;
+        out[n++] = {kArrow0Cap + shift, x0, kRightOn};
+        for (int i = 0; i < count; ++i)
+            out[n++] = {kArrow0Body + shift, x0 + kPiece * static_cast<float>(i), kLeftOn};
+        out[n++] = {kArrow0Point + shift, x0 + kPiece * static_cast<float>(count), kLeftOn};
+    } else {
+        const float x0 = w.x + 100.0f;
+        out[n++] = {kArrow1Point + shift, x0 - kPiece * static_cast<float>(count), kRightOn};
+        for (int i = 0; i < count; ++i)
+            out[n++] = {kArrow1Body + shift, x0 - kPiece * static_cast<float>(i), kRightOn};
+        out[n++] = {kArrow1Cap + shift, x0, kLeftOn};
+    }
+    return n;
 }
 
 float AL_CaveBackLabelScale(const CaveWidget& w) {

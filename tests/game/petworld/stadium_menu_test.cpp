@@ -251,6 +251,52 @@ TEST(StadiumWidgets, TheBackButtonsPulseRisesAndFadesInTwentyFrames) {
     EXPECT_NEAR(AL_CaveBackLabelScale(w), 0.9f, 1e-6f);
 }
 
+TEST(StadiumWidgets, ArrowsGrowOutwardFromTheirEndCapsBySixteenPixelsAPiece) {
+    struct Row {
+        int index, pieces, state;
+        int capRow, bodyRow, pointRow;
+        float cap, firstBody, lastBody, point;
+    };
+    // Centre x 320: the first arrow starts at 220 and points right, the
+    // second starts at 420 and points left.
+    const Row rows[] = {
+        {0, 13, 4, 0, 1, 2, 220.0f, 220.0f, 412.0f, 428.0f},   // full length, selected: 208 pixels of body
+        {0, 13, 3, 13, 14, 15, 220.0f, 220.0f, 412.0f, 428.0f}, // unselected: the second texture's rows
+        {0, 1, 1, 13, 14, 15, 220.0f, 220.0f, 220.0f, 236.0f},
+        {1, 13, 4, 5, 4, 3, 420.0f, 420.0f, 228.0f, 212.0f},
+        {1, 2, 2, 18, 17, 16, 420.0f, 420.0f, 404.0f, 388.0f},
+    };
+    for (const Row& r : rows) {
+        CaveWidget w{};
+        w.x = 320.0f;
+        w.index = r.index;
+        w.pieces = static_cast<std::uint8_t>(r.pieces);
+        w.state = static_cast<std::uint8_t>(r.state);
+        CaveArrowPiece p[kCaveArrowMostPieces];
+        const int n = AL_CaveArrowLayout(w, p);
+        ASSERT_EQ(n, r.pieces + 2);
+        const CaveArrowPiece& cap = r.index == 0 ? p[0] : p[n - 1];
+        const CaveArrowPiece& point = r.index == 0 ? p[n - 1] : p[0];
+        EXPECT_EQ(cap.row, r.capRow);
+        EXPECT_EQ(cap.x, r.cap);
+        EXPECT_EQ(cap.anchor, r.index == 0 ? 1 : -1) << "the cap sits outside the body";
+        EXPECT_EQ(point.row, r.pointRow);
+        EXPECT_EQ(point.x, r.point) << r.index << " " << r.pieces;
+        EXPECT_EQ(point.anchor, r.index == 0 ? -1 : 1);
+        EXPECT_EQ(p[1].row, r.bodyRow);
+        EXPECT_EQ(p[1].x, r.firstBody); // body pieces from the cap outward
+        EXPECT_EQ(p[n - 2].x, r.lastBody);
+        EXPECT_EQ(p[n - 2].anchor, r.index == 0 ? -1 : 1);
+    }
+    CaveWidget none{};
+    none.x = 320.0f;
+    none.state = 1;
+    CaveArrowPiece p[kCaveArrowMostPieces];
+    ASSERT_EQ(AL_CaveArrowLayout(none, p), 2);
+    EXPECT_EQ(p[0].x, 220.0f);
+    EXPECT_EQ(p[1].x, 220.0f) << "the point sits on the cap before the body grows";
+}
+
 TEST(StadiumWidgets, TheLabelsSitOnTheirRectanglesOfTheThirdTexture) {
     struct Row {
         int row;
