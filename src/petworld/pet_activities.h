@@ -78,8 +78,6 @@ Task* ALO_CreateLobbyGateNeut(const qzVector* position);
 Task* ALO_CreateLobbyGateHero(const qzVector* position);
 Task* ALO_CreateLobbyGateDark(const qzVector* position);
 Task* ALO_CreateLobbyGateKinder(const qzVector* position);
-void AL_CreateCaveMenuMaster();
-void AL_CreateCaveTutvobi(float x, float y, float z);
 void AL_CreateOdekakeMenuMaster(void* record);
 
 // --- The race, as its racers' behaviours and the race toys use it ---

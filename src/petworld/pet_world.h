@@ -21,6 +21,9 @@ namespace PetActivityPrologs {
 void Race();
 void Karate();
 void Kinder();
+// Whether the karate hall runs once its stage is loaded (the stadium offers
+// it only then).
+bool KarateOpen();
 } // namespace PetActivityPrologs
 
 extern ModuleDescriptor PetWorldDescriptor;

@@ -18,8 +18,12 @@
 #include "src/petworld/stg_race/al_race_course_calls.h"
 
 namespace PetActivityPrologs {
-// The activity starts no tasks yet and, as always, installs no descriptor.
+// The activity starts no tasks yet and, as always, installs no descriptor;
+// its hall cannot be entered.
 void Karate() {}
+bool KarateOpen() {
+    return false;
+}
 } // namespace PetActivityPrologs
 
 // --- The creature's parts not built yet (issue 97) ---
@@ -61,8 +65,6 @@ int AL_BehaviorSitDown(Task*) {
 Task* ALO_CreateOdekakeMachine(const qzVector*, int) {
     return nullptr;
 }
-void AL_CreateCaveMenuMaster() {}
-void AL_CreateCaveTutvobi(float, float, float) {}
 void AL_CreateOdekakeMenuMaster(void*) {}
 
 // The message system has no system-message mode yet.

@@ -120,7 +120,13 @@ void GateExec(Task* task) {
     EntityData* e = task->entity;
     const LobbyGate gate = GateOf(task);
     if (e->counter < 0xFFFF) ++e->counter;
-    if (PlayerTouches(task, 0)) AL_ChangeStage(AL_LobbyGateKind(gate));
+    // The change is asked once: the player stays in the doorway for the frames
+    // until the switch, and every further request would repack the garden and
+    // replay the change sound.
+    if (PlayerTouches(task, 0) && e->action == 0) {
+        e->action = 1;
+        AL_ChangeStage(AL_LobbyGateKind(gate));
+    }
     if (gate == LobbyGate::Hero) task->spare1.i = (task->spare1.i - 256) & 0xFFFF;
     if (gate == LobbyGate::Dark) {
         task->spare2.f += 0.4f;

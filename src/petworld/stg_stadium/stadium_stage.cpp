@@ -22,6 +22,7 @@
 #include "src/petworld/pet_stages.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/stg_stadium/al_cave_menu.h"
 #include "src/petworld/world/alw_control.h"
 #include "src/player/pl_command.h"
 #include "src/stage_module/stage_services.h"
@@ -63,8 +64,8 @@ void StadiumConstructor(Task* task) {
     task->exec = StadiumFrame;
     task->display = NullTaskFunc;
     task->destructor = StadiumDestructor;
-    AL_CreateCaveTutvobi(0.0f, 0.0f, 0.0f);
-    AL_CreateCaveMenuMaster();
+    AL_CaveTutvobiCreate(0.0f, 0.0f, 3.0f);
+    AL_CaveMenuCreate();
     AL_CreateCameraManager();
     AL_LoadStageMessages("msgVobiStadium");
     PlayerSuspend();

@@ -85,6 +85,24 @@ TEST_F(LobbyGateWalkTest, WalkingThroughAGateChangesTheKindOnTheFrameOfContact) 
     EXPECT_EQ(EndReason, kEndRestartPoint);
 }
 
+TEST_F(LobbyGateWalkTest, AGateAsksForTheChangeOnceWhileThePlayerStaysInIt) {
+    const qzVector at = {-40.0f, 0.0f, 12.0f};
+    Task* gate = ALO_CreateLobbyGateNeut(&at);
+    ASSERT_NE(gate, nullptr);
+    PutPlayer(gate, 0.0f, 0.0f);
+    Frame(gate);
+    Frame(gate);
+    ASSERT_EQ(AL_NextKind(), 1);
+    ASSERT_EQ(EndReason, kEndRestartPoint);
+    // Until the switch the player stands in the doorway: no further request.
+    EndReason = kEndNone;
+    AL_PreviousKind() = 2;
+    for (int frame = 0; frame < 4; ++frame)
+        Frame(gate);
+    EXPECT_EQ(EndReason, kEndNone);
+    EXPECT_EQ(AL_PreviousKind(), 2);
+}
+
 TEST_F(LobbyGateWalkTest, TheDarkGateCannotBeEnteredInItsFirstElevenFrames) {
     const qzVector at = {1.1f, 0.0f, 122.0f};
     Task* gate = ALO_CreateLobbyGateDark(&at);

@@ -91,6 +91,27 @@ Bytes TitlePicture(const char* words) {
     return c.Dds();
 }
 
+// The stadium menu's three textures: its plate and arrow pieces bright on
+// texture 0 and dim on texture 1 (the menu cuts them by its sprite table),
+// and on texture 2 (512 x 256) the labels in the rectangles it reads them from.
+std::vector<ReplacementPicture> CaveMenuPictures(const std::string& list, std::int32_t& id) {
+    struct Label {
+        const char* words;
+        int u0, v0, u1, v1;
+    };
+    const Label kLabels[] = {{"RACE", 1, 1, 415, 55},          {"KARATE", 1, 57, 415, 111},
+                             {"WELCOME TO", 1, 113, 511, 167}, {"THE HALL", 1, 169, 271, 223},
+                             {"BACK", 321, 169, 479, 223}};
+    MenuCanvas labels(512, 256, 0x00000000u);
+    for (const Label& l : kLabels)
+        labels.Centred(l.words, (l.u0 + l.u1) / 2, (l.v0 + l.v1) / 2 - 10, 4, 0xFFFFFFFFu);
+    std::vector<ReplacementPicture> out;
+    out.push_back(Picture(list + "_0", id++, 256, 256, MenuCanvas(256, 256, 0xFFF0E0A0u).Dds()));
+    out.push_back(Picture(list + "_1", id++, 256, 256, MenuCanvas(256, 256, 0xFF706850u).Dds()));
+    out.push_back(Picture(list + "_2", id++, 512, 256, labels.Dds()));
+    return out;
+}
+
 // The kindergarten's sheet of 2D pieces, 20 textures: the frames, tiles and
 // borders are cut from plain white (tinted as they are drawn) with a checker
 // where the big board tile lies; texture 2 holds a small tag and texture 3 the
@@ -124,7 +145,8 @@ bool WritePetWorldLists(const std::string& dataFolder) {
         id += 2;
     }
     for (const char* list : kStageLists) {
-        ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 1, id);
+        const bool caveMenu = std::string(list).rfind("al_tex_cave_menu_", 0) == 0;
+        if (!caveMenu) ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 1, id);
         id += 1;
     }
     for (const Title& t : kTitles) {
@@ -149,6 +171,8 @@ bool WritePetWorldLists(const std::string& dataFolder) {
     }
     ok = ok && WritePlaceholderList(prs, "AL_RACE_ADV_TEX", "AL_RACE_ADV_TEX_", kRaceAdvTextures, id);
     id += kRaceAdvTextures;
+    for (const char* list : {"al_tex_cave_menu_jp", "al_tex_cave_menu_en"})
+        ok = ok && WriteReplacementPak(prs, list, CaveMenuPictures(list, id));
     return ok;
 }
 
