@@ -110,12 +110,9 @@ int AL_RaceTakeFruit(Task*) {
 
 // --- The entrance (its rivals, menus and entrants' walks) ---
 
-// The entrance screens' parts: no plate, backdrop or course select is shown; the creature select closes at once, cancelled, so the
+// The entrance screens' parts: no backdrop is shown; the creature select closes at once, cancelled, so the
 // manager goes back to the race select, whose exit leaves the entrance.
 void AL_EntranceBackdropCreate(Task*) {}
-void AL_EntranceTitlePlateCreate(Task*) {}
-void AL_EntranceRacePlatesCreate(Task*) {}
-void AL_EntranceSubTitleCreate(Task*, int) {}
 void AL_VobiSelectFill(int) {}
 void AL_VobiSelectOpen(int) {}
 int AL_VobiSelectState() {
@@ -123,15 +120,6 @@ int AL_VobiSelectState() {
 }
 int AL_VobiSelectResult() {
     return 3;
-}
-void AL_EntranceCourseSelectCreate(Task*, int) {}
-int AL_EntranceCoursePlateGroup(int, int) {
-    return 0;
-}
-// No rival is built: the single-player race has only the player's creature.
-void AL_RaceBuildRivals() {}
-VobiRecord* AL_RaceRivalRecord(int) {
-    return nullptr;
 }
 // The entrants' walk off the platform is over at once: they stay where the
 // platform set them down.
