@@ -255,10 +255,17 @@ const RivalEntrantSet* AL_RaceRivalSetOf(int category, int group, int course) {
 }
 
 void AL_RaceBuildRival(int n, VobiRecord* r) {
+    if (n >= 0 && n < kRivalDefinitions) {
+        AL_RaceBuildRivalFrom(kDefinitions[static_cast<std::size_t>(n)], r);
+        return;
+    }
     std::memset(r->bytes, 0, sizeof r->bytes);
     r->bytes[kBuilt] = 1;
-    if (n < 0 || n >= kRivalDefinitions) return;
-    const RivalDefinition& d = kDefinitions[static_cast<std::size_t>(n)];
+}
+
+void AL_RaceBuildRivalFrom(const RivalDefinition& d, VobiRecord* r) {
+    std::memset(r->bytes, 0, sizeof r->bytes);
+    r->bytes[kBuilt] = 1;
     if (d.name < 7) std::memcpy(r->bytes + kName, kNames[TextLanguage == 0 ? 0 : 1][d.name], 8);
     r->bytes[vobi::kType] = static_cast<std::uint8_t>(Form(d.form, r));
     r->bytes[vobi::kEye] = Look1(d.look1);

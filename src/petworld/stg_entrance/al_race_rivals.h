@@ -45,6 +45,7 @@ const RivalEntrantSet* AL_RaceRivalSetOf(int category, int group, int course);
 // Builds one rival record from definition `n` (0-114; another number leaves
 // the record zeroed but marked as built).
 void AL_RaceBuildRival(int n, VobiRecord* out);
+void AL_RaceBuildRivalFrom(const RivalDefinition& d, VobiRecord* out);
 // Builds the seven rival records of a set, shuffled unless its order is fixed.
 void AL_RaceBuildRivalSet(const RivalEntrantSet& set);
 // The set's featured rival alone, into the preview record.
