@@ -86,6 +86,18 @@ RacePlateFrame AL_EntranceRacePlateStep(EntranceRacePlate& p, const RacePlateSen
 // The pointer's frame: spins and springs to the plate while highlighted.
 void AL_EntranceRacePointerStep(EntranceRacePlate& p, bool highlighted);
 
+// One sprite of the panel table (0) or the language's label table (1),
+// scaled, turned (0x10000 a turn) and tinted (alpha, red, green, blue); rows
+// outside their table are not drawn.
+struct EntranceSpriteDraw {
+    int table, row;
+    float x, y, scaleX, scaleY;
+    std::int32_t angle;
+    const float* argb;
+};
+void AL_EntranceDrawSprite(const EntranceSpriteDraw& d);
+void AL_EntranceRacePlateDisp(Task* task);
+
 void AL_RaceSelectCreate(Task* manager);
 void AL_RacePlateCreate(Task* manager, int type, int index);
 

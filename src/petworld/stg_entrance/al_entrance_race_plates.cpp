@@ -189,6 +189,7 @@ void AL_RacePlateCreate(Task* manager, int type, int index) {
     *p = AL_EntranceRacePlateFresh(type, index, WindowAspect(), TextLanguage);
     task->work2 = p;
     task->destructor = PlateDestructor;
+    task->displayAfterSorted = AL_EntranceRacePlateDisp;
 }
 
 void AL_RaceSelectCreate(Task* manager) {
