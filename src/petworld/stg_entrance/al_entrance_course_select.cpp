@@ -49,20 +49,13 @@ void HeaderExec(Task* task) {
 void LabelExec(Task* task) {
     EntranceCoursePlate* p = RecordOf(task);
     if (!p || !AL_EntranceMenu) return;
-    const bool wasActive = p->state == kActive;
-    if (Move(task, *p, kPlateOut)) return;
-    if (p->state != kActive) return;
-    if (!wasActive) {
-        p->reset = 1; // arrived: the page's opening message stays
-        return;
-    }
-    if (AL_EntranceMenu->row != p->row) {
-        p->reset = 0;
-    } else if (!p->reset) {
+    const unsigned act = AL_EntranceGroupLabelStep(*p, AL_EntranceMenu->closeRequest, AL_EntranceMenu->row);
+    if (act & kPlateBusy) AL_EntranceMenu->busy = 1;
+    if (act & kPlateMessage) {
         AL_EntranceMsgBarSet(35 + p->group);
         AL_EntranceMsgBarAppend(33);
-        p->reset = 1;
     }
+    if (act & kPlateGone) TaskDelete(task);
 }
 
 void Destructor(Task* task) {
@@ -148,6 +141,21 @@ unsigned AL_EntranceCoursePlateStep(EntranceCoursePlate& p, int closeRequest, fl
         break;
     }
     return busy;
+}
+
+unsigned AL_EntranceGroupLabelStep(EntranceCoursePlate& p, int closeRequest, int row) {
+    const bool wasActive = p.state == kActive;
+    unsigned act = AL_EntranceCoursePlateStep(p, closeRequest, kPlateOut);
+    if (act & kPlateGone || p.state != kActive) return act;
+    if (!wasActive) {
+        p.reset = 1; // arrived: the page's opening message stays
+    } else if (row != p.row) {
+        p.reset = 0;
+    } else if (!p.reset) {
+        p.reset = 1;
+        act |= kPlateMessage;
+    }
+    return act;
 }
 
 int AL_EntranceJewelGroupsOpen(const std::int8_t* progress, int out[6]) {

@@ -118,6 +118,10 @@ struct EntranceCoursePlate {
 };
 // One frame of a course plate or header (`outTo` -380 plates, -400 headers).
 unsigned AL_EntranceCoursePlateStep(EntranceCoursePlate& p, int closeRequest, float outTo);
+// A group label plate's frame: kPlateMessage when the cursor's row reaches it
+// (message 35 + group, then 33); not for the plate under the cursor as it
+// arrives, until the cursor has left its row once.
+unsigned AL_EntranceGroupLabelStep(EntranceCoursePlate& p, int closeRequest, int row);
 
 // The Jewel groups the Jewel page lists (4-7, and 8 and 9 once 4-7 are all
 // won at least once), into `out`; their count.

@@ -317,6 +317,38 @@ TEST(EntranceCoursePlates, MotionAndCloseDelayByColumnAndRow) {
     }
 }
 
+TEST(EntranceCoursePlates, GroupLabelMessagesWhenTheCursorArrivesButNotAtOpening) {
+    struct Row {
+        const char* what;
+        int plateRow;
+        std::vector<int> cursor; // the row each frame once the plate is active
+        std::vector<bool> message;
+    };
+    const Row rows[] = {
+        {"under the cursor at opening", 0, {0, 0, 1, 0, 0}, {false, false, false, true, false}},
+        {"reached later", 2, {0, 1, 2, 2, 1, 2}, {false, false, true, false, false, true}},
+        {"never reached", 3, {0, 1, 2, 1}, {false, false, false, false}},
+    };
+    for (const Row& r : rows) {
+        EntranceCoursePlate p{};
+        p.state = 1;
+        p.offset = -0.5f;
+        p.row = static_cast<std::int16_t>(r.plateRow);
+        // The arriving frame: the plate lands under whatever row, no message.
+        EXPECT_EQ(AL_EntranceGroupLabelStep(p, 0, r.plateRow), unsigned{kPlateBusy}) << r.what;
+        ASSERT_EQ(p.state, 2) << r.what;
+        for (std::size_t i = 0; i < r.cursor.size(); ++i) {
+            const unsigned act = AL_EntranceGroupLabelStep(p, 0, r.cursor[i]);
+            EXPECT_EQ((act & kPlateMessage) != 0, r.message[i]) << r.what << " frame " << i;
+        }
+    }
+    // A closing plate gives no message.
+    EntranceCoursePlate p{};
+    p.state = 2;
+    p.reset = 0;
+    EXPECT_EQ(AL_EntranceGroupLabelStep(p, 1, 0), unsigned{kPlateBusy});
+}
+
 TEST(EntranceCourseRules, JewelGroupsAndCourseBoxes) {
     struct Row {
         std::int8_t progress[4]; // groups 4-7
