@@ -112,20 +112,8 @@ int AL_RaceTakeFruit(Task*) {
 
 // --- The entrance (its rivals, menus and entrants' walks) ---
 
-// The entrance screens' parts: no plate, backdrop or course select is shown.
+// The entrance screens' backdrop is not shown.
 void AL_EntranceBackdropCreate(Task*) {}
-void AL_EntranceTitlePlateCreate(Task*) {}
-void AL_EntranceRacePlatesCreate(Task*) {}
-void AL_EntranceSubTitleCreate(Task*, int) {}
-void AL_EntranceCourseSelectCreate(Task*, int) {}
-int AL_EntranceCoursePlateGroup(int, int) {
-    return 0;
-}
-// No rival is built: the single-player race has only the player's creature.
-void AL_RaceBuildRivals() {}
-VobiRecord* AL_RaceRivalRecord(int) {
-    return nullptr;
-}
 // The entrants' walk off the platform is over at once: they stay where the
 // platform set them down.
 int AL_BehaviorTurnToTarget(Task*) {

@@ -3,6 +3,7 @@
 // map) inside one tall frame; each animates in and out and keeps the menu
 // manager waiting while it moves. The race times they show.
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
+#include "src/petworld/stg_entrance/al_entrance_plates.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
@@ -89,20 +90,7 @@ void InfoExec(Task* task) {
 // Sprite `row` of the entrance panel table at a place, tinted; rows outside
 // the table are not drawn.
 void DrawPart(int row, float x, float y, float scaleY, const float argb[4]) {
-    const AL_EntrancePanelTables& t = AL_EntrancePanels;
-    if (!t.panel || row < 0 || row >= t.panelRows) return;
-    qzSprite sprite{};
-    sprite.x = x;
-    sprite.y = y;
-    sprite.scaleX = 1.0f;
-    sprite.scaleY = scaleY;
-    sprite.texList = t.panelList;
-    sprite.parts = t.panel;
-    float saved[4];
-    std::copy(ConstantColor, ConstantColor + 4, saved);
-    std::copy(argb, argb + 4, ConstantColor);
-    qzSpriteDraw(row, &sprite, -60.0f, t.panel[row].attr);
-    std::copy(saved, saved + 4, ConstantColor);
+    AL_EntranceDrawSprite({0, row, x, y, 1.0f, scaleY, 0, argb});
 }
 
 // The course map's tint by race category (red, green, blue).

@@ -310,7 +310,7 @@ TEST_F(EntranceObjectsTest, FillPutsEachEntrantOnThePlatformWaitingWithItsTarget
         AL_RaceEntrants[0] = &player;
         AL_RaceEntrants[3] = &guest;
         ALO_EntranceElevatorFill();
-        EXPECT_EQ(AL_RaceEntrants[3] != nullptr, r.guestStays) << r.category;
+        EXPECT_EQ(AL_RaceEntrants[3] == &guest, r.guestStays) << r.category;
         for (int i = 0; i < kEntranceSlots; ++i) {
             Task* t = ALO_EntranceElevatorEntrants[i];
             EXPECT_EQ(t != nullptr, AL_RaceEntrants[i] != nullptr) << i;
