@@ -29,6 +29,7 @@
 #include "src/petworld/pet_world.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/player/player.h"
+#include "src/save/save_record.h"
 #include "src/player/player_control.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/move.h"
@@ -379,7 +380,7 @@ void RunState(Task* task, EntityData* e, OdekakeMachineWork* w) {
         break;
     case kOdeRingAdd:
         if (Waited(e, kOdeDropGap)) {
-            AL_SetRingTotal(AL_RingCounter.target + w->rings);
+            AL_SetRingTotal(static_cast<std::int32_t>(TotalRings) + w->rings);
             Enter(e, kOdeRingShow);
         }
         break;
