@@ -84,7 +84,9 @@ void SayAndWait(int n) {
 OdekakeScreenSense Sense() {
     OdekakeScreenSense s{};
     s.menu = MenuPress[0];
-    s.pressed = GamePads[0].pressed;
+    // Player 1's own pad record: the menu answers also while the game input
+    // is switched off (the machine turned it off on the way here).
+    s.pressed = PadSource[0] ? PadSource[0]->pressed : 0;
     s.creatureHeld = AL_LinkGetPendingRecord() != nullptr;
     s.warningsQueued = AL_MsgWarnWinQueued() > 0;
     s.yesNoOpen = AL_OdekakeYesNoIsOpen() != 0;
