@@ -206,6 +206,25 @@ TEST_F(OdekakeMenuTaskTest, WidgetsAskForDeletionWithoutTheMenu) {
     EXPECT_EQ(tasktest::CountTasksNamed("LargeTitleBarExecutor"), 0);
 }
 
+// The tiles of a row are linked in a ring; ending them all at once (the
+// stage's end) must not reach a tile already gone, and each one that goes
+// first is unlinked from the ones left.
+TEST_F(OdekakeMenuTaskTest, BackgroundTilesUnlinkAsTheyGo) {
+    AL_OdekakeBGCreate();
+    EXPECT_EQ(tasktest::CountTasksNamed("BGExecutor"), 25);
+    Task* head = TaskLevelHeads[3];
+    ASSERT_NE(head, nullptr);
+    OdekakeWidget* first = AL_OdekakeWidgetOf(head);
+    Task* right = first->right;
+    Task* left = first->left;
+    ASSERT_NE(right, nullptr);
+    TaskDelete(head);
+    EXPECT_EQ(AL_OdekakeWidgetOf(right)->left, left);
+    EXPECT_EQ(AL_OdekakeWidgetOf(left)->right, right);
+    TaskDeleteAll();
+    EXPECT_EQ(tasktest::CountTasksNamed("BGExecutor"), 0);
+}
+
 TEST(OdekakeWidgets, BarFollowsTheCursorAndIsChosenAtStepFour) {
     AL_OdekakeMenuWork menu{};
     OdekakeWidget bars[2]{};
