@@ -61,24 +61,8 @@ int AL_BehaviorSitDown(Task*) {
     return 1;
 }
 
-// No garden object, toy, gate or menu exists yet.
-Task* ALO_CreateOdekakeMachine(const qzVector*, int) {
-    return nullptr;
-}
-void AL_CreateOdekakeMenuMaster(void*) {}
-
 // The message system has no system-message mode yet.
 void AL_MsgSetSystemMode() {}
-// No yes/no window is shown: it answers at once with the second choice, which
-// never takes a player anywhere.
-void AL_OdekakeYesNoOpen(float, float, float) {}
-int AL_OdekakeYesNoIsOpen() {
-    return 0;
-}
-int AL_OdekakeYesNoCursor() {
-    return 1;
-}
-void AL_OdekakeYesNoClose() {}
 // Pad input and the item selection of the menus: nothing kept.
 void AL_JoyInputReset() {}
 void AL_ForgetItemSelection() {}

@@ -131,6 +131,28 @@ int AL_LinkAnyEvent() {
     return 0;
 }
 
+int AL_LinkAnyCreature() {
+    if (!AL_LinkWork) return 0;
+    for (const LinkPort& port : AL_LinkWork->ports)
+        if (port.events[0] && port.busy == 0) return 1;
+    return 0;
+}
+
+int AL_LinkAnyEgg() {
+    if (!AL_LinkWork) return 0;
+    for (const LinkPort& port : AL_LinkWork->ports)
+        if (port.events[1]) return 1;
+    return 0;
+}
+
+int AL_LinkAnyItem() {
+    if (!AL_LinkWork) return 0;
+    for (const LinkPort& port : AL_LinkWork->ports)
+        for (int i = 0; i < 8; ++i)
+            if (port.events[3 + i]) return 1;
+    return 0;
+}
+
 VobiRecord* AL_LinkTakeCreature() {
     if (!AL_LinkWork) return nullptr;
     for (LinkPort& port : AL_LinkWork->ports) {

@@ -53,6 +53,10 @@ VobiRecord* AL_LinkGetPendingRecord();
 // 1 when one of the ports holds this record (it is not placed in a garden).
 int AL_LinkPortHoldsRecord(const VobiRecord* record);
 int AL_LinkAnyEvent();
+// 1 when a take below would find something (nothing is taken).
+int AL_LinkAnyCreature();
+int AL_LinkAnyEgg();
+int AL_LinkAnyItem();
 VobiRecord* AL_LinkTakeCreature();
 std::int32_t AL_LinkTakeValueA();
 std::int32_t AL_LinkTakeValueB();

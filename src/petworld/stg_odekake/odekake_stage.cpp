@@ -21,6 +21,7 @@
 #include "src/petworld/pet_stages.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/stg_odekake/alo_odekake.h"
 #include "src/petworld/world/alw_control.h"
 #include "src/player/pl_command.h"
 
@@ -67,6 +68,8 @@ void OdekakeConstructor(Task* task) {
     g_messagesStarted = true;
     AL_CreateCameraManager();
     AL_CreateOdekakeMenuMaster(nullptr);
+    // Back in the garden, player 1 stands on the outing machine.
+    ALO_OdekakeArrivalRequest = 1;
     AL_AnotherGardenFlag = 0;
     AL_AnotherGardenTrigger = AL_CardLoadGarden(1 - AL_GetGardenCopyIndex());
 }
