@@ -7,6 +7,8 @@
 #include "src/effect/ef_fog.h"
 #include "src/frontend/system_module.h"
 
+#include <initializer_list>
+
 namespace {
 
 // Fog with its own near distance, in the stage fog's linear mode.
@@ -47,7 +49,10 @@ void AL_StageFogLightApply(PetStageLook look) {
     g_fog.far = r.fog.far;
     g_fog.near = r.fog.near;
     FogApply(&g_fog);
-    LightSlotSet(0, &r.light);
+    // The stage light lights the players (slot 0) and the lit land and its
+    // objects (slots 2 and 3) alike.
+    for (int slot : {0, 2, 3})
+        LightSlotSet(slot, &r.light);
     LightSlotForPlayer(0, 0);
     ApplyPlayerLight(0);
 }

@@ -129,8 +129,10 @@ void AL_SoftnessPass(VobiShape* shape);
 // attachment points and soft motion (soft motion only with `soft`), then its
 // model drawn (only with `draw`). `height` is the creature's height, used by
 // the points that lie on the ground while something touches the creature.
+// With a worn hat (`hat` its kind) the hat is drawn at its node and the parts
+// it covers are not.
 void AL_ShapeWalk(VobiShape* shape, const qzMatrix* placement, std::int32_t* iconBob, qzVector* iconAnchor,
-                  float height, bool soft, bool draw);
+                  float height, bool soft, bool draw, int hat = 0);
 // Each node's world matrix under the placement, kept as the previous frame's.
 void AL_EvaluateShapeMatrices(VobiShape* shape, const qzMatrix* placement);
 

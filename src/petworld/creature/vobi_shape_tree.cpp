@@ -16,6 +16,7 @@
 #include "src/petworld/creature/body_blend.h"
 #include "src/petworld/creature/model_copy.h"
 #include "src/petworld/creature/palette.h"
+#include "src/petworld/creature/vobi_accessories.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
@@ -234,6 +235,7 @@ struct WalkMode {
     bool soft;     // run the soft motion
     bool draw;     // draw the models (the matrix stack follows the walk)
     bool evaluate; // keep each node's world matrix
+    int hat;       // the worn hat's kind, 0 none
 };
 
 void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bob, qzVector* anchor, float height,
@@ -253,7 +255,10 @@ void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bo
         if (mode.draw) {
             if (!qzMtxPush()) return;
             qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &local);
-            if (o->model.get()) {
+            const VobiNodeDraw what = AL_VobiNodeDraw(n->walk, mode.hat);
+            if (what == VobiNodeDraw::Hat) {
+                AL_DrawWornHat(mode.hat);
+            } else if (what == VobiNodeDraw::Model && o->model.get()) {
                 if (n->vertexCount) std::memcpy(n->liveWords, n->live, sizeof(float) * 6 * n->vertexCount);
                 qzChunkModelDrawClipped(o->model.get());
             }
@@ -401,12 +406,12 @@ void AL_SoftnessPass(VobiShape* shape) {
 }
 
 void AL_ShapeWalk(VobiShape* shape, const qzMatrix* placement, std::int32_t* iconBob, qzVector* iconAnchor,
-                  float height, bool soft, bool draw) {
-    Walk(shape, shape->root, *placement, iconBob, iconAnchor, height, {soft, draw, false});
+                  float height, bool soft, bool draw, int hat) {
+    Walk(shape, shape->root, *placement, iconBob, iconAnchor, height, {soft, draw, false, hat});
 }
 
 void AL_EvaluateShapeMatrices(VobiShape* shape, const qzMatrix* placement) {
-    Walk(shape, shape->root, *placement, nullptr, nullptr, 0.0f, {false, false, true});
+    Walk(shape, shape->root, *placement, nullptr, nullptr, 0.0f, {false, false, true, 0});
 }
 
 int AL_CreateRootObject(Task* task) {
@@ -541,7 +546,8 @@ void AL_DrawVobi(Task* task) {
     if (static_cast<std::int16_t>(w->head.counter) < 0) placement.m[7] -= 1.0f;
     qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &placement);
     qzModelDrawSetup();
+    const int hat = w->record ? w->record->bytes[vobi::kHat] : 0;
     AL_ShapeWalk(&w->shape, &placement, &w->icon.bob, &w->icon.anchor, w->head.pos.y,
-                 (w->flags & kVobiFlagSoft) != 0, true);
+                 (w->flags & kVobiFlagSoft) != 0, true, hat);
     qzMtxPop();
 }

@@ -2,10 +2,11 @@
 // width of the window, and the blinking button mark.
 #include "src/petworld/stg_kinder/kinder_msgbar.h"
 
+#include "graphics/draw/qz_immediate.h"
+#include "graphics/draw/qz_render_state.h"
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/stg_kinder/kinder_messages.h"
 #include "src/petworld/stg_kinder/kinder_window.h"
 #include "src/petworld/stg_kinder/kinder_alloc.h"
@@ -124,10 +125,15 @@ void AL_KinderMsgBarDisp(Task* task) {
     if (!b) return;
     const float w = static_cast<float>(ScreenWidth), h = static_cast<float>(ScreenHeight);
     const float wide = h > 0.0f ? (w / 640.0f) / (h / 480.0f) : 1.0f;
-    // The bar reaches both edges of a wide window.
+    // The bar reaches both edges of a wide window. It lies far back (depth
+    // value 0.1) and writes no depth, so the text drawn over it stays in front.
     const float left = -320.0f * (wide - 1.0f);
-    const float right = 640.0f + 320.0f * (wide - 1.0f);
-    AL_MenuDrawRect(static_cast<std::uint32_t>(b->alpha) << 24, left, 368.0f, right, 438.0f, 0.1f);
+    const std::uint32_t black = static_cast<std::uint32_t>(b->alpha) << 24;
+    const qzScreenVertex strip[4] = {
+        {left, 368.0f, 0.1f, black}, {w, 368.0f, 0.1f, black}, {left, 438.0f, 0.1f, black}, {w, 438.0f, 0.1f, black}};
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+    qzTexPolyListDrawEx(1, 4, strip);
     if (b->panel && b->textDelay == 0) {
         const std::uint32_t colour = static_cast<std::uint32_t>(std::max<int>(b->textAlpha, 0)) << 24 | 0xFFFFFFu;
         const float x = b->textX + (h > 0.0f && w / h < 1.6f ? 30.0f : 0.0f);

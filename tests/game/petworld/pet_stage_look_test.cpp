@@ -37,12 +37,18 @@ TEST_F(PetStageLookTest, EachStagesBlocksReachTheFogAndPlayerOnesLight) {
         SCOPED_TRACE(static_cast<int>(row.look));
         // Another stage's light in the slot and a stray fog before.
         const LightSlot stray = {{1.0f, 0.0f, 0.0f}, 0.1f, 0.1f, {0.2f, 0.3f, 0.4f}};
-        LightSlotSet(0, &stray);
+        for (int slot : {0, 1, 2, 3})
+            LightSlotSet(slot, &stray);
         LightSlotForPlayer(0, 5);
         qzFog = {5, 0x123456, 1.0f, 2.0f};
         AL_StageFogLightApply(row.look);
         const PetStageLookRow& r = PetStageLooks[static_cast<int>(row.look)];
         EXPECT_EQ(std::memcmp(StageLightBasic[0], &r.light, sizeof(LightSlot)), 0);
+        // The lit land and its objects are lit from slots 2 and 3: a stage
+        // that left them dark drew its lit land black.
+        EXPECT_EQ(std::memcmp(StageLightBasic[2], &r.light, sizeof(LightSlot)), 0);
+        EXPECT_EQ(std::memcmp(StageLightBasic[3], &r.light, sizeof(LightSlot)), 0);
+        EXPECT_EQ(std::memcmp(StageLightBasic[1], &stray, sizeof(LightSlot)), 0) << "slot 1 is not the stage's";
         EXPECT_EQ(LightSideSlot[0], 0) << "player 1 lit by the stage's slot";
         EXPECT_EQ(CurrentLightSlot, 0);
         if (row.fog) {

@@ -4,6 +4,7 @@
 // recording device; no creature is brought to life in a run yet), and the
 // round shadows drawn into their texture.
 #include "graphics/model/qz_object.h"
+#include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
@@ -127,6 +128,38 @@ TEST_F(VobiDemoCreature, AVisibleCreatureDrawsItsBodyAndAnUnseenOneNothing) {
     AL_DrawVobi(&task);
     EXPECT_FALSE(work.flags & 0x1000);
     EXPECT_TRUE(drawtrace::Draws(*rec()).empty());
+}
+
+// A worn hat: the covered face and head parts are not drawn and the hat is,
+// at its node. Kind 1's worn model is not in the demo library, so it shows
+// the parts left out alone; kind 12's wool box is.
+TEST_F(VobiDemoCreature, AWornHatCoversTheHeadAndIsDrawn) {
+    // The hats are looked up in the data library by name.
+    testsupport::TempDir dir;
+    const std::string savedBase = platform::fs::BaseDirectory();
+    platform::fs::SetBaseDirectory(dir.path());
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    Build();
+    AL_MorphUpdate(&task);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200 | 0x20;
+    auto primitives = [&](int hat) {
+        record.bytes[vobi::kHat] = static_cast<std::uint8_t>(hat);
+        rec()->ClearCalls();
+        AL_DrawVobi(&task);
+        std::uint32_t n = 0;
+        for (const drawtrace::Draw& d : drawtrace::Draws(*rec()))
+            n += d.primitives;
+        return n;
+    };
+    const std::uint32_t bare = primitives(0), covered = primitives(1), wool = primitives(12), skull = primitives(2);
+    EXPECT_GT(skull, covered) << "the skull is drawn";
+    EXPECT_LT(covered, bare) << "the covered parts are left out";
+    EXPECT_GT(wool, covered) << "the hat is drawn";
+    EXPECT_EQ(primitives(0), bare) << "taken off, the head shows again";
+    DataLibraryUnload();
+    platform::fs::SetBaseDirectory(savedBase);
 }
 
 } // namespace vobi_demo_data_test

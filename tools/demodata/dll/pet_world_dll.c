@@ -79,11 +79,22 @@ PET_LAND(objLandTableKinderHo, pet_kinder_hall);
 PET_FLOOR(pet_kinder_corridor, -100.0f, -40.0f, 100.0f, 100.0f, 0.0f, 0xFF9CB4C8u, 0.0f, 30.0f, 130.0f);
 PET_LAND(objLandTableKinderCo, pet_kinder_corridor);
 PET_FLOOR(pet_kinder_room, -60.0f, -60.0f, 60.0f, 60.0f, 0.0f, 0xFFB4A08Cu, 0.0f, 0.0f, 90.0f);
-PET_LAND(objLandTableKinderBl, pet_kinder_room);
 PET_LAND(objLandTableKinderCl, pet_kinder_room);
-PET_LAND(objLandTableKinderHe, pet_kinder_room);
-PET_LAND(objLandTableKinderPr, pet_kinder_room);
-PET_LAND(objLandTableKinderFo, pet_kinder_room);
+/* The black market, the health room, the principal's room and the fortune
+ * teller's room draw their land lit by the nearest point lights, which takes
+ * display-list models: the same floor as one such quad in the floor's colour. */
+DRAWN_QUAD(drawn_lit_pet_kinder_room, 0xFFB4A08Cu, P(-60, 0, -60), P(-60, 0, 60), P(60, 0, -60), P(60, 0, 60));
+#define PET_LIT_LAND(table, name)                                                                                \
+    EXPORT DemoLandEntry table##_entries[2] = {                                                                  \
+        {{0.0f, 0.0f, 0.0f}, 90.0f, &object_drawn_lit_##name, 0, 0, DEMO_STAGE_DRAWN_FLAGS},                     \
+        {{0.0f, 0.0f, 0.0f}, 300.0f, &object_land_##name, 0, 0, 0x1u},                                           \
+    };                                                                                                           \
+    EXPORT DemoLandTable table = {2, 1, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, table##_entries, 0, "landtx00",   \
+                                  &texlist_landtx00}
+PET_LIT_LAND(objLandTableKinderBl, pet_kinder_room);
+PET_LIT_LAND(objLandTableKinderHe, pet_kinder_room);
+PET_LIT_LAND(objLandTableKinderPr, pet_kinder_room);
+PET_LIT_LAND(objLandTableKinderFo, pet_kinder_room);
 /* The race's three lands: one wide floor under the podium and the start
  * lines (x -300..600, z -800..500). */
 PET_FLOOR(pet_race, -300.0f, -800.0f, 600.0f, 500.0f, 0.0f, 0xFF7C9C5Au, 150.0f, -150.0f, 560.0f);
