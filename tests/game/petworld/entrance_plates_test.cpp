@@ -515,15 +515,11 @@ TEST_F(EntrancePagesTest, ConfirmOnTheJewelPlateChoosesTheJewelRace) {
     n = 0;
     while (manager->entity->action == 4 && ++n < 1000) TaskRunAll();
     EXPECT_EQ(AL_RaceWorkBlock().selection.category, kRaceJewel);
-    // The creature select here closes at once, cancelled: the category's title
-    // and the sub-title leave, and the race select comes back with the page's.
+    // The creature select opens and waits for its choice.
     n = 0;
-    while (manager->entity->action != 3 && ++n < 2000) TaskRunAll();
-    ASSERT_EQ(manager->entity->action, 3);
-    ASSERT_NE(AL_EntranceMenu->titlePlate, nullptr);
-    EXPECT_EQ(static_cast<EntranceTitlePlate*>(AL_EntranceMenu->titlePlate->work2)->title, 46);
-    EXPECT_EQ(AL_EntranceMenu->subTitlePlate, nullptr);
-    EXPECT_EQ(RacePlates().size(), 3u);
+    while (manager->entity->action != 12 && ++n < 2000) TaskRunAll();
+    for (int k = 0; k < 60; ++k) TaskRunAll();
+    EXPECT_EQ(manager->entity->action, 12);
 }
 
 TEST_F(EntrancePagesTest, MultiplayerChoiceTakesTheGroupOfThePlateInTheRow) {
