@@ -546,4 +546,61 @@ TEST_F(SelectTasks, EntryPortShowsItsPortsPickAndReplacesItEachTime) {
     EXPECT_EQ(LiveModels(), page + 1);
 }
 
+// The entrance: the race select, the creature select, the course select and
+// the start of the race, with the chosen creature as entrant 0.
+TEST_F(SelectTasks, EntranceRaceStartsWithTheCreatureChosenInTheSelect) {
+    AL_CurrentKind() = AL_NextKind() = 5;
+    AL_PreviousKind() = 1;
+    EndReason = kEndNone;
+    RaceSaveState& save = AL_RaceWorkBlock().save;
+    save = RaceSaveState{};
+    const std::int8_t states[6] = {1, 0, 0, 0, 0, 1};
+    std::memcpy(save.entrance, states, 6);
+    std::memset(save.entrance + 6, 0xFF, 13);
+    std::memset(save.progress, 0xFF, sizeof save.progress);
+    PutChild(4, 1);
+    PutChild(6, 1);
+    VobiRecord* chosen = &GardenSaveCopies[0].records[6];
+
+    AL_EntranceMenuManagerCreate();
+    ASSERT_NE(AL_EntranceMenu, nullptr);
+    Task* manager = AL_EntranceMenu->manager;
+    // The race plates arrive before the race select takes a choice.
+    RunUntil([&] { return manager->entity->action == 3; });
+    GamePads[0].pressed = kOk;
+    TaskRunAll();
+    GamePads[0].pressed = 0;
+    RunUntil([] { return VobiSelectMenuState == 1 && VobiSelectWindowOpen != 0; });
+    ASSERT_NE(VobiSelectMenu, nullptr);
+    EXPECT_EQ(VobiSelectMenu->mode, 2);
+    MenuPress[0] = kRight;
+    TaskRunAll();
+    MenuPress[0] = kOk;
+    TaskRunAll();
+    MenuPress[0] = 0;
+    EXPECT_EQ(AL_RaceEntrants[0], chosen);
+    RunUntil([&] { return manager->entity->action == 18; });
+    ASSERT_EQ(manager->entity->action, 18);
+    RunUntil([] { return VobiSelectMenu == nullptr; });
+    EXPECT_EQ(VobiSelectMenuState, 4);
+    GamePads[0].pressed = kOk;
+    TaskRunAll();
+    GamePads[0].pressed = 0;
+    // The course select closes; from here only the manager and its children
+    // run (the entrants the elevator brings are not part of this).
+    RunUntil([&] { return manager->entity->action == 21; }, 5);
+    for (int n = 0; n < 200 && manager->entity->action != 22; ++n) {
+        TaskRunChildren(manager);
+        manager->exec(manager);
+    }
+    ASSERT_EQ(manager->entity->action, 22);
+    GamePads[0].pressed = kOk;
+    for (int n = 0; n < 40 && AL_NextKind() != 4; ++n) manager->exec(manager);
+    GamePads[0].pressed = 0;
+    EXPECT_EQ(AL_NextKind(), 4);
+    EXPECT_EQ(AL_RaceEntrants[0], chosen);
+    EndReason = kEndNone;
+    AL_PreviousKind() = -1;
+}
+
 } // namespace vobiselecttest
