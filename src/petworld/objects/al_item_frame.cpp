@@ -45,7 +45,7 @@ std::int32_t Player1Yaw() {
 
 } // namespace
 
-void AL_ItemShapes(const AL_ItemShapeSpec& spec, CollisionShape out[3]) {
+void AL_ItemShapes(const AL_ItemShapeSet& set, CollisionShape out[3]) {
     std::memset(static_cast<void*>(out), 0, 3 * sizeof(CollisionShape));
     out[0].kind = kShapeCylinder;
     out[0].contact = 0x70;
@@ -55,24 +55,24 @@ void AL_ItemShapes(const AL_ItemShapeSpec& spec, CollisionShape out[3]) {
     out[0].b = 3.0f;
 
     out[1].kind = kShapeSphere;
-    out[1].contact = spec.bodyContact;
+    out[1].contact = set.bodyContact;
     out[1].damage = 0x0C;
-    out[1].flags = spec.bodyFlags;
+    out[1].flags = set.bodyFlags;
     out[1].centre = {0.0f, 1.2f, 0.0f};
-    out[1].a = spec.bodyRadius;
+    out[1].a = set.bodyRadius;
 
-    out[2].attribute = spec.attribute;
+    out[2].attribute = set.attribute;
     out[2].kind = kShapeCylinder;
     out[2].contact = 0x70;
     out[2].damage = 0x0C;
-    out[2].flags = spec.bodyFlags;
-    out[2].centre = {0.0f, spec.itemCentreY, 0.0f};
+    out[2].flags = set.bodyFlags;
+    out[2].centre = {0.0f, set.itemCentreY, 0.0f};
     out[2].a = 4.2f;
-    out[2].b = spec.itemHeight;
+    out[2].b = set.itemHeight;
 }
 
 Task* AL_CreateItemTask(int level, AL_ItemFunc exec, const char* name, AL_ItemFunc display,
-                        const AL_ItemShapeSpec& shapes, const AL_ItemMoveSpec& move, int kind,
+                        const AL_ItemShapeSet& shapes, const AL_ItemMoveSpec& move, int kind,
                         const qzVector* position, const qzVector* velocity) {
     Task* task = TaskCreateWithWork(kTaskEntity, level, exec, name);
     if (!task) return nullptr;

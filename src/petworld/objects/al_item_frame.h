@@ -30,7 +30,7 @@ inline constexpr int kItemCommandPlant = 5;     // from the creature to a tree s
 inline constexpr int kItemCommandTakenAway = 6; // to the creature
 
 // What makes an item's three shapes differ from the common ones.
-struct AL_ItemShapeSpec {
+struct AL_ItemShapeSet {
     std::uint8_t attribute;          // the item shape's attribute: what the player offers
     float bodyRadius = 2.0f;
     std::uint8_t bodyContact = 0x06;
@@ -40,7 +40,7 @@ struct AL_ItemShapeSpec {
 };
 // Shape 0 the notice field creatures find the item by, shape 1 the body,
 // shape 2 the item shape (on only while the player holds the item).
-void AL_ItemShapes(const AL_ItemShapeSpec& spec, CollisionShape out[3]);
+void AL_ItemShapes(const AL_ItemShapeSet& set, CollisionShape out[3]);
 inline constexpr int kItemShapeList = 5; // the collision list type of items
 
 // How an item moves: gravity, the ground probe's height, the bounce and the
@@ -57,7 +57,7 @@ using AL_ItemFunc = void (*)(Task*);
 // velocity when given; position, kind, state 0. Null when the task or its
 // entity data cannot be had (nothing is left then).
 Task* AL_CreateItemTask(int level, AL_ItemFunc exec, const char* name, AL_ItemFunc display,
-                        const AL_ItemShapeSpec& shapes, const AL_ItemMoveSpec& move, int kind,
+                        const AL_ItemShapeSet& shapes, const AL_ItemMoveSpec& move, int kind,
                         const qzVector* position, const qzVector* velocity);
 // Registers the item in the world entity table with its value and save
 // entry, and gives the entry its size and interest; false when the table is

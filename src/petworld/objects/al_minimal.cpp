@@ -210,7 +210,7 @@ void AL_MinimalViewStep(Task* task, bool visible) {
 Task* AL_CreateMinimal(int kind, const qzVector* position, int facing, const qzVector* velocity,
                        ItemSaveEntry* entry) {
     if (kind < 0 || kind >= kMinimalAnimalKinds) return nullptr;
-    AL_ItemShapeSpec shapes{};
+    AL_ItemShapeSet shapes{};
     shapes.attribute = kAnimalKey;
     shapes.bodyFlags = 0x8000;
     Task* task = AL_CreateItemTask(2, AL_MinimalExec, "AL_MinimalExecutor", AL_MinimalDisplay, shapes,

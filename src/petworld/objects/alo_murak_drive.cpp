@@ -190,7 +190,7 @@ void AL_DriveTrailColours(int kind, std::uint32_t* head, std::uint32_t* tail) {
 
 Task* ALO_CreateMurakDrive(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry) {
     if (kind < 0 || kind >= kDriveKinds) return nullptr;
-    AL_ItemShapeSpec shapes{};
+    AL_ItemShapeSet shapes{};
     shapes.attribute = kDriveKey;
     shapes.bodyContact = 4;
     Task* task = AL_CreateItemTask(2, AL_MurakDriveExec, "ALO_MurakDriveExecutor", AL_MurakDriveDisplay, shapes,

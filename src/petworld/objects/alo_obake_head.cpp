@@ -136,7 +136,7 @@ const qzObject* AL_HatLyingModel(int kind) {
 
 Task* ALO_CreateObakeHead(int kind, const qzVector* position, int facing, const qzVector* velocity,
                           ItemSaveEntry* entry) {
-    AL_ItemShapeSpec shapes{};
+    AL_ItemShapeSet shapes{};
     shapes.attribute = kHatKey;
     shapes.itemCentreY = -2.0f;
     shapes.itemHeight = 5.0f;

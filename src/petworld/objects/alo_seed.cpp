@@ -69,7 +69,7 @@ void WithCreatureStep(Task* task, EntityData* e) {
 } // namespace
 
 Task* ALO_CreateSeed(int kind, const qzVector* position, const qzVector* velocity, ItemSaveEntry* entry) {
-    AL_ItemShapeSpec shapes{kSeedAttribute};
+    AL_ItemShapeSet shapes{kSeedAttribute};
     shapes.bodyRadius = 0.8f;
     Task* task = AL_CreateItemTask(2, ALO_SeedExec, "ALO_SeedExecutor", ALO_SeedDisplay, shapes,
                                    {-0.05f, 3.0f, 0.7f, 0.7f}, kind, position, velocity);

@@ -47,7 +47,7 @@ class ItemFrameTest : public tasktest::TaskTest {
 
 TEST_F(ItemFrameTest, TheThreeShapesCarryTheirSizesAndTheItemsOwnParts) {
     CollisionShape s[3];
-    AL_ItemShapeSpec hat{147};
+    AL_ItemShapeSet hat{147};
     hat.itemCentreY = -2.0f;
     hat.itemHeight = 5.0f;
     hat.bodyRadius = 0.8f;
