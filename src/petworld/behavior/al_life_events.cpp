@@ -435,11 +435,31 @@ int FirstMotion(Task* task, int row) {
 int AL_BehaviorHatch0(Task* task) { return FirstMotion(task, 206); }
 int AL_BehaviorHatch1(Task* task) { return FirstMotion(task, 205); }
 
+int AL_BehaviorHatchTumble(Task* task) {
+    VobiBehaviorBlock& b = Block(task);
+    switch (b.step) {
+    case 0:
+        AL_SetMotionBlend(task, 271, 15);
+        b.step = 1;
+        return kBehaviorKeep;
+    case 1:
+        if (OnGround(task)) {
+            AL_SetMotionBlend(task, 159, 15);
+            b.timerA = RandomIn(180, 300);
+            b.step = 2;
+        }
+        return kBehaviorKeep;
+    default:
+        return --b.timerA <= 0 ? kBehaviorDone : kBehaviorKeep;
+    }
+}
+
 namespace {
 // The opening egg starts its newborn on these.
 const bool hatchRegistered = [] {
     AL_EggHatchBehaviors[0] = AL_BehaviorHatch0;
     AL_EggHatchBehaviors[1] = AL_BehaviorHatch1;
+    AL_EggHatchBehaviors[2] = AL_BehaviorHatchTumble;
     return true;
 }();
 } // namespace

@@ -12,6 +12,9 @@ int AL_BehaviorMatingCall(Task* task);
 int AL_BehaviorMatingAnswer(Task* task);
 int AL_BehaviorHatch0(Task* task);
 int AL_BehaviorHatch1(Task* task);
+// The newborn of an egg broken by a knock: tumbles through the air, lands,
+// and lies dazed for 180 to 300 frames.
+int AL_BehaviorHatchTumble(Task* task);
 
 // Decides the adult type from the form axes, the animals taken in, mood,
 // rebirths and alignment, marks the garden's hero or dark flag, and stores

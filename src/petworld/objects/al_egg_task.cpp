@@ -17,7 +17,9 @@
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/objects/al_draw_model.h"
+#include "src/petworld/objects/al_item_frame.h"
 #include "src/petworld/objects/al_shape_models.h"
+#include "src/petworld/objects/al_visibility.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_texlist.h"
@@ -40,6 +42,7 @@ constexpr float kWobbleFrames = 16.0f;
 constexpr float kOpenFrames = 15.0f;
 constexpr float kMotionStep = 0.16f;
 constexpr float kPi = 3.14159265f;
+constexpr float kFloatDepth = 2.5f;
 
 const CollisionShape kShapes[3] = {
     {0, kShapeCylinder, 0x70, 0, 0x2400, {0.0f, 1.5f, 0.0f}, 15.0f, 3.0f, 0.0f, 0, 0, 0, 0},
@@ -162,6 +165,7 @@ void MovingStep(Task* task, AL_EggWork* w) {
         Shape(task, 2, false);
         w->head.counter = 0;
     }
+    AL_FloatInWater(task, kFloatDepth);
     Physics(task);
     MoveWork* m = Move(task);
     if (!m) return;
@@ -262,7 +266,8 @@ void BrokenStep(Task* task, AL_EggWork* w) {
         w->head.command = 1;
         for (int n = 0; n < 3; ++n) Shape(task, n, false);
         MoveCharacter(w->record, -1);
-        Hatch(task, true);
+        Task* creature = Hatch(task, true);
+        if (creature && AL_EggHatchBehaviors[2]) AL_SetBehavior(creature, AL_EggHatchBehaviors[2], -1);
         LaunchShell(task, m ? &m->velocity : nullptr);
         Sound(task, 4113);
         if (m) m->velocity.y += 0.7f;
@@ -280,7 +285,7 @@ void EmptyStep(Task* task, AL_EggWork* w) {
 
 } // namespace
 
-int (*AL_EggHatchBehaviors[2])(Task* task) = {};
+int (*AL_EggHatchBehaviors[3])(Task* task) = {};
 Task* (*AL_EggHatchCreature)(VobiRecord* record, int copyRecord, const qzVector* position, int yaw) =
     HatchWithCreature;
 
@@ -391,6 +396,7 @@ void AL_EggDisplay(Task* task) {
         xz *= 0.68f;
         y *= 0.68f;
     }
+    if (!AL_IsVisible(task, 3.5f, 3.5f, 3.0f)) return;
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, w->head.pos.x, w->head.pos.y, w->head.pos.z);
     if (w->head.action == kEggCarried) qzMtxTranslateOrTop(nullptr, 0.0f, -2.2f, 0.0f);

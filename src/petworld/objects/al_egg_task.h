@@ -44,10 +44,11 @@ AL_EggWork* AL_GetEggWork(Task* task);
 // The creature steps out when the egg opens or breaks: its record's type is
 // already a child's. Null when no creature was made.
 extern Task* (*AL_EggHatchCreature)(VobiRecord* record, int copyRecord, const qzVector* position, int yaw);
-// The first behaviour of a creature that steps out of an opening egg: [0] in
-// the first opening mode, [1] in the second; set by the creature's life-event
-// behaviours when the program starts (none: the creature starts idle).
-extern int (*AL_EggHatchBehaviors[2])(Task* task);
+// The first behaviour of a creature that steps out of an egg: [0] in the
+// first opening mode, [1] in the second, [2] when a knock broke the egg (it
+// tumbles out); set by the creature's life-event behaviours when the program
+// starts (none: the creature starts idle).
+extern int (*AL_EggHatchBehaviors[3])(Task* task);
 
 // The egg from genes (or none), a record (or none: a fresh one) kept or
 // copied, a position and its origin (kEggRestored ... kEggDelivered).

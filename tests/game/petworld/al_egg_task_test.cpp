@@ -4,10 +4,13 @@
 #include "src/petworld/objects/al_egg_task.h"
 
 #include "platform/crt/crt_rand.h"
+#include "graphics/model/qz_object.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/objects/al_shape_models.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/world/move.h"
@@ -234,6 +237,76 @@ TEST_F(EggTaskTest, InTheKindergartenAnEggNeitherMovesNorHatches) {
     w->state.hatchTimer = -5;
     AL_EggExec(t);
     EXPECT_EQ(Mode(t), kEggResting);
+}
+
+// The moving egg floats: under the water's surface by less than twice the
+// float depth 2.5 it is lifted by gravity x depth / 2.5, deeper by twice
+// gravity; out of water it falls by gravity alone.
+TEST_F(EggTaskTest, AMovingEggFloatsInWater) {
+    struct Row {
+        const char* what;
+        float surfaceAbove; // the water's surface above the egg (none: no water)
+        float velocityY;
+    };
+    const Row rows[] = {
+        {"no water", -1.0f, -0.07f},
+        {"at the surface", 0.0f, -0.07f},
+        {"1 under", 1.0f, -0.07f + 0.07f * 1.0f / 2.5f},
+        {"just above twice the depth", 5.5f, 0.07f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Task* t = Egg();
+        In(t, kEggMoving);
+        auto* m = static_cast<MoveWork*>(t->work2);
+        const float y = AL_GetEggWork(t)->head.pos.y;
+        m->waterHeight = r.surfaceAbove < 0.0f ? kMoveNoWater : y + r.surfaceAbove;
+        m->velocity = {0.0f, 0.0f, 0.0f};
+        AL_EggModeStep(t);
+        EXPECT_NEAR(m->velocity.y, r.velocityY, 1e-6f);
+        TaskDelete(t);
+    }
+}
+
+// Out of view (behind the camera by more than its radius 3.5, measured 3.0
+// above it) the egg is not drawn: the opening egg's shell is not posed; in
+// view it is, and its distance goes to its world entry.
+TEST_F(EggTaskTest, AnEggOutOfViewIsNotDrawn) {
+    CameraView view{};
+    view.direction = {0.0f, 0.0f, -4.0f};
+    CameraView* const saved = CameraViews[0];
+    const int savedIndex = CameraViewIndex;
+    CameraViews[0] = &view;
+    CameraViewIndex = 0;
+    const AL_EggModels& models = AL_GetEggModels();
+    ASSERT_NE(models.openingUpper, nullptr);
+    struct Row {
+        float behind; // the egg's distance behind the camera
+        bool drawn;
+    };
+    const Row rows[] = {{3.4f, true}, {3.6f, false}, {20.0f, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.behind);
+        Task* t = Egg();
+        AL_EggWork* w = AL_GetEggWork(t);
+        In(t, kEggOpeningA);
+        w->motionFrame = 7.5f;
+        w->head.pos = {0.0f, -3.0f, r.behind};
+        models.openingUpper->pos[1] = -99.0f;
+        AL_EggDisplay(t);
+        if (r.drawn) EXPECT_FLOAT_EQ(models.openingUpper->pos[1], 4.2f * 0.55f + 0.75f);
+        else EXPECT_FLOAT_EQ(models.openingUpper->pos[1], -99.0f);
+        TaskDelete(t);
+    }
+    // The distance measured goes to the egg's entry.
+    Task* t = Egg();
+    AL_GetEggWork(t)->head.pos = {0.0f, -3.0f, -10.0f};
+    AL_EggDisplay(t);
+    ASSERT_NE(ALW_EntryOf(t), nullptr);
+    EXPECT_FLOAT_EQ(ALW_EntryOf(t)->cameraDistance, 10.0f);
+    TaskDelete(t);
+    CameraViews[0] = saved;
+    CameraViewIndex = savedIndex;
 }
 
 } // namespace

@@ -470,6 +470,31 @@ TEST_F(LifeEventTest, ANewbornPlaysItsFirstMotionToItsEnd) {
     }
 }
 
+// The newborn of a broken egg tumbles until it lands, then lies for a random
+// 180 to 300 frames (the draw at each end of its range).
+TEST_F(LifeEventTest, ATumblingNewbornLandsAndLiesItsRandomWait) {
+    const struct {
+        float lo, hi;
+        int wait;
+    } rows[] = {{0.0f, 1.0f / 121.0f, 180}, {120.0f / 121.0f, 1.0f, 300}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.wait);
+        Enter(AL_BehaviorHatchTumble);
+        Ground(false);
+        EXPECT_EQ(AL_BehaviorHatchTumble(task_), kBehaviorKeep);
+        EXPECT_EQ(Row(), 271);
+        for (int f = 0; f < 50; ++f) ASSERT_EQ(AL_BehaviorHatchTumble(task_), kBehaviorKeep) << "in the air";
+        EXPECT_EQ(Row(), 271);
+        Ground(true);
+        ASSERT_NE(creaturetest::SeedDraws({{r.lo, r.hi}}), 0u);
+        EXPECT_EQ(AL_BehaviorHatchTumble(task_), kBehaviorKeep);
+        EXPECT_EQ(Row(), 159);
+        int frames = 1;
+        while (AL_BehaviorHatchTumble(task_) == kBehaviorKeep && frames < 1000) ++frames;
+        EXPECT_EQ(frames, r.wait);
+    }
+}
+
 // An egg that opens starts the creature stepping out on the first motion of
 // its opening: the first behaviour in the first opening mode, the second in
 // the other.
@@ -480,7 +505,8 @@ TEST_F(LifeEventTest, AnOpeningEggStartsItsNewbornOnTheOpeningsMotion) {
     auto* const savedHatch = AL_EggHatchCreature;
     AL_EggHatchCreature = HatchIntoNewborn;
     g_newborn = task_;
-    const std::pair<int, VobiBehavior> cases[] = {{kEggOpeningA, AL_BehaviorHatch0}, {kEggOpeningB, AL_BehaviorHatch1}};
+    const std::pair<int, VobiBehavior> cases[] = {
+        {kEggOpeningA, AL_BehaviorHatch0}, {kEggOpeningB, AL_BehaviorHatch1}, {kEggBroken, AL_BehaviorHatchTumble}};
     for (const auto& [mode, behavior] : cases) {
         Enter(AL_BehaviorIdle);
         VobiRecord egg{};
