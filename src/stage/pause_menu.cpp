@@ -32,8 +32,8 @@ std::int32_t RestartBoxOpen;
 std::int32_t BoxAnswer;
 std::int16_t PauseHintTimer;
 std::int8_t PauseMenuHidden;
-std::int32_t PauseMenuVisible = 1;
-std::int32_t PauseMenuVisibleSaved = 1;
+std::int32_t StageMenuSwitch = 1;
+std::int32_t StageMenuSwitchSaved = 1;
 char CardMessageText[512];
 
 namespace {
@@ -78,7 +78,7 @@ void Resume() {
     SePlay(kSoundSelect);
     StageState = kStagePlay;
     qzFog.colour = SavedBackgroundColour;
-    PauseMenuVisible = PauseMenuVisibleSaved;
+    StageMenuSwitch = StageMenuSwitchSaved;
     PausedBy = 0;
     PauseMenuLevel = 1;
     SoundResumeAll();
@@ -116,7 +116,7 @@ void RestartYes() {
     MusicStop(0);
     MusicStop(1);
     VoiceStopAll();
-    PauseMenuVisible = PauseMenuVisibleSaved;
+    StageMenuSwitch = StageMenuSwitchSaved;
 }
 
 // A box: select closes it (Yes acts), back closes it.

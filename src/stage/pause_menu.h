@@ -29,9 +29,12 @@ extern std::int32_t RestartBoxOpen;
 extern std::int32_t BoxAnswer;
 extern std::int16_t PauseHintTimer;
 extern std::int8_t PauseMenuHidden;
-// The menu visibility word and the copy restored on resume.
-extern std::int32_t PauseMenuVisible;
-extern std::int32_t PauseMenuVisibleSaved;
+// The stage's menu switch: 1 when no menu of the stage's own is open (the
+// pet world's menus and windows set it to 0 while they show, 1 when they
+// close). The pause menu keeps it in the saved copy and clears it while it
+// runs; resuming or restarting puts the saved value back.
+extern std::int32_t StageMenuSwitch;
+extern std::int32_t StageMenuSwitchSaved;
 // The pause menu's pictures and panels, made on stage entry and released on
 // stage exit.
 void PauseMenuLoad();

@@ -310,6 +310,8 @@ bool PlayEnded() {
 void PauseOpen(int by) {
     SePlay(0x8002);
     SavedBackgroundColour = qzFog.colour;
+    StageMenuSwitchSaved = StageMenuSwitch;
+    StageMenuSwitch = 0;
     StageState = kStagePause;
     PauseCursor = 0;
     FogColourSet(0);

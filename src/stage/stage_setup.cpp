@@ -170,8 +170,8 @@ int TwoPlayerNextStage(int listKind) {
 // --- Entry and exit ---
 
 int StagePlayBegin() {
-    PauseMenuVisible = 1;
-    PauseMenuVisibleSaved = 1;
+    StageMenuSwitch = 1;
+    StageMenuSwitchSaved = 1;
     PauseMenuHidden = 0;
     StageState = kStageReload;
     EndReason = kEndNone;

@@ -11,6 +11,7 @@
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
+#include "src/stage/pause_menu.h"
 
 EntranceIntroCamera AL_EntranceCamera;
 
@@ -36,6 +37,7 @@ bool AL_EntranceIntroCameraStep(EntranceIntroCamera& c, EntranceCameraView& v, c
         v.ay = v.az = 0;
         c.vy = c.vz = 0.0f;
         c.state = 1;
+        StageMenuSwitch = 0;
         c.counter = 0;
         break;
     case 1:

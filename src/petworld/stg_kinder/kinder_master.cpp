@@ -30,6 +30,7 @@
 #include "src/petworld/world/alw_control.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stage/pause_menu.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/land.h"
 #include "src/world/stage_light.h"
@@ -67,7 +68,7 @@ void FadeDisp(Task*) {
 }
 
 void MasterRelease(Task* task) {
-    PauseBlock = 0;
+    StageMenuSwitch = 1;
     TaskDeleteChildren(task);
     SeStopAll();
     MusicStop(0);
@@ -203,7 +204,7 @@ void AL_KinderMasterProlog() {
     if (AL_Kinder.master) {
         AL_Kinder.master->displayLast = FadeDisp;
         AL_Kinder.master->destructor = MasterRelease;
-        PauseBlock = 1;
+        StageMenuSwitch = 0;
     }
     AL_CreateShadowTex();
 }

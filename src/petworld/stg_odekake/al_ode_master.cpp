@@ -24,6 +24,7 @@
 #include "src/petworld/text/al_msg_font.h"
 #include "src/petworld/text/al_msg_warn.h"
 #include "src/petworld/text/al_msg_win.h"
+#include "src/stage/pause_menu.h"
 
 #include <cstring>
 
@@ -334,9 +335,12 @@ void AL_OdekakeMenuMaster(Task* task) {
     OdekakeScreenSense s = Sense();
     if (w->screen == 0) {
         if (w->step == 0) s.fadeDone = ScreenFadeToColor(0, 255, 255, 255) != 0;
-        Apply(AL_OdekakeMainStep(*w, s), task);
+        const unsigned act = AL_OdekakeMainStep(*w, s);
+        Apply(act, task);
+        if (act & kOdeWarnClose) StageMenuSwitch = 0;
     } else {
         Apply(AL_OdekakeFarewellStep(*w, s), task);
+        StageMenuSwitch = 0;
     }
     if (AL_OdekakeMenu) AL_OdekakeMenu->busy = 0;
 }

@@ -19,6 +19,7 @@
 #include "src/petworld/text/al_msg_font.h"
 #include "src/petworld/text/al_msg_warn.h"
 #include "src/petworld/pet_activities.h"
+#include "src/stage/pause_menu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -409,6 +410,7 @@ void TileDestroy(Task* task) {
         if (OdekakeWidget* r = w->right ? AL_OdekakeWidgetOf(w->right) : nullptr)
             if (r->left == task) r->left = w->left;
     }
+    StageMenuSwitch = 1;
 }
 
 } // namespace
@@ -503,6 +505,7 @@ void AL_OdekakeBGCreate() {
                 w->right = row[(j + 1) % 5];
             }
     }
+    StageMenuSwitch = 0;
 }
 
 Task* AL_OdekakeTitleBarCreate(int kind, float x, float y) {

@@ -13,6 +13,7 @@
 #include "src/effect/particlecore.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/pet_world.h"
+#include "src/stage/pause_menu.h"
 
 CaveMenuWork* AL_CaveMenu;
 
@@ -101,6 +102,7 @@ void AL_CaveMenuMaster(Task* task) {
 }
 
 void AL_CaveMenuRelease(Task*) {
+    StageMenuSwitch = 1;
     if (!AL_CaveMenu) return;
     MemFreeTagged(AL_CaveMenu, kSource, __LINE__);
     AL_CaveMenu = nullptr;
@@ -129,4 +131,5 @@ void AL_CaveMenuCreate() {
     AL_CaveWelcomeCreate(320.0f, 56.0f);
     AL_CaveArrowCreate(0, 320.0f, 128.0f);
     AL_CaveArrowCreate(1, 320.0f, 184.0f);
+    StageMenuSwitch = 0;
 }

@@ -13,6 +13,7 @@
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/text/al_msg_font.h"
+#include "src/stage/pause_menu.h"
 
 #include <cstring>
 
@@ -33,6 +34,7 @@ void CloseSlot(AL_MsgWarnSlot& s) {
     }
     s.win = nullptr;
     s.open = 0;
+    StageMenuSwitch = 1;
 }
 
 // The task may die with its level (a stage's end deletes every task) before
@@ -99,6 +101,7 @@ void AL_MsgWarnWinOpen(float x, float y, float width, float height) {
     s.height = height;
     s.win = win;
     s.open = 1;
+    StageMenuSwitch = 0;
 }
 
 void AL_MsgWarnWinClose() {

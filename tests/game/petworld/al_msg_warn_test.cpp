@@ -15,6 +15,8 @@
 #include "tools/demodata/pet_world_set.h"
 #include "tools/testing/temp_dir.h"
 
+#include "src/stage/pause_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -205,6 +207,28 @@ TEST_F(PetMsgWarnTest, AMessageTypesInAfterTheShowAndTheEndWaitTakesTheConfirmBu
     AL_MsgWarnWinOpen(60.0f, 120.0f, 520.0f, 204.0f);
     EXPECT_EQ(AL_MsgWarnSlots[0].shown, 1) << "once shown, a later window draws its frame at once";
     EXPECT_EQ(AL_MsgWarnSlots[0].win->visible, 0) << "while its text waits for its own show";
+}
+
+// The window keeps the stage's menu switch cleared while it is open; its
+// close and the last end set it again, a close of a closed window leaves it.
+TEST_F(PetMsgWarnTest, AnOpenWindowClearsTheMenuSwitch) {
+    WriteWarnFile();
+    AL_MsgWarnInit();
+    AL_MsgWarnInit();
+    StageMenuSwitch = 1;
+    AL_MsgWarnWinOpen(60.0f, 120.0f, 520.0f, 204.0f);
+    EXPECT_EQ(StageMenuSwitch, 0);
+    AL_MsgWarnWinClose();
+    EXPECT_EQ(StageMenuSwitch, 1);
+    StageMenuSwitch = 0;
+    AL_MsgWarnWinClose();
+    EXPECT_EQ(StageMenuSwitch, 0) << "closing a closed window";
+    AL_MsgWarnWinOpen(60.0f, 120.0f, 520.0f, 204.0f);
+    StageMenuSwitch = 0;
+    AL_MsgWarnRelease();
+    EXPECT_EQ(StageMenuSwitch, 0) << "not the last end";
+    AL_MsgWarnRelease();
+    EXPECT_EQ(StageMenuSwitch, 1) << "the last end closes the open window";
 }
 
 TEST(PetMsgWarnFrame, NinePiecesStretchTheCellsWithEightPixelCorners) {

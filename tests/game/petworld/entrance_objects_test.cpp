@@ -8,6 +8,8 @@
 #include "src/petworld/stg_race/al_race.h"
 #include "tests/game/petworld/creature_rig.h"
 
+#include "src/stage/pause_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,7 +141,10 @@ struct Flight {
 
 TEST(EntranceIntroCamera, FlightRisesFliesSlowsAndSettlesWithItsPitch) {
     Flight f;
+    StageMenuSwitch = 1;
     f.Run();
+    EXPECT_EQ(StageMenuSwitch, 0) << "the flight's start clears the stage's menu switch";
+    StageMenuSwitch = 1;
     EXPECT_EQ(f.cam.state, 1);
     EXPECT_EQ(f.view.pos.y, 8.0f);
     EXPECT_EQ(f.view.pos.z, 124.0f);

@@ -8,6 +8,7 @@
 
 #include "src/core/game_state.h"
 #include "src/petworld/pet_world.h"
+#include "src/stage/pause_menu.h"
 #include "tests/game/task_fixture.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,17 @@ TEST_F(KinderMasterTest, TheLeaveIsAskedOfThePetWorldOnce) {
         AL_KinderMasterStep(master_);
     EXPECT_EQ(AL_NextKind(), 6);
     EXPECT_EQ(AL_Kinder.room, 0) << "no room change while leaving";
+}
+
+// While the kindergarten runs its master keeps the stage's menu switch
+// cleared; its end sets it again.
+TEST_F(KinderMasterTest, TheMasterClearsTheMenuSwitchUntilItEnds) {
+    StageMenuSwitch = 1;
+    AL_KinderMasterProlog();
+    ASSERT_NE(AL_Kinder.master, nullptr);
+    EXPECT_EQ(StageMenuSwitch, 0);
+    TaskDelete(AL_Kinder.master);
+    EXPECT_EQ(StageMenuSwitch, 1);
 }
 
 TEST(KinderCorridorSpots, TheFirstDoorInReachThenTheBoard) {

@@ -9,6 +9,8 @@
 #include "src/petworld/stg_odekake/al_ode_widgets.h"
 #include "tests/game/task_fixture.h"
 
+#include "src/stage/pause_menu.h"
+
 #include <gtest/gtest.h>
 
 namespace odekake_menu_test {
@@ -223,6 +225,38 @@ TEST_F(OdekakeMenuTaskTest, BackgroundTilesUnlinkAsTheyGo) {
     EXPECT_EQ(AL_OdekakeWidgetOf(left)->right, right);
     TaskDeleteAll();
     EXPECT_EQ(tasktest::CountTasksNamed("BGExecutor"), 0);
+}
+
+// The outing keeps the stage's menu switch cleared: the background's making
+// clears it and its tiles' end sets it; the farewell screen clears it at the
+// end of each frame, the main screen when it closes its refusal.
+TEST_F(OdekakeMenuTaskTest, TheOutingKeepsTheMenuSwitchCleared) {
+    StageMenuSwitch = 1;
+    AL_OdekakeBGCreate();
+    EXPECT_EQ(StageMenuSwitch, 0);
+    TaskDeleteAll();
+    EXPECT_EQ(StageMenuSwitch, 1);
+    Task* master = TaskCreateWithWork(kTaskEntity, 2, nullptr, "master");
+    const struct {
+        const char* what;
+        int screen, step;
+        std::int32_t after;
+    } rows[] = {
+        {"main screen waiting for input", 0, 3, 1},
+        {"main screen closing its refusal", 0, 5, 0},
+        {"farewell screen waiting", 1, 1, 0},
+        {"farewell screen at input", 1, 2, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        menu_ = AL_OdekakeMenuWork{};
+        menu_.screen = r.screen;
+        menu_.step = r.step;
+        menu_.busy = 1;
+        StageMenuSwitch = 1;
+        AL_OdekakeMenuMaster(master);
+        EXPECT_EQ(StageMenuSwitch, r.after);
+    }
 }
 
 TEST(OdekakeWidgets, BarFollowsTheCursorAndIsChosenAtStepFour) {

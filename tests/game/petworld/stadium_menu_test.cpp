@@ -10,6 +10,8 @@
 #include "src/petworld/stg_stadium/al_cave_menu.h"
 #include "tests/game/task_fixture.h"
 
+#include "src/stage/pause_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -103,6 +105,19 @@ TEST_F(StadiumMenuTest, CreateMakesOneMasterAndASetOfWidgetsEachTime) {
     EXPECT_EQ(tasktest::CountTasksNamed("AL_CaveMenuMaster"), 1);
     EXPECT_EQ(tasktest::CountTasksNamed("CaveArrowExecutor"), 4);
     EXPECT_EQ(Widgets().size(), 8u);
+}
+
+// The menu keeps the stage's menu switch cleared from its making (each
+// time) to its master's end.
+TEST_F(StadiumMenuTest, TheMenuClearsTheMenuSwitchUntilItsMasterEnds) {
+    StageMenuSwitch = 1;
+    AL_CaveMenuCreate();
+    EXPECT_EQ(StageMenuSwitch, 0);
+    StageMenuSwitch = 1;
+    AL_CaveMenuCreate();
+    EXPECT_EQ(StageMenuSwitch, 0) << "made again over the same work";
+    TaskDelete(AL_CaveMenu->master);
+    EXPECT_EQ(StageMenuSwitch, 1);
 }
 
 TEST_F(StadiumMenuTest, TheWidgetsEndOnTheFrameAfterTheMaster) {

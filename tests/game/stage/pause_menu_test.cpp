@@ -72,6 +72,35 @@ TEST_F(PauseTest, TheCursorWrapsBothWaysAndOnlyCountingPlayersMoveIt) {
     PausedBy = 1;
 }
 
+// The stage's menu switch is kept aside and cleared while the pause menu
+// runs, and put back as it was when play resumes (a pet menu may have had it
+// at 0 or 1).
+TEST_F(PauseTest, TheMenuSwitchIsClearedWhilePausedAndPutBackOnResume) {
+    for (const std::int32_t before : {1, 0}) {
+        SCOPED_TRACE(before);
+        PauseMenuLevel = 1;
+        PauseCursor = 0;
+        Step(kPadA); // resume
+        ASSERT_EQ(StageState, kStagePlay);
+        StageMenuSwitch = before;
+        PressOnPad1(kPadStart);
+        StageGameMachine();
+        PressOnPad1(0);
+        ASSERT_EQ(StageState, kStagePause);
+        EXPECT_EQ(StageMenuSwitch, 0);
+        EXPECT_EQ(StageMenuSwitchSaved, before);
+        Step(0);
+        EXPECT_EQ(StageMenuSwitch, 0);
+        PauseCursor = 0;
+        Step(kPadA);
+        ASSERT_EQ(StageState, kStagePlay);
+        EXPECT_EQ(StageMenuSwitch, before);
+        PressOnPad1(kPadStart);
+        StageGameMachine();
+        PressOnPad1(0);
+    }
+}
+
 TEST_F(PauseTest, TheFiveItemMenuSkipsRestart) {
     struct Case {
         int items, cursor;
