@@ -12,6 +12,7 @@
 #include "src/core/task.h"
 #include "src/petworld/creature/course_move.h"
 #include "src/petworld/creature/vobi.h"
+#include "src/petworld/stg_odekake/alo_odekake.h"
 #include "src/player/player.h"
 
 #include <cmath>
@@ -37,21 +38,8 @@ void NormalCameraDestructor(Task* task) {
 }
 
 void NormalCameraExec(Task*) {
-    const EntityData* p = PlayerEntities[0];
-    if (!p) return;
     PetCameraInput in{};
-    in.player = p->pos;
-    in.playerAngle = p->rot.y;
-    in.playerAction = p->action;
-    const Task* held = PlayerWorks[0] ? PlayerWorks[0]->carriedTask : nullptr;
-    if (held && held->entity) in.held = &held->entity->pos;
-    in.padHeld = GamePads[0].held;
-    in.focusMode = AL_CameraFocus.mode;
-    if (AL_CameraFocus.task && AL_CameraFocus.task->entity) {
-        in.focus = &AL_CameraFocus.task->entity->pos;
-        in.focusAngle = AL_CameraFocus.task->entity->rot.y;
-    }
-    in.snap = AL_CameraFocus.snap;
+    if (!AL_NormalCameraInput(&in)) return;
     if (AL_FollowCameraStep(&AL_FollowCamera, in)) AL_MoveWithCollision(AL_NormalCameraTask);
 }
 
@@ -174,6 +162,30 @@ bool AL_FollowCameraStep(PetFollowCamera* c, const PetCameraInput& in) {
         c->settled = 1;
     }
     return moving;
+}
+
+bool AL_NormalCameraInput(PetCameraInput* in) {
+    const EntityData* p = PlayerEntities[0];
+    if (!p) return false;
+    *in = {};
+    in->player = p->pos;
+    in->playerAngle = p->rot.y;
+    in->playerAction = p->action;
+    const Task* held = PlayerWorks[0] ? PlayerWorks[0]->carriedTask : nullptr;
+    if (held && held->entity) in->held = &held->entity->pos;
+    in->padHeld = GamePads[0].held;
+    in->focusMode = AL_CameraFocus.mode;
+    const Task* focus = AL_CameraFocus.task;
+    if (ALO_OdekakeCameraHold && ALO_OdekakeMachineTask) {
+        in->focusMode = 1;
+        focus = ALO_OdekakeMachineTask;
+    }
+    if (focus && focus->entity) {
+        in->focus = &focus->entity->pos;
+        in->focusAngle = focus->entity->rot.y;
+    }
+    in->snap = AL_CameraFocus.snap;
+    return true;
 }
 
 Task* AL_CreateNormalCamera() {

@@ -55,5 +55,10 @@ void AL_FollowCameraInit(PetFollowCamera* camera, int character);
 // pet movement with collision (not settled).
 bool AL_FollowCameraStep(PetFollowCamera* camera, const PetCameraInput& in);
 
+// What the normal camera follows this frame: player 1 (none: false), what it
+// holds, its pad, and the focus; while the outing machine holds player 1 and
+// the camera, the machine is the focus.
+bool AL_NormalCameraInput(PetCameraInput* in);
+
 Task* AL_CreateNormalCamera();
 Task* AL_CreateCameraManager();

@@ -332,6 +332,7 @@ void RunState(Task* task, EntityData* e, OdekakeMachineWork* w) {
         if (w->hatchState == kHatchOpen) {
             if (EntityData* p = PlayerEntities[0]) {
                 p->action = 44;
+                if (PlayerWorks[0]) PlayerWorks[0]->motion.requestedEntry = 73;
                 p->flags &= static_cast<std::uint16_t>(~(0x100u | 0x400u | 0x2000u));
             }
             Enter(e, kOdeCarryWait);

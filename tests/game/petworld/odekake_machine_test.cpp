@@ -15,6 +15,7 @@
 #include "src/petworld/pet_world.h"
 #include "src/petworld/stg_odekake/alo_odekake.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/player/player.h"
 #include "src/save/save_record.h"
 #include "tests/game/task_fixture.h"
 
@@ -145,6 +146,45 @@ TEST_F(OdekakeMachineTest, WithNothingWaitingItWaitsForThePlayer) {
     EXPECT_EQ(RunUntil(m, kOdeWaiting, 5), 2);
     EXPECT_EQ(ALO_OdekakeCameraHold, 0);
     EXPECT_TRUE(g_made.empty());
+}
+
+// A carried creature is put in once the hatch is open: player 1 takes
+// action 44 with motion 73 and lets go of it (entity flags 0x100, 0x400 and
+// 0x2000 cleared); before, nothing changes.
+TEST_F(OdekakeMachineTest, TheCarriedCreatureIsPutInOnceTheHatchIsOpen) {
+    Task* m = Machine();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(RunUntil(m, kOdeWaiting, 5), 2);
+    EntityData player{};
+    PlayerWork work{};
+    PlayerEntities[0] = &player;
+    PlayerWorks[0] = &work;
+    const struct {
+        std::int32_t hatchState;
+        float hatch;
+        int action, motion, state;
+        std::uint16_t flags;
+    } rows[] = {
+        {kHatchOpening, 0.5f, 12, 5, kOdeCarryIn, 0x2508},
+        {kHatchOpen, 1.0f, 44, 73, kOdeCarryWait, 0x0008},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.hatchState);
+        m->entity->action = kOdeCarryIn;
+        m->entity->command = 1;
+        ALO_OdekakeWork(m)->hatchState = r.hatchState;
+        ALO_OdekakeWork(m)->hatch = r.hatch;
+        player.action = 12;
+        player.flags = 0x2508;
+        work.motion.requestedEntry = 5;
+        TaskRunAll();
+        EXPECT_EQ(player.action, r.action);
+        EXPECT_EQ(work.motion.requestedEntry, r.motion);
+        EXPECT_EQ(player.flags, r.flags);
+        EXPECT_EQ(State(m), r.state);
+    }
+    PlayerEntities[0] = nullptr;
+    PlayerWorks[0] = nullptr;
 }
 
 TEST_F(OdekakeMachineTest, CreaturesThenFruitThirtyOneFramesApartThenBackToTheStart) {

@@ -2,6 +2,10 @@
 // long, a snap in focus mode jumps at once, and it settles when it stops.
 #include "src/petworld/pet_camera.h"
 
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/petworld/stg_odekake/alo_odekake.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +94,62 @@ TEST(PetCamera, ItSettlesWhenItStopsAndWakesWhenItMoves) {
     EXPECT_FALSE(AL_FollowCameraStep(&c, still)) << "a settled camera does not collide";
     AL_FollowCameraStep(&c, Standing({40.0f, 0.0f, 0.0f}));
     EXPECT_FALSE(c.settled);
+}
+
+// While the outing machine holds player 1 and the camera, the camera takes
+// the machine as its focus (over any other); the hold without a machine, or
+// a machine without the hold, leaves the focus the menus set.
+TEST(PetCamera, TheOutingMachinesHoldFocusesTheCameraOnTheMachine) {
+    EntityData player{}, machine{}, menu{};
+    player.pos = {1.0f, 2.0f, 3.0f};
+    machine.pos = {72.0f, 10.0f, 28.0f};
+    machine.rot.y = 0x6000;
+    menu.pos = {-5.0f, 0.0f, 5.0f};
+    menu.rot.y = 0x100;
+    Task machineTask{}, menuTask{};
+    machineTask.entity = &machine;
+    menuTask.entity = &menu;
+    EntityData* const savedPlayer = PlayerEntities[0];
+    PlayerWork* const savedWork = PlayerWorks[0];
+    const PetCameraFocus savedFocus = AL_CameraFocus;
+    PlayerEntities[0] = &player;
+    PlayerWorks[0] = nullptr;
+    const struct {
+        const char* what;
+        std::int32_t hold;
+        Task* machineTask;
+        std::int32_t menuMode;
+        const EntityData* focus;
+        std::int32_t mode;
+    } rows[] = {
+        {"no hold, no focus", 0, &machineTask, 0, nullptr, 0},
+        {"held by the machine", 1, &machineTask, 0, &machine, 1},
+        {"held over a menu's focus", 1, &machineTask, 2, &machine, 1},
+        {"a menu's focus, no hold", 0, &machineTask, 2, &menu, 2},
+        {"a hold without a machine", 1, nullptr, 0, nullptr, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ALO_OdekakeCameraHold = r.hold;
+        ALO_OdekakeMachineTask = r.machineTask;
+        AL_CameraFocus = {r.menuMode, r.menuMode ? &menuTask : nullptr, 0};
+        PetCameraInput in{};
+        ASSERT_TRUE(AL_NormalCameraInput(&in));
+        EXPECT_EQ(in.focusMode, r.mode);
+        EXPECT_EQ(in.focus, r.focus ? &r.focus->pos : nullptr);
+        if (r.focus) {
+            EXPECT_EQ(in.focusAngle, r.focus->rot.y);
+        }
+        EXPECT_EQ(in.player.x, 1.0f);
+    }
+    PlayerEntities[0] = nullptr;
+    PetCameraInput in{};
+    EXPECT_FALSE(AL_NormalCameraInput(&in)) << "no player 1";
+    ALO_OdekakeCameraHold = 0;
+    ALO_OdekakeMachineTask = nullptr;
+    AL_CameraFocus = savedFocus;
+    PlayerEntities[0] = savedPlayer;
+    PlayerWorks[0] = savedWork;
 }
 
 } // namespace
