@@ -5,9 +5,11 @@
 #include "src/petworld/stg_race/alo_race_tutvobi.h"
 
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/motion_ctrl.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
+#include "src/petworld/stg_stadium/al_cave_menu.h"
 #include "src/stage_module/stage_services.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/testing/data_dll.h"
@@ -84,6 +86,35 @@ TEST_F(RaceFigureLibrary, HandItemsGoOnTheCopysHandNodesByKind) {
         TaskDelete(again);
         DeferredReleaseTick(1);
     }
+}
+
+int CountNodes(const qzObject* o) {
+    return o ? 1 + CountNodes(o->child) + CountNodes(o->sibling) : 0;
+}
+
+// The stadium's Tutvobi figure finds its tree and its motion table in the
+// library: its controller plays the table's first row, half a frame a
+// frame, round and round, and the figure draws posed by it.
+TEST_F(RaceFigureLibrary, TheStadiumFigurePlaysItsMotionOnItsTree) {
+    const qzObject* tree = Library("object_cave_tutvobi");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(CountNodes(tree), 10);
+    Task* task = AL_CaveTutvobiCreate(0.0f, 0.0f, 3.0f);
+    ASSERT_NE(task, nullptr);
+    const auto* ctrl = static_cast<const MotionCtrl*>(task->work4);
+    ASSERT_NE(ctrl, nullptr);
+    ASSERT_NE(ctrl->table, nullptr) << "the figure's motion table";
+    ASSERT_NE(ctrl->current.motion, nullptr);
+    EXPECT_FLOAT_EQ(ctrl->current.end, 60.0f);
+    for (int i = 0; i < 10; ++i) task->exec(task);
+    const float frame = ctrl->current.frame;
+    EXPECT_GT(frame, 0.0f);
+    for (int i = 0; i < 10; ++i) task->exec(task);
+    EXPECT_FLOAT_EQ(ctrl->current.frame, frame + 5.0f);
+    for (int i = 0; i < 120; ++i) task->exec(task);
+    EXPECT_LT(ctrl->current.frame, 60.0f) << "it loops";
+    task->display(task);
+    TaskDelete(task);
 }
 
 } // namespace

@@ -599,3 +599,4 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "cart_course_dll.c"
 #include "rival_stages_dll.c"
 #include "pet_creature_dll.c"
+#include "stadium_dll.c"
