@@ -204,7 +204,8 @@ TEST(PetWorldRun, PictureOfEachGardenOnTheOpenGlDevice) {
 
 // A notice in the garden: its window opens over the scene, shows, and types
 // its line a glyph a frame; the picture with it ("pet_notice.png" in the build
-// folder) shows the line in white where the one after its close shows none.
+// folder) shows the line in white and the window's frame around it, where
+// the one after its close shows neither.
 TEST(PetWorldRun, ANoticeWindowTypesItsLineOverTheGarden) {
     auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
                                                           platform::gpu::Backend::OpenGL, 640, 480);
@@ -264,6 +265,21 @@ TEST(PetWorldRun, ANoticeWindowTypesItsLineOverTheGarden) {
     };
     EXPECT_GT(white(a), 100) << "the line shows in white";
     EXPECT_LT(white(b), white(a) / 10) << "and is gone with the window";
+    // The frame: its light rim along the top edge (y 120 to 128) and the
+    // left edge (x 60 to 68), and nowhere a little outside them.
+    auto rim = [&](const testsupport::PngPicture& p, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = static_cast<int>(y0 * sy); y < static_cast<int>(y1 * sy); ++y)
+            for (int x = static_cast<int>(x0 * sx); x < static_cast<int>(x1 * sx); ++x) {
+                const std::uint32_t c = p.At(x, y);
+                if ((c >> 16 & 0xFF) >= 0xC0 && (c >> 8 & 0xFF) >= 0xC8 && (c & 0xFF) >= 0xE0) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(rim(a, 100, 119, 540, 124), 400) << "the frame's top rim";
+    EXPECT_GT(rim(a, 59, 160, 64, 280), 100) << "the frame's left rim";
+    EXPECT_LT(rim(b, 100, 119, 540, 124), 40) << "no frame after the close";
+    EXPECT_LT(rim(a, 100, 100, 540, 116), 40) << "nothing above the frame";
 }
 
 // --- Creatures in a garden ---

@@ -4,6 +4,7 @@
 #include "src/petworld/menu/al_menu_draw.h"
 
 #include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/draw/qz_immediate.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/shader/qxv_shader.h"
@@ -220,6 +221,12 @@ void AL_MenuDrawSpriteAnchored(const AL_MenuSprite* sprite, float x, float y, fl
 void AL_MenuDrawSpriteRect(const AL_MenuSprite* sprite, float x0, float y0, float x1, float y1, float priority) {
     if (!BindSprite(sprite)) return;
     SpriteQuad(sprite, x0, y0, x1, y1, priority, true);
+}
+
+void AL_MenuBillboard(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                      float depth) {
+    const qzBillboardRect r = {x0, 480.0f - y1, x1, 480.0f - y0, u0, v0, u1, v1};
+    qzBillboardDraw(&r, depth);
 }
 
 void AL_MenuDrawRect(std::uint32_t colour, float x0, float y0, float x1, float y1, float priority) {

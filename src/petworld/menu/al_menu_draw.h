@@ -64,6 +64,11 @@ void AL_MenuDrawName(const std::uint8_t* name, float x, float y, float cellWidth
                      std::uint32_t argb);
 void AL_MenuDrawLevelBar(std::uint32_t value, float x, float y, float width, float height, float alpha);
 void AL_MenuDrawSegmentGauge(int first, int second, float x, float y, float width, float height, float alpha);
+// A quad of the texture bound for the billboard state (qzScreenMatrixSet),
+// given in pixels from the top of the 480-line screen: the billboard counts
+// y upward, so its edges are turned over (the texture stays upright).
+void AL_MenuBillboard(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                      float depth);
 // Writes `depth` over the whole screen's depth without touching its colours.
 void AL_MenuDepthFill(float depth);
 // A screen point {x, y, view depth} to a view point near the current camera.

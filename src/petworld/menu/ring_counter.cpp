@@ -4,6 +4,8 @@
 // never passes it; a step takes three frames.
 #include "src/petworld/menu/ring_counter.h"
 
+#include "src/petworld/menu/al_menu_draw.h"
+
 #include "graphics/draw/qz_draw_state.h"
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/texture/qz_texlist.h"
@@ -68,10 +70,8 @@ void RollStep(RingCounter& c) {
     }
 }
 
-// Counter coordinates grow upward from the bottom of the 480-line screen.
 void Quad(float x0, float x1, float y0, float y1, float u0, float u1, float v0, float v1, float depth) {
-    const qzBillboardRect r = {x0, 480.0f - y1, x1, 480.0f - y0, u0, v0, u1, v1};
-    qzBillboardDraw(&r, depth);
+    AL_MenuBillboard(x0, y0, x1, y1, u0, v0, u1, v1, depth);
 }
 
 struct Glyph {
@@ -157,13 +157,13 @@ void AL_RingCounterDisplay(Task*) {
     if (AL_RingCounterTexList) qzTexListSetCurrent(AL_RingCounterTexList);
     qzScreenMatrixSet(1);
     qzBillboardColor = 0xFFFFFFFFu;
-    qzTextureSetCurrent(0);
+    qzTextureSelect(0, 1, 1, 0);
     constexpr float kV0 = 0.44140625f, kV1 = 0.74609375f;
     Quad(c.x, c.x + 32.0f, c.y, c.y + 40.0f, 0.56640625f, 0.80859375f, kV0, kV1, 0.99f);
     Quad(c.x + 32.0f, c.x + 172.0f, c.y, c.y + 40.0f, 0.81640625f, 0.87109375f, kV0, kV1, 0.99f);
     Quad(c.x + 172.0f, c.x + 188.0f, c.y, c.y + 40.0f, 0.87890625f, 0.99609375f, kV0, kV1, 0.99f);
     qzBillboardColor = 0xFFFFFFFFu;
-    qzTextureSetCurrent(1);
+    qzTextureSelect(1, 1, 1, 0);
     for (int e = 0; e < kRingDigits; ++e) {
         const float x0 = c.x + 152.0f - 20.0f * e, x1 = c.x + 172.0f - 20.0f * e;
         const int a = c.shownDigits[e], b = c.rollingDigits[e];

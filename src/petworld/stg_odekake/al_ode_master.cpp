@@ -16,6 +16,7 @@
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/link/link_manager.h"
+#include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/menu/ring_counter.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_messages.h"
@@ -155,8 +156,7 @@ void Apply(unsigned act, Task* task) {
 
 
 void DrawQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, float depth) {
-    const qzBillboardRect r = {x0, y0, x1, y1, u0 / 256.0f, v0 / 256.0f, u1 / 256.0f, v1 / 256.0f};
-    qzBillboardDraw(&r, depth);
+    AL_MenuBillboard(x0, y0, x1, y1, u0 / 256.0f, v0 / 256.0f, u1 / 256.0f, v1 / 256.0f, depth);
 }
 
 // The two choices' labels, centred across the window.
@@ -404,16 +404,7 @@ void AL_OdekakeYesNoExec(Task* task) {
 void AL_OdekakeYesNoDisp(Task*) {
     for (const AL_OdekakeYesNoSlot& s : AL_OdekakeYesNoSlots) {
         if (!s.open || !s.shown) continue;
-        qzScreenMatrixSet(1);
-        qzBillboardColor = 0xFFFFFFFFu;
-        if (AL_RingCounterTexList) qzTexListSetCurrent(AL_RingCounterTexList);
-        qzTextureSetCurrent(0);
-        AL_MsgWarnPiece pieces[9];
-        AL_MsgWarnFrame(s.x, s.y, s.width, kYesNoHeight, pieces);
-        for (const AL_MsgWarnPiece& p : pieces) {
-            const qzBillboardRect r = {p.x0, p.y0, p.x1, p.y1, p.u0, p.v0, p.u1, p.v1};
-            qzBillboardDraw(&r, 0.98f);
-        }
+        AL_MsgWarnFrameDraw(s.x, s.y, s.width, kYesNoHeight, 0.98f);
         for (int box = 0; box < 2; ++box) {
             const float top = s.y + 16.0f + 48.0f * box, bottom = top + 32.0f;
             const bool chosen = s.cursor == box;

@@ -9,6 +9,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/core/task.h"
+#include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/menu/ring_counter.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/pet_world.h"
@@ -181,19 +182,21 @@ void AL_MsgWarnFrame(float x, float y, float width, float height, AL_MsgWarnPiec
     }
 }
 
+void AL_MsgWarnFrameDraw(float x, float y, float width, float height, float depth) {
+    qzScreenMatrixSet(1);
+    qzBillboardColor = 0xFFFFFFFFu;
+    if (AL_RingCounterTexList) qzTexListSetCurrent(AL_RingCounterTexList);
+    qzTextureSelect(0, 1, 1, 0);
+    AL_MsgWarnPiece pieces[9];
+    AL_MsgWarnFrame(x, y, width, height, pieces);
+    for (const AL_MsgWarnPiece& p : pieces)
+        AL_MenuBillboard(p.x0, p.y0, p.x1, p.y1, p.u0, p.v0, p.u1, p.v1, depth);
+}
+
 void AL_MsgWarnDisp(Task*) {
     for (const AL_MsgWarnSlot& s : AL_MsgWarnSlots) {
         if (!s.open || !s.shown) continue;
-        qzScreenMatrixSet(1);
-        qzBillboardColor = 0xFFFFFFFFu;
-        if (AL_RingCounterTexList) qzTexListSetCurrent(AL_RingCounterTexList);
-        qzTextureSetCurrent(0);
-        AL_MsgWarnPiece pieces[9];
-        AL_MsgWarnFrame(s.x, s.y, s.width, s.height, pieces);
-        for (const AL_MsgWarnPiece& p : pieces) {
-            const qzBillboardRect r = {p.x0, p.y0, p.x1, p.y1, p.u0, p.v0, p.u1, p.v1};
-            qzBillboardDraw(&r, 1.0f);
-        }
+        AL_MsgWarnFrameDraw(s.x, s.y, s.width, s.height, 1.0f);
         AL_MsgWinDisp(s.win);
     }
 }

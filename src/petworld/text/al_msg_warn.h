@@ -37,3 +37,6 @@ struct AL_MsgWarnPiece {
     float u0, v0, u1, v1;
 };
 void AL_MsgWarnFrame(float x, float y, float width, float height, AL_MsgWarnPiece pieces[9]);
+// Draws a frame of the common texture's pieces over the screen rectangle, at
+// the billboard depth given (the warning window's 1.0).
+void AL_MsgWarnFrameDraw(float x, float y, float width, float height, float depth);

@@ -22,8 +22,8 @@ constexpr std::int32_t kFirstId = 47000;
 // The common list's seven pictures (its item icons among them).
 constexpr std::int32_t kItemIconFirstId = 47900;
 
-// The lists the module loads for the whole pet world (the counter draws its
-// frame from picture 0 and its digits from picture 1 of "AL_TEX_COMMON").
+// The lists the module loads for the whole pet world ("AL_TEX_COMMON" is
+// written by WriteTexCommon below).
 const char* const kCommonLists[] = {
     "AL_MINI_PARTS_TEX", "AL_BODY",       "AL_jewel",       "AL_ICON",   "AL_EYE", "AL_MOUTH",
     "AL_COMMON_TEX",     "AL_TEX_COMMON", "AL_MINIMAL_TEX", "AL_OBJECT", "AL_TOY"};
@@ -83,6 +83,83 @@ bool WriteCommonList(const std::string& prs, std::int32_t firstId) {
     return WriteReplacementPak(prs, "AL_COMMON_TEX", pictures);
 }
 
+// "AL_TEX_COMMON", the pet world's own 2D pieces, three pictures in the
+// places the game cuts them from. Ours: plain shapes and the pixel font.
+constexpr std::int32_t kTexCommonFirstId = 47910;
+constexpr std::uint32_t kFrameRim = 0xFFE8F0FFu, kFrameFill = 0xD0183050u;
+
+// A glyph of the 3 x 5 pixel font, each font pixel bx x by texels.
+void Glyph(MenuCanvas& c, int code, int x, int y, int bx, int by, std::uint32_t colour) {
+    const char* rows = PixelFontRows(code);
+    for (int r = 0; r < 5; ++r)
+        for (int col = 0; col < 3; ++col)
+            if (rows[r * 3 + col] == '1') c.Fill(x + col * bx, y + r * by, bx, by, colour);
+}
+
+// Texture 0 (256 x 256): the warning window's nine frame cells (15 texels
+// each, a texel apart, columns from 209 and rows from 1: a light rim on the
+// outer sides over a dark translucent fill), the yes/no buttons, and the
+// ring counter's frame (texels 145 to 255 across, 113 to 191 down: its left
+// cap, middle and right cap).
+Bytes TexCommonFrames() {
+    MenuCanvas c(256, 256, 0x00000000u);
+    // The texels between the cells take the fill too, so a stretched cell
+    // blends into nothing see-through at its sides.
+    c.Fill(208, 0, 48, 48, kFrameFill);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const int x = 209 + 16 * col, y = 1 + 16 * row;
+            c.Fill(x, y, 15, 15, kFrameFill);
+            if (row == 0) c.Fill(x, y, 15, 3, kFrameRim);
+            if (row == 2) c.Fill(x, y + 12, 15, 3, kFrameRim);
+            if (col == 0) c.Fill(x, y, 3, 15, kFrameRim);
+            if (col == 2) c.Fill(x + 12, y, 3, 15, kFrameRim);
+        }
+    // The yes/no window's two buttons, lit and unlit: bands of 62 rows from
+    // v 1 (first, lit), 65 (first), 129 (second, lit) and 193 (second),
+    // their left cap, middle and right cap from u 1, 33 and 49.
+    for (int band = 0; band < 4; ++band) {
+        const int v = 1 + 64 * band;
+        const std::uint32_t face = band % 2 == 0 ? 0xFFF0C040u : 0xFF607090u;
+        c.Fill(1, v, 79, 62, face);
+        c.Fill(1, v, 79, 4, kFrameRim);
+        c.Fill(1, v + 58, 79, 4, kFrameRim);
+        c.Fill(1, v, 4, 62, kFrameRim);
+        c.Fill(76, v, 4, 62, kFrameRim);
+    }
+    c.Fill(145, 113, 111, 79, 0xFF304878u);
+    c.Fill(145, 113, 111, 4, kFrameRim);
+    c.Fill(145, 188, 111, 4, kFrameRim);
+    c.Fill(145, 113, 4, 79, kFrameRim);
+    c.Fill(252, 113, 4, 79, kFrameRim);
+    return c.Dds();
+}
+
+// Texture 1 (512 x 256): the name font, 22 x 22 cells, 23 a row, cell c
+// holding the name character c + 1 (ASCII c + 0x21 up to 0x7E), white.
+Bytes TexCommonNameFont() {
+    MenuCanvas c(512, 256, 0x00000000u);
+    for (int cell = 0; cell < 0x7F - 0x21; ++cell)
+        Glyph(c, 0x21 + cell, 22 * (cell % 23) + 5, 22 * (cell / 23) + 1, 4, 4, 0xFFFFFFFFu);
+    return c.Dds();
+}
+
+// Texture 2 (256 x 256): the menus' digits, 0 to 4 from v 49 and 5 to 9
+// from v 81, 11 x 26 texels each from u 168, 184, 200, 216 and 232.
+Bytes TexCommonDigits() {
+    MenuCanvas c(256, 256, 0x00000000u);
+    for (int d = 0; d < 10; ++d)
+        Glyph(c, '0' + d, 168 + 16 * (d % 5) + 1, (d < 5 ? 49 : 81) + 1, 3, 5, 0xFFFFFFFFu);
+    return c.Dds();
+}
+
+bool WriteTexCommon(const std::string& prs) {
+    return WriteReplacementPak(prs, "AL_TEX_COMMON",
+                               {Picture("AL_TEX_COMMON_00", kTexCommonFirstId, 256, 256, TexCommonFrames()),
+                                Picture("AL_TEX_COMMON_01", kTexCommonFirstId + 1, 512, 256, TexCommonNameFont()),
+                                Picture("AL_TEX_COMMON_02", kTexCommonFirstId + 2, 256, 256, TexCommonDigits())});
+}
+
 // A title: white block letters on a dark band, 256 x 64.
 Bytes TitlePicture(const char* words) {
     MenuCanvas c(256, 64, 0x00000000u);
@@ -140,6 +217,8 @@ bool WritePetWorldLists(const std::string& dataFolder) {
     for (const char* list : kCommonLists) {
         if (std::string(list) == "AL_COMMON_TEX")
             ok = ok && WriteCommonList(prs, kItemIconFirstId);
+        else if (std::string(list) == "AL_TEX_COMMON")
+            ok = ok && WriteTexCommon(prs);
         else
             ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 2, id);
         id += 2;
