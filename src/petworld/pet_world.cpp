@@ -133,7 +133,9 @@ void AL_PetWorldConstructor() {
     if (!g_itemIconTask) {
         g_itemIconTask = TaskCreate(0, NullTaskFunc, "AlItemIconTaskExec");
         if (g_itemIconTask) {
-            g_itemIconTask->display = AL_ItemIconDisplay;
+            // Over the scene: the display pass of level 0 runs before the
+            // land, which would paint over the row.
+            g_itemIconTask->displayAfterSorted = AL_ItemIconDisplay;
             g_itemIconTask->destructor = ItemIconDestructor;
         }
     }

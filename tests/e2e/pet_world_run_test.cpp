@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -26,6 +27,7 @@
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/pet_world.h"
+#include "src/petworld/stg_kinder/black_market_stock.h"
 #include "src/petworld/text/al_msg_warn.h"
 #include "src/petworld/objects/al_egg_task.h"
 #include "src/petworld/world/alw_entity.h"
@@ -280,6 +282,68 @@ TEST(PetWorldRun, ANoticeWindowTypesItsLineOverTheGarden) {
     EXPECT_GT(rim(a, 59, 160, 64, 280), 100) << "the frame's left rim";
     EXPECT_LT(rim(b, 100, 119, 540, 124), 40) << "no frame after the close";
     EXPECT_LT(rim(a, 100, 100, 540, 116), 40) << "nothing above the frame";
+}
+
+// The item icon row over a garden: four bought items waiting (queued after
+// the garden's arrival manager took its count, so none is thrown out) show
+// as four icons centred at x 64, 104, 144 and 184, 56 lines above the
+// bottom ("pet_item_icons.png" in the build folder): an egg, a fruit, a seed
+// and a hat, in the demo set's item colours, and a fifth place left empty.
+TEST(PetWorldRun, TheItemIconRowShowsTheWaitingItemsOverTheGarden) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::OpenGL, 640, 480);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/pet_item_icons.png";
+    std::filesystem::remove(picture);
+    const AL_BlackMarketQueue saved = AL_BlackMarketQueueNow;
+    bool changed = false, queued = false;
+    rig->Watch([&](int frame) {
+        if (!changed && frame >= kChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
+            AL_ChangeStage(1);
+            changed = true;
+        }
+        if (!queued && frame >= 240 && AL_GetStageKind() == 1) {
+            AL_BlackMarketQueueNow.count = 4;
+            AL_BlackMarketQueueNow.items[0] = {kItemEgg, 0};
+            AL_BlackMarketQueueNow.items[1] = {kItemFruit, 0};
+            AL_BlackMarketQueueNow.items[2] = {kItemSeed, 0};
+            AL_BlackMarketQueueNow.items[3] = {kItemHat, 0};
+            queued = true;
+        }
+    });
+    const testsupport::StageRunReport report = rig->Run(kPetWorld, kCharVexon, "600 shot " + picture + "\n", 605);
+    rig->Watch({});
+    const int left = AL_BlackMarketQueueNow.count;
+    AL_BlackMarketQueueNow = saved;
+    ASSERT_TRUE(report.entered);
+    ASSERT_TRUE(queued) << "the garden was in play";
+    EXPECT_EQ(left, 4) << "nothing was thrown out";
+    EXPECT_EQ(report.errors, 0);
+    const testsupport::PngPicture p = testsupport::PngRead(picture);
+    ASSERT_TRUE(p.ok);
+    const float sx = p.width / 640.0f, sy = p.height / 480.0f;
+    // Pixels of a colour (within 24 a channel) inside icon i's 32 x 32 box.
+    auto count = [&](int i, std::uint32_t rgb) {
+        int n = 0;
+        const int cx = 64 + 40 * i, cy = 424;
+        for (int y = static_cast<int>((cy - 16) * sy); y < static_cast<int>((cy + 16) * sy); ++y)
+            for (int x = static_cast<int>((cx - 16) * sx); x < static_cast<int>((cx + 16) * sx); ++x) {
+                const std::uint32_t c = p.At(x, y);
+                bool near = true;
+                for (int shift : {0, 8, 16})
+                    near = near && std::abs(static_cast<int>(c >> shift & 0xFF) -
+                                            static_cast<int>(rgb >> shift & 0xFF)) <= 24;
+                if (near) ++n;
+            }
+        return n;
+    };
+    // The icons' rims: egg, fruit, seed and any other item.
+    const std::uint32_t rims[4] = {0xD8A020u, 0xD04040u, 0x3C9A3Cu, 0x6060C8u};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GT(count(i, rims[i]), 60) << "icon " << i;
+        EXPECT_GT(count(i, 0xF8F0E0u), 200) << "icon " << i << "'s face";
+    }
+    EXPECT_LT(count(4, 0xF8F0E0u), 20) << "no fifth icon";
 }
 
 // --- Creatures in a garden ---

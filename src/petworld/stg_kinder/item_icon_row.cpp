@@ -1,7 +1,10 @@
-// The item icon row: textures 3 to 6 of "AL_COMMON_TEX" by category, drawn
-// as the pet menus' screen sprites.
+// The item icon row: textures 3 to 6 of "AL_COMMON_TEX" by category, each a
+// whole texture on a billboard quad of the 2D screen.
 #include "src/petworld/stg_kinder/item_icon_row.h"
 
+#include "graphics/draw/qz_draw_state.h"
+#include "graphics/draw/qz_immediate.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_texlist.h"
@@ -67,22 +70,16 @@ void AL_ItemIconRowDraw() {
     if (queue.count <= 0) return;
     qzTexList* list = CommonList();
     if (!list) return;
-    const std::uint32_t colour = AL_MenuSpriteColour;
-    const int blend = AL_MenuBlendMode;
-    AL_MenuSpriteColour = 0xFFFFFFFFu;
-    AL_MenuBlendMode = 0;
-    // The lowest of the menus' priorities: a window drawn over the row covers it.
-    const float priority = 0.0f;
+    qzScreenMatrixSet(1);
+    qzBillboardColor = 0xFFFFFFFFu;
+    qzTexListSetCurrent(list);
     const int n = queue.count < kBagItems ? queue.count : kBagItems;
     for (int i = 0; i < n; ++i) {
-        const AL_MenuSprite sprite = {1, 32.0f, 32.0f, 0.0f, 0.0f, 1.0f, 1.0f, list,
-                                      AL_ItemIconTexture(queue.items[i].category)};
+        qzTextureSelect(AL_ItemIconTexture(queue.items[i].category), 1, 1, 0);
         AL_ItemIconRect r;
         AL_ItemIconQuad(i, &r);
-        AL_MenuDrawSpriteRect(&sprite, r.x0, r.y0, r.x1, r.y1, priority);
+        AL_MenuBillboard(r.x0, r.y0, r.x1, r.y1, 0.0f, 0.0f, 1.0f, 1.0f, -1.0f / AL_ItemIconPlace.depth);
     }
-    AL_MenuSpriteColour = colour;
-    AL_MenuBlendMode = blend;
 }
 
 void AL_ItemIconDisplay(Task*) {
