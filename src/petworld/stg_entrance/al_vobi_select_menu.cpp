@@ -11,6 +11,7 @@
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
 #include "src/petworld/stg_race/al_race.h"
+#include "src/stage/pause_menu.h"
 
 #include <algorithm>
 #include <iterator>
@@ -148,6 +149,7 @@ void ManagerExec(Task* task) {
 }
 
 void ManagerDestructor(Task* task) {
+    if (const auto* w = static_cast<const VobiSelectMenuWork*>(task->work2); w && w->mode == 1) StageMenuSwitch = 1;
     if (VobiSelectMenu && VobiSelectMenu->manager == task) VobiSelectMenu = nullptr;
 }
 
@@ -366,6 +368,7 @@ void VobiSelectMenuManagerCreate(int mode) {
         w->cursorShown = 1;
         w->mode = mode;
         VobiSelectMenu = w;
+        if (mode == 1) StageMenuSwitch = 0;
     }
     OpenWindows(VobiSelectMenu->mode);
     VobiSelectMenuState = 0;

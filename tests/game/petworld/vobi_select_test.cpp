@@ -10,6 +10,8 @@
 #include "src/petworld/stg_race/al_race.h"
 #include "tests/game/petworld/creature_rig.h"
 
+#include "src/stage/pause_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -544,6 +546,23 @@ TEST_F(SelectTasks, EntryPortShowsItsPortsPickAndReplacesItEachTime) {
     VobiSelectMenu->picks[0] = {&GardenSaveCopies[0].records[1], 1};
     TaskRunAll();
     EXPECT_EQ(LiveModels(), page + 1);
+}
+
+// The two-player select (mode 1) keeps the stage's menu switch cleared from
+// its making to its manager's end; the other modes leave it alone.
+TEST_F(SelectTasks, TheTwoPlayerSelectClearsTheMenuSwitchUntilItEnds) {
+    for (const int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        StageMenuSwitch = 1;
+        VobiSelectMenuManagerCreate(mode);
+        ASSERT_NE(VobiSelectMenu, nullptr);
+        EXPECT_EQ(StageMenuSwitch, mode == 1 ? 0 : 1);
+        StageMenuSwitch = 0;
+        TaskDelete(VobiSelectMenu->manager);
+        EXPECT_EQ(VobiSelectMenu, nullptr);
+        EXPECT_EQ(StageMenuSwitch, mode == 1 ? 1 : 0);
+        TaskDeleteAll();
+    }
 }
 
 // The entrance: the race select, the creature select, the course select and
