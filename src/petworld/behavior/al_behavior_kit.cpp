@@ -6,6 +6,7 @@
 #include "src/collision/c_colli.h"
 #include "src/core/angles.h"
 #include "src/core/player_slots.h"
+#include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_record.h"
@@ -69,6 +70,18 @@ void LoopSound(Task* task, int id) {
 bool OnGround(Task* task) {
     const MoveWork* m = Move(task);
     return m && (m->flags & kMoveTouchedGround);
+}
+int LandAndLie(Task* task) {
+    VobiBehaviorBlock& b = Block(task);
+    if (b.step == 1) {
+        if (OnGround(task)) {
+            AL_SetMotionBlend(task, 159, 15);
+            b.timerA = RandomIn(180, 300);
+            b.step = 2;
+        }
+        return kBehaviorKeep;
+    }
+    return --b.timerA <= 0 ? kBehaviorDone : kBehaviorKeep;
 }
 bool AgainstWall(Task* task) {
     const MoveWork* m = Move(task);

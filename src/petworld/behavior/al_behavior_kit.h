@@ -69,6 +69,10 @@ void ClearRequests(Task* task);
 // caller may queue more after it.
 bool Win(Task* task, float* best, float score, VobiBehavior behavior);
 
+// The end of a tumble through the air, from step 1: on the ground motion 159
+// (blended over 15) and a lie of 180 to 300 frames (step 2); done when it is
+// over.
+int LandAndLie(Task* task);
 // The 16-bit heading of a horizontal direction.
 int Heading(float dx, float dz);
 // Player 1's squared distance from the creature; far when there is none.

@@ -183,22 +183,11 @@ int AL_BehaviorThrownLanding(Task* task) {
 
 int AL_BehaviorBlownAway(Task* task) {
     VobiBehaviorBlock& b = Block(task);
-    switch (b.step) {
-    case 0:
-        AL_SetMotionBlend(task, 271, 15);
-        Flung(task);
-        b.step = 1;
-        return kBehaviorKeep;
-    case 1:
-        if (OnGround(task)) {
-            AL_SetMotionBlend(task, 159, 15);
-            b.timerA = RandomIn(180, 300);
-            b.step = 2;
-        }
-        return kBehaviorKeep;
-    default:
-        return CountDown(task);
-    }
+    if (b.step != 0) return LandAndLie(task);
+    AL_SetMotionBlend(task, 271, 15);
+    Flung(task);
+    b.step = 1;
+    return kBehaviorKeep;
 }
 
 // --- Startle ---

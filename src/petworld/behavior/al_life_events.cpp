@@ -437,21 +437,10 @@ int AL_BehaviorHatch1(Task* task) { return FirstMotion(task, 205); }
 
 int AL_BehaviorHatchTumble(Task* task) {
     VobiBehaviorBlock& b = Block(task);
-    switch (b.step) {
-    case 0:
-        AL_SetMotionBlend(task, 271, 15);
-        b.step = 1;
-        return kBehaviorKeep;
-    case 1:
-        if (OnGround(task)) {
-            AL_SetMotionBlend(task, 159, 15);
-            b.timerA = RandomIn(180, 300);
-            b.step = 2;
-        }
-        return kBehaviorKeep;
-    default:
-        return --b.timerA <= 0 ? kBehaviorDone : kBehaviorKeep;
-    }
+    if (b.step != 0) return LandAndLie(task);
+    AL_SetMotionBlend(task, 271, 15);
+    b.step = 1;
+    return kBehaviorKeep;
 }
 
 namespace {

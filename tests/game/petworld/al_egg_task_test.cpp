@@ -47,12 +47,16 @@ class EggTaskTest : public tasktest::TaskTest {
         AL_ApplyGenes(AL_RecordGenes(&record), &record);
         savedHook = AL_EggHatchCreature;
         AL_EggHatchCreature = FakeHatch;
+        // The fake newborns are plain tasks: no first behaviour for them.
+        std::memcpy(savedBehaviors, AL_EggHatchBehaviors, sizeof savedBehaviors);
+        std::memset(AL_EggHatchBehaviors, 0, sizeof AL_EggHatchBehaviors);
         g_hatched = nullptr;
         g_hatches = 0;
         g_creature = nullptr;
     }
     void TearDown() override {
         AL_EggHatchCreature = savedHook;
+        std::memcpy(AL_EggHatchBehaviors, savedBehaviors, sizeof savedBehaviors);
         AL_CurrentKind() = -1;
         AL_NextKind() = -1;
         TaskTest::TearDown();
@@ -72,6 +76,7 @@ class EggTaskTest : public tasktest::TaskTest {
     static std::uint8_t Mode(Task* t) { return AL_GetEggWork(t)->head.action; }
     VobiRecord record;
     Task* (*savedHook)(VobiRecord*, int, const qzVector*, int) = nullptr;
+    int (*savedBehaviors[3])(Task*) = {};
 };
 
 TEST_F(EggTaskTest, CreationMakesAFallingCarriableEggOfItsRecord) {
