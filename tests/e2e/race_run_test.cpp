@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "src/core/game_state.h"
 #include "src/petworld/creature/vobi_record.h"
@@ -81,6 +82,62 @@ TEST(RaceRun, TheIntroEndsOnTheBeatAndTheCamerasFollowTheEntrants) {
     EXPECT_LT(report.frames, kRaceFrames) << "the pet world ended the play itself";
     EXPECT_EQ(figures, 2) << "the course's starter and flag figures";
     EXPECT_EQ(report.errors, 0);
+}
+
+// Left in the middle of the run: through the pause menu's quit, which takes
+// the pet world to the entrance (ended from there as its own pause menu
+// would), and as the stage flow's leave. The first play makes what the
+// program keeps from then on (the text and camera areas, the module area,
+// the lives icon's list); the second must give back every block it took.
+TEST(RaceRun, LeftInTheMiddleOfTheRunItGivesBackEveryBlock) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::Recording);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    struct Case {
+        const char* how;
+        std::string script; // frames from the program's entry into the pet world
+        bool toEntrance;
+    };
+    const Case cases[] = {
+        {"the pause menu's quit", "1320 press START\n1350 press UP\n1380 press A\n1410 press LEFT\n1440 press A\n", true},
+        {"the stage flow's leave", "", false},
+    };
+    constexpr int kEndAt = 1700;
+    static VobiRecord entrants[2];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        testsupport::StageRunReport reports[2];
+        int stateBeforePause = -1, kindAfterPause = -1;
+        for (testsupport::StageRunReport& report : reports) {
+            std::memset(entrants, 0, sizeof entrants);
+            bool asked = false;
+            rig->Watch([&](int frame) {
+                if (!asked && frame >= kRaceAskAt && AL_GetStageKind() == 7) {
+                    AL_RaceWorkBlock().selection = {kRaceBeginner, 0, 0, 0, 0};
+                    AL_RaceEntrants[0] = &entrants[0];
+                    AL_RaceEntrants[1] = &entrants[1];
+                    AL_ChangeStage(4);
+                    asked = true;
+                }
+                if (frame == 1260) stateBeforePause = AL_RaceGetState();
+                if (frame == kEndAt - 10) kindAfterPause = AL_GetStageKind();
+                if (c.toEntrance && frame == kEndAt) StageState = kStagePetGarden;
+            });
+            report = rig->Run(kRacePetWorld, 0, c.script, kEndAt + 100);
+            rig->Watch({});
+            for (VobiRecord*& r : AL_RaceEntrants) r = nullptr;
+            ASSERT_TRUE(report.entered);
+        }
+        EXPECT_EQ(stateBeforePause, 3) << "the creatures were running";
+        EXPECT_EQ(kindAfterPause, c.toEntrance ? 5 : 4);
+        const testsupport::StageRunReport& second = reports[1];
+        if (c.toEntrance) {
+            EXPECT_LT(second.frames, kEndAt + 100) << "the pet world ended the play itself";
+        }
+        EXPECT_EQ(second.gameBlocksLeft, 0);
+        EXPECT_EQ(second.lowBlocksLeft, 0);
+        EXPECT_EQ(second.errors, 0);
+    }
 }
 
 } // namespace
