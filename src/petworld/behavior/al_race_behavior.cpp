@@ -219,6 +219,10 @@ int AL_RaceCarryToy(Task* task) {
         AL_SetMotion(task, 191);
         AL_FaceSetEye(task, 4, -1);
         work->flags &= ~kVobiFlagActivity;
+        // The delivery point is a place at an answer panel. A racer that
+        // comes back from waiting already has its place; claiming again
+        // would hold a second panel that it never delivers to.
+        if (AL_RacePanelOf(task) < 0) AL_RaceClaimPanel(task);
     }
     MoveTurnToTarget(task, 256);
     const float distance = MoveDistToTarget(task);
