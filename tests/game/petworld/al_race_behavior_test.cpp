@@ -444,7 +444,8 @@ TEST_F(RaceToyTest, ACarrierOrHolderThatLostItsToyRunsOn) {
     Run(AL_RaceHoldObject, 3);
     EXPECT_EQ(AL_CurrentBehavior(task_), AL_RaceHoldObject);
     EXPECT_EQ(MotionRow(), 175);
-    EXPECT_EQ(ALW_EntryOf(toy)->linkBits & 0x3, 2) << "link state 2 (0x4: held)";
+    EXPECT_EQ(ALW_EntryOf(toy)->notice, 2) << "link state 2: the bite";
+    EXPECT_NE(ALW_EntryOf(toy)->linkBits & kAlwHeldThisFrame, 0) << "held this frame";
     // The toy's notice 4 sends it on.
     ALW_EntryOf(task_)->notice = 4;
     Step(AL_RaceHoldObject);
