@@ -545,7 +545,7 @@ TEST_F(RaceObjectsTest, DemoCoursesPlaceFiguresAndPiecesBesideTheStart) {
     for (int kind = 0; kind < kRaceCourseKinds; ++kind) {
         SCOPED_TRACE(kind);
         const std::vector<demodata::SetRow> rows = demodata::RaceCourseDemoRows(kind);
-        ASSERT_EQ(rows.size(), 4u);
+        ASSERT_EQ(rows.size(), 6u);
         const RaceCourseKind& course = AL_RaceCourseKinds[kind];
         for (const demodata::SetRow& row : rows) {
             ASSERT_LT(row.id, list->count);
@@ -557,6 +557,17 @@ TEST_F(RaceObjectsTest, DemoCoursesPlaceFiguresAndPiecesBesideTheStart) {
         }
         // The starter with its pistol: kind 5.
         EXPECT_EQ(AL_RaceFigureKind(rows[0].rotation[0]), 5);
+        // The goal, then the after-goal line, ahead along the course's yaw.
+        const float goal = kind == 4 || kind == 8 ? 60.0f : 250.0f;
+        const float ahead[2] = {goal, goal + 40.0f};
+        const int keys[2] = {demodata::kRaceGoalKey, demodata::kRaceAfterGoalKey};
+        for (int n = 0; n < 2; ++n) {
+            const demodata::SetRow& row = rows[4 + n];
+            EXPECT_EQ(178 + (row.rotation[0] & 15), keys[n]);
+            EXPECT_NEAR(row.position[0], course.origin.x + ahead[n] * qzSinAng(course.yaw), 0.01f);
+            EXPECT_NEAR(row.position[2], course.origin.z + ahead[n] * qzCosAng(course.yaw), 0.01f);
+            EXPECT_GE(row.parameters[0], 60.0f) << "across the runners' lanes";
+        }
     }
     EXPECT_TRUE(demodata::RaceCourseDemoRows(10).empty());
 }
