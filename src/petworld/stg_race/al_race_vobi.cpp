@@ -398,6 +398,10 @@ void AL_RaceVobiExec(Task* task) {
 }
 
 void AL_RaceVobiRelease(Task* task) {
+    // The standings outlive the race's tasks (the pet world reads them after
+    // the race): a racer that ends leaves no pointer to itself there.
+    for (RaceStanding& e : AL_Race.entry)
+        if (e.racer == task) e.racer = nullptr;
     VobiDestructor(task);
 }
 
