@@ -101,6 +101,12 @@ void AL_RaceSearchMotion(Task* task);
 // The course object paired with an answer field that touched the racer; null
 // when none is.
 Task* AL_RacePairedObject(Task* field);
+// The racer becomes the first free answer panel's active claimant (1) or else
+// the first free waiting place's (0), its move target that panel; 4 when
+// every place is taken (nothing changes).
+int AL_RaceClaimPanel(Task* creature);
+// The panel the racer is active or waiting at; -1 none.
+int AL_RacePanelOf(const Task* creature);
 // 1 when the delivery point the racer heads for belongs to another racer.
 int AL_RacePointIsOthers(Task* racer);
 // Marks the racer's delivery as made.

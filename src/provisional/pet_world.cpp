@@ -15,7 +15,6 @@
 #include "src/petworld/behavior/al_walk.h"
 #include "src/petworld/stg_entrance/al_entrance.h"
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
-#include "src/petworld/stg_race/al_race_course_calls.h"
 
 namespace PetActivityPrologs {
 // The activity starts no tasks yet and, as always, installs no descriptor;
@@ -83,16 +82,6 @@ std::uint8_t AL_EntranceMenuTheme;
 
 // No fruit-taker record is pending.
 void AL_CloseFruitTaker(Task*) {}
-
-// --- The race's creatures at the course trees ---
-
-// The creatures' tree behaviours are over at once.
-int AL_RaceTreeShake(Task*) {
-    return 1;
-}
-int AL_RaceTakeFruit(Task*) {
-    return 1;
-}
 
 // --- The entrance (its rivals, menus and entrants' walks) ---
 

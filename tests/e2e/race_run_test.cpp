@@ -5,8 +5,12 @@
 // follows its entrant, and the pet world ends the play when asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "src/core/game_state.h"
 #include "src/petworld/creature/vobi_record.h"
@@ -16,6 +20,7 @@
 #include "src/petworld/stg_race/alr_camera.h"
 #include "src/core/task.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace {
@@ -81,6 +86,132 @@ TEST(RaceRun, TheIntroEndsOnTheBeatAndTheCamerasFollowTheEntrants) {
     EXPECT_LT(report.frames, kRaceFrames) << "the pet world ended the play itself";
     EXPECT_EQ(figures, 2) << "the course's starter and flag figures";
     EXPECT_EQ(report.errors, 0);
+}
+
+// Left in the middle of the run: through the pause menu's quit, which takes
+// the pet world to the entrance (ended from there as its own pause menu
+// would), and as the stage flow's leave. The first play makes what the
+// program keeps from then on (the text and camera areas, the module area,
+// the lives icon's list); the second must give back every block it took.
+TEST(RaceRun, LeftInTheMiddleOfTheRunItGivesBackEveryBlock) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::Recording);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    struct Case {
+        const char* how;
+        std::string script; // frames from the program's entry into the pet world
+        bool toEntrance;
+    };
+    const Case cases[] = {
+        {"the pause menu's quit", "1320 press START\n1350 press UP\n1380 press A\n1410 press LEFT\n1440 press A\n", true},
+        {"the stage flow's leave", "", false},
+    };
+    constexpr int kEndAt = 1700;
+    static VobiRecord entrants[2];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        testsupport::StageRunReport reports[2];
+        int stateBeforePause = -1, kindAfterPause = -1;
+        for (testsupport::StageRunReport& report : reports) {
+            std::memset(entrants, 0, sizeof entrants);
+            bool asked = false;
+            rig->Watch([&](int frame) {
+                if (!asked && frame >= kRaceAskAt && AL_GetStageKind() == 7) {
+                    AL_RaceWorkBlock().selection = {kRaceBeginner, 0, 0, 0, 0};
+                    AL_RaceEntrants[0] = &entrants[0];
+                    AL_RaceEntrants[1] = &entrants[1];
+                    AL_ChangeStage(4);
+                    asked = true;
+                }
+                if (frame == 1260) stateBeforePause = AL_RaceGetState();
+                if (frame == kEndAt - 10) kindAfterPause = AL_GetStageKind();
+                if (c.toEntrance && frame == kEndAt) StageState = kStagePetGarden;
+            });
+            report = rig->Run(kRacePetWorld, 0, c.script, kEndAt + 100);
+            rig->Watch({});
+            for (VobiRecord*& r : AL_RaceEntrants) r = nullptr;
+            ASSERT_TRUE(report.entered);
+        }
+        EXPECT_EQ(stateBeforePause, 3) << "the creatures were running";
+        EXPECT_EQ(kindAfterPause, c.toEntrance ? 5 : 4);
+        const testsupport::StageRunReport& second = reports[1];
+        if (c.toEntrance) {
+            EXPECT_LT(second.frames, kEndAt + 100) << "the pet world ended the play itself";
+        }
+        EXPECT_EQ(second.gameBlocksLeft, 0);
+        EXPECT_EQ(second.lowBlocksLeft, 0);
+        EXPECT_EQ(second.errors, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A whole Beginner race on the OpenGL device: the creatures run on their
+// course's floor behind the camera that chases them, cross the goal, and
+// stand on the podium at the result; a picture of the run and one of the
+// result ("race_run.png", "race_result.png" in the build folder).
+TEST(RaceRun, TheCreaturesRunTheCourseToTheGoalAndStandOnThePodium) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::OpenGL, 640, 480);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    const std::string run = folder + "/race_run.png", result = folder + "/race_result.png";
+    std::filesystem::remove(run);
+    std::filesystem::remove(result);
+    static VobiRecord entrants[2];
+    std::memset(entrants, 0, sizeof entrants);
+    bool asked = false;
+    float lowest = 0.0f, startZ = 0.0f, farthest = 0.0f;
+    int results = -1;
+    qzVector podium[2] = {};
+    float cameraToRunner = -1.0f;
+    rig->Watch([&](int frame) {
+        if (!asked && frame >= kRaceAskAt && AL_GetStageKind() == 7) {
+            AL_RaceWorkBlock().selection = {kRaceBeginner, 0, 0, 0, 0};
+            AL_RaceEntrants[0] = &entrants[0];
+            AL_RaceEntrants[1] = &entrants[1];
+            AL_ChangeStage(4);
+            asked = true;
+        }
+        if (!AL_RaceGlobals.master) return;
+        const int state = AL_RaceGetState();
+        for (int i = 0; i < 2; ++i) {
+            const Task* t = AL_Race.entry[i].racer;
+            if (!t || state >= 7) continue; // from 7 on they are set on the podium
+            lowest = std::min(lowest, t->entity->pos.y);
+            if (state < 3) startZ = t->entity->pos.z;
+            else farthest = std::max(farthest, startZ - t->entity->pos.z);
+        }
+        if (state == 3 && cameraToRunner < 0.0f && frame > 1500 && AL_Race.entry[0].racer) {
+            const qzVector& c = AL_RaceCam.slot[0].head.position;
+            const qzVector& r = AL_Race.entry[0].racer->entity->pos;
+            cameraToRunner = std::sqrt((c.x - r.x) * (c.x - r.x) + (c.z - r.z) * (c.z - r.z));
+        }
+        if (state >= 9 && results < 0) results = frame;
+        if (state >= 9)
+            for (int i = 0; i < 2; ++i)
+                if (const Task* t = AL_Race.entry[i].racer) podium[i] = t->entity->pos;
+    });
+    const testsupport::StageRunReport report =
+        rig->Run(kRacePetWorld, 0, "1600 shot " + run + "\n2300 shot " + result + "\n", 2400);
+    rig->Watch({});
+    for (VobiRecord*& r : AL_RaceEntrants) r = nullptr;
+    ASSERT_TRUE(report.entered);
+    EXPECT_GE(lowest, -20.5f) << "the creatures stay on the course's floor (-20)";
+    EXPECT_GT(farthest, 240.0f) << "they ran to the goal 250 ahead";
+    EXPECT_GT(cameraToRunner, 10.0f);
+    EXPECT_LT(cameraToRunner, 40.0f) << "the camera chases the runner from close behind";
+    ASSERT_GE(results, 0) << "the race reached its result";
+    EXPECT_LT(results, 2300);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(podium[i].y, -22.0f, 0.5f) << "standing on the podium's floor";
+    }
+    EXPECT_EQ(report.errors, 0);
+    const testsupport::PngPicture a = testsupport::PngRead(run), b = testsupport::PngRead(result);
+    ASSERT_TRUE(a.ok && b.ok);
 }
 
 } // namespace

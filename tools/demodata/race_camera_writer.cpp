@@ -3,6 +3,7 @@
 #include "tools/demodata/race_camera_writer.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace demodata {
@@ -52,12 +53,17 @@ Bytes RaceCameraFile(const std::vector<RaceCamPathSpec>& path, const std::vector
 }
 
 std::vector<RaceCamPathSpec> RaceCameraDemoCells(int kind) {
-    // A fixed view over the start, then a chase behind the runners with the
-    // eye kept above and behind them.
+    // From the start on a chase, the eye kept above and behind the runners
+    // (behind by the course's start yaw), then lower and closer, then an eye
+    // that drifts up and away.
+    static const int kYaws[kRaceCourseKinds] = {0x8000, 0xC000, 0, 0x4000, 0x8000, 0, 0, 0, 0x8000, 0};
+    const int yaw = kind >= 0 && kind < kRaceCourseKinds ? kYaws[kind] : 0;
+    const float a = static_cast<float>(yaw) * 6.28318530718f / 65536.0f;
+    const float bx = -std::sin(a), bz = -std::cos(a);
     const float lift = 2.0f * static_cast<float>(kind);
     return {
-        {0, 0, {0.0f, 5.0f, 0.0f}, {0.0f, 12.0f + lift, 30.0f}, {0.0f, 0.0f, 0.0f}, 0, 0.0f},
-        {2, 2, {0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 8.0f, -20.0f}, 0, 2.0f},
+        {2, 2, {0.0f, 5.0f, 0.0f}, {0.0f, 12.0f + lift, 30.0f}, {30.0f * bx, 14.0f, 30.0f * bz}, 0, 0.0f},
+        {2, 2, {0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {20.0f * bx, 8.0f, 20.0f * bz}, 0, 2.0f},
         {2, 1, {0.0f, 5.0f, 0.0f}, {0.0f, 20.0f, 0.0f}, {0.0f, 0.02f, 0.05f}, 120, 6.0f},
     };
 }

@@ -9,22 +9,28 @@ namespace demodata {
 namespace {
 
 struct CourseStart {
-    float x, z;
-    int yaw; // 0x10000 a turn
+    float x, y, z;
+    int yaw;    // 0x10000 a turn
+    float goal; // how far ahead the goal is
 };
-// Where each course kind's start line lies on the floor.
-constexpr CourseStart kStarts[10] = {{285.0f, -209.0f, 0x8000}, {277.7f, 210.0f, 0xC000}, {465.0f, -690.0f, 0},
-                                     {495.0f, 210.0f, 0x4000},  {270.0f, 390.0f, 0x8000},  {0.0f, 0.0f, 0},
-                                     {465.0f, -690.0f, 0},      {0.0f, 0.0f, 0},           {465.0f, 390.0f, 0x8000},
-                                     {0.0f, 0.0f, 0}};
+// Where each course kind's start line lies, on its floor of the race land,
+// and how far ahead on that floor its goal is (the two courses whose floors
+// would run under another's have a short one).
+constexpr CourseStart kStarts[10] = {
+    {285.0f, -20.0f, -209.0f, 0x8000, 250.0f}, {277.7f, 37.0f, 210.0f, 0xC000, 250.0f},
+    {465.0f, -35.0f, -690.0f, 0, 250.0f},      {495.0f, 37.0f, 210.0f, 0x4000, 250.0f},
+    {270.0f, -26.0f, 390.0f, 0x8000, 60.0f},   {0.0f, 0.0f, 0.0f, 0, 250.0f},
+    {465.0f, -35.0f, -690.0f, 0, 250.0f},      {0.0f, 0.0f, 0.0f, 0, 250.0f},
+    {465.0f, 35.0f, 390.0f, 0x8000, 60.0f},    {0.0f, 0.0f, 0.0f, 0, 250.0f}};
 
-SetRow Placed(const CourseStart& s, std::uint16_t type, std::int16_t angleX, float x, float z) {
+SetRow Placed(const CourseStart& s, std::uint16_t type, std::int16_t angleX, float x, float z,
+              float scaleX = 0.0f, float scaleY = 0.0f, float scaleZ = 0.0f) {
     const float a = static_cast<float>(s.yaw) * 6.28318530718f / 65536.0f;
     const float c = std::cos(a), n = std::sin(a);
     return {type,
             {angleX, static_cast<std::int16_t>(static_cast<std::uint16_t>(s.yaw)), 0},
-            {s.x + x * c + z * n, 0.0f, s.z + z * c - x * n},
-            {0.0f, 0.0f, 0.0f}};
+            {s.x + x * c + z * n, s.y, s.z + z * c - x * n},
+            {scaleX, scaleY, scaleZ}};
 }
 
 } // namespace
@@ -33,7 +39,11 @@ std::vector<SetRow> RaceCourseDemoRows(int kind) {
     if (kind < 0 || kind >= 10) return {};
     const CourseStart& s = kStarts[kind];
     return {Placed(s, kRaceSetFigure, 5, -34.0f, 8.0f), Placed(s, kRaceSetFigure, 0, 34.0f, 8.0f),
-            Placed(s, kRaceSetScenery, 0, -45.0f, -20.0f), Placed(s, kRaceSetLog, 1, 45.0f, -20.0f)};
+            Placed(s, kRaceSetScenery, 0, -45.0f, -20.0f), Placed(s, kRaceSetLog, 1, 45.0f, -20.0f),
+            // Across the floor ahead: the goal, and a little after it the
+            // line where the finishers stop to celebrate.
+            Placed(s, kRaceSetTrigger, kRaceGoalKey - 178, 0.0f, s.goal, 70.0f, 10.0f, 2.0f),
+            Placed(s, kRaceSetTrigger, kRaceAfterGoalKey - 178, 0.0f, s.goal + 40.0f, 70.0f, 10.0f, 2.0f)};
 }
 
 } // namespace demodata

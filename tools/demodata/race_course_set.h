@@ -1,6 +1,7 @@
 // The race courses' demo placements: beside each course's start line a
 // starter figure with its pistol and a figure with flags, and a scenery piece
-// and a log a little behind; none of them stands in the runners' way.
+// and a log a little behind; none of them stands in the runners' way. Ahead
+// on the start's floor two trigger boxes: the goal and the after-goal line.
 #pragma once
 #include "tools/demodata/stage_data_writer.h"
 
@@ -9,7 +10,9 @@
 namespace demodata {
 
 // The race object list's types the rows use.
-inline constexpr std::uint16_t kRaceSetScenery = 0, kRaceSetLog = 5, kRaceSetFigure = 7;
+inline constexpr std::uint16_t kRaceSetScenery = 0, kRaceSetTrigger = 1, kRaceSetLog = 5, kRaceSetFigure = 7;
+// The trigger keys of the goal boxes (a trigger box's key is 178 + its angle X).
+inline constexpr int kRaceGoalKey = 184, kRaceAfterGoalKey = 190;
 // The rows of course kind 0-9; none for another.
 std::vector<SetRow> RaceCourseDemoRows(int kind);
 

@@ -171,7 +171,9 @@ int AL_RaceHoldObject(Task* task) {
         AL_SetMotion(task, 175);
         AL_FaceSetEye(task, 4, -1);
     }
-    if (WorldEntity* partner = ALW_GetMutualPartner(task)) partner->linkBits = 2;
+    // Link state 2 is the bite: a held race fruit counts the frames it is
+    // bitten and answers 4 when it is eaten up.
+    ALW_SendNotice(task, 2);
     if (ALW_TakeNotice(task) == 4) {
         AL_SetBehavior(task, AL_RaceBehaviorRun, -1);
         return kBehaviorKeep;
@@ -219,6 +221,10 @@ int AL_RaceCarryToy(Task* task) {
         AL_SetMotion(task, 191);
         AL_FaceSetEye(task, 4, -1);
         work->flags &= ~kVobiFlagActivity;
+        // The delivery point is a place at an answer panel. A racer that
+        // comes back from waiting already has its place; claiming again
+        // would hold a second panel that it never delivers to.
+        if (AL_RacePanelOf(task) < 0) AL_RaceClaimPanel(task);
     }
     MoveTurnToTarget(task, 256);
     const float distance = MoveDistToTarget(task);

@@ -118,6 +118,14 @@ void AL_LerpAnglesU16(const std::uint16_t from[3], const std::uint16_t to[3], st
         out[i] = Lerp(static_cast<float>(from[i]), static_cast<float>(to[i]), t);
 }
 
+void AL_VecToAngles(const qzVector* v, std::int32_t out[2]) {
+    constexpr double kUnits = 65536.0 / 6.283185307179586;
+    out[1] = static_cast<std::int32_t>(std::atan2(v->x, v->z) * kUnits);
+    // Turned about Y by minus that angle the vector lies in the Y-Z plane.
+    const float across = std::sqrt(v->x * v->x + v->z * v->z);
+    out[0] = static_cast<std::int32_t>(-std::atan2(v->y, across) * kUnits);
+}
+
 std::int32_t AL_YawTo(const Task* a, const Task* b) {
     const qzVector& p = a->entity->pos;
     const qzVector& q = b->entity->pos;

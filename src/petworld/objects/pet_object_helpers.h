@@ -29,6 +29,9 @@ void AL_ResetColliFlags(Task* task);
 // Blends three angles the short way round: t 0 gives `from`, 1 gives `to`.
 void AL_LerpAngles(const std::int32_t from[3], const std::int32_t to[3], std::int32_t out[3], float t);
 void AL_LerpAnglesU16(const std::uint16_t from[3], const std::uint16_t to[3], std::int32_t out[3], float t);
+// The angles that look along v: out[1] (about Y) = atan2(x, z), out[0]
+// (about X) = -atan2(y, z') with z' the length across the ground.
+void AL_VecToAngles(const qzVector* v, std::int32_t out[2]);
 // The Y angle of the direction from b toward a.
 std::int32_t AL_YawTo(const Task* a, const Task* b);
 // Moves the task's position d along its facing.

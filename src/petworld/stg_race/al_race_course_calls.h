@@ -1,6 +1,5 @@
 // What the race's set-up and flow call of its camera, its course objects and
-// the borrowing race's panels (bodies with those parts; until they are built,
-// in src/provisional/pet_world.cpp).
+// the borrowing race's panels.
 #pragma once
 
 struct ObjectList;
@@ -21,7 +20,3 @@ Task* AL_RacePickTree();
 // The pitfall sensors (land 0) and the borrowing race's panels (kinds 8, 9).
 void AL_RaceCreatePitfalls();
 void AL_RaceCreatePanels();
-
-// The creature's behaviours at a course tree: shaking it, taking its fruit.
-int AL_RaceTreeShake(Task* task);
-int AL_RaceTakeFruit(Task* task);

@@ -57,6 +57,12 @@ constexpr const WaterZone* kZones[kRaceCourseKinds] = {kZone0,    kZone1, kZoneN
 bool g_laneTaken[8];
 int g_laneTakings;
 
+// The object the creature's world entry links to; null when none.
+Task* LinkedObject(Task* task) {
+    const WorldEntity* e = ALW_EntryOf(task);
+    return e && e->partner ? e->partner->owner : nullptr;
+}
+
 bool RaceStageActive() {
     return AL_CurrentKind() == 4 && AL_NextKind() == 4;
 }
@@ -321,11 +327,19 @@ void AL_RaceCourseEvents(Task* task) {
         Then(task, AL_RaceCarryToy, -1);
         Then(task, AL_RaceDeliver, -1);
     }
-    if (c == AL_RaceRunToObject && w->race.target) {
-        if (Touching(task, 137) == w->race.target) {
-            AL_SetBehavior(task, AL_RaceTreeShake, -1);
-        } else if (Touching(task, 131) == w->race.target) {
-            AL_SetBehavior(task, AL_RaceTakeFruit, -1);
+    // The creature walks to its tree, then to the fruit the shaken tree
+    // dropped, which the shaking links it to (trees have no world entry).
+    Task* target = LinkedObject(task);
+    if (!target) target = w->race.target;
+    if (c == AL_RaceRunToObject && target && w->race.target) {
+        if (Touching(task, 137) == target) {
+            // Shaking: a call-out field shakes the tree; its fruit-dropped
+            // field sends the creature on to the fruit.
+            AL_SetBehavior(task, AL_RaceAtPanel, -1);
+        } else if (Touching(task, 131) == target) {
+            // Taking the fruit: held in both hands and eaten.
+            AL_SetBehavior(task, AL_RaceHoldObject, -1);
+            AL_HoldObject(task, target);
             w->race.target = nullptr;
         }
     }
@@ -384,6 +398,10 @@ void AL_RaceVobiExec(Task* task) {
 }
 
 void AL_RaceVobiRelease(Task* task) {
+    // The standings outlive the race's tasks (the pet world reads them after
+    // the race): a racer that ends leaves no pointer to itself there.
+    for (RaceStanding& e : AL_Race.entry)
+        if (e.racer == task) e.racer = nullptr;
     VobiDestructor(task);
 }
 

@@ -26,12 +26,8 @@ qzVector AL_RaceToyPosition(int toy);
 // AL_RaceCreatePanels (al_race_course_calls.h).
 // Toy i again at its place with a random yaw, in the toy table.
 void AL_RaceRespawnToy(int index);
-// The creature becomes the first free panel's active claimant (1) or else the
-// first free waiting place's (0), its move target that panel; 4 when every
-// place is taken (nothing changes).
-int AL_RaceClaimPanel(Task* creature);
-// The panel the creature is active or waiting at; -1 none.
-int AL_RacePanelOf(const Task* creature);
+// The claims on the panels (AL_RaceClaimPanel, AL_RacePanelOf) are declared
+// with what the racers' behaviours call of the race (pet_activities.h).
 // A falling Tutvobi doll "FallObjectExecutor" at `position`.
 Task* AL_RaceCreateFallingDoll(const qzVector* position);
 

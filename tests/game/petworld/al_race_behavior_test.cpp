@@ -8,6 +8,7 @@
 #include "src/petworld/behavior/al_race_toy.h"
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/pet_activities.h"
+#include "src/petworld/stg_race/alo_race_karimono.h"
 #include "src/world/land.h"
 
 #include <cmath>
@@ -22,12 +23,14 @@ class RaceBehaviorTest : public CreatureRig {
     void SetUp() override {
         CreatureRig::SetUp();
         AL_RaceBorrow = RaceBorrowTables{};
+        for (RacePanelQueue& q : AL_RacePanelQueue) q = {};
         task_ = Spawn();
         ASSERT_NE(task_, nullptr);
         ASSERT_NE(Record(task_), nullptr);
     }
     void TearDown() override {
         AL_RaceBorrow = RaceBorrowTables{};
+        for (RacePanelQueue& q : AL_RacePanelQueue) q = {};
         CreatureRig::TearDown();
     }
     // The row the main motion plays or blends into.
@@ -335,6 +338,8 @@ TEST_F(RaceToyTest, CarryingTurnsAndAcceleratesToThePointAndDeliversWithinFour) 
     Work(task_)->head.rot.y = 0;
     Work(task_)->flags |= kVobiFlagActivity;
     Move(task_)->targetPoint = {0.0f, 0.0f, 4.01f};
+    // Its place at a panel is taken already: the point is the test's.
+    AL_RacePanelQueue[1].active = task_;
     OnGround(true);
     Move(task_)->velocity = {0.0f, 0.0f, 0.5f};
     EXPECT_EQ(Run(AL_RaceCarryToy), kBehaviorKeep);
@@ -360,6 +365,72 @@ TEST_F(RaceToyTest, CarryingTurnsAndAcceleratesToThePointAndDeliversWithinFour) 
     EXPECT_EQ(AL_CurrentBehavior(task_), AL_RaceDeliver);
 }
 
+// Carrying starts by claiming a place at an answer panel, which makes the
+// panel's position the point to carry to; a racer whose panel serves another
+// waits near it, and coming back to carrying keeps its one place.
+TEST_F(RaceToyTest, CarryingClaimsAPlaceAtAPanelOnceAndHeadsForIt) {
+    struct Row {
+        const char* what;
+        int othersActive;  // panels 0.. served by others before the claim
+        int othersWaiting; // waiting places 0.. taken by others
+        int panel;         // the racer's place afterwards (-1 none)
+        bool active;
+    };
+    const Row rows[] = {
+        {"all free", 0, 0, 0, true},
+        {"three panels busy", 3, 0, 3, true},
+        {"every panel busy", 4, 0, 0, false},
+        {"one waiting place left", 4, 3, 3, false},
+        {"every place taken", 4, 4, -1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (RacePanelQueue& q : AL_RacePanelQueue) q = {};
+        for (int i = 0; i < row.othersActive; ++i) AL_RacePanelQueue[i].active = Spawn();
+        for (int i = 0; i < row.othersWaiting; ++i) AL_RacePanelQueue[i].waiting = Spawn();
+        Task* toy = Toy(0);
+        Frame(toy);
+        AL_HoldObject(task_, toy);
+        Work(task_)->head.pos = {0.0f, 30.0f, -100.0f};
+        const qzVector before = {1.0f, 2.0f, 3.0f};
+        Move(task_)->targetPoint = before;
+        Run(AL_RaceCarryToy);
+        ASSERT_EQ(AL_RacePanelOf(task_), row.panel);
+        const qzVector target = Move(task_)->targetPoint;
+        const qzVector expected = row.panel >= 0 ? AL_RacePanelPosition(row.panel) : before;
+        EXPECT_FLOAT_EQ(target.x, expected.x);
+        EXPECT_FLOAT_EQ(target.z, expected.z);
+        if (row.panel >= 0) {
+            EXPECT_EQ(AL_RacePanelQueue[row.panel].active == task_, row.active);
+        }
+        EXPECT_EQ(AL_CurrentBehavior(task_), AL_RaceCarryToy) << "far from the point it carries on";
+    }
+
+    // Waiting next to its panel until it is served there, then carrying on
+    // without taking a second place.
+    for (RacePanelQueue& q : AL_RacePanelQueue) q = {};
+    Task* first = Spawn();
+    for (int i = 0; i < kRacePanels; ++i) AL_RacePanelQueue[i].active = i == 2 ? first : Spawn();
+    Work(task_)->head.pos = AL_RacePanelPosition(2);
+    Work(task_)->head.pos.x += 10.0f;
+    for (int i = 0; i < kRacePanels; ++i)
+        if (i != 2) AL_RacePanelQueue[i].waiting = Spawn();
+    Run(AL_RaceCarryToy);
+    ASSERT_EQ(AL_RacePanelQueue[2].waiting, task_);
+    EXPECT_EQ(AL_CurrentBehavior(task_), AL_RaceWaitAtPoint) << "within 15 of a point that serves another";
+    Step(AL_RaceWaitAtPoint);
+    EXPECT_EQ(AL_CurrentBehavior(task_), AL_RaceWaitAtPoint);
+    // The verdict's 150th frame: the waiting racer moves up, a place opens.
+    AL_RacePanelQueue[2] = {task_, nullptr};
+    AL_RacePanelQueue[0].active = nullptr;
+    Step(AL_RaceWaitAtPoint);
+    EXPECT_EQ(AL_CurrentBehavior(task_), AL_RaceCarryToy);
+    Step(AL_RaceCarryToy);
+    EXPECT_EQ(AL_RacePanelQueue[0].active, nullptr) << "no second place";
+    EXPECT_EQ(AL_RacePanelOf(task_), 2);
+    EXPECT_EQ(AL_RacePanelQueue[2].active, task_);
+}
+
 TEST_F(RaceToyTest, ACarrierOrHolderThatLostItsToyRunsOn) {
     Move(task_)->targetPoint = {0.0f, 0.0f, 50.0f};
     Run(AL_RaceCarryToy);
@@ -373,7 +444,8 @@ TEST_F(RaceToyTest, ACarrierOrHolderThatLostItsToyRunsOn) {
     Run(AL_RaceHoldObject, 3);
     EXPECT_EQ(AL_CurrentBehavior(task_), AL_RaceHoldObject);
     EXPECT_EQ(MotionRow(), 175);
-    EXPECT_EQ(ALW_EntryOf(toy)->linkBits & 0x3, 2) << "link state 2 (0x4: held)";
+    EXPECT_EQ(ALW_EntryOf(toy)->notice, 2) << "link state 2: the bite";
+    EXPECT_NE(ALW_EntryOf(toy)->linkBits & kAlwHeldThisFrame, 0) << "held this frame";
     // The toy's notice 4 sends it on.
     ALW_EntryOf(task_)->notice = 4;
     Step(AL_RaceHoldObject);

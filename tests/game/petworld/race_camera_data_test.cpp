@@ -1,8 +1,12 @@
 // The race camera's cells: the file read and converted (both lists, after
 // every read), its size checked, the lists capped at 159 cells; the editor's
 // lists, its sort and write back (capped too), deletion, the progress edit
-// and the nearest course segment.
+// and the nearest course segment; the editor's menu tree, choosing cells,
+// the mode items and the free-move camera's controls.
 #include "src/petworld/stg_race/alr_camera_edit.h"
+#include "src/petworld/stg_race/alr_camera_edit_menu.h"
+#include "src/petworld/stg_race/alr_camera.h"
+#include "src/core/pad.h"
 
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -317,6 +322,247 @@ TEST_F(RaceCamDataTest, NearestSegmentByCentre) {
     EXPECT_EQ(AL_RaceNearestSegment({0.0f, 0.0f, 0.1f}), 0);
     strip = {left, right, 0};
     EXPECT_EQ(AL_RaceNearestSegment({0.0f, 0.0f, 0.0f}), -1);
+}
+
+class RaceCamEditorTest : public RaceCamDataTest {
+  protected:
+    void SetUp() override {
+        RaceCamDataTest::SetUp();
+        AL_RaceCam = {};
+        AL_RaceCamEdit.menuState = kCamEditMenuClosed;
+        AL_RaceCamEdit.editedSlot = -1;
+        AL_RaceCamEdit.openItem = 0;
+        savedPad_ = GamePads[2];
+    }
+    void TearDown() override {
+        GamePads[2] = savedPad_;
+        AL_RaceCam = {};
+        RaceCamDataTest::TearDown();
+    }
+    // Three path cells with eyes 10, 20, 30 and the second current; two
+    // position cells.
+    void ThreeCells() {
+        for (float x : {10.0f, 20.0f, 30.0f}) AL_CamEditCreatePathCell({x, 0.0f, 0.0f}, 0, 0, 5.0f);
+        AL_CamEditCreatePosCell();
+        AL_CamEditCreatePosCell();
+        AL_RaceCamEdit.path.current = AL_RaceCamEdit.path.head->next;
+    }
+    GamePad savedPad_{};
+};
+
+TEST_F(RaceCamEditorTest, TheMenuTreeOpensItsSubmenusAndRunsItsActions) {
+    const RaceCamEditMenu& top = AL_RaceCamEditMenuAt(kCamMenuTop);
+    ASSERT_EQ(top.count, 6);
+    EXPECT_STREQ(top.items[4].label, "EDIT");
+    EXPECT_EQ(top.items[4].submenu, kCamMenuEditData);
+    EXPECT_EQ(top.items[5].action, kCamActExit);
+    const RaceCamEditMenu& data = AL_RaceCamEditMenuAt(kCamMenuEditData);
+    ASSERT_EQ(data.count, 4);
+    for (int i = 0; i < data.count; ++i) EXPECT_EQ(data.items[i].submenu, kCamMenuEditCell) << i;
+    const RaceCamEditMenu& cell = AL_RaceCamEditMenuAt(kCamMenuEditCell);
+    EXPECT_EQ(cell.entryAction, kCamActEnterCell);
+    EXPECT_EQ(cell.parent, kCamMenuEditData);
+    EXPECT_EQ(cell.items[0].submenu, kCamMenuEyeMode);
+    EXPECT_EQ(cell.items[1].submenu, kCamMenuTargetMode);
+    EXPECT_STREQ(cell.items[2].label, "COLLI");
+    EXPECT_EQ(cell.items[2].action, kCamActProgress);
+    for (const int id : {kCamMenuEyeMode, kCamMenuTargetMode}) {
+        const RaceCamEditMenu& modes = AL_RaceCamEditMenuAt(id);
+        ASSERT_EQ(modes.count, 3);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(modes.items[i].argument, i);
+    }
+    EXPECT_STREQ(AL_RaceCamEditMenuAt(kCamMenuTargetMode).items[2].label, "MODE CHASE");
+    EXPECT_STREQ(AL_RaceCamEditMenuAt(kCamMenuEyeMode).items[2].label, "MODE PARALLEL");
+}
+
+// Choosing a path cell: previous and next step along the list and stop at its
+// ends; the edit angles look from the cell's eye to its look-at.
+TEST_F(RaceCamEditorTest, ChoosingStepsThroughTheListAndStopsAtItsEnds) {
+    ThreeCells();
+    AL_RaceCamEdit.path.current = nullptr; // the head is taken
+    RaceCamChooser c{};
+    EXPECT_EQ(AL_CamEditChooseStep(c, true, 0), 0);
+    EXPECT_EQ(c.step, 1);
+    EXPECT_EQ(c.position, 0);
+    struct Row {
+        std::uint32_t pressed;
+        int position;
+        float eyeX;
+    };
+    const Row rows[] = {
+        {kCamEditPrevious, 0, 10.0f}, // already the first
+        {kCamEditNext, 1, 20.0f},     {kCamEditNext, 2, 30.0f},
+        {kCamEditNext, 2, 30.0f}, // already the last
+        {0, 2, 30.0f},                {kCamEditPrevious, 1, 20.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.pressed);
+        EXPECT_EQ(AL_CamEditChooseStep(c, true, r.pressed), 0);
+        EXPECT_EQ(c.position, r.position);
+        EXPECT_EQ(AL_RaceCamEdit.path.current->cell.eye.x, r.eyeX);
+    }
+    // Created looking along yaw 0 and pitch 0: the angles say so.
+    EXPECT_EQ(c.angles[0], 0);
+    EXPECT_EQ(c.angles[1], 0);
+    AL_RaceCamEdit.path.current->cell.target = {20.0f + 5.0f, 0.0f, 0.0f};
+    AL_CamEditChooseStep(c, true, 0);
+    EXPECT_EQ(c.angles[1], 0x4000) << "looking along +x";
+    AL_RaceCamEdit.path.current->cell.target = {20.0f, -5.0f, 5.0f};
+    AL_CamEditChooseStep(c, true, 0);
+    EXPECT_EQ(c.angles[0], 0x2000) << "looking down at 45 degrees";
+
+    // The position list is chosen alike, starting from its current node.
+    RaceCamChooser p{};
+    AL_CamEditChooseStep(p, false, 0);
+    EXPECT_EQ(p.position, 1);
+    AL_CamEditChooseStep(p, false, kCamEditPrevious);
+    EXPECT_EQ(p.position, 0);
+    EXPECT_EQ(AL_RaceCamEdit.pos.current, AL_RaceCamEdit.pos.head);
+}
+
+TEST_F(RaceCamEditorTest, ChoosingEndsByConfirmOrCancelAndAnEmptyListClosesAfterItsNotice) {
+    ThreeCells();
+    struct Row {
+        std::uint32_t pressed;
+        int menu;
+        bool freeMove;
+    };
+    for (const Row r : {Row{kCamEditConfirm, kCamEditMenuOpen, false}, Row{kCamEditCancel, kCamEditMenuClosed, true}}) {
+        SCOPED_TRACE(r.pressed);
+        AL_RaceCam.slot[0].driver = nullptr;
+        AL_RaceCamEdit.menuState = -1;
+        RaceCamChooser c{};
+        EXPECT_EQ(AL_CamEditChooseStep(c, true, r.pressed), 1);
+        EXPECT_EQ(AL_RaceCamEdit.menuState, r.menu);
+        EXPECT_EQ(AL_RaceCam.slot[0].driver == AL_RaceCamFreeMove, r.freeMove);
+    }
+    AL_RaceCameraClear();
+    for (const int frames : {kCamEditNoticeFrames * kCamEditNoticeWraps - 1, kCamEditNoticeFrames * kCamEditNoticeWraps}) {
+        SCOPED_TRACE(frames);
+        AL_RaceCamEdit.menuState = kCamEditMenuOpen;
+        RaceCamChooser c{};
+        int ended = 0;
+        for (int f = 0; f < frames; ++f) ended += AL_CamEditChooseStep(c, true, 0);
+        const bool closed = frames == kCamEditNoticeFrames * kCamEditNoticeWraps;
+        EXPECT_EQ(ended, closed ? 1 : 0);
+        EXPECT_EQ(AL_RaceCamEdit.menuState, closed ? kCamEditMenuClosed : kCamEditMenuOpen);
+        EXPECT_EQ(c.step, 0);
+    }
+}
+
+// The mode submenus open on the current mode's row; a mode item sets the
+// mode, MODE FIX alone puts slot 0 on the editing camera, and cancel ends it.
+TEST_F(RaceCamEditorTest, ModeItemsSetTheModeTheEditedSlotAndEndOnCancel) {
+    ThreeCells();
+    RaceCamPathCell& cell = AL_RaceCamEdit.path.current->cell;
+    cell.eyeMode = 2;
+    cell.targetMode = 0;
+    AL_CamEditShowEyeMode();
+    EXPECT_EQ(AL_RaceCamEdit.openItem, 3);
+    AL_CamEditShowTargetMode();
+    EXPECT_EQ(AL_RaceCamEdit.openItem, 1);
+    struct Row {
+        bool target;
+        int mode;
+        RaceCamDriver driver;
+        int edited;
+    };
+    const Row rows[] = {
+        {false, 0, AL_RaceCamCellEdit, 0}, {false, 1, nullptr, 0}, {false, 2, nullptr, 0},
+        {true, 0, AL_RaceCamTargetEdit, 1}, {true, 2, nullptr, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.mode + 10 * r.target);
+        AL_RaceCam.slot[0].driver = nullptr;
+        AL_RaceCam.cameraCount = 2;
+        if (r.target) AL_CamEditEnterTargetMode(r.mode);
+        else AL_CamEditEnterEyeMode(r.mode);
+        EXPECT_EQ(r.target ? cell.targetMode : cell.eyeMode, r.mode);
+        EXPECT_EQ(AL_RaceCam.slot[0].driver, r.driver);
+        EXPECT_EQ(AL_RaceCamEdit.editedSlot, r.edited);
+        EXPECT_EQ(AL_CamEditModeStep(r.target, kCamEditConfirm), 0);
+        EXPECT_EQ(AL_RaceCamEdit.editedSlot, r.edited);
+        AL_RaceCamEdit.menuState = kCamEditMenuClosed;
+        EXPECT_EQ(AL_CamEditModeStep(r.target, kCamEditCancel), 1);
+        EXPECT_EQ(AL_RaceCamEdit.editedSlot, -1);
+        EXPECT_EQ(AL_RaceCamEdit.menuState, kCamEditMenuOpen);
+        EXPECT_EQ(AL_RaceCam.cameraCount, r.target ? 1 : 2);
+    }
+    AL_CamEditEnterCell();
+    EXPECT_EQ(AL_RaceCam.slot[0].driver, AL_RaceCamFreeMove);
+    EXPECT_EQ(AL_RaceCamEdit.menuState, kCamEditMenuOpen);
+    AL_CamEditReset();
+    EXPECT_EQ(AL_RaceCamEdit.menuState, kCamEditMenuClosed);
+}
+
+TEST_F(RaceCamEditorTest, TheStickHasADeadZoneAndTheFreeMoveTurnsMovesAndLifts) {
+    struct Stick {
+        int raw, value;
+    };
+    for (const Stick s : {Stick{0, 0}, Stick{3, 0}, Stick{-3, 0}, Stick{4, 1024}, Stick{-4, -1024}, Stick{127, 32512}}) {
+        SCOPED_TRACE(s.raw);
+        EXPECT_EQ(AL_CamEditStick(s.raw), s.value);
+    }
+    struct Row {
+        std::uint32_t held;
+        int x, y;
+        qzVector eye;
+        std::int32_t pitch, yaw;
+    };
+    const Row rows[] = {
+        {0, 3, -3, {0.0f, 1.0f, 0.0f}, 0, 0},                        // inside the dead zone
+        {0, 0, -100, {0.0f, 1.0f, 1.28f}, 0, 0},                     // ahead along the facing
+        {0, 100, 0, {1.28f, 1.0f, 0.0f}, 0, 0},                      // across it
+        {kCamEditTurn, 100, -100, {0.0f, 1.0f, 0.0f}, -128, 128},    // turning does not move
+        {kCamEditPrevious, 0, 0, {0.0f, 0.5f, 0.0f}, 0, 0},
+        {kCamEditNext | kCamEditTurn, 0, 0, {0.0f, 1.5f, 0.0f}, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.held + r.x);
+        RaceCamFreeView v{{0.0f, 1.0f, 0.0f}, 0, 0};
+        AL_CamEditFreeMove(v, r.held, r.x, r.y);
+        EXPECT_NEAR(v.eye.x, r.eye.x, 1e-4f);
+        EXPECT_NEAR(v.eye.y, r.eye.y, 1e-4f);
+        EXPECT_NEAR(v.eye.z, r.eye.z, 1e-4f);
+        EXPECT_EQ(v.pitch, r.pitch);
+        EXPECT_EQ(v.yaw, r.yaw);
+    }
+}
+
+// The cell-edit camera writes the edited slot's eye into the current cell (and
+// the offset from the look-at in the parallel mode); another slot only shows
+// the cell. The look-at edit keeps the distance within 20 and 100.
+TEST_F(RaceCamEditorTest, EditCamerasWriteTheEditedSlotIntoTheCurrentCell) {
+    ThreeCells();
+    RaceCamPathCell& cell = AL_RaceCamEdit.path.current->cell;
+    cell.target = {20.0f, 0.0f, 5.0f};
+    cell.eyeMode = 2;
+    GamePads[2] = {};
+    GamePads[2].held = kCamEditNext;
+    AL_RaceCamEditView = {{20.0f, 4.0f, -10.0f}, 0, 0};
+    AL_RaceCamEdit.editedSlot = 0;
+    AL_RaceCamCellEdit(1);
+    EXPECT_EQ(cell.eye.y, 0.0f) << "slot 1 is not edited";
+    EXPECT_EQ(AL_RaceCam.slot[1].head.position.x, 20.0f);
+    AL_RaceCamCellEdit(0);
+    EXPECT_EQ(cell.eye.y, 4.5f);
+    EXPECT_EQ(cell.eyeMove.z, -15.0f);
+    EXPECT_EQ(cell.eyeMove.y, 4.5f);
+    EXPECT_EQ(AL_RaceCam.slot[0].head.form, 1);
+
+    AL_RaceCamEdit.editedSlot = 1;
+    GamePads[2].held = 0;
+    for (const float start : {10.0f, 50.0f, 150.0f}) {
+        SCOPED_TRACE(start);
+        AL_RaceCam.slot[1].head.distance = start;
+        AL_RaceCamTargetEdit(1);
+        EXPECT_EQ(AL_RaceCam.slot[1].head.distance, std::clamp(start, 20.0f, 100.0f));
+        EXPECT_EQ(AL_RaceCam.slot[1].head.form, 3);
+    }
+    GamePads[2].held = kCamEditConfirm | kCamEditNext;
+    AL_RaceCamTargetEdit(1);
+    EXPECT_EQ(AL_RaceCam.slot[1].head.distance, 99.5f) << "confirm draws the eye in";
+    EXPECT_EQ(cell.target.y, 0.5f);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "src/petworld/stg_race/alo_race_scenery.h"
 #include "src/petworld/stg_race/alo_race_tree.h"
 #include "src/petworld/stg_race/alo_race_tutvobi.h"
+#include "src/petworld/stg_race/al_race_vobi.h"
 
 #include "platform/arena/low_arena.h"
 #include "src/petworld/behavior/al_race_behavior.h"
@@ -139,6 +140,66 @@ TEST_F(RaceObjectsTest, ShakenTreeDropsItsPairedFruitAfterTheCount) {
         EXPECT_EQ(w->field->entity->colli->shapes[0].a, 4.5f);
         AL_RaceClearTreePairs();
     }
+}
+
+// A tree trigger sends the creature to a free tree; touching it the creature
+// shakes it with a call-out field, the dropped fruit's field sends it on to
+// that fruit, and touching the fruit it takes it in its hands and eats it up,
+// a bite every 61 frames, then runs on.
+TEST_F(RaceObjectsTest, ACreatureShakesItsTreeThenTakesAndEatsItsFruit) {
+    Task* tree = Place(AL_RaceTreeCreate, {10.0f, 2.0f, 20.0f});
+    Task* creature = Spawn();
+    SetPower(creature, 4000); // 12000 in the race: 55 frames of shaking
+    auto events = [&](Task* other, int otherShape = 0) {
+        CollisionFrameReset(creature);
+        if (other) TouchWith(creature, other), creature->entity->colli->hits[0].otherShape = otherShape;
+        AL_RaceCourseEvents(creature);
+    };
+    AL_SetBehavior(creature, AL_RaceBehaviorRun, -1);
+    events(AL_CreateField(178, &creature->entity->pos, 2.0f, 2));
+    ASSERT_EQ(AL_CurrentBehavior(creature), AL_RaceRunToObject);
+    ASSERT_EQ(Work(creature)->race.target, tree);
+    // Another tree's side is not the target's.
+    Task* other = Place(AL_RaceTreeCreate, {40.0f, 2.0f, 20.0f});
+    events(other, 1);
+    EXPECT_EQ(AL_CurrentBehavior(creature), AL_RaceRunToObject);
+    events(tree, 1);
+    ASSERT_EQ(AL_CurrentBehavior(creature), AL_RaceAtPanel) << "shaking";
+
+    AL_RaceAtPanel(creature);
+    Task* callOut = Work(creature)->ownField;
+    ASSERT_NE(callOut, nullptr);
+    TouchWith(tree, callOut);
+    RaceTreeWork* t = AL_RaceTreeWork(tree);
+    Frame(tree, 1 + AL_RaceTreeShakeFrames(12000));
+    ASSERT_EQ(t->state, 2) << "the fruit fell";
+    Task* fruit = AL_RaceTreePairs.entry[t->pair].fruit;
+    ASSERT_NE(fruit, nullptr);
+    Frame(fruit); // armed: it has its world entry
+    CollisionFrameReset(creature);
+    TouchWith(creature, t->field);
+    AL_RaceAtPanel(creature);
+    ASSERT_EQ(AL_CurrentBehavior(creature), AL_RaceRunToObject) << "on to the fruit";
+
+    Frame(fruit, 11); // dropped, lying
+    events(tree, 1);
+    EXPECT_EQ(AL_CurrentBehavior(creature), AL_RaceRunToObject) << "the tree is no longer the target";
+    events(fruit, 1);
+    ASSERT_EQ(AL_CurrentBehavior(creature), AL_RaceHoldObject) << "taking the fruit";
+    EXPECT_EQ(Work(creature)->race.target, nullptr);
+    ASSERT_NE(ALW_GetMutualPartner(creature), nullptr);
+    EXPECT_EQ(ALW_GetMutualPartner(creature)->owner, fruit) << "held";
+
+    RaceFruitWork* f = AL_RaceFruitWork(fruit);
+    int frames = 0;
+    for (; frames < 4 * 61 + 10 && AL_CurrentBehavior(creature) == AL_RaceHoldObject; ++frames) {
+        AL_RaceHoldObject(creature);
+        if (fruit->exec != TaskDelete) Frame(fruit);
+    }
+    EXPECT_EQ(AL_CurrentBehavior(creature), AL_RaceBehaviorRun) << "eaten up, running on";
+    EXPECT_EQ(fruit->exec, TaskDelete);
+    EXPECT_EQ(f->bites, 0);
+    EXPECT_NEAR(frames, 4 * 61 + 2, 2);
 }
 
 TEST_F(RaceObjectsTest, FruitOfTheCreaturesTargetTree) {
@@ -484,7 +545,7 @@ TEST_F(RaceObjectsTest, DemoCoursesPlaceFiguresAndPiecesBesideTheStart) {
     for (int kind = 0; kind < kRaceCourseKinds; ++kind) {
         SCOPED_TRACE(kind);
         const std::vector<demodata::SetRow> rows = demodata::RaceCourseDemoRows(kind);
-        ASSERT_EQ(rows.size(), 4u);
+        ASSERT_EQ(rows.size(), 6u);
         const RaceCourseKind& course = AL_RaceCourseKinds[kind];
         for (const demodata::SetRow& row : rows) {
             ASSERT_LT(row.id, list->count);
@@ -496,6 +557,17 @@ TEST_F(RaceObjectsTest, DemoCoursesPlaceFiguresAndPiecesBesideTheStart) {
         }
         // The starter with its pistol: kind 5.
         EXPECT_EQ(AL_RaceFigureKind(rows[0].rotation[0]), 5);
+        // The goal, then the after-goal line, ahead along the course's yaw.
+        const float goal = kind == 4 || kind == 8 ? 60.0f : 250.0f;
+        const float ahead[2] = {goal, goal + 40.0f};
+        const int keys[2] = {demodata::kRaceGoalKey, demodata::kRaceAfterGoalKey};
+        for (int n = 0; n < 2; ++n) {
+            const demodata::SetRow& row = rows[4 + n];
+            EXPECT_EQ(178 + (row.rotation[0] & 15), keys[n]);
+            EXPECT_NEAR(row.position[0], course.origin.x + ahead[n] * qzSinAng(course.yaw), 0.01f);
+            EXPECT_NEAR(row.position[2], course.origin.z + ahead[n] * qzCosAng(course.yaw), 0.01f);
+            EXPECT_GE(row.parameters[0], 60.0f) << "across the runners' lanes";
+        }
     }
     EXPECT_TRUE(demodata::RaceCourseDemoRows(10).empty());
 }

@@ -328,6 +328,17 @@ TEST_F(RaceVobiTest, TriggerKeysAct) {
     }
 }
 
+TEST_F(RaceVobiTest, AnEndingRacerLeavesNoPointerInTheStandings) {
+    Task* other = Spawn();
+    AL_Race.entry[2].racer = task_;
+    AL_Race.entry[5].racer = other;
+    task_->destructor = AL_RaceVobiRelease;
+    TaskDelete(task_);
+    task_ = nullptr;
+    EXPECT_EQ(AL_Race.entry[2].racer, nullptr);
+    EXPECT_EQ(AL_Race.entry[5].racer, other) << "the others keep theirs";
+}
+
 TEST_F(RaceVobiTest, TheLaneKeyFixesALaneOnce) {
     AL_SetBehavior(task_, AL_RaceBehaviorRun, -1);
     W()->race.lane = 0.5f;

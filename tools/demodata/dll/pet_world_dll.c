@@ -95,12 +95,43 @@ PET_LIT_LAND(objLandTableKinderBl, pet_kinder_room);
 PET_LIT_LAND(objLandTableKinderHe, pet_kinder_room);
 PET_LIT_LAND(objLandTableKinderPr, pet_kinder_room);
 PET_LIT_LAND(objLandTableKinderFo, pet_kinder_room);
-/* The race's three lands: one wide floor under the podium and the start
- * lines (x -300..600, z -800..500). */
-PET_FLOOR(pet_race, -300.0f, -800.0f, 600.0f, 500.0f, 0.0f, 0xFF7C9C5Au, 150.0f, -150.0f, 560.0f);
-PET_LAND(objLandTableRace, pet_race);
-PET_LAND(objLandTableRaceHero, pet_race);
-PET_LAND(objLandTableRaceDark, pet_race);
+/* The race's three lands: a floor at each course kind's start height that
+ * runs on from its start line the way the creatures set off (kinds 0 to 4,
+ * 6 and 8), and one under the podium. No floor lies over another's course,
+ * so the camera above a start sees its creatures. Each is a grid of quads
+ * small enough for the land queries' reach. The land collides only where
+ * an entry lies near a player, and the player waits by the start while the
+ * creatures run and stand on the podium: the colliding entries reach the
+ * whole race area. */
+PET_FLOOR(pet_race_podium, -230.0f, -640.0f, -90.0f, -500.0f, -22.0f, 0xFF7C9C5Au, -160.0f, -570.0f, 109.0f);
+PET_FLOOR(pet_race_beg_swm, 205.0f, -614.0f, 365.0f, -149.0f, -20.0f, 0xFF7C9C5Au, 285.0f, -381.5f, 256.0f);
+PET_FLOOR(pet_race_beg_fly, -40.0f, 162.0f, 338.0f, 258.0f, 37.0f, 0xFF7C9C5Au, 149.0f, 210.0f, 205.0f);
+PET_FLOOR(pet_race_beg_run, 385.0f, -750.0f, 545.0f, -290.0f, -35.0f, 0xFF7C9C5Au, 465.0f, -520.0f, 254.0f);
+PET_FLOOR(pet_race_beg_pow, 435.0f, 162.0f, 895.0f, 258.0f, 37.0f, 0xFF7C9C5Au, 665.0f, 210.0f, 245.0f);
+PET_FLOOR(pet_race_jwl_swm, 190.0f, 262.0f, 350.0f, 460.0f, -26.0f, 0xFF7C9C5Au, 270.0f, 361.0f, 138.0f);
+PET_FLOOR(pet_race_jwl_il, 385.0f, 262.0f, 545.0f, 460.0f, 35.0f, 0xFF7C9C5Au, 465.0f, 361.0f, 138.0f);
+#define PET_RACE_LAND(table)                                                                                     \
+    EXPORT DemoLandEntry table##_entries[14] = {                                                                 \
+        {{-160.0f, -22.0f, -570.0f}, 109.0f, &object_drawn_pet_race_podium, 0, 0, DEMO_STAGE_DRAWN_FLAGS},            \
+        {{285.0f, -20.0f, -381.5f}, 256.0f, &object_drawn_pet_race_beg_swm, 0, 0, DEMO_STAGE_DRAWN_FLAGS},            \
+        {{149.0f, 37.0f, 210.0f}, 205.0f, &object_drawn_pet_race_beg_fly, 0, 0, DEMO_STAGE_DRAWN_FLAGS},              \
+        {{465.0f, -35.0f, -520.0f}, 254.0f, &object_drawn_pet_race_beg_run, 0, 0, DEMO_STAGE_DRAWN_FLAGS},            \
+        {{665.0f, 37.0f, 210.0f}, 245.0f, &object_drawn_pet_race_beg_pow, 0, 0, DEMO_STAGE_DRAWN_FLAGS},              \
+        {{270.0f, -26.0f, 361.0f}, 138.0f, &object_drawn_pet_race_jwl_swm, 0, 0, DEMO_STAGE_DRAWN_FLAGS},             \
+        {{465.0f, 35.0f, 361.0f}, 138.0f, &object_drawn_pet_race_jwl_il, 0, 0, DEMO_STAGE_DRAWN_FLAGS},               \
+        {{-160.0f, -22.0f, -570.0f}, 1500.0f, &object_land_pet_race_podium, 0, 0, 0x1u},                              \
+        {{285.0f, -20.0f, -381.5f}, 1500.0f, &object_land_pet_race_beg_swm, 0, 0, 0x1u},                              \
+        {{149.0f, 37.0f, 210.0f}, 1500.0f, &object_land_pet_race_beg_fly, 0, 0, 0x1u},                                \
+        {{465.0f, -35.0f, -520.0f}, 1500.0f, &object_land_pet_race_beg_run, 0, 0, 0x1u},                              \
+        {{665.0f, 37.0f, 210.0f}, 1500.0f, &object_land_pet_race_beg_pow, 0, 0, 0x1u},                                \
+        {{270.0f, -26.0f, 361.0f}, 1500.0f, &object_land_pet_race_jwl_swm, 0, 0, 0x1u},                               \
+        {{465.0f, 35.0f, 361.0f}, 1500.0f, &object_land_pet_race_jwl_il, 0, 0, 0x1u},                                 \
+    };                                                                                                           \
+    EXPORT DemoLandTable table = {14, 7, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, table##_entries, 0, "landtx00",  \
+                                  &texlist_landtx00}
+PET_RACE_LAND(objLandTableRace);
+PET_RACE_LAND(objLandTableRaceHero);
+PET_RACE_LAND(objLandTableRaceDark);
 
 /* The lobby's gates and exit as flat-coloured boxes: an arch of two posts and
  * a lintel in each gate's colour with a door panel, the hero gate's wheel,
