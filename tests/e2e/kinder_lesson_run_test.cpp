@@ -34,7 +34,6 @@
 #include "src/petworld/stg_kinder/kinder_master.h"
 #include "src/petworld/stg_kinder/kinder_rooms.h"
 #include "src/petworld/text/al_msg_win.h"
-#include "src/save/card.h"
 #include "src/save/save_record.h"
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/pet_garden_writer.h"
@@ -276,7 +275,6 @@ TEST(KinderLessonRun, TheLessonTheShopAndTheSaveReadBack) {
     });
     const testsupport::StageRunReport report = rig->Run(kPetWorld, kCharVexon, "", kLimit);
     rig->Watch({});
-    CardWriteFlush();
     timer->currentMs = savedMs[0];
     timer->previousMs = savedMs[1];
     const std::vector<unsigned char> garden = ReadFile(gardenFile);
