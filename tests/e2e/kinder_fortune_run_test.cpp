@@ -1,7 +1,7 @@
 // The fortune teller's room seen on the OpenGL device: entered from the
 // lobby through the kindergarten's hall, its land drawn through the lit path
 // shows its floor in colour, not black ("kinder_fortune.png" in the build
-// folder).
+// folder); the classroom's banner shows the room's name ("kinder_banner.png").
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,3 +66,51 @@ TEST(KinderFortuneRun, TheRoomsLitLandShowsItsFloor) {
 }
 
 } // namespace
+
+namespace kinder_banner_run {
+
+constexpr int kPetWorld = 90;
+constexpr int kClassroom = 3;
+
+// The classroom's banner on the OpenGL device ("kinder_banner.png" in the
+// build folder): the room's name from the kindergarten's sheet shows in
+// white on the banner's strip, not the strip alone.
+TEST(KinderBannerRun, TheRoomsNameShowsOnItsBanner) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::OpenGL, 640, 480);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/kinder_banner.png";
+    std::filesystem::remove(picture);
+    bool toKinder = false, toRoom = false;
+    int kinderAt = -1, inRoom = -1;
+    rig->Watch([&](int frame) {
+        if (!toKinder && frame >= 30 && AL_GetStageKind() == 7 && AL_ExecTask) {
+            AL_ChangeStage(6);
+            toKinder = true;
+        }
+        if (toKinder && kinderAt < 0 && AL_GetStageKind() == 6) kinderAt = frame;
+        if (!toRoom && kinderAt >= 0 && frame >= kinderAt + 120) {
+            AL_KinderRequestRoom(kClassroom, 0);
+            toRoom = true;
+        }
+        if (toRoom && inRoom < 0 && AL_Kinder.room == kClassroom) inRoom = frame;
+    });
+    const testsupport::StageRunReport report =
+        rig->Run(kPetWorld, kCharVexon, "700 shot " + picture + "\n", 705);
+    rig->Watch({});
+    ASSERT_TRUE(report.entered);
+    ASSERT_GE(inRoom, 0) << "the classroom was entered";
+    const testsupport::PngPicture p = testsupport::PngRead(picture);
+    ASSERT_TRUE(p.ok);
+    // The name's rectangle (87..343, 70..102), right of the ring counter's
+    // digits: white letters on the red strip.
+    int white = 0;
+    for (int y = p.height * 72 / 480; y < p.height * 100 / 480; ++y)
+        for (int x = p.width * 150 / 640; x < p.width * 330 / 640; ++x) {
+            const std::uint32_t c = p.At(x, y);
+            if ((c >> 16 & 0xFF) > 0xE0 && (c >> 8 & 0xFF) > 0xE0 && (c & 0xFF) > 0xE0) ++white;
+        }
+    EXPECT_GT(white, 100) << "the room's name is on the banner";
+}
+
+} // namespace kinder_banner_run

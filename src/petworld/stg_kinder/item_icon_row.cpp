@@ -75,7 +75,8 @@ void AL_ItemIconRowDraw() {
     const float priority = 0.0f;
     const int n = queue.count < kBagItems ? queue.count : kBagItems;
     for (int i = 0; i < n; ++i) {
-        const AL_MenuSprite sprite = {1, 32.0f, 32.0f, 0.0f, 0.0f, 1.0f, 1.0f, list,
+        // The whole icon texture, in the texels of 256 a stretched sprite takes.
+        const AL_MenuSprite sprite = {0, 32.0f, 32.0f, 0.0f, 0.0f, 256.0f, 256.0f, list,
                                       AL_ItemIconTexture(queue.items[i].category)};
         AL_ItemIconRect r;
         AL_ItemIconQuad(i, &r);
