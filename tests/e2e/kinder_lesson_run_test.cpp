@@ -4,7 +4,7 @@
 // stock's first entry bought), and, after more than a class stay of play time
 // has passed, back into the classroom to pick the creature up (it graduates
 // into the player's arms); then the pet world is left through its own
-// save-and-leave, and the garden file and the story save are read back from
+// save-and-leave (the graduate carried in the corridor), and the garden file and the story save are read back from
 // the save folder: the seat freed, the lesson learned, the bought item queued
 // and the ring total paid.
 #include <gtest/gtest.h>
@@ -34,6 +34,7 @@
 #include "src/petworld/stg_kinder/kinder_master.h"
 #include "src/petworld/stg_kinder/kinder_rooms.h"
 #include "src/petworld/text/al_msg_win.h"
+#include "src/player/player.h"
 #include "src/save/save_record.h"
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/pet_garden_writer.h"
@@ -148,7 +149,8 @@ TEST(KinderLessonRun, TheLessonTheShopAndTheSaveReadBack) {
 
     std::uint32_t ringsBefore = 0, ringsAfter = 0;
     int kinderAt = -1, boughtCategory = -1, lesson = -1;
-    bool finishedOnReturn = false, graduateCarried = false, enrolled = false;
+    bool finishedOnReturn = false, graduateCarried = false, enrolled = false, heldInCorridor = false;
+    int corridorSteps = 0;
     int cool = 0;
     const std::vector<Step> steps = {
         {"into the classroom with the creature", [] { return ClassIn(1); },
@@ -241,7 +243,16 @@ TEST(KinderLessonRun, TheLessonTheShopAndTheSaveReadBack) {
          }},
         // The pause menu's quit in the pet world: the stage flow holds the
         // stage and the pet world saves and ends it.
-        {"the pet world saved and left", [] { return false; }, [] { StageState = kStagePetGarden; }},
+        {"the pet world saved and left", [] { return false; },
+         [&] {
+             // Half a second in the corridor first: the graduate handed back
+             // into the player's arms.
+             if (++corridorSteps < 6) {
+                 heldInCorridor = PlayerWorks[0] && AL_Kinder.vobi && PlayerWorks[0]->carriedTask == AL_Kinder.vobi;
+                 return;
+             }
+             StageState = kStagePetGarden;
+         }},
     };
     std::size_t step = 0;
     bool changed = false;
@@ -297,6 +308,7 @@ TEST(KinderLessonRun, TheLessonTheShopAndTheSaveReadBack) {
     EXPECT_EQ(lesson, 0) << "the lesson of the second day";
     EXPECT_TRUE(finishedOnReturn) << "the class stay was over a stay later";
     EXPECT_TRUE(graduateCarried) << "the graduate went into the player's arms";
+    EXPECT_TRUE(heldInCorridor) << "and is carried in the corridor";
     EXPECT_LT(report.frames, kLimit) << "the pet world ended the play itself";
     EXPECT_EQ(GardenWritten, 1);
 
