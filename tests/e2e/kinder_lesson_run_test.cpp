@@ -41,6 +41,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/temp_dir.h"
 
 namespace kinder_lesson_run {
 
@@ -117,17 +118,20 @@ struct Step {
 };
 
 TEST(KinderLessonRun, TheLessonTheShopAndTheSaveReadBack) {
+    // A data folder of the run's own: the build folder's data and a save
+    // folder holding the demo garden with its school gate open; the story
+    // save is written beside it.
     const std::string build = testsupport::BuildFolderOf(testsupport::DataDllPath());
-    auto rig = std::make_unique<testsupport::StageRunRig>(build, platform::gpu::Backend::Recording);
+    testsupport::TempDir run;
+    const std::filesystem::path folder = run / "resource/gd_PC/SAVEDATA";
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(build + "/resource/gd_PC"))
+        if (entry.path().filename() != "SAVEDATA")
+            std::filesystem::create_symlink(entry.path(), run / "resource/gd_PC" / entry.path().filename());
+    auto rig = std::make_unique<testsupport::StageRunRig>(run.path(), platform::gpu::Backend::Recording);
     if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
-    // The save folder: the demo garden with its school gate open, a story
-    // save of its own; whatever the run adds or changes is put back.
-    const std::filesystem::path folder = build + "/resource/gd_PC/SAVEDATA";
     const std::filesystem::path gardenFile = folder / demodata::kGardenFileName;
     const std::filesystem::path storyFile = folder / demodata::SaveFileName(kStoryFile);
-    const bool hadGarden = std::filesystem::exists(gardenFile);
-    const std::vector<unsigned char> oldGarden = hadGarden ? ReadFile(gardenFile) : std::vector<unsigned char>{};
-    std::filesystem::remove(storyFile);
     // Its classroom's seats marked empty, as a garden whose last student
     // has left keeps them.
     demodata::Bytes block = demodata::GardenBlockSchoolOpen();
@@ -291,11 +295,6 @@ TEST(KinderLessonRun, TheLessonTheShopAndTheSaveReadBack) {
     const std::vector<unsigned char> garden = ReadFile(gardenFile);
     const std::vector<unsigned char> story = ReadFile(storyFile);
     // Put back what the run changed.
-    if (hadGarden)
-        demodata::WriteFile(gardenFile.string(), oldGarden);
-    else
-        std::filesystem::remove(gardenFile);
-    std::filesystem::remove(storyFile);
     GardenCopyFlag = savedCopy;
     SaveSlot = savedSlot;
     SaveFileNameS(savedNumber);
