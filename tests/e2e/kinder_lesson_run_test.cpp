@@ -3,10 +3,10 @@
 // lesson of the day taken, the creature left in class), into the shop (the
 // stock's first entry bought), and, after more than a class stay of play time
 // has passed, back into the classroom to pick the creature up (it graduates
-// into the player's arms); then the pet world is left through its own
-// save-and-leave (the graduate carried in the corridor), and the garden file and the story save are read back from
-// the save folder: the seat freed, the lesson learned, the bought item queued
-// and the ring total paid.
+// into the player's arms and is carried in the corridor); then the pet world
+// is left through its own save-and-leave, and the garden file and the story
+// save are read back from the save folder: the seat freed, the lesson
+// learned, the bought item queued and the ring total paid.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -7,8 +7,8 @@
 # map again, and that the garden saved on the way out reads back as it was
 # loaded but for the shop's fields: the bought item waits in the delivery
 # queue behind the one the garden had, the stock and its renewal time are
-# stored, and the story save holds the ring total less the price. The run has a folder of its own; its pictures land in the build
-# folder.
+# stored, and the story save holds the ring total less the price. The run
+# has a folder of its own; its pictures land in the build folder.
 set -u
 program="$1"
 script="$2"
