@@ -106,6 +106,7 @@ bool FrameScriptLoad(const char* path) {
 }
 
 void FrameScriptFrameSet(long frame) { g_frame = frame; }
+long FrameScriptFrame() { return g_frame; }
 
 std::uint32_t FrameScriptButtonsOf(int port) {
     std::uint32_t bits = 0;

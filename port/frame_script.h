@@ -18,6 +18,7 @@ bool FrameScriptParse(const std::string& text);
 void FrameScriptClear();
 // The frame the main loop is running (set by it before each frame).
 void FrameScriptFrameSet(long frame);
+long FrameScriptFrame();
 // Raw port bits the script holds on the first port this frame.
 std::uint32_t FrameScriptButtons();
 // Raw port bits the script holds on port `port` (0 or 1) this frame.

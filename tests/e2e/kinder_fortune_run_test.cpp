@@ -1,7 +1,7 @@
 // The fortune teller's room seen on the OpenGL device: entered from the
 // lobby through the kindergarten's hall, its land drawn through the lit path
 // shows its floor in colour, not black ("kinder_fortune.png" in the build
-// folder).
+// folder); the classroom's banner shows the room's name ("kinder_banner.png").
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,38 +20,57 @@ namespace {
 
 constexpr int kFortunePetWorld = 90;
 constexpr int kFortuneRoom = 8;
+constexpr int kKinderClassroom = 3;
+
+// A kindergarten room played into from the lobby and its picture taken.
+struct KinderRoomShot {
+    testsupport::StageRunReport report;
+    bool toKinder = false, toRoom = false;
+    int inRoom = -1;
+    int lit = -1; // the land's lit mode on the picture's frame
+    testsupport::PngPicture picture;
+};
+
+KinderRoomShot ShootKinderRoom(testsupport::StageRunRig& rig, int room, const std::string& file, int frame) {
+    KinderRoomShot shot;
+    std::filesystem::remove(file);
+    int kinderAt = -1;
+    rig.Watch([&](int at) {
+        // In the lobby once its play runs, as its school gate would.
+        if (!shot.toKinder && at >= 30 && AL_GetStageKind() == 7 && AL_ExecTask) {
+            AL_ChangeStage(6);
+            shot.toKinder = true;
+        }
+        if (shot.toKinder && kinderAt < 0 && AL_GetStageKind() == 6) kinderAt = at;
+        if (!shot.toRoom && kinderAt >= 0 && at >= kinderAt + 120) {
+            AL_KinderRequestRoom(room, 0);
+            shot.toRoom = true;
+        }
+        if (shot.toRoom && shot.inRoom < 0 && AL_Kinder.room == room) shot.inRoom = at;
+        if (at == frame) shot.lit = LandLitMode;
+    });
+    shot.report = rig.Run(kFortunePetWorld, kCharVexon, std::to_string(frame) + " shot " + file + "\n", frame + 5);
+    rig.Watch({});
+    shot.picture = testsupport::PngRead(file);
+    return shot;
+}
+
+std::unique_ptr<testsupport::StageRunRig> KinderRig() {
+    return std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                      platform::gpu::Backend::OpenGL, 640, 480);
+}
 
 TEST(KinderFortuneRun, TheRoomsLitLandShowsItsFloor) {
-    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
-                                                          platform::gpu::Backend::OpenGL, 640, 480);
+    auto rig = KinderRig();
     if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
-    const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/kinder_fortune.png";
-    std::filesystem::remove(picture);
-    bool toKinder = false, toRoom = false;
-    int kinderAt = -1, inRoom = -1, lit = -1;
-    rig->Watch([&](int frame) {
-        // In the lobby once its play runs, as its school gate would.
-        if (!toKinder && frame >= 30 && AL_GetStageKind() == 7 && AL_ExecTask) {
-            AL_ChangeStage(6);
-            toKinder = true;
-        }
-        if (toKinder && kinderAt < 0 && AL_GetStageKind() == 6) kinderAt = frame;
-        if (!toRoom && kinderAt >= 0 && frame >= kinderAt + 120) {
-            AL_KinderRequestRoom(kFortuneRoom, 0);
-            toRoom = true;
-        }
-        if (toRoom && inRoom < 0 && AL_Kinder.room == kFortuneRoom) inRoom = frame;
-        if (frame == 880) lit = LandLitMode;
-    });
-    const testsupport::StageRunReport report =
-        rig->Run(kFortunePetWorld, kCharVexon, "880 shot " + picture + "\n", 885);
-    rig->Watch({});
-    ASSERT_TRUE(report.entered);
-    ASSERT_TRUE(toKinder) << "the lobby was in play";
-    ASSERT_TRUE(toRoom) << "the kindergarten was in play";
-    ASSERT_GE(inRoom, 0) << "the fortune teller's room was entered";
-    EXPECT_EQ(lit, 1) << "the room's land is drawn lit";
-    const testsupport::PngPicture p = testsupport::PngRead(picture);
+    const KinderRoomShot shot = ShootKinderRoom(
+        *rig, kFortuneRoom, testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/kinder_fortune.png", 880);
+    ASSERT_TRUE(shot.report.entered);
+    ASSERT_TRUE(shot.toKinder) << "the lobby was in play";
+    ASSERT_TRUE(shot.toRoom) << "the kindergarten was in play";
+    ASSERT_GE(shot.inRoom, 0) << "the fortune teller's room was entered";
+    EXPECT_EQ(shot.lit, 1) << "the room's land is drawn lit";
+    const testsupport::PngPicture& p = shot.picture;
     ASSERT_TRUE(p.ok);
     // The floor fills the view from below the horizon to the message window:
     // most of that band is neither black nor dark.
@@ -63,6 +82,28 @@ TEST(KinderFortuneRun, TheRoomsLitLandShowsItsFloor) {
             if ((c >> 16 & 0xFF) > 0x30 && (c >> 8 & 0xFF) > 0x30 && (c & 0xFF) > 0x20) ++coloured;
         }
     EXPECT_GT(coloured, total / 2) << "the floor shows in its colour";
+}
+
+// The classroom's banner: the room's name from the kindergarten's sheet shows
+// in white on the banner's strip, not the strip alone.
+TEST(KinderBannerRun, TheRoomsNameShowsOnItsBanner) {
+    auto rig = KinderRig();
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    const KinderRoomShot shot = ShootKinderRoom(
+        *rig, kKinderClassroom, testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/kinder_banner.png", 700);
+    ASSERT_TRUE(shot.report.entered);
+    ASSERT_GE(shot.inRoom, 0) << "the classroom was entered";
+    const testsupport::PngPicture& p = shot.picture;
+    ASSERT_TRUE(p.ok);
+    // The name's rectangle (87..343, 70..102), right of the ring counter's
+    // digits: white letters on the red strip.
+    int white = 0;
+    for (int y = p.height * 72 / 480; y < p.height * 100 / 480; ++y)
+        for (int x = p.width * 150 / 640; x < p.width * 330 / 640; ++x) {
+            const std::uint32_t c = p.At(x, y);
+            if ((c >> 16 & 0xFF) > 0xE0 && (c >> 8 & 0xFF) > 0xE0 && (c & 0xFF) > 0xE0) ++white;
+        }
+    EXPECT_GT(white, 100) << "the room's name is on the banner";
 }
 
 } // namespace

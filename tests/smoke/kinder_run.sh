@@ -7,8 +7,8 @@
 # map again, and that the garden saved on the way out reads back as it was
 # loaded but for the shop's fields: the bought item waits in the delivery
 # queue behind the one the garden had, the stock and its renewal time are
-# stored. The run has a folder of its own; its pictures land in the build
-# folder.
+# stored, and the story save holds the ring total less the price. The run
+# has a folder of its own; its pictures land in the build folder.
 set -u
 program="$1"
 script="$2"
@@ -56,6 +56,15 @@ if [ "$queue" != 2 ] || { [ "$item" != 3 ] && [ "$item" != 7 ]; }; then
 fi
 if [ "$stock" -le 0 ] || [ "$next" -le 0 ]; then
     echo "the shop's stock ($stock entries) or its renewal time ($next) was not saved"
+    exit 1
+fi
+# The story save written after the garden on the way out: its record sits at
+# 10304 in the file, the ring total at 48 in it; the school's 3000 rings less
+# the price paid.
+story="$save/ZENTHRA__S01"
+rings=$(od -An -tu4 -j $((10304 + 48)) -N4 "$story" | tr -d ' ')
+if [ -z "$rings" ] || [ "$rings" -ge 3000 ] || [ "$rings" -le 0 ]; then
+    echo "the story save holds a ring total of '$rings', not the 3000 rings less the price paid"
     exit 1
 fi
 echo "lobby to the kindergarten, the shop and a purchase, out to the map, the garden saved with the bought item; pictures in $build"

@@ -17,6 +17,7 @@
 #include "src/petworld/world/alw_entity.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/text/al_msg_font.h"
+#include "src/save/card.h"
 #include "src/save/save_record.h"
 
 #include <cstring>
@@ -308,7 +309,11 @@ void AL_GardenSaveExec(Task* task) {
         case 23:
             work->shownMs = NowMs();
             work->status[1] = 1;
-            if (!SaveRecordUpdate()) {
+            // The story save is written before the save goes on: in play a
+            // write is left waiting for a task of its own, which ends with the
+            // pet world's tasks before it has run, and the rings paid in the
+            // shops would be given back by the next load.
+            if (!SaveRecordUpdate() || (CardWriteFlush(), CardStatus == kCardWriteFailed)) {
                 QXVLog("save error : save main save 1\n");
                 AL_SaveMsgOpenWide(work);
                 AL_MsgWarnOpen(58);

@@ -142,8 +142,9 @@ constexpr float kNameX = 433.0f, kNameY = 131.0f;
 void Glyph(int code, float x0, float y0, float x1, float y1, std::uint32_t argb) {
     AL_GlyphCell cell;
     if (!AL_FortuneGlyphCell(code, &cell)) return;
-    const AL_MenuSprite s = {1,           x1 - x0,           y1 - y0, cell.u0 / 4096.0f, cell.v0 / 4096.0f,
-                             cell.u1 / 4096.0f, cell.v1 / 4096.0f, AL_RingCounterTexList, 1};
+    // The cell's coordinates are 4096ths; a stretched sprite takes texels of 256.
+    const AL_MenuSprite s = {0,           x1 - x0,           y1 - y0, cell.u0 / 16.0f, cell.v0 / 16.0f,
+                             cell.u1 / 16.0f, cell.v1 / 16.0f, AL_RingCounterTexList, 1};
     const std::uint32_t saved = AL_MenuSpriteColour;
     AL_MenuSpriteColour = argb;
     AL_MenuDrawSpriteRect(&s, x0, y0, x1, y1, 0.6f);

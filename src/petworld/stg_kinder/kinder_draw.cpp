@@ -87,13 +87,15 @@ KinderSpriteRect AL_KinderRectLerp(const KinderSpriteRect& delta, const KinderSp
 }
 
 void AL_KinderDrawRect(int texture, const KinderSpriteRect& r, std::uint32_t rgba) {
-    const AL_MenuSprite sprite = {1,
+    // The sheet's coordinates are 4096ths of a texture; a stretched sprite
+    // takes texels of 256.
+    const AL_MenuSprite sprite = {0,
                                   static_cast<float>(r.right - r.left),
                                   static_cast<float>(r.bottom - r.top),
-                                  r.leftU / 4096.0f,
-                                  r.topV / 4096.0f,
-                                  r.rightU / 4096.0f,
-                                  r.bottomV / 4096.0f,
+                                  r.leftU / 16.0f,
+                                  r.topV / 16.0f,
+                                  r.rightU / 16.0f,
+                                  r.bottomV / 16.0f,
                                   AL_KinderAdTex,
                                   texture};
     const std::uint32_t saved = AL_MenuSpriteColour;

@@ -22,12 +22,12 @@
 #include "src/petworld/stg_kinder/kinder_master.h"
 #include "src/petworld/stg_kinder/kinder_pmessage.h"
 #include "src/petworld/stg_kinder/kinder_record.h"
+#include "src/petworld/stg_kinder/kinder_room_kit.h"
 #include "src/petworld/stg_kinder/kinder_rooms.h"
 #include "src/petworld/stg_kinder/kinder_window.h"
 #include "src/petworld/text/al_msg_font.h"
 #include "src/save/save_record.h"
 #include "src/stage_module/stage_services.h"
-#include "src/world/land.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,11 +215,7 @@ void SetUp(AL_FortuneWork* w) {
     w->file = AL_MsgFileLoad("MsgAlKinderFo", TextLanguage);
     w->names = AL_MsgFileLoad("MsgAlKinderFoName", TextLanguage == 0 ? 0 : 1);
     w->nameCount = AL_FortuneNameCount(&w->names);
-    w->savedLitMode = LandLitMode;
-    if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableKinderFo"))) {
-        LandDrawEnabled = 1;
-        LandManagerWithLights(land);
-    }
+    AL_KinderLitLandStart("objLandTableKinderFo");
     w->distance = 18.0f;
     w->distanceStep = 0.0f;
     AL_KinderCamera = {true, {0.0f, 6.0f, w->distance}, 0, 0};
@@ -563,9 +559,7 @@ void AL_FortuneRelease(AL_FortuneWork* w) {
     if (w->windowMade) AL_MsgWinRelease(&w->window);
     w->windowMade = false;
     CameraReleaseLevel(0, CameraGetTopLevel(0));
-    if (StageServicesCurrent && StageServicesCurrent->landManagerDelete) StageServicesCurrent->landManagerDelete();
-    // The lit land was this room's: the corridor's land is drawn unlit again.
-    LandLitMode = w->savedLitMode;
+    AL_KinderLitLandEnd();
     AL_MsgFileFree(&w->names);
     AL_MsgFileFree(&w->file);
 }

@@ -38,8 +38,6 @@ struct AL_FortuneWork {
     AL_FortuneBoard board;
     // The room camera's distance and its last step.
     float distance, distanceStep;
-    // The land's lit mode before this room's land lit it.
-    int savedLitMode;
 };
 
 // The room's exec (of the master's dispatch) is AL_KinderFortuneRoom.

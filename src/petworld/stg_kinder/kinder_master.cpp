@@ -292,6 +292,11 @@ void AL_KinderHandBackVobi() {
     VobiWork* w = AL_GetVobiWork(vobi);
     EntityData* p = PlayerEntities[0];
     if (!w || !p || (PlayerWorks[0] && PlayerWorks[0]->carriedTask == vobi)) return;
+    // A hold asked earlier and never taken (the hall's walk-in sets the
+    // player's action over it; the creature asked for may since have stayed
+    // in class) would refuse this one: it is dropped.
+    if (PlayerWorks[0] && PlayerWorks[0]->heldRequestTask != PlayerWorks[0]->carriedTask)
+        PlayerWorks[0]->heldRequestTask = nullptr;
     vobi->entity->pos = p->pos;
     vobi->entity->pos.y += kCarriedCreatureDrop;
     w->flags |= 0x2000u;

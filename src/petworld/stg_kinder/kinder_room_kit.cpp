@@ -36,13 +36,28 @@ void EndTask(Task*& task) {
     task = nullptr;
 }
 
+// The land's lit mode before the current room's land lit it (one room at a
+// time: the old room ends before the next one starts).
+int SavedLitMode;
+
 } // namespace
 
-void AL_KinderRoomStage(const char* land, float x, float y, float z) {
+void AL_KinderLitLandStart(const char* land) {
+    SavedLitMode = LandLitMode;
     if (const auto* table = static_cast<const LandTable*>(StageSymbol(land))) {
         LandDrawEnabled = 1;
         LandManagerWithLights(table);
     }
+}
+
+void AL_KinderLitLandEnd() {
+    if (StageServicesCurrent && StageServicesCurrent->landManagerDelete)
+        StageServicesCurrent->landManagerDelete();
+    LandLitMode = SavedLitMode;
+}
+
+void AL_KinderRoomStage(const char* land, float x, float y, float z) {
+    AL_KinderLitLandStart(land);
     AL_KinderCamera = {true, {x, y, z}, 0, 0};
     CameraSetUserFunc(0, CameraGetTopLevel(0) + 1, AL_KinderCameraRequestFunc);
     AL_KinderSuspendPlayer();
@@ -51,8 +66,7 @@ void AL_KinderRoomStage(const char* land, float x, float y, float z) {
 
 void AL_KinderRoomStageEnd() {
     CameraReleaseLevel(0, CameraGetTopLevel(0));
-    if (StageServicesCurrent && StageServicesCurrent->landManagerDelete)
-        StageServicesCurrent->landManagerDelete();
+    AL_KinderLitLandEnd();
 }
 
 std::string AL_KinderFormatNumbers(const char* text, const int* numbers, int count) {

@@ -35,6 +35,13 @@ template <typename W> W* AL_KinderRoomWork(Task* task, TaskFunc release, TaskFun
 void AL_KinderRoomStage(const char* land, float x, float y, float z);
 void AL_KinderRoomStageEnd();
 
+// A room's land started with its point lights (a missing land starts
+// nothing); the land's lit mode it found is kept. The end deletes the land
+// and puts that lit mode back, so the corridor after the room is not drawn
+// lit.
+void AL_KinderLitLandStart(const char* land);
+void AL_KinderLitLandEnd();
+
 // Sounds of the rooms' menus.
 inline constexpr int kKinderSeCursor = 0x8000;
 inline constexpr int kKinderSeConfirm = 0x1007;

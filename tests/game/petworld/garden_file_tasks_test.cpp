@@ -1,7 +1,8 @@
 // The garden file's load and save tasks on a save folder of their own: a good
 // file read back, a missing file created, damaged files reported and kept,
 // the window's second counted from its opening, and writes that are whole or
-// not at all.
+// not at all, and the story save written with the garden on disk when the
+// save is done.
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
@@ -10,6 +11,7 @@
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file.h"
 #include "src/petworld/garden_save/garden_file_tasks.h"
+#include "src/save/card.h"
 #include "src/save/save_record.h"
 #include "tools/demodata/pet_garden_writer.h"
 #include "tools/testing/temp_dir.h"
@@ -217,6 +219,38 @@ TEST_F(GardenFileTaskTest, AFailedWriteLeavesTheEarlierFileStanding) {
     ASSERT_TRUE(RunUntilDone(3));
     EXPECT_EQ(GardenWritten, 0);
     EXPECT_EQ(GardenFile(), earlier);
+}
+
+// Leaving the pet world in play: the story save written with the garden is on
+// disk by the time the save is done, not left to a write that waits for
+// frames the pet world's end does not give it (the rings paid in its shops
+// would come back with the next load).
+TEST_F(GardenFileTaskTest, TheStorySaveIsOnDiskWhenTheSaveIsDone) {
+    const std::int32_t previousSlot = SaveSlot, previousMode = GameMode;
+    const std::uint32_t previousRings = TotalRings;
+    SaveSlot = 0;
+    SaveFileNameS(7);
+    GameMode = kModeStagePlay;
+    TotalRings = 2880;
+    ASSERT_NE(AL_StartGardenSave(), nullptr);
+    RunUntilDone(3);
+    Now(6001.0);
+    const bool done = RunUntilDone(3);
+    // The pet world's end takes every task with it.
+    TaskDeleteAll();
+    DeferredReleaseTick(1);
+    SaveSlot = previousSlot;
+    GameMode = previousMode;
+    TotalRings = previousRings;
+    SaveFileNameS(1);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(GardenWritten, 1);
+    const demodata::Bytes story = testsupport::ReadFile(dir / "resource/gd_PC/SAVEDATA/ZENTHRA__S07");
+    ASSERT_GE(story.size(), static_cast<std::size_t>(kCardRecordOffset + kSaveRecordTotalRings + 4));
+    std::uint32_t rings = 0;
+    std::memcpy(&rings, story.data() + kCardRecordOffset + kSaveRecordTotalRings, 4);
+    EXPECT_EQ(rings, 2880u);
+    EXPECT_EQ(CardStatus, 0) << "written, no failure shown";
 }
 
 TEST_F(GardenFileTaskTest, OtherCopyModeWritesTheOtherCopy) {

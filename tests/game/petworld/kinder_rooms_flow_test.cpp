@@ -4,7 +4,8 @@
 // closing entry asks the question again, leave asks for the corridor in front
 // of the door; the doctor's examination treats one complaint a visit to the
 // menu, the chart treats none however long it is shown, an object held
-// bounces only from the first look.
+// bounces only from the first look; the rooms that light their land put the
+// land's lit mode back when they are left.
 #include "src/petworld/stg_kinder/health_room.h"
 #include "src/petworld/stg_kinder/kinder_rooms.h"
 #include "src/petworld/stg_kinder/principal_room.h"
@@ -14,6 +15,8 @@
 #include "src/petworld/pet_world.h"
 #include "src/petworld/stg_kinder/kinder_master.h"
 #include "src/petworld/text/al_msg_font.h"
+#include "src/stage_module/stage_services.h"
+#include "src/world/land.h"
 #include "tests/game/petworld/creature_rig.h"
 #include "tests/game/petworld/kinder_room_driver.h"
 #include "tests/game/text/message_fixture.h"
@@ -249,3 +252,69 @@ TEST_F(HealthRoomTest, WithNothingBroughtTheDoctorAsksForAFriend) {
 }
 
 } // namespace
+
+namespace kinder_land_test {
+
+const char* g_land = nullptr;
+LandTable g_table{};
+
+// The rooms that light their land (the shop, the health room, the
+// principal's, the fortune teller's), each set up on a land of the library
+// and left: the land's lit mode goes back to what the corridor had, the land
+// is deleted.
+class KinderRoomLandTest : public MessageTest {
+  protected:
+    void SetUp() override {
+        MessageTest::SetUp();
+        LoadFonts();
+        ASSERT_TRUE(kindertest::StartRoomTexts(dir.path() + "/resource/gd_PC/"));
+        services_ = *StageServicesCurrent;
+        services_.symbol = [](const char* name) -> void* {
+            return g_land && std::strcmp(name, g_land) == 0 ? &g_table : nullptr;
+        };
+        services_.landManagerDelete = [] { LandManagerDelete(); };
+        saved_ = StageServicesCurrent;
+        StageServicesCurrent = &services_;
+        savedLit_ = LandLitMode;
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        AL_MsgSystemRelease();
+        room_.Stop();
+        StageServicesCurrent = saved_;
+        LandLitMode = savedLit_;
+        g_land = nullptr;
+        MessageTest::TearDown();
+    }
+    kindertest::RoomDriver room_;
+    StageServices services_{};
+    const StageServices* saved_ = nullptr;
+    int savedLit_ = 0;
+};
+
+TEST_F(KinderRoomLandTest, LeavingARoomPutsTheLandsLitModeBack) {
+    struct Row {
+        TaskFunc exec;
+        const char* land;
+    };
+    const Row rows[] = {{AL_KinderBlackMarketRoom, "objLandTableKinderBl"},
+                        {AL_KinderHealthRoom, "objLandTableKinderHe"},
+                        {AL_KinderPrincipalRoom, "objLandTableKinderPr"},
+                        {AL_KinderFortuneRoom, "objLandTableKinderFo"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.land);
+        g_land = r.land;
+        LandLitMode = 0; // the corridor's land, drawn unlit
+        room_.Start(r.exec);
+        room_.Frame();
+        EXPECT_EQ(LandLitMode, 1) << "the room's land is lit";
+        EXPECT_EQ(LandCurrentTable, &g_table);
+        ASSERT_NE(LandManagerTask, nullptr);
+        TaskDelete(room_.room_);
+        EXPECT_EQ(LandLitMode, 0) << "the corridor after the room is not drawn lit";
+        EXPECT_EQ(LandManagerTask, nullptr) << "the room's land went with it";
+        room_.Stop();
+    }
+}
+
+} // namespace kinder_land_test

@@ -584,6 +584,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage05_dll.c"
 #include "stage06_dll.c"
 #include "pet_world_dll.c"
+#include "pet_kinder_dll.c"
 #include "race_objects_dll.c"
 #include "boss_golem_dll.c"
 #include "boss_golem_parts_dll.c"

@@ -202,7 +202,7 @@ Bytes KinderAdPicture(int n, int size) {
             for (int x = 0; x < 32; x += 8)
                 if (((x + y) / 8) % 2) c.Fill(44 + x, 60 + y, 8, 8, 0xFFD8E8F0u);
     if (n == 2)
-        for (int band = 0; band < 6; ++band) c.Centred("ROOM", 128, band * 32 + 8, 3, 0xFFFFFFFFu);
+        for (int band = 0; band < 6; ++band) c.Centred("ROOM", 48, band * 32 + 8, 3, 0xFFFFFFFFu);
     if (n == 3)
         for (int band = 0; band < 6; ++band) c.Centred(kNames[band], 128, band * 32 + 8, 3, 0xFFFFFFFFu);
     return c.Dds();
