@@ -14,7 +14,6 @@
 #include "src/petworld/al_toy/alo_rakugaki.h"
 #include "src/petworld/behavior/al_walk.h"
 #include "src/petworld/stg_entrance/al_entrance.h"
-#include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
 
 namespace PetActivityPrologs {
@@ -96,8 +95,6 @@ int AL_RaceTakeFruit(Task*) {
 
 // --- The entrance (its rivals, menus and entrants' walks) ---
 
-// The entrance screens' backdrop is not shown.
-void AL_EntranceBackdropCreate(Task*) {}
 // The entrants' walk off the platform is over at once: they stay where the
 // platform set them down.
 int AL_BehaviorTurnToTarget(Task*) {
