@@ -4,6 +4,7 @@
 // manager waiting while it moves. The race times they show.
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_entrance/al_entrance_plates.h"
+#include "src/petworld/stg_entrance/al_race_rivals.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
@@ -45,6 +46,7 @@ struct InfoTask {
     EntranceInfoFrame frame;
     EntranceInfoWindow window;
     Task* model; // the creature shown, null none
+    std::uint8_t rebuild; // the rival window: build the course's rivals next frame
     // The time shown, as text and its panel (made again when it changes).
     char time[9];
     EfMsgText* timeText;
@@ -75,8 +77,66 @@ Task* MakeChosenModel(const InfoTask& info) {
 void DeleteModel(InfoTask& info) {
     if (!info.model) return;
     if (AL_EntranceMenu && AL_EntranceMenu->chosenModel == info.model) AL_EntranceMenu->chosenModel = nullptr;
+    if (AL_EntranceMenu && AL_EntranceMenu->secondModel == info.model) AL_EntranceMenu->secondModel = nullptr;
     TaskSetDeleted(info.model);
     info.model = nullptr;
+}
+
+Task* ShownModel(VobiRecord* record, const void* summary, const qzVector& at, int facing) {
+    Task* model = CreateVobi(record, 0, summary, &at, facing);
+    if (VobiWork* w = AL_GetVobiWork(model)) w->flags &= ~(0x2u | 0x8u | 0x10u | 0x20u);
+    return model;
+}
+
+bool OnCourse();
+
+// The record holder of the selected group (no record: no model).
+void MakeHolderModel(InfoTask& info) {
+    DeleteModel(info);
+    const int group = AL_RaceWorkBlock().selection.group;
+    if (!OnCourse() || group < 0 || group >= kRaceCourseRecords) return;
+    const RaceCourseRecord& record = AL_RaceWorkBlock().save.records[group];
+    if (record.valid != 1) return;
+    const qzVector screen = {info.x - 80.0f, info.y + 42.0f, -31.0f};
+    qzVector at{};
+    AL_MenuScreenToView(&screen, &at);
+    info.model = ShownModel(nullptr, record.holder, at, -2048);
+    if (VobiWork* w = AL_GetVobiWork(info.model)) w->flags &= ~0x80000u;
+    AL_EntranceMenu->secondModel = info.model;
+}
+
+// The rivals of the selected course, and its featured rival beside them.
+void MakeRivalModel(InfoTask& info) {
+    DeleteModel(info);
+    const RaceSelection& sel = AL_RaceWorkBlock().selection;
+    const RivalEntrantSet* set = AL_RaceRivalSetOf(sel.category, sel.group, sel.course);
+    if (!set) return;
+    AL_RaceBuildRivalSet(*set);
+    if (!OnCourse()) return;
+    AL_RaceBuildRivalPreview(*set);
+    const qzVector at = {(info.x - 320.0f - 75.0f) * 0.06f, 11.5f - (info.y - 222.0f) * 0.06f - 1.5f, -60.0f};
+    info.model = ShownModel(AL_RaceRivalPreviewRecord(), nullptr, at, 2048);
+    AL_EntranceMenu->secondModel = info.model;
+}
+
+// The record holder's and the rival's windows while open: the model follows
+// the cursor (the rival's a frame later).
+void FollowCursor(InfoTask& info, bool opened) {
+    const AL_EntranceMenuWork& w = *AL_EntranceMenu;
+    const bool moved = w.column != w.prevColumn || w.row != w.prevRow;
+    if (info.kind == EntranceInfoKind::Holder) {
+        if (opened || moved) MakeHolderModel(info);
+        return;
+    }
+    if (opened) info.rebuild = 1;
+    if (info.rebuild) {
+        info.rebuild = 0;
+        MakeRivalModel(info);
+    }
+    if (moved) {
+        DeleteModel(info);
+        info.rebuild = 1;
+    }
 }
 
 void InfoExec(Task* task) {
@@ -91,6 +151,8 @@ void InfoExec(Task* task) {
         info->model = MakeChosenModel(*info);
         AL_EntranceMenu->chosenModel = info->model;
     }
+    const bool second = info->kind == EntranceInfoKind::Holder || info->kind == EntranceInfoKind::Rival;
+    if (second && info->window.state == 2) FollowCursor(*info, (act & kInfoMakeModel) != 0);
     if (act & kInfoDeleteModel) DeleteModel(*info);
     if (act & kInfoGone) TaskSetDeleted(task);
 }

@@ -3,6 +3,7 @@
 // name header's text following the cursor a frame later.
 #include "graphics/screen/qxv_screen.h"
 #include "src/core/task.h"
+#include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_entrance/al_entrance_plates.h"
 #include "src/petworld/stg_entrance/al_entrance_sprite_rows.h"
@@ -199,6 +200,90 @@ TEST_F(EntranceDrawTest, RivalNameFollowsTheCursorOnTheNextFrameButNotOntoTheLas
     frame(0, 3);                  // the last row value: no course
     frame(0, 3);
     EXPECT_EQ(header->group, 61);
+}
+
+// The info windows' second model: the record holder of the group under the
+// cursor, or the featured rival of the course under it a frame later.
+class EntranceInfoModelsTest : public creaturetest::CreatureRig {
+  protected:
+    void SetUp() override {
+        CreatureRig::SetUp();
+        saved_ = AL_RaceWorkBlock();
+        vobi::Set<std::uint8_t>(&record_, vobi::kType, 2);
+        AL_RaceEntrants[0] = &record_;
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        AL_RaceEntrants[0] = nullptr;
+        AL_RaceWorkBlock() = saved_;
+        CreatureRig::TearDown();
+    }
+    // One frame of the manager's children with the cursor at (column, row).
+    static void Frame(int column, int row) {
+        AL_EntranceMenuWork& w = *AL_EntranceMenu;
+        w.prevColumn = w.column;
+        w.prevRow = w.row;
+        w.column = column;
+        w.row = row;
+        w.busy = 0;
+        TaskRunChildren(w.manager);
+    }
+    RaceWorkBlock saved_{};
+    VobiRecord record_{};
+};
+
+TEST_F(EntranceInfoModelsTest, TheRecordHolderOfTheGroupUnderTheCursor) {
+    RaceWorkBlock& race = AL_RaceWorkBlock();
+    race.selection = {kRaceBeginner, 0, 0, 0, 0};
+    race.save.records[0] = RaceCourseRecord{};
+    race.save.records[1] = RaceCourseRecord{};
+    race.save.records[1].valid = 1;
+    race.save.records[1].holder[0] = 2; // a child
+    race.save.records[1].time = {1, 2, 30};
+    AL_EntranceMenuManagerCreate();
+    ASSERT_NE(AL_EntranceMenu, nullptr);
+    AL_EntranceMenu->lastRow = 4;
+    AL_EntranceInfoWindowsCreate(AL_EntranceMenu->manager);
+    for (int n = 0; n < 70; ++n) Frame(0, 0);
+    EXPECT_EQ(AL_EntranceMenu->secondModel, nullptr); // group 0 holds no record
+    race.selection.group = 1;
+    Frame(0, 1);
+    Task* holder = AL_EntranceMenu->secondModel;
+    ASSERT_NE(holder, nullptr);
+    const float left = holder->entity->pos.x;
+    race.selection.group = 0;
+    Frame(0, 0);
+    EXPECT_EQ(AL_EntranceMenu->secondModel, nullptr);
+    race.selection.group = 1;
+    Frame(0, 1);
+    ASSERT_NE(AL_EntranceMenu->secondModel, nullptr);
+    EXPECT_FLOAT_EQ(AL_EntranceMenu->secondModel->entity->pos.x, left);
+    Frame(0, 4); // the last row value: no course, no holder
+    EXPECT_EQ(AL_EntranceMenu->secondModel, nullptr);
+}
+
+TEST_F(EntranceInfoModelsTest, TheFeaturedRivalOfTheCourseComesAFrameAfterTheCursor) {
+    RaceWorkBlock& race = AL_RaceWorkBlock();
+    race.selection = {kRaceChallenge, 10, 0, 0, 0};
+    AL_EntranceMenuManagerCreate();
+    ASSERT_NE(AL_EntranceMenu, nullptr);
+    AL_EntranceMenu->lastRow = 3;
+    AL_EntranceInfoWindowsCreate(AL_EntranceMenu->manager);
+    for (int n = 0; n < 59; ++n) Frame(0, 0);
+    EXPECT_EQ(AL_EntranceMenu->secondModel, nullptr);
+    Frame(0, 0); // open: the rivals of course 0
+    Task* rival = AL_EntranceMenu->secondModel;
+    ASSERT_NE(rival, nullptr);
+    EXPECT_NEAR(rival->entity->pos.x, (496.0f - 320.0f - 75.0f) * 0.06f, 1e-4f);
+    EXPECT_EQ(rival->entity->pos.z, -60.0f);
+    race.selection.course = 1;
+    Frame(1, 0); // moved: the model goes
+    EXPECT_EQ(AL_EntranceMenu->secondModel, nullptr);
+    Frame(1, 0); // and the next course's comes
+    EXPECT_NE(AL_EntranceMenu->secondModel, nullptr);
+    Frame(0, 3);
+    Frame(0, 3); // the last row value: no rival shown
+    EXPECT_EQ(AL_EntranceMenu->secondModel, nullptr);
 }
 
 } // namespace
