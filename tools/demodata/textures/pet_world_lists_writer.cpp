@@ -24,7 +24,8 @@ constexpr std::int32_t kFirstId = 47000;
 constexpr std::int32_t kItemIconFirstId = 47900;
 
 // The lists the module loads for the whole pet world (the counter draws its
-// frame from picture 0 and its digits from picture 1 of "AL_TEX_COMMON").
+// frame from picture 0 and its digits from picture 1 of "AL_TEX_COMMON", the
+// name font).
 const char* const kCommonLists[] = {
     "AL_MINI_PARTS_TEX", "AL_BODY",       "AL_jewel",       "AL_ICON",   "AL_EYE", "AL_MOUTH",
     "AL_COMMON_TEX",     "AL_TEX_COMMON", "AL_MINIMAL_TEX", "AL_OBJECT", "AL_TOY"};
@@ -66,6 +67,37 @@ Bytes ItemIconPicture(std::uint32_t colour, const char* letter) {
     c.Fill(4, 4, 24, 24, 0xFFF8F0E0u);
     c.Centred(letter, 16, 7, 3, colour);
     return c.Dds();
+}
+
+// The pet world's common sheet "AL_TEX_COMMON": picture 0 a plain piece;
+// picture 1 the name font (512 x 256, cells of 22 x 22, 23 a row; the cell of
+// a name byte below 0x5F is byte - 1, the character byte + 0x20, so cell c
+// holds ASCII 0x21 + c; the ring counter cuts its digits from the same cells);
+// picture 2 the menus' digits (0-4 at u 168.5 + 16 n, v 49-75; 5-9 at v
+// 81-107, texels of 256). Ours: block letters in white.
+constexpr std::int32_t kDigitSheetId = 47490;
+Bytes NameFontPicture() {
+    MenuCanvas c(512, 256, 0x00000000u);
+    for (int cell = 0; cell < 0x7F - 0x21; ++cell) {
+        const char letter[2] = {static_cast<char>(0x21 + cell), 0};
+        c.Text(letter, (cell % 23) * 22 + 5, (cell / 23) * 22 + 1, 4, 0xFFFFFFFFu);
+    }
+    return c.Dds();
+}
+Bytes MenuDigitsPicture() {
+    MenuCanvas c(256, 256, 0x00000000u);
+    for (int d = 0; d < 10; ++d) {
+        const char digit[2] = {static_cast<char>('0' + d), 0};
+        c.Text(digit, 169 + 16 * (d % 5) + 2, (d < 5 ? 49 : 81) + 3, 3, 0xFFFFFFFFu);
+    }
+    return c.Dds();
+}
+bool WriteTexCommon(const std::string& prs, std::int32_t firstId) {
+    return WriteReplacementPak(
+        prs, "AL_TEX_COMMON",
+        {Picture("AL_TEX_COMMON_00", firstId, 32, 32, MenuCanvas(32, 32, 0xFF406080u).Dds()),
+         Picture("AL_TEX_COMMON_01", firstId + 1, 512, 256, NameFontPicture()),
+         Picture("AL_TEX_COMMON_02", kDigitSheetId, 256, 256, MenuDigitsPicture())});
 }
 
 bool WriteCommonList(const std::string& prs, std::int32_t firstId) {
@@ -141,6 +173,8 @@ bool WritePetWorldLists(const std::string& dataFolder) {
     for (const char* list : kCommonLists) {
         if (std::string(list) == "AL_COMMON_TEX")
             ok = ok && WriteCommonList(prs, kItemIconFirstId);
+        else if (std::string(list) == "AL_TEX_COMMON")
+            ok = ok && WriteTexCommon(prs, id);
         else
             ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 2, id);
         id += 2;
