@@ -14,7 +14,7 @@ figure_pixels="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" garden
 pictures="entrance_garden entrance_stadium entrance_race entrance_vobi entrance_course entrance_start entrance_race_start"
-log=$(cd "$run" && "$program" --frames 3510 --script "$script" 2>&1)
+log=$(cd "$run" && "$program" --frames 3660 --script "$script" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"
