@@ -15,6 +15,7 @@
 #include "src/petworld/behavior/al_walk.h"
 #include "src/petworld/stg_entrance/al_entrance.h"
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
+#include "src/petworld/stg_race/al_race_course_calls.h"
 
 namespace PetActivityPrologs {
 // The activity starts no tasks yet and, as always, installs no descriptor;
@@ -85,8 +86,6 @@ void AL_CloseFruitTaker(Task*) {}
 
 // --- The entrance (its rivals, menus and entrants' walks) ---
 
-// The entrance screens' backdrop is not shown.
-void AL_EntranceBackdropCreate(Task*) {}
 // The entrants' walk off the platform is over at once: they stay where the
 // platform set them down.
 int AL_BehaviorTurnToTarget(Task*) {

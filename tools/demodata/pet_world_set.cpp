@@ -65,7 +65,9 @@ std::vector<SetRow> PetGardenSetRows(int garden, bool first) {
         scenery = around(59.0f, -143.0f,
                          {{7, 0, 180.0f, 28.0f, 0.0f}, {8, 0x2000, 135.0f, 30.0f, 0.5f}, {9, 0, 225.0f, 30.0f, 0.0f},
                           {10, 0, 90.0f, 26.0f, 0.0f}, {11, 0, 270.0f, 26.0f, 1.0f}, {4, 0, 0.0f, 60.0f, 2.0f}});
-        scenery.push_back({5, {0, 0, 0}, {-150.0f, 0.0f, 150.0f}, {5.0f, 5.0f, 5.0f}});
+        // The way to the stadium to the right of a player from the lobby,
+        // short of the way back (its half size 10, its near side 25 away).
+        scenery.push_back({5, {0, 0, 0}, {94.0f, 0.0f, -143.0f}, {0.0f, 0.0f, 0.0f}});
         scenery.push_back({6, {0, 0, 0}, {150.0f, 0.0f, 120.0f}, {5.0f, 10.0f, 5.0f}});
         break;
     case 2: // 0 HASIRA to 7 TOWER, 12 LOBBY, 13 C_CLIMB

@@ -7,8 +7,10 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/core/task.h"
+#include "src/petworld/pet_messages.h"
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_race/al_race.h"
+#include "src/text/ef_message.h"
 
 namespace {
 
@@ -63,7 +65,158 @@ void Destructor(Task* task) {
     task->work2 = nullptr;
 }
 
-Task* MakePlate(Task* manager, TaskFunc exec, const EntranceCoursePlate& fresh) {
+// --- The rival name header: its text panel, rebuilt the frame after the
+// cursor moves to another course ---
+
+EfMsgText* g_nameText;
+std::uint16_t g_nameWidth, g_nameHeight;
+
+void FreeNameText() {
+    if (g_nameText) EfMsgPanelFree(g_nameText);
+    g_nameText = nullptr;
+    g_nameWidth = g_nameHeight = 0;
+}
+
+void MakeNameText(int message) {
+    FreeNameText();
+    const char* text = message >= 0 ? AL_GetMessageText(message) : nullptr;
+    if (text) g_nameText = AL_CreateTextPanel(text, &g_nameWidth, &g_nameHeight);
+}
+
+// The header's record: `group` the message shown, `reset` a rebuild asked
+// for the next frame, `subState` set once the first text is made.
+void NameHeaderExec(Task* task) {
+    EntranceCoursePlate* p = RecordOf(task);
+    if (!p || !AL_EntranceMenu) return;
+    const AL_EntranceMenuWork& w = *AL_EntranceMenu;
+    if (!p->subState || p->reset) {
+        const int course = p->subState ? w.row * 4 + w.column : 0;
+        p->group = static_cast<std::int16_t>(
+            AL_EntranceRivalNameMessage(AL_RaceWorkBlock().selection.category, course));
+        MakeNameText(p->group);
+        p->subState = 1;
+        p->reset = 0;
+    }
+    if ((w.column != w.prevColumn || w.row != w.prevRow) && w.row != w.lastRow) p->reset = 1;
+    Move(task, *p, kHeaderOut);
+}
+
+void NameHeaderDestructor(Task* task) {
+    FreeNameText();
+    Destructor(task);
+}
+
+// --- Drawing ---
+
+constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kLitTint[4] = {1.0f, 0.97f, 0.79f, 0.23f};
+constexpr float kPlainTint[4] = {1.0f, 0.30f, 0.36f, 0.52f};
+
+void Sprite(int table, int row, float x, float y, const float* argb, float scale = 1.0f) {
+    AL_EntranceDrawSprite({table, row, x, y, scale, scale, 0, argb});
+}
+
+int ManagerState() {
+    const AL_EntranceMenuWork* w = AL_EntranceMenu;
+    return w && w->manager && w->manager->entity ? w->manager->entity->action : 0;
+}
+
+// A plate of three pieces from `first` and, when lit, its frame of three
+// from `frame`.
+void Pieces(int first, int frame, float x, float y, bool lit) {
+    for (int i = 0; i < 3; ++i) Sprite(kEntrancePanelTable, first + i, x, y, lit ? kLitTint : kPlainTint);
+    if (lit)
+        for (int i = 0; i < 3; ++i) Sprite(kEntrancePanelTable, frame + i, x, y, kWhite);
+}
+
+void HeaderDisp(Task* task) {
+    if (const EntranceCoursePlate* p = RecordOf(task))
+        Sprite(kEntrancePanelTable, p->sprite, p->x + p->offset, p->y, kWhite);
+}
+
+void NameHeaderDisp(Task* task) {
+    const EntranceCoursePlate* p = RecordOf(task);
+    if (!p) return;
+    const float x = p->x + p->offset;
+    for (int i = 0; i < 3; ++i) Sprite(kEntrancePanelTable, p->sprite + i, x, p->y, kWhite);
+    if (!g_nameText) return;
+    const float sx = AL_EntranceRivalNameScale(g_nameWidth), sy = 0.88f;
+    const float left = x - g_nameWidth * sx * 0.5f, top = p->y - g_nameHeight * sy * 0.5f;
+    const std::uint32_t shadow = 0xFF1050B0u, white = 0xFFFFFFFFu;
+    EfMsgTextDrawAt(g_nameText, &shadow, left + 2.0f, top + 2.0f, sx, sy);
+    EfMsgTextDrawAt(g_nameText, &white, left, top, sx, sy);
+}
+
+// A group's label plate (the Beginner and Jewel pages, the multiplayer
+// columns): lit on the cursor's row (and column on the multiplayer page).
+void LabelDisp(Task* task) {
+    const EntranceCoursePlate* p = RecordOf(task);
+    if (!p || !AL_EntranceMenu) return;
+    const AL_EntranceMenuWork& w = *AL_EntranceMenu;
+    const bool multi = p->subState == kMultiPlate;
+    const bool lit = multi ? p->row == w.row && p->column == w.column && ManagerState() > 16
+                           : p->row == w.row && ManagerState() >= 17;
+    const float x = p->x + p->offset;
+    Pieces(79, 82, x, p->y, lit);
+    if (lit && !multi) Sprite(kEntrancePanelTable, 59, x, p->y, kWhite);
+    Sprite(kEntranceLabelTable, p->sprite, x, p->y, kWhite);
+    Sprite(kEntranceLabelTable, p->sprite + 1, x, p->y, kWhite);
+}
+
+// A group's course boxes: won (red number), next (blue number), locked
+// (a smaller grey box); the column cursor's box on the lit row.
+void BoxesDisp(Task* task) {
+    const EntranceCoursePlate* p = RecordOf(task);
+    if (!p || !AL_EntranceMenu) return;
+    const AL_EntranceMenuWork& w = *AL_EntranceMenu;
+    const bool lit = p->row == w.row && ManagerState() >= 17;
+    const float x = p->x + p->offset;
+    Pieces(60, 63, x, p->y, lit);
+    const int progress = p->group >= 0 && p->group < 13 ? AL_RaceWorkBlock().save.progress[p->group] : -1;
+    const int boxes = p->group >= 4 ? 5 : 3;
+    static constexpr float kRed[4] = {1.0f, 0.9f, 0.12f, 0.12f};
+    static constexpr float kBlue[4] = {1.0f, 0.09f, 0.67f, 0.92f};
+    static constexpr float kGrey[4] = {1.0f, 0.71f, 0.71f, 0.71f};
+    for (int i = 0; i < boxes; ++i) {
+        const float bx = x + 22.0f + 29.0f * static_cast<float>(i);
+        const int style = AL_EntranceCourseBoxStyle(i, progress);
+        Sprite(kEntrancePanelTable, 46, bx, p->y, style == 2 ? kGrey : kWhite, style == 2 ? 0.8f : 1.0f);
+        Sprite(kEntrancePanelTable, 41 + i, bx, p->y, style == 0 ? kRed : kBlue, style == 2 ? 0.8f : 1.0f);
+    }
+    if (lit) Sprite(kEntrancePanelTable, 40, x + 22.0f + 29.0f * static_cast<float>(w.column), p->y, kWhite);
+}
+
+// A rival's portrait by its style: won, entered before (greyed), never
+// entered (the silhouette and a white question mark), locked (smaller,
+// a grey question mark).
+void PortraitDisp(Task* task) {
+    const EntranceCoursePlate* p = RecordOf(task);
+    if (!p || !AL_EntranceMenu) return;
+    const AL_EntranceMenuWork& w = *AL_EntranceMenu;
+    const bool under = p->row == w.row && p->column == w.column;
+    const float x = p->x + p->offset;
+    Sprite(kEntrancePanelTable, under ? 90 : 89, x, p->y, kWhite);
+    static constexpr float kGreyed[4] = {1.0f, 0.39f, 0.39f, 0.39f};
+    static constexpr float kGrey[4] = {1.0f, 0.5f, 0.5f, 0.5f};
+    switch (p->group) {
+    case 0:
+        Sprite(kEntranceRivalTable, p->sprite, x, p->y, kWhite);
+        break;
+    case 1:
+        Sprite(kEntranceRivalTable, p->sprite, x, p->y, kGreyed);
+        break;
+    case 2:
+        Sprite(kEntrancePanelTable, 91, x, p->y, kWhite);
+        Sprite(kEntrancePanelTable, 92, x, p->y, kWhite);
+        break;
+    default:
+        Sprite(kEntrancePanelTable, 91, x, p->y, kWhite, 0.8f);
+        Sprite(kEntrancePanelTable, 92, x, p->y, kGrey, 0.8f);
+        break;
+    }
+}
+
+Task* MakePlate(Task* manager, TaskFunc exec, const EntranceCoursePlate& fresh, TaskFunc display) {
     if (!manager) return nullptr;
     Task* task = TaskCreateChild(0, exec, manager);
     if (!task) return nullptr;
@@ -75,6 +228,7 @@ Task* MakePlate(Task* manager, TaskFunc exec, const EntranceCoursePlate& fresh) 
     *p = fresh;
     task->work2 = p;
     task->destructor = Destructor;
+    task->displayAfterSorted = display;
     return task;
 }
 
@@ -89,7 +243,7 @@ EntranceCoursePlate Plate(float x, float y, float offset, int delay, int sprite)
 }
 
 void Header(Task* manager, int sprite, float x, int delay) {
-    MakePlate(manager, HeaderExec, Plate(x, 140.0f, -450.0f, delay, sprite));
+    MakePlate(manager, HeaderExec, Plate(x, 140.0f, -450.0f, delay, sprite), HeaderDisp);
 }
 
 // The group label and course-box plates of one row of the Beginner or Jewel page.
@@ -99,11 +253,11 @@ void GroupRow(Task* manager, int group, float boxX) {
     EntranceCoursePlate label = Plate(112.0f, y, -450.0f, 45 + 4 * n, AL_EntrancePlateLabel(TextLanguage, 11 + group));
     label.group = static_cast<std::int16_t>(group);
     label.row = static_cast<std::int16_t>(n);
-    MakePlate(manager, LabelExec, label);
+    MakePlate(manager, LabelExec, label, LabelDisp);
     EntranceCoursePlate boxes = Plate(boxX, y, -480.0f, 41 + 4 * n, -1);
     boxes.group = static_cast<std::int16_t>(group);
     boxes.row = static_cast<std::int16_t>(n);
-    MakePlate(manager, PlateExec, boxes);
+    MakePlate(manager, PlateExec, boxes, BoxesDisp);
     AL_EntranceMenu->groupRows = n + 1;
 }
 
@@ -245,7 +399,7 @@ void AL_CourseSelectChallengeCreate(Task* manager) {
     AL_EntranceMsgBarSet(32);
     EntranceCoursePlate header = Plate(200.0f, 146.0f, -510.0f, 39, category == kRaceChallenge ? 130 : 127);
     header.group = static_cast<std::int16_t>(AL_EntranceRivalNameMessage(category, 0));
-    MakePlate(manager, HeaderExec, header);
+    if (Task* t = MakePlate(manager, NameHeaderExec, header, NameHeaderDisp)) t->destructor = NameHeaderDestructor;
     const int count = AL_EntranceRivalPlateCount(group, p);
     for (int i = 0; i < count; ++i) {
         const int c = i % 4, r = i / 4;
@@ -256,7 +410,7 @@ void AL_CourseSelectChallengeCreate(Task* manager) {
         plate.group = static_cast<std::int16_t>(AL_EntranceRivalStyle(i, p, e));
         plate.column = static_cast<std::int16_t>(c);
         plate.row = static_cast<std::int16_t>(r);
-        MakePlate(manager, PlateExec, plate);
+        MakePlate(manager, PlateExec, plate, PortraitDisp);
     }
 }
 
@@ -271,7 +425,7 @@ void AL_CourseSelectMultiCreate(Task* manager) {
         p.group = static_cast<std::int16_t>(g);
         p.row = static_cast<std::int16_t>(n);
         p.subState = kMultiPlate;
-        if (MakePlate(manager, PlateExec, p)) ++w.leftCount;
+        if (MakePlate(manager, PlateExec, p, LabelDisp)) ++w.leftCount;
     }
     int groups[6];
     const int right = AL_EntranceMultiRightGroups(AL_RaceWorkBlock().save.entrance, groups);
@@ -283,7 +437,7 @@ void AL_CourseSelectMultiCreate(Task* manager) {
         p.column = 1;
         p.row = static_cast<std::int16_t>(n);
         p.subState = kMultiPlate;
-        if (MakePlate(manager, PlateExec, p)) ++w.rightCount;
+        if (MakePlate(manager, PlateExec, p, LabelDisp)) ++w.rightCount;
     }
 }
 

@@ -4,19 +4,24 @@
 // manager waiting while it moves. The race times they show.
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_entrance/al_entrance_plates.h"
+#include "src/petworld/stg_entrance/al_race_rivals.h"
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/menu/al_entrance_panel.h"
 #include "src/petworld/menu/al_menu_draw.h"
+#include "src/petworld/pet_messages.h"
 #include "src/petworld/stg_race/al_race.h"
+#include "src/text/ef_message.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -41,6 +46,11 @@ struct InfoTask {
     EntranceInfoFrame frame;
     EntranceInfoWindow window;
     Task* model; // the creature shown, null none
+    std::uint8_t rebuild; // the rival window: build the course's rivals next frame
+    // The time shown, as text and its panel (made again when it changes).
+    char time[9];
+    EfMsgText* timeText;
+    std::uint16_t timeWidth, timeHeight;
 };
 
 InfoTask* InfoOf(Task* task) {
@@ -67,8 +77,66 @@ Task* MakeChosenModel(const InfoTask& info) {
 void DeleteModel(InfoTask& info) {
     if (!info.model) return;
     if (AL_EntranceMenu && AL_EntranceMenu->chosenModel == info.model) AL_EntranceMenu->chosenModel = nullptr;
+    if (AL_EntranceMenu && AL_EntranceMenu->secondModel == info.model) AL_EntranceMenu->secondModel = nullptr;
     TaskSetDeleted(info.model);
     info.model = nullptr;
+}
+
+Task* ShownModel(VobiRecord* record, const void* summary, const qzVector& at, int facing) {
+    Task* model = CreateVobi(record, 0, summary, &at, facing);
+    if (VobiWork* w = AL_GetVobiWork(model)) w->flags &= ~(0x2u | 0x8u | 0x10u | 0x20u);
+    return model;
+}
+
+bool OnCourse();
+
+// The record holder of the selected group (no record: no model).
+void MakeHolderModel(InfoTask& info) {
+    DeleteModel(info);
+    const int group = AL_RaceWorkBlock().selection.group;
+    if (!OnCourse() || group < 0 || group >= kRaceCourseRecords) return;
+    const RaceCourseRecord& record = AL_RaceWorkBlock().save.records[group];
+    if (record.valid != 1) return;
+    const qzVector screen = {info.x - 80.0f, info.y + 42.0f, -31.0f};
+    qzVector at{};
+    AL_MenuScreenToView(&screen, &at);
+    info.model = ShownModel(nullptr, record.holder, at, -2048);
+    if (VobiWork* w = AL_GetVobiWork(info.model)) w->flags &= ~0x80000u;
+    AL_EntranceMenu->secondModel = info.model;
+}
+
+// The rivals of the selected course, and its featured rival beside them.
+void MakeRivalModel(InfoTask& info) {
+    DeleteModel(info);
+    const RaceSelection& sel = AL_RaceWorkBlock().selection;
+    const RivalEntrantSet* set = AL_RaceRivalSetOf(sel.category, sel.group, sel.course);
+    if (!set) return;
+    AL_RaceBuildRivalSet(*set);
+    if (!OnCourse()) return;
+    AL_RaceBuildRivalPreview(*set);
+    const qzVector at = {(info.x - 320.0f - 75.0f) * 0.06f, 11.5f - (info.y - 222.0f) * 0.06f - 1.5f, -60.0f};
+    info.model = ShownModel(AL_RaceRivalPreviewRecord(), nullptr, at, 2048);
+    AL_EntranceMenu->secondModel = info.model;
+}
+
+// The record holder's and the rival's windows while open: the model follows
+// the cursor (the rival's a frame later).
+void FollowCursor(InfoTask& info, bool opened) {
+    const AL_EntranceMenuWork& w = *AL_EntranceMenu;
+    const bool moved = w.column != w.prevColumn || w.row != w.prevRow;
+    if (info.kind == EntranceInfoKind::Holder) {
+        if (opened || moved) MakeHolderModel(info);
+        return;
+    }
+    if (opened) info.rebuild = 1;
+    if (info.rebuild) {
+        info.rebuild = 0;
+        MakeRivalModel(info);
+    }
+    if (moved) {
+        DeleteModel(info);
+        info.rebuild = 1;
+    }
 }
 
 void InfoExec(Task* task) {
@@ -83,6 +151,8 @@ void InfoExec(Task* task) {
         info->model = MakeChosenModel(*info);
         AL_EntranceMenu->chosenModel = info->model;
     }
+    const bool second = info->kind == EntranceInfoKind::Holder || info->kind == EntranceInfoKind::Rival;
+    if (second && info->window.state == 2) FollowCursor(*info, (act & kInfoMakeModel) != 0);
     if (act & kInfoDeleteModel) DeleteModel(*info);
     if (act & kInfoGone) TaskSetDeleted(task);
 }
@@ -90,15 +160,63 @@ void InfoExec(Task* task) {
 // Sprite `row` of the entrance panel table at a place, tinted; rows outside
 // the table are not drawn.
 void DrawPart(int row, float x, float y, float scaleY, const float argb[4]) {
-    AL_EntranceDrawSprite({0, row, x, y, 1.0f, scaleY, 0, argb});
+    AL_EntranceDrawSprite({0, row, x, y, 1.0f, scaleY, 0, argb, kEntranceWindowDepth});
 }
 
-// The course map's tint by race category (red, green, blue).
-constexpr float kMapTint[kRaceCategories][3] = {{0.94f, 0.49f, 0.44f}, {0.75f, 0.38f, 1.0f}, {0.39f, 0.79f, 0.44f},
-                                                {0.09f, 0.67f, 0.92f}, {0.56f, 0.21f, 0.23f}, {1.0f, 0.37f, 0.61f}};
+// The row of the last row value (the course list's way out) shows no course.
+bool OnCourse() {
+    return AL_EntranceMenu && AL_EntranceMenu->row != AL_EntranceMenu->lastRow;
+}
+
+// A race time at (x, y), its left edge there or (right) its right edge.
+void DrawTime(InfoTask& info, const RaceTime& t, float x, float y, bool right, float alpha) {
+    char text[9];
+    AL_EntranceTimeText(t, text);
+    if (!info.timeText || std::strcmp(text, info.time) != 0) {
+        if (info.timeText) EfMsgPanelFree(info.timeText);
+        info.timeText = AL_CreateTextPanel(text, &info.timeWidth, &info.timeHeight);
+        std::memcpy(info.time, text, sizeof text);
+    }
+    if (!info.timeText) return;
+    const std::uint32_t colour = static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24 | 0xFFFFFFu;
+    EfMsgTextDrawAt(info.timeText, &colour, right ? x - info.timeWidth : x, y, 1.0f, 1.0f);
+}
+
+// A creature's name from its 8 name bytes (record + 18, or the course
+// record's summary + 28); an empty name draws blanks, that is nothing.
+void DrawName(const std::uint8_t* name, float x, float y, int anchor, float alpha) {
+    std::uint8_t shown[9] = {};
+    std::memcpy(shown, name, 8);
+    const std::uint32_t colour = static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24 | 0xFFFFFFu;
+    AL_MenuDrawName(shown, x, y, 16.0f, 16.0f, anchor, colour);
+}
+
+// The chosen creature's name and, beside a course, its best time on the group.
+void ChosenText(InfoTask& info, bool withTime) {
+    const VobiRecord* r = AL_RaceEntrants[0];
+    if (!r) return;
+    const float a = info.window.alpha;
+    DrawName(r->bytes + 18, info.x - 90.0f, info.y - 9.0f, -1, a);
+    const int group = AL_RaceWorkBlock().selection.group;
+    if (!withTime || !OnCourse() || group < 0 || group >= kRaceCourseRecords) return;
+    RaceTime t{};
+    std::memcpy(&t, r->bytes + kVobiRaceBestTimes + 3 * group, sizeof t);
+    DrawTime(info, t, info.x - 90.0f, info.y + 13.0f, false, a);
+}
+
+// The group's course record: its holder's name and time, once the windows
+// rest and the cursor is on a course.
+void HolderText(InfoTask& info) {
+    const int group = AL_RaceWorkBlock().selection.group;
+    if (!AL_EntranceMenu || AL_EntranceMenu->busy || !OnCourse() || group < 0 || group >= kRaceCourseRecords) return;
+    const RaceCourseRecord& record = AL_RaceWorkBlock().save.records[group];
+    if (record.valid != 1) return;
+    DrawName(record.holder + 28, info.x + 90.0f, info.y - 33.0f, 1, info.window.alpha);
+    DrawTime(info, record.time, info.x + 90.0f, info.y - 11.0f, true, info.window.alpha);
+}
 
 void InfoDisp(Task* task) {
-    const InfoTask* info = InfoOf(task);
+    InfoTask* info = InfoOf(task);
     if (!info) return;
     if (info->kind == EntranceInfoKind::None) {
         // Nine pieces: the top row, the middle stretched to the height, the bottom row.
@@ -116,21 +234,29 @@ void InfoDisp(Task* task) {
     switch (info->kind) {
     case EntranceInfoKind::Chosen:
         for (int row : {113, 114, 115, 104}) DrawPart(row, info->x, info->y, 1.0f, plain);
+        ChosenText(*info, true);
         break;
     case EntranceInfoKind::ChosenRival:
         for (int row : {106, 113, 114, 115}) DrawPart(row, info->x, info->y, 1.0f, plain);
+        ChosenText(*info, false);
         break;
     case EntranceInfoKind::Holder:
         for (int row : {113, 114, 115, 105}) DrawPart(row, info->x, info->y, 1.0f, plain);
+        HolderText(*info);
         break;
     case EntranceInfoKind::Rival:
         for (int row : {107, 113, 114, 115}) DrawPart(row, info->x, info->y, 1.0f, plain);
         break;
     case EntranceInfoKind::Map: {
         const int c = std::clamp(static_cast<int>(AL_RaceWorkBlock().selection.category), 0, kRaceCategories - 1);
-        const float tint[4] = {a, kMapTint[c][0], kMapTint[c][1], kMapTint[c][2]};
+        const float tint[4] = {a, kEntranceCategoryTint[c][0], kEntranceCategoryTint[c][1], kEntranceCategoryTint[c][2]};
         for (int row : {96, 100, 101}) DrawPart(row, info->x, info->y, 1.0f, tint);
         DrawPart(99, info->x, info->y, 1.0f, plain);
+        if (OnCourse()) {
+            AL_EntranceDrawSprite({kEntranceMapTable, 10, info->x, info->y + 0.8f, 0.9f, 0.9f, 0x4000, plain, kEntranceWindowDepth});
+            if (const RaceCourse* course = AL_GetRaceCourse())
+                AL_EntranceDrawSprite({kEntranceMapTable, course->kind, info->x, info->y, 1.0f, 1.0f, 0, plain, kEntranceWindowDepth});
+        }
         break;
     }
     default:
@@ -139,7 +265,11 @@ void InfoDisp(Task* task) {
 }
 
 void InfoDestructor(Task* task) {
-    if (InfoTask* info = InfoOf(task)) DeleteModel(*info);
+    InfoTask* info = InfoOf(task);
+    if (!info) return;
+    DeleteModel(*info);
+    if (info->timeText) EfMsgPanelFree(info->timeText);
+    info->timeText = nullptr;
 }
 
 void CreateInfo(Task* manager, EntranceInfoKind kind, float y, int frameHeight) {

@@ -141,7 +141,7 @@ void ManagerExec(Task* task) {
     switch (StateOf(task)->action) {
     case 0:
         AL_EntranceMsgBarCreate(task);
-        AL_EntranceBackdropCreate(task);
+        AL_EntranceShadeCreate(task);
         Go(task, 1);
         break;
     case 1:

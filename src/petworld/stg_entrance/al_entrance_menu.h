@@ -129,7 +129,16 @@ unsigned AL_EntranceCourseColumnsInput(AL_EntranceMenuWork& w, const EntranceMen
 // --- The screen parts the manager drives (the plates, the creature select,
 // the course selects, the info windows) ---
 
-void AL_EntranceBackdropCreate(Task* manager);
+// The shade over the hall behind the pages (the work's backdrop): a child of
+// the manager that fades in to alpha 104 and out when the race is chosen.
+void AL_EntranceShadeCreate(Task* manager);
+enum : unsigned {
+    kShadeBusy = 0x1, // still fading: the manager waits
+    kShadeGone = 0x2, // faded out: the task ends
+};
+// One frame of the shade (state 0 fading in, 1 shown, 2 fading out; the alpha
+// byte) with the manager's close request (4 fades it out).
+unsigned AL_EntranceShadeStep(std::uint8_t& state, std::uint8_t& alpha, int closeRequest);
 void AL_EntranceTitlePlateCreate(Task* manager);
 // The race plates of the open categories and the exit plate.
 void AL_EntranceRacePlatesCreate(Task* manager);

@@ -4,6 +4,7 @@
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
 
 #include "platform/memory/game_alloc.h"
+#include "src/frontend/advertise/advertise.h"
 #include "port/app_shell.h"
 #include "src/core/task.h"
 #include "src/petworld/menu/al_menu_draw.h"
@@ -66,6 +67,8 @@ void BarDisp(Task* task) {
         const std::uint32_t colour = static_cast<std::uint32_t>(bar->textAlpha) << 24 | 0xFFFFFFu;
         EfMsgTextDrawAt(g_text, &colour, bar->textX, 417.0f, 1.0f, 1.0f);
     }
+    // The buttons' help under the band until the race has been chosen.
+    if (!AL_EntranceDone) drawMenuHelpText(1, 1, 1, 0xFFFFFFFFu);
 }
 
 void BarDestructor(Task* task) {

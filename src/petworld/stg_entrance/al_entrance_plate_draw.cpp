@@ -13,24 +13,24 @@
 
 #include <algorithm>
 
+const float kEntranceCategoryTint[6][3] = {{0.94f, 0.49f, 0.44f}, {0.75f, 0.38f, 1.0f},  {0.39f, 0.79f, 0.44f},
+                                           {0.09f, 0.67f, 0.92f}, {0.56f, 0.21f, 0.23f}, {1.0f, 0.37f, 0.61f}};
+
 void AL_EntranceDrawSprite(const EntranceSpriteDraw& d) {
-    const AL_EntrancePanelTables& t = AL_EntrancePanels;
-    const int lang = TextLanguage == 0 ? 0 : 1;
-    const qzSpritePart* parts = d.table == 0 ? t.panel : t.text[lang];
-    const int rows = d.table == 0 ? t.panelRows : t.textRows[lang];
-    if (!parts || d.row < 0 || d.row >= rows) return;
+    const EntranceSpriteTable t = AL_EntranceSpriteTable(d.table);
+    if (!t.rows || d.row < 0 || d.row >= t.count || t.rows[d.row].width == 0) return;
     qzSprite sprite{};
     sprite.x = d.x;
     sprite.y = d.y;
     sprite.scaleX = d.scaleX;
     sprite.scaleY = d.scaleY;
     sprite.angle = d.angle;
-    sprite.texList = d.table == 0 ? t.panelList : t.textList[lang];
-    sprite.parts = parts;
+    sprite.texList = t.list;
+    sprite.parts = t.rows;
     float saved[4];
     std::copy(ConstantColor, ConstantColor + 4, saved);
     std::copy(d.argb, d.argb + 4, ConstantColor);
-    qzSpriteDraw(d.row, &sprite, -60.0f, parts[d.row].attr | (d.angle ? kSpriteRotate : 0));
+    qzSpriteDraw(d.row, &sprite, d.depth, t.rows[d.row].attr | (d.angle ? kSpriteRotate : 0));
     std::copy(saved, saved + 4, ConstantColor);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 struct Task;
+struct qzTexList;
+struct qzSpritePart;
 
 // What a frame of a plate asks of its task and the manager.
 enum : unsigned {
@@ -86,16 +88,45 @@ RacePlateFrame AL_EntranceRacePlateStep(EntranceRacePlate& p, const RacePlateSen
 // The pointer's frame: spins and springs to the plate while highlighted.
 void AL_EntranceRacePointerStep(EntranceRacePlate& p, bool highlighted);
 
-// One sprite of the panel table (0) or the language's label table (1),
-// scaled, turned (0x10000 a turn) and tinted (alpha, red, green, blue); rows
-// outside their table are not drawn.
+// The entrance pages' sprite tables: the panel pieces, the language's plate
+// labels, the titles and icons, the rival portraits, the course maps.
+enum : int {
+    kEntrancePanelTable,
+    kEntranceLabelTable,
+    kEntranceTitleTable,
+    kEntranceRivalTable,
+    kEntranceMapTable,
+};
+struct EntranceSpriteTable {
+    qzTexList* list;
+    const qzSpritePart* rows;
+    int count;
+};
+// Binds the tables to the entrance texture lists of the game's language (the
+// stage's set-up, after loading them).
+void AL_EntranceSpriteTablesSet();
+// Unbinds them (the lists are released with the stage).
+void AL_EntranceSpriteTablesClear();
+EntranceSpriteTable AL_EntranceSpriteTable(int table);
+
+// One sprite of a table, scaled, turned (0x10000 a turn) and tinted (alpha,
+// red, green, blue); rows outside their table or without a size are not drawn.
+// The plates lie in front of the hall (its floor comes near the camera at the
+// bottom of the screen); the info windows behind the creature models they
+// show (made 31 deep).
+inline constexpr float kEntrancePlateDepth = -2.0f;
+inline constexpr float kEntranceWindowDepth = -33.0f;
 struct EntranceSpriteDraw {
     int table, row;
     float x, y, scaleX, scaleY;
     std::int32_t angle;
     const float* argb;
+    float depth = kEntrancePlateDepth;
 };
 void AL_EntranceDrawSprite(const EntranceSpriteDraw& d);
+// The colours of the race categories 0-5 (red, green, blue): the title plate
+// and the course map window take them.
+extern const float kEntranceCategoryTint[6][3];
 void AL_EntranceRacePlateDisp(Task* task);
 
 void AL_RaceSelectCreate(Task* manager);

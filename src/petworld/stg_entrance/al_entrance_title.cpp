@@ -118,6 +118,58 @@ void SubTitleDestructor(Task* task) {
     task->work2 = nullptr;
 }
 
+// The plates' place and tint: the title at (slid x + 60, 64) in the race
+// category's colour (page 0 the Beginner colour), the sub-title at (base x +
+// slid x, 104) in the page's colour; our pieces hang right of a point the
+// sub-title keeps 200 pixels left of its own, at 0.72 of its scale.
+struct Look {
+    float x, y, scale;
+    float tint[4];
+};
+Look LookOf(const Task* task, const EntranceTitlePlate& p) {
+    Look l{};
+    const int page = AL_EntranceMenu ? AL_EntranceMenu->page : 0;
+    if (task->exec == TitleExec) {
+        const int c = page == 0 ? 0 : std::clamp<int>(AL_RaceWorkBlock().selection.category, 0, kRaceCategories - 1);
+        l = {p.xOffset + 60.0f, 64.0f, p.scale,
+             {1.0f, kEntranceCategoryTint[c][0], kEntranceCategoryTint[c][1], kEntranceCategoryTint[c][2]}};
+    } else {
+        static constexpr float kPageTint[3][3] = {{0.75f, 0.38f, 1.0f}, {0.71f, 0.89f, 0.45f}, {0.97f, 0.79f, 0.23f}};
+        const int g = std::clamp(page, 0, 2);
+        l = {p.baseX + p.xOffset - 200.0f, 104.0f, p.scale * 0.72f,
+             {1.0f, kPageTint[g][0], kPageTint[g][1], kPageTint[g][2]}};
+    }
+    return l;
+}
+
+void Piece(int table, int row, const Look& l, float dx, const float* argb) {
+    AL_EntranceDrawSprite({table, row, l.x + dx * l.scale, l.y, l.scale, l.scale, 0, argb});
+}
+
+// First pass: the shadow and the tinted band.
+void PlateBackDisp(Task* task) {
+    const EntranceTitlePlate* p = RecordOf(task);
+    if (!p) return;
+    const Look l = LookOf(task, *p);
+    static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    Piece(kEntrancePanelTable, 2, l, 0.0f, kWhite);
+    Piece(kEntrancePanelTable, 4, l, 0.0f, l.tint);
+}
+// Second pass: the inner strip, the icon's disc, the edge, then the icon and
+// the title fading in.
+void PlateFrontDisp(Task* task) {
+    const EntranceTitlePlate* p = RecordOf(task);
+    if (!p) return;
+    const Look l = LookOf(task, *p);
+    static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    Piece(kEntrancePanelTable, 0, l, 0.0f, kWhite);
+    Piece(kEntrancePanelTable, 3, l, 0.0f, l.tint);
+    Piece(kEntrancePanelTable, 1, l, 0.0f, kWhite);
+    const float shown[4] = {p->alpha, 1.0f, 1.0f, 1.0f};
+    Piece(kEntranceTitleTable, p->icon, l, 14.0f, shown);
+    Piece(kEntranceTitleTable, p->title, l, 0.0f, shown);
+}
+
 Task* MakePlate(Task* manager, TaskFunc exec, TaskFunc destructor, const EntranceTitlePlate& fresh) {
     Task* task = TaskCreateChild(0, exec, manager);
     if (!task) return nullptr;
@@ -129,6 +181,8 @@ Task* MakePlate(Task* manager, TaskFunc exec, TaskFunc destructor, const Entranc
     *p = fresh;
     task->work2 = p;
     task->destructor = destructor;
+    task->display = PlateBackDisp;
+    task->displayAfterSorted = PlateFrontDisp;
     return task;
 }
 

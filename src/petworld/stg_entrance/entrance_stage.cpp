@@ -26,6 +26,7 @@
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/stg_entrance/al_entrance.h"
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
+#include "src/petworld/stg_entrance/al_entrance_plates.h"
 #include "src/petworld/world/alw_control.h"
 #include "src/player/pl_command.h"
 #include "src/stage_module/stage_services.h"
@@ -70,6 +71,7 @@ void EntranceFrame(Task* task) {
 void EntranceDestructor(Task*) {
     AL_LinkClearResetFlag();
     AL_FreeStageMessages();
+    AL_EntranceSpriteTablesClear();
     AL_ReleaseTexLists(1);
     if (Services() && Services()->landManagerDelete) Services()->landManagerDelete();
 }
@@ -86,6 +88,7 @@ void EntranceConstructor(Task* task) {
                              japanese ? "AL_ENT_CHAR_J_TEX" : "AL_ENT_CHAR_E_TEX",
                              japanese ? "AL_ENT_TITLE_J_TEX" : "AL_ENT_TITLE_E_TEX"})
         AL_LoadTexList(1, name);
+    AL_EntranceSpriteTablesSet();
     AL_StageFogLightApply(PetStageLook::Entrance);
     AL_StageMusicStart("c_btl_cv.adx");
     ALW_CreateControl();

@@ -14,6 +14,7 @@
 #include "src/petworld/stg_race/alo_race_tutvobi.h"
 #include "src/petworld/stg_race/al_race_vobi.h"
 
+#include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
 #include "src/petworld/behavior/al_race_behavior.h"
 #include "src/petworld/behavior/al_race_toy.h"

@@ -169,14 +169,16 @@ PET_NODE(object_al_lobby_exit_posts, al_lobby_exit_post_box, 13.0f, 0.0f, 0.0f, 
 PET_NODE(object_al_lobby_exit, al_lobby_exit_base_box, 0.0f, 0.0f, 0.0f, &object_al_lobby_exit_posts, 0);
 PET_NODE(object_al_lobby_exit_spin, al_lobby_exit_top_box, 0.0f, 14.0f, 0.0f, 0, 0);
 
-/* The entrance hall's objects as flat-coloured boxes: the elevator's back
- * wall and roof with its two doors and its platform (a small floor whose land
- * side the elevator lifts), a lamp of a post and a bulb 6.8 above its base,
- * and the race gate's frame with its row of panels. */
+/* The entrance hall's objects as flat-coloured boxes: the elevator is a shaft
+ * in the floor (its back wall and its bottom) with two floor hatches for
+ * doors and its platform (a small floor whose land side the elevator lifts),
+ * so that the hall above the floor stays open behind the entrance menus; a
+ * lamp of a post and a bulb 6.8 above its base, and the race gate's frame
+ * with its row of panels. */
 PET_FLOOR(pet_ent_platform, -10.0f, -10.0f, 10.0f, 10.0f, 0.0f, 0xFFA0A0B4u, 0.0f, 0.0f, 12.02f);
-PH_BOX(al_ent_elevator_wall_box, 0xFF5A5A6Eu, 12.0f, -20.0f, 30.0f, 1.0f);
-PH_BOX(al_ent_elevator_roof_box, 0xFF46465Au, 12.0f, 30.0f, 32.0f, 12.0f);
-PH_BOX(al_ent_door_box, 0xFFC8B478u, 6.0f, 0.0f, 24.0f, 0.5f);
+PH_BOX(al_ent_elevator_wall_box, 0xFF5A5A6Eu, 12.0f, -20.0f, 0.0f, 1.0f);
+PH_BOX(al_ent_elevator_roof_box, 0xFF46465Au, 12.0f, -21.0f, -20.0f, 12.0f);
+PH_BOX(al_ent_door_box, 0xFFC8B478u, 6.0f, -0.2f, 0.2f, 12.0f);
 PH_BOX(al_ent_lamp_post_box, 0xFF3C3C46u, 0.6f, 0.0f, 6.8f, 0.6f);
 PH_BOX(al_ent_lamp_bulb_box, 0xFFFFE68Cu, 1.5f, 0.0f, 3.0f, 1.5f);
 PH_BOX(al_ent_gate_post_box, 0xFF8C6E46u, 2.0f, 0.0f, 28.0f, 2.0f);

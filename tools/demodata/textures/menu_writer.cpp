@@ -8,6 +8,7 @@
 #include "tools/demodata/textures/extras_menus_writer.h"
 #include "tools/demodata/textures/two_player_menus_writer.h"
 #include "tools/demodata/textures/file_select_writer.h"
+#include "tools/demodata/textures/menu_button_writer.h"
 #include "tools/demodata/textures/emblem_get_writer.h"
 #include "tools/demodata/textures/emblem_result_writer.h"
 #include "tools/demodata/textures/options_writer.h"
@@ -288,7 +289,8 @@ bool WriteMenuData(const std::string& root) {
         if (!WriteFile(root + "MessageK/" + name, MessageFile(MenuMessages(*p, false)))) return false;
     }
     return WriteMenuPictures(root + "prs") && WriteTitleBands(root + "QXV") && WriteLanguagePressStarts(root + "QXV") &&
-           WriteBonusMenuPicture(root + "QXV") && WriteKartMenuPicture(root + "QXV") && WriteStorySelectPictures(root);
+           WriteBonusMenuPicture(root + "QXV") && WriteKartMenuPicture(root + "QXV") && WriteStorySelectPictures(root) &&
+           WriteMenuButtonPictures(root + "QXV");
 }
 
 } // namespace demodata

@@ -3,6 +3,7 @@
 // letters.
 #include "tools/demodata/textures/pet_world_lists_writer.h"
 
+#include "tools/demodata/textures/entrance_lists_writer.h"
 #include "tools/demodata/textures/menu_canvas.h"
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
@@ -225,9 +226,12 @@ bool WritePetWorldLists(const std::string& dataFolder) {
     }
     for (const char* list : kStageLists) {
         const bool caveMenu = std::string(list).rfind("al_tex_cave_menu_", 0) == 0;
-        if (!caveMenu) ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 1, id);
+        const bool entrance = std::string(list).find("_ENT_") != std::string::npos ||
+                              std::string(list) == "AL_RACE_MAP_TEX";
+        if (!caveMenu && !entrance) ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 1, id);
         id += 1;
     }
+    ok = ok && WriteEntranceLists(prs);
     for (const Title& t : kTitles) {
         for (const char letter : {'j', 'e'}) {
             const std::string list = std::string("al_stagetitle_") + t.part + "_" + letter + "_tex";
