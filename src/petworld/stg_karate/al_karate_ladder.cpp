@@ -4,13 +4,13 @@
 #include "src/petworld/stg_karate/al_karate.h"
 #include "src/petworld/stg_karate/al_karate_flow.h"
 
+#include "platform/crt/crt_rand.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/save/save_record.h"
 
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 
 // Skill set, name, body, special kind and alternate row of each opponent.
@@ -30,7 +30,7 @@ int KarateLadderRow(int course, int bout) {
     if (course < 0 || course > 3 || bout < 0 || bout > 4) return -1;
     const int row = 2 + 5 * course + bout;
     const int alternate = KarateOpponents[row].alternate;
-    if (alternate >= 0 && static_cast<float>(std::rand()) / 32768.0f > 0.5f) return alternate;
+    if (alternate >= 0 && platform::crt::Rand01() > 0.5f) return alternate;
     return row;
 }
 
