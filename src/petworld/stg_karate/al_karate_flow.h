@@ -26,6 +26,10 @@ std::uint8_t& KarateStepOf(Task* task);
 void KarateRunMenuStates(Task* task, KarateMainWork& w);
 void KarateRunPlayStates(Task* task, KarateMainWork& w);
 
+// A new state, at its sub-step 0.
+void KarateGo(Task* task, int state);
+// A child still moved last frame (the event byte says busy).
+bool KarateBusy(const KarateMainWork& w);
 // The frame counter of the current state's waits (the main task's own).
 std::uint16_t& KarateTimerOf(Task* task);
 

@@ -41,6 +41,14 @@ std::uint16_t& KarateTimerOf(Task* task) {
     return task->entity->counter;
 }
 
+void KarateGo(Task* task, int state) {
+    KarateStateOf(task) = static_cast<std::uint8_t>(state);
+    KarateStepOf(task) = 0;
+}
+bool KarateBusy(const KarateMainWork& w) {
+    return w.event == kKarateEventBusy;
+}
+
 Task* KarateMainCreate() {
     Task* task = TaskCreateWithWork(kTaskEntity, 2, KarateMainExec, "KarateMainExec");
     if (!task) return nullptr;

@@ -24,15 +24,6 @@ namespace {
 constexpr int kSeCursor = 0x8000, kSeConfirm = 0x100E, kSeBack = 0x8013;
 constexpr int kCourse3Progress = 15;
 
-bool Busy(const KarateMainWork& w) {
-    return w.event == kKarateEventBusy;
-}
-
-void Go(Task* task, int state) {
-    KarateStateOf(task) = static_cast<std::uint8_t>(state);
-    KarateStepOf(task) = 0;
-}
-
 std::uint32_t MenuPressOf(bool bothPads) {
     return MenuPress[0] | (bothPads && TwoPlayerMode ? MenuPress[1] : 0u);
 }
@@ -46,10 +37,10 @@ void SetUp(Task* task, KarateMainWork& w) {
     KarateEntryFadeCreate(task);
     if (task->entity->flags & kKarateFlagFrontEnd) {
         w.twoPlayer = 1;
-        Go(task, kKarateSelectTwo);
+        KarateGo(task, kKarateSelectTwo);
     } else {
         task->entity->flags &= ~kKarateFlagToSetUp;
-        Go(task, kKarateEntryMenu);
+        KarateGo(task, kKarateEntryMenu);
     }
     if (AdxWork) AdxWork->targetVolume = SoundMono == 1 ? -55 : 0;
     BgmSetName("c_btl_sl.adx");
@@ -58,7 +49,7 @@ void SetUp(Task* task, KarateMainWork& w) {
 
 void EntryMenu(Task* task, KarateMainWork& w) {
     std::uint8_t& step = KarateStepOf(task);
-    if (Busy(w)) return;
+    if (KarateBusy(w)) return;
     if (step == 0) {
         KarateMenuWindowCreate(task, 0, 81);
         KarateButtonListCreate(task, 0);
@@ -79,11 +70,11 @@ void EntryMenu(Task* task, KarateMainWork& w) {
         KarateTickerShow(4);
         break;
     case KarateMenuAct::Leave:
-        Go(task, kKarateExit);
+        KarateGo(task, kKarateExit);
         break;
     case KarateMenuAct::Confirm:
         w.twoPlayer = static_cast<std::uint8_t>(w.cursor);
-        Go(task, w.cursor == 0 ? kKarateSelectOne : kKarateSelectTwo);
+        KarateGo(task, w.cursor == 0 ? kKarateSelectOne : kKarateSelectTwo);
         w.decision = kKarateDecideConfirm;
         KarateTickerIdle();
         SePlay(kSeConfirm, task);
@@ -106,7 +97,7 @@ void CreatureSelect(Task* task, KarateMainWork& w) {
     std::uint16_t& flags = task->entity->flags;
     switch (step) {
     case 0:
-        if (Busy(w)) return;
+        if (KarateBusy(w)) return;
         KarateMenuWindowCreate(task, 0, 81);
         w.record[0] = w.record[1] = nullptr;
         w.cursor = 0;
@@ -114,7 +105,7 @@ void CreatureSelect(Task* task, KarateMainWork& w) {
         step = 1;
         return;
     case 1:
-        if (Busy(w)) return;
+        if (KarateBusy(w)) return;
         if (one) VobiSelectWindowOpen = 0;
         VobiSelectMenuManagerCreate(one ? 0 : 1);
         if (!one && (flags & kKarateFlagFrontEnd)) KarateReadyPromptCreate(task);
@@ -146,13 +137,13 @@ void CreatureSelect(Task* task, KarateMainWork& w) {
         w.decision = kKarateDecideConfirm;
         KarateTickerIdle();
         SePlay(kSeConfirm, task);
-        Go(task, one ? kKarateCourseMenu : kKarateReady);
+        KarateGo(task, one ? kKarateCourseMenu : kKarateReady);
     } else if (VobiSelectMenuState == 3) {
         if (!one && (flags & kKarateFlagFrontEnd)) {
-            Go(task, kKarateExit);
+            KarateGo(task, kKarateExit);
         } else {
             w.decision = kKarateDecideCancel;
-            Go(task, kKarateEntryMenu);
+            KarateGo(task, kKarateEntryMenu);
         }
         SePlay(kSeBack, task);
     }
@@ -161,7 +152,7 @@ void CreatureSelect(Task* task, KarateMainWork& w) {
 void CourseMenu(Task* task, KarateMainWork& w) {
     std::uint8_t& step = KarateStepOf(task);
     if (step == 0) {
-        if (Busy(w)) return;
+        if (KarateBusy(w)) return;
         KarateMenuWindowCreate(task, 1, 90);
         KarateButtonListCreate(task, 1);
         w.cursor = 0;
@@ -180,11 +171,11 @@ void CourseMenu(Task* task, KarateMainWork& w) {
     case KarateMenuAct::Confirm:
         if (s.act == KarateMenuAct::Leave) {
             w.decision = kKarateDecideCancel;
-            Go(task, kKarateEntryMenu);
+            KarateGo(task, kKarateEntryMenu);
         } else {
             w.course = w.cursor;
             w.decision = kKarateDecideConfirm;
-            Go(task, kKarateReady);
+            KarateGo(task, kKarateReady);
             AL_EntranceDone = 1;
         }
         KarateTickerIdle();
@@ -192,7 +183,7 @@ void CourseMenu(Task* task, KarateMainWork& w) {
         break;
     case KarateMenuAct::Back:
         w.decision = kKarateDecideCancel;
-        Go(task, kKarateSelectOne);
+        KarateGo(task, kKarateSelectOne);
         KarateTickerIdle();
         SePlay(kSeBack, task);
         break;
@@ -208,15 +199,15 @@ void Ready(Task* task, KarateMainWork& w) {
         step = 1;
         return;
     }
-    if (Busy(w)) return;
+    if (KarateBusy(w)) return;
     if ((PressedOfPad0() & kKarateKeyConfirm) || w.twoPlayer) {
         w.decision = kKarateDecideReady;
-        Go(task, kKarateStartOfPlay);
+        KarateGo(task, kKarateStartOfPlay);
         SePlay(kSeConfirm, task);
         KarateTickerIdle();
     } else if (KarateTickerDone()) {
         w.decision = kKarateDecideReady;
-        Go(task, kKarateStartOfPlay);
+        KarateGo(task, kKarateStartOfPlay);
     }
 }
 
@@ -224,18 +215,18 @@ void StartOfPlay(Task* task, KarateMainWork& w) {
     std::uint8_t& step = KarateStepOf(task);
     if (step == 0) step = 1;
     if (step == 1) {
-        if (Busy(w)) return;
+        if (KarateBusy(w)) return;
         KarateScreenShadeLeave(w.shade);
         KarateTimerOf(task) = 2;
         step = 2;
         return;
     }
     if (KarateTimerOf(task) > 0) --KarateTimerOf(task);
-    if (KarateTimerOf(task) > 0 || Busy(w)) return;
+    if (KarateTimerOf(task) > 0 || KarateBusy(w)) return;
     w.bout = 0;
     if (AdxWork) AdxWork->request = kBgmFadingOut;
     AL_EntranceDone = 0;
-    Go(task, kKarateFightSetUp);
+    KarateGo(task, kKarateFightSetUp);
 }
 
 } // namespace
@@ -273,7 +264,7 @@ KarateMenuStep KarateCourseMenuInput(int cursor, std::uint32_t menu, std::uint32
 void KarateRunMenuStates(Task* task, KarateMainWork& w) {
     switch (KarateStateOf(task)) {
     case kKarateStart:
-        Go(task, kKarateSetUp);
+        KarateGo(task, kKarateSetUp);
         break;
     case kKarateSetUp:
         SetUp(task, w);

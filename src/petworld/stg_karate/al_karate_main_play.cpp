@@ -28,15 +28,6 @@ constexpr qzVector kResultAt[2] = {{-7.0f, kKarateFloorY, 19.0f}, {7.0f, kKarate
 
 enum : int { kLabelWin = 0, kLabelLose = 1, kLabelDraw = 2 };
 
-bool Busy(const KarateMainWork& w) {
-    return w.event == kKarateEventBusy;
-}
-
-void Go(Task* task, int state) {
-    KarateStateOf(task) = static_cast<std::uint8_t>(state);
-    KarateStepOf(task) = 0;
-}
-
 // The music or jingle still plays (neither ended, 5, nor stopped, 0).
 bool MusicPlaying() {
     const int status = BgmGetStatus();
@@ -86,7 +77,7 @@ void FightSetUp(Task* task, KarateMainWork& w) {
         KarateClockDisplayCreate(task);
         FightMusic();
     }
-    if (timer == 0 && !Busy(w)) Go(task, kKarateBoutBanner);
+    if (timer == 0 && !KarateBusy(w)) KarateGo(task, kKarateBoutBanner);
 }
 
 void BoutBanner(Task* task, KarateMainWork& w) {
@@ -95,9 +86,9 @@ void BoutBanner(Task* task, KarateMainWork& w) {
         KarateStepOf(task) = 1;
         return;
     }
-    if (Busy(w)) return;
+    if (KarateBusy(w)) return;
     w.decision = kKarateDecideFightStart;
-    Go(task, kKarateFight);
+    KarateGo(task, kKarateFight);
 }
 
 void EndOfFight(Task* task, KarateMainWork& w, int phase) {
@@ -134,9 +125,9 @@ void Fight(Task* task, KarateMainWork& w) {
         SePlay(kSeEndBell, task);
         SeSetVolumeOwned(task, kSeEndBell, kBellVolume);
     }
-    if (timer == 0 && !Busy(w)) {
+    if (timer == 0 && !KarateBusy(w)) {
         w.decision = kKarateDecideFightOver;
-        Go(task, kKarateResult);
+        KarateGo(task, kKarateResult);
     }
 }
 
@@ -191,17 +182,17 @@ void Result(Task* task, KarateMainWork& w) {
     if (w.twoPlayer || w.winner != 0) {
         if (!(flags & kKarateFlagFrontEnd)) flags |= kKarateFlagToSetUp;
         SePlay(kSeNext, task);
-        Go(task, kKarateNext);
+        KarateGo(task, kKarateNext);
     } else if (w.bout >= kBouts) {
         w.decision = kKarateDecideResultsDone;
-        Go(task, kKarateChampion);
+        KarateGo(task, kKarateChampion);
         if (w.course == 3) {
             GameAchievementUnlock(kChampionAchievement, 0);
             KarateChampionByte() = 1;
         }
     } else {
         SePlay(kSeNext, task);
-        Go(task, kKarateNext);
+        KarateGo(task, kKarateNext);
     }
 }
 
@@ -228,7 +219,7 @@ void Next(Task* task, KarateMainWork& w) {
     FadeColour = 0;
     BgmStop();
     const bool toSetUp = (task->entity->flags & (kKarateFlagFrontEnd | kKarateFlagToSetUp)) != 0;
-    Go(task, toSetUp ? kKarateSetUp : kKarateFightSetUp);
+    KarateGo(task, toSetUp ? kKarateSetUp : kKarateFightSetUp);
 }
 
 void Champion(Task* task, KarateMainWork& w) {
@@ -254,7 +245,7 @@ void Champion(Task* task, KarateMainWork& w) {
         if (MusicPlaying() && timer > 0) break;
         std::uint8_t& emblem = KarateEmblemByte(w.course);
         if (emblem != 0) {
-            Go(task, kKarateExit);
+            KarateGo(task, kKarateExit);
             break;
         }
         emblem = 1;
@@ -269,7 +260,7 @@ void Champion(Task* task, KarateMainWork& w) {
         PauseBlock = 1;
         if (EmblemGetRunning) break;
         PauseBlock = 0;
-        Go(task, kKarateExit);
+        KarateGo(task, kKarateExit);
         break;
     }
 }
@@ -280,7 +271,7 @@ void Exit(Task* task, KarateMainWork& w) {
         EndReason = kEndCleared;
     else
         AL_ChangeStage(kGardenKind);
-    Go(task, kKarateLeaving);
+    KarateGo(task, kKarateLeaving);
     w.event = kKarateEventBusy;
 }
 
