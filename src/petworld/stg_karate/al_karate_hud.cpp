@@ -170,11 +170,13 @@ void ClockRelease(Task* task) {
 
 void ClockDisplay(Task*) {
     if (!KarateMain) return;
-    const int s = KarateMain->secondsLeft < 0 ? 0 : KarateMain->secondsLeft;
+    const int s = KarateMain->secondsLeft;
     KarateDrawPart(KarateHudParts, 0, 276.0f, 29.0f, 1.0f, 1.0f, -4.4f, nullptr);
     if (!KarateClockDigitsShown(s, KarateMain->fightPhase, LogicFrameCounter)) return;
-    KarateDrawPart(KarateDigitParts, ((s - s % 10) / 10) % 10, 296.0f, 65.0f, 1.0f, 1.0f, -3.4f, nullptr);
-    KarateDrawPart(KarateDigitParts, s % 10, 317.0f, 65.0f, 1.0f, 1.0f, -3.4f, nullptr);
+    int tens, units;
+    KarateClockDigits(s, &tens, &units);
+    KarateDrawPart(KarateDigitParts, tens, 296.0f, 65.0f, 1.0f, 1.0f, -3.4f, nullptr);
+    KarateDrawPart(KarateDigitParts, units, 317.0f, 65.0f, 1.0f, 1.0f, -3.4f, nullptr);
 }
 
 } // namespace
@@ -192,6 +194,12 @@ void KarateSpiritFill(int side, float ratio, float* inner, float* outer) {
 bool KarateClockDigitsShown(int seconds, int phase, std::uint32_t frame) {
     const bool blinking = phase == kKaratePhaseFighting && seconds <= 5;
     return !(blinking && frame % 20 < 10);
+}
+
+void KarateClockDigits(int seconds, int* tens, int* units) {
+    const int s = seconds < 0 ? 0 : seconds;
+    *tens = ((s - s % 10) / 10) % 10;
+    *units = s % 10;
 }
 
 void KarateBoutMarkParts(int bout, int parts[5]) {

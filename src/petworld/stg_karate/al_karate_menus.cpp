@@ -35,6 +35,7 @@ const KarateButtonRow kCourseRows[5] = {
 void BannerExec(Task* task) {
     if (KaratePaused()) return;
     KarateSlide* b = KarateRecordOf<KarateSlide>(task);
+    const bool stayed = b->state == 1;
     switch (b->state) {
     case 0:
         b->x -= KarateBannerStep(b->x);
@@ -57,7 +58,7 @@ void BannerExec(Task* task) {
         if (b->x > 700) TaskSetDeleted(task);
         break;
     }
-    if (b->state != 1) KarateSetBusy();
+    if (!(stayed && b->state == 1)) KarateSetBusy();
 }
 
 void BannerDisplay(Task* task) {
@@ -74,6 +75,7 @@ void BannerDisplay(Task* task) {
 void WindowExec(Task* task) {
     if (KaratePaused()) return;
     KarateSlide* w = KarateRecordOf<KarateSlide>(task);
+    const bool stayed = w->state == 2;
     switch (w->state) {
     case 0:
         if (--w->timer <= 0) w->state = 1;
@@ -93,7 +95,7 @@ void WindowExec(Task* task) {
         if (w->x > 700) TaskSetDeleted(task);
         break;
     }
-    if (w->state != 2) KarateSetBusy();
+    if (!(stayed && w->state == 2)) KarateSetBusy();
 }
 
 void WindowDisplay(Task* task) {
@@ -114,6 +116,7 @@ void WindowDisplay(Task* task) {
 void ShadeExec(Task* task) {
     if (KaratePaused()) return;
     KarateSlide* s = KarateRecordOf<KarateSlide>(task);
+    const bool stayed = s->state == 1;
     switch (s->state) {
     case 0:
         s->value += 15.0f;
@@ -139,7 +142,7 @@ void ShadeExec(Task* task) {
         }
         break;
     }
-    if (s->state != 1) KarateSetBusy();
+    if (!(stayed && s->state == 1)) KarateSetBusy();
 }
 
 void ShadeDisplay(Task* task) {
@@ -188,6 +191,7 @@ void NoDisplay(Task*) {}
 void ButtonExec(Task* task) {
     if (KaratePaused()) return;
     KarateButton* b = KarateRecordOf<KarateButton>(task);
+    const bool stayed = b->state == 2;
     switch (b->state) {
     case 0:
         if (--b->timer <= 0) b->state = 1;
@@ -222,7 +226,7 @@ void ButtonExec(Task* task) {
         }
         break;
     }
-    if (b->state != 2) KarateSetBusy();
+    if (!(stayed && b->state == 2)) KarateSetBusy();
 }
 
 void ButtonDisplay(Task* task) {
@@ -382,6 +386,7 @@ namespace {
 void PromptExec(Task* task) {
     if (KaratePaused()) return;
     KarateSlide* p = KarateRecordOf<KarateSlide>(task);
+    const bool stayed = p->state == 1;
     if (p->state == 0) {
         p->value += 0.05f;
         if (p->value >= 1.0f) {
@@ -400,7 +405,7 @@ void PromptExec(Task* task) {
         p->value -= 0.05f;
         if (p->value <= 0.0f) TaskSetDeleted(task);
     }
-    if (p->state != 1) KarateSetBusy();
+    if (!(stayed && p->state == 1)) KarateSetBusy();
 }
 
 void PromptDisplay(Task* task) {

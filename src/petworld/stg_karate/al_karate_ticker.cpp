@@ -44,6 +44,7 @@ void FreeSlots(KarateTicker* t) {
 
 int MeasureWidth(const std::string& text) {
     EfMsgText record{};
+    record.letterSpacing = -1; // as the panel is made
     std::uint16_t w = 0, h = 0;
     EfMsgMeasureText(text.c_str(), &record, TextLanguage, &w, &h);
     return w;
@@ -180,7 +181,9 @@ bool KarateTickerBuildChunk(KarateTicker* t, int s, int entry, int offset) {
     slot.panel = EfMsgPanelCreate(joined.c_str(), TextLanguage, -1, -1);
     if (!slot.panel) return false;
     const int width = MeasureWidth(joined) + KarateTickerGap(TextLanguage);
-    slot.offset = static_cast<std::int16_t>(s == 0 ? offset : offset + t->runningWidth);
+    // The first chunk of a text starts at the offset, each later one where the
+    // chunks before it end.
+    slot.offset = static_cast<std::int16_t>(offset + t->runningWidth);
     slot.width = static_cast<std::int16_t>(width);
     t->runningWidth += width;
     t->newest = s;

@@ -171,5 +171,7 @@ void KarateHealthFill(int side, float ratio, float* inner, float* outer);
 void KarateSpiritFill(int side, float ratio, float* inner, float* outer);
 // Whether the clock display shows its digits this frame.
 bool KarateClockDigitsShown(int seconds, int phase, std::uint32_t frame);
+// The clock's two digits of s seconds (negative shows 0).
+void KarateClockDigits(int seconds, int* tens, int* units);
 // The parts of the five bout marks for the current bout.
 void KarateBoutMarkParts(int bout, int parts[5]);

@@ -13,6 +13,7 @@
 #include "src/petworld/stg_race/alo_race_tree.h"
 #include "src/petworld/stg_race/alo_race_tutvobi.h"
 
+#include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
 #include "src/petworld/behavior/al_race_behavior.h"
 #include "src/petworld/behavior/al_race_toy.h"
