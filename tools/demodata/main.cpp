@@ -3,6 +3,7 @@
 #include "tools/demodata/pet_world_set.h"
 #include "tools/demodata/karate_set.h"
 #include "tools/demodata/textures/pet_world_lists_writer.h"
+#include "tools/demodata/textures/karate_obj_tex_writer.h"
 #include "tools/demodata/config_writer.h"
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/effect_writer.h"
@@ -267,6 +268,10 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteKarateFiles(root)) {
         std::fprintf(stderr, "cannot write the karate stage's files under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteKarateObjTex(root)) {
+        std::fprintf(stderr, "cannot write the karate objects' texture list under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteFonts(root) || !demodata::WriteMessageFiles(root) || !demodata::WriteMenuData(root)) {

@@ -585,6 +585,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stage06_dll.c"
 #include "pet_world_dll.c"
 #include "race_objects_dll.c"
+#include "karate_objects_dll.c"
 #include "boss_golem_dll.c"
 #include "boss_golem_parts_dll.c"
 #include "boss_last1_dll.c"
