@@ -65,8 +65,11 @@ void FightSetUp(Task* task, KarateMainWork& w) {
     }
     if (timer > 0 && --timer == 300) {
         KarateFighterBannerCreate(task);
-        KarateNamePlateCreate(task, w.fighter[0], 0);
-        KarateNamePlateCreate(task, w.fighter[1], 1);
+        for (int side = 0; side < 2; ++side) {
+            // The plate shows the name of the fighter's creature.
+            const KarateFighterWork* f = KarateFighterOf(w.fighter[side]);
+            KarateNamePlateCreate(task, f ? f->body : nullptr, side);
+        }
         if (!w.twoPlayer) KarateBoutMarksCreate(task);
         for (int side = 0; side < 2; ++side) {
             KarateHealthBarCreate(task, side, w.health[side]);
