@@ -14,6 +14,8 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_particle.h"
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/garden_save/card_layer.h"
 #include "src/petworld/garden_save/garden_block.h"
@@ -33,6 +35,11 @@
 namespace {
 
 constexpr int kParkedYaw = -0x4000;
+
+// The stage's texture table: the common effect pictures bound to the effect
+// models.
+TexlistPair g_karateTextures[] = {{"efftex_common", &EffCommonTexList}, {nullptr, nullptr}};
+qzTexList* const* const g_karateTextureModels[] = {EffCommonTexLists, nullptr};
 
 constexpr LightSlot kLightMain = {{0.1f, -0.9f, -0.3f}, 0.9f, 0.45f, {1.0f, 1.0f, 1.0f}};
 constexpr LightSlot kLightBack = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.0f, {0.4f, 0.6f, 0.5f}};
@@ -93,6 +100,7 @@ void AL_KarateMasterSetUp(Task* task) {
     BgmStop();
     LandManagerWithLights(static_cast<const LandTable*>(StageSymbol("objLandTableVobiKarate")));
     AL_LoadTexList(1, "al_karate_obj_tex");
+    TexlistTableLoad(g_karateTextures, g_karateTextureModels);
     const bool japanese = TextLanguage == 0;
     if (TextLanguage <= 5) {
         AL_LoadTexList(1, japanese ? "al_karate_adv_tex_j" : "al_karate_adv_tex_e");
@@ -127,6 +135,7 @@ void AL_KarateMasterRelease(Task*) {
     SeStopAll();
     AL_FreeStageMessages();
     AL_ReleaseTexLists(1);
+    TexlistTableFree(g_karateTextures, g_karateTextureModels);
     KarateNameFileFree();
     LandManagerDelete();
     AL_LinkClearResetFlag();
