@@ -7,6 +7,7 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/console_pad.h"
+#include "src/collision/c_colli.h"
 #include "src/core/fade.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -462,6 +463,30 @@ TEST_F(KarateFlowTest, TheExitEndsThePetWorldFromTheFrontEndElseGoesToTheGarden)
     EXPECT_EQ(State(), kKarateLeaving);
     EXPECT_EQ(AL_NextKind(), 1) << "back to the first garden";
     EXPECT_EQ(EndReason, kEndRestartPoint);
+}
+
+// --- Creation and release ---
+
+TEST_F(KarateFlowTest, TheMainTaskKnowsTheFrontEndAndClearsItsGlobalsWhenItGoes) {
+    KarateMain = nullptr;
+    KarateMainTask = nullptr;
+    for (int kind : {11, 10}) {
+        AL_CurrentKind() = kind;
+        Task* t = KarateMainCreate();
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(KarateMainTask, t);
+        ASSERT_NE(KarateMain, nullptr);
+        EXPECT_EQ(KarateMain, t->work2);
+        EXPECT_EQ(KarateMainState(), kKarateStart);
+        EXPECT_EQ((t->entity->flags & kKarateFlagFrontEnd) != 0, kind == 11) << kind;
+        ASSERT_NE(t->entity->colli, nullptr);
+        EXPECT_FLOAT_EQ(t->entity->colli->radius, 800.0f);
+        EXPECT_EQ(t->entity->colli->type, 4);
+        TaskDelete(t);
+        EXPECT_EQ(KarateMain, nullptr) << "the release clears the globals";
+        EXPECT_EQ(KarateMainTask, nullptr);
+        EXPECT_EQ(KarateMainState(), -1);
+    }
 }
 
 } // namespace
