@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kSeCursor = 0x8000, kSeConfirm = 0x100E, kSeBack = 0x8013;
 constexpr int kCourse3Progress = 15;
+// The menu window's styles and the button lists.
+constexpr int kWindowEntry = 0, kWindowSelect = 1, kWindowCourse = 2;
+constexpr int kListEntry = 0, kListCourse = 1;
 
 std::uint32_t MenuPressOf(bool bothPads) {
     return MenuPress[0] | (bothPads && TwoPlayerMode ? MenuPress[1] : 0u);
@@ -51,8 +54,8 @@ void EntryMenu(Task* task, KarateMainWork& w) {
     std::uint8_t& step = KarateStepOf(task);
     if (KarateBusy(w)) return;
     if (step == 0) {
-        KarateMenuWindowCreate(task, 0, 81);
-        KarateButtonListCreate(task, 0);
+        KarateMenuWindowCreate(task, kWindowEntry, 81);
+        KarateButtonListCreate(task, kListEntry);
         w.ticker = KarateTickerCreate(task);
         w.cursor = 0;
         step = 1;
@@ -98,7 +101,7 @@ void CreatureSelect(Task* task, KarateMainWork& w) {
     switch (step) {
     case 0:
         if (KarateBusy(w)) return;
-        KarateMenuWindowCreate(task, 0, 81);
+        KarateMenuWindowCreate(task, kWindowSelect, 81);
         w.record[0] = w.record[1] = nullptr;
         w.cursor = 0;
         flags &= ~kKarateFlagAllChosen;
@@ -153,8 +156,8 @@ void CourseMenu(Task* task, KarateMainWork& w) {
     std::uint8_t& step = KarateStepOf(task);
     if (step == 0) {
         if (KarateBusy(w)) return;
-        KarateMenuWindowCreate(task, 1, 90);
-        KarateButtonListCreate(task, 1);
+        KarateMenuWindowCreate(task, kWindowCourse, 90);
+        KarateButtonListCreate(task, kListCourse);
         w.cursor = 0;
         step = 1;
         return;
