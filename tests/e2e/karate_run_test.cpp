@@ -53,7 +53,8 @@ TEST(KarateRun, ABoutFromTheEntryMenuToTheResultCountsInTheCreaturesRecord) {
     auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
                                                           platform::gpu::Backend::Recording);
     if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
-    bool asked = false, clockCut = false;
+    bool asked = false, clockCut = false, named = false;
+    float standY = -100.0f;
     int lastPress = -100, karateAt = -1, resultAt = -1;
     std::set<int> states;
     VobiRecord* fighter = nullptr;
@@ -77,7 +78,9 @@ TEST(KarateRun, ABoutFromTheEntryMenuToTheResultCountsInTheCreaturesRecord) {
             fighter = w.record[0];
             boutsBefore = KarateRecordU16(fighter, karate_record::kBouts);
         }
+        if (!named && KarateNameGet(2, nullptr)) named = true;
         if (state == kKarateFight && w.fightPhase == kKaratePhaseFighting && !clockCut && w.secondsLeft > 1) {
+            if (w.fighter[0] && w.fighter[0]->entity) standY = w.fighter[0]->entity->pos.y;
             // The clock's last second: it runs out by itself.
             w.secondsLeft = 1;
             clockCut = true;
@@ -108,6 +111,8 @@ TEST(KarateRun, ABoutFromTheEntryMenuToTheResultCountsInTheCreaturesRecord) {
         EXPECT_TRUE(states.count(s)) << "state " << s << " was passed";
     ASSERT_NE(fighter, nullptr) << "a creature was chosen";
     EXPECT_TRUE(clockCut) << "the fight ran";
+    EXPECT_TRUE(named) << "the opponents' names were read from the demo name file";
+    EXPECT_NEAR(standY, 8.0f, 0.5f) << "side 0 stands on the ring's floor";
     ASSERT_GE(resultAt, 0) << "the bout reached its result";
     EXPECT_EQ(boutsAfter, boutsBefore + 1) << "the bout counted in the creature's record";
     EXPECT_EQ(wins + losses + draws, boutsAfter) << "and as a win, a loss or a draw";
