@@ -10,6 +10,7 @@
 #include "platform/fs/host_path.h"
 #include "port/qxv_file.h"
 #include "src/core/swap_once.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "tests/game/task_fixture.h"
@@ -399,6 +400,26 @@ TEST_F(KarateNameFileTest, AMissingOrDamagedFileGivesNoNames) {
     Put("tiny.bin", demodata::Bytes{0, 0});
     KarateNameFileLoad("tiny.bin");
     EXPECT_EQ(Name(0), "(none)") << "too short for one offset";
+}
+
+// --- The sound played twice ---
+
+TEST_F(KarateWinnerTest, TheSoundsSecondPlayWaitsItsFramesButNotWhilePaused) {
+    Task* parent = fighters_[0];
+    KarateSoundTwice(parent, 0x1234, 3);
+    Task* again = parent->firstChild;
+    ASSERT_NE(again, nullptr);
+    int frames = 0;
+    while (again->exec != TaskDelete && frames < 10) {
+        if (frames == 1) {
+            StageState = kStagePause;
+            again->exec(again); // a paused frame does not count
+            StageState = 0;
+        }
+        again->exec(again);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3);
 }
 
 // --- Vectors ---
