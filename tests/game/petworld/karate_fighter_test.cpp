@@ -582,6 +582,38 @@ TEST_F(KarateFighterTest, AnAttackTestsItsHitAtTheWindUpAndStrikesAtTheActivePha
     EXPECT_EQ(F(a)->spirit, 0.0f);
 }
 
+TEST_F(KarateFighterTest, TheThreeKeyStrikeRunsItsKeysAndRow5EndsInTheStance) {
+    Task* a = Fighter(0, kPlain);
+    ASSERT_NE(a, nullptr);
+    F(a)->flags |= kFighterQuick;
+    KarateVobiSetAction(a, 5);
+    Act(a, kMotionCtrlBlending);
+    EXPECT_EQ(Motion(a).nextIndex, 580);
+    Act(a, kMotionCtrlBlending);
+    EXPECT_EQ(Motion(a).speedScale, 1.1f) << "a quick striker";
+    EXPECT_EQ(A(a)->flags & kActionWindUp, 0) << "not while blending";
+    Motion(a).current.frame = 0.0f;
+    Act(a, 0, 2); // blend over; key 0 at frame 0
+    EXPECT_NE(A(a)->flags & kActionWindUp, 0);
+    EXPECT_EQ(A(a)->flags & kActionActive, 0);
+    Motion(a).current.frame = 6.2f;
+    Act(a, 0);
+    EXPECT_EQ(A(a)->flags & kActionActive, 0);
+    Motion(a).current.frame = 6.3f;
+    Act(a, 0);
+    EXPECT_NE(A(a)->flags & kActionActive, 0);
+    Motion(a).current.frame = 9.0f;
+    Act(a, 0);
+    EXPECT_EQ(A(a)->flags & kActionActive, 0);
+    Act(a, kMotionCtrlEnd);
+    EXPECT_EQ(a->entity->flags & kFighterActionDone, 0) << "finished only when held";
+    Motion(a).speedScale = 1.0f;
+    Act(a, kMotionCtrlEnd | kMotionCtrlHeld);
+    EXPECT_NE(a->entity->flags & kFighterActionDone, 0);
+    EXPECT_EQ(Motion(a).index, 577) << "row 1's motion at once";
+    EXPECT_EQ(Motion(a).speedScale, 1.0f) << "the last step is at normal speed";
+}
+
 // --- Spirit ---
 
 TEST_F(KarateFighterTest, SpiritDrainsPerFrameByEndurance) {
