@@ -105,7 +105,7 @@ void Preset(Ctx& c) {
 // Walking (or, weak, crawling) in until the fighters are near.
 void WalkIn(Ctx& c, bool crawl) {
     const int sound = crawl ? 0x6015 : 0x6082;
-    SePlayOwnedIfIdle(sound, c.fighter, crawl ? 80 : 60);
+    if (c.a->step <= (crawl ? 4 : 3)) SePlayOwnedIfIdle(sound, c.fighter, crawl ? 80 : 60);
     if (c.a->step >= 2 && c.a->timer > 0) --c.a->timer;
     switch (c.a->step) {
     case 0:

@@ -320,6 +320,22 @@ TEST_F(KarateFighterTest, AFailedAllocationLeavesNoFighter) {
     EXPECT_GT(made, 3) << "every allocation was tried";
 }
 
+TEST_F(KarateFighterTest, ALadderRowOutsideTheTablesMakesNoFighter) {
+    struct Ladder {
+        std::uint16_t skillSet;
+        std::int8_t body;
+        bool made;
+    };
+    const Ladder ladders[] = {{27, 27, true}, {28, 1, false}, {1, 28, false}, {1, -1, false}};
+    const qzVector at = {5.0f, 8.0f, 19.0f};
+    for (const Ladder& l : ladders) {
+        const KarateOpponentRow row = {l.skillSet, 0, 0, l.body, 0, -1, -1, 0};
+        Task* t = KarateVobiCreate(&row, &at, 0, 1, 0);
+        EXPECT_EQ(t != nullptr, l.made) << l.skillSet << " " << static_cast<int>(l.body);
+        if (t) TaskDelete(t);
+    }
+}
+
 // --- Hit test, damage, reactions ---
 
 TEST_F(KarateFighterTest, TheHitChanceAndTheHitTest) {
