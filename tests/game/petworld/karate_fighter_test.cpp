@@ -630,6 +630,37 @@ TEST_F(KarateFighterTest, TheThreeKeyStrikeRunsItsKeysAndRow5EndsInTheStance) {
     EXPECT_EQ(Motion(a).speedScale, 1.0f) << "the last step is at normal speed";
 }
 
+TEST_F(KarateFighterTest, ADodgeGoesRightWhenTheRingsSideLiesWithinHalfATurn) {
+    struct Row {
+        int side, yaw;
+        bool down;
+        int row;
+    };
+    // Right when (0xC000 for side 0, 0x4000 for side 1) - yaw, as an
+    // unsigned 16-bit angle, is at most 0x8000.
+    const Row rows[] = {{0, 0x4000, false, 33}, {0, 0x3FFF, false, 32}, {0, 0xC000, false, 33},
+                        {0, 0xC001, false, 32}, {1, -0x4000, false, 33}, {1, 0x4001, false, 32},
+                        {1, 0x4000, false, 33}, {0, 0x3FFF, true, 38}};
+    for (const Row& r : rows) {
+        Task* t = Fighter(r.side, kPlain);
+        ASSERT_NE(t, nullptr);
+        t->entity->rot.y = r.yaw;
+        KarateVobiSetAction(t, r.down ? 38 : 12);
+        Act(t, kMotionCtrlBlending);
+        EXPECT_EQ(A(t)->row, r.row) << r.side << " " << r.yaw;
+        EXPECT_EQ(Motion(t).nextIndex, KarateMotionRows[r.row].motion);
+        // At key 0 (frame 2) it leaps sideways: right is yaw + 0x5800.
+        Motion(t).current.frame = 2.0f;
+        Act(t, 0, 2);
+        const bool right = (A(t)->flags & kActionDodgeRight) != 0;
+        const int away = right ? r.yaw + 0x5800 : r.yaw - 0x5800;
+        EXPECT_NEAR(A(t)->direction[0], qzSinAng(away), 1e-6f);
+        EXPECT_NEAR(A(t)->direction[2], qzCosAng(away), 1e-6f);
+        TaskDelete(t);
+        main_.fighter[r.side] = nullptr;
+    }
+}
+
 // --- Spirit ---
 
 TEST_F(KarateFighterTest, SpiritDrainsPerFrameByEndurance) {
@@ -932,6 +963,20 @@ TEST_F(KarateFighterTest, TheResultPoseByWinner) {
     EXPECT_EQ(A(f1)->row, 49);
     Act(f1, 0);
     EXPECT_EQ(Motion(f1).nextIndex, 619);
+
+    // The introduction: special opponents take their own row.
+    struct Intro {
+        int special, action, row;
+    };
+    const Intro intros[] = {{3, 45, 45}, {2, 45, 48}, {4, 45, 51}, {1, 7, -1}, {0, 7, -1}};
+    for (const Intro& i : intros) {
+        F(f1)->special = static_cast<std::int16_t>(i.special);
+        KarateVobiSetAction(f1, 7);
+        KarateVobiIntroVoice(1);
+        EXPECT_EQ(A(f1)->action, i.action) << i.special;
+        if (i.row < 0) continue;
+        EXPECT_EQ(A(f1)->row, i.row) << i.special;
+    }
 
     // The final pose 204 frames after the results are done.
     KarateModeStep(f0);
