@@ -167,6 +167,11 @@ Task* KarateVobiCreate(const void* source, const qzVector* position, int yaw, in
     int ability[7] = {};
     if (fromRecord) {
         auto* record = static_cast<VobiRecord*>(const_cast<void*>(source));
+        // An egg would come back as an egg task, whose work is no creature's.
+        if (record->bytes[vobi::kType] == 1) {
+            TaskDelete(task);
+            return nullptr;
+        }
         f->record = record;
         f->body = CreateVobi(record, 1, nullptr, &e->pos, yaw);
     } else {

@@ -13,6 +13,7 @@
 #include "src/world/move.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -104,7 +105,7 @@ void Preset(Ctx& c) {
 // Walking (or, weak, crawling) in until the fighters are near.
 void WalkIn(Ctx& c, bool crawl) {
     const int sound = crawl ? 0x6015 : 0x6082;
-    SePlayOwnedIfIdle(sound, c.fighter, crawl ? 80 : 60);
+    if (c.a->step <= (crawl ? 4 : 3)) SePlayOwnedIfIdle(sound, c.fighter, crawl ? 80 : 60);
     if (c.a->step >= 2 && c.a->timer > 0) --c.a->timer;
     switch (c.a->step) {
     case 0:
@@ -149,6 +150,34 @@ void WalkIn(Ctx& c, bool crawl) {
     }
 }
 
+// A strike's end: the active phase from key `key` (with its sound) to the
+// next key, then finished once the motion is held (row 5 then jumps to row
+// 1's motion). Steps `first` to `first` + 2.
+void StrikeEnd(Ctx& c, int first, int key, int sound) {
+    const int k = c.a->step - first;
+    if (k == 0 && Key(c, key)) {
+        c.a->flags |= kActionActive;
+        SePlay(sound, c.fighter);
+    } else if (k == 1 && Key(c, key + 1)) {
+        c.a->flags &= ~kActionActive;
+        UsualFace(c);
+    } else if (k == 2 && Held(c)) {
+        if (c.a->row == 5) AL_SetMotionNow(c.f->body, KarateMotionRows[1].motion);
+        Done(c);
+    } else {
+        return;
+    }
+    c.a->key = static_cast<std::int8_t>(key + k + 1);
+    Next(c);
+}
+
+void WindUp(Ctx& c) {
+    Face(c, 1, 4);
+    c.a->flags |= kActionWindUp;
+    Next(c);
+}
+
+// Two keys: wind-up once the blend is over, active from key 0 to key 1.
 void TwoKeyStrike(Ctx& c) {
     switch (c.a->step) {
     case 0:
@@ -157,34 +186,14 @@ void TwoKeyStrike(Ctx& c) {
         Next(c);
         break;
     case 1:
-        if (!BlendOver(c)) break;
-        Face(c, 1, 4);
-        c.a->flags |= kActionWindUp;
-        Next(c);
+        if (BlendOver(c)) WindUp(c);
         break;
-    case 2:
-        if (!Key(c, 0)) break;
-        c.a->flags |= kActionActive;
-        SePlay(0x6070, c.fighter);
-        c.a->key = 1;
-        Next(c);
-        break;
-    case 3:
-        if (!Key(c, 1)) break;
-        c.a->flags &= ~kActionActive;
-        UsualFace(c);
-        c.a->key = 2;
-        Next(c);
-        break;
-    case 4:
-        if (!Held(c)) break;
-        Done(c);
-        Next(c);
-        break;
-    default: break;
+    default: StrikeEnd(c, 2, 0, 0x6070); break;
     }
 }
 
+// Three keys: wind-up at key 0, active from key 1 to key 2; quick strikers
+// play it faster.
 void ThreeKeyStrike(Ctx& c) {
     if (c.a->step >= 1 && c.a->step <= 4 && (c.f->flags & kFighterQuick) && c.a->motion)
         c.a->motion->speedScale = 1.1f;
@@ -199,33 +208,9 @@ void ThreeKeyStrike(Ctx& c) {
         if (BlendOver(c)) Next(c);
         break;
     case 2:
-        if (!Key(c, 0)) break;
-        Face(c, 1, 4);
-        c.a->flags |= kActionWindUp;
-        c.a->key = 1;
-        Next(c);
+        if (Key(c, 0)) WindUp(c);
         break;
-    case 3:
-        if (!Key(c, 1)) break;
-        c.a->flags |= kActionActive;
-        SePlay(0x6071, c.fighter);
-        c.a->key = 2;
-        Next(c);
-        break;
-    case 4:
-        if (!Key(c, 2)) break;
-        c.a->flags &= ~kActionActive;
-        UsualFace(c);
-        c.a->key = 3;
-        Next(c);
-        break;
-    case 5:
-        if (!Held(c)) break;
-        if (c.a->row == 5) AL_SetMotionNow(c.f->body, KarateMotionRows[1].motion);
-        Done(c);
-        Next(c);
-        break;
-    default: break;
+    default: StrikeEnd(c, 3, 1, 0x6071); break;
     }
 }
 

@@ -320,6 +320,22 @@ TEST_F(KarateFighterTest, AFailedAllocationLeavesNoFighter) {
     EXPECT_GT(made, 3) << "every allocation was tried";
 }
 
+TEST_F(KarateFighterTest, ALadderRowOutsideTheTablesMakesNoFighter) {
+    struct Ladder {
+        std::uint16_t skillSet;
+        std::int8_t body;
+        bool made;
+    };
+    const Ladder ladders[] = {{27, 27, true}, {28, 1, false}, {1, 28, false}, {1, -1, false}};
+    const qzVector at = {5.0f, 8.0f, 19.0f};
+    for (const Ladder& l : ladders) {
+        const KarateOpponentRow row = {l.skillSet, 0, 0, l.body, 0, -1, -1, 0};
+        Task* t = KarateVobiCreate(&row, &at, 0, 1, 0);
+        EXPECT_EQ(t != nullptr, l.made) << l.skillSet << " " << static_cast<int>(l.body);
+        if (t) TaskDelete(t);
+    }
+}
+
 // --- Hit test, damage, reactions ---
 
 TEST_F(KarateFighterTest, TheHitChanceAndTheHitTest) {
@@ -580,6 +596,69 @@ TEST_F(KarateFighterTest, AnAttackTestsItsHitAtTheWindUpAndStrikesAtTheActivePha
     a->entity->flags |= kFighterActionDone;
     KarateModeStep(a);
     EXPECT_EQ(F(a)->spirit, 0.0f);
+}
+
+TEST_F(KarateFighterTest, TheThreeKeyStrikeRunsItsKeysAndRow5EndsInTheStance) {
+    Task* a = Fighter(0, kPlain);
+    ASSERT_NE(a, nullptr);
+    F(a)->flags |= kFighterQuick;
+    KarateVobiSetAction(a, 5);
+    Act(a, kMotionCtrlBlending);
+    EXPECT_EQ(Motion(a).nextIndex, 580);
+    Act(a, kMotionCtrlBlending);
+    EXPECT_EQ(Motion(a).speedScale, 1.1f) << "a quick striker";
+    EXPECT_EQ(A(a)->flags & kActionWindUp, 0) << "not while blending";
+    Motion(a).current.frame = 0.0f;
+    Act(a, 0, 2); // blend over; key 0 at frame 0
+    EXPECT_NE(A(a)->flags & kActionWindUp, 0);
+    EXPECT_EQ(A(a)->flags & kActionActive, 0);
+    Motion(a).current.frame = 6.2f;
+    Act(a, 0);
+    EXPECT_EQ(A(a)->flags & kActionActive, 0);
+    Motion(a).current.frame = 6.3f;
+    Act(a, 0);
+    EXPECT_NE(A(a)->flags & kActionActive, 0);
+    Motion(a).current.frame = 9.0f;
+    Act(a, 0);
+    EXPECT_EQ(A(a)->flags & kActionActive, 0);
+    Act(a, kMotionCtrlEnd);
+    EXPECT_EQ(a->entity->flags & kFighterActionDone, 0) << "finished only when held";
+    Motion(a).speedScale = 1.0f;
+    Act(a, kMotionCtrlEnd | kMotionCtrlHeld);
+    EXPECT_NE(a->entity->flags & kFighterActionDone, 0);
+    EXPECT_EQ(Motion(a).index, 577) << "row 1's motion at once";
+    EXPECT_EQ(Motion(a).speedScale, 1.0f) << "the last step is at normal speed";
+}
+
+TEST_F(KarateFighterTest, ADodgeGoesRightWhenTheRingsSideLiesWithinHalfATurn) {
+    struct Row {
+        int side, yaw;
+        bool down;
+        int row;
+    };
+    // Right when (0xC000 for side 0, 0x4000 for side 1) - yaw, as an
+    // unsigned 16-bit angle, is at most 0x8000.
+    const Row rows[] = {{0, 0x4000, false, 33}, {0, 0x3FFF, false, 32}, {0, 0xC000, false, 33},
+                        {0, 0xC001, false, 32}, {1, -0x4000, false, 33}, {1, 0x4001, false, 32},
+                        {1, 0x4000, false, 33}, {0, 0x3FFF, true, 38}};
+    for (const Row& r : rows) {
+        Task* t = Fighter(r.side, kPlain);
+        ASSERT_NE(t, nullptr);
+        t->entity->rot.y = r.yaw;
+        KarateVobiSetAction(t, r.down ? 38 : 12);
+        Act(t, kMotionCtrlBlending);
+        EXPECT_EQ(A(t)->row, r.row) << r.side << " " << r.yaw;
+        EXPECT_EQ(Motion(t).nextIndex, KarateMotionRows[r.row].motion);
+        // At key 0 (frame 2) it leaps sideways: right is yaw + 0x5800.
+        Motion(t).current.frame = 2.0f;
+        Act(t, 0, 2);
+        const bool right = (A(t)->flags & kActionDodgeRight) != 0;
+        const int away = right ? r.yaw + 0x5800 : r.yaw - 0x5800;
+        EXPECT_NEAR(A(t)->direction[0], qzSinAng(away), 1e-6f);
+        EXPECT_NEAR(A(t)->direction[2], qzCosAng(away), 1e-6f);
+        TaskDelete(t);
+        main_.fighter[r.side] = nullptr;
+    }
 }
 
 // --- Spirit ---
@@ -884,6 +963,20 @@ TEST_F(KarateFighterTest, TheResultPoseByWinner) {
     EXPECT_EQ(A(f1)->row, 49);
     Act(f1, 0);
     EXPECT_EQ(Motion(f1).nextIndex, 619);
+
+    // The introduction: special opponents take their own row.
+    struct Intro {
+        int special, action, row;
+    };
+    const Intro intros[] = {{3, 45, 45}, {2, 45, 48}, {4, 45, 51}, {1, 7, -1}, {0, 7, -1}};
+    for (const Intro& i : intros) {
+        F(f1)->special = static_cast<std::int16_t>(i.special);
+        KarateVobiSetAction(f1, 7);
+        KarateVobiIntroVoice(1);
+        EXPECT_EQ(A(f1)->action, i.action) << i.special;
+        if (i.row < 0) continue;
+        EXPECT_EQ(A(f1)->row, i.row) << i.special;
+    }
 
     // The final pose 204 frames after the results are done.
     KarateModeStep(f0);
