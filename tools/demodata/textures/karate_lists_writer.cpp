@@ -26,6 +26,7 @@ struct Piece {
     int left, top, right, bottom;
     std::uint32_t colour;
     const char* words; // null: a plain piece
+    bool frame = false; // only its border: what lies under it shows through
 };
 
 // The rectangles of the karate menu and HUD parts on our pictures.
@@ -66,10 +67,10 @@ const Piece kPieces[] = {
     // Texture 4: clock face, banner, frames, scale, marks, words, digits.
     {4, 0, 0, 88, 88, 0xFFE8E8E8u, nullptr},
     {4, 88, 0, 120, 32, 0xC0301818u, nullptr},
-    {4, 120, 0, 184, 24, 0xFFD0B060u, nullptr},
-    {4, 184, 0, 228, 24, 0xFF8090A0u, nullptr},
-    {4, 184, 24, 248, 48, 0xFFB0C0D0u, nullptr},
-    {4, 0, 88, 235, 104, 0xFF607080u, nullptr},
+    {4, 120, 0, 184, 24, 0xFFD0B060u, nullptr, true},
+    {4, 184, 0, 228, 24, 0xFF8090A0u, nullptr, true},
+    {4, 184, 24, 248, 48, 0xFFB0C0D0u, nullptr, true},
+    {4, 0, 88, 235, 104, 0xFF607080u, nullptr, true},
     {4, 0, 104, 72, 128, 0xFFE0E0F0u, nullptr},
     {4, 72, 104, 96, 128, 0xFF505050u, nullptr},
     {4, 96, 104, 120, 128, 0xFFE04040u, nullptr},
@@ -85,14 +86,23 @@ const Piece kPieces[] = {
 constexpr int kDigitCells[10][2] = {{104, 176}, {134, 176}, {162, 176}, {191, 176}, {219, 176},
                                     {104, 216}, {134, 216}, {163, 216}, {191, 216}, {221, 216}};
 
+// The canvas takes alpha, blue, green, red; the pieces above are written as
+// alpha, red, green, blue.
+constexpr std::uint32_t Abgr(std::uint32_t argb) {
+    return (argb & 0xFF00FF00u) | (argb & 0xFFu) << 16 | (argb >> 16 & 0xFFu);
+}
+
 Bytes KaratePicture(int texture, char language) {
     MenuCanvas c(256, 256, 0x00000000u);
     for (const Piece& p : kPieces) {
         if (p.texture != texture) continue;
         const int w = p.right - p.left, h = p.bottom - p.top;
-        if (p.colour >> 24) {
+        if (p.frame) {
+            c.Fill(p.left, p.top, w, h, Abgr(p.colour));
+            c.Fill(p.left + 3, p.top + 3, w - 6, h - 6, 0x00000000u);
+        } else if (p.colour >> 24) {
             c.Fill(p.left, p.top, w, h, 0xFFF0F0F0u);
-            c.Fill(p.left + 1, p.top + 1, w - 2, h - 2, p.colour);
+            c.Fill(p.left + 1, p.top + 1, w - 2, h - 2, Abgr(p.colour));
         }
         if (p.words) {
             const int block = h >= 60 ? 4 : h >= 30 ? 3 : 2;
@@ -104,13 +114,15 @@ Bytes KaratePicture(int texture, char language) {
             c.Centred(std::string(1, static_cast<char>('0' + d)), kDigitCells[d][0] + 14, kDigitCells[d][1] + 8, 5,
                       0xFF202020u);
     if (texture >= 6 && texture <= 8) {
-        c.Fill(0, 0, 256, 256, 0xFF2A4A6Au);
+        c.Fill(0, 0, 256, 256, Abgr(0xFF2A4A6Au));
         c.Centred(language == 'j' ? "SELECT J" : "SELECT", 128, 120, 3, 0xFFFFFFFFu);
     }
     if (texture >= 9) {
-        c.Fill(216, 40, 8, 16, 0xFF303030u);   // the bars' back
-        c.Fill(90, 210, 4, 14, 0xFFF0D020u);   // the health fill
-        c.Fill(74, 208, 4, 16, 0xFF40A0F0u);   // the spirit fill
+        // Each wider than the texels the bars take, so that filtering finds
+        // the same colour on both sides.
+        c.Fill(200, 24, 40, 48, Abgr(0xFF303030u)); // the bars' back (216-224, 40-56)
+        c.Fill(84, 200, 16, 32, Abgr(0xFFF0D020u)); // the health fill (90-94, 210-224)
+        c.Fill(66, 200, 18, 32, Abgr(0xFF40A0F0u)); // the spirit fill (74-78, 208-224)
     }
     return c.Dds();
 }
