@@ -18,6 +18,13 @@ constexpr float kPi = 3.14159265358979f;
 
 int Decision() { return KarateMain ? KarateMain->decision : 0; }
 
+// The fade after a result takes every menu element away at once.
+bool GoneAtFade(Task* task) {
+    if (Decision() != kKarateDecideFadedOut) return false;
+    TaskSetDeleted(task);
+    return true;
+}
+
 const KarateButtonRow kEntryRows[2] = {
     {15, 13, 0, 0, 288, 52, 194.0f, 158.0f, 320.0f, 178.0f},
     {21, 20, -1, 0, 120, 36, 278.0f, 346.0f, 320.0f, 358.0f},
@@ -33,7 +40,7 @@ const KarateButtonRow kCourseRows[5] = {
 // --- Title banner: 0 slide in, 1 stay, 2 wait, 3 slide out ---
 
 void BannerExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateSlide* b = KarateRecordOf<KarateSlide>(task);
     const bool stayed = b->state == 1;
     switch (b->state) {
@@ -73,7 +80,7 @@ void BannerDisplay(Task* task) {
 // --- Menu window: 0 wait 10 frames, 1 slide in, 2 stay, 3 slide out ---
 
 void WindowExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateSlide* w = KarateRecordOf<KarateSlide>(task);
     const bool stayed = w->state == 2;
     switch (w->state) {
@@ -114,7 +121,7 @@ void WindowDisplay(Task* task) {
 // --- Screen shade: 0 darken, 1 stay, 2 wait 60 frames, 4 lighten ---
 
 void ShadeExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateSlide* s = KarateRecordOf<KarateSlide>(task);
     const bool stayed = s->state == 1;
     switch (s->state) {
@@ -166,7 +173,7 @@ void ShadeRelease(Task* task) {
 // --- Entry fade: 0 rise, 1 stay, 2 fall ---
 
 void FadeExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateSlide* f = KarateRecordOf<KarateSlide>(task);
     if (f->state == 0) {
         f->value += 0.05f;
@@ -189,7 +196,7 @@ void NoDisplay(Task*) {}
 // --- Buttons: 0 wait, 1 slide in, 2 stay, 3 told to leave, 4 wait, 5 slide out ---
 
 void ButtonExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateButton* b = KarateRecordOf<KarateButton>(task);
     const bool stayed = b->state == 2;
     switch (b->state) {
@@ -273,7 +280,7 @@ Task* ButtonCreate(Task* list, const KarateButtonRow* row, int index) {
 // --- Button list: 0 wait 2 frames, 1 wait until not busy, 2 watch, 3 wait 12, 4 leave, 5 end ---
 
 void ListExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateButtonList* l = KarateRecordOf<KarateButtonList>(task);
     switch (l->state) {
     case 0:
@@ -384,7 +391,7 @@ Task* KarateButtonListCreate(Task* main, int list) {
 namespace {
 
 void PromptExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateSlide* p = KarateRecordOf<KarateSlide>(task);
     const bool stayed = p->state == 1;
     if (p->state == 0) {

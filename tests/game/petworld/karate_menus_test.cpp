@@ -487,3 +487,23 @@ TEST_F(KarateMenuTest, TheReadyPromptPulsesWhileEveryPlayerHasChosen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KarateMenuTest, TheFadeAfterAResultTakesTheMenuElementsAway) {
+    KarateTitleBannerCreate(main_);
+    KarateScreenShadeCreate(main_);
+    KarateEntryFadeCreate(main_);
+    KarateMenuWindowCreate(main_, 2, 90);
+    KarateButtonListCreate(main_, 0);
+    KarateReadyPromptCreate(main_);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(Children(main_), 6);
+    Frame(kKarateDecideFadedOut);
+    Frame();
+    EXPECT_EQ(Children(main_), 0);
+    EXPECT_EQ(work_.shade, nullptr);
+}
+
+} // namespace
