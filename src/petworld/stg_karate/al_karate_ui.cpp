@@ -29,7 +29,7 @@ void KarateRecordFree(Task* task) {
 // our pictures.
 const qzSpritePart KarateMenuParts[kKarateMenuParts] = {
     {36, 32, 0, 0, 0, 0, 36, 32, 0, 0x20},       // 0 title strip tile
-    {176, 32, 0, 0, 0, 32, 176, 64, 0, 0x22},    // 1 title picture
+    {176, 32, 0, 0, 0, 32, 176, 64, 0, 0x20},    // 1 title picture
     {36, 32, 0, 0, 36, 0, 72, 32, 0, 0x20},      // 2 strip tile beyond the title
     {16, 76, 0, 0, 0, 64, 16, 140, 0, 0x22},     // 3 window left edge
     {8, 76, 0, 0, 16, 64, 24, 140, 0, 0x22},     // 4 window pattern tile

@@ -152,3 +152,32 @@ TEST_F(KarateHudGlTest, BarsClockAndBannersAppearWhereTheyArePlaced) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KarateHudGlTest, TheEntryMenuShowsItsTitleWindowAndButtons) {
+    KarateTitleBannerCreate(main_);
+    KarateMenuWindowCreate(main_, 0, 81);
+    Task* list = KarateButtonListCreate(main_, 0);
+    ASSERT_NE(list, nullptr);
+    work_.cursor = 0;
+    for (int i = 0; i < 200; ++i)
+        TaskRunChildren(main_);
+    ClearScreen();
+    DrawAll(main_);
+    for (Task* c = list->firstChild;; c = c->next) {
+        c->display(c);
+        if (c->next == list->firstChild) break;
+    }
+    const std::vector<std::uint32_t> pixels = EndAndRead();
+    Keep(pixels);
+    // The title strip at height 40 from x 68, the window from y 81, the entry
+    // button's frame around (320, 178) lit, the leave button's around (320, 358).
+    EXPECT_NE(At(pixels, 100, 50), kClear);
+    EXPECT_NE(At(pixels, 320, 120), kClear);
+    EXPECT_NE(At(pixels, 180, 160), kClear);
+    EXPECT_NE(At(pixels, 265, 358), kClear);
+    EXPECT_EQ(At(pixels, 320, 300), kClear);
+}
+
+} // namespace
