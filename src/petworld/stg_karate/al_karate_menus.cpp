@@ -16,7 +16,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-int Decision() { return KarateMain ? KarateMain->decision : 0; }
+int Decision() {
+    return KarateMain ? KarateMain->decision : 0;
+}
 
 // The fade after a result takes every menu element away at once.
 bool GoneAtFade(Task* task) {
@@ -72,8 +74,8 @@ void BannerDisplay(Task* task) {
     const KarateSlide* b = KarateRecordOf<KarateSlide>(task);
     const int shift = (b->x - 68) % 36;
     for (int tx = b->x - shift; tx < 853; tx += 36)
-        KarateDrawPart(KarateMenuParts, tx >= b->x + 88 ? 2 : 0, static_cast<float>(tx), 40.0f, 1.0f, 1.0f, -4.0f,
-                       nullptr);
+        KarateDrawPart(KarateMenuParts, tx >= b->x + 88 ? 2 : 0, static_cast<float>(tx), 40.0f, 1.0f, 1.0f,
+                       -4.0f, nullptr);
     KarateDrawPart(KarateMenuParts, 1, static_cast<float>(b->x), 40.0f, 1.0f, 1.0f, -4.1f, nullptr);
 }
 
@@ -157,10 +159,14 @@ void ShadeDisplay(Task* task) {
     const std::uint32_t c = static_cast<std::uint32_t>(s->value) << 24;
     if (qzCurrentMaterial)
         qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
-    const qzScreenVertex top[4] = {
-        {-107.0f, 0.0f, 0.1f, c}, {747.0f, 0.0f, 0.1f, c}, {-107.0f, 56.0f, 0.1f, c}, {747.0f, 56.0f, 0.1f, c}};
-    const qzScreenVertex bottom[4] = {
-        {-107.0f, 424.0f, 0.1f, c}, {747.0f, 424.0f, 0.1f, c}, {-107.0f, 480.0f, 0.1f, c}, {747.0f, 480.0f, 0.1f, c}};
+    const qzScreenVertex top[4] = {{-107.0f, 0.0f, 0.1f, c},
+                                   {747.0f, 0.0f, 0.1f, c},
+                                   {-107.0f, 56.0f, 0.1f, c},
+                                   {747.0f, 56.0f, 0.1f, c}};
+    const qzScreenVertex bottom[4] = {{-107.0f, 424.0f, 0.1f, c},
+                                      {747.0f, 424.0f, 0.1f, c},
+                                      {-107.0f, 480.0f, 0.1f, c},
+                                      {747.0f, 480.0f, 0.1f, c}};
     qzTexPolyListDrawEx(1, 4, top);
     qzTexPolyListDrawEx(1, 4, bottom);
 }
@@ -260,8 +266,8 @@ void ButtonDisplay(Task* task) {
         x += KarateMenuParts[pieces[i]].width * b->scale;
     }
     const float nudge = r.labelPart == 27 || r.labelPart == 29 ? 4.0f : 0.0f;
-    KarateDrawPart(KarateMenuParts, r.labelPart, static_cast<float>(b->offset) + r.labelX - nudge, r.labelY, 1.0f,
-                   1.0f, -5.0f, nullptr);
+    KarateDrawPart(KarateMenuParts, r.labelPart, static_cast<float>(b->offset) + r.labelX - nudge, r.labelY,
+                   1.0f, 1.0f, -5.0f, nullptr);
 }
 
 Task* ButtonCreate(Task* list, const KarateButtonRow* row, int index) {
@@ -318,9 +324,13 @@ void ListExec(Task* task) {
 
 } // namespace
 
-int KarateBannerStep(int x) { return static_cast<int>((x - 68) / 632.0f * 18.0f + 6.0f); }
+int KarateBannerStep(int x) {
+    return static_cast<int>((x - 68) / 632.0f * 18.0f + 6.0f);
+}
 
-int KarateWindowStep(int x) { return static_cast<int>((x - 384) / 316.0f * 13.0f + 5.0f); }
+int KarateWindowStep(int x) {
+    return static_cast<int>((x - 384) / 316.0f * 13.0f + 5.0f);
+}
 
 int KarateButtonStep(int offset) {
     const int m = offset < -100 ? -100 : offset;
@@ -372,7 +382,9 @@ void KarateScreenShadeLeave(Task* shade) {
     if (KarateSlide* s = KarateRecordOf<KarateSlide>(shade)) s->state = 4;
 }
 
-Task* KarateEntryFadeCreate(Task* main) { return KarateChildCreate(main, FadeExec, NoDisplay, sizeof(KarateSlide)); }
+Task* KarateEntryFadeCreate(Task* main) {
+    return KarateChildCreate(main, FadeExec, NoDisplay, sizeof(KarateSlide));
+}
 
 Task* KarateButtonListCreate(Task* main, int list) {
     Task* t = KarateChildCreate(main, ListExec, NoDisplay, sizeof(KarateButtonList));

@@ -64,9 +64,9 @@ TEST_F(KarateHudTest, TheClockDigitsBlinkFromFiveSecondsDuringTheFightOnly) {
         int seconds, phase;
         std::uint32_t frame;
         bool shown;
-    } rows[] = {{5, 2, 0, false},  {5, 2, 9, false}, {5, 2, 10, true},  {5, 2, 19, true}, {5, 2, 20, false},
-                {0, 2, 3, false},  {6, 2, 0, true},  {5, 0, 0, true},   {5, 3, 0, true},  {5, 4, 0, true},
-                {90, 2, 0, true}};
+    } rows[] = {{5, 2, 0, false},  {5, 2, 9, false}, {5, 2, 10, true}, {5, 2, 19, true},
+                {5, 2, 20, false}, {0, 2, 3, false}, {6, 2, 0, true},  {5, 0, 0, true},
+                {5, 3, 0, true},   {5, 4, 0, true},  {90, 2, 0, true}};
     for (const auto& r : rows)
         EXPECT_EQ(KarateClockDigitsShown(r.seconds, r.phase, r.frame), r.shown)
             << r.seconds << " s, phase " << r.phase << ", frame " << r.frame;
@@ -85,9 +85,14 @@ TEST_F(KarateHudTest, TheBarsFillFromTheMiddleByTheRatioOfTheirFullValue) {
     const struct {
         int side;
         float ratio, inner, outer;
-    } health[] = {{0, 0.0f, 261.0f, 261.0f}, {0, 1.0f, 261.0f, 36.0f}, {0, 0.5f, 261.0f, 148.5f},
-                  {1, 0.0f, 379.0f, 379.0f}, {1, 1.0f, 379.0f, 604.0f}},
-      spirit[] = {{0, 0.0f, 267.0f, 266.0f}, {0, 1.0f, 267.0f, 28.0f}, {1, 0.0f, 373.0f, 375.0f},
+    } health[] = {{0, 0.0f, 261.0f, 261.0f},
+                  {0, 1.0f, 261.0f, 36.0f},
+                  {0, 0.5f, 261.0f, 148.5f},
+                  {1, 0.0f, 379.0f, 379.0f},
+                  {1, 1.0f, 379.0f, 604.0f}},
+      spirit[] = {{0, 0.0f, 267.0f, 266.0f},
+                  {0, 1.0f, 267.0f, 28.0f},
+                  {1, 0.0f, 373.0f, 375.0f},
                   {1, 1.0f, 373.0f, 613.0f}};
     for (const auto& r : health) {
         float inner = 0.0f, outer = 0.0f;
@@ -244,7 +249,7 @@ TEST_F(KarateHudTest, TheEndSignSettlesHoldsAndFadesBusyEveryFrame) {
         busy += Frame() == kKarateEventBusy;
         ++frames;
     }
-    EXPECT_EQ(busy, 10); // alpha 1 down by 0.1
+    EXPECT_EQ(busy, 10);       // alpha 1 down by 0.1
     EXPECT_EQ(frames, 10 + 1); // and the frame it goes
 }
 

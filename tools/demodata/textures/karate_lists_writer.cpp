@@ -25,7 +25,7 @@ struct Piece {
     int texture;
     int left, top, right, bottom;
     std::uint32_t colour;
-    const char* words; // null: a plain piece
+    const char* words;  // null: a plain piece
     bool frame = false; // only its border: what lies under it shows through
 };
 
@@ -111,8 +111,8 @@ Bytes KaratePicture(int texture, char language) {
     }
     if (texture == 4)
         for (int d = 0; d < 10; ++d)
-            c.Centred(std::string(1, static_cast<char>('0' + d)), kDigitCells[d][0] + 14, kDigitCells[d][1] + 8, 5,
-                      0xFF202020u);
+            c.Centred(std::string(1, static_cast<char>('0' + d)), kDigitCells[d][0] + 14,
+                      kDigitCells[d][1] + 8, 5, 0xFF202020u);
     if (texture >= 6 && texture <= 8) {
         c.Fill(0, 0, 256, 256, Abgr(0xFF2A4A6Au));
         c.Centred(language == 'j' ? "SELECT J" : "SELECT", 128, 120, 3, 0xFFFFFFFFu);
