@@ -4,6 +4,7 @@
 #include "tools/demodata/karate_set.h"
 #include "tools/demodata/textures/pet_world_lists_writer.h"
 #include "tools/demodata/textures/karate_obj_tex_writer.h"
+#include "tools/demodata/textures/karate_lists_writer.h"
 #include "tools/demodata/config_writer.h"
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/effect_writer.h"
@@ -260,6 +261,10 @@ int main(int argc, char** argv) {
     }
     if (!demodata::WriteLanguageTexts(root)) {
         std::fprintf(stderr, "cannot write the language texts under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteKarateLists(root)) {
+        std::fprintf(stderr, "cannot write the karate picture lists under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WritePetWorldFiles(root) || !demodata::WritePetWorldLists(root)) {

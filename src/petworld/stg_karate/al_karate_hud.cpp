@@ -18,7 +18,9 @@ namespace {
 constexpr int kNameOffset = 18; // the record's name field
 constexpr int kNameLength = 7;
 
-bool FadedOut() { return KarateMain && KarateMain->decision == kKarateDecideFadedOut; }
+bool FadedOut() {
+    return KarateMain && KarateMain->decision == kKarateDecideFadedOut;
+}
 
 // Every HUD element goes at decision 7 (the fight clock excepted).
 void HudExec(Task* task) {
@@ -74,7 +76,9 @@ float RatioOf(const KarateHudElement* e) {
     return *e->value / e->full;
 }
 
-int BarTexture() { return TextLanguage == 0 ? kKarateBarTexJ : kKarateBarTexE; }
+int BarTexture() {
+    return TextLanguage == 0 ? kKarateBarTexJ : kKarateBarTexE;
+}
 
 void Quad(float x0, float x1, float y0, float y1, float z, float u0, float u1, float v0, float v1) {
     const qzScreenVertexTex v[4] = {{x0, y0, z, u0, v0, 0xFFFFFFFFu},
@@ -207,7 +211,9 @@ void KarateBoutMarkParts(int bout, int parts[5]) {
         parts[i] = i < bout ? 20 : 19;
 }
 
-Task* KarateFighterBannerCreate(Task* main) { return HudCreate(main, BannerDisplay); }
+Task* KarateFighterBannerCreate(Task* main) {
+    return HudCreate(main, BannerDisplay);
+}
 
 Task* KarateNamePlateCreate(Task* main, Task* creature, int side) {
     const VobiWork* w = AL_GetVobiWork(creature);
@@ -247,4 +253,6 @@ Task* KarateFightClockCreate(Task* main) {
     return t;
 }
 
-Task* KarateClockDisplayCreate(Task* main) { return HudCreate(main, ClockDisplay); }
+Task* KarateClockDisplayCreate(Task* main) {
+    return HudCreate(main, ClockDisplay);
+}

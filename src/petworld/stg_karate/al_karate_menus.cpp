@@ -16,7 +16,16 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-int Decision() { return KarateMain ? KarateMain->decision : 0; }
+int Decision() {
+    return KarateMain ? KarateMain->decision : 0;
+}
+
+// The fade after a result takes every menu element away at once.
+bool GoneAtFade(Task* task) {
+    if (Decision() != kKarateDecideFadedOut) return false;
+    TaskSetDeleted(task);
+    return true;
+}
 
 const KarateButtonRow kEntryRows[2] = {
     {15, 13, 0, 0, 288, 52, 194.0f, 158.0f, 320.0f, 178.0f},
@@ -33,7 +42,7 @@ const KarateButtonRow kCourseRows[5] = {
 // --- Title banner: 0 slide in, 1 stay, 2 wait, 3 slide out ---
 
 void BannerExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateSlide* b = KarateRecordOf<KarateSlide>(task);
     const bool stayed = b->state == 1;
     switch (b->state) {
@@ -65,15 +74,15 @@ void BannerDisplay(Task* task) {
     const KarateSlide* b = KarateRecordOf<KarateSlide>(task);
     const int shift = (b->x - 68) % 36;
     for (int tx = b->x - shift; tx < 853; tx += 36)
-        KarateDrawPart(KarateMenuParts, tx >= b->x + 88 ? 2 : 0, static_cast<float>(tx), 40.0f, 1.0f, 1.0f, -4.0f,
-                       nullptr);
+        KarateDrawPart(KarateMenuParts, tx >= b->x + 88 ? 2 : 0, static_cast<float>(tx), 40.0f, 1.0f, 1.0f,
+                       -4.0f, nullptr);
     KarateDrawPart(KarateMenuParts, 1, static_cast<float>(b->x), 40.0f, 1.0f, 1.0f, -4.1f, nullptr);
 }
 
 // --- Menu window: 0 wait 10 frames, 1 slide in, 2 stay, 3 slide out ---
 
 void WindowExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateSlide* w = KarateRecordOf<KarateSlide>(task);
     const bool stayed = w->state == 2;
     switch (w->state) {
@@ -114,7 +123,7 @@ void WindowDisplay(Task* task) {
 // --- Screen shade: 0 darken, 1 stay, 2 wait 60 frames, 4 lighten ---
 
 void ShadeExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateSlide* s = KarateRecordOf<KarateSlide>(task);
     const bool stayed = s->state == 1;
     switch (s->state) {
@@ -150,10 +159,14 @@ void ShadeDisplay(Task* task) {
     const std::uint32_t c = static_cast<std::uint32_t>(s->value) << 24;
     if (qzCurrentMaterial)
         qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
-    const qzScreenVertex top[4] = {
-        {-107.0f, 0.0f, 0.1f, c}, {747.0f, 0.0f, 0.1f, c}, {-107.0f, 56.0f, 0.1f, c}, {747.0f, 56.0f, 0.1f, c}};
-    const qzScreenVertex bottom[4] = {
-        {-107.0f, 424.0f, 0.1f, c}, {747.0f, 424.0f, 0.1f, c}, {-107.0f, 480.0f, 0.1f, c}, {747.0f, 480.0f, 0.1f, c}};
+    const qzScreenVertex top[4] = {{-107.0f, 0.0f, 0.1f, c},
+                                   {747.0f, 0.0f, 0.1f, c},
+                                   {-107.0f, 56.0f, 0.1f, c},
+                                   {747.0f, 56.0f, 0.1f, c}};
+    const qzScreenVertex bottom[4] = {{-107.0f, 424.0f, 0.1f, c},
+                                      {747.0f, 424.0f, 0.1f, c},
+                                      {-107.0f, 480.0f, 0.1f, c},
+                                      {747.0f, 480.0f, 0.1f, c}};
     qzTexPolyListDrawEx(1, 4, top);
     qzTexPolyListDrawEx(1, 4, bottom);
 }
@@ -166,7 +179,7 @@ void ShadeRelease(Task* task) {
 // --- Entry fade: 0 rise, 1 stay, 2 fall ---
 
 void FadeExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateSlide* f = KarateRecordOf<KarateSlide>(task);
     if (f->state == 0) {
         f->value += 0.05f;
@@ -189,7 +202,7 @@ void NoDisplay(Task*) {}
 // --- Buttons: 0 wait, 1 slide in, 2 stay, 3 told to leave, 4 wait, 5 slide out ---
 
 void ButtonExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateButton* b = KarateRecordOf<KarateButton>(task);
     const bool stayed = b->state == 2;
     switch (b->state) {
@@ -253,8 +266,8 @@ void ButtonDisplay(Task* task) {
         x += KarateMenuParts[pieces[i]].width * b->scale;
     }
     const float nudge = r.labelPart == 27 || r.labelPart == 29 ? 4.0f : 0.0f;
-    KarateDrawPart(KarateMenuParts, r.labelPart, static_cast<float>(b->offset) + r.labelX - nudge, r.labelY, 1.0f,
-                   1.0f, -5.0f, nullptr);
+    KarateDrawPart(KarateMenuParts, r.labelPart, static_cast<float>(b->offset) + r.labelX - nudge, r.labelY,
+                   1.0f, 1.0f, -5.0f, nullptr);
 }
 
 Task* ButtonCreate(Task* list, const KarateButtonRow* row, int index) {
@@ -273,7 +286,7 @@ Task* ButtonCreate(Task* list, const KarateButtonRow* row, int index) {
 // --- Button list: 0 wait 2 frames, 1 wait until not busy, 2 watch, 3 wait 12, 4 leave, 5 end ---
 
 void ListExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateButtonList* l = KarateRecordOf<KarateButtonList>(task);
     switch (l->state) {
     case 0:
@@ -311,9 +324,13 @@ void ListExec(Task* task) {
 
 } // namespace
 
-int KarateBannerStep(int x) { return static_cast<int>((x - 68) / 632.0f * 18.0f + 6.0f); }
+int KarateBannerStep(int x) {
+    return static_cast<int>((x - 68) / 632.0f * 18.0f + 6.0f);
+}
 
-int KarateWindowStep(int x) { return static_cast<int>((x - 384) / 316.0f * 13.0f + 5.0f); }
+int KarateWindowStep(int x) {
+    return static_cast<int>((x - 384) / 316.0f * 13.0f + 5.0f);
+}
 
 int KarateButtonStep(int offset) {
     const int m = offset < -100 ? -100 : offset;
@@ -365,7 +382,9 @@ void KarateScreenShadeLeave(Task* shade) {
     if (KarateSlide* s = KarateRecordOf<KarateSlide>(shade)) s->state = 4;
 }
 
-Task* KarateEntryFadeCreate(Task* main) { return KarateChildCreate(main, FadeExec, NoDisplay, sizeof(KarateSlide)); }
+Task* KarateEntryFadeCreate(Task* main) {
+    return KarateChildCreate(main, FadeExec, NoDisplay, sizeof(KarateSlide));
+}
 
 Task* KarateButtonListCreate(Task* main, int list) {
     Task* t = KarateChildCreate(main, ListExec, NoDisplay, sizeof(KarateButtonList));
@@ -384,7 +403,7 @@ Task* KarateButtonListCreate(Task* main, int list) {
 namespace {
 
 void PromptExec(Task* task) {
-    if (KaratePaused()) return;
+    if (KaratePaused() || GoneAtFade(task)) return;
     KarateSlide* p = KarateRecordOf<KarateSlide>(task);
     const bool stayed = p->state == 1;
     if (p->state == 0) {

@@ -1,8 +1,8 @@
 // The karate bout signs: the bout banner whose halves meet in the middle, the
 // fight-start sign, the knock-out or time-up sign, the result labels and the
 // champion banner. Each keeps the scene busy while the main task waits on it.
-#include "port/app_shell.h"
 #include "graphics/screen/qxv_screen.h"
+#include "port/app_shell.h"
 #include "src/core/task.h"
 #include "src/petworld/stg_karate/al_karate.h"
 #include "src/petworld/stg_karate/al_karate_ui.h"
@@ -14,9 +14,13 @@ namespace {
 // Float steps land a hair off their target; this much counts as reached.
 constexpr float kNear = 1e-4f;
 
-int Decision() { return KarateMain ? KarateMain->decision : 0; }
+int Decision() {
+    return KarateMain ? KarateMain->decision : 0;
+}
 
-void Colour(float a, float out[4]) { out[0] = out[1] = out[2] = out[3] = a < 0.0f ? 0.0f : a; }
+void Colour(float a, float out[4]) {
+    out[0] = out[1] = out[2] = out[3] = a < 0.0f ? 0.0f : a;
+}
 
 // --- Bout banner: 0 set up, 1 halves slide in, 2 hold 48, 3 fade, 4 wait out the life ---
 

@@ -1,12 +1,12 @@
 // The karate message ticker: a dark band near the bottom of the screen in
 // which the help texts of the karate message file scroll from right to left,
 // built chunk by chunk through the chain table, with the button help below.
-#include "src/frontend/advertise/advertise.h"
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/draw/qz_render_state.h"
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/frontend/advertise/advertise.h"
 #include "src/petworld/pet_messages.h"
 #include "src/petworld/stg_karate/al_karate.h"
 #include "src/petworld/stg_karate/al_karate_ui.h"
@@ -20,9 +20,10 @@
 extern std::uint8_t AL_EntranceDone;
 
 const KarateTickerChain KarateTickerChainTable[kKarateTickerEntries] = {
-    {7, -1},   {8, 127},  {9, -1},   {10, -1},  {11, 127}, {12, -1},  {13, -1},  {24, 127}, {25, 127}, {26, 127},
-    {27, 127}, {28, -1},  {19, 127}, {20, 127}, {21, 127}, {22, -1},  {23, -1},  {17, -1},  {18, -1},  {19, -1},
-    {20, -1},  {24, 127}, {25, 127}, {26, 127}, {27, 127}, {28, 127}, {29, -1},  {30, 127}, {31, 127}, {32, -1},
+    {7, -1},   {8, 127},  {9, -1},   {10, -1},  {11, 127}, {12, -1},  {13, -1},  {24, 127},
+    {25, 127}, {26, 127}, {27, 127}, {28, -1},  {19, 127}, {20, 127}, {21, 127}, {22, -1},
+    {23, -1},  {17, -1},  {18, -1},  {19, -1},  {20, -1},  {24, 127}, {25, 127}, {26, 127},
+    {27, 127}, {28, 127}, {29, -1},  {30, 127}, {31, 127}, {32, -1},
 };
 
 namespace {
@@ -135,12 +136,15 @@ void TickerDisplay(Task* task) {
     const float right = ScreenRightEdge();
     const float left = 640.0f - right;
     const std::uint32_t band = static_cast<std::uint32_t>(t->bandAlpha) << 24;
-    const qzScreenVertex strip[4] = {
-        {left, 415.0f, 0.1f, band}, {right, 415.0f, 0.1f, band}, {left, 447.0f, 0.1f, band}, {right, 447.0f, 0.1f, band}};
+    const qzScreenVertex strip[4] = {{left, 415.0f, 0.1f, band},
+                                     {right, 415.0f, 0.1f, band},
+                                     {left, 447.0f, 0.1f, band},
+                                     {right, 447.0f, 0.1f, band}};
     if (qzCurrentMaterial)
         qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
     qzTexPolyListDrawEx(1, 4, strip);
-    const std::uint32_t colour = static_cast<std::uint32_t>(std::clamp<int>(t->textAlpha, 0, 255)) << 24 | 0xFFFFFFu;
+    const std::uint32_t colour =
+        static_cast<std::uint32_t>(std::clamp<int>(t->textAlpha, 0, 255)) << 24 | 0xFFFFFFu;
     for (const KarateTickerSlot& s : t->slot)
         if (s.panel) EfMsgTextDrawAt(s.panel, &colour, t->scrollX + s.offset, 419.0f, 1.0f, 1.0f);
     if (AL_EntranceDone == 0) drawMenuHelpText(-1, 1, 1, 0xFFFFFFFFu);

@@ -28,41 +28,41 @@ void KarateRecordFree(Task* task) {
 // and their labels) of the karate picture list; the rectangles are those of
 // our pictures.
 const qzSpritePart KarateMenuParts[kKarateMenuParts] = {
-    {36, 32, 0, 0, 0, 0, 36, 32, 0, 0x20},       // 0 title strip tile
-    {176, 32, 0, 0, 0, 32, 176, 64, 0, 0x22},    // 1 title picture
-    {36, 32, 0, 0, 36, 0, 72, 32, 0, 0x20},      // 2 strip tile beyond the title
-    {16, 76, 0, 0, 0, 64, 16, 140, 0, 0x22},     // 3 window left edge
-    {8, 76, 0, 0, 16, 64, 24, 140, 0, 0x22},     // 4 window pattern tile
-    {16, 76, 0, 0, 24, 64, 40, 140, 0, 0x22},    // 5 window right edge
-    {8, 76, 0, 0, 40, 64, 48, 140, 0, 0x22},     // 6 window pattern, creature select style
-    {40, 64, 0, 0, 0, 140, 40, 204, 0, 0x22},    // 7 prompt left
-    {160, 64, 0, 0, 40, 140, 200, 204, 0, 0x22}, // 8 prompt middle
-    {40, 64, 0, 0, 200, 140, 240, 204, 0, 0x22}, // 9 prompt right
-    {160, 32, 0, 0, 40, 204, 200, 236, 0, 0x20}, // 10 prompt words
-    {8, 76, 0, 0, 48, 64, 56, 140, 0, 0x22},     // 11 window pattern, course style
-    {8, 8, 0, 0, 0, 0, 8, 8, 0, 0x20},           // 12 unused
-    {224, 32, 0, 0, 0, 0, 224, 32, 1, 0x20},     // 13 label: enter
-    {8, 8, 0, 0, 0, 0, 8, 8, 1, 0x20},           // 14 unused
-    {24, 52, 0, 0, 0, 32, 24, 84, 1, 0x22},      // 15 long frame: left cap
-    {18, 52, 0, 0, 24, 32, 42, 84, 1, 0x22},     // 16 long frame: middle pieces
-    {18, 52, 0, 0, 42, 32, 60, 84, 1, 0x22},     // 17
-    {18, 52, 0, 0, 60, 32, 78, 84, 1, 0x22},     // 18
-    {30, 52, 0, 0, 78, 32, 108, 84, 1, 0x22},    // 19 long frame: right cap
-    {64, 24, 0, 0, 108, 32, 172, 56, 1, 0x20},   // 20 label: leave
-    {20, 36, 0, 0, 0, 84, 20, 120, 1, 0x22},     // 21 short frame
-    {80, 36, 0, 0, 20, 84, 100, 120, 1, 0x22},   // 22
-    {20, 36, 0, 0, 100, 84, 120, 120, 1, 0x22},  // 23
-    {24, 44, 0, 0, 120, 84, 144, 128, 1, 0x22},  // 24 course frame
-    {120, 44, 0, 0, 144, 84, 248, 128, 1, 0x22}, // 25
-    {24, 44, 0, 0, 120, 84, 144, 128, 1, 0x26},  // 26 (mirrored)
-    {120, 24, 0, 0, 0, 128, 120, 152, 1, 0x20},  // 27 label: course 0
-    {120, 24, 0, 0, 120, 128, 240, 152, 1, 0x20},// 28 course 1
-    {120, 24, 0, 0, 0, 152, 120, 176, 1, 0x20},  // 29 course 2
-    {120, 24, 0, 0, 120, 152, 240, 176, 1, 0x20},// 30 course 3
-    {16, 32, 0, 0, 0, 176, 16, 208, 1, 0x22},    // 31 back frame
-    {68, 32, 0, 0, 16, 176, 84, 208, 1, 0x22},   // 32
-    {16, 32, 0, 0, 84, 176, 100, 208, 1, 0x22},  // 33
-    {48, 20, 0, 0, 100, 180, 148, 200, 1, 0x20}, // 34 label: back
+    {36, 32, 0, 0, 0, 0, 36, 32, 0, 0x20},        // 0 title strip tile
+    {176, 32, 0, 0, 0, 32, 176, 64, 0, 0x20},     // 1 title picture
+    {36, 32, 0, 0, 36, 0, 72, 32, 0, 0x20},       // 2 strip tile beyond the title
+    {16, 76, 0, 0, 0, 64, 16, 140, 0, 0x22},      // 3 window left edge
+    {8, 76, 0, 0, 16, 64, 24, 140, 0, 0x22},      // 4 window pattern tile
+    {16, 76, 0, 0, 24, 64, 40, 140, 0, 0x22},     // 5 window right edge
+    {8, 76, 0, 0, 40, 64, 48, 140, 0, 0x22},      // 6 window pattern, creature select style
+    {40, 64, 0, 0, 0, 140, 40, 204, 0, 0x22},     // 7 prompt left
+    {160, 64, 0, 0, 40, 140, 200, 204, 0, 0x22},  // 8 prompt middle
+    {40, 64, 0, 0, 200, 140, 240, 204, 0, 0x22},  // 9 prompt right
+    {160, 32, 0, 0, 40, 204, 200, 236, 0, 0x20},  // 10 prompt words
+    {8, 76, 0, 0, 48, 64, 56, 140, 0, 0x22},      // 11 window pattern, course style
+    {8, 8, 0, 0, 0, 0, 8, 8, 0, 0x20},            // 12 unused
+    {224, 32, 0, 0, 0, 0, 224, 32, 1, 0x20},      // 13 label: enter
+    {8, 8, 0, 0, 0, 0, 8, 8, 1, 0x20},            // 14 unused
+    {24, 52, 0, 0, 0, 32, 24, 84, 1, 0x22},       // 15 long frame: left cap
+    {18, 52, 0, 0, 24, 32, 42, 84, 1, 0x22},      // 16 long frame: middle pieces
+    {18, 52, 0, 0, 42, 32, 60, 84, 1, 0x22},      // 17
+    {18, 52, 0, 0, 60, 32, 78, 84, 1, 0x22},      // 18
+    {30, 52, 0, 0, 78, 32, 108, 84, 1, 0x22},     // 19 long frame: right cap
+    {64, 24, 0, 0, 108, 32, 172, 56, 1, 0x20},    // 20 label: leave
+    {20, 36, 0, 0, 0, 84, 20, 120, 1, 0x22},      // 21 short frame
+    {80, 36, 0, 0, 20, 84, 100, 120, 1, 0x22},    // 22
+    {20, 36, 0, 0, 100, 84, 120, 120, 1, 0x22},   // 23
+    {24, 44, 0, 0, 120, 84, 144, 128, 1, 0x22},   // 24 course frame
+    {120, 44, 0, 0, 144, 84, 248, 128, 1, 0x22},  // 25
+    {24, 44, 0, 0, 120, 84, 144, 128, 1, 0x26},   // 26 (mirrored)
+    {120, 24, 0, 0, 0, 128, 120, 152, 1, 0x20},   // 27 label: course 0
+    {120, 24, 0, 0, 120, 128, 240, 152, 1, 0x20}, // 28 course 1
+    {120, 24, 0, 0, 0, 152, 120, 176, 1, 0x20},   // 29 course 2
+    {120, 24, 0, 0, 120, 152, 240, 176, 1, 0x20}, // 30 course 3
+    {16, 32, 0, 0, 0, 176, 16, 208, 1, 0x22},     // 31 back frame
+    {68, 32, 0, 0, 16, 176, 84, 208, 1, 0x22},    // 32
+    {16, 32, 0, 0, 84, 176, 100, 208, 1, 0x22},   // 33
+    {48, 20, 0, 0, 100, 180, 148, 200, 1, 0x20},  // 34 label: back
 };
 
 // The HUD and sign parts: the sizes, pivots, textures and flags are fixed;
@@ -127,7 +127,9 @@ qzTexList* KarateAdvTexList() {
     return AL_FindTexList(TextLanguage == 0 ? "al_karate_adv_tex_j" : "al_karate_adv_tex_e");
 }
 
-bool KaratePaused() { return StageState == kStagePause; }
+bool KaratePaused() {
+    return StageState == kStagePause;
+}
 
 int KarateMainStateByte() {
     return KarateMainTask && KarateMainTask->entity ? KarateMainTask->entity->mode : -1;
@@ -141,7 +143,9 @@ void KarateSetBusy() {
     if (KarateMain) KarateMain->event = kKarateEventBusy;
 }
 
-void* KarateRecordPtr(Task* task) { return task ? task->work4 : nullptr; }
+void* KarateRecordPtr(Task* task) {
+    return task ? task->work4 : nullptr;
+}
 
 Task* KarateChildCreate(Task* main, void (*exec)(Task*), void (*display)(Task*), unsigned size) {
     if (!main) return nullptr;

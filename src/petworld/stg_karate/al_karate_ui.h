@@ -27,8 +27,7 @@ Task* KarateChildCreate(Task* main, void (*exec)(Task*), void (*display)(Task*),
 void* KarateRecordPtr(Task* task);
 // Frees the record (the elements' destructor; those with their own call it).
 void KarateRecordFree(Task* task);
-template <typename T>
-T* KarateRecordOf(Task* task) {
+template <typename T> T* KarateRecordOf(Task* task) {
     return static_cast<T*>(KarateRecordPtr(task));
 }
 // Draws part n of a table from the karate picture list; the sprite colour
@@ -43,8 +42,7 @@ inline constexpr int kKarateHudParts = 45;
 extern const qzSpritePart KarateMenuParts[kKarateMenuParts];
 extern const qzSpritePart KarateHudParts[kKarateHudParts];
 extern const qzSpritePart KarateDigitParts[10];
-// Texture numbers within the karate picture list of the global bar textures
-// our demo pictures carry (the bars draw by global number).
+// The global texture numbers of the bars' texture: language 0, the others.
 inline constexpr int kKarateBarTexJ = 220042;
 inline constexpr int kKarateBarTexE = 220047;
 

@@ -13,7 +13,9 @@ namespace {
 
 // Without a font every glyph advances 24 pixels; the panels' letter spacing
 // of -1 makes n letters 23 n + 1 wide.
-int Width(int letters) { return 23 * letters + 1; }
+int Width(int letters) {
+    return 23 * letters + 1;
+}
 
 class KarateTickerTest : public KarateUiFixture {
   protected:
@@ -50,10 +52,20 @@ TEST_F(KarateTickerTest, TheChainJoinsItsEntriesIntoOneChunk) {
         std::vector<int> messages;
         int chainAfter;
     } rows[] = {
-        {0, {7}, -1},       {1, {8, 9}, -1},          {2, {9}, -1},        {3, {10}, -1},
-        {4, {11, 12}, -1},  {6, {13}, -1},            {12, {19, 20, 21, 22}, -1},
-        {16, {23}, -1},     {17, {17}, -1},           {20, {20}, -1},      {27, {30, 31, 32}, -1},
-        {29, {32}, -1},     {7, {24, 25, 26, 27, 28}, -1}, {21, {24, 25, 26, 27, 28, 29}, -1},
+        {0, {7}, -1},
+        {1, {8, 9}, -1},
+        {2, {9}, -1},
+        {3, {10}, -1},
+        {4, {11, 12}, -1},
+        {6, {13}, -1},
+        {12, {19, 20, 21, 22}, -1},
+        {16, {23}, -1},
+        {17, {17}, -1},
+        {20, {20}, -1},
+        {27, {30, 31, 32}, -1},
+        {29, {32}, -1},
+        {7, {24, 25, 26, 27, 28}, -1},
+        {21, {24, 25, 26, 27, 28, 29}, -1},
     };
     for (const auto& r : rows) {
         KarateTicker t{};
@@ -113,7 +125,8 @@ TEST_F(KarateTickerTest, ALongTextIsBuiltChunkByChunkInAtMostThreeSlots) {
     for (int frame = 0; frame < 3000 && !(scrolled && Ticker()->state == 3); ++frame) {
         scrolled = scrolled || Ticker()->state == 4;
         const int newestBefore = Ticker()->newest;
-        const float endBefore = Ticker()->scrollX + Ticker()->slot[newestBefore].offset + Ticker()->slot[newestBefore].width;
+        const float endBefore =
+            Ticker()->scrollX + Ticker()->slot[newestBefore].offset + Ticker()->slot[newestBefore].width;
         Frame();
         for (const KarateTickerSlot& s : Ticker()->slot)
             if (s.panel && seen.insert(s.offset).second) {
@@ -484,6 +497,26 @@ TEST_F(KarateMenuTest, TheReadyPromptPulsesWhileEveryPlayerHasChosen) {
     EXPECT_NEAR(p->scale, KaratePulseScale(1536), 1e-6f);
     Frame(kKarateDecideConfirm);
     EXPECT_EQ(Frame(), kKarateEventBusy);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KarateMenuTest, TheFadeAfterAResultTakesTheMenuElementsAway) {
+    KarateTitleBannerCreate(main_);
+    KarateScreenShadeCreate(main_);
+    KarateEntryFadeCreate(main_);
+    KarateMenuWindowCreate(main_, 2, 90);
+    KarateButtonListCreate(main_, 0);
+    KarateReadyPromptCreate(main_);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(Children(main_), 6);
+    Frame(kKarateDecideFadedOut);
+    Frame();
+    EXPECT_EQ(Children(main_), 0);
+    EXPECT_EQ(work_.shade, nullptr);
 }
 
 } // namespace
