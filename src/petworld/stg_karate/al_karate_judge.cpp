@@ -110,6 +110,8 @@ void KarateJudgeExec(Task* task) {
     MotionCtrl* ctrl = KarateJudgeMotion(task);
     KarateJudgeFollow* follow = KarateJudgeFollowOf(task);
     if (!e || !ctrl || !follow) return;
+    // The controller steps before the state: a pose the state sets (the draw's
+    // frame 10.9) is the one drawn this frame.
     MotionCtrlUpdate(ctrl);
     const int mainState = KaratePropsMainState();
     switch (e->action) {
