@@ -180,6 +180,12 @@ int MotionCtrlSetSync(MotionCtrl* ctrl, int row) {
     return length;
 }
 
+void MotionCtrlSwitchInPlace(MotionCtrl* ctrl, int row) {
+    const float offset = ctrl->current.frame - ctrl->current.start;
+    MotionCtrlSetNow(ctrl, row);
+    ctrl->current.frame += offset;
+}
+
 void MotionCtrlUpdate(MotionCtrl* ctrl) {
     ctrl->flags &= static_cast<std::uint16_t>(~(kMotionCtrlEnd | kMotionCtrlHeld));
     if (ctrl->flags & kMotionCtrlBlending) {

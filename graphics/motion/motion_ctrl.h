@@ -75,6 +75,9 @@ void MotionCtrlSetBlend(MotionCtrl* ctrl, int row, std::uint16_t frames);
 // As MotionCtrlSet, entering the new row at the current row's phase; between
 // two looping rows both keep running while they blend.
 int MotionCtrlSetSync(MotionCtrl* ctrl, int row);
+// Plays row `row` at once, entering it at the current row's distance from its
+// start (no blend; flags cleared).
+void MotionCtrlSwitchInPlace(MotionCtrl* ctrl, int row);
 // One update: advance, end behaviour, blend.
 void MotionCtrlUpdate(MotionCtrl* ctrl);
 int MotionCtrlIsEnd(const MotionCtrl* ctrl);

@@ -17,15 +17,6 @@
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
 
-namespace PetActivityPrologs {
-// The activity starts no tasks yet and, as always, installs no descriptor;
-// its hall cannot be entered.
-void Karate() {}
-bool KarateOpen() {
-    return false;
-}
-} // namespace PetActivityPrologs
-
 // --- The creature's parts not built yet (issue 97) ---
 
 // The head icon is kept and moved but not drawn.

@@ -318,3 +318,22 @@ TEST_F(MotionCtrlDrawTest, DrawsTheCurrentMotionOrTheBlendInProgress) {
         EXPECT_EQ(qzMotionCurrent, &qzMotionMain);
     }
 }
+
+TEST(MotionCtrl, SwitchInPlaceKeepsTheDistanceFromTheRowStartWithoutABlend) {
+    const MotionTableEntry table[] = {Row(0, 2, 10, 0.25f), Row(3, 20, 31, 0.5f, -1, 15), Row(3, 7, 7, 0.2f)};
+    struct Case {
+        float frame;
+        int row;
+        float after;
+    } cases[] = {{2.0f, 1, 20.0f}, {5.5f, 1, 23.5f}, {3.0f, 2, 8.0f}};
+    for (const Case& c : cases) {
+        MotionCtrl ctrl = Started(table, c.frame);
+        MotionCtrlSet(&ctrl, 2); // a blend in progress is dropped
+        MotionCtrlSwitchInPlace(&ctrl, c.row);
+        EXPECT_EQ(ctrl.index, c.row);
+        EXPECT_EQ(ctrl.flags, 0);
+        EXPECT_FLOAT_EQ(ctrl.blend, 0.0f);
+        EXPECT_FLOAT_EQ(ctrl.current.frame, c.after) << c.frame;
+        EXPECT_FLOAT_EQ(ctrl.current.start, table[c.row].start);
+    }
+}

@@ -1,7 +1,10 @@
 // Lays out the demo data set under the folder given on the command line
 // (normally <build>/resource): the game's own formats with simple content.
 #include "tools/demodata/pet_world_set.h"
+#include "tools/demodata/karate_set.h"
 #include "tools/demodata/textures/pet_world_lists_writer.h"
+#include "tools/demodata/textures/karate_obj_tex_writer.h"
+#include "tools/demodata/textures/karate_lists_writer.h"
 #include "tools/demodata/config_writer.h"
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/effect_writer.h"
@@ -260,8 +263,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot write the language texts under %s\n", root.c_str());
         return 1;
     }
+    if (!demodata::WriteKarateLists(root)) {
+        std::fprintf(stderr, "cannot write the karate picture lists under %s\n", root.c_str());
+        return 1;
+    }
     if (!demodata::WritePetWorldFiles(root) || !demodata::WritePetWorldLists(root)) {
         std::fprintf(stderr, "cannot write the pet world's files under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteKarateFiles(root)) {
+        std::fprintf(stderr, "cannot write the karate stage's files under %s\n", root.c_str());
+        return 1;
+    }
+    if (!demodata::WriteKarateObjTex(root)) {
+        std::fprintf(stderr, "cannot write the karate objects' texture list under %s\n", root.c_str());
         return 1;
     }
     if (!demodata::WriteFonts(root) || !demodata::WriteMessageFiles(root) || !demodata::WriteMenuData(root)) {

@@ -150,15 +150,14 @@ TEST_F(StadiumMenuTest, CancelTwiceLeavesForTheNeutralGarden) {
     EXPECT_EQ(AL_PreviousKind(), 9);
 }
 
-TEST_F(StadiumMenuTest, KarateIsNotEnteredWhileItsHallIsClosed) {
-    ASSERT_FALSE(PetActivityPrologs::KarateOpen());
+TEST_F(StadiumMenuTest, KarateIsEnteredNowItsHallIsOpen) {
+    ASSERT_TRUE(PetActivityPrologs::KarateOpen());
     AL_CaveMenuCreate();
     Press(0x20);
     Press(0x4);
-    EXPECT_EQ(AL_NextKind(), 9);
-    EXPECT_EQ(EndReason, kEndNone);
-    Press(0x20 | 0x4);
-    EXPECT_EQ(AL_NextKind(), 1) << "the way back still works";
+    EXPECT_EQ(AL_NextKind(), 10);
+    EXPECT_EQ(AL_PreviousKind(), 9);
+    EXPECT_EQ(EndReason, kEndRestartPoint);
 }
 
 // Frames until a widget leaves state 0: the 22nd.

@@ -586,6 +586,7 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "pet_world_dll.c"
 #include "pet_kinder_dll.c"
 #include "race_objects_dll.c"
+#include "karate_objects_dll.c"
 #include "boss_golem_dll.c"
 #include "boss_golem_parts_dll.c"
 #include "boss_last1_dll.c"

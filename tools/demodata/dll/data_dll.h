@@ -241,8 +241,9 @@ static_assert(sizeof(DemoMotion) == 12);
 #define DEMO_CUBE_CHILD_Y 30.0f
 #define DEMO_MOTION_FRAMES 10
 /* The creature's motion table (pet_creature_dll.c): one row for every motion
- * number the behaviours play (0..575), each motion with this many nodes. */
-#define DEMO_AL_MOTION_ROWS 576
+ * number the behaviours and the karate fighter play (0..621), each motion
+ * with this many nodes. */
+#define DEMO_AL_MOTION_ROWS 622
 #define DEMO_AL_MOTION_NODES 64
 #define DEMO_MOTION_ROOT_X 40.0f
 #define DEMO_MOTION_CHILD_Y 50.0f

@@ -75,7 +75,7 @@ EXPORT DemoObject* AL_RootObject[24 * 6] = {AL_VOBI_ROWS4, AL_VOBI_ROWS4, AL_VOB
 
 /* The creature's motion table "al_motion_table", included by data_dll.c:
  * DEMO_AL_MOTION_ROWS rows, one for every motion number the creature's
- * behaviours play. Row 0, the standing pose every creature starts in, bobs
+ * behaviours and the karate fighter play. Row 0, the standing pose every creature starts in, bobs
  * the root node; the others sway it from side to side. Each motion has
  * DEMO_AL_MOTION_NODES nodes, of which only the root is keyed, so it poses any
  * creature tree up to that size and leaves the other nodes where the tree has
@@ -93,8 +93,15 @@ static DemoMotionNode al_nodes_bob[DEMO_AL_MOTION_NODES] = {{al_keys_bob, 3}, AL
 static DemoMotionNode al_nodes_sway[DEMO_AL_MOTION_NODES] = {{al_keys_sway, 3}, AL_NODES_AFTER_ROOT};
 EXPORT DemoMotion al_motion_bob = {al_nodes_bob, 31, 0x1, 1};
 EXPORT DemoMotion al_motion_sway = {al_nodes_sway, 31, 0x1, 1};
+/* The karate rows (576..621) that play once: the root leans forward and back
+ * over 40 frames and holds there, long enough for every key frame of the
+ * karate actions. */
+static DemoMotionKeyVec al_keys_lunge[3] = {{0, {0.0f, 0.0f, 0.0f}}, {20, {0.0f, 0.0f, 0.5f}}, {40, {0.0f, 0.0f, 0.0f}}};
+static DemoMotionNode al_nodes_lunge[DEMO_AL_MOTION_NODES] = {{al_keys_lunge, 3}, AL_NODES_AFTER_ROOT};
+EXPORT DemoMotion al_motion_lunge = {al_nodes_lunge, 41, 0x1, 1};
 
 #define AL_ROW {&al_motion_sway, 0, 0, -1, 15, 0.0f, 30.0f, 0.5f}
+#define AL_ONCE {&al_motion_lunge, 3, 0, -1, 15, 0.0f, 40.0f, 1.0f}
 #define AL_ROWS_8 AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW
 #define AL_ROWS_64 AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8
 EXPORT DemoMotionTableRow al_motion_table[DEMO_AL_MOTION_ROWS + 1] = {
@@ -102,9 +109,18 @@ EXPORT DemoMotionTableRow al_motion_table[DEMO_AL_MOTION_ROWS + 1] = {
     AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, /* 1..7 */
     AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, /* 8..63 */
     AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, /* 64..575 */
+    /* 576..621, karate: stances, walking in, the shout and sitting down loop;
+     * the strikes, reactions and poses play once and hold. */
+    AL_ROW, AL_ROW, AL_ROW, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, /* 576..583 */
+    AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, /* 584..591 */
+    AL_ONCE, AL_ONCE, AL_ONCE, AL_ROW, AL_ROW, AL_ROW, AL_ONCE, AL_ONCE, /* 592..599 */
+    AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ROW, AL_ROW, AL_ONCE, /* 600..607 */
+    AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, /* 608..615 */
+    AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, /* 616..621 */
     {0, 0, 0, -1, 0, 0.0f, 0.0f, 0.0f},
 };
 #undef AL_ROW
+#undef AL_ONCE
 #undef AL_ROWS_8
 #undef AL_ROWS_64
 #undef AL_NODES_AFTER_ROOT

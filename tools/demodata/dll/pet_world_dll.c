@@ -72,6 +72,10 @@ PET_FLOOR(pet_entrance, -60.0f, -120.0f, 60.0f, 130.0f, 0.0f, 0xFF8C8C96u, 0.0f,
 PET_LAND(objLandTableEntrance, pet_entrance);
 PET_FLOOR(pet_stadium, -80.0f, -80.0f, 80.0f, 80.0f, 0.0f, 0xFF6C5A46u, 0.0f, 0.0f, 120.0f);
 PET_LAND(objLandTableStadium, pet_stadium);
+/* The karate ring: a square floor at height 8 about the fighters' marks
+ * (x -20..20, z 0..40) with room around it. */
+PET_FLOOR(pet_karate, -40.0f, -20.0f, 40.0f, 60.0f, 8.0f, 0xFFB49C78u, 0.0f, 20.0f, 90.0f);
+PET_LAND(objLandTableVobiKarate, pet_karate);
 /* The kindergarten: the hall is a long floor from the street door in, the
  * corridor a wide one with the doors about it, each room a small square. */
 PET_FLOOR(pet_kinder_hall, -40.0f, -40.0f, 40.0f, 260.0f, 0.0f, 0xFFC8B48Cu, 0.0f, 110.0f, 160.0f);
