@@ -1,8 +1,6 @@
 // Provisional bodies for what the pet world's frame asks of the parts not
-// built yet: the activities (garden objects and toys, the lobby, entrance,
-// stadium and outing objects and menus, the pet messages, the race and karate
-// masters and the postures) and the creature's
-// parts not built yet (head icon drawing, body parts, behaviours of
+// built yet: the activities (the entrance menus, the pet messages, the race's
+// racers and the postures) and the creature's parts not built yet (head icon drawing, body parts, behaviours of
 // families not built yet). Each is the least body that keeps its caller
 // correct.
 #include "src/petworld/pet_world.h"
