@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,7 +27,6 @@
 #include "src/petworld/garden_save/garden_file.h"
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/pet_world.h"
-#include "src/petworld/stg_karate/al_karate.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_stadium/al_cave_menu.h"
 #include "tools/testing/data_dll.h"
@@ -51,7 +49,10 @@ struct TourStop {
 };
 
 // Kinds: 1 to 3 the gardens, 4 the race, 5 the entrance, 6 the kindergarten,
-// 7 the lobby, 9 the stadium, 10 karate, 12 the outing.
+// 7 the lobby, 9 the stadium, 10 karate, 12 the outing. The outing is left
+// for the garden it was entered from, as its menu's return leaves it; the
+// neutral garden is then reached standing on the outing machine, which must
+// not send the player straight back.
 constexpr TourStop kTour[] = {
     {7, TourWay::LobbyGate, 1},      {1, TourWay::Change, 2},         {2, TourWay::Change, 3},
     {3, TourWay::Change, 7},         {7, TourWay::Change, 6},         {6, TourWay::Change, 7},
@@ -81,6 +82,8 @@ struct TourRun {
     testsupport::StageRunReport report;
     int reached = 0;            // stops whose stage came into play
     int stalledAt = -1;         // the stop whose leave never brought the next stage
+    int strayedAt = -1;         // the stop whose stage went on to another by itself
+    int strayedTo = -1;         // and the stage it went to
     std::set<int> kinds;        // pet stages seen in play
     bool gateWalked = false;    // the neutral gate took the player to its garden
     bool karateChosen = false;  // the stadium menu's karate choice took the player there
@@ -104,7 +107,15 @@ TourRun PlayTour(testsupport::StageRunRig& rig, const std::vector<TourStop>& sto
         timer->currentMs += 1000.0 / 60.0;
         const int kind = AL_GetStageKind();
         if (kind >= 0 && AL_ExecTask) run.kinds.insert(kind);
-        if (stop >= stops.size() || run.stalledAt >= 0) return;
+        if (run.stalledAt >= 0) return;
+        if (stop >= stops.size()) {
+            // Left through the pause menu: the last stage stays until the end.
+            if (kind >= 0 && kind != stops.back().kind && run.strayedAt < 0) {
+                run.strayedAt = static_cast<int>(stops.size()) - 1;
+                run.strayedTo = kind;
+            }
+            return;
+        }
         const TourStop& s = stops[stop];
         if (arrived < 0) {
             if (kind == s.kind && AL_ExecTask) {
@@ -117,6 +128,13 @@ TourRun PlayTour(testsupport::StageRunRig& rig, const std::vector<TourStop>& sto
             } else if (leftAt >= 0 && frame - leftAt > kTourStall) {
                 run.stalledAt = static_cast<int>(stop) - 1;
             }
+            return;
+        }
+        if (kind != s.kind) {
+            // Nothing asked for a change: the stage left by itself.
+            run.strayedAt = static_cast<int>(stop);
+            run.strayedTo = kind;
+            run.stalledAt = run.strayedAt;
             return;
         }
         const int in = frame - arrived;
@@ -207,6 +225,8 @@ TEST(PetWorldTourRun, EveryPetStageIsVisitedAndTheGardenSaveKeepsWhatNothingChan
     ASSERT_TRUE(plain.report.entered);
     ASSERT_TRUE(tour.report.entered);
     EXPECT_TRUE(plain.gateWalked) << "the neutral gate took the player to its garden";
+    EXPECT_EQ(tour.strayedAt, -1) << "stop " << tour.strayedAt << "'s stage went on to stage " << tour.strayedTo
+                                   << " by itself";
     EXPECT_EQ(tour.stalledAt, -1) << "the stage after stop " << tour.stalledAt << " never came";
     EXPECT_EQ(tour.reached, kTourStops) << "every stop came into play";
     for (int kind : {1, 2, 3, 4, 5, 6, 7, 9, 10, 12})
@@ -215,7 +235,10 @@ TEST(PetWorldTourRun, EveryPetStageIsVisitedAndTheGardenSaveKeepsWhatNothingChan
     EXPECT_TRUE(tour.karateChosen) << "the stadium menu's karate choice took the player there";
     EXPECT_LT(tour.report.frames, kTourLimit) << "the pet world ended the play itself";
     EXPECT_EQ(tour.kindAfter, -1) << "no pet stage after the leave";
-    EXPECT_NE(tour.modeAfter, kModeStagePlay) << "back to the front end";
+    EXPECT_EQ(tour.modeAfter, plain.modeAfter) << "back where the plain visit went back to";
+    EXPECT_TRUE(tour.modeAfter == kModeFrontEndCheck || tour.modeAfter == kModeToFrontEnd ||
+                tour.modeAfter == kModeFrontEndEnter || tour.modeAfter == kModeFrontEndRun)
+        << "the front end's menus, not mode " << tour.modeAfter;
     EXPECT_EQ(tour.report.errors, 0);
     EXPECT_EQ(GardenWritten, 1);
 
