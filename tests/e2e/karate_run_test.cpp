@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 
-#include "port/frame_script.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_record.h"
@@ -28,25 +27,9 @@ constexpr int kKarateAskAt = 30;
 constexpr int kKarateFrames = 3000;
 constexpr int kKaratePressGap = 12;
 
-// The frame the main loop last ran, as the frame script counts it: the least
-// hold length from frame 0 that still holds a button now.
-long KarateScriptFrame() {
-    long lo = 1, hi = 1L << 30;
-    while (lo < hi) {
-        const long mid = lo + (hi - lo) / 2;
-        FrameScriptParse("0 hold " + std::to_string(mid) + " A\n");
-        if (FrameScriptButtons())
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    FrameScriptClear();
-    return lo - 1;
-}
-
 // Presses `button` on the first pad in the next frame.
 void KaratePressNext(const char* button) {
-    FrameScriptParse(std::to_string(KarateScriptFrame() + 1) + " press " + button + "\n");
+    testsupport::ScriptNextFrame(std::string("press ") + button);
 }
 
 TEST(KarateRun, ABoutFromTheEntryMenuToTheResultCountsInTheCreaturesRecord) {

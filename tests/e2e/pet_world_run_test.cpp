@@ -1,6 +1,6 @@
 // The pet world played as a player plays it: entered through the game-mode
-// machine into the lobby, then into each garden (the lobby's gates are not
-// built yet, so the test asks for the change a gate makes), walked about for
+// machine into the lobby, then into each garden (the test asks for the change
+// a gate makes; the tour test walks through one), walked about for
 // 600 frames and left as the pause menu's quit leaves it, through the pet
 // world's own save-and-leave; then a picture of each garden on the OpenGL
 // device ("pet_garden_N.png" in the build folder).

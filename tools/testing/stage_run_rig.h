@@ -94,6 +94,29 @@ inline float DistanceMoved(const StageRunReport& report, int n = 0) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
+// The frame the main loop last ran, as the frame script counts it (a watcher
+// sees stage-play frames only): the least hold length from frame 0 that
+// still holds a button now. It clears the script.
+inline long ScriptFrameNow() {
+    long lo = 1, hi = 1L << 30;
+    while (lo < hi) {
+        const long mid = lo + (hi - lo) / 2;
+        FrameScriptParse("0 hold " + std::to_string(mid) + " A\n");
+        if (FrameScriptButtons())
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    FrameScriptClear();
+    return lo - 1;
+}
+
+// From a watcher: `what` ("press A", "hold 100 DOWN RIGHT") on the first pad
+// from the next frame on, in place of the script.
+inline void ScriptNextFrame(const std::string& what) {
+    FrameScriptParse(std::to_string(ScriptFrameNow() + 1) + " " + what + "\n");
+}
+
 class StageRunRig {
   public:
     // `dataFolder` holds "resource/gd_PC" (the build folder).

@@ -199,7 +199,11 @@ void PlaceArrivingPlayer(const EntityData* e) {
 }
 
 void StepPlatformAndHatch(Task* task, OdekakeMachineWork* w) {
-    if (PlayerOnPlatform(task)) {
+    // A player arriving from the outing is set down on the platform this
+    // frame, before any collision pass has seen it there: it stands on it.
+    // Let up for that one frame, the platform would count the landing as a
+    // new step on it and send the player straight back to the outing.
+    if (ALO_OdekakeArrivalRequest || PlayerOnPlatform(task)) {
         w->platformHeight -= 0.04f;
         if (w->platformHeight <= kPressed) {
             w->platformHeight = kPressed;

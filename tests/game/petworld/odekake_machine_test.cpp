@@ -148,6 +148,27 @@ TEST_F(OdekakeMachineTest, WithNothingWaitingItWaitsForThePlayer) {
     EXPECT_TRUE(g_made.empty());
 }
 
+// Back from the outing the player is set down on the platform on the
+// machine's first frame, before a collision pass has seen it there: the
+// platform stays pressed for that frame (let up, the landing would count as a
+// new step on it and send the player straight back to the outing); with no
+// arrival it rises as usual.
+TEST_F(OdekakeMachineTest, AnArrivalKeepsThePlatformPressedOnItsFirstFrame) {
+    for (const int arrival : {1, 0}) {
+        SCOPED_TRACE(arrival);
+        ALO_OdekakeArrivalRequest = arrival;
+        g_frame = 0;
+        Task* m = Machine();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(RunUntil(m, kOdeWaiting, 5), 2);
+        const OdekakeMachineWork* w = ALO_OdekakeWork(m);
+        EXPECT_EQ(w->platformState, arrival);
+        EXPECT_FLOAT_EQ(w->platformHeight, arrival ? -0.49f : -0.41f);
+        EXPECT_EQ(ALO_OdekakeArrivalRequest, 0) << "the request is cleared";
+        TaskDeleteAll();
+    }
+}
+
 // A carried creature is put in once the hatch is open: player 1 takes
 // action 44 with motion 73 and lets go of it (entity flags 0x100, 0x400 and
 // 0x2000 cleared); before, nothing changes.
