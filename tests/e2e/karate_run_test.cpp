@@ -253,6 +253,7 @@ TEST(KarateRun, TheMenusTheFightAndTheResultAreSeenAndTheFightersMeet) {
     EXPECT_GT(KarateCount(fight, 120, 150, 300, 300, Bluish), 2000) << "side 0's fighter on the left";
     EXPECT_GT(KarateCount(fight, 340, 150, 520, 300, Bluish), 2000) << "side 1's fighter on the right";
     EXPECT_GT(KarateCount(fight, 300, 150, 380, 240, Whitish), 300) << "the judge between them";
+    EXPECT_GT(KarateCount(fight, 20, 320, 620, 400, Lit), 40000) << "the ring's floor under them";
     // The result: a label over each fighter, the fighters in their poses,
     // and the bars as the fight left them (the loser's health bar empty).
     EXPECT_GT(KarateCount(result, 90, 115, 230, 185, Lit), 7000) << "side 0's label";
