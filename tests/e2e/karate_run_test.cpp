@@ -212,7 +212,7 @@ TEST(KarateRun, TheMenusTheFightAndTheResultAreSeenAndTheFightersMeet) {
         std::filesystem::remove(folder + "/" + n);
     KarateBoutDrive d;
     d.cutClock = false;
-    d.menuWait = 60;
+    d.menuWait = 150;
     d.shots = folder;
     rig->Watch([&](int frame) { d.Step(frame); });
     const testsupport::StageRunReport report = rig->Run(kKaratePetWorld, 0, "", 8000);
@@ -236,13 +236,18 @@ TEST(KarateRun, TheMenusTheFightAndTheResultAreSeenAndTheFightersMeet) {
     const testsupport::PngPicture fight = testsupport::PngRead(folder + "/karate_fight.png");
     const testsupport::PngPicture result = testsupport::PngRead(folder + "/karate_result.png");
     ASSERT_TRUE(entry.ok && select.ok && course.ok && fight.ok && result.ok);
-    // The entry menu: the title banner across the top and the button list on the left.
+    // The entry menu, its buttons slid in: the title banner across the top,
+    // the enter button in the middle and the leave button below it; the
+    // ring's floor behind them.
     EXPECT_GT(KarateCount(entry, 80, 44, 240, 68, Bluish), 1500) << "the title banner";
-    EXPECT_GT(KarateCount(entry, 20, 345, 135, 372, Lit), 1000) << "the leave button";
+    EXPECT_GT(KarateCount(entry, 180, 158, 460, 200, Lit), 10000) << "the enter button";
+    EXPECT_GT(KarateCount(entry, 265, 345, 375, 372, Lit), 2500) << "the leave button";
+    EXPECT_GT(KarateCount(entry, 60, 255, 580, 285, Lit), 10000) << "the ring's floor";
     // The creature select: its window over the hall.
     EXPECT_GT(KarateCount(select, 380, 190, 560, 350, Lit), 10000) << "the select window";
     // The course menu: the course buttons.
-    EXPECT_GT(KarateCount(course, 60, 140, 200, 178, Lit), 3000) << "the first course's button";
+    EXPECT_GT(KarateCount(course, 240, 140, 370, 178, Lit), 4000) << "the first course's button";
+    EXPECT_GT(KarateCount(course, 240, 192, 370, 228, Lit), 4000) << "the second course's button";
     // The fight: both health bars full, both spirit bars, the clock face
     // between them, both fighters on the ring and the judge between them.
     EXPECT_GT(KarateCount(fight, 60, 42, 250, 56, Cyan), 1500) << "side 0's health bar";
