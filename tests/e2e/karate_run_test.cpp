@@ -151,14 +151,15 @@ struct KarateBoutDrive {
             menuKey = key;
             menuSince = frame;
         }
-        if (key >= 0 && resultAt < 0 && !shots.empty() && frame == menuSince + menuWait - 10) {
+        const int wait = menuWait;
+        if (key >= 0 && resultAt < 0 && !shots.empty() && frame == menuSince + wait - 10) {
             const char* name = state == kKarateEntryMenu    ? "karate_entry.png"
                                : state == kKarateSelectOne  ? "karate_select.png"
                                : state == kKarateCourseMenu ? "karate_course.png"
                                                             : nullptr;
             if (name) verbs.push_back("shot " + Shot(name));
         }
-        if (key >= 0 && resultAt < 0 && frame - lastPress >= kKaratePressGap && frame - menuSince >= menuWait) {
+        if (key >= 0 && resultAt < 0 && frame - lastPress >= kKaratePressGap && frame - menuSince >= wait) {
             verbs.push_back("press A");
             lastPress = frame;
         }
