@@ -72,10 +72,6 @@ PET_FLOOR(pet_entrance, -60.0f, -120.0f, 60.0f, 130.0f, 0.0f, 0xFF8C8C96u, 0.0f,
 PET_LAND(objLandTableEntrance, pet_entrance);
 PET_FLOOR(pet_stadium, -80.0f, -80.0f, 80.0f, 80.0f, 0.0f, 0xFF6C5A46u, 0.0f, 0.0f, 120.0f);
 PET_LAND(objLandTableStadium, pet_stadium);
-/* The karate ring: a square floor at height 8 about the fighters' marks
- * (x -20..20, z 0..40) with room around it. */
-PET_FLOOR(pet_karate, -40.0f, -20.0f, 40.0f, 60.0f, 8.0f, 0xFFB49C78u, 0.0f, 20.0f, 90.0f);
-PET_LAND(objLandTableVobiKarate, pet_karate);
 /* The kindergarten: the hall is a long floor from the street door in, the
  * corridor a wide one with the doors about it, each room a small square. */
 PET_FLOOR(pet_kinder_hall, -40.0f, -40.0f, 40.0f, 260.0f, 0.0f, 0xFFC8B48Cu, 0.0f, 110.0f, 160.0f);
@@ -99,6 +95,12 @@ PET_LIT_LAND(objLandTableKinderBl, pet_kinder_room);
 PET_LIT_LAND(objLandTableKinderHe, pet_kinder_room);
 PET_LIT_LAND(objLandTableKinderPr, pet_kinder_room);
 PET_LIT_LAND(objLandTableKinderFo, pet_kinder_room);
+/* The karate ring: a square floor at height 8 about the fighters' marks
+ * (x -20..20, z 0..40) with room around it. The hall draws its land lit, so
+ * the floor it shows is one display-list quad; the grid floor collides. */
+PET_FLOOR(pet_karate, -40.0f, -20.0f, 40.0f, 60.0f, 8.0f, 0xFFB49C78u, 0.0f, 20.0f, 90.0f);
+DRAWN_QUAD(drawn_lit_pet_karate, 0xFFB49C78u, P(-40, 8, -20), P(-40, 8, 60), P(40, 8, -20), P(40, 8, 60));
+PET_LIT_LAND(objLandTableVobiKarate, pet_karate);
 /* The race's three lands: a floor at each course kind's start height that
  * runs on from its start line the way the creatures set off (kinds 0 to 4,
  * 6 and 8), and one under the podium. No floor lies over another's course,
