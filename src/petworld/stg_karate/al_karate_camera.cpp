@@ -261,7 +261,7 @@ void KarateCameraExec(Task* task) {
     KarateCameraWork* w = KarateCameraWorkOf(task);
     EntityData* e = task->entity;
     if (!w || !e) return;
-    const int mainState = KaratePropsMainState();
+    const int mainState = KarateMainState();
     const int decision = KarateMain ? KarateMain->decision : 0;
     switch (e->action) {
     case kKarateCamStart:

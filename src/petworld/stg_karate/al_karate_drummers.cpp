@@ -70,10 +70,6 @@ const KarateDrummerRow KarateDrummerTable[kKarateDrummers] = {
     {-5.0043f, 14.7822f, 94.5035f, 0, "object_karate_drummer", "motion_karate_drummer_roll", nullptr},
 };
 
-int KaratePropsMainState() {
-    return KarateMainTask && KarateMainTask->entity ? KarateMainTask->entity->mode : -1;
-}
-
 KarateDrummerWork* KarateDrummerWorkOf(Task* drummer) {
     return drummer ? static_cast<KarateDrummerWork*>(drummer->work4) : nullptr;
 }
@@ -136,7 +132,7 @@ void KarateDrummerExec(Task* task) {
         }
         break;
     case 3:
-        if (KaratePropsMainState() == kKarateFightSetUp) e->action = 4;
+        if (KarateMainState() == kKarateFightSetUp) e->action = 4;
         break;
     case 4:
         w->frame += w->speed;

@@ -113,7 +113,7 @@ void KarateJudgeExec(Task* task) {
     // The controller steps before the state: a pose the state sets (the draw's
     // frame 10.9) is the one drawn this frame.
     MotionCtrlUpdate(ctrl);
-    const int mainState = KaratePropsMainState();
+    const int mainState = KarateMainState();
     switch (e->action) {
     case 0:
         *follow = {};

@@ -10,6 +10,3 @@ inline constexpr int kKarateObjectLight = 2;
 inline constexpr int kKarateDrummerLight = 4;
 
 struct Task;
-// The main task's state as the stage's objects watch it (its entity mode
-// byte); -1 without a main task.
-int KaratePropsMainState();

@@ -8,6 +8,7 @@
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/pet_messages.h"
+#include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_karate/al_karate.h"
 #include "src/petworld/stg_karate/al_karate_ui.h"
 #include "src/text/ef_message.h"
@@ -15,9 +16,6 @@
 #include <algorithm>
 #include <string>
 
-// The entrance manager's close word: set while a choice is made, it hides the
-// band's button help (the creature select's stage owns it).
-extern std::uint8_t AL_EntranceDone;
 
 const KarateTickerChain KarateTickerChainTable[kKarateTickerEntries] = {
     {7, -1},   {8, 127},  {9, -1},   {10, -1},  {11, 127}, {12, -1},  {13, -1},  {24, 127},
@@ -119,7 +117,7 @@ void Scroll(KarateTicker* t) {
     if (t->scrollX < static_cast<float>(-t->runningWidth - 140)) {
         const bool lastShown = t->cursor >= t->count - 1;
         if (lastShown) t->step = 1;
-        if (!(KarateMainStateByte() > kKarateReady && !lastShown)) t->state = 3;
+        if (!(KarateMainState() > kKarateReady && !lastShown)) t->state = 3;
     }
     if (t->hold) t->state = 5;
 }
@@ -236,7 +234,7 @@ void KarateTickerStep(KarateTicker* t, Task* self) {
     default:
         break;
     }
-    if (KarateMainStateByte() > kKarateReady && t->state >= 4) KarateSetBusy();
+    if (KarateMainState() > kKarateReady && t->state >= 4) KarateSetBusy();
     if (KarateMain && KarateMain->decision == kKarateDecideReady) t->state = 6;
 }
 

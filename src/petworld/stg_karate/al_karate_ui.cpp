@@ -131,10 +131,6 @@ bool KaratePaused() {
     return StageState == kStagePause;
 }
 
-int KarateMainStateByte() {
-    return KarateMainTask && KarateMainTask->entity ? KarateMainTask->entity->mode : -1;
-}
-
 unsigned KarateMainFlags() {
     return KarateMainTask && KarateMainTask->entity ? KarateMainTask->entity->flags : 0u;
 }

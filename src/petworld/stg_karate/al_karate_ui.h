@@ -15,8 +15,6 @@ struct qzTexList;
 qzTexList* KarateAdvTexList();
 // True while the game is paused (the elements' steps then do nothing).
 bool KaratePaused();
-// The main task's state byte; -1 without a main task.
-int KarateMainStateByte();
 // The main task's entity flags; 0 without a main task.
 unsigned KarateMainFlags();
 // Reports the scene busy (event 1) through the main work.
