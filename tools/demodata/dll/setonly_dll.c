@@ -1,7 +1,7 @@
 /* The demo data of the stages that place other stages' objects (15, 19, 51
  * and 55), included by data_dll.c after stage 12's part: their land (the demo
  * course's pieces again) and land texture lists, stage 15's own sky and sea
- * (the yard's stand-ins again), stage 55's background. */
+ * (the yard's stand-ins again), stage 55's background hall. */
 
 EXPORT DemoLandEntry objLandTable0015_entries[DEMO_STAGE_LAND_ENTRIES] = {
     STAGE_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS, DEMO_STAGE_DRAWN_FLAGS),
@@ -44,7 +44,11 @@ EXPORT DemoLandTable objLandTable0055 = {
     objLandTable0055_entries, 0, "landtx00", &texlist_landtx00,
 };
 EXPORT DemoTexList texlist_landtx55 = {texlist_landtx00_names, 2};
-EXPORT DemoObject lc55_bg_object = {0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {4.0f, 4.0f, 4.0f}, 0, 0};
+/* Stage 55's background stands where the stage places it: the colony's hall
+ * as a two-sided box around the whole course (3000 across, from 600 below the
+ * floor to 900 above), so the players and the camera stay inside its walls. */
+PH_BOX(lc55_bg_hall, 0xFF302848u, 1500.0f, -600.0f, 900.0f, 1500.0f);
+EXPORT DemoObject lc55_bg_object = {0, &lc55_bg_hall, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 
 /* Stage 39 (the two-player streets): its land goes whole to the land
  * manager, which draws the drawn entries as chunk models: one floor of its
