@@ -73,11 +73,6 @@ void Part(int part, float x, float y, float z, float scale, int flags = 0x22) {
     MenuPartQueue(g_list, g_parts, part, x, y, z, scale, scale, 0, flags);
 }
 
-// The floor seen from above: x across, z down the screen.
-void FloorPoint(int character, float* x, float* y) {
-    *x = 300.0f + kPlacement[character].x * 6.5f;
-    *y = 150.0f + kPlacement[character].z * 3.0f;
-}
 
 int NamePart(int character) {
     const int alternate = BattleA.characters[character].variant == 2 ? 1 : 0;
@@ -116,13 +111,15 @@ void Background() {
 void Kinds() {
     const float fade = BattleAAnim.kindFade;
     if (BattleJoinState == 0) {
+        float x = 0.0f, y = 0.0f, scale = 1.0f;
         for (int k = 0; k < kBattleKinds; ++k) {
             const float bright = BattleA.kindEnabled[k] ? fade : fade * 0.3f;
             for (float& c : ConstantColor) c = bright;
-            Part(33 + k, 320.0f, 120.0f + 36.0f * static_cast<float>(k), -200.0f, BattleA.kindCursor == k ? 1.2f : 1.0f);
+            if (BattleAKindPoint(k, BattleA.kindCursor, &x, &y, &scale)) Part(33 + k, x, y, -200.0f, scale);
         }
         for (float& c : ConstantColor) c = fade;
-        Part(40, 320.0f, 120.0f + 36.0f * static_cast<float>(BattleA.kindCursor), -210.0f, 1.0f);
+        BattleAKindPoint(BattleA.kindCursor, BattleA.kindCursor, &x, &y, &scale);
+        Part(40, x, y, -210.0f, scale);
     } else if (g_pressStart) {
         const std::uint32_t colour = 0xFFFFFFFFu;
         MenuPictureQueueAdd(g_pressStart, 192.0f, 200.0f, 256.0f, 32.0f, 10.0f, 0.0f, 0.0f, 1.0f, 0.25f, colour);
@@ -143,8 +140,8 @@ void Figures() {
     for (int i = 0; i < kBattleCharacters; ++i) {
         for (float& c : ConstantColor) c = 0.35f + 0.65f * BattleAAnim.lightFade[i];
         float x = 0.0f, y = 0.0f;
-        FloorPoint(i, &x, &y);
-        Part(NamePart(i), x, y, -300.0f, 0.5f);
+        BattleAPlatePoint(i, &x, &y);
+        Part(NamePart(i), x, y, -300.0f, kBattleAPlateScale);
     }
     for (float& c : ConstantColor) c = 1.0f;
     if (!BattleA.cursorsShown || BattleA.allLit) return;
@@ -154,8 +151,8 @@ void Figures() {
         // A decided player's tag blinks.
         if (BattleA.decided[p] && !(FrameCounter & 0x10)) continue;
         float x = 0.0f, y = 0.0f;
-        FloorPoint(i, &x, &y);
-        Part(51 + p, x, y - 16.0f - 10.0f * static_cast<float>(p), -320.0f, 0.5f);
+        BattleAPlatePoint(i, &x, &y);
+        Part(51 + p, x, y - 16.0f - 10.0f * static_cast<float>(p), -320.0f, kBattleAPlateScale);
     }
 }
 
@@ -221,6 +218,26 @@ void Display(Task*) {
 void RowFreeTask(Task*) { BattleAFree(); }
 
 } // namespace
+
+// The floor seen from above, x across and z down the screen, spread so that
+// no two name plates cover each other: the closest pairs in z (13 and 2, 3
+// and 14) stand 16 and more apart in x, and the pairs closer than 16 in x
+// stand 2 and more apart in z.
+void BattleAPlatePoint(int character, float* x, float* y) {
+    if (character < 0 || character >= kBattleCharacters) character = 0;
+    *x = 320.0f + (kPlacement[character].x - 11.75f) * 8.2f;
+    *y = 145.0f + kPlacement[character].z * 4.6f;
+}
+
+// The kinds stand in a row that slides so that the kind under the cursor is
+// in the middle, larger than its neighbours: left and right step along it.
+// Only the cursor's kind and the one on each side of it are on the screen.
+int BattleAKindPoint(int kind, int cursor, float* x, float* y, float* scale) {
+    *x = 320.0f + kBattleAKindStep * static_cast<float>(kind - cursor);
+    *y = 200.0f;
+    *scale = kind == cursor ? 1.2f : 0.6f;
+    return kind >= cursor - 1 && kind <= cursor + 1 ? 1 : 0;
+}
 
 void BattleAReset() {
     const std::int32_t loaded = BattleA.header.loaded;

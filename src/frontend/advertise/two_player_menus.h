@@ -108,6 +108,15 @@ struct BattleAMotion {
 };
 extern BattleAMotion BattleAAnim;
 void BattleAReset();
+// Where the screen draws a character's name plate (its place on the floor) on
+// the 640 x 480 screen, at scale kBattleAPlateScale.
+inline constexpr float kBattleAPlateScale = 0.5f;
+void BattleAPlatePoint(int character, float* x, float* y);
+// Where the screen draws game kind `kind` while the cursor is on `cursor`:
+// one row, the cursor's kind in the middle, the others kBattleAKindStep apart;
+// 1 when the kind is drawn (the cursor's and its neighbours).
+inline constexpr float kBattleAKindStep = 232.0f;
+int BattleAKindPoint(int kind, int cursor, float* x, float* y, float* scale);
 // The join prompt the screen shows: 0 none (the kinds), 1 press start, 2 confirm.
 extern std::int32_t BattleJoinState;
 extern std::int32_t BattleJoinBlink;

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -333,6 +334,70 @@ TEST_F(TwoPlayerMenusTest, TheKindCursorStopsAtItsEndsAndALockedKindIsRefused) {
         EXPECT_EQ(BattleFlow.slot[1], second) << kind;
         Prepare();
     }
+}
+
+// The kinds are chosen with left and right, so the screen lays them out as a
+// row: whatever the cursor, the kind under it stands in the middle of the
+// screen and is the largest, the next kind to its right and the one before
+// to its left on the same line, each drawn whole on the 640-pixel screen, and
+// no two kinds' plates (256 pixels wide) cover each other; the kinds further
+// along are not drawn.
+TEST(TwoPlayerBattleScreen, TheKindsStandInARowThatLeftAndRightStepAlong) {
+    for (int cursor = 0; cursor < kBattleKinds; ++cursor) {
+        SCOPED_TRACE(cursor);
+        float x[kBattleKinds], y[kBattleKinds], scale[kBattleKinds];
+        int drawn[kBattleKinds];
+        for (int k = 0; k < kBattleKinds; ++k) drawn[k] = BattleAKindPoint(k, cursor, &x[k], &y[k], &scale[k]);
+        EXPECT_FLOAT_EQ(x[cursor], 320.0f);
+        for (int k = 0; k < kBattleKinds; ++k) {
+            EXPECT_EQ(drawn[k], k >= cursor - 1 && k <= cursor + 1 ? 1 : 0) << k;
+            EXPECT_FLOAT_EQ(y[k], y[cursor]) << k;
+            if (k != cursor) {
+                EXPECT_LT(scale[k], scale[cursor]) << k;
+            }
+            if (drawn[k]) {
+                EXPECT_GE(x[k] - 128.0f * scale[k], 0.0f) << k;
+                EXPECT_LE(x[k] + 128.0f * scale[k], 640.0f) << k;
+            }
+            if (k + 1 < kBattleKinds) {
+                EXPECT_GT(x[k + 1], x[k]) << k;
+                EXPECT_GE(x[k + 1] - x[k], 128.0f * (scale[k] + scale[k + 1])) << k;
+            }
+        }
+    }
+}
+
+// The name plates (256 x 16 pictures at the plate scale) stand at the
+// characters' places on the floor, each in its place's order (further right
+// on the floor is further right on the screen, further back is higher), on
+// the screen and above the information panels (y 236), and none covers
+// another: before, characters 8 and 12 (2 apart in z, 3 in x) and 3 and 14 (1
+// apart in z, 16 in x) shared their plates' rows.
+TEST(TwoPlayerBattleScreen, NoTwoNamePlatesCoverEachOther) {
+    const float w = 256.0f * kBattleAPlateScale, h = 16.0f * kBattleAPlateScale;
+    float x[kBattleCharacters], y[kBattleCharacters];
+    for (int c = 0; c < kBattleCharacters; ++c) {
+        BattleAPlatePoint(c, &x[c], &y[c]);
+        EXPECT_GE(x[c] - w / 2, 0.0f) << c;
+        EXPECT_LE(x[c] + w / 2, 640.0f) << c;
+        EXPECT_GE(y[c] - h / 2, 40.0f) << c; // below the title row
+        EXPECT_LE(y[c] + h / 2, 236.0f) << c;
+    }
+    // Hand-picked places: 12 (-5, 0) left of 8 (-2, -2) and below it; 9 (24.5,
+    // 1.5) right of 12 and below it; 13 (-5, -18) the highest, 14 (-5, 18) the
+    // lowest.
+    EXPECT_LT(x[12], x[8]);
+    EXPECT_GT(y[12], y[8]);
+    EXPECT_GT(x[9], x[12]);
+    EXPECT_GT(y[9], y[12]);
+    for (int c = 0; c < kBattleCharacters; ++c) {
+        EXPECT_LE(y[13], y[c]) << c;
+        EXPECT_GE(y[14], y[c]) << c;
+    }
+    for (int a = 0; a < kBattleCharacters; ++a)
+        for (int b = a + 1; b < kBattleCharacters; ++b)
+            EXPECT_TRUE(std::fabs(x[a] - x[b]) >= w || std::fabs(y[a] - y[b]) >= h)
+                << "the plates of characters " << a << " and " << b << " overlap";
 }
 
 // Each player moves on his own pad over the kind's table, never onto a hole
