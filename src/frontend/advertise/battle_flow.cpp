@@ -72,18 +72,21 @@ void ScreensClose() {
 // is lit, where the cursors stand, who has decided.
 void FiguresShow() {
     const int kind = BattleA.kindCursor;
-    for (BattleACharacter& c : BattleA.characters) c.lit = 0;
+    for (BattleACharacter& c : BattleA.characters) {
+        c.lit = 0;
+        c.variant = 0;
+    }
     for (int slot = 0; slot < kBattleSlots; ++slot) {
         const int entry = Entry(kind, slot);
-        if (entry < 0) continue;
-        BattleACharacter& c = BattleA.characters[BattleEntryFigure(entry)];
-        c.lit = 1;
-        c.variant = entry == 8 || entry == 12 ? 2 : 0;
+        if (entry >= 0) BattleA.characters[BattleEntryFigure(entry)].lit = 1;
     }
+    // A character and its alternate look share a figure: it shows the
+    // alternate while a cursor stands on the alternate's slot.
     for (int p = 0; p < 2; ++p) {
         const int entry = Entry(kind, BattleFlow.slot[p]);
         BattleA.cursor[p] = static_cast<std::int8_t>(entry < 0 ? -1 : BattleEntryFigure(entry));
         BattleA.decided[p] = BattleFlow.ready[p];
+        if (entry == 8 || entry == 12) BattleA.characters[BattleEntryFigure(entry)].variant = 2;
     }
 }
 

@@ -433,6 +433,38 @@ TEST_F(TwoPlayerMenusTest, EachPadMovesItsOwnCursorAndNeverOntoTheOther) {
     }
 }
 
+// In the action race a runner and his alternate look share a figure: the
+// figure shows the alternate (its name plate and panel) only while a cursor
+// stands on the alternate's slot, so a step from the runner to his alternate
+// changes what the player sees.
+TEST_F(TwoPlayerMenusTest, AFigureShowsTheAlternateOnlyUnderTheAlternatesSlot) {
+    struct Row {
+        const char* what;
+        int slot1, slot2;
+        int variant0, variant1; // the first two runners' figures
+    };
+    // The action race's table: slot 1 runner 0, 2 runner 1, 3 runner 0's
+    // alternate, 4 runner 1's alternate.
+    const Row rows[] = {
+        {"both on the runners", 1, 2, 0, 0},
+        {"player 1 on runner 0's alternate", 3, 2, 2, 0},
+        {"player 2 on runner 1's alternate", 1, 4, 0, 2},
+        {"both on the alternates", 3, 4, 2, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        BattleToCharacters(1);
+        BattleFlow.slot[0] = static_cast<std::int8_t>(r.slot1);
+        BattleFlow.slot[1] = static_cast<std::int8_t>(r.slot2);
+        Frame(BattleHandler, 0, 0);
+        EXPECT_EQ(BattleA.characters[0].variant, r.variant0);
+        EXPECT_EQ(BattleA.characters[1].variant, r.variant1);
+        EXPECT_EQ(BattleA.characters[0].lit, 1);
+        EXPECT_EQ(BattleA.characters[1].lit, 1);
+        Prepare();
+    }
+}
+
 // Both players must confirm; one cancelling takes his choice back, or leaves
 // for the kinds when he has not chosen.
 TEST_F(TwoPlayerMenusTest, TheCharactersNeedBothConfirmsAndOneCancelTakesOneBack) {
