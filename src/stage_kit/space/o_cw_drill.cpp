@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
@@ -41,8 +42,10 @@ const CollisionShape kPieceShape = {8, kShapeSphere, 0x70, 0xE0, 0x400, {0, 0, 0
 using platform::crt::Rand01;
 
 PathCartWork* WorkOf(Task* task) { return static_cast<PathCartWork*>(task->work2); }
-// The stun counter in the work's last word, as an integer.
-std::int32_t& Stun(PathCartWork* w) { return *reinterpret_cast<std::int32_t*>(&w->flash); }
+// The stun counter lives in the work's last word as an integer's bits; copied
+// in and out rather than read through an aliasing pointer.
+std::int32_t Stun(const PathCartWork* w) { return std::bit_cast<std::int32_t>(w->flash); }
+void SetStun(PathCartWork* w, std::int32_t stun) { std::memcpy(&w->flash, &stun, sizeof stun); }
 std::int32_t Spin() { return static_cast<std::int32_t>(FrameCounter * 512u); }
 
 std::uint8_t& Mask(Task* drill) { return drill->entity->command; }
@@ -219,11 +222,12 @@ void PathDrillExec(Task* task) {
     if (PlayerWithinRadius(&e->pos, 335.0f)) w->speed *= 0.97f;
     if (zone && (zone->entity->rot.x & 1)) w->speed += (zone->entity->scale.z - w->speed) * 0.05f;
     if (w->counter != before || CollisionHitByPlayer(task)) {
-        if (CollisionHitByPlayer(task)) Stun(w) += 30;
-        else Stun(w) += 13;
+        SetStun(w, Stun(w) + (CollisionHitByPlayer(task) ? 30 : 13));
         w->speed *= 0.8f;
     }
-    w->speed = PathDrillSpeedClamp(w->speed, w->counter, &Stun(w));
+    std::int32_t stun = Stun(w);
+    w->speed = PathDrillSpeedClamp(w->speed, w->counter, &stun);
+    SetStun(w, stun);
     PreviousMask(task) = Mask(task);
     if (e->action == 1 && w->segment > 1 && past) e->action = 4;
     else CollisionListAdd(task);

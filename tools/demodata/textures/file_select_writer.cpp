@@ -109,7 +109,7 @@ std::string FileSelectLabel(int sprite) {
     case 0: case 33: return "S";
     default: break;
     }
-    if (sprite >= 29 && sprite <= 34) return "C" + std::to_string(sprite - 28);
+    if (sprite >= 29 && sprite <= 34) return std::string{'C', static_cast<char>('0' + sprite - 28)};
     for (const auto& s : kStageSprites)
         if (sprite == s[1] || sprite == s[1] + 33) return std::to_string(s[0]);
     return "";

@@ -32,7 +32,7 @@ const int kGrid[3][4][3] = {{{52, 54, -1}, {13, 57, 4}, {3, 6, 14}, {30, 40, -1}
                             {{51, 47, -1}, {15, 58, 48}, {39, 45, 53}, {56, 55, -1}}};
 
 std::string StageName(int stage) {
-    char text[16];
+    char text[24]; // room for any int
     std::snprintf(text, sizeof text, "STAGE %02d", stage);
     return text;
 }
