@@ -18,6 +18,7 @@
 #include "src/object/o_itembox.h"
 #include "src/object/o_ring.h"
 #include "src/object/o_spring.h"
+#include "src/object/o_vobikey.h"
 
 #include <algorithm>
 #include <array>
@@ -32,7 +33,7 @@ namespace {
 constexpr const char* kSource = "object_models";
 
 // Every block the models live in, freed together at the release.
-constexpr int kMaxBlocks = 192;
+constexpr int kMaxBlocks = 256;
 void* g_blocks[kMaxBlocks];
 int g_blockCount;
 bool g_loaded;
@@ -270,6 +271,8 @@ constexpr std::uint32_t kIronLight = 0xFFA8B0B8u;
 constexpr std::uint32_t kCage = 0xFF50A050u;
 constexpr std::uint32_t kYellow = 0xFFF0E020u;
 constexpr std::uint32_t kFoam = 0xFFD0E4F4u;
+constexpr std::uint32_t kPet = 0xFFE060B0u;
+constexpr std::uint32_t kPetLight = 0xFFF8A8D8u;
 
 // The ring the player collects: 4.5 across its outside, 3.2 inside, standing.
 Shape Ring(int segments) {
@@ -333,6 +336,16 @@ Shape Cage() {
 Shape Piece(float half, std::uint32_t sides, std::uint32_t caps) {
     Shape s;
     AddBox(s, {-half, -half * 0.4f, -half}, {half, half * 0.4f, half}, sides, caps);
+    return s;
+}
+
+// The pet key: a gold bow over a shaft with one bit, about 8 tall, standing on
+// its origin.
+Shape PetKey() {
+    Shape s;
+    AddRing(s, {0, 6, 0}, 2.5f, 1.2f, 0.5f, 12, kGold);
+    AddBox(s, {-0.6f, 0, -0.5f}, {0.6f, 3.6f, 0.5f}, kGold, kGoldDark);
+    AddBox(s, {0.6f, 0.3f, -0.5f}, {2.0f, 1.3f, 0.5f}, kGold, kGoldDark);
     return s;
 }
 
@@ -408,6 +421,13 @@ void FillSets() {
         for (int kind = 0; kind < 3; ++kind)
             ContainerModels.pieces[look][kind] = ChunkModel(Piece(pieceHalf[kind], pieceSides[look], pieceCaps[look]));
 
+    // The pet container is a crate in the pet world's pink with its nine
+    // pieces; the key is gold; the pet pipe a grey column.
+    VobiModels.container = ChunkModel(Crate(kPet, kPetLight));
+    for (void*& piece : VobiModels.pieces) piece = ChunkModel(Piece(3.0f, kPet, kPetLight));
+    VobiModels.key = ChunkModel(PetKey());
+    VobiModels.pipe = ChunkModel(Slab(5, 0, 20, 5, kGrey, kDarkGrey));
+
     SpringModels.base = ChunkModel(Slab(4, 0, 3, 4, kDarkGrey, kGrey));
     SpringModels.coil = ChunkModel(Slab(2.5f, -0.5f, 0.9f, 2.5f, kSilver, kSilver));
     SpringModels.plate = ChunkModel(Slab(4, 0, 1, 4, kRed, kYellow));
@@ -429,6 +449,7 @@ void ClearSets() {
     BalloonModels = {};
     LauncherModels = {};
     ContainerModels = {};
+    VobiModels = {};
     SpringModels = {};
     GoalRingModels = {};
     WaterModels = {};

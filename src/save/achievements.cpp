@@ -18,3 +18,12 @@ int AchievementsOverlayOpen() {
     Magic::Store::LocalStore::Get().ActivateGameOverlay("Achievements");
     return 0;
 }
+
+int AchievementsEarnedCount() {
+    int earned = 0;
+    for (const QXVWAchievementEntry& entry : QXVWAchievementTable) {
+        bool achieved = false;
+        if (Magic::Store::LocalStore::Get().GetAchievement(entry.storeName, &achieved) && achieved) ++earned;
+    }
+    return earned;
+}

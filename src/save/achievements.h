@@ -7,3 +7,6 @@
 // Asks the store client to open its overlay on the page "Achievements"; 0.
 // The local store has no overlay: the request is logged and nothing opens.
 int AchievementsOverlayOpen();
+
+// How many of the store's achievements the signed-in account has earned.
+int AchievementsEarnedCount();

@@ -4,7 +4,8 @@
 # the story select, the first story's first stage left through the pause
 # menu (back at the title), Start going on to the main menu (the file is not
 # asked for again), the stage cleared from the story select, its rank kept in
-# the file, and the stage select map; then stage 13 from the map, its pause
+# the file, the stage select map and the clear on the leaderboards (sent when
+# the main menu opened after it); then stage 13 from the map, its pause
 # menu over the stage, a restart after which the clock runs, and the way out
 # to the map. Every picture of play shows the character near the middle
 # (counted by the figure-pixel tool, the fourth argument). The run has a
@@ -49,6 +50,19 @@ fi
 plays=$(od -An -tu1 -j $((row + 6)) -N1 "$file" | tr -d ' ')
 if [ "$plays" != 2 ]; then
     echo "the save file counts ${plays} plays of stage 13's first mission, not the two of the run"
+    exit 1
+fi
+# The clear went to the leaderboards when the main menu opened after it: the
+# store's file holds one entry on stage 13's board, the first story's first
+# (the first board of the file: its name padded to 64 bytes, then its sort
+# and display bytes and its entry count).
+boards="$save/store_leaderboards"
+[ -s "$boards" ] || { echo "no leaderboards file was written"; exit 1; }
+at=$(LC_ALL=C grep -obUa 'LBBOARD_HERO1' "$boards" | head -1 | cut -d: -f1)
+[ -n "$at" ] || { echo "the leaderboards file has no board of stage 13"; exit 1; }
+entries=$(od -An -tu4 -j $((at + 64 + 2)) -N4 "$boards" | tr -d ' ')
+if [ "$entries" != 1 ]; then
+    echo "stage 13's leaderboard holds ${entries} entries after its clear, not the file's one"
     exit 1
 fi
 keep_pictures new_player_story new_player_story_right new_player_story_left new_player_stage new_player_quit \

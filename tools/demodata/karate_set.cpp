@@ -3,12 +3,13 @@
 #include "tools/demodata/karate_set.h"
 
 #include "tools/demodata/kinder_rooms_set.h"
+#include "tools/demodata/message_writer.h"
 #include "tools/demodata/sound_writer.h"
 
 namespace demodata {
 
 MessageTexts KarateMessages(char letter) {
-    const std::string tag = std::string("[") + letter + "] ";
+    const std::string tag = LanguageTag(letter);
     MessageTexts texts;
     for (int n = 0; n < kKarateMessages; ++n)
         texts.push_back(tag + "karate " + std::to_string(n) + ".");

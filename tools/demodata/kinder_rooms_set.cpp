@@ -2,6 +2,7 @@
 // classroom songs as short tones.
 #include "tools/demodata/kinder_rooms_set.h"
 
+#include "tools/demodata/message_writer.h"
 #include "tools/demodata/sound_writer.h"
 
 namespace demodata {
@@ -47,7 +48,7 @@ void KinderClassroomTexts(MessageTexts& texts, const std::string& tag) {
 }
 
 MessageTexts KinderFortuneMessages(char letter) {
-    const std::string t = std::string("[") + letter + "] ";
+    const std::string t = LanguageTag(letter);
     return {t + "Welcome, traveller.",
             t + "I read the stars.",
             t + "Let me see your friend.",

@@ -3,12 +3,13 @@
 #include "tools/demodata/kinder_set.h"
 
 #include "tools/demodata/kinder_rooms_set.h"
+#include "tools/demodata/message_writer.h"
 #include "tools/demodata/sound_writer.h"
 
 namespace demodata {
 
 MessageTexts KinderWholeMessages(char letter) {
-    const std::string tag = std::string("[") + letter + "] ";
+    const std::string tag = LanguageTag(letter);
     MessageTexts texts;
     for (int n = 0; n < kKinderWholeMessages; ++n)
         texts.push_back(tag + "school " + std::to_string(n) + ".");
@@ -22,7 +23,7 @@ MessageTexts KinderWholeMessages(char letter) {
 }
 
 MessageTexts KinderCorridorMessages(char letter) {
-    const std::string tag = std::string("[") + letter + "] ";
+    const std::string tag = LanguageTag(letter);
     return {tag + "Principal",       tag + "Health room", tag + "Classroom",
             tag + "Black market",    tag + "Fortune teller", tag + "Way out",
             tag + "Notice board",    tag + "NOTICE",

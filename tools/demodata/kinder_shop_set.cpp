@@ -5,9 +5,7 @@ namespace demodata {
 
 namespace {
 
-std::string Tag(char letter) {
-    return std::string("[") + letter + "] ";
-}
+std::string Tag(char letter) { return LanguageTag(letter); }
 
 MessageTexts Numbered(char letter, int count, const char* what) {
     MessageTexts texts;

@@ -24,11 +24,7 @@ Bytes MessageFileRaw(const MessageTexts& texts) {
 
 Bytes MessageFile(const MessageTexts& texts) { return PrsCompress(MessageFileRaw(texts)); }
 
-namespace {
-
-std::string Tag(char letter) { return std::string("[") + letter + "] "; }
-
-} // namespace
+std::string LanguageTag(char letter) { return letter == 'e' ? std::string() : std::string("[") + letter + "] "; }
 
 MessageTexts DemoStageMessages(char letter) {
     if (letter == 'j') {
@@ -36,14 +32,14 @@ MessageTexts DemoStageMessages(char letter) {
         return {std::string("\x82\x60\x82\x61\x82\x62 \x82\xA0\x82\xA2\x82\xA4"),
                 std::string("\x0CW90 \x82\x60\x82\x61\x0CS12:\x82\x62\x82\x63\n\x82\x64"), std::nullopt};
     }
-    const std::string tag = Tag(letter);
+    const std::string tag = LanguageTag(letter);
     return {tag + "Welcome to the test stage.",
             "\x0CW120 " + tag + "Page one.\x0CS12:Page two,\nwith a voice.\x0C:\x08" "ff8080Last page.",
             std::nullopt};
 }
 
 MessageTexts DemoSystemMessages(char letter) {
-    const std::string tag = Tag(letter);
+    const std::string tag = LanguageTag(letter);
     MessageTexts texts;
     for (int i = 0; i < 4; ++i) texts.push_back(tag + "Ouch! " + std::to_string(i));
     // The messenger's lines, with the upgrade descriptions of the level-up
@@ -56,12 +52,12 @@ MessageTexts DemoSystemMessages(char letter) {
 }
 
 MessageTexts DemoHintMessages(char letter) {
-    const std::string tag = Tag(letter);
+    const std::string tag = LanguageTag(letter);
     return {"\t" + tag + "Press the action button\nto read a hint.", "\x0CW60D:" + tag + "A hint of the hunt."};
 }
 
 MessageTexts DemoEmeraldHints(char letter) {
-    const std::string tag = Tag(letter);
+    const std::string tag = LanguageTag(letter);
     MessageTexts texts;
     for (int place = 0; place < kDemoHuntPlaces; ++place)
         for (int hint = 1; hint <= 3; ++hint) {

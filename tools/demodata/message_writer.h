@@ -12,6 +12,12 @@ namespace demodata {
 
 using MessageTexts = std::vector<std::optional<std::string>>;
 
+// The mark the demo texts of a language letter ("jefsgi") begin with, so that
+// the tables of the languages differ: "[f] " and so on. English, the language
+// the texts are written in, has none: a player reading them sees the plain
+// text.
+std::string LanguageTag(char letter);
+
 // The unpacked file; a missing text gets offset 0.
 Bytes MessageFileRaw(const MessageTexts& texts);
 Bytes MessageFile(const MessageTexts& texts);

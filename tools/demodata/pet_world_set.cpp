@@ -2,8 +2,9 @@
 // image, the stage message files and the stages' music.
 #include "tools/demodata/pet_world_set.h"
 
-#include "tools/demodata/kinder_shop_set.h"
 #include "tools/demodata/kinder_set.h"
+#include "tools/demodata/kinder_shop_set.h"
+#include "tools/demodata/message_writer.h"
 #include "tools/demodata/prs_writer.h"
 #include "tools/demodata/race_camera_writer.h"
 #include "tools/demodata/race_course_set.h"
@@ -14,7 +15,7 @@
 namespace demodata {
 
 MessageTexts PetStageMessages(const std::string& stage, char letter) {
-    const std::string tag = std::string("[") + letter + "] ";
+    const std::string tag = LanguageTag(letter);
     MessageTexts texts = {tag + stage + ": welcome.", tag + stage + ": choose with the pad.",
                           tag + stage + ": see you soon."};
     if (stage != "msgVobiEntrance") return texts;
@@ -30,7 +31,7 @@ MessageTexts PetStageMessages(const std::string& stage, char letter) {
 MessageTexts PetWarnMessages(char letter) {
     MessageTexts texts;
     for (int n = 0; n < kPetWarnMessages; ++n)
-        texts.push_back(std::string("[") + letter + "] notice " + std::to_string(n) + ".");
+        texts.push_back(LanguageTag(letter) + "notice " + std::to_string(n) + ".");
     return texts;
 }
 

@@ -1,7 +1,8 @@
 // The city chase's demo set: rings along the run (x 0 to 420 at z 0) and the
-// goal ring over its end, the stage's own objects in two lines beside it, its
-// enemies further off; the truck starts at once, on its own course. The value
-// map is a small palette picture in two of the stage's colours.
+// goal ring over its end, a pet container beside the run, the stage's own
+// objects in two lines beside it, its enemies further off; the truck starts
+// at once, on its own course. The value map is a small palette picture in
+// two of the stage's colours.
 #include "tools/demodata/stage13_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -14,6 +15,7 @@ namespace demodata {
 namespace {
 
 constexpr std::uint16_t kGoalRow = 14;
+constexpr std::uint16_t kPetContainerRow = 35;
 
 SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p1 = 0.0f, float p2 = 0.0f,
            std::int16_t rx = 0) {
@@ -40,6 +42,9 @@ std::vector<SetRow> CityStageRows() {
         // The goal ring over the ledge at the end of the run, where the
         // other courses keep theirs: the story's first stage can be cleared.
         Row(kGoalRow, 420.0f, 50.0f, 0.0f),
+        // A pet container beside the run, past the first rings: broken, it
+        // lets out the pet key, and a clear with the key opens the garden.
+        Row(kPetContainerRow, 100.0f, 0.0f, -35.0f),
         Row(10, -50.0f, 0.0f, -60.0f, 1.0f), Row(3, 50.0f, 0.0f, -120.0f, 0.0f, 10.0f),
         Row(58, 180.0f, 0.0f, -60.0f, 30.0f, 30.0f, 30.0f), Row(69, 220.0f, 0.0f, -60.0f, 30.0f, 30.0f, 30.0f),
         // The truck: cruise 8, triggered at the start; it drives its own

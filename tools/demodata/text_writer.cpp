@@ -3,6 +3,7 @@
 #include "tools/demodata/text_writer.h"
 
 #include "tools/demodata/mcwarn_writer.h"
+#include "tools/demodata/message_writer.h"
 #include "tools/demodata/prs_writer.h"
 
 namespace demodata {
@@ -43,7 +44,7 @@ bool WriteLanguageTexts(const std::string& root) {
     static const char kLetters[] = "jefsgi";
     for (const char* letter = kLetters; *letter; ++letter) {
         const std::string suffix = std::string("_") + *letter + ".prs";
-        const std::string tag = std::string("[") + *letter + "] ";
+        const std::string tag = LanguageTag(*letter);
         if (!WriteFile(root + "Message/text" + suffix,
                        TextFile({tag + "Jump: A button", tag + "Action: B button"})) ||
             !WriteFile(root + "MessageK/text" + suffix,

@@ -2,6 +2,7 @@
 // handlers drive the screens through, the front-end words, and the entry
 // steps the mode handlers share.
 #pragma once
+#include <string>
 #include <cstddef>
 #include <cstdint>
 
@@ -123,6 +124,11 @@ int TitleModeHandler();   // mode 0
 int MainMenuHandler();    // mode 1
 void MainMenuReopen(int panel);
 void MainMenuClose();
+// The line the main list shows under ACHIEVEMENTS once it has been chosen:
+// how many of the achievements the account has earned, in the words of the
+// menu text `format` (its two "%d" marks: earned, then the number there
+// are); empty while the item's own description shows.
+std::string MainMenuAchievementsLine(const char* format);
 
 // --- Screens of this folder (row load, free and task creation) ---
 void AlphaTitleLoad();

@@ -5,6 +5,7 @@
 #include "platform/window/window.h"
 #include "port/leaderboard.h"
 #include "port/sound.h"
+#include "port/store.h"
 #include "src/frontend/advertise/kart_race.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int kMainItems = 7;
 constexpr int kMainSkipped = 5;
+constexpr int kAchievementsItem = 3;
 constexpr int kHelpItems = 6;
 constexpr std::uint32_t kFiveHours = 1080000;
 constexpr int kStepQuitPosted = 28;
@@ -30,6 +32,11 @@ constexpr float kDescription[3] = {0.0f, 400.0f, -12.0f};
 
 // Which single-player and games panel choice is being started.
 bool g_boardsAsked;
+// Set when ACHIEVEMENTS is chosen, until the cursor leaves it or the list
+// closes: the store's overlay, where the account's achievements would be
+// listed, has no counterpart here, so the list's description line says how
+// many are earned instead.
+bool g_achievementsShown;
 
 NewMenuGroup& Group(int g) { return NewMenu.groups[g]; }
 
@@ -75,10 +82,19 @@ void MainListShow(int shown) {
 
 int SecondPadConnected() { return PadPresent[1] != 0; }
 
+void AchievementsDescribe() {
+    const std::string line = MainMenuAchievementsLine(MenuMessageText(kMenuMessageAchievements));
+    if (line.empty()) Describe(kAchievementsItem);
+    else MenuTextDrawOnce(line.c_str(), kDescription, 1.0f);
+}
+
 void MainList(std::uint32_t press) {
     NewMenuGroup& list = Group(kGroupMainList);
     MenuActive = 1;
-    Describe(list.cursor);
+    if (list.cursor != kAchievementsItem) g_achievementsShown = false;
+    if (g_achievementsShown) AchievementsDescribe();
+    else Describe(list.cursor);
+    if (press & (kMenuUp | kMenuDown | kMenuBack)) g_achievementsShown = false;
     if (press & kMenuUp) {
         if (list.cursor > 0) {
             list.cursor = static_cast<std::int8_t>(list.cursor - 1 == kMainSkipped ? list.cursor - 2 : list.cursor - 1);
@@ -122,8 +138,9 @@ void MainList(std::uint32_t press) {
             MainListShow(0);
             FrontEndStep = 23;
             break;
-        case 3:
+        case kAchievementsItem:
             AchievementsOverlayOpen();
+            g_achievementsShown = true;
             SePlay(kSeMenuDecide);
             break;
         case 4:
@@ -258,6 +275,21 @@ void MainMenuReopen(int panel) {
     FrontEndStep = kSteps[k];
 }
 
+std::string MainMenuAchievementsLine(const char* format) {
+    if (!g_achievementsShown || !format) return {};
+    std::string line = format;
+    const int counts[2] = {AchievementsEarnedCount(), QXVWAchievement::kCount};
+    std::size_t at = 0;
+    for (const int count : counts) {
+        at = line.find("%d", at);
+        if (at == std::string::npos) break;
+        const std::string number = std::to_string(count);
+        line.replace(at, 2, number);
+        at += number.size();
+    }
+    return line;
+}
+
 void MainMenuClose() {
     NewMenu.header.active = 0;
     NewMenu.header.open = 0;
@@ -285,10 +317,15 @@ int MainMenuHandler() {
     NewMenu.confirmShown = FrontEndStep == 17 ? 1 : 0;
     switch (FrontEndStep) {
     case 0:
+        g_achievementsShown = false;
         if (!g_boardsAsked) {
             QXVLB_GetInstance()->FindNext();
             g_boardsAsked = true;
         }
+        // Every time the menu starts, the save's best results go to the
+        // boards (only for the save's own account): a clear shows on the
+        // leaderboards the next time the main menu is reached.
+        QXVLB_GetInstance()->UploadForOwner();
         NewMenu.header.active = 1;
         NewMenu.header.open = 1;
         MainListShow(1);

@@ -25,6 +25,7 @@
 #include "src/object/o_itembox.h"
 #include "src/object/o_ring.h"
 #include "src/object/o_spring.h"
+#include "src/object/o_vobikey.h"
 #include "tests/game/draw_fixture.h"
 #include "tests/game/object/object_fixture.h"
 #include "tests/graphics/chunk_gl_fixture.h"
@@ -68,7 +69,12 @@ std::vector<Slot> ChunkSlots() {
                            {"goal sign 2", GoalRingModels.sign[1]},
                            {"goal target", GoalRingModels.target},
                            {"water ripple", WaterModels.ripple},
-                           {"water column", WaterModels.column}};
+                           {"water column", WaterModels.column},
+                           {"pet container", VobiModels.container},
+                           {"pet key", VobiModels.key},
+                           {"pet pipe", VobiModels.pipe}};
+    for (int piece = 0; piece < 9; ++piece)
+        s.push_back({"pet container piece " + std::to_string(piece), VobiModels.pieces[piece]});
     for (int look = 0; look < 3; ++look)
         for (int kind = 0; kind < 3; ++kind)
             s.push_back({"piece " + std::to_string(look) + "/" + std::to_string(kind),

@@ -79,7 +79,7 @@ TEST_F(PetMsgWarnTest, TwoStartsAndOneEndKeepTheTaskAndTextsTheSecondEndFreesThe
     AL_MsgWarnWinOpen(60.0f, 120.0f, 520.0f, 204.0f);
     AL_MsgWarnRelease();
     EXPECT_EQ(AL_MsgWarnTask, task);
-    EXPECT_STREQ(AL_MsgWarnText(49), "[e] notice 49.");
+    EXPECT_STREQ(AL_MsgWarnText(49), "notice 49.");
     EXPECT_EQ(AL_MsgWarnSlots[0].open, 1) << "a release short of zero changes nothing else";
     AL_MsgWarnRelease();
     EXPECT_EQ(AL_MsgWarnTask, nullptr);
@@ -185,7 +185,7 @@ TEST_F(PetMsgWarnTest, AMessageTypesInAfterTheShowAndTheEndWaitTakesTheConfirmBu
     EXPECT_EQ(AL_MsgWarnSlots[0].shown, 0);
     ASSERT_EQ(AL_MsgWarnWinAdd(kMsgWinShowItem, nullptr, 0), 1);
     EXPECT_EQ(AL_MsgWarnSlots[0].shown, 1);
-    ASSERT_EQ(AL_MsgWarnWinAdd(0, AL_MsgWarnText(7), 0), 1); // "[e] notice 7."
+    ASSERT_EQ(AL_MsgWarnWinAdd(0, AL_MsgWarnText(7), 0), 1); // "notice 7."
     ASSERT_EQ(AL_MsgWarnWinAdd(kMsgWinWaitSquare, nullptr, 1030), 1);
     EXPECT_EQ(AL_MsgWarnWinQueued(), 3);
     // The task's first frame installs its display and runs the show.

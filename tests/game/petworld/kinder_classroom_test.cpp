@@ -390,10 +390,10 @@ TEST_F(KinderClassroomTest, AVisitFindsTheStudentsByTheirSeats) {
 TEST_F(KinderClassroomTest, TheGraduationWordsNameTheLesson) {
     EXPECT_EQ(AL_ClassroomGraduationText(0), "") << "no file, no words";
     InstallCommonFile();
-    EXPECT_EQ(AL_ClassroomGraduationText(0), "[e] Well done! It learned [e] Lesson 0.\n[e] Take it home.");
-    EXPECT_EQ(AL_ClassroomGraduationText(12), "[e] Well done! It learned [e] Lesson 12.\n[e] Take it home.");
-    EXPECT_EQ(AL_ClassroomGraduationText(20), "[e] Well done! It learned [e] Song steps.\n[e] Take it home.");
-    EXPECT_EQ(AL_ClassroomGraduationText(30), "[e] Well done! It learned [e] Dance steps.\n[e] Take it home.");
+    EXPECT_EQ(AL_ClassroomGraduationText(0), "Well done! It learned Lesson 0.\nTake it home.");
+    EXPECT_EQ(AL_ClassroomGraduationText(12), "Well done! It learned Lesson 12.\nTake it home.");
+    EXPECT_EQ(AL_ClassroomGraduationText(20), "Well done! It learned Song steps.\nTake it home.");
+    EXPECT_EQ(AL_ClassroomGraduationText(30), "Well done! It learned Dance steps.\nTake it home.");
 }
 
 // A classroom work as the set-up leaves it, around the rig's creatures.

@@ -72,12 +72,12 @@ TEST_F(KinderTextTest, TheCommonFileIsReadWithItsOffsetsTurnedOnce) {
     WriteCommonFile();
     ASSERT_TRUE(AL_KinderMsgLoad());
     // A fetch that turned the offsets a second time would land nowhere.
-    EXPECT_STREQ(AL_KinderMsgGet(0, 0), "[e] school 0.");
-    EXPECT_STREQ(AL_KinderMsgGet(22, 0), "[e] school 50.");
-    EXPECT_STREQ(AL_KinderMsgGet(146, 0), "[e] school 282.");
+    EXPECT_STREQ(AL_KinderMsgGet(0, 0), "school 0.");
+    EXPECT_STREQ(AL_KinderMsgGet(22, 0), "school 50.");
+    EXPECT_STREQ(AL_KinderMsgGet(146, 0), "school 282.");
     EXPECT_EQ(AL_KinderMsgGet(147, 0), nullptr) << "past the table";
     EXPECT_EQ(AL_KinderMsgGet(0, 1), nullptr) << "the second slot holds nothing";
-    EXPECT_EQ(AL_KinderMsgComposeText(9, 0), "[e] Welcome to the school.\n[e] Look around!");
+    EXPECT_EQ(AL_KinderMsgComposeText(9, 0), "Welcome to the school.\nLook around!");
     AL_KinderMsgFree(0);
     EXPECT_EQ(AL_KinderMsgGet(0, 0), nullptr);
     EXPECT_EQ(AL_KinderMsgCompose(0, 0, nullptr, nullptr), nullptr);

@@ -89,8 +89,8 @@ TEST_F(PetMessageFileTest, MessagesOfTheBuildersFileByNumber) {
     Put("MessageK/msgVobiStadium_e.prs",
         demodata::MessageFile(demodata::PetStageMessages("msgVobiStadium", 'e')));
     ASSERT_NE(AL_LoadStageMessages("msgVobiStadium"), nullptr);
-    EXPECT_STREQ(AL_GetMessageText(0), "[e] msgVobiStadium: welcome.");
-    EXPECT_STREQ(AL_GetMessageText(2), "[e] msgVobiStadium: see you soon.");
+    EXPECT_STREQ(AL_GetMessageText(0), "msgVobiStadium: welcome.");
+    EXPECT_STREQ(AL_GetMessageText(2), "msgVobiStadium: see you soon.");
     EXPECT_EQ(AL_GetMessageText(3), nullptr) << "the end mark is no message";
     EXPECT_EQ(AL_GetMessageText(4), nullptr) << "past the table";
     EXPECT_EQ(AL_GetMessageText(-1), nullptr);
@@ -105,7 +105,7 @@ TEST_F(PetMessageFileTest, EntranceFileHoldsTheMessageBarsTexts) {
     EXPECT_EQ(AL_GetMessageText(static_cast<int>(demodata::kEntranceMessages) + 1), nullptr);
     char joined[kMsgBarTextBytes];
     EXPECT_TRUE(AL_EntranceMsgJoin(joined, sizeof joined, 53, 2, AL_GetMessageText));
-    EXPECT_STREQ(joined, "[e] The racers are ready. Press confirm to start the race!");
+    EXPECT_STREQ(joined, "The racers are ready. Press confirm to start the race!");
 }
 
 TEST_F(PetMessageFileTest, BadFilesGiveNoTextInsteadOfReadingPastThem) {

@@ -64,8 +64,8 @@ TEST_F(TextFiles, LanguageAndInputPickTheFiles) {
         const char* text;
         const char* warning;
     } cases[] = {
-        {1, 1, "[e] Jump: A button", "[e] Saving. Please wait."},
-        {1, 0, "[e] Jump: Space", "[e] Saving. Please wait."},
+        {1, 1, "Jump: A button", "Saving. Please wait."},
+        {1, 0, "Jump: Space", "Saving. Please wait."},
         {0, 1, "[j] Jump: A button", "[j] Saving. Please wait."},
         {5, 0, "[i] Jump: Space", "[i] Saving. Please wait."},
     };

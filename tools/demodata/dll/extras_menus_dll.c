@@ -15,8 +15,14 @@ EXPORT DemoSpritePart soundTestPvr[DEMO_SOUNDTEST_PARTS] = {
     EXTRAS_STRIPS10(200), EXTRAS_STRIPS10(210), EXTRAS_STRIPS10(220), EXTRAS_STRIPS10(230), EXTRAS_STRIPS10(240),
 };
 
+/* Part 0, the best times' caption, stands centred on the first of the
+ * three times: it is four strips high (strips 13 to 16, drawn 256 x 64),
+ * the caption in its first strip, so that the caption stands above the
+ * times and the rest lies clear behind them. */
 EXPORT DemoSpritePart bossAttackPvr[DEMO_BOSSATTACK_PARTS] = {
-    EXTRAS_STRIPS10(0), MENU_STRIP(10), MENU_STRIP(11), MENU_STRIP(12),
+    {256, 64, 0, 0, 0, DEMO_BOSSATTACK_CAPTION_STRIP * 8, 256, (DEMO_BOSSATTACK_CAPTION_STRIP + 4) * 8, 0, 0},
+    MENU_STRIP(1), MENU_STRIP(2), MENU_STRIP(3), MENU_STRIP(4), MENU_STRIP(5), MENU_STRIP(6),
+    MENU_STRIP(7), MENU_STRIP(8), MENU_STRIP(9), MENU_STRIP(10), MENU_STRIP(11), MENU_STRIP(12),
 };
 
 EXPORT DemoSpritePart tutorialPvr[DEMO_TUTORIAL_PARTS] = {

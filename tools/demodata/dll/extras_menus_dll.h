@@ -8,6 +8,8 @@
 /* 30 screen parts, then two name parts for each of the 110 tracks. */
 #define DEMO_SOUNDTEST_PARTS 250
 #define DEMO_BOSSATTACK_PARTS 13
+/* The strip that holds the best times' caption (part 0, four strips). */
+#define DEMO_BOSSATTACK_CAPTION_STRIP 13
 #define DEMO_TUTORIAL_PARTS 24
 /* The tutorial list: its strip picture, then plain pictures up to the one
  * the picture plane shows when no move is chosen (13). */

@@ -71,9 +71,13 @@ ReplacementPicture ExtrasMember(const std::string& name, std::int32_t id, const 
 }
 
 // Pictures of 32 label strips of 256 x 16 for `parts` parts; strip p shows
-// label(p) in the colour `ink(p)`.
+// label(p) in the colour `ink(p)`, centred, except the words of the title
+// band (`first` and `second`, drawn side by side): the first ends at its
+// strip's right edge and the second starts at its strip's left edge, on a
+// band that runs across both, so that they read as one title.
 std::vector<ReplacementPicture> StripPictures(const std::string& prefix, std::int32_t firstId, int parts,
-                                              std::string (*label)(int), std::uint32_t (*ink)(int)) {
+                                              std::string (*label)(int), std::uint32_t (*ink)(int), int first,
+                                              int second) {
     std::vector<ReplacementPicture> pictures;
     for (int t = 0; t * DEMO_MENU_STRIPS < parts; ++t) {
         ExtrasCanvas c(256, 16 * DEMO_MENU_STRIPS);
@@ -81,8 +85,14 @@ std::vector<ReplacementPicture> StripPictures(const std::string& prefix, std::in
             const int part = t * DEMO_MENU_STRIPS + s;
             const std::string text = label(part);
             if (text.empty()) continue;
+            const int width = ExtrasCanvas::TextWidth(text, 2);
+            if (part == first || part == second) {
+                c.Fill(0, s * 16 + 1, 256, 14, 0xC0302858u);
+                c.Text(text, part == first ? 252 - width : 4, s * 16 + 3, 2, ink(part));
+                continue;
+            }
             c.Fill(8, s * 16 + 1, 240, 14, 0xC0302858u);
-            c.Text(text, 128 - ExtrasCanvas::TextWidth(text, 2) / 2, s * 16 + 3, 2, ink(part));
+            c.Text(text, 128 - width / 2, s * 16 + 3, 2, ink(part));
         }
         pictures.push_back(ExtrasMember(prefix + std::to_string(t), firstId + t, c));
     }
@@ -138,7 +148,7 @@ std::string SoundTestLabel(int part) {
 
 std::string BossAttackLabel(int part) {
     switch (part) {
-    case 0:
+    case DEMO_BOSSATTACK_CAPTION_STRIP:
         return "BEST TIMES";
     case 1:
         return "BOSS";
@@ -185,15 +195,15 @@ MessageTexts TutorialHintMessages(char letter) {
 
 bool WriteExtrasMenuData(const std::string& root) {
     const std::string prs = root + "prs";
-    const auto sound = StripPictures("soundtest_", 9700, DEMO_SOUNDTEST_PARTS, SoundTestLabel, SoundTestInk);
+    const auto sound = StripPictures("soundtest_", 9700, DEMO_SOUNDTEST_PARTS, SoundTestLabel, SoundTestInk, 27, 28);
     if (!WriteReplacementPak(prs, "soundTest_DLC", sound) ||
         !WriteReplacementPak(prs, "soundTest_e_DLC", sound))
         return false;
     if (!WriteReplacementPak(
             prs, "bossAttack",
-            StripPictures("bossattack_", 9720, DEMO_BOSSATTACK_PARTS, BossAttackLabel, BossAttackInk)))
+            StripPictures("bossattack_", 9720, DEMO_BOSSATTACK_CAPTION_STRIP + 4, BossAttackLabel, BossAttackInk, 1, 2)))
         return false;
-    auto tutorial = StripPictures("tutorial_", 9730, DEMO_TUTORIAL_PARTS, TutorialLabel, TutorialInk);
+    auto tutorial = StripPictures("tutorial_", 9730, DEMO_TUTORIAL_PARTS, TutorialLabel, TutorialInk, -1, -1);
     while (static_cast<int>(tutorial.size()) < DEMO_TUTORIAL_PICTURES) {
         const int n = static_cast<int>(tutorial.size());
         tutorial.push_back(NumberedPicture("tutorial_" + std::to_string(n), 9730 + n, n, 0xFF204060u));

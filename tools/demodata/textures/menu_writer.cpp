@@ -100,7 +100,19 @@ Canvas StripPicture(int first, std::string (*label)(int), int (*width)(int), std
 std::string ColumnLabel(int picture) { return picture < 64 ? "ITEM " + std::to_string(picture / 2) : ""; }
 int ColumnBarWidth(int) { return 240; }
 
-Canvas NewMenuStrips(int t) { return StripPicture(t * DEMO_MENU_STRIPS, NewMenuLabel, NewMenuBarWidth, 0xC0203880u); }
+// Pictures 83 and 93 are the main list's sixth item, the slot between HELP
+// AND OPTIONS and QUIT that the cursor passes over: a thin rule, so that the
+// slot reads as a divider rather than as a missing item.
+constexpr int kNewMenuDividers[2] = {83, 93};
+
+Canvas NewMenuStrips(int t) {
+    Canvas c = StripPicture(t * DEMO_MENU_STRIPS, NewMenuLabel, NewMenuBarWidth, 0xC0203880u);
+    for (const int picture : kNewMenuDividers) {
+        const int s = picture - t * DEMO_MENU_STRIPS;
+        if (s >= 0 && s < DEMO_MENU_STRIPS) c.Fill(128 - 80, s * 16 + 7, 160, 2, 0xC06070A0u);
+    }
+    return c;
+}
 
 // The logo: a band with the name, in the upper part of the picture so that
 // the title's press-start, 166 rows below the picture's top, stays clear of it.
@@ -259,6 +271,8 @@ MessageTexts MenuMessages(char letter, bool pad) {
     texts[20] = centred("Learn the moves.");
     texts[21] = centred("See the emblems you have won.");
     texts[30] = centred("Listen to the music and sounds.");
+    // Our own line for ACHIEVEMENTS once chosen: earned, then how many there are.
+    texts[714] = centred("%d of %d achievements earned.");
     texts[79] = centred("Fight every boss in a row.");
     texts[76] = centred("Choose a stage.");
     texts[77] = centred("Choose a mission.");

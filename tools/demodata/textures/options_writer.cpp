@@ -39,6 +39,10 @@ const char* const kMenuCharacters[DEMO_OPTIONS_MENU_ENTRIES] = {
 // The part of each entry under the cursor; the other is 11 below it.
 constexpr int kMenuEntryParts[DEMO_OPTIONS_MENU_ENTRIES] = {62, 69, 68, 65, 67, 70, 64, 63, 72, 66, 71};
 
+// The title band's parts.
+constexpr int kTitleFirst = 73;
+constexpr int kTitleSecond = 74;
+
 bool WriteOptionsList(const std::string& prs) {
     std::vector<ReplacementPicture> pictures;
     for (int t = 0; t * DEMO_MENU_STRIPS < DEMO_OPTIONS_PARTS; ++t) {
@@ -49,8 +53,17 @@ bool WriteOptionsList(const std::string& prs) {
             const std::string label = OptionsPartLabel(part);
             const int y = s * 16;
             const bool plate = part == 41 || part == 42 || part == 30;
-            if (plate) c.Fill(2, y + 1, 252, 14, part == 41 ? 0xC0A06020u : 0xC0203860u);
-            if (!label.empty()) {
+            // The ring's plates (41, 42) are cut from the strip's middle 128
+            // texels; the voices' back plate (30) is the whole strip.
+            if (plate && part == 30) c.Fill(2, y + 1, 252, 14, 0xC0203860u);
+            else if (plate) c.Fill(66, y + 1, 124, 14, part == 41 ? 0xC0A06020u : 0xC0203860u);
+            if (part == kTitleFirst || part == kTitleSecond) {
+                // The title band's two words, drawn side by side: the first
+                // ends at its strip's right edge, the second starts at its
+                // strip's left edge, so they read as one title.
+                const int x = part == kTitleFirst ? 252 - OptionsCanvas::TextWidth(label, 2) : 4;
+                c.Text(label, x, y + 3, 2, kLitInk);
+            } else if (!label.empty()) {
                 const bool lit = (part % 2 == 1 && part < 16) || part >= 62;
                 c.Centred(label, 128, y + 3, 2, lit && !plate ? kLitInk : kInk);
             }

@@ -57,7 +57,10 @@ bool WriteStoryMainList(const std::string& prs) {
                 continue;
             }
             const std::string label = StripLabel(part);
-            if (!label.empty()) strips.Text(label, 4, y + 3, 2, kInk);
+            // The title band's parts are drawn side by side: its first word
+            // ends at its strip's right edge, so the two read as one title.
+            const int x = part == 42 ? 252 - StoryCanvas::TextWidth(label, 2) : 4;
+            if (!label.empty()) strips.Text(label, x, y + 3, 2, kInk);
         }
         members.push_back(StoryMember("storymain_strips" + std::to_string(t), 9300 + t, strips));
     }

@@ -548,20 +548,20 @@ TEST_F(EmeraldHuntTest, HintsComeFromTheDemoHintFile) {
     LoadDemoHints();
     EXPECT_EQ(EmeraldHintMessageCount, 3 * demodata::kDemoHuntPlaces);
     // Kind 1 key 0 is row 8 (after eight of kind 0); kind 4 key 3 row 8 + 24 + 8 + 8 + 3 = 51.
-    EXPECT_STREQ(EmeraldHuntHintText(1, 0), "\x0C" "D:[e] Place 8, hint 1.");
-    EXPECT_STREQ(EmeraldHuntHintText(4, 3), "[e] Place 51, hint 1.");
-    EXPECT_STREQ(EmeraldHuntHintText(10, 40), "[e] Place 147, hint 1.");
+    EXPECT_STREQ(EmeraldHuntHintText(1, 0), "\x0C" "D:Place 8, hint 1.");
+    EXPECT_STREQ(EmeraldHuntHintText(4, 3), "Place 51, hint 1.");
+    EXPECT_STREQ(EmeraldHuntHintText(10, 40), "Place 147, hint 1.");
     EXPECT_EQ(EmeraldHuntHintText(10, 41), nullptr) << "no row";
 
     Add(1, 5, {0, 0, 0});
     Choose(1, 0);
     EXPECT_FALSE(EmeraldHuntHintLevelHigh());
-    EXPECT_STREQ(EmeraldHuntNextHint(), "[e] Place 13, hint 1.");
+    EXPECT_STREQ(EmeraldHuntNextHint(), "Place 13, hint 1.");
     EXPECT_FALSE(EmeraldHuntHintLevelHigh());
-    EXPECT_STREQ(EmeraldHuntNextHint(), "[e] Place 13, hint 2.");
+    EXPECT_STREQ(EmeraldHuntNextHint(), "Place 13, hint 2.");
     EXPECT_TRUE(EmeraldHuntHintLevelHigh());
-    EXPECT_STREQ(EmeraldHuntNextHint(), "[e] Place 13, hint 3.");
-    EXPECT_STREQ(EmeraldHuntNextHint(), "[e] Place 13, hint 3.") << "the level stays at 3";
+    EXPECT_STREQ(EmeraldHuntNextHint(), "Place 13, hint 3.");
+    EXPECT_STREQ(EmeraldHuntNextHint(), "Place 13, hint 3.") << "the level stays at 3";
     EXPECT_EQ(EmeraldHunt->hintLevel, 3);
     EmeraldHuntPieceTaken(1, 5, 0, nullptr);
     EXPECT_EQ(EmeraldHuntNextHint(), nullptr) << "nothing left to seek";

@@ -79,6 +79,33 @@ TEST_F(ExtrasDemoDataTest, TheListsCoverEveryPartAndPictureTheScreensUse) {
         EXPECT_NE(DataLibGetSymbol(model), nullptr) << model;
 }
 
+// The boss attack menu draws its caption (part 0) about (450, 260) and the
+// three best times about y 252, 289 and 326 (digits about 16 high at scale
+// 0.75 reach 6 above their centre). The demo caption's words lie in the
+// first 16 rows of its part: they end above the first time.
+TEST_F(ExtrasDemoDataTest, TheBestTimesCaptionStandsAboveTheFirstTime) {
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    const auto* parts = static_cast<const qzSpritePart*>(DataLibGetSymbol("bossAttackPvr"));
+    ASSERT_NE(parts, nullptr);
+    const float top = 260.0f - parts[0].height / 2.0f;
+    EXPECT_LE(top + 16.0f, 252.0f - 6.0f) << "the caption runs into the first time";
+    EXPECT_EQ(demodata::BossAttackLabel(DEMO_BOSSATTACK_CAPTION_STRIP), "BEST TIMES");
+}
+
+// The options' item ring at rest: neighbours stand about 130 pixels apart
+// (the back three at scales 0.8 and 0.85). Each item draws its plate (part
+// 42, or 41 lit) and its label part at its scale: on the demo set the widest
+// of them, at the front item's scale 1.0, is narrower than that gap, so no
+// plate lies over its neighbour's.
+TEST_F(ExtrasDemoDataTest, TheOptionsRingsPlatesKeepClearOfTheirNeighbours) {
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    const auto* parts = static_cast<const qzSpritePart*>(DataLibGetSymbol("optionsPvr"));
+    ASSERT_NE(parts, nullptr);
+    for (int p : {41, 42, 43, 45, 47, 48, 49, 50}) EXPECT_LT(parts[p].width, 130) << "part " << p;
+}
+
 TEST_F(ExtrasDemoDataTest, TheHintPetsLinesAndTheMenuTextsAreThere) {
     std::int32_t count = 0;
     MessageTable* table = MessageLoadStageFile("mh0068", &count);

@@ -5,7 +5,10 @@
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "platform/window/window.h"
+#include "port/leaderboard.h"
 #include "port/qxv_file.h"
+#include "port/store.h"
+#include "port/store/local_store.h"
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "port/sound/sound_system.h"
@@ -17,6 +20,7 @@
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/advertise/options_screens.h"
 #include "src/frontend/front_end.h"
+#include "src/frontend/leaderboard_screen.h"
 #include "src/hud/score.h"
 #include "src/save/save_record.h"
 #include "src/stage/pause_menu.h"
@@ -502,6 +506,66 @@ TEST_F(FrontEndTest, TheMainCursorNeverRestsOnTheGap) {
         Press(MainMenuHandler, r.press);
         EXPECT_EQ(NewMenu.groups[kGroupMainList].cursor, r.to) << r.from;
     }
+}
+
+// Each start of the main menu sends the save's best results to the boards,
+// for the save's own account only: a stage cleared since shows on the
+// leaderboards (stage 13's best is board 0's result).
+TEST_F(FrontEndTest, TheMainMenuStartUploadsTheOwnSavesBestResults) {
+    StoreHooksRegister();
+    QXVLB* boards = QXVLB_GetInstance();
+    std::uint8_t* best = SaveRecordData + kSaveRecordStageRows + kStageRowSize * 13 + kStageRowRanking;
+    const std::int32_t score = 4321;
+    std::memcpy(best + 4, &score, sizeof score);
+    best[8] = 1;  // 1:02.03
+    best[9] = 2;
+    best[10] = 3;
+    const struct {
+        std::uint32_t owner;
+        int state;
+    } cases[] = {{StoreAccountNumber, 1}, {StoreAccountNumber + 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state ? "own save" : "another account's save");
+        std::memcpy(SaveRecordData + kSaveRecordOwner, &c.owner, sizeof c.owner);
+        boards->UploadState = 0;
+        boards->Uploads[0] = {};
+        FrontEndMode = 1;
+        FrontEndStep = 0;
+        Press(MainMenuHandler, 0);
+        EXPECT_EQ(FrontEndStep, 1);
+        EXPECT_EQ(boards->UploadState, c.state);
+        EXPECT_EQ(boards->Uploads[0].score, c.state ? 4321 : 0);
+        EXPECT_EQ(boards->Uploads[0].time, c.state ? 6203 : 0);
+    }
+    boards->UploadState = 0;
+    QXVLBGameHooksSet(nullptr);
+    StoreGameHooksSet(nullptr);
+}
+
+// ACHIEVEMENTS answers on the list's description line with the number the
+// account has earned of the fifteen, until the cursor leaves the item.
+TEST_F(FrontEndTest, AchievementsShowsTheNumberEarnedOnTheDescriptionLine) {
+    testsupport::TempDir folder;
+    Magic::Store::LocalStore& store = Magic::Store::LocalStore::Get();
+    ASSERT_TRUE(store.Init(folder.path()));
+    store.SetAchievement("achievement02");
+    store.SetAchievement("achievement11");
+    FrontEndMode = 1;
+    FrontEndStep = 2;
+    NewMenu.groups[kGroupMainList].cursor = 3;
+    Press(MainMenuHandler, 0);
+    EXPECT_EQ(MainMenuAchievementsLine("%d of %d"), "") << "its description shows until it is chosen";
+    Press(MainMenuHandler, kMenuConfirm);
+    EXPECT_EQ(FrontEndStep, 2) << "the list stays";
+    EXPECT_EQ(MainMenuAchievementsLine("\tEarned: %d of %d."), "\tEarned: 2 of 15.");
+    EXPECT_EQ(MainMenuAchievementsLine("%d"), "2");
+    EXPECT_EQ(MainMenuAchievementsLine(nullptr), "") << "no text in the table";
+    Press(MainMenuHandler, 0);
+    EXPECT_EQ(MainMenuAchievementsLine("%d of %d"), "2 of 15") << "it stays while the cursor does";
+    Press(MainMenuHandler, kMenuDown);
+    EXPECT_EQ(NewMenu.groups[kGroupMainList].cursor, 4);
+    EXPECT_EQ(MainMenuAchievementsLine("%d of %d"), "") << "the cursor left it";
+    store.Shutdown();
 }
 
 TEST_F(FrontEndTest, TwoPlayersNeedASecondPad) {

@@ -180,6 +180,19 @@ TEST_F(MenuScreenTest, TheSubMenusLabelsKeepClearOfEachOther) {
     }
 }
 
+// The main list's sixth slot, which the cursor passes over, is drawn (its
+// normal and lit pictures 83 and 93, a divider between HELP AND OPTIONS and
+// QUIT), narrower than the items' bars around it.
+TEST_F(MenuScreenTest, TheMainListsSkippedSlotIsADivider) {
+    for (const int picture : {83, 93}) {
+        const auto ink = StripInk(picture);
+        ASSERT_GE(ink.second, 0) << picture << ": the slot stands empty";
+        const auto item = StripInk(4);
+        EXPECT_GT(ink.first, item.first) << picture;
+        EXPECT_LT(ink.second, item.second) << picture;
+    }
+}
+
 // The title's logo (cell 7: the 256-row picture about its middle at y 316)
 // ends above the press-start cell at y 354.
 TEST(TitleDemoPictures, TheLogoEndsAboveThePressStart) {

@@ -20,6 +20,7 @@
 #include "src/stage/stage_setup.h"
 #include "src/text/ef_message.h"
 #include "tests/game/draw_fixture.h"
+#include "tools/demodata/dll/data_dll.h"
 #include "tools/demodata/font_writer.h"
 #include "tools/demodata/module_stub_writer.h"
 #include "tools/demodata/textures/menu_writer.h"
@@ -29,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -562,6 +564,29 @@ TEST_F(StageMapDrawTest, TheMissionPromptIsCentredOnTheBand) {
     MenuMessageCacheClear();
     EfMsgFontsFree();
     TextLanguage = savedLanguage;
+}
+
+} // namespace
+
+namespace {
+
+// The mission row draws the stage banner from its part's centre at panel
+// (-110, -50) and the five mission slots about panel y - 10: on the demo set
+// every banner (parts 8 to 73) ends above the top of every slot face (parts
+// 74 to 82), so the slots never hide a stage's name.
+TEST(StageMapDemoParts, TheBannersEndAboveTheMissionSlots) {
+    struct Drawn {
+        int height, centreY;
+    };
+#define STAGE_MAP_DRAWN(p, x, y, cw, ch, w, h, ax, ay) {h, ay},
+    static const Drawn parts[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIST(STAGE_MAP_DRAWN)};
+#undef STAGE_MAP_DRAWN
+    int slotsTop = 1000;
+    for (int p = 74; p <= 82; ++p) slotsTop = std::min(slotsTop, -10 - parts[p].centreY);
+    for (int p = 8; p <= 73; ++p) {
+        const int bannerBottom = -50 - parts[p].centreY + parts[p].height;
+        EXPECT_LE(bannerBottom, slotsTop) << "banner part " << p;
+    }
 }
 
 } // namespace
