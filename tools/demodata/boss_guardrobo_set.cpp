@@ -49,7 +49,7 @@ bool WriteGuardRoboFiles(const std::string& gdRoot) {
         for (const char* l = kLetters; ok && *l; ++l)
             for (const char* folder : {"Message/", "MessageK/"})
                 ok = ok && WriteFile(gdRoot + folder + m.messages + std::string(1, *l) + ".prs",
-                                     MessageFile(DemoStageMessages(*l)));
+                                     MessageFile(DemoGuardRoboHints(*l)));
     }
     // The family's bank: twenty short tones, one a sound of the fights.
     std::vector<CueData> cues;

@@ -67,6 +67,13 @@ MessageTexts DemoEmeraldHints(char letter) {
     return texts;
 }
 
+MessageTexts DemoGuardRoboHints(char letter) {
+    const std::string tag = Tag(letter);
+    return {tag + "Jump as the robot flies at you:\nstrike the cockpit on its top.",
+            tag + "In the air your ball shrugs off\nits body; on the ground it hurts.",
+            tag + "Hold jump to rise higher, and\njump again before it reaches you."};
+}
+
 bool WriteMessageFiles(const std::string& root) {
     static const char kLetters[] = "jefsgi";
     for (const char* l = kLetters; *l; ++l) {

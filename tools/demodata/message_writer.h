@@ -36,6 +36,11 @@ MessageTexts DemoHintMessages(char letter);
 inline constexpr int kDemoHuntPlaces = 148;
 MessageTexts DemoEmeraldHints(char letter);
 
+// The guard robots' stage texts: the three hints a retried fight places
+// beside the player (message n after n + 1 retries, the third thereafter).
+inline constexpr int kDemoGuardRoboHints = 3;
+MessageTexts DemoGuardRoboHints(char letter);
+
 // Writes the stage file "mh0000", the system file "mhsys" (under "Message/"
 // and "MessageK/"), the hunt's hint file "eh0000" (under both) and the
 // hint-box file "bh0000" of every language under

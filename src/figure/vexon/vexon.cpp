@@ -2,6 +2,7 @@
 // per character), the exec that runs a speed character's frame, and the
 // destructor.
 #include "src/figure/vexon/vexon.h"
+#include "src/figure/vexon/vexon_action.h"
 #include "src/hud/action_window.h"
 #include "src/player/character_hooks.h"
 
@@ -135,13 +136,14 @@ void LoadSpeedCharacter(const SpeedMember& m, int player) {
 
 // Physics 1, 28, 29 and 32 of row 0 (shared by the four speed kinds), shrunk
 // to 0.4 in the ball attacks.
-void ApplyShrink(VexonWork* w, bool shrunk) {
+void ApplyShrink(EntityData* e, VexonWork* w, bool shrunk) {
     const PlayerPhysics& row = PlayerPhysicsTable[0];
     const float k = shrunk ? 0.4f : 1.0f;
     w->head.physics.groundFollow = row.groundFollow * k;
     w->head.physics.radius = row.radius * k;
     w->head.physics.height = row.height * k;
     w->head.physics.centreHeight = row.centreHeight * k;
+    if (shrunk && e->colli && e->colli->shapes && e->colli->shapeCount > 0) e->colli->shapes[0].flags &= ~kShapeSoft;
 }
 
 bool ShrinkAction(int action) {
@@ -195,6 +197,40 @@ bool HeldMotionRow(const VexonWork* w) {
 
 } // namespace
 
+void VexonSetBodyLevels(EntityData* e, const PlayerWork* head) {
+    CollisionInfo* info = e->colli;
+    if (!info || !info->shapes || info->shapeCount < 1) return;
+    CollisionShape& body = info->shapes[0];
+    body.flags &= ~kShapeSoft;
+    const int action = e->action;
+    int attack = 0, defence = 0;
+    if (head->powerUpFlags & kPowerInvincible) {
+        attack = defence = 3;
+        if (action == 69) body.flags |= kShapeSoft;
+    } else if (head->upgradeBits & (1u << 15)) {
+        attack = defence = 3;
+    } else if (action == 60) {
+        attack = 2, defence = 3;
+    } else if (action == 59) {
+        attack = 1, defence = 3;
+    } else if (action == 69) {
+        attack = 2, defence = 1;
+        body.flags |= kShapeSoft;
+    } else if (action == 87) {
+        attack = 1, defence = 2;
+    } else if (e->flags & kVexonBallAttack) {
+        attack = defence = 1;
+    }
+    body.damage = static_cast<std::uint8_t>((body.damage & 0xF0) | attack | defence << 2);
+    // The spin sphere strikes only in the spin attacks.
+    if (info->shapeCount > 1) {
+        if (action == 63 || action == 68)
+            info->shapes[1].flags &= ~kShapeDisabled;
+        else
+            info->shapes[1].flags |= kShapeDisabled;
+    }
+}
+
 void VexonLoad(int player) {
     if (CharacterTakesAlternate(player))
         YuzLoad(player);
@@ -239,7 +275,8 @@ void VexonTheSprinter(Task* task) {
         w->slowPhase += 1024;
         w->fastPhase += 8192;
     }
-    ApplyShrink(w, ShrinkAction(e->action) || w->spinCounter >= 2);
+    VexonSetBodyLevels(e, head);
+    ApplyShrink(e, w, ShrinkAction(e->action) || w->spinCounter >= 2);
     if (head->physicsKind == 12 && ran && w->jetCounter > 0) {
         if (w->jetCounter > 8) w->jetCounter = 8;
         MetalvJetFlame(n, 3, static_cast<float>(w->jetCounter) * 0.125f);

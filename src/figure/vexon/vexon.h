@@ -53,6 +53,10 @@ void MetalvLoad(int player);
 
 // The task's slots.
 void VexonTheSprinter(Task* task);
+// The body shape's attack and defence levels for the frame's action (the
+// ball strikes at level 1 and takes only stronger blows), and the spin
+// sphere switched on in the two spin attacks.
+void VexonSetBodyLevels(EntityData* entity, const PlayerWork* work);
 void VexonDestroy(Task* task);
 
 // --- The family's later parts: action machine, movement and drawing ---

@@ -4,6 +4,7 @@
 #include "port/input_way.h"
 #include "src/text/message_file.h"
 #include "tests/game/text/message_fixture.h"
+#include "tools/demodata/boss_guardrobo_set.h"
 #include "tools/demodata/message_writer.h"
 #include "tools/demodata/prs_writer.h"
 
@@ -58,6 +59,31 @@ TEST_F(MessageFileTest, EveryLanguagesFilesLoadAndIndex) {
             EXPECT_EQ(MessageLastCount, -1);
             MsgerFreeStageMessages();
             EXPECT_EQ(StageMessageCount, -1);
+        }
+    }
+}
+
+// A retried guard-robot fight places hint 0, 1, then 2 of its stage file:
+// each of the three files holds the three hints, whole, in every language,
+// and nothing of the demo stage's texts.
+TEST_F(MessageFileTest, TheGuardRobotsFilesHoldTheirThreeHints) {
+    ASSERT_TRUE(demodata::WriteMessageFiles(DataPath("")));
+    ASSERT_TRUE(demodata::WriteGuardRoboFiles(DataPath("")));
+    const char letters[] = "jefsgi";
+    for (const char* file : {"mh0060", "mh0061", "mh0062"}) {
+        for (int lang = 0; lang < 6; ++lang) {
+            TextLanguage = static_cast<std::uint8_t>(lang);
+            const demodata::MessageTexts hints = demodata::DemoGuardRoboHints(letters[lang]);
+            const demodata::MessageTexts stage = demodata::DemoStageMessages(letters[lang]);
+            ASSERT_GE(MsgerLoadStageMessages(file), demodata::kDemoGuardRoboHints) << file << letters[lang];
+            EXPECT_EQ(StageMessageCount, demodata::kDemoGuardRoboHints);
+            for (int i = 0; i < demodata::kDemoGuardRoboHints; ++i) {
+                ASSERT_NE(MsgerStageMessage(i), nullptr) << file << " hint " << i;
+                EXPECT_EQ(std::string(MsgerStageMessage(i)), *hints[static_cast<std::size_t>(i)]);
+                EXPECT_NE(std::string(MsgerStageMessage(i)), *stage[0]);
+            }
+            EXPECT_EQ(MsgerStageMessage(demodata::kDemoGuardRoboHints), nullptr);
+            MsgerFreeStageMessages();
         }
     }
 }

@@ -216,6 +216,67 @@ TEST_F(VexonLoadTest, BallAttacksShrinkTheBody) {
     EXPECT_EQ(PlayerWorks[0]->physics.centreHeight, 5.4f);
 }
 
+// The body's attack and defence levels by the frame's action: the ball
+// strikes at 1 and shrugs off blows of 1 (a weak point of defence 0 is hit,
+// a boss body of attack 1 no longer hurts), the dashes and attacks strike
+// harder, the invincible power-up and the homing upgrade at 3; the spin
+// sphere is on only in the two spin attacks.
+TEST_F(VexonLoadTest, TheBodyStrikesAndGuardsByItsAction) {
+    VexonLoad(0);
+    Task* task = PlayerTasks[0];
+    EntityData* e = task->entity;
+    PlayerWork* head = PlayerWorks[0];
+    ASSERT_NE(e->colli, nullptr);
+    CollisionShape* shapes = e->colli->shapes;
+    const struct {
+        int action;
+        std::uint16_t flags;
+        std::uint16_t powerUp;
+        std::uint32_t upgrades;
+        int attack, defence;
+        bool soft, spin;
+    } rows[] = {
+        {1, 0, 0, 0, 0, 0, false, false},              // running: nothing
+        {6, 0x0100, 0, 0, 0, 0, false, false},         // ball drawn but not striking
+        {6, 0x0400, 0, 0, 1, 1, false, false},         // the jump's ball
+        {13, 0x0500, 0, 0, 1, 1, false, false},        // homing
+        {60, 0x0500, 0, 0, 2, 3, false, false},        // light-speed attack
+        {59, 0, 0, 0, 1, 3, false, false},             // light dash
+        {69, 0x0400, 0, 0, 2, 1, true, false},         // bounce
+        {87, 0, 0, 0, 1, 2, false, false},
+        {63, 0, 0, 0, 0, 0, false, true},              // spin attacks
+        {68, 0x0400, 0, 0, 1, 1, false, true},
+        {1, 0, kPowerInvincible, 0, 3, 3, false, false},
+        {69, 0, kPowerInvincible, 0, 3, 3, true, false},
+        {1, 0, 0, 1u << 15, 3, 3, false, false},
+        {1, 0, 0, 1u << 14, 0, 0, false, false},
+    };
+    for (const auto& r : rows) {
+        e->action = static_cast<std::uint8_t>(r.action);
+        e->flags = r.flags;
+        head->powerUpFlags = r.powerUp;
+        head->upgradeBits = r.upgrades;
+        shapes[0].damage = 0xE0 | 0x0F;       // the last frame's levels go
+        shapes[0].flags |= kShapeSoft;
+        VexonSetBodyLevels(e, head);
+        SCOPED_TRACE(r.action);
+        EXPECT_EQ(shapes[0].damage & 0x3, r.attack);
+        EXPECT_EQ(shapes[0].damage >> 2 & 0x3, r.defence);
+        EXPECT_EQ(shapes[0].damage & 0xF0, 0xE0) << "the hurt lists are kept";
+        EXPECT_EQ((shapes[0].flags & kShapeSoft) != 0, r.soft);
+        EXPECT_EQ((shapes[1].flags & kShapeDisabled) == 0, r.spin);
+    }
+    // Every frame sets them, a frozen one too.
+    head->powerUpFlags = 0;
+    head->upgradeBits = 0;
+    e->action = 6;
+    e->flags = 0x0400;
+    shapes[0].damage = 0xE0;
+    TimeStopMask = 1;
+    VexonTheSprinter(task);
+    EXPECT_EQ(shapes[0].damage & 0x0F, 0x05);
+}
+
 TEST_F(VexonLoadTest, TheSecondPlayerOfStage40RunsUnderItsOwnGravity) {
     StageNumber = 40;
     VexonLoad(1);
