@@ -11,6 +11,8 @@ struct Task;
 inline constexpr int kMenuMessageCount = 714;
 // Our own line for a choice whose stage is not in this program.
 inline constexpr int kMenuMessageNotBuilt = 712;
+// Our own line for a choice that the file's story progress has not opened.
+inline constexpr int kMenuMessageLocked = 714;
 inline constexpr int kMenuMessageCacheSlots = 32;
 inline constexpr int kMenuMessageKeepFrames = 120;
 inline constexpr int kMenuMessageOnceFrames = 2;
