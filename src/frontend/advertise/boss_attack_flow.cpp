@@ -19,6 +19,12 @@ void ScreenEffectActive(int active) {
     if (MenuWorkHeader* effect = MenuWorkTable[kRowScreenEffect]) effect->active = active;
 }
 
+// Our lines leave the hint line once the cursor moves or the menu is left.
+void HintClear() {
+    BossAttackMenu.noModule = 0;
+    BossAttackMenu.locked = 0;
+}
+
 void Close() {
     BossAttackMenu.header.active = 0;
     BossAttackMenu.header.open = 0;
@@ -30,7 +36,7 @@ void Choose(std::uint32_t press) {
     if (press & kMenuUp) {
         if (cursor > 0) {
             --cursor;
-            BossAttackMenu.noModule = 0;
+            HintClear();
             SePlay(kSeMenuCursor);
         }
         return;
@@ -38,18 +44,20 @@ void Choose(std::uint32_t press) {
     if (press & kMenuDown) {
         if (cursor == 0 || (cursor == 1 && BossRunUnlocked(2))) {
             ++cursor;
-            BossAttackMenu.noModule = 0;
+            HintClear();
             SePlay(kSeMenuCursor);
         }
         return;
     }
     if (press & kMenuConfirm) {
         if (!BossRunUnlocked(cursor)) {
+            BossAttackMenu.noModule = 0;
+            BossAttackMenu.locked = 1;
             SePlay(kSeMenuRefused);
             return;
         }
         SePlay(kSeMenuDecide);
-        BossAttackMenu.noModule = 0;
+        HintClear();
         FrontEndReturnRoute = 5;
         MenuWorkSave();
         Close();
@@ -59,7 +67,7 @@ void Choose(std::uint32_t press) {
         return;
     }
     if (press & kMenuBack) {
-        BossAttackMenu.noModule = 0;
+        HintClear();
         Close();
         if (!BossAttackMenu.fromEmblemResults) ScreenEffectActive(0);
         FrontEndStep = 3;
@@ -75,6 +83,7 @@ void ReturnToMenu() {
     FrontEndMode = 12;
     FrontEndStep = 0;
     BossAttackMenu.noModule = 1;
+    BossAttackMenu.locked = 0;
     SePlay(kSeMenuRefused);
 }
 
@@ -88,6 +97,7 @@ void BossAttackEnter() {
     static const int kRows[] = {kRowBossAttack};
     MenuRowsSwitch(kRows, 1, "advsng_4.adx");
     ScreenEffectActive(1);
+    HintClear();
     if (BossAttackMenu.cursor < 0 || BossAttackMenu.cursor >= kBossAttackRuns) BossAttackMenu.cursor = 0;
 }
 

@@ -120,8 +120,7 @@ void Display(Task*) {
         if (record[0]) AdvSharePartDraw(kEmblem, kShareEmblem, 1.0f);
     }
     if (a > 0.98f)
-        MenuMessageDrawCached(BossAttackMenu.noModule ? kMenuMessageNotBuilt : kBossAttackMessage,
-                              kMessagePoint, 1.0f);
+        MenuMessageDrawCached(BossAttackHintMessage(), kMessagePoint, 1.0f);
     for (float& c : ConstantColor)
         c = 0.0f;
 }
@@ -131,6 +130,12 @@ void RowFreeTask(Task*) {
 }
 
 } // namespace
+
+int BossAttackHintMessage() {
+    if (BossAttackMenu.noModule) return kMenuMessageNotBuilt;
+    if (BossAttackMenu.locked) return kMenuMessageLocked;
+    return kBossAttackMessage;
+}
 
 int BossRunUnlocked(int run) {
     if (run < 0 || run >= kBossAttackRuns) return 0;

@@ -108,7 +108,8 @@ struct BossAttackWork {
     std::int32_t cursor;            // 0 to 2
     std::uint8_t fromEmblemResults; // entered from the emblem results flow
     std::uint8_t noModule;          // the last run could not start: our hint line
-    std::uint8_t pad[2];
+    std::uint8_t locked;            // the last confirm met a run still locked: our hint line
+    std::uint8_t pad;
 };
 extern BossAttackWork BossAttackMenu;
 extern float BossAttackAlpha;
@@ -122,6 +123,9 @@ const std::uint8_t* BossCourseRecord(int course);
 inline constexpr std::size_t kBossCourseTimes = 24;
 inline constexpr std::size_t kBossCourseTimeStep = 12;
 inline constexpr int kBossAttackMessage = 79;
+// The menu message on the hint line: our line for a run that could not
+// start or is still locked, else the menu's own line.
+int BossAttackHintMessage();
 
 // --- Tutorial (row 16) ---
 

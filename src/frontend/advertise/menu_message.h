@@ -8,12 +8,14 @@
 struct EfMsgText;
 struct Task;
 
-inline constexpr int kMenuMessageCount = 715;
+inline constexpr int kMenuMessageCount = 716;
 // Our own line for a choice whose stage is not in this program.
 inline constexpr int kMenuMessageNotBuilt = 712;
 // Our own line for the main menu's achievements: the number earned and the
 // number there are, in place of its two "%d" marks.
 inline constexpr int kMenuMessageAchievements = 714;
+// Our own line for a choice that the file's story progress has not opened.
+inline constexpr int kMenuMessageLocked = 715;
 inline constexpr int kMenuMessageCacheSlots = 32;
 inline constexpr int kMenuMessageKeepFrames = 120;
 inline constexpr int kMenuMessageOnceFrames = 2;

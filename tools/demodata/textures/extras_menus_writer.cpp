@@ -184,6 +184,7 @@ void ExtrasMenuMessages(MessageTexts& texts) {
         texts[kExtrasTrackCaptionBase + row] =
             centred("Track " + std::to_string(row + 1) + " of the sound test.");
     texts[kExtrasNotBuiltMessage] = centred("This part of the game is not built yet.");
+    texts[kExtrasLockedMessage] = centred("Play this story to its end to fight its bosses here.");
 }
 
 MessageTexts TutorialHintMessages(char letter) {

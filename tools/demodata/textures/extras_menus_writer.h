@@ -11,12 +11,14 @@
 namespace demodata {
 
 // The menu messages of these screens: the sound test's hint line (48), one
-// caption per track row (from 500), and our own line for a boss run that
-// this program cannot start (712).
+// caption per track row (from 500), our own line for a boss run that this
+// program cannot start (712) and for one that the file's story has not yet
+// opened (715).
 void ExtrasMenuMessages(MessageTexts& texts);
 inline constexpr int kExtrasTrackCaptionBase = 500;
 inline constexpr int kExtrasTrackRows = 110;
 inline constexpr int kExtrasNotBuiltMessage = 712;
+inline constexpr int kExtrasLockedMessage = 715;
 
 // The hint pet's lines of the tutorial pages, in a language letter ("jefsgi").
 inline constexpr int kExtrasTutorialLines = 16;

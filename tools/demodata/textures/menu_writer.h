@@ -12,7 +12,7 @@
 
 namespace demodata {
 
-inline constexpr int kMenuMessageEntries = 715;
+inline constexpr int kMenuMessageEntries = 716;
 
 // The table of a language letter ("jefsgi") and input kind (pad true).
 MessageTexts MenuMessages(char letter, bool pad);

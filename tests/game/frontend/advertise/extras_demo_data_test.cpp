@@ -117,6 +117,8 @@ TEST_F(ExtrasDemoDataTest, TheHintPetsLinesAndTheMenuTextsAreThere) {
     EXPECT_TRUE(texts[kBossAttackMessage].has_value());
     EXPECT_TRUE(texts[kMenuMessageNotBuilt].has_value());
     EXPECT_EQ(demodata::kExtrasNotBuiltMessage, kMenuMessageNotBuilt);
+    EXPECT_TRUE(texts[kMenuMessageLocked].has_value());
+    EXPECT_EQ(demodata::kExtrasLockedMessage, kMenuMessageLocked);
     EXPECT_EQ(demodata::kExtrasTrackCaptionBase, kSoundTestCaptionBase);
     for (int row = 0; SoundTestTrackTable[row].music >= 0; ++row)
         EXPECT_TRUE(texts[SoundTestTrackTable[row].caption].has_value()) << "row " << row;

@@ -14,6 +14,7 @@
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/extras_menus.h"
+#include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/front_end.h"
 #include "src/save/save_record.h"
@@ -241,6 +242,48 @@ TEST_F(ExtrasBossFlowTest, ALockedRunIsRefusedAndAnUnlockedOneClosesTheMenu) {
     }
 }
 
+// A run still locked says why on the hint line (the lock alone would leave
+// the player with a refusal sound and the menu's own line); the line goes
+// when the cursor moves or the menu is left, and a run that opens clears it.
+TEST_F(ExtrasBossFlowTest, ALockedRunSaysSoOnTheHintLineUntilTheCursorMoves) {
+    struct Row {
+        int cursor;
+        std::uint32_t then;
+        int hint, step;
+    } rows[] = {
+        {1, 0, kMenuMessageLocked, 2},              // the second story's run, its story not cleared
+        {0, 0, kMenuMessageLocked, 2},              // the first story's, likewise
+        {1, kMenuUp, kBossAttackMessage, 2},        // the cursor moves: the menu's line again
+        {0, kMenuDown, kBossAttackMessage, 2},
+        {1, kMenuDown, kMenuMessageLocked, 2},      // a move refused at the last row keeps it
+        {1, kMenuBack, kBossAttackMessage, 3},      // leaving the menu clears it
+    };
+    for (const Row& r : rows) {
+        Enter(false, false, false);
+        EXPECT_EQ(BossAttackHintMessage(), kBossAttackMessage) << "before the confirm";
+        BossAttackMenu.cursor = r.cursor;
+        Frame(BossAttackHandler, kMenuConfirm);
+        EXPECT_EQ(Sound(), kSeMenuRefused);
+        EXPECT_EQ(FrontEndStep, 2) << "the menu stays";
+        EXPECT_EQ(BossAttackHintMessage(), kMenuMessageLocked) << "run " << r.cursor;
+        if (r.then) Frame(BossAttackHandler, r.then);
+        EXPECT_EQ(BossAttackHintMessage(), r.hint) << "run " << r.cursor << " then " << r.then;
+        EXPECT_EQ(FrontEndStep, r.step);
+        if (r.step == 3) Until(BossAttackHandler, 3);
+    }
+    // Unlocked meanwhile (the story cleared): the same run starts and our
+    // line is gone from the menu's words kept for its return.
+    Enter(false, false, false);
+    BossAttackMenu.cursor = 1;
+    Frame(BossAttackHandler, kMenuConfirm);
+    ASSERT_EQ(BossAttackHintMessage(), kMenuMessageLocked);
+    SaveRecordData[kSaveRecordUnlocks + 7] = 1;
+    Frame(BossAttackHandler, kMenuConfirm);
+    EXPECT_EQ(Sound(), kSeMenuDecide);
+    EXPECT_EQ(FrontEndStep, 4);
+    EXPECT_EQ(BossAttackHintMessage(), kBossAttackMessage);
+}
+
 TEST_F(ExtrasBossFlowTest, ARunWhoseFirstStageIsBuiltLeavesTheFrontEnd) {
     ExtrasFlowModules modules;
     modules.Add(60); // the first stage of run 0
@@ -280,6 +323,7 @@ TEST_F(ExtrasBossFlowTest, ARunWhoseFirstStageIsNotBuiltReturnsToTheMenuWithOurL
     EXPECT_EQ(FrontEndStep, 0);
     EXPECT_EQ(FrontEndReturnRoute, 0);
     EXPECT_EQ(BossAttackMenu.noModule, 1);
+    EXPECT_EQ(BossAttackHintMessage(), kMenuMessageNotBuilt);
     EXPECT_EQ(BossAttackMenu.cursor, 1) << "the cursor stays on the run";
     EXPECT_EQ(screenEffectWork.active, 1);
     // The menu opens again and takes input; moving on clears our line.
