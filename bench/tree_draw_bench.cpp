@@ -8,7 +8,9 @@
 // the same run, the same frame's cubes drawn straight to OpenGL (gl_node_us:
 // the vertices turned once, copied up each frame, one draw, the glue's pixel
 // state; a check that it covers as many pixels as the glue's frame), so the
-// share of the device and glue shows as device_over_gl. Both benchmarks draw
+// share of the device and glue shows as device_over_gl (over ten frames of
+// each; with the fastest frames' ratio and the processor time's beside it).
+// Both benchmarks draw
 // through the view and projection a stage's 3D frame sets, with the tree
 // inside the view, and fail when the set-up frame drew nothing (no draw
 // recorded, no pixel changed), so the figures are never taken on an empty
@@ -42,11 +44,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <string>
 #include <memory>
 #include <vector>
@@ -134,6 +140,21 @@ void DrawFrame(const qzObject* tree) {
         qzObjectDraw(tree);
         qzMtxPop();
     }
+}
+
+// Page faults the process has taken so far.
+long MinorFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+// Processor time of the whole process (the software rasteriser's threads
+// too) in seconds: the work done, whatever else the machine runs.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Pixels of the back buffer whose colour is not `clear` (alpha aside); -1
@@ -484,6 +505,14 @@ class DirectTrees {
 void BM_TreeDrawGl(benchmark::State& state) {
     // Headless unless the caller chose a video driver.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Memory the software rasteriser frees at a frame's end is kept by the
+    // process instead of going back to the system: with the C library's
+    // usual thresholds the straight path's one large draw faulted its
+    // scratch pages in again every frame (hundreds to thousands of faults a
+    // frame, taking longer the busier the machine; the glue's frames took
+    // none), which made its time, and device_over_gl, swing with the load.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     gputest::GlTestWindow window;
     if (!window.Open(640, 480)) {
         state.SkipWithError(window.why().c_str());
@@ -554,10 +583,21 @@ void BM_TreeDrawGl(benchmark::State& state) {
 
     // Each timed frame of the glue is preceded, outside the timing, by one
     // drawn the old way and one drawn straight, so all three meet the same
-    // machine load.
+    // machine load. Beside the ratio of the sums (device_over_gl): the
+    // fastest frame of each path against the other's (device_over_gl_best;
+    // on a shared machine a frame is only ever slowed by other work), the
+    // processor time both frames took, the rasteriser's threads included
+    // (device_over_gl_cpu: the work done, whatever the load), and the page
+    // faults a frame of each took (faults, gl_faults).
     Clock::duration time{};
     Clock::duration oldTime{};
     Clock::duration glTime{};
+    Clock::duration best = Clock::duration::max();
+    Clock::duration glBest = Clock::duration::max();
+    double cpu = 0.0;
+    double glCpu = 0.0;
+    long faults = 0;
+    long glFaults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         qzChunkCacheEnabled = 0;
@@ -565,29 +605,52 @@ void BM_TreeDrawGl(benchmark::State& state) {
         frame();
         oldTime += Clock::now() - oldBegin;
         qzChunkCacheEnabled = 1;
+        const double glCpuBegin = ProcessCpuSeconds();
+        const long glFaultsBegin = MinorFaults();
         const auto glBegin = Clock::now();
         clear();
         direct.Frame();
-        glTime += Clock::now() - glBegin;
+        const Clock::duration glFrame = Clock::now() - glBegin;
+        glCpu += ProcessCpuSeconds() - glCpuBegin;
+        glFaults += MinorFaults() - glFaultsBegin;
+        glTime += glFrame;
+        glBest = std::min(glBest, glFrame);
+        const double cpuBegin = ProcessCpuSeconds();
+        const long faultsBegin = MinorFaults();
         state.ResumeTiming();
         const auto begin = Clock::now();
         frame();
-        time += Clock::now() - begin;
+        const Clock::duration glueFrame = Clock::now() - begin;
+        state.PauseTiming();
+        cpu += ProcessCpuSeconds() - cpuBegin;
+        faults += MinorFaults() - faultsBegin;
+        state.ResumeTiming();
+        time += glueFrame;
+        best = std::min(best, glueFrame);
     }
     qzControlFlags = savedFlags;
-    const double nodes = static_cast<double>(kNodes) * kDrawsPerFrame * static_cast<double>(state.iterations());
+    const double nodesPerFrame = static_cast<double>(kNodes) * kDrawsPerFrame;
+    const double nodes = nodesPerFrame * static_cast<double>(state.iterations());
     const double perNode = std::chrono::duration<double>(time).count() / nodes;
     const double glPerNode = std::chrono::duration<double>(glTime).count() / nodes;
+    const double bestPerNode = std::chrono::duration<double>(best).count() / nodesPerFrame;
+    const double glBestPerNode = std::chrono::duration<double>(glBest).count() / nodesPerFrame;
     state.counters["node_us"] = perNode * 1e6;
     state.counters["node_us_over_limit"] = perNode * 1e6 / 1.5;
     state.counters["gl_node_us"] = glPerNode * 1e6;
+    state.counters["best_node_us"] = bestPerNode * 1e6;
+    state.counters["best_gl_node_us"] = glBestPerNode * 1e6;
     state.counters["device_over_gl"] = glPerNode > 0 ? perNode / glPerNode : 0.0;
+    state.counters["device_over_gl_best"] = glBestPerNode > 0 ? bestPerNode / glBestPerNode : 0.0;
+    state.counters["device_over_gl_cpu"] = glCpu > 0 ? cpu / glCpu : 0.0;
+    state.counters["faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+    state.counters["gl_faults"] = static_cast<double>(glFaults) / static_cast<double>(state.iterations());
     state.counters["drawn_pixels"] = static_cast<double>(drawnPixels);
     state.counters["gl_drawn_pixels"] = static_cast<double>(directPixels);
     state.counters["gl_triangles"] = static_cast<double>(direct.Triangles());
     state.counters["old_over_cached"] =
         time.count() > 0 ? static_cast<double>(oldTime.count()) / static_cast<double>(time.count()) : 0.0;
 }
-BENCHMARK(BM_TreeDrawGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_TreeDrawGl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace
