@@ -68,7 +68,7 @@ MessageTexts DemoEmeraldHints(char letter) {
 }
 
 MessageTexts DemoGuardRoboHints(char letter) {
-    const std::string tag = Tag(letter);
+    const std::string tag = LanguageTag(letter);
     return {tag + "Jump as the robot flies at you:\nstrike the cockpit on its top.",
             tag + "In the air your ball shrugs off\nits body; on the ground it hurts.",
             tag + "Hold jump to rise higher, and\njump again before it reaches you."};
