@@ -154,6 +154,13 @@ Bytes SaveRecordKartCleared() {
     return r;
 }
 
+Bytes SaveRecordFirstStoryFinale() {
+    Bytes r = SaveRecordStage03Ranked();
+    r[kStoryProgress] = kSaveFinaleStep;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveFileImage(const Bytes& record) {
     Bytes file(kSaveFileBytes, 0);
     std::memset(file.data(), ' ', 64);
@@ -188,6 +195,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kVeteran: return WriteFile(file, SaveFileImage(SaveRecordVeteran()));
     case SaveFolder::kTrapStagesRanked: return WriteFile(file, SaveFileImage(SaveRecordTrapStagesRanked()));
     case SaveFolder::kKart: return WriteFile(file, SaveFileImage(SaveRecordKartCleared()));
+    case SaveFolder::kFirstStoryFinale: return WriteFile(file, SaveFileImage(SaveRecordFirstStoryFinale()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

@@ -3,8 +3,9 @@
 // the save folders the tests and the demo set use: empty, one file with stage
 // 03's first mission ranked, the same with the first story cleared, one
 // damaged file, the ranked file whose emblem count lags behind its ranks, and
-// the ranked file that reaches stages 25 and 26 on the map, and the ranked
-// file with the demo garden.
+// the ranked file that reaches stages 25 and 26 on the map, the ranked
+// file with the demo garden, and the file whose first story stands before
+// its last stage.
 #pragma once
 #include "tools/demodata/demo_files.h"
 
@@ -59,6 +60,13 @@ Bytes SaveRecordGardenKey();
 // by a special kart, two more times and its emblem.
 Bytes SaveRecordKartCleared();
 
+// The first story's step of its last stage, the race against the rival
+// (stage 42): the story select resumes the story there.
+inline constexpr int kSaveFinaleStep = 41;
+// As SaveRecordStage03Ranked, with the first story played up to its last
+// stage: resumed, it plays stage 42, its last events and its ending.
+Bytes SaveRecordFirstStoryFinale();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -72,7 +80,8 @@ enum class SaveFolder {
     kTrapStagesRanked,
     kGarden,
     kGardenSchool,
-    kKart
+    kKart,
+    kFirstStoryFinale
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.

@@ -9,6 +9,7 @@
 #include "src/player/player.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_setup.h"
+#include "tools/demodata/save_folder_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,33 @@ TEST_F(StoryTest, ScriptsHaveTheirLengthsAndEnds) {
     }
     EXPECT_EQ(StoryScriptStep(16, 0), nullptr);
     EXPECT_EQ(StoryScriptStep(4, 2), nullptr);
+}
+
+// The demo set's file placed before the first story's last stage: resumed
+// from its progress byte, the story plays the race against the rival (stage
+// 42, with the lead hero), the closing event and the ending, in that order.
+TEST_F(StoryTest, TheFinaleFileResumesTheFirstStoryAtItsLastStage) {
+    const demodata::Bytes record = demodata::SaveRecordFirstStoryFinale();
+    ASSERT_GT(record.size(), kSaveRecordStoryProgress + 2);
+    const int progress = record[kSaveRecordStoryProgress];
+    EXPECT_EQ(progress, 41);
+    EXPECT_EQ(record[kSaveRecordStoryProgress + 1], 0) << "the second story not begun";
+    struct Step {
+        int kind, stage;
+    } const rest[] = {{kStoryStage, 42}, {kStoryEvents, -1}, {kStoryEnding, -1}};
+    for (int i = 0; i < 3; ++i) {
+        const StoryStepRecord* step = StoryScriptStep(1, progress + i);
+        ASSERT_NE(step, nullptr) << i;
+        EXPECT_EQ(step->kind, rest[i].kind) << i;
+        if (rest[i].stage >= 0) {
+            EXPECT_EQ(step->stage, rest[i].stage);
+            EXPECT_EQ(step->character, 0);
+        }
+    }
+    EXPECT_EQ(StoryScriptStep(1, progress)->stage, 42);
+    for (int i = 0; i < progress; ++i)
+        EXPECT_FALSE(StoryScriptStep(1, i)->kind == kStoryStage && StoryScriptStep(1, i)->stage == 42)
+            << "stage 42 comes once, at step " << progress;
 }
 
 TEST_F(StoryTest, EachStepKindSetsTheModeThatFollows) {

@@ -1,0 +1,52 @@
+#!/bin/sh
+# Runs the program headless with the story-finale script on a save file whose
+# first story stands before its last stage, and checks that the story select
+# resumes the story there: from the title through the file select, the main
+# menu, the story select and the synopsis into stage 42, whose rival's title
+# card shows, and the race, where player 1 runs with the pad (the character
+# in view near the middle, counted by the figure-pixel tool, the fourth
+# argument). The run has a folder of its own; its pictures land in the build
+# folder.
+set -u
+program="$1"
+script="$2"
+probe="$4"
+. "$(dirname "$0")/run_folder.sh"
+run_folder "$3" finale
+log=$(cd "$run" && "$program" --frames 1470 --script "$script" 2>&1)
+status=$?
+if [ "$status" -ne 0 ]; then
+    echo "the program exited with $status"
+    echo "$log" | tail -20
+    exit 1
+fi
+modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+# The title, the file select, the title handing on to the main menu, the
+# story select and the synopsis, and no front end after it.
+if [ "$modes" != "0 9 0 1 2 5 " ]; then
+    echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the story select and the synopsis"
+    exit 1
+fi
+if echo "$log" | grep -q "is not built"; then
+    echo "the story resumed at a stage that is not built:"
+    echo "$log" | grep "is not built"
+    exit 1
+fi
+keep_pictures story_finale_select story_finale_card story_finale_race
+# The rival's title card spells its name in white letters over the black sky
+# of the opening's view, its first letters left of the middle.
+card=$("$probe" --lit "$run/story_finale_card.png" 20 36 30 44) || { echo "cannot read the card's picture"; exit 1; }
+if [ "$card" -lt 100 ]; then
+    echo "no title card over the stage's opening (${card} pixels lit where its name begins)"
+    exit 1
+fi
+if cmp -s "$run/story_finale_select.png" "$run/story_finale_card.png"; then
+    echo "the stage was not shown"
+    exit 1
+fi
+figure=$("$probe" "$run/story_finale_race.png") || { echo "cannot count the character's pixels in the race"; exit 1; }
+if [ "$figure" -lt 200 ]; then
+    echo "story_finale_race.png: the character is not in view near the middle (${figure} of its pixels in the middle third)"
+    exit 1
+fi
+echo "the first story resumed at its last stage, the rival's race; pictures in $build"
