@@ -1,8 +1,11 @@
 // Looks at the pictures the scripted program runs save:
 //   figure_pixels PICTURE.png
 //       pixels of the playable character's colour in the middle third
+//   figure_pixels --figure PICTURE.png X0 Y0 X1 Y1
+//       pixels of the playable characters' colour in the box [X0, X1) x
+//       [Y0, Y1) (one view of a split screen, say)
 //   figure_pixels --lit PICTURE.png X0 Y0 X1 Y1
-//       pixels of the box [X0, X1) x [Y0, Y1) that are not near black
+//       pixels of the box that are not near black
 //   figure_pixels --differ A.png B.png X0 Y0 X1 Y1
 //       pixels of that box that differ between two pictures of one size
 // Box corners are fractions of the picture's width and height in percent, so
@@ -37,9 +40,10 @@ bool NearBlack(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) <= 24 && (rgb >> 8
 
 int Usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s PICTURE.png\n       %s --lit PICTURE.png X0 Y0 X1 Y1\n"
+                 "usage: %s PICTURE.png\n       %s --figure PICTURE.png X0 Y0 X1 Y1\n"
+                 "       %s --lit PICTURE.png X0 Y0 X1 Y1\n"
                  "       %s --differ A.png B.png X0 Y0 X1 Y1   (corners in percent)\n",
-                 self, self, self);
+                 self, self, self, self);
     return 2;
 }
 
@@ -54,6 +58,18 @@ int main(int argc, char** argv) {
     if (argc == 2) {
         const int count = testsupport::FigurePixelsInMiddleThird(testsupport::PngRead(argv[1]));
         if (count < 0) return Unreadable(argv[1]);
+        std::printf("%d\n", count);
+        return 0;
+    }
+    if (argc == 7 && std::strcmp(argv[1], "--figure") == 0) {
+        const testsupport::PngPicture picture = testsupport::PngRead(argv[2]);
+        if (!picture.ok) return Unreadable(argv[2]);
+        Box box;
+        if (!ReadBox(argv + 3, picture, &box)) return Usage(argv[0]);
+        int count = 0;
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x)
+                if (testsupport::IsFigurePixel(picture.At(x, y))) ++count;
         std::printf("%d\n", count);
         return 0;
     }

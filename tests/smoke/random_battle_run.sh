@@ -2,18 +2,18 @@
 # Runs the program headless with the random battle script on a save file with
 # stage 03 ranked, and checks that it went from the title through the file
 # select and the main menu into the two-player battle menus and from there
-# into the battle drawn at random (stage 55, the two walkers on one screen),
-# with the fighters in view near the middle of the picture (counted by the
-# figure-pixel tool, the fourth argument): the stage's background stands
-# around the course, not around the players. The run has a folder of its own;
-# its picture lands in the build folder.
+# into the battle drawn at random (stage 54, the two runners on a split
+# screen, one in his alternate look), with each player's character in view
+# in his own half of the picture (counted by the figure-pixel tool, the
+# fourth argument). The run has a folder of its own; its picture lands in the
+# build folder.
 set -u
 program="$1"
 script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" ranked
-log=$(cd "$run" && "$program" --frames 1160 --script "$script" 2>&1)
+log=$(cd "$run" && "$program" --frames 1310 --script "$script" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"
@@ -26,8 +26,12 @@ if [ "$modes" != "0 9 0 1 16 " ]; then
     exit 1
 fi
 keep_pictures random_battle
-figure=$("$probe" "$run/random_battle.png") || { echo "cannot count the fighters' pixels in random_battle.png"; exit 1; }
-if [ "$figure" -lt 200 ]; then
-    echo "random_battle.png: the fighters are not in view near the middle (${figure} of their pixels in the middle third)"
-    exit 1
-fi
+# Player 1's view above, player 2's below.
+for half in "upper 0 0 100 50" "lower 0 50 100 100"; do
+    set -- $half
+    figure=$("$probe" --figure "$run/random_battle.png" $2 $3 $4 $5) || { echo "cannot count the characters' pixels in random_battle.png"; exit 1; }
+    if [ "$figure" -lt 200 ]; then
+        echo "random_battle.png: no character in view in the $1 half (${figure} of its pixels)"
+        exit 1
+    fi
+done

@@ -207,10 +207,38 @@ bool WritePlayerArchives(const std::string& dataFolder) {
     const Bytes common = PlayerMotionArchive(
         {{kCommonMotionFirst, kFigureNodes, 0}, {static_cast<std::int16_t>(kCommonMotionFirst + 1), kFigureNodes, 1}},
         motions);
+    // The two runners' alternate looks of two-player games place the same
+    // nodes after their own skeletons, 395 (the deformer under slot 414) and
+    // 418 (no deformer); the first stands on motion 0 and runs on 204, the
+    // second plays motion 0 throughout.
+    const Bytes firstAlternate = PlayerModelArchive({{395, kFigureHips},
+                                                     {396, kFigureHips},
+                                                     {398, kFigureTorso},
+                                                     {399, kFigureHead},
+                                                     {400, kFigureLeftLeg},
+                                                     {404, kFigureRightLeg},
+                                                     {405, kFigureLeftLeg},
+                                                     {414, kFigureHips}});
+    const Bytes secondAlternate = PlayerModelArchive({{418, kFigureHips},
+                                                      {419, kFigureHips},
+                                                      {421, kFigureTorso},
+                                                      {422, kFigureHead},
+                                                      {423, kFigureLeftLeg},
+                                                      {427, kFigureRightLeg},
+                                                      {428, kFigureLeftLeg}});
+    const Bytes firstAlternateMotions =
+        PlayerMotionArchive({{0, kFigureNodes, 0}, {204, kFigureNodes, 2}}, motions);
+    const Bytes secondAlternateMotions = PlayerMotionArchive({{0, kFigureNodes, 2}}, motions);
     return WriteFile(dataFolder + "VEXONMDL.PRS", PrsCompress(models)) &&
            WriteFile(dataFolder + "VEXONMTN.PRS", PrsCompress(own)) &&
            WriteFile(dataFolder + "PLCOMMTN.PRS", PrsCompress(common)) &&
-           WriteFigureTexList(dataFolder, "VEXONTEX", "vexon_body", 9200);
+           WriteFigureTexList(dataFolder, "VEXONTEX", "vexon_body", 9200) &&
+           WriteFile(dataFolder + "YUZMDL.PRS", PrsCompress(firstAlternate)) &&
+           WriteFile(dataFolder + "YUZMTN.PRS", PrsCompress(firstAlternateMotions)) &&
+           WriteFigureTexList(dataFolder, "YUZTEX", "yuz_body", 9203) &&
+           WriteFile(dataFolder + "METALVEXONMDL.PRS", PrsCompress(secondAlternate)) &&
+           WriteFile(dataFolder + "METALVEXONMTN.PRS", PrsCompress(secondAlternateMotions)) &&
+           WriteFigureTexList(dataFolder, "METALVEXONTEX", "metalvexon_body", 9204);
 }
 
 bool WriteFigureArchives(const std::string& dataFolder, const std::string& modelFile, const std::string& motionFile,

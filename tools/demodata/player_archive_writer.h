@@ -64,8 +64,10 @@ inline constexpr std::int16_t kFigureMotionGrindBack = 108;
 inline constexpr std::int16_t kCommonMotionFirst = 250;
 
 // The lead hero's files ("VEXONMDL.PRS", "VEXONMTN.PRS", its texture-name
-// list "VEXONTEX") and the common motions ("PLCOMMTN.PRS"), PRS-compressed,
-// under `dataFolder`. False when a file cannot be written.
+// list "VEXONTEX"), the common motions ("PLCOMMTN.PRS") and the two runners'
+// alternate looks of two-player games ("YUZ" and "METALVEXON" models, motions
+// and texture-name lists), PRS-compressed, under `dataFolder`. False when a
+// file cannot be written.
 bool WritePlayerArchives(const std::string& dataFolder);
 
 // Another character's model and motion archives on the same figure: the

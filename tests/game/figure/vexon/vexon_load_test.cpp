@@ -137,6 +137,35 @@ TEST_F(VexonLoadTest, AlternatesAndUpgradeWordsByPlayAndStage) {
     }
 }
 
+// In two-player games the runners' alternate looks load archives of their
+// own: on the demo set each brings its figure at its skeleton slot (395,
+// 418), its texture list and the motions its table plays (the first's stand
+// 0 and run 204, the second's 0), so that a battle with them shows them.
+TEST_F(VexonLoadTest, TheAlternateLooksComeWithTheirModelsAndMotionsOnTheDemoSet) {
+    WriteDemoSet();
+    TwoPlayerMode = 1;
+    const struct {
+        int loader; // 0 VexonLoad, 1 UmbrixLoad
+        int kind, skeleton;
+        std::int16_t motions[2];
+    } cases[] = {{0, 8, 395, {0, 204}}, {1, 12, 418, {0, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::memset(PlayerAlternate, 0, sizeof PlayerAlternate);
+        PlayerAlternate[1] = 1;
+        (c.loader == 0 ? VexonLoad : UmbrixLoad)(1);
+        ASSERT_NE(PlayerTasks[1], nullptr);
+        VexonWork* w = Vexon(1);
+        EXPECT_EQ(w->head.physicsKind, c.kind);
+        EXPECT_NE(w->modelArchive, nullptr);
+        EXPECT_NE(w->motionArchive, nullptr);
+        EXPECT_NE(w->texList, nullptr);
+        EXPECT_NE(PlayerModelTable[c.skeleton].object, nullptr);
+        for (const std::int16_t m : c.motions) EXPECT_NE(PlayerMotionTable[m].motion, nullptr) << m;
+        TaskDelete(PlayerTasks[1]);
+    }
+}
+
 TEST_F(VexonLoadTest, WithoutItsArchivesTheCharacterStillLoadsAndNeverReadsAnotherArchivesSlots) {
     // Another archive holds slots 3-5 and 21; the lead hero's own is missing.
     Put("OTHERMDL.PRS", demodata::PrsCompress(demodata::PlayerModelArchive(
