@@ -8,6 +8,7 @@
 #include "src/camera/camera.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/frontend/front_end.h"
 #include "src/hud/hud.h"
@@ -370,6 +371,43 @@ TEST_F(StageTest, AStageClearActsOnce) {
     StageEnded = 0;
     StageClear(0);
     EXPECT_EQ(StageEnded, 1);
+}
+
+// The clock stops at the goal whichever way the clear goes on (results, no
+// results, a two-player win), while the frame counter runs; the next run's
+// clock goes again.
+TEST_F(StageTest, AClearStopsTheClockAtTheGoal) {
+    struct Case {
+        const char* what;
+        int stage;
+        std::uint8_t twoPlayer;
+    };
+    const Case cases[] = {
+        {"a stage with results", 13, 0},
+        {"a final stage without results", 36, 0},
+        {"a two-player win", 13, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        TwoPlayerMode = c.twoPlayer;
+        StageFrameResets();
+        StageTimeSet(0, 6, 59);
+        StageTimeTick();
+        EXPECT_EQ(StageTime.seconds, 7) << "the clock runs before the goal";
+        EXPECT_EQ(StageTime.frames, 0);
+        StageClear(0);
+        const std::uint32_t frames = StageFrameCounter;
+        for (int i = 0; i < 30; ++i) StageTimeTick();
+        EXPECT_EQ(StageTime.minutes, 0);
+        EXPECT_EQ(StageTime.seconds, 7);
+        EXPECT_EQ(StageTime.frames, 0);
+        EXPECT_EQ(HudCounters.seconds, 7) << "the HUD shows the goal time";
+        EXPECT_EQ(StageFrameCounter, frames + 30);
+        StageFrameResets();
+        StageTimeTick();
+        EXPECT_EQ(StageTime.frames, 1) << "the next run's clock goes again";
+    }
 }
 
 TEST_F(StageTest, TheFinalStagesClearWithoutResultsExceptOnTheRingMission) {
