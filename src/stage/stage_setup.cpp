@@ -280,6 +280,8 @@ void StagePlayEnd() {
 }
 
 void StageStart() {
+    // The stage's counters show unless the module's load hides them.
+    HudCountersShown = 1;
     if (CurrentModule && CurrentModule->load) CurrentModule->load();
     StageSessionResets();
     GwkDaiPlayedFlags = 0;

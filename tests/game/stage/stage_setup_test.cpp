@@ -7,6 +7,7 @@
 #include "src/app/main_gc.h"
 #include "src/camera/camera.h"
 #include "src/core/game_state.h"
+#include "src/core/module.h"
 #include "src/core/pad.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
@@ -481,6 +482,31 @@ TEST_F(StageTest, StageAdvanceEndsStage34sPartOfTheChain) {
 }
 
 // --- Stage entry ---
+
+// A module whose load hides the stage's counters (a race with counters of its
+// own, a world with none) keeps them hidden through the start, a restart
+// after a miss and a restart in place; the next stage shows them again.
+TEST_F(StageTest, AModuleThatHidesTheCountersKeepsThemHidden) {
+    static ModuleDescriptor ownCounters = {{'O', 'W', 'N', 'H', 'U', 'D', ' ', ' '},
+                                           kModuleKindPlay,
+                                           [] { HudCountersShown = 0; },
+                                           [] { HudCountersShown = 1; },
+                                           {}};
+    ModuleDescriptor* const fake = CurrentModule;
+    PlayersLoad();
+    CurrentModule = &ownCounters;
+    StageStart();
+    EXPECT_EQ(HudCountersShown, 0) << "after the start";
+    EXPECT_EQ(HudVisible, 1) << "the HUD itself still draws";
+    StageResetsAfterMiss();
+    EXPECT_EQ(HudCountersShown, 0) << "after a miss";
+    StageReloadInPlace();
+    EXPECT_EQ(HudCountersShown, 0) << "after a reload in place";
+    CurrentModule = fake;
+    HudCountersShown = 0;
+    StageStart();
+    EXPECT_EQ(HudCountersShown, 1) << "a stage without counters of its own shows the stage's";
+}
 
 TEST_F(StageTest, StageEntryChoosesSplitScreenAndClearsTheMissionWhereThereIsNone) {
     struct Case {
