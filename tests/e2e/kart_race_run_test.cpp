@@ -58,7 +58,9 @@ KartRun PlayToTheResult(testsupport::StageRunRig& rig) {
     KartRun run;
     rig.Watch([&run](int frame) {
         if (CartHoldStart) ++run.heldFrames;
-        if (run.leftFrame < 0 && HudVisible && HudCountersShown) ++run.stageHudFrames;
+        // From the count-down to the leave (the first watched frames may come
+        // before the module's load, the last after its free).
+        if (run.heldFrames > 0 && run.leftFrame < 0 && HudVisible && HudCountersShown) ++run.stageHudFrames;
         // After the count-down, player 1's kart has done its three laps.
         if (frame == 560)
             if (CartCarWork* w = CartWorkOf(CartRacers[0])) w->laps = 3;
