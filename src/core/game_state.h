@@ -329,6 +329,10 @@ extern std::uint8_t TwoPlayerOption;
 extern std::uint8_t HudVisible;
 extern std::uint8_t HudRingsVisible;
 extern std::uint8_t HudLivesVisible;
+// 1 while the stage's own counters (score, clock, rings, lives) are drawn:
+// every stage starts with them, and a module with a HUD of its own (the kart
+// race) or with none (the pet world) clears it when it loads.
+extern std::uint8_t HudCountersShown;
 // A word of the HUD that the warps and the turtle's crossing clear as they
 // hide the HUD and again beside the black cut that sets the player down;
 // nothing in the game reads it back.

@@ -269,7 +269,7 @@ void WinMarksDraw(int player) {
 } // namespace
 
 void HudDraw() {
-    if (!HudVisible) return;
+    if (!HudVisible || !HudCountersShown) return;
     const std::uint32_t blink = HudBlinkColour();
     const bool noScore = NoScoreStage();
     if (!TwoPlayerMode) {

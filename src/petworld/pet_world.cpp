@@ -11,6 +11,7 @@
 #include "port/sound/se_manager.h"
 #include "src/core/camera_view.h"
 #include "src/core/fade.h"
+#include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
@@ -112,6 +113,9 @@ void AL_PetWorldConstructor() {
     AL_LoadPalettes();
     if (!ParticleTask) ParticleCoreTask();
     AL_SetupPetSounds();
+    // No stage clock, rings or lives over the gardens, the menus and the
+    // activities: what they count they show themselves.
+    HudCountersShown = 0;
 
     const int first = AL_FirstKind(PetEntry);
     if (AL_CurrentKind() != first) {
@@ -148,6 +152,7 @@ void AL_PetWorldDestructor() {
     AL_CurrentKind() = -1;
     AL_PreviousKind() = -1;
     AL_GardenLoaded = 0;
+    HudCountersShown = 1;
     if (g_itemIconTask) TaskSetDeleted(g_itemIconTask);
     ClearHooks();
     AL_CardRelease();

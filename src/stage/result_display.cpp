@@ -141,11 +141,22 @@ void TotalRingsExec(Task* task) {
     w->offset = w->offset > kPanelSlideStep ? w->offset - kPanelSlideStep : 0.0f;
 }
 
+constexpr float kPanelScale = 0.6f;
+constexpr float kPanelIconGap = 4.0f;
+
+// The count right-aligned, led by the HUD's ring so that it reads as rings.
 void TotalRingsDisplay(Task* task) {
     const auto* w = static_cast<const TotalRingsWork*>(task->work2);
     const float y = (MissionNumber == 1 || MissionNumber == 2) ? 384.0f : 400.0f;
-    const NumberSprite n = {0x09, 0x80, 9999999, w->offset > 0.0f ? w->from : w->to, 420.0f + w->offset, y, 0.6f,
-                            kWhite};
+    const NumberSprite n = {0x09, 0x80, 9999999, w->offset > 0.0f ? w->from : w->to, 420.0f + w->offset, y,
+                            kPanelScale, kWhite};
+    NumberCell cells[kNumberCellsMax];
+    const int count = NumberSpriteLayout(&n, cells);
+    if (count > 0) {
+        const NumberCell& first = cells[count - 1];
+        HudPictureDraw(HudTexList, kConsoleRing, first.x - first.size - kPanelIconGap, first.y, first.size,
+                       first.size, first.depth, kWhite);
+    }
     DrawNumberSprite(&n);
 }
 

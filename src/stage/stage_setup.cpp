@@ -16,6 +16,7 @@
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/pad.h"
+#include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/core/vibration.h"
@@ -41,6 +42,7 @@
 #include "src/world/stage_light.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 
@@ -278,6 +280,8 @@ void StagePlayEnd() {
 }
 
 void StageStart() {
+    // The stage's counters show unless the module's load hides them.
+    HudCountersShown = 1;
     if (CurrentModule && CurrentModule->load) CurrentModule->load();
     StageSessionResets();
     GwkDaiPlayedFlags = 0;
@@ -593,6 +597,10 @@ void StageClear(int player) {
     if (TwoPlayerMode) PlayerControlDisable(1);
     StageOver = 1;
     StageEnded = 1;
+    // The clock stands at the goal: the results show and record that time.
+    ClockStopped = 1;
+    std::fprintf(stderr, "stage %d: cleared at %02d:%02d:%02d\n", StageNumber, StageTime.minutes, StageTime.seconds,
+                 static_cast<int>(StageTime.frames * 100 * 0.01666));
 
     if (TwoPlayerMode && IsPlayerIndex(player)) {
         ++MatchWins[player];

@@ -62,6 +62,7 @@ struct KarateBoutDrive {
     float standY = -100.0f;
     int lastPress = -100, karateAt = -1, resultAt = -1, menuSince = -1, menuKey = -1;
     int fightAt = -1, fightEndAt = -1, resultSeenAt = -1, endEvent = 0;
+    int stageHudFrames = 0; // karate frames on which the stage's counters would draw
     float nearest = 1e9f, startGap = -1.0f, lowest[2] = {1e9f, 1e9f};
     float healthAtStart[2] = {}, healthAtEnd[2] = {};
     std::set<int> states;
@@ -82,6 +83,7 @@ struct KarateBoutDrive {
         }
         if (!KarateMain || !KarateMainTask) return;
         if (karateAt < 0) karateAt = frame;
+        if (HudVisible && HudCountersShown) ++stageHudFrames;
         KarateMainWork& w = *KarateMain;
         const int state = KarateMainState();
         const int step = KarateStepOf(KarateMainTask);
@@ -180,6 +182,7 @@ TEST(KarateRun, ABoutFromTheEntryMenuToTheResultCountsInTheCreaturesRecord) {
     EXPECT_EQ(d.boutsAfter, d.boutsBefore + 1) << "the bout counted in the creature's record";
     EXPECT_EQ(d.wins + d.losses + d.draws, d.boutsAfter) << "and as a win, a loss or a draw";
     EXPECT_TRUE(d.winner == 0 || d.winner == 1 || d.winner == 2);
+    EXPECT_EQ(d.stageHudFrames, 0) << "no stage clock, rings or lives over the karate menus or the bout";
     EXPECT_EQ(report.errors, 0);
 }
 

@@ -3,7 +3,8 @@
 // the race runs, player 1's kart is put on its last lap's end, the race
 // manager finishes it and shows the result screen, whose menu (confirmed at
 // once, on "leave") ends the stage through the end sequence; nothing is left
-// behind, and the same play twice ends the same. On the OpenGL device both
+// behind, and the same play twice ends the same; the stage's counters are
+// never drawn over the race's own. On the OpenGL device both
 // players' halves of the screen show the course. The story race (stage 70)
 // is driven to its goal, and runs out of time.
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ struct KartRun {
     int resultFrame = -1;    // when the result screen came up
     int menuFrame = -1;      // when its menu came up
     int leftFrame = -1;      // when the end sequence asked to leave the stage
+    int stageHudFrames = 0;  // race frames on which the stage's own counters would draw
 };
 
 Task* FindTask(const char* name) {
@@ -56,6 +58,9 @@ KartRun PlayToTheResult(testsupport::StageRunRig& rig) {
     KartRun run;
     rig.Watch([&run](int frame) {
         if (CartHoldStart) ++run.heldFrames;
+        // From the count-down to the leave (the first watched frames may come
+        // before the module's load, the last after its free).
+        if (run.heldFrames > 0 && run.leftFrame < 0 && HudVisible && HudCountersShown) ++run.stageHudFrames;
         // After the count-down, player 1's kart has done its three laps.
         if (frame == 560)
             if (CartCarWork* w = CartWorkOf(CartRacers[0])) w->laps = 3;
@@ -83,6 +88,7 @@ TEST(KartRaceRun, TwoPlayersRaceToTheResultAndLeave) {
     const KartRun& run = runs[1];
     ASSERT_TRUE(run.report.entered);
     EXPECT_EQ(run.report.errors, 0);
+    EXPECT_EQ(run.stageHudFrames, 0) << "the race's own HUD, not the stage's clock, rings and lives";
     EXPECT_GE(run.heldFrames, 470) << "the count-down holds the karts";
     EXPECT_LE(run.heldFrames, 500);
     EXPECT_GT(run.resultFrame, 560);

@@ -2,6 +2,7 @@
 # Runs the program headless with the entrance script on a save folder whose
 # file holds a pet key and beside it the demo garden's save file, and checks
 # that it went from the garden through the stadium into the race entrance:
+# the stadium menu's choices one under the other, no stage counters drawn;
 # the race select shows its title plate and the Beginner race plate over the
 # dark hall, the creature select its sub-title plate, the course select its
 # group plates and info windows (gone once the course is chosen), and the
@@ -46,6 +47,22 @@ for p in entrance_garden entrance_stadium entrance_race; do
         fi
     done
 done
+# Lit pixels of a box of a picture, at most `most`.
+lit_at_most() {
+    count=$("$figure_pixels" --lit "$run/$1.png" $2 $3 $4 $5) || { echo "cannot read $1.png"; exit 1; }
+    if [ "$count" -gt "$6" ]; then
+        echo "$1.png: $7 ($count lit pixels)"
+        exit 1
+    fi
+}
+# The stadium menu: its two choices stacked with the black of the hall
+# between them, not over each other; no stage clock in the upper left (the
+# pet world shows no stage counters).
+lit_at_least entrance_stadium 40 23 60 29 3000 "no first choice on the stadium menu"
+lit_at_least entrance_stadium 40 36 60 41 3000 "no second choice on the stadium menu"
+lit_at_most entrance_stadium 40 32 60 34 0 "the stadium menu's choices lie over each other"
+lit_at_most entrance_stadium 5 5 22 12 0 "the stage clock over the stadium menu"
+lit_at_most entrance_race 5 5 14 12 0 "the stage clock over the race select"
 # Over the black above the hall: the title plate and the Beginner race plate.
 lit_at_least entrance_race 25 10 50 16 5000 "no title plate over the race select"
 lit_at_least entrance_race 30 22 55 27 4000 "no Beginner race plate"

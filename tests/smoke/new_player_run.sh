@@ -4,12 +4,13 @@
 # the story select, the first story's first stage left through the pause
 # menu (back at the title), Start going on to the main menu (the file is not
 # asked for again), the stage cleared from the story select, its rank kept in
-# the file, the stage select map and the clear on the leaderboards (sent when
-# the main menu opened after it); then stage 13 from the map, its pause
-# menu over the stage, a restart after which the clock runs, and the way out
-# to the map. Every picture of play shows the character near the middle
-# (counted by the figure-pixel tool, the fourth argument). The run has a
-# folder of its own; its pictures land in the build folder.
+# the file with the time the goal was reached at, the stage select map and
+# the clear on the leaderboards (sent when the main menu opened after it);
+# then stage 13 from the map, its pause menu over the stage, a restart after
+# which the clock runs, and the way out to the map. Every picture of play
+# shows the character near the middle (counted by the figure-pixel tool, the
+# fourth argument). The run has a folder of its own; its pictures land in the
+# build folder.
 set -u
 program="$1"
 script="$2"
@@ -63,6 +64,19 @@ at=$(LC_ALL=C grep -obUa 'LBBOARD_HERO1' "$boards" | head -1 | cut -d: -f1)
 entries=$(od -An -tu4 -j $((at + 64 + 2)) -N4 "$boards" | tr -d ' ')
 if [ "$entries" != 1 ]; then
     echo "stage 13's leaderboard holds ${entries} entries after its clear, not the file's one"
+    exit 1
+fi
+# The clock stops at the goal: the time the stage was cleared at (the log's
+# line) is the time the file keeps for it, mission 1's first entry (minutes,
+# seconds and hundredths at +8 of the mission's rankings at +16 of the row).
+cleared=$(echo "$log" | sed -n 's/^stage 13: cleared at \([0-9:]*\)$/\1/p' | head -1)
+if [ -z "$cleared" ]; then
+    echo "stage 13 was not cleared"
+    exit 1
+fi
+kept=$(od -An -tu1 -j $((row + 16 + 8)) -N3 "$file" | awk '{ printf "%02d:%02d:%02d", $1, $2, $3 }')
+if [ "$kept" != "$cleared" ]; then
+    echo "stage 13 was cleared at ${cleared} but the file keeps ${kept}: the clock ran on after the goal"
     exit 1
 fi
 keep_pictures new_player_story new_player_story_right new_player_story_left new_player_stage new_player_quit \

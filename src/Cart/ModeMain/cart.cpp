@@ -92,6 +92,7 @@ std::int32_t g_firstFrame = 1;
 std::int32_t g_setUpDone;
 bool g_loaded;
 std::uint8_t g_savedHud;
+std::uint8_t g_savedHudCounters;
 Task* g_delayKey;
 
 constexpr std::int32_t kLandDrawFar = 1000000;
@@ -243,8 +244,10 @@ void CartLoad() {
         Run(Services().placementSet, &CartObjectList, g_setBuffer);
     }
 
+    // The race draws its own counters in place of the stage's.
     g_savedHud = HudVisible;
-    HudVisible = 0;
+    g_savedHudCounters = HudCountersShown;
+    HudCountersShown = 0;
     Run(Services().particlesStart);
     CartBoostTextCreate();
 }
@@ -389,6 +392,7 @@ void CartFree() {
     Run(Services().setObjectDelete);
     Run(Services().landManagerDelete);
     HudVisible = g_savedHud;
+    HudCountersShown = g_savedHudCounters;
     g_firstFrame = 1;
     if (g_boostPanel) {
         EfMsgPanelFree(g_boostPanel);

@@ -198,6 +198,16 @@ TEST_F(HudDrawTest, EachPlayKindDrawsItsCounters) {
     HudVisible = 0;
     HudDraw();
     EXPECT_EQ(Drawn(), 0u);
+    // A module with counters of its own (or none) hides the stage's, in
+    // one-player and two-player play.
+    HudVisible = 1;
+    HudCountersShown = 0;
+    for (std::uint8_t twoPlayer : {0, 1}) {
+        TwoPlayerMode = twoPlayer;
+        HudDraw();
+        EXPECT_EQ(Drawn(), 0u) << "two-player " << int(twoPlayer);
+    }
+    HudCountersShown = 1;
 }
 
 TEST_F(HudDrawTest, TechniquePopupsLiveTwoSecondsAndPayOnLeaving) {

@@ -7,6 +7,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/task.h"
 #include "src/hud/action_window.h"
+#include "src/hud/hud.h"
 #include "src/hud/score.h"
 #include "src/hud/score_window.h"
 #include "src/hud/stagename.h"
@@ -245,6 +246,44 @@ TEST_F(ResultDrawTest, TheTotalRingsPanelSlidesInTwentyAFrame) {
         EXPECT_FLOAT_EQ(TotalRingsOffset(panel), c.offset) << c.frames;
     }
     EXPECT_FLOAT_EQ(TotalRingsOffset(nullptr), -1.0f);
+}
+
+// The panel's count is led by the ring, a little left of its first digit, so
+// that it does not stand alone at the screen's edge: 100 at scale 0.6 is
+// right-aligned in seven cells of 19.2 from x 420 (its digits from 496.8),
+// the ring 19.2 wide ending 4 units before it; 3 has its one digit at 535.2.
+TEST_F(ResultDrawTest, TheTotalRingsPanelShowsTheRingBeforeItsCount) {
+    auto left = [this](std::size_t i) {
+        const auto draws = Draws();
+        const auto* bytes = static_cast<const unsigned char*>(draws[i].object);
+        float lo = 1e9f;
+        for (int v = 0; v < 4; ++v) {
+            float p[3];
+            std::memcpy(p, bytes + v * draws[i].args[2], sizeof p);
+            lo = std::min(lo, p[0] / p[2]);
+        }
+        return lo;
+    };
+    struct Case {
+        std::uint32_t total;
+        std::size_t digits;
+        float firstDigit;
+    } cases[] = {{100, 3, 496.8f}, {3, 1, 535.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        Task* panel = DisplayTotalRings(0, c.total);
+        ASSERT_NE(panel, nullptr);
+        for (int i = 0; i < 21; ++i) panel->exec(panel);
+        rec()->ClearCalls();
+        panel->display(panel);
+        ASSERT_EQ(Draws().size(), c.digits + 1);
+        const float digit = left(c.digits);
+        const float ring = left(0);
+        EXPECT_NEAR(Width(0), 19.2f, 0.05f);
+        EXPECT_NEAR(ring, HudOriginX + c.firstDigit - 4.0f - 19.2f, 0.05f);
+        EXPECT_NEAR(digit - ring, 23.2f, 0.05f) << "the ring just before the first digit";
+        TaskDeleteAll();
+    }
 }
 
 // The title card's bands carry the title picture from the card's first frame

@@ -7,7 +7,9 @@
 #include "src/app/main_gc.h"
 #include "src/camera/camera.h"
 #include "src/core/game_state.h"
+#include "src/core/module.h"
 #include "src/core/pad.h"
+#include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/frontend/front_end.h"
 #include "src/hud/hud.h"
@@ -372,6 +374,43 @@ TEST_F(StageTest, AStageClearActsOnce) {
     EXPECT_EQ(StageEnded, 1);
 }
 
+// The clock stops at the goal whichever way the clear goes on (results, no
+// results, a two-player win), while the frame counter runs; the next run's
+// clock goes again.
+TEST_F(StageTest, AClearStopsTheClockAtTheGoal) {
+    struct Case {
+        const char* what;
+        int stage;
+        std::uint8_t twoPlayer;
+    };
+    const Case cases[] = {
+        {"a stage with results", 13, 0},
+        {"a final stage without results", 36, 0},
+        {"a two-player win", 13, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        TwoPlayerMode = c.twoPlayer;
+        StageFrameResets();
+        StageTimeSet(0, 6, 59);
+        StageTimeTick();
+        EXPECT_EQ(StageTime.seconds, 7) << "the clock runs before the goal";
+        EXPECT_EQ(StageTime.frames, 0);
+        StageClear(0);
+        const std::uint32_t frames = StageFrameCounter;
+        for (int i = 0; i < 30; ++i) StageTimeTick();
+        EXPECT_EQ(StageTime.minutes, 0);
+        EXPECT_EQ(StageTime.seconds, 7);
+        EXPECT_EQ(StageTime.frames, 0);
+        EXPECT_EQ(HudCounters.seconds, 7) << "the HUD shows the goal time";
+        EXPECT_EQ(StageFrameCounter, frames + 30);
+        StageFrameResets();
+        StageTimeTick();
+        EXPECT_EQ(StageTime.frames, 1) << "the next run's clock goes again";
+    }
+}
+
 TEST_F(StageTest, TheFinalStagesClearWithoutResultsExceptOnTheRingMission) {
     struct Case {
         int stage;
@@ -443,6 +482,31 @@ TEST_F(StageTest, StageAdvanceEndsStage34sPartOfTheChain) {
 }
 
 // --- Stage entry ---
+
+// A module whose load hides the stage's counters (a race with counters of its
+// own, a world with none) keeps them hidden through the start, a restart
+// after a miss and a restart in place; the next stage shows them again.
+TEST_F(StageTest, AModuleThatHidesTheCountersKeepsThemHidden) {
+    static ModuleDescriptor ownCounters = {{'O', 'W', 'N', 'H', 'U', 'D', ' ', ' '},
+                                           kModuleKindPlay,
+                                           [] { HudCountersShown = 0; },
+                                           [] { HudCountersShown = 1; },
+                                           {}};
+    ModuleDescriptor* const fake = CurrentModule;
+    PlayersLoad();
+    CurrentModule = &ownCounters;
+    StageStart();
+    EXPECT_EQ(HudCountersShown, 0) << "after the start";
+    EXPECT_EQ(HudVisible, 1) << "the HUD itself still draws";
+    StageResetsAfterMiss();
+    EXPECT_EQ(HudCountersShown, 0) << "after a miss";
+    StageReloadInPlace();
+    EXPECT_EQ(HudCountersShown, 0) << "after a reload in place";
+    CurrentModule = fake;
+    HudCountersShown = 0;
+    StageStart();
+    EXPECT_EQ(HudCountersShown, 1) << "a stage without counters of its own shows the stage's";
+}
 
 TEST_F(StageTest, StageEntryChoosesSplitScreenAndClearsTheMissionWhereThereIsNone) {
     struct Case {

@@ -169,9 +169,48 @@ Bytes TitlePicture(const char* words) {
     return c.Dds();
 }
 
-// The stadium menu's three textures: its plate and arrow pieces bright on
-// texture 0 and dim on texture 1 (the menu cuts them by its sprite table),
-// and on texture 2 (512 x 256) the labels in the rectangles it reads them from.
+// The stadium menu's three textures: its plate, arrow and button pieces lit
+// on texture 0 and dim on texture 1 (the menu cuts them by its sprite table),
+// and on texture 2 (512 x 256) the labels in the rectangles it reads them
+// from. The arrows are bands with a point, clear above and below: the menu
+// stacks them 56 units apart at 64 units tall. The faces are dark enough for
+// the white labels drawn over them.
+Bytes CaveMenuPieces(std::uint32_t face) {
+    constexpr std::uint32_t kRim = 0xFFF0D070u;
+    constexpr std::uint32_t kPlate = 0xFF203C58u;
+    MenuCanvas c(256, 256, 0x00000000u);
+    // The first arrow (rows 1 to 127): its cap and body a band of 78 rows
+    // about row 64, its point a triangle over the whole height to the right.
+    // The second arrow (rows 129 to 255) the same, pointing left.
+    for (int arrow = 0; arrow < 2; ++arrow) {
+        const int top = 1 + 128 * arrow, centre = top + 63;
+        // A texel more on each side of the pieces' rectangles: a stretched
+        // piece then blends into its own face, not into a clear seam.
+        const int bandX = arrow == 0 ? 0 : 96, pointX = arrow == 0 ? 65 : 1;
+        c.Fill(bandX, centre - 39, 66, 78, face);
+        c.Fill(bandX, centre - 39, 66, 3, kRim);
+        c.Fill(bandX, centre + 36, 66, 3, kRim);
+        for (int u = 0; u < 95; ++u) {
+            const int half = arrow == 0 ? 63 * (94 - u) / 94 : 63 * u / 94;
+            c.Fill(pointX + u, centre - half, 1, 2 * half, face);
+        }
+    }
+    // The back button (columns 161 to 207, rows 1 to 55).
+    c.Fill(160, 1, 48, 55, face);
+    c.Fill(160, 1, 48, 3, kRim);
+    c.Fill(160, 53, 48, 3, kRim);
+    // The welcome plate (columns 209 to 255, rows 1 to 71) and its ornament.
+    c.Fill(209, 1, 47, 71, kPlate);
+    c.Fill(209, 1, 47, 4, kRim);
+    c.Fill(209, 68, 47, 4, kRim);
+    c.Fill(208, 1, 1, 71, kPlate);
+    for (int d = 0; d < 15; ++d) {
+        c.Fill(176 - d, 82 + d, 2 * d + 1, 1, kRim);
+        c.Fill(176 - d, 110 - d, 2 * d + 1, 1, kRim);
+    }
+    return c.Dds();
+}
+
 std::vector<ReplacementPicture> CaveMenuPictures(const std::string& list, std::int32_t& id) {
     struct Label {
         const char* words;
@@ -180,12 +219,13 @@ std::vector<ReplacementPicture> CaveMenuPictures(const std::string& list, std::i
     const Label kLabels[] = {{"RACE", 1, 1, 415, 55},          {"KARATE", 1, 57, 415, 111},
                              {"WELCOME TO", 1, 113, 511, 167}, {"THE HALL", 1, 169, 271, 223},
                              {"BACK", 321, 169, 479, 223}};
+    constexpr int kBlock = 6;
     MenuCanvas labels(512, 256, 0x00000000u);
     for (const Label& l : kLabels)
-        labels.Centred(l.words, (l.u0 + l.u1) / 2, (l.v0 + l.v1) / 2 - 10, 4, 0xFFFFFFFFu);
+        labels.Centred(l.words, (l.u0 + l.u1) / 2, (l.v0 + l.v1) / 2 - 5 * kBlock / 2, kBlock, 0xFFFFFFFFu);
     std::vector<ReplacementPicture> out;
-    out.push_back(Picture(list + "_0", id++, 256, 256, MenuCanvas(256, 256, 0xFFF0E0A0u).Dds()));
-    out.push_back(Picture(list + "_1", id++, 256, 256, MenuCanvas(256, 256, 0xFF706850u).Dds()));
+    out.push_back(Picture(list + "_0", id++, 256, 256, CaveMenuPieces(0xFFC05A18u)));
+    out.push_back(Picture(list + "_1", id++, 256, 256, CaveMenuPieces(0xFF404858u)));
     out.push_back(Picture(list + "_2", id++, 512, 256, labels.Dds()));
     return out;
 }
