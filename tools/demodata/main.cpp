@@ -116,10 +116,11 @@ int main(int argc, char** argv) {
                                             : kind == "garden"  ? demodata::SaveFolder::kGarden
                                             : kind == "kart"    ? demodata::SaveFolder::kKart
                                             : kind == "school"  ? demodata::SaveFolder::kGardenSchool
+                                            : kind == "boss"    ? demodata::SaveFolder::kFirstBossAhead
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
-            kind != "traps" && kind != "garden" && kind != "kart" && kind != "school" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart or school)\n",
+            kind != "traps" && kind != "garden" && kind != "kart" && kind != "school" && kind != "boss" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school or boss)\n",
                          argv[3]);
             return 2;
         }
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "usage: %s <resource folder>\n"
-                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart\n",
+                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|boss\n",
                      argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
