@@ -2,14 +2,16 @@
 // the game-mode machine, the intro with its title card, the fight driven
 // through every state of its machine (the cockpit hits made from the test
 // where landing them by hand would take minutes), the defeat and the stage
-// clear; the same script played twice ends in the same state; then a picture
-// of the arena with ZovOzez in view ("boss_zovozez.png" in the build folder).
+// clear; the same script played twice ends in the same state; a player who
+// beats it on the pad alone, jumping into its cockpit; then a picture of the
+// arena with ZovOzez in view ("boss_zovozez.png" in the build folder).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
@@ -155,6 +157,54 @@ TEST(BossZovOzezRun, PictureOfTheArenaOnTheOpenGlDevice) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+// A player on the pad alone: it stands where the intro put it and, whenever
+// the flying robot comes at it within 80, holds jump for 60 frames, so its
+// ball meets the cockpit on the robot's top. Nothing of the fight is written
+// from the test: every point lost is a hit the collision pass found.
+TEST(BossZovOzezRun, BeatenByJumpsIntoItsCockpit) {
+    auto rig = ZovOzezRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    int wait = 0;
+    int jumps = 0;
+    float power = kZovOzezPower;
+    std::vector<int> hitStates;
+    bool cleared = false;
+    int lives = -1;
+    bool died = false;
+    rig->Watch([&](int) {
+        if (StageClearGuard[0]) cleared = true;
+        const EntityData* p = PlayerEntities[0];
+        if (lives < 0) lives = PlayerLives[0];
+        died = died || PlayerLives[0] != lives;
+        if (!ZovOzezTask || !p) return;
+        const EntityData& e = *ZovOzezTask->entity;
+        if (BossWork* b = Boss(); b && b->power < power) {
+            hitStates.push_back(e.action);
+            power = b->power;
+        }
+        if (wait > 0 && --wait > 0) return;
+        const bool flying = e.action == kZovOzezStrafe || e.action == kZovOzezTurnBack || e.action == kZovOzezAirHit;
+        const float dx = e.pos.x - p->pos.x, dz = e.pos.z - p->pos.z;
+        if (flying && e.pos.y > 5.0f && (p->flags & 1) && dx * dx + dz * dz < 80.0f * 80.0f) {
+            testsupport::ScriptNextFrame("hold 60 A");
+            wait = 90;
+            ++jumps;
+        }
+    });
+    const testsupport::StageRunReport run = rig->Run(kZovOzezStage, kCharVexon, "", 2200);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_FALSE(died) << "the robot took a life";
+    ASSERT_EQ(hitStates.size(), 4u) << "cockpit hits landed by " << jumps << " jumps";
+    // Three hits in the air send it round again; the last brings it down there.
+    EXPECT_EQ(hitStates[0], kZovOzezAirHit);
+    EXPECT_EQ(hitStates.back(), kZovOzezAirDefeat);
+    EXPECT_LE(jumps, 8) << "it took more jumps than hits would need";
+    EXPECT_TRUE(cleared) << "the defeat did not clear the stage";
+    EXPECT_LT(run.frames, 2200) << "the play did not end after the clear";
 }
 
 } // namespace boss_zovozez_run_test

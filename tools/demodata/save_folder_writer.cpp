@@ -98,6 +98,19 @@ Bytes SaveRecordStage03Ranked() {
     return r;
 }
 
+Bytes SaveRecordFirstBossAhead() {
+    Bytes r = SaveRecordNewGame();
+    constexpr int kCityStage = 13;
+    const int row = kStageRows + kStageRowSize * kCityStage;
+    r[row + 0] = 5;       // mission 1: rank A
+    Put16(r, row + 6, 1); // played once
+    r[kStoryProgress] = kSaveBossStoryStep;
+    r[kLastStage] = kCityStage;
+    r[kLastCharacter] = 0;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -196,6 +209,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kTrapStagesRanked: return WriteFile(file, SaveFileImage(SaveRecordTrapStagesRanked()));
     case SaveFolder::kKart: return WriteFile(file, SaveFileImage(SaveRecordKartCleared()));
     case SaveFolder::kFirstStoryFinale: return WriteFile(file, SaveFileImage(SaveRecordFirstStoryFinale()));
+    case SaveFolder::kFirstBossAhead: return WriteFile(file, SaveFileImage(SaveRecordFirstBossAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

@@ -67,6 +67,12 @@ inline constexpr int kSaveFinaleStep = 41;
 // stage: resumed, it plays stage 42, its last events and its ending.
 Bytes SaveRecordFirstStoryFinale();
 
+// A new game's record whose first story has cleared its first stage, stage
+// 13 (mission 1 at rank A, played once): the story goes on with its third
+// step, the guard robot ZovOzez's fight.
+inline constexpr int kSaveBossStoryStep = 2;
+Bytes SaveRecordFirstBossAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -81,7 +87,8 @@ enum class SaveFolder {
     kGarden,
     kGardenSchool,
     kKart,
-    kFirstStoryFinale
+    kFirstStoryFinale,
+    kFirstBossAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.
