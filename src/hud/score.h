@@ -25,5 +25,7 @@ extern std::uint8_t ResultCutShort;
 void BossTimeCollect();
 void TotalBossScoreStart();
 
-// Set by the stage's pet key when it is found.
-extern std::uint8_t PetKeyFound;
+// The stage's pet key has been found. It is the game flow's byte that sends
+// a cleared stage on to the pet garden without the front end (StageRepeat),
+// so the stage start clears it and a clear with it set leads to stage 90.
+inline std::uint8_t& PetKeyFound = StageRepeat;

@@ -30,7 +30,6 @@
 
 VobiModelSet VobiModels;
 Task* VobiKeyFlying;
-std::uint8_t PetKeyFound;
 
 namespace {
 

@@ -30,7 +30,16 @@ const std::array<PlayerMotionEntry, kVexonMotionRows> VexonMotionTable =
                                        {30, {30, 0, 3, 30, 0.25f, 1.0f}},
                                        {100, {100, 0, 9, 100, 0.25f, 0.5f}},
                                        {104, {104, 0, 3, 104, 0.25f, 0.5f}},
-                                       {108, {108, 0, 3, 108, 0.25f, 0.5f}}});
+                                       {108, {108, 0, 3, 108, 0.25f, 0.5f}},
+                                       // The ground attack's steps (91, the slide 96) play once
+                                       // and start again, so the attack machine sees each end;
+                                       // the recovery (94) and the hop (95) end in the stand.
+                                       // A looping placeholder never ends: the character stayed
+                                       // in the attack for good.
+                                       {91, {0, 0, 4, 91, 0.25f, 1.0f}},
+                                       {94, {0, 0, 4, 0, 0.25f, 1.0f}},
+                                       {95, {0, 0, 4, 0, 0.25f, 1.0f}},
+                                       {96, {0, 0, 4, 96, 0.25f, 1.0f}}});
 const std::array<PlayerMotionEntry, kUmbrixMotionRows> UmbrixMotionTable =
     MotionTableMake<kUmbrixMotionRows>(65, 169, {},
                                        {{0, {169, 65, 3, 0, 0.0625f, 0.1f}}, RunRow(6, 169, 65), RunRow(7, 169, 65),

@@ -170,6 +170,41 @@ TEST_F(StageTest, TheSetUpsResetShowsTheWholeHud) {
     HudVisible = HudRingsVisible = HudLivesVisible = 0;
 }
 
+// The pet key taken in a stage is the game flow's byte that sends the clear
+// on to the pet garden (stage 90) instead of the result's way on; a stage
+// start clears it, except a restart in place and the final stages' chain
+// (34, 35, 37, 38), where it is kept.
+TEST_F(StageTest, APetKeyLeadsTheClearToTheGardenAndEachNewStageStartsWithout) {
+    StageNumber = 13;
+    NextStage = 14;
+    PetKeyFound = 0;
+    StageClearNext();
+    EXPECT_EQ(StageState, kStageClearOut);
+    EXPECT_EQ(NextStage, 14);
+    PetKeyFound = 1;
+    StageClearNext();
+    EXPECT_EQ(StageState, kStageNextOut);
+    EXPECT_EQ(NextStage, 90);
+
+    struct Case {
+        std::int16_t stage;
+        std::uint8_t inPlace;
+        std::uint8_t kept;
+    };
+    const Case cases[] = {{13, 0, 0}, {13, 1, 1}, {33, 0, 0}, {34, 0, 1}, {35, 0, 1},
+                          {36, 0, 0}, {38, 0, 1}, {39, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage << (c.inPlace ? " in place" : ""));
+        StageNumber = c.stage;
+        ReloadInPlace = c.inPlace;
+        PetKeyFound = 1;
+        StageSessionResets();
+        EXPECT_EQ(PetKeyFound, c.kept);
+    }
+    ReloadInPlace = 0;
+    PetKeyFound = 0;
+}
+
 // --- Restart points ---
 
 TEST_F(StageTest, ARestartPointIsReplacedOnlyByAnEqualOrHigherNumber) {

@@ -11,6 +11,7 @@
 #include "src/effect/model_deformer.h"
 #include "src/figure/characters.h"
 #include "src/player/pl_archive.h"
+#include "src/player/pl_motion.h"
 #include "src/stage/stage_game.h"
 #include "tests/game/player_fixture.h"
 #include "tools/demodata/player_archive_writer.h"
@@ -103,6 +104,32 @@ TEST_F(VexonLoadTest, TheQuotedRowsOfTheLeadHerosTable) {
     for (const auto& e : UmbrixMotionTable) EXPECT_EQ(e.modelId, 65);
     for (const auto& e : YuzMotionTable) EXPECT_EQ(e.modelId, 395);
     for (const auto& e : MetalvMotionTable) EXPECT_EQ(e.modelId, 418);
+}
+
+// The ground attack waits for its motion's end (91, the slide 96) and the
+// recovery and the hop for theirs before the stand comes back (94, 95): on
+// the demo set each row ends within a second. A row that loops never ends,
+// and the character stays in the attack for good.
+TEST_F(VexonLoadTest, TheGroundAttacksRowsEndOnTheDemoSet) {
+    WriteDemoSet();
+    VexonLoad(0);
+    ASSERT_NE(PlayerWorks[0], nullptr);
+    PlayerMotionRecord& m = PlayerWorks[0]->motion;
+    for (const int row : {91, 94, 95, 96}) {
+        SCOPED_TRACE(row);
+        m.requestedEntry = static_cast<std::int16_t>(row);
+        int frames = 0;
+        bool ended = false;
+        while (frames < 60 && !ended) {
+            PlayerMotionControl(&m);
+            ended = (m.flags & 0x1) != 0;
+            ++frames;
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_GT(frames, 10);  // played, not skipped
+        m.requestedEntry = 0;
+        for (int frame = 0; frame < 8; ++frame) PlayerMotionControl(&m);
+    }
 }
 
 TEST_F(VexonLoadTest, AlternatesAndUpgradeWordsByPlayAndStage) {
