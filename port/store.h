@@ -28,6 +28,7 @@ const StoreGameHooks& StoreGameHooksGet();
 
 // Where the store keeps its files; set before Start (the save folder by default).
 void StoreFolderSet(const char* folder);
+const char* StoreFolderGet();
 // The lower 32 bits of the signed-in user's id; saves and achievements compare against it.
 extern std::uint32_t StoreAccountNumber;
 
@@ -121,9 +122,13 @@ struct QXVWAchievementEntry {
 };
 extern QXVWAchievementEntry QXVWAchievementTable[QXVWAchievement::kCount];
 
-// The usage-metrics agent (only when analytics is on).
+// The usage-metrics agent (only when analytics is on): events go to a bounded
+// file in the store's folder ("metrics_events", the previous generation in
+// "metrics_events.old").
 void MetricsAgentStart(const char* version, int number, const char* applicationKey);
 void MetricsAgentStop();
+// The events file's size at which it is moved to the old generation.
+constexpr unsigned long kMetricsFileLimit = 64 * 1024;
 
-// Logs one event with one key and value (only when analytics is on).
+// Logs one event with one key and value (only while the agent is up).
 void MetricsLogEvent(const char* event, const char* key, const char* value);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Provisional bodies (src/provisional/*.cpp, port/provisional.cpp) stand in for
+# Provisional bodies (src/provisional/*.cpp) stand in for
 # parts that are not built yet. Each must stay the least body that keeps its
 # caller correct: empty, a constant answer, or storage at its resting value.
 # A body that moves the game on by itself is flow that no test can see and
@@ -19,7 +19,11 @@ cd "$(dirname "$0")/.."
 if (($# > 0)); then
     files=("$@")
 else
-    files=(src/provisional/*.cpp port/provisional.cpp)
+    shopt -s nullglob
+    files=(src/provisional/*.cpp)
+    shopt -u nullglob
+    # None left: every part has its owner's code.
+    ((${#files[@]} > 0)) || exit 0
 fi
 
 # shellcheck disable=SC2016 # the awk program is single-quoted on purpose

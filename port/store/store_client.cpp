@@ -73,6 +73,7 @@ void HoldGame() {
 void StoreGameHooksSet(const StoreGameHooks* hooks) { g_hooks = hooks ? hooks : &kNoHooks; }
 const StoreGameHooks& StoreGameHooksGet() { return *g_hooks; }
 void StoreFolderSet(const char* folder) { g_folder = folder ? folder : ""; }
+const char* StoreFolderGet() { return g_folder.c_str(); }
 void StoreClientDevicesSet(const StoreClientDevices* devices) { g_devices = devices ? devices : &kDefaultDevices; }
 const StoreClientDevices& StoreClientDevicesGet() { return *g_devices; }
 
