@@ -5,6 +5,7 @@
 #  2. inside src/, no file includes a header of a src/ folder above its own
 #     folder in src_order below (a lower folder reaches a higher one through a
 #     hook or table it owns and the higher one registers into);
+#     the same inside src/petworld/ between its sub-folders;
 #  3. with a build tree given, every source of a layer compiles with the
 #     include folders of its own layer and the layers below it only (each
 #     layer's target exposes its own folder; see zenthra_layer in CMakeLists.txt).
@@ -108,12 +109,64 @@ while IFS= read -r line; do
     fi
 done <<<"$found"
 
-# Inside petworld/, the creature sits below its behaviours: the behaviour
-# engine reaches them only through the tables they fill.
-while IFS= read -r file; do
-    [[ -z $file ]] && continue
-    fault "$file includes a header of src/petworld/behavior/: the creature sits below its behaviours"
-done < <(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"src/petworld/behavior/' src/petworld/creature || true)
+# Inside a large src/ folder, the same rule between its sub-folders: no file
+# includes a header of a sub-folder above its own in the folder's order (the
+# lower one reaches the higher through a hook or table it owns), so no circle
+# of files runs across its sub-folders. At the top of such a folder there is
+# nothing but its README.md and at most one header of shared declarations,
+# which any of its files may include and which includes none of them.
+# Usage: check_sub_order FOLDER SHARED-HEADER SUB-FOLDER... (lowest first).
+check_sub_order() {
+    local folder=$1 shared=$2
+    shift 2
+    [[ -d $folder ]] || return 0
+    local file
+    while IFS= read -r file; do
+        [[ -z $file ]] && continue
+        fault "$file is a loose file at the top of $folder/ (only README.md and $shared may lie there)"
+    done < <(find "$folder" -maxdepth 1 -type f ! -name README.md ! -name "$shared" | sort)
+    local found line
+    found=$({ grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"$folder/" "$folder" \
+        --include='*.h' --include='*.cpp' || true; } |
+        awk -v folder="$folder" -v shared="$shared" -v order="$*" '
+            # 0 for the shared header, 1 up for the sub-folders, -1 for a
+            # sub-folder the order does not name.
+            function sub_rank(path,    rest, n, parts, i) {
+                rest = substr(path, length(folder) + 2)
+                n = split(rest, parts, "/")
+                if (n == 1) return rest == shared ? 0 : -2
+                for (i = 1; i <= count; ++i)
+                    if (parts[1] == names[i]) return i
+                return -1
+            }
+            BEGIN { count = split(order, names, " ") }
+            {
+                file = $0; sub(/:.*/, "", file)
+                target = $0; sub(/^[^"]*"/, "", target); sub(/".*/, "", target)
+                own = sub_rank(file); to = sub_rank(target)
+                if (own == -1) { print "?\t" file " is in a sub-folder that the order of " folder "/ does not name"; next }
+                if (to == -1) { print "?\t" target " is in a sub-folder that the order of " folder "/ does not name"; next }
+                if (to == -2) next  # a loose file, reported above
+                if (to > own) print file " -> " target
+            }' | sort -u)
+    while IFS= read -r line; do
+        [[ -z $line ]] && continue
+        if [[ $line == \?* ]]; then
+            fault "${line#?$'\t'}"
+        else
+            fault "$line runs back up the order of $folder/ sub-folders (check_sub_order in $0)"
+        fi
+    done <<<"$found"
+}
+
+# The pet world, lowest first: its shared state and entity table, texture
+# lists and sounds, menu drawing, texts, the link, the kit the creature and
+# the objects share, the creature, the garden save, the pet stage machinery
+# (table, switch, camera, control task), the objects, toys and behaviours,
+# then the places, and the module on top (src/petworld/README.md says what
+# each holds).
+check_sub_order src/petworld pet_activities.h world resources menu text link kit creature garden_save stage \
+    objects al_toy behavior garden lobby stg_stadium stg_odekake stg_kinder stg_race stg_entrance stg_karate module
 
 # 3. Include folders of each layer's sources, from the build's compile commands.
 if [[ -n $build ]]; then

@@ -19,10 +19,9 @@
 #include "src/object/o_ring.h"
 #include "src/object/o_spring.h"
 #include "src/object/o_vobikey.h"
+#include "src/object/placeholder_shape.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -59,71 +58,9 @@ template <typename T> T* CopyToBlock(const std::vector<T>& words) {
     return p;
 }
 
-struct Vec {
-    float x, y, z;
-};
-
-// A shape as strips of vertex numbers in one colour each; a textured shape's
-// parts show picture 0 of the current texture list through their colour.
-struct Shape {
-    struct Part {
-        std::uint32_t argb;
-        std::vector<std::vector<std::uint16_t>> strips;
-    };
-    std::vector<Vec> positions;
-    std::vector<Vec> normals;
-    std::vector<std::array<std::int16_t, 2>> uvs; // 0 to 255 across the picture
-    std::vector<Part> parts;
-    bool textured = false;
-
-    std::uint16_t Vertex(Vec p, Vec n, std::array<std::int16_t, 2> uv = {0, 0}) {
-        positions.push_back(p);
-        normals.push_back(n);
-        uvs.push_back(uv);
-        return static_cast<std::uint16_t>(positions.size() - 1);
-    }
-    Part& PartOf(std::uint32_t argb) {
-        for (Part& p : parts)
-            if (p.argb == argb) return p;
-        parts.push_back({argb, {}});
-        return parts.back();
-    }
-    // The strip and the same strip wound the other way (pairs swapped).
-    void Strip(std::uint32_t argb, const std::vector<std::uint16_t>& s) {
-        Part& part = PartOf(argb);
-        part.strips.push_back(s);
-        std::vector<std::uint16_t> back(s);
-        for (std::size_t i = 0; i + 1 < back.size(); i += 2) std::swap(back[i], back[i + 1]);
-        part.strips.push_back(back);
-    }
-    float Radius() const {
-        float r = 0.0f;
-        for (const Vec& p : positions) r = std::max(r, std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z));
-        return r;
-    }
-};
-
-// An axis-aligned box from `lo` to `hi`: the upright faces in `sides`, the
-// top and bottom in `caps`.
-void AddBox(Shape& s, Vec lo, Vec hi, std::uint32_t sides, std::uint32_t caps) {
-    const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int side = 0; side < 2; ++side) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            std::vector<std::uint16_t> strip;
-            const float corner[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-            for (const auto& c : corner) {
-                float p[3], n[3] = {0, 0, 0};
-                p[axis] = side ? h[axis] : l[axis];
-                p[u] = c[0] ? h[u] : l[u];
-                p[v] = c[1] ? h[v] : l[v];
-                n[axis] = side ? 1.0f : -1.0f;
-                strip.push_back(s.Vertex({p[0], p[1], p[2]}, {n[0], n[1], n[2]}));
-            }
-            s.Strip(axis == 1 ? caps : sides, strip);
-        }
-    }
-}
+using placeholder::AddBox;
+using placeholder::Shape;
+using placeholder::Vec;
 
 // A ring of square section about the z axis (standing in the x-y plane),
 // centred on `at`: outer and inner radius, half its depth, `segments` steps.
@@ -154,53 +91,10 @@ void AddRing(Shape& s, Vec at, float outer, float inner, float halfDepth, int se
     }
 }
 
-std::uint32_t FloatWord(float f) { return std::bit_cast<std::uint32_t>(f); }
-
-// The shape as a chunk model: one position-and-normal vertex chunk from work
-// entry 0, then per colour (after a texture chunk naming picture 0, when the
-// shape is textured) a material chunk and an unlit strip chunk, whose
-// vertices carry their texture coordinates when textured.
+// The shape as a chunk model in the game allocator's blocks.
 void* ChunkModel(const Shape& s) {
-    const auto count = static_cast<std::uint32_t>(s.positions.size());
-    std::vector<std::uint32_t> v;
-    v.push_back(static_cast<std::uint32_t>(kQzVertexPosNormal) | (1u + count * 6u) << 16);
-    v.push_back(count << 16);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const Vec& p = s.positions[i];
-        const Vec& n = s.normals[i];
-        for (float f : {p.x, p.y, p.z, n.x, n.y, n.z}) v.push_back(FloatWord(f));
-    }
-    v.push_back(kQzVertexChunkEnd);
-
-    std::vector<std::uint16_t> poly;
-    for (const Shape::Part& part : s.parts) {
-        const std::uint32_t a = part.argb >> 24, r = part.argb >> 16 & 0xFF, g = part.argb >> 8 & 0xFF,
-                            b = part.argb & 0xFF;
-        if (s.textured) {
-            poly.push_back(kQzPolyTinyFirst);
-            poly.push_back(0);
-        }
-        poly.push_back(kQzPolyMaterialFirst + 1);
-        poly.push_back(2);
-        poly.push_back(static_cast<std::uint16_t>(g << 8 | r));
-        poly.push_back(static_cast<std::uint16_t>(a << 8 | b));
-        const int type = s.textured ? kQzPolyStripUV : kQzPolyStrip;
-        poly.push_back(static_cast<std::uint16_t>(type | 0x01 << 8)); // unlit
-        const std::size_t sizeAt = poly.size();
-        poly.push_back(0);
-        poly.push_back(static_cast<std::uint16_t>(part.strips.size()));
-        for (const auto& strip : part.strips) {
-            poly.push_back(static_cast<std::uint16_t>(strip.size()));
-            for (std::uint16_t i : strip) {
-                poly.push_back(i);
-                if (!s.textured) continue;
-                for (std::int16_t t : s.uvs[i]) poly.push_back(static_cast<std::uint16_t>(t));
-            }
-        }
-        poly[sizeAt] = static_cast<std::uint16_t>(poly.size() - sizeAt - 1);
-    }
-    poly.push_back(kQzPolyChunkEnd);
-
+    const std::vector<std::uint32_t> v = placeholder::ChunkVertexWords(s);
+    const std::vector<std::uint16_t> poly = placeholder::ChunkPolygonWords(s);
     auto* model = static_cast<qzChunkModel*>(Block(sizeof(qzChunkModel)));
     std::uint32_t* vlist = CopyToBlock(v);
     std::uint16_t* plist = CopyToBlock(poly);

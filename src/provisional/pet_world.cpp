@@ -3,7 +3,7 @@
 // racers and the postures) and the creature's parts not built yet (head icon drawing, body parts, behaviours of
 // families not built yet). Each is the least body that keeps its caller
 // correct.
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/pet_activities.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "src/core/game_state.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/petworld/stg_kinder/kinder_master.h"
 #include "src/world/land.h"
 #include "tools/testing/data_dll.h"

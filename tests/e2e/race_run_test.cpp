@@ -13,12 +13,12 @@
 #include <string>
 
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/petworld/creature/vobi_record.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/alo_race_tutvobi.h"
 #include "src/petworld/stg_race/alr_camera.h"
-#include "src/core/task.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plants one include at a time in a small copy of the source tree and runs
 # the layer check on it: the includes the floor plan forbids (one stage or
-# boss folder into another, a stage family up into a stage) must fail the
-# check with their own message, the allowed ones must pass.
+# boss folder into another, a stage family up into a stage, a pet-world
+# sub-folder up into a higher one) must fail the check with their own
+# message, the allowed ones must pass.
 # Usage: layer_check_test.sh <repository root>
 set -uo pipefail
 root=$1
@@ -23,6 +24,18 @@ cases=(
     "stage into boss|src/stg01_Alpha/a.cpp|src/BossGamma/g.h|runs from one stage or boss folder into another"
     "family up into stage|src/stage_kit/family/k.cpp|src/stg01_Alpha/a.h|runs back up the order"
     "stage up into flow|src/stg01_Alpha/a.cpp|src/stage/s.h|runs back up the order"
+    "pet: own sub-folder|src/petworld/creature/c.cpp|src/petworld/creature/c.h|pass"
+    "pet: hook registered from above|src/petworld/behavior/b.cpp|src/petworld/creature/c.h|pass"
+    "pet: module over the state|src/petworld/module/m.cpp|src/petworld/world/w.h|pass"
+    "pet: shared header from below|src/petworld/world/w.cpp|src/petworld/pet_activities.h|pass"
+    "pet: place to lower place|src/petworld/stg_entrance/e.cpp|src/petworld/stg_race/r.h|pass"
+    "pet: lower subsystem|src/petworld/world/w.cpp|src/core/c.h|pass"
+    "pet: creature up into behaviour|src/petworld/creature/c.cpp|src/petworld/behavior/b.h|runs back up the order of src/petworld/ sub-folders"
+    "pet: state up into module|src/petworld/world/w.cpp|src/petworld/module/m.h|runs back up the order of src/petworld/ sub-folders"
+    "pet: place up into place|src/petworld/stg_race/r.cpp|src/petworld/stg_entrance/e.h|runs back up the order of src/petworld/ sub-folders"
+    "pet: shared header up|src/petworld/pet_activities.h|src/petworld/world/w.h|runs back up the order of src/petworld/ sub-folders"
+    "pet: sub-folder without a rank|src/petworld/annex/x.cpp|src/petworld/world/w.h|is in a sub-folder that the order of src/petworld/ does not name"
+    "pet: loose file at the top|src/petworld/loose.cpp|src/petworld/world/w.h|is a loose file at the top of src/petworld/"
 )
 
 for row in "${cases[@]}"; do
@@ -33,10 +46,15 @@ for row in "${cases[@]}"; do
     for file in src/core/c.h src/stage/s.h src/stage/s.cpp src/stage_kit/family/k.h \
         src/stage_kit/family/k.cpp src/stage_kit/other/o.h src/stg01_Alpha/a.h \
         src/stg01_Alpha/a.cpp src/stg02_Beta/b.h src/stg02_Beta2P/t.cpp \
-        src/BossGamma/g.h src/BossGamma/g.cpp; do
+        src/BossGamma/g.h src/BossGamma/g.cpp src/petworld/pet_activities.h src/petworld/world/w.h \
+        src/petworld/world/w.cpp src/petworld/creature/c.h src/petworld/creature/c.cpp \
+        src/petworld/behavior/b.h src/petworld/behavior/b.cpp src/petworld/stg_race/r.h \
+        src/petworld/stg_race/r.cpp src/petworld/stg_entrance/e.h src/petworld/stg_entrance/e.cpp \
+        src/petworld/module/m.h src/petworld/module/m.cpp; do
         mkdir -p "$tree/$(dirname "$file")"
         echo "// $file" >"$tree/$file"
     done
+    mkdir -p "$(dirname "$tree/$from")"
     echo "#include \"$target\"" >>"$tree/$from"
     output=$("$tree/tools/check_layers.sh" 2>&1)
     status=$?
@@ -45,9 +63,14 @@ for row in "${cases[@]}"; do
             echo "FAIL $name: the check refused an allowed include: $output"
             failures=$((failures + 1))
         fi
-    elif ((status == 0)) || [[ $output != *"$from -> $target $expect"* ]]; then
-        echo "FAIL $name: expected '$from -> $target $expect', got (exit $status): $output"
-        failures=$((failures + 1))
+    else
+        # A fault about an include names both ends; one about a file names it.
+        want="$from -> $target $expect"
+        [[ $expect == is\ * ]] && want="$from $expect"
+        if ((status == 0)) || [[ $output != *"$want"* ]]; then
+            echo "FAIL $name: expected '$want', got (exit $status): $output"
+            failures=$((failures + 1))
+        fi
     fi
 done
 

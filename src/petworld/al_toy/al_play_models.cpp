@@ -5,7 +5,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "platform/arena/low_arena.h"
-#include "src/petworld/objects/al_shape_models.h"
+#include "src/petworld/kit/al_shape_models.h"
 
 #include <initializer_list>
 #include <vector>

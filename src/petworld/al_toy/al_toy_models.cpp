@@ -1,83 +1,28 @@
-// The toys' placeholder models: boxes in the toys' colours, unlit, written as
-// chunk models under object nodes into game-allocator blocks (their 32-bit
-// pointer fields hold low-arena addresses). Every strip goes in with both
-// windings, so the shapes show from any side whatever the cull mode.
+// The toys' placeholder models: boxes in the toys' colours, unlit, made with
+// the common objects' placeholder shapes (`src/object/placeholder_shape.h`)
+// and written as chunk models under object nodes into game-allocator blocks
+// (their 32-bit pointer fields hold low-arena addresses).
 #include "src/petworld/al_toy/al_toy_models.h"
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
+#include "src/object/placeholder_shape.h"
 
-#include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr const char* kSource = "Vobi/al_toy/al_toy_models";
 
-struct Vec {
-    float x, y, z;
-};
+using placeholder::Shape;
+using placeholder::Vec;
 
-struct Shape {
-    struct Part {
-        std::uint32_t argb;
-        std::vector<std::vector<std::uint16_t>> strips;
-    };
-    std::vector<Vec> positions;
-    std::vector<Vec> normals;
-    std::vector<std::pair<std::int16_t, std::int16_t>> uvs;
-    std::vector<Part> parts;
-    bool textured = false;
-
-    std::uint16_t Vertex(Vec p, Vec n, std::pair<std::int16_t, std::int16_t> uv = {0, 0}) {
-        positions.push_back(p);
-        normals.push_back(n);
-        uvs.push_back(uv);
-        return static_cast<std::uint16_t>(positions.size() - 1);
-    }
-    void Strip(std::uint32_t argb, const std::vector<std::uint16_t>& s) {
-        Part* part = nullptr;
-        for (Part& p : parts)
-            if (p.argb == argb) part = &p;
-        if (!part) {
-            parts.push_back({argb, {}});
-            part = &parts.back();
-        }
-        part->strips.push_back(s);
-        std::vector<std::uint16_t> back(s);
-        for (std::size_t i = 0; i + 1 < back.size(); i += 2) std::swap(back[i], back[i + 1]);
-        part->strips.push_back(back);
-    }
-    float Radius() const {
-        float r = 0.0f;
-        for (const Vec& p : positions) r = std::fmax(r, std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z));
-        return r;
-    }
-};
-
+// A box in one colour all round.
 void AddBox(Shape& s, Vec lo, Vec hi, std::uint32_t argb) {
-    const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
-    for (int axis = 0; axis < 3; ++axis) {
-        for (int side = 0; side < 2; ++side) {
-            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-            std::vector<std::uint16_t> strip;
-            const int corner[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-            for (const auto& c : corner) {
-                float p[3], n[3] = {0, 0, 0};
-                p[axis] = side ? h[axis] : l[axis];
-                p[u] = c[0] ? h[u] : l[u];
-                p[v] = c[1] ? h[v] : l[v];
-                n[axis] = side ? 1.0f : -1.0f;
-                strip.push_back(s.Vertex({p[0], p[1], p[2]}, {n[0], n[1], n[2]}));
-            }
-            s.Strip(argb, strip);
-        }
-    }
+    placeholder::AddBox(s, lo, hi, argb, argb);
 }
 
 // A square facing +z at depth z from (x0, y0) to (x1, y1), the picture across it.
@@ -112,47 +57,11 @@ template <typename T> T* Copy(const std::vector<T>& words) {
     return p;
 }
 
-// One position-and-normal vertex chunk, then per colour (after a texture
-// chunk when the shape is textured) a material chunk and an unlit strip chunk.
+// The shape as a chunk model in the game allocator's blocks; polysOut gets
+// its polygon list.
 qzChunkModel* ChunkModel(const Shape& s, std::uint16_t** polysOut = nullptr) {
-    const auto count = static_cast<std::uint32_t>(s.positions.size());
-    std::vector<std::uint32_t> v;
-    v.push_back(static_cast<std::uint32_t>(kQzVertexPosNormal) | (1u + count * 6u) << 16);
-    v.push_back(count << 16);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        for (float f : {s.positions[i].x, s.positions[i].y, s.positions[i].z, s.normals[i].x, s.normals[i].y,
-                        s.normals[i].z})
-            v.push_back(std::bit_cast<std::uint32_t>(f));
-    }
-    v.push_back(kQzVertexChunkEnd);
-    std::vector<std::uint16_t> poly;
-    for (const Shape::Part& part : s.parts) {
-        const std::uint32_t a = part.argb >> 24, r = part.argb >> 16 & 0xFF, gr = part.argb >> 8 & 0xFF,
-                            b = part.argb & 0xFF;
-        if (s.textured) {
-            poly.push_back(kQzPolyTinyFirst);
-            poly.push_back(0);
-        }
-        poly.push_back(kQzPolyMaterialFirst + 1);
-        poly.push_back(2);
-        poly.push_back(static_cast<std::uint16_t>(gr << 8 | r));
-        poly.push_back(static_cast<std::uint16_t>(a << 8 | b));
-        poly.push_back(static_cast<std::uint16_t>((s.textured ? kQzPolyStripUV : kQzPolyStrip) | 0x01 << 8));
-        const std::size_t sizeAt = poly.size();
-        poly.push_back(0);
-        poly.push_back(static_cast<std::uint16_t>(part.strips.size()));
-        for (const auto& strip : part.strips) {
-            poly.push_back(static_cast<std::uint16_t>(strip.size()));
-            for (std::uint16_t i : strip) {
-                poly.push_back(i);
-                if (!s.textured) continue;
-                poly.push_back(static_cast<std::uint16_t>(s.uvs[i].first));
-                poly.push_back(static_cast<std::uint16_t>(s.uvs[i].second));
-            }
-        }
-        poly[sizeAt] = static_cast<std::uint16_t>(poly.size() - sizeAt - 1);
-    }
-    poly.push_back(kQzPolyChunkEnd);
+    const std::vector<std::uint32_t> v = placeholder::ChunkVertexWords(s);
+    const std::vector<std::uint16_t> poly = placeholder::ChunkPolygonWords(s);
     auto* model = static_cast<qzChunkModel*>(Block(sizeof(qzChunkModel)));
     std::uint32_t* vlist = Copy(v);
     std::uint16_t* plist = Copy(poly);

@@ -15,10 +15,10 @@
 #include "src/petworld/al_toy/al_play_models.h"
 #include "src/petworld/objects/al_visibility.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_field.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_field.h"
+#include "src/petworld/world/pet_state.h"
 
 #include <cmath>
 #include <cstdint>

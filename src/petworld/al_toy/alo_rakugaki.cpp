@@ -11,7 +11,7 @@
 #include "src/core/task.h"
 #include "src/petworld/al_toy/al_toy_models.h"
 #include "src/petworld/creature/vobi_record.h"
-#include "src/petworld/objects/pet_object_helpers.h"
+#include "src/petworld/kit/pet_object_helpers.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/world/land.h"
 

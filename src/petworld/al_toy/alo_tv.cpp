@@ -13,9 +13,9 @@
 #include "src/core/task.h"
 #include "src/petworld/al_toy/al_toy_models.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_field.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_field.h"
 
 #include <cmath>
 #include <cstdint>

@@ -19,8 +19,8 @@
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_field.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_field.h"
 #include "src/player/pl_command.h"
 #include "src/world/move.h"
 

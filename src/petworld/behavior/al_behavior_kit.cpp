@@ -10,7 +10,7 @@
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_record.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/world/move.h"
 
 #include <algorithm>

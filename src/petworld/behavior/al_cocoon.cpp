@@ -12,7 +12,7 @@
 #include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/objects/al_draw_model.h"
+#include "src/petworld/kit/al_draw_model.h"
 
 #include <algorithm>
 

@@ -13,8 +13,8 @@
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/menu/al_menu_draw.h"
-#include "src/petworld/pet_world.h"
-#include "src/petworld/world/alw_control.h"
+#include "src/petworld/world/alw_control_state.h"
+#include "src/petworld/world/pet_state.h"
 
 namespace {
 

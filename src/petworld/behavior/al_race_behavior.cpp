@@ -13,10 +13,10 @@
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/objects/pet_object_helpers.h"
+#include "src/petworld/kit/pet_object_helpers.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_field.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_field.h"
 #include "src/world/move.h"
 
 #include <cmath>

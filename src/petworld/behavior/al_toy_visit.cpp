@@ -10,11 +10,11 @@
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/creature/vobi_record.h"
-#include "src/petworld/garden/area_map.h"
-#include "src/petworld/objects/pet_object_helpers.h"
+#include "src/petworld/kit/pet_object_helpers.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_field.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/area_map.h"
+#include "src/petworld/world/pet_field.h"
 #include "src/world/move.h"
 
 using namespace albehavior;

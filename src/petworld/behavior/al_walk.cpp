@@ -12,9 +12,9 @@
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/creature/vobi_record.h"
-#include "src/petworld/garden/area_map.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/area_map.h"
 #include "src/world/move.h"
 
 #include <cmath>

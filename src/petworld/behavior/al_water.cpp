@@ -11,9 +11,9 @@
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_record.h"
-#include "src/petworld/garden/area_map.h"
-#include "src/petworld/objects/pet_object_helpers.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/kit/pet_object_helpers.h"
+#include "src/petworld/world/area_map.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/world/move.h"
 
 #include <cmath>

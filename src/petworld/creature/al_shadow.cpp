@@ -11,7 +11,7 @@
 #include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
 #include "src/effect/ef_shade.h"
-#include "src/petworld/pet_camera.h"
+#include "src/petworld/world/pet_camera_state.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "src/petworld/creature/course_move.h"
 
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/world/move.h"
 
 #include <cmath>

@@ -4,15 +4,15 @@
 // the chunk drawing read; the data library's own trees are never written.
 #include "src/petworld/creature/model_copy.h"
 
+#include "graphics/math/qz_matrix.h"
+#include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
 #include "src/core/task.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/stage_module/stage_services.h"
-#include "graphics/math/qz_matrix.h"
-#include "graphics/texture/qz_texlist.h"
 
 #include <cstring>
 

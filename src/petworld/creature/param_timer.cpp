@@ -5,9 +5,9 @@
 #include "src/petworld/creature/record_functions.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/pet_world.h"
-#include "src/petworld/world/alw_control.h"
+#include "src/petworld/world/alw_control_state.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_state.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,13 +4,13 @@
 #include "platform/crt/crt_rand.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
-#include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/save/save_record.h"
 
 #include <algorithm>

@@ -15,6 +15,7 @@
 #include "src/core/task.h"
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/course_move.h"
+#include "src/petworld/creature/record_functions.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_genes.h"
@@ -22,11 +23,9 @@
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/creature/record_functions.h"
-#include "src/petworld/objects/al_egg_task.h"
-#include "src/petworld/pet_world.h"
-#include "src/petworld/world/alw_control.h"
+#include "src/petworld/world/alw_control_state.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/world/land.h"
 #include "src/world/move.h"
 
@@ -117,6 +116,8 @@ void DrawFixedModel(Task* task, const char* name) {
 
 } // namespace
 
+Task* (*AL_VobiRestoreEgg)(VobiRecord* record, int copyRecord, const qzVector* position);
+
 Task* CreateVobi(VobiRecord* record, int copyRecord, const void* appearance, const qzVector* position, int facing) {
     if (record) {
         const int type = record->bytes[vobi::kType];
@@ -128,7 +129,7 @@ Task* CreateVobi(VobiRecord* record, int copyRecord, const void* appearance, con
             record->bytes[vobi::kType] = 2;
             AL_InitGenes(AL_RecordGenes(record));
         } else if (type == 1) {
-            return AL_CreateEgg(nullptr, record, copyRecord, position, kEggRestored);
+            return AL_VobiRestoreEgg ? AL_VobiRestoreEgg(record, copyRecord, position) : nullptr;
         }
     }
     const int kind = AL_GetStageKind();

@@ -18,6 +18,9 @@ struct qzObject;
 // record is handed to the egg creator. Null when nothing was created.
 Task* CreateVobi(VobiRecord* record, int copyRecord, const void* appearance, const qzVector* position,
                  int facing);
+// What an egg record handed to CreateVobi becomes: the objects' egg task
+// registers the restored egg when the program starts (null: nothing is made).
+extern Task* (*AL_VobiRestoreEgg)(VobiRecord* record, int copyRecord, const qzVector* position);
 void VobiExecutor(Task* task);
 void VobiDisplayer(Task* task);
 void VobiIconDisplayer(Task* task);

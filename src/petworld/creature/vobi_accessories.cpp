@@ -7,9 +7,9 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/data_library.h"
-#include "src/petworld/objects/al_draw_model.h"
-#include "src/petworld/objects/al_shape_models.h"
-#include "src/petworld/objects/alo_obake_head.h"
+#include "src/petworld/kit/al_draw_model.h"
+#include "src/petworld/kit/al_hat_catalog.h"
+#include "src/petworld/kit/al_shape_models.h"
 #include "src/petworld/resources/pet_texlist.h"
 
 #include <algorithm>

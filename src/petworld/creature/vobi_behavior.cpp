@@ -8,7 +8,7 @@
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/creature/vobi_record.h"
-#include "src/petworld/objects/pet_object_helpers.h"
+#include "src/petworld/kit/pet_object_helpers.h"
 #include "src/petworld/world/alw_entity.h"
 
 VobiInterruptTable AL_Interrupts;

@@ -10,7 +10,7 @@
 #include "src/petworld/creature/model_copy.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/world/pet_state.h"
 
 #include <algorithm>
 #include <cmath>

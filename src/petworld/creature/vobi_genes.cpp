@@ -8,7 +8,6 @@
 #include "port/qxv_file.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/garden_save/garden_block.h"
 
 #include <algorithm>
 #include <cstring>
@@ -168,14 +167,16 @@ void AL_InitGenesWithColour(std::uint8_t* genes, const VobiRecord* record) {
     Homozygous(genes, kSecondFlag, 0);
 }
 
+VobiOrigin (*AL_VobiOriginHook)();
+
 void AL_ApplyGenes(std::uint8_t* g, VobiRecord* r) {
     g[kApplied] = 1;
     r->bytes[vobi::kType] = 2;
     r->bytes[vobi::kStatus] = 0xFF;
-    GardenSaveBlock* block = AL_GetGardenBlock();
-    Set<std::uint32_t>(r, 144, block->gardenId[0]);
-    Set<std::uint32_t>(r, 148, block->gardenId[1]);
-    Set<std::uint32_t>(r, 160, block->serial++);
+    const VobiOrigin origin = AL_VobiOriginHook ? AL_VobiOriginHook() : VobiOrigin{nullptr, nullptr};
+    Set<std::uint32_t>(r, 144, origin.gardenId ? origin.gardenId[0] : 0);
+    Set<std::uint32_t>(r, 148, origin.gardenId ? origin.gardenId[1] : 0);
+    Set<std::uint32_t>(r, 160, origin.serial ? (*origin.serial)++ : 0);
     Set<std::uint32_t>(r, 152, 0);
     Set<std::uint32_t>(r, 156, 0);
     Set<std::uint16_t>(r, 64, 0);

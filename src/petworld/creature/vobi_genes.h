@@ -34,6 +34,15 @@ void AL_InitGenes(std::uint8_t* genes);
 void AL_InitGenesFromGrades(std::uint8_t* genes, const VobiRecord* record);
 void AL_InitGenesWithColour(std::uint8_t* genes, const VobiRecord* record);
 void AL_ApplyGenes(std::uint8_t* genes, VobiRecord* record);
+// Where AL_ApplyGenes takes the garden id (two words) and the next serial
+// number it stamps a record with: the garden save registers its current
+// block's words when the program starts (null: the record gets zeros and no
+// serial is counted).
+struct VobiOrigin {
+    std::uint32_t* gardenId;
+    std::uint32_t* serial;
+};
+extern VobiOrigin (*AL_VobiOriginHook)();
 void AL_BreedGenes(Task* a, Task* b, std::uint8_t* out);
 void AL_RebirthRecord(VobiRecord* record, std::uint8_t* genes);
 void AL_GradeUpByForm(VobiRecord* record, std::uint8_t* genes);

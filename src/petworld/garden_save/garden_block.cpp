@@ -1,11 +1,12 @@
-// The garden save block's two copies, the copy choice, the flag words and the
-// checksum trailer.
+// The garden save block's two copies, the copy choice, the flag words, the
+// checksum and its trailer.
 #include "src/petworld/garden_save/garden_block.h"
 
 #include "platform/crt/crt_rand.h"
 #include "src/frontend/advertise/advertise.h"
-#include "src/petworld/objects/pet_object_helpers.h"
+#include "src/petworld/creature/vobi_genes.h"
 
+#include <array>
 
 GardenSaveBlock GardenSaveCopies[2];
 
@@ -34,6 +35,31 @@ int AL_IsGardenFlag2Set(int bit) {
 
 namespace {
 
+constexpr std::uint32_t FourLetters(const char (&t)[5]) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(t[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(t[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(t[3])) << 24;
+}
+
+// Our own constants: the table comes from a reversed polynomial that is not
+// the common CRC-32 one.
+constexpr std::uint32_t kCrcStart = FourLetters("ALGD");
+constexpr std::uint32_t kCrcFinal = FourLetters("VBSV");
+constexpr std::uint32_t kCrcPolynomial = 0xEB31D82Eu;
+
+constexpr std::array<std::uint32_t, 256> MakeTable() {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1u) ? (c >> 1) ^ kCrcPolynomial : c >> 1;
+        t[i] = c;
+    }
+    return t;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeTable();
+
 // Where the checksum's bytes lie in the trailer (low byte first) and the
 // filler bytes the checksum covers; byte 51815 is filled after the sum.
 constexpr int kCrcBytes[4] = {51817, 51812, 51819, 51814};
@@ -56,6 +82,14 @@ void ClearChecksumBytes(std::uint8_t* b) {
 
 } // namespace
 
+std::uint32_t GardenSaveCrc(const GardenSaveBlock* block) {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(block);
+    std::uint32_t c = kCrcStart;
+    for (int i = 0; i < kGardenBlockSize; ++i)
+        c = kCrcTable[(c ^ b[i]) & 0xFFu] ^ (c >> 8);
+    return c ^ kCrcFinal;
+}
+
 void AL_WriteGardenCrc(GardenSaveBlock* block) {
     std::uint8_t* b = Bytes(block);
     ClearChecksumBytes(b);
@@ -75,3 +109,15 @@ int AL_CheckGardenCrc(GardenSaveBlock* block) {
     ClearChecksumBytes(b);
     return GardenSaveCrc(block) == stored ? 1 : 0;
 }
+
+namespace {
+
+// A creature's genes stamp its record with the current block's garden id and
+// next serial number.
+VobiOrigin GardenOrigin() {
+    GardenSaveBlock* block = AL_GetGardenBlock();
+    return {block->gardenId, &block->serial};
+}
+const bool g_originRegistered = (AL_VobiOriginHook = GardenOrigin, true);
+
+} // namespace

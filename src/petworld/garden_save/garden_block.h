@@ -115,7 +115,10 @@ unsigned char* AL_GetGardenBlockBytes();
 int AL_IsGardenFlagSet(std::uint32_t mask);
 int AL_IsGardenFlag2Set(int bit);
 
-// The checksum over a whole block is GardenSaveCrc (the objects' helpers).
+// The checksum over a whole block as it lies (trailer included): a reflected
+// table-driven 32-bit checksum with start value, table and final xor of our
+// own, so a garden saved by another program does not check.
+std::uint32_t GardenSaveCrc(const GardenSaveBlock* block);
 // Seals the block: random filler bytes, then the checksum spread over the
 // trailer.
 void AL_WriteGardenCrc(GardenSaveBlock* block);

@@ -5,12 +5,12 @@
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
 #include "src/petworld/creature/vobi_genes.h"
+#include "src/petworld/garden_save/black_market_stock.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_population.h"
-#include "src/petworld/pet_world.h"
-#include "src/petworld/world/alw_entity.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/stg_kinder/black_market_stock.h"
+#include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_state.h"
 
 #include <cstring>
 

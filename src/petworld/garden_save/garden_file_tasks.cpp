@@ -13,10 +13,10 @@
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file.h"
-#include "src/petworld/pet_world.h"
-#include "src/petworld/world/alw_entity.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/text/al_msg_font.h"
+#include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/always_tasks.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
 

@@ -12,9 +12,9 @@
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file.h"
 #include "src/petworld/link/link_manager.h"
-#include "src/petworld/pet_world.h"
-#include "src/petworld/world/alw_entity.h"
 #include "src/petworld/pet_activities.h"
+#include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 

@@ -16,14 +16,14 @@
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_population.h"
-#include "src/petworld/objects/al_draw_model.h"
+#include "src/petworld/kit/al_draw_model.h"
+#include "src/petworld/kit/al_shape_models.h"
 #include "src/petworld/objects/al_item_frame.h"
-#include "src/petworld/objects/al_shape_models.h"
 #include "src/petworld/objects/al_visibility.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/world/land.h"
 #include "src/world/move.h"
 
@@ -442,3 +442,13 @@ void AL_EntityDestructor(Task* task) {
         w->recordOwned = 0;
     }
 }
+
+namespace {
+
+// An egg record handed to the creature creator comes back as a restored egg.
+Task* RestoreEgg(VobiRecord* record, int copyRecord, const qzVector* position) {
+    return AL_CreateEgg(nullptr, record, copyRecord, position, kEggRestored);
+}
+const bool g_restoreEggRegistered = (AL_VobiRestoreEgg = RestoreEgg, true);
+
+} // namespace

@@ -8,8 +8,8 @@
 #include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/objects/al_draw_model.h"
-#include "src/petworld/objects/al_shape_models.h"
+#include "src/petworld/kit/al_draw_model.h"
+#include "src/petworld/kit/al_shape_models.h"
 #include "src/world/land.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "src/petworld/objects/al_item_models.h"
 
 #include "graphics/model/qz_object.h"
-#include "src/petworld/objects/al_shape_models.h"
+#include "src/petworld/kit/al_shape_models.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_genes.h"
+#include "src/petworld/garden_save/black_market_stock.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/objects/al_egg.h"
@@ -16,9 +17,8 @@
 #include "src/petworld/objects/alo_murak_drive.h"
 #include "src/petworld/objects/alo_obake_head.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_world.h"
-#include "src/petworld/stg_kinder/black_market_stock.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/world/move.h"
 #include "src/world/stage_light.h"
 

@@ -14,14 +14,14 @@
 #include "src/petworld/creature/model_copy.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_population.h"
-#include "src/petworld/objects/al_draw_model.h"
+#include "src/petworld/kit/al_draw_model.h"
+#include "src/petworld/kit/pet_object_helpers.h"
 #include "src/petworld/objects/al_item_frame.h"
 #include "src/petworld/objects/al_item_models.h"
-#include "src/petworld/objects/pet_object_helpers.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/world/land.h"
 
 #include <algorithm>

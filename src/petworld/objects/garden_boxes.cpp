@@ -6,7 +6,7 @@
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/object/o_colli_shape.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/stage/pet_stage_table.h"
 #include "src/world/set.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "port/sound.h"
 #include "src/core/game_state.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_state.h"
 
 const char* AL_CharacterSoundFolder(int characterId) {
     switch (characterId) {

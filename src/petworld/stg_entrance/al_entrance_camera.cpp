@@ -9,8 +9,8 @@
 #include "src/core/angles.h"
 #include "src/core/pad.h"
 #include "src/frontend/advertise/advertise.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/stage/pause_menu.h"
 
 EntranceIntroCamera AL_EntranceCamera;

@@ -7,9 +7,9 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/core/task.h"
-#include "src/petworld/pet_messages.h"
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_race/al_race.h"
+#include "src/petworld/text/pet_messages.h"
 #include "src/text/ef_message.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "src/core/adx_task.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/stage_module/stage_services.h"
 
 

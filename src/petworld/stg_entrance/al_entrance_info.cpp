@@ -15,8 +15,8 @@
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/menu/al_entrance_panel.h"
 #include "src/petworld/menu/al_menu_draw.h"
-#include "src/petworld/pet_messages.h"
 #include "src/petworld/stg_race/al_race.h"
+#include "src/petworld/text/pet_messages.h"
 #include "src/text/ef_message.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/garden_save/garden_block.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/stage/pet_stage_table.h"
 #include "src/petworld/stg_entrance/al_entrance.h"
 #include "src/petworld/stg_race/al_race.h"
 

@@ -4,11 +4,11 @@
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
 
 #include "platform/memory/game_alloc.h"
-#include "src/frontend/advertise/advertise.h"
 #include "port/app_shell.h"
 #include "src/core/task.h"
+#include "src/frontend/advertise/advertise.h"
 #include "src/petworld/menu/al_menu_draw.h"
-#include "src/petworld/pet_messages.h"
+#include "src/petworld/text/pet_messages.h"
 #include "src/text/ef_message.h"
 
 #include <cstring>

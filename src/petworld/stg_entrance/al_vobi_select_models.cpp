@@ -6,7 +6,7 @@
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/menu/al_menu_draw.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/world/pet_state.h"
 
 Task* AL_VobiSelectMakeModel(VobiRecord* record, float screenX, float screenY, float depth, int rotation) {
     if (!record) return nullptr;

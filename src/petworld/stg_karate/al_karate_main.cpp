@@ -8,7 +8,7 @@
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/world/pet_state.h"
 
 Task* KarateMainTask = nullptr;
 KarateMainWork* KarateMain = nullptr;

@@ -11,7 +11,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/frontend/emblem_get.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/stage/pet_stage_table.h"
 #include "src/save/save_record.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
-#include "src/petworld/pet_messages.h"
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_karate/al_karate.h"
 #include "src/petworld/stg_karate/al_karate_ui.h"
+#include "src/petworld/text/pet_messages.h"
 #include "src/text/ef_message.h"
 
 #include <algorithm>

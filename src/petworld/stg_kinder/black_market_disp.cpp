@@ -6,7 +6,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "port/app_shell.h"
 #include "src/core/task.h"
-#include "src/petworld/stg_kinder/black_market_stock.h"
+#include "src/petworld/garden_save/black_market_stock.h"
 #include "src/petworld/stg_kinder/item_icon_row.h"
 #include "src/petworld/stg_kinder/kinder_draw.h"
 

@@ -13,10 +13,10 @@
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/objects/al_egg_task.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/stg_kinder/kinder_draw.h"
 #include "src/petworld/stg_kinder/kinder_record.h"
 #include "src/petworld/text/al_msg_font.h"
+#include "src/petworld/world/pet_state.h"
 
 #include <cstring>
 

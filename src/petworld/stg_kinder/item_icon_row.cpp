@@ -5,10 +5,10 @@
 #include "graphics/draw/qz_draw_state.h"
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/texture/qz_texlist.h"
+#include "src/petworld/garden_save/black_market_stock.h"
 #include "src/petworld/menu/al_menu_draw.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_texlist.h"
-#include "src/petworld/stg_kinder/black_market_stock.h"
+#include "src/petworld/world/pet_state.h"
 
 #include <cstring>
 

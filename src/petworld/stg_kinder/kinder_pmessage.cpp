@@ -5,9 +5,9 @@
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/petworld/pet_messages.h"
-#include "src/petworld/stg_kinder/kinder_messages.h"
 #include "src/petworld/stg_kinder/kinder_alloc.h"
+#include "src/petworld/stg_kinder/kinder_messages.h"
+#include "src/petworld/text/pet_messages.h"
 #include "src/text/ef_message.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // task (also asked by the lobby's exit).
 #include "src/petworld/stg_odekake/al_ode_master.h"
 
-#include "graphics/draw/qz_immediate.h"
 #include "graphics/draw/qz_draw_state.h"
+#include "graphics/draw/qz_immediate.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
@@ -19,12 +19,13 @@
 #include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/menu/ring_counter.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_messages.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/stage/pet_stage_table.h"
 #include "src/petworld/stg_odekake/al_ode_widgets.h"
 #include "src/petworld/text/al_msg_font.h"
 #include "src/petworld/text/al_msg_warn.h"
 #include "src/petworld/text/al_msg_win.h"
+#include "src/petworld/text/pet_messages.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/stage/pause_menu.h"
 
 #include <cstring>

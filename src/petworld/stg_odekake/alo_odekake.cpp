@@ -26,20 +26,19 @@
 #include "src/petworld/objects/al_egg.h"
 #include "src/petworld/objects/al_egg_task.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/stage/pet_stage_table.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/player/player.h"
-#include "src/save/save_record.h"
 #include "src/player/player_control.h"
+#include "src/save/save_record.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/move.h"
 
 #include <cmath>
 #include <cstring>
 
-std::int32_t ALO_OdekakeCameraHold;
 std::int32_t ALO_OdekakeArrivalRequest;
-Task* ALO_OdekakeMachineTask;
 
 namespace {
 

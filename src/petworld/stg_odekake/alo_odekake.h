@@ -2,6 +2,8 @@
 // carried creature) to the outing stage, and the hatch through which what
 // waits on the link ports comes out into the garden, one thing at a time.
 #pragma once
+#include "src/petworld/world/pet_camera_state.h"
+
 #include <cstdint>
 
 struct Task;
@@ -49,12 +51,11 @@ inline constexpr int kOdeDropGap = 31;
 inline constexpr int kOdeEndWait = 91;
 inline constexpr int kOdeRingWait = 181;
 
-// Set while the machine holds player 1 and the camera.
-extern std::int32_t ALO_OdekakeCameraHold;
+// The machine's hold on the camera and the one machine
+// (ALO_OdekakeCameraHold, ALO_OdekakeMachineTask) are the pet camera's state,
+// in world/pet_camera_state.h.
 // Set by the outing stage on the way back: player 1 is put on the machine.
 extern std::int32_t ALO_OdekakeArrivalRequest;
-// The one machine (null when none).
-extern Task* ALO_OdekakeMachineTask;
 
 // What the machine makes of what it puts out; each answers the new task, null
 // when it could not be made. The velocity is the throw out of the hatch.

@@ -3,9 +3,9 @@
 // and the globals the race tasks share.
 #include "src/petworld/stg_race/al_race.h"
 
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_world.h"
 
 #include <cstring>
 

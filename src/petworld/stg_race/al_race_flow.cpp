@@ -18,10 +18,11 @@
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/garden_save/garden_block.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/stage/pet_stage_table.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
 #include "src/petworld/stg_race/al_race_vobi.h"
+#include "src/petworld/stg_race/race_standings.h"
 #include "src/save/save_record.h"
 #include "src/world/move.h"
 

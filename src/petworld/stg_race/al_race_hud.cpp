@@ -10,10 +10,10 @@
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/menu/al_menu_draw.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/al_race_vobi.h"
+#include "src/petworld/stg_race/race_standings.h"
 
 #include <initializer_list>
 

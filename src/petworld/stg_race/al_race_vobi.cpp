@@ -20,11 +20,12 @@
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
-#include "src/petworld/world/alw_control.h"
+#include "src/petworld/stg_race/race_standings.h"
+#include "src/petworld/world/alw_control_state.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/world/move.h"
 
 #include <cmath>

@@ -14,9 +14,9 @@
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/al_race_vobi.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/world/move.h"
 
 #include <cmath>

@@ -8,8 +8,8 @@
 #include "platform/crt/crt_rand.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
-#include "src/petworld/pet_field.h"
 #include "src/petworld/stg_race/race_course_common.h"
+#include "src/petworld/world/pet_field.h"
 #include "src/stage_module/stage_services.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include "src/petworld/behavior/al_race_toy.h"
 #include "src/petworld/creature/course_move.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_field.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
 #include "src/petworld/stg_race/alo_race_fruit.h"
 #include "src/petworld/stg_race/race_course_common.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_field.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/move.h"
 

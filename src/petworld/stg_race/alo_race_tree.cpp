@@ -12,11 +12,11 @@
 #include "src/petworld/creature/record_functions.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_field.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
 #include "src/petworld/stg_race/alo_race_fruit.h"
 #include "src/petworld/stg_race/race_course_common.h"
+#include "src/petworld/world/pet_field.h"
 #include "src/stage_module/stage_services.h"
 
 #include <algorithm>

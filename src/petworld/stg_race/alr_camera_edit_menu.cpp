@@ -6,7 +6,7 @@
 
 #include "src/core/pad.h"
 #include "src/core/task.h"
-#include "src/petworld/objects/pet_object_helpers.h"
+#include "src/petworld/kit/pet_object_helpers.h"
 #include "src/petworld/stg_race/alr_camera.h"
 #include "src/petworld/stg_race/alr_camera_edit.h"
 

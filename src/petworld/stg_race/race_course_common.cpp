@@ -6,10 +6,11 @@
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/al_race_hud.h"
+#include "src/petworld/stg_race/race_standings.h"
+#include "src/petworld/world/pet_state.h"
 
 void* AL_RaceObjectArm(Task* task, std::size_t workSize, const char* source, const CollisionShape* shapes,
                        int count, int list, TaskFunc exec, TaskFunc display, TaskFunc destructor) {

@@ -12,7 +12,9 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/petworld/garden_save/garden_population.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/stage/pet_stage_table.h"
+#include "src/petworld/stage/pet_stages.h"
+#include "src/petworld/world/pet_state.h"
 #include "src/stage/pause_menu.h"
 
 CaveMenuWork* AL_CaveMenu;

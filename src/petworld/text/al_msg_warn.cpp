@@ -12,8 +12,8 @@
 #include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/menu/ring_counter.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/text/al_msg_font.h"
+#include "src/petworld/world/always_tasks.h"
 #include "src/stage/pause_menu.h"
 
 #include <cstring>

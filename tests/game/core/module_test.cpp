@@ -9,7 +9,7 @@
 #include "src/core/file_ctl.h"
 #include "src/core/game_state.h"
 #include "src/core/swap_once.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/stage/stage_setup.h"
 #include "src/world/stage_light.h"
 #include "tests/game/file_fixture.h"

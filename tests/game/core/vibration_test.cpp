@@ -8,7 +8,7 @@
 #include "port/controller.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/save/card.h"
 #include "src/stage/stage_game.h"
 #include "tests/game/controller_rig.h"

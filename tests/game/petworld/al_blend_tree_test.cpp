@@ -5,8 +5,8 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "src/petworld/creature/model_copy.h"
-#include "src/petworld/objects/al_shape_models.h"
-#include "src/petworld/objects/pet_object_helpers.h"
+#include "src/petworld/kit/al_shape_models.h"
+#include "src/petworld/kit/pet_object_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The chunk strip emitters' walk: windings to cull codes, double-sided and
 // fading chunks, texture coordinates, the count word, and lists or indices
 // that run past what they hold.
-#include "src/petworld/objects/al_chunk_strip.h"
+#include "src/petworld/kit/al_chunk_strip.h"
 
 #include <gtest/gtest.h>
 

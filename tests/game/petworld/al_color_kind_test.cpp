@@ -1,6 +1,6 @@
 // Colour kinds to mode bits and textures, the record's colour fields, the
 // model's own texture in its chunks, and angle keys on a two-key motion.
-#include "src/petworld/objects/al_color_kind.h"
+#include "src/petworld/kit/al_color_kind.h"
 
 #include <gtest/gtest.h>
 

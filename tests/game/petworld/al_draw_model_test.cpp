@@ -1,7 +1,7 @@
 // The pet model drawing: which models the tree walk hands on by the node flags
 // (and which matrices it pushes), the model's own texture, and the colour
 // modes the kinds set.
-#include "src/petworld/objects/al_draw_model.h"
+#include "src/petworld/kit/al_draw_model.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"

@@ -3,15 +3,15 @@
 // the hard knock that breaks it, and the kindergarten where nothing moves.
 #include "src/petworld/objects/al_egg_task.h"
 
-#include "platform/crt/crt_rand.h"
 #include "graphics/model/qz_object.h"
+#include "platform/crt/crt_rand.h"
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_record.h"
-#include "src/petworld/objects/al_shape_models.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/kit/al_shape_models.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/world/move.h"
 #include "tests/game/task_fixture.h"

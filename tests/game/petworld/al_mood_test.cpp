@@ -5,7 +5,7 @@
 
 #include "src/petworld/behavior/al_mood.h"
 #include "src/petworld/creature/vobi_memory.h"
-#include "src/petworld/garden/area_map.h"
+#include "src/petworld/world/area_map.h"
 
 #include <cmath>
 #include <vector>

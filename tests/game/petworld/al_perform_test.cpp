@@ -8,7 +8,7 @@
 #include "src/petworld/behavior/al_perform.h"
 #include "src/petworld/behavior/al_toy_visit.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_field.h"
+#include "src/petworld/world/pet_field.h"
 
 #include <cmath>
 #include <vector>

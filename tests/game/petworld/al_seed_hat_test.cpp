@@ -9,7 +9,7 @@
 #include "src/petworld/behavior/al_seed_hat.h"
 #include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/garden_save/garden_block.h"
-#include "src/petworld/pet_field.h"
+#include "src/petworld/world/pet_field.h"
 
 namespace al_seed_hat_test {
 

@@ -2,12 +2,12 @@
 // vertex unpacker and the strip walker as they were meant (every vertex
 // unpacked, every strip inside the vertices, the list ending where it says),
 // and the egg's opening tree holds both shells under a root without a model.
-#include "src/petworld/objects/al_shape_models.h"
+#include "src/petworld/kit/al_shape_models.h"
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
-#include "src/petworld/objects/al_chunk_strip.h"
-#include "src/petworld/objects/al_draw_model.h"
+#include "src/petworld/kit/al_chunk_strip.h"
+#include "src/petworld/kit/al_draw_model.h"
 
 #include <gtest/gtest.h>
 

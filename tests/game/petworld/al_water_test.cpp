@@ -7,8 +7,8 @@
 #include "src/petworld/behavior/al_approach.h"
 #include "src/petworld/behavior/al_walk.h"
 #include "src/petworld/behavior/al_water.h"
-#include "src/petworld/garden/area_map.h"
 #include "src/petworld/pet_activities.h"
+#include "src/petworld/world/area_map.h"
 
 #include <cmath>
 

@@ -8,7 +8,7 @@
 #include "src/petworld/al_toy/al_toy_models.h"
 #include "src/petworld/al_toy/alo_rakugaki.h"
 #include "src/petworld/creature/vobi_record.h"
-#include "src/petworld/pet_field.h"
+#include "src/petworld/world/pet_field.h"
 #include "tests/game/task_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The garden area maps: each garden's cell counts, rows and columns in use
 // and row 20 as fixed; the code under a point at the map's edges; the index
 // of the current garden and its random points.
-#include "src/petworld/garden/area_map.h"
+#include "src/petworld/world/area_map.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "platform/crt/crt_rand.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 
 #include <gtest/gtest.h>
 

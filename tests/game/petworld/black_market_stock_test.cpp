@@ -1,7 +1,7 @@
 // The shop's item table and stock: table rows on both sides of each rule,
 // the stock drawn at emblem counts around each offer's threshold with a
 // seeded generator, and the renewal time on a visit.
-#include "src/petworld/stg_kinder/black_market_stock.h"
+#include "src/petworld/garden_save/black_market_stock.h"
 
 #include "platform/crt/crt_rand.h"
 #include "src/core/game_state.h"

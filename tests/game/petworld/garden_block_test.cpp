@@ -3,11 +3,10 @@
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
 #include "src/frontend/advertise/advertise.h"
+#include "src/petworld/garden_save/black_market_stock.h"
 #include "src/petworld/garden_save/garden_block.h"
-#include "src/petworld/stg_kinder/black_market_stock.h"
 #include "src/petworld/garden_save/garden_file.h"
 #include "src/petworld/garden_save/garden_population.h"
-#include "src/petworld/objects/pet_object_helpers.h"
 #include "tools/demodata/pet_garden_writer.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_population.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/petworld/world/alw_entity.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/object/comobj.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/petworld/objects/garden_boxes.h"
 #include "src/petworld/objects/garden_object_lists.h"
 #include "src/petworld/objects/garden_scenery.h"
-#include "src/petworld/pet_world.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"
 

@@ -7,8 +7,8 @@
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/garden_save/garden_block.h"
-#include "src/petworld/pet_stage_look.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
+#include "src/petworld/stage/pet_stage_look.h"
 #include "src/world/stage_light.h"
 #include "tests/game/task_fixture.h"
 

@@ -2,8 +2,8 @@
 // icons' places and textures, and the stages that show no row.
 #include "src/petworld/stg_kinder/item_icon_row.h"
 
-#include "src/petworld/pet_world.h"
-#include "src/petworld/stg_kinder/black_market_stock.h"
+#include "src/petworld/garden_save/black_market_stock.h"
+#include "src/petworld/module/pet_world.h"
 
 #include <gtest/gtest.h>
 

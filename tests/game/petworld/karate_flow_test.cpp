@@ -14,7 +14,7 @@
 #include "src/core/task.h"
 #include "src/frontend/emblem_get.h"
 #include "src/petworld/creature/vobi_record.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_entrance/al_vobi_select.h"
 #include "src/petworld/stg_race/al_race.h"

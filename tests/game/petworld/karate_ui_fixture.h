@@ -5,9 +5,9 @@
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/petworld/pet_messages.h"
 #include "src/petworld/stg_karate/al_karate.h"
 #include "src/petworld/stg_karate/al_karate_ui.h"
+#include "src/petworld/text/pet_messages.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "src/petworld/stg_kinder/kinder_rooms.h"
 
 #include "src/core/game_state.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/stage/pause_menu.h"
 #include "tests/game/task_fixture.h"
 

@@ -12,7 +12,7 @@
 
 #include "platform/fs/host_path.h"
 #include "port/qxv_file.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/petworld/stg_kinder/kinder_master.h"
 #include "src/petworld/text/al_msg_font.h"
 #include "src/stage_module/stage_services.h"

@@ -8,11 +8,11 @@
 
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/garden_save/black_market_stock.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/menu/ring_counter.h"
-#include "src/petworld/pet_world.h"
-#include "src/petworld/stg_kinder/black_market_stock.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/save/save_record.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/petworld/lobby/lobby_gates.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_world.h"
 #include "tests/game/task_fixture.h"
 
 #include <gtest/gtest.h>

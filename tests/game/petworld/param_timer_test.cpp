@@ -7,8 +7,8 @@
 #include "src/petworld/creature/record_functions.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/pet_world.h"
-#include "src/petworld/world/alw_control.h"
+#include "src/petworld/module/pet_world.h"
+#include "src/petworld/stage/alw_control.h"
 #include "src/petworld/world/alw_entity.h"
 #include "tests/game/task_fixture.h"
 

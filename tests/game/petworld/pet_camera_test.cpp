@@ -1,6 +1,6 @@
 // The pet follow camera: its speed ramps to the cap, a step is at most 3.0
 // long, a snap in focus mode jumps at once, and it settles when it stops.
-#include "src/petworld/pet_camera.h"
+#include "src/petworld/stage/pet_camera.h"
 
 #include "src/core/player_slots.h"
 #include "src/core/task.h"

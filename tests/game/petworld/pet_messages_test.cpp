@@ -1,7 +1,7 @@
 // The pet stage message file: its path by language and prompts, the checks
 // on a message's number and offset, a failed load keeping the current file,
 // and the replaced file given back.
-#include "src/petworld/pet_messages.h"
+#include "src/petworld/text/pet_messages.h"
 
 #include "port/app_shell.h"
 #include "port/input_way.h"

@@ -1,7 +1,7 @@
 // The pet stages' shared set-up: each stage's fog and light blocks reach the
 // fog and player 1's light, the light reset moves every device light and
 // keeps the rest of it, and the stage music fades in from silence.
-#include "src/petworld/pet_stage_look.h"
+#include "src/petworld/stage/pet_stage_look.h"
 
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_view.h"

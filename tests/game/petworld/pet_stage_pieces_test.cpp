@@ -1,8 +1,8 @@
 // The stage title's fades and hold, the collision fields' lifetime, and the
 // race standings' order and hold.
-#include "src/petworld/pet_field.h"
-#include "src/petworld/pet_world.h"
-#include "src/petworld/stage_title.h"
+#include "src/petworld/module/pet_world.h"
+#include "src/petworld/stage/stage_title.h"
+#include "src/petworld/world/pet_field.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"

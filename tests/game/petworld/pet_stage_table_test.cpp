@@ -2,7 +2,7 @@
 // kind loads and shows, the first kind of each entry, the start places, the
 // always-run list, the creature check after a garden load and the change
 // requests.
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "src/core/game_state.h"

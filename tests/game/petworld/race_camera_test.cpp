@@ -6,7 +6,7 @@
 
 #include "platform/crt/crt_rand.h"
 #include "src/core/camera_view.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/alr_camera_data.h"
 #include "tests/game/task_fixture.h"

@@ -5,6 +5,7 @@
 // scenery models, the object list's rows and the trigger cube's attribute.
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
+#include "src/petworld/stg_race/al_race_vobi.h"
 #include "src/petworld/stg_race/alo_race_box.h"
 #include "src/petworld/stg_race/alo_race_fruit.h"
 #include "src/petworld/stg_race/alo_race_karimono.h"
@@ -12,14 +13,13 @@
 #include "src/petworld/stg_race/alo_race_scenery.h"
 #include "src/petworld/stg_race/alo_race_tree.h"
 #include "src/petworld/stg_race/alo_race_tutvobi.h"
-#include "src/petworld/stg_race/al_race_vobi.h"
 
 #include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
 #include "src/petworld/behavior/al_race_behavior.h"
 #include "src/petworld/behavior/al_race_toy.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_field.h"
+#include "src/petworld/world/pet_field.h"
 #include "src/world/set.h"
 #include "tests/game/petworld/behavior_rig.h"
 #include "tools/demodata/race_course_set.h"

@@ -5,7 +5,7 @@
 
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 #include "tests/game/task_fixture.h"
 
 #include <gtest/gtest.h>

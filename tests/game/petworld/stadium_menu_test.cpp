@@ -6,7 +6,7 @@
 #include "src/core/pad.h"
 #include "src/core/task.h"
 #include "src/petworld/menu/al_menu_draw.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 #include "src/petworld/stg_stadium/al_cave_menu.h"
 #include "tests/game/task_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 
 #include <gtest/gtest.h>
 

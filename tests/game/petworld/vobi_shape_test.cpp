@@ -5,7 +5,7 @@
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_work.h"
-#include "src/petworld/pet_camera.h"
+#include "src/petworld/stage/pet_camera.h"
 #include "src/petworld/world/alw_entity.h"
 #include "tests/game/task_fixture.h"
 

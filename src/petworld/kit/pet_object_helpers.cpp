@@ -1,47 +1,20 @@
-// Small routines the pet world's objects share: the garden save checksum,
-// collision-shape switches, angle blending, the hit query by shape attribute
+// Small routines the pet world's objects and creatures share: collision-shape
+// switches, angle blending, the hit query by shape attribute
 // and the loader of a garden's placement files.
-#include "src/petworld/objects/pet_object_helpers.h"
+#include "src/petworld/kit/pet_object_helpers.h"
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
-#include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/pet_activities.h"
 #include "src/world/set.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-constexpr std::uint32_t FourLetters(const char (&t)[5]) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(t[0])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(t[1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(t[2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(t[3])) << 24;
-}
-
-// Our own constants: the table comes from a reversed polynomial that is not
-// the common CRC-32 one.
-constexpr std::uint32_t kCrcStart = FourLetters("ALGD");
-constexpr std::uint32_t kCrcFinal = FourLetters("VBSV");
-constexpr std::uint32_t kCrcPolynomial = 0xEB31D82Eu;
-
-constexpr std::array<std::uint32_t, 256> MakeTable() {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1u) ? (c >> 1) ^ kCrcPolynomial : c >> 1;
-        t[i] = c;
-    }
-    return t;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeTable();
 
 constexpr std::uint8_t kRefuseBits = 0x70;
 constexpr std::uint16_t kCarryAgain = 0x240;
@@ -71,14 +44,6 @@ std::int32_t Lerp(float fromUnits, float toUnits, float t) {
 }
 
 } // namespace
-
-std::uint32_t GardenSaveCrc(const GardenSaveBlock* block) {
-    const auto* b = reinterpret_cast<const std::uint8_t*>(block);
-    std::uint32_t c = kCrcStart;
-    for (int i = 0; i < kGardenBlockSize; ++i)
-        c = kCrcTable[(c ^ b[i]) & 0xFFu] ^ (c >> 8);
-    return c ^ kCrcFinal;
-}
 
 CollisionShape* AL_FlagSecondColliShape(Task* task) {
     CollisionInfo* c = ColliOf(task);

@@ -2,7 +2,7 @@
 // high byte first, message n at file + offset[n]; the table ends where the
 // first message begins, so offset[0] / 4 is the number of messages. Both the
 // number and the offset are checked against the file before a text is read.
-#include "src/petworld/pet_messages.h"
+#include "src/petworld/text/pet_messages.h"
 
 #include "port/app_shell.h"
 #include "port/input_way.h"

@@ -1,6 +1,6 @@
 // The pet stage title task: a pre-delay, a fade in by 4 a frame, the hold
 // and a fade out by 4, drawing one picture low on the screen.
-#include "src/petworld/stage_title.h"
+#include "src/petworld/stage/stage_title.h"
 
 #include "graphics/draw/qz_draw_state.h"
 #include "graphics/draw/qz_immediate.h"

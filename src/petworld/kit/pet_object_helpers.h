@@ -1,5 +1,4 @@
-// Small routines the pet world's objects share: the garden save checksum,
-// collision-shape switches, angle blending and turning, the hit query by
+// Small routines the pet world's objects share: collision-shape switches, angle blending and turning, the hit query by
 // shape attribute and the loader of a garden's placement files.
 #pragma once
 #include "graphics/math/qz_matrix.h"
@@ -7,14 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-struct GardenSaveBlock;
 struct Task;
 struct CollisionShape;
-
-// The checksum over a whole block as it lies (trailer included): a reflected
-// table-driven 32-bit checksum with start value, table and final xor of our
-// own, so a garden saved by another program does not check.
-std::uint32_t GardenSaveCrc(const GardenSaveBlock* block);
 
 // Collision shape 1's contact byte gets (or loses) its three refusal bits;
 // the shape is returned. The task must have entity data and collision info

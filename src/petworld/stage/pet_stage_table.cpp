@@ -1,29 +1,30 @@
 // The pet stage table and the moves between pet stages: which row a kind
 // loads, the switch run when the exec restarts after a change, the change
 // request itself and the leave, and where player 1 starts.
-#include "src/petworld/pet_world.h"
+#include "src/petworld/stage/pet_stage_table.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "port/qxv_file.h"
 #include "port/sound.h"
 #include "port/sound/se_manager.h"
+#include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/param_timer.h"
-#include "src/petworld/garden/area_map.h"
 #include "src/petworld/garden_save/card_layer.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_stages.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
-#include "src/petworld/stage_title.h"
+#include "src/petworld/stage/pet_stages.h"
+#include "src/petworld/stage/stage_title.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/area_map.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 
@@ -84,20 +85,6 @@ PetStageRow PetStageTable[kPetStageRows] = {
     {"VobiMotionsD.rel", nullptr, nullptr},
 };
 const PetStageRow* PetStageCurrentRow;
-PetCarried AL_Carried = {nullptr, -1, nullptr, 0};
-
-int& AL_CurrentKind() {
-    return PetGardenStateWords[0];
-}
-int& AL_NextKind() {
-    return PetGardenStateWords[1];
-}
-int& AL_PreviousKind() {
-    return PetStagePrevious;
-}
-int AL_GetStageKind() {
-    return AL_CurrentKind();
-}
 
 PetKindInfo AL_KindInfo(int kind, int previous) {
     switch (kind) {
@@ -233,33 +220,6 @@ void AL_ClampPlayerHeight() {
     if (!player || !AL_IsGardenKind(AL_CurrentKind())) return;
     if (player->pos.y > 110.0f) player->pos.y = 110.0f;
     if (player->pos.y < -10.0f) player->pos.y = 0.5f;
-}
-
-// --- Always-run tasks ---
-
-Task* AL_AlwaysTasks[kAlwaysTasks];
-int AL_AlwaysTaskCount;
-
-void AL_AddAlwaysTask(Task* task) {
-    if (task && AL_AlwaysTaskCount < kAlwaysTasks) AL_AlwaysTasks[AL_AlwaysTaskCount++] = task;
-}
-
-void AL_RemoveAlwaysTask(Task* task) {
-    int kept = 0;
-    for (int i = 0; i < AL_AlwaysTaskCount; ++i)
-        if (AL_AlwaysTasks[i] != task) AL_AlwaysTasks[kept++] = AL_AlwaysTasks[i];
-    for (int i = kept; i < AL_AlwaysTaskCount; ++i)
-        AL_AlwaysTasks[i] = nullptr;
-    AL_AlwaysTaskCount = kept;
-}
-
-void AL_RunAlwaysTasks() {
-    // An exec may remove its own task: walk a copy.
-    Task* copy[kAlwaysTasks];
-    const int n = AL_AlwaysTaskCount;
-    std::memcpy(copy, AL_AlwaysTasks, sizeof copy);
-    for (int i = 0; i < n; ++i)
-        if (copy[i] && copy[i]->exec) copy[i]->exec(copy[i]);
 }
 
 // --- The player control manager ---

@@ -3,7 +3,7 @@
 // shiny or jewel) by overriding its textures and material colours while it is
 // drawn, and the two environment-mapping switches.
 #pragma once
-#include "src/petworld/objects/al_color_kind.h"
+#include "src/petworld/kit/al_color_kind.h"
 
 #include <cstdint>
 

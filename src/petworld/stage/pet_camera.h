@@ -1,29 +1,15 @@
-// The pet camera: in the pet world the stage camera follows no mode of its
+// The pet camera's tasks: in the pet world the stage camera follows no mode of its
 // own; the follow camera computes a position and a look-at point from player
 // 1 (or from a focus the menus and machines set), and the camera manager's
 // user function hands them to the stage camera.
 #pragma once
+#include "src/petworld/world/pet_camera_state.h"
+
 #include "graphics/math/qz_matrix.h"
 
 #include <cstdint>
 
 struct Task;
-
-struct PetFollowCamera {
-    qzAngle3 angles;
-    std::int32_t firstFrameDone;
-    qzVector position;
-    qzVector target;
-    qzVector lookAt;
-    float lookAtOffset;
-    float height;
-    float speed;
-    float speedCap; // 0.13
-    std::int32_t settled;
-    // The move work's words the camera reads (set by the pet movement).
-    std::uint32_t moveFlags;
-    float groundHeight;
-};
 
 // What the camera follows this frame.
 struct PetCameraInput {
@@ -37,17 +23,6 @@ struct PetCameraInput {
     std::int32_t focusAngle;
     std::int32_t snap;
 };
-
-// The focus the activities' menus and machines set.
-struct PetCameraFocus {
-    std::int32_t mode;
-    Task* task;
-    std::int32_t snap;
-};
-extern PetCameraFocus AL_CameraFocus;
-extern PetFollowCamera AL_FollowCamera;
-extern Task* AL_NormalCameraTask;
-extern Task* AL_CameraManagerTask;
 
 // Fresh camera values for a character (3: higher and faster).
 void AL_FollowCameraInit(PetFollowCamera* camera, int character);

@@ -1,7 +1,7 @@
 // The shop's item table and the stock draw. Every draw of the generator is
 // made in a fixed order, so a seeded generator gives the same stock: the
 // tests rely on it.
-#include "src/petworld/stg_kinder/black_market_stock.h"
+#include "src/petworld/garden_save/black_market_stock.h"
 
 #include "platform/crt/crt_rand.h"
 #include "src/core/game_state.h"

@@ -1,7 +1,7 @@
 // The garden area maps: one 40 x 32 grid of area codes a garden, drawn
 // against the demo gardens' lands (generated; the cell counts per code,
 // the rows and columns in use and row 20 are fixed, the rest is ours).
-#include "src/petworld/garden/area_map.h"
+#include "src/petworld/world/area_map.h"
 
 const std::uint8_t AreaMapGrid[3][kAreaMapRows][kAreaMapColumns] = {
     {

@@ -3,7 +3,7 @@
 // after every restart and saves and leaves at the end. Inside the module the
 // player moves between pet stages without leaving it: a change ends the
 // stage play with a restart and the exec switches to the next row.
-#include "src/petworld/pet_world.h"
+#include "src/petworld/module/pet_world.h"
 
 #include "platform/crt/crt_rand.h"
 #include "port/qxv_file.h"
@@ -42,7 +42,6 @@ ModuleDescriptor PetWorldDescriptor = {{'A', 'L', 'M', 'A', 'I', 'N', ' ', ' '},
                                        AL_PetWorldConstructor,
                                        AL_PetWorldDestructor,
                                        {.exec = AL_PetWorldExec}};
-Task* AL_ExecTask;
 std::int32_t AL_GardenLoaded;
 
 namespace {

@@ -1,5 +1,5 @@
 // The colour kinds of pet models, their own texture, and angle keys.
-#include "src/petworld/objects/al_color_kind.h"
+#include "src/petworld/kit/al_color_kind.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 // Garden area map look-ups and the per-code index of the current garden.
-#include "src/petworld/garden/area_map.h"
+#include "src/petworld/world/area_map.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "platform/crt/crt_rand.h"
-#include "src/petworld/pet_world.h"
+#include "src/petworld/world/pet_state.h"
 
 #include <cstring>
 

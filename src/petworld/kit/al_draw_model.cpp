@@ -1,6 +1,6 @@
 // The pet model drawing: the colour modes, the chunk and tree walkers and the
 // draw entries.
-#include "src/petworld/objects/al_draw_model.h"
+#include "src/petworld/kit/al_draw_model.h"
 
 #include "graphics/draw/qxv_imm_stream.h"
 #include "graphics/draw/qz_render_state.h"
@@ -12,7 +12,7 @@
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
-#include "src/petworld/objects/al_chunk_strip.h"
+#include "src/petworld/kit/al_chunk_strip.h"
 #include "src/petworld/resources/pet_texlist.h"
 
 #include <cstring>

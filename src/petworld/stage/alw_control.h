@@ -3,24 +3,9 @@
 // turn up after one action of player 1, the view-matrix copies, and the
 // garden pack when the pause menu opens.
 #pragma once
-#include "graphics/math/qz_matrix.h"
-
-#include <cstdint>
+#include "src/petworld/world/alw_control_state.h"
 
 struct Task;
-
-struct AlwControlState {
-    Task* task;
-    std::int32_t previousAction; // player 1's action byte last frame; -1 after start
-    std::int32_t parity;         // flips each frame
-    std::int32_t parityCounters[2];
-    qzMatrix view;
-    qzMatrix viewInverse;
-    std::int32_t pausePacked;
-    std::int32_t worldActive;
-    std::int32_t timerCounters[2]; // the parameter timer's frame count and slot selector
-};
-extern AlwControlState AlwControl;
 
 // Deletes an existing control task, creates a new one and clears the world: 1.
 int ALW_CreateControl();

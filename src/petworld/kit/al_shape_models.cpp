@@ -1,5 +1,5 @@
 // The placeholder models made by the program.
-#include "src/petworld/objects/al_shape_models.h"
+#include "src/petworld/kit/al_shape_models.h"
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"

@@ -2,7 +2,7 @@
 // player 1 (or around a focus), the step toward it ramps up to the cap and
 // is at most 3.0 long, and a settled camera stops colliding until it moves
 // again.
-#include "src/petworld/pet_camera.h"
+#include "src/petworld/stage/pet_camera.h"
 
 #include "src/camera/camera.h"
 #include "src/camera/camera_work.h"
@@ -12,15 +12,9 @@
 #include "src/core/task.h"
 #include "src/petworld/creature/course_move.h"
 #include "src/petworld/creature/vobi.h"
-#include "src/petworld/stg_odekake/alo_odekake.h"
 #include "src/player/player.h"
 
 #include <cmath>
-
-PetCameraFocus AL_CameraFocus;
-PetFollowCamera AL_FollowCamera;
-Task* AL_NormalCameraTask;
-Task* AL_CameraManagerTask;
 
 namespace {
 

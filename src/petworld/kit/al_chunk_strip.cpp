@@ -1,6 +1,6 @@
 // The chunk strip emitters: strips read within their list and the model's
 // arrays, culled by winding, written as triangle strips.
-#include "src/petworld/objects/al_chunk_strip.h"
+#include "src/petworld/kit/al_chunk_strip.h"
 
 #include "graphics/draw/qxv_imm_stream.h"
 #include "graphics/draw/qz_render_state.h"

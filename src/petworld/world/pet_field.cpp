@@ -1,6 +1,6 @@
 // Pet collision fields: one sphere in collision list 3 whose attribute is
 // the field's kind, living for a count of frames or until deleted.
-#include "src/petworld/pet_field.h"
+#include "src/petworld/world/pet_field.h"
 
 #include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"

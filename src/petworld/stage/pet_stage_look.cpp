@@ -1,6 +1,6 @@
 // The pet stages' fog and light blocks (our own values, chosen to suit each
 // stage's land) and the set-up steps every pet stage constructor shares.
-#include "src/petworld/pet_stage_look.h"
+#include "src/petworld/stage/pet_stage_look.h"
 
 #include "graphics/shader/qxv_shader.h"
 #include "port/sound/adx.h"

@@ -1,7 +1,8 @@
 // The race standings the race reads: places from the finishers and each
 // racer's progress, and a shown place that changes at most every 20 frames.
+#include "src/petworld/stg_race/race_standings.h"
+
 #include "src/core/task.h"
-#include "src/petworld/pet_world.h"
 
 RaceStandingsTable AL_Race;
 std::int32_t (*AL_RaceClockHook)();

@@ -1,6 +1,6 @@
 // The world control task: one per pet stage, reinitialising the entity table
 // at its creation and at its end so that no entity outlives a stage.
-#include "src/petworld/world/alw_control.h"
+#include "src/petworld/stage/alw_control.h"
 
 #include "graphics/shader/qxv_shader.h"
 #include "platform/crt/crt_rand.h"
@@ -15,14 +15,12 @@
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/link/link_manager.h"
 #include "src/petworld/pet_activities.h"
-#include "src/petworld/pet_world.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_state.h"
 
 #include <cstring>
-
-AlwControlState AlwControl;
 
 namespace {
 
