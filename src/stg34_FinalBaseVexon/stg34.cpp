@@ -85,6 +85,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -346,7 +347,7 @@ void Stage34Load() {
     Run(s.messagesLoad, "mh0034");
     Run(s.callbacksSet);
     Run(s.musicFadeIn, 0);
-    Run(s.soundBank, "se_ac_cc_vx.mlt", static_cast<const SeBankTable*>(nullptr));
+    Run(s.soundBank, "se_ac_cc_vx.mlt", &StageCommonSoundTable);
     LandMapLoaded = 1;
 }
 
