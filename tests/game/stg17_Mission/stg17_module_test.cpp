@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
 #include "port/sound/se_manager.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
@@ -136,7 +137,17 @@ StageServices Recorder() {
         Log(std::string("landmap ") + p + " " + std::to_string(m->colourCount));
     };
     s.landMapFree = [] { Log("landmap free"); };
-    s.texturesLoad = [](const TexlistPair* t, qzTexList* const* const*) { Log(std::string("textures ") + t[0].name); };
+    // The sky table binds the sky's texture-name list: its names are logged.
+    s.texturesLoad = [](const TexlistPair* t, qzTexList* const* const* models) {
+        std::string line = std::string("textures ") + t[0].name;
+        if (std::string(t[0].name) == "bgtex17") {
+            for (qzTexList* const* const* group = models; group && *group; ++group)
+                for (qzTexList* const* list = *group; *list; ++list)
+                    for (std::uint32_t i = 0; i < (*list)->count; ++i)
+                        line += std::string(" ") + (*list)->textures.get()[i].name.get();
+        }
+        Log(line);
+    };
     s.texturesFree = [](const TexlistPair* t, qzTexList* const* const*) {
         Log(std::string("textures free ") + t[0].name);
     };
@@ -230,7 +241,8 @@ protected:
 TEST_F(Stage17Module, LoadAndReleaseRunTheirStepsInOrder) {
     Stage17Load();
     EXPECT_EQ(Join(g_log),
-              "land; landmap MISSION.BMP 9; textures objtex_stg17; textures bgtex17; placement; set objects 85; "
+              "land; landmap MISSION.BMP 9; textures objtex_stg17; "
+              "textures bgtex17 mission_nbg shcitynbg2 st1_nbg2; placement; set objects 85; "
               "cameras; particles; lights 0.450000 0.500000 0.430000; light stg17_light.bin; fade in 0; "
               "music m_street.adx; paths 0; kill zones 0; motions 1; hook ring-loss; hook item panel; "
               "fog stg17_fog.bin; mh mh0017; bh bh0017; broken smoke; callbacks; sound se_ac_ms.mlt; ");
@@ -246,8 +258,8 @@ TEST_F(Stage17Module, LoadAndReleaseRunTheirStepsInOrder) {
 
     g_log.clear();
     Stage17Free();
-    EXPECT_EQ(Join(g_log), "bh free; messages free; fog reset; fog off; unhook ring-loss; unhook item panel; "
-                           "particles free; textures free objtex_stg17; textures free bgtex17; set delete; "
+    EXPECT_EQ(Join(g_log), "bh free; messages free; fog reset; fog off; unhook dig dust; unhook ring-loss; "
+                           "unhook item panel; particles free; textures free objtex_stg17; textures free bgtex17; set delete; "
                            "placement free; land manager delete; landmap free; motions remove none; "
                            "motions remove 1; ");
     EXPECT_EQ(Stage17MotionRows(), nullptr);
