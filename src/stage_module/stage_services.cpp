@@ -89,11 +89,8 @@ void ParticlesStart() {
 void LightDefaults(const LightSlot* first, const LightSlot* second) {
     for (const int slot : {0, 2, 3}) LightSlotSet(slot, first);
     LightSlotSet(1, second);
-    // The three light index bytes: each player side's slot and the slot the
-    // viewports re-apply.
     LightSlotForPlayer(0, 0);
     LightSlotForPlayer(1, 0);
-    CurrentLightSlot = 0;
     LightModeSet(2);
 }
 

@@ -115,6 +115,7 @@ void LoadParticles() { Run(Services().particlesStart); }
 
 void LoadLights() {
     Run(Services().lightDefaults, &kLightFirst, &kLightSecond);
+    LightMode2Set(0); // the third light selector byte, as the players' two
     Run(Services().lightFileLoad, "stg17_light.bin");
 }
 

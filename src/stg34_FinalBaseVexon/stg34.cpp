@@ -333,6 +333,7 @@ void Stage34Load() {
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
     Run(s.lightDefaults, &first, &second);
+    LightMode2Set(0); // the third light selector byte, as the players' two
     StageVectorSet(0.0f, 1.0f, 0.0f);
     Run(s.lightFileLoad, "stg34_light.bin");
     Run(s.paths, StagePaths());

@@ -288,6 +288,7 @@ void Stage37Load() {
     const LightSlot second = DefaultLight(0.5f, 0.43f);
     StageVectorSet(0.0f, 1.0f, 0.0f); // the camera's up vector
     Run(s.lightDefaults, &first, &second);
+    LightMode2Set(0); // the third light selector byte, as the players' two
     Run(s.lightFileLoad, "stg37_light.bin");
     Run(s.musicFadeIn, 0);
     Run(s.musicSetStage, "c_core_2.adx");

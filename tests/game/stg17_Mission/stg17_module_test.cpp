@@ -239,7 +239,10 @@ protected:
 };
 
 TEST_F(Stage17Module, LoadAndReleaseRunTheirStepsInOrder) {
+    LightMode2Set(2); // the third light selector byte as a reset leaves it
     Stage17Load();
+    EXPECT_EQ(LightMode2, 0);
+    LightMode2Set(2);
     EXPECT_EQ(Join(g_log),
               "land; landmap MISSION.BMP 9; textures objtex_stg17; "
               "textures bgtex17 mission_nbg shcitynbg2 st1_nbg2; placement; set objects 85; "

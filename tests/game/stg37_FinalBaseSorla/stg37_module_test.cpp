@@ -192,6 +192,7 @@ protected:
 TEST_F(Stage37Module, LoadAndReleaseRunTheirStepsInOrder) {
     StageVector = {0.0f, 0.0f, 0.0f};
     LandMapLoaded = 0;
+    LightMode2Set(2); // the third light selector byte as a reset leaves it
     Stage37Load();
     EXPECT_EQ(Join(g_log),
               "land lit; textures objtex_cc_common; textures bgtex37; placement; set objects 80; cameras; "
@@ -203,7 +204,9 @@ TEST_F(Stage37Module, LoadAndReleaseRunTheirStepsInOrder) {
     EXPECT_EQ(StageVector.y, 1.0f);
     EXPECT_EQ(StageVector.z, 0.0f);
     EXPECT_EQ(LandMapLoaded, 1);
+    EXPECT_EQ(LightMode2, 0);
     LandMapLoaded = 0;
+    LightMode2Set(2);
     EXPECT_EQ(CountNamed(0, "BgClip"), 1);
     EXPECT_EQ(CountNamed(1, "BgExec"), 1);
     EXPECT_NE(CcObjectTextures, nullptr) << "the final base's objects draw with the stage's list";
