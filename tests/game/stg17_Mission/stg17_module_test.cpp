@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "port/sound/se_manager.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/player_slots.h"
@@ -273,6 +275,24 @@ TEST_F(Stage17Module, LoadAndReleaseRunTheirStepsInOrder) {
     g_log.clear();
     Stage17Free();
     EXPECT_TRUE(g_log.empty());
+}
+
+// The sky draws with its own texture-name list current, whatever list the
+// draws before it left current.
+TEST_F(Stage17Module, TheSkyDrawsWithItsNameList) {
+    CameraView view{};
+    CameraView* saved = CameraViews[0];
+    CameraViews[0] = &view;
+    CameraViewIndex = 0;
+    qzTexList other{};
+    qzTexListSetCurrent(&other);
+    Stage17SkyDisplay(nullptr);
+    EXPECT_EQ(qzCurrentMaterial->texList, &Stage17SkyTexList);
+    ASSERT_EQ(Stage17SkyTexList.count, 3u);
+    EXPECT_STREQ(Stage17SkyTexList.textures.get()[0].name.get(), "mission_nbg");
+    EXPECT_STREQ(Stage17SkyTexList.textures.get()[1].name.get(), "shcitynbg2");
+    EXPECT_STREQ(Stage17SkyTexList.textures.get()[2].name.get(), "st1_nbg2");
+    CameraViews[0] = saved;
 }
 
 TEST_F(Stage17Module, MusicByPlayModeAfterTheVolumeReset) {
