@@ -33,6 +33,8 @@ void qzChunkStateReset() {
 namespace {
 
 constexpr int kTypeEnd = kQzVertexChunkEnd;
+// Positions alone (three words a vertex): lamps and glows drawn unlit.
+constexpr int kTypePos = 34;
 constexpr int kTypePosColour = kQzVertexPosColour;
 constexpr int kTypePosNormal = kQzVertexPosNormal;
 constexpr int kTypeWeighted = kQzVertexWeighted;
@@ -107,6 +109,14 @@ int Unpack(const std::uint32_t* list, qzVertexWork* work, bool transform, bool p
                 }
                 qzVertexWork& e = work[offset + i];
                 ReadVec(rec, e.pos, transform, true);
+                if (type == kTypePos) {
+                    // No normal and no colour in the record: white, with a
+                    // zero normal rather than the last model's.
+                    if (positionsOnly) continue;
+                    e.nrm[0] = e.nrm[1] = e.nrm[2] = 0.0f;
+                    e.colour = 0xFFFFFFFFu;
+                    continue;
+                }
                 if (type == kTypePosColour) {
                     e.colour = rec[3];
                     qzChunkDrawState.colourNoNormal = 1;
@@ -133,6 +143,7 @@ float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 int qzVertexRecordWords(int type) {
     switch (type) {
+    case kTypePos: return 3;
     case kQzVertexPosColour: return 4;
     case kQzVertexPosNormal: return 6;
     case kQzVertexPosNormalColour:

@@ -308,6 +308,8 @@ void SortedQueueFlush() {
         SortedDrawItem* item = SortedQueue.order[i];
         qzCurrentMaterial->texList = item->material.texList;
         if (item->flags & kSortedFogOff) {
+            // A stage that holds the fog off (FogSuppressed) has set the
+            // renderer itself; nothing is sent to it over that hold.
             if (!FogSuppressed) QXVFogSet(0, 0.0f, 0.0f, 0);
             FogOnFlag = 0;
         } else {

@@ -166,6 +166,10 @@ int EventShadowPlanesPrepare() {
     return g_planeCount;
 }
 
+bool EventMotionDrawAlternate(int event, int scene, int entity) {
+    return event == 207 && ((scene == 7 && entity == 3) || (scene == 9 && entity == 2));
+}
+
 namespace {
 
 // Multiplies the stack top by the projection of every point onto the plane
@@ -200,6 +204,7 @@ void EntityPass(int scene) {
         for (int p = 0; p < g_planeCount; ++p) {
             const float dark = g_planes[p].intensity / 100.0f - 1.0f;
             EffectColourOffsetBegin(dark, dark, dark, dark);
+            const std::uint32_t blend = qzCurrentMaterial->attr & kMaterialBlendMask;
             qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
             if (qzMtxPush()) {
                 PlaneFlatten(g_planes[p]);
@@ -207,6 +212,7 @@ void EntityPass(int scene) {
                 qzMtxPop();
             }
             EffectColourOffsetEnd();
+            qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | blend;
         }
     }
     qzControlFlags = saved;
@@ -282,7 +288,12 @@ void NormalLayer(int scene, int layer) {
             case 2: {
                 const bool pixelMode = EventCurrent == 131 && i == 4 && (scene == 4 || scene == 5);
                 if (pixelMode) qzEventTextureSwitch = 1;
-                if (e.object) qzObjectDrawMotion(e.object, e.motion, frame);
+                if (e.object) {
+                    if (EventMotionDrawAlternate(EventCurrent, scene, i))
+                        qzObjectDrawMotionNoClip(e.object, e.motion, frame);
+                    else
+                        qzObjectDrawMotion(e.object, e.motion, frame);
+                }
                 if (pixelMode) qzEventTextureSwitch = 0;
                 break;
             }
@@ -561,6 +572,7 @@ void EventBlareDisplay(Task* task) {
     if (!(w->fade > 0.0f && w->fade < 1.0f)) return;
     const float dark = w->fade - 1.0f;
     EffectColourOffsetBegin(dark, dark, dark, dark);
+    const std::uint32_t blend = qzCurrentMaterial->attr & kMaterialBlendMask;
     qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
     TexListBind();
     if (qzMtxPush()) {
@@ -584,6 +596,7 @@ void EventBlareDisplay(Task* task) {
         qzMtxPop();
     }
     EffectColourOffsetEnd();
+    qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | blend;
 }
 
 void EventDeformerCreate() {

@@ -78,6 +78,11 @@ void EventAttachmentsDraw();
 // is owned, groups 0 and 1 when not.
 void EventAttachmentsHide();
 
+// Whether an entity of kind 2 or 6 is drawn with the motion draw's alternate
+// (its unclipped variant): in event 207, entity 3 of scene 7 and entity 2 of
+// scene 9.
+bool EventMotionDrawAlternate(int event, int scene, int entity);
+
 // Blares: after-images of entities while a blare slot is active.
 struct EventBlareWork {
     const qzObject* object;

@@ -33,6 +33,7 @@
 #include "src/event/event_scene.h"
 #include "src/event/event_timeline.h"
 #include "src/event/loader.h"
+#include "src/event/mini_event.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
 #include "src/stage/dvdwarn.h"
@@ -472,6 +473,7 @@ void EventFree() {
     g_taskCount = 0;
     HudVisible = g_savedHud[0];
     HudRingsVisible = g_savedHud[1];
+    StageDisplayReady = 1;
     if (CameraViews[0] == &EventListener) CameraViews[0] = nullptr;
     if (AdxWork) MusicStop(0);
     SeStopAll();

@@ -35,6 +35,7 @@
 #include <cstring>
 
 MiniEventState MiniEvent;
+std::uint8_t StageDisplayReady = 1;
 MiniEventScript* MiniEventScriptData;
 
 namespace {
@@ -318,6 +319,13 @@ int MiniEventBegin() {
     }
     MiniEvent.frame = MiniEvent.previous = 0;
     MiniEvent.fadeState = 0;
+    // Two words of the status record to -1 and two of its bytes to 0; the
+    // record's layout is not given, so the first two words and the two bytes
+    // after them are taken.
+    StoreU32(g_status + 0, 0xFFFFFFFFu);
+    StoreU32(g_status + 4, 0xFFFFFFFFu);
+    g_status[8] = g_status[9] = 0;
+    StageDisplayReady = 0;
     return 0;
 }
 
@@ -346,6 +354,7 @@ void MiniEventEnd(Task*) {
     }
     VibrationStopAll();
     MiniEventStarted = 0;
+    StageDisplayReady = 1;
     MiniEvent.task = nullptr;
     MiniEvent.cameraRunning = 0;
 }

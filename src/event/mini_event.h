@@ -81,6 +81,9 @@ struct MiniEventState {
     MiniEventPlace cameraEnd[8];                       // by player slot
 };
 extern MiniEventState MiniEvent;
+// The stage flow's display-ready byte: cleared while a mini event runs, set
+// again when it ends and when the event module is freed.
+extern std::uint8_t StageDisplayReady;
 extern MiniEventScript* MiniEventScriptData;
 void miniEventExec(Task* task);
 

@@ -51,9 +51,9 @@ void ObjectLevUpDaiExec(Task* task);
 void ObjectLevUpDaiDisplay(Task* task);
 void ObjectLevUpDaiDisplaySorted(Task* task);
 void ObjectLevUpDaiDestructor(Task* task);
-// Called after each grant (the achievements' owner defines it).
-// StoryBlock[0 + i] (i = 0 to 28): upgrade i was taken at a level-up stand.
-// Copies those bytes into the achievement state.
+// Called after each grant (the save record defines it): StoryBlock[0 + i]
+// (i = 0 to 28): upgrade i was taken at a level-up stand. Copies those bytes
+// into the record the save-time achievement checks read, then runs them.
 void UpgradeAchievementsCheck();
 // The player's character texture list when that player plays the given
 // character and the character keeps one; else null.

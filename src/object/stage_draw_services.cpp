@@ -17,7 +17,8 @@ void ModelDrawScaledTinted(std::uint32_t colour, qzChunkModel* model, float k) {
     const float radius = model->radius;
     model->radius = radius * k;
     qzMtxScale(k, k, k);
-    DrawModelTinted(colour, model);
+    // The materials tinted when the list leads with one; otherwise cached.
+    DrawChunkModelLeadTinted(colour, model);
     model->radius = radius;
 }
 

@@ -9,8 +9,8 @@ struct qzVector;
 
 // The model under the uniform scale k: its radius scaled for the draw and
 // restored, the matrix-stack top scaled by k. A colour other than 0xFFFFFFFF
-// tints a model whose first vertex chunk holds colours (a tinted copy drawn
-// through the clipped path); anything else is drawn from its cached strips.
+// tints the materials of a model whose list leads with one (a tinted copy
+// drawn through the clipped path); anything else draws from its cached strips.
 void ModelDrawScaledTinted(std::uint32_t colour, qzChunkModel* model, float k);
 // The model under the scale per axis, its radius scaled by the largest of
 // the three for the draw; a tint other than 0xFFFFFFFF recolours a model

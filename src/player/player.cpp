@@ -274,6 +274,15 @@ void PlayerUpdateLagFlags(int n) {
 
 // --- Stage-flow calls ---
 
+// At each run's start the lists of land gathered near the players, and the
+// collision candidates taken from them, are emptied: they may still name the
+// moving land of tasks the restart deleted, until the frame gathers again.
+void StageListReset() {
+    LandCollisionCount = 0;
+    LandNearDynamicCount = 0;
+    LandNearTableCount = 0;
+}
+
 void PlayerPhysicsPlace(int n) {
     if (!IsPlayerIndex(n)) return;
     EntityData* entity = PlayerEntities[n];

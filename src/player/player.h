@@ -275,7 +275,7 @@ void PlayerSetCommand(int n, int command, int parameter);
 void PlayerPhysicsPlace(int n);
 // The two-player start pose task "PoseEffect2PStartMan".
 void CreatePoseEffect2PStartMan();
-// Re-initialises the player layer's per-stage list.
+// Empties the lists of land gathered near the players (and the candidates).
 void StageListReset();
 
 // A gravity direction with its two angles. Stages 40, 44 and 50 run their

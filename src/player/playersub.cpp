@@ -151,6 +151,35 @@ const qzMotion* PoseMotions[kPhysicsKinds];
 const qzObject* FluteObjects[3];
 const qzMotion* FluteMotions[3];
 
+// The pose cameras of the program's data. The victory and result poses take
+// them by character id; characters 0, 4 and 5 have an alternate for one
+// physics kind each (the pink sprinter 8, the ancient-tribe girl 15, the bat
+// treasure hunter 5; character 5's own is the creature alternate's). The
+// robot double shares the rival hero's. Characters 2, 3 and 8 have none.
+enum PoseCamera {
+    kPoseCameraLead,
+    kPoseCameraSprinter,
+    kPoseCameraRival,
+    kPoseCameraHunter,
+    kPoseCameraTribeGirl,
+    kPoseCameraBat,
+    kPoseCameraCreature,
+    kPoseCameraFox,
+    kPoseCameraVillain,
+    kPoseCameraSuperLead,
+    kPoseCameraSuperRival,
+    kPoseCameraCount
+};
+constexpr const char* kPoseCameraNames[kPoseCameraCount] = {
+    "camera_pose_lead",  "camera_pose_sprinter", "camera_pose_rival",      "camera_pose_hunter",
+    "camera_pose_tribe", "camera_pose_bat",      "camera_pose_creature",   "camera_pose_fox",
+    "camera_pose_villain", "camera_pose_superlead", "camera_pose_superrival",
+};
+const qzMotion* PoseCameras[kPoseCameraCount];
+// The two-player start pose's camera of each physics kind ("camera_start%d";
+// kinds 7 and 14 share kind 7's); null for the kinds without one.
+const qzMotion* StartPoseCameras[kPhysicsKinds];
+
 struct NoteWork {
     std::uint8_t variant;
     std::uint16_t frames;
@@ -442,6 +471,13 @@ void PlayerSubAssetsLoad() {
         PoseModels[kind] = static_cast<const qzObject*>(DataLibGetSymbol(name));
         std::snprintf(name, sizeof name, "motion_pose%d", kind);
         PoseMotions[kind] = static_cast<const qzMotion*>(DataLibGetSymbol(name));
+    }
+    for (int i = 0; i < kPoseCameraCount; ++i)
+        PoseCameras[i] = static_cast<const qzMotion*>(DataLibGetSymbol(kPoseCameraNames[i]));
+    for (int kind = 0; kind < kPhysicsKinds; ++kind) {
+        char name[24];
+        std::snprintf(name, sizeof name, "camera_start%d", kind == 14 ? 7 : kind);
+        StartPoseCameras[kind] = static_cast<const qzMotion*>(DataLibGetSymbol(name));
     }
     static const char* const kFlutes[3][2] = {{"object_flute_kitso", "motion_flute_kitso"},
                                               {"object_flute_gorvak", "motion_flute_gorvak"},
@@ -826,6 +862,24 @@ void PoseCameraStart(EntityData* entity, const qzMotion* motion, float step, std
 
 } // namespace
 
+const qzMotion* CameraPoseMotionGet(int character, int kind) {
+    switch (character) {
+    case 0: return PoseCameras[kind == 8 ? kPoseCameraSprinter : kPoseCameraLead];
+    case 1: return PoseCameras[kPoseCameraRival];
+    case 4: return PoseCameras[kind == 15 ? kPoseCameraTribeGirl : kPoseCameraHunter];
+    case 5: return PoseCameras[kind == 5 ? kPoseCameraBat : kPoseCameraCreature];
+    case 6: return PoseCameras[kPoseCameraFox];
+    case 7: return PoseCameras[kPoseCameraVillain];
+    case 9: return PoseCameras[kPoseCameraSuperLead];
+    case 10: return PoseCameras[kPoseCameraSuperRival];
+    default: return nullptr;
+    }
+}
+
+const qzMotion* StartPoseCameraGet(int kind) {
+    return kind >= 0 && kind < kPhysicsKinds ? StartPoseCameras[kind] : nullptr;
+}
+
 void CreatePoseEffectMan(int n, int m) {
     if (StageOver || StageEnded || n < 0 || n >= 8 || !PlayerWorks[n] || !PlayerEntities[n]) return;
     Task* task = nullptr;
@@ -969,10 +1023,12 @@ void PoseEffect2PStartMan(Task* task) {
 } // namespace
 
 void PoseStartPlayerTurn(EntityData* entity, PlayerWork* work, int phase) {
+    // The kinds with a row are those with a camera motion; a data set that
+    // lacks the record still runs the turn, with the camera left alone.
     const StartPoseRow* row = StartPoseRowOf(work->physicsKind);
     if (!row) return;
     CameraSkipInitOnce = 1;
-    PoseCameraStart(entity, CameraPoseMotionGet(work->characterId, work->physicsKind), phase ? 0.0f : row->step, 0x51);
+    PoseCameraStart(entity, StartPoseCameraGet(work->physicsKind), phase ? 0.0f : row->step, 0x51);
     if (phase) return;
     if (const int voice = StartPoseVoice(work, *row)) VoicePlay(2, voice);
     work->motion.requestedEntry = row->pose;

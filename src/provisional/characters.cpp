@@ -1,5 +1,5 @@
 // Provisional bodies the playable characters call, standing in until their
-// owners (effects, goal table, pose cameras) are built.
+// owners (the goal table) are built.
 #include "graphics/math/qz_matrix.h"
 #include "src/core/task.h"
 #include "src/figure/characters.h"
@@ -10,7 +10,3 @@ int RaceGoalPointGet(int, qzVector* out) {
     *out = {0.0f, 0.0f, 0.0f};
     return -1;
 }
-
-// The characters' pose camera motions are not loaded yet: no character has one.
-const qzMotion* CameraPoseMotionGet(int, int) { return nullptr; }
-

@@ -6,7 +6,3 @@
 // --- A second player joining one-player play (read by the stage frame) ---
 
 std::uint8_t SecondPlayer;
-
-// --- Player layer as the stage set-up drives them ---
-
-void StageListReset() {}

@@ -11,6 +11,7 @@
 #include "src/core/demo.h"
 #include "src/core/game_state.h"
 #include "src/hud/score.h"
+#include "src/object/o_levupdai.h"
 #include "src/player/player.h"
 #include "src/save/card.h"
 
@@ -356,6 +357,13 @@ int SaveRecordUpdate() {
     SaveAchievements(false);
     const bool waiting = GameMode == kModeStagePlay && !PauseOptionsOpen;
     return SaveWrite(true, waiting);
+}
+
+void UpgradeAchievementsCheck() {
+    // The taken upgrades reach the record that the save-time checks read,
+    // which then queue what the record has earned.
+    std::memcpy(SaveRecordData + kSaveRecordStoryBlock, StoryBlock, kStoryQuickBytes);
+    SaveAchievements(false);
 }
 
 int SaveRecordUpdateQuick() {

@@ -767,6 +767,12 @@ void ResultPoseStart(int n) {
         record.step = (character == 9 || character == 10) ? 0.3f : 0.5f;
         record.motion = motion;
         record.flags = 1; // the pose's last frame holds until the results end
+        // The pose cameras are laid out about the posing player, as the
+        // victory pose plays them: from the player's place, turned with it.
+        if (const EntityData* entity = PlayerEntities[n]) {
+            record.offset = &entity->pos;
+            record.angleY = 0x8000 - entity->rot.y;
+        }
         const int camera = level;
         if (CameraGetLevelMode(camera, CameraGetTopLevel(camera)) > 13)
             CameraReleaseLevel(camera, CameraGetTopLevel(camera));

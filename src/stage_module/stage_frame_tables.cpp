@@ -263,6 +263,9 @@ const int kStageEmeraldCount[kFrameStageCount] = {0, 0, 5, 0, 8, 8, 0, 0, 0, 8};
 const char* const kStageSoundBank[kFrameStageCount] = {
     "se_ac_gf.mlt", "se_ac_wj.mlt", "se_ac_ph.mlt", "se_ac_sr.mlt", "se_ac_am.mlt",
     "se_ac_sh.mlt", "se_ac_pl.mlt", "se_ac_mh.mlt", "se_ac_ig.mlt", "se_ac_am.mlt"};
+const char* const kStageKillZones[kFrameStageCount] = {
+    "killzone_stg03", "killzone_stg04", nullptr, nullptr, nullptr,
+    "killzone_stg08", "killzone_stg09", "killzone_stg10", "killzone_stg11", nullptr};
 const int kStageBackgroundLevel[kFrameStageCount] = {1, 1, 0, 1, 1, 1, 1, 1, 1, 1};
 const bool kStageKeepsBackground[kFrameStageCount] = {false, false, false, false, false,
                                                       true,  false, false, true,  false};

@@ -148,6 +148,9 @@ extern const char* const kStageMessagesBh[kFrameStageCount];
 extern const char* const kStageMessagesEh[kFrameStageCount];
 extern const int kStageEmeraldCount[kFrameStageCount];             // hunt candidates; 0: no hunt
 extern const char* const kStageSoundBank[kFrameStageCount];
+// The data's kill-zone rows that the kill-zone step reads; null: the
+// stage's own list (stages 05 and 06) or no kill-zone step (07 and 49).
+extern const char* const kStageKillZones[kFrameStageCount];
 extern const int kStageBackgroundLevel[kFrameStageCount];
 extern const bool kStageKeepsBackground[kFrameStageCount];
 extern const std::uint16_t kStageHookSet[kFrameStageCount];

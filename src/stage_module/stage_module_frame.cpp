@@ -12,6 +12,7 @@
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/object/o_switch.h"
+#include "src/player/kill_zone_table.h"
 #include "src/player/pl_action.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_miss.h"
@@ -37,6 +38,8 @@ void PlayerDropStageMotion(int n) {
     if (!work || !entity) return;
     PlayerMotionRecord& motion = work->motion;
     if (motion.mode == kMotionModeBlend) {
+        // The blend ends on the current entry, played in its own mode.
+        if (motion.table && motion.currentEntry >= 0) motion.mode = motion.table[motion.currentEntry].mode;
         motion.requestedEntry = motion.currentEntry;
         PlayerMotionFreeBlend(&motion);
         PlayerMotionResetFrame(&motion);
@@ -44,6 +47,7 @@ void PlayerDropStageMotion(int n) {
     motion.flags |= kMotionFlagNoBlend;
     if (entity->action == kActionEventHold && (EventHoldMask & (1u << n))) return;
     entity->action = 0;
+    work->actionCounter = 0;
     motion.requestedEntry = 0;
     PlayerSetStandingMotion(entity, PlayerMoveWorks[n], work);
 }
@@ -293,7 +297,18 @@ void StageLoadStep(const StageModule& stage, int step, int part) {
         break;
     }
     case kLoadFootsteps: Run(s.footstepsStart, slots.background); break;
-    case kLoadKillZones: Run(s.killZones, stage.killZones); break;
+    case kLoadKillZones: {
+        // The rows of the stage's data are read into the game's own rows (the
+        // data's are half their size); a data set without them gives none.
+        static KillZoneEntry zones[kKillZoneTableRoom];
+        const KillZoneEntry* list = stage.killZones;
+        if (const char* name = kStageKillZones[i]) {
+            KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol(name)), zones, kKillZoneTableRoom);
+            list = zones;
+        }
+        Run(s.killZones, list);
+        break;
+    }
     case kLoadMotions:
         Run(s.motionsInstall, MotionRowsOf(stage, i));
         break;

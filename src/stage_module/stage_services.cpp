@@ -24,6 +24,7 @@
 #include "src/effect/ef_water.h"
 #include "src/effect/particlecore.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
+#include "src/object/o_emerald.h"
 #include "src/object/o_switch.h"
 #include "src/object/object_models.h"
 #include "src/player/pl_miss.h"
@@ -151,6 +152,29 @@ void CallbacksSet() {
     CommonHookTable.trailFree = TrailFree;
 }
 
+// Stage 08's look of the hunt's pieces (the radar record): first word 0, the
+// stage's piece model and texture list for all three appearances, spin step
+// 192 and bob speed 384; the release puts the default back. The stage's model
+// and list are its data's "sh_emerald_model" and "texlist_sh_emerald"; a data
+// set without them keeps the default ones, so the pieces still show.
+void RadarSet(bool stageValues) {
+    if (!stageValues) {
+        EmeraldLookTable = EmeraldLookDefault;
+        return;
+    }
+    EmeraldLook look = EmeraldLookDefault;
+    look.flag = 0;
+    void* model = StageSymbol("sh_emerald_model");
+    auto* list = static_cast<qzTexList*>(StageSymbol("texlist_sh_emerald"));
+    for (int a = 0; a < 3; ++a) {
+        if (model) look.model[a] = model;
+        if (list) look.texList[a] = list;
+    }
+    look.spinStep = 192;
+    look.bobSpeed = 384;
+    EmeraldLookTable = look;
+}
+
 void BillboardCombine(int on) { BillboardSmokeMode = on ? 1 : 0; }
 
 void LandManagerDelete() {
@@ -221,7 +245,7 @@ const StageServices StageServicesDefault = {
     .callbacksSet = CallbacksSet,
     .switchesClear = SwitchesClear,
     .soundBank = SeLoadStageBank,
-    .radarSet = nullptr,
+    .radarSet = RadarSet,
     .landManagerDelete = LandManagerDelete,
     .taskDelete = TaskDelete,
     .fogStartDefault = FogStartDefault,

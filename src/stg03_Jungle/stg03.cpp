@@ -198,8 +198,8 @@ qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 const LandMapColour kMapColours[] = {{0x000000u, 0}, {0xFFFFFFu, 0x400}};
 const StageLandMap kLandMap = {kMapColours, 2, {-8192.0f, 0.0f, -8192.0f}, {32.0f, 1.0f, 32.0f}};
 
-// No kill zone, no path and no sounds in the stage's data yet.
-const KillZoneEntry kKillZones[] = {{0, nullptr}};
+// No path and no sounds in the stage's data yet (the kill zones are read by
+// the frame from "killzone_stg03").
 const PathRecord* const kPaths[] = {nullptr};
 
 FogRecord g_fog;
@@ -244,7 +244,6 @@ const StageModule kStage03 = {
     .bgTextures = g_bgTable,
     .landMap = &kLandMap,
     .paths = kPaths,
-    .killZones = kKillZones,
     .fog = &g_fog,
     .background = Stage03BgStart,
     // The floating lights about each player; the slot is cleared when one goes.

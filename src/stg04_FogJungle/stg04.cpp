@@ -184,8 +184,8 @@ TexlistPair g_bgTable[] = {{"bgtex04", &Stage04BackgroundTexList}, {nullptr, nul
 const LandMapColour kMapColours[] = {{0x000000u, 0}, {0xFFFFFFu, 0x400}};
 const StageLandMap kLandMap = {kMapColours, 2, {-8192.0f, 0.0f, -8192.0f}, {32.0f, 1.0f, 32.0f}};
 
-// No kill zone and no path in the stage's data yet.
-const KillZoneEntry kKillZones[] = {{0, nullptr}};
+// No path in the stage's data yet (the kill zones are read by the frame from
+// "killzone_stg04").
 const PathRecord* const kPaths[] = {nullptr};
 
 FogRecord g_fog;
@@ -244,7 +244,6 @@ const StageModule kStage04 = {
     .bgTextures = g_bgTable,
     .landMap = &kLandMap,
     .paths = kPaths,
-    .killZones = kKillZones,
     .fog = &g_fog,
     .background = Background,
     .playerTask = Rain,

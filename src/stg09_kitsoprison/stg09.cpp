@@ -184,7 +184,6 @@ qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 
 const LandMapColour kMapColours[] = {{0x000000u, 0}, {0xFFFFFFu, 0x400}};
 const StageLandMap kLandMap = {kMapColours, 2, {-8192.0f, 0.0f, -8192.0f}, {32.0f, 1.0f, 32.0f}};
-const KillZoneEntry kKillZones[] = {{0, nullptr}};
 const PathRecord* const kPaths[] = {nullptr};
 
 FogRecord g_fog;
@@ -216,7 +215,6 @@ const StageModule kStage09 = {
     .landRows = kLandRows,
     .landMap = &kLandMap,
     .paths = kPaths,
-    .killZones = kKillZones,
     .fog = &g_fog,
     .background = Stage09BgStart,
     .afterLoadStep = AfterLoadStep,

@@ -36,7 +36,6 @@ TexlistPair g_bgTable[] = {{"bgtex10", &g_bgtex}, {nullptr, nullptr}};
 const int kLandRows[] = {3};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 
-const KillZoneEntry kKillZones[] = {{0, nullptr}};
 const PathRecord* const kPaths[] = {nullptr};
 
 FogRecord g_fog, g_fogB;
@@ -92,7 +91,6 @@ const StageModule kStage10 = {
     .landRows = kLandRows,
     .bgTextures = g_bgTable,
     .paths = kPaths,
-    .killZones = kKillZones,
     .fog = &g_fog,
     .fogB = &g_fogB,
     .background = Background,

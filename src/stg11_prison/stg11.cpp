@@ -186,7 +186,6 @@ qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 
 const LandMapColour kMapColours[] = {{0x000000u, 0}, {0xFFFFFFu, 0x400}};
 const StageLandMap kLandMap = {kMapColours, 2, {-8192.0f, 0.0f, -8192.0f}, {32.0f, 1.0f, 32.0f}};
-const KillZoneEntry kKillZones[] = {{0, nullptr}};
 
 FogRecord g_fog, g_fogB;
 StageModuleSlots g_slots;
@@ -259,7 +258,6 @@ const StageModule kStage11 = {
     .textureModels = g_texModels,
     .landRows = kLandRows,
     .landMap = &kLandMap,
-    .killZones = kKillZones,
     .fog = &g_fog,
     .fogB = &g_fogB,
     .background = Background,

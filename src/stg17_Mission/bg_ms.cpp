@@ -5,6 +5,7 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "src/core/camera_view.h"
 #include "src/core/data_library.h"
@@ -50,6 +51,7 @@ void Stage17SkyDisplay(Task*) {
     FogBack(0);
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, camera->position.x, camera->position.y - kStage17SkyDepth, camera->position.z);
+        qzTexListSetCurrent(&Stage17SkyTexList);
         if (g_sky.model.raw) qzObjectDraw(&g_sky);
         qzMtxPop();
     }

@@ -26,6 +26,12 @@
 #include <cstdio>
 
 namespace {
+qzTexName g_skyNames[3] = {{"mission_nbg", 0, nullptr}, {"shcitynbg2", 0, nullptr}, {"st1_nbg2", 0, nullptr}};
+} // namespace
+
+qzTexList Stage17SkyTexList = {g_skyNames, 3};
+
+namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
@@ -44,6 +50,9 @@ TexlistPair g_texTable[] = {
 };
 constexpr int kLandTextureRow = 3;
 TexlistPair g_skyTable[] = {{"bgtex17", &g_bgtex}, {nullptr, nullptr}};
+// The sky's texture-name list, bound from the sky table's archive by name.
+qzTexList* const g_skyNameGroup[] = {&Stage17SkyTexList, nullptr};
+qzTexList* const* const g_skyModels[] = {g_skyNameGroup, nullptr};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 
 // --- The stage's data ---
@@ -93,8 +102,7 @@ void LoadLandMap() { Run(Services().landMapLoad, "MISSION.BMP", &kLandMap); }
 void LoadTextures() {
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx17"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_skyTable),
-        static_cast<qzTexList* const* const*>(nullptr));
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_skyTable), g_skyModels);
 }
 
 void LoadPlacement() {
@@ -107,6 +115,7 @@ void LoadParticles() { Run(Services().particlesStart); }
 
 void LoadLights() {
     Run(Services().lightDefaults, &kLightFirst, &kLightSecond);
+    LightMode2Set(0); // the third light selector byte, as the players' two
     Run(Services().lightFileLoad, "stg17_light.bin");
 }
 
@@ -166,6 +175,9 @@ void FreeMessagesAndFog() {
 }
 
 void FreeHooks() {
+    // The dirt-effect hook first: other stages' loads install it (this one
+    // does not), and it goes only while it still holds the common function.
+    Run(Services().hookClear, static_cast<int>(kHookDigDust));
     Run(Services().hookClear, static_cast<int>(kHookRingLoss));
     Run(Services().hookClear, static_cast<int>(kHookItemPanel));
 }
@@ -174,8 +186,7 @@ void FreeParticles() { Run(Services().particlesFree); }
 
 void FreeTextures() {
     Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_skyTable),
-        static_cast<qzTexList* const* const*>(nullptr));
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_skyTable), g_skyModels);
 }
 
 void FreePlacement() {

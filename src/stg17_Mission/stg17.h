@@ -56,3 +56,6 @@ void Stage17BgDestroy(Task* task);
 // The background task of the running load (null when none).
 extern Task* Stage17BgTask;
 inline constexpr float kStage17SkyDepth = -886.5248f;
+// The sky's texture-name list ("mission_nbg", "shcitynbg2", "st1_nbg2"),
+// bound to the sky table's archive at load and current while the sky draws.
+extern qzTexList Stage17SkyTexList;

@@ -115,7 +115,7 @@ void Surfaces(const SurfaceRow* rows, int count, int textureIndex) {
     }
     // The east region's under-surface keeps its own placement.
     if (rows == kBelow && (mask & 0x1000))
-        if (qzChunkModel* m = Model("stg18_under_east")) DrawModelTinted(0xFFFFFFFFu, m);
+        if (qzChunkModel* m = Model("stg18_under_east")) DrawChunkModelLeadTinted(0xFFFFFFFFu, m);
 }
 
 void SetDebrisHidden(std::uint8_t hidden) {

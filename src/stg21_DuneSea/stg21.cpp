@@ -113,18 +113,23 @@ void BgClear(Task* task) {
 
 // --- Load steps ---
 
+// The mode the land found, given back at the free: the lit install leaves
+// it on.
+int g_savedLitMode;
+
 void LoadLand() {
+    g_savedLitMode = LandLitMode;
     const auto* table = static_cast<const LandTable*>(StageSymbol("objLandTable0021"));
     if (!table) {
         Magic::Base::Log(Magic::Base::kLogError, kSource, "the land table \"objLandTable0021\" is missing: no land");
         Stage21LandInstalled = nullptr;
-        Run(Services().landInstall, static_cast<const void*>(nullptr));
+        Run(Services().landInstallLit, static_cast<const void*>(nullptr));
         return;
     }
     g_land = *table;
     g_land.drawDistance = kStage21LandDrawDistance;
     Stage21LandInstalled = &g_land;
-    Run(Services().landInstall, static_cast<const void*>(&g_land));
+    Run(Services().landInstallLit, static_cast<const void*>(&g_land));
 }
 
 void LoadTextures() {
@@ -259,6 +264,7 @@ void Stage21Free() {
         static_cast<qzTexList* const* const*>(nullptr));
     FreePlacement();
     Run(Services().landManagerDelete);
+    LandLitMode = g_savedLitMode;
     Stage21LandInstalled = nullptr;
     Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
     Stage21MotionsRelease();

@@ -111,10 +111,15 @@ Task* StageTask(int level, TaskFunc exec, const char* name, Task* Stage25Slots::
     return StageKeptTask(&(g_slots.*slot), level, exec, name, destructor);
 }
 
+// The mode the land found, given back at the free: the lit install leaves
+// it on.
+int g_savedLitMode;
+
 void LoadLand() {
+    g_savedLitMode = LandLitMode;
     const void* table = StageSymbol("objLandTable0025");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg25", "the land table \"objLandTable0025\" is missing");
-    Run(Services().landInstall, table);
+    Run(Services().landInstallLit, table);
 }
 
 void LoadTextures() {
@@ -258,6 +263,7 @@ void Stage25Free() {
         static_cast<qzTexList* const* const*>(nullptr));
     FreePlacement();
     Run(Services().landManagerDelete);
+    LandLitMode = g_savedLitMode;
     Stage25PlayersRelease();
     g_slots.smoke = nullptr;
 }

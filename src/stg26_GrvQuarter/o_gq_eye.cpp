@@ -218,6 +218,22 @@ void ObjectEyeExec(Task* task) {
     if (!runs && w->state != kEyeVanish) w->nextState = kEyeVanish;
 }
 
+void EyeGlowDraw(qzChunkModel* eye, float brightness) {
+    if (!eye) return;
+    const std::uint32_t flags = qzControlFlags;
+    const std::uint32_t words[3] = {RenderStateWords[0], RenderStateWords[1], RenderStateWords[2]};
+    qzControlFlags = (flags & ~0x220u) | 0x8810u;
+    RenderStateWords[0] = 0x900u;
+    RenderStateWords[1] = 0xFFu;
+    RenderStateWords[2] = 0x8300u;
+    // The glow mode takes the constant colour for the materials' own.
+    for (float& c : ConstantColor) c = brightness;
+    qzChunkModelDrawCached(eye);
+    for (float& c : ConstantColor) c = 0.0f;
+    for (int k = 0; k < 3; ++k) RenderStateWords[k] = words[k];
+    qzControlFlags = flags;
+}
+
 void ObjectEyeDisplay(Task* task) {
     ObjectEyeWork* w = WorkOf(task);
     if (!w) return;
@@ -231,16 +247,7 @@ void ObjectEyeDisplay(Task* task) {
         qzMtxScale(w->width, w->height, w->width);
         if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
         if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
-        const std::uint32_t flags = qzControlFlags;
-        const std::uint32_t words[3] = {RenderStateWords[0], RenderStateWords[1], RenderStateWords[2]};
-        qzControlFlags = (flags & ~0x220u) | 0x8810u;
-        RenderStateWords[0] = 0x900u;
-        RenderStateWords[1] = 0xFFu;
-        RenderStateWords[2] = 0x8300u;
-        const auto b = static_cast<std::uint32_t>(static_cast<int>(w->brightness * 255.0f) & 0xFF);
-        DrawModelTinted(b * 0x01010101u, eye);
-        for (int k = 0; k < 3; ++k) RenderStateWords[k] = words[k];
-        qzControlFlags = flags;
+        EyeGlowDraw(eye, w->brightness);
         qzMtxPop();
         return;
     }

@@ -126,6 +126,10 @@ void EyeCandidatesFind();
 void ObjectEyeCreate(int number);
 void ObjectEyeExec(Task* task);
 void ObjectEyeDisplay(Task* task);
+// The vanishing eye's draw in the glow mode with the material colour
+// (brightness, brightness, brightness, brightness); the render states and the
+// colour (back to 0) restored.
+void EyeGlowDraw(qzChunkModel* eye, float brightness);
 void ObjectEyeDestroy(Task* task);
 // The slot list's entry that a random value r in [0, 1) picks among `count`.
 int EyePickIndex(float r, int count);

@@ -115,10 +115,15 @@ Task* StageTask(int level, TaskFunc exec, const char* name, Task* Stage26Slots::
     return StageKeptTask(&(g_slots.*slot), level, exec, name, destructor);
 }
 
+// The mode the land found, given back at the free: the lit install leaves
+// it on.
+int g_savedLitMode;
+
 void LoadLand() {
+    g_savedLitMode = LandLitMode;
     const void* table = StageSymbol("objLandTable0026");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg26", "the land table \"objLandTable0026\" is missing");
-    Run(Services().landInstall, table);
+    Run(Services().landInstallLit, table);
 }
 
 void LoadTextures() {
@@ -310,6 +315,7 @@ void Stage26Free() {
         static_cast<qzTexList* const* const*>(nullptr));
     FreePlacement();
     Run(Services().landManagerDelete);
+    LandLitMode = g_savedLitMode;
     Stage26PlayersRelease();
     g_slots.smoke = nullptr;
 }

@@ -19,6 +19,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_fog.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/object/view_under_water.h"
 #include "src/stage_kit/sand/texture_word.h"
 #include "src/world/land.h"
@@ -76,7 +77,7 @@ void DrawAt(const char* model, const char* list, float x, float y, float z, int 
     qzMtxTranslateOrTop(nullptr, x, y, z);
     if (yaw) qzMtxRotYOrTop(nullptr, yaw);
     if (qzTexList* l = List(list)) qzTexListSetCurrent(l);
-    if (tint) DrawModelTinted(*tint, m);
+    if (tint) DrawChunkModelLeadTinted(*tint, m);
     else qzChunkModelDrawCached(m);
     qzMtxPop();
 }

@@ -82,10 +82,15 @@ Task* StageTask(int level, TaskFunc exec, const char* name, Task* Stage28Slots::
     return StageKeptTask(&(g_slots.*slot), level, exec, name, destructor);
 }
 
+// The mode the land found, given back at the free: the lit install leaves
+// it on.
+int g_savedLitMode;
+
 void LoadLand() {
+    g_savedLitMode = LandLitMode;
     const void* table = StageSymbol("objLandTable0028");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg28", "the land table \"objLandTable0028\" is missing");
-    Run(Services().landInstall, table);
+    Run(Services().landInstallLit, table);
 }
 
 void LoadTextures() {
@@ -169,5 +174,6 @@ void Stage28Free() {
         static_cast<qzTexList* const* const*>(nullptr));
     FreePlacement();
     Run(Services().landManagerDelete);
+    LandLitMode = g_savedLitMode;
     Stage28MotionsRelease();
 }

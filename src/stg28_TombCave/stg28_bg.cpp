@@ -14,6 +14,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/stg28_TombCave/stg28.h"
 #include "src/world/land.h"
 
@@ -67,7 +68,7 @@ void Stage28BgDisplay(Task*) {
     for (const auto& yz : kStage28LampYz) {
         if (!qzMtxPush()) return;
         qzMtxTranslateOrTop(nullptr, -685.0f, yz[0], yz[1]);
-        DrawModelTinted(colour, lamp);
+        DrawChunkModelLeadTinted(colour, lamp);
         qzMtxPop();
     }
 }

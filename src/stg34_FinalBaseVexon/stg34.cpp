@@ -85,6 +85,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -332,6 +333,7 @@ void Stage34Load() {
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
     Run(s.lightDefaults, &first, &second);
+    LightMode2Set(0); // the third light selector byte, as the players' two
     StageVectorSet(0.0f, 1.0f, 0.0f);
     Run(s.lightFileLoad, "stg34_light.bin");
     Run(s.paths, StagePaths());
@@ -346,7 +348,7 @@ void Stage34Load() {
     Run(s.messagesLoad, "mh0034");
     Run(s.callbacksSet);
     Run(s.musicFadeIn, 0);
-    Run(s.soundBank, "se_ac_cc_vx.mlt", static_cast<const SeBankTable*>(nullptr));
+    Run(s.soundBank, "se_ac_cc_vx.mlt", &StageCommonSoundTable);
     LandMapLoaded = 1;
 }
 

@@ -66,6 +66,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/stage_kit/final_base/cc_goal_pieces.h"
 #include "src/stage_kit/final_base/cc_objects.h"
 #include "src/stage_kit/final_base/o_cc_asiba.h"
@@ -297,7 +298,7 @@ void Stage35Load() {
     Run(s.messagesLoad, "mh0035");
     Run(s.callbacksSet);
     Run(s.clipRange, -3.0f, -50000.0f);
-    Run(s.soundBank, "se_ac_cc_g.mlt", static_cast<const SeBankTable*>(nullptr));
+    Run(s.soundBank, "se_ac_cc_g.mlt", &StageCommonSoundTable);
     LandMapLoaded = 1;
 }
 

@@ -66,6 +66,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/stage_kit/final_base/cc_goal_pieces.h"
 #include "src/stage_kit/final_base/cc_objects.h"
 #include "src/stage_kit/final_base/o_cc_asiba.h"
@@ -294,7 +295,7 @@ void Stage36Load() {
     if (!FogSuppressed) qzFogApply();
     Run(s.messagesLoad, "mh0036");
     Run(s.callbacksSet);
-    Run(s.soundBank, "se_ac_cc_k.mlt", static_cast<const SeBankTable*>(nullptr));
+    Run(s.soundBank, "se_ac_cc_k.mlt", &StageCommonSoundTable);
     LandMapLoaded = 1;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/Base/Log.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
+#include "src/camera/camera.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
@@ -63,6 +64,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/stage_kit/final_base/cc_objects.h"
 #include "src/stage_kit/final_base/o_cc_asiba.h"
 #include "src/stage_kit/final_base/o_cc_block.h"
@@ -72,6 +74,7 @@
 #include "src/stage_kit/final_base/o_cc_switch.h"
 #include "src/stg37_FinalBaseSorla/ef_cc2_background.h"
 #include "src/stg37_FinalBaseSorla/stg37_bgclip.h"
+#include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
@@ -230,7 +233,8 @@ LightSlot DefaultLight(float diffuse, float ambient) {
     return {{0.3f, 0.1f, 1.0f}, diffuse, ambient, {1.0f, 1.0f, 1.0f}};
 }
 
-constexpr int kHookRows[] = {kHookRingLoss, kHookDigDust, kHookItemPanel, kHookWaterRipple};
+// The common hooks the stage fills where empty; the last is the water surface's.
+constexpr int kHookRows[] = {kHookRingLoss, kHookDigDust, kHookItemPanel, kHookWaterRipple, kHookWaterSplash};
 
 // Creates the level-0 "BgClip"; a task without its entity data is deleted.
 void BgClipCreate() {
@@ -257,11 +261,18 @@ qzTexList* Stage37TexList(const char* name) {
 
 void Stage37Prolog() { ModuleDescriptorSet(&Stage37Descriptor); }
 
+namespace {
+// The mode the land found, given back at the free: the lit install leaves
+// it on.
+int g_savedLitMode;
+} // namespace
+
 void Stage37Load() {
+    g_savedLitMode = LandLitMode;
     const StageServices& s = Services();
     g_loaded = true;
     BgClipCreate();
-    if (void* land = Required("objLandTable0037")) Run(s.landInstall, static_cast<const void*>(land));
+    if (void* land = Required("objLandTable0037")) Run(s.landInstallLit, static_cast<const void*>(land));
     auto* landList = static_cast<qzTexList*>(Required("texlist_landtx37"));
     g_texTable[kLandRow].list = landList;
     g_bgTable[kBgLandRow].list = landList;
@@ -275,7 +286,9 @@ void Stage37Load() {
     Run(s.particlesStart);
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
+    StageVectorSet(0.0f, 1.0f, 0.0f); // the camera's up vector
     Run(s.lightDefaults, &first, &second);
+    LightMode2Set(0); // the third light selector byte, as the players' two
     Run(s.lightFileLoad, "stg37_light.bin");
     Run(s.musicFadeIn, 0);
     Run(s.musicSetStage, "c_core_2.adx");
@@ -290,7 +303,9 @@ void Stage37Load() {
     if (!FogSuppressed) qzFogApply();
     SandyStart(0);
     Run(s.messagesLoad, "mh0037");
-    Run(s.soundBank, "se_ac_cc_sl.mlt", static_cast<const SeBankTable*>(nullptr));
+    Run(s.callbacksSet);
+    Run(s.soundBank, "se_ac_cc_sl.mlt", &StageCommonSoundTable);
+    LandMapLoaded = 1;
 }
 
 void Stage37Free() {
@@ -303,6 +318,7 @@ void Stage37Free() {
     Run(s.fogReset);
     FogOnFlag = 0;
     if (!FogSuppressed) qzFogApply();
+    Run(s.hookClear, static_cast<int>(kHookWaterSplash));
     Run(s.splashTexturesFree);
     Run(s.hookClear, static_cast<int>(kHookWaterRipple));
     Run(s.hookClear, static_cast<int>(kHookRingLoss));
@@ -315,6 +331,7 @@ void Stage37Free() {
     if (g_placement) Run(s.placementFree, g_placement);
     g_placement = nullptr;
     Run(s.landManagerDelete);
+    LandLitMode = g_savedLitMode;
     Stage37Release();
     if (CcObjectTextures == &CcCommonTexList) CcObjectTextures = nullptr;
 }

@@ -39,5 +39,5 @@ void Stage37HookExec(Task* task) {
     }
     const void* owner = reinterpret_cast<const char*>(task) + 1;
     SePlayTimed(0x15, owner, 1, 0, 10);
-    SeSetVolumeOwned(owner, 0x15, Stage37HumVolume(FrameCounter));
+    SeSetVolumeOwned(owner, 0x15, Stage37HumVolume(static_cast<std::uint32_t>(PlayFrameCount)));
 }

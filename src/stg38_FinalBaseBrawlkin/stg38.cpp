@@ -17,6 +17,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/stage_kit/final_base/cc_objects.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
@@ -137,7 +138,7 @@ void Stage38Load() {
     Run(s.messagesLoad, "mh0038");
     if (!g_slots.smoke) g_slots.smoke = Make(s.smokeStart, 0);
     Run(s.callbacksSet);
-    Run(s.soundBank, "se_ac_cc_gw.mlt", static_cast<const SeBankTable*>(nullptr));
+    Run(s.soundBank, "se_ac_cc_gw.mlt", &StageCommonSoundTable);
 }
 
 // The descriptor stays current after its unload until another prolog

@@ -23,6 +23,7 @@
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/player/pl_miss.h"
 #include "src/player/playersub.h"
 #include "src/stage_kit/sand/desert_base_models.h"
@@ -99,7 +100,7 @@ const CameraView* Camera() {
 }
 
 void DrawChunk(const char* name, std::uint32_t tint) {
-    if (auto* model = static_cast<qzChunkModel*>(DataLibGetSymbol(name))) DrawModelTinted(tint, model);
+    if (auto* model = static_cast<qzChunkModel*>(DataLibGetSymbol(name))) DrawChunkModelLeadTinted(tint, model);
 }
 
 // The two searchlights: x offset, yaw offset.

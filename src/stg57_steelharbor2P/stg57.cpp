@@ -173,7 +173,14 @@ ModuleDescriptor Stage57Descriptor = {{'S', 'T', 'G', '5', '7', ' ', ' ', ' '}, 
 
 void Stage57Prolog() { ModuleDescriptorSet(&Stage57Descriptor); }
 
+namespace {
+// The mode the land found, given back at the free: the lit install leaves
+// it on.
+int g_savedLitMode;
+} // namespace
+
 void Stage57Load() {
+    g_savedLitMode = LandLitMode;
     g_slots.loaded = true;
     TaskCreateWithWork(kTaskEntity, 0, Stage57BgmStart, "BgmStart");
     if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, Stage57BgExec, "BgExec")) {
@@ -184,8 +191,8 @@ void Stage57Load() {
         Run(Services().footstepsStart, bg);
     }
     const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTable0057"));
-    // The land manager takes the table and the effect task its effect pieces.
-    Run(Services().landInstall, static_cast<const void*>(land));
+    // The land manager takes the table and draws it with the nearest lights.
+    Run(Services().landInstallLit, static_cast<const void*>(land));
     Run(Services().landMapLoad, "METAL_2P.BMP", &kLandMap);
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx57"));
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
@@ -236,6 +243,7 @@ void Stage57Free() {
     if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
     Run(Services().landManagerDelete);
+    LandLitMode = g_savedLitMode;
     Run(Services().landMapFree);
     Run(Services().motionsRemove, Stage10MotionRows(StageSymbol("header_stg10")));
     SeaSurfaceFree();

@@ -86,6 +86,33 @@ TEST_F(UnpackTest, VertexTypesFillTheirEntriesAndMarks) {
     EXPECT_EQ(qzChunkDrawState.colourNoNormal, 1);
 }
 
+// A lamp's positions-only chunk (type 34, three words a vertex): each entry
+// takes its position through the top, white, and a zero normal in place of
+// whatever the entry held; the walk goes on past it by its size.
+TEST_F(UnpackTest, PositionsOnlyChunksFillTheirEntries) {
+    const std::vector<std::uint32_t> list = {
+        VertexHeader(34, 0, 7), 20u | 2u << 16, F(1), F(2), F(3), F(4), F(5), F(6),
+        VertexHeader(41, 0, 7), 22u | 1u << 16, F(7), F(8), F(9), F(0), F(0), F(1), 255};
+    for (int i = 20; i < 23; ++i) work_[i] = {{9, 9, 9}, {0.5f, 0.5f, 0.5f}, 0x12345678u, 0u};
+    ASSERT_EQ(qzVertexChunksUnpack(list.data(), work_.data(), 1), 0);
+    EXPECT_FLOAT_EQ(work_[20].pos[0], 11.0f);
+    EXPECT_FLOAT_EQ(work_[20].pos[2], 3.0f);
+    EXPECT_FLOAT_EQ(work_[21].pos[0], 14.0f);
+    EXPECT_FLOAT_EQ(work_[21].pos[1], 5.0f);
+    for (int i = 20; i < 22; ++i) {
+        EXPECT_EQ(work_[i].colour, 0xFFFFFFFFu) << i;
+        EXPECT_EQ(work_[i].nrm[0], 0.0f) << i;
+        EXPECT_EQ(work_[i].nrm[1], 0.0f) << i;
+    }
+    EXPECT_FLOAT_EQ(work_[22].pos[0], 17.0f) << "the chunk after it";
+    EXPECT_EQ(qzVertexRecordWords(34), 3);
+    // A count past the chunk's own size stops the list before writing.
+    const std::vector<std::uint32_t> overrun = {VertexHeader(34, 0, 4), 30u | 2u << 16, F(1), F(2), F(3), 255};
+    work_[30] = {};
+    EXPECT_EQ(qzVertexChunksUnpack(overrun.data(), work_.data(), 0), -1);
+    EXPECT_EQ(work_[30].colour, 0u);
+}
+
 TEST_F(UnpackTest, WeightedPassesSumIntoOneEntry) {
     // Pass 0 stores p1·w1, pass 2 adds p2·w2 and makes the colour white.
     const std::uint32_t w1 = 51, w2 = 204;  // 0.2 and 0.8 of 255

@@ -6,6 +6,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
@@ -43,6 +44,8 @@ EnemyMotionEntry EmiMotionTable[kEmiMotions] = {
     {nullptr, 3, 6, 1.0f, 0.45f}, {nullptr, 3, 7, 1.0f, 0.16f}, {nullptr, 3, 8, 1.0f, 0.45f},
 };
 const qzObject* EmiModels[4];
+qzChunkModel* EmiWheelMeshes[4];
+const MeshFrameAnim* EmiWheelAnims[4];
 EnemyTexSlot EmiTexSlot;
 EnemyTexSlot EmiSpikedTexSlot;
 
@@ -80,8 +83,15 @@ CollisionShape Shape(std::uint8_t kind, std::uint8_t damage, std::uint32_t flags
 }
 
 void LoadData() {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         if (!EmiModels[i]) EmiModels[i] = static_cast<const qzObject*>(DataLibGetSymbol(kEmiModelSymbols[i]));
+        char name[48];
+        std::snprintf(name, sizeof name, "%s_wheel", kEmiModelSymbols[i]);
+        const auto* wheel = static_cast<const qzObject*>(DataLibGetSymbol(name));
+        EmiWheelMeshes[i] = wheel ? static_cast<qzChunkModel*>(wheel->model.get()) : nullptr;
+        std::snprintf(name, sizeof name, "uvanim_%s_wheel", kEmiModelSymbols[i]);
+        EmiWheelAnims[i] = static_cast<const MeshFrameAnim*>(DataLibGetSymbol(name));
+    }
     EnemyMotionsLoad(EmiMotionTable, kEmiMotions, "motion_e_emi_");
 }
 
@@ -487,6 +497,9 @@ void EnemyEmiExec(Task* task) {
     case kEmiStagger: Stagger(task, e, w); break;
     case kEmiSlide: Slide(task, e, w); break;
     case kEmiDying:
+        // The debris burst came with the kill, from the death sequence all
+        // enemies share (one frame before this state); only the retirement
+        // is left here.
         ObjectRetire(task);
         return;
     default: break;
@@ -510,6 +523,13 @@ void EnemyEmiExec(Task* task) {
     CollisionListAdd(task);
 }
 
+void EmiWheelsTurn(int variant, int timer3) {
+    if (variant < 0 || variant >= kEmiVariants) return;
+    const int model = kVariants[variant].model;
+    if (EmiWheelMeshes[model] && EmiWheelAnims[model])
+        MeshFrameOffsetsApply(EmiWheelAnims[model], EmiWheelMeshes[model], 0, timer3);
+}
+
 void EnemyEmiDisplay(Task* task) {
     const EntityData* e = task->entity;
     const EnemyWork* w = WorkOf(task);
@@ -522,6 +542,7 @@ void EnemyEmiDisplay(Task* task) {
         qzMtxRotZOrTop(nullptr, e->rot.z);
         qzMtxRotXOrTop(nullptr, e->rot.x);
         qzMtxRotYOrTop(nullptr, e->rot.y + 0x4000);
+        EmiWheelsTurn(variant, w->timer3);
         const EnemyMotionCtrl& m = w->motion;
         if (const qzObject* model = EmiModels[kVariants[variant].model]) {
             EnemyMotionDraw(model, m);
@@ -537,6 +558,8 @@ namespace {
 const bool g_libraryForgetRegistered = [] {
     DataLibraryForgetRegister([] {
         for (auto& m : EmiModels) m = nullptr;
+        for (auto& m : EmiWheelMeshes) m = nullptr;
+        for (auto& a : EmiWheelAnims) a = nullptr;
         for (auto& e : EmiMotionTable) e.motion = nullptr;
     });
     return true;

@@ -12,6 +12,8 @@ struct Task;
 struct EntityData;
 struct EnemyTexSlot;
 struct qzObject;
+struct qzChunkModel;
+struct MeshFrameAnim;
 
 // States (the entity's action byte).
 enum EmiState : std::uint8_t {
@@ -53,6 +55,15 @@ extern EnemyMotionEntry EmiMotionTable[kEmiMotions];
 inline constexpr const char* kEmiModelSymbols[4] = {"object_e_emi_normal", "object_e_emi_spiked",
                                                     "object_e_emi_cannon", "object_e_emi_armored"};
 extern const qzObject* EmiModels[4];
+// Each model's wheel: its node (the data library's "<model>_wheel", whose
+// chunk model is the wheel mesh) and the mesh's texture-coordinate offset
+// list ("uvanim_<model>_wheel"); null when the data has none.
+extern qzChunkModel* EmiWheelMeshes[4];
+extern const MeshFrameAnim* EmiWheelAnims[4];
+// The wheels of the variant's model turned to `timer3`: the mesh's
+// coordinates are its offset list's first key moved by (0, timer3), so the
+// tread scrolls with the distance driven. Nothing without mesh or list.
+void EmiWheelsTurn(int variant, int timer3);
 
 extern EnemyTexSlot EmiTexSlot;        // "E_EMITEX"
 extern EnemyTexSlot EmiSpikedTexSlot;  // "E_T_EMITEX"

@@ -139,10 +139,13 @@ void FlockCreatureStep(const FlockKind& kind, const qzVector& scale, FlockCreatu
     const qzVector ahead = {c->position.x + c->velocity.x, c->position.y + c->velocity.y,
                             c->position.z + c->velocity.z};
     const float closing = Length(Sub(c->target, c->position)) - Length(Sub(c->target, ahead));
+    // A running burst counts down first; one that ends on this frame may be
+    // followed by the next at once, and every frame that starts none is damped.
     if (c->burst > 0) {
         --c->burst;
         c->speed += kind.burstAcceleration;
-    } else if (closing < kind.burstBelow && Rand01() < 0.1f) {
+    }
+    if (c->burst == 0 && closing < kind.burstBelow && Rand01() < 0.1f) {
         c->burst = 6 + static_cast<int>(Rand01() * 12.0f);
     } else {
         c->velocity.x *= kind.damping;

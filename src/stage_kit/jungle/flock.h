@@ -38,7 +38,7 @@ struct FlockKind {
     float speedGrowthRandom;
     float burstBelow;        // a burst may start while the closing rate is below this
     float burstAcceleration; // speed added per frame of a burst
-    float damping;           // velocity factor per axis outside bursts
+    float damping;           // velocity factor per axis on frames that start no burst
     float dampingY;          // and a further factor on y
     int phaseStep;           // creature i's display phase is phaseStep x i + frame
     float pitchWobble;       // degrees

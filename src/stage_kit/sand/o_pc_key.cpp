@@ -23,6 +23,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/object/comobj.h"
 #include "src/object/comobj_physics.h"
 #include "src/object/stage_draw_services.h"
@@ -68,7 +69,7 @@ void DrawPlain(const char* format, int pair) {
 }
 
 void DrawTinted(const char* format, int pair, std::uint32_t colour) {
-    if (auto* model = static_cast<qzChunkModel*>(Symbol(format, pair))) DrawModelTinted(colour, model);
+    if (auto* model = static_cast<qzChunkModel*>(Symbol(format, pair))) DrawChunkModelLeadTinted(colour, model);
 }
 
 // --- Key collision ---
@@ -526,7 +527,7 @@ void KeyholeDisplay(Task* task) {
         char name[32];
         std::snprintf(name, sizeof name, "pc_keyhole_lamp%d", lamp);
         if (auto* model = static_cast<qzChunkModel*>(DataLibGetSymbol(name)))
-            DrawModelTinted(KeyholeLampColour(w->state, lamp, FrameCounter), model);
+            DrawChunkModelLeadTinted(KeyholeLampColour(w->state, lamp, FrameCounter), model);
     }
     qzMtxPop();
 }

@@ -24,6 +24,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/player/pl_command.h"
 #include "src/stage_kit/sand/o_pc_key.h"
 #include "src/stage_kit/sand/stg28_objects.h"
@@ -305,7 +306,7 @@ void KeydoorDisplayTranslucent(Task* task) {
     qzMtxTranslateOrTop(nullptr, w->rest.x, w->rest.y + w->lift, w->rest.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     if (auto* tex = static_cast<qzTexList*>(Symbol("pc_keydoor_leaf_tex%d", pair))) qzTexListSetCurrent(tex);
-    if (auto* m = static_cast<qzChunkModel*>(Symbol("pc_keydoor_leaf%d", pair))) DrawModelTinted(0x65FFFFFFu, m);
+    if (auto* m = static_cast<qzChunkModel*>(Symbol("pc_keydoor_leaf%d", pair))) DrawChunkModelLeadTinted(0x65FFFFFFu, m);
     qzControlFlags = saved;
     qzMtxPop();
 }

@@ -12,6 +12,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_objlight.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
@@ -29,7 +30,7 @@ void Draw(const char* model, const char* list, const std::uint32_t* tint) {
     if (auto* l = static_cast<qzTexList*>(DataLibGetSymbol(list))) qzTexListSetCurrent(l);
     auto* m = static_cast<qzChunkModel*>(DataLibGetSymbol(model));
     if (!m) return;
-    if (tint) DrawModelTinted(*tint, m);
+    if (tint) DrawChunkModelLeadTinted(*tint, m);
     else qzChunkModelDrawCached(m);
 }
 

@@ -17,6 +17,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/object/comobj.h"
 #include "src/object/stage_draw_services.h"
 #include "src/player/pl_command.h"
@@ -154,7 +155,7 @@ void PcWallDisplay(Task* task) {
     }
     if (auto* panel = static_cast<qzChunkModel*>(Symbol("pc_wall_panel%d", kind))) {
         qzMtxScaleV(nullptr, scale.x, scale.y, scale.z);
-        DrawModelTinted(WallPanelColour(FrameCounter), panel);
+        DrawChunkModelLeadTinted(WallPanelColour(FrameCounter), panel);
     }
     qzControlFlags = flags & ~0x2400u;
     qzMtxPop();

@@ -14,6 +14,7 @@
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/particlecore.h"
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
@@ -86,7 +87,7 @@ void DynamiteDisplay(Task* task) {
     }
     if (DynamiteModels.fuse) {
         qzFogSwitch(0);
-        DrawModelTinted(ColorLerp(0xFF202020u, 0xFFFFFFFFu, BlinkFactor(6, 18, 5)), DynamiteModels.fuse);
+        DrawChunkModelLeadTinted(ColorLerp(0xFF202020u, 0xFFFFFFFFu, BlinkFactor(6, 18, 5)), DynamiteModels.fuse);
         qzFogSwitch(1);
     }
     qzMtxPop();

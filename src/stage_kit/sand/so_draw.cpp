@@ -5,6 +5,7 @@
 #include "graphics/model/qz_object.h"
 #include "src/core/data_library.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/particlecore.h"
 #include "src/stage_kit/sand/stg21_objects.h"
 
@@ -28,6 +29,6 @@ void BeamModelDrawScaled(float s) {
     const float radius = model->radius;
     model->radius = radius * s;
     // The beam's colours at 40/255 in every channel.
-    DrawModelTinted(kBeamTint, model);
+    DrawChunkModelLeadTinted(kBeamTint, model);
     model->radius = radius;
 }

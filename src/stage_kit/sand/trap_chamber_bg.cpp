@@ -25,6 +25,7 @@
 #include "src/core/vibration.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_fog.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/object/view_under_water.h"
 #include "src/stage_kit/sand/texture_word.h"
 #include "src/world/land.h"
@@ -74,7 +75,7 @@ void DrawPiece(qzChunkModel* m, const char* list, float x, float y, float z, int
     qzMtxTranslateOrTop(nullptr, x, y, z);
     if (yaw) qzMtxRotYOrTop(nullptr, yaw);
     if (qzTexList* l = List(list)) qzTexListSetCurrent(l);
-    if (tint && (*tint >> 24) != 0xFFu) DrawModelTinted(*tint, m);
+    if (tint && (*tint >> 24) != 0xFFu) DrawChunkModelLeadTinted(*tint, m);
     else qzChunkModelDrawCached(m);
     qzMtxPop();
 }
@@ -252,7 +253,7 @@ void ModelDrawGlow(std::uint32_t colour, qzChunkModel* model) {
     RenderStateWords[0] = 0x900u;
     RenderStateWords[1] = 0xFFu;
     RenderStateWords[2] = 0xB00u;
-    if (colour != 0xFFFFFFFFu) DrawModelTinted(colour, model);
+    if (colour != 0xFFFFFFFFu) DrawChunkModelLeadTinted(colour, model);
     else qzChunkModelDrawCached(model);
     if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~0xFC000000u) | 0x94000000u;
     qzControlFlags = flags;

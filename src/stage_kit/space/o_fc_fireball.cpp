@@ -20,6 +20,7 @@
 #include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/stage_kit/space/object_textures.h"
@@ -98,9 +99,9 @@ void FireBallDisplay(Task* task, const FireBallRow& row) {
     if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
     auto* model = static_cast<qzChunkModel*>(ball->model.get());
     const std::uint32_t colour = e->counter ? FcFireBallFlash(e->counter) : 0xFFFFFFFFu;
-    const std::uint32_t* vlist = model->vlist.get();
-    if (colour != 0xFFFFFFFFu && vlist && (vlist[0] & 0xFF) == kQzVertexPosColour) DrawModelTinted(colour, model);
-    else qzChunkModelDrawCached(model);
+    // Flashing, a ball whose list leads with a material is drawn with its
+    // materials tinted; idle, or without one, as it stands.
+    DrawChunkModelLeadTinted(colour, model);
     qzMtxPop();
 }
 

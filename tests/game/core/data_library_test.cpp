@@ -3,7 +3,11 @@
 #include "src/core/data_library.h"
 
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/view/qz_view.h"
 #include "src/player/pathctrl.h"
+#include "src/player/playersub.h"
+#include "src/player/pose_camera.h"
 
 #include "engine/Base/DynamicLibrary.h"
 #include "platform/arena/low_arena.h"
@@ -89,6 +93,64 @@ TEST_F(DataLibraryTest, ThePlayerLayerModelsComeFromTheLibrary) {
     DataLibraryUnload();
     CommonModelsLoad();
     for (const qzObject* model : CommonModels) EXPECT_EQ(model, nullptr);
+}
+
+// The pose cameras by character (victory and result poses) and by physics
+// kind (the two-player start pose), each the library's record of that name.
+TEST_F(DataLibraryTest, ThePoseCamerasComeFromTheLibraryByCharacterAndKind) {
+    InstallDll();
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    PlayerSubAssetsLoad();
+    const struct {
+        int character, kind;
+        const char* camera; // null: none
+    } poses[] = {
+        {0, 0, "camera_pose_lead"},     {0, 8, "camera_pose_sprinter"},  {0, 7, "camera_pose_lead"},
+        {1, 1, "camera_pose_rival"},    {1, 12, "camera_pose_rival"},    {4, 4, "camera_pose_hunter"},
+        {4, 15, "camera_pose_tribe"},   {4, 14, "camera_pose_hunter"},   {5, 5, "camera_pose_bat"},
+        {5, 16, "camera_pose_creature"}, {5, 4, "camera_pose_creature"}, {6, 6, "camera_pose_fox"},
+        {7, 7, "camera_pose_villain"},  {9, 0, "camera_pose_superlead"}, {10, 1, "camera_pose_superrival"},
+        {2, 2, nullptr},                {3, 3, nullptr},                 {8, 11, nullptr},
+        {11, 0, nullptr},               {-1, 0, nullptr},
+    };
+    for (const auto& p : poses) {
+        SCOPED_TRACE(testing::Message() << "character " << p.character << " kind " << p.kind);
+        const void* want = p.camera ? DataLibGetSymbol(p.camera) : nullptr;
+        if (p.camera) {
+            ASSERT_NE(want, nullptr);
+        }
+        EXPECT_EQ(CameraPoseMotionGet(p.character, p.kind), want);
+    }
+    const struct {
+        int kind;
+        const char* camera;
+    } starts[] = {{0, "camera_start0"},   {1, "camera_start1"},   {2, nullptr},           {3, nullptr},
+                  {4, "camera_start4"},   {5, "camera_start5"},   {6, "camera_start6"},   {7, "camera_start7"},
+                  {8, "camera_start8"},   {9, nullptr},           {10, nullptr},          {11, nullptr},
+                  {12, "camera_start12"}, {13, "camera_start13"}, {14, "camera_start7"},  {15, "camera_start15"},
+                  {16, "camera_start16"}, {17, nullptr},          {-1, nullptr}};
+    for (const auto& st : starts) {
+        SCOPED_TRACE(testing::Message() << "start pose kind " << st.kind);
+        const void* want = st.camera ? DataLibGetSymbol(st.camera) : nullptr;
+        if (st.camera) {
+            ASSERT_NE(want, nullptr);
+        }
+        EXPECT_EQ(StartPoseCameraGet(st.kind), want);
+    }
+    // A pose camera evaluates to a place in front of the player looking at it.
+    qzCamera defaults{};
+    defaults.direction = {0.0f, 0.0f, -1.0f};
+    qzVector position{}, direction{};
+    std::int32_t roll = 0, fov = 0;
+    const qzCameraMotionOut out = {&position, &direction, &roll, &fov};
+    qzCameraMotionEval(&out, &defaults, CameraPoseMotionGet(0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(position.z, 45.0f);
+    EXPECT_FLOAT_EQ(direction.y, 8.0f - 14.0f);
+    EXPECT_FLOAT_EQ(direction.z, -45.0f);
+    DataLibraryUnload();
+    PlayerSubAssetsLoad();
+    EXPECT_EQ(CameraPoseMotionGet(0, 0), nullptr);
+    EXPECT_EQ(StartPoseCameraGet(0), nullptr);
 }
 
 TEST_F(DataLibraryTest, ReloadKeepsOneLibraryAndUnloadFreesIt) {

@@ -1,6 +1,7 @@
 // See-through draws on the recording device: the glass of the timed doors,
-// the lagoon's water pieces and the vault's fading bank notes tint the
-// material list of their model (its alpha reaches the device), never the
+// the lagoon's water pieces, the vault's fading bank notes and the draws of
+// the lead-material rule (plain and scaled) tint the material list of their
+// model (its alpha reaches the device), never the
 // vertices' own colours; a model that does not lead with a material is drawn
 // as it stands.
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "src/effect/ef_tintmaterials.h"
+#include "src/object/stage_draw_services.h"
 #include "src/stage_kit/sand/o_dc_sandglass.h"
 #include "src/stg08_vaulthall/stg08_objects.h"
 #include "src/stg18_RidOzarid/stg18.h"
@@ -96,6 +99,11 @@ TEST_F(SeeThroughDrawTest, MaterialsAreTintedAndVertexColoursKept) {
         {"door glass", [](qzChunkModel* m) { DrawModelScaledSeeThrough(m, 2.0f); }, 0x65 / 255.0f},
         {"lagoon piece", [](qzChunkModel* m) { ChunkModelDrawScaled(m, 2.0f); }, 0xC0 / 255.0f},
         {"fading bank note", FadingNote, 0x80 / 255.0f},
+        // The pulsing lamps, beacons, key holes, beams, fuses and fire balls.
+        {"tinted by the lead-material rule", [](qzChunkModel* m) { DrawChunkModelLeadTinted(0x90FFFFFFu, m); },
+         0x90 / 255.0f},
+        // The pillar targets and the rocks, scaled.
+        {"scaled and tinted", [](qzChunkModel* m) { ModelDrawScaledTinted(0x70FFFFFFu, m, 2.0f); }, 0x70 / 255.0f},
     };
     for (const Row& r : rows) {
         // Each row's models may take the addresses of the row before's: no

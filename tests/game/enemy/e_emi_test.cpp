@@ -4,6 +4,7 @@
 // back every block it made.
 #include "tests/game/enemy/enemy_course_fixture.h"
 
+#include "graphics/model/qz_chunk_model.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
@@ -195,6 +196,35 @@ TEST_F(EmiTest, TheVariantsSetUpByTheirRows) {
         EXPECT_FLOAT_EQ(w->home.y, 0.0f) << "put on the ground below it";
         EXPECT_EQ(w->flags & 0x17, 0x17) << "ledge guard, tilt, puff and drive";
         EXPECT_EQ(t->display, EnemyEmiDisplay);
+    }
+}
+
+// The wheels turn with the distance driven (timer3): each draw sets the
+// wheel mesh's coordinates to the first key moved by (0, timer3) (16-bit
+// wrap), each variant on its model's wheel.
+TEST_F(EmiTest, TheWheelsTurnWithTheDistanceDriven) {
+    Task* t = Robot(kEmiNormal);
+    ASSERT_NE(t, nullptr);
+    for (int model = 0; model < 4; ++model) {
+        ASSERT_NE(EmiWheelMeshes[model], nullptr) << model;
+        ASSERT_NE(EmiWheelAnims[model], nullptr) << model;
+    }
+    // The demo wheel's strip: element j's u and v at words 7 + 3j and 8 + 3j,
+    // first key (0, 0), (0, 255), (255, 0), (255, 255).
+    const std::uint16_t keyU[4] = {0, 0, 255, 255};
+    const std::uint16_t keyV[4] = {0, 255, 0, 255};
+    const auto words = [](int model) { return static_cast<const std::uint16_t*>(EmiWheelMeshes[model]->plist.get()); };
+    const struct {
+        int variant, model, timer3;
+    } rows[] = {{kEmiNormal, 0, -3}, {kEmiSpiked, 1, 100}, {kEmiStill, 0, 0}, {kEmiCannonBot, 2, 0x7FFF},
+                {kEmiArmored, 3, -32768}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "variant " << r.variant << " timer3 " << r.timer3);
+        EmiWheelsTurn(r.variant, r.timer3);
+        for (int j = 0; j < 4; ++j) {
+            EXPECT_EQ(words(r.model)[7 + 3 * j], keyU[j]) << j;
+            EXPECT_EQ(words(r.model)[8 + 3 * j], static_cast<std::uint16_t>(keyV[j] + r.timer3)) << j;
+        }
     }
 }
 

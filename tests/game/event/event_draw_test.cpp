@@ -2,6 +2,7 @@
 // converted): entity kinds and the attract events' culling, locators, the
 // texture animation, blares and the upgrade attachments.
 #include "graphics/model/qz_object.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/motion/qz_motion.h"
 #include "platform/arena/low_arena.h"
 #include "src/core/game_state.h"
@@ -271,6 +272,44 @@ TEST_F(EventDrawTest, BlareFadesOverItsLifetimeAndEnds) {
     }
     TaskRunLevel(2); // age 4 reaches the lifetime
     EXPECT_EQ(CountTasks("blareExec"), 0);
+}
+
+// An after-image draws with the translucent blend and then gives the current
+// material its own blend mode back, whatever it was.
+TEST_F(EventDrawTest, AnAfterImageRestoresTheBlendMode) {
+    qzObject* tree = Alloc<qzObject>();
+    EventEntity* e = Entities(1);
+    e[0].object = tree;
+    auto* blares = Alloc<Ptr32<qzObject>>(2);
+    blares[0] = tree;
+    header->blareObjects = blares;
+    EventTimeline.blares[0] = {1, 4, 0, 0};
+    EventBlareSpawn(1);
+    TaskRunLevel(2); // fade 0.75: drawn
+    Task* t = TaskLevelHeads[2];
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(qzCurrentMaterial, nullptr);
+    const std::uint32_t saved = qzCurrentMaterial->attr;
+    for (const std::uint32_t blend : {0x94000000u, 0x00000000u, kMaterialBlendAlpha}) {
+        SCOPED_TRACE(testing::Message() << std::hex << blend);
+        qzCurrentMaterial->attr = (saved & ~kMaterialBlendMask) | blend;
+        EventBlareDisplay(t);
+        EXPECT_EQ(qzCurrentMaterial->attr & kMaterialBlendMask, blend);
+    }
+    qzCurrentMaterial->attr = saved;
+}
+
+// Event 207 draws two of its posed entities with the motion draw's
+// alternate: entity 3 of scene 7 and entity 2 of scene 9, nothing else.
+TEST(EventDrawAlternate, OnlyEvent207sTwoEntities) {
+    const struct {
+        int event, scene, entity;
+        bool alternate;
+    } rows[] = {{207, 7, 3, true},  {207, 9, 2, true},  {207, 7, 2, false}, {207, 9, 3, false},
+                {207, 8, 3, false}, {206, 7, 3, false}, {208, 9, 2, false}, {207, 1, 3, false}};
+    for (const auto& r : rows)
+        EXPECT_EQ(EventMotionDrawAlternate(r.event, r.scene, r.entity), r.alternate)
+            << r.event << " scene " << r.scene << " entity " << r.entity;
 }
 
 TEST_F(EventDrawTest, NoBlareOutlivesTheTeardown) {

@@ -202,7 +202,9 @@ TEST_F(MiniEventPlayersTest, BeginPosesThePlayersAndPlaysTheCameraMotionUntilIts
     EXPECT_FLOAT_EQ(MiniEvent.length, 30.0f);
     // The camera's start swing sits on level 14: it goes for the motion.
     ASSERT_EQ(CameraGetTopLevel(0), 14);
+    StageDisplayReady = 1;
     ASSERT_EQ(MiniEventBegin(), 0);
+    EXPECT_EQ(StageDisplayReady, 0) << "not ready while the mini event runs";
 
     EXPECT_EQ(entity_->action, 54);
     ASSERT_NE(work_->attachments, nullptr);
@@ -233,6 +235,7 @@ TEST_F(MiniEventPlayersTest, BeginPosesThePlayersAndPlaysTheCameraMotionUntilIts
     EXPECT_EQ(PlayerPositionHistory[0][PlayerHistoryIndex[0]].z, 3.0f);
     TaskDelete(task);
     EXPECT_EQ(MiniEventStarted, 0);
+    EXPECT_EQ(StageDisplayReady, 1) << "ready again at its end";
     EXPECT_EQ(work_->attachments, nullptr);
     EXPECT_EQ(entity_->command, 15);
     EXPECT_EQ(entity_->pos.y, 2.0f);

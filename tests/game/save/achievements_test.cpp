@@ -5,10 +5,12 @@
 #include "engine/Base/Log.h"
 #include "port/store.h"
 #include "src/core/swap_once.h"
+#include "src/object/o_levupdai.h"
 #include "src/save/save_record.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <string>
 #include <utility>
@@ -61,6 +63,44 @@ TEST_F(AchievementsTest, AnUnlockCalledAgainIsQueuedAgain) {
     GameAchievementUnlock(4, 1);
     GameAchievementUnlock(4, 1);
     EXPECT_EQ(QXVWAchievement_GetInstance()->Queue.size(), 2u);
+}
+
+// A taken upgrade brings the 29 upgrade bytes into the record, and the record
+// then earns what it holds: 90 emblems queue index 10 for the owner only.
+TEST_F(AchievementsTest, TheUpgradeBytesReachTheRecordAndItsAchievementsQueue) {
+    static std::uint8_t savedStory[kStoryBlockSize];
+    static std::uint8_t savedRecord[kSaveRecordSize];
+    std::memcpy(savedStory, StoryBlock, sizeof savedStory);
+    std::memcpy(savedRecord, SaveRecordData, sizeof savedRecord);
+    struct Row {
+        const char* what;
+        std::uint32_t account;
+        std::uint8_t emblems;
+        std::deque<std::pair<int, int>> queued; // {value, index}
+    } rows[] = {
+        {"the owner, 90 emblems", 77u, 90, {{0, 10}}},
+        {"the owner, 89 emblems", 77u, 89, {}},
+        {"another account, 90 emblems", 78u, 90, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QXVWAchievement_Destroy();
+        SaveRecordNew();
+        StoreU32(SaveRecordData + kSaveRecordOwner, 77u);
+        StoreAccountNumber = row.account;
+        SaveRecordData[kSaveRecordEmblemCount] = row.emblems;
+        for (int i = 0; i < 30; ++i) StoryBlock[i] = static_cast<std::uint8_t>(i % 2 ? 1 : 0);
+        StoryBlock[28] = 1;
+        StoryBlock[29] = 5; // past the upgrades: not copied
+        SaveRecordData[kSaveRecordStoryBlock + 29] = 9;
+        UpgradeAchievementsCheck();
+        for (int i = 0; i < 29; ++i)
+            EXPECT_EQ(SaveRecordData[kSaveRecordStoryBlock + i], StoryBlock[i]) << "upgrade byte " << i;
+        EXPECT_EQ(SaveRecordData[kSaveRecordStoryBlock + 29], 9);
+        EXPECT_EQ(QXVWAchievement_GetInstance()->Queue, row.queued);
+    }
+    std::memcpy(StoryBlock, savedStory, sizeof savedStory);
+    std::memcpy(SaveRecordData, savedRecord, sizeof savedRecord);
 }
 
 TEST_F(AchievementsTest, TheOverlayIsAskedForAndAnswersZero) {

@@ -20,6 +20,7 @@
 #include "src/player/stage_hooks.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_game.h"
+#include "src/world/land.h"
 #include "tests/game/menu_pads.h"
 #include "tests/game/stage_fixture.h"
 
@@ -444,6 +445,18 @@ TEST_F(StageTest, AClearStopsTheClockAtTheGoal) {
         StageTimeTick();
         EXPECT_EQ(StageTime.frames, 1) << "the next run's clock goes again";
     }
+}
+
+// A run starts with no land gathered near the players: the lists the last
+// frame of the previous run filled may name moving land that is gone.
+TEST_F(StageTest, ARunStartsWithTheNearLandListsEmpty) {
+    LandCollisionCount = 3;
+    LandNearDynamicCount = 2;
+    LandNearTableCount = 5;
+    StageFrameResets();
+    EXPECT_EQ(LandCollisionCount, 0);
+    EXPECT_EQ(LandNearDynamicCount, 0);
+    EXPECT_EQ(LandNearTableCount, 0);
 }
 
 TEST_F(StageTest, TheFinalStagesClearWithoutResultsExceptOnTheRingMission) {

@@ -238,7 +238,8 @@ const Sequence kSequences[] = {
     {3,
      "sym objLandTable0003; land; landmap GREENWOODS.BMP; sym texlist_landtx03_main; sym texlist_landtx03_suimen; "
      "sym texlist_landtx03; textures; textures bg; placement; set objects; cameras; particles; "
-     "light stg03_light.bin; fade in 0; music g_fores.adx; clip -3 -28000; paths; bg; kill zones; motions 11; "
+     "light stg03_light.bin; fade in 0; music g_fores.adx; clip -3 -28000; paths; bg; sym killzone_stg03; "
+     "kill zones; motions 11; "
      "hook ring-loss; hook water splash; splash textures; mh mh0003; callbacks; splash 0; own 0 1800; tail own; "
      "sound se_ac_gf.mlt; fog stg03_fog.bin",
      "fog reset; fog off; delete own 0 1800; messages free; landmap free; unhook ring-loss; unhook water splash; "
@@ -247,7 +248,8 @@ const Sequence kSequences[] = {
     {4,
      "sym objLandTable0004; land; landmap White_Jungle.Bmp; sym texlist_landtx04; textures; textures bg; "
      "placement; set objects; cameras; particles; lights 1/0.3 0.5/0.3; light stg04_light.bin; fade in 0; "
-     "music w_jungl.adx; paths; bg; kill zones; motions 6; hook ring-loss; hook water splash; splash textures; "
+     "music w_jungl.adx; paths; bg; sym killzone_stg04; kill zones; motions 6; hook ring-loss; hook water splash; "
+     "splash textures; "
      "fog stg04_fog.bin; fog off; object lights; mh mh0004; bh bh0004; callbacks; own 0 3000; tail own; "
      "sound se_ac_wj.mlt",
      "fog set; fog off; delete own 0 3000; hint box free; messages free; landmap free; object lights free; "
@@ -287,7 +289,8 @@ const Sequence kSequences[] = {
      "motions remove 7"},
     {8,
      "sym objLandTable0008; land; sym texlist_landtx08; textures; placement; set objects; cameras; particles; "
-     "lights 1/0.45 0.5/0.43; light stg08_light.bin; fade in 0; music s_hall.adx; paths empty; bg; kill zones; "
+     "lights 1/0.45 0.5/0.43; light stg08_light.bin; fade in 0; music s_hall.adx; paths empty; bg; "
+     "sym killzone_stg08; kill zones; "
      "motions 1; hook ring-loss; hook item panel; hook emerald piece; hook emerald sign; "
      "fog load stg08_fog.bin; fog load stg08_fogB.bin; fog off; mh mh0008; bh bh0008; callbacks; "
      "hunt tables 8; eh eh0008; radar stage; sound se_ac_sh.mlt; breath 0; tail own",
@@ -297,7 +300,7 @@ const Sequence kSequences[] = {
     {9,
      "sym objLandTable0009; land; landmap KITSO_PRISON.BMP; sym texlist_landtx09; textures; placement; "
      "set objects; cameras; particles; lights 1/0.45 0.5/0.43; light stg09_light.bin; fade in 0; "
-     "music p_lane.adx; paths empty; bg; kill zones; motions 1; hook ring-loss; hook item panel; "
+     "music p_lane.adx; paths empty; bg; sym killzone_stg09; kill zones; motions 1; hook ring-loss; hook item panel; "
      "hook jet flame; fog stg09_fog.bin; fog off; mh mh0009; bh bh0009; callbacks; sound se_ac_pl.mlt",
      "hint box free; messages free; landmap free; fog reset; fog off; unhook ring-loss; unhook item panel; "
      "unhook jet flame; particles free; textures free; set delete; placement free; land manager delete; "
@@ -305,7 +308,7 @@ const Sequence kSequences[] = {
     {10,
      "sym objLandTable0010; land; sym texlist_landtx10; textures; textures bg; placement; set objects; cameras; "
      "particles; lights 1/0.45 0.5/0.43; light stg10_light.bin; fade in 0; music m_harb1.adx; paths; bg; "
-     "footsteps; kill zones; sym header_stg10; motions none; hook ring-loss; hook item panel; "
+     "footsteps; sym killzone_stg10; kill zones; sym header_stg10; motions none; hook ring-loss; hook item panel; "
      "hook water splash; splash textures; fog load stg10_fog.bin; fog load stg10_fogB.bin; fog off; "
      "mh mh0010; callbacks; sound se_ac_mh.mlt",
      "messages free; fog reset; fog off; unhook ring-loss; unhook item panel; unhook water splash; "
@@ -314,7 +317,8 @@ const Sequence kSequences[] = {
     {11,
      "sym objLandTable0011; land; billboard 1; landmap GRV_WEAPON.BMP; sym texlist_landtx11; textures; "
      "placement; set objects; cameras; particles; lights 1/0.3 0.5/0.3; light stg11_light.bin; fade in 0; "
-     "music i_gate.adx; bg; kill zones; motions 1; hook ring-loss; hook item panel; hook jet flame; "
+     "music i_gate.adx; bg; sym killzone_stg11; kill zones; motions 1; hook ring-loss; hook item panel; "
+     "hook jet flame; "
      "fog load stg11_fog.bin; fog load stg11_fogB.bin; object lights; mh mh0011; bh bh0011; "
      "sound se_ac_ig.mlt; callbacks; broken smoke; tail own",
      "tail free; hint box free; messages free; landmap free; object lights free; fog reset; fog off; "

@@ -4,6 +4,7 @@
 // calls it.
 #include "graphics/view/qz_view.h"
 #include "src/core/common_hooks.h"
+#include "src/object/o_emerald.h"
 #include "src/effect/ef_trail.h"
 #include "src/effect/particlecore.h"
 #include "src/stage_module/stage_frame_tables.h"
@@ -66,6 +67,50 @@ TEST_F(StageServicesTest, TheFrameStagesCallbackStepFillsTheTable) {
     StageLoadStep(Frame(3), kLoadCallbacks, 0);
     EXPECT_EQ(CommonHookTable.messageOpen, EfMsgWndOpenSimple);
     EXPECT_EQ(CommonHookTable.trailCreate, TrailCreate);
+}
+
+// Stage 08's tail gives the hunt's pieces the stage's look (the radar
+// record): flag word 0, the stage's model and list for all three appearances,
+// spin step 192 and bob speed 384, the other words as the default; without
+// the stage's model and list the default ones stay; the release gives the
+// default look back.
+int g_pieceModel;
+int g_pieceList;
+bool g_withPieceData;
+TEST_F(StageServicesTest, StageEightGivesThePiecesItsLookUntilTheRelease) {
+    StageServices services = StageServicesDefault;
+    services.symbol = [](const char* name) -> void* {
+        if (!g_withPieceData) return nullptr;
+        if (std::strcmp(name, "sh_emerald_model") == 0) return &g_pieceModel;
+        if (std::strcmp(name, "texlist_sh_emerald") == 0) return &g_pieceList;
+        return nullptr;
+    };
+    StageServicesCurrent = &services;
+    for (const bool withData : {true, false}) {
+        SCOPED_TRACE(withData ? "with the stage's model" : "without it");
+        g_withPieceData = withData;
+        StageLoadStep(Frame(8), kLoadTail, kTailRadar);
+        const EmeraldLook& look = EmeraldLookTable;
+        EXPECT_EQ(look.flag, 0u);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(look.model[a], withData ? &g_pieceModel : EmeraldLookDefault.model[a]) << a;
+            EXPECT_EQ(look.texList[a], withData ? reinterpret_cast<qzTexList*>(&g_pieceList)
+                                                : EmeraldLookDefault.texList[a])
+                << a;
+            EXPECT_EQ(look.highlight[a], EmeraldLookDefault.highlight[a]) << a;
+        }
+        EXPECT_EQ(look.spinStep, 192);
+        EXPECT_EQ(look.bobSpeed, 384);
+        EXPECT_EQ(look.bobHeight, EmeraldLookDefault.bobHeight);
+        StageReleaseStep(Frame(8), kFreeRadar, 0);
+        EXPECT_EQ(EmeraldLookTable.spinStep, EmeraldLookDefault.spinStep);
+        EXPECT_EQ(EmeraldLookTable.flag, EmeraldLookDefault.flag);
+        EXPECT_EQ(EmeraldLookTable.model[0], EmeraldLookDefault.model[0]);
+    }
+    // Another frame stage leaves the look alone.
+    g_withPieceData = true;
+    StageLoadStep(Frame(5), kLoadTail, kTailRadar);
+    EXPECT_EQ(EmeraldLookTable.spinStep, EmeraldLookDefault.spinStep);
 }
 
 TEST_F(StageServicesTest, StageElevenSetsTheBillboardCombineFlagForItsStayOnly) {

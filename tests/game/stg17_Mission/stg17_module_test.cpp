@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
 #include "port/sound/se_manager.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/player_slots.h"
@@ -136,7 +139,17 @@ StageServices Recorder() {
         Log(std::string("landmap ") + p + " " + std::to_string(m->colourCount));
     };
     s.landMapFree = [] { Log("landmap free"); };
-    s.texturesLoad = [](const TexlistPair* t, qzTexList* const* const*) { Log(std::string("textures ") + t[0].name); };
+    // The sky table binds the sky's texture-name list: its names are logged.
+    s.texturesLoad = [](const TexlistPair* t, qzTexList* const* const* models) {
+        std::string line = std::string("textures ") + t[0].name;
+        if (std::string(t[0].name) == "bgtex17") {
+            for (qzTexList* const* const* group = models; group && *group; ++group)
+                for (qzTexList* const* list = *group; *list; ++list)
+                    for (std::uint32_t i = 0; i < (*list)->count; ++i)
+                        line += std::string(" ") + (*list)->textures.get()[i].name.get();
+        }
+        Log(line);
+    };
     s.texturesFree = [](const TexlistPair* t, qzTexList* const* const*) {
         Log(std::string("textures free ") + t[0].name);
     };
@@ -228,9 +241,13 @@ protected:
 };
 
 TEST_F(Stage17Module, LoadAndReleaseRunTheirStepsInOrder) {
+    LightMode2Set(2); // the third light selector byte as a reset leaves it
     Stage17Load();
+    EXPECT_EQ(LightMode2, 0);
+    LightMode2Set(2);
     EXPECT_EQ(Join(g_log),
-              "land; landmap MISSION.BMP 9; textures objtex_stg17; textures bgtex17; placement; set objects 85; "
+              "land; landmap MISSION.BMP 9; textures objtex_stg17; "
+              "textures bgtex17 mission_nbg shcitynbg2 st1_nbg2; placement; set objects 85; "
               "cameras; particles; lights 0.450000 0.500000 0.430000; light stg17_light.bin; fade in 0; "
               "music m_street.adx; paths 0; kill zones 0; motions 1; hook ring-loss; hook item panel; "
               "fog stg17_fog.bin; mh mh0017; bh bh0017; broken smoke; callbacks; sound se_ac_ms.mlt; ");
@@ -246,8 +263,8 @@ TEST_F(Stage17Module, LoadAndReleaseRunTheirStepsInOrder) {
 
     g_log.clear();
     Stage17Free();
-    EXPECT_EQ(Join(g_log), "bh free; messages free; fog reset; fog off; unhook ring-loss; unhook item panel; "
-                           "particles free; textures free objtex_stg17; textures free bgtex17; set delete; "
+    EXPECT_EQ(Join(g_log), "bh free; messages free; fog reset; fog off; unhook dig dust; unhook ring-loss; "
+                           "unhook item panel; particles free; textures free objtex_stg17; textures free bgtex17; set delete; "
                            "placement free; land manager delete; landmap free; motions remove none; "
                            "motions remove 1; ");
     EXPECT_EQ(Stage17MotionRows(), nullptr);
@@ -258,6 +275,24 @@ TEST_F(Stage17Module, LoadAndReleaseRunTheirStepsInOrder) {
     g_log.clear();
     Stage17Free();
     EXPECT_TRUE(g_log.empty());
+}
+
+// The sky draws with its own texture-name list current, whatever list the
+// draws before it left current.
+TEST_F(Stage17Module, TheSkyDrawsWithItsNameList) {
+    CameraView view{};
+    CameraView* saved = CameraViews[0];
+    CameraViews[0] = &view;
+    CameraViewIndex = 0;
+    qzTexList other{};
+    qzTexListSetCurrent(&other);
+    Stage17SkyDisplay(nullptr);
+    EXPECT_EQ(qzCurrentMaterial->texList, &Stage17SkyTexList);
+    ASSERT_EQ(Stage17SkyTexList.count, 3u);
+    EXPECT_STREQ(Stage17SkyTexList.textures.get()[0].name.get(), "mission_nbg");
+    EXPECT_STREQ(Stage17SkyTexList.textures.get()[1].name.get(), "shcitynbg2");
+    EXPECT_STREQ(Stage17SkyTexList.textures.get()[2].name.get(), "st1_nbg2");
+    CameraViews[0] = saved;
 }
 
 TEST_F(Stage17Module, MusicByPlayModeAfterTheVolumeReset) {

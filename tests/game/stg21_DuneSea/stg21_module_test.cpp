@@ -119,10 +119,13 @@ StageServices Recorder() {
         if (std::strcmp(name, kStage21BackdropSymbols[0]) == 0) return &g_backdrop;
         return nullptr;
     };
-    s.landInstall = [](const void* t) {
+    // The stage's land goes to the lit land manager; the split install would
+    // show here as "unlit land".
+    s.landInstallLit = [](const void* t) {
         if (!t) return Log("no land");
         Log("land " + std::to_string(static_cast<const LandTable*>(t)->drawDistance));
     };
+    s.landInstall = [](const void*) { Log("unlit land"); };
     s.lightDefaults = [](const LightSlot* a, const LightSlot* b) {
         Log("lights " + std::to_string(a->diffuse) + " " + std::to_string(b->diffuse));
     };

@@ -87,6 +87,24 @@ TEST_F(RobotDrawTest, ConeIsRedWhileReadyAndGreenInTheCooldown) {
     EXPECT_NEAR(Material()[0], 0x20 / 255.0f, 0.005f);
 }
 
+// The vanishing eye glows in the material colour of its brightness on every
+// channel, whatever its model's own material; the states come back after.
+TEST_F(RobotDrawTest, TheVanishingEyeGlowsAtItsBrightness) {
+    chunktest::LowChunkModel eye(demodata::ChunkCube(1.0f, 0, 0xFF20A040u, 0xFF20A040u));
+    for (const float brightness : {1.0f, 0.6f, 0.25f}) {
+        qzControlFlags = 0x2400u;
+        RenderStateWords[0] = 0x33u;
+        rec()->ClearCalls();
+        EyeGlowDraw(eye.get(), brightness);
+        ASSERT_FALSE(Draws().empty()) << brightness;
+        const std::vector<float> m = Material();
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(m[k], brightness, 0.005f) << brightness << " channel " << k;
+        EXPECT_EQ(qzControlFlags, 0x2400u) << brightness;
+        EXPECT_EQ(RenderStateWords[0], 0x33u) << brightness;
+        for (float c : ConstantColor) EXPECT_EQ(c, 0.0f) << brightness;
+    }
+}
+
 // A position-only chunk (type 34) of the given vertices and the end marker.
 std::vector<std::uint32_t> PositionChunk(const std::vector<qzVector>& points, std::uint32_t flags = 0) {
     std::vector<std::uint32_t> out;

@@ -216,4 +216,45 @@ TEST_F(Stage28Motions, PlayerHeldByAnEventIsNotStoodUpButItsBlendEnds) {
     EXPECT_TRUE(work.motion.flags & kMotionFlagNoBlend);
 }
 
+// At the release a blending player's motion record takes the current entry's
+// own play mode; a player not held by an event also has its action and its
+// action counter cleared before it is stood up.
+TEST_F(Stage28Motions, TheReleaseEndsTheBlendInTheEntrysModeAndClearsTheActionCounter) {
+    PlayerMotionEntry entries[8]{};
+    entries[7].mode = 5;
+    const struct {
+        const char* what;
+        std::uint8_t mask;
+        std::int16_t action;
+    } rows[] = {{"held by an event", 1, 54}, {"in action 54, not held", 0, 0}, {"running", 1, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Task task{};
+        EntityData entity{};
+        PlayerWork work{};
+        PlayerTasks[0] = &task;
+        PlayerEntities[0] = &entity;
+        PlayerWorks[0] = &work;
+        entity.action = static_cast<std::uint8_t>(row.action == 54 || row.mask == 0 ? 54 : 1);
+        EventHoldMask = row.mask;
+        work.actionCounter = 500;
+        work.motion.table = entries;
+        work.motion.mode = kMotionModeBlend;
+        work.motion.currentEntry = 7;
+        work.motion.requestedEntry = 12;
+        Stage28MotionsRegister();
+        Stage28MotionsRelease();
+        EXPECT_EQ(work.motion.mode, 5) << "the entry's own mode, not the blend";
+        EXPECT_EQ(entity.action, row.action);
+        if (row.action == 54) {
+            EXPECT_EQ(work.actionCounter, 500);
+        } else {
+            EXPECT_LE(work.actionCounter, 1) << "cleared, then counted by the standing motion";
+        }
+        PlayerTasks[0] = nullptr;
+        PlayerEntities[0] = nullptr;
+        PlayerWorks[0] = nullptr;
+    }
+}
+
 } // namespace stg28_module_test

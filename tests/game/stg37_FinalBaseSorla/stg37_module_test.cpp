@@ -8,6 +8,8 @@
 
 #include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
+#include "port/sound/se_manager.h"
+#include "src/camera/camera.h"
 #include "src/core/module.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
@@ -24,6 +26,7 @@
 #include "src/stage_kit/final_base/o_cc_goaldoor.h"
 #include "src/stage_kit/final_base/o_cc_lazer.h"
 #include "src/stage_kit/final_base/o_cc_switch.h"
+#include "src/world/land.h"
 #include "src/stg37_FinalBaseSorla/stg37.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
@@ -102,8 +105,13 @@ void Log(const std::string& line) { g_log.push_back(line); }
 
 StageServices Recorder() {
     StageServices s{};
-    s.symbol = [](const char*) -> void* { return nullptr; };
+    // Only the land is in the data: the other look-ups find nothing.
+    s.symbol = [](const char* name) -> void* {
+        return std::strcmp(name, "objLandTable0037") == 0 ? &g_log : nullptr;
+    };
     s.landInstall = [](const void*) { Log("land"); };
+    s.landInstallLit = [](const void*) { Log("land lit"); };
+    s.callbacksSet = [] { Log("callbacks"); };
     s.texturesLoad = [](const TexlistPair* t, qzTexList* const* const*) { Log(std::string("textures ") + t[0].name); };
     s.texturesFree = [](const TexlistPair* t, qzTexList* const* const*) {
         Log(std::string("textures free ") + t[0].name);
@@ -136,7 +144,12 @@ StageServices Recorder() {
     s.fogReset = [] { Log("fog reset"); };
     s.messagesLoad = [](const char* name) { Log(std::string("mh ") + name); };
     s.messagesFree = [] { Log("messages free"); };
-    s.soundBank = [](const char* name, const SeBankTable*) { Log(std::string("sound ") + name); };
+    s.soundBank = [](const char* name, const SeBankTable* table) {
+        // The hum's sounds 0x13 and 0x15 must find rows of the stage bank.
+        const bool hums = table && table->count > 0x15 && table->entries.get()[0x13].bank == 5 &&
+                          table->entries.get()[0x13].cue == 0x13 && table->entries.get()[0x15].cue == 0x15;
+        Log(std::string("sound ") + name + (hums ? " with the hums" : " without the hums"));
+    };
     s.landManagerDelete = [] { Log("land manager delete"); };
     return s;
 }
@@ -171,21 +184,37 @@ protected:
     StageServices services_{};
 };
 
+// The load's twenty steps and the free's nine, as the stage's rules list
+// them: the land through the lit land manager, the water surface's hook
+// with the others (and first out at the free), the message and trail hooks
+// after the messages, the bank with the common table that holds the hums,
+// the camera's up vector and the land-map flag.
 TEST_F(Stage37Module, LoadAndReleaseRunTheirStepsInOrder) {
+    StageVector = {0.0f, 0.0f, 0.0f};
+    LandMapLoaded = 0;
+    LightMode2Set(2); // the third light selector byte as a reset leaves it
     Stage37Load();
     EXPECT_EQ(Join(g_log),
-              "textures objtex_cc_common; textures bgtex37; placement; set objects 80; cameras; particles; "
-              "lights 1.000000 0.450000 0.500000 0.430000; light stg37_light.bin; fade in 0; music c_core_2.adx; "
-              "paths; kill zones; motions; hook ring-loss; hook dig dust; hook item panel; hook water ripple; "
-              "splash; mh mh0037; sound se_ac_cc_sl.mlt; ");
+              "land lit; textures objtex_cc_common; textures bgtex37; placement; set objects 80; cameras; "
+              "particles; lights 1.000000 0.450000 0.500000 0.430000; light stg37_light.bin; fade in 0; "
+              "music c_core_2.adx; paths; kill zones; motions; hook ring-loss; hook dig dust; hook item panel; "
+              "hook water ripple; hook water splash; splash; mh mh0037; callbacks; "
+              "sound se_ac_cc_sl.mlt with the hums; ");
+    EXPECT_EQ(StageVector.x, 0.0f);
+    EXPECT_EQ(StageVector.y, 1.0f);
+    EXPECT_EQ(StageVector.z, 0.0f);
+    EXPECT_EQ(LandMapLoaded, 1);
+    EXPECT_EQ(LightMode2, 0);
+    LandMapLoaded = 0;
+    LightMode2Set(2);
     EXPECT_EQ(CountNamed(0, "BgClip"), 1);
     EXPECT_EQ(CountNamed(1, "BgExec"), 1);
     EXPECT_NE(CcObjectTextures, nullptr) << "the final base's objects draw with the stage's list";
 
     g_log.clear();
     Stage37Free();
-    EXPECT_EQ(Join(g_log), "messages free; fog reset; splash free; unhook water ripple; unhook ring-loss; unhook dig "
-                           "dust; unhook item panel; particles free; textures free objtex_cc_common; textures free "
+    EXPECT_EQ(Join(g_log), "messages free; fog reset; unhook water splash; splash free; unhook water ripple; unhook "
+                           "ring-loss; unhook dig dust; unhook item panel; particles free; textures free objtex_cc_common; textures free "
                            "bgtex37; set delete; placement free; land manager delete; motions remove; ");
     EXPECT_EQ(CcObjectTextures, nullptr);
     // A second release before the next load releases nothing again.

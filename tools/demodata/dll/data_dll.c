@@ -1,8 +1,9 @@
 /* The demo data library: the test stage's land table with its object tree and
  * texture list, the demo cube's chunk-model tree, texture list and motion, a
  * display-list triangle, a name string, a zero-filled work area, and the
- * player layer's placeholder models (common, note, flute and pose models). The one
- * function is there only so that loaders can show they never hand out code. */
+ * player layer's placeholder models (common, note, flute and pose models) and
+ * pose cameras. The one function is there only so that loaders can show they
+ * never hand out code. */
 #include "data_dll.h"
 
 #define EXPORT __declspec(dllexport)
@@ -285,6 +286,44 @@ DEMO_POSE_MOTION(motion_pose13);
 DEMO_POSE_MOTION(motion_pose14);
 DEMO_POSE_MOTION(motion_pose15);
 DEMO_POSE_MOTION(motion_pose16);
+
+/* The pose cameras: position and target keys about the posing player (the
+ * camera turns with the player and, under the poses' flags, looks at it).
+ * Each camera swings from in front of the player to one side over 120
+ * frames, each a little wider than the one before so that they differ. */
+EXPORT DemoMotionKeyVec camera_pose_target_keys[2] = {{0, {0.0f, 8.0f, 0.0f}}, {119, {0.0f, 8.0f, 0.0f}}};
+/* A node of two channels: both key pointers, then both counts. */
+typedef struct DemoCameraNode {
+    DEMO_PTR(DemoMotionKeyVec) keys[2];
+    uint32_t count[2];
+} DemoCameraNode;
+#define DEMO_POSE_CAMERA(name, side) \
+    static DemoMotionKeyVec name##_keys[2] = {{0, {0.0f, 14.0f, 45.0f}}, {119, {(side), 20.0f, 38.0f}}}; \
+    static DemoCameraNode name##_node = {{name##_keys, camera_pose_target_keys}, {2, 2}}; \
+    EXPORT DemoMotion name = {(DemoMotionNode*)&name##_node, 120, 0x41, 2}
+DEMO_POSE_CAMERA(camera_pose_lead, 20.0f);
+DEMO_POSE_CAMERA(camera_pose_sprinter, 21.0f);
+DEMO_POSE_CAMERA(camera_pose_rival, -20.0f);
+DEMO_POSE_CAMERA(camera_pose_hunter, 22.0f);
+DEMO_POSE_CAMERA(camera_pose_tribe, 23.0f);
+DEMO_POSE_CAMERA(camera_pose_bat, -22.0f);
+DEMO_POSE_CAMERA(camera_pose_creature, -23.0f);
+DEMO_POSE_CAMERA(camera_pose_fox, 24.0f);
+DEMO_POSE_CAMERA(camera_pose_villain, -24.0f);
+DEMO_POSE_CAMERA(camera_pose_superlead, 25.0f);
+DEMO_POSE_CAMERA(camera_pose_superrival, -25.0f);
+/* The two-player start pose's cameras by physics kind (14 uses 7's). */
+DEMO_POSE_CAMERA(camera_start0, 18.0f);
+DEMO_POSE_CAMERA(camera_start1, -18.0f);
+DEMO_POSE_CAMERA(camera_start4, 17.0f);
+DEMO_POSE_CAMERA(camera_start5, -17.0f);
+DEMO_POSE_CAMERA(camera_start6, 16.0f);
+DEMO_POSE_CAMERA(camera_start7, -16.0f);
+DEMO_POSE_CAMERA(camera_start8, 15.0f);
+DEMO_POSE_CAMERA(camera_start12, -15.0f);
+DEMO_POSE_CAMERA(camera_start13, 14.0f);
+DEMO_POSE_CAMERA(camera_start15, -14.0f);
+DEMO_POSE_CAMERA(camera_start16, 13.0f);
 
 /* --- Menu pictures --- */
 

@@ -41,6 +41,13 @@ KILL_ZONE_OBJECT(stg53_killzone0);
 KILL_ZONE_OBJECT(hb_killzone);     /* stage 48 */
 KILL_ZONE_OBJECT(mh_killzone);     /* stage 57 */
 
+/* The frame stages that read rows: 03, 04 and 08 to 11. */
+KILL_ZONE_LIST(killzone_stg03, 0x0003FFFFu);
+KILL_ZONE_LIST(killzone_stg04, 0x0003FFFFu);
+KILL_ZONE_LIST(killzone_stg08, 0x0003FFFFu);
+KILL_ZONE_LIST(killzone_stg09, 0x0003FFFFu);
+KILL_ZONE_LIST(killzone_stg10, 0x0003FFFFu);
+KILL_ZONE_LIST(killzone_stg11, 0x0003FFFFu);
 KILL_ZONE_LIST(stg22_killzones, 0x0003FFFFu);
 KILL_ZONE_LIST(stg24_killzones, 0x0003FFFFu);
 KILL_ZONE_LIST(stg27_killzones, 0x0003FFFFu);

@@ -317,3 +317,18 @@ EXPORT float stg26_robot_route[301][3] = {
     {399.95f, 39.37f, -3.14f},
     {400.00f, 40.00f, 0.00f}
 };
+
+/* The patrol robots' lamp: a yellow square 12 across, level under the robot,
+ * of position-only vertices (type 34) that the robot's draw keeps level, in
+ * one unlit strip under a material. */
+#define GQ_LAMP_VTX(x, z) W(x), W(0.0f), W(z)
+EXPORT DemoWord stg26_robot_lamp_vlist[2 + 4 * 3 + 1] = {
+    {.u = 34u | (1u + 4u * 3u) << 16}, {.u = 0u | 4u << 16},
+    GQ_LAMP_VTX(-6.0f, -6.0f), GQ_LAMP_VTX(-6.0f, 6.0f), GQ_LAMP_VTX(6.0f, -6.0f), GQ_LAMP_VTX(6.0f, 6.0f),
+    {.u = 255u},
+};
+EXPORT uint16_t stg26_robot_lamp_plist[] = {
+    MATERIAL(0xFFFFE040u), 64u | 0x01u << 8, 1u + 2u * 5u, 2u, 4u, 0u, 1u, 2u, 3u, 4u, 1u, 0u, 3u, 2u,
+    255u,
+};
+EXPORT DemoChunkModel stg26_robot_lamp = {stg26_robot_lamp_vlist, stg26_robot_lamp_plist, {0.0f, 0.0f, 0.0f}, 8.5f};

@@ -66,7 +66,7 @@ TEST(FlockKinds, EachRowHasItsStagesNumbers) {
         EXPECT_TRUE(c.target.x == 0.0f || c.target.z == 0.0f) << row;
         EXPECT_LE(std::fabs(c.target.y), 50.0f) << row;
 
-        // A running burst counts down and speeds the creature up, undamped.
+        // A running burst counts down and speeds the creature up.
         c = Still();
         c.velocity = {0.0f, 0.0f, 0.0f};
         c.burst = 5;
@@ -75,6 +75,16 @@ TEST(FlockKinds, EachRowHasItsStagesNumbers) {
         EXPECT_EQ(c.burst, 4) << row;
         // speed = (0 + acceleration) x 0.95 after the steering used it.
         EXPECT_FLOAT_EQ(c.speed, row.burstAcceleration * 0.95f) << row;
+        // It starts no burst, so its velocity is damped as on any such frame.
+        // (Its speed reaches 0 as the burst adds to it: the steering adds nothing.)
+        c = Still();
+        c.velocity = {1.0f, 1.0f, -1.0f};
+        c.burst = 5;
+        c.speed = -row.burstAcceleration;
+        FlockCreatureStep(kind, {}, &c);
+        EXPECT_EQ(c.burst, 4) << row;
+        EXPECT_FLOAT_EQ(c.velocity.x, row.damping) << row;
+        EXPECT_FLOAT_EQ(c.velocity.z, -row.damping) << row;
 
         // Outside a burst the velocity is damped per axis before the steering (speed 0 adds nothing).
         c = Still();
@@ -96,13 +106,22 @@ TEST(FlockKinds, ABurstStartsOnlyBelowTheClosingRate) {
         const FlockKind& kind = FlockKinds[row.kind];
         const unsigned seed = SeedWhoseFirstDraw(true);
         for (const float margin : {-0.001f, 0.001f}) {
-            // Moving straight at the target at closing rate burstBelow + margin.
-            FlockCreature c = Still();
-            c.velocity = {0.0f, 0.0f, row.burstBelow + margin};
-            platform::crt::Srand(seed);
-            FlockCreatureStep(kind, {}, &c);
-            const bool started = c.burst >= 6 && c.burst < 18;
-            EXPECT_EQ(started, margin < 0.0f) << row << " margin " << margin;
+            // Moving straight at the target at closing rate burstBelow + margin;
+            // a burst that runs out on this frame lets the next start at once,
+            // one that still runs does not.
+            for (const int running : {0, 1, 2}) {
+                FlockCreature c = Still();
+                c.velocity = {0.0f, 0.0f, row.burstBelow + margin};
+                c.burst = running;
+                platform::crt::Srand(seed);
+                FlockCreatureStep(kind, {}, &c);
+                const bool started = c.burst >= 6 && c.burst < 18;
+                EXPECT_EQ(started, margin < 0.0f && running < 2)
+                    << row << " margin " << margin << " running " << running;
+                if (running == 2) {
+                    EXPECT_EQ(c.burst, 1) << row;
+                }
+            }
         }
     }
 }
