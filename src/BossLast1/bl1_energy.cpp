@@ -1,13 +1,24 @@
 // The final boss's energy attack: its controller and balls.
 #include "src/BossLast1/bl1_energy.h"
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
 #include "src/BossLast1/boss_l1.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
+#include "src/stage_kit/last_boss/lb_effect_draw.h"
+#include "src/stage_module/stage_services.h"
+#include "src/world/stage_light.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +30,8 @@ namespace {
 constexpr int kShots = 8;
 
 // Controller: entity mode = state, index = shots left, counter = next side.
-// Ball: entity mode = state, scale.x = size, scale.z = fade; its work3 below.
+// Ball: entity mode = state, scale.x = size, scale.y = the core's animation
+// frame, scale.z = fade value (1.0 until the fade); its work3 below.
 struct BallWork {
     std::uint8_t variant;
     std::uint8_t high;
@@ -28,6 +40,9 @@ struct BallWork {
     float rise;
     float speedFactor;
     qzVector velocity;
+    std::int32_t yaw;          // the move work's facing
+    std::int32_t spinX, spinZ; // the shell's spin
+    std::uint16_t frames;      // frame counter (the ground ring's animation)
 };
 static_assert(sizeof(BallWork) <= sizeof(TaskWork3));
 
@@ -121,11 +136,81 @@ void BallExec(Task* task) {
         if (PlayerEntities[0]) PlayerEntities[0]->flags |= 0x4;
         LastBoss1PauseRequest();
     }
+    // Facing along the flight, the shell's spin and the core's animation.
+    if (w->velocity.x != 0.0f || w->velocity.z != 0.0f)
+        w->yaw = static_cast<std::int32_t>(std::atan2(w->velocity.x, w->velocity.z) * kQzAngPerRad);
+    ++w->frames;
+    e->scale.y = BL1EnergyAnimStep(e->scale.y);
+    w->spinX += 2832;
+    w->spinZ -= 4096;
+    SePlayTimedAt(7, task, &e->pos.x, 1, BL1EnergyBallVolume(e->scale.z), 10);
 }
+
+// The ball's added colour: a fading ball darkens; one less than 80 above
+// the camera whitens (its alpha lowered) within 100 of it horizontally and
+// a little less up to 130.
+void BallColour(const EntityData* e, float out[4]) {
+    if (e->scale.z < 0.0f) {
+        std::fill(out, out + 4, e->scale.z);
+        return;
+    }
+    const CameraView* cam = CameraViews[0];
+    if (!cam || e->pos.y - cam->position.y >= 80.0f) return;
+    const float dx = e->pos.x - cam->position.x, dz = e->pos.z - cam->position.z;
+    const float d = std::sqrt(dx * dx + dz * dz);
+    const float a = BL1EnergyNearCameraAlpha(d);
+    if (a == 0.0f) return;
+    out[0] = a;
+    out[1] = out[2] = out[3] = 1.0f;
+}
+
+// The module's three fixed turns of the shell.
+constexpr std::int32_t kShellTurn[3] = {0x1000, 0x2000, 0x0800};
 
 void BallDisplay(Task* task) {
     const EntityData* e = task->entity;
-    LastBoss1DrawGlow(e->pos, 6.0f * e->scale.x);
+    const BallWork* w = B(task);
+    float colour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    BallColour(e, colour);
+    LastBossColourAddScope add(colour[0], colour[1], colour[2], colour[3]);
+    if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_efftex_bosslast1"))) qzTexListSetCurrent(list);
+    ApplyLight(8);
+    const float s = e->scale.x;
+    if (const auto* core = static_cast<const qzObject*>(StageSymbol("object_bosslast1_energy_core")); core && qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+        if (w->yaw != -0x4000) qzMtxRotYOrTop(nullptr, w->yaw + 0x4000);
+        qzMtxScale(s, s, s);
+        qzObjectDrawShapeMotion(nullptr, static_cast<const qzMotion*>(StageSymbol("shape_bosslast1_energy_core")), core,
+                                e->scale.y, qzChunkModelDrawClipped, 0);
+        qzMtxPop();
+    }
+    if (const auto* shell = static_cast<const qzObject*>(StageSymbol("object_bosslast1_energy_shell")); shell && qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+        qzMtxRotZOrTop(nullptr, kShellTurn[0]);
+        qzMtxRotXOrTop(nullptr, kShellTurn[1]);
+        qzMtxRotYOrTop(nullptr, kShellTurn[2]);
+        qzMtxRotZOrTop(nullptr, w->spinZ);
+        qzMtxRotXOrTop(nullptr, w->spinX);
+        qzMtxRotYOrTop(nullptr, w->yaw);
+        qzMtxScale(s, s, s);
+        qzObjectDraw(shell);
+        qzMtxPop();
+    }
+    if (e->mode == 3) {
+        auto* ring = static_cast<qzChunkModel*>(StageSymbol("model_bosslast1_energy_ring"));
+        const auto* anim = static_cast<const MeshFrameAnim*>(StageSymbol("anim_bosslast1_energy_ring"));
+        if (ring && qzMtxPush()) {
+            const std::uint32_t flags = qzControlFlags;
+            qzControlFlags |= 0x2400u;
+            qzMtxTranslateOrTop(nullptr, e->pos.x, std::max(e->pos.y - 40.0f, 10.2f), e->pos.z);
+            qzMtxScale(40.0f * s, 1.0f, 40.0f * s);
+            if (anim) MeshFrameAnimApply(ring, w->frames, anim);
+            qzChunkModelDrawCached(ring);
+            qzControlFlags = flags;
+            qzMtxPop();
+        }
+    }
+    ApplyLight(CurrentLightSlot);
 }
 
 void CtlExec(Task* task) {
@@ -166,7 +251,7 @@ void BL1EnergyCharge(Task* controller) {
         w->variant = static_cast<std::uint8_t>(static_cast<TaskWork4*>(controller->work4)->w[0].i);
         w->high = c->counter == 1 ? 1 : 0;
         w->targetHeight = w->high ? 47.0f : -5.0f;
-        ball->entity->scale.x = 0.1f;
+        ball->entity->scale = {0.1f, 0.0f, 1.0f};
         ball->entity->pos = {LastBoss1Nodes[6].x, LastBoss1Nodes[6].y + 10.0f, LastBoss1Nodes[6].z};
     }
     if (platform::crt::Rand() & 1) c->counter = c->counter ? 0 : 1;
@@ -208,4 +293,20 @@ bool BL1EnergyBallHits(const qzVector& ball, bool high, const qzVector& player, 
     if (!high) return true;
     const bool ducking = (action >= 61 && action <= 64) || (action >= 66 && action <= 68);
     return !ducking;
+}
+
+float BL1EnergyAnimStep(float frame) {
+    frame += 1.6f;
+    return frame > 28.0f ? frame - 28.0f : frame;
+}
+
+int BL1EnergyBallVolume(float fade) {
+    if (fade >= 0.0f) return 60;
+    return std::clamp(static_cast<int>(60.0f + 120.0f * fade), -128, 127);
+}
+
+float BL1EnergyNearCameraAlpha(float horizontal) {
+    if (horizontal < 100.0f) return -0.25f;
+    if (horizontal < 130.0f) return -0.5f;
+    return 0.0f;
 }

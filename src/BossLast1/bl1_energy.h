@@ -37,3 +37,12 @@ void BL1EnergyOrbitStep(qzVector& position, qzVector& velocity, std::int32_t ste
 // `player` in `action`: within 39.0 high or 35.1 low; a high ball passes
 // over actions 61-64 and 66-68.
 bool BL1EnergyBallHits(const qzVector& ball, bool high, const qzVector& player, int action);
+
+// The core's animation frame after `frame`: 1.6 a frame, less 28 past 28.
+float BL1EnergyAnimStep(float frame);
+// The ball's hum volume for its fade value: 60 until the fade goes below 0,
+// then 60 + 120 × fade (kept within -128..127).
+int BL1EnergyBallVolume(float fade);
+// The added alpha of a ball below 80 above the camera at `horizontal` from
+// it: -0.25 within 100, -0.5 up to 130, 0 (no tint) farther.
+float BL1EnergyNearCameraAlpha(float horizontal);

@@ -5,8 +5,10 @@
 // the drawing.
 #include "src/BossLast2/boss_l2.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/motion_ctrl.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -31,6 +33,7 @@
 #include "src/stage_kit/last_boss/attack_beats.h"
 #include "src/stage_kit/last_boss/bl1_defend.h"
 #include "src/stage_module/stage_services.h"
+#include "src/world/stage_light.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,6 +128,36 @@ const EntityData* ActiveHero() { return PlayerEntities[BL2Active()]; }
 float Distance(const qzVector& a, const qzVector& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The node records the drawing captures: the record's model node and the
+// point in its space (its origin when zero). Records 0-4 also keep the
+// node's matrix (the weak point's slots hang on them).
+struct NodeRecord {
+    Ptr32<const qzObject> node;
+    qzVector offset;
+};
+static_assert(sizeof(NodeRecord) == 16);
+
+const NodeRecord* g_records = nullptr; // while the boss draws
+qzMatrix g_inverseView;
+// Set once a drawing has captured the nodes: from then on the exec reads the
+// captured points (the previous frame's pose) and no longer the rest places.
+bool g_captured = false;
+
+void NodeCapture(const qzObject* node) {
+    if (!g_records || !node) return;
+    for (int i = 0; i < kBL2Nodes; ++i) {
+        if (g_records[i].node.get() != node) continue;
+        qzVector view;
+        qzPointTransformTop(&g_records[i].offset, &view);
+        qzPointTransform(&g_inverseView, &view, &LastBoss2NodePoints[i], 0);
+        if (i < 5) {
+            qzMatrix top;
+            qzMtxGet(&top);
+            qzMtxMul(&LastBoss2NodeMatrices[i], &g_inverseView, &top);
+        }
+    }
 }
 
 void NodesAtRest(Task* task) {
@@ -608,7 +641,7 @@ void LastBoss2Exec(Task* task) {
         }
     }
     if (m) MotionCtrlUpdate(m);
-    NodesAtRest(task);
+    if (!g_captured) NodesAtRest(task);
     if (x->weakPoint) {
         Boss(task)->point = BL2BossPoint(x->weakPoint->entity->pos, active == 1);
         if (x->weakPoint->entity->flags & kBL2FlagCameraAdjust) {
@@ -621,22 +654,39 @@ void LastBoss2Exec(Task* task) {
     x->lastActive = static_cast<std::uint8_t>(active);
 }
 
+// Drawn in the pose of its motion controller; while it draws, the node
+// records' points (and the first five nodes' matrices) are captured in
+// world space through the inverse of the view matrix.
 void LastBoss2Draw(Task* task) {
     const EntityData* e = task->entity;
     auto* model = static_cast<const qzObject*>(StageSymbol("object_bosslast2_boss"));
     if (!model || !qzMtxPush()) return;
+    const std::uint32_t flags = qzControlFlags;
+    qzControlFlags |= 0x2400u;
+    qzMtxInvert(&g_inverseView, &qzViewMatrix);
+    g_records = static_cast<const NodeRecord*>(StageSymbol("bl2_node_records"));
+    if (g_records) {
+        qzNodeCallbackSet(NodeCapture);
+        g_captured = true;
+    }
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
     qzMtxRotYOrTop(nullptr, e->rot.y + 0x4000);
     qzMtxScale(e->scale.x, e->scale.y, e->scale.z);
     if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_modeltex_bosslast2"))) qzTexListSetCurrent(list);
+    ApplyLight(8);
     if (const MotionCtrl* m = Motion(task)) MotionCtrlDraw(m, model);
     else qzObjectDraw(model);
+    ApplyLight(CurrentLightSlot);
+    qzNodeCallbackSet(nullptr);
+    g_records = nullptr;
+    qzControlFlags = flags;
     qzMtxPop();
 }
 
 void LastBoss2Destroy(Task* task) {
+    g_captured = false;
     BossWorkFree(task);
     if (LastBoss2Task == task) LastBoss2Task = nullptr;
 }

@@ -1,7 +1,8 @@
 /* The final boss's second phase (module "boss_last2", stage 66), included by
  * data_dll.c after the first phase's data: the boss's tree of three boxes
- * floating side-on at the origin (its body along x), its four motions and
- * their motion table, the weak point, the orb, a cannon beam's segment, the
+ * floating side-on at the origin (its body along x) with five bare nodes
+ * for the weak point's slots, the 27 node records its drawing captures,
+ * its four motions and their motion table, the weak point, the orb, a cannon beam's segment, the
  * glow of a long fight, a far turning body and the texture lists the module
  * loads by name. */
 
@@ -9,7 +10,17 @@
 PH_BOX(bl2_body_box, 0xFF6A4A7Au, 240.0f, 0.0f, 140.0f, 20.0f);
 PH_BOX(bl2_head_box, 0xFF8A5A6Au, 40.0f, -30.0f, 50.0f, 30.0f);
 PH_BOX(bl2_tail_box, 0xFF5A3A6Au, 50.0f, -10.0f, 20.0f, 15.0f);
-EXPORT DemoObject object_bosslast2_tail = {0, &bl2_tail_box, {290.0f, 20.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+/* Five bare nodes along the back carry the weak point's slots (node
+ * records 0-4); they follow the tail among the body's children. */
+#define BL2_SLOT_NODE(name, x, y, next) \
+    EXPORT DemoObject name = {0, 0, {x, y, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, next}
+BL2_SLOT_NODE(object_bosslast2_slot4, 160.0f, 50.0f, 0);
+BL2_SLOT_NODE(object_bosslast2_slot3, 80.0f, 70.0f, &object_bosslast2_slot4);
+BL2_SLOT_NODE(object_bosslast2_slot2, 0.0f, 95.0f, &object_bosslast2_slot3);
+BL2_SLOT_NODE(object_bosslast2_slot1, -80.0f, 85.0f, &object_bosslast2_slot2);
+BL2_SLOT_NODE(object_bosslast2_slot0, -150.0f, 60.0f, &object_bosslast2_slot1);
+EXPORT DemoObject object_bosslast2_tail = {0, &bl2_tail_box, {290.0f, 20.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0,
+                                           &object_bosslast2_slot0};
 EXPORT DemoObject object_bosslast2_head = {0, &bl2_head_box, {-280.0f, 90.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, &object_bosslast2_tail};
 EXPORT DemoObject object_bosslast2_boss = {0, &bl2_body_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_bosslast2_head, 0};
 
@@ -22,8 +33,15 @@ BL2_STILL(bl2_keys_tail, 290.0f, 20.0f, 0.0f);
 static DemoMotionKeyVec bl2_keys_bob[3] = {{0, {0.0f, 0.0f, 0.0f}}, {32, {0.0f, 12.0f, 0.0f}}, {64, {0.0f, 0.0f, 0.0f}}};
 static DemoMotionKeyVec bl2_keys_knock[3] = {{0, {0.0f, 0.0f, 0.0f}}, {20, {0.0f, 40.0f, 30.0f}}, {63, {0.0f, 0.0f, 0.0f}}};
 static DemoMotionKeyVec bl2_keys_sink[2] = {{0, {0.0f, 0.0f, 0.0f}}, {159, {0.0f, -260.0f, 0.0f}}};
+BL2_STILL(bl2_keys_slot0, -150.0f, 60.0f, 0.0f);
+BL2_STILL(bl2_keys_slot1, -80.0f, 85.0f, 0.0f);
+BL2_STILL(bl2_keys_slot2, 0.0f, 95.0f, 0.0f);
+BL2_STILL(bl2_keys_slot3, 80.0f, 70.0f, 0.0f);
+BL2_STILL(bl2_keys_slot4, 160.0f, 50.0f, 0.0f);
 #define BL2_NODES(name, body) \
-    static DemoMotionNode name[3] = {{body, sizeof body / sizeof body[0]}, {bl2_keys_head, 2}, {bl2_keys_tail, 2}}
+    static DemoMotionNode name[8] = {{body, sizeof body / sizeof body[0]}, {bl2_keys_head, 2}, {bl2_keys_tail, 2}, \
+                                     {bl2_keys_slot0, 2}, {bl2_keys_slot1, 2}, {bl2_keys_slot2, 2}, \
+                                     {bl2_keys_slot3, 2}, {bl2_keys_slot4, 2}}
 BL2_NODES(bl2_nodes_still, bl2_keys_body);
 BL2_NODES(bl2_nodes_bob, bl2_keys_bob);
 BL2_NODES(bl2_nodes_knock, bl2_keys_knock);
@@ -32,6 +50,28 @@ EXPORT DemoMotion motion_bosslast2_intro = {bl2_nodes_still, 300, 0x1, 1};
 EXPORT DemoMotion motion_bosslast2_idle = {bl2_nodes_bob, 300, 0x1, 1};
 EXPORT DemoMotion motion_bosslast2_knock = {bl2_nodes_knock, 300, 0x1, 1};
 EXPORT DemoMotion motion_bosslast2_defeat = {bl2_nodes_sink, 300, 0x1, 1};
+
+/* The 27 node records the drawing captures: {node, point in its space}.
+ * Records 0-4 are the slot nodes themselves; 18-19 sit on the head, 20-23
+ * on the tail, the rest on the body (its space is the boss's at rest). */
+typedef struct BL2NodeRecord {
+    DEMO_PTR(DemoObject) node;
+    float offset[3];
+} BL2NodeRecord;
+#define BL2_ON_BODY(x, y, z) {&object_bosslast2_boss, {x, y, z}}
+EXPORT BL2NodeRecord bl2_node_records[27] = {
+    {&object_bosslast2_slot0, {0.0f, 0.0f, 0.0f}}, {&object_bosslast2_slot1, {0.0f, 0.0f, 0.0f}},
+    {&object_bosslast2_slot2, {0.0f, 0.0f, 0.0f}}, {&object_bosslast2_slot3, {0.0f, 0.0f, 0.0f}},
+    {&object_bosslast2_slot4, {0.0f, 0.0f, 0.0f}}, BL2_ON_BODY(-40.0f, 150.0f, 0.0f), BL2_ON_BODY(40.0f, -50.0f, 0.0f),
+    BL2_ON_BODY(-220.0f, 40.0f, 0.0f), BL2_ON_BODY(-200.0f, 70.0f, 0.0f), BL2_ON_BODY(-180.0f, 20.0f, 0.0f),
+    BL2_ON_BODY(-120.0f, 30.0f, 0.0f), BL2_ON_BODY(-60.0f, 40.0f, 0.0f), BL2_ON_BODY(-20.0f, 30.0f, 0.0f),
+    BL2_ON_BODY(30.0f, 40.0f, 0.0f), BL2_ON_BODY(60.0f, 30.0f, 0.0f), BL2_ON_BODY(100.0f, 40.0f, 0.0f),
+    BL2_ON_BODY(140.0f, 20.0f, 0.0f), BL2_ON_BODY(180.0f, 30.0f, 0.0f),
+    {&object_bosslast2_head, {20.0f, 0.0f, 0.0f}}, {&object_bosslast2_head, {40.0f, 20.0f, 0.0f}},
+    {&object_bosslast2_tail, {-70.0f, 20.0f, 0.0f}}, {&object_bosslast2_tail, {-40.0f, 10.0f, 0.0f}},
+    {&object_bosslast2_tail, {-20.0f, 0.0f, 0.0f}}, {&object_bosslast2_tail, {0.0f, -10.0f, 0.0f}},
+    BL2_ON_BODY(200.0f, -20.0f, 0.0f), BL2_ON_BODY(-100.0f, -20.0f, 0.0f), BL2_ON_BODY(100.0f, -30.0f, 0.0f),
+};
 
 /* The motion table: intro (hold), idle (loop), knock-back (then idle),
  * defeat (hold); blends of 15 frames. */
