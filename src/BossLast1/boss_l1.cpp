@@ -912,6 +912,10 @@ int LastBoss1AttackKind() {
     LastBoss1Extra* x = Current();
     return x ? x->m.kind : -1;
 }
+Task* LastBoss1AttackTask() {
+    LastBoss1Extra* x = Current();
+    return x ? x->attack : nullptr;
+}
 void LastBoss1ForgetAttack(Task* attack) {
     LastBoss1Extra* x = Current();
     if (x && x->attack == attack) x->attack = nullptr;

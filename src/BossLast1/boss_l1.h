@@ -53,3 +53,6 @@ int LastBoss1Mode();
 int LastBoss1AttackKind();
 // An attack task clears the boss's link to it when it ends.
 void LastBoss1ForgetAttack(Task* attack);
+// The running attack task (the energy controller or the orb spawner), null
+// when none.
+Task* LastBoss1AttackTask();

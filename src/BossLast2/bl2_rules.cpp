@@ -155,3 +155,8 @@ qzVector BL2BossPoint(const qzVector& weak, bool rivalActive) {
     if (std::fabs(weak.z) < 100.0f) p.z = rivalActive ? 100.0f : -120.0f;
     return p;
 }
+
+int BL2HandOverCameraMotion(int hero, int part) {
+    if (hero == 0) return part == 0 ? 108 : 106;
+    return part == 0 ? 115 : 111;
+}

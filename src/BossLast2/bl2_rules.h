@@ -78,6 +78,10 @@ inline constexpr int kBL2DrainFrames = 60;
 inline constexpr std::uint32_t kBL2RingsGoneFrame = 18000;
 // Rings given to the incoming hero at the n-th swap by a hit (n from 1).
 int BL2RingPool(int hitSwaps);
+// The hand-over's camera motion (an entry of the new hero's motion archive):
+// `part` 0 when the screen has gone black (lead 108, rival 115), 1 as it
+// comes back (lead 106, rival 111).
+int BL2HandOverCameraMotion(int hero, int part);
 // One drain tick: the active hero loses a ring, the other shows the pool
 // less the active hero's rings; from the five-minute mark all are gone.
 struct BL2Rings {

@@ -265,12 +265,12 @@ typedef struct BL1ShapeMotion {
 /* The shield ripple: a flat textured plate whose shape motion swells it
  * into a low dome and back over the mesh's five frames (the ripple runs
  * along the tree's +y, the contact direction). */
-BL1_TEX_BOX(bl1_shield_box, 0xFF80C0FFu, 10.0f, 0.0f, 1.0f, 10.0f);
+BL1_TEX_BOX(bl1_shield_box, 0xFF80C0FFu, 40.0f, 0.0f, 2.0f, 40.0f);
 PH_NODE(object_bosslast1_shield, bl1_shield_box);
 PH_KEYS(bl1_shield_still, 6, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 PH_MOTION(motion_bosslast1_shield, bl1_shield_still, 6);
-static float bl1_shield_flat[72] = {BL1_BOX_POSITIONS(10.0f, 0.0f, 1.0f, 10.0f)};
-static float bl1_shield_dome[72] = {BL1_BOX_POSITIONS(7.0f, 0.0f, 6.0f, 7.0f)};
+static float bl1_shield_flat[72] = {BL1_BOX_POSITIONS(40.0f, 0.0f, 2.0f, 40.0f)};
+static float bl1_shield_dome[72] = {BL1_BOX_POSITIONS(28.0f, 0.0f, 24.0f, 28.0f)};
 static BL1ShapeKey bl1_shield_keys[3] = {{0, bl1_shield_flat}, {3, bl1_shield_dome}, {5, bl1_shield_flat}};
 static BL1ShapeNode bl1_shield_shape_nodes[1] = {{bl1_shield_keys, 3}};
 EXPORT BL1ShapeMotion shape_bosslast1_shield = {bl1_shield_shape_nodes, 6, 0x10u, 1u};

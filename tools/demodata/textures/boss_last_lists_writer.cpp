@@ -16,7 +16,13 @@ namespace {
 
 constexpr int kSide = 32;
 
-std::uint32_t Argb(int a, std::uint32_t rgb) { return static_cast<std::uint32_t>(std::clamp(a, 0, 255)) << 24 | rgb; }
+// The colour scaled by the alpha as well, so the pictures read the same
+// drawn additively (which ignores the alpha) as blended.
+std::uint32_t Argb(int a, std::uint32_t rgb) {
+    const std::uint32_t k = static_cast<std::uint32_t>(std::clamp(a, 0, 255));
+    const auto channel = [&](int shift) { return ((rgb >> shift & 0xFFu) * k / 255u) << shift; };
+    return k << 24 | channel(16) | channel(8) | channel(0);
+}
 
 // The alpha of each pixel from its distance d (0 centre, 1 edge) to the
 // middle, in colour `rgb`.
@@ -67,9 +73,11 @@ bool WriteBossLastLists(const std::string& dataFolder) {
     }
     for (int i = 8; i < kBossLastEffect2Pictures; ++i) {
         const float k = 1.0f - 0.12f * static_cast<float>(i - 8);
+        // A bright core with four arms, both shrinking frame by frame.
         effect2.push_back(Picture(Radial(0xFFF8E0u, [k](float d, float dx, float dy) {
-                                      const float arm = std::min(std::abs(dx), std::abs(dy)) * 5.0f + d / k;
-                                      return static_cast<int>(255.0f * std::max(0.0f, 1.0f - arm));
+                                      const float core = d < 0.5f * k ? 1.0f : 0.0f;
+                                      const float arm = std::min(std::abs(dx), std::abs(dy)) * 3.0f + d / k;
+                                      return static_cast<int>(255.0f * std::max(core, std::max(0.0f, 1.0f - arm)));
                                   }),
                                   "bl1spk", i, kBossLastFirstId + kBossLastEffectPictures + i));
     }
