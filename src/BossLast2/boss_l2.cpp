@@ -28,6 +28,7 @@
 #include "src/player/pl_accel.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/player/camera_calls.h"
 #include "src/player/player_control.h"
 #include "src/player/stage_hooks.h"
 #include "src/stage_kit/last_boss/attack_beats.h"
@@ -253,12 +254,27 @@ void NextAttack(Task* task, LastBoss2Extra& x) {
     LastBoss2SetMode(task, BL2NextAttack(Boss(task)->power, &x.patternIndex));
 }
 
+// The boss's camera motions (intro, knock-back, defeat) played on camera 0
+// about the arena's origin, aimed at it; a level above 13 is released first.
+void CameraMotion(int index, float speed) {
+    static const char* const kMotions[3] = {"camera_bosslast2_intro", "camera_bosslast2_knock",
+                                            "camera_bosslast2_defeat"};
+    static const qzVector kOrigin = {0.0f, 0.0f, 0.0f};
+    if (index < 0 || index > 2) return;
+    if (CameraGetTopLevel(0) > 13) CameraReleaseLevel(0, CameraGetTopLevel(0));
+    const auto* motion = static_cast<const qzMotion*>(StageSymbol(kMotions[index]));
+    if (!motion) return;
+    const CameraMotionRecord record = {speed, 0, motion, &kOrigin, 72, nullptr};
+    CameraSetMotion(0, &record);
+}
+
 // --- Modes ---
 
 void Intro(Task* task, LastBoss2Extra& x) {
     EntityData* e = task->entity;
     if (e->command == 0) {
         ControlAll(false);
+        CameraMotion(0, 0.22f);
         SetNow(task, 0);
         BossPowerGuageCreate(task, &Boss(task)->power);
         g_title.texlist = static_cast<qzTexList*>(StageSymbol("texlist_titletex_bosslast2"));
@@ -417,6 +433,7 @@ void Knock(Task* task, LastBoss2Extra& x) {
         break;
     case 1:
         if (Blending(task)) break;
+        CameraMotion(1, 0.25f);
         WeakPointHide(x.weakPoint);
         VibrationStart(0, 3, 24, 4);
         ControlAll(false);
@@ -444,6 +461,7 @@ void Defeat(Task* task, LastBoss2Extra& x) {
     if (e->command == 0) {
         DeleteAttacks(x);
         SetNow(task, 3);
+        CameraMotion(2, 0.22f);
         WeakPointHide(x.weakPoint);
         e->flags &= static_cast<std::uint16_t>(~kBL2FlagDown);
         ControlAll(false);

@@ -2,7 +2,7 @@
  * data_dll.c after the first phase's data: the boss's tree of three boxes
  * floating side-on at the origin (its body along x) with five bare nodes
  * for the weak point's slots, the 27 node records its drawing captures,
- * its four motions and their motion table, the weak point, the orb, a cannon beam's segment, the
+ * its four motions and their motion table, its three camera motions, the weak point, the orb, a cannon beam's segment, the
  * glow of a long fight, a far turning body and the texture lists the module
  * loads by name. */
 
@@ -82,6 +82,18 @@ EXPORT DemoMotionTableRow bl2_motion_table[4] = {
     BL2M(knock, 4, 1, 0.0f, 63.0f, 0.25f),
     BL2M(defeat, 3, -1, 0.0f, 159.0f, 0.22f),
 };
+
+/* --- Camera motions about the arena's origin: the intro's slow pass
+ * along the body, the knock-back's pull back and the defeat's rise --- */
+static DemoMotionKeyVec bl2_cam_intro_keys[2] = {{0, {-300.0f, 80.0f, 650.0f}}, {139, {250.0f, 160.0f, 550.0f}}};
+static DemoMotionKeyVec bl2_cam_knock_keys[2] = {{0, {0.0f, 60.0f, 450.0f}}, {63, {0.0f, 120.0f, 700.0f}}};
+static DemoMotionKeyVec bl2_cam_defeat_keys[2] = {{0, {200.0f, 100.0f, 500.0f}}, {159, {400.0f, 400.0f, 700.0f}}};
+static DemoMotionNode bl2_cam_intro_nodes[1] = {{bl2_cam_intro_keys, 2}};
+static DemoMotionNode bl2_cam_knock_nodes[1] = {{bl2_cam_knock_keys, 2}};
+static DemoMotionNode bl2_cam_defeat_nodes[1] = {{bl2_cam_defeat_keys, 2}};
+EXPORT DemoMotion camera_bosslast2_intro = {bl2_cam_intro_nodes, 140, 0x1, 1};
+EXPORT DemoMotion camera_bosslast2_knock = {bl2_cam_knock_nodes, 64, 0x1, 1};
+EXPORT DemoMotion camera_bosslast2_defeat = {bl2_cam_defeat_nodes, 160, 0x1, 1};
 
 /* --- The weak point, the orb, a beam segment (78.5 along z), the glow and
  * the far body --- */
