@@ -101,6 +101,12 @@ PH_BOX(bl2_weak_box, 0xFFFFE040u, 14.0f, -6.0f, 14.0f, 14.0f);
 PH_NODE(object_bosslast2_weak, bl2_weak_box);
 PH_BOX(bl2_orb_box, 0xFFFF6090u, 8.0f, -8.0f, 8.0f, 8.0f);
 PH_NODE(object_bosslast2_orb, bl2_orb_box);
+/* Far from the camera the orb is a flat card facing it; the launch flash a
+ * small bright cube. */
+PH_BOX(bl2_orb_far_box, 0xFFFF6090u, 9.0f, -9.0f, 9.0f, 1.0f);
+PH_NODE(object_bosslast2_orb_far, bl2_orb_far_box);
+PH_BOX(bl2_flash_box, 0xFFFFFFE0u, 6.0f, -6.0f, 6.0f, 6.0f);
+PH_NODE(object_bosslast2_flash, bl2_flash_box);
 PH_BOX(bl2_beam_box, 0xFF60FFFFu, 5.0f, -5.0f, 5.0f, 39.25f);
 EXPORT DemoObject object_bosslast2_beam = {0, &bl2_beam_box, {0.0f, 0.0f, 39.25f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 PH_BOX(bl2_glow_box, 0xFFFF4020u, 20.0f, -20.0f, 20.0f, 20.0f);
@@ -109,6 +115,11 @@ PH_BOX(bl2_planet_box, 0xFF304060u, 160.0f, -160.0f, 160.0f, 160.0f);
 PH_NODE(object_bosslast2_planet, bl2_planet_box);
 
 PH_TEXLIST(texlist_modeltex_bosslast2);
-PH_TEXLIST(texlist_efftex_bosslast2);
+/* The effect list: eight glows (the weak point's sparks take 6 and 7). */
+static DemoTexName texlist_efftex_bosslast2_names[8] = {
+    {"bl2eff00", 0, 0}, {"bl2eff01", 0, 0}, {"bl2eff02", 0, 0}, {"bl2eff03", 0, 0},
+    {"bl2eff04", 0, 0}, {"bl2eff05", 0, 0}, {"bl2eff06", 0, 0}, {"bl2eff07", 0, 0},
+};
+EXPORT DemoTexList texlist_efftex_bosslast2 = {texlist_efftex_bosslast2_names, 8};
 PH_TEXLIST(texlist_titletex_bosslast2);
 PH_TEXLIST(texlist_bgtex_space0);

@@ -81,7 +81,17 @@ bool WriteBossLastLists(const std::string& dataFolder) {
                                   }),
                                   "bl1spk", i, kBossLastFirstId + kBossLastEffectPictures + i));
     }
-    return WriteReplacementPak(prs, "efftex_bosslast1", effect) && WriteReplacementPak(prs, "efftex2_bosslast1", effect2);
+    // The second phase's list: the same glows in colder colours.
+    static const std::uint32_t kGlow2[kBossLastEffectPictures] = {0xA0C0FFu, 0xC0A0FFu, 0x80FFE0u, 0xFFA0A0u,
+                                                                   0xE0E0FFu, 0xA0FFA0u, 0xFFF0C0u, 0xC0F0FFu};
+    std::vector<ReplacementPicture> phase2;
+    for (int i = 0; i < kBossLastEffectPictures; ++i)
+        phase2.push_back(Picture(Radial(kGlow2[i], [](float d, float, float) {
+                                     return static_cast<int>(255.0f * std::max(0.0f, 1.0f - d) * (1.0f - d * 0.5f));
+                                 }),
+                                 "bl2eff", i, kBossLastFirstId + kBossLastEffectPictures + kBossLastEffect2Pictures + i));
+    return WriteReplacementPak(prs, "efftex_bosslast1", effect) && WriteReplacementPak(prs, "efftex2_bosslast1", effect2) &&
+           WriteReplacementPak(prs, "efftex_bosslast2", phase2);
 }
 
 } // namespace demodata
