@@ -108,6 +108,40 @@ PH_NODE(object_bosslast2_orb_far, bl2_orb_far_box);
 PH_BOX(bl2_flash_box, 0xFFFFFFE0u, 6.0f, -6.0f, 6.0f, 6.0f);
 PH_NODE(object_bosslast2_flash, bl2_flash_box);
 PH_BOX(bl2_beam_box, 0xFF60FFFFu, 5.0f, -5.0f, 5.0f, 39.25f);
+/* The beam's head and tail: a segment's length along -x (x from -78.5 to
+ * 0), each two textured meshes whose texture number steps through the
+ * effect pictures, and the head's ring, a thin square about the x axis. */
+#define BL2_XFACE_Z(x0, x1, y0, y1, z, s) \
+    VTX(x0, y1, z, 0.0f, 0.0f, (s)), VTX(x0, y0, z, 0.0f, 0.0f, (s)), VTX(x1, y1, z, 0.0f, 0.0f, (s)), \
+    VTX(x1, y0, z, 0.0f, 0.0f, (s))
+#define BL2_XFACE_X(x, y0, y1, hz, s) \
+    VTX(x, y0, hz, (s), 0.0f, 0.0f), VTX(x, y0, -(hz), (s), 0.0f, 0.0f), VTX(x, y1, hz, (s), 0.0f, 0.0f), \
+    VTX(x, y1, -(hz), (s), 0.0f, 0.0f)
+#define BL2_XFACE_Y(x0, x1, y, hz, s) \
+    VTX(x1, y, -(hz), 0.0f, (s), 0.0f), VTX(x0, y, -(hz), 0.0f, (s), 0.0f), VTX(x1, y, hz, 0.0f, (s), 0.0f), \
+    VTX(x0, y, hz, 0.0f, (s), 0.0f)
+#define BL2_XBOX(name, argb, x0, x1, h) \
+    static DemoWord name##_vlist[2 + 24 * 6 + 1] = { \
+        {.u = 41u | (1u + 24u * 6u) << 16}, {.u = 0u | 24u << 16}, \
+        BL2_XFACE_Z(x0, x1, -(h), h, h, 1.0f), BL2_XFACE_Z(x0, x1, -(h), h, -(h), -1.0f), \
+        BL2_XFACE_X(x1, -(h), h, h, 1.0f), BL2_XFACE_X(x0, -(h), h, h, -1.0f), \
+        BL2_XFACE_Y(x0, x1, h, h, 1.0f), BL2_XFACE_Y(x0, x1, -(h), h, -1.0f), {.u = 255u}, \
+    }; \
+    static uint16_t name##_plist[] = { \
+        MATERIAL(argb), 0u, 0u, 8u, 0u, 64u | 0x01u << 8, 1u + 8u * 5u, 8u, PH_STRIPS(0), PH_STRIPS(1), PH_STRIPS(2), \
+        PH_STRIPS(3), MATERIAL(PH_LIGHTER(argb)), 64u | 0x01u << 8, 1u + 4u * 5u, 4u, PH_STRIPS(4), PH_STRIPS(5), 255u, \
+    }; \
+    EXPORT DemoChunkModel name = {name##_vlist, name##_plist, {((x0) + (x1)) * 0.5f, 0.0f, 0.0f}, 40.0f + (h)}
+BL2_XBOX(model_bosslast2_beam_head_a, 0xFFA0FFFFu, -78.5f, 0.0f, 7.0f);
+BL2_XBOX(model_bosslast2_beam_head_b, 0xFF40E0FFu, -60.0f, 0.0f, 4.0f);
+BL2_XBOX(model_bosslast2_beam_tail_a, 0xFF60FFFFu, -78.5f, 0.0f, 5.0f);
+BL2_XBOX(model_bosslast2_beam_tail_b, 0xFFE0FFFFu, -20.0f, 0.0f, 6.0f);
+BL2_XBOX(model_bosslast2_beam_ring, 0xFFFFFFFFu, -2.0f, 2.0f, 12.0f);
+static int16_t bl2_beam_words[4] = {1, 7, 0, 8};
+EXPORT DemoMeshFrameAnim anim_bosslast2_beam_head_a = {0x4u, 0u, 256u, 0, 0, 0, bl2_beam_words};
+EXPORT DemoMeshFrameAnim anim_bosslast2_beam_head_b = {0x5u, 0u, 256u, 0, 0, 0, bl2_beam_words};
+EXPORT DemoMeshFrameAnim anim_bosslast2_beam_tail_a = {0x4u, 0u, 256u, 0, 0, 0, bl2_beam_words};
+EXPORT DemoMeshFrameAnim anim_bosslast2_beam_tail_b = {0x5u, 0u, 256u, 0, 0, 0, bl2_beam_words};
 EXPORT DemoObject object_bosslast2_beam = {0, &bl2_beam_box, {0.0f, 0.0f, 39.25f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 PH_BOX(bl2_glow_box, 0xFFFF4020u, 20.0f, -20.0f, 20.0f, 20.0f);
 PH_NODE(object_bosslast2_glow, bl2_glow_box);
