@@ -213,13 +213,54 @@ void BallDisplay(Task* task) {
     ApplyLight(CurrentLightSlot);
 }
 
+// Controller: entity mode = state, index = shots left, counter = next side;
+// its work words: variant, work mode, timer, the shot count (0: no limit).
+TaskWord* CtlWords(Task* t) { return static_cast<TaskWork4*>(t->work4)->w; }
+
 void CtlExec(Task* task) {
     if (ClockStopped || StageFrozen || LastBoss1PauseRequested()) return;
     EntityData* e = task->entity;
-    // Counted: with no shots left the controller waits for the boss to end it.
-    if (e->mode == 3 && e->index == 0) {
+    TaskWord* w = CtlWords(task);
+    const BL1EnergyVariant& v = kBL1EnergyVariants[w[0].i];
+    const bool counted = w[3].i != 0;
+    const bool spent = counted && e->index == 0;
+    const auto wait = [&] {
         e->mode = 4;
-        e->counter = 180;
+        w[2].i = 180;
+    };
+    switch (e->mode) {
+    case 2: // fire: a ball charging, the interval's timer
+        BL1EnergyCharge(task);
+        w[2].i = v.interval;
+        e->mode = 3;
+        break;
+    case 3:
+        switch (w[1].i) {
+        case kBL1EnergyTimed: {
+            const float* frame = static_cast<const float*>(task->work3 ? *static_cast<void**>(task->work3) : nullptr);
+            if (!frame) break;
+            if (*frame > w[2].f && !(e->flags & 0x100)) {
+                if (spent) wait();
+                else e->mode = 2;
+            }
+            if (*frame < 1.0f) e->flags &= static_cast<std::uint16_t>(~0x100u);
+            break;
+        }
+        case kBL1EnergyOwnTimer:
+            if (w[2].i > 0 && --w[2].i > 0) break;
+            if (spent) wait();
+            else e->mode = 2;
+            break;
+        default: // counted: the boss charges and releases; spent, it waits to be ended
+            if (spent) wait();
+            break;
+        }
+        break;
+    case 4:
+        if (w[1].i != kBL1EnergyCounted && !task->firstChild) task->exec = TaskDelete;
+        break;
+    default:
+        break;
     }
 }
 
@@ -228,17 +269,39 @@ void CtlDestroy(Task* task) { LastBoss1ForgetAttack(task); }
 } // namespace
 
 Task* BL1EnergyCtlCreate(Task* boss, int variant, int* count) {
+    BL1EnergyParams p{};
+    p.shots = kShots;
+    p.counted = -1;
+    p.variant = static_cast<std::int8_t>(variant);
+    return BL1EnergyCtlCreate(boss, p, count);
+}
+
+Task* BL1EnergyCtlCreate(Task* boss, const BL1EnergyParams& params, int* count) {
     if (!boss) return nullptr;
-    Task* task = TaskCreateChild(kTaskEntity | kTaskWork4, CtlExec, boss);
+    Task* task = TaskCreateChild(kTaskEntity | kTaskWork3 | kTaskWork4, CtlExec, boss);
     if (!task) return nullptr;
     task->destructor = CtlDestroy;
-    variant = std::clamp(variant, 0, 2);
+    const int variant = std::clamp<int>(params.variant, 0, 2);
     task->entity->mode = 3;
-    task->entity->index = kShots;
+    task->entity->index = params.shots;
     task->entity->counter = 0; // the first ball low
-    if (task->work4) static_cast<TaskWork4*>(task->work4)->w[0].i = variant;
+    TaskWord* w = CtlWords(task);
+    w[0].i = variant;
+    w[1].i = BL1EnergyWorkMode(params);
+    w[3].i = params.shots;
+    if (w[1].i == kBL1EnergyTimed) {
+        *static_cast<const void**>(task->work3) = params.timing;
+        w[2].f = params.threshold;
+    } else if (w[1].i == kBL1EnergyOwnTimer) {
+        w[2].i = kBL1EnergyVariants[variant].interval;
+    }
     if (count) *count = kBL1EnergyVariants[variant].interval;
     return task;
+}
+
+int BL1EnergyWorkMode(const BL1EnergyParams& params) {
+    if (params.timing) return kBL1EnergyTimed;
+    return params.counted >= 0 ? kBL1EnergyOwnTimer : kBL1EnergyCounted;
 }
 
 void BL1EnergyCharge(Task* controller) {
@@ -248,14 +311,14 @@ void BL1EnergyCharge(Task* controller) {
     if (ball) {
         ball->display = BallDisplay;
         BallWork* w = B(ball);
-        w->variant = static_cast<std::uint8_t>(static_cast<TaskWork4*>(controller->work4)->w[0].i);
+        w->variant = static_cast<std::uint8_t>(CtlWords(controller)[0].i);
         w->high = c->counter == 1 ? 1 : 0;
         w->targetHeight = w->high ? 47.0f : -5.0f;
         ball->entity->scale = {0.1f, 0.0f, 1.0f};
         ball->entity->pos = {LastBoss1Nodes[6].x, LastBoss1Nodes[6].y + 10.0f, LastBoss1Nodes[6].z};
     }
     if (platform::crt::Rand() & 1) c->counter = c->counter ? 0 : 1;
-    if (c->index) --c->index;
+    if (CtlWords(controller)[3].i && c->index) --c->index;
     c->flags |= 0x100;
 }
 
@@ -269,7 +332,10 @@ void BL1EnergyRelease(Task* controller) {
         }
 }
 
-int BL1EnergyShotsLeft(const Task* controller) { return controller ? controller->entity->index : -1; }
+int BL1EnergyShotsLeft(const Task* controller) {
+    if (!controller) return -1;
+    return static_cast<TaskWork4*>(controller->work4)->w[3].i ? controller->entity->index : 255;
+}
 
 std::int32_t BL1EnergyOrbitSetup(float speed, bool turned) {
     const std::int32_t step = static_cast<std::int32_t>(std::atan2(speed, 200.0f) * kQzAngPerRad);

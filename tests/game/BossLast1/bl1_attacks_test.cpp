@@ -557,3 +557,89 @@ TEST(BossLast1Breath, GlideBreathIsWhiteEnergyBreathBlack) {
 }
 
 } // namespace
+
+namespace {
+
+int Children(const Task* t) {
+    int n = 0;
+    const Task* first = t->firstChild;
+    for (const Task* c = first; c; c = c->next == first ? nullptr : c->next) ++n;
+    return n;
+}
+
+TEST(BossLast1Energy, WorkModeByTheParameterRecord) {
+    const float frame = 0.0f;
+    struct Case {
+        std::int8_t counted;
+        const float* timing;
+        int mode;
+    } const cases[] = {{-1, nullptr, kBL1EnergyCounted}, {0, nullptr, kBL1EnergyOwnTimer},
+                       {3, nullptr, kBL1EnergyOwnTimer}, {-1, &frame, kBL1EnergyTimed}, {0, &frame, kBL1EnergyTimed}};
+    for (const Case& c : cases) {
+        BL1EnergyParams p{};
+        p.shots = 8;
+        p.counted = c.counted;
+        p.timing = c.timing;
+        EXPECT_EQ(BL1EnergyWorkMode(p), c.mode) << int(c.counted) << " " << (c.timing != nullptr);
+    }
+}
+
+TEST_F(GlidePathTest, OwnTimerControllerFiresEachIntervalThenEndsWithItsBalls) {
+    TaskDeleteAll();
+    Task* boss = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "boss");
+    ASSERT_NE(boss, nullptr);
+    BL1EnergyParams p{};
+    p.shots = 2;
+    p.counted = 0;
+    p.variant = 1;
+    int interval = 0;
+    Task* ctl = BL1EnergyCtlCreate(boss, p, &interval);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(interval, 88);
+    // The timer runs out after 88 frames and the ball comes on the next:
+    // frame 89, then every 89 frames (the interval and the firing frame).
+    struct Step {
+        int frames, balls, shotsLeft;
+    } const steps[] = {{88, 0, 2}, {1, 1, 1}, {88, 1, 1}, {1, 2, 0}, {200, 2, 0}};
+    int total = 0;
+    for (const Step& s : steps) {
+        for (int i = 0; i < s.frames; ++i) TaskRunAll();
+        total += s.frames;
+        EXPECT_EQ(Children(ctl), s.balls) << "after " << total << " frames";
+        EXPECT_EQ(BL1EnergyShotsLeft(ctl), s.shotsLeft) << "after " << total << " frames";
+    }
+    EXPECT_EQ(ctl->entity->mode, 4) << "spent: waiting for its balls";
+    EXPECT_NE(ctl->exec, TaskDelete);
+    TaskDeleteChildren(ctl);
+    TaskRunAll();
+    EXPECT_EQ(ctl->exec, TaskDelete) << "its balls gone, it ends itself";
+    TaskDeleteAll();
+}
+
+TEST_F(GlidePathTest, TimedControllerFiresWhenTheFramePassesTheThreshold) {
+    TaskDeleteAll();
+    Task* boss = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "boss");
+    ASSERT_NE(boss, nullptr);
+    float frame = 0.0f;
+    BL1EnergyParams p{};
+    p.shots = 0; // no limit
+    p.counted = -1;
+    p.timing = &frame;
+    p.threshold = 8.0f;
+    Task* ctl = BL1EnergyCtlCreate(boss, p, nullptr);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(BL1EnergyShotsLeft(ctl), 255);
+    struct Step {
+        float frame;
+        int balls;
+    } const steps[] = {{8.0f, 0},  {8.5f, 0}, {8.5f, 1}, {12.0f, 1}, // fired once: 0x100 holds it
+                       {0.5f, 1},  {9.0f, 1}, {9.0f, 2}};            // below 1.0 clears it
+    for (const Step& s : steps) {
+        frame = s.frame;
+        TaskRunAll();
+        EXPECT_EQ(Children(ctl), s.balls) << "frame value " << s.frame;
+    }
+    TaskDeleteAll();
+}
+
+} // namespace
