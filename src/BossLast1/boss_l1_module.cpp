@@ -86,9 +86,13 @@ void EneSparkDisplay(Task* task) {
     qzMtxPop();
 }
 
+// Clipped by distance (the placement's range, else 168100) at once; a kept
+// one is a clip-only object with its display.
 void EneSparkEntry(Task* task) {
-    task->exec = NullTaskFunc;
+    if (ClipObjectByPlacementRange(task)) return;
+    task->exec = ObjectClipOnly;
     task->display = EneSparkDisplay;
+    task->destructor = NullTaskFunc;
 }
 
 const ObjectListEntry kRows[kLastBoss1ObjectRows] = {

@@ -6,10 +6,12 @@
 #include "src/BossLast2/boss_l2.h"
 
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/motion_ctrl.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -33,6 +35,7 @@
 #include "src/player/stage_hooks.h"
 #include "src/stage_kit/last_boss/attack_beats.h"
 #include "src/stage_kit/last_boss/bl1_defend.h"
+#include "src/stage_kit/last_boss/lb_effect_draw.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/stage_light.h"
 
@@ -554,16 +557,28 @@ void GlowExec(Task* task) {
     }
 }
 
+// The glow mesh with its frame animation; below full alpha its materials
+// take the alpha and it is drawn clipped, else from its cached strips.
 void GlowDraw(Task* task) {
     const EntityData* e = task->entity;
     if (e->scale.z <= 0.0f) return;
-    auto* glow = static_cast<const qzObject*>(StageSymbol("object_bosslast2_glow"));
+    auto* glow = static_cast<qzChunkModel*>(StageSymbol("model_bosslast2_glow"));
+    const auto* anim = static_cast<const MeshFrameAnim*>(StageSymbol("anim_bosslast2_glow"));
     if (!glow || !qzMtxPush()) return;
     if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_efftex_bosslast2"))) qzTexListSetCurrent(list);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotZOrTop(nullptr, e->rot.z - 0x3000);
+    if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
+    if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxScale(e->scale.x, e->scale.x, e->scale.x);
-    qzObjectDraw(glow);
+    if (anim) MeshFrameAnimApply(glow, static_cast<int>(StageFrameCounter % 0x1000u), anim);
+    if (e->scale.z < 1.0f) {
+        const LastBossMaterialAlphas saved = LastBossChunkAlphaSet(glow, static_cast<int>(e->scale.z * 255.0f));
+        qzChunkModelDrawClipped(glow);
+        LastBossChunkAlphaRestore(glow, saved);
+    } else {
+        qzChunkModelDrawCached(glow);
+    }
     qzMtxPop();
 }
 

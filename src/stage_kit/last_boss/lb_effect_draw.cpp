@@ -33,7 +33,40 @@ std::uint16_t* TextureWord(const qzChunkModel* model) {
     return nullptr;
 }
 
+// Each diffuse material's colour word holding its alpha (the high byte of
+// the second colour word), walking the polygon chunks up to the first strip.
+template <class F> void EachMaterialAlpha(const qzChunkModel* model, F f) {
+    if (!model || !model->plist) return;
+    std::uint16_t* p = model->plist.get();
+    for (int i = 0, n = 0, guard = 0; guard < 64 && n < 8; ++guard) {
+        const unsigned type = p[i] & 0xFFu;
+        if (type == 8u || type == 9u) i += 2;
+        else if (type <= 7u) i += 1;
+        else if (type >= 17u && type <= 31u) {
+            if ((type - 16u) & 1u) f(p[i + 3], n++);
+            i += 2 + p[i + 1];
+        } else return;
+    }
+}
+
 } // namespace
+
+LastBossMaterialAlphas LastBossChunkAlphaSet(qzChunkModel* model, int alpha) {
+    LastBossMaterialAlphas saved;
+    const auto a = static_cast<std::uint16_t>(std::clamp(alpha, 0, 255));
+    EachMaterialAlpha(model, [&](std::uint16_t& word, int n) {
+        saved.alpha[n] = static_cast<std::uint8_t>(word >> 8);
+        saved.count = n + 1;
+        word = static_cast<std::uint16_t>((word & 0xFFu) | a << 8);
+    });
+    return saved;
+}
+
+void LastBossChunkAlphaRestore(qzChunkModel* model, const LastBossMaterialAlphas& saved) {
+    EachMaterialAlpha(model, [&](std::uint16_t& word, int n) {
+        if (n < saved.count) word = static_cast<std::uint16_t>((word & 0xFFu) | saved.alpha[n] << 8);
+    });
+}
 
 LastBossGlowScope::LastBossGlowScope() {
     FogOnFlag = 0;

@@ -51,3 +51,14 @@ void LastBossSpriteDraw(qzTexList* list, int size, int texIndex, const qzVector&
 void LastBossChunkTextureSet(qzChunkModel* model, int texture);
 // The same word read back, -1 without one.
 int LastBossChunkTexture(const qzChunkModel* model);
+
+// The alpha bytes of a chunk model's diffuse materials (up to eight), kept
+// to be put back.
+struct LastBossMaterialAlphas {
+    int count = 0;
+    std::uint8_t alpha[8] = {};
+};
+// Sets every diffuse material's alpha to `alpha` (0-255) and returns the old
+// ones; LastBossChunkAlphaRestore puts them back.
+LastBossMaterialAlphas LastBossChunkAlphaSet(qzChunkModel* model, int alpha);
+void LastBossChunkAlphaRestore(qzChunkModel* model, const LastBossMaterialAlphas& saved);

@@ -362,6 +362,30 @@ TEST_F(GlidePathTest, ShieldFrameGoesUpEveryThirdFrameThenFades) {
     TaskDeleteAll();
 }
 
+TEST_F(GlidePathTest, MaterialAlphaTintTakesTheDiffuseMaterialsAndPutsThemBack) {
+    // A diffuse material (alpha 0xFF in the high byte of its second colour
+    // word), the tiny texture, a strip chunk header would follow; an ambient
+    // material (type 18) whose words are not a diffuse colour; a second
+    // diffuse material with alpha 0x80; the end.
+    const std::uint16_t words[] = {17u, 2u, 0x2211u, 0xFF33u, 8u, 5u, 18u, 2u, 0x4444u, 0x5555u,
+                                   17u, 2u, 0x6666u, 0x8077u, 255u};
+    auto* plist = static_cast<std::uint16_t*>(platform::LowAlloc(sizeof words));
+    ASSERT_NE(plist, nullptr);
+    std::memcpy(plist, words, sizeof words);
+    qzChunkModel model{};
+    model.plist = plist;
+    const LastBossMaterialAlphas saved = LastBossChunkAlphaSet(&model, 0x40);
+    EXPECT_EQ(saved.count, 2);
+    EXPECT_EQ(plist[3], 0x4033u) << "the first diffuse alpha, blue kept";
+    EXPECT_EQ(plist[9], 0x5555u) << "an ambient material is left alone";
+    EXPECT_EQ(plist[13], 0x4077u);
+    LastBossChunkAlphaSet(&model, 300); // kept within a byte
+    EXPECT_EQ(plist[3], 0xFF33u);
+    LastBossChunkAlphaRestore(&model, saved);
+    EXPECT_EQ(std::memcmp(plist, words, sizeof words), 0) << "put back as it was";
+    platform::LowFree(plist);
+}
+
 TEST_F(GlidePathTest, ChunkTextureNumberKeepsItsFlagBit) {
     // Material (header, size 2, two colour words), two null chunks, the
     // tiny-texture chunk and its word, then the end; the models' fields are

@@ -143,8 +143,11 @@ EXPORT DemoMeshFrameAnim anim_bosslast2_beam_head_b = {0x5u, 0u, 256u, 0, 0, 0, 
 EXPORT DemoMeshFrameAnim anim_bosslast2_beam_tail_a = {0x4u, 0u, 256u, 0, 0, 0, bl2_beam_words};
 EXPORT DemoMeshFrameAnim anim_bosslast2_beam_tail_b = {0x5u, 0u, 256u, 0, 0, 0, bl2_beam_words};
 EXPORT DemoObject object_bosslast2_beam = {0, &bl2_beam_box, {0.0f, 0.0f, 39.25f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
-PH_BOX(bl2_glow_box, 0xFFFF4020u, 20.0f, -20.0f, 20.0f, 20.0f);
-PH_NODE(object_bosslast2_glow, bl2_glow_box);
+/* The glow of a long fight: a textured cube whose texture number steps
+ * through the effect pictures. */
+BL1_TEX_BOX(model_bosslast2_glow, 0xFFFF4020u, 20.0f, -20.0f, 20.0f, 20.0f);
+static int16_t bl2_glow_words[4] = {1, 7, 0, 8};
+EXPORT DemoMeshFrameAnim anim_bosslast2_glow = {0x4u, 0u, 8u, 0, 0, 0, bl2_glow_words};
 PH_BOX(bl2_planet_box, 0xFF304060u, 160.0f, -160.0f, 160.0f, 160.0f);
 PH_NODE(object_bosslast2_planet, bl2_planet_box);
 
