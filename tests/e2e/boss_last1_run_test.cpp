@@ -1,7 +1,8 @@
 // The final boss's first phase played as a player plays it: stage 65 entered
 // through the game-mode machine, the intro, then every mode of the boss's
 // machine (its timers, power and the weak point's hit set from the test
-// where play would take minutes), the defeat and the stage clear that hands
+// where play would take minutes), the defeat (player 1 made invulnerable for
+// its knock-back) and the stage clear that hands
 // on to the second phase; the same script played twice ends in the same
 // state; then a picture, once the intro is over, with the boss, the water and the arena in view
 // ("boss_last1.png" in the build folder); and pictures of an orb volley and
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -47,6 +49,7 @@ struct Last1FightDriver {
     int frameInMode = 0;
     int lastMode = -1;
     bool cleared = false;
+    int invulnerable = 0; // player 1's longest invulnerability seen in the defeat
     void Hit() {
         if (Task* w = LastBoss1WeakPoint()) w->entity->flags |= 0x4;
     }
@@ -58,6 +61,7 @@ struct Last1FightDriver {
         frameInMode = m->mode == lastMode ? frameInMode + 1 : 0;
         lastMode = m->mode;
         EntityData* p = PlayerEntities[0];
+        if (p && m->mode == kBL1Defeat) invulnerable = std::max<int>(invulnerable, p->counter);
         // Rings keep the player standing through the boss's blows.
         PlayerRings[0] = 50;
         switch (phase) {
@@ -152,6 +156,10 @@ TEST(BossLast1Run, ReachesEveryModeTheDefeatAndTheClearTwiceAlike) {
                                kBL1Defeat})
             EXPECT_TRUE(drivers[i].modes.count(mode)) << "mode " << mode << " never reached (phase " << drivers[i].phase << ")";
         EXPECT_TRUE(drivers[i].cleared) << "the defeat did not clear the stage for the hand-over";
+        // The defeat's knock-back cannot hurt: 300 frames of invulnerability
+        // (counted down from the frame it is given).
+        EXPECT_GE(drivers[i].invulnerable, 295);
+        EXPECT_LE(drivers[i].invulnerable, 300);
         EXPECT_LT(runs[i].frames, 9000) << "the play did not end after the clear";
     }
     EXPECT_EQ(runs[0].frames, runs[1].frames);
